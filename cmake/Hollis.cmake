@@ -1,0 +1,66 @@
+# hollis_library(<target> [QT] [DEPS <targets>...] [SOURCES <files>...])
+#
+# One library a folder: every *.cpp of the folder except *_test.cpp and
+# main.cpp is a source (unless SOURCES names them), every *_test.cpp goes
+# into one GoogleTest executable <target>_test registered with CTest.
+# QT links the Qt Widgets libraries and lets the tests run under a
+# QApplication on the offscreen platform.
+function(hollis_library target)
+  cmake_parse_arguments(ARG "QT" "" "DEPS;SOURCES" ${ARGN})
+  if(ARG_SOURCES)
+    set(sources ${ARG_SOURCES})
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    list(FILTER sources EXCLUDE REGEX "(_test|/main)\\.cpp$")
+  endif()
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${target} STATIC ${sources} ${headers})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads)
+  if(ARG_QT)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${target} PUBLIC Qt6::Widgets Qt6::Network)
+    hollis_qt_pch(${target})
+  endif()
+
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(tests)
+    hollis_test(${target}_test SOURCES ${tests} DEPS ${target} ${ARG_DEPS}
+                $<$<BOOL:${ARG_QT}>:QT>)
+    if(ARG_QT)
+      hollis_test_qt(${target}_test)
+    endif()
+  endif()
+endfunction()
+
+# hollis_test(<target> SOURCES <files>... DEPS <targets>...)
+# A GoogleTest executable whose cases each run as their own CTest test,
+# each in a fresh program folder and registry (see platform/testsupport).
+function(hollis_test target)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  list(FILTER ARG_DEPS EXCLUDE REGEX "^QT$")
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} hollis_testmain
+                        GTest::gtest GTest::gmock)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Asia/Shanghai"
+               TIMEOUT 120)
+endfunction()
+
+# Tests of a Qt target run under a QApplication.
+function(hollis_test_qt target)
+  target_link_libraries(${target} PRIVATE hollis_testmain_qt)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+endfunction()
+
+# Qt's headers are large: every Qt target reuses one precompiled header.
+function(hollis_qt_pch target)
+  if(NOT TARGET hollis_qt_pch)
+    file(WRITE ${CMAKE_BINARY_DIR}/hollis_qt_pch.cpp "")
+    add_library(hollis_qt_pch STATIC ${CMAKE_BINARY_DIR}/hollis_qt_pch.cpp)
+    target_link_libraries(hollis_qt_pch PUBLIC Qt6::Widgets Qt6::Network)
+    target_precompile_headers(hollis_qt_pch PRIVATE
+      <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM hollis_qt_pch)
+endfunction()
