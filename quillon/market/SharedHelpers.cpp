@@ -1,0 +1,52 @@
+#include "quillon/market/SharedHelpers.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+std::string GetProgramFolder() {
+  if (const char* dir = std::getenv("HOLLIS_PROGRAM_DIR"); dir && *dir) {
+    std::string folder = dir;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+  }
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  return error ? std::string(".") : program.parent_path().string();
+}
+
+bool MakeFolderPath(const std::string& relativePath) {
+  fs::path folder = GetProgramFolder();
+  std::size_t start = 0;
+  while (start <= relativePath.size()) {
+    std::size_t end = relativePath.find_first_of("\\/", start);
+    if (end == std::string::npos) end = relativePath.size();
+    const std::string piece = relativePath.substr(start, end - start);
+    start = end + 1;
+    if (piece.empty()) continue;
+    folder /= piece;
+    std::error_code error;
+    if (fs::is_directory(folder, error)) continue;
+    if (!fs::create_directory(folder, error) && !fs::is_directory(folder, error)) return false;
+  }
+  return true;
+}
+
+void DeleteDataFolder(const std::string& name) {
+  std::error_code error;
+  const fs::path folder = fs::current_path(error) / name;
+  if (error || !fs::is_directory(folder, error)) return;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    if (!entry.is_regular_file(error)) continue;
+    if (entry.path().filename().string().size() > 3) fs::remove(entry.path(), error);
+  }
+  fs::remove(folder, error);
+}
+
+void CopyFixedString(char* buffer, const char* field, std::size_t n) {
+  std::size_t i = 0;
+  for (; i < n && field[i] != '\0'; ++i) buffer[i] = field[i];
+  buffer[i] = '\0';
+}
