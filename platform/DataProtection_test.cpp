@@ -19,7 +19,8 @@ using platform::UnprotectData;
 // the scope of one test.
 class OtherUserFolder {
  public:
-  OtherUserFolder() : saved_(std::getenv("HOLLIS_REGISTRY")), dir_(hollis::test::MakeTempDir("key")) {
+  OtherUserFolder()
+      : saved_(std::getenv("HOLLIS_REGISTRY")), dir_(hollis::test::MakeTempDir("key")) {
     setenv("HOLLIS_REGISTRY", (dir_ + "/registry.sqlite").c_str(), 1);
   }
   ~OtherUserFolder() { setenv("HOLLIS_REGISTRY", saved_.c_str(), 1); }

@@ -202,7 +202,8 @@ class Query {
   int64_t Int(int column) const { return sqlite3_column_int64(statement_, column); }
   std::string Text(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-    return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
+    const int size = sqlite3_column_bytes(statement_, column);
+    return text ? std::string(text, static_cast<size_t>(size)) : std::string();
   }
   std::vector<uint8_t> Blob(int column) const {
     const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(statement_, column));
@@ -324,6 +325,34 @@ RegResult DeleteKey(int64_t parent, std::string_view path, bool recurse) {
     result = DeleteTree(store, id);
     return result == kRegSuccess ? transaction.Commit() : result;
   });
+}
+
+// One entry of an enumeration under key `id`: `sql` selects the name and a
+// type (?1 the key, ?2 the index).
+RegResult NameAt(int64_t id, uint32_t index, const char* sql, std::string& name, RegType* type) {
+  if (id == 0) return kRegInvalidHandle;
+  return Store::With([&](Store& store) {
+    Query query(store, sql);
+    const int rc = query.Bind(1, id).Bind(2, static_cast<int64_t>(index)).Step();
+    if (rc == SQLITE_DONE) return MissingUnder(store, id, kRegNoMoreItems);
+    if (rc != SQLITE_ROW) return kRegIoFailed;
+    name = query.Text(0);
+    if (type) *type = static_cast<RegType>(query.Int(1));
+    return kRegSuccess;
+  });
+}
+
+// A whole enumeration under key `id`: the names that `sql` selects.
+std::vector<std::string> Names(int64_t id, const char* sql) {
+  std::vector<std::string> names;
+  if (id == 0) return names;
+  Store::With([&](Store& store) {
+    Query query(store, sql);
+    query.Bind(1, id);
+    while (query.Step() == SQLITE_ROW) names.push_back(query.Text(0));
+    return kRegSuccess;
+  });
+  return names;
 }
 
 }  // namespace
@@ -462,52 +491,23 @@ RegResult RegKey::DeleteSubKey(std::string_view name) { return DeleteKey(id_, na
 RegResult RegKey::RecurseDeleteKey(std::string_view path) { return DeleteKey(id_, path, true); }
 
 RegResult RegKey::EnumKey(uint32_t index, std::string& name) const {
-  if (!IsOpen()) return kRegInvalidHandle;
-  return Store::With([&](Store& store) {
-    Query query(store, "SELECT name FROM keys WHERE parent = ?1 ORDER BY name LIMIT 1 OFFSET ?2");
-    const int rc = query.Bind(1, id_).Bind(2, static_cast<int64_t>(index)).Step();
-    if (rc == SQLITE_DONE) return MissingUnder(store, id_, kRegNoMoreItems);
-    if (rc != SQLITE_ROW) return kRegIoFailed;
-    name = query.Text(0);
-    return kRegSuccess;
-  });
+  return NameAt(id_, index,
+                "SELECT name, 0 FROM keys WHERE parent = ?1 ORDER BY name LIMIT 1 OFFSET ?2", name,
+                nullptr);
 }
 
 RegResult RegKey::EnumValue(uint32_t index, std::string& name, RegType* type) const {
-  if (!IsOpen()) return kRegInvalidHandle;
-  return Store::With([&](Store& store) {
-    Query query(store, "SELECT name, type FROM vals WHERE key = ?1 ORDER BY rowid LIMIT 1 OFFSET ?2");
-    const int rc = query.Bind(1, id_).Bind(2, static_cast<int64_t>(index)).Step();
-    if (rc == SQLITE_DONE) return MissingUnder(store, id_, kRegNoMoreItems);
-    if (rc != SQLITE_ROW) return kRegIoFailed;
-    name = query.Text(0);
-    if (type) *type = static_cast<RegType>(query.Int(1));
-    return kRegSuccess;
-  });
+  return NameAt(id_, index,
+                "SELECT name, type FROM vals WHERE key = ?1 ORDER BY rowid LIMIT 1 OFFSET ?2", name,
+                type);
 }
 
 std::vector<std::string> RegKey::SubKeyNames() const {
-  std::vector<std::string> names;
-  if (!IsOpen()) return names;
-  Store::With([&](Store& store) {
-    Query query(store, "SELECT name FROM keys WHERE parent = ?1 ORDER BY name");
-    query.Bind(1, id_);
-    while (query.Step() == SQLITE_ROW) names.push_back(query.Text(0));
-    return kRegSuccess;
-  });
-  return names;
+  return Names(id_, "SELECT name FROM keys WHERE parent = ?1 ORDER BY name");
 }
 
 std::vector<std::string> RegKey::ValueNames() const {
-  std::vector<std::string> names;
-  if (!IsOpen()) return names;
-  Store::With([&](Store& store) {
-    Query query(store, "SELECT name FROM vals WHERE key = ?1 ORDER BY rowid");
-    query.Bind(1, id_);
-    while (query.Step() == SQLITE_ROW) names.push_back(query.Text(0));
-    return kRegSuccess;
-  });
-  return names;
+  return Names(id_, "SELECT name FROM vals WHERE key = ?1 ORDER BY rowid");
 }
 
 }  // namespace platform
