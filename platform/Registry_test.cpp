@@ -41,6 +41,8 @@ TEST(Registry, ValuesKeepTheirExactBytesAndType) {
   ASSERT_EQ(key.SetBinaryValue("Blob", withNuls.data(), withNuls.size()), kRegSuccess);
   ASSERT_EQ(key.SetBinaryValue("NoBytes", nullptr, 0), kRegSuccess);
   ASSERT_EQ(key.SetDWORDValue("Port", 0xFFFFFFFFu), kRegSuccess);
+  ASSERT_EQ(key.SetStringValue("", "default"), kRegSuccess);
+  ASSERT_EQ(key.SetStringValue("a'b\"c;--%_", "quoted"), kRegSuccess);
 
   struct Case {
     const char* name;
@@ -56,6 +58,8 @@ TEST(Registry, ValuesKeepTheirExactBytesAndType) {
       {"Blob", RegType::Binary, withNuls, nullptr},
       {"NoBytes", RegType::Binary, {}, nullptr},
       {"Port", RegType::Dword, {0xff, 0xff, 0xff, 0xff}, nullptr},
+      {"", RegType::String, ToBytes(std::string_view("default", 8)), "default"},
+      {"A'B\"C;--%_", RegType::String, ToBytes(std::string_view("quoted", 7)), "quoted"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -206,8 +210,18 @@ TEST(Registry, MissingKeysValuesAndClosedKeys) {
   EXPECT_EQ(key.QueryDWORDValue("y", number), kRegInvalidHandle);
 }
 
+// Puts HOLLIS_REGISTRY back as it was when the scope ends.
+class RegistryEnvironment {
+ public:
+  RegistryEnvironment() : saved_(std::getenv("HOLLIS_REGISTRY")) {}
+  ~RegistryEnvironment() { setenv("HOLLIS_REGISTRY", saved_.c_str(), 1); }
+
+ private:
+  std::string saved_;
+};
+
 TEST(Registry, StoreFileFollowsTheEnvironmentAndIsPrivate) {
-  const std::string saved = std::getenv("HOLLIS_REGISTRY");
+  RegistryEnvironment restore;
   const std::string dir = hollis::test::MakeTempDir("store");
   const std::string other = dir + "/nested/other.sqlite";
   setenv("HOLLIS_REGISTRY", other.c_str(), 1);
@@ -230,7 +244,6 @@ TEST(Registry, StoreFileFollowsTheEnvironmentAndIsPrivate) {
 
   setenv("HOLLIS_REGISTRY", other.c_str(), 1);
   EXPECT_EQ(key.Open(RegRoot::CurrentUser, "Software\\Elsewhere"), kRegSuccess);
-  setenv("HOLLIS_REGISTRY", saved.c_str(), 1);
 }
 
 // The writer half of the two-process test below: run in a child process,
