@@ -111,9 +111,11 @@ int Dc::DrawText(const QString& text, RECT& rect, unsigned format) {
   const QRect needed = metrics.boundingRect(QRect(box.left(), box.top(), std::max(box.width(), 1), 0),
                                             flags & ~(Qt::AlignVCenter | Qt::AlignBottom), shown);
   if (format & DT_CALCRECT) {
-    rect.right = rect.left + needed.width();
-    rect.bottom = rect.top + needed.height();
-    return needed.height();
+    // One line measures as GetTextExtent does; several as Qt lays them out.
+    const bool oneLine = format & DT_SINGLELINE;
+    rect.right = rect.left + (oneLine ? metrics.horizontalAdvance(shown) : needed.width());
+    rect.bottom = rect.top + (oneLine ? metrics.height() : needed.height());
+    return rect.bottom - rect.top;
   }
   if (!(format & DT_SINGLELINE) || needed.height() > box.height())
     box.setHeight(std::max(box.height(), needed.height()));
