@@ -229,6 +229,16 @@ std::optional<std::string> ReadValue(std::string_view section, std::string_view 
   return AnsiToUtf8(UnquoteValue(document.lines()[*line].value));
 }
 
+// Calls visit with every line of the first section of that name.
+template <typename Visit>
+void VisitSection(std::string_view section, std::string_view path, Visit visit) {
+  Document document;
+  if (!document.Load(ResolvePath(path))) return;
+  const std::optional<Section> found = document.Find(Trim(Utf8ToAnsi(section)));
+  if (!found) return;
+  for (size_t i = found->header + 1; i < found->end; ++i) visit(document.lines()[i]);
+}
+
 mode_t NewFileMode() {
   // The mode open() would give a new file: 0666 less the umask, read from
   // /proc because umask() can only be read by changing it.
@@ -340,14 +350,9 @@ int GetPrivateProfileInt(std::string_view section, std::string_view key, int def
 std::vector<std::string> GetPrivateProfileKeyNames(std::string_view section, std::string_view path) {
   std::lock_guard lock(ProfileMutex());
   std::vector<std::string> names;
-  Document document;
-  if (!document.Load(ResolvePath(path))) return names;
-  const std::optional<Section> found = document.Find(Trim(Utf8ToAnsi(section)));
-  if (!found) return names;
-  for (size_t i = found->header + 1; i < found->end; ++i) {
-    const Line& line = document.lines()[i];
+  VisitSection(section, path, [&](const Line& line) {
     if (line.kind == Kind::kEntry && line.hasValue) names.push_back(AnsiToUtf8(line.name));
-  }
+  });
   return names;
 }
 
@@ -365,17 +370,12 @@ std::vector<std::string> GetPrivateProfileSectionNames(std::string_view path) {
 std::vector<std::string> GetPrivateProfileSection(std::string_view section, std::string_view path) {
   std::lock_guard lock(ProfileMutex());
   std::vector<std::string> lines;
-  Document document;
-  if (!document.Load(ResolvePath(path))) return lines;
-  const std::optional<Section> found = document.Find(Trim(Utf8ToAnsi(section)));
-  if (!found) return lines;
-  for (size_t i = found->header + 1; i < found->end; ++i) {
-    const Line& line = document.lines()[i];
-    if (line.kind != Kind::kEntry) continue;
+  VisitSection(section, path, [&](const Line& line) {
+    if (line.kind != Kind::kEntry) return;
     std::string text(line.name);
     if (line.hasValue) text.append("=").append(line.value);
     lines.push_back(AnsiToUtf8(text));
-  }
+  });
   return lines;
 }
 
