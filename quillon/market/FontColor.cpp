@@ -1,6 +1,9 @@
 #include "quillon/market/FontColor.h"
 
+#include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "quillon/market/IniFile.h"
 #include "quillon/market/SharedHelpers.h"
 
 #include <algorithm>
@@ -8,9 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iconv.h>
 #include <iterator>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -52,45 +53,15 @@ constexpr char kConfigFile[] = "fcconfig.ini";
 constexpr char kConfigSection[] = "当前方案";
 constexpr char kConfigKey[] = "方案名称";
 
-std::string Convert(const std::string& text, const char* to, const char* from) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return text;
-  std::string out(text.size() * 2 + 4, '\0');
-  char* in = const_cast<char*>(text.data());
-  std::size_t inLeft = text.size();
-  char* outPtr = out.data();
-  std::size_t outLeft = out.size();
-  while (inLeft > 0 && iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
-    ++in;  // skip what cannot be converted
-    --inLeft;
-  }
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
-}
-std::string ToAnsi(const std::string& utf8) { return Convert(utf8, "GB18030", "UTF-8"); }
-std::string FromAnsi(const std::string& ansi) { return Convert(ansi, "UTF-8", "GB18030"); }
-
-std::string ConfigPath() { return GetSchemeFolder() + kConfigFile; }
+std::string ToAnsi(const std::string& utf8) { return platform::Utf8ToAnsi(utf8); }
+std::string FromAnsi(const std::string& ansi) { return platform::AnsiToUtf8(ansi); }
 
 std::string ReadCurrentName() {
-  std::ifstream in(ConfigPath(), std::ios::binary);
-  std::string line;
-  bool inSection = false;
-  const std::string section = "[" + ToAnsi(kConfigSection) + "]";
-  const std::string key = ToAnsi(kConfigKey) + "=";
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line.front() == '[') inSection = line == section;
-    else if (inSection && line.rfind(key, 0) == 0) return FromAnsi(line.substr(key.size()));
-  }
-  return {};
+  return CIniFile(GetSchemeFolder() + kConfigFile).ReadString(kConfigKey, kConfigSection, "");
 }
 
 bool WriteCurrentName(const std::string& name) {
-  std::ofstream out(ConfigPath(), std::ios::binary | std::ios::trunc);
-  out << "[" << ToAnsi(kConfigSection) << "]\r\n" << ToAnsi(kConfigKey) << "=" << ToAnsi(name) << "\r\n";
-  return static_cast<bool>(out);
+  return CIniFile(GetSchemeFolder() + kConfigFile).WriteString(name, kConfigKey, kConfigSection);
 }
 
 void CopyCachedColors(const std::vector<COLORREF>& colors) {
@@ -227,7 +198,9 @@ int CFontColor::SelectScheme(const std::string& name) {
 }
 
 int CFontColor::SaveScheme(const std::string& name) {
-  const std::string schemeName = name.empty() ? std::string(kBuiltinSchemeName) : name;
+  // Names are kept to 99 bytes in the ANSI code page, whole characters.
+  const std::string schemeName =
+      name.empty() ? std::string(kBuiltinSchemeName) : FromAnsi(std::string(platform::AnsiPrefix(ToAnsi(name), 99)));
   if (!IsValidSchemeName(schemeName)) {
     platform::MessageBox(kBadNameMessage, {}, platform::MB_ICONERROR);
     return 0;
@@ -240,7 +213,7 @@ int CFontColor::SaveScheme(const std::string& name) {
 int CFontColor::SaveCurrentScheme() { return SaveScheme(GetCurrentSchemeName()); }
 
 int CFontColor::LoadFromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(platform::ResolvePath(path), std::ios::binary);
   if (!in) return 0;
   if (fs::path(path).filename().string().find(".fc") == std::string::npos) return 0;
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -248,7 +221,7 @@ int CFontColor::LoadFromFile(const std::string& path) {
 }
 
 int CFontColor::SaveToFile(const std::string& path) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(platform::ResolvePath(path), std::ios::binary | std::ios::trunc);
   if (!out) return 0;
   const std::string bytes = Store();
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -332,7 +305,7 @@ std::string GetCurrentSchemeName() {
 void ListSchemes(std::vector<std::string>& names) {
   std::error_code error;
   std::vector<std::string> found;
-  for (const fs::directory_entry& entry : fs::directory_iterator(GetSchemeFolder(), error)) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(platform::ResolvePath(GetSchemeFolder()), error)) {
     const std::string file = entry.path().filename().string();
     if (file.size() < 3 || !entry.is_regular_file(error)) continue;
     std::string extension = file.substr(file.size() - 3);

@@ -1,37 +1,24 @@
 #include "quillon/market/SharedHelpers.h"
 
-#include <cstdlib>
+#include "platform/ProgramFolder.h"
+
 #include <filesystem>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
-std::string GetProgramFolder() {
-  if (const char* dir = std::getenv("HOLLIS_PROGRAM_DIR"); dir && *dir) {
-    std::string folder = dir;
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return folder;
-  }
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  return error ? std::string(".") : program.parent_path().string();
-}
+std::string GetProgramFolder() { return platform::ProgramFolder(); }
 
 bool MakeFolderPath(const std::string& relativePath) {
-  fs::path folder = GetProgramFolder();
+  std::string path = GetProgramFolder();
   std::size_t start = 0;
-  while (start <= relativePath.size()) {
+  while (start < relativePath.size()) {
     std::size_t end = relativePath.find_first_of("\\/", start);
     if (end == std::string::npos) end = relativePath.size();
-    const std::string piece = relativePath.substr(start, end - start);
+    if (end > start) path += "/" + relativePath.substr(start, end - start);
     start = end + 1;
-    if (piece.empty()) continue;
-    folder /= piece;
-    std::error_code error;
-    if (fs::is_directory(folder, error)) continue;
-    if (!fs::create_directory(folder, error) && !fs::is_directory(folder, error)) return false;
   }
-  return true;
+  return platform::CreateFolders(path);
 }
 
 void DeleteDataFolder(const std::string& name) {
