@@ -21,6 +21,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -110,21 +111,28 @@ TEST(InputDlg, BlankInputIsRefusedAndTheDialogStaysOpen) {
   EXPECT_EQ(edit->text(), QString::fromUtf8("自选一"));
 }
 
-TEST(TextProgressCtrl, RepaintsOnlyWhenTheFilledWidthChanges) {
-  GetFontColor().SetDefaults();
+// A bar 100 pixels wide on a shown parent, its paints counted.
+class TextProgressTest : public ::testing::Test {
+ protected:
+  TextProgressTest() {
+    GetFontColor().SetDefaults();
+    bar.setGeometry(0, 0, 100, 20);
+    parent.show();
+    QCoreApplication::processEvents();
+    counter = std::make_unique<PaintCounter>(&bar);
+  }
   QWidget parent;
-  CTextProgressCtrl bar(&parent);
-  bar.setGeometry(0, 0, 100, 20);
-  parent.show();
-  QCoreApplication::processEvents();
-  PaintCounter counter(&bar);
+  CTextProgressCtrl bar{&parent};
+  std::unique_ptr<PaintCounter> counter;
+};
 
+TEST_F(TextProgressTest, RepaintsOnlyWhenTheFilledWidthChanges) {
   bar.SetRange(0, 1000);
   bar.SetPos(500);
   EXPECT_EQ(bar.GetPaintedWidth(), 50);
-  EXPECT_EQ(counter.paints, 1);
+  EXPECT_EQ(counter->paints, 1);
   EXPECT_EQ(bar.SetPos(504), 500);
-  EXPECT_EQ(counter.paints, 1);
+  EXPECT_EQ(counter->paints, 1);
   EXPECT_EQ(bar.StepIt(), 504);
   EXPECT_EQ(bar.GetPos(), 505);
 
@@ -135,18 +143,11 @@ TEST(TextProgressCtrl, RepaintsOnlyWhenTheFilledWidthChanges) {
   EXPECT_EQ(image.pixel(80, 3), qRgb(0, 0, 0));  // scheme colour 0
 }
 
-TEST(TextProgressCtrl, EmptyRangeDrawsNothingAndSettles) {
-  QWidget parent;
-  CTextProgressCtrl bar(&parent);
-  bar.setGeometry(0, 0, 100, 20);
-  parent.show();
-  QCoreApplication::processEvents();
-  PaintCounter counter(&bar);
-  bar.SetRange(5, 5);
+TEST_F(TextProgressTest, EmptyRangeDrawsNothingAndSettles) {  bar.SetRange(5, 5);
   bar.SetPos(5);
   bar.SetPos(9);
   EXPECT_EQ(bar.GetPaintedWidth(), 0);
-  EXPECT_LE(counter.paints, 1);
+  EXPECT_LE(counter->paints, 1);
   QImage image(100, 20, QImage::Format_RGB32);
   image.fill(qRgb(1, 2, 3));
   bar.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
