@@ -15,26 +15,6 @@ constexpr int32_t kDepthPriority = 51;
 // Names of 20 or more characters do not fit the 20-byte name field.
 constexpr size_t kMaxNameLength = 19;
 
-bool IsWindowFunction(int32_t id) {
-  switch (id) {
-    case kFnSum:
-    case kFnRef:
-    case kFnHhv:
-    case kFnLlv:
-    case kFnMa:
-    case kFnEma:
-    case kFnCount:
-    case kFnStd:
-    case kFnStdp:
-    case kFnVar:
-    case kFnVarp:
-    case kFnAvedev:
-    case kFnDevsq:
-      return true;
-  }
-  return false;
-}
-
 // The operator-stack token with an empty name, identifier 0 and priority
 // 0: the bottom marker, and the token the end of the text produces.
 std::unique_ptr<FormuNode> MakeBottomToken() { return std::make_unique<FormuNode>(); }
@@ -339,7 +319,7 @@ bool CFormuEngine::Reduce(const FormuNode& token, bool& finished) {
 // look-back.
 bool CFormuEngine::CheckWindow(const FormuNode& function) {
   const int32_t id = function.token.op.id;
-  if (!IsWindowFunction(id)) return true;
+  if (!IsFormuWindowFunction(id)) return true;
   const std::string_view name = function.token.op.name;
   const FormuToken& window = operands_.back()->token;
   double bars = 0;

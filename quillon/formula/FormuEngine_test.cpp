@@ -194,6 +194,7 @@ TEST(FormuEvaluate, OperatorsPrioritiesAndScalars) {
       {"X=12.5", 12.5},
       {"X=20240131", 20240131},
       {"A:=2; B=A*A+A", 6},
+      {"A:=1; A:=2; X=A", 1},  // the first statement of a name wins
       {"CLOSE:=2; X=CLOSE", 0},  // the built-in series wins: no bars, no value
   };
   for (const ScalarCase& c : cases) {

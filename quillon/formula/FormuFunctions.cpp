@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace formu {
@@ -35,14 +36,40 @@ bool RealWindow(double n, Index bars, Index* width) {
   return true;
 }
 
+// Two reals in one vector register (SSE2, which every x86-64 has).
+typedef double Pair __attribute__((vector_size(16)));
+
+Pair LoadPair(const double* p) {
+  Pair v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
 // r[i] = x[i] + x[i-1] + ... + x[i-w+1] for every bar with a full window.
-// The window runs in the outer loop so that the inner one is a plain
-// element loop over the series.
+// Blocks of 8 bars keep their four pairs of sums in registers while the
+// window runs over them, so each bar costs w/2 vector additions and no
+// stores until the block is done.
 void WindowSum(const double* __restrict x, Index n, Index w, double* __restrict r) {
-  const Index first = w - 1;
-  for (Index i = first; i < n; ++i) r[i] = x[i];
-  for (Index j = 1; j < w; ++j)
-    for (Index i = first; i < n; ++i) r[i] += x[i - j];
+  Index i = w - 1;
+  for (; i + 8 <= n; i += 8) {
+    Pair s0 = LoadPair(x + i), s1 = LoadPair(x + i + 2), s2 = LoadPair(x + i + 4), s3 = LoadPair(x + i + 6);
+    for (Index j = 1; j < w; ++j) {
+      const double* p = x + i - j;
+      s0 += LoadPair(p);
+      s1 += LoadPair(p + 2);
+      s2 += LoadPair(p + 4);
+      s3 += LoadPair(p + 6);
+    }
+    std::memcpy(r + i, &s0, sizeof s0);
+    std::memcpy(r + i + 2, &s1, sizeof s1);
+    std::memcpy(r + i + 4, &s2, sizeof s2);
+    std::memcpy(r + i + 6, &s3, sizeof s3);
+  }
+  for (; i < n; ++i) {
+    double sum = x[i];
+    for (Index j = 1; j < w; ++j) sum += x[i - j];
+    r[i] = sum;
+  }
 }
 
 // No computation rule for these shapes: two scalars give the scalar 0, any
@@ -386,30 +413,29 @@ void Sar(const SarInput& in, double* sar) {
         ll = low[i];
       }
     }
+    bool crossed;
     if (isLong) {
       hh = Highest(high, i + 1 - n, i);
       ll = Lowest(low, i + 1 - n, i);
       sar[i] = sar[i - 1] + af * (hh - ll) / 100;
-      if (close[i] < sar[i] && hasNext) {
-        isLong = false;
-        hh = Highest(high, i + 2 - n, i + 1);
-        sar[i + 1] = hh;
-        af = 0;
-        i += 2;
-        continue;
-      }
+      crossed = close[i] < sar[i];
     } else {
       sar[i] = sar[i - 1] - af * (high[i] - low[i]) / 100;
-      if (close[i] > sar[i] && hasNext) {
-        isLong = true;
-        ll = Lowest(low, i + 2 - n, i + 1);
-        sar[i + 1] = ll;
-        af = 0;
-        i += 2;
-        continue;
-      }
+      crossed = close[i] > sar[i];
     }
-    ++i;
+    if (!crossed || !hasNext) {
+      ++i;
+      continue;
+    }
+    // The close went through the line: the direction turns, and the next
+    // bar starts at the extreme of the window that ends with it.
+    isLong = !isLong;
+    if (isLong)
+      sar[i + 1] = ll = Lowest(low, i + 2 - n, i + 1);
+    else
+      sar[i + 1] = hh = Highest(high, i + 2 - n, i + 1);
+    af = 0;
+    i += 2;
   }
 }
 
@@ -466,25 +492,8 @@ bool Unary(int32_t id, const FormuValue& x, FormuValue& out) {
 }
 
 bool Binary(int32_t id, const FormuValue& a, const FormuValue& b, FormuValue& out) {
-  switch (id) {
-    case kFnCross:
-      return Cross(a, b, out);
-    case kFnSum:
-    case kFnRef:
-    case kFnHhv:
-    case kFnLlv:
-    case kFnMa:
-    case kFnEma:
-    case kFnCount:
-    case kFnStd:
-    case kFnStdp:
-    case kFnVar:
-    case kFnVarp:
-    case kFnAvedev:
-    case kFnDevsq:
-    case kFnSub1:
-      return Window(id, a, b, out);
-  }
+  if (id == kFnCross) return Cross(a, b, out);
+  if (IsFormuWindowFunction(id) || id == kFnSub1) return Window(id, a, b, out);
   if (ElementWise(id, a, b, out)) return true;
   return NoRule(a, b, out);  // "%" and POWER
 }

@@ -11,3 +11,23 @@ int32_t FindLineStyle(std::string_view name) {
     if (name == record.keyword) return record.style;
   return -1;
 }
+
+bool IsFormuWindowFunction(int32_t id) {
+  switch (id) {
+    case kFnSum:
+    case kFnRef:
+    case kFnHhv:
+    case kFnLlv:
+    case kFnMa:
+    case kFnEma:
+    case kFnCount:
+    case kFnStd:
+    case kFnStdp:
+    case kFnVar:
+    case kFnVarp:
+    case kFnAvedev:
+    case kFnDevsq:
+      return true;
+  }
+  return false;
+}

@@ -137,5 +137,9 @@ inline constexpr LineStyleRecord LineStyleTable[] = {
 // The row of the function named exactly `name` (rows 16-50), or -1.
 int FindFormuFunction(std::string_view name);
 
+// True for the functions whose second argument is a window length in bars:
+// SUM, REF, HHV, LLV, MA, EMA, COUNT, STD, STDP, VAR, VARP, AVEDEV, DEVSQ.
+bool IsFormuWindowFunction(int32_t id);
+
 // The style of the line-style keyword `name`, or -1.
 int32_t FindLineStyle(std::string_view name);
