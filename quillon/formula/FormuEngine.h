@@ -49,7 +49,8 @@ enum FormuError : int32_t {
 // The text of an error number; empty for numbers outside the table.
 std::string_view FormuErrorText(int32_t number);
 
-// What the compiler reads of a stored formula.
+// What the compiler reads of a stored formula: its name, its type, its
+// text and its parameters in list order.
 struct FormuParamDef {
   std::string name;
   FormuParamBlock block;
@@ -82,8 +83,10 @@ class CFormuEngine {
   int32_t GetBarCount() const { return barCount_; }
 
   // ---- compilation ----
-  // Compiles the formula in the current compile mode. On failure the error
-  // text and position are set, and no formula stays remembered.
+  // Compiles the formula in the current compile mode and checks its number
+  // of final statements against its type. The final statements, in table
+  // order, are an indicator's outputs (name and line style). On failure
+  // the error text and position are set, and no formula stays remembered.
   bool Compile(const FormuDefinition& formula);
   // Sets the compile mode (1-4) and compiles; remembers no formula.
   bool TestCompile(int32_t mode, const FormuDefinition& formula);

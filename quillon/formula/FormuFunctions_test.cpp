@@ -294,8 +294,9 @@ TEST(FormuFunctions, ShapesWithoutARuleGiveNoValue) {
   }
 }
 
-// Bar times are held exactly: 20240131 is no 32-bit real.
-TEST(FormuFunctions, DatesAndTimesAreExact) {
+// Bar times are held exactly (20240131 is no 32-bit real), and prices in
+// the text compare with bar prices as the same 32-bit reals.
+TEST(FormuFunctions, DatesTimesAndPricesCompareExactly) {
   std::vector<FormuBar> bars;
   for (int32_t time : {20240129, 20240130, 20240131, 20240201, 19991231})
     bars.push_back({time, 1, 1, 1, 1, 1, 1});
@@ -307,6 +308,9 @@ TEST(FormuFunctions, DatesAndTimesAreExact) {
   ExpectSeries(Evaluate(f, "TIME==20240131"), {0, 0, 1, 0, 0});
   ExpectSeries(Evaluate(f, "TIME>20240130 && TIME<20240201"), {0, 0, 1, 0, 0});
   ExpectSeries(Evaluate(f, "TIME-20240130"), {-1, 0, 1, 71, -248899});
+
+  const Fixture prices = FromBars({{20240102, 10.1f, 10.3f, 9.9f, 10.1f, 1, 1}});
+  ExpectSeries(Evaluate(prices, "CLOSE==10.1 && HIGH>10.3-0.1 && LOW<9.9+0.1"), {1});
 
   // The time field is read as an unsigned number (intraday stamps).
   const Fixture late = FromBars({{static_cast<int32_t>(4000000001u), 1, 1, 1, 1, 1, 1}});

@@ -3,6 +3,7 @@
 #include "quillon/formula/FormuOpTable.h"
 
 #include <charconv>
+#include <cmath>
 
 void FormuScanner::SkipBlanks() {
   while (!AtEnd()) {
@@ -23,6 +24,11 @@ double FormuScanner::ReadNumber() {
     std::from_chars(begin + 2, end, value, std::chars_format::hex);
   else
     std::from_chars(begin, end, value);
+
+  // Bar prices are 32-bit reals, so a price in the text is one too: 10.1
+  // must equal a close of 10.1. Whole numbers stay exact, so that dates
+  // such as 20240131 (no 32-bit real) compare exactly with TIME.
+  if (value != std::floor(value)) value = static_cast<float>(value);
 
   if (hex) pos_ += 2;
   if (!AtEnd()) ++pos_;

@@ -26,7 +26,8 @@ class FormuScanner {
   // Skips blanks, tabs, carriage returns and line feeds.
   void SkipBlanks();
 
-  // At a digit: the number's value as a "%f" conversion reads it from here.
+  // At a digit: the number's value as a "%f" conversion reads it from here
+  // (a 32-bit real), except that whole numbers are kept exact.
   // The scanner then moves past a leading "0x" or "0X", past the next
   // character and the digits after it, and past each "." with its digits;
   // whatever else follows (an exponent, hexadecimal letters) is left.
