@@ -150,8 +150,9 @@ void DemoMarket::BuildMarket(int marketId, int32_t tradeDate) {
           name = std::string("国债") + digits;
           pinyin = std::string("GZ") + (digits + 2);
         } else if (c == 4) {
-          name = std::string("基金") + prefix.text;
-          pinyin = std::string("JJ") + prefix.pinyin;
+          const Word& fund = kPrefixes[k % kPrefixCount];
+          name = std::string("基金") + fund.text;
+          pinyin = std::string("JJ") + fund.pinyin;
         } else {
           name = std::string(prefix.text) + (c == 2 ? std::string(suffix.text, 3) + "Ｂ" : suffix.text);
           pinyin = std::string(prefix.pinyin) + suffix.pinyin[0] + (c == 2 ? "B" : suffix.pinyin + 1);
