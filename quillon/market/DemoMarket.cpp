@@ -263,8 +263,8 @@ void DemoMarket::MoveStock(int i) {
     q.last = RoundToTick(moved, tick);
     q.direction = up ? 1 : 2;
   }
-  q.high = std::max(q.high, q.last);
-  q.low = std::min(q.low, q.last);
+  q.high = std::fmax(q.high, q.last);
+  q.low = std::fmin(q.low, q.last);
   const int unit = stock.GetVolumeUnit();
   const float traded = static_cast<float>(unit * (1 + m_Random.Below(200)));
   q.volume += traded;
@@ -310,8 +310,8 @@ void DemoMarket::MoveIndices() {
       QuoteRecord129 q = m_Stocks.GetQuotes()[i];
       q.last = RoundToTick(stock.prevClose * static_cast<float>(1.0 + change), 0.01f);
       if (q.open == 0) q.open = q.high = q.low = q.last;
-      q.high = std::max(q.high, q.last);
-      q.low = std::min(q.low, q.last);
+      q.high = std::fmax(q.high, q.last);
+      q.low = std::fmin(q.low, q.last);
       q.lastVolume = volume - q.volume;
       q.volume = volume;
       q.amount = amount;

@@ -87,7 +87,7 @@ bool MarketDirectory::AddBlockMarket(const uint8_t* push, size_t size) {
   const size_t memberCount = (size - memberStart) / kBlockMemberSize;
 
   std::vector<BlockRecord23> blocks(static_cast<size_t>(blockCount));
-  std::memcpy(blocks.data(), push + kBlockTableBlockOffset, blockBytes);
+  if (blockBytes > 0) std::memcpy(blocks.data(), push + kBlockTableBlockOffset, blockBytes);
   for (const BlockRecord23& block : blocks) {
     if (block.memberCount < 0 || block.firstMember < 0 ||
         static_cast<size_t>(block.firstMember) + static_cast<size_t>(block.memberCount) > memberCount) {

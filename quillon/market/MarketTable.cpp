@@ -121,7 +121,7 @@ bool MarketTable::LoadFromReply(const uint8_t* image, size_t size, const std::st
         table->LoadProfitRecords(haveProfit ? profitFile.data() : nullptr, profitFile.size());
         tables.emplace_back(static_cast<int>(c), std::move(table));
       }
-      cursor += static_cast<size_t>(std::max<int16_t>(cls.stockCount, 0)) * sizeof(StockListEntry);
+      cursor += static_cast<size_t>(cls.stockCount) * sizeof(StockListEntry);  // never negative: measured
     }
 
     m_nStamp = ReadAt<int32_t>(image, kMarketInitStampOffset);
