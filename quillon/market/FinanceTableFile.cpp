@@ -1,7 +1,6 @@
 #include "quillon/market/FinanceTableFile.h"
 
 #include "quillon/market/MarketRecords.h"
-#include "quillon/market/StockTable.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 void CopyFixedField(char* field, size_t width, std::string_view text) {
   const size_t n = std::min(width, text.size());
@@ -102,3 +104,16 @@ std::string Convert(std::string_view text, const char* to, const char* from) {
 std::string MarketAnsiToUtf8(std::string_view ansi) { return Convert(ansi, "UTF-8", "GB18030"); }
 
 std::string MarketUtf8ToAnsi(std::string_view utf8) { return Convert(utf8, "GB18030", "UTF-8"); }
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+  // A folder opens for reading too, but reports no usable size.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  if (!file) return false;
+  const std::streamoff size = file.tellg();
+  if (size < 0) return false;
+  out.resize(static_cast<size_t>(size));
+  file.seekg(0);
+  return static_cast<bool>(file.read(reinterpret_cast<char*>(out.data()), size));
+}

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Quote packet types used by the market model. The quote protocol header
@@ -323,3 +324,6 @@ int FindProfitEntry(const uint8_t* file, size_t size, const char code[6]);
 // do not convert are dropped.
 std::string MarketAnsiToUtf8(std::string_view ansi);
 std::string MarketUtf8ToAnsi(std::string_view utf8);
+
+// Reads a whole file; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);

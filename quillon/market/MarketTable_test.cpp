@@ -140,6 +140,8 @@ TEST(MarketFile, NeedsAtLeastOneClassAndOneStock) {
   WriteFile(path, std::vector<uint8_t>(smallest.begin(), smallest.end() - 1));
   EXPECT_FALSE(market.LoadFromFile(folder, 3));
   EXPECT_FALSE(market.LoadFromFile(folder, 4));  // missing
+  std::filesystem::create_directories(MarketTable::MarketFilePath(folder, 4));
+  EXPECT_FALSE(market.LoadFromFile(folder, 4));  // a folder in its place
 }
 
 TEST(MarketCalendar, MapsMinuteIndexesToTimesOfTheSessions) {

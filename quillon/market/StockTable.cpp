@@ -1,7 +1,6 @@
 #include "quillon/market/StockTable.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace {
 
@@ -249,16 +248,6 @@ void StockTable::SetFinanceRecords(const FinanceRecord120* records, size_t count
 }
 
 std::string ProfitFilePath(const std::string& programFolder) { return programFolder + "/config/SPROFIT2.BIN"; }
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
-  if (!file) return false;
-  const std::streamoff size = file.tellg();
-  if (size < 0) return false;
-  out.resize(static_cast<size_t>(size));
-  file.seekg(0);
-  return static_cast<bool>(file.read(reinterpret_cast<char*>(out.data()), size));
-}
 
 void StockTable::LoadProfitRecords(const std::string& programFolder) {
   std::vector<uint8_t> file;

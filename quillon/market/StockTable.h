@@ -103,6 +103,3 @@ class StockTable {
 
 // The path of the profit file under a program folder.
 std::string ProfitFilePath(const std::string& programFolder);
-
-// Reads a whole file; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);

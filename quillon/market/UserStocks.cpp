@@ -1,7 +1,6 @@
 #include "quillon/market/UserStocks.h"
 
 #include "quillon/market/MarketRecords.h"
-#include "quillon/market/StockTable.h"
 
 #include <filesystem>
 #include <fstream>

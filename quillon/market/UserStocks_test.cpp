@@ -1,7 +1,6 @@
 #include "quillon/market/UserStocks.h"
 
 #include "quillon/market/MarketRecords.h"
-#include "quillon/market/StockTable.h"
 #include "platform/testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
