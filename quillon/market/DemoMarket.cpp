@@ -182,16 +182,7 @@ void DemoMarket::BuildMarket(int marketId, int32_t tradeDate) {
     for (int k = 0; k < cls.stockCount; ++k, ++at) {
       const StockListEntry& item = items[at];
       Append(image, item);
-      StockEntry31 entry;
-      entry.key.market = head.marketId;
-      entry.key.classCode = cls.classCode;
-      std::memcpy(entry.key.code, item.code, 6);
-      std::memcpy(entry.name, item.name, sizeof(entry.name));
-      std::memcpy(entry.pinyin, item.pinyin, sizeof(entry.pinyin));
-      entry.flags = item.flags;
-      entry.prevClose = item.prevClose;
-      entry.volumeRefer = item.volumeRefer;
-      entry.volumeUnit = item.volumeUnit;
+      const StockEntry31 entry = ExpandListEntry(item, head.marketId, cls.classCode);
       m_Stocks.AddStock(entry);
     }
   }

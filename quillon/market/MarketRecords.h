@@ -305,6 +305,11 @@ void CopyFixedField(char* field, size_t width, std::string_view text);
 // The text of a fixed field up to its first NUL or its width.
 std::string_view FixedFieldText(const char* field, size_t width);
 
+// A stock of a market initialisation as the model keeps it (the key takes
+// the market id and class code), and back.
+StockEntry31 ExpandListEntry(const StockListEntry& item, uint8_t marketId, uint8_t classCode);
+StockListEntry PackListEntry(const StockEntry31& entry);
+
 // Short market names: 0 "沪", 1 "深", anything else "".
 std::string FormatMarketShortName(int market);
 // "沪" 0, "深" 1, an empty text 255, any other text 0.

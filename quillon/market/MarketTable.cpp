@@ -22,32 +22,6 @@ std::string TwoDigits(int marketId) {
   return text;
 }
 
-StockEntry31 ExpandListEntry(const StockListEntry& item, uint8_t marketId, uint8_t classCode) {
-  StockEntry31 entry;
-  entry.key.market = marketId;
-  entry.key.classCode = classCode;
-  std::memcpy(entry.key.code, item.code, sizeof(item.code));
-  std::memcpy(entry.name, item.name, sizeof(item.name));
-  std::memcpy(entry.pinyin, item.pinyin, sizeof(item.pinyin));
-  entry.flags = item.flags;
-  entry.prevClose = item.prevClose;
-  entry.volumeRefer = item.volumeRefer;
-  entry.volumeUnit = item.volumeUnit;
-  return entry;
-}
-
-StockListEntry PackListEntry(const StockEntry31& entry) {
-  StockListEntry item;
-  std::memcpy(item.code, entry.key.code, sizeof(item.code));
-  std::memcpy(item.name, entry.name, sizeof(item.name));
-  std::memcpy(item.pinyin, entry.pinyin, sizeof(item.pinyin));
-  item.flags = entry.flags;
-  item.volumeUnit = entry.volumeUnit;
-  item.prevClose = entry.prevClose;
-  item.volumeRefer = entry.volumeRefer;
-  return item;
-}
-
 // Bar length in minutes of an intraday period code; 1 for every other code.
 int PeriodMinutes(int period) {
   switch (period) {
