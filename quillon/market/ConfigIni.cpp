@@ -1,5 +1,6 @@
 #include "quillon/market/ConfigIni.h"
 
+#include "quillon/market/MarketDirectory.h"
 #include "quillon/market/SharedHelpers.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@ namespace {
 constexpr char kTrend[] = "分时图";
 constexpr char kHistory[] = "历史分析布局";
 constexpr char kCyq[] = "CYQ";
+constexpr char kHomePage[] = "HomePage";
 
 // The key of a chip-distribution period list, null for an unknown which.
 const char* CyqPeriodKey(int which) {
@@ -152,4 +154,25 @@ bool CConfigIni::SetCyqPeriods(const std::vector<int>& periods, int which) {
   std::string text;
   for (int period : periods) text += std::to_string(period) + ",";
   return m_IniFile.WriteString(text, key, kCyq);
+}
+
+bool CConfigIni::GetHomePage(int& main, int& sub, StockEntry31& stock) const {
+  main = m_IniFile.ReadInt("main", kHomePage, -1);
+  if (main == -1) return false;
+  sub = m_IniFile.ReadInt("sub", kHomePage, -111);
+  if (sub == -111) return false;
+  const std::string code = m_IniFile.ReadString("StockCode", kHomePage, "");
+  if (code.empty()) return false;
+  const int market = m_IniFile.ReadInt("stockMarketID", kHomePage, -1);
+  if (market == -1) return false;
+  return GetMarketDirectory().FindStockByCode(stock, code, market);
+}
+
+bool CConfigIni::SetHomePage(int main, int sub, const StockEntry31& stock) {
+  if (!m_IniFile.WriteInt(main, "main", kHomePage) || !m_IniFile.WriteInt(sub, "sub", kHomePage)) return false;
+  char code[7];
+  CopyFixedString(code, stock.key.code, 6);
+  m_IniFile.WriteString(code, "StockCode", kHomePage);
+  m_IniFile.WriteInt(stock.key.market, "stockMarketID", kHomePage);
+  return true;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "quillon/market/IniFile.h"
+#include "quillon/market/MarketRecords.h"
 
 #include <string>
 #include <vector>
@@ -81,6 +82,12 @@ class CConfigIni {
   // is refused (false). The list is stored as "%d," a number.
   bool GetCyqPeriods(std::vector<int>& periods, int which) const;
   bool SetCyqPeriods(const std::vector<int>& periods, int which);
+
+  // The start page: view kind and sub-kind and the stock. False when a
+  // value is missing or the stock is not in its market (main and sub are
+  // filled all the same).
+  bool GetHomePage(int& main, int& sub, StockEntry31& stock) const;
+  bool SetHomePage(int main, int sub, const StockEntry31& stock);
 
  private:
   CIniFile m_IniFile;

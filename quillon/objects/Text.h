@@ -6,6 +6,7 @@
 
 #include <string>
 
+class QObject;
 class QTextEdit;
 
 class CText : public CBaseObject {

@@ -28,6 +28,7 @@ TEST(Text, HostsAWindowOverItsRectangle) {
   KeyView view;
   view.resize(300, 200);
   view.show();
+  view.resizes = 0;
   CText text(&view, nullptr, true);
   EXPECT_STREQ(text.GetClassName(), "CText");
   ASSERT_NE(text.GetWindow(), nullptr);

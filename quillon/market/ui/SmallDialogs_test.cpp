@@ -115,12 +115,13 @@ TEST(InputDlg, BlankInputIsRefusedAndTheDialogStaysOpen) {
 class TextProgressTest : public ::testing::Test {
  protected:
   TextProgressTest() {
-    GetFontColor().SetDefaults();
     bar.setGeometry(0, 0, 100, 20);
     parent.show();
     QCoreApplication::processEvents();
     counter = std::make_unique<PaintCounter>(&bar);
   }
+  // The bar takes scheme colour 0 when it is made.
+  const bool schemeSet = (GetFontColor().SetDefaults(), true);
   QWidget parent;
   CTextProgressCtrl bar{&parent};
   std::unique_ptr<PaintCounter> counter;
