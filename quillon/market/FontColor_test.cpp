@@ -230,3 +230,13 @@ TEST_F(SchemeTest, ChartCacheTakesItsColoursFromTheScheme) {
   EXPECT_EQ(GetFaceName(cache.fonts[1]), "System");
   EXPECT_EQ(cache.metrics[1], 85);
 }
+
+TEST_F(SchemeTest, LongNamesKeepTheirFirst99AnsiBytesInWholeCharacters) {
+  std::string name;
+  for (int i = 0; i < 60; ++i) name += "方";  // 120 bytes in GB2312
+  ASSERT_EQ(GetFontColor().SaveScheme(name), 1);
+  std::string kept;
+  for (int i = 0; i < 49; ++i) kept += "方";
+  EXPECT_EQ(GetCurrentSchemeName(), kept);
+  EXPECT_TRUE(fs::exists(GetSchemeFilePath(kept)));
+}

@@ -24,16 +24,24 @@ const QRgb kFlat = qRgb(192, 192, 192);
 const QRgb kWhite = qRgb(255, 255, 255);
 const QRect kCell(0, 0, 120, 20);
 
-// Renders one cell on black with white as the text colour on entry.
-QImage Render(const std::string& text, unsigned format, unsigned flags) {
+constexpr unsigned kOneLine = platform::DT_SINGLELINE | platform::DT_VCENTER;
+
+// Paints one cell on black, the font Arial 12 and the text colour white on
+// entry.
+template <typename Paint>
+QImage Cell(Paint paint) {
   QImage image(kCell.size(), QImage::Format_RGB32);
   image.fill(kBlack);
   QPainter painter(&image);
   Dc dc(painter);
   dc.SelectFont(platform::MakeFont("Arial", -12));
   dc.SetTextColor(RGB(255, 255, 255));
-  DrawSignedValue(dc, RECT{0, 0, kCell.width(), kCell.height()}, format | platform::DT_SINGLELINE | platform::DT_VCENTER, text, flags);
+  paint(dc, RECT{0, 0, kCell.width(), kCell.height()});
   return image;
+}
+
+QImage Render(const std::string& text, unsigned format, unsigned flags) {
+  return Cell([&](Dc& dc, RECT cell) { DrawSignedValue(dc, cell, format | kOneLine, text, flags); });
 }
 
 std::set<QRgb> Colours(const QImage& image, QRect area = kCell) {
@@ -73,38 +81,24 @@ TEST_F(DrawHelpersTest, SignedValuesTakeTheColourOfTheirSign) {
 
 TEST_F(DrawHelpersTest, ZeroIsTheEmptyMarkWithoutArrow) {
   const QImage zero = Render("0", platform::DT_RIGHT, kSignedArrow);
-  QImage mark(kCell.size(), QImage::Format_RGB32);
-  mark.fill(kBlack);
-  {
-    QPainter painter(&mark);
-    Dc dc(painter);
-    dc.SelectFont(platform::MakeFont("Arial", -12));
-    dc.SetTextColor(RGB(255, 255, 255));
-    RECT box{0, 0, kCell.width(), kCell.height()};
-    dc.DrawText(QString::fromUtf8("  －  "), box, platform::DT_RIGHT | platform::DT_SINGLELINE | platform::DT_VCENTER);
-  }
+  const QImage mark = Cell([](Dc& dc, RECT cell) {
+    dc.DrawText(QString::fromUtf8("  －  "), cell, platform::DT_RIGHT | kOneLine);
+  });
   EXPECT_EQ(zero, mark);
 }
 
 TEST_F(DrawHelpersTest, UnderlinedDecimalsReplaceThePoint) {
   const QImage drawn = Render("+1.23", platform::DT_LEFT, kSignedUnderline);
   // The same text drawn by hand: "1", then "23" underlined right after it.
-  QImage expected(kCell.size(), QImage::Format_RGB32);
-  expected.fill(kBlack);
-  {
-    QPainter painter(&expected);
-    Dc dc(painter);
-    QFont font = platform::MakeFont("Arial", -12);
-    dc.SelectFont(font);
+  const QImage expected = Cell([](Dc& dc, RECT cell) {
     dc.SetTextColor(RGB(255, 0, 0));
-    const unsigned format = platform::DT_SINGLELINE | platform::DT_VCENTER;
-    RECT box{0, 0, kCell.width(), kCell.height()};
-    dc.DrawText(QStringLiteral("1"), box, format);
-    box.left = dc.GetTextExtent(QStringLiteral("1")).width();
+    dc.DrawText(QStringLiteral("1"), cell, kOneLine);
+    cell.left = dc.GetTextExtent(QStringLiteral("1")).width();
+    QFont font = dc.GetFont();
     font.setUnderline(true);
     dc.SelectFont(font);
-    dc.DrawText(QStringLiteral("23"), box, format);
-  }
+    dc.DrawText(QStringLiteral("23"), cell, kOneLine);
+  });
   EXPECT_EQ(drawn, expected);
 }
 
