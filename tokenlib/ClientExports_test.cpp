@@ -90,7 +90,13 @@ class ClientLibraryTest : public ::testing::Test {
     setenv("HOLLIS_TOKEN", ("soft:" + statePath_).c_str(), 1);
   }
 
-  void TearDown() override { unsetenv("HOLLIS_TOKEN"); }
+  void TearDown() override {
+    unsetenv("HOLLIS_TOKEN");
+    platform::RegKey key;
+    if (key.Open(platform::RegRoot::CurrentUser, "Software\\Hollis") == platform::kRegSuccess) {
+      key.RecurseDeleteKey("Token");
+    }
+  }
 
   std::string Serial() {
     Buffer serial;
