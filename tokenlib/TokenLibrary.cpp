@@ -1,6 +1,7 @@
 #include "tokenlib/TokenLibrary.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "common/DesCipher.h"
@@ -52,6 +53,13 @@ void KeyFromText(const char* text, std::array<uint8_t, N>& key) {
 // True when `length` bytes from `offset` stay within the 15-bit offsets.
 bool FitsOffsets(int offset, size_t length) {
   return offset >= 0 && length <= kOffsetLimit && size_t(offset) <= kOffsetLimit - length;
+}
+
+// The first commands of the data-file operations.
+template <typename Session>
+int OpenDataFile(Session& s, const char* pin) {
+  return s.SendAll(
+      {SelectApplicationCommand(), VerifyPinCommand(MakePinField(pin)), SelectDataFileCommand()});
 }
 
 std::array<uint8_t, kDigestSize> Sha1Of(const char* message) {
@@ -127,8 +135,10 @@ int TokenLibrary::Personalise(Session& s, const char* masterKey, const std::stri
   const std::vector<uint8_t> script = PersonalisationScript(MakePinField(defaultPin.c_str()));
   for (size_t at = 0; script.size() - at >= kApduHeaderSize && script[at + 4] != 0;) {
     const size_t length = kApduHeaderSize + script[at + 4];
+    assert(script.size() - at >= length);  // the script is built whole
     Apdu command(script.begin() + ptrdiff_t(at), script.begin() + ptrdiff_t(at + length));
-    if (std::equal(kCardKeyInstallHead.begin(), kCardKeyInstallHead.end(), command.begin())) {
+    if (command.size() == kCardKeyValueOffset + kCardKeySize &&
+        std::equal(kCardKeyInstallHead.begin(), kCardKeyInstallHead.end(), command.begin())) {
       std::memcpy(&command[kCardKeyValueOffset], cardKey, kCardKeySize);
     }
     if (const int status = s.Send(command); status != kSwOk) return status;
@@ -155,12 +165,7 @@ int TokenLibrary::KvxWriteData(const char* pin, const char* text, int offset) {
   const size_t length = std::strlen(text);
   if (length > 0 && !FitsOffsets(offset, length)) return kBadLength;
   return WithToken([&](Session& s) {
-    if (const int status = s.SendAll({SelectApplicationCommand(),
-                                      VerifyPinCommand(MakePinField(pin)),
-                                      SelectDataFileCommand()});
-        status != kSwOk) {
-      return status;
-    }
+    if (const int status = OpenDataFile(s, pin); status != kSwOk) return status;
     for (size_t done = 0; done < length;) {
       const size_t chunk = std::min(kDataChunk, length - done);
       const auto bytes = std::span(reinterpret_cast<const uint8_t*>(text) + done, chunk);
@@ -178,12 +183,7 @@ int TokenLibrary::KvxReadData(const char* pin, int length, int offset, char* out
   const size_t wanted = length > 0 ? size_t(length) : 0;
   if (wanted > sizeof result_ || (wanted > 0 && !FitsOffsets(offset, wanted))) return kBadLength;
   return WithToken([&](Session& s) {
-    if (const int status = s.SendAll({SelectApplicationCommand(),
-                                      VerifyPinCommand(MakePinField(pin)),
-                                      SelectDataFileCommand()});
-        status != kSwOk) {
-      return status;
-    }
+    if (const int status = OpenDataFile(s, pin); status != kSwOk) return status;
     ClearResult();
     for (size_t done = 0; done < wanted; done += kDataChunk) {
       const size_t chunk = std::min(kDataChunk, wanted - done);
