@@ -1,38 +1,17 @@
 #include "client/session/TokenLibrary.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
-#include "platform/testsupport/TestSupport.h"
+#include "client/session/tokenstandin/TokenStandinHooks.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A program folder holding a copy of a stand-in as the token library.
-std::string ProgramFolderWith(const char* standin) {
-  const std::string folder = hollis::test::MakeTempDir("program");
-  if (standin) fs::copy_file(standin, folder + "/" + CTokenLibrary::kLibraryName);
-  return folder;
-}
-
-// The stand-in's test hooks, reached through the copy the binding loaded.
-struct StandinHooks {
-  explicit StandinHooks(const std::string& folder)
-      : module(dlopen((folder + "/" + CTokenLibrary::kLibraryName).c_str(), RTLD_NOW)) {
-    setToken = reinterpret_cast<void (*)(const char*, const char*)>(
-        dlsym(module, "TokenStandinSetToken"));
-    findCalls = reinterpret_cast<int (*)()>(dlsym(module, "TokenStandinFindCalls"));
-  }
-  ~StandinHooks() { dlclose(module); }
-  void* module;
-  void (*setToken)(const char*, const char*);
-  int (*findCalls)();
-};
+using hollis::test::ProgramFolderWith;
+using hollis::test::TokenStandinHooks;
 
 TEST(TokenLibrary, UsableWhenAllButThePinCheckAreExported) {
   const struct {
@@ -54,10 +33,10 @@ TEST(TokenLibrary, UsableWhenAllButThePinCheckAreExported) {
     if (!c.standin) continue;
 
     // With a token plugged in, an unusable library is still not asked.
-    StandinHooks hooks(folder);
-    hooks.setToken("0011223344556677", "1234");
+    TokenStandinHooks hooks(folder);
+    hooks.SetToken("0011223344556677", "1234");
     EXPECT_EQ(library.FindToken(), c.usable);
-    EXPECT_EQ(hooks.findCalls(), c.usable ? 1 : 0);
+    EXPECT_EQ(hooks.FindCalls(), c.usable ? 1 : 0);
     EXPECT_EQ(library.TokenKind(), c.usable ? CTokenLibrary::kHardwareToken : 0);
   }
 }
@@ -66,21 +45,21 @@ TEST(TokenLibrary, FindTokenFollowsTheTokenBeingPluggedAndPulled) {
   const std::string folder = ProgramFolderWith(TOKEN_STANDIN_FULL);
   CTokenLibrary library;
   ASSERT_TRUE(library.Load(folder));
-  StandinHooks hooks(folder);
+  TokenStandinHooks hooks(folder);
 
   EXPECT_FALSE(library.FindToken());
   EXPECT_FALSE(library.IsFound());
   EXPECT_EQ(library.TokenKind(), CTokenLibrary::kNoToken);
 
-  hooks.setToken("A1B2C3D4E5F60718", "1234");
+  hooks.SetToken("A1B2C3D4E5F60718", "1234");
   EXPECT_TRUE(library.FindToken());
   EXPECT_STREQ(library.Serial(), "A1B2C3D4E5F60718");
   // A shorter serial next time leaves nothing of the longer one behind.
-  hooks.setToken("FFEE", "1234");
+  hooks.SetToken("FFEE", "1234");
   EXPECT_TRUE(library.FindToken());
   EXPECT_STREQ(library.Serial(), "FFEE");
 
-  hooks.setToken("", "");
+  hooks.SetToken("", "");
   EXPECT_FALSE(library.FindToken());
   EXPECT_FALSE(library.IsFound());
 }
