@@ -32,7 +32,6 @@ TradeRequestQueue::TradeRequestQueue(TickSource ticks)
 void TradeRequestQueue::SetCurrentSession(TradeSessionLink* session) {
   if (session != session_) pending_.clear();
   session_ = session;
-  if (session_ && owner_ != 0) session_->SetOwnerWindow(owner_);
 }
 
 void TradeRequestQueue::OnSessionLost() { pending_.clear(); }

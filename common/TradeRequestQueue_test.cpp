@@ -80,7 +80,8 @@ class TradeRequestQueueTest : public ::testing::Test {
   TradeRequestQueueTest() : queue([this] { return now; }) {
     queue.SetCurrentSession(&session);
     queue.SetAnswerDelivery(&delivery);
-    queue.SetTradeAnswerWindow(kMainFrame);
+    EXPECT_EQ(queue.SetTradeAnswerWindow(kMainFrame), 0);
+    EXPECT_EQ(session.owner, kMainFrame);
   }
 
   int Submit(const TradeRequest& request, TradeWindow window) {
@@ -192,10 +193,9 @@ TEST_F(TradeRequestQueueTest, NothingIsListedWithoutASessionOrWhenThePackageFail
   EXPECT_EQ(Submit(buy, kOrderPage), kSubmitFailed);
   EXPECT_EQ(session.sent.size(), 1u);
 
-  // A new session starts with an empty list and learns the owner.
+  // A new session starts with an empty list.
   RecordingSession next;
   queue.SetCurrentSession(&next);
-  EXPECT_EQ(next.owner, kMainFrame);
   EXPECT_EQ(Submit(buy, kOrderPage), kSubmitSent);
   queue.SetCurrentSession(&session);
   EXPECT_TRUE(queue.Pending().empty());
