@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/CodePage.h"
 #include "platform/Registry.h"
 
 namespace {
@@ -20,8 +21,7 @@ std::string ReadLoginSetting(const char* name, size_t maxLength) {
       key.QueryStringValue(name, text) != platform::kRegSuccess) {
     return {};
   }
-  if (text.size() > maxLength) text.resize(maxLength);
-  return text;
+  return std::string(platform::AnsiPrefix(platform::Utf8ToAnsi(text), maxLength));
 }
 
 }  // namespace
@@ -30,9 +30,10 @@ std::string ReadKeyContainerPassword() { return ReadLoginSetting(kKeyPasswordVal
 
 std::string ReadTokenPin() { return ReadLoginSetting(kTokenPinValue, kTokenPinMaxLength); }
 
-int LoadKeyContainer(const std::string& programFolder, std::string_view password,
-                     ClientKeyImage& image) {
-  std::ifstream file(programFolder + "/" + kKeyContainerFile, std::ios::binary);
+int LoadKeyContainer(std::string_view password, ClientKeyImage& image,
+                     const std::string& programFolder) {
+  std::ifstream file(platform::ResolvePath(programFolder + "/" + kKeyContainerFile),
+                     std::ios::binary);
   if (!file) return kKeyContainerWrongPassword;
   // One byte more than a container, so a longer file is seen as damaged.
   std::vector<uint8_t> container(kKeyContainerSize + 1);

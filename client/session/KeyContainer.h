@@ -13,6 +13,7 @@
 
 #include "client/session/TokenLibrary.h"
 #include "common/ClientKeyContainer.h"
+#include "platform/ProgramFolder.h"
 
 // The container file, relative to the program folder.
 inline constexpr const char* kKeyContainerFile = "config/ClientKey.dat";
@@ -28,16 +29,18 @@ inline constexpr const char* kInsertTokenText = "请插入澄钥U-key";
 inline constexpr const char* kTokenCheckFailedText = "澄钥U-key检验有误，请重新登录。";
 inline constexpr const char* kTokenPromptTitle = "提示";
 
-// The settings; empty when the installation wrote none. The PIN is cut to
-// its first 10 characters.
+// The settings as the token and the container cipher take them: in the
+// ANSI code page; empty when the installation wrote none. The PIN is cut
+// to its first 10 bytes.
 std::string ReadKeyContainerPassword();
 std::string ReadTokenPin();
 
-// Opens the container file of the program folder with the password into
+// Opens the container file of the program folder with the password (ANSI
+// bytes, as ReadKeyContainerPassword gives it) into
 // the image: kKeyContainerOk, or 9, 10 or 11 (KeyContainerErrorText gives
 // the message to show). A missing or unreadable file counts as damaged (9).
-int LoadKeyContainer(const std::string& programFolder, std::string_view password,
-                     ClientKeyImage& image);
+int LoadKeyContainer(std::string_view password, ClientKeyImage& image,
+                     const std::string& programFolder = platform::ProgramFolder());
 
 // True when the library is usable and finds a token now.
 bool IsTokenPresent(CTokenLibrary& library);

@@ -38,19 +38,19 @@ TEST(KeyContainer, InstalledContainerOpensWithTheInstalledPassword) {
 
   const std::string folder = hollis::test::MakeTempDir("program");
   ClientKeyImage image;
-  EXPECT_EQ(LoadKeyContainer(folder, ReadKeyContainerPassword(), image), kKeyContainerWrongPassword)
+  EXPECT_EQ(LoadKeyContainer(ReadKeyContainerPassword(), image, folder), kKeyContainerWrongPassword)
       << "no container installed";
 
   const std::string path = folder + "/" + kKeyContainerFile;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(sealed.data()),
                                               std::streamsize(sealed.size()));
-  ASSERT_EQ(LoadKeyContainer(folder, ReadKeyContainerPassword(), image), kKeyContainerOk);
+  ASSERT_EQ(LoadKeyContainer(ReadKeyContainerPassword(), image, folder), kKeyContainerOk);
   EXPECT_STREQ(image.certNamePart, "CLIENT");
-  EXPECT_EQ(LoadKeyContainer(folder, "47031", image), kKeyContainerWrongPassword);
+  EXPECT_EQ(LoadKeyContainer("47031", image, folder), kKeyContainerWrongPassword);
 
   std::ofstream(path, std::ios::binary | std::ios::app) << 'x';
-  EXPECT_EQ(LoadKeyContainer(folder, "470315", image), kKeyContainerWrongPassword)
+  EXPECT_EQ(LoadKeyContainer("470315", image, folder), kKeyContainerWrongPassword)
       << "a longer file is damaged";
 }
 

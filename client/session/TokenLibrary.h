@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "platform/ProgramFolder.h"
+
 // The token library's exports as the trading client calls them. Texts are
 // upper-case hexadecimal written without a terminator: the caller zeroes
 // its buffer first.
@@ -38,7 +40,7 @@ class CTokenLibrary {
   // Loads kLibraryName from `programFolder` and binds its six exports.
   // Usable when all but KvxVerifyPIN were found (that one is bound but not
   // required). A missing library leaves it unusable. Returns usable.
-  bool Load(const std::string& programFolder);
+  bool Load(const std::string& programFolder = platform::ProgramFolder());
 
   // Asks the library for a token now: true, token kind 2 and the serial
   // when one answered. False without calling the library when it is not
