@@ -21,7 +21,24 @@ class Dc;
 enum : unsigned {
   VK_BACK = 0x08, VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_PRIOR = 0x21, VK_NEXT = 0x22,
   VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28,
+  VK_TAB = 0x09, VK_SPACE = 0x20, VK_DELETE = 0x2E, VK_INSERT = 0x2D,
+  VK_F1 = 0x70, VK_F2, VK_F3, VK_F4, VK_F5, VK_F6, VK_F7, VK_F8, VK_F9, VK_F10, VK_F11, VK_F12,
 };
+
+// The key flags that objects see in OnKeyDown hold the modifiers that were
+// down with the key.
+enum : unsigned { kKeyShift = 0x10000, kKeyControl = 0x20000, kKeyAlt = 0x40000 };
+
+// Mouse flags of the button and move handlers: the buttons and modifiers
+// down with the event.
+enum : unsigned { MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10 };
+
+// Intersection of two rectangles; all 0 when they do not meet.
+inline RECT IntersectRects(const RECT& a, const RECT& b) {
+  const RECT r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+               a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+  return r.IsEmpty() ? RECT{} : r;
+}
 
 class CBaseObject {
  public:

@@ -1,13 +1,207 @@
-// The window that drawable objects draw in. A view owns its objects,
-// paints them and routes input to them; the objects invalidate parts of it
-// and capture the mouse for it while they are dragged.
+// The window that drawable objects draw in: the base of every quote and
+// analysis view. It hosts its objects and one root splitter, paints them
+// double-buffered, routes mouse input, keys, server replies and timer ticks
+// to them, keeps the view's stocks and page list, and carries the commands
+// every view offers. The main frame places each view in its window area and
+// reaches it through the operations below; the view reaches the frame
+// through MainFrameServices.
 #pragma once
 
+#include "platform/GdiTypes.h"
+#include "quillon/market/MarketRecords.h"
+#include "quillon/market/StockList.h"
+#include "quillon/market/StockTable.h"
+
+#include <QPointer>
 #include <QWidget>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class CBaseObject;
+class CSplitter;
+class CTabObjEx;
+class QMenu;
+class QTimer;
+
+// Messages a view handles besides input.
+enum : std::uint32_t {
+  kWmUser = 0x0400,
+  WM_TAB_CHANGED = kWmUser + 1000,     // wParam: the tab index
+  WM_OPEN_STOCK_TEXT = kWmUser + 3033, // lParam: "code\tname" text
+};
+
+// Commands of every view.
+enum : unsigned {
+  ID_F10_DATA = 32850,
+  ID_SH_INDEX = 32852,
+  ID_SZ_INDEX = 32853,
+  ID_QUOTE_LIST = 32854,
+  ID_RANKING = 32833,
+  ID_MULTI_STOCK = 32834,
+  ID_BLOCK_PART_OF = 32923,
+  ID_SET_HOME_PAGE = 32927,
+  ID_GO_BACK = 32931,
+  ID_OPEN_HOME_PAGE = 32932,
+  ID_SAVE_IMAGE = 32938,
+  ID_USER_STOCK_SETTINGS = 32800,
+  ID_FULL_SCREEN = 32817,
+  ID_ADD_USER_STOCK_FIRST = 40000,
+  ID_ADD_USER_STOCK_LAST = 41000,
+  ID_ADD_USER_BLOCK_FIRST = 42000,
+  ID_ADD_USER_BLOCK_LAST = 43000,
+  ID_TAB_ITEM_FIRST = 54354,  // items of a tab strip's menu
+  ID_TAB_ITEM_LAST = 54754,
+};
+
+// The function key that a two-digit keyboard-wizard code stands for: "01"
+// to "10" give F1 to F10, except "09", which gives F2. 0 for any other text.
+unsigned HotKeyOfCode(const std::string& code);
+// The file a picture is saved to: the chosen path, with ".bmp" appended
+// when its file name has no extension.
+std::string PicturePathOf(const std::string& chosen);
+// A stock was found or chosen: its market, class or first code byte is set.
+bool IsStockSet(const StockEntry31* stock);
 
 class CBaseView : public QWidget {
   Q_OBJECT
 
  public:
-  explicit CBaseView(QWidget* parent = nullptr) : QWidget(parent) {}
+  // A timer callback of a drawable object: runs on the view with the id.
+  using TimerProc = void (*)(CBaseView* view, unsigned id);
+
+  explicit CBaseView(QWidget* parent = nullptr);
+  ~CBaseView() override;
+
+  virtual int GetListType() const { return m_nListType; }
+  virtual void SetListType(int type) { m_nListType = type; }
+  // "21" quick buy, "23" quick sell; analysis views pass it to the quote
+  // board of their price panel.
+  virtual int OnQuickTrade(const std::string& code);
+  virtual int ReloadStocks();
+  // Posts the function key of a keyboard-wizard code to the view itself.
+  virtual void OnHotKey(const std::string& code);
+  virtual void SetRootObject(CSplitter* root);
+  // After the size or a splitter bar changed.
+  virtual void OnLayoutChanged() {}
+  virtual void OnReply(const std::uint8_t* packet, std::size_t length);
+  virtual void OnAfterDraw() {}
+  virtual int Refresh();
+  virtual void RequestData(bool useCache);
+  virtual void PushStock();
+  // The quote list and the ranking view select a market tab and class.
+  virtual int SelectClass(int mainIndex, int classIndex);
+  // A tick of the frame's one-second timer.
+  virtual void OnTimer(unsigned id);
+  virtual void GetCurStock(StockEntry31* out);
+  // Paints every object into a bitmap of the clip box and copies that to
+  // the target at once.
+  virtual void DrawObjects(QPainter& target, const QRect& clipBox);
+  // Detaches every object, sets the welcome caption and copies both lists.
+  virtual void OnInitialUpdate(const StockTable* stocks, const StockList* pages);
+  virtual void SetStocks(const StockTable* stocks, const StockList* pages);
+  virtual void SetPageIndex(const int pageIndex[2]);
+
+  // Messages sent to the view (tab strips send WM_TAB_CHANGED).
+  virtual std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+  // Commands of menus and accelerators; false when the view has none of
+  // that id.
+  virtual bool OnCommand(unsigned id);
+  // Shows a popup menu at the global point and gives the id of the chosen
+  // command, 0 for none.
+  virtual unsigned TrackPopupMenu(QMenu& menu, const QPoint& globalPos);
+  // Timers whose ticks run a callback; one running timer an id.
+  virtual void SetObjectTimer(unsigned id, int elapseMs, TimerProc proc);
+  virtual void KillObjectTimer(unsigned id);
+  // The mouse cursor in client coordinates.
+  virtual POINT GetCursorPos() const;
+
+  // The input handlers, in client coordinates; flags are MK_ flags.
+  void HandleLButtonDown(unsigned flags, int x, int y);
+  void HandleKeyDown(unsigned key, unsigned flags);
+  int OnOpenStockText(const std::string& text);
+
+  void AddObject(CBaseObject* object);
+  void RemoveAllObjects();
+  CBaseObject* ObjectFromPoint(POINT point) const;
+  const std::string& GetTitle() const { return m_strTitle; }
+  void SetTitle(const std::string& title) { m_strTitle = title; }
+  void Activate();
+  // Called by the frame when the view becomes (or stops being) active.
+  void OnMdiActivate(bool active);
+  bool ConsumeKeyUp();
+  void SetSchemeChanged(bool allViews, bool redraw);
+  void ShowStock(const StockEntry31* stock);
+  int ShowStocks(const std::vector<StockEntry31>& stocks);
+  void SetPreviousView(CBaseView* view) { m_pPrevView = view; }
+  void SetViewCursor(Qt::CursorShape shape);
+
+  void OnRanking();
+  void OnMultiStock();
+  void OnAddToUserStocks(int n);
+  void OnAddToUserBlock(int n);
+  void OnUserStockSettings();
+  void OnSaveImage();
+  void OnFullScreen();
+
+  const std::vector<CBaseObject*>& GetObjects() const { return m_Objects; }
+  CSplitter* GetRootObject() const { return m_pRootObject; }
+  const std::string& GetCaption() const { return m_strCaption; }
+  const StockTable& GetStockTable() const { return m_Stocks; }
+  const StockList& GetPageList() const { return m_PageList; }
+  int GetPageMain() const { return m_nPageIndex[0]; }
+  int GetPageSub() const { return m_nPageIndex[1]; }
+  bool IsSchemeChanged() const { return m_bSchemeChanged != 0; }
+  int GetKeyTicks() const { return m_nKeyTicks; }
+  int GetTicksAtLastKey() const { return m_nTicksAtLastKey; }
+
+ protected:
+  // The market tab strip of a quote list view, null in other views.
+  virtual CTabObjEx* GetMarketTabs() { return nullptr; }
+  // A quote list view gives the stock-table index each row shows, in row
+  // order, and its first shown and selected rows; other views false.
+  virtual bool GetQuoteRows(std::vector<int>& stockIndexes, int& firstRow, int& selectedRow);
+  // Asks for the picture file; false when the user cancels.
+  virtual bool AskPicturePath(const std::string& defaultName, std::string& chosen);
+
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+  std::string m_strTitle;
+  int m_nListType = -1;
+  int m_nReserved = 0;
+  QPointer<CBaseView> m_pPrevView;
+  std::vector<CBaseObject*> m_Objects;
+  CSplitter* m_pRootObject = nullptr;
+  std::string m_strCaption;
+  StockTable m_Stocks;
+  StockList m_PageList;
+  int m_nPageIndex[2] = {-1, -1};
+  int m_bSchemeChanged = 1;
+  int m_nKeyTicks = 0;
+  int m_nTicksAtLastKey = 0;
+  int m_bKeyReleased = 1;
+  std::string m_strPicturePath;
+  int m_bSavePicture = 0;
+
+ private:
+  void PlaceRoot();
+  void Destroyed();
+
+  struct ObjectTimer {
+    QTimer* timer;
+    TimerProc proc;
+  };
+  std::map<unsigned, ObjectTimer> m_Timers;
+  bool m_bDestroyed = false;
 };

@@ -1,0 +1,80 @@
+// What a view asks of the main frame: the frame's view list and home view,
+// the views it opens, the quote subscription, the information status bar,
+// the keyboard wizard, and the few quote-list operations that the frame
+// reaches through its home view. The main frame implements it and installs
+// itself with SetMainFrameServices; views find it with GetMainFrameServices
+// (null before the frame exists, when views do without it).
+#pragma once
+
+#include "quillon/market/MarketRecords.h"
+#include "quillon/market/StockList.h"
+#include "quillon/market/StockTable.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CBaseView;
+class QWidget;
+
+// A view to open: its kind and sub-kind (-1 none), the stocks it shows and
+// the list it pages through with its current stock.
+struct ViewRequest {
+  int kind = -1;
+  int sub = -1;
+  StockTable stocks;
+  StockList pages;
+};
+
+class MainFrameServices {
+ public:
+  virtual ~MainFrameServices() = default;
+
+  // The frame's top-level window (full screen acts on it).
+  virtual QWidget* GetFrameWindow() = 0;
+  // Size of the area that holds the views; a view takes it when created
+  // and on activation.
+  virtual void GetViewAreaSize(int& width, int& height) = 0;
+  // The open views, the home view (the quote list) and the active view.
+  virtual std::vector<CBaseView*> GetViews() = 0;
+  virtual CBaseView* GetHomeView() = 0;
+  virtual CBaseView* GetActiveView() = 0;
+  virtual void RemoveView(CBaseView* view) = 0;
+
+  // One realtime subscription for the stocks of all open views.
+  virtual void SubscribeQuotes() = 0;
+  // The text of the information status bar while a view is active.
+  virtual void SetInfoCaption(const std::string& caption) = 0;
+  // The frame's border and caption drawn again.
+  virtual void RepaintFrame() = 0;
+  // Keys a view did not handle, and typed characters (the keyboard wizard).
+  virtual void OnViewKeyDown(unsigned key, unsigned flags) = 0;
+  virtual void OnViewChar(const std::string& text) = 0;
+  // The keyboard wizard's answer (kind, text), as if the wizard chose it.
+  virtual void OnWizardResult(int kind, const std::string& text) = 0;
+
+  // indexKind 3: the Shanghai index, 4: the Shenzhen index.
+  virtual CBaseView* OpenIndexIntraday(int indexKind) = 0;
+  virtual void ShowQuoteBoard(int show) = 0;
+  // Starts the trading client.
+  virtual void OnTrade() = 0;
+  virtual void ShowBlockPartOf(const StockEntry31& stock) = 0;
+  virtual void OpenHomePage() = 0;
+  virtual void OpenRanking(int tab, int item) = 0;
+  virtual void OpenRankingForKey(std::uint8_t market, std::uint8_t classCode) = 0;
+  // The analysis view kind for the stock; 0 when none can be chosen.
+  virtual int ChooseAnalysisView(int& kind, int& sub, const StockEntry31& stock) = 0;
+  virtual CBaseView* OpenView(const ViewRequest& request) = 0;
+
+  // The home quote list: select the stock in its table (false when it is
+  // not there); reload and refresh its list when it shows the user stocks;
+  // show a market or category tab (131: the user stocks).
+  virtual bool SelectStockInHomeList(const StockEntry31& stock) = 0;
+  virtual void ReloadHomeUserStocks() = 0;
+  virtual void SelectHomeMarket(int key) = 0;
+  // The modal user-stock editor; true when the user changed something.
+  virtual bool EditUserStocks() = 0;
+};
+
+void SetMainFrameServices(MainFrameServices* frame);
+MainFrameServices* GetMainFrameServices();
