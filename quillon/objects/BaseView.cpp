@@ -119,6 +119,7 @@ bool IsStockSet(const StockEntry31* stock) {
 
 CBaseView::CBaseView(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_DeleteOnClose);  // views delete themselves once closed
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   if (g_pMainFrame) {

@@ -1,0 +1,492 @@
+#include "quillon/objects/BaseView.h"
+
+#include "platform/CodePage.h"
+#include "platform/qt/Gdi.h"
+#include "quillon/market/DemoMarket.h"
+#include "quillon/market/MarketDirectory.h"
+#include "quillon/market/SharedHelpers.h"
+#include "quillon/objects/BaseObject.h"
+#include "quillon/objects/MainFrameServices.h"
+#include "quillon/objects/Splitter.h"
+#include "quillon/objects/TabObj.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPaintEngine>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The main frame as the views see it, writing down every call.
+class RecordingFrame : public MainFrameServices {
+ public:
+  RecordingFrame() { SetMainFrameServices(this); }
+  ~RecordingFrame() override { SetMainFrameServices(nullptr); }
+
+  std::vector<std::string> calls;
+  std::vector<CBaseView*> views;
+  CBaseView* home = nullptr;
+  CBaseView* active = nullptr;
+  ViewRequest lastRequest;
+  bool homeListHasStock = false;
+
+  QWidget* GetFrameWindow() override { return nullptr; }
+  void GetViewAreaSize(int& width, int& height) override { width = 300, height = 200; }
+  std::vector<CBaseView*> GetViews() override { return views; }
+  CBaseView* GetHomeView() override { return home; }
+  CBaseView* GetActiveView() override { return active; }
+  void RemoveView(CBaseView*) override { calls.push_back("RemoveView"); }
+  void SubscribeQuotes() override { calls.push_back("SubscribeQuotes"); }
+  void SetInfoCaption(const std::string& caption) override { calls.push_back("Caption " + caption); }
+  void RepaintFrame() override { calls.push_back("RepaintFrame"); }
+  void OnViewKeyDown(unsigned key, unsigned) override { calls.push_back("Key " + std::to_string(key)); }
+  void OnViewChar(const std::string& text) override { calls.push_back("Char " + text); }
+  void OnWizardResult(int kind, const std::string& text) override {
+    calls.push_back("Wizard " + std::to_string(kind) + " " + text);
+  }
+  CBaseView* OpenIndexIntraday(int kind) override {
+    calls.push_back("Index " + std::to_string(kind));
+    return nullptr;
+  }
+  void ShowQuoteBoard(int show) override { calls.push_back("QuoteBoard " + std::to_string(show)); }
+  void OnTrade() override { calls.push_back("Trade"); }
+  void ShowBlockPartOf(const StockEntry31&) override { calls.push_back("BlockPartOf"); }
+  void OpenHomePage() override { calls.push_back("HomePage"); }
+  void OpenRanking(int tab, int item) override {
+    calls.push_back("Ranking " + std::to_string(tab) + " " + std::to_string(item));
+  }
+  void OpenRankingForKey(std::uint8_t market, std::uint8_t classCode) override {
+    calls.push_back("RankingForKey " + std::to_string(market) + " " + std::to_string(classCode));
+  }
+  int ChooseAnalysisView(int& kind, int& sub, const StockEntry31&) override {
+    kind = 6;
+    sub = -1;
+    return 1;
+  }
+  CBaseView* OpenView(const ViewRequest& request) override {
+    calls.push_back("OpenView " + std::to_string(request.kind));
+    lastRequest = request;
+    return nullptr;
+  }
+  bool SelectStockInHomeList(const StockEntry31&) override {
+    calls.push_back("SelectInHomeList");
+    return homeListHasStock;
+  }
+  void ReloadHomeUserStocks() override { calls.push_back("ReloadHomeUserStocks"); }
+  void SelectHomeMarket(int key) override { calls.push_back("SelectHomeMarket " + std::to_string(key)); }
+  bool EditUserStocks() override { return true; }
+};
+
+// An object that writes down what reaches it and answers as told.
+class Probe : public CBaseObject {
+ public:
+  Probe(std::string name, std::vector<std::string>& log, RECT rect, int answer = 0)
+      : CBaseObject(nullptr, nullptr), name_(std::move(name)), log_(log), answer_(answer) {
+    MoveTo(&rect);
+  }
+  int reloads = 0;
+  const QPaintDevice* drawnOn = nullptr;
+
+  int OnLButtonDown(unsigned, int, int) override { return Note("click"); }
+  int OnRButtonDown(unsigned, int, int) override { return Note("rclick"); }
+  int OnMouseMove(unsigned, int, int) override { return Note("move"); }
+  int OnKeyDown(unsigned key, unsigned) override { return Note("key " + std::to_string(key)); }
+  void OnReply(const std::uint8_t*, std::size_t) override { Note("reply"); }
+  void OnTimer(unsigned id) override { Note("tick " + std::to_string(id)); }
+  void RequestData(bool) override { Note("request"); }
+  void SetStock(StockEntry31 stock) override {
+    Note("stock");
+    CBaseObject::SetStock(stock);
+  }
+  void ReloadColors() override {
+    ++reloads;
+    CBaseObject::ReloadColors();
+  }
+  void Draw(platform::Dc* dc, const RECT*) override {
+    Note("draw");
+    drawnOn = dc->Painter().device();
+  }
+
+ private:
+  int Note(const std::string& what) {
+    log_.push_back(name_ + " " + what);
+    return answer_;
+  }
+  std::string name_;
+  std::vector<std::string>& log_;
+  int answer_;
+};
+
+// A view of two panes side by side with a draggable bar at x = 200 and
+// three objects: A in the left pane, hidden B and C in the right one.
+class TwoPaneView : public CBaseView {
+ public:
+  TwoPaneView()
+      : a("A", log, RECT{0, 0, 200, 200}), b("B", log, RECT{200, 0, 300, 200}, 1),
+        c("C", log, RECT{200, 0, 300, 200}, 1) {
+    root.SetPanes(1, 2);
+    root.SetPaneInfo(0, CSplitter::kPaneRest, 0, 0);
+    root.SetPaneInfo(1, CSplitter::kPaneDraggable, 100, 50);
+    b.SetVisible(0);
+    AddObject(&a);
+    AddObject(&b);
+    AddObject(&c);
+    SetRootObject(&root);
+  }
+  ~TwoPaneView() override { RemoveAllObjects(); }
+  int paints = 0;
+  std::vector<std::string> log;
+  CSplitter root;
+  Probe a, b, c;
+
+  void DrawObjects(QPainter& target, const QRect& clip) override {
+    ++paints;
+    CBaseView::DrawObjects(target, clip);
+  }
+};
+
+// A paint device that counts what is drawn on it: pictures and the rest.
+class CountingEngine : public QPaintEngine {
+ public:
+  int images = 0, others = 0;
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState&) override {}
+  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { ++images; }
+  void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override { ++images; }
+  void drawRects(const QRect*, int) override { ++others; }
+  void drawRects(const QRectF*, int) override { ++others; }
+  void drawLines(const QLine*, int) override { ++others; }
+  void drawLines(const QLineF*, int) override { ++others; }
+  void drawPath(const QPainterPath&) override { ++others; }
+  void drawPolygon(const QPointF*, int, PolygonDrawMode) override { ++others; }
+  void drawPolygon(const QPoint*, int, PolygonDrawMode) override { ++others; }
+  void drawTextItem(const QPointF&, const QTextItem&) override { ++others; }
+  Type type() const override { return QPaintEngine::User; }
+};
+
+class CountingDevice : public QPaintDevice {
+ public:
+  mutable CountingEngine engine;
+  QPaintEngine* paintEngine() const override { return &engine; }
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth: return 300;
+      case PdmHeight: return 200;
+      case PdmDepth: return 32;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY: return 96;
+      case PdmDevicePixelRatio: return 1;
+      case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+      default: return 0;
+    }
+  }
+};
+
+// Runs the event loop until the condition holds or a second has passed.
+bool WaitUntil(const std::function<bool()>& done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+std::vector<std::string> Take(std::vector<std::string>& log) {
+  std::vector<std::string> taken;
+  taken.swap(log);
+  return taken;
+}
+
+}  // namespace
+
+TEST(BaseView, RoutesClicksKeysRepliesAndTicksToTheRightObjects) {
+  RecordingFrame frame;
+  TwoPaneView view;
+  view.show();
+  QCoreApplication::processEvents();
+  Take(view.log);
+
+  // A click goes to the root's bars first, else to the first visible object under it.
+  view.HandleLButtonDown(MK_LBUTTON, 50, 50);
+  view.HandleLButtonDown(MK_LBUTTON, 250, 50);
+  EXPECT_EQ(Take(view.log), (std::vector<std::string>{"A click", "C click"}));
+  QCoreApplication::postEvent(&view, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(200, 50),
+                                                     view.mapToGlobal(QPointF(200, 50)), Qt::LeftButton,
+                                                     Qt::NoButton, Qt::NoModifier));
+  view.HandleLButtonDown(MK_LBUTTON, 200, 50);  // on the bar: the root drags it
+  EXPECT_TRUE(Take(view.log).empty());
+
+  // Keys and moves go to visible objects until one takes them; the hidden B sees none.
+  view.HandleKeyDown('X', 0);
+  EXPECT_EQ(Take(view.log), (std::vector<std::string>{"A key 88", "C key 88"}));
+  EXPECT_TRUE(frame.calls.empty()) << "C handled the key";
+  QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(&view, &move);
+  EXPECT_EQ(Take(view.log), (std::vector<std::string>{"A move", "C move"}));
+
+  // Replies, ticks, stocks reach every object; data requests only visible ones.
+  const std::uint8_t packet[] = {1, 0, 0x01, 0x06};
+  view.OnReply(packet, sizeof(packet));
+  view.OnTimer(7);
+  EXPECT_EQ(Take(view.log), (std::vector<std::string>{"A reply", "B reply", "C reply", "A tick 7", "B tick 7",
+                                                      "C tick 7"}));
+  EXPECT_EQ(view.GetKeyTicks(), 1);
+  StockEntry31 stock{};
+  stock.key.market = 1;
+  std::memcpy(stock.key.code, "000001", 6);
+  view.ShowStock(&stock);
+  EXPECT_EQ(Take(view.log), (std::vector<std::string>{"A stock", "B stock", "C stock", "A request", "C request"}));
+  EXPECT_EQ(frame.calls, (std::vector<std::string>{"SubscribeQuotes"}));
+}
+
+TEST(BaseView, AQuotePushUpdatesTheViewsStocksBeforeTheObjectsSeeIt) {
+  DemoMarket demo;
+  demo.Advance();
+  TwoPaneView view;
+  const StockEntry31 stock = demo.GetStocks().GetStocks()[3];
+  view.ShowStock(&stock);
+  const std::vector<std::uint8_t> reply = demo.BuildRealtimeReply({stock.key}, 5);
+  view.OnReply(reply.data(), reply.size());
+  QuoteRecord129 quote;
+  view.GetStockTable().GetQuote(quote, 0);
+  QuotePushEntry expected;
+  ASSERT_TRUE(demo.GetPushEntry(stock.key, expected));
+  EXPECT_EQ(std::memcmp(&quote, &expected.quote, sizeof(quote)), 0);
+  // A push whose count runs past its bytes changes nothing.
+  std::vector<std::uint8_t> cut(reply.begin(), reply.end() - 10);
+  view.ShowStock(&stock);
+  view.OnReply(cut.data(), cut.size());
+  view.GetStockTable().GetQuote(quote, 0);
+  EXPECT_NE(std::memcmp(&quote, &expected.quote, sizeof(quote)), 0);
+}
+
+TEST(BaseView, TheFramesKeysRunFirstAndUnhandledKeysGoToTheFrame) {
+  RecordingFrame frame;
+  TwoPaneView view;
+  view.HandleKeyDown(VK_F3, 0);  // C takes it, and still the index view opens
+  view.HandleKeyDown(VK_F12, 0);
+  EXPECT_EQ(frame.calls, (std::vector<std::string>{"Index 3", "Trade"}));
+  frame.calls.clear();
+  view.c.SetVisible(0);
+  view.HandleKeyDown(VK_F6, 0);
+  EXPECT_EQ(frame.calls, (std::vector<std::string>{"QuoteBoard 1", "Key 117"}));
+}
+
+TEST(BaseView, EscapeClosesOtherViewsButNotTheHomeViewAndBringsBackThePreviousOne) {
+  RecordingFrame frame;
+  auto* home = new TwoPaneView;
+  auto* other = new TwoPaneView;
+  home->c.SetVisible(0);
+  other->c.SetVisible(0);
+  frame.home = home;
+  QPointer<CBaseView> homeAlive(home), otherAlive(other);
+
+  other->SetPreviousView(home);
+  home->SetTitle("home");
+  other->HandleKeyDown(VK_ESCAPE, 0);
+  EXPECT_EQ(frame.calls, (std::vector<std::string>{"RemoveView"}));
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(otherAlive.isNull());
+  EXPECT_EQ(home->windowTitle(), "home");
+
+  frame.calls.clear();
+  auto* previous = new TwoPaneView;
+  previous->SetTitle("before");
+  home->SetPreviousView(previous);
+  home->HandleKeyDown(VK_ESCAPE, 0);
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(homeAlive.isNull());
+  EXPECT_TRUE(frame.calls.empty());
+  EXPECT_EQ(previous->windowTitle(), "before");
+  delete previous;
+  delete home;
+}
+
+TEST(BaseView, HotKeyCodesPostTheirFunctionKey) {
+  const struct {
+    const char* code;
+    unsigned key;
+  } cases[] = {{"01", VK_F1}, {"02", VK_F2}, {"08", VK_F8}, {"09", VK_F2}, {"10", VK_F10},
+               {"11", 0},     {"1", 0},      {"", 0},       {"010", 0}};
+  for (const auto& c : cases) EXPECT_EQ(HotKeyOfCode(c.code), c.key) << c.code;
+
+  RecordingFrame frame;
+  TwoPaneView view;
+  view.c.SetVisible(0);
+  view.OnHotKey("09");
+  view.OnHotKey("11");
+  EXPECT_TRUE(frame.calls.empty()) << "posted, not handled at once";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frame.calls, (std::vector<std::string>{"Key 113"}));
+}
+
+TEST(BaseView, PaintsEveryObjectOffScreenAndCopiesItInOneBlit) {
+  TwoPaneView view;
+  CountingDevice device;
+  {
+    QPainter painter(&device);
+    view.DrawObjects(painter, QRect(0, 0, 300, 200));
+  }
+  EXPECT_EQ(device.engine.images, 1);
+  EXPECT_EQ(device.engine.others, 0);
+  EXPECT_EQ(Take(view.log), (std::vector<std::string>{"A draw", "C draw"}));
+  EXPECT_NE(view.a.drawnOn, nullptr);
+  EXPECT_NE(view.a.drawnOn, &device);
+}
+
+TEST(BaseView, ASchemeChangeReloadsEveryObjectAndPaintsOnceMore) {
+  TwoPaneView view;
+  view.show();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view.IsSchemeChanged());
+  EXPECT_EQ(view.b.reloads, 1) << "hidden objects reload too";
+
+  RecordingFrame frame;
+  TwoPaneView other;
+  frame.views = {&other};
+  QCoreApplication::processEvents();
+  other.SetSchemeChanged(false, false);
+  view.paints = 0;
+  view.SetSchemeChanged(true, true);
+  EXPECT_TRUE(other.IsSchemeChanged()) << "every open view";
+  WaitUntil([&] { return view.paints >= 2; });
+  EXPECT_EQ(view.paints, 2);
+  EXPECT_EQ(view.a.reloads, 2);
+  EXPECT_EQ(view.b.reloads, 2);
+}
+
+TEST(BaseView, OpenStockTextOpensTheStockOrSelectsItInTheHomeList) {
+  const DemoMarket demo;
+  for (int market : {0, 1}) {
+    auto table = std::make_unique<MarketTable>();
+    const std::vector<uint8_t>& image = demo.GetMarketInit(market);
+    ASSERT_TRUE(table->LoadFromReply(image.data(), image.size(), GetProgramFolder()));
+    GetMarketDirectory().AddMarket(std::move(table));
+  }
+  const StockEntry31 stock = demo.GetStocks().GetStocks()[5];
+  const std::string name = platform::AnsiToUtf8(std::string(stock.name, strnlen(stock.name, 8)));
+  const std::string code(stock.key.code, 6);
+
+  RecordingFrame frame;
+  TwoPaneView view;
+  view.SetPageIndex(std::array<int, 2>{5, -1}.data());
+  EXPECT_EQ(view.OnOpenStockText(code), 0);
+  EXPECT_EQ(view.OnOpenStockText(code + "\t"), 0);
+  EXPECT_EQ(view.OnOpenStockText(code + "\t不存在的股票"), 0);
+  EXPECT_TRUE(frame.calls.empty());
+
+  frame.home = frame.active = &view;
+  frame.homeListHasStock = true;
+  EXPECT_EQ(view.WindowProc(WM_OPEN_STOCK_TEXT, 0, reinterpret_cast<std::intptr_t>((code + "\t" + name).c_str())), 1);
+  EXPECT_EQ(frame.calls, (std::vector<std::string>{"SelectInHomeList"}));
+
+  frame.calls.clear();
+  frame.homeListHasStock = false;
+  EXPECT_EQ(view.OnOpenStockText(code + "\t" + name), 1);
+  EXPECT_EQ(frame.calls, (std::vector<std::string>{"SelectInHomeList", "OpenView 6"}));
+  const ViewRequest& request = frame.lastRequest;
+  EXPECT_EQ(request.stocks.GetCount(), 1);
+  const StockTable* classTable = GetMarketDirectory().GetStockTable(stock.key.market, stock.key.classCode);
+  ASSERT_NE(classTable, nullptr);
+  EXPECT_EQ(request.pages.GetCount(), classTable->GetCount());
+  StockEntry31 current;
+  ASSERT_TRUE(request.pages.GetCurrent(current));
+  EXPECT_EQ(std::memcmp(&current.key, &stock.key, sizeof(StockKey)), 0);
+  GetMarketDirectory().Clear();
+}
+
+namespace {
+
+// A quote list: its rows show the view's stocks in reverse order, and its
+// market tabs are a market (key 1) and the user stocks (131).
+class QuoteListView : public TwoPaneView {
+ public:
+  QuoteListView() : tabs(this) {
+    tabs.AddTab(0, "深圳", 1);
+    tabs.AddTab(0, "A股", 1);
+    tabs.AddTab(1, "自选", 131);
+    std::vector<StockEntry31> stocks(3);
+    for (int i = 0; i < 3; ++i) stocks[i].key.code[0] = static_cast<char>('a' + i);
+    m_Stocks.SetStocks(stocks);
+  }
+  CTabObjEx tabs;
+  std::vector<int> selectCalls;
+  int SelectClass(int mainIndex, int classIndex) override {
+    selectCalls.push_back(mainIndex * 1000 + classIndex);
+    return 1;
+  }
+  void GetCurStock(StockEntry31* out) override {
+    out->key.market = 0;
+    out->key.classCode = 4;
+  }
+
+ protected:
+  CTabObjEx* GetMarketTabs() override { return &tabs; }
+  bool GetQuoteRows(std::vector<int>& rows, int& first, int& selected) override {
+    rows = {2, 1, 0, 7};  // a row beyond the stocks is left out
+    first = 1;
+    selected = 1;
+    return true;
+  }
+};
+
+}  // namespace
+
+TEST(BaseView, RankingAndMultiStockReadTheQuoteListsTabsAndRows) {
+  RecordingFrame frame;
+  QuoteListView list;
+  list.tabs.SelectTab(0, 1, -1);
+  list.OnCommand(ID_RANKING);
+  list.tabs.SelectTab(1, 0, -1);
+  list.OnCommand(ID_RANKING);
+  list.OnCommand(ID_MULTI_STOCK);
+  EXPECT_EQ(frame.calls, (std::vector<std::string>{"Ranking 0 1", "RankingForKey 0 4", "OpenView 3"}));
+  const StockList& pages = frame.lastRequest.pages;
+  ASSERT_EQ(pages.GetCount(), 3);
+  EXPECT_EQ(pages.GetStocks()[0].key.code[0], 'c');
+  EXPECT_EQ(pages.GetCurrentIndex(), 2);
+  EXPECT_EQ(frame.lastRequest.stocks.GetCount(), 0);
+
+  // Other views page through a copy of their own list.
+  TwoPaneView view;
+  StockList own;
+  own.AddStock(StockEntry31{});
+  own.SetCurrentIndex(0);
+  view.SetStocks(nullptr, &own);
+  view.OnCommand(ID_MULTI_STOCK);
+  EXPECT_EQ(frame.lastRequest.pages.GetCount(), 1);
+
+  // The tab strip's menu commands select through the view.
+  list.selectCalls.clear();
+  EXPECT_TRUE(list.OnCommand(ID_TAB_ITEM_FIRST + 3));
+  EXPECT_EQ(list.selectCalls, (std::vector<int>{-1000 + 3}));
+}
+
+TEST(BaseView, PicturePathsKeepATypedExtension) {
+  const struct {
+    const char* chosen;
+    const char* path;
+  } cases[] = {{"/tmp/600000", "/tmp/600000.bmp"},
+               {"/tmp/600000.bmp", "/tmp/600000.bmp"},
+               {"/tmp/chart.png", "/tmp/chart.png"},
+               {"/tmp/a.dir/chart", "/tmp/a.dir/chart.bmp"}};
+  for (const auto& c : cases) EXPECT_EQ(PicturePathOf(c.chosen), c.path) << c.chosen;
+}
