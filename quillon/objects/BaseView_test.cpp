@@ -12,10 +12,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPaintEngine>
 #include <QPointer>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -41,7 +43,8 @@ class RecordingFrame : public MainFrameServices {
   ViewRequest lastRequest;
   bool homeListHasStock = false;
 
-  QWidget* GetFrameWindow() override { return nullptr; }
+  QWidget* window = nullptr;
+  QWidget* GetFrameWindow() override { return window; }
   void GetViewAreaSize(int& width, int& height) override { width = 300, height = 200; }
   std::vector<CBaseView*> GetViews() override { return views; }
   CBaseView* GetHomeView() override { return home; }
@@ -489,4 +492,69 @@ TEST(BaseView, PicturePathsKeepATypedExtension) {
                {"/tmp/chart.png", "/tmp/chart.png"},
                {"/tmp/a.dir/chart", "/tmp/a.dir/chart.bmp"}};
   for (const auto& c : cases) EXPECT_EQ(PicturePathOf(c.chosen), c.path) << c.chosen;
+}
+
+namespace {
+
+// Answers the save dialog with a path chosen by the test.
+class SavingView : public TwoPaneView {
+ public:
+  std::string answer;
+  std::string offeredName;
+  void GetCurStock(StockEntry31* out) override { std::memcpy(out->key.code, "600000", 6); }
+
+ protected:
+  bool AskPicturePath(const std::string& defaultName, std::string& chosen) override {
+    offeredName = defaultName;
+    chosen = answer;
+    return !answer.empty();
+  }
+};
+
+}  // namespace
+
+TEST(BaseView, SaveImageWritesThePictureAfterTheNextPaint) {
+  SavingView view;
+  view.show();
+  QCoreApplication::processEvents();
+  const std::string path = GetProgramFolder() + "chart";
+  view.answer = path;
+  EXPECT_TRUE(view.OnCommand(ID_SAVE_IMAGE));
+  EXPECT_EQ(view.offeredName, "600000.bmp");
+  EXPECT_TRUE(WaitUntil([&] { return QFile::exists(QString::fromStdString(path + ".bmp")); }));
+  QFile file(QString::fromStdString(path + ".bmp"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.read(2), "BM");
+}
+
+TEST(BaseView, ActivationKeyReleaseAndFullScreen) {
+  RecordingFrame frame;
+  TwoPaneView view;
+  view.SetTitle("上证指数");
+  view.OnMdiActivate(true);
+  EXPECT_EQ(frame.calls, (std::vector<std::string>{"Caption ", "RepaintFrame", "SubscribeQuotes"}));
+  EXPECT_EQ(view.windowTitle(), "上证指数");
+
+  // A fresh key press is told from key repeat by the release between them.
+  view.OnTimer(1);
+  view.OnTimer(1);
+  EXPECT_TRUE(view.ConsumeKeyUp());
+  EXPECT_EQ(view.GetTicksAtLastKey(), 2);
+  EXPECT_FALSE(view.ConsumeKeyUp());
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+  QCoreApplication::sendEvent(&view, &release);
+  EXPECT_TRUE(view.ConsumeKeyUp());
+
+  // Full screen takes the frame's border away and covers the screen; the
+  // second toggle gives back both.
+  QWidget window;
+  window.setGeometry(20, 30, 320, 240);
+  window.show();
+  frame.window = &window;
+  view.OnCommand(ID_FULL_SCREEN);
+  EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(window.geometry(), window.screen()->geometry());
+  view.OnCommand(ID_FULL_SCREEN);
+  EXPECT_FALSE(window.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(window.geometry(), QRect(20, 30, 320, 240));
 }
