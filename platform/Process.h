@@ -1,0 +1,27 @@
+// Starting other programs, and opening documents and web pages with the
+// desktop's program for them. No shell is involved: every argument reaches
+// the program exactly as given, whatever blanks, quotes or shell signs it
+// holds.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Starts `program` with `args` (argv[1] onwards) and returns at once; the
+// child is reaped in the background when it ends. A program name without a
+// slash is looked up in PATH. False when it cannot be started.
+bool StartProgram(const std::string& program, const std::vector<std::string>& args);
+
+// Starts `program` like StartProgram and waits for it to end. Returns its
+// exit code, or 128 + the signal number when a signal ended it; nullopt
+// when it could not be started.
+std::optional<int> RunProgram(const std::string& program, const std::vector<std::string>& args);
+
+// Opens a file or a web address with the desktop's program for it
+// (xdg-open). Returns when the opener was started, without waiting for it.
+bool OpenDocument(const std::string& pathOrUrl);
+
+}  // namespace platform

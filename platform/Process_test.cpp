@@ -1,0 +1,83 @@
+#include "platform/Process.h"
+
+#include "platform/testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::RunProgram;
+
+// Arguments that a shell would split, unquote or expand.
+const std::vector<std::string> kTrickyArgs = {
+    "two words", "\"double quoted\"", "it's", "$(touch pwned)", "; echo no", "*", "", "a\\b",
+    "C:\\Program Files\\岚曜\\REG.INI"};
+
+// The child prints each argument on its own line into the file after -c's
+// script; "$@" hands them over untouched.
+constexpr const char* kPrintArgs = "printf '%s\\n' \"$@\" > \"$0\"";
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Lines(const std::vector<std::string>& parts) {
+  std::string text;
+  for (const std::string& part : parts) text += part + "\n";
+  return text;
+}
+
+TEST(Process, ArgumentsReachTheChildUnchanged) {
+  const std::string dir = hollis::test::MakeTempDir("args");
+  const std::string out = dir + "/args.txt";
+  std::vector<std::string> args = {"-c", kPrintArgs, out};
+  args.insert(args.end(), kTrickyArgs.begin(), kTrickyArgs.end());
+  // A program name without a slash is looked up in PATH.
+  EXPECT_EQ(RunProgram("sh", args), 0);
+  EXPECT_EQ(ReadAll(out), Lines(kTrickyArgs));
+  EXPECT_FALSE(std::filesystem::exists("pwned"));
+}
+
+TEST(Process, RunReturnsTheExitCode) {
+  EXPECT_EQ(RunProgram("/bin/sh", {"-c", "exit 7"}), 7);
+  EXPECT_EQ(RunProgram("/bin/sh", {"-c", "exit 0"}), 0);
+  EXPECT_EQ(RunProgram("/bin/sh", {"-c", "kill -TERM $$"}), 128 + SIGTERM);
+  EXPECT_EQ(RunProgram("/no/such/program", {}), std::nullopt);
+  EXPECT_FALSE(platform::StartProgram("/no/such/program", {}));
+}
+
+// OpenDocument hands the target to xdg-open as one argument. A stand-in
+// xdg-open early in PATH writes its arguments into a FIFO; reading the FIFO
+// to its end waits for it without a sleep.
+TEST(Process, OpenDocumentPassesTheTargetWhole) {
+  const std::string dir = hollis::test::MakeTempDir("open");
+  const std::string fifo = dir + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  {
+    std::ofstream script(dir + "/xdg-open");
+    script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << fifo << "'\n";
+  }
+  ASSERT_EQ(chmod((dir + "/xdg-open").c_str(), 0700), 0);
+  const std::string savedPath = std::getenv("PATH");
+  setenv("PATH", (dir + ":" + savedPath).c_str(), 1);
+
+  const std::string target = "/tmp/a report \"final\" $(id).pdf";
+  const bool started = platform::OpenDocument(target);
+  setenv("PATH", savedPath.c_str(), 1);
+  ASSERT_TRUE(started);
+  EXPECT_EQ(ReadAll(fifo), "1\n" + target + "\n");
+}
+
+}  // namespace

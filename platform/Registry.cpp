@@ -1,0 +1,513 @@
+#include "platform/Registry.h"
+
+#include "platform/PrivateFolder.h"
+#include "platform/Trace.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <pwd.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <utility>
+
+namespace platform {
+namespace {
+
+// Schema. Keys form a tree through `parent`; the root (the current user's
+// tree) is the row with id 1. AUTOINCREMENT keeps ids of deleted keys from
+// being handed out again, so an open key whose row is gone is reported as
+// deleted instead of silently addressing a newer key. NOCASE folds ASCII
+// letters only, which is the matching that key and value names need; the
+// name column keeps the spelling first written. Value rows are enumerated in
+// rowid order, the order they were first written.
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS keys(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  parent INTEGER NOT NULL,
+  name TEXT NOT NULL COLLATE NOCASE,
+  UNIQUE(parent, name));
+CREATE TABLE IF NOT EXISTS vals(
+  key INTEGER NOT NULL,
+  name TEXT NOT NULL COLLATE NOCASE,
+  type INTEGER NOT NULL,
+  data BLOB NOT NULL,
+  UNIQUE(key, name));
+INSERT OR IGNORE INTO keys(id, parent, name) VALUES(1, 0, '');
+)sql";
+
+constexpr int64_t kRootId = 1;
+// How long a writer waits for another process's transaction to end.
+constexpr int kBusyTimeoutMs = 30000;
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && *home) return home;
+  const passwd* entry = getpwuid(getuid());
+  return entry && entry->pw_dir ? entry->pw_dir : "";
+}
+
+// The process's one connection to the store, with its prepared statements.
+// A connection never crosses fork(): a child opens its own. It is reopened
+// when HOLLIS_REGISTRY names another file.
+class Store {
+ public:
+  // Runs `body(store)` under the store's lock; kRegIoFailed when the store
+  // cannot be opened.
+  template <typename Body>
+  static RegResult With(Body&& body) {
+    std::lock_guard lock(Mutex());
+    Store* store = Current();
+    if (!store) return kRegIoFailed;
+    return body(*store);
+  }
+
+  // A cached statement for a literal SQL text, reset and unbound.
+  sqlite3_stmt* Statement(const char* sql) {
+    auto found = statements_.find(sql);
+    if (found != statements_.end()) return found->second;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
+        SQLITE_OK) {
+      Fail("prepare");
+      return nullptr;
+    }
+    statements_.emplace(sql, statement);
+    return statement;
+  }
+
+  bool Exec(const char* sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    Fail(sql);
+    return false;
+  }
+
+  void Fail(const char* what) const {
+    Trace("registry %s: %s: %s", path_.c_str(), what, sqlite3_errmsg(db_));
+  }
+
+  int64_t Changes() const { return sqlite3_changes64(db_); }
+  int64_t LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+
+ private:
+  static std::mutex& Mutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+
+  Store(sqlite3* db, std::string path) : db_(db), path_(std::move(path)), pid_(getpid()) {}
+
+  ~Store() {
+    for (auto& entry : statements_) sqlite3_finalize(entry.second);
+    sqlite3_close(db_);
+  }
+
+  static Store* Current() {
+    static Store* current = nullptr;
+    const std::string path = RegistryFilePath();
+    if (current && current->pid_ != getpid()) {
+      // Inherited through fork(): the parent still owns that connection and
+      // its locks, so it is left alone, not closed.
+      current = nullptr;
+    }
+    if (current && current->path_ != path) {
+      delete current;
+      current = nullptr;
+    }
+    if (!current) current = Open(path);
+    return current;
+  }
+
+  static Store* Open(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !CreatePrivateFolders(path.substr(0, slash))) {
+      Trace("registry %s: cannot create its folder", path.c_str());
+      return nullptr;
+    }
+    // The store is the user's own: create the file private before SQLite
+    // creates it with the default mode.
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) close(fd);
+
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+      Trace("registry %s: cannot open: %s", path.c_str(), db ? sqlite3_errmsg(db) : "no memory");
+      sqlite3_close(db);
+      return nullptr;
+    }
+    auto* store = new Store(db, path);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // WAL lets readers run beside a writer; NORMAL sync is safe with WAL.
+    if (!store->Exec("PRAGMA journal_mode=WAL") || !store->Exec("PRAGMA synchronous=NORMAL") ||
+        !store->Exec("BEGIN IMMEDIATE")) {
+      delete store;
+      return nullptr;
+    }
+    if (!store->Exec(kSchema) || !store->Exec("COMMIT")) {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      delete store;
+      return nullptr;
+    }
+    return store;
+  }
+
+  sqlite3* db_;
+  std::string path_;
+  pid_t pid_;
+  std::unordered_map<const char*, sqlite3_stmt*> statements_;
+};
+
+// One use of a cached statement: binds, steps, reads columns, and resets
+// the statement when it goes out of scope.
+class Query {
+ public:
+  Query(Store& store, const char* sql) : store_(store), statement_(store.Statement(sql)) {}
+  ~Query() {
+    if (!statement_) return;
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+
+  Query& Bind(int index, int64_t value) {
+    if (statement_) sqlite3_bind_int64(statement_, index, value);
+    return *this;
+  }
+  Query& Bind(int index, std::string_view text) {
+    if (statement_) sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
+                                      SQLITE_TRANSIENT);
+    return *this;
+  }
+  Query& BindBlob(int index, const void* data, size_t size) {
+    // A null pointer would bind NULL; an empty value must stay a blob.
+    static const char kEmpty = 0;
+    if (statement_) sqlite3_bind_blob64(statement_, index, size ? data : &kEmpty, size,
+                                        SQLITE_TRANSIENT);
+    return *this;
+  }
+
+  // SQLITE_ROW, SQLITE_DONE, or an error (traced).
+  int Step() {
+    if (!statement_) return SQLITE_ERROR;
+    const int rc = sqlite3_step(statement_);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) store_.Fail(sqlite3_sql(statement_));
+    return rc;
+  }
+
+  int64_t Int(int column) const { return sqlite3_column_int64(statement_, column); }
+  std::string Text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    const int size = sqlite3_column_bytes(statement_, column);
+    return text ? std::string(text, static_cast<size_t>(size)) : std::string();
+  }
+  std::vector<uint8_t> Blob(int column) const {
+    const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(statement_, column));
+    const int size = sqlite3_column_bytes(statement_, column);
+    return data ? std::vector<uint8_t>(data, data + size) : std::vector<uint8_t>();
+  }
+
+ private:
+  Store& store_;
+  sqlite3_stmt* statement_;
+};
+
+// A transaction, rolled back unless committed. A write transaction begins
+// IMMEDIATE: it takes the write lock at once (waiting out other writers), so
+// what it reads cannot be changed by another process before it writes. A
+// read transaction only pins one snapshot and never waits for writers.
+class Transaction {
+ public:
+  enum Kind { kRead, kWrite };
+  Transaction(Store& store, Kind kind)
+      : store_(store), open_(store.Exec(kind == kWrite ? "BEGIN IMMEDIATE" : "BEGIN")) {}
+  ~Transaction() {
+    if (open_) store_.Exec("ROLLBACK");
+  }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  bool ok() const { return open_; }
+  RegResult Commit() {
+    open_ = false;
+    return store_.Exec("COMMIT") ? kRegSuccess : kRegIoFailed;
+  }
+
+ private:
+  Store& store_;
+  bool open_;
+};
+
+std::vector<std::string_view> SplitPath(std::string_view path) {
+  std::vector<std::string_view> parts;
+  while (!path.empty()) {
+    const size_t end = path.find('\\');
+    const std::string_view part = path.substr(0, end);
+    if (!part.empty()) parts.push_back(part);
+    if (end == std::string_view::npos) break;
+    path.remove_prefix(end + 1);
+  }
+  return parts;
+}
+
+// kRegSuccess when the key row exists, kRegKeyDeleted when it is gone.
+RegResult KeyState(Store& store, int64_t id) {
+  Query query(store, "SELECT 1 FROM keys WHERE id = ?1");
+  const int rc = query.Bind(1, id).Step();
+  if (rc == SQLITE_ROW) return kRegSuccess;
+  return rc == SQLITE_DONE ? kRegKeyDeleted : kRegIoFailed;
+}
+
+// The result for a lookup that found no row under key `id`: `missing` when
+// the key still exists, else kRegKeyDeleted.
+RegResult MissingUnder(Store& store, int64_t id, RegResult missing) {
+  const RegResult state = KeyState(store, id);
+  return state == kRegSuccess ? missing : state;
+}
+
+// Walks `path` down from key `start`, creating missing keys when `create`.
+// The caller holds a transaction.
+RegResult Walk(Store& store, int64_t start, std::string_view path, bool create, int64_t& id) {
+  RegResult state = KeyState(store, start);
+  if (state != kRegSuccess) return state;
+  id = start;
+  for (std::string_view part : SplitPath(path)) {
+    Query find(store, "SELECT id FROM keys WHERE parent = ?1 AND name = ?2");
+    const int rc = find.Bind(1, id).Bind(2, part).Step();
+    if (rc == SQLITE_ROW) {
+      id = find.Int(0);
+      continue;
+    }
+    if (rc != SQLITE_DONE) return kRegIoFailed;
+    if (!create) return kRegNotFound;
+    Query insert(store, "INSERT INTO keys(parent, name) VALUES(?1, ?2)");
+    if (insert.Bind(1, id).Bind(2, part).Step() != SQLITE_DONE) return kRegIoFailed;
+    id = store.LastInsertId();
+  }
+  return kRegSuccess;
+}
+
+// Deletes the key `id`, its values and every key and value below it.
+RegResult DeleteTree(Store& store, int64_t id) {
+  Query values(store, R"sql(
+    WITH RECURSIVE tree(id) AS (
+      SELECT ?1 UNION ALL SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id)
+    DELETE FROM vals WHERE key IN tree)sql");
+  if (values.Bind(1, id).Step() != SQLITE_DONE) return kRegIoFailed;
+  Query keys(store, R"sql(
+    WITH RECURSIVE tree(id) AS (
+      SELECT ?1 UNION ALL SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id)
+    DELETE FROM keys WHERE id IN tree)sql");
+  return keys.Bind(1, id).Step() == SQLITE_DONE ? kRegSuccess : kRegIoFailed;
+}
+
+// Finds the subkey at `path` below `parent` and deletes it: with everything
+// below it when `recurse`, else only when it has no subkeys.
+RegResult DeleteKey(int64_t parent, std::string_view path, bool recurse) {
+  if (parent == 0) return kRegInvalidHandle;
+  if (SplitPath(path).empty()) return kRegInvalidParameter;
+  return Store::With([&](Store& store) {
+    Transaction transaction(store, Transaction::kWrite);
+    if (!transaction.ok()) return kRegIoFailed;
+    int64_t id = 0;
+    RegResult result = Walk(store, parent, path, false, id);
+    if (result != kRegSuccess) return result;
+    if (!recurse) {
+      Query children(store, "SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1");
+      const int rc = children.Bind(1, id).Step();
+      if (rc == SQLITE_ROW) return kRegAccessDenied;
+      if (rc != SQLITE_DONE) return kRegIoFailed;
+    }
+    result = DeleteTree(store, id);
+    return result == kRegSuccess ? transaction.Commit() : result;
+  });
+}
+
+// One entry of an enumeration under key `id`: `sql` selects the name and a
+// type (?1 the key, ?2 the index).
+RegResult NameAt(int64_t id, uint32_t index, const char* sql, std::string& name, RegType* type) {
+  if (id == 0) return kRegInvalidHandle;
+  return Store::With([&](Store& store) {
+    Query query(store, sql);
+    const int rc = query.Bind(1, id).Bind(2, static_cast<int64_t>(index)).Step();
+    if (rc == SQLITE_DONE) return MissingUnder(store, id, kRegNoMoreItems);
+    if (rc != SQLITE_ROW) return kRegIoFailed;
+    name = query.Text(0);
+    if (type) *type = static_cast<RegType>(query.Int(1));
+    return kRegSuccess;
+  });
+}
+
+// A whole enumeration under key `id`: the names that `sql` selects.
+std::vector<std::string> Names(int64_t id, const char* sql) {
+  std::vector<std::string> names;
+  if (id == 0) return names;
+  Store::With([&](Store& store) {
+    Query query(store, sql);
+    query.Bind(1, id);
+    while (query.Step() == SQLITE_ROW) names.push_back(query.Text(0));
+    return kRegSuccess;
+  });
+  return names;
+}
+
+}  // namespace
+
+std::string RegistryFilePath() {
+  const char* path = std::getenv("HOLLIS_REGISTRY");
+  if (path && *path) return path;
+  return HomeFolder() + "/.config/hollis/registry.sqlite";
+}
+
+RegKey::RegKey(RegKey&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+
+RegKey& RegKey::operator=(RegKey&& other) noexcept {
+  id_ = std::exchange(other.id_, 0);
+  return *this;
+}
+
+RegKey::~RegKey() = default;
+
+void RegKey::Close() { id_ = 0; }
+
+RegResult RegKey::Resolve(int64_t start, std::string_view path, bool create) {
+  if (start == 0) return kRegInvalidHandle;
+  int64_t id = 0;
+  const RegResult result = Store::With([&](Store& store) {
+    Transaction transaction(store, create ? Transaction::kWrite : Transaction::kRead);
+    if (!transaction.ok()) return kRegIoFailed;
+    const RegResult walked = Walk(store, start, path, create, id);
+    return walked == kRegSuccess ? transaction.Commit() : walked;
+  });
+  Close();
+  if (result == kRegSuccess) id_ = id;
+  return result;
+}
+
+RegResult RegKey::Create(RegRoot, std::string_view path) { return Resolve(kRootId, path, true); }
+RegResult RegKey::Create(const RegKey& parent, std::string_view path) {
+  return Resolve(parent.id_, path, true);
+}
+RegResult RegKey::Open(RegRoot, std::string_view path) { return Resolve(kRootId, path, false); }
+RegResult RegKey::Open(const RegKey& parent, std::string_view path) {
+  return Resolve(parent.id_, path, false);
+}
+
+RegResult RegKey::SetValue(std::string_view name, RegType type, const void* data, size_t size) {
+  if (!IsOpen()) return kRegInvalidHandle;
+  if (!data && size) return kRegInvalidParameter;
+  return Store::With([&](Store& store) {
+    // One statement, so it is atomic on its own: the value is written only
+    // while its key exists, and a rewrite keeps the name's first spelling
+    // and its place in the enumeration.
+    Query upsert(store, R"sql(
+      INSERT INTO vals(key, name, type, data)
+        SELECT ?1, ?2, ?3, ?4 WHERE EXISTS (SELECT 1 FROM keys WHERE id = ?1)
+      ON CONFLICT(key, name) DO UPDATE SET type = excluded.type, data = excluded.data)sql");
+    upsert.Bind(1, id_).Bind(2, name).Bind(3, static_cast<int64_t>(type)).BindBlob(4, data, size);
+    if (upsert.Step() != SQLITE_DONE) return kRegIoFailed;
+    return store.Changes() > 0 ? kRegSuccess : kRegKeyDeleted;
+  });
+}
+
+RegResult RegKey::QueryValue(std::string_view name, RegType& type,
+                             std::vector<uint8_t>& data) const {
+  if (!IsOpen()) return kRegInvalidHandle;
+  return Store::With([&](Store& store) {
+    Query query(store, "SELECT type, data FROM vals WHERE key = ?1 AND name = ?2");
+    const int rc = query.Bind(1, id_).Bind(2, name).Step();
+    if (rc == SQLITE_DONE) return MissingUnder(store, id_, kRegNotFound);
+    if (rc != SQLITE_ROW) return kRegIoFailed;
+    type = static_cast<RegType>(query.Int(0));
+    data = query.Blob(1);
+    return kRegSuccess;
+  });
+}
+
+RegResult RegKey::SetStringValue(std::string_view name, std::string_view text) {
+  std::string bytes(text);
+  bytes.push_back('\0');
+  return SetValue(name, RegType::String, bytes.data(), bytes.size());
+}
+
+RegResult RegKey::QueryStringValue(std::string_view name, std::string& text,
+                                   size_t maxBytes) const {
+  RegType type = RegType::None;
+  std::vector<uint8_t> data;
+  const RegResult result = QueryValue(name, type, data);
+  if (result != kRegSuccess) return result;
+  if (type != RegType::String) return kRegInvalidData;
+  if (data.size() > maxBytes) return kRegMoreData;
+  const auto* bytes = reinterpret_cast<const char*>(data.data());
+  text.assign(bytes, strnlen(bytes, data.size()));
+  return kRegSuccess;
+}
+
+RegResult RegKey::SetDWORDValue(std::string_view name, uint32_t value) {
+  const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+  return SetValue(name, RegType::Dword, bytes, sizeof bytes);
+}
+
+RegResult RegKey::QueryDWORDValue(std::string_view name, uint32_t& value) const {
+  RegType type = RegType::None;
+  std::vector<uint8_t> data;
+  const RegResult result = QueryValue(name, type, data);
+  if (result != kRegSuccess) return result;
+  if (type != RegType::Dword || data.size() != 4) return kRegInvalidData;
+  value = data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24;
+  return kRegSuccess;
+}
+
+RegResult RegKey::SetBinaryValue(std::string_view name, const void* data, size_t size) {
+  return SetValue(name, RegType::Binary, data, size);
+}
+
+RegResult RegKey::QueryBinaryValue(std::string_view name, std::vector<uint8_t>& data) const {
+  RegType type = RegType::None;
+  std::vector<uint8_t> bytes;
+  const RegResult result = QueryValue(name, type, bytes);
+  if (result != kRegSuccess) return result;
+  if (type != RegType::Binary) return kRegInvalidData;
+  data = std::move(bytes);
+  return kRegSuccess;
+}
+
+RegResult RegKey::DeleteValue(std::string_view name) {
+  if (!IsOpen()) return kRegInvalidHandle;
+  return Store::With([&](Store& store) {
+    Query erase(store, "DELETE FROM vals WHERE key = ?1 AND name = ?2");
+    if (erase.Bind(1, id_).Bind(2, name).Step() != SQLITE_DONE) return kRegIoFailed;
+    return store.Changes() > 0 ? kRegSuccess : MissingUnder(store, id_, kRegNotFound);
+  });
+}
+
+RegResult RegKey::DeleteSubKey(std::string_view name) { return DeleteKey(id_, name, false); }
+
+RegResult RegKey::RecurseDeleteKey(std::string_view path) { return DeleteKey(id_, path, true); }
+
+RegResult RegKey::EnumKey(uint32_t index, std::string& name) const {
+  return NameAt(id_, index,
+                "SELECT name, 0 FROM keys WHERE parent = ?1 ORDER BY name LIMIT 1 OFFSET ?2", name,
+                nullptr);
+}
+
+RegResult RegKey::EnumValue(uint32_t index, std::string& name, RegType* type) const {
+  return NameAt(id_, index,
+                "SELECT name, type FROM vals WHERE key = ?1 ORDER BY rowid LIMIT 1 OFFSET ?2", name,
+                type);
+}
+
+std::vector<std::string> RegKey::SubKeyNames() const {
+  return Names(id_, "SELECT name FROM keys WHERE parent = ?1 ORDER BY name");
+}
+
+std::vector<std::string> RegKey::ValueNames() const {
+  return Names(id_, "SELECT name FROM vals WHERE key = ?1 ORDER BY rowid");
+}
+
+}  // namespace platform

@@ -1,0 +1,307 @@
+#include "platform/Registry.h"
+
+#include "platform/Process.h"
+#include "platform/testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace platform;
+using Bytes = std::vector<uint8_t>;
+
+Bytes ToBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+// A fresh key for one test, so tests do not see each other's values when
+// the whole executable runs in one process.
+RegKey TestKey(std::string_view name) {
+  RegKey key;
+  RegKey software;
+  EXPECT_EQ(software.Create(RegRoot::CurrentUser, "Software\\Tests"), kRegSuccess);
+  software.RecurseDeleteKey(name);
+  EXPECT_EQ(key.Create(software, name), kRegSuccess);
+  return key;
+}
+
+TEST(Registry, ValuesKeepTheirExactBytesAndType) {
+  RegKey key = TestKey("Exact");
+  const std::string padded = std::string("0021") + std::string(96, '\0');  // fixed 100 bytes
+  const Bytes withNuls = {0, 1, 0, 0xff, 0};
+  ASSERT_EQ(key.SetStringValue("Name", "岚曜版行情"), kRegSuccess);
+  ASSERT_EQ(key.SetValue("Bare", RegType::String, "abc", 3), kRegSuccess);
+  ASSERT_EQ(key.SetValue("BrokerCode", RegType::String, padded.data(), padded.size()), kRegSuccess);
+  ASSERT_EQ(key.SetValue("Empty", RegType::String, std::string(20, '\0').data(), 20), kRegSuccess);
+  ASSERT_EQ(key.SetBinaryValue("Blob", withNuls.data(), withNuls.size()), kRegSuccess);
+  ASSERT_EQ(key.SetBinaryValue("NoBytes", nullptr, 0), kRegSuccess);
+  ASSERT_EQ(key.SetDWORDValue("Port", 0xFFFFFFFFu), kRegSuccess);
+  ASSERT_EQ(key.SetStringValue("", "default"), kRegSuccess);
+  ASSERT_EQ(key.SetStringValue("a'b\"c;--%_", "quoted"), kRegSuccess);
+
+  struct Case {
+    const char* name;
+    RegType type;
+    Bytes bytes;
+    const char* text;  // what QueryStringValue gives, for texts
+  };
+  const Case cases[] = {
+      {"Name", RegType::String, ToBytes(std::string_view("岚曜版行情", 16)), "岚曜版行情"},
+      {"Bare", RegType::String, ToBytes("abc"), "abc"},
+      {"BrokerCode", RegType::String, ToBytes(padded), "0021"},
+      {"Empty", RegType::String, Bytes(20, 0), ""},
+      {"Blob", RegType::Binary, withNuls, nullptr},
+      {"NoBytes", RegType::Binary, {}, nullptr},
+      {"Port", RegType::Dword, {0xff, 0xff, 0xff, 0xff}, nullptr},
+      {"", RegType::String, ToBytes(std::string_view("default", 8)), "default"},
+      {"A'B\"C;--%_", RegType::String, ToBytes(std::string_view("quoted", 7)), "quoted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RegType type = RegType::None;
+    Bytes bytes;
+    ASSERT_EQ(key.QueryValue(c.name, type, bytes), kRegSuccess);
+    EXPECT_EQ(type, c.type);
+    EXPECT_EQ(bytes, c.bytes);
+    std::string text;
+    const RegResult asText = key.QueryStringValue(c.name, text);
+    EXPECT_EQ(asText, c.text ? kRegSuccess : kRegInvalidData);
+    if (c.text) {
+      EXPECT_EQ(text, c.text);
+    }
+  }
+
+  uint32_t number = 0;
+  EXPECT_EQ(key.QueryDWORDValue("Port", number), kRegSuccess);
+  EXPECT_EQ(number, 0xFFFFFFFFu);
+  EXPECT_EQ(key.SetDWORDValue("Port", 8001), kRegSuccess);
+  EXPECT_EQ(key.QueryDWORDValue("Port", number), kRegSuccess);
+  EXPECT_EQ(number, 8001u);
+  Bytes blob;
+  EXPECT_EQ(key.QueryBinaryValue("Blob", blob), kRegSuccess);
+  EXPECT_EQ(blob, withNuls);
+
+  // Type and size checks of the typed reads.
+  EXPECT_EQ(key.QueryDWORDValue("Bare", number), kRegInvalidData);
+  EXPECT_EQ(key.QueryBinaryValue("Port", blob), kRegInvalidData);
+  ASSERT_EQ(key.SetValue("Short", RegType::Dword, "\1\2", 2), kRegSuccess);
+  EXPECT_EQ(key.QueryDWORDValue("Short", number), kRegInvalidData);
+  std::string text;
+  EXPECT_EQ(key.QueryStringValue("Bare", text, 2), kRegMoreData);
+  EXPECT_EQ(key.QueryStringValue("Bare", text, 3), kRegSuccess);
+
+  // Rewriting with another type replaces the value.
+  ASSERT_EQ(key.SetStringValue("Port", "x"), kRegSuccess);
+  EXPECT_EQ(key.QueryDWORDValue("Port", number), kRegInvalidData);
+}
+
+TEST(Registry, NamesMatchIgnoringCaseAndKeepTheFirstSpelling) {
+  RegKey key;
+  ASSERT_EQ(key.Create(RegRoot::CurrentUser, "Software\\Tests\\Case\\VIPSvr"), kRegSuccess);
+  ASSERT_EQ(key.SetStringValue("IP0", "10.0.0.1"), kRegSuccess);
+  ASSERT_EQ(key.SetStringValue("站点", "一"), kRegSuccess);
+
+  RegKey other;
+  ASSERT_EQ(other.Open(RegRoot::CurrentUser, "SOFTWARE\\tests\\case\\vipSvr"), kRegSuccess);
+  std::string text;
+  EXPECT_EQ(other.QueryStringValue("Ip0", text), kRegSuccess);
+  EXPECT_EQ(text, "10.0.0.1");
+  ASSERT_EQ(other.SetStringValue("ip0", "10.0.0.2"), kRegSuccess);
+  EXPECT_EQ(key.QueryStringValue("IP0", text), kRegSuccess);
+  EXPECT_EQ(text, "10.0.0.2");
+  EXPECT_EQ(key.ValueNames(), (std::vector<std::string>{"IP0", "站点"}));
+
+  RegKey parent;
+  ASSERT_EQ(parent.Create(RegRoot::CurrentUser, "software\\TESTS\\CASE"), kRegSuccess);
+  EXPECT_EQ(parent.SubKeyNames(), std::vector<std::string>{"VIPSvr"});
+  EXPECT_EQ(key.QueryStringValue("站点", text), kRegSuccess);
+  EXPECT_EQ(text, "一");
+}
+
+TEST(Registry, EnumeratesSubkeysByNameAndValuesInWriteOrder) {
+  RegKey key = TestKey("Enum");
+  for (const char* name : {"b", "C", "a"}) {
+    RegKey sub;
+    ASSERT_EQ(sub.Create(key, name), kRegSuccess);
+  }
+  for (const char* name : {"2", "1", "3"}) ASSERT_EQ(key.SetDWORDValue(name, 0), kRegSuccess);
+  ASSERT_EQ(key.SetStringValue("1", "again"), kRegSuccess);  // keeps its place
+
+  EXPECT_EQ(key.SubKeyNames(), (std::vector<std::string>{"a", "b", "C"}));
+  EXPECT_EQ(key.ValueNames(), (std::vector<std::string>{"2", "1", "3"}));
+  std::string name;
+  RegType type = RegType::None;
+  EXPECT_EQ(key.EnumKey(2, name), kRegSuccess);
+  EXPECT_EQ(name, "C");
+  EXPECT_EQ(key.EnumKey(3, name), kRegNoMoreItems);
+  EXPECT_EQ(key.EnumValue(1, name, &type), kRegSuccess);
+  EXPECT_EQ(name, "1");
+  EXPECT_EQ(type, RegType::String);
+  EXPECT_EQ(key.EnumValue(3, name), kRegNoMoreItems);
+}
+
+TEST(Registry, DeletesValuesKeysAndSubtrees) {
+  RegKey key = TestKey("Delete");
+  RegKey deep;
+  ASSERT_EQ(deep.Create(key, "Top\\Middle\\Leaf"), kRegSuccess);
+  ASSERT_EQ(deep.SetStringValue("v", "x"), kRegSuccess);
+  RegKey middle;
+  ASSERT_EQ(middle.Open(key, "top\\middle"), kRegSuccess);
+  ASSERT_EQ(middle.SetDWORDValue("n", 1), kRegSuccess);
+
+  ASSERT_EQ(deep.DeleteValue("V"), kRegSuccess);
+  std::string text;
+  EXPECT_EQ(deep.QueryStringValue("v", text), kRegNotFound);
+  EXPECT_EQ(deep.DeleteValue("v"), kRegNotFound);
+
+  // A plain delete refuses a key that still has subkeys.
+  EXPECT_EQ(key.DeleteSubKey("Top"), kRegAccessDenied);
+  EXPECT_EQ(middle.DeleteSubKey("Leaf"), kRegSuccess);
+  EXPECT_EQ(deep.SetStringValue("v", "x"), kRegKeyDeleted);
+  EXPECT_EQ(middle.DeleteSubKey("Leaf"), kRegNotFound);
+
+  ASSERT_EQ(middle.Create(key, "Top\\Middle\\Leaf2\\Deeper"), kRegSuccess);
+  ASSERT_EQ(middle.Open(key, "Top\\Middle"), kRegSuccess);
+  EXPECT_EQ(key.RecurseDeleteKey("TOP"), kRegSuccess);
+  EXPECT_TRUE(key.SubKeyNames().empty());
+  RegKey gone;
+  EXPECT_EQ(gone.Open(key, "Top\\Middle\\Leaf2\\Deeper"), kRegNotFound);
+  uint32_t number = 0;
+  EXPECT_EQ(middle.QueryDWORDValue("n", number), kRegKeyDeleted);
+  EXPECT_EQ(middle.EnumKey(0, text), kRegKeyDeleted);
+
+  // The same path created again is a new, empty key; the old object stays
+  // deleted.
+  RegKey again;
+  ASSERT_EQ(again.Create(key, "Top\\Middle"), kRegSuccess);
+  EXPECT_EQ(again.QueryDWORDValue("n", number), kRegNotFound);
+  EXPECT_EQ(middle.QueryDWORDValue("n", number), kRegKeyDeleted);
+  EXPECT_EQ(key.RecurseDeleteKey(""), kRegInvalidParameter);
+}
+
+TEST(Registry, MissingKeysValuesAndClosedKeys) {
+  RegKey key;
+  EXPECT_EQ(key.Open(RegRoot::CurrentUser, "Software\\Tests\\NoSuchKey"), kRegNotFound);
+  EXPECT_FALSE(key.IsOpen());
+  std::string text;
+  uint32_t number = 0;
+  EXPECT_EQ(key.QueryStringValue("x", text), kRegInvalidHandle);
+  EXPECT_EQ(key.SetDWORDValue("x", 1), kRegInvalidHandle);
+  EXPECT_EQ(key.EnumKey(0, text), kRegInvalidHandle);
+  RegKey child;
+  EXPECT_EQ(child.Create(key, "x"), kRegInvalidHandle);
+
+  key = TestKey("Missing");
+  EXPECT_EQ(key.QueryStringValue("x", text), kRegNotFound);
+  EXPECT_EQ(key.QueryDWORDValue("x", number), kRegNotFound);
+  EXPECT_EQ(key.EnumKey(0, text), kRegNoMoreItems);
+  EXPECT_EQ(key.EnumValue(0, text), kRegNoMoreItems);
+  // Empty path parts are skipped, so a trailing backslash names the key itself.
+  RegKey same;
+  ASSERT_EQ(same.Open(RegRoot::CurrentUser, "Software\\Tests\\Missing\\"), kRegSuccess);
+  ASSERT_EQ(same.SetDWORDValue("y", 5), kRegSuccess);
+  EXPECT_EQ(key.QueryDWORDValue("y", number), kRegSuccess);
+  key.Close();
+  EXPECT_EQ(key.QueryDWORDValue("y", number), kRegInvalidHandle);
+}
+
+// Puts HOLLIS_REGISTRY back as it was when the scope ends.
+class RegistryEnvironment {
+ public:
+  RegistryEnvironment() : saved_(std::getenv("HOLLIS_REGISTRY")) {}
+  ~RegistryEnvironment() { setenv("HOLLIS_REGISTRY", saved_.c_str(), 1); }
+
+ private:
+  std::string saved_;
+};
+
+TEST(Registry, StoreFileFollowsTheEnvironmentAndIsPrivate) {
+  RegistryEnvironment restore;
+  const std::string dir = hollis::test::MakeTempDir("store");
+  const std::string other = dir + "/nested/other.sqlite";
+  setenv("HOLLIS_REGISTRY", other.c_str(), 1);
+  RegKey key;
+  EXPECT_EQ(key.Create(RegRoot::CurrentUser, "Software\\Elsewhere"), kRegSuccess);
+  EXPECT_TRUE(std::filesystem::exists(other));
+
+  // Without the variable the store is ~/.config/hollis/registry.sqlite, in
+  // a folder only the user may enter, in a file only the user may read.
+  const std::string home = std::getenv("HOME");
+  unsetenv("HOLLIS_REGISTRY");
+  EXPECT_EQ(RegistryFilePath(), home + "/.config/hollis/registry.sqlite");
+  EXPECT_EQ(key.Open(RegRoot::CurrentUser, "Software\\Elsewhere"), kRegNotFound);
+  EXPECT_EQ(key.Create(RegRoot::CurrentUser, "Software\\Default"), kRegSuccess);
+  struct stat info {};
+  ASSERT_EQ(stat((home + "/.config/hollis").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  ASSERT_EQ(stat(RegistryFilePath().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0077, 0u);
+
+  setenv("HOLLIS_REGISTRY", other.c_str(), 1);
+  EXPECT_EQ(key.Open(RegRoot::CurrentUser, "Software\\Elsewhere"), kRegSuccess);
+}
+
+// The writer half of the two-process test below: run in a child process,
+// it writes many keys and values into the store the parent names.
+constexpr int kWrites = 300;
+
+void WriteMany(const char* writer) {
+  const char* store = std::getenv("HOLLIS_REGISTRY_CHILD");
+  if (!store) GTEST_SKIP() << "runs only as the child of Registry.TwoProcessesWriteAtOnce";
+  setenv("HOLLIS_REGISTRY", store, 1);
+  RegKey shared;
+  ASSERT_EQ(shared.Create(RegRoot::CurrentUser, "Software\\Tests\\Shared"), kRegSuccess);
+  for (int i = 0; i < kWrites; ++i) {
+    const std::string name = std::string(writer) + std::to_string(i);
+    RegKey own;
+    ASSERT_EQ(own.Create(RegRoot::CurrentUser, "Software\\Tests\\Many\\" + name), kRegSuccess);
+    ASSERT_EQ(own.SetDWORDValue("n", static_cast<uint32_t>(i)), kRegSuccess);
+    ASSERT_EQ(shared.SetStringValue(name, name), kRegSuccess);
+  }
+}
+
+TEST(RegistryChild, WriterA) { WriteMany("A"); }
+TEST(RegistryChild, WriterB) { WriteMany("B"); }
+
+TEST(Registry, TwoProcessesWriteAtOnce) {
+  setenv("HOLLIS_REGISTRY_CHILD", RegistryFilePath().c_str(), 1);
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+  std::optional<int> results[2];
+  std::thread writers[2];
+  for (int i = 0; i < 2; ++i) {
+    writers[i] = std::thread([&, i] {
+      results[i] = RunProgram(self, {std::string("--gtest_filter=RegistryChild.Writer") + "AB"[i]});
+    });
+  }
+  for (std::thread& writer : writers) writer.join();
+  unsetenv("HOLLIS_REGISTRY_CHILD");
+  EXPECT_EQ(results[0], 0);
+  EXPECT_EQ(results[1], 0);
+
+  RegKey shared;
+  RegKey many;
+  ASSERT_EQ(shared.Open(RegRoot::CurrentUser, "Software\\Tests\\Shared"), kRegSuccess);
+  ASSERT_EQ(many.Open(RegRoot::CurrentUser, "Software\\Tests\\Many"), kRegSuccess);
+  EXPECT_EQ(shared.ValueNames().size(), 2u * kWrites);
+  EXPECT_EQ(many.SubKeyNames().size(), 2u * kWrites);
+  for (const char* writer : {"A", "B"}) {
+    for (int i = 0; i < kWrites; ++i) {
+      const std::string name = writer + std::to_string(i);
+      std::string text;
+      uint32_t number = 0;
+      RegKey own;
+      EXPECT_EQ(shared.QueryStringValue(name, text), kRegSuccess);
+      EXPECT_EQ(text, name);
+      ASSERT_EQ(own.Open(many, name), kRegSuccess);
+      EXPECT_EQ(own.QueryDWORDValue("n", number), kRegSuccess);
+      EXPECT_EQ(number, static_cast<uint32_t>(i));
+    }
+  }
+}
+
+}  // namespace
