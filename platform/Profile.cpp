@@ -1,0 +1,437 @@
+#include "platform/Profile.h"
+
+#include "platform/CodePage.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Trace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r\v\f";
+
+std::string_view Trim(std::string_view text) {
+  const size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+// Equality of two ANSI names without regard to ASCII case; the bytes of
+// double-byte characters compare exactly (their second byte may be a
+// letter).
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size();) {
+    const size_t length = AnsiCharLength(a, i);
+    if (length == 1 ? FoldAscii(a[i]) != FoldAscii(b[i]) : a.substr(i, length) != b.substr(i, length)) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+enum class Kind { kBlank, kComment, kHeader, kEntry, kOther };
+
+struct Line {
+  std::string_view raw;      // the line with its line end
+  std::string_view content;  // the line without its line end
+  Kind kind = Kind::kOther;
+  std::string_view name;   // header: section name; entry: key
+  std::string_view value;  // entry: the trimmed text after "="
+  bool hasValue = false;   // entry: the line holds "="
+};
+
+Line ParseLine(std::string_view raw) {
+  Line line;
+  line.raw = raw;
+  line.content = raw;
+  if (!line.content.empty() && line.content.back() == '\n') line.content.remove_suffix(1);
+  if (!line.content.empty() && line.content.back() == '\r') line.content.remove_suffix(1);
+  const std::string_view text = Trim(line.content);
+  if (text.empty()) {
+    line.kind = Kind::kBlank;
+  } else if (text.front() == ';') {
+    line.kind = Kind::kComment;
+  } else if (text.front() == '[') {
+    const size_t close = FindAnsiChar(text, ']', 1);
+    if (close != std::string_view::npos) {
+      line.kind = Kind::kHeader;
+      line.name = Trim(text.substr(1, close - 1));
+    }
+  } else {
+    line.kind = Kind::kEntry;
+    const size_t equals = text.find('=');
+    line.hasValue = equals != std::string_view::npos;
+    line.name = Trim(text.substr(0, equals));
+    if (line.hasValue) line.value = Trim(text.substr(equals + 1));
+  }
+  return line;
+}
+
+// The body of a section: lines (header, end) of the document.
+struct Section {
+  size_t header;
+  size_t end;
+};
+
+// A profile file read whole and split into lines that point into its bytes.
+class Document {
+ public:
+  Document() = default;
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  // Reads the file; a missing file is an empty document. False when the
+  // file exists but cannot be read.
+  bool Load(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT || errno == ENOTDIR) return true;
+      Trace("cannot read %s: %s", path.c_str(), std::strerror(errno));
+      return false;
+    }
+    const bool ok = ReadAll(fd);
+    if (!ok) Trace("cannot read %s: %s", path.c_str(), std::strerror(errno));
+    ::close(fd);
+    if (ok) Split();
+    return ok;
+  }
+
+  const std::string& bytes() const { return bytes_; }
+  const std::vector<Line>& lines() const { return lines_; }
+
+  // The line end of the file: that of its first line, or CR LF as Windows
+  // writes when the file has none yet.
+  std::string_view eol() const {
+    const size_t newline = bytes_.find('\n');
+    if (newline == std::string::npos) return "\r\n";
+    return (newline > 0 && bytes_[newline - 1] == '\r') ? "\r\n" : "\n";
+  }
+
+  std::optional<Section> Find(std::string_view ansiName) const {
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      if (lines_[i].kind == Kind::kHeader && SameName(lines_[i].name, ansiName)) {
+        size_t end = i + 1;
+        while (end < lines_.size() && lines_[end].kind != Kind::kHeader) ++end;
+        return Section{i, end};
+      }
+    }
+    return std::nullopt;
+  }
+
+  // The first line of the section that holds key, if any.
+  std::optional<size_t> FindKey(const Section& section, std::string_view ansiKey) const {
+    for (size_t i = section.header + 1; i < section.end; ++i) {
+      if (lines_[i].kind == Kind::kEntry && SameName(lines_[i].name, ansiKey)) return i;
+    }
+    return std::nullopt;
+  }
+
+  // Where a line added to the section goes: after its last non-blank line.
+  size_t AppendPoint(const Section& section) const {
+    size_t point = section.end;
+    while (point > section.header + 1 && lines_[point - 1].kind == Kind::kBlank) --point;
+    return point;
+  }
+
+  // Byte offset at which line `index` starts (the end for lines().size()).
+  size_t Offset(size_t index) const {
+    return index < lines_.size() ? static_cast<size_t>(lines_[index].raw.data() - bytes_.data())
+                                 : bytes_.size();
+  }
+
+  // The file with lines [from, to) replaced by text. Text inserted after a
+  // last line that has no line end gets one in front.
+  std::string Splice(size_t from, size_t to, std::string_view text) const {
+    std::string result = bytes_.substr(0, Offset(from));
+    if (!text.empty() && !result.empty() && result.back() != '\n') result.append(eol());
+    result.append(text);
+    result.append(bytes_, Offset(to));
+    return result;
+  }
+
+  // The file without the lines for which drop(index) is true.
+  template <typename Predicate>
+  std::string Without(Predicate drop) const {
+    std::string result;
+    result.reserve(bytes_.size());
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      if (!drop(i)) result.append(lines_[i].raw);
+    }
+    return result;
+  }
+
+ private:
+  bool ReadAll(int fd) {
+    struct stat info;
+    if (fstat(fd, &info) == 0 && info.st_size > 0) bytes_.reserve(static_cast<size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+      const ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got == 0) return true;
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      bytes_.append(buffer, static_cast<size_t>(got));
+    }
+  }
+
+  void Split() {
+    size_t start = 0;
+    while (start < bytes_.size()) {
+      size_t end = bytes_.find('\n', start);
+      end = end == std::string::npos ? bytes_.size() : end + 1;
+      lines_.push_back(ParseLine(std::string_view(bytes_).substr(start, end - start)));
+      start = end;
+    }
+  }
+
+  std::string bytes_;
+  std::vector<Line> lines_;
+};
+
+// Serialises every call in the process: a write is a read, a change and a
+// replace, which must not interleave with another write of the same file.
+std::mutex& ProfileMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::string_view UnquoteValue(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+// The raw value of key, if the key exists and its line holds "=".
+std::optional<std::string> ReadValue(std::string_view section, std::string_view key, std::string_view path) {
+  Document document;
+  if (!document.Load(ResolvePath(path))) return std::nullopt;
+  const std::optional<Section> found = document.Find(Trim(Utf8ToAnsi(section)));
+  if (!found) return std::nullopt;
+  const std::optional<size_t> line = document.FindKey(*found, Trim(Utf8ToAnsi(key)));
+  if (!line || !document.lines()[*line].hasValue) return std::nullopt;
+  return AnsiToUtf8(UnquoteValue(document.lines()[*line].value));
+}
+
+// Calls visit with every line of the first section of that name.
+template <typename Visit>
+void VisitSection(std::string_view section, std::string_view path, Visit visit) {
+  Document document;
+  if (!document.Load(ResolvePath(path))) return;
+  const std::optional<Section> found = document.Find(Trim(Utf8ToAnsi(section)));
+  if (!found) return;
+  for (size_t i = found->header + 1; i < found->end; ++i) visit(document.lines()[i]);
+}
+
+mode_t NewFileMode() {
+  // The mode open() would give a new file: 0666 less the umask, read from
+  // /proc because umask() can only be read by changing it.
+  mode_t mask = 022;
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) {
+      mask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+      break;
+    }
+  }
+  return 0666 & ~mask;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t written = ::write(fd, data.data(), data.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+// Replaces the file at path by content: a temporary file in the same
+// folder, flushed, then renamed over the old one, so that the file is
+// never seen cut off.
+bool ReplaceFile(const std::string& path, std::string_view content) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string temp = folder + "/." + name + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    Trace("cannot write %s: %s", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  struct stat old;
+  const mode_t mode = stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
+  bool ok = WriteAll(fd, content) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    Trace("cannot write %s: %s", path.c_str(), std::strerror(errno));
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // Flush the folder too, so that the rename itself survives a crash.
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dirFd >= 0) {
+    fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
+}
+
+// Loads the file, lets change compute the new content and writes it when
+// it differs. change returns the new bytes.
+template <typename Change>
+bool Rewrite(std::string_view path, Change change) {
+  std::lock_guard lock(ProfileMutex());
+  const std::string resolved = ResolvePath(path);
+  Document document;
+  if (!document.Load(resolved)) return false;
+  const std::string content = change(document);
+  if (content == document.bytes()) return true;
+  return ReplaceFile(resolved, content);
+}
+
+std::string SectionText(std::string_view ansiSection, std::string_view eol, std::string_view body) {
+  std::string text = "[";
+  text.append(ansiSection).append("]").append(eol).append(body);
+  return text;
+}
+
+}  // namespace
+
+std::string GetPrivateProfileString(std::string_view section, std::string_view key,
+                                    std::string_view defaultValue, std::string_view path) {
+  std::lock_guard lock(ProfileMutex());
+  std::optional<std::string> value = ReadValue(section, key, path);
+  return value ? std::move(*value) : std::string(defaultValue);
+}
+
+int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
+                         std::string_view path) {
+  std::unique_lock lock(ProfileMutex());
+  const std::optional<std::string> value = ReadValue(section, key, path);
+  lock.unlock();
+  if (!value || value->empty()) return defaultValue;
+  std::string_view text = Trim(*value);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  uint32_t number = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    number = number * 10 + static_cast<uint32_t>(c - '0');
+  }
+  if (negative) number = 0u - number;
+  return static_cast<int32_t>(number);
+}
+
+std::vector<std::string> GetPrivateProfileKeyNames(std::string_view section, std::string_view path) {
+  std::lock_guard lock(ProfileMutex());
+  std::vector<std::string> names;
+  VisitSection(section, path, [&](const Line& line) {
+    if (line.kind == Kind::kEntry && line.hasValue) names.push_back(AnsiToUtf8(line.name));
+  });
+  return names;
+}
+
+std::vector<std::string> GetPrivateProfileSectionNames(std::string_view path) {
+  std::lock_guard lock(ProfileMutex());
+  std::vector<std::string> names;
+  Document document;
+  if (!document.Load(ResolvePath(path))) return names;
+  for (const Line& line : document.lines()) {
+    if (line.kind == Kind::kHeader) names.push_back(AnsiToUtf8(line.name));
+  }
+  return names;
+}
+
+std::vector<std::string> GetPrivateProfileSection(std::string_view section, std::string_view path) {
+  std::lock_guard lock(ProfileMutex());
+  std::vector<std::string> lines;
+  VisitSection(section, path, [&](const Line& line) {
+    if (line.kind != Kind::kEntry) return;
+    std::string text(line.name);
+    if (line.hasValue) text.append("=").append(line.value);
+    lines.push_back(AnsiToUtf8(text));
+  });
+  return lines;
+}
+
+bool WritePrivateProfileString(std::string_view section, std::optional<std::string_view> key,
+                               std::optional<std::string_view> value, std::string_view path) {
+  const std::string ansiSection(Trim(Utf8ToAnsi(section)));
+  const std::string ansiKey = key ? std::string(Trim(Utf8ToAnsi(*key))) : std::string();
+  const std::string ansiValue = value ? Utf8ToAnsi(*value) : std::string();
+  return Rewrite(path, [&](const Document& document) -> std::string {
+    const std::vector<Line>& lines = document.lines();
+    if (!key) {
+      // Every section of that name goes, header and lines.
+      bool inside = false;
+      return document.Without([&](size_t i) {
+        if (lines[i].kind == Kind::kHeader) inside = SameName(lines[i].name, ansiSection);
+        return inside;
+      });
+    }
+    const std::optional<Section> found = document.Find(ansiSection);
+    if (!value) {
+      if (!found) return document.bytes();
+      return document.Without([&](size_t i) {
+        return i > found->header && i < found->end && lines[i].kind == Kind::kEntry &&
+               SameName(lines[i].name, ansiKey);
+      });
+    }
+    const std::string eol(document.eol());
+    if (!found) {
+      return document.Splice(lines.size(), lines.size(),
+                             SectionText(ansiSection, eol, ansiKey + "=" + ansiValue + eol));
+    }
+    if (const std::optional<size_t> existing = document.FindKey(*found, ansiKey)) {
+      const Line& line = lines[*existing];
+      std::string text(line.name);
+      text.append("=").append(ansiValue).append(line.raw.substr(line.content.size()));
+      return document.Splice(*existing, *existing + 1, text);
+    }
+    const size_t point = document.AppendPoint(*found);
+    return document.Splice(point, point, ansiKey + "=" + ansiValue + eol);
+  });
+}
+
+bool WritePrivateProfileSection(std::string_view section, const std::vector<std::string>& lines,
+                                std::string_view path) {
+  const std::string ansiSection(Trim(Utf8ToAnsi(section)));
+  return Rewrite(path, [&](const Document& document) -> std::string {
+    const std::string eol(document.eol());
+    std::string body;
+    for (const std::string& line : lines) body.append(Utf8ToAnsi(line)).append(eol);
+    const std::optional<Section> found = document.Find(ansiSection);
+    if (!found) {
+      const size_t end = document.lines().size();
+      return document.Splice(end, end, SectionText(ansiSection, eol, body));
+    }
+    return document.Splice(found->header + 1, document.AppendPoint(*found), body);
+  });
+}
+
+}  // namespace platform

@@ -1,0 +1,120 @@
+#include "platform/ProgramFolder.h"
+
+#include "platform/Trace.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace platform {
+namespace {
+
+std::string WithoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::string ExecutableFolder() {
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) {
+    Trace("cannot read /proc/self/exe: %s", error.message().c_str());
+    return ".";
+  }
+  return exe.parent_path().string();
+}
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  }
+  return true;
+}
+
+// The entry of folder whose name equals name without regard to case. When
+// several do, the smallest name wins so that the choice does not depend on
+// the order of the directory.
+std::optional<std::string> FindIgnoringCase(const std::string& folder, std::string_view name) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()), closedir);
+  if (!dir) return std::nullopt;
+  std::optional<std::string> found;
+  while (const dirent* entry = readdir(dir.get())) {
+    const std::string_view entryName = entry->d_name;
+    if (EqualIgnoringCase(entryName, name) && (!found || entryName < *found)) {
+      found = std::string(entryName);
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string ProgramFolder() {
+  const char* configured = std::getenv("HOLLIS_PROGRAM_DIR");
+  if (configured && *configured) return WithoutTrailingSlash(configured);
+  static const std::string folder = ExecutableFolder();
+  return folder;
+}
+
+std::string ResolvePath(std::string_view path) {
+  std::string given(path);
+  if (given.empty() || Exists(given)) return given;
+
+  std::string resolved = given.front() == '/' ? "/" : "";
+  bool missing = false;  // once a component is missing, nothing below it exists
+  size_t start = 0;
+  while (start < path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view component = path.substr(start, end - start);
+    start = end + 1;
+    if (component.empty()) continue;
+    if (!resolved.empty() && resolved.back() != '/') resolved.push_back('/');
+
+    const std::string exact = resolved + std::string(component);
+    if (missing || component == "." || component == ".." || Exists(exact)) {
+      resolved = exact;
+      continue;
+    }
+    const std::optional<std::string> match = FindIgnoringCase(resolved, component);
+    if (match) {
+      resolved += *match;
+    } else {
+      resolved = exact;
+      missing = true;
+    }
+  }
+  if (given.back() == '/' && !resolved.empty() && resolved.back() != '/') resolved.push_back('/');
+  return resolved;
+}
+
+bool CreateFolders(std::string_view path) {
+  const std::string resolved = ResolvePath(path);
+  std::error_code error;
+  std::filesystem::create_directories(resolved, error);
+  if (error) Trace("cannot create folder %s: %s", resolved.c_str(), error.message().c_str());
+  return std::filesystem::is_directory(resolved, error);
+}
+
+bool RemoveFolder(std::string_view path) {
+  const std::string resolved = ResolvePath(path);
+  std::error_code error;
+  std::filesystem::remove_all(resolved, error);
+  if (error) Trace("cannot remove folder %s: %s", resolved.c_str(), error.message().c_str());
+  return !std::filesystem::exists(std::filesystem::symlink_status(resolved, error));
+}
+
+}  // namespace platform

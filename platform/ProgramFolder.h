@@ -1,0 +1,35 @@
+// The program folder and the file-system helpers every data and settings
+// path goes through.
+//
+// File names here are matched the way the original platform matched them:
+// without regard to letter case. Each name is spelled one way in the code,
+// but files may exist on disk in another spelling (`Data` and `data`, `Up`
+// and `UP`), so paths of existing files are looked up through ResolvePath.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The folder that data and settings paths start from, without a trailing
+// slash: HOLLIS_PROGRAM_DIR when it is set and not empty, otherwise the
+// folder of the running executable.
+std::string ProgramFolder();
+
+// The path of an existing file or folder as it is spelled on disk. Each
+// component is matched exactly first, then without regard to ASCII letter
+// case. From the first component that does not exist on, the rest is kept
+// as given, so the path of a file about to be created still resolves its
+// existing parent folders.
+std::string ResolvePath(std::string_view path);
+
+// Creates the folder and every missing folder above it (existing ones are
+// found whatever their case). True when the folder exists afterwards.
+bool CreateFolders(std::string_view path);
+
+// Removes the folder with everything in it. True when it no longer exists
+// afterwards (also when it did not exist).
+bool RemoveFolder(std::string_view path);
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+#include "platform/ProgramFolder.h"
+
+#include "platform/testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Touch(const std::string& path) { std::ofstream(path) << "x"; }
+
+TEST(ProgramFolderTest, ComesFromTheEnvironmentOrTheExecutable) {
+  const std::string saved = std::getenv("HOLLIS_PROGRAM_DIR");
+  setenv("HOLLIS_PROGRAM_DIR", "/opt/hollis/", 1);
+  EXPECT_EQ(ProgramFolder(), "/opt/hollis");
+  unsetenv("HOLLIS_PROGRAM_DIR");
+  EXPECT_EQ(ProgramFolder(), fs::read_symlink("/proc/self/exe").parent_path().string());
+  setenv("HOLLIS_PROGRAM_DIR", saved.c_str(), 1);
+  EXPECT_EQ(ProgramFolder(), saved);
+}
+
+TEST(ProgramFolderTest, ResolvesEachComponentWithoutRegardToCase) {
+  const std::string root = hollis::test::MakeTempDir();
+  fs::create_directories(root + "/Data/SH");
+  fs::create_directories(root + "/Up");
+  fs::create_directories(root + "/cfg");
+  fs::create_directories(root + "/CFG");
+  Touch(root + "/Data/SH/Day.dat");
+  Touch(root + "/服务器.dat");
+
+  struct Case {
+    std::string given;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"/Data/SH/Day.dat", "/Data/SH/Day.dat"},      // exact
+      {"/data/sh/DAY.DAT", "/Data/SH/Day.dat"},
+      {"/UP/version.ini", "/Up/version.ini"},        // new file in an existing folder
+      {"/data/new/sub/x.dat", "/Data/new/sub/x.dat"},// missing folders kept as given
+      {"/CFG/a.ini", "/CFG/a.ini"},                  // an exact match wins
+      {"/Cfg/a.ini", "/CFG/a.ini"},                  // of two matches, the smaller name
+      {"/服务器.DAT", "/服务器.dat"},
+      {"//data//SH/", "/Data/SH/"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ResolvePath(root + c.given), root + c.expected) << c.given;
+
+  ASSERT_EQ(chdir(root.c_str()), 0);
+  EXPECT_EQ(ResolvePath("data/sh/day.dat"), "Data/SH/Day.dat");
+  EXPECT_EQ(ResolvePath("./up/../DATA"), "./Up/../Data");
+  EXPECT_EQ(ResolvePath(""), "");
+}
+
+TEST(ProgramFolderTest, CreatesAndRemovesFolders) {
+  const std::string root = hollis::test::MakeTempDir();
+  fs::create_directories(root + "/Data");
+
+  EXPECT_TRUE(CreateFolders(root + "/data/sh/day"));
+  EXPECT_TRUE(fs::is_directory(root + "/Data/sh/day"));
+  EXPECT_FALSE(fs::exists(root + "/data"));  // no second spelling of Data
+  EXPECT_TRUE(CreateFolders(root + "/Data/sh"));  // already there
+
+  Touch(root + "/Data/sh/day/a.dat");
+  Touch(root + "/file");
+  EXPECT_FALSE(CreateFolders(root + "/file/sub"));
+
+  EXPECT_TRUE(RemoveFolder(root + "/DATA"));
+  EXPECT_FALSE(fs::exists(root + "/Data"));
+  EXPECT_TRUE(RemoveFolder(root + "/Data"));  // already gone
+}
+
+}  // namespace
+}  // namespace platform
