@@ -113,9 +113,10 @@ int ImportRegFile(const std::string& path, RegistryTarget& target,
 int DeleteRegKeys(const std::string& path, RegistryTarget& target,
                   const RegTextMessage& message);
 
-// Imports a built-in registry text (ANSI code page); nothing is deleted.
-// 0 when done or when the text is empty, 1 on a key or value failure.
-int ImportRegResource(std::string_view ansiText, RegistryTarget& target,
+// Imports a registry text built into a program (kept in UTF-8, like the
+// sources); nothing is deleted. 0 when done or when the text is empty, 1
+// on a key or value failure.
+int ImportRegResource(std::string_view text, RegistryTarget& target,
                       const RegTextMessage& message);
 
 }  // namespace brevane

@@ -1,6 +1,8 @@
 #include "tools/load/UpdateLoader.h"
 
 #include "platform/FileCopy.h"
+#include "platform/Profile.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Trace.h"
 
 #include <filesystem>
@@ -26,6 +28,8 @@ bool IsLoader(std::string_view name) {
   return upper == "LOAD.EXE" || upper == "LOAD";
 }
 
+fs::path Resolve(const fs::path& path) { return platform::ResolvePath(path.string()); }
+
 bool Exists(const fs::path& path) {
   std::error_code error;
   return fs::exists(path, error);
@@ -48,11 +52,11 @@ void InstallFile(const fs::path& programDir, const fs::path& updateDir,
                     file.name.c_str(), file.folder.c_str());
     return;
   }
-  const fs::path targetDir = folder->empty() ? programDir : programDir / *folder;
+  const fs::path targetDir = Resolve(folder->empty() ? programDir : programDir / *folder);
   std::error_code error;
   if (!Exists(targetDir)) fs::create_directory(targetDir, error);
-  const fs::path source = updateDir / file.name;
-  if (CopyWithRetries(source, targetDir / file.name, options)) {
+  const fs::path source = Resolve(updateDir / file.name);
+  if (CopyWithRetries(source, Resolve(targetDir / file.name), options)) {
     fs::remove(source, error);
   } else {
     platform::Trace("update: %s could not be copied", file.name.c_str());
@@ -60,6 +64,15 @@ void InstallFile(const fs::path& programDir, const fs::path& updateDir,
 }
 
 }  // namespace
+
+std::vector<UpdateFile> ReadUpdateList(const std::string& listPath) {
+  std::vector<UpdateFile> files;
+  for (std::string& name : platform::GetPrivateProfileKeyNames(kListSection, listPath)) {
+    std::string folder = platform::GetPrivateProfileString(kListSection, name, "", listPath);
+    files.push_back({std::move(name), std::move(folder)});
+  }
+  return files;
+}
 
 bool IsPlainFileName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
@@ -89,9 +102,9 @@ std::optional<std::string> DestinationFolder(std::string_view folder) {
 bool ApplyUpdate(const std::string& programDir, std::string_view folderName,
                  const UpdateListReader& readList, const UpdateOptions& options) {
   const fs::path program(programDir);
-  const fs::path updateDir = program / folderName;
-  const fs::path marker = updateDir / kMarkerFile;
-  const fs::path list = updateDir / kListFile;
+  const fs::path updateDir = Resolve(program / folderName);
+  const fs::path marker = Resolve(updateDir / kMarkerFile);
+  const fs::path list = Resolve(updateDir / kListFile);
   const std::vector<UpdateFile> files = readList(list);
   if (!Exists(marker)) return false;
 
@@ -102,7 +115,7 @@ bool ApplyUpdate(const std::string& programDir, std::string_view folderName,
     if (IsLoader(file.name)) continue;
     InstallFile(program, updateDir, file, options);
   }
-  if (platform::CopyFileReplacing(list, program / kListFile)) fs::remove(list, error);
+  if (platform::CopyFileReplacing(list, Resolve(program / kListFile))) fs::remove(list, error);
   return true;
 }
 

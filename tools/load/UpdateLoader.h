@@ -33,6 +33,9 @@ struct UpdateFile {
 // missing.
 using UpdateListReader = std::function<std::vector<UpdateFile>(const std::string& listPath)>;
 
+// The entries of section UpFile of the list file, in file order.
+std::vector<UpdateFile> ReadUpdateList(const std::string& listPath);
+
 // A name from the list may only name a file of the update folder itself.
 bool IsPlainFileName(std::string_view name);
 
@@ -53,6 +56,7 @@ struct UpdateOptions {
 // exist), and deleted from the update folder once copied; a file whose
 // copies all fail stays there. Entries that would leave the program folder
 // are not copied. At the end the list moves into the program folder.
+// Existing files and folders are found whatever the case of their names.
 // Returns false when no update was ready.
 bool ApplyUpdate(const std::string& programDir, std::string_view folderName,
                  const UpdateListReader& readList, const UpdateOptions& options = {});
