@@ -7,7 +7,7 @@
 
 namespace brevane {
 
-class UserRegistry final : public RegistryTarget {
+class UserRegistry : public RegistryTarget {
  public:
   bool CreateKey(const std::string& path) override;
   bool SetText(const std::string& path, const std::string& name,
