@@ -2,6 +2,7 @@
 
 #include "platform/FileCopy.h"
 #include "platform/NamedEvent.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Trace.h"
 
 #include <algorithm>
@@ -13,6 +14,8 @@ namespace brevane {
 namespace {
 
 namespace fs = std::filesystem;
+
+fs::path Resolve(const fs::path& path) { return platform::ResolvePath(path.string()); }
 
 bool MoveFile(const fs::path& source, const fs::path& target, const UpgradeTiming& timing) {
   for (int attempt = 1;; ++attempt) {
@@ -57,14 +60,14 @@ bool IsBelow(const fs::path& path, const fs::path& base) {
 void MoveTempFiles(const std::string& programDir, std::string_view folderName,
                    const UpgradeTiming& timing) {
   const fs::path program(programDir);
-  const fs::path source = program / folderName;
+  const fs::path source = Resolve(program / folderName);
   std::error_code error;
   fs::directory_iterator entries(source, error);
   if (error) return;
   for (const fs::directory_entry& entry : entries) {
     const std::string name = entry.path().filename().string();
     if (name.size() <= 3 || !entry.is_regular_file(error) || entry.is_symlink(error)) continue;
-    if (!MoveFile(entry.path(), program / name, timing)) {
+    if (!MoveFile(entry.path(), Resolve(program / name), timing)) {
       platform::Trace("upgrade: %s could not be moved", name.c_str());
     }
   }
@@ -112,7 +115,7 @@ std::vector<std::string> DataFolders() {
 }
 
 void DeleteDataFolder(const std::string& programDir, const std::string& folder) {
-  const fs::path path = fs::path(programDir) / folder;
+  const fs::path path = Resolve(fs::path(programDir) / folder);
   std::error_code error;
   if (fs::is_symlink(path, error) || !fs::is_directory(path, error) ||
       !IsBelow(path, programDir)) {
@@ -127,6 +130,11 @@ void DeleteDataFolder(const std::string& programDir, const std::string& folder) 
 
 void WipeDataFolders(const std::string& programDir) {
   for (const std::string& folder : DataFolders()) DeleteDataFolder(programDir, folder);
+}
+
+void DeleteMoveFileHelper(const std::string& programDir) {
+  std::error_code error;
+  fs::remove(Resolve(fs::path(programDir) / kMoveFileHelper), error);
 }
 
 }  // namespace brevane

@@ -26,7 +26,8 @@ struct UpgradeTiming {
 
 // Moves every regular file of `folderName` (in the program folder) whose
 // name is longer than three characters into the program folder, then
-// removes the folder, which stays while it holds anything. A file whose
+// removes the folder, which stays while it holds anything. Existing files
+// and folders are found whatever the case of their names. A file whose
 // tries all fail stays; folders and other entries are not moved.
 void MoveTempFiles(const std::string& programDir, std::string_view folderName,
                    const UpgradeTiming& timing = {});
@@ -58,5 +59,8 @@ void DeleteDataFolder(const std::string& programDir, const std::string& folder);
 
 // Wipes every data folder.
 void WipeDataFolders(const std::string& programDir);
+
+// Deletes the updater's helper "movefile.exe" from the program folder.
+void DeleteMoveFileHelper(const std::string& programDir);
 
 }  // namespace brevane
