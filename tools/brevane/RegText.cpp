@@ -1,5 +1,6 @@
 #include "tools/brevane/RegText.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace brevane {
@@ -8,15 +9,22 @@ namespace {
 constexpr std::string_view kCurrentUserRoot = "HKEY_CURRENT_USER";
 
 // Width of UTF-8 text in the ANSI code page: one byte for ASCII, two for
-// every other character (the double-byte characters of GB2312).
+// every other character (the double-byte characters of GB2312). A byte
+// that starts no valid sequence counts as a character of its own.
 size_t AnsiWidth(std::string_view text) {
   size_t width = 0;
-  for (unsigned char c : text) {
-    if (c < 0x80) {
-      ++width;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t length = 1;
+    if (c >= 0xF0 && c <= 0xF7) {
+      length = 4;
+    } else if (c >= 0xE0) {
+      length = 3;
     } else if (c >= 0xC0) {
-      width += 2;
+      length = 2;
     }
+    width += c < 0x80 ? 1 : 2;
+    i += std::min(length, text.size() - i);
   }
   return width;
 }
