@@ -5,37 +5,28 @@
 #include "platform/Registry.h"
 #include "tools/brevane/testdata/Waiter.h"
 
+#include "platform/testsupport/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <thread>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void Write(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using hollis::test::ReadFile;
+using hollis::test::WriteFile;
 
 const fs::path ProgramDir() { return std::getenv("HOLLIS_PROGRAM_DIR"); }
 
 TEST(BrevaneProgram, CopyTempEndsTheWaitingClientAndMovesTheFiles) {
   const fs::path program = ProgramDir();
-  Write(program / "temppath" / "client.bin", "new");
-  Write(program / "client.bin", "old");
+  WriteFile(program / "temppath" / "client.bin", "new");
+  WriteFile(program / "client.bin", "old");
   auto ready = platform::NamedEvent::OpenOrCreate(WaiterReadyEvent(program));
   ASSERT_TRUE(ready);
 
@@ -49,14 +40,14 @@ TEST(BrevaneProgram, CopyTempEndsTheWaitingClientAndMovesTheFiles) {
   client.join();
 
   EXPECT_EQ(waiterExit, 0);  // ended by the event, not by its time-out
-  EXPECT_EQ(Read(program / "client.bin"), "new");
+  EXPECT_EQ(ReadFile(program / "client.bin"), "new");
   EXPECT_FALSE(fs::exists(program / "temppath"));
   platform::NamedEvent::Remove(WaiterReadyEvent(program));
 }
 
 TEST(BrevaneProgram, WriteTakesThePathWholeAndInItsCase) {
   const fs::path file = ProgramDir() / "Reg Files" / "Reg.Ini";
-  Write(file, platform::Utf8ToAnsi("REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Hollis\\Test]\r\n"
+  WriteFile(file, platform::Utf8ToAnsi("REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Hollis\\Test]\r\n"
                                    "\"名称\"=\"值\"\r\n"));
   EXPECT_EQ(platform::RunProgram(BREVANE_PROGRAM, {"WRITE", file.string()}), 0);
   EXPECT_FALSE(fs::exists(file));

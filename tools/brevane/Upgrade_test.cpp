@@ -7,39 +7,28 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace brevane {
 namespace {
 
 namespace fs = std::filesystem;
 
-void Write(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using hollis::test::ReadFile;
+using hollis::test::WriteFile;
 
 const UpgradeTiming kNoWait{std::chrono::milliseconds(0), std::chrono::milliseconds(0),
                             std::chrono::milliseconds(0), 2};
 
 TEST(MoveTempFiles, MovesLongNamedFilesAndKeepsTheRest) {
   const fs::path program = hollis::test::MakeTempDir();
-  Write(program / "temppath" / "Quillon", "new");
-  Write(program / "temppath" / "abc", "short name");
-  Write(program / "temppath" / "skins" / "blue.bmp", "folder");
-  Write(program / "Quillon", "old");
+  WriteFile(program / "temppath" / "Quillon", "new");
+  WriteFile(program / "temppath" / "abc", "short name");
+  WriteFile(program / "temppath" / "skins" / "blue.bmp", "folder");
+  WriteFile(program / "Quillon", "old");
   fs::permissions(program / "Quillon", fs::perms::owner_read);
 
   MoveTempFiles(program.string(), kTempFolder, kNoWait);
-  EXPECT_EQ(Read(program / "Quillon"), "new");
+  EXPECT_EQ(ReadFile(program / "Quillon"), "new");
   EXPECT_FALSE(fs::exists(program / "temppath" / "Quillon"));
   EXPECT_TRUE(fs::exists(program / "temppath" / "abc"));
   EXPECT_TRUE(fs::exists(program / "temppath" / "skins" / "blue.bmp"));
@@ -47,15 +36,15 @@ TEST(MoveTempFiles, MovesLongNamedFilesAndKeepsTheRest) {
 
   fs::remove_all(program / "temppath" / "skins");
   fs::remove(program / "temppath" / "abc");
-  Write(program / "temppath" / "formu.dat", "f");
+  WriteFile(program / "temppath" / "formu.dat", "f");
   MoveTempFiles(program.string(), kTempFolder, kNoWait);
-  EXPECT_EQ(Read(program / "formu.dat"), "f");
+  EXPECT_EQ(ReadFile(program / "formu.dat"), "f");
   EXPECT_FALSE(fs::exists(program / "temppath"));
 }
 
 TEST(FinishUpgrade, SignalsTheFolderThenMovesShowsAndStarts) {
   const fs::path program = hollis::test::MakeTempDir("Prog Files");
-  Write(program / "temppath" / "client", "new client");
+  WriteFile(program / "temppath" / "client", "new client");
   const std::string eventName = platform::FolderEventName(program.string());
   auto client = platform::NamedEvent::OpenOrCreate(eventName);
   ASSERT_TRUE(client);
@@ -64,7 +53,7 @@ TEST(FinishUpgrade, SignalsTheFolderThenMovesShowsAndStarts) {
   UpgradeHooks hooks;
   hooks.message = [&](const std::string& text, const std::string& title) {
     EXPECT_TRUE(client->IsSet());
-    EXPECT_EQ(Read(program / "client"), "new client");
+    EXPECT_EQ(ReadFile(program / "client"), "new client");
     shown = {text, title};
   };
   hooks.start = [&](const std::vector<std::string>& command) { started = command; };
@@ -101,12 +90,12 @@ TEST(DataFolders, SeventySixFoldersEachAfterItsSubfolders) {
 TEST(WipeDataFolders, RemovesTheDataButNothingOutsideOrUnlisted) {
   const fs::path root = hollis::test::MakeTempDir();
   const fs::path program = root / "program";
-  Write(program / "data" / "00" / "day" / "600000.day", "bars");
-  Write(program / "data" / "shase" / "base" / "base.dat", "base");
-  Write(program / "info" / "f10" / "shinfo" / "600000.txt", "f10");
-  Write(program / "data" / "00" / "min" / "abc", "short name");
-  Write(program / "config" / "alarm.ini", "kept");
-  Write(root / "elsewhere" / "precious.dat", "kept");
+  WriteFile(program / "data" / "00" / "day" / "600000.day", "bars");
+  WriteFile(program / "data" / "shase" / "base" / "base.dat", "base");
+  WriteFile(program / "info" / "f10" / "shinfo" / "600000.txt", "f10");
+  WriteFile(program / "data" / "00" / "min" / "abc", "short name");
+  WriteFile(program / "config" / "alarm.ini", "kept");
+  WriteFile(root / "elsewhere" / "precious.dat", "kept");
   fs::create_directories(program / "data" / "01");
   fs::create_directory_symlink(root / "elsewhere", program / "data" / "01" / "day");
 
@@ -116,7 +105,7 @@ TEST(WipeDataFolders, RemovesTheDataButNothingOutsideOrUnlisted) {
   EXPECT_FALSE(fs::exists(program / "info"));
   EXPECT_TRUE(fs::exists(program / "data" / "00" / "min" / "abc"));
   EXPECT_TRUE(fs::exists(program / "config" / "alarm.ini"));
-  EXPECT_EQ(Read(root / "elsewhere" / "precious.dat"), "kept");
+  EXPECT_EQ(ReadFile(root / "elsewhere" / "precious.dat"), "kept");
 }
 
 }  // namespace

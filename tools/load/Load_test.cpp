@@ -3,28 +3,19 @@
 #include "platform/Process.h"
 #include "tools/load/testdata/StandIn.h"
 
+#include "platform/testsupport/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void Write(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using hollis::test::ReadFile;
+using hollis::test::WriteFile;
 
 class LoadProgramTest : public ::testing::Test {
  protected:
@@ -40,7 +31,7 @@ class LoadProgramTest : public ::testing::Test {
   std::string RunLoader() {
     EXPECT_EQ(platform::RunProgram(LOAD_PROGRAM, {}), 0);
     EXPECT_TRUE(started->Wait(20000));
-    return Read(program / kStandInArgsFile);
+    return ReadFile(program / kStandInArgsFile);
   }
 
   fs::path program;
@@ -49,18 +40,18 @@ class LoadProgramTest : public ::testing::Test {
 
 TEST_F(LoadProgramTest, AppliesTheUpdateThenStartsTheAnalysisProgram) {
   // The update folder and its files spelled in other letter cases.
-  Write(program / "UP" / "OK.DAT", "");
-  Write(program / "UP" / "VERSION.INI",
+  WriteFile(program / "UP" / "OK.DAT", "");
+  WriteFile(program / "UP" / "VERSION.INI",
         "[UpFile]\r\nformu.dat=config\r\nQuillon.dat=\r\n../evil=\r\nevil=..\r\n");
-  Write(program / "UP" / "formu.dat", "formulas");
-  Write(program / "UP" / "Quillon.dat", "new");
-  Write(program / "UP" / "evil", "evil");
-  Write(program / "evil", "evil");
+  WriteFile(program / "UP" / "formu.dat", "formulas");
+  WriteFile(program / "UP" / "Quillon.dat", "new");
+  WriteFile(program / "UP" / "evil", "evil");
+  WriteFile(program / "evil", "evil");
 
   EXPECT_EQ(RunLoader(), "-n\n");
-  EXPECT_EQ(Read(program / "config" / "formu.dat"), "formulas");
-  EXPECT_EQ(Read(program / "Quillon.dat"), "new");
-  EXPECT_EQ(Read(program / "version.ini").substr(0, 8), "[UpFile]");
+  EXPECT_EQ(ReadFile(program / "config" / "formu.dat"), "formulas");
+  EXPECT_EQ(ReadFile(program / "Quillon.dat"), "new");
+  EXPECT_EQ(ReadFile(program / "version.ini").substr(0, 8), "[UpFile]");
   EXPECT_FALSE(fs::exists(program / "UP" / "OK.DAT"));
   EXPECT_FALSE(fs::exists(program / "UP" / "VERSION.INI"));
   // The names that lead out of the program folder were refused.
@@ -69,8 +60,8 @@ TEST_F(LoadProgramTest, AppliesTheUpdateThenStartsTheAnalysisProgram) {
 }
 
 TEST_F(LoadProgramTest, StartsTheAnalysisProgramWithoutAnUpdate) {
-  Write(program / "Up" / "version.ini", "[UpFile]\r\nformu.dat=config\r\n");
-  Write(program / "Up" / "formu.dat", "formulas");
+  WriteFile(program / "Up" / "version.ini", "[UpFile]\r\nformu.dat=config\r\n");
+  WriteFile(program / "Up" / "formu.dat", "formulas");
   EXPECT_EQ(RunLoader(), "-n\n");
   EXPECT_FALSE(fs::exists(program / "config"));
   EXPECT_TRUE(fs::exists(program / "Up" / "version.ini"));

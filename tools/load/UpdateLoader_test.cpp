@@ -6,24 +6,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace load {
 namespace {
 
 namespace fs = std::filesystem;
 
-void Write(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using hollis::test::ReadFile;
+using hollis::test::WriteFile;
 
 // A program folder with an update folder holding the given files (each
 // file's content is its name) and, when `ready`, the marker.
@@ -39,10 +29,10 @@ class UpdateLoaderTest : public ::testing::Test {
   void Stage(const std::vector<UpdateFile>& files, bool ready = true) {
     list = files;
     for (const UpdateFile& file : files) {
-      if (IsPlainFileName(file.name)) Write(up / file.name, file.name);
+      if (IsPlainFileName(file.name)) WriteFile(up / file.name, file.name);
     }
-    Write(up / "version.ini", "[UpFile]\n");
-    if (ready) Write(up / "ok.dat", "");
+    WriteFile(up / "version.ini", "[UpFile]\n");
+    if (ready) WriteFile(up / "ok.dat", "");
   }
 
   bool Apply() {
@@ -67,7 +57,7 @@ TEST_F(UpdateLoaderTest, WithoutTheMarkerNothingChanges) {
 }
 
 TEST_F(UpdateLoaderTest, CopiesEachFileToItsFolderOnce) {
-  Write(program / "Quillon", "old");
+  WriteFile(program / "Quillon", "old");
   Stage({{"Quillon", ""},
          {"formu.dat", "config"},
          {"skin.bmp", "res\\skin"},  // two missing levels: the copies fail
@@ -75,11 +65,11 @@ TEST_F(UpdateLoaderTest, CopiesEachFileToItsFolderOnce) {
          {"LOAD", ""}});
   EXPECT_TRUE(Apply());
 
-  EXPECT_EQ(Read(program / "Quillon"), "Quillon");
-  EXPECT_EQ(Read(program / "config" / "formu.dat"), "formu.dat");
+  EXPECT_EQ(ReadFile(program / "Quillon"), "Quillon");
+  EXPECT_EQ(ReadFile(program / "config" / "formu.dat"), "formu.dat");
   EXPECT_FALSE(fs::exists(program / "res"));
   EXPECT_FALSE(fs::exists(program / "load.exe"));
-  EXPECT_EQ(Read(program / "version.ini"), "[UpFile]\n");
+  EXPECT_EQ(ReadFile(program / "version.ini"), "[UpFile]\n");
   // Left in Up: what was not copied. Gone: the marker, the list, the rest.
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(up)) left.push_back(entry.path().filename());
@@ -87,13 +77,13 @@ TEST_F(UpdateLoaderTest, CopiesEachFileToItsFolderOnce) {
   EXPECT_EQ(left, (std::vector<std::string>{"LOAD", "load.exe", "skin.bmp"}));
 
   // The marker is gone, so a second start changes nothing.
-  Write(up / "Quillon", "newer");
+  WriteFile(up / "Quillon", "newer");
   EXPECT_FALSE(Apply());
-  EXPECT_EQ(Read(program / "Quillon"), "Quillon");
+  EXPECT_EQ(ReadFile(program / "Quillon"), "Quillon");
 }
 
 TEST_F(UpdateLoaderTest, EntriesThatLeaveTheProgramFolderAreNotCopied) {
-  Write(up / "evil", "evil");
+  WriteFile(up / "evil", "evil");
   Stage({{"../evil", ""},
          {"evil", ".."},
          {"evil", "../outside"},
@@ -105,7 +95,7 @@ TEST_F(UpdateLoaderTest, EntriesThatLeaveTheProgramFolderAreNotCopied) {
   EXPECT_FALSE(fs::exists(root / "evil"));
   EXPECT_FALSE(fs::exists(root / "outside" / "evil"));
   EXPECT_FALSE(fs::exists(root / "abs"));
-  EXPECT_EQ(Read(up / "evil"), "evil");
+  EXPECT_EQ(ReadFile(up / "evil"), "evil");
 }
 
 TEST(DestinationFolder, Forms) {
