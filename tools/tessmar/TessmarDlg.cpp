@@ -1,5 +1,6 @@
 #include "tools/tessmar/TessmarDlg.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -57,7 +58,23 @@ CTessmarDlg::CTessmarDlg(tessmar::TessmarMode mode, QWidget* parent)
   layout->addWidget(siteList_);
   layout->addWidget(buttons);
 
+  auto* about = new QAction(QStringLiteral("关于 Tessmar(&A)..."), this);
+  connect(about, &QAction::triggered, this, &CTessmarDlg::ShowAbout);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
+  addAction(about);
+
   OnInitDialog();
+}
+
+void CTessmarDlg::ShowAbout() {
+  QDialog box(this);
+  box.setWindowTitle(QStringLiteral("关于 Tessmar"));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+  connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+  auto* layout = new QVBoxLayout(&box);
+  layout->addWidget(new QLabel(QStringLiteral("Tessmar 1.0 版"), &box));
+  layout->addWidget(buttons);
+  box.exec();
 }
 
 int CTessmarDlg::Provider() const { return providers_->checkedId(); }

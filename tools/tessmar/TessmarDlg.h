@@ -24,6 +24,10 @@ class CTessmarDlg : public QDialog {
   // The provider radio group: 0 "电信", 1 "网通".
   int Provider() const;
 
+  // The About box, offered by the dialog's context menu (Qt has no system
+  // menu to add the entry to).
+  void ShowAbout();
+
  public slots:
   // Writes the choice, then closes the dialog.
   void accept() override;
