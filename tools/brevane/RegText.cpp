@@ -29,6 +29,13 @@ size_t AnsiWidth(std::string_view text) {
   return width;
 }
 
+// Key names between backslashes may not be empty: "A\\B" or "A\" would
+// name the key above them.
+bool IsKeyPath(std::string_view path) {
+  return !path.empty() && path.front() != '\\' && path.back() != '\\' &&
+         path.find("\\\\") == std::string_view::npos;
+}
+
 bool FitsField(std::string_view field) { return AnsiWidth(field) <= kRegTextMaxField; }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -114,7 +121,7 @@ class Parser {
     if (slash == std::string_view::npos) return Refuse(true);
     const std::string_view root = content.substr(0, slash);
     const std::string_view path = content.substr(slash + 1);
-    if (path.empty() || !FitsField(root) || !FitsField(path)) return Refuse(true);
+    if (!IsKeyPath(path) || !FitsField(root) || !FitsField(path)) return Refuse(true);
     if (use_ == RegTextUse::kImport && root != kCurrentUserRoot) {
       Message(std::string(kRootTitle));
     }

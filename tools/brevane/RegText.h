@@ -61,7 +61,7 @@ inline constexpr std::string_view kRootTitle = "only can write HKEY_CURRENT_USER
 
 // Turns a registry text (UTF-8) into the steps that apply it. Lines longer
 // than the limits, key lines without a backslash after the root or without
-// a key path, value lines without a quoted name and equals sign, value
+// a key path, or with an empty key name in the path, value lines without a quoted name and equals sign, value
 // lines of another form than a quoted text or dword, and value lines with
 // no key line before them are refused: the file variant reports them as a
 // format error, and a refused key line closes the open key so that the

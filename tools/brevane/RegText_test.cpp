@@ -109,8 +109,10 @@ TEST(ParseRegText, KeyLines) {
   // A refused key line closes the key before it: the values after it have
   // no key and are refused too.
   const std::string overlong = "[HKEY_CURRENT_USER\\" + std::string(200, 'k') + "]";
-  for (const std::string& bad : {std::string("[HKEY_CURRENT_USER]"),
-                                 std::string("[HKEY_CURRENT_USER\\]"), overlong}) {
+  for (const std::string& bad :
+       {std::string("[HKEY_CURRENT_USER]"), std::string("[HKEY_CURRENT_USER\\]"),
+        std::string("[HKEY_CURRENT_USER\\Software\\]"), std::string("[HKEY_CURRENT_USER\\\\A]"),
+        std::string("[HKEY_CURRENT_USER\\A\\\\B]"), overlong}) {
     EXPECT_EQ(ParseFile("[HKEY_CURRENT_USER\\A]\n\"x\"=dword:1\n" + bad + "\n\"y\"=dword:2\n"),
               (std::vector<RegTextOp>{Key("A"), Dword("A", "x", 1),
                                       Message(bad, kLineFormatTitle),
