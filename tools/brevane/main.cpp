@@ -3,14 +3,13 @@
 // and ends with exit code 0. It has no window besides its message boxes.
 #include "platform/ProgramFolder.h"
 #include "platform/Process.h"
-#include "platform/Trace.h"
+#include "platform/qt/MessageBox.h"
 #include "tools/brevane/BrevaneCommand.h"
 #include "tools/brevane/RegText.h"
 #include "tools/brevane/Upgrade.h"
 #include "tools/brevane/UserRegistry.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include <cctype>
 #include <cstdlib>
@@ -21,28 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int g_argc;
-char** g_argv;
-
-// Shows a message box; the application object is made only when one is
-// needed. On the offscreen platform nobody could answer it: the box is
-// traced and taken as answered.
-void ShowBox(const std::string& text, const std::string& title, QMessageBox::Icon icon) {
-  const char* platformName = std::getenv("QT_QPA_PLATFORM");
-  if (platformName && std::string(platformName) == "offscreen") {
-    platform::Trace("message box \"%s\": %s", title.c_str(), text.c_str());
-    return;
-  }
-  static std::unique_ptr<QApplication> app;
-  if (!app) app = std::make_unique<QApplication>(g_argc, g_argv);
-  QMessageBox box(icon, QString::fromStdString(title), QString::fromStdString(text),
-                  QMessageBox::Ok);
-  box.setWindowFlag(Qt::WindowStaysOnTopHint);
-  box.exec();
-}
-
 void ShowPlainBox(const std::string& text, const std::string& title) {
-  ShowBox(text, title, QMessageBox::NoIcon);
+  platform::MessageBox(text, title);
 }
 
 // Starts the command that follows COPYTEMP. A program named without a
@@ -62,8 +41,15 @@ void StartCommand(const std::string& programDir, const std::vector<std::string>&
 }  // namespace
 
 int main(int argc, char** argv) {
-  g_argc = argc;
-  g_argv = argv;
+  // Boxes are shown as Qt dialogs. On the offscreen platform nobody could
+  // answer one: without a presenter each box is traced and answered with
+  // its default button.
+  std::unique_ptr<QApplication> app;
+  const char* qpa = std::getenv("QT_QPA_PLATFORM");
+  if (!qpa || std::string(qpa) != "offscreen") {
+    app = std::make_unique<QApplication>(argc, argv);
+    platform::InstallQtMessageBoxes();
+  }
   const brevane::BrevaneCommand command =
       brevane::ParseBrevaneCommand({argv + 1, argv + argc});
   const std::string programDir = platform::ProgramFolder();
@@ -73,7 +59,9 @@ int main(int argc, char** argv) {
     case Kind::kCopyTemp: {
       brevane::UpgradeHooks hooks;
       hooks.message = [](const std::string& text, const std::string& title) {
-        ShowBox(text, title, QMessageBox::Information);
+        platform::MessageBox(text, title,
+                             platform::MB_OK | platform::MB_ICONINFORMATION |
+                                 platform::MB_SYSTEMMODAL);
       };
       hooks.start = [&](const std::vector<std::string>& start) {
         StartCommand(programDir, start);

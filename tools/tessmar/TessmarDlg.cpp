@@ -1,21 +1,16 @@
 #include "tools/tessmar/TessmarDlg.h"
 
+#include "platform/qt/MessageBox.h"
+
 #include <QAction>
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
-
-}  // namespace
 
 CTessmarDlg::CTessmarDlg(tessmar::TessmarMode mode, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint),
@@ -82,8 +77,7 @@ int CTessmarDlg::Provider() const { return providers_->checkedId(); }
 void CTessmarDlg::OnInitDialog() {
   // The import's messages belong to this dialog; its result is not used.
   tessmar::ImportSiteRegistry([this](const std::string& text, const std::string& title) {
-    QMessageBox box(QMessageBox::NoIcon, Text(title), Text(text), QMessageBox::Ok, this);
-    box.exec();
+    platform::MessageBox(this, text, title);
   });
   FillSiteList();
   tessmar::WriteTrojCheckVersion(mode_);

@@ -1,5 +1,6 @@
 #include "tools/tessmar/TessmarDlg.h"
 
+#include "platform/MessageBox.h"
 #include "platform/Registry.h"
 
 #include <gtest/gtest.h>
@@ -54,8 +55,10 @@ TEST(ParseTessmarMode, TheCharacterAfterTheFirstDash) {
 }
 
 TEST(CTessmarDlg, OpeningSeedsTheRegistryAndOkWritesTheChosenBranch) {
+  platform::ScriptedMessageBoxes boxes;
   CTessmarDlg dialog(tessmar::kModeDefault);
   dialog.show();
+  EXPECT_TRUE(boxes.Shown().empty());  // the built-in text imports cleanly
   // Seeded from the built-in text.
   EXPECT_EQ(Dword("Software\\Hollis\\HqSvr", "HqServerCount"), 4u);
   EXPECT_EQ(Bytes("Software\\Hollis\\HqSvr", "Ip0"), "127.0.0.1");
