@@ -42,7 +42,10 @@ double Total(const std::vector<double>& values) {
 void BM_FormulaEngine(benchmark::State& state) {
   const auto& stocks = Stocks();
   CFormuEngine engine;
-  if (!engine.TestCompile(kFormuIndicator, {"X", kFormuIndicator, "X=CROSS(MA(CLOSE,5),MA(CLOSE,10));", {}})) {
+  Formuate::CFormu formula;
+  formula.name = "X";
+  formula.source = "X=CROSS(MA(CLOSE,5),MA(CLOSE,10));";
+  if (!engine.TestCompile(kFormuIndicator, formula)) {
     state.SkipWithError(engine.GetErrorText().c_str());
     return;
   }
