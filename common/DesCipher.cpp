@@ -17,11 +17,33 @@ size_t KeyLengthOfKind(int keyKind) {
 }
 
 // nettle's des_set_key ignores the parity bits and returns 0 for the weak
-// and semi-weak keys.
-bool SetPart(des_ctx& ctx, const uint8_t* part) {
+// and semi-weak keys; the schedule it builds is usable either way.
+bool SetPart(des_ctx& ctx, const uint8_t* part, bool allowWeak) {
   uint8_t fixed[DES_KEY_SIZE];
   des_fix_parity(DES_KEY_SIZE, fixed, part);
-  return des_set_key(&ctx, fixed) != 0;
+  return des_set_key(&ctx, fixed) != 0 || allowWeak;
+}
+
+int SetKey(std::span<const uint8_t> key, DesKeySchedule& schedule, bool allowWeak) {
+  if (key.data() == nullptr) return -1;
+  const uint8_t* k = key.data();
+  switch (key.size()) {
+    case 8:
+      return SetPart(schedule.k1, k, allowWeak) ? 0 : -1;
+    case 16:
+      if (!SetPart(schedule.k1, k, allowWeak) || !SetPart(schedule.k2, k + 8, allowWeak)) {
+        return -1;
+      }
+      schedule.k3 = schedule.k1;
+      return 0;
+    case 24:
+      return SetPart(schedule.k1, k, allowWeak) && SetPart(schedule.k2, k + 8, allowWeak) &&
+                     SetPart(schedule.k3, k + 16, allowWeak)
+                 ? 0
+                 : -1;
+    default:
+      return -1;
+  }
 }
 
 // ECB over whole blocks, src and dst may be the same buffer.
@@ -54,22 +76,11 @@ int PrepareKey(std::span<const uint8_t> key, int keyKind, DesKeySchedule& schedu
 }  // namespace
 
 int DesSetKey(std::span<const uint8_t> key, DesKeySchedule& schedule) {
-  if (key.data() == nullptr) return -1;
-  const uint8_t* k = key.data();
-  switch (key.size()) {
-    case 8:
-      return SetPart(schedule.k1, k) ? 0 : -1;
-    case 16:
-      if (!SetPart(schedule.k1, k) || !SetPart(schedule.k2, k + 8)) return -1;
-      schedule.k3 = schedule.k1;
-      return 0;
-    case 24:
-      return SetPart(schedule.k1, k) && SetPart(schedule.k2, k + 8) && SetPart(schedule.k3, k + 16)
-                 ? 0
-                 : -1;
-    default:
-      return -1;
-  }
+  return SetKey(key, schedule, false);
+}
+
+int DesSetKeyAllowWeak(std::span<const uint8_t> key, DesKeySchedule& schedule) {
+  return SetKey(key, schedule, true);
 }
 
 int DesEncryptBlock(const DesKeySchedule& schedule, std::span<const uint8_t, kDesBlockSize> in,

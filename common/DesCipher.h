@@ -35,6 +35,14 @@ struct DesKeySchedule {
 // weak or semi-weak DES keys.
 int DesSetKey(std::span<const uint8_t> key, DesKeySchedule& schedule);
 
+// As DesSetKey, but weak and semi-weak parts are accepted. The token's
+// card-key triple DES needs it: a master key or diversifier that its text
+// leaves short is filled with 0xFF bytes, and a part of eight 0xFF bytes is
+// the weak key FEFE...FE once its parity is set; the token and its
+// administrators must still get a result under such a key. -1 only for a
+// length other than 8, 16 or 24.
+int DesSetKeyAllowWeak(std::span<const uint8_t> key, DesKeySchedule& schedule);
+
 // One block under K1. Always 0.
 int DesEncryptBlock(const DesKeySchedule& schedule, std::span<const uint8_t, kDesBlockSize> in,
                     std::span<uint8_t, kDesBlockSize> out);

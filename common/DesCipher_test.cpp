@@ -211,6 +211,30 @@ TEST(DesCipher, RefusesWeakKeys) {
             -2);
 }
 
+// The variant that accepts weak keys must still build a working schedule:
+// a weak key is its own inverse, so encrypting twice gives the plain text
+// back, and a two-key triple DES of eight 0xFF bytes twice over is a
+// single DES under FEFE...FE.
+TEST(DesCipher, AllowWeakBuildsWorkingSchedules) {
+  const auto plain = FromHex("4e6f772069732074");
+  const auto weak = FromHex("ffffffffffffffff");
+  DesKeySchedule schedule;
+  ASSERT_EQ(DesSetKeyAllowWeak(weak, schedule), 0);
+  uint8_t once[8], twice[8];
+  DesEncryptBlock(schedule, std::span<const uint8_t, 8>(plain.data(), 8), once);
+  DesEncryptBlock(schedule, once, twice);
+  EXPECT_NE(ToHex(once), ToHex(plain));
+  EXPECT_EQ(ToHex(twice), ToHex(plain));
+
+  const auto twoKey = FromHex("ffffffffffffffffffffffffffffffff");
+  ASSERT_EQ(DesSetKeyAllowWeak(twoKey, schedule), 0);
+  uint8_t triple[8];
+  Des3EncryptBlock(schedule, std::span<const uint8_t, 8>(plain.data(), 8), triple);
+  EXPECT_EQ(ToHex(triple), ToHex(once));
+
+  EXPECT_EQ(DesSetKeyAllowWeak(FromHex("0123456789abcd"), schedule), -1);
+}
+
 TEST(DesCipher, MakeDesKeyDrawsUsableKeys) {
   uint8_t first[8], second[8];
   ASSERT_EQ(MakeDesKey(first), 0);

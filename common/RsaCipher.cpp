@@ -21,14 +21,29 @@ int RandomNonZero(std::span<uint8_t> bytes) {
   return 0;
 }
 
-// 00 01 FF..FF 00 digest
-void BuildSignatureBlock(std::span<const uint8_t> data, uint8_t* block) {
+// 00 01 FF..FF 00, the 20 digest bytes to follow.
+void BuildSignaturePadding(uint8_t* block) {
   block[0] = 0x00;
   block[1] = 0x01;
   std::memset(block + 2, 0xFF, kSignaturePadEnd - 2);
   block[kSignaturePadEnd] = 0x00;
+}
+
+// 00 01 FF..FF 00 digest
+void BuildSignatureBlock(std::span<const uint8_t> data, uint8_t* block) {
+  BuildSignaturePadding(block);
   Sha0Digest(std::span<uint8_t, kSha0DigestSize>(block + kSignaturePadEnd + 1, kSha0DigestSize),
              data);
+}
+
+// The private operation on a finished signature block, into `out`.
+int SignBlock(const RsaPrivateKeyBlob& key, uint8_t* block, std::span<uint8_t> out) {
+  RsaKeyRecord record;
+  if (LoadRsaPrivateKey(record, key) != 0) return -1;
+  if (out.data() == nullptr || out.size() < kRsaSignatureSize) return -1;
+  if (RsaPrivateOp(record, std::span<uint8_t>(block, kRsaModulusSize)) != 0) return -1;
+  std::memcpy(out.data(), block, kRsaSignatureSize);
+  return 0;
 }
 
 }  // namespace
@@ -80,14 +95,17 @@ int rsaDecryptAll(const RsaPrivateKeyBlob& key, std::span<const uint8_t> in,
 }
 
 int rsaSign(const RsaPrivateKeyBlob& key, std::span<const uint8_t> data, std::span<uint8_t> out) {
-  RsaKeyRecord record;
-  if (LoadRsaPrivateKey(record, key) != 0) return -1;
-  if (out.data() == nullptr || out.size() < kRsaSignatureSize) return -1;
   uint8_t block[kRsaModulusSize];
   BuildSignatureBlock(data, block);
-  if (RsaPrivateOp(record, block) != 0) return -1;
-  std::memcpy(out.data(), block, kRsaSignatureSize);
-  return 0;
+  return SignBlock(key, block, out);
+}
+
+int rsaSignDigest(const RsaPrivateKeyBlob& key, std::span<const uint8_t, kRsaDigestSize> digest,
+                  std::span<uint8_t> out) {
+  uint8_t block[kRsaModulusSize];
+  BuildSignaturePadding(block);
+  std::memcpy(block + kSignaturePadEnd + 1, digest.data(), kRsaDigestSize);
+  return SignBlock(key, block, out);
 }
 
 int rsaVerify(const RsaPublicKeyBlob& key, std::span<const uint8_t> signature,

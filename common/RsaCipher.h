@@ -19,6 +19,7 @@
 
 inline constexpr size_t kRsaPieceSize = kRsaModulusSize - 11;
 inline constexpr size_t kRsaSignatureSize = kRsaModulusSize;
+inline constexpr size_t kRsaDigestSize = 20;
 
 // Bytes rsaEncryptAll writes for `length` data bytes.
 constexpr size_t RsaEncryptedSize(size_t length) {
@@ -42,6 +43,12 @@ int rsaDecryptAll(const RsaPrivateKeyBlob& key, std::span<const uint8_t> in,
 // Signs the SHA-0 digest of the data into the first 128 bytes of `out`.
 // 0, or -1 for a bad key, an output under 128 bytes or a failing operation.
 int rsaSign(const RsaPrivateKeyBlob& key, std::span<const uint8_t> data, std::span<uint8_t> out);
+
+// Signs a digest made elsewhere (the token signs the SHA-1 digest its host
+// sends): the same block, with these 20 bytes in place of the SHA-0 digest.
+// 0, or -1 as rsaSign.
+int rsaSignDigest(const RsaPrivateKeyBlob& key, std::span<const uint8_t, kRsaDigestSize> digest,
+                  std::span<uint8_t> out);
 
 // Checks a 128-byte signature of the data. 0 when valid; -1 for a bad key,
 // a signature that is not 128 bytes or a block without the signature

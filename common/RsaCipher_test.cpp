@@ -228,6 +228,14 @@ TEST_F(RsaTest, SignatureBlockLayout) {
   expected[107] = 0x00;
   Sha0Digest(std::span<uint8_t, kSha0DigestSize>(expected + 108, kSha0DigestSize), data);
   EXPECT_EQ(ToHex(signature), ToHex(expected));
+
+  // Signing a digest made elsewhere builds the same block around it.
+  uint8_t fromDigest[kRsaSignatureSize];
+  ASSERT_EQ(rsaSignDigest(key_, std::span<const uint8_t, kRsaDigestSize>(expected + 108, 20),
+                          fromDigest),
+            0);
+  ASSERT_EQ(RsaPublicOp(pub, fromDigest), 0);
+  EXPECT_EQ(ToHex(fromDigest), ToHex(expected));
 }
 
 TEST_F(RsaTest, VerifyTellsBadPaddingFromAnotherDigest) {

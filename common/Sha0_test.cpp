@@ -1,4 +1,5 @@
 #include "common/Sha0.h"
+#include "common/Sha1.h"
 
 #include <gtest/gtest.h>
 
@@ -47,4 +48,17 @@ TEST(Sha0, UpdateInPiecesMatchesOneCall) {
     sha.Final(out);
     EXPECT_EQ(ToHex(out), Digest(data)) << "step " << step;
   }
+}
+
+// SHA-1 beside SHA-0: the FIPS 180-1 vectors, the empty message included.
+TEST(Sha1, PublishedTestVectors) {
+  auto digest = [](std::string_view data) {
+    uint8_t out[kSha1DigestSize];
+    Sha1Digest(out, AsBytes(data));
+    return ToHex(out);
+  };
+  EXPECT_EQ(digest("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
+  EXPECT_EQ(digest(""), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+  EXPECT_EQ(digest("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+            "84983e441c3bd26ebaae4aa1f95129e5e54670f1");
 }

@@ -1,5 +1,7 @@
 #include "quillon/market/DemoMarket.h"
 
+#include "platform/CodePage.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -97,7 +99,7 @@ DemoMarket::DemoMarket(uint64_t seed, int32_t tradeDate) : m_nSeed(seed), m_Rand
 void DemoMarket::BuildMarket(int marketId, int32_t tradeDate) {
   MarketInitHead head{};
   head.marketId = static_cast<uint8_t>(marketId);
-  CopyFixedField(head.name, sizeof(head.name), MarketUtf8ToAnsi(kMarketNames[marketId]));
+  CopyFixedField(head.name, sizeof(head.name), platform::Utf8ToAnsi(kMarketNames[marketId]));
   head.tradeDate = tradeDate;
   head.sessionCount = 2;
   head.openTimes[0] = 570;
@@ -119,7 +121,7 @@ void DemoMarket::BuildMarket(int marketId, int32_t tradeDate) {
     const ClassSeed& seed = kClasses[c];
     StockClassEntry cls{};
     cls.classCode = static_cast<uint8_t>(c);
-    CopyFixedField(cls.name, sizeof(cls.name), MarketUtf8ToAnsi(seed.name));
+    CopyFixedField(cls.name, sizeof(cls.name), platform::Utf8ToAnsi(seed.name));
     cls.kind = c == 0 ? kIndexClassKind : 0;
     cls.stockCount = static_cast<int16_t>(seed.count);
     cls.firstIndex = static_cast<int16_t>(items.size());
@@ -162,7 +164,7 @@ void DemoMarket::BuildMarket(int marketId, int32_t tradeDate) {
         item.prevClose = RoundToTick(
             seed.lowPrice + static_cast<float>(m_Random.Uniform()) * (seed.highPrice - seed.lowPrice), tick);
       }
-      CopyFixedField(item.name, sizeof(item.name), MarketUtf8ToAnsi(name));
+      CopyFixedField(item.name, sizeof(item.name), platform::Utf8ToAnsi(name));
       CopyFixedField(item.pinyin, sizeof(item.pinyin), pinyin);
       item.volumeUnit = seed.unit;
       item.volumeRefer = static_cast<float>(100 * (50 + m_Random.Below(2000)));
@@ -209,14 +211,14 @@ std::vector<uint8_t> DemoMarket::BuildBlockTable() const {
   Append(push, HQ_BLOCK_TABLE);
   push.push_back(kBlockMarketId);
   char name[18];
-  CopyFixedField(name, sizeof(name), MarketUtf8ToAnsi("板块"));
+  CopyFixedField(name, sizeof(name), platform::Utf8ToAnsi("板块"));
   push.insert(push.end(), name, name + sizeof(name));
   Append(push, static_cast<int16_t>(std::size(blocks)));
   int16_t first = 0;
   for (size_t b = 0; b < std::size(blocks); ++b) {
     BlockRecord23 record{};
     record.classCode = static_cast<uint8_t>(b);
-    CopyFixedField(record.name, sizeof(record.name), MarketUtf8ToAnsi(blocks[b].name));
+    CopyFixedField(record.name, sizeof(record.name), platform::Utf8ToAnsi(blocks[b].name));
     record.memberCount = static_cast<int16_t>(blocks[b].members.size());
     record.firstMember = first;
     first = static_cast<int16_t>(first + record.memberCount);

@@ -1,5 +1,7 @@
 #include "quillon/market/DemoMarket.h"
 
+#include "platform/CodePage.h"
+
 #include "quillon/market/MarketTable.h"
 #include "quillon/market/MarketTestImages.h"
 #include "platform/testsupport/TestSupport.h"
@@ -44,7 +46,7 @@ TEST(DemoMarket, BuildsTwoExchangesOfAFewHundredStocks) {
     std::set<std::string> names;
     for (const StockEntry31& stock : demo.GetStocks().GetStocks()) {
       if (stock.key.market == id) {
-        EXPECT_TRUE(names.insert(std::string(stock.name, 8)).second) << MarketAnsiToUtf8(FixedFieldText(stock.name, 8));
+        EXPECT_TRUE(names.insert(std::string(stock.name, 8)).second) << platform::AnsiToUtf8(FixedFieldText(stock.name, 8));
       }
     }
   }

@@ -1,5 +1,7 @@
 #include "quillon/market/MarketDirectory.h"
 
+#include "platform/CodePage.h"
+
 #include "quillon/market/UserStocks.h"
 
 #include <vector>
@@ -96,11 +98,11 @@ bool MarketDirectory::AddBlockMarket(const uint8_t* push, size_t size) {
   }
 
   const char* name = reinterpret_cast<const char*>(push + kBlockTableNameOffset);
-  auto market = std::make_unique<MarketTable>(push[kBlockTableMarketOffset], MarketAnsiToUtf8(FixedFieldText(name, 18)));
+  auto market = std::make_unique<MarketTable>(push[kBlockTableMarketOffset], platform::AnsiToUtf8(FixedFieldText(name, 18)));
   for (size_t b = 0; b < blocks.size(); ++b) {
     const BlockRecord23& block = blocks[b];
     auto table = std::make_unique<StockTable>();
-    table->SetName(MarketAnsiToUtf8(FixedFieldText(block.name, sizeof(block.name))));
+    table->SetName(platform::AnsiToUtf8(FixedFieldText(block.name, sizeof(block.name))));
     table->SetClassCode(block.classCode);
     for (int m = 0; m < block.memberCount; ++m) {
       const uint8_t* member = push + memberStart + (static_cast<size_t>(block.firstMember) + m) * kBlockMemberSize;

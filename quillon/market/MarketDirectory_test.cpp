@@ -1,5 +1,7 @@
 #include "quillon/market/MarketDirectory.h"
 
+#include "platform/CodePage.h"
+
 #include "quillon/market/DemoMarket.h"
 #include "quillon/market/MarketTestImages.h"
 #include "quillon/market/UserStocks.h"
@@ -109,9 +111,9 @@ TEST_F(MarketDirectoryTest, LooksStocksUpInMarketOrder) {
 
   char name[8] = {'-', '-', '-', '-', '-', '-', '-', '-'};
   directory.GetStockNameByCode(1, "399001", name);
-  EXPECT_EQ(MarketAnsiToUtf8(FixedFieldText(name, 8)), "深证成指");
+  EXPECT_EQ(platform::AnsiToUtf8(FixedFieldText(name, 8)), "深证成指");
   directory.GetStockNameByCode(1, "777777", name);
-  EXPECT_EQ(MarketAnsiToUtf8(FixedFieldText(name, 8)), "深证成指");  // unchanged
+  EXPECT_EQ(platform::AnsiToUtf8(FixedFieldText(name, 8)), "深证成指");  // unchanged
 
   for (const auto& [kind, market, code] : {std::tuple{3, 0, "000001"}, std::tuple{4, 1, "399001"}}) {
     ASSERT_TRUE(directory.GetIndexStock(kind, entry)) << kind;
@@ -176,7 +178,7 @@ TEST_F(MarketDirectoryTest, BuildsBlocksFromWholeClasses) {
 
 TEST_F(MarketDirectoryTest, BuildsUserListsFromTheirFile) {
   std::filesystem::create_directories(folder + "/config");
-  std::ofstream(folder + "/config/BLOCKS.INI") << MarketUtf8ToAnsi("[科技-软件]\r\nkey_temp=0,600001;\r\n[科技-硬件]\r\n");
+  std::ofstream(folder + "/config/BLOCKS.INI") << platform::Utf8ToAnsi("[科技-软件]\r\nkey_temp=0,600001;\r\n[科技-硬件]\r\n");
   ASSERT_TRUE(directory.AddUserListMarket(kUserListBlocks, "板块分类", folder));
   const MarketTable* list = directory.GetMarket(kUserListBlocks);
   ASSERT_NE(list, nullptr);

@@ -1,6 +1,6 @@
 #include "quillon/market/MarketRecords.h"
 
-#include <iconv.h>
+#include "platform/ProgramFolder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -96,42 +96,8 @@ int FindProfitEntry(const uint8_t* file, size_t size, const char code[6]) {
   return -1;
 }
 
-namespace {
-
-// Converts with iconv, skipping bytes the target cannot take.
-std::string Convert(std::string_view text, const char* to, const char* from) {
-  if (text.empty()) return {};
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-  std::string out(text.size() * 2 + 8, '\0');
-  char* in = const_cast<char*>(text.data());
-  size_t inLeft = text.size();
-  char* dst = out.data();
-  size_t outLeft = out.size();
-  while (inLeft > 0) {
-    if (iconv(cd, &in, &inLeft, &dst, &outLeft) != static_cast<size_t>(-1)) break;
-    if (errno == E2BIG) {
-      const size_t used = out.size() - outLeft;
-      out.resize(out.size() * 2);
-      dst = out.data() + used;
-      outLeft = out.size() - used;
-    } else {
-      ++in;  // an invalid or cut-off sequence: drop one byte and go on
-      --inLeft;
-    }
-  }
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
-}
-
-}  // namespace
-
-std::string MarketAnsiToUtf8(std::string_view ansi) { return Convert(ansi, "UTF-8", "GB18030"); }
-
-std::string MarketUtf8ToAnsi(std::string_view utf8) { return Convert(utf8, "GB18030", "UTF-8"); }
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+bool ReadWholeFile(const std::string& givenPath, std::vector<uint8_t>& out) {
+  const std::string path = platform::ResolvePath(givenPath);
   // A folder opens for reading too, but reports no usable size.
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return false;

@@ -325,10 +325,5 @@ float ClassifyTradeDirection(float v0, float v1, float a0, float a1, float bid, 
 // within the image are searched.
 int FindProfitEntry(const uint8_t* file, size_t size, const char code[6]);
 
-// GB2312 text (as records and files hold it) to UTF-8 and back. Bytes that
-// do not convert are dropped.
-std::string MarketAnsiToUtf8(std::string_view ansi);
-std::string MarketUtf8ToAnsi(std::string_view utf8);
-
-// Reads a whole file; false when it cannot be opened or read.
+// Reads a whole file, whatever the case of its path's components; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);

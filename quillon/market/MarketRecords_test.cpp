@@ -1,5 +1,7 @@
 #include "quillon/market/MarketRecords.h"
 
+#include "platform/CodePage.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -67,9 +69,9 @@ TEST(FindProfitEntry, SearchesOnlyEntriesHeldInTheFile) {
 }
 
 TEST(MarketText, ConvertsBetweenGb2312AndUtf8) {
-  const std::string ansi = MarketUtf8ToAnsi("上证指数");
+  const std::string ansi = platform::Utf8ToAnsi("上证指数");
   EXPECT_EQ(ansi, "\xC9\xCF\xD6\xA4\xD6\xB8\xCA\xFD");
-  EXPECT_EQ(MarketAnsiToUtf8(ansi), "上证指数");
+  EXPECT_EQ(platform::AnsiToUtf8(ansi), "上证指数");
   char field[8];
   CopyFixedField(field, sizeof(field), ansi);
   EXPECT_EQ(FixedFieldText(field, sizeof(field)), ansi);  // fills the field, no terminator

@@ -1,5 +1,7 @@
 #include "quillon/market/MarketTable.h"
 
+#include "platform/CodePage.h"
+
 #include "quillon/market/FinanceTableFile.h"
 
 #include <algorithm>
@@ -89,7 +91,7 @@ bool MarketTable::LoadFromReply(const uint8_t* image, size_t size, const std::st
           if (item.flags == kStockFlagMarketRecord) marketEntry = entries[i];
         }
         auto table = std::make_unique<StockTable>();
-        table->SetName(MarketAnsiToUtf8(FixedFieldText(cls.name, sizeof(cls.name))));
+        table->SetName(platform::AnsiToUtf8(FixedFieldText(cls.name, sizeof(cls.name))));
         table->SetClassCode(cls.classCode);
         table->SetStocks(entries);
         table->LoadProfitRecords(haveProfit ? profitFile.data() : nullptr, profitFile.size());
@@ -100,7 +102,7 @@ bool MarketTable::LoadFromReply(const uint8_t* image, size_t size, const std::st
 
     m_nStamp = ReadAt<int32_t>(image, kMarketInitStampOffset);
     m_byMarketId = head.marketId;
-    m_strName = MarketAnsiToUtf8(FixedFieldText(head.name, sizeof(head.name)));
+    m_strName = platform::AnsiToUtf8(FixedFieldText(head.name, sizeof(head.name)));
     m_Head = head;
     m_bHasHead = true;
     m_Classes = std::move(classes);

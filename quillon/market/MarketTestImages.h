@@ -2,6 +2,7 @@
 #pragma once
 
 #include "quillon/market/MarketRecords.h"
+#include "platform/CodePage.h"
 
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@ inline StockListEntry Item(const char* code, const std::string& name, float prev
                            int16_t unit = 100) {
   StockListEntry item{};
   CopyFixedField(item.code, sizeof(item.code), code);
-  CopyFixedField(item.name, sizeof(item.name), MarketUtf8ToAnsi(name));
+  CopyFixedField(item.name, sizeof(item.name), platform::Utf8ToAnsi(name));
   CopyFixedField(item.pinyin, sizeof(item.pinyin), "PY");
   item.flags = flags;
   item.volumeUnit = unit;
@@ -39,7 +40,7 @@ inline std::vector<uint8_t> MarketInit(uint8_t marketId, int32_t stamp, int32_t 
                                        const std::vector<TestClass>& classes) {
   MarketInitHead head{};
   head.marketId = marketId;
-  CopyFixedField(head.name, sizeof(head.name), MarketUtf8ToAnsi(marketId == 0 ? "上海" : "深圳"));
+  CopyFixedField(head.name, sizeof(head.name), platform::Utf8ToAnsi(marketId == 0 ? "上海" : "深圳"));
   head.tradeDate = date;
   head.carried[0] = 0x5a;
   head.sessionCount = 2;
@@ -57,7 +58,7 @@ inline std::vector<uint8_t> MarketInit(uint8_t marketId, int32_t stamp, int32_t 
   for (const TestClass& c : classes) {
     StockClassEntry entry{};
     entry.classCode = c.code;
-    CopyFixedField(entry.name, sizeof(entry.name), MarketUtf8ToAnsi(c.name));
+    CopyFixedField(entry.name, sizeof(entry.name), platform::Utf8ToAnsi(c.name));
     entry.kind = c.kind;
     entry.stockCount = static_cast<int16_t>(c.stocks.size());
     entry.firstIndex = first;

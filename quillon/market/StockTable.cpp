@@ -1,5 +1,7 @@
 #include "quillon/market/StockTable.h"
 
+#include "platform/CodePage.h"
+
 #include <algorithm>
 
 namespace {
@@ -145,7 +147,7 @@ bool StockTable::FindStockBy(StockEntry31& entry, QuoteRecord129& quote, std::st
     if (text.size() < 6) return false;
     found = FindStockByCode(text.data());
   } else if (mode == 0) {
-    const std::string ansi = MarketUtf8ToAnsi(text);
+    const std::string ansi = platform::Utf8ToAnsi(text);
     if (ansi.size() > sizeof(entry.name)) return false;
     for (size_t i = 0; i < m_Stocks.size() && found < 0; ++i) {
       if (std::memcmp(m_Stocks[i].name, ansi.data(), ansi.size()) == 0) found = static_cast<int>(i);

@@ -1,5 +1,7 @@
 #include "quillon/market/StockTable.h"
 
+#include "platform/CodePage.h"
+
 #include "quillon/market/MarketTestImages.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +123,7 @@ TEST(StockTableLookup, FindsTheFirstMatchAndFollowsEveryChange) {
 TEST(StockTableLookup, FindsByCodeOrNamePrefix) {
   StockTable table = Numbered(3);
   StockEntry31 named = Stock("000777");
-  CopyFixedField(named.name, sizeof(named.name), MarketUtf8ToAnsi("浦发银行"));
+  CopyFixedField(named.name, sizeof(named.name), platform::Utf8ToAnsi("浦发银行"));
   table.AddStock(named);
   StockEntry31 entry;
   QuoteRecord129 quote;

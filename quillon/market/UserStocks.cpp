@@ -1,5 +1,6 @@
 #include "quillon/market/UserStocks.h"
 
+#include "quillon/market/IniFile.h"
 #include "quillon/market/MarketRecords.h"
 
 #include <filesystem>
@@ -11,35 +12,6 @@ namespace {
 
 // The entry that stands for all blocks of a group.
 constexpr char kWholeGroup[] = "全部";
-
-std::string_view Trim(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  const size_t last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
-}
-
-// The section names of an ini file in file order.
-std::vector<std::string> ReadSectionNames(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  std::vector<std::string> names;
-  if (!ReadWholeFile(path, bytes)) return names;
-  const std::string text = MarketAnsiToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string_view line = Trim(std::string_view(text).substr(start, end - start));
-    if (!line.empty() && line.front() == '[') {
-      std::string_view inner = line.substr(1);
-      const size_t close = inner.find(']');
-      if (close != std::string_view::npos) inner = inner.substr(0, close);
-      names.emplace_back(Trim(inner));
-    }
-    start = end + 1;
-  }
-  return names;
-}
 
 }  // namespace
 
@@ -68,7 +40,8 @@ bool CUserStocks::Open(uint8_t kind) {
 }
 
 bool CUserStocks::GetBlockNames(std::vector<std::string>& names) const {
-  const std::vector<std::string> sections = ReadSectionNames(m_strFilePath);
+  std::vector<std::string> sections;
+  CIniFile2(m_strFilePath).GetSectionNames(sections);
   names.clear();
   if (sections.empty()) return false;
   // Each group gets its whole-group entry when the next group begins and at

@@ -1,5 +1,7 @@
 #include "quillon/market/UserStocks.h"
 
+#include "platform/CodePage.h"
+
 #include "quillon/market/MarketRecords.h"
 #include "platform/testsupport/TestSupport.h"
 
@@ -45,7 +47,7 @@ TEST(UserStocksBlockNames, AddsAWholeGroupEntryAfterEachGroup) {
   for (const Case& c : cases) {
     std::filesystem::create_directories(folder + "/config");
     std::ofstream file(folder + "/config/HANGYE.INI", std::ios::binary | std::ios::trunc);
-    for (const std::string& section : c.sections) file << MarketUtf8ToAnsi("[" + section + "]\r\nkey_temp=0,600000;\r\n");
+    for (const std::string& section : c.sections) file << platform::Utf8ToAnsi("[" + section + "]\r\nkey_temp=0,600000;\r\n");
     file.close();
     CUserStocks list(folder);
     ASSERT_TRUE(list.Open(kUserListIndustries));

@@ -1,0 +1,129 @@
+#include "common/TradeRequestQueue.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+uint32_t SteadyTicks() {
+  using namespace std::chrono;
+  return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+constexpr size_t kPasswordOffset = offsetof(TradeRequest, password);
+constexpr size_t kPasswordEnd = kPasswordOffset + sizeof(TradeRequest::password);
+
+// The answer's first 38 bytes against a pending request, without the
+// password field: the pending copy never holds one, whatever the answer
+// echoes there.
+bool AnswersRequest(std::span<const uint8_t> answer, const TradeRequest& request) {
+  const auto* key = reinterpret_cast<const uint8_t*>(&request);
+  return std::memcmp(answer.data(), key, kPasswordOffset) == 0 &&
+         std::memcmp(answer.data() + kPasswordEnd, key + kPasswordEnd,
+                     kTradeAnswerKeySize - kPasswordEnd) == 0;
+}
+
+}  // namespace
+
+TradeRequestQueue::TradeRequestQueue(TickSource ticks)
+    : ticks_(ticks ? std::move(ticks) : TickSource(SteadyTicks)), answer_(kTradeAnswerBufferSize) {}
+
+void TradeRequestQueue::SetCurrentSession(TradeSessionLink* session) {
+  if (session != session_) pending_.clear();
+  session_ = session;
+}
+
+void TradeRequestQueue::OnSessionLost() { pending_.clear(); }
+
+int TradeRequestQueue::SubmitRequest(std::span<const uint8_t> request, int /*flag*/,
+                                     TradeWindow window) {
+  if (!session_ || request.empty()) return kSubmitFailed;
+
+  PendingRequest entry{};
+  std::memcpy(&entry.request, request.data(), std::min(request.size(), kTradeRequestSize));
+  std::memset(entry.request.password, 0, sizeof entry.request.password);
+  const bool listed = entry.request.functionCode != kTradeLogin;
+
+  if (listed) {
+    ExpirePending();
+    for (const PendingRequest& waiting : pending_) {
+      if (waiting.window == window &&
+          std::memcmp(&waiting.request, &entry.request, kTradeRequestSize) == 0) {
+        return kSubmitDuplicate;
+      }
+    }
+  }
+  if (!session_->SendCommand(request)) return kSubmitFailed;
+  if (listed) {
+    entry.submitTick = entry.lastTick = ticks_();
+    entry.window = window;
+    pending_.push_back(entry);
+  }
+  return kSubmitSent;
+}
+
+int TradeRequestQueue::CopyTradeAnswer(std::span<uint8_t> buffer) const {
+  if (!session_) return -1;
+  std::span<const uint8_t> answer = session_->DeliveredAnswer();
+  if (answer.empty() || buffer.size() < answer.size()) return -1;
+  std::memcpy(buffer.data(), answer.data(), answer.size());
+  return int(answer.size());
+}
+
+int TradeRequestQueue::SetTradeAnswerWindow(TradeWindow window) {
+  owner_ = window;
+  if (session_) session_->SetOwnerWindow(window);
+  return 0;
+}
+
+TradeWindow TradeRequestQueue::RouteAnswer(uintptr_t wParam) {
+  answerLength_ = 0;
+  int copied = CopyTradeAnswer(answer_);
+  if (copied < int(kTradeAnswerMinSize)) return 0;
+  answerLength_ = size_t(copied);
+  TradeAnswer answer(LastAnswer());
+
+  ExpirePending();
+  auto entry = std::find_if(pending_.begin(), pending_.end(), [&](const PendingRequest& p) {
+    return AnswersRequest(LastAnswer(), p.request);
+  });
+  if (entry == pending_.end()) return 0;
+
+  const uint32_t now = ticks_();
+  const TradeWindow window = entry->window;
+  entry->roundTripMs = now - entry->submitTick;
+  entry->lastTick = now;
+  const bool moreParts =
+      answer.Status() == 0 && IsMultiPartCode(answer.FunctionCode()) && answer.HasMoreParts();
+  // Settle the entry before forwarding: the window may submit again while
+  // it handles the answer.
+  if (!moreParts) pending_.erase(entry);
+  if (window != owner_ && delivery_) delivery_->Deliver(window, kTradeAnswerMessage, wParam, 0);
+  return window;
+}
+
+void TradeRequestQueue::ExpirePending() {
+  const uint32_t now = ticks_();
+  std::erase_if(pending_, [now](const PendingRequest& p) {
+    return uint32_t(now - p.lastTick) >= kTradeRequestWaitMs;
+  });
+}
+
+TradeRequestQueue& TradeRequests() {
+  static TradeRequestQueue queue;
+  return queue;
+}
+
+int SubmitRequest(const void* request, size_t length, int flag, TradeWindow window) {
+  if (!request) return kSubmitFailed;
+  return TradeRequests().SubmitRequest({static_cast<const uint8_t*>(request), length}, flag,
+                                       window);
+}
+
+int CopyTradeAnswer(void* buffer, size_t size) {
+  if (!buffer) return -1;
+  return TradeRequests().CopyTradeAnswer({static_cast<uint8_t*>(buffer), size});
+}
+
+int SetTradeAnswerWindow(TradeWindow window) { return TradeRequests().SetTradeAnswerWindow(window); }

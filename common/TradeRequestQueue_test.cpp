@@ -1,0 +1,294 @@
+#include "common/TradeRequestQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records every package the queue sends; an answer can be delivered as
+// the package session would, the bytes held only during the delivery.
+class RecordingSession : public TradeSessionLink {
+ public:
+  bool SendCommand(std::span<const uint8_t> request) override {
+    sent.emplace_back(request.begin(), request.end());
+    return sendSucceeds;
+  }
+  std::span<const uint8_t> DeliveredAnswer() const override { return delivering; }
+  void SetOwnerWindow(TradeWindow window) override { owner = window; }
+
+  std::vector<std::vector<uint8_t>> sent;
+  std::span<const uint8_t> delivering;
+  TradeWindow owner = 0;
+  bool sendSucceeds = true;
+};
+
+struct Delivered {
+  TradeWindow window;
+  uint32_t message;
+  uintptr_t wParam;
+  intptr_t lParam;
+  bool operator==(const Delivered&) const = default;
+};
+
+class RecordingDelivery : public TradeAnswerDelivery {
+ public:
+  void Deliver(TradeWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+    delivered.push_back({window, message, wParam, lParam});
+  }
+  std::vector<Delivered> delivered;
+};
+
+constexpr TradeWindow kMainFrame = 100;
+constexpr TradeWindow kOrderPage = 201;
+constexpr TradeWindow kQueryPage = 202;
+
+TradeRequest MakeRequest(uint8_t code, const char* password, int32_t quantity = 100) {
+  TradeRequest request{};
+  request.functionCode = code;
+  request.market = '1';
+  request.currency = '1';
+  std::strcpy(request.fundAccount, "880012345");
+  std::strcpy(request.password, password);
+  std::strcpy(request.securityCode, "600000");
+  request.quantity = quantity;
+  request.price = 10.5;
+  return request;
+}
+
+std::span<const uint8_t> Bytes(const TradeRequest& request) {
+  return {reinterpret_cast<const uint8_t*>(&request), sizeof request};
+}
+
+// An answer of `size` bytes to `request`: its first 38 bytes, the status
+// and, for a successful query, the row count and the more-parts mark.
+std::vector<uint8_t> MakeAnswer(const TradeRequest& request, uint16_t status, char more,
+                                size_t size = 60 + 144) {
+  std::vector<uint8_t> answer(size);
+  std::memcpy(answer.data(), &request, kTradeAnswerKeySize);
+  std::memcpy(answer.data() + 38, &status, 2);
+  const uint32_t rows = 1;
+  std::memcpy(answer.data() + 40, &rows, 4);
+  answer[44] = uint8_t(more);
+  return answer;
+}
+
+class TradeRequestQueueTest : public ::testing::Test {
+ protected:
+  TradeRequestQueueTest() : queue([this] { return now; }) {
+    queue.SetCurrentSession(&session);
+    queue.SetAnswerDelivery(&delivery);
+    EXPECT_EQ(queue.SetTradeAnswerWindow(kMainFrame), 0);
+    EXPECT_EQ(session.owner, kMainFrame);
+  }
+
+  int Submit(const TradeRequest& request, TradeWindow window) {
+    return queue.SubmitRequest(Bytes(request), 1, window);
+  }
+
+  TradeWindow Answer(const std::vector<uint8_t>& answer) {
+    session.delivering = answer;
+    TradeWindow window = queue.RouteAnswer(answer.size());
+    session.delivering = {};
+    return window;
+  }
+
+  uint32_t now = 0xFFFF'0000;  // near the wrap of the tick count
+  RecordingSession session;
+  RecordingDelivery delivery;
+  TradeRequestQueue queue;
+};
+
+TEST_F(TradeRequestQueueTest, PendingListFollowsRequestsAnswersTimeAndSessionLoss) {
+  const TradeRequest buy = MakeRequest(kTradeBuy, "111111");
+  const TradeRequest buyOtherPassword = MakeRequest(kTradeBuy, "222222");
+  const TradeRequest buyMore = MakeRequest(kTradeBuy, "111111", 200);
+  const TradeRequest positions = MakeRequest(kTradePositions, "");
+  const TradeRequest login = MakeRequest(kTradeLogin, "111111");
+
+  enum Action { kSubmit, kAnswer, kWait, kLoseSession };
+  struct Step {
+    const char* what;
+    Action action;
+    const TradeRequest* request;
+    TradeWindow window;  // kSubmit: the asking window; kAnswer: the window it reaches
+    int result;          // kSubmit: the result; kAnswer: 1 more parts follow
+    size_t pending;      // entries after the step
+    size_t sent;         // packages sent so far
+  };
+  const Step steps[] = {
+      {"first buy is sent", kSubmit, &buy, kOrderPage, kSubmitSent, 1, 1},
+      {"same buy, same page: refused", kSubmit, &buy, kOrderPage, kSubmitDuplicate, 1, 1},
+      {"only the password differs: refused", kSubmit, &buyOtherPassword, kOrderPage,
+       kSubmitDuplicate, 1, 1},
+      {"same buy from another window", kSubmit, &buy, kQueryPage, kSubmitSent, 2, 2},
+      {"another quantity is another request", kSubmit, &buyMore, kOrderPage, kSubmitSent, 3, 3},
+      {"login is always sent, never listed", kSubmit, &login, kOrderPage, kSubmitSent, 3, 4},
+      {"login again", kSubmit, &login, kOrderPage, kSubmitSent, 3, 5},
+      {"buy answer reaches the first asker", kAnswer, &buy, kOrderPage, 0, 2, 5},
+      {"second buy answer, the other window", kAnswer, &buy, kQueryPage, 0, 1, 5},
+      {"the page may ask again", kSubmit, &buy, kOrderPage, kSubmitSent, 2, 6},
+      {"positions", kSubmit, &positions, kQueryPage, kSubmitSent, 3, 7},
+      {"part 1 of 3 keeps the entry", kAnswer, &positions, kQueryPage, 1, 3, 7},
+      {"still pending: refused", kSubmit, &positions, kQueryPage, kSubmitDuplicate, 3, 7},
+      {"part 2 of 3", kAnswer, &positions, kQueryPage, 1, 3, 7},
+      {"last part drops it", kAnswer, &positions, kQueryPage, 0, 2, 7},
+      {"answer to nothing pending", kAnswer, &positions, 0, 0, 2, 7},
+      {"not yet timed out", kWait, nullptr, 0, kTradeRequestWaitMs - 1, 2, 7},
+      {"still refused", kSubmit, &buy, kOrderPage, kSubmitDuplicate, 2, 7},
+      {"wait time-out passes", kWait, nullptr, 0, 1, 2, 7},
+      {"expired: sent again", kSubmit, &buy, kOrderPage, kSubmitSent, 1, 8},
+      {"session lost", kLoseSession, nullptr, 0, 0, 0, 8},
+      {"retry after the loss is sent", kSubmit, &buy, kOrderPage, kSubmitSent, 1, 9},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    switch (step.action) {
+      case kSubmit:
+        EXPECT_EQ(Submit(*step.request, step.window), step.result);
+        break;
+      case kAnswer:
+        EXPECT_EQ(Answer(MakeAnswer(*step.request, 0, step.result ? '1' : '0')), step.window);
+        break;
+      case kWait:
+        now += uint32_t(step.result);
+        break;
+      case kLoseSession:
+        queue.OnSessionLost();
+        break;
+    }
+    EXPECT_EQ(queue.Pending().size(), step.pending);
+    EXPECT_EQ(session.sent.size(), step.sent);
+  }
+}
+
+TEST_F(TradeRequestQueueTest, PendingCopyHoldsNoPasswordButThePackageDoes) {
+  const TradeRequest buy = MakeRequest(kTradeBuy, "654321");
+  ASSERT_EQ(Submit(buy, kOrderPage), kSubmitSent);
+  ASSERT_EQ(queue.Pending().size(), 1u);
+  const PendingRequest& entry = queue.Pending()[0];
+  EXPECT_EQ(std::string(entry.request.password, sizeof entry.request.password),
+            std::string(sizeof entry.request.password, '\0'));
+  EXPECT_EQ(std::string(entry.request.fundAccount), "880012345");
+  EXPECT_EQ(entry.window, kOrderPage);
+  EXPECT_EQ(entry.submitTick, now);
+  EXPECT_EQ(session.sent[0], std::vector<uint8_t>(Bytes(buy).begin(), Bytes(buy).end()));
+
+  // A token login is longer than a request record and goes out whole.
+  std::vector<uint8_t> tokenLogin(1432, 'x');
+  tokenLogin[0] = kTradeLogin;
+  ASSERT_EQ(queue.SubmitRequest(tokenLogin, 1, kMainFrame), kSubmitSent);
+  EXPECT_EQ(session.sent[1], tokenLogin);
+}
+
+TEST_F(TradeRequestQueueTest, NothingIsListedWithoutASessionOrWhenThePackageFails) {
+  const TradeRequest buy = MakeRequest(kTradeBuy, "111111");
+  session.sendSucceeds = false;
+  EXPECT_EQ(Submit(buy, kOrderPage), kSubmitFailed);
+  EXPECT_TRUE(queue.Pending().empty());
+
+  queue.SetCurrentSession(nullptr);
+  EXPECT_EQ(Submit(buy, kOrderPage), kSubmitFailed);
+  EXPECT_EQ(session.sent.size(), 1u);
+
+  // A new session starts with an empty list.
+  RecordingSession next;
+  queue.SetCurrentSession(&next);
+  EXPECT_EQ(Submit(buy, kOrderPage), kSubmitSent);
+  queue.SetCurrentSession(&session);
+  EXPECT_TRUE(queue.Pending().empty());
+}
+
+TEST_F(TradeRequestQueueTest, AnswersAreRoutedOnlyWhenValidAndForwardedToOtherWindows) {
+  const TradeRequest funds = MakeRequest(kTradeFunds, "");
+  const TradeRequest positions = MakeRequest(kTradePositions, "");
+  ASSERT_EQ(Submit(funds, kMainFrame), kSubmitSent);
+  ASSERT_EQ(Submit(positions, kQueryPage), kSubmitSent);
+
+  // Too short, or longer than the answer buffer: ignored, entries kept.
+  EXPECT_EQ(Answer(MakeAnswer(positions, 0, '0', kTradeAnswerMinSize - 1)), 0);
+  EXPECT_EQ(Answer(MakeAnswer(positions, 0, '0', kTradeAnswerBufferSize + 8)), 0);
+  EXPECT_TRUE(queue.LastAnswer().empty());
+  EXPECT_EQ(queue.Pending().size(), 2u);
+
+  // The owner's own request is not forwarded to it.
+  now += 35;
+  EXPECT_EQ(Answer(MakeAnswer(funds, 0, '0')), kMainFrame);
+  EXPECT_TRUE(delivery.delivered.empty());
+
+  // An error status ends a multi-part query whatever byte 44 says; the
+  // page gets the same wParam and lParam 0.
+  std::vector<uint8_t> refused = MakeAnswer(positions, 7, '1', 152);
+  EXPECT_EQ(Answer(refused), kQueryPage);
+  EXPECT_EQ(delivery.delivered,
+            (std::vector<Delivered>{{kQueryPage, kTradeAnswerMessage, 152, 0}}));
+  EXPECT_TRUE(queue.Pending().empty());
+  EXPECT_EQ(queue.LastAnswer().size(), 152u);
+
+  // A code that is not a multi-part query ends at its first answer.
+  const TradeRequest buy = MakeRequest(kTradeBuy, "1");
+  ASSERT_EQ(Submit(buy, kOrderPage), kSubmitSent);
+  EXPECT_EQ(Answer(MakeAnswer(buy, 0, '1')), kOrderPage);
+  EXPECT_TRUE(queue.Pending().empty());
+}
+
+TEST_F(TradeRequestQueueTest, RoundTripIsStoredWhileAMultiPartAnswerArrives) {
+  const TradeRequest deals = MakeRequest(kTradeDeals, "");
+  ASSERT_EQ(Submit(deals, kQueryPage), kSubmitSent);
+  now += 250;
+  Answer(MakeAnswer(deals, 0, '1'));
+  ASSERT_EQ(queue.Pending().size(), 1u);
+  EXPECT_EQ(queue.Pending()[0].roundTripMs, 250u);
+  // Each part renews the wait: a slow answer in many parts is not cut off.
+  now += kTradeRequestWaitMs - 1;
+  Answer(MakeAnswer(deals, 0, '1'));
+  now += kTradeRequestWaitMs - 1;
+  EXPECT_EQ(Answer(MakeAnswer(deals, 0, '0')), kQueryPage);
+}
+
+TEST_F(TradeRequestQueueTest, CopyTradeAnswerOnlyDuringADeliveryAndWhenItFits) {
+  uint8_t buffer[200];
+  EXPECT_EQ(queue.CopyTradeAnswer(buffer), -1);
+  std::vector<uint8_t> answer = MakeAnswer(MakeRequest(kTradeFunds, ""), 0, '0', 200);
+  session.delivering = answer;
+  EXPECT_EQ(queue.CopyTradeAnswer(buffer), 200);
+  EXPECT_EQ(std::memcmp(buffer, answer.data(), 200), 0);
+  EXPECT_EQ(queue.CopyTradeAnswer(std::span(buffer, 199)), -1);
+}
+
+TEST(TradeAnswer, FieldsStayWithinTheBytesHeld) {
+  std::vector<uint8_t> bytes(kTradeAnswerRowsOffset + 2 * kFundsRowSize + 10, 0);
+  bytes[0] = kTradeFunds;
+  const uint32_t stated = 5;  // more rows than the answer holds
+  std::memcpy(bytes.data() + 40, &stated, 4);
+  bytes[kTradeAnswerRowsOffset + kFundsRowSize] = 'R';
+  TradeAnswer answer(bytes);
+  ASSERT_TRUE(answer.IsValid());
+  EXPECT_EQ(answer.RowCount(kFundsRowSize), 2u);
+  EXPECT_EQ(answer.Row(1, kFundsRowSize)[0], 'R');
+  EXPECT_TRUE(answer.Row(2, kFundsRowSize).empty());
+
+  // An error text without its terminator ends with the answer.
+  std::vector<uint8_t> error(kTradeAnswerMinSize, 'e');
+  const uint16_t status = 3;
+  std::memcpy(error.data() + 38, &status, 2);
+  TradeAnswer refused(error);
+  EXPECT_EQ(refused.Status(), 3);
+  EXPECT_EQ(refused.Message(), std::string(kTradeAnswerMinSize - 40, 'e'));
+  error[45] = 0;
+  EXPECT_EQ(TradeAnswer(error).Message(), "eeeee");
+  EXPECT_FALSE(TradeAnswer(std::span(error).first(143)).IsValid());
+}
+
+TEST(TradeRequestCodes, MultiPartQueries) {
+  for (int code = 0; code < 256; ++code) {
+    const std::string multi = std::string("\x01\x02\x04\x05\x06\x07\x0A\x0B\x0C\x0F\x15\x16\x19") +
+                              "+45678GNOmopqrs";
+    EXPECT_EQ(IsMultiPartCode(uint8_t(code)), multi.find(char(code)) != std::string::npos)
+        << "code " << code;
+  }
+}
+
+}  // namespace
