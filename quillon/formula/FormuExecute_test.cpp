@@ -56,7 +56,6 @@ void AddFormula(CFormuEngine& engine, int32_t type, const std::string& name, con
   formula->source = source;
   for (const CParam& param : params) formula->params.push_back(std::make_unique<CParam>(param));
   engine.GetFormuManage().SetRestored(true);
-  engine.GetFormuManage().SetAskOverwrite([](std::string_view) { return true; });
   ASSERT_TRUE(engine.GetFormuManage().AddFormu(type, std::move(formula)));
 }
 

@@ -1,6 +1,7 @@
 #include "quillon/formula/FormuManage.h"
 
 #include "platform/CodePage.h"
+#include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "platform/Trace.h"
@@ -238,7 +239,9 @@ bool CFormuManage::AddFormu(int32_t type, std::unique_ptr<CFormu> formula) {
     const std::string other = platform::Utf8ToAnsi((*it)->name);
     if (other < key) continue;
     if (other == key) {
-      if (!askOverwrite_ || !askOverwrite_(kOverwriteQuestion)) return false;
+      if (platform::MessageBox(kOverwriteQuestion, {}, platform::MB_OKCANCEL | platform::MB_ICONQUESTION) !=
+          platform::IDOK)
+        return false;
       *it = std::move(formula);
       MarkModified();
       return true;

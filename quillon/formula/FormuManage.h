@@ -12,7 +12,6 @@
 #include "quillon/formula/Formu.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,9 +31,6 @@ struct JGroupName {
 class CFormuManage {
  public:
   using FormuList = std::vector<std::unique_ptr<CFormu>>;
-  // Asked when a new formula has the name of a stored one; true (OK)
-  // replaces the stored formula.
-  using AskOverwrite = std::function<bool(std::string_view question)>;
 
   static constexpr const char* kOverwriteQuestion = "公式名存在，是否覆盖已有的公式？";
   static constexpr const char* kFileName = "formu.dat";
@@ -66,10 +62,10 @@ class CFormuManage {
   // The whole file image of the store.
   std::vector<uint8_t> Store() const;
 
-  // Inserts the formula in name order, taking it. At a namesake the
-  // overwrite question decides (no answerer counts as Cancel). False (the
-  // formula is not taken) for types outside 1-4 or when the stored formula
-  // is kept.
+  // Inserts the formula in name order, taking it. At a namesake the user
+  // is asked kOverwriteQuestion (OK and Cancel); OK replaces the stored
+  // formula. False (the formula is not taken) for types outside 1-4 or
+  // when the stored formula is kept.
   bool AddFormu(int32_t type, std::unique_ptr<CFormu> formula);
   // Puts the formula in the place of its stored namesake, which is freed;
   // false (the formula is not taken, the stored one stays) when there is
@@ -83,7 +79,6 @@ class CFormuManage {
   CFormu* Find(int32_t type, std::string_view name) const;
   const std::vector<JGroupName>& GetGroups(int32_t type) const;
 
-  void SetAskOverwrite(AskOverwrite ask) { askOverwrite_ = std::move(ask); }
   // Set when the user restored the default file: the store is then not
   // written at the end.
   void SetRestored(bool restored) { restored_ = restored; }
@@ -112,7 +107,6 @@ class CFormuManage {
   bool loaded_ = false;
   bool modified_ = false;
   uint64_t revision_ = 0;
-  AskOverwrite askOverwrite_;
 };
 
 }  // namespace Formuate

@@ -1,6 +1,7 @@
 #include "quillon/formula/FormuManage.h"
 
 #include "platform/CodePage.h"
+#include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "quillon/formula/Archive.h"
@@ -151,7 +152,6 @@ TEST(FormuStore, WriteReadBackByteForByte) {
   extra->description = std::string(300, 'd');  // the long text form
   extra->flag = 1;
   extra->display.outputs.push_back({"A", 0});
-  store.SetAskOverwrite([](std::string_view) { return false; });
   ASSERT_TRUE(store.AddFormu(1, std::move(extra)));
   const Bytes written = store.Store();
 
@@ -322,17 +322,12 @@ TEST(FormuStore, AddKeepsNameOrderAndAsksBeforeOverwriting) {
   EXPECT_FALSE(store.AddFormu(5, MakeFormu("X")));
   EXPECT_FALSE(store.AddFormu(0, MakeFormu("X")));
 
-  std::vector<std::string> asked;
-  bool answer = false;
-  store.SetAskOverwrite([&](std::string_view question) {
-    asked.emplace_back(question);
-    return answer;
-  });
+  platform::ScriptedMessageBoxes boxes({platform::IDCANCEL, platform::IDOK});
   EXPECT_FALSE(store.AddFormu(1, MakeFormu("MA", 1, "CANCELLED=1;")));
   EXPECT_EQ(store.Find(1, "MA")->source, "X=1;");
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0], "公式名存在，是否覆盖已有的公式？");
-  answer = true;
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "公式名存在，是否覆盖已有的公式？");
+  EXPECT_EQ(boxes.Shown()[0].flags & platform::MB_TYPEMASK, platform::MB_OKCANCEL);
   EXPECT_TRUE(store.AddFormu(1, MakeFormu("MA", 1, "NEW=1;")));
   EXPECT_EQ(store.Find(1, "MA")->source, "NEW=1;");
   EXPECT_EQ(Names(store, 1).size(), 5u);
@@ -344,7 +339,7 @@ TEST(FormuStore, AddKeepsNameOrderAndAsksBeforeOverwriting) {
   EXPECT_EQ(Names(store, 1), (std::vector<std::string>{"BOLL", "KDJ", "MA", "ZZ", "均线"}));
   EXPECT_FALSE(store.ReplaceFormu(1, MakeFormu("NONE")));
   EXPECT_FALSE(store.ReplaceFormu(7, MakeFormu("KDJ")));
-  EXPECT_EQ(asked.size(), 2u);  // replacing never asks
+  EXPECT_EQ(boxes.Shown().size(), 2u);  // replacing never asks
 }
 
 TEST(FormuStore, WrittenAtTheEndOnlyWhenLoadedOrChanged) {

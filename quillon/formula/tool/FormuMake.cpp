@@ -168,12 +168,12 @@ int main(int argc, char** argv) {
                 << engine.GetErrorPosition() << "\n";
       return 1;
     }
-    const std::string name = formula->name;
-    const int32_t type = formula->type;
-    if (!store.AddFormu(type, std::move(formula))) {
-      std::cerr << "formu_make: " << name << " appears twice\n";
+    if (store.Find(formula->type, formula->name)) {
+      std::cerr << "formu_make: " << formula->name << " appears twice\n";
       return 1;
     }
+    const int32_t type = formula->type;
+    store.AddFormu(type, std::move(formula));
   }
 
   const std::vector<uint8_t> bytes = store.Store();
