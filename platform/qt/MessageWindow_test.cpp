@@ -89,3 +89,9 @@ TEST(MessageWindow, TimersTickByIdUntilKilled) {
 }
 
 }  // namespace
+
+TEST(EventLoop, WaitUntilGivesUpAtItsTimeOut) {
+  int polls = 0;
+  EXPECT_FALSE(platform::WaitUntil([&] { return ++polls < 0; }, 30));
+  EXPECT_GT(polls, 1);
+}
