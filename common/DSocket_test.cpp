@@ -2,12 +2,10 @@
 #include "common/JYDSocket.h"
 
 #include "platform/qt/EventLoop.h"
+#include "platform/testsupport/Loopback.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
@@ -20,17 +18,7 @@ constexpr int kWaitMs = 5000;
 // accepted connection is read and written while the event loop runs.
 class Peer {
  public:
-  Peer() {
-    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(m_listen, 4);
-    socklen_t length = sizeof address;
-    getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
-    m_port = ntohs(address.sin_port);
-  }
+  Peer() : m_listen(hollis::test::ListenLoopback(&m_port, SOCK_NONBLOCK)) {}
   ~Peer() {
     if (m_conn >= 0) close(m_conn);
     close(m_listen);
@@ -72,9 +60,9 @@ class Peer {
   }
 
  private:
+  int m_port = 0;
   int m_listen;
   int m_conn = -1;
-  int m_port;
   std::string m_pending;
   bool m_ended = false;
 };
@@ -163,11 +151,7 @@ TEST(DSocket, NestedReadNotificationReadsNothing) {
 }
 
 TEST(DSocket, FailedConnectReachesTheOwnersClose) {
-  int port;
-  {
-    Peer gone;
-    port = gone.Port();
-  }
+  const int port = hollis::test::FreeLoopbackPort();
   Owner owner;
   CDSocket socket(&owner);
   ASSERT_TRUE(socket.Create());
@@ -280,11 +264,7 @@ TEST(DSocket, Socks5DestinationByNameGivesAnUnusableAddress) {
 
 TEST(JYDSocket, TellsItsOwnerOfEveryEnd) {
   {  // a refused connect marks the owner ended and closes it
-    int port;
-    {
-      Peer gone;
-      port = gone.Port();
-    }
+    const int port = hollis::test::FreeLoopbackPort();
     Owner owner;
     JY::CJYDSocket socket(&owner);
     ASSERT_TRUE(socket.Create());

@@ -1,12 +1,10 @@
 #include "sim/HqSim.h"
 
 #include "platform/qt/EventLoop.h"
+#include "platform/testsupport/Loopback.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,23 +18,13 @@ extern char** environ;
 
 namespace {
 
-int ConnectTo(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  return fd;
-}
-
 void Write(int fd, const std::vector<uint8_t>& bytes) { send(fd, bytes.data(), bytes.size(), 0); }
 
 TEST(HqSim, ServesSeveralClientsAndReadsTheirLogins) {
   hqsim::HqSim sim;
   ASSERT_TRUE(sim.Start());
-  const int quote = ConnectTo(sim.Port());
-  const int info = ConnectTo(sim.Port());
+  const int quote = hollis::test::ConnectLoopback(sim.Port());
+  const int info = hollis::test::ConnectLoopback(sim.Port());
   ASSERT_TRUE(platform::WaitUntil([&] { return sim.ClientCount() == 2; }, 5000));
 
   // The quote login arrives in two writes, split inside its header.
@@ -84,7 +72,7 @@ TEST(HqSim, ProgramPrintsItsPort) {
   EXPECT_EQ(std::fscanf(out, "%d", &port), 1);
   fclose(out);
   EXPECT_GT(port, 0);
-  const int fd = ConnectTo(port);
+  const int fd = hollis::test::ConnectLoopback(port);
   EXPECT_EQ(send(fd, "x", 1, MSG_NOSIGNAL), 1);
   close(fd);
   kill(pid, SIGTERM);

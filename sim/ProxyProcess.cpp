@@ -1,14 +1,12 @@
 #include "sim/ProxyProcess.h"
 
 #include "platform/qt/EventLoop.h"
+#include "platform/testsupport/Loopback.h"
 #include "platform/testsupport/TestSupport.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,28 +20,10 @@ namespace {
 
 constexpr int kStartMs = 10000;
 
-// A loopback port that was free a moment ago.
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
 bool Accepts(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  return ok;
+  const int fd = hollis::test::ConnectLoopback(port);
+  if (fd >= 0) close(fd);
+  return fd >= 0;
 }
 
 }  // namespace
@@ -69,7 +49,7 @@ std::unique_ptr<ProxyProcess> ProxyProcess::Launch(const std::vector<std::string
 
 std::unique_ptr<ProxyProcess> ProxyProcess::StartTinyproxy(int destinationPort,
                                                            const ProxyCredentials* credentials) {
-  const int port = FreePort();
+  const int port = hollis::test::FreeLoopbackPort();
   const std::string config = hollis::test::MakeTempDir("tinyproxy") + "/tinyproxy.conf";
   std::ofstream out(config);
   // As root it must be told whom to run as.
@@ -82,7 +62,7 @@ std::unique_ptr<ProxyProcess> ProxyProcess::StartTinyproxy(int destinationPort,
 }
 
 std::unique_ptr<ProxyProcess> ProxyProcess::StartMicrosocks(const ProxyCredentials* credentials) {
-  const int port = FreePort();
+  const int port = hollis::test::FreeLoopbackPort();
   std::vector<std::string> args = {"microsocks", "-i", "127.0.0.1", "-p", std::to_string(port)};
   if (credentials) {
     args.insert(args.end(), {"-u", credentials->user, "-P", credentials->password});

@@ -298,7 +298,7 @@ TEST(QuoteSession, BodiesArriveWholeWhateverTheReadBoundaries) {
   EXPECT_EQ(link.owner.Bodies(), expected);
   bool sawProgress = false;
   for (const Event& e : link.owner.events) {
-    if (e.code == EV_ON_RECEIVING && e.progress.total == 3000) sawProgress = e.progress.received == 1000;
+    if (e.code == EV_ON_RECEIVING && e.progress.total == 3000) sawProgress |= e.progress.received == 1000;
     if (e.code == EV_ON_RECEIVE) {
       EXPECT_EQ(e.progress.total, e.progress.received);
     }

@@ -1,13 +1,10 @@
 #include "platform/qt/AsyncSocket.h"
 
 #include "platform/qt/EventLoop.h"
+#include "platform/testsupport/Loopback.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -15,18 +12,8 @@ namespace {
 
 // A listening socket on a free loopback port; Accept blocks.
 struct Listener {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   int port = 0;
-  Listener() {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(fd, 8);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
-  }
+  int fd = hollis::test::ListenLoopback(&port);
   ~Listener() { close(fd); }
   int Accept() { return accept4(fd, nullptr, nullptr, SOCK_CLOEXEC); }
 };
@@ -54,11 +41,7 @@ struct Probe : platform::AsyncSocket {
 };
 
 TEST(AsyncSocket, RefusedConnectReportsItsError) {
-  int port;
-  {
-    Listener closed;  // a port that was free a moment ago
-    port = closed.port;
-  }
+  const int port = hollis::test::FreeLoopbackPort();
   Probe probe;
   ASSERT_TRUE(probe.Create());
   EXPECT_FALSE(probe.Connect("127.0.0.1", port));
