@@ -1,10 +1,10 @@
 #include "common/ByteQueue.h"
 
-#include "common/Base64Coding.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "common/Base64Coding.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // What CDSocket calls on the session that owns it.
 class CDSocketOwner {
  public:
-  virtual void OnReceive() = 0;          // new bytes are waiting
+  virtual void OnReceive() = 0;           // new bytes are waiting
   virtual void OnConnect(int error) = 0;  // called with 0: the link is ready
   virtual void OnClose() = 0;             // the peer closed the link
   virtual void Close() = 0;               // the connect failed

@@ -1,12 +1,12 @@
 #include "common/DSocketBase.h"
 
-#include "common/Base64Coding.h"
-
 #include <arpa/inet.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+
+#include "common/Base64Coding.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ bool StatusIs200(std::string_view line) {
 size_t HeaderEnd(std::string_view text) {
   const size_t crlf = text.find("\r\n\r\n");
   const size_t lf = text.find("\n\n");
-  if (crlf != std::string_view::npos && (lf == std::string_view::npos || crlf < lf)) return crlf + 4;
+  if (crlf != std::string_view::npos && (lf == std::string_view::npos || crlf < lf))
+    return crlf + 4;
   if (lf != std::string_view::npos) return lf + 2;
   return std::string_view::npos;
 }

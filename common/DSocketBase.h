@@ -9,11 +9,11 @@
 // derive from it and differ only in how they tell their owners.
 #pragma once
 
-#include "common/ByteQueue.h"
-#include "platform/qt/AsyncSocket.h"
-
 #include <memory>
 #include <string>
+
+#include "common/ByteQueue.h"
+#include "platform/qt/AsyncSocket.h"
 
 // Each program maps its own proxy numbers onto this.
 enum class ProxyMode { None, Http, Socks5 };

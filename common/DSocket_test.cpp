@@ -1,14 +1,13 @@
 #include "common/DSocket.h"
-#include "common/JYDSocket.h"
-
-#include "platform/qt/EventLoop.h"
-#include "platform/testsupport/Loopback.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <string>
+
+#include "common/JYDSocket.h"
+#include "platform/qt/EventLoop.h"
+#include "platform/testsupport/Loopback.h"
 
 namespace {
 
@@ -27,15 +26,18 @@ class Peer {
 
   // Reads until `n` bytes have come, or the link ends, or time runs out.
   std::string Read(size_t n) {
-    platform::WaitUntil([&] {
-      if (m_conn < 0) m_conn = accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-      if (m_conn < 0) return false;
-      char buffer[4096];
-      const ssize_t got = recv(m_conn, buffer, sizeof buffer, 0);
-      if (got > 0) m_pending.append(buffer, static_cast<size_t>(got));
-      if (got == 0) m_ended = true;
-      return m_pending.size() >= n || m_ended;
-    }, kWaitMs);
+    platform::WaitUntil(
+        [&] {
+          if (m_conn < 0)
+            m_conn = accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+          if (m_conn < 0) return false;
+          char buffer[4096];
+          const ssize_t got = recv(m_conn, buffer, sizeof buffer, 0);
+          if (got > 0) m_pending.append(buffer, static_cast<size_t>(got));
+          if (got == 0) m_ended = true;
+          return m_pending.size() >= n || m_ended;
+        },
+        kWaitMs);
     const std::string out = m_pending.substr(0, n);
     m_pending.erase(0, out.size());
     return out;
@@ -46,10 +48,13 @@ class Peer {
     return m_ended;
   }
   void Write(const std::string& bytes) {
-    platform::WaitUntil([&] {
-      if (m_conn < 0) m_conn = accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-      return m_conn >= 0;
-    }, kWaitMs);
+    platform::WaitUntil(
+        [&] {
+          if (m_conn < 0)
+            m_conn = accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+          return m_conn >= 0;
+        },
+        kWaitMs);
     send(m_conn, bytes.data(), bytes.size(), MSG_NOSIGNAL);
   }
   void Disconnect() {

@@ -5,13 +5,13 @@
 // every call below is safe from any thread.
 #pragma once
 
-#include "quillon/market/QuoteProtocol.h"
-
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "quillon/market/QuoteProtocol.h"
 
 namespace hqsim {
 

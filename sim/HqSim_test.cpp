@@ -1,11 +1,7 @@
 #include "sim/HqSim.h"
 
-#include "platform/qt/EventLoop.h"
-#include "platform/testsupport/Loopback.h"
-
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +9,9 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+
+#include "platform/qt/EventLoop.h"
+#include "platform/testsupport/Loopback.h"
 
 extern char** environ;
 
@@ -42,7 +41,9 @@ TEST(HqSim, ServesSeveralClientsAndReadsTheirLogins) {
   ASSERT_TRUE(sim.SendBody(1, {'h', 'i'}));
   uint8_t reply[15] = {};
   EXPECT_EQ(recv(info, reply, sizeof reply, MSG_WAITALL), 15);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(reply), 15), std::string("\xfd\xfd\xfd\xfd" "00000002\0hi", 15));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(reply), 15), std::string("\xfd\xfd\xfd\xfd"
+                                                                         "00000002\0hi",
+                                                                         15));
 
   sim.CloseClient(0);
   EXPECT_EQ(recv(quote, reply, sizeof reply, 0), 0);

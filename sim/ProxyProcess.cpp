@@ -1,9 +1,5 @@
 #include "sim/ProxyProcess.h"
 
-#include "platform/qt/EventLoop.h"
-#include "platform/testsupport/Loopback.h"
-#include "platform/testsupport/TestSupport.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -12,6 +8,10 @@
 
 #include <fstream>
 #include <vector>
+
+#include "platform/qt/EventLoop.h"
+#include "platform/testsupport/Loopback.h"
+#include "platform/testsupport/TestSupport.h"
 
 extern char** environ;
 
@@ -28,8 +28,7 @@ bool Accepts(int port) {
 
 }  // namespace
 
-std::unique_ptr<ProxyProcess> ProxyProcess::Launch(const std::vector<std::string>& args,
-                                                   int port) {
+std::unique_ptr<ProxyProcess> ProxyProcess::Launch(const std::vector<std::string>& args, int port) {
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);

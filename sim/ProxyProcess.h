@@ -3,9 +3,10 @@
 // object goes away.
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace hqsim::test {

@@ -1,19 +1,18 @@
 // Quote and information sessions against hqsim through real sockets,
 // directly and through real proxies.
-#include "quillon/market/InfoSession.h"
-#include "quillon/market/QuoteProtocol.h"
-#include "quillon/market/Session.h"
-#include "sim/HqSim.h"
-#include "sim/ProxyProcess.h"
-
-#include "platform/qt/EventLoop.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/qt/EventLoop.h"
+#include "quillon/market/InfoSession.h"
+#include "quillon/market/QuoteProtocol.h"
+#include "quillon/market/Session.h"
+#include "sim/HqSim.h"
+#include "sim/ProxyProcess.h"
 
 namespace {
 
@@ -187,9 +186,7 @@ TEST(QuoteSession, RefusedProxyNegotiationClosesTheSocket) {
   auto socks = hqsim::test::ProxyProcess::StartMicrosocks(nullptr);
   auto http = hqsim::test::ProxyProcess::StartTinyproxy(sim.Port(), &wanted);
   ASSERT_TRUE(socks && http);
-  const struct {
-    int mode, port;
-  } cases[] = {{2, socks->Port()}, {1, http->Port()}};
+  const struct { int mode, port; } cases[] = {{2, socks->Port()}, {1, http->Port()}};
   for (const auto& c : cases) {
     Owner owner;
     Probe<CSession> session;
@@ -267,7 +264,8 @@ TEST(QuoteSession, RaceOfThreeSitesHasOneWinner) {
   EXPECT_EQ(owner.Count(EV_ON_CONNECTING), 3);
   EXPECT_EQ(owner.Count(EV_ON_CLOSEREMOTE) + owner.Count(EV_ON_CLOSE), 0);
   EXPECT_TRUE(sessions[winner].IsConnected());
-  ASSERT_TRUE(platform::WaitUntil([&] { return sites[winner].QuoteLoginOf(0).has_value(); }, kWaitMs));
+  ASSERT_TRUE(
+      platform::WaitUntil([&] { return sites[winner].QuoteLoginOf(0).has_value(); }, kWaitMs));
   for (int i = 0; i < 3; ++i) {
     if (i == winner) continue;
     // Losers close without logging in and refuse to send.
@@ -294,11 +292,14 @@ TEST(QuoteSession, BodiesArriveWholeWhateverTheReadBoundaries) {
   link.sim.SendRaw(0, fourth.substr(1013));
   ASSERT_TRUE(link.owner.WaitForBodies(4));
 
-  const std::vector<std::string> expected = {"first body", "second", "third", std::string(3000, 'x')};
+  const std::vector<std::string> expected = {"first body", "second", "third",
+                                             std::string(3000, 'x')};
   EXPECT_EQ(link.owner.Bodies(), expected);
   bool sawProgress = false;
   for (const Event& e : link.owner.events) {
-    if (e.code == EV_ON_RECEIVING && e.progress.total == 3000) sawProgress |= e.progress.received == 1000;
+    if (e.code == EV_ON_RECEIVING && e.progress.total == 3000) {
+      sawProgress |= e.progress.received == 1000;
+    }
     if (e.code == EV_ON_RECEIVE) {
       EXPECT_EQ(e.progress.total, e.progress.received);
     }
@@ -364,7 +365,11 @@ TEST(QuoteSession, MagicInsideABody) {
 // quote session drops the partial body at the next magic.
 TEST(QuoteSession, ResynchronisesAfterLostBytes) {
   QuoteLink link;
-  link.SendPart(std::string("\xfd\xfd\xfd\xfd" "00000064\0", 13) + "only twenty bytes...", 20);
+  link.SendPart(std::string("\xfd\xfd\xfd\xfd"
+                            "00000064\0",
+                            13) +
+                    "only twenty bytes...",
+                20);
   link.sim.SendRaw(0, Frame("whole"));
   ASSERT_TRUE(link.owner.WaitForBodies(1));
   EXPECT_EQ(link.owner.Bodies(), std::vector<std::string>{"whole"});
@@ -387,7 +392,9 @@ TEST(QuoteSession, BadLengthClosesTheLink) {
 // come, and the quote session takes up again at the next magic.
 TEST(QuoteSession, OversizedBodiesAreSkippedWithoutBuffering) {
   QuoteLink link;
-  link.sim.SendRaw(0, std::string("\xfd\xfd\xfd\xfd" "00800000\0", 13));
+  link.sim.SendRaw(0, std::string("\xfd\xfd\xfd\xfd"
+                                  "00800000\0",
+                                  13));
   int most = 0;
   link.owner.onEvent = [&] { most = std::max(most, link.session.Waiting()); };
   link.sim.SendRaw(0, std::string(512 * 1024, 'z') + Frame("after"));

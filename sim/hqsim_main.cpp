@@ -1,12 +1,12 @@
 // hqsim --port N: serves the quote protocol on 127.0.0.1:N until it is
 // interrupted or terminated. Port 0 picks a free port; the first line of
 // the output is the port in use.
-#include "sim/HqSim.h"
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "sim/HqSim.h"
 
 int main(int argc, char** argv) {
   int port = 0;

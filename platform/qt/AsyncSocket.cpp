@@ -1,7 +1,5 @@
 #include "platform/qt/AsyncSocket.h"
 
-#include <QSocketNotifier>
-
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -10,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QSocketNotifier>
 #include <cstring>
 
 namespace platform {
@@ -28,8 +27,10 @@ struct AsyncSocket::Notifiers {
         write(new QSocketNotifier(fd, QSocketNotifier::Write)) {
     read->setEnabled(false);
     write->setEnabled(false);
-    QObject::connect(read, &QSocketNotifier::activated, [this] { Dispatch([this] { OnReadable(); }); });
-    QObject::connect(write, &QSocketNotifier::activated, [this] { Dispatch([this] { OnWritable(); }); });
+    QObject::connect(read, &QSocketNotifier::activated,
+                     [this] { Dispatch([this] { OnReadable(); }); });
+    QObject::connect(write, &QSocketNotifier::activated,
+                     [this] { Dispatch([this] { OnWritable(); }); });
   }
 
   ~Notifiers() {

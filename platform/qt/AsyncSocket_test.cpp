@@ -1,12 +1,11 @@
 #include "platform/qt/AsyncSocket.h"
 
-#include "platform/qt/EventLoop.h"
-#include "platform/testsupport/Loopback.h"
-
 #include <gtest/gtest.h>
 
-
 #include <string>
+
+#include "platform/qt/EventLoop.h"
+#include "platform/testsupport/Loopback.h"
 
 namespace {
 
@@ -57,7 +56,8 @@ TEST(AsyncSocket, ConnectsReceivesSendsAndSeesThePeerClose) {
   ASSERT_TRUE(probe.Create());
   probe.Connect("127.0.0.1", listener.port);
   const int peer = listener.Accept();
-  ASSERT_TRUE(platform::WaitUntil([&] { return probe.events.find('S') != std::string::npos; }, 5000));
+  ASSERT_TRUE(
+      platform::WaitUntil([&] { return probe.events.find('S') != std::string::npos; }, 5000));
   EXPECT_EQ(probe.connectError, 0);
   EXPECT_EQ(probe.events, "CS");  // a connected socket can write at once
 

@@ -1,13 +1,13 @@
 #include "platform/qt/MessageWindow.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QTimer>
-
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -111,8 +111,8 @@ bool PostMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
   if (!MessageWindow::FromHandle(window) || !QCoreApplication::instance()) return false;
   // The handle is looked up again at delivery: the window may be gone.
   QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [=] { SendMessage(window, message, wParam, lParam); }, Qt::QueuedConnection);
+      QCoreApplication::instance(), [=] { SendMessage(window, message, wParam, lParam); },
+      Qt::QueuedConnection);
   return true;
 }
 

@@ -3,9 +3,9 @@
 // user-interface thread.
 #pragma once
 
-#include "platform/qt/WindowMessages.h"
-
 #include <memory>
+
+#include "platform/qt/WindowMessages.h"
 
 namespace platform {
 

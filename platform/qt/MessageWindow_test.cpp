@@ -1,14 +1,14 @@
 #include "platform/qt/MessageWindow.h"
 
-#include "platform/qt/EventLoop.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <set>
 #include <thread>
-#include <unistd.h>
 #include <vector>
+
+#include "platform/qt/EventLoop.h"
 
 namespace {
 
@@ -77,10 +77,12 @@ TEST(MessageWindow, TimersTickByIdUntilKilled) {
   Recorder window;
   ASSERT_TRUE(window.SetTimer(7, 1));
   ASSERT_TRUE(window.SetTimer(9, 1));
-  EXPECT_TRUE(platform::WaitUntil([&] {
-    return std::count(window.ticks.begin(), window.ticks.end(), 7u) >= 2 &&
-           std::count(window.ticks.begin(), window.ticks.end(), 9u) >= 2;
-  }, 2000));
+  EXPECT_TRUE(platform::WaitUntil(
+      [&] {
+        return std::count(window.ticks.begin(), window.ticks.end(), 7u) >= 2 &&
+               std::count(window.ticks.begin(), window.ticks.end(), 9u) >= 2;
+      },
+      2000));
   EXPECT_TRUE(window.KillTimer(7));
   EXPECT_FALSE(window.KillTimer(7));
   window.ticks.clear();

@@ -12,12 +12,8 @@ void CInfoSession::OnConnect(int error) {
   SendPacket(&login, sizeof login);
 }
 
-void CInfoSession::OnClose() {
-  PeerClosed(EV_ON_INFO_CLOSE);
-}
+void CInfoSession::OnClose() { PeerClosed(EV_ON_INFO_CLOSE); }
 
-void CInfoSession::Close() {
-  CloseLink(EV_ON_INFO_CLOSEREMOTE);
-}
+void CInfoSession::Close() { CloseLink(EV_ON_INFO_CLOSEREMOTE); }
 
 void CInfoSession::OnReceive() { ReadFrames(EV_ON_INFO_RECEIVE, kBodyLimit, false); }

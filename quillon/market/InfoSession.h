@@ -3,11 +3,11 @@
 // quote sites.
 #pragma once
 
-#include "quillon/market/Session.h"
-
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "quillon/market/Session.h"
 
 // The program's account on the information server, a deployment setting.
 struct InfoLoginSettings {

@@ -7,13 +7,19 @@
 
 namespace {
 
-std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string Text(const std::vector<uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 TEST(QuoteProtocol, FramesBodiesBehindTheHeader) {
-  EXPECT_EQ(Text(FrameQuoteBody(nullptr, 0)), std::string("\xfd\xfd\xfd\xfd" "00000000\0", 13));
+  EXPECT_EQ(Text(FrameQuoteBody(nullptr, 0)), std::string("\xfd\xfd\xfd\xfd"
+                                                          "00000000\0",
+                                                          13));
   const std::string body(0x1abc, 'x');
   const std::vector<uint8_t> frame = FrameQuoteBody(body.data(), body.size());
-  EXPECT_EQ(Text(frame).substr(0, 13), std::string("\xfd\xfd\xfd\xfd" "00001abc\0", 13));
+  EXPECT_EQ(Text(frame).substr(0, 13), std::string("\xfd\xfd\xfd\xfd"
+                                                   "00001abc\0",
+                                                   13));
   EXPECT_EQ(Text(frame).substr(13), body);
 }
 
@@ -23,11 +29,10 @@ TEST(QuoteProtocol, ParsesOnlyHexadecimalLengthsBelowTwoGigabytes) {
     bool ok;
     uint32_t length;
   } cases[] = {
-      {"00000000", true, 0},          {"00001abc", true, 0x1abc},
-      {"00001ABC", true, 0x1abc},     {"7fffffff", true, 0x7fffffff},
-      {"80000000", false, 0},         {"ffffffff", false, 0},
-      {"0000001g", false, 0},         {" 0000001", false, 0},
-      {"-0000001", false, 0},         {"0x000001", false, 0},
+      {"00000000", true, 0},          {"00001abc", true, 0x1abc}, {"00001ABC", true, 0x1abc},
+      {"7fffffff", true, 0x7fffffff}, {"80000000", false, 0},     {"ffffffff", false, 0},
+      {"0000001g", false, 0},         {" 0000001", false, 0},     {"-0000001", false, 0},
+      {"0x000001", false, 0},
   };
   for (const auto& c : cases) {
     uint32_t length = 99;
@@ -48,7 +53,9 @@ TEST(QuoteProtocol, FindsTheMagicOnlyWithinTheRange) {
 
 TEST(QuoteProtocol, QuoteLoginLayout) {
   const std::vector<uint8_t> login = BuildQuoteLogin(5, "guest", "20091218");
-  EXPECT_EQ(Text(login), std::string("\x05\x05\x00guest\x0d\x00" "20091218\0FL2\0\0", 24));
+  EXPECT_EQ(Text(login), std::string("\x05\x05\x00guest\x0d\x00"
+                                     "20091218\0FL2\0\0",
+                                     24));
   // An empty user name still sends both length fields.
   const std::vector<uint8_t> anonymous = BuildQuoteLogin(0, "", "20091218");
   EXPECT_EQ(anonymous.size(), 11u + 8);
@@ -86,7 +93,8 @@ TEST(QuoteProtocol, InfoLoginLayout) {
   const InfoLoginRecord login = BuildInfoLogin("432", 7, "infouser", "pw");
   uint8_t bytes[110];
   std::memcpy(bytes, &login, sizeof bytes);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 10), std::string("\0\0\x02\x01\0\0\0\0\0\0", 10));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 10),
+            std::string("\0\0\x02\x01\0\0\0\0\0\0", 10));
   EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes + 10), 4), std::string("123\0", 4));
   EXPECT_EQ(bytes[42], 7);
   EXPECT_STREQ(reinterpret_cast<char*>(bytes + 46), "infouser");

@@ -1,10 +1,10 @@
 #include "quillon/market/Session.h"
 
-#include "platform/Trace.h"
-#include "quillon/market/QuoteProtocol.h"
-
 #include <algorithm>
 #include <new>
+
+#include "platform/Trace.h"
+#include "quillon/market/QuoteProtocol.h"
 
 CSession::CSession() = default;
 
@@ -113,8 +113,8 @@ void CSession::OnConnect(int error) {
       platform::Trace("最快站点序号 = %d", m_sessionIndex);
       LinkReady(0);
       Notify(EV_ON_CONNECT, 0);
-      const std::vector<uint8_t> login = BuildQuoteLogin(
-          m_loginFlags ? m_loginFlags() : 0, m_userName, std::to_string(kBuildNumber));
+      const std::vector<uint8_t> login = BuildQuoteLogin(m_loginFlags ? m_loginFlags() : 0,
+                                                         m_userName, std::to_string(kBuildNumber));
       SendPacket(login.data(), static_cast<int>(login.size()));
       return;
     }
@@ -280,8 +280,8 @@ void CSession::ParseFrames(std::vector<uint8_t>& bytes, uint32_t event, uint32_t
     // An empty frame keeps an idle link alive.
     ++m_emptySinceReady;
     ++m_emptySinceBody;
-    Progress(0, static_cast<int32_t>(static_cast<uint32_t>(m_emptySinceReady) << 16 |
-                                     m_emptySinceBody));
+    Progress(
+        0, static_cast<int32_t>(static_cast<uint32_t>(m_emptySinceReady) << 16 | m_emptySinceBody));
     if (m_ps.get() != socket) return;
   }
 }

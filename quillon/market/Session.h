@@ -4,15 +4,15 @@
 // WM_SESSION_NOTIFY, sent synchronously.
 #pragma once
 
-#include "common/DSocket.h"
-#include "common/SessionEvents.h"
-#include "platform/qt/MessageWindow.h"
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "common/DSocket.h"
+#include "common/SessionEvents.h"
+#include "platform/qt/MessageWindow.h"
 
 // The owner of the quote sessions (the main frame) decides the race of
 // sites: the first session whose link becomes ready while no other quote
