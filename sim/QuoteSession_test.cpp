@@ -450,7 +450,8 @@ TEST(InfoSession, NoStoredAccountsNoLogin) {
   owner.session = &session;
   session.SetAccountSource([] { return std::optional<TradingClientAccount>(); });
   ASSERT_EQ(session.Open(owner.GetHandle(), "127.0.0.1", sim.Port(), "", ""), 1);
-  ASSERT_TRUE(platform::WaitUntil([&] { return session.IsConnected(); }, kWaitMs));
+  ASSERT_TRUE(platform::WaitUntil(
+      [&] { return session.IsConnected() && sim.ClientCount() == 1; }, kWaitMs));
   // Something the server pushes still arrives; nothing went the other way.
   sim.SendBody(0, B("x"));
   ASSERT_TRUE(owner.WaitForBodies(1));
