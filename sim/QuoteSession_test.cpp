@@ -426,7 +426,8 @@ TEST(InfoSession, SendsItsLoginAndReportsWithItsOwnEvents) {
   ASSERT_TRUE(platform::WaitUntil([&] { return sim.InfoLoginOf(0).has_value(); }, kWaitMs));
   const InfoLoginRecord login = *sim.InfoLoginOf(0);
   EXPECT_STREQ(login.account, "123456");
-  EXPECT_EQ(login.customerClass, 3u);
+  const uint32_t customerClass = login.customerClass;  // a packed field
+  EXPECT_EQ(customerClass, 3u);
   EXPECT_STREQ(login.userName, "vendor");
   EXPECT_STREQ(login.password, "807394");
   EXPECT_EQ(owner.Count(EV_ON_CONNECT), 0);
