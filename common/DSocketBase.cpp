@@ -19,6 +19,9 @@ constexpr unsigned char kSocksIpv4 = 1;
 constexpr unsigned char kSocksDomain = 3;
 constexpr unsigned char kSocksIpv6 = 4;
 constexpr int kSocksReplyMax = 600;
+// A proxy's answer to CONNECT is a status line and a few headers; one that
+// has not ended by this size is not an answer.
+constexpr int kHttpAnswerMax = 8192;
 
 // True when the status line of an HTTP answer carries the code 200.
 bool StatusIs200(std::string_view line) {
@@ -204,7 +207,10 @@ void DSocketBase::CheckHttpConnectReply() {
     return;
   }
   const size_t end = HeaderEnd(text);
-  if (end == std::string::npos) return;
+  if (end == std::string::npos) {
+    if (waiting > kHttpAnswerMax) Close();
+    return;
+  }
   m_recvQueue->Drop(static_cast<int>(end));
   Negotiated();
 }

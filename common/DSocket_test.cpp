@@ -198,10 +198,13 @@ TEST(DSocket, HttpConnectWithCredentialsAndAnAnswerInPieces) {
 }
 
 TEST(DSocket, HttpProxyRefusalsCloseSilently) {
-  for (const char* answer :
-       {"HTTP/1.1 403 Forbidden\r\n\r\n",
-        "HTTP/1.0 407 Proxy Authentication Required\r\nContent-Length: 1200\r\n\r\n",
-        "garbage without a status\n"}) {
+  const std::string answers[] = {
+      "HTTP/1.1 403 Forbidden\r\n\r\n",
+      "HTTP/1.0 407 Proxy Authentication Required\r\nContent-Length: 1200\r\n\r\n",
+      "garbage without a status\n",
+      // a success whose headers never end
+      "HTTP/1.1 200 OK\r\n" + std::string(9000, 'x')};
+  for (const std::string& answer : answers) {
     Link link(ProxyMode::Http);
     link.peer.Read(20);
     link.peer.Write(answer);
