@@ -82,16 +82,23 @@ struct Owner : platform::MessageWindow {
   }
 };
 
-// One quote session logged in to hqsim (client 0).
-struct QuoteLink {
+// A quote site served by hqsim, and a session with its owner window.
+template <typename Session>
+struct Site {
   hqsim::HqSim sim;
   Owner owner;
-  Probe<CSession> session;
+  Probe<Session> session;
 
-  QuoteLink() {
-    owner.session = &session;
-    session.SetSessionIndex(2);
+  Site() {
     EXPECT_TRUE(sim.Start());
+    owner.session = &session;
+  }
+};
+
+// One quote session logged in to hqsim (client 0).
+struct QuoteLink : Site<CSession> {
+  QuoteLink() {
+    session.SetSessionIndex(2);
     EXPECT_EQ(session.Open(owner.GetHandle(), "127.0.0.1", sim.Port(), "guest", "unused"), 1);
     EXPECT_TRUE(owner.WaitFor(EV_ON_CONNECT));
     EXPECT_TRUE(platform::WaitUntil([&] { return sim.QuoteLoginOf(0).has_value(); }, kWaitMs));
@@ -106,11 +113,8 @@ struct QuoteLink {
 };
 
 TEST(QuoteSession, LogsInDirectlyAndSendsFramedPackets) {
-  hqsim::HqSim sim;
-  ASSERT_TRUE(sim.Start());
-  Owner owner;
-  CSession session;
-  owner.session = &session;
+  Site<CSession> site;
+  auto& [sim, owner, session] = site;
   session.SetLoginFlagsSource([] { return QuoteLoginFlags(std::string("5"), false, true); });
   ASSERT_EQ(session.Open(owner.GetHandle(), "127.0.0.1", sim.Port(), "guest", "text"), 1);
   ASSERT_EQ(owner.events.size(), 1u);
@@ -414,11 +418,8 @@ TEST(QuoteSession, OwnerClosingDuringABodyStopsTheReader) {
 }
 
 TEST(InfoSession, SendsItsLoginAndReportsWithItsOwnEvents) {
-  hqsim::HqSim sim;
-  ASSERT_TRUE(sim.Start());
-  Owner owner;
-  CInfoSession session;
-  owner.session = &session;
+  Site<CInfoSession> site;
+  auto& [sim, owner, session] = site;
   session.SetSessionIndex(9);
   session.SetLoginSettings(InfoLoginSettings{"vendor", InfoLoginSettings{}.password});
   session.SetAccountSource([] { return TradingClientAccount{"765432", 3}; });
@@ -444,11 +445,8 @@ TEST(InfoSession, SendsItsLoginAndReportsWithItsOwnEvents) {
 }
 
 TEST(InfoSession, NoStoredAccountsNoLogin) {
-  hqsim::HqSim sim;
-  ASSERT_TRUE(sim.Start());
-  Owner owner;
-  CInfoSession session;
-  owner.session = &session;
+  Site<CInfoSession> site;
+  auto& [sim, owner, session] = site;
   session.SetAccountSource([] { return std::optional<TradingClientAccount>(); });
   ASSERT_EQ(session.Open(owner.GetHandle(), "127.0.0.1", sim.Port(), "", ""), 1);
   ASSERT_TRUE(platform::WaitUntil(
