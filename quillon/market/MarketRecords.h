@@ -5,6 +5,8 @@
 // their field. Prices are floats in yuan, volumes shares, amounts yuan.
 #pragma once
 
+#include "quillon/market/QuoteProtocol.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,14 +14,6 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-// ---------------------------------------------------------------------------
-// Quote packet types used by the market model. The quote protocol header
-// names every packet type; these three are the ones the model reads.
-constexpr uint16_t HQ_MARKET_INIT = 0x0201;  // market descriptor and stock list
-constexpr uint16_t HQ_BLOCK_TABLE = 0x0210;  // block pseudo-market push
-constexpr uint16_t HQ_REALTIME = 0x0301;     // realtime quotes of chosen stocks
-// ---------------------------------------------------------------------------
 
 #pragma pack(push, 1)
 
