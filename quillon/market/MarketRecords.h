@@ -14,11 +14,21 @@
 #include <vector>
 
 // ---------------------------------------------------------------------------
-// Quote packet types used by the market model. The quote protocol header
-// names every packet type; these three are the ones the model reads.
+// Quote packet types used by the market model and the local data store.
+// The quote protocol header names every packet type; these are the ones
+// the model reads and the store keeps or answers.
+constexpr uint16_t HQ_LOGIN = 0x0100;        // login answer
 constexpr uint16_t HQ_MARKET_INIT = 0x0201;  // market descriptor and stock list
 constexpr uint16_t HQ_BLOCK_TABLE = 0x0210;  // block pseudo-market push
 constexpr uint16_t HQ_REALTIME = 0x0301;     // realtime quotes of chosen stocks
+constexpr uint16_t HQ_TICKS = 0x0501;        // the latest ticks of a stock
+constexpr uint16_t HQ_TRACE = 0x0502;        // the day's ticks of a stock
+constexpr uint16_t HQ_MINUTE = 0x0601;       // the day's minutes of a stock
+constexpr uint16_t HQ_HISMINUTE = 0x0602;    // the minutes of a past day
+constexpr uint16_t HQ_EXRIGHTS = 0x0711;     // ex-rights list, short form
+constexpr uint16_t HQ_EXRIGHTS_EX = 0x0712;  // ex-rights list with partial bars
+constexpr uint16_t HQ_MARKET_STATUS = 0x0801;
+constexpr uint16_t HQ_FILE = 0x0C01;         // a file kept by the server, by name
 // ---------------------------------------------------------------------------
 
 #pragma pack(push, 1)

@@ -1,13 +1,14 @@
 #include "quillon/market/MarketTable.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "platform/ProgramFolder.h"
 
+#include "quillon/market/DataPaths.h"
 #include "quillon/market/FinanceTableFile.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <new>
 
 namespace {
@@ -17,12 +18,6 @@ namespace {
 constexpr size_t kMinMarketFileSize =
     kMarketInitClassOffset + sizeof(StockClassEntry) + sizeof(StockListEntry);
 static_assert(kMinMarketFileSize == 115);
-
-std::string TwoDigits(int marketId) {
-  char text[16];
-  std::snprintf(text, sizeof(text), "%02d", marketId);
-  return text;
-}
 
 // Bar length in minutes of an intraday period code; 1 for every other code.
 int PeriodMinutes(int period) {
@@ -59,11 +54,11 @@ size_t MarketTable::MeasureMarketInit(const uint8_t* image, size_t size) {
 }
 
 std::string MarketTable::MarketFilePath(const std::string& programFolder, int marketId) {
-  return programFolder + "/Data/" + TwoDigits(marketId) + "/market.dat";
+  return MarketDataFilePath(programFolder, marketId, kMarketFileName);
 }
 
 std::string MarketTable::FinanceFilePath(const std::string& programFolder, int marketId) {
-  return programFolder + "/Data/Info/" + TwoDigits(marketId) + ".cw";
+  return ::FinanceFilePath(programFolder, marketId);
 }
 
 bool MarketTable::LoadFromReply(const uint8_t* image, size_t size, const std::string& programFolder) {
@@ -140,13 +135,8 @@ bool MarketTable::WriteMarketFile(const std::string& programFolder) const {
       image.insert(image.end(), bytes, bytes + sizeof(item));
     }
   }
-  const std::string path = MarketFilePath(programFolder, m_byMarketId);
-  std::error_code ignored;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) return false;
-  file.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-  return static_cast<bool>(file);
+  if (!platform::CreateFolders(MarketFolderPath(programFolder, m_byMarketId))) return false;
+  return platform::WriteFileAtomically(MarketFilePath(programFolder, m_byMarketId), image.data(), image.size());
 }
 
 void MarketTable::Clear() {
