@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <ctime>
 #include <unistd.h>
@@ -41,6 +44,18 @@ std::string MakeTempDir(const std::string& prefix) {
   std::string dir = ProcessTempDir() + "/" + prefix + std::to_string(++counter);
   std::filesystem::create_directories(dir);
   return dir;
+}
+
+std::string ReadFileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 void SetAppFactory(AppFactory factory) { Factory() = std::move(factory); }
