@@ -276,14 +276,6 @@ constexpr size_t HisMinBlockSize(int minutes) {
   return sizeof(HisMinuteHead) + static_cast<size_t>(minutes) * sizeof(MinuteRecord28);
 }
 
-// market.dat: the head compared with a new market initialisation (a file
-// shorter than this counts as missing), and the fields read from it.
-constexpr size_t kMarketFileHeadSize = 115;
-constexpr size_t kMarketInitDateOffset = kMarketInitHeadOffset + offsetof(MarketInitHead, tradeDate);  // 29
-constexpr size_t kMarketInitNameOffset = kMarketInitHeadOffset + offsetof(MarketInitHead, name);       // 9
-constexpr size_t kMarketInitClassCountOffset = kMarketInitHeadOffset + offsetof(MarketInitHead, classCount);
-static_assert(kMarketInitDateOffset == 29 && kMarketInitClassCountOffset == 59);
-
 // login.dat: the HQ_LOGIN answer, exactly this long.
 constexpr size_t kLoginAnswerSize = 14;
 

@@ -13,12 +13,6 @@
 
 namespace {
 
-// The shortest market.dat: packet head, market head, one class entry and
-// one stock record.
-constexpr size_t kMinMarketFileSize =
-    kMarketInitClassOffset + sizeof(StockClassEntry) + sizeof(StockListEntry);
-static_assert(kMinMarketFileSize == 115);
-
 // Bar length in minutes of an intraday period code; 1 for every other code.
 int PeriodMinutes(int period) {
   switch (period) {
@@ -113,7 +107,7 @@ bool MarketTable::LoadFromReply(const uint8_t* image, size_t size, const std::st
 bool MarketTable::LoadFromFile(const std::string& programFolder, int marketId) {
   std::vector<uint8_t> image;
   if (!ReadWholeFile(MarketFilePath(programFolder, marketId), image)) return false;
-  if (image.size() < kMinMarketFileSize) return false;
+  if (image.size() < kMarketFileHeadSize) return false;
   return LoadFromReply(image.data(), image.size(), programFolder);
 }
 
@@ -148,10 +142,9 @@ void MarketTable::Clear() {
 }
 
 bool MarketTable::IsSameStamp(const uint8_t* image, size_t size) const {
-  constexpr size_t kDateOffset = kMarketInitHeadOffset + offsetof(MarketInitHead, tradeDate);
-  if (!m_bHasHead || !image || size < kDateOffset + 4) return false;
+  if (!m_bHasHead || !image || size < kMarketInitDateOffset + 4) return false;
   return ReadAt<int32_t>(image, kMarketInitStampOffset) == m_nStamp &&
-         ReadAt<int32_t>(image, kDateOffset) == m_Head.tradeDate;
+         ReadAt<int32_t>(image, kMarketInitDateOffset) == m_Head.tradeDate;
 }
 
 void MarketTable::SetStockTable(int position, std::unique_ptr<StockTable> table) {
