@@ -3,6 +3,7 @@
 #include "platform/ProgramFolder.h"
 
 #include "quillon/market/DataPaths.h"
+#include "quillon/market/DemoMarket.h"
 #include "quillon/market/Disk2.h"
 #include "quillon/market/MarketDirectory.h"
 #include "quillon/market/MarketTestImages.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -289,6 +291,20 @@ TEST_F(DiskTest, MarketInitMakesTheFoldersAndZeroFilledSlotFiles) {
   EXPECT_EQ(log, (std::vector<std::string>{"new 正在初始化... 正在初始化数据文件，请稍候...",
                                            "text 正在初始化上海分时文件...", "show", "range 1 4", "step 20",
                                            "pos 0", "stepit", "hide"}));
+}
+
+TEST_F(DiskTest, MinuteFileIsWrittenTwentyStocksAStep) {
+  std::vector<std::string> log;
+  SetDiskProgressFactory([&log](const std::string&, const std::string&) {
+    return std::make_unique<RecordingProgress>(log);
+  });
+  const DemoMarket demo;
+  InitMarket(demo.GetMarketInit(1));
+  const int stocks = GetMarketDirectory().GetMarket(1)->GetStockCount();
+  ASSERT_GT(stocks % 20, 0);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "stepit"), stocks / 20 + 1);
+  EXPECT_EQ(fs::file_size(MarketDataFilePath(program_, 1, kMinuteFileName)), stocks * MinuteSlotSize(kMinutes));
+  EXPECT_EQ(fs::file_size(MarketDataFilePath(program_, 1, kNowFileName)), stocks * kQuoteSlotSize);
 }
 
 TEST_F(DiskTest, MarketInitWithTheStoredStampAndDateKeepsTheFiles) {
