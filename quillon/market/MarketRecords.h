@@ -151,6 +151,15 @@ static_assert(offsetof(StockClassEntry, firstIndex) == 23);
 constexpr size_t kMarketInitStampOffset = 4;
 constexpr size_t kMarketInitHeadOffset = 8;
 constexpr size_t kMarketInitClassOffset = kMarketInitHeadOffset + sizeof(MarketInitHead);
+constexpr size_t kMarketInitNameOffset = kMarketInitHeadOffset + offsetof(MarketInitHead, name);
+constexpr size_t kMarketInitDateOffset = kMarketInitHeadOffset + offsetof(MarketInitHead, tradeDate);
+constexpr size_t kMarketInitClassCountOffset = kMarketInitHeadOffset + offsetof(MarketInitHead, classCount);
+static_assert(kMarketInitDateOffset == 29 && kMarketInitClassCountOffset == 59);
+// The head of market.dat up to its first stock record (one class entry):
+// the shortest file that loads, and the part compared with a new market
+// initialisation (a shorter file counts as missing).
+constexpr size_t kMarketFileHeadSize = kMarketInitClassOffset + sizeof(StockClassEntry) + sizeof(StockListEntry);
+static_assert(kMarketFileHeadSize == 115);
 
 struct QuotePricePair {
   float price;
