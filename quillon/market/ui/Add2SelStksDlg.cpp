@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr char kChooseBlock[] = "请选择自选股类!";
-
 QPushButton* AddButton(QWidget* parent, QLayout* layout, const char* text, int id) {
   auto* button = new QPushButton(QString::fromUtf8(text), parent);
   platform::SetControlId(button, id);
@@ -94,12 +92,16 @@ void CAdd2SelStksDlg::OnAdd() {
   m_bBlockListChanged = true;
 }
 
-void CAdd2SelStksDlg::OnDelete() {
+QListWidgetItem* CAdd2SelStksDlg::ChosenBlock() {
   QListWidgetItem* item = m_List->currentItem();
-  if (!item || !item->isSelected()) {
-    platform::MessageBox(this, kChooseBlock, "提醒:", platform::MB_ICONINFORMATION);
-    return;
-  }
+  if (item && item->isSelected()) return item;
+  platform::MessageBox(this, "请选择自选股类!", "提醒:", platform::MB_ICONINFORMATION);
+  return nullptr;
+}
+
+void CAdd2SelStksDlg::OnDelete() {
+  QListWidgetItem* item = ChosenBlock();
+  if (!item) return;
   if (platform::MessageBox(this, "确定要删除此自选股类?", "请确定:", platform::MB_ICONWARNING | platform::MB_OKCANCEL) !=
       platform::IDOK) {
     return;
@@ -111,11 +113,8 @@ void CAdd2SelStksDlg::OnDelete() {
 }
 
 void CAdd2SelStksDlg::OnOK() {
-  QListWidgetItem* item = m_List->currentItem();
-  if (!item || !item->isSelected()) {
-    platform::MessageBox(this, kChooseBlock, "提醒:", platform::MB_ICONINFORMATION);
-    return;
-  }
+  QListWidgetItem* item = ChosenBlock();
+  if (!item) return;
   if (m_UserStocks.LoadSection(item->text().toStdString()) &&
       m_UserStocks.AddStocks(m_Stocks.data(), static_cast<int>(m_Stocks.size()))) {
     m_bStocksAdded = true;

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QListWidget;
+class QListWidgetItem;
 
 class CAdd2SelStksDlg : public QDialog {
   Q_OBJECT
@@ -41,6 +42,9 @@ class CAdd2SelStksDlg : public QDialog {
   virtual bool AskBlockName(std::string& name);
 
  private:
+  // The selected block; without one, says so and gives null.
+  QListWidgetItem* ChosenBlock();
+
   std::vector<StockEntry31> m_Stocks;
   CUserStocks m_UserStocks;
   QListWidget* m_List = nullptr;

@@ -4,14 +4,13 @@
 #pragma once
 
 #include "quillon/market/HqSrvRegKey.h"
-
-#include <QDialog>
+#include "quillon/market/ui/FieldsDlg.h"
 
 #include <string>
 
 class QLineEdit;
 
-class CHQSvrDlg : public QDialog {
+class CHQSvrDlg : public CFieldsDlg {
   Q_OBJECT
 
  public:
@@ -28,7 +27,7 @@ class CHQSvrDlg : public QDialog {
   // CHqSrvRegKey::GetNewSiteDefaults).
   explicit CHQSvrDlg(HqSiteDefaults defaults, QWidget* parent = nullptr);
 
-  void OnOK();
+  void OnOK() override;
 
   std::string m_strName;
   std::string m_strPassword;
@@ -37,15 +36,13 @@ class CHQSvrDlg : public QDialog {
   std::string m_strIp;
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void OnInitDialog();
+  void OnInitDialog() override;
 
  private:
   void ShowFields();
   void ReadFields();
 
   HqSiteDefaults m_Defaults;
-  bool m_bInitialised = false;
   QLineEdit* m_Name = nullptr;
   QLineEdit* m_Password = nullptr;
   QLineEdit* m_Port = nullptr;

@@ -4,63 +4,23 @@
 #include "quillon/market/ProxySrvRegKey.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QIntValidator>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 
-namespace {
-
-QLineEdit* AddField(QWidget* parent, QFormLayout* form, const char* label, int id) {
-  auto* edit = new QLineEdit(parent);
-  platform::SetControlId(edit, id);
-  form->addRow(QString::fromUtf8(label), edit);
-  return edit;
-}
-
-}  // namespace
-
-CProxyDlg::CProxyDlg(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QString::fromUtf8("代理服务器"));
-  auto* form = new QFormLayout;
-  m_Ip = AddField(this, form, "IP:", IDC_IP);
-  m_Port = AddField(this, form, "端口:", IDC_PORT);
+CProxyDlg::CProxyDlg(QWidget* parent) : CFieldsDlg("代理服务器", parent) {
+  m_Ip = AddEdit("IP:", IDC_IP);
+  m_Port = AddPortEdit("端口:", IDC_PORT);
   m_Type = new QComboBox(this);
   platform::SetControlId(m_Type, IDC_TYPE);
   for (const char* kind : {"HTTP", "HTTP用户验证", "socks5", "socks5用户验证"}) m_Type->addItem(QString::fromUtf8(kind));
-  form->addRow(QString::fromUtf8("代理类型:"), m_Type);
-  m_UserName = AddField(this, form, "用户名:", IDC_USERNAME);
-  m_Password = AddField(this, form, "密码:", IDC_PASSWORD);
-  m_Port->setValidator(new QIntValidator(0, 65535, m_Port));
+  AddRow("代理类型:", m_Type);
+  m_UserName = AddEdit("用户名:", IDC_USERNAME);
+  m_Password = AddEdit("密码:", IDC_PASSWORD);
   m_Password->setEchoMode(QLineEdit::Password);
-
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(QString::fromUtf8("确定(&O)"), QDialogButtonBox::AcceptRole);
-  QPushButton* cancel = buttons->addButton(QString::fromUtf8("取消(C)"), QDialogButtonBox::RejectRole);
-  platform::SetControlId(ok, 1);
-  platform::SetControlId(cancel, 2);
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &CProxyDlg::OnOK);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(m_Type, &QComboBox::currentIndexChanged, this, &CProxyDlg::OnSelchangeType);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(form);
-  layout->addWidget(buttons);
 }
 
 int CProxyDlg::GetProxyType() const { return ProxyTypeOfKind(m_nType); }
-
-void CProxyDlg::showEvent(QShowEvent* event) {
-  if (!m_bInitialised) {
-    m_bInitialised = true;
-    OnInitDialog();
-  }
-  QDialog::showEvent(event);
-}
 
 // A stored proxy keeps its port and credentials: only a new one starts
 // from the first kind's defaults.

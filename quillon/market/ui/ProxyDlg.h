@@ -5,14 +5,14 @@
 // OK.
 #pragma once
 
-#include <QDialog>
+#include "quillon/market/ui/FieldsDlg.h"
 
 #include <string>
 
 class QComboBox;
 class QLineEdit;
 
-class CProxyDlg : public QDialog {
+class CProxyDlg : public CFieldsDlg {
   Q_OBJECT
 
  public:
@@ -31,7 +31,7 @@ class CProxyDlg : public QDialog {
   int GetProxyType() const;
 
   void OnSelchangeType();
-  void OnOK();
+  void OnOK() override;
 
   std::string m_strPassword;
   int m_nPort = 0;
@@ -40,15 +40,13 @@ class CProxyDlg : public QDialog {
   std::string m_strIp;
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void OnInitDialog();
+  void OnInitDialog() override;
 
  private:
   void ShowFields();
   void ReadFields();
   void EnableUserFields();
 
-  bool m_bInitialised = false;
   QLineEdit* m_Password = nullptr;
   QLineEdit* m_Port = nullptr;
   QComboBox* m_Type = nullptr;
