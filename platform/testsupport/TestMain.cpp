@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <ctime>
 #include <unistd.h>
@@ -41,6 +43,18 @@ std::string MakeTempDir(const std::string& prefix) {
   std::string dir = ProcessTempDir() + "/" + prefix + std::to_string(++counter);
   std::filesystem::create_directories(dir);
   return dir;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 void SetAppFactory(AppFactory factory) { Factory() = std::move(factory); }
