@@ -5,6 +5,8 @@
 // their field. Prices are floats in yuan, volumes shares, amounts yuan.
 #pragma once
 
+#include "quillon/market/QuoteProtocol.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,14 +14,6 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-// ---------------------------------------------------------------------------
-// Quote packet types used by the market model. The quote protocol header
-// names every packet type; these three are the ones the model reads.
-constexpr uint16_t HQ_MARKET_INIT = 0x0201;  // market descriptor and stock list
-constexpr uint16_t HQ_BLOCK_TABLE = 0x0210;  // block pseudo-market push
-constexpr uint16_t HQ_REALTIME = 0x0301;     // realtime quotes of chosen stocks
-// ---------------------------------------------------------------------------
 
 #pragma pack(push, 1)
 
@@ -157,6 +151,15 @@ static_assert(offsetof(StockClassEntry, firstIndex) == 23);
 constexpr size_t kMarketInitStampOffset = 4;
 constexpr size_t kMarketInitHeadOffset = 8;
 constexpr size_t kMarketInitClassOffset = kMarketInitHeadOffset + sizeof(MarketInitHead);
+constexpr size_t kMarketInitNameOffset = kMarketInitHeadOffset + offsetof(MarketInitHead, name);
+constexpr size_t kMarketInitDateOffset = kMarketInitHeadOffset + offsetof(MarketInitHead, tradeDate);
+constexpr size_t kMarketInitClassCountOffset = kMarketInitHeadOffset + offsetof(MarketInitHead, classCount);
+static_assert(kMarketInitDateOffset == 29 && kMarketInitClassCountOffset == 59);
+// The head of market.dat up to its first stock record (one class entry):
+// the shortest file that loads, and the part compared with a new market
+// initialisation (a shorter file counts as missing).
+constexpr size_t kMarketFileHeadSize = kMarketInitClassOffset + sizeof(StockClassEntry) + sizeof(StockListEntry);
+static_assert(kMarketFileHeadSize == 115);
 
 struct QuotePricePair {
   float price;

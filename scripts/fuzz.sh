@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ with Clang under ASan and UBSan and
+# runs each for a bounded time (FUZZ_SECONDS, 60 by default).
+# Usage: scripts/fuzz.sh [target...]   (all targets when none is named)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${FUZZ_SECONDS:-60}
+build=build-fuzz
+flags="-fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer -g"
+cmake -S . -B "$build" -G Ninja -DHOLLIS_FUZZ=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+
+targets=("$@")
+if ((${#targets[@]} == 0)); then
+  for source in fuzz/*_fuzz.cpp; do targets+=("$(basename "$source" .cpp)"); done
+fi
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+for target in "${targets[@]}"; do
+  corpus="$build/corpus/$target"
+  mkdir -p "$corpus"
+  echo "== $target (${seconds}s)"
+  "$build/fuzz/$target" -max_total_time="$seconds" "$corpus"
+done
