@@ -1,6 +1,7 @@
 #include "quillon/objects/BaseView.h"
 
 #include "platform/qt/Gdi.h"
+#include "platform/qt/MessageWindow.h"
 #include "quillon/market/ConfigIni.h"
 #include "quillon/market/FontColor.h"
 #include "quillon/market/MarketDirectory.h"
@@ -25,7 +26,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -97,6 +97,23 @@ unsigned VirtualKeyOf(int key) {
 
 }  // namespace
 
+// The view's message window: messages by handle go to the view's
+// WindowProc, timer ticks to the callback of their id.
+class CBaseView::Window : public platform::MessageWindow {
+ public:
+  explicit Window(CBaseView& view) : view_(view) {}
+  platform::LRESULT WindowProc(std::uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override {
+    return view_.WindowProc(message, wParam, lParam);
+  }
+  void OnTimer(std::uint32_t id) override {
+    const auto it = view_.m_TimerProcs.find(id);
+    if (it != view_.m_TimerProcs.end() && it->second) it->second(&view_, id);
+  }
+
+ private:
+  CBaseView& view_;
+};
+
 void SetMainFrameServices(MainFrameServices* frame) { g_pMainFrame = frame; }
 MainFrameServices* GetMainFrameServices() { return g_pMainFrame; }
 
@@ -117,7 +134,7 @@ bool IsStockSet(const StockEntry31* stock) {
   return stock && (stock->key.market != 0 || stock->key.classCode != 0 || stock->key.code[0] != 0);
 }
 
-CBaseView::CBaseView(QWidget* parent) : QWidget(parent) {
+CBaseView::CBaseView(QWidget* parent) : QWidget(parent), m_pWindow(std::make_unique<Window>(*this)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_DeleteOnClose);  // views delete themselves once closed
   setMouseTracking(true);
@@ -271,7 +288,9 @@ void CBaseView::SetPageIndex(const int pageIndex[2]) {
   m_nPageIndex[1] = pageIndex[1];
 }
 
-std::intptr_t CBaseView::WindowProc(std::uint32_t message, std::uintptr_t, std::intptr_t lParam) {
+platform::HWND CBaseView::GetSafeHwnd() const { return m_pWindow->GetHandle(); }
+
+platform::LRESULT CBaseView::WindowProc(std::uint32_t message, platform::WPARAM, platform::LPARAM lParam) {
   if (message == WM_OPEN_STOCK_TEXT && lParam)
     return OnOpenStockText(reinterpret_cast<const char*>(lParam));
   return 0;
@@ -328,23 +347,13 @@ unsigned CBaseView::TrackPopupMenu(QMenu& menu, const QPoint& globalPos) {
 }
 
 void CBaseView::SetObjectTimer(unsigned id, int elapseMs, TimerProc proc) {
-  KillObjectTimer(id);
-  auto* timer = new QTimer(this);
-  timer->setInterval(elapseMs);
-  connect(timer, &QTimer::timeout, this, [this, id] {
-    const auto it = m_Timers.find(id);
-    if (it != m_Timers.end() && it->second.proc) it->second.proc(this, id);
-  });
-  m_Timers[id] = ObjectTimer{timer, proc};
-  timer->start();
+  m_TimerProcs[id] = proc;
+  m_pWindow->SetTimer(id, elapseMs);
 }
 
 void CBaseView::KillObjectTimer(unsigned id) {
-  const auto it = m_Timers.find(id);
-  if (it == m_Timers.end()) return;
-  it->second.timer->stop();
-  it->second.timer->deleteLater();
-  m_Timers.erase(it);
+  m_pWindow->KillTimer(id);
+  m_TimerProcs.erase(id);
 }
 
 POINT CBaseView::GetCursorPos() const {
@@ -526,8 +535,9 @@ static bool AddCurrentStockTo(CBaseView& view, std::uint8_t kind, int n, bool so
   if (n < 0 || n >= static_cast<int>(names.size())) return false;
   StockEntry31 stock{};
   view.GetCurStock(&stock);
-  (void)sort;
-  return false;  // PENDING-USERSTOCKS
+  if (!lists.LoadSection(names[n]) || !lists.AddStocks(&stock, 1)) return false;
+  if (sort) lists.SortStocks();
+  return true;
 }
 
 void CBaseView::OnAddToUserStocks(int n) {

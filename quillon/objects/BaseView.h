@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/GdiTypes.h"
+#include "platform/qt/WindowMessages.h"
 #include "quillon/market/MarketRecords.h"
 #include "quillon/market/StockList.h"
 #include "quillon/market/StockTable.h"
@@ -18,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,14 +27,13 @@ class CBaseObject;
 class CSplitter;
 class CTabObjEx;
 class QMenu;
-class QTimer;
+namespace platform {
+class MessageWindow;
+}
 
 // Messages a view handles besides input.
-enum : std::uint32_t {
-  kWmUser = 0x0400,
-  WM_TAB_CHANGED = kWmUser + 1000,     // wParam: the tab index
-  WM_OPEN_STOCK_TEXT = kWmUser + 3033, // lParam: "code\tname" text
-};
+constexpr std::uint32_t WM_TAB_CHANGED = WM_USER + 1000;      // wParam: the tab index
+constexpr std::uint32_t WM_OPEN_STOCK_TEXT = WM_USER + 3033;  // lParam: "code\tname" text
 
 // Commands of every view.
 enum : unsigned {
@@ -105,8 +106,10 @@ class CBaseView : public QWidget {
   virtual void SetStocks(const StockTable* stocks, const StockList* pages);
   virtual void SetPageIndex(const int pageIndex[2]);
 
-  // Messages sent to the view (tab strips send WM_TAB_CHANGED).
-  virtual std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+  // The view's handle: messages sent or posted to it reach WindowProc
+  // (tab strips send WM_TAB_CHANGED).
+  platform::HWND GetSafeHwnd() const;
+  virtual platform::LRESULT WindowProc(std::uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam);
   // Commands of menus and accelerators; false when the view has none of
   // that id.
   virtual bool OnCommand(unsigned id);
@@ -198,10 +201,8 @@ class CBaseView : public QWidget {
   void PlaceRoot();
   void Destroyed();
 
-  struct ObjectTimer {
-    QTimer* timer;
-    TimerProc proc;
-  };
-  std::map<unsigned, ObjectTimer> m_Timers;
+  class Window;
+  std::unique_ptr<Window> m_pWindow;
+  std::map<unsigned, TimerProc> m_TimerProcs;
   bool m_bDestroyed = false;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/qt/FontFaces.h"
 #include "platform/qt/Gdi.h"
+#include "platform/qt/MessageWindow.h"
 #include "quillon/market/ConfigIni.h"
 #include "quillon/market/FontColor.h"
 #include "quillon/market/MarketDirectory.h"
@@ -116,7 +117,7 @@ void CTabObj::SetCurTab(int index, bool hover) {
   } else {
     if (index == m_nCurTab) return;
     m_nCurTab = index;
-    if (m_pOwner) m_pOwner->WindowProc(WM_TAB_CHANGED, static_cast<std::uintptr_t>(index), 0);
+    if (m_pOwner) platform::SendMessage(m_pOwner->GetSafeHwnd(), WM_TAB_CHANGED, static_cast<platform::WPARAM>(index), 0);
   }
   Invalidate(true);
 }
