@@ -1,7 +1,10 @@
 #include "quillon/objects/BaseView.h"
 
 #include "platform/CodePage.h"
+#include "platform/qt/EventLoop.h"
 #include "platform/qt/Gdi.h"
+#include "quillon/market/ConfigIni.h"
+#include "quillon/market/UserStocks.h"
 #include "quillon/market/DemoMarket.h"
 #include "quillon/market/MarketDirectory.h"
 #include "quillon/market/SharedHelpers.h"
@@ -23,6 +26,8 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -517,7 +522,7 @@ TEST(BaseView, SaveImageWritesThePictureAfterTheNextPaint) {
   SavingView view;
   view.show();
   QCoreApplication::processEvents();
-  const std::string path = GetProgramFolder() + "chart";
+  const std::string path = GetProgramFolder() + "/chart";
   view.answer = path;
   EXPECT_TRUE(view.OnCommand(ID_SAVE_IMAGE));
   EXPECT_EQ(view.offeredName, "600000.bmp");
@@ -557,4 +562,40 @@ TEST(BaseView, ActivationKeyReleaseAndFullScreen) {
   view.OnCommand(ID_FULL_SCREEN);
   EXPECT_FALSE(window.windowFlags() & Qt::FramelessWindowHint);
   EXPECT_EQ(window.geometry(), QRect(20, 30, 320, 240));
+}
+
+TEST(BaseView, AddToUserStocksAddsTheCurrentStockToTheChosenBlock) {
+  std::filesystem::create_directories(GetProgramFolder() + "/config");
+  {
+    std::ofstream file(GetProgramFolder() + "/config/UserDef.ini", std::ios::binary);
+    file << "[A]\r\nkey_temp=0,600005;\r\n[B]\r\nkey_temp= \r\n";
+  }
+  CConfigIni().SetUserStockCodeSort(1);
+  RecordingFrame frame;
+  SavingView view;  // its current stock is 600000
+  view.OnCommand(ID_ADD_USER_STOCK_FIRST + 2);  // no third block
+  EXPECT_TRUE(frame.calls.empty());
+  view.OnCommand(ID_ADD_USER_STOCK_FIRST);
+  EXPECT_EQ(frame.calls, (std::vector<std::string>{"ReloadHomeUserStocks"}));
+  view.OnCommand(ID_ADD_USER_STOCK_FIRST);  // already there: nothing to reload
+  EXPECT_EQ(frame.calls.size(), 1u);
+
+  CUserStocks lists(GetProgramFolder());
+  ASSERT_TRUE(lists.Open(kUserListUserBlocks));
+  ASSERT_TRUE(lists.LoadSection("A"));
+  EXPECT_EQ(lists.GetEntries(), (std::vector<std::string>{"0,600000", "0,600005"})) << "sorted by code";
+  ASSERT_TRUE(lists.LoadSection("B"));
+  EXPECT_EQ(lists.GetCount(), 0);
+}
+
+TEST(BaseView, ObjectTimersTickUntilKilled) {
+  TwoPaneView view;
+  static int ticks = 0;
+  ticks = 0;
+  view.SetObjectTimer(0xFFFE, 1, [](CBaseView*, unsigned id) { ticks += id == 0xFFFE ? 1 : 100; });
+  EXPECT_TRUE(platform::WaitUntil([] { return ticks >= 2; }, 2000));
+  view.KillObjectTimer(0xFFFE);
+  const int seen = ticks;
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ticks, seen);
 }
