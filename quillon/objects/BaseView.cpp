@@ -1,12 +1,12 @@
 #include "quillon/objects/BaseView.h"
 
+#include "platform/ProgramFolder.h"
 #include "platform/qt/Gdi.h"
 #include "platform/qt/MessageWindow.h"
 #include "quillon/market/ConfigIni.h"
 #include "quillon/market/FontColor.h"
 #include "quillon/market/MarketDirectory.h"
 #include "quillon/market/UserStocks.h"
-#include "platform/ProgramFolder.h"
 #include "quillon/market/ui/Picture.h"
 #include "quillon/objects/BaseObject.h"
 #include "quillon/objects/MainFrameServices.h"

@@ -194,8 +194,8 @@ void CScrollObj::OnEndDrag(int, int, bool) { KillRepeatTimer(); }
 
 int CScrollObj::OnMouseMove(unsigned flags, int x, int y) {
   if (m_bNeedLayout) CalcLayout(nullptr);
-  const int overFirst = FirstArrow().Contains(x, y) && m_rect.Contains(x, y);
-  const int overSecond = SecondArrow().Contains(x, y) && m_rect.Contains(x, y);
+  const int overFirst = FirstArrow().Contains(x, y);
+  const int overSecond = SecondArrow().Contains(x, y);
   const int overThumb = m_rcThumb.Contains(x, y);
   m_bPressed = flags == MK_LBUTTON && (overFirst || overSecond || overThumb);
   if (overFirst == m_bOverFirst && overSecond == m_bOverSecond && overThumb == m_bOverThumb) return 0;
