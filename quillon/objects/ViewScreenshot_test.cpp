@@ -80,4 +80,10 @@ TEST(ViewScreenshot, TwoPanesAndTabStrips) {
   const RECT first = view.tabs.GetTabRect(0);
   EXPECT_EQ(image.pixelColor(first.left + 3, first.top + 3), platform::ToQColor(GetSchemeColor(48)));
   EXPECT_EQ(view.chart.GetSplitter().GetRect(), view.chart.GetRect());
+
+  // The market tabs as push buttons, with the menu mark of a tab with items.
+  view.markets.AddTab(1, "深圳B股", 1);
+  view.markets.SetStyle(true, true);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(view.grab().toImage().save(QString(HOLLIS_SCREENSHOT_DIR) + "/view_market_tabs_style2.png"));
 }
