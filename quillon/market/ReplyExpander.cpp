@@ -474,6 +474,7 @@ size_t ReplyExpander::ExpandQuotes(std::span<const uint8_t> packed, std::span<ui
   size_t pos = kQuoteEntryOffset;
   for (size_t i = 0; i < n; ++i) {
     const uint32_t* base = nullptr;
+    if (packed.size() - pos < (fullKeys ? sizeof(StockKey) : 1)) return 0;
     if (fullKeys) {
       std::memcpy(&m_Keys[i], packed.data() + pos, sizeof(StockKey));
       pos += sizeof(StockKey);
