@@ -324,6 +324,24 @@ std::vector<uint8_t> ReplyEncoder::Pack(std::span<const uint8_t> plain) {
   }
 }
 
+void ReplyEncoder::SetPacked(uint16_t plainType, bool packed) {
+  if (packed) {
+    m_PackedTypes.insert(plainType);
+  } else {
+    m_PackedTypes.erase(plainType);
+  }
+}
+
+bool ReplyEncoder::IsPacked(uint16_t plainType) const { return m_PackedTypes.contains(plainType); }
+
+std::vector<uint8_t> ReplyEncoder::Answer(std::span<const uint8_t> plain) {
+  if (plain.size() >= kPacketHeadSize && IsPacked(ReadAt<uint16_t>(plain.data(), 2))) {
+    std::vector<uint8_t> packed = Pack(plain);
+    if (!packed.empty()) return packed;
+  }
+  return {plain.begin(), plain.end()};
+}
+
 void ReplyEncoder::Reset() {
   m_Slots.clear();
   m_SlotOfKey.clear();

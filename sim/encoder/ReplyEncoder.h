@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // Appends one delta-coded record of recordSize / 4 fields against a
@@ -35,6 +36,13 @@ class ReplyEncoder {
   // longer than the packed item holds).
   std::vector<uint8_t> Pack(std::span<const uint8_t> plain);
 
+  // Which plain reply types go out packed; none until switched on.
+  void SetPacked(uint16_t plainType, bool packed);
+  bool IsPacked(uint16_t plainType) const;
+  // A reply as it goes out: packed when its type is switched on and it can
+  // be packed, else as it is.
+  std::vector<uint8_t> Answer(std::span<const uint8_t> plain);
+
   // The kind of the blocks of market initialisations and information
   // replies (LZ unless set).
   void SetBlockKind(uint8_t kind) { m_nBlockKind = kind; }
@@ -45,6 +53,7 @@ class ReplyEncoder {
   std::vector<uint8_t> PackQuotes(std::span<const uint8_t> plain);
 
   uint8_t m_nBlockKind = kBlockLz;
+  std::unordered_set<uint16_t> m_PackedTypes;
   // What the receiver's reference table holds after the replies sent.
   std::vector<QuoteRefSlot> m_Slots;
   std::unordered_map<uint64_t, uint8_t> m_SlotOfKey;  // slots below 256

@@ -23,6 +23,23 @@ TEST(ReplyEncoder, EveryPackedTypeExpandsToThePlainReply) {
   }
 }
 
+TEST(ReplyEncoder, AnswersPackedOnlyTheTypesSwitchedOn) {
+  const std::vector<std::vector<uint8_t>> plains = BuildSamplePlainReplies();
+  ReplyEncoder encoder;
+  encoder.SetPacked(HQ_TICKS, true);
+  encoder.SetPacked(HQ_KLINE, true);
+  encoder.SetPacked(HQ_KLINE, false);
+  for (const std::vector<uint8_t>& plain : plains) {
+    const uint16_t expected = TypeOf(plain) == HQ_TICKS ? HQ_TICKS_Z : TypeOf(plain);
+    EXPECT_EQ(TypeOf(encoder.Answer(plain)), expected) << std::hex << TypeOf(plain);
+  }
+  // A reply that cannot be packed goes out as it is.
+  std::vector<uint8_t> cut = plains[2];
+  ASSERT_EQ(TypeOf(cut), HQ_TICKS);
+  cut.pop_back();
+  EXPECT_EQ(encoder.Answer(cut), cut);
+}
+
 TEST(ReplyEncoder, LzBlocksAreSmallerForRepetitiveText) {
   const std::vector<uint8_t> text = BuildSamplePlainReplies().back();
   ASSERT_EQ(TypeOf(text), HQ_INFO_TEXT);
