@@ -5,34 +5,41 @@
 namespace {
 
 
-// Reads bits from the least significant bit of each byte up. Reading past
-// the end yields zeros and marks the reader as overrun.
+// Reads bits from the least significant bit of each byte up, through a
+// 64-bit window refilled a byte at a time. Reading past the end yields zeros
+// and marks the reader as overrun.
 class BitReader {
  public:
-  BitReader(const uint8_t* data, size_t size) : m_Data(data), m_Size(size), m_Limit(size * 8) {}
+  BitReader(const uint8_t* data, size_t size) : m_Data(data), m_Size(size) {}
 
-  // k is at most 8, so the bits lie within two bytes.
+  // k is at most 8.
   uint32_t Take(unsigned k) {
-    if (m_Pos + k > m_Limit) {
-      m_Overrun = true;
-      return 0;
+    if (m_nCount < k) {
+      while (m_nCount <= 56 && m_nNext < m_Size) {
+        m_Window |= static_cast<uint64_t>(m_Data[m_nNext++]) << m_nCount;
+        m_nCount += 8;
+      }
+      if (m_nCount < k) {
+        m_bOverrun = true;
+        return 0;
+      }
     }
-    const size_t byte = m_Pos >> 3;
-    uint32_t window = m_Data[byte];
-    if (byte + 1 < m_Size) window |= static_cast<uint32_t>(m_Data[byte + 1]) << 8;
-    const uint32_t value = (window >> (m_Pos & 7)) & ((1u << k) - 1);
-    m_Pos += k;
+    const uint32_t value = static_cast<uint32_t>(m_Window & ((1u << k) - 1));
+    m_Window >>= k;
+    m_nCount -= k;
     return value;
   }
-  bool Overrun() const { return m_Overrun; }
-  size_t BytesUsed() const { return (m_Pos + 7) / 8; }
+  bool Overrun() const { return m_bOverrun; }
+  // Whole bytes holding the bits taken (a partly used last byte counts).
+  size_t BytesUsed() const { return m_nNext - m_nCount / 8; }
 
  private:
   const uint8_t* m_Data;
   size_t m_Size;
-  size_t m_Limit;
-  size_t m_Pos = 0;
-  bool m_Overrun = false;
+  size_t m_nNext = 0;  // the next byte to load
+  uint64_t m_Window = 0;
+  unsigned m_nCount = 0;  // bits loaded and not taken
+  bool m_bOverrun = false;
 };
 
 // The fewest bytes a coded record of recordSize bytes can take: one
