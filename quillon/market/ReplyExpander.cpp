@@ -4,7 +4,6 @@
 
 namespace {
 
-
 // Reads bits from the least significant bit of each byte up, through a
 // 64-bit window refilled a byte at a time. Reading past the end yields zeros
 // and marks the reader as overrun.
