@@ -1,5 +1,7 @@
 // The formula engine over many stocks against a hand-written loop: the
 // crossing of the 5-bar and 10-bar moving averages of the close.
+#include "quillon/formula/Archive.h"
+#include "quillon/formula/DefaultFormuFile.h"
 #include "quillon/formula/FormuEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -42,7 +44,10 @@ double Total(const std::vector<double>& values) {
 void BM_FormulaEngine(benchmark::State& state) {
   const auto& stocks = Stocks();
   CFormuEngine engine;
-  if (!engine.TestCompile(kFormuIndicator, {"X", kFormuIndicator, "X=CROSS(MA(CLOSE,5),MA(CLOSE,10));", {}})) {
+  Formuate::CFormu formula;
+  formula.name = "X";
+  formula.source = "X=CROSS(MA(CLOSE,5),MA(CLOSE,10));";
+  if (!engine.TestCompile(kFormuIndicator, formula)) {
     state.SkipWithError(engine.GetErrorText().c_str());
     return;
   }
@@ -88,6 +93,29 @@ void BM_HandWrittenLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kStocks);
 }
 BENCHMARK(BM_HandWrittenLoop)->Unit(benchmark::kMillisecond);
+
+// A stock selection as the selection tool runs it: the default MACD
+// condition run by name on every stock, the compiled formula reused.
+void BM_ConditionSelection(benchmark::State& state) {
+  const auto& stocks = Stocks();
+  CFormuEngine engine;
+  const auto bytes = Formuate::DefaultFormuFile();
+  ArchiveReader reader(bytes.data(), bytes.size());
+  engine.GetFormuManage().Serialize(reader);
+  int selected = 0;
+  for (auto _ : state) {
+    selected = 0;
+    for (const auto& bars : stocks) {
+      engine.SetBarData(bars.data(), kBars);
+      const FormuValue* result = nullptr;
+      if (!engine.Execute(kFormuCondition, "MACD", result)) state.SkipWithError(engine.GetErrorText().c_str());
+      selected += result->elements[0] != 0;
+    }
+  }
+  state.counters["selected"] = selected;
+  state.SetItemsProcessed(state.iterations() * kStocks);
+}
+BENCHMARK(BM_ConditionSelection)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -25,8 +25,7 @@ function(hollis_library target)
 
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(tests)
-    hollis_test(${target}_test SOURCES ${tests} DEPS ${target} ${ARG_DEPS}
-                $<$<BOOL:${ARG_QT}>:QT>)
+    hollis_test(${target}_test SOURCES ${tests} DEPS ${target} ${ARG_DEPS})
     if(ARG_QT)
       hollis_test_qt(${target}_test)
     endif()

@@ -1,5 +1,6 @@
 #include "platform/Profile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Trace.h"
@@ -12,7 +13,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 
 namespace platform {
@@ -239,65 +239,6 @@ void VisitSection(std::string_view section, std::string_view path, Visit visit) 
   for (size_t i = found->header + 1; i < found->end; ++i) visit(document.lines()[i]);
 }
 
-mode_t NewFileMode() {
-  // The mode open() would give a new file: 0666 less the umask, read from
-  // /proc because umask() can only be read by changing it.
-  mode_t mask = 022;
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("Umask:", 0) == 0) {
-      mask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-      break;
-    }
-  }
-  return 0666 & ~mask;
-}
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t written = ::write(fd, data.data(), data.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
-}
-
-// Replaces the file at path by content: a temporary file in the same
-// folder, flushed, then renamed over the old one, so that the file is
-// never seen cut off.
-bool ReplaceFile(const std::string& path, std::string_view content) {
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temp = folder + "/." + name + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    Trace("cannot write %s: %s", path.c_str(), std::strerror(errno));
-    return false;
-  }
-  struct stat old;
-  const mode_t mode = stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
-  bool ok = WriteAll(fd, content) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    Trace("cannot write %s: %s", path.c_str(), std::strerror(errno));
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // Flush the folder too, so that the rename itself survives a crash.
-  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dirFd >= 0) {
-    fsync(dirFd);
-    ::close(dirFd);
-  }
-  return true;
-}
-
 // Loads the file, lets change compute the new content and writes it when
 // it differs. change returns the new bytes.
 template <typename Change>
@@ -308,7 +249,7 @@ bool Rewrite(std::string_view path, Change change) {
   if (!document.Load(resolved)) return false;
   const std::string content = change(document);
   if (content == document.bytes()) return true;
-  return ReplaceFile(resolved, content);
+  return WriteFileAtomically(resolved, content);
 }
 
 std::string SectionText(std::string_view ansiSection, std::string_view eol, std::string_view body) {

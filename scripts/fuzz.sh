@@ -1,21 +1,22 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with Clang under ASan and UBSan and
-# runs each for a bounded time, starting from its seed corpus in
-# fuzz/corpus/<target>/ (read only; new inputs go to build-fuzz/corpus/).
-# Usage: scripts/fuzz.sh [seconds] [target...]
-#   seconds  time per target, 60 when not given
-#   target   e.g. ReplyExpander_fuzz; every fuzz/*_fuzz.cpp when none
+# runs each for a bounded time (the first argument when it is a number, else
+# FUZZ_SECONDS, 60 by default), starting from the target's seed corpus in
+# fuzz/corpus/<target>/ when there is one (read only; what the run finds
+# goes to build-fuzz/corpus/<target>/).
+# Usage: scripts/fuzz.sh [seconds] [target...]   (all targets when none is named)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=60
+seconds=${FUZZ_SECONDS:-60}
 if [[ $# -gt 0 && $1 =~ ^[0-9]+$ ]]; then
   seconds=$1
   shift
 fi
 build=build-fuzz
 flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer -g"
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DHOLLIS_FUZZ=ON \
+cmake -S . -B "$build" -G Ninja -DHOLLIS_FUZZ=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 
@@ -26,12 +27,9 @@ fi
 cmake --build "$build" -j 3 --target "${targets[@]}"
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
-  seeds="fuzz/corpus/$target"
+  seeds=()
+  if [[ -d fuzz/corpus/$target ]]; then seeds=("fuzz/corpus/$target"); fi
   mkdir -p "$corpus"
   echo "== $target (${seconds}s)"
-  if [[ -d $seeds ]]; then
-    "$build/fuzz/$target" -max_total_time="$seconds" "$corpus" "$seeds"
-  else
-    "$build/fuzz/$target" -max_total_time="$seconds" "$corpus"
-  fi
+  "$build/fuzz/$target" -max_total_time="$seconds" "$corpus" "${seeds[@]}"
 done

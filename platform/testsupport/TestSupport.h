@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace hollis::test {
 
@@ -14,6 +15,16 @@ const std::string& ProcessTempDir();
 
 // Makes a new empty folder under ProcessTempDir() and returns its path.
 std::string MakeTempDir(const std::string& prefix = "t");
+
+// Writes `bytes` as the whole file at `path`, creating missing folders
+// above it.
+void WriteFile(const std::string& path, const std::string& bytes);
+
+// The whole file at `path`; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
+// The names in a folder, sorted.
+std::vector<std::string> FolderEntries(const std::string& folder);
 
 // Set by the Qt variant of the test main: builds the application object
 // that Qt tests need before any widget or socket exists.

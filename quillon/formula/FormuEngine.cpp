@@ -3,6 +3,8 @@
 #include "quillon/formula/FormuFunctions.h"
 #include "quillon/formula/FormuOpTable.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -129,16 +131,17 @@ bool CFormuEngine::Fail(int32_t number, int32_t position, std::string_view prefi
 
 // ---- compilation ------------------------------------------------------------
 
-bool CFormuEngine::TestCompile(int32_t mode, const FormuDefinition& formula) {
+bool CFormuEngine::TestCompile(int32_t mode, Formuate::CFormu& formula) {
   compileMode_ = mode;
   const bool ok = Compile(formula);
   compiledName_.clear();  // the edit dialog's formula is a temporary copy
   return ok;
 }
 
-bool CFormuEngine::Compile(const FormuDefinition& formula) {
+bool CFormuEngine::Compile(Formuate::CFormu& formula) {
   ClearCompiled();
   compiledName_.clear();
+  compiledMode_ = 0;
   errorText_.clear();
   errorPosition_ = 0;
   lookBack_ = 1;
@@ -146,8 +149,9 @@ bool CFormuEngine::Compile(const FormuDefinition& formula) {
   statementOpen_ = false;
   expectOperand_ = false;
   operators_.push_back(MakeBottomToken());
-  for (const FormuParamDef& param : formula.params)
-    AppendVariable(param.name, FormuVariable::kParameter).param = param.block;
+  for (const auto& param : formula.params)
+    AppendVariable(param->name, FormuVariable::kParameter).param = {
+        param->current, param->defaultValue, param->minimum, param->maximum, param->step};
 
   source_ = formula.source;
   scanner_ = FormuScanner(source_);
@@ -156,8 +160,17 @@ bool CFormuEngine::Compile(const FormuDefinition& formula) {
   operands_.clear();
   if (!parsed) return false;
 
-  int finals = 0;
-  for (const auto& variable : variables_) finals += variable->kind == FormuVariable::kFinal;
+  const std::vector<int32_t> finalIndices = FinalStatements();
+  const int finals = static_cast<int>(finalIndices.size());
+  if (formula.type == kFormuIndicator && finals >= 1) {
+    formula.display.outputs.assign(finals, FormuOutput{});
+    for (int k = 0; k < finals; ++k) {
+      const FormuVariable& variable = *variables_[finalIndices[k]];
+      FormuOutput& output = formula.display.outputs[k];
+      variable.name.copy(output.name, sizeof output.name - 1);
+      output.lineStyle = variable.lineStyle;
+    }
+  }
   bool countOk = false;
   switch (formula.type) {
     case kFormuIndicator: countOk = finals >= 1; break;
@@ -168,6 +181,8 @@ bool CFormuEngine::Compile(const FormuDefinition& formula) {
   if (!countOk) return Fail(kErrFinalCount);
 
   compiledName_ = formula.name;
+  compiledMode_ = compileMode_;
+  compiledRevision_ = manage_.GetRevision();
   return true;
 }
 
@@ -423,4 +438,284 @@ bool CFormuEngine::EvalBinary(const FormuValue& arg1, const FormuValue& arg2, in
 bool CFormuEngine::EvalTernary(const FormuValue& arg1, const FormuValue& arg2, const FormuValue& arg3,
                                int32_t id, FormuValue& out) {
   return formu::Ternary(id, arg1, arg2, arg3, Base(), out) && out.HasValue();
+}
+
+// ---- stored formulas --------------------------------------------------------
+
+void CFormuEngine::FillFormuInfo(const Formuate::CFormu& formula) {
+  summary_ = FormuSummary();
+  summary_.name = formula.name.c_str();
+  summary_.description = formula.description.c_str();
+  summary_.type = formula.type;
+  const size_t count = std::min<size_t>(formula.params.size(), FormuSummary::kMaxParams);
+  summary_.paramCount = static_cast<int32_t>(count);
+  for (size_t k = 0; k < count; ++k) {
+    Formuate::CParam& param = *formula.params[k];
+    summary_.params[k] = {param.name.c_str(), param.minimum, param.maximum, param.step, param.defaultValue,
+                          &param.current};
+  }
+  if (formula.type == kFormuIndicator) summary_.display = &formula.display;
+}
+
+FormuPosition CFormuEngine::GetHeadPosition(int32_t type) const {
+  const Formuate::CFormuManage::FormuList* list = manage_.GetList(type);
+  if (!list || list->empty()) return {};
+  return {type, 0};
+}
+
+const FormuSummary* CFormuEngine::GetNextFormu(FormuPosition& position) {
+  const Formuate::CFormuManage::FormuList* list = manage_.GetList(position.type);
+  if (!list || position.index >= list->size()) {
+    position = {};
+    return nullptr;
+  }
+  FillFormuInfo(*(*list)[position.index]);
+  if (++position.index >= list->size()) position = {};
+  return &summary_;
+}
+
+const FormuSummary* CFormuEngine::FindFormuInfo(int32_t type, std::string_view name) {
+  const Formuate::CFormu* formula = name.empty() ? nullptr : manage_.Find(type, name);
+  if (!formula) return nullptr;
+  FillFormuInfo(*formula);
+  return &summary_;
+}
+
+Formuate::CFormu* CFormuEngine::FindFormu(int32_t type, std::string_view name) const {
+  return manage_.Find(type, name);
+}
+
+const char* CFormuEngine::GetFormuHelpText(int32_t type, std::string_view name) const {
+  const Formuate::CFormu* formula = manage_.Find(type, name);
+  return formula ? formula->help.c_str() : nullptr;
+}
+
+// ---- execution --------------------------------------------------------------
+
+namespace {
+
+// The list a run mode reads: trading systems for their three modes.
+int32_t ListOfRunType(int32_t type) {
+  switch (type) {
+    case kFormuIndicator:
+    case kFormuCondition:
+    case kFormuColorKLine:
+      return type;
+    case kFormuTradingSystem:
+    case kFormuOptimise:
+    case kFormuSignals:
+      return kFormuTradingSystem;
+  }
+  return 0;
+}
+
+// Element i of a statement's value; a single value counts on every bar.
+inline double At(const FormuValue& value, int32_t i) { return value.series ? value.elements[i] : value.elements[0]; }
+
+// The profit scan of a trading system. A completed trade buys at the open
+// after the buy bar and sells at the open after the sell bar, or at the
+// close when the sell falls on the last bar; a buy left open is valued at
+// the last close without counting as a trade. `firstRun` scores the first
+// combination of an optimisation, which values a sell before the last bar
+// against the close after the buy bar.
+void ScoreOpenToOpen(const FormuValue& buy, const FormuValue& sell, const std::vector<double>& open,
+                     const std::vector<double>& close, int32_t bars, bool firstRun, double& factor,
+                     double& trades) {
+  const int32_t last = bars - 1;
+  for (int32_t i = 0; i < bars; ++i) {
+    if (At(buy, i) == 0) continue;
+    int32_t j = i + 1;
+    while (j < bars && At(sell, j) == 0) ++j;
+    if (j >= bars) {
+      if (i != last) factor *= close[last] / open[i + 1];
+      return;
+    }
+    if (j < last)
+      factor *= open[j + 1] / (firstRun ? close[i + 1] : open[i + 1]);
+    else
+      factor *= close[j] / open[i + 1];
+    trades += 1;
+    i = j;  // the scan goes on after the sell bar
+  }
+}
+
+// The close-to-close scan of the later combinations of an optimisation:
+// only completed trades count.
+void ScoreCloseToClose(const FormuValue& buy, const FormuValue& sell, const std::vector<double>& close,
+                       int32_t bars, double& factor, double& trades) {
+  for (int32_t i = 0; i < bars; ++i) {
+    if (At(buy, i) == 0) continue;
+    int32_t j = i + 1;
+    while (j < bars && At(sell, j) == 0) ++j;
+    if (j >= bars) return;
+    factor *= close[j] / close[i];
+    trades += 1;
+    i = j;
+  }
+}
+
+}  // namespace
+
+void CFormuEngine::FreeResult() { result_ = FormuValue(); }
+
+std::vector<int32_t> CFormuEngine::FinalStatements() const {
+  std::vector<int32_t> finals;
+  for (const auto& variable : variables_)
+    if (variable->kind == FormuVariable::kFinal) finals.push_back(variable->index);
+  return finals;
+}
+
+int32_t CFormuEngine::ParameterCount() const {
+  int32_t count = 0;
+  for (const auto& variable : variables_) count += variable->kind == FormuVariable::kParameter;
+  return count;
+}
+
+// Finds the formula and makes its compiled state current for the type.
+bool CFormuEngine::PrepareRun(int32_t type, std::string_view name) {
+  const int32_t listType = ListOfRunType(type);
+  if (listType == 0) return Fail(kErrUnsupportedType, 0);
+  Formuate::CFormu* formula = manage_.Find(listType, name);
+  if (!formula) return Fail(kErrFormulaNotFound, 0);
+
+  if (compiledName_ == name && compiledMode_ == type && compiledRevision_ == manage_.GetRevision()) {
+    // Same formula again (another stock): only the parameter values change.
+    if (type == kFormuIndicator || type == kFormuCondition || type == kFormuTradingSystem) {
+      size_t k = 0;
+      for (auto& variable : variables_) {
+        if (variable->kind != FormuVariable::kParameter) continue;
+        if (k >= formula->params.size()) break;
+        variable->param.current = formula->params[k++]->current;
+      }
+    }
+  } else {
+    compileMode_ = type;
+    if (!Compile(*formula)) return false;
+  }
+  if (type != kFormuIndicator && barCount_ < lookBack_) return Fail(kErrTooFewBars, 0);
+  return true;
+}
+
+bool CFormuEngine::Execute(int32_t type, std::string_view name, const FormuValue*& result) {
+  FreeResult();
+  if (!PrepareRun(type, name)) return false;
+  if (type != kFormuOptimise && !EvalStatements()) return Fail(kErrEvaluation, 0);
+  if (!BuildResult(type)) return false;
+  result = &result_;
+  return true;
+}
+
+bool CFormuEngine::BuildResult(int32_t type) {
+  const std::vector<int32_t> finals = FinalStatements();
+  const int32_t bars = barCount_;
+  switch (type) {
+    case kFormuIndicator:
+    case kFormuColorKLine:
+    case kFormuSignals: {
+      // Each final statement fills one block of `bars` elements.
+      const size_t outputs = finals.size();
+      FormuValue value = FormuValue::Series(outputs * bars);
+      for (size_t t = 0; t < outputs; ++t) {
+        const FormuValue& statement = variables_[finals[t]]->value;
+        double* block = value.elements.data() + t * bars;
+        for (int32_t i = 0; i < bars; ++i) block[i] = At(statement, i);
+      }
+      result_ = std::move(value);
+      return true;
+    }
+    case kFormuCondition: {
+      if (finals.empty()) return Fail(kErrNoConditionFinal, 0);
+      const FormuValue& condition = variables_[finals.front()]->value;
+      if (condition.elements.empty()) return Fail(kErrNoHistory, 0);
+      result_ = {FormuValue::kWhole, false, {condition.elements.back() != 0 ? 1.0 : 0.0}};
+      return true;
+    }
+    case kFormuTradingSystem: {
+      if (finals.size() < 2) return Fail(kErrFinalCount, 0);
+      const FormuValue& buy = variables_[finals.front()]->value;
+      const FormuValue& sell = variables_[finals.back()]->value;
+      double factor = 1, trades = 0;
+      ScoreOpenToOpen(buy, sell, variables_[kOpen]->value.elements, variables_[kClose]->value.elements, bars,
+                      false, factor, trades);
+      result_ = FormuValue::Series(2);
+      result_.elements = {factor - 1, trades};
+      return true;
+    }
+    case kFormuOptimise:
+      return Optimise();
+  }
+  return Fail(kErrUnsupportedType, 0);
+}
+
+// Steps the parameters through their ranges like an odometer (the first
+// parameter fastest) and keeps the combination with the highest factor.
+bool CFormuEngine::Optimise() {
+  const std::vector<int32_t> finals = FinalStatements();
+  if (finals.size() < 2) return Fail(kErrFinalCount, 0);
+  std::vector<FormuParamBlock*> params;
+  for (auto& variable : variables_)
+    if (variable->kind == FormuVariable::kParameter) params.push_back(&variable->param);
+  if (params.empty()) return Fail(kErrNoParameters, 0);
+
+  const int32_t bars = barCount_;
+  const std::vector<double>& open = variables_[kOpen]->value.elements;
+  const std::vector<double>& close = variables_[kClose]->value.elements;
+  const FormuValue& buy = variables_[finals.front()]->value;
+  const FormuValue& sell = variables_[finals.back()]->value;
+
+  FormuValue best = FormuValue::Series(params.size() + 2);
+  for (size_t k = 0; k < params.size(); ++k) {
+    params[k]->current = params[k]->minimum;
+    best.elements[k + 2] = params[k]->current;
+  }
+  if (!EvalStatements()) return false;
+  double bestFactor = 1, bestTrades = 0;
+  ScoreOpenToOpen(buy, sell, open, close, bars, true, bestFactor, bestTrades);
+
+  for (;;) {
+    // The next combination; a step that is not above 0 keeps a parameter
+    // at its minimum, so the search always ends.
+    size_t k = 0;
+    for (; k < params.size(); ++k) {
+      FormuParamBlock& param = *params[k];
+      param.current += param.step;
+      if (param.step > 0 && param.current <= param.maximum) break;
+      param.current = param.minimum;
+    }
+    if (k == params.size()) break;
+    if (!EvalStatements()) return false;
+    double factor = 1, trades = 0;
+    ScoreCloseToClose(buy, sell, close, bars, factor, trades);
+    if (factor > bestFactor) {
+      bestFactor = factor;
+      bestTrades = trades;
+      for (size_t p = 0; p < params.size(); ++p) best.elements[p + 2] = params[p]->current;
+    }
+  }
+  best.elements[0] = bestFactor - 1;
+  best.elements[1] = bestTrades;
+  result_ = std::move(best);
+  return true;
+}
+
+bool CFormuEngine::EvaluateConditions(const FormuCondition* conditions, int32_t count, const FormuValue*& result) {
+  if (!conditions || count < 1) return false;
+  bool acc = false;
+  for (int32_t k = 0; k < count; ++k) {
+    const FormuCondition& condition = conditions[k];
+    const std::string_view name(condition.name, strnlen(condition.name, sizeof condition.name));
+    const FormuValue* run = nullptr;
+    if (!Execute(kFormuCondition, name, run)) return false;
+    const bool value = run->elements[0] != 0;
+    if (k == 0) {
+      acc = value;
+    } else if (conditions[k - 1].join == 0) {
+      acc = acc && value;
+    } else if (conditions[k - 1].join == 1) {
+      acc = acc || value;
+    }
+  }
+  result_.elements[0] = acc ? 1 : 0;
+  result = &result_;
+  return true;
 }

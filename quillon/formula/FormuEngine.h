@@ -4,6 +4,8 @@
 
 #include "quillon/formula/FormuBar.h"
 #include "quillon/formula/FormuFunctions.h"
+#include "quillon/formula/FormuManage.h"
+#include "quillon/formula/FormuSummary.h"
 #include "quillon/formula/FormuNode.h"
 #include "quillon/formula/FormuScanner.h"
 #include "quillon/formula/FormuValue.h"
@@ -49,18 +51,29 @@ enum FormuError : int32_t {
 // The text of an error number; empty for numbers outside the table.
 std::string_view FormuErrorText(int32_t number);
 
-// What the compiler reads of a stored formula: its name, its type, its
-// text and its parameters in list order.
-struct FormuParamDef {
-  std::string name;
-  FormuParamBlock block;
+// One entry of a list of selection conditions: the name of a condition
+// formula and how its result joins the next entry's (0 AND, 1 OR; the last
+// entry's join is not used).
+#pragma pack(push, 1)
+struct FormuCondition {
+  char name[40];  // NUL-terminated
+  int32_t join;
+};
+#pragma pack(pop)
+static_assert(sizeof(FormuCondition) == 44);
+
+// A place in a formula list, as GetHeadPosition and GetNextFormu walk it;
+// type 0 is no position.
+struct FormuPosition {
+  int32_t type = 0;
+  size_t index = 0;
+  explicit operator bool() const { return type != 0; }
 };
 
-struct FormuDefinition {
-  std::string name;
-  int32_t type = kFormuIndicator;
-  std::string source;  // UTF-8
-  std::vector<FormuParamDef> params;
+// Run modes of a trading system beside the formula types.
+enum FormuRunMode : int32_t {
+  kFormuOptimise = 13,  // best parameters
+  kFormuSignals = 23,   // buy and sell signals
 };
 
 class CFormuEngine {
@@ -82,14 +95,46 @@ class CFormuEngine {
   int32_t SetBarData(const FormuBar* bars, int32_t count);
   int32_t GetBarCount() const { return barCount_; }
 
+  // ---- execution ----
+  // Runs the stored formula of the name for the type: 1 an indicator's
+  // lines, 2 a condition, 3 a trading system's profit, 13 its best
+  // parameters, 23 its signals, 4 a colour K-line pattern. The result is
+  // the engine's and stays valid until the next run; its elements are
+  // 64-bit reals, so that bar times and dates stay exact. On false the
+  // error text holds the reason.
+  bool Execute(int32_t type, std::string_view name, const FormuValue*& result);
+  // Runs each named condition over the loaded bars and folds the results
+  // left to right by the joins; the fold is the whole number of the last
+  // run's result. False for an empty list or at the first failing run.
+  bool EvaluateConditions(const FormuCondition* conditions, int32_t count, const FormuValue*& result);
+  void FreeResult();
+
+  // ---- stored formulas ----
+  Formuate::CFormuManage& GetFormuManage() { return manage_; }
+  // The first formula of a type 1-4; no position for an empty list or
+  // another type.
+  FormuPosition GetHeadPosition(int32_t type) const;
+  // The summary of the formula at the position; the position moves to the
+  // next formula (no position after the last). Null for a position that is
+  // not one of a list.
+  const FormuSummary* GetNextFormu(FormuPosition& position);
+  // The summary of the first formula of the type with exactly this name;
+  // null for an empty name, a type outside 1-4 or no such formula. The
+  // summary buffer is shared by every lookup.
+  const FormuSummary* FindFormuInfo(int32_t type, std::string_view name);
+  Formuate::CFormu* FindFormu(int32_t type, std::string_view name) const;
+  // The formula's usage help, or null when there is no such formula.
+  const char* GetFormuHelpText(int32_t type, std::string_view name) const;
+
   // ---- compilation ----
   // Compiles the formula in the current compile mode and checks its number
-  // of final statements against its type. The final statements, in table
-  // order, are an indicator's outputs (name and line style). On failure
-  // the error text and position are set, and no formula stays remembered.
-  bool Compile(const FormuDefinition& formula);
+  // of final statements against its type. An indicator's outputs are
+  // rebuilt from its final statements (name and line style, in table
+  // order). On failure the error text and position are set, and no
+  // formula stays remembered.
+  bool Compile(Formuate::CFormu& formula);
   // Sets the compile mode (1-4) and compiles; remembers no formula.
-  bool TestCompile(int32_t mode, const FormuDefinition& formula);
+  bool TestCompile(int32_t mode, Formuate::CFormu& formula);
   // Frees every variable after the built-in series, and both parser stacks.
   void ClearCompiled();
 
@@ -138,10 +183,21 @@ class CFormuEngine {
   bool Fail(int32_t number) { return Fail(number, scanner_.Position()); }
 
   bool Evaluate(const FormuNode& node, Operand& out);
+
+  void FillFormuInfo(const Formuate::CFormu& formula);
+  bool PrepareRun(int32_t type, std::string_view name);
+  bool BuildResult(int32_t type);
+  bool Optimise();
+  // Indices of the final statements in table order.
+  std::vector<int32_t> FinalStatements() const;
+  int32_t ParameterCount() const;
   formu::BaseSeries Base() const;
 
   std::vector<std::unique_ptr<FormuVariable>> variables_;
   int32_t barCount_ = 0;
+  Formuate::CFormuManage manage_;
+  FormuSummary summary_;
+  FormuValue result_;
 
   // Compiler state.
   std::vector<std::unique_ptr<FormuNode>> operators_;
@@ -154,6 +210,10 @@ class CFormuEngine {
   int32_t compileMode_ = kFormuIndicator;
   int32_t lookBack_ = 1;
   std::string compiledName_;
+  // The run mode and store revision the remembered formula was compiled
+  // for: a run reuses the compiled trees only when both still match.
+  int32_t compiledMode_ = 0;
+  uint64_t compiledRevision_ = 0;
 
   std::string errorText_;
   int32_t errorPosition_ = 0;

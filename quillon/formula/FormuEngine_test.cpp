@@ -7,13 +7,24 @@
 
 namespace {
 
-FormuParamDef Param(const char* name, float current, float maximum = 100) {
-  return {name, {current, current, 1, maximum, 1}};
+Formuate::CParam Param(const char* name, float current, float maximum = 100) {
+  return {name, 1, maximum, 1, current, current};
 }
 
-FormuDefinition Formula(std::string source, int32_t type = kFormuIndicator, std::vector<FormuParamDef> params = {}) {
-  return {"T", type, std::move(source), std::move(params)};
+Formuate::CFormu Formula(std::string source, int32_t type = kFormuIndicator, std::vector<Formuate::CParam> params = {}) {
+  Formuate::CFormu formula;
+  formula.name = "T";
+  formula.type = type;
+  formula.source = std::move(source);
+  for (const Formuate::CParam& param : params) formula.params.push_back(std::make_unique<Formuate::CParam>(param));
+  return formula;
 }
+
+bool TestCompile(CFormuEngine& engine, int32_t mode, Formuate::CFormu formula) {
+  return engine.TestCompile(mode, formula);
+}
+
+bool Compile(CFormuEngine& engine, Formuate::CFormu formula) { return engine.Compile(formula); }
 
 const FormuVariable* FindStatement(const CFormuEngine& engine, const std::string& name) {
   for (int32_t k = CFormuEngine::kBaseSeriesCount; k < engine.GetVariableCount(); ++k) {
@@ -81,9 +92,9 @@ TEST(FormuCompile, TextsAgainstErrorAndPosition) {
     SCOPED_TRACE(c.source);
     CFormuEngine engine;
     const int32_t type = c.mode == kFormuTradingSystem ? kFormuCondition : c.mode;
-    std::vector<FormuParamDef> params;
+    std::vector<Formuate::CParam> params;
     if (c.withParams) params = {Param("N", 14), Param("Z", 0)};
-    const bool ok = engine.TestCompile(c.mode, Formula(c.source, type, params));
+    const bool ok = TestCompile(engine, c.mode, Formula(c.source, type, params));
     EXPECT_EQ(ok, c.error == 0);
     if (c.error == 0) continue;
     std::string text;
@@ -110,7 +121,7 @@ TEST(FormuCompile, FinalStatementCountByType) {
     SCOPED_TRACE(std::string(c.source) + " type " + std::to_string(c.type));
     CFormuEngine engine;
     engine.SetCompileMode(c.type);
-    EXPECT_EQ(engine.Compile(Formula(c.source, c.type)), c.ok);
+    EXPECT_EQ(Compile(engine, Formula(c.source, c.type)), c.ok);
     if (!c.ok) {
       EXPECT_EQ(engine.GetErrorText(), FormuErrorText(kErrFinalCount));
     }
@@ -120,7 +131,7 @@ TEST(FormuCompile, FinalStatementCountByType) {
 
 TEST(FormuCompile, VariablesStylesAndLookBack) {
   CFormuEngine engine;
-  ASSERT_TRUE(engine.TestCompile(
+  ASSERT_TRUE(TestCompile(engine, 
       kFormuIndicator, Formula("LC:=REF(CLOSE,1); DIFF = MA(CLOSE,26)-MA(LC,60); MACD = DIFF, COLORSTICK; "
                                "V=HHV(HIGH,N);",
                                kFormuIndicator, {Param("N", 14)})));
@@ -138,21 +149,21 @@ TEST(FormuCompile, VariablesStylesAndLookBack) {
   // when compiling a colour K-line pattern.
   const auto withN = [](int32_t type) { return Formula("V=HHV(HIGH,N)+MA(CLOSE,5);", type, {Param("N", 30, 80)}); };
   engine.SetCompileMode(kFormuIndicator);
-  ASSERT_TRUE(engine.Compile(withN(kFormuIndicator)));
+  ASSERT_TRUE(Compile(engine, withN(kFormuIndicator)));
   EXPECT_EQ(engine.GetLookBack(), 30);
   EXPECT_EQ(engine.GetCompiledName(), "T");
   engine.SetCompileMode(kFormuColorKLine);
-  ASSERT_TRUE(engine.Compile(withN(kFormuColorKLine)));
+  ASSERT_TRUE(Compile(engine, withN(kFormuColorKLine)));
   EXPECT_EQ(engine.GetLookBack(), 80);
 
-  ASSERT_TRUE(engine.TestCompile(kFormuIndicator, Formula("X=SUM(CLOSE,0);")));
+  ASSERT_TRUE(TestCompile(engine, kFormuIndicator, Formula("X=SUM(CLOSE,0);")));
   EXPECT_EQ(engine.GetLookBack(), 1);
 
   // A failed compilation leaves the engine usable and nothing remembered.
   engine.SetCompileMode(kFormuIndicator);
-  EXPECT_FALSE(engine.Compile(Formula("X=(1;")));
+  EXPECT_FALSE(Compile(engine, Formula("X=(1;")));
   EXPECT_TRUE(engine.GetCompiledName().empty());
-  EXPECT_TRUE(engine.TestCompile(kFormuIndicator, Formula("X=1;")));
+  EXPECT_TRUE(TestCompile(engine, kFormuIndicator, Formula("X=1;")));
   EXPECT_EQ(engine.GetVariableCount(), 7);  // nothing left of the failed one
 }
 
@@ -200,7 +211,7 @@ TEST(FormuEvaluate, OperatorsPrioritiesAndScalars) {
   for (const ScalarCase& c : cases) {
     SCOPED_TRACE(c.source);
     CFormuEngine engine;
-    ASSERT_TRUE(engine.TestCompile(kFormuIndicator, Formula(c.source)));
+    ASSERT_TRUE(TestCompile(engine, kFormuIndicator, Formula(c.source)));
     ASSERT_TRUE(engine.EvalStatements());
     const FormuValue& value = engine.GetVariable(engine.GetVariableCount() - 1).value;
     if (std::string(c.source).find("CLOSE") != std::string::npos) {
@@ -215,7 +226,7 @@ TEST(FormuEvaluate, OperatorsPrioritiesAndScalars) {
 
 TEST(FormuEvaluate, ParameterValuesAndEvalNode) {
   CFormuEngine engine;
-  ASSERT_TRUE(engine.TestCompile(kFormuIndicator, Formula("X=N*2;", kFormuIndicator, {Param("N", 3)})));
+  ASSERT_TRUE(TestCompile(engine, kFormuIndicator, Formula("X=N*2;", kFormuIndicator, {Param("N", 3)})));
   FormuValue value;
   ASSERT_TRUE(engine.EvalNode(*engine.GetVariable(7).root, value));
   EXPECT_TRUE(value.IsScalar());

@@ -156,7 +156,10 @@ Series Sign(const Series& x) { return Map(x, [](double v) { return v > 0 ? 1.0 :
 FormuValue Evaluate(const Fixture& f, const std::string& expression) {
   CFormuEngine engine;
   engine.SetBarData(f.bars.data(), static_cast<int32_t>(f.bars.size()));
-  if (!engine.TestCompile(kFormuIndicator, {"T", kFormuIndicator, "X=" + expression + ";", {}})) {
+  Formuate::CFormu formula;
+  formula.name = "T";
+  formula.source = "X=" + expression + ";";
+  if (!engine.TestCompile(kFormuIndicator, formula)) {
     ADD_FAILURE() << expression << ": " << engine.GetErrorText();
     return {};
   }

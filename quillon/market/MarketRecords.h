@@ -5,6 +5,8 @@
 // their field. Prices are floats in yuan, volumes shares, amounts yuan.
 #pragma once
 
+#include "quillon/market/QuoteProtocol.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,31 +14,6 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-// ---------------------------------------------------------------------------
-// Quote packet types used by the market model and the reply expander. The
-// quote protocol header names every packet type.
-constexpr uint16_t HQ_MARKET_INIT = 0x0201;  // market descriptor and stock list
-constexpr uint16_t HQ_BLOCK_TABLE = 0x0210;  // block pseudo-market push
-constexpr uint16_t HQ_REALTIME = 0x0301;     // realtime quotes of chosen stocks
-constexpr uint16_t HQ_TICKS = 0x0501;        // the latest trades of a stock
-constexpr uint16_t HQ_TRACE = 0x0502;        // all trades of the day of a stock
-constexpr uint16_t HQ_MINUTE = 0x0601;       // today's minutes of a stock
-constexpr uint16_t HQ_HISMINUTE = 0x0602;    // the minutes of an earlier day
-constexpr uint16_t HQ_KLINE = 0x0701;        // bars of one period
-constexpr uint16_t HQ_INFO_INDEX = 0x0B04;   // list of information items
-constexpr uint16_t HQ_INFO_TEXT = 0x0B05;    // text of one information item
-// Packed forms of the replies above, answering the plain request type.
-constexpr uint16_t HQ_MARKET_INIT_Z = 0x0211;
-constexpr uint16_t HQ_REALTIME_Z = 0x0311;
-constexpr uint16_t HQ_TICKS_Z = 0x0511;
-constexpr uint16_t HQ_TRACE_Z = 0x0512;
-constexpr uint16_t HQ_MINUTE_Z = 0x0611;
-constexpr uint16_t HQ_HISMINUTE_Z = 0x0612;
-constexpr uint16_t HQ_KLINE_Z = 0x0741;
-constexpr uint16_t HQ_INFO_INDEX_Z = 0x0B14;
-constexpr uint16_t HQ_INFO_TEXT_Z = 0x0B15;
-// ---------------------------------------------------------------------------
 
 #pragma pack(push, 1)
 
@@ -174,6 +151,15 @@ static_assert(offsetof(StockClassEntry, firstIndex) == 23);
 constexpr size_t kMarketInitStampOffset = 4;
 constexpr size_t kMarketInitHeadOffset = 8;
 constexpr size_t kMarketInitClassOffset = kMarketInitHeadOffset + sizeof(MarketInitHead);
+constexpr size_t kMarketInitNameOffset = kMarketInitHeadOffset + offsetof(MarketInitHead, name);
+constexpr size_t kMarketInitDateOffset = kMarketInitHeadOffset + offsetof(MarketInitHead, tradeDate);
+constexpr size_t kMarketInitClassCountOffset = kMarketInitHeadOffset + offsetof(MarketInitHead, classCount);
+static_assert(kMarketInitDateOffset == 29 && kMarketInitClassCountOffset == 59);
+// The head of market.dat up to its first stock record (one class entry):
+// the shortest file that loads, and the part compared with a new market
+// initialisation (a shorter file counts as missing).
+constexpr size_t kMarketFileHeadSize = kMarketInitClassOffset + sizeof(StockClassEntry) + sizeof(StockListEntry);
+static_assert(kMarketFileHeadSize == 115);
 
 struct QuotePricePair {
   float price;
@@ -294,63 +280,6 @@ struct ProfitRecord56 {
 };
 static_assert(sizeof(ProfitRecord56) == 56);
 static_assert(offsetof(ProfitRecord56, values) == 8);
-
-// One bar of a K-line reply and of the bar series in memory.
-//   0  u32  time: yyyymmdd for day, week and month bars, else the packed
-//           minute time (year << 20 | month << 16 | day << 11 | hour << 6 | minute)
-//   4  float open, high, low, close
-//  20  float volume in shares
-//  24  float amount
-struct KLineBar {
-  uint32_t time;
-  float open;
-  float high;
-  float low;
-  float close;
-  float volume;
-  float amount;
-};
-static_assert(sizeof(KLineBar) == 28);
-static_assert(offsetof(KLineBar, volume) == 20);
-
-// One trade of an HQ_TICKS or HQ_TRACE reply and of a trace.dat slot.
-//   0  i16   time as a trading-minute index of the day
-//   2  float price          6 cumulative volume       10 cumulative amount
-//  14  4 bytes  stocks: float, a price; index class 0: i16 count, 2 bytes
-//  18  4 bytes  stocks: float, a price; index class 0: i16 count, 2 bytes
-//  22  i32   a cumulative count taken from the wire unchanged
-struct TickRecord26 {
-  int16_t time;
-  float price;
-  float volume;
-  float amount;
-  uint8_t value14[4];
-  uint8_t value18[4];
-  int32_t count;
-};
-static_assert(sizeof(TickRecord26) == 26);
-static_assert(offsetof(TickRecord26, value14) == 14);
-static_assert(offsetof(TickRecord26, value18) == 18);
-static_assert(offsetof(TickRecord26, count) == 22);
-
-// One trading minute of an HQ_MINUTE or HQ_HISMINUTE reply, a minute.dat
-// slot and an .hm day block.
-//   0  float price     4 cumulative volume     8 cumulative amount
-//  12  float volume of the five bid levels    16 of the five ask levels
-//  20  4 bytes  stocks: float; index class 0: two i16 counts
-//  24  4 bytes  stocks: i32; index class 0: float
-struct MinuteRecord28 {
-  float price;
-  float volume;
-  float amount;
-  float bidVolume;
-  float askVolume;
-  uint8_t value20[4];
-  uint8_t value24[4];
-};
-static_assert(sizeof(MinuteRecord28) == 28);
-static_assert(offsetof(MinuteRecord28, value20) == 20);
-static_assert(offsetof(MinuteRecord28, value24) == 24);
 
 #pragma pack(pop)
 

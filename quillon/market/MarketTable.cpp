@@ -1,28 +1,17 @@
 #include "quillon/market/MarketTable.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "platform/ProgramFolder.h"
 
+#include "quillon/market/DataPaths.h"
 #include "quillon/market/FinanceTableFile.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <new>
 
 namespace {
-
-// The shortest market.dat: packet head, market head, one class entry and
-// one stock record.
-constexpr size_t kMinMarketFileSize =
-    kMarketInitClassOffset + sizeof(StockClassEntry) + sizeof(StockListEntry);
-static_assert(kMinMarketFileSize == 115);
-
-std::string TwoDigits(int marketId) {
-  char text[16];
-  std::snprintf(text, sizeof(text), "%02d", marketId);
-  return text;
-}
 
 // Bar length in minutes of an intraday period code; 1 for every other code.
 int PeriodMinutes(int period) {
@@ -59,11 +48,11 @@ size_t MarketTable::MeasureMarketInit(const uint8_t* image, size_t size) {
 }
 
 std::string MarketTable::MarketFilePath(const std::string& programFolder, int marketId) {
-  return programFolder + "/Data/" + TwoDigits(marketId) + "/market.dat";
+  return MarketDataFilePath(programFolder, marketId, kMarketFileName);
 }
 
 std::string MarketTable::FinanceFilePath(const std::string& programFolder, int marketId) {
-  return programFolder + "/Data/Info/" + TwoDigits(marketId) + ".cw";
+  return ::FinanceFilePath(programFolder, marketId);
 }
 
 bool MarketTable::LoadFromReply(const uint8_t* image, size_t size, const std::string& programFolder) {
@@ -118,7 +107,7 @@ bool MarketTable::LoadFromReply(const uint8_t* image, size_t size, const std::st
 bool MarketTable::LoadFromFile(const std::string& programFolder, int marketId) {
   std::vector<uint8_t> image;
   if (!ReadWholeFile(MarketFilePath(programFolder, marketId), image)) return false;
-  if (image.size() < kMinMarketFileSize) return false;
+  if (image.size() < kMarketFileHeadSize) return false;
   return LoadFromReply(image.data(), image.size(), programFolder);
 }
 
@@ -140,13 +129,8 @@ bool MarketTable::WriteMarketFile(const std::string& programFolder) const {
       image.insert(image.end(), bytes, bytes + sizeof(item));
     }
   }
-  const std::string path = MarketFilePath(programFolder, m_byMarketId);
-  std::error_code ignored;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) return false;
-  file.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-  return static_cast<bool>(file);
+  if (!platform::CreateFolders(MarketFolderPath(programFolder, m_byMarketId))) return false;
+  return platform::WriteFileAtomically(MarketFilePath(programFolder, m_byMarketId), image.data(), image.size());
 }
 
 void MarketTable::Clear() {
@@ -158,10 +142,9 @@ void MarketTable::Clear() {
 }
 
 bool MarketTable::IsSameStamp(const uint8_t* image, size_t size) const {
-  constexpr size_t kDateOffset = kMarketInitHeadOffset + offsetof(MarketInitHead, tradeDate);
-  if (!m_bHasHead || !image || size < kDateOffset + 4) return false;
+  if (!m_bHasHead || !image || size < kMarketInitDateOffset + 4) return false;
   return ReadAt<int32_t>(image, kMarketInitStampOffset) == m_nStamp &&
-         ReadAt<int32_t>(image, kDateOffset) == m_Head.tradeDate;
+         ReadAt<int32_t>(image, kMarketInitDateOffset) == m_Head.tradeDate;
 }
 
 void MarketTable::SetStockTable(int position, std::unique_ptr<StockTable> table) {

@@ -67,20 +67,16 @@ std::optional<int> ReadCount(std::span<const uint8_t> packed, size_t offset) {
 
 TickRecord26 ConvertTick(const WireTickRecord36& wire, bool indexClass) {
   TickRecord26 tick{};
-  tick.time = static_cast<int16_t>(wire.time);
+  tick.minute = static_cast<int16_t>(wire.time);
   tick.price = PriceFromThousandths(wire.price);
   tick.volume = static_cast<float>(wire.volume);
   tick.amount = static_cast<float>(wire.amount);
   if (indexClass) {
-    const uint16_t count24 = static_cast<uint16_t>(wire.value24);
-    const uint16_t count28 = static_cast<uint16_t>(wire.value28);
-    std::memcpy(tick.value14, &count24, 2);
-    std::memcpy(tick.value18, &count28, 2);
+    tick.extra1.index.count = static_cast<int16_t>(wire.value24);
+    tick.extra2.index.count = static_cast<int16_t>(wire.value28);
   } else {
-    const float price24 = PriceFromThousandths(static_cast<int32_t>(wire.value24));
-    const float price28 = PriceFromThousandths(static_cast<int32_t>(wire.value28));
-    std::memcpy(tick.value14, &price24, 4);
-    std::memcpy(tick.value18, &price28, 4);
+    tick.extra1.price = PriceFromThousandths(static_cast<int32_t>(wire.value24));
+    tick.extra2.price = PriceFromThousandths(static_cast<int32_t>(wire.value28));
   }
   tick.count = wire.count;
   return tick;
@@ -94,13 +90,12 @@ MinuteRecord28 ConvertMinute(const WireMinuteRecord48& wire, bool indexClass) {
   minute.bidVolume = static_cast<float>(wire.bidVolume);
   minute.askVolume = static_cast<float>(wire.askVolume);
   if (indexClass) {
-    std::memcpy(minute.value20, wire.tail, 4);  // the two u16 counts
-    const float price = PriceFromThousandths(ReadAt<int32_t>(wire.tail, 4));
-    std::memcpy(minute.value24, &price, 4);
+    minute.extra20.counts.first = ReadAt<int16_t>(wire.tail, 0);
+    minute.extra20.counts.second = ReadAt<int16_t>(wire.tail, 2);
+    minute.extra24.indexValue = PriceFromThousandths(ReadAt<int32_t>(wire.tail, 4));
   } else {
-    const float value = static_cast<float>(ReadAt<int64_t>(wire.tail, 0));
-    std::memcpy(minute.value20, &value, 4);
-    std::memcpy(minute.value24, wire.tail + 8, 4);
+    minute.extra20.value = static_cast<float>(ReadAt<int64_t>(wire.tail, 0));
+    minute.extra24.value = ReadAt<int32_t>(wire.tail, 8);
   }
   return minute;
 }

@@ -21,6 +21,7 @@
 // reply that fails a check is refused whole and changes nothing.
 #pragma once
 
+#include "quillon/market/DataFiles.h"
 #include "quillon/market/MarketRecords.h"
 #include "quillon/market/QuoteRefTable.h"
 #include "quillon/market/WireRecords.h"
@@ -74,8 +75,6 @@ void ConvertWireQuote(QuoteRecord129& out, const WireQuoteRecord184& wire, uint8
 inline float PriceFromThousandths(double value) { return static_cast<float>(value / 1000.0); }
 
 // ---- layouts of the packed replies (offsets from the start of the body) ----
-
-constexpr size_t kPacketHeadSize = 4;  // u16 serial, u16 type
 
 // Quote replies: u8 key mode at 4, i16 count at 5, entries from 7. An entry
 // is a StockKey (full keys) or a slot number byte, then a coded quote.

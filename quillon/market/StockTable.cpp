@@ -2,6 +2,8 @@
 
 #include "platform/CodePage.h"
 
+#include "quillon/market/DataPaths.h"
+
 #include <algorithm>
 
 namespace {
@@ -249,7 +251,7 @@ void StockTable::SetFinanceRecords(const FinanceRecord120* records, size_t count
   }
 }
 
-std::string ProfitFilePath(const std::string& programFolder) { return programFolder + "/config/SPROFIT2.BIN"; }
+std::string ProfitFilePath(const std::string& programFolder) { return ServerFilePath(programFolder, kProfitFileName); }
 
 void StockTable::LoadProfitRecords(const std::string& programFolder) {
   std::vector<uint8_t> file;

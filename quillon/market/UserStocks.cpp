@@ -1,5 +1,6 @@
 #include "quillon/market/UserStocks.h"
 
+#include "quillon/market/DataPaths.h"
 #include "quillon/market/IniFile.h"
 #include "quillon/market/MarketRecords.h"
 
@@ -19,15 +20,15 @@ CUserStocks::CUserStocks(std::string programFolder) : m_strProgramFolder(std::mo
 
 bool CUserStocks::Open(uint8_t kind) {
   m_Entries.clear();
-  const char* name = nullptr;
+  std::string_view name;
   switch (kind) {
-    case kUserListIndustries: name = "HANGYE.INI"; break;
-    case kUserListBlocks: name = "BLOCKS.INI"; break;
+    case kUserListIndustries: name = kHangyeFileName; break;
+    case kUserListBlocks: name = kBlocksFileName; break;
     case kUserListUserBlocks: name = "UserDef.ini"; break;
     default: return false;
   }
   if (m_strProgramFolder.empty()) return false;
-  const std::filesystem::path folder = std::filesystem::path(m_strProgramFolder) / "config";
+  const std::filesystem::path folder = std::filesystem::path(m_strProgramFolder) / kConfigFolderName;
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) return false;

@@ -41,16 +41,16 @@ int64_t WholeNumber(float value) { return std::llround(static_cast<double>(value
 
 WireTickRecord36 TickToWire(const TickRecord26& tick, bool indexClass) {
   WireTickRecord36 wire{};
-  wire.time = static_cast<uint16_t>(tick.time);
+  wire.time = static_cast<uint16_t>(tick.minute);
   wire.price = static_cast<int32_t>(Thousandths(tick.price));
   wire.volume = WholeNumber(tick.volume);
   wire.amount = WholeNumber(tick.amount);
   if (indexClass) {
-    wire.value24 = ReadAt<uint16_t>(tick.value14, 0);
-    wire.value28 = ReadAt<uint16_t>(tick.value18, 0);
+    wire.value24 = static_cast<uint16_t>(tick.extra1.index.count);
+    wire.value28 = static_cast<uint16_t>(tick.extra2.index.count);
   } else {
-    wire.value24 = static_cast<uint32_t>(Thousandths(ReadAt<float>(tick.value14, 0)));
-    wire.value28 = static_cast<uint32_t>(Thousandths(ReadAt<float>(tick.value18, 0)));
+    wire.value24 = static_cast<uint32_t>(Thousandths(tick.extra1.price));
+    wire.value28 = static_cast<uint32_t>(Thousandths(tick.extra2.price));
   }
   wire.count = tick.count;
   return wire;
@@ -64,13 +64,14 @@ WireMinuteRecord48 MinuteToWire(const MinuteRecord28& minute, bool indexClass) {
   wire.bidVolume = WholeNumber(minute.bidVolume);
   wire.askVolume = WholeNumber(minute.askVolume);
   if (indexClass) {
-    std::memcpy(wire.tail, minute.value20, 4);
-    const int32_t price = static_cast<int32_t>(Thousandths(ReadAt<float>(minute.value24, 0)));
+    const int16_t counts[2] = {minute.extra20.counts.first, minute.extra20.counts.second};
+    const int32_t price = static_cast<int32_t>(Thousandths(minute.extra24.indexValue));
+    std::memcpy(wire.tail, counts, 4);
     std::memcpy(wire.tail + 4, &price, 4);
   } else {
-    const int64_t value = WholeNumber(ReadAt<float>(minute.value20, 0));
+    const int64_t value = WholeNumber(minute.extra20.value);
     std::memcpy(wire.tail, &value, 8);
-    std::memcpy(wire.tail + 8, minute.value24, 4);
+    std::memcpy(wire.tail + 8, &minute.extra24.value, 4);
   }
   return wire;
 }

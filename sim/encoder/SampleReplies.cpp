@@ -23,13 +23,6 @@ struct Writer {
   }
 };
 
-template <typename T>
-void Set(uint8_t (&field)[4], T value) {
-  static_assert(sizeof(T) <= 4);
-  std::memset(field, 0, 4);
-  std::memcpy(field, &value, sizeof(T));
-}
-
 StockKey SampleKey(uint8_t classCode, int number) {
   StockKey key{0, classCode, {}};
   const std::string code = std::to_string(600000 + number);
@@ -82,16 +75,16 @@ std::vector<uint8_t> SampleTicks(uint16_t type, const StockKey& key, int count, 
     volume += 100 * (random() % 50);
     trades += static_cast<int32_t>(random() % 4);
     TickRecord26 tick{};
-    tick.time = static_cast<int16_t>(j / 3);
+    tick.minute = static_cast<int16_t>(j / 3);
     tick.price = PriceFromThousandths(price);
     tick.volume = static_cast<float>(volume);
     tick.amount = static_cast<float>(volume * price / 1000);
     if (key.classCode == 0) {
-      Set(tick.value14, static_cast<uint16_t>(random() % 1000));
-      Set(tick.value18, static_cast<uint16_t>(random() % 1000));
+      tick.extra1.index.count = static_cast<int16_t>(random() % 1000);
+      tick.extra2.index.count = static_cast<int16_t>(random() % 1000);
     } else {
-      Set(tick.value14, PriceFromThousandths(price - 10));
-      Set(tick.value18, PriceFromThousandths(-price));
+      tick.extra1.price = PriceFromThousandths(price - 10);
+      tick.extra2.price = PriceFromThousandths(-price);
     }
     tick.count = trades;
     out.Put(tick);
@@ -122,12 +115,12 @@ std::vector<uint8_t> SampleMinutes(uint16_t type, const StockKey& key, int count
     minute.bidVolume = static_cast<float>(random() % 100000);
     minute.askVolume = static_cast<float>(random() % 100000);
     if (key.classCode == 0) {
-      const int16_t counts[2] = {static_cast<int16_t>(random() % 900), static_cast<int16_t>(random() % 900)};
-      std::memcpy(minute.value20, counts, 4);
-      Set(minute.value24, PriceFromThousandths(3000000 + static_cast<int32_t>(random() % 9000)));
+      minute.extra20.counts.first = static_cast<int16_t>(random() % 900);
+      minute.extra20.counts.second = static_cast<int16_t>(random() % 900);
+      minute.extra24.indexValue = PriceFromThousandths(3000000 + static_cast<int32_t>(random() % 9000));
     } else {
-      Set(minute.value20, static_cast<float>(random() % 500000));
-      Set(minute.value24, static_cast<int32_t>(random() % 5000) - 2500);
+      minute.extra20.value = static_cast<float>(random() % 500000);
+      minute.extra24.value = static_cast<int32_t>(random() % 5000) - 2500;
     }
     out.Put(minute);
   }

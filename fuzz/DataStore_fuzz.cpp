@@ -1,0 +1,63 @@
+// A reply and a request of any bytes given to the local store: storing may
+// only write inside the files and slots of the market it names, and every
+// stored answer handed to the dispatcher must be built from bytes held.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/ProgramFolder.h"
+#include "quillon/market/Disk2.h"
+#include "quillon/market/MarketDirectory.h"
+#include "quillon/market/MarketTestImages.h"
+#include "quillon/market/StoredReplyDispatcher.h"
+
+namespace {
+
+constexpr uint16_t kTypes[] = {HQ_LOGIN,       HQ_REALTIME,          HQ_TICKS, HQ_TRACE, HQ_MINUTE, HQ_HISMINUTE,
+                               HQ_EXRIGHTS,    HQ_EXRIGHTS_EX, HQ_MARKET_STATUS, HQ_FILE};
+
+class CheckingDispatcher : public StoredReplyDispatcher {
+ public:
+  int OnResponse(const uint8_t* reply, size_t length, int fromStore) override {
+    // Touch every byte, so that a sanitizer sees any read past the answer.
+    volatile uint8_t sum = 0;
+    for (size_t i = 0; i < length; ++i) sum = static_cast<uint8_t>(sum + reply[i]);
+    if (fromStore != 1) std::abort();
+    return 0;
+  }
+};
+
+void SetUpOnce() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const std::string folder = std::filesystem::temp_directory_path() / ("datastore-fuzz-" + std::to_string(getpid()));
+  setenv("HOLLIS_PROGRAM_DIR", folder.c_str(), 1);
+  static CheckingDispatcher dispatcher;
+  SetStoredReplyDispatcher(&dispatcher);
+  SetTracePreallocationPause(std::chrono::milliseconds(0));
+  const std::vector<uint8_t> market = market_test::SmallMarket();
+  GetMarketDirectory().ApplyMarketInit(market.data(), market.size(), folder);
+  CDisk2().Save(market.data(), market.size());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  SetUpOnce();
+  if (size < 5) return 0;
+  // The first byte picks a packet type the store handles; the rest is the
+  // image with that type.
+  std::vector<uint8_t> image(data + 1, data + size);
+  const uint16_t type = kTypes[data[0] % std::size(kTypes)];
+  std::memcpy(image.data() + 2, &type, sizeof(type));
+  CDisk2().Save(image.data(), image.size());
+  CDisk2().Load(image.data(), image.size());
+  return 0;
+}

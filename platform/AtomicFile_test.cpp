@@ -1,0 +1,100 @@
+#include "platform/AtomicFile.h"
+
+#include "platform/testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+// The test executable is linked with --wrap=rename: every rename of the
+// platform code comes here, and fails while g_failRename is set.
+namespace {
+bool g_failRename = false;
+}  // namespace
+extern "C" int __real_rename(const char* from, const char* to);
+extern "C" int __wrap_rename(const char* from, const char* to) {
+  if (g_failRename) {
+    errno = EIO;
+    return -1;
+  }
+  return __real_rename(from, to);
+}
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+using hollis::test::FolderEntries;
+using hollis::test::ReadFile;
+
+class AtomicFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = hollis::test::MakeTempDir();
+    path_ = folder_ + "/trace.dat";
+    std::ofstream(path_, std::ios::binary) << "old content";
+  }
+  void ExpectOldFileWhole() {
+    EXPECT_EQ(ReadFile(path_), "old content");
+    EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"trace.dat"});  // no temporary left
+  }
+
+  std::string folder_;
+  std::string path_;
+};
+
+TEST_F(AtomicFileTest, ReplacesTheFileFoundInAnotherCase) {
+  ASSERT_TRUE(WriteFileAtomically(folder_ + "/TRACE.DAT", "new"));
+  EXPECT_EQ(ReadFile(path_), "new");
+  EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"trace.dat"});
+}
+
+TEST_F(AtomicFileTest, AFailedRenameLeavesTheOldFileWhole) {
+  g_failRename = true;
+  const bool written = WriteFileAtomically(path_, std::string(100000, 'x'));
+  g_failRename = false;
+  EXPECT_FALSE(written);
+  ExpectOldFileWhole();
+}
+
+TEST_F(AtomicFileTest, AFullDiskLeavesTheOldFileWhole) {
+  // A file-size limit makes writes fail as a full disk does.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  AtomicFile file(path_);
+  const bool opened = file.Open();
+  const bool zeros = file.WriteZeros(10000);
+  const bool more = file.Write("x", 1);
+  const bool committed = file.Commit();
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+  EXPECT_TRUE(opened);
+  EXPECT_FALSE(zeros);
+  EXPECT_FALSE(more);
+  EXPECT_FALSE(committed);
+  ExpectOldFileWhole();
+}
+
+TEST_F(AtomicFileTest, NothingChangesBeforeCommit) {
+  {
+    AtomicFile file(path_);
+    ASSERT_TRUE(file.Open());
+    ASSERT_TRUE(file.Write("abandoned", 9));
+    EXPECT_EQ(ReadFile(path_), "old content");
+  }
+  ExpectOldFileWhole();
+}
+
+}  // namespace
+}  // namespace platform

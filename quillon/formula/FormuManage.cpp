@@ -1,0 +1,271 @@
+#include "quillon/formula/FormuManage.h"
+
+#include "platform/CodePage.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Registry.h"
+#include "platform/Trace.h"
+#include "quillon/formula/Archive.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace Formuate {
+
+namespace {
+
+constexpr char kHeaderMagic[] = "quorvek";
+constexpr size_t kHeaderSize = 11;
+constexpr const char* kConfigFolder = "config";
+// The lists in file order, by type.
+constexpr int32_t kFileOrder[4] = {2, 3, 1, 4};
+// Registry key names of the groups of types 1-4.
+constexpr const char* kGroupTypeNames[4] = {"技术指标", "条件选股", "交易系统", "五彩K线"};
+constexpr size_t kMaxGroupName = 200;
+// The smallest object record of a formula: tag, six empty texts, three
+// numbers and an empty parameter list.
+constexpr size_t kMinFormuBytes = 2 + 6 + 12 + 2;
+
+bool IsFormuType(int32_t type) { return type >= 1 && type <= 4; }
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+  std::ifstream file(platform::ResolvePath(path), std::ios::binary);
+  if (!file) return false;
+  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return !file.bad();
+}
+
+void CopyFileOver(const std::string& from, const std::string& to) {
+  std::error_code error;
+  std::filesystem::copy_file(platform::ResolvePath(from), platform::ResolvePath(to),
+                             std::filesystem::copy_options::overwrite_existing, error);
+  if (error) platform::Trace("formula store: copy %s to %s: %s", from.c_str(), to.c_str(), error.message().c_str());
+}
+
+// Corrects the group of an indicator stored without one (a negative number).
+void CorrectIndicatorGroup(CFormu& formula) {
+  if (formula.group >= 0) return;
+  const std::string& name = formula.name;
+  if (name == "DMA" || name == "SAR") {
+    formula.group = 1;
+  } else if (name == "KDJ" || name == "RSI") {
+    formula.group = 8;
+  } else if (name == "VOL") {
+    formula.group = 7;
+    formula.display.axisCount = 0;
+  } else if (name == "EXPMA" || name == "MA") {
+    formula.group = 6;
+  }
+}
+
+}  // namespace
+
+CFormuManage::~CFormuManage() { SaveFile(); }
+
+std::string CFormuManage::FilePath() {
+  return platform::ProgramFolder() + "/" + kConfigFolder + "/" + kFileName;
+}
+
+std::string CFormuManage::BackupPath() {
+  return platform::ProgramFolder() + "/" + kConfigFolder + "/" + kBackupName;
+}
+
+CFormuManage::FormuList* CFormuManage::GetList(int32_t type) {
+  return IsFormuType(type) ? &lists_[type - 1] : nullptr;
+}
+
+const CFormuManage::FormuList* CFormuManage::GetList(int32_t type) const {
+  return IsFormuType(type) ? &lists_[type - 1] : nullptr;
+}
+
+const std::vector<JGroupName>& CFormuManage::GetGroups(int32_t type) const {
+  static const std::vector<JGroupName> kNone;
+  return IsFormuType(type) ? groups_[type - 1] : kNone;
+}
+
+CFormu* CFormuManage::Find(int32_t type, std::string_view name) const {
+  const FormuList* list = GetList(type);
+  if (!list) return nullptr;
+  for (const auto& formula : *list)
+    if (formula->name == name) return formula.get();
+  return nullptr;
+}
+
+void CFormuManage::Clear() {
+  for (FormuList& list : lists_) list.clear();
+}
+
+// ---- groups -----------------------------------------------------------------
+
+void CFormuManage::LoadGroups() {
+  for (int type = 1; type <= 4; ++type) {
+    std::vector<JGroupName>& groups = groups_[type - 1];
+    groups.clear();
+    platform::RegKey key;
+    if (key.Open(platform::RegRoot::CurrentUser, std::string(kGroupKey) + kGroupTypeNames[type - 1]) !=
+        platform::kRegSuccess)
+      continue;
+    for (int32_t number = 1;; ++number) {
+      std::string name;
+      if (key.QueryStringValue(std::to_string(number), name, kMaxGroupName) != platform::kRegSuccess) break;
+      groups.push_back({std::move(name), number});
+    }
+  }
+}
+
+// ---- archive ----------------------------------------------------------------
+
+void CFormuManage::Serialize(ArchiveWriter& ar) const {
+  char header[kHeaderSize] = {};
+  std::snprintf(header, sizeof header, "quorvek%d", 200);
+  ar.WriteBytes(header, sizeof header);
+  for (int32_t type : kFileOrder) {
+    const FormuList& list = lists_[type - 1];
+    ar.WriteCount(static_cast<uint32_t>(list.size()));
+    for (const auto& formula : list) {
+      ar.WriteObjectTag(CFormu::kClassName, 0);
+      formula->Serialize(ar);
+    }
+  }
+}
+
+CFormuManage::ReadResult CFormuManage::Serialize(ArchiveReader& ar) {
+  Clear();
+  ++revision_;
+  char header[kHeaderSize];
+  if (!ar.ReadBytes(header, sizeof header)) return ReadResult::kFailed;
+  if (std::memcmp(header, kHeaderMagic, std::strlen(kHeaderMagic)) != 0) return ReadResult::kWrongHeader;
+
+  ReadResult result = ReadResult::kWhole;
+  for (int32_t type : kFileOrder) {
+    FormuList& list = lists_[type - 1];
+    uint32_t count = 0;
+    bool ok = ar.ReadCount(count) && (count <= ar.Remaining() / kMinFormuBytes || ar.Fail());
+    for (uint32_t k = 0; ok && k < count; ++k) {
+      auto formula = std::make_unique<CFormu>();
+      ok = ar.ReadObjectTag(CFormu::kClassName, 0) && formula->Serialize(ar);
+      if (!ok) break;
+      if (type == 1) CorrectIndicatorGroup(*formula);
+      list.push_back(std::move(formula));
+    }
+    if (ok) continue;
+    // A fault inside the first list is passed over; reading goes on with
+    // the next list from where it stopped.
+    if (type != kFileOrder[0]) return ReadResult::kFailed;
+    ar.Recover();
+    result = ReadResult::kFirstListError;
+  }
+  return result;
+}
+
+std::vector<uint8_t> CFormuManage::Store() const {
+  ArchiveWriter ar;
+  Serialize(ar);
+  return ar.Bytes();
+}
+
+// ---- file -------------------------------------------------------------------
+
+bool CFormuManage::LoadFile() {
+  LoadGroups();
+  const std::string path = FilePath();
+  const std::string backup = BackupPath();
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes)) {
+    CopyFileOver(backup, path);
+    if (!ReadWholeFile(path, bytes)) return false;
+  }
+
+  ArchiveReader ar(bytes.data(), bytes.size());
+  const ReadResult result = Serialize(ar);
+  if (result == ReadResult::kWhole) {
+    // Only a file that reads whole becomes the backup.
+    CopyFileOver(path, backup);
+    loaded_ = true;
+    return true;
+  }
+
+  // The file is damaged: the backup takes its place when it reads whole.
+  std::vector<uint8_t> saved;
+  if (ReadWholeFile(backup, saved)) {
+    CFormuManage fromBackup;
+    ArchiveReader backupReader(saved.data(), saved.size());
+    if (fromBackup.Serialize(backupReader) == ReadResult::kWhole) {
+      platform::Trace("formula store: %s is damaged, restored from %s", path.c_str(), backup.c_str());
+      CopyFileOver(backup, path);
+      for (int k = 0; k < 4; ++k) lists_[k].swap(fromBackup.lists_[k]);
+      loaded_ = true;
+      return true;
+    }
+  }
+  loaded_ = result != ReadResult::kFailed;
+  return loaded_;
+}
+
+void CFormuManage::SaveFile() {
+  if (restored_ || (!loaded_ && !modified_)) return;
+  const std::string path = platform::ResolvePath(FilePath());
+  const std::vector<uint8_t> bytes = Store();
+  // Written beside the file and moved over it, so that a write that fails
+  // half-way leaves the previous file in place.
+  const std::string temporary = path + ".new";
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    if (!file) return;
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file) {
+      std::filesystem::remove(temporary);
+      return;
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, path, error);
+  if (error) platform::Trace("formula store: cannot write %s: %s", path.c_str(), error.message().c_str());
+}
+
+// ---- changes ----------------------------------------------------------------
+
+bool CFormuManage::AddFormu(int32_t type, std::unique_ptr<CFormu> formula) {
+  FormuList* list = GetList(type);
+  if (!list || !formula) return false;
+  // Lists are sorted by the bytes of the names in the file's code page.
+  const std::string key = platform::Utf8ToAnsi(formula->name);
+  auto it = list->begin();
+  for (; it != list->end(); ++it) {
+    const std::string other = platform::Utf8ToAnsi((*it)->name);
+    if (other < key) continue;
+    if (other == key) {
+      if (platform::MessageBox(kOverwriteQuestion, {}, platform::MB_OKCANCEL | platform::MB_ICONQUESTION) !=
+          platform::IDOK)
+        return false;
+      *it = std::move(formula);
+      MarkModified();
+      return true;
+    }
+    break;
+  }
+  list->insert(it, std::move(formula));
+  MarkModified();
+  return true;
+}
+
+bool CFormuManage::ReplaceFormu(int32_t type, std::unique_ptr<CFormu> formula) {
+  FormuList* list = GetList(type);
+  if (!list || !formula) return false;
+  for (auto& stored : *list) {
+    if (stored->name != formula->name) continue;
+    // The new formula takes the namesake's place at once: the old one is
+    // never freed before the new one is in the list.
+    if (stored.get() != formula.get()) stored = std::move(formula);
+    else formula.release();
+    MarkModified();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace Formuate

@@ -1,0 +1,35 @@
+// The worker thread that zero-fills a market's trace.dat after a new
+// market initialisation. The tick file is the largest of the slot files
+// (39016 bytes a stock), so it is written off the user-interface thread.
+//
+// The worker is given everything it needs when it starts (the path and the
+// counts, taken from the market on the user-interface thread) and touches
+// nothing else: no market directory, no lock. It writes a temporary file
+// and renames it over trace.dat at the end, so until then the old file
+// stays whole and usable, and a crash or a full disk leaves it as it was.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+struct TraceFileJob {
+  std::string path;  // trace.dat of the market
+  int classCount = 0;
+  int stockCount = 0;
+  // Pause between creating the file and writing the slots, so that the
+  // market initialisation that started the worker finishes first.
+  std::chrono::milliseconds pause{3000};
+};
+
+// The worker's body: creates the file anew; when the market has at least
+// one class, waits for the pause and writes one zero slot per stock. True
+// when the new file replaced the old one.
+bool PreallocateTraceFile(const TraceFileJob& job);
+
+// Starts PreallocateTraceFile on a worker thread of its own and returns at
+// once. User-interface thread only.
+void StartTraceFileWorker(TraceFileJob job);
+
+// Waits until every worker started so far has ended (at exit, or in tests).
+// User-interface thread only.
+void WaitForTraceFileWorkers();

@@ -1,0 +1,19 @@
+// Saving a window or a picture as a Windows bitmap file (.bmp): 24 bits a
+// pixel, rows bottom-up and padded to multiples of 4 bytes.
+#pragma once
+
+#include <QImage>
+
+#include <string>
+
+class QWidget;
+
+class CPicture {
+ public:
+  virtual ~CPicture() = default;
+
+  // The client area of the view as it shows now. 1 on success, 0 when the
+  // file cannot be written.
+  static int SaveWindowImage(QWidget* view, const std::string& path);
+  static int SaveBitmapFile(const QImage& bitmap, const std::string& path);
+};

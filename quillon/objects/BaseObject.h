@@ -1,0 +1,102 @@
+// The windowless drawable object: a rectangle inside a view's client area
+// that draws itself into the view's device context, answers hit tests,
+// mouse and key input the view passes on, timer ticks, server replies and
+// scroll commands, and runs its own mouse-capture loop while dragged.
+// Every table, chart pane, tab strip, scroll bar, splitter and cursor label
+// derives from it. Coordinates are the owner view's client coordinates.
+#pragma once
+
+#include "platform/GdiTypes.h"
+#include "quillon/market/MarketRecords.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class CBaseView;
+namespace platform {
+class Dc;
+}
+
+// Virtual keys that objects see in OnKeyDown.
+enum : unsigned {
+  VK_BACK = 0x08, VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_PRIOR = 0x21, VK_NEXT = 0x22,
+  VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28,
+};
+
+class CBaseObject {
+ public:
+  CBaseObject(CBaseView* owner, const StockEntry31* stock);
+  virtual ~CBaseObject() = default;
+  CBaseObject(const CBaseObject&) = delete;
+  CBaseObject& operator=(const CBaseObject&) = delete;
+
+  // Clears the needs-layout flag; derived classes compute their inner
+  // rectangles, fonts and metrics here.
+  virtual void CalcLayout(platform::Dc* dc);
+  // Marks the layout; derived classes first take their colours and fonts
+  // from the scheme.
+  virtual void ReloadColors();
+  virtual void SetVisible(int visible);
+  virtual void SetOwner(CBaseView* owner);
+  virtual void Invalidate(bool erase = true);
+  virtual void SetRect(const RECT* rect);
+  // The drag loop: returns 1 when a drag ran (ended by exactly one
+  // OnEndDrag), 0 when the point missed or the mouse is already captured.
+  virtual int OnLButtonDown(unsigned flags, int x, int y);
+  virtual int OnRButtonDown(unsigned flags, int x, int y);
+  virtual int OnLButtonUp(unsigned flags, int x, int y);
+  virtual int OnLButtonDblClk(unsigned flags, int x, int y);
+  virtual void MoveTo(const RECT* rect);
+  virtual void Draw(platform::Dc* dc, const RECT* clip);
+  // Non-zero (the hit code) when the point is inside the rectangle.
+  virtual int HitTest(int x, int y);
+  virtual void OnBeginDrag(int x, int y, int hitCode);
+  virtual void OnDrag(int x, int y);
+  virtual void OnEndDrag(int x, int y, bool commit);
+  virtual bool OnSetCursor(int x, int y);
+  // A reply packet: 16-bit serial, 16-bit type, body.
+  virtual void OnReply(const std::uint8_t* packet, std::size_t length);
+  virtual int OnMouseMove(unsigned flags, int x, int y);
+  virtual int OnKeyDown(unsigned key, unsigned flags);
+  virtual void OnTimer(unsigned id);
+  virtual void LineDown() {}
+  virtual void LineUp() {}
+  virtual void LineRight() {}
+  virtual void LineLeft() {}
+  virtual void PageUp() {}
+  virtual void PageDown() {}
+  virtual void PageLeft() {}
+  virtual void PageRight() {}
+  // Called while a scroll bar's thumb is dragged: the thumb's movement as a
+  // fraction of the track; both flags 1 vertical, 0 horizontal.
+  virtual void ScrollByRatio(int vertical, double ratio, int vertical2);
+  virtual void OnSelectTab(int index);
+  virtual void RequestData(bool useCache);
+  virtual void SetStock(StockEntry31 stock);
+
+  // Invalidates a rectangle of the owner's window; nothing without owner.
+  void InvalidateArea(const RECT* rect, bool erase = true);
+  // Minutes since midnight of a trading-minute index of the object's
+  // market; -1 for an unknown market or an index past the last session.
+  int MinuteOfIndex(int index) const;
+
+  CBaseView* GetOwner() const { return m_pOwner; }
+  int IsVisible() const { return m_bVisible; }
+  const RECT& GetRect() const { return m_rect; }
+  POINT GetDragPoint() const { return m_ptDrag; }
+  bool NeedsLayout() const { return m_bNeedLayout != 0; }
+  const char* GetClassName() const { return m_szClassName; }
+  int GetTicks() const { return m_nTicks; }
+  const StockEntry31& GetStock() const { return m_Stock; }
+
+ protected:
+  CBaseView* m_pOwner;
+  int m_bVisible = 1;
+  POINT m_ptDrag;
+  int m_bNeedLayout = 1;
+  RECT m_rect;
+  char m_szClassName[64] = "CBaseObject";
+  int m_nTicks = 0;
+  StockEntry31 m_Stock;
+  QuoteRecord129 m_Quote;
+};

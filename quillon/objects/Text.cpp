@@ -1,0 +1,107 @@
+#include "quillon/objects/Text.h"
+
+#include "platform/qt/Gdi.h"
+#include "quillon/market/FontColor.h"
+#include "quillon/market/ui/SchemeFonts.h"
+#include "quillon/objects/BaseView.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QResizeEvent>
+#include <QTextEdit>
+
+#include <cstring>
+
+namespace {
+
+// Sends Up and Down of the hosted window to its parent view.
+class ArrowForwarder : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) return false;
+    auto* window = static_cast<QWidget*>(target);
+    if (!window->parentWidget()) return false;
+    QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers());
+    QCoreApplication::sendEvent(window->parentWidget(), &copy);
+    return true;
+  }
+};
+
+}  // namespace
+
+CText::CText(CBaseView* owner, const StockEntry31* stock, bool withWindow) : CBaseObject(owner, stock) {
+  std::strcpy(m_szClassName, "CText");
+  if (!withWindow || !owner) return;
+  m_pWindow = new QTextEdit(owner);
+  m_pWindow->setReadOnly(true);
+  m_pWindow->setFrameStyle(0);
+  m_pWindow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  m_pWindow->setFocusPolicy(Qt::StrongFocus);
+  m_pWindow->show();
+  ReloadColors();
+  m_pWindow->setFocus();
+  QResizeEvent resize(owner->size(), owner->size());
+  QCoreApplication::sendEvent(owner, &resize);
+}
+
+CText::~CText() { delete m_pWindow; }
+
+int CText::SetText(const std::string& text) {
+  if (!m_pWindow) return 0;
+  m_pWindow->setPlainText(QString::fromStdString(text));
+  m_pWindow->viewport()->update();
+  return 1;
+}
+
+void CText::ForwardArrowKeys() {
+  if (!m_pWindow || m_pArrowForwarder) return;
+  m_pArrowForwarder = new ArrowForwarder(m_pWindow);
+  m_pWindow->installEventFilter(m_pArrowForwarder);
+}
+
+void CText::ReloadColors() {
+  CBaseObject::ReloadColors();
+  m_crBk = GetSchemeColor(0);
+  m_crText = GetSchemeColor(49);
+  if (!m_pWindow) return;
+  m_pWindow->setFont(GetSchemeQFont(9));
+  QPalette palette = m_pWindow->palette();
+  palette.setColor(QPalette::Base, platform::ToQColor(m_crBk));
+  palette.setColor(QPalette::Text, platform::ToQColor(m_crText));
+  m_pWindow->setPalette(palette);
+}
+
+void CText::SetVisible(int visible) {
+  if (m_pWindow) {
+    m_pWindow->setVisible(visible != 0);
+    if (visible) m_pWindow->repaint();
+  }
+  CBaseObject::SetVisible(visible);
+}
+
+void CText::SetRect(const RECT* rect) {
+  CBaseObject::SetRect(rect);
+  if (m_pWindow) m_pWindow->setGeometry(platform::ToQRect(m_rect));
+}
+
+int CText::OnKeyDown(unsigned key, unsigned flags) {
+  const bool commandKey = key == 'A' || key == 'C' || key == 'F' || key == 'S';
+  if (!(flags & 0x11) || !commandKey) return 0;
+  if (m_pWindow) {
+    const int qtKey = Qt::Key_A + static_cast<int>(key - 'A');
+    QKeyEvent press(QEvent::KeyPress, qtKey, QGuiApplication::keyboardModifiers());
+    QCoreApplication::sendEvent(m_pWindow, &press);
+  }
+  return 1;
+}
+
+void CText::SetStock(StockEntry31 stock) {
+  CBaseObject::SetStock(stock);
+  if (m_pWindow) m_pWindow->clear();
+}

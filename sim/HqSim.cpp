@@ -1,0 +1,235 @@
+#include "sim/HqSim.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace hqsim {
+namespace {
+
+struct Client {
+  int fd = -1;
+  bool connected = true;
+  std::vector<uint8_t> pending;  // bytes not yet forming a body
+  std::vector<std::vector<uint8_t>> bodies;
+  std::optional<QuoteLogin> quoteLogin;
+  std::optional<InfoLoginRecord> infoLogin;
+};
+
+// Takes every whole body out of `pending`, with the programs' own framing.
+// Bytes before a magic and headers with a bad length are skipped.
+void ExtractBodies(Client& client) {
+  std::vector<uint8_t>& in = client.pending;
+  size_t pos = 0;
+  while (in.size() - pos >= static_cast<size_t>(kQuoteHeaderSize)) {
+    const ptrdiff_t at = FindQuoteMagic(in.data(), pos, in.size() - 3);
+    if (at < 0) {
+      pos = in.size() - 3;
+      break;
+    }
+    pos = static_cast<size_t>(at);
+    if (in.size() - pos < static_cast<size_t>(kQuoteHeaderSize)) break;
+    uint32_t length;
+    if (!ParseQuoteLength(in.data() + pos + 4, &length)) {
+      ++pos;
+      continue;
+    }
+    if (in.size() - pos - kQuoteHeaderSize < length) break;
+    const uint8_t* body = in.data() + pos + kQuoteHeaderSize;
+    client.bodies.emplace_back(body, body + length);
+    pos += kQuoteHeaderSize + length;
+  }
+  in.erase(in.begin(), in.begin() + static_cast<ptrdiff_t>(pos));
+}
+
+// The first body of a client is its login: the information login by its
+// size and packet head, the quote login by its layout.
+void ReadLogin(Client& client) {
+  const std::vector<uint8_t>& body = client.bodies.front();
+  HqPacketHead head{};
+  if (body.size() == sizeof(InfoLoginRecord)) std::memcpy(&head, body.data(), sizeof head);
+  if (body.size() == sizeof(InfoLoginRecord) && head.serial == 0 && head.type == HQ_INFO_LOGIN) {
+    InfoLoginRecord record;
+    std::memcpy(&record, body.data(), sizeof record);
+    client.infoLogin = record;
+    return;
+  }
+  client.quoteLogin = ParseQuoteLogin(body.data(), body.size());
+}
+
+}  // namespace
+
+struct HqSim::State {
+  mutable std::mutex mutex;
+  std::vector<Client> clients;
+  int listenFd = -1;
+  int wakePipe[2] = {-1, -1};
+  int port = 0;
+  std::thread thread;
+
+  void Run();
+  void Accept();
+  void Read(size_t index);
+};
+
+void HqSim::State::Run() {
+  for (;;) {
+    std::vector<pollfd> fds{{wakePipe[0], POLLIN, 0}, {listenFd, POLLIN, 0}};
+    std::vector<size_t> indices;
+    {
+      std::lock_guard lock(mutex);
+      for (size_t i = 0; i < clients.size(); ++i) {
+        if (clients[i].fd < 0) continue;
+        fds.push_back({clients[i].fd, POLLIN, 0});
+        indices.push_back(i);
+      }
+    }
+    if (poll(fds.data(), fds.size(), -1) < 0) continue;
+    if (fds[0].revents) return;
+    if (fds[1].revents) Accept();
+    for (size_t k = 0; k < indices.size(); ++k) {
+      if (fds[k + 2].revents) Read(indices[k]);
+    }
+  }
+}
+
+void HqSim::State::Accept() {
+  const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd < 0) return;
+  const int one = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  std::lock_guard lock(mutex);
+  clients.emplace_back();
+  clients.back().fd = fd;
+}
+
+void HqSim::State::Read(size_t index) {
+  std::lock_guard lock(mutex);
+  Client& client = clients[index];
+  uint8_t buffer[65536];
+  const ssize_t n = recv(client.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+  if (n <= 0) {
+    close(client.fd);
+    client.fd = -1;
+    client.connected = false;
+    return;
+  }
+  client.pending.insert(client.pending.end(), buffer, buffer + n);
+  const bool hadBodies = !client.bodies.empty();
+  ExtractBodies(client);
+  if (!hadBodies && !client.bodies.empty()) ReadLogin(client);
+}
+
+HqSim::HqSim() : m_state(std::make_unique<State>()) {}
+
+HqSim::~HqSim() { Stop(); }
+
+bool HqSim::Start(int port) {
+  State& s = *m_state;
+  s.listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s.listenFd < 0) return false;
+  const int one = 1;
+  setsockopt(s.listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  socklen_t length = sizeof address;
+  if (bind(s.listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(s.listenFd, 16) != 0 ||
+      getsockname(s.listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+      pipe2(s.wakePipe, O_CLOEXEC) != 0) {
+    close(s.listenFd);
+    s.listenFd = -1;
+    return false;
+  }
+  s.port = ntohs(address.sin_port);
+  s.thread = std::thread([&s] { s.Run(); });
+  return true;
+}
+
+void HqSim::Stop() {
+  State& s = *m_state;
+  if (!s.thread.joinable()) return;
+  const char stop = 0;
+  if (write(s.wakePipe[1], &stop, 1) != 1) return;
+  s.thread.join();
+  for (Client& client : s.clients) {
+    if (client.fd >= 0) close(client.fd);
+    client.fd = -1;
+    client.connected = false;
+  }
+  close(s.listenFd);
+  close(s.wakePipe[0]);
+  close(s.wakePipe[1]);
+  s.listenFd = -1;
+}
+
+int HqSim::Port() const { return m_state->port; }
+
+int HqSim::ClientCount() const {
+  std::lock_guard lock(m_state->mutex);
+  return static_cast<int>(m_state->clients.size());
+}
+
+bool HqSim::IsConnected(int client) const {
+  std::lock_guard lock(m_state->mutex);
+  return client >= 0 && client < static_cast<int>(m_state->clients.size()) &&
+         m_state->clients[static_cast<size_t>(client)].connected;
+}
+
+std::vector<std::vector<uint8_t>> HqSim::Bodies(int client) const {
+  std::lock_guard lock(m_state->mutex);
+  if (client < 0 || client >= static_cast<int>(m_state->clients.size())) return {};
+  return m_state->clients[static_cast<size_t>(client)].bodies;
+}
+
+std::optional<QuoteLogin> HqSim::QuoteLoginOf(int client) const {
+  std::lock_guard lock(m_state->mutex);
+  if (client < 0 || client >= static_cast<int>(m_state->clients.size())) return std::nullopt;
+  return m_state->clients[static_cast<size_t>(client)].quoteLogin;
+}
+
+std::optional<InfoLoginRecord> HqSim::InfoLoginOf(int client) const {
+  std::lock_guard lock(m_state->mutex);
+  if (client < 0 || client >= static_cast<int>(m_state->clients.size())) return std::nullopt;
+  return m_state->clients[static_cast<size_t>(client)].infoLogin;
+}
+
+bool HqSim::SendBody(int client, const std::vector<uint8_t>& body) {
+  const std::vector<uint8_t> frame = FrameQuoteBody(body.data(), body.size());
+  return SendRaw(client, std::string(frame.begin(), frame.end()));
+}
+
+bool HqSim::SendRaw(int client, const std::string& bytes) {
+  std::lock_guard lock(m_state->mutex);
+  if (client < 0 || client >= static_cast<int>(m_state->clients.size())) return false;
+  const int fd = m_state->clients[static_cast<size_t>(client)].fd;
+  if (fd < 0) return false;
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void HqSim::CloseClient(int client) {
+  std::lock_guard lock(m_state->mutex);
+  if (client < 0 || client >= static_cast<int>(m_state->clients.size())) return;
+  // The serving thread sees the end and releases the handle.
+  const int fd = m_state->clients[static_cast<size_t>(client)].fd;
+  if (fd >= 0) shutdown(fd, SHUT_RDWR);
+}
+
+}  // namespace hqsim

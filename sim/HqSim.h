@@ -1,0 +1,53 @@
+// hqsim: the quote-server peer. It listens on 127.0.0.1, accepts several
+// clients at once, reads their framed bodies (the quote and information
+// logins among them) and sends framed bodies or raw bytes when told to, so
+// that tests can script what a quote site does. It runs on its own thread;
+// every call below is safe from any thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "quillon/market/QuoteProtocol.h"
+
+namespace hqsim {
+
+class HqSim {
+ public:
+  HqSim();
+  ~HqSim();
+  HqSim(const HqSim&) = delete;
+  HqSim& operator=(const HqSim&) = delete;
+
+  // Listens on 127.0.0.1:port (0 picks a free port) and starts serving.
+  bool Start(int port = 0);
+  // Closes every client and stops listening.
+  void Stop();
+  int Port() const;
+
+  // Clients are numbered from 0 in the order they connected.
+  int ClientCount() const;
+  bool IsConnected(int client) const;
+  // Every body the client has sent so far, headers removed.
+  std::vector<std::vector<uint8_t>> Bodies(int client) const;
+  // The client's login, when its first body was one.
+  std::optional<QuoteLogin> QuoteLoginOf(int client) const;
+  std::optional<InfoLoginRecord> InfoLoginOf(int client) const;
+
+  // Sends one framed body; false when the client is gone.
+  bool SendBody(int client, const std::vector<uint8_t>& body);
+  // Sends bytes as they are, in one write (a part of a frame, several
+  // frames, anything).
+  bool SendRaw(int client, const std::string& bytes);
+  // Closes the client's link.
+  void CloseClient(int client);
+
+ private:
+  struct State;
+  std::unique_ptr<State> m_state;
+};
+
+}  // namespace hqsim

@@ -1,0 +1,39 @@
+// hqsim --port N: serves the quote protocol on 127.0.0.1:N until it is
+// interrupted or terminated. Port 0 picks a free port; the first line of
+// the output is the port in use.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "sim/HqSim.h"
+
+int main(int argc, char** argv) {
+  int port = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
+      port = std::atoi(argv[++i]);
+    } else {
+      std::fprintf(stderr, "usage: hqsim --port N\n");
+      return 2;
+    }
+  }
+  // Blocked before the serving thread starts, so only sigwait sees them.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGINT);
+  sigaddset(&stop, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+
+  hqsim::HqSim sim;
+  if (!sim.Start(port)) {
+    std::perror("hqsim: listen");
+    return 1;
+  }
+  std::printf("%d\n", sim.Port());
+  std::fflush(stdout);
+  int signal;
+  sigwait(&stop, &signal);
+  sim.Stop();
+  return 0;
+}

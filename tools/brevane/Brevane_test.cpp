@@ -1,0 +1,62 @@
+// The built upgrade finisher in a program folder of its own.
+#include "platform/CodePage.h"
+#include "platform/NamedEvent.h"
+#include "platform/Process.h"
+#include "platform/Registry.h"
+#include "tools/brevane/testdata/Waiter.h"
+
+#include "platform/testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using hollis::test::ReadFile;
+using hollis::test::WriteFile;
+
+const fs::path ProgramDir() { return std::getenv("HOLLIS_PROGRAM_DIR"); }
+
+TEST(BrevaneProgram, CopyTempEndsTheWaitingClientAndMovesTheFiles) {
+  const fs::path program = ProgramDir();
+  WriteFile(program / "temppath" / "client.bin", "new");
+  WriteFile(program / "client.bin", "old");
+  auto ready = platform::NamedEvent::OpenOrCreate(WaiterReadyEvent(program));
+  ASSERT_TRUE(ready);
+
+  std::optional<int> waiterExit;
+  std::thread client([&] { waiterExit = platform::RunProgram(EVENT_WAITER, {}); });
+  const bool listening = ready->Wait(20000);
+  EXPECT_TRUE(listening);
+  if (listening) {
+    EXPECT_EQ(platform::RunProgram(BREVANE_PROGRAM, {"copytemp"}), 0);
+  }
+  client.join();
+
+  EXPECT_EQ(waiterExit, 0);  // ended by the event, not by its time-out
+  EXPECT_EQ(ReadFile(program / "client.bin"), "new");
+  EXPECT_FALSE(fs::exists(program / "temppath"));
+  platform::NamedEvent::Remove(WaiterReadyEvent(program));
+}
+
+TEST(BrevaneProgram, WriteTakesThePathWholeAndInItsCase) {
+  const fs::path file = ProgramDir() / "Reg Files" / "Reg.Ini";
+  WriteFile(file, platform::Utf8ToAnsi("REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Hollis\\Test]\r\n"
+                                   "\"名称\"=\"值\"\r\n"));
+  EXPECT_EQ(platform::RunProgram(BREVANE_PROGRAM, {"WRITE", file.string()}), 0);
+  EXPECT_FALSE(fs::exists(file));
+  platform::RegKey key;
+  std::string value;
+  ASSERT_EQ(key.Open(platform::RegRoot::CurrentUser, "Software\\Hollis\\Test"),
+            platform::kRegSuccess);
+  ASSERT_EQ(key.QueryStringValue("名称", value), platform::kRegSuccess);
+  EXPECT_EQ(value, "值");
+}
+
+}  // namespace

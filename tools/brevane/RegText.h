@@ -1,0 +1,122 @@
+// Registry text: the small subset of the REGEDIT4 export format through
+// which the suite's registry settings are seeded and changed. Every key it
+// names is applied under the current user's tree.
+//
+//   REGEDIT4
+//   [HKEY_CURRENT_USER\Software\Hollis\HqSvr]
+//   "Name0"="site"            text value, stored as written (no terminator)
+//   "CurrentSel"=dword:0000001a
+//
+// Only lines that begin with "[" (a key) or a double quote (a value) count;
+// every other line is skipped. No escape sequence is interpreted.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brevane {
+
+// Where the text comes from. A file reports badly ended lines and
+// processes its last line even without a line feed; the built-in text of
+// the setup tool does neither.
+enum class RegTextSource { kFile, kResource };
+
+// What the text is used for: writing its keys and values, or deleting the
+// keys it names (value lines are then only checked).
+enum class RegTextUse { kImport, kDelete };
+
+// Longest line, and longest root name, key path, value name or text, in
+// bytes of the ANSI code page.
+inline constexpr size_t kRegTextMaxLine = 255;
+inline constexpr size_t kRegTextMaxField = 199;
+
+// An empty text value is stored as this many zero bytes.
+inline constexpr size_t kRegTextEmptyTextSize = 20;
+
+// One step of applying a text, in text order. Key paths are relative to the
+// current user's root and keep their backslashes.
+struct RegTextOp {
+  enum class Kind {
+    kMessage,  // show `text` with `title`
+    kKey,      // create or open `key` (import) / delete `key` (deletion)
+    kText,     // set text value `name` of `key` to the bytes of `text`
+    kDword,    // set 32-bit value `name` of `key` to `dword`
+  };
+  Kind kind = Kind::kMessage;
+  std::string key;
+  std::string name;
+  std::string text;
+  std::string title;
+  uint32_t dword = 0;
+
+  bool operator==(const RegTextOp&) const = default;
+};
+
+// Message titles the import and deletion show.
+inline constexpr std::string_view kLineFormatTitle = "line format error!";
+inline constexpr std::string_view kRootTitle = "only can write HKEY_CURRENT_USER";
+
+// Turns a registry text (UTF-8) into the steps that apply it. Lines longer
+// than the limits, key lines without a backslash after the root or without
+// a key path, or with an empty key name in the path, value lines without a quoted name and equals sign, value
+// lines of another form than a quoted text or dword, and value lines with
+// no key line before them are refused: the file variant reports them as a
+// format error, and a refused key line closes the open key so that the
+// values after it are not written to the key before it.
+std::vector<RegTextOp> ParseRegText(std::string_view text, RegTextSource source,
+                                    RegTextUse use);
+
+// The current user's registry tree as the importer needs it.
+class RegistryTarget {
+ public:
+  virtual ~RegistryTarget() = default;
+  // Creates or opens `path` under the current user's root.
+  virtual bool CreateKey(const std::string& path) = 0;
+  // Writes a text value of exactly `bytes` (no terminator is added).
+  virtual bool SetText(const std::string& path, const std::string& name,
+                       const std::string& bytes) = 0;
+  virtual bool SetDword(const std::string& path, const std::string& name,
+                        uint32_t value) = 0;
+  // Deletes key `name` under `parent` (empty = the root) only when it has
+  // no subkeys. The result is ignored by the deletion.
+  virtual bool DeleteLeafKey(const std::string& parent, const std::string& name) = 0;
+};
+
+// Shows a message box with the text and title.
+using RegTextMessage = std::function<void(const std::string& text, const std::string& title)>;
+
+// Applies import steps: 0 when done, 1 when a key cannot be created (after
+// the message "Write key error!") or a value cannot be written (silently).
+// The steps before the failing one stay applied.
+int ApplyRegTextImport(const std::vector<RegTextOp>& ops, RegistryTarget& target,
+                       const RegTextMessage& message);
+
+// Applies deletion steps: each key is split at its last backslash into a
+// parent, which is created or opened, and the key's own name, deleted when
+// it has no subkeys. 1 when a parent cannot be opened (after "open key
+// error!"), 0 otherwise.
+int ApplyRegTextDelete(const std::vector<RegTextOp>& ops, RegistryTarget& target,
+                       const RegTextMessage& message);
+
+// Imports a registry text file (ANSI code page) and deletes it when every
+// step succeeded. 0 when done or when the file cannot be opened, 1 on a key
+// or value failure (the file then stays).
+int ImportRegFile(const std::string& path, RegistryTarget& target,
+                  const RegTextMessage& message);
+
+// Deletes the keys that a registry text file names, then the file. 0 when
+// done or when the file cannot be opened, 1 when a parent key cannot be
+// opened (the file then stays).
+int DeleteRegKeys(const std::string& path, RegistryTarget& target,
+                  const RegTextMessage& message);
+
+// Imports a registry text built into a program (kept in UTF-8, like the
+// sources); nothing is deleted. 0 when done or when the text is empty, 1
+// on a key or value failure.
+int ImportRegResource(std::string_view text, RegistryTarget& target,
+                      const RegTextMessage& message);
+
+}  // namespace brevane

@@ -1,0 +1,140 @@
+#include "tools/brevane/Upgrade.h"
+
+#include "platform/FileCopy.h"
+#include "platform/NamedEvent.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Trace.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <future>
+#include <thread>
+
+namespace brevane {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Resolve(const fs::path& path) { return platform::ResolvePath(path.string()); }
+
+bool MoveFile(const fs::path& source, const fs::path& target, const UpgradeTiming& timing) {
+  for (int attempt = 1;; ++attempt) {
+    if (platform::CopyFileReplacing(source, target)) {
+      std::error_code error;
+      fs::remove(source, error);
+      return true;
+    }
+    if (attempt >= timing.tries) return false;
+    std::this_thread::sleep_for(timing.retryDelay);
+  }
+}
+
+// Waits on a short-lived timer thread, as the finisher waits before it
+// signals the clients.
+void WaitOnTimerThread(std::chrono::milliseconds delay) {
+  std::promise<void> elapsed;
+  std::future<void> done = elapsed.get_future();
+  std::thread timer([&elapsed, delay] {
+    std::this_thread::sleep_for(delay);
+    elapsed.set_value();
+  });
+  done.wait();
+  timer.join();
+}
+
+// True when `path` is a real folder strictly below `base` (both compared
+// with every link resolved).
+bool IsBelow(const fs::path& path, const fs::path& base) {
+  std::error_code error;
+  const fs::path real = fs::canonical(path, error);
+  if (error) return false;
+  const fs::path realBase = fs::canonical(base, error);
+  if (error) return false;
+  const auto [baseEnd, pathAt] =
+      std::mismatch(realBase.begin(), realBase.end(), real.begin(), real.end());
+  return baseEnd == realBase.end() && pathAt != real.end();
+}
+
+}  // namespace
+
+void MoveTempFiles(const std::string& programDir, std::string_view folderName,
+                   const UpgradeTiming& timing) {
+  const fs::path program(programDir);
+  const fs::path source = Resolve(program / folderName);
+  std::error_code error;
+  fs::directory_iterator entries(source, error);
+  if (error) return;
+  for (const fs::directory_entry& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() <= 3 || !entry.is_regular_file(error) || entry.is_symlink(error)) continue;
+    if (!MoveFile(entry.path(), Resolve(program / name), timing)) {
+      platform::Trace("upgrade: %s could not be moved", name.c_str());
+    }
+  }
+  fs::remove(source, error);
+}
+
+void FinishUpgrade(const std::string& programDir, const std::vector<std::string>& start,
+                   const UpgradeHooks& hooks, const UpgradeTiming& timing) {
+  WaitOnTimerThread(timing.firstWait);
+  const std::string eventName = platform::FolderEventName(programDir);
+  std::unique_ptr<platform::NamedEvent> event = platform::NamedEvent::OpenOrCreate(eventName);
+  if (event) event->Set();
+  std::this_thread::sleep_for(timing.settle);
+
+  MoveTempFiles(programDir, kTempFolder, timing);
+  hooks.message(std::string(kUpgradeDoneText), std::string(kUpgradeTitle));
+  if (event) {
+    event.reset();
+    platform::NamedEvent::Remove(eventName);
+  }
+  if (!start.empty()) hooks.start(start);
+}
+
+std::vector<std::string> DataFolders() {
+  std::vector<std::string> folders;
+  for (const char* market : {"data/00", "data/01"}) {
+    for (const char* sub : {"base", "cq", "imhs", "imrt", "jysxx", "day", "wek", "mon", "min5",
+                            "min", "min15", "min30", "min60", "min120"}) {
+      folders.push_back(std::string(market) + "/" + sub);
+    }
+    folders.push_back(market);
+  }
+  for (const char* market : {"data/sznse", "data/shase", "data/cybse"}) {
+    for (const char* sub : {"base", "day", "week", "month", "min5", "min", "tend", "min15",
+                            "min30", "min60", "min120"}) {
+      folders.push_back(std::string(market) + "/" + sub);
+    }
+  }
+  for (const char* folder : {"data/sznse", "data/shase", "data/cybse", "data/qsinfo", "data",
+                             "dat", "FontColor", "temppath", "info/bull", "info/f10/shinfo",
+                             "info/f10/szinfo", "info/f10", "info"}) {
+    folders.push_back(folder);
+  }
+  return folders;
+}
+
+void DeleteDataFolder(const std::string& programDir, const std::string& folder) {
+  const fs::path path = Resolve(fs::path(programDir) / folder);
+  std::error_code error;
+  if (fs::is_symlink(path, error) || !fs::is_directory(path, error) ||
+      !IsBelow(path, programDir)) {
+    return;
+  }
+  for (const fs::directory_entry& entry : fs::directory_iterator(path, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 3 && !entry.is_directory(error)) fs::remove(entry.path(), error);
+  }
+  fs::remove(path, error);
+}
+
+void WipeDataFolders(const std::string& programDir) {
+  for (const std::string& folder : DataFolders()) DeleteDataFolder(programDir, folder);
+}
+
+void DeleteMoveFileHelper(const std::string& programDir) {
+  std::error_code error;
+  fs::remove(Resolve(fs::path(programDir) / kMoveFileHelper), error);
+}
+
+}  // namespace brevane

@@ -1,0 +1,66 @@
+// The upgrade finisher's file work: moving staged upgrade files into the
+// program folder, wiping the local market data, removing the updater's
+// helper.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brevane {
+
+// Folder of the program folder in which the firm's updater stages files.
+inline constexpr std::string_view kTempFolder = "temppath";
+inline constexpr std::string_view kMoveFileHelper = "movefile.exe";
+inline constexpr std::string_view kUpgradeDoneText = "自动升级成功完成。";
+inline constexpr std::string_view kUpgradeTitle = "软件自动升级";
+
+struct UpgradeTiming {
+  std::chrono::milliseconds firstWait{500};   // before the event is set
+  std::chrono::milliseconds settle{2000};     // for the clients to end
+  std::chrono::milliseconds retryDelay{2000}; // between two tries of a file
+  int tries = 6;
+};
+
+// Moves every regular file of `folderName` (in the program folder) whose
+// name is longer than three characters into the program folder, then
+// removes the folder, which stays while it holds anything. Existing files
+// and folders are found whatever the case of their names. A file whose
+// tries all fail stays; folders and other entries are not moved.
+void MoveTempFiles(const std::string& programDir, std::string_view folderName,
+                   const UpgradeTiming& timing = {});
+
+// What finishing an upgrade needs from outside: a message box and starting
+// a program.
+struct UpgradeHooks {
+  std::function<void(const std::string& text, const std::string& title)> message;
+  std::function<void(const std::vector<std::string>& command)> start;
+};
+
+// Finishes an upgrade: sets the program folder's event (every trading
+// client of the folder ends on it), gives the clients time to end, moves
+// the staged files into place, shows the success box and then starts
+// `start` (a program and its arguments) when it is not empty. The event's
+// name is removed afterwards, so clients started later are not ended.
+void FinishUpgrade(const std::string& programDir, const std::vector<std::string>& start,
+                   const UpgradeHooks& hooks, const UpgradeTiming& timing = {});
+
+// The local data folders, relative to the program folder, subfolders
+// before their parents, in the order they are wiped.
+std::vector<std::string> DataFolders();
+
+// Deletes the files whose names are longer than three characters in
+// `folder` (relative to the program folder) and removes the folder. Only a
+// real folder below the program folder is touched: one that leads
+// elsewhere through a link is passed over, like one that does not exist.
+void DeleteDataFolder(const std::string& programDir, const std::string& folder);
+
+// Wipes every data folder.
+void WipeDataFolders(const std::string& programDir);
+
+// Deletes the updater's helper "movefile.exe" from the program folder.
+void DeleteMoveFileHelper(const std::string& programDir);
+
+}  // namespace brevane

@@ -1,0 +1,112 @@
+#include "tools/brevane/Upgrade.h"
+
+#include "platform/NamedEvent.h"
+#include "platform/testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace brevane {
+namespace {
+
+namespace fs = std::filesystem;
+
+using hollis::test::ReadFile;
+using hollis::test::WriteFile;
+
+const UpgradeTiming kNoWait{std::chrono::milliseconds(0), std::chrono::milliseconds(0),
+                            std::chrono::milliseconds(0), 2};
+
+TEST(MoveTempFiles, MovesLongNamedFilesAndKeepsTheRest) {
+  const fs::path program = hollis::test::MakeTempDir();
+  WriteFile(program / "temppath" / "Quillon", "new");
+  WriteFile(program / "temppath" / "abc", "short name");
+  WriteFile(program / "temppath" / "skins" / "blue.bmp", "folder");
+  WriteFile(program / "Quillon", "old");
+  fs::permissions(program / "Quillon", fs::perms::owner_read);
+
+  MoveTempFiles(program.string(), kTempFolder, kNoWait);
+  EXPECT_EQ(ReadFile(program / "Quillon"), "new");
+  EXPECT_FALSE(fs::exists(program / "temppath" / "Quillon"));
+  EXPECT_TRUE(fs::exists(program / "temppath" / "abc"));
+  EXPECT_TRUE(fs::exists(program / "temppath" / "skins" / "blue.bmp"));
+  EXPECT_FALSE(fs::exists(program / "abc"));
+
+  fs::remove_all(program / "temppath" / "skins");
+  fs::remove(program / "temppath" / "abc");
+  WriteFile(program / "temppath" / "formu.dat", "f");
+  MoveTempFiles(program.string(), kTempFolder, kNoWait);
+  EXPECT_EQ(ReadFile(program / "formu.dat"), "f");
+  EXPECT_FALSE(fs::exists(program / "temppath"));
+}
+
+TEST(FinishUpgrade, SignalsTheFolderThenMovesShowsAndStarts) {
+  const fs::path program = hollis::test::MakeTempDir("Prog Files");
+  WriteFile(program / "temppath" / "client", "new client");
+  const std::string eventName = platform::FolderEventName(program.string());
+  auto client = platform::NamedEvent::OpenOrCreate(eventName);
+  ASSERT_TRUE(client);
+
+  std::vector<std::string> shown, started;
+  UpgradeHooks hooks;
+  hooks.message = [&](const std::string& text, const std::string& title) {
+    EXPECT_TRUE(client->IsSet());
+    EXPECT_EQ(ReadFile(program / "client"), "new client");
+    shown = {text, title};
+  };
+  hooks.start = [&](const std::vector<std::string>& command) { started = command; };
+  FinishUpgrade(program.string(), {"Quillon", "-n"}, hooks, kNoWait);
+
+  EXPECT_EQ(shown, (std::vector<std::string>{"自动升级成功完成。", "软件自动升级"}));
+  EXPECT_EQ(started, (std::vector<std::string>{"Quillon", "-n"}));
+  // A client started after the upgrade gets a fresh event.
+  auto later = platform::NamedEvent::OpenOrCreate(eventName);
+  ASSERT_TRUE(later);
+  EXPECT_FALSE(later->IsSet());
+  platform::NamedEvent::Remove(eventName);
+
+  started.clear();
+  FinishUpgrade(program.string(), {}, hooks, kNoWait);
+  EXPECT_TRUE(started.empty());
+  platform::NamedEvent::Remove(eventName);
+}
+
+TEST(DataFolders, SeventySixFoldersEachAfterItsSubfolders) {
+  const std::vector<std::string> folders = DataFolders();
+  ASSERT_EQ(folders.size(), 76u);
+  EXPECT_EQ(folders.front(), "data/00/base");
+  EXPECT_EQ(folders[14], "data/00");
+  EXPECT_EQ(folders.back(), "info");
+  for (size_t i = 0; i < folders.size(); ++i) {
+    for (size_t j = i + 1; j < folders.size(); ++j) {
+      EXPECT_NE(folders[j].rfind(folders[i] + "/", 0), 0u)
+          << folders[j] << " comes after its parent " << folders[i];
+    }
+  }
+}
+
+TEST(WipeDataFolders, RemovesTheDataButNothingOutsideOrUnlisted) {
+  const fs::path root = hollis::test::MakeTempDir();
+  const fs::path program = root / "program";
+  WriteFile(program / "data" / "00" / "day" / "600000.day", "bars");
+  WriteFile(program / "data" / "shase" / "base" / "base.dat", "base");
+  WriteFile(program / "info" / "f10" / "shinfo" / "600000.txt", "f10");
+  WriteFile(program / "data" / "00" / "min" / "abc", "short name");
+  WriteFile(program / "config" / "alarm.ini", "kept");
+  WriteFile(root / "elsewhere" / "precious.dat", "kept");
+  fs::create_directories(program / "data" / "01");
+  fs::create_directory_symlink(root / "elsewhere", program / "data" / "01" / "day");
+
+  WipeDataFolders(program.string());
+  EXPECT_FALSE(fs::exists(program / "data" / "00" / "day"));
+  EXPECT_FALSE(fs::exists(program / "data" / "shase"));
+  EXPECT_FALSE(fs::exists(program / "info"));
+  EXPECT_TRUE(fs::exists(program / "data" / "00" / "min" / "abc"));
+  EXPECT_TRUE(fs::exists(program / "config" / "alarm.ini"));
+  EXPECT_EQ(ReadFile(root / "elsewhere" / "precious.dat"), "kept");
+}
+
+}  // namespace
+}  // namespace brevane

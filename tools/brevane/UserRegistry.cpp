@@ -1,0 +1,39 @@
+#include "tools/brevane/UserRegistry.h"
+
+namespace brevane {
+
+using platform::kRegSuccess;
+using platform::RegRoot;
+
+platform::RegKey* UserRegistry::Key(const std::string& path) {
+  if (!open_.IsOpen() || openPath_ != path) {
+    openPath_ = path;
+    if (open_.Create(RegRoot::CurrentUser, path) != kRegSuccess) return nullptr;
+  }
+  return &open_;
+}
+
+bool UserRegistry::CreateKey(const std::string& path) {
+  open_.Close();
+  return Key(path) != nullptr;
+}
+
+bool UserRegistry::SetText(const std::string& path, const std::string& name,
+                           const std::string& bytes) {
+  platform::RegKey* key = Key(path);
+  return key && key->SetValue(name, platform::RegType::String, bytes.data(), bytes.size()) ==
+                    kRegSuccess;
+}
+
+bool UserRegistry::SetDword(const std::string& path, const std::string& name, uint32_t value) {
+  platform::RegKey* key = Key(path);
+  return key && key->SetDWORDValue(name, value) == kRegSuccess;
+}
+
+bool UserRegistry::DeleteLeafKey(const std::string& parent, const std::string& name) {
+  platform::RegKey key;
+  return key.Open(RegRoot::CurrentUser, parent) == kRegSuccess &&
+         key.DeleteSubKey(name) == kRegSuccess;
+}
+
+}  // namespace brevane

@@ -1,0 +1,26 @@
+// The registry text's target: the current user's tree of the registry
+// store. Key paths and names arrive in UTF-8.
+#pragma once
+
+#include "platform/Registry.h"
+#include "tools/brevane/RegText.h"
+
+namespace brevane {
+
+class UserRegistry : public RegistryTarget {
+ public:
+  bool CreateKey(const std::string& path) override;
+  bool SetText(const std::string& path, const std::string& name,
+               const std::string& bytes) override;
+  bool SetDword(const std::string& path, const std::string& name, uint32_t value) override;
+  bool DeleteLeafKey(const std::string& parent, const std::string& name) override;
+
+ private:
+  // The values of a text follow their key line: the key stays open.
+  platform::RegKey* Key(const std::string& path);
+
+  std::string openPath_;
+  platform::RegKey open_;
+};
+
+}  // namespace brevane

@@ -1,0 +1,88 @@
+// Brevane: carries out the one command of its command line (finishing an
+// upgrade, wiping the data folders, importing or deleting registry text)
+// and ends with exit code 0. It has no window besides its message boxes.
+#include "platform/ProgramFolder.h"
+#include "platform/Process.h"
+#include "platform/qt/MessageBox.h"
+#include "tools/brevane/BrevaneCommand.h"
+#include "tools/brevane/RegText.h"
+#include "tools/brevane/Upgrade.h"
+#include "tools/brevane/UserRegistry.h"
+
+#include <QApplication>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void ShowPlainBox(const std::string& text, const std::string& title) {
+  platform::MessageBox(text, title);
+}
+
+// Starts the command that follows COPYTEMP. A program named without a
+// folder is the program folder's; a Windows ".exe" name also finds the
+// program without it.
+void StartCommand(const std::string& programDir, const std::vector<std::string>& command) {
+  fs::path program = command[0];
+  if (program.is_relative()) program = platform::ResolvePath((programDir / program).string());
+  std::string ext = program.extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (!fs::exists(program) && ext == ".exe") {
+    program = platform::ResolvePath(program.replace_extension().string());
+  }
+  platform::StartProgram(program.string(), {command.begin() + 1, command.end()});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Boxes are shown as Qt dialogs. On the offscreen platform nobody could
+  // answer one: without a presenter each box is traced and answered with
+  // its default button.
+  std::unique_ptr<QApplication> app;
+  const char* qpa = std::getenv("QT_QPA_PLATFORM");
+  if (!qpa || std::string(qpa) != "offscreen") {
+    app = std::make_unique<QApplication>(argc, argv);
+    platform::InstallQtMessageBoxes();
+  }
+  const brevane::BrevaneCommand command =
+      brevane::ParseBrevaneCommand({argv + 1, argv + argc});
+  const std::string programDir = platform::ProgramFolder();
+  brevane::UserRegistry registry;
+  using Kind = brevane::BrevaneCommand::Kind;
+  switch (command.kind) {
+    case Kind::kCopyTemp: {
+      brevane::UpgradeHooks hooks;
+      hooks.message = [](const std::string& text, const std::string& title) {
+        platform::MessageBox(text, title,
+                             platform::MB_OK | platform::MB_ICONINFORMATION |
+                                 platform::MB_SYSTEMMODAL);
+      };
+      hooks.start = [&](const std::vector<std::string>& start) {
+        StartCommand(programDir, start);
+      };
+      brevane::FinishUpgrade(programDir, command.start, hooks);
+      break;
+    }
+    case Kind::kDelDir:
+      brevane::WipeDataFolders(programDir);
+      break;
+    case Kind::kWrite:
+      if (!command.file.empty()) brevane::ImportRegFile(command.file, registry, ShowPlainBox);
+      break;
+    case Kind::kDel:
+      if (!command.file.empty()) brevane::DeleteRegKeys(command.file, registry, ShowPlainBox);
+      break;
+    case Kind::kMoveFile:
+      brevane::DeleteMoveFileHelper(programDir);
+      break;
+    case Kind::kNone:
+      break;
+  }
+  return 0;
+}

@@ -1,0 +1,70 @@
+// The built loader in a program folder of its own.
+#include "platform/NamedEvent.h"
+#include "platform/Process.h"
+#include "tools/load/testdata/StandIn.h"
+
+#include "platform/testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using hollis::test::ReadFile;
+using hollis::test::WriteFile;
+
+class LoadProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program = std::getenv("HOLLIS_PROGRAM_DIR");
+    fs::copy_file(STANDIN_QUILLON, program / "Quillon");
+    started = platform::NamedEvent::OpenOrCreate(StandInStartedEvent(program));
+    ASSERT_TRUE(started);
+  }
+  void TearDown() override { platform::NamedEvent::Remove(StandInStartedEvent(program)); }
+
+  // Runs the loader and waits until it has started the analysis program.
+  std::string RunLoader() {
+    EXPECT_EQ(platform::RunProgram(LOAD_PROGRAM, {}), 0);
+    EXPECT_TRUE(started->Wait(20000));
+    return ReadFile(program / kStandInArgsFile);
+  }
+
+  fs::path program;
+  std::unique_ptr<platform::NamedEvent> started;
+};
+
+TEST_F(LoadProgramTest, AppliesTheUpdateThenStartsTheAnalysisProgram) {
+  // The update folder and its files spelled in other letter cases.
+  WriteFile(program / "UP" / "OK.DAT", "");
+  WriteFile(program / "UP" / "VERSION.INI",
+        "[UpFile]\r\nformu.dat=config\r\nQuillon.dat=\r\n../evil=\r\nevil=..\r\n");
+  WriteFile(program / "UP" / "formu.dat", "formulas");
+  WriteFile(program / "UP" / "Quillon.dat", "new");
+  WriteFile(program / "UP" / "evil", "evil");
+  WriteFile(program / "evil", "evil");
+
+  EXPECT_EQ(RunLoader(), "-n\n");
+  EXPECT_EQ(ReadFile(program / "config" / "formu.dat"), "formulas");
+  EXPECT_EQ(ReadFile(program / "Quillon.dat"), "new");
+  EXPECT_EQ(ReadFile(program / "version.ini").substr(0, 8), "[UpFile]");
+  EXPECT_FALSE(fs::exists(program / "UP" / "OK.DAT"));
+  EXPECT_FALSE(fs::exists(program / "UP" / "VERSION.INI"));
+  // The names that lead out of the program folder were refused.
+  EXPECT_FALSE(fs::exists(program.parent_path() / "evil"));
+  EXPECT_TRUE(fs::exists(program / "UP" / "evil"));
+}
+
+TEST_F(LoadProgramTest, StartsTheAnalysisProgramWithoutAnUpdate) {
+  WriteFile(program / "Up" / "version.ini", "[UpFile]\r\nformu.dat=config\r\n");
+  WriteFile(program / "Up" / "formu.dat", "formulas");
+  EXPECT_EQ(RunLoader(), "-n\n");
+  EXPECT_FALSE(fs::exists(program / "config"));
+  EXPECT_TRUE(fs::exists(program / "Up" / "version.ini"));
+}
+
+}  // namespace

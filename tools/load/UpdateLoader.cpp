@@ -1,0 +1,122 @@
+#include "tools/load/UpdateLoader.h"
+
+#include "platform/FileCopy.h"
+#include "platform/Profile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Trace.h"
+
+#include <filesystem>
+#include <thread>
+
+namespace load {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+// The loader is installed by the analysis program itself: it cannot
+// replace its own running file.
+bool IsLoader(std::string_view name) {
+  const std::string upper = UpperAscii(name);
+  return upper == "LOAD.EXE" || upper == "LOAD";
+}
+
+fs::path Resolve(const fs::path& path) { return platform::ResolvePath(path.string()); }
+
+bool Exists(const fs::path& path) {
+  std::error_code error;
+  return fs::exists(path, error);
+}
+
+bool CopyWithRetries(const fs::path& source, const fs::path& target,
+                     const UpdateOptions& options) {
+  for (int attempt = 0;; ++attempt) {
+    if (platform::CopyFileReplacing(source, target)) return true;
+    if (attempt == options.retries) return false;
+    std::this_thread::sleep_for(options.retryDelay);
+  }
+}
+
+void InstallFile(const fs::path& programDir, const fs::path& updateDir,
+                 const UpdateFile& file, const UpdateOptions& options) {
+  const std::optional<std::string> folder = DestinationFolder(file.folder);
+  if (!IsPlainFileName(file.name) || !folder) {
+    platform::Trace("update: entry %s=%s leaves the program folder; not copied",
+                    file.name.c_str(), file.folder.c_str());
+    return;
+  }
+  const fs::path targetDir = Resolve(folder->empty() ? programDir : programDir / *folder);
+  std::error_code error;
+  if (!Exists(targetDir)) fs::create_directory(targetDir, error);
+  const fs::path source = Resolve(updateDir / file.name);
+  if (CopyWithRetries(source, Resolve(targetDir / file.name), options)) {
+    fs::remove(source, error);
+  } else {
+    platform::Trace("update: %s could not be copied", file.name.c_str());
+  }
+}
+
+}  // namespace
+
+std::vector<UpdateFile> ReadUpdateList(const std::string& listPath) {
+  std::vector<UpdateFile> files;
+  for (std::string& name : platform::GetPrivateProfileKeyNames(kListSection, listPath)) {
+    std::string folder = platform::GetPrivateProfileString(kListSection, name, "", listPath);
+    files.push_back({std::move(name), std::move(folder)});
+  }
+  return files;
+}
+
+bool IsPlainFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+std::optional<std::string> DestinationFolder(std::string_view folder) {
+  if (folder.empty()) return std::string();
+  if (folder[0] == '/' || folder[0] == '\\' || folder.find(':') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::string path;
+  size_t start = 0;
+  while (start <= folder.size()) {
+    size_t end = folder.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = folder.size();
+    const std::string_view part = folder.substr(start, end - start);
+    if (part == ".." || part == "." || part.find('\0') != std::string_view::npos) {
+      return std::nullopt;
+    }
+    if (!part.empty()) path += (path.empty() ? "" : "/") + std::string(part);
+    start = end + 1;
+  }
+  return path;
+}
+
+bool ApplyUpdate(const std::string& programDir, std::string_view folderName,
+                 const UpdateListReader& readList, const UpdateOptions& options) {
+  const fs::path program(programDir);
+  const fs::path updateDir = Resolve(program / folderName);
+  const fs::path marker = Resolve(updateDir / kMarkerFile);
+  const fs::path list = Resolve(updateDir / kListFile);
+  const std::vector<UpdateFile> files = readList(list);
+  if (!Exists(marker)) return false;
+
+  std::error_code error;
+  fs::remove(marker, error);
+  if (!fs::is_directory(updateDir, error)) return true;
+  for (const UpdateFile& file : files) {
+    if (IsLoader(file.name)) continue;
+    InstallFile(program, updateDir, file, options);
+  }
+  if (platform::CopyFileReplacing(list, Resolve(program / kListFile))) fs::remove(list, error);
+  return true;
+}
+
+}  // namespace load

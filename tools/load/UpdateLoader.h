@@ -1,0 +1,64 @@
+// Applying a downloaded update: the analysis program fetches and unpacks
+// an update into the folder Up of the program folder, lists its files in
+// Up/version.ini and then writes the marker Up/ok.dat. The loader copies
+// the listed files into place before it starts the analysis program.
+//
+//   [UpFile]
+//   Quillon=            file name in Up = destination folder relative to
+//   formu.dat=config    the program folder (empty: the program folder)
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace load {
+
+inline constexpr std::string_view kUpdateFolder = "Up";
+inline constexpr std::string_view kMarkerFile = "ok.dat";
+inline constexpr std::string_view kListFile = "version.ini";
+inline constexpr std::string_view kListSection = "UpFile";
+inline constexpr std::string_view kAnalysisProgram = "Quillon";
+
+// One entry of the update list, in list order.
+struct UpdateFile {
+  std::string name;
+  std::string folder;
+};
+
+// Reads the entries of section UpFile of a list file; none when it is
+// missing.
+using UpdateListReader = std::function<std::vector<UpdateFile>(const std::string& listPath)>;
+
+// The entries of section UpFile of the list file, in file order.
+std::vector<UpdateFile> ReadUpdateList(const std::string& listPath);
+
+// A name from the list may only name a file of the update folder itself.
+bool IsPlainFileName(std::string_view name);
+
+// The destination folder of a list entry as a path below the program
+// folder ('/' or '\' between its parts; "" for the program folder), or
+// nothing when it is absolute or steps out with "..".
+std::optional<std::string> DestinationFolder(std::string_view folder);
+
+struct UpdateOptions {
+  int retries = 5;  // after the first failed copy of a file
+  std::chrono::milliseconds retryDelay{500};
+};
+
+// Applies the update waiting in `folderName` of the program folder when its
+// marker exists: the marker is deleted first, so an update is applied at
+// most once; each listed file (but the loader itself) is copied into its
+// destination folder, created when missing (one level: its parent must
+// exist), and deleted from the update folder once copied; a file whose
+// copies all fail stays there. Entries that would leave the program folder
+// are not copied. At the end the list moves into the program folder.
+// Existing files and folders are found whatever the case of their names.
+// Returns false when no update was ready.
+bool ApplyUpdate(const std::string& programDir, std::string_view folderName,
+                 const UpdateListReader& readList, const UpdateOptions& options = {});
+
+}  // namespace load

@@ -1,0 +1,112 @@
+#include "tools/load/UpdateLoader.h"
+
+#include "platform/testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace load {
+namespace {
+
+namespace fs = std::filesystem;
+
+using hollis::test::ReadFile;
+using hollis::test::WriteFile;
+
+// A program folder with an update folder holding the given files (each
+// file's content is its name) and, when `ready`, the marker.
+class UpdateLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = hollis::test::MakeTempDir();
+    program = root / "program";
+    up = program / "Up";
+    fs::create_directories(up);
+  }
+
+  void Stage(const std::vector<UpdateFile>& files, bool ready = true) {
+    list = files;
+    for (const UpdateFile& file : files) {
+      if (IsPlainFileName(file.name)) WriteFile(up / file.name, file.name);
+    }
+    WriteFile(up / "version.ini", "[UpFile]\n");
+    if (ready) WriteFile(up / "ok.dat", "");
+  }
+
+  bool Apply() {
+    const auto reader = [this](const std::string& path) {
+      EXPECT_EQ(fs::path(path), up / "version.ini");
+      return list;
+    };
+    return ApplyUpdate(program.string(), "Up", reader, {5, std::chrono::milliseconds(0)});
+  }
+
+  fs::path root, program, up;
+  std::vector<UpdateFile> list;
+};
+
+TEST_F(UpdateLoaderTest, WithoutTheMarkerNothingChanges) {
+  Stage({{"Quillon", ""}}, false);
+  EXPECT_FALSE(Apply());
+  EXPECT_TRUE(fs::exists(up / "Quillon"));
+  EXPECT_TRUE(fs::exists(up / "version.ini"));
+  EXPECT_FALSE(fs::exists(program / "Quillon"));
+  EXPECT_FALSE(fs::exists(program / "version.ini"));
+}
+
+TEST_F(UpdateLoaderTest, CopiesEachFileToItsFolderOnce) {
+  WriteFile(program / "Quillon", "old");
+  Stage({{"Quillon", ""},
+         {"formu.dat", "config"},
+         {"skin.bmp", "res\\skin"},  // two missing levels: the copies fail
+         {"load.exe", ""},           // the loader never replaces itself
+         {"LOAD", ""}});
+  EXPECT_TRUE(Apply());
+
+  EXPECT_EQ(ReadFile(program / "Quillon"), "Quillon");
+  EXPECT_EQ(ReadFile(program / "config" / "formu.dat"), "formu.dat");
+  EXPECT_FALSE(fs::exists(program / "res"));
+  EXPECT_FALSE(fs::exists(program / "load.exe"));
+  EXPECT_EQ(ReadFile(program / "version.ini"), "[UpFile]\n");
+  // Left in Up: what was not copied. Gone: the marker, the list, the rest.
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(up)) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"LOAD", "load.exe", "skin.bmp"}));
+
+  // The marker is gone, so a second start changes nothing.
+  WriteFile(up / "Quillon", "newer");
+  EXPECT_FALSE(Apply());
+  EXPECT_EQ(ReadFile(program / "Quillon"), "Quillon");
+}
+
+TEST_F(UpdateLoaderTest, EntriesThatLeaveTheProgramFolderAreNotCopied) {
+  WriteFile(up / "evil", "evil");
+  Stage({{"../evil", ""},
+         {"evil", ".."},
+         {"evil", "../outside"},
+         {"evil", "config/../.."},
+         {"evil", (root / "abs").string()},
+         {"evil", "c:\\windows"}});
+  fs::create_directories(root / "outside");
+  EXPECT_TRUE(Apply());
+  EXPECT_FALSE(fs::exists(root / "evil"));
+  EXPECT_FALSE(fs::exists(root / "outside" / "evil"));
+  EXPECT_FALSE(fs::exists(root / "abs"));
+  EXPECT_EQ(ReadFile(up / "evil"), "evil");
+}
+
+TEST(DestinationFolder, Forms) {
+  EXPECT_EQ(DestinationFolder(""), "");
+  EXPECT_EQ(DestinationFolder("config"), "config");
+  EXPECT_EQ(DestinationFolder("data\\sh\\"), "data/sh");
+  EXPECT_EQ(DestinationFolder("data/sh"), "data/sh");
+  for (const char* bad : {"..", "a\\..\\..", "/etc", "\\x", "C:\\x", "./a"}) {
+    EXPECT_EQ(DestinationFolder(bad), std::nullopt) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace load

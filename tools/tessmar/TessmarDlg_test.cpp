@@ -1,0 +1,125 @@
+#include "tools/tessmar/TessmarDlg.h"
+
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QRadioButton>
+
+#include <cstring>
+
+namespace {
+
+using platform::RegRoot;
+using platform::RegType;
+using tessmar::SiteTable;
+
+template <typename T>
+T* Control(QWidget* parent, int id) {
+  for (T* child : parent->findChildren<T*>()) {
+    if (child->property("ctrlId").toInt() == id) return child;
+  }
+  return nullptr;
+}
+
+std::string Bytes(std::string_view key, std::string_view name) {
+  platform::RegKey open;
+  RegType type;
+  std::vector<uint8_t> data;
+  if (open.Open(RegRoot::CurrentUser, key) != platform::kRegSuccess ||
+      open.QueryValue(name, type, data) != platform::kRegSuccess) {
+    return "<missing>";
+  }
+  return std::string(data.begin(), data.end());
+}
+
+uint32_t Dword(std::string_view key, std::string_view name) {
+  platform::RegKey open;
+  uint32_t value = 0xFFFFFFFF;
+  if (open.Open(RegRoot::CurrentUser, key) == platform::kRegSuccess) {
+    open.QueryDWORDValue(name, value);
+  }
+  return value;
+}
+
+TEST(ParseTessmarMode, TheCharacterAfterTheFirstDash) {
+  const std::pair<const char*, tessmar::TessmarMode> cases[] = {
+      {"-w", tessmar::kModeW}, {"-m", tessmar::kModeM},       {"-x", tessmar::kModeDefault},
+      {"", tessmar::kModeDefault}, {"-", tessmar::kModeDefault}, {"a-m -w", tessmar::kModeM},
+      {"-W", tessmar::kModeDefault},
+  };
+  for (const auto& [line, mode] : cases) EXPECT_EQ(tessmar::ParseTessmarMode(line), mode) << line;
+}
+
+TEST(CTessmarDlg, OpeningSeedsTheRegistryAndOkWritesTheChosenBranch) {
+  platform::ScriptedMessageBoxes boxes;
+  CTessmarDlg dialog(tessmar::kModeDefault);
+  dialog.show();
+  EXPECT_TRUE(boxes.Shown().empty());  // the built-in text imports cleanly
+  // Seeded from the built-in text.
+  EXPECT_EQ(Dword("Software\\Hollis\\HqSvr", "HqServerCount"), 4u);
+  EXPECT_EQ(Bytes("Software\\Hollis\\HqSvr", "Ip0"), "127.0.0.1");
+  EXPECT_EQ(Dword("Software\\Hollis\\VIPSvr", "HqServerCount"), 2u);
+  EXPECT_EQ(Bytes("Software\\Hollis\\formuGroup\\技术指标", "9"), "OBV");
+  EXPECT_EQ(Dword(tessmar::kTradeLoginKey, "TrojCheckVersion"), 0u);
+
+  auto* telecom = Control<QRadioButton>(&dialog, CTessmarDlg::IDC_TELECOM);
+  auto* list = Control<QListWidget>(&dialog, CTessmarDlg::IDC_SITE_LIST);
+  ASSERT_TRUE(telecom && list);
+  EXPECT_TRUE(telecom->isChecked());
+  ASSERT_EQ(static_cast<size_t>(list->count()), SiteTable().size());
+  EXPECT_EQ(list->currentRow(), 0);
+
+  list->setCurrentRow(2);
+  Control<QAbstractButton>(&dialog, 1)->click();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  const tessmar::SiteTableRow& row = SiteTable()[2];
+  EXPECT_EQ(Dword(tessmar::kTradeQuoteKey, "CurrentSel"), static_cast<uint32_t>(row.quoteSite[0]));
+  EXPECT_EQ(Dword(tessmar::kQuoteKey, "CurrentSel"), static_cast<uint32_t>(row.quoteSite[0]));
+  EXPECT_EQ(Bytes(tessmar::kTradeLoginKey, "BrokerName"), row.name);
+  std::string code(tessmar::kBrokerCodeSize, '\0');
+  std::memcpy(code.data(), row.code, std::strlen(row.code));
+  EXPECT_EQ(Bytes(tessmar::kTradeLoginKey, "BrokerCode"), code);
+  EXPECT_EQ(Dword(tessmar::kTradeLoginKey, "CurrentSel"), static_cast<uint32_t>(row.tradeSite));
+}
+
+TEST(CTessmarDlg, ModeWChoosesTheSecondProvider) {
+  CTessmarDlg dialog(tessmar::kModeW);
+  dialog.show();
+  EXPECT_TRUE(Control<QRadioButton>(&dialog, CTessmarDlg::IDC_NETCOM)->isChecked());
+  dialog.accept();
+  EXPECT_EQ(Dword(tessmar::kQuoteKey, "CurrentSel"), static_cast<uint32_t>(SiteTable()[0].quoteSite[1]));
+  EXPECT_EQ(Bytes(tessmar::kTradeLoginKey, "BrokerName"), SiteTable()[0].name);
+}
+
+TEST(CTessmarDlg, ModeMWritesTheTrojanFlagEvenWhenCancelled) {
+  CTessmarDlg dialog(tessmar::kModeM);
+  dialog.show();
+  Control<QAbstractButton>(&dialog, 2)->click();
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_EQ(Dword(tessmar::kTradeLoginKey, "TrojCheckVersion"), 1u);
+  // Only the seeded empty branch: OK never ran.
+  EXPECT_EQ(Bytes(tessmar::kTradeLoginKey, "BrokerName"), std::string(20, '\0'));
+}
+
+// The demo's sites are all on this machine, and every branch's quote sites
+// exist in both seeded lists.
+TEST(SiteRegistryText, LoopbackSitesThatTheTableCanReach) {
+  const std::string_view text = tessmar::SiteRegistryText();
+  for (size_t at = text.find("\"Ip"); at != std::string_view::npos; at = text.find("\"Ip", at + 1)) {
+    const size_t value = text.find("=\"", at) + 2;
+    EXPECT_EQ(text.substr(value, 10), "127.0.0.1\"") << text.substr(at, 30);
+  }
+  CTessmarDlg dialog(tessmar::kModeDefault);
+  for (const tessmar::SiteTableRow& row : SiteTable()) {
+    for (int32_t site : row.quoteSite) {
+      EXPECT_LT(static_cast<uint32_t>(site), Dword(tessmar::kTradeQuoteKey, "HqServerCount"));
+      EXPECT_LT(static_cast<uint32_t>(site), Dword(tessmar::kQuoteKey, "HqServerCount"));
+    }
+  }
+}
+
+}  // namespace

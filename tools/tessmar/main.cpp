@@ -1,0 +1,16 @@
+// Tessmar: run at installation to seed the registry and record the branch
+// office and the sites to use.
+#include "tools/tessmar/TessmarDlg.h"
+
+#include <QApplication>
+
+#include <string>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  std::string commandLine;
+  for (int i = 1; i < argc; ++i) commandLine += std::string(i > 1 ? " " : "") + argv[i];
+  CTessmarDlg dialog(tessmar::ParseTessmarMode(commandLine));
+  dialog.exec();
+  return 0;
+}
