@@ -63,6 +63,7 @@ TEST(CTessmarDlg, OpeningSeedsTheRegistryAndOkWritesTheChosenBranch) {
   EXPECT_EQ(Dword("Software\\Hollis\\HqSvr", "HqServerCount"), 4u);
   EXPECT_EQ(Bytes("Software\\Hollis\\HqSvr", "Ip0"), "127.0.0.1");
   EXPECT_EQ(Dword("Software\\Hollis\\VIPSvr", "HqServerCount"), 2u);
+  EXPECT_EQ(Bytes("Software\\Hollis\\VIPSvr", "DefaultPassword"), "plomb");  // a new site's login
   EXPECT_EQ(Bytes("Software\\Hollis\\formuGroup\\技术指标", "9"), "OBV");
   EXPECT_EQ(Dword(tessmar::kTradeLoginKey, "TrojCheckVersion"), 0u);
 

@@ -1,0 +1,90 @@
+// The quote-site list of the registry: one numbered group of values per
+// site (Name0, IP0, Port0, UserName0, Password0, ...) with the connection
+// options and the chosen site, under Software\Hollis\HqSvr, or
+// Software\Hollis\VIPSvr for VIP customers. The installation seeds both
+// keys; passwords it writes in plain text are protected on first read.
+//
+// The value helpers below also serve the proxy list (ProxySrvRegKey.h).
+#pragma once
+
+#include "platform/Registry.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+inline constexpr char kHqSvrKeyPath[] = "Software\\Hollis\\HqSvr";
+inline constexpr char kVipSvrKeyPath[] = "Software\\Hollis\\VIPSvr";
+
+// "%s%d": the value name of a numbered entry (Name0, Port12).
+std::string RegValueName(std::string_view prefix, int index);
+// A 32-bit value of the key; 0 when it is missing or of another type.
+uint32_t RegKeyGetDword(const platform::RegKey& key, std::string_view name);
+// A text value of the key, whole; empty when it is missing or not a text.
+std::string RegKeyGetString(const platform::RegKey& key, std::string_view name);
+// A password value. Passwords are kept protected for the current user (the
+// protected bytes as upper-case hexadecimal text); a value that does not
+// unprotect was written in plain text by the installation: it is returned
+// as it stands and rewritten protected.
+std::string RegKeyGetPassword(platform::RegKey& key, std::string_view name);
+// Writes the password protected; nothing is written when it cannot be
+// protected, so a password never reaches the store in plain text.
+void RegKeySetPassword(platform::RegKey& key, std::string_view name, std::string_view password);
+
+// What the site dialog offers for a new site. The name and port have
+// built-in defaults; the user name and password are the installation's
+// settings (DefaultUserName, DefaultPassword beside the sites) and stay
+// empty when it wrote none.
+struct HqSiteDefaults {
+  std::string name;
+  int port = 0;
+  std::string userName;
+  std::string password;
+};
+
+class CHqSrvRegKey : public platform::RegKey {
+ public:
+  CHqSrvRegKey() = default;
+  ~CHqSrvRegKey() override = default;
+
+  // Creates or opens the list of the VIP flag's key, closing an open key
+  // first; 0 or a registry error code.
+  platform::RegResult Open(bool vip);
+
+  int GetHqServerCount() const;
+  int GetReadVipList() const;
+  int GetAutoConnect() const;
+  int GetAutoReconnect() const;
+  // Minutes between reconnection attempts: 2 when missing, 0 or negative.
+  int GetAutoReconnInterval() const;
+  void SetHqServerCount(int count);
+  void SetAutoConnect(int value);
+  void SetAutoReconnect(int value);
+  void SetAutoReconnInterval(int minutes);
+
+  std::string GetName(int site) const;
+  std::string GetIp(int site) const;
+  int GetPort(int site) const;
+  std::string GetUserName(int site) const;
+  std::string GetPassword(int site);
+  void SetName(int site, std::string_view name);
+  void SetIP(int site, std::string_view ip);
+  void SetPort(int site, int port);
+  void SetUserName(int site, std::string_view userName);
+  void SetPassword(int site, std::string_view password);
+
+  // The chosen site, after bringing CurrentSel into step with CURRENTIP and
+  // CURRENTPORT: when both are set, the first site with that address and
+  // port becomes CurrentSel; otherwise they are rewritten from CurrentSel.
+  int GetCurrentSel();
+  // Writes CurrentSel and the site's address and port as CURRENTIP and
+  // CURRENTPORT.
+  void SetCurrentSel(int site);
+
+  HqSiteDefaults GetNewSiteDefaults();
+};
+
+// Copies the default value of the subkey (at most 260 bytes; a longer one
+// or one that is not a text gives an empty text) and returns 0, or the
+// error of opening the subkey.
+platform::RegResult ReadRegDefaultValue(platform::RegRoot root, std::string_view subkey, std::string& value);

@@ -1,0 +1,32 @@
+// Base of the small dialogs that edit one record in a column of labelled
+// fields with "确定(&O)" and "取消(C)" below: the caller fills the fields'
+// members, OnInitDialog shows them when the dialog is first shown, and
+// OnOK reads them back.
+#pragma once
+
+#include <QDialog>
+
+class QFormLayout;
+class QLineEdit;
+
+class CFieldsDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  CFieldsDlg(const char* caption, QWidget* parent);
+
+  virtual void OnOK() = 0;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  virtual void OnInitDialog() = 0;
+
+  // A labelled edit box with the control id; a port box takes 0 to 65535.
+  QLineEdit* AddEdit(const char* label, int id);
+  QLineEdit* AddPortEdit(const char* label, int id);
+  void AddRow(const char* label, QWidget* field);
+
+ private:
+  QFormLayout* m_Form = nullptr;
+  bool m_bInitialised = false;
+};
