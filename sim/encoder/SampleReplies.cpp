@@ -150,17 +150,27 @@ std::vector<uint8_t> SampleKLines(const StockKey& key, int count, std::mt19937& 
   return out.bytes;
 }
 
-std::vector<uint8_t> SampleInfoIndex(const StockKey& key) {
-  Writer out(HQ_INFO_INDEX, 6);
+// Vendor 3, kind 1, the stock, then an item head (id, value, version,
+// date, time).
+Writer InfoReply(uint16_t type, uint16_t serial, const StockKey& key) {
+  Writer out(type, serial);
   out.Put(uint8_t{3});
   out.Put(uint8_t{1});
   out.Put(key);
+  return out;
+}
+void PutItemHead(Writer& out, int32_t id) {
+  const int32_t fields[5] = {id, 7, 20091218, 20091218, 93000};
+  out.Put(fields);
+}
+
+std::vector<uint8_t> SampleInfoIndex(const StockKey& key) {
+  Writer out = InfoReply(HQ_INFO_INDEX, 6, key);
   const std::string titles[] = {"", "\xB9\xAB\xCB\xBE\xB9\xAB\xB8\xE6 2009", std::string(kInfoItemTitleSize, 'T')};
   out.Put(static_cast<int16_t>(std::size(titles)));
   int32_t id = 1000;
   for (const std::string& title : titles) {
-    const int32_t fields[5] = {id++, 7, 20091218, 20091218, 93000};
-    out.Put(fields);
+    PutItemHead(out, id++);
     out.Put(static_cast<uint16_t>(title.size()));
     out.bytes.insert(out.bytes.end(), title.begin(), title.end());
   }
@@ -168,12 +178,8 @@ std::vector<uint8_t> SampleInfoIndex(const StockKey& key) {
 }
 
 std::vector<uint8_t> SampleInfoText(const StockKey& key) {
-  Writer out(HQ_INFO_TEXT, 7);
-  out.Put(uint8_t{3});
-  out.Put(uint8_t{1});
-  out.Put(key);
-  const int32_t fields[5] = {1001, 7, 20091218, 20091218, 93000};
-  out.Put(fields);
+  Writer out = InfoReply(HQ_INFO_TEXT, 7, key);
+  PutItemHead(out, 1001);
   out.Put(uint8_t{0});
   const std::string title = "Notice";
   std::string text;
