@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with Clang under ASan and UBSan and
-# runs each for a bounded time (FUZZ_SECONDS, 60 by default).
-# Usage: scripts/fuzz.sh [target...]   (all targets when none is named)
+# runs each for a bounded time (the first argument when it is a number, else
+# FUZZ_SECONDS, 60 by default), starting from the target's seed corpus in
+# fuzz/corpus/<target>/ when there is one (read only; what the run finds
+# goes to build-fuzz/corpus/<target>/).
+# Usage: scripts/fuzz.sh [seconds] [target...]   (all targets when none is named)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-60}
+if [[ $# -gt 0 && $1 =~ ^[0-9]+$ ]]; then
+  seconds=$1
+  shift
+fi
 build=build-fuzz
-flags="-fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer -g"
+flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer -g"
 cmake -S . -B "$build" -G Ninja -DHOLLIS_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
@@ -17,10 +24,12 @@ targets=("$@")
 if ((${#targets[@]} == 0)); then
   for source in fuzz/*_fuzz.cpp; do targets+=("$(basename "$source" .cpp)"); done
 fi
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+cmake --build "$build" -j 3 --target "${targets[@]}"
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
+  seeds=()
+  if [[ -d fuzz/corpus/$target ]]; then seeds=("fuzz/corpus/$target"); fi
   mkdir -p "$corpus"
   echo "== $target (${seconds}s)"
-  "$build/fuzz/$target" -max_total_time="$seconds" "$corpus"
+  "$build/fuzz/$target" -max_total_time="$seconds" "$corpus" "${seeds[@]}"
 done

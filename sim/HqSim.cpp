@@ -1,5 +1,7 @@
 #include "sim/HqSim.h"
 
+#include "sim/encoder/ReplyEncoder.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -22,6 +24,7 @@ struct Client {
   std::vector<std::vector<uint8_t>> bodies;
   std::optional<QuoteLogin> quoteLogin;
   std::optional<InfoLoginRecord> infoLogin;
+  ReplyEncoder encoder;  // what this client's expander holds
 };
 
 // Takes every whole body out of `pending`, with the programs' own framing.
@@ -74,6 +77,7 @@ struct HqSim::State {
   int wakePipe[2] = {-1, -1};
   int port = 0;
   std::thread thread;
+  std::vector<uint16_t> packedTypes;
 
   void Run();
   void Accept();
@@ -109,6 +113,7 @@ void HqSim::State::Accept() {
   std::lock_guard lock(mutex);
   clients.emplace_back();
   clients.back().fd = fd;
+  for (uint16_t type : packedTypes) clients.back().encoder.SetPacked(type, true);
 }
 
 void HqSim::State::Read(size_t index) {
@@ -208,6 +213,24 @@ std::optional<InfoLoginRecord> HqSim::InfoLoginOf(int client) const {
 bool HqSim::SendBody(int client, const std::vector<uint8_t>& body) {
   const std::vector<uint8_t> frame = FrameQuoteBody(body.data(), body.size());
   return SendRaw(client, std::string(frame.begin(), frame.end()));
+}
+
+void HqSim::SetPackedReplies(uint16_t plainType, bool packed) {
+  std::lock_guard lock(m_state->mutex);
+  std::vector<uint16_t>& types = m_state->packedTypes;
+  std::erase(types, plainType);
+  if (packed) types.push_back(plainType);
+  for (Client& client : m_state->clients) client.encoder.SetPacked(plainType, packed);
+}
+
+bool HqSim::SendReply(int client, const std::vector<uint8_t>& plainReply) {
+  std::vector<uint8_t> body;
+  {
+    std::lock_guard lock(m_state->mutex);
+    if (client < 0 || client >= static_cast<int>(m_state->clients.size())) return false;
+    body = m_state->clients[static_cast<size_t>(client)].encoder.Answer(plainReply);
+  }
+  return SendBody(client, body);
 }
 
 bool HqSim::SendRaw(int client, const std::string& bytes) {

@@ -39,6 +39,13 @@ class HqSim {
 
   // Sends one framed body; false when the client is gone.
   bool SendBody(int client, const std::vector<uint8_t>& body);
+  // Whether replies of a plain type go out in their packed form (none do
+  // until switched on), for every client.
+  void SetPackedReplies(uint16_t plainType, bool packed);
+  // Sends a plain reply, packed when its type is switched on and it can be
+  // packed. Each client's quote replies are coded against what that client
+  // received before, as the reply expander on its side expects.
+  bool SendReply(int client, const std::vector<uint8_t>& plainReply);
   // Sends bytes as they are, in one write (a part of a frame, several
   // frames, anything).
   bool SendRaw(int client, const std::string& bytes);

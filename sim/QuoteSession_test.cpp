@@ -10,9 +10,12 @@
 #include "platform/qt/EventLoop.h"
 #include "quillon/market/InfoSession.h"
 #include "quillon/market/QuoteProtocol.h"
+#include "quillon/market/ReplyExpander.h"
 #include "quillon/market/Session.h"
 #include "sim/HqSim.h"
 #include "sim/ProxyProcess.h"
+#include "sim/encoder/ReplyEncoder.h"
+#include "sim/encoder/SampleReplies.h"
 
 namespace {
 
@@ -455,6 +458,36 @@ TEST(InfoSession, NoStoredAccountsNoLogin) {
   sim.SendBody(0, B("x"));
   ASSERT_TRUE(owner.WaitForBodies(1));
   EXPECT_TRUE(sim.Bodies(0).empty());
+}
+
+// Replies of every packed type go out packed, arrive whole through the
+// session and expand to the plain replies; a type switched off goes plain.
+TEST(QuoteSession, PackedRepliesExpandToThePlainReplies) {
+  QuoteLink link;
+  std::vector<Bytes> plains = BuildSamplePlainReplies();
+  const std::vector<StockKey> keys = BuildSampleKeys(40);
+  plains.push_back(BuildSampleQuoteReply(keys, 1));
+  plains.push_back(BuildSampleQuoteReply(keys, 2));  // by slot
+  for (const Bytes& plain : plains) link.sim.SetPackedReplies(ReadAt<uint16_t>(plain.data(), 2), true);
+  for (const Bytes& plain : plains) ASSERT_TRUE(link.sim.SendReply(0, plain));
+  ASSERT_TRUE(link.owner.WaitForBodies(plains.size()));
+
+  ReplyExpander expander;
+  const std::vector<std::string> bodies = link.owner.Bodies();
+  for (size_t i = 0; i < plains.size(); ++i) {
+    const Bytes body(bodies[i].begin(), bodies[i].end());
+    const uint16_t plainType = ReadAt<uint16_t>(plains[i].data(), 2);
+    EXPECT_EQ(ReadAt<uint16_t>(body.data(), 2), ReplyEncoder::GetPackedType(plainType));
+    EXPECT_EQ(expander.Expand(body), plains[i]) << std::hex << plainType;
+  }
+  EXPECT_EQ(bodies.back()[kQuoteModeOffset], kQuoteKeysBySlot);
+
+  link.sim.SetPackedReplies(HQ_KLINE, false);
+  const Bytes& kline = plains[8];
+  ASSERT_EQ(ReadAt<uint16_t>(kline.data(), 2), HQ_KLINE);
+  ASSERT_TRUE(link.sim.SendReply(0, kline));
+  ASSERT_TRUE(link.owner.WaitForBodies(plains.size() + 1));
+  EXPECT_EQ(link.owner.Bodies().back(), S(kline));
 }
 
 }  // namespace
