@@ -99,7 +99,7 @@ TradeWindow TradeRequestQueue::RouteAnswer(uintptr_t wParam) {
   // Settle the entry before forwarding: the window may submit again while
   // it handles the answer.
   if (!moreParts) pending_.erase(entry);
-  if (window != owner_ && delivery_) delivery_->Deliver(window, kTradeAnswerMessage, wParam, 0);
+  if (window != owner_ && delivery_) delivery_->Deliver(window, WM_TRADE_ANSWER, wParam, 0);
   return window;
 }
 
