@@ -34,7 +34,14 @@ const char* PkgChallengeText() { return g_challenge; }
 
 CPkgSession::CPkgSession(PkgVariant variant) : m_variant(variant) {}
 
-CPkgSession::~CPkgSession() = default;
+CPkgSession::~CPkgSession() {
+  if (TradeRequests().CurrentSession() == this) TradeRequests().SetCurrentSession(nullptr);
+}
+
+void CPkgSession::OnClose() {
+  CJYSession::OnClose();
+  if (TradeRequests().CurrentSession() == this) TradeRequests().OnSessionLost();
+}
 
 void CPkgSession::SetSite(const std::string& name, const std::string& host, int port) {
   m_siteName = name;

@@ -48,6 +48,9 @@ class CPkgSession : public CJYSession, public TradeSessionLink {
 
   // Frames and sends one body: the base Send's result.
   int Send(const void* bytes, int count) override;
+  // Also tells the program's request list when the current trade
+  // session's link is lost: its answers will never come.
+  void OnClose() override;
   void OnReceive() override;
   void OnConnect(int error) override;
 

@@ -11,6 +11,7 @@
 #include "common/Package.h"
 #include "common/PkgSession.h"
 #include "common/SessionEvents.h"
+#include "common/TradeRequestQueue.h"
 #include "platform/ProgramFolder.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/MessageWindow.h"
@@ -53,6 +54,7 @@ struct Owner : platform::MessageWindow {
   CPkgSession* session = nullptr;
   std::vector<std::pair<uint32_t, platform::LPARAM>> events;
   std::vector<Answer> answers;
+  bool route = false;  // acts as the main frame of the request list
 
   platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam,
                                platform::LPARAM lParam) override {
@@ -66,6 +68,7 @@ struct Owner : platform::MessageWindow {
       const auto delivered = session->DeliveredAnswer();
       answer.delivered.assign(delivered.begin(), delivered.end());
       answers.push_back(answer);
+      if (route) TradeRequests().RouteAnswer(wParam);
     }
     return 0;
   }
@@ -268,6 +271,45 @@ TEST_F(PkgSessionTest, FramesInPiecesAndSeveralInOneRead) {
   ASSERT_TRUE(sim.SendRaw(Client(), two));
   ASSERT_TRUE(platform::WaitUntil([&] { return received() == before + 3; }, kWaitMs));
   EXPECT_TRUE(session.IsConnected());
+}
+
+// A page that asked for an answer: keeps what the request list forwarded.
+struct Page : platform::MessageWindow {
+  std::vector<std::pair<platform::WPARAM, Bytes>> answers;
+  platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam,
+                               platform::LPARAM) override {
+    if (message != WM_TRADE_ANSWER) return 0;
+    const auto answer = TradeRequests().LastAnswer();
+    answers.emplace_back(wParam, Bytes(answer.begin(), answer.end()));
+    return 0;
+  }
+};
+
+TEST_F(PkgSessionTest, SubmittedRequestIsAnsweredToTheWindowThatAsked) {
+  CPkgSession session;
+  Connect(session);
+  ExchangeKeys(session);
+  owner.route = true;
+  TradeRequests().SetCurrentSession(&session);
+  SetTradeAnswerWindow(owner.GetHandle());
+  Page page;
+
+  const Bytes request = Request('6');
+  ASSERT_EQ(SubmitRequest(request.data(), request.size(), 0, page.GetHandle()), kSubmitSent);
+  ASSERT_TRUE(platform::WaitUntil([&] { return !page.answers.empty(); }, kWaitMs));
+  EXPECT_EQ(page.answers.front().first, 144u);
+  EXPECT_EQ(page.answers.front().second, jysim::AnswerFor(request));
+  EXPECT_TRUE(TradeRequests().Pending().empty());
+
+  // The link goes down with a request outstanding: it no longer waits, and
+  // nothing more can be sent.
+  ASSERT_EQ(SubmitRequest(request.data(), request.size(), 0, page.GetHandle()), kSubmitSent);
+  ASSERT_EQ(TradeRequests().Pending().size(), 1u);
+  EXPECT_EQ(session.Close(), 1);
+  EXPECT_EQ(owner.Count(EV_ON_CLOSE), 1);
+  EXPECT_TRUE(TradeRequests().Pending().empty());
+  EXPECT_EQ(SubmitRequest(request.data(), request.size(), 0, page.GetHandle()), kSubmitFailed);
+  EXPECT_TRUE(TradeRequests().Pending().empty());
 }
 
 // A gateway whose certificate the authority did not sign.
