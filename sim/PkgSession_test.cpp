@@ -273,6 +273,23 @@ TEST_F(PkgSessionTest, FramesInPiecesAndSeveralInOneRead) {
   EXPECT_TRUE(session.IsConnected());
 }
 
+TEST(KeyFiles, GatewayKeysAndTheClientContainerReadBack) {
+  const std::string folder = hollis::test::MakeTempDir("keys");
+  ASSERT_TRUE(jysim::WriteKeyFiles(folder, Keys(), "pw"));
+  jysim::GatewayKeys read;
+  ASSERT_TRUE(jysim::ReadGatewayKeys(folder, read));
+  EXPECT_EQ(std::memcmp(&read, &Keys().gateway, sizeof read), 0);
+  const std::string sealed = hollis::test::ReadFile(folder + "/" + jysim::kClientContainerFile);
+  const Bytes container(sealed.begin(), sealed.end());
+  ClientKeyImage image;
+  EXPECT_EQ(LoadKeyContainer("pw", container, image), kKeyContainerOk);
+  EXPECT_STREQ(image.certName, "TEST-CLIENT-0001");
+  EXPECT_EQ(LoadKeyContainer("wrong", container, image), kKeyContainerWrongPassword);
+  // A cut file is not taken for a key.
+  hollis::test::WriteFile(folder + "/" + jysim::kServerCertFile, "short");
+  EXPECT_FALSE(jysim::ReadGatewayKeys(folder, read));
+}
+
 // A page that asked for an answer: keeps what the request list forwarded.
 struct Page : platform::MessageWindow {
   std::vector<std::pair<platform::WPARAM, Bytes>> answers;
