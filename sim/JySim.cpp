@@ -6,6 +6,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -39,6 +40,11 @@ bool ReadRecord(const std::string& path, T& value) {
 
 bool WriteBytes(const std::string& path, std::span<const uint8_t> bytes) {
   return platform::WriteFileAtomically(path, bytes.data(), bytes.size());
+}
+
+// Private keys and the container are for their owner's eyes only.
+bool WritePrivate(const std::string& path, std::span<const uint8_t> bytes) {
+  return WriteBytes(path, bytes) && chmod(path.c_str(), 0600) == 0;
 }
 
 struct Client {
@@ -82,10 +88,10 @@ int MakeTestKeys(const std::string& clientName, TestKeys& keys) {
 
 bool WriteKeyFiles(const std::string& folder, const TestKeys& keys, const std::string& password) {
   const auto sealed = SealKeyContainer(password, keys.client);
-  return !sealed.empty() && WriteBytes(folder + "/" + kServerKeyFile, BytesOf(keys.gateway.serverKey)) &&
+  return !sealed.empty() && WritePrivate(folder + "/" + kServerKeyFile, BytesOf(keys.gateway.serverKey)) &&
          WriteBytes(folder + "/" + kServerCertFile, BytesOf(keys.gateway.serverCert)) &&
          WriteBytes(folder + "/" + kAuthorityKeyFile, BytesOf(keys.gateway.authorityKey)) &&
-         WriteBytes(folder + "/" + kClientContainerFile, sealed);
+         WritePrivate(folder + "/" + kClientContainerFile, sealed);
 }
 
 bool ReadGatewayKeys(const std::string& folder, GatewayKeys& keys) {
