@@ -17,3 +17,9 @@ constexpr uint32_t EV_ON_CLOSE = 0x3001;         // closed by the peer; lParam =
 constexpr uint32_t EV_ON_CLOSEREMOTE = 0x3002;   // closed locally or failed to connect
 constexpr uint32_t EV_ON_INFO_CLOSE = 0x3003;
 constexpr uint32_t EV_ON_INFO_CLOSEREMOTE = 0x3004;
+
+// The package session's handshake (trade-gateway sessions).
+constexpr uint32_t EV_JY_HELLO = 1025;       // hello answered
+constexpr uint32_t EV_JY_SERVERLIST = 1026;  // server list asked for
+constexpr uint32_t EV_JY_KEY = 1027;         // 0: client certificate sent; 1 (posted): gateway's accepted
+constexpr uint32_t EV_JY_FASTEST = 1028;     // posted: answered first in a manual race

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/qt/MessageWindow.h"
+
 namespace {
 
 uint32_t SteadyTicks() {
@@ -99,7 +101,7 @@ TradeWindow TradeRequestQueue::RouteAnswer(uintptr_t wParam) {
   // Settle the entry before forwarding: the window may submit again while
   // it handles the answer.
   if (!moreParts) pending_.erase(entry);
-  if (window != owner_ && delivery_) delivery_->Deliver(window, kTradeAnswerMessage, wParam, 0);
+  if (window != owner_ && delivery_) delivery_->Deliver(window, WM_TRADE_ANSWER, wParam, 0);
   return window;
 }
 
@@ -110,8 +112,25 @@ void TradeRequestQueue::ExpirePending() {
   });
 }
 
+namespace {
+
+// Answers reach the windows that asked as window messages, synchronously.
+class WindowAnswerDelivery : public TradeAnswerDelivery {
+ public:
+  void Deliver(TradeWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+    platform::SendMessage(window, message, wParam, lParam);
+  }
+};
+
+}  // namespace
+
 TradeRequestQueue& TradeRequests() {
-  static TradeRequestQueue queue;
+  static WindowAnswerDelivery delivery;
+  static TradeRequestQueue queue = [] {
+    TradeRequestQueue made;
+    made.SetAnswerDelivery(&delivery);
+    return made;
+  }();
   return queue;
 }
 

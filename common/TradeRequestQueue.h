@@ -13,14 +13,10 @@
 #include <vector>
 
 #include "common/TradeRequest.h"
+#include "platform/qt/WindowMessages.h"
 
 // A window handle: positive, 32 bits; 0 is no window.
 using TradeWindow = int32_t;
-
-// The message that carries an answer to a window (WM_USER + 103): wParam
-// the decrypted length, or 1, 2 or 3 for a package that failed; lParam the
-// answer bytes from the session, 0 when forwarded.
-inline constexpr uint32_t kTradeAnswerMessage = 0x0400 + 103;
 
 // How long a window waits for an answer before it gives up; a request
 // still pending after that no longer blocks the same request.

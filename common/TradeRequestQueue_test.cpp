@@ -223,7 +223,7 @@ TEST_F(TradeRequestQueueTest, AnswersAreRoutedOnlyWhenValidAndForwardedToOtherWi
   std::vector<uint8_t> refused = MakeAnswer(positions, 7, '1', 152);
   EXPECT_EQ(Answer(refused), kQueryPage);
   EXPECT_EQ(delivery.delivered,
-            (std::vector<Delivered>{{kQueryPage, kTradeAnswerMessage, 152, 0}}));
+            (std::vector<Delivered>{{kQueryPage, WM_TRADE_ANSWER, 152, 0}}));
   EXPECT_TRUE(queue.Pending().empty());
   EXPECT_EQ(queue.LastAnswer().size(), 152u);
 

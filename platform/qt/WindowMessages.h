@@ -19,3 +19,7 @@ constexpr uint32_t WM_CLOSE = 0x0010;
 constexpr uint32_t WM_COPYDATA = 0x004A;
 constexpr uint32_t WM_TIMER = 0x0113;
 constexpr uint32_t WM_USER = 0x0400;
+// An answer of the trade gateway, sent synchronously: wParam the decrypted
+// length, or 1, 2 or 3 for a package that failed; lParam the answer bytes
+// (0 when failed or forwarded).
+constexpr uint32_t WM_TRADE_ANSWER = WM_USER + 103;

@@ -1,0 +1,93 @@
+// jysim: the trade-gateway peer. It listens on 127.0.0.1, accepts several
+// clients at once and speaks the gateway's side of the package protocol
+// (common/Package.h): it answers the hello and the time measurement, sends
+// its server list, checks a client's key exchange against the authority's
+// key, answers with its own, and opens each request package and answers it
+// with a package of its own. Frames from a client may carry "GETh" in
+// front. Tests can also send bodies of their own. It runs on its own
+// thread; every call below is safe from any thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/ClientKeyContainer.h"
+#include "common/RsaKey.h"
+
+namespace jysim {
+
+// The gateway's keys: its key pair, its certificate and the authority key
+// that client certificates must be signed with.
+struct GatewayKeys {
+  RsaPrivateKeyBlob serverKey;
+  CertBlock serverCert;
+  RsaPublicKeyBlob authorityKey;
+};
+
+// A fresh set of test keys: the authority, the gateway signed by it, and a
+// client key container record signed by it.
+struct TestKeys {
+  RsaPrivateKeyBlob authority;
+  GatewayKeys gateway;
+  KeyContainerRecord client;
+};
+// 0, or -1 when a key or a signature cannot be made.
+int MakeTestKeys(const std::string& clientName, TestKeys& keys);
+
+// Key files in one folder: the gateway's key pair, its certificate and the
+// authority's public key, which jysim reads, and the client key container
+// sealed with the password, which the logins read.
+inline constexpr const char* kServerKeyFile = "server.key";
+inline constexpr const char* kServerCertFile = "server.crt";
+inline constexpr const char* kAuthorityKeyFile = "authority.pub";
+inline constexpr const char* kClientContainerFile = "client.key";
+bool WriteKeyFiles(const std::string& folder, const TestKeys& keys, const std::string& password);
+bool ReadGatewayKeys(const std::string& folder, GatewayKeys& keys);
+
+// The answer the gateway gives a request: a 144-byte answer whose first
+// 38 bytes repeat the request's (password zeroed), status 0.
+std::vector<uint8_t> AnswerFor(const std::vector<uint8_t>& request);
+
+class JySim {
+ public:
+  explicit JySim(const GatewayKeys& keys);
+  ~JySim();
+  JySim(const JySim&) = delete;
+  JySim& operator=(const JySim&) = delete;
+
+  // Listens on 127.0.0.1:port (0 picks a free port) and starts serving.
+  bool Start(int port = 0);
+  void Stop();
+  int Port() const;
+
+  // The gateway's figure in its time answer, the server list file it sends
+  // and the challenge text after its key exchange.
+  void SetSpeedFigure(uint32_t figure);
+  void SetServerList(const std::vector<uint8_t>& file);
+  void SetChallenge(const std::string& text);
+
+  // Clients are numbered from 0 in the order they connected.
+  int ClientCount() const;
+  bool IsConnected(int client) const;
+  // Every body the client has sent, frames removed.
+  std::vector<std::vector<uint8_t>> Bodies(int client) const;
+  // Whether the client's frames carried "GETh".
+  bool SawMagic(int client) const;
+  // The client's key exchange was accepted.
+  bool ClientKeyAccepted(int client) const;
+  // The plain requests opened from the client's packages.
+  std::vector<std::vector<uint8_t>> Requests(int client) const;
+
+  // Sends one framed body; false when the client is gone.
+  bool SendBody(int client, const std::vector<uint8_t>& body);
+  // Sends bytes as they are, in one write (part of a frame, several frames).
+  bool SendRaw(int client, const std::vector<uint8_t>& bytes);
+
+ private:
+  struct State;
+  std::unique_ptr<State> m_state;
+};
+
+}  // namespace jysim

@@ -1,0 +1,360 @@
+// Package sessions of both programs against jysim through real sockets:
+// the handshake, requests and answers, and the bodies a session refuses.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/ClientKeyContainer.h"
+#include "common/Package.h"
+#include "common/PkgSession.h"
+#include "common/SessionEvents.h"
+#include "common/TradeRequestQueue.h"
+#include "platform/ProgramFolder.h"
+#include "platform/qt/EventLoop.h"
+#include "platform/qt/MessageWindow.h"
+#include "platform/testsupport/TestSupport.h"
+#include "sim/JySim.h"
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+using Bytes = std::vector<uint8_t>;
+using JY::CPkgSession;
+using JY::PkgVariant;
+
+const jysim::TestKeys& Keys() {
+  static const jysim::TestKeys keys = [] {
+    jysim::TestKeys made;
+    EXPECT_EQ(jysim::MakeTestKeys("TEST-CLIENT-0001", made), 0);
+    return made;
+  }();
+  return keys;
+}
+
+// The key image a login hands the session, opened from a sealed container.
+Bytes ClientImage() {
+  ClientKeyImage image;
+  EXPECT_EQ(LoadKeyContainer("pw", SealKeyContainer("pw", Keys().client), image), kKeyContainerOk);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&image);
+  return Bytes(bytes, bytes + sizeof image);
+}
+
+struct Answer {
+  platform::WPARAM wParam;
+  platform::LPARAM lParam;
+  Bytes bytes;      // the lParam bytes, wParam of them
+  Bytes delivered;  // what the session offered as DeliveredAnswer
+};
+
+// The owner window: records the session's notices and answers.
+struct Owner : platform::MessageWindow {
+  CPkgSession* session = nullptr;
+  std::vector<std::pair<uint32_t, platform::LPARAM>> events;
+  std::vector<Answer> answers;
+  bool route = false;  // acts as the main frame of the request list
+
+  platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam,
+                               platform::LPARAM lParam) override {
+    if (message == WM_SESSION_NOTIFY) events.emplace_back(static_cast<uint32_t>(wParam), lParam);
+    if (message == WM_TRADE_ANSWER) {
+      Answer answer{wParam, lParam, {}, {}};
+      if (lParam != 0) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(lParam);
+        answer.bytes.assign(bytes, bytes + wParam);
+      }
+      const auto delivered = session->DeliveredAnswer();
+      answer.delivered.assign(delivered.begin(), delivered.end());
+      answers.push_back(answer);
+      if (route) TradeRequests().RouteAnswer(wParam);
+    }
+    return 0;
+  }
+  int Count(uint32_t code, platform::LPARAM lParam = -1) const {
+    int n = 0;
+    for (const auto& [c, l] : events) n += c == code && (lParam < 0 || l == lParam);
+    return n;
+  }
+};
+
+Bytes Request(char function) {
+  Bytes request(136, 0);
+  request[0] = static_cast<uint8_t>(function);
+  std::memcpy(&request[3], "1234567890", 10);
+  std::memcpy(&request[16], "secret", 6);  // the password
+  return request;
+}
+
+std::string ServerListPath() {
+  return platform::ProgramFolder() + "/" + JY::kServerListFileName;
+}
+
+class PkgSessionTest : public ::testing::Test {
+ protected:
+  explicit PkgSessionTest(const jysim::GatewayKeys& gateway = Keys().gateway) : sim(gateway) {}
+  void SetUp() override {
+    ASSERT_TRUE(sim.Start());
+    JY::PkgRace() = {};
+  }
+
+  // Opens a prepared session and waits until the gateway was measured.
+  void Connect(CPkgSession& session) {
+    owner.session = &session;
+    session.SetSessionId(3);
+    session.SetSite("site", "127.0.0.1", sim.Port());
+    session.SetSiteState(2);
+    ASSERT_EQ(session.Open(owner.GetHandle(), "127.0.0.1", sim.Port()), 1);
+    ASSERT_TRUE(platform::WaitUntil([&] { return session.Answered(); }, kWaitMs));
+  }
+  // The rest of the handshake: server list, keys, certificates.
+  void ExchangeKeys(CPkgSession& session) {
+    ASSERT_TRUE(session.RequestServerList());
+    ASSERT_TRUE(session.LoadClientKeys(ClientImage()));
+    ASSERT_TRUE(session.SendClientCert());
+    ASSERT_TRUE(platform::WaitUntil([&] { return owner.Count(EV_JY_KEY, 1) == 1; }, kWaitMs));
+  }
+  int Client() const { return sim.ClientCount() - 1; }
+
+  jysim::JySim sim;
+  Owner owner;
+};
+
+class PkgSessionVariantTest : public PkgSessionTest,
+                              public ::testing::WithParamInterface<PkgVariant> {};
+
+TEST_P(PkgSessionVariantTest, HandshakeThenRequestAndAnswer) {
+  const bool client = GetParam() == PkgVariant::TradingClient;
+  sim.SetSpeedFigure(40);
+  sim.SetServerList({'s', 'i', 't', 'e', 's'});
+  sim.SetChallenge("0123456789ABCDEFGHIJ0123456789-not-signed");
+  CPkgSession session(GetParam());
+  // The manual race posts 1028 from the measured session; group races
+  // leave the choice to the login.
+  JY::PkgRace().mode = client ? 2 : 1;
+  JY::PkgRace().startTick = JY::PkgTickCount();
+  Connect(session);
+  EXPECT_GE(session.GetScore(), 40u);
+  EXPECT_EQ(owner.Count(EV_JY_HELLO), 1);
+  EXPECT_EQ(JY::PkgRace().winner, client ? -1 : 3);
+
+  ExchangeKeys(session);
+  // Posted before the key notice, so delivered by now when posted at all.
+  EXPECT_EQ(owner.Count(EV_JY_FASTEST), client ? 0 : 1);
+  EXPECT_EQ(owner.Count(EV_JY_KEY, 0), 1);
+  EXPECT_EQ(owner.Count(EV_JY_SERVERLIST), 1);
+  EXPECT_TRUE(sim.ClientKeyAccepted(Client()));
+  EXPECT_EQ(sim.SawMagic(Client()), client);
+  EXPECT_EQ(hollis::test::ReadFile(ServerListPath()), "sites");
+  if (client) {
+    EXPECT_STREQ(JY::PkgChallengeText(), "0123456789ABCDEFGHIJ0123456789");
+  }
+
+  const Bytes request = Request('6');
+  ASSERT_TRUE(session.SendCommand(request));
+  ASSERT_TRUE(platform::WaitUntil([&] { return !owner.answers.empty(); }, kWaitMs));
+  ASSERT_EQ(sim.Requests(Client()), std::vector<Bytes>{request});
+  // The client's package: header, 136 bytes of whole blocks, key, signature.
+  EXPECT_EQ(sim.Bodies(Client()).back().size(), 18u + 136 + 128 + 128);
+
+  const Bytes expected = jysim::AnswerFor(request);
+  const Answer& answer = owner.answers.front();
+  EXPECT_EQ(answer.wParam, 144u);
+  EXPECT_EQ(answer.bytes, expected);
+  EXPECT_EQ(answer.delivered, expected);
+  EXPECT_TRUE(session.DeliveredAnswer().empty());
+  EXPECT_TRUE(session.SendKeepAlive());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, PkgSessionVariantTest,
+                         ::testing::Values(PkgVariant::Analysis, PkgVariant::TradingClient));
+
+TEST_F(PkgSessionTest, FailedAnswerPackagesAreReportedAndTheLinkStays) {
+  CPkgSession session;
+  Connect(session);
+  ExchangeKeys(session);
+  const auto& clientKey = Keys().client.privateKey.publicKey;
+  const Bytes answer = jysim::AnswerFor(Request('4'));
+
+  Bytes tampered = BuildDataPackage(answer, clientKey, Keys().gateway.serverKey);
+  tampered.back() ^= 1;
+  // Signed by a key that is not the gateway's.
+  const Bytes foreign = BuildDataPackage(answer, clientKey, Keys().authority);
+  // Key wrapped for another receiver.
+  const Bytes misaddressed =
+      BuildDataPackage(answer, Keys().gateway.serverKey.publicKey, Keys().gateway.serverKey);
+  for (const Bytes& body : {tampered, foreign, misaddressed}) ASSERT_TRUE(sim.SendBody(Client(), body));
+  ASSERT_TRUE(platform::WaitUntil([&] { return owner.answers.size() == 3; }, kWaitMs));
+  const std::vector<platform::WPARAM> codes = {owner.answers[0].wParam, owner.answers[1].wParam,
+                                               owner.answers[2].wParam};
+  EXPECT_EQ(codes, (std::vector<platform::WPARAM>{1, 1, 2}));
+  for (const Answer& failed : owner.answers) {
+    EXPECT_EQ(failed.lParam, 0);
+    EXPECT_TRUE(failed.delivered.empty());
+  }
+  EXPECT_TRUE(session.IsConnected());
+}
+
+TEST_F(PkgSessionTest, BodiesThatBreakTheProtocolCloseAPreparedSession) {
+  Bytes shortPackage(kPkgHeaderSize, 0);
+  PkgHeader header{CLIENT_COMMAND, 1, 0, 1, 8, 8, 128, 128};
+  std::memcpy(shortPackage.data(), &header, sizeof header);
+  shortPackage.resize(kPkgHeaderSize + 8 + 128 + 127);  // one signature byte missing
+  Bytes negativeKey = shortPackage;
+  header.keyLength = -128;
+  std::memcpy(negativeKey.data(), &header, sizeof header);
+  const Bytes shortKeyExchange(kPkgKeyExchangeSize - 1, 0);
+  Bytes shortTime;
+  PutPkgU16(shortTime, CLIENT_TIME);
+  PutPkgU32(shortTime, 0);
+  Bytes longList;
+  PutPkgU16(longList, CLIENT_SERVERLIST);
+  PutPkgU32(longList, 10);
+  longList.resize(longList.size() + 9);
+  Bytes unknown;
+  PutPkgU16(unknown, 262);
+  Bytes tooLong;
+  PutPkgU32(tooLong, kPkgMaxBody + 1);
+  Bytes negative;
+  PutPkgU32(negative, 0x80000000u);
+
+  struct Case {
+    const char* name;
+    Bytes raw;  // what the gateway writes
+  };
+  Bytes keyExchangeHead = shortKeyExchange;
+  PkgHeader exchange{CLIENT_COMMAND, 0, 0, 0, 0, 0, 452, 128};
+  std::memcpy(keyExchangeHead.data(), &exchange, sizeof exchange);
+  const std::vector<Case> cases = {
+      {"package shorter than its fields", MakePkgFrame(shortPackage, false)},
+      {"negative wrapped-key length", MakePkgFrame(negativeKey, false)},
+      {"key exchange without its signature", MakePkgFrame(keyExchangeHead, false)},
+      {"time answer without the figure", MakePkgFrame(shortTime, false)},
+      {"server list longer than the body", MakePkgFrame(longList, false)},
+      {"unknown command", MakePkgFrame(unknown, false)},
+      {"frame length above 1 MiB", tooLong},
+      {"negative frame length", negative},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPkgSession session;
+    owner.events.clear();
+    Connect(session);
+    ASSERT_TRUE(sim.SendRaw(Client(), c.raw));
+    EXPECT_TRUE(platform::WaitUntil([&] { return owner.Count(EV_ON_CLOSE) == 1; }, kWaitMs));
+    EXPECT_EQ(session.GetSiteState(), 0);
+    EXPECT_FALSE(session.IsConnected());
+    EXPECT_TRUE(owner.answers.empty());
+  }
+  EXPECT_FALSE(std::filesystem::exists(ServerListPath()));
+}
+
+TEST_F(PkgSessionTest, FramesInPiecesAndSeveralInOneRead) {
+  CPkgSession session;
+  Connect(session);
+  Bytes keepAlive;
+  PutPkgU16(keepAlive, CLIENT_KEEPALIVE);
+  keepAlive.resize(40);
+  const Bytes frame = MakePkgFrame(keepAlive, false);
+  const auto received = [&] { return owner.Count(EV_ON_RECEIVE); };
+  const int before = received();
+
+  ASSERT_TRUE(sim.SendRaw(Client(), Bytes(frame.begin(), frame.begin() + 20)));
+  ASSERT_TRUE(platform::WaitUntil([&] { return owner.Count(EV_ON_RECEIVING) > 0; }, kWaitMs));
+  EXPECT_EQ(received(), before);
+  ASSERT_TRUE(sim.SendRaw(Client(), Bytes(frame.begin() + 20, frame.end())));
+  ASSERT_TRUE(platform::WaitUntil([&] { return received() == before + 1; }, kWaitMs));
+
+  Bytes two = frame;
+  two.insert(two.end(), frame.begin(), frame.end());
+  ASSERT_TRUE(sim.SendRaw(Client(), two));
+  ASSERT_TRUE(platform::WaitUntil([&] { return received() == before + 3; }, kWaitMs));
+  EXPECT_TRUE(session.IsConnected());
+}
+
+TEST(KeyFiles, GatewayKeysAndTheClientContainerReadBack) {
+  const std::string folder = hollis::test::MakeTempDir("keys");
+  ASSERT_TRUE(jysim::WriteKeyFiles(folder, Keys(), "pw"));
+  jysim::GatewayKeys read;
+  ASSERT_TRUE(jysim::ReadGatewayKeys(folder, read));
+  EXPECT_EQ(std::memcmp(&read, &Keys().gateway, sizeof read), 0);
+  const std::string sealed = hollis::test::ReadFile(folder + "/" + jysim::kClientContainerFile);
+  const Bytes container(sealed.begin(), sealed.end());
+  ClientKeyImage image;
+  EXPECT_EQ(LoadKeyContainer("pw", container, image), kKeyContainerOk);
+  EXPECT_STREQ(image.certName, "TEST-CLIENT-0001");
+  EXPECT_EQ(LoadKeyContainer("wrong", container, image), kKeyContainerWrongPassword);
+  // A cut file is not taken for a key.
+  hollis::test::WriteFile(folder + "/" + jysim::kServerCertFile, "short");
+  EXPECT_FALSE(jysim::ReadGatewayKeys(folder, read));
+}
+
+// A page that asked for an answer: keeps what the request list forwarded.
+struct Page : platform::MessageWindow {
+  std::vector<std::pair<platform::WPARAM, Bytes>> answers;
+  platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam,
+                               platform::LPARAM) override {
+    if (message != WM_TRADE_ANSWER) return 0;
+    const auto answer = TradeRequests().LastAnswer();
+    answers.emplace_back(wParam, Bytes(answer.begin(), answer.end()));
+    return 0;
+  }
+};
+
+TEST_F(PkgSessionTest, SubmittedRequestIsAnsweredToTheWindowThatAsked) {
+  CPkgSession session;
+  Connect(session);
+  ExchangeKeys(session);
+  owner.route = true;
+  TradeRequests().SetCurrentSession(&session);
+  SetTradeAnswerWindow(owner.GetHandle());
+  Page page;
+
+  const Bytes request = Request('6');
+  ASSERT_EQ(SubmitRequest(request.data(), request.size(), 0, page.GetHandle()), kSubmitSent);
+  ASSERT_TRUE(platform::WaitUntil([&] { return !page.answers.empty(); }, kWaitMs));
+  EXPECT_EQ(page.answers.front().first, 144u);
+  EXPECT_EQ(page.answers.front().second, jysim::AnswerFor(request));
+  EXPECT_TRUE(TradeRequests().Pending().empty());
+
+  // The link goes down with a request outstanding: it no longer waits, and
+  // nothing more can be sent.
+  ASSERT_EQ(SubmitRequest(request.data(), request.size(), 0, page.GetHandle()), kSubmitSent);
+  ASSERT_EQ(TradeRequests().Pending().size(), 1u);
+  EXPECT_EQ(session.Close(), 1);
+  EXPECT_EQ(owner.Count(EV_ON_CLOSE), 1);
+  EXPECT_TRUE(TradeRequests().Pending().empty());
+  EXPECT_EQ(SubmitRequest(request.data(), request.size(), 0, page.GetHandle()), kSubmitFailed);
+  EXPECT_TRUE(TradeRequests().Pending().empty());
+}
+
+// A gateway whose certificate the authority did not sign.
+jysim::GatewayKeys UnsignedGateway() {
+  jysim::GatewayKeys keys = Keys().gateway;
+  keys.serverCert.signature[5] ^= 0x40;
+  return keys;
+}
+
+class UnsignedGatewayTest : public PkgSessionTest {
+ protected:
+  UnsignedGatewayTest() : PkgSessionTest(UnsignedGateway()) {}
+};
+
+TEST_F(UnsignedGatewayTest, ItsServerListAndKeyAreRefused) {
+  sim.SetServerList({'e', 'v', 'i', 'l'});
+  CPkgSession session;
+  Connect(session);
+  ASSERT_TRUE(session.RequestServerList());
+  ASSERT_TRUE(session.LoadClientKeys(ClientImage()));
+  ASSERT_TRUE(session.SendClientCert());
+  // Hello, time, server list and the key exchange reached the session.
+  ASSERT_TRUE(platform::WaitUntil([&] { return owner.Count(EV_ON_RECEIVE) == 4; }, kWaitMs));
+  EXPECT_EQ(owner.Count(EV_JY_KEY, 1), 0);
+  EXPECT_FALSE(session.HasServerKey());
+  EXPECT_FALSE(std::filesystem::exists(ServerListPath()));
+  EXPECT_FALSE(session.SendCommand(Request('8')));
+  EXPECT_TRUE(session.IsConnected());
+}
+
+}  // namespace

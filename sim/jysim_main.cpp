@@ -1,0 +1,50 @@
+// jysim --port N [--keys DIR]: serves the trade-gateway protocol on
+// 127.0.0.1:N until it is interrupted or terminated, with the key files
+// that keytool wrote into DIR (default: config/ in the program folder).
+// Port 0 picks a free port; the first line of the output is the port in use.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/ProgramFolder.h"
+#include "sim/JySim.h"
+
+int main(int argc, char** argv) {
+  int port = 0;
+  std::string keys = platform::ProgramFolder() + "/config";
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
+      port = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc) {
+      keys = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: jysim --port N [--keys DIR]\n");
+      return 2;
+    }
+  }
+  jysim::GatewayKeys gatewayKeys;
+  if (!jysim::ReadGatewayKeys(keys, gatewayKeys)) {
+    std::fprintf(stderr, "jysim: no gateway keys in %s (make them with keytool)\n", keys.c_str());
+    return 1;
+  }
+  // Blocked before the serving thread starts, so only sigwait sees them.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGINT);
+  sigaddset(&stop, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+
+  jysim::JySim sim(gatewayKeys);
+  if (!sim.Start(port)) {
+    std::perror("jysim: listen");
+    return 1;
+  }
+  std::printf("%d\n", sim.Port());
+  std::fflush(stdout);
+  int signal;
+  sigwait(&stop, &signal);
+  sim.Stop();
+  return 0;
+}
