@@ -1,0 +1,99 @@
+#include "sim/HqDemoReplies.h"
+
+#include <cstring>
+
+#include "quillon/market/QuoteProtocol.h"
+
+namespace hqsim {
+namespace {
+
+template <typename T>
+void Put(Body& out, size_t offset, const T& value) {
+  if (out.size() < offset + sizeof(T)) out.resize(offset + sizeof(T));
+  std::memcpy(out.data() + offset, &value, sizeof(T));
+}
+
+template <typename T>
+T Get(const uint8_t* body, size_t offset) {
+  T value;
+  std::memcpy(&value, body + offset, sizeof(T));
+  return value;
+}
+
+Body Head(uint16_t serial, uint16_t type) {
+  Body out;
+  Put(out, 0, serial);
+  Put(out, 2, type);
+  return out;
+}
+
+int32_t TradeDate(const DemoMarket& market) {
+  const std::vector<uint8_t>& image = market.GetMarketInit(0);
+  return image.size() >= kMarketInitDateOffset + 4 ? Get<int32_t>(image.data(), kMarketInitDateOffset) : 0;
+}
+
+std::vector<Body> AnswerBegin(const DemoMarket& market, uint16_t serial) {
+  std::vector<Body> out{Head(serial, HQ_BEGIN)};
+  out.push_back(BuildDemoMarketStamp(market, 0));
+  out.push_back(BuildDemoMarketStamp(market, 1));
+  out.push_back(market.BuildBlockTable());
+  return out;
+}
+
+std::vector<Body> AnswerMarketInit(const DemoMarket& market, uint16_t serial, const uint8_t* body,
+                                   size_t size) {
+  if (size < 5) return {};
+  Body image = market.GetMarketInit(body[4]);
+  if (image.empty()) return {};
+  Put(image, 0, serial);
+  return {image};
+}
+
+std::vector<Body> AnswerRealtime(DemoMarket& market, uint16_t serial, const uint8_t* body, size_t size) {
+  if (size < 6) return {};
+  const size_t count = Get<uint16_t>(body, 4);
+  if (size - 6 < count * sizeof(StockKey)) return {};
+  std::vector<StockKey> keys(count);
+  if (count > 0) std::memcpy(keys.data(), body + 6, count * sizeof(StockKey));
+  market.Advance();
+  return {market.BuildRealtimeReply(keys, serial)};
+}
+
+}  // namespace
+
+Body BuildDemoLoginAnswer(const DemoMarket& market) {
+  Body out = Head(0, HQ_LOGIN);
+  Put(out, 4, TradeDate(market));
+  out.resize(14);
+  return out;
+}
+
+Body BuildDemoMarketStamp(const DemoMarket& market, int marketId) {
+  const std::vector<uint8_t>& image = market.GetMarketInit(marketId);
+  Body out = Head(0, HQ_MARKET_STAMP);
+  out.resize(18);
+  out[4] = static_cast<uint8_t>(marketId);
+  if (image.size() >= kMarketInitDateOffset + 4) {
+    Put(out, 9, Get<int32_t>(image.data(), kMarketInitStampOffset));
+    out[13] = 1;
+    Put(out, 14, Get<int32_t>(image.data(), kMarketInitDateOffset));
+  }
+  return out;
+}
+
+std::vector<Body> AnswerDemoRequest(DemoMarket& market, const uint8_t* body, size_t size) {
+  if (size < sizeof(HqPacketHead)) return {};
+  const uint16_t serial = Get<uint16_t>(body, 0);
+  switch (Get<uint16_t>(body, 2)) {
+    case HQ_BEGIN:
+      return AnswerBegin(market, serial);
+    case HQ_MARKET_INIT:
+      return AnswerMarketInit(market, serial, body, size);
+    case HQ_REALTIME:
+      return AnswerRealtime(market, serial, body, size);
+    default:
+      return {};
+  }
+}
+
+}  // namespace hqsim
