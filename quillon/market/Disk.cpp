@@ -5,6 +5,7 @@
 #include "platform/ProgramFolder.h"
 
 #include "quillon/market/DataPaths.h"
+#include "quillon/market/InfoStore.h"
 #include "quillon/market/KLineFiles.h"
 #include "quillon/market/MarketDirectory.h"
 #include "quillon/market/StoredReplyDispatcher.h"
@@ -304,6 +305,10 @@ int CDisk::Save(const uint8_t* reply, size_t length) {
     case HQ_MINUTE: SaveMinuteReply(reply, length); break;
     case HQ_HISMINUTE: SaveHisMinReply(reply, length); break;
     case HQ_KLINE: SaveKLineReply(reply, length, true); break;
+    case HQ_INFO_VENDOR: SaveInfoVendorReply(reply, length); break;
+    case HQ_INFO_USERDEF: SaveInfoCategoryReply(reply, length); break;
+    case HQ_INFO_INDEX: SaveInfoIndexReply(reply, length); break;
+    case HQ_INFO_TEXT: SaveInfoTextReply(reply, length); break;
     case HQ_EXRIGHTS:
     case HQ_EXRIGHTS_EX: {
       if (length < sizeof(ExRightsReplyHead)) break;
