@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "quillon/market/QuoteProtocol.h"
+#include "sim/HqDemoHistory.h"
 
 namespace hqsim {
 namespace {
@@ -27,10 +28,14 @@ Body Head(uint16_t serial, uint16_t type) {
   return out;
 }
 
-int32_t TradeDate(const DemoMarket& market) {
+}  // namespace
+
+int32_t DemoTradeDate(const DemoMarket& market) {
   const std::vector<uint8_t>& image = market.GetMarketInit(0);
   return image.size() >= kMarketInitDateOffset + 4 ? Get<int32_t>(image.data(), kMarketInitDateOffset) : 0;
 }
+
+namespace {
 
 std::vector<Body> AnswerBegin(const DemoMarket& market, uint16_t serial) {
   std::vector<Body> out{Head(serial, HQ_BEGIN)};
@@ -63,7 +68,7 @@ std::vector<Body> AnswerRealtime(DemoMarket& market, uint16_t serial, const uint
 
 Body BuildDemoLoginAnswer(const DemoMarket& market) {
   Body out = Head(0, HQ_LOGIN);
-  Put(out, 4, TradeDate(market));
+  Put(out, 4, DemoTradeDate(market));
   out.resize(14);
   return out;
 }
@@ -91,6 +96,10 @@ std::vector<Body> AnswerDemoRequest(DemoMarket& market, const uint8_t* body, siz
       return AnswerMarketInit(market, serial, body, size);
     case HQ_REALTIME:
       return AnswerRealtime(market, serial, body, size);
+    case HQ_KLINE:
+      return AnswerDemoKLine(market, body, size);
+    case HQ_EXRIGHTS_EX:
+      return AnswerDemoExRights(market, body, size);
     default:
       return {};
   }

@@ -9,8 +9,13 @@
 
 #include "platform/qt/EventLoop.h"
 #include "platform/testsupport/TestSupport.h"
+#include "quillon/market/Disk.h"
+#include "quillon/market/KLineBarSeries.h"
+#include "quillon/market/KLineFiles.h"
 #include "quillon/market/MarketDirectory.h"
 #include "quillon/market/Session.h"
+#include "quillon/market/TradingCalendar.h"
+#include "sim/HqDemoHistory.h"
 #include "sim/HqDemoReplies.h"
 #include "sim/HqSim.h"
 
@@ -101,6 +106,101 @@ TEST(HqDemo, SessionReceivesTheDemoMarketIntoADirectory) {
   EXPECT_GT(directory.GetQuote(stock.key).last, 0.0f);
 }
 
+// Day bars and ex-rights events of a demo stock go through a session into
+// the store and come back from its files, adjusted.
+TEST(HqDemo, StoresHistoryAndReadsItBackAdjusted) {
+  hqsim::HqSim sim;
+  sim.ServeDemo();
+  ASSERT_TRUE(sim.Start());
+  Collector owner;
+  CSession session;
+  owner.session = &session;
+  ASSERT_EQ(session.Open(owner.GetHandle(), "127.0.0.1", sim.Port(), "guest", ""), 1);
+  ASSERT_TRUE(owner.WaitFor(HQ_LOGIN));
+
+  // A stock with events.
+  const DemoMarket demo;
+  StockKey key{};
+  for (const StockEntry31& stock : demo.GetStocks().GetStocks()) {
+    if (stock.key.classCode == 1 && !hqsim::DemoExRights(demo, stock.key).empty()) {
+      key = stock.key;
+      break;
+    }
+  }
+  ASSERT_NE(key.classCode, 0);
+  const std::vector<ExRightsRecord168> events = hqsim::DemoExRights(demo, key);
+  ASSERT_EQ(events.size(), 2u);
+
+  uint8_t kline[29] = {1, 0, 0x01, 0x07};
+  std::memcpy(kline + 4, &key, sizeof key);
+  kline[12] = kPeriodDay;
+  const uint16_t asked = 300;
+  std::memcpy(kline + 17, &asked, 2);
+  uint8_t exRights[16] = {1, 0, 0x12, 0x07};
+  std::memcpy(exRights + 4, &key, sizeof key);
+  session.SendPacket(kline, sizeof kline);
+  session.SendPacket(exRights, sizeof exRights);
+  ASSERT_TRUE(owner.WaitFor(HQ_KLINE));
+  ASSERT_TRUE(owner.WaitFor(HQ_EXRIGHTS_EX));
+
+  ASSERT_TRUE(CDisk::MakeDataFolders(key.market));
+  for (const Bytes& body : owner.bodies) CDisk().Save(body.data(), body.size());
+  const Bytes& reply = *owner.Find(HQ_KLINE);
+  const std::vector<KLineBar> sent = KLineReplyBars(reply.data(), reply.size());
+  ASSERT_EQ(sent.size(), 300u);
+  EXPECT_EQ(sent.back().time, static_cast<uint32_t>(hqsim::DemoTradeDate(demo)));
+  const std::vector<KLineBar> stored = ReadKLineFile(key, kPeriodDay);
+  ASSERT_EQ(stored.size(), sent.size());
+  for (size_t i = 0; i < sent.size(); ++i) {
+    ASSERT_EQ(stored[i].time, sent[i].time);
+    ASSERT_EQ(stored[i].close, sent[i].close) << i;
+  }
+
+  // The later event lies inside the stored range: bars before it come back
+  // scaled by its factor, bars from it on as they are.
+  uint8_t range[21] = {};
+  std::memcpy(range + 4, &key, sizeof key);
+  range[12] = kPeriodDay;
+  const int32_t dates[2] = {static_cast<int32_t>(sent.front().time), 20991231};
+  std::memcpy(range + 13, dates, sizeof dates);
+  KLineBarSeries series;
+  ASSERT_TRUE(LoadDayBarsWithExRights(range, sizeof range, series));
+  const int at = series.FindBarByTime(static_cast<uint32_t>(events[1].date));
+  ASSERT_GT(at, 0);
+  EXPECT_TRUE(KLineBarSeries::BarHasExRights(series.GetBarFlags()[at]));
+  const float f = static_cast<float>(series.GetExRightsFactor(events[1]));
+  EXPECT_NEAR(f, 10.0 / 13.0, 1e-6);
+  EXPECT_EQ(series.GetBar(at - 1)->close, stored[static_cast<size_t>(at - 1)].close * f);
+  EXPECT_EQ(series.GetBar(at)->close, stored[static_cast<size_t>(at)].close);
+}
+
+// Week and month answers end with the open period, dated by the last day;
+// bars the requester holds are left out from the newest end.
+TEST(HqDemo, LongerPeriodsAndHeldBars) {
+  DemoMarket market;
+  const StockKey key = market.GetStocks().GetStocks()[10].key;
+  const std::vector<KLineBar> days = hqsim::DemoDayBars(market, key);
+  ASSERT_EQ(days.size(), static_cast<size_t>(hqsim::kDemoHistoryDays));
+  auto ask = [&](uint8_t period, int32_t held, uint16_t asked) {
+    uint8_t request[29] = {1, 0, 0x01, 0x07};
+    std::memcpy(request + 4, &key, sizeof key);
+    request[12] = period;
+    std::memcpy(request + 13, &held, 4);
+    std::memcpy(request + 17, &asked, 2);
+    const std::vector<hqsim::Body> answer = hqsim::AnswerDemoRequest(market, request, sizeof request);
+    return answer.size() == 1 ? KLineReplyBars(answer[0].data(), answer[0].size()) : std::vector<KLineBar>{};
+  };
+  for (uint8_t period : {kPeriodWeek, kPeriodMonth}) {
+    const std::vector<KLineBar> bars = ask(period, 0, 1000);
+    ASSERT_FALSE(bars.empty());
+    EXPECT_EQ(bars.back().time, days.back().time);
+    EXPECT_EQ(bars.back().close, days.back().close);
+  }
+  const std::vector<KLineBar> older = ask(kPeriodDay, 10, 5);
+  ASSERT_EQ(older.size(), 5u);
+  EXPECT_EQ(older.back().time, days[days.size() - 11].time);
+}
+
 // Requests the demo market cannot answer, or that are cut short, get
 // nothing rather than a reply read past their end.
 TEST(HqDemo, ShortAndUnknownRequestsAreNotAnswered) {
@@ -111,6 +211,8 @@ TEST(HqDemo, ShortAndUnknownRequestsAreNotAnswered) {
       {1, 0, 0x01, 0x02, 9, 0, 0, 0, 0},        // no such market
       {1, 0, 0x01, 0x03, 2, 0, 1, 2, 3},        // two keys announced, part of one sent
       {1, 0, 0x01, 0x0D},                       // a push type
+      {1, 0, 0x01, 0x07, 0, 1, '6', '0'},       // a K-line request cut short
+      {1, 0, 0x12, 0x07, 0, 1, '6', '0'},       // an ex-rights request cut short
   };
   for (const Bytes& body : cases) {
     EXPECT_TRUE(hqsim::AnswerDemoRequest(market, body.data(), body.size()).empty()) << TypeOf(body);
