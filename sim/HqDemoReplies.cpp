@@ -4,6 +4,7 @@
 
 #include "quillon/market/QuoteProtocol.h"
 #include "sim/HqDemoHistory.h"
+#include "sim/HqDemoIntraday.h"
 
 namespace hqsim {
 namespace {
@@ -100,6 +101,17 @@ std::vector<Body> AnswerDemoRequest(DemoMarket& market, const uint8_t* body, siz
       return AnswerDemoKLine(market, body, size);
     case HQ_EXRIGHTS_EX:
       return AnswerDemoExRights(market, body, size);
+    case HQ_MINUTE:
+      return AnswerDemoMinute(market, body, size);
+    case HQ_HISMINUTE:
+      return AnswerDemoHisMinute(market, body, size);
+    case HQ_TICKS:
+    case HQ_TRACE:
+      return AnswerDemoTicks(market, body, size);
+    case HQ_INFO_INDEX:
+      return AnswerDemoInfoIndex(market, body, size);
+    case HQ_INFO_TEXT:
+      return AnswerDemoInfoText(market, body, size);
     default:
       return {};
   }

@@ -4,16 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/qt/EventLoop.h"
 #include "platform/testsupport/TestSupport.h"
+#include "quillon/market/DataPaths.h"
 #include "quillon/market/Disk.h"
+#include "quillon/market/InfoStore.h"
 #include "quillon/market/KLineBarSeries.h"
 #include "quillon/market/KLineFiles.h"
 #include "quillon/market/MarketDirectory.h"
 #include "quillon/market/Session.h"
+#include "quillon/market/StoredReplyDispatcher.h"
 #include "quillon/market/TradingCalendar.h"
 #include "sim/HqDemoHistory.h"
 #include "sim/HqDemoReplies.h"
@@ -199,6 +203,102 @@ TEST(HqDemo, LongerPeriodsAndHeldBars) {
   const std::vector<KLineBar> older = ask(kPeriodDay, 10, 5);
   ASSERT_EQ(older.size(), 5u);
   EXPECT_EQ(older.back().time, days[days.size() - 11].time);
+}
+
+// The day's minutes and trades follow the market's current minute; a
+// past day's minutes are those of its day bar.
+TEST(HqDemo, IntradayAnswers) {
+  DemoMarket market;
+  for (int i = 0; i < 30; ++i) market.Advance();
+  const StockKey key = market.GetStocks().GetStocks()[20].key;
+  QuotePushEntry now;
+  ASSERT_TRUE(market.GetPushEntry(key, now));
+  auto answer = [&](uint16_t type, size_t size, int16_t value, size_t valueAt) {
+    Bytes request(size, 0);
+    request[0] = 4;
+    std::memcpy(request.data() + 2, &type, 2);
+    std::memcpy(request.data() + 4, &key, sizeof key);
+    std::memcpy(request.data() + valueAt, &value, 2);
+    const std::vector<hqsim::Body> bodies = hqsim::AnswerDemoRequest(market, request.data(), request.size());
+    return bodies.size() == 1 ? bodies[0] : Bytes{};
+  };
+  auto count = [](const Bytes& body, size_t at) {
+    int16_t n = -1;
+    if (body.size() >= at + 2) std::memcpy(&n, body.data() + at, 2);
+    return n;
+  };
+
+  const Bytes minute = answer(HQ_MINUTE, 18, 0, 16);
+  ASSERT_EQ(count(minute, 14), 30);
+  ASSERT_EQ(minute.size(), 16 + 30 * sizeof(MinuteRecord28));
+  MinuteRecord28 last;
+  std::memcpy(&last, minute.data() + 16 + 29 * sizeof last, sizeof last);
+  EXPECT_EQ(last.price, now.quote.last);
+
+  EXPECT_EQ(count(answer(HQ_TRACE, 18, 0, 12), 14), 30);
+  const Bytes ticks = answer(HQ_TICKS, 14, 10, 12);
+  EXPECT_EQ(count(ticks, 12), 10);
+  EXPECT_EQ(ticks.size(), 14 + 10 * sizeof(TickRecord26));
+
+  const Bytes past = answer(HQ_HISMINUTE, 22, 2, 16);
+  ASSERT_EQ(past.size(), sizeof(HisMinuteHead) + 241 * sizeof(MinuteRecord28));
+  HisMinuteHead head;
+  std::memcpy(&head, past.data(), sizeof head);
+  const std::vector<KLineBar> days = hqsim::DemoDayBars(market, key);
+  EXPECT_EQ(static_cast<uint32_t>(head.date), days[days.size() - 3].time);
+  EXPECT_EQ(head.count, 241);
+  EXPECT_TRUE(answer(HQ_HISMINUTE, 22, 0, 16).empty());  // days back count from 1
+}
+
+// Information items and a text from hqsim stored, then answered from the
+// store with the text's version.
+TEST(HqDemo, InformationIsStoredAndAnsweredLocally) {
+  hqsim::HqSim sim;
+  sim.ServeDemo();
+  ASSERT_TRUE(sim.Start());
+  Collector owner;
+  CSession session;
+  owner.session = &session;
+  ASSERT_EQ(session.Open(owner.GetHandle(), "127.0.0.1", sim.Port(), "guest", ""), 1);
+  ASSERT_TRUE(owner.WaitFor(HQ_LOGIN));
+
+  const DemoMarket demo;
+  const StockKey key = demo.GetStocks().GetStocks()[30].key;
+  Bytes index{1, 0, 0x04, 0x0B, 2, 1};
+  index.resize(22);
+  std::memcpy(index.data() + 6, &key, sizeof key);
+  session.SendPacket(index.data(), static_cast<int>(index.size()));
+  ASSERT_TRUE(owner.WaitFor(HQ_INFO_INDEX));
+  const Bytes& list = *owner.Find(HQ_INFO_INDEX);
+  const std::vector<InfoIndexEntry> entries = BuildInfoIndexEntries(list.data(), list.size());
+  ASSERT_EQ(entries.size(), 5u);
+
+  Bytes text = index;
+  text[2] = 0x05;
+  std::memcpy(text.data() + 14, &entries[1].id, 4);
+  session.SendPacket(text.data(), static_cast<int>(text.size()));
+  ASSERT_TRUE(owner.WaitFor(HQ_INFO_TEXT));
+
+  ASSERT_TRUE(std::filesystem::create_directories(
+      std::filesystem::path(InfoIndexPath(1, 2, key)).parent_path()));
+  for (const Bytes& body : owner.bodies) CDisk().Save(body.data(), body.size());
+
+  struct Capture : StoredReplyDispatcher {
+    Bytes reply;
+    int OnResponse(const uint8_t* data, size_t length, int) override {
+      reply.assign(data, data + length);
+      return 1;
+    }
+  } capture;
+  SetStoredReplyDispatcher(&capture);
+  const int32_t version = 1;
+  std::memcpy(text.data() + 18, &version, 4);
+  const bool local = LoadInfoText(text.data(), text.size());
+  SetStoredReplyDispatcher(nullptr);
+  EXPECT_TRUE(local);
+  const Bytes& sent = *owner.Find(HQ_INFO_TEXT);
+  ASSERT_GE(capture.reply.size(), 41u);
+  EXPECT_EQ(Bytes(capture.reply.begin() + 14, capture.reply.end()), Bytes(sent.begin() + 14, sent.end()));
 }
 
 // Requests the demo market cannot answer, or that are cut short, get
