@@ -16,13 +16,6 @@ constexpr int kDayMinutes = 241;  // 9:30-11:30 and 13:00-15:00
 constexpr int kInfoItems = 5;
 
 template <typename T>
-T Get(const uint8_t* body, size_t offset) {
-  T value;
-  std::memcpy(&value, body + offset, sizeof(T));
-  return value;
-}
-
-template <typename T>
 void Append(Body& out, const T& value) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
   out.insert(out.end(), bytes, bytes + sizeof(T));
@@ -89,10 +82,10 @@ int32_t InfoId(int kind, int n) { return 1000 * (kind + 1) + n + 1; }
 
 std::vector<Body> AnswerDemoMinute(const DemoMarket& market, const uint8_t* body, size_t size) {
   if (size < 18) return {};
-  const StockKey key = Get<StockKey>(body, 4);
+  const StockKey key = ReadAt<StockKey>(body, 4);
   std::vector<MinuteRecord28> minutes;
   if (!TodayMinutes(market, key, minutes)) return {};
-  Body out = SeriesHead(Get<uint16_t>(body, 0), HQ_MINUTE, key);
+  Body out = SeriesHead(ReadAt<uint16_t>(body, 0), HQ_MINUTE, key);
   Append(out, int16_t{0});
   Append(out, static_cast<int16_t>(minutes.size()));
   for (const MinuteRecord28& m : minutes) Append(out, m);
@@ -101,13 +94,13 @@ std::vector<Body> AnswerDemoMinute(const DemoMarket& market, const uint8_t* body
 
 std::vector<Body> AnswerDemoHisMinute(const DemoMarket& market, const uint8_t* body, size_t size) {
   if (size < 22) return {};
-  const StockKey key = Get<StockKey>(body, 4);
-  const int16_t daysBack = Get<int16_t>(body, 16);
+  const StockKey key = ReadAt<StockKey>(body, 4);
+  const int16_t daysBack = ReadAt<int16_t>(body, 16);
   const std::vector<KLineBar> days = DemoDayBars(market, key);
   if (days.empty() || daysBack < 1 || daysBack >= static_cast<int>(days.size())) return {};
   const KLineBar& day = days[days.size() - 1 - static_cast<size_t>(daysBack)];
   HisMinuteHead head{};
-  head.serial = Get<uint16_t>(body, 0);
+  head.serial = ReadAt<uint16_t>(body, 0);
   head.type = HQ_HISMINUTE;
   head.key = key;
   head.date = static_cast<int32_t>(day.time);
@@ -126,9 +119,9 @@ std::vector<Body> AnswerDemoHisMinute(const DemoMarket& market, const uint8_t* b
 // HQ_TICKS: the last `count` trades, count at +12, trades from +14.
 // HQ_TRACE: the day's trades behind a 16-byte head, count at +14.
 std::vector<Body> AnswerDemoTicks(const DemoMarket& market, const uint8_t* body, size_t size) {
-  const bool trace = Get<uint16_t>(body, 2) == HQ_TRACE;
+  const bool trace = ReadAt<uint16_t>(body, 2) == HQ_TRACE;
   if (size < (trace ? 18u : 14u)) return {};
-  const StockKey key = Get<StockKey>(body, 4);
+  const StockKey key = ReadAt<StockKey>(body, 4);
   std::vector<MinuteRecord28> minutes;
   if (!TodayMinutes(market, key, minutes)) return {};
   std::vector<TickRecord26> ticks;
@@ -143,12 +136,12 @@ std::vector<Body> AnswerDemoTicks(const DemoMarket& market, const uint8_t* body,
     tick.count = static_cast<int32_t>(i + 1) * 17;
     ticks.push_back(tick);
   }
-  Body out = SeriesHead(Get<uint16_t>(body, 0), trace ? HQ_TRACE : HQ_TICKS, key);
+  Body out = SeriesHead(ReadAt<uint16_t>(body, 0), trace ? HQ_TRACE : HQ_TICKS, key);
   size_t first = 0;
   if (trace) {
     Append(out, int16_t{0});
   } else {
-    const int16_t wanted = Get<int16_t>(body, 12);
+    const int16_t wanted = ReadAt<int16_t>(body, 12);
     first = ticks.size() - std::min<size_t>(ticks.size(), static_cast<size_t>(std::max<int16_t>(wanted, 0)));
   }
   Append(out, static_cast<int16_t>(ticks.size() - first));
@@ -159,7 +152,7 @@ std::vector<Body> AnswerDemoTicks(const DemoMarket& market, const uint8_t* body,
 std::vector<Body> AnswerDemoInfoIndex(const DemoMarket& market, const uint8_t* body, size_t size) {
   if (size < 22) return {};
   const int kind = body[5];
-  const StockKey key = Get<StockKey>(body, 6);
+  const StockKey key = ReadAt<StockKey>(body, 6);
   const std::vector<KLineBar> days = DemoDayBars(market, market.GetStocks().GetStocks().front().key);
   if (kind > 5 || days.size() < kInfoItems) return {};
   Body out(body, body + 14);
@@ -177,8 +170,8 @@ std::vector<Body> AnswerDemoInfoIndex(const DemoMarket& market, const uint8_t* b
 std::vector<Body> AnswerDemoInfoText(const DemoMarket& market, const uint8_t* body, size_t size) {
   if (size < 22) return {};
   const int kind = body[5];
-  const StockKey key = Get<StockKey>(body, 6);
-  const int32_t id = Get<int32_t>(body, 14);
+  const StockKey key = ReadAt<StockKey>(body, 6);
+  const int32_t id = ReadAt<int32_t>(body, 14);
   const int n = id - InfoId(kind, 0);
   const std::vector<KLineBar> days = DemoDayBars(market, market.GetStocks().GetStocks().front().key);
   if (kind > 5 || n < 0 || n >= kInfoItems || days.size() < kInfoItems) return {};

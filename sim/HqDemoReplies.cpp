@@ -15,13 +15,6 @@ void Put(Body& out, size_t offset, const T& value) {
   std::memcpy(out.data() + offset, &value, sizeof(T));
 }
 
-template <typename T>
-T Get(const uint8_t* body, size_t offset) {
-  T value;
-  std::memcpy(&value, body + offset, sizeof(T));
-  return value;
-}
-
 Body Head(uint16_t serial, uint16_t type) {
   Body out;
   Put(out, 0, serial);
@@ -33,7 +26,7 @@ Body Head(uint16_t serial, uint16_t type) {
 
 int32_t DemoTradeDate(const DemoMarket& market) {
   const std::vector<uint8_t>& image = market.GetMarketInit(0);
-  return image.size() >= kMarketInitDateOffset + 4 ? Get<int32_t>(image.data(), kMarketInitDateOffset) : 0;
+  return image.size() >= kMarketInitDateOffset + 4 ? ReadAt<int32_t>(image.data(), kMarketInitDateOffset) : 0;
 }
 
 namespace {
@@ -57,7 +50,7 @@ std::vector<Body> AnswerMarketInit(const DemoMarket& market, uint16_t serial, co
 
 std::vector<Body> AnswerRealtime(DemoMarket& market, uint16_t serial, const uint8_t* body, size_t size) {
   if (size < 6) return {};
-  const size_t count = Get<uint16_t>(body, 4);
+  const size_t count = ReadAt<uint16_t>(body, 4);
   if (size - 6 < count * sizeof(StockKey)) return {};
   std::vector<StockKey> keys(count);
   if (count > 0) std::memcpy(keys.data(), body + 6, count * sizeof(StockKey));
@@ -80,17 +73,17 @@ Body BuildDemoMarketStamp(const DemoMarket& market, int marketId) {
   out.resize(18);
   out[4] = static_cast<uint8_t>(marketId);
   if (image.size() >= kMarketInitDateOffset + 4) {
-    Put(out, 9, Get<int32_t>(image.data(), kMarketInitStampOffset));
+    Put(out, 9, ReadAt<int32_t>(image.data(), kMarketInitStampOffset));
     out[13] = 1;
-    Put(out, 14, Get<int32_t>(image.data(), kMarketInitDateOffset));
+    Put(out, 14, ReadAt<int32_t>(image.data(), kMarketInitDateOffset));
   }
   return out;
 }
 
 std::vector<Body> AnswerDemoRequest(DemoMarket& market, const uint8_t* body, size_t size) {
   if (size < sizeof(HqPacketHead)) return {};
-  const uint16_t serial = Get<uint16_t>(body, 0);
-  switch (Get<uint16_t>(body, 2)) {
+  const uint16_t serial = ReadAt<uint16_t>(body, 0);
+  switch (ReadAt<uint16_t>(body, 2)) {
     case HQ_BEGIN:
       return AnswerBegin(market, serial);
     case HQ_MARKET_INIT:

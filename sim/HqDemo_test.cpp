@@ -55,15 +55,28 @@ struct Collector : platform::MessageWindow {
   }
 };
 
+// A session logged in to hqsim serving the demo market.
+struct DemoLink {
+  struct Parts {
+    hqsim::HqSim sim;
+    Collector owner;
+    CSession session;
+  } parts;
+  bool loggedIn = false;
+
+  DemoLink() {
+    parts.sim.ServeDemo();
+    parts.owner.session = &parts.session;
+    loggedIn = parts.sim.Start() &&
+               parts.session.Open(parts.owner.GetHandle(), "127.0.0.1", parts.sim.Port(), "guest", "") == 1 &&
+               parts.owner.WaitFor(HQ_LOGIN);
+  }
+};
+
 TEST(HqDemo, SessionReceivesTheDemoMarketIntoADirectory) {
-  hqsim::HqSim sim;
-  sim.ServeDemo();
-  ASSERT_TRUE(sim.Start());
-  Collector owner;
-  CSession session;
-  owner.session = &session;
-  ASSERT_EQ(session.Open(owner.GetHandle(), "127.0.0.1", sim.Port(), "guest", ""), 1);
-  ASSERT_TRUE(owner.WaitFor(HQ_LOGIN));
+  DemoLink link;
+  ASSERT_TRUE(link.loggedIn);
+  auto& [sim, owner, session] = link.parts;
   EXPECT_EQ(owner.Find(HQ_LOGIN)->size(), 14u);
 
   const HqPacketHead begin{1, HQ_BEGIN};
@@ -113,14 +126,9 @@ TEST(HqDemo, SessionReceivesTheDemoMarketIntoADirectory) {
 // Day bars and ex-rights events of a demo stock go through a session into
 // the store and come back from its files, adjusted.
 TEST(HqDemo, StoresHistoryAndReadsItBackAdjusted) {
-  hqsim::HqSim sim;
-  sim.ServeDemo();
-  ASSERT_TRUE(sim.Start());
-  Collector owner;
-  CSession session;
-  owner.session = &session;
-  ASSERT_EQ(session.Open(owner.GetHandle(), "127.0.0.1", sim.Port(), "guest", ""), 1);
-  ASSERT_TRUE(owner.WaitFor(HQ_LOGIN));
+  DemoLink link;
+  ASSERT_TRUE(link.loggedIn);
+  auto& [sim, owner, session] = link.parts;
 
   // A stock with events.
   const DemoMarket demo;
@@ -253,14 +261,9 @@ TEST(HqDemo, IntradayAnswers) {
 // Information items and a text from hqsim stored, then answered from the
 // store with the text's version.
 TEST(HqDemo, InformationIsStoredAndAnsweredLocally) {
-  hqsim::HqSim sim;
-  sim.ServeDemo();
-  ASSERT_TRUE(sim.Start());
-  Collector owner;
-  CSession session;
-  owner.session = &session;
-  ASSERT_EQ(session.Open(owner.GetHandle(), "127.0.0.1", sim.Port(), "guest", ""), 1);
-  ASSERT_TRUE(owner.WaitFor(HQ_LOGIN));
+  DemoLink link;
+  ASSERT_TRUE(link.loggedIn);
+  auto& [sim, owner, session] = link.parts;
 
   const DemoMarket demo;
   const StockKey key = demo.GetStocks().GetStocks()[30].key;

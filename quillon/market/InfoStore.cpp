@@ -17,13 +17,6 @@
 namespace {
 
 template <typename T>
-T Read(const uint8_t* image, size_t offset) {
-  T value;
-  std::memcpy(&value, image + offset, sizeof(T));
-  return value;
-}
-
-template <typename T>
 void Append(std::vector<uint8_t>& out, const T& value) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
   out.insert(out.end(), bytes, bytes + sizeof(T));
@@ -66,7 +59,7 @@ struct InfoTarget {
   int kind;
   StockKey stock;
 };
-InfoTarget TargetOf(const uint8_t* image) { return {image[4], image[5], Read<StockKey>(image, 6)}; }
+InfoTarget TargetOf(const uint8_t* image) { return {image[4], image[5], ReadAt<StockKey>(image, 6)}; }
 
 void CopyCode(InfoIndexEntry& entry, const StockKey& stock) {
   std::memcpy(entry.code, stock.code, sizeof entry.code);
@@ -110,13 +103,13 @@ int InfoIndexList::FindNearestDate(int32_t date) const {
 
 std::vector<InfoIndexEntry> BuildInfoIndexEntries(const uint8_t* reply, size_t length) {
   if (!reply || length < kInfoIndexItemOffset) return {};
-  const int16_t count = Read<int16_t>(reply, 14);
-  const StockKey stock = Read<StockKey>(reply, 6);
+  const int16_t count = ReadAt<int16_t>(reply, 14);
+  const StockKey stock = ReadAt<StockKey>(reply, 6);
   std::vector<InfoIndexEntry> entries;
   size_t pos = kInfoIndexItemOffset;
   for (int i = 0; i < count; ++i) {
     if (length - pos < sizeof(InfoIndexItemHead)) break;
-    const InfoIndexItemHead head = Read<InfoIndexItemHead>(reply, pos);
+    const InfoIndexItemHead head = ReadAt<InfoIndexItemHead>(reply, pos);
     pos += sizeof head;
     const size_t titleLength = head.titleLength > 0 ? static_cast<size_t>(head.titleLength) : 0;
     if (length - pos < titleLength) break;
@@ -137,7 +130,7 @@ uint8_t GetDefaultInfoVendor() { return DefaultVendor(); }
 
 void SaveInfoVendorReply(const uint8_t* reply, size_t length) {
   if (!reply || length < kInfoListRecordOffset) return;
-  const int16_t count = Read<int16_t>(reply, kInfoListCountOffset);
+  const int16_t count = ReadAt<int16_t>(reply, kInfoListCountOffset);
   const size_t size = kInfoListRecordOffset + kInfoVendorRecordSize * static_cast<size_t>(std::max<int16_t>(count, 0));
   if (count <= 0 || size > length) return;
   DefaultVendor() = reply[kInfoListRecordOffset];
@@ -146,7 +139,7 @@ void SaveInfoVendorReply(const uint8_t* reply, size_t length) {
 
 void SaveInfoCategoryReply(const uint8_t* reply, size_t length) {
   if (!reply || length < kInfoListRecordOffset) return;
-  const int16_t count = Read<int16_t>(reply, kInfoListCountOffset);
+  const int16_t count = ReadAt<int16_t>(reply, kInfoListCountOffset);
   const size_t size =
       kInfoListRecordOffset + kInfoCategoryRecordSize * static_cast<size_t>(std::max<int16_t>(count, 0));
   if (count <= 0 || size > length) return;
@@ -156,7 +149,7 @@ void SaveInfoCategoryReply(const uint8_t* reply, size_t length) {
 std::vector<uint8_t> LoadInfoVendorFile() {
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(DataFilePath(platform::ProgramFolder(), kInfoVendorFileName), bytes) ||
-      bytes.size() <= kInfoListRecordOffset || Read<int16_t>(bytes.data(), kInfoListCountOffset) <= 0) {
+      bytes.size() <= kInfoListRecordOffset || ReadAt<int16_t>(bytes.data(), kInfoListCountOffset) <= 0) {
     return {};
   }
   DefaultVendor() = bytes[kInfoListRecordOffset];
@@ -224,8 +217,8 @@ void SaveInfoIndexReply(const uint8_t* reply, size_t length) {
 
 void SaveInfoTextReply(const uint8_t* reply, size_t length) {
   if (!reply || length < kInfoTextTitleOffset) return;
-  const int32_t textLength = Read<int32_t>(reply, 37);
-  const int16_t titleLength = Read<int16_t>(reply, 35);
+  const int32_t textLength = ReadAt<int32_t>(reply, 37);
+  const int16_t titleLength = ReadAt<int16_t>(reply, 35);
   // Title and text must lie inside the reply.
   if (textLength <= 0 || titleLength < 0 ||
       length - kInfoTextTitleOffset < static_cast<size_t>(titleLength) + static_cast<size_t>(textLength)) {
@@ -242,14 +235,14 @@ void SaveInfoTextReply(const uint8_t* reply, size_t length) {
   index.resize(index.size() / sizeof(InfoIndexEntry) * sizeof(InfoIndexEntry));
 
   InfoIndexEntry entry{};
-  entry.version = Read<int32_t>(reply, 22);
-  entry.textValue = Read<int32_t>(reply, 18);
-  entry.id = Read<int32_t>(reply, 14);
+  entry.version = ReadAt<int32_t>(reply, 22);
+  entry.textValue = ReadAt<int32_t>(reply, 18);
+  entry.id = ReadAt<int32_t>(reply, 14);
   entry.vendor = reply[4];
   entry.textByte = reply[34];
   entry.textOffset = static_cast<int32_t>(texts.size());
   entry.textLength = textLength;
-  entry.time = static_cast<int32_t>(DateTimeToTime(Read<int32_t>(reply, 26), Read<int32_t>(reply, 30)));
+  entry.time = static_cast<int32_t>(DateTimeToTime(ReadAt<int32_t>(reply, 26), ReadAt<int32_t>(reply, 30)));
   CopyCode(entry, target.stock);
   if (titleLength >= 1 && titleLength <= 67) std::memcpy(entry.title, reply + kInfoTextTitleOffset, static_cast<size_t>(titleLength));
   const std::string label = platform::Utf8ToAnsi("交易模块");
@@ -305,8 +298,8 @@ void LoadInfoIndex(const uint8_t* request, size_t length, bool connected) {
   std::vector<InfoIndexEntry> entries = ReadEntries(path);
   if (entries.empty()) return;
   if (target.kind == 1) {
-    const int32_t first = Read<int32_t>(request, 14);
-    const int32_t last = Read<int32_t>(request, 18);
+    const int32_t first = ReadAt<int32_t>(request, 14);
+    const int32_t last = ReadAt<int32_t>(request, 18);
     std::erase_if(entries, [&](const InfoIndexEntry& e) {
       const int32_t date = InfoEntryDate(e);
       return date < first || date > last;
@@ -363,7 +356,7 @@ bool ReadInfoText(const InfoIndexEntry& entry, const std::string& textPath, std:
 bool LoadInfoText(const uint8_t* request, size_t length) {
   if (!request || length < kInfoRequestSize) return false;
   const InfoTarget target = TargetOf(request);
-  const int32_t id = Read<int32_t>(request, 14);
+  const int32_t id = ReadAt<int32_t>(request, 14);
   InfoIndexEntry entry{};
   std::string textPath;
   std::string text;
@@ -385,7 +378,7 @@ bool LoadInfoText(const uint8_t* request, size_t length) {
   answer.insert(answer.end(), text.begin(), text.end());
   if (!GetStoredReplyDispatcher()) return false;
   PostStoredReply(answer.data(), answer.size());
-  return entry.version == Read<int32_t>(request, 18) && entry.textLength != 0;
+  return entry.version == ReadAt<int32_t>(request, 18) && entry.textLength != 0;
 }
 
 void PurgeInfoIndex(const uint8_t* request, size_t length) {
@@ -394,8 +387,8 @@ void PurgeInfoIndex(const uint8_t* request, size_t length) {
   const std::string path = InfoIndexPath(target.kind, target.vendor, target.stock);
   std::vector<InfoIndexEntry> entries = ReadEntries(path);
   if (entries.empty()) return;
-  const int32_t first = Read<int32_t>(request, 14);
-  const int32_t last = Read<int32_t>(request, 18);
+  const int32_t first = ReadAt<int32_t>(request, 14);
+  const int32_t last = ReadAt<int32_t>(request, 18);
   const size_t before = entries.size();
   std::erase_if(entries, [&](const InfoIndexEntry& e) {
     const int32_t date = InfoEntryDate(e);

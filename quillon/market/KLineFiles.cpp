@@ -14,13 +14,6 @@
 namespace {
 
 template <typename T>
-T Read(const uint8_t* image, size_t offset) {
-  T value;
-  std::memcpy(&value, image + offset, sizeof(T));
-  return value;
-}
-
-template <typename T>
 void Write(std::vector<uint8_t>& image, size_t offset, const T& value) {
   std::memcpy(image.data() + offset, &value, sizeof(T));
 }
@@ -41,20 +34,21 @@ bool WriteKLineFile(const std::string& path, const KLineBarSeries& series, int p
   return platform::WriteFileAtomically(path, records.data(), records.size() * sizeof(KLineFileRecord));
 }
 
-// A series of the period holding the file's bars.
-void LoadSeries(KLineBarSeries& series, const StockKey& stock, int period) {
+// The file of a reply's stock and period (+4, +12) and a series holding
+// its bars; false when the reply is shorter than minLength or the period
+// has no file.
+bool LoadReplyFile(const uint8_t* reply, size_t length, size_t minLength, KLineBarSeries& series,
+                   std::string& path, int& period) {
+  if (!reply || length < minLength) return false;
+  const StockKey stock = ReadAt<StockKey>(reply, 4);
+  period = reply[kKLineReplyPeriodOffset];
+  path = CDisk::GetKLineFilePath(stock, period);
+  if (path.empty()) return false;
   series.SetPeriod(static_cast<uint8_t>(period));
   series.SetVolumeUnit(1);
   const std::vector<KLineBar> bars = ReadKLineFile(stock, period);
   series.MergeBars(0, bars.data(), static_cast<int>(bars.size()), 1, true);
-}
-
-int WeekdayNumber(int32_t date) { return GetDayOfWeek(date) + 1; }
-
-int DayNumber(uint32_t date) {
-  const int year = static_cast<int>(date / 10000);
-  if (year < 1980) return static_cast<int>(date % 100);
-  return DaysSince1980(static_cast<uint32_t>((year - 1980) << 16 | (date / 100 % 100) << 8 | date % 100));
+  return true;
 }
 
 int MinuteOfDay(uint32_t packed) { return static_cast<int>((packed >> 6 & 0x1F) * 60 + (packed & 0x3F)); }
@@ -76,14 +70,14 @@ std::vector<uint8_t> BuildKLineReply(uint16_t serial, const StockKey& stock, uin
 
 std::vector<KLineBar> KLineReplyBars(const uint8_t* reply, size_t length) {
   if (!reply || length < kKLineReplyBarOffset) return {};
-  const int64_t count = int64_t{Read<int16_t>(reply, kKLineReplyCountOffset)} +
-                        Read<int16_t>(reply, kKLineReplyCount2Offset);
+  const int64_t count = int64_t{ReadAt<int16_t>(reply, kKLineReplyCountOffset)} +
+                        ReadAt<int16_t>(reply, kKLineReplyCount2Offset);
   return BarsAt(reply, length, kKLineReplyBarOffset, count);
 }
 
 std::vector<KLineBar> DownloadReplyBars(const uint8_t* reply, size_t length) {
   if (!reply || length < kDownloadReplyBarOffset) return {};
-  return BarsAt(reply, length, kDownloadReplyBarOffset, Read<uint32_t>(reply, kDownloadReplyCountOffset));
+  return BarsAt(reply, length, kDownloadReplyBarOffset, ReadAt<uint32_t>(reply, kDownloadReplyCountOffset));
 }
 
 std::vector<KLineBar> ReadKLineFile(const StockKey& stock, int period) {
@@ -94,13 +88,10 @@ std::vector<KLineBar> ReadKLineFile(const StockKey& stock, int period) {
 }
 
 bool SaveKLineReply(const uint8_t* reply, size_t length, bool replace) {
-  if (!reply || length < kKLineReplyBarOffset) return false;
-  const StockKey stock = Read<StockKey>(reply, 4);
-  const int period = reply[kKLineReplyPeriodOffset];
-  const std::string path = CDisk::GetKLineFilePath(stock, period);
-  if (path.empty()) return false;
   KLineBarSeries series;
-  LoadSeries(series, stock, period);
+  std::string path;
+  int period = 0;
+  if (!LoadReplyFile(reply, length, kKLineReplyBarOffset, series, path, period)) return false;
   const std::vector<KLineBar> bars = KLineReplyBars(reply, length);
   if (!bars.empty()) {
     series.RemoveBarsBetween(bars.front().time, bars.back().time);
@@ -111,27 +102,24 @@ bool SaveKLineReply(const uint8_t* reply, size_t length, bool replace) {
 
 void LoadKLineFile(const uint8_t* request, size_t length) {
   if (!request || length < kKLineReplyCountOffset + 2) return;
-  const StockKey stock = Read<StockKey>(request, 4);
+  const StockKey stock = ReadAt<StockKey>(request, 4);
   const uint8_t period = request[kKLineReplyPeriodOffset];
   const std::vector<KLineBar> bars = ReadKLineFile(stock, period);
   if (bars.empty()) return;
-  const int32_t held = Read<int32_t>(request, kKLineReplyHeldOffset) + Read<uint16_t>(request, kKLineReplyCountOffset);
+  const int32_t held = ReadAt<int32_t>(request, kKLineReplyHeldOffset) + ReadAt<uint16_t>(request, kKLineReplyCountOffset);
   // The whole file answers, whatever the request asked for, up to what a
   // reply's count can carry.
   const size_t count = std::min<size_t>(bars.size(), 0x7FFF);
   std::vector<uint8_t> answer =
-      BuildKLineReply(Read<uint16_t>(request, 0), stock, period, held, bars.data() + bars.size() - count, count);
+      BuildKLineReply(ReadAt<uint16_t>(request, 0), stock, period, held, bars.data() + bars.size() - count, count);
   PostStoredReply(answer.data(), answer.size());
 }
 
 bool MergeBarsIntoFile(const uint8_t* reply, size_t length) {
-  if (!reply || length < kDownloadReplyBarOffset) return false;
-  const StockKey stock = Read<StockKey>(reply, 4);
-  const int period = reply[kKLineReplyPeriodOffset];
-  const std::string path = CDisk::GetKLineFilePath(stock, period);
-  if (path.empty()) return false;
   KLineBarSeries series;
-  LoadSeries(series, stock, period);
+  std::string path;
+  int period = 0;
+  if (!LoadReplyFile(reply, length, kDownloadReplyBarOffset, series, path, period)) return false;
   const std::vector<KLineBar> bars = DownloadReplyBars(reply, length);
   series.MergeBars(0, bars.data(), static_cast<int>(bars.size()), 1, true);
   if (!WriteKLineFile(path, series, period)) return false;
@@ -141,7 +129,7 @@ bool MergeBarsIntoFile(const uint8_t* reply, size_t length) {
 
 void RebuildLongerPeriods(const uint8_t* reply, size_t length) {
   if (DownloadReplyBars(reply, length).empty()) return;
-  const StockKey stock = Read<StockKey>(reply, 4);
+  const StockKey stock = ReadAt<StockKey>(reply, 4);
   const MarketTable* market = GetMarketDirectory().GetMarket(stock.market);
   switch (reply[kKLineReplyPeriodOffset]) {
     case kPeriodDay:
@@ -164,7 +152,7 @@ void RebuildLongerPeriods(const uint8_t* reply, size_t length) {
 std::vector<uint8_t> BuildPeriodReply(const uint8_t* reply, size_t length, int target,
                                       const MarketTable* market) {
   StockKey stock{};
-  if (reply && length >= kDownloadReplyBarOffset) stock = Read<StockKey>(reply, 4);
+  if (reply && length >= kDownloadReplyBarOffset) stock = ReadAt<StockKey>(reply, 4);
   const std::vector<KLineBar> source = DownloadReplyBars(reply, length);
   const int from = source.empty() ? 0 : reply[kKLineReplyPeriodOffset];
   const bool dayInto = from == kPeriodDay && (target == kPeriodWeek || target == kPeriodMonth);
@@ -173,11 +161,11 @@ std::vector<uint8_t> BuildPeriodReply(const uint8_t* reply, size_t length, int t
                            target == kPeriodMin120);
   std::vector<KLineBar> out;
   if (dayInto || minuteInto) {
+    // Weeks and months follow the bar series' rule.
+    KLineBarSeries rule;
+    rule.SetPeriod(static_cast<uint8_t>(target));
     auto samePeriod = [&](const KLineBar& first, const KLineBar& bar) {
-      if (target == kPeriodWeek) {
-        return DayNumber(bar.time) - DayNumber(first.time) < WeekdayNumber(static_cast<int32_t>(bar.time));
-      }
-      if (target == kPeriodMonth) return first.time / 100 == bar.time / 100;
+      if (dayInto) return rule.IsSamePeriod(first.time, bar.time);
       return MinuteTimeDate(first.time) == MinuteTimeDate(bar.time) &&
              market->IsSamePeriod(MinuteOfDay(first.time), MinuteOfDay(bar.time), target);
     };
@@ -208,10 +196,10 @@ std::vector<uint8_t> BuildPeriodReply(const uint8_t* reply, size_t length, int t
 
 bool LoadDayBarsWithExRights(const uint8_t* request, size_t length, KLineBarSeries& series) {
   if (!request || length < 21) return false;
-  const StockKey stock = Read<StockKey>(request, 4);
+  const StockKey stock = ReadAt<StockKey>(request, 4);
   const int period = request[kKLineReplyPeriodOffset];
-  const uint32_t firstDate = Read<uint32_t>(request, 13);
-  const uint32_t lastDate = Read<uint32_t>(request, 17);
+  const uint32_t firstDate = ReadAt<uint32_t>(request, 13);
+  const uint32_t lastDate = ReadAt<uint32_t>(request, 17);
   const std::vector<KLineBar> bars = ReadKLineFile(stock, period);
   const auto begin = std::find_if(bars.begin(), bars.end(), [&](const KLineBar& b) { return b.time >= firstDate; });
   if (begin == bars.end()) return false;
@@ -223,7 +211,7 @@ bool LoadDayBarsWithExRights(const uint8_t* request, size_t length, KLineBarSeri
   std::vector<uint8_t> file;
   const std::string path = CDisk::GetCQExFilePath(stock);
   if (!path.empty() && ReadWholeFile(path, file) && file.size() >= sizeof(ExRightsReplyHead)) {
-    const int16_t count = Read<int16_t>(file.data(), offsetof(ExRightsReplyHead, count));
+    const int16_t count = ReadAt<int16_t>(file.data(), offsetof(ExRightsReplyHead, count));
     const size_t fit = (file.size() - sizeof(ExRightsReplyHead)) / sizeof(ExRightsRecord168);
     std::vector<ExRightsRecord168> records(std::min<size_t>(count > 0 ? static_cast<size_t>(count) : 0, fit));
     if (!records.empty()) {
