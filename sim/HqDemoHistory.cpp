@@ -1,10 +1,13 @@
 #include "sim/HqDemoHistory.h"
 
+#include "sim/HqDemoIntraday.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "quillon/market/KLineFiles.h"
+#include "quillon/market/MarketTable.h"
 #include "quillon/market/TradingCalendar.h"
 
 namespace hqsim {
@@ -90,6 +93,45 @@ std::vector<KLineBar> DemoDayBars(const DemoMarket& market, const StockKey& key)
   return bars;
 }
 
+std::vector<KLineBar> DemoMinuteBars(const DemoMarket& market, const StockKey& key, uint8_t period) {
+  if (period != kPeriodMin1 && period != kPeriodMin5 && period != kPeriodMin15 && period != kPeriodMin30 &&
+      period != kPeriodMin60 && period != kPeriodMin120) {
+    return {};
+  }
+  const std::vector<KLineBar> days = DemoDayBars(market, key);
+  const std::vector<uint8_t>& image = market.GetMarketInit(key.market);
+  MarketTable table;
+  if (days.empty() || !table.LoadFromReply(image.data(), image.size(), "/nonexistent")) return {};
+  std::vector<KLineBar> bars;
+  for (size_t d = days.size() - std::min<size_t>(days.size(), kDemoMinuteDays); d < days.size(); ++d) {
+    const int32_t date = static_cast<int32_t>(days[d].time);
+    const std::vector<MinuteRecord28> minutes = DemoDayMinutes(days[d]);
+    float price = days[d].open;
+    float volume = 0;
+    float amount = 0;
+    int barEnd = -1;
+    for (size_t i = 0; i < minutes.size(); ++i) {
+      const MinuteRecord28& m = minutes[i];
+      const int end = table.PeriodEndTime(static_cast<int>(i), period);
+      if (end != barEnd) {
+        barEnd = end;
+        const uint32_t time = PackMinuteTime(date / 10000, date / 100 % 100, date % 100, end / 60, end % 60);
+        bars.push_back({time, price, price, price, price, 0, 0});
+      }
+      KLineBar& bar = bars.back();
+      bar.high = std::max(bar.high, m.price);
+      bar.low = std::min(bar.low, m.price);
+      bar.close = m.price;
+      bar.volume += m.volume - volume;
+      bar.amount += m.amount - amount;
+      price = m.price;
+      volume = m.volume;
+      amount = m.amount;
+    }
+  }
+  return bars;
+}
+
 std::vector<ExRightsRecord168> DemoExRights(const DemoMarket& market, const StockKey& key) {
   const std::vector<KLineBar> bars = DemoDayBars(market, key);
   std::vector<ExRightsRecord168> records;
@@ -113,9 +155,11 @@ std::vector<Body> AnswerDemoKLine(const DemoMarket& market, const uint8_t* body,
   uint16_t asked;
   std::memcpy(&held, body + 13, 4);
   std::memcpy(&asked, body + 17, 2);
-  std::vector<KLineBar> bars = DemoDayBars(market, key);
-  if (bars.empty() || (period != kPeriodDay && period != kPeriodWeek && period != kPeriodMonth)) return {};
-  if (period != kPeriodDay) {
+  const bool longer = period == kPeriodWeek || period == kPeriodMonth;
+  std::vector<KLineBar> bars =
+      period == kPeriodDay || longer ? DemoDayBars(market, key) : DemoMinuteBars(market, key, period);
+  if (bars.empty()) return {};
+  if (longer) {
     // The longer periods as the store builds them, with the open week
     // closed by the last day.
     std::vector<uint8_t> download(kDownloadReplyBarOffset + bars.size() * sizeof(KLineBar), 0);
@@ -125,10 +169,10 @@ std::vector<Body> AnswerDemoKLine(const DemoMarket& market, const uint8_t* body,
     std::memcpy(download.data() + kDownloadReplyCountOffset, &count, 4);
     std::memcpy(download.data() + kDownloadReplyBarOffset, bars.data(), bars.size() * sizeof(KLineBar));
     const std::vector<uint8_t> built = BuildPeriodReply(download.data(), download.size(), period, nullptr);
-    std::vector<KLineBar> longer = KLineReplyBars(built.data(), built.size());
-    if (period == kPeriodWeek && (longer.empty() || longer.back().time != bars.back().time)) {
+    std::vector<KLineBar> periods = KLineReplyBars(built.data(), built.size());
+    if (period == kPeriodWeek && (periods.empty() || periods.back().time != bars.back().time)) {
       size_t first = bars.size() - 1;
-      while (first > 0 && (longer.empty() || bars[first - 1].time > longer.back().time)) --first;
+      while (first > 0 && (periods.empty() || bars[first - 1].time > periods.back().time)) --first;
       KLineBar open = bars[first];
       for (size_t i = first + 1; i < bars.size(); ++i) {
         open.high = std::max(open.high, bars[i].high);
@@ -138,9 +182,9 @@ std::vector<Body> AnswerDemoKLine(const DemoMarket& market, const uint8_t* body,
       }
       open.time = bars.back().time;
       open.close = bars.back().close;
-      longer.push_back(open);
+      periods.push_back(open);
     }
-    bars = std::move(longer);
+    bars = std::move(periods);
   }
   const size_t end = bars.size() - std::min<size_t>(bars.size(), static_cast<size_t>(std::max(held, 0)));
   const size_t begin = end - std::min<size_t>(end, asked);

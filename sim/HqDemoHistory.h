@@ -19,12 +19,17 @@ constexpr int kDemoHistoryDays = 600;
 // The stock's raw day bars, oldest first, the last on the trading date;
 // empty for a key the market does not hold.
 std::vector<KLineBar> DemoDayBars(const DemoMarket& market, const StockKey& key);
+// Days of minute bars a stock has, the last on the trading date.
+constexpr int kDemoMinuteDays = 10;
+// The stock's bars of a minute period (7 to 128), cut by the market's
+// sessions; empty for an unknown key or another period.
+std::vector<KLineBar> DemoMinuteBars(const DemoMarket& market, const StockKey& key, uint8_t period);
 // The stock's ex-rights events (bonus shares), ordered by date; every third
 // stock has two.
 std::vector<ExRightsRecord168> DemoExRights(const DemoMarket& market, const StockKey& key);
 
-// HQ_KLINE: the bars of day, week and month periods, the newest `held`
-// left out and at most `asked` before them. Other periods get no answer.
+// HQ_KLINE: the bars of the period, the newest `held` left out and at
+// most `asked` before them.
 std::vector<Body> AnswerDemoKLine(const DemoMarket& market, const uint8_t* body, size_t size);
 // HQ_EXRIGHTS_EX: the stock's events, also when it has none.
 std::vector<Body> AnswerDemoExRights(const DemoMarket& market, const uint8_t* body, size_t size);

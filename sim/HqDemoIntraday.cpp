@@ -80,6 +80,10 @@ int32_t InfoId(int kind, int n) { return 1000 * (kind + 1) + n + 1; }
 
 }  // namespace
 
+std::vector<MinuteRecord28> DemoDayMinutes(const KLineBar& day) {
+  return DayMinutes(day.open, day.high, day.low, day.close, day.volume, day.amount, kDayMinutes);
+}
+
 std::vector<Body> AnswerDemoMinute(const DemoMarket& market, const uint8_t* body, size_t size) {
   if (size < 18) return {};
   const StockKey key = ReadAt<StockKey>(body, 4);
@@ -109,10 +113,7 @@ std::vector<Body> AnswerDemoHisMinute(const DemoMarket& market, const uint8_t* b
   head.count = kDayMinutes;
   Body out;
   Append(out, head);
-  for (const MinuteRecord28& m :
-       DayMinutes(day.open, day.high, day.low, day.close, day.volume, day.amount, kDayMinutes)) {
-    Append(out, m);
-  }
+  for (const MinuteRecord28& m : DemoDayMinutes(day)) Append(out, m);
   return {out};
 }
 

@@ -208,6 +208,24 @@ TEST(HqDemo, LongerPeriodsAndHeldBars) {
     EXPECT_EQ(bars.back().time, days.back().time);
     EXPECT_EQ(bars.back().close, days.back().close);
   }
+  // Minute periods: the last ten days cut by the sessions, each day's bars
+  // adding up to its day bar.
+  const int32_t date = hqsim::DemoTradeDate(market);
+  const uint32_t close = PackMinuteTime(date / 10000, date / 100 % 100, date % 100, 15, 0);
+  const struct {
+    uint8_t period;
+    size_t perDay;
+  } minuteCases[] = {{kPeriodMin1, 240}, {kPeriodMin5, 48}, {kPeriodMin15, 16}, {kPeriodMin60, 4}, {kPeriodMin120, 2}};
+  for (const auto& c : minuteCases) {
+    const std::vector<KLineBar> bars = ask(c.period, 0, 5000);
+    ASSERT_EQ(bars.size(), c.perDay * hqsim::kDemoMinuteDays) << int(c.period);
+    EXPECT_EQ(bars.back().time, close);
+    EXPECT_EQ(bars.back().close, days.back().close);
+    float volume = 0;
+    for (size_t i = bars.size() - c.perDay; i < bars.size(); ++i) volume += bars[i].volume;
+    EXPECT_NEAR(volume, days.back().volume, days.back().volume * 1e-4) << int(c.period);
+  }
+
   const std::vector<KLineBar> older = ask(kPeriodDay, 10, 5);
   ASSERT_EQ(older.size(), 5u);
   EXPECT_EQ(older.back().time, days[days.size() - 11].time);
