@@ -14,6 +14,8 @@
 #include <mutex>
 #include <thread>
 
+#include "sim/HqDemoReplies.h"
+
 namespace hqsim {
 namespace {
 
@@ -68,6 +70,17 @@ void ReadLogin(Client& client) {
   client.quoteLogin = ParseQuoteLogin(body.data(), body.size());
 }
 
+// Writes every byte, as far as the peer takes them.
+bool SendAll(int fd, const uint8_t* data, size_t size) {
+  size_t sent = 0;
+  while (sent < size) {
+    const ssize_t n = send(fd, data + sent, size - sent, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 }  // namespace
 
 struct HqSim::State {
@@ -78,8 +91,10 @@ struct HqSim::State {
   int port = 0;
   std::thread thread;
   std::vector<uint16_t> packedTypes;
+  std::unique_ptr<DemoMarket> demo;
 
   void Run();
+  void AnswerFromDemo(Client& client, size_t firstNew);
   void Accept();
   void Read(size_t index);
 };
@@ -129,14 +144,35 @@ void HqSim::State::Read(size_t index) {
     return;
   }
   client.pending.insert(client.pending.end(), buffer, buffer + n);
-  const bool hadBodies = !client.bodies.empty();
+  const size_t firstNew = client.bodies.size();
   ExtractBodies(client);
-  if (!hadBodies && !client.bodies.empty()) ReadLogin(client);
+  if (firstNew == 0 && !client.bodies.empty()) ReadLogin(client);
+  if (demo) AnswerFromDemo(client, firstNew);
+}
+
+// Called with the lock held, for the bodies from `firstNew` on.
+void HqSim::State::AnswerFromDemo(Client& client, size_t firstNew) {
+  for (size_t i = firstNew; i < client.bodies.size(); ++i) {
+    std::vector<std::vector<uint8_t>> answers;
+    if (i == 0) {
+      if (client.quoteLogin) answers.push_back(BuildDemoLoginAnswer(*demo));
+    } else {
+      answers = AnswerDemoRequest(*demo, client.bodies[i].data(), client.bodies[i].size());
+    }
+    for (const std::vector<uint8_t>& answer : answers) {
+      // Each type goes out packed or plain as the tests switched it.
+      const std::vector<uint8_t> body = client.encoder.Answer(answer);
+      const std::vector<uint8_t> frame = FrameQuoteBody(body.data(), body.size());
+      if (!SendAll(client.fd, frame.data(), frame.size())) return;
+    }
+  }
 }
 
 HqSim::HqSim() : m_state(std::make_unique<State>()) {}
 
 HqSim::~HqSim() { Stop(); }
+
+void HqSim::ServeDemo(uint64_t seed) { m_state->demo = std::make_unique<DemoMarket>(seed); }
 
 bool HqSim::Start(int port) {
   State& s = *m_state;
@@ -238,13 +274,7 @@ bool HqSim::SendRaw(int client, const std::string& bytes) {
   if (client < 0 || client >= static_cast<int>(m_state->clients.size())) return false;
   const int fd = m_state->clients[static_cast<size_t>(client)].fd;
   if (fd < 0) return false;
-  size_t sent = 0;
-  while (sent < bytes.size()) {
-    const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    sent += static_cast<size_t>(n);
-  }
-  return true;
+  return SendAll(fd, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 void HqSim::CloseClient(int client) {

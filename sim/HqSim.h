@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "quillon/market/DemoMarket.h"
 #include "quillon/market/QuoteProtocol.h"
 
 namespace hqsim {
@@ -21,6 +22,10 @@ class HqSim {
   ~HqSim();
   HqSim(const HqSim&) = delete;
   HqSim& operator=(const HqSim&) = delete;
+
+  // Before Start: answers logins and requests from the demo market of the
+  // seed (HqDemoReplies.h), for every client.
+  void ServeDemo(uint64_t seed = DemoMarket::kDefaultSeed);
 
   // Listens on 127.0.0.1:port (0 picks a free port) and starts serving.
   bool Start(int port = 0);

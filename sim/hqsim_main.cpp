@@ -1,6 +1,8 @@
-// hqsim --port N: serves the quote protocol on 127.0.0.1:N until it is
-// interrupted or terminated. Port 0 picks a free port; the first line of
-// the output is the port in use.
+// hqsim --port N [--seed S] [--no-demo]: serves the quote protocol on
+// 127.0.0.1:N until it is interrupted or terminated. Port 0 picks a free
+// port; the first line of the output is the port in use. Logins and
+// requests are answered from the demo market of the seed unless --no-demo
+// is given.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -10,11 +12,17 @@
 
 int main(int argc, char** argv) {
   int port = 0;
+  bool demo = true;
+  uint64_t seed = DemoMarket::kDefaultSeed;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
       port = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
+      seed = std::strtoull(argv[++i], nullptr, 10);
+    } else if (std::strcmp(argv[i], "--no-demo") == 0) {
+      demo = false;
     } else {
-      std::fprintf(stderr, "usage: hqsim --port N\n");
+      std::fprintf(stderr, "usage: hqsim --port N [--seed S] [--no-demo]\n");
       return 2;
     }
   }
@@ -26,6 +34,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
   hqsim::HqSim sim;
+  if (demo) sim.ServeDemo(seed);
   if (!sim.Start(port)) {
     std::perror("hqsim: listen");
     return 1;

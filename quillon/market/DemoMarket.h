@@ -19,6 +19,8 @@ class DemoMarket {
 
   explicit DemoMarket(uint64_t seed = kDefaultSeed, int32_t tradeDate = 20091218);
 
+  uint64_t GetSeed() const { return m_nSeed; }
+
   // The HQ_MARKET_INIT image (serial 0) of market 0 or 1; empty otherwise.
   const std::vector<uint8_t>& GetMarketInit(int marketId) const;
   // An HQ_BLOCK_TABLE push whose blocks are unions of the demo classes.

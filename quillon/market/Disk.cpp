@@ -5,6 +5,8 @@
 #include "platform/ProgramFolder.h"
 
 #include "quillon/market/DataPaths.h"
+#include "quillon/market/InfoStore.h"
+#include "quillon/market/KLineFiles.h"
 #include "quillon/market/MarketDirectory.h"
 #include "quillon/market/StoredReplyDispatcher.h"
 #include "quillon/market/TraceFileWorker.h"
@@ -302,6 +304,11 @@ int CDisk::Save(const uint8_t* reply, size_t length) {
     case HQ_TRACE: SaveTraceReply(reply, length); break;
     case HQ_MINUTE: SaveMinuteReply(reply, length); break;
     case HQ_HISMINUTE: SaveHisMinReply(reply, length); break;
+    case HQ_KLINE: SaveKLineReply(reply, length, true); break;
+    case HQ_INFO_VENDOR: SaveInfoVendorReply(reply, length); break;
+    case HQ_INFO_USERDEF: SaveInfoCategoryReply(reply, length); break;
+    case HQ_INFO_INDEX: SaveInfoIndexReply(reply, length); break;
+    case HQ_INFO_TEXT: SaveInfoTextReply(reply, length); break;
     case HQ_EXRIGHTS:
     case HQ_EXRIGHTS_EX: {
       if (length < sizeof(ExRightsReplyHead)) break;
@@ -530,6 +537,7 @@ int CDisk::Load(const uint8_t* request, size_t length) {
     case HQ_TRACE: LoadTraceReply(request, length); break;
     case HQ_MINUTE: LoadMinuteSlot(request, length); break;
     case HQ_HISMINUTE: LoadHisMinFile(request, length); break;
+    case HQ_KLINE: LoadKLineFile(request, length); break;
     case HQ_EXRIGHTS:
     case HQ_EXRIGHTS_EX: {
       if (length < kPacketHeadSize + sizeof(StockKey)) break;

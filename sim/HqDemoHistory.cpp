@@ -1,0 +1,214 @@
+#include "sim/HqDemoHistory.h"
+
+#include "sim/HqDemoIntraday.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "quillon/market/KLineFiles.h"
+#include "quillon/market/MarketTable.h"
+#include "quillon/market/TradingCalendar.h"
+
+namespace hqsim {
+namespace {
+
+uint64_t Mix(uint64_t z) {
+  z += 0x9e3779b97f4a7c15ULL;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  return z ^ (z >> 31);
+}
+
+uint64_t KeySeed(const DemoMarket& market, const StockKey& key) {
+  uint64_t value = 0;
+  std::memcpy(&value, &key, sizeof key);
+  return Mix(market.GetSeed() ^ Mix(value));
+}
+
+struct Stream {
+  uint64_t state;
+  double Uniform() { return static_cast<double>((state = Mix(state)) >> 11) * 0x1.0p-53; }
+};
+
+// The kDemoHistoryDays weekdays up to the date, oldest first.
+std::vector<int32_t> TradingDays(int32_t last) {
+  std::vector<int32_t> days;
+  const std::optional<std::time_t> t = MakeTimeFromDate(last);
+  if (!t) return days;
+  std::time_t noon = *t + 12 * 3600;
+  while (static_cast<int>(days.size()) < kDemoHistoryDays) {
+    const int32_t date = TimeToDate(noon);
+    const int weekday = GetDayOfWeek(date);
+    if (weekday != 0 && weekday != 6) days.push_back(date);
+    noon -= 86400;
+  }
+  std::reverse(days.begin(), days.end());
+  return days;
+}
+
+// Bar positions of the events and their bonus shares per 10 (x 1000).
+struct Event {
+  int index;
+  int32_t bonus;
+};
+std::vector<Event> Events(const DemoMarket& market, const StockKey& key) {
+  if (KeySeed(market, key) % 3 != 0) return {};
+  return {{kDemoHistoryDays - 370, 5000}, {kDemoHistoryDays - 120, 3000}};
+}
+
+float Cents(double price) { return static_cast<float>(std::round(price * 100) / 100); }
+
+}  // namespace
+
+std::vector<KLineBar> DemoDayBars(const DemoMarket& market, const StockKey& key) {
+  QuotePushEntry entry;
+  if (!market.GetPushEntry(key, entry) || entry.quote.prevClose <= 0) return {};
+  const std::vector<int32_t> days = TradingDays(DemoTradeDate(market));
+  Stream random{KeySeed(market, key)};
+  const std::vector<Event> events = Events(market, key);
+  // A walk backwards from the previous close in adjusted prices; raw prices
+  // before an event are higher by its factor.
+  std::vector<KLineBar> bars(days.size());
+  double close = entry.quote.prevClose;
+  for (size_t i = days.size(); i-- > 0;) {
+    double scale = 1;
+    for (const Event& e : events) {
+      if (static_cast<int>(i) < e.index) scale *= (10 + e.bonus / 1000.0) / 10;
+    }
+    const double open = close * (1 + (random.Uniform() - 0.5) * 0.04);
+    const double high = std::max(open, close) * (1 + random.Uniform() * 0.02);
+    const double low = std::min(open, close) * (1 - random.Uniform() * 0.02);
+    const float volume = static_cast<float>(std::floor(1000 + random.Uniform() * 20000) * 100);
+    KLineBar& bar = bars[i];
+    bar.time = static_cast<uint32_t>(days[i]);
+    bar.open = Cents(open * scale);
+    bar.high = Cents(high * scale);
+    bar.low = Cents(low * scale);
+    bar.close = Cents(close * scale);
+    bar.volume = volume;
+    bar.amount = static_cast<float>(std::round(volume * (high + low) / 2 * scale));
+    close = std::max(0.5, close / (1 + (random.Uniform() - 0.5) * 0.05));
+  }
+  return bars;
+}
+
+std::vector<KLineBar> DemoMinuteBars(const DemoMarket& market, const StockKey& key, uint8_t period) {
+  if (period != kPeriodMin1 && period != kPeriodMin5 && period != kPeriodMin15 && period != kPeriodMin30 &&
+      period != kPeriodMin60 && period != kPeriodMin120) {
+    return {};
+  }
+  const std::vector<KLineBar> days = DemoDayBars(market, key);
+  const std::vector<uint8_t>& image = market.GetMarketInit(key.market);
+  MarketTable table;
+  if (days.empty() || !table.LoadFromReply(image.data(), image.size(), "/nonexistent")) return {};
+  std::vector<KLineBar> bars;
+  for (size_t d = days.size() - std::min<size_t>(days.size(), kDemoMinuteDays); d < days.size(); ++d) {
+    const int32_t date = static_cast<int32_t>(days[d].time);
+    const std::vector<MinuteRecord28> minutes = DemoDayMinutes(days[d]);
+    float price = days[d].open;
+    float volume = 0;
+    float amount = 0;
+    int barEnd = -1;
+    for (size_t i = 0; i < minutes.size(); ++i) {
+      const MinuteRecord28& m = minutes[i];
+      const int end = table.PeriodEndTime(static_cast<int>(i), period);
+      if (end != barEnd) {
+        barEnd = end;
+        const uint32_t time = PackMinuteTime(date / 10000, date / 100 % 100, date % 100, end / 60, end % 60);
+        bars.push_back({time, price, price, price, price, 0, 0});
+      }
+      KLineBar& bar = bars.back();
+      bar.high = std::max(bar.high, m.price);
+      bar.low = std::min(bar.low, m.price);
+      bar.close = m.price;
+      bar.volume += m.volume - volume;
+      bar.amount += m.amount - amount;
+      price = m.price;
+      volume = m.volume;
+      amount = m.amount;
+    }
+  }
+  return bars;
+}
+
+std::vector<ExRightsRecord168> DemoExRights(const DemoMarket& market, const StockKey& key) {
+  const std::vector<KLineBar> bars = DemoDayBars(market, key);
+  std::vector<ExRightsRecord168> records;
+  if (bars.empty()) return records;
+  for (const Event& e : Events(market, key)) {
+    ExRightsRecord168 record{};
+    record.date = static_cast<int32_t>(bars[static_cast<size_t>(e.index)].time);
+    record.bonusShares = e.bonus;
+    record.closeBefore = static_cast<int32_t>(std::lround(bars[static_cast<size_t>(e.index - 1)].close * 1000));
+    records.push_back(record);
+  }
+  return records;
+}
+
+std::vector<Body> AnswerDemoKLine(const DemoMarket& market, const uint8_t* body, size_t size) {
+  if (size < 19) return {};
+  StockKey key;
+  std::memcpy(&key, body + 4, sizeof key);
+  const uint8_t period = body[12];
+  int32_t held;
+  uint16_t asked;
+  std::memcpy(&held, body + 13, 4);
+  std::memcpy(&asked, body + 17, 2);
+  const bool longer = period == kPeriodWeek || period == kPeriodMonth;
+  std::vector<KLineBar> bars =
+      period == kPeriodDay || longer ? DemoDayBars(market, key) : DemoMinuteBars(market, key, period);
+  if (bars.empty()) return {};
+  if (longer) {
+    // The longer periods as the store builds them, with the open week
+    // closed by the last day.
+    std::vector<uint8_t> download(kDownloadReplyBarOffset + bars.size() * sizeof(KLineBar), 0);
+    std::memcpy(download.data() + 4, &key, sizeof key);
+    download[12] = kPeriodDay;
+    const uint32_t count = static_cast<uint32_t>(bars.size());
+    std::memcpy(download.data() + kDownloadReplyCountOffset, &count, 4);
+    std::memcpy(download.data() + kDownloadReplyBarOffset, bars.data(), bars.size() * sizeof(KLineBar));
+    const std::vector<uint8_t> built = BuildPeriodReply(download.data(), download.size(), period, nullptr);
+    std::vector<KLineBar> periods = KLineReplyBars(built.data(), built.size());
+    if (period == kPeriodWeek && (periods.empty() || periods.back().time != bars.back().time)) {
+      size_t first = bars.size() - 1;
+      while (first > 0 && (periods.empty() || bars[first - 1].time > periods.back().time)) --first;
+      KLineBar open = bars[first];
+      for (size_t i = first + 1; i < bars.size(); ++i) {
+        open.high = std::max(open.high, bars[i].high);
+        open.low = std::min(open.low, bars[i].low);
+        open.volume += bars[i].volume;
+        open.amount += bars[i].amount;
+      }
+      open.time = bars.back().time;
+      open.close = bars.back().close;
+      periods.push_back(open);
+    }
+    bars = std::move(periods);
+  }
+  const size_t end = bars.size() - std::min<size_t>(bars.size(), static_cast<size_t>(std::max(held, 0)));
+  const size_t begin = end - std::min<size_t>(end, asked);
+  uint16_t serial;
+  std::memcpy(&serial, body, 2);
+  return {BuildKLineReply(serial, key, period, held + asked, bars.data() + begin, end - begin)};
+}
+
+std::vector<Body> AnswerDemoExRights(const DemoMarket& market, const uint8_t* body, size_t size) {
+  if (size < 16) return {};
+  StockKey key;
+  std::memcpy(&key, body + 4, sizeof key);
+  QuotePushEntry entry;
+  if (!market.GetPushEntry(key, entry)) return {};
+  const std::vector<ExRightsRecord168> records = DemoExRights(market, key);
+  ExRightsReplyHead head{};
+  std::memcpy(&head.serial, body, 2);
+  head.type = HQ_EXRIGHTS_EX;
+  head.key = key;
+  head.count = static_cast<int16_t>(records.size());
+  Body out(sizeof head + records.size() * sizeof(ExRightsRecord168));
+  std::memcpy(out.data(), &head, sizeof head);
+  if (!records.empty()) std::memcpy(out.data() + sizeof head, records.data(), records.size() * sizeof(ExRightsRecord168));
+  return {out};
+}
+
+}  // namespace hqsim

@@ -1,0 +1,37 @@
+// The demo market's history: day bars of every stock up to the trading
+// date with a few ex-rights events, the longer periods built from them,
+// and the answers to HQ_KLINE and HQ_EXRIGHTS_EX. Everything follows from
+// the market's seed and the stock's key.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "quillon/market/DataFiles.h"
+#include "sim/HqDemoReplies.h"
+
+namespace hqsim {
+
+// Trading days of history a stock has.
+constexpr int kDemoHistoryDays = 600;
+
+// The stock's raw day bars, oldest first, the last on the trading date;
+// empty for a key the market does not hold.
+std::vector<KLineBar> DemoDayBars(const DemoMarket& market, const StockKey& key);
+// Days of minute bars a stock has, the last on the trading date.
+constexpr int kDemoMinuteDays = 10;
+// The stock's bars of a minute period (7 to 128), cut by the market's
+// sessions; empty for an unknown key or another period.
+std::vector<KLineBar> DemoMinuteBars(const DemoMarket& market, const StockKey& key, uint8_t period);
+// The stock's ex-rights events (bonus shares), ordered by date; every third
+// stock has two.
+std::vector<ExRightsRecord168> DemoExRights(const DemoMarket& market, const StockKey& key);
+
+// HQ_KLINE: the bars of the period, the newest `held` left out and at
+// most `asked` before them.
+std::vector<Body> AnswerDemoKLine(const DemoMarket& market, const uint8_t* body, size_t size);
+// HQ_EXRIGHTS_EX: the stock's events, also when it has none.
+std::vector<Body> AnswerDemoExRights(const DemoMarket& market, const uint8_t* body, size_t size);
+
+}  // namespace hqsim

@@ -1,0 +1,27 @@
+// The demo market's intraday answers: the day's minutes (HQ_MINUTE), a
+// past day's minutes (HQ_HISMINUTE), the latest trades (HQ_TICKS) and the
+// day's trades (HQ_TRACE), one a minute up to the market's current minute;
+// and its information items (HQ_INFO_INDEX, HQ_INFO_TEXT): five a stock
+// and kind, one a trading day back from the trading date.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "quillon/market/DataFiles.h"
+#include "sim/HqDemoReplies.h"
+
+namespace hqsim {
+
+// The 241 minutes of a day bar: from its open to its close through its
+// high and low, its volume and amount spread evenly.
+std::vector<MinuteRecord28> DemoDayMinutes(const KLineBar& day);
+
+std::vector<Body> AnswerDemoMinute(const DemoMarket& market, const uint8_t* body, size_t size);
+std::vector<Body> AnswerDemoHisMinute(const DemoMarket& market, const uint8_t* body, size_t size);
+std::vector<Body> AnswerDemoTicks(const DemoMarket& market, const uint8_t* body, size_t size);
+std::vector<Body> AnswerDemoInfoIndex(const DemoMarket& market, const uint8_t* body, size_t size);
+std::vector<Body> AnswerDemoInfoText(const DemoMarket& market, const uint8_t* body, size_t size);
+
+}  // namespace hqsim

@@ -1,0 +1,113 @@
+#include "sim/HqDemoReplies.h"
+
+#include <cstring>
+
+#include "quillon/market/QuoteProtocol.h"
+#include "sim/HqDemoHistory.h"
+#include "sim/HqDemoIntraday.h"
+
+namespace hqsim {
+namespace {
+
+template <typename T>
+void Put(Body& out, size_t offset, const T& value) {
+  if (out.size() < offset + sizeof(T)) out.resize(offset + sizeof(T));
+  std::memcpy(out.data() + offset, &value, sizeof(T));
+}
+
+Body Head(uint16_t serial, uint16_t type) {
+  Body out;
+  Put(out, 0, serial);
+  Put(out, 2, type);
+  return out;
+}
+
+}  // namespace
+
+int32_t DemoTradeDate(const DemoMarket& market) {
+  const std::vector<uint8_t>& image = market.GetMarketInit(0);
+  return image.size() >= kMarketInitDateOffset + 4 ? ReadAt<int32_t>(image.data(), kMarketInitDateOffset) : 0;
+}
+
+namespace {
+
+std::vector<Body> AnswerBegin(const DemoMarket& market, uint16_t serial) {
+  std::vector<Body> out{Head(serial, HQ_BEGIN)};
+  out.push_back(BuildDemoMarketStamp(market, 0));
+  out.push_back(BuildDemoMarketStamp(market, 1));
+  out.push_back(market.BuildBlockTable());
+  return out;
+}
+
+std::vector<Body> AnswerMarketInit(const DemoMarket& market, uint16_t serial, const uint8_t* body,
+                                   size_t size) {
+  if (size < 5) return {};
+  Body image = market.GetMarketInit(body[4]);
+  if (image.empty()) return {};
+  Put(image, 0, serial);
+  return {image};
+}
+
+std::vector<Body> AnswerRealtime(DemoMarket& market, uint16_t serial, const uint8_t* body, size_t size) {
+  if (size < 6) return {};
+  const size_t count = ReadAt<uint16_t>(body, 4);
+  if (size - 6 < count * sizeof(StockKey)) return {};
+  std::vector<StockKey> keys(count);
+  if (count > 0) std::memcpy(keys.data(), body + 6, count * sizeof(StockKey));
+  market.Advance();
+  return {market.BuildRealtimeReply(keys, serial)};
+}
+
+}  // namespace
+
+Body BuildDemoLoginAnswer(const DemoMarket& market) {
+  Body out = Head(0, HQ_LOGIN);
+  Put(out, 4, DemoTradeDate(market));
+  out.resize(14);
+  return out;
+}
+
+Body BuildDemoMarketStamp(const DemoMarket& market, int marketId) {
+  const std::vector<uint8_t>& image = market.GetMarketInit(marketId);
+  Body out = Head(0, HQ_MARKET_STAMP);
+  out.resize(18);
+  out[4] = static_cast<uint8_t>(marketId);
+  if (image.size() >= kMarketInitDateOffset + 4) {
+    Put(out, 9, ReadAt<int32_t>(image.data(), kMarketInitStampOffset));
+    out[13] = 1;
+    Put(out, 14, ReadAt<int32_t>(image.data(), kMarketInitDateOffset));
+  }
+  return out;
+}
+
+std::vector<Body> AnswerDemoRequest(DemoMarket& market, const uint8_t* body, size_t size) {
+  if (size < sizeof(HqPacketHead)) return {};
+  const uint16_t serial = ReadAt<uint16_t>(body, 0);
+  switch (ReadAt<uint16_t>(body, 2)) {
+    case HQ_BEGIN:
+      return AnswerBegin(market, serial);
+    case HQ_MARKET_INIT:
+      return AnswerMarketInit(market, serial, body, size);
+    case HQ_REALTIME:
+      return AnswerRealtime(market, serial, body, size);
+    case HQ_KLINE:
+      return AnswerDemoKLine(market, body, size);
+    case HQ_EXRIGHTS_EX:
+      return AnswerDemoExRights(market, body, size);
+    case HQ_MINUTE:
+      return AnswerDemoMinute(market, body, size);
+    case HQ_HISMINUTE:
+      return AnswerDemoHisMinute(market, body, size);
+    case HQ_TICKS:
+    case HQ_TRACE:
+      return AnswerDemoTicks(market, body, size);
+    case HQ_INFO_INDEX:
+      return AnswerDemoInfoIndex(market, body, size);
+    case HQ_INFO_TEXT:
+      return AnswerDemoInfoText(market, body, size);
+    default:
+      return {};
+  }
+}
+
+}  // namespace hqsim

@@ -1,0 +1,31 @@
+// The quote site's answers from the demo market: the login answer, the
+// pushes after HQ_BEGIN, market initialisations and realtime quotes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "quillon/market/DemoMarket.h"
+
+namespace hqsim {
+
+using Body = std::vector<uint8_t>;
+
+// The trading date of the demo market.
+int32_t DemoTradeDate(const DemoMarket& market);
+
+// The answer to a quote login: 14 bytes, serial 0, type HQ_LOGIN, the
+// demo market's trading date at 4, the rest zero.
+Body BuildDemoLoginAnswer(const DemoMarket& market);
+
+// The HQ_MARKET_STAMP push of market 0 or 1: market at 4, the stamp of its
+// initialisation at 9, flag 1 at 13, its trading date at 14.
+Body BuildDemoMarketStamp(const DemoMarket& market, int marketId);
+
+// The bodies that answer one request, in the order they go out; none for
+// a request the demo market does not serve or one shorter than its type
+// needs. A realtime request moves the quotes one minute on first.
+std::vector<Body> AnswerDemoRequest(DemoMarket& market, const uint8_t* body, size_t size);
+
+}  // namespace hqsim

@@ -1,0 +1,343 @@
+// A quote session against hqsim serving the demo market: login, the pushes
+// after HQ_BEGIN, market initialisations and realtime quotes, read into a
+// market directory.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/qt/EventLoop.h"
+#include "platform/testsupport/TestSupport.h"
+#include "quillon/market/DataPaths.h"
+#include "quillon/market/Disk.h"
+#include "quillon/market/InfoStore.h"
+#include "quillon/market/KLineBarSeries.h"
+#include "quillon/market/KLineFiles.h"
+#include "quillon/market/MarketDirectory.h"
+#include "quillon/market/Session.h"
+#include "quillon/market/StoredReplyDispatcher.h"
+#include "quillon/market/TradingCalendar.h"
+#include "sim/HqDemoHistory.h"
+#include "sim/HqDemoReplies.h"
+#include "sim/HqSim.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+uint16_t TypeOf(const Bytes& body) {
+  uint16_t type = 0;
+  if (body.size() >= 4) std::memcpy(&type, body.data() + 2, 2);
+  return type;
+}
+
+// The owner window: keeps every body the session delivers.
+struct Collector : platform::MessageWindow {
+  CSession* session = nullptr;
+  std::vector<Bytes> bodies;
+
+  platform::LRESULT WindowProc(uint32_t message, platform::WPARAM code, platform::LPARAM) override {
+    if (message == WM_SESSION_NOTIFY && code == EV_ON_RECEIVE) {
+      bodies.emplace_back(session->GetBody(), session->GetBody() + session->GetBodyLength());
+    }
+    return 0;
+  }
+  const Bytes* Find(uint16_t type) const {
+    for (const Bytes& body : bodies) {
+      if (TypeOf(body) == type) return &body;
+    }
+    return nullptr;
+  }
+  bool WaitFor(uint16_t type) {
+    return platform::WaitUntil([&] { return Find(type) != nullptr; }, 5000);
+  }
+};
+
+// A session logged in to hqsim serving the demo market.
+struct DemoLink {
+  struct Parts {
+    hqsim::HqSim sim;
+    Collector owner;
+    CSession session;
+  } parts;
+  bool loggedIn = false;
+
+  DemoLink() {
+    parts.sim.ServeDemo();
+    parts.owner.session = &parts.session;
+    loggedIn = parts.sim.Start() &&
+               parts.session.Open(parts.owner.GetHandle(), "127.0.0.1", parts.sim.Port(), "guest", "") == 1 &&
+               parts.owner.WaitFor(HQ_LOGIN);
+  }
+};
+
+TEST(HqDemo, SessionReceivesTheDemoMarketIntoADirectory) {
+  DemoLink link;
+  ASSERT_TRUE(link.loggedIn);
+  auto& [sim, owner, session] = link.parts;
+  EXPECT_EQ(owner.Find(HQ_LOGIN)->size(), 14u);
+
+  const HqPacketHead begin{1, HQ_BEGIN};
+  session.SendPacket(&begin, sizeof begin);
+  ASSERT_TRUE(owner.WaitFor(HQ_BLOCK_TABLE));
+  const Bytes* stamp = owner.Find(HQ_MARKET_STAMP);
+  ASSERT_NE(stamp, nullptr);
+  EXPECT_EQ((*stamp)[13], 1);  // a stamp with its flag set
+
+  // Both market initialisations, each answered with the request's serial.
+  const std::string folder = hollis::test::MakeTempDir();
+  MarketDirectory directory;
+  for (uint8_t market : {0, 1}) {
+    owner.bodies.clear();
+    const uint8_t request[9] = {7, 0, 0x01, 0x02, market, 0, 0, 0, 0};
+    session.SendPacket(request, sizeof request);
+    ASSERT_TRUE(owner.WaitFor(HQ_MARKET_INIT));
+    const Bytes& image = *owner.Find(HQ_MARKET_INIT);
+    EXPECT_EQ(image[0], 7);
+    EXPECT_EQ(image[8], market);
+    ASSERT_EQ(directory.ApplyMarketInit(image.data(), image.size(), folder), MarketInitResult::kRebuilt);
+  }
+  EXPECT_GT(directory.GetStockTable(0, 1)->GetCount(), 100);
+
+  // A subscription for two stocks and one unknown key: the reply holds the
+  // two known ones, and they land in the directory.
+  StockEntry31 index{}, stock{};
+  ASSERT_TRUE(directory.GetIndexStock(3, index));
+  ASSERT_TRUE(directory.FindStockByCode(stock, "000001", 1));
+  StockKey unknown = stock.key;
+  std::memcpy(unknown.code, "999999", 6);
+  Bytes request{1, 0, 0x01, 0x03, 3, 0};
+  for (const StockKey& key : {index.key, stock.key, unknown}) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&key);
+    request.insert(request.end(), bytes, bytes + sizeof key);
+  }
+  owner.bodies.clear();
+  session.SendPacket(request.data(), static_cast<int>(request.size()));
+  ASSERT_TRUE(owner.WaitFor(HQ_REALTIME));
+  const Bytes& reply = *owner.Find(HQ_REALTIME);
+  EXPECT_EQ(reply.size(), 6 + 2 * sizeof(QuotePushEntry));
+  ASSERT_TRUE(directory.ApplyQuoteReply(reply.data(), reply.size()));
+  EXPECT_GT(directory.GetQuote(index.key).last, 1000.0f);
+  EXPECT_GT(directory.GetQuote(stock.key).last, 0.0f);
+}
+
+// Day bars and ex-rights events of a demo stock go through a session into
+// the store and come back from its files, adjusted.
+TEST(HqDemo, StoresHistoryAndReadsItBackAdjusted) {
+  DemoLink link;
+  ASSERT_TRUE(link.loggedIn);
+  auto& [sim, owner, session] = link.parts;
+
+  // A stock with events.
+  const DemoMarket demo;
+  StockKey key{};
+  for (const StockEntry31& stock : demo.GetStocks().GetStocks()) {
+    if (stock.key.classCode == 1 && !hqsim::DemoExRights(demo, stock.key).empty()) {
+      key = stock.key;
+      break;
+    }
+  }
+  ASSERT_NE(key.classCode, 0);
+  const std::vector<ExRightsRecord168> events = hqsim::DemoExRights(demo, key);
+  ASSERT_EQ(events.size(), 2u);
+
+  uint8_t kline[29] = {1, 0, 0x01, 0x07};
+  std::memcpy(kline + 4, &key, sizeof key);
+  kline[12] = kPeriodDay;
+  const uint16_t asked = 300;
+  std::memcpy(kline + 17, &asked, 2);
+  uint8_t exRights[16] = {1, 0, 0x12, 0x07};
+  std::memcpy(exRights + 4, &key, sizeof key);
+  session.SendPacket(kline, sizeof kline);
+  session.SendPacket(exRights, sizeof exRights);
+  ASSERT_TRUE(owner.WaitFor(HQ_KLINE));
+  ASSERT_TRUE(owner.WaitFor(HQ_EXRIGHTS_EX));
+
+  ASSERT_TRUE(CDisk::MakeDataFolders(key.market));
+  for (const Bytes& body : owner.bodies) CDisk().Save(body.data(), body.size());
+  const Bytes& reply = *owner.Find(HQ_KLINE);
+  const std::vector<KLineBar> sent = KLineReplyBars(reply.data(), reply.size());
+  ASSERT_EQ(sent.size(), 300u);
+  EXPECT_EQ(sent.back().time, static_cast<uint32_t>(hqsim::DemoTradeDate(demo)));
+  const std::vector<KLineBar> stored = ReadKLineFile(key, kPeriodDay);
+  ASSERT_EQ(stored.size(), sent.size());
+  for (size_t i = 0; i < sent.size(); ++i) {
+    ASSERT_EQ(stored[i].time, sent[i].time);
+    ASSERT_EQ(stored[i].close, sent[i].close) << i;
+  }
+
+  // The later event lies inside the stored range: bars before it come back
+  // scaled by its factor, bars from it on as they are.
+  uint8_t range[21] = {};
+  std::memcpy(range + 4, &key, sizeof key);
+  range[12] = kPeriodDay;
+  const int32_t dates[2] = {static_cast<int32_t>(sent.front().time), 20991231};
+  std::memcpy(range + 13, dates, sizeof dates);
+  KLineBarSeries series;
+  ASSERT_TRUE(LoadDayBarsWithExRights(range, sizeof range, series));
+  const int at = series.FindBarByTime(static_cast<uint32_t>(events[1].date));
+  ASSERT_GT(at, 0);
+  EXPECT_TRUE(KLineBarSeries::BarHasExRights(series.GetBarFlags()[at]));
+  const float f = static_cast<float>(series.GetExRightsFactor(events[1]));
+  EXPECT_NEAR(f, 10.0 / 13.0, 1e-6);
+  EXPECT_EQ(series.GetBar(at - 1)->close, stored[static_cast<size_t>(at - 1)].close * f);
+  EXPECT_EQ(series.GetBar(at)->close, stored[static_cast<size_t>(at)].close);
+}
+
+// Week and month answers end with the open period, dated by the last day;
+// bars the requester holds are left out from the newest end.
+TEST(HqDemo, LongerPeriodsAndHeldBars) {
+  DemoMarket market;
+  const StockKey key = market.GetStocks().GetStocks()[10].key;
+  const std::vector<KLineBar> days = hqsim::DemoDayBars(market, key);
+  ASSERT_EQ(days.size(), static_cast<size_t>(hqsim::kDemoHistoryDays));
+  auto ask = [&](uint8_t period, int32_t held, uint16_t asked) {
+    uint8_t request[29] = {1, 0, 0x01, 0x07};
+    std::memcpy(request + 4, &key, sizeof key);
+    request[12] = period;
+    std::memcpy(request + 13, &held, 4);
+    std::memcpy(request + 17, &asked, 2);
+    const std::vector<hqsim::Body> answer = hqsim::AnswerDemoRequest(market, request, sizeof request);
+    return answer.size() == 1 ? KLineReplyBars(answer[0].data(), answer[0].size()) : std::vector<KLineBar>{};
+  };
+  for (uint8_t period : {kPeriodWeek, kPeriodMonth}) {
+    const std::vector<KLineBar> bars = ask(period, 0, 1000);
+    ASSERT_FALSE(bars.empty());
+    EXPECT_EQ(bars.back().time, days.back().time);
+    EXPECT_EQ(bars.back().close, days.back().close);
+  }
+  // Minute periods: the last ten days cut by the sessions, each day's bars
+  // adding up to its day bar.
+  const int32_t date = hqsim::DemoTradeDate(market);
+  const uint32_t close = PackMinuteTime(date / 10000, date / 100 % 100, date % 100, 15, 0);
+  const struct {
+    uint8_t period;
+    size_t perDay;
+  } minuteCases[] = {{kPeriodMin1, 240}, {kPeriodMin5, 48}, {kPeriodMin15, 16}, {kPeriodMin60, 4}, {kPeriodMin120, 2}};
+  for (const auto& c : minuteCases) {
+    const std::vector<KLineBar> bars = ask(c.period, 0, 5000);
+    ASSERT_EQ(bars.size(), c.perDay * hqsim::kDemoMinuteDays) << int(c.period);
+    EXPECT_EQ(bars.back().time, close);
+    EXPECT_EQ(bars.back().close, days.back().close);
+    float volume = 0;
+    for (size_t i = bars.size() - c.perDay; i < bars.size(); ++i) volume += bars[i].volume;
+    EXPECT_NEAR(volume, days.back().volume, days.back().volume * 1e-4) << int(c.period);
+  }
+
+  const std::vector<KLineBar> older = ask(kPeriodDay, 10, 5);
+  ASSERT_EQ(older.size(), 5u);
+  EXPECT_EQ(older.back().time, days[days.size() - 11].time);
+}
+
+// The day's minutes and trades follow the market's current minute; a
+// past day's minutes are those of its day bar.
+TEST(HqDemo, IntradayAnswers) {
+  DemoMarket market;
+  for (int i = 0; i < 30; ++i) market.Advance();
+  const StockKey key = market.GetStocks().GetStocks()[20].key;
+  QuotePushEntry now;
+  ASSERT_TRUE(market.GetPushEntry(key, now));
+  auto answer = [&](uint16_t type, size_t size, int16_t value, size_t valueAt) {
+    Bytes request(size, 0);
+    request[0] = 4;
+    std::memcpy(request.data() + 2, &type, 2);
+    std::memcpy(request.data() + 4, &key, sizeof key);
+    std::memcpy(request.data() + valueAt, &value, 2);
+    const std::vector<hqsim::Body> bodies = hqsim::AnswerDemoRequest(market, request.data(), request.size());
+    return bodies.size() == 1 ? bodies[0] : Bytes{};
+  };
+  auto count = [](const Bytes& body, size_t at) {
+    int16_t n = -1;
+    if (body.size() >= at + 2) std::memcpy(&n, body.data() + at, 2);
+    return n;
+  };
+
+  const Bytes minute = answer(HQ_MINUTE, 18, 0, 16);
+  ASSERT_EQ(count(minute, 14), 30);
+  ASSERT_EQ(minute.size(), 16 + 30 * sizeof(MinuteRecord28));
+  MinuteRecord28 last;
+  std::memcpy(&last, minute.data() + 16 + 29 * sizeof last, sizeof last);
+  EXPECT_EQ(last.price, now.quote.last);
+
+  EXPECT_EQ(count(answer(HQ_TRACE, 18, 0, 12), 14), 30);
+  const Bytes ticks = answer(HQ_TICKS, 14, 10, 12);
+  EXPECT_EQ(count(ticks, 12), 10);
+  EXPECT_EQ(ticks.size(), 14 + 10 * sizeof(TickRecord26));
+
+  const Bytes past = answer(HQ_HISMINUTE, 22, 2, 16);
+  ASSERT_EQ(past.size(), sizeof(HisMinuteHead) + 241 * sizeof(MinuteRecord28));
+  HisMinuteHead head;
+  std::memcpy(&head, past.data(), sizeof head);
+  const std::vector<KLineBar> days = hqsim::DemoDayBars(market, key);
+  EXPECT_EQ(static_cast<uint32_t>(head.date), days[days.size() - 3].time);
+  EXPECT_EQ(head.count, 241);
+  EXPECT_TRUE(answer(HQ_HISMINUTE, 22, 0, 16).empty());  // days back count from 1
+}
+
+// Information items and a text from hqsim stored, then answered from the
+// store with the text's version.
+TEST(HqDemo, InformationIsStoredAndAnsweredLocally) {
+  DemoLink link;
+  ASSERT_TRUE(link.loggedIn);
+  auto& [sim, owner, session] = link.parts;
+
+  const DemoMarket demo;
+  const StockKey key = demo.GetStocks().GetStocks()[30].key;
+  Bytes index{1, 0, 0x04, 0x0B, 2, 1};
+  index.resize(22);
+  std::memcpy(index.data() + 6, &key, sizeof key);
+  session.SendPacket(index.data(), static_cast<int>(index.size()));
+  ASSERT_TRUE(owner.WaitFor(HQ_INFO_INDEX));
+  const Bytes& list = *owner.Find(HQ_INFO_INDEX);
+  const std::vector<InfoIndexEntry> entries = BuildInfoIndexEntries(list.data(), list.size());
+  ASSERT_EQ(entries.size(), 5u);
+
+  Bytes text = index;
+  text[2] = 0x05;
+  std::memcpy(text.data() + 14, &entries[1].id, 4);
+  session.SendPacket(text.data(), static_cast<int>(text.size()));
+  ASSERT_TRUE(owner.WaitFor(HQ_INFO_TEXT));
+
+  ASSERT_TRUE(std::filesystem::create_directories(
+      std::filesystem::path(InfoIndexPath(1, 2, key)).parent_path()));
+  for (const Bytes& body : owner.bodies) CDisk().Save(body.data(), body.size());
+
+  struct Capture : StoredReplyDispatcher {
+    Bytes reply;
+    int OnResponse(const uint8_t* data, size_t length, int) override {
+      reply.assign(data, data + length);
+      return 1;
+    }
+  } capture;
+  SetStoredReplyDispatcher(&capture);
+  const int32_t version = 1;
+  std::memcpy(text.data() + 18, &version, 4);
+  const bool local = LoadInfoText(text.data(), text.size());
+  SetStoredReplyDispatcher(nullptr);
+  EXPECT_TRUE(local);
+  const Bytes& sent = *owner.Find(HQ_INFO_TEXT);
+  ASSERT_GE(capture.reply.size(), 41u);
+  EXPECT_EQ(Bytes(capture.reply.begin() + 14, capture.reply.end()), Bytes(sent.begin() + 14, sent.end()));
+}
+
+// Requests the demo market cannot answer, or that are cut short, get
+// nothing rather than a reply read past their end.
+TEST(HqDemo, ShortAndUnknownRequestsAreNotAnswered) {
+  DemoMarket market;
+  const Bytes cases[] = {
+      {1, 0},                                   // no head
+      {1, 0, 0x01, 0x02},                       // market init without its market
+      {1, 0, 0x01, 0x02, 9, 0, 0, 0, 0},        // no such market
+      {1, 0, 0x01, 0x03, 2, 0, 1, 2, 3},        // two keys announced, part of one sent
+      {1, 0, 0x01, 0x0D},                       // a push type
+      {1, 0, 0x01, 0x07, 0, 1, '6', '0'},       // a K-line request cut short
+      {1, 0, 0x12, 0x07, 0, 1, '6', '0'},       // an ex-rights request cut short
+  };
+  for (const Bytes& body : cases) {
+    EXPECT_TRUE(hqsim::AnswerDemoRequest(market, body.data(), body.size()).empty()) << TypeOf(body);
+  }
+}
+
+}  // namespace
