@@ -1,5 +1,7 @@
 #include "sim/JySim.h"
 
+#include "sim/PeerListener.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -260,24 +262,8 @@ JySim::~JySim() { Stop(); }
 
 bool JySim::Start(int port) {
   State& s = *m_state;
-  s.listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (s.listenFd < 0) return false;
-  const int one = 1;
-  setsockopt(s.listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  socklen_t length = sizeof address;
-  if (bind(s.listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(s.listenFd, 16) != 0 ||
-      getsockname(s.listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-      pipe2(s.wakePipe, O_CLOEXEC) != 0) {
-    close(s.listenFd);
-    s.listenFd = -1;
-    return false;
-  }
-  s.port = ntohs(address.sin_port);
+  s.port = sim::OpenLoopbackListener(port, s.listenFd, s.wakePipe);
+  if (s.port < 0) return false;
   s.thread = std::thread([&s] { s.Run(); });
   return true;
 }
@@ -285,16 +271,12 @@ bool JySim::Start(int port) {
 void JySim::Stop() {
   State& s = *m_state;
   if (!s.thread.joinable()) return;
-  const char stop = 0;
-  if (write(s.wakePipe[1], &stop, 1) != 1) return;
+  if (!sim::WakePeerThread(s.wakePipe)) return;
   s.thread.join();
   for (Client& client : s.clients) {
     if (client.fd >= 0) s.Drop(client);
   }
-  close(s.listenFd);
-  close(s.wakePipe[0]);
-  close(s.wakePipe[1]);
-  s.listenFd = -1;
+  sim::CloseLoopbackListener(s.listenFd, s.wakePipe);
 }
 
 int JySim::Port() const { return m_state->port; }
