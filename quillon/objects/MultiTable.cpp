@@ -212,11 +212,7 @@ int CMultiTable::OnRButtonDown(unsigned, int, int) {
 void CMultiTable::DrawHeader(platform::Dc* dc, const RECT*) {
   const int width = BlockWidth();
   if (width == 0) return;
-  dc->MoveTo(m_rcHeader.left, m_rcHeader.top);
-  dc->LineTo(m_rcHeader.right, m_rcHeader.top);
-  dc->MoveTo(m_rcHeader.left, m_rcHeader.bottom - 1);
-  dc->LineTo(m_rcHeader.right, m_rcHeader.bottom - 1);
-  dc->SetTextColor(m_crHeader);
+  DrawHeaderLines(dc);
   const int blocks = BlocksAcross();
   const std::string sorted =
       m_pSortColumn ? m_pSortColumn->GetCaption() + (m_nSortDesc ? "↓" : "↑") : std::string();

@@ -191,15 +191,13 @@ void CTable::LoadColumns(int page) {
 void CTable::LoadStyle() {
   CIniFile ini(GetSettingsPath());
   const std::string section = GetStyleSection();
-  const bool horizontal = ini.ReadInt(kHLinesKey, section, 1) != 0;
-  const bool vertical = ini.ReadInt(kVLinesKey, section, 1) != 0;
-  m_nStyle = horizontal ? (m_nStyle | kTableHLines) : (m_nStyle & ~kTableHLines);
-  m_nStyle = vertical ? (m_nStyle | kTableVLines) : (m_nStyle & ~kTableVLines);
+  SetStyleBit(kTableHLines, ini.ReadInt(kHLinesKey, section, 1) != 0);
+  SetStyleBit(kTableVLines, ini.ReadInt(kVLinesKey, section, 1) != 0);
 }
 
 void CTable::SetGridLines(bool horizontal, bool vertical, bool redraw) {
-  m_nStyle = horizontal ? (m_nStyle | kTableHLines) : (m_nStyle & ~kTableHLines);
-  m_nStyle = vertical ? (m_nStyle | kTableVLines) : (m_nStyle & ~kTableVLines);
+  SetStyleBit(kTableHLines, horizontal);
+  SetStyleBit(kTableVLines, vertical);
   CIniFile ini(GetSettingsPath());
   const std::string section = GetStyleSection();
   ini.WriteInt(static_cast<int>(m_nStyle & kTableHLines), kHLinesKey, section);
@@ -424,12 +422,16 @@ void CTable::DrawGridLines(platform::Dc* dc, const RECT*) {
   }
 }
 
-void CTable::DrawHeader(platform::Dc* dc, const RECT*) {
+void CTable::DrawHeaderLines(platform::Dc* dc) {
   dc->MoveTo(m_rcHeader.left, m_rcHeader.top);
   dc->LineTo(m_rcHeader.right, m_rcHeader.top);
   dc->MoveTo(m_rcHeader.left, m_rcHeader.bottom - 1);
   dc->LineTo(m_rcHeader.right, m_rcHeader.bottom - 1);
   dc->SetTextColor(m_crHeader);
+}
+
+void CTable::DrawHeader(platform::Dc* dc, const RECT*) {
+  DrawHeaderLines(dc);
   for (const auto& column : m_Columns) {
     if (!column->IsDrawn()) continue;
     RECT box = column->m_rect;
@@ -550,7 +552,7 @@ void CTable::MoveSelection(int delta) {
 
 void CTable::ShowStatRow(bool show) {
   if (((m_nStyle & kTableStatRow) != 0) == show) return;
-  m_nStyle = show ? (m_nStyle | kTableStatRow) : (m_nStyle & ~kTableStatRow);
+  SetStyleBit(kTableStatRow, show);
   m_bNeedLayout = 1;
   Invalidate(true);
 }

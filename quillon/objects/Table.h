@@ -167,6 +167,10 @@ class CTable : public CBaseObject {
   // when fewer rows remain after the top row.
   int ColumnsBottom() const;
   RECT StatCloseBox() const;
+  void SetStyleBit(unsigned bit, bool on) { m_nStyle = on ? (m_nStyle | bit) : (m_nStyle & ~bit); }
+  // The lines along the header band's top and bottom; leaves the header
+  // text colour selected.
+  void DrawHeaderLines(platform::Dc* dc);
   int CaptionWidth(platform::Dc* dc, const CGridColProp& column, bool withArrow) const;
   int TextWidth(platform::Dc* dc, const std::string& text) const;
   void SetRowTexts(int row, RowTexts texts);
