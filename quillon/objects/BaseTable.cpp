@@ -295,7 +295,9 @@ void CBoxTable::ShowValues(const BoxValueRecord& record, int kind) {
                             : Printf("%02d%02d%02d%02d", (t >> 16) & 0xF, (t >> 11) & 0x1F, (t >> 6) & 0x1F, t & 0x3F));
       for (int i = 0; i < 4; ++i) texts.push_back(FormatSignedDouble(v[i], v[4], 1, decimals));
       texts.push_back(FormatSignedDouble(v[5], v[5], 1, 0));
-      texts.push_back(m_Stock.key.market == 3 ? Printf("%d", static_cast<int>(static_cast<std::int64_t>(v[6]) & 0x3FFFFFFF)) : AmountText(v[6]));
+      // Market 3 keeps the open interest there, its two top bits cleared.
+      const int interest = static_cast<int>(static_cast<std::int64_t>(v[6]) & 0x3FFFFFFF);
+      texts.push_back(m_Stock.key.market == 3 ? Printf("%d", interest) : AmountText(v[6]));
       const char* change = v[3] > v[4] ? "+%.02f%%" : v[3] < v[4] ? "-%.02f%%" : "=%.02f%%";
       // The mark carries the sign, so the figure is written without one.
       texts.push_back(Printf(change, std::fabs(v[7])));

@@ -69,7 +69,11 @@ void CMultiTable::ReloadColors() {
 }
 
 void CMultiTable::SetRect(const RECT* rect) {
-  if (!rect || *rect == m_rect) return;
+  if (!rect) return;
+  // The table's own rectangle leaves out the scroll bar's strip.
+  RECT given = m_rect;
+  if (m_pHScroll) given.bottom += kScrollBarHeight;
+  if (*rect == given) return;
   Invalidate(true);
   m_rect = *rect;
   if (m_pHScroll) m_rect.bottom -= kScrollBarHeight;
@@ -256,9 +260,10 @@ void CMultiTable::DrawSelection(platform::Dc* dc, const RECT*) {
   }
   if (!m_pSortColumn) return;
   const RECT& r = m_pSortColumn->m_rect;
-  for (int i = 0; i < m_nBlocksShown; ++i)
-    dc->FillSolidRect(RECT{r.left + i * width, r.top, r.right + i * width, m_rcCells.top + RowsOfBlock(i) * m_nRowHeight},
-                      m_crSelect);
+  for (int i = 0; i < m_nBlocksShown; ++i) {
+    const int bottom = m_rcCells.top + RowsOfBlock(i) * m_nRowHeight;
+    dc->FillSolidRect(RECT{r.left + i * width, r.top, r.right + i * width, bottom}, m_crSelect);
+  }
 }
 
 void CMultiTable::DrawGridLines(platform::Dc* dc, const RECT*) {

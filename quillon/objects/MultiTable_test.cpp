@@ -5,21 +5,25 @@
 #include "quillon/market/FontColor.h"
 #include "quillon/market/IniFile.h"
 #include "quillon/market/SharedHelpers.h"
+#include "quillon/objects/BaseView.h"
 #include "quillon/objects/ScrollObj.h"
 
 #include <QDir>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
 class TickTable : public CMultiTable {
  public:
-  explicit TickTable(unsigned style, const char* section = "") : CMultiTable(nullptr, StockEntry31()), section_(section) {
+  explicit TickTable(unsigned style, const char* section = "")
+      : CMultiTable(nullptr, StockEntry31()), section_(section) {
     Create(style);
     ReloadColors();
     AddColumn("时间", 50, RGB(200, 200, 200), kCellLeft, kColShown);
@@ -144,6 +148,31 @@ TEST(MultiTable, CellSettingsAndTheScrollBarStrip) {
   low.Fill(5);
   low.Paint(RECT{0, 0, 230, rh + rh / 2});
   EXPECT_EQ(low.GetRowsPerBlock(), 1);
+}
+
+class MenuView : public CBaseView {
+ public:
+  unsigned TrackPopupMenu(QMenu& menu, const QPoint&) override {
+    for (QAction* action : menu.actions())
+      items.push_back(action->text().toStdString() + " " + action->data().toString().toStdString());
+    return kCmdTableExport;
+  }
+  bool OnCommand(unsigned id) override {
+    command = id;
+    return true;
+  }
+  std::vector<std::string> items;
+  unsigned command = 0;
+};
+
+TEST(MultiTable, RightClickMenuGoesToTheView) {
+  MenuView view;
+  CMultiTable table(&view, StockEntry31());
+  EXPECT_EQ(table.OnRButtonDown(MK_RBUTTON, 5, 5), 1);
+  EXPECT_EQ(view.items, (std::vector<std::string>{"属性 32939", "导出到 Excel 表... 32947"}));
+  EXPECT_EQ(view.command, unsigned{kCmdTableExport});
+  CMultiTable orphan(nullptr, StockEntry31());
+  EXPECT_EQ(orphan.OnRButtonDown(MK_RBUTTON, 5, 5), 0);
 }
 
 TEST(MultiTable, Screenshot) {

@@ -158,6 +158,9 @@ TEST_F(TableSettings, LoadReordersShowsAndHidesButOnlyClearsTheShownBit) {
   EXPECT_EQ(table.FindColumn("序")->GetFlags(), unsigned{kColRowNumber});
   EXPECT_EQ(table.FindColumn("现价")->GetFlags(), unsigned{kColShown | kColMovable});
   EXPECT_EQ(table.GetSortColumn(), table.FindColumn("序")) << "the sort column follows its content";
+  Paint(table, RECT{0, 0, 300, 100});
+  EXPECT_EQ(table.FindColumn("现价")->m_rect.left, 0) << "shown columns stand in their new order";
+  EXPECT_EQ(table.FindColumn("名称")->m_rect.left, 50);
   std::vector<std::string> keys;
   ini.GetKeys("Table", keys);
   EXPECT_EQ(keys, (std::vector<std::string>{"代码", "序", "现价"}));
