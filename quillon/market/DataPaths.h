@@ -43,6 +43,7 @@ constexpr std::string_view kNetMenuFileName = "NETMENU.INI";
 constexpr std::string_view kHangyeFileName = "HANGYE.INI";
 constexpr std::string_view kBlocksFileName = "BLOCKS.INI";
 constexpr std::string_view kProfitFileName = "SPROFIT2.BIN";
+constexpr std::string_view kTableIniFileName = "Table.ini";
 
 // Folders inside Data/NN.
 constexpr std::string_view kRealtimeInfoFolderName = "imrt";

@@ -1,0 +1,77 @@
+// A grid table for long, narrow lists (ticks, minutes, price levels): its
+// rows wrap into blocks that stand side by side, each repeating the columns
+// and the header. The first block holds the rows from the top row on, the
+// next continues where it ended, across the table's width; scrolling moves
+// by whole blocks and the horizontal scroll bar below the table shows the
+// position among all blocks.
+#pragma once
+
+#include "quillon/objects/Table.h"
+
+// Sections of config.ini with the cell-size settings of the detail tables.
+inline constexpr const char* kPriceDetailSection = "分时分价明细表";
+inline constexpr const char* kTraceDetailSection = "分时成交明细表";
+inline constexpr const char* kKLinePriceDetailSection = "K线分价明细表";
+inline constexpr const char* kKLineDetailSection = "K线成交明细表";
+
+// Commands of the table's context menu, handled by the owner view.
+enum : unsigned { kCmdTableProperties = 32939, kCmdTableExport = 32947 };
+
+class CMultiTable : public CTable {
+ public:
+  static constexpr int kScrollBarHeight = 20;
+
+  CMultiTable(CBaseView* owner, StockEntry31 stock);
+
+  // Moves the top row back by whole blocks; a negative count moves forward.
+  virtual void ScrollBlocks(int blocks);
+  // From the first column's left edge to the last column's right edge,
+  // across the header band; empty without columns.
+  void GetBlockRect(RECT& out) const;
+
+  void ReloadColors() override;
+  void SetRect(const RECT* rect) override;
+  void CalcLayout(platform::Dc* dc) override;
+  void CalcVisibleRows() override;
+  void SetTopRow(int row) override;
+  void MoveSelection(int delta) override;
+  void LineRight() override;
+  void LineLeft() override;
+  void PageRight() override;
+  void PageLeft() override;
+  void ScrollByRatio(int vertical, double ratio, int vertical2) override;
+  int OnKeyDown(unsigned key, unsigned flags) override;
+  int OnLButtonDown(unsigned flags, int x, int y) override;
+  int OnRButtonDown(unsigned flags, int x, int y) override;
+  void DrawBorder(platform::Dc* dc, const RECT* clip) override;
+  void DrawHeader(platform::Dc* dc, const RECT* clip) override;
+  void DrawSelection(platform::Dc* dc, const RECT* clip) override;
+  void DrawGridLines(platform::Dc* dc, const RECT* clip) override;
+  void DrawCells(platform::Dc* dc, const RECT* clip) override;
+  void AutoSizeColumns(platform::Dc* dc) override;
+  void LayoutColumns(platform::Dc* dc) override;
+
+  int GetTotalBlocks() const { return m_nTotalBlocks; }
+  int GetBlocksShown() const { return m_nBlocksShown; }
+  int GetRowsPerBlock() const { return m_nRowsPerBlock; }
+  const RECT& GetBlockExtent() const { return m_rcBlock; }
+
+ protected:
+  // The config.ini section of the cell sizes; other tables use the defaults.
+  virtual const char* GetCellSection() const { return ""; }
+  int ReadCellHeight() const;
+  int ReadCellWidth() const;
+
+ private:
+  int BlockWidth() const;
+  // Whole blocks that fit into the table's width.
+  int WholeBlocks() const;
+  // Blocks across the table's width, the last possibly cut.
+  int BlocksAcross() const;
+  // Rows drawn in shown block i.
+  int RowsOfBlock(int i) const;
+
+  int m_nTotalBlocks = 0;
+  int m_nBlocksShown = 0;
+  int m_nRowsPerBlock = 0;
+};
