@@ -25,7 +25,7 @@ const std::vector<std::vector<FormuBar>>& Stocks() {
       for (int i = 0; i < kBars; ++i) {
         seed = seed * 1103515245u + 12345u;
         const float close = std::max(0.5f, price + (static_cast<int>((seed >> 16) % 41) - 20) * 0.01f);
-        bars.push_back({20000101 + i, price, std::max(price, close) + 0.05f, std::min(price, close) - 0.05f, close,
+        bars.push_back({static_cast<uint32_t>(20000101 + i), price, std::max(price, close) + 0.05f, std::min(price, close) - 0.05f, close,
                         1e5f + static_cast<float>(seed % 100000), 0});
         price = close;
       }

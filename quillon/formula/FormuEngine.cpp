@@ -105,7 +105,7 @@ int32_t CFormuEngine::SetBarData(const FormuBar* bars, int32_t count) {
     series[kLow][i] = bar.low;
     series[kClose][i] = bar.close;
     series[kVolume][i] = bar.volume;
-    series[kTime][i] = static_cast<uint32_t>(bar.time);
+    series[kTime][i] = bar.time;
   }
   barCount_ = count;
   return count;

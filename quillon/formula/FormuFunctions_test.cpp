@@ -301,7 +301,7 @@ TEST(FormuFunctions, ShapesWithoutARuleGiveNoValue) {
 // the text compare with bar prices as the same 32-bit reals.
 TEST(FormuFunctions, DatesTimesAndPricesCompareExactly) {
   std::vector<FormuBar> bars;
-  for (int32_t time : {20240129, 20240130, 20240131, 20240201, 19991231})
+  for (uint32_t time : {20240129u, 20240130u, 20240131u, 20240201u, 19991231u})
     bars.push_back({time, 1, 1, 1, 1, 1, 1});
   const Fixture f = FromBars(bars);
   ExpectSeries(Evaluate(f, "DAY"), {29, 30, 31, 1, 31});
@@ -316,7 +316,7 @@ TEST(FormuFunctions, DatesTimesAndPricesCompareExactly) {
   ExpectSeries(Evaluate(prices, "CLOSE==10.1 && HIGH>10.3-0.1 && LOW<9.9+0.1"), {1});
 
   // The time field is read as an unsigned number (intraday stamps).
-  const Fixture late = FromBars({{static_cast<int32_t>(4000000001u), 1, 1, 1, 1, 1, 1}});
+  const Fixture late = FromBars({{4000000001u, 1, 1, 1, 1, 1, 1}});
   ExpectSeries(Evaluate(late, "TIME==4000000001"), {1});
 
   // WEEK of a time that is no date fails the evaluation.
