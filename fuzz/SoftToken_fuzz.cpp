@@ -1,10 +1,14 @@
 // The software token fed a state file and command APDUs of any bytes: the
-// state file is taken whole or refused, and no command may read or write
-// outside what the token holds.
+// state file is taken whole or refused, a state taken writes out and reads
+// back the same, and no command may read or write outside what the token
+// holds.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -18,6 +22,24 @@ const std::string& StatePath() {
   static const std::string path =
       std::filesystem::temp_directory_path() / ("softtoken-fuzz-" + std::to_string(getpid()));
   return path;
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void CheckRoundTrip(const std::string& path) {
+  sim::SoftTokenState state;
+  if (sim::LoadSoftTokenState(path, state) != sim::StateLoad::kLoaded) return;
+  const std::string copy = path + ".copy";
+  sim::SoftTokenState back;
+  if (!sim::SaveSoftTokenState(copy, state) || sim::LoadSoftTokenState(copy, back) != sim::StateLoad::kLoaded)
+    std::abort();
+  const std::string written = FileText(copy);
+  if (!sim::SaveSoftTokenState(copy, back) || FileText(copy) != written) std::abort();
 }
 
 }  // namespace
@@ -36,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fwrite(data + 2, 1, stateLength, file);
     std::fclose(file);
   }
+  if (stateLength > 0) CheckRoundTrip(path);
   sim::SoftToken token(path);
   std::vector<uint8_t> atr;
   if (token.GetATR(0, atr) <= 0) return 0;
