@@ -25,9 +25,9 @@ constexpr int32_t kFileOrder[4] = {2, 3, 1, 4};
 // Registry key names of the groups of types 1-4.
 constexpr const char* kGroupTypeNames[4] = {"技术指标", "条件选股", "交易系统", "五彩K线"};
 constexpr size_t kMaxGroupName = 200;
-// The smallest object record of a formula: tag, six empty texts, three
+// The smallest object record of a formula: tag, five empty texts, three
 // numbers and an empty parameter list.
-constexpr size_t kMinFormuBytes = 2 + 6 + 12 + 2;
+constexpr size_t kMinFormuBytes = 2 + 5 + 12 + 2;
 
 bool IsFormuType(int32_t type) { return type >= 1 && type <= 4; }
 

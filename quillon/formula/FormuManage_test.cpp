@@ -144,6 +144,19 @@ TEST(FormuStore, DefaultFileReadsWholeWithItsTellingRows) {
 
 // Writing a store and reading it back gives the same bytes, lists and
 // fields; current values come back as the defaults.
+// The smallest formula record (a class reference, five empty texts, three
+// numbers, no parameter) is 21 bytes; one that ends the file reads back.
+TEST(FormuStore, SmallestFormulaAtTheEndReadsBack) {
+  CFormuManage store;
+  ASSERT_TRUE(store.AddFormu(2, MakeFormu("A", 2)));
+  ASSERT_TRUE(store.AddFormu(4, MakeFormu("", 4, "")));
+  store.SetRestored(true);
+  const Bytes written = store.Store();
+  CFormuManage back;
+  ASSERT_EQ(Read(back, written), CFormuManage::ReadResult::kWhole);
+  EXPECT_EQ(Names(back, 4), std::vector<std::string>{""});
+}
+
 TEST(FormuStore, WriteReadBackByteForByte) {
   CFormuManage store;
   ASSERT_EQ(Read(store, DefaultBytes()), CFormuManage::ReadResult::kWhole);
