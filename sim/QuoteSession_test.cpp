@@ -117,7 +117,9 @@ struct QuoteLink : Site<CSession> {
 
 TEST(QuoteSession, LogsInDirectlyAndSendsFramedPackets) {
   Site<CSession> site;
-  auto& [sim, owner, session] = site;
+  auto& sim = site.sim;
+  auto& owner = site.owner;
+  auto& session = site.session;
   session.SetLoginFlagsSource([] { return QuoteLoginFlags(std::string("5"), false, true); });
   ASSERT_EQ(session.Open(owner.GetHandle(), "127.0.0.1", sim.Port(), "guest", "text"), 1);
   ASSERT_EQ(owner.events.size(), 1u);
@@ -422,7 +424,9 @@ TEST(QuoteSession, OwnerClosingDuringABodyStopsTheReader) {
 
 TEST(InfoSession, SendsItsLoginAndReportsWithItsOwnEvents) {
   Site<CInfoSession> site;
-  auto& [sim, owner, session] = site;
+  auto& sim = site.sim;
+  auto& owner = site.owner;
+  auto& session = site.session;
   session.SetSessionIndex(9);
   session.SetLoginSettings(InfoLoginSettings{"vendor", InfoLoginSettings{}.password});
   session.SetAccountSource([] { return TradingClientAccount{"765432", 3}; });
@@ -449,7 +453,9 @@ TEST(InfoSession, SendsItsLoginAndReportsWithItsOwnEvents) {
 
 TEST(InfoSession, NoStoredAccountsNoLogin) {
   Site<CInfoSession> site;
-  auto& [sim, owner, session] = site;
+  auto& sim = site.sim;
+  auto& owner = site.owner;
+  auto& session = site.session;
   session.SetAccountSource([] { return std::optional<TradingClientAccount>(); });
   ASSERT_EQ(session.Open(owner.GetHandle(), "127.0.0.1", sim.Port(), "", ""), 1);
   ASSERT_TRUE(platform::WaitUntil(
