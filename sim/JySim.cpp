@@ -2,11 +2,6 @@
 
 #include "sim/PeerListener.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -138,31 +133,13 @@ struct JySim::State {
 };
 
 void JySim::State::Run() {
-  for (;;) {
-    std::vector<pollfd> fds{{wakePipe[0], POLLIN, 0}, {listenFd, POLLIN, 0}};
-    std::vector<size_t> indices;
-    {
-      std::lock_guard lock(mutex);
-      for (size_t i = 0; i < clients.size(); ++i) {
-        if (clients[i].fd < 0) continue;
-        fds.push_back({clients[i].fd, POLLIN, 0});
-        indices.push_back(i);
-      }
-    }
-    if (poll(fds.data(), fds.size(), -1) < 0) continue;
-    if (fds[0].revents) return;
-    if (fds[1].revents) Accept();
-    for (size_t k = 0; k < indices.size(); ++k) {
-      if (fds[k + 2].revents) Read(indices[k]);
-    }
-  }
+  sim::RunPeerLoop(wakePipe, listenFd, [this] { return sim::OpenClientFds(mutex, clients); },
+                   [this] { Accept(); }, [this](size_t index) { Read(index); });
 }
 
 void JySim::State::Accept() {
-  const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+  const int fd = sim::AcceptPeerClient(listenFd);
   if (fd < 0) return;
-  const int one = 1;
-  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   std::lock_guard lock(mutex);
   clients.emplace_back();
   clients.back().fd = fd;

@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -42,6 +44,30 @@ void CloseLoopbackListener(int& listenFd, int (&wakePipe)[2]) {
   close(wakePipe[1]);
   listenFd = -1;
   wakePipe[0] = wakePipe[1] = -1;
+}
+
+int AcceptPeerClient(int listenFd) {
+  const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd < 0) return -1;
+  const int one = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  return fd;
+}
+
+void RunPeerLoop(const int (&wakePipe)[2], int listenFd,
+                 const std::function<std::vector<std::pair<size_t, int>>()>& clientFds,
+                 const std::function<void()>& onAccept, const std::function<void(size_t)>& onReadable) {
+  for (;;) {
+    const std::vector<std::pair<size_t, int>> clients = clientFds();
+    std::vector<pollfd> fds{{wakePipe[0], POLLIN, 0}, {listenFd, POLLIN, 0}};
+    for (const auto& client : clients) fds.push_back({client.second, POLLIN, 0});
+    if (poll(fds.data(), fds.size(), -1) < 0) continue;
+    if (fds[0].revents) return;
+    if (fds[1].revents) onAccept();
+    for (size_t k = 0; k < clients.size(); ++k) {
+      if (fds[k + 2].revents) onReadable(clients[k].first);
+    }
+  }
 }
 
 }  // namespace sim

@@ -2,6 +2,12 @@
 // pipe that wakes the peer's thread when it is told to stop.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <utility>
+#include <vector>
+
 namespace sim {
 
 // Listens on 127.0.0.1:port (0 picks a free port) and opens the wake pipe.
@@ -14,5 +20,26 @@ bool WakePeerThread(const int (&wakePipe)[2]);
 
 // Closes the listener and the wake pipe and marks them closed.
 void CloseLoopbackListener(int& listenFd, int (&wakePipe)[2]);
+
+// Accepts one client with Nagle's delay off; its descriptor, or -1.
+int AcceptPeerClient(int listenFd);
+
+// (index, descriptor) of every client still open, read under the lock.
+template <typename Client>
+std::vector<std::pair<size_t, int>> OpenClientFds(std::mutex& mutex, const std::vector<Client>& clients) {
+  std::lock_guard lock(mutex);
+  std::vector<std::pair<size_t, int>> open;
+  for (size_t i = 0; i < clients.size(); ++i) {
+    if (clients[i].fd >= 0) open.emplace_back(i, clients[i].fd);
+  }
+  return open;
+}
+
+// The peer thread's loop: waits on the wake pipe, the listener and the
+// clients that `clientFds` lists, calling `onAccept` and `onReadable(index)`,
+// until the wake pipe is written.
+void RunPeerLoop(const int (&wakePipe)[2], int listenFd,
+                 const std::function<std::vector<std::pair<size_t, int>>()>& clientFds,
+                 const std::function<void()>& onAccept, const std::function<void(size_t)>& onReadable);
 
 }  // namespace sim
