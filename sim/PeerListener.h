@@ -2,7 +2,9 @@
 // pipe that wakes the peer's thread when it is told to stop.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <utility>
@@ -41,5 +43,27 @@ std::vector<std::pair<size_t, int>> OpenClientFds(std::mutex& mutex, const std::
 void RunPeerLoop(const int (&wakePipe)[2], int listenFd,
                  const std::function<std::vector<std::pair<size_t, int>>()>& clientFds,
                  const std::function<void()>& onAccept, const std::function<void(size_t)>& onReadable);
+
+// The body of a peer program: starts the peer on `port`, prints the port
+// it listens on as the first line and serves until SIGINT or SIGTERM.
+template <typename Peer>
+int ServeUntilStopped(Peer& peer, int port, const char* name) {
+  // Blocked before the serving thread starts, so only sigwait sees them.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGINT);
+  sigaddset(&stop, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+  if (!peer.Start(port)) {
+    std::fprintf(stderr, "%s: cannot listen on port %d\n", name, port);
+    return 1;
+  }
+  std::printf("%d\n", peer.Port());
+  std::fflush(stdout);
+  int signal;
+  sigwait(&stop, &signal);
+  peer.Stop();
+  return 0;
+}
 
 }  // namespace sim

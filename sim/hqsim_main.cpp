@@ -3,12 +3,12 @@
 // port; the first line of the output is the port in use. Logins and
 // requests are answered from the demo market of the seed unless --no-demo
 // is given.
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "sim/HqSim.h"
+#include "sim/PeerListener.h"
 
 int main(int argc, char** argv) {
   int port = 0;
@@ -26,23 +26,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  // Blocked before the serving thread starts, so only sigwait sees them.
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGINT);
-  sigaddset(&stop, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-
-  hqsim::HqSim sim;
-  if (demo) sim.ServeDemo(seed);
-  if (!sim.Start(port)) {
-    std::perror("hqsim: listen");
-    return 1;
-  }
-  std::printf("%d\n", sim.Port());
-  std::fflush(stdout);
-  int signal;
-  sigwait(&stop, &signal);
-  sim.Stop();
-  return 0;
+  hqsim::HqSim peer;
+  if (demo) peer.ServeDemo(seed);
+  return sim::ServeUntilStopped(peer, port, "hqsim");
 }

@@ -2,7 +2,6 @@
 // 127.0.0.1:N until it is interrupted or terminated, with the key files
 // that keytool wrote into DIR (default: config/ in the program folder).
 // Port 0 picks a free port; the first line of the output is the port in use.
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +9,7 @@
 
 #include "platform/ProgramFolder.h"
 #include "sim/JySim.h"
+#include "sim/PeerListener.h"
 
 int main(int argc, char** argv) {
   int port = 0;
@@ -29,22 +29,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "jysim: no gateway keys in %s (make them with keytool)\n", keys.c_str());
     return 1;
   }
-  // Blocked before the serving thread starts, so only sigwait sees them.
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGINT);
-  sigaddset(&stop, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-
-  jysim::JySim sim(gatewayKeys);
-  if (!sim.Start(port)) {
-    std::perror("jysim: listen");
-    return 1;
-  }
-  std::printf("%d\n", sim.Port());
-  std::fflush(stdout);
-  int signal;
-  sigwait(&stop, &signal);
-  sim.Stop();
-  return 0;
+  jysim::JySim peer(gatewayKeys);
+  return sim::ServeUntilStopped(peer, port, "jysim");
 }
