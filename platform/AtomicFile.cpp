@@ -105,7 +105,9 @@ bool AtomicFile::Commit() {
     return false;
   }
   struct stat old;
-  const mode_t mode = stat(m_strPath.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
+  const mode_t mode = m_nMode >= 0                              ? static_cast<mode_t>(m_nMode)
+                      : stat(m_strPath.c_str(), &old) == 0 ? (old.st_mode & 07777)
+                                                            : NewFileMode();
   bool ok = fchmod(m_nFd, mode) == 0 && fsync(m_nFd) == 0;
   ok = (::close(m_nFd) == 0) && ok;
   m_nFd = -1;

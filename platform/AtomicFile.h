@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 namespace platform {
 
 // A replacement of one file written piece by piece. Nothing is visible at
@@ -30,6 +32,8 @@ class AtomicFile {
   // Appends bytes; false (and every later call fails) when a write fails.
   bool Write(const void* data, size_t size);
   bool WriteZeros(size_t size);
+  // The permission bits the replacement gets, in place of the old file's.
+  void SetMode(mode_t mode) { m_nMode = mode; }
   // Flushes and renames the temporary file over the target.
   bool Commit();
 
@@ -42,6 +46,7 @@ class AtomicFile {
   std::string m_strTemp;
   int m_nFd = -1;
   bool m_bFailed = false;
+  int m_nMode = -1;  // -1: the old file's mode, or a new file's
 };
 
 // Replaces the file at path by bytes (see AtomicFile); false when anything
