@@ -47,12 +47,7 @@ size_t HeaderEnd(std::string_view text) {
 
 void DSocketBase::SetProxy(ProxyMode mode, const std::string& proxyHost, int proxyPort,
                            bool userCheck, const std::string& user, const std::string& password) {
-  m_proxyMode = mode;
-  m_proxyHost = proxyHost;
-  m_proxyPort = proxyPort;
-  m_proxyUserCheck = userCheck;
-  m_proxyUser = user;
-  m_proxyPassword = password;
+  SetProxy(ProxySettings{mode, proxyHost, proxyPort, userCheck, user, password});
 }
 
 bool DSocketBase::Connect(const std::string& host, int port) {
@@ -60,7 +55,7 @@ bool DSocketBase::Connect(const std::string& host, int port) {
   m_host = host;
   m_port = port;
   TraceConnect();
-  if (m_proxyMode != ProxyMode::None) return AsyncSocket::Connect(m_proxyHost, m_proxyPort);
+  if (m_proxy.mode != ProxyMode::None) return AsyncSocket::Connect(m_proxy.host, m_proxy.port);
   return AsyncSocket::Connect(host, port);
 }
 
@@ -95,15 +90,15 @@ void DSocketBase::Close() {
 }
 
 ProxyMode DSocketBase::StartProxyNegotiation() {
-  if (m_proxyMode == ProxyMode::Http) SendHttpConnect();
-  if (m_proxyMode == ProxyMode::Socks5) SendSocks5Greeting();
-  return m_proxyMode;
+  if (m_proxy.mode == ProxyMode::Http) SendHttpConnect();
+  if (m_proxy.mode == ProxyMode::Socks5) SendSocks5Greeting();
+  return m_proxy.mode;
 }
 
 ProxyMode DSocketBase::OnProxyReply() {
-  if (m_proxyMode == ProxyMode::Http) CheckHttpConnectReply();
-  if (m_proxyMode == ProxyMode::Socks5) OnSocks5Reply();
-  return m_proxyMode;
+  if (m_proxy.mode == ProxyMode::Http) CheckHttpConnectReply();
+  if (m_proxy.mode == ProxyMode::Socks5) OnSocks5Reply();
+  return m_proxy.mode;
 }
 
 void DSocketBase::OnReceive(int) {
@@ -118,7 +113,7 @@ void DSocketBase::OnReceive(int) {
     if (!m_recvQueue) m_recvQueue = std::make_unique<CByteQueue>();
     if (!m_recvQueue->Append(buffer, n)) Close();
   }
-  if (m_proxyMode != ProxyMode::None && !m_negotiated) {
+  if (m_proxy.mode != ProxyMode::None && !m_negotiated) {
     OnProxyReply();
     return;
   }
@@ -175,7 +170,7 @@ void DSocketBase::Negotiated() {
 void DSocketBase::SendHttpConnect() {
   char line[600];
   std::string request;
-  if (!m_proxyUserCheck) {
+  if (!m_proxy.userCheck) {
     std::snprintf(line, sizeof line,
                   "CONNECT %s:%d HTTP/1.1\r\nAccept: */*\r\nContent-Type: text/html\r\n"
                   "Proxy-Connection: Keep-Alive\r\nContent-length: 0\r\n\r\n",
@@ -183,7 +178,7 @@ void DSocketBase::SendHttpConnect() {
     request = line;
   } else {
     std::snprintf(line, sizeof line, "CONNECT %s:%d HTTP/1.1\r\n", m_host.c_str(), m_port);
-    const std::string credentials = m_proxyUser + ":" + m_proxyPassword;
+    const std::string credentials = m_proxy.user + ":" + m_proxy.password;
     request = line;
     request += "Proxy-Authorization: Basic ";
     request += CBase64Coding().Encode(credentials.data(), credentials.size());
@@ -246,15 +241,15 @@ void DSocketBase::OnSocks5Reply() {
       SendSocks5Connect();
     } else if (m_socksState == 0 && reply[0] == kSocksVersion && reply[1] == kSocksUserPassword) {
       // Each length travels in one byte.
-      if (m_proxyUser.size() > 255 || m_proxyPassword.size() > 255) {
+      if (m_proxy.user.size() > 255 || m_proxy.password.size() > 255) {
         Close();
         return;
       }
       std::string request(1, '\x01');
-      request += static_cast<char>(m_proxyUser.size());
-      request += m_proxyUser;
-      request += static_cast<char>(m_proxyPassword.size());
-      request += m_proxyPassword;
+      request += static_cast<char>(m_proxy.user.size());
+      request += m_proxy.user;
+      request += static_cast<char>(m_proxy.password.size());
+      request += m_proxy.password;
       m_socksState = 1;
       Send(request.data(), static_cast<int>(request.size()));
     } else if (m_socksState == 1 && reply[0] == 1 && reply[1] == 0) {

@@ -18,6 +18,17 @@
 // Each program maps its own proxy numbers onto this.
 enum class ProxyMode { None, Http, Socks5 };
 
+// The proxy a connection goes through; the credentials are sent only when
+// userCheck is set.
+struct ProxySettings {
+  ProxyMode mode = ProxyMode::None;
+  std::string host;
+  int port = 0;
+  bool userCheck = false;
+  std::string user;
+  std::string password;
+};
+
 class DSocketBase : public platform::AsyncSocket {
  public:
   // Bytes read from the network in one notification at most.
@@ -29,6 +40,7 @@ class DSocketBase : public platform::AsyncSocket {
   // Stores the proxy settings; called on a new socket before Connect.
   void SetProxy(ProxyMode mode, const std::string& proxyHost, int proxyPort, bool userCheck,
                 const std::string& user, const std::string& password);
+  void SetProxy(const ProxySettings& proxy) { m_proxy = proxy; }
 
   // Connects to host and port, through the proxy when one is set. False
   // with GetLastError() == kWouldBlock is the normal start of a connect.
@@ -80,14 +92,9 @@ class DSocketBase : public platform::AsyncSocket {
   std::unique_ptr<CByteQueue> m_recvQueue;  // null until bytes arrive
   std::string m_host;
   int m_port = 0;
-  ProxyMode m_proxyMode = ProxyMode::None;
-  bool m_proxyUserCheck = false;
+  ProxySettings m_proxy;
   bool m_negotiated = true;  // no proxy negotiation pending
   int m_socksState = 0;      // 0 method reply, 1 user/password reply, 2 CONNECT reply
-  std::string m_proxyHost;
-  std::string m_proxyUser;
-  std::string m_proxyPassword;
-  int m_proxyPort = 0;
   bool m_connected = false;
   bool m_inOwnerReceive = false;  // re-entry guard while the owner reads
 };

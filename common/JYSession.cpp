@@ -25,8 +25,7 @@ int CJYSession::Open(platform::HWND ownerWindow, const std::string& host, int po
   m_connected = false;
   DisposeSocket(std::move(old));
   m_socket = std::make_unique<CJYDSocket>(this);
-  m_socket->SetProxy(m_proxyMode, m_proxyHost, m_proxyPort, m_proxyUserCheck, m_proxyUser,
-                     m_proxyPassword);
+  m_socket->SetProxy(m_proxy);
   if (!m_socket->Create()) return 0;
   if (!m_socket->Connect(host, port) &&
       m_socket->GetLastError() != platform::AsyncSocket::kWouldBlock) {
@@ -71,12 +70,7 @@ int CJYSession::Close() {
 
 void CJYSession::SetProxy(ProxyMode mode, const std::string& host, int port, bool userCheck,
                           const std::string& user, const std::string& password) {
-  m_proxyMode = mode;
-  m_proxyHost = host;
-  m_proxyPort = port;
-  m_proxyUserCheck = userCheck;
-  m_proxyUser = user;
-  m_proxyPassword = password;
+  m_proxy = ProxySettings{mode, host, port, userCheck, user, password};
 }
 
 platform::LRESULT CJYSession::Notify(uint32_t code, platform::LPARAM lParam) const {

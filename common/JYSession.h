@@ -60,12 +60,7 @@ class CJYSession : public CJYSocketOwner {
   platform::HWND m_ownerWindow = 0;
   bool m_connected = false;
   bool m_ended = false;
-  ProxyMode m_proxyMode = ProxyMode::None;
-  bool m_proxyUserCheck = false;
-  std::string m_proxyHost;
-  std::string m_proxyUser;
-  std::string m_proxyPassword;
-  int m_proxyPort = 0;
+  ProxySettings m_proxy;
 };
 
 }  // namespace JY

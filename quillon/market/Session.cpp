@@ -12,12 +12,8 @@ CSession::~CSession() { DisposeSocket(); }
 
 void CSession::SetProxy(int mode, const std::string& proxyHost, int proxyPort, int userCheck,
                         const std::string& user, const std::string& password) {
-  m_proxyMode = mode == 1 ? ProxyMode::Http : mode == 2 ? ProxyMode::Socks5 : ProxyMode::None;
-  m_proxyHost = proxyHost;
-  m_proxyPort = proxyPort;
-  m_proxyUserCheck = userCheck != 0;
-  m_proxyUser = user;
-  m_proxyPassword = password;
+  const ProxyMode proxyMode = mode == 1 ? ProxyMode::Http : mode == 2 ? ProxyMode::Socks5 : ProxyMode::None;
+  m_proxy = ProxySettings{proxyMode, proxyHost, proxyPort, userCheck != 0, user, password};
 }
 
 int CSession::Open(platform::HWND owner, const std::string& host, int port,
@@ -33,8 +29,7 @@ int CSession::Open(platform::HWND owner, const std::string& host, int port,
   DisposeSocket();
   std::unique_ptr<CDSocket> socket(new (std::nothrow) CDSocket(this));
   if (!socket) return 0;
-  socket->SetProxy(m_proxyMode, m_proxyHost, m_proxyPort, m_proxyUserCheck, m_proxyUser,
-                   m_proxyPassword);
+  socket->SetProxy(m_proxy);
   if (!socket->Create()) return 0;
   m_ps = std::move(socket);
   m_SessionStatus = s_connecting;

@@ -109,12 +109,7 @@ class CSession : public CDSocketOwner {
   bool SkipOversize(std::vector<uint8_t>& bytes, size_t* pos, bool resync);
   void Progress(int32_t total, int32_t received);
 
-  ProxyMode m_proxyMode = ProxyMode::None;
-  bool m_proxyUserCheck = false;
-  std::string m_proxyHost;
-  std::string m_proxyUser;
-  std::string m_proxyPassword;
-  int m_proxyPort = 0;
+  ProxySettings m_proxy;
   std::string m_host;
   int m_port = 0;
   int m_readState = kHeader;
