@@ -1,9 +1,9 @@
 // K-line hot paths: loading 5,000 daily bars from their file with the
 // stock's ex-rights records and adjusting them forward and backward.
-#include "quillon/market/Disk.h"
-#include "quillon/market/KLineBarSeries.h"
-#include "quillon/market/KLineFiles.h"
-#include "quillon/market/TradingCalendar.h"
+#include "quillon/market/store/Disk.h"
+#include "quillon/market/model/KLineBarSeries.h"
+#include "quillon/market/store/KLineFiles.h"
+#include "quillon/market/records/TradingCalendar.h"
 
 #include <benchmark/benchmark.h>
 

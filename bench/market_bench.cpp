@@ -1,6 +1,6 @@
 // The market model's hot paths: applying quote pushes and finding stocks.
-#include "quillon/market/DemoMarket.h"
-#include "quillon/market/MarketDirectory.h"
+#include "testing/DemoMarket.h"
+#include "quillon/market/model/MarketDirectory.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Repaint cost of the grid table: it must touch only the visible rows.
 #include "platform/qt/Gdi.h"
-#include "quillon/market/FontColor.h"
+#include "quillon/uikit/FontColor.h"
 #include "quillon/objects/Table.h"
 
 #include <QApplication>

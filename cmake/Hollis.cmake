@@ -34,7 +34,7 @@ endfunction()
 
 # hollis_test(<target> SOURCES <files>... DEPS <targets>...)
 # A GoogleTest executable whose cases each run as their own CTest test,
-# each in a fresh program folder and registry (see platform/testsupport).
+# each in a fresh program folder and registry (see testing/TestMain.cpp).
 function(hollis_test target)
   cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
   list(FILTER ARG_DEPS EXCLUDE REGEX "^QT$")

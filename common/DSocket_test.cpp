@@ -7,7 +7,7 @@
 
 #include "common/JYDSocket.h"
 #include "platform/qt/EventLoop.h"
-#include "platform/testsupport/Loopback.h"
+#include "testing/Loopback.h"
 
 namespace {
 

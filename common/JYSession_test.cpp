@@ -10,7 +10,7 @@
 #include "common/SessionEvents.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/MessageWindow.h"
-#include "platform/testsupport/Loopback.h"
+#include "testing/Loopback.h"
 
 namespace {
 

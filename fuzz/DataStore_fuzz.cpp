@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/ProgramFolder.h"
-#include "quillon/market/Disk2.h"
-#include "quillon/market/MarketDirectory.h"
-#include "quillon/market/MarketTestImages.h"
-#include "quillon/market/StoredReplyDispatcher.h"
+#include "quillon/market/store/Disk2.h"
+#include "quillon/market/model/MarketDirectory.h"
+#include "testing/MarketTestImages.h"
+#include "quillon/market/store/StoredReplyDispatcher.h"
 
 namespace {
 

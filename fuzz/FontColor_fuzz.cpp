@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "quillon/market/FontColor.h"
+#include "quillon/uikit/FontColor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CFontColor scheme;

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "quillon/market/FinanceTableFile.h"
-#include "quillon/market/MarketDirectory.h"
-#include "quillon/market/MarketTestImages.h"
+#include "quillon/market/model/FinanceTableFile.h"
+#include "quillon/market/model/MarketDirectory.h"
+#include "testing/MarketTestImages.h"
 
 namespace {
 

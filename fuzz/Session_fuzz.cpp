@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/qt/MessageWindow.h"
-#include "quillon/market/InfoSession.h"
-#include "quillon/market/QuoteProtocol.h"
-#include "quillon/market/Session.h"
+#include "quillon/market/link/InfoSession.h"
+#include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/market/link/Session.h"
 
 namespace {
 

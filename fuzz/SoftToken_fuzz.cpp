@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/softtoken/SoftToken.h"
+#include "tokenlib/soft/SoftToken.h"
 
 namespace {
 
@@ -32,14 +32,14 @@ std::string FileText(const std::string& path) {
 }
 
 void CheckRoundTrip(const std::string& path) {
-  sim::SoftTokenState state;
-  if (sim::LoadSoftTokenState(path, state) != sim::StateLoad::kLoaded) return;
+  soft::SoftTokenState state;
+  if (soft::LoadSoftTokenState(path, state) != soft::StateLoad::kLoaded) return;
   const std::string copy = path + ".copy";
-  sim::SoftTokenState back;
-  if (!sim::SaveSoftTokenState(copy, state) || sim::LoadSoftTokenState(copy, back) != sim::StateLoad::kLoaded)
+  soft::SoftTokenState back;
+  if (!soft::SaveSoftTokenState(copy, state) || soft::LoadSoftTokenState(copy, back) != soft::StateLoad::kLoaded)
     std::abort();
   const std::string written = FileText(copy);
-  if (!sim::SaveSoftTokenState(copy, back) || FileText(copy) != written) std::abort();
+  if (!soft::SaveSoftTokenState(copy, back) || FileText(copy) != written) std::abort();
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(file);
   }
   if (stateLength > 0) CheckRoundTrip(path);
-  sim::SoftToken token(path);
+  soft::SoftToken token(path);
   std::vector<uint8_t> atr;
   if (token.GetATR(0, atr) <= 0) return 0;
   std::vector<uint8_t> response;

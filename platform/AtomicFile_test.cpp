@@ -1,6 +1,6 @@
 #include "platform/AtomicFile.h"
 
-#include "platform/testsupport/TestSupport.h"
+#include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 

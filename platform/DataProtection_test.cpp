@@ -1,7 +1,7 @@
 #include "platform/DataProtection.h"
 
 #include "platform/Registry.h"
-#include "platform/testsupport/TestSupport.h"
+#include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/Profile.h"
 
 #include "platform/CodePage.h"
-#include "platform/testsupport/TestSupport.h"
+#include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 

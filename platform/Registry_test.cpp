@@ -1,7 +1,7 @@
 #include "platform/Registry.h"
 
 #include "platform/Process.h"
-#include "platform/testsupport/TestSupport.h"
+#include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "quillon/market/KLineFiles.h"
-#include "quillon/market/MarketTable.h"
-#include "quillon/market/TradingCalendar.h"
+#include "quillon/market/store/KLineFiles.h"
+#include "quillon/market/model/MarketTable.h"
+#include "quillon/market/records/TradingCalendar.h"
 
 namespace hqsim {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "quillon/market/DataFiles.h"
+#include "quillon/market/records/DataFiles.h"
 #include "sim/HqDemoReplies.h"
 
 namespace hqsim {

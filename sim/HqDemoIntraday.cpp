@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/CodePage.h"
-#include "quillon/market/DataFiles.h"
+#include "quillon/market/records/DataFiles.h"
 #include "sim/HqDemoHistory.h"
 
 namespace hqsim {

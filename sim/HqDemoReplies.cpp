@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "quillon/market/QuoteProtocol.h"
+#include "quillon/market/records/QuoteProtocol.h"
 #include "sim/HqDemoHistory.h"
 #include "sim/HqDemoIntraday.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "quillon/market/DemoMarket.h"
+#include "testing/DemoMarket.h"
 
 namespace hqsim {
 

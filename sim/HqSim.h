@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "quillon/market/DemoMarket.h"
-#include "quillon/market/QuoteProtocol.h"
+#include "testing/DemoMarket.h"
+#include "quillon/market/records/QuoteProtocol.h"
 
 namespace hqsim {
 

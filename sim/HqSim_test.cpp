@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "platform/qt/EventLoop.h"
-#include "platform/testsupport/Loopback.h"
+#include "testing/Loopback.h"
 
 extern char** environ;
 

@@ -15,7 +15,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/MessageWindow.h"
-#include "platform/testsupport/TestSupport.h"
+#include "testing/TestSupport.h"
 #include "sim/JySim.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/qt/EventLoop.h"
-#include "platform/testsupport/Loopback.h"
-#include "platform/testsupport/TestSupport.h"
+#include "testing/Loopback.h"
+#include "testing/TestSupport.h"
 
 extern char** environ;
 

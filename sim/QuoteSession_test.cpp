@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/qt/EventLoop.h"
-#include "quillon/market/InfoSession.h"
-#include "quillon/market/QuoteProtocol.h"
-#include "quillon/market/ReplyExpander.h"
-#include "quillon/market/Session.h"
+#include "quillon/market/link/InfoSession.h"
+#include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/market/link/ReplyExpander.h"
+#include "quillon/market/link/Session.h"
 #include "sim/HqSim.h"
 #include "sim/ProxyProcess.h"
 #include "sim/encoder/ReplyEncoder.h"

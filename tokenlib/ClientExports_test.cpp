@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/Registry.h"
-#include "platform/testsupport/TestSupport.h"
+#include "testing/TestSupport.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "common/DesCipher.h"
 #include "common/RsaKey.h"
 #include "common/Sha1.h"
-#include "tokenlib/TokenHex.h"
+#include "tokenlib/commands/TokenHex.h"
 
 namespace tokenlib {
 

@@ -20,8 +20,8 @@
 #include <span>
 #include <string>
 
-#include "tokenlib/TokenCommands.h"
-#include "tokenlib/TokenConnection.h"
+#include "tokenlib/commands/TokenCommands.h"
+#include "tokenlib/commands/TokenConnection.h"
 
 namespace tokenlib {
 

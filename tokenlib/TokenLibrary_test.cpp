@@ -12,9 +12,9 @@
 
 #include "common/HexText.h"
 #include "common/Sha1.h"
-#include "platform/testsupport/TestSupport.h"
-#include "sim/softtoken/SoftToken.h"
-#include "tokenlib/TokenHex.h"
+#include "testing/TestSupport.h"
+#include "tokenlib/soft/SoftToken.h"
+#include "tokenlib/commands/TokenHex.h"
 
 using hollis::test::FromHex;
 using hollis::test::ToHex;
@@ -47,7 +47,7 @@ class RecordingConnection : public TokenConnection {
   }
 
  private:
-  sim::SoftToken token_;
+  soft::SoftToken token_;
   std::vector<Sent>& log_;
 };
 

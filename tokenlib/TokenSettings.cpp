@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/Registry.h"
-#include "sim/softtoken/SoftToken.h"
+#include "tokenlib/soft/SoftToken.h"
 
 namespace tokenlib {
 
@@ -25,7 +25,7 @@ std::unique_ptr<TokenConnection> OpenTokenConnection() {
   if (!value.starts_with(kSoftTokenScheme) || value.size() == kSoftTokenScheme.size()) {
     return nullptr;
   }
-  return std::make_unique<sim::SoftToken>(std::string(value.substr(kSoftTokenScheme.size())));
+  return std::make_unique<soft::SoftToken>(std::string(value.substr(kSoftTokenScheme.size())));
 }
 
 std::string DefaultTokenPin() {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "tokenlib/TokenConnection.h"
+#include "tokenlib/commands/TokenConnection.h"
 
 namespace tokenlib {
 

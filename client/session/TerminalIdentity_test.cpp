@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "platform/testsupport/TestSupport.h"
+#include "testing/TestSupport.h"
 
 namespace {
 

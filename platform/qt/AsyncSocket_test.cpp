@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/qt/EventLoop.h"
-#include "platform/testsupport/Loopback.h"
+#include "testing/Loopback.h"
 
 namespace {
 

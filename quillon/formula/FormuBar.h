@@ -4,6 +4,6 @@
 // bars and does not read the amount.
 #pragma once
 
-#include "quillon/market/DataFiles.h"
+#include "quillon/market/records/DataFiles.h"
 
 using FormuBar = KLineBar;

@@ -4,7 +4,7 @@
 #include "quillon/formula/DefaultFormuFile.h"
 #include "quillon/formula/FormuEngine.h"
 
-#include "quillon/market/DemoMarket.h"
+#include "testing/DemoMarket.h"
 
 #include <gtest/gtest.h>
 

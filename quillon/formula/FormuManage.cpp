@@ -5,6 +5,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "platform/Trace.h"
+#include "platform/WholeFile.h"
 #include "quillon/formula/Archive.h"
 
 #include <cstdio>
@@ -30,13 +31,6 @@ constexpr size_t kMaxGroupName = 200;
 constexpr size_t kMinFormuBytes = 2 + 5 + 12 + 2;
 
 bool IsFormuType(int32_t type) { return type >= 1 && type <= 4; }
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream file(platform::ResolvePath(path), std::ios::binary);
-  if (!file) return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
-}
 
 void CopyFileOver(const std::string& from, const std::string& to) {
   std::error_code error;
@@ -174,9 +168,9 @@ bool CFormuManage::LoadFile() {
   const std::string path = FilePath();
   const std::string backup = BackupPath();
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes)) {
+  if (!platform::ReadWholeFile(path, bytes)) {
     CopyFileOver(backup, path);
-    if (!ReadWholeFile(path, bytes)) return false;
+    if (!platform::ReadWholeFile(path, bytes)) return false;
   }
 
   ArchiveReader ar(bytes.data(), bytes.size());
@@ -190,7 +184,7 @@ bool CFormuManage::LoadFile() {
 
   // The file is damaged: the backup takes its place when it reads whole.
   std::vector<uint8_t> saved;
-  if (ReadWholeFile(backup, saved)) {
+  if (platform::ReadWholeFile(backup, saved)) {
     CFormuManage fromBackup;
     ArchiveReader backupReader(saved.data(), saved.size());
     if (fromBackup.Serialize(backupReader) == ReadResult::kWhole) {

@@ -1,7 +1,7 @@
 #include "quillon/objects/BaseObject.h"
 
 #include "platform/qt/Gdi.h"
-#include "quillon/market/MarketDirectory.h"
+#include "quillon/market/model/MarketDirectory.h"
 #include "quillon/objects/BaseView.h"
 
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/GdiTypes.h"
-#include "quillon/market/MarketRecords.h"
+#include "quillon/market/records/MarketRecords.h"
 
 #include <cstddef>
 #include <cstdint>

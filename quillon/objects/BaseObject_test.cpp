@@ -1,8 +1,8 @@
 #include "quillon/objects/BaseObject.h"
 
-#include "quillon/market/DemoMarket.h"
-#include "quillon/market/MarketDirectory.h"
-#include "quillon/market/SharedHelpers.h"
+#include "testing/DemoMarket.h"
+#include "quillon/market/model/MarketDirectory.h"
+#include "quillon/market/settings/SharedHelpers.h"
 #include "quillon/objects/BaseView.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #include "quillon/objects/BaseTable.h"
 
 #include "platform/qt/Gdi.h"
-#include "quillon/market/FontColor.h"
-#include "quillon/market/SharedHelpers.h"
-#include "quillon/market/ui/DrawHelpers.h"
-#include "quillon/market/ui/SchemeFonts.h"
+#include "quillon/uikit/FontColor.h"
+#include "quillon/market/settings/SharedHelpers.h"
+#include "quillon/uikit/DrawHelpers.h"
+#include "quillon/uikit/SchemeFonts.h"
 #include "quillon/objects/BaseView.h"
 #include "quillon/objects/GridColProp.h"
 

@@ -1,13 +1,13 @@
 #include "quillon/objects/BaseTable.h"
 
 #include "platform/qt/Gdi.h"
-#include "quillon/market/FontColor.h"
+#include "quillon/uikit/FontColor.h"
 #include "quillon/objects/GridColProp.h"
 
 #include <QImage>
 #include <QPainter>
 
-#include "quillon/market/ui/SchemeFonts.h"
+#include "quillon/uikit/SchemeFonts.h"
 
 #include <algorithm>
 

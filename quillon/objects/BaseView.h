@@ -9,9 +9,9 @@
 
 #include "platform/GdiTypes.h"
 #include "platform/qt/WindowMessages.h"
-#include "quillon/market/MarketRecords.h"
-#include "quillon/market/StockList.h"
-#include "quillon/market/StockTable.h"
+#include "quillon/market/records/MarketRecords.h"
+#include "quillon/market/model/StockList.h"
+#include "quillon/market/model/StockTable.h"
 
 #include <QPointer>
 #include <QWidget>

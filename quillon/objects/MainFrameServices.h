@@ -6,9 +6,9 @@
 // (null before the frame exists, when views do without it).
 #pragma once
 
-#include "quillon/market/MarketRecords.h"
-#include "quillon/market/StockList.h"
-#include "quillon/market/StockTable.h"
+#include "quillon/market/records/MarketRecords.h"
+#include "quillon/market/model/StockList.h"
+#include "quillon/market/model/StockTable.h"
 
 #include <cstdint>
 #include <string>

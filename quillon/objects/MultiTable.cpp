@@ -1,9 +1,9 @@
 #include "quillon/objects/MultiTable.h"
 
 #include "platform/qt/Gdi.h"
-#include "quillon/market/ConfigIni.h"
-#include "quillon/market/IniFile.h"
-#include "quillon/market/ui/SchemeFonts.h"
+#include "quillon/market/settings/ConfigIni.h"
+#include "quillon/market/settings/IniFile.h"
+#include "quillon/uikit/SchemeFonts.h"
 #include "quillon/objects/BaseView.h"
 #include "quillon/objects/ScrollObj.h"
 

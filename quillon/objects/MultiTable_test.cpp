@@ -1,10 +1,10 @@
 #include "quillon/objects/MultiTable.h"
 
 #include "platform/qt/Gdi.h"
-#include "quillon/market/ConfigIni.h"
-#include "quillon/market/FontColor.h"
-#include "quillon/market/IniFile.h"
-#include "quillon/market/SharedHelpers.h"
+#include "quillon/market/settings/ConfigIni.h"
+#include "quillon/uikit/FontColor.h"
+#include "quillon/market/settings/IniFile.h"
+#include "quillon/market/settings/SharedHelpers.h"
 #include "quillon/objects/BaseView.h"
 #include "quillon/objects/ScrollObj.h"
 

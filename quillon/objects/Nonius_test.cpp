@@ -1,7 +1,7 @@
 #include "quillon/objects/Nonius.h"
 
 #include "platform/qt/Gdi.h"
-#include "quillon/market/FontColor.h"
+#include "quillon/uikit/FontColor.h"
 
 #include <QImage>
 #include <QPainter>

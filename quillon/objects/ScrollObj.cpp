@@ -1,8 +1,8 @@
 #include "quillon/objects/ScrollObj.h"
 
 #include "platform/qt/Gdi.h"
-#include "quillon/market/FontColor.h"
-#include "quillon/market/ui/DrawHelpers.h"
+#include "quillon/uikit/FontColor.h"
+#include "quillon/uikit/DrawHelpers.h"
 #include "quillon/objects/BaseView.h"
 
 #include <cstring>

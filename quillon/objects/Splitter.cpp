@@ -1,7 +1,7 @@
 #include "quillon/objects/Splitter.h"
 
 #include "platform/qt/Gdi.h"
-#include "quillon/market/FontColor.h"
+#include "quillon/uikit/FontColor.h"
 #include "quillon/objects/BaseView.h"
 
 #include <cstring>

@@ -3,11 +3,11 @@
 #include "platform/qt/FontFaces.h"
 #include "platform/qt/Gdi.h"
 #include "platform/qt/MessageWindow.h"
-#include "quillon/market/ConfigIni.h"
-#include "quillon/market/FontColor.h"
-#include "quillon/market/MarketDirectory.h"
-#include "quillon/market/ui/DrawHelpers.h"
-#include "quillon/market/ui/SchemeFonts.h"
+#include "quillon/market/settings/ConfigIni.h"
+#include "quillon/uikit/FontColor.h"
+#include "quillon/market/model/MarketDirectory.h"
+#include "quillon/uikit/DrawHelpers.h"
+#include "quillon/uikit/SchemeFonts.h"
 #include "quillon/objects/BaseView.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "quillon/objects/TabObj.h"
 
 #include "platform/qt/Gdi.h"
-#include "quillon/market/ConfigIni.h"
+#include "quillon/market/settings/ConfigIni.h"
 #include "quillon/objects/BaseView.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 #include "quillon/objects/Table.h"
 
 #include "platform/qt/Gdi.h"
-#include "platform/testsupport/TestSupport.h"
-#include "quillon/market/FontColor.h"
-#include "quillon/market/IniFile.h"
-#include "quillon/market/SharedHelpers.h"
+#include "testing/TestSupport.h"
+#include "quillon/uikit/FontColor.h"
+#include "quillon/market/settings/IniFile.h"
+#include "quillon/market/settings/SharedHelpers.h"
 #include "quillon/objects/BaseView.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "quillon/objects/Text.h"
 
 #include "platform/qt/Gdi.h"
-#include "quillon/market/FontColor.h"
-#include "quillon/market/ui/SchemeFonts.h"
+#include "quillon/uikit/FontColor.h"
+#include "quillon/uikit/SchemeFonts.h"
 #include "quillon/objects/BaseView.h"
 
 #include <QCoreApplication>

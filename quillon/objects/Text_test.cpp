@@ -1,6 +1,6 @@
 #include "quillon/objects/Text.h"
 
-#include "quillon/market/FontColor.h"
+#include "quillon/uikit/FontColor.h"
 #include "quillon/objects/BaseView.h"
 
 #include <QKeyEvent>

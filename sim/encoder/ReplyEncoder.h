@@ -3,7 +3,7 @@
 // volumes whole numbers, as the server keeps them; everything else is exact.
 #pragma once
 
-#include "quillon/market/ReplyExpander.h"
+#include "quillon/market/link/ReplyExpander.h"
 
 #include <cstdint>
 #include <span>

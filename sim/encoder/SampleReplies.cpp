@@ -1,7 +1,7 @@
 #include "sim/encoder/SampleReplies.h"
 
-#include "quillon/market/DemoMarket.h"
-#include "quillon/market/ReplyExpander.h"
+#include "testing/DemoMarket.h"
+#include "quillon/market/link/ReplyExpander.h"
 
 #include <cstring>
 #include <random>

@@ -4,7 +4,7 @@
 // the same bytes. Used by the round-trip tests, the fuzz seeds and bench/.
 #pragma once
 
-#include "quillon/market/MarketRecords.h"
+#include "quillon/market/records/MarketRecords.h"
 
 #include <cstdint>
 #include <vector>

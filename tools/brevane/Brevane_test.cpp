@@ -5,7 +5,7 @@
 #include "platform/Registry.h"
 #include "tools/brevane/testdata/Waiter.h"
 
-#include "platform/testsupport/TestSupport.h"
+#include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Registry text files imported into and deleted from the registry store.
 #include "platform/CodePage.h"
 #include "platform/Registry.h"
-#include "platform/testsupport/TestSupport.h"
+#include "testing/TestSupport.h"
 #include "tools/brevane/RegText.h"
 #include "tools/brevane/UserRegistry.h"
 

@@ -1,7 +1,7 @@
 #include "tools/brevane/Upgrade.h"
 
 #include "platform/NamedEvent.h"
-#include "platform/testsupport/TestSupport.h"
+#include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 

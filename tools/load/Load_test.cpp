@@ -3,7 +3,7 @@
 #include "platform/Process.h"
 #include "tools/load/testdata/StandIn.h"
 
-#include "platform/testsupport/TestSupport.h"
+#include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 

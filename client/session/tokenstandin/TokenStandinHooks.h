@@ -9,7 +9,7 @@
 #include <string>
 
 #include "client/session/TokenLibrary.h"
-#include "platform/testsupport/TestSupport.h"
+#include "testing/TestSupport.h"
 
 namespace hollis::test {
 

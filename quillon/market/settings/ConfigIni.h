@@ -1,0 +1,94 @@
+// Typed settings of config/config.ini: the user's display choices that are
+// not part of a colour scheme. Each getter reads the file again, supplies
+// the default of a missing or empty key and keeps the value in its range;
+// each setter writes at once and returns whether the write succeeded.
+// Build one on the stack around a few calls.
+#pragma once
+
+#include "quillon/market/settings/IniFile.h"
+#include "quillon/market/records/MarketRecords.h"
+
+#include <string>
+#include <vector>
+
+// <program folder>/config/config.ini
+std::string GetConfigIniPath();
+
+class CConfigIni {
+ public:
+  CConfigIni();
+  virtual ~CConfigIni() = default;
+
+  // Intraday chart (分时图).
+  int GetTrendAxisType() const;
+  bool SetTrendAxisType(int value);
+  int GetTrendPercent() const;  // 1 to 99, else 10
+  bool SetTrendPercent(int value);
+  int GetAvgLineWidth() const;  // at least 1
+  bool SetAvgLineWidth(int value);
+  int GetPriceDistLineWidth() const;  // 1 to 2, else 1
+  bool SetPriceDistLineWidth(int value);
+  int GetVolRatioLineWidth() const;  // 1 to 2, else 1
+  bool SetVolRatioLineWidth(int value);
+  int GetVolumeLineWidth() const;  // 1 to 3, else 2
+  bool SetVolumeLineWidth(int value);
+  int GetTrendPageDownCount() const;  // negative gives 0
+  bool SetTrendPageDownCount(int value);
+  int GetDrawScale() const;
+  bool SetDrawScale(int value);
+
+  // History (K-line) layout (历史分析布局).
+  int GetShowYAxis() const;
+  bool SetShowYAxis(int value);
+  int GetYAxisPosition() const;
+  bool SetYAxisPosition(int value);
+  int GetShowYAxisScale() const;
+  bool SetShowYAxisScale(int value);
+  int GetYAxisType() const;  // 1 or 2, anything else 0
+  bool SetYAxisType(int value);
+  int GetShowDateCursor() const;
+  int GetShowStockName() const;
+  bool SetShowStockName(int value);
+
+  int GetTechPageDownCount() const;  // negative gives 0
+  bool SetTechPageDownCount(int value);
+  int GetDrawSubTechAnaObj() const;
+  bool SetDrawSubTechAnaObj(int value);
+  int GetQuotePageDownCount() const;  // negative gives 0
+  bool SetQuotePageDownCount(int value);
+  int GetQuoteShowStatRow() const;
+  bool SetQuoteShowStatRow(int value);
+  int GetSortItemCount() const;
+  int GetTabObjExStyle() const;
+  bool SetTabObjExStyle(int value);  // written with "%i"
+  double GetStatusBarSpeed() const;
+  bool SetStatusBarSpeed(double value);
+  int GetShowStatusBar() const;
+  bool SetShowStatusBar(int value);
+  int GetShowQuoteBoard() const;
+  bool SetShowQuoteBoard(int value);
+  int GetUserStockCodeSort() const;
+  bool SetUserStockCodeSort(int value);
+
+  // Chip distribution (CYQ).
+  double GetCyqDefaultHsl() const;
+  bool SetCyqDefaultHsl(double value);
+  int GetCyqCalcType() const;
+  bool SetCyqCalcType(int value);
+  // Written as "%f" and read back as the same double.
+  double GetCyqAttenuationRate() const;
+  bool SetCyqAttenuationRate(double value);
+  // which 2: CYQ_Option_TYPE1, which 1: CYQ_Option_TYPE2; any other which
+  // is refused (false). The list is stored as "%d," a number.
+  bool GetCyqPeriods(std::vector<int>& periods, int which) const;
+  bool SetCyqPeriods(const std::vector<int>& periods, int which);
+
+  // The start page: view kind and sub-kind and the stock. False when a
+  // value is missing or the stock is not in its market (main and sub are
+  // filled all the same).
+  bool GetHomePage(int& main, int& sub, StockEntry31& stock) const;
+  bool SetHomePage(int main, int sub, const StockEntry31& stock);
+
+ private:
+  CIniFile m_IniFile;
+};

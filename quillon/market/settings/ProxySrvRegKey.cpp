@@ -1,0 +1,102 @@
+#include "quillon/market/settings/ProxySrvRegKey.h"
+
+#include "platform/Trace.h"
+#include "quillon/market/settings/HqSrvRegKey.h"
+
+namespace {
+
+constexpr char kIp[] = "Ip";
+constexpr char kPort[] = "Port";
+constexpr char kUserName[] = "UserName";
+constexpr char kPassWord[] = "PassWord";
+constexpr char kProxyType[] = "ProxyType";
+constexpr char kIsUserVerify[] = "IsUserVerify";
+
+constexpr int kHttpPort = 80;
+constexpr int kSocks5Port = 1080;
+
+uint32_t AsFlag(int value) { return value != 0 ? 1 : 0; }
+
+}  // namespace
+
+platform::RegResult CProxySrvRegKey::Open() {
+  return Create(platform::RegRoot::CurrentUser, kProxySvrKeyPath);
+}
+
+int CProxySrvRegKey::GetIsUseProxy() const { return RegKeyGetDword(*this, "IsUseProxy") != 0 ? 1 : 0; }
+int CProxySrvRegKey::GetProxyServerCount() const {
+  return static_cast<int>(RegKeyGetDword(*this, "ProxyServerCount"));
+}
+int CProxySrvRegKey::GetCursel() const { return static_cast<int>(RegKeyGetDword(*this, "Cursel")); }
+void CProxySrvRegKey::SetIsUseProxy(int use) { SetDWORDValue("IsUseProxy", AsFlag(use)); }
+void CProxySrvRegKey::SetProxyServerCount(int count) {
+  SetDWORDValue("ProxyServerCount", static_cast<uint32_t>(count));
+}
+void CProxySrvRegKey::SetCursel(int index) { SetDWORDValue("Cursel", static_cast<uint32_t>(index)); }
+
+std::string CProxySrvRegKey::GetIp(int index) const { return RegKeyGetString(*this, RegValueName(kIp, index)); }
+int CProxySrvRegKey::GetPort(int index) const {
+  return static_cast<int>(RegKeyGetDword(*this, RegValueName(kPort, index)));
+}
+std::string CProxySrvRegKey::GetUserName(int index) const {
+  return RegKeyGetString(*this, RegValueName(kUserName, index));
+}
+std::string CProxySrvRegKey::GetPassWord(int index) {
+  return RegKeyGetPassword(*this, RegValueName(kPassWord, index));
+}
+int CProxySrvRegKey::GetProxyType(int index) const {
+  return static_cast<int>(RegKeyGetDword(*this, RegValueName(kProxyType, index)));
+}
+int CProxySrvRegKey::GetIsUserVerify(int index) const {
+  return RegKeyGetDword(*this, RegValueName(kIsUserVerify, index)) != 0 ? 1 : 0;
+}
+
+void CProxySrvRegKey::SetIp(int index, std::string_view ip) { SetStringValue(RegValueName(kIp, index), ip); }
+void CProxySrvRegKey::SetPort(int index, int port) {
+  SetDWORDValue(RegValueName(kPort, index), static_cast<uint32_t>(port));
+}
+void CProxySrvRegKey::SetUserName(int index, std::string_view userName) {
+  SetStringValue(RegValueName(kUserName, index), userName);
+}
+void CProxySrvRegKey::SetPassWord(int index, std::string_view password) {
+  RegKeySetPassword(*this, RegValueName(kPassWord, index), password);
+}
+void CProxySrvRegKey::SetProxyType(int index, int type) {
+  SetDWORDValue(RegValueName(kProxyType, index), static_cast<uint32_t>(type));
+}
+void CProxySrvRegKey::SetIsUserVerify(int index, int verify) {
+  SetDWORDValue(RegValueName(kIsUserVerify, index), AsFlag(verify));
+}
+
+int ProxyTypeOfKind(int kind) { return kind >= 2 ? kProxyTypeSocks5 : kProxyTypeHttp; }
+bool IsUserVerifyKind(int kind) { return kind == 1 || kind == 3; }
+int DefaultPortOfKind(int kind) { return kind >= 2 ? kSocks5Port : kHttpPort; }
+
+int ProxyKindOf(int type, bool userVerify) {
+  if (type == kProxyTypeHttp) return userVerify ? 1 : 0;
+  if (type == kProxyTypeSocks5) return userVerify ? 3 : 2;
+  return -1;
+}
+
+ProxyChoice ReadChosenProxy(ChosenProxy& proxy) {
+  proxy = ChosenProxy();
+  CProxySrvRegKey key;
+  if (key.Open() != platform::kRegSuccess || key.GetIsUseProxy() == 0) return ProxyChoice::kDirect;
+  const int index = key.GetCursel();
+  if (index < 0) return ProxyChoice::kDirect;
+  const int type = key.GetProxyType(index);
+  if (type == kProxyTypeHttp) {
+    proxy.mode = kQuoteProxyHttp;
+  } else if (type == kProxyTypeSocks5) {
+    proxy.mode = kQuoteProxySocks5;
+  } else {
+    platform::Trace("proxy %d has the unknown type %d; not connecting", index, type);
+    return ProxyChoice::kUnknownType;
+  }
+  proxy.host = key.GetIp(index);
+  proxy.port = key.GetPort(index);
+  proxy.userVerify = key.GetIsUserVerify(index) != 0;
+  proxy.userName = key.GetUserName(index);
+  proxy.password = key.GetPassWord(index);
+  return ProxyChoice::kProxy;
+}

@@ -1,0 +1,237 @@
+#include "quillon/market/settings/UserStocks.h"
+
+#include "platform/CodePage.h"
+#include "platform/WholeFile.h"
+
+#include "quillon/market/records/MarketRecords.h"
+#include "testing/MarketTestImages.h"
+#include "testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+TEST(UserStocksOpen, CreatesAMissingListFileHoldingOneSpace) {
+  const std::string folder = hollis::test::MakeTempDir() + "/program";
+  CUserStocks list(folder);
+  ASSERT_TRUE(list.Open(kUserListUserBlocks));
+  EXPECT_EQ(list.GetFilePath(), folder + "/config/UserDef.ini");
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(platform::ReadWholeFile(list.GetFilePath(), bytes));
+  EXPECT_EQ(bytes, std::vector<uint8_t>{' '});
+  std::vector<std::string> names = {"stale"};
+  EXPECT_FALSE(list.GetBlockNames(names));
+  EXPECT_TRUE(names.empty());
+
+  EXPECT_FALSE(list.Open(0x80));
+  EXPECT_FALSE(CUserStocks("").Open(kUserListIndustries));
+  // A config "folder" that is a file cannot be made.
+  const std::string blocked = hollis::test::MakeTempDir();
+  std::ofstream(blocked + "/config") << "x";
+  EXPECT_FALSE(CUserStocks(blocked).Open(kUserListIndustries));
+}
+
+TEST(UserStocksBlockNames, AddsAWholeGroupEntryAfterEachGroup) {
+  struct Case {
+    std::vector<std::string> sections;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {{"A-1", "A-2", "B-1"}, {"A-1", "A-2", "A-全部", "B-1", "B-全部"}},
+      {{"X", "A-1"}, {"X", "A-1"}},
+      {{"A-1", "X", "B-1"}, {"A-1", "X", "B-1"}},
+      {{"自选-科技", "自选-银行"}, {"自选-科技", "自选-银行", "自选-全部"}},
+  };
+  const std::string folder = hollis::test::MakeTempDir();
+  for (const Case& c : cases) {
+    std::filesystem::create_directories(folder + "/config");
+    std::ofstream file(folder + "/config/HANGYE.INI", std::ios::binary | std::ios::trunc);
+    for (const std::string& section : c.sections) file << platform::Utf8ToAnsi("[" + section + "]\r\nkey_temp=0,600000;\r\n");
+    file.close();
+    CUserStocks list(folder);
+    ASSERT_TRUE(list.Open(kUserListIndustries));
+    std::vector<std::string> names;
+    ASSERT_TRUE(list.GetBlockNames(names));
+    EXPECT_EQ(names, c.names) << c.sections.front();
+  }
+}
+
+// Market 0 of the small test image is loaded (600000, 600001, 600002 in
+// class 2, the market's second table); market 1 is not, as before its first initialisation.
+class UserListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::vector<uint8_t> image = market_test::SmallMarket();
+    ASSERT_EQ(directory.ApplyMarketInit(image.data(), image.size(), folder), MarketInitResult::kRebuilt);
+    std::filesystem::create_directories(folder + "/config");
+  }
+
+  // Writes a list file as the server or an older program leaves it: ANSI
+  // text with CR LF line ends.
+  void WriteList(const char* name, const std::string& utf8) {
+    std::ofstream(folder + "/config/" + name, std::ios::binary) << platform::Utf8ToAnsi(utf8);
+  }
+  std::string ReadList(const char* name) {
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(platform::ReadWholeFile(folder + "/config/" + name, bytes));
+    return platform::AnsiToUtf8(std::string(bytes.begin(), bytes.end()));
+  }
+  StockEntry31 Stock(uint8_t market, uint8_t classCode, const char* code) {
+    StockEntry31 stock(market_test::Key(market, classCode, code));
+    return stock;
+  }
+  static std::string Code(const StockEntry31& stock) { return std::string(stock.key.code, 6); }
+
+  const std::string folder = hollis::test::MakeTempDir() + "/program";
+  MarketDirectory directory;
+};
+
+TEST_F(UserListTest, ReadsSectionsAndWholeGroupsFromAnAnsiFile) {
+  WriteList("UserDef.ini",
+            "[自选-科技]\r\nkey_temp=0,600000;1,000001;\r\n"
+            "[自选-银行]\r\nkey_temp=0,600001;0,600000;\r\n"
+            "[持仓]\r\nkey_temp= \r\n");
+  CUserStocks list(folder, directory);
+  ASSERT_TRUE(list.Open(kUserListUserBlocks));
+  std::vector<std::string> group;
+  ASSERT_TRUE(list.GetGroupSections("自选", group));
+  // The ungrouped last block ends the walk before the group's 全部 entry.
+  EXPECT_EQ(group, (std::vector<std::string>{"自选-科技", "自选-银行"}));
+  EXPECT_FALSE(list.GetGroupSections("持仓", group));
+
+  ASSERT_TRUE(list.LoadSection("自选-全部"));
+  EXPECT_EQ(list.GetEntries(), (std::vector<std::string>{"0,600000", "1,000001", "0,600001"}));
+  // The cursor walks the entries and starts again after the last; the
+  // stock of the market not yet loaded is not found.
+  StockEntry31 stock;
+  EXPECT_TRUE(list.GetNextStock(stock));
+  EXPECT_EQ(Code(stock), "600000");
+  EXPECT_FALSE(list.GetNextStock(stock));
+  EXPECT_TRUE(list.GetNextStock(stock));
+  EXPECT_EQ(Code(stock), "600001");
+  EXPECT_TRUE(list.GetNextStock(stock));
+  EXPECT_EQ(Code(stock), "600000");
+
+  // An entry without a market is a code of market 0.
+  list.SetEntries({"600002"});
+  EXPECT_TRUE(list.GetNextStock(stock));
+  EXPECT_EQ(Code(stock), "600002");
+
+  ASSERT_TRUE(list.LoadSection("持仓"));
+  EXPECT_EQ(list.GetCount(), 0);
+  EXPECT_FALSE(list.GetNextStock(stock));
+  EXPECT_FALSE(list.LoadSection(""));
+}
+
+TEST_F(UserListTest, ChangesAreWrittenBackKeepingStocksOfMarketsNotLoaded) {
+  WriteList("UserDef.ini", "[自选-科技]\r\nkey_temp=1,000001;0,600000 ;\r\n[其他]\r\nkey_temp=0,600001;\r\n");
+  CUserStocks list(folder, directory);
+  ASSERT_TRUE(list.Open(kUserListUserBlocks));
+  EXPECT_FALSE(list.AddStocks(nullptr, 0));  // no current section
+  ASSERT_TRUE(list.LoadSection("自选-科技"));
+
+  const StockEntry31 added[] = {Stock(0, 2, "600002"), Stock(1, 0, "000001")};
+  EXPECT_TRUE(list.AddStocks(added, 2));
+  // The offline stock stays, the known one is written in its normal form,
+  // the other block is untouched, and the file stays in the ANSI code page.
+  EXPECT_EQ(ReadList("UserDef.ini"),
+            "[自选-科技]\r\nkey_temp=1,000001;0,600000;0,600002;\r\n[其他]\r\nkey_temp=0,600001;\r\n");
+
+  // Adding a listed stock adds nothing, but the list is still rewritten.
+  WriteList("UserDef.ini", "[自选-科技]\r\nkey_temp=0,600000;\r\n");
+  EXPECT_FALSE(list.AddStocks(added, 1));
+  EXPECT_EQ(ReadList("UserDef.ini"), "[自选-科技]\r\nkey_temp=1,000001;0,600000;0,600002;\r\n");
+
+  // Sorting compares the codes only.
+  list.SetEntries({"0,600000", "1,000001"});
+  ASSERT_TRUE(list.SortStocks());
+  EXPECT_EQ(list.GetEntries(), (std::vector<std::string>{"1,000001", "0,600000"}));
+
+  EXPECT_FALSE(list.RemoveStock(Stock(0, 2, "600001")));
+  ASSERT_TRUE(list.RemoveStock(Stock(1, 0, "000001")));
+  EXPECT_EQ(ReadList("UserDef.ini"), "[自选-科技]\r\nkey_temp=0,600000;\r\n");
+
+  ASSERT_TRUE(list.DeleteSection());
+  EXPECT_EQ(list.GetSectionName(), "");
+  EXPECT_EQ(list.GetCount(), 0);
+  EXPECT_FALSE(list.Save());
+  std::vector<std::string> names;
+  EXPECT_FALSE(list.GetBlockNames(names));
+}
+
+TEST_F(UserListTest, RenamingRefusesBadAndTakenNames) {
+  WriteList("UserDef.ini", "[科技]\r\nkey_temp=0,600000;\r\n[Bank]\r\nkey_temp=0,600001;\r\n");
+  CUserStocks list(folder, directory);
+  ASSERT_TRUE(list.Open(kUserListUserBlocks));
+  ASSERT_TRUE(list.LoadSection("科技"));
+  for (const char* name : {"科技", "Bank", "BANK", "", "a[b", "a]b", "a;b", "a=b", "a\nb", "a\rb"}) {
+    EXPECT_FALSE(list.RenameSection(name)) << name;
+  }
+  ASSERT_TRUE(list.RenameSection("自选-科技"));
+  EXPECT_EQ(list.GetSectionName(), "自选-科技");
+  EXPECT_EQ(list.GetEntries(), std::vector<std::string>{"0,600000"});
+  EXPECT_EQ(ReadList("UserDef.ini"), "[Bank]\r\nkey_temp=0,600001;\r\n[自选-科技]\r\nkey_temp=0,600000;\r\n");
+
+  // Only the user's own blocks are renamed.
+  WriteList("BLOCKS.INI", "[科技]\r\nkey_temp=0,600000;\r\n");
+  ASSERT_TRUE(list.Open(kUserListBlocks));
+  ASSERT_TRUE(list.LoadSection("科技"));
+  EXPECT_FALSE(list.RenameSection("新"));
+}
+
+TEST_F(UserListTest, ListsTheClassAndEveryBlockHoldingAStock) {
+  WriteList("HANGYE.INI", "[钢铁]\r\nkey_temp=0,600001;\r\n[银行]\r\nkey_temp=0,600000;0,600001;\r\n");
+  WriteList("BLOCKS.INI",
+            "[A-1]\r\nkey_temp=0,600001;\r\n[A-2]\r\nkey_temp=0,600000;\r\n"
+            "[B-1]\r\nkey_temp=0,600000;1,000001;0,600002;\r\n");
+  StockEntry31 stock;
+  ASSERT_TRUE(directory.FindStockByCode(stock, "600000", 0));
+  const std::vector<BlockOfStock> rows = FindBlocksOf(stock, folder, directory);
+  ASSERT_EQ(rows.size(), 4u);
+  const BlockOfStock expected[] = {
+      {"A股", 3, 0, 1, 0}, {"银行", 2, 4, 1, 0}, {"A-2", 1, 5, 0, 1}, {"B-1", 3, 5, 1, 0}};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].name, expected[i].name);
+    EXPECT_EQ(rows[i].count, expected[i].count) << rows[i].name;
+    EXPECT_EQ(std::tie(rows[i].tab, rows[i].item, rows[i].subItem),
+              std::tie(expected[i].tab, expected[i].item, expected[i].subItem))
+        << rows[i].name;
+  }
+  EXPECT_EQ(BlockPartOfCaption(stock), "600000, 浦发, 沪 ---所属板块");
+}
+
+TEST(UserStocksSetFile, UsesAFolderOfTheProgramFolder) {
+  const std::string folder = hollis::test::MakeTempDir();
+  CUserStocks list(folder);
+  ASSERT_TRUE(list.SetFile("\\config\\sub\\", "my.ini"));
+  EXPECT_EQ(list.GetFilePath(), folder + "/config/sub/my.ini");
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "/config/sub"));
+  EXPECT_FALSE(CUserStocks("").SetFile("\\config\\", "my.ini"));
+}
+
+TEST(UserStocksNames, RefusesEmptyNamesAndFileSyntax) {
+  for (const char* name : {"自选-科技", "a b", "a,b"}) EXPECT_TRUE(IsValidBlockName(name)) << name;
+  for (const char* name : {"", "[a", "a]", "a;", "a=b", "a\nb", "a\r"}) EXPECT_FALSE(IsValidBlockName(name)) << name;
+}
+
+TEST(UserListMarket, HoldsAnEmptyTableForEachBlockOfItsFile) {
+  const std::string folder = hollis::test::MakeTempDir();
+  std::filesystem::create_directories(folder + "/config");
+  std::ofstream(folder + "/config/BLOCKS.INI") << platform::Utf8ToAnsi("[科技-软件]\r\nkey_temp=0,600001;\r\n[科技-硬件]\r\n");
+  MarketDirectory directory;
+  ASSERT_TRUE(AddUserListMarket(directory, kUserListBlocks, "板块分类", folder));
+  const MarketTable* list = directory.GetMarket(kUserListBlocks);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetName(), "板块分类");
+  ASSERT_EQ(list->GetClassCount(), 3);
+  EXPECT_EQ(list->GetStockTableAt(2)->GetName(), "科技-全部");
+  EXPECT_EQ(list->GetStockTableAt(0)->GetCount(), 0);
+
+  EXPECT_FALSE(AddUserListMarket(directory, 0x84, "x", folder));
+  EXPECT_EQ(directory.GetMarket(0x84), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#include "quillon/market/settings/ui/BlockPartOf.h"
+
+#include "platform/ProgramFolder.h"
+#include "platform/qt/FindControl.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+CBlockPartOf::CBlockPartOf(QWidget* parent) : QDialog(parent) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setModal(false);
+  setWindowTitle(QString::fromUtf8("所属板块"));
+  m_List = new QTreeWidget(this);
+  platform::SetControlId(m_List, IDC_LIST);
+  m_List->setRootIsDecorated(false);
+  m_List->setSelectionMode(QAbstractItemView::SingleSelection);
+  auto* exit = new QPushButton(QString::fromUtf8("退出(&X)"), this);
+  platform::SetControlId(exit, 2);
+  connect(exit, &QPushButton::clicked, this, &QDialog::close);
+  connect(m_List, &QTreeWidget::itemDoubleClicked, this, &CBlockPartOf::OnDblClkList);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(exit);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(m_List);
+  layout->addLayout(buttons);
+  OnInitDialog();
+}
+
+CBlockPartOf::~CBlockPartOf() { emit Closed(); }
+
+void CBlockPartOf::OnInitDialog() {
+  m_List->setHeaderLabels({QString::fromUtf8("板块名称"), QString::fromUtf8("股票数")});
+  m_List->setColumnWidth(0, 150);
+  m_List->setColumnWidth(1, 100);
+}
+
+void CBlockPartOf::ListBlocksOf(const StockEntry31& stock) {
+  m_List->clear();
+  setWindowTitle(QString::fromStdString(BlockPartOfCaption(stock)));
+  m_Rows = FindBlocksOf(stock, platform::ProgramFolder());
+  for (const BlockOfStock& row : m_Rows) {
+    m_List->addTopLevelItem(new QTreeWidgetItem({QString::fromStdString(row.name), QString::number(row.count)}));
+  }
+}
+
+void CBlockPartOf::OnDblClkList() {
+  QTreeWidgetItem* item = m_List->currentItem();
+  if (!item || !item->isSelected()) return;
+  const int row = m_List->indexOfTopLevelItem(item);
+  if (row < 0 || row >= static_cast<int>(m_Rows.size())) return;
+  const BlockOfStock& target = m_Rows[static_cast<size_t>(row)];
+  emit SelectTarget(target.tab, target.item, target.subItem);
+}

@@ -1,0 +1,49 @@
+#include "quillon/market/settings/ui/FieldsDlg.h"
+
+#include "platform/qt/FindControl.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CFieldsDlg::CFieldsDlg(const char* caption, QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QString::fromUtf8(caption));
+  m_Form = new QFormLayout;
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* ok = buttons->addButton(QString::fromUtf8("确定(&O)"), QDialogButtonBox::AcceptRole);
+  QPushButton* cancel = buttons->addButton(QString::fromUtf8("取消(C)"), QDialogButtonBox::RejectRole);
+  platform::SetControlId(ok, 1);
+  platform::SetControlId(cancel, 2);
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(m_Form);
+  layout->addWidget(buttons);
+}
+
+void CFieldsDlg::showEvent(QShowEvent* event) {
+  if (!m_bInitialised) {
+    m_bInitialised = true;
+    OnInitDialog();
+  }
+  QDialog::showEvent(event);
+}
+
+QLineEdit* CFieldsDlg::AddEdit(const char* label, int id) {
+  auto* edit = new QLineEdit(this);
+  AddRow(label, edit);
+  platform::SetControlId(edit, id);
+  return edit;
+}
+
+QLineEdit* CFieldsDlg::AddPortEdit(const char* label, int id) {
+  QLineEdit* edit = AddEdit(label, id);
+  edit->setValidator(new QIntValidator(0, 65535, edit));
+  return edit;
+}
+
+void CFieldsDlg::AddRow(const char* label, QWidget* field) { m_Form->addRow(QString::fromUtf8(label), field); }

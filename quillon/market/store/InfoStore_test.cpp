@@ -1,0 +1,230 @@
+#include "quillon/market/store/InfoStore.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/ProgramFolder.h"
+#include "platform/WholeFile.h"
+#include "testing/TestSupport.h"
+#include "quillon/market/store/Disk.h"
+#include "quillon/market/model/MarketDirectory.h"
+#include "testing/MarketTestImages.h"
+#include "quillon/market/store/StoredReplyDispatcher.h"
+#include "quillon/market/records/TradingCalendar.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+const StockKey kStock = market_test::Key(0, 2, "600000");
+constexpr uint8_t kVendor = 3;
+
+template <typename T>
+void Put(Bytes& out, const T& value) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+  out.insert(out.end(), bytes, bytes + sizeof(T));
+}
+
+Bytes Head(uint16_t type, uint8_t kind, const StockKey& stock = kStock) {
+  Bytes out;
+  Put(out, uint16_t{1});
+  Put(out, type);
+  out.push_back(kVendor);
+  out.push_back(kind);
+  Put(out, stock);
+  return out;
+}
+
+struct Item {
+  int32_t id, version, date;
+  std::string title;
+};
+
+Bytes IndexReply(uint8_t kind, const std::vector<Item>& items) {
+  Bytes out = Head(HQ_INFO_INDEX, kind);
+  Put(out, static_cast<int16_t>(items.size()));
+  for (const Item& item : items) {
+    Put(out, InfoIndexItemHead{item.id, 0, item.version, item.date, 93000, static_cast<int16_t>(item.title.size())});
+    out.insert(out.end(), item.title.begin(), item.title.end());
+  }
+  return out;
+}
+
+Bytes TextReply(uint8_t kind, int32_t id, int32_t version, const std::string& title, const std::string& text) {
+  Bytes out = Head(HQ_INFO_TEXT, kind);
+  Put(out, id);
+  Put(out, int32_t{55});
+  Put(out, version);
+  Put(out, int32_t{20080110});
+  Put(out, int32_t{93000});
+  out.push_back(7);
+  Put(out, static_cast<int16_t>(title.size()));
+  Put(out, static_cast<int32_t>(text.size()));
+  out.insert(out.end(), title.begin(), title.end());
+  out.insert(out.end(), text.begin(), text.end());
+  return out;
+}
+
+Bytes Request(uint16_t type, uint8_t kind, int32_t a, int32_t b) {
+  Bytes out = Head(type, kind);
+  Put(out, a);
+  Put(out, b);
+  return out;
+}
+
+std::vector<InfoIndexEntry> Stored(uint8_t kind) {
+  Bytes bytes;
+  platform::ReadWholeFile(InfoIndexPath(kind, kVendor, kStock), bytes);
+  std::vector<InfoIndexEntry> entries(bytes.size() / sizeof(InfoIndexEntry));
+  if (!entries.empty()) std::memcpy(entries.data(), bytes.data(), bytes.size());
+  return entries;
+}
+
+struct Capture : StoredReplyDispatcher {
+  std::vector<Bytes> replies;
+  int OnResponse(const uint8_t* reply, size_t length, int) override {
+    replies.emplace_back(reply, reply + length);
+    return 1;
+  }
+};
+
+class InfoStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (uint8_t kind : {0, 1, 2, 3}) {
+      ASSERT_TRUE(platform::CreateFolders(fs::path(InfoIndexPath(kind, kVendor, kStock)).parent_path().string()));
+    }
+    SetStoredReplyDispatcher(&capture);
+  }
+  void TearDown() override { SetStoredReplyDispatcher(nullptr); }
+  // The text a request gets from the store, and whether it stays local.
+  std::pair<std::string, bool> AskText(uint8_t kind, int32_t id, int32_t version) {
+    capture.replies.clear();
+    const Bytes request = Request(HQ_INFO_TEXT, kind, id, version);
+    const bool local = LoadInfoText(request.data(), request.size());
+    if (capture.replies.empty()) return {"", local};
+    const Bytes& answer = capture.replies[0];
+    int16_t titleLength;
+    int32_t textLength;
+    std::memcpy(&titleLength, answer.data() + 35, 2);
+    std::memcpy(&textLength, answer.data() + 37, 4);
+    return {std::string(answer.begin() + 41 + titleLength, answer.begin() + 41 + titleLength + textLength), local};
+  }
+  Capture capture;
+};
+
+// The index arrives first with text-less entries; the text arrives later
+// and must survive the merge that keeps one entry an id.
+TEST_F(InfoStore, TextSurvivesItsIndexAndStampsDecideWhatStays) {
+  CDisk disk;
+  const Bytes index = IndexReply(1, {{1, 10, 20080105, "one"}, {2, 20, 20080107, "two"}});
+  disk.Save(index.data(), index.size());
+  const Bytes text = TextReply(1, 1, 10, "one", "hello");
+  disk.Save(text.data(), text.size());
+  ASSERT_EQ(Stored(1).size(), 2u);
+  EXPECT_EQ(AskText(1, 1, 10), std::make_pair(std::string("hello"), true));
+  EXPECT_EQ(AskText(1, 1, 9), std::make_pair(std::string("hello"), false));  // answered and still sent
+  EXPECT_EQ(AskText(1, 2, 20), std::make_pair(std::string(""), false));      // no text yet
+
+  // The same stamp leaves the entry and its text; a new stamp replaces the
+  // entry and drops the text position.
+  const Bytes again = IndexReply(1, {{1, 10, 20080105, "one"}, {2, 21, 20080107, "two b"}});
+  disk.Save(again.data(), again.size());
+  EXPECT_EQ(AskText(1, 1, 10).first, "hello");
+  const std::vector<InfoIndexEntry> stored = Stored(1);
+  ASSERT_EQ(stored.size(), 2u);
+  InfoIndexList list;
+  list.Attach(stored.data(), 2);
+  ASSERT_GE(list.FindById(2), 0);
+  EXPECT_STREQ(stored[static_cast<size_t>(list.FindById(2))].title, "two b");
+  const Bytes newer = IndexReply(1, {{1, 11, 20080105, "one"}});
+  disk.Save(newer.data(), newer.size());
+  EXPECT_EQ(AskText(1, 1, 11).first, "");
+}
+
+TEST_F(InfoStore, TextStoredTwiceKeepsOneEntryAndOneCopy) {
+  const Bytes first = TextReply(3, 5, 1, std::string(68, 'T'), "abc");
+  const Bytes second = TextReply(3, 5, 1, "short", "abc");
+  SaveInfoTextReply(first.data(), first.size());
+  SaveInfoTextReply(second.data(), second.size());
+  const std::vector<InfoIndexEntry> stored = Stored(3);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_STREQ(stored[0].title, "");  // a 68-byte title is not kept
+  EXPECT_EQ(stored[0].textOffset, 0);
+  EXPECT_EQ(fs::file_size(InfoTextPath(3, kVendor, kStock)), 3u);
+  // A text reply whose text runs past its end stores nothing.
+  Bytes cut = TextReply(3, 6, 1, "t", "abcdef");
+  cut.resize(cut.size() - 2);
+  SaveInfoTextReply(cut.data(), cut.size());
+  EXPECT_EQ(Stored(3).size(), 1u);
+}
+
+TEST_F(InfoStore, DailyListIsReplacedAndDiscardedAfterTheTradingDay) {
+  const Bytes day1 = IndexReply(0, {{1, 1, 20240104, "a"}, {2, 1, 20240104, "b"}});
+  const Bytes day2 = IndexReply(0, {{3, 1, 20240105, "c"}});
+  SaveInfoIndexReply(day1.data(), day1.size());
+  SaveInfoIndexReply(day2.data(), day2.size());
+  ASSERT_EQ(Stored(0).size(), 1u);
+  EXPECT_EQ(Stored(0)[0].id, 3);
+
+  const Bytes notices = IndexReply(2, {{9, 1, 20240104, "old"}});
+  SaveInfoIndexReply(notices.data(), notices.size());
+  const Bytes image = market_test::SmallMarket(100, 20240105);
+  ASSERT_EQ(GetMarketDirectory().ApplyMarketInit(image.data(), image.size(), platform::ProgramFolder()),
+            MarketInitResult::kRebuilt);
+  const Bytes request = Request(HQ_INFO_INDEX, 2, 0, 0);
+  LoadInfoIndex(request.data(), request.size(), false);  // offline: still answered
+  EXPECT_EQ(capture.replies.size(), 1u);
+  LoadInfoIndex(request.data(), request.size(), true);
+  EXPECT_EQ(capture.replies.size(), 1u);
+  EXPECT_FALSE(fs::exists(InfoIndexPath(2, kVendor, kStock)));
+}
+
+TEST_F(InfoStore, HistoryIndexAnswersItsDateRangeAndPurges) {
+  const Bytes index =
+      IndexReply(1, {{1, 1, 20071231, "dec"}, {2, 1, 20080102, "jan a"}, {3, 1, 20080131, "jan b"}, {4, 1, 20080201, "feb"}});
+  SaveInfoIndexReply(index.data(), index.size());
+  const Bytes request = Request(HQ_INFO_INDEX, 1, 20080101, 20080131);
+  LoadInfoIndex(request.data(), request.size(), true);
+  ASSERT_EQ(capture.replies.size(), 1u);
+  const std::vector<InfoIndexEntry> answered = BuildInfoIndexEntries(capture.replies[0].data(), capture.replies[0].size());
+  ASSERT_EQ(answered.size(), 2u);
+  EXPECT_EQ(answered[0].id, 2);
+  EXPECT_EQ(InfoEntryDate(answered[1]), 20080131);
+  EXPECT_EQ(InfoEntryTime(answered[1]), 93000);
+  EXPECT_STREQ(answered[1].title, "jan b");
+
+  PurgeInfoIndex(request.data(), request.size());
+  EXPECT_EQ(Stored(1).size(), 2u);
+  const Bytes all = Request(HQ_INFO_INDEX, 1, 19900101, 20991231);
+  PurgeInfoIndex(all.data(), all.size());
+  EXPECT_FALSE(fs::exists(InfoIndexPath(1, kVendor, kStock)));
+}
+
+TEST(InfoIndexList, FindNearestDate) {
+  const Bytes reply = IndexReply(1, {{1, 1, 20080102, ""}, {2, 1, 20080102, ""}, {3, 1, 20080110, ""}, {4, 1, 20080120, ""}});
+  const std::vector<InfoIndexEntry> entries = BuildInfoIndexEntries(reply.data(), reply.size());
+  InfoIndexList list;
+  EXPECT_EQ(list.FindNearestDate(20080110), -1);
+  list.Attach(entries.data(), 0);
+  EXPECT_EQ(list.FindNearestDate(20080110), 0);
+  list.Attach(entries.data(), static_cast<int>(entries.size()));
+  const struct {
+    int32_t date;
+    int index;
+  } cases[] = {{20080110, 2}, {20080101, 1}, {20080109, 2}, {20080119, 3}, {20080301, 3}};
+  for (const auto& c : cases) EXPECT_EQ(list.FindNearestDate(c.date), c.index) << c.date;
+  EXPECT_EQ(list.FindById(3), 2);
+  EXPECT_EQ(list.FindById(7), -1);
+  // Items past the reply's end are not read.
+  Bytes cut = reply;
+  cut.resize(cut.size() - 10);
+  EXPECT_EQ(BuildInfoIndexEntries(cut.data(), cut.size()).size(), 3u);
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+#include "quillon/market/store/KLineFiles.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/AtomicFile.h"
+#include "platform/WholeFile.h"
+#include "quillon/market/store/Disk.h"
+#include "quillon/market/model/KLineBarSeries.h"
+#include "quillon/market/model/MarketDirectory.h"
+#include "quillon/market/model/MarketTable.h"
+#include "quillon/market/store/StoredReplyDispatcher.h"
+#include "quillon/market/records/TradingCalendar.h"
+
+namespace {
+
+template <typename T>
+void Write(std::vector<uint8_t>& image, size_t offset, const T& value) {
+  std::memcpy(image.data() + offset, &value, sizeof(T));
+}
+
+std::vector<KLineBar> BarsAt(const uint8_t* image, size_t length, size_t offset, int64_t count) {
+  if (count <= 0 || length < offset) return {};
+  if (static_cast<uint64_t>(count) > (length - offset) / sizeof(KLineBar)) return {};
+  std::vector<KLineBar> bars(static_cast<size_t>(count));
+  std::memcpy(bars.data(), image + offset, bars.size() * sizeof(KLineBar));
+  return bars;
+}
+
+bool WriteKLineFile(const std::string& path, const KLineBarSeries& series, int period) {
+  std::vector<KLineFileRecord> records(static_cast<size_t>(series.GetCount()));
+  if (records.empty() || !BarsToKLineRecords(series.GetRawBars(), period, records.data(), records.size())) {
+    return false;
+  }
+  return platform::WriteFileAtomically(path, records.data(), records.size() * sizeof(KLineFileRecord));
+}
+
+// The file of a reply's stock and period (+4, +12) and a series holding
+// its bars; false when the reply is shorter than minLength or the period
+// has no file.
+bool LoadReplyFile(const uint8_t* reply, size_t length, size_t minLength, KLineBarSeries& series,
+                   std::string& path, int& period) {
+  if (!reply || length < minLength) return false;
+  const StockKey stock = ReadAt<StockKey>(reply, 4);
+  period = reply[kKLineReplyPeriodOffset];
+  path = CDisk::GetKLineFilePath(stock, period);
+  if (path.empty()) return false;
+  series.SetPeriod(static_cast<uint8_t>(period));
+  series.SetVolumeUnit(1);
+  const std::vector<KLineBar> bars = ReadKLineFile(stock, period);
+  series.MergeBars(0, bars.data(), static_cast<int>(bars.size()), 1, true);
+  return true;
+}
+
+int MinuteOfDay(uint32_t packed) { return static_cast<int>((packed >> 6 & 0x1F) * 60 + (packed & 0x3F)); }
+
+}  // namespace
+
+std::vector<uint8_t> BuildKLineReply(uint16_t serial, const StockKey& stock, uint8_t period, int32_t held,
+                                     const KLineBar* bars, size_t count) {
+  std::vector<uint8_t> reply(kKLineReplyBarOffset + count * sizeof(KLineBar) + kKLineReplySpare, 0);
+  Write(reply, 0, serial);
+  Write(reply, 2, HQ_KLINE);
+  Write(reply, 4, stock);
+  reply[kKLineReplyPeriodOffset] = period;
+  Write(reply, kKLineReplyHeldOffset, held);
+  Write(reply, kKLineReplyCount2Offset, static_cast<int16_t>(count));
+  if (count > 0) std::memcpy(reply.data() + kKLineReplyBarOffset, bars, count * sizeof(KLineBar));
+  return reply;
+}
+
+std::vector<KLineBar> KLineReplyBars(const uint8_t* reply, size_t length) {
+  if (!reply || length < kKLineReplyBarOffset) return {};
+  const int64_t count = int64_t{ReadAt<int16_t>(reply, kKLineReplyCountOffset)} +
+                        ReadAt<int16_t>(reply, kKLineReplyCount2Offset);
+  return BarsAt(reply, length, kKLineReplyBarOffset, count);
+}
+
+std::vector<KLineBar> DownloadReplyBars(const uint8_t* reply, size_t length) {
+  if (!reply || length < kDownloadReplyBarOffset) return {};
+  return BarsAt(reply, length, kDownloadReplyBarOffset, ReadAt<uint32_t>(reply, kDownloadReplyCountOffset));
+}
+
+std::vector<KLineBar> ReadKLineFile(const StockKey& stock, int period) {
+  const std::string path = CDisk::GetKLineFilePath(stock, period);
+  std::vector<uint8_t> bytes;
+  if (path.empty() || !platform::ReadWholeFile(path, bytes)) return {};
+  return DecodeKLineFile(bytes.data(), bytes.size(), period);
+}
+
+bool SaveKLineReply(const uint8_t* reply, size_t length, bool replace) {
+  KLineBarSeries series;
+  std::string path;
+  int period = 0;
+  if (!LoadReplyFile(reply, length, kKLineReplyBarOffset, series, path, period)) return false;
+  const std::vector<KLineBar> bars = KLineReplyBars(reply, length);
+  if (!bars.empty()) {
+    series.RemoveBarsBetween(bars.front().time, bars.back().time);
+    series.MergeBars(0, bars.data(), static_cast<int>(bars.size()), 1, replace);
+  }
+  return WriteKLineFile(path, series, period);
+}
+
+void LoadKLineFile(const uint8_t* request, size_t length) {
+  if (!request || length < kKLineReplyCountOffset + 2) return;
+  const StockKey stock = ReadAt<StockKey>(request, 4);
+  const uint8_t period = request[kKLineReplyPeriodOffset];
+  const std::vector<KLineBar> bars = ReadKLineFile(stock, period);
+  if (bars.empty()) return;
+  const int32_t held = ReadAt<int32_t>(request, kKLineReplyHeldOffset) + ReadAt<uint16_t>(request, kKLineReplyCountOffset);
+  // The whole file answers, whatever the request asked for, up to what a
+  // reply's count can carry.
+  const size_t count = std::min<size_t>(bars.size(), 0x7FFF);
+  std::vector<uint8_t> answer =
+      BuildKLineReply(ReadAt<uint16_t>(request, 0), stock, period, held, bars.data() + bars.size() - count, count);
+  PostStoredReply(answer.data(), answer.size());
+}
+
+bool MergeBarsIntoFile(const uint8_t* reply, size_t length) {
+  KLineBarSeries series;
+  std::string path;
+  int period = 0;
+  if (!LoadReplyFile(reply, length, kDownloadReplyBarOffset, series, path, period)) return false;
+  const std::vector<KLineBar> bars = DownloadReplyBars(reply, length);
+  series.MergeBars(0, bars.data(), static_cast<int>(bars.size()), 1, true);
+  if (!WriteKLineFile(path, series, period)) return false;
+  RebuildLongerPeriods(reply, length);
+  return true;
+}
+
+void RebuildLongerPeriods(const uint8_t* reply, size_t length) {
+  if (DownloadReplyBars(reply, length).empty()) return;
+  const StockKey stock = ReadAt<StockKey>(reply, 4);
+  const MarketTable* market = GetMarketDirectory().GetMarket(stock.market);
+  switch (reply[kKLineReplyPeriodOffset]) {
+    case kPeriodDay:
+      for (int target : {kPeriodWeek, kPeriodMonth}) {
+        const std::vector<uint8_t> derived = BuildPeriodReply(reply, length, target, market);
+        SaveKLineReply(derived.data(), derived.size(), false);
+      }
+      break;
+    case kPeriodMin5:
+      for (int target : {kPeriodMin15, kPeriodMin30, kPeriodMin60, kPeriodMin120}) {
+        const std::vector<uint8_t> derived = BuildPeriodReply(reply, length, target, market);
+        SaveKLineReply(derived.data(), derived.size(), true);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+std::vector<uint8_t> BuildPeriodReply(const uint8_t* reply, size_t length, int target,
+                                      const MarketTable* market) {
+  StockKey stock{};
+  if (reply && length >= kDownloadReplyBarOffset) stock = ReadAt<StockKey>(reply, 4);
+  const std::vector<KLineBar> source = DownloadReplyBars(reply, length);
+  const int from = source.empty() ? 0 : reply[kKLineReplyPeriodOffset];
+  const bool dayInto = from == kPeriodDay && (target == kPeriodWeek || target == kPeriodMonth);
+  const bool minuteInto = from == kPeriodMin5 && market &&
+                          (target == kPeriodMin15 || target == kPeriodMin30 || target == kPeriodMin60 ||
+                           target == kPeriodMin120);
+  std::vector<KLineBar> out;
+  if (dayInto || minuteInto) {
+    // Weeks and months follow the bar series' rule.
+    KLineBarSeries rule;
+    rule.SetPeriod(static_cast<uint8_t>(target));
+    auto samePeriod = [&](const KLineBar& first, const KLineBar& bar) {
+      if (dayInto) return rule.IsSamePeriod(first.time, bar.time);
+      return MinuteTimeDate(first.time) == MinuteTimeDate(bar.time) &&
+             market->IsSamePeriod(MinuteOfDay(first.time), MinuteOfDay(bar.time), target);
+    };
+    KLineBar current = source[0];
+    KLineBar first = source[0];
+    for (size_t k = 1; k < source.size(); ++k) {
+      const KLineBar& bar = source[k];
+      if (samePeriod(first, bar)) {
+        current.high = std::max(current.high, bar.high);
+        current.low = std::min(current.low, bar.low);
+        current.volume += bar.volume;
+        current.amount += bar.amount;
+        continue;
+      }
+      current.time = source[k - 1].time;
+      current.close = source[k - 1].close;
+      out.push_back(current);
+      current = first = bar;
+    }
+    if (target == kPeriodMonth) {
+      current.time = source.back().time;
+      current.close = source.back().close;
+      out.push_back(current);
+    }
+  }
+  return BuildKLineReply(0, stock, static_cast<uint8_t>(target), 0, out.data(), out.size());
+}
+
+bool LoadDayBarsWithExRights(const uint8_t* request, size_t length, KLineBarSeries& series) {
+  if (!request || length < 21) return false;
+  const StockKey stock = ReadAt<StockKey>(request, 4);
+  const int period = request[kKLineReplyPeriodOffset];
+  const uint32_t firstDate = ReadAt<uint32_t>(request, 13);
+  const uint32_t lastDate = ReadAt<uint32_t>(request, 17);
+  const std::vector<KLineBar> bars = ReadKLineFile(stock, period);
+  const auto begin = std::find_if(bars.begin(), bars.end(), [&](const KLineBar& b) { return b.time >= firstDate; });
+  if (begin == bars.end()) return false;
+  auto end = std::find_if(begin, bars.end(), [&](const KLineBar& b) { return b.time >= lastDate; });
+  if (end != bars.end()) ++end;
+  series.SetPeriod(static_cast<uint8_t>(period));
+  series.MergeBars(0, &*begin, static_cast<int>(end - begin), 1, true);
+
+  std::vector<uint8_t> file;
+  const std::string path = CDisk::GetCQExFilePath(stock);
+  if (!path.empty() && platform::ReadWholeFile(path, file) && file.size() >= sizeof(ExRightsReplyHead)) {
+    const int16_t count = ReadAt<int16_t>(file.data(), offsetof(ExRightsReplyHead, count));
+    const size_t fit = (file.size() - sizeof(ExRightsReplyHead)) / sizeof(ExRightsRecord168);
+    std::vector<ExRightsRecord168> records(std::min<size_t>(count > 0 ? static_cast<size_t>(count) : 0, fit));
+    if (!records.empty()) {
+      std::memcpy(records.data(), file.data() + sizeof(ExRightsReplyHead), records.size() * sizeof(ExRightsRecord168));
+    }
+    series.SetExRightsRecords(records.data(), static_cast<int>(records.size()));
+    series.SetAdjustMode(KLineBarSeries::kAdjustForward);
+  }
+  return true;
+}

@@ -1,0 +1,208 @@
+#include "quillon/market/store/KLineFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/AtomicFile.h"
+#include "testing/TestSupport.h"
+#include "quillon/market/store/Disk.h"
+#include "quillon/market/model/KLineBarSeries.h"
+#include "quillon/market/model/MarketTable.h"
+#include "testing/MarketTestImages.h"
+#include "quillon/market/store/StoredReplyDispatcher.h"
+#include "quillon/market/records/TradingCalendar.h"
+
+namespace {
+
+const StockKey kStock = market_test::Key(0, 2, "600000");
+
+KLineBar Bar(uint32_t time, float price, float volume = 1000) {
+  return KLineBar{time, price, price + 1, price - 1, price + 0.5f, volume, price * volume};
+}
+
+std::vector<uint8_t> DownloadReply(uint8_t period, const std::vector<KLineBar>& bars) {
+  std::vector<uint8_t> reply(kDownloadReplyBarOffset + bars.size() * sizeof(KLineBar), 0);
+  const uint16_t type = HQ_KLINE_DOWNLOAD;
+  std::memcpy(reply.data() + 2, &type, 2);
+  std::memcpy(reply.data() + 4, &kStock, sizeof kStock);
+  reply[kKLineReplyPeriodOffset] = period;
+  const uint32_t count = static_cast<uint32_t>(bars.size());
+  std::memcpy(reply.data() + kDownloadReplyCountOffset, &count, 4);
+  if (!bars.empty()) std::memcpy(reply.data() + kDownloadReplyBarOffset, bars.data(), bars.size() * sizeof(KLineBar));
+  return reply;
+}
+
+std::vector<uint32_t> Times(const std::vector<KLineBar>& bars) {
+  std::vector<uint32_t> times;
+  for (const KLineBar& bar : bars) times.push_back(bar.time);
+  return times;
+}
+
+// Trading days of January 2008 from Wednesday the 2nd to Wednesday the 16th.
+std::vector<KLineBar> JanuaryDays() {
+  std::vector<KLineBar> bars;
+  float price = 10;
+  for (uint32_t day : {2, 3, 4, 7, 8, 9, 10, 11, 14, 15, 16}) bars.push_back(Bar(20080100 + day, price += 0.5f));
+  return bars;
+}
+
+struct Capture : StoredReplyDispatcher {
+  std::vector<std::vector<uint8_t>> replies;
+  int OnResponse(const uint8_t* reply, size_t length, int) override {
+    replies.emplace_back(reply, reply + length);
+    return 1;
+  }
+};
+
+class KLineFiles : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(CDisk::MakeDataFolders(0)); }
+};
+
+TEST_F(KLineFiles, LiveReplyReplacesItsSpanAndTheWholeFileAnswers) {
+  std::vector<KLineBar> days;
+  for (uint32_t day = 1; day <= 10; ++day) days.push_back(Bar(20080100 + day, 10));
+  const std::vector<uint8_t> file = BuildKLineReply(1, kStock, kPeriodDay, 0, days.data(), days.size());
+  ASSERT_TRUE(SaveKLineReply(file.data(), file.size(), true));
+
+  std::vector<KLineBar> fresh;
+  for (uint32_t day = 3; day <= 7; ++day) fresh.push_back(Bar(20080100 + day, 20));
+  const std::vector<uint8_t> live = BuildKLineReply(1, kStock, kPeriodDay, 0, fresh.data(), fresh.size());
+  CDisk().Save(live.data(), live.size());
+  const std::vector<KLineBar> stored = ReadKLineFile(kStock, kPeriodDay);
+  ASSERT_EQ(stored.size(), 10u);
+  for (size_t i = 0; i < stored.size(); ++i) {
+    EXPECT_EQ(stored[i].time, 20080101 + i);
+    EXPECT_EQ(stored[i].open, i >= 2 && i <= 6 ? 20.f : 10.f) << i;
+  }
+  EXPECT_EQ(stored[4].volume, 1000.f);
+  EXPECT_EQ(stored[4].amount, 20000.f);
+
+  // A request for 20 bars, 5 held: all 10 answer, +13 is 5 + 20.
+  Capture capture;
+  SetStoredReplyDispatcher(&capture);
+  uint8_t request[29] = {9, 0, 0x01, 0x07};
+  std::memcpy(request + 4, &kStock, sizeof kStock);
+  request[12] = kPeriodDay;
+  const int32_t held = 5;
+  const uint16_t asked = 20;
+  std::memcpy(request + 13, &held, 4);
+  std::memcpy(request + 17, &asked, 2);
+  CDisk().Load(request, sizeof request);
+  SetStoredReplyDispatcher(nullptr);
+  ASSERT_EQ(capture.replies.size(), 1u);
+  const std::vector<uint8_t>& answer = capture.replies[0];
+  EXPECT_EQ(answer.size(), 51u + 28 * 10);
+  EXPECT_EQ(answer[0], 9);
+  int32_t field = 0;
+  std::memcpy(&field, answer.data() + 13, 4);
+  EXPECT_EQ(field, 25);
+  EXPECT_EQ(Times(KLineReplyBars(answer.data(), answer.size())), Times(stored));
+}
+
+TEST_F(KLineFiles, DayDownloadRebuildsWeeksAndMonths) {
+  const std::vector<KLineBar> days = JanuaryDays();
+  const std::vector<uint8_t> reply = DownloadReply(kPeriodDay, days);
+  ASSERT_TRUE(MergeBarsIntoFile(reply.data(), reply.size()));
+  EXPECT_EQ(ReadKLineFile(kStock, kPeriodDay).size(), days.size());
+
+  // Weeks ending 5 and 12 January, dated by their last day bar; the week
+  // of the 13th is not closed and has no bar.
+  const std::vector<KLineBar> weeks = ReadKLineFile(kStock, kPeriodWeek);
+  ASSERT_EQ(Times(weeks), std::vector<uint32_t>({20080104, 20080111}));
+  EXPECT_EQ(weeks[0].open, days[0].open);
+  EXPECT_EQ(weeks[0].close, days[2].close);
+  EXPECT_EQ(weeks[0].high, days[2].high);
+  EXPECT_EQ(weeks[0].low, days[0].low);
+  EXPECT_EQ(weeks[0].volume, 3000.f);
+  EXPECT_EQ(weeks[1].open, days[3].open);
+  EXPECT_EQ(weeks[1].volume, 5000.f);
+
+  const std::vector<KLineBar> months = ReadKLineFile(kStock, kPeriodMonth);
+  ASSERT_EQ(Times(months), std::vector<uint32_t>({20080116}));
+  EXPECT_EQ(months[0].close, days.back().close);
+  EXPECT_EQ(months[0].volume, 11000.f);
+}
+
+TEST_F(KLineFiles, FiveMinuteBarsGiveOnlyClosedLongerBars) {
+  const std::vector<uint8_t> image = market_test::SmallMarket(100, 20240105);
+  MarketTable market;
+  ASSERT_TRUE(market.LoadFromReply(image.data(), image.size(), hollis::test::MakeTempDir()));
+  std::vector<KLineBar> bars;
+  for (int minute = 35; minute <= 60; minute += 5) {
+    bars.push_back(Bar(PackMinuteTime(2024, 1, 5, 9 + minute / 60, minute % 60), 10.f + minute / 5, 100));
+  }
+  const std::vector<uint8_t> reply = DownloadReply(kPeriodMin5, bars);
+  const std::vector<uint8_t> quarter = BuildPeriodReply(reply.data(), reply.size(), kPeriodMin15, &market);
+  const std::vector<KLineBar> out = KLineReplyBars(quarter.data(), quarter.size());
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].time, PackMinuteTime(2024, 1, 5, 9, 45));
+  EXPECT_EQ(out[0].open, bars[0].open);
+  EXPECT_EQ(out[0].close, bars[2].close);
+  EXPECT_EQ(out[0].volume, 300.f);
+  // A pair of periods that does not derive gives no bars; so does a
+  // minute period without a market.
+  for (const std::vector<uint8_t>& none :
+       {BuildPeriodReply(reply.data(), reply.size(), kPeriodWeek, &market),
+        BuildPeriodReply(reply.data(), reply.size(), kPeriodMin30, nullptr)}) {
+    EXPECT_TRUE(KLineReplyBars(none.data(), none.size()).empty());
+  }
+}
+
+TEST_F(KLineFiles, CountsPastTheReplyEndCarryNoBars) {
+  const std::vector<KLineBar> two = {Bar(20080102, 1), Bar(20080103, 1)};
+  std::vector<uint8_t> reply = BuildKLineReply(1, kStock, kPeriodDay, 0, two.data(), two.size());
+  EXPECT_EQ(KLineReplyBars(reply.data(), reply.size()).size(), 2u);
+  const int16_t many = 100;
+  std::memcpy(reply.data() + kKLineReplyCount2Offset, &many, 2);
+  EXPECT_TRUE(KLineReplyBars(reply.data(), reply.size()).empty());
+  EXPECT_FALSE(SaveKLineReply(reply.data(), reply.size(), true));  // nothing to write
+
+  std::vector<uint8_t> download = DownloadReply(kPeriodDay, two);
+  const uint32_t huge = 0xFFFFFFFF;
+  std::memcpy(download.data() + kDownloadReplyCountOffset, &huge, 4);
+  EXPECT_FALSE(MergeBarsIntoFile(download.data(), download.size()));
+  EXPECT_TRUE(ReadKLineFile(kStock, kPeriodDay).empty());
+}
+
+TEST_F(KLineFiles, RangeLoadsWithForwardAdjustment) {
+  const std::vector<KLineBar> days = JanuaryDays();
+  const std::vector<uint8_t> reply = DownloadReply(kPeriodDay, days);
+  ASSERT_TRUE(MergeBarsIntoFile(reply.data(), reply.size()));
+  // 10 bonus shares per 10 on the 9th.
+  std::vector<uint8_t> cqex(sizeof(ExRightsReplyHead) + sizeof(ExRightsRecord168), 0);
+  const int16_t count = 1;
+  std::memcpy(cqex.data() + offsetof(ExRightsReplyHead, count), &count, 2);
+  ExRightsRecord168 record{};
+  record.date = 20080109;
+  record.bonusShares = 10000;
+  record.closeBefore = 10000;
+  std::memcpy(cqex.data() + sizeof(ExRightsReplyHead), &record, sizeof record);
+  ASSERT_TRUE(platform::WriteFileAtomically(CDisk::GetCQExFilePath(kStock), cqex.data(), cqex.size()));
+
+  // From the 5th (a Saturday) to the 12th (a Saturday): the 7th to the
+  // 14th, the first bar after the last date included.
+  uint8_t request[21] = {};
+  std::memcpy(request + 4, &kStock, sizeof kStock);
+  request[12] = kPeriodDay;
+  const int32_t range[2] = {20080105, 20080112};
+  std::memcpy(request + 13, range, 8);
+  KLineBarSeries series;
+  ASSERT_TRUE(LoadDayBarsWithExRights(request, sizeof request, series));
+  ASSERT_EQ(series.GetCount(), 6);
+  EXPECT_EQ(series.GetBar(0)->time, 20080107u);
+  EXPECT_EQ(series.GetBar(5)->time, 20080114u);
+  EXPECT_EQ(series.GetAdjustMode(), KLineBarSeries::kAdjustForward);
+  EXPECT_EQ(series.GetBar(0)->open, days[3].open / 2);
+  EXPECT_EQ(series.GetBar(2)->open, days[5].open);
+  EXPECT_EQ(series.GetBarFlags()[2], KLineBarSeries::kFlagExRights);
+
+  const int32_t late[2] = {20080201, 20080301};
+  std::memcpy(request + 13, late, 8);
+  KLineBarSeries none;
+  EXPECT_FALSE(LoadDayBarsWithExRights(request, sizeof request, none));
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include "quillon/market/store/TraceFileWorker.h"
+
+#include "platform/ProgramFolder.h"
+#include "platform/WholeFile.h"
+
+#include "quillon/market/records/DataFiles.h"
+#include "quillon/market/records/DataPaths.h"
+#include "quillon/market/store/Disk.h"
+#include "quillon/market/model/MarketDirectory.h"
+#include "testing/MarketTestImages.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using market_test::SmallMarket;
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  platform::ReadWholeFile(path, bytes);
+  return bytes;
+}
+
+// The worker runs while the user-interface thread rebuilds the market and
+// stores ticks into the old file: it must share nothing with that thread
+// (run under ThreadSanitizer: cmake -DHOLLIS_SANITIZE=thread).
+TEST(TraceFileWorker, RunsWhileTheMarketChanges) {
+  const std::string program = platform::ProgramFolder();
+  MarketDirectory& directory = GetMarketDirectory();
+  const std::vector<uint8_t> image = SmallMarket();
+  directory.ApplyMarketInit(image.data(), image.size(), program);
+  const std::string tracePath = MarketDataFilePath(program, 0, kTraceFileName);
+  fs::create_directories(MarketFolderPath(program, 0));
+  std::ofstream(tracePath, std::ios::binary) << std::string(4 * kTraceSlotSize, '\xAA');
+  SetTracePreallocationPause(std::chrono::milliseconds(50));
+  CDisk().Save(image.data(), image.size());
+
+  // An HQ_TRACE reply of one tick for the first stock.
+  std::vector<uint8_t> ticks;
+  SeriesReplyHead head{};
+  head.type = HQ_TRACE;
+  head.key = market_test::Key(0, 0, "000001");
+  head.count = 1;
+  market_test::Put(ticks, head);
+  market_test::Put(ticks, TickRecord26{});
+
+  // A market of one stock replaces the four-stock one while the worker runs.
+  const std::vector<uint8_t> smaller =
+      market_test::MarketInit(0, 200, 20240108, {{0, "指数", kIndexClassKind, {market_test::Item("000001", "指数", 1.f)}}});
+  for (int round = 0; round < 200; ++round) {
+    directory.Clear();
+    directory.ApplyMarketInit(round % 2 ? image.data() : smaller.data(), round % 2 ? image.size() : smaller.size(),
+                              program);
+    const int16_t slot = static_cast<int16_t>(directory.GetStockIndex(market_test::Key(0, 0, "000001")));
+    EXPECT_EQ(slot, 0);
+    CDisk().Save(ticks.data(), ticks.size());
+  }
+  WaitForTraceFileWorkers();
+  SetTracePreallocationPause(std::chrono::milliseconds(3000));
+  // Sized by the market as it was when the worker started; the slots the
+  // ticks did not go to are zero.
+  const std::vector<uint8_t> file = ReadFile(tracePath);
+  ASSERT_EQ(file.size(), 4 * kTraceSlotSize);
+  EXPECT_EQ(std::vector<uint8_t>(file.begin() + kTraceSlotSize, file.end()), std::vector<uint8_t>(3 * kTraceSlotSize, 0));
+  directory.Clear();
+}
+
+TEST(TraceFileWorker, ReplacesTheOldFileAndWritesNoSlotsWithoutClasses) {
+  const std::string path = platform::ProgramFolder() + "/trace.dat";
+  std::ofstream(path, std::ios::binary) << "old";
+  TraceFileJob job{path, 0, 5, std::chrono::milliseconds(0)};
+  ASSERT_TRUE(PreallocateTraceFile(job));
+  EXPECT_EQ(fs::file_size(path), 0u);
+  job.classCount = 1;
+  ASSERT_TRUE(PreallocateTraceFile(job));
+  EXPECT_EQ(fs::file_size(path), 5 * kTraceSlotSize);
+  EXPECT_FALSE(PreallocateTraceFile({platform::ProgramFolder() + "/no/such/trace.dat", 1, 1, {}}));
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+#include "quillon/uikit/FontColor.h"
+
+#include "platform/MessageBox.h"
+#include "quillon/market/settings/SharedHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::uint32_t U32At(const std::string& bytes, std::size_t offset) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= std::uint32_t(static_cast<unsigned char>(bytes[offset + i])) << (8 * i);
+  return v;
+}
+
+// An .fc image with the first n built-in colours and m built-in fonts.
+std::string ShortScheme(int colours, int fonts) {
+  CFontColor full;
+  full.SetDefaults();
+  const std::string image = full.Store();
+  std::string out;
+  auto put = [&out](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
+  };
+  put(colours);
+  out += image.substr(4, 4 * colours);
+  put(fonts);
+  out += image.substr(8 + 4 * kSchemeColorCount, kFontRecordSize * fonts);
+  return out;
+}
+
+class SchemeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::remove_all(GetSchemeFolder());
+    GetFontColor().SetDefaults();
+  }
+};
+
+}  // namespace
+
+TEST_F(SchemeTest, BuiltinSchemeRoundTripsThroughItsImage) {
+  CFontColor scheme;
+  scheme.SetDefaults();
+  const std::string image = scheme.Store();
+  ASSERT_EQ(image.size(), 2012u);
+  EXPECT_EQ(U32At(image, 0), 72u);
+  EXPECT_EQ(U32At(image, 4 + 4 * 22), 0x0000FFu);
+  EXPECT_EQ(U32At(image, 292), 11u);
+
+  // Font 4 is "宋体": GB2312 bytes CB CE CC E5, stored sign-extended.
+  const std::size_t face4 = 296 + 4 * kFontRecordSize + 28;
+  EXPECT_EQ(U32At(image, face4), 0xFFFFFFCBu);
+  EXPECT_EQ(U32At(image, face4 + 4), 0xFFFFFFCEu);
+  EXPECT_EQ(U32At(image, face4 + 16), 0u);
+  EXPECT_EQ(static_cast<std::int32_t>(U32At(image, 296 + 4 * kFontRecordSize)), -12);
+
+  CFontColor back;
+  ASSERT_TRUE(back.Load(image));
+  EXPECT_EQ(back.Store(), image);
+  EXPECT_EQ(GetFaceName(*back.GetFont(4)), "宋体");
+  EXPECT_EQ(*back.GetFont(9), *scheme.GetFont(9));
+}
+
+TEST_F(SchemeTest, SavedSchemeIsListedSwitchedAndReadBackByteForByte) {
+  CFontColor& scheme = GetFontColor();
+  EXPECT_EQ(GetCurrentSchemeName(), "临时方案");
+  scheme.SetColor(0, RGB(1, 2, 3));
+  ASSERT_EQ(scheme.SaveScheme("蓝色"), 1);
+  const std::string saved = ReadFile(GetSchemeFilePath("蓝色"));
+  EXPECT_EQ(saved, scheme.Store());
+
+  scheme.SetColor(0, RGB(9, 9, 9));
+  ASSERT_EQ(scheme.SaveScheme("abc"), 1);
+  WriteFile(GetSchemeFolder() + ".fc", saved);
+  WriteFile(GetSchemeFolder() + "notes.txt", "x");
+  std::vector<std::string> names{"kept"};
+  ListSchemes(names);
+  EXPECT_EQ(names, (std::vector<std::string>{"kept", "abc", "蓝色"}));
+
+  EXPECT_EQ(GetCurrentSchemeName(), "abc");
+  EXPECT_EQ(scheme.SelectScheme("abc"), 0);  // already current: nothing reloaded
+  EXPECT_EQ(scheme.GetColor(0), RGB(9, 9, 9));
+  ASSERT_EQ(scheme.SelectScheme("蓝色"), 1);
+  EXPECT_EQ(scheme.GetColor(0), RGB(1, 2, 3));
+  EXPECT_EQ(GetCurrentSchemeName(), "蓝色");
+  EXPECT_EQ(scheme.Store(), saved);
+  ASSERT_EQ(scheme.SaveCurrentScheme(), 1);
+  EXPECT_EQ(ReadFile(GetSchemeFilePath("蓝色")), saved);
+}
+
+TEST_F(SchemeTest, BuiltinNameIsRecordedButNeverWritten) {
+  CFontColor& scheme = GetFontColor();
+  ASSERT_EQ(scheme.SaveScheme(""), 1);
+  EXPECT_EQ(GetCurrentSchemeName(), "系统默认");
+  EXPECT_FALSE(fs::exists(GetSchemeFilePath("系统默认")));
+  scheme.SetColor(22, 0x123456);
+  EXPECT_EQ(scheme.LoadCurrentScheme(), 0);
+  EXPECT_EQ(scheme.GetColor(22), 0x0000FFu);
+  EXPECT_EQ(SchemeRiseColor, 0x0000FFu);
+}
+
+TEST_F(SchemeTest, OlderSchemeGainsItsMissingColoursOnFirstUse) {
+  WriteFile(GetSchemeFilePath("old"), ShortScheme(63, 11));
+  CFontColor& scheme = GetFontColor();
+  ASSERT_EQ(scheme.SelectScheme("old"), 1);
+  scheme.SetColor(18, 1);
+  scheme.SetColor(21, 2);
+  EXPECT_EQ(scheme.GetColorCount(), 63);
+
+  EXPECT_EQ(scheme.GetColor(66), 0x50DC00u);
+  EXPECT_EQ(scheme.GetColorCount(), 72);
+  EXPECT_EQ(scheme.GetColor(18), 0x00DCA0u);
+  EXPECT_EQ(scheme.GetColor(21), 0xFADCDCu);
+  EXPECT_EQ(ReadFile(GetSchemeFilePath("old")), scheme.Store());
+
+  for (int index : {80, -1}) EXPECT_EQ(scheme.GetColor(index), 0xFFFFFFFFu) << index;
+  EXPECT_EQ(scheme.GetColorCount(), 72);
+}
+
+TEST_F(SchemeTest, ColoursBeforeTheExtensionAreFilledOneByOne) {
+  CFontColor scheme;
+  ASSERT_TRUE(scheme.Load(ShortScheme(57, 11)));
+  EXPECT_EQ(scheme.GetColor(58), 0x0080FFu);
+  EXPECT_EQ(scheme.GetColorCount(), 59);
+}
+
+TEST_F(SchemeTest, ShortSchemeIsCompletedFromTheBuiltinOne) {
+  CFontColor scheme;
+  ASSERT_TRUE(scheme.Load(ShortScheme(10, 2)));
+  EXPECT_EQ(scheme.GetColorCount(), kSchemeColorsRequired);
+  EXPECT_EQ(scheme.GetFontCount(), kSchemeFontCount);
+  EXPECT_EQ(scheme.GetColor(22), 0x0000FFu);
+  EXPECT_EQ(GetFaceName(*scheme.GetFont(9)), "宋体");
+  EXPECT_EQ(scheme.GetFont(9)->lfHeight, -16);
+}
+
+TEST_F(SchemeTest, DamagedFilesFailAndLeaveTheBuiltinScheme) {
+  const std::string good = ShortScheme(72, 11);
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"colour count beyond the file", std::string("\xFF\xFF\xFF\x7F", 4) + good.substr(4)},
+      {"cut inside the colours", good.substr(0, 100)},
+      {"cut inside a font", good.substr(0, good.size() - 1)},
+      {"font count beyond the file", good.substr(0, 292) + std::string("\x0C\x00\x00\x00", 4) + good.substr(296)},
+  };
+  CFontColor& scheme = GetFontColor();
+  for (const Case& c : cases) {
+    fs::remove_all(GetSchemeFolder());
+    scheme.SetColor(22, 0x123456);
+    WriteFile(GetSchemeFilePath("bad"), c.bytes);
+    EXPECT_EQ(scheme.SelectScheme("bad"), 0) << c.what;
+    EXPECT_EQ(scheme.GetColorCount(), 72) << c.what;
+    EXPECT_EQ(scheme.GetColor(22), 0x0000FFu) << c.what;
+    EXPECT_EQ(ReadFile(GetSchemeFilePath("bad")), c.bytes) << c.what;
+  }
+  // A file whose name lacks ".fc" is not read.
+  WriteFile(GetSchemeFolder() + "plain", good);
+  EXPECT_EQ(scheme.LoadFromFile(GetSchemeFolder() + "plain"), 0);
+}
+
+TEST_F(SchemeTest, NamesThatLeaveTheFolderAreRefused) {
+  CFontColor& scheme = GetFontColor();
+  ASSERT_EQ(scheme.SaveScheme("ok"), 1);
+  platform::ScriptedMessageBoxes boxes;
+  for (const char* name : {"../up", "a\\b", "x:y", "why?", "a|b"}) {
+    EXPECT_EQ(scheme.SaveScheme(name), 0) << name;
+    EXPECT_EQ(scheme.SelectScheme(name), 0) << name;
+  }
+  ASSERT_EQ(boxes.Shown().size(), 5u);
+  EXPECT_EQ(boxes.Shown()[0].text, "错误方案名！不能包括以下字符：\n\\/:*?\"<>|");
+  EXPECT_EQ(boxes.Shown()[0].flags, platform::MB_ICONERROR);
+  EXPECT_EQ(GetCurrentSchemeName(), "ok");
+  EXPECT_FALSE(fs::exists(GetProgramFolder() + "/config/up.fc"));
+}
+
+TEST_F(SchemeTest, FontsAreMadeAndReplacedByIndex) {
+  auto bold = CreateSchemeFont("黑体", 20, 1 | 4);
+  EXPECT_EQ(bold->lfHeight, -20);
+  EXPECT_EQ(bold->lfWeight, 700);
+  EXPECT_EQ(bold->lfUnderline, 1);
+  EXPECT_EQ(bold->lfItalic, 0);
+  EXPECT_EQ(bold->lfCharSet, 1);
+  EXPECT_EQ(bold->lfOutPrecision, 2);
+  auto fallback = CreateSchemeFont("", 30, 7);
+  EXPECT_EQ(GetFaceName(*fallback), "宋体");
+  EXPECT_EQ(fallback->lfHeight, -16);
+  EXPECT_EQ(fallback->lfWeight, 400);
+
+  EXPECT_FALSE(SetSchemeFont(11, bold));
+  ASSERT_TRUE(bold);  // refused: the caller keeps it
+  EXPECT_TRUE(SetSchemeFont(3, bold));
+  EXPECT_FALSE(bold);
+  EXPECT_EQ(GetFaceName(*GetSchemeFont(3)), "黑体");
+  EXPECT_EQ(GetSchemeFont(11), nullptr);
+  EXPECT_FALSE(SetSchemeColor(72, 0));
+}
+
+TEST_F(SchemeTest, ChartCacheTakesItsColoursFromTheScheme) {
+  SetSchemeColor(53, 0x111111);
+  SetSchemeColor(70, 0x222222);
+  CacheSchemeColors();
+  const ChartDrawCache& cache = g_ChartDrawCache;
+  EXPECT_EQ(cache.candle[0], 0x0000C0u);
+  EXPECT_EQ(cache.frame[0], 0x111111u);
+  EXPECT_EQ(cache.frame[1], GetSchemeColor(7));
+  EXPECT_EQ(cache.lines[8], GetSchemeColor(20));
+  EXPECT_EQ(cache.moreLines[0], GetSchemeColor(21));
+  EXPECT_EQ(cache.moreLines[5], 0x222222u);
+  EXPECT_EQ(cache.lastLine, 0xDCA050u);
+  EXPECT_EQ(GetFaceName(cache.fonts[1]), "System");
+  EXPECT_EQ(cache.metrics[1], 85);
+}
+
+TEST_F(SchemeTest, LongNamesKeepTheirFirst99AnsiBytesInWholeCharacters) {
+  std::string name;
+  for (int i = 0; i < 60; ++i) name += "方";  // 120 bytes in GB2312
+  ASSERT_EQ(GetFontColor().SaveScheme(name), 1);
+  std::string kept;
+  for (int i = 0; i < 49; ++i) kept += "方";
+  EXPECT_EQ(GetCurrentSchemeName(), kept);
+  EXPECT_TRUE(fs::exists(GetSchemeFilePath(kept)));
+}

@@ -1,0 +1,65 @@
+#include "quillon/uikit/InputDlg.h"
+
+#include "platform/qt/FindControl.h"
+#include "platform/qt/MessageBox.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+std::string TrimBlanks(const std::string& text) {
+  const char* blanks = " \t\r\n";
+  const std::size_t first = text.find_first_not_of(blanks);
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+CInputDlg::CInputDlg(QWidget* parent) : QDialog(parent), m_strLabel("名称:"), m_strCaption("请输入") {
+  Build();
+}
+
+CInputDlg::CInputDlg(const char* caption, const char* label, QWidget* parent) : QDialog(parent) {
+  if (caption) {
+    m_strCaption = caption;
+    m_strLabel = label ? label : "";
+  }
+  Build();
+}
+
+void CInputDlg::Build() {
+  m_Label = new QLabel(this);
+  m_Edit = new QLineEdit(this);
+  platform::SetControlId(m_Label, IDC_LABEL);
+  platform::SetControlId(m_Edit, IDC_INPUT);
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* ok = buttons->addButton(QString::fromUtf8("确定"), QDialogButtonBox::AcceptRole);
+  QPushButton* cancel = buttons->addButton(QString::fromUtf8("取消"), QDialogButtonBox::RejectRole);
+  platform::SetControlId(ok, 1);
+  platform::SetControlId(cancel, 2);
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &CInputDlg::OnOK);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  auto* layout = new QGridLayout(this);
+  layout->addWidget(m_Label, 0, 0);
+  layout->addWidget(m_Edit, 0, 1);
+  layout->addWidget(buttons, 1, 0, 1, 2);
+  OnInitDialog();
+}
+
+void CInputDlg::OnInitDialog() {
+  setWindowTitle(QString::fromStdString(m_strCaption));
+  m_Label->setText(QString::fromStdString(m_strLabel));
+  m_Edit->setText(QString::fromStdString(m_strText));
+}
+
+void CInputDlg::OnOK() {
+  m_strText = TrimBlanks(m_Edit->text().toStdString());
+  m_Edit->setText(QString::fromStdString(m_strText));
+  if (m_strText.empty()) {
+    platform::MessageBox(this, "输入不能为空!", {}, platform::MB_ICONERROR);
+    return;
+  }
+  accept();
+}

@@ -1,0 +1,67 @@
+#include "quillon/uikit/Picture.h"
+
+#include "platform/ProgramFolder.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+namespace {
+
+void Put16(std::string& out, std::uint16_t v) {
+  out.push_back(static_cast<char>(v & 0xFF));
+  out.push_back(static_cast<char>(v >> 8));
+}
+
+void Put32(std::string& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+}  // namespace
+
+int CPicture::SaveWindowImage(QWidget* view, const std::string& path) {
+  if (!view) return 0;
+  return SaveBitmapFile(view->grab(view->rect()).toImage(), path);
+}
+
+int CPicture::SaveBitmapFile(const QImage& bitmap, const std::string& path) {
+  // Screens here are 32 bits deep, so pictures are always written with 24
+  // bits a pixel: no colour table is needed and the pixels start at 54.
+  const QImage rgb = bitmap.convertToFormat(QImage::Format_RGB888);
+  const std::uint32_t width = static_cast<std::uint32_t>(rgb.width());
+  const std::uint32_t height = static_cast<std::uint32_t>(rgb.height());
+  const std::uint32_t rowBytes = (24 * width + 31) / 32 * 4;
+  const std::uint32_t pixelBytes = rowBytes * height;
+
+  std::string file;
+  file.reserve(54 + pixelBytes);
+  // File header (14 bytes): "BM", file size, two reserved words, pixel offset.
+  file += "BM";
+  Put32(file, pixelBytes + 54);
+  Put16(file, 0);
+  Put16(file, 0);
+  Put32(file, 54);
+  // Information header (40 bytes).
+  Put32(file, 40);
+  Put32(file, width);
+  Put32(file, height);  // positive: rows bottom-up
+  Put16(file, 1);       // planes
+  Put16(file, 24);      // bits a pixel
+  for (int i = 0; i < 6; ++i) Put32(file, 0);  // compression, size, resolutions, colours
+  for (int y = static_cast<int>(height) - 1; y >= 0; --y) {
+    const uchar* row = rgb.constScanLine(y);
+    for (std::uint32_t x = 0; x < width; ++x) {
+      file.push_back(static_cast<char>(row[3 * x + 2]));  // blue, green, red
+      file.push_back(static_cast<char>(row[3 * x + 1]));
+      file.push_back(static_cast<char>(row[3 * x]));
+    }
+    file.append(rowBytes - 3 * width, '\0');
+  }
+
+  std::ofstream out(platform::ResolvePath(path), std::ios::binary | std::ios::trunc);
+  if (!out) return 0;
+  out.write(file.data(), static_cast<std::streamsize>(file.size()));
+  return out.flush() ? 1 : 0;
+}
