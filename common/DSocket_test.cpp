@@ -72,7 +72,7 @@ class Peer {
   bool m_ended = false;
 };
 
-struct Owner : CDSocketOwner, JY::CJYSocketOwner {
+struct Owner final : CDSocketOwner, JY::CJYSocketOwner {
   DSocketBase* socket = nullptr;
   std::string events;
   std::string received;

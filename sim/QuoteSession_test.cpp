@@ -235,7 +235,7 @@ TEST(QuoteSession, FailedConnectIsReportedAsClosedLocally) {
   EXPECT_TRUE(owner.WaitFor(EV_ON_CONNECT));
 }
 
-struct Race : CSessionRace {
+struct Race final : CSessionRace {
   std::vector<CSession*> sessions;
   int current = -1;
   bool IsAnySessionConnected() override {
