@@ -5,11 +5,13 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <pwd.h>
+#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 #include <utility>
@@ -141,18 +143,31 @@ class Store {
     }
     auto* store = new Store(db, path);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    // WAL lets readers run beside a writer; NORMAL sync is safe with WAL.
-    if (!store->Exec("PRAGMA journal_mode=WAL") || !store->Exec("PRAGMA synchronous=NORMAL") ||
-        !store->Exec("BEGIN IMMEDIATE")) {
-      delete store;
-      return nullptr;
-    }
-    if (!store->Exec(kSchema) || !store->Exec("COMMIT")) {
-      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-      delete store;
-      return nullptr;
+    // Two processes opening a new store at once both switch its journal
+    // mode, and that step meets the other's lock without waiting on the busy
+    // handler; so the whole first step is retried until the busy time-out.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    while (const int error = store->Prepare()) {
+      if ((error != SQLITE_BUSY && error != SQLITE_LOCKED) || std::chrono::steady_clock::now() >= deadline) {
+        delete store;
+        return nullptr;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return store;
+  }
+
+  // Sets the journal mode and makes the tables; SQLITE_OK, or the primary
+  // code of the step that failed. WAL lets readers run beside a writer;
+  // NORMAL sync is safe with WAL.
+  int Prepare() {
+    for (const char* step : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "BEGIN IMMEDIATE"}) {
+      if (!Exec(step)) return sqlite3_errcode(db_) & 0xFF;
+    }
+    if (Exec(kSchema) && Exec("COMMIT")) return SQLITE_OK;
+    const int error = sqlite3_errcode(db_) & 0xFF;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return error;
   }
 
   sqlite3* db_;
