@@ -1,7 +1,6 @@
-// A local data store context for tests, peers, benchmarks and fuzz targets:
-// a market directory of its own, the program folder given, a dispatcher
-// that keeps every stored answer, and a trace-file worker that writes
-// without a pause.
+// A local data store context for tests and benchmarks: a market directory
+// of its own, the program folder given, a dispatcher that keeps every
+// stored answer, and a trace-file worker that writes without a pause.
 #pragma once
 
 #include <cstddef>
