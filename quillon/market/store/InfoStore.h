@@ -55,8 +55,6 @@ int32_t InfoEntryTime(const InfoIndexEntry& entry);
 // pass the reply's end are not read.
 std::vector<InfoIndexEntry> BuildInfoIndexEntries(const uint8_t* reply, size_t length);
 
-// The files live under the program folder given (DataPaths.h).
-
 // The vendor number requests use when none was chosen: the first vendor of
 // the stored IMVendor.dat; 0 when none is stored.
 uint8_t GetDefaultInfoVendor(const std::string& programFolder);

@@ -43,8 +43,6 @@ std::vector<KLineBar> KLineReplyBars(const uint8_t* reply, size_t length);
 // The bars of a download reply; empty when the count passes its end.
 std::vector<KLineBar> DownloadReplyBars(const uint8_t* reply, size_t length);
 
-// The files live under the program folder given (DataPaths.h).
-
 // The stock's K-line file as bars; empty when the period has no file or
 // the file is missing.
 std::vector<KLineBar> ReadKLineFile(const std::string& programFolder, const StockKey& stock, int period);
