@@ -1,9 +1,11 @@
 // K-line hot paths: loading 5,000 daily bars from their file with the
 // stock's ex-rights records and adjusting them forward and backward.
-#include "quillon/market/store/Disk.h"
 #include "quillon/market/model/KLineBarSeries.h"
-#include "quillon/market/store/KLineFiles.h"
+#include "quillon/market/records/DataPaths.h"
 #include "quillon/market/records/TradingCalendar.h"
+#include "quillon/market/store/Disk.h"
+#include "quillon/market/store/KLineFiles.h"
+#include "testing/StoreTestContext.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,26 +57,27 @@ std::vector<ExRightsRecord168> Events(const std::vector<KLineBar>& bars) {
 }
 
 // A program folder holding the day file and the ex-rights file.
-void PrepareFiles(const std::vector<KLineBar>& bars, const std::vector<ExRightsRecord168>& records) {
-  static bool done = false;
-  if (done) return;
-  done = true;
+const std::string& PrepareFiles(const std::vector<KLineBar>& bars, const std::vector<ExRightsRecord168>& records) {
+  static std::string program;
+  if (!program.empty()) return program;
   char folder[] = "/tmp/kline_bench_XXXXXX";
-  if (!mkdtemp(folder)) return;
-  setenv("HOLLIS_PROGRAM_DIR", folder, 1);
-  CDisk::MakeDataFolders(0);
+  if (!mkdtemp(folder)) return program;
+  program = folder;
+  StoreTestContext store(program);
+  CDisk(store.context).MakeDataFolders(0);
   const std::vector<uint8_t> reply = BuildKLineReply(1, Stock(), kPeriodDay, 0, bars.data(), bars.size());
-  SaveKLineReply(reply.data(), reply.size(), true);
+  SaveKLineReply(program, reply.data(), reply.size(), true);
   std::vector<uint8_t> cqex(sizeof(ExRightsReplyHead) + records.size() * sizeof(ExRightsRecord168), 0);
   const int16_t count = static_cast<int16_t>(records.size());
   std::memcpy(cqex.data() + offsetof(ExRightsReplyHead, count), &count, 2);
   std::memcpy(cqex.data() + sizeof(ExRightsReplyHead), records.data(), records.size() * sizeof(ExRightsRecord168));
-  CDisk::WriteWholeFile(CDisk::GetCQExFilePath(Stock()), cqex.data(), cqex.size());
+  CDisk::WriteWholeFile(CQExFilePath(program, Stock()), cqex.data(), cqex.size());
+  return program;
 }
 
 void BM_LoadDayBarsWithExRights(benchmark::State& state) {
   const std::vector<KLineBar> bars = DailyBars();
-  PrepareFiles(bars, Events(bars));
+  const std::string& program = PrepareFiles(bars, Events(bars));
   uint8_t request[21] = {};
   const StockKey stock = Stock();
   std::memcpy(request + 4, &stock, sizeof stock);
@@ -84,7 +87,7 @@ void BM_LoadDayBarsWithExRights(benchmark::State& state) {
   for (auto _ : state) {
     KLineBarSeries series;
     series.SetVolumeUnit(100);
-    benchmark::DoNotOptimize(LoadDayBarsWithExRights(request, sizeof request, series));
+    benchmark::DoNotOptimize(LoadDayBarsWithExRights(program, request, sizeof request, series));
     benchmark::DoNotOptimize(series.GetBar(0));
   }
 }

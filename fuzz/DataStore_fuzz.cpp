@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/ProgramFolder.h"
-#include "quillon/market/store/Disk2.h"
 #include "quillon/market/model/MarketDirectory.h"
-#include "testing/MarketTestImages.h"
+#include "quillon/market/store/Disk2.h"
 #include "quillon/market/store/StoredReplyDispatcher.h"
+#include "quillon/market/store/TraceFileWorker.h"
+#include "testing/MarketTestImages.h"
 
 namespace {
 
@@ -33,31 +33,40 @@ class CheckingDispatcher : public StoredReplyDispatcher {
   }
 };
 
-void SetUpOnce() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  const std::string folder = std::filesystem::temp_directory_path() / ("datastore-fuzz-" + std::to_string(getpid()));
-  setenv("HOLLIS_PROGRAM_DIR", folder.c_str(), 1);
+// The store's context: a program folder of this process holding the small
+// market, the checking dispatcher, no pause before trace.dat is written.
+const StoreContext& Context() {
+  static MarketDirectory directory;
+  static CTraceFileWorker traceWorker;
   static CheckingDispatcher dispatcher;
-  SetStoredReplyDispatcher(&dispatcher);
-  SetTracePreallocationPause(std::chrono::milliseconds(0));
-  const std::vector<uint8_t> market = market_test::SmallMarket();
-  GetMarketDirectory().ApplyMarketInit(market.data(), market.size(), folder);
-  CDisk2().Save(market.data(), market.size());
+  static const StoreContext context = [] {
+    const std::string folder =
+        std::filesystem::temp_directory_path() / ("datastore-fuzz-" + std::to_string(getpid()));
+    const StoreContext made{.programFolder = folder,
+                            .directory = directory,
+                            .traceWorker = traceWorker,
+                            .dispatcher = &dispatcher,
+                            .progressFactory = {},
+                            .tracePause = std::chrono::milliseconds(0)};
+    const std::vector<uint8_t> market = market_test::SmallMarket();
+    directory.ApplyMarketInit(market.data(), market.size(), folder);
+    CDisk2(made).Save(market.data(), market.size());
+    return made;
+  }();
+  return context;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  SetUpOnce();
+  const StoreContext& context = Context();
   if (size < 5) return 0;
   // The first byte picks a packet type the store handles; the rest is the
   // image with that type.
   std::vector<uint8_t> image(data + 1, data + size);
   const uint16_t type = kTypes[data[0] % std::size(kTypes)];
   std::memcpy(image.data() + 2, &type, sizeof(type));
-  CDisk2().Save(image.data(), image.size());
-  CDisk2().Load(image.data(), image.size());
+  CDisk2(context).Save(image.data(), image.size());
+  CDisk2(context).Load(image.data(), image.size());
   return 0;
 }

@@ -1,7 +1,5 @@
 #include "sim/HqDemoHistory.h"
 
-#include "sim/HqDemoIntraday.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -60,6 +58,31 @@ std::vector<Event> Events(const DemoMarket& market, const StockKey& key) {
 float Cents(double price) { return static_cast<float>(std::round(price * 100) / 100); }
 
 }  // namespace
+
+int32_t DemoTradeDate(const DemoMarket& market) {
+  const std::vector<uint8_t>& image = market.GetMarketInit(0);
+  return image.size() >= kMarketInitDateOffset + 4 ? ReadAt<int32_t>(image.data(), kMarketInitDateOffset) : 0;
+}
+
+std::vector<MinuteRecord28> DemoDayMinutes(const KLineBar& day) {
+  std::vector<MinuteRecord28> minutes(kDemoDayMinutes);
+  const float open = day.open;
+  const float close = day.close;
+  for (int i = 0; i < kDemoDayMinutes; ++i) {
+    const double x = static_cast<double>(i) / (kDemoDayMinutes - 1);
+    double price = open + (close - open) * x;
+    price += (day.high - std::max(open, close)) * std::sin(x * 3.14159265) -
+             (std::min(open, close) - day.low) * std::sin(x * 6.2831853);
+    price = std::clamp(price, static_cast<double>(day.low), static_cast<double>(day.high));
+    MinuteRecord28& m = minutes[static_cast<size_t>(i)];
+    m.price = Cents(price);
+    m.volume = day.volume * static_cast<float>(i + 1) / kDemoDayMinutes;
+    m.amount = day.amount * static_cast<float>(i + 1) / kDemoDayMinutes;
+    m.bidVolume = m.volume / 50;
+    m.askVolume = m.volume / 60;
+  }
+  return minutes;
+}
 
 std::vector<KLineBar> DemoDayBars(const DemoMarket& market, const StockKey& key) {
   QuotePushEntry entry;

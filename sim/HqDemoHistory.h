@@ -9,9 +9,15 @@
 #include <vector>
 
 #include "quillon/market/records/DataFiles.h"
-#include "sim/HqDemoReplies.h"
+#include "testing/DemoMarket.h"
 
 namespace hqsim {
+
+// A reply body as the quote site sends it: packet head and payload.
+using Body = std::vector<uint8_t>;
+
+// The trading date of the demo market.
+int32_t DemoTradeDate(const DemoMarket& market);
 
 // Trading days of history a stock has.
 constexpr int kDemoHistoryDays = 600;
@@ -24,6 +30,11 @@ constexpr int kDemoMinuteDays = 10;
 // The stock's bars of a minute period (7 to 128), cut by the market's
 // sessions; empty for an unknown key or another period.
 std::vector<KLineBar> DemoMinuteBars(const DemoMarket& market, const StockKey& key, uint8_t period);
+// Minutes of a trading day: 9:30-11:30 and 13:00-15:00.
+constexpr int kDemoDayMinutes = 241;
+// The minutes of a day bar: from its open to its close through its high
+// and low, its volume and amount spread evenly.
+std::vector<MinuteRecord28> DemoDayMinutes(const KLineBar& day);
 // The stock's ex-rights events (bonus shares), ordered by date; every third
 // stock has two.
 std::vector<ExRightsRecord168> DemoExRights(const DemoMarket& market, const StockKey& key);

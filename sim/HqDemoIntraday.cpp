@@ -12,7 +12,6 @@
 namespace hqsim {
 namespace {
 
-constexpr int kDayMinutes = 241;  // 9:30-11:30 and 13:00-15:00
 constexpr int kInfoItems = 5;
 
 template <typename T>
@@ -21,39 +20,21 @@ void Append(Body& out, const T& value) {
   out.insert(out.end(), bytes, bytes + sizeof(T));
 }
 
-// A day's minutes from open to close through high and low, with the
-// day's volume and amount spread evenly.
-std::vector<MinuteRecord28> DayMinutes(float open, float high, float low, float close, float volume, float amount,
-                                       int count) {
-  std::vector<MinuteRecord28> minutes(static_cast<size_t>(std::max(count, 0)));
-  for (int i = 0; i < count; ++i) {
-    const double x = count > 1 ? static_cast<double>(i) / (kDayMinutes - 1) : 0;
-    double price = open + (close - open) * x;
-    price += (high - std::max(open, close)) * std::sin(x * 3.14159265) - (std::min(open, close) - low) * std::sin(x * 6.2831853);
-    price = std::clamp(price, static_cast<double>(low), static_cast<double>(high));
-    MinuteRecord28& m = minutes[static_cast<size_t>(i)];
-    m.price = static_cast<float>(std::round(price * 100) / 100);
-    m.volume = volume * static_cast<float>(i + 1) / kDayMinutes;
-    m.amount = amount * static_cast<float>(i + 1) / kDayMinutes;
-    m.bidVolume = m.volume / 50;
-    m.askVolume = m.volume / 60;
-  }
-  return minutes;
-}
-
 // The minutes of the trading date so far; false for an unknown key.
 bool TodayMinutes(const DemoMarket& market, const StockKey& key, std::vector<MinuteRecord28>& out) {
   QuotePushEntry entry;
   if (!market.GetPushEntry(key, entry)) return false;
   const QuoteRecord129& q = entry.quote;
-  const int count = std::min(std::max(market.GetMinuteIndex(), 0) + 1, kDayMinutes);
+  const int count = std::min(std::max(market.GetMinuteIndex(), 0) + 1, kDemoDayMinutes);
   const float open = q.open > 0 ? q.open : q.prevClose;
   const float last = q.last > 0 ? q.last : open;
   const float high = std::max({q.high, open, last});
   const float low = q.low > 0 ? std::min({q.low, open, last}) : std::min(open, last);
-  const float share = static_cast<float>(kDayMinutes) / static_cast<float>(count);
-  out = DayMinutes(open, high, low, last, q.volume * share, q.amount * share, count);
-  if (!out.empty()) out.back().price = last;
+  const float share = static_cast<float>(kDemoDayMinutes) / static_cast<float>(count);
+  // The day so far is the start of a whole day with these prices.
+  out = DemoDayMinutes(KLineBar{0, open, high, low, last, q.volume * share, q.amount * share});
+  out.resize(static_cast<size_t>(count));
+  out.back().price = last;
   return true;
 }
 
@@ -79,10 +60,6 @@ std::string InfoText(const StockKey& key, int32_t id) {
 int32_t InfoId(int kind, int n) { return 1000 * (kind + 1) + n + 1; }
 
 }  // namespace
-
-std::vector<MinuteRecord28> DemoDayMinutes(const KLineBar& day) {
-  return DayMinutes(day.open, day.high, day.low, day.close, day.volume, day.amount, kDayMinutes);
-}
 
 std::vector<Body> AnswerDemoMinute(const DemoMarket& market, const uint8_t* body, size_t size) {
   if (size < 18) return {};
@@ -110,7 +87,7 @@ std::vector<Body> AnswerDemoHisMinute(const DemoMarket& market, const uint8_t* b
   head.date = static_cast<int32_t>(day.time);
   head.daysBack = daysBack;
   head.version = static_cast<int32_t>(day.time);
-  head.count = kDayMinutes;
+  head.count = kDemoDayMinutes;
   Body out;
   Append(out, head);
   for (const MinuteRecord28& m : DemoDayMinutes(day)) Append(out, m);

@@ -10,13 +10,9 @@
 #include <vector>
 
 #include "quillon/market/records/DataFiles.h"
-#include "sim/HqDemoReplies.h"
+#include "sim/HqDemoHistory.h"
 
 namespace hqsim {
-
-// The 241 minutes of a day bar: from its open to its close through its
-// high and low, its volume and amount spread evenly.
-std::vector<MinuteRecord28> DemoDayMinutes(const KLineBar& day);
 
 std::vector<Body> AnswerDemoMinute(const DemoMarket& market, const uint8_t* body, size_t size);
 std::vector<Body> AnswerDemoHisMinute(const DemoMarket& market, const uint8_t* body, size_t size);

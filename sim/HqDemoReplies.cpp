@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "quillon/market/records/QuoteProtocol.h"
-#include "sim/HqDemoHistory.h"
 #include "sim/HqDemoIntraday.h"
 
 namespace hqsim {
@@ -21,15 +20,6 @@ Body Head(uint16_t serial, uint16_t type) {
   Put(out, 2, type);
   return out;
 }
-
-}  // namespace
-
-int32_t DemoTradeDate(const DemoMarket& market) {
-  const std::vector<uint8_t>& image = market.GetMarketInit(0);
-  return image.size() >= kMarketInitDateOffset + 4 ? ReadAt<int32_t>(image.data(), kMarketInitDateOffset) : 0;
-}
-
-namespace {
 
 std::vector<Body> AnswerBegin(const DemoMarket& market, uint16_t serial) {
   std::vector<Body> out{Head(serial, HQ_BEGIN)};

@@ -6,14 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "sim/HqDemoHistory.h"
 #include "testing/DemoMarket.h"
 
 namespace hqsim {
-
-using Body = std::vector<uint8_t>;
-
-// The trading date of the demo market.
-int32_t DemoTradeDate(const DemoMarket& market);
 
 // The answer to a quote login: 14 bytes, serial 0, type HQ_LOGIN, the
 // demo market's trading date at 4, the rest zero.

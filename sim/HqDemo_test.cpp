@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/qt/EventLoop.h"
+#include "testing/StoreTestContext.h"
 #include "testing/TestSupport.h"
 #include "quillon/market/records/DataPaths.h"
 #include "quillon/market/store/Disk.h"
@@ -17,7 +18,6 @@
 #include "quillon/market/store/KLineFiles.h"
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/link/Session.h"
-#include "quillon/market/store/StoredReplyDispatcher.h"
 #include "quillon/market/records/TradingCalendar.h"
 #include "sim/HqDemoHistory.h"
 #include "sim/HqDemoReplies.h"
@@ -155,13 +155,15 @@ TEST(HqDemo, StoresHistoryAndReadsItBackAdjusted) {
   ASSERT_TRUE(owner.WaitFor(HQ_KLINE));
   ASSERT_TRUE(owner.WaitFor(HQ_EXRIGHTS_EX));
 
-  ASSERT_TRUE(CDisk::MakeDataFolders(key.market));
-  for (const Bytes& body : owner.bodies) CDisk().Save(body.data(), body.size());
+  StoreTestContext store(hollis::test::MakeTempDir("program"));
+  const std::string& program = store.context.programFolder;
+  ASSERT_TRUE(CDisk(store.context).MakeDataFolders(key.market));
+  for (const Bytes& body : owner.bodies) CDisk(store.context).Save(body.data(), body.size());
   const Bytes& reply = *owner.Find(HQ_KLINE);
   const std::vector<KLineBar> sent = KLineReplyBars(reply.data(), reply.size());
   ASSERT_EQ(sent.size(), 300u);
   EXPECT_EQ(sent.back().time, static_cast<uint32_t>(hqsim::DemoTradeDate(demo)));
-  const std::vector<KLineBar> stored = ReadKLineFile(key, kPeriodDay);
+  const std::vector<KLineBar> stored = ReadKLineFile(program, key, kPeriodDay);
   ASSERT_EQ(stored.size(), sent.size());
   for (size_t i = 0; i < sent.size(); ++i) {
     ASSERT_EQ(stored[i].time, sent[i].time);
@@ -176,7 +178,7 @@ TEST(HqDemo, StoresHistoryAndReadsItBackAdjusted) {
   const int32_t dates[2] = {static_cast<int32_t>(sent.front().time), 20991231};
   std::memcpy(range + 13, dates, sizeof dates);
   KLineBarSeries series;
-  ASSERT_TRUE(LoadDayBarsWithExRights(range, sizeof range, series));
+  ASSERT_TRUE(LoadDayBarsWithExRights(program, range, sizeof range, series));
   const int at = series.FindBarByTime(static_cast<uint32_t>(events[1].date));
   ASSERT_GT(at, 0);
   EXPECT_TRUE(KLineBarSeries::BarHasExRights(series.GetBarFlags()[at]));
@@ -300,26 +302,19 @@ TEST(HqDemo, InformationIsStoredAndAnsweredLocally) {
   session.SendPacket(text.data(), static_cast<int>(text.size()));
   ASSERT_TRUE(owner.WaitFor(HQ_INFO_TEXT));
 
+  StoreTestContext store(hollis::test::MakeTempDir("program"));
   ASSERT_TRUE(std::filesystem::create_directories(
-      std::filesystem::path(InfoIndexPath(1, 2, key)).parent_path()));
-  for (const Bytes& body : owner.bodies) CDisk().Save(body.data(), body.size());
+      std::filesystem::path(InfoIndexPath(store.context.programFolder, 1, 2, key)).parent_path()));
+  for (const Bytes& body : owner.bodies) CDisk(store.context).Save(body.data(), body.size());
 
-  struct Capture : StoredReplyDispatcher {
-    Bytes reply;
-    int OnResponse(const uint8_t* data, size_t length, int) override {
-      reply.assign(data, data + length);
-      return 1;
-    }
-  } capture;
-  SetStoredReplyDispatcher(&capture);
   const int32_t version = 1;
   std::memcpy(text.data() + 18, &version, 4);
-  const bool local = LoadInfoText(text.data(), text.size());
-  SetStoredReplyDispatcher(nullptr);
-  EXPECT_TRUE(local);
+  EXPECT_TRUE(LoadInfoText(store.context, text.data(), text.size()));
   const Bytes& sent = *owner.Find(HQ_INFO_TEXT);
-  ASSERT_GE(capture.reply.size(), 41u);
-  EXPECT_EQ(Bytes(capture.reply.begin() + 14, capture.reply.end()), Bytes(sent.begin() + 14, sent.end()));
+  ASSERT_EQ(store.replies.size(), 1u);
+  const Bytes& answer = store.replies[0];
+  ASSERT_GE(answer.size(), 41u);
+  EXPECT_EQ(Bytes(answer.begin() + 14, answer.end()), Bytes(sent.begin() + 14, sent.end()));
 }
 
 // Requests the demo market cannot answer, or that are cut short, get

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 
-#include "client/session/tokenstandin/TokenStandinHooks.h"
 #include "common/RsaKeyGenerator.h"
 #include "platform/Registry.h"
+#include "testing/TokenStandinHooks.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "client/session/tokenstandin/TokenStandinHooks.h"
+#include "testing/TokenStandinHooks.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "quillon/market/store/InfoStore.h"
 #include "quillon/market/store/KLineFiles.h"
 #include "quillon/market/model/MarketDirectory.h"
-#include "quillon/market/store/StoredReplyDispatcher.h"
 #include "quillon/market/store/TraceFileWorker.h"
 
 #include <fcntl.h>
@@ -21,16 +20,6 @@
 #include <vector>
 
 namespace {
-
-DiskProgressFactory& ProgressFactory() {
-  static DiskProgressFactory factory;
-  return factory;
-}
-
-std::chrono::milliseconds& TracePause() {
-  static std::chrono::milliseconds pause{3000};
-  return pause;
-}
 
 // Stocks written to minute.dat between two steps of the progress bar.
 constexpr int kMinuteSlotsPerStep = 20;
@@ -92,8 +81,7 @@ struct StockPlace {
   int slot;
 };
 
-std::optional<StockPlace> FindStockPlace(const StockKey& key) {
-  const MarketDirectory& directory = GetMarketDirectory();
+std::optional<StockPlace> FindStockPlace(const MarketDirectory& directory, const StockKey& key) {
   const MarketTable* market = directory.GetMarket(key.market);
   if (!market) return std::nullopt;
   const int slot = directory.GetStockIndex(key);
@@ -116,8 +104,6 @@ void WriteField(std::vector<uint8_t>& image, size_t offset, const T& value) {
 bool SameKey(const uint8_t* image, size_t offset, const StockKey& key) {
   return std::memcmp(image + offset, &key, sizeof(StockKey)) == 0;
 }
-
-std::string Program() { return platform::ProgramFolder(); }
 
 // The vendor numbers of IMVendor.dat, as many as its records hold.
 std::vector<uint8_t> VendorNumbers(const uint8_t* image, size_t size) {
@@ -148,43 +134,51 @@ int16_t MarketInitClassCount(const uint8_t* reply, size_t length) {
 
 }  // namespace
 
-void SetDiskProgressFactory(DiskProgressFactory factory) { ProgressFactory() = std::move(factory); }
-
-void SetTracePreallocationPause(std::chrono::milliseconds pause) { TracePause() = pause; }
-
-CDisk::CDisk() = default;
+CDisk::CDisk(const StoreContext& context) : context_(context) {}
 CDisk::~CDisk() = default;
 
 // ---------------------------------------------------------------------------
 // Paths and folders
 
-std::string CDisk::GetConfigFilePath(std::string_view name) {
-  const std::string path = ServerFilePath(Program(), name);
+std::string CDisk::GetConfigFilePath(std::string_view name) const {
+  const std::string path = ServerFilePath(context_.programFolder, name);
   if (path.empty()) return {};
   platform::CreateFolders(path.substr(0, path.rfind('/')));
   return path;
 }
 
-std::string CDisk::GetNetMenuPath() { return GetConfigFilePath(kNetMenuFileName); }
-std::string CDisk::GetHangyePath() { return GetConfigFilePath(kHangyeFileName); }
-std::string CDisk::GetBlocksPath() { return GetConfigFilePath(kBlocksFileName); }
-std::string CDisk::GetProfitFilePath() { return GetConfigFilePath(kProfitFileName); }
+std::string CDisk::GetNetMenuPath() const { return GetConfigFilePath(kNetMenuFileName); }
+std::string CDisk::GetHangyePath() const { return GetConfigFilePath(kHangyeFileName); }
+std::string CDisk::GetBlocksPath() const { return GetConfigFilePath(kBlocksFileName); }
+std::string CDisk::GetProfitFilePath() const { return GetConfigFilePath(kProfitFileName); }
 
-std::string CDisk::GetKLineFilePath(const StockKey& stock, int period) {
-  return KLineFilePath(Program(), stock, period);
+std::string CDisk::GetKLineFilePath(const StockKey& stock, int period) const {
+  return KLineFilePath(context_.programFolder, stock, period);
 }
-std::string CDisk::GetCQFilePath(const StockKey& stock) { return CQFilePath(Program(), stock); }
-std::string CDisk::GetCQExFilePath(const StockKey& stock) { return CQExFilePath(Program(), stock); }
-std::string CDisk::GetHisMinFilePath(const StockKey& stock) { return HisMinFilePath(Program(), stock); }
-std::string CDisk::GetTraceFilePath(int market) { return MarketDataFilePath(Program(), market, kTraceFileName); }
-std::string CDisk::GetMinuteFilePath(int market) { return MarketDataFilePath(Program(), market, kMinuteFileName); }
-std::string CDisk::GetNowFilePath(int market) { return MarketDataFilePath(Program(), market, kNowFileName); }
-std::string CDisk::GetMarketFilePath(int market) { return MarketDataFilePath(Program(), market, kMarketFileName); }
-std::string CDisk::GetLoginFilePath() { return DataFilePath(Program(), kLoginFileName); }
-std::string CDisk::GetFinanceFilePath(int market) { return FinanceFilePath(Program(), market); }
+std::string CDisk::GetCQFilePath(const StockKey& stock) const { return CQFilePath(context_.programFolder, stock); }
+std::string CDisk::GetCQExFilePath(const StockKey& stock) const {
+  return CQExFilePath(context_.programFolder, stock);
+}
+std::string CDisk::GetHisMinFilePath(const StockKey& stock) const {
+  return HisMinFilePath(context_.programFolder, stock);
+}
+std::string CDisk::GetTraceFilePath(int market) const {
+  return MarketDataFilePath(context_.programFolder, market, kTraceFileName);
+}
+std::string CDisk::GetMinuteFilePath(int market) const {
+  return MarketDataFilePath(context_.programFolder, market, kMinuteFileName);
+}
+std::string CDisk::GetNowFilePath(int market) const {
+  return MarketDataFilePath(context_.programFolder, market, kNowFileName);
+}
+std::string CDisk::GetMarketFilePath(int market) const {
+  return MarketDataFilePath(context_.programFolder, market, kMarketFileName);
+}
+std::string CDisk::GetLoginFilePath() const { return DataFilePath(context_.programFolder, kLoginFileName); }
+std::string CDisk::GetFinanceFilePath(int market) const { return FinanceFilePath(context_.programFolder, market); }
 
-bool CDisk::MakeDataFolders(int market) {
-  const std::string program = Program();
+bool CDisk::MakeDataFolders(int market) const {
+  const std::string& program = context_.programFolder;
   bool ok = true;
   for (const std::string& folder : MarketFolderSet(program, market)) ok = platform::CreateFolders(folder) && ok;
   std::vector<uint8_t> vendors;
@@ -196,13 +190,13 @@ bool CDisk::MakeDataFolders(int market) {
   return ok;
 }
 
-bool CDisk::MakeMarketFolders(const uint8_t* reply, size_t length) {
+bool CDisk::MakeMarketFolders(const uint8_t* reply, size_t length) const {
   if (!reply || length <= kMarketInitHeadOffset) return false;
   return MakeDataFolders(reply[kMarketInitHeadOffset]);
 }
 
-bool CDisk::MakePaintFolder(int market) {
-  return platform::CreateFolders(MarketDataFilePath(Program(), market, kPaintFolderName));
+bool CDisk::MakePaintFolder(int market) const {
+  return platform::CreateFolders(MarketDataFilePath(context_.programFolder, market, kPaintFolderName));
 }
 
 bool CDisk::MakeVendorFolders(const std::string& parent, const uint8_t* vendorImage, size_t length) {
@@ -221,10 +215,10 @@ bool CDisk::WriteWholeFile(const std::string& path, const void* data, size_t len
   return platform::WriteFileAtomically(path, data, length);
 }
 
-bool CDisk::IsSameMarketFile(const uint8_t* reply, size_t length) {
+bool CDisk::IsSameMarketFile(const uint8_t* reply, size_t length) const {
   if (!reply || length < kMarketInitDateOffset + sizeof(int32_t)) return false;
   uint8_t head[kMarketFileHeadSize];
-  if (!ReadMarketFileHead(reply[kMarketInitHeadOffset], head)) return false;
+  if (!ReadMarketFileHead(context_.programFolder, reply[kMarketInitHeadOffset], head)) return false;
   return ReadAt<int32_t>(head, kMarketInitStampOffset) == ReadAt<int32_t>(reply, kMarketInitStampOffset) &&
          ReadAt<int32_t>(head, kMarketInitDateOffset) == ReadAt<int32_t>(reply, kMarketInitDateOffset);
 }
@@ -238,25 +232,30 @@ int32_t ReadFileStamp(const std::string& path) {
   return stamp;
 }
 
-int32_t ReadMarketFileField(int market, size_t offset) {
+int32_t ReadMarketFileField(const std::string& programFolder, int market, size_t offset) {
   uint8_t head[kMarketFileHeadSize];
-  return ReadMarketFileHead(market, head) ? ReadAt<int32_t>(head, offset) : 0;
+  return ReadMarketFileHead(programFolder, market, head) ? ReadAt<int32_t>(head, offset) : 0;
 }
 
 }  // namespace
 
-int32_t CDisk::ReadCQHeader(const StockKey& stock) { return ReadFileStamp(GetCQFilePath(stock)); }
+int32_t CDisk::ReadCQHeader(const StockKey& stock) const { return ReadFileStamp(GetCQFilePath(stock)); }
 
-int32_t CDisk::ReadExRightsHeader(const StockKey& stock) { return ReadFileStamp(GetCQExFilePath(stock)); }
+int32_t CDisk::ReadExRightsHeader(const StockKey& stock) const { return ReadFileStamp(GetCQExFilePath(stock)); }
 
-bool ReadMarketFileHead(int market, uint8_t* head) {
+bool ReadMarketFileHead(const std::string& programFolder, int market, uint8_t* head) {
   SlotFile file;
-  return file.Open(CDisk::GetMarketFilePath(market), O_RDONLY) && file.ReadAllAt(0, head, kMarketFileHeadSize);
+  return file.Open(MarketDataFilePath(programFolder, market, kMarketFileName), O_RDONLY) &&
+         file.ReadAllAt(0, head, kMarketFileHeadSize);
 }
 
-int32_t GetStoredMarketStamp(int market) { return ReadMarketFileField(market, kMarketInitStampOffset); }
+int32_t GetStoredMarketStamp(const std::string& programFolder, int market) {
+  return ReadMarketFileField(programFolder, market, kMarketInitStampOffset);
+}
 
-int32_t GetStoredMarketDate(int market) { return ReadMarketFileField(market, kMarketInitDateOffset); }
+int32_t GetStoredMarketDate(const std::string& programFolder, int market) {
+  return ReadMarketFileField(programFolder, market, kMarketInitDateOffset);
+}
 
 int32_t FileByteChecksum(const std::string& path) {
   SlotFile file;
@@ -286,10 +285,11 @@ uint32_t FileWordChecksum(const std::string& path) {
   return sum;
 }
 
-void ReplayStoredLogin() {
+void ReplayStoredLogin(const StoreContext& context) {
   std::vector<uint8_t> answer;
-  if (platform::ReadWholeFile(CDisk::GetLoginFilePath(), answer) && answer.size() == kLoginAnswerSize) {
-    PostStoredReply(answer.data(), answer.size());
+  if (platform::ReadWholeFile(DataFilePath(context.programFolder, kLoginFileName), answer) &&
+      answer.size() == kLoginAnswerSize) {
+    context.PostStoredReply(answer.data(), answer.size());
   }
 }
 
@@ -305,11 +305,11 @@ int CDisk::Save(const uint8_t* reply, size_t length) {
     case HQ_TRACE: SaveTraceReply(reply, length); break;
     case HQ_MINUTE: SaveMinuteReply(reply, length); break;
     case HQ_HISMINUTE: SaveHisMinReply(reply, length); break;
-    case HQ_KLINE: SaveKLineReply(reply, length, true); break;
-    case HQ_INFO_VENDOR: SaveInfoVendorReply(reply, length); break;
-    case HQ_INFO_USERDEF: SaveInfoCategoryReply(reply, length); break;
-    case HQ_INFO_INDEX: SaveInfoIndexReply(reply, length); break;
-    case HQ_INFO_TEXT: SaveInfoTextReply(reply, length); break;
+    case HQ_KLINE: SaveKLineReply(context_.programFolder, reply, length, true); break;
+    case HQ_INFO_VENDOR: SaveInfoVendorReply(context_.programFolder, reply, length); break;
+    case HQ_INFO_USERDEF: SaveInfoCategoryReply(context_.programFolder, reply, length); break;
+    case HQ_INFO_INDEX: SaveInfoIndexReply(context_.programFolder, reply, length); break;
+    case HQ_INFO_TEXT: SaveInfoTextReply(context_.programFolder, reply, length); break;
     case HQ_EXRIGHTS:
     case HQ_EXRIGHTS_EX: {
       if (length < sizeof(ExRightsReplyHead)) break;
@@ -329,7 +329,7 @@ int CDisk::Save(const uint8_t* reply, size_t length) {
 
 void CDisk::SaveLoginReply(const uint8_t* reply, size_t length) {
   if (length < kLoginAnswerSize) return;
-  if (!platform::CreateFolders(DataFolderPath(Program()))) return;
+  if (!platform::CreateFolders(DataFolderPath(context_.programFolder))) return;
   WriteWholeFile(GetLoginFilePath(), reply, kLoginAnswerSize);
 }
 
@@ -341,18 +341,20 @@ void CDisk::SaveMarketInit(const uint8_t* reply, size_t length) {
   if (IsSameMarketFile(reply, length)) return;
 
   m_pProgressDlg.reset();
-  if (ProgressFactory()) m_pProgressDlg = ProgressFactory()("正在初始化...", "正在初始化数据文件，请稍候...");
+  if (context_.progressFactory) {
+    m_pProgressDlg = context_.progressFactory("正在初始化...", "正在初始化数据文件，请稍候...");
+  }
   PreallocateNowFile(reply, length);
   PreallocateMinuteFile(reply, length);
   StartTracePreallocation(market);
   // market.dat is written from the market as it now stands; only exchange
   // markets have one.
-  const MarketTable* table = GetMarketDirectory().GetMarket(market);
-  if (table && market < 0x80) table->WriteMarketFile(Program());
+  const MarketTable* table = context_.directory.GetMarket(market);
+  if (table && market < 0x80) table->WriteMarketFile(context_.programFolder);
 }
 
 void CDisk::PreallocateNowFile(const uint8_t* reply, size_t length) {
-  const MarketTable* market = GetMarketDirectory().GetMarket(reply[kMarketInitHeadOffset]);
+  const MarketTable* market = context_.directory.GetMarket(reply[kMarketInitHeadOffset]);
   if (MarketInitClassCount(reply, length) <= 0 || !market) return;
   platform::AtomicFile file(GetNowFilePath(market->GetMarketId()));
   if (file.Open() && file.WriteZeros(kQuoteSlotSize * static_cast<size_t>(market->GetStockCount()))) file.Commit();
@@ -363,7 +365,7 @@ void CDisk::PreallocateMinuteFile(const uint8_t* reply, size_t length) {
   const int marketId = reply[kMarketInitHeadOffset];
   platform::AtomicFile file(GetMinuteFilePath(marketId));
   if (!file.Open()) return;
-  const MarketTable* market = GetMarketDirectory().GetMarket(marketId);
+  const MarketTable* market = context_.directory.GetMarket(marketId);
   const int minutes = market ? market->GetTradingMinutes() : 0;
   if (market && minutes > 0) {
     const size_t slotSize = MinuteSlotSize(minutes);
@@ -391,14 +393,14 @@ void CDisk::PreallocateMinuteFile(const uint8_t* reply, size_t length) {
 
 void CDisk::StartTracePreallocation(int marketId) {
   // The worker gets the counts now: the market may change while it runs.
-  const MarketTable* market = GetMarketDirectory().GetMarket(marketId);
+  const MarketTable* market = context_.directory.GetMarket(marketId);
   if (!market || !market->HasHead()) return;
   TraceFileJob job;
   job.path = GetTraceFilePath(marketId);
   job.classCount = market->GetHead().classCount;
   job.stockCount = market->GetStockCount();
-  job.pause = TracePause();
-  StartTraceFileWorker(std::move(job));
+  job.pause = context_.tracePause;
+  context_.traceWorker.Start(std::move(job));
 }
 
 void CDisk::SaveNowReply(const uint8_t* reply, size_t length) {
@@ -410,7 +412,7 @@ void CDisk::SaveNowReply(const uint8_t* reply, size_t length) {
   for (int i = 0; i < count; ++i) {
     const uint8_t* entry = reply + kRealtimeEntryOffset + static_cast<size_t>(i) * kQuoteSlotSize;
     const StockKey key = ReadAt<StockKey>(entry, offsetof(QuotePushEntry, key));
-    const std::optional<StockPlace> place = FindStockPlace(key);
+    const std::optional<StockPlace> place = FindStockPlace(context_.directory, key);
     if (!place || ReadAt<int16_t>(entry, offsetof(QuotePushEntry, minuteIndex)) < 0) continue;
     if (openMarket != key.market || !file.IsOpen()) {
       openMarket = key.market;
@@ -425,7 +427,7 @@ void CDisk::SaveTraceReply(const uint8_t* reply, size_t length) {
   SeriesReplyHead head;
   std::memcpy(&head, reply, sizeof(head));
   if (head.count < 0 || static_cast<size_t>(head.count) > (length - sizeof(head)) / sizeof(TickRecord26)) return;
-  const std::optional<StockPlace> place = FindStockPlace(head.key);
+  const std::optional<StockPlace> place = FindStockPlace(context_.directory, head.key);
   if (!place) return;
   // A slot holds 1500 ticks; of a longer reply the latest 1500 are kept.
   const int kept = std::min<int>(head.count, kMaxTraceTicks);
@@ -445,7 +447,7 @@ void CDisk::SaveMinuteReply(const uint8_t* reply, size_t length) {
   SeriesReplyHead head;
   std::memcpy(&head, reply, sizeof(head));
   if (head.count <= 0 || static_cast<size_t>(head.count) > (length - sizeof(head)) / sizeof(MinuteRecord28)) return;
-  const std::optional<StockPlace> place = FindStockPlace(head.key);
+  const std::optional<StockPlace> place = FindStockPlace(context_.directory, head.key);
   if (!place) return;
   const int minutes = place->market->GetTradingMinutes();
   // A slot holds the market's trading minutes; more are not kept.
@@ -468,7 +470,7 @@ void CDisk::SaveHisMinReply(const uint8_t* reply, size_t length) {
   const int k = head.daysBack;
   if (k <= 0 || head.count <= 0) return;
   if (static_cast<size_t>(head.count) > (length - sizeof(head)) / sizeof(MinuteRecord28)) return;
-  const MarketTable* market = GetMarketDirectory().GetMarket(head.key.market);
+  const MarketTable* market = context_.directory.GetMarket(head.key.market);
   const int minutes = market ? market->GetTradingMinutes() : 0;
   if (!market || minutes <= 0) return;
   const std::string path = GetHisMinFilePath(head.key);
@@ -538,7 +540,7 @@ int CDisk::Load(const uint8_t* request, size_t length) {
     case HQ_TRACE: LoadTraceReply(request, length); break;
     case HQ_MINUTE: LoadMinuteSlot(request, length); break;
     case HQ_HISMINUTE: LoadHisMinFile(request, length); break;
-    case HQ_KLINE: LoadKLineFile(request, length); break;
+    case HQ_KLINE: LoadKLineFile(context_, request, length); break;
     case HQ_EXRIGHTS:
     case HQ_EXRIGHTS_EX: {
       if (length < kPacketHeadSize + sizeof(StockKey)) break;
@@ -563,7 +565,7 @@ void CDisk::LoadNowFile(const uint8_t* request, size_t length) {
   int openMarket = -1;
   for (int i = 0; i < count; ++i) {
     const StockKey key = ReadAt<StockKey>(request, kRealtimeEntryOffset + static_cast<size_t>(i) * sizeof(StockKey));
-    const std::optional<StockPlace> place = FindStockPlace(key);
+    const std::optional<StockPlace> place = FindStockPlace(context_.directory, key);
     if (!place) continue;
     if (openMarket != key.market || !file.IsOpen()) {
       openMarket = key.market;
@@ -578,7 +580,7 @@ void CDisk::LoadNowFile(const uint8_t* request, size_t length) {
     }
   }
   WriteField(answer, kRealtimeCountOffset, found);
-  PostStoredReply(answer.data(), answer.size());
+  context_.PostStoredReply(answer.data(), answer.size());
 }
 
 namespace {
@@ -599,7 +601,7 @@ void CDisk::LoadTraceSlot(const uint8_t* request, size_t length) {
   if (length < kWantedOffset + sizeof(int16_t)) return;
   const StockKey key = ReadAt<StockKey>(request, kPacketHeadSize);
   const int16_t wanted = ReadAt<int16_t>(request, kWantedOffset);
-  const std::optional<StockPlace> place = FindStockPlace(key);
+  const std::optional<StockPlace> place = FindStockPlace(context_.directory, key);
   SlotFile file;
   if (wanted < 0 || !place || !file.Open(GetTraceFilePath(key.market), O_RDONLY)) return;
   const std::optional<SeriesReplyHead> head = ReadTraceHead(file, *place, key);
@@ -613,26 +615,26 @@ void CDisk::LoadTraceSlot(const uint8_t* request, size_t length) {
   const uint64_t first = static_cast<uint64_t>(place->slot) * kTraceSlotSize + sizeof(SeriesReplyHead) +
                          static_cast<uint64_t>(head->count - d) * sizeof(TickRecord26);
   if (!file.ReadAllAt(first, answer.data() + kTicksOffset, static_cast<size_t>(d) * sizeof(TickRecord26))) return;
-  PostStoredReply(answer.data(), answer.size());
+  context_.PostStoredReply(answer.data(), answer.size());
 }
 
 void CDisk::LoadTraceReply(const uint8_t* request, size_t length) {
   if (length < kPacketHeadSize + sizeof(StockKey)) return;
   const StockKey key = ReadAt<StockKey>(request, kPacketHeadSize);
-  const std::optional<StockPlace> place = FindStockPlace(key);
+  const std::optional<StockPlace> place = FindStockPlace(context_.directory, key);
   SlotFile file;
   if (!place || !file.Open(GetTraceFilePath(key.market), O_RDONLY)) return;
   const std::optional<SeriesReplyHead> head = ReadTraceHead(file, *place, key);
   if (!head) return;
   std::vector<uint8_t> answer(sizeof(SeriesReplyHead) + static_cast<size_t>(head->count) * sizeof(TickRecord26));
   if (!file.ReadAllAt(static_cast<uint64_t>(place->slot) * kTraceSlotSize, answer.data(), answer.size())) return;
-  PostStoredReply(answer.data(), answer.size());
+  context_.PostStoredReply(answer.data(), answer.size());
 }
 
 void CDisk::LoadMinuteSlot(const uint8_t* request, size_t length) {
   if (length < kPacketHeadSize + sizeof(StockKey)) return;
   const StockKey key = ReadAt<StockKey>(request, kPacketHeadSize);
-  const std::optional<StockPlace> place = FindStockPlace(key);
+  const std::optional<StockPlace> place = FindStockPlace(context_.directory, key);
   if (!place) return;
   const int minutes = place->market->GetTradingMinutes();
   SlotFile file;
@@ -640,7 +642,7 @@ void CDisk::LoadMinuteSlot(const uint8_t* request, size_t length) {
   std::vector<uint8_t> answer(MinuteSlotSize(minutes));
   if (!file.ReadAllAt(static_cast<uint64_t>(place->slot) * answer.size(), answer.data(), answer.size())) return;
   if (!SameKey(answer.data(), offsetof(SeriesReplyHead, key), key)) return;
-  PostStoredReply(answer.data(), answer.size());
+  context_.PostStoredReply(answer.data(), answer.size());
 }
 
 void CDisk::LoadHisMinFile(const uint8_t* request, size_t length) {
@@ -653,7 +655,7 @@ void CDisk::LoadHisMinFile(const uint8_t* request, size_t length) {
   const int k = ReadAt<uint16_t>(request, kDaysBackOffset);
   // Version 0: the requester holds no local day, so nothing is answered.
   if (ReadAt<int32_t>(request, kVersionOffset) == 0) return;
-  const MarketTable* market = GetMarketDirectory().GetMarket(key.market);
+  const MarketTable* market = context_.directory.GetMarket(key.market);
   const int minutes = market ? market->GetTradingMinutes() : 0;
   SlotFile file;
   if (!market || minutes <= 0 || !file.Open(GetHisMinFilePath(key), O_RDONLY)) return;
@@ -683,12 +685,14 @@ void CDisk::LoadHisMinFile(const uint8_t* request, size_t length) {
   std::vector<uint8_t> block(blockSize);
   if (!file.ReadAllAt(blockOffset(day), block.data(), block.size())) return;
   if (!SameKey(block.data(), offsetof(HisMinuteHead, key), key)) return;
-  PostStoredReply(block.data(), block.size());
+  context_.PostStoredReply(block.data(), block.size());
 }
 
 void CDisk::LoadWholeFile(const std::string& path) {
   std::vector<uint8_t> image;
-  if (!path.empty() && platform::ReadWholeFile(path, image) && !image.empty()) PostStoredReply(image.data(), image.size());
+  if (!path.empty() && platform::ReadWholeFile(path, image) && !image.empty()) {
+    context_.PostStoredReply(image.data(), image.size());
+  }
 }
 
 void CDisk::LoadConfigFile(const uint8_t* request, size_t length) {
@@ -707,17 +711,17 @@ void CDisk::LoadConfigFile(const uint8_t* request, size_t length) {
   WriteField(answer, kFileReplyLengthOffset, static_cast<int32_t>(content.size()));
   std::memcpy(answer.data() + kFileReplyNameOffset, name, nameLength);
   std::memcpy(answer.data() + kFileReplyNameOffset + nameLength + 1, content.data(), content.size());
-  PostStoredReply(answer.data(), answer.size());
+  context_.PostStoredReply(answer.data(), answer.size());
 }
 
 // ---------------------------------------------------------------------------
 // History-minute look-up for requesters
 
-int32_t FindHistoryMinuteDay(const StockKey& stock, int32_t date, int daysBack) {
-  const MarketTable* market = GetMarketDirectory().GetMarket(stock.market);
+int32_t FindHistoryMinuteDay(const StoreContext& context, const StockKey& stock, int32_t date, int daysBack) {
+  const MarketTable* market = context.directory.GetMarket(stock.market);
   const int minutes = market ? market->GetTradingMinutes() : 0;
   SlotFile file;
-  if (!market || minutes <= 0 || !file.Open(CDisk::GetHisMinFilePath(stock), O_RDONLY)) return 0;
+  if (!market || minutes <= 0 || !file.Open(HisMinFilePath(context.programFolder, stock), O_RDONLY)) return 0;
   const size_t blockSize = HisMinBlockSize(minutes);
   HisMinuteHead head;
   const auto readHead = [&](int day) {

@@ -1,11 +1,9 @@
 #include "quillon/market/store/Disk2.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/ProgramFolder.h"
 #include "platform/WholeFile.h"
 
 #include "quillon/market/records/DataPaths.h"
-#include "quillon/market/store/StoredReplyDispatcher.h"
 
 #include <vector>
 
@@ -29,8 +27,8 @@ int CDisk2::Load(const uint8_t* request, size_t length) {
   return CDisk::Load(request, length);
 }
 
-std::string CDisk2::GetMarketStatusFilePath(int market) {
-  return MarketDataFilePath(platform::ProgramFolder(), market, kMarketStatusFileName);
+std::string CDisk2::GetMarketStatusFilePath(int market) const {
+  return MarketDataFilePath(context_.programFolder, market, kMarketStatusFileName);
 }
 
 void CDisk2::SaveMarketStatus(const uint8_t* reply, size_t length) {
@@ -59,5 +57,5 @@ void CDisk2::LoadMarketStatus(const uint8_t* request, size_t length) {
   if (count < 0) return;
   const size_t size = kMarketStatusHeadSize + static_cast<size_t>(count) * kMarketStatusEntrySize;
   if (size > image.size()) return;  // the file must hold every entry it counts
-  PostStoredReply(image.data(), size);
+  context_.PostStoredReply(image.data(), size);
 }

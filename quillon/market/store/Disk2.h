@@ -9,7 +9,8 @@
 
 class CDisk2 : public CDisk {
  public:
-  CDisk2() = default;
+  explicit CDisk2(const StoreContext& context) : CDisk(context) {}
+  CDisk2(StoreContext&&) = delete;
   ~CDisk2() override;
 
   // Stores as CDisk does, and keeps the market status file: written from
@@ -20,7 +21,7 @@ class CDisk2 : public CDisk {
   int Load(const uint8_t* request, size_t length);
 
   // P/Data/NN/MareketStatus.dat
-  static std::string GetMarketStatusFilePath(int market);
+  std::string GetMarketStatusFilePath(int market) const;
 
   void SaveMarketStatus(const uint8_t* reply, size_t length);
   void LoadMarketStatus(const uint8_t* request, size_t length);

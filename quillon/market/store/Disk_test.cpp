@@ -1,15 +1,13 @@
 #include "quillon/market/store/Disk.h"
 
-#include "platform/ProgramFolder.h"
 #include "platform/WholeFile.h"
 
 #include "quillon/market/records/DataPaths.h"
-#include "testing/DemoMarket.h"
 #include "quillon/market/store/Disk2.h"
-#include "quillon/market/model/MarketDirectory.h"
+#include "testing/DemoMarket.h"
 #include "testing/MarketTestImages.h"
-#include "quillon/market/store/StoredReplyDispatcher.h"
-#include "quillon/market/store/TraceFileWorker.h"
+#include "testing/StoreTestContext.h"
+#include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,19 +30,6 @@ const StockKey kHangang = Key(0, 2, "600001");
 const StockKey kQilu = Key(0, 2, "600002");
 constexpr int kMinutes = 241;
 constexpr int kStocks = 4;
-
-// Stands in for the main frame: keeps every stored answer it is handed.
-class RecordingDispatcher : public StoredReplyDispatcher {
- public:
-  RecordingDispatcher() { SetStoredReplyDispatcher(this); }
-  ~RecordingDispatcher() override { SetStoredReplyDispatcher(nullptr); }
-  int OnResponse(const uint8_t* reply, size_t length, int fromStore) override {
-    replies.emplace_back(reply, reply + length);
-    EXPECT_EQ(fromStore, 1);
-    return 0;
-  }
-  std::vector<Bytes> replies;
-};
 
 class RecordingProgress : public DiskProgress {
  public:
@@ -222,38 +207,25 @@ Bytes StatusReply(uint8_t market, int16_t count) {
   return image;
 }
 
+// The store in a program folder of its own, with the test standing in for
+// the main frame.
 class DiskTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    program_ = platform::ProgramFolder();
-    for (const char* folder : {"Data", "data", "config", "Up"}) fs::remove_all(program_ + "/" + folder);
-    GetMarketDirectory().Clear();
-    SetTracePreallocationPause(std::chrono::milliseconds(0));
-  }
-  void TearDown() override {
-    WaitForTraceFileWorkers();
-    GetMarketDirectory().Clear();
-    SetDiskProgressFactory(nullptr);
-  }
+  void TearDown() override { EXPECT_TRUE(store_.allFromStore); }
 
-  // What the main frame does with a market initialisation: the directory
-  // takes it first, then the store.
-  void InitMarket(const Bytes& image) {
-    GetMarketDirectory().ApplyMarketInit(image.data(), image.size(), program_);
-    Save(image);
-    WaitForTraceFileWorkers();
-  }
-  static void Save(const Bytes& reply) { EXPECT_EQ(CDisk2().Save(reply.data(), reply.size()), 1); }
+  void InitMarket(const Bytes& image) { store_.InitMarket(image); }
+  void Save(const Bytes& reply) { EXPECT_EQ(CDisk2(context_).Save(reply.data(), reply.size()), 1); }
   // The stored answers one request gets.
   std::vector<Bytes> Answers(const Bytes& request) {
-    dispatcher_.replies.clear();
-    EXPECT_EQ(CDisk2().Load(request.data(), request.size()), 0);
-    return dispatcher_.replies;
+    store_.replies.clear();
+    EXPECT_EQ(CDisk2(context_).Load(request.data(), request.size()), 0);
+    return store_.replies;
   }
   std::string MarketPath(std::string_view name) const { return MarketDataFilePath(program_, 0, name); }
 
-  std::string program_;
-  RecordingDispatcher dispatcher_;
+  StoreTestContext store_{hollis::test::MakeTempDir("program")};
+  StoreContext& context_ = store_.context;
+  const std::string program_ = context_.programFolder;
 };
 
 TEST_F(DiskTest, MarketInitMakesTheFoldersAndZeroFilledSlotFiles) {
@@ -265,10 +237,10 @@ TEST_F(DiskTest, MarketInitMakesTheFoldersAndZeroFilledSlotFiles) {
   }
   WriteFile(DataFilePath(program_, kInfoVendorFileName), vendors);
   std::vector<std::string> log;
-  SetDiskProgressFactory([&log](const std::string& caption, const std::string& text) {
+  context_.progressFactory = [&log](const std::string& caption, const std::string& text) {
     log.push_back("new " + caption + " " + text);
     return std::make_unique<RecordingProgress>(log);
-  });
+  };
 
   const Bytes image = SmallMarket();
   InitMarket(image);
@@ -285,8 +257,8 @@ TEST_F(DiskTest, MarketInitMakesTheFoldersAndZeroFilledSlotFiles) {
   ASSERT_EQ(market.size(), image.size());
   EXPECT_EQ(Slice(market, 0, 2), Bytes(2, 0));  // serial 0
   EXPECT_EQ(Slice(market, 2, image.size() - 2), Slice(image, 2, image.size() - 2));
-  EXPECT_EQ(GetStoredMarketStamp(0), 100);
-  EXPECT_EQ(GetStoredMarketDate(0), 20240105);
+  EXPECT_EQ(GetStoredMarketStamp(program_, 0), 100);
+  EXPECT_EQ(GetStoredMarketDate(program_, 0), 20240105);
 
   // Four stocks: one write of fewer than 20 slots, one step of the bar.
   EXPECT_EQ(log, (std::vector<std::string>{"new 正在初始化... 正在初始化数据文件，请稍候...",
@@ -296,12 +268,12 @@ TEST_F(DiskTest, MarketInitMakesTheFoldersAndZeroFilledSlotFiles) {
 
 TEST_F(DiskTest, MinuteFileIsWrittenTwentyStocksAStep) {
   std::vector<std::string> log;
-  SetDiskProgressFactory([&log](const std::string&, const std::string&) {
+  context_.progressFactory = [&log](const std::string&, const std::string&) {
     return std::make_unique<RecordingProgress>(log);
-  });
+  };
   const DemoMarket demo;
   InitMarket(demo.GetMarketInit(1));
-  const int stocks = GetMarketDirectory().GetMarket(1)->GetStockCount();
+  const int stocks = store_.directory.GetMarket(1)->GetStockCount();
   ASSERT_GT(stocks % 20, 0);
   EXPECT_EQ(std::count(log.begin(), log.end(), "stepit"), stocks / 20 + 1);
   EXPECT_EQ(fs::file_size(MarketDataFilePath(program_, 1, kMinuteFileName)), stocks * MinuteSlotSize(kMinutes));
@@ -317,10 +289,10 @@ TEST_F(DiskTest, MarketInitWithTheStoredStampAndDateKeepsTheFiles) {
   const Bytes trace = ReadFile(MarketPath(kTraceFileName));
   const Bytes status = ReadFile(MarketPath(kMarketStatusFileName));
   int dialogs = 0;
-  SetDiskProgressFactory([&dialogs](const std::string&, const std::string&) {
+  context_.progressFactory = [&dialogs](const std::string&, const std::string&) {
     ++dialogs;
     return std::unique_ptr<DiskProgress>();
-  });
+  };
 
   InitMarket(SmallMarket());
   EXPECT_EQ(ReadFile(MarketPath(kNowFileName)), now);
@@ -334,7 +306,7 @@ TEST_F(DiskTest, MarketInitWithTheStoredStampAndDateKeepsTheFiles) {
   EXPECT_EQ(ReadFile(MarketPath(kNowFileName)), Bytes(kStocks * 139, 0));
   EXPECT_EQ(ReadFile(MarketPath(kTraceFileName)), Bytes(kStocks * 39016, 0));
   EXPECT_EQ(ReadFile(MarketPath(kMarketStatusFileName)), Bytes(54, 0));
-  EXPECT_EQ(GetStoredMarketDate(0), 20240108);
+  EXPECT_EQ(GetStoredMarketDate(program_, 0), 20240108);
 }
 
 TEST_F(DiskTest, EveryStoredReplyIsReplayedThroughTheDispatcher) {
@@ -378,12 +350,12 @@ TEST_F(DiskTest, EveryStoredReplyIsReplayedThroughTheDispatcher) {
   }
 
   Save(login);
-  dispatcher_.replies.clear();
-  ReplayStoredLogin();
-  EXPECT_EQ(dispatcher_.replies, std::vector<Bytes>{Slice(login, 0, 14)});
-  EXPECT_EQ(CDisk::ReadExRightsHeader(kPufa), 0x07120001);
-  EXPECT_EQ(CDisk::ReadCQHeader(kPufa), 0x07110001);
-  EXPECT_EQ(CDisk::ReadExRightsHeader(kQilu), 0);
+  store_.replies.clear();
+  ReplayStoredLogin(context_);
+  EXPECT_EQ(store_.replies, std::vector<Bytes>{Slice(login, 0, 14)});
+  EXPECT_EQ(CDisk(context_).ReadExRightsHeader(kPufa), 0x07120001);
+  EXPECT_EQ(CDisk(context_).ReadCQHeader(kPufa), 0x07110001);
+  EXPECT_EQ(CDisk(context_).ReadExRightsHeader(kQilu), 0);
 }
 
 TEST_F(DiskTest, RealtimeAnswerHoldsTheFoundStocksInRequestOrder) {
@@ -506,14 +478,14 @@ TEST_F(DiskTest, HistoryMinuteDaysAreKeptByDaysBack) {
   EXPECT_TRUE(Answers(HisMinRequest(kQilu, 0, 4, 1)).empty());
   EXPECT_TRUE(Answers(HisMinRequest(kPufa, 0, 1, 1)).empty());
 
-  EXPECT_EQ(FindHistoryMinuteDay(kQilu, 0, 3), 73);
-  EXPECT_EQ(FindHistoryMinuteDay(kQilu, 20240104, 0), 71);
-  EXPECT_EQ(FindHistoryMinuteDay(kQilu, 20240103, 0), 0);
-  EXPECT_EQ(FindHistoryMinuteDay(kQilu, 0, 4), 0);
+  EXPECT_EQ(FindHistoryMinuteDay(context_, kQilu, 0, 3), 73);
+  EXPECT_EQ(FindHistoryMinuteDay(context_, kQilu, 20240104, 0), 71);
+  EXPECT_EQ(FindHistoryMinuteDay(context_, kQilu, 20240103, 0), 0);
+  EXPECT_EQ(FindHistoryMinuteDay(context_, kQilu, 0, 4), 0);
 
   // On a later trading day the stored days no longer count back from today.
   const Bytes nextDay = SmallMarket(100, 20240108);
-  GetMarketDirectory().ApplyMarketInit(nextDay.data(), nextDay.size(), program_);
+  store_.directory.ApplyMarketInit(nextDay.data(), nextDay.size(), program_);
   EXPECT_TRUE(Answers(HisMinRequest(kQilu, 0, 1, 1)).empty());
   EXPECT_EQ(versionOf(Answers(HisMinRequest(kQilu, 20240104, 0, 1))), 71);
 }
@@ -531,12 +503,12 @@ TEST_F(DiskTest, ServerFilesLandInConfigOrUp) {
   Save(FileReply("BLOCKS.INI", "new"));
   EXPECT_EQ(ReadFile(program_ + "/config/blocks.ini"), Bytes({'n', 'e', 'w'}));
   EXPECT_EQ(std::distance(fs::directory_iterator(program_ + "/config"), fs::directory_iterator()), 2);
-  EXPECT_EQ(CDisk::GetBlocksPath(), program_ + "/config/BLOCKS.INI");
+  EXPECT_EQ(CDisk(context_).GetBlocksPath(), program_ + "/config/BLOCKS.INI");
 
   for (const char* name : {"../x", "a/b", "..\\x", "UP\\..\\..\\x"}) {
     Save(FileReply(name, "bad"));
     EXPECT_TRUE(Answers(FileRequest(name)).empty()) << name;
-    EXPECT_EQ(CDisk::GetConfigFilePath(name), "") << name;
+    EXPECT_EQ(CDisk(context_).GetConfigFilePath(name), "") << name;
   }
   EXPECT_FALSE(fs::exists(program_ + "/x"));
   EXPECT_FALSE(fs::exists(program_ + "/a"));
@@ -551,12 +523,12 @@ TEST_F(DiskTest, ExRightsFilesOfUnsafeCodesOrShortRepliesAreNotWritten) {
   cut.resize(cut.size() - 1);
   Save(cut);
   EXPECT_TRUE(fs::is_empty(MarketFolderPath(program_, 0) + "/CQEx"));
-  EXPECT_EQ(CDisk::ReadExRightsHeader(unsafe), 0);
+  EXPECT_EQ(CDisk(context_).ReadExRightsHeader(unsafe), 0);
 
   // Files written under another spelling of the folders are still read.
   fs::remove_all(program_ + "/Data");
   WriteFile(program_ + "/data/00/cqex/600000.dat", {0x01, 0x00, 0x12, 0x07});
-  EXPECT_EQ(CDisk::ReadExRightsHeader(kPufa), 0x07120001);
+  EXPECT_EQ(CDisk(context_).ReadExRightsHeader(kPufa), 0x07120001);
   EXPECT_EQ(Answers(KeyRequest(HQ_EXRIGHTS_EX, kPufa)).size(), 1u);
 }
 
@@ -578,16 +550,16 @@ TEST_F(DiskTest, MarketStatusIsStoredAndAnsweredWhole) {
 }
 
 TEST_F(DiskTest, LoginAnswersOfAnotherSizeAreNotReplayed) {
-  WriteFile(CDisk::GetLoginFilePath(), Bytes(15, 1));
-  ReplayStoredLogin();
-  EXPECT_TRUE(dispatcher_.replies.empty());
+  WriteFile(CDisk(context_).GetLoginFilePath(), Bytes(15, 1));
+  ReplayStoredLogin(context_);
+  EXPECT_TRUE(store_.replies.empty());
   Bytes shortLogin = Head(0, HQ_LOGIN);
   Save(shortLogin);  // shorter than an answer: login.dat is left alone
-  EXPECT_EQ(ReadFile(CDisk::GetLoginFilePath()).size(), 15u);
+  EXPECT_EQ(ReadFile(CDisk(context_).GetLoginFilePath()).size(), 15u);
 }
 
 TEST(FileChecksums, SumBytesAndWords) {
-  const std::string folder = platform::ProgramFolder();
+  const std::string folder = hollis::test::MakeTempDir();
   const struct {
     Bytes content;
     int32_t byteSum;

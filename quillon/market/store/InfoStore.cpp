@@ -7,12 +7,10 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
-#include "platform/ProgramFolder.h"
 #include "platform/WholeFile.h"
 #include "quillon/market/records/DataPaths.h"
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/model/MarketTable.h"
-#include "quillon/market/store/StoredReplyDispatcher.h"
 #include "quillon/market/records/TradingCalendar.h"
 
 namespace {
@@ -21,11 +19,6 @@ template <typename T>
 void Append(std::vector<uint8_t>& out, const T& value) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
   out.insert(out.end(), bytes, bytes + sizeof(T));
-}
-
-uint8_t& DefaultVendor() {
-  static uint8_t vendor = 0;
-  return vendor;
 }
 
 bool IsDailyKind(int kind) { return kind == 0 || kind == 2 || kind == 4 || kind == 5; }
@@ -127,57 +120,58 @@ std::vector<InfoIndexEntry> BuildInfoIndexEntries(const uint8_t* reply, size_t l
   return entries;
 }
 
-uint8_t GetDefaultInfoVendor() { return DefaultVendor(); }
+uint8_t GetDefaultInfoVendor(const std::string& programFolder) {
+  const std::vector<uint8_t> vendors = LoadInfoVendorFile(programFolder);
+  return vendors.empty() ? 0 : vendors[kInfoListRecordOffset];
+}
 
-void SaveInfoVendorReply(const uint8_t* reply, size_t length) {
+void SaveInfoVendorReply(const std::string& programFolder, const uint8_t* reply, size_t length) {
   if (!reply || length < kInfoListRecordOffset) return;
   const int16_t count = ReadAt<int16_t>(reply, kInfoListCountOffset);
   const size_t size = kInfoListRecordOffset + kInfoVendorRecordSize * static_cast<size_t>(std::max<int16_t>(count, 0));
   if (count <= 0 || size > length) return;
-  DefaultVendor() = reply[kInfoListRecordOffset];
-  platform::WriteFileAtomically(DataFilePath(platform::ProgramFolder(), kInfoVendorFileName), reply, size);
+  platform::WriteFileAtomically(DataFilePath(programFolder, kInfoVendorFileName), reply, size);
 }
 
-void SaveInfoCategoryReply(const uint8_t* reply, size_t length) {
+void SaveInfoCategoryReply(const std::string& programFolder, const uint8_t* reply, size_t length) {
   if (!reply || length < kInfoListRecordOffset) return;
   const int16_t count = ReadAt<int16_t>(reply, kInfoListCountOffset);
   const size_t size =
       kInfoListRecordOffset + kInfoCategoryRecordSize * static_cast<size_t>(std::max<int16_t>(count, 0));
   if (count <= 0 || size > length) return;
-  platform::WriteFileAtomically(DataFilePath(platform::ProgramFolder(), kInfoCategoryFileName), reply, size);
+  platform::WriteFileAtomically(DataFilePath(programFolder, kInfoCategoryFileName), reply, size);
 }
 
-std::vector<uint8_t> LoadInfoVendorFile() {
+std::vector<uint8_t> LoadInfoVendorFile(const std::string& programFolder) {
   std::vector<uint8_t> bytes;
-  if (!platform::ReadWholeFile(DataFilePath(platform::ProgramFolder(), kInfoVendorFileName), bytes) ||
+  if (!platform::ReadWholeFile(DataFilePath(programFolder, kInfoVendorFileName), bytes) ||
       bytes.size() <= kInfoListRecordOffset || ReadAt<int16_t>(bytes.data(), kInfoListCountOffset) <= 0) {
     return {};
   }
-  DefaultVendor() = bytes[kInfoListRecordOffset];
   return bytes;
 }
 
-std::vector<uint8_t> LoadInfoCategoryFile() {
+std::vector<uint8_t> LoadInfoCategoryFile(const std::string& programFolder) {
   std::vector<uint8_t> bytes;
-  if (!platform::ReadWholeFile(DataFilePath(platform::ProgramFolder(), kInfoCategoryFileName), bytes)) return {};
+  if (!platform::ReadWholeFile(DataFilePath(programFolder, kInfoCategoryFileName), bytes)) return {};
   return bytes;
 }
 
-std::string InfoIndexPath(int kind, int vendor, const StockKey& stock) {
-  const std::string base = InfoFileBasePath(platform::ProgramFolder(), kind, vendor, stock);
+std::string InfoIndexPath(const std::string& programFolder, int kind, int vendor, const StockKey& stock) {
+  const std::string base = InfoFileBasePath(programFolder, kind, vendor, stock);
   return base.empty() ? base : base + ".idx";
 }
 
-std::string InfoTextPath(int kind, int vendor, const StockKey& stock) {
-  const std::string base = InfoFileBasePath(platform::ProgramFolder(), kind, vendor, stock);
+std::string InfoTextPath(const std::string& programFolder, int kind, int vendor, const StockKey& stock) {
+  const std::string base = InfoFileBasePath(programFolder, kind, vendor, stock);
   return base.empty() ? base : base + ".txt";
 }
 
-void SaveInfoIndexReply(const uint8_t* reply, size_t length) {
+void SaveInfoIndexReply(const std::string& programFolder, const uint8_t* reply, size_t length) {
   std::vector<InfoIndexEntry> fresh = BuildInfoIndexEntries(reply, length);
   if (fresh.empty()) return;
   const InfoTarget target = TargetOf(reply);
-  const std::string path = InfoIndexPath(target.kind, target.vendor, target.stock);
+  const std::string path = InfoIndexPath(programFolder, target.kind, target.vendor, target.stock);
   if (path.empty()) return;
   bool exists = false;
   std::vector<InfoIndexEntry> stored = ReadEntries(path, &exists);
@@ -216,7 +210,7 @@ void SaveInfoIndexReply(const uint8_t* reply, size_t length) {
   if (changed) WriteEntries(path, stored);
 }
 
-void SaveInfoTextReply(const uint8_t* reply, size_t length) {
+void SaveInfoTextReply(const std::string& programFolder, const uint8_t* reply, size_t length) {
   if (!reply || length < kInfoTextTitleOffset) return;
   const int32_t textLength = ReadAt<int32_t>(reply, 37);
   const int16_t titleLength = ReadAt<int16_t>(reply, 35);
@@ -226,8 +220,8 @@ void SaveInfoTextReply(const uint8_t* reply, size_t length) {
     return;
   }
   const InfoTarget target = TargetOf(reply);
-  const std::string indexPath = InfoIndexPath(target.kind, target.vendor, target.stock);
-  const std::string textPath = InfoTextPath(target.kind, target.vendor, target.stock);
+  const std::string indexPath = InfoIndexPath(programFolder, target.kind, target.vendor, target.stock);
+  const std::string textPath = InfoTextPath(programFolder, target.kind, target.vendor, target.stock);
   if (indexPath.empty()) return;
   std::vector<uint8_t> index;
   std::vector<uint8_t> texts;
@@ -292,10 +286,10 @@ void MergeInfoIndexFile(int kind, const std::string& indexPath, const std::strin
   WriteEntries(indexPath, kept);
 }
 
-void LoadInfoIndex(const uint8_t* request, size_t length, bool connected) {
+void LoadInfoIndex(const StoreContext& context, const uint8_t* request, size_t length, bool connected) {
   if (!request || length < kInfoRequestSize) return;
   const InfoTarget target = TargetOf(request);
-  const std::string path = InfoIndexPath(target.kind, target.vendor, target.stock);
+  const std::string path = InfoIndexPath(context.programFolder, target.kind, target.vendor, target.stock);
   std::vector<InfoIndexEntry> entries = ReadEntries(path);
   if (entries.empty()) return;
   if (target.kind == 1) {
@@ -307,7 +301,7 @@ void LoadInfoIndex(const uint8_t* request, size_t length, bool connected) {
     });
   }
   if (IsDailyKind(target.kind) && !entries.empty()) {
-    const MarketTable* market = GetMarketDirectory().GetMarket(target.stock.market);
+    const MarketTable* market = context.directory.GetMarket(target.stock.market);
     if (market && connected && InfoEntryDate(entries.front()) != market->GetHead().tradeDate) {
       std::remove(path.c_str());
       return;
@@ -328,13 +322,13 @@ void LoadInfoIndex(const uint8_t* request, size_t length, bool connected) {
     Append(answer, head);
     answer.insert(answer.end(), entry.title, entry.title + head.titleLength);
   }
-  PostStoredReply(answer.data(), answer.size());
+  context.PostStoredReply(answer.data(), answer.size());
 }
 
-bool FindInfoIndexEntry(const StockKey& stock, int32_t id, int vendor, int kind, InfoIndexEntry& entry,
-                        std::string& textPath) {
-  const std::vector<InfoIndexEntry> entries = ReadEntries(InfoIndexPath(kind, vendor, stock));
-  textPath = InfoTextPath(kind, vendor, stock);
+bool FindInfoIndexEntry(const std::string& programFolder, const StockKey& stock, int32_t id, int vendor, int kind,
+                        InfoIndexEntry& entry, std::string& textPath) {
+  const std::vector<InfoIndexEntry> entries = ReadEntries(InfoIndexPath(programFolder, kind, vendor, stock));
+  textPath = InfoTextPath(programFolder, kind, vendor, stock);
   InfoIndexList list;
   list.Attach(entries.data(), static_cast<int>(entries.size()));
   const int at = list.FindById(id);
@@ -354,14 +348,14 @@ bool ReadInfoText(const InfoIndexEntry& entry, const std::string& textPath, std:
   return ok;
 }
 
-bool LoadInfoText(const uint8_t* request, size_t length) {
+bool LoadInfoText(const StoreContext& context, const uint8_t* request, size_t length) {
   if (!request || length < kInfoRequestSize) return false;
   const InfoTarget target = TargetOf(request);
   const int32_t id = ReadAt<int32_t>(request, 14);
   InfoIndexEntry entry{};
   std::string textPath;
   std::string text;
-  if (!FindInfoIndexEntry(target.stock, id, target.vendor, target.kind, entry, textPath) ||
+  if (!FindInfoIndexEntry(context.programFolder, target.stock, id, target.vendor, target.kind, entry, textPath) ||
       !ReadInfoText(entry, textPath, text)) {
     return false;
   }
@@ -377,15 +371,15 @@ bool LoadInfoText(const uint8_t* request, size_t length) {
   Append(answer, static_cast<int32_t>(text.size()));
   answer.insert(answer.end(), entry.title, entry.title + titleLength);
   answer.insert(answer.end(), text.begin(), text.end());
-  if (!GetStoredReplyDispatcher()) return false;
-  PostStoredReply(answer.data(), answer.size());
+  if (!context.dispatcher) return false;
+  context.PostStoredReply(answer.data(), answer.size());
   return entry.version == ReadAt<int32_t>(request, 18) && entry.textLength != 0;
 }
 
-void PurgeInfoIndex(const uint8_t* request, size_t length) {
+void PurgeInfoIndex(const std::string& programFolder, const uint8_t* request, size_t length) {
   if (!request || length < kInfoRequestSize) return;
   const InfoTarget target = TargetOf(request);
-  const std::string path = InfoIndexPath(target.kind, target.vendor, target.stock);
+  const std::string path = InfoIndexPath(programFolder, target.kind, target.vendor, target.stock);
   std::vector<InfoIndexEntry> entries = ReadEntries(path);
   if (entries.empty()) return;
   const int32_t first = ReadAt<int32_t>(request, 14);

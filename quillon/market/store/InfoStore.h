@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "quillon/market/records/DataFiles.h"
+#include "quillon/market/store/StoreContext.h"
 
 constexpr size_t kInfoRequestSize = 22;
 constexpr size_t kInfoIndexItemOffset = 16;
@@ -55,38 +56,39 @@ int32_t InfoEntryTime(const InfoIndexEntry& entry);
 std::vector<InfoIndexEntry> BuildInfoIndexEntries(const uint8_t* reply, size_t length);
 
 // The vendor number requests use when none was chosen: the first vendor of
-// IMVendor.dat whenever it is stored or read.
-uint8_t GetDefaultInfoVendor();
-void SaveInfoVendorReply(const uint8_t* reply, size_t length);
-void SaveInfoCategoryReply(const uint8_t* reply, size_t length);
+// the stored IMVendor.dat; 0 when none is stored.
+uint8_t GetDefaultInfoVendor(const std::string& programFolder);
+void SaveInfoVendorReply(const std::string& programFolder, const uint8_t* reply, size_t length);
+void SaveInfoCategoryReply(const std::string& programFolder, const uint8_t* reply, size_t length);
 // IMVendor.dat whole when it lists a vendor; empty otherwise.
-std::vector<uint8_t> LoadInfoVendorFile();
-std::vector<uint8_t> LoadInfoCategoryFile();
+std::vector<uint8_t> LoadInfoVendorFile(const std::string& programFolder);
+std::vector<uint8_t> LoadInfoCategoryFile(const std::string& programFolder);
 
 // The .idx and .txt paths of a kind, vendor and stock; empty for kinds
 // without files or an unsafe code.
-std::string InfoIndexPath(int kind, int vendor, const StockKey& stock);
-std::string InfoTextPath(int kind, int vendor, const StockKey& stock);
+std::string InfoIndexPath(const std::string& programFolder, int kind, int vendor, const StockKey& stock);
+std::string InfoTextPath(const std::string& programFolder, int kind, int vendor, const StockKey& stock);
 
-void SaveInfoIndexReply(const uint8_t* reply, size_t length);
-void SaveInfoTextReply(const uint8_t* reply, size_t length);
+void SaveInfoIndexReply(const std::string& programFolder, const uint8_t* reply, size_t length);
+void SaveInfoTextReply(const std::string& programFolder, const uint8_t* reply, size_t length);
 // Makes an .idx and its .txt one-to-one: entries whose text lies past the
 // .txt file go, one entry an id is kept (the one carrying a text), sorted
 // by time except for kind 3, the texts packed in entry order.
 void MergeInfoIndexFile(int kind, const std::string& indexPath, const std::string& textPath);
 
-// Answers an index request from its .idx file through PostStoredReply. A
-// daily list of an earlier trading day is deleted instead while the quote
-// session is connected.
-void LoadInfoIndex(const uint8_t* request, size_t length, bool connected);
-// Answers a text request from the files; true when the stored text has
-// the request's version, so the request need not go to the server.
-bool LoadInfoText(const uint8_t* request, size_t length);
+// Answers an index request from its .idx file through the context's
+// dispatcher. A daily list of an earlier trading day (by the context's
+// directory) is deleted instead while the quote session is connected.
+void LoadInfoIndex(const StoreContext& context, const uint8_t* request, size_t length, bool connected);
+// Answers a text request from the files through the context's dispatcher;
+// true when the stored text has the request's version, so the request
+// need not go to the server.
+bool LoadInfoText(const StoreContext& context, const uint8_t* request, size_t length);
 // The entry with the id of the .idx file, and the .txt path beside it.
-bool FindInfoIndexEntry(const StockKey& stock, int32_t id, int vendor, int kind, InfoIndexEntry& entry,
-                        std::string& textPath);
+bool FindInfoIndexEntry(const std::string& programFolder, const StockKey& stock, int32_t id, int vendor, int kind,
+                        InfoIndexEntry& entry, std::string& textPath);
 // The entry's text; false when it has none or it cannot be read whole.
 bool ReadInfoText(const InfoIndexEntry& entry, const std::string& textPath, std::string& text);
 // Removes the entries dated inside the request's range (+14 to +18); the
 // file goes when none is left.
-void PurgeInfoIndex(const uint8_t* request, size_t length);
+void PurgeInfoIndex(const std::string& programFolder, const uint8_t* request, size_t length);

@@ -9,12 +9,11 @@
 
 #include "platform/ProgramFolder.h"
 #include "platform/WholeFile.h"
-#include "testing/TestSupport.h"
-#include "quillon/market/store/Disk.h"
-#include "quillon/market/model/MarketDirectory.h"
-#include "testing/MarketTestImages.h"
-#include "quillon/market/store/StoredReplyDispatcher.h"
 #include "quillon/market/records/TradingCalendar.h"
+#include "quillon/market/store/Disk.h"
+#include "testing/MarketTestImages.h"
+#include "testing/StoreTestContext.h"
+#include "testing/TestSupport.h"
 
 namespace {
 
@@ -77,51 +76,44 @@ Bytes Request(uint16_t type, uint8_t kind, int32_t a, int32_t b) {
   return out;
 }
 
-std::vector<InfoIndexEntry> Stored(uint8_t kind) {
-  Bytes bytes;
-  platform::ReadWholeFile(InfoIndexPath(kind, kVendor, kStock), bytes);
-  std::vector<InfoIndexEntry> entries(bytes.size() / sizeof(InfoIndexEntry));
-  if (!entries.empty()) std::memcpy(entries.data(), bytes.data(), bytes.size());
-  return entries;
-}
-
-struct Capture : StoredReplyDispatcher {
-  std::vector<Bytes> replies;
-  int OnResponse(const uint8_t* reply, size_t length, int) override {
-    replies.emplace_back(reply, reply + length);
-    return 1;
-  }
-};
-
 class InfoStore : public ::testing::Test {
  protected:
   void SetUp() override {
     for (uint8_t kind : {0, 1, 2, 3}) {
-      ASSERT_TRUE(platform::CreateFolders(fs::path(InfoIndexPath(kind, kVendor, kStock)).parent_path().string()));
+      ASSERT_TRUE(platform::CreateFolders(fs::path(IndexPath(kind)).parent_path().string()));
     }
-    SetStoredReplyDispatcher(&capture);
   }
-  void TearDown() override { SetStoredReplyDispatcher(nullptr); }
+  std::string IndexPath(uint8_t kind) const { return InfoIndexPath(program_, kind, kVendor, kStock); }
+  std::vector<InfoIndexEntry> Stored(uint8_t kind) const {
+    Bytes bytes;
+    platform::ReadWholeFile(IndexPath(kind), bytes);
+    std::vector<InfoIndexEntry> entries(bytes.size() / sizeof(InfoIndexEntry));
+    if (!entries.empty()) std::memcpy(entries.data(), bytes.data(), bytes.size());
+    return entries;
+  }
   // The text a request gets from the store, and whether it stays local.
   std::pair<std::string, bool> AskText(uint8_t kind, int32_t id, int32_t version) {
-    capture.replies.clear();
+    store_.replies.clear();
     const Bytes request = Request(HQ_INFO_TEXT, kind, id, version);
-    const bool local = LoadInfoText(request.data(), request.size());
-    if (capture.replies.empty()) return {"", local};
-    const Bytes& answer = capture.replies[0];
+    const bool local = LoadInfoText(context_, request.data(), request.size());
+    if (store_.replies.empty()) return {"", local};
+    const Bytes& answer = store_.replies[0];
     int16_t titleLength;
     int32_t textLength;
     std::memcpy(&titleLength, answer.data() + 35, 2);
     std::memcpy(&textLength, answer.data() + 37, 4);
     return {std::string(answer.begin() + 41 + titleLength, answer.begin() + 41 + titleLength + textLength), local};
   }
-  Capture capture;
+
+  StoreTestContext store_{hollis::test::MakeTempDir("program")};
+  const StoreContext& context_ = store_.context;
+  const std::string program_ = context_.programFolder;
 };
 
 // The index arrives first with text-less entries; the text arrives later
 // and must survive the merge that keeps one entry an id.
 TEST_F(InfoStore, TextSurvivesItsIndexAndStampsDecideWhatStays) {
-  CDisk disk;
+  CDisk disk(context_);
   const Bytes index = IndexReply(1, {{1, 10, 20080105, "one"}, {2, 20, 20080107, "two"}});
   disk.Save(index.data(), index.size());
   const Bytes text = TextReply(1, 1, 10, "one", "hello");
@@ -150,60 +142,83 @@ TEST_F(InfoStore, TextSurvivesItsIndexAndStampsDecideWhatStays) {
 TEST_F(InfoStore, TextStoredTwiceKeepsOneEntryAndOneCopy) {
   const Bytes first = TextReply(3, 5, 1, std::string(68, 'T'), "abc");
   const Bytes second = TextReply(3, 5, 1, "short", "abc");
-  SaveInfoTextReply(first.data(), first.size());
-  SaveInfoTextReply(second.data(), second.size());
+  SaveInfoTextReply(program_, first.data(), first.size());
+  SaveInfoTextReply(program_, second.data(), second.size());
   const std::vector<InfoIndexEntry> stored = Stored(3);
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_STREQ(stored[0].title, "");  // a 68-byte title is not kept
   EXPECT_EQ(stored[0].textOffset, 0);
-  EXPECT_EQ(fs::file_size(InfoTextPath(3, kVendor, kStock)), 3u);
+  EXPECT_EQ(fs::file_size(InfoTextPath(program_, 3, kVendor, kStock)), 3u);
   // A text reply whose text runs past its end stores nothing.
   Bytes cut = TextReply(3, 6, 1, "t", "abcdef");
   cut.resize(cut.size() - 2);
-  SaveInfoTextReply(cut.data(), cut.size());
+  SaveInfoTextReply(program_, cut.data(), cut.size());
   EXPECT_EQ(Stored(3).size(), 1u);
+}
+
+// The default vendor is the first of the stored list; a list without
+// vendors, or one cut short, leaves the stored list as it was.
+TEST_F(InfoStore, DefaultVendorIsTheFirstStoredVendor) {
+  const auto vendorList = [](int16_t count, const std::vector<uint8_t>& vendors) {
+    Bytes out = {1, 0, 0x01, 0x0B};
+    Put(out, count);
+    for (uint8_t vendor : vendors) {
+      out.push_back(vendor);
+      out.resize(out.size() + kInfoVendorRecordSize - 1, 'v');
+    }
+    return out;
+  };
+  EXPECT_EQ(GetDefaultInfoVendor(program_), 0);
+  const Bytes two = vendorList(2, {7, 4});
+  SaveInfoVendorReply(program_, two.data(), two.size());
+  EXPECT_EQ(GetDefaultInfoVendor(program_), 7);
+  EXPECT_EQ(LoadInfoVendorFile(program_), two);
+  for (const Bytes& refused : {vendorList(0, {}), vendorList(3, {9, 9})}) {
+    SaveInfoVendorReply(program_, refused.data(), refused.size());
+    EXPECT_EQ(GetDefaultInfoVendor(program_), 7);
+  }
 }
 
 TEST_F(InfoStore, DailyListIsReplacedAndDiscardedAfterTheTradingDay) {
   const Bytes day1 = IndexReply(0, {{1, 1, 20240104, "a"}, {2, 1, 20240104, "b"}});
   const Bytes day2 = IndexReply(0, {{3, 1, 20240105, "c"}});
-  SaveInfoIndexReply(day1.data(), day1.size());
-  SaveInfoIndexReply(day2.data(), day2.size());
+  SaveInfoIndexReply(program_, day1.data(), day1.size());
+  SaveInfoIndexReply(program_, day2.data(), day2.size());
   ASSERT_EQ(Stored(0).size(), 1u);
   EXPECT_EQ(Stored(0)[0].id, 3);
 
   const Bytes notices = IndexReply(2, {{9, 1, 20240104, "old"}});
-  SaveInfoIndexReply(notices.data(), notices.size());
+  SaveInfoIndexReply(program_, notices.data(), notices.size());
   const Bytes image = market_test::SmallMarket(100, 20240105);
-  ASSERT_EQ(GetMarketDirectory().ApplyMarketInit(image.data(), image.size(), platform::ProgramFolder()),
+  ASSERT_EQ(store_.directory.ApplyMarketInit(image.data(), image.size(), program_),
             MarketInitResult::kRebuilt);
   const Bytes request = Request(HQ_INFO_INDEX, 2, 0, 0);
-  LoadInfoIndex(request.data(), request.size(), false);  // offline: still answered
-  EXPECT_EQ(capture.replies.size(), 1u);
-  LoadInfoIndex(request.data(), request.size(), true);
-  EXPECT_EQ(capture.replies.size(), 1u);
-  EXPECT_FALSE(fs::exists(InfoIndexPath(2, kVendor, kStock)));
+  LoadInfoIndex(context_, request.data(), request.size(), false);  // offline: still answered
+  EXPECT_EQ(store_.replies.size(), 1u);
+  LoadInfoIndex(context_, request.data(), request.size(), true);
+  EXPECT_EQ(store_.replies.size(), 1u);
+  EXPECT_FALSE(fs::exists(IndexPath(2)));
 }
 
 TEST_F(InfoStore, HistoryIndexAnswersItsDateRangeAndPurges) {
   const Bytes index =
       IndexReply(1, {{1, 1, 20071231, "dec"}, {2, 1, 20080102, "jan a"}, {3, 1, 20080131, "jan b"}, {4, 1, 20080201, "feb"}});
-  SaveInfoIndexReply(index.data(), index.size());
+  SaveInfoIndexReply(program_, index.data(), index.size());
   const Bytes request = Request(HQ_INFO_INDEX, 1, 20080101, 20080131);
-  LoadInfoIndex(request.data(), request.size(), true);
-  ASSERT_EQ(capture.replies.size(), 1u);
-  const std::vector<InfoIndexEntry> answered = BuildInfoIndexEntries(capture.replies[0].data(), capture.replies[0].size());
+  LoadInfoIndex(context_, request.data(), request.size(), true);
+  ASSERT_EQ(store_.replies.size(), 1u);
+  const std::vector<InfoIndexEntry> answered = BuildInfoIndexEntries(store_.replies[0].data(), store_.replies[0].size());
   ASSERT_EQ(answered.size(), 2u);
   EXPECT_EQ(answered[0].id, 2);
   EXPECT_EQ(InfoEntryDate(answered[1]), 20080131);
   EXPECT_EQ(InfoEntryTime(answered[1]), 93000);
   EXPECT_STREQ(answered[1].title, "jan b");
 
-  PurgeInfoIndex(request.data(), request.size());
+  PurgeInfoIndex(program_, request.data(), request.size());
   EXPECT_EQ(Stored(1).size(), 2u);
   const Bytes all = Request(HQ_INFO_INDEX, 1, 19900101, 20991231);
-  PurgeInfoIndex(all.data(), all.size());
-  EXPECT_FALSE(fs::exists(InfoIndexPath(1, kVendor, kStock)));
+  PurgeInfoIndex(program_, all.data(), all.size());
+  EXPECT_FALSE(fs::exists(IndexPath(1)));
 }
 
 TEST(InfoIndexList, FindNearestDate) {

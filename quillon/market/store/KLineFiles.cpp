@@ -5,11 +5,10 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/WholeFile.h"
-#include "quillon/market/store/Disk.h"
 #include "quillon/market/model/KLineBarSeries.h"
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/model/MarketTable.h"
-#include "quillon/market/store/StoredReplyDispatcher.h"
+#include "quillon/market/records/DataPaths.h"
 #include "quillon/market/records/TradingCalendar.h"
 
 namespace {
@@ -38,16 +37,16 @@ bool WriteKLineFile(const std::string& path, const KLineBarSeries& series, int p
 // The file of a reply's stock and period (+4, +12) and a series holding
 // its bars; false when the reply is shorter than minLength or the period
 // has no file.
-bool LoadReplyFile(const uint8_t* reply, size_t length, size_t minLength, KLineBarSeries& series,
-                   std::string& path, int& period) {
+bool LoadReplyFile(const std::string& programFolder, const uint8_t* reply, size_t length, size_t minLength,
+                   KLineBarSeries& series, std::string& path, int& period) {
   if (!reply || length < minLength) return false;
   const StockKey stock = ReadAt<StockKey>(reply, 4);
   period = reply[kKLineReplyPeriodOffset];
-  path = CDisk::GetKLineFilePath(stock, period);
+  path = KLineFilePath(programFolder, stock, period);
   if (path.empty()) return false;
   series.SetPeriod(static_cast<uint8_t>(period));
   series.SetVolumeUnit(1);
-  const std::vector<KLineBar> bars = ReadKLineFile(stock, period);
+  const std::vector<KLineBar> bars = ReadKLineFile(programFolder, stock, period);
   series.MergeBars(0, bars.data(), static_cast<int>(bars.size()), 1, true);
   return true;
 }
@@ -81,18 +80,18 @@ std::vector<KLineBar> DownloadReplyBars(const uint8_t* reply, size_t length) {
   return BarsAt(reply, length, kDownloadReplyBarOffset, ReadAt<uint32_t>(reply, kDownloadReplyCountOffset));
 }
 
-std::vector<KLineBar> ReadKLineFile(const StockKey& stock, int period) {
-  const std::string path = CDisk::GetKLineFilePath(stock, period);
+std::vector<KLineBar> ReadKLineFile(const std::string& programFolder, const StockKey& stock, int period) {
+  const std::string path = KLineFilePath(programFolder, stock, period);
   std::vector<uint8_t> bytes;
   if (path.empty() || !platform::ReadWholeFile(path, bytes)) return {};
   return DecodeKLineFile(bytes.data(), bytes.size(), period);
 }
 
-bool SaveKLineReply(const uint8_t* reply, size_t length, bool replace) {
+bool SaveKLineReply(const std::string& programFolder, const uint8_t* reply, size_t length, bool replace) {
   KLineBarSeries series;
   std::string path;
   int period = 0;
-  if (!LoadReplyFile(reply, length, kKLineReplyBarOffset, series, path, period)) return false;
+  if (!LoadReplyFile(programFolder, reply, length, kKLineReplyBarOffset, series, path, period)) return false;
   const std::vector<KLineBar> bars = KLineReplyBars(reply, length);
   if (!bars.empty()) {
     series.RemoveBarsBetween(bars.front().time, bars.back().time);
@@ -101,11 +100,11 @@ bool SaveKLineReply(const uint8_t* reply, size_t length, bool replace) {
   return WriteKLineFile(path, series, period);
 }
 
-void LoadKLineFile(const uint8_t* request, size_t length) {
+void LoadKLineFile(const StoreContext& context, const uint8_t* request, size_t length) {
   if (!request || length < kKLineReplyCountOffset + 2) return;
   const StockKey stock = ReadAt<StockKey>(request, 4);
   const uint8_t period = request[kKLineReplyPeriodOffset];
-  const std::vector<KLineBar> bars = ReadKLineFile(stock, period);
+  const std::vector<KLineBar> bars = ReadKLineFile(context.programFolder, stock, period);
   if (bars.empty()) return;
   const int32_t held = ReadAt<int32_t>(request, kKLineReplyHeldOffset) + ReadAt<uint16_t>(request, kKLineReplyCountOffset);
   // The whole file answers, whatever the request asked for, up to what a
@@ -113,36 +112,38 @@ void LoadKLineFile(const uint8_t* request, size_t length) {
   const size_t count = std::min<size_t>(bars.size(), 0x7FFF);
   std::vector<uint8_t> answer =
       BuildKLineReply(ReadAt<uint16_t>(request, 0), stock, period, held, bars.data() + bars.size() - count, count);
-  PostStoredReply(answer.data(), answer.size());
+  context.PostStoredReply(answer.data(), answer.size());
 }
 
-bool MergeBarsIntoFile(const uint8_t* reply, size_t length) {
+bool MergeBarsIntoFile(const StoreContext& context, const uint8_t* reply, size_t length) {
   KLineBarSeries series;
   std::string path;
   int period = 0;
-  if (!LoadReplyFile(reply, length, kDownloadReplyBarOffset, series, path, period)) return false;
+  if (!LoadReplyFile(context.programFolder, reply, length, kDownloadReplyBarOffset, series, path, period)) {
+    return false;
+  }
   const std::vector<KLineBar> bars = DownloadReplyBars(reply, length);
   series.MergeBars(0, bars.data(), static_cast<int>(bars.size()), 1, true);
   if (!WriteKLineFile(path, series, period)) return false;
-  RebuildLongerPeriods(reply, length);
+  RebuildLongerPeriods(context, reply, length);
   return true;
 }
 
-void RebuildLongerPeriods(const uint8_t* reply, size_t length) {
+void RebuildLongerPeriods(const StoreContext& context, const uint8_t* reply, size_t length) {
   if (DownloadReplyBars(reply, length).empty()) return;
   const StockKey stock = ReadAt<StockKey>(reply, 4);
-  const MarketTable* market = GetMarketDirectory().GetMarket(stock.market);
+  const MarketTable* market = context.directory.GetMarket(stock.market);
   switch (reply[kKLineReplyPeriodOffset]) {
     case kPeriodDay:
       for (int target : {kPeriodWeek, kPeriodMonth}) {
         const std::vector<uint8_t> derived = BuildPeriodReply(reply, length, target, market);
-        SaveKLineReply(derived.data(), derived.size(), false);
+        SaveKLineReply(context.programFolder, derived.data(), derived.size(), false);
       }
       break;
     case kPeriodMin5:
       for (int target : {kPeriodMin15, kPeriodMin30, kPeriodMin60, kPeriodMin120}) {
         const std::vector<uint8_t> derived = BuildPeriodReply(reply, length, target, market);
-        SaveKLineReply(derived.data(), derived.size(), true);
+        SaveKLineReply(context.programFolder, derived.data(), derived.size(), true);
       }
       break;
     default:
@@ -195,13 +196,14 @@ std::vector<uint8_t> BuildPeriodReply(const uint8_t* reply, size_t length, int t
   return BuildKLineReply(0, stock, static_cast<uint8_t>(target), 0, out.data(), out.size());
 }
 
-bool LoadDayBarsWithExRights(const uint8_t* request, size_t length, KLineBarSeries& series) {
+bool LoadDayBarsWithExRights(const std::string& programFolder, const uint8_t* request, size_t length,
+                             KLineBarSeries& series) {
   if (!request || length < 21) return false;
   const StockKey stock = ReadAt<StockKey>(request, 4);
   const int period = request[kKLineReplyPeriodOffset];
   const uint32_t firstDate = ReadAt<uint32_t>(request, 13);
   const uint32_t lastDate = ReadAt<uint32_t>(request, 17);
-  const std::vector<KLineBar> bars = ReadKLineFile(stock, period);
+  const std::vector<KLineBar> bars = ReadKLineFile(programFolder, stock, period);
   const auto begin = std::find_if(bars.begin(), bars.end(), [&](const KLineBar& b) { return b.time >= firstDate; });
   if (begin == bars.end()) return false;
   auto end = std::find_if(begin, bars.end(), [&](const KLineBar& b) { return b.time >= lastDate; });
@@ -210,7 +212,7 @@ bool LoadDayBarsWithExRights(const uint8_t* request, size_t length, KLineBarSeri
   series.MergeBars(0, &*begin, static_cast<int>(end - begin), 1, true);
 
   std::vector<uint8_t> file;
-  const std::string path = CDisk::GetCQExFilePath(stock);
+  const std::string path = CQExFilePath(programFolder, stock);
   if (!path.empty() && platform::ReadWholeFile(path, file) && file.size() >= sizeof(ExRightsReplyHead)) {
     const int16_t count = ReadAt<int16_t>(file.data(), offsetof(ExRightsReplyHead, count));
     const size_t fit = (file.size() - sizeof(ExRightsReplyHead)) / sizeof(ExRightsRecord168);

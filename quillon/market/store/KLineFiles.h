@@ -15,9 +15,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "quillon/market/records/DataFiles.h"
+#include "quillon/market/store/StoreContext.h"
 
 class KLineBarSeries;
 class MarketTable;
@@ -43,20 +45,22 @@ std::vector<KLineBar> DownloadReplyBars(const uint8_t* reply, size_t length);
 
 // The stock's K-line file as bars; empty when the period has no file or
 // the file is missing.
-std::vector<KLineBar> ReadKLineFile(const StockKey& stock, int period);
+std::vector<KLineBar> ReadKLineFile(const std::string& programFolder, const StockKey& stock, int period);
 
 // Merges a K-line reply's bars into the stock's file: the file's bars from
 // the first to the last reply bar's time give way to the reply's. True
 // when the file was written.
-bool SaveKLineReply(const uint8_t* reply, size_t length, bool replace);
-// Answers a K-line request with the whole file, through PostStoredReply.
-void LoadKLineFile(const uint8_t* request, size_t length);
+bool SaveKLineReply(const std::string& programFolder, const uint8_t* reply, size_t length, bool replace);
+// Answers a K-line request with the whole file, through the context's
+// dispatcher.
+void LoadKLineFile(const StoreContext& context, const uint8_t* request, size_t length);
 // Merges a download reply's bars into the stock's file and rebuilds the
 // longer periods from it. True when the file was written.
-bool MergeBarsIntoFile(const uint8_t* reply, size_t length);
+bool MergeBarsIntoFile(const StoreContext& context, const uint8_t* reply, size_t length);
 // Stores the week and month bars of a day download, or the 15- to
-// 120-minute bars of a 5-minute download; other periods store nothing.
-void RebuildLongerPeriods(const uint8_t* reply, size_t length);
+// 120-minute bars of a 5-minute download (by the sessions of the stock's
+// market in the context's directory); other periods store nothing.
+void RebuildLongerPeriods(const StoreContext& context, const uint8_t* reply, size_t length);
 // A K-line reply (serial 0, the target period) of the download reply's
 // bars combined into the target period. Weeks and minute periods hold only
 // closed periods; the month of the last bar is included. Minute periods
@@ -68,4 +72,5 @@ std::vector<uint8_t> BuildPeriodReply(const uint8_t* reply, size_t length, int t
 // first bar at or after its last date (+17) into the series, with the
 // stock's ex-rights records and forward adjustment. False when there is
 // no bar from the first date on.
-bool LoadDayBarsWithExRights(const uint8_t* request, size_t length, KLineBarSeries& series);
+bool LoadDayBarsWithExRights(const std::string& programFolder, const uint8_t* request, size_t length,
+                             KLineBarSeries& series);

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "platform/AtomicFile.h"
-#include "testing/TestSupport.h"
+#include "quillon/market/records/DataPaths.h"
+#include "quillon/market/records/TradingCalendar.h"
 #include "quillon/market/store/Disk.h"
 #include "quillon/market/model/KLineBarSeries.h"
 #include "quillon/market/model/MarketTable.h"
 #include "testing/MarketTestImages.h"
-#include "quillon/market/store/StoredReplyDispatcher.h"
-#include "quillon/market/records/TradingCalendar.h"
+#include "testing/StoreTestContext.h"
+#include "testing/TestSupport.h"
 
 namespace {
 
@@ -48,30 +49,27 @@ std::vector<KLineBar> JanuaryDays() {
   return bars;
 }
 
-struct Capture : StoredReplyDispatcher {
-  std::vector<std::vector<uint8_t>> replies;
-  int OnResponse(const uint8_t* reply, size_t length, int) override {
-    replies.emplace_back(reply, reply + length);
-    return 1;
-  }
-};
-
 class KLineFiles : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(CDisk::MakeDataFolders(0)); }
+  void SetUp() override { ASSERT_TRUE(CDisk(context_).MakeDataFolders(0)); }
+  std::vector<KLineBar> Read(int period) const { return ReadKLineFile(program_, kStock, period); }
+
+  StoreTestContext store_{hollis::test::MakeTempDir("program")};
+  const StoreContext& context_ = store_.context;
+  const std::string program_ = context_.programFolder;
 };
 
 TEST_F(KLineFiles, LiveReplyReplacesItsSpanAndTheWholeFileAnswers) {
   std::vector<KLineBar> days;
   for (uint32_t day = 1; day <= 10; ++day) days.push_back(Bar(20080100 + day, 10));
   const std::vector<uint8_t> file = BuildKLineReply(1, kStock, kPeriodDay, 0, days.data(), days.size());
-  ASSERT_TRUE(SaveKLineReply(file.data(), file.size(), true));
+  ASSERT_TRUE(SaveKLineReply(program_, file.data(), file.size(), true));
 
   std::vector<KLineBar> fresh;
   for (uint32_t day = 3; day <= 7; ++day) fresh.push_back(Bar(20080100 + day, 20));
   const std::vector<uint8_t> live = BuildKLineReply(1, kStock, kPeriodDay, 0, fresh.data(), fresh.size());
-  CDisk().Save(live.data(), live.size());
-  const std::vector<KLineBar> stored = ReadKLineFile(kStock, kPeriodDay);
+  CDisk(context_).Save(live.data(), live.size());
+  const std::vector<KLineBar> stored = Read(kPeriodDay);
   ASSERT_EQ(stored.size(), 10u);
   for (size_t i = 0; i < stored.size(); ++i) {
     EXPECT_EQ(stored[i].time, 20080101 + i);
@@ -81,8 +79,6 @@ TEST_F(KLineFiles, LiveReplyReplacesItsSpanAndTheWholeFileAnswers) {
   EXPECT_EQ(stored[4].amount, 20000.f);
 
   // A request for 20 bars, 5 held: all 10 answer, +13 is 5 + 20.
-  Capture capture;
-  SetStoredReplyDispatcher(&capture);
   uint8_t request[29] = {9, 0, 0x01, 0x07};
   std::memcpy(request + 4, &kStock, sizeof kStock);
   request[12] = kPeriodDay;
@@ -90,10 +86,9 @@ TEST_F(KLineFiles, LiveReplyReplacesItsSpanAndTheWholeFileAnswers) {
   const uint16_t asked = 20;
   std::memcpy(request + 13, &held, 4);
   std::memcpy(request + 17, &asked, 2);
-  CDisk().Load(request, sizeof request);
-  SetStoredReplyDispatcher(nullptr);
-  ASSERT_EQ(capture.replies.size(), 1u);
-  const std::vector<uint8_t>& answer = capture.replies[0];
+  CDisk(context_).Load(request, sizeof request);
+  ASSERT_EQ(store_.replies.size(), 1u);
+  const std::vector<uint8_t>& answer = store_.replies[0];
   EXPECT_EQ(answer.size(), 51u + 28 * 10);
   EXPECT_EQ(answer[0], 9);
   int32_t field = 0;
@@ -105,12 +100,12 @@ TEST_F(KLineFiles, LiveReplyReplacesItsSpanAndTheWholeFileAnswers) {
 TEST_F(KLineFiles, DayDownloadRebuildsWeeksAndMonths) {
   const std::vector<KLineBar> days = JanuaryDays();
   const std::vector<uint8_t> reply = DownloadReply(kPeriodDay, days);
-  ASSERT_TRUE(MergeBarsIntoFile(reply.data(), reply.size()));
-  EXPECT_EQ(ReadKLineFile(kStock, kPeriodDay).size(), days.size());
+  ASSERT_TRUE(MergeBarsIntoFile(context_, reply.data(), reply.size()));
+  EXPECT_EQ(Read(kPeriodDay).size(), days.size());
 
   // Weeks ending 5 and 12 January, dated by their last day bar; the week
   // of the 13th is not closed and has no bar.
-  const std::vector<KLineBar> weeks = ReadKLineFile(kStock, kPeriodWeek);
+  const std::vector<KLineBar> weeks = Read(kPeriodWeek);
   ASSERT_EQ(Times(weeks), std::vector<uint32_t>({20080104, 20080111}));
   EXPECT_EQ(weeks[0].open, days[0].open);
   EXPECT_EQ(weeks[0].close, days[2].close);
@@ -120,7 +115,7 @@ TEST_F(KLineFiles, DayDownloadRebuildsWeeksAndMonths) {
   EXPECT_EQ(weeks[1].open, days[3].open);
   EXPECT_EQ(weeks[1].volume, 5000.f);
 
-  const std::vector<KLineBar> months = ReadKLineFile(kStock, kPeriodMonth);
+  const std::vector<KLineBar> months = Read(kPeriodMonth);
   ASSERT_EQ(Times(months), std::vector<uint32_t>({20080116}));
   EXPECT_EQ(months[0].close, days.back().close);
   EXPECT_EQ(months[0].volume, 11000.f);
@@ -158,19 +153,19 @@ TEST_F(KLineFiles, CountsPastTheReplyEndCarryNoBars) {
   const int16_t many = 100;
   std::memcpy(reply.data() + kKLineReplyCount2Offset, &many, 2);
   EXPECT_TRUE(KLineReplyBars(reply.data(), reply.size()).empty());
-  EXPECT_FALSE(SaveKLineReply(reply.data(), reply.size(), true));  // nothing to write
+  EXPECT_FALSE(SaveKLineReply(program_, reply.data(), reply.size(), true));  // nothing to write
 
   std::vector<uint8_t> download = DownloadReply(kPeriodDay, two);
   const uint32_t huge = 0xFFFFFFFF;
   std::memcpy(download.data() + kDownloadReplyCountOffset, &huge, 4);
-  EXPECT_FALSE(MergeBarsIntoFile(download.data(), download.size()));
-  EXPECT_TRUE(ReadKLineFile(kStock, kPeriodDay).empty());
+  EXPECT_FALSE(MergeBarsIntoFile(context_, download.data(), download.size()));
+  EXPECT_TRUE(Read(kPeriodDay).empty());
 }
 
 TEST_F(KLineFiles, RangeLoadsWithForwardAdjustment) {
   const std::vector<KLineBar> days = JanuaryDays();
   const std::vector<uint8_t> reply = DownloadReply(kPeriodDay, days);
-  ASSERT_TRUE(MergeBarsIntoFile(reply.data(), reply.size()));
+  ASSERT_TRUE(MergeBarsIntoFile(context_, reply.data(), reply.size()));
   // 10 bonus shares per 10 on the 9th.
   std::vector<uint8_t> cqex(sizeof(ExRightsReplyHead) + sizeof(ExRightsRecord168), 0);
   const int16_t count = 1;
@@ -180,7 +175,7 @@ TEST_F(KLineFiles, RangeLoadsWithForwardAdjustment) {
   record.bonusShares = 10000;
   record.closeBefore = 10000;
   std::memcpy(cqex.data() + sizeof(ExRightsReplyHead), &record, sizeof record);
-  ASSERT_TRUE(platform::WriteFileAtomically(CDisk::GetCQExFilePath(kStock), cqex.data(), cqex.size()));
+  ASSERT_TRUE(platform::WriteFileAtomically(CQExFilePath(program_, kStock), cqex.data(), cqex.size()));
 
   // From the 5th (a Saturday) to the 12th (a Saturday): the 7th to the
   // 14th, the first bar after the last date included.
@@ -190,7 +185,7 @@ TEST_F(KLineFiles, RangeLoadsWithForwardAdjustment) {
   const int32_t range[2] = {20080105, 20080112};
   std::memcpy(request + 13, range, 8);
   KLineBarSeries series;
-  ASSERT_TRUE(LoadDayBarsWithExRights(request, sizeof request, series));
+  ASSERT_TRUE(LoadDayBarsWithExRights(program_, request, sizeof request, series));
   ASSERT_EQ(series.GetCount(), 6);
   EXPECT_EQ(series.GetBar(0)->time, 20080107u);
   EXPECT_EQ(series.GetBar(5)->time, 20080114u);
@@ -202,7 +197,7 @@ TEST_F(KLineFiles, RangeLoadsWithForwardAdjustment) {
   const int32_t late[2] = {20080201, 20080301};
   std::memcpy(request + 13, late, 8);
   KLineBarSeries none;
-  EXPECT_FALSE(LoadDayBarsWithExRights(request, sizeof request, none));
+  EXPECT_FALSE(LoadDayBarsWithExRights(program_, request, sizeof request, none));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The road of a stored answer: the local store builds a reply image from
 // its files and hands it to the program's reply dispatcher exactly as if
 // the server had sent it, with the from-store flag set. The main frame
-// implements the dispatcher and registers itself; until one is registered
-// stored answers go nowhere.
+// implements the dispatcher and hands itself to the store in the store's
+// context (StoreContext.h); without one stored answers go nowhere.
 #pragma once
 
 #include <cstddef>
@@ -16,11 +16,3 @@ class StoredReplyDispatcher {
   // before it returns.
   virtual int OnResponse(const uint8_t* reply, size_t length, int fromStore) = 0;
 };
-
-// Registers the dispatcher (null: none). User-interface thread only.
-void SetStoredReplyDispatcher(StoredReplyDispatcher* dispatcher);
-StoredReplyDispatcher* GetStoredReplyDispatcher();
-
-// Hands a stored answer to the dispatcher with the from-store flag 1 and
-// returns its result; 0 when no dispatcher is registered.
-int PostStoredReply(const uint8_t* reply, size_t length);

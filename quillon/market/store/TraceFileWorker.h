@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 struct TraceFileJob {
   std::string path;  // trace.dat of the market
@@ -26,10 +28,23 @@ struct TraceFileJob {
 // when the new file replaced the old one.
 bool PreallocateTraceFile(const TraceFileJob& job);
 
-// Starts PreallocateTraceFile on a worker thread of its own and returns at
-// once. User-interface thread only.
-void StartTraceFileWorker(TraceFileJob job);
+// The running workers of the program. Only the user-interface thread
+// starts and joins them; a worker never touches this object. The owner
+// keeps it until exit, and its end joins every worker, so that none
+// outlives the objects of the program.
+class CTraceFileWorker {
+ public:
+  CTraceFileWorker() = default;
+  ~CTraceFileWorker() { WaitForAll(); }
+  CTraceFileWorker(const CTraceFileWorker&) = delete;
+  CTraceFileWorker& operator=(const CTraceFileWorker&) = delete;
 
-// Waits until every worker started so far has ended (at exit, or in tests).
-// User-interface thread only.
-void WaitForTraceFileWorkers();
+  // Starts PreallocateTraceFile on a worker thread of its own and returns
+  // at once.
+  void Start(TraceFileJob job);
+  // Waits until every worker started so far has ended.
+  void WaitForAll();
+
+ private:
+  std::vector<std::thread> threads_;
+};

@@ -1,13 +1,13 @@
 #include "quillon/market/store/TraceFileWorker.h"
 
-#include "platform/ProgramFolder.h"
 #include "platform/WholeFile.h"
 
 #include "quillon/market/records/DataFiles.h"
 #include "quillon/market/records/DataPaths.h"
 #include "quillon/market/store/Disk.h"
-#include "quillon/market/model/MarketDirectory.h"
 #include "testing/MarketTestImages.h"
+#include "testing/StoreTestContext.h"
+#include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,15 +29,16 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 // stores ticks into the old file: it must share nothing with that thread
 // (run under ThreadSanitizer: cmake -DHOLLIS_SANITIZE=thread).
 TEST(TraceFileWorker, RunsWhileTheMarketChanges) {
-  const std::string program = platform::ProgramFolder();
-  MarketDirectory& directory = GetMarketDirectory();
+  StoreTestContext store(hollis::test::MakeTempDir("program"));
+  store.context.tracePause = std::chrono::milliseconds(50);
+  const std::string& program = store.context.programFolder;
+  MarketDirectory& directory = store.directory;
   const std::vector<uint8_t> image = SmallMarket();
   directory.ApplyMarketInit(image.data(), image.size(), program);
   const std::string tracePath = MarketDataFilePath(program, 0, kTraceFileName);
   fs::create_directories(MarketFolderPath(program, 0));
   std::ofstream(tracePath, std::ios::binary) << std::string(4 * kTraceSlotSize, '\xAA');
-  SetTracePreallocationPause(std::chrono::milliseconds(50));
-  CDisk().Save(image.data(), image.size());
+  CDisk(store.context).Save(image.data(), image.size());
 
   // An HQ_TRACE reply of one tick for the first stock.
   std::vector<uint8_t> ticks;
@@ -57,20 +58,19 @@ TEST(TraceFileWorker, RunsWhileTheMarketChanges) {
                               program);
     const int16_t slot = static_cast<int16_t>(directory.GetStockIndex(market_test::Key(0, 0, "000001")));
     EXPECT_EQ(slot, 0);
-    CDisk().Save(ticks.data(), ticks.size());
+    CDisk(store.context).Save(ticks.data(), ticks.size());
   }
-  WaitForTraceFileWorkers();
-  SetTracePreallocationPause(std::chrono::milliseconds(3000));
+  store.traceWorker.WaitForAll();
   // Sized by the market as it was when the worker started; the slots the
   // ticks did not go to are zero.
   const std::vector<uint8_t> file = ReadFile(tracePath);
   ASSERT_EQ(file.size(), 4 * kTraceSlotSize);
   EXPECT_EQ(std::vector<uint8_t>(file.begin() + kTraceSlotSize, file.end()), std::vector<uint8_t>(3 * kTraceSlotSize, 0));
-  directory.Clear();
 }
 
 TEST(TraceFileWorker, ReplacesTheOldFileAndWritesNoSlotsWithoutClasses) {
-  const std::string path = platform::ProgramFolder() + "/trace.dat";
+  const std::string folder = hollis::test::MakeTempDir();
+  const std::string path = folder + "/trace.dat";
   std::ofstream(path, std::ios::binary) << "old";
   TraceFileJob job{path, 0, 5, std::chrono::milliseconds(0)};
   ASSERT_TRUE(PreallocateTraceFile(job));
@@ -78,7 +78,7 @@ TEST(TraceFileWorker, ReplacesTheOldFileAndWritesNoSlotsWithoutClasses) {
   job.classCount = 1;
   ASSERT_TRUE(PreallocateTraceFile(job));
   EXPECT_EQ(fs::file_size(path), 5 * kTraceSlotSize);
-  EXPECT_FALSE(PreallocateTraceFile({platform::ProgramFolder() + "/no/such/trace.dat", 1, 1, {}}));
+  EXPECT_FALSE(PreallocateTraceFile({folder + "/no/such/trace.dat", 1, 1, {}}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Test helpers around the token library stand-in: a program folder holding
-// a copy of a stand-in variant as the token library, and the stand-in's
-// test hooks.
+// Test helpers around the token library stand-in of client/session/
+// tokenstandin: a program folder holding a copy of a stand-in variant as
+// the token library, and the stand-in's test hooks.
 #pragma once
 
 #include <dlfcn.h>
