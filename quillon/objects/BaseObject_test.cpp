@@ -4,6 +4,7 @@
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/settings/SharedHelpers.h"
 #include "quillon/objects/BaseView.h"
+#include "testing/FakeFrame.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -18,10 +19,12 @@
 
 namespace {
 
+using hollis::test::FakeFrame;
+
 // A view that records what reaches it: keys and painted regions.
 class TestView : public CBaseView {
  public:
-  TestView() {
+  explicit TestView(MainFrameServices& frame) : CBaseView(frame) {
     resize(200, 100);
     show();
     QCoreApplication::processEvents();
@@ -83,7 +86,8 @@ void PostKey(QWidget* view, int key) {
 }  // namespace
 
 TEST(BaseObjectDrag, CommitsOnReleaseAndReportsOnlyMovesAwayFromThePress) {
-  TestView view;
+  FakeFrame frame;
+  TestView view(frame);
   DragProbe probe(&view);
   PostMouse(&view, QEvent::MouseMove, 30, 25);
   PostMouse(&view, QEvent::MouseMove, 20, 20);  // back at the press point: not reported
@@ -100,7 +104,8 @@ TEST(BaseObjectDrag, CommitsOnReleaseAndReportsOnlyMovesAwayFromThePress) {
 TEST(BaseObjectDrag, CancelsOnEscapeRightButtonOrLostCapture) {
   enum class End { kEscape, kRightButton, kCaptureTaken };
   for (End end : {End::kEscape, End::kRightButton, End::kCaptureTaken}) {
-    TestView view;
+    FakeFrame frame;
+    TestView view(frame);
     QWidget other;
     DragProbe probe(&view);
     PostMouse(&view, QEvent::MouseMove, -5, -7);  // past the left and top edges
@@ -123,7 +128,8 @@ TEST(BaseObjectDrag, CancelsOnEscapeRightButtonOrLostCapture) {
 }
 
 TEST(BaseObjectDrag, MissesAndForeignCaptureStartNoDrag) {
-  TestView view;
+  FakeFrame frame;
+  TestView view(frame);
   DragProbe probe(&view);
   EXPECT_EQ(probe.OnLButtonDown(0, 100, 20), 0);
   EXPECT_EQ(probe.OnLButtonDown(0, 60, 20), 0);  // right edge
@@ -137,7 +143,8 @@ TEST(BaseObjectDrag, MissesAndForeignCaptureStartNoDrag) {
 }
 
 TEST(BaseObject, ChangesInvalidateOnlyWhenSomethingChanged) {
-  TestView view;
+  FakeFrame frame;
+  TestView view(frame);
   CBaseObject object(&view, nullptr);
   EXPECT_STREQ(object.GetClassName(), "CBaseObject");
   const RECT rect{10, 10, 50, 30};

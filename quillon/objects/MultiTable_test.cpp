@@ -7,6 +7,7 @@
 #include "quillon/market/settings/SharedHelpers.h"
 #include "quillon/objects/BaseView.h"
 #include "quillon/objects/ScrollObj.h"
+#include "testing/FakeFrame.h"
 
 #include <QDir>
 #include <QImage>
@@ -19,6 +20,8 @@
 #include <vector>
 
 namespace {
+
+using hollis::test::FakeFrame;
 
 class TickTable : public CMultiTable {
  public:
@@ -152,6 +155,7 @@ TEST(MultiTable, CellSettingsAndTheScrollBarStrip) {
 
 class MenuView : public CBaseView {
  public:
+  using CBaseView::CBaseView;
   unsigned TrackPopupMenu(QMenu& menu, const QPoint&) override {
     for (QAction* action : menu.actions())
       items.push_back(action->text().toStdString() + " " + action->data().toString().toStdString());
@@ -166,7 +170,8 @@ class MenuView : public CBaseView {
 };
 
 TEST(MultiTable, RightClickMenuGoesToTheView) {
-  MenuView view;
+  FakeFrame frame;
+  MenuView view(frame);
   CMultiTable table(&view, StockEntry31());
   EXPECT_EQ(table.OnRButtonDown(MK_RBUTTON, 5, 5), 1);
   EXPECT_EQ(view.items, (std::vector<std::string>{"属性 32939", "导出到 Excel 表... 32947"}));

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-CNonius::CNonius(CBaseView* owner) : CBaseObject(owner, nullptr) {
+CNonius::CNonius(CObjectHost* owner) : CBaseObject(owner, nullptr) {
   std::strcpy(m_szClassName, "CNonius");
   ReloadColors();
   m_bVisible = 0;

@@ -11,7 +11,7 @@
 
 class CNonius : public CBaseObject {
  public:
-  explicit CNonius(CBaseView* owner);
+  explicit CNonius(CObjectHost* owner);
 
   // Stores the place, text, DrawText format and visibility without
   // invalidating anything: the chart invalidates the old and new places.

@@ -8,7 +8,6 @@
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/uikit/DrawHelpers.h"
 #include "quillon/uikit/SchemeFonts.h"
-#include "quillon/objects/BaseView.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -76,7 +75,7 @@ void LoadStripColours(COLORREF arrows[3], COLORREF& text, COLORREF& curText, COL
 
 // ---- CTabObj ----
 
-CTabObj::CTabObj(CBaseView* owner) : CBaseObject(owner, nullptr) {
+CTabObj::CTabObj(CObjectHost* owner) : CBaseObject(owner, nullptr) {
   std::strcpy(m_szClassName, "CTabObj");
   ReloadColors();
 }
@@ -208,7 +207,7 @@ void CTabObj::Draw(platform::Dc* dc, const RECT* clip) {
 
 // ---- CTabObjEx ----
 
-CTabObjEx::CTabObjEx(CBaseView* owner) : CBaseObject(owner, nullptr) {
+CTabObjEx::CTabObjEx(CObjectHost* owner) : CBaseObject(owner, nullptr) {
   std::strcpy(m_szClassName, "CTabObjEx");
   const QFont menu = QApplication::font("QMenu");
   m_Font = menu.family().isEmpty() ? platform::MakeFont("宋体", 12) : menu;

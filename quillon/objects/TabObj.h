@@ -16,7 +16,7 @@
 
 class CTabObj : public CBaseObject {
  public:
-  explicit CTabObj(CBaseView* owner);
+  explicit CTabObj(CObjectHost* owner);
 
   void AddTabs(const std::vector<std::string>& captions);
   void AddTab(const std::string& caption);
@@ -61,7 +61,7 @@ class CTabObj : public CBaseObject {
 
 class CTabObjEx : public CBaseObject {
  public:
-  explicit CTabObjEx(CBaseView* owner);
+  explicit CTabObjEx(CObjectHost* owner);
 
   // Past the last tab: a new tab (name, key); otherwise the name becomes a
   // sub-item of that tab.

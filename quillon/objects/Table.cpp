@@ -7,7 +7,6 @@
 #include "quillon/uikit/FontColor.h"
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/market/settings/SharedHelpers.h"
-#include "quillon/objects/BaseView.h"
 #include "quillon/objects/ScrollObj.h"
 
 #include <algorithm>
@@ -42,7 +41,7 @@ struct SortEntry {
 
 }  // namespace
 
-CTable::CTable(CBaseView* owner, StockEntry31 stock) : CBaseObject(owner, &stock) {
+CTable::CTable(CObjectHost* owner, StockEntry31 stock) : CBaseObject(owner, &stock) {
   std::strcpy(m_szClassName, "CTable");
   m_TitleCell.m_crText = GetSchemeColor(kColourTitle);
   m_TitleCell.m_nFormat = kCellCentre;

@@ -6,6 +6,7 @@
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/market/settings/SharedHelpers.h"
 #include "quillon/objects/BaseView.h"
+#include "testing/FakeFrame.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +21,8 @@
 #include <vector>
 
 namespace {
+
+using hollis::test::FakeFrame;
 
 class TestTable : public CTable {
  public:
@@ -326,7 +329,7 @@ TEST(TableRows, KeysRowTextsAndShortTextLists) {
 
 class ResizeView : public CBaseView {
  public:
-  ResizeView() {
+  explicit ResizeView(MainFrameServices& frame) : CBaseView(frame) {
     resize(300, 200);
     show();
     QCoreApplication::processEvents();
@@ -341,7 +344,8 @@ void PostMouse(QWidget* view, QEvent::Type type, int x, int y, Qt::MouseButton b
 }
 
 TEST(TableResize, DraggingAnEdgeWidensTheColumnAndMovesTheRest) {
-  ResizeView view;
+  FakeFrame frame;
+  ResizeView view(frame);
   TestTable table(kTableHeader, &view);
   table.AddColumn("名称", 60, 0, kCellLeft, kColShown);
   table.AddColumn("代码", 50, 0, kCellLeft, kColShown);

@@ -5,6 +5,7 @@
 #include "quillon/objects/ScrollObj.h"
 #include "quillon/objects/Splitter.h"
 #include "quillon/objects/TabObj.h"
+#include "testing/FakeFrame.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,11 +15,14 @@
 
 namespace {
 
+using hollis::test::FakeFrame;
+
 // An analysis view as the real ones are built: a chart beside a side
 // panel with a scroll bar and market tabs, over a strip of lower-pane tabs.
 class SampleView : public CBaseView {
  public:
-  SampleView() : chart(this), scroll(this, &chart, 1), tabs(this), markets(this) {
+  explicit SampleView(MainFrameServices& frame)
+      : CBaseView(frame), chart(this), scroll(this, &chart, 1), tabs(this), markets(this) {
     root.SetPanes(0, 2);
     root.SetPaneInfo(0, CSplitter::kPaneRest, 0, 0);
     root.SetPaneInfo(1, 0, 20, 20);
@@ -63,7 +67,8 @@ class SampleView : public CBaseView {
 }  // namespace
 
 TEST(ViewScreenshot, TwoPanesAndTabStrips) {
-  SampleView view;
+  FakeFrame frame;
+  SampleView view(frame);
   view.show();
   QCoreApplication::processEvents();
   const QImage image = view.grab().toImage();
