@@ -33,7 +33,7 @@ void CIntradayStandIn::CalcLayout(platform::Dc* dc) {
 }
 
 void CIntradayStandIn::ReloadColors() {
-  m_crFrame = GetSchemeColor(25);
+  m_crFrame = GetSchemeColor(kColourFrame);
   m_crText = GetSchemeColor(8);
   m_Layout.ReloadColors();
   m_Label.ReloadColors();

@@ -11,6 +11,9 @@
 
 class CNonius : public CBaseObject {
  public:
+  static constexpr int kColourText = 9;   // scheme colours of the label
+  static constexpr int kColourFill = 10;
+
   explicit CNonius(CObjectHost* owner);
 
   // Stores the place, text, DrawText format and visibility without

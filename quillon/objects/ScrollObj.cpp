@@ -102,8 +102,7 @@ void CScrollObj::CalcLayout(platform::Dc* dc) {
 }
 
 void CScrollObj::ReloadColors() {
-  static const int kIndexes[5] = {0, 57, 58, 59, 60};
-  for (int i = 0; i < 5; ++i) m_crColors[i] = GetSchemeColor(kIndexes[i]);
+  for (int i = 0; i < 5; ++i) m_crColors[i] = GetSchemeColor(kSchemeColours[i]);
   CBaseObject::ReloadColors();
 }
 

@@ -16,6 +16,9 @@ class CScrollObj : public CBaseObject {
   static constexpr unsigned kArrowTimer = 0xFFFE;  // every 150 ms
   static constexpr unsigned kTrackTimer = 0xFFFD;  // every 300 ms
   static constexpr unsigned kThumbTimer = 0xFFFC;  // every 300 ms
+  // Scheme colours: background, arrows and thumb, the same under the
+  // pointer, arrow and thumb edges, outline.
+  static constexpr int kSchemeColours[5] = {0, 57, 58, 59, 60};
 
   // Parts of the bar.
   enum Part { kNone = -1, kFirstArrow = 0, kSecondArrow = 1, kThumb = 2, kTrackBefore = 3, kTrackAfter = 4 };
@@ -64,7 +67,7 @@ class CScrollObj : public CBaseObject {
   CBaseObject* m_pTarget;  // not owned; the object the bar scrolls
   int m_nOrientation;
   RECT m_rcThumb;
-  COLORREF m_crColors[5] = {};  // scheme 0, 57, 58, 59, 60
+  COLORREF m_crColors[5] = {};  // of kSchemeColours
   int m_bOverFirst = 0, m_bOverSecond = 0, m_bOverThumb = 0;
   int m_bPressed = 0;
   int m_nPos = 0;

@@ -11,6 +11,7 @@
 
 class CSplitter : public CBaseObject {
  public:
+  static constexpr int kColourBar = 53;  // scheme colour of the bars
   static constexpr int kMaxPanes = 16;
 
   // Pane flags. The low byte is the percentage used with kPanePercent

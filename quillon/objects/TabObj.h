@@ -14,6 +14,13 @@
 #include <string>
 #include <vector>
 
+// Scheme colours of both tab strips: tab texts, lines, and the current
+// tab's text and fill.
+inline constexpr int kTabColourText = 45;
+inline constexpr int kTabColourLines = 46;
+inline constexpr int kTabColourCurText = 47;
+inline constexpr int kTabColourCurFill = 48;
+
 class CTabObj : public CBaseObject {
  public:
   explicit CTabObj(CObjectHost* owner);
@@ -87,6 +94,10 @@ class CTabObjEx : public CBaseObject {
   // Style 2 or 1, kept in the settings.
   int SetStyle(bool style2, bool redraw);
   int GetTabIndex(POINT point) const;
+  // Style 2: the push button of a tab's rectangle, and the arrow that
+  // marks a tab with an item menu.
+  static RECT ButtonRect(const RECT& tab);
+  static RECT MenuMarkRect(const RECT& tab);
   // The item menu of a tab with two or more sub-items; its command goes to
   // the owner view.
   bool ShowItemMenu(int tab);

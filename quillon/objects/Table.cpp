@@ -15,18 +15,6 @@
 
 namespace {
 
-// Scheme colours of a table.
-enum : int {
-  kColourBack = 0,
-  kColourHLine = 34,
-  kColourVLine = 35,
-  kColourSelect = 36,
-  kColourFrame = 37,
-  kColourHeader = 38,
-  kColourTitle = 39,
-  kColourChanged = 61,
-};
-
 constexpr std::string_view kArrowDown = "↓";
 constexpr std::string_view kArrowUp = "↑";
 constexpr const char* kHLinesKey = "显示横线";

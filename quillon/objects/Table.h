@@ -43,6 +43,16 @@ using RowTexts = std::span<const std::string_view>;
 
 class CTable : public CBaseObject {
  public:
+  // Scheme colours of a table.
+  static constexpr int kColourBack = 0;
+  static constexpr int kColourHLine = 34;
+  static constexpr int kColourVLine = 35;
+  static constexpr int kColourSelect = 36;
+  static constexpr int kColourFrame = 37;
+  static constexpr int kColourHeader = 38;
+  static constexpr int kColourTitle = 39;
+  static constexpr int kColourChanged = 61;
+
   CTable(CObjectHost* owner, StockEntry31 stock);
   ~CTable() override;
 
