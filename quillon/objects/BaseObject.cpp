@@ -181,7 +181,8 @@ void CBaseObject::RequestData(bool) {}
 void CBaseObject::SetStock(StockEntry31 stock) { std::memcpy(&m_Stock, &stock, sizeof(m_Stock)); }
 
 int CBaseObject::MinuteOfIndex(int index) const {
-  const MarketTable* market = GetMarketDirectory().GetMarket(m_Stock.key.market);
+  if (!m_pOwner) return -1;
+  const MarketTable* market = m_pOwner->GetDirectory().GetMarket(m_Stock.key.market);
   if (!market) return -1;
   const MarketInitHead& head = market->GetHead();
   const int sessions = std::min<int>(head.sessionCount, kMaxTradingSessions);

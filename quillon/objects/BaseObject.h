@@ -95,7 +95,8 @@ class CBaseObject {
   // Invalidates a rectangle of the owner's window; nothing without owner.
   void InvalidateArea(const RECT* rect, bool erase = true);
   // Minutes since midnight of a trading-minute index of the object's
-  // market; -1 for an unknown market or an index past the last session.
+  // market in the owner's directory; -1 without owner, for an unknown
+  // market or an index past the last session.
   int MinuteOfIndex(int index) const;
 
   CObjectHost* GetOwner() const { return m_pOwner; }

@@ -2,7 +2,6 @@
 
 #include "testing/DemoMarket.h"
 #include "quillon/market/model/MarketDirectory.h"
-#include "quillon/market/settings/SharedHelpers.h"
 #include "quillon/objects/BaseView.h"
 #include "testing/FakeFrame.h"
 
@@ -198,20 +197,22 @@ TEST(BaseObject, DefaultsOfTheInputAndDataOperations) {
 
 TEST(BaseObject, MinuteOfIndexWalksTheMarketSessions) {
   const DemoMarket demo;
+  FakeFrame frame;
   const std::vector<uint8_t>& image = demo.GetMarketInit(0);
   auto market = std::make_unique<MarketTable>();
-  ASSERT_TRUE(market->LoadFromReply(image.data(), image.size(), GetProgramFolder()));
-  GetMarketDirectory().AddMarket(std::move(market));
+  ASSERT_TRUE(market->LoadFromReply(image.data(), image.size(), frame.programFolder));
+  frame.directory.AddMarket(std::move(market));
+  TestView view(frame);
 
   StockEntry31 stock;
   stock.key.market = 0;
-  const CBaseObject object(nullptr, &stock);
+  const CBaseObject object(&view, &stock);
   const struct {
     int index, minute;
   } cases[] = {{0, 570}, {1, 571}, {120, 690}, {121, 781}, {240, 900}, {241, -1}};
   for (const auto& c : cases) EXPECT_EQ(object.MinuteOfIndex(c.index), c.minute) << c.index;
 
+  EXPECT_EQ(CBaseObject(nullptr, &stock).MinuteOfIndex(0), -1) << "no owner";
   stock.key.market = 9;
-  EXPECT_EQ(CBaseObject(nullptr, &stock).MinuteOfIndex(0), -1);
-  GetMarketDirectory().RemoveMarket(0);
+  EXPECT_EQ(CBaseObject(&view, &stock).MinuteOfIndex(0), -1);
 }

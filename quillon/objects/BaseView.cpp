@@ -136,7 +136,7 @@ CBaseView::~CBaseView() {
 int CBaseView::OnQuickTrade(const std::string&) { return 0; }
 
 int CBaseView::ReloadStocks() {
-  const MarketDirectory& directory = frame_.GetDirectory();
+  const MarketDirectory& directory = GetDirectory();
   for (int i = 0; i < m_Stocks.GetCount(); ++i) {
     const QuoteRecord129 quote = directory.GetQuote(m_Stocks.GetStocks()[i].key);
     m_Stocks.SetStockAt(nullptr, &quote, i);
@@ -380,7 +380,7 @@ int CBaseView::OnOpenStockText(const std::string& text) {
   std::string name = limited.substr(tab + 1);
   name = name.substr(0, name.find('\t'));
   if (name.empty()) return 0;
-  const MarketDirectory& directory = frame_.GetDirectory();
+  const MarketDirectory& directory = GetDirectory();
   StockEntry31 stock{};
   directory.FindStockByNameInAll(stock, name);
   if (!IsStockSet(&stock)) return 0;
@@ -504,7 +504,7 @@ void CBaseView::OnMultiStock() {
 bool CBaseView::AddCurrentStockTo(std::uint8_t kind, int n, bool sort) {
   StockEntry31 stock{};
   GetCurStock(&stock);
-  return CUserStocks(frame_.GetProgramFolder(), frame_.GetDirectory()).AddToBlock(kind, n, stock, sort);
+  return CUserStocks(frame_.GetProgramFolder(), GetDirectory()).AddToBlock(kind, n, stock, sort);
 }
 
 void CBaseView::OnAddToUserStocks(int n) {

@@ -116,6 +116,7 @@ class CBaseView : public QWidget, public CObjectHost {
   void SetObjectTimer(unsigned id, int elapseMs, TimerProc proc) override;
   void KillObjectTimer(unsigned id) override;
   POINT GetCursorPos() const override;
+  const MarketDirectory& GetDirectory() override { return frame_.GetDirectory(); }
   QWidget* GetHostWindow() override { return this; }
   void InvalidateArea(const RECT& rect) override;
   void SetViewCursor(Qt::CursorShape shape) override;

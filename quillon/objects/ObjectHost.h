@@ -1,7 +1,7 @@
-// What a drawable object needs of the window that holds it: painting,
-// the mouse (capture, cursor shape and position, a press routed again),
-// the window's message handle, layout and tab notifications, popup menus
-// and commands, and timers. The view implements it; objects hold it as
+// What a drawable object needs of the window that holds it: the market
+// directory it reads, painting, the mouse (capture, cursor shape and
+// position, a press routed again), the window's message handle, layout and
+// tab notifications, popup menus and commands, and timers. The view implements it; objects hold it as
 // their owner and never see the view itself.
 #pragma once
 
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 
+class MarketDirectory;
 class QMenu;
 class QPoint;
 class QWidget;
@@ -25,6 +26,8 @@ class CObjectHost {
   // A timer callback of a drawable object: runs with the timer's id.
   using TimerProc = std::function<void(unsigned id)>;
 
+  // The market directory of the window's stocks.
+  virtual const MarketDirectory& GetDirectory() = 0;
   // The widget the objects draw in: it takes the mouse capture while an
   // object is dragged and parents an object's own child window.
   virtual QWidget* GetHostWindow() = 0;

@@ -297,8 +297,8 @@ bool CTabObjEx::FindTabByKey(std::uint8_t key, int& index) const {
 }
 
 bool CTabObjEx::FindMarketClass(std::uint8_t market, std::uint8_t classCode, int& marketPosition,
-                                int& classPosition) {
-  return GetMarketDirectory().FindClassPosition(market, classCode, marketPosition, classPosition);
+                                int& classPosition) const {
+  return m_pOwner && m_pOwner->GetDirectory().FindClassPosition(market, classCode, marketPosition, classPosition);
 }
 
 void CTabObjEx::GetCurTabText(std::string& out) const {

@@ -89,7 +89,9 @@ class CTabObjEx : public CBaseObject {
   void MapFlatIndex(int flat, int& tab, int& subItem, int& secondItem);
   bool GetTabKey(std::uint8_t& key, int tab) const;
   bool FindTabByKey(std::uint8_t key, int& index) const;
-  static bool FindMarketClass(std::uint8_t market, std::uint8_t classCode, int& marketPosition, int& classPosition);
+  // The positions of the market and class in the owner's directory; false
+  // without owner or when the directory has no such class.
+  bool FindMarketClass(std::uint8_t market, std::uint8_t classCode, int& marketPosition, int& classPosition) const;
   void GetCurTabText(std::string& out) const;
   // Style 2 or 1, kept in the settings.
   int SetStyle(bool style2, bool redraw);
