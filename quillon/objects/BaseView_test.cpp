@@ -42,7 +42,7 @@ class Probe : public CBaseObject {
     MoveTo(&rect);
   }
   int reloads = 0;
-  const QPaintDevice* drawnOn = nullptr;
+  const QPaintDevice* drawnOn = nullptr;  // not owned: where the last Draw painted
 
   int OnLButtonDown(unsigned, int, int) override { return Note("click"); }
   int OnRButtonDown(unsigned, int, int) override { return Note("rclick"); }
