@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-CIntradayStandIn::CIntradayStandIn(CBaseView* owner)
+CIntradayStandIn::CIntradayStandIn(CObjectHost* owner)
     : CBaseObject(owner, nullptr), m_Layout(owner), m_Label(owner) {
   std::strcpy(m_szClassName, "CIntradayStandIn");
   m_Layout.SetPanes(0, 2);
@@ -16,7 +16,7 @@ CIntradayStandIn::CIntradayStandIn(CBaseView* owner)
 
 int CIntradayStandIn::OnQuickTrade(const std::string& code) { return code == "21" || code == "23" ? 1 : 0; }
 
-void CIntradayStandIn::SetOwner(CBaseView* owner) {
+void CIntradayStandIn::SetOwner(CObjectHost* owner) {
   CBaseObject::SetOwner(owner);
   m_Layout.SetOwner(owner);
   m_Label.SetOwner(owner);
@@ -33,7 +33,7 @@ void CIntradayStandIn::CalcLayout(platform::Dc* dc) {
 }
 
 void CIntradayStandIn::ReloadColors() {
-  m_crFrame = GetSchemeColor(25);
+  m_crFrame = GetSchemeColor(kColourFrame);
   m_crText = GetSchemeColor(8);
   m_Layout.ReloadColors();
   m_Label.ReloadColors();

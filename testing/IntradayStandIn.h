@@ -14,8 +14,9 @@ class CIntradayStandIn : public CBaseObject {
   static constexpr std::uint16_t kMinuteReply = 0x0601;
   static constexpr std::uint16_t kHistoryMinuteReply = 0x0602;
   static constexpr std::uint16_t kTraceReply = 0x0502;
+  static constexpr int kColourFrame = 25;  // scheme colour of the pane frames
 
-  explicit CIntradayStandIn(CBaseView* owner);
+  explicit CIntradayStandIn(CObjectHost* owner);
 
   CSplitter& GetSplitter() { return m_Layout; }
   CNonius& GetLabel() { return m_Label; }
@@ -24,7 +25,7 @@ class CIntradayStandIn : public CBaseObject {
   // "21" quick buy and "23" quick sell go to the price panel's board.
   int OnQuickTrade(const std::string& code);
 
-  void SetOwner(CBaseView* owner) override;
+  void SetOwner(CObjectHost* owner) override;
   void CalcLayout(platform::Dc* dc) override;
   void ReloadColors() override;
   void Draw(platform::Dc* dc, const RECT* clip) override;

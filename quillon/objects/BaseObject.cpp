@@ -2,13 +2,13 @@
 
 #include "platform/qt/Gdi.h"
 #include "quillon/market/model/MarketDirectory.h"
-#include "quillon/objects/BaseView.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QWidget>
 
 #include <cstring>
 
@@ -94,7 +94,7 @@ class DragLoop : public QObject {
 
 }  // namespace
 
-CBaseObject::CBaseObject(CBaseView* owner, const StockEntry31* stock) : m_pOwner(owner) {
+CBaseObject::CBaseObject(CObjectHost* owner, const StockEntry31* stock) : m_pOwner(owner) {
   if (stock) std::memcpy(&m_Stock, stock, sizeof(m_Stock));
   std::memset(&m_Quote, 0, sizeof(m_Quote));
 }
@@ -109,7 +109,7 @@ void CBaseObject::SetVisible(int visible) {
   Invalidate(true);
 }
 
-void CBaseObject::SetOwner(CBaseView* owner) {
+void CBaseObject::SetOwner(CObjectHost* owner) {
   if (owner == m_pOwner) return;
   Invalidate(true);
   m_pOwner = owner;
@@ -118,7 +118,7 @@ void CBaseObject::SetOwner(CBaseView* owner) {
 void CBaseObject::Invalidate(bool erase) { InvalidateArea(&m_rect, erase); }
 
 void CBaseObject::InvalidateArea(const RECT* rect, bool) {
-  if (m_pOwner && rect) m_pOwner->update(platform::ToQRect(*rect));
+  if (m_pOwner && rect) m_pOwner->InvalidateArea(*rect);
 }
 
 void CBaseObject::SetRect(const RECT* rect) {
@@ -132,14 +132,16 @@ void CBaseObject::SetRect(const RECT* rect) {
 int CBaseObject::OnLButtonDown(unsigned, int x, int y) {
   const int hitCode = HitTest(x, y);
   if (hitCode == 0) return 0;
-  if (QWidget::mouseGrabber() || !m_pOwner) return 0;
-  m_pOwner->grabMouse();
+  QWidget* window = m_pOwner ? m_pOwner->GetHostWindow() : nullptr;
+  if (QWidget::mouseGrabber() || !window) return 0;
+  window->grabMouse();
   OnBeginDrag(x, y, hitCode);
-  DragLoop loop(*this, m_pOwner, POINT{x, y});
+  QPointer<QWidget> held(window);
+  DragLoop loop(*this, window, POINT{x, y});
   POINT last;
   const bool commit = loop.Run(last);
   OnEndDrag(last.x, last.y, commit);
-  if (m_pOwner && QWidget::mouseGrabber() == m_pOwner) m_pOwner->releaseMouse();
+  if (held && QWidget::mouseGrabber() == held) held->releaseMouse();
   return 1;
 }
 
@@ -179,7 +181,8 @@ void CBaseObject::RequestData(bool) {}
 void CBaseObject::SetStock(StockEntry31 stock) { std::memcpy(&m_Stock, &stock, sizeof(m_Stock)); }
 
 int CBaseObject::MinuteOfIndex(int index) const {
-  const MarketTable* market = GetMarketDirectory().GetMarket(m_Stock.key.market);
+  if (!m_pOwner) return -1;
+  const MarketTable* market = m_pOwner->GetDirectory().GetMarket(m_Stock.key.market);
   if (!market) return -1;
   const MarketInitHead& head = market->GetHead();
   const int sessions = std::min<int>(head.sessionCount, kMaxTradingSessions);

@@ -3,16 +3,17 @@
 // mouse and key input the view passes on, timer ticks, server replies and
 // scroll commands, and runs its own mouse-capture loop while dragged.
 // Every table, chart pane, tab strip, scroll bar, splitter and cursor label
-// derives from it. Coordinates are the owner view's client coordinates.
+// derives from it. Its owner is the window that holds it, seen through
+// CObjectHost; coordinates are that window's client coordinates.
 #pragma once
 
 #include "platform/GdiTypes.h"
 #include "quillon/market/records/MarketRecords.h"
+#include "quillon/objects/ObjectHost.h"
 
 #include <cstddef>
 #include <cstdint>
 
-class CBaseView;
 namespace platform {
 class Dc;
 }
@@ -42,7 +43,7 @@ inline RECT IntersectRects(const RECT& a, const RECT& b) {
 
 class CBaseObject {
  public:
-  CBaseObject(CBaseView* owner, const StockEntry31* stock);
+  CBaseObject(CObjectHost* owner, const StockEntry31* stock);
   virtual ~CBaseObject() = default;
   CBaseObject(const CBaseObject&) = delete;
   CBaseObject& operator=(const CBaseObject&) = delete;
@@ -54,7 +55,7 @@ class CBaseObject {
   // from the scheme.
   virtual void ReloadColors();
   virtual void SetVisible(int visible);
-  virtual void SetOwner(CBaseView* owner);
+  virtual void SetOwner(CObjectHost* owner);
   virtual void Invalidate(bool erase = true);
   virtual void SetRect(const RECT* rect);
   // The drag loop: returns 1 when a drag ran (ended by exactly one
@@ -94,10 +95,11 @@ class CBaseObject {
   // Invalidates a rectangle of the owner's window; nothing without owner.
   void InvalidateArea(const RECT* rect, bool erase = true);
   // Minutes since midnight of a trading-minute index of the object's
-  // market; -1 for an unknown market or an index past the last session.
+  // market in the owner's directory; -1 without owner, for an unknown
+  // market or an index past the last session.
   int MinuteOfIndex(int index) const;
 
-  CBaseView* GetOwner() const { return m_pOwner; }
+  CObjectHost* GetOwner() const { return m_pOwner; }
   int IsVisible() const { return m_bVisible; }
   const RECT& GetRect() const { return m_rect; }
   POINT GetDragPoint() const { return m_ptDrag; }
@@ -107,7 +109,7 @@ class CBaseObject {
   const StockEntry31& GetStock() const { return m_Stock; }
 
  protected:
-  CBaseView* m_pOwner;
+  CObjectHost* m_pOwner;  // not owned; null while no window holds the object
   int m_bVisible = 1;
   POINT m_ptDrag;
   int m_bNeedLayout = 1;

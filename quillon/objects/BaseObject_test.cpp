@@ -2,8 +2,8 @@
 
 #include "testing/DemoMarket.h"
 #include "quillon/market/model/MarketDirectory.h"
-#include "quillon/market/settings/SharedHelpers.h"
 #include "quillon/objects/BaseView.h"
+#include "testing/FakeFrame.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -18,10 +18,12 @@
 
 namespace {
 
+using hollis::test::FakeFrame;
+
 // A view that records what reaches it: keys and painted regions.
 class TestView : public CBaseView {
  public:
-  TestView() {
+  explicit TestView(MainFrameServices& frame) : CBaseView(frame) {
     resize(200, 100);
     show();
     QCoreApplication::processEvents();
@@ -83,7 +85,8 @@ void PostKey(QWidget* view, int key) {
 }  // namespace
 
 TEST(BaseObjectDrag, CommitsOnReleaseAndReportsOnlyMovesAwayFromThePress) {
-  TestView view;
+  FakeFrame frame;
+  TestView view(frame);
   DragProbe probe(&view);
   PostMouse(&view, QEvent::MouseMove, 30, 25);
   PostMouse(&view, QEvent::MouseMove, 20, 20);  // back at the press point: not reported
@@ -100,7 +103,8 @@ TEST(BaseObjectDrag, CommitsOnReleaseAndReportsOnlyMovesAwayFromThePress) {
 TEST(BaseObjectDrag, CancelsOnEscapeRightButtonOrLostCapture) {
   enum class End { kEscape, kRightButton, kCaptureTaken };
   for (End end : {End::kEscape, End::kRightButton, End::kCaptureTaken}) {
-    TestView view;
+    FakeFrame frame;
+    TestView view(frame);
     QWidget other;
     DragProbe probe(&view);
     PostMouse(&view, QEvent::MouseMove, -5, -7);  // past the left and top edges
@@ -123,7 +127,8 @@ TEST(BaseObjectDrag, CancelsOnEscapeRightButtonOrLostCapture) {
 }
 
 TEST(BaseObjectDrag, MissesAndForeignCaptureStartNoDrag) {
-  TestView view;
+  FakeFrame frame;
+  TestView view(frame);
   DragProbe probe(&view);
   EXPECT_EQ(probe.OnLButtonDown(0, 100, 20), 0);
   EXPECT_EQ(probe.OnLButtonDown(0, 60, 20), 0);  // right edge
@@ -137,7 +142,8 @@ TEST(BaseObjectDrag, MissesAndForeignCaptureStartNoDrag) {
 }
 
 TEST(BaseObject, ChangesInvalidateOnlyWhenSomethingChanged) {
-  TestView view;
+  FakeFrame frame;
+  TestView view(frame);
   CBaseObject object(&view, nullptr);
   EXPECT_STREQ(object.GetClassName(), "CBaseObject");
   const RECT rect{10, 10, 50, 30};
@@ -191,20 +197,22 @@ TEST(BaseObject, DefaultsOfTheInputAndDataOperations) {
 
 TEST(BaseObject, MinuteOfIndexWalksTheMarketSessions) {
   const DemoMarket demo;
+  FakeFrame frame;
   const std::vector<uint8_t>& image = demo.GetMarketInit(0);
   auto market = std::make_unique<MarketTable>();
-  ASSERT_TRUE(market->LoadFromReply(image.data(), image.size(), GetProgramFolder()));
-  GetMarketDirectory().AddMarket(std::move(market));
+  ASSERT_TRUE(market->LoadFromReply(image.data(), image.size(), frame.programFolder));
+  frame.directory.AddMarket(std::move(market));
+  TestView view(frame);
 
   StockEntry31 stock;
   stock.key.market = 0;
-  const CBaseObject object(nullptr, &stock);
+  const CBaseObject object(&view, &stock);
   const struct {
     int index, minute;
   } cases[] = {{0, 570}, {1, 571}, {120, 690}, {121, 781}, {240, 900}, {241, -1}};
   for (const auto& c : cases) EXPECT_EQ(object.MinuteOfIndex(c.index), c.minute) << c.index;
 
+  EXPECT_EQ(CBaseObject(nullptr, &stock).MinuteOfIndex(0), -1) << "no owner";
   stock.key.market = 9;
-  EXPECT_EQ(CBaseObject(nullptr, &stock).MinuteOfIndex(0), -1);
-  GetMarketDirectory().RemoveMarket(0);
+  EXPECT_EQ(CBaseObject(&view, &stock).MinuteOfIndex(0), -1);
 }

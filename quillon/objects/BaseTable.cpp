@@ -5,7 +5,6 @@
 #include "quillon/market/settings/SharedHelpers.h"
 #include "quillon/uikit/DrawHelpers.h"
 #include "quillon/uikit/SchemeFonts.h"
-#include "quillon/objects/BaseView.h"
 #include "quillon/objects/GridColProp.h"
 
 #include <algorithm>
@@ -78,7 +77,7 @@ std::string FormatSignedDouble(double value, double reference, double divisor, i
 
 // ---- CBaseTable ---------------------------------------------------------
 
-CBaseTable::CBaseTable(CBaseView* owner, StockEntry31 stock) : CBaseObject(owner, &stock) {
+CBaseTable::CBaseTable(CObjectHost* owner, StockEntry31 stock) : CBaseObject(owner, &stock) {
   std::strcpy(m_szClassName, "CBaseTable");
 }
 
@@ -163,7 +162,7 @@ void CBaseTable::Draw(platform::Dc* dc, const RECT* clip) {
 
 // ---- CBoxTable ----------------------------------------------------------
 
-CBoxTable::CBoxTable(CBaseView* owner, StockEntry31 stock, int type) : CBaseTable(owner, stock) {
+CBoxTable::CBoxTable(CObjectHost* owner, StockEntry31 stock, int type) : CBaseTable(owner, stock) {
   std::strcpy(m_szClassName, "CBoxTable");
   SetType(type);
 }

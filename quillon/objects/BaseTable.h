@@ -45,7 +45,7 @@ class CTableCellProp {
 
 class CBaseTable : public CBaseObject {
  public:
-  CBaseTable(CBaseView* owner, StockEntry31 stock);
+  CBaseTable(CObjectHost* owner, StockEntry31 stock);
 
   // The caption and value rectangles of the index-th shown item.
   virtual void GetItemRects(RECT& caption, RECT& value, int index) = 0;
@@ -104,7 +104,7 @@ class CBoxTable : public CBaseTable {
   // Box types.
   enum : int { kIndexMinute = 0, kStockMinute = 1, kBar = 2, kInterestMinute = 3, kInterestBar = 4 };
 
-  CBoxTable(CBaseView* owner, StockEntry31 stock, int type);
+  CBoxTable(CObjectHost* owner, StockEntry31 stock, int type);
 
   void GetItemRects(RECT& caption, RECT& value, int index) override;
   virtual void SetType(int type);

@@ -1,6 +1,5 @@
 #include "quillon/objects/BaseView.h"
 
-#include "platform/ProgramFolder.h"
 #include "platform/qt/Gdi.h"
 #include "platform/qt/MessageWindow.h"
 #include "quillon/market/settings/ConfigIni.h"
@@ -9,7 +8,6 @@
 #include "quillon/market/settings/UserStocks.h"
 #include "quillon/uikit/Picture.h"
 #include "quillon/objects/BaseObject.h"
-#include "quillon/objects/MainFrameServices.h"
 #include "quillon/objects/Splitter.h"
 #include "quillon/objects/TabObj.h"
 
@@ -17,7 +15,6 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -25,7 +22,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScreen>
 
 #include <algorithm>
 #include <climits>
@@ -34,22 +30,11 @@
 
 namespace {
 
-MainFrameServices* g_pMainFrame = nullptr;
-
 constexpr char kWelcomeCaption[] = "欢迎使用岚曜证券网上证券委托分析系统";
 constexpr std::uint16_t kQuotePush = 0x0301;
 constexpr int kQuoteListPage = 5;
 constexpr int kMultiStockView = 3;
 constexpr std::uint8_t kUserStockCategory = 131;
-
-// The frame's placement before full screen, kept for the whole program
-// since every view toggles the same frame.
-struct FullScreenState {
-  bool active = false;
-  bool saved = false;
-  QRect geometry;
-  Qt::WindowFlags flags;
-} g_FullScreen;
 
 unsigned MouseFlags(const QMouseEvent* event) {
   unsigned flags = 0;
@@ -107,15 +92,14 @@ class CBaseView::Window : public platform::MessageWindow {
   }
   void OnTimer(std::uint32_t id) override {
     const auto it = view_.m_TimerProcs.find(id);
-    if (it != view_.m_TimerProcs.end() && it->second) it->second(&view_, id);
+    if (it == view_.m_TimerProcs.end() || !it->second) return;
+    const TimerProc proc = it->second;  // the callback may set or kill its own timer
+    proc(id);
   }
 
  private:
   CBaseView& view_;
 };
-
-void SetMainFrameServices(MainFrameServices* frame) { g_pMainFrame = frame; }
-MainFrameServices* GetMainFrameServices() { return g_pMainFrame; }
 
 unsigned HotKeyOfCode(const std::string& code) {
   static const char* const kCodes[] = {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"};
@@ -134,26 +118,25 @@ bool IsStockSet(const StockEntry31* stock) {
   return stock && (stock->key.market != 0 || stock->key.classCode != 0 || stock->key.code[0] != 0);
 }
 
-CBaseView::CBaseView(QWidget* parent) : QWidget(parent), m_pWindow(std::make_unique<Window>(*this)) {
+CBaseView::CBaseView(MainFrameServices& frame, QWidget* parent)
+    : QWidget(parent), m_pWindow(std::make_unique<Window>(*this)), frame_(frame) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_DeleteOnClose);  // views delete themselves once closed
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
-  if (g_pMainFrame) {
-    int width = 0, height = 0;
-    g_pMainFrame->GetViewAreaSize(width, height);
-    if (width > 0 && height > 0) resize(width, height);
-  }
+  int width = 0, height = 0;
+  frame_.GetViewAreaSize(width, height);
+  if (width > 0 && height > 0) resize(width, height);
 }
 
 CBaseView::~CBaseView() {
-  if (!m_bDestroyed && g_pMainFrame) g_pMainFrame->RemoveView(this);
+  if (!m_bDestroyed) frame_.RemoveView(this);
 }
 
 int CBaseView::OnQuickTrade(const std::string&) { return 0; }
 
 int CBaseView::ReloadStocks() {
-  const MarketDirectory& directory = GetMarketDirectory();
+  const MarketDirectory& directory = GetDirectory();
   for (int i = 0; i < m_Stocks.GetCount(); ++i) {
     const QuoteRecord129 quote = directory.GetQuote(m_Stocks.GetStocks()[i].key);
     m_Stocks.SetStockAt(nullptr, &quote, i);
@@ -204,7 +187,7 @@ void CBaseView::OnReply(const std::uint8_t* packet, std::size_t length) {
 int CBaseView::Refresh() {
   PushStock();
   RequestData(true);
-  if (g_pMainFrame) g_pMainFrame->SubscribeQuotes();
+  frame_.SubscribeQuotes();
   return 1;
 }
 
@@ -314,29 +297,25 @@ bool CBaseView::OnCommand(unsigned id) {
     case ID_F10_DATA: HandleKeyDown(VK_F10, 0); return true;
     case ID_SH_INDEX: HandleKeyDown(VK_F3, 0); return true;
     case ID_SZ_INDEX: HandleKeyDown(VK_F4, 0); return true;
-    case ID_QUOTE_LIST:
-      if (g_pMainFrame) g_pMainFrame->OnWizardResult(2, "0");
-      return true;
+    case ID_QUOTE_LIST: frame_.OnWizardResult(2, "0"); return true;
     case ID_RANKING: OnRanking(); return true;
     case ID_MULTI_STOCK: OnMultiStock(); return true;
     case ID_BLOCK_PART_OF:
       GetCurStock(&stock);
-      if (g_pMainFrame) g_pMainFrame->ShowBlockPartOf(stock);
+      frame_.ShowBlockPartOf(stock);
       return true;
     case ID_SET_HOME_PAGE:
       GetCurStock(&stock);
-      CConfigIni().SetHomePage(m_nPageIndex[0], m_nPageIndex[1], stock);
+      CConfigIni(frame_.GetProgramFolder()).SetHomePage(m_nPageIndex[0], m_nPageIndex[1], stock);
       return true;
     case ID_GO_BACK:
       HandleKeyDown(VK_ESCAPE, 0);
       m_bKeyReleased = 1;
       return true;
-    case ID_OPEN_HOME_PAGE:
-      if (g_pMainFrame) g_pMainFrame->OpenHomePage();
-      return true;
+    case ID_OPEN_HOME_PAGE: frame_.OpenHomePage(); return true;
     case ID_SAVE_IMAGE: OnSaveImage(); return true;
     case ID_USER_STOCK_SETTINGS: OnUserStockSettings(); return true;
-    case ID_FULL_SCREEN: OnFullScreen(); return true;
+    case ID_FULL_SCREEN: frame_.ToggleFullScreen(); return true;
     default: return false;
   }
 }
@@ -356,6 +335,8 @@ void CBaseView::KillObjectTimer(unsigned id) {
   m_TimerProcs.erase(id);
 }
 
+void CBaseView::InvalidateArea(const RECT& rect) { update(platform::ToQRect(rect)); }
+
 POINT CBaseView::GetCursorPos() const {
   const QPoint p = mapFromGlobal(QCursor::pos());
   return POINT{p.x(), p.y()};
@@ -369,20 +350,18 @@ void CBaseView::HandleLButtonDown(unsigned flags, int x, int y) {
 void CBaseView::HandleKeyDown(unsigned key, unsigned flags) {
   m_nTicksAtLastKey = m_nKeyTicks;
   // The frame's keys come first, whatever the objects do with them.
-  if (g_pMainFrame) {
-    if (key == VK_F3) g_pMainFrame->OpenIndexIntraday(3);
-    if (key == VK_F4) g_pMainFrame->OpenIndexIntraday(4);
-    if (key == VK_F6) g_pMainFrame->ShowQuoteBoard(1);
-    if (key == VK_F12) g_pMainFrame->OnTrade();
-  }
+  if (key == VK_F3) frame_.OpenIndexIntraday(3);
+  if (key == VK_F4) frame_.OpenIndexIntraday(4);
+  if (key == VK_F6) frame_.ShowQuoteBoard(1);
+  if (key == VK_F12) frame_.OnTrade();
   for (CBaseObject* object : m_Objects)
     if (object->IsVisible() && object->OnKeyDown(key, flags)) return;
   if (key != VK_ESCAPE) {
-    if (g_pMainFrame) g_pMainFrame->OnViewKeyDown(key, flags);
+    frame_.OnViewKeyDown(key, flags);
     return;
   }
-  if (!g_pMainFrame || g_pMainFrame->GetHomeView() != this) {
-    if (g_pMainFrame) g_pMainFrame->RemoveView(this);
+  if (frame_.GetHomeView() != this) {
+    frame_.RemoveView(this);
     m_bDestroyed = true;
     QMetaObject::invokeMethod(this, [this] { window() == this ? close() : parentWidget()->close(); },
                               Qt::QueuedConnection);
@@ -401,22 +380,21 @@ int CBaseView::OnOpenStockText(const std::string& text) {
   std::string name = limited.substr(tab + 1);
   name = name.substr(0, name.find('\t'));
   if (name.empty()) return 0;
-  const MarketDirectory& directory = GetMarketDirectory();
+  const MarketDirectory& directory = GetDirectory();
   StockEntry31 stock{};
   directory.FindStockByNameInAll(stock, name);
   if (!IsStockSet(&stock)) return 0;
-  if (!g_pMainFrame) return 1;
-  CBaseView* active = g_pMainFrame->GetActiveView();
-  if (g_pMainFrame->GetHomeView() == this && active && active->GetPageMain() == kQuoteListPage &&
-      g_pMainFrame->SelectStockInHomeList(stock))
+  CBaseView* active = frame_.GetActiveView();
+  if (frame_.GetHomeView() == this && active && active->GetPageMain() == kQuoteListPage &&
+      frame_.SelectStockInHomeList(stock))
     return 1;
   ViewRequest request;
-  if (!g_pMainFrame->ChooseAnalysisView(request.kind, request.sub, stock)) return 1;
+  if (!frame_.ChooseAnalysisView(request.kind, request.sub, stock)) return 1;
   if (const StockTable* table = directory.GetStockTable(stock.key.market, stock.key.classCode))
     for (const StockEntry31& entry : table->GetStocks()) request.pages.AddStock(entry);
   request.pages.SetCurrentStock(stock.key);
   request.stocks.SetStocks({stock});
-  g_pMainFrame->OpenView(request);
+  frame_.OpenView(request);
   return 1;
 }
 
@@ -450,13 +428,11 @@ void CBaseView::Activate() {
 void CBaseView::OnMdiActivate(bool active) {
   if (!active) return;
   setWindowTitle(QString::fromStdString(m_strTitle));
-  if (g_pMainFrame) {
-    int width = 0, height = 0;
-    g_pMainFrame->GetViewAreaSize(width, height);
-    if (width > 0 && height > 0) resize(width, height);
-    g_pMainFrame->SetInfoCaption(m_strCaption);
-    g_pMainFrame->RepaintFrame();
-  }
+  int width = 0, height = 0;
+  frame_.GetViewAreaSize(width, height);
+  if (width > 0 && height > 0) resize(width, height);
+  frame_.SetInfoCaption(m_strCaption);
+  frame_.RepaintFrame();
   Refresh();
 }
 
@@ -470,8 +446,8 @@ bool CBaseView::ConsumeKeyUp() {
 void CBaseView::SetSchemeChanged(bool allViews, bool redraw) {
   m_bSchemeChanged = 1;
   if (redraw) update();
-  if (!allViews || !g_pMainFrame) return;
-  for (CBaseView* view : g_pMainFrame->GetViews())
+  if (!allViews) return;
+  for (CBaseView* view : frame_.GetViews())
     if (view) view->SetSchemeChanged(false, false);
 }
 
@@ -492,24 +468,22 @@ void CBaseView::SetViewCursor(Qt::CursorShape shape) { setCursor(shape); }
 bool CBaseView::GetQuoteRows(std::vector<int>&, int&, int&) { return false; }
 
 void CBaseView::OnRanking() {
-  if (!g_pMainFrame) return;
   CTabObjEx* tabs = GetMarketTabs();
   if (tabs) {
     const int tab = tabs->GetCurTab();
     std::uint8_t key = 0;
     if (!tabs->GetTabKey(key, tab)) return;
     if (key <= 128) {
-      g_pMainFrame->OpenRanking(tab, tabs->GetCurSubItem());
+      frame_.OpenRanking(tab, tabs->GetCurSubItem());
       return;
     }
   }
   StockEntry31 stock{};
   GetCurStock(&stock);
-  g_pMainFrame->OpenRankingForKey(stock.key.market, stock.key.classCode);
+  frame_.OpenRankingForKey(stock.key.market, stock.key.classCode);
 }
 
 void CBaseView::OnMultiStock() {
-  if (!g_pMainFrame) return;
   ViewRequest request;
   request.kind = kMultiStockView;
   request.sub = -1;
@@ -524,32 +498,24 @@ void CBaseView::OnMultiStock() {
   } else {
     request.pages = m_PageList;
   }
-  g_pMainFrame->OpenView(request);
+  frame_.OpenView(request);
 }
 
-// Adds the current stock to the n-th block of a user list.
-static bool AddCurrentStockTo(CBaseView& view, std::uint8_t kind, int n, bool sort) {
-  CUserStocks lists(platform::ProgramFolder());
-  std::vector<std::string> names;
-  if (!lists.Open(kind) || !lists.GetBlockNames(names)) return false;
-  if (n < 0 || n >= static_cast<int>(names.size())) return false;
+bool CBaseView::AddCurrentStockTo(std::uint8_t kind, int n, bool sort) {
   StockEntry31 stock{};
-  view.GetCurStock(&stock);
-  if (!lists.LoadSection(names[n]) || !lists.AddStocks(&stock, 1)) return false;
-  if (sort) lists.SortStocks();
-  return true;
+  GetCurStock(&stock);
+  return CUserStocks(frame_.GetProgramFolder(), GetDirectory()).AddToBlock(kind, n, stock, sort);
 }
 
 void CBaseView::OnAddToUserStocks(int n) {
-  const bool sort = CConfigIni().GetUserStockCodeSort() != 0;
-  if (AddCurrentStockTo(*this, kUserListUserBlocks, n, sort) && g_pMainFrame)
-    g_pMainFrame->ReloadHomeUserStocks();
+  const bool sort = CConfigIni(frame_.GetProgramFolder()).GetUserStockCodeSort() != 0;
+  if (AddCurrentStockTo(kUserListUserBlocks, n, sort)) frame_.ReloadHomeUserStocks();
 }
 
-void CBaseView::OnAddToUserBlock(int n) { AddCurrentStockTo(*this, kUserListBlocks, n, false); }
+void CBaseView::OnAddToUserBlock(int n) { AddCurrentStockTo(kUserListBlocks, n, false); }
 
 void CBaseView::OnUserStockSettings() {
-  if (g_pMainFrame && g_pMainFrame->EditUserStocks()) g_pMainFrame->SelectHomeMarket(kUserStockCategory);
+  if (frame_.EditUserStocks()) frame_.SelectHomeMarket(kUserStockCategory);
 }
 
 bool CBaseView::AskPicturePath(const std::string& defaultName, std::string& chosen) {
@@ -574,26 +540,6 @@ void CBaseView::OnSaveImage() {
   m_strPicturePath = PicturePathOf(chosen);
   m_bSavePicture = 1;
   update();
-}
-
-void CBaseView::OnFullScreen() {
-  QWidget* frame = g_pMainFrame ? g_pMainFrame->GetFrameWindow() : nullptr;
-  if (!frame) return;
-  if (!g_FullScreen.active) {
-    g_FullScreen.geometry = frame->geometry();
-    g_FullScreen.flags = frame->windowFlags();
-    g_FullScreen.saved = true;
-    g_FullScreen.active = true;
-    frame->setWindowFlags(g_FullScreen.flags | Qt::FramelessWindowHint);
-    const QScreen* screen = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
-    frame->setGeometry(screen ? screen->geometry() : frame->geometry());
-    frame->showNormal();
-    return;
-  }
-  g_FullScreen.active = false;
-  frame->setWindowFlags(frame->windowFlags() & ~Qt::FramelessWindowHint);
-  if (g_FullScreen.saved) frame->setGeometry(g_FullScreen.geometry);
-  frame->showNormal();
 }
 
 void CBaseView::paintEvent(QPaintEvent* event) {
@@ -655,8 +601,7 @@ void CBaseView::keyPressEvent(QKeyEvent* event) {
   }
   HandleKeyDown(key, KeyFlags(event->modifiers()));
   const QString text = event->text();
-  if (!text.isEmpty() && text.front().unicode() >= 0x20 && g_pMainFrame)
-    g_pMainFrame->OnViewChar(text.toStdString());
+  if (!text.isEmpty() && text.front().unicode() >= 0x20) frame_.OnViewChar(text.toStdString());
 }
 
 void CBaseView::keyReleaseEvent(QKeyEvent* event) {
@@ -671,6 +616,6 @@ void CBaseView::closeEvent(QCloseEvent* event) {
 
 void CBaseView::Destroyed() {
   RemoveAllObjects();
-  if (!m_bDestroyed && g_pMainFrame) g_pMainFrame->RemoveView(this);
+  if (!m_bDestroyed) frame_.RemoveView(this);
   m_bDestroyed = true;
 }

@@ -4,7 +4,8 @@
 // to them, keeps the view's stocks and page list, and carries the commands
 // every view offers. The main frame places each view in its window area and
 // reaches it through the operations below; the view reaches the frame
-// through MainFrameServices.
+// through the MainFrameServices the frame hands it, and its objects reach
+// the view through CObjectHost.
 #pragma once
 
 #include "platform/GdiTypes.h"
@@ -12,6 +13,8 @@
 #include "quillon/market/records/MarketRecords.h"
 #include "quillon/market/model/StockList.h"
 #include "quillon/market/model/StockTable.h"
+#include "quillon/objects/MainFrameServices.h"
+#include "quillon/objects/ObjectHost.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -31,8 +34,7 @@ namespace platform {
 class MessageWindow;
 }
 
-// Messages a view handles besides input.
-constexpr std::uint32_t WM_TAB_CHANGED = WM_USER + 1000;      // wParam: the tab index
+// Messages a view handles besides input (and WM_TAB_CHANGED of its tabs).
 constexpr std::uint32_t WM_OPEN_STOCK_TEXT = WM_USER + 3033;  // lParam: "code\tname" text
 
 // Commands of every view.
@@ -67,14 +69,11 @@ std::string PicturePathOf(const std::string& chosen);
 // A stock was found or chosen: its market, class or first code byte is set.
 bool IsStockSet(const StockEntry31* stock);
 
-class CBaseView : public QWidget {
+class CBaseView : public QWidget, public CObjectHost {
   Q_OBJECT
 
  public:
-  // A timer callback of a drawable object: runs on the view with the id.
-  using TimerProc = void (*)(CBaseView* view, unsigned id);
-
-  explicit CBaseView(QWidget* parent = nullptr);
+  explicit CBaseView(MainFrameServices& frame, QWidget* parent = nullptr);
   ~CBaseView() override;
 
   virtual int GetListType() const { return m_nListType; }
@@ -87,14 +86,14 @@ class CBaseView : public QWidget {
   virtual void OnHotKey(const std::string& code);
   virtual void SetRootObject(CSplitter* root);
   // After the size or a splitter bar changed.
-  virtual void OnLayoutChanged() {}
+  void OnLayoutChanged() override {}
   virtual void OnReply(const std::uint8_t* packet, std::size_t length);
   virtual void OnAfterDraw() {}
   virtual int Refresh();
   virtual void RequestData(bool useCache);
   virtual void PushStock();
   // The quote list and the ranking view select a market tab and class.
-  virtual int SelectClass(int mainIndex, int classIndex);
+  int SelectClass(int mainIndex, int classIndex) override;
   // A tick of the frame's one-second timer.
   virtual void OnTimer(unsigned id);
   virtual void GetCurStock(StockEntry31* out);
@@ -108,22 +107,22 @@ class CBaseView : public QWidget {
 
   // The view's handle: messages sent or posted to it reach WindowProc
   // (tab strips send WM_TAB_CHANGED).
-  platform::HWND GetSafeHwnd() const;
+  platform::HWND GetSafeHwnd() const override;
   virtual platform::LRESULT WindowProc(std::uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam);
   // Commands of menus and accelerators; false when the view has none of
   // that id.
-  virtual bool OnCommand(unsigned id);
-  // Shows a popup menu at the global point and gives the id of the chosen
-  // command, 0 for none.
-  virtual unsigned TrackPopupMenu(QMenu& menu, const QPoint& globalPos);
-  // Timers whose ticks run a callback; one running timer an id.
-  virtual void SetObjectTimer(unsigned id, int elapseMs, TimerProc proc);
-  virtual void KillObjectTimer(unsigned id);
-  // The mouse cursor in client coordinates.
-  virtual POINT GetCursorPos() const;
+  bool OnCommand(unsigned id) override;
+  unsigned TrackPopupMenu(QMenu& menu, const QPoint& globalPos) override;
+  void SetObjectTimer(unsigned id, int elapseMs, TimerProc proc) override;
+  void KillObjectTimer(unsigned id) override;
+  POINT GetCursorPos() const override;
+  const MarketDirectory& GetDirectory() override { return frame_.GetDirectory(); }
+  QWidget* GetHostWindow() override { return this; }
+  void InvalidateArea(const RECT& rect) override;
+  void SetViewCursor(Qt::CursorShape shape) override;
 
   // The input handlers, in client coordinates; flags are MK_ flags.
-  void HandleLButtonDown(unsigned flags, int x, int y);
+  void HandleLButtonDown(unsigned flags, int x, int y) override;
   void HandleKeyDown(unsigned key, unsigned flags);
   int OnOpenStockText(const std::string& text);
 
@@ -140,7 +139,6 @@ class CBaseView : public QWidget {
   void ShowStock(const StockEntry31* stock);
   int ShowStocks(const std::vector<StockEntry31>& stocks);
   void SetPreviousView(CBaseView* view) { m_pPrevView = view; }
-  void SetViewCursor(Qt::CursorShape shape);
 
   void OnRanking();
   void OnMultiStock();
@@ -148,7 +146,6 @@ class CBaseView : public QWidget {
   void OnAddToUserBlock(int n);
   void OnUserStockSettings();
   void OnSaveImage();
-  void OnFullScreen();
 
   const std::vector<CBaseObject*>& GetObjects() const { return m_Objects; }
   CSplitter* GetRootObject() const { return m_pRootObject; }
@@ -162,6 +159,7 @@ class CBaseView : public QWidget {
   int GetTicksAtLastKey() const { return m_nTicksAtLastKey; }
 
  protected:
+  MainFrameServices& GetFrame() const { return frame_; }
   // The market tab strip of a quote list view, null in other views.
   virtual CTabObjEx* GetMarketTabs() { return nullptr; }
   // A quote list view gives the stock-table index each row shows, in row
@@ -184,8 +182,8 @@ class CBaseView : public QWidget {
   int m_nListType = -1;
   int m_nReserved = 0;
   QPointer<CBaseView> m_pPrevView;
-  std::vector<CBaseObject*> m_Objects;
-  CSplitter* m_pRootObject = nullptr;
+  std::vector<CBaseObject*> m_Objects;  // not owned: the view's subclass holds them
+  CSplitter* m_pRootObject = nullptr;   // not owned, as the objects
   std::string m_strCaption;
   StockTable m_Stocks;
   StockList m_PageList;
@@ -199,10 +197,13 @@ class CBaseView : public QWidget {
 
  private:
   void PlaceRoot();
+  // Adds the current stock to the n-th block of a user list.
+  bool AddCurrentStockTo(std::uint8_t kind, int n, bool sort);
   void Destroyed();
 
   class Window;
   std::unique_ptr<Window> m_pWindow;
+  MainFrameServices& frame_;  // not owned: the frame outlives its views
   std::map<unsigned, TimerProc> m_TimerProcs;
   bool m_bDestroyed = false;
 };

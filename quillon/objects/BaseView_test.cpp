@@ -6,10 +6,10 @@
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/settings/UserStocks.h"
 #include "testing/DemoMarket.h"
+#include "testing/FakeFrame.h"
+#include "testing/TestSupport.h"
 #include "quillon/market/model/MarketDirectory.h"
-#include "quillon/market/settings/SharedHelpers.h"
 #include "quillon/objects/BaseObject.h"
-#include "quillon/objects/MainFrameServices.h"
 #include "quillon/objects/Splitter.h"
 #include "quillon/objects/TabObj.h"
 
@@ -20,14 +20,11 @@
 #include <QKeyEvent>
 #include <QPaintEngine>
 #include <QPointer>
-#include <QScreen>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,66 +32,7 @@
 
 namespace {
 
-// The main frame as the views see it, writing down every call.
-class RecordingFrame : public MainFrameServices {
- public:
-  RecordingFrame() { SetMainFrameServices(this); }
-  ~RecordingFrame() override { SetMainFrameServices(nullptr); }
-
-  std::vector<std::string> calls;
-  std::vector<CBaseView*> views;
-  CBaseView* home = nullptr;
-  CBaseView* active = nullptr;
-  ViewRequest lastRequest;
-  bool homeListHasStock = false;
-
-  QWidget* window = nullptr;
-  QWidget* GetFrameWindow() override { return window; }
-  void GetViewAreaSize(int& width, int& height) override { width = 300, height = 200; }
-  std::vector<CBaseView*> GetViews() override { return views; }
-  CBaseView* GetHomeView() override { return home; }
-  CBaseView* GetActiveView() override { return active; }
-  void RemoveView(CBaseView*) override { calls.push_back("RemoveView"); }
-  void SubscribeQuotes() override { calls.push_back("SubscribeQuotes"); }
-  void SetInfoCaption(const std::string& caption) override { calls.push_back("Caption " + caption); }
-  void RepaintFrame() override { calls.push_back("RepaintFrame"); }
-  void OnViewKeyDown(unsigned key, unsigned) override { calls.push_back("Key " + std::to_string(key)); }
-  void OnViewChar(const std::string& text) override { calls.push_back("Char " + text); }
-  void OnWizardResult(int kind, const std::string& text) override {
-    calls.push_back("Wizard " + std::to_string(kind) + " " + text);
-  }
-  CBaseView* OpenIndexIntraday(int kind) override {
-    calls.push_back("Index " + std::to_string(kind));
-    return nullptr;
-  }
-  void ShowQuoteBoard(int show) override { calls.push_back("QuoteBoard " + std::to_string(show)); }
-  void OnTrade() override { calls.push_back("Trade"); }
-  void ShowBlockPartOf(const StockEntry31&) override { calls.push_back("BlockPartOf"); }
-  void OpenHomePage() override { calls.push_back("HomePage"); }
-  void OpenRanking(int tab, int item) override {
-    calls.push_back("Ranking " + std::to_string(tab) + " " + std::to_string(item));
-  }
-  void OpenRankingForKey(std::uint8_t market, std::uint8_t classCode) override {
-    calls.push_back("RankingForKey " + std::to_string(market) + " " + std::to_string(classCode));
-  }
-  int ChooseAnalysisView(int& kind, int& sub, const StockEntry31&) override {
-    kind = 6;
-    sub = -1;
-    return 1;
-  }
-  CBaseView* OpenView(const ViewRequest& request) override {
-    calls.push_back("OpenView " + std::to_string(request.kind));
-    lastRequest = request;
-    return nullptr;
-  }
-  bool SelectStockInHomeList(const StockEntry31&) override {
-    calls.push_back("SelectInHomeList");
-    return homeListHasStock;
-  }
-  void ReloadHomeUserStocks() override { calls.push_back("ReloadHomeUserStocks"); }
-  void SelectHomeMarket(int key) override { calls.push_back("SelectHomeMarket " + std::to_string(key)); }
-  bool EditUserStocks() override { return true; }
-};
+using hollis::test::FakeFrame;
 
 // An object that writes down what reaches it and answers as told.
 class Probe : public CBaseObject {
@@ -104,7 +42,7 @@ class Probe : public CBaseObject {
     MoveTo(&rect);
   }
   int reloads = 0;
-  const QPaintDevice* drawnOn = nullptr;
+  const QPaintDevice* drawnOn = nullptr;  // not owned: where the last Draw painted
 
   int OnLButtonDown(unsigned, int, int) override { return Note("click"); }
   int OnRButtonDown(unsigned, int, int) override { return Note("rclick"); }
@@ -140,8 +78,8 @@ class Probe : public CBaseObject {
 // three objects: A in the left pane, hidden B and C in the right one.
 class TwoPaneView : public CBaseView {
  public:
-  TwoPaneView()
-      : a("A", log, RECT{0, 0, 200, 200}), b("B", log, RECT{200, 0, 300, 200}, 1),
+  explicit TwoPaneView(MainFrameServices& frame)
+      : CBaseView(frame), a("A", log, RECT{0, 0, 200, 200}), b("B", log, RECT{200, 0, 300, 200}, 1),
         c("C", log, RECT{200, 0, 300, 200}, 1) {
     root.SetPanes(1, 2);
     root.SetPaneInfo(0, CSplitter::kPaneRest, 0, 0);
@@ -223,8 +161,8 @@ std::vector<std::string> Take(std::vector<std::string>& log) {
 }  // namespace
 
 TEST(BaseView, RoutesClicksKeysRepliesAndTicksToTheRightObjects) {
-  RecordingFrame frame;
-  TwoPaneView view;
+  FakeFrame frame;
+  TwoPaneView view(frame);
   view.show();
   QCoreApplication::processEvents();
   Take(view.log);
@@ -266,7 +204,8 @@ TEST(BaseView, RoutesClicksKeysRepliesAndTicksToTheRightObjects) {
 TEST(BaseView, AQuotePushUpdatesTheViewsStocksBeforeTheObjectsSeeIt) {
   DemoMarket demo;
   demo.Advance();
-  TwoPaneView view;
+  FakeFrame frame;
+  TwoPaneView view(frame);
   const StockEntry31 stock = demo.GetStocks().GetStocks()[3];
   view.ShowStock(&stock);
   const std::vector<std::uint8_t> reply = demo.BuildRealtimeReply({stock.key}, 5);
@@ -285,8 +224,8 @@ TEST(BaseView, AQuotePushUpdatesTheViewsStocksBeforeTheObjectsSeeIt) {
 }
 
 TEST(BaseView, TheFramesKeysRunFirstAndUnhandledKeysGoToTheFrame) {
-  RecordingFrame frame;
-  TwoPaneView view;
+  FakeFrame frame;
+  TwoPaneView view(frame);
   view.HandleKeyDown(VK_F3, 0);  // C takes it, and still the index view opens
   view.HandleKeyDown(VK_F12, 0);
   EXPECT_EQ(frame.calls, (std::vector<std::string>{"Index 3", "Trade"}));
@@ -297,9 +236,9 @@ TEST(BaseView, TheFramesKeysRunFirstAndUnhandledKeysGoToTheFrame) {
 }
 
 TEST(BaseView, EscapeClosesOtherViewsButNotTheHomeViewAndBringsBackThePreviousOne) {
-  RecordingFrame frame;
-  auto* home = new TwoPaneView;
-  auto* other = new TwoPaneView;
+  FakeFrame frame;
+  auto* home = new TwoPaneView(frame);
+  auto* other = new TwoPaneView(frame);
   home->c.SetVisible(0);
   other->c.SetVisible(0);
   frame.home = home;
@@ -315,7 +254,7 @@ TEST(BaseView, EscapeClosesOtherViewsButNotTheHomeViewAndBringsBackThePreviousOn
   EXPECT_EQ(home->windowTitle(), "home");
 
   frame.calls.clear();
-  auto* previous = new TwoPaneView;
+  auto* previous = new TwoPaneView(frame);
   previous->SetTitle("before");
   home->SetPreviousView(previous);
   home->HandleKeyDown(VK_ESCAPE, 0);
@@ -336,8 +275,8 @@ TEST(BaseView, HotKeyCodesPostTheirFunctionKey) {
                {"11", 0},     {"1", 0},      {"", 0},       {"010", 0}};
   for (const auto& c : cases) EXPECT_EQ(HotKeyOfCode(c.code), c.key) << c.code;
 
-  RecordingFrame frame;
-  TwoPaneView view;
+  FakeFrame frame;
+  TwoPaneView view(frame);
   view.c.SetVisible(0);
   view.OnHotKey("09");
   view.OnHotKey("11");
@@ -347,7 +286,8 @@ TEST(BaseView, HotKeyCodesPostTheirFunctionKey) {
 }
 
 TEST(BaseView, PaintsEveryObjectOffScreenAndCopiesItInOneBlit) {
-  TwoPaneView view;
+  FakeFrame frame;
+  TwoPaneView view(frame);
   CountingDevice device;
   {
     QPainter painter(&device);
@@ -361,14 +301,14 @@ TEST(BaseView, PaintsEveryObjectOffScreenAndCopiesItInOneBlit) {
 }
 
 TEST(BaseView, ASchemeChangeReloadsEveryObjectAndPaintsOnceMore) {
-  TwoPaneView view;
+  FakeFrame frame;
+  TwoPaneView view(frame);
   view.show();
   QCoreApplication::processEvents();
   EXPECT_FALSE(view.IsSchemeChanged());
   EXPECT_EQ(view.b.reloads, 1) << "hidden objects reload too";
 
-  RecordingFrame frame;
-  TwoPaneView other;
+  TwoPaneView other(frame);
   frame.views = {&other};
   QCoreApplication::processEvents();
   other.SetSchemeChanged(false, false);
@@ -383,18 +323,18 @@ TEST(BaseView, ASchemeChangeReloadsEveryObjectAndPaintsOnceMore) {
 
 TEST(BaseView, OpenStockTextOpensTheStockOrSelectsItInTheHomeList) {
   const DemoMarket demo;
+  FakeFrame frame;
   for (int market : {0, 1}) {
     auto table = std::make_unique<MarketTable>();
     const std::vector<uint8_t>& image = demo.GetMarketInit(market);
-    ASSERT_TRUE(table->LoadFromReply(image.data(), image.size(), GetProgramFolder()));
-    GetMarketDirectory().AddMarket(std::move(table));
+    ASSERT_TRUE(table->LoadFromReply(image.data(), image.size(), frame.programFolder));
+    frame.directory.AddMarket(std::move(table));
   }
   const StockEntry31 stock = demo.GetStocks().GetStocks()[5];
   const std::string name = platform::AnsiToUtf8(std::string(stock.name, strnlen(stock.name, 8)));
   const std::string code(stock.key.code, 6);
 
-  RecordingFrame frame;
-  TwoPaneView view;
+  TwoPaneView view(frame);
   view.SetPageIndex(std::array<int, 2>{5, -1}.data());
   EXPECT_EQ(view.OnOpenStockText(code), 0);
   EXPECT_EQ(view.OnOpenStockText(code + "\t"), 0);
@@ -412,13 +352,12 @@ TEST(BaseView, OpenStockTextOpensTheStockOrSelectsItInTheHomeList) {
   EXPECT_EQ(frame.calls, (std::vector<std::string>{"SelectInHomeList", "OpenView 6"}));
   const ViewRequest& request = frame.lastRequest;
   EXPECT_EQ(request.stocks.GetCount(), 1);
-  const StockTable* classTable = GetMarketDirectory().GetStockTable(stock.key.market, stock.key.classCode);
+  const StockTable* classTable = frame.directory.GetStockTable(stock.key.market, stock.key.classCode);
   ASSERT_NE(classTable, nullptr);
   EXPECT_EQ(request.pages.GetCount(), classTable->GetCount());
   StockEntry31 current;
   ASSERT_TRUE(request.pages.GetCurrent(current));
   EXPECT_EQ(std::memcmp(&current.key, &stock.key, sizeof(StockKey)), 0);
-  GetMarketDirectory().Clear();
 }
 
 namespace {
@@ -427,7 +366,7 @@ namespace {
 // market tabs are a market (key 1) and the user stocks (131).
 class QuoteListView : public TwoPaneView {
  public:
-  QuoteListView() : tabs(this) {
+  explicit QuoteListView(MainFrameServices& frame) : TwoPaneView(frame), tabs(this) {
     tabs.AddTab(0, "深圳", 1);
     tabs.AddTab(0, "A股", 1);
     tabs.AddTab(1, "自选", 131);
@@ -459,8 +398,8 @@ class QuoteListView : public TwoPaneView {
 }  // namespace
 
 TEST(BaseView, RankingAndMultiStockReadTheQuoteListsTabsAndRows) {
-  RecordingFrame frame;
-  QuoteListView list;
+  FakeFrame frame;
+  QuoteListView list(frame);
   list.tabs.SelectTab(0, 1, -1);
   list.OnCommand(ID_RANKING);
   list.tabs.SelectTab(1, 0, -1);
@@ -474,7 +413,7 @@ TEST(BaseView, RankingAndMultiStockReadTheQuoteListsTabsAndRows) {
   EXPECT_EQ(frame.lastRequest.stocks.GetCount(), 0);
 
   // Other views page through a copy of their own list.
-  TwoPaneView view;
+  TwoPaneView view(frame);
   StockList own;
   own.AddStock(StockEntry31{});
   own.SetCurrentIndex(0);
@@ -504,6 +443,7 @@ namespace {
 // Answers the save dialog with a path chosen by the test.
 class SavingView : public TwoPaneView {
  public:
+  using TwoPaneView::TwoPaneView;
   std::string answer;
   std::string offeredName;
   void GetCurStock(StockEntry31* out) override { std::memcpy(out->key.code, "600000", 6); }
@@ -519,10 +459,11 @@ class SavingView : public TwoPaneView {
 }  // namespace
 
 TEST(BaseView, SaveImageWritesThePictureAfterTheNextPaint) {
-  SavingView view;
+  FakeFrame frame;
+  SavingView view(frame);
   view.show();
   QCoreApplication::processEvents();
-  const std::string path = GetProgramFolder() + "/chart";
+  const std::string path = frame.programFolder + "/chart";
   view.answer = path;
   EXPECT_TRUE(view.OnCommand(ID_SAVE_IMAGE));
   EXPECT_EQ(view.offeredName, "600000.bmp");
@@ -532,9 +473,9 @@ TEST(BaseView, SaveImageWritesThePictureAfterTheNextPaint) {
   EXPECT_EQ(file.read(2), "BM");
 }
 
-TEST(BaseView, ActivationKeyReleaseAndFullScreen) {
-  RecordingFrame frame;
-  TwoPaneView view;
+TEST(BaseView, ActivationKeyReleaseAndFrameCommands) {
+  FakeFrame frame;
+  TwoPaneView view(frame);
   view.SetTitle("上证指数");
   view.OnMdiActivate(true);
   EXPECT_EQ(frame.calls, (std::vector<std::string>{"Caption ", "RepaintFrame", "SubscribeQuotes"}));
@@ -550,29 +491,20 @@ TEST(BaseView, ActivationKeyReleaseAndFullScreen) {
   QCoreApplication::sendEvent(&view, &release);
   EXPECT_TRUE(view.ConsumeKeyUp());
 
-  // Full screen takes the frame's border away and covers the screen; the
-  // second toggle gives back both.
-  QWidget window;
-  window.setGeometry(20, 30, 320, 240);
-  window.show();
-  frame.window = &window;
-  view.OnCommand(ID_FULL_SCREEN);
-  EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
-  EXPECT_EQ(window.geometry(), window.screen()->geometry());
-  view.OnCommand(ID_FULL_SCREEN);
-  EXPECT_FALSE(window.windowFlags() & Qt::FramelessWindowHint);
-  EXPECT_EQ(window.geometry(), QRect(20, 30, 320, 240));
+  // Commands that the frame carries out.
+  frame.calls.clear();
+  for (unsigned id : {ID_FULL_SCREEN, ID_QUOTE_LIST, ID_BLOCK_PART_OF, ID_OPEN_HOME_PAGE, ID_USER_STOCK_SETTINGS})
+    EXPECT_TRUE(view.OnCommand(id)) << id;
+  EXPECT_EQ(frame.calls, (std::vector<std::string>{"FullScreen", "Wizard 2 0", "BlockPartOf", "HomePage",
+                                                   "EditUserStocks", "SelectHomeMarket 131"}));
 }
 
-TEST(BaseView, AddToUserStocksAddsTheCurrentStockToTheChosenBlock) {
-  std::filesystem::create_directories(GetProgramFolder() + "/config");
-  {
-    std::ofstream file(GetProgramFolder() + "/config/UserDef.ini", std::ios::binary);
-    file << "[A]\r\nkey_temp=0,600005;\r\n[B]\r\nkey_temp= \r\n";
-  }
-  CConfigIni().SetUserStockCodeSort(1);
-  RecordingFrame frame;
-  SavingView view;  // its current stock is 600000
+TEST(BaseView, AddToUserStocksAndHomePageWriteTheFramesProgramFolder) {
+  FakeFrame frame;
+  hollis::test::WriteFile(frame.programFolder + "/config/UserDef.ini",
+                          "[A]\r\nkey_temp=0,600005;\r\n[B]\r\nkey_temp= \r\n");
+  CConfigIni(frame.programFolder).SetUserStockCodeSort(1);
+  SavingView view(frame);  // its current stock is 600000
   view.OnCommand(ID_ADD_USER_STOCK_FIRST + 2);  // no third block
   EXPECT_TRUE(frame.calls.empty());
   view.OnCommand(ID_ADD_USER_STOCK_FIRST);
@@ -580,20 +512,27 @@ TEST(BaseView, AddToUserStocksAddsTheCurrentStockToTheChosenBlock) {
   view.OnCommand(ID_ADD_USER_STOCK_FIRST);  // already there: nothing to reload
   EXPECT_EQ(frame.calls.size(), 1u);
 
-  CUserStocks lists(GetProgramFolder());
+  CUserStocks lists(frame.programFolder, frame.directory);
   ASSERT_TRUE(lists.Open(kUserListUserBlocks));
   ASSERT_TRUE(lists.LoadSection("A"));
   EXPECT_EQ(lists.GetEntries(), (std::vector<std::string>{"0,600000", "0,600005"})) << "sorted by code";
   ASSERT_TRUE(lists.LoadSection("B"));
   EXPECT_EQ(lists.GetCount(), 0);
+
+  // The home page is the view's page and current stock.
+  view.SetPageIndex(std::array<int, 2>{5, 2}.data());
+  EXPECT_TRUE(view.OnCommand(ID_SET_HOME_PAGE));
+  const std::string config = hollis::test::ReadFile(GetConfigIniPath(frame.programFolder));
+  EXPECT_NE(config.find("StockCode=600000"), std::string::npos) << config;
+  EXPECT_NE(config.find("sub=2"), std::string::npos) << config;
 }
 
 TEST(BaseView, ObjectTimersTickUntilKilled) {
-  TwoPaneView view;
-  static int ticks = 0;
-  ticks = 0;
-  view.SetObjectTimer(0xFFFE, 1, [](CBaseView*, unsigned id) { ticks += id == 0xFFFE ? 1 : 100; });
-  EXPECT_TRUE(platform::WaitUntil([] { return ticks >= 2; }, 2000));
+  FakeFrame frame;
+  TwoPaneView view(frame);
+  int ticks = 0;
+  view.SetObjectTimer(0xFFFE, 1, [&ticks](unsigned id) { ticks += id == 0xFFFE ? 1 : 100; });
+  EXPECT_TRUE(platform::WaitUntil([&ticks] { return ticks >= 2; }, 2000));
   view.KillObjectTimer(0xFFFE);
   const int seen = ticks;
   QCoreApplication::processEvents();

@@ -1,12 +1,13 @@
-// What a view asks of the main frame: the frame's view list and home view,
-// the views it opens, the quote subscription, the information status bar,
-// the keyboard wizard, and the few quote-list operations that the frame
-// reaches through its home view. The main frame implements it and installs
-// itself with SetMainFrameServices; views find it with GetMainFrameServices
-// (null before the frame exists, when views do without it).
+// What a view asks of the main frame: the market directory and program
+// folder it works on, the frame's view list and home view, the views it
+// opens, the quote subscription, the information status bar, the keyboard
+// wizard, full screen, and the few quote-list operations that the frame
+// reaches through its home view. The main frame implements it and hands
+// itself to every view it creates; it closes its views before it goes.
 #pragma once
 
 #include "quillon/market/records/MarketRecords.h"
+#include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/model/StockList.h"
 #include "quillon/market/model/StockTable.h"
 
@@ -15,7 +16,6 @@
 #include <vector>
 
 class CBaseView;
-class QWidget;
 
 // A view to open: its kind and sub-kind (-1 none), the stocks it shows and
 // the list it pages through with its current stock.
@@ -30,8 +30,10 @@ class MainFrameServices {
  public:
   virtual ~MainFrameServices() = default;
 
-  // The frame's top-level window (full screen acts on it).
-  virtual QWidget* GetFrameWindow() = 0;
+  // The market directory the views read stocks and quotes from, and the
+  // program folder whose config and user-list files they write.
+  virtual const MarketDirectory& GetDirectory() = 0;
+  virtual std::string GetProgramFolder() = 0;
   // Size of the area that holds the views; a view takes it when created
   // and on activation.
   virtual void GetViewAreaSize(int& width, int& height) = 0;
@@ -47,6 +49,8 @@ class MainFrameServices {
   virtual void SetInfoCaption(const std::string& caption) = 0;
   // The frame's border and caption drawn again.
   virtual void RepaintFrame() = 0;
+  // The frame covers the screen without border, or goes back.
+  virtual void ToggleFullScreen() = 0;
   // Keys a view did not handle, and typed characters (the keyboard wizard).
   virtual void OnViewKeyDown(unsigned key, unsigned flags) = 0;
   virtual void OnViewChar(const std::string& text) = 0;
@@ -75,6 +79,3 @@ class MainFrameServices {
   // The modal user-stock editor; true when the user changed something.
   virtual bool EditUserStocks() = 0;
 };
-
-void SetMainFrameServices(MainFrameServices* frame);
-MainFrameServices* GetMainFrameServices();

@@ -4,7 +4,6 @@
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/uikit/SchemeFonts.h"
-#include "quillon/objects/BaseView.h"
 #include "quillon/objects/ScrollObj.h"
 
 #include <QCursor>
@@ -19,7 +18,7 @@ constexpr int kMultiTableFont = 7;
 int CeilDiv(int a, int b) { return a <= 0 ? 0 : (a + b - 1) / b; }
 }  // namespace
 
-CMultiTable::CMultiTable(CBaseView* owner, StockEntry31 stock) : CTable(owner, stock) {
+CMultiTable::CMultiTable(CObjectHost* owner, StockEntry31 stock) : CTable(owner, stock) {
   std::strcpy(m_szClassName, "CMultiTable");
   m_TitleCell.m_nFormat = kCellCentre;
 }

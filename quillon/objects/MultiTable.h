@@ -21,7 +21,7 @@ class CMultiTable : public CTable {
  public:
   static constexpr int kScrollBarHeight = 20;
 
-  CMultiTable(CBaseView* owner, StockEntry31 stock);
+  CMultiTable(CObjectHost* owner, StockEntry31 stock);
 
   // Moves the top row back by whole blocks; a negative count moves forward.
   virtual void ScrollBlocks(int blocks);

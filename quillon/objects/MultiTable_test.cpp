@@ -7,8 +7,9 @@
 #include "quillon/market/settings/SharedHelpers.h"
 #include "quillon/objects/BaseView.h"
 #include "quillon/objects/ScrollObj.h"
+#include "testing/FakeFrame.h"
+#include "testing/ImageProbe.h"
 
-#include <QDir>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
@@ -19,6 +20,12 @@
 #include <vector>
 
 namespace {
+
+using hollis::test::CountPixels;
+using hollis::test::FakeFrame;
+using hollis::test::kTextTolerance;
+using hollis::test::PixelAt;
+using hollis::test::SaveScreenshot;
 
 class TickTable : public CMultiTable {
  public:
@@ -152,6 +159,7 @@ TEST(MultiTable, CellSettingsAndTheScrollBarStrip) {
 
 class MenuView : public CBaseView {
  public:
+  using CBaseView::CBaseView;
   unsigned TrackPopupMenu(QMenu& menu, const QPoint&) override {
     for (QAction* action : menu.actions())
       items.push_back(action->text().toStdString() + " " + action->data().toString().toStdString());
@@ -166,7 +174,8 @@ class MenuView : public CBaseView {
 };
 
 TEST(MultiTable, RightClickMenuGoesToTheView) {
-  MenuView view;
+  FakeFrame frame;
+  MenuView view(frame);
   CMultiTable table(&view, StockEntry31());
   EXPECT_EQ(table.OnRButtonDown(MK_RBUTTON, 5, 5), 1);
   EXPECT_EQ(view.items, (std::vector<std::string>{"属性 32939", "导出到 Excel 表... 32947"}));
@@ -176,12 +185,39 @@ TEST(MultiTable, RightClickMenuGoesToTheView) {
 }
 
 TEST(MultiTable, Screenshot) {
+  GetFontColor().LoadCurrentScheme();
   TwoBlocks t(26, 230);
   t.table.SortByColumn(t.table.GetColumn(1));
-  t.table.m_nCurSel = 13;
+  t.table.m_nCurSel = 13;  // the fourth row of the second block
   const QImage image = t.table.Paint(RECT{0, 0, 230, 11 * t.rh + t.rh / 2 + 1});
-  QDir().mkpath(HOLLIS_SCREENSHOT_DIR);
-  EXPECT_TRUE(image.save(QString(HOLLIS_SCREENSHOT_DIR) + "/multitable.png"));
+  EXPECT_TRUE(SaveScreenshot(image, "multitable.png"));
+
+  RECT block;
+  t.table.GetBlockRect(block);
+  const int width = block.Width();
+  const int rows = t.table.GetRowsPerBlock();
+  ASSERT_EQ(rows, 10);
+  const RECT time = t.table.GetColumn(0)->m_rect, price = t.table.GetColumn(1)->m_rect;
+  auto rowTop = [&](int row) { return t.table.GetCellRect().top + row * t.rh; };
+  const int selectedY = rowTop(13 % rows) + t.rh / 2;
+  // The selection fills its row of the second block only; the sorted price
+  // column is filled in every block.
+  EXPECT_EQ(PixelAt(image, time.right - 3 + width, selectedY), GetSchemeColor(CTable::kColourSelect));
+  EXPECT_EQ(PixelAt(image, time.right - 3, selectedY), GetSchemeColor(CTable::kColourBack));
+  EXPECT_EQ(PixelAt(image, price.left + 3, selectedY), GetSchemeColor(CTable::kColourSelect));
+  // Grid lines repeat in the second block.
+  EXPECT_EQ(PixelAt(image, (time.left + time.right) / 2 + width, rowTop(2)), GetSchemeColor(CTable::kColourHLine));
+  EXPECT_EQ(PixelAt(image, time.right + width, rowTop(0) + t.rh / 2), GetSchemeColor(CTable::kColourVLine));
+  // The second block begins with the eleventh row: its time in the column's colour.
+  const RECT cell{time.left + width, rowTop(0), time.right + width, rowTop(1)};
+  EXPECT_GT(CountPixels(image, cell, RGB(200, 200, 200), kTextTolerance), 5);
+  // The third block, cut by the table's edge, holds the last six rows.
+  const RECT third =
+      IntersectRects(RECT{cell.left + width, rowTop(0), cell.right + width, rowTop(6)}, t.table.GetRect());
+  EXPECT_GT(CountPixels(image, third, RGB(200, 200, 200), kTextTolerance), 5);
+  EXPECT_EQ(CountPixels(image, RECT{third.left, rowTop(6) + 1, third.right, rowTop(rows)}, RGB(200, 200, 200),
+                        kTextTolerance),
+            0);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-CNonius::CNonius(CBaseView* owner) : CBaseObject(owner, nullptr) {
+CNonius::CNonius(CObjectHost* owner) : CBaseObject(owner, nullptr) {
   std::strcpy(m_szClassName, "CNonius");
   ReloadColors();
   m_bVisible = 0;
@@ -22,8 +22,8 @@ void CNonius::SetLabel(const RECT* rect, const std::string& text, int visible, u
 void CNonius::ReloadColors() {
   CBaseObject::ReloadColors();
   m_Font = GetSchemeQFont(0);
-  m_crText = GetSchemeColor(9);
-  m_crFill = GetSchemeColor(10);
+  m_crText = GetSchemeColor(kColourText);
+  m_crFill = GetSchemeColor(kColourFill);
   m_crSpare = 0xFFFF00;
 }
 

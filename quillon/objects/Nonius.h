@@ -11,7 +11,10 @@
 
 class CNonius : public CBaseObject {
  public:
-  explicit CNonius(CBaseView* owner);
+  static constexpr int kColourText = 9;   // scheme colours of the label
+  static constexpr int kColourFill = 10;
+
+  explicit CNonius(CObjectHost* owner);
 
   // Stores the place, text, DrawText format and visibility without
   // invalidating anything: the chart invalidates the old and new places.

@@ -3,14 +3,12 @@
 #include "platform/qt/Gdi.h"
 #include "quillon/uikit/FontColor.h"
 #include "quillon/uikit/DrawHelpers.h"
-#include "quillon/objects/BaseView.h"
 
 #include <cstring>
 
 namespace {
 
 // The one bar of the program whose button is held, for its repeat timer.
-CScrollObj* g_pBarUnderPointer = nullptr;
 
 void Outline(platform::Dc& dc, const RECT& rect, COLORREF colour, const QBrush& fill) {
   const QPen oldPen = dc.SelectPen(QPen(platform::ToQColor(colour)));
@@ -22,18 +20,19 @@ void Outline(platform::Dc& dc, const RECT& rect, COLORREF colour, const QBrush& 
 
 }  // namespace
 
-CScrollObj::CScrollObj(CBaseView* owner, CBaseObject* target, int orientation)
+CScrollObj::CScrollObj(CObjectHost* owner, CBaseObject* target, int orientation)
     : CBaseObject(owner, nullptr), m_pTarget(target), m_nOrientation(orientation) {
   std::strcpy(m_szClassName, "CScrollObj");
   ReloadColors();
 }
 
-CScrollObj::~CScrollObj() {
-  KillRepeatTimer();
-  if (g_pBarUnderPointer == this) g_pBarUnderPointer = nullptr;
-}
+CScrollObj::~CScrollObj() { KillRepeatTimer(); }
 
-CScrollObj* CScrollObj::GetBarUnderPointer() { return g_pBarUnderPointer; }
+void CScrollObj::SetOwner(CObjectHost* owner) {
+  // The repeat timer runs on the window that started it.
+  if (owner != m_pOwner) KillRepeatTimer();
+  CBaseObject::SetOwner(owner);
+}
 
 int CScrollObj::SetScrollInfo(int minimum, int maximum, int page, int position, bool redraw) {
   SetScrollRange(minimum, maximum, false);
@@ -103,15 +102,13 @@ void CScrollObj::CalcLayout(platform::Dc* dc) {
 }
 
 void CScrollObj::ReloadColors() {
-  static const int kIndexes[5] = {0, 57, 58, 59, 60};
-  for (int i = 0; i < 5; ++i) m_crColors[i] = GetSchemeColor(kIndexes[i]);
+  for (int i = 0; i < 5; ++i) m_crColors[i] = GetSchemeColor(kSchemeColours[i]);
   CBaseObject::ReloadColors();
 }
 
 int CScrollObj::PartFromPoint(bool leftButton, int x, int y) {
   if (m_bNeedLayout) CalcLayout(nullptr);
   if (!m_rect.Contains(x, y)) {
-    if (g_pBarUnderPointer == this) g_pBarUnderPointer = nullptr;
     KillRepeatTimer();
     return kNone;
   }
@@ -126,12 +123,11 @@ int CScrollObj::PartFromPoint(bool leftButton, int x, int y) {
   else
     part = along < (m_nOrientation ? m_rcThumb.top : m_rcThumb.left) ? kTrackBefore : kTrackAfter;
   if (leftButton) {
-    g_pBarUnderPointer = this;
     KillRepeatTimer();
     if (m_pOwner) {
       const bool arrow = part == kFirstArrow || part == kSecondArrow;
       m_nRepeatTimer = arrow ? kArrowTimer : (part == kThumb ? kThumbTimer : kTrackTimer);
-      m_pOwner->SetObjectTimer(m_nRepeatTimer, arrow ? 150 : 300, &CScrollObj::OnRepeatTick);
+      m_pOwner->SetObjectTimer(m_nRepeatTimer, arrow ? 150 : 300, [this](unsigned id) { OnRepeatTick(id); });
     }
   }
   return part;
@@ -143,13 +139,12 @@ void CScrollObj::KillRepeatTimer() {
   m_nRepeatTimer = 0;
 }
 
-void CScrollObj::OnRepeatTick(CBaseView* view, unsigned id) {
-  CScrollObj* bar = g_pBarUnderPointer;
-  if (!bar || bar->m_pOwner != view || bar->m_nRepeatTimer != id) return;
-  const POINT point = view->GetCursorPos();
-  // Repeats through the view's own routing, as a fresh press at the point.
-  if (bar->PartFromPoint(false, point.x, point.y) != kNone && bar->m_bPressed)
-    view->HandleLButtonDown(MK_LBUTTON, point.x, point.y);
+void CScrollObj::OnRepeatTick(unsigned id) {
+  if (!m_pOwner || m_nRepeatTimer != id) return;
+  const POINT point = m_pOwner->GetCursorPos();
+  // Repeats through the window's own routing, as a fresh press at the point.
+  if (PartFromPoint(false, point.x, point.y) != kNone && m_bPressed)
+    m_pOwner->HandleLButtonDown(MK_LBUTTON, point.x, point.y);
 }
 
 int CScrollObj::OnLButtonDown(unsigned flags, int x, int y) {

@@ -16,12 +16,15 @@ class CScrollObj : public CBaseObject {
   static constexpr unsigned kArrowTimer = 0xFFFE;  // every 150 ms
   static constexpr unsigned kTrackTimer = 0xFFFD;  // every 300 ms
   static constexpr unsigned kThumbTimer = 0xFFFC;  // every 300 ms
+  // Scheme colours: background, arrows and thumb, the same under the
+  // pointer, arrow and thumb edges, outline.
+  static constexpr int kSchemeColours[5] = {0, 57, 58, 59, 60};
 
   // Parts of the bar.
   enum Part { kNone = -1, kFirstArrow = 0, kSecondArrow = 1, kThumb = 2, kTrackBefore = 3, kTrackAfter = 4 };
 
   // orientation 1 vertical, 0 horizontal.
-  CScrollObj(CBaseView* owner, CBaseObject* target, int orientation);
+  CScrollObj(CObjectHost* owner, CBaseObject* target, int orientation);
   ~CScrollObj() override;
 
   int SetScrollInfo(int minimum, int maximum, int page, int position, bool redraw);
@@ -30,9 +33,9 @@ class CScrollObj : public CBaseObject {
   void SetScrollRange(int minimum, int maximum, bool redraw);
   // Negative pages are ignored; no larger than the range.
   void SetPageSize(int page);
-  // The part under the point. With the left button it also makes this bar
-  // the one under the pointer and (re)starts the repeat timer of that part;
-  // a point outside the bar stops the timer and clears that slot.
+  // The part under the point. With the left button it also (re)starts the
+  // repeat timer of that part, whose ticks press the part under the cursor
+  // again; a point outside the bar stops the timer.
   int PartFromPoint(bool leftButton, int x, int y);
 
   int GetPos() const { return m_nPos; }
@@ -42,9 +45,8 @@ class CScrollObj : public CBaseObject {
   bool IsPressed() const { return m_bPressed != 0; }
   unsigned GetRepeatTimer() const { return m_nRepeatTimer; }
   const RECT& GetThumb() const { return m_rcThumb; }
-  // The bar whose repeat timer runs, null when none.
-  static CScrollObj* GetBarUnderPointer();
 
+  void SetOwner(CObjectHost* owner) override;
   void CalcLayout(platform::Dc* dc) override;
   void ReloadColors() override;
   int OnLButtonDown(unsigned flags, int x, int y) override;
@@ -60,12 +62,12 @@ class CScrollObj : public CBaseObject {
   int TrackStart() const;
   int TrackEnd() const;
   void KillRepeatTimer();
-  static void OnRepeatTick(CBaseView* view, unsigned id);
+  void OnRepeatTick(unsigned id);
 
-  CBaseObject* m_pTarget;
+  CBaseObject* m_pTarget;  // not owned; the object the bar scrolls
   int m_nOrientation;
   RECT m_rcThumb;
-  COLORREF m_crColors[5] = {};  // scheme 0, 57, 58, 59, 60
+  COLORREF m_crColors[5] = {};  // of kSchemeColours
   int m_bOverFirst = 0, m_bOverSecond = 0, m_bOverThumb = 0;
   int m_bPressed = 0;
   int m_nPos = 0;

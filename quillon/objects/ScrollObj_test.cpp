@@ -1,6 +1,7 @@
 #include "quillon/objects/ScrollObj.h"
 
 #include "quillon/objects/BaseView.h"
+#include "testing/FakeFrame.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -15,11 +16,13 @@
 
 namespace {
 
+using hollis::test::FakeFrame;
+
 // A view whose object timers only tick when the test fires them, and whose
 // cursor is where the test puts it.
 class FakeTimerView : public CBaseView {
  public:
-  FakeTimerView() {
+  explicit FakeTimerView(MainFrameServices& frame) : CBaseView(frame) {
     resize(100, 260);
     show();
     QCoreApplication::processEvents();
@@ -37,7 +40,9 @@ class FakeTimerView : public CBaseView {
 
   void Fire(unsigned id) {
     const auto it = timers.find(id);
-    if (it != timers.end()) it->second.proc(this, id);
+    if (it == timers.end()) return;
+    const TimerProc proc = it->second.proc;  // the tick may set or kill the timer
+    proc(id);
   }
   // Runs the step once the drag loop that the next press starts is running.
   void Later(std::function<void()> step) {
@@ -71,7 +76,7 @@ void PostMouse(QWidget* view, QEvent::Type type, int x, int y, Qt::MouseButton b
 }
 
 // A vertical bar at (0, 0)-(16, 240): arrows 0-20 and 220-240, a 200-pixel track.
-std::unique_ptr<CScrollObj> VerticalBar(CBaseView* view, Target* target) {
+std::unique_ptr<CScrollObj> VerticalBar(CObjectHost* view, Target* target) {
   auto bar = std::make_unique<CScrollObj>(view, target, 1);
   const RECT rect{0, 0, 16, 240};
   bar->MoveTo(&rect);
@@ -118,7 +123,8 @@ TEST(ScrollObj, ThumbSpansItsShareOfTheTrackAndIsNeverShorterThan20) {
 }
 
 TEST(ScrollObj, HoldingTheButtonRepeatsThePartUnderThePointer) {
-  FakeTimerView view;
+  FakeFrame frame;
+  FakeTimerView view(frame);
   Target target;
   auto bar = VerticalBar(&view, &target);
   view.AddObject(bar.get());
@@ -136,7 +142,7 @@ TEST(ScrollObj, HoldingTheButtonRepeatsThePartUnderThePointer) {
     view.cursor = POINT{40, 200};  // off the bar: the repeats stop for this press
     view.Fire(CScrollObj::kTrackTimer);
     EXPECT_TRUE(view.timers.empty());
-    EXPECT_EQ(CScrollObj::GetBarUnderPointer(), nullptr);
+    EXPECT_EQ(bar->GetRepeatTimer(), 0u);
     view.cursor = POINT{8, 200};
     view.Fire(CScrollObj::kTrackTimer);
   });
@@ -148,7 +154,8 @@ TEST(ScrollObj, HoldingTheButtonRepeatsThePartUnderThePointer) {
 }
 
 TEST(ScrollObj, APressWithAModifierOrOffTheBarDoesNothing) {
-  FakeTimerView view;
+  FakeFrame frame;
+  FakeTimerView view(frame);
   Target target;
   auto bar = VerticalBar(&view, &target);
   bar->SetScrollInfo(0, 100, 50, 0, false);
@@ -160,7 +167,8 @@ TEST(ScrollObj, APressWithAModifierOrOffTheBarDoesNothing) {
 }
 
 TEST(ScrollObj, ArrowsAndTrackOfAHorizontalBar) {
-  FakeTimerView view;
+  FakeFrame frame;
+  FakeTimerView view(frame);
   Target target;
   CScrollObj bar(&view, &target, 0);
   const RECT rect{0, 0, 240, 16};
@@ -174,7 +182,8 @@ TEST(ScrollObj, ArrowsAndTrackOfAHorizontalBar) {
 }
 
 TEST(ScrollObj, DraggingTheThumbPassesItsMovementAsAShareOfTheFreeTrack) {
-  FakeTimerView view;
+  FakeFrame frame;
+  FakeTimerView view(frame);
   Target target;
   auto bar = VerticalBar(&view, &target);
   bar->SetScrollInfo(0, 100, 50, 0, false);  // thumb 20-120: 100 pixels free
@@ -193,13 +202,23 @@ TEST(ScrollObj, DraggingTheThumbPassesItsMovementAsAShareOfTheFreeTrack) {
   EXPECT_EQ(target.calls, (std::vector<std::string>{"PageDown"}));
 }
 
-TEST(ScrollObj, ADestroyedBarIsNoLongerTheBarUnderThePointer) {
-  FakeTimerView view;
+TEST(ScrollObj, ADestroyedOrDetachedBarStopsItsRepeatTimer) {
+  FakeFrame frame;
+  FakeTimerView view(frame);
   Target target;
   auto bar = VerticalBar(&view, &target);
   bar->PartFromPoint(true, 8, 5);
-  EXPECT_EQ(CScrollObj::GetBarUnderPointer(), bar.get());
+  EXPECT_EQ(bar->GetRepeatTimer(), CScrollObj::kArrowTimer);
+  EXPECT_EQ(view.timers.size(), 1u);
   bar.reset();
-  EXPECT_EQ(CScrollObj::GetBarUnderPointer(), nullptr);
   EXPECT_TRUE(view.timers.empty());
+
+  CScrollObj moved(&view, &target, 1);
+  const RECT rect{0, 0, 16, 240};
+  moved.MoveTo(&rect);
+  moved.PartFromPoint(true, 8, 100);
+  EXPECT_EQ(view.timers.size(), 1u);
+  moved.SetOwner(nullptr);  // the timer runs on the window it was started on
+  EXPECT_TRUE(view.timers.empty());
+  EXPECT_EQ(moved.GetRepeatTimer(), 0u);
 }

@@ -2,13 +2,12 @@
 
 #include "platform/qt/Gdi.h"
 #include "quillon/uikit/FontColor.h"
-#include "quillon/objects/BaseView.h"
 
 #include <cstring>
 
-CSplitter::CSplitter(CBaseView* owner) : CBaseObject(owner, nullptr) {
+CSplitter::CSplitter(CObjectHost* owner) : CBaseObject(owner, nullptr) {
   std::strcpy(m_szClassName, "CSplitter");
-  m_crBar = GetSchemeColor(53);
+  m_crBar = GetSchemeColor(kColourBar);
 }
 
 void CSplitter::SetPanes(int orientation, int count) {
@@ -108,13 +107,13 @@ CSplitter* CSplitter::FindSplitterAt(POINT point) {
 }
 
 void CSplitter::ReloadColors() {
-  m_crBar = GetSchemeColor(53);
+  m_crBar = GetSchemeColor(kColourBar);
   for (int i = 0; i < m_nPaneCount; ++i)
     if (m_Panes[i].object) m_Panes[i].object->ReloadColors();
   CBaseObject::ReloadColors();
 }
 
-void CSplitter::SetOwner(CBaseView* owner) {
+void CSplitter::SetOwner(CObjectHost* owner) {
   CBaseObject::SetOwner(owner);
   for (int i = 0; i < m_nPaneCount; ++i)
     if (m_Panes[i].object) m_Panes[i].object->SetOwner(owner);

@@ -11,6 +11,7 @@
 
 class CSplitter : public CBaseObject {
  public:
+  static constexpr int kColourBar = 53;  // scheme colour of the bars
   static constexpr int kMaxPanes = 16;
 
   // Pane flags. The low byte is the percentage used with kPanePercent
@@ -30,7 +31,7 @@ class CSplitter : public CBaseObject {
     CSplitter* object = nullptr;  // not owned
   };
 
-  explicit CSplitter(CBaseView* owner = nullptr);
+  explicit CSplitter(CObjectHost* owner = nullptr);
 
   // orientation 1: side by side (sizes are widths); 0: stacked. Clears
   // every pane record.
@@ -54,7 +55,7 @@ class CSplitter : public CBaseObject {
   COLORREF GetBarColor() const { return m_crBar; }
 
   void ReloadColors() override;
-  void SetOwner(CBaseView* owner) override;
+  void SetOwner(CObjectHost* owner) override;
   int OnLButtonDown(unsigned flags, int x, int y) override;
   void MoveTo(const RECT* rect) override;
   void Draw(platform::Dc* dc, const RECT* clip) override;

@@ -2,6 +2,7 @@
 
 #include "platform/qt/Gdi.h"
 #include "quillon/objects/BaseView.h"
+#include "testing/FakeFrame.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+using hollis::test::FakeFrame;
 
 struct PaneSpec {
   std::uint32_t flags;
@@ -33,7 +36,7 @@ void Configure(CSplitter& splitter, int orientation, const std::vector<PaneSpec>
 
 class LayoutView : public CBaseView {
  public:
-  LayoutView() {
+  explicit LayoutView(MainFrameServices& frame) : CBaseView(frame) {
     resize(200, 100);
     show();
     QCoreApplication::processEvents();
@@ -135,7 +138,8 @@ TEST(Splitter, PaneZeroNeverGetsADraggableBar) {
 }
 
 TEST(Splitter, DraggingABarStopsAtTheMinimumsAndFollowsTheBar) {
-  LayoutView view;
+  FakeFrame frame;
+  LayoutView view(frame);
   CSplitter root(&view);
   CSplitter left, right;
   Configure(root, 1, {{0, 100, 80}, {kDrag, 100, 80}});
@@ -163,7 +167,8 @@ TEST(Splitter, DraggingABarStopsAtTheMinimumsAndFollowsTheBar) {
 }
 
 TEST(Splitter, AResizeRecomputesPercentagePanesOverDraggedSizes) {
-  LayoutView view;
+  FakeFrame frame;
+  LayoutView view(frame);
   CSplitter root(&view);
   Configure(root, 0, {{kRest, 0, 0}, {kPercent | kDrag | 50, 0, 10}});
   view.SetRootObject(&root);

@@ -8,7 +8,6 @@
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/uikit/DrawHelpers.h"
 #include "quillon/uikit/SchemeFonts.h"
-#include "quillon/objects/BaseView.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -65,10 +64,10 @@ void LoadStripColours(COLORREF arrows[3], COLORREF& text, COLORREF& curText, COL
   arrows[0] = GetSchemeColor(57);
   arrows[1] = GetSchemeColor(58);
   arrows[2] = GetSchemeColor(59);
-  text = GetSchemeColor(45);
-  curText = GetSchemeColor(47);
-  curFill = GetSchemeColor(48);
-  lines = GetSchemeColor(46);
+  text = GetSchemeColor(kTabColourText);
+  curText = GetSchemeColor(kTabColourCurText);
+  curFill = GetSchemeColor(kTabColourCurFill);
+  lines = GetSchemeColor(kTabColourLines);
   back = GetSchemeColor(0);
 }
 
@@ -76,7 +75,7 @@ void LoadStripColours(COLORREF arrows[3], COLORREF& text, COLORREF& curText, COL
 
 // ---- CTabObj ----
 
-CTabObj::CTabObj(CBaseView* owner) : CBaseObject(owner, nullptr) {
+CTabObj::CTabObj(CObjectHost* owner) : CBaseObject(owner, nullptr) {
   std::strcpy(m_szClassName, "CTabObj");
   ReloadColors();
 }
@@ -208,7 +207,7 @@ void CTabObj::Draw(platform::Dc* dc, const RECT* clip) {
 
 // ---- CTabObjEx ----
 
-CTabObjEx::CTabObjEx(CBaseView* owner) : CBaseObject(owner, nullptr) {
+CTabObjEx::CTabObjEx(CObjectHost* owner) : CBaseObject(owner, nullptr) {
   std::strcpy(m_szClassName, "CTabObjEx");
   const QFont menu = QApplication::font("QMenu");
   m_Font = menu.family().isEmpty() ? platform::MakeFont("宋体", 12) : menu;
@@ -298,8 +297,8 @@ bool CTabObjEx::FindTabByKey(std::uint8_t key, int& index) const {
 }
 
 bool CTabObjEx::FindMarketClass(std::uint8_t market, std::uint8_t classCode, int& marketPosition,
-                                int& classPosition) {
-  return GetMarketDirectory().FindClassPosition(market, classCode, marketPosition, classPosition);
+                                int& classPosition) const {
+  return m_pOwner && m_pOwner->GetDirectory().FindClassPosition(market, classCode, marketPosition, classPosition);
 }
 
 void CTabObjEx::GetCurTabText(std::string& out) const {
@@ -415,6 +414,15 @@ void CTabObjEx::DrawStyle1(platform::Dc& dc) {
   FrameRect(dc, m_Geometry.band, m_crLines);
 }
 
+RECT CTabObjEx::ButtonRect(const RECT& tab) {
+  return RECT{tab.left + 1, tab.top + 1, tab.right - 1, tab.bottom - 1};
+}
+
+RECT CTabObjEx::MenuMarkRect(const RECT& tab) {
+  const RECT button = ButtonRect(tab);
+  return RECT{button.right - 8, button.top + 5, button.right - 2, button.bottom - 6};
+}
+
 void CTabObjEx::DrawStyle2(platform::Dc& dc) {
   constexpr unsigned kCentred = platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE;
   const QPalette palette = QApplication::palette();
@@ -425,8 +433,7 @@ void CTabObjEx::DrawStyle2(platform::Dc& dc) {
   DrawArrows(dc, m_Geometry, -1, m_crArrow);
   dc.SetTextColor(platform::ToColorRef(palette.color(QPalette::ButtonText)));
   for (int i = m_Geometry.firstShown; i < GetTabCount(); ++i) {
-    const RECT tab = m_TabRects[i];
-    const RECT button{tab.left + 1, tab.top + 1, tab.right - 1, tab.bottom - 1};
+    const RECT button = ButtonRect(m_TabRects[i]);
     const bool pressed = i == m_nCurTab;
     // A push button: light top and left edges, dark bottom and right ones,
     // the other way round when pressed.
@@ -443,7 +450,7 @@ void CTabObjEx::DrawStyle2(platform::Dc& dc) {
     const int x = button.right - 10;
     dc.FillSolidRect(RECT{x, button.top + 2, x + 1, button.bottom - 2}, shadow);
     dc.FillSolidRect(RECT{x + 1, button.top + 2, x + 2, button.bottom - 2}, light);
-    const RECT triangle{x + 2, button.top + 5, button.right - 2, button.bottom - 6};
+    const RECT triangle = MenuMarkRect(m_TabRects[i]);
     const QPen oldPen = dc.SelectPen(QPen(Qt::black));
     const QBrush oldBrush = dc.SelectBrush(QBrush(Qt::black));
     DrawDownTriangle(dc, triangle, false);

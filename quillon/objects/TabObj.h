@@ -14,9 +14,16 @@
 #include <string>
 #include <vector>
 
+// Scheme colours of both tab strips: tab texts, lines, and the current
+// tab's text and fill.
+inline constexpr int kTabColourText = 45;
+inline constexpr int kTabColourLines = 46;
+inline constexpr int kTabColourCurText = 47;
+inline constexpr int kTabColourCurFill = 48;
+
 class CTabObj : public CBaseObject {
  public:
-  explicit CTabObj(CBaseView* owner);
+  explicit CTabObj(CObjectHost* owner);
 
   void AddTabs(const std::vector<std::string>& captions);
   void AddTab(const std::string& caption);
@@ -61,7 +68,7 @@ class CTabObj : public CBaseObject {
 
 class CTabObjEx : public CBaseObject {
  public:
-  explicit CTabObjEx(CBaseView* owner);
+  explicit CTabObjEx(CObjectHost* owner);
 
   // Past the last tab: a new tab (name, key); otherwise the name becomes a
   // sub-item of that tab.
@@ -82,11 +89,17 @@ class CTabObjEx : public CBaseObject {
   void MapFlatIndex(int flat, int& tab, int& subItem, int& secondItem);
   bool GetTabKey(std::uint8_t& key, int tab) const;
   bool FindTabByKey(std::uint8_t key, int& index) const;
-  static bool FindMarketClass(std::uint8_t market, std::uint8_t classCode, int& marketPosition, int& classPosition);
+  // The positions of the market and class in the owner's directory; false
+  // without owner or when the directory has no such class.
+  bool FindMarketClass(std::uint8_t market, std::uint8_t classCode, int& marketPosition, int& classPosition) const;
   void GetCurTabText(std::string& out) const;
   // Style 2 or 1, kept in the settings.
   int SetStyle(bool style2, bool redraw);
   int GetTabIndex(POINT point) const;
+  // Style 2: the push button of a tab's rectangle, and the arrow that
+  // marks a tab with an item menu.
+  static RECT ButtonRect(const RECT& tab);
+  static RECT MenuMarkRect(const RECT& tab);
   // The item menu of a tab with two or more sub-items; its command goes to
   // the owner view.
   bool ShowItemMenu(int tab);

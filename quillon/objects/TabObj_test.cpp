@@ -3,6 +3,7 @@
 #include "platform/qt/Gdi.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/objects/BaseView.h"
+#include "testing/FakeFrame.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -18,11 +19,13 @@
 
 namespace {
 
+using hollis::test::FakeFrame;
+
 // A view that writes down tab changes, class selections and the menus it
 // is asked to show, answering a menu with a scripted command.
 class TabView : public CBaseView {
  public:
-  TabView() {
+  explicit TabView(MainFrameServices& frame) : CBaseView(frame) {
     resize(400, 100);
     show();
     QCoreApplication::processEvents();
@@ -148,7 +151,8 @@ TEST(TabPropEx, AMenuMarkMakesTheTabFourPixelsWider) {
 }
 
 TEST(TabObj, ClicksAndKeysChangeTheCurrentTab) {
-  TabView view;
+  FakeFrame frame;
+  TabView view(frame);
   CTabObj strip(&view);
   const RECT rect{0, 0, 400, 60};
   strip.MoveTo(&rect);
@@ -177,7 +181,8 @@ TEST(TabObj, ClicksAndKeysChangeTheCurrentTab) {
 }
 
 TEST(TabStrips, OverflowingTabsScrollWithTheArrowsUntilTheLastTabShows) {
-  TabView view;
+  FakeFrame frame;
+  TabView view(frame);
   CTabObj plain(&view);
   CTabObjEx market(&view);
   market.SetStyle(false, false);
@@ -216,7 +221,8 @@ TEST(TabStrips, OverflowingTabsScrollWithTheArrowsUntilTheLastTabShows) {
 
 TEST(TabObjEx, StyleDecidesWhetherALeftClickOpensTheMenuOrSelects) {
   std::filesystem::remove(GetConfigIniPath());
-  TabView view;
+  FakeFrame frame;
+  TabView view(frame);
   CTabObjEx strip(&view);
   EXPECT_EQ(strip.GetStyle(), 2) << "no setting: style 2";
   const RECT rect{0, 0, 400, 20};

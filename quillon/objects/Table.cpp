@@ -7,7 +7,6 @@
 #include "quillon/uikit/FontColor.h"
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/market/settings/SharedHelpers.h"
-#include "quillon/objects/BaseView.h"
 #include "quillon/objects/ScrollObj.h"
 
 #include <algorithm>
@@ -15,18 +14,6 @@
 #include <cstring>
 
 namespace {
-
-// Scheme colours of a table.
-enum : int {
-  kColourBack = 0,
-  kColourHLine = 34,
-  kColourVLine = 35,
-  kColourSelect = 36,
-  kColourFrame = 37,
-  kColourHeader = 38,
-  kColourTitle = 39,
-  kColourChanged = 61,
-};
 
 constexpr std::string_view kArrowDown = "↓";
 constexpr std::string_view kArrowUp = "↑";
@@ -42,7 +29,7 @@ struct SortEntry {
 
 }  // namespace
 
-CTable::CTable(CBaseView* owner, StockEntry31 stock) : CBaseObject(owner, &stock) {
+CTable::CTable(CObjectHost* owner, StockEntry31 stock) : CBaseObject(owner, &stock) {
   std::strcpy(m_szClassName, "CTable");
   m_TitleCell.m_crText = GetSchemeColor(kColourTitle);
   m_TitleCell.m_nFormat = kCellCentre;

@@ -43,7 +43,17 @@ using RowTexts = std::span<const std::string_view>;
 
 class CTable : public CBaseObject {
  public:
-  CTable(CBaseView* owner, StockEntry31 stock);
+  // Scheme colours of a table.
+  static constexpr int kColourBack = 0;
+  static constexpr int kColourHLine = 34;
+  static constexpr int kColourVLine = 35;
+  static constexpr int kColourSelect = 36;
+  static constexpr int kColourFrame = 37;
+  static constexpr int kColourHeader = 38;
+  static constexpr int kColourTitle = 39;
+  static constexpr int kColourChanged = 61;
+
+  CTable(CObjectHost* owner, StockEntry31 stock);
   ~CTable() override;
 
   // Table operations that derived tables override.
@@ -175,6 +185,7 @@ class CTable : public CBaseObject {
   int TextWidth(platform::Dc* dc, const std::string& text) const;
   void SetRowTexts(int row, RowTexts texts);
 
+  // Not owned: columns of m_Columns.
   CGridColProp* m_pKeyColumn = nullptr;
   CGridColProp* m_pKeyColumn2 = nullptr;
   CGridColProp* m_pResizeColumn = nullptr;
@@ -185,13 +196,12 @@ class CTable : public CBaseObject {
   std::string m_strTitle;
   std::string m_strStatCaption = "统计行...";
   std::vector<std::unique_ptr<CGridColProp>> m_Columns;
-  std::vector<CGridColProp*> m_BasicColumns;
   int m_nRowHeight = 20;
   int m_nRowCount = 0;
   int m_nTopRow = 0;
   int m_nVisibleRows = 0;
   int m_nCurSel = 0;
-  CGridColProp* m_pSortColumn = nullptr;
+  CGridColProp* m_pSortColumn = nullptr;  // not owned: a column of m_Columns
   int m_nSortDesc = 1;
   COLORREF m_crBack = 0, m_crSelect = 0, m_crVLine = 0, m_crHLine = 0, m_crHeader = 0, m_crFrame = 0,
            m_crChanged = 0;

@@ -6,9 +6,10 @@
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/market/settings/SharedHelpers.h"
 #include "quillon/objects/BaseView.h"
+#include "testing/FakeFrame.h"
+#include "testing/ImageProbe.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QImage>
 #include <QMouseEvent>
 
@@ -20,6 +21,12 @@
 #include <vector>
 
 namespace {
+
+using hollis::test::CountPixels;
+using hollis::test::FakeFrame;
+using hollis::test::kTextTolerance;
+using hollis::test::PixelAt;
+using hollis::test::SaveScreenshot;
 
 class TestTable : public CTable {
  public:
@@ -326,7 +333,7 @@ TEST(TableRows, KeysRowTextsAndShortTextLists) {
 
 class ResizeView : public CBaseView {
  public:
-  ResizeView() {
+  explicit ResizeView(MainFrameServices& frame) : CBaseView(frame) {
     resize(300, 200);
     show();
     QCoreApplication::processEvents();
@@ -341,7 +348,8 @@ void PostMouse(QWidget* view, QEvent::Type type, int x, int y, Qt::MouseButton b
 }
 
 TEST(TableResize, DraggingAnEdgeWidensTheColumnAndMovesTheRest) {
-  ResizeView view;
+  FakeFrame frame;
+  ResizeView view(frame);
   TestTable table(kTableHeader, &view);
   table.AddColumn("名称", 60, 0, kCellLeft, kColShown);
   table.AddColumn("代码", 50, 0, kCellLeft, kColShown);
@@ -389,9 +397,37 @@ TEST(TableScreenshot, FilledTable) {
   table.GetColumn(3)->SetCellText(1, "+9.99", true);
   table.SortByColumn(table.FindColumn("成交量"));
   const QImage image = Paint(table, RECT{0, 0, 360, 400});
-  EXPECT_NE(image.pixel(100, table.GetCellRect().top + 2), image.pixel(100, 399 - 2)) << "selection band";
-  QDir().mkpath(HOLLIS_SCREENSHOT_DIR);
-  EXPECT_TRUE(image.save(QString(HOLLIS_SCREENSHOT_DIR) + "/table.png"));
+  EXPECT_TRUE(SaveScreenshot(image, "table.png"));
+
+  const RECT& cells = table.GetCellRect();
+  const int rowHeight = table.GetRowHeight();
+  const RECT name = table.FindColumn("名称")->m_rect;
+  const RECT code = table.FindColumn("代码")->m_rect;
+  auto rowTop = [&](int visibleRow) { return cells.top + visibleRow * rowHeight; };
+  // Grid lines: across the cells at each row's top, down each column's right edge.
+  const int middle = (name.left + name.right) / 2;
+  EXPECT_EQ(PixelAt(image, middle, rowTop(2)), GetSchemeColor(CTable::kColourHLine));
+  EXPECT_EQ(PixelAt(image, name.right, rowTop(2) + rowHeight / 2), GetSchemeColor(CTable::kColourVLine));
+  // The selected row is filled behind its short name; the next row is not.
+  const int selected = rowTop(table.GetCurSel()) + rowHeight / 2;
+  EXPECT_EQ(PixelAt(image, name.right - 3, selected), GetSchemeColor(CTable::kColourSelect));
+  EXPECT_EQ(PixelAt(image, name.right - 3, selected + rowHeight), GetSchemeColor(CTable::kColourBack));
+  // The code of a known row in its column's colour, inside its cell and not the next.
+  const int row = table.FindRow("600020") - table.GetTopRow();
+  ASSERT_GE(row, 1);
+  const COLORREF yellow = RGB(255, 255, 0);
+  EXPECT_GT(CountPixels(image, RECT{code.left, rowTop(row), code.right, rowTop(row + 1)}, yellow, kTextTolerance), 10);
+  const RECT change = table.FindColumn("涨幅")->m_rect;
+  EXPECT_EQ(CountPixels(image, RECT{change.left, rowTop(row), change.right, rowTop(row + 1)}, yellow, 0), 0);
+  // The caption of the code column and the title in their scheme colours.
+  const RECT& header = table.GetHeaderRect();
+  EXPECT_GT(CountPixels(image, RECT{code.left + 1, header.top + 1, code.right, header.bottom - 1},
+                        GetSchemeColor(CTable::kColourHeader), kTextTolerance),
+            10);
+  const RECT& title = table.GetTitleRect();
+  EXPECT_GT(CountPixels(image, RECT{title.left + 1, title.top + 1, title.right - 1, title.bottom - 1},
+                        GetSchemeColor(CTable::kColourTitle), kTextTolerance),
+            10);
 }
 
 }  // namespace

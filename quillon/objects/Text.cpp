@@ -3,7 +3,6 @@
 #include "platform/qt/Gdi.h"
 #include "quillon/uikit/FontColor.h"
 #include "quillon/uikit/SchemeFonts.h"
-#include "quillon/objects/BaseView.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -35,10 +34,11 @@ class ArrowForwarder : public QObject {
 
 }  // namespace
 
-CText::CText(CBaseView* owner, const StockEntry31* stock, bool withWindow) : CBaseObject(owner, stock) {
+CText::CText(CObjectHost* owner, const StockEntry31* stock, bool withWindow) : CBaseObject(owner, stock) {
   std::strcpy(m_szClassName, "CText");
-  if (!withWindow || !owner) return;
-  m_pWindow = new QTextEdit(owner);
+  QWidget* host = owner ? owner->GetHostWindow() : nullptr;
+  if (!withWindow || !host) return;
+  m_pWindow = new QTextEdit(host);
   m_pWindow->setReadOnly(true);
   m_pWindow->setFrameStyle(0);
   m_pWindow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -46,8 +46,8 @@ CText::CText(CBaseView* owner, const StockEntry31* stock, bool withWindow) : CBa
   m_pWindow->show();
   ReloadColors();
   m_pWindow->setFocus();
-  QResizeEvent resize(owner->size(), owner->size());
-  QCoreApplication::sendEvent(owner, &resize);
+  QResizeEvent resize(host->size(), host->size());
+  QCoreApplication::sendEvent(host, &resize);
 }
 
 CText::~CText() { delete m_pWindow; }

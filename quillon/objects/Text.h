@@ -13,7 +13,7 @@ class CText : public CBaseObject {
  public:
   // With withWindow the hosted window is made at once, as a child of the
   // owner view, which is then told to lay out its objects.
-  CText(CBaseView* owner, const StockEntry31* stock, bool withWindow);
+  CText(CObjectHost* owner, const StockEntry31* stock, bool withWindow);
   ~CText() override;
 
   // Sets the window's text and repaints it; 0 without a window.
@@ -33,6 +33,6 @@ class CText : public CBaseObject {
  private:
   COLORREF m_crText = 0;
   COLORREF m_crBk = 0;
-  QTextEdit* m_pWindow = nullptr;
-  QObject* m_pArrowForwarder = nullptr;
+  QTextEdit* m_pWindow = nullptr;         // owned, deleted with the object
+  QObject* m_pArrowForwarder = nullptr;  // not owned: a child of m_pWindow
 };

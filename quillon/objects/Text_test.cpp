@@ -2,6 +2,7 @@
 
 #include "quillon/uikit/FontColor.h"
 #include "quillon/objects/BaseView.h"
+#include "testing/FakeFrame.h"
 
 #include <QKeyEvent>
 #include <QTest>
@@ -11,8 +12,11 @@
 
 namespace {
 
+using hollis::test::FakeFrame;
+
 class KeyView : public CBaseView {
  public:
+  using CBaseView::CBaseView;
   std::vector<int> keys;
   int resizes = 0;
 
@@ -25,7 +29,8 @@ class KeyView : public CBaseView {
 
 TEST(Text, HostsAWindowOverItsRectangle) {
   GetFontColor().SetDefaults();
-  KeyView view;
+  FakeFrame frame;
+  KeyView view(frame);
   view.resize(300, 200);
   view.show();
   view.resizes = 0;
@@ -60,7 +65,8 @@ TEST(Text, HostsAWindowOverItsRectangle) {
 }
 
 TEST(Text, ArrowKeysReachTheViewOnlyWhenForwarded) {
-  KeyView view;
+  FakeFrame frame;
+  KeyView view(frame);
   view.resize(300, 200);
   view.show();
   CText text(&view, nullptr, true);

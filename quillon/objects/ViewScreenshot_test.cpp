@@ -4,21 +4,32 @@
 #include "testing/IntradayStandIn.h"
 #include "quillon/objects/ScrollObj.h"
 #include "quillon/objects/Splitter.h"
+#include "quillon/objects/Nonius.h"
 #include "quillon/objects/TabObj.h"
+#include "testing/FakeFrame.h"
+#include "testing/ImageProbe.h"
 
+#include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
+#include <QPalette>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using hollis::test::CountPixels;
+using hollis::test::FakeFrame;
+using hollis::test::kTextTolerance;
+using hollis::test::PixelAt;
+using hollis::test::SaveScreenshot;
+
 // An analysis view as the real ones are built: a chart beside a side
 // panel with a scroll bar and market tabs, over a strip of lower-pane tabs.
 class SampleView : public CBaseView {
  public:
-  SampleView() : chart(this), scroll(this, &chart, 1), tabs(this), markets(this) {
+  explicit SampleView(MainFrameServices& frame)
+      : CBaseView(frame), chart(this), scroll(this, &chart, 1), tabs(this), markets(this) {
     root.SetPanes(0, 2);
     root.SetPaneInfo(0, CSplitter::kPaneRest, 0, 0);
     root.SetPaneInfo(1, 0, 20, 20);
@@ -60,30 +71,74 @@ class SampleView : public CBaseView {
   CTabObjEx markets;
 };
 
+
+// The current tab filled, its label in the current text colour, another
+// tab's label in the text colour, each tab framed.
+template <typename Strip>
+void ExpectStripColours(const QImage& image, const Strip& strip) {
+  const RECT current = strip.GetTabRect(strip.GetCurTab());
+  const RECT other = strip.GetTabRect(strip.GetCurTab() == 0 ? 1 : 0);
+  EXPECT_EQ(PixelAt(image, current.left + 3, current.top + 3), GetSchemeColor(kTabColourCurFill));
+  EXPECT_GT(CountPixels(image, current, GetSchemeColor(kTabColourCurText), kTextTolerance), 5);
+  EXPECT_GT(CountPixels(image, other, GetSchemeColor(kTabColourText), kTextTolerance), 5);
+  EXPECT_EQ(CountPixels(image, other, GetSchemeColor(kTabColourCurText), kTextTolerance), 0);
+  EXPECT_EQ(PixelAt(image, other.left, (other.top + other.bottom) / 2), GetSchemeColor(kTabColourLines));
+}
+
 }  // namespace
 
 TEST(ViewScreenshot, TwoPanesAndTabStrips) {
-  SampleView view;
+  GetFontColor().LoadCurrentScheme();
+  FakeFrame frame;
+  SampleView view(frame);
   view.show();
   QCoreApplication::processEvents();
   const QImage image = view.grab().toImage();
-  QDir().mkpath(HOLLIS_SCREENSHOT_DIR);
-  ASSERT_TRUE(image.save(QString(HOLLIS_SCREENSHOT_DIR) + "/view_two_panes_tabs.png"));
+  ASSERT_TRUE(SaveScreenshot(image, "view_two_panes_tabs.png"));
 
   // The draggable bar between the chart and the side panel is drawn (its
   // left pixel lies under the chart's frame, drawn later).
   RECT bar;
   view.columns.GetBarRect(1, &bar);
   EXPECT_EQ(bar.left, 480 - 180 - 1);
-  EXPECT_EQ(image.pixelColor(bar.left + 1, 100), platform::ToQColor(GetSchemeColor(53)));
-  // The current lower-pane tab is filled with its own colour.
-  const RECT first = view.tabs.GetTabRect(0);
-  EXPECT_EQ(image.pixelColor(first.left + 3, first.top + 3), platform::ToQColor(GetSchemeColor(48)));
+  EXPECT_EQ(PixelAt(image, bar.left + 1, 100), GetSchemeColor(CSplitter::kColourBar));
   EXPECT_EQ(view.chart.GetSplitter().GetRect(), view.chart.GetRect());
+
+  // The chart frames its panes and shows the cursor label in the price pane.
+  RECT price, volume;
+  view.chart.GetSplitter().GetPaneRect(0, &price);
+  view.chart.GetSplitter().GetPaneRect(1, &volume);
+  const COLORREF frameColour = GetSchemeColor(CIntradayStandIn::kColourFrame);
+  EXPECT_EQ(PixelAt(image, price.left, (price.top + price.bottom) / 2), frameColour);
+  EXPECT_EQ(PixelAt(image, (volume.left + volume.right) / 2, volume.bottom - 1), frameColour);
+  const RECT& label = view.chart.GetLabel().GetRect();
+  EXPECT_EQ(PixelAt(image, label.right - 2, label.bottom - 2), GetSchemeColor(CNonius::kColourFill));
+  EXPECT_GT(CountPixels(image, label, GetSchemeColor(CNonius::kColourText), kTextTolerance), 5);
+
+  // The scroll bar's thumb stands out from its track.
+  const RECT& thumb = view.scroll.GetThumb();
+  const int x = (thumb.left + thumb.right) / 2;
+  EXPECT_EQ(PixelAt(image, x, (thumb.top + thumb.bottom) / 2), GetSchemeColor(CScrollObj::kSchemeColours[1]));
+  EXPECT_EQ(PixelAt(image, x, thumb.bottom + 5), GetSchemeColor(CScrollObj::kSchemeColours[0]));
+
+  ExpectStripColours(image, view.tabs);
+  ExpectStripColours(image, view.markets);
 
   // The market tabs as push buttons, with the menu mark of a tab with items.
   view.markets.AddTab(1, "深圳B股", 1);
   view.markets.SetStyle(true, true);
   QCoreApplication::processEvents();
-  ASSERT_TRUE(view.grab().toImage().save(QString(HOLLIS_SCREENSHOT_DIR) + "/view_market_tabs_style2.png"));
+  const QImage buttons = view.grab().toImage();
+  ASSERT_TRUE(SaveScreenshot(buttons, "view_market_tabs_style2.png"));
+  ASSERT_TRUE(view.markets.GetTab(1).HasMenu());
+  ASSERT_FALSE(view.markets.GetTab(2).HasMenu());
+  const QPalette palette = QApplication::palette();
+  const RECT pressed = CTabObjEx::ButtonRect(view.markets.GetTabRect(0));
+  const RECT raised = CTabObjEx::ButtonRect(view.markets.GetTabRect(2));
+  EXPECT_EQ(PixelAt(buttons, pressed.left + 2, pressed.top), platform::ToColorRef(palette.color(QPalette::Dark)));
+  EXPECT_EQ(PixelAt(buttons, raised.left + 2, raised.top), platform::ToColorRef(palette.color(QPalette::Light)));
+  EXPECT_EQ(PixelAt(buttons, raised.left + 2, raised.top + 2), platform::ToColorRef(palette.color(QPalette::Button)));
+  const COLORREF black = RGB(0, 0, 0);
+  EXPECT_GT(CountPixels(buttons, CTabObjEx::MenuMarkRect(view.markets.GetTabRect(1)), black), 3);
+  EXPECT_EQ(CountPixels(buttons, CTabObjEx::MenuMarkRect(view.markets.GetTabRect(2)), black), 0);
 }

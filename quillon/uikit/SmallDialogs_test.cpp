@@ -8,6 +8,7 @@
 #include "quillon/uikit/Picture.h"
 #include "quillon/uikit/ProgressDlg.h"
 #include "quillon/uikit/TextProgressCtrl.h"
+#include "testing/ImageProbe.h"
 
 #include <QImageReader>
 #include <QLabel>
@@ -138,10 +139,15 @@ TEST_F(TextProgressTest, RepaintsOnlyWhenTheFilledWidthChanges) {
   EXPECT_EQ(bar.GetPos(), 505);
 
   bar.SetBarColor(RGB(0, 0, 255));
-  QImage image(100, 20, QImage::Format_RGB32);
+  QImage image(bar.size(), QImage::Format_RGB32);
   bar.render(&image);
-  EXPECT_EQ(image.pixel(30, 3), qRgb(0, 0, 255));
-  EXPECT_EQ(image.pixel(80, 3), qRgb(0, 0, 0));  // scheme colour 0
+  EXPECT_TRUE(hollis::test::SaveScreenshot(image, "text_progress.png"));
+  // The fill ends at the painted width; the rest is scheme colour 0.
+  const int filled = bar.GetPaintedWidth(), middle = bar.height() / 2;
+  EXPECT_EQ(hollis::test::PixelAt(image, filled - 1, middle), RGB(0, 0, 255));
+  EXPECT_EQ(hollis::test::PixelAt(image, filled, middle), GetSchemeColor(0));
+  EXPECT_EQ(hollis::test::PixelAt(image, 30, 3), RGB(0, 0, 255));
+  EXPECT_EQ(hollis::test::PixelAt(image, 80, 3), GetSchemeColor(0));
 }
 
 TEST_F(TextProgressTest, EmptyRangeDrawsNothingAndSettles) {  bar.SetRange(5, 5);

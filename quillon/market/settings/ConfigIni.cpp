@@ -26,9 +26,11 @@ int InRange(int value, int low, int high, int otherwise) {
 
 }  // namespace
 
-std::string GetConfigIniPath() { return GetProgramFolder() + "/config/config.ini"; }
+std::string GetConfigIniPath() { return GetConfigIniPath(GetProgramFolder()); }
+std::string GetConfigIniPath(const std::string& programFolder) { return programFolder + "/config/config.ini"; }
 
-CConfigIni::CConfigIni() : m_IniFile(GetConfigIniPath()) {}
+CConfigIni::CConfigIni() : CConfigIni(GetProgramFolder()) {}
+CConfigIni::CConfigIni(const std::string& programFolder) : m_IniFile(GetConfigIniPath(programFolder)) {}
 
 int CConfigIni::GetTrendAxisType() const { return m_IniFile.ReadInt("分时图坐标类型", kTrend, 0); }
 bool CConfigIni::SetTrendAxisType(int v) { return m_IniFile.WriteInt(v, "分时图坐标类型", kTrend); }

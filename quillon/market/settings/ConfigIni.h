@@ -11,12 +11,16 @@
 #include <string>
 #include <vector>
 
-// <program folder>/config/config.ini
+// <program folder>/config/config.ini, of the running program or of the
+// folder given.
 std::string GetConfigIniPath();
+std::string GetConfigIniPath(const std::string& programFolder);
 
 class CConfigIni {
  public:
+  // The config.ini of the running program, or of the program folder given.
   CConfigIni();
+  explicit CConfigIni(const std::string& programFolder);
   virtual ~CConfigIni() = default;
 
   // Intraday chart (分时图).

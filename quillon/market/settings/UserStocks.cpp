@@ -194,6 +194,15 @@ bool CUserStocks::AddStocks(const StockEntry31* stocks, int count) {
   return Save() && added;
 }
 
+bool CUserStocks::AddToBlock(uint8_t kind, int n, const StockEntry31& stock, bool sort) {
+  std::vector<std::string> names;
+  if (!Open(kind) || !GetBlockNames(names)) return false;
+  if (n < 0 || n >= static_cast<int>(names.size())) return false;
+  if (!LoadSection(names[n]) || !AddStocks(&stock, 1)) return false;
+  if (sort) SortStocks();
+  return true;
+}
+
 bool CUserStocks::RemoveStock(const StockEntry31& stock) {
   if (m_strSectionName.empty()) return false;
   const auto found = std::find(m_Entries.begin(), m_Entries.end(), UserListEntry(stock));

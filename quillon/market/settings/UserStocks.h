@@ -79,6 +79,10 @@ class CUserStocks {
   // Appends each stock not yet listed and saves (also when none was new);
   // true when any was added. False without a current name.
   bool AddStocks(const StockEntry31* stocks, int count);
+  // Opens the list of the kind and adds the stock to its n-th block (in
+  // GetBlockNames order), sorting the block afterwards when asked; true
+  // when the stock was added. False for a block that does not exist.
+  bool AddToBlock(uint8_t kind, int n, const StockEntry31& stock, bool sort);
   // Removes the stock's entry and saves; false when it was not listed or
   // there is no current name.
   bool RemoveStock(const StockEntry31& stock);
