@@ -2,13 +2,7 @@
 
 #include "platform/CodePage.h"
 
-
 #include <vector>
-
-MarketDirectory& GetMarketDirectory() {
-  static MarketDirectory directory;
-  return directory;
-}
 
 MarketTable* MarketDirectory::GetMarket(int marketId) const {
   if (marketId < 0 || marketId >= static_cast<int>(m_ById.size())) return nullptr;

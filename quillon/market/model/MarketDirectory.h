@@ -86,6 +86,3 @@ class MarketDirectory {
   std::map<int, std::unique_ptr<MarketTable>> m_Markets;
   std::array<MarketTable*, 256> m_ById{};  // the same markets, by id
 };
-
-// The program's one market directory.
-MarketDirectory& GetMarketDirectory();

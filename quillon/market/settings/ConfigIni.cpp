@@ -158,7 +158,8 @@ bool CConfigIni::SetCyqPeriods(const std::vector<int>& periods, int which) {
   return m_IniFile.WriteString(text, key, kCyq);
 }
 
-bool CConfigIni::GetHomePage(int& main, int& sub, StockEntry31& stock) const {
+bool CConfigIni::GetHomePage(const MarketDirectory& directory, int& main, int& sub,
+                             StockEntry31& stock) const {
   main = m_IniFile.ReadInt("main", kHomePage, -1);
   if (main == -1) return false;
   sub = m_IniFile.ReadInt("sub", kHomePage, -111);
@@ -167,7 +168,7 @@ bool CConfigIni::GetHomePage(int& main, int& sub, StockEntry31& stock) const {
   if (code.empty()) return false;
   const int market = m_IniFile.ReadInt("stockMarketID", kHomePage, -1);
   if (market == -1) return false;
-  return GetMarketDirectory().FindStockByCode(stock, code, market);
+  return directory.FindStockByCode(stock, code, market);
 }
 
 bool CConfigIni::SetHomePage(int main, int sub, const StockEntry31& stock) {

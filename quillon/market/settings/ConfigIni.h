@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class MarketDirectory;
+
 // <program folder>/config/config.ini, of the running program or of the
 // folder given.
 std::string GetConfigIniPath();
@@ -90,7 +92,7 @@ class CConfigIni {
   // The start page: view kind and sub-kind and the stock. False when a
   // value is missing or the stock is not in its market (main and sub are
   // filled all the same).
-  bool GetHomePage(int& main, int& sub, StockEntry31& stock) const;
+  bool GetHomePage(const MarketDirectory& directory, int& main, int& sub, StockEntry31& stock) const;
   bool SetHomePage(int main, int sub, const StockEntry31& stock);
 
  private:

@@ -133,29 +133,29 @@ TEST_F(ConfigIniTest, HomePageNeedsEveryValueAndAKnownStock) {
   const std::vector<uint8_t>& image = demo.GetMarketInit(0);
   auto market = std::make_unique<MarketTable>();
   ASSERT_TRUE(market->LoadFromReply(image.data(), image.size(), GetProgramFolder()));
-  GetMarketDirectory().AddMarket(std::move(market));
+  MarketDirectory directory;
+  directory.AddMarket(std::move(market));
   StockEntry31 known;
-  ASSERT_TRUE(GetMarketDirectory().FindStockByCode(known, "000001", 0));
+  ASSERT_TRUE(directory.FindStockByCode(known, "000001", 0));
 
   CConfigIni config;
   int main = 0, sub = 0;
   StockEntry31 found;
-  EXPECT_FALSE(config.GetHomePage(main, sub, found));
+  EXPECT_FALSE(config.GetHomePage(directory, main, sub, found));
   EXPECT_EQ(main, -1);
 
   ASSERT_TRUE(config.SetHomePage(5, 2, known));
   EXPECT_EQ(Stored("HomePage", "StockCode"), "000001");
   EXPECT_EQ(Stored("HomePage", "stockMarketID"), "0");
-  EXPECT_TRUE(config.GetHomePage(main, sub, found));
+  EXPECT_TRUE(config.GetHomePage(directory, main, sub, found));
   EXPECT_EQ(main, 5);
   EXPECT_EQ(sub, 2);
   EXPECT_EQ(std::memcmp(&found, &known, sizeof(known)), 0);
 
   Store("HomePage", "StockCode", "999999");  // not in the market
-  EXPECT_FALSE(config.GetHomePage(main, sub, found));
+  EXPECT_FALSE(config.GetHomePage(directory, main, sub, found));
   EXPECT_EQ(sub, 2);
   Store("HomePage", "StockCode", "000001");
   Store("HomePage", "sub", "-111");
-  EXPECT_FALSE(config.GetHomePage(main, sub, found));
-  GetMarketDirectory().RemoveMarket(0);
+  EXPECT_FALSE(config.GetHomePage(directory, main, sub, found));
 }

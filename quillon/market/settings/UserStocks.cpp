@@ -302,7 +302,7 @@ std::string BlockPartOfCaption(const StockEntry31& stock) {
 
 bool AddUserListMarket(MarketDirectory& directory, uint8_t kind, std::string name,
                        const std::string& programFolder) {
-  CUserStocks list(programFolder);
+  CUserStocks list(programFolder, directory);
   if (!list.Open(kind)) return false;
   std::vector<std::string> blocks;
   list.GetBlockNames(blocks);

@@ -34,7 +34,7 @@ class CUserStocks {
  public:
   // Stocks are looked up in the directory given, the program's own by
   // default.
-  explicit CUserStocks(std::string programFolder, const MarketDirectory& directory = GetMarketDirectory());
+  CUserStocks(std::string programFolder, const MarketDirectory& directory);
   virtual ~CUserStocks() = default;
 
   // Chooses the list file of the kind in the config folder, creating a
@@ -128,7 +128,7 @@ struct BlockOfStock {
 // The stock's own class (when the directory knows it), then every block of
 // the industry, block and user lists that lists the stock, in that order.
 std::vector<BlockOfStock> FindBlocksOf(const StockEntry31& stock, const std::string& programFolder,
-                                       const MarketDirectory& directory = GetMarketDirectory());
+                                       const MarketDirectory& directory);
 // "code, name, market ---所属板块".
 std::string BlockPartOfCaption(const StockEntry31& stock);
 

@@ -14,9 +14,15 @@
 
 namespace {
 
+// A directory without markets, for tests that only read and write list files.
+const MarketDirectory& NoMarkets() {
+  static const MarketDirectory directory;
+  return directory;
+}
+
 TEST(UserStocksOpen, CreatesAMissingListFileHoldingOneSpace) {
   const std::string folder = hollis::test::MakeTempDir() + "/program";
-  CUserStocks list(folder);
+  CUserStocks list(folder, NoMarkets());
   ASSERT_TRUE(list.Open(kUserListUserBlocks));
   EXPECT_EQ(list.GetFilePath(), folder + "/config/UserDef.ini");
   std::vector<uint8_t> bytes;
@@ -27,11 +33,11 @@ TEST(UserStocksOpen, CreatesAMissingListFileHoldingOneSpace) {
   EXPECT_TRUE(names.empty());
 
   EXPECT_FALSE(list.Open(0x80));
-  EXPECT_FALSE(CUserStocks("").Open(kUserListIndustries));
+  EXPECT_FALSE(CUserStocks("", NoMarkets()).Open(kUserListIndustries));
   // A config "folder" that is a file cannot be made.
   const std::string blocked = hollis::test::MakeTempDir();
   std::ofstream(blocked + "/config") << "x";
-  EXPECT_FALSE(CUserStocks(blocked).Open(kUserListIndustries));
+  EXPECT_FALSE(CUserStocks(blocked, NoMarkets()).Open(kUserListIndustries));
 }
 
 TEST(UserStocksBlockNames, AddsAWholeGroupEntryAfterEachGroup) {
@@ -51,7 +57,7 @@ TEST(UserStocksBlockNames, AddsAWholeGroupEntryAfterEachGroup) {
     std::ofstream file(folder + "/config/HANGYE.INI", std::ios::binary | std::ios::trunc);
     for (const std::string& section : c.sections) file << platform::Utf8ToAnsi("[" + section + "]\r\nkey_temp=0,600000;\r\n");
     file.close();
-    CUserStocks list(folder);
+    CUserStocks list(folder, NoMarkets());
     ASSERT_TRUE(list.Open(kUserListIndustries));
     std::vector<std::string> names;
     ASSERT_TRUE(list.GetBlockNames(names));
@@ -205,11 +211,11 @@ TEST_F(UserListTest, ListsTheClassAndEveryBlockHoldingAStock) {
 
 TEST(UserStocksSetFile, UsesAFolderOfTheProgramFolder) {
   const std::string folder = hollis::test::MakeTempDir();
-  CUserStocks list(folder);
+  CUserStocks list(folder, NoMarkets());
   ASSERT_TRUE(list.SetFile("\\config\\sub\\", "my.ini"));
   EXPECT_EQ(list.GetFilePath(), folder + "/config/sub/my.ini");
   EXPECT_TRUE(std::filesystem::is_directory(folder + "/config/sub"));
-  EXPECT_FALSE(CUserStocks("").SetFile("\\config\\", "my.ini"));
+  EXPECT_FALSE(CUserStocks("", NoMarkets()).SetFile("\\config\\", "my.ini"));
 }
 
 TEST(UserStocksNames, RefusesEmptyNamesAndFileSyntax) {

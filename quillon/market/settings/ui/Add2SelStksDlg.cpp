@@ -1,6 +1,5 @@
 #include "quillon/market/settings/ui/Add2SelStksDlg.h"
 
-#include "platform/ProgramFolder.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
 #include "quillon/uikit/InputDlg.h"
@@ -24,10 +23,11 @@ QPushButton* AddButton(QWidget* parent, QLayout* layout, const char* text, int i
 
 }  // namespace
 
-CAdd2SelStksDlg::CAdd2SelStksDlg(const StockEntry31* stocks, int count, QWidget* parent)
+CAdd2SelStksDlg::CAdd2SelStksDlg(const StockEntry31* stocks, int count, std::string programFolder,
+                                 const MarketDirectory& directory, QWidget* parent)
     : QDialog(parent),
       m_Stocks(stocks, stocks + std::max(count, 0)),
-      m_UserStocks(platform::ProgramFolder()) {
+      m_UserStocks(std::move(programFolder), directory) {
   setWindowTitle(QString::fromUtf8("加入到自选股"));
   m_List = new QListWidget(this);
   platform::SetControlId(m_List, IDC_LIST);

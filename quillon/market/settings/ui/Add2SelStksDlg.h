@@ -24,7 +24,10 @@ class CAdd2SelStksDlg : public QDialog {
     IDC_LIST = 1021,
   };
 
-  CAdd2SelStksDlg(const StockEntry31* stocks, int count, QWidget* parent = nullptr);
+  // The user's lists are those of the program folder; the directory
+  // resolves the stocks they hold.
+  CAdd2SelStksDlg(const StockEntry31* stocks, int count, std::string programFolder,
+                  const MarketDirectory& directory, QWidget* parent = nullptr);
 
   // The stocks were written into a block.
   bool StocksAdded() const { return m_bStocksAdded; }

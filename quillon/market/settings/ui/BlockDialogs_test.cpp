@@ -20,18 +20,17 @@
 
 namespace {
 
-// The program's market directory holds market 0 of the small test image
+// The test's market directory holds market 0 of the small test image
 // (600000, 600001, 600002 in class "A股"); the user's blocks are written
 // afresh for each test.
 class BlockDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::vector<uint8_t> image = market_test::SmallMarket();
-    GetMarketDirectory().Clear();
-    GetMarketDirectory().ApplyMarketInit(image.data(), image.size(), folder);
+    directory.ApplyMarketInit(image.data(), image.size(), folder);
     std::filesystem::remove_all(folder + "/config");
     std::filesystem::create_directories(folder + "/config");
-    ASSERT_TRUE(GetMarketDirectory().FindStockByCode(stock, "600000", 0));
+    ASSERT_TRUE(directory.FindStockByCode(stock, "600000", 0));
   }
 
   void WriteList(const char* name, const std::string& utf8) {
@@ -43,6 +42,7 @@ class BlockDialogTest : public ::testing::Test {
   }
 
   const std::string folder = platform::ProgramFolder();
+  MarketDirectory directory;
   StockEntry31 stock;
 };
 
@@ -68,7 +68,7 @@ std::vector<std::string> Names(const QListWidget* list) {
 TEST_F(BlockDialogTest, AddsTheStocksToANewBlock) {
   WriteList("UserDef.ini", "[科技]\r\nkey_temp=0,600001;\r\n[银行]\r\nkey_temp= \r\n");
   platform::ScriptedMessageBoxes boxes;
-  Add2SelStksDlgUnderTest dialog(&stock, 1);
+  Add2SelStksDlgUnderTest dialog(&stock, 1, folder, directory);
   dialog.show();
   auto* list = platform::FindControlAs<QListWidget>(&dialog, CAdd2SelStksDlg::IDC_LIST);
   ASSERT_NE(list, nullptr);
@@ -104,7 +104,7 @@ TEST_F(BlockDialogTest, AddsTheStocksToANewBlock) {
 TEST_F(BlockDialogTest, DeletesABlockOnlyWhenConfirmed) {
   WriteList("UserDef.ini", "[科技]\r\nkey_temp=0,600001;\r\n[银行]\r\nkey_temp=0,600000;\r\n");
   platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDCANCEL, platform::IDOK});
-  Add2SelStksDlgUnderTest dialog(&stock, 1);
+  Add2SelStksDlgUnderTest dialog(&stock, 1, folder, directory);
   dialog.show();
   auto* list = platform::FindControlAs<QListWidget>(&dialog, CAdd2SelStksDlg::IDC_LIST);
   auto* remove = platform::FindControlAs<QPushButton>(&dialog, CAdd2SelStksDlg::IDC_DELETE);
@@ -124,12 +124,12 @@ TEST_F(BlockDialogTest, DeletesABlockOnlyWhenConfirmed) {
 
   // Adding a stock the block already holds closes the dialog without
   // counting as an addition.
-  const StockEntry31 listed = [] {
+  const StockEntry31 listed = [this] {
     StockEntry31 entry;
-    GetMarketDirectory().FindStockByCode(entry, "600001", 0);
+    directory.FindStockByCode(entry, "600001", 0);
     return entry;
   }();
-  Add2SelStksDlgUnderTest again(&listed, 1);
+  Add2SelStksDlgUnderTest again(&listed, 1, folder, directory);
   again.show();
   platform::FindControlAs<QListWidget>(&again, CAdd2SelStksDlg::IDC_LIST)->setCurrentRow(0);
   platform::FindControlAs<QPushButton>(&again, 1)->click();
@@ -139,14 +139,14 @@ TEST_F(BlockDialogTest, DeletesABlockOnlyWhenConfirmed) {
 
 TEST_F(BlockDialogTest, ListsTheBlocksOfEachStockShownAndReportsTheChosenRow) {
   WriteList("BLOCKS.INI", "[A-1]\r\nkey_temp=0,600001;\r\n[A-2]\r\nkey_temp=0,600000;0,600002;\r\n");
-  auto* dialog = new CBlockPartOf;
+  auto* dialog = new CBlockPartOf(folder, directory);
   QSignalSpy selected(dialog, &CBlockPartOf::SelectTarget);
   QSignalSpy closed(dialog, &CBlockPartOf::Closed);
   auto* list = platform::FindControlAs<QTreeWidget>(dialog, CBlockPartOf::IDC_LIST);
   ASSERT_NE(list, nullptr);
 
   StockEntry31 other;
-  ASSERT_TRUE(GetMarketDirectory().FindStockByCode(other, "600001", 0));
+  ASSERT_TRUE(directory.FindStockByCode(other, "600001", 0));
   dialog->ListBlocksOf(other);
   dialog->ListBlocksOf(stock);
   dialog->show();

@@ -1,6 +1,5 @@
 #include "quillon/market/settings/ui/BlockPartOf.h"
 
-#include "platform/ProgramFolder.h"
 #include "platform/qt/FindControl.h"
 
 #include <QHBoxLayout>
@@ -9,7 +8,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-CBlockPartOf::CBlockPartOf(QWidget* parent) : QDialog(parent) {
+CBlockPartOf::CBlockPartOf(std::string programFolder, const MarketDirectory& directory, QWidget* parent)
+    : QDialog(parent), programFolder_(std::move(programFolder)), directory_(directory) {
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
   setWindowTitle(QString::fromUtf8("所属板块"));
@@ -42,7 +42,7 @@ void CBlockPartOf::OnInitDialog() {
 void CBlockPartOf::ListBlocksOf(const StockEntry31& stock) {
   m_List->clear();
   setWindowTitle(QString::fromStdString(BlockPartOfCaption(stock)));
-  m_Rows = FindBlocksOf(stock, platform::ProgramFolder());
+  m_Rows = FindBlocksOf(stock, programFolder_, directory_);
   for (const BlockOfStock& row : m_Rows) {
     m_List->addTopLevelItem(new QTreeWidgetItem({QString::fromStdString(row.name), QString::number(row.count)}));
   }

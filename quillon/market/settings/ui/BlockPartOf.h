@@ -17,8 +17,9 @@ class CBlockPartOf : public QDialog {
  public:
   enum { IDD = 227, IDC_LIST = 1001 };
 
-  // Deletes itself when closed.
-  explicit CBlockPartOf(QWidget* parent = nullptr);
+  // Deletes itself when closed. The blocks are those of the program
+  // folder's lists; the directory outlives the dialog.
+  CBlockPartOf(std::string programFolder, const MarketDirectory& directory, QWidget* parent = nullptr);
   ~CBlockPartOf() override;
 
   // Fills the list for the stock and shows it in the caption.
@@ -36,6 +37,8 @@ class CBlockPartOf : public QDialog {
   void OnInitDialog();
 
  private:
-  QTreeWidget* m_List = nullptr;
+  QTreeWidget* m_List = nullptr;  // owned by the dialog's widget tree
   std::vector<BlockOfStock> m_Rows;
+  std::string programFolder_;
+  const MarketDirectory& directory_;
 };
