@@ -1,8 +1,9 @@
 // A quote or information session fed a stream of any bytes, in chunks of any
 // size, as its socket's receive queue would hold them: every body handed to
 // the owner must be whole, below the session's limit, and read from bytes
-// held. A stream of well-formed frames, cut anywhere, must give back its
-// bodies in order.
+// held, and the bodies must be those the quote-frame reader finds in the
+// whole stream at once. A stream of well-formed frames, cut anywhere, must
+// give back its bodies in order.
 #include <QCoreApplication>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "platform/qt/MessageWindow.h"
 #include "quillon/market/link/InfoSession.h"
+#include "quillon/market/records/QuoteFrameReader.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/market/link/Session.h"
 
@@ -72,6 +74,17 @@ std::vector<std::vector<uint8_t>> Feed(const std::vector<uint8_t>& stream, const
   return owner.bodies;
 }
 
+// The bodies the reader finds in the whole stream, held in one buffer.
+std::vector<std::vector<uint8_t>> ReadWhole(std::vector<uint8_t> stream, bool resync, uint32_t limit) {
+  QuoteFrameReader reader(QuoteFrameRules{limit, resync});
+  std::vector<std::vector<uint8_t>> bodies;
+  ReadQuoteFrames(reader, stream, [&](const QuoteFrameStep& step, const uint8_t* at) {
+    if (step.kind == QuoteFrameStep::kBody) bodies.emplace_back(at, at + step.length);
+    return true;
+  });
+  return bodies;
+}
+
 template <class Session>
 void FeedAny(const uint8_t* data, size_t size, bool resync, uint32_t limit) {
   // Each chunk is a length byte and up to that many bytes.
@@ -83,7 +96,7 @@ void FeedAny(const uint8_t* data, size_t size, bool resync, uint32_t limit) {
     chunks.push_back(length);
     pos += 1 + length;
   }
-  Feed<Session>(stream, chunks, resync, limit);
+  if (Feed<Session>(stream, chunks, resync, limit) != ReadWhole(stream, resync, limit)) std::abort();
 }
 
 // Bodies are a length byte and up to that many bytes (0xFD bytes, which
