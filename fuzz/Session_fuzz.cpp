@@ -34,10 +34,12 @@ class Owner : public platform::MessageWindow {
   CSession* session = nullptr;
   uint32_t limit = 0;
   std::vector<std::vector<uint8_t>> bodies;
+  bool closed = false;  // the session closed the link: no more bytes come
 
   platform::LRESULT WindowProc(uint32_t message, platform::WPARAM code,
                                platform::LPARAM lParam) override {
     if (message != WM_SESSION_NOTIFY) return 0;
+    closed |= code == EV_ON_CLOSEREMOTE || code == EV_ON_INFO_CLOSEREMOTE;
     if (code == EV_ON_RECEIVE || code == EV_ON_INFO_RECEIVE) {
       const auto* progress = reinterpret_cast<const SessionProgress*>(lParam);
       const int length = session->GetBodyLength();
@@ -65,7 +67,7 @@ std::vector<std::vector<uint8_t>> Feed(const std::vector<uint8_t>& stream, const
   owner.limit = limit;
   session.Attach(owner.GetHandle());
   size_t pos = 0;
-  for (size_t i = 0; pos < stream.size() && session.Socket(); ++i) {
+  for (size_t i = 0; pos < stream.size() && session.Socket() && !owner.closed; ++i) {
     const size_t length = i < chunks.size() ? std::min(chunks[i], stream.size() - pos) : stream.size() - pos;
     session.Socket()->Unread(stream.data() + pos, static_cast<int>(length));
     pos += length;
