@@ -83,8 +83,10 @@ TEST(HqSim, AClientThatNeverReadsHoldsUpNoOther) {
   ASSERT_EQ(answer.size(), 13u + 14);
   EXPECT_EQ(std::string(answer.begin() + 4, answer.begin() + 12), "0000000e");
   EXPECT_TRUE(sim.IsConnected(0));
+  EXPECT_TRUE(sim.Bodies(0).empty());  // none kept unless asked for
 
-  ASSERT_TRUE(sim::test::SendWithin(stuffed, LoginAndMarketInits(2 * kBackedUp), kWaitMs));
+  // Well past the limit, whatever the sockets hold.
+  ASSERT_TRUE(sim::test::SendWithin(stuffed, LoginAndMarketInits(4 * kBackedUp), kWaitMs));
   EXPECT_TRUE(platform::WaitUntil([&] { return !sim.IsConnected(0); }, kWaitMs));
   EXPECT_TRUE(sim.IsConnected(1));
   close(stuffed);

@@ -52,7 +52,8 @@ TEST(JySim, AClientThatNeverReadsHoldsUpNoOther) {
   EXPECT_EQ(PkgU16(answer, 4), CLIENT_HELLO);
   EXPECT_TRUE(sim.IsConnected(0));
 
-  ASSERT_TRUE(sim::test::SendWithin(stuffed, Commands(CLIENT_SERVERLIST, 2 * backedUp), kWaitMs));
+  // Well past the limit, whatever the sockets hold.
+  ASSERT_TRUE(sim::test::SendWithin(stuffed, Commands(CLIENT_SERVERLIST, 4 * backedUp), kWaitMs));
   EXPECT_TRUE(platform::WaitUntil([&] { return !sim.IsConnected(0); }, kWaitMs));
   EXPECT_TRUE(sim.IsConnected(1));
   close(stuffed);
