@@ -1,8 +1,9 @@
 // A quote or information session fed a stream of any bytes, in chunks of any
 // size, as its socket's receive queue would hold them: every body handed to
 // the owner must be whole, below the session's limit, and read from bytes
-// held. A stream of well-formed frames, cut anywhere, must give back its
-// bodies in order.
+// held, and the bodies must be those the quote-frame reader finds in the
+// whole stream at once. A stream of well-formed frames, cut anywhere, must
+// give back its bodies in order.
 #include <QCoreApplication>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "platform/qt/MessageWindow.h"
 #include "quillon/market/link/InfoSession.h"
+#include "quillon/market/records/QuoteFrameReader.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/market/link/Session.h"
 
@@ -32,10 +34,12 @@ class Owner : public platform::MessageWindow {
   CSession* session = nullptr;
   uint32_t limit = 0;
   std::vector<std::vector<uint8_t>> bodies;
+  bool closed = false;  // the session closed the link: no more bytes come
 
   platform::LRESULT WindowProc(uint32_t message, platform::WPARAM code,
                                platform::LPARAM lParam) override {
     if (message != WM_SESSION_NOTIFY) return 0;
+    closed |= code == EV_ON_CLOSEREMOTE || code == EV_ON_INFO_CLOSEREMOTE;
     if (code == EV_ON_RECEIVE || code == EV_ON_INFO_RECEIVE) {
       const auto* progress = reinterpret_cast<const SessionProgress*>(lParam);
       const int length = session->GetBodyLength();
@@ -63,13 +67,24 @@ std::vector<std::vector<uint8_t>> Feed(const std::vector<uint8_t>& stream, const
   owner.limit = limit;
   session.Attach(owner.GetHandle());
   size_t pos = 0;
-  for (size_t i = 0; pos < stream.size() && session.Socket(); ++i) {
+  for (size_t i = 0; pos < stream.size() && session.Socket() && !owner.closed; ++i) {
     const size_t length = i < chunks.size() ? std::min(chunks[i], stream.size() - pos) : stream.size() - pos;
     session.Socket()->Unread(stream.data() + pos, static_cast<int>(length));
     pos += length;
     session.OnReceive();
   }
   return owner.bodies;
+}
+
+// The bodies the reader finds in the whole stream, held in one buffer.
+std::vector<std::vector<uint8_t>> ReadWhole(std::vector<uint8_t> stream, bool resync, uint32_t limit) {
+  QuoteFrameReader reader(QuoteFrameRules{limit, resync});
+  std::vector<std::vector<uint8_t>> bodies;
+  ReadQuoteFrames(reader, stream, [&](const QuoteFrameStep& step, const uint8_t* at) {
+    if (step.kind == QuoteFrameStep::kBody) bodies.emplace_back(at, at + step.length);
+    return true;
+  });
+  return bodies;
 }
 
 template <class Session>
@@ -83,7 +98,7 @@ void FeedAny(const uint8_t* data, size_t size, bool resync, uint32_t limit) {
     chunks.push_back(length);
     pos += 1 + length;
   }
-  Feed<Session>(stream, chunks, resync, limit);
+  if (Feed<Session>(stream, chunks, resync, limit) != ReadWhole(stream, resync, limit)) std::abort();
 }
 
 // Bodies are a length byte and up to that many bytes (0xFD bytes, which

@@ -1,148 +1,127 @@
 #include "sim/HqSim.h"
 
+#include "quillon/market/records/MarketRecords.h"
+#include "quillon/market/records/QuoteFrameReader.h"
 #include "sim/HqDemoReplies.h"
-#include "sim/PeerListener.h"
+#include "sim/PeerServer.h"
 #include "sim/encoder/ReplyEncoder.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstring>
-#include <mutex>
-#include <thread>
 
 namespace hqsim {
 namespace {
 
+// The largest request the peer reads: a realtime request for as many stocks
+// as its 16-bit count names. A longer frame closes the link rather than
+// being held.
+constexpr uint32_t kLargestRequest = 6 + 0xFFFF * sizeof(StockKey);
+
 struct Client {
-  int fd = -1;
-  bool connected = true;
   std::vector<uint8_t> pending;  // bytes not yet forming a body
-  std::vector<std::vector<uint8_t>> bodies;
+  QuoteFrameReader reader{QuoteFrameRules{kLargestRequest + 1, false}};
+  size_t bodyCount = 0;
+  std::vector<std::vector<uint8_t>> bodies;  // kept only when asked
   std::optional<QuoteLogin> quoteLogin;
   std::optional<InfoLoginRecord> infoLogin;
   ReplyEncoder encoder;  // what this client's expander holds
 };
 
-// Takes every whole body out of `pending`, with the programs' own framing.
-// Bytes before a magic and headers with a bad length are skipped.
-void ExtractBodies(Client& client) {
-  std::vector<uint8_t>& in = client.pending;
-  size_t pos = 0;
-  while (in.size() - pos >= static_cast<size_t>(kQuoteHeaderSize)) {
-    const ptrdiff_t at = FindQuoteMagic(in.data(), pos, in.size() - 3);
-    if (at < 0) {
-      pos = in.size() - 3;
-      break;
-    }
-    pos = static_cast<size_t>(at);
-    if (in.size() - pos < static_cast<size_t>(kQuoteHeaderSize)) break;
-    uint32_t length;
-    if (!ParseQuoteLength(in.data() + pos + 4, &length)) {
-      ++pos;
-      continue;
-    }
-    if (in.size() - pos - kQuoteHeaderSize < length) break;
-    const uint8_t* body = in.data() + pos + kQuoteHeaderSize;
-    client.bodies.emplace_back(body, body + length);
-    pos += kQuoteHeaderSize + length;
-  }
-  in.erase(in.begin(), in.begin() + static_cast<ptrdiff_t>(pos));
-}
-
 // The first body of a client is its login: the information login by its
 // size and packet head, the quote login by its layout.
-void ReadLogin(Client& client) {
-  const std::vector<uint8_t>& body = client.bodies.front();
+void ReadLogin(Client& client, const uint8_t* body, size_t size) {
   HqPacketHead head{};
-  if (body.size() == sizeof(InfoLoginRecord)) std::memcpy(&head, body.data(), sizeof head);
-  if (body.size() == sizeof(InfoLoginRecord) && head.serial == 0 && head.type == HQ_INFO_LOGIN) {
+  if (size == sizeof(InfoLoginRecord)) std::memcpy(&head, body, sizeof head);
+  if (size == sizeof(InfoLoginRecord) && head.serial == 0 && head.type == HQ_INFO_LOGIN) {
     InfoLoginRecord record;
-    std::memcpy(&record, body.data(), sizeof record);
+    std::memcpy(&record, body, sizeof record);
     client.infoLogin = record;
     return;
   }
-  client.quoteLogin = ParseQuoteLogin(body.data(), body.size());
-}
-
-// Writes every byte, as far as the peer takes them.
-bool SendAll(int fd, const uint8_t* data, size_t size) {
-  size_t sent = 0;
-  while (sent < size) {
-    const ssize_t n = send(fd, data + sent, size - sent, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    sent += static_cast<size_t>(n);
-  }
-  return true;
+  client.quoteLogin = ParseQuoteLogin(body, size);
 }
 
 }  // namespace
 
-struct HqSim::State {
-  mutable std::mutex mutex;
+struct HqSim::State : sim::PeerHandler {
   std::vector<Client> clients;
-  int listenFd = -1;
-  int wakePipe[2] = {-1, -1};
-  int port = 0;
-  std::thread thread;
   std::vector<uint16_t> packedTypes;
   std::unique_ptr<DemoMarket> demo;
+  bool keepBodies = false;
+  // Last, so that it stops serving before the rest goes.
+  sim::PeerServer server{*this};
 
-  void Run();
-  void AnswerFromDemo(Client& client, size_t firstNew);
-  void Accept();
-  void Read(size_t index);
+  void OnAccepted(size_t index) override;
+  void OnReceived(size_t index, const uint8_t* data, size_t size) override;
+  void OnClosed(size_t index) override;
+  // The calls below run with the server's lock held.
+  bool TakeBody(size_t index, const uint8_t* body, size_t size);
+  bool AnswerFromDemo(size_t index, const uint8_t* body, size_t size, bool login);
+  bool SendFramed(size_t index, const std::vector<uint8_t>& body);
+  Client* Find(int index);
 };
 
-void HqSim::State::Run() {
-  sim::RunPeerLoop(wakePipe, listenFd, [this] { return sim::OpenClientFds(mutex, clients); },
-                   [this] { Accept(); }, [this](size_t index) { Read(index); });
+void HqSim::State::OnAccepted(size_t index) {
+  clients.resize(index + 1);
+  for (uint16_t type : packedTypes) clients[index].encoder.SetPacked(type, true);
 }
 
-void HqSim::State::Accept() {
-  const int fd = sim::AcceptPeerClient(listenFd);
-  if (fd < 0) return;
-  std::lock_guard lock(mutex);
-  clients.emplace_back();
-  clients.back().fd = fd;
-  for (uint16_t type : packedTypes) clients.back().encoder.SetPacked(type, true);
+void HqSim::State::OnReceived(size_t index, const uint8_t* data, size_t size) {
+  // Read from a buffer of its own: an answer may close the client, which
+  // lets go of its pending bytes.
+  std::vector<uint8_t> held = std::move(clients[index].pending);
+  held.insert(held.end(), data, data + size);
+  bool lost = false;
+  ReadQuoteFrames(clients[index].reader, held, [&](const QuoteFrameStep& step, const uint8_t* at) {
+    if (step.kind == QuoteFrameStep::kBadLength ||
+        (step.kind == QuoteFrameStep::kHeader && step.length > kLargestRequest)) {
+      lost = true;
+      return false;
+    }
+    return step.kind != QuoteFrameStep::kBody || TakeBody(index, at, step.length);
+  });
+  if (lost) server.Close(index);
+  if (server.IsOpen(index)) clients[index].pending = std::move(held);
 }
 
-void HqSim::State::Read(size_t index) {
-  std::lock_guard lock(mutex);
+void HqSim::State::OnClosed(size_t index) {
   Client& client = clients[index];
-  uint8_t buffer[65536];
-  const ssize_t n = recv(client.fd, buffer, sizeof buffer, MSG_DONTWAIT);
-  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
-  if (n <= 0) {
-    close(client.fd);
-    client.fd = -1;
-    client.connected = false;
-    return;
-  }
-  client.pending.insert(client.pending.end(), buffer, buffer + n);
-  const size_t firstNew = client.bodies.size();
-  ExtractBodies(client);
-  if (firstNew == 0 && !client.bodies.empty()) ReadLogin(client);
-  if (demo) AnswerFromDemo(client, firstNew);
+  client.pending = {};
+  client.reader.Reset();
+  client.encoder = ReplyEncoder();
 }
 
-// Called with the lock held, for the bodies from `firstNew` on.
-void HqSim::State::AnswerFromDemo(Client& client, size_t firstNew) {
-  for (size_t i = firstNew; i < client.bodies.size(); ++i) {
-    std::vector<std::vector<uint8_t>> answers;
-    if (i == 0) {
-      if (client.quoteLogin) answers.push_back(BuildDemoLoginAnswer(*demo));
-    } else {
-      answers = AnswerDemoRequest(*demo, client.bodies[i].data(), client.bodies[i].size());
-    }
-    for (const std::vector<uint8_t>& answer : answers) {
-      // Each type goes out packed or plain as the tests switched it.
-      const std::vector<uint8_t> body = client.encoder.Answer(answer);
-      const std::vector<uint8_t> frame = FrameQuoteBody(body.data(), body.size());
-      if (!SendAll(client.fd, frame.data(), frame.size())) return;
-    }
+// False when the client is gone.
+bool HqSim::State::TakeBody(size_t index, const uint8_t* body, size_t size) {
+  Client& client = clients[index];
+  const bool login = client.bodyCount++ == 0;
+  if (login) ReadLogin(client, body, size);
+  if (keepBodies) client.bodies.emplace_back(body, body + size);
+  return !demo || AnswerFromDemo(index, body, size, login);
+}
+
+bool HqSim::State::AnswerFromDemo(size_t index, const uint8_t* body, size_t size, bool login) {
+  Client& client = clients[index];
+  std::vector<std::vector<uint8_t>> answers;
+  if (login) {
+    if (client.quoteLogin) answers.push_back(BuildDemoLoginAnswer(*demo));
+  } else {
+    answers = AnswerDemoRequest(*demo, body, size);
   }
+  for (const std::vector<uint8_t>& answer : answers) {
+    // Each type goes out packed or plain as the tests switched it.
+    if (!SendFramed(index, client.encoder.Answer(answer))) return false;
+  }
+  return true;
+}
+
+bool HqSim::State::SendFramed(size_t index, const std::vector<uint8_t>& body) {
+  const std::vector<uint8_t> frame = FrameQuoteBody(body.data(), body.size());
+  return server.Send(index, frame.data(), frame.size());
+}
+
+Client* HqSim::State::Find(int index) {
+  if (index < 0 || index >= static_cast<int>(clients.size())) return nullptr;
+  return &clients[static_cast<size_t>(index)];
 }
 
 HqSim::HqSim() : m_state(std::make_unique<State>()) {}
@@ -151,65 +130,46 @@ HqSim::~HqSim() { Stop(); }
 
 void HqSim::ServeDemo(uint64_t seed) { m_state->demo = std::make_unique<DemoMarket>(seed); }
 
-bool HqSim::Start(int port) {
-  State& s = *m_state;
-  s.port = sim::OpenLoopbackListener(port, s.listenFd, s.wakePipe);
-  if (s.port < 0) return false;
-  s.thread = std::thread([&s] { s.Run(); });
-  return true;
-}
+bool HqSim::Start(int port) { return m_state->server.Start(port); }
 
-void HqSim::Stop() {
-  State& s = *m_state;
-  if (!s.thread.joinable()) return;
-  if (!sim::WakePeerThread(s.wakePipe)) return;
-  s.thread.join();
-  for (Client& client : s.clients) {
-    if (client.fd >= 0) close(client.fd);
-    client.fd = -1;
-    client.connected = false;
-  }
-  sim::CloseLoopbackListener(s.listenFd, s.wakePipe);
-}
+void HqSim::Stop() { m_state->server.Stop(); }
 
-int HqSim::Port() const { return m_state->port; }
+int HqSim::Port() const { return m_state->server.Port(); }
 
-int HqSim::ClientCount() const {
-  std::lock_guard lock(m_state->mutex);
-  return static_cast<int>(m_state->clients.size());
-}
+int HqSim::ClientCount() const { return m_state->server.ClientCount(); }
 
-bool HqSim::IsConnected(int client) const {
-  std::lock_guard lock(m_state->mutex);
-  return client >= 0 && client < static_cast<int>(m_state->clients.size()) &&
-         m_state->clients[static_cast<size_t>(client)].connected;
+bool HqSim::IsConnected(int client) const { return m_state->server.IsConnected(client); }
+
+void HqSim::KeepBodies(bool keep) {
+  auto lock = m_state->server.Lock();
+  m_state->keepBodies = keep;
 }
 
 std::vector<std::vector<uint8_t>> HqSim::Bodies(int client) const {
-  std::lock_guard lock(m_state->mutex);
-  if (client < 0 || client >= static_cast<int>(m_state->clients.size())) return {};
-  return m_state->clients[static_cast<size_t>(client)].bodies;
+  auto lock = m_state->server.Lock();
+  const Client* c = m_state->Find(client);
+  return c ? c->bodies : std::vector<std::vector<uint8_t>>{};
 }
 
 std::optional<QuoteLogin> HqSim::QuoteLoginOf(int client) const {
-  std::lock_guard lock(m_state->mutex);
-  if (client < 0 || client >= static_cast<int>(m_state->clients.size())) return std::nullopt;
-  return m_state->clients[static_cast<size_t>(client)].quoteLogin;
+  auto lock = m_state->server.Lock();
+  const Client* c = m_state->Find(client);
+  return c ? c->quoteLogin : std::nullopt;
 }
 
 std::optional<InfoLoginRecord> HqSim::InfoLoginOf(int client) const {
-  std::lock_guard lock(m_state->mutex);
-  if (client < 0 || client >= static_cast<int>(m_state->clients.size())) return std::nullopt;
-  return m_state->clients[static_cast<size_t>(client)].infoLogin;
+  auto lock = m_state->server.Lock();
+  const Client* c = m_state->Find(client);
+  return c ? c->infoLogin : std::nullopt;
 }
 
 bool HqSim::SendBody(int client, const std::vector<uint8_t>& body) {
-  const std::vector<uint8_t> frame = FrameQuoteBody(body.data(), body.size());
-  return SendRaw(client, std::string(frame.begin(), frame.end()));
+  auto lock = m_state->server.Lock();
+  return client >= 0 && m_state->SendFramed(static_cast<size_t>(client), body);
 }
 
 void HqSim::SetPackedReplies(uint16_t plainType, bool packed) {
-  std::lock_guard lock(m_state->mutex);
+  auto lock = m_state->server.Lock();
   std::vector<uint16_t>& types = m_state->packedTypes;
   std::erase(types, plainType);
   if (packed) types.push_back(plainType);
@@ -217,29 +177,20 @@ void HqSim::SetPackedReplies(uint16_t plainType, bool packed) {
 }
 
 bool HqSim::SendReply(int client, const std::vector<uint8_t>& plainReply) {
-  std::vector<uint8_t> body;
-  {
-    std::lock_guard lock(m_state->mutex);
-    if (client < 0 || client >= static_cast<int>(m_state->clients.size())) return false;
-    body = m_state->clients[static_cast<size_t>(client)].encoder.Answer(plainReply);
-  }
-  return SendBody(client, body);
+  auto lock = m_state->server.Lock();
+  Client* c = m_state->Find(client);
+  return c && m_state->SendFramed(static_cast<size_t>(client), c->encoder.Answer(plainReply));
 }
 
 bool HqSim::SendRaw(int client, const std::string& bytes) {
-  std::lock_guard lock(m_state->mutex);
-  if (client < 0 || client >= static_cast<int>(m_state->clients.size())) return false;
-  const int fd = m_state->clients[static_cast<size_t>(client)].fd;
-  if (fd < 0) return false;
-  return SendAll(fd, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  auto lock = m_state->server.Lock();
+  return client >= 0 && m_state->server.Send(static_cast<size_t>(client),
+                                              reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 void HqSim::CloseClient(int client) {
-  std::lock_guard lock(m_state->mutex);
-  if (client < 0 || client >= static_cast<int>(m_state->clients.size())) return;
-  // The serving thread sees the end and releases the handle.
-  const int fd = m_state->clients[static_cast<size_t>(client)].fd;
-  if (fd >= 0) shutdown(fd, SHUT_RDWR);
+  auto lock = m_state->server.Lock();
+  if (client >= 0) m_state->server.Shutdown(static_cast<size_t>(client));
 }
 
 }  // namespace hqsim

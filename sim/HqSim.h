@@ -1,8 +1,10 @@
 // hqsim: the quote-server peer. It listens on 127.0.0.1, accepts several
 // clients at once, reads their framed bodies (the quote and information
 // logins among them) and sends framed bodies or raw bytes when told to, so
-// that tests can script what a quote site does. It runs on its own thread;
-// every call below is safe from any thread.
+// that tests can script what a quote site does. It runs on its own thread
+// (sim/PeerServer.h) and never waits on one client; every call below is
+// safe from any thread. A frame longer than the largest request closes its
+// client's link.
 #pragma once
 
 #include <cstdint>
@@ -36,12 +38,17 @@ class HqSim {
   // Clients are numbered from 0 in the order they connected.
   int ClientCount() const;
   bool IsConnected(int client) const;
-  // Every body the client has sent so far, headers removed.
+  // Whether the bodies clients send are kept for Bodies(); off until
+  // switched on, so that a peer serving for long does not grow.
+  void KeepBodies(bool keep = true);
+  // Every body the client has sent while they were kept, headers removed
+  // (an empty frame carries none).
   std::vector<std::vector<uint8_t>> Bodies(int client) const;
   // The client's login, when its first body was one.
   std::optional<QuoteLogin> QuoteLoginOf(int client) const;
   std::optional<InfoLoginRecord> InfoLoginOf(int client) const;
 
+  // Sends go out in order, as the client's socket takes them.
   // Sends one framed body; false when the client is gone.
   bool SendBody(int client, const std::vector<uint8_t>& body);
   // Whether replies of a plain type go out in their packed form (none do
@@ -51,8 +58,8 @@ class HqSim {
   // packed. Each client's quote replies are coded against what that client
   // received before, as the reply expander on its side expects.
   bool SendReply(int client, const std::vector<uint8_t>& plainReply);
-  // Sends bytes as they are, in one write (a part of a frame, several
-  // frames, anything).
+  // Sends bytes as they are, in one write as far as the socket takes them
+  // (a part of a frame, several frames, anything).
   bool SendRaw(int client, const std::string& bytes);
   // Closes the client's link.
   void CloseClient(int client);

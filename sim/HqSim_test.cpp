@@ -1,19 +1,16 @@
 #include "sim/HqSim.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdio>
-#include <filesystem>
 
 #include "platform/qt/EventLoop.h"
+#include "sim/PeerProgram.h"
+#include "sim/PeerServer.h"
+#include "testing/DemoMarket.h"
 #include "testing/Loopback.h"
-
-extern char** environ;
 
 namespace {
 
@@ -53,33 +50,94 @@ TEST(HqSim, ServesSeveralClientsAndReadsTheirLogins) {
   close(info);
 }
 
-// The program on its own: port 0 prints the port it took on its first line.
-TEST(HqSim, ProgramPrintsItsPort) {
-  const std::string program =
-      std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/hqsim";
-  int pipeFds[2];
-  ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--port"),
-                  const_cast<char*>("0"), nullptr};
-  pid_t pid;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
-  FILE* out = fdopen(pipeFds[0], "r");
-  int port = 0;
-  EXPECT_EQ(std::fscanf(out, "%d", &port), 1);
-  fclose(out);
-  EXPECT_GT(port, 0);
-  const int fd = hollis::test::ConnectLoopback(port);
-  EXPECT_EQ(send(fd, "x", 1, MSG_NOSIGNAL), 1);
-  close(fd);
-  kill(pid, SIGTERM);
-  int status = -1;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+constexpr int kWaitMs = 5000;
+
+std::vector<uint8_t> Frame(const std::vector<uint8_t>& body) { return FrameQuoteBody(body.data(), body.size()); }
+
+// A quote login and market initialisation requests whose answers come to
+// about `answerBytes`.
+std::vector<uint8_t> LoginAndMarketInits(size_t answerBytes) {
+  std::vector<uint8_t> bytes = Frame(BuildQuoteLogin(0, "stuffer", "20091218"));
+  const std::vector<uint8_t> request = Frame({1, 0, 0x01, 0x02, 0, 0, 0, 0, 0});
+  const size_t count = answerBytes / DemoMarket().GetMarketInit(0).size() + 1;
+  for (size_t i = 0; i < count; ++i) bytes.insert(bytes.end(), request.begin(), request.end());
+  return bytes;
+}
+
+// Past what the sockets on the way hold, short of the queue limit.
+constexpr size_t kBackedUp = sim::PeerServer::kSendQueueLimit / 2;
+
+// A client that sends requests and never reads fills its own queue, not the
+// peer: another client logs in and is answered meanwhile, and the first is
+// closed once what waits for it passes the limit.
+TEST(HqSim, AClientThatNeverReadsHoldsUpNoOther) {
+  hqsim::HqSim sim;
+  sim.ServeDemo();
+  ASSERT_TRUE(sim.Start());
+  const int stuffed = sim::test::ConnectNonReading(sim.Port());
+  ASSERT_TRUE(sim::test::SendWithin(stuffed, LoginAndMarketInits(kBackedUp), kWaitMs));
+
+  const int other = hollis::test::ConnectLoopback(sim.Port());
+  ASSERT_TRUE(sim::test::SendWithin(other, Frame(BuildQuoteLogin(0, "other", "20091218")), kWaitMs));
+  const std::vector<uint8_t> answer = sim::test::ReadExactly(other, 13 + 14, kWaitMs);
+  ASSERT_EQ(answer.size(), 13u + 14);
+  EXPECT_EQ(std::string(answer.begin() + 4, answer.begin() + 12), "0000000e");
+  EXPECT_TRUE(sim.IsConnected(0));
+  EXPECT_TRUE(sim.Bodies(0).empty());  // none kept unless asked for
+
+  // Well past the limit, whatever the sockets hold.
+  ASSERT_TRUE(sim::test::SendWithin(stuffed, LoginAndMarketInits(4 * kBackedUp), kWaitMs));
+  EXPECT_TRUE(platform::WaitUntil([&] { return !sim.IsConnected(0); }, kWaitMs));
+  EXPECT_TRUE(sim.IsConnected(1));
+  close(stuffed);
+  close(other);
+}
+
+// An empty frame carries no body, so the login behind it is still the
+// login; a frame longer than any request closes its own link only.
+TEST(HqSim, EmptyAndOverLongFrames) {
+  hqsim::HqSim sim;
+  sim.ServeDemo();
+  sim.KeepBodies();
+  ASSERT_TRUE(sim.Start());
+  const int quote = hollis::test::ConnectLoopback(sim.Port());
+  ASSERT_TRUE(platform::WaitUntil([&] { return sim.ClientCount() == 1; }, kWaitMs));
+  const int greedy = hollis::test::ConnectLoopback(sim.Port());
+
+  std::vector<uint8_t> login = Frame({});
+  const std::vector<uint8_t> loginFrame = Frame(BuildQuoteLogin(0, "guest", "20091218"));
+  login.insert(login.end(), loginFrame.begin(), loginFrame.end());
+  ASSERT_TRUE(sim::test::SendWithin(quote, login, kWaitMs));
+  EXPECT_EQ(sim::test::ReadExactly(quote, 13 + 14, kWaitMs).size(), 13u + 14);
+  ASSERT_TRUE(sim.QuoteLoginOf(0));
+  EXPECT_EQ(sim.QuoteLoginOf(0)->user, "guest");
+  EXPECT_EQ(sim.Bodies(0).size(), 1u);
+
+  const std::string header("\xfd\xfd\xfd\xfd" "10000000\0", 13);
+  ASSERT_TRUE(sim::test::SendWithin(greedy, std::vector<uint8_t>(header.begin(), header.end()), kWaitMs));
+  EXPECT_TRUE(sim::test::ClosedByPeer(greedy, kWaitMs));
+  EXPECT_FALSE(sim.IsConnected(1));
+  EXPECT_TRUE(sim.IsConnected(0));
+  ASSERT_TRUE(sim::test::SendWithin(quote, Frame({2, 0, 0x10, 0x01}), kWaitMs));  // HQ_BEGIN
+  EXPECT_EQ(sim::test::ReadExactly(quote, 13 + 4, kWaitMs).size(), 13u + 4);
+  close(quote);
+  close(greedy);
+}
+
+// The program on its own: port 0 prints the port it took on its first line;
+// SIGTERM and SIGINT end it at once, even while a client that never reads
+// has answers backed up.
+TEST(HqSim, ProgramPrintsItsPortAndEndsAtOnceOnASignal) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    const auto program = sim::test::PeerProgram::Start("hqsim", {"--port", "0"});
+    ASSERT_TRUE(program);
+    const int stuffed = sim::test::ConnectNonReading(program->Port());
+    ASSERT_TRUE(sim::test::SendWithin(stuffed, LoginAndMarketInits(kBackedUp), kWaitMs));
+    const int status = program->SignalAndWait(signal, kWaitMs);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    close(stuffed);
+  }
 }
 
 }  // namespace

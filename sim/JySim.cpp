@@ -1,16 +1,12 @@
 #include "sim/JySim.h"
 
-#include "sim/PeerListener.h"
+#include "sim/PeerServer.h"
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <mutex>
-#include <thread>
 
 #include "common/Package.h"
 #include "common/RsaKeyGenerator.h"
@@ -45,25 +41,13 @@ bool WritePrivate(const std::string& path, std::span<const uint8_t> bytes) {
 }
 
 struct Client {
-  int fd = -1;
-  bool connected = true;
   bool magic = false;
   bool keyAccepted = false;
   RsaPublicKeyBlob clientKey{};
   std::vector<uint8_t> pending;
-  std::vector<std::vector<uint8_t>> bodies;
-  std::vector<std::vector<uint8_t>> requests;
+  std::vector<std::vector<uint8_t>> bodies;    // kept only when asked
+  std::vector<std::vector<uint8_t>> requests;  // kept only when asked
 };
-
-bool SendAll(int fd, const std::vector<uint8_t>& bytes) {
-  size_t sent = 0;
-  while (sent < bytes.size()) {
-    const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    sent += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -108,91 +92,73 @@ std::vector<uint8_t> AnswerFor(const std::vector<uint8_t>& request) {
   return answer;
 }
 
-struct JySim::State {
+struct JySim::State : sim::PeerHandler {
   GatewayKeys keys;
-  mutable std::mutex mutex;
   std::vector<Client> clients;
   uint32_t speedFigure = 10;
   std::vector<uint8_t> serverList;
   std::string challenge;
-  int listenFd = -1;
-  int wakePipe[2] = {-1, -1};
-  int port = 0;
-  std::thread thread;
+  bool keepBodies = false;
+  // Last, so that it stops serving before the rest goes.
+  sim::PeerServer server{*this};
 
-  void Run();
-  void Accept();
-  void Read(size_t index);
-  void Extract(Client& client);
-  void Handle(Client& client, const std::vector<uint8_t>& body);
-  void Drop(Client& client) {
-    close(client.fd);
-    client.fd = -1;
-    client.connected = false;
+  void OnAccepted(size_t index) override { clients.resize(index + 1); }
+  void OnReceived(size_t index, const uint8_t* data, size_t size) override;
+  void OnClosed(size_t index) override { clients[index].pending = {}; }
+  // The calls below run with the server's lock held.
+  bool Extract(size_t index, std::vector<uint8_t>& in);
+  bool Handle(size_t index, const std::vector<uint8_t>& body);
+  bool SendFramed(size_t index, const std::vector<uint8_t>& body) {
+    const std::vector<uint8_t> frame = MakePkgFrame(body, false);
+    return server.Send(index, frame.data(), frame.size());
   }
 };
 
-void JySim::State::Run() {
-  sim::RunPeerLoop(wakePipe, listenFd, [this] { return sim::OpenClientFds(mutex, clients); },
-                   [this] { Accept(); }, [this](size_t index) { Read(index); });
-}
-
-void JySim::State::Accept() {
-  const int fd = sim::AcceptPeerClient(listenFd);
-  if (fd < 0) return;
-  std::lock_guard lock(mutex);
-  clients.emplace_back();
-  clients.back().fd = fd;
-}
-
-void JySim::State::Read(size_t index) {
-  std::lock_guard lock(mutex);
-  Client& client = clients[index];
-  uint8_t buffer[65536];
-  const ssize_t n = recv(client.fd, buffer, sizeof buffer, MSG_DONTWAIT);
-  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
-  if (n <= 0) {
-    Drop(client);
-    return;
-  }
-  client.pending.insert(client.pending.end(), buffer, buffer + n);
-  Extract(client);
+void JySim::State::OnReceived(size_t index, const uint8_t* data, size_t size) {
+  // Read from a buffer of its own: an answer may close the client, which
+  // lets go of its pending bytes.
+  std::vector<uint8_t> held = std::move(clients[index].pending);
+  held.insert(held.end(), data, data + size);
+  if (!Extract(index, held)) return;
+  clients[index].pending = std::move(held);
 }
 
 // Takes every whole frame out of the client's bytes; a frame too long for
-// the protocol ends the link.
-void JySim::State::Extract(Client& client) {
-  std::vector<uint8_t>& in = client.pending;
+// the protocol ends the link. False when the link is gone.
+bool JySim::State::Extract(size_t index, std::vector<uint8_t>& in) {
   size_t pos = 0;
-  while (client.fd >= 0) {
+  for (;;) {
     size_t head = pos;
     if (in.size() - head >= 4 && std::memcmp(in.data() + head, kPkgClientMagic, 4) == 0) {
-      client.magic = true;
+      clients[index].magic = true;
       head += 4;
     }
     if (in.size() - head < 4) break;
     const uint32_t length = PkgU32(in, head);
     if (length > kPkgMaxBody) {
-      Drop(client);
-      break;
+      server.Close(index);
+      return false;
     }
     if (in.size() - head - 4 < length) break;
     std::vector<uint8_t> body(in.begin() + static_cast<ptrdiff_t>(head + 4),
                               in.begin() + static_cast<ptrdiff_t>(head + 4 + length));
     pos = head + 4 + length;
-    client.bodies.push_back(body);
-    Handle(client, body);
+    if (keepBodies) clients[index].bodies.push_back(body);
+    if (!Handle(index, body)) return false;
   }
   in.erase(in.begin(), in.begin() + static_cast<ptrdiff_t>(pos));
+  return true;
 }
 
-void JySim::State::Handle(Client& client, const std::vector<uint8_t>& body) {
-  if (body.size() < 2) return;
+// Answers one body; false when the link is gone.
+bool JySim::State::Handle(size_t index, const std::vector<uint8_t>& body) {
+  Client& client = clients[index];
+  if (body.size() < 2) return true;
   std::vector<uint8_t> reply;
   switch (PkgU16(body, 0)) {
     case CLIENT_HELLO:
       PutPkgU16(reply, CLIENT_HELLO);
-      PutPkgU32(reply, 0x5A5A0000u + static_cast<uint32_t>(client.fd));
+      PutPkgU32(reply, 0x5A5A0000u + static_cast<uint32_t>(index));
       break;
     case CLIENT_TIME:
       PutPkgU16(reply, CLIENT_TIME);
@@ -208,7 +174,7 @@ void JySim::State::Handle(Client& client, const std::vector<uint8_t>& body) {
       if (body.size() >= kPkgHeaderSize && PkgU16(body, 2) == 0) {
         CertBlock cert;
         size_t trailer;
-        if (CheckKeyExchange(body, keys.authorityKey, cert, trailer) != 0) return;
+        if (CheckKeyExchange(body, keys.authorityKey, cert, trailer) != 0) return true;
         client.clientKey = cert.holderKey;
         client.keyAccepted = true;
         reply = BuildKeyExchange(
@@ -216,19 +182,19 @@ void JySim::State::Handle(Client& client, const std::vector<uint8_t>& body) {
             std::span(reinterpret_cast<const uint8_t*>(challenge.data()), challenge.size()));
         break;
       }
-      if (!client.keyAccepted) return;
+      if (!client.keyAccepted) return true;
       std::vector<uint8_t> plain;
       uint32_t plainLength = 0;
-      if (OpenDataPackage(body, client.clientKey, keys.serverKey, plain, plainLength) != 0) return;
+      if (OpenDataPackage(body, client.clientKey, keys.serverKey, plain, plainLength) != 0) return true;
       plain.resize(plainLength);
-      client.requests.push_back(plain);
+      if (keepBodies) client.requests.push_back(plain);
       reply = BuildDataPackage(AnswerFor(plain), client.clientKey, keys.serverKey);
       break;
     }
     default:
-      return;
+      return true;
   }
-  if (!reply.empty() && !SendAll(client.fd, MakePkgFrame(reply, false))) Drop(client);
+  return reply.empty() || SendFramed(index, reply);
 }
 
 JySim::JySim(const GatewayKeys& keys) : m_state(std::make_unique<State>()) {
@@ -237,56 +203,44 @@ JySim::JySim(const GatewayKeys& keys) : m_state(std::make_unique<State>()) {
 
 JySim::~JySim() { Stop(); }
 
-bool JySim::Start(int port) {
-  State& s = *m_state;
-  s.port = sim::OpenLoopbackListener(port, s.listenFd, s.wakePipe);
-  if (s.port < 0) return false;
-  s.thread = std::thread([&s] { s.Run(); });
-  return true;
-}
+bool JySim::Start(int port) { return m_state->server.Start(port); }
 
-void JySim::Stop() {
-  State& s = *m_state;
-  if (!s.thread.joinable()) return;
-  if (!sim::WakePeerThread(s.wakePipe)) return;
-  s.thread.join();
-  for (Client& client : s.clients) {
-    if (client.fd >= 0) s.Drop(client);
-  }
-  sim::CloseLoopbackListener(s.listenFd, s.wakePipe);
-}
+void JySim::Stop() { m_state->server.Stop(); }
 
-int JySim::Port() const { return m_state->port; }
+int JySim::Port() const { return m_state->server.Port(); }
 
 void JySim::SetSpeedFigure(uint32_t figure) {
-  std::lock_guard lock(m_state->mutex);
+  auto lock = m_state->server.Lock();
   m_state->speedFigure = figure;
 }
 
 void JySim::SetServerList(const std::vector<uint8_t>& file) {
-  std::lock_guard lock(m_state->mutex);
+  auto lock = m_state->server.Lock();
   m_state->serverList = file;
 }
 
 void JySim::SetChallenge(const std::string& text) {
-  std::lock_guard lock(m_state->mutex);
+  auto lock = m_state->server.Lock();
   m_state->challenge = text;
 }
 
-int JySim::ClientCount() const {
-  std::lock_guard lock(m_state->mutex);
-  return static_cast<int>(m_state->clients.size());
+int JySim::ClientCount() const { return m_state->server.ClientCount(); }
+
+bool JySim::IsConnected(int index) const { return m_state->server.IsConnected(index); }
+
+void JySim::KeepBodies(bool keep) {
+  auto lock = m_state->server.Lock();
+  m_state->keepBodies = keep;
 }
 
 #define JYSIM_CLIENT_FIELD(type, name, expr, none)                              \
   type JySim::name(int index) const {                                           \
-    std::lock_guard lock(m_state->mutex);                                       \
+    auto lock = m_state->server.Lock();                                         \
     if (index < 0 || index >= static_cast<int>(m_state->clients.size())) return none; \
     const Client& client = m_state->clients[static_cast<size_t>(index)];        \
     return expr;                                                                \
   }
 
-JYSIM_CLIENT_FIELD(bool, IsConnected, client.connected, false)
 JYSIM_CLIENT_FIELD(std::vector<std::vector<uint8_t>>, Bodies, client.bodies, {})
 JYSIM_CLIENT_FIELD(bool, SawMagic, client.magic, false)
 JYSIM_CLIENT_FIELD(bool, ClientKeyAccepted, client.keyAccepted, false)
@@ -298,10 +252,8 @@ bool JySim::SendBody(int index, const std::vector<uint8_t>& body) {
 }
 
 bool JySim::SendRaw(int index, const std::vector<uint8_t>& bytes) {
-  std::lock_guard lock(m_state->mutex);
-  if (index < 0 || index >= static_cast<int>(m_state->clients.size())) return false;
-  Client& client = m_state->clients[static_cast<size_t>(index)];
-  return client.fd >= 0 && SendAll(client.fd, bytes);
+  auto lock = m_state->server.Lock();
+  return index >= 0 && m_state->server.Send(static_cast<size_t>(index), bytes.data(), bytes.size());
 }
 
 }  // namespace jysim

@@ -5,7 +5,8 @@
 // key, answers with its own, and opens each request package and answers it
 // with a package of its own. Frames from a client may carry "GETh" in
 // front. Tests can also send bodies of their own. It runs on its own
-// thread; every call below is safe from any thread.
+// thread (sim/PeerServer.h) and never waits on one client; every call below
+// is safe from any thread.
 #pragma once
 
 #include <cstdint>
@@ -71,18 +72,25 @@ class JySim {
   // Clients are numbered from 0 in the order they connected.
   int ClientCount() const;
   bool IsConnected(int client) const;
-  // Every body the client has sent, frames removed.
+  // Whether the bodies and plain requests clients send are kept for Bodies()
+  // and Requests(); off until switched on, so that a peer serving for long
+  // does not grow.
+  void KeepBodies(bool keep = true);
+  // Every body the client has sent while they were kept, frames removed.
   std::vector<std::vector<uint8_t>> Bodies(int client) const;
   // Whether the client's frames carried "GETh".
   bool SawMagic(int client) const;
   // The client's key exchange was accepted.
   bool ClientKeyAccepted(int client) const;
-  // The plain requests opened from the client's packages.
+  // The plain requests opened from the client's packages while they were
+  // kept.
   std::vector<std::vector<uint8_t>> Requests(int client) const;
 
+  // Sends go out in order, as the client's socket takes them.
   // Sends one framed body; false when the client is gone.
   bool SendBody(int client, const std::vector<uint8_t>& body);
-  // Sends bytes as they are, in one write (part of a frame, several frames).
+  // Sends bytes as they are, in one write as far as the socket takes them
+  // (part of a frame, several frames).
   bool SendRaw(int client, const std::vector<uint8_t>& bytes);
 
  private:

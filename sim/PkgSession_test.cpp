@@ -16,6 +16,7 @@
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/MessageWindow.h"
 #include "testing/TestSupport.h"
+#include "sim/GatewayTestKeys.h"
 #include "sim/JySim.h"
 
 namespace {
@@ -25,14 +26,7 @@ using Bytes = std::vector<uint8_t>;
 using JY::CPkgSession;
 using JY::PkgVariant;
 
-const jysim::TestKeys& Keys() {
-  static const jysim::TestKeys keys = [] {
-    jysim::TestKeys made;
-    EXPECT_EQ(jysim::MakeTestKeys("TEST-CLIENT-0001", made), 0);
-    return made;
-  }();
-  return keys;
-}
+const jysim::TestKeys& Keys() { return jysim::test::GatewayTestKeys(); }
 
 // The key image a login hands the session, opened from a sealed container.
 Bytes ClientImage() {
@@ -95,6 +89,7 @@ class PkgSessionTest : public ::testing::Test {
  protected:
   explicit PkgSessionTest(const jysim::GatewayKeys& gateway = Keys().gateway) : sim(gateway) {}
   void SetUp() override {
+    sim.KeepBodies();
     ASSERT_TRUE(sim.Start());
     JY::PkgRace() = {};
   }

@@ -93,6 +93,7 @@ struct Site {
   Probe<Session> session;
 
   Site() {
+    sim.KeepBodies();
     EXPECT_TRUE(sim.Start());
     owner.session = &session;
   }
@@ -253,6 +254,7 @@ TEST(QuoteSession, RaceOfThreeSitesHasOneWinner) {
   Owner owner;
   Race race;
   for (int i = 0; i < 3; ++i) {
+    sites[i].KeepBodies();
     ASSERT_TRUE(sites[i].Start());
     sessions[i].SetSessionIndex(i);
     sessions[i].SetRace(&race);
@@ -354,6 +356,7 @@ TEST(QuoteSession, MagicInsideABody) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     hqsim::HqSim sim;
+    sim.KeepBodies();
     ASSERT_TRUE(sim.Start());
     Owner owner;
     CInfoSession info;

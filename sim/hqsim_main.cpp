@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "sim/HqSim.h"
-#include "sim/PeerListener.h"
+#include "sim/PeerServer.h"
 
 int main(int argc, char** argv) {
   int port = 0;

@@ -9,7 +9,7 @@
 
 #include "platform/ProgramFolder.h"
 #include "sim/JySim.h"
-#include "sim/PeerListener.h"
+#include "sim/PeerServer.h"
 
 int main(int argc, char** argv) {
   int port = 0;

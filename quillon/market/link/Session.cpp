@@ -1,6 +1,5 @@
 #include "quillon/market/link/Session.h"
 
-#include <algorithm>
 #include <new>
 
 #include "platform/Trace.h"
@@ -128,11 +127,7 @@ void CSession::Notify(uint32_t code, platform::LPARAM lParam) {
   platform::SendMessage(m_hOwner, WM_SESSION_NOTIFY, code, lParam);
 }
 
-void CSession::ResetReader() {
-  m_readState = kHeader;
-  m_expected = 0;
-  m_scanned = 0;
-}
+void CSession::ResetReader() { m_reader.Reset(); }
 
 void CSession::DisposeSocket() { platform::AsyncSocket::Dispose(std::move(m_ps)); }
 
@@ -141,30 +136,30 @@ void CSession::Progress(int32_t total, int32_t received) {
   Notify(EV_ON_RECEIVING, reinterpret_cast<platform::LPARAM>(&m_progress));
 }
 
-// A body still incomplete stays in the socket's queue; only the bytes that
-// came since the last look are searched for the magic, so a large body is
-// not copied again on every read.
-bool CSession::MagicInNewBytes(int waiting) {
-  if (waiting <= 4 || m_scanned > waiting - 5) return false;
-  std::vector<uint8_t> fresh(static_cast<size_t>(waiting - m_scanned));
-  m_ps->PeekRecvQueue(m_scanned, fresh.data(), static_cast<int>(fresh.size()));
-  if (FindQuoteMagic(fresh.data(), 0, fresh.size() - 4) >= 0) return true;
-  m_scanned = waiting - 4;
-  return false;
-}
-
 void CSession::ReadFrames(uint32_t event, uint32_t limit, bool resync) {
   if (!m_ps) return;
   const int waiting = m_ps->GetRecvQueueSize();
   if (waiting < 1) return;
-  if (m_readState == kBody && m_expected < limit && static_cast<uint32_t>(waiting) < m_expected &&
-      !(resync && MagicInNewBytes(waiting))) {
-    Progress(static_cast<int32_t>(m_expected), waiting);
-    return;
+  m_reader.SetRules(QuoteFrameRules{limit, resync});
+  // A body still short stays in the socket's queue; only the bytes that the
+  // reader has not searched yet are looked at, so a large body is not
+  // copied again on every read.
+  size_t pos = 0;
+  const size_t held = static_cast<size_t>(waiting);
+  const size_t seen = m_reader.Seen(held);
+  if (seen > 0) {
+    std::vector<uint8_t> fresh(held - seen);
+    m_ps->PeekRecvQueue(static_cast<int>(seen), fresh.data(), static_cast<int>(fresh.size()));
+    const QuoteFrameStep step = m_reader.Next(fresh.data(), fresh.size(), seen);
+    if (step.kind == QuoteFrameStep::kNeedMore) {
+      Progress(static_cast<int32_t>(step.length), waiting);
+      return;
+    }
+    pos = step.used;  // a magic broke the body off: read on from there
   }
   std::vector<uint8_t> bytes;
   try {
-    bytes.resize(static_cast<size_t>(waiting));
+    bytes.resize(held);
   } catch (const std::bad_alloc&) {
     Close();
     return;
@@ -173,110 +168,58 @@ void CSession::ReadFrames(uint32_t event, uint32_t limit, bool resync) {
     Close();
     return;
   }
-  ParseFrames(bytes, event, limit, resync);
+  ParseFrames(bytes, pos, event);
 }
 
-// A body at or above the limit is never held: a quote session skips to the
-// next magic (keeping 4 bytes, the start of a magic split across reads),
-// the information session drops everything until it is closed.
-bool CSession::SkipOversize(std::vector<uint8_t>& bytes, size_t* pos, bool resync) {
-  const size_t n = bytes.size();
-  if (resync && n - *pos > 4) {
-    const ptrdiff_t at = FindQuoteMagic(bytes.data(), *pos, n - 4);
-    if (at >= 0) {
-      *pos = static_cast<size_t>(at);
-      m_readState = kHeader;
-      return true;
-    }
-  }
-  const size_t keep = resync ? std::min<size_t>(n - *pos, 4) : 0;
-  m_ps->Unread(bytes.data() + n - keep, static_cast<int>(keep));
-  Progress(static_cast<int32_t>(m_expected), static_cast<int32_t>(keep));
-  return false;
-}
-
-void CSession::ParseFrames(std::vector<uint8_t>& bytes, uint32_t event, uint32_t limit,
-                           bool resync) {
+// Reads steps from `pos` on; what is not yet a whole step goes back to the
+// socket's queue.
+void CSession::ParseFrames(std::vector<uint8_t>& bytes, size_t pos, uint32_t event) {
   const CDSocket* socket = m_ps.get();
-  const uint8_t* data = bytes.data();
-  const size_t n = bytes.size();
-  size_t pos = 0;
-  // Bytes of the current body searched in earlier reads.
-  size_t searched = m_readState == kBody ? static_cast<size_t>(m_scanned) : 0;
   for (;;) {
-    const size_t available = n - pos;
-    if (m_readState == kBody) {
-      if (m_expected >= limit) {
-        if (!SkipOversize(bytes, &pos, resync)) return;
-        continue;
-      }
-      const size_t length = m_expected;
-      // A magic inside the body means the stream lost bytes: restart there.
-      const size_t scanEnd = pos + std::min(available, length);
-      if (resync && scanEnd >= pos + 5) {
-        const ptrdiff_t at = FindQuoteMagic(data, pos + searched, scanEnd - 4);
-        if (at >= 0) {
-          pos = static_cast<size_t>(at);
-          m_readState = kHeader;
-          continue;
-        }
-      }
-      searched = 0;
-      if (available < length) {
-        m_ps->Unread(data + pos, static_cast<int>(available));
-        m_scanned = resync && available > 4 ? static_cast<int>(available - 4) : 0;
-        Progress(static_cast<int32_t>(length), static_cast<int32_t>(available));
-        return;
-      }
-      try {
-        m_body.assign(data + pos, data + pos + length);
-      } catch (const std::bad_alloc&) {
+    const uint8_t* data = bytes.data() + pos;
+    const size_t available = bytes.size() - pos;
+    const QuoteFrameStep step = m_reader.Next(data, available);
+    switch (step.kind) {
+      case QuoteFrameStep::kBadLength:
         Close();
         return;
+      case QuoteFrameStep::kNeedMore: {
+        const size_t kept = available - step.used;
+        m_ps->Unread(data + step.used, static_cast<int>(kept));
+        if (step.length != 0) Progress(static_cast<int32_t>(step.length), static_cast<int32_t>(kept));
+        return;
       }
-      pos += length;
-      m_readState = kHeader;
-      m_progress = SessionProgress{static_cast<int32_t>(length), static_cast<int32_t>(length)};
-      Notify(event, reinterpret_cast<platform::LPARAM>(&m_progress));
-      m_body.clear();
-      m_emptySinceBody = 0;
-      // The owner may have closed or reopened the session meanwhile.
-      if (m_ps.get() != socket || pos == n) return;
-      continue;
+      case QuoteFrameStep::kSkip:
+        break;
+      case QuoteFrameStep::kHeader:
+        if (step.length != 0) break;
+        // An empty frame keeps an idle link alive.
+        ++m_emptySinceReady;
+        ++m_emptySinceBody;
+        Progress(0, static_cast<int32_t>(static_cast<uint32_t>(m_emptySinceReady) << 16 |
+                                          m_emptySinceBody));
+        if (m_ps.get() != socket) return;
+        break;
+      case QuoteFrameStep::kBody:
+        if (!Deliver(data, step.length, event)) return;
+        // The owner may have closed or reopened the session meanwhile.
+        if (m_ps.get() != socket || step.used == available) return;
+        break;
     }
-
-    if (available < static_cast<size_t>(kQuoteHeaderSize)) {
-      m_ps->Unread(data + pos, static_cast<int>(available));
-      return;
-    }
-    const ptrdiff_t at = FindQuoteMagic(data, pos, n - 4);
-    if (at < 0) {
-      // The last 4 bytes may be the start of a magic split across reads.
-      m_ps->Unread(data + n - 4, 4);
-      return;
-    }
-    const size_t header = static_cast<size_t>(at);
-    if (n - header < static_cast<size_t>(kQuoteHeaderSize)) {
-      m_ps->Unread(data + header, static_cast<int>(n - header));
-      return;
-    }
-    uint32_t length;
-    if (!ParseQuoteLength(data + header + 4, &length)) {
-      Close();
-      return;
-    }
-    pos = header + kQuoteHeaderSize;
-    if (length != 0) {
-      m_readState = kBody;
-      m_expected = length;
-      m_scanned = 0;
-      continue;
-    }
-    // An empty frame keeps an idle link alive.
-    ++m_emptySinceReady;
-    ++m_emptySinceBody;
-    Progress(
-        0, static_cast<int32_t>(static_cast<uint32_t>(m_emptySinceReady) << 16 | m_emptySinceBody));
-    if (m_ps.get() != socket) return;
+    pos += step.used;
   }
+}
+
+bool CSession::Deliver(const uint8_t* body, uint32_t length, uint32_t event) {
+  try {
+    m_body.assign(body, body + length);
+  } catch (const std::bad_alloc&) {
+    Close();
+    return false;
+  }
+  m_progress = SessionProgress{static_cast<int32_t>(length), static_cast<int32_t>(length)};
+  Notify(event, reinterpret_cast<platform::LPARAM>(&m_progress));
+  m_body.clear();
+  m_emptySinceBody = 0;
+  return true;
 }

@@ -13,6 +13,7 @@
 #include "common/DSocket.h"
 #include "common/SessionEvents.h"
 #include "platform/qt/MessageWindow.h"
+#include "quillon/market/records/QuoteFrameReader.h"
 
 // The owner of the quote sessions (the main frame) decides the race of
 // sites: the first session whose link becomes ready while no other quote
@@ -102,19 +103,14 @@ class CSession : public CDSocketOwner {
   std::vector<uint8_t> m_body;
 
  private:
-  enum ReadState { kHeader = 0, kBody = 1 };
-
-  void ParseFrames(std::vector<uint8_t>& bytes, uint32_t event, uint32_t limit, bool resync);
-  bool MagicInNewBytes(int waiting);
-  bool SkipOversize(std::vector<uint8_t>& bytes, size_t* pos, bool resync);
+  void ParseFrames(std::vector<uint8_t>& bytes, size_t pos, uint32_t event);
+  bool Deliver(const uint8_t* body, uint32_t length, uint32_t event);
   void Progress(int32_t total, int32_t received);
 
   ProxySettings m_proxy;
   std::string m_host;
   int m_port = 0;
-  int m_readState = kHeader;
-  uint32_t m_expected = 0;  // length of the body being read
-  int m_scanned = 0;        // queued body bytes already searched for the magic
+  QuoteFrameReader m_reader{QuoteFrameRules{kBodyLimit, true}};
   SessionProgress m_progress{0, 0};
   uint16_t m_emptySinceReady = 0;  // empty frames since the link became ready
   uint16_t m_emptySinceBody = 0;   // empty frames since the last body

@@ -1,0 +1,117 @@
+// The serving side shared by the test peers: a loopback listener and one
+// thread that accepts clients, reads what they send and writes what is
+// queued for them. Sockets are non-blocking and each client's bytes wait in
+// its own queue until its socket takes them, so a client that stops
+// reading holds up nobody else.
+#pragma once
+
+#include <atomic>
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace sim {
+
+// What a peer does with its clients; called on the serving thread with the
+// server's lock held.
+class PeerHandler {
+ public:
+  virtual void OnAccepted(size_t client) = 0;
+  virtual void OnReceived(size_t client, const uint8_t* data, size_t size) = 0;
+  // The link is gone: the peer lets go of what it held for the client.
+  virtual void OnClosed(size_t client) = 0;
+
+ protected:
+  ~PeerHandler() = default;
+};
+
+class PeerServer {
+ public:
+  // A client whose queue of bytes to send grows past this has stopped
+  // reading: its link is closed.
+  static constexpr size_t kSendQueueLimit = size_t{16} << 20;
+
+  explicit PeerServer(PeerHandler& handler) : handler_(handler) {}
+  ~PeerServer();
+  PeerServer(const PeerServer&) = delete;
+  PeerServer& operator=(const PeerServer&) = delete;
+
+  // Listens on 127.0.0.1:port (0 picks a free port) and starts serving.
+  bool Start(int port);
+  // Closes every client and stops listening.
+  void Stop();
+  int Port() const { return port_; }
+  // The two below take the lock themselves.
+  int ClientCount() const;
+  bool IsConnected(int client) const;
+
+  // The lock over the clients and the peer's own state. The handler runs
+  // under it; every call below needs it held.
+  std::unique_lock<std::mutex> Lock() const { return std::unique_lock(mutex_); }
+
+  // Clients are numbered from 0 in the order they connected.
+  size_t Count() const { return clients_.size(); }
+  bool IsOpen(size_t client) const { return client < clients_.size() && clients_[client].fd >= 0; }
+  // Queues the bytes and writes what the socket takes now; false when the
+  // client is gone, or closed here for passing the queue limit.
+  bool Send(size_t client, const uint8_t* data, size_t size);
+  // Closes the link now and lets go of its queue.
+  void Close(size_t client);
+  // Ends the link as the far end of a server sees it end; the serving
+  // thread then closes it.
+  void Shutdown(size_t client);
+
+ private:
+  struct Client {
+    int fd = -1;
+    std::vector<uint8_t> out;  // bytes to send, from `sent` on
+    size_t sent = 0;
+  };
+
+  void Run();
+  void Accept();
+  void Serve(size_t client, int fd, short events);
+  void Read(size_t client);
+  bool Flush(Client& client);
+  void Wake();
+  bool OnServingThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+
+  PeerHandler& handler_;
+  mutable std::mutex mutex_;
+  std::vector<Client> clients_;
+  int listenFd_ = -1;
+  int wakePipe_[2] = {-1, -1};
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+};
+
+// The body of a peer program: starts the peer on `port`, prints the port
+// it listens on as the first line and serves until SIGINT or SIGTERM, which
+// end the program at once, whatever its serving thread is doing.
+template <typename Peer>
+int ServeUntilStopped(Peer& peer, int port, const char* name) {
+  // Blocked before the serving thread starts, so only sigwait sees them.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGINT);
+  sigaddset(&stop, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+  if (!peer.Start(port)) {
+    std::fprintf(stderr, "%s: cannot listen on port %d\n", name, port);
+    return 1;
+  }
+  std::printf("%d\n", peer.Port());
+  std::fflush(stdout);
+  int signal;
+  sigwait(&stop, &signal);
+  // The system closes every socket; nothing is left to write.
+  std::_Exit(0);
+}
+
+}  // namespace sim
