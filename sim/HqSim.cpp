@@ -42,7 +42,7 @@ void ReadLogin(Client& client, const uint8_t* body, size_t size) {
 
 }  // namespace
 
-struct HqSim::State : sim::PeerHandler {
+struct HqSim::State final : sim::PeerHandler {
   std::vector<Client> clients;
   std::vector<uint16_t> packedTypes;
   std::unique_ptr<DemoMarket> demo;

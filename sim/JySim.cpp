@@ -92,7 +92,7 @@ std::vector<uint8_t> AnswerFor(const std::vector<uint8_t>& request) {
   return answer;
 }
 
-struct JySim::State : sim::PeerHandler {
+struct JySim::State final : sim::PeerHandler {
   GatewayKeys keys;
   std::vector<Client> clients;
   uint32_t speedFigure = 10;
