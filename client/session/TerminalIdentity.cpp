@@ -1,5 +1,7 @@
 #include "client/session/TerminalIdentity.h"
 
+#include "platform/ByteOrder.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -56,8 +58,7 @@ std::optional<std::vector<uint8_t>> ParseIdentify(const std::string& text) {
     char* end = nullptr;
     const unsigned long value = std::strtoul(word.c_str(), &end, 16);
     if (word.size() != 4 || *end != '\0') return std::nullopt;
-    block.push_back(uint8_t(value));
-    block.push_back(uint8_t(value >> 8));
+    platform::AppendLE<uint16_t>(block, static_cast<uint16_t>(value));
   }
   if (block.size() != 2 * kIdentifyWords) return std::nullopt;
   return block;

@@ -46,10 +46,6 @@ void Append(std::vector<uint8_t>& out, const void* data, size_t size) {
   const auto* bytes = static_cast<const uint8_t*>(data);
   out.insert(out.end(), bytes, bytes + size);
 }
-template <typename T>
-void AppendValue(std::vector<uint8_t>& out, T value) {
-  Append(out, &value, sizeof(value));
-}
 
 std::vector<uint8_t> PacketHead(uint16_t type, uint16_t serial = 7) {
   std::vector<uint8_t> out;
