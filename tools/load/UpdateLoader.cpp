@@ -1,6 +1,7 @@
 #include "tools/load/UpdateLoader.h"
 
 #include "platform/FileCopy.h"
+#include "platform/FolderNames.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Trace.h"
@@ -104,7 +105,7 @@ bool ApplyUpdate(const std::string& programDir, std::string_view folderName,
   const fs::path program(programDir);
   const fs::path updateDir = Resolve(program / folderName);
   const fs::path marker = Resolve(updateDir / kMarkerFile);
-  const fs::path list = Resolve(updateDir / kListFile);
+  const fs::path list = Resolve(updateDir / platform::kUpdateListFileName);
   const std::vector<UpdateFile> files = readList(list);
   if (!Exists(marker)) return false;
 
@@ -115,7 +116,7 @@ bool ApplyUpdate(const std::string& programDir, std::string_view folderName,
     if (IsLoader(file.name)) continue;
     InstallFile(program, updateDir, file, options);
   }
-  if (platform::CopyFileReplacing(list, Resolve(program / kListFile))) fs::remove(list, error);
+  if (platform::CopyFileReplacing(list, Resolve(program / platform::kUpdateListFileName))) fs::remove(list, error);
   return true;
 }
 

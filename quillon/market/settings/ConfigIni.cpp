@@ -1,5 +1,6 @@
 #include "quillon/market/settings/ConfigIni.h"
 
+#include "platform/FolderNames.h"
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/settings/SharedHelpers.h"
 
@@ -26,7 +27,7 @@ int InRange(int value, int low, int high, int otherwise) {
 
 }  // namespace
 
-std::string GetConfigIniPath() { return GetProgramFolder() + "/config/config.ini"; }
+std::string GetConfigIniPath() { return GetProgramFolder() + "/" + platform::kConfigFolderName + "/config.ini"; }
 
 CConfigIni::CConfigIni() : m_IniFile(GetConfigIniPath()) {}
 
