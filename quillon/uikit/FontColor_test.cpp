@@ -34,12 +34,9 @@ std::string ShortScheme(int colours, int fonts) {
   full.SetDefaults();
   const std::string image = full.Store();
   std::string out;
-  auto put = [&out](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
-  };
-  put(colours);
+  platform::AppendLE<std::uint32_t>(out, colours);
   out += image.substr(4, 4 * colours);
-  put(fonts);
+  platform::AppendLE<std::uint32_t>(out, fonts);
   out += image.substr(8 + 4 * kSchemeColorCount, kFontRecordSize * fonts);
   return out;
 }

@@ -211,10 +211,9 @@ TEST(ConvertWireQuote, IndexLayoutAndNegativeSellVolume) {
   auto* bytes = reinterpret_cast<uint8_t*>(&wire);
   const int64_t volumes[2] = {7000000000, 5000};
   const int32_t counts[3] = {600, 300, 100};
-  const int32_t indexPrice = -3123456;
   std::memcpy(bytes + kWireIndexVolumeOffset, volumes, sizeof(volumes));
   std::memcpy(bytes + kWireIndexCountOffset, counts, sizeof(counts));
-  std::memcpy(bytes + kWireIndexPriceOffset, &indexPrice, 4);
+  WriteAt<int32_t>(bytes, kWireIndexPriceOffset, -3123456);
   wire.buyVolume = wire.volume + 1000;
 
   QuoteRecord129 quote;
