@@ -1,5 +1,6 @@
 #include "client/session/TerminalIdentity.h"
 
+#include "platform/Ascii.h"
 #include "platform/ByteOrder.h"
 
 #include <algorithm>
@@ -137,10 +138,9 @@ std::optional<std::string> AdapterAddress(const std::string& text) {
     return std::nullopt;
   }
   if (std::all_of(bytes, bytes + 6, [](unsigned b) { return b == 0; })) return std::nullopt;
-  char address[13];
-  std::snprintf(address, sizeof address, "%02X%02X%02X%02X%02X%02X", bytes[0], bytes[1],
-                bytes[2], bytes[3], bytes[4], bytes[5]);
-  return std::string(address);
+  uint8_t address[6];
+  std::copy(bytes, bytes + 6, address);
+  return platform::BytesToHex(address);
 }
 
 }  // namespace
