@@ -21,9 +21,7 @@ TEST(AsciiTest, OnlyTheAsciiLettersChangeCase) {
   };
   for (const Case& c : cases) EXPECT_EQ(EqualsIgnoringAsciiCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
 
-  EXPECT_EQ(LowerAscii("MareketStatus.DAT \xC8\xD5"), "mareketstatus.dat \xC8\xD5");
-  EXPECT_EQ(UpperAscii('z'), 'Z');
-  EXPECT_EQ(UpperAscii('{'), '{');
+  EXPECT_EQ(ToUpperAscii("CopyTemp load.exe @`{ \xE8\xF5"), "COPYTEMP LOAD.EXE @`{ \xE8\xF5");
   EXPECT_TRUE(StartsWithIgnoringAsciiCase("DWORD:0000002a", "dword:"));
   EXPECT_TRUE(StartsWithIgnoringAsciiCase("up\\a.dat", "UP\\"));
   EXPECT_FALSE(StartsWithIgnoringAsciiCase("dwor", "dword:"));

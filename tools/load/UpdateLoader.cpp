@@ -1,5 +1,6 @@
 #include "tools/load/UpdateLoader.h"
 
+#include "platform/Ascii.h"
 #include "platform/FileCopy.h"
 #include "platform/FolderNames.h"
 #include "platform/Profile.h"
@@ -14,19 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 // The loader is installed by the analysis program itself: it cannot
 // replace its own running file.
 bool IsLoader(std::string_view name) {
-  const std::string upper = UpperAscii(name);
-  return upper == "LOAD.EXE" || upper == "LOAD";
+  return platform::EqualsIgnoringAsciiCase(name, "LOAD.EXE") || platform::EqualsIgnoringAsciiCase(name, "LOAD");
 }
 
 fs::path Resolve(const fs::path& path) { return platform::ResolvePath(path.string()); }
