@@ -66,8 +66,7 @@ void PrepareFiles(const std::vector<KLineBar>& bars, const std::vector<ExRightsR
   const std::vector<uint8_t> reply = BuildKLineReply(1, Stock(), kPeriodDay, 0, bars.data(), bars.size());
   SaveKLineReply(reply.data(), reply.size(), true);
   std::vector<uint8_t> cqex(sizeof(ExRightsReplyHead) + records.size() * sizeof(ExRightsRecord168), 0);
-  const int16_t count = static_cast<int16_t>(records.size());
-  std::memcpy(cqex.data() + offsetof(ExRightsReplyHead, count), &count, 2);
+  WriteAt(cqex.data(), offsetof(ExRightsReplyHead, count), static_cast<int16_t>(records.size()));
   std::memcpy(cqex.data() + sizeof(ExRightsReplyHead), records.data(), records.size() * sizeof(ExRightsRecord168));
   CDisk::WriteWholeFile(CDisk::GetCQExFilePath(Stock()), cqex.data(), cqex.size());
 }
