@@ -20,7 +20,8 @@ void ExpectBothOrders(T value, std::vector<uint8_t> little) {
   EXPECT_EQ(LoadLE<T>(buffer + 1), value);
 
   StoreBE<T>(buffer + 1, value);
-  EXPECT_EQ(std::vector<uint8_t>(buffer + 1, buffer + 1 + sizeof(T)), std::vector<uint8_t>(little.rbegin(), little.rend()));
+  const std::vector<uint8_t> big(little.rbegin(), little.rend());
+  EXPECT_EQ(std::vector<uint8_t>(buffer + 1, buffer + 1 + sizeof(T)), big);
   EXPECT_EQ(LoadBE<T>(buffer + 1), value);
 
   std::vector<uint8_t> bytes{0xEE};

@@ -25,7 +25,8 @@ bool ExtractDefaultFormuFile(bool keepExisting) {
   if (file) file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (file) file.close();
   if (file) return true;
-  return std::filesystem::is_directory(platform::ResolvePath(platform::ProgramFolder() + "/" + platform::kConfigFolderName), error);
+  const std::string configFolder = platform::ProgramFolder() + "/" + platform::kConfigFolderName;
+  return std::filesystem::is_directory(platform::ResolvePath(configFolder), error);
 }
 
 }  // namespace Formuate
