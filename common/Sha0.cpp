@@ -3,13 +3,8 @@
 #include "platform/ByteOrder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
-
-namespace {
-
-inline uint32_t Rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
-
-}  // namespace
 
 Sha0::Sha0() : state_{0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0} {}
 
@@ -21,10 +16,10 @@ void Sha0::Compress(const uint8_t* block) {
 
   uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3], e = state_[4];
   auto step = [&](uint32_t f, uint32_t k, uint32_t wt) {
-    const uint32_t temp = Rotl(a, 5) + f + e + k + wt;
+    const uint32_t temp = std::rotl(a, 5) + f + e + k + wt;
     e = d;
     d = c;
-    c = Rotl(b, 30);
+    c = std::rotl(b, 30);
     b = a;
     a = temp;
   };

@@ -2,6 +2,7 @@
 
 #include "platform/ByteOrder.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -24,8 +25,6 @@ constexpr uint32_t kSine[64] = {
     0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb,
     0xeb86d391};
-
-uint32_t RotateLeft(uint32_t x, int n) { return x << n | x >> (32 - n); }
 
 }  // namespace
 
@@ -96,7 +95,7 @@ void CMD5::Transform(const uint8_t block[64]) {
       f = c ^ (b | ~d);
       g = (7 * i) & 15;
     }
-    const uint32_t next = b + RotateLeft(a + f + kSine[i] + x[g], kShift[i]);
+    const uint32_t next = b + std::rotl(a + f + kSine[i] + x[g], kShift[i]);
     a = d;
     d = c;
     c = b;
