@@ -37,6 +37,13 @@ constexpr bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_vi
   return text.size() >= prefix.size() && EqualsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
+// The text without any of `blanks` at either end.
+constexpr std::string_view TrimAscii(std::string_view text, std::string_view blanks = " \t\r\n") {
+  const size_t first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
 // The value of a hexadecimal digit in either case, -1 for any other
 // character.
 constexpr int HexDigitValue(char c) {

@@ -25,6 +25,10 @@ TEST(AsciiTest, OnlyTheAsciiLettersChangeCase) {
   EXPECT_TRUE(StartsWithIgnoringAsciiCase("DWORD:0000002a", "dword:"));
   EXPECT_TRUE(StartsWithIgnoringAsciiCase("up\\a.dat", "UP\\"));
   EXPECT_FALSE(StartsWithIgnoringAsciiCase("dwor", "dword:"));
+
+  EXPECT_EQ(TrimAscii(" \t名称 a\r\n"), "名称 a");
+  EXPECT_EQ(TrimAscii(" \r\n"), "");
+  EXPECT_EQ(TrimAscii("\v key \n", " \v"), "key \n");
 }
 
 TEST(AsciiTest, HexDigitsAndText) {

@@ -28,12 +28,7 @@ std::optional<std::string> ReadText(const fs::path& path) {
   return text.str();
 }
 
-std::string Trimmed(std::string text) {
-  const char* blanks = " \t\r\n";
-  text.erase(0, std::min(text.find_first_not_of(blanks), text.size()));
-  text.erase(text.find_last_not_of(blanks) + 1);
-  return text;
-}
+std::string Trimmed(std::string_view text) { return std::string(platform::TrimAscii(text)); }
 
 // Entries of a folder in natural order, so "dev2.0" comes before "dev10.0"
 // and "sda" before "sdb".
