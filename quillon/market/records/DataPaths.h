@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 
+// The folders of the program folder, shared with the other programs.
 using platform::kConfigFolderName;
 using platform::kDataFolderName;
 using platform::kInfoFolderName;
