@@ -3,9 +3,6 @@
 #include "platform/Ascii.h"
 #include "platform/DataProtection.h"
 
-#include <optional>
-#include <vector>
-
 namespace {
 
 // The name and port a new site starts with.
