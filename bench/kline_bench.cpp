@@ -68,8 +68,7 @@ const std::string& PrepareFiles(const std::vector<KLineBar>& bars, const std::ve
   const std::vector<uint8_t> reply = BuildKLineReply(1, Stock(), kPeriodDay, 0, bars.data(), bars.size());
   SaveKLineReply(program, reply.data(), reply.size(), true);
   std::vector<uint8_t> cqex(sizeof(ExRightsReplyHead) + records.size() * sizeof(ExRightsRecord168), 0);
-  const int16_t count = static_cast<int16_t>(records.size());
-  std::memcpy(cqex.data() + offsetof(ExRightsReplyHead, count), &count, 2);
+  WriteAt(cqex.data(), offsetof(ExRightsReplyHead, count), static_cast<int16_t>(records.size()));
   std::memcpy(cqex.data() + sizeof(ExRightsReplyHead), records.data(), records.size() * sizeof(ExRightsRecord168));
   CDisk::WriteWholeFile(CQExFilePath(program, Stock()), cqex.data(), cqex.size());
   return program;

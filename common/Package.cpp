@@ -23,15 +23,6 @@ void SetField(std::vector<uint8_t>& body, size_t offset, const void* value, size
 
 }  // namespace
 
-void PutPkgU16(std::vector<uint8_t>& body, uint16_t value) {
-  body.push_back(static_cast<uint8_t>(value));
-  body.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void PutPkgU32(std::vector<uint8_t>& body, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) body.push_back(static_cast<uint8_t>(value >> shift));
-}
-
 bool ReadPkgLayout(std::span<const uint8_t> body, PkgLayout& layout) {
   if (body.size() < kPkgHeaderSize) return false;
   std::memcpy(&layout.header, body.data(), kPkgHeaderSize);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/RsaKey.h"
+#include "platform/ByteOrder.h"
 
 inline constexpr uint16_t CLIENT_HELLO = 257;
 inline constexpr uint16_t CLIENT_TIME = 258;
@@ -107,12 +108,10 @@ int CheckKeyExchange(std::span<const uint8_t> body, const RsaPublicKeyBlob& auth
 
 // Little-endian fields of a body; the caller has checked the length.
 inline uint16_t PkgU16(std::span<const uint8_t> body, size_t offset) {
-  return static_cast<uint16_t>(body[offset] | body[offset + 1] << 8);
+  return platform::LoadLE<uint16_t>(body.data() + offset);
 }
 inline uint32_t PkgU32(std::span<const uint8_t> body, size_t offset) {
-  return static_cast<uint32_t>(body[offset]) | static_cast<uint32_t>(body[offset + 1]) << 8 |
-         static_cast<uint32_t>(body[offset + 2]) << 16 |
-         static_cast<uint32_t>(body[offset + 3]) << 24;
+  return platform::LoadLE<uint32_t>(body.data() + offset);
 }
-void PutPkgU16(std::vector<uint8_t>& body, uint16_t value);
-void PutPkgU32(std::vector<uint8_t>& body, uint32_t value);
+inline void PutPkgU16(std::vector<uint8_t>& body, uint16_t value) { platform::AppendLE<uint16_t>(body, value); }
+inline void PutPkgU32(std::vector<uint8_t>& body, uint32_t value) { platform::AppendLE<uint32_t>(body, value); }

@@ -1,39 +1,25 @@
 #include "common/Sha0.h"
 
+#include "platform/ByteOrder.h"
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
-
-namespace {
-
-inline uint32_t Rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
-
-inline uint32_t LoadBig32(const uint8_t* p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
-inline void StoreBig32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v >> 24);
-  p[1] = uint8_t(v >> 16);
-  p[2] = uint8_t(v >> 8);
-  p[3] = uint8_t(v);
-}
-
-}  // namespace
 
 Sha0::Sha0() : state_{0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0} {}
 
 void Sha0::Compress(const uint8_t* block) {
   uint32_t w[80];
-  for (int t = 0; t < 16; ++t) w[t] = LoadBig32(block + 4 * t);
+  for (int t = 0; t < 16; ++t) w[t] = platform::LoadBE<uint32_t>(block + 4 * t);
   // The one difference from SHA-1: no rotation by one bit here.
   for (int t = 16; t < 80; ++t) w[t] = w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16];
 
   uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3], e = state_[4];
   auto step = [&](uint32_t f, uint32_t k, uint32_t wt) {
-    const uint32_t temp = Rotl(a, 5) + f + e + k + wt;
+    const uint32_t temp = std::rotl(a, 5) + f + e + k + wt;
     e = d;
     d = c;
-    c = Rotl(b, 30);
+    c = std::rotl(b, 30);
     b = a;
     a = temp;
   };
@@ -74,9 +60,9 @@ void Sha0::Final(std::span<uint8_t, kSha0DigestSize> out) {
   const uint64_t bits = totalBytes_ * 8;
   uint8_t pad[72] = {0x80};
   const size_t padLength = (buffered_ < 56 ? 56 : 120) - buffered_;
-  for (int i = 0; i < 8; ++i) pad[padLength + i] = uint8_t(bits >> (56 - 8 * i));
+  platform::StoreBE<uint64_t>(pad + padLength, bits);
   Update(std::span<const uint8_t>(pad, padLength + 8));
-  for (int i = 0; i < 5; ++i) StoreBig32(out.data() + 4 * i, state_[i]);
+  for (int i = 0; i < 5; ++i) platform::StoreBE<uint32_t>(out.data() + 4 * i, state_[i]);
 }
 
 int Sha0Digest(std::span<uint8_t, kSha0DigestSize> out, std::span<const uint8_t> data,

@@ -1,7 +1,9 @@
 #include "common/TradeRequest.h"
 
+#include "platform/ByteOrder.h"
+
 #include <algorithm>
-#include <cstring>
+#include <cstddef>
 
 bool IsMultiPartCode(uint8_t code) {
   switch (code) {
@@ -17,9 +19,7 @@ bool IsMultiPartCode(uint8_t code) {
 }
 
 uint16_t TradeAnswer::Status() const {
-  uint16_t status;
-  std::memcpy(&status, bytes_.data() + offsetof(TradeAnswerHeader, status), sizeof status);
-  return status;
+  return platform::LoadLE<uint16_t>(bytes_.data() + offsetof(TradeAnswerHeader, status));
 }
 
 std::string TradeAnswer::Message() const {
@@ -29,8 +29,7 @@ std::string TradeAnswer::Message() const {
 }
 
 uint32_t TradeAnswer::RowCount(size_t rowSize) const {
-  uint32_t stated;
-  std::memcpy(&stated, bytes_.data() + offsetof(TradeAnswerHeader, rowCount), sizeof stated);
+  const uint32_t stated = platform::LoadLE<uint32_t>(bytes_.data() + offsetof(TradeAnswerHeader, rowCount));
   if (rowSize == 0) return 0;
   size_t held = (bytes_.size() - kTradeAnswerRowsOffset) / rowSize;
   return uint32_t(std::min<size_t>(stated, held));

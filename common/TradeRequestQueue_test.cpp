@@ -1,5 +1,7 @@
 #include "common/TradeRequestQueue.h"
 
+#include "platform/ByteOrder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -68,9 +70,8 @@ std::vector<uint8_t> MakeAnswer(const TradeRequest& request, uint16_t status, ch
                                 size_t size = 60 + 144) {
   std::vector<uint8_t> answer(size);
   std::memcpy(answer.data(), &request, kTradeAnswerKeySize);
-  std::memcpy(answer.data() + 38, &status, 2);
-  const uint32_t rows = 1;
-  std::memcpy(answer.data() + 40, &rows, 4);
+  platform::StoreLE<uint16_t>(answer.data() + 38, status);
+  platform::StoreLE<uint32_t>(answer.data() + 40, 1);  // rows
   answer[44] = uint8_t(more);
   return answer;
 }
@@ -261,8 +262,7 @@ TEST_F(TradeRequestQueueTest, CopyTradeAnswerOnlyDuringADeliveryAndWhenItFits) {
 TEST(TradeAnswer, FieldsStayWithinTheBytesHeld) {
   std::vector<uint8_t> bytes(kTradeAnswerRowsOffset + 2 * kFundsRowSize + 10, 0);
   bytes[0] = kTradeFunds;
-  const uint32_t stated = 5;  // more rows than the answer holds
-  std::memcpy(bytes.data() + 40, &stated, 4);
+  platform::StoreLE<uint32_t>(bytes.data() + 40, 5);  // more rows than the answer holds
   bytes[kTradeAnswerRowsOffset + kFundsRowSize] = 'R';
   TradeAnswer answer(bytes);
   ASSERT_TRUE(answer.IsValid());
@@ -272,8 +272,7 @@ TEST(TradeAnswer, FieldsStayWithinTheBytesHeld) {
 
   // An error text without its terminator ends with the answer.
   std::vector<uint8_t> error(kTradeAnswerMinSize, 'e');
-  const uint16_t status = 3;
-  std::memcpy(error.data() + 38, &status, 2);
+  platform::StoreLE<uint16_t>(error.data() + 38, 3);  // status
   TradeAnswer refused(error);
   EXPECT_EQ(refused.Status(), 3);
   EXPECT_EQ(refused.Message(), std::string(kTradeAnswerMinSize - 40, 'e'));

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -64,8 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The first byte picks a packet type the store handles; the rest is the
   // image with that type.
   std::vector<uint8_t> image(data + 1, data + size);
-  const uint16_t type = kTypes[data[0] % std::size(kTypes)];
-  std::memcpy(image.data() + 2, &type, sizeof(type));
+  WriteAt(image.data(), 2, kTypes[data[0] % std::size(kTypes)]);
   CDisk2(context).Save(image.data(), image.size());
   CDisk2(context).Load(image.data(), image.size());
   return 0;

@@ -49,8 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (length > bufferSize || length < 4) std::abort();
-  uint16_t type;
-  std::memcpy(&type, buffer.get() + 2, 2);
-  if (type != ReplyExpander::GetPlainType(ReadAt<uint16_t>(data, 2))) std::abort();
+  if (ReadAt<uint16_t>(buffer.get(), 2) != ReplyExpander::GetPlainType(ReadAt<uint16_t>(data, 2))) std::abort();
   return 0;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ByteOrder.h"
 #include "tokenlib/soft/SoftToken.h"
 
 namespace {
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Two bytes give the length of the state file (0: no file, a blank
   // token), the file follows, then commands, each a length byte and up to
   // that many bytes.
-  const size_t stateLength = std::min<size_t>(data[0] | data[1] << 8, size - 2);
+  const size_t stateLength = std::min<size_t>(platform::LoadLE<uint16_t>(data), size - 2);
   const std::string& path = StatePath();
   std::remove(path.c_str());
   if (stateLength > 0) {

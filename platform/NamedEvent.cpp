@@ -1,5 +1,7 @@
 #include "platform/NamedEvent.h"
 
+#include "platform/Ascii.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -32,8 +34,7 @@ std::string SemaphoreName(std::string_view name) {
 std::string FolderEventName(std::string_view folder) {
   std::string name(folder);
   for (char& c : name) {
-    if (c == '/' || c == '\\') c = '_';
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = c == '/' || c == '\\' ? '_' : UpperAscii(c);
   }
   return name;
 }

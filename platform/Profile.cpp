@@ -1,5 +1,6 @@
 #include "platform/Profile.h"
 
+#include "platform/Ascii.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/ProgramFolder.h"
@@ -20,13 +21,7 @@ namespace {
 
 constexpr std::string_view kBlanks = " \t\r\v\f";
 
-std::string_view Trim(std::string_view text) {
-  const size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+std::string_view Trim(std::string_view text) { return TrimAscii(text, kBlanks); }
 
 // Equality of two ANSI names without regard to ASCII case; the bytes of
 // double-byte characters compare exactly (their second byte may be a

@@ -1,5 +1,6 @@
 #include "platform/ProgramFolder.h"
 
+#include "platform/Ascii.h"
 #include "platform/Trace.h"
 
 #include <dirent.h>
@@ -34,16 +35,6 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  }
-  return true;
-}
-
 // The entry of folder whose name equals name without regard to case. When
 // several do, the smallest name wins so that the choice does not depend on
 // the order of the directory.
@@ -53,7 +44,7 @@ std::optional<std::string> FindIgnoringCase(const std::string& folder, std::stri
   std::optional<std::string> found;
   while (const dirent* entry = readdir(dir.get())) {
     const std::string_view entryName = entry->d_name;
-    if (EqualIgnoringCase(entryName, name) && (!found || entryName < *found)) {
+    if (EqualsIgnoringAsciiCase(entryName, name) && (!found || entryName < *found)) {
       found = std::string(entryName);
     }
   }

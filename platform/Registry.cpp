@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 
+#include "platform/ByteOrder.h"
 #include "platform/PrivateFolder.h"
 #include "platform/Trace.h"
 
@@ -463,8 +464,8 @@ RegResult RegKey::QueryStringValue(std::string_view name, std::string& text,
 }
 
 RegResult RegKey::SetDWORDValue(std::string_view name, uint32_t value) {
-  const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+  uint8_t bytes[4];
+  StoreLE<uint32_t>(bytes, value);
   return SetValue(name, RegType::Dword, bytes, sizeof bytes);
 }
 
@@ -474,7 +475,7 @@ RegResult RegKey::QueryDWORDValue(std::string_view name, uint32_t& value) const 
   const RegResult result = QueryValue(name, type, data);
   if (result != kRegSuccess) return result;
   if (type != RegType::Dword || data.size() != 4) return kRegInvalidData;
-  value = data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24;
+  value = LoadLE<uint32_t>(data.data());
   return kRegSuccess;
 }
 

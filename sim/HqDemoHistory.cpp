@@ -174,10 +174,8 @@ std::vector<Body> AnswerDemoKLine(const DemoMarket& market, const uint8_t* body,
   StockKey key;
   std::memcpy(&key, body + 4, sizeof key);
   const uint8_t period = body[12];
-  int32_t held;
-  uint16_t asked;
-  std::memcpy(&held, body + 13, 4);
-  std::memcpy(&asked, body + 17, 2);
+  const int32_t held = ReadAt<int32_t>(body, 13);
+  const uint16_t asked = ReadAt<uint16_t>(body, 17);
   const bool longer = period == kPeriodWeek || period == kPeriodMonth;
   std::vector<KLineBar> bars =
       period == kPeriodDay || longer ? DemoDayBars(market, key) : DemoMinuteBars(market, key, period);
@@ -188,8 +186,7 @@ std::vector<Body> AnswerDemoKLine(const DemoMarket& market, const uint8_t* body,
     std::vector<uint8_t> download(kDownloadReplyBarOffset + bars.size() * sizeof(KLineBar), 0);
     std::memcpy(download.data() + 4, &key, sizeof key);
     download[12] = kPeriodDay;
-    const uint32_t count = static_cast<uint32_t>(bars.size());
-    std::memcpy(download.data() + kDownloadReplyCountOffset, &count, 4);
+    WriteAt(download.data(), kDownloadReplyCountOffset, static_cast<uint32_t>(bars.size()));
     std::memcpy(download.data() + kDownloadReplyBarOffset, bars.data(), bars.size() * sizeof(KLineBar));
     const std::vector<uint8_t> built = BuildPeriodReply(download.data(), download.size(), period, nullptr);
     std::vector<KLineBar> periods = KLineReplyBars(built.data(), built.size());
@@ -211,9 +208,7 @@ std::vector<Body> AnswerDemoKLine(const DemoMarket& market, const uint8_t* body,
   }
   const size_t end = bars.size() - std::min<size_t>(bars.size(), static_cast<size_t>(std::max(held, 0)));
   const size_t begin = end - std::min<size_t>(end, asked);
-  uint16_t serial;
-  std::memcpy(&serial, body, 2);
-  return {BuildKLineReply(serial, key, period, held + asked, bars.data() + begin, end - begin)};
+  return {BuildKLineReply(ReadAt<uint16_t>(body, 0), key, period, held + asked, bars.data() + begin, end - begin)};
 }
 
 std::vector<Body> AnswerDemoExRights(const DemoMarket& market, const uint8_t* body, size_t size) {
@@ -224,7 +219,7 @@ std::vector<Body> AnswerDemoExRights(const DemoMarket& market, const uint8_t* bo
   if (!market.GetPushEntry(key, entry)) return {};
   const std::vector<ExRightsRecord168> records = DemoExRights(market, key);
   ExRightsReplyHead head{};
-  std::memcpy(&head.serial, body, 2);
+  head.serial = ReadAt<uint16_t>(body, 0);
   head.type = HQ_EXRIGHTS_EX;
   head.key = key;
   head.count = static_cast<int16_t>(records.size());

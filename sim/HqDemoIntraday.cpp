@@ -14,12 +14,6 @@ namespace {
 
 constexpr int kInfoItems = 5;
 
-template <typename T>
-void Append(Body& out, const T& value) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-  out.insert(out.end(), bytes, bytes + sizeof(T));
-}
-
 // The minutes of the trading date so far; false for an unknown key.
 bool TodayMinutes(const DemoMarket& market, const StockKey& key, std::vector<MinuteRecord28>& out) {
   QuotePushEntry entry;
@@ -40,9 +34,9 @@ bool TodayMinutes(const DemoMarket& market, const StockKey& key, std::vector<Min
 
 Body SeriesHead(uint16_t serial, uint16_t type, const StockKey& key) {
   Body out;
-  Append(out, serial);
-  Append(out, type);
-  Append(out, key);
+  AppendValue(out, serial);
+  AppendValue(out, type);
+  AppendValue(out, key);
   return out;
 }
 
@@ -67,9 +61,9 @@ std::vector<Body> AnswerDemoMinute(const DemoMarket& market, const uint8_t* body
   std::vector<MinuteRecord28> minutes;
   if (!TodayMinutes(market, key, minutes)) return {};
   Body out = SeriesHead(ReadAt<uint16_t>(body, 0), HQ_MINUTE, key);
-  Append(out, int16_t{0});
-  Append(out, static_cast<int16_t>(minutes.size()));
-  for (const MinuteRecord28& m : minutes) Append(out, m);
+  AppendValue(out, int16_t{0});
+  AppendValue(out, static_cast<int16_t>(minutes.size()));
+  for (const MinuteRecord28& m : minutes) AppendValue(out, m);
   return {out};
 }
 
@@ -89,8 +83,8 @@ std::vector<Body> AnswerDemoHisMinute(const DemoMarket& market, const uint8_t* b
   head.version = static_cast<int32_t>(day.time);
   head.count = kDemoDayMinutes;
   Body out;
-  Append(out, head);
-  for (const MinuteRecord28& m : DemoDayMinutes(day)) Append(out, m);
+  AppendValue(out, head);
+  for (const MinuteRecord28& m : DemoDayMinutes(day)) AppendValue(out, m);
   return {out};
 }
 
@@ -117,13 +111,13 @@ std::vector<Body> AnswerDemoTicks(const DemoMarket& market, const uint8_t* body,
   Body out = SeriesHead(ReadAt<uint16_t>(body, 0), trace ? HQ_TRACE : HQ_TICKS, key);
   size_t first = 0;
   if (trace) {
-    Append(out, int16_t{0});
+    AppendValue(out, int16_t{0});
   } else {
     const int16_t wanted = ReadAt<int16_t>(body, 12);
     first = ticks.size() - std::min<size_t>(ticks.size(), static_cast<size_t>(std::max<int16_t>(wanted, 0)));
   }
-  Append(out, static_cast<int16_t>(ticks.size() - first));
-  for (size_t i = first; i < ticks.size(); ++i) Append(out, ticks[i]);
+  AppendValue(out, static_cast<int16_t>(ticks.size() - first));
+  for (size_t i = first; i < ticks.size(); ++i) AppendValue(out, ticks[i]);
   return {out};
 }
 
@@ -134,12 +128,12 @@ std::vector<Body> AnswerDemoInfoIndex(const DemoMarket& market, const uint8_t* b
   const std::vector<KLineBar> days = DemoDayBars(market, market.GetStocks().GetStocks().front().key);
   if (kind > 5 || days.size() < kInfoItems) return {};
   Body out(body, body + 14);
-  Append(out, int16_t{kInfoItems});
+  AppendValue(out, int16_t{kInfoItems});
   for (int n = kInfoItems - 1; n >= 0; --n) {
     const std::string title = InfoTitle(key, kind, n);
     const InfoIndexItemHead head{InfoId(kind, n), 0, 1, static_cast<int32_t>(days[days.size() - 1 - static_cast<size_t>(n)].time),
                                  100000 + n * 100, static_cast<int16_t>(title.size())};
-    Append(out, head);
+    AppendValue(out, head);
     out.insert(out.end(), title.begin(), title.end());
   }
   return {out};
@@ -156,14 +150,14 @@ std::vector<Body> AnswerDemoInfoText(const DemoMarket& market, const uint8_t* bo
   const std::string title = InfoTitle(key, kind, n);
   const std::string text = InfoText(key, id);
   Body out(body, body + 14);
-  Append(out, id);
-  Append(out, int32_t{0});
-  Append(out, int32_t{1});
-  Append(out, static_cast<int32_t>(days[days.size() - 1 - static_cast<size_t>(n)].time));
-  Append(out, int32_t{100000 + n * 100});
+  AppendValue(out, id);
+  AppendValue(out, int32_t{0});
+  AppendValue(out, int32_t{1});
+  AppendValue(out, static_cast<int32_t>(days[days.size() - 1 - static_cast<size_t>(n)].time));
+  AppendValue(out, int32_t{100000 + n * 100});
   out.push_back(0);
-  Append(out, static_cast<int16_t>(title.size()));
-  Append(out, static_cast<int32_t>(text.size()));
+  AppendValue(out, static_cast<int16_t>(title.size()));
+  AppendValue(out, static_cast<int32_t>(text.size()));
   out.insert(out.end(), title.begin(), title.end());
   out.insert(out.end(), text.begin(), text.end());
   return {out};

@@ -11,7 +11,7 @@ namespace {
 template <typename T>
 void Put(Body& out, size_t offset, const T& value) {
   if (out.size() < offset + sizeof(T)) out.resize(offset + sizeof(T));
-  std::memcpy(out.data() + offset, &value, sizeof(T));
+  WriteAt(out.data(), offset, value);
 }
 
 Body Head(uint16_t serial, uint16_t type) {

@@ -27,10 +27,15 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-uint16_t TypeOf(const Bytes& body) {
-  uint16_t type = 0;
-  if (body.size() >= 4) std::memcpy(&type, body.data() + 2, 2);
-  return type;
+uint16_t TypeOf(const Bytes& body) { return body.size() >= 4 ? ReadAt<uint16_t>(body.data(), 2) : 0; }
+
+// A request body: serial and type, then `rest`.
+Bytes Request(uint16_t type, const Bytes& rest = {}, uint16_t serial = 1) {
+  Bytes body;
+  AppendValue(body, serial);
+  AppendValue(body, type);
+  body.insert(body.end(), rest.begin(), rest.end());
+  return body;
 }
 
 // The owner window: keeps every body the session delivers.
@@ -91,8 +96,8 @@ TEST(HqDemo, SessionReceivesTheDemoMarketIntoADirectory) {
   MarketDirectory directory;
   for (uint8_t market : {0, 1}) {
     owner.bodies.clear();
-    const uint8_t request[9] = {7, 0, 0x01, 0x02, market, 0, 0, 0, 0};
-    session.SendPacket(request, sizeof request);
+    const Bytes request = Request(HQ_MARKET_INIT, {market, 0, 0, 0, 0}, 7);
+    session.SendPacket(request.data(), static_cast<int>(request.size()));
     ASSERT_TRUE(owner.WaitFor(HQ_MARKET_INIT));
     const Bytes& image = *owner.Find(HQ_MARKET_INIT);
     EXPECT_EQ(image[0], 7);
@@ -108,11 +113,8 @@ TEST(HqDemo, SessionReceivesTheDemoMarketIntoADirectory) {
   ASSERT_TRUE(directory.FindStockByCode(stock, "000001", 1));
   StockKey unknown = stock.key;
   std::memcpy(unknown.code, "999999", 6);
-  Bytes request{1, 0, 0x01, 0x03, 3, 0};
-  for (const StockKey& key : {index.key, stock.key, unknown}) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&key);
-    request.insert(request.end(), bytes, bytes + sizeof key);
-  }
+  Bytes request = Request(HQ_REALTIME, {3, 0});
+  for (const StockKey& key : {index.key, stock.key, unknown}) AppendValue(request, key);
   owner.bodies.clear();
   session.SendPacket(request.data(), static_cast<int>(request.size()));
   ASSERT_TRUE(owner.WaitFor(HQ_REALTIME));
@@ -143,15 +145,14 @@ TEST(HqDemo, StoresHistoryAndReadsItBackAdjusted) {
   const std::vector<ExRightsRecord168> events = hqsim::DemoExRights(demo, key);
   ASSERT_EQ(events.size(), 2u);
 
-  uint8_t kline[29] = {1, 0, 0x01, 0x07};
-  std::memcpy(kline + 4, &key, sizeof key);
+  Bytes kline = Request(HQ_KLINE, Bytes(25, 0));
+  WriteAt(kline.data(), 4, key);
   kline[12] = kPeriodDay;
-  const uint16_t asked = 300;
-  std::memcpy(kline + 17, &asked, 2);
-  uint8_t exRights[16] = {1, 0, 0x12, 0x07};
-  std::memcpy(exRights + 4, &key, sizeof key);
-  session.SendPacket(kline, sizeof kline);
-  session.SendPacket(exRights, sizeof exRights);
+  WriteAt<uint16_t>(kline.data(), 17, 300);  // bars asked
+  Bytes exRights = Request(HQ_EXRIGHTS_EX, Bytes(12, 0));
+  WriteAt(exRights.data(), 4, key);
+  session.SendPacket(kline.data(), static_cast<int>(kline.size()));
+  session.SendPacket(exRights.data(), static_cast<int>(exRights.size()));
   ASSERT_TRUE(owner.WaitFor(HQ_KLINE));
   ASSERT_TRUE(owner.WaitFor(HQ_EXRIGHTS_EX));
 
@@ -196,12 +197,12 @@ TEST(HqDemo, LongerPeriodsAndHeldBars) {
   const std::vector<KLineBar> days = hqsim::DemoDayBars(market, key);
   ASSERT_EQ(days.size(), static_cast<size_t>(hqsim::kDemoHistoryDays));
   auto ask = [&](uint8_t period, int32_t held, uint16_t asked) {
-    uint8_t request[29] = {1, 0, 0x01, 0x07};
-    std::memcpy(request + 4, &key, sizeof key);
+    Bytes request = Request(HQ_KLINE, Bytes(25, 0));
+    WriteAt(request.data(), 4, key);
     request[12] = period;
-    std::memcpy(request + 13, &held, 4);
-    std::memcpy(request + 17, &asked, 2);
-    const std::vector<hqsim::Body> answer = hqsim::AnswerDemoRequest(market, request, sizeof request);
+    WriteAt(request.data(), 13, held);
+    WriteAt(request.data(), 17, asked);
+    const std::vector<hqsim::Body> answer = hqsim::AnswerDemoRequest(market, request.data(), request.size());
     return answer.size() == 1 ? KLineReplyBars(answer[0].data(), answer[0].size()) : std::vector<KLineBar>{};
   };
   for (uint8_t period : {kPeriodWeek, kPeriodMonth}) {
@@ -242,18 +243,14 @@ TEST(HqDemo, IntradayAnswers) {
   QuotePushEntry now;
   ASSERT_TRUE(market.GetPushEntry(key, now));
   auto answer = [&](uint16_t type, size_t size, int16_t value, size_t valueAt) {
-    Bytes request(size, 0);
-    request[0] = 4;
-    std::memcpy(request.data() + 2, &type, 2);
-    std::memcpy(request.data() + 4, &key, sizeof key);
-    std::memcpy(request.data() + valueAt, &value, 2);
+    Bytes request = Request(type, Bytes(size - 4, 0), 4);
+    WriteAt(request.data(), 4, key);
+    WriteAt(request.data(), valueAt, value);
     const std::vector<hqsim::Body> bodies = hqsim::AnswerDemoRequest(market, request.data(), request.size());
     return bodies.size() == 1 ? bodies[0] : Bytes{};
   };
   auto count = [](const Bytes& body, size_t at) {
-    int16_t n = -1;
-    if (body.size() >= at + 2) std::memcpy(&n, body.data() + at, 2);
-    return n;
+    return body.size() >= at + 2 ? ReadAt<int16_t>(body.data(), at) : int16_t{-1};
   };
 
   const Bytes minute = answer(HQ_MINUTE, 18, 0, 16);
@@ -287,9 +284,9 @@ TEST(HqDemo, InformationIsStoredAndAnsweredLocally) {
 
   const DemoMarket demo;
   const StockKey key = demo.GetStocks().GetStocks()[30].key;
-  Bytes index{1, 0, 0x04, 0x0B, 2, 1};
+  Bytes index = Request(HQ_INFO_INDEX, {2, 1});
   index.resize(22);
-  std::memcpy(index.data() + 6, &key, sizeof key);
+  WriteAt(index.data(), 6, key);
   session.SendPacket(index.data(), static_cast<int>(index.size()));
   ASSERT_TRUE(owner.WaitFor(HQ_INFO_INDEX));
   const Bytes& list = *owner.Find(HQ_INFO_INDEX);
@@ -297,8 +294,8 @@ TEST(HqDemo, InformationIsStoredAndAnsweredLocally) {
   ASSERT_EQ(entries.size(), 5u);
 
   Bytes text = index;
-  text[2] = 0x05;
-  std::memcpy(text.data() + 14, &entries[1].id, 4);
+  WriteAt(text.data(), 2, HQ_INFO_TEXT);
+  WriteAt(text.data(), 14, entries[1].id);
   session.SendPacket(text.data(), static_cast<int>(text.size()));
   ASSERT_TRUE(owner.WaitFor(HQ_INFO_TEXT));
 
@@ -307,8 +304,7 @@ TEST(HqDemo, InformationIsStoredAndAnsweredLocally) {
       std::filesystem::path(InfoIndexPath(store.context.programFolder, 1, 2, key)).parent_path()));
   for (const Bytes& body : owner.bodies) CDisk(store.context).Save(body.data(), body.size());
 
-  const int32_t version = 1;
-  std::memcpy(text.data() + 18, &version, 4);
+  WriteAt<int32_t>(text.data(), 18, 1);  // the version held
   EXPECT_TRUE(LoadInfoText(store.context, text.data(), text.size()));
   const Bytes& sent = *owner.Find(HQ_INFO_TEXT);
   ASSERT_EQ(store.replies.size(), 1u);
@@ -323,12 +319,12 @@ TEST(HqDemo, ShortAndUnknownRequestsAreNotAnswered) {
   DemoMarket market;
   const Bytes cases[] = {
       {1, 0},                                   // no head
-      {1, 0, 0x01, 0x02},                       // market init without its market
-      {1, 0, 0x01, 0x02, 9, 0, 0, 0, 0},        // no such market
-      {1, 0, 0x01, 0x03, 2, 0, 1, 2, 3},        // two keys announced, part of one sent
-      {1, 0, 0x01, 0x0D},                       // a push type
-      {1, 0, 0x01, 0x07, 0, 1, '6', '0'},       // a K-line request cut short
-      {1, 0, 0x12, 0x07, 0, 1, '6', '0'},       // an ex-rights request cut short
+      Request(HQ_MARKET_INIT),                      // market init without its market
+      Request(HQ_MARKET_INIT, {9, 0, 0, 0, 0}),     // no such market
+      Request(HQ_REALTIME, {2, 0, 1, 2, 3}),        // two keys announced, part of one sent
+      Request(HQ_BROADCAST),                        // a push type
+      Request(HQ_KLINE, {0, 1, '6', '0'}),          // a K-line request cut short
+      Request(HQ_EXRIGHTS_EX, {0, 1, '6', '0'}),    // an ex-rights request cut short
   };
   for (const Bytes& body : cases) {
     EXPECT_TRUE(hqsim::AnswerDemoRequest(market, body.data(), body.size()).empty()) << TypeOf(body);

@@ -7,13 +7,14 @@
 #include <cstring>
 #include <string>
 
+#include "platform/FolderNames.h"
 #include "platform/ProgramFolder.h"
 #include "sim/JySim.h"
 #include "sim/PeerServer.h"
 
 int main(int argc, char** argv) {
   int port = 0;
-  std::string keys = platform::ProgramFolder() + "/config";
+  std::string keys = platform::ProgramFolder() + "/" + platform::kConfigFolderName;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
       port = std::atoi(argv[++i]);

@@ -69,12 +69,6 @@ constexpr int kClassCount = sizeof(kClasses) / sizeof(kClasses[0]);
 
 constexpr const char* kMarketNames[2] = {"上海证券交易所", "深圳证券交易所"};
 
-template <typename T>
-void Append(std::vector<uint8_t>& out, const T& value) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-  out.insert(out.end(), bytes, bytes + sizeof(T));
-}
-
 float Tick(const StockEntry31& stock) { return (stock.flags & kStockFlagThreeDecimals) ? 0.001f : 0.01f; }
 
 float RoundToTick(float price, float tick) { return std::round(price / tick) * tick; }
@@ -174,16 +168,16 @@ void DemoMarket::BuildMarket(int marketId, int32_t tradeDate) {
 
   std::vector<uint8_t>& image = m_Images[marketId];
   image.clear();
-  Append(image, uint16_t{0});
-  Append(image, HQ_MARKET_INIT);
-  Append(image, static_cast<int32_t>(m_nSeed % 100000 + 1));
-  Append(image, head);
-  for (const StockClassEntry& cls : classes) Append(image, cls);
+  AppendValue(image, uint16_t{0});
+  AppendValue(image, HQ_MARKET_INIT);
+  AppendValue(image, static_cast<int32_t>(m_nSeed % 100000 + 1));
+  AppendValue(image, head);
+  for (const StockClassEntry& cls : classes) AppendValue(image, cls);
   size_t at = 0;
   for (const StockClassEntry& cls : classes) {
     for (int k = 0; k < cls.stockCount; ++k, ++at) {
       const StockListEntry& item = items[at];
-      Append(image, item);
+      AppendValue(image, item);
       const StockEntry31 entry = ExpandListEntry(item, head.marketId, cls.classCode);
       m_Stocks.AddStock(entry);
     }
@@ -207,13 +201,13 @@ std::vector<uint8_t> DemoMarket::BuildBlockTable() const {
       {"债券基金", {{0, 3}, {1, 3}, {0, 4}, {1, 4}}},
   };
   std::vector<uint8_t> push;
-  Append(push, uint16_t{0});
-  Append(push, HQ_BLOCK_TABLE);
+  AppendValue(push, uint16_t{0});
+  AppendValue(push, HQ_BLOCK_TABLE);
   push.push_back(kBlockMarketId);
   char name[18];
   CopyFixedField(name, sizeof(name), platform::Utf8ToAnsi("板块"));
   push.insert(push.end(), name, name + sizeof(name));
-  Append(push, static_cast<int16_t>(std::size(blocks)));
+  AppendValue(push, static_cast<int16_t>(std::size(blocks)));
   int16_t first = 0;
   for (size_t b = 0; b < std::size(blocks); ++b) {
     BlockRecord23 record{};
@@ -222,7 +216,7 @@ std::vector<uint8_t> DemoMarket::BuildBlockTable() const {
     record.memberCount = static_cast<int16_t>(blocks[b].members.size());
     record.firstMember = first;
     first = static_cast<int16_t>(first + record.memberCount);
-    Append(push, record);
+    AppendValue(push, record);
   }
   for (const BlockSeed& block : blocks) {
     for (const auto& [market, classCode] : block.members) {
@@ -324,16 +318,16 @@ bool DemoMarket::GetPushEntry(const StockKey& key, QuotePushEntry& out) const {
 
 std::vector<uint8_t> DemoMarket::BuildRealtimeReply(const std::vector<StockKey>& keys, uint16_t serial) const {
   std::vector<uint8_t> reply;
-  Append(reply, serial);
-  Append(reply, HQ_REALTIME);
-  Append(reply, int16_t{0});
+  AppendValue(reply, serial);
+  AppendValue(reply, HQ_REALTIME);
+  AppendValue(reply, int16_t{0});
   int16_t count = 0;
   QuotePushEntry entry;
   for (const StockKey& key : keys) {
     if (!GetPushEntry(key, entry)) continue;
-    Append(reply, entry);
+    AppendValue(reply, entry);
     ++count;
   }
-  std::memcpy(reply.data() + kRealtimeCountOffset, &count, sizeof(count));
+  WriteAt(reply.data(), kRealtimeCountOffset, count);
   return reply;
 }

@@ -1,6 +1,7 @@
 #include "testing/IntradayStandIn.h"
 
 #include "platform/qt/Gdi.h"
+#include "quillon/market/records/MarketRecords.h"
 #include "quillon/uikit/FontColor.h"
 
 #include <cstring>
@@ -57,7 +58,6 @@ void CIntradayStandIn::Draw(platform::Dc* dc, const RECT* clip) {
 
 void CIntradayStandIn::OnReply(const std::uint8_t* packet, std::size_t length) {
   if (!packet || length < 4) return;
-  std::uint16_t type;
-  std::memcpy(&type, packet + 2, 2);
-  if (type == kMinuteReply || type == kHistoryMinuteReply || type == kTraceReply) ++m_nReplies;
+  const std::uint16_t type = ReadAt<std::uint16_t>(packet, 2);
+  if (type == HQ_MINUTE || type == HQ_HISMINUTE || type == HQ_TRACE) ++m_nReplies;
 }

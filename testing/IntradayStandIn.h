@@ -11,9 +11,6 @@
 
 class CIntradayStandIn : public CBaseObject {
  public:
-  static constexpr std::uint16_t kMinuteReply = 0x0601;
-  static constexpr std::uint16_t kHistoryMinuteReply = 0x0602;
-  static constexpr std::uint16_t kTraceReply = 0x0502;
   static constexpr int kColourFrame = 25;  // scheme colour of the pane frames
 
   explicit CIntradayStandIn(CObjectHost* owner);

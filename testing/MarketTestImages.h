@@ -31,8 +31,7 @@ inline StockListEntry Item(const char* code, const std::string& name, float prev
 
 template <typename T>
 void Put(std::vector<uint8_t>& out, const T& value) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-  out.insert(out.end(), bytes, bytes + sizeof(T));
+  AppendValue(out, value);
 }
 
 // An HQ_MARKET_INIT image with the standard sessions 9:30-11:30, 13:00-15:00.

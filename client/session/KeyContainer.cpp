@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/FolderNames.h"
 #include "platform/Registry.h"
 
 namespace {
@@ -32,8 +33,8 @@ std::string ReadTokenPin() { return ReadLoginSetting(kTokenPinValue, kTokenPinMa
 
 int LoadKeyContainer(std::string_view password, ClientKeyImage& image,
                      const std::string& programFolder) {
-  std::ifstream file(platform::ResolvePath(programFolder + "/" + kKeyContainerFile),
-                     std::ios::binary);
+  const std::string path = programFolder + "/" + platform::kConfigFolderName + "/" + kKeyContainerFile;
+  std::ifstream file(platform::ResolvePath(path), std::ios::binary);
   if (!file) return kKeyContainerWrongPassword;
   // One byte more than a container, so a longer file is seen as damaged.
   std::vector<uint8_t> container(kKeyContainerSize + 1);

@@ -15,8 +15,8 @@
 #include "common/ClientKeyContainer.h"
 #include "platform/ProgramFolder.h"
 
-// The container file, relative to the program folder.
-inline constexpr const char* kKeyContainerFile = "config/ClientKey.dat";
+// The container file, in the program folder's config folder.
+inline constexpr const char* kKeyContainerFile = "ClientKey.dat";
 // The login's settings: the key-container password and the token PIN.
 inline constexpr const char* kLoginSettingsKey = "Software\\Tavrin\\Hollis\\JySvr1";
 inline constexpr const char* kKeyPasswordValue = "KeyPassword";

@@ -41,7 +41,7 @@ TEST(KeyContainer, InstalledContainerOpensWithTheInstalledPassword) {
   EXPECT_EQ(LoadKeyContainer(ReadKeyContainerPassword(), image, folder), kKeyContainerWrongPassword)
       << "no container installed";
 
-  const std::string path = folder + "/" + kKeyContainerFile;
+  const std::string path = folder + "/config/ClientKey.dat";
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(sealed.data()),
                                               std::streamsize(sealed.size()));

@@ -1,5 +1,8 @@
 #include "client/session/MD5.h"
 
+#include "platform/ByteOrder.h"
+
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -22,12 +25,6 @@ constexpr uint32_t kSine[64] = {
     0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb,
     0xeb86d391};
-
-uint32_t RotateLeft(uint32_t x, int n) { return x << n | x >> (32 - n); }
-
-void EncodeLittleEndian(uint8_t* out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[i] = uint8_t(value >> (8 * i));
-}
 
 }  // namespace
 
@@ -68,22 +65,19 @@ void CMD5::Update(const void* data, size_t count) {
 
 void CMD5::Final(uint8_t digest[16]) {
   uint8_t length[8];
-  EncodeLittleEndian(length, m_count[0]);
-  EncodeLittleEndian(length + 4, m_count[1]);
+  platform::StoreLE<uint32_t>(length, m_count[0]);
+  platform::StoreLE<uint32_t>(length + 4, m_count[1]);
   // Pad to 56 bytes modulo 64, leaving room for the 8-byte length.
   const size_t used = (m_count[0] >> 3) & 63;
   Update(m_padding, used < 56 ? 56 - used : 120 - used);
   Update(length, sizeof length);
-  for (int i = 0; i < 4; ++i) EncodeLittleEndian(digest + 4 * i, m_state[i]);
+  for (int i = 0; i < 4; ++i) platform::StoreLE<uint32_t>(digest + 4 * i, m_state[i]);
   Init();
 }
 
 void CMD5::Transform(const uint8_t block[64]) {
   uint32_t x[16];
-  for (int i = 0; i < 16; ++i) {
-    x[i] = uint32_t(block[4 * i]) | uint32_t(block[4 * i + 1]) << 8 |
-           uint32_t(block[4 * i + 2]) << 16 | uint32_t(block[4 * i + 3]) << 24;
-  }
+  for (int i = 0; i < 16; ++i) x[i] = platform::LoadLE<uint32_t>(block + 4 * i);
   uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3];
   for (int i = 0; i < 64; ++i) {
     uint32_t f;
@@ -101,7 +95,7 @@ void CMD5::Transform(const uint8_t block[64]) {
       f = c ^ (b | ~d);
       g = (7 * i) & 15;
     }
-    const uint32_t next = b + RotateLeft(a + f + kSine[i] + x[g], kShift[i]);
+    const uint32_t next = b + std::rotl(a + f + kSine[i] + x[g], kShift[i]);
     a = d;
     d = c;
     c = b;

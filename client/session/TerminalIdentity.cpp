@@ -1,5 +1,8 @@
 #include "client/session/TerminalIdentity.h"
 
+#include "platform/Ascii.h"
+#include "platform/ByteOrder.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -25,12 +28,7 @@ std::optional<std::string> ReadText(const fs::path& path) {
   return text.str();
 }
 
-std::string Trimmed(std::string text) {
-  const char* blanks = " \t\r\n";
-  text.erase(0, std::min(text.find_first_not_of(blanks), text.size()));
-  text.erase(text.find_last_not_of(blanks) + 1);
-  return text;
-}
+std::string Trimmed(std::string_view text) { return std::string(platform::TrimAscii(text)); }
 
 // Entries of a folder in natural order, so "dev2.0" comes before "dev10.0"
 // and "sda" before "sdb".
@@ -56,8 +54,7 @@ std::optional<std::vector<uint8_t>> ParseIdentify(const std::string& text) {
     char* end = nullptr;
     const unsigned long value = std::strtoul(word.c_str(), &end, 16);
     if (word.size() != 4 || *end != '\0') return std::nullopt;
-    block.push_back(uint8_t(value));
-    block.push_back(uint8_t(value >> 8));
+    platform::AppendLE<uint16_t>(block, static_cast<uint16_t>(value));
   }
   if (block.size() != 2 * kIdentifyWords) return std::nullopt;
   return block;
@@ -136,10 +133,9 @@ std::optional<std::string> AdapterAddress(const std::string& text) {
     return std::nullopt;
   }
   if (std::all_of(bytes, bytes + 6, [](unsigned b) { return b == 0; })) return std::nullopt;
-  char address[13];
-  std::snprintf(address, sizeof address, "%02X%02X%02X%02X%02X%02X", bytes[0], bytes[1],
-                bytes[2], bytes[3], bytes[4], bytes[5]);
-  return std::string(address);
+  uint8_t address[6];
+  std::copy(bytes, bytes + 6, address);
+  return platform::BytesToHex(address);
 }
 
 }  // namespace

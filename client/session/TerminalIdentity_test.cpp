@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "platform/ByteOrder.h"
 #include "testing/TestSupport.h"
 
 namespace {
@@ -25,13 +26,12 @@ void Write(const fs::path& path, const std::string& text) {
 // stores them; word 0 is `config`.
 std::string IdentifyText(const std::string& serialField, uint16_t config = 0x0040) {
   uint8_t block[512] = {};
-  block[0] = uint8_t(config);
-  block[1] = uint8_t(config >> 8);
+  platform::StoreLE<uint16_t>(block, config);
   serialField.copy(reinterpret_cast<char*>(block) + 20, 20);
   std::string text;
   for (int i = 0; i < 256; ++i) {
     char word[8];
-    std::snprintf(word, sizeof word, "%04x%c", block[2 * i] | block[2 * i + 1] << 8,
+    std::snprintf(word, sizeof word, "%04x%c", platform::LoadLE<uint16_t>(block + 2 * i),
                   (i + 1) % 8 ? ' ' : '\n');
     text += word;
   }

@@ -1,11 +1,12 @@
 #include "platform/qt/FontFaces.h"
 
+#include "platform/Ascii.h"
+
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QStringList>
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
 namespace platform {
@@ -49,19 +50,11 @@ QString FirstInstalled(const QStringList& candidates) {
   return candidates.front();
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 }  // namespace
 
 QString MapFaceName(const std::string& face) {
   for (const FaceEntry& entry : kFaces)
-    if (EqualsIgnoringCase(entry.face, face)) return FirstInstalled(*entry.candidates);
+    if (EqualsIgnoringAsciiCase(entry.face, face)) return FirstInstalled(*entry.candidates);
   const QString asGiven = QString::fromStdString(face);
   if (!face.empty() && QFontDatabase::families().contains(asGiven, Qt::CaseInsensitive))
     return asGiven;

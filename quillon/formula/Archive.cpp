@@ -1,5 +1,7 @@
 #include "quillon/formula/Archive.h"
 
+#include "platform/ByteOrder.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -22,25 +24,13 @@ void ArchiveWriter::WriteBytes(const void* data, size_t size) {
   bytes_.insert(bytes_.end(), bytes, bytes + size);
 }
 
-void ArchiveWriter::WriteU16(uint16_t value) {
-  const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
-  WriteBytes(bytes, 2);
-}
+void ArchiveWriter::WriteU16(uint16_t value) { platform::AppendLE<uint16_t>(bytes_, value); }
 
-void ArchiveWriter::WriteU32(uint32_t value) {
-  const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-  WriteBytes(bytes, 4);
-}
+void ArchiveWriter::WriteU32(uint32_t value) { platform::AppendLE<uint32_t>(bytes_, value); }
 
 void ArchiveWriter::WriteI32(int32_t value) { WriteU32(static_cast<uint32_t>(value)); }
 
-void ArchiveWriter::WriteFloat(float value) {
-  uint32_t bits;
-  static_assert(sizeof bits == sizeof value);
-  std::memcpy(&bits, &value, sizeof bits);
-  WriteU32(bits);
-}
+void ArchiveWriter::WriteFloat(float value) { platform::AppendLE<float>(bytes_, value); }
 
 void ArchiveWriter::WriteCount(uint32_t count) {
   if (count < 0xFFFF) {
@@ -107,14 +97,14 @@ bool ArchiveReader::ReadBytes(void* out, size_t size) {
 bool ArchiveReader::ReadU16(uint16_t& value) {
   uint8_t bytes[2];
   if (!ReadBytes(bytes, 2)) return false;
-  value = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+  value = platform::LoadLE<uint16_t>(bytes);
   return true;
 }
 
 bool ArchiveReader::ReadU32(uint32_t& value) {
   uint8_t bytes[4];
   if (!ReadBytes(bytes, 4)) return false;
-  value = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+  value = platform::LoadLE<uint32_t>(bytes);
   return true;
 }
 
@@ -126,9 +116,9 @@ bool ArchiveReader::ReadI32(int32_t& value) {
 }
 
 bool ArchiveReader::ReadFloat(float& value) {
-  uint32_t bits;
-  if (!ReadU32(bits)) return false;
-  std::memcpy(&value, &bits, sizeof value);
+  uint8_t bytes[4];
+  if (!ReadBytes(bytes, 4)) return false;
+  value = platform::LoadLE<float>(bytes);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "quillon/formula/DefaultFormuFile.h"
 
+#include "platform/FolderNames.h"
 #include "platform/ProgramFolder.h"
 #include "quillon/formula/FormuManage.h"
 
@@ -24,7 +25,8 @@ bool ExtractDefaultFormuFile(bool keepExisting) {
   if (file) file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (file) file.close();
   if (file) return true;
-  return std::filesystem::is_directory(platform::ResolvePath(platform::ProgramFolder() + "/config"), error);
+  const std::string configFolder = platform::ProgramFolder() + "/" + platform::kConfigFolderName;
+  return std::filesystem::is_directory(platform::ResolvePath(configFolder), error);
 }
 
 }  // namespace Formuate

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "platform/FolderNames.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "platform/Trace.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr char kHeaderMagic[] = "quorvek";
 constexpr size_t kHeaderSize = 11;
-constexpr const char* kConfigFolder = "config";
 // The lists in file order, by type.
 constexpr int32_t kFileOrder[4] = {2, 3, 1, 4};
 // Registry key names of the groups of types 1-4.
@@ -60,11 +60,11 @@ void CorrectIndicatorGroup(CFormu& formula) {
 CFormuManage::~CFormuManage() { SaveFile(); }
 
 std::string CFormuManage::FilePath() {
-  return platform::ProgramFolder() + "/" + kConfigFolder + "/" + kFileName;
+  return platform::ProgramFolder() + "/" + platform::kConfigFolderName + "/" + kFileName;
 }
 
 std::string CFormuManage::BackupPath() {
-  return platform::ProgramFolder() + "/" + kConfigFolder + "/" + kBackupName;
+  return platform::ProgramFolder() + "/" + platform::kConfigFolderName + "/" + kBackupName;
 }
 
 CFormuManage::FormuList* CFormuManage::GetList(int32_t type) {

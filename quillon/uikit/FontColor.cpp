@@ -1,6 +1,9 @@
 #include "quillon/uikit/FontColor.h"
 
+#include "platform/Ascii.h"
+#include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
+#include "platform/FolderNames.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "quillon/market/settings/IniFile.h"
@@ -49,9 +52,17 @@ constexpr BuiltinFont kBuiltinFonts[kSchemeFontCount] = {
 constexpr char kForbiddenNameChars[] = "\\/:*?\"<>|";
 constexpr char kBadNameMessage[] = "错误方案名！不能包括以下字符：\n\\/:*?\"<>|";
 
+// The schemes' folder in the config folder, and its settings file.
+constexpr char kSchemeFolderName[] = "fontcolor";
 constexpr char kConfigFile[] = "fcconfig.ini";
 constexpr char kConfigSection[] = "当前方案";
 constexpr char kConfigKey[] = "方案名称";
+
+// The schemes' folder relative to the program folder.
+std::string SchemeFolderInProgram() {
+  std::string folder = platform::kConfigFolderName;
+  return folder.append("/").append(kSchemeFolderName);
+}
 
 std::string ToAnsi(const std::string& utf8) { return platform::Utf8ToAnsi(utf8); }
 std::string FromAnsi(const std::string& ansi) { return platform::AnsiToUtf8(ansi); }
@@ -72,18 +83,14 @@ void CopyCachedColors(const std::vector<COLORREF>& colors) {
 }
 
 // Little-endian reading and writing of the .fc image.
-void PutU32(std::string& out, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
+using platform::AppendLE;
 
 class Reader {
  public:
   explicit Reader(const std::string& bytes) : bytes_(bytes) {}
   bool U32(std::uint32_t& value) {
     if (Left() < 4) return false;
-    value = 0;
-    for (int i = 0; i < 4; ++i)
-      value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes_[pos_ + i])) << (8 * i);
+    value = platform::LoadLE<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(bytes_.data() + pos_));
     pos_ += 4;
     return true;
   }
@@ -100,18 +107,18 @@ class Reader {
 };
 
 void PutFontRecord(std::string& out, const LOGFONT& font) {
-  PutU32(out, static_cast<std::uint32_t>(font.lfHeight));
-  PutU32(out, static_cast<std::uint32_t>(font.lfWidth));
-  PutU32(out, static_cast<std::uint32_t>(font.lfEscapement));
-  PutU32(out, static_cast<std::uint32_t>(font.lfOrientation));
-  PutU32(out, static_cast<std::uint32_t>(font.lfWeight));
+  AppendLE<std::uint32_t>(out, static_cast<std::uint32_t>(font.lfHeight));
+  AppendLE<std::uint32_t>(out, static_cast<std::uint32_t>(font.lfWidth));
+  AppendLE<std::uint32_t>(out, static_cast<std::uint32_t>(font.lfEscapement));
+  AppendLE<std::uint32_t>(out, static_cast<std::uint32_t>(font.lfOrientation));
+  AppendLE<std::uint32_t>(out, static_cast<std::uint32_t>(font.lfWeight));
   for (std::uint8_t b : {font.lfItalic, font.lfUnderline, font.lfStrikeOut, font.lfCharSet,
                          font.lfOutPrecision, font.lfClipPrecision, font.lfQuality,
                          font.lfPitchAndFamily})
     out.push_back(static_cast<char>(b));
   // Each face byte as a sign-extended 32-bit value: 0xCB becomes 0xFFFFFFCB.
   for (char c : font.lfFaceName)
-    PutU32(out, static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(c))));
+    AppendLE<std::int32_t>(out, static_cast<signed char>(c));
 }
 
 bool ReadFontRecord(Reader& in, LOGFONT& font) {
@@ -193,7 +200,7 @@ int CFontColor::LoadCurrentScheme() {
 
 int CFontColor::SelectScheme(const std::string& name) {
   if (name.empty() || name == GetCurrentSchemeName() || !IsValidSchemeName(name)) return 0;
-  if (!MakeFolderPath("config/fontcolor") || !WriteCurrentName(name)) return 0;
+  if (!MakeFolderPath(SchemeFolderInProgram()) || !WriteCurrentName(name)) return 0;
   return LoadCurrentScheme();
 }
 
@@ -205,7 +212,7 @@ int CFontColor::SaveScheme(const std::string& name) {
     platform::MessageBox(kBadNameMessage, {}, platform::MB_ICONERROR);
     return 0;
   }
-  if (!MakeFolderPath("config/fontcolor")) return 0;
+  if (!MakeFolderPath(SchemeFolderInProgram())) return 0;
   if (schemeName != kBuiltinSchemeName && !SaveToFile(GetSchemeFilePath(schemeName))) return 0;
   return WriteCurrentName(schemeName) ? 1 : 0;
 }
@@ -232,9 +239,9 @@ int CFontColor::SaveToFile(const std::string& path) const {
 std::string CFontColor::Store() const {
   std::string out;
   out.reserve(8 + 4 * colors_.size() + kFontRecordSize * fonts_.size());
-  PutU32(out, static_cast<std::uint32_t>(colors_.size()));
-  for (COLORREF colour : colors_) PutU32(out, colour);
-  PutU32(out, static_cast<std::uint32_t>(fonts_.size()));
+  AppendLE<std::uint32_t>(out, static_cast<std::uint32_t>(colors_.size()));
+  for (COLORREF colour : colors_) AppendLE<std::uint32_t>(out, colour);
+  AppendLE<std::uint32_t>(out, static_cast<std::uint32_t>(fonts_.size()));
   for (const auto& font : fonts_) PutFontRecord(out, *font);
   return out;
 }
@@ -293,7 +300,7 @@ void CFontColor::DeleteFonts() { fonts_.clear(); }
 
 void CFontColor::ClearColors() { colors_.clear(); }
 
-std::string GetSchemeFolder() { return GetProgramFolder() + "/config/fontcolor/"; }
+std::string GetSchemeFolder() { return GetProgramFolder() + "/" + SchemeFolderInProgram() + "/"; }
 
 std::string GetSchemeFilePath(const std::string& name) { return GetSchemeFolder() + name + ".fc"; }
 
@@ -308,9 +315,7 @@ void ListSchemes(std::vector<std::string>& names) {
   for (const fs::directory_entry& entry : fs::directory_iterator(platform::ResolvePath(GetSchemeFolder()), error)) {
     const std::string file = entry.path().filename().string();
     if (file.size() < 3 || !entry.is_regular_file(error)) continue;
-    std::string extension = file.substr(file.size() - 3);
-    std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-    if (extension != ".fc") continue;
+    if (!platform::EqualsIgnoringAsciiCase(std::string_view(file).substr(file.size() - 3), ".fc")) continue;
     const std::size_t mark = file.find(".fc");
     if (mark == std::string::npos || mark == 0) continue;
     found.push_back(file.substr(0, mark) + file.substr(mark + 3));

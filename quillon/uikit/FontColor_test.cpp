@@ -1,5 +1,6 @@
 #include "quillon/uikit/FontColor.h"
 
+#include "platform/ByteOrder.h"
 #include "platform/MessageBox.h"
 #include "quillon/market/settings/SharedHelpers.h"
 
@@ -24,9 +25,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 }
 
 std::uint32_t U32At(const std::string& bytes, std::size_t offset) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= std::uint32_t(static_cast<unsigned char>(bytes[offset + i])) << (8 * i);
-  return v;
+  return platform::LoadLE<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(bytes.data() + offset));
 }
 
 // An .fc image with the first n built-in colours and m built-in fonts.
@@ -35,12 +34,9 @@ std::string ShortScheme(int colours, int fonts) {
   full.SetDefaults();
   const std::string image = full.Store();
   std::string out;
-  auto put = [&out](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
-  };
-  put(colours);
+  platform::AppendLE<std::uint32_t>(out, colours);
   out += image.substr(4, 4 * colours);
-  put(fonts);
+  platform::AppendLE<std::uint32_t>(out, fonts);
   out += image.substr(8 + 4 * kSchemeColorCount, kFontRecordSize * fonts);
   return out;
 }

@@ -1,5 +1,6 @@
 #include "quillon/uikit/InputDlg.h"
 
+#include "platform/Ascii.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
 
@@ -8,13 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-std::string TrimBlanks(const std::string& text) {
-  const char* blanks = " \t\r\n";
-  const std::size_t first = text.find_first_not_of(blanks);
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 CInputDlg::CInputDlg(QWidget* parent) : QDialog(parent), m_strLabel("名称:"), m_strCaption("请输入") {
   Build();
@@ -55,7 +49,7 @@ void CInputDlg::OnInitDialog() {
 }
 
 void CInputDlg::OnOK() {
-  m_strText = TrimBlanks(m_Edit->text().toStdString());
+  m_strText = platform::TrimAscii(m_Edit->text().toStdString());
   m_Edit->setText(QString::fromStdString(m_strText));
   if (m_strText.empty()) {
     platform::MessageBox(this, "输入不能为空!", {}, platform::MB_ICONERROR);

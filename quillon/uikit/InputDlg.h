@@ -10,9 +10,6 @@
 class QLabel;
 class QLineEdit;
 
-// The input without blanks at either end.
-std::string TrimBlanks(const std::string& text);
-
 class CInputDlg : public QDialog {
   Q_OBJECT
 

@@ -1,5 +1,6 @@
 #include "quillon/uikit/Picture.h"
 
+#include "platform/ByteOrder.h"
 #include "platform/ProgramFolder.h"
 
 #include <QWidget>
@@ -8,25 +9,13 @@
 #include <fstream>
 #include <string>
 
-namespace {
-
-void Put16(std::string& out, std::uint16_t v) {
-  out.push_back(static_cast<char>(v & 0xFF));
-  out.push_back(static_cast<char>(v >> 8));
-}
-
-void Put32(std::string& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-}  // namespace
-
 int CPicture::SaveWindowImage(QWidget* view, const std::string& path) {
   if (!view) return 0;
   return SaveBitmapFile(view->grab(view->rect()).toImage(), path);
 }
 
 int CPicture::SaveBitmapFile(const QImage& bitmap, const std::string& path) {
+  using platform::AppendLE;
   // Screens here are 32 bits deep, so pictures are always written with 24
   // bits a pixel: no colour table is needed and the pixels start at 54.
   const QImage rgb = bitmap.convertToFormat(QImage::Format_RGB888);
@@ -39,17 +28,17 @@ int CPicture::SaveBitmapFile(const QImage& bitmap, const std::string& path) {
   file.reserve(54 + pixelBytes);
   // File header (14 bytes): "BM", file size, two reserved words, pixel offset.
   file += "BM";
-  Put32(file, pixelBytes + 54);
-  Put16(file, 0);
-  Put16(file, 0);
-  Put32(file, 54);
+  AppendLE<std::uint32_t>(file, pixelBytes + 54);
+  AppendLE<std::uint16_t>(file, 0);
+  AppendLE<std::uint16_t>(file, 0);
+  AppendLE<std::uint32_t>(file, 54);
   // Information header (40 bytes).
-  Put32(file, 40);
-  Put32(file, width);
-  Put32(file, height);  // positive: rows bottom-up
-  Put16(file, 1);       // planes
-  Put16(file, 24);      // bits a pixel
-  for (int i = 0; i < 6; ++i) Put32(file, 0);  // compression, size, resolutions, colours
+  AppendLE<std::uint32_t>(file, 40);
+  AppendLE<std::uint32_t>(file, width);
+  AppendLE<std::uint32_t>(file, height);  // positive: rows bottom-up
+  AppendLE<std::uint16_t>(file, 1);       // planes
+  AppendLE<std::uint16_t>(file, 24);      // bits a pixel
+  for (int i = 0; i < 6; ++i) AppendLE<std::uint32_t>(file, 0);  // compression, size, resolutions, colours
   for (int y = static_cast<int>(height) - 1; y >= 0; --y) {
     const uchar* row = rgb.constScanLine(y);
     for (std::uint32_t x = 0; x < width; ++x) {

@@ -23,15 +23,9 @@ class BitWriter {
   unsigned m_nBit = 0;
 };
 
-template <typename T>
-void Append(std::vector<uint8_t>& out, const T& value) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-  out.insert(out.end(), bytes, bytes + sizeof(T));
-}
-
 void AppendHead(std::vector<uint8_t>& out, std::span<const uint8_t> plain, uint16_t packedType) {
   out.insert(out.end(), plain.begin(), plain.begin() + 2);
-  Append(out, packedType);
+  AppendValue(out, packedType);
 }
 
 int64_t Thousandths(float price) { return std::llround(static_cast<double>(price) * 1000.0); }
@@ -65,9 +59,8 @@ WireMinuteRecord48 MinuteToWire(const MinuteRecord28& minute, bool indexClass) {
   wire.askVolume = WholeNumber(minute.askVolume);
   if (indexClass) {
     const int16_t counts[2] = {minute.extra20.counts.first, minute.extra20.counts.second};
-    const int32_t price = static_cast<int32_t>(Thousandths(minute.extra24.indexValue));
     std::memcpy(wire.tail, counts, 4);
-    std::memcpy(wire.tail + 4, &price, 4);
+    WriteAt(wire.tail, 4, static_cast<int32_t>(Thousandths(minute.extra24.indexValue)));
   } else {
     const int64_t value = WholeNumber(minute.extra20.value);
     std::memcpy(wire.tail, &value, 8);
@@ -111,7 +104,7 @@ std::vector<uint8_t> PackChained(const ChainedLayout& layout, std::span<const ui
   std::vector<uint8_t> packed;
   AppendHead(packed, plain, layout.packedType);
   packed.insert(packed.end(), plain.begin() + kPacketHeadSize, plain.begin() + static_cast<ptrdiff_t>(layout.headEnd));
-  Append(packed, static_cast<int16_t>(count));
+  AppendValue(packed, static_cast<int16_t>(count));
   const bool indexClass = plain[5] == 0;
   const uint8_t* records = plain.data() + layout.plainRecords;
   switch (layout.packedType) {
@@ -221,7 +214,7 @@ void EncodeDeltaFields(std::vector<uint8_t>& out, const uint32_t* fields, const 
 
 std::vector<uint8_t> EncodeBlock(std::span<const uint8_t> plain, uint8_t kind) {
   std::vector<uint8_t> out{kind};
-  Append(out, static_cast<uint32_t>(plain.size()));
+  AppendValue(out, static_cast<uint32_t>(plain.size()));
   if (kind != kBlockLz) {
     out.insert(out.end(), plain.begin(), plain.end());
     return out;
@@ -289,8 +282,7 @@ WireQuoteRecord184 WireQuoteFromEntry(const QuotePushEntry& entry) {
     const int64_t volumes[2] = {WholeNumber(ReadAt<float>(fields, 0)), WholeNumber(ReadAt<float>(fields, 4))};
     std::memcpy(bytes + kWireIndexVolumeOffset, volumes, sizeof(volumes));
     std::memcpy(bytes + kWireIndexCountOffset, fields + 8, 12);
-    const int32_t price = static_cast<int32_t>(Thousandths(ReadAt<float>(fields, 20)));
-    std::memcpy(bytes + kWireIndexPriceOffset, &price, 4);
+    WriteAt(bytes, kWireIndexPriceOffset, static_cast<int32_t>(Thousandths(ReadAt<float>(fields, 20))));
   } else {
     for (int level = 0; level < 5; ++level) {
       wire.bid[level] = {static_cast<uint32_t>(Thousandths(quote.bid[level].price)), WholeNumber(quote.bid[level].volume)};
@@ -361,7 +353,7 @@ std::vector<uint8_t> ReplyEncoder::PackQuotes(std::span<const uint8_t> plain) {
   std::vector<uint8_t> packed;
   AppendHead(packed, plain, HQ_REALTIME_Z);
   packed.push_back(bySlot ? kQuoteKeysBySlot : kQuoteKeysFull);
-  Append(packed, static_cast<int16_t>(count));
+  AppendValue(packed, static_cast<int16_t>(count));
   constexpr size_t kFields = sizeof(WireQuoteRecord184) / 4;
   uint32_t fields[kFields];
   uint32_t reference[kFields];
@@ -379,7 +371,7 @@ std::vector<uint8_t> ReplyEncoder::PackQuotes(std::span<const uint8_t> plain) {
       EncodeDeltaFields(packed, fields, reference, sizeof(wire));
       m_Slots[slot].record = wire;
     } else {
-      Append(packed, entries[i].key);
+      AppendValue(packed, entries[i].key);
       EncodeDeltaFields(packed, fields, nullptr, sizeof(wire));
       m_Slots[i] = {entries[i].key, wire};
       if (i < 256) m_SlotOfKey.emplace(KeyValue(entries[i].key), static_cast<uint8_t>(i));

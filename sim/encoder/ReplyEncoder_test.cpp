@@ -120,7 +120,10 @@ TEST(ReplyEncoder, RefusesWhatThePackedFormCannotCarry) {
   std::vector<uint8_t> cut = BuildSamplePlainReplies()[2];
   cut.pop_back();
   EXPECT_TRUE(encoder.Pack(cut).empty());
-  EXPECT_TRUE(encoder.Pack(std::vector<uint8_t>{1, 0, 0x01, 0x04}).empty());  // no packed form
+  std::vector<uint8_t> sortMarket;
+  AppendValue<uint16_t>(sortMarket, 1);
+  AppendValue(sortMarket, HQ_SORT_MARKET);
+  EXPECT_TRUE(encoder.Pack(sortMarket).empty());  // no packed form
 }
 
 }  // namespace

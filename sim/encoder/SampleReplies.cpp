@@ -12,14 +12,13 @@ namespace {
 struct Writer {
   std::vector<uint8_t> bytes;
 
-  Writer(uint16_t type, uint16_t serial) : bytes(kPacketHeadSize) {
-    std::memcpy(bytes.data(), &serial, 2);
-    std::memcpy(bytes.data() + 2, &type, 2);
+  Writer(uint16_t type, uint16_t serial) {
+    Put(serial);
+    Put(type);
   }
   template <typename T>
   void Put(const T& value) {
-    bytes.resize(bytes.size() + sizeof(T));
-    std::memcpy(bytes.data() + bytes.size() - sizeof(T), &value, sizeof(T));
+    AppendValue(bytes, value);
   }
 };
 
@@ -49,10 +48,9 @@ WireQuoteRecord184 SampleWireQuote(const StockKey& key, int i, int minute) {
     auto* bytes = reinterpret_cast<uint8_t*>(&wire);
     const int64_t volumes[2] = {traded * 1000, traded / 3};
     const int32_t counts[3] = {400 + minute, 300 - minute, 12};
-    const int32_t price = static_cast<int32_t>(wire.last) * 100;
     std::memcpy(bytes + kWireIndexVolumeOffset, volumes, sizeof(volumes));
     std::memcpy(bytes + kWireIndexCountOffset, counts, sizeof(counts));
-    std::memcpy(bytes + kWireIndexPriceOffset, &price, 4);
+    WriteAt(bytes, kWireIndexPriceOffset, static_cast<int32_t>(wire.last) * 100);
     return wire;
   }
   for (uint32_t level = 0; level < 5; ++level) {

@@ -1,21 +1,14 @@
 // Binary values as the token library's texts carry them: two characters a
 // byte, most significant nibble first; read in either case, written in
-// upper case. Header-only, so the software token's state file uses the
-// same conversions.
+// upper case.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-namespace tokenlib {
+#include "platform/Ascii.h"
 
-// The value of a hexadecimal digit, -1 for any other character.
-inline int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+namespace tokenlib {
 
 // Converts the first `count` characters of `text` into count / 2 bytes. An
 // empty or odd count converts nothing and reports failure (0). Conversion
@@ -25,8 +18,8 @@ inline size_t KvxHexToBytes(const char* text, uint8_t* out, size_t count) {
   if (count == 0 || count % 2 != 0) return 0;
   size_t converted = 0;
   for (size_t i = 0; i < count; i += 2, ++converted) {
-    const int high = HexDigitValue(text[i]);
-    const int low = high < 0 ? -1 : HexDigitValue(text[i + 1]);
+    const int high = platform::HexDigitValue(text[i]);
+    const int low = high < 0 ? -1 : platform::HexDigitValue(text[i + 1]);
     if (low < 0) break;
     out[converted] = uint8_t(high << 4 | low);
   }
@@ -36,12 +29,8 @@ inline size_t KvxHexToBytes(const char* text, uint8_t* out, size_t count) {
 // Writes two upper-case characters a byte and a terminating zero; `out`
 // holds 2 * count + 1 characters.
 inline void KvxBytesToHex(const uint8_t* bytes, size_t count, char* out) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  for (size_t i = 0; i < count; ++i) {
-    *out++ = kDigits[bytes[i] >> 4];
-    *out++ = kDigits[bytes[i] & 15];
-  }
-  *out = '\0';
+  platform::WriteHex(bytes, count, out, platform::HexCase::kUpper);
+  out[2 * count] = '\0';
 }
 
 }  // namespace tokenlib

@@ -11,6 +11,7 @@
 #include "common/DesCipher.h"
 #include "common/RsaCipher.h"
 #include "common/RsaKeyGenerator.h"
+#include "platform/ByteOrder.h"
 
 namespace soft {
 
@@ -139,7 +140,7 @@ int SoftToken::Select(const Command& c) {
   if (c.p1 != kSelectById) return kSwWrongParameters;
   if (!InApplication()) return kSwConditionsNotSatisfied;
   if (c.data.size() != 2) return kSwWrongLength;
-  const uint16_t id = uint16_t(c.data[0] << 8 | c.data[1]);
+  const uint16_t id = platform::LoadBE<uint16_t>(c.data.data());
   const auto file = state_.files.find(id);
   if (file == state_.files.end() || file->second.type != kFileTransparent) return kSwFileNotFound;
   currentFile_ = id;
@@ -311,14 +312,14 @@ int SoftToken::CreateFile(const Command& c) {
   if (!personalising_) return kSwConditionsNotSatisfied;
   if (c.data.size() != kCreateFileDataSize) return kSwWrongLength;
   const auto& d = c.data;
-  const uint16_t id = uint16_t(d[0] << 8 | d[1]);
+  const uint16_t id = platform::LoadBE<uint16_t>(d.data());
   const uint8_t type = d[2];
   if (type != kFileApplication && type != kFileKeys && type != kFileTransparent &&
       type != kFilePublicKey && type != kFilePrivateKey) {
     return kSwWrongData;
   }
   SoftTokenFile file{type, d[5], d[6], {}};
-  if (type == kFileTransparent) file.bytes.assign(size_t(d[3] << 8 | d[4]), 0);
+  if (type == kFileTransparent) file.bytes.assign(platform::LoadBE<uint16_t>(d.data() + 3), 0);
   if (!state_.files.emplace(id, std::move(file)).second) return kSwFileExists;
   if (type == kFileTransparent) currentFile_ = id;
   return Save();

@@ -6,10 +6,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "common/CryptRandom.h"
-#include "tokenlib/commands/TokenHex.h"
+#include "platform/Ascii.h"
+#include "platform/ByteOrder.h"
 
 namespace soft {
 
@@ -18,22 +20,18 @@ namespace {
 constexpr char kMagic[] = "hollis-softtoken";
 constexpr int kVersion = 1;
 
-std::string Hex(const uint8_t* bytes, size_t count) {
-  std::string text(count * 2 + 1, '\0');
-  tokenlib::KvxBytesToHex(bytes, count, text.data());
-  text.pop_back();
-  return text;
-}
+std::string Hex(const uint8_t* bytes, size_t count) { return platform::BytesToHex({bytes, count}); }
 
-std::string Hex(const std::vector<uint8_t>& bytes) { return Hex(bytes.data(), bytes.size()); }
+std::string Hex(const std::vector<uint8_t>& bytes) { return platform::BytesToHex(bytes); }
 
 // Whole even-length hex text; "-" stands for no bytes.
 bool ParseHex(const std::string& text, std::vector<uint8_t>& bytes) {
   bytes.clear();
   if (text == "-") return true;
-  bytes.resize(text.size() / 2);
-  return tokenlib::KvxHexToBytes(text.data(), bytes.data(), text.size()) == bytes.size() &&
-         !bytes.empty();
+  std::optional<std::vector<uint8_t>> parsed = platform::HexToBytes(text);
+  if (!parsed || parsed->empty()) return false;
+  bytes = std::move(*parsed);
+  return true;
 }
 
 bool ParseFixed(const std::string& text, std::array<uint8_t, 8>& out) {
@@ -48,8 +46,7 @@ template <typename T>
 bool ParseNumber(const std::string& text, T& out) {
   std::vector<uint8_t> bytes;
   if (!ParseHex(text, bytes) || bytes.size() != sizeof(T)) return false;
-  out = 0;
-  for (uint8_t b : bytes) out = T(out << 8 | b);
+  out = platform::LoadBE<T>(bytes.data());
   return true;
 }
 
@@ -108,7 +105,8 @@ bool SaveSoftTokenState(const std::string& path, const SoftTokenState& state) {
   out << "number " << Hex(state.number.data(), state.number.size()) << '\n';
   if (!state.applicationId.empty()) out << "aid " << Hex(state.applicationId) << '\n';
   for (const auto& [id, file] : state.files) {
-    const uint8_t idBytes[2] = {uint8_t(id >> 8), uint8_t(id)};
+    uint8_t idBytes[2];
+    platform::StoreBE<uint16_t>(idBytes, id);
     out << "file " << Hex(idBytes, 2) << ' ' << Hex(&file.type, 1) << ' '
         << Hex(&file.readAccess, 1) << ' ' << Hex(&file.writeAccess, 1) << ' '
         << Field(file.bytes) << '\n';

@@ -1,14 +1,9 @@
 #include "tools/brevane/BrevaneCommand.h"
 
+#include "platform/Ascii.h"
+
 namespace brevane {
 namespace {
-
-std::string UpperAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 // The words after the first one. Given as separate arguments they are kept
 // as they are; a command line passed as one argument is cut at its blanks.
@@ -44,7 +39,7 @@ std::string RestOfLine(const std::vector<std::string>& args) {
 BrevaneCommand ParseBrevaneCommand(const std::vector<std::string>& args) {
   std::string line;
   for (const std::string& arg : args) line += (line.empty() ? "" : " ") + arg;
-  const std::string upper = UpperAscii(line);
+  const std::string upper = platform::ToUpperAscii(line);
 
   BrevaneCommand command;
   using Kind = BrevaneCommand::Kind;

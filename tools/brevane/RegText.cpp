@@ -1,5 +1,7 @@
 #include "tools/brevane/RegText.h"
 
+#include "platform/Ascii.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -38,30 +40,12 @@ bool IsKeyPath(std::string_view path) {
 
 bool FitsField(std::string_view field) { return AnsiWidth(field) <= kRegTextMaxField; }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 // Hexadecimal digits up to the first other character; none give 0.
 uint32_t ParseHex(std::string_view digits) {
   uint32_t value = 0;
   for (char c : digits) {
-    int digit;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else if (c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else {
-      break;
-    }
+    const int digit = platform::HexDigitValue(c);
+    if (digit < 0) break;
     value = value * 16 + static_cast<uint32_t>(digit);
   }
   return value;
@@ -144,7 +128,7 @@ class Parser {
     RegTextOp op;
     op.key = *openKey_;
     op.name = name;
-    if (StartsWithNoCase(value, "dword:")) {
+    if (platform::StartsWithIgnoringAsciiCase(value, "dword:")) {
       op.kind = RegTextOp::Kind::kDword;
       op.dword = ParseHex(value.substr(6));
     } else if (!value.empty() && value[0] == '"' && FitsField(value.substr(1))) {

@@ -106,10 +106,10 @@ std::vector<std::string> DataFolders() {
       folders.push_back(std::string(market) + "/" + sub);
     }
   }
-  for (const char* folder : {"data/sznse", "data/shase", "data/cybse", "data/qsinfo", "data",
-                             "dat", "FontColor", "temppath", "info/bull", "info/f10/shinfo",
-                             "info/f10/szinfo", "info/f10", "info"}) {
-    folders.push_back(folder);
+  for (std::string_view folder : std::initializer_list<std::string_view>{
+           "data/sznse", "data/shase", "data/cybse", "data/qsinfo", "data", "dat", "FontColor", kTempFolder,
+           "info/bull", "info/f10/shinfo", "info/f10/szinfo", "info/f10", "info"}) {
+    folders.emplace_back(folder);
   }
   return folders;
 }

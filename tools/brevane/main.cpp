@@ -1,6 +1,7 @@
 // Brevane: carries out the one command of its command line (finishing an
 // upgrade, wiping the data folders, importing or deleting registry text)
 // and ends with exit code 0. It has no window besides its message boxes.
+#include "platform/Ascii.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Process.h"
 #include "platform/qt/MessageBox.h"
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -30,9 +30,7 @@ void ShowPlainBox(const std::string& text, const std::string& title) {
 void StartCommand(const std::string& programDir, const std::vector<std::string>& command) {
   fs::path program = command[0];
   if (program.is_relative()) program = platform::ResolvePath((programDir / program).string());
-  std::string ext = program.extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (!fs::exists(program) && ext == ".exe") {
+  if (!fs::exists(program) && platform::EqualsIgnoringAsciiCase(program.extension().string(), ".exe")) {
     program = platform::ResolvePath(program.replace_extension().string());
   }
   platform::StartProgram(program.string(), {command.begin() + 1, command.end()});

@@ -1,6 +1,8 @@
 #include "tools/load/UpdateLoader.h"
 
+#include "platform/Ascii.h"
 #include "platform/FileCopy.h"
+#include "platform/FolderNames.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Trace.h"
@@ -13,19 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 // The loader is installed by the analysis program itself: it cannot
 // replace its own running file.
 bool IsLoader(std::string_view name) {
-  const std::string upper = UpperAscii(name);
-  return upper == "LOAD.EXE" || upper == "LOAD";
+  return platform::EqualsIgnoringAsciiCase(name, "LOAD.EXE") || platform::EqualsIgnoringAsciiCase(name, "LOAD");
 }
 
 fs::path Resolve(const fs::path& path) { return platform::ResolvePath(path.string()); }
@@ -104,7 +97,7 @@ bool ApplyUpdate(const std::string& programDir, std::string_view folderName,
   const fs::path program(programDir);
   const fs::path updateDir = Resolve(program / folderName);
   const fs::path marker = Resolve(updateDir / kMarkerFile);
-  const fs::path list = Resolve(updateDir / kListFile);
+  const fs::path list = Resolve(updateDir / platform::kUpdateListFileName);
   const std::vector<UpdateFile> files = readList(list);
   if (!Exists(marker)) return false;
 
@@ -115,7 +108,7 @@ bool ApplyUpdate(const std::string& programDir, std::string_view folderName,
     if (IsLoader(file.name)) continue;
     InstallFile(program, updateDir, file, options);
   }
-  if (platform::CopyFileReplacing(list, Resolve(program / kListFile))) fs::remove(list, error);
+  if (platform::CopyFileReplacing(list, Resolve(program / platform::kUpdateListFileName))) fs::remove(list, error);
   return true;
 }
 

@@ -6,6 +6,9 @@
 //   [UpFile]
 //   Quillon=            file name in Up = destination folder relative to
 //   formu.dat=config    the program folder (empty: the program folder)
+//
+// The folder's and the list's names are platform::kUpFolderName and
+// platform::kUpdateListFileName.
 #pragma once
 
 #include <chrono>
@@ -17,9 +20,7 @@
 
 namespace load {
 
-inline constexpr std::string_view kUpdateFolder = "Up";
 inline constexpr std::string_view kMarkerFile = "ok.dat";
-inline constexpr std::string_view kListFile = "version.ini";
 inline constexpr std::string_view kListSection = "UpFile";
 inline constexpr std::string_view kAnalysisProgram = "Quillon";
 

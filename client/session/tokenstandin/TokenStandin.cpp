@@ -2,6 +2,8 @@
 // their signatures and a software token that a test sets up through the
 // TokenStandin* hooks. Built in variants that leave out one export, to test
 // how the binding judges an incomplete library.
+#include "platform/Ascii.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -16,14 +18,6 @@ int g_findCalls = 0;
 
 constexpr int kNoToken = -10;
 constexpr int kWrongPin = 0x63C0;  // the card's status word for a refused PIN
-
-void WriteHex(const unsigned char* bytes, size_t count, char* out) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  for (size_t i = 0; i < count; ++i) {
-    out[2 * i] = kDigits[bytes[i] >> 4];
-    out[2 * i + 1] = kDigits[bytes[i] & 15];
-  }
-}
 
 }  // namespace
 
@@ -60,7 +54,7 @@ EXPORT int KvxSignMsg(const char* pin, const char* message, char* signature) {
   if (g_lastPin.substr(0, 8) != g_pin.substr(0, 8)) return kWrongPin;
   unsigned char block[128] = {};
   std::memcpy(block, message, std::min(std::strlen(message), sizeof block));
-  WriteHex(block, sizeof block, signature);
+  platform::WriteHex(block, sizeof block, signature);
   return 0;
 }
 

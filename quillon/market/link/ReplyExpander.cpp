@@ -1,5 +1,7 @@
 #include "quillon/market/link/ReplyExpander.h"
 
+#include "platform/ByteOrder.h"
+
 #include <algorithm>
 
 namespace {
@@ -47,12 +49,7 @@ constexpr size_t MinCodedSize(size_t recordSize) { return (recordSize / 4 + 7) /
 
 void WriteHead(uint8_t* out, const uint8_t* packed, uint16_t plainType) {
   std::memcpy(out, packed, 2);
-  std::memcpy(out + 2, &plainType, 2);
-}
-
-template <typename T>
-void WriteAt(uint8_t* data, size_t offset, T value) {
-  std::memcpy(data + offset, &value, sizeof(T));
+  platform::StoreLE<uint16_t>(out + 2, plainType);
 }
 
 // A count from a packed reply: i16, negative counts refused.
@@ -146,7 +143,7 @@ size_t ExpandChained(const ChainedLayout& layout, std::span<const uint8_t> packe
   std::memset(plain, 0, layout.plainRecords);
   WriteHead(plain, packed.data(), ReplyExpander::GetPlainType(layout.packedType));
   std::memcpy(plain + kPacketHeadSize, packed.data() + kPacketHeadSize, layout.headEnd - kPacketHeadSize);
-  WriteAt<uint16_t>(plain, layout.plainCount, static_cast<uint16_t>(*count));
+  platform::StoreLE<uint16_t>(plain + layout.plainCount, static_cast<uint16_t>(*count));
 
   const bool indexClass = packed[5] == 0;  // class code of the StockKey at 4
   uint8_t* records = plain + layout.plainRecords;
@@ -213,7 +210,7 @@ size_t ExpandInfoIndex(std::span<const uint8_t> packed, std::span<uint8_t> out) 
     const std::string_view title = FixedFieldText(item.title, sizeof(item.title));
     if (out.size() - pos < kInfoPlainItemHead + title.size()) return 0;
     std::memcpy(out.data() + pos, item.fields, kInfoItemFieldsSize);
-    WriteAt<uint16_t>(out.data(), pos + kInfoItemFieldsSize, static_cast<uint16_t>(title.size()));
+    platform::StoreLE<uint16_t>(out.data() + pos + kInfoItemFieldsSize, static_cast<uint16_t>(title.size()));
     std::memcpy(out.data() + pos + kInfoPlainItemHead, title.data(), title.size());
     pos += kInfoPlainItemHead + title.size();
   }
@@ -361,10 +358,10 @@ void ConvertWireQuote(QuoteRecord129& out, const WireQuoteRecord184& wire, uint8
   if (classCode == 0) {
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&wire);
     uint8_t* fields = reinterpret_cast<uint8_t*>(&out) + kIndexQuoteExtraOffset;
-    WriteAt(fields, 0, static_cast<float>(ReadAt<int64_t>(bytes, kWireIndexVolumeOffset)));
-    WriteAt(fields, 4, static_cast<float>(ReadAt<int64_t>(bytes, kWireIndexVolumeOffset + 8)));
+    platform::StoreLE<float>(fields, static_cast<float>(ReadAt<int64_t>(bytes, kWireIndexVolumeOffset)));
+    platform::StoreLE<float>(fields + 4, static_cast<float>(ReadAt<int64_t>(bytes, kWireIndexVolumeOffset + 8)));
     std::memcpy(fields + 8, bytes + kWireIndexCountOffset, 12);
-    WriteAt(fields, 20, PriceFromThousandths(ReadAt<int32_t>(bytes, kWireIndexPriceOffset)));
+    platform::StoreLE<float>(fields + 20, PriceFromThousandths(ReadAt<int32_t>(bytes, kWireIndexPriceOffset)));
   } else {
     for (int level = 0; level < 5; ++level) {
       out.bid[level] = {PriceFromThousandths(wire.bid[level].price), static_cast<float>(wire.bid[level].volume)};
@@ -505,7 +502,7 @@ size_t ReplyExpander::ExpandQuotes(std::span<const uint8_t> packed, std::span<ui
   }
 
   WriteHead(out.data(), packed.data(), HQ_REALTIME);
-  WriteAt<uint16_t>(out.data(), kRealtimeCountOffset, static_cast<uint16_t>(n));
+  platform::StoreLE<uint16_t>(out.data() + kRealtimeCountOffset, static_cast<uint16_t>(n));
   for (size_t i = 0; i < n; ++i) {
     QuotePushEntry entry;
     entry.minuteIndex = static_cast<int16_t>(m_Decoded[i].index & 0xFFFF);

@@ -46,10 +46,6 @@ void Append(std::vector<uint8_t>& out, const void* data, size_t size) {
   const auto* bytes = static_cast<const uint8_t*>(data);
   out.insert(out.end(), bytes, bytes + size);
 }
-template <typename T>
-void AppendValue(std::vector<uint8_t>& out, T value) {
-  Append(out, &value, sizeof(value));
-}
 
 std::vector<uint8_t> PacketHead(uint16_t type, uint16_t serial = 7) {
   std::vector<uint8_t> out;
@@ -215,10 +211,9 @@ TEST(ConvertWireQuote, IndexLayoutAndNegativeSellVolume) {
   auto* bytes = reinterpret_cast<uint8_t*>(&wire);
   const int64_t volumes[2] = {7000000000, 5000};
   const int32_t counts[3] = {600, 300, 100};
-  const int32_t indexPrice = -3123456;
   std::memcpy(bytes + kWireIndexVolumeOffset, volumes, sizeof(volumes));
   std::memcpy(bytes + kWireIndexCountOffset, counts, sizeof(counts));
-  std::memcpy(bytes + kWireIndexPriceOffset, &indexPrice, 4);
+  WriteAt<int32_t>(bytes, kWireIndexPriceOffset, -3123456);
   wire.buyVolume = wire.volume + 1000;
 
   QuoteRecord129 quote;

@@ -115,11 +115,9 @@ bool MarketTable::LoadFromFile(const std::string& programFolder, int marketId) {
 bool MarketTable::WriteMarketFile(const std::string& programFolder) const {
   if (!m_bHasHead) return false;
   std::vector<uint8_t> image(kMarketInitClassOffset);
-  const uint16_t serial = 0;
-  const uint16_t type = HQ_MARKET_INIT;
-  std::memcpy(image.data(), &serial, 2);
-  std::memcpy(image.data() + 2, &type, 2);
-  std::memcpy(image.data() + kMarketInitStampOffset, &m_nStamp, 4);
+  WriteAt<uint16_t>(image.data(), 0, 0);
+  WriteAt(image.data(), 2, HQ_MARKET_INIT);
+  WriteAt(image.data(), kMarketInitStampOffset, m_nStamp);
   std::memcpy(image.data() + kMarketInitHeadOffset, &m_Head, sizeof(m_Head));
   const auto* classBytes = reinterpret_cast<const uint8_t*>(m_Classes.data());
   image.insert(image.end(), classBytes, classBytes + m_Classes.size() * sizeof(StockClassEntry));

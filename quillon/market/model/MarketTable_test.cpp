@@ -74,7 +74,7 @@ TEST(MarketTableBuild, RefusesABadImageWhole) {
   constexpr size_t kClass2Count = kMarketInitClassOffset + 2 * sizeof(StockClassEntry) + offsetof(StockClassEntry, stockCount);
   auto with = [&good](size_t offset, int16_t value) {
     std::vector<uint8_t> image = good;
-    std::memcpy(&image[offset], &value, 2);
+    WriteAt(image.data(), offset, value);
     return image;
   };
   std::vector<uint8_t> cut = good;

@@ -192,9 +192,9 @@ std::vector<uint8_t> ProfitImage(int16_t version, int16_t entrySize) {
   const Entry entries[] = {{"600000", {150, -20, 300, 5, 10, 15}, 10}, {"600001", {1, 2, 3, 4, 5, 6}, 0}};
   std::vector<uint8_t> file(kProfitFileEntryOffset + std::size(entries) * kProfitFileEntrySize, 0);
   const int16_t count = std::size(entries);
-  std::memcpy(&file[0], &version, 2);
-  std::memcpy(&file[2], &count, 2);
-  std::memcpy(&file[8], &entrySize, 2);
+  WriteAt(file.data(), 0, version);
+  WriteAt(file.data(), 2, count);
+  WriteAt(file.data(), 8, entrySize);
   for (size_t i = 0; i < std::size(entries); ++i) {
     uint8_t* at = &file[kProfitFileEntryOffset + i * kProfitFileEntrySize];
     std::memcpy(at, entries[i].code, 6);

@@ -1,5 +1,6 @@
 #include "quillon/market/records/DataPaths.h"
 
+#include "platform/Ascii.h"
 #include "quillon/market/records/TradingCalendar.h"
 
 #include <cstdio>
@@ -32,8 +33,6 @@ constexpr InfoKind kInfoKinds[] = {
 };
 
 bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
 
 std::string Join(std::string path, std::string_view name) {
   path.push_back('/');
@@ -75,8 +74,7 @@ bool IsSafeStockCode(const char code[6]) {
 
 std::optional<std::string> ServerFileRelativePath(std::string_view name) {
   constexpr std::string_view kUpPrefix = "UP\\";
-  if (name.size() > kUpPrefix.size() && UpperAscii(name[0]) == 'U' && UpperAscii(name[1]) == 'P' &&
-      name[2] == '\\') {
+  if (name.size() > kUpPrefix.size() && platform::StartsWithIgnoringAsciiCase(name, kUpPrefix)) {
     const std::string_view rest = name.substr(kUpPrefix.size());
     if (!IsPlainFileName(rest)) return std::nullopt;
     return Join(std::string(kUpFolderName), rest);

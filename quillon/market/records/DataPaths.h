@@ -19,6 +19,7 @@
 // text is not safe there.
 #pragma once
 
+#include "platform/FolderNames.h"
 #include "quillon/market/records/MarketRecords.h"
 
 #include <optional>
@@ -26,10 +27,11 @@
 #include <string>
 #include <string_view>
 
-constexpr std::string_view kDataFolderName = "Data";
-constexpr std::string_view kInfoFolderName = "Info";
-constexpr std::string_view kConfigFolderName = "config";
-constexpr std::string_view kUpFolderName = "Up";
+// The folders of the program folder, shared with the other programs.
+using platform::kConfigFolderName;
+using platform::kDataFolderName;
+using platform::kInfoFolderName;
+using platform::kUpFolderName;
 
 constexpr std::string_view kLoginFileName = "login.dat";
 constexpr std::string_view kInfoVendorFileName = "IMVendor.dat";

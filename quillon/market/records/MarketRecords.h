@@ -5,6 +5,7 @@
 // their field. Prices are floats in yuan, volumes shares, amounts yuan.
 #pragma once
 
+#include "platform/ByteOrder.h"
 #include "quillon/market/records/QuoteProtocol.h"
 
 #include <cstddef>
@@ -293,12 +294,35 @@ static_assert(std::is_trivially_copyable_v<QuotePushEntry>);
 constexpr size_t kProfitFileEntryOffset = 10;
 constexpr size_t kProfitFileEntrySize = 20;
 
-// Reads a little-endian value of type T at offset (caller checked bounds).
+// Reads a little-endian number, or a record as it stands, of type T at
+// offset (caller checked bounds).
 template <typename T>
 T ReadAt(const uint8_t* data, size_t offset) {
-  T value;
-  std::memcpy(&value, data + offset, sizeof(T));
-  return value;
+  if constexpr (std::is_arithmetic_v<T>) {
+    return platform::LoadLE<T>(data + offset);
+  } else {
+    T value;
+    std::memcpy(&value, data + offset, sizeof(T));
+    return value;
+  }
+}
+
+// Writes a number little-endian, or a record as it stands, at offset
+// (caller checked bounds).
+template <typename T>
+void WriteAt(uint8_t* data, size_t offset, const T& value) {
+  if constexpr (std::is_arithmetic_v<T>) {
+    platform::StoreLE<T>(data + offset, value);
+  } else {
+    std::memcpy(data + offset, &value, sizeof(T));
+  }
+}
+
+// Appends a number little-endian, or a record as it stands.
+template <typename T>
+void AppendValue(std::vector<uint8_t>& out, const T& value) {
+  out.resize(out.size() + sizeof(T));
+  WriteAt(out.data(), out.size() - sizeof(T), value);
 }
 
 // Fills a fixed text field from a text: copies at most the field's width

@@ -46,9 +46,9 @@ std::vector<uint8_t> ProfitFile(const std::vector<const char*>& codes, int16_t c
   std::vector<uint8_t> file(kProfitFileEntryOffset + codes.size() * kProfitFileEntrySize, 0);
   const int16_t version = 101;
   const int16_t entrySize = 30;
-  std::memcpy(&file[0], &version, 2);
-  std::memcpy(&file[2], &count, 2);
-  std::memcpy(&file[8], &entrySize, 2);
+  WriteAt(file.data(), 0, version);
+  WriteAt(file.data(), 2, count);
+  WriteAt(file.data(), 8, entrySize);
   for (size_t i = 0; i < codes.size(); ++i) {
     std::memcpy(&file[kProfitFileEntryOffset + i * kProfitFileEntrySize], codes[i], 6);
   }

@@ -1,25 +1,14 @@
 #include "quillon/market/records/QuoteProtocol.h"
 
+#include "platform/Ascii.h"
+#include "platform/ByteOrder.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-
-void PutU16(std::vector<uint8_t>& out, uint16_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-int HexValue(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Copies text into a NUL-padded field, always leaving a terminator.
 template <size_t N>
@@ -61,7 +50,7 @@ ptrdiff_t FindQuoteMagic(const uint8_t* data, size_t from, size_t to) {
 bool ParseQuoteLength(const uint8_t* digits, uint32_t* length) {
   uint32_t value = 0;
   for (int i = 0; i < 8; ++i) {
-    const int v = HexValue(digits[i]);
+    const int v = platform::HexDigitValue(static_cast<char>(digits[i]));
     if (v < 0) return false;
     value = value << 4 | static_cast<uint32_t>(v);
   }
@@ -77,9 +66,9 @@ std::vector<uint8_t> BuildQuoteLogin(uint8_t flags, std::string_view user,
   std::vector<uint8_t> body;
   body.reserve(user.size() + version.size() + 11);
   body.push_back(flags);
-  PutU16(body, static_cast<uint16_t>(user.size()));
+  platform::AppendLE<uint16_t>(body, static_cast<uint16_t>(user.size()));
   body.insert(body.end(), user.begin(), user.end());
-  PutU16(body, static_cast<uint16_t>(version.size() + 5));
+  platform::AppendLE<uint16_t>(body, static_cast<uint16_t>(version.size() + 5));
   body.insert(body.end(), version.begin(), version.end());
   const uint8_t tail[] = {0, 'F', 'L', '2', 0, 0};
   body.insert(body.end(), std::begin(tail), std::end(tail));
@@ -88,9 +77,9 @@ std::vector<uint8_t> BuildQuoteLogin(uint8_t flags, std::string_view user,
 
 std::optional<QuoteLogin> ParseQuoteLogin(const uint8_t* body, size_t length) {
   if (length < 11) return std::nullopt;
-  const size_t u = GetU16(body + 1);
+  const size_t u = platform::LoadLE<uint16_t>(body + 1);
   if (length < u + 11) return std::nullopt;
-  const size_t follow = GetU16(body + 3 + u);
+  const size_t follow = platform::LoadLE<uint16_t>(body + 3 + u);
   if (follow < 5 || length != u + follow + 6) return std::nullopt;
   const size_t v = follow - 5;
   QuoteLogin login;

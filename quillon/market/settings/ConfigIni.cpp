@@ -1,5 +1,6 @@
 #include "quillon/market/settings/ConfigIni.h"
 
+#include "platform/FolderNames.h"
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/settings/SharedHelpers.h"
 
@@ -27,7 +28,9 @@ int InRange(int value, int low, int high, int otherwise) {
 }  // namespace
 
 std::string GetConfigIniPath() { return GetConfigIniPath(GetProgramFolder()); }
-std::string GetConfigIniPath(const std::string& programFolder) { return programFolder + "/config/config.ini"; }
+std::string GetConfigIniPath(const std::string& programFolder) {
+  return programFolder + "/" + platform::kConfigFolderName + "/config.ini";
+}
 
 CConfigIni::CConfigIni() : CConfigIni(GetProgramFolder()) {}
 CConfigIni::CConfigIni(const std::string& programFolder) : m_IniFile(GetConfigIniPath(programFolder)) {}

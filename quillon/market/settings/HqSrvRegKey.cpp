@@ -1,9 +1,7 @@
 #include "quillon/market/settings/HqSrvRegKey.h"
 
+#include "platform/Ascii.h"
 #include "platform/DataProtection.h"
-
-#include <optional>
-#include <vector>
 
 namespace {
 
@@ -16,37 +14,6 @@ constexpr char kDefaultPasswordValue[] = "DefaultPassword";
 
 // The path the file opener reads its commands from is MAX_PATH long.
 constexpr size_t kDefaultValueBytes = 260;
-
-std::string ToHex(const std::vector<uint8_t>& bytes) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  text.reserve(bytes.size() * 2);
-  for (uint8_t byte : bytes) {
-    text.push_back(kDigits[byte >> 4]);
-    text.push_back(kDigits[byte & 15]);
-  }
-  return text;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-std::optional<std::vector<uint8_t>> FromHex(std::string_view text) {
-  if (text.size() % 2 != 0) return std::nullopt;
-  std::vector<uint8_t> bytes;
-  bytes.reserve(text.size() / 2);
-  for (size_t i = 0; i < text.size(); i += 2) {
-    const int high = HexDigit(text[i]);
-    const int low = HexDigit(text[i + 1]);
-    if (high < 0 || low < 0) return std::nullopt;
-    bytes.push_back(static_cast<uint8_t>(high << 4 | low));
-  }
-  return bytes;
-}
 
 // Per-site value names.
 constexpr char kName[] = "Name";
@@ -74,7 +41,7 @@ std::string RegKeyGetString(const platform::RegKey& key, std::string_view name) 
 std::string RegKeyGetPassword(platform::RegKey& key, std::string_view name) {
   std::string stored = RegKeyGetString(key, name);
   if (stored.empty()) return stored;
-  if (const auto blob = FromHex(stored)) {
+  if (const auto blob = platform::HexToBytes(stored)) {
     if (auto plain = platform::UnprotectData(*blob)) return *plain;
   }
   RegKeySetPassword(key, name, stored);
@@ -83,7 +50,7 @@ std::string RegKeyGetPassword(platform::RegKey& key, std::string_view name) {
 
 void RegKeySetPassword(platform::RegKey& key, std::string_view name, std::string_view password) {
   const auto blob = platform::ProtectData(password);
-  if (blob) key.SetStringValue(name, ToHex(*blob));
+  if (blob) key.SetStringValue(name, platform::BytesToHex(*blob));
 }
 
 platform::RegResult CHqSrvRegKey::Open(bool vip) {

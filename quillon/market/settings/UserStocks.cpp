@@ -1,5 +1,6 @@
 #include "quillon/market/settings/UserStocks.h"
 
+#include "platform/Ascii.h"
 #include "platform/CodePage.h"
 #include "platform/ProgramFolder.h"
 #include "quillon/market/records/DataPaths.h"
@@ -15,19 +16,10 @@ namespace {
 
 // The entry that stands for all blocks of a group.
 constexpr char kWholeGroup[] = "全部";
-constexpr char kConfigFolder[] = "\\config\\";
 
 bool IsWholeGroup(std::string_view name) {
   const size_t dash = name.find('-');
   return dash != std::string_view::npos && name.substr(dash + 1) == kWholeGroup;
-}
-
-// Section names match without regard to ASCII letter case in the file.
-bool SameSectionName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-           return lower(x) == lower(y);
-         });
 }
 
 // The code an entry sorts by: the text after its first ",".
@@ -68,7 +60,7 @@ bool CUserStocks::Open(uint8_t kind) {
     case kUserListUserBlocks: name = "UserDef.ini"; break;
     default: return false;
   }
-  if (!SetFile(kConfigFolder, name)) return false;
+  if (!SetFile(std::string("\\") + kConfigFolderName + "\\", name)) return false;
   m_nKind = kind;
   const std::string path = platform::ResolvePath(m_strFilePath);
   std::error_code error;
@@ -245,7 +237,7 @@ bool CUserStocks::RenameSection(std::string_view newName) {
   std::vector<std::string> sections;
   m_IniFile.GetSectionNames(sections);
   for (const std::string& section : sections) {
-    if (SameSectionName(section, newName)) return false;
+    if (platform::EqualsIgnoringAsciiCase(section, newName)) return false;
   }
   CUserStocks renamed(m_strProgramFolder, m_Directory);
   if (!renamed.Open(kUserListUserBlocks) || !renamed.SetSectionName(newName)) return false;

@@ -1,5 +1,6 @@
 #include "quillon/market/settings/ui/Add2SelStksDlg.h"
 
+#include "platform/Ascii.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
 #include "quillon/uikit/InputDlg.h"
@@ -75,7 +76,7 @@ bool CAdd2SelStksDlg::AskBlockName(std::string& name) {
 void CAdd2SelStksDlg::OnAdd() {
   std::string name;
   if (!AskBlockName(name)) return;
-  name = TrimBlanks(name);
+  name = std::string(platform::TrimAscii(name));
   if (!IsValidBlockName(name)) {
     platform::MessageBox(this, "名称不能为空, 也不能含有 [ ] ; = 或换行", {}, platform::MB_ICONINFORMATION);
     return;
