@@ -5,6 +5,8 @@
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/uikit/FontColor.h"
 #include "quillon/market/model/MarketDirectory.h"
+#include "quillon/market/records/DataFiles.h"
+#include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/market/settings/UserStocks.h"
 #include "quillon/uikit/Picture.h"
 #include "quillon/objects/BaseObject.h"
@@ -31,7 +33,6 @@
 namespace {
 
 constexpr char kWelcomeCaption[] = "欢迎使用岚曜证券网上证券委托分析系统";
-constexpr std::uint16_t kQuotePush = 0x0301;
 constexpr int kQuoteListPage = 5;
 constexpr int kMultiStockView = 3;
 constexpr std::uint8_t kUserStockCategory = 131;
@@ -176,10 +177,9 @@ void CBaseView::PlaceRoot() {
 
 void CBaseView::OnReply(const std::uint8_t* packet, std::size_t length) {
   if (packet && length >= 6) {
-    std::uint16_t type, count;
-    std::memcpy(&type, packet + 2, 2);
-    std::memcpy(&count, packet + 4, 2);
-    if (type == kQuotePush) m_Stocks.ApplyQuoteReply(packet + 6, count, length - 6);
+    const auto type = ReadAt<std::uint16_t>(packet, kPacketTypeOffset);
+    const auto count = ReadAt<std::uint16_t>(packet, 4);
+    if (type == HQ_REALTIME) m_Stocks.ApplyQuoteReply(packet + 6, count, length - 6);
   }
   for (CBaseObject* object : m_Objects) object->OnReply(packet, length);
 }

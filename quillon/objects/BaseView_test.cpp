@@ -9,6 +9,8 @@
 #include "testing/FakeFrame.h"
 #include "testing/TestSupport.h"
 #include "quillon/market/model/MarketDirectory.h"
+#include "quillon/market/records/DataFiles.h"
+#include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/objects/BaseObject.h"
 #include "quillon/objects/Splitter.h"
 #include "quillon/objects/TabObj.h"
@@ -187,7 +189,8 @@ TEST(BaseView, RoutesClicksKeysRepliesAndTicksToTheRightObjects) {
   EXPECT_EQ(Take(view.log), (std::vector<std::string>{"A move", "C move"}));
 
   // Replies, ticks, stocks reach every object; data requests only visible ones.
-  const std::uint8_t packet[] = {1, 0, 0x01, 0x06};
+  std::uint8_t packet[4] = {1, 0};
+  WriteAt(packet, kPacketTypeOffset, HQ_MINUTE);
   view.OnReply(packet, sizeof(packet));
   view.OnTimer(7);
   EXPECT_EQ(Take(view.log), (std::vector<std::string>{"A reply", "B reply", "C reply", "A tick 7", "B tick 7",

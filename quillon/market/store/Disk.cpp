@@ -1,6 +1,8 @@
 #include "quillon/market/store/Disk.h"
 
+#include "platform/Ascii.h"
 #include "platform/AtomicFile.h"
+#include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WholeFile.h"
@@ -96,11 +98,6 @@ void CopyPacketHead(std::vector<uint8_t>& answer, const uint8_t* request) {
   std::memcpy(answer.data(), request, kPacketHeadSize);
 }
 
-template <typename T>
-void WriteField(std::vector<uint8_t>& image, size_t offset, const T& value) {
-  std::memcpy(image.data() + offset, &value, sizeof(T));
-}
-
 bool SameKey(const uint8_t* image, size_t offset, const StockKey& key) {
   return std::memcmp(image + offset, &key, sizeof(StockKey)) == 0;
 }
@@ -121,7 +118,7 @@ std::string UpperAnsiName(std::string_view name) {
   std::string upper(name);
   for (size_t i = 0; i < upper.size();) {
     const size_t length = platform::AnsiCharLength(upper, i);
-    if (length == 1 && upper[i] >= 'a' && upper[i] <= 'z') upper[i] = static_cast<char>(upper[i] - ('a' - 'A'));
+    if (length == 1) upper[i] = platform::UpperAscii(upper[i]);
     i += length;
   }
   return upper;
@@ -278,7 +275,7 @@ uint32_t FileWordChecksum(const std::string& path) {
   uint64_t offset = 0;
   while (const size_t got = file.ReadAt(offset, block, sizeof(block))) {
     // Blocks are read whole until the end, so only the last can be odd.
-    for (size_t i = 0; i + 1 < got; i += 2) sum += static_cast<uint32_t>(block[i] | block[i + 1] << 8);
+    for (size_t i = 0; i + 1 < got; i += 2) sum += platform::LoadLE<uint16_t>(block + i);
     if (got % 2) sum += block[got - 1];
     offset += got;
   }
@@ -579,7 +576,7 @@ void CDisk::LoadNowFile(const uint8_t* request, size_t length) {
       std::memset(slot, 0, kQuoteSlotSize);
     }
   }
-  WriteField(answer, kRealtimeCountOffset, found);
+  WriteAt(answer.data(), kRealtimeCountOffset, found);
   context_.PostStoredReply(answer.data(), answer.size());
 }
 
@@ -610,8 +607,8 @@ void CDisk::LoadTraceSlot(const uint8_t* request, size_t length) {
   const int16_t d = std::min(wanted, head->count);
   std::vector<uint8_t> answer(40 + static_cast<size_t>(d) * sizeof(TickRecord26), 0);
   CopyPacketHead(answer, request);
-  WriteField(answer, kPacketHeadSize, head->key);
-  WriteField(answer, kWantedOffset, d);
+  WriteAt(answer.data(), kPacketHeadSize, head->key);
+  WriteAt(answer.data(), kWantedOffset, d);
   const uint64_t first = static_cast<uint64_t>(place->slot) * kTraceSlotSize + sizeof(SeriesReplyHead) +
                          static_cast<uint64_t>(head->count - d) * sizeof(TickRecord26);
   if (!file.ReadAllAt(first, answer.data() + kTicksOffset, static_cast<size_t>(d) * sizeof(TickRecord26))) return;
@@ -706,9 +703,9 @@ void CDisk::LoadConfigFile(const uint8_t* request, size_t length) {
   if (path.empty() || !platform::ReadWholeFile(path, content) || content.empty()) return;
   if (content.size() > static_cast<size_t>(INT32_MAX)) return;
   std::vector<uint8_t> answer(kFileReplyNameOffset + nameLength + 1 + content.size(), 0);
-  WriteField(answer, kPacketSerialOffset, uint16_t{0});
-  WriteField(answer, kPacketTypeOffset, HQ_FILE);
-  WriteField(answer, kFileReplyLengthOffset, static_cast<int32_t>(content.size()));
+  WriteAt(answer.data(), kPacketSerialOffset, uint16_t{0});
+  WriteAt(answer.data(), kPacketTypeOffset, HQ_FILE);
+  WriteAt(answer.data(), kFileReplyLengthOffset, static_cast<int32_t>(content.size()));
   std::memcpy(answer.data() + kFileReplyNameOffset, name, nameLength);
   std::memcpy(answer.data() + kFileReplyNameOffset + nameLength + 1, content.data(), content.size());
   context_.PostStoredReply(answer.data(), answer.size());

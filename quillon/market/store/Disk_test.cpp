@@ -67,6 +67,13 @@ Bytes Head(uint16_t serial, uint16_t type) {
   return image;
 }
 
+// A market status request (its one byte: the market).
+Bytes StatusRequest() {
+  Bytes request = Head(0, HQ_MARKET_STATUS);
+  request.push_back(0);
+  return request;
+}
+
 Bytes Slice(const Bytes& bytes, size_t offset, size_t size) {
   return Bytes(bytes.begin() + offset, bytes.begin() + offset + size);
 }
@@ -229,7 +236,7 @@ class DiskTest : public ::testing::Test {
 };
 
 TEST_F(DiskTest, MarketInitMakesTheFoldersAndZeroFilledSlotFiles) {
-  Bytes vendors = Head(0, 0x0B01);
+  Bytes vendors = Head(0, HQ_INFO_VENDOR);
   Put(vendors, int16_t{2});
   for (uint8_t vendor : {3, 12}) {
     vendors.push_back(vendor);
@@ -341,7 +348,7 @@ TEST_F(DiskTest, EveryStoredReplyIsReplayedThroughTheDispatcher) {
       {"history minute", hisMin, HisMinRequest(kQilu, 20240104, 0, 1), hisMinBlock},
       {"ex-rights", cq, KeyRequest(HQ_EXRIGHTS, kPufa), cq},
       {"ex-rights with bars", cqEx, KeyRequest(HQ_EXRIGHTS_EX, kPufa), cqEx},
-      {"market status", status, Bytes{0, 0, 0x01, 0x08, 0}, status},
+      {"market status", status, StatusRequest(), status},
       {"server file", FileReply("tab.ini", "[tab]"), FileRequest("TAB.INI"), fileAnswer},
   };
   for (const auto& c : cases) {
@@ -537,16 +544,16 @@ TEST_F(DiskTest, MarketStatusIsStoredAndAnsweredWhole) {
   Save(StatusReply(0, 3));
   EXPECT_EQ(ReadFile(MarketPath(kMarketStatusFileName)).size(), 54u);
   Save(StatusReply(0, -1));  // a negative count is not stored
-  EXPECT_EQ(Answers(Bytes{0, 0, 0x01, 0x08, 0}).at(0), StatusReply(0, 3));
+  EXPECT_EQ(Answers(StatusRequest()).at(0), StatusReply(0, 3));
 
   // A status file that counts more entries than it holds gives no answer.
   Bytes status = StatusReply(0, 3);
   status.resize(50);
   WriteFile(MarketPath(kMarketStatusFileName), status);
-  EXPECT_TRUE(Answers(Bytes{0, 0, 0x01, 0x08, 0}).empty());
+  EXPECT_TRUE(Answers(StatusRequest()).empty());
   // After a market change the zero file answers 21 zero bytes.
   InitMarket(SmallMarket(101));
-  EXPECT_EQ(Answers(Bytes{0, 0, 0x01, 0x08, 0}).at(0), Bytes(21, 0));
+  EXPECT_EQ(Answers(StatusRequest()).at(0), Bytes(21, 0));
 }
 
 TEST_F(DiskTest, LoginAnswersOfAnotherSizeAreNotReplayed) {

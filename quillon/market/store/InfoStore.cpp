@@ -15,12 +15,6 @@
 
 namespace {
 
-template <typename T>
-void Append(std::vector<uint8_t>& out, const T& value) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-  out.insert(out.end(), bytes, bytes + sizeof(T));
-}
-
 bool IsDailyKind(int kind) { return kind == 0 || kind == 2 || kind == 4 || kind == 5; }
 
 // The entries of an .idx file; `exists` tells whether the file was read.
@@ -244,7 +238,7 @@ void SaveInfoTextReply(const std::string& programFolder, const uint8_t* reply, s
   std::memcpy(entry.label, label.data(), std::min(label.size(), sizeof entry.label - 1));
   std::memcpy(entry.label2, label.data(), std::min(label.size(), sizeof entry.label2 - 1));
 
-  Append(index, entry);
+  AppendValue(index, entry);
   const uint8_t* text = reply + kInfoTextTitleOffset + titleLength;
   texts.insert(texts.end(), text, text + textLength);
   // The text first: an entry is never stored without its text.
@@ -309,7 +303,7 @@ void LoadInfoIndex(const StoreContext& context, const uint8_t* request, size_t l
   }
   if (entries.empty()) return;
   std::vector<uint8_t> answer(request, request + 14);
-  Append(answer, static_cast<int16_t>(std::min<size_t>(entries.size(), 0x7FFF)));
+  AppendValue(answer, static_cast<int16_t>(std::min<size_t>(entries.size(), 0x7FFF)));
   for (size_t i = 0; i < entries.size() && i < 0x7FFF; ++i) {
     const InfoIndexEntry& entry = entries[i];
     InfoIndexItemHead head{};
@@ -319,7 +313,7 @@ void LoadInfoIndex(const StoreContext& context, const uint8_t* request, size_t l
     head.date = InfoEntryDate(entry);
     head.time = InfoEntryTime(entry);
     head.titleLength = static_cast<int16_t>(TitleLength(entry));
-    Append(answer, head);
+    AppendValue(answer, head);
     answer.insert(answer.end(), entry.title, entry.title + head.titleLength);
   }
   context.PostStoredReply(answer.data(), answer.size());
@@ -361,14 +355,14 @@ bool LoadInfoText(const StoreContext& context, const uint8_t* request, size_t le
   }
   const int16_t titleLength = static_cast<int16_t>(TitleLength(entry));
   std::vector<uint8_t> answer(request, request + 14);
-  Append(answer, id);
-  Append(answer, entry.textValue);
-  Append(answer, entry.version);
-  Append(answer, InfoEntryDate(entry));
-  Append(answer, InfoEntryTime(entry));
+  AppendValue(answer, id);
+  AppendValue(answer, entry.textValue);
+  AppendValue(answer, entry.version);
+  AppendValue(answer, InfoEntryDate(entry));
+  AppendValue(answer, InfoEntryTime(entry));
   answer.push_back(entry.textByte);
-  Append(answer, titleLength);
-  Append(answer, static_cast<int32_t>(text.size()));
+  AppendValue(answer, titleLength);
+  AppendValue(answer, static_cast<int32_t>(text.size()));
   answer.insert(answer.end(), entry.title, entry.title + titleLength);
   answer.insert(answer.end(), text.begin(), text.end());
   if (!context.dispatcher) return false;

@@ -23,19 +23,13 @@ using Bytes = std::vector<uint8_t>;
 const StockKey kStock = market_test::Key(0, 2, "600000");
 constexpr uint8_t kVendor = 3;
 
-template <typename T>
-void Put(Bytes& out, const T& value) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-  out.insert(out.end(), bytes, bytes + sizeof(T));
-}
-
 Bytes Head(uint16_t type, uint8_t kind, const StockKey& stock = kStock) {
   Bytes out;
-  Put(out, uint16_t{1});
-  Put(out, type);
+  AppendValue(out, uint16_t{1});
+  AppendValue(out, type);
   out.push_back(kVendor);
   out.push_back(kind);
-  Put(out, stock);
+  AppendValue(out, stock);
   return out;
 }
 
@@ -46,9 +40,9 @@ struct Item {
 
 Bytes IndexReply(uint8_t kind, const std::vector<Item>& items) {
   Bytes out = Head(HQ_INFO_INDEX, kind);
-  Put(out, static_cast<int16_t>(items.size()));
+  AppendValue(out, static_cast<int16_t>(items.size()));
   for (const Item& item : items) {
-    Put(out, InfoIndexItemHead{item.id, 0, item.version, item.date, 93000, static_cast<int16_t>(item.title.size())});
+    AppendValue(out, InfoIndexItemHead{item.id, 0, item.version, item.date, 93000, static_cast<int16_t>(item.title.size())});
     out.insert(out.end(), item.title.begin(), item.title.end());
   }
   return out;
@@ -56,14 +50,14 @@ Bytes IndexReply(uint8_t kind, const std::vector<Item>& items) {
 
 Bytes TextReply(uint8_t kind, int32_t id, int32_t version, const std::string& title, const std::string& text) {
   Bytes out = Head(HQ_INFO_TEXT, kind);
-  Put(out, id);
-  Put(out, int32_t{55});
-  Put(out, version);
-  Put(out, int32_t{20080110});
-  Put(out, int32_t{93000});
+  AppendValue(out, id);
+  AppendValue(out, int32_t{55});
+  AppendValue(out, version);
+  AppendValue(out, int32_t{20080110});
+  AppendValue(out, int32_t{93000});
   out.push_back(7);
-  Put(out, static_cast<int16_t>(title.size()));
-  Put(out, static_cast<int32_t>(text.size()));
+  AppendValue(out, static_cast<int16_t>(title.size()));
+  AppendValue(out, static_cast<int32_t>(text.size()));
   out.insert(out.end(), title.begin(), title.end());
   out.insert(out.end(), text.begin(), text.end());
   return out;
@@ -71,8 +65,8 @@ Bytes TextReply(uint8_t kind, int32_t id, int32_t version, const std::string& ti
 
 Bytes Request(uint16_t type, uint8_t kind, int32_t a, int32_t b) {
   Bytes out = Head(type, kind);
-  Put(out, a);
-  Put(out, b);
+  AppendValue(out, a);
+  AppendValue(out, b);
   return out;
 }
 
@@ -161,7 +155,7 @@ TEST_F(InfoStore, TextStoredTwiceKeepsOneEntryAndOneCopy) {
 TEST_F(InfoStore, DefaultVendorIsTheFirstStoredVendor) {
   const auto vendorList = [](int16_t count, const std::vector<uint8_t>& vendors) {
     Bytes out = {1, 0, 0x01, 0x0B};
-    Put(out, count);
+    AppendValue(out, count);
     for (uint8_t vendor : vendors) {
       out.push_back(vendor);
       out.resize(out.size() + kInfoVendorRecordSize - 1, 'v');

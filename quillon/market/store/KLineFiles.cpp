@@ -13,11 +13,6 @@
 
 namespace {
 
-template <typename T>
-void Write(std::vector<uint8_t>& image, size_t offset, const T& value) {
-  std::memcpy(image.data() + offset, &value, sizeof(T));
-}
-
 std::vector<KLineBar> BarsAt(const uint8_t* image, size_t length, size_t offset, int64_t count) {
   if (count <= 0 || length < offset) return {};
   if (static_cast<uint64_t>(count) > (length - offset) / sizeof(KLineBar)) return {};
@@ -58,12 +53,12 @@ int MinuteOfDay(uint32_t packed) { return static_cast<int>((packed >> 6 & 0x1F) 
 std::vector<uint8_t> BuildKLineReply(uint16_t serial, const StockKey& stock, uint8_t period, int32_t held,
                                      const KLineBar* bars, size_t count) {
   std::vector<uint8_t> reply(kKLineReplyBarOffset + count * sizeof(KLineBar) + kKLineReplySpare, 0);
-  Write(reply, 0, serial);
-  Write(reply, 2, HQ_KLINE);
-  Write(reply, 4, stock);
+  WriteAt(reply.data(), 0, serial);
+  WriteAt(reply.data(), 2, HQ_KLINE);
+  WriteAt(reply.data(), 4, stock);
   reply[kKLineReplyPeriodOffset] = period;
-  Write(reply, kKLineReplyHeldOffset, held);
-  Write(reply, kKLineReplyCount2Offset, static_cast<int16_t>(count));
+  WriteAt(reply.data(), kKLineReplyHeldOffset, held);
+  WriteAt(reply.data(), kKLineReplyCount2Offset, static_cast<int16_t>(count));
   if (count > 0) std::memcpy(reply.data() + kKLineReplyBarOffset, bars, count * sizeof(KLineBar));
   return reply;
 }

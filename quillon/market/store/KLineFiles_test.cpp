@@ -79,13 +79,13 @@ TEST_F(KLineFiles, LiveReplyReplacesItsSpanAndTheWholeFileAnswers) {
   EXPECT_EQ(stored[4].amount, 20000.f);
 
   // A request for 20 bars, 5 held: all 10 answer, +13 is 5 + 20.
-  uint8_t request[29] = {9, 0, 0x01, 0x07};
-  std::memcpy(request + 4, &kStock, sizeof kStock);
+  uint8_t request[29] = {};
+  WriteAt<uint16_t>(request, 0, 9);
+  WriteAt(request, 2, HQ_KLINE);
+  WriteAt(request, 4, kStock);
   request[12] = kPeriodDay;
-  const int32_t held = 5;
-  const uint16_t asked = 20;
-  std::memcpy(request + 13, &held, 4);
-  std::memcpy(request + 17, &asked, 2);
+  WriteAt<int32_t>(request, 13, 5);
+  WriteAt<uint16_t>(request, 17, 20);
   CDisk(context_).Load(request, sizeof request);
   ASSERT_EQ(store_.replies.size(), 1u);
   const std::vector<uint8_t>& answer = store_.replies[0];
