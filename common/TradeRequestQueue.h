@@ -109,6 +109,7 @@ class TradeRequestQueue {
 
  private:
   TickSource ticks_;
+  // Not owned: the link and the delivery the owner handed in.
   TradeSessionLink* session_ = nullptr;
   TradeAnswerDelivery* delivery_ = nullptr;
   TradeWindow owner_ = 0;

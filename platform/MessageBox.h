@@ -94,7 +94,7 @@ class ScriptedMessageBoxes {
   std::vector<int> answers_;
   std::size_t next_ = 0;
   std::vector<MessageBoxRequest> shown_;
-  ScriptedMessageBoxes* outer_;
+  ScriptedMessageBoxes* outer_;  // not owned: the script this one replaced, restored on destruction
 };
 
 }  // namespace platform

@@ -14,7 +14,7 @@ struct FormuParamEntry {
   float maximum = 0;
   float step = 0;
   float defaultValue = 0;
-  float* current = nullptr;
+  float* current = nullptr;  // not owned: the parameter's live value
 };
 
 // The pointers point into the stored formula and stay valid until it is

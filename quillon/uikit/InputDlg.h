@@ -34,6 +34,7 @@ class CInputDlg : public QDialog {
   std::string m_strText;
   std::string m_strLabel;
   std::string m_strCaption;
+  // Child widgets, owned by the dialog's widget tree.
   QLineEdit* m_Edit = nullptr;
   QLabel* m_Label = nullptr;
 };

@@ -39,6 +39,7 @@ class CProgressDlg : public QDialog {
  private:
   std::string m_strCaption;
   std::string m_strText;
+  // Child widgets, owned by the dialog's widget tree.
   QProgressBar* m_Progress;
   QLabel* m_Status;
   std::int16_t m_nStep = 1;

@@ -37,6 +37,7 @@ class CTessmarDlg : public QDialog {
   void FillSiteList();
 
   tessmar::TessmarMode mode_;
+  // Owned by the dialog's widget tree.
   QButtonGroup* providers_;
   QListWidget* siteList_;
 };

@@ -117,6 +117,6 @@ class CSession : public CDSocketOwner {
   std::string m_userName;
   std::string m_loginText;
   bool m_resync = true;
-  CSessionRace* m_race = nullptr;
+  CSessionRace* m_race = nullptr;  // not owned: the race this session takes part in, if any
   std::function<uint8_t()> m_loginFlags;
 };

@@ -50,7 +50,7 @@ class CAdd2SelStksDlg : public QDialog {
 
   std::vector<StockEntry31> m_Stocks;
   CUserStocks m_UserStocks;
-  QListWidget* m_List = nullptr;
+  QListWidget* m_List = nullptr;  // owned by the dialog's widget tree
   bool m_bStocksAdded = false;
   bool m_bBlockListChanged = false;
 };

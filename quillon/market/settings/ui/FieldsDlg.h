@@ -27,6 +27,6 @@ class CFieldsDlg : public QDialog {
   void AddRow(const char* label, QWidget* field);
 
  private:
-  QFormLayout* m_Form = nullptr;
+  QFormLayout* m_Form = nullptr;  // owned by the dialog's widget tree
   bool m_bInitialised = false;
 };

@@ -43,6 +43,7 @@ class CHQSvrDlg : public CFieldsDlg {
   void ReadFields();
 
   HqSiteDefaults m_Defaults;
+  // Child widgets, owned by the dialog's widget tree.
   QLineEdit* m_Name = nullptr;
   QLineEdit* m_Password = nullptr;
   QLineEdit* m_Port = nullptr;

@@ -47,6 +47,7 @@ class CProxyDlg : public CFieldsDlg {
   void ReadFields();
   void EnableUserFields();
 
+  // Child widgets, owned by the dialog's widget tree.
   QLineEdit* m_Password = nullptr;
   QLineEdit* m_Port = nullptr;
   QComboBox* m_Type = nullptr;
