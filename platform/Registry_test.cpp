@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <poll.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -301,6 +306,70 @@ TEST(Registry, TwoProcessesWriteAtOnce) {
       EXPECT_EQ(own.QueryDWORDValue("n", number), kRegSuccess);
       EXPECT_EQ(number, static_cast<uint32_t>(i));
     }
+  }
+}
+
+// The child half of the fresh-store test below: says it is ready on one
+// pipe, waits until the parent closes the other, then opens the store the
+// parent names, which does not exist yet.
+TEST(RegistryChild, OpensAFreshStoreWhenReleased) {
+  const char* store = std::getenv("HOLLIS_REGISTRY_FRESH");
+  const char* gate = std::getenv("HOLLIS_REGISTRY_GATE");
+  if (!store || !gate) GTEST_SKIP() << "runs only as a child of Registry.TwoProcessesOpenAFreshStoreAtOnce";
+  int ready = -1;
+  int release = -1;
+  ASSERT_EQ(std::sscanf(gate, "%d %d", &ready, &release), 2);
+  setenv("HOLLIS_REGISTRY", store, 1);
+  ASSERT_EQ(write(ready, "r", 1), 1);
+  char byte = 0;
+  while (read(release, &byte, 1) < 0 && errno == EINTR) {
+  }
+  RegKey key;
+  EXPECT_EQ(key.Create(RegRoot::CurrentUser, "Software\\Tests\\Fresh"), kRegSuccess);
+}
+
+// True when `count` bytes arrived on `fd` within the time-out.
+bool AwaitBytes(int fd, size_t count, int timeoutMs) {
+  pollfd waiting{fd, POLLIN, 0};
+  char byte = 0;
+  while (count > 0 && poll(&waiting, 1, timeoutMs) == 1 && read(fd, &byte, 1) == 1) --count;
+  return count == 0;
+}
+
+// Two processes that open a store that does not exist yet at the same
+// moment both succeed, whichever of them meets the other's lock while it
+// creates the store.
+TEST(Registry, TwoProcessesOpenAFreshStoreAtOnce) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+  const std::string dir = hollis::test::MakeTempDir("fresh");
+  for (int round = 0; round < 50; ++round) {
+    // The children inherit the write end of `ready` and the read end of
+    // `release`, and nothing else of the two pipes.
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(release, O_CLOEXEC), 0);
+    fcntl(ready[1], F_SETFD, 0);
+    fcntl(release[0], F_SETFD, 0);
+    const std::string store = dir + "/" + std::to_string(round) + ".sqlite";
+    const std::string gate = std::to_string(ready[1]) + " " + std::to_string(release[0]);
+    setenv("HOLLIS_REGISTRY_FRESH", store.c_str(), 1);
+    setenv("HOLLIS_REGISTRY_GATE", gate.c_str(), 1);
+    std::optional<int> results[2];
+    std::thread children[2];
+    for (int i = 0; i < 2; ++i) {
+      children[i] = std::thread([&, i] {
+        results[i] = RunProgram(self, {"--gtest_filter=RegistryChild.OpensAFreshStoreWhenReleased"});
+      });
+    }
+    EXPECT_TRUE(AwaitBytes(ready[0], 2, 20000));
+    close(release[1]);  // both children go
+    for (std::thread& child : children) child.join();
+    for (int fd : {ready[0], ready[1], release[0]}) close(fd);
+    unsetenv("HOLLIS_REGISTRY_FRESH");
+    unsetenv("HOLLIS_REGISTRY_GATE");
+    ASSERT_EQ(results[0], 0) << "round " << round;
+    ASSERT_EQ(results[1], 0) << "round " << round;
   }
 }
 
