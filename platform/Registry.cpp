@@ -95,10 +95,23 @@ class Store {
   int64_t Changes() const { return sqlite3_changes64(db_); }
   int64_t LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 
+  // Closes this process's connection; the next operation opens it again.
+  static void Close() {
+    std::lock_guard lock(Mutex());
+    Store*& current = Slot();
+    if (current && current->pid_ == getpid()) delete current;
+    current = nullptr;
+  }
+
  private:
   static std::mutex& Mutex() {
     static std::mutex mutex;
     return mutex;
+  }
+
+  static Store*& Slot() {
+    static Store* current = nullptr;
+    return current;
   }
 
   Store(sqlite3* db, std::string path) : db_(db), path_(std::move(path)), pid_(getpid()) {}
@@ -109,7 +122,7 @@ class Store {
   }
 
   static Store* Current() {
-    static Store* current = nullptr;
+    Store*& current = Slot();
     const std::string path = RegistryFilePath();
     if (current && current->pid_ != getpid()) {
       // Inherited through fork(): the parent still owns that connection and
@@ -378,6 +391,8 @@ std::string RegistryFilePath() {
   if (path && *path) return path;
   return HomeFolder() + "/.config/hollis/registry.sqlite";
 }
+
+void CloseRegistryStore() { Store::Close(); }
 
 RegKey::RegKey(RegKey&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
 

@@ -117,4 +117,9 @@ class RegKey {
 // ~/.config/hollis/registry.sqlite.
 std::string RegistryFilePath();
 
+// Closes this process's connection to the store; the next registry
+// operation opens it again. A shared library that carries its own copy of
+// this code calls it when it is unloaded, so that it leaves no file open.
+void CloseRegistryStore();
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "tokenlib/ClientExports.h"
 
+#include "platform/Registry.h"
 #include "tokenlib/TokenLibrary.h"
 #include "tokenlib/TokenSettings.h"
 
@@ -10,6 +11,10 @@ tokenlib::TokenLibrary& Library() {
   static tokenlib::TokenLibrary library(tokenlib::OpenTokenConnection, tokenlib::DefaultTokenPin);
   return library;
 }
+
+// The library keeps nothing for its host between calls: when it is
+// unloaded, its own connection to the registry store is closed with it.
+__attribute__((destructor)) void CloseRegistryOnUnload() { platform::CloseRegistryStore(); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -283,6 +284,34 @@ TEST_F(ClientLibraryTest, UnreadableTokenStateFailsTheAnswerToReset) {
   Buffer serial('#');
   EXPECT_EQ(x_.findToken(serial.bytes), -20);
   EXPECT_EQ(serial.bytes[0], '#');
+}
+
+// How many files this process holds open.
+size_t OpenFileCount() {
+  const std::filesystem::directory_iterator entries("/proc/self/fd");
+  return static_cast<size_t>(std::distance(begin(entries), end(entries)));
+}
+
+// Loading the library, reading its registry setting and unloading it again
+// leaves nothing open behind: the library is gone and so is its connection
+// to the registry store.
+TEST(ClientLibraryUnload, LeavesNoFileOpen) {
+  unsetenv("HOLLIS_TOKEN");
+  const auto loadUseUnload = [] {
+    void* library = dlopen(HOLLIS_CLIENT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    const auto initToken = reinterpret_cast<decltype(&KvxInitToken)>(dlsym(library, "KvxInitToken"));
+    ASSERT_NE(initToken, nullptr);
+    EXPECT_EQ(initToken(kMasterKey), -10);  // reads the default PIN, then finds no token
+    ASSERT_EQ(dlclose(library), 0);
+    void* still = dlopen(HOLLIS_CLIENT_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_EQ(still, nullptr) << "the library stayed loaded";
+    if (still != nullptr) dlclose(still);
+  };
+  loadUseUnload();
+  const size_t before = OpenFileCount();
+  for (int i = 0; i < 20; ++i) loadUseUnload();
+  EXPECT_EQ(OpenFileCount(), before);
 }
 
 }  // namespace
