@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -90,6 +91,27 @@ std::string ResolvePath(std::string_view path) {
   }
   if (given.back() == '/' && !resolved.empty() && resolved.back() != '/') resolved.push_back('/');
   return resolved;
+}
+
+bool IsBelow(std::string_view path, std::string_view folder) {
+  namespace fs = std::filesystem;
+  // The longest part of the path that exists (a link counts, even one that
+  // leads nowhere) is resolved; what follows it is taken as written.
+  std::error_code error;
+  fs::path existing(path);
+  fs::path rest;
+  while (!existing.empty() && !fs::exists(fs::symlink_status(existing, error))) {
+    rest = existing.filename() / rest;
+    existing = existing.parent_path();
+  }
+  const fs::path resolved = fs::canonical(existing.empty() ? "." : existing, error);
+  if (error) return false;
+  fs::path real = (resolved / rest).lexically_normal();
+  if (!real.has_filename()) real = real.parent_path();  // a trailing slash names no entry
+  const fs::path base = fs::canonical(folder, error);
+  if (error) return false;
+  const auto [baseEnd, pathAt] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
+  return baseEnd == base.end() && pathAt != real.end();
 }
 
 bool CreateFolders(std::string_view path) {

@@ -24,6 +24,13 @@ std::string ProgramFolder();
 // existing parent folders.
 std::string ResolvePath(std::string_view path);
 
+// True when `path` lies strictly below `folder`, both taken with every link
+// in them resolved. The end of `path` that does not exist yet is taken as
+// written, so a file or folder can be checked before it is created. A file
+// tool checks each path it writes, moves or deletes this way, so that a link
+// placed in the program folder cannot lead it elsewhere.
+bool IsBelow(std::string_view path, std::string_view folder);
+
 // Creates the folder and every missing folder above it (existing ones are
 // found whatever their case). True when the folder exists afterwards.
 bool CreateFolders(std::string_view path);

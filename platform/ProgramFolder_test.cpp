@@ -57,6 +57,47 @@ TEST(ProgramFolderTest, ResolvesEachComponentWithoutRegardToCase) {
   EXPECT_EQ(ResolvePath(""), "");
 }
 
+// A link inside the program folder may lead anywhere: a path is below the
+// folder only where it really ends up, links and all.
+TEST(ProgramFolderTest, IsBelowFollowsEveryLink) {
+  const std::string root = hollis::test::MakeTempDir();
+  const std::string program = root + "/program";
+  fs::create_directories(program + "/config");
+  fs::create_directories(root + "/outside");
+  Touch(program + "/config/a.ini");
+  fs::create_directory_symlink(root + "/outside", program + "/out");
+  fs::create_directory_symlink(program + "/config", program + "/in");
+  fs::create_directory_symlink(root + "/missing", program + "/dangling");
+  fs::create_symlink(root + "/outside/x", program + "/config/x");
+  fs::create_directory_symlink(program, root + "/alias");
+
+  struct Case {
+    std::string path;
+    bool below;
+  } cases[] = {
+      {program + "/config", true},
+      {program + "/config/a.ini", true},
+      {program + "/config/new/deeper.dat", true},  // not there yet
+      {program + "/in/a.ini", true},
+      {root + "/alias/config", true},
+      {program, false},
+      {program + "/", false},
+      {program + "/.", false},
+      {program + "/new/../", false},
+      {program + "/out", false},
+      {program + "/out/new.dat", false},
+      {program + "/config/x", false},
+      {program + "/dangling", false},
+      {program + "/dangling/new.dat", false},
+      {program + "/config/../../outside", false},
+      {program + "/config/new/../../../outside", false},
+      {root + "/outside", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsBelow(c.path, program), c.below) << c.path;
+  EXPECT_TRUE(IsBelow(program + "/config", root + "/alias"));
+  EXPECT_FALSE(IsBelow(program + "/config", root + "/missing"));
+}
+
 TEST(ProgramFolderTest, CreatesAndRemovesFolders) {
   const std::string root = hollis::test::MakeTempDir();
   fs::create_directories(root + "/Data");

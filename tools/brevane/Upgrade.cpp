@@ -5,7 +5,6 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Trace.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <future>
 #include <thread>
@@ -40,19 +39,6 @@ void WaitOnTimerThread(std::chrono::milliseconds delay) {
   });
   done.wait();
   timer.join();
-}
-
-// True when `path` is a real folder strictly below `base` (both compared
-// with every link resolved).
-bool IsBelow(const fs::path& path, const fs::path& base) {
-  std::error_code error;
-  const fs::path real = fs::canonical(path, error);
-  if (error) return false;
-  const fs::path realBase = fs::canonical(base, error);
-  if (error) return false;
-  const auto [baseEnd, pathAt] =
-      std::mismatch(realBase.begin(), realBase.end(), real.begin(), real.end());
-  return baseEnd == realBase.end() && pathAt != real.end();
 }
 
 }  // namespace
@@ -118,7 +104,7 @@ void DeleteDataFolder(const std::string& programDir, const std::string& folder) 
   const fs::path path = Resolve(fs::path(programDir) / folder);
   std::error_code error;
   if (fs::is_symlink(path, error) || !fs::is_directory(path, error) ||
-      !IsBelow(path, programDir)) {
+      !platform::IsBelow(path.string(), programDir)) {
     return;
   }
   for (const fs::directory_entry& entry : fs::directory_iterator(path, error)) {
