@@ -10,7 +10,9 @@
 namespace platform {
 
 bool CopyFileReplacing(const std::string& from, const std::string& to) {
-  const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a named pipe would wait for a writer; it is
+  // refused below like any file that is not regular.
+  const int source = open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (source < 0) return false;
   struct stat info {};
   AtomicFile target(to);

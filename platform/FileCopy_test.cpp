@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace platform {
 namespace {
@@ -33,11 +34,13 @@ TEST(CopyFileReplacing, FailureLeavesTheTargetAndNoTemporaryFile) {
   const std::string dir = hollis::test::MakeTempDir();
   WriteFile(dir + "/old", "old");
   fs::create_directory(dir + "/folder");
+  ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);  // nobody writes it: not waited on
   EXPECT_FALSE(CopyFileReplacing(dir + "/missing", dir + "/old"));
   EXPECT_FALSE(CopyFileReplacing(dir + "/folder", dir + "/old"));
+  EXPECT_FALSE(CopyFileReplacing(dir + "/pipe", dir + "/old"));
   EXPECT_FALSE(CopyFileReplacing(dir + "/old", dir + "/nofolder/old"));
   EXPECT_EQ(ReadFile(dir + "/old"), "old");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
 }
 
 }  // namespace

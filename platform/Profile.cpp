@@ -92,7 +92,8 @@ class Document {
   // Reads the file; a missing file is an empty document. False when the
   // file exists but cannot be read.
   bool Load(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a named pipe would wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
       if (errno == ENOENT || errno == ENOTDIR) return true;
       Trace("cannot read %s: %s", path.c_str(), std::strerror(errno));
@@ -170,9 +171,15 @@ class Document {
   }
 
  private:
+  // Reads a regular file whole; a folder, pipe or device is not read.
   bool ReadAll(int fd) {
     struct stat info;
-    if (fstat(fd, &info) == 0 && info.st_size > 0) bytes_.reserve(static_cast<size_t>(info.st_size));
+    if (fstat(fd, &info) != 0) return false;
+    if (!S_ISREG(info.st_mode)) {
+      errno = EINVAL;
+      return false;
+    }
+    bytes_.reserve(static_cast<size_t>(info.st_size));
     char buffer[65536];
     for (;;) {
       const ssize_t got = ::read(fd, buffer, sizeof buffer);

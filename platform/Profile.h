@@ -15,7 +15,9 @@
 // a crash leaves either the old or the new file, never a cut one. A write
 // creates a missing file, and fails when its folder does not exist. Paths
 // are looked up through ResolvePath. Calls are serialised within the
-// process. There is no limit on the length of a line or value.
+// process. There is no limit on the length of a line or value. Only a
+// regular file is read: a folder, named pipe or device in the file's place
+// reads as an unreadable file, and no call waits on it.
 #pragma once
 
 #include <optional>

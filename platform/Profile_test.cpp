@@ -207,6 +207,14 @@ TEST(ProfileWriteTest, FailsWithoutTouchingAFileItCannotRead) {
   EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", folder + "/t.ini"));
   EXPECT_TRUE(fs::is_directory(folder + "/t.ini"));
   EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"t.ini"});
+
+  // A named pipe that nobody writes is not waited on.
+  const std::string pipe = folder + "/pipe.ini";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(GetPrivateProfileString("S", "k", "none", pipe), "none");
+  EXPECT_TRUE(GetPrivateProfileKeyNames("S", pipe).empty());
+  EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", pipe));
+  EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
 TEST(ProfileWriteTest, KeepsLongValuesWhole) {
