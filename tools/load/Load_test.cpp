@@ -9,11 +9,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using hollis::test::FolderEntries;
 using hollis::test::ReadFile;
 using hollis::test::WriteFile;
 
@@ -65,6 +67,46 @@ TEST_F(LoadProgramTest, StartsTheAnalysisProgramWithoutAnUpdate) {
   EXPECT_EQ(RunLoader(), "-n\n");
   EXPECT_FALSE(fs::exists(program / "config"));
   EXPECT_TRUE(fs::exists(program / "Up" / "version.ini"));
+}
+
+// Links placed as the update folder or as a destination folder lead the
+// loader nowhere else, and pipes are not opened, so nothing outside the
+// program folder changes and the analysis program still starts.
+TEST_F(LoadProgramTest, LinkedConfigAndPipesLeaveTheLoaderHarmless) {
+  const fs::path outside = hollis::test::MakeTempDir("outside");
+  fs::create_directory_symlink(outside, program / "config");
+  WriteFile(program / "Up" / "ok.dat", "");
+  WriteFile(program / "Up" / "version.ini",
+            "[UpFile]\r\nformu.dat=config\r\npipe=\r\nQuillon.dat=\r\n");
+  WriteFile(program / "Up" / "formu.dat", "formulas");
+  WriteFile(program / "Up" / "Quillon.dat", "new");
+  ASSERT_EQ(mkfifo((program / "Up" / "pipe").c_str(), 0600), 0);
+
+  EXPECT_EQ(RunLoader(), "-n\n");
+  EXPECT_TRUE(FolderEntries(outside).empty());
+  EXPECT_EQ(ReadFile(program / "Up" / "formu.dat"), "formulas");
+  EXPECT_TRUE(fs::is_fifo(program / "Up" / "pipe"));
+  EXPECT_EQ(ReadFile(program / "Quillon.dat"), "new");
+}
+
+TEST_F(LoadProgramTest, LinkedUpdateFolderLeavesTheLoaderHarmless) {
+  const fs::path outside = hollis::test::MakeTempDir("outside");
+  fs::create_directory_symlink(outside, program / "Up");
+  WriteFile(outside / "ok.dat", "");
+  WriteFile(outside / "version.ini", "[UpFile]\r\nformu.dat=\r\n");
+  WriteFile(outside / "formu.dat", "formulas");
+
+  EXPECT_EQ(RunLoader(), "-n\n");
+  EXPECT_EQ(FolderEntries(outside), (std::vector<std::string>{"formu.dat", "ok.dat", "version.ini"}));
+  EXPECT_FALSE(fs::exists(program / "formu.dat"));
+}
+
+TEST_F(LoadProgramTest, PipeAsTheUpdateListLeavesTheLoaderHarmless) {
+  WriteFile(program / "Up" / "ok.dat", "");
+  ASSERT_EQ(mkfifo((program / "Up" / "version.ini").c_str(), 0600), 0);
+  EXPECT_EQ(RunLoader(), "-n\n");
+  EXPECT_TRUE(fs::is_fifo(program / "Up" / "version.ini"));
+  EXPECT_FALSE(fs::exists(program / "version.ini"));
 }
 
 }  // namespace

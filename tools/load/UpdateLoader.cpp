@@ -37,6 +37,21 @@ bool CopyWithRetries(const fs::path& source, const fs::path& target,
   }
 }
 
+// Why `source` may not be copied over `target`: nothing when it may. Both
+// must lie below the program folder whatever links they pass through, the
+// source must be a regular file (a pipe would block the loader), and a file
+// is never copied onto itself, which would then delete it.
+const char* Refusal(const fs::path& programDir, const fs::path& source, const fs::path& target) {
+  std::error_code error;
+  if (!fs::is_regular_file(source, error)) return "is not a regular file";
+  if (!platform::IsBelow(source.string(), programDir.string()) ||
+      !platform::IsBelow(target.string(), programDir.string())) {
+    return "leads out of the program folder";
+  }
+  if (fs::equivalent(source, target, error)) return "is its own destination";
+  return nullptr;
+}
+
 void InstallFile(const fs::path& programDir, const fs::path& updateDir,
                  const UpdateFile& file, const UpdateOptions& options) {
   const std::optional<std::string> folder = DestinationFolder(file.folder);
@@ -46,10 +61,15 @@ void InstallFile(const fs::path& programDir, const fs::path& updateDir,
     return;
   }
   const fs::path targetDir = Resolve(folder->empty() ? programDir : programDir / *folder);
+  const fs::path source = Resolve(updateDir / file.name);
+  const fs::path target = Resolve(targetDir / file.name);
+  if (const char* refusal = Refusal(programDir, source, target)) {
+    platform::Trace("update: %s %s; not copied", file.name.c_str(), refusal);
+    return;
+  }
   std::error_code error;
   if (!Exists(targetDir)) fs::create_directory(targetDir, error);
-  const fs::path source = Resolve(updateDir / file.name);
-  if (CopyWithRetries(source, Resolve(targetDir / file.name), options)) {
+  if (CopyWithRetries(source, target, options)) {
     fs::remove(source, error);
   } else {
     platform::Trace("update: %s could not be copied", file.name.c_str());
@@ -96,6 +116,9 @@ bool ApplyUpdate(const std::string& programDir, std::string_view folderName,
                  const UpdateListReader& readList, const UpdateOptions& options) {
   const fs::path program(programDir);
   const fs::path updateDir = Resolve(program / folderName);
+  // An update folder that leads elsewhere through a link holds no update of
+  // this program folder: nothing in it is read, moved or deleted.
+  if (!platform::IsBelow(updateDir.string(), programDir)) return false;
   const fs::path marker = Resolve(updateDir / kMarkerFile);
   const fs::path list = Resolve(updateDir / platform::kUpdateListFileName);
   const std::vector<UpdateFile> files = readList(list);
@@ -108,7 +131,10 @@ bool ApplyUpdate(const std::string& programDir, std::string_view folderName,
     if (IsLoader(file.name)) continue;
     InstallFile(program, updateDir, file, options);
   }
-  if (platform::CopyFileReplacing(list, Resolve(program / platform::kUpdateListFileName))) fs::remove(list, error);
+  const fs::path listTarget = Resolve(program / platform::kUpdateListFileName);
+  if (!Refusal(program, list, listTarget) && platform::CopyFileReplacing(list, listTarget)) {
+    fs::remove(list, error);
+  }
   return true;
 }
 

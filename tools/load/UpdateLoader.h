@@ -56,9 +56,11 @@ struct UpdateOptions {
 // destination folder, created when missing (one level: its parent must
 // exist), and deleted from the update folder once copied; a file whose
 // copies all fail stays there. Entries that would leave the program folder
-// are not copied. At the end the list moves into the program folder.
-// Existing files and folders are found whatever the case of their names.
-// Returns false when no update was ready.
+// (by their names or through links), that are not regular files, or whose
+// destination is the file itself are left alone. At the end the list moves
+// into the program folder. Existing files and folders are found whatever the
+// case of their names. Returns false when no update was ready, or when the
+// update folder leads out of the program folder through a link.
 bool ApplyUpdate(const std::string& programDir, std::string_view folderName,
                  const UpdateListReader& readList, const UpdateOptions& options = {});
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace load {
 namespace {
@@ -96,6 +97,51 @@ TEST_F(UpdateLoaderTest, EntriesThatLeaveTheProgramFolderAreNotCopied) {
   EXPECT_FALSE(fs::exists(root / "outside" / "evil"));
   EXPECT_FALSE(fs::exists(root / "abs"));
   EXPECT_EQ(ReadFile(up / "evil"), "evil");
+}
+
+// Links placed in the program folder lead the loader nowhere else, a pipe
+// is not opened, and a file whose destination is itself stays where it is.
+TEST_F(UpdateLoaderTest, LinksPipesAndSelfCopiesAreLeftAlone) {
+  fs::create_directories(root / "outside");
+  WriteFile(root / "secret", "secret");
+  fs::create_directory_symlink(root / "outside", program / "config");
+  Stage({{"formu.dat", "config"},
+         {"deep.dat", "config\\sub"},
+         {"self.dat", "Up"},
+         {"other.dat", "UP"},
+         {"linked.dat", ""},
+         {"pipe", ""},
+         {"Quillon", ""}});
+  fs::remove(up / "linked.dat");
+  fs::create_symlink(root / "secret", up / "linked.dat");
+  fs::remove(up / "pipe");
+  ASSERT_EQ(mkfifo((up / "pipe").c_str(), 0600), 0);
+  EXPECT_TRUE(Apply());
+
+  EXPECT_TRUE(hollis::test::FolderEntries(root / "outside").empty());
+  EXPECT_EQ(ReadFile(root / "secret"), "secret");
+  EXPECT_FALSE(fs::exists(program / "linked.dat"));
+  EXPECT_FALSE(fs::exists(program / "pipe"));
+  EXPECT_EQ(ReadFile(program / "Quillon"), "Quillon");
+  EXPECT_EQ(hollis::test::FolderEntries(up),
+            (std::vector<std::string>{"deep.dat", "formu.dat", "linked.dat", "other.dat", "pipe",
+                                      "self.dat"}));
+  EXPECT_EQ(ReadFile(up / "self.dat"), "self.dat");
+  EXPECT_EQ(ReadFile(up / "other.dat"), "other.dat");
+}
+
+// An update folder that is a link to another folder is no update of this
+// program folder: nothing there is read, copied or deleted.
+TEST_F(UpdateLoaderTest, ALinkedUpdateFolderIsLeftAlone) {
+  const fs::path elsewhere = root / "elsewhere";
+  fs::remove(up);
+  fs::create_directories(elsewhere);
+  fs::create_directory_symlink(elsewhere, up);
+  Stage({{"Quillon", ""}});
+  EXPECT_FALSE(Apply());
+  EXPECT_EQ(hollis::test::FolderEntries(elsewhere),
+            (std::vector<std::string>{"Quillon", "ok.dat", "version.ini"}));
+  EXPECT_EQ(hollis::test::FolderEntries(program), std::vector<std::string>{"Up"});
 }
 
 TEST(DestinationFolder, Forms) {
