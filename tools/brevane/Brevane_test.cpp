@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -57,6 +58,17 @@ TEST(BrevaneProgram, WriteTakesThePathWholeAndInItsCase) {
             platform::kRegSuccess);
   ASSERT_EQ(key.QueryStringValue("名称", value), platform::kRegSuccess);
   EXPECT_EQ(value, "值");
+}
+
+// A named pipe given as the registry text is not opened, so nothing waits
+// for a writer.
+TEST(BrevaneProgram, WriteAndDelLeaveAPipeAlone) {
+  const fs::path pipe = ProgramDir() / "reg.ini";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (const char* command : {"WRITE", "DEL"}) {
+    EXPECT_EQ(platform::RunProgram(BREVANE_PROGRAM, {command, pipe.string()}), 0) << command;
+    EXPECT_TRUE(fs::is_fifo(pipe)) << command;
+  }
 }
 
 }  // namespace

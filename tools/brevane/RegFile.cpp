@@ -1,23 +1,27 @@
 // The registry text functions over files and built-in texts.
 #include "platform/CodePage.h"
+#include "platform/ProgramFolder.h"
+#include "platform/WholeFile.h"
 #include "tools/brevane/RegText.h"
 
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <optional>
-#include <sstream>
+#include <vector>
 
 namespace brevane {
 namespace {
 
-// The file's text in UTF-8, or nothing when it cannot be opened.
+// The file's text in UTF-8, or nothing when it cannot be read. Only a
+// regular file is opened: a named pipe would wait for a writer for ever.
 std::optional<std::string> ReadText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return platform::AnsiToUtf8(bytes.str());
+  std::vector<uint8_t> bytes;
+  if (!platform::ReadWholeFile(path, bytes)) return std::nullopt;
+  return platform::AnsiToUtf8(std::string(bytes.begin(), bytes.end()));
 }
+
+// The file once its text was applied: the one that was read.
+void RemoveFile(const std::string& path) { std::remove(platform::ResolvePath(path).c_str()); }
 
 }  // namespace
 
@@ -27,7 +31,7 @@ int ImportRegFile(const std::string& path, RegistryTarget& target,
   if (!text) return 0;
   const auto ops = ParseRegText(*text, RegTextSource::kFile, RegTextUse::kImport);
   if (ApplyRegTextImport(ops, target, message) != 0) return 1;
-  std::remove(path.c_str());
+  RemoveFile(path);
   return 0;
 }
 
@@ -37,7 +41,7 @@ int DeleteRegKeys(const std::string& path, RegistryTarget& target,
   if (!text) return 0;
   const auto ops = ParseRegText(*text, RegTextSource::kFile, RegTextUse::kDelete);
   if (ApplyRegTextDelete(ops, target, message) != 0) return 1;
-  std::remove(path.c_str());
+  RemoveFile(path);
   return 0;
 }
 

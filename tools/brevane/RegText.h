@@ -102,13 +102,14 @@ int ApplyRegTextDelete(const std::vector<RegTextOp>& ops, RegistryTarget& target
                        const RegTextMessage& message);
 
 // Imports a registry text file (ANSI code page) and deletes it when every
-// step succeeded. 0 when done or when the file cannot be opened, 1 on a key
-// or value failure (the file then stays).
+// step succeeded. 0 when done or when the file cannot be read (only a
+// regular file is, found whatever the case of its path), 1 on a key or
+// value failure (the file then stays).
 int ImportRegFile(const std::string& path, RegistryTarget& target,
                   const RegTextMessage& message);
 
 // Deletes the keys that a registry text file names, then the file. 0 when
-// done or when the file cannot be opened, 1 when a parent key cannot be
+// done or when the file cannot be read (as for ImportRegFile), 1 when a parent key cannot be
 // opened (the file then stays).
 int DeleteRegKeys(const std::string& path, RegistryTarget& target,
                   const RegTextMessage& message);

@@ -47,6 +47,8 @@ void MoveTempFiles(const std::string& programDir, std::string_view folderName,
                    const UpgradeTiming& timing) {
   const fs::path program(programDir);
   const fs::path source = Resolve(program / folderName);
+  // A folder that leads elsewhere through a link is not emptied.
+  if (!platform::IsBelow(source.string(), programDir)) return;
   std::error_code error;
   fs::directory_iterator entries(source, error);
   if (error) return;

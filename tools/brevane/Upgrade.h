@@ -28,7 +28,8 @@ struct UpgradeTiming {
 // name is longer than three characters into the program folder, then
 // removes the folder, which stays while it holds anything. Existing files
 // and folders are found whatever the case of their names. A file whose
-// tries all fail stays; folders and other entries are not moved.
+// tries all fail stays; folders and other entries are not moved. A folder
+// that leads out of the program folder through a link is left alone.
 void MoveTempFiles(const std::string& programDir, std::string_view folderName,
                    const UpgradeTiming& timing = {});
 

@@ -42,6 +42,20 @@ TEST(MoveTempFiles, MovesLongNamedFilesAndKeepsTheRest) {
   EXPECT_FALSE(fs::exists(program / "temppath"));
 }
 
+// A staging folder that is a link to another folder is not emptied.
+TEST(MoveTempFiles, LeavesALinkedFolderAlone) {
+  const fs::path root = hollis::test::MakeTempDir();
+  const fs::path program = root / "program";
+  WriteFile(root / "elsewhere" / "Quillon", "theirs");
+  fs::create_directories(program);
+  fs::create_directory_symlink(root / "elsewhere", program / "temppath");
+
+  MoveTempFiles(program.string(), kTempFolder, kNoWait);
+  EXPECT_EQ(ReadFile(root / "elsewhere" / "Quillon"), "theirs");
+  EXPECT_FALSE(fs::exists(program / "Quillon"));
+  EXPECT_TRUE(fs::is_symlink(program / "temppath"));
+}
+
 TEST(FinishUpgrade, SignalsTheFolderThenMovesShowsAndStarts) {
   const fs::path program = hollis::test::MakeTempDir("Prog Files");
   WriteFile(program / "temppath" / "client", "new client");
