@@ -158,8 +158,10 @@ bool CClientApp::HandOverToEarlierInstance() {
 }
 
 void CClientApp::StartFailedLoginWatcher() {
-  failedLogins_.Open(stateFolder_.empty() ? nullptr : &stateFolder_, earlier_.empty() &&
-                     CInstanceChannel::FindEarlierInstance(stateFolder_, InstanceRole::kLogin).empty());
+  // The first client of the user starts the shared count afresh.
+  const bool first = CInstanceChannel::FindEarlierInstance(stateFolder_, InstanceRole::kLogin).empty() &&
+                     CInstanceChannel::FindEarlierInstance(stateFolder_, InstanceRole::kFrame).empty();
+  failedLogins_.Open(stateFolder_.empty() ? nullptr : &stateFolder_, first);
   QPointer<CClientApp> self(this);
   shell::StartEventWatcher(failedLogins_.EventName(), [self] {
     QMetaObject::invokeMethod(QCoreApplication::instance(), [self] {

@@ -20,10 +20,6 @@ constexpr uint32_t kLargestProxyType = 3;
 bool OpenKey(RegKey& key, const char* path) { return key.Open(RegRoot::CurrentUser, path) == kRegSuccess; }
 bool CreateKey(RegKey& key, const char* path) { return key.Create(RegRoot::CurrentUser, path) == kRegSuccess; }
 
-bool SetDword(RegKey& key, std::string_view name, int value) {
-  return key.SetDWORDValue(name, static_cast<uint32_t>(value)) == kRegSuccess;
-}
-
 // Replaces value with the stored number when there is one.
 void ReadInto(const RegKey& key, std::string_view name, int& value) {
   uint32_t stored = 0;
@@ -43,7 +39,7 @@ int ReadUiStyle() {
 
 void WriteUiStyle(int mode) {
   RegKey key;
-  if (CreateKey(key, kJySvr1Key)) SetDword(key, "UI", mode);
+  if (CreateKey(key, kJySvr1Key)) WriteDword(key, "UI", mode);
 }
 
 int ReadTradeEntryCount() {
@@ -69,9 +65,9 @@ void FixTradeSiteSelection(const std::vector<TradeEntryRecord>& tradeEntries) {
     const int own = static_cast<int>(RegKeyGetDword(key, "TransEntryCount"));
     const int moved = static_cast<int>(selected) + common - static_cast<int>(previous);
     const int fixed = moved < 0 || moved >= static_cast<int>(tradeEntries.size()) + own ? 0 : moved;
-    if (fixed != static_cast<int>(selected)) SetDword(key, "CurrentSel", fixed);
+    if (fixed != static_cast<int>(selected)) WriteDword(key, "CurrentSel", fixed);
   }
-  SetDword(key, "CommSiteCount", common);
+  WriteDword(key, "CommSiteCount", common);
 }
 
 void LoadTradeSettings(TradeSettings& trade, InterfaceSettings& ui, int tradeEntryCount) {
@@ -137,8 +133,8 @@ bool SaveTradeServers(const std::vector<TradeEntryRecord>& list, int currentSel,
     ++own;
   }
   RegKey key;
-  if (!CreateKey(key, kJySvr1Key) || !SetDword(key, "TransEntryCount", own) ||
-      !SetDword(key, "CurrentSel", currentSel) || !SetDword(key, "Auto", raceFlag)) {
+  if (!CreateKey(key, kJySvr1Key) || !WriteDword(key, "TransEntryCount", own) ||
+      !WriteDword(key, "CurrentSel", currentSel) || !WriteDword(key, "Auto", raceFlag)) {
     return false;
   }
   int number = 0;
@@ -146,7 +142,7 @@ bool SaveTradeServers(const std::vector<TradeEntryRecord>& list, int currentSel,
     if (entry.builtIn) continue;
     if (WriteFixedText(key, RegValueName("Name", number), EntryName(entry)) != kRegSuccess ||
         WriteFixedText(key, RegValueName("Ip", number), EntryHost(entry)) != kRegSuccess ||
-        !SetDword(key, RegValueName("Port", number), entry.port)) {
+        !WriteDword(key, RegValueName("Port", number), entry.port)) {
       return false;
     }
     ++number;
@@ -157,19 +153,19 @@ bool SaveTradeServers(const std::vector<TradeEntryRecord>& list, int currentSel,
 bool SaveInterfaceSettings(const InterfaceSettings& ui) {
   RegKey key;
   if (!CreateKey(key, kInterfaceKey)) return false;
-  const bool written = SetDword(key, "locktime", ui.lockTime) && SetDword(key, "exittype", ui.exitType) &&
-                       SetDword(key, "opennum", ui.openNum) && SetDword(key, "interfacepos", ui.interfacePos) &&
-                       SetDword(key, "startfunid2", ui.startFunId) && SetDword(key, "showname", ui.showName) &&
-                       SetDword(key, "SoftKeyPad", ui.softKeyPad);
-  return SetDword(key, "DisableQmvTAuto", ui.disableQmvTAuto) && written;
+  const bool written = WriteDword(key, "locktime", ui.lockTime) && WriteDword(key, "exittype", ui.exitType) &&
+                       WriteDword(key, "opennum", ui.openNum) && WriteDword(key, "interfacepos", ui.interfacePos) &&
+                       WriteDword(key, "startfunid2", ui.startFunId) && WriteDword(key, "showname", ui.showName) &&
+                       WriteDword(key, "SoftKeyPad", ui.softKeyPad);
+  return WriteDword(key, "DisableQmvTAuto", ui.disableQmvTAuto) && written;
 }
 
 bool SaveProxySettings(const ProxySettings& proxy) {
   if (!FitsFixedValue(proxy.ip) || !FitsFixedValue(proxy.user) || !FitsFixedValue(proxy.password)) return false;
   RegKey key;
   if (!CreateKey(key, kClientProxyKey)) return false;
-  return SetDword(key, "ProxyType", proxy.type) && WriteFixedText(key, "ProxyIp", proxy.ip) == kRegSuccess &&
-         SetDword(key, "ProxyPort", proxy.port) && SetDword(key, "SocksCheck5", proxy.socksCheck5) &&
+  return WriteDword(key, "ProxyType", proxy.type) && WriteFixedText(key, "ProxyIp", proxy.ip) == kRegSuccess &&
+         WriteDword(key, "ProxyPort", proxy.port) && WriteDword(key, "SocksCheck5", proxy.socksCheck5) &&
          WriteFixedText(key, "SocksUser", proxy.user) == kRegSuccess &&
          RegKeySetPassword(key, "SocksPwd", proxy.password);
 }
@@ -179,14 +175,14 @@ bool SaveUserAccounts(const UserAccounts& accounts) {
     if (!FitsFixedValue(account.account)) return false;
   }
   RegKey key;
-  if (!CreateKey(key, kUserAccountsKey) || !SetDword(key, "UserCount", static_cast<int>(accounts.accounts.size())) ||
-      !SetDword(key, "UserCurrentSel", accounts.currentSel)) {
+  if (!CreateKey(key, kUserAccountsKey) || !WriteDword(key, "UserCount", static_cast<int>(accounts.accounts.size())) ||
+      !WriteDword(key, "UserCurrentSel", accounts.currentSel)) {
     return false;
   }
   for (size_t i = 0; i < accounts.accounts.size(); ++i) {
     const int number = static_cast<int>(i);
     if (WriteFixedText(key, RegValueName("Account", number), accounts.accounts[i].account) != kRegSuccess ||
-        !SetDword(key, RegValueName("Type", number), accounts.accounts[i].type)) {
+        !WriteDword(key, RegValueName("Type", number), accounts.accounts[i].type)) {
       return false;
     }
   }

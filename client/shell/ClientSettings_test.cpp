@@ -7,6 +7,7 @@
 #include "client/shell/RegistryText.h"
 #include "common/RegValues.h"
 #include "platform/Registry.h"
+#include "testing/RegistryFixture.h"
 
 namespace shell {
 namespace {
@@ -14,30 +15,7 @@ namespace {
 using platform::RegKey;
 using platform::RegRoot;
 
-class ClientSettingsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    RegKey software;
-    software.Create(RegRoot::CurrentUser, "Software");
-    software.RecurseDeleteKey("Tavrin");
-    software.RecurseDeleteKey("Hollis");
-  }
-
-  static RegKey Key(const char* path) {
-    RegKey key;
-    key.Create(RegRoot::CurrentUser, path);
-    return key;
-  }
-
-  static uint32_t Dword(const char* path, const char* name) { return RegKeyGetDword(Key(path), name); }
-
-  static std::vector<uint8_t> Raw(const char* path, const char* name) {
-    platform::RegType type;
-    std::vector<uint8_t> data;
-    Key(path).QueryValue(name, type, data);
-    return data;
-  }
-};
+using ClientSettingsTest = hollis::test::RegistryFixture;
 
 TEST_F(ClientSettingsTest, DefaultsWhenNothingIsStored) {
   TradeSettings trade;
@@ -79,8 +57,7 @@ TEST_F(ClientSettingsTest, InterfaceProxyAndAccountsRoundTrip) {
   EXPECT_EQ(proxyBack.password, "s3cret");
   // Addresses take a fixed 50-byte value; the password is kept protected.
   EXPECT_EQ(Raw(kClientProxyKey, "ProxyIp").size(), kFixedTextSize);
-  const std::vector<uint8_t> stored = Raw(kClientProxyKey, "SocksPwd");
-  EXPECT_EQ(std::string(stored.begin(), stored.end()).find("s3cret"), std::string::npos);
+  EXPECT_EQ(Raw(kClientProxyKey, "SocksPwd").find("s3cret"), std::string::npos);
 
   const UserAccounts accounts{1, {{"12345678", 0}, {"A0001", 3}}};
   ASSERT_TRUE(SaveUserAccounts(accounts));
@@ -98,8 +75,7 @@ TEST_F(ClientSettingsTest, APlainProxyPasswordOfAnOlderVersionIsReadAndProtected
   ProxySettings proxy;
   LoadProxySettings(proxy);
   EXPECT_EQ(proxy.password, "older");
-  const std::vector<uint8_t> stored = Raw(kClientProxyKey, "SocksPwd");
-  EXPECT_NE(std::string(stored.begin(), stored.end()), "older");
+  EXPECT_NE(Raw(kClientProxyKey, "SocksPwd"), "older");
   LoadProxySettings(proxy);
   EXPECT_EQ(proxy.password, "older");
 }

@@ -25,7 +25,6 @@ constexpr char kInstallKey[] = "Software\\Hollis";
 constexpr char kScanScheduleKey[] = "Software\\Tavrin\\Hollis\\JySvr";
 constexpr size_t kInstallNameBytes = 255;
 
-bool SetDword(RegKey& key, std::string_view name, uint32_t value) { return key.SetDWORDValue(name, value) == kRegSuccess; }
 bool SetText(RegKey& key, std::string_view name, std::string_view text) {
   return WriteText(key, name, text) == kRegSuccess;
 }
@@ -63,7 +62,7 @@ void WriteInstallRecord(const std::string& programPath) {
   }
   const int number = static_cast<int>(count) + 1;
   // Written in this order; the first failed write ends the record.
-  if (!SetDword(key, "RegCount", static_cast<uint32_t>(number)) ||
+  if (!WriteDword(key, "RegCount", number) ||
       !SetText(key, RegValueName("name", number), kInstallName) ||
       !SetText(key, RegValueName("path", number), programPath)) {
     return;
@@ -90,12 +89,12 @@ void DoFirstRunSetup(const std::string& programPath, const std::string& programF
     return;
   }
   if (current.Create(RegRoot::CurrentUser, kJySvr1Key) != kRegSuccess || !SetText(current, "TraderName", kTraderName) ||
-      !SetDword(current, "RunOnce", 1)) {
+      !WriteDword(current, "RunOnce", 1)) {
     return;
   }
   RegKey schedule;
   if (schedule.Create(RegRoot::CurrentUser, kScanScheduleKey) == kRegSuccess && SetText(schedule, "TraderName", kTraderName) &&
-      SetDword(schedule, "ScheduleSetting", 1) && SetDword(schedule, "IsChecked", 0)) {
+      WriteDword(schedule, "ScheduleSetting", 1) && WriteDword(schedule, "IsChecked", 0)) {
     SetText(schedule, "TimeLastCheck", TodayWithWeekday());
   }
   const std::string name = std::filesystem::path(programPath).filename();

@@ -6,6 +6,10 @@ namespace shell {
 
 bool FitsFixedValue(std::string_view text, size_t size) { return text.size() < size; }
 
+bool WriteDword(platform::RegKey& key, std::string_view name, int value) {
+  return key.SetDWORDValue(name, static_cast<uint32_t>(value)) == platform::kRegSuccess;
+}
+
 platform::RegResult WriteText(platform::RegKey& key, std::string_view name, std::string_view text) {
   return key.SetValue(name, platform::RegType::String, text.data(), text.size());
 }

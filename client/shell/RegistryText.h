@@ -20,6 +20,8 @@ inline constexpr size_t kBrokerCodeSize = 100;
 // True when the text and its terminating zero fit a value of that size.
 bool FitsFixedValue(std::string_view text, size_t size = kFixedTextSize);
 
+// A 32-bit number; true when it was written.
+bool WriteDword(platform::RegKey& key, std::string_view name, int value);
 platform::RegResult WriteText(platform::RegKey& key, std::string_view name, std::string_view text);
 // kRegInvalidParameter, with nothing written, when the text does not fit.
 platform::RegResult WriteFixedText(platform::RegKey& key, std::string_view name, std::string_view text,

@@ -17,6 +17,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/Registry.h"
+#include "testing/RegistryFixture.h"
 #include "testing/TestSupport.h"
 
 namespace shell {
@@ -25,28 +26,8 @@ namespace {
 using platform::RegKey;
 using platform::RegRoot;
 
-class StartUpTest : public ::testing::Test {
+class StartUpTest : public hollis::test::RegistryFixture {
  protected:
-  void SetUp() override {
-    RegKey software;
-    software.Create(RegRoot::CurrentUser, "Software");
-    software.RecurseDeleteKey("Tavrin");
-    software.RecurseDeleteKey("Hollis");
-  }
-
-  static RegKey Key(const char* path) {
-    RegKey key;
-    key.Create(RegRoot::CurrentUser, path);
-    return key;
-  }
-
-  static std::string Raw(const char* path, const std::string& name) {
-    platform::RegType type;
-    std::vector<uint8_t> data;
-    Key(path).QueryValue(name, type, data);
-    return std::string(data.begin(), data.end());
-  }
-
   const std::string folder_ = hollis::test::MakeTempDir("program");
 };
 
