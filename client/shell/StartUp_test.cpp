@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "client/shell/ClientApp.h"
+#include "client/shell/ClientStateFolder.h"
 #include "client/shell/FailedLoginCounter.h"
 #include "client/shell/InstallSteps.h"
 #include "client/shell/RegistryText.h"
@@ -208,6 +209,53 @@ TEST_F(StartUpTest, AGivenUpLoginEndsTheStartUp) {
   EXPECT_FALSE(app.InitInstance());
   EXPECT_EQ(app.MainWindow(), nullptr);
   EXPECT_TRUE(std::filesystem::exists(folder_ + "/服务器.dat"));
+}
+
+// A login dialog at which refusals pile up: it sets the shared failed-login
+// event and waits, as a client at its login dialog would.
+class RefusedLogin : public CLoginDlg {
+ public:
+  explicit RefusedLogin(std::string eventName) : eventName_(std::move(eventName)) {}
+  void SetEarlierInstance(const std::string&) override {}
+  int DoModal() override {
+    platform::NamedEvent::OpenOrCreate(eventName_)->Set();
+    // Only the watcher ends this wait, by ending the process.
+    return QTest::qWaitFor([] { return false; }, 30000) ? platform::IDOK : platform::IDCANCEL;
+  }
+  void Close() override {}
+  QWidget* Window() override { return nullptr; }
+
+ private:
+  std::string eventName_;
+};
+
+class RefusedWindows : public CClientWindows {
+ public:
+  explicit RefusedWindows(std::string eventName) : eventName_(std::move(eventName)) {}
+  CLoginDlg* CreateLoginDlg() override { return new RefusedLogin(eventName_); }
+  QWidget* CreateMainFrame(const std::string&) override { return nullptr; }
+
+ private:
+  std::string eventName_;
+};
+
+TEST_F(StartUpTest, TooManyRefusedLoginsEndAClientAtItsLoginDialog) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto stateFolder = ClientStateFolder();
+  ASSERT_TRUE(stateFolder);
+  CFailedLoginCounter counter;
+  counter.Open(&*stateFolder, false);
+  const std::string eventName = counter.EventName();
+  EXPECT_EXIT(
+      {
+        platform::ScriptedMessageBoxes boxes;
+        RefusedWindows windows(eventName);
+        CClientApp app(folder_, folder_ + "/client", {}, windows);
+        app.InitInstance();
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(0), "");
+  platform::NamedEvent::Remove(eventName);
 }
 
 }  // namespace
