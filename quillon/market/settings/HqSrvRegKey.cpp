@@ -24,35 +24,6 @@ constexpr char kPassword[] = "Password";
 
 }  // namespace
 
-std::string RegValueName(std::string_view prefix, int index) {
-  return std::string(prefix) + std::to_string(index);
-}
-
-uint32_t RegKeyGetDword(const platform::RegKey& key, std::string_view name) {
-  uint32_t value = 0;
-  return key.QueryDWORDValue(name, value) == platform::kRegSuccess ? value : 0;
-}
-
-std::string RegKeyGetString(const platform::RegKey& key, std::string_view name) {
-  std::string text;
-  return key.QueryStringValue(name, text) == platform::kRegSuccess ? text : std::string();
-}
-
-std::string RegKeyGetPassword(platform::RegKey& key, std::string_view name) {
-  std::string stored = RegKeyGetString(key, name);
-  if (stored.empty()) return stored;
-  if (const auto blob = platform::HexToBytes(stored)) {
-    if (auto plain = platform::UnprotectData(*blob)) return *plain;
-  }
-  RegKeySetPassword(key, name, stored);
-  return stored;
-}
-
-void RegKeySetPassword(platform::RegKey& key, std::string_view name, std::string_view password) {
-  const auto blob = platform::ProtectData(password);
-  if (blob) key.SetStringValue(name, platform::BytesToHex(*blob));
-}
-
 platform::RegResult CHqSrvRegKey::Open(bool vip) {
   return Create(platform::RegRoot::CurrentUser, vip ? kVipSvrKeyPath : kHqSvrKeyPath);
 }

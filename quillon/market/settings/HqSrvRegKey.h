@@ -4,9 +4,10 @@
 // Software\Hollis\VIPSvr for VIP customers. The installation seeds both
 // keys; passwords it writes in plain text are protected on first read.
 //
-// The value helpers below also serve the proxy list (ProxySrvRegKey.h).
+// The value helpers of common/RegValues.h serve the proxy list too.
 #pragma once
 
+#include "common/RegValues.h"
 #include "platform/Registry.h"
 
 #include <cstdint>
@@ -15,21 +16,6 @@
 
 inline constexpr char kHqSvrKeyPath[] = "Software\\Hollis\\HqSvr";
 inline constexpr char kVipSvrKeyPath[] = "Software\\Hollis\\VIPSvr";
-
-// "%s%d": the value name of a numbered entry (Name0, Port12).
-std::string RegValueName(std::string_view prefix, int index);
-// A 32-bit value of the key; 0 when it is missing or of another type.
-uint32_t RegKeyGetDword(const platform::RegKey& key, std::string_view name);
-// A text value of the key, whole; empty when it is missing or not a text.
-std::string RegKeyGetString(const platform::RegKey& key, std::string_view name);
-// A password value. Passwords are kept protected for the current user (the
-// protected bytes as upper-case hexadecimal text); a value that does not
-// unprotect was written in plain text by the installation: it is returned
-// as it stands and rewritten protected.
-std::string RegKeyGetPassword(platform::RegKey& key, std::string_view name);
-// Writes the password protected; nothing is written when it cannot be
-// protected, so a password never reaches the store in plain text.
-void RegKeySetPassword(platform::RegKey& key, std::string_view name, std::string_view password);
 
 // What the site dialog offers for a new site. The name and port have
 // built-in defaults; the user name and password are the installation's

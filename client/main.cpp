@@ -1,0 +1,21 @@
+// The trading client: the start-up of the application object, then the
+// event loop of the main window.
+#include <QApplication>
+
+#include <string>
+#include <vector>
+
+#include "client/shell/ClientApp.h"
+#include "client/shell/StandInLoginDlg.h"
+#include "platform/ProgramFolder.h"
+#include "platform/qt/MessageBox.h"
+
+int main(int argc, char** argv) {
+  QApplication qt(argc, argv);
+  platform::InstallQtMessageBoxes();
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  CStandInWindows windows;
+  CClientApp app(platform::ProgramFolder(), QCoreApplication::applicationFilePath().toStdString(), args, windows);
+  if (!app.InitInstance()) return 0;
+  return qt.exec();
+}

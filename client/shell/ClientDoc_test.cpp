@@ -1,0 +1,115 @@
+#include "client/shell/ClientDoc.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "client/shell/ClientView.h"
+#include "client/shell/RoundFrame.h"
+#include "platform/ByteOrder.h"
+
+namespace {
+
+// An answer part of `rows` rows of `rowSize` bytes, row i filled with i+1.
+std::vector<uint8_t> Answer(uint8_t code, int rows, size_t rowSize, char continuation, int claimed = -1) {
+  std::vector<uint8_t> answer(60 + rows * rowSize, 0);
+  answer[0] = code;
+  platform::StoreLE<int32_t>(answer.data() + 40, claimed < 0 ? rows : claimed);
+  answer[44] = static_cast<uint8_t>(continuation);
+  for (int i = 0; i < rows; ++i) std::fill_n(answer.begin() + 60 + i * rowSize, rowSize, uint8_t(i + 1));
+  return answer;
+}
+
+TEST(ClientDoc, AnswerPartsGatherUntilTheLastAndTheNextResultStartsAfresh) {
+  CClientDoc doc;
+  ASSERT_TRUE(doc.FillFromAnswer('6', Answer('6', 2, 144, '1')));
+  ASSERT_TRUE(doc.FillFromAnswer('6', Answer('6', 1, 144, '1')));
+  ASSERT_TRUE(doc.FillFromAnswer('6', Answer('6', 3, 144, '0')));
+  ASSERT_EQ(doc.m_Positions.GetSize(), 6u);
+  EXPECT_EQ(doc.m_Positions.GetAt(2)[0], 1);
+  EXPECT_EQ(doc.m_Positions.GetAt(5)[143], 3);
+  EXPECT_TRUE(doc.m_Positions.IsComplete());
+  ASSERT_TRUE(doc.FillFromAnswer('6', Answer('6', 1, 144, '0')));
+  EXPECT_EQ(doc.m_Positions.GetSize(), 1u);
+
+  // A final part with no rows after a complete result empties the table.
+  doc.FillFromAnswer('7', Answer('7', 2, 160, '0'));
+  doc.FillFromAnswer('7', Answer('7', 0, 160, '0'));
+  EXPECT_EQ(doc.m_FundFlow.GetSize(), 0u);
+}
+
+TEST(ClientDoc, RowsBeyondTheAnswerAndShortAnswersAreNotRead) {
+  CClientDoc doc;
+  EXPECT_TRUE(doc.FillFromAnswer('8', Answer('8', 2, 128, '0', 1000)));
+  EXPECT_EQ(doc.m_Funds.GetSize(), 2u);
+  EXPECT_FALSE(doc.FillFromAnswer('8', std::vector<uint8_t>(59, 0)));
+  EXPECT_EQ(doc.m_Funds.GetSize(), 2u);
+  EXPECT_FALSE(doc.FillFromAnswer('Z', Answer('Z', 1, 10, '0')));
+}
+
+TEST(ClientDoc, IdTypeRowsGetThreeZeroBytesAndDealsTakeTheSummaryAlong) {
+  CClientDoc doc;
+  doc.FillFromAnswer(0x02, Answer(0x02, 2, 72, '0'));
+  ASSERT_EQ(doc.m_IdTypes.GetSize(), 2u);
+  EXPECT_EQ(doc.m_IdTypes.GetAt(1)[71], 2);
+  EXPECT_EQ(doc.m_IdTypes.GetAt(1)[72], 0);
+
+  doc.m_DealSummary.Add(std::vector<uint8_t>(96, 7));
+  doc.FillFromAnswer('5', Answer('5', 1, 216, '1'));
+  EXPECT_EQ(doc.m_DealSummary.GetSize(), 0u);
+  doc.m_DealSummary.Add(std::vector<uint8_t>(96, 7));
+  doc.FillFromAnswer('5', Answer('5', 1, 216, '0'));  // a further part keeps it
+  EXPECT_EQ(doc.m_DealSummary.GetSize(), 1u);
+  EXPECT_EQ(doc.m_Deals.GetSize(), 2u);
+}
+
+class PageHost : public CClientViewHost {
+ public:
+  QWidget* CurrentPage() override { return page; }
+  QWidget* page = nullptr;
+};
+
+TEST(ClientView, TheCurrentPageFollowsTheViewsSize) {
+  PageHost host;
+  CClientView view(&host);
+  view.resize(300, 200);  // no page: nothing to move
+  QWidget page(&view);
+  page.hide();
+  host.page = &page;
+  view.resize(420, 310);
+  view.show();
+  EXPECT_EQ(page.geometry(), QRect(0, 0, 420, 310));
+  EXPECT_TRUE(page.isVisible());
+}
+
+TEST(RoundFrame, SidesStopShortOfTheCornersAndOnlyTheModesArcsAreDrawn) {
+  auto draw = [](int mode) {
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    shell::DrawRoundFrame(painter, 5, 5, 30, 30, 10, 10, mode);
+    return image;
+  };
+  const QImage all = draw(shell::kRoundAllCorners);
+  EXPECT_EQ(all.pixel(18, 5), qRgb(0, 0, 0));    // top side
+  EXPECT_EQ(all.pixel(30, 18), qRgb(0, 0, 0));   // right side
+  EXPECT_EQ(all.pixel(5, 5), qRgb(255, 255, 255));  // the corner itself is cut
+  const QImage open = draw(shell::kRoundTopCorners);
+  const QImage none = draw(2);
+  // The lower left arc passes through (6, 28) or its neighbours in mode 0 only.
+  auto inked = [](const QImage& image, int x0, int y0) {
+    int count = 0;
+    for (int y = y0 - 1; y <= y0 + 1; ++y) {
+      for (int x = x0 - 1; x <= x0 + 1; ++x) count += image.pixel(x, y) == qRgb(0, 0, 0);
+    }
+    return count;
+  };
+  EXPECT_GT(inked(all, 6, 29), 0);
+  EXPECT_EQ(inked(open, 6, 29), 0);
+  EXPECT_GT(inked(open, 6, 6), 0);
+  EXPECT_EQ(inked(none, 6, 6), 0);
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include "client/shell/FirmPages.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "client/shell/ClientSettings.h"
+#include "client/shell/RegistryText.h"
+#include "platform/Process.h"
+#include "platform/Registry.h"
+
+namespace shell {
+namespace {
+
+constexpr char kFormPagePath[] = "/lumina/share/clientInterface.jsp";
+constexpr char kRiskDisclosurePath[] = "/lumina/businessHall/RiskPost3.jsp";
+constexpr size_t kWebServerBytes = 260;
+constexpr size_t kAccountDigits = 8;
+
+std::string EscapeHtml(std::string_view text) {
+  std::string escaped;
+  for (char c : text) {
+    switch (c) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      case '"': escaped += "&quot;"; break;
+      default: escaped += c;
+    }
+  }
+  return escaped;
+}
+
+// A page that posts the form's fields to the address as soon as it loads.
+std::string AutoPostPage(const std::string& address, const std::string& form) {
+  std::string page = "<!DOCTYPE html><html><head><meta charset=\"GB2312\"></head>"
+                     "<body onload=\"document.forms[0].submit()\"><form method=\"post\" action=\"" +
+                     EscapeHtml(address) + "\" enctype=\"application/x-www-form-urlencoded\">";
+  size_t start = 0;
+  while (start <= form.size()) {
+    size_t end = form.find('&', start);
+    if (end == std::string::npos) end = form.size();
+    const std::string_view field(form.data() + start, end - start);
+    const size_t equals = field.find('=');
+    if (!field.empty()) {
+      page += "<input type=\"hidden\" name=\"" + EscapeHtml(field.substr(0, equals)) + "\" value=\"" +
+              EscapeHtml(equals == std::string_view::npos ? "" : field.substr(equals + 1)) + "\">";
+    }
+    start = end + 1;
+  }
+  return page + "</form></body></html>";
+}
+
+bool WritePrivateFile(const std::string& path, const std::string& bytes) {
+  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (file < 0) return false;
+  const bool written = write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  return close(file) == 0 && written;
+}
+
+}  // namespace
+
+int FirmPageFlag(const std::string& fundAccount, const std::string& date) {
+  const std::string tail = fundAccount.size() > kAccountDigits ? fundAccount.substr(fundAccount.size() - kAccountDigits)
+                                                               : fundAccount;
+  const unsigned long long mixed = std::strtoull(tail.c_str(), nullptr, 10) ^ std::strtoull(date.c_str(), nullptr, 10);
+  int sum = 0;
+  for (char digit : std::to_string(mixed)) sum += digit - '0';
+  return sum;
+}
+
+std::string FirmPageForm(FirmPage page, const CLoginState& state) {
+  const std::string date = GetServerDate(state);
+  return "v_fund=" + state.fundAccount + "&v_cust_id=" + std::to_string(GetCustomerNumber(state)) +
+         "&v_date=" + date + "&v_flag=" + std::to_string(FirmPageFlag(state.fundAccount, date)) +
+         (page == FirmPage::kExpert ? "&url=../service/ExpertIndex.jsp" : "&url=../service/fxsptNews.jsp");
+}
+
+bool PostWebForm(const std::string& address, const std::string& form, const std::string& folder) {
+  const std::string path = folder + "/webform.html";
+  return WritePrivateFile(path, AutoPostPage(address, form)) && platform::OpenDocument("file://" + path);
+}
+
+std::string FirmWebServer() {
+  platform::RegKey key;
+  std::string server;
+  if (key.Open(platform::RegRoot::CurrentUser, kJySvr1Key) != platform::kRegSuccess ||
+      !ReadText(key, kFirmWebServerValue, server, kWebServerBytes)) {
+    return {};
+  }
+  return server;
+}
+
+bool OpenFirmPage(FirmPage page, const CLoginState& state, const std::string& folder) {
+  const std::string server = FirmWebServer();
+  if (server.empty()) return false;
+  return PostWebForm(server + kFormPagePath, FirmPageForm(page, state), folder);
+}
+
+bool OpenRiskDisclosurePage() {
+  const std::string server = FirmWebServer();
+  return !server.empty() && platform::OpenDocument(server + kRiskDisclosurePath);
+}
+
+}  // namespace shell

@@ -1,0 +1,56 @@
+#include "client/shell/FirmPages.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "client/shell/ClientAboutDlg.h"
+#include "platform/qt/FindControl.h"
+
+namespace shell {
+namespace {
+
+TEST(FirmPages, FlagIsTheDigitSumOfAccountAndDateCombined) {
+  struct Case {
+    const char* account;
+    const char* date;
+    int flag;
+  };
+  const Case cases[] = {
+      {"0020100423", "20100423", 0},  // the last 8 characters equal the date
+      {"1", "0", 1},
+      {"0", "20100423", 12},          // 2+0+1+0+0+4+2+3
+      {"99000000000", "7", 7},        // only the last 8 characters count
+  };
+  for (const Case& c : cases) EXPECT_EQ(FirmPageFlag(c.account, c.date), c.flag) << c.account;
+}
+
+TEST(FirmPages, FormsIdentifyTheCustomer) {
+  CLoginState state;
+  state.fundAccount = "20100423";
+  state.serverDate = 20100423;
+  EXPECT_EQ(FirmPageForm(FirmPage::kExpert, state),
+            "v_fund=20100423&v_cust_id=0&v_date=20100423&v_flag=0&url=../service/ExpertIndex.jsp");
+  EXPECT_NE(FirmPageForm(FirmPage::kBranchNews, state).find("url=../service/fxsptNews.jsp"), std::string::npos);
+  // Without the firm's web server nothing is opened.
+  EXPECT_EQ(FirmWebServer(), "");
+  EXPECT_FALSE(OpenFirmPage(FirmPage::kExpert, state, "/nonexistent"));
+  EXPECT_FALSE(OpenRiskDisclosurePage());
+}
+
+TEST(ClientAboutDlg, ShowsTheVersionAndItsTwoButtons) {
+  CClientAboutDlg dialog("4.93(100423)");
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("岚曜证券网上证券委托系统"));
+  auto* version = platform::FindControlAs<QLabel>(&dialog, 1021);
+  ASSERT_NE(version, nullptr);
+  EXPECT_EQ(version->text(), "4.93(100423)");
+  ASSERT_NE(platform::FindControlAs<QPushButton>(&dialog, 1019), nullptr);
+  auto* ok = platform::FindControlAs<QPushButton>(&dialog, 1);
+  ASSERT_NE(ok, nullptr);
+  ok->click();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+}  // namespace
+}  // namespace shell

@@ -1,0 +1,106 @@
+#include "client/shell/InstallSteps.h"
+
+#include <ctime>
+#include <filesystem>
+
+#include "client/shell/ClientSettings.h"
+#include "client/shell/ProgramFiles.h"
+#include "client/shell/RegistryText.h"
+#include "client/shell/SkinPictures.h"
+#include "common/RegValues.h"
+#include "platform/Ascii.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileCopy.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Registry.h"
+
+namespace shell {
+namespace {
+
+using platform::kRegSuccess;
+using platform::RegKey;
+using platform::RegRoot;
+
+constexpr char kInstallKey[] = "Software\\Hollis";
+constexpr char kScanScheduleKey[] = "Software\\Tavrin\\Hollis\\JySvr";
+constexpr size_t kInstallNameBytes = 255;
+
+bool SetText(RegKey& key, std::string_view name, std::string_view text) {
+  return WriteText(key, name, text) == kRegSuccess;
+}
+
+// The number of the record named like this program, or 0.
+uint32_t FindInstallRecord(const RegKey& key, uint32_t count) {
+  const std::string wanted = platform::ToUpperAscii(kInstallName);
+  for (uint32_t n = 1; n <= count; ++n) {
+    std::string name;
+    if (ReadText(key, RegValueName("name", static_cast<int>(n)), name, kInstallNameBytes) &&
+        platform::ToUpperAscii(name) == wanted) {
+      return n;
+    }
+  }
+  return 0;
+}
+
+std::string TodayWithWeekday() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return std::to_string(local.tm_year + 1900) + "-" + std::to_string(local.tm_mon + 1) + "-" +
+         std::to_string(local.tm_mday) + "-" + std::to_string(local.tm_wday);
+}
+
+}  // namespace
+
+void WriteInstallRecord(const std::string& programPath) {
+  RegKey key;
+  if (key.Open(RegRoot::CurrentUser, kInstallKey) != kRegSuccess) return;
+  const uint32_t count = RegKeyGetDword(key, "RegCount");
+  if (const uint32_t found = FindInstallRecord(key, count)) {
+    SetText(key, RegValueName("path", static_cast<int>(found)), programPath);
+    return;
+  }
+  const int number = static_cast<int>(count) + 1;
+  // Written in this order; the first failed write ends the record.
+  if (!WriteDword(key, "RegCount", number) ||
+      !SetText(key, RegValueName("name", number), kInstallName) ||
+      !SetText(key, RegValueName("path", number), programPath)) {
+    return;
+  }
+  SetText(key, RegValueName("ver", number), kInstallVersion);
+}
+
+void ExtractSkinFiles(const std::string& programFolder) {
+  const std::string folder = programFolder + "/" + kUiResFolderName;
+  platform::CreateFolders(folder);
+  for (const SkinPicture& picture : kSkinPictures) {
+    const std::string path = platform::ResolvePath(folder + "/" + picture.fileName);
+    if (std::filesystem::is_regular_file(path)) continue;
+    const std::string bytes = MakeSkinPicture(picture);
+    if (!bytes.empty()) platform::WriteFileAtomically(path, bytes);
+  }
+}
+
+void DoFirstRunSetup(const std::string& programPath, const std::string& programFolder) {
+  RegKey current;
+  uint32_t runOnce = 0;
+  if (current.Open(RegRoot::CurrentUser, kJySvr1Key) == kRegSuccess &&
+      current.QueryDWORDValue("RunOnce", runOnce) == kRegSuccess) {
+    return;
+  }
+  if (current.Create(RegRoot::CurrentUser, kJySvr1Key) != kRegSuccess || !SetText(current, "TraderName", kTraderName) ||
+      !WriteDword(current, "RunOnce", 1)) {
+    return;
+  }
+  RegKey schedule;
+  if (schedule.Create(RegRoot::CurrentUser, kScanScheduleKey) == kRegSuccess && SetText(schedule, "TraderName", kTraderName) &&
+      WriteDword(schedule, "ScheduleSetting", 1) && WriteDword(schedule, "IsChecked", 0)) {
+    SetText(schedule, "TimeLastCheck", TodayWithWeekday());
+  }
+  const std::string name = std::filesystem::path(programPath).filename();
+  if (platform::ToUpperAscii(name) != platform::ToUpperAscii(kClientProgramName)) {
+    platform::CopyFileReplacing(programPath, programFolder + "/" + kClientProgramName);
+  }
+}
+
+}  // namespace shell

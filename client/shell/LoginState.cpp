@@ -1,0 +1,42 @@
+#include "client/shell/LoginState.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "platform/ByteOrder.h"
+#include "platform/CodePage.h"
+
+namespace shell {
+namespace {
+
+constexpr size_t kCustomerNumberOffset = 16;
+
+int LocalDate() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+}
+
+}  // namespace
+
+std::string GetServerDate(const CLoginState& state) {
+  const int date = state.serverDate ? state.serverDate : LocalDate();
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", date / 10000, date / 100 % 100, date % 100);
+  return text;
+}
+
+int32_t GetCustomerNumber(const CLoginState& state) {
+  if (state.shareholders.empty()) return 0;
+  return platform::LoadLE<int32_t>(state.shareholders.front().data() + kCustomerNumberOffset);
+}
+
+const std::string& GetServerName(const CLoginState& state) { return state.serverName; }
+
+void SetServerName(CLoginState& state, std::string_view name) {
+  const std::string ansi = platform::Utf8ToAnsi(name);
+  state.serverName = platform::AnsiToUtf8(platform::AnsiPrefix(ansi, kServerNameMaxLength));
+}
+
+}  // namespace shell

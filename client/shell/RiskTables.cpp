@@ -1,0 +1,58 @@
+#include "client/shell/RiskTables.h"
+
+#include "client/shell/ClientDoc.h"
+#include "platform/ByteOrder.h"
+
+namespace shell {
+namespace {
+
+constexpr RiskLevelEntry kBuiltInLevels[] = {{0, "未评级"}, {1, "保守型"}, {2, "稳健型"}, {3, "积极型"}};
+
+// Customer risk rows: the evaluation count at 16, the level at 20.
+constexpr size_t kEvaluationCountOffset = 16;
+constexpr size_t kRiskLevelOffset = 20;
+// Fund information rows: the product id at 0, its risk grade at 380.
+constexpr size_t kProductIdOffset = 0;
+constexpr size_t kProductGradeOffset = 380;
+
+const std::string* FindLevel(const std::vector<RiskLevelEntry>& table, int level) {
+  for (const RiskLevelEntry& entry : table) {
+    if (entry.level == level) return &entry.name;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void CRiskTables::LoadRiskTables() {
+  for (const RiskLevelEntry& entry : kBuiltInLevels) {
+    user_.push_back(entry);
+    fund_.push_back(entry);
+  }
+}
+
+const std::string* CRiskTables::GetUserRiskName(int level) const { return FindLevel(user_, level); }
+const std::string* CRiskTables::GetFundRiskName(int level) const { return FindLevel(fund_, level); }
+
+std::string FormatRiskLevelText(const CClientDoc& document, const CRiskTables& tables) {
+  const CResultTable& risk = document.m_CustomerRisk;
+  if (risk.GetSize() == 0) return {};
+  const uint8_t* row = risk.GetAt(0);
+  if (platform::LoadLE<int32_t>(row + kEvaluationCountOffset) < 1) return "您未做风险级别评估。\r\n";
+  const int32_t level = platform::LoadLE<int32_t>(row + kRiskLevelOffset);
+  if (const std::string* name = tables.GetUserRiskName(level)) return "您当前的风险等级：" + *name + "\r\n";
+  return "您当前的风险等级：" + std::to_string(level) + "\r\n";
+}
+
+int FindProductRiskGrade(const CClientDoc& document, int32_t productId) {
+  const CResultTable& info = document.m_FundInfo;
+  for (size_t i = 0; i < info.GetSize(); ++i) {
+    const uint8_t* row = info.GetAt(i);
+    if (platform::LoadLE<int32_t>(row + kProductIdOffset) == productId) {
+      return platform::LoadLE<int32_t>(row + kProductGradeOffset);
+    }
+  }
+  return -1;
+}
+
+}  // namespace shell

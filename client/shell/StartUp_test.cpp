@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWidget>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+#include "client/shell/ClientApp.h"
+#include "client/shell/ClientStateFolder.h"
+#include "client/shell/FailedLoginCounter.h"
+#include "client/shell/InstallSteps.h"
+#include "client/shell/RegistryText.h"
+#include "client/shell/StartArguments.h"
+#include "common/RegValues.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+#include "platform/Registry.h"
+#include "testing/RegistryFixture.h"
+#include "testing/TestSupport.h"
+
+namespace shell {
+namespace {
+
+using platform::RegKey;
+using platform::RegRoot;
+
+class StartUpTest : public hollis::test::RegistryFixture {
+ protected:
+  const std::string folder_ = hollis::test::MakeTempDir("program");
+};
+
+TEST(StartArguments, CommandLines) {
+  struct Case {
+    std::vector<std::string> args;
+    int window;
+    bool restart;
+  };
+  const Case cases[] = {
+      {{"123456", "-h4242"}, 4242, true}, {{"-h99"}, 99, false}, {{"12345a", "-h7"}, 7, false},
+      {{"1234567"}, 0, true},             {{"-h"}, 0, false},    {{}, 0, false},
+      {{"x", "-hz"}, 0, false},
+  };
+  for (const Case& c : cases) {
+    const StartArguments parsed = ParseStartArguments(c.args);
+    EXPECT_EQ(parsed.analysisWindow, c.window) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(parsed.restart, c.restart) << ::testing::PrintToString(c.args);
+  }
+}
+
+TEST_F(StartUpTest, KeyPasswordFromTheSettingOrARestartsPipe) {
+  EXPECT_EQ(KeyContainerPasswordForRun(""), kDefaultKeyPassword);
+  RegKey settings = Key(kJySvr1Key);
+  WriteText(settings, "KeyPassword", "112233");
+  EXPECT_EQ(KeyContainerPasswordForRun(""), "112233");
+
+  for (const auto& [written, expected] : {std::pair{"654321", "654321"}, std::pair{"65a321", ""}}) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], written, 6), 6);
+    close(ends[1]);
+    setenv(kKeyPasswordFdVariable, std::to_string(ends[0]).c_str(), 1);
+    EXPECT_EQ(TakeHandedOverKeyPassword(), expected);
+    EXPECT_EQ(std::getenv(kKeyPasswordFdVariable), nullptr);
+    EXPECT_EQ(fcntl(ends[0], F_GETFD), -1);  // closed
+  }
+  EXPECT_EQ(TakeHandedOverKeyPassword(), "");
+}
+
+TEST_F(StartUpTest, InstallRecordRewritesOnlyThePathOfItsOwnRecord) {
+  WriteInstallRecord("/opt/a/client");
+  RegKey software;
+  EXPECT_NE(software.Open(RegRoot::CurrentUser, "Software\\Hollis"), platform::kRegSuccess);
+
+  RegKey key = Key("Software\\Hollis");
+  key.SetDWORDValue("RegCount", 3);
+  WriteText(key, "name1", "分析");
+  WriteText(key, "name3", kInstallName);
+  WriteText(key, "ver3", "1.0");
+  WriteInstallRecord("/opt/b/client");
+  EXPECT_EQ(RegKeyGetDword(key, "RegCount"), 3u);
+  EXPECT_EQ(Raw("Software\\Hollis", "path3"), "/opt/b/client");  // no terminating zero
+  EXPECT_EQ(RegKeyGetString(key, "ver3"), "1.0");
+
+  key.DeleteValue("name3");
+  WriteInstallRecord("/opt/c/client");
+  EXPECT_EQ(RegKeyGetDword(key, "RegCount"), 4u);
+  EXPECT_EQ(Raw("Software\\Hollis", "name4"), kInstallName);
+  EXPECT_EQ(Raw("Software\\Hollis", "ver4"), kInstallVersion);
+}
+
+TEST_F(StartUpTest, SkinPicturesAreWrittenOnceAndAPresentFileIsKept) {
+  hollis::test::WriteFile(folder_ + "/uires/login", "mine");
+  ExtractSkinFiles(folder_);
+  EXPECT_EQ(hollis::test::ReadFile(folder_ + "/uires/login"), "mine");
+  EXPECT_EQ(hollis::test::ReadFile(folder_ + "/uires/flag").substr(1, 3), "PNG");
+  const std::string icon = hollis::test::ReadFile(folder_ + "/uires/weituo");
+  ASSERT_GT(icon.size(), 22u);
+  EXPECT_EQ(icon.substr(0, 6), std::string("\0\0\1\0\1\0", 6));
+  EXPECT_EQ(icon.substr(23, 3), "PNG");
+  EXPECT_EQ(hollis::test::FolderEntries(folder_ + "/uires").size(), 9u);
+}
+
+TEST_F(StartUpTest, FirstRunWritesItsMarksAndCopiesAProgramOfAnotherName) {
+  const std::string program = folder_ + "/other";
+  hollis::test::WriteFile(program, "program bytes");
+  DoFirstRunSetup(program, folder_);
+  EXPECT_EQ(RegKeyGetDword(Key(kJySvr1Key), "RunOnce"), 1u);
+  EXPECT_EQ(Raw(kJySvr1Key, "TraderName"), kTraderName);
+  EXPECT_EQ(RegKeyGetDword(Key("Software\\Tavrin\\Hollis\\JySvr"), "ScheduleSetting"), 1u);
+  const std::string lastCheck = Raw("Software\\Tavrin\\Hollis\\JySvr", "TimeLastCheck");
+  EXPECT_EQ(std::count(lastCheck.begin(), lastCheck.end(), '-'), 3);
+  EXPECT_EQ(hollis::test::ReadFile(folder_ + "/client"), "program bytes");
+
+  std::filesystem::remove(folder_ + "/client");
+  DoFirstRunSetup(program, folder_);  // RunOnce present: nothing more
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/client"));
+}
+
+TEST_F(StartUpTest, FailedLoginsAreCountedOverEveryClientOfTheUser) {
+  CFailedLoginCounter first;
+  first.Open(&folder_, true);
+  ASSERT_TRUE(first.IsShared());
+  first.Increment();
+  CFailedLoginCounter second;
+  second.Open(&folder_, false);
+  EXPECT_EQ(second.Count(), 1u);
+  EXPECT_EQ(second.Increment(), 2u);
+  EXPECT_EQ(first.Count(), 2u);
+  EXPECT_EQ(first.EventName(), second.EventName());
+  EXPECT_EQ(first.EventName().rfind(kFailedLoginEventName, 0), 0u);
+
+  // The first client of a new session starts the count and the event afresh.
+  auto event = platform::NamedEvent::OpenOrCreate(first.EventName());
+  event->Set();
+  CFailedLoginCounter fresh;
+  fresh.Open(&folder_, true);
+  EXPECT_EQ(first.Count(), 0u);
+  EXPECT_FALSE(event->IsSet());
+  platform::NamedEvent::Remove(first.EventName());
+
+  CFailedLoginCounter alone;
+  alone.Open(nullptr, true);
+  EXPECT_FALSE(alone.IsShared());
+  EXPECT_EQ(alone.Increment(), 1u);
+}
+
+// Windows of the start-up that log in at once, or give up.
+class FakeLogin : public CLoginDlg {
+ public:
+  explicit FakeLogin(int result) : result_(result) {}
+  void SetEarlierInstance(const std::string& instance) override { earlier = instance; }
+  int DoModal() override { return result_; }
+  void Close() override {}
+  QWidget* Window() override { return nullptr; }
+  std::string earlier = "unset";
+
+ private:
+  int result_;
+};
+
+class FakeWindows : public CClientWindows {
+ public:
+  explicit FakeWindows(int loginResult) : loginResult_(loginResult) {}
+  CLoginDlg* CreateLoginDlg() override { return new FakeLogin(loginResult_); }
+  QWidget* CreateMainFrame(const std::string& title) override {
+    auto* frame = new QWidget;
+    frame->setWindowTitle(QString::fromStdString(title));
+    return frame;
+  }
+
+ private:
+  int loginResult_;
+};
+
+TEST_F(StartUpTest, AfterALoginTheMainWindowRunsAndTheUpdaterStarts) {
+  platform::WritePrivateProfileString("QmvT", "IP", "10.8.8.8", folder_ + "/QmvTServer.ini");
+  const std::string updater = folder_ + "/" + kUpdaterProgramName;
+  hollis::test::WriteFile(updater, "#!/bin/sh\necho \"$1\" > \"$(dirname \"$0\")/updater-ran\"\n");
+  std::filesystem::permissions(updater, std::filesystem::perms::owner_all);
+  RegKey quotes = Key("Software\\Hollis\\HqSvr");
+  quotes.SetStringValue("QmvT", "ENABLE");
+
+  FakeWindows windows(platform::IDOK);
+  CClientApp app(folder_, folder_ + "/client", {}, windows);
+  ASSERT_TRUE(app.InitInstance());
+  ASSERT_NE(app.MainWindow(), nullptr);
+  EXPECT_EQ(app.MainWindow()->windowTitle().toStdString(), kClientTitle);
+  EXPECT_TRUE(app.MainWindow()->isVisible());
+  EXPECT_NE(app.Document(), nullptr);
+  EXPECT_EQ(app.TradeServerAddr(), "10.8.8.8");
+  EXPECT_EQ(app.TradeServerPort(), kDefaultTradeServerPort);
+  EXPECT_FALSE(app.ImClient());  // no lanyao/UcStar.exe
+  EXPECT_EQ(app.KeyPassword(), kDefaultKeyPassword);
+  EXPECT_EQ(app.KeyContainerResult(), kKeyContainerWrongPassword);  // no container installed
+  EXPECT_EQ(app.Sites().branches.size(), 1u);
+  EXPECT_EQ(app.Trade().exchangeId, 2);
+  ASSERT_NE(app.RiskTables().GetUserRiskName(1), nullptr);
+  EXPECT_EQ(Raw(kJySvr1Key, "FirstConvReg").size(), 4u);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(folder_ + "/updater-ran"); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return hollis::test::ReadFile(folder_ + "/updater-ran") == "-auto\n"; }, 10000));
+}
+
+TEST_F(StartUpTest, AGivenUpLoginEndsTheStartUp) {
+  FakeWindows windows(platform::IDCANCEL);
+  CClientApp app(folder_, folder_ + "/client", {}, windows);
+  EXPECT_FALSE(app.InitInstance());
+  EXPECT_EQ(app.MainWindow(), nullptr);
+  EXPECT_TRUE(std::filesystem::exists(folder_ + "/服务器.dat"));
+}
+
+// A login dialog at which refusals pile up: it sets the shared failed-login
+// event and waits, as a client at its login dialog would.
+class RefusedLogin : public CLoginDlg {
+ public:
+  explicit RefusedLogin(std::string eventName) : eventName_(std::move(eventName)) {}
+  void SetEarlierInstance(const std::string&) override {}
+  int DoModal() override {
+    platform::NamedEvent::OpenOrCreate(eventName_)->Set();
+    // Only the watcher ends this wait, by ending the process.
+    return QTest::qWaitFor([] { return false; }, 30000) ? platform::IDOK : platform::IDCANCEL;
+  }
+  void Close() override {}
+  QWidget* Window() override { return nullptr; }
+
+ private:
+  std::string eventName_;
+};
+
+class RefusedWindows : public CClientWindows {
+ public:
+  explicit RefusedWindows(std::string eventName) : eventName_(std::move(eventName)) {}
+  CLoginDlg* CreateLoginDlg() override { return new RefusedLogin(eventName_); }
+  QWidget* CreateMainFrame(const std::string&) override { return nullptr; }
+
+ private:
+  std::string eventName_;
+};
+
+TEST_F(StartUpTest, TooManyRefusedLoginsEndAClientAtItsLoginDialog) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto stateFolder = ClientStateFolder();
+  ASSERT_TRUE(stateFolder);
+  CFailedLoginCounter counter;
+  counter.Open(&*stateFolder, false);
+  const std::string eventName = counter.EventName();
+  EXPECT_EXIT(
+      {
+        platform::ScriptedMessageBoxes boxes;
+        RefusedWindows windows(eventName);
+        CClientApp app(folder_, folder_ + "/client", {}, windows);
+        app.InitInstance();
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(0), "");
+  platform::NamedEvent::Remove(eventName);
+}
+
+}  // namespace
+}  // namespace shell
