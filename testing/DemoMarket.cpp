@@ -359,7 +359,7 @@ void DemoMarket::MoveIndices() {
     double volume = 0;
     double amount = 0;
     double buyVolume = 0;
-    int32_t trades = 0;
+    int64_t trades = 0;
     Breadth breadth{};
     double bidVolume = 0;
     double askVolume = 0;
@@ -404,7 +404,8 @@ void DemoMarket::MoveIndices() {
       q.volume = WholeNumber(volume);
       q.amount = WholeNumber(amount);
       std::memcpy(reinterpret_cast<uint8_t*>(&q) + kIndexQuoteExtraOffset, &breadth, sizeof(breadth));
-      q.tradeCount = trades;
+      // A market that goes on moving after the close must not wrap the count.
+      q.tradeCount = static_cast<int32_t>(std::min<int64_t>(trades, INT32_MAX));
       q.buyVolume = WholeNumber(buyVolume);
       q.sellVolume = q.volume - q.buyVolume;
       q.lastVolume = q.volume - before.volume;
