@@ -1,9 +1,12 @@
-// The market model's hot paths: applying quote pushes and finding stocks.
+// The market model's hot paths over the demo market, the size of the real
+// one (5,000 stocks): applying quote pushes and finding stocks.
 #include "testing/DemoMarket.h"
 #include "quillon/market/model/MarketDirectory.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -23,14 +26,59 @@ struct Loaded {
   }
 };
 
-// A push of every stock of both markets.
-void BM_ApplyQuoteReply(benchmark::State& state) {
+// Building both markets, as every test and the quote peer do.
+void BM_BuildDemoMarket(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(DemoMarket().GetStocks().GetCount());
+}
+BENCHMARK(BM_BuildDemoMarket)->Unit(benchmark::kMillisecond);
+
+// One trading minute of every stock.
+void BM_AdvanceDemoMarket(benchmark::State& state) {
+  DemoMarket demo;
+  for (auto _ : state) demo.Advance();
+  state.SetItemsProcessed(state.iterations() * demo.GetStocks().GetCount());
+}
+BENCHMARK(BM_AdvanceDemoMarket)->Unit(benchmark::kMicrosecond);
+
+// Copying the bytes of a realtime reply: the floor under applying it.
+void CopyReply(const std::vector<uint8_t>& reply, std::vector<uint8_t>& copy) {
+  std::memcpy(copy.data(), reply.data(), reply.size());
+  benchmark::ClobberMemory();
+}
+
+// A realtime reply of every stock of both markets, plain, beside a plain
+// copy of the same bytes.
+void BM_CopyRealtimeReply(benchmark::State& state) {
   Loaded loaded;
   const std::vector<uint8_t> reply = loaded.demo.BuildRealtimeReply(loaded.keys, 1);
-  for (auto _ : state) benchmark::DoNotOptimize(loaded.directory.ApplyQuoteReply(reply.data(), reply.size()));
+  std::vector<uint8_t> copy(reply.size());
+  for (auto _ : state) CopyReply(reply, copy);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(loaded.keys.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(reply.size()));
 }
-BENCHMARK(BM_ApplyQuoteReply);
+BENCHMARK(BM_CopyRealtimeReply)->Unit(benchmark::kMicrosecond);
+
+// Applying that reply to the model. The counter copies_per_apply is the
+// time of one apply in copies of the same bytes, timed in the same run.
+void BM_ApplyRealtimeReply(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  Loaded loaded;
+  const std::vector<uint8_t> reply = loaded.demo.BuildRealtimeReply(loaded.keys, 1);
+  std::vector<uint8_t> copy(reply.size());
+  constexpr int kCopies = 2000;
+  const Clock::time_point copyStart = Clock::now();
+  for (int i = 0; i < kCopies; ++i) CopyReply(reply, copy);
+  const std::chrono::duration<double> copyTime = (Clock::now() - copyStart) / kCopies;
+
+  const Clock::time_point start = Clock::now();
+  for (auto _ : state) benchmark::DoNotOptimize(loaded.directory.ApplyQuoteReply(reply.data(), reply.size()));
+  const std::chrono::duration<double> applyTime = (Clock::now() - start) / static_cast<double>(state.iterations());
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(loaded.keys.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(reply.size()));
+  state.counters["stocks"] = static_cast<double>(loaded.keys.size());
+  state.counters["copies_per_apply"] = applyTime / copyTime;
+}
+BENCHMARK(BM_ApplyRealtimeReply)->Unit(benchmark::kMicrosecond);
 
 // What a quote list does for each row it paints.
 void BM_QuoteByKey(benchmark::State& state) {

@@ -2,6 +2,7 @@
 // subscription answer.
 #include "sim/encoder/ReplyEncoder.h"
 #include "sim/encoder/SampleReplies.h"
+#include "testing/DemoMarket.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,23 @@ void BM_ExpandRealtime5000(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(packed.size()));
 }
 BENCHMARK(BM_ExpandRealtime5000);
+
+// The demo market's own realtime reply of its 5,000 stocks, with full keys:
+// the values of a trading day rather than sample counters.
+void BM_ExpandDemoRealtime(benchmark::State& state) {
+  DemoMarket demo;
+  demo.Advance();
+  std::vector<StockKey> keys;
+  for (const StockEntry31& stock : demo.GetStocks().GetStocks()) keys.push_back(stock.key);
+  ReplyEncoder encoder;
+  const std::vector<uint8_t> packed = encoder.Pack(demo.BuildRealtimeReply(keys, 1));
+  ReplyExpander expander;
+  std::vector<uint8_t> out(expander.GetExpandBufferSize(packed));
+  for (auto _ : state) benchmark::DoNotOptimize(expander.Expand(packed, out));
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(keys.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(packed.size()));
+}
+BENCHMARK(BM_ExpandDemoRealtime);
 
 // The next minute of 256 stocks already in the reference table, by slot.
 void BM_ExpandRealtimeBySlot256(benchmark::State& state) {

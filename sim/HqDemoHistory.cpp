@@ -7,6 +7,7 @@
 #include "quillon/market/store/KLineFiles.h"
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/records/TradingCalendar.h"
+#include "quillon/market/records/WireRecords.h"
 
 namespace hqsim {
 namespace {
@@ -29,20 +30,19 @@ struct Stream {
   double Uniform() { return static_cast<double>((state = Mix(state)) >> 11) * 0x1.0p-53; }
 };
 
-// The kDemoHistoryDays weekdays up to the date, oldest first.
-std::vector<int32_t> TradingDays(int32_t last) {
-  std::vector<int32_t> days;
-  const std::optional<std::time_t> t = MakeTimeFromDate(last);
-  if (!t) return days;
-  std::time_t noon = *t + 12 * 3600;
-  while (static_cast<int>(days.size()) < kDemoHistoryDays) {
-    const int32_t date = TimeToDate(noon);
-    const int weekday = GetDayOfWeek(date);
-    if (weekday != 0 && weekday != 6) days.push_back(date);
-    noon -= 86400;
+// The date before a yyyymmdd date.
+int32_t PreviousDate(int32_t date) {
+  int year = date / 10000;
+  int month = date / 100 % 100;
+  int day = date % 100 - 1;
+  if (day == 0) {
+    if (--month == 0) {
+      month = 12;
+      --year;
+    }
+    day = DaysInMonth(year, month);
   }
-  std::reverse(days.begin(), days.end());
-  return days;
+  return year * 10000 + month * 100 + day;
 }
 
 // Bar positions of the events and their bonus shares per 10 (x 1000).
@@ -55,7 +55,11 @@ std::vector<Event> Events(const DemoMarket& market, const StockKey& key) {
   return {{kDemoHistoryDays - 370, 5000}, {kDemoHistoryDays - 120, 3000}};
 }
 
-float Cents(double price) { return static_cast<float>(std::round(price * 100) / 100); }
+// A price on the tick of `decimals` (2 or 3) decimals: the float nearest it.
+float OnTick(double price, int decimals) {
+  const double tick = decimals == 3 ? 1.0 : 10.0;  // thousandths
+  return PriceFromThousandths(std::round(price * 1000.0 / tick) * tick);
+}
 
 }  // namespace
 
@@ -64,37 +68,86 @@ int32_t DemoTradeDate(const DemoMarket& market) {
   return image.size() >= kMarketInitDateOffset + 4 ? ReadAt<int32_t>(image.data(), kMarketInitDateOffset) : 0;
 }
 
-std::vector<MinuteRecord28> DemoDayMinutes(const KLineBar& day) {
-  std::vector<MinuteRecord28> minutes(kDemoDayMinutes);
-  const float open = day.open;
-  const float close = day.close;
-  for (int i = 0; i < kDemoDayMinutes; ++i) {
-    const double x = static_cast<double>(i) / (kDemoDayMinutes - 1);
+std::vector<int32_t> DemoTradingDays(const DemoMarket& market) {
+  const int32_t tradeDate = DemoTradeDate(market);
+  if (!MakeTimeFromDate(tradeDate)) return {};
+  std::vector<int32_t> days;
+  int32_t date = tradeDate;
+  int weekday = GetDayOfWeek(date);
+  while (static_cast<int>(days.size()) < kDemoHistoryDays) {
+    date = PreviousDate(date);
+    weekday = (weekday + 6) % 7;
+    if (weekday != 0 && weekday != 6) days.push_back(date);
+  }
+  std::reverse(days.begin(), days.end());
+  days.push_back(tradeDate);
+  return days;
+}
+
+int DemoPriceDecimals(const DemoMarket& market, const StockKey& key) {
+  const int i = market.GetStocks().FindStock(key);
+  return i >= 0 && (market.GetStocks().GetStocks()[static_cast<size_t>(i)].flags & kStockFlagThreeDecimals) ? 3 : 2;
+}
+
+std::vector<MinuteRecord28> DemoDayMinutes(const KLineBar& day, int count, int decimals) {
+  std::vector<MinuteRecord28> minutes(static_cast<size_t>(std::max(count, 0)));
+  const double open = day.open;
+  const double close = day.close;
+  for (int i = 0; i < count; ++i) {
+    const double x = count > 1 ? static_cast<double>(i) / (count - 1) : 1.0;
     double price = open + (close - open) * x;
     price += (day.high - std::max(open, close)) * std::sin(x * 3.14159265) -
              (std::min(open, close) - day.low) * std::sin(x * 6.2831853);
     price = std::clamp(price, static_cast<double>(day.low), static_cast<double>(day.high));
+    const double share = static_cast<double>(i + 1) / count;
     MinuteRecord28& m = minutes[static_cast<size_t>(i)];
-    m.price = Cents(price);
-    m.volume = day.volume * static_cast<float>(i + 1) / kDemoDayMinutes;
-    m.amount = day.amount * static_cast<float>(i + 1) / kDemoDayMinutes;
-    m.bidVolume = m.volume / 50;
-    m.askVolume = m.volume / 60;
+    m.price = OnTick(price, decimals);
+    m.volume = DemoMarket::WholeNumber(day.volume * share);
+    m.amount = DemoMarket::WholeNumber(day.amount * share);
+    m.bidVolume = DemoMarket::WholeNumber(m.volume / 50.0);
+    m.askVolume = DemoMarket::WholeNumber(m.volume / 60.0);
+  }
+  if (count > 0) {
+    minutes.back().price = day.close;
+    minutes.back().volume = day.volume;
+    minutes.back().amount = day.amount;
   }
   return minutes;
+}
+
+bool DemoTodayMinutes(const DemoMarket& market, const StockKey& key, std::vector<MinuteRecord28>& out) {
+  QuotePushEntry entry;
+  if (!market.GetPushEntry(key, entry)) return false;
+  const QuoteRecord129& q = entry.quote;
+  const int count = std::min(std::max(market.GetMinuteIndex(), 0) + 1, kDemoDayMinutes);
+  const float open = q.open > 0 ? q.open : q.prevClose;
+  const float last = q.last > 0 ? q.last : open;
+  const float high = std::max({q.high, open, last});
+  const float low = q.low > 0 ? std::min({q.low, open, last}) : std::min(open, last);
+  out = DemoDayMinutes(KLineBar{0, open, high, low, last, q.volume, q.amount}, count, DemoPriceDecimals(market, key));
+  if (key.classCode != 0) return true;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const DemoMarket::Breadth breadth = market.GetBreadth(key.market, static_cast<int>(i));
+    out[i].extra20.counts.first = static_cast<int16_t>(breadth.advancing);
+    out[i].extra20.counts.second = static_cast<int16_t>(breadth.declining);
+    out[i].extra24.indexValue = breadth.meanChange;
+  }
+  return true;
 }
 
 std::vector<KLineBar> DemoDayBars(const DemoMarket& market, const StockKey& key) {
   QuotePushEntry entry;
   if (!market.GetPushEntry(key, entry) || entry.quote.prevClose <= 0) return {};
-  const std::vector<int32_t> days = TradingDays(DemoTradeDate(market));
+  const std::vector<int32_t> days = DemoTradingDays(market);
+  if (days.empty()) return {};
+  const int decimals = DemoPriceDecimals(market, key);
   Stream random{KeySeed(market, key)};
   const std::vector<Event> events = Events(market, key);
   // A walk backwards from the previous close in adjusted prices; raw prices
   // before an event are higher by its factor.
-  std::vector<KLineBar> bars(days.size());
+  std::vector<KLineBar> bars(kDemoHistoryDays);
   double close = entry.quote.prevClose;
-  for (size_t i = days.size(); i-- > 0;) {
+  for (size_t i = bars.size(); i-- > 0;) {
     double scale = 1;
     for (const Event& e : events) {
       if (static_cast<int>(i) < e.index) scale *= (10 + e.bonus / 1000.0) / 10;
@@ -105,14 +158,18 @@ std::vector<KLineBar> DemoDayBars(const DemoMarket& market, const StockKey& key)
     const float volume = static_cast<float>(std::floor(1000 + random.Uniform() * 20000) * 100);
     KLineBar& bar = bars[i];
     bar.time = static_cast<uint32_t>(days[i]);
-    bar.open = Cents(open * scale);
-    bar.high = Cents(high * scale);
-    bar.low = Cents(low * scale);
-    bar.close = Cents(close * scale);
+    bar.open = OnTick(open * scale, decimals);
+    bar.high = OnTick(high * scale, decimals);
+    bar.low = OnTick(low * scale, decimals);
+    bar.close = OnTick(close * scale, decimals);
     bar.volume = volume;
-    bar.amount = static_cast<float>(std::round(volume * (high + low) / 2 * scale));
+    bar.amount = DemoMarket::WholeNumber(volume * (high + low) / 2 * scale);
     close = std::max(0.5, close / (1 + (random.Uniform() - 0.5) * 0.05));
   }
+  if (market.GetMinuteIndex() < 0) return bars;
+  // The trading date's bar is the quote as it stands.
+  const QuoteRecord129& q = entry.quote;
+  bars.push_back({static_cast<uint32_t>(days.back()), q.open, q.high, q.low, q.last, q.volume, q.amount});
   return bars;
 }
 
@@ -125,10 +182,17 @@ std::vector<KLineBar> DemoMinuteBars(const DemoMarket& market, const StockKey& k
   const std::vector<uint8_t>& image = market.GetMarketInit(key.market);
   MarketTable table;
   if (days.empty() || !table.LoadFromReply(image.data(), image.size(), "/nonexistent")) return {};
+  const bool traded = market.GetMinuteIndex() >= 0;
+  const int decimals = DemoPriceDecimals(market, key);
   std::vector<KLineBar> bars;
   for (size_t d = days.size() - std::min<size_t>(days.size(), kDemoMinuteDays); d < days.size(); ++d) {
     const int32_t date = static_cast<int32_t>(days[d].time);
-    const std::vector<MinuteRecord28> minutes = DemoDayMinutes(days[d]);
+    std::vector<MinuteRecord28> minutes;
+    if (traded && d + 1 == days.size()) {
+      DemoTodayMinutes(market, key, minutes);
+    } else {
+      minutes = DemoDayMinutes(days[d], kDemoDayMinutes, decimals);
+    }
     float price = days[d].open;
     float volume = 0;
     float amount = 0;
@@ -208,7 +272,11 @@ std::vector<Body> AnswerDemoKLine(const DemoMarket& market, const uint8_t* body,
   }
   const size_t end = bars.size() - std::min<size_t>(bars.size(), static_cast<size_t>(std::max(held, 0)));
   const size_t begin = end - std::min<size_t>(end, asked);
-  return {BuildKLineReply(ReadAt<uint16_t>(body, 0), key, period, held + asked, bars.data() + begin, end - begin)};
+  Body reply = BuildKLineReply(ReadAt<uint16_t>(body, 0), key, period, held + asked, bars.data() + begin, end - begin);
+  // The site's reply ends with its bars; only the store's images keep spare
+  // bytes behind them.
+  reply.resize(kKLineReplyBarOffset + (end - begin) * sizeof(KLineBar));
+  return {reply};
 }
 
 std::vector<Body> AnswerDemoExRights(const DemoMarket& market, const uint8_t* body, size_t size) {

@@ -19,22 +19,36 @@ using Body = std::vector<uint8_t>;
 // The trading date of the demo market.
 int32_t DemoTradeDate(const DemoMarket& market);
 
-// Trading days of history a stock has.
+// Trading days of history a stock has before the trading date.
 constexpr int kDemoHistoryDays = 600;
+// The kDemoHistoryDays weekdays before the trading date, then the trading
+// date, oldest first.
+std::vector<int32_t> DemoTradingDays(const DemoMarket& market);
 
-// The stock's raw day bars, oldest first, the last on the trading date;
-// empty for a key the market does not hold.
+// Decimals of the stock's prices: 3 for bonds and funds, else 2.
+int DemoPriceDecimals(const DemoMarket& market, const StockKey& key);
+
+// The stock's raw day bars, oldest first: one a day of its history, the
+// last closing at the quote's previous close, then, once the market has
+// traded, the bar of the trading date, which is the quote's open, high, low,
+// last price, volume and amount. Empty for a key the market does not hold.
 std::vector<KLineBar> DemoDayBars(const DemoMarket& market, const StockKey& key);
-// Days of minute bars a stock has, the last on the trading date.
+// Days of minute bars a stock has, the last its newest day bar.
 constexpr int kDemoMinuteDays = 10;
 // The stock's bars of a minute period (7 to 128), cut by the market's
 // sessions; empty for an unknown key or another period.
 std::vector<KLineBar> DemoMinuteBars(const DemoMarket& market, const StockKey& key, uint8_t period);
 // Minutes of a trading day: 9:30-11:30 and 13:00-15:00.
 constexpr int kDemoDayMinutes = 241;
-// The minutes of a day bar: from its open to its close through its high
-// and low, its volume and amount spread evenly.
-std::vector<MinuteRecord28> DemoDayMinutes(const KLineBar& day);
+// The first `count` minutes of a day that ends there as the bar says: from
+// its open to its close through its high and low, its volume and amount
+// spread evenly, prices on the tick of `decimals` (2 or 3) decimals, volumes
+// and amounts whole.
+std::vector<MinuteRecord28> DemoDayMinutes(const KLineBar& day, int count, int decimals);
+// The minutes of the trading date up to the market's current one, the last
+// at the quote; an index's minutes carry its market's breadth. False for an
+// unknown key.
+bool DemoTodayMinutes(const DemoMarket& market, const StockKey& key, std::vector<MinuteRecord28>& out);
 // The stock's ex-rights events (bonus shares), ordered by date; every third
 // stock has two.
 std::vector<ExRightsRecord168> DemoExRights(const DemoMarket& market, const StockKey& key);

@@ -7,6 +7,7 @@
 
 #include "platform/CodePage.h"
 #include "quillon/market/records/DataFiles.h"
+#include "quillon/market/records/WireRecords.h"
 #include "sim/HqDemoHistory.h"
 
 namespace hqsim {
@@ -14,22 +15,18 @@ namespace {
 
 constexpr int kInfoItems = 5;
 
-// The minutes of the trading date so far; false for an unknown key.
-bool TodayMinutes(const DemoMarket& market, const StockKey& key, std::vector<MinuteRecord28>& out) {
-  QuotePushEntry entry;
-  if (!market.GetPushEntry(key, entry)) return false;
-  const QuoteRecord129& q = entry.quote;
-  const int count = std::min(std::max(market.GetMinuteIndex(), 0) + 1, kDemoDayMinutes);
-  const float open = q.open > 0 ? q.open : q.prevClose;
-  const float last = q.last > 0 ? q.last : open;
-  const float high = std::max({q.high, open, last});
-  const float low = q.low > 0 ? std::min({q.low, open, last}) : std::min(open, last);
-  const float share = static_cast<float>(kDemoDayMinutes) / static_cast<float>(count);
-  // The day so far is the start of a whole day with these prices.
-  out = DemoDayMinutes(KLineBar{0, open, high, low, last, q.volume * share, q.amount * share});
-  out.resize(static_cast<size_t>(count));
-  out.back().price = last;
-  return true;
+// Gives a past day's minutes of an index the breadth of its market: shares
+// up and down follow the index's move from the reference price, and their
+// plain mean moves a little more than the index.
+void AddPastBreadth(std::vector<MinuteRecord28>& minutes, float reference, int stockCount) {
+  const int flat = stockCount / 25;
+  for (MinuteRecord28& m : minutes) {
+    const double change = static_cast<double>(m.price) / reference - 1.0;
+    const int advancing = static_cast<int>(std::lround((stockCount - flat) * std::clamp(0.5 + 20 * change, 0.02, 0.98)));
+    m.extra20.counts.first = static_cast<int16_t>(advancing);
+    m.extra20.counts.second = static_cast<int16_t>(stockCount - flat - advancing);
+    m.extra24.indexValue = PriceFromThousandths(std::round(change * 1.1 * 1e7));
+  }
 }
 
 Body SeriesHead(uint16_t serial, uint16_t type, const StockKey& key) {
@@ -53,13 +50,21 @@ std::string InfoText(const StockKey& key, int32_t id) {
 // Item n (0 newest) of a kind: its id and its date.
 int32_t InfoId(int kind, int n) { return 1000 * (kind + 1) + n + 1; }
 
+// The A shares (class 1) of a market: what its indices count.
+int ShareCount(const DemoMarket& market, uint8_t marketId) {
+  const std::vector<StockEntry31>& stocks = market.GetStocks().GetStocks();
+  return static_cast<int>(std::count_if(stocks.begin(), stocks.end(), [&](const StockEntry31& stock) {
+    return stock.key.market == marketId && stock.key.classCode == 1;
+  }));
+}
+
 }  // namespace
 
 std::vector<Body> AnswerDemoMinute(const DemoMarket& market, const uint8_t* body, size_t size) {
   if (size < 18) return {};
   const StockKey key = ReadAt<StockKey>(body, 4);
   std::vector<MinuteRecord28> minutes;
-  if (!TodayMinutes(market, key, minutes)) return {};
+  if (!DemoTodayMinutes(market, key, minutes)) return {};
   Body out = SeriesHead(ReadAt<uint16_t>(body, 0), HQ_MINUTE, key);
   AppendValue(out, int16_t{0});
   AppendValue(out, static_cast<int16_t>(minutes.size()));
@@ -71,9 +76,11 @@ std::vector<Body> AnswerDemoHisMinute(const DemoMarket& market, const uint8_t* b
   if (size < 22) return {};
   const StockKey key = ReadAt<StockKey>(body, 4);
   const int16_t daysBack = ReadAt<int16_t>(body, 16);
+  // Days back count from the trading date through the history.
   const std::vector<KLineBar> days = DemoDayBars(market, key);
-  if (days.empty() || daysBack < 1 || daysBack >= static_cast<int>(days.size())) return {};
-  const KLineBar& day = days[days.size() - 1 - static_cast<size_t>(daysBack)];
+  if (days.size() < kDemoHistoryDays || daysBack < 1 || daysBack >= kDemoHistoryDays) return {};
+  const size_t at = kDemoHistoryDays - static_cast<size_t>(daysBack);
+  const KLineBar& day = days[at];
   HisMinuteHead head{};
   head.serial = ReadAt<uint16_t>(body, 0);
   head.type = HQ_HISMINUTE;
@@ -82,9 +89,11 @@ std::vector<Body> AnswerDemoHisMinute(const DemoMarket& market, const uint8_t* b
   head.daysBack = daysBack;
   head.version = static_cast<int32_t>(day.time);
   head.count = kDemoDayMinutes;
+  std::vector<MinuteRecord28> minutes = DemoDayMinutes(day, kDemoDayMinutes, DemoPriceDecimals(market, key));
+  if (key.classCode == 0) AddPastBreadth(minutes, days[at - 1].close, ShareCount(market, key.market));
   Body out;
   AppendValue(out, head);
-  for (const MinuteRecord28& m : DemoDayMinutes(day)) AppendValue(out, m);
+  for (const MinuteRecord28& m : minutes) AppendValue(out, m);
   return {out};
 }
 
@@ -95,7 +104,8 @@ std::vector<Body> AnswerDemoTicks(const DemoMarket& market, const uint8_t* body,
   if (size < (trace ? 18u : 14u)) return {};
   const StockKey key = ReadAt<StockKey>(body, 4);
   std::vector<MinuteRecord28> minutes;
-  if (!TodayMinutes(market, key, minutes)) return {};
+  if (!DemoTodayMinutes(market, key, minutes)) return {};
+  const int64_t tickSize = DemoPriceDecimals(market, key) == 3 ? 1 : 10;
   std::vector<TickRecord26> ticks;
   for (size_t i = 0; i < minutes.size(); ++i) {
     TickRecord26 tick{};
@@ -103,8 +113,15 @@ std::vector<Body> AnswerDemoTicks(const DemoMarket& market, const uint8_t* body,
     tick.price = minutes[i].price;
     tick.volume = minutes[i].volume;
     tick.amount = minutes[i].amount;
-    tick.extra1.price = minutes[i].price - 0.01f;
-    tick.extra2.price = minutes[i].price + 0.01f;
+    if (key.classCode == 0) {
+      // An index trade carries its market's shares up and down.
+      tick.extra1.index.count = minutes[i].extra20.counts.first;
+      tick.extra2.index.count = minutes[i].extra20.counts.second;
+    } else {
+      // A stock's trade carries the best bid and ask after it, a tick either side.
+      tick.extra1.price = PriceFromThousandths(static_cast<double>(ThousandthsFromPrice(minutes[i].price) - tickSize));
+      tick.extra2.price = PriceFromThousandths(static_cast<double>(ThousandthsFromPrice(minutes[i].price) + tickSize));
+    }
     tick.count = static_cast<int32_t>(i + 1) * 17;
     ticks.push_back(tick);
   }
@@ -125,13 +142,13 @@ std::vector<Body> AnswerDemoInfoIndex(const DemoMarket& market, const uint8_t* b
   if (size < 22) return {};
   const int kind = body[5];
   const StockKey key = ReadAt<StockKey>(body, 6);
-  const std::vector<KLineBar> days = DemoDayBars(market, market.GetStocks().GetStocks().front().key);
+  const std::vector<int32_t> days = DemoTradingDays(market);
   if (kind > 5 || days.size() < kInfoItems) return {};
   Body out(body, body + 14);
   AppendValue(out, int16_t{kInfoItems});
   for (int n = kInfoItems - 1; n >= 0; --n) {
     const std::string title = InfoTitle(key, kind, n);
-    const InfoIndexItemHead head{InfoId(kind, n), 0, 1, static_cast<int32_t>(days[days.size() - 1 - static_cast<size_t>(n)].time),
+    const InfoIndexItemHead head{InfoId(kind, n), 0, 1, days[days.size() - 1 - static_cast<size_t>(n)],
                                  100000 + n * 100, static_cast<int16_t>(title.size())};
     AppendValue(out, head);
     out.insert(out.end(), title.begin(), title.end());
@@ -145,7 +162,7 @@ std::vector<Body> AnswerDemoInfoText(const DemoMarket& market, const uint8_t* bo
   const StockKey key = ReadAt<StockKey>(body, 6);
   const int32_t id = ReadAt<int32_t>(body, 14);
   const int n = id - InfoId(kind, 0);
-  const std::vector<KLineBar> days = DemoDayBars(market, market.GetStocks().GetStocks().front().key);
+  const std::vector<int32_t> days = DemoTradingDays(market);
   if (kind > 5 || n < 0 || n >= kInfoItems || days.size() < kInfoItems) return {};
   const std::string title = InfoTitle(key, kind, n);
   const std::string text = InfoText(key, id);
@@ -153,7 +170,7 @@ std::vector<Body> AnswerDemoInfoText(const DemoMarket& market, const uint8_t* bo
   AppendValue(out, id);
   AppendValue(out, int32_t{0});
   AppendValue(out, int32_t{1});
-  AppendValue(out, static_cast<int32_t>(days[days.size() - 1 - static_cast<size_t>(n)].time));
+  AppendValue(out, days[days.size() - 1 - static_cast<size_t>(n)]);
   AppendValue(out, int32_t{100000 + n * 100});
   out.push_back(0);
   AppendValue(out, static_cast<int16_t>(title.size()));

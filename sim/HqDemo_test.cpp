@@ -22,6 +22,7 @@
 #include "sim/HqDemoHistory.h"
 #include "sim/HqDemoReplies.h"
 #include "sim/HqSim.h"
+#include "sim/encoder/ReplyEncoder.h"
 
 namespace {
 
@@ -163,7 +164,8 @@ TEST(HqDemo, StoresHistoryAndReadsItBackAdjusted) {
   const Bytes& reply = *owner.Find(HQ_KLINE);
   const std::vector<KLineBar> sent = KLineReplyBars(reply.data(), reply.size());
   ASSERT_EQ(sent.size(), 300u);
-  EXPECT_EQ(sent.back().time, static_cast<uint32_t>(hqsim::DemoTradeDate(demo)));
+  // Before the market trades, the history ends the day before the trading date.
+  EXPECT_EQ(sent.back().time, static_cast<uint32_t>(hqsim::DemoTradingDays(demo)[hqsim::kDemoHistoryDays - 1]));
   const std::vector<KLineBar> stored = ReadKLineFile(program, key, kPeriodDay);
   ASSERT_EQ(stored.size(), sent.size());
   for (size_t i = 0; i < sent.size(); ++i) {
@@ -213,7 +215,7 @@ TEST(HqDemo, LongerPeriodsAndHeldBars) {
   }
   // Minute periods: the last ten days cut by the sessions, each day's bars
   // adding up to its day bar.
-  const int32_t date = hqsim::DemoTradeDate(market);
+  const int32_t date = static_cast<int32_t>(days.back().time);
   const uint32_t close = PackMinuteTime(date / 10000, date / 100 % 100, date % 100, 15, 0);
   const struct {
     uint8_t period;
@@ -311,6 +313,146 @@ TEST(HqDemo, InformationIsStoredAndAnsweredLocally) {
   const Bytes& answer = store.replies[0];
   ASSERT_GE(answer.size(), 41u);
   EXPECT_EQ(Bytes(answer.begin() + 14, answer.end()), Bytes(sent.begin() + 14, sent.end()));
+}
+
+// The history runs up to the quotes: before the market trades, the last day
+// bar is the day before the trading date and closes at the previous close;
+// once it trades, the trading date's bar is the quote as it stands.
+TEST(HqDemo, TheDayBarOfTheTradingDateIsTheQuote) {
+  DemoMarket market;
+  const std::vector<StockEntry31>& stocks = market.GetStocks().GetStocks();
+  const std::vector<int32_t> days = hqsim::DemoTradingDays(market);
+  ASSERT_EQ(days.size(), hqsim::kDemoHistoryDays + 1u);
+  EXPECT_EQ(days.back(), hqsim::DemoTradeDate(market));
+  const size_t history = hqsim::kDemoHistoryDays;
+  for (const StockEntry31& stock : {stocks.front(), stocks.back()}) {
+    const std::vector<KLineBar> bars = hqsim::DemoDayBars(market, stock.key);
+    ASSERT_EQ(bars.size(), history);
+    EXPECT_EQ(bars.back().time, static_cast<uint32_t>(days[history - 1]));
+    EXPECT_EQ(bars.back().close, stock.prevClose);
+  }
+
+  for (int minute = 0; minute < 30; ++minute) market.Advance();
+  for (const StockEntry31& stock : stocks) {
+    SCOPED_TRACE(std::string(stock.key.code, 6) + " of market " + std::to_string(stock.key.market));
+    const std::vector<KLineBar> bars = hqsim::DemoDayBars(market, stock.key);
+    ASSERT_EQ(bars.size(), history + 1);
+    ASSERT_EQ(bars[history - 1].close, stock.prevClose);
+    QuotePushEntry now;
+    ASSERT_TRUE(market.GetPushEntry(stock.key, now));
+    const QuoteRecord129& q = now.quote;
+    const KLineBar& today = bars.back();
+    ASSERT_EQ(today.time, static_cast<uint32_t>(days.back()));
+    ASSERT_EQ(today.open, q.open);
+    ASSERT_EQ(today.high, q.high);
+    ASSERT_EQ(today.low, q.low);
+    ASSERT_EQ(today.close, q.last);
+    ASSERT_EQ(today.volume, q.volume);
+    ASSERT_EQ(today.amount, q.amount);
+  }
+  // The day's one-minute bars so far add up to the quote too.
+  for (const StockEntry31& stock : {stocks.front(), stocks.back()}) {
+    const std::vector<KLineBar> bars = hqsim::DemoMinuteBars(market, stock.key, kPeriodMin1);
+    QuotePushEntry now;
+    ASSERT_TRUE(market.GetPushEntry(stock.key, now));
+    float volume = 0;
+    for (const KLineBar& bar : bars) {
+      if (MinuteTimeDate(bar.time) == days.back()) volume += bar.volume;
+    }
+    EXPECT_EQ(bars.back().close, now.quote.last);
+    EXPECT_FLOAT_EQ(volume, now.quote.volume);
+  }
+}
+
+// A request of `size` bytes with the stock's key at 4.
+Bytes KeyRequest(uint16_t type, size_t size, const StockKey& key) {
+  Bytes request = Request(type, Bytes(size - 4, 0));
+  WriteAt(request.data(), 4, key);
+  return request;
+}
+
+template <uint8_t period>
+Bytes KLineRequest(const StockKey& key) {
+  Bytes request = KeyRequest(HQ_KLINE, 25, key);
+  request[12] = period;
+  WriteAt<uint16_t>(request.data(), 17, 1000);  // bars asked
+  return request;
+}
+
+// Information requests carry vendor and kind at 4 and the key at 6.
+template <uint16_t type>
+Bytes InfoRequest(const StockKey& key) {
+  Bytes request = Request(type, {2, 1});
+  request.resize(22);
+  WriteAt(request.data(), 6, key);
+  WriteAt<int32_t>(request.data(), 14, 2001);  // the newest item of kind 1
+  return request;
+}
+
+// Every answer with a packed form, packed as the site sends it when asked
+// to, expands to the plain answer byte for byte: the demo market's values
+// are those the wire carries.
+TEST(HqDemo, PackedAnswersExpandToThePlainAnswers) {
+  DemoMarket market;
+  for (int minute = 0; minute < 30; ++minute) market.Advance();
+  // The first and last stock of every class of both markets: indices,
+  // shares, B shares, bonds and funds.
+  const std::vector<StockEntry31>& stocks = market.GetStocks().GetStocks();
+  std::vector<StockKey> keys;
+  for (size_t i = 0; i < stocks.size(); ++i) {
+    const bool first = i == 0 || stocks[i - 1].key.classCode != stocks[i].key.classCode;
+    const bool last = i + 1 == stocks.size() || stocks[i + 1].key.classCode != stocks[i].key.classCode;
+    if (first || last) keys.push_back(stocks[i].key);
+  }
+  ASSERT_EQ(keys.size(), 20u);
+
+  using MakeRequest = Bytes (*)(const StockKey&);
+  const struct {
+    const char* kind;
+    MakeRequest make;
+  } kinds[] = {
+      {"minutes", [](const StockKey& key) { return KeyRequest(HQ_MINUTE, 18, key); }},
+      {"latest trades",
+       [](const StockKey& key) {
+         Bytes request = KeyRequest(HQ_TICKS, 14, key);
+         WriteAt<int16_t>(request.data(), 12, 20);
+         return request;
+       }},
+      {"day's trades", [](const StockKey& key) { return KeyRequest(HQ_TRACE, 18, key); }},
+      {"past day's minutes",
+       [](const StockKey& key) {
+         Bytes request = KeyRequest(HQ_HISMINUTE, 22, key);
+         WriteAt<int16_t>(request.data(), 16, 3);
+         return request;
+       }},
+      {"day bars", KLineRequest<kPeriodDay>},
+      {"week bars", KLineRequest<kPeriodWeek>},
+      {"month bars", KLineRequest<kPeriodMonth>},
+      {"minute bars", KLineRequest<kPeriodMin1>},
+      {"hour bars", KLineRequest<kPeriodMin60>},
+      {"information index", InfoRequest<HQ_INFO_INDEX>},
+      {"information text", InfoRequest<HQ_INFO_TEXT>},
+  };
+  ReplyEncoder encoder;
+  ReplyExpander expander;
+  auto expectSame = [&](const Bytes& request, const std::string& what) {
+    const std::vector<hqsim::Body> answers = hqsim::AnswerDemoRequest(market, request.data(), request.size());
+    ASSERT_EQ(answers.size(), 1u) << what;
+    const Bytes packed = encoder.Pack(answers[0]);
+    ASSERT_FALSE(packed.empty()) << what;
+    EXPECT_EQ(expander.Expand(packed), answers[0]) << what;
+  };
+  for (uint8_t id : {0, 1}) expectSame(Request(HQ_MARKET_INIT, {id, 0, 0, 0, 0}), "market " + std::to_string(id));
+  // Every stock by full key, then the first hundred by slot.
+  for (const size_t count : {stocks.size(), size_t{100}}) {
+    Bytes request = Request(HQ_REALTIME);
+    AppendValue(request, static_cast<uint16_t>(count));
+    for (size_t i = 0; i < count; ++i) AppendValue(request, stocks[i].key);
+    expectSame(request, "quotes of " + std::to_string(count));
+  }
+  for (const auto& kind : kinds) {
+    for (const StockKey& key : keys) expectSame(kind.make(key), kind.kind + (" " + std::string(key.code, 6)));
+  }
 }
 
 // Requests the demo market cannot answer, or that are cut short, get

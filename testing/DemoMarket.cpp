@@ -1,10 +1,12 @@
 #include "testing/DemoMarket.h"
 
 #include "platform/CodePage.h"
+#include "quillon/market/records/WireRecords.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -14,64 +16,151 @@ struct Word {
   const char* pinyin;
 };
 
+// Company names are a prefix and a trade; each market draws its own shuffle
+// of the pairs, so names are unique within a market.
 constexpr Word kPrefixes[] = {
     {"华夏", "HX"}, {"东方", "DF"}, {"长江", "CJ"}, {"中原", "ZY"}, {"南山", "NS"}, {"北海", "BH"}, {"天成", "TC"},
     {"金桥", "JQ"}, {"宏达", "HD"}, {"新华", "XH"}, {"光明", "GM"}, {"明珠", "MZ"}, {"恒信", "HX"}, {"远航", "YH"},
-    {"青松", "QS"}, {"云峰", "YF"}, {"星河", "XH"}, {"嘉禾", "JH"}, {"瑞丰", "RF"}, {"安泰", "AT"},
+    {"青松", "QS"}, {"云峰", "YF"}, {"星河", "XH"}, {"嘉禾", "JH"}, {"瑞丰", "RF"}, {"安泰", "AT"}, {"国泰", "GT"},
+    {"海通", "HT"}, {"广发", "GF"}, {"招商", "ZS"}, {"平安", "PA"}, {"万科", "WK"}, {"长城", "CC"}, {"黄河", "HH"},
+    {"泰山", "TS"}, {"峨眉", "EM"}, {"黄山", "HS"}, {"太湖", "TH"}, {"西湖", "XH"}, {"珠江", "ZJ"}, {"松江", "SJ"},
+    {"龙腾", "LT"}, {"鸿运", "HY"}, {"永安", "YA"}, {"兴业", "XY"}, {"华联", "HL"}, {"东风", "DF"}, {"春晖", "CH"},
+    {"金鹰", "JY"}, {"银河", "YH"}, {"紫金", "ZJ"}, {"鼎盛", "DS"}, {"凯达", "KD"}, {"同心", "TX"}, {"和顺", "HS"},
+    {"盛世", "SS"},
 };
-constexpr Word kSuffixes[] = {
-    {"科技", "KJ"}, {"实业", "SY"}, {"电子", "DZ"}, {"医药", "YY"}, {"能源", "NY"}, {"化工", "HG"},
-    {"钢铁", "GT"}, {"纺织", "FZ"}, {"机械", "JX"}, {"食品", "SP"}, {"控股", "KG"}, {"股份", "GF"},
-    {"建设", "JS"}, {"传媒", "CM"}, {"物流", "WL"}, {"环保", "HB"},
+// Trades; their first characters differ, as a B share's name keeps only
+// that one before its "Ｂ".
+constexpr Word kTrades[] = {
+    {"科技", "KJ"}, {"实业", "SY"}, {"电子", "DZ"}, {"医药", "YY"}, {"能源", "NY"}, {"化工", "HG"}, {"钢铁", "GT"},
+    {"纺织", "FZ"}, {"机械", "JX"}, {"食品", "SP"}, {"控股", "KG"}, {"股份", "GF"}, {"建设", "JS"}, {"传媒", "CM"},
+    {"物流", "WL"}, {"环保", "HB"}, {"地产", "DC"}, {"汽车", "QC"}, {"银行", "YH"}, {"证券", "ZQ"}, {"保险", "BX"},
+    {"航空", "HK"}, {"港口", "GK"}, {"水泥", "SN"}, {"煤业", "MY"}, {"有色", "YS"}, {"农业", "NY"}, {"旅游", "LY"},
+    {"软件", "RJ"}, {"通信", "TX"}, {"光电", "GD"}, {"材料", "CL"}, {"设备", "SB"}, {"网络", "WL"}, {"信息", "XX"},
+    {"重工", "ZG"}, {"新材", "XC"}, {"动力", "DL"}, {"生物", "SW"}, {"智能", "ZN"}, {"精密", "JM"}, {"照明", "ZM"},
+    {"玻璃", "BL"}, {"造纸", "ZZ"}, {"印务", "YW"}, {"酒业", "JY"}, {"乳业", "RY"}, {"商贸", "SM"},
 };
-constexpr int kPrefixCount = sizeof(kPrefixes) / sizeof(kPrefixes[0]);
-constexpr int kSuffixCount = sizeof(kSuffixes) / sizeof(kSuffixes[0]);
+// Funds are a prefix and a style.
+constexpr Word kFundStyles[] = {{"成长", "CZ"}, {"价值", "JZ"}, {"精选", "JX"},
+                                {"红利", "HL"}, {"稳健", "WJ"}, {"优选", "YX"}};
+constexpr int kPrefixCount = static_cast<int>(std::size(kPrefixes));
+constexpr int kTradeCount = static_cast<int>(std::size(kTrades));
 
 struct IndexSeed {
   const char* code;
   const char* name;
   const char* pinyin;
-  float prevClose;
+  int64_t prevClose;  // thousandths
 };
 
 constexpr IndexSeed kIndices[2][5] = {
-    {{"000001", "上证指数", "SZZS", 3247.0f},
-     {"000002", "Ａ股指数", "AGZS", 3401.5f},
-     {"000003", "Ｂ股指数", "BGZS", 232.8f},
-     {"000010", "上证180", "S180", 7740.2f},
-     {"000016", "上证50", "SZ50", 2391.6f}},
-    {{"399001", "深证成指", "SZCZ", 13428.3f},
-     {"399002", "深成指R", "SCZR", 15250.9f},
-     {"399003", "成份Ｂ指", "CFBZ", 5321.7f},
-     {"399005", "中小板指", "ZXBZ", 5682.0f},
-     {"399106", "深证综指", "SZZZ", 1188.4f}},
+    {{"000001", "上证指数", "SZZS", 3247000},
+     {"000002", "Ａ股指数", "AGZS", 3401500},
+     {"000003", "Ｂ股指数", "BGZS", 232800},
+     {"000010", "上证180", "S180", 7740200},
+     {"000016", "上证50", "SZ50", 2391600}},
+    {{"399001", "深证成指", "SZCZ", 13428300},
+     {"399002", "深成指R", "SCZR", 15250900},
+     {"399003", "成份Ｂ指", "CFBZ", 5321700},
+     {"399005", "中小板指", "ZXBZ", 5682000},
+     {"399106", "深证综指", "SZZZ", 1188400}},
 };
 
-// A class of the demo markets: code pattern per market, size and kind.
+// A run of stock codes: the first, the step to the next, how many.
+struct CodeRun {
+  int first;
+  int step;
+  int count;
+};
+
+// A class of the demo markets: its code runs in each market, kind, trading
+// unit, price tick and the range of previous closes.
+enum class Kind { kIndex, kShare, kBShare, kBond, kFund };
 struct ClassSeed {
   const char* name;
-  const char* codeFormat[2];
-  int count;
+  Kind kind;
+  CodeRun runs[2][3];
   uint8_t flags;
   int16_t unit;
-  float lowPrice;
-  float highPrice;
+  int64_t tick;  // thousandths
+  double lowPrice;
+  double highPrice;
 };
 
+// Shanghai 2,493 stocks, Shenzhen 2,507: the size of the real exchanges, and
+// neither a multiple of the 20 stocks the store writes a step.
 constexpr ClassSeed kClasses[] = {
-    {"指数", {nullptr, nullptr}, 5, 0, 0, 0, 0},
-    {"A股", {"600%03d", "000%03d"}, 160, 0, 100, 3.0f, 60.0f},
-    {"B股", {"900%03d", "200%03d"}, 20, 0, 100, 0.3f, 6.0f},
-    {"债券", {"010%03d", "100%03d"}, 15, kStockFlagBond | kStockFlagThreeDecimals, 10, 95.0f, 110.0f},
-    {"基金", {"500%03d", "184%03d"}, 12, kStockFlagFund | kStockFlagThreeDecimals, 100, 0.8f, 2.0f},
+    {"指数", Kind::kIndex, {{{0, 0, 5}}, {{0, 0, 5}}}, 0, 0, 10, 0, 0},
+    {"A股",
+     Kind::kShare,
+     {{{600001, 2, 1700}, {688001, 1, 300}}, {{1, 2, 1000}, {2001, 1, 800}, {300001, 1, 400}}},
+     0,
+     100,
+     10,
+     3.0,
+     60.0},
+    {"B股", Kind::kBShare, {{{900001, 1, 50}}, {{200001, 1, 45}}}, 0, 100, 10, 0.3, 6.0},
+    {"债券", Kind::kBond, {{{10001, 1, 190}}, {{100001, 1, 105}}}, kStockFlagBond | kStockFlagThreeDecimals, 10, 1,
+     95.0, 110.0},
+    {"基金", Kind::kFund, {{{500001, 1, 248}}, {{184001, 1, 152}}}, kStockFlagFund | kStockFlagThreeDecimals, 100, 1,
+     0.8, 2.0},
 };
-constexpr int kClassCount = sizeof(kClasses) / sizeof(kClasses[0]);
+constexpr int kClassCount = static_cast<int>(std::size(kClasses));
+constexpr uint8_t kShareClass = 1;
 
 constexpr const char* kMarketNames[2] = {"上海证券交易所", "深圳证券交易所"};
 
-float Tick(const StockEntry31& stock) { return (stock.flags & kStockFlagThreeDecimals) ? 0.001f : 0.01f; }
+int ClassSize(const ClassSeed& seed, int marketId) {
+  int count = 0;
+  for (const CodeRun& run : seed.runs[marketId]) count += run.count;
+  return count;
+}
 
-float RoundToTick(float price, float tick) { return std::round(price / tick) * tick; }
+// The k-th code of a class in a market.
+int CodeNumber(const ClassSeed& seed, int marketId, int k) {
+  for (const CodeRun& run : seed.runs[marketId]) {
+    if (k < run.count) return run.first + k * run.step;
+    k -= run.count;
+  }
+  return 0;
+}
+
+int64_t TickOf(const StockEntry31& stock) { return (stock.flags & kStockFlagThreeDecimals) ? 1 : 10; }
+
+// A price in thousandths, rounded to whole ticks.
+int64_t OnTick(double thousandths, int64_t tick) {
+  return std::llround(thousandths / static_cast<double>(tick)) * tick;
+}
+
+// The name and pinyin of the k-th stock of a class; pair is the next unused
+// entry of the market's shuffle of prefix-trade pairs.
+void NameStock(const ClassSeed& seed, int k, int pair, std::string& name, std::string& pinyin) {
+  const Word& prefix = kPrefixes[pair / kTradeCount];
+  const Word& trade = kTrades[pair % kTradeCount];
+  switch (seed.kind) {
+    case Kind::kBond: {
+      char digits[16];
+      std::snprintf(digits, sizeof(digits), "%02d%02d", 5 + k / 40, k % 40 + 1);
+      name = std::string("国债") + digits;
+      pinyin = std::string("GZ") + (digits + 2);
+      return;
+    }
+    case Kind::kFund: {
+      const Word& family = kPrefixes[k % kPrefixCount];
+      const Word& style = kFundStyles[k / kPrefixCount];
+      name = std::string(family.text) + style.text;
+      pinyin = std::string(family.pinyin) + style.pinyin;
+      return;
+    }
+    case Kind::kBShare:
+      name = std::string(prefix.text) + std::string(trade.text, 3) + "Ｂ";
+      pinyin = std::string(prefix.pinyin) + trade.pinyin[0] + "B";
+      return;
+    default:
+      name = std::string(prefix.text) + trade.text;
+      pinyin = std::string(prefix.pinyin) + trade.pinyin;
+      return;
+  }
+}
 
 }  // namespace
 
@@ -85,12 +174,14 @@ uint64_t DemoMarket::Random::Next() {
 
 double DemoMarket::Random::Uniform() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
 
-DemoMarket::DemoMarket(uint64_t seed, int32_t tradeDate) : m_nSeed(seed), m_Random{seed} {
-  BuildMarket(0, tradeDate);
-  BuildMarket(1, tradeDate);
+DemoMarket::DemoMarket(uint64_t seed, int32_t tradeDate) : seed_(seed), random_{seed} {
+  std::vector<StockEntry31> stocks;
+  BuildMarket(0, tradeDate, stocks);
+  BuildMarket(1, tradeDate, stocks);
+  stocks_.SetStocks(stocks);
 }
 
-void DemoMarket::BuildMarket(int marketId, int32_t tradeDate) {
+void DemoMarket::BuildMarket(int marketId, int32_t tradeDate, std::vector<StockEntry31>& stocks) {
   MarketInitHead head{};
   head.marketId = static_cast<uint8_t>(marketId);
   CopyFixedField(head.name, sizeof(head.name), platform::Utf8ToAnsi(kMarketNames[marketId]));
@@ -102,91 +193,69 @@ void DemoMarket::BuildMarket(int marketId, int32_t tradeDate) {
   head.closeTimes[1] = 900;
   head.classCount = kClassCount;
 
-  // Each market draws its names from its own shuffle of the word pairs, so
-  // names are unique within a market.
-  std::vector<int> pairs(kPrefixCount * kSuffixCount);
+  std::vector<int> pairs(kPrefixCount * kTradeCount);
   for (size_t i = 0; i < pairs.size(); ++i) pairs[i] = static_cast<int>(i);
-  for (size_t i = pairs.size() - 1; i > 0; --i) std::swap(pairs[i], pairs[m_Random.Below(static_cast<int>(i + 1))]);
+  for (size_t i = pairs.size() - 1; i > 0; --i) std::swap(pairs[i], pairs[random_.Below(static_cast<int>(i + 1))]);
   size_t nextPair = 0;
 
-  std::vector<StockClassEntry> classes;
-  std::vector<StockListEntry> items;
+  std::vector<uint8_t>& image = images_[marketId];
+  image.clear();
+  AppendValue(image, uint16_t{0});
+  AppendValue(image, HQ_MARKET_INIT);
+  AppendValue(image, static_cast<int32_t>(seed_ % 100000 + 1));
+  AppendValue(image, head);
+  int16_t first = 0;
   for (int c = 0; c < kClassCount; ++c) {
-    const ClassSeed& seed = kClasses[c];
     StockClassEntry cls{};
     cls.classCode = static_cast<uint8_t>(c);
-    CopyFixedField(cls.name, sizeof(cls.name), platform::Utf8ToAnsi(seed.name));
-    cls.kind = c == 0 ? kIndexClassKind : 0;
-    cls.stockCount = static_cast<int16_t>(seed.count);
-    cls.firstIndex = static_cast<int16_t>(items.size());
-    classes.push_back(cls);
+    CopyFixedField(cls.name, sizeof(cls.name), platform::Utf8ToAnsi(kClasses[c].name));
+    cls.kind = kClasses[c].kind == Kind::kIndex ? kIndexClassKind : 0;
+    cls.stockCount = static_cast<int16_t>(ClassSize(kClasses[c], marketId));
+    cls.firstIndex = first;
+    first = static_cast<int16_t>(first + cls.stockCount);
+    AppendValue(image, cls);
+  }
 
-    for (int k = 0; k < seed.count; ++k) {
+  for (int c = 0; c < kClassCount; ++c) {
+    const ClassSeed& seed = kClasses[c];
+    for (int k = 0; k < ClassSize(seed, marketId); ++k) {
       StockListEntry item{};
       std::string name;
       std::string pinyin;
-      if (c == 0) {
+      int64_t prevClose = 0;
+      if (seed.kind == Kind::kIndex) {
         const IndexSeed& index = kIndices[marketId][k];
         std::memcpy(item.code, index.code, 6);
         name = index.name;
         pinyin = index.pinyin;
-        item.prevClose = index.prevClose;
+        prevClose = index.prevClose;
         // The composite index doubles as the market's own record.
         item.flags = k == 0 ? kStockFlagMarketRecord : 0;
       } else {
         char code[16];
-        std::snprintf(code, sizeof(code), seed.codeFormat[marketId], k + 1 + (c == 1 ? k : 0));
+        std::snprintf(code, sizeof(code), "%06d", CodeNumber(seed, marketId, k));
         std::memcpy(item.code, code, 6);
-        const Word& prefix = kPrefixes[pairs[nextPair] / kSuffixCount];
-        const Word& suffix = kSuffixes[pairs[nextPair] % kSuffixCount];
-        ++nextPair;
-        if (c == 3) {
-          char digits[24];
-          std::snprintf(digits, sizeof(digits), "%02d%02d", 5 + k % 5, k + 1);
-          name = std::string("国债") + digits;
-          pinyin = std::string("GZ") + (digits + 2);
-        } else if (c == 4) {
-          const Word& fund = kPrefixes[k % kPrefixCount];
-          name = std::string("基金") + fund.text;
-          pinyin = std::string("JJ") + fund.pinyin;
-        } else {
-          name = std::string(prefix.text) + (c == 2 ? std::string(suffix.text, 3) + "Ｂ" : suffix.text);
-          pinyin = std::string(prefix.pinyin) + suffix.pinyin[0] + (c == 2 ? "B" : suffix.pinyin + 1);
-        }
+        NameStock(seed, k, pairs[nextPair], name, pinyin);
+        if (seed.kind == Kind::kShare || seed.kind == Kind::kBShare) ++nextPair;
         item.flags = seed.flags;
-        const float tick = (seed.flags & kStockFlagThreeDecimals) ? 0.001f : 0.01f;
-        item.prevClose = RoundToTick(
-            seed.lowPrice + static_cast<float>(m_Random.Uniform()) * (seed.highPrice - seed.lowPrice), tick);
+        // Prices spread evenly on a log scale, as low prices are the common ones.
+        const double price = seed.lowPrice * std::pow(seed.highPrice / seed.lowPrice, random_.Uniform());
+        prevClose = OnTick(price * 1000.0, seed.tick);
       }
       CopyFixedField(item.name, sizeof(item.name), platform::Utf8ToAnsi(name));
       CopyFixedField(item.pinyin, sizeof(item.pinyin), pinyin);
+      item.prevClose = PriceFromThousandths(static_cast<double>(prevClose));
       item.volumeUnit = seed.unit;
-      item.volumeRefer = static_cast<float>(100 * (50 + m_Random.Below(2000)));
-      items.push_back(item);
-    }
-  }
-
-  std::vector<uint8_t>& image = m_Images[marketId];
-  image.clear();
-  AppendValue(image, uint16_t{0});
-  AppendValue(image, HQ_MARKET_INIT);
-  AppendValue(image, static_cast<int32_t>(m_nSeed % 100000 + 1));
-  AppendValue(image, head);
-  for (const StockClassEntry& cls : classes) AppendValue(image, cls);
-  size_t at = 0;
-  for (const StockClassEntry& cls : classes) {
-    for (int k = 0; k < cls.stockCount; ++k, ++at) {
-      const StockListEntry& item = items[at];
+      item.volumeRefer = static_cast<float>(100 * (50 + random_.Below(2000)));
       AppendValue(image, item);
-      const StockEntry31 entry = ExpandListEntry(item, head.marketId, cls.classCode);
-      m_Stocks.AddStock(entry);
+      stocks.push_back(ExpandListEntry(item, head.marketId, static_cast<uint8_t>(c)));
     }
   }
 }
 
 const std::vector<uint8_t>& DemoMarket::GetMarketInit(int marketId) const {
   static const std::vector<uint8_t> kNone;
-  return marketId == 0 || marketId == 1 ? m_Images[marketId] : kNone;
+  return marketId == 0 || marketId == 1 ? images_[marketId] : kNone;
 }
 
 std::vector<uint8_t> DemoMarket::BuildBlockTable() const {
@@ -228,91 +297,135 @@ std::vector<uint8_t> DemoMarket::BuildBlockTable() const {
 }
 
 void DemoMarket::Advance() {
-  m_nMinuteIndex = std::min(m_nMinuteIndex + 1, 240);
-  for (int i = 0; i < m_Stocks.GetCount(); ++i) {
-    if (m_Stocks.GetStocks()[i].key.classCode != 0) MoveStock(i);
+  minuteIndex_ = std::min(minuteIndex_ + 1, kLastMinute);
+  for (int i = 0; i < stocks_.GetCount(); ++i) {
+    if (stocks_.GetStocks()[i].key.classCode != 0) MoveStock(i);
   }
   MoveIndices();
 }
 
 void DemoMarket::MoveStock(int i) {
-  const StockEntry31& stock = m_Stocks.GetStocks()[i];
-  QuoteRecord129 q = m_Stocks.GetQuotes()[i];
-  const float tick = Tick(stock);
-  const float limit = stock.prevClose * 0.1f;
-  const float step = static_cast<float>(m_Random.Uniform() + m_Random.Uniform() - 1.0) * stock.prevClose * 0.006f;
+  const StockEntry31& stock = stocks_.GetStocks()[i];
+  QuoteRecord129 q = stocks_.GetQuotes()[i];
+  const int64_t tick = TickOf(stock);
+  const int64_t prevClose = ThousandthsFromPrice(stock.prevClose);
+  const int64_t limit = OnTick(static_cast<double>(prevClose) * 0.1, tick);
+  const double step = (random_.Uniform() + random_.Uniform() - 1.0) * static_cast<double>(prevClose) * 0.006;
+  // The side of this minute's trade: a buy lifts the ask, a sell hits the bid.
+  bool sold = false;
+  int64_t last = 0;
   if (q.open == 0) {
-    q.open = RoundToTick(stock.prevClose + step, tick);
-    q.last = q.high = q.low = q.open;
+    last = OnTick(static_cast<double>(prevClose) + step, tick);
+    q.open = q.high = q.low = PriceFromThousandths(static_cast<double>(last));
   } else {
-    const float moved = std::clamp(q.last + step, stock.prevClose - limit, stock.prevClose + limit);
-    const bool up = moved >= q.last;
-    q.last = RoundToTick(moved, tick);
-    q.direction = up ? 1 : 2;
+    const double before = static_cast<double>(ThousandthsFromPrice(q.last));
+    const double moved = std::clamp(before + step, static_cast<double>(prevClose - limit),
+                                    static_cast<double>(prevClose + limit));
+    sold = moved < before;
+    last = OnTick(moved, tick);
   }
-  q.high = std::fmax(q.high, q.last);
-  q.low = std::fmin(q.low, q.last);
+  q.last = PriceFromThousandths(static_cast<double>(last));
+  q.high = std::max(q.high, q.last);
+  q.low = std::min(q.low, q.last);
   const int unit = stock.GetVolumeUnit();
-  const float traded = static_cast<float>(unit * (1 + m_Random.Below(200)));
-  q.volume += traded;
-  q.amount += traded * q.last;
-  q.lastVolume = traded;
-  q.tradeCount += 1 + m_Random.Below(30);
-  if (q.direction != 2) q.buyVolume += traded;
+  const int64_t traded = int64_t{unit} * (1 + random_.Below(200));
+  q.volume = WholeNumber(static_cast<double>(q.volume) + static_cast<double>(traded));
+  q.amount = WholeNumber(static_cast<double>(q.amount) + static_cast<double>(traded * last) / 1000.0);
+  q.lastVolume = static_cast<float>(traded);
+  q.tradeCount += 1 + random_.Below(30);
+  if (!sold) q.buyVolume = WholeNumber(static_cast<double>(q.buyVolume) + static_cast<double>(traded));
   q.sellVolume = q.volume - q.buyVolume;
-  // A buy lifts the ask, a sell hits the bid: the last price sits on that side.
-  const float bid1 = q.direction == 2 ? q.last : q.last - tick;
+  const int64_t bid1 = sold ? last : last - tick;
   for (int level = 0; level < 5; ++level) {
-    q.bid[level].price = RoundToTick(bid1 - tick * static_cast<float>(level), tick);
-    q.ask[level].price = RoundToTick(bid1 + tick * static_cast<float>(level + 1), tick);
-    q.bid[level].volume = static_cast<float>(unit * (1 + m_Random.Below(500)));
-    q.ask[level].volume = static_cast<float>(unit * (1 + m_Random.Below(500)));
+    q.bid[level].price = PriceFromThousandths(static_cast<double>(bid1 - tick * level));
+    q.ask[level].price = PriceFromThousandths(static_cast<double>(bid1 + tick * (level + 1)));
+    q.bid[level].volume = static_cast<float>(unit * (1 + random_.Below(500)));
+    q.ask[level].volume = static_cast<float>(unit * (1 + random_.Below(500)));
   }
-  if (stock.flags & kStockFlagBond) q.interest = 1.25f;
-  if (stock.flags & kStockFlagFund) q.interest = RoundToTick(stock.prevClose * 1.02f, 0.001f);
-  m_Stocks.SetStockAt(nullptr, &q, i);
+  if (stock.flags & kStockFlagBond) q.interest = PriceFromThousandths(1250);
+  if (stock.flags & kStockFlagFund) q.interest = PriceFromThousandths(OnTick(static_cast<double>(prevClose) * 1.02, 1));
+  q.direction = 0;
+  stocks_.SetStockAt(nullptr, &q, i);
 }
 
 void DemoMarket::MoveIndices() {
-  // An index follows the mean change of its market's A shares and sums
-  // their volume and amount.
+  // The indices of a market follow the change of its A shares weighted by
+  // their reference volume at the previous close (a stand-in for their
+  // value), and sum their volume, amount, trades and buy-side volume.
   for (uint8_t market = 0; market < 2; ++market) {
-    double change = 0;
-    float volume = 0;
-    float amount = 0;
-    int count = 0;
-    for (int i = 0; i < m_Stocks.GetCount(); ++i) {
-      const StockEntry31& stock = m_Stocks.GetStocks()[i];
-      if (stock.key.market != market || stock.key.classCode != 1) continue;
-      const QuoteRecord129& q = m_Stocks.GetQuotes()[i];
-      change += q.last / stock.prevClose - 1.0;
+    double weighted = 0;
+    double weights = 0;
+    double meanChange = 0;
+    double volume = 0;
+    double amount = 0;
+    double buyVolume = 0;
+    int64_t trades = 0;
+    Breadth breadth{};
+    double bidVolume = 0;
+    double askVolume = 0;
+    for (int i = 0; i < stocks_.GetCount(); ++i) {
+      const StockEntry31& stock = stocks_.GetStocks()[i];
+      if (stock.key.market != market || stock.key.classCode != kShareClass) continue;
+      const QuoteRecord129& q = stocks_.GetQuotes()[i];
+      const double change = static_cast<double>(q.last) / stock.prevClose - 1.0;
+      const double weight = static_cast<double>(stock.volumeRefer) * stock.prevClose;
+      weighted += change * weight;
+      weights += weight;
+      meanChange += change;
       volume += q.volume;
       amount += q.amount;
-      ++count;
+      buyVolume += q.buyVolume;
+      trades += q.tradeCount;
+      for (const QuotePricePair& level : q.bid) bidVolume += level.volume;
+      for (const QuotePricePair& level : q.ask) askVolume += level.volume;
+      ++breadth.stockCount;
+      breadth.advancing += q.last > stock.prevClose;
+      breadth.declining += q.last < stock.prevClose;
     }
-    change /= std::max(count, 1);
-    for (int i = 0; i < m_Stocks.GetCount(); ++i) {
-      const StockEntry31& stock = m_Stocks.GetStocks()[i];
+    breadth.bidVolume = WholeNumber(bidVolume);
+    breadth.askVolume = WholeNumber(askVolume);
+    breadth.meanChange = PriceFromThousandths(std::round(meanChange / std::max(breadth.stockCount, 1) * 1e7));
+    std::vector<Breadth>& history = breadth_[market];
+    history.resize(static_cast<size_t>(minuteIndex_) + 1);
+    history.back() = breadth;
+
+    const double change = weighted / std::max(weights, 1.0);
+    for (int i = 0; i < stocks_.GetCount(); ++i) {
+      const StockEntry31& stock = stocks_.GetStocks()[i];
       if (stock.key.market != market || stock.key.classCode != 0) continue;
-      QuoteRecord129 q = m_Stocks.GetQuotes()[i];
-      q.last = RoundToTick(stock.prevClose * static_cast<float>(1.0 + change), 0.01f);
-      if (q.open == 0) q.open = q.high = q.low = q.last;
-      q.high = std::fmax(q.high, q.last);
-      q.low = std::fmin(q.low, q.last);
-      q.lastVolume = volume - q.volume;
-      q.volume = volume;
-      q.amount = amount;
-      m_Stocks.SetStockAt(nullptr, &q, i);
+      QuoteRecord129 q{};
+      const QuoteRecord129& before = stocks_.GetQuotes()[i];
+      q.prevClose = stock.prevClose;
+      const double moved = static_cast<double>(ThousandthsFromPrice(stock.prevClose)) * (1.0 + change);
+      q.last = PriceFromThousandths(static_cast<double>(OnTick(moved, 10)));
+      q.open = before.open == 0 ? q.last : before.open;
+      q.high = before.open == 0 ? q.last : std::max(before.high, q.last);
+      q.low = before.open == 0 ? q.last : std::min(before.low, q.last);
+      q.volume = WholeNumber(volume);
+      q.amount = WholeNumber(amount);
+      std::memcpy(reinterpret_cast<uint8_t*>(&q) + kIndexQuoteExtraOffset, &breadth, sizeof(breadth));
+      // A market that goes on moving after the close must not wrap the count.
+      q.tradeCount = static_cast<int32_t>(std::min<int64_t>(trades, INT32_MAX));
+      q.buyVolume = WholeNumber(buyVolume);
+      q.sellVolume = q.volume - q.buyVolume;
+      q.lastVolume = q.volume - before.volume;
+      stocks_.SetStockAt(nullptr, &q, i);
     }
   }
 }
 
+DemoMarket::Breadth DemoMarket::GetBreadth(int marketId, int minute) const {
+  if ((marketId != 0 && marketId != 1) || minute < 0) return {};
+  const std::vector<Breadth>& history = breadth_[marketId];
+  return static_cast<size_t>(minute) < history.size() ? history[static_cast<size_t>(minute)] : Breadth{};
+}
+
 bool DemoMarket::GetPushEntry(const StockKey& key, QuotePushEntry& out) const {
-  const int i = m_Stocks.FindStock(key);
+  const int i = stocks_.FindStock(key);
   if (i < 0) return false;
-  out.minuteIndex = static_cast<int16_t>(std::max(m_nMinuteIndex, 0));
+  out.minuteIndex = static_cast<int16_t>(std::max(minuteIndex_, 0));
   out.key = key;
-  out.quote = m_Stocks.GetQuotes()[i];
+  out.quote = stocks_.GetQuotes()[i];
   return true;
 }
 

@@ -1,13 +1,20 @@
-// A deterministic demo exchange: Shanghai (0) and Shenzhen (1) with an
-// index class and a few hundred stocks, B shares, bonds and funds, a block
-// push over them, and quotes that move one minute at a time. The same seed
-// gives the same bytes on every run, so tests and the quote peer share it.
+// A deterministic demo exchange of the real one's size: Shanghai (0) and
+// Shenzhen (1), 5,000 stocks in all, with an index class, A and B shares,
+// bonds and funds, a block push over them, and quotes that move one minute
+// at a time. The same seed gives the same bytes on every run, so tests and
+// the quote peer share it.
+//
+// Its quotes hold only what the wire carries: prices are the floats nearest
+// their decimal prices (whole thousandths of a yuan), volumes and amounts
+// whole numbers, the direction byte 0 (the receiver judges each trade), and
+// the index class follows the index layout.
 #pragma once
 
 #include "quillon/market/records/MarketRecords.h"
 #include "quillon/market/model/StockTable.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -16,10 +23,33 @@ class DemoMarket {
   static constexpr uint64_t kDefaultSeed = 20091218;
   // The id of the block pseudo-market of the block push.
   static constexpr uint8_t kBlockMarketId = 0x80;
+  // The last minute index of the day (9:30-11:30 and 13:00-15:00).
+  static constexpr int kLastMinute = 240;
+
+#pragma pack(push, 1)
+  // What the indices of a market carry beside their prices, from its A
+  // shares: bytes 36-59 of a quote in the index layout.
+  //   0  float  total volume of the five bid levels
+  //   4  float  total volume of the five ask levels
+  //   8  i32    number of shares   12 i32 shares up   16 i32 shares down
+  //  20  float  change of their plain mean, hundredths of a percent
+  struct Breadth {
+    float bidVolume;
+    float askVolume;
+    int32_t stockCount;
+    int32_t advancing;
+    int32_t declining;
+    float meanChange;
+  };
+#pragma pack(pop)
+  static_assert(sizeof(Breadth) == 24);
 
   explicit DemoMarket(uint64_t seed = kDefaultSeed, int32_t tradeDate = 20091218);
 
-  uint64_t GetSeed() const { return m_nSeed; }
+  // A volume or amount as the wire carries it: the nearest whole number.
+  static float WholeNumber(double value) { return static_cast<float>(std::round(value)); }
+
+  uint64_t GetSeed() const { return seed_; }
 
   // The HQ_MARKET_INIT image (serial 0) of market 0 or 1; empty otherwise.
   const std::vector<uint8_t>& GetMarketInit(int marketId) const;
@@ -27,11 +57,15 @@ class DemoMarket {
   std::vector<uint8_t> BuildBlockTable() const;
 
   // Every stock of both markets, in market order, with its current quote.
-  const StockTable& GetStocks() const { return m_Stocks; }
-  // Moves every quote one trading minute on (up to the day's last minute).
+  const StockTable& GetStocks() const { return stocks_; }
+  // Moves every quote one trading minute on; at the day's last minute the
+  // quotes go on moving and the minute index stays.
   void Advance();
   // The minute index of the current quotes; -1 before the first Advance.
-  int GetMinuteIndex() const { return m_nMinuteIndex; }
+  int GetMinuteIndex() const { return minuteIndex_; }
+  // The breadth of market 0 or 1 at a minute up to the current one; zero
+  // for any other.
+  Breadth GetBreadth(int marketId, int minute) const;
   // The current quote of a stock as pushed; false when the key is unknown.
   bool GetPushEntry(const StockKey& key, QuotePushEntry& out) const;
   // An HQ_REALTIME reply holding the current quotes of the known keys.
@@ -45,13 +79,15 @@ class DemoMarket {
     int Below(int n) { return static_cast<int>(Uniform() * n); }
   };
 
-  void BuildMarket(int marketId, int32_t tradeDate);
+  void BuildMarket(int marketId, int32_t tradeDate, std::vector<StockEntry31>& stocks);
   void MoveStock(int i);
   void MoveIndices();
 
-  uint64_t m_nSeed;
-  Random m_Random;
-  std::array<std::vector<uint8_t>, 2> m_Images;
-  StockTable m_Stocks;
-  int m_nMinuteIndex = -1;
+  uint64_t seed_;
+  Random random_;
+  std::array<std::vector<uint8_t>, 2> images_;
+  StockTable stocks_;
+  int minuteIndex_ = -1;
+  // Each market's breadth minute by minute.
+  std::array<std::vector<Breadth>, 2> breadth_;
 };

@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -31,23 +35,28 @@ TEST(DemoMarket, IsTheSameForTheSameSeed) {
   EXPECT_EQ(a.GetMinuteIndex(), 4);
 }
 
-TEST(DemoMarket, BuildsTwoExchangesOfAFewHundredStocks) {
+TEST(DemoMarket, BuildsTwoExchangesTheSizeOfTheRealOne) {
   const DemoMarket demo;
+  const std::vector<StockEntry31>& stocks = demo.GetStocks().GetStocks();
+  EXPECT_EQ(stocks.size(), 5000u);
   const std::string folder = hollis::test::MakeTempDir();
   for (int id = 0; id < 2; ++id) {
     const std::vector<uint8_t>& image = demo.GetMarketInit(id);
     EXPECT_EQ(MarketTable::MeasureMarketInit(image.data(), image.size()), image.size());
     MarketTable market;
     ASSERT_TRUE(market.LoadFromReply(image.data(), image.size(), folder));
-    EXPECT_GE(market.GetStockCount(), 200);
+    EXPECT_EQ(market.GetStockCount(),
+              std::count_if(stocks.begin(), stocks.end(), [&](const StockEntry31& s) { return s.key.market == id; }));
+    EXPECT_GE(market.GetStockTable(1)->GetCount(), 2000) << "A shares";
     EXPECT_TRUE(market.IsIndexClass(0));
     EXPECT_EQ(market.GetMarketEntry().key.classCode, 0);
-    // Names unique within a market, so look-ups by name are unambiguous.
+    // Names and codes unique within a market, so look-ups are unambiguous.
     std::set<std::string> names;
-    for (const StockEntry31& stock : demo.GetStocks().GetStocks()) {
-      if (stock.key.market == id) {
-        EXPECT_TRUE(names.insert(std::string(stock.name, 8)).second) << platform::AnsiToUtf8(FixedFieldText(stock.name, 8));
-      }
+    std::set<std::string> codes;
+    for (const StockEntry31& stock : stocks) {
+      if (stock.key.market != id) continue;
+      EXPECT_TRUE(names.insert(std::string(stock.name, 8)).second) << platform::AnsiToUtf8(FixedFieldText(stock.name, 8));
+      EXPECT_TRUE(codes.insert(std::string(stock.key.code, 6)).second) << std::string(stock.key.code, 6);
     }
   }
 }
@@ -72,6 +81,92 @@ TEST(DemoMarket, MovesQuotesWithinTheDailyLimit) {
     if (q.last != stock.prevClose) ++moved;
   }
   EXPECT_GT(moved, stocks.GetCount() / 2);
+}
+
+// A price the wire carries: the float nearest a decimal of three places.
+bool IsDecimalPrice(float price) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "%.3f", static_cast<double>(price));
+  return std::strtof(text, nullptr) == price;
+}
+
+bool IsWhole(float value) { return value == std::floor(value); }
+
+// The market half an hour into the day, built once for the tests below.
+const DemoMarket& HalfAnHourIn() {
+  static const DemoMarket market = [] {
+    DemoMarket demo;
+    for (int minute = 0; minute < 30; ++minute) demo.Advance();
+    return demo;
+  }();
+  return market;
+}
+
+// Every quote holds only what the wire carries, so a packed quote expands
+// to the same bytes as the plain one.
+TEST(DemoMarket, QuotesHoldOnlyWhatTheWireCarries) {
+  const StockTable& stocks = HalfAnHourIn().GetStocks();
+  for (int i = 0; i < stocks.GetCount(); ++i) {
+    const StockEntry31& stock = stocks.GetStocks()[i];
+    const QuoteRecord129& q = stocks.GetQuotes()[i];
+    SCOPED_TRACE(std::string(stock.key.code, 6) + " class " + std::to_string(stock.key.classCode));
+    std::vector<float> prices = {stock.prevClose, q.prevClose, q.open, q.high, q.low, q.last, q.interest};
+    std::vector<float> wholes = {stock.volumeRefer, q.volume, q.amount, q.buyVolume, q.sellVolume, q.lastVolume};
+    if (stock.key.classCode != 0) {
+      for (const QuotePricePair* side : {q.bid, q.ask}) {
+        for (int level = 0; level < 5; ++level) {
+          prices.push_back(side[level].price);
+          wholes.push_back(side[level].volume);
+        }
+      }
+    }
+    for (float price : prices) ASSERT_TRUE(IsDecimalPrice(price)) << price;
+    for (float value : wholes) ASSERT_TRUE(IsWhole(value)) << value;
+    EXPECT_EQ(q.sellVolume, q.volume - q.buyVolume);
+    EXPECT_EQ(q.direction, 0) << "the receiver judges each trade";
+  }
+}
+
+// An index quote follows the index layout: no price levels, and in their
+// place its market's breadth, which is also kept minute by minute.
+TEST(DemoMarket, IndexQuotesCarryTheirMarketsBreadth) {
+  const DemoMarket& demo = HalfAnHourIn();
+  const StockTable& stocks = demo.GetStocks();
+  for (int market = 0; market < 2; ++market) {
+    DemoMarket::Breadth expected{};
+    for (int i = 0; i < stocks.GetCount(); ++i) {
+      const StockEntry31& stock = stocks.GetStocks()[i];
+      const QuoteRecord129& q = stocks.GetQuotes()[i];
+      if (stock.key.market != market || stock.key.classCode != 1) continue;
+      ++expected.stockCount;
+      expected.advancing += q.last > stock.prevClose;
+      expected.declining += q.last < stock.prevClose;
+    }
+    int indices = 0;
+    for (int i = 0; i < stocks.GetCount(); ++i) {
+      const StockEntry31& stock = stocks.GetStocks()[i];
+      if (stock.key.market != market || stock.key.classCode != 0) continue;
+      ++indices;
+      const auto* bytes = reinterpret_cast<const uint8_t*>(&stocks.GetQuotes()[i]);
+      DemoMarket::Breadth breadth;
+      std::memcpy(&breadth, bytes + kIndexQuoteExtraOffset, sizeof(breadth));
+      EXPECT_EQ(breadth.stockCount, expected.stockCount);
+      EXPECT_EQ(breadth.advancing, expected.advancing);
+      EXPECT_EQ(breadth.declining, expected.declining);
+      EXPECT_GT(breadth.bidVolume, 0);
+      EXPECT_TRUE(IsDecimalPrice(breadth.meanChange));
+      const DemoMarket::Breadth kept = demo.GetBreadth(market, demo.GetMinuteIndex());
+      EXPECT_EQ(std::memcmp(&breadth, &kept, sizeof(breadth)), 0);
+      // Bid 1 before the breadth, and everything after it up to the number
+      // of trades (asks, the further price), are zero.
+      const uint8_t zeros[sizeof(QuoteRecord129)] = {};
+      const size_t afterBreadth = kIndexQuoteExtraOffset + sizeof(breadth);
+      EXPECT_EQ(std::memcmp(bytes + offsetof(QuoteRecord129, bid), zeros, 8), 0);
+      EXPECT_EQ(std::memcmp(bytes + afterBreadth, zeros, offsetof(QuoteRecord129, tradeCount) - afterBreadth), 0);
+    }
+    EXPECT_EQ(indices, 5);
+    EXPECT_EQ(demo.GetBreadth(market, demo.GetMinuteIndex() + 1).stockCount, 0) << "not yet traded";
+  }
 }
 
 }  // namespace

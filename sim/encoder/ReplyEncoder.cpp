@@ -28,23 +28,26 @@ void AppendHead(std::vector<uint8_t>& out, std::span<const uint8_t> plain, uint1
   AppendValue(out, packedType);
 }
 
-int64_t Thousandths(float price) { return std::llround(static_cast<double>(price) * 1000.0); }
 int64_t WholeNumber(float value) { return std::llround(static_cast<double>(value)); }
+
+WirePriceLevel PriceLevelToWire(const QuotePricePair& level) {
+  return {static_cast<uint32_t>(ThousandthsFromPrice(level.price)), WholeNumber(level.volume)};
+}
 
 // ---- record conversions, the inverses of the expander's ------------------
 
 WireTickRecord36 TickToWire(const TickRecord26& tick, bool indexClass) {
   WireTickRecord36 wire{};
   wire.time = static_cast<uint16_t>(tick.minute);
-  wire.price = static_cast<int32_t>(Thousandths(tick.price));
+  wire.price = static_cast<int32_t>(ThousandthsFromPrice(tick.price));
   wire.volume = WholeNumber(tick.volume);
   wire.amount = WholeNumber(tick.amount);
   if (indexClass) {
     wire.value24 = static_cast<uint16_t>(tick.extra1.index.count);
     wire.value28 = static_cast<uint16_t>(tick.extra2.index.count);
   } else {
-    wire.value24 = static_cast<uint32_t>(Thousandths(tick.extra1.price));
-    wire.value28 = static_cast<uint32_t>(Thousandths(tick.extra2.price));
+    wire.value24 = static_cast<uint32_t>(ThousandthsFromPrice(tick.extra1.price));
+    wire.value28 = static_cast<uint32_t>(ThousandthsFromPrice(tick.extra2.price));
   }
   wire.count = tick.count;
   return wire;
@@ -52,7 +55,7 @@ WireTickRecord36 TickToWire(const TickRecord26& tick, bool indexClass) {
 
 WireMinuteRecord48 MinuteToWire(const MinuteRecord28& minute, bool indexClass) {
   WireMinuteRecord48 wire{};
-  wire.price = static_cast<int32_t>(Thousandths(minute.price));
+  wire.price = static_cast<int32_t>(ThousandthsFromPrice(minute.price));
   wire.volume = WholeNumber(minute.volume);
   wire.amount = WholeNumber(minute.amount);
   wire.bidVolume = WholeNumber(minute.bidVolume);
@@ -60,7 +63,7 @@ WireMinuteRecord48 MinuteToWire(const MinuteRecord28& minute, bool indexClass) {
   if (indexClass) {
     const int16_t counts[2] = {minute.extra20.counts.first, minute.extra20.counts.second};
     std::memcpy(wire.tail, counts, 4);
-    WriteAt(wire.tail, 4, static_cast<int32_t>(Thousandths(minute.extra24.indexValue)));
+    WriteAt(wire.tail, 4, static_cast<int32_t>(ThousandthsFromPrice(minute.extra24.indexValue)));
   } else {
     const int64_t value = WholeNumber(minute.extra20.value);
     std::memcpy(wire.tail, &value, 8);
@@ -72,10 +75,10 @@ WireMinuteRecord48 MinuteToWire(const MinuteRecord28& minute, bool indexClass) {
 WireKLineRecord36 KLineToWire(const KLineBar& bar, bool) {
   WireKLineRecord36 wire;
   wire.time = static_cast<int32_t>(bar.time);
-  wire.open = static_cast<uint32_t>(Thousandths(bar.open));
-  wire.high = static_cast<uint32_t>(Thousandths(bar.high));
-  wire.low = static_cast<uint32_t>(Thousandths(bar.low));
-  wire.close = static_cast<uint32_t>(Thousandths(bar.close));
+  wire.open = static_cast<uint32_t>(ThousandthsFromPrice(bar.open));
+  wire.high = static_cast<uint32_t>(ThousandthsFromPrice(bar.high));
+  wire.low = static_cast<uint32_t>(ThousandthsFromPrice(bar.low));
+  wire.close = static_cast<uint32_t>(ThousandthsFromPrice(bar.close));
   wire.volume = WholeNumber(bar.volume);
   wire.amount = WholeNumber(bar.amount);
   return wire;
@@ -269,11 +272,11 @@ WireQuoteRecord184 WireQuoteFromEntry(const QuotePushEntry& entry) {
   const QuoteRecord129& quote = entry.quote;
   WireQuoteRecord184 wire{};
   wire.index = static_cast<uint16_t>(entry.minuteIndex);
-  wire.prevClose = static_cast<uint32_t>(Thousandths(quote.prevClose));
-  wire.open = static_cast<uint32_t>(Thousandths(quote.open));
-  wire.high = static_cast<uint32_t>(Thousandths(quote.high));
-  wire.low = static_cast<uint32_t>(Thousandths(quote.low));
-  wire.last = static_cast<uint32_t>(Thousandths(quote.last));
+  wire.prevClose = static_cast<uint32_t>(ThousandthsFromPrice(quote.prevClose));
+  wire.open = static_cast<uint32_t>(ThousandthsFromPrice(quote.open));
+  wire.high = static_cast<uint32_t>(ThousandthsFromPrice(quote.high));
+  wire.low = static_cast<uint32_t>(ThousandthsFromPrice(quote.low));
+  wire.last = static_cast<uint32_t>(ThousandthsFromPrice(quote.last));
   wire.volume = WholeNumber(quote.volume);
   wire.amount = WholeNumber(quote.amount);
   if (entry.key.classCode == 0) {
@@ -282,13 +285,13 @@ WireQuoteRecord184 WireQuoteFromEntry(const QuotePushEntry& entry) {
     const int64_t volumes[2] = {WholeNumber(ReadAt<float>(fields, 0)), WholeNumber(ReadAt<float>(fields, 4))};
     std::memcpy(bytes + kWireIndexVolumeOffset, volumes, sizeof(volumes));
     std::memcpy(bytes + kWireIndexCountOffset, fields + 8, 12);
-    WriteAt(bytes, kWireIndexPriceOffset, static_cast<int32_t>(Thousandths(ReadAt<float>(fields, 20))));
+    WriteAt(bytes, kWireIndexPriceOffset, static_cast<int32_t>(ThousandthsFromPrice(ReadAt<float>(fields, 20))));
   } else {
     for (int level = 0; level < 5; ++level) {
-      wire.bid[level] = {static_cast<uint32_t>(Thousandths(quote.bid[level].price)), WholeNumber(quote.bid[level].volume)};
-      wire.ask[level] = {static_cast<uint32_t>(Thousandths(quote.ask[level].price)), WholeNumber(quote.ask[level].volume)};
+      wire.bid[level] = PriceLevelToWire(quote.bid[level]);
+      wire.ask[level] = PriceLevelToWire(quote.ask[level]);
     }
-    wire.further = static_cast<uint32_t>(Thousandths(quote.interest));
+    wire.further = static_cast<uint32_t>(ThousandthsFromPrice(quote.interest));
   }
   wire.tradeCount = quote.tradeCount;
   wire.buyVolume = WholeNumber(quote.buyVolume);

@@ -1,6 +1,7 @@
 #include "sim/encoder/SampleReplies.h"
 
 #include "testing/DemoMarket.h"
+#include "testing/MarketTestImages.h"
 #include "quillon/market/link/ReplyExpander.h"
 
 #include <cstring>
@@ -189,6 +190,19 @@ std::vector<uint8_t> SampleInfoText(const StockKey& key) {
   return out.bytes;
 }
 
+// Market 0 of the demo market cut to its indices and first A shares: the
+// demo's names and prices in an image small enough to cut at every length.
+std::vector<uint8_t> SampleMarketInit(uint32_t seed) {
+  const DemoMarket demo(seed);
+  std::vector<market_test::TestClass> classes = {{0, "指数", kIndexClassKind, {}}, {1, "A股", 0, {}}};
+  for (const StockEntry31& stock : demo.GetStocks().GetStocks()) {
+    if (stock.key.market != 0 || stock.key.classCode >= classes.size()) continue;
+    std::vector<StockListEntry>& items = classes[stock.key.classCode].stocks;
+    if (items.size() < 40) items.push_back(PackListEntry(stock));
+  }
+  return market_test::MarketInit(0, static_cast<int32_t>(seed), 20091218, classes);
+}
+
 }  // namespace
 
 std::vector<StockKey> BuildSampleKeys(int count) {
@@ -216,7 +230,7 @@ std::vector<std::vector<uint8_t>> BuildSamplePlainReplies(uint32_t seed) {
   const StockKey stock = SampleKey(1, 0);
   const StockKey index = SampleKey(0, 1);
   return {
-      DemoMarket(seed).GetMarketInit(0),
+      SampleMarketInit(seed),
       BuildSampleQuoteReply(BuildSampleKeys(30), 5),
       SampleTicks(HQ_TICKS, stock, 40, random),
       SampleTicks(HQ_TICKS, index, 20, random),

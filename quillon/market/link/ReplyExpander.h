@@ -71,9 +71,6 @@ size_t DecodeDeltaFields(uint32_t* out, const uint32_t* reference, const uint8_t
 // bits), direction 0. Class code 0 uses the index layout.
 void ConvertWireQuote(QuoteRecord129& out, const WireQuoteRecord184& wire, uint8_t classCode);
 
-// Thousandths of a yuan as a price in yuan.
-inline float PriceFromThousandths(double value) { return static_cast<float>(value / 1000.0); }
-
 // ---- layouts of the packed replies (offsets from the start of the body) ----
 
 // Quote replies: u8 key mode at 4, i16 count at 5, entries from 7. An entry

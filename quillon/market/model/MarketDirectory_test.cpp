@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -196,7 +197,9 @@ TEST(MarketDirectoryFiles, LoadsTheStoredExchangeMarkets) {
   EXPECT_EQ(directory.LoadMarketFiles(folder), 2);
   EXPECT_EQ(directory.GetMarket(0x81), nullptr);  // cleared first
   EXPECT_EQ(directory.GetMarket(0x90), nullptr);
-  EXPECT_EQ(directory.GetMarket(1)->GetStockCount(), demo.GetStocks().GetCount() / 2);
+  const auto& stocks = demo.GetStocks().GetStocks();
+  EXPECT_EQ(directory.GetMarket(1)->GetStockCount(),
+            std::count_if(stocks.begin(), stocks.end(), [](const StockEntry31& stock) { return stock.key.market == 1; }));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // of a yuan, volumes and amounts integers.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -120,3 +121,10 @@ struct WireInfoIndexItem89 {
 static_assert(sizeof(WireInfoIndexItem89) == 89);
 
 #pragma pack(pop)
+
+// Thousandths of a yuan as a price in yuan: the float nearest the decimal
+// price, as every receiver of a wire price holds it.
+inline float PriceFromThousandths(double value) { return static_cast<float>(value / 1000.0); }
+// A price in yuan as the nearest whole number of thousandths: the wire's
+// form of it, exact for every price PriceFromThousandths gives.
+inline int64_t ThousandthsFromPrice(float price) { return std::llround(static_cast<double>(price) * 1000.0); }
