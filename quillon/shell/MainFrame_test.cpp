@@ -1,0 +1,229 @@
+// The program against the quote peer, in this process: start-up, the link
+// to the sites, the replies reaching the model, the store and the first
+// view.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/Process.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Registry.h"
+#include "platform/qt/EventLoop.h"
+#include "quillon/market/settings/HqSrvRegKey.h"
+#include "quillon/market/settings/ui/BlockPartOf.h"
+#include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/shell/HomeView.h"
+#include "quillon/shell/MainFrame.h"
+#include "quillon/shell/VrelApp.h"
+#include "quillon/uikit/FontColor.h"
+#include "sim/HqSim.h"
+#include "testing/ImageProbe.h"
+#include "testing/Loopback.h"
+#include "testing/TestSupport.h"
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+
+struct SiteEntry {
+  std::string name;
+  int port;
+};
+
+// The quote-site list of the registry, as the installation writes it.
+void WriteSites(const std::vector<SiteEntry>& sites, int current) {
+  CHqSrvRegKey key;
+  ASSERT_EQ(key.Open(false), platform::kRegSuccess);
+  key.SetHqServerCount(static_cast<int>(sites.size()));
+  for (size_t i = 0; i < sites.size(); ++i) {
+    const int n = static_cast<int>(i);
+    key.SetName(n, sites[i].name);
+    key.SetIP(n, "127.0.0.1");
+    key.SetPort(n, sites[i].port);
+    key.SetUserName(n, "demo");
+  }
+  key.SetCurrentSel(current);
+  key.SetAutoConnect(1);
+  key.SetAutoReconnect(1);
+}
+
+std::string ProgramFile(const std::string& name) { return platform::ProgramFolder() + "/" + name; }
+
+bool Exists(const std::string& path) { return !hollis::test::ReadFile(path).empty(); }
+
+class QuillonTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::RegKey list;
+    list.Create(platform::RegRoot::CurrentUser, "Software\\Hollis");
+    sim.ServeDemo();
+    ASSERT_TRUE(sim.Start());
+  }
+
+  bool Start() {
+    app = std::make_unique<shell::CVrelApp>(platform::ProgramFolder(), "/opt/hollis/Quillon", resources);
+    if (!app->InitInstance({"-n"})) return false;
+    frame = app->GetMainFrame();
+    return frame != nullptr;
+  }
+
+  shell::CHomeView* Home() { return static_cast<shell::CHomeView*>(frame->GetHomeView()); }
+
+  bool WaitForQuotes() {
+    return platform::WaitUntil([&] { return Home() && Home()->GetPricedRows() > 0; }, kWaitMs);
+  }
+
+  void TearDown() override {
+    if (app) app->ExitInstance();
+    sim.Stop();
+  }
+
+  hqsim::HqSim sim;
+  shell::BuiltInResources resources;
+  std::unique_ptr<shell::CVrelApp> app;
+  shell::CMainFrame* frame = nullptr;
+};
+
+TEST_F(QuillonTest, StartsConnectsReceivesTheDemoMarketAndStoresIt) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+
+  // Start-up wrote its install record and files, loaded the formula store
+  // and the scheme.
+  platform::RegKey list;
+  ASSERT_EQ(list.Open(platform::RegRoot::CurrentUser, "Software\\Hollis"), platform::kRegSuccess);
+  std::string name, path;
+  list.QueryStringValue("name1", name);
+  list.QueryStringValue("path1", path);
+  EXPECT_EQ(name, "岚曜版行情");
+  EXPECT_EQ(path, "/opt/hollis/Quillon");
+  EXPECT_TRUE(Exists(ProgramFile("服务器.dat")));
+  EXPECT_TRUE(Exists(ProgramFile("uires/maintitle")));
+  EXPECT_TRUE(Exists(ProgramFile("config/formu.dat")));
+  EXPECT_TRUE(app->FormulasLoaded());
+  EXPECT_GT(GetFontColor().GetColorCount(), 0);
+
+  // Logged in, received the markets and quotes, and stored them.
+  ASSERT_TRUE(WaitForQuotes());
+  EXPECT_EQ(frame->GetConnectionText(), "在线:demo");
+  ASSERT_TRUE(sim.QuoteLoginOf(0));
+  EXPECT_EQ(sim.QuoteLoginOf(0)->user, "demo");
+  EXPECT_GE(frame->GetMarketDirectory().GetMarketCount(), 2);
+  EXPECT_TRUE(Exists(ProgramFile("Data/login.dat")));
+  EXPECT_TRUE(Exists(ProgramFile("Data/00/market.dat")));
+  EXPECT_TRUE(Exists(ProgramFile("Data/01/market.dat")));
+  EXPECT_TRUE(platform::WaitUntil([&] { return Exists(ProgramFile("Data/00/now.dat")); }, kWaitMs));
+  // The quotes the view shows are those of the model.
+  const StockEntry31 first = Home()->GetStockTable().GetStocks().front();
+  EXPECT_GT(frame->GetMarketDirectory().GetQuote(first.key).last, 0.0f);
+
+  frame->resize(900, 400);
+  const QImage picture = frame->grab().toImage();
+  hollis::test::SaveScreenshot(picture, "quillon_main_frame.png");
+  // The table's first row holds coloured prices.
+  const RECT cells = Home()->GetTable().GetCellRect();
+  const QPoint origin = Home()->mapTo(frame, QPoint(0, 0));
+  const RECT band{origin.x() + cells.left, origin.y() + cells.top, origin.x() + cells.right,
+                  origin.y() + cells.top + Home()->GetTable().GetRowHeight()};
+  EXPECT_GT(hollis::test::CountPixels(picture, band, SchemeRiseColor, hollis::test::kTextTolerance) +
+                hollis::test::CountPixels(picture, band, SchemeFallColor, hollis::test::kTextTolerance) +
+                hollis::test::CountPixels(picture, band, SchemeFlatColor, hollis::test::kTextTolerance),
+            0);
+
+  frame->close();
+  app->ExitInstance();
+  app.reset();
+  EXPECT_TRUE(Exists(ProgramFile("config/formu.dat")));
+}
+
+TEST_F(QuillonTest, RaceFindsAnotherSiteWhenTheFirstIsRefused) {
+  WriteSites({{"refused", hollis::test::FreeLoopbackPort()}, {"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(platform::WaitUntil([&] { return frame->GetLink().IsConnected(); }, kWaitMs));
+  EXPECT_EQ(frame->GetLink().GetCurSession(), 1);
+  EXPECT_TRUE(WaitForQuotes());
+}
+
+TEST_F(QuillonTest, ReconnectsAfterACutLink) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  sim.CloseClient(0);
+  ASSERT_TRUE(platform::WaitUntil([&] { return sim.ClientCount() == 2 && frame->GetLink().IsConnected(); }, kWaitMs));
+  EXPECT_TRUE(sim.QuoteLoginOf(1));
+}
+
+// A lost link forgets the slots the packed quotes of the old one named.
+TEST_F(QuillonTest, LostLinkEmptiesTheQuoteSlots) {
+  sim.SetPackedReplies(HQ_REALTIME, true);
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  ASSERT_GT(frame->GetDispatcher().GetExpander().GetQuoteRefTable().GetCount(), 0);
+  frame->OnLinkLost();
+  EXPECT_EQ(frame->GetDispatcher().GetExpander().GetQuoteRefTable().GetCount(), 0);
+}
+
+// The link's owner as a test sees it: what it was told, in order.
+struct LinkProbe : shell::QuoteLinkOwner {
+  virtual ~LinkProbe() = default;
+  std::vector<std::string> events;
+  void OnLinkBody(const uint8_t*, size_t) override {}
+  void OnLinkState(const std::string& text) override { events.push_back(text); }
+  void OnLinkOnline() override { events.push_back("online"); }
+  void OnLinkLost() override { events.push_back("lost"); }
+  void OnViewTimers(uint32_t) override {}
+  int Count(const std::string& event) const { return static_cast<int>(std::count(events.begin(), events.end(), event)); }
+};
+
+TEST_F(QuillonTest, EveryClosedLinkIsReportedLost) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  LinkProbe probe;
+  shell::CQuoteLink link(probe, shell::QuoteLinkSettings{});
+  link.OnConnect();
+  ASSERT_TRUE(platform::WaitUntil([&] { return probe.Count("online") == 1; }, kWaitMs));
+  sim.CloseClient(0);  // closed by the peer: reconnects
+  ASSERT_TRUE(platform::WaitUntil([&] { return probe.Count("online") == 2; }, kWaitMs));
+  EXPECT_EQ(probe.Count("lost"), 1);
+  link.CloseSession();  // closed here: stays offline
+  EXPECT_EQ(probe.Count("lost"), 2);
+  EXPECT_EQ(probe.events.back(), "离线");
+}
+
+TEST_F(QuillonTest, BlockPartOfDialogReachesTheFrame) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->ShowBlockPartOf(Home()->GetStockTable().GetStocks().front());
+  CBlockPartOf* dialog = frame->GetBlockPartOf();
+  ASSERT_NE(dialog, nullptr);
+  emit dialog->SelectTarget(2, 3, 4);
+  EXPECT_EQ(frame->GetLastBlockTarget(), (std::vector<int>{2, 3, 4}));
+  emit dialog->Closed();
+  EXPECT_EQ(frame->GetBlockPartOf(), nullptr);
+}
+
+// The program itself: any command line but "-n" or "/n" ends it at once,
+// after its install record, files and lists were written.
+TEST(QuillonProgram, OtherCommandLinesEndAtOnce) {
+  platform::RegKey list;
+  list.Create(platform::RegRoot::CurrentUser, "Software\\Hollis");
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{}, {"-N"}, {"-n", "x"}, {" -n"}}) {
+    const std::optional<int> result = platform::RunProgram(HOLLIS_QUILLON_PROGRAM, arguments);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, 0);
+  }
+  EXPECT_TRUE(Exists(ProgramFile("服务器.dat")));
+  EXPECT_TRUE(Exists(ProgramFile("uires/login")));
+  EXPECT_FALSE(Exists(ProgramFile("config/formu.dat")));
+  std::string name;
+  list.QueryStringValue("name1", name);
+  EXPECT_EQ(name, "岚曜版行情");
+}
+
+}  // namespace
