@@ -20,7 +20,7 @@
 #include "quillon/shell/MainFrame.h"
 #include "quillon/shell/VrelApp.h"
 #include "quillon/uikit/FontColor.h"
-#include "sim/HqSim.h"
+#include "testing/QuotePeer.h"
 #include "testing/ImageProbe.h"
 #include "testing/Loopback.h"
 #include "testing/TestSupport.h"
@@ -153,8 +153,8 @@ TEST_F(QuillonTest, ReconnectsAfterACutLink) {
   ASSERT_TRUE(Start());
   ASSERT_TRUE(WaitForQuotes());
   sim.CloseClient(0);
-  ASSERT_TRUE(platform::WaitUntil([&] { return sim.ClientCount() == 2 && frame->GetLink().IsConnected(); }, kWaitMs));
-  EXPECT_TRUE(sim.QuoteLoginOf(1));
+  EXPECT_TRUE(platform::WaitUntil(
+      [&] { return sim.ClientCount() == 2 && frame->GetLink().IsConnected() && sim.QuoteLoginOf(1); }, kWaitMs));
 }
 
 // A lost link forgets the slots the packed quotes of the old one named.
