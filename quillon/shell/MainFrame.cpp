@@ -8,6 +8,7 @@
 
 #include "quillon/market/settings/HqSrvRegKey.h"
 #include "quillon/market/settings/ui/BlockPartOf.h"
+#include "quillon/shell/DataStamp.h"
 #include "quillon/shell/HomeView.h"
 
 namespace shell {
@@ -30,6 +31,8 @@ CMainFrame::~CMainFrame() {
 }
 
 bool CMainFrame::Create() {
+  // Data files laid out by an older build go before anything reads them.
+  if (const int stamp = ReadDataStamp(programFolder_, kDataBuild)) WipeOldData(programFolder_, stamp);
   mdiArea_ = new QMdiArea(this);
   mdiArea_->setViewMode(QMdiArea::SubWindowView);
   setCentralWidget(mdiArea_);
@@ -139,7 +142,7 @@ void CMainFrame::OnLinkState(const std::string& text) {
   statusBars_.SetConnectionText(text);
 }
 
-void CMainFrame::OnLinkOnline() {}
+void CMainFrame::OnLinkOnline() { WriteDataStamp(programFolder_, kDataBuild); }
 
 void CMainFrame::OnLinkLost() { dispatcher_->GetExpander().OnLinkLost(); }
 

@@ -90,6 +90,9 @@ class QuillonTest : public ::testing::Test {
 
 TEST_F(QuillonTest, StartsConnectsReceivesTheDemoMarketAndStoresIt) {
   WriteSites({{"demo", sim.Port()}}, 0);
+  platform::RegKey broker;
+  broker.Create(platform::RegRoot::CurrentUser, "Software\\Tavrin\\Hollis\\JySvr");
+  broker.SetStringValue("LoginBroker", "8");
   ASSERT_TRUE(Start());
 
   // Start-up wrote its install record and files, loaded the formula store
@@ -112,6 +115,8 @@ TEST_F(QuillonTest, StartsConnectsReceivesTheDemoMarketAndStoresIt) {
   EXPECT_EQ(frame->GetConnectionText(), "在线:demo");
   ASSERT_TRUE(sim.QuoteLoginOf(0));
   EXPECT_EQ(sim.QuoteLoginOf(0)->user, "demo");
+  EXPECT_EQ(sim.QuoteLoginOf(0)->flags, 1);  // the trading login's broker is known
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("Quillon.run")), "BUILD=20050201\n");
   EXPECT_GE(frame->GetMarketDirectory().GetMarketCount(), 2);
   EXPECT_TRUE(Exists(ProgramFile("Data/login.dat")));
   EXPECT_TRUE(Exists(ProgramFile("Data/00/market.dat")));
@@ -205,6 +210,22 @@ TEST_F(QuillonTest, BlockPartOfDialogReachesTheFrame) {
   EXPECT_EQ(frame->GetLastBlockTarget(), (std::vector<int>{2, 3, 4}));
   emit dialog->Closed();
   EXPECT_EQ(frame->GetBlockPartOf(), nullptr);
+}
+
+// Timer 1 asks the fixed files one at a time, every ten connected seconds.
+TEST_F(QuillonTest, TimerOneAsksTheFixedFilesInTurn) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  const auto asked = [&](const char* name) { return frame->GetDispatcher().GetAskedFiles().count(name) == 1; };
+  // The test ticks in place of the clock, from the first file on.
+  frame->KillTimer(shell::CMainFrame::kTimer1);
+  for (int tick = 0; tick < 10 && !asked("SPROFIT2.BIN"); ++tick) frame->OnTimer(shell::CMainFrame::kTimer1);
+  ASSERT_TRUE(asked("SPROFIT2.BIN"));
+  for (int tick = 0; tick < 9; ++tick) frame->OnTimer(shell::CMainFrame::kTimer1);
+  EXPECT_FALSE(asked("NETMENU.INI"));
+  frame->OnTimer(shell::CMainFrame::kTimer1);
+  EXPECT_TRUE(asked("NETMENU.INI"));
 }
 
 // The program itself: any command line but "-n" or "/n" ends it at once,

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <map>
 #include <string>
 
@@ -8,6 +12,8 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
+#include "quillon/shell/CrashReport.h"
+#include "quillon/shell/DataStamp.h"
 #include "quillon/shell/InstallRecord.h"
 #include "quillon/shell/ResourceFiles.h"
 #include "quillon/shell/StartupSettings.h"
@@ -183,6 +189,75 @@ TEST(StartupSettings, InformationLoginFromTheRegistry) {
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->storedAccount, "432");
   EXPECT_EQ(stored->customerClass, 7u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DataStamp, OlderBuildsLoseTheFilesTheyLaidOutDifferently) {
+  const std::string folder = MakeTempDir("program");
+  auto seed = [&] {
+    for (const char* file : {"data/00/day/600001.day", "data/01/imhs/x.dat", "data/00/market.dat",
+                             "data/00/now.dat", "data/login.dat", "data/00/CQ/600001.cq"}) {
+      WriteFile(folder + "/" + file, "x");
+    }
+  };
+  // A missing stamp wipes every old layout; subfolders themselves stay.
+  seed();
+  EXPECT_EQ(shell::ReadDataStamp(folder, shell::kDataBuild), 1);
+  shell::WipeOldData(folder, 1);
+  for (const char* file : {"data/00/day/600001.day", "data/01/imhs/x.dat", "data/00/market.dat",
+                           "data/00/now.dat", "data/login.dat"}) {
+    EXPECT_EQ(ReadFile(folder + "/" + file), "") << file;
+  }
+  EXPECT_EQ(ReadFile(folder + "/data/00/CQ/600001.cq"), "x");
+
+  // A stamp of this build or a newer one wipes nothing.
+  seed();
+  ASSERT_TRUE(shell::WriteDataStamp(folder, shell::kDataBuild));
+  EXPECT_EQ(ReadFile(folder + "/Quillon.run"), "BUILD=20050201\n");
+  EXPECT_EQ(shell::ReadDataStamp(folder, shell::kDataBuild), 0);
+  WriteFile(folder + "/Quillon.run", "BUILD=20030301\n");
+  EXPECT_EQ(shell::ReadDataStamp(folder, shell::kDataBuild), 20030301);
+  shell::WipeOldData(folder, 20030301);
+  EXPECT_EQ(ReadFile(folder + "/data/00/day/600001.day"), "x");  // newer than the K-line layout
+  EXPECT_EQ(ReadFile(folder + "/data/00/market.dat"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A crash writes its report to a file; the next start shows it once.
+TEST(CrashReport, WrittenAtTheCrashAndShownAtTheNextStart) {
+  const std::string path = MakeTempDir("program") + "/crash.txt";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    shell::InstallCrashFilter(path, 20091218);
+    raise(SIGSEGV);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  // The fault address is whatever the signal carried; code and version
+  // are known.
+  const std::string report = ReadFile(path);
+  const std::string expected = shell::FormatCrashReport(0, SIGSEGV, 20091218);
+  const size_t address = expected.find("00000000");
+  ASSERT_EQ(report.size(), expected.size());
+  EXPECT_EQ(report.substr(0, address), expected.substr(0, address));
+  EXPECT_EQ(report.substr(address + 8), expected.substr(address + 8));
+
+  platform::ScriptedMessageBoxes boxes;
+  shell::ShowPendingCrashReport(path);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find(report), std::string::npos);
+  EXPECT_EQ(boxes.Shown()[0].caption, "岚曜行情");
+  shell::ShowPendingCrashReport(path);
+  EXPECT_EQ(boxes.Shown().size(), 1u);
 }
 
 }  // namespace
