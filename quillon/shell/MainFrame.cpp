@@ -214,6 +214,15 @@ void CMainFrame::OnTimer1() {
   timerTicks_ = 0;
 }
 
+void CMainFrame::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow() || closing_) return;
+  StockTable stocks;
+  dispatcher_->CollectSubscriptionStocks(stocks);
+  if (!stocks.HasSameStocks(dispatcher_->GetSubscribedStocks())) dispatcher_->SubscribeQuotes();
+  update();
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
   closing_ = true;
   link_->SetClosing();

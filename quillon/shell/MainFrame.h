@@ -118,6 +118,8 @@ class CMainFrame : public QMainWindow,
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // On activation the subscription is sent again when its stocks changed.
+  void changeEvent(QEvent* event) override;
 
  private:
   void OnTimer1();

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ bool Exists(const std::string& path) { return !hollis::test::ReadFile(path).empt
 class QuillonTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A program folder of its own, also when the cases share a process.
+    setenv("HOLLIS_PROGRAM_DIR", hollis::test::MakeTempDir("program").c_str(), 1);
     platform::RegKey list;
     list.Create(platform::RegRoot::CurrentUser, "Software\\Hollis");
     sim.ServeDemo();
@@ -162,6 +165,23 @@ TEST_F(QuillonTest, ReconnectsAfterACutLink) {
       [&] { return sim.ClientCount() == 2 && frame->GetLink().IsConnected() && sim.QuoteLoginOf(1); }, kWaitMs));
 }
 
+// 51 seconds without traffic close the link; with AutoReconnect the site
+// is connected again 6 seconds later.
+TEST_F(QuillonTest, ReconnectsAfterInactivity) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->KillTimer(shell::CMainFrame::kTimer1);
+  // The test ticks in place of the clock; no traffic is read meanwhile.
+  while (frame->GetLink().IsConnected()) frame->OnTimer(shell::CMainFrame::kTimer1);
+  EXPECT_EQ(frame->GetLink().GetIdle(), 45);
+  EXPECT_EQ(frame->GetConnectionText(), "离线");
+  for (int tick = 0; tick < 6; ++tick) frame->OnTimer(shell::CMainFrame::kTimer1);
+  EXPECT_EQ(frame->GetLink().GetIdle(), 20);
+  EXPECT_TRUE(platform::WaitUntil(
+      [&] { return sim.ClientCount() == 2 && frame->GetLink().IsConnected() && sim.QuoteLoginOf(1); }, kWaitMs));
+}
+
 // A lost link forgets the slots the packed quotes of the old one named.
 TEST_F(QuillonTest, LostLinkEmptiesTheQuoteSlots) {
   sim.SetPackedReplies(HQ_REALTIME, true);
@@ -190,7 +210,9 @@ TEST_F(QuillonTest, EveryClosedLinkIsReportedLost) {
   LinkProbe probe;
   shell::CQuoteLink link(probe, shell::QuoteLinkSettings{});
   link.OnConnect();
-  ASSERT_TRUE(platform::WaitUntil([&] { return probe.Count("online") == 1; }, kWaitMs));
+  // The peer closes once it has read the login (a close with unread bytes
+  // would reset the link, which counts as a failure, not a close).
+  ASSERT_TRUE(platform::WaitUntil([&] { return probe.Count("online") == 1 && sim.QuoteLoginOf(0); }, kWaitMs));
   sim.CloseClient(0);  // closed by the peer: reconnects
   ASSERT_TRUE(platform::WaitUntil([&] { return probe.Count("online") == 2; }, kWaitMs));
   EXPECT_EQ(probe.Count("lost"), 1);
