@@ -51,6 +51,7 @@ void CMainFrame::StartWork() {
   dispatcher_->LoadLocalState();
   CHqSrvRegKey sites;
   if (sites.Open(false) == platform::kRegSuccess && sites.GetAutoConnect()) link_->OnConnect();
+  link_->ConnectFirstInfoServer();
 }
 
 CHomeView* CMainFrame::OpenHomeView() {

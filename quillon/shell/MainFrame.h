@@ -53,7 +53,7 @@ class CMainFrame : public QMainWindow,
   // the frame cannot be made.
   bool Create();
   // Local state first, then the automatic connection when the site list
-  // asks for it.
+  // asks for it, and the information server.
   void StartWork();
   // Opens the home view (the first view, kind 5).
   CHomeView* OpenHomeView();

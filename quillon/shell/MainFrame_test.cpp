@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/CodePage.h"
 #include "platform/Process.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
@@ -232,6 +233,25 @@ TEST_F(QuillonTest, BlockPartOfDialogReachesTheFrame) {
   EXPECT_EQ(frame->GetLastBlockTarget(), (std::vector<int>{2, 3, 4}));
   emit dialog->Closed();
   EXPECT_EQ(frame->GetBlockPartOf(), nullptr);
+}
+
+// The information server of InfoConfig.ini gets the information login with
+// the account of the registry.
+TEST_F(QuillonTest, LogsInToTheInformationServer) {
+  WriteSites({}, 0);
+  hollis::test::WriteFile(ProgramFile("InfoConfig.ini"),
+                          platform::Utf8ToAnsi("[资讯服务器]\r\ninfo=127.0.0.1:" + std::to_string(sim.Port()) + "\r\n"));
+  platform::RegKey login;
+  login.Create(platform::RegRoot::CurrentUser, shell::kInfoLoginKey);
+  login.SetStringValue("UserName", "infouser");
+  platform::RegKey account;
+  account.Create(platform::RegRoot::CurrentUser, "Software\\Hollis");
+  account.SetStringValue("acc", "432");
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(platform::WaitUntil([&] { return sim.InfoLoginOf(0).has_value(); }, kWaitMs));
+  const InfoLoginRecord record = *sim.InfoLoginOf(0);
+  EXPECT_STREQ(record.userName, "infouser");
+  EXPECT_EQ(std::string(record.account, 3), UnscrambleAccount("432"));
 }
 
 // Timer 1 asks the fixed files one at a time, every ten connected seconds.

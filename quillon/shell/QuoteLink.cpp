@@ -183,6 +183,11 @@ void CQuoteLink::ConnectInfoServer(const InfoServerRecord& server) {
   m_InfoSession.Open(GetHandle(), server.host, server.port, "", "");
 }
 
+void CQuoteLink::ConnectFirstInfoServer() {
+  if (settings_.infoServers.empty()) return;
+  ConnectInfoServer(settings_.infoServers[static_cast<size_t>(m_nInfoServer)]);
+}
+
 void CQuoteLink::ApplyReconnectOptions() {
   CHqSrvRegKey sites;
   if (sites.Open(settings_.vip) != platform::kRegSuccess) return;

@@ -80,6 +80,9 @@ class CQuoteLink : public platform::MessageWindow, public CSessionRace, public Q
   void ConnectSite(int site);
   void RaceOtherSites(int failedSite);
   void ConnectInfoServer(const InfoServerRecord& server);
+  // The information server at the list position drawn at construction;
+  // failures move on through the list.
+  void ConnectFirstInfoServer();
   // Starts timer 1222 with the site list's interval, or stops it.
   void ApplyReconnectOptions();
   // Session events are ignored from now on.
