@@ -1,8 +1,9 @@
-// The parts of the main frame that other parts of the shell build (the
-// fixed files and version check, the keyboard wizard, the status bars, the
-// mini window, the alarm watch, the broadcast prompt). The frame reaches
-// each through one of these small interfaces; until a part is built its
-// stand-in below does what the frame needs of it and nothing more.
+// The parts of the main frame that other parts of the shell build: the
+// fixed files and version check, the in-program upgrade, the keyboard
+// wizard, the status bars, the mini window, the alarm watch, the broadcast
+// prompt, the bridge to the trading client and the skinned chrome. The
+// frame reaches each through one of these small interfaces; until a part
+// is built, the base class stands in for it and does nothing.
 #pragma once
 
 #include <cstddef>
@@ -15,11 +16,11 @@
 
 namespace shell {
 
-// CMainFrame::OnFixedFile and CInfomation::CheckVersion: what arrives by
-// HQ_FILE, and whether the data flow waits for the version file.
-class FixedFileHandler {
+// Fixed files, notices and version check: what arrives by HQ_FILE, and
+// whether the data flow waits for the version file.
+class FixedFiles {
  public:
-  virtual ~FixedFileHandler() = default;
+  virtual ~FixedFiles() = default;
   // After a live login: true when HQ_BEGIN waits for the answer to
   // UP\VERSION.INI; false starts the data flow at once.
   virtual bool WaitsForVersionFile() { return false; }
@@ -30,7 +31,12 @@ class FixedFileHandler {
   // pop-up.
   virtual void OnNoticeIndex(const uint8_t*, size_t) {}
   virtual void OnInfoText(const uint8_t*, size_t) {}
-  // An upgrade download is running.
+};
+
+// In-program upgrade: whether its download is running.
+class InProgramUpgrade {
+ public:
+  virtual ~InProgramUpgrade() = default;
   virtual bool IsDownloading() const { return false; }
 };
 
@@ -41,7 +47,7 @@ struct ShortcutEntry {
   uint8_t bytes[27];
 };
 
-// CKeyDlg: the keyboard wizard's rows.
+// Keyboard wizard: its shortcut list and rows.
 class KeyboardWizard {
  public:
   virtual ~KeyboardWizard() = default;
@@ -50,8 +56,8 @@ class KeyboardWizard {
   virtual void FillRows(const MarketDirectory&) {}
 };
 
-// CIndexStatusBar and CInfoStatusBar: the two rows of index stocks and
-// the connection pane.
+// Status bars: the connection pane of the information bar and the two
+// rows of index stocks of the index bar.
 class StatusBars {
  public:
   virtual ~StatusBars() = default;
@@ -62,16 +68,46 @@ class StatusBars {
   virtual void OnQuoteReply(const uint8_t*, size_t) {}
 };
 
-// CMiniWindow, the alarm watch and CDialogPrompt: quote replies and the
-// broadcast text.
-class QuoteWatchers {
+// Mini window: the floating quote window's replies.
+class MiniWindow {
  public:
-  virtual ~QuoteWatchers() = default;
+  virtual ~MiniWindow() = default;
   virtual void OnQuoteReply(const uint8_t*, size_t) {}
-  // The stocks of the alarm watch list.
+};
+
+// Alarm watch: the watched stocks and their check on every quote reply.
+class AlarmWatch {
+ public:
+  virtual ~AlarmWatch() = default;
   virtual void CollectAlarmStocks(StockTable&) {}
+  virtual void CheckAlarms(const uint8_t*, size_t) {}
+};
+
+// Broadcast prompt: the window that shows the server's broadcast text.
+class BroadcastPrompt {
+ public:
+  virtual ~BroadcastPrompt() = default;
   virtual void ShowBroadcast(const std::string& /*line1*/, const std::string& /*line2*/,
                              const std::string& /*body*/) {}
+};
+
+// Bridge to the trading client and the trade gateway's package session:
+// the heartbeat timers and the gateway's keep-alive.
+class TradingClientBridge {
+ public:
+  virtual ~TradingClientBridge() = default;
+  // Timers 20001 (heartbeat) and 20002 (no answer to it).
+  virtual void OnBridgeTimer(uint32_t) {}
+  // Timer 10011: the gateway session's keep-alive, when one exists.
+  virtual void SendTradeKeepAlive() {}
+};
+
+// Skinned window chrome: the caption, menu bar and tab bar the frame draws
+// itself.
+class SkinnedChrome {
+ public:
+  virtual ~SkinnedChrome() = default;
+  virtual void RepaintCaption() {}
 };
 
 }  // namespace shell

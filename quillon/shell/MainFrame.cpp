@@ -17,7 +17,8 @@ CMainFrame::CMainFrame(std::string programFolder, QuoteLinkSettings linkSettings
     : QMainWindow(parent), programFolder_(std::move(programFolder)) {
   link_ = std::make_unique<CQuoteLink>(*this, std::move(linkSettings));
   dispatcher_ = std::make_unique<CReplyDispatcher>(programFolder_, directory_, *link_, *this,
-                                                   DispatcherParts{&fixedFiles_, &wizard_, &statusBars_, &watchers_});
+                                                   DispatcherParts{&fixedFiles_, &wizard_, &statusBars_,
+                                                                   &miniWindow_, &alarms_, &prompt_});
   setWindowTitle(kProductTitle);
 }
 
@@ -199,7 +200,14 @@ void CMainFrame::OnTimer(uint32_t id) {
     dispatcher_->AskFinance(static_cast<int>(id) - CReplyDispatcher::kFinanceTimerBase);
     return;
   }
-  if (id == kTradeKeepAliveTimer) return;
+  if (id == kTradeKeepAliveTimer) {
+    bridge_.SendTradeKeepAlive();
+    return;
+  }
+  if (id == kBridgeHeartbeatTimer || id == kBridgeAnswerTimer) {
+    bridge_.OnBridgeTimer(id);
+    return;
+  }
   link_->OnTimerTail(id);
 }
 
@@ -208,7 +216,7 @@ void CMainFrame::OnTimer1() {
   // The counter is compared with "at least": a tick that passed 10 while
   // an upgrade was downloading still asks the next file later.
   if (++timerTicks_ < kFixedFileTicks || timedFilesAsked_ >= std::size(kTimedFiles) ||
-      fixedFiles_.IsDownloading()) {
+      upgrade_.IsDownloading()) {
     return;
   }
   dispatcher_->AskFixedFile(kTimedFiles[timedFilesAsked_++]);

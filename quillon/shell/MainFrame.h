@@ -41,6 +41,8 @@ class CMainFrame : public QMainWindow,
  public:
   static constexpr uint32_t kTimer1 = 1;
   static constexpr uint32_t kTradeKeepAliveTimer = 10011;
+  static constexpr uint32_t kBridgeHeartbeatTimer = 20001;
+  static constexpr uint32_t kBridgeAnswerTimer = 20002;
   static constexpr int kFixedFileTicks = 10;
   static constexpr int kFinanceDelayMs = 10000;
   // The fixed files timer 1 asks for, one each time its counter reaches 10.
@@ -76,7 +78,7 @@ class CMainFrame : public QMainWindow,
   void RemoveView(CBaseView* view) override;
   void SubscribeQuotes() override { dispatcher_->SubscribeQuotes(); }
   void SetInfoCaption(const std::string& caption) override;
-  void RepaintFrame() override { update(); }
+  void RepaintFrame() override { chrome_.RepaintCaption(); }
   void ToggleFullScreen() override {}
   void OnViewKeyDown(unsigned, unsigned) override {}
   void OnViewChar(const std::string&) override {}
@@ -128,10 +130,16 @@ class CMainFrame : public QMainWindow,
 
   std::string programFolder_;
   MarketDirectory directory_;
-  FixedFileHandler fixedFiles_;
+  // Stand-ins of the frame's parts built elsewhere.
+  FixedFiles fixedFiles_;
+  InProgramUpgrade upgrade_;
   KeyboardWizard wizard_;
   StatusBars statusBars_;
-  QuoteWatchers watchers_;
+  MiniWindow miniWindow_;
+  AlarmWatch alarms_;
+  BroadcastPrompt prompt_;
+  TradingClientBridge bridge_;
+  SkinnedChrome chrome_;
   std::unique_ptr<CQuoteLink> link_;
   std::unique_ptr<CReplyDispatcher> dispatcher_;
   QMdiArea* mdiArea_ = nullptr;        // owned by the window as its centre

@@ -74,7 +74,7 @@ int CReplyDispatcher::SendPacket(const uint8_t* packet, size_t length) {
 void CReplyDispatcher::CollectSubscriptionStocks(StockTable& out) {
   out.Clear();
   if (parts_.statusBars) parts_.statusBars->CollectBarStocks(out);
-  if (parts_.watchers) parts_.watchers->CollectAlarmStocks(out);
+  if (parts_.alarms) parts_.alarms->CollectAlarmStocks(out);
   owner_.CollectActiveViewStocks(out);
 }
 
@@ -270,7 +270,8 @@ void CReplyDispatcher::OnShortcutList(const uint8_t* reply, size_t length) {
 }
 
 void CReplyDispatcher::OnRealtime(const uint8_t* reply, size_t length) {
-  if (parts_.watchers) parts_.watchers->OnQuoteReply(reply, length);
+  if (parts_.miniWindow) parts_.miniWindow->OnQuoteReply(reply, length);
+  if (parts_.alarms) parts_.alarms->CheckAlarms(reply, length);
   if (parts_.statusBars) parts_.statusBars->OnQuoteReply(reply, length);
   if (!m_bCachedReply) directory_.ApplyQuoteReply(reply, length);
 }
@@ -317,11 +318,11 @@ bool CReplyDispatcher::OnInfoVendor(const uint8_t* reply, size_t length) {
 }
 
 void CReplyDispatcher::OnBroadcast(const uint8_t* reply, size_t length) {
-  if (length < kBroadcastBody || !parts_.watchers) return;
+  if (length < kBroadcastBody || !parts_.prompt) return;
   const int32_t bodyLength = ReadAt<int32_t>(reply, kBroadcastLength);
   const size_t body = std::min<size_t>(static_cast<size_t>(std::max<int32_t>(bodyLength, 0)), length - kBroadcastBody);
   const char* text = reinterpret_cast<const char*>(reply + kBroadcastBody);
-  parts_.watchers->ShowBroadcast(TextField(reply, kBroadcastLine1, kBroadcastLine2),
+  parts_.prompt->ShowBroadcast(TextField(reply, kBroadcastLine1, kBroadcastLine2),
                                  TextField(reply, kBroadcastLine2, kBroadcastLength),
                                  platform::AnsiToUtf8(std::string_view(text, strnlen(text, body))));
 }

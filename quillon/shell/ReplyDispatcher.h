@@ -45,10 +45,12 @@ class ReplyDispatcherOwner {
 
 // The parts of the frame the dispatcher feeds; each may be null.
 struct DispatcherParts {
-  FixedFileHandler* fixedFiles = nullptr;
+  FixedFiles* fixedFiles = nullptr;
   KeyboardWizard* wizard = nullptr;
   StatusBars* statusBars = nullptr;
-  QuoteWatchers* watchers = nullptr;
+  MiniWindow* miniWindow = nullptr;
+  AlarmWatch* alarms = nullptr;
+  BroadcastPrompt* prompt = nullptr;
 };
 
 class CReplyDispatcher : public StoredReplyDispatcher {

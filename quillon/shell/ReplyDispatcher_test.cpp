@@ -66,7 +66,7 @@ struct FakeOwner : shell::ReplyDispatcherOwner {
   void StartFinanceTimer(int) override {}
 };
 
-struct FakeWatchers : shell::QuoteWatchers {
+struct FakePrompt : shell::BroadcastPrompt {
   std::vector<std::string> broadcast;
   void ShowBroadcast(const std::string& a, const std::string& b, const std::string& body) override {
     broadcast = {a, b, body};
@@ -88,7 +88,7 @@ class DispatcherTest : public ::testing::Test {
  protected:
   DispatcherTest()
       : folder(hollis::test::MakeTempDir("program")),
-        dispatcher(folder, directory, sink, owner, shell::DispatcherParts{nullptr, &wizard, nullptr, &watchers}) {
+        dispatcher(folder, directory, sink, owner, shell::DispatcherParts{nullptr, &wizard, nullptr, nullptr, nullptr, &prompt}) {
     owner.dispatcher = &dispatcher;
   }
 
@@ -104,7 +104,7 @@ class DispatcherTest : public ::testing::Test {
   MarketDirectory directory;
   FakeSink sink;
   FakeOwner owner;
-  FakeWatchers watchers;
+  FakePrompt prompt;
   FakeWizard wizard;
   shell::CReplyDispatcher dispatcher;
   DemoMarket demo;
@@ -233,7 +233,7 @@ TEST_F(DispatcherTest, CountsAndLengthsStayInsideTheReply) {
   WriteAt(broadcast.data(), 105, int32_t{1 << 20});
   std::memcpy(broadcast.data() + 109, "hello", 5);
   Dispatch(broadcast);
-  EXPECT_EQ(watchers.broadcast, (std::vector<std::string>{"title", "line", "hello"}));
+  EXPECT_EQ(prompt.broadcast, (std::vector<std::string>{"title", "line", "hello"}));
 
   // A shortcut list counting more entries than it holds.
   Bytes shortcuts = Head(HQ_SHORTCUT_LIST, 6 + 27 * 2);
