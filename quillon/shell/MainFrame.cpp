@@ -6,6 +6,9 @@
 #include <QMdiSubWindow>
 #include <QStatusBar>
 
+#include "platform/FolderNames.h"
+#include "platform/Profile.h"
+#include "platform/Registry.h"
 #include "quillon/market/settings/HqSrvRegKey.h"
 #include "quillon/market/settings/ui/BlockPartOf.h"
 #include "quillon/shell/DataStamp.h"
@@ -13,13 +16,35 @@
 
 namespace shell {
 
+namespace {
+
+constexpr char kTipsSection[] = "INFOTIPS";
+constexpr char kTipsKey[] = "SHOWINFOTIPS";
+
+std::string ConfigIniPath(const std::string& programFolder) {
+  return programFolder + "/" + platform::kConfigFolderName + "/config.ini";
+}
+
+// The frame's title: the product, and for VIP customers the name their
+// site list gives (VIPNAME).
+QString FrameTitle(bool vip) {
+  std::string title = kProductTitle;
+  platform::RegKey key;
+  if (vip && key.Open(platform::RegRoot::CurrentUser, kVipSvrKeyPath) == platform::kRegSuccess) {
+    title += RegKeyGetString(key, "VIPNAME");
+  }
+  return QString::fromStdString(title);
+}
+
+}  // namespace
+
 CMainFrame::CMainFrame(std::string programFolder, QuoteLinkSettings linkSettings, QWidget* parent)
     : QMainWindow(parent), programFolder_(std::move(programFolder)) {
+  setWindowTitle(FrameTitle(linkSettings.vip));
   link_ = std::make_unique<CQuoteLink>(*this, std::move(linkSettings));
   dispatcher_ = std::make_unique<CReplyDispatcher>(programFolder_, directory_, *link_, *this,
                                                    DispatcherParts{&fixedFiles_, &wizard_, &statusBars_,
                                                                    &miniWindow_, &alarms_, &prompt_});
-  setWindowTitle(kProductTitle);
 }
 
 CMainFrame::~CMainFrame() {
@@ -45,6 +70,7 @@ bool CMainFrame::Create() {
     if (auto* view = window ? qobject_cast<CBaseView*>(window->widget()) : nullptr) view->OnMdiActivate(true);
   });
   setMinimumSize(900, 400);
+  showInfoTips_ = platform::GetPrivateProfileInt(kTipsSection, kTipsKey, 1, ConfigIniPath(programFolder_)) != 0;
   return SetTimer(kTimer1, 1000) && SetTimer(kTradeKeepAliveTimer, 30000);
 }
 
@@ -237,6 +263,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   link_->SetClosing();
   KillTimer(kTimer1);
   link_->KillTimer(CQuoteLink::kReconnectTimer);
+  platform::WritePrivateProfileString(kTipsSection, kTipsKey, showInfoTips_ ? "1" : "0",
+                                      ConfigIniPath(programFolder_));
   if (link_->IsConnected()) link_->CloseSession();
   QMainWindow::closeEvent(event);
 }

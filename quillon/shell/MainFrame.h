@@ -64,6 +64,8 @@ class CMainFrame : public QMainWindow,
   CReplyDispatcher& GetDispatcher() { return *dispatcher_; }
   MarketDirectory& GetMarketDirectory() { return directory_; }
   const std::string& GetConnectionText() const { return connectionText_; }
+  // The program-wide switch of the information tips, kept in config.ini.
+  bool GetShowInfoTips() const { return showInfoTips_; }
   CBlockPartOf* GetBlockPartOf() const;
   // The last row chosen in the block-part-of dialog: tab, item, sub-item.
   const std::vector<int>& GetLastBlockTarget() const { return lastBlockTarget_; }
@@ -153,6 +155,7 @@ class CMainFrame : public QMainWindow,
   int timerTicks_ = 0;
   size_t timedFilesAsked_ = 0;
   bool closing_ = false;
+  bool showInfoTips_ = true;
 };
 
 }  // namespace shell

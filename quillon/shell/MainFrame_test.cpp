@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
@@ -147,6 +148,7 @@ TEST_F(QuillonTest, StartsConnectsReceivesTheDemoMarketAndStoresIt) {
   app->ExitInstance();
   app.reset();
   EXPECT_TRUE(Exists(ProgramFile("config/formu.dat")));
+  EXPECT_NE(hollis::test::ReadFile(ProgramFile("config/config.ini")).find("SHOWINFOTIPS=1"), std::string::npos);
 }
 
 TEST_F(QuillonTest, RaceFindsAnotherSiteWhenTheFirstIsRefused) {
@@ -268,6 +270,15 @@ TEST_F(QuillonTest, TimerOneAsksTheFixedFilesInTurn) {
   EXPECT_FALSE(asked("NETMENU.INI"));
   frame->OnTimer(shell::CMainFrame::kTimer1);
   EXPECT_TRUE(asked("NETMENU.INI"));
+}
+
+// A formula file that cannot be written ends the start-up with its message.
+TEST_F(QuillonTest, UnwritableFormulaFileEndsTheStart) {
+  hollis::test::WriteFile(ProgramFile("config"), "a file where the folder belongs");
+  platform::ScriptedMessageBoxes boxes;
+  EXPECT_FALSE(Start());
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "解出资源中的公式相关文件出错!");
 }
 
 // The program itself: any command line but "-n" or "/n" ends it at once,
