@@ -76,9 +76,7 @@ bool CMainFrame::Create() {
 
 void CMainFrame::StartWork() {
   dispatcher_->LoadLocalState();
-  CHqSrvRegKey sites;
-  if (sites.Open(false) == platform::kRegSuccess && sites.GetAutoConnect()) link_->OnConnect();
-  link_->ConnectFirstInfoServer();
+  link_->ConnectAtStart();
 }
 
 CHomeView* CMainFrame::OpenHomeView() {

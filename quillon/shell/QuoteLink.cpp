@@ -183,7 +183,9 @@ void CQuoteLink::ConnectInfoServer(const InfoServerRecord& server) {
   m_InfoSession.Open(GetHandle(), server.host, server.port, "", "");
 }
 
-void CQuoteLink::ConnectFirstInfoServer() {
+void CQuoteLink::ConnectAtStart() {
+  CHqSrvRegKey sites;
+  if (sites.Open(settings_.vip) == platform::kRegSuccess && sites.GetAutoConnect()) OnConnect();
   if (settings_.infoServers.empty()) return;
   ConnectInfoServer(settings_.infoServers[static_cast<size_t>(m_nInfoServer)]);
 }

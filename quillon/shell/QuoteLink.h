@@ -80,9 +80,10 @@ class CQuoteLink : public platform::MessageWindow, public CSessionRace, public Q
   void ConnectSite(int site);
   void RaceOtherSites(int failedSite);
   void ConnectInfoServer(const InfoServerRecord& server);
-  // The information server at the list position drawn at construction;
-  // failures move on through the list.
-  void ConnectFirstInfoServer();
+  // Start of the program: the current site when the site list's
+  // AutoConnect is set, and the information server at the list position
+  // drawn at construction (failures move on through the list).
+  void ConnectAtStart();
   // Starts timer 1222 with the site list's interval, or stops it.
   void ApplyReconnectOptions();
   // Session events are ignored from now on.

@@ -254,7 +254,7 @@ void CReplyDispatcher::OnShortcutList(const uint8_t* reply, size_t length) {
   const size_t fit = (length - kShortcutEntries) / sizeof(ShortcutEntry);
   const size_t count = std::min<size_t>(ReadAt<uint16_t>(reply, kShortcutCount), fit);
   std::vector<ShortcutEntry> entries(count);
-  std::memcpy(entries.data(), reply + kShortcutEntries, count * sizeof(ShortcutEntry));
+  if (count != 0) std::memcpy(entries.data(), reply + kShortcutEntries, count * sizeof(ShortcutEntry));
   for (ShortcutEntry& entry : entries) {
     if (entry.bytes[8] != 1) continue;
     StockKey key{};
