@@ -17,6 +17,7 @@
 
 #include "common/JYSession.h"
 #include "common/RsaKey.h"
+#include "common/ServerList.h"
 #include "common/TradeRequestQueue.h"
 
 namespace JY {
@@ -37,9 +38,6 @@ uint32_t PkgTickCount();
 // accepted (at most 30 characters), which the token login signs.
 inline constexpr size_t kPkgChallengeLength = 30;
 const char* PkgChallengeText();
-
-// The server list file that a gateway sends, in the program folder.
-inline constexpr const char* kServerListFileName = "服务器.dat";
 
 class CPkgSession : public CJYSession, public TradeSessionLink {
  public:

@@ -59,6 +59,9 @@ static_assert(offsetof(BranchRecord, reserved) == 1184);
 
 inline constexpr size_t kBranchEntrySlots = 20;
 
+// The file's name in the program folder.
+inline constexpr char kServerListFileName[] = "服务器.dat";
+
 // Section names, UTF-8 (the file holds them in the ANSI code page).
 inline constexpr char kBranchSection[] = "营业部";
 inline constexpr char kTradeEntrySection[] = "交易入口";

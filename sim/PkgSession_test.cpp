@@ -82,7 +82,7 @@ Bytes Request(char function) {
 }
 
 std::string ServerListPath() {
-  return platform::ProgramFolder() + "/" + JY::kServerListFileName;
+  return platform::ProgramFolder() + "/" + kServerListFileName;
 }
 
 class PkgSessionTest : public ::testing::Test {

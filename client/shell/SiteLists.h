@@ -13,8 +13,6 @@
 
 namespace shell {
 
-inline constexpr char kServerListFileName[] = "服务器.dat";
-
 struct SiteLists {
   std::vector<TradeEntryRecord> tradeEntries;
   std::vector<TradeEntryRecord> quoteEntries;  // then the analysis program's site, when there is one

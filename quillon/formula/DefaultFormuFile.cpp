@@ -1,6 +1,5 @@
 #include "quillon/formula/DefaultFormuFile.h"
 
-#include "platform/FolderNames.h"
 #include "platform/ProgramFolder.h"
 #include "quillon/formula/FormuManage.h"
 
@@ -24,9 +23,8 @@ bool ExtractDefaultFormuFile(bool keepExisting) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   if (file) file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (file) file.close();
-  if (file) return true;
-  const std::string configFolder = platform::ProgramFolder() + "/" + platform::kConfigFolderName;
-  return std::filesystem::is_directory(platform::ResolvePath(configFolder), error);
+  // A file that could not be written whole is a failure, folder or not.
+  return static_cast<bool>(file);
 }
 
 }  // namespace Formuate

@@ -12,8 +12,8 @@ std::span<const uint8_t> DefaultFormuFile();
 
 // Writes the default formula file as config/formu.dat under the program
 // folder; with `keepExisting` an existing file is kept (and counts as
-// success). False when the default file is missing; when the file cannot
-// be created, the result is whether the config folder exists.
+// success). False when the default file is missing or the file cannot be
+// written whole (a missing config folder among the causes).
 bool ExtractDefaultFormuFile(bool keepExisting);
 
 }  // namespace Formuate

@@ -1,0 +1,113 @@
+// The parts of the main frame that other parts of the shell build: the
+// fixed files and version check, the in-program upgrade, the keyboard
+// wizard, the status bars, the mini window, the alarm watch, the broadcast
+// prompt, the bridge to the trading client and the skinned chrome. The
+// frame reaches each through one of these small interfaces; until a part
+// is built, the base class stands in for it and does nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "quillon/market/model/MarketDirectory.h"
+#include "quillon/market/model/StockTable.h"
+
+namespace shell {
+
+// Fixed files, notices and version check: what arrives by HQ_FILE, and
+// whether the data flow waits for the version file.
+class FixedFiles {
+ public:
+  virtual ~FixedFiles() = default;
+  // After a live login: true when HQ_BEGIN waits for the answer to
+  // UP\VERSION.INI; false starts the data flow at once.
+  virtual bool WaitsForVersionFile() { return false; }
+  // A fixed file the program asked for; true when the data flow may start
+  // now (the version file offered no upgrade).
+  virtual bool OnFixedFile(const uint8_t*, size_t, bool /*live*/) { return false; }
+  // HQ_INFO_INDEX and HQ_INFO_TEXT replies: the notice menu and the tips
+  // pop-up.
+  virtual void OnNoticeIndex(const uint8_t*, size_t) {}
+  virtual void OnInfoText(const uint8_t*, size_t) {}
+};
+
+// In-program upgrade: whether its download is running.
+class InProgramUpgrade {
+ public:
+  virtual ~InProgramUpgrade() = default;
+  virtual bool IsDownloading() const { return false; }
+};
+
+// One entry of the server's shortcut list (HQ_SHORTCUT_LIST), 27 bytes:
+// code text at 0, kind at 8 (1 a stock, 2 a page), text at 9 (16 bytes),
+// market at 25, class at 26.
+struct ShortcutEntry {
+  uint8_t bytes[27];
+};
+
+// Keyboard wizard: its shortcut list and rows.
+class KeyboardWizard {
+ public:
+  virtual ~KeyboardWizard() = default;
+  virtual void SetShortcuts(const std::vector<ShortcutEntry>&) {}
+  // Rows of the user blocks and of every market below 128.
+  virtual void FillRows(const MarketDirectory&) {}
+};
+
+// Status bars: the connection pane of the information bar and the two
+// rows of index stocks of the index bar.
+class StatusBars {
+ public:
+  virtual ~StatusBars() = default;
+  virtual void SetConnectionText(const std::string&) {}
+  // The stocks of both index rows.
+  virtual void CollectBarStocks(StockTable&) {}
+  virtual void LoadBarLists(const MarketDirectory&) {}
+  virtual void OnQuoteReply(const uint8_t*, size_t) {}
+};
+
+// Mini window: the floating quote window's replies.
+class MiniWindow {
+ public:
+  virtual ~MiniWindow() = default;
+  virtual void OnQuoteReply(const uint8_t*, size_t) {}
+};
+
+// Alarm watch: the watched stocks and their check on every quote reply.
+class AlarmWatch {
+ public:
+  virtual ~AlarmWatch() = default;
+  virtual void CollectAlarmStocks(StockTable&) {}
+  virtual void CheckAlarms(const uint8_t*, size_t) {}
+};
+
+// Broadcast prompt: the window that shows the server's broadcast text.
+class BroadcastPrompt {
+ public:
+  virtual ~BroadcastPrompt() = default;
+  virtual void ShowBroadcast(const std::string& /*line1*/, const std::string& /*line2*/,
+                             const std::string& /*body*/) {}
+};
+
+// Bridge to the trading client and the trade gateway's package session:
+// the heartbeat timers and the gateway's keep-alive.
+class TradingClientBridge {
+ public:
+  virtual ~TradingClientBridge() = default;
+  // Timers 20001 (heartbeat) and 20002 (no answer to it).
+  virtual void OnBridgeTimer(uint32_t) {}
+  // Timer 10011: the gateway session's keep-alive, when one exists.
+  virtual void SendTradeKeepAlive() {}
+};
+
+// Skinned window chrome: the caption, menu bar and tab bar the frame draws
+// itself.
+class SkinnedChrome {
+ public:
+  virtual ~SkinnedChrome() = default;
+  virtual void RepaintCaption() {}
+};
+
+}  // namespace shell

@@ -1,0 +1,303 @@
+// The program against the quote peer, in this process: start-up, the link
+// to the sites, the replies reaching the model, the store and the first
+// view.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/CodePage.h"
+#include "platform/MessageBox.h"
+#include "platform/Process.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Registry.h"
+#include "platform/qt/EventLoop.h"
+#include "quillon/market/settings/HqSrvRegKey.h"
+#include "quillon/market/settings/ui/BlockPartOf.h"
+#include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/shell/HomeView.h"
+#include "quillon/shell/MainFrame.h"
+#include "quillon/shell/VrelApp.h"
+#include "quillon/uikit/FontColor.h"
+#include "testing/QuotePeer.h"
+#include "testing/ImageProbe.h"
+#include "testing/Loopback.h"
+#include "testing/TestSupport.h"
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+
+struct SiteEntry {
+  std::string name;
+  int port;
+};
+
+// The quote-site list of the registry, as the installation writes it.
+void WriteSites(const std::vector<SiteEntry>& sites, int current) {
+  CHqSrvRegKey key;
+  ASSERT_EQ(key.Open(false), platform::kRegSuccess);
+  key.SetHqServerCount(static_cast<int>(sites.size()));
+  for (size_t i = 0; i < sites.size(); ++i) {
+    const int n = static_cast<int>(i);
+    key.SetName(n, sites[i].name);
+    key.SetIP(n, "127.0.0.1");
+    key.SetPort(n, sites[i].port);
+    key.SetUserName(n, "demo");
+  }
+  key.SetCurrentSel(current);
+  key.SetAutoConnect(1);
+  key.SetAutoReconnect(1);
+}
+
+std::string ProgramFile(const std::string& name) { return platform::ProgramFolder() + "/" + name; }
+
+bool Exists(const std::string& path) { return !hollis::test::ReadFile(path).empty(); }
+
+class QuillonTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A program folder of its own, also when the cases share a process.
+    setenv("HOLLIS_PROGRAM_DIR", hollis::test::MakeTempDir("program").c_str(), 1);
+    platform::RegKey list;
+    list.Create(platform::RegRoot::CurrentUser, "Software\\Hollis");
+    sim.ServeDemo();
+    ASSERT_TRUE(sim.Start());
+  }
+
+  bool Start() {
+    app = std::make_unique<shell::CVrelApp>(platform::ProgramFolder(), "/opt/hollis/Quillon", resources);
+    if (!app->InitInstance({"-n"})) return false;
+    frame = app->GetMainFrame();
+    return frame != nullptr;
+  }
+
+  shell::CHomeView* Home() { return static_cast<shell::CHomeView*>(frame->GetHomeView()); }
+
+  bool WaitForQuotes() {
+    return platform::WaitUntil([&] { return Home() && Home()->GetPricedRows() > 0; }, kWaitMs);
+  }
+
+  void TearDown() override {
+    if (app) app->ExitInstance();
+    sim.Stop();
+  }
+
+  hqsim::HqSim sim;
+  shell::BuiltInResources resources;
+  std::unique_ptr<shell::CVrelApp> app;
+  shell::CMainFrame* frame = nullptr;
+};
+
+TEST_F(QuillonTest, StartsConnectsReceivesTheDemoMarketAndStoresIt) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  platform::RegKey broker;
+  broker.Create(platform::RegRoot::CurrentUser, "Software\\Tavrin\\Hollis\\JySvr");
+  broker.SetStringValue("LoginBroker", "8");
+  ASSERT_TRUE(Start());
+
+  // Start-up wrote its install record and files, loaded the formula store
+  // and the scheme.
+  platform::RegKey list;
+  ASSERT_EQ(list.Open(platform::RegRoot::CurrentUser, "Software\\Hollis"), platform::kRegSuccess);
+  std::string name, path;
+  list.QueryStringValue("name1", name);
+  list.QueryStringValue("path1", path);
+  EXPECT_EQ(name, "岚曜版行情");
+  EXPECT_EQ(path, "/opt/hollis/Quillon");
+  EXPECT_TRUE(Exists(ProgramFile("服务器.dat")));
+  EXPECT_TRUE(Exists(ProgramFile("uires/maintitle")));
+  EXPECT_TRUE(Exists(ProgramFile("config/formu.dat")));
+  EXPECT_TRUE(app->FormulasLoaded());
+  EXPECT_GT(GetFontColor().GetColorCount(), 0);
+
+  // Logged in, received the markets and quotes, and stored them.
+  ASSERT_TRUE(WaitForQuotes());
+  EXPECT_EQ(frame->GetConnectionText(), "在线:demo");
+  ASSERT_TRUE(sim.QuoteLoginOf(0));
+  EXPECT_EQ(sim.QuoteLoginOf(0)->user, "demo");
+  EXPECT_EQ(sim.QuoteLoginOf(0)->flags, 1);  // the trading login's broker is known
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("Quillon.run")), "BUILD=20050201\n");
+  EXPECT_GE(frame->GetMarketDirectory().GetMarketCount(), 2);
+  EXPECT_TRUE(Exists(ProgramFile("Data/login.dat")));
+  EXPECT_TRUE(Exists(ProgramFile("Data/00/market.dat")));
+  EXPECT_TRUE(Exists(ProgramFile("Data/01/market.dat")));
+  EXPECT_TRUE(platform::WaitUntil([&] { return Exists(ProgramFile("Data/00/now.dat")); }, kWaitMs));
+  // The quotes the view shows are those of the model.
+  const StockEntry31 first = Home()->GetStockTable().GetStocks().front();
+  EXPECT_GT(frame->GetMarketDirectory().GetQuote(first.key).last, 0.0f);
+
+  frame->resize(900, 400);
+  const QImage picture = frame->grab().toImage();
+  hollis::test::SaveScreenshot(picture, "quillon_main_frame.png");
+  // The table's first row holds coloured prices.
+  const RECT cells = Home()->GetTable().GetCellRect();
+  const QPoint origin = Home()->mapTo(frame, QPoint(0, 0));
+  const RECT band{origin.x() + cells.left, origin.y() + cells.top, origin.x() + cells.right,
+                  origin.y() + cells.top + Home()->GetTable().GetRowHeight()};
+  EXPECT_GT(hollis::test::CountPixels(picture, band, SchemeRiseColor, hollis::test::kTextTolerance) +
+                hollis::test::CountPixels(picture, band, SchemeFallColor, hollis::test::kTextTolerance) +
+                hollis::test::CountPixels(picture, band, SchemeFlatColor, hollis::test::kTextTolerance),
+            0);
+
+  frame->close();
+  app->ExitInstance();
+  app.reset();
+  EXPECT_TRUE(Exists(ProgramFile("config/formu.dat")));
+  EXPECT_NE(hollis::test::ReadFile(ProgramFile("config/config.ini")).find("SHOWINFOTIPS=1"), std::string::npos);
+}
+
+TEST_F(QuillonTest, RaceFindsAnotherSiteWhenTheFirstIsRefused) {
+  WriteSites({{"refused", hollis::test::FreeLoopbackPort()}, {"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(platform::WaitUntil([&] { return frame->GetLink().IsConnected(); }, kWaitMs));
+  EXPECT_EQ(frame->GetLink().GetCurSession(), 1);
+  EXPECT_TRUE(WaitForQuotes());
+}
+
+TEST_F(QuillonTest, ReconnectsAfterACutLink) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  sim.CloseClient(0);
+  EXPECT_TRUE(platform::WaitUntil(
+      [&] { return sim.ClientCount() == 2 && frame->GetLink().IsConnected() && sim.QuoteLoginOf(1); }, kWaitMs));
+}
+
+// 51 seconds without traffic close the link; with AutoReconnect the site
+// is connected again 6 seconds later.
+TEST_F(QuillonTest, ReconnectsAfterInactivity) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->KillTimer(shell::CMainFrame::kTimer1);
+  // The test ticks in place of the clock; no traffic is read meanwhile.
+  while (frame->GetLink().IsConnected()) frame->OnTimer(shell::CMainFrame::kTimer1);
+  EXPECT_EQ(frame->GetLink().GetIdle(), 45);
+  EXPECT_EQ(frame->GetConnectionText(), "离线");
+  for (int tick = 0; tick < 6; ++tick) frame->OnTimer(shell::CMainFrame::kTimer1);
+  EXPECT_EQ(frame->GetLink().GetIdle(), 20);
+  EXPECT_TRUE(platform::WaitUntil(
+      [&] { return sim.ClientCount() == 2 && frame->GetLink().IsConnected() && sim.QuoteLoginOf(1); }, kWaitMs));
+}
+
+// A lost link forgets the slots the packed quotes of the old one named.
+TEST_F(QuillonTest, LostLinkEmptiesTheQuoteSlots) {
+  sim.SetPackedReplies(HQ_REALTIME, true);
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  ASSERT_GT(frame->GetDispatcher().GetExpander().GetQuoteRefTable().GetCount(), 0);
+  frame->OnLinkLost();
+  EXPECT_EQ(frame->GetDispatcher().GetExpander().GetQuoteRefTable().GetCount(), 0);
+}
+
+// The link's owner as a test sees it: what it was told, in order.
+struct LinkProbe : shell::QuoteLinkOwner {
+  virtual ~LinkProbe() = default;
+  std::vector<std::string> events;
+  void OnLinkBody(const uint8_t*, size_t) override {}
+  void OnLinkState(const std::string& text) override { events.push_back(text); }
+  void OnLinkOnline() override { events.push_back("online"); }
+  void OnLinkLost() override { events.push_back("lost"); }
+  void OnViewTimers(uint32_t) override {}
+  int Count(const std::string& event) const { return static_cast<int>(std::count(events.begin(), events.end(), event)); }
+};
+
+TEST_F(QuillonTest, EveryClosedLinkIsReportedLost) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  LinkProbe probe;
+  shell::CQuoteLink link(probe, shell::QuoteLinkSettings{});
+  link.OnConnect();
+  // The peer closes once it has read the login (a close with unread bytes
+  // would reset the link, which counts as a failure, not a close).
+  ASSERT_TRUE(platform::WaitUntil([&] { return probe.Count("online") == 1 && sim.QuoteLoginOf(0); }, kWaitMs));
+  sim.CloseClient(0);  // closed by the peer: reconnects
+  ASSERT_TRUE(platform::WaitUntil([&] { return probe.Count("online") == 2; }, kWaitMs));
+  EXPECT_EQ(probe.Count("lost"), 1);
+  link.CloseSession();  // closed here: stays offline
+  EXPECT_EQ(probe.Count("lost"), 2);
+  EXPECT_EQ(probe.events.back(), "离线");
+}
+
+TEST_F(QuillonTest, BlockPartOfDialogReachesTheFrame) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->ShowBlockPartOf(Home()->GetStockTable().GetStocks().front());
+  CBlockPartOf* dialog = frame->GetBlockPartOf();
+  ASSERT_NE(dialog, nullptr);
+  emit dialog->SelectTarget(2, 3, 4);
+  EXPECT_EQ(frame->GetLastBlockTarget(), (std::vector<int>{2, 3, 4}));
+  emit dialog->Closed();
+  EXPECT_EQ(frame->GetBlockPartOf(), nullptr);
+}
+
+// The information server of InfoConfig.ini gets the information login with
+// the account of the registry.
+TEST_F(QuillonTest, LogsInToTheInformationServer) {
+  WriteSites({}, 0);
+  hollis::test::WriteFile(ProgramFile("InfoConfig.ini"),
+                          platform::Utf8ToAnsi("[资讯服务器]\r\ninfo=127.0.0.1:" + std::to_string(sim.Port()) + "\r\n"));
+  platform::RegKey login;
+  login.Create(platform::RegRoot::CurrentUser, shell::kInfoLoginKey);
+  login.SetStringValue("UserName", "infouser");
+  platform::RegKey account;
+  account.Create(platform::RegRoot::CurrentUser, "Software\\Hollis");
+  account.SetStringValue("acc", "432");
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(platform::WaitUntil([&] { return sim.InfoLoginOf(0).has_value(); }, kWaitMs));
+  const InfoLoginRecord record = *sim.InfoLoginOf(0);
+  EXPECT_STREQ(record.userName, "infouser");
+  EXPECT_EQ(std::string(record.account, 3), UnscrambleAccount("432"));
+}
+
+// Timer 1 asks the fixed files one at a time, every ten connected seconds.
+TEST_F(QuillonTest, TimerOneAsksTheFixedFilesInTurn) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  const auto asked = [&](const char* name) { return frame->GetDispatcher().GetAskedFiles().count(name) == 1; };
+  // The test ticks in place of the clock, from the first file on.
+  frame->KillTimer(shell::CMainFrame::kTimer1);
+  for (int tick = 0; tick < 10 && !asked("SPROFIT2.BIN"); ++tick) frame->OnTimer(shell::CMainFrame::kTimer1);
+  ASSERT_TRUE(asked("SPROFIT2.BIN"));
+  for (int tick = 0; tick < 9; ++tick) frame->OnTimer(shell::CMainFrame::kTimer1);
+  EXPECT_FALSE(asked("NETMENU.INI"));
+  frame->OnTimer(shell::CMainFrame::kTimer1);
+  EXPECT_TRUE(asked("NETMENU.INI"));
+}
+
+// A formula file that cannot be written ends the start-up with its message.
+TEST_F(QuillonTest, UnwritableFormulaFileEndsTheStart) {
+  hollis::test::WriteFile(ProgramFile("config"), "a file where the folder belongs");
+  platform::ScriptedMessageBoxes boxes;
+  EXPECT_FALSE(Start());
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "解出资源中的公式相关文件出错!");
+}
+
+// The program itself: any command line but "-n" or "/n" ends it at once,
+// after its install record, files and lists were written.
+TEST(QuillonProgram, OtherCommandLinesEndAtOnce) {
+  platform::RegKey list;
+  list.Create(platform::RegRoot::CurrentUser, "Software\\Hollis");
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{}, {"-N"}, {"-n", "x"}, {" -n"}}) {
+    const std::optional<int> result = platform::RunProgram(HOLLIS_QUILLON_PROGRAM, arguments);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, 0);
+  }
+  EXPECT_TRUE(Exists(ProgramFile("服务器.dat")));
+  EXPECT_TRUE(Exists(ProgramFile("uires/login")));
+  EXPECT_FALSE(Exists(ProgramFile("config/formu.dat")));
+  std::string name;
+  list.QueryStringValue("name1", name);
+  EXPECT_EQ(name, "岚曜版行情");
+}
+
+}  // namespace

@@ -1,0 +1,305 @@
+#include "quillon/shell/QuoteLink.h"
+
+#include <algorithm>
+#include <random>
+
+#include "common/SessionEvents.h"
+#include "platform/Trace.h"
+#include "quillon/market/settings/HqSrvRegKey.h"
+#include "quillon/market/settings/ProxySrvRegKey.h"
+
+namespace shell {
+
+namespace {
+
+constexpr char kConnecting[] = "正在连接";
+constexpr char kOnline[] = "在线";
+constexpr char kOffline[] = "离线";
+constexpr char kAllSitesFailed[] = "连接主站失败！";
+constexpr int kInfoRetryMs = 30000;
+constexpr int kInfoFailureLimit = 30;
+
+struct ProxyChoice {
+  int mode = 0;
+  std::string host;
+  int port = 0;
+  std::string user;
+  std::string password;
+  int userCheck = 0;
+};
+
+// The proxy of the proxy list when it is switched on: type 0 is HTTP
+// (mode 1), type 2 SOCKS5 (mode 2), anything else none.
+ProxyChoice ReadProxy() {
+  CProxySrvRegKey proxies;
+  ProxyChoice choice;
+  if (proxies.Open() != platform::kRegSuccess || !proxies.GetIsUseProxy() || proxies.GetCursel() < 0) return choice;
+  const int sel = proxies.GetCursel();
+  const int type = proxies.GetProxyType(sel);
+  choice.mode = type == 0 ? 1 : type == 2 ? 2 : 0;
+  choice.host = proxies.GetIp(sel);
+  choice.port = proxies.GetPort(sel);
+  choice.user = proxies.GetUserName(sel);
+  choice.password = proxies.GetPassWord(sel);
+  choice.userCheck = proxies.GetIsUserVerify(sel);
+  return choice;
+}
+
+}  // namespace
+
+CQuoteLink::CQuoteLink(QuoteLinkOwner& owner, QuoteLinkSettings settings)
+    : owner_(owner), settings_(std::move(settings)) {
+  CHqSrvRegKey sites;
+  if (sites.Open(settings_.vip) == platform::kRegSuccess) {
+    const int count = std::max(0, sites.GetHqServerCount());
+    for (int i = 0; i < count; ++i) {
+      auto session = std::make_unique<CSession>();
+      session->SetSessionIndex(i);
+      session->SetRace(this);
+      const uint8_t flags = settings_.loginFlags;
+      session->SetLoginFlagsSource([flags] { return flags; });
+      m_Sessions.push_back(std::move(session));
+    }
+  }
+  m_InfoSession.SetLoginSettings(settings_.infoLogin);
+  m_InfoSession.SetAccountSource(ReadTradingClientAccount);
+  if (!settings_.infoServers.empty()) {
+    std::random_device seed;
+    m_nInfoServer = static_cast<int>(seed() % settings_.infoServers.size());
+  }
+}
+
+CQuoteLink::~CQuoteLink() {
+  m_bClosing = true;
+  m_Sessions.clear();
+}
+
+bool CQuoteLink::IsConnected() const {
+  return m_nCurSession >= 0 && m_nCurSession < GetSessionCount() && m_Sessions[m_nCurSession]->IsConnected();
+}
+
+bool CQuoteLink::IsAnySessionConnected() {
+  return std::any_of(m_Sessions.begin(), m_Sessions.end(), [](const auto& s) { return s->IsConnected(); });
+}
+
+int CQuoteLink::SendPacket(const void* body, int length) {
+  if (m_nCurSession < 0 || m_nCurSession >= GetSessionCount()) return 0;
+  return m_Sessions[m_nCurSession]->SendPacket(body, length);
+}
+
+void CQuoteLink::SetResync(bool on) {
+  if (m_nCurSession >= 0 && m_nCurSession < GetSessionCount()) m_Sessions[m_nCurSession]->SetResync(on);
+}
+
+std::string CQuoteLink::SiteName(int site) {
+  CHqSrvRegKey sites;
+  if (sites.Open(settings_.vip) != platform::kRegSuccess) return {};
+  return sites.GetName(site);
+}
+
+bool CQuoteLink::ReconnectCurrentSite() {
+  CHqSrvRegKey sites;
+  if (sites.Open(settings_.vip) != platform::kRegSuccess) return false;
+  int site = sites.GetCurrentSel();
+  if (site < 0 || site >= sites.GetHqServerCount()) site = 0;
+  m_strCurHost = sites.GetIp(site);
+  m_nCurPort = sites.GetPort(site);
+  m_bRacing = 0;
+  m_nReturnSessionCount = 0;
+  ConnectSite(site);
+  return true;
+}
+
+void CQuoteLink::OnConnect() {
+  m_bUserDisconnected = 0;
+  m_bAskNotices = 1;
+  m_nIdle = 0;
+  ReconnectCurrentSite();
+}
+
+void CQuoteLink::OnSelectSite(int site) {
+  CloseSession();
+  m_bUserDisconnected = 0;
+  m_bAskNotices = 1;
+  CHqSrvRegKey sites;
+  if (sites.Open(settings_.vip) != platform::kRegSuccess) return;
+  m_strCurHost = sites.GetIp(site);
+  m_nCurPort = sites.GetPort(site);
+  ConnectSite(site);
+  sites.SetCurrentSel(site);
+}
+
+void CQuoteLink::CloseSession() {
+  m_bUserDisconnected = 1;
+  m_nReturnSessionCount = 0;
+  m_bRacing = 0;
+  if (m_nCurSession >= 0 && m_nCurSession < GetSessionCount()) m_Sessions[m_nCurSession]->Close();
+}
+
+int CQuoteLink::OpenSession(int site, const std::string& host, int port, const std::string& user,
+                            const std::string& password) {
+  if (IsConnected()) return 1;
+  const ProxyChoice proxy = ReadProxy();
+  CSession& session = *m_Sessions[site];
+  session.SetProxy(proxy.mode, proxy.host, proxy.port, proxy.userCheck, proxy.user, proxy.password);
+  return session.Open(GetHandle(), host, port, user, password);
+}
+
+void CQuoteLink::ConnectSite(int site) {
+  m_nCurSession = -1;
+  KillTimer(kReconnectTimer);
+  CHqSrvRegKey sites;
+  if (sites.Open(settings_.vip) != platform::kRegSuccess) return;
+  if (site < 0 || site >= GetSessionCount()) return;
+  owner_.OnLinkState(std::string(kConnecting) + ":" + sites.GetName(site));
+  const std::string host = sites.GetIp(site);
+  m_nConnectingSite = site;
+  platform::Trace("name = %s  IP = %s", sites.GetName(site).c_str(), host.c_str());
+  if (!OpenSession(site, host, sites.GetPort(site), sites.GetUserName(site), sites.GetPassword(site))) {
+    platform::SendMessage(GetHandle(), WM_SESSION_NOTIFY, EV_ON_CLOSEREMOTE, site);
+  }
+}
+
+void CQuoteLink::RaceOtherSites(int failedSite) {
+  if (IsAnySessionConnected()) return;
+  CHqSrvRegKey sites;
+  if (sites.Open(settings_.vip) != platform::kRegSuccess) return;
+  owner_.OnLinkState(kOffline);
+  if (m_bUserDisconnected) {
+    KillTimer(kReconnectTimer);
+    return;
+  }
+  if (sites.GetIp(failedSite) != m_strCurHost || sites.GetPort(failedSite) != m_nCurPort) return;
+  m_bRacing = 1;
+  std::vector<int> order(m_Sessions.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::shuffle(order.begin(), order.end(), std::mt19937(std::random_device{}()));
+  for (int site : order) {
+    if (site != failedSite) ConnectSite(site);
+  }
+}
+
+void CQuoteLink::ConnectInfoServer(const InfoServerRecord& server) {
+  m_InfoSession.Open(GetHandle(), server.host, server.port, "", "");
+}
+
+void CQuoteLink::ConnectAtStart() {
+  CHqSrvRegKey sites;
+  if (sites.Open(settings_.vip) == platform::kRegSuccess && sites.GetAutoConnect()) OnConnect();
+  if (settings_.infoServers.empty()) return;
+  ConnectInfoServer(settings_.infoServers[static_cast<size_t>(m_nInfoServer)]);
+}
+
+void CQuoteLink::ApplyReconnectOptions() {
+  CHqSrvRegKey sites;
+  if (sites.Open(settings_.vip) != platform::kRegSuccess) return;
+  if (sites.GetAutoReconnect()) {
+    SetTimer(kReconnectTimer, sites.GetAutoReconnInterval() * 60000);
+  } else {
+    KillTimer(kReconnectTimer);
+  }
+}
+
+platform::LRESULT CQuoteLink::WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
+  if (message != WM_SESSION_NOTIFY) return MessageWindow::WindowProc(message, wParam, lParam);
+  OnSessionEvent(static_cast<uint32_t>(wParam), lParam);
+  return 0;
+}
+
+void CQuoteLink::OnSessionEvent(uint32_t code, platform::LPARAM lParam) {
+  if (m_bClosing) return;
+  switch (code) {
+    case EV_ON_CONNECT:
+      m_nIdle = 0;
+      if (lParam != 0) return;
+      owner_.OnLinkState(std::string(kOnline) + ":" + SiteName(m_nCurSession));
+      owner_.OnLinkOnline();
+      return;
+    case EV_ON_RECEIVING:
+      m_nIdle = 0;
+      return;
+    case EV_ON_RECEIVE:
+      m_nRetry = 0;
+      m_nIdle = 0;
+      if (m_nCurSession < 0 || m_nCurSession >= GetSessionCount()) return;
+      owner_.OnLinkBody(m_Sessions[m_nCurSession]->GetBody(),
+                        static_cast<size_t>(m_Sessions[m_nCurSession]->GetBodyLength()));
+      return;
+    case EV_ON_INFO_RECEIVE:
+      m_nInfoFailures = 0;
+      owner_.OnLinkBody(m_InfoSession.GetBody(), static_cast<size_t>(m_InfoSession.GetBodyLength()));
+      return;
+    case EV_ON_CLOSE:
+    case EV_ON_CLOSEREMOTE:
+      OnSessionClosed(code, static_cast<int>(lParam));
+      return;
+    case EV_ON_INFO_CLOSE:
+    case EV_ON_INFO_CLOSEREMOTE:
+      if (++m_nInfoFailures < kInfoFailureLimit) SetTimer(kInfoRetryTimer, kInfoRetryMs);
+      return;
+    default:
+      return;
+  }
+}
+
+void CQuoteLink::OnSessionClosed(uint32_t code, int site) {
+  if (!IsConnected()) owner_.OnLinkLost();
+  if (code == EV_ON_CLOSE) {
+    if (m_nRetry < 1) {
+      if (ReconnectCurrentSite()) ++m_nRetry;
+      return;
+    }
+    RaceOtherSites(site);
+    return;
+  }
+  if (site >= 0 && site < GetSessionCount()) m_Sessions[site]->SetSessionStatus(CSession::s_closed);
+  if (!m_bRacing) {
+    RaceOtherSites(site);
+    return;
+  }
+  ++m_nReturnSessionCount;
+  platform::Trace("[EV_ON_CLOSEREMOTE]m_nReturnSessionCount = %d , totalcount = %d", m_nReturnSessionCount,
+                  GetSessionCount());
+  if (m_nReturnSessionCount == GetSessionCount() - 1) owner_.OnLinkState(kAllSitesFailed);
+}
+
+void CQuoteLink::OnTimer(uint32_t id) {
+  if (id == kReconnectTimer) {
+    CHqSrvRegKey sites;
+    if (sites.Open(settings_.vip) != platform::kRegSuccess) return;
+    if (!sites.GetAutoReconnect()) {
+      KillTimer(kReconnectTimer);
+      return;
+    }
+    ReconnectCurrentSite();
+    return;
+  }
+  if (id == kInfoRetryTimer) {
+    KillTimer(kInfoRetryTimer);
+    if (!settings_.infoServers.empty()) {
+      m_nInfoServer = (m_nInfoServer + 1) % static_cast<int>(settings_.infoServers.size());
+      ConnectInfoServer(settings_.infoServers[static_cast<size_t>(m_nInfoServer)]);
+    }
+  }
+  OnTimerTail(id);
+}
+
+void CQuoteLink::OnTimerTail(uint32_t id) {
+  if (++m_nIdle > kIdleLimit) {
+    if (IsConnected()) {
+      CloseSession();
+      m_nIdle = 45;
+    } else {
+      CHqSrvRegKey sites;
+      if (sites.Open(settings_.vip) != platform::kRegSuccess) return;
+      if (sites.GetAutoReconnect()) {
+        m_nIdle = 20;
+        m_bAskNotices = 0;
+        ReconnectCurrentSite();
+      }
+    }
+  }
+  owner_.OnViewTimers(id);
+}
+
+}  // namespace shell

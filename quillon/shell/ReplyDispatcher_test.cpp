@@ -1,0 +1,261 @@
+// The request path and the dispatcher, with the session, the frame and its
+// parts played by the test; the local store works on a folder of its own.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/CodePage.h"
+#include "quillon/market/records/DataFiles.h"
+#include "quillon/market/records/MarketRecords.h"
+#include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/shell/ReplyDispatcher.h"
+#include "testing/QuotePeer.h"
+#include "testing/DemoMarket.h"
+#include "testing/TestSupport.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct FakeSink : shell::QuoteRequestSink {
+  virtual ~FakeSink() = default;
+  bool connected = true;
+  std::vector<Bytes> sent;
+  bool IsConnected() const override { return connected; }
+  bool HasCurrentSession() const override { return connected; }
+  int SendPacket(const void* body, int length) override {
+    const auto* bytes = static_cast<const uint8_t*>(body);
+    sent.emplace_back(bytes, bytes + length);
+    return length + 13;
+  }
+  void SetResync(bool) override {}
+  bool AskNotices() const override { return true; }
+  std::vector<uint16_t> SentTypes() const {
+    std::vector<uint16_t> types;
+    for (const Bytes& packet : sent) types.push_back(ReadAt<uint16_t>(packet.data(), kPacketTypeOffset));
+    return types;
+  }
+};
+
+// The frame: records each reply the active view gets, with the stored mark
+// the dispatcher had at that moment.
+struct FakeOwner : shell::ReplyDispatcherOwner {
+  virtual ~FakeOwner() = default;
+  struct Delivery {
+    uint16_t type;
+    bool cached;
+  };
+  std::vector<Delivery> delivered;
+  StockTable viewStocks;
+  std::function<void(const uint8_t*, size_t)> onDelivery;
+  shell::CReplyDispatcher* dispatcher = nullptr;
+  void DeliverToActiveView(const uint8_t* reply, size_t length) override {
+    delivered.push_back({ReadAt<uint16_t>(reply, kPacketTypeOffset), dispatcher->IsCachedReply()});
+    if (onDelivery) onDelivery(reply, length);
+  }
+  void CollectActiveViewStocks(StockTable& out) override {
+    for (const StockEntry31& stock : viewStocks.GetStocks()) out.AddStock(stock);
+  }
+  void OpenHomePage() override {}
+  void RefreshViews() override {}
+  void OnNamesChanged() override {}
+  void OnBlocksChanged() override {}
+  void StartFinanceTimer(int) override {}
+};
+
+struct FakePrompt : shell::BroadcastPrompt {
+  std::vector<std::string> broadcast;
+  void ShowBroadcast(const std::string& a, const std::string& b, const std::string& body) override {
+    broadcast = {a, b, body};
+  }
+};
+
+struct FakeWizard : shell::KeyboardWizard {
+  std::vector<shell::ShortcutEntry> shortcuts;
+  void SetShortcuts(const std::vector<shell::ShortcutEntry>& entries) override { shortcuts = entries; }
+};
+
+Bytes Head(uint16_t type, size_t length) {
+  Bytes body(length, 0);
+  WriteAt(body.data(), kPacketTypeOffset, type);
+  return body;
+}
+
+class DispatcherTest : public ::testing::Test {
+ protected:
+  DispatcherTest()
+      : folder(hollis::test::MakeTempDir("program")),
+        dispatcher(folder, directory, sink, owner, shell::DispatcherParts{nullptr, &wizard, nullptr, nullptr, nullptr, &prompt}) {
+    owner.dispatcher = &dispatcher;
+  }
+
+  void Dispatch(const Bytes& reply, int fromStore = 0) { dispatcher.OnResponse(reply.data(), reply.size(), fromStore); }
+
+  // The demo market's two markets, as the server sends them.
+  void LoadDemoMarkets() {
+    for (int market : {0, 1}) Dispatch(demo.GetMarketInit(market));
+    demo.Advance();  // the first minute of trading: every stock has a price
+  }
+
+  std::string folder;
+  MarketDirectory directory;
+  FakeSink sink;
+  FakeOwner owner;
+  FakePrompt prompt;
+  FakeWizard wizard;
+  shell::CReplyDispatcher dispatcher;
+  DemoMarket demo;
+};
+
+TEST_F(DispatcherTest, SubscriptionCoversTheActiveViewOnly) {
+  dispatcher.SubscribeQuotes();
+  EXPECT_TRUE(sink.sent.empty());  // nothing to subscribe
+
+  LoadDemoMarkets();
+  sink.sent.clear();
+  const std::vector<StockEntry31>& stocks = demo.GetStocks().GetStocks();
+  for (int i = 0; i < 3; ++i) owner.viewStocks.AddStock(stocks[static_cast<size_t>(i)]);
+  owner.viewStocks.AddStock(stocks[0]);  // counted once
+  dispatcher.SubscribeQuotes();
+  ASSERT_EQ(sink.sent.size(), 1u);
+  const Bytes& request = sink.sent[0];
+  ASSERT_EQ(request.size(), 6u + 3 * sizeof(StockKey));
+  EXPECT_EQ(ReadAt<uint16_t>(request.data(), kPacketSerialOffset), 1);
+  EXPECT_EQ(ReadAt<uint16_t>(request.data(), kPacketTypeOffset), HQ_REALTIME);
+  EXPECT_EQ(ReadAt<uint16_t>(request.data(), 4), 3);
+  EXPECT_EQ(std::memcmp(request.data() + 6, &stocks[0].key, sizeof(StockKey)), 0);
+}
+
+TEST_F(DispatcherTest, RequestsDuringAStoredReplyReachOnlyTheStore) {
+  owner.onDelivery = [&](const uint8_t*, size_t) {
+    Bytes ticks = Head(HQ_TICKS, 14);
+    Bytes text = Head(HQ_INFO_TEXT, 20);
+    dispatcher.SendRequest(ticks.data(), ticks.size(), 7, true);
+    dispatcher.SendRequest(text.data(), text.size(), 7, true);
+  };
+  const Bytes reply = Head(0x0999, 8);
+  Dispatch(reply, 1);
+  EXPECT_EQ(sink.SentTypes(), (std::vector<uint16_t>{HQ_INFO_TEXT}));
+  sink.sent.clear();
+  Dispatch(reply, 0);
+  EXPECT_EQ(sink.SentTypes(), (std::vector<uint16_t>{HQ_TICKS, HQ_INFO_TEXT}));
+  EXPECT_EQ(ReadAt<uint16_t>(sink.sent[0].data(), kPacketSerialOffset), 7);
+}
+
+TEST_F(DispatcherTest, NestedStoredDispatchKeepsTheOuterMark) {
+  // A stored login whose handler asks the fixed files: the first is found
+  // in the store and replayed inside the login's dispatch.
+  hollis::test::WriteFile(folder + "/Data/login.dat", std::string(kLoginAnswerSize, '\0').replace(3, 1, "\x01"));
+  hollis::test::WriteFile(folder + "/config/NETMENU.INI", "[menu]\r\n");
+  dispatcher.LoadLocalState();
+  ASSERT_EQ(owner.delivered.size(), 2u);
+  EXPECT_EQ(owner.delivered[0].type, HQ_FILE);
+  EXPECT_EQ(owner.delivered[1].type, HQ_LOGIN);
+  EXPECT_TRUE(owner.delivered[1].cached);  // still the stored login after the nested replay
+  // Every fixed-file request of the stored login stayed with the store.
+  EXPECT_TRUE(sink.sent.empty());
+  EXPECT_FALSE(dispatcher.IsCachedReply());
+}
+
+TEST_F(DispatcherTest, StoredQuotesDoNotChangeTheModel) {
+  LoadDemoMarkets();
+  ASSERT_EQ(directory.GetMarketCount(), 2);
+  const StockKey key = demo.GetStocks().GetStocks()[6].key;
+  const Bytes reply = demo.BuildRealtimeReply({key}, 1);
+  Dispatch(reply, 1);
+  EXPECT_EQ(directory.GetQuote(key).last, 0.0f);
+  Dispatch(reply, 0);
+  EXPECT_GT(directory.GetQuote(key).last, 0.0f);
+}
+
+TEST_F(DispatcherTest, PackedReplyReachesTheViewExpandedThenPacked) {
+  LoadDemoMarkets();
+  ReplyEncoder encoder;
+  encoder.SetPacked(HQ_REALTIME, true);
+  const StockKey key = demo.GetStocks().GetStocks()[6].key;
+  const Bytes packed = encoder.Answer(demo.BuildRealtimeReply({key}, 1));
+  ASSERT_EQ(ReadAt<uint16_t>(packed.data(), kPacketTypeOffset), HQ_REALTIME_Z);
+  owner.delivered.clear();
+  Dispatch(packed);
+  ASSERT_EQ(owner.delivered.size(), 2u);
+  EXPECT_EQ(owner.delivered[0].type, HQ_REALTIME);
+  EXPECT_EQ(owner.delivered[1].type, HQ_REALTIME_Z);
+  EXPECT_GT(directory.GetQuote(key).last, 0.0f);
+}
+
+TEST_F(DispatcherTest, InfoLoginAnswerStopsAtTheFrame) {
+  Dispatch(Head(HQ_INFO_LOGIN, 8));
+  EXPECT_TRUE(owner.delivered.empty());
+}
+
+TEST_F(DispatcherTest, FixedFilesAreTakenOnlyWhenAskedFor) {
+  auto fileReply = [](const std::string& name, const std::string& content) {
+    Bytes reply = Head(HQ_FILE, kFileReplyNameOffset + name.size() + 1 + content.size());
+    WriteAt(reply.data(), kFileReplyLengthOffset, static_cast<int32_t>(name.size() + 1 + content.size()));
+    std::memcpy(reply.data() + kFileReplyNameOffset, name.data(), name.size());
+    std::memcpy(reply.data() + kFileReplyNameOffset + name.size() + 1, content.data(), content.size());
+    return reply;
+  };
+  Dispatch(fileReply("TAB.INI", "pushed"));
+  EXPECT_TRUE(owner.delivered.empty());
+  EXPECT_EQ(hollis::test::ReadFile(folder + "/config/TAB.INI"), "");
+
+  dispatcher.AskFixedFile("TAB.INI");
+  ASSERT_EQ(sink.SentTypes(), (std::vector<uint16_t>{HQ_FILE}));
+  EXPECT_STREQ(reinterpret_cast<const char*>(sink.sent[0].data() + kFileRequestNameOffset), "TAB.INI");
+  Dispatch(fileReply("tab.ini", "asked"));
+  EXPECT_EQ(owner.delivered.size(), 1u);
+  EXPECT_EQ(hollis::test::ReadFile(folder + "/config/TAB.INI"), "asked");
+  // Answered once: a second copy is not asked for.
+  Dispatch(fileReply("TAB.INI", "again"));
+  EXPECT_EQ(owner.delivered.size(), 1u);
+}
+
+TEST_F(DispatcherTest, CountsAndLengthsStayInsideTheReply) {
+  LoadDemoMarkets();
+  // A name update counting 1000 entries but holding one.
+  const StockEntry31 stock = demo.GetStocks().GetStocks()[6];
+  Bytes names = Head(HQ_NAME_UPDATE, 7 + 14);
+  names[4] = stock.key.market;
+  WriteAt(names.data(), 5, uint16_t{1000});
+  std::memcpy(names.data() + 7, stock.key.code, 6);
+  std::memcpy(names.data() + 13, "NEWNAME", 7);
+  Dispatch(names);
+  EXPECT_STREQ(std::string(directory.FindStockByKey(stock.key).name, 8).c_str(), "NEWNAME");
+
+  // A broadcast whose text length runs past its body.
+  Bytes broadcast = Head(HQ_BROADCAST, 109 + 5);
+  std::memcpy(broadcast.data() + 4, "title", 5);
+  std::memcpy(broadcast.data() + 36, "line", 4);
+  WriteAt(broadcast.data(), 105, int32_t{1 << 20});
+  std::memcpy(broadcast.data() + 109, "hello", 5);
+  Dispatch(broadcast);
+  EXPECT_EQ(prompt.broadcast, (std::vector<std::string>{"title", "line", "hello"}));
+
+  // A shortcut list counting more entries than it holds.
+  Bytes shortcuts = Head(HQ_SHORTCUT_LIST, 6 + 27 * 2);
+  WriteAt(shortcuts.data(), 4, uint16_t{500});
+  Dispatch(shortcuts);
+  EXPECT_EQ(wizard.shortcuts.size(), 2u);
+
+  // A finance table longer than the reply is not written.
+  Bytes finance = Head(HQ_FINANCE, 10 + 4);
+  WriteAt(finance.data(), 6, int32_t{400});
+  Dispatch(finance);
+  EXPECT_EQ(hollis::test::ReadFile(folder + "/Data/Info/00.cw"), "");
+}
+
+TEST_F(DispatcherTest, MarketStampWithoutItsFlagIsIgnored) {
+  Bytes stamp = Head(HQ_MARKET_STAMP, 18);
+  WriteAt(stamp.data(), 9, int32_t{1234});  // no stored market has it
+  Dispatch(stamp);
+  EXPECT_TRUE(sink.sent.empty());
+  stamp[13] = 1;
+  Dispatch(stamp);
+  EXPECT_EQ(sink.SentTypes(), (std::vector<uint16_t>{HQ_MARKET_INIT}));
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+
+#include "quillon/shell/TradeEntryList.h"
+#include "platform/CodePage.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Registry.h"
+#include "quillon/shell/CrashReport.h"
+#include "quillon/shell/DataStamp.h"
+#include "quillon/shell/InstallRecord.h"
+#include "quillon/shell/ResourceFiles.h"
+#include "quillon/shell/StartupSettings.h"
+#include "testing/TestSupport.h"
+
+namespace {
+
+using hollis::test::MakeTempDir;
+using hollis::test::ReadFile;
+using hollis::test::WriteFile;
+
+// Resources made in the test: type/number -> bytes.
+class TableResources : public shell::ProgramResources {
+ public:
+  std::map<std::string, std::string> files;
+  std::optional<std::string> Find(std::string_view type, int id) const override {
+    const auto found = files.find(std::string(type) + "/" + std::to_string(id));
+    if (found == files.end()) return std::nullopt;
+    return found->second;
+  }
+};
+
+platform::RegKey OpenKey(const char* path) {
+  platform::RegKey key;
+  EXPECT_EQ(key.Create(platform::RegRoot::CurrentUser, path), platform::kRegSuccess);
+  return key;
+}
+
+TEST(InstallRecord, MissingListKeyIsNotCreated) {
+  EXPECT_FALSE(shell::RegisterInstallation("/opt/q/Quillon", 20091218));
+  platform::RegKey key;
+  EXPECT_NE(key.Open(platform::RegRoot::CurrentUser, shell::kInstallListKey), platform::kRegSuccess);
+}
+
+TEST(InstallRecord, RewritesOwnEntryOrAppends) {
+  platform::RegKey key = OpenKey(shell::kInstallListKey);
+  key.SetDWORDValue("RegCount", 3);
+  key.SetStringValue("name1", "岚曜版交易");
+  key.SetStringValue("name2", "岚曜版行情");
+  key.SetStringValue("name3", "other");
+  ASSERT_TRUE(shell::RegisterInstallation("/opt/q/Quillon", 20091218));
+  std::string path, version;
+  uint32_t count = 0;
+  key.QueryStringValue("path2", path);
+  key.QueryStringValue("ver2", version);
+  key.QueryDWORDValue("RegCount", count);
+  EXPECT_EQ(path, "/opt/q/Quillon");
+  EXPECT_EQ(version, "20091218");
+  EXPECT_EQ(count, 3u);
+
+  key.SetStringValue("name2", "someone else");
+  ASSERT_TRUE(shell::RegisterInstallation("/opt/q/Quillon", 20091218));
+  key.QueryDWORDValue("RegCount", count);
+  std::string name;
+  key.QueryStringValue("name4", name);
+  EXPECT_EQ(count, 4u);
+  EXPECT_EQ(name, "岚曜版行情");
+}
+
+TEST(ResourceFiles, WritesMissingFilesAndKeepsExistingOnes) {
+  TableResources resources;
+  resources.files["FILE/282"] = "caption picture";
+  resources.files["FILE/281"] = "login picture";
+  resources.files["FILE/267"] = platform::Utf8ToAnsi("[交易入口]\r\nA=h:1\r\n");
+  const std::string folder = MakeTempDir("program");
+  WriteFile(folder + "/uires/login", "kept");
+  shell::ExtractUiFiles(resources, folder);
+  EXPECT_EQ(ReadFile(folder + "/uires/maintitle"), "caption picture");
+  EXPECT_EQ(ReadFile(folder + "/uires/login"), "kept");
+  EXPECT_EQ(ReadFile(folder + "/uires/set"), "");  // no such resource
+
+  platform::ScriptedMessageBoxes boxes;
+  const std::string list = shell::CreateServerListFile(resources, folder);
+  EXPECT_EQ(ReadFile(list), resources.files["FILE/267"]);
+  WriteFile(list, "changed by the user");
+  shell::CreateServerListFile(resources, folder);
+  EXPECT_EQ(ReadFile(list), "changed by the user");
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST(ResourceFiles, FailedExtractionIsReported) {
+  TableResources resources;
+  resources.files["FORMU/231"] = "formulas";
+  const std::string folder = MakeTempDir("program");
+  // No such resource, and a folder that does not exist.
+  EXPECT_FALSE(shell::ExtractResourceToFile(resources, "FORMU", 232, folder, "x", true));
+  EXPECT_FALSE(shell::ExtractResourceToFile(resources, "FORMU", 231, folder + "/missing", "formu.dat", true));
+  EXPECT_TRUE(shell::ExtractResourceToFile(resources, "FORMU", 231, folder, "formu.dat", true));
+}
+
+TEST(ResourceFiles, UnwritableFolderShowsTheMissingListBox) {
+  TableResources resources;
+  platform::ScriptedMessageBoxes boxes;
+  shell::CreateServerListFile(resources, MakeTempDir("program") + "/missing");
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "在程序的运行目录下没有找到\"服务器.dat\"文件");
+  EXPECT_EQ(boxes.Shown()[0].caption, "提示");
+}
+
+TEST(ServerList, TradeEntriesBranchesAndInfoServers) {
+  const std::string folder = MakeTempDir("program");
+  const std::string path = folder + "/" + kServerListFileName;
+  WriteFile(path, platform::Utf8ToAnsi("[交易入口]\r\nA=10.0.0.1:7001,1\r\nB=10.0.0.2:7002,2\r\n"
+                                       "C=10.0.0.3:7003\r\nD=10.0.0.4\r\n"
+                                       "[营业部]\r\n总部=9800,X|B|Y,rest\r\n无代码=\r\n"));
+  const std::vector<TradeEntryRecord> entries = shell::LoadTradeEntries(path, kTradeEntrySection);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_STREQ(entries[0].host, "10.0.0.1");
+  EXPECT_EQ(entries[0].port, 7001);
+  EXPECT_EQ(entries[0].flag, 1);
+  EXPECT_EQ(entries[1].flag, 0);
+  EXPECT_EQ(entries[2].flag, 0);
+  const std::vector<BranchRecord> branches = shell::LoadBranchList(path, entries);
+  ASSERT_EQ(branches.size(), 1u);
+  EXPECT_STREQ(branches[0].code, "9800");
+  EXPECT_EQ(branches[0].tradeEntry[0], -1);
+  EXPECT_EQ(branches[0].tradeEntry[1], 1);
+  EXPECT_EQ(branches[0].tradeEntry[2], -1);
+  EXPECT_EQ(branches[0].tradeEntry[3], -1);
+
+  WriteFile(folder + "/InfoConfig.ini",
+            platform::Utf8ToAnsi("[资讯服务器]\r\nS1=info.example:8002\r\nS2=8002\r\n"
+                                 "S3=0123456789012345678901234567890123456789:1\r\n"));
+  const std::vector<shell::InfoServerRecord> servers = shell::LoadInfoServers(folder);
+  ASSERT_EQ(servers.size(), 3u);
+  EXPECT_EQ(servers[0].host, "info.example");
+  EXPECT_EQ(servers[0].port, 8002);
+  EXPECT_EQ(servers[1].host, "");
+  EXPECT_EQ(servers[1].port, 8002);
+  EXPECT_EQ(servers[2].host.size(), 31u);
+}
+
+TEST(StartupSettings, CommandLineRule) {
+  const struct {
+    std::vector<std::string> arguments;
+    bool runs;
+  } cases[] = {{{"-n"}, true}, {{"/n"}, true}, {{}, false}, {{"-N"}, false},
+               {{" -n"}, false}, {{"-n "}, false}, {{"-n", "x"}, false}};
+  for (const auto& c : cases) EXPECT_EQ(shell::CheckCommandLine(c.arguments), c.runs) << c.arguments.size();
+}
+
+TEST(StartupSettings, VipTestAndLoginFlags) {
+  platform::RegKey sites = OpenKey("Software\\Hollis\\HqSvr");
+  platform::RegKey vip = OpenKey("Software\\Hollis\\VIPSvr");
+  sites.SetStringValue("CUST_CLS", "AB");
+  vip.SetStringValue("VIPSET", "xB");
+  sites.SetDWORDValue("ReadVipList", 0);
+  EXPECT_FALSE(shell::RunVipTest().IsVip());
+  EXPECT_EQ(shell::ReadQuoteLoginFlags(shell::RunVipTest()), 0);
+  sites.SetDWORDValue("ReadVipList", 1);
+  const shell::VipFlags flags = shell::RunVipTest();
+  EXPECT_TRUE(flags.classMatch);
+  EXPECT_FALSE(flags.specialMatch);
+  EXPECT_TRUE(flags.IsVip());
+
+  platform::RegKey broker = OpenKey("Software\\Tavrin\\Hollis\\JySvr");
+  broker.SetStringValue("LoginBroker", "12");
+  EXPECT_EQ(shell::ReadQuoteLoginFlags(flags), 1 | 2);
+}
+
+TEST(StartupSettings, InformationLoginFromTheRegistry) {
+  EXPECT_EQ(shell::ReadInfoLoginSettings().password, InfoLoginSettings().password);
+  platform::RegKey key = OpenKey(shell::kInfoLoginKey);
+  key.SetStringValue("UserName", "info");
+  key.SetStringValue("Password", "secret");
+  const InfoLoginSettings settings = shell::ReadInfoLoginSettings();
+  EXPECT_EQ(settings.userName, "info");
+  EXPECT_EQ(settings.password, "secret");
+  platform::RegKey account = OpenKey("Software\\Hollis");
+  account.SetStringValue("acc", "432");
+  account.SetDWORDValue("class", 7);
+  const std::optional<TradingClientAccount> stored = shell::ReadTradingClientAccount();
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->storedAccount, "432");
+  EXPECT_EQ(stored->customerClass, 7u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DataStamp, OlderBuildsLoseTheFilesTheyLaidOutDifferently) {
+  const std::string folder = MakeTempDir("program");
+  auto seed = [&] {
+    for (const char* file : {"data/00/day/600001.day", "data/01/imhs/x.dat", "data/00/market.dat",
+                             "data/00/now.dat", "data/login.dat", "data/00/CQ/600001.cq"}) {
+      WriteFile(folder + "/" + file, "x");
+    }
+  };
+  // A missing stamp wipes every old layout; subfolders themselves stay.
+  seed();
+  EXPECT_EQ(shell::ReadDataStamp(folder, shell::kDataBuild), 1);
+  shell::WipeOldData(folder, 1);
+  for (const char* file : {"data/00/day/600001.day", "data/01/imhs/x.dat", "data/00/market.dat",
+                           "data/00/now.dat", "data/login.dat"}) {
+    EXPECT_EQ(ReadFile(folder + "/" + file), "") << file;
+  }
+  EXPECT_EQ(ReadFile(folder + "/data/00/CQ/600001.cq"), "x");
+
+  // A stamp of this build or a newer one wipes nothing.
+  seed();
+  ASSERT_TRUE(shell::WriteDataStamp(folder, shell::kDataBuild));
+  EXPECT_EQ(ReadFile(folder + "/Quillon.run"), "BUILD=20050201\n");
+  EXPECT_EQ(shell::ReadDataStamp(folder, shell::kDataBuild), 0);
+  WriteFile(folder + "/Quillon.run", "BUILD=20030301\n");
+  EXPECT_EQ(shell::ReadDataStamp(folder, shell::kDataBuild), 20030301);
+  shell::WipeOldData(folder, 20030301);
+  EXPECT_EQ(ReadFile(folder + "/data/00/day/600001.day"), "x");  // newer than the K-line layout
+  EXPECT_EQ(ReadFile(folder + "/data/00/market.dat"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A crash writes its report to a file; the next start shows it once.
+TEST(CrashReport, WrittenAtTheCrashAndShownAtTheNextStart) {
+  const std::string path = MakeTempDir("program") + "/crash.txt";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    shell::InstallCrashFilter(path, 20091218);
+    raise(SIGSEGV);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  // The fault address is whatever the signal carried; code and version
+  // are known.
+  const std::string report = ReadFile(path);
+  const std::string expected = shell::FormatCrashReport(0, SIGSEGV, 20091218);
+  const size_t address = expected.find("00000000");
+  ASSERT_EQ(report.size(), expected.size());
+  EXPECT_EQ(report.substr(0, address), expected.substr(0, address));
+  EXPECT_EQ(report.substr(address + 8), expected.substr(address + 8));
+
+  platform::ScriptedMessageBoxes boxes;
+  shell::ShowPendingCrashReport(path);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find(report), std::string::npos);
+  EXPECT_EQ(boxes.Shown()[0].caption, "岚曜行情");
+  shell::ShowPendingCrashReport(path);
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+}
+
+}  // namespace

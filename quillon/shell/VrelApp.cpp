@@ -1,0 +1,112 @@
+#include "quillon/shell/VrelApp.h"
+
+#include <chrono>
+#include <thread>
+
+#include <unistd.h>
+
+#include "platform/FileCopy.h"
+#include "platform/FolderNames.h"
+#include "platform/MessageBox.h"
+#include "platform/Process.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Registry.h"
+#include "quillon/formula/DefaultFormuFile.h"
+#include "quillon/market/settings/HqSrvRegKey.h"
+#include "quillon/shell/CrashReport.h"
+#include "quillon/shell/HomeView.h"
+#include "quillon/shell/InstallRecord.h"
+#include "quillon/shell/MainFrame.h"
+#include "quillon/uikit/FontColor.h"
+
+namespace shell {
+
+CVrelApp::CVrelApp(std::string programFolder, std::string modulePath, const ProgramResources& resources)
+    : programFolder_(std::move(programFolder)), modulePath_(std::move(modulePath)), resources_(resources) {}
+
+CVrelApp::~CVrelApp() { ExitInstance(); }
+
+std::string CVrelApp::GetUiResPath(const std::string& name) const { return shell::GetUiResPath(programFolder_, name); }
+
+std::string CVrelApp::GetCrashReportPath() const { return programFolder_ + "/" + kCrashReportFileName; }
+
+bool CVrelApp::InitInstance(const std::vector<std::string>& arguments) {
+  ShowPendingCrashReport(GetCrashReportPath());
+  InstallCrashFilter(GetCrashReportPath(), kVersion);
+  RegisterInstallation(modulePath_, kVersion);
+  if (!PrepareFiles()) return false;
+  if (!CheckCommandLine(arguments)) return false;
+  platform::CreateFolders(programFolder_ + "/" + platform::kConfigFolderName);
+  if (!Formuate::ExtractDefaultFormuFile(true)) {
+    platform::MessageBox("解出资源中的公式相关文件出错!", "", platform::MB_ICONERROR);
+    return false;
+  }
+  formulasLoaded_ = formulas_.LoadFile();
+  GetFontColor().LoadCurrentScheme();
+  CacheSchemeColors();
+  if (!StartFrame()) return false;
+  RunUpdater();
+  return true;
+}
+
+bool CVrelApp::PrepareFiles() {
+  ExtractUiFiles(resources_, programFolder_);
+  serverListPath_ = CreateServerListFile(resources_, programFolder_);
+  tradeEntries_ = LoadTradeEntries(serverListPath_, kTradeEntrySection);
+  branches_ = LoadBranchList(serverListPath_, tradeEntries_);
+  infoServers_ = LoadInfoServers(programFolder_);
+  tradeServer_ = ReadTradeServer(programFolder_);
+  CHqSrvRegKey sites;
+  if (sites.Open(false) != platform::kRegSuccess) {
+    platform::MessageBox("读取注册表失败!");
+    return false;
+  }
+  if (sites.GetReadVipList() == 1) vip_ = RunVipTest();
+  loginFlags_ = ReadQuoteLoginFlags(vip_);
+  return true;
+}
+
+bool CVrelApp::StartFrame() {
+  QuoteLinkSettings settings;
+  settings.vip = vip_.IsVip();
+  settings.loginFlags = loginFlags_;
+  settings.infoServers = infoServers_;
+  settings.infoLogin = ReadInfoLoginSettings();
+  frame_ = std::make_unique<CMainFrame>(programFolder_, std::move(settings));
+  if (!frame_->Create()) return false;
+  frame_->StartWork();
+  frame_->resize(900, 400);
+  frame_->showMaximized();
+  frame_->OpenHomeView();
+  frame_->OpenHomePage();
+  return true;
+}
+
+void CVrelApp::RunUpdater() {
+  platform::RegKey key;
+  if (key.Open(platform::RegRoot::CurrentUser, "Software\\Hollis") != platform::kRegSuccess) return;
+  const std::string target = programFolder_ + "/" + kUpdaterFile;
+  std::string updatePath;
+  if (key.QueryStringValue("updatepath", updatePath, 1023) == platform::kRegSuccess) {
+    const size_t cut = updatePath.find_last_of("\\/");
+    const std::string source =
+        (cut == std::string::npos ? std::string() : updatePath.substr(0, cut)) + "/up/" + kUpdaterFile;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      if (platform::CopyFileReplacing(source, target)) {
+        std::remove(source.c_str());
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  // The updater is an outside program; it is started only where one is installed.
+  if (access(target.c_str(), X_OK) == 0) platform::StartProgram(target, {"-auto"});
+}
+
+int CVrelApp::ExitInstance() {
+  frame_.reset();
+  GetFontColor().DeleteFonts();
+  return 0;
+}
+
+}  // namespace shell

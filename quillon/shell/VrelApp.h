@@ -1,0 +1,77 @@
+// The application object of the analysis program: its start-up, in order
+// (crash reporting, the install record, the files written from the
+// program's resources, the server lists, the quote-site key, the VIP test,
+// the command-line rule, the formula file and store, the colour scheme,
+// the main frame with its first view, the updater), and the program-wide
+// lists and values that start-up reads.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "quillon/shell/TradeEntryList.h"
+#include "quillon/formula/FormuManage.h"
+#include "quillon/shell/ResourceFiles.h"
+#include "quillon/shell/StartupSettings.h"
+
+namespace shell {
+
+class CMainFrame;
+
+class CVrelApp {
+ public:
+  static constexpr int kVersion = 20091218;
+  static constexpr char kTradingClientFile[] = "client";
+  static constexpr char kUpdaterFile[] = "岚曜升级程序.exe";
+
+  // modulePath: the program's own file, written into the install record.
+  CVrelApp(std::string programFolder, std::string modulePath, const ProgramResources& resources);
+  ~CVrelApp();
+  CVrelApp(const CVrelApp&) = delete;
+  CVrelApp& operator=(const CVrelApp&) = delete;
+
+  // The start-up; false ends the program (without a message when the
+  // command line is refused).
+  bool InitInstance(const std::vector<std::string>& arguments);
+  // Closes the frame and frees the scheme's fonts.
+  int ExitInstance();
+
+  CMainFrame* GetMainFrame() const { return frame_.get(); }
+  const std::string& GetServerListPath() const { return serverListPath_; }
+  const std::vector<TradeEntryRecord>& GetTradeEntries() const { return tradeEntries_; }
+  const std::vector<BranchRecord>& GetBranches() const { return branches_; }
+  const std::vector<InfoServerRecord>& GetInfoServers() const { return infoServers_; }
+  const TradeServer& GetTradeServer() const { return tradeServer_; }
+  const VipFlags& GetVipFlags() const { return vip_; }
+  uint8_t GetQuoteLoginFlags() const { return loginFlags_; }
+  const Formuate::CFormuManage& GetFormulas() const { return formulas_; }
+  bool FormulasLoaded() const { return formulasLoaded_; }
+  std::string GetUiResPath(const std::string& name) const;
+  std::string GetCrashReportPath() const;
+
+ private:
+  // Steps up to the command-line rule: what is written and read even when
+  // the program then ends.
+  bool PrepareFiles();
+  bool StartFrame();
+  void RunUpdater();
+
+  std::string programFolder_;
+  std::string modulePath_;
+  const ProgramResources& resources_;
+  std::string serverListPath_;
+  std::vector<TradeEntryRecord> tradeEntries_;
+  std::vector<BranchRecord> branches_;
+  std::vector<InfoServerRecord> infoServers_;
+  TradeServer tradeServer_;
+  VipFlags vip_;
+  uint8_t loginFlags_ = 0;
+  // The formula store: loaded at start-up, written back when the program
+  // ends.
+  Formuate::CFormuManage formulas_;
+  bool formulasLoaded_ = false;
+  std::unique_ptr<CMainFrame> frame_;
+};
+
+}  // namespace shell

@@ -1,0 +1,7 @@
+// The quote peer of sim/ for the tests of the analysis program's own
+// folders, which reach sim/ only through testing/: the peer itself and the
+// packer of its replies.
+#pragma once
+
+#include "sim/HqSim.h"
+#include "sim/encoder/ReplyEncoder.h"
