@@ -7,10 +7,14 @@
 #include <thread>
 
 bool PreallocateTraceFile(const TraceFileJob& job) {
+  return PreallocateTraceFile(job, [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); });
+}
+
+bool PreallocateTraceFile(const TraceFileJob& job, const std::function<void(std::chrono::milliseconds)>& wait) {
   platform::AtomicFile file(job.path);
   if (!file.Open()) return false;
   if (job.classCount > 0) {
-    std::this_thread::sleep_for(job.pause);
+    wait(job.pause);
     for (int i = 0; i < job.stockCount; ++i) {
       if (!file.WriteZeros(kTraceSlotSize)) return false;
     }
@@ -19,10 +23,24 @@ bool PreallocateTraceFile(const TraceFileJob& job) {
 }
 
 void CTraceFileWorker::Start(TraceFileJob job) {
-  threads_.emplace_back([job = std::move(job)] { PreallocateTraceFile(job); });
+  threads_.emplace_back([this, job = std::move(job)] {
+    PreallocateTraceFile(job, [this](std::chrono::milliseconds pause) { Pause(pause); });
+  });
+}
+
+void CTraceFileWorker::Pause(std::chrono::milliseconds pause) {
+  std::unique_lock lock(mutex_);
+  wake_.wait_for(lock, pause, [this] { return hurry_; });
 }
 
 void CTraceFileWorker::WaitForAll() {
+  {
+    std::lock_guard lock(mutex_);
+    hurry_ = true;
+  }
+  wake_.notify_all();
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
+  std::lock_guard lock(mutex_);
+  hurry_ = false;
 }

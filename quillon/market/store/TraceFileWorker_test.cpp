@@ -81,4 +81,16 @@ TEST(TraceFileWorker, ReplacesTheOldFileAndWritesNoSlotsWithoutClasses) {
   EXPECT_FALSE(PreallocateTraceFile({folder + "/no/such/trace.dat", 1, 1, {}}));
 }
 
+// The program's exit does not sit out the pause: a worker still waiting
+// writes the file at once when its owner waits for it.
+TEST(TraceFileWorker, WaitingForAllCutsThePauseShort) {
+  const std::string path = hollis::test::MakeTempDir() + "/trace.dat";
+  CTraceFileWorker worker;
+  const auto start = std::chrono::steady_clock::now();
+  worker.Start({path, 1, 2, std::chrono::hours(1)});
+  worker.WaitForAll();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::minutes(1));
+  EXPECT_EQ(fs::file_size(path), 2 * kTraceSlotSize);
+}
+
 }  // namespace
