@@ -164,7 +164,7 @@ FormuValue Evaluate(const Fixture& f, const std::string& expression) {
     return {};
   }
   if (!engine.EvalStatements()) return {};
-  return engine.GetVariable(engine.GetVariableCount() - 1).value;
+  return engine.GetValue(engine.GetVariableCount() - 1);
 }
 
 // `tolerance` is relative; bar prices are 32-bit reals.
