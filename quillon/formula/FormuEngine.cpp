@@ -59,6 +59,7 @@ FormuVariable& CFormuEngine::AppendVariable(std::string_view name, int32_t kind)
   variable->name = name;
   variable->index = GetVariableCount();
   variable->kind = kind;
+  firstOfName_.try_emplace(variable->name, variable->index);
   variables_.push_back(std::move(variable));
   return *variables_.back();
 }
@@ -72,6 +73,8 @@ int32_t CFormuEngine::SetBarData(const FormuBar* bars, int32_t count) {
 
 void CFormuEngine::ClearCompiled() {
   variables_.resize(kBaseSeriesCount);
+  firstOfName_.clear();
+  for (const auto& variable : variables_) firstOfName_.try_emplace(variable->name, variable->index);
   program_.Clear();
   operators_.clear();
   operands_.clear();
@@ -123,7 +126,7 @@ bool CFormuEngine::Compile(Formuate::CFormu& formula) {
   if (!parsed) return false;
 
   for (const formu::Statement& statement : program_.statements)
-    if (statement.final) program_.finals.push_back(statement.variable);
+    if (statement.isFinal) program_.finals.push_back(statement.variable);
   const std::vector<int32_t>& finalIndices = program_.finals;
   const int finals = static_cast<int>(finalIndices.size());
   if (formula.type == kFormuIndicator && finals >= 1) {
@@ -236,7 +239,7 @@ bool CFormuEngine::ParseName(PendingOperator& token, bool& isOperator) {
     program_.variableCount = GetVariableCount();
     formu::Statement opened;
     opened.variable = variable.index;
-    opened.final = !intermediate;
+    opened.isFinal = !intermediate;
     program_.statements.push_back(opened);
     scanner_.MoveTo(mark + (intermediate ? 2 : 1));
     expectOperand_ = true;
@@ -268,18 +271,16 @@ bool CFormuEngine::ParseName(PendingOperator& token, bool& isOperator) {
 
   // The statement being defined is the last entry and cannot refer to
   // itself; the first match wins.
-  for (size_t k = 0; k + 1 < variables_.size(); ++k) {
-    if (variables_[k]->name != name) continue;
-    if (compileMode_ == kFormuTradingSystem && variables_.size() <= kBaseSeriesCount)
-      return Fail(kErrNoStatement);
-    formu::Instruction reference;
-    reference.kind = formu::Instruction::kVariable;
-    reference.index = static_cast<int32_t>(k);
-    if (k < kBaseSeriesCount) program_.baseSeriesRead |= 1u << k;
-    PushOperand(reference);
-    return true;
-  }
-  return Fail(kErrUnknownName);
+  const auto found = firstOfName_.find(std::string(name));
+  if (found == firstOfName_.end() || static_cast<size_t>(found->second) + 1 >= variables_.size())
+    return Fail(kErrUnknownName);
+  if (compileMode_ == kFormuTradingSystem && variables_.size() <= kBaseSeriesCount) return Fail(kErrNoStatement);
+  formu::Instruction reference;
+  reference.kind = formu::Instruction::kVariable;
+  reference.index = found->second;
+  if (reference.index < kBaseSeriesCount) program_.baseSeriesRead |= 1u << reference.index;
+  PushOperand(reference);
+  return true;
 }
 
 bool CFormuEngine::Reduce(const PendingOperator& token, bool& finished) {

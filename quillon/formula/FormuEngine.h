@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Formula types; the compile modes are these and the trading-system run
@@ -210,6 +211,9 @@ class CFormuEngine {
   bool Optimise();
 
   std::vector<std::unique_ptr<FormuVariable>> variables_;
+  // Each name's first variable, so that a formula of many statements
+  // compiles in time linear in its length.
+  std::unordered_map<std::string, int32_t> firstOfName_;
   int32_t barCount_ = 0;
   Formuate::CFormuManage manage_;
   FormuSummary summary_;

@@ -262,8 +262,16 @@ std::string Repeat(std::string_view text, int times) {
   return repeated;
 }
 
-// Formulas of 100,000 terms, nested or in a row, compile and run on a
-// small stack: neither the compiler nor the evaluation recurses.
+// A statement for each term, each adding 1 to the one before.
+std::string ChainedStatements(int terms) {
+  std::string text = "A0:=CLOSE;";
+  for (int k = 1; k < terms; ++k) text += "A" + std::to_string(k) + ":=A" + std::to_string(k - 1) + "+1;";
+  return text + "X=A" + std::to_string(terms - 1) + ";";
+}
+
+// Formulas of 100,000 terms, nested, in a row or in as many statements,
+// compile and run on a small stack: neither the compiler nor the
+// evaluation recurses.
 TEST(FormuEvaluate, HundredThousandTermsOnASmallStack) {
   constexpr int kTerms = 100000;
   const struct {
@@ -276,6 +284,7 @@ TEST(FormuEvaluate, HundredThousandTermsOnASmallStack) {
       {"X=" + Repeat("-(", kTerms) + "7" + Repeat(")", kTerms), 7},
       {"X=" + Repeat("MA(", kTerms) + "CLOSE" + Repeat(",1)", kTerms), 12},
       {"X=CLOSE" + Repeat("-CLOSE", kTerms - 1), 12 - 12.0 * (kTerms - 1)},
+      {ChainedStatements(kTerms), 12 + kTerms - 1},
   };
   std::vector<FormuBar> bars(3);
   for (FormuBar& bar : bars) bar.close = 12;

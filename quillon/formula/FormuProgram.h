@@ -38,7 +38,7 @@ struct Statement {
   int32_t variable = 0;
   int32_t begin = 0;
   int32_t end = -1;
-  bool final = false;
+  bool isFinal = false;
 };
 
 struct Program {
