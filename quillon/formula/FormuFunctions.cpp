@@ -239,6 +239,23 @@ void Ema(const double* x, Index n, double window, double* r) {
   for (Index i = 1; i < n; ++i) r[i] = previous = keep * previous / total + r[i];
 }
 
+// Two EMAs over series of n > 0 bars with whole windows k above 1, their
+// chains side by side in the two lanes of a vector, so that each waits on
+// the divider only as long as one does; every bar of each gets the bits
+// Ema gives it.
+void EmaPair(const double* x0, const double* x1, Index n, int64_t k0, int64_t k1, double* r0, double* r1) {
+  const Pair keep = {static_cast<double>(k0 - 1), static_cast<double>(k1 - 1)};
+  const Pair total = {static_cast<double>(k0 + 1), static_cast<double>(k1 + 1)};
+  for (Index i = 1; i < n; ++i) r0[i] = 2 * x0[i] / total[0];
+  for (Index i = 1; i < n; ++i) r1[i] = 2 * x1[i] / total[1];
+  Pair previous = {r0[0] = x0[0], r1[0] = x1[0]};
+  for (Index i = 1; i < n; ++i) {
+    previous = keep * previous / total + Pair{r0[i], r1[i]};
+    r0[i] = previous[0];
+    r1[i] = previous[1];
+  }
+}
+
 void Count(const double* x, Index n, double window, double* r) {
   const int64_t k = Truncate(window);
   if (k <= 0 || static_cast<uint64_t>(k) > n) return;
@@ -532,6 +549,21 @@ bool Binary(int32_t id, const FormuValue& a, const FormuValue& b, FormuValue& ou
   if (IsFormuWindowFunction(id) || id == kFnSub1) return Window(id, a, b, out);
   if (ElementWise(id, a, b, out)) return true;
   return NoRule(a, b, out);  // "%" and POWER
+}
+
+bool RunsInPairs(int32_t id) { return id == kFnEma; }
+
+bool BinaryPair(int32_t id, const FormuValue& a0, const FormuValue& b0, const FormuValue& a1, const FormuValue& b1,
+                FormuValue& out0, FormuValue& out1) {
+  const Index n = a0.elements.size();
+  if (id == kFnEma && a0.series && a1.series && !b0.series && !b1.series && a1.elements.size() == n && n > 0) {
+    const int64_t k0 = Truncate(b0.elements[0]), k1 = Truncate(b1.elements[0]);
+    if (k0 > 1 && k1 > 1) {
+      EmaPair(a0.elements.data(), a1.elements.data(), n, k0, k1, out0.SetSeries(n), out1.SetSeries(n));
+      return true;
+    }
+  }
+  return Binary(id, a0, b0, out0) && out0.HasValue() && Binary(id, a1, b1, out1);
 }
 
 bool Ternary(int32_t id, const FormuValue& a, const FormuValue& b, const FormuValue& c,

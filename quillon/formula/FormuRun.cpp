@@ -81,6 +81,26 @@ int32_t CRun::AcquireTemp() {
   return temp;
 }
 
+bool CRun::PushOperand(const Program& program, const Instruction& instruction) {
+  if (instruction.kind == Instruction::kConstant) {
+    stack_.push_back({&program.constants[instruction.index], -1});
+    return true;
+  }
+  const FormuValue& value = values_[instruction.index];
+  if (!value.HasValue()) return false;
+  stack_.push_back({&value, -1});
+  return true;
+}
+
+// An operator that runs in pairs, followed by two operands and the same
+// operator again: the two are independent and run as one pair.
+bool CRun::PairsWithNext(const Program& program, const Statement& statement, int32_t pc) {
+  const Instruction* code = program.code.data() + pc;
+  return pc + 3 < statement.end && code[0].arity == 2 && RunsInPairs(code[0].id) &&
+         code[1].kind != Instruction::kOperator && code[2].kind != Instruction::kOperator &&
+         code[3].kind == Instruction::kOperator && code[3].id == code[0].id && code[3].arity == 2;
+}
+
 // Walks the statement's instructions with a stack of values. An operator
 // writes into a free buffer (the statement's own value for the last one),
 // never into one of its arguments, and gives back the buffers it read.
@@ -93,24 +113,29 @@ bool CRun::EvaluateStatement(const Program& program, const Statement& statement)
   FormuValue& result = values_[statement.variable];
   for (int32_t pc = statement.begin; pc < statement.end; ++pc) {
     const Instruction& instruction = program.code[pc];
-    if (instruction.kind == Instruction::kConstant) {
-      stack_.push_back({&program.constants[instruction.index], -1});
+    if (instruction.kind != Instruction::kOperator) {
+      if (!PushOperand(program, instruction)) return false;
       continue;
     }
-    if (instruction.kind == Instruction::kVariable) {
-      const FormuValue& value = values_[instruction.index];
-      if (!value.HasValue()) return false;
-      stack_.push_back({&value, -1});
-      continue;
+    const bool paired = PairsWithNext(program, statement, pc);
+    if (paired) {
+      if (!PushOperand(program, program.code[pc + 1]) || !PushOperand(program, program.code[pc + 2])) return false;
+      pc += 3;
     }
     const bool last = pc + 1 == statement.end;
+    const int32_t pairTemp = paired ? AcquireTemp() : -1;
     const int32_t temp = last ? -1 : AcquireTemp();
     FormuValue& out = last ? result : temps_[temp];
-    const size_t first = stack_.size() - static_cast<size_t>(instruction.arity);
-    const bool ok = Apply(instruction, stack_.data() + first, out);
+    const size_t first = stack_.size() - static_cast<size_t>(paired ? 4 : instruction.arity);
+    const Slot* args = stack_.data() + first;
+    const bool ok = paired ? BinaryPair(instruction.id, Get(args[0]), Get(args[1]), Get(args[2]), Get(args[3]),
+                                        temps_[pairTemp], out) &&
+                                 temps_[pairTemp].HasValue() && out.HasValue()
+                           : Apply(instruction, args, out);
     for (size_t k = first; k < stack_.size(); ++k)
       if (stack_[k].temp >= 0) freeTemps_.push_back(stack_[k].temp);
     stack_.resize(first);
+    if (paired) stack_.push_back({nullptr, pairTemp});
     stack_.push_back({last ? &result : nullptr, temp});
     if (!ok) {
       out.type = FormuValue::kNone;

@@ -48,6 +48,9 @@ class CRun {
   };
 
   bool EvaluateStatement(const Program& program, const Statement& statement);
+  // Pushes a constant or a variable; false for a variable with no value.
+  bool PushOperand(const Program& program, const Instruction& instruction);
+  static bool PairsWithNext(const Program& program, const Statement& statement, int32_t pc);
   bool Apply(const Instruction& instruction, const Slot* args, FormuValue& out) const;
   const FormuValue& Get(const Slot& slot) const { return slot.temp >= 0 ? temps_[slot.temp] : *slot.value; }
   int32_t AcquireTemp();
