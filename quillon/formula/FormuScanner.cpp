@@ -1,8 +1,8 @@
 #include "quillon/formula/FormuScanner.h"
 
+#include "platform/Ascii.h"
 #include "quillon/formula/FormuOpTable.h"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -19,7 +19,7 @@ namespace {
 
 bool WholePartIsZero(const char* digits, const char* end, bool hex) {
   for (const char* p = digits; p < end; ++p) {
-    const bool digit = FormuScanner::IsDigit(*p) || (hex && std::isxdigit(static_cast<unsigned char>(*p)));
+    const bool digit = hex ? platform::HexDigitValue(*p) >= 0 : FormuScanner::IsDigit(*p);
     if (!digit) return true;
     if (*p != '0') return false;
   }
