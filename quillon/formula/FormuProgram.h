@@ -3,7 +3,7 @@
 // walks a list with a stack of its own instead of recursing through a
 // tree, and no depth of nesting can exhaust the thread's stack. A program
 // is not changed by running it: threads may run one program at once, each
-// with its own CFormuRun.
+// with its own CRun.
 #pragma once
 
 #include "quillon/formula/FormuValue.h"
