@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -161,8 +162,8 @@ void BM_ConditionSelection(benchmark::State& state) {
 }
 BENCHMARK(BM_ConditionSelection)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
-// The same selection spread over threads: one compiled program, a run and
-// a share of the market for each thread.
+// The same selection spread over threads: one compiled program, and a run
+// for each thread.
 void BM_ConditionSelectionThreads(benchmark::State& state) {
   const auto& stocks = Stocks();
   CFormuEngine engine;
@@ -181,15 +182,22 @@ void BM_ConditionSelectionThreads(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(0));
   std::vector<formu::CRun> runs(threads);
   std::vector<char> chosen(kStocks);
+  // Threads take the next few stocks as they come free, so that a core
+  // busy with other work holds up no share of the market.
+  constexpr int kChunk = 32;
+  std::atomic<int> next{0};
   const auto share = [&](int t) {
     formu::CRun& run = runs[t];
-    for (int s = kStocks * t / threads; s < kStocks * (t + 1) / threads; ++s) {
-      const bool ok = run.Run(program, stocks[s].data(), kBars, params);
-      const std::vector<double>& last = run.Value(condition).elements;
-      chosen[s] = ok && !last.empty() && last.back() != 0;
+    for (int begin; (begin = next.fetch_add(kChunk)) < kStocks;) {
+      for (int s = begin; s < std::min(begin + kChunk, kStocks); ++s) {
+        const bool ok = run.Run(program, stocks[s].data(), kBars, params);
+        const std::vector<double>& last = run.Value(condition).elements;
+        chosen[s] = ok && !last.empty() && last.back() != 0;
+      }
     }
   };
   for (auto _ : state) {
+    next = 0;
     std::vector<std::thread> workers;
     for (int t = 1; t < threads; ++t) workers.emplace_back(share, t);
     share(0);
