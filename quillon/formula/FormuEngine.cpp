@@ -1,6 +1,5 @@
 #include "quillon/formula/FormuEngine.h"
 
-#include "quillon/formula/FormuFunctions.h"
 #include "quillon/formula/FormuOpTable.h"
 
 #include <algorithm>
@@ -16,10 +15,6 @@ constexpr int32_t kDepthPriority = 51;
 
 // Names of 20 or more characters do not fit the 20-byte name field.
 constexpr size_t kMaxNameLength = 19;
-
-// The operator-stack token with an empty name, identifier 0 and priority
-// 0: the bottom marker, and the token the end of the text produces.
-std::unique_ptr<FormuNode> MakeBottomToken() { return std::make_unique<FormuNode>(); }
 
 int32_t WholeBars(double window) {
   constexpr double kMax = 2147483647.0;
@@ -52,67 +47,35 @@ std::string_view FormuErrorText(int32_t number) {
   return {};
 }
 
-// A value during evaluation: a variable's own value, borrowed so that a
-// reference to a series costs no copy, or a value computed here.
-class CFormuEngine::Operand {
- public:
-  const FormuValue& Get() const { return borrowed_ ? *borrowed_ : owned_; }
-  void Borrow(const FormuValue& value) { borrowed_ = &value; }
-  FormuValue& Own() {
-    borrowed_ = nullptr;
-    return owned_;
-  }
-  FormuValue Take() && { return borrowed_ ? *borrowed_ : std::move(owned_); }
-
- private:
-  const FormuValue* borrowed_ = nullptr;
-  FormuValue owned_;
-};
-
-CFormuEngine::CFormuEngine() { AddBaseSeries(); }
+CFormuEngine::CFormuEngine() {
+  static constexpr const char* kNames[kBaseSeriesCount] = {"OPEN", "HIGH", "LOW", "CLOSE", "VOLUME", "TIME"};
+  for (const char* name : kNames) AppendVariable(name, FormuVariable::kBaseSeries);
+}
 
 CFormuEngine::~CFormuEngine() = default;
-
-void CFormuEngine::AddBaseSeries() {
-  static constexpr const char* kNames[kBaseSeriesCount] = {"OPEN", "HIGH", "LOW", "CLOSE", "VOLUME", "TIME"};
-  for (const char* name : kNames) AppendVariable(name, FormuVariable::kBaseSeries).value = FormuValue::Series(0);
-}
 
 FormuVariable& CFormuEngine::AppendVariable(std::string_view name, int32_t kind) {
   auto variable = std::make_unique<FormuVariable>();
   variable->name = name;
   variable->index = GetVariableCount();
   variable->kind = kind;
+  firstOfName_.try_emplace(variable->name, variable->index);
   variables_.push_back(std::move(variable));
   return *variables_.back();
 }
 
 int32_t CFormuEngine::SetBarData(const FormuBar* bars, int32_t count) {
   if (!bars || count < 0) count = 0;
-  const size_t n = static_cast<size_t>(count);
-  double* series[kBaseSeriesCount];
-  for (int32_t k = 0; k < kBaseSeriesCount; ++k) {
-    FormuValue& value = variables_[k]->value;
-    value.type = FormuValue::kReal;
-    value.series = true;
-    value.elements.resize(n);
-    series[k] = value.elements.data();
-  }
-  for (size_t i = 0; i < n; ++i) {
-    const FormuBar& bar = bars[i];
-    series[kOpen][i] = bar.open;
-    series[kHigh][i] = bar.high;
-    series[kLow][i] = bar.low;
-    series[kClose][i] = bar.close;
-    series[kVolume][i] = bar.volume;
-    series[kTime][i] = bar.time;
-  }
+  run_.LoadBars(bars, count, formu::kAllBaseSeries);
   barCount_ = count;
   return count;
 }
 
 void CFormuEngine::ClearCompiled() {
   variables_.resize(kBaseSeriesCount);
+  firstOfName_.clear();
+  for (const auto& variable : variables_) firstOfName_.try_emplace(variable->name, variable->index);
+  program_.Clear();
   operators_.clear();
   operands_.clear();
 }
@@ -148,10 +111,12 @@ bool CFormuEngine::Compile(Formuate::CFormu& formula) {
   depth_ = 0;
   statementOpen_ = false;
   expectOperand_ = false;
-  operators_.push_back(MakeBottomToken());
+  operators_.push_back(PendingOperator{});  // the bottom marker
   for (const auto& param : formula.params)
     AppendVariable(param->name, FormuVariable::kParameter).param = {
         param->current, param->defaultValue, param->minimum, param->maximum, param->step};
+  program_.parameterCount = static_cast<int32_t>(formula.params.size());
+  program_.variableCount = GetVariableCount();
 
   source_ = formula.source;
   scanner_ = FormuScanner(source_);
@@ -160,7 +125,9 @@ bool CFormuEngine::Compile(Formuate::CFormu& formula) {
   operands_.clear();
   if (!parsed) return false;
 
-  const std::vector<int32_t> finalIndices = FinalStatements();
+  for (const formu::Statement& statement : program_.statements)
+    if (statement.isFinal) program_.finals.push_back(statement.variable);
+  const std::vector<int32_t>& finalIndices = program_.finals;
   const int finals = static_cast<int>(finalIndices.size());
   if (formula.type == kFormuIndicator && finals >= 1) {
     formula.display.outputs.assign(finals, FormuOutput{});
@@ -186,31 +153,36 @@ bool CFormuEngine::Compile(Formuate::CFormu& formula) {
   return true;
 }
 
-std::unique_ptr<FormuNode> CFormuEngine::MakeOperator(int row) {
-  auto node = std::make_unique<FormuNode>();
-  node->token.kind = FormuToken::kOperator;
-  node->token.op = FormuOpTable[row];
-  node->token.op.group += kDepthPriority * depth_;
-  node->arity = node->token.op.arity;
-  return node;
+CFormuEngine::PendingOperator CFormuEngine::MakeOperator(int row) const {
+  const FormuOpRecord& record = FormuOpTable[row];
+  return {record.id, record.name, record.arity, record.group + int64_t{kDepthPriority} * depth_};
+}
+
+// An operand's code is one instruction.
+void CFormuEngine::PushOperand(const formu::Instruction& instruction) {
+  operands_.push_back(static_cast<int32_t>(program_.code.size()));
+  program_.code.push_back(instruction);
+  expectOperand_ = false;
 }
 
 // One unit at a time: operands go on the operand stack; an operator first
-// reduces every operator on the stack that binds at least as tightly.
+// reduces every operator on the stack that binds at least as tightly. Each
+// reduction appends the operator's instruction after its operands' code,
+// so the code comes out in evaluation order.
 bool CFormuEngine::Parse() {
   for (;;) {
     scanner_.SkipBlanks();
-    std::unique_ptr<FormuNode> token;
+    PendingOperator token;
     if (scanner_.AtDigit()) {
-      auto node = std::make_unique<FormuNode>();
-      node->token.kind = FormuToken::kConstant;
-      node->token.constant = scanner_.ReadNumber();
-      operands_.push_back(std::move(node));
-      expectOperand_ = false;
+      formu::Instruction constant;
+      constant.kind = formu::Instruction::kConstant;
+      constant.index = static_cast<int32_t>(program_.constants.size());
+      program_.constants.push_back(FormuValue::Scalar(scanner_.ReadNumber()));
+      PushOperand(constant);
       continue;
     }
     if (scanner_.AtEnd()) {
-      token = MakeBottomToken();
+      token = PendingOperator{};  // the end of the text
     } else if (scanner_.Current() == '(') {
       scanner_.Advance();
       ++depth_;
@@ -222,21 +194,21 @@ bool CFormuEngine::Parse() {
       expectOperand_ = false;
       continue;
     } else if (scanner_.AtLetter()) {
-      if (!ParseName(token)) return false;
-      if (!token) continue;  // a statement's start, an operand or a line style
+      bool isOperator = false;
+      if (!ParseName(token, isOperator)) return false;
+      if (!isOperator) continue;  // a statement's start, an operand or a line style
     } else {
       const int row = scanner_.ReadOperator();
       if (row < 0) return Fail(kErrUnknownName);
       token = MakeOperator(row);
-      const int32_t id = token->token.op.id;
-      if ((id == kOpPlus || id == kOpMinus) && expectOperand_) token->arity = token->token.op.arity = 1;
-      expectOperand_ = id == kOpComma;
+      if ((token.id == kOpPlus || token.id == kOpMinus) && expectOperand_) token.arity = 1;
+      expectOperand_ = token.id == kOpComma;
     }
 
     bool finished = false;
-    if (!Reduce(*token, finished)) return false;
+    if (!Reduce(token, finished)) return false;
     if (finished) return true;
-    switch (token->token.op.id) {
+    switch (token.id) {
       case kOpSemicolon:
         if (!CloseStatement()) return false;
         scanner_.SkipBlanks();
@@ -245,15 +217,15 @@ bool CFormuEngine::Parse() {
       case kOpComma:
         break;
       default:
-        operators_.push_back(std::move(token));
+        operators_.push_back(token);
     }
   }
 }
 
 // A name starts a statement (before ":=" or "="), sets a line style, calls
-// a function or refers to a variable. `token` receives a function's
-// operator token and stays empty otherwise.
-bool CFormuEngine::ParseName(std::unique_ptr<FormuNode>& token) {
+// a function or refers to a variable. A function's operator goes to
+// `token`, with `isOperator` set.
+bool CFormuEngine::ParseName(PendingOperator& token, bool& isOperator) {
   const std::string_view name = scanner_.ReadName();
   if (name.size() > kMaxNameLength) return Fail(kErrNameTooLong);
 
@@ -262,7 +234,13 @@ bool CFormuEngine::ParseName(std::unique_ptr<FormuNode>& token) {
   if (statement != FormuScanner::StatementMark::kNone) {
     const bool intermediate = statement == FormuScanner::StatementMark::kIntermediate;
     if (statementOpen_) return Fail(intermediate ? kErrIntermediate : kErrFinal, mark);
-    AppendVariable(name, intermediate ? FormuVariable::kIntermediate : FormuVariable::kFinal);
+    const FormuVariable& variable =
+        AppendVariable(name, intermediate ? FormuVariable::kIntermediate : FormuVariable::kFinal);
+    program_.variableCount = GetVariableCount();
+    formu::Statement opened;
+    opened.variable = variable.index;
+    opened.isFinal = !intermediate;
+    program_.statements.push_back(opened);
     scanner_.MoveTo(mark + (intermediate ? 2 : 1));
     expectOperand_ = true;
     statementOpen_ = true;
@@ -284,46 +262,53 @@ bool CFormuEngine::ParseName(std::unique_ptr<FormuNode>& token) {
   const int row = FindFormuFunction(name);
   if (row >= 0) {
     token = MakeOperator(row);
+    isOperator = true;
     expectOperand_ = false;
+    if (token.id == kFnSar) program_.baseSeriesRead |= formu::kAllBaseSeries;
+    if (token.arity == 0) program_.baseSeriesRead |= 1u << kTime | 1u << kOpen | 1u << kClose;
     return true;
   }
 
   // The statement being defined is the last entry and cannot refer to
   // itself; the first match wins.
-  for (size_t k = 0; k + 1 < variables_.size(); ++k) {
-    if (variables_[k]->name != name) continue;
-    if (compileMode_ == kFormuTradingSystem && variables_.size() <= kBaseSeriesCount)
-      return Fail(kErrNoStatement);
-    auto node = std::make_unique<FormuNode>();
-    node->token.kind = FormuToken::kVariable;
-    node->token.variable = static_cast<int32_t>(k);
-    operands_.push_back(std::move(node));
-    expectOperand_ = false;
-    return true;
-  }
-  return Fail(kErrUnknownName);
+  const auto found = firstOfName_.find(std::string(name));
+  if (found == firstOfName_.end() || static_cast<size_t>(found->second) + 1 >= variables_.size())
+    return Fail(kErrUnknownName);
+  if (compileMode_ == kFormuTradingSystem && variables_.size() <= kBaseSeriesCount) return Fail(kErrNoStatement);
+  formu::Instruction reference;
+  reference.kind = formu::Instruction::kVariable;
+  reference.index = found->second;
+  if (reference.index < kBaseSeriesCount) program_.baseSeriesRead |= 1u << reference.index;
+  PushOperand(reference);
+  return true;
 }
 
-bool CFormuEngine::Reduce(const FormuNode& token, bool& finished) {
-  while (token.token.Priority() <= operators_.back()->token.Priority()) {
-    if (operators_.back()->token.op.id == kOpNone) {
+bool CFormuEngine::Reduce(const PendingOperator& token, bool& finished) {
+  while (token.priority <= operators_.back().priority) {
+    if (operators_.back().id == kOpNone) {
       // Only the end of the text reaches the bottom marker.
       if (depth_ != 0 || operands_.size() != 1) return Fail(kErrParenthesisOrOperand);
       if (!statementOpen_) return Fail(kErrNoStatement);
-      variables_.back()->root = std::move(operands_.back());
+      FinishStatement();
       operands_.clear();
       finished = true;
       return true;
     }
-    std::unique_ptr<FormuNode> op = std::move(operators_.back());
+    const PendingOperator op = operators_.back();
     operators_.pop_back();
-    if (operands_.size() < static_cast<size_t>(op->arity)) return Fail(kErrOperandCount);
-    if (!CheckWindow(*op)) return false;
-    for (int32_t k = op->arity - 1; k >= 0; --k) {
-      op->args[k] = std::move(operands_.back());
-      operands_.pop_back();
-    }
-    operands_.push_back(std::move(op));
+    if (operands_.size() < static_cast<size_t>(op.arity)) return Fail(kErrOperandCount);
+    if (!CheckWindow(op)) return false;
+    // The operands' code is the end of the code: the operator follows it
+    // and the whole becomes one operand.
+    const int32_t begin = op.arity > 0 ? operands_[operands_.size() - op.arity]
+                                       : static_cast<int32_t>(program_.code.size());
+    operands_.resize(operands_.size() - op.arity);
+    operands_.push_back(begin);
+    formu::Instruction instruction;
+    instruction.kind = formu::Instruction::kOperator;
+    instruction.id = op.id;
+    instruction.arity = op.arity;
+    program_.code.push_back(instruction);
   }
   return true;
 }
@@ -332,18 +317,21 @@ bool CFormuEngine::Reduce(const FormuNode& token, bool& finished) {
 // constant or a parameter of at least 1 (SUM also takes the constant 0: it
 // sums from the first bar); a constant or parameter window raises the
 // look-back.
-bool CFormuEngine::CheckWindow(const FormuNode& function) {
-  const int32_t id = function.token.op.id;
+bool CFormuEngine::CheckWindow(const PendingOperator& function) {
+  const int32_t id = function.id;
   if (!IsFormuWindowFunction(id)) return true;
-  const std::string_view name = function.token.op.name;
-  const FormuToken& window = operands_.back()->token;
+  const std::string_view name = function.name;
+  // A window given by an expression is more than one instruction.
+  const bool single = operands_.back() + 1 == static_cast<int32_t>(program_.code.size());
+  const formu::Instruction& window = program_.code[operands_.back()];
   double bars = 0;
-  if (window.kind == FormuToken::kConstant) {
-    if (window.constant < 1 && !(id == kFnSum && window.constant == 0))
+  if (single && window.kind == formu::Instruction::kConstant) {
+    const double constant = program_.constants[window.index].elements[0];
+    if (constant < 1 && !(id == kFnSum && constant == 0))
       return Fail(kErrWindowConstant, scanner_.Position(), name);
-    bars = window.constant;
-  } else if (window.kind == FormuToken::kVariable) {
-    const FormuVariable& variable = *variables_[window.variable];
+    bars = constant;
+  } else if (single && window.kind == formu::Instruction::kVariable) {
+    const FormuVariable& variable = *variables_[window.index];
     if (variable.kind != FormuVariable::kParameter) return true;
     if (variable.param.current < 1) return Fail(kErrWindowParameter, scanner_.Position(), name);
     bars = compileMode_ == kFormuColorKLine ? variable.param.maximum : variable.param.current;
@@ -354,10 +342,18 @@ bool CFormuEngine::CheckWindow(const FormuNode& function) {
   return true;
 }
 
+// The statement's code is its one operand's: the operand may have begun
+// before the statement's name ("1+X=2;" defines X as 1+2).
+void CFormuEngine::FinishStatement() {
+  formu::Statement& statement = program_.statements.back();
+  statement.begin = operands_.back();
+  statement.end = static_cast<int32_t>(program_.code.size());
+}
+
 bool CFormuEngine::CloseStatement() {
   if (operators_.size() != 1 || depth_ != 0 || operands_.size() != 1 || !statementOpen_)
     return Fail(kErrFinal);
-  variables_.back()->root = std::move(operands_.back());
+  FinishStatement();
   operands_.pop_back();
   statementOpen_ = false;
   return true;
@@ -365,80 +361,14 @@ bool CFormuEngine::CloseStatement() {
 
 // ---- evaluation -------------------------------------------------------------
 
-bool CFormuEngine::EvalStatements() {
-  for (size_t k = kBaseSeriesCount; k < variables_.size(); ++k) {
-    FormuVariable& variable = *variables_[k];
-    if (variable.kind == FormuVariable::kIntermediate || variable.kind == FormuVariable::kFinal)
-      variable.value = FormuValue();
-  }
-  for (size_t k = kBaseSeriesCount; k < variables_.size(); ++k) {
-    FormuVariable& variable = *variables_[k];
-    if (variable.kind != FormuVariable::kIntermediate && variable.kind != FormuVariable::kFinal) continue;
-    Operand result;
-    if (!variable.root || !Evaluate(*variable.root, result)) return false;
-    variable.value = std::move(result).Take();
-  }
-  return true;
+std::span<const double> CFormuEngine::GetParameterValues() {
+  paramValues_.clear();
+  for (const auto& variable : variables_)
+    if (variable->kind == FormuVariable::kParameter) paramValues_.push_back(variable->param.current);
+  return paramValues_;
 }
 
-bool CFormuEngine::EvalNode(const FormuNode& node, FormuValue& out) {
-  Operand result;
-  if (!Evaluate(node, result)) return false;
-  out = std::move(result).Take();
-  return out.HasValue();
-}
-
-bool CFormuEngine::Evaluate(const FormuNode& node, Operand& out) {
-  const FormuToken& token = node.token;
-  if (token.kind == FormuToken::kConstant) {
-    out.Own() = FormuValue::Scalar(token.constant);
-    return true;
-  }
-  if (token.kind == FormuToken::kVariable) {
-    const FormuVariable& variable = *variables_[token.variable];
-    if (variable.kind == FormuVariable::kParameter) {
-      out.Own() = FormuValue::Scalar(variable.param.current);
-      return true;
-    }
-    out.Borrow(variable.value);
-    return variable.value.HasValue();
-  }
-
-  Operand args[3];
-  for (int32_t k = node.arity - 1; k >= 0; --k)
-    if (!node.args[k] || !Evaluate(*node.args[k], args[k])) return false;
-  FormuValue& result = out.Own();
-  const int32_t id = token.op.id;
-  switch (node.arity) {
-    case 0: return EvalNullary(id, result);
-    case 1: return EvalUnary(args[0].Get(), id, result);
-    case 2: return EvalBinary(args[0].Get(), args[1].Get(), id, result);
-    case 3: return EvalTernary(args[0].Get(), args[1].Get(), args[2].Get(), id, result);
-  }
-  return false;
-}
-
-formu::BaseSeries CFormuEngine::Base() const {
-  return {variables_[kOpen]->value, variables_[kHigh]->value, variables_[kLow]->value,
-          variables_[kClose]->value, variables_[kTime]->value};
-}
-
-bool CFormuEngine::EvalNullary(int32_t id, FormuValue& out) {
-  return formu::Nullary(id, Base(), out) && out.HasValue();
-}
-
-bool CFormuEngine::EvalUnary(const FormuValue& arg, int32_t id, FormuValue& out) {
-  return formu::Unary(id, arg, out) && out.HasValue();
-}
-
-bool CFormuEngine::EvalBinary(const FormuValue& arg1, const FormuValue& arg2, int32_t id, FormuValue& out) {
-  return formu::Binary(id, arg1, arg2, out) && out.HasValue();
-}
-
-bool CFormuEngine::EvalTernary(const FormuValue& arg1, const FormuValue& arg2, const FormuValue& arg3,
-                               int32_t id, FormuValue& out) {
-  return formu::Ternary(id, arg1, arg2, arg3, Base(), out) && out.HasValue();
-}
+bool CFormuEngine::EvalStatements() { return run_.Evaluate(program_, GetParameterValues()); }
 
 // ---- stored formulas --------------------------------------------------------
 
@@ -556,23 +486,13 @@ void ScoreCloseToClose(const FormuValue& buy, const FormuValue& sell, const std:
 
 }  // namespace
 
-void CFormuEngine::FreeResult() { result_ = FormuValue(); }
-
-std::vector<int32_t> CFormuEngine::FinalStatements() const {
-  std::vector<int32_t> finals;
-  for (const auto& variable : variables_)
-    if (variable->kind == FormuVariable::kFinal) finals.push_back(variable->index);
-  return finals;
+// The result's buffer is kept for the next run.
+void CFormuEngine::FreeResult() {
+  result_.type = FormuValue::kNone;
+  result_.elements.clear();
 }
 
-int32_t CFormuEngine::ParameterCount() const {
-  int32_t count = 0;
-  for (const auto& variable : variables_) count += variable->kind == FormuVariable::kParameter;
-  return count;
-}
-
-// Finds the formula and makes its compiled state current for the type.
-bool CFormuEngine::PrepareRun(int32_t type, std::string_view name) {
+bool CFormuEngine::Prepare(int32_t type, std::string_view name) {
   const int32_t listType = ListOfRunType(type);
   if (listType == 0) return Fail(kErrUnsupportedType, 0);
   Formuate::CFormu* formula = manage_.Find(listType, name);
@@ -592,13 +512,13 @@ bool CFormuEngine::PrepareRun(int32_t type, std::string_view name) {
     compileMode_ = type;
     if (!Compile(*formula)) return false;
   }
-  if (type != kFormuIndicator && barCount_ < lookBack_) return Fail(kErrTooFewBars, 0);
   return true;
 }
 
 bool CFormuEngine::Execute(int32_t type, std::string_view name, const FormuValue*& result) {
   FreeResult();
-  if (!PrepareRun(type, name)) return false;
+  if (!Prepare(type, name)) return false;
+  if (type != kFormuIndicator && barCount_ < lookBack_) return Fail(kErrTooFewBars, 0);
   if (type != kFormuOptimise && !EvalStatements()) return Fail(kErrEvaluation, 0);
   if (!BuildResult(type)) return false;
   result = &result_;
@@ -606,7 +526,7 @@ bool CFormuEngine::Execute(int32_t type, std::string_view name, const FormuValue
 }
 
 bool CFormuEngine::BuildResult(int32_t type) {
-  const std::vector<int32_t> finals = FinalStatements();
+  const std::vector<int32_t>& finals = program_.finals;
   const int32_t bars = barCount_;
   switch (type) {
     case kFormuIndicator:
@@ -614,31 +534,32 @@ bool CFormuEngine::BuildResult(int32_t type) {
     case kFormuSignals: {
       // Each final statement fills one block of `bars` elements.
       const size_t outputs = finals.size();
-      FormuValue value = FormuValue::Series(outputs * bars);
+      double* blocks = result_.SetSeries(outputs * bars);
       for (size_t t = 0; t < outputs; ++t) {
-        const FormuValue& statement = variables_[finals[t]]->value;
-        double* block = value.elements.data() + t * bars;
+        const FormuValue& statement = run_.Value(finals[t]);
+        double* block = blocks + t * bars;
         for (int32_t i = 0; i < bars; ++i) block[i] = At(statement, i);
       }
-      result_ = std::move(value);
       return true;
     }
     case kFormuCondition: {
       if (finals.empty()) return Fail(kErrNoConditionFinal, 0);
-      const FormuValue& condition = variables_[finals.front()]->value;
+      const FormuValue& condition = run_.Value(finals.front());
       if (condition.elements.empty()) return Fail(kErrNoHistory, 0);
-      result_ = {FormuValue::kWhole, false, {condition.elements.back() != 0 ? 1.0 : 0.0}};
+      result_.SetScalar(condition.elements.back() != 0 ? 1.0 : 0.0);
+      result_.type = FormuValue::kWhole;
       return true;
     }
     case kFormuTradingSystem: {
       if (finals.size() < 2) return Fail(kErrFinalCount, 0);
-      const FormuValue& buy = variables_[finals.front()]->value;
-      const FormuValue& sell = variables_[finals.back()]->value;
+      const FormuValue& buy = run_.Value(finals.front());
+      const FormuValue& sell = run_.Value(finals.back());
       double factor = 1, trades = 0;
-      ScoreOpenToOpen(buy, sell, variables_[kOpen]->value.elements, variables_[kClose]->value.elements, bars,
-                      false, factor, trades);
-      result_ = FormuValue::Series(2);
-      result_.elements = {factor - 1, trades};
+      ScoreOpenToOpen(buy, sell, run_.Value(kOpen).elements, run_.Value(kClose).elements, bars, false, factor,
+                      trades);
+      double* profit = result_.SetSeries(2);
+      profit[0] = factor - 1;
+      profit[1] = trades;
       return true;
     }
     case kFormuOptimise:
@@ -650,7 +571,7 @@ bool CFormuEngine::BuildResult(int32_t type) {
 // Steps the parameters through their ranges like an odometer (the first
 // parameter fastest) and keeps the combination with the highest factor.
 bool CFormuEngine::Optimise() {
-  const std::vector<int32_t> finals = FinalStatements();
+  const std::vector<int32_t>& finals = program_.finals;
   if (finals.size() < 2) return Fail(kErrFinalCount, 0);
   std::vector<FormuParamBlock*> params;
   for (auto& variable : variables_)
@@ -658,17 +579,17 @@ bool CFormuEngine::Optimise() {
   if (params.empty()) return Fail(kErrNoParameters, 0);
 
   const int32_t bars = barCount_;
-  const std::vector<double>& open = variables_[kOpen]->value.elements;
-  const std::vector<double>& close = variables_[kClose]->value.elements;
-  const FormuValue& buy = variables_[finals.front()]->value;
-  const FormuValue& sell = variables_[finals.back()]->value;
-
   FormuValue best = FormuValue::Series(params.size() + 2);
   for (size_t k = 0; k < params.size(); ++k) {
     params[k]->current = params[k]->minimum;
     best.elements[k + 2] = params[k]->current;
   }
   if (!EvalStatements()) return false;
+  // The run's values stay where they are from here on.
+  const std::vector<double>& open = run_.Value(kOpen).elements;
+  const std::vector<double>& close = run_.Value(kClose).elements;
+  const FormuValue& buy = run_.Value(finals.front());
+  const FormuValue& sell = run_.Value(finals.back());
   double bestFactor = 1, bestTrades = 0;
   ScoreOpenToOpen(buy, sell, open, close, bars, true, bestFactor, bestTrades);
 

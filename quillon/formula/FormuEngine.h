@@ -1,20 +1,22 @@
-// The formula engine: compiles a formula text into expression trees over
-// a table of named variables, and evaluates them over the loaded bars.
+// The formula engine: compiles a formula text into a flat program over a
+// table of named variables, and evaluates it over the loaded bars.
 #pragma once
 
 #include "quillon/formula/FormuBar.h"
-#include "quillon/formula/FormuFunctions.h"
 #include "quillon/formula/FormuManage.h"
-#include "quillon/formula/FormuSummary.h"
-#include "quillon/formula/FormuNode.h"
+#include "quillon/formula/FormuProgram.h"
+#include "quillon/formula/FormuRun.h"
 #include "quillon/formula/FormuScanner.h"
+#include "quillon/formula/FormuSummary.h"
 #include "quillon/formula/FormuValue.h"
 #include "quillon/formula/FormuVariable.h"
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Formula types; the compile modes are these and the trading-system run
@@ -79,8 +81,9 @@ enum FormuRunMode : int32_t {
 class CFormuEngine {
  public:
   // Entries 0-5 of the variable table: OPEN, HIGH, LOW, CLOSE, VOLUME, TIME.
-  static constexpr int32_t kBaseSeriesCount = 6;
-  enum BaseSeriesIndex : int32_t { kOpen, kHigh, kLow, kClose, kVolume, kTime };
+  static constexpr int32_t kBaseSeriesCount = formu::kBaseSeriesCount;
+  using BaseSeriesIndex = formu::BaseSeriesIndex;
+  using enum formu::BaseSeriesIndex;
 
   CFormuEngine();
   ~CFormuEngine();
@@ -94,6 +97,20 @@ class CFormuEngine {
   // or no bars).
   int32_t SetBarData(const FormuBar* bars, int32_t count);
   int32_t GetBarCount() const { return barCount_; }
+
+  // ---- runs on several threads ----
+  // Makes the stored formula of the name current for the run type, as
+  // Execute does before it looks at the bars; false (with the error text)
+  // when the formula is not found or does not compile. Threads may then
+  // run GetProgram() with GetParameterValues() over their stocks at once,
+  // each with its own formu::CRun, as long as the engine compiles nothing
+  // meanwhile. A stock of fewer bars than GetLookBack() has no result for
+  // any type but an indicator.
+  bool Prepare(int32_t type, std::string_view name);
+  const formu::Program& GetProgram() const { return program_; }
+  // The current values of the compiled formula's parameters, in order;
+  // valid until the next call.
+  std::span<const double> GetParameterValues();
 
   // ---- execution ----
   // Runs the stored formula of the name for the type: 1 an indicator's
@@ -135,7 +152,8 @@ class CFormuEngine {
   bool Compile(Formuate::CFormu& formula);
   // Sets the compile mode (1-4) and compiles; remembers no formula.
   bool TestCompile(int32_t mode, Formuate::CFormu& formula);
-  // Frees every variable after the built-in series, and both parser stacks.
+  // Frees every variable after the built-in series, the compiled program
+  // and both parser stacks.
   void ClearCompiled();
 
   void GetError(std::string& text, int32_t& position) const;
@@ -153,55 +171,64 @@ class CFormuEngine {
   int32_t GetVariableCount() const { return static_cast<int32_t>(variables_.size()); }
   FormuVariable& GetVariable(int32_t index) { return *variables_[index]; }
   const FormuVariable& GetVariable(int32_t index) const { return *variables_[index]; }
+  // The value of a variable: a built-in series, or a statement's after
+  // EvalStatements or Execute.
+  const FormuValue& GetValue(int32_t index) const { return run_.Value(index); }
 
   // ---- evaluation ----
   // Evaluates every statement of the compiled formula in text order, each
-  // into its variable's value; false at the first that has no value.
+  // into its variable's value, with the parameters' current values; false
+  // at the first that has no value.
   bool EvalStatements();
-  // Evaluates one tree into `out`, which must be empty; true when the
-  // result has a value.
-  bool EvalNode(const FormuNode& node, FormuValue& out);
-  bool EvalNullary(int32_t id, FormuValue& out);
-  bool EvalUnary(const FormuValue& arg, int32_t id, FormuValue& out);
-  bool EvalBinary(const FormuValue& arg1, const FormuValue& arg2, int32_t id, FormuValue& out);
-  bool EvalTernary(const FormuValue& arg1, const FormuValue& arg2, const FormuValue& arg3,
-                   int32_t id, FormuValue& out);
 
  private:
-  class Operand;
+  // An operator waiting on the compiler's stack: its table row's
+  // identifier, name and arity (1 for a unary plus or minus), and its
+  // priority, the row's group raised by 51 for every open parenthesis
+  // around it (64 bits, so that no depth of nesting overflows it).
+  struct PendingOperator {
+    int32_t id = kOpNone;
+    const char* name = "";
+    int32_t arity = 0;
+    int64_t priority = 0;
+  };
 
-  void AddBaseSeries();
   FormuVariable& AppendVariable(std::string_view name, int32_t kind);
 
   bool Parse();
-  bool ParseName(std::unique_ptr<FormuNode>& token);
-  bool Reduce(const FormuNode& token, bool& finished);
-  bool CheckWindow(const FormuNode& function);
+  bool ParseName(PendingOperator& token, bool& isOperator);
+  bool Reduce(const PendingOperator& token, bool& finished);
+  bool CheckWindow(const PendingOperator& function);
   bool CloseStatement();
-  std::unique_ptr<FormuNode> MakeOperator(int row);
+  void FinishStatement();
+  void PushOperand(const formu::Instruction& instruction);
+  PendingOperator MakeOperator(int row) const;
   bool Fail(int32_t number, int32_t position, std::string_view prefix = {});
   bool Fail(int32_t number) { return Fail(number, scanner_.Position()); }
 
-  bool Evaluate(const FormuNode& node, Operand& out);
-
   void FillFormuInfo(const Formuate::CFormu& formula);
-  bool PrepareRun(int32_t type, std::string_view name);
   bool BuildResult(int32_t type);
   bool Optimise();
-  // Indices of the final statements in table order.
-  std::vector<int32_t> FinalStatements() const;
-  int32_t ParameterCount() const;
-  formu::BaseSeries Base() const;
 
   std::vector<std::unique_ptr<FormuVariable>> variables_;
+  // Each name's first variable, so that a formula of many statements
+  // compiles in time linear in its length.
+  std::unordered_map<std::string, int32_t> firstOfName_;
   int32_t barCount_ = 0;
   Formuate::CFormuManage manage_;
   FormuSummary summary_;
   FormuValue result_;
 
-  // Compiler state.
-  std::vector<std::unique_ptr<FormuNode>> operators_;
-  std::vector<std::unique_ptr<FormuNode>> operands_;
+  // The compiled formula and the engine's own run of it.
+  formu::Program program_;
+  formu::CRun run_;
+  std::vector<double> paramValues_;
+
+  // Compiler state: the operators waiting, and where the code of each
+  // operand on the stack begins (an operand's code runs to the next one's
+  // start, the last one's to the end of the code).
+  std::vector<PendingOperator> operators_;
+  std::vector<int32_t> operands_;
   std::string source_;
   FormuScanner scanner_;
   int32_t depth_ = 0;

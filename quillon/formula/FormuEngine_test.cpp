@@ -1,8 +1,12 @@
 #include "quillon/formula/FormuEngine.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -213,7 +217,7 @@ TEST(FormuEvaluate, OperatorsPrioritiesAndScalars) {
     CFormuEngine engine;
     ASSERT_TRUE(TestCompile(engine, kFormuIndicator, Formula(c.source)));
     ASSERT_TRUE(engine.EvalStatements());
-    const FormuValue& value = engine.GetVariable(engine.GetVariableCount() - 1).value;
+    const FormuValue& value = engine.GetValue(engine.GetVariableCount() - 1);
     if (std::string(c.source).find("CLOSE") != std::string::npos) {
       EXPECT_TRUE(value.series);
       EXPECT_EQ(value.Count(), 0);
@@ -224,17 +228,102 @@ TEST(FormuEvaluate, OperatorsPrioritiesAndScalars) {
   }
 }
 
-TEST(FormuEvaluate, ParameterValuesAndEvalNode) {
+TEST(FormuEvaluate, ParameterValues) {
   CFormuEngine engine;
   ASSERT_TRUE(TestCompile(engine, kFormuIndicator, Formula("X=N*2;", kFormuIndicator, {Param("N", 3)})));
-  FormuValue value;
-  ASSERT_TRUE(engine.EvalNode(*engine.GetVariable(7).root, value));
+  ASSERT_TRUE(engine.EvalStatements());
+  const FormuValue& value = engine.GetValue(FindStatement(engine, "X")->index);
   EXPECT_TRUE(value.IsScalar());
   EXPECT_EQ(value.elements[0], 6);
   // A caller changes a parameter's current value between runs.
   engine.GetVariable(6).param.current = 5;
   ASSERT_TRUE(engine.EvalStatements());
-  EXPECT_EQ(FindStatement(engine, "X")->value.elements[0], 10);
+  EXPECT_EQ(engine.GetValue(FindStatement(engine, "X")->index).elements[0], 10);
+}
+
+// Runs `body` on a thread of its own with a 1 MB stack.
+void OnSmallStack(const std::function<void()>& body) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 1 << 20), 0);
+  const auto start = [](void* function) -> void* {
+    (*static_cast<const std::function<void()>*>(function))();
+    return nullptr;
+  };
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attributes, start, const_cast<std::function<void()>*>(&body)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+std::string Repeat(std::string_view text, int times) {
+  std::string repeated;
+  for (int k = 0; k < times; ++k) repeated += text;
+  return repeated;
+}
+
+// A statement for each term, each adding 1 to the one before.
+std::string ChainedStatements(int terms) {
+  std::string text = "A0:=CLOSE;";
+  for (int k = 1; k < terms; ++k) text += "A" + std::to_string(k) + ":=A" + std::to_string(k - 1) + "+1;";
+  return text + "X=A" + std::to_string(terms - 1) + ";";
+}
+
+// Formulas of 100,000 terms, nested, in a row or in as many statements,
+// compile and run on a small stack: neither the compiler nor the
+// evaluation recurses.
+TEST(FormuEvaluate, HundredThousandTermsOnASmallStack) {
+  constexpr int kTerms = 100000;
+  const struct {
+    std::string source;
+    double value;  // of the last bar
+  } cases[] = {
+      {"X=1" + Repeat("+1", kTerms - 1), kTerms},
+      {"X=" + Repeat("1+(", kTerms - 1) + "1" + Repeat(")", kTerms - 1), kTerms},
+      {"X=" + Repeat("(", kTerms) + "1" + Repeat(")", kTerms), 1},
+      {"X=" + Repeat("-(", kTerms) + "7" + Repeat(")", kTerms), 7},
+      {"X=" + Repeat("MA(", kTerms) + "CLOSE" + Repeat(",1)", kTerms), 12},
+      {"X=CLOSE" + Repeat("-CLOSE", kTerms - 1), 12 - 12.0 * (kTerms - 1)},
+      {ChainedStatements(kTerms), 12 + kTerms - 1},
+  };
+  std::vector<FormuBar> bars(3);
+  for (FormuBar& bar : bars) bar.close = 12;
+  OnSmallStack([&] {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.source.substr(0, 12));
+      CFormuEngine engine;
+      engine.SetBarData(bars.data(), static_cast<int32_t>(bars.size()));
+      ASSERT_TRUE(TestCompile(engine, kFormuIndicator, Formula(c.source)));
+      ASSERT_TRUE(engine.EvalStatements());
+      EXPECT_EQ(engine.GetValue(engine.GetVariableCount() - 1).elements.back(), c.value);
+    }
+    // Unclosed, the same depth is a compile error.
+    CFormuEngine engine;
+    EXPECT_FALSE(TestCompile(engine, kFormuIndicator, Formula("X=" + Repeat("(", kTerms) + "1")));
+    EXPECT_EQ(engine.GetErrorText(), FormuErrorText(kErrParenthesisOrOperand));
+  });
+}
+
+// A number beyond the range of a double is infinite, as a C conversion
+// reads it; one below it is 0.
+TEST(FormuEvaluate, NumbersBeyondTheRangeOfADouble) {
+  const struct {
+    std::string text;
+    double value;
+  } cases[] = {
+      {Repeat("9", 400), HUGE_VAL},
+      {"1" + Repeat("0", 308), 1e308},
+      {"0x" + Repeat("1", 300), HUGE_VAL},
+      {"0." + Repeat("0", 400) + "1", 0},
+      {Repeat("0", 400) + "5", 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 12));
+    CFormuEngine engine;
+    ASSERT_TRUE(TestCompile(engine, kFormuIndicator, Formula("X=" + c.text + ";")));
+    ASSERT_TRUE(engine.EvalStatements());
+    EXPECT_EQ(engine.GetValue(engine.GetVariableCount() - 1).elements[0], c.value);
+  }
 }
 
 }  // namespace

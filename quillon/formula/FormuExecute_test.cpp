@@ -3,14 +3,17 @@
 #include "quillon/formula/Archive.h"
 #include "quillon/formula/DefaultFormuFile.h"
 #include "quillon/formula/FormuEngine.h"
+#include "quillon/formula/FormuRun.h"
 
 #include "testing/DemoMarket.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -522,6 +525,45 @@ TEST(FormuExecute, ConditionOverTheDemoMarket) {
   // The check means something only when some stocks pass and some do not.
   EXPECT_GT(selected, 0);
   EXPECT_LT(selected, stocks.GetCount());
+}
+
+// Threads run one compiled program at once, each with its own run, and
+// select exactly what the engine selects stock by stock.
+TEST(FormuExecute, ThreadsShareOneCompiledProgram) {
+  constexpr int kStocks = 64, kThreads = 4, kBars = 200;
+  std::vector<std::vector<FormuBar>> stocks;
+  for (int s = 0; s < kStocks; ++s) stocks.push_back(MakeBars(1000 + s, kBars));
+
+  for (const char* name : {"MACD", "C107"}) {
+    SCOPED_TRACE(name);
+    CFormuEngine engine;
+    LoadDefaults(engine);
+    std::vector<char> expected(kStocks);
+    for (int s = 0; s < kStocks; ++s) {
+      engine.SetBarData(stocks[s].data(), kBars);
+      const FormuValue* result = nullptr;
+      ASSERT_TRUE(engine.Execute(kFormuCondition, name, result)) << engine.GetErrorText();
+      expected[s] = result->elements[0] != 0;
+    }
+    ASSERT_GT(std::count(expected.begin(), expected.end(), 1), 0);
+
+    ASSERT_TRUE(engine.Prepare(kFormuCondition, name));
+    const formu::Program& program = engine.GetProgram();
+    const std::span<const double> params = engine.GetParameterValues();
+    const int32_t condition = program.finals.front();
+    std::vector<char> chosen(kStocks, 2);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        formu::CRun run;
+        for (int s = t; s < kStocks; s += kThreads) {
+          if (!run.Run(program, stocks[s].data(), kBars, params)) continue;
+          chosen[s] = run.Value(condition).elements.back() != 0;
+        }
+      });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(chosen, expected);
+  }
 }
 
 }  // namespace

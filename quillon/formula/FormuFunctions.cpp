@@ -2,6 +2,7 @@
 
 #include "quillon/formula/FormuOpTable.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
@@ -45,11 +46,17 @@ Pair LoadPair(const double* p) {
   return v;
 }
 
-// r[i] = x[i] + x[i-1] + ... + x[i-w+1] for every bar with a full window.
-// Blocks of 8 bars keep their four pairs of sums in registers while the
-// window runs over them, so each bar costs w/2 vector additions and no
-// stores until the block is done.
-void WindowSum(const double* __restrict x, Index n, Index w, double* __restrict r) {
+void StorePair(double* p, Pair v) { std::memcpy(p, &v, sizeof v); }
+
+// r[i] = x[i] + x[i-1] + ... + x[i-w+1] for every bar with a full window,
+// divided by `divisor` when there is one (a moving average in the same
+// pass). Blocks of 8 bars keep their four pairs of sums in registers while
+// the window runs over them, so each bar costs w/2 vector additions and no
+// stores until the block is done. The sums are added in the same order in
+// the blocks and in the remainder, so every bar gets the same bits.
+template <bool kDivide>
+void WindowSumOf(const double* __restrict x, Index n, Index w, double divisor, double* __restrict r) {
+  const Pair d = {divisor, divisor};
   Index i = w - 1;
   for (; i + 8 <= n; i += 8) {
     Pair s0 = LoadPair(x + i), s1 = LoadPair(x + i + 2), s2 = LoadPair(x + i + 4), s3 = LoadPair(x + i + 6);
@@ -60,23 +67,31 @@ void WindowSum(const double* __restrict x, Index n, Index w, double* __restrict 
       s2 += LoadPair(p + 4);
       s3 += LoadPair(p + 6);
     }
-    std::memcpy(r + i, &s0, sizeof s0);
-    std::memcpy(r + i + 2, &s1, sizeof s1);
-    std::memcpy(r + i + 4, &s2, sizeof s2);
-    std::memcpy(r + i + 6, &s3, sizeof s3);
+    if constexpr (kDivide) {
+      s0 /= d;
+      s1 /= d;
+      s2 /= d;
+      s3 /= d;
+    }
+    StorePair(r + i, s0);
+    StorePair(r + i + 2, s1);
+    StorePair(r + i + 4, s2);
+    StorePair(r + i + 6, s3);
   }
   for (; i < n; ++i) {
     double sum = x[i];
     for (Index j = 1; j < w; ++j) sum += x[i - j];
-    r[i] = sum;
+    r[i] = kDivide ? sum / divisor : sum;
   }
 }
+
+void WindowSum(const double* x, Index n, Index w, double* r) { WindowSumOf<false>(x, n, w, 1, r); }
 
 // No computation rule for these shapes: two scalars give the scalar 0, any
 // other shape gives no value.
 bool NoRule(const FormuValue& a, const FormuValue& b, FormuValue& out) {
   if (a.series || b.series) return false;
-  out = FormuValue::Scalar(0);
+  out.SetScalar(0);
   return true;
 }
 
@@ -84,7 +99,10 @@ bool NoRule(const FormuValue& a, const FormuValue& b, FormuValue& out) {
 
 template <class Op>
 void Map(const FormuValue& a, FormuValue& out, Op op) {
-  out = a.series ? FormuValue::Series(a.elements.size()) : FormuValue::Scalar(0);
+  if (a.series)
+    out.SetSeries(a.elements.size());
+  else
+    out.SetScalar(0);
   const double* __restrict x = a.elements.data();
   double* __restrict r = out.elements.data();
   const Index n = out.elements.size();
@@ -94,14 +112,13 @@ void Map(const FormuValue& a, FormuValue& out, Op op) {
 template <class Op>
 void Zip(const FormuValue& a, const FormuValue& b, FormuValue& out, Op op) {
   if (!a.series && !b.series) {
-    out = FormuValue::Scalar(op(a.elements[0], b.elements[0]));
+    out.SetScalar(op(a.elements[0], b.elements[0]));
     return;
   }
   const Index n = a.series ? a.elements.size() : b.elements.size();
-  out = FormuValue::Series(n);
+  double* __restrict r = out.SetSeries(n);
   const double* __restrict x = a.elements.data();
   const double* __restrict y = b.elements.data();
-  double* __restrict r = out.elements.data();
   if (a.series && b.series) {
     assert(b.elements.size() == n);  // every series of a run has the bar count
     for (Index i = 0; i < n; ++i) r[i] = op(x[i], y[i]);
@@ -158,10 +175,11 @@ void CrossLoop(const double* __restrict a, const double* __restrict b, double* _
 bool Cross(const FormuValue& a, const FormuValue& b, FormuValue& out) {
   if (!a.series && !b.series) return NoRule(a, b, out);
   const Index n = a.series ? a.elements.size() : b.elements.size();
-  out = FormuValue::Series(n);
+  double* r = out.SetSeries(n);
+  if (n == 0) return true;
+  r[0] = 0;  // no bar before the first to cross from
   const double* x = a.elements.data();
   const double* y = b.elements.data();
-  double* r = out.elements.data();
   if (a.series && b.series)
     CrossLoop<true, true>(x, y, r, n);
   else if (a.series)
@@ -200,19 +218,42 @@ void Extreme(const double* __restrict x, Index n, double window, double* __restr
     for (Index i = first; i < n; ++i) r[i] = pick(r[i], x[i - j]);
 }
 
+// Writes every bar of r, the bars before the first full window with 0.
 void MovingAverage(const double* x, Index n, double window, double* r) {
   Index w;
-  if (!RealWindow(window, n, &w)) return;
-  WindowSum(x, n, w, r);
-  for (Index i = w - 1; i < n; ++i) r[i] /= window;
+  if (!RealWindow(window, n, &w)) w = n + 1;
+  std::fill(r, r + std::min(w - 1, n), 0.0);
+  if (w <= n) WindowSumOf<true>(x, n, w, window, r);
 }
 
 void Ema(const double* x, Index n, double window, double* r) {
   const int64_t k = Truncate(window);
   if (k <= 1 || n == 0) return;
   const double keep = static_cast<double>(k - 1), total = static_cast<double>(k + 1);
-  r[0] = x[0];
-  for (Index i = 1; i < n; ++i) r[i] = keep * r[i - 1] / total + 2 * x[i] / total;
+  // Each bar waits on the one before, through a division. The new bar's
+  // share, which waits on nothing, is divided first in a pass of its own
+  // (two bars a vector division), so that the divider serves the chain
+  // alone; the sums are the same.
+  for (Index i = 1; i < n; ++i) r[i] = 2 * x[i] / total;
+  double previous = r[0] = x[0];
+  for (Index i = 1; i < n; ++i) r[i] = previous = keep * previous / total + r[i];
+}
+
+// Two EMAs over series of n > 0 bars with whole windows k above 1, their
+// chains side by side in the two lanes of a vector, so that each waits on
+// the divider only as long as one does; every bar of each gets the bits
+// Ema gives it.
+void EmaPair(const double* x0, const double* x1, Index n, int64_t k0, int64_t k1, double* r0, double* r1) {
+  const Pair keep = {static_cast<double>(k0 - 1), static_cast<double>(k1 - 1)};
+  const Pair total = {static_cast<double>(k0 + 1), static_cast<double>(k1 + 1)};
+  for (Index i = 1; i < n; ++i) r0[i] = 2 * x0[i] / total[0];
+  for (Index i = 1; i < n; ++i) r1[i] = 2 * x1[i] / total[1];
+  Pair previous = {r0[0] = x0[0], r1[0] = x1[0]};
+  for (Index i = 1; i < n; ++i) {
+    previous = keep * previous / total + Pair{r0[i], r1[i]};
+    r0[i] = previous[0];
+    r1[i] = previous[1];
+  }
 }
 
 void Count(const double* x, Index n, double window, double* r) {
@@ -227,19 +268,27 @@ void Count(const double* x, Index n, double window, double* r) {
   }
 }
 
+// Work space of n elements, one of three that every call on the thread
+// reuses, so that a run allocates nothing once it has run; what it held
+// before is left in it.
+double* Scratch(int slot, Index n) {
+  thread_local std::vector<double> buffers[3];
+  buffers[slot].resize(n);
+  return buffers[slot].data();
+}
+
 // STD, STDP, VAR, VARP, AVEDEV, DEVSQ over the real window N > 1.
 void Deviation(int32_t id, const double* __restrict x, Index n, double window, double* __restrict r) {
   Index w;
   if (!(window > 1) || !RealWindow(window, n, &w)) return;
   const Index first = w - 1;
   const double nn = window;
-  std::vector<double> s1(n);
-  WindowSum(x, n, w, s1.data());
+  double* __restrict s1 = Scratch(0, n);
+  WindowSum(x, n, w, s1);
 
   if (id == kFnAvedev || id == kFnDevsq) {
-    std::vector<double> mean(n);
-    for (Index i = first; i < n; ++i) mean[i] = s1[i] / nn;
-    const double* __restrict m = mean.data();
+    double* __restrict m = Scratch(1, n);
+    for (Index i = first; i < n; ++i) m[i] = s1[i] / nn;
     for (Index j = 0; j < w; ++j)
       for (Index i = first; i < n; ++i) {
         const double d = x[i - j] - m[i];
@@ -249,9 +298,10 @@ void Deviation(int32_t id, const double* __restrict x, Index n, double window, d
     return;
   }
 
-  std::vector<double> squares(n), s2(n);
+  double* __restrict squares = Scratch(1, n);
+  double* __restrict s2 = Scratch(2, n);
   for (Index i = 0; i < n; ++i) squares[i] = x[i] * x[i];
-  WindowSum(squares.data(), n, w, s2.data());
+  WindowSum(squares, n, w, s2);
   for (Index i = first; i < n; ++i) {
     // A variance is never below 0; rounding in N*S2 - S1*S1 can make it
     // slightly negative, which would give a not-a-number deviation.
@@ -269,15 +319,16 @@ void Deviation(int32_t id, const double* __restrict x, Index n, double window, d
 bool Window(int32_t id, const FormuValue& a, const FormuValue& b, FormuValue& out) {
   // SUM of a scalar over a series window gives zeros.
   if (id == kFnSum && !a.series && b.series) {
-    out = FormuValue::Series(b.elements.size());
+    out.SetZeros(b.elements.size());
     return true;
   }
   if (!a.series || b.series) return NoRule(a, b, out);
   const Index n = a.elements.size();
   const double window = b.elements[0];
-  out = FormuValue::Series(n);
   const double* x = a.elements.data();
-  double* r = out.elements.data();
+  // The moving average writes every bar itself; the others leave 0 where
+  // they compute nothing.
+  double* r = id == kFnMa ? out.SetSeries(n) : out.SetZeros(n);
   switch (id) {
     case kFnSum: Sum(x, n, window, r); break;
     case kFnRef: Ref(x, n, window, r); break;
@@ -321,11 +372,11 @@ bool DayOfWeek(int64_t date, double* weekday) {
 
 bool If(const FormuValue& c, const FormuValue& a, const FormuValue& b, FormuValue& out) {
   if (!c.series && !a.series && !b.series) {
-    out = FormuValue::Scalar(c.elements[0] != 0 ? a.elements[0] : b.elements[0]);
+    out.SetScalar(c.elements[0] != 0 ? a.elements[0] : b.elements[0]);
     return true;
   }
   const Index n = (c.series ? c : a.series ? a : b).elements.size();
-  out = FormuValue::Series(n);
+  out.SetSeries(n);
   // A scalar operand is read with the step 0, a series with the step 1.
   const Index sc = c.series, sa = a.series, sb = b.series;
   const double* cc = c.elements.data();
@@ -342,7 +393,10 @@ bool Sma(const FormuValue& x, const FormuValue& nValue, const FormuValue& mValue
   if (nValue.series || mValue.series) return false;
   const double nn = nValue.elements[0];
   const int64_t m = Truncate(mValue.elements[0]);
-  out = x.series ? FormuValue::Series(x.elements.size()) : FormuValue::Scalar(0);
+  if (x.series)
+    out.SetZeros(x.elements.size());
+  else
+    out.SetScalar(0);
   if (nn == 0) return true;  // no weights: zeros rather than a division by 0
   const double* xs = x.elements.data();
   double* y = out.elements.data();
@@ -443,8 +497,7 @@ void Sar(const SarInput& in, double* sar) {
 
 bool Nullary(int32_t id, const BaseSeries& base, FormuValue& out) {
   const Index n = base.time.elements.size();
-  out = FormuValue::Series(n);
-  double* r = out.elements.data();
+  double* r = out.SetSeries(n);
   const double* time = base.time.elements.data();
   const double* open = base.open.elements.data();
   const double* close = base.close.elements.data();
@@ -498,6 +551,21 @@ bool Binary(int32_t id, const FormuValue& a, const FormuValue& b, FormuValue& ou
   return NoRule(a, b, out);  // "%" and POWER
 }
 
+bool RunsInPairs(int32_t id) { return id == kFnEma; }
+
+bool BinaryPair(int32_t id, const FormuValue& a0, const FormuValue& b0, const FormuValue& a1, const FormuValue& b1,
+                FormuValue& out0, FormuValue& out1) {
+  const Index n = a0.elements.size();
+  if (id == kFnEma && a0.series && a1.series && !b0.series && !b1.series && a1.elements.size() == n && n > 0) {
+    const int64_t k0 = Truncate(b0.elements[0]), k1 = Truncate(b1.elements[0]);
+    if (k0 > 1 && k1 > 1) {
+      EmaPair(a0.elements.data(), a1.elements.data(), n, k0, k1, out0.SetSeries(n), out1.SetSeries(n));
+      return true;
+    }
+  }
+  return Binary(id, a0, b0, out0) && out0.HasValue() && Binary(id, a1, b1, out1);
+}
+
 bool Ternary(int32_t id, const FormuValue& a, const FormuValue& b, const FormuValue& c,
              const BaseSeries& base, FormuValue& out) {
   switch (id) {
@@ -510,7 +578,7 @@ bool Ternary(int32_t id, const FormuValue& a, const FormuValue& b, const FormuVa
       const double n = a.elements[0], step = b.elements[0], maxAf = c.elements[0];
       if (!(n >= 1) || !(step >= 0) || !(maxAf >= 0)) return false;
       const Index bars = base.close.elements.size();
-      out = FormuValue::Series(bars);
+      out.SetZeros(bars);
       Sar({base.open.elements.data(), base.high.elements.data(), base.low.elements.data(),
            base.close.elements.data(), bars, static_cast<Index>(Truncate(n)), step, maxAf},
           out.elements.data());

@@ -34,6 +34,15 @@ bool Unary(int32_t id, const FormuValue& x, FormuValue& out);
 // window of bars.
 bool Binary(int32_t id, const FormuValue& a, const FormuValue& b, FormuValue& out);
 
+// True for the functions whose every bar waits on the bar before (EMA):
+// two independent ones run faster as a pair.
+bool RunsInPairs(int32_t id);
+// Two independent operations of the same function, a0 with b0 into out0
+// and a1 with b1 into out1, with the results Binary gives each; false as
+// soon as one has no value.
+bool BinaryPair(int32_t id, const FormuValue& a0, const FormuValue& b0, const FormuValue& a1, const FormuValue& b1,
+                FormuValue& out0, FormuValue& out1);
+
 // IF, SMA and SAR.
 bool Ternary(int32_t id, const FormuValue& a, const FormuValue& b, const FormuValue& c,
              const BaseSeries& base, FormuValue& out);

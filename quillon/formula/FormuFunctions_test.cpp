@@ -164,7 +164,7 @@ FormuValue Evaluate(const Fixture& f, const std::string& expression) {
     return {};
   }
   if (!engine.EvalStatements()) return {};
-  return engine.GetVariable(engine.GetVariableCount() - 1).value;
+  return engine.GetValue(engine.GetVariableCount() - 1);
 }
 
 // `tolerance` is relative; bar prices are 32-bit reals.
@@ -360,6 +360,26 @@ TEST(FormuFunctions, StopAndReverse) {
   for (int i = 0; i < 4; ++i)
     falling.push_back({20240102, 20.0f - i, 21.0f - i, 19.0f - i, 19.5f - i, 1, 1});
   ExpectSeries(Evaluate(FromBars(falling), "SAR(4,2,20)"), {0, 0, 0, 21});
+}
+
+// Two EMAs in a row run as a pair; each keeps the bits it has alone,
+// whatever its operands and window.
+TEST(FormuFunctions, EmasInPairsKeepTheirBits) {
+  const Fixture f = MakeBars(60);
+  const char* const pairs[][2] = {
+      {"EMA(CLOSE,12)", "EMA(OPEN,26)"}, {"EMA(CLOSE,1)", "EMA(CLOSE,3)"},
+      {"EMA(CLOSE,2.5)", "EMA(HIGH,300)"}, {"EMA(5,3)", "EMA(CLOSE,4)"},
+  };
+  for (const auto& pair : pairs) {
+    const std::string together = std::string(pair[0]) + "-" + pair[1];
+    SCOPED_TRACE(together);
+    const FormuValue first = Evaluate(f, pair[0]), second = Evaluate(f, pair[1]), both = Evaluate(f, together);
+    ASSERT_TRUE(both.HasValue());
+    ASSERT_EQ(both.Count(), std::max(first.Count(), second.Count()));
+    for (int i = 0; i < both.Count(); ++i)
+      EXPECT_EQ(both.elements[i], first.elements[first.series ? i : 0] - second.elements[second.series ? i : 0])
+          << "bar " << i;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "quillon/formula/FormuScanner.h"
 
+#include "platform/Ascii.h"
 #include "quillon/formula/FormuOpTable.h"
 
 #include <charconv>
 #include <cmath>
+#include <system_error>
 
 void FormuScanner::SkipBlanks() {
   while (!AtEnd()) {
@@ -13,6 +15,19 @@ void FormuScanner::SkipBlanks() {
   }
 }
 
+namespace {
+
+bool WholePartIsZero(const char* digits, const char* end, bool hex) {
+  for (const char* p = digits; p < end; ++p) {
+    const bool digit = hex ? platform::HexDigitValue(*p) >= 0 : FormuScanner::IsDigit(*p);
+    if (!digit) return true;
+    if (*p != '0') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 double FormuScanner::ReadNumber() {
   const char* begin = text_.data() + pos_;
   const char* end = text_.data() + text_.size();
@@ -20,10 +35,12 @@ double FormuScanner::ReadNumber() {
   // "0x" prefix it leaves to us. What it cannot read counts as 0.
   double value = 0;
   const bool hex = Current() == '0' && (At(pos_ + 1) == 'x' || At(pos_ + 1) == 'X');
-  if (hex)
-    std::from_chars(begin + 2, end, value, std::chars_format::hex);
-  else
-    std::from_chars(begin, end, value);
+  const char* digits = hex ? begin + 2 : begin;
+  const std::from_chars_result read =
+      hex ? std::from_chars(digits, end, value, std::chars_format::hex) : std::from_chars(digits, end, value);
+  // Beyond the range of a double: too large when the whole part is not 0,
+  // and then infinite as "%f" makes it; else too small, and 0.
+  if (read.ec == std::errc::result_out_of_range) value = WholePartIsZero(digits, end, hex) ? 0.0 : HUGE_VAL;
 
   // Bar prices are 32-bit reals, so a price in the text is one too: 10.1
   // must equal a close of 10.1. Whole numbers stay exact, so that dates

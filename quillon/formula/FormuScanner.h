@@ -27,7 +27,8 @@ class FormuScanner {
   void SkipBlanks();
 
   // At a digit: the number's value as a "%f" conversion reads it from here
-  // (a 32-bit real), except that whole numbers are kept exact.
+  // (a 32-bit real), except that whole numbers are kept exact; a number
+  // too large for a 64-bit real reads as infinity.
   // The scanner then moves past a leading "0x" or "0X", past the next
   // character and the digits after it, and past each "." with its digits;
   // whatever else follows (an exponent, hexadecimal letters) is left.

@@ -24,4 +24,27 @@ struct FormuValue {
   static FormuValue Scalar(double value) { return {kReal, false, {value}}; }
   // A series of `count` zeros.
   static FormuValue Series(size_t count) { return {kReal, true, std::vector<double>(count)}; }
+
+  // The setters below turn this value into another in place, keeping its
+  // buffer, so that an evaluation run after run allocates nothing.
+  void SetScalar(double value) {
+    type = kReal;
+    series = false;
+    elements.assign(1, value);
+  }
+  // A series of `count` zeros; returns its elements.
+  double* SetZeros(size_t count) {
+    type = kReal;
+    series = true;
+    elements.assign(count, 0.0);
+    return elements.data();
+  }
+  // A series of `count` elements left as they are, for a computation that
+  // writes every one; returns its elements.
+  double* SetSeries(size_t count) {
+    type = kReal;
+    series = true;
+    elements.resize(count);
+    return elements.data();
+  }
 };

@@ -2,11 +2,9 @@
 // parameter or a statement of the compiled formula.
 #pragma once
 
-#include "quillon/formula/FormuNode.h"
-#include "quillon/formula/FormuValue.h"
+#include "quillon/formula/FormuOpTable.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 // A parameter's numbers as the compiler copies them from the formula.
@@ -24,8 +22,6 @@ struct FormuVariable {
   std::string name;  // at most 19 characters
   int32_t index = 0;  // position in the table
   int32_t kind = kIntermediate;
-  std::unique_ptr<FormuNode> root;  // statements only; empty until complete
   int32_t lineStyle = kLineStick;
   FormuParamBlock param;  // parameters
-  FormuValue value;       // built-in series and statements
 };
