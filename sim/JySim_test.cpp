@@ -83,8 +83,10 @@ TEST(JySim, ProgramEndsAtOnceOnTerminate) {
   const auto program = sim::test::PeerProgram::Start("jysim", {"--port", "0", "--keys", folder});
   ASSERT_TRUE(program);
   const int stuffed = sim::test::ConnectNonReading(program->Port());
-  // Hellos whose answers come to more than the sockets on the way hold.
-  ASSERT_TRUE(sim::test::SendWithin(stuffed, Commands(CLIENT_HELLO, size_t{1} << 20), kWaitMs));
+  // Hellos whose answers come to more than the sockets on the way hold
+  // (several megabytes), yet stay below the queue limit that would close
+  // this client. A loaded machine may take a while to send them.
+  ASSERT_TRUE(sim::test::SendWithin(stuffed, Commands(CLIENT_HELLO, size_t{1} << 19), 4 * kWaitMs));
   const int status = program->SignalAndWait(SIGTERM, kWaitMs);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   close(stuffed);
