@@ -89,7 +89,9 @@ void PeerServer::Wake() {
 
 void PeerServer::Run() {
   for (;;) {
-    std::vector<pollfd> fds{{wakePipe_[0], POLLIN, 0}, {listenFd_, POLLIN, 0}};
+    // A negative descriptor is left out by poll: the listener while it rests.
+    const int timeout = PollTimeout();
+    std::vector<pollfd> fds{{wakePipe_[0], POLLIN, 0}, {timeout < 0 ? listenFd_ : -1, POLLIN, 0}};
     std::vector<size_t> polled;
     {
       auto lock = Lock();
@@ -102,7 +104,7 @@ void PeerServer::Run() {
         polled.push_back(i);
       }
     }
-    if (poll(fds.data(), fds.size(), -1) < 0) continue;
+    if (poll(fds.data(), fds.size(), timeout) < 0) continue;
     if (fds[0].revents) {
       char drained[64];
       while (read(wakePipe_[0], drained, sizeof drained) > 0) {
@@ -116,9 +118,20 @@ void PeerServer::Run() {
   }
 }
 
+int PeerServer::PollTimeout() const {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(acceptRestEnd_ - std::chrono::steady_clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : -1;
+}
+
 void PeerServer::Accept() {
   const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-  if (fd < 0) return;
+  if (fd < 0) {
+    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+      ++acceptShortages_;
+      acceptRestEnd_ = std::chrono::steady_clock::now() + kAcceptRest;
+    }
+    return;
+  }
   const int one = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   auto lock = Lock();
