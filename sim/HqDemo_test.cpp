@@ -258,7 +258,7 @@ TEST(HqDemo, IntradayAnswers) {
   ASSERT_EQ(minute.size(), 16 + 30 * sizeof(MinuteRecord28));
   MinuteRecord28 last;
   std::memcpy(&last, minute.data() + 16 + 29 * sizeof last, sizeof last);
-  EXPECT_EQ(last.price, now.quote.last);
+  EXPECT_EQ(float{last.price}, float{now.quote.last});  // copies: the fields are packed
 
   EXPECT_EQ(count(answer(HQ_TRACE, 18, 0, 12), 14), 30);
   const Bytes ticks = answer(HQ_TICKS, 14, 10, 12);
