@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "platform/qt/EventLoop.h"
@@ -46,6 +49,18 @@ class DescriptorsTaken {
   std::vector<int> taken_;
 };
 
+// Waits for the condition without the event loop: while descriptors are
+// taken, neither the loop nor the sanitizers' checks of a virtual call can
+// get the descriptors they need.
+bool WaitWithoutDescriptors(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return done();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 // With no descriptor left to accept a waiting connection, the server rests
 // its listener instead of failing again at once, and takes the connection
 // once descriptors are free again.
@@ -59,9 +74,9 @@ TEST(PeerServer, RestsWhileAcceptingFailsForWantOfDescriptors) {
   const sockaddr_in address = hollis::test::LoopbackAddress(server.Port());
   ASSERT_EQ(connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
 
-  ASSERT_TRUE(platform::WaitUntil([&] { return server.AcceptShortages() >= 1; }, 5000));
+  ASSERT_TRUE(WaitWithoutDescriptors([&] { return server.AcceptShortages() >= 1; }, std::chrono::seconds(5)));
   // A loop that tried again at once would fail thousands of times a second.
-  EXPECT_FALSE(platform::WaitUntil([&] { return server.AcceptShortages() >= 20; }, 1000))
+  EXPECT_FALSE(WaitWithoutDescriptors([&] { return server.AcceptShortages() >= 20; }, std::chrono::seconds(1)))
       << server.AcceptShortages();
 
   taken.Release();
