@@ -88,6 +88,10 @@ void PeerServer::Wake() {
 }
 
 void PeerServer::Run() {
+  {
+    auto lock = Lock();
+    servingThread_ = std::this_thread::get_id();
+  }
   for (;;) {
     // A negative descriptor is left out by poll: the listener while it rests.
     const int timeout = PollTimeout();
@@ -211,7 +215,7 @@ void PeerServer::Close(size_t client) {
   c = Client{};
   handler_.OnClosed(client);
   // The serving thread must stop watching the descriptor.
-  if (thread_.joinable() && !OnServingThread()) Wake();
+  if (!OnServingThread()) Wake();
 }
 
 void PeerServer::Shutdown(size_t client) {

@@ -88,7 +88,8 @@ class PeerServer {
   void Read(size_t client);
   bool Flush(Client& client);
   void Wake();
-  bool OnServingThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+  // With the lock held.
+  bool OnServingThread() const { return std::this_thread::get_id() == servingThread_; }
 
   PeerHandler& handler_;
   mutable std::mutex mutex_;
@@ -100,6 +101,9 @@ class PeerServer {
   std::atomic<int> acceptShortages_{0};
   std::atomic<bool> stopping_{false};
   std::thread thread_;
+  // Set by the serving thread itself under the lock: thread_ is still being
+  // assigned while the thread starts.
+  std::thread::id servingThread_;
 };
 
 // The body of a peer program: starts the peer on `port`, prints the port
