@@ -22,8 +22,9 @@ if(HOLLIS_SANITIZE)
   # Clang links its sanitizer runtime into programs only, which leaves a
   # shared library built with -Wl,--no-undefined without the runtime's
   # symbols: programs and libraries then share the runtime's shared form,
-  # as with GCC.
-  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # as with GCC. (Clang's ThreadSanitizer has no working shared form: build
+  # that one with GCC.)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT "thread" IN_LIST sanitizers)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-runtime-dir
                     OUTPUT_VARIABLE runtime_dir OUTPUT_STRIP_TRAILING_WHITESPACE)
     add_link_options(-shared-libsan -Wl,-rpath,${runtime_dir})

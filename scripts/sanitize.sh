@@ -7,7 +7,8 @@
 # reference is reported (GCC quietly binds a copy). Compiler warnings are
 # ./test.sh's business: they do not stop this build.
 # With the argument "thread" it builds under ThreadSanitizer instead (in
-# build-tsan/). Reports from inside Qt's own code are suppressed by the
+# build-tsan/), with the default compiler: Clang's ThreadSanitizer cannot
+# serve the shared token library. Reports from inside Qt's own code are suppressed by the
 # files of scripts/sanitize/, each entry naming the Qt routine it covers.
 # Usage: scripts/sanitize.sh [thread] [ctest arguments...]
 set -euo pipefail
@@ -16,14 +17,15 @@ here=$PWD/scripts/sanitize
 
 sanitizers="address;undefined"
 build=build-sanitize
+compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 if [[ ${1:-} == thread ]]; then
   sanitizers=thread
   build=build-tsan
+  compilers=()
   shift
 fi
 
-cmake -S . -B "$build" -G Ninja "-DHOLLIS_SANITIZE=$sanitizers" \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake -S . -B "$build" -G Ninja "-DHOLLIS_SANITIZE=$sanitizers" "${compilers[@]}" >/dev/null
 cmake --build "$build" -j "${SANITIZE_JOBS:-3}"
 
 export QT_QPA_PLATFORM=offscreen
