@@ -32,18 +32,27 @@ function(hollis_library target)
   endif()
 endfunction()
 
+# Seconds a test may run before CTest stops it: a test that hangs fails
+# alone instead of holding up the run. Every test of the tree has it
+# (scripts/check_timeouts.py checks).
+set(HOLLIS_TEST_TIMEOUT 120)
+
 # hollis_test(<target> SOURCES <files>... DEPS <targets>...)
 # A GoogleTest executable whose cases each run as their own CTest test,
-# each in a fresh program folder and registry (see testing/TestMain.cpp).
+# each in a fresh program folder and registry, its time zone pinned (see
+# testing/TestMain.cpp).
 function(hollis_test target)
   cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
   list(FILTER ARG_DEPS EXCLUDE REGEX "^QT$")
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} hollis_testmain
                         GTest::gtest GTest::gmock)
+  # PROPERTIES is one list of names and values: each value must be free of
+  # ';', or it splits into more items and pushes the names after it out of
+  # place.
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Asia/Shanghai"
-               TIMEOUT 120)
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
+               TIMEOUT ${HOLLIS_TEST_TIMEOUT})
 endfunction()
 
 # Tests of a Qt target run under a QApplication.

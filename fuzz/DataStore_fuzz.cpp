@@ -1,15 +1,13 @@
 // A reply and a request of any bytes given to the local store: storing may
 // only write inside the files and slots of the market it names, and every
 // stored answer handed to the dispatcher must be built from bytes held.
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzFolder.h"
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/store/Disk2.h"
 #include "quillon/market/store/StoredReplyDispatcher.h"
@@ -35,12 +33,12 @@ class CheckingDispatcher : public StoredReplyDispatcher {
 // The store's context: a program folder of this process holding the small
 // market, the checking dispatcher, no pause before trace.dat is written.
 const StoreContext& Context() {
+  // First, so that it goes last, after the trace worker has written.
+  static const std::string& folder = fuzz::TargetFolder("datastore-fuzz");
   static MarketDirectory directory;
   static CTraceFileWorker traceWorker;
   static CheckingDispatcher dispatcher;
   static const StoreContext context = [] {
-    const std::string folder =
-        std::filesystem::temp_directory_path() / ("datastore-fuzz-" + std::to_string(getpid()));
     const StoreContext made{.programFolder = folder,
                             .directory = directory,
                             .traceWorker = traceWorker,

@@ -2,16 +2,14 @@
 // block-table push and an HQ_REALTIME reply applied to a small market, and a
 // finance table file. No read may leave the image, and whatever was taken
 // must answer look-ups from bytes held.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "quillon/market/model/FinanceTableFile.h"
+#include "fuzz/FuzzFolder.h"
 #include "quillon/market/model/MarketDirectory.h"
 #include "testing/MarketTestImages.h"
 
@@ -19,9 +17,7 @@ namespace {
 
 const std::string& Folder() {
   static const std::string folder = [] {
-    const std::string path =
-        std::filesystem::temp_directory_path() / ("marketmodel-fuzz-" + std::to_string(getpid()));
-    std::filesystem::create_directories(path);
+    const std::string& path = fuzz::TargetFolder("marketmodel-fuzz");
     setenv("HOLLIS_PROGRAM_DIR", path.c_str(), 1);
     return path;
   }();

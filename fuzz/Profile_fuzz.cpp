@@ -1,18 +1,15 @@
 // A profile file of any bytes: every section, key and value reads without
 // leaving the file, and a key written into it reads back as written.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "fuzz/FuzzFolder.h"
 #include "platform/Profile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path =
-      std::filesystem::temp_directory_path() / ("profile-fuzz-" + std::to_string(getpid()) + ".ini");
+  static const std::string path = fuzz::TargetFolder("profile-fuzz") + "/fuzz.ini";
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return 0;
   std::fwrite(data, 1, size, file);

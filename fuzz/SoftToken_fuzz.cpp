@@ -2,26 +2,23 @@
 // state file is taken whole or refused, a state taken writes out and reads
 // back the same, and no command may read or write outside what the token
 // holds.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzFolder.h"
 #include "platform/ByteOrder.h"
 #include "tokenlib/soft/SoftToken.h"
 
 namespace {
 
 const std::string& StatePath() {
-  static const std::string path =
-      std::filesystem::temp_directory_path() / ("softtoken-fuzz-" + std::to_string(getpid()));
+  static const std::string path = fuzz::TargetFolder("softtoken-fuzz") + "/token.state";
   return path;
 }
 

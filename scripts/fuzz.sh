@@ -29,7 +29,9 @@ for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
   seeds=()
   if [[ -d fuzz/corpus/$target ]]; then seeds=("fuzz/corpus/$target"); fi
-  mkdir -p "$corpus"
+  mkdir -p "$corpus" "$build/artifacts"
   echo "== $target (${seconds}s)"
-  "$build/fuzz/$target" -max_total_time="$seconds" "$corpus" "${seeds[@]}"
+  # An input that fails is kept in build-fuzz/artifacts/, named after the target.
+  "$build/fuzz/$target" -max_total_time="$seconds" -artifact_prefix="$build/artifacts/$target-" \
+    "$corpus" "${seeds[@]}"
 done

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "quillon/market/store/KLineFiles.h"
@@ -272,7 +273,10 @@ std::vector<Body> AnswerDemoKLine(const DemoMarket& market, const uint8_t* body,
   }
   const size_t end = bars.size() - std::min<size_t>(bars.size(), static_cast<size_t>(std::max(held, 0)));
   const size_t begin = end - std::min<size_t>(end, asked);
-  Body reply = BuildKLineReply(ReadAt<uint16_t>(body, 0), key, period, held + asked, bars.data() + begin, end - begin);
+  // The reply tells how many bars the requester now covers; a count near
+  // the top of the field saturates rather than wraps.
+  const auto covered = static_cast<int32_t>(std::min<int64_t>(int64_t{held} + asked, INT32_MAX));
+  Body reply = BuildKLineReply(ReadAt<uint16_t>(body, 0), key, period, covered, bars.data() + begin, end - begin);
   // The site's reply ends with its bars; only the store's images keep spare
   // bytes behind them.
   reply.resize(kKLineReplyBarOffset + (end - begin) * sizeof(KLineBar));

@@ -161,9 +161,11 @@ std::vector<Body> AnswerDemoInfoText(const DemoMarket& market, const uint8_t* bo
   const int kind = body[5];
   const StockKey key = ReadAt<StockKey>(body, 6);
   const int32_t id = ReadAt<int32_t>(body, 14);
-  const int n = id - InfoId(kind, 0);
+  // Any id may come in: the item's place is taken in 64 bits.
+  const int64_t place = int64_t{id} - InfoId(kind, 0);
   const std::vector<int32_t> days = DemoTradingDays(market);
-  if (kind > 5 || n < 0 || n >= kInfoItems || days.size() < kInfoItems) return {};
+  if (kind > 5 || place < 0 || place >= kInfoItems || days.size() < kInfoItems) return {};
+  const int n = static_cast<int>(place);
   const std::string title = InfoTitle(key, kind, n);
   const std::string text = InfoText(key, id);
   Body out(body, body + 14);

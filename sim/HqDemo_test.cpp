@@ -260,7 +260,7 @@ TEST(HqDemo, IntradayAnswers) {
   ASSERT_EQ(minute.size(), 16 + 30 * sizeof(MinuteRecord28));
   MinuteRecord28 last;
   std::memcpy(&last, minute.data() + 16 + 29 * sizeof last, sizeof last);
-  EXPECT_EQ(last.price, now.quote.last);
+  EXPECT_EQ(float{last.price}, float{now.quote.last});  // copies: the fields are packed
 
   EXPECT_EQ(count(answer(HQ_TRACE, 18, 0, 12), 14), 30);
   const Bytes ticks = answer(HQ_TICKS, 14, 10, 12);
@@ -470,6 +470,37 @@ TEST(HqDemo, ShortAndUnknownRequestsAreNotAnswered) {
   };
   for (const Bytes& body : cases) {
     EXPECT_TRUE(hqsim::AnswerDemoRequest(market, body.data(), body.size()).empty()) << TypeOf(body);
+  }
+}
+
+// Counts and ids at the ends of their fields: the held count saturates in
+// the K-line answer, and an id far from any item finds none.
+TEST(HqDemo, RequestFieldsAtTheirLimits) {
+  DemoMarket market;
+  const StockKey key = market.GetStocks().GetStocks()[10].key;
+  const struct {
+    int32_t held;
+    uint16_t asked;
+    int32_t covered;
+  } klineCases[] = {{INT32_MAX, 0xFFFF, INT32_MAX}, {INT32_MAX - 1, 1, INT32_MAX}, {INT32_MIN, 0xFFFF, INT32_MIN + 0xFFFF}};
+  for (const auto& c : klineCases) {
+    SCOPED_TRACE(c.held);
+    Bytes request = Request(HQ_KLINE, Bytes(25, 0));
+    WriteAt(request.data(), 4, key);
+    request[12] = kPeriodDay;
+    WriteAt(request.data(), 13, c.held);
+    WriteAt(request.data(), 17, c.asked);
+    const std::vector<hqsim::Body> answer = hqsim::AnswerDemoRequest(market, request.data(), request.size());
+    ASSERT_EQ(answer.size(), 1u);
+    ASSERT_GE(answer[0].size(), kKLineReplyHeldOffset + 4);
+    EXPECT_EQ(ReadAt<int32_t>(answer[0].data(), kKLineReplyHeldOffset), c.covered);
+  }
+  for (const int32_t id : {INT32_MIN, INT32_MIN + 1000, INT32_MAX}) {
+    Bytes text = Request(HQ_INFO_TEXT, {2, 1});
+    text.resize(22);
+    WriteAt(text.data(), 6, key);
+    WriteAt(text.data(), 14, id);
+    EXPECT_TRUE(hqsim::AnswerDemoRequest(market, text.data(), text.size()).empty()) << id;
   }
 }
 

@@ -86,6 +86,7 @@ void HqSim::State::OnReceived(size_t index, const uint8_t* data, size_t size) {
 void HqSim::State::OnClosed(size_t index) {
   Client& client = clients[index];
   client.pending = {};
+  client.bodies = {};
   client.reader.Reset();
   client.encoder = ReplyEncoder();
 }

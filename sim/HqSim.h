@@ -42,7 +42,7 @@ class HqSim {
   // switched on, so that a peer serving for long does not grow.
   void KeepBodies(bool keep = true);
   // Every body the client has sent while they were kept, headers removed
-  // (an empty frame carries none).
+  // (an empty frame carries none); none once its link is closed.
   std::vector<std::vector<uint8_t>> Bodies(int client) const;
   // The client's login, when its first body was one.
   std::optional<QuoteLogin> QuoteLoginOf(int client) const;

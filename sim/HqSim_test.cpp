@@ -121,6 +121,9 @@ TEST(HqSim, EmptyAndOverLongFrames) {
   ASSERT_TRUE(sim::test::SendWithin(quote, Frame({2, 0, 0x10, 0x01}), kWaitMs));  // HQ_BEGIN
   EXPECT_EQ(sim::test::ReadExactly(quote, 13 + 4, kWaitMs).size(), 13u + 4);
   close(quote);
+  // Once the link is gone, what was kept for it goes too.
+  ASSERT_TRUE(platform::WaitUntil([&] { return !sim.IsConnected(0); }, kWaitMs));
+  EXPECT_TRUE(sim.Bodies(0).empty());
   close(greedy);
 }
 

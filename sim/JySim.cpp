@@ -104,7 +104,12 @@ struct JySim::State final : sim::PeerHandler {
 
   void OnAccepted(size_t index) override { clients.resize(index + 1); }
   void OnReceived(size_t index, const uint8_t* data, size_t size) override;
-  void OnClosed(size_t index) override { clients[index].pending = {}; }
+  void OnClosed(size_t index) override {
+    Client& client = clients[index];
+    client.pending = {};
+    client.bodies = {};
+    client.requests = {};
+  }
   // The calls below run with the server's lock held.
   bool Extract(size_t index, std::vector<uint8_t>& in);
   bool Handle(size_t index, const std::vector<uint8_t>& body);

@@ -76,14 +76,15 @@ class JySim {
   // and Requests(); off until switched on, so that a peer serving for long
   // does not grow.
   void KeepBodies(bool keep = true);
-  // Every body the client has sent while they were kept, frames removed.
+  // Every body the client has sent while they were kept, frames removed;
+  // none once its link is closed.
   std::vector<std::vector<uint8_t>> Bodies(int client) const;
   // Whether the client's frames carried "GETh".
   bool SawMagic(int client) const;
   // The client's key exchange was accepted.
   bool ClientKeyAccepted(int client) const;
   // The plain requests opened from the client's packages while they were
-  // kept.
+  // kept; none once its link is closed.
   std::vector<std::vector<uint8_t>> Requests(int client) const;
 
   // Sends go out in order, as the client's socket takes them.

@@ -60,7 +60,8 @@ TEST(JySim, AClientThatNeverReadsHoldsUpNoOther) {
   close(other);
 }
 
-// Bodies and requests are kept only when asked for.
+// Bodies and requests are kept only when asked for, and only while their
+// client is connected.
 TEST(JySim, KeepsBodiesOnlyWhenAsked) {
   jysim::JySim sim(Keys().gateway);
   ASSERT_TRUE(sim.Start());
@@ -70,8 +71,11 @@ TEST(JySim, KeepsBodiesOnlyWhenAsked) {
     const int client = hollis::test::ConnectLoopback(sim.Port());
     ASSERT_TRUE(sim::test::SendWithin(client, Commands(CLIENT_HELLO, 1), kWaitMs));
     EXPECT_EQ(sim::test::ReadExactly(client, 10, kWaitMs).size(), 10u);
-    EXPECT_EQ(sim.Bodies(sim.ClientCount() - 1).size(), keep ? 1u : 0u);
+    const int index = sim.ClientCount() - 1;
+    EXPECT_EQ(sim.Bodies(index).size(), keep ? 1u : 0u);
     close(client);
+    ASSERT_TRUE(platform::WaitUntil([&] { return !sim.IsConnected(index); }, kWaitMs));
+    EXPECT_TRUE(sim.Bodies(index).empty());
   }
 }
 

@@ -88,8 +88,14 @@ void PeerServer::Wake() {
 }
 
 void PeerServer::Run() {
+  {
+    auto lock = Lock();
+    servingThread_ = std::this_thread::get_id();
+  }
   for (;;) {
-    std::vector<pollfd> fds{{wakePipe_[0], POLLIN, 0}, {listenFd_, POLLIN, 0}};
+    // A negative descriptor is left out by poll: the listener while it rests.
+    const int timeout = PollTimeout();
+    std::vector<pollfd> fds{{wakePipe_[0], POLLIN, 0}, {timeout < 0 ? listenFd_ : -1, POLLIN, 0}};
     std::vector<size_t> polled;
     {
       auto lock = Lock();
@@ -102,7 +108,7 @@ void PeerServer::Run() {
         polled.push_back(i);
       }
     }
-    if (poll(fds.data(), fds.size(), -1) < 0) continue;
+    if (poll(fds.data(), fds.size(), timeout) < 0) continue;
     if (fds[0].revents) {
       char drained[64];
       while (read(wakePipe_[0], drained, sizeof drained) > 0) {
@@ -116,9 +122,20 @@ void PeerServer::Run() {
   }
 }
 
+int PeerServer::PollTimeout() const {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(acceptRestEnd_ - std::chrono::steady_clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : -1;
+}
+
 void PeerServer::Accept() {
   const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-  if (fd < 0) return;
+  if (fd < 0) {
+    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+      ++acceptShortages_;
+      acceptRestEnd_ = std::chrono::steady_clock::now() + kAcceptRest;
+    }
+    return;
+  }
   const int one = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   auto lock = Lock();
@@ -198,7 +215,7 @@ void PeerServer::Close(size_t client) {
   c = Client{};
   handler_.OnClosed(client);
   // The serving thread must stop watching the descriptor.
-  if (thread_.joinable() && !OnServingThread()) Wake();
+  if (!OnServingThread()) Wake();
 }
 
 void PeerServer::Shutdown(size_t client) {

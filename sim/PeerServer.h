@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +36,10 @@ class PeerServer {
   // A client whose queue of bytes to send grows past this has stopped
   // reading: its link is closed.
   static constexpr size_t kSendQueueLimit = size_t{16} << 20;
+  // When accepting fails for want of descriptors or memory, the waiting
+  // connection would wake the loop again at once: the listener rests this
+  // long instead.
+  static constexpr std::chrono::milliseconds kAcceptRest{100};
 
   explicit PeerServer(PeerHandler& handler) : handler_(handler) {}
   ~PeerServer();
@@ -49,6 +54,8 @@ class PeerServer {
   // The two below take the lock themselves.
   int ClientCount() const;
   bool IsConnected(int client) const;
+  // How often accepting has failed for want of descriptors or memory.
+  int AcceptShortages() const { return acceptShortages_; }
 
   // The lock over the clients and the peer's own state. The handler runs
   // under it; every call below needs it held.
@@ -74,12 +81,15 @@ class PeerServer {
   };
 
   void Run();
+  // How long poll waits: until the listener's rest ends, or for ever.
+  int PollTimeout() const;
   void Accept();
   void Serve(size_t client, int fd, short events);
   void Read(size_t client);
   bool Flush(Client& client);
   void Wake();
-  bool OnServingThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+  // With the lock held.
+  bool OnServingThread() const { return std::this_thread::get_id() == servingThread_; }
 
   PeerHandler& handler_;
   mutable std::mutex mutex_;
@@ -87,8 +97,13 @@ class PeerServer {
   int listenFd_ = -1;
   int wakePipe_[2] = {-1, -1};
   int port_ = 0;
+  std::chrono::steady_clock::time_point acceptRestEnd_{};  // serving thread only
+  std::atomic<int> acceptShortages_{0};
   std::atomic<bool> stopping_{false};
   std::thread thread_;
+  // Set by the serving thread itself under the lock: thread_ is still being
+  // assigned while the thread starts.
+  std::thread::id servingThread_;
 };
 
 // The body of a peer program: starts the peer on `port`, prints the port

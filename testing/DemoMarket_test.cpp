@@ -69,7 +69,7 @@ TEST(DemoMarket, MovesQuotesWithinTheDailyLimit) {
   int moved = 0;
   for (int i = 0; i < stocks.GetCount(); ++i) {
     const StockEntry31& stock = stocks.GetStocks()[i];
-    const QuoteRecord129& q = stocks.GetQuotes()[i];
+    const QuoteRecord129 q = stocks.GetQuotes()[i];  // a copy: records of 129 bytes lie at any address
     EXPECT_LE(std::fabs(q.last - stock.prevClose), stock.prevClose * 0.1f + 0.01f);
     EXPECT_LE(q.low, q.last);
     EXPECT_GE(q.high, q.last);

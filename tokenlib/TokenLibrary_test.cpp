@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "common/HexText.h"
 #include "common/Sha1.h"
@@ -292,8 +293,10 @@ TEST(TokenLibraryAnswers, AnswersAreCheckedBeforeUse) {
     char out[1100];
     std::memset(out, '#', sizeof out);
     EXPECT_EQ(c.call(library, out), c.expected) << c.name;
-    const std::string written(out, strcspn(out, "#"));
-    EXPECT_EQ(std::string(written.c_str()), c.written) << c.name;
+    // What was written ends at the first '#' left or at a NUL; the buffer
+    // itself may hold neither.
+    const std::string_view all(out, sizeof out);
+    EXPECT_EQ(all.substr(0, all.find_first_of(std::string_view("#\0", 2))), c.written) << c.name;
   }
 }
 

@@ -348,7 +348,7 @@ std::vector<uint8_t> ReplyEncoder::PackQuotes(std::span<const uint8_t> plain) {
   const uint16_t count = ReadAt<uint16_t>(plain.data(), kRealtimeCountOffset);
   if (count > INT16_MAX || plain.size() < kRealtimeEntryOffset + count * sizeof(QuotePushEntry)) return {};
   std::vector<QuotePushEntry> entries(count);
-  std::memcpy(entries.data(), plain.data() + kRealtimeEntryOffset, count * sizeof(QuotePushEntry));
+  if (count > 0) std::memcpy(entries.data(), plain.data() + kRealtimeEntryOffset, count * sizeof(QuotePushEntry));
 
   // Slot numbers when the receiver's table already holds every stock.
   const bool bySlot = std::all_of(entries.begin(), entries.end(),

@@ -71,6 +71,10 @@ TEST(ReplyEncoder, QuotesGoBySlotOnceTheReceiverHoldsTheStocks) {
   EXPECT_EQ(packedThird[kQuoteModeOffset], kQuoteKeysFull);
   EXPECT_EQ(expander.Expand(packedThird), third);
   EXPECT_EQ(expander.GetQuoteRefTable().GetCount(), 2);
+
+  // A request for no stocks is answered with no quotes.
+  const std::vector<uint8_t> none = BuildSampleQuoteReply({}, 13);
+  EXPECT_EQ(expander.Expand(encoder.Pack(none)), none);
 }
 
 TEST(ReplyEncoder, ACutOrDamagedReplyIsRefusedAndChangesNothing) {

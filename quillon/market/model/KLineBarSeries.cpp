@@ -510,10 +510,12 @@ bool KLineBarSeries::UpdateFromQuote(const QuotePushEntry& entry, float unit, co
     m_RawBars.insert(at, bar);
     RecreateFlags();
   } else if (market3) {
+    // The quote's fields stand at any address: compared as a copy.
+    const float last = quote.last;
     KLineBar& stored = m_RawBars[static_cast<size_t>(index)];
-    stored.close = quote.last;
-    stored.low = std::min(stored.low, quote.last);
-    stored.high = std::max(stored.high, quote.last);
+    stored.close = last;
+    stored.low = std::min(stored.low, last);
+    stored.high = std::max(stored.high, last);
     stored.time = bar.time;
     stored.amount = bar.amount;
     // A day bar's volume is the day's cumulative volume: it replaces the

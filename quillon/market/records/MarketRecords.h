@@ -308,9 +308,11 @@ T ReadAt(const uint8_t* data, size_t offset) {
 }
 
 // Writes a number little-endian, or a record as it stands, at offset
-// (caller checked bounds).
+// (caller checked bounds). The value is taken as a copy: a field of a
+// packed record may stand at any address, where no reference may bind.
 template <typename T>
-void WriteAt(uint8_t* data, size_t offset, const T& value) {
+void WriteAt(uint8_t* data, size_t offset, T value) {
+  static_assert(!std::is_pointer_v<T>, "a pointer, or an array that decayed to one");
   if constexpr (std::is_arithmetic_v<T>) {
     platform::StoreLE<T>(data + offset, value);
   } else {
@@ -320,9 +322,15 @@ void WriteAt(uint8_t* data, size_t offset, const T& value) {
 
 // Appends a number little-endian, or a record as it stands.
 template <typename T>
-void AppendValue(std::vector<uint8_t>& out, const T& value) {
+void AppendValue(std::vector<uint8_t>& out, T value) {
   out.resize(out.size() + sizeof(T));
   WriteAt(out.data(), out.size() - sizeof(T), value);
+}
+
+// Appends an array of numbers or records, one element after the other.
+template <typename T, size_t N>
+void AppendValue(std::vector<uint8_t>& out, const T (&values)[N]) {
+  for (const T value : values) AppendValue(out, value);
 }
 
 // Fills a fixed text field from a text: copies at most the field's width

@@ -604,7 +604,8 @@ void CDisk::LoadTraceSlot(const uint8_t* request, size_t length) {
   const std::optional<SeriesReplyHead> head = ReadTraceHead(file, *place, key);
   if (!head) return;
   // The last d ticks; the answer carries one zero tick's room behind them.
-  const int16_t d = std::min(wanted, head->count);
+  const int16_t held = head->count;  // a copy: the packed field may stand at any address
+  const int16_t d = std::min(wanted, held);
   std::vector<uint8_t> answer(40 + static_cast<size_t>(d) * sizeof(TickRecord26), 0);
   CopyPacketHead(answer, request);
   WriteAt(answer.data(), kPacketHeadSize, head->key);

@@ -380,7 +380,7 @@ TEST_F(DiskTest, RealtimeAnswerHoldsTheFoundStocksInRequestOrder) {
   const QuotePushEntry second = ReadAt<QuotePushEntry>(answer.data(), 6 + 139);
   EXPECT_TRUE(StockKey::IsEqual(first.key, kQilu));
   EXPECT_TRUE(StockKey::IsEqual(second.key, kPufa));
-  EXPECT_EQ(second.quote.last, 10.5f);
+  EXPECT_EQ(float{second.quote.last}, 10.5f);  // a copy: the field is packed
   EXPECT_EQ(Slice(answer, 6 + 139 * 2, 139), Bytes(139, 0));
   EXPECT_EQ(ReadFile(MarketPath(kNowFileName)).size(), kStocks * 139u);  // nothing beyond the slots
 
@@ -409,8 +409,9 @@ TEST_F(DiskTest, TickAnswersComeFromTheEndOfTheSlot) {
     EXPECT_TRUE(StockKey::IsEqual(ReadAt<StockKey>(answer.data(), 4), kPufa));
     EXPECT_EQ(ReadAt<int16_t>(answer.data(), 12), c.count);
     if (c.count > 0) {
-      EXPECT_EQ(ReadAt<TickRecord26>(answer.data(), 14).price, c.firstPrice);
-      EXPECT_EQ(ReadAt<TickRecord26>(answer.data(), 14 + 26 * (c.count - 1)).price, 30.f);
+      // Packed fields are compared as copies.
+      EXPECT_EQ(float{ReadAt<TickRecord26>(answer.data(), 14).price}, c.firstPrice);
+      EXPECT_EQ(float{ReadAt<TickRecord26>(answer.data(), 14 + 26 * (c.count - 1)).price}, 30.f);
     }
     EXPECT_EQ(Slice(answer, answer.size() - 26, 26), Bytes(26, 0));
   }
@@ -426,7 +427,7 @@ TEST_F(DiskTest, TickSlotsHoldAtMost1500Ticks) {
   ASSERT_EQ(file.size(), kStocks * kTraceSlotSize);
   const Bytes slot = Slice(file, 2 * kTraceSlotSize, kTraceSlotSize);
   EXPECT_EQ(ReadAt<int16_t>(slot.data(), 14), 1500);
-  EXPECT_EQ(ReadAt<TickRecord26>(slot.data(), 16).price, 101.f);
+  EXPECT_EQ(float{ReadAt<TickRecord26>(slot.data(), 16).price}, 101.f);  // a copy: the field is packed
   EXPECT_EQ(Slice(file, 3 * kTraceSlotSize, kTraceSlotSize), Bytes(kTraceSlotSize, 0));
   EXPECT_EQ(Answers(KeyRequest(HQ_TRACE, kHangang)).at(0).size(), kTraceSlotSize);
 

@@ -141,7 +141,7 @@ TEST_F(InfoStore, TextStoredTwiceKeepsOneEntryAndOneCopy) {
   const std::vector<InfoIndexEntry> stored = Stored(3);
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_STREQ(stored[0].title, "");  // a 68-byte title is not kept
-  EXPECT_EQ(stored[0].textOffset, 0);
+  EXPECT_EQ(int32_t{stored[0].textOffset}, 0);  // a copy: the field is packed
   EXPECT_EQ(fs::file_size(InfoTextPath(program_, 3, kVendor, kStock)), 3u);
   // A text reply whose text runs past its end stores nothing.
   Bytes cut = TextReply(3, 6, 1, "t", "abcdef");
