@@ -6,7 +6,7 @@
 namespace shell {
 namespace {
 
-constexpr RiskLevelEntry kBuiltInLevels[] = {{0, "未评级"}, {1, "保守型"}, {2, "稳健型"}, {3, "积极型"}};
+const RiskLevelEntry kBuiltInLevels[] = {{0, "未评级"}, {1, "保守型"}, {2, "稳健型"}, {3, "积极型"}};
 
 // Customer risk rows: the evaluation count at 16, the level at 20.
 constexpr size_t kEvaluationCountOffset = 16;
