@@ -329,7 +329,7 @@ TEST(HqDemo, TheDayBarOfTheTradingDateIsTheQuote) {
     const std::vector<KLineBar> bars = hqsim::DemoDayBars(market, stock.key);
     ASSERT_EQ(bars.size(), history);
     EXPECT_EQ(bars.back().time, static_cast<uint32_t>(days[history - 1]));
-    EXPECT_EQ(bars.back().close, stock.prevClose);
+    EXPECT_EQ(float{bars.back().close}, float{stock.prevClose});
   }
 
   for (int minute = 0; minute < 30; ++minute) market.Advance();
@@ -337,18 +337,18 @@ TEST(HqDemo, TheDayBarOfTheTradingDateIsTheQuote) {
     SCOPED_TRACE(std::string(stock.key.code, 6) + " of market " + std::to_string(stock.key.market));
     const std::vector<KLineBar> bars = hqsim::DemoDayBars(market, stock.key);
     ASSERT_EQ(bars.size(), history + 1);
-    ASSERT_EQ(bars[history - 1].close, stock.prevClose);
+    ASSERT_EQ(bars[history - 1].close, float{stock.prevClose});  // copies: the quote fields are packed
     QuotePushEntry now;
     ASSERT_TRUE(market.GetPushEntry(stock.key, now));
     const QuoteRecord129& q = now.quote;
     const KLineBar& today = bars.back();
     ASSERT_EQ(today.time, static_cast<uint32_t>(days.back()));
-    ASSERT_EQ(today.open, q.open);
-    ASSERT_EQ(today.high, q.high);
-    ASSERT_EQ(today.low, q.low);
-    ASSERT_EQ(today.close, q.last);
-    ASSERT_EQ(today.volume, q.volume);
-    ASSERT_EQ(today.amount, q.amount);
+    ASSERT_EQ(today.open, float{q.open});
+    ASSERT_EQ(today.high, float{q.high});
+    ASSERT_EQ(today.low, float{q.low});
+    ASSERT_EQ(today.close, float{q.last});
+    ASSERT_EQ(today.volume, float{q.volume});
+    ASSERT_EQ(today.amount, float{q.amount});
   }
   // The day's one-minute bars so far add up to the quote too.
   for (const StockEntry31& stock : {stocks.front(), stocks.back()}) {
@@ -359,8 +359,8 @@ TEST(HqDemo, TheDayBarOfTheTradingDateIsTheQuote) {
     for (const KLineBar& bar : bars) {
       if (MinuteTimeDate(bar.time) == days.back()) volume += bar.volume;
     }
-    EXPECT_EQ(bars.back().close, now.quote.last);
-    EXPECT_FLOAT_EQ(volume, now.quote.volume);
+    EXPECT_EQ(bars.back().close, float{now.quote.last});
+    EXPECT_FLOAT_EQ(volume, float{now.quote.volume});
   }
 }
 

@@ -394,13 +394,17 @@ void DemoMarket::MoveIndices() {
       const StockEntry31& stock = stocks_.GetStocks()[i];
       if (stock.key.market != market || stock.key.classCode != 0) continue;
       QuoteRecord129 q{};
+      // The packed record's fields are read by value, never bound to a
+      // reference (std::max and std::min take references).
       const QuoteRecord129& before = stocks_.GetQuotes()[i];
+      const float beforeOpen = before.open, beforeHigh = before.high, beforeLow = before.low;
       q.prevClose = stock.prevClose;
       const double moved = static_cast<double>(ThousandthsFromPrice(stock.prevClose)) * (1.0 + change);
       q.last = PriceFromThousandths(static_cast<double>(OnTick(moved, 10)));
-      q.open = before.open == 0 ? q.last : before.open;
-      q.high = before.open == 0 ? q.last : std::max(before.high, q.last);
-      q.low = before.open == 0 ? q.last : std::min(before.low, q.last);
+      const float last = q.last;
+      q.open = beforeOpen == 0 ? last : beforeOpen;
+      q.high = beforeOpen == 0 ? last : std::max(beforeHigh, last);
+      q.low = beforeOpen == 0 ? last : std::min(beforeLow, last);
       q.volume = WholeNumber(volume);
       q.amount = WholeNumber(amount);
       std::memcpy(reinterpret_cast<uint8_t*>(&q) + kIndexQuoteExtraOffset, &breadth, sizeof(breadth));

@@ -115,14 +115,14 @@ TEST(DemoMarket, QuotesHoldOnlyWhatTheWireCarries) {
     if (stock.key.classCode != 0) {
       for (const QuotePricePair* side : {q.bid, q.ask}) {
         for (int level = 0; level < 5; ++level) {
-          prices.push_back(side[level].price);
-          wholes.push_back(side[level].volume);
+          prices.push_back(float{side[level].price});  // copies: the fields are packed
+          wholes.push_back(float{side[level].volume});
         }
       }
     }
     for (float price : prices) ASSERT_TRUE(IsDecimalPrice(price)) << price;
     for (float value : wholes) ASSERT_TRUE(IsWhole(value)) << value;
-    EXPECT_EQ(q.sellVolume, q.volume - q.buyVolume);
+    EXPECT_EQ(float{q.sellVolume}, q.volume - q.buyVolume);
     EXPECT_EQ(q.direction, 0) << "the receiver judges each trade";
   }
 }

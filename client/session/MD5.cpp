@@ -44,6 +44,7 @@ void CMD5::Init() {
 }
 
 void CMD5::Update(const void* data, size_t count) {
+  if (count == 0) return;  // data may then be null, which memcpy may not take
   const auto* input = static_cast<const uint8_t*>(data);
   size_t used = (m_count[0] >> 3) & 63;
   const uint64_t bits = (uint64_t(m_count[1]) << 32 | m_count[0]) + uint64_t(count) * 8;

@@ -54,6 +54,9 @@ CMainFrame::~CMainFrame() {
   if (blockPartOf_) delete blockPartOf_.data();
   dispatcher_.reset();
   link_.reset();
+  // The child windows go after this body, in the widget's own destructor:
+  // none of their last signals may reach the frame's handlers by then.
+  for (QObject* child : children()) QObject::disconnect(child, nullptr, this, nullptr);
 }
 
 bool CMainFrame::Create() {
