@@ -1,10 +1,14 @@
 #include "quillon/quotes/QuoteTable.h"
 
 #include "quillon/market/model/MarketDirectory.h"
+#include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/objects/ObjectHost.h"
+#include "quillon/quotes/SortPackets.h"
 #include "quillon/uikit/FontColor.h"
 #include "quillon/uikit/SchemeFonts.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
@@ -239,4 +243,149 @@ void CQuoteTable::CalcStatRow() {
     if (directory.GetFinanceRecord(stat.row.stock, finance)) stat.row.finance = &finance;
   }
   m_strStatCaption = BuildQuoteStatText(stocks);
+}
+
+namespace {
+// The one-second timer that ends the flash of changed cells.
+constexpr unsigned kFlashTimer = 1001;
+constexpr int kFlashMs = 1000;
+}  // namespace
+
+int CQuoteTable::VisibleEnd() const { return std::min(m_nRowCount, m_nTopRow + m_nVisibleRows + 1); }
+
+int CQuoteTable::GetStockIndex(int row) const {
+  if (!m_pIndexColumn || row < 0 || row >= static_cast<int>(m_pIndexColumn->m_Cells.size())) return -1;
+  return m_pIndexColumn->m_Cells[static_cast<std::size_t>(row)].row;
+}
+
+std::vector<int> CQuoteTable::GetVisibleStockIndices() const {
+  std::vector<int> indices;
+  for (int row = m_nTopRow; row < VisibleEnd(); ++row) indices.push_back(GetStockIndex(row));
+  return indices;
+}
+
+void CQuoteTable::LoadAllRows() {
+  DeleteAllRows();
+  if (m_pListOwner) {
+    const StockTable& stocks = m_pListOwner->GetListStocks();
+    for (int i = 0; i < stocks.GetCount(); ++i)
+      AddOneRow(stocks.GetStocks()[static_cast<std::size_t>(i)], stocks.GetQuotes()[static_cast<std::size_t>(i)],
+                true, -1, true);
+  }
+  InvalidateLayout();
+  Invalidate(true);
+}
+
+void CQuoteTable::RefreshVisibleRows(bool noHighlight) {
+  if (!m_pListOwner) return;
+  const StockTable& stocks = m_pListOwner->GetListStocks();
+  for (int row = m_nTopRow; row < VisibleEnd(); ++row) {
+    const int index = GetStockIndex(row);
+    if (index < 0 || index >= stocks.GetCount()) continue;
+    AddOneRow(stocks.GetStocks()[static_cast<std::size_t>(index)], stocks.GetQuotes()[static_cast<std::size_t>(index)],
+              false, -1, noHighlight);
+  }
+  if (!noHighlight && m_pOwner) m_pOwner->SetObjectTimer(kFlashTimer, kFlashMs, [this](unsigned) { ClearFlash(); });
+  InvalidateColumns();
+  Invalidate(true);
+}
+
+void CQuoteTable::RefreshAllRows() {
+  if (!m_pListOwner) return;
+  const StockTable& stocks = m_pListOwner->GetListStocks();
+  for (int row = 0; row < m_nRowCount; ++row) {
+    const int index = GetStockIndex(row);
+    if (index < 0 || index >= stocks.GetCount()) continue;
+    AddOneRow(stocks.GetStocks()[static_cast<std::size_t>(index)], stocks.GetQuotes()[static_cast<std::size_t>(index)],
+              false, row, true);
+  }
+  Invalidate(true);
+}
+
+void CQuoteTable::ClearFlash() {
+  const int count = VisibleEnd() - m_nTopRow;
+  for (const auto& column : m_Columns) column->ClearChanged(m_nTopRow, count);
+  if (m_pOwner) m_pOwner->KillObjectTimer(kFlashTimer);
+  Invalidate(true);
+}
+
+bool CQuoteTable::SortByColumn(CGridColProp* column) {
+  if (!column || !IsColumnSortable(*column)) return false;
+  if (m_bKeepOrder) {
+    m_pSortColumn = column;
+    SortRows(column, m_nSortDesc == 0);
+    Invalidate(true);
+  } else if (!CTable::SortByColumn(column)) {
+    return false;
+  }
+  m_strPendingSort = column->GetCaption();
+  if (!m_pListOwner || m_pListOwner->GetListStocks().GetCount() == 0) return false;
+  ScrollToTop();
+  SendSortRequest(*column);
+  return true;
+}
+
+void CQuoteTable::SendSortRequest(const CGridColProp& column) {
+  std::uint16_t offset = 0, width = 0;
+  if (!GetSortField(column.GetCaption(), offset, width)) {
+    m_pListOwner->RenewSubscription();
+    return;
+  }
+  const StockTable& stocks = m_pListOwner->GetListStocks();
+  std::vector<std::uint8_t> request;
+  if (m_bySelectedMarket < 128) {
+    request = BuildSortMarketRequest(m_bySelectedMarket, stocks.GetStocks().front().key.classCode, offset, width);
+    m_PendingMarketRequest = request;
+  } else {
+    std::vector<StockKey> keys;
+    keys.reserve(stocks.GetStocks().size());
+    for (const StockEntry31& stock : stocks.GetStocks()) keys.push_back(stock.key);
+    request = BuildSortListRequest(offset, width, keys);
+    if (request.empty()) return;
+  }
+  m_pListOwner->SendQuoteRequest(request);
+}
+
+bool CQuoteTable::SortByCaption(std::string_view caption) { return SortByColumn(FindColumn(caption)); }
+
+void CQuoteTable::SetDefaultOrder(int order) {
+  m_bKeepOrder = true;
+  if (order == 1) {
+    m_nSortDesc = 1;
+    SortByColumn(m_pChangeColumn);
+  } else if (order == 0) {
+    m_nSortDesc = 0;
+    SortByColumn(m_pCodeColumn);
+    m_pSortColumn = nullptr;
+  }
+  m_bKeepOrder = false;
+}
+
+void CQuoteTable::OnQuoteReply(const std::uint8_t* reply, std::size_t size) {
+  if (size < 4 || !m_pListOwner) return;
+  const std::uint16_t type = ReadAt<std::uint16_t>(reply, 2);
+  if (type == HQ_REALTIME) {
+    if (size >= kRealtimeEntryOffset + 2 && ReadAt<std::int16_t>(reply, kRealtimeCountOffset) > 0)
+      m_nMinuteIndex = ReadAt<std::uint16_t>(reply, kRealtimeEntryOffset);
+    RefreshVisibleRows(m_pListOwner->IsReplayingReply());
+    CalcStatRow();
+    return;
+  }
+  if (type != HQ_SORT_MARKET && type != HQ_SORT_LIST) return;
+  StockTable& stocks = m_pListOwner->GetListStocks();
+  std::vector<QuoteRecord129> quotes = stocks.GetQuotes();
+  std::vector<StockKey> keys;
+  keys.reserve(stocks.GetStocks().size());
+  for (const StockEntry31& stock : stocks.GetStocks()) keys.push_back(stock.key);
+  const bool applied = type == HQ_SORT_MARKET ? ApplySortMarketReply(reply, size, m_PendingMarketRequest, quotes)
+                                              : ApplySortListReply(reply, size, keys, quotes);
+  if (!applied) return;
+  for (int i = 0; i < static_cast<int>(quotes.size()); ++i)
+    stocks.SetStockAt(nullptr, &quotes[static_cast<std::size_t>(i)], i);
+  RefreshAllRows();
+  CGridColProp* column = m_strPendingSort.empty() ? nullptr : FindColumn(m_strPendingSort);
+  if (!column) return;
+  m_pSortColumn = column;
+  SortRows(column, m_nSortDesc == 0);
+  m_pListOwner->RenewSubscription();
 }

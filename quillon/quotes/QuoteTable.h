@@ -6,8 +6,11 @@
 
 #include "quillon/objects/Table.h"
 #include "quillon/quotes/QuoteRowTexts.h"
+#include "quillon/quotes/QuoteTableOwner.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,32 @@ class CQuoteTable : public CTable {
     return GetQuoteSortField(caption, offset, width);
   }
 
+  // Server sort and replies. The owner provides the list; without one the
+  // table only sorts its rows.
+  void SetListOwner(CQuoteTableOwner* owner) { m_pListOwner = owner; }
+  // The key of the shown tab: a market id, or 128 and above for blocks,
+  // industries and user blocks, whose sort goes by stock keys.
+  void SetSelectedMarket(std::uint8_t market) { m_bySelectedMarket = market; }
+  std::uint8_t GetSelectedMarket() const { return m_bySelectedMarket; }
+  bool SortByColumn(CGridColProp* column) override;
+  bool SortByCaption(std::string_view caption);
+  // 1: by change descending; 0: by code ascending, then unsorted.
+  void SetDefaultOrder(int order);
+  // Handles realtime quotes (already stored in the list) and sort replies.
+  void OnQuoteReply(const std::uint8_t* reply, std::size_t size);
+  // One row per stock of the list, in list order.
+  void LoadAllRows();
+  // The rows on screen and one more formatted again; with highlight the
+  // changed cells flash for about a second.
+  void RefreshVisibleRows(bool noHighlight);
+  void RefreshAllRows();
+  void ClearFlash();
+  // The list index of the stock a row shows; -1 for no such row.
+  int GetStockIndex(int row) const;
+  // The list indices of the rows on screen and one more.
+  std::vector<int> GetVisibleStockIndices() const;
+  const std::vector<std::uint8_t>& GetPendingMarketRequest() const { return m_PendingMarketRequest; }
+
   // The list type whose Table.ini section SaveColumns writes.
   void SetListType(int type) { m_nListType = type; }
   int GetSavePage() const override { return m_nListType; }
@@ -59,6 +88,9 @@ class CQuoteTable : public CTable {
 
  private:
   void DefineColumns();
+  void SendSortRequest(const CGridColProp& column);
+  // First and end row of the rows on screen and one more.
+  int VisibleEnd() const;
   void ApplyTexts(int row, RowTexts texts, bool withMark);
   QuoteRowInput MakeInput(const StockEntry31& stock, const QuoteRecord129& quote, FinanceRecord120& finance,
                           ProfitRecord56& profit) const;
@@ -70,6 +102,11 @@ class CQuoteTable : public CTable {
   CGridColProp* m_pMarketColumn = nullptr;
   CGridColProp* m_pIndexColumn = nullptr;
   CGridColProp* m_pChangeColumn = nullptr;
+  CQuoteTableOwner* m_pListOwner = nullptr;
+  std::string m_strPendingSort;  // caption of the column whose values were asked for
+  bool m_bKeepOrder = false;
+  std::vector<std::uint8_t> m_PendingMarketRequest;
+  std::uint8_t m_bySelectedMarket = 255;
   int m_nListType = -1;
   int m_nMinuteIndex = 0;
 };

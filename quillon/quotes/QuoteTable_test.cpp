@@ -1,5 +1,7 @@
 #include "quillon/quotes/QuoteTable.h"
 
+#include "quillon/market/model/StockTable.h"
+#include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/market/settings/SharedHelpers.h"
 
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -92,6 +95,90 @@ TEST_F(QuoteTableTest, RowsFollowTheDataOrderWhateverTheDisplayOrder) {
   EXPECT_EQ(Cell(table, "最新", 1), "-9.80");
   EXPECT_EQ(table.GetRowCount(), 2);
   EXPECT_EQ(table.SetRowByKey("000001", {"x"}), -1);
+}
+
+// The view's side of the table: a list of three stocks of market 0 class 1,
+// the requests sent and the subscriptions renewed.
+class ListOwner final : public CQuoteTableOwner {
+ public:
+  ListOwner() {
+    for (const char* code : {"600000", "600001", "600002"}) {
+      StockEntry31 stock = Stock(code, 0);
+      stock.key.classCode = 1;
+      stocks.AddStock(stock);
+    }
+  }
+  StockTable& GetListStocks() override { return stocks; }
+  void SendQuoteRequest(std::vector<std::uint8_t>& body) override { sent.push_back(body); }
+  void RenewSubscription() override { ++renewals; }
+  bool IsReplayingReply() const override { return false; }
+
+  StockTable stocks;
+  std::vector<std::vector<std::uint8_t>> sent;
+  int renewals = 0;
+};
+
+std::vector<std::string> Codes(const CQuoteTable& table) {
+  std::vector<std::string> codes;
+  for (int row = 0; row < table.GetRowCount(); ++row) codes.push_back(Cell(table, "代码", row));
+  return codes;
+}
+
+TEST_F(QuoteTableTest, HeaderClicksAskTheServerAndItsValuesSortTheList) {
+  ListOwner owner;
+  CQuoteTable table(nullptr, 2026);
+  table.SetListOwner(&owner);
+  table.SetSelectedMarket(0);
+  table.LoadAllRows();
+  ASSERT_EQ(table.GetRowCount(), 3);
+
+  EXPECT_FALSE(table.SortByCaption("均价"));
+  EXPECT_TRUE(owner.sent.empty());
+  EXPECT_EQ(table.GetSortColumn(), nullptr);
+
+  EXPECT_TRUE(table.SortByCaption("涨幅%"));
+  ASSERT_EQ(owner.sent.size(), 1u);
+  EXPECT_EQ(owner.sent[0], (std::vector<std::uint8_t>{0, 0, 0x01, 0x04, 0, 1, 16, 0, 4, 0}));
+  EXPECT_TRUE(table.IsSortDescending());
+
+  // The server's latest prices arrive: the rows show them, sorted by change.
+  std::vector<std::uint8_t> reply = owner.sent[0];
+  for (float last : {10.5f, 9.5f, 11.0f}) AppendValue(reply, last);
+  for (int i = 0; i < 3; ++i) {
+    QuoteRecord129 quote{};
+    quote.prevClose = 10;
+    owner.stocks.SetStockAt(nullptr, &quote, i);
+  }
+  table.OnQuoteReply(reply.data(), reply.size());
+  EXPECT_EQ(Codes(table), (std::vector<std::string>{"600002", "600000", "600001"}));
+  EXPECT_EQ(Cell(table, "最新", 0), "+11.00");
+  EXPECT_EQ(table.GetStockIndex(0), 2);
+  EXPECT_EQ(owner.renewals, 1);
+
+  // A reply for another class changes nothing.
+  std::vector<std::uint8_t> other = {0, 0, 0x01, 0x04, 1, 2, 16, 0, 4, 0};
+  for (float last : {1.0f, 2.0f, 3.0f}) AppendValue(other, last);
+  table.OnQuoteReply(other.data(), other.size());
+  EXPECT_EQ(Cell(table, "最新", 0), "+11.00");
+
+  EXPECT_TRUE(table.SortByCaption("涨幅%"));
+  EXPECT_FALSE(table.IsSortDescending());
+  EXPECT_EQ(owner.sent.size(), 2u);
+  EXPECT_FALSE(table.SortByCaption("涨幅%"));
+  EXPECT_EQ(owner.sent.size(), 2u) << "the third click removes the sort and asks nothing";
+
+  // A block list sorts by its keys.
+  table.SetSelectedMarket(0x83);
+  EXPECT_TRUE(table.SortByCaption("总量(手)"));
+  ASSERT_EQ(owner.sent.size(), 3u);
+  EXPECT_EQ(owner.sent[2].size(), 34u);
+  EXPECT_EQ(ReadAt<std::uint16_t>(owner.sent[2].data(), 2), HQ_SORT_LIST);
+  EXPECT_EQ(ReadAt<std::uint16_t>(owner.sent[2].data(), 4), 20);
+
+  // A caption without a field only renews the subscription.
+  EXPECT_TRUE(table.SortByCaption("名字"));
+  EXPECT_EQ(owner.sent.size(), 3u);
+  EXPECT_EQ(owner.renewals, 2);
 }
 
 }  // namespace
