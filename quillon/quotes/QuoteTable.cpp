@@ -361,7 +361,7 @@ void CQuoteTable::SetDefaultOrder(int order) {
   m_bKeepOrder = false;
 }
 
-void CQuoteTable::OnQuoteReply(const std::uint8_t* reply, std::size_t size) {
+void CQuoteTable::OnReply(const std::uint8_t* reply, std::size_t size) {
   if (size < 4 || !m_pListOwner) return;
   const std::uint16_t type = ReadAt<std::uint16_t>(reply, 2);
   if (type == HQ_REALTIME) {

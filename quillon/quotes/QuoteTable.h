@@ -61,7 +61,7 @@ class CQuoteTable : public CTable {
   // 1: by change descending; 0: by code ascending, then unsorted.
   void SetDefaultOrder(int order);
   // Handles realtime quotes (already stored in the list) and sort replies.
-  void OnQuoteReply(const std::uint8_t* reply, std::size_t size);
+  void OnReply(const std::uint8_t* reply, std::size_t size) override;
   // One row per stock of the list, in list order.
   void LoadAllRows();
   // The rows on screen and one more formatted again; with highlight the

@@ -149,7 +149,7 @@ TEST_F(QuoteTableTest, HeaderClicksAskTheServerAndItsValuesSortTheList) {
     quote.prevClose = 10;
     owner.stocks.SetStockAt(nullptr, &quote, i);
   }
-  table.OnQuoteReply(reply.data(), reply.size());
+  table.OnReply(reply.data(), reply.size());
   EXPECT_EQ(Codes(table), (std::vector<std::string>{"600002", "600000", "600001"}));
   EXPECT_EQ(Cell(table, "最新", 0), "+11.00");
   EXPECT_EQ(table.GetStockIndex(0), 2);
@@ -158,7 +158,7 @@ TEST_F(QuoteTableTest, HeaderClicksAskTheServerAndItsValuesSortTheList) {
   // A reply for another class changes nothing.
   std::vector<std::uint8_t> other = {0, 0, 0x01, 0x04, 1, 2, 16, 0, 4, 0};
   for (float last : {1.0f, 2.0f, 3.0f}) AppendValue(other, last);
-  table.OnQuoteReply(other.data(), other.size());
+  table.OnReply(other.data(), other.size());
   EXPECT_EQ(Cell(table, "最新", 0), "+11.00");
 
   EXPECT_TRUE(table.SortByCaption("涨幅%"));

@@ -19,7 +19,7 @@
 #include "quillon/market/settings/HqSrvRegKey.h"
 #include "quillon/market/settings/ui/BlockPartOf.h"
 #include "quillon/market/records/QuoteProtocol.h"
-#include "quillon/shell/HomeView.h"
+#include "quillon/quotes/QuotationView.h"
 #include "quillon/shell/MainFrame.h"
 #include "quillon/shell/VrelApp.h"
 #include "quillon/uikit/FontColor.h"
@@ -76,7 +76,7 @@ class QuillonTest : public ::testing::Test {
     return frame != nullptr;
   }
 
-  shell::CHomeView* Home() { return static_cast<shell::CHomeView*>(frame->GetHomeView()); }
+  CQuotationView* Home() { return static_cast<CQuotationView*>(frame->GetHomeView()); }
 
   bool WaitForQuotes() {
     return platform::WaitUntil([&] { return Home() && Home()->GetPricedRows() > 0; }, kWaitMs);
