@@ -1,10 +1,12 @@
 #include "quillon/quotes/QuoteRowTexts.h"
 
+#include "platform/CodePage.h"
 #include "quillon/objects/BaseTable.h"
 #include "quillon/objects/GridColProp.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -153,7 +155,7 @@ QuoteRowTextArray BuildQuoteRowTexts(const QuoteRowInput& in) {
 
   t[kCode].assign(s.key.code, strnlen(s.key.code, sizeof(s.key.code)));
   t[kMarket] = Printf("%d", static_cast<int>(static_cast<std::int8_t>(s.key.market)));
-  t[kName].assign(s.name, strnlen(s.name, sizeof(s.name)));
+  t[kName] = platform::AnsiToUtf8(std::string_view(s.name, strnlen(s.name, sizeof(s.name))));
   t[kPrev] = FormatSignedFloat(q.prevClose, q.prevClose, 1, d);
   t[kOpen] = FormatSignedFloat(q.open, q.prevClose, 1, d);
   t[kHigh] = FormatSignedFloat(q.high, q.prevClose, 1, d);
