@@ -4,6 +4,7 @@
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/records/DataFiles.h"
 #include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/market/settings/ConfigIni.h"
 
 #include <QDate>
 
@@ -77,6 +78,7 @@ CQuotationView::CQuotationView(MainFrameServices& frame, QWidget* parent)
   AddObject(&table_);
   SetRootObject(&root_);
   SetTitle("动态显示牌");
+  pageTurnSeconds_ = CConfigIni(frame.GetProgramFolder()).GetQuotePageDownCount();
 }
 
 CQuotationView::~CQuotationView() {
@@ -88,6 +90,7 @@ void CQuotationView::OnInitialUpdate(const StockTable* stocks, const StockList* 
   CBaseView::OnInitialUpdate(stocks, pages);
   AddObject(&table_);
   OnLayoutChanged();
+  if (pageTurnSeconds_ > 0) SetPageTurn(pageTurnSeconds_);
 }
 
 void CQuotationView::OnLayoutChanged() {
@@ -165,6 +168,13 @@ void CQuotationView::SetPageTurn(int seconds) {
     table_.PageDown();
     RenewSubscription();
   });
+}
+
+bool CQuotationView::SetPageDownSeconds(int seconds) {
+  if (seconds < 0 || (seconds > 0 && seconds < kMinPageSeconds)) return false;
+  CConfigIni config(GetFrame().GetProgramFolder());
+  if (config.GetQuotePageDownCount() != seconds) config.SetQuotePageDownCount(seconds);
+  return true;
 }
 
 void CQuotationView::CollectVisibleStocks(StockTable& out) const {

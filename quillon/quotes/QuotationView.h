@@ -24,7 +24,9 @@ class CQuotationView : public CBaseView, public CQuoteTableOwner {
  public:
   static constexpr int kKind = 5;
   // The timer that turns the page.
-  static constexpr unsigned kPageTimer = 1002;
+  static constexpr unsigned kPageTimer = 10000;
+  // The shortest automatic page-turn interval the options accept.
+  static constexpr int kMinPageSeconds = 10;
 
   explicit CQuotationView(MainFrameServices& frame, QWidget* parent = nullptr);
   ~CQuotationView() override;
@@ -41,9 +43,13 @@ class CQuotationView : public CBaseView, public CQuoteTableOwner {
   // Hides the captions of the list type, shows the others, and loads the
   // type's column layout.
   void SetColumnSet(int type);
-  // Turns to the next page every seconds; 0 stops.
+  // Turns to the next page every seconds from now on; 0 stops.
   void SetPageTurn(int seconds);
   int GetPageTurn() const { return pageTurnSeconds_; }
+  // The page-turn interval of the options, kept in config.ini for the next
+  // quote list: 0 (off) or at least kMinPageSeconds; false for 1 to 9
+  // seconds, which leave the setting as it was.
+  bool SetPageDownSeconds(int seconds);
   // The stocks of the rows on screen and one more, for the subscription.
   void CollectVisibleStocks(StockTable& out) const;
 

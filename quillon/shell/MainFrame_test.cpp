@@ -17,6 +17,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "platform/qt/EventLoop.h"
+#include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/settings/HqSrvRegKey.h"
 #include "quillon/market/settings/ui/BlockPartOf.h"
 #include "quillon/market/records/QuoteProtocol.h"
@@ -204,6 +205,11 @@ TEST_F(QuillonTest, QuoteListSwitchesClassSortsThroughTheServerAndTurnsPages) {
   view->SetPageTurn(1);
   EXPECT_TRUE(platform::WaitUntil([&] { return table.GetTopRow() == table.GetVisibleRows(); }, kWaitMs));
   view->SetPageTurn(0);
+
+  // The interval of the options is kept for the next quote list.
+  EXPECT_FALSE(view->SetPageDownSeconds(5));
+  EXPECT_TRUE(view->SetPageDownSeconds(15));
+  EXPECT_EQ(CConfigIni(frame->GetProgramFolder()).GetQuotePageDownCount(), 15);
 }
 
 TEST_F(QuillonTest, RaceFindsAnotherSiteWhenTheFirstIsRefused) {
