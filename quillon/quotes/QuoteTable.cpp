@@ -282,8 +282,9 @@ void CQuoteTable::RefreshVisibleRows(bool noHighlight) {
   for (int row = m_nTopRow; row < VisibleEnd(); ++row) {
     const int index = GetStockIndex(row);
     if (index < 0 || index >= stocks.GetCount()) continue;
+    // The row is known: no search by code and market over the whole list.
     AddOneRow(stocks.GetStocks()[static_cast<std::size_t>(index)], stocks.GetQuotes()[static_cast<std::size_t>(index)],
-              false, -1, noHighlight);
+              false, row, noHighlight);
   }
   if (!noHighlight && m_pOwner) m_pOwner->SetObjectTimer(kFlashTimer, kFlashMs, [this](unsigned) { ClearFlash(); });
   InvalidateColumns();
