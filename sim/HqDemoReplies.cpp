@@ -48,6 +48,51 @@ std::vector<Body> AnswerRealtime(DemoMarket& market, uint16_t serial, const uint
   return {market.BuildRealtimeReply(keys, serial)};
 }
 
+// A field a sort may ask for: inside the quote record and not empty.
+bool SortFieldFits(uint16_t offset, uint16_t width) {
+  return width > 0 && size_t{offset} + width <= sizeof(QuoteRecord129);
+}
+
+void AppendField(Body& out, const QuoteRecord129& quote, uint16_t offset, uint16_t width) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&quote);
+  out.insert(out.end(), bytes + offset, bytes + offset + width);
+}
+
+// HQ_SORT_MARKET: the request's 10 bytes echoed, then the field of every
+// stock of the market's class in the class's order.
+std::vector<Body> AnswerSortMarket(const DemoMarket& market, const uint8_t* body, size_t size) {
+  if (size < 10) return {};
+  const uint16_t offset = ReadAt<uint16_t>(body, 6), width = ReadAt<uint16_t>(body, 8);
+  if (!SortFieldFits(offset, width)) return {};
+  Body out(body, body + 10);
+  const StockTable& stocks = market.GetStocks();
+  for (int i = 0; i < stocks.GetCount(); ++i) {
+    StockEntry31 stock;
+    stocks.GetStock(stock, i);
+    if (stock.key.market != body[4] || stock.key.classCode != body[5]) continue;
+    QuoteRecord129 quote;
+    stocks.GetQuote(quote, i);
+    AppendField(out, quote, offset, width);
+  }
+  return {out};
+}
+
+// HQ_SORT_LIST: the request echoed (head and keys), then the field of each
+// key in order; an unknown key gets zeros.
+std::vector<Body> AnswerSortList(const DemoMarket& market, const uint8_t* body, size_t size) {
+  if (size < 10) return {};
+  const uint16_t offset = ReadAt<uint16_t>(body, 4), width = ReadAt<uint16_t>(body, 6);
+  const size_t count = ReadAt<uint16_t>(body, 8);
+  if (!SortFieldFits(offset, width) || size - 10 < count * sizeof(StockKey)) return {};
+  Body out(body, body + 10 + count * sizeof(StockKey));
+  for (size_t i = 0; i < count; ++i) {
+    QuotePushEntry entry{};
+    market.GetPushEntry(ReadAt<StockKey>(body, 10 + i * sizeof(StockKey)), entry);
+    AppendField(out, entry.quote, offset, width);
+  }
+  return {out};
+}
+
 }  // namespace
 
 Body BuildDemoLoginAnswer(const DemoMarket& market) {
@@ -95,6 +140,10 @@ std::vector<Body> AnswerDemoRequest(DemoMarket& market, const uint8_t* body, siz
       return AnswerDemoInfoIndex(market, body, size);
     case HQ_INFO_TEXT:
       return AnswerDemoInfoText(market, body, size);
+    case HQ_SORT_MARKET:
+      return AnswerSortMarket(market, body, size);
+    case HQ_SORT_LIST:
+      return AnswerSortList(market, body, size);
     default:
       return {};
   }

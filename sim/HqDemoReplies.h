@@ -1,5 +1,6 @@
 // The quote site's answers from the demo market: the login answer, the
-// pushes after HQ_BEGIN, market initialisations and realtime quotes.
+// pushes after HQ_BEGIN, market initialisations, realtime quotes and the
+// quote fields a sort asks for.
 #pragma once
 
 #include <cstddef>

@@ -21,6 +21,7 @@
 #include "quillon/market/records/TradingCalendar.h"
 #include "sim/HqDemoHistory.h"
 #include "sim/HqDemoReplies.h"
+#include "quillon/quotes/SortPackets.h"
 #include "sim/HqSim.h"
 #include "sim/encoder/ReplyEncoder.h"
 
@@ -453,6 +454,46 @@ TEST(HqDemo, PackedAnswersExpandToThePlainAnswers) {
   for (const auto& kind : kinds) {
     for (const StockKey& key : keys) expectSame(kind.make(key), kind.kind + (" " + std::string(key.code, 6)));
   }
+}
+
+// The quote list's server sort against the demo market: a whole class and
+// a list of keys each get the asked field of every stock, which the list's
+// own reply handling accepts and copies.
+TEST(HqDemo, SortRequestsGetTheFieldOfEveryStock) {
+  DemoMarket market;
+  market.Advance();
+  const StockTable& all = market.GetStocks();
+  StockEntry31 first;
+  all.GetStock(first, 0);
+  std::vector<QuoteRecord129> expected;
+  std::vector<StockKey> keys;
+  for (int i = 0; i < all.GetCount(); ++i) {
+    StockEntry31 stock;
+    all.GetStock(stock, i);
+    if (stock.key.market != first.key.market || stock.key.classCode != first.key.classCode) continue;
+    all.GetQuote(expected.emplace_back(), i);
+    keys.push_back(stock.key);
+  }
+  ASSERT_GT(expected.size(), 1u);
+
+  const Bytes marketRequest = BuildSortMarketRequest(first.key.market, first.key.classCode, 16, 4);
+  const auto marketAnswer = hqsim::AnswerDemoRequest(market, marketRequest.data(), marketRequest.size());
+  ASSERT_EQ(marketAnswer.size(), 1u);
+  std::vector<QuoteRecord129> quotes(expected.size());
+  ASSERT_TRUE(ApplySortMarketReply(marketAnswer[0].data(), marketAnswer[0].size(), marketRequest, quotes));
+  for (size_t i = 0; i < quotes.size(); ++i) EXPECT_EQ(quotes[i].last, expected[i].last) << i;
+
+  const std::vector<StockKey> three = {keys[2], keys[0], keys[1]};
+  const Bytes listRequest = BuildSortListRequest(20, 4, three);
+  const auto listAnswer = hqsim::AnswerDemoRequest(market, listRequest.data(), listRequest.size());
+  ASSERT_EQ(listAnswer.size(), 1u);
+  std::vector<QuoteRecord129> listed(3);
+  ASSERT_TRUE(ApplySortListReply(listAnswer[0].data(), listAnswer[0].size(), three, listed));
+  EXPECT_EQ(listed[0].volume, expected[2].volume);
+  EXPECT_EQ(listed[1].volume, expected[0].volume);
+
+  const Bytes outside = BuildSortMarketRequest(first.key.market, first.key.classCode, 127, 4);
+  EXPECT_TRUE(hqsim::AnswerDemoRequest(market, outside.data(), outside.size()).empty());
 }
 
 // Requests the demo market cannot answer, or that are cut short, get

@@ -6,6 +6,7 @@
 
 #include "quillon/objects/MainFrameServices.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ class FakeFrame : public MainFrameServices {
   CBaseView* active = nullptr;    // not owned
   ViewRequest lastRequest;
   bool homeListHasStock = false;
+  std::vector<std::vector<std::uint8_t>> requests;  // bodies sent, serial unstamped
+  bool cachedReply = false;
 
   const MarketDirectory& GetDirectory() override { return directory; }
   std::string GetProgramFolder() override { return programFolder; }
@@ -32,6 +35,8 @@ class FakeFrame : public MainFrameServices {
   CBaseView* GetActiveView() override { return active; }
   void RemoveView(CBaseView*) override { calls.push_back("RemoveView"); }
   void SubscribeQuotes() override { calls.push_back("SubscribeQuotes"); }
+  void SendRequest(std::vector<std::uint8_t>& body) override { requests.push_back(body); }
+  bool IsCachedReply() const override { return cachedReply; }
   void SetInfoCaption(const std::string& caption) override { calls.push_back("Caption " + caption); }
   void RepaintFrame() override { calls.push_back("RepaintFrame"); }
   void ToggleFullScreen() override { calls.push_back("FullScreen"); }

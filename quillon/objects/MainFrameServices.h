@@ -45,6 +45,11 @@ class MainFrameServices {
 
   // One realtime subscription for the stocks of all open views.
   virtual void SubscribeQuotes() = 0;
+  // Sends a quote request body; the frame stamps its serial and may answer
+  // it from the local store. Replies reach the views through OnReply.
+  virtual void SendRequest(std::vector<std::uint8_t>& body) = 0;
+  // True while the frame replays a stored reply instead of a live one.
+  virtual bool IsCachedReply() const = 0;
   // The text of the information status bar while a view is active.
   virtual void SetInfoCaption(const std::string& caption) = 0;
   // The frame's border and caption drawn again.

@@ -11,8 +11,8 @@
 #include "platform/Registry.h"
 #include "quillon/market/settings/HqSrvRegKey.h"
 #include "quillon/market/settings/ui/BlockPartOf.h"
+#include "quillon/quotes/QuotationView.h"
 #include "quillon/shell/DataStamp.h"
-#include "quillon/shell/HomeView.h"
 
 namespace shell {
 
@@ -82,23 +82,23 @@ void CMainFrame::StartWork() {
   link_->ConnectAtStart();
 }
 
-CHomeView* CMainFrame::OpenHomeView() {
+CQuotationView* CMainFrame::OpenHomeView() {
   ViewRequest request;
-  request.kind = CHomeView::kKind;
-  return static_cast<CHomeView*>(OpenView(request));
+  request.kind = CQuotationView::kKind;
+  return static_cast<CQuotationView*>(OpenView(request));
 }
 
 CBaseView* CMainFrame::OpenView(const ViewRequest& request) {
-  if (request.kind != CHomeView::kKind) return nullptr;
+  if (request.kind != CQuotationView::kKind) return nullptr;
   if (homeView_) {
     homeView_->Activate();
     return homeView_;
   }
-  auto* view = new CHomeView(*this);
+  auto* view = new CQuotationView(*this);
   view->OnInitialUpdate(&request.stocks, &request.pages);
   const int pageIndex[2] = {request.kind, request.sub};
   view->SetPageIndex(pageIndex);
-  connect(view, &CHomeView::QuotesShown, this, &CMainFrame::QuotesShown);
+  connect(view, &CQuotationView::QuotesShown, this, &CMainFrame::QuotesShown);
   QMdiSubWindow* window = mdiArea_->addSubWindow(view);
   window->setWindowFlags(Qt::FramelessWindowHint);
   window->showMaximized();
@@ -122,6 +122,12 @@ void CMainFrame::GetViewAreaSize(int& width, int& height) {
 }
 
 CBaseView* CMainFrame::GetHomeView() { return homeView_; }
+
+void CMainFrame::SendRequest(std::vector<uint8_t>& body) {
+  dispatcher_->SendRequest(body.data(), body.size(), CReplyDispatcher::kFrameSerial, true);
+}
+
+bool CMainFrame::IsCachedReply() const { return dispatcher_->IsCachedReply(); }
 
 CBaseView* CMainFrame::GetActiveView() {
   QMdiSubWindow* window = mdiArea_ ? mdiArea_->activeSubWindow() : nullptr;
@@ -186,9 +192,12 @@ void CMainFrame::DeliverToActiveView(const uint8_t* reply, size_t length) {
 void CMainFrame::CollectActiveViewStocks(StockTable& out) {
   CBaseView* view = GetActiveView();
   if (!view) return;
-  // The home view's rows follow the directory, as a quote list's visible
-  // rows do.
-  if (view == homeView_) homeView_->ReloadStocks();
+  // The quote list subscribes to the stocks of its rows on screen.
+  if (view == homeView_) {
+    homeView_->ReloadStocks();
+    homeView_->CollectVisibleStocks(out);
+    return;
+  }
   for (const StockEntry31& stock : view->GetStockTable().GetStocks()) out.AddStock(stock);
 }
 

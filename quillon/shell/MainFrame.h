@@ -21,13 +21,12 @@
 #include "quillon/shell/ReplyDispatcher.h"
 
 class CBlockPartOf;
+class CQuotationView;
 class QMdiArea;
 class QMdiSubWindow;
 class QLabel;
 
 namespace shell {
-
-class CHomeView;
 
 inline constexpr char kProductTitle[] = "岚曜行情";
 
@@ -58,7 +57,7 @@ class CMainFrame : public QMainWindow,
   // asks for it, and the information server.
   void StartWork();
   // Opens the home view (the first view, kind 5).
-  CHomeView* OpenHomeView();
+  CQuotationView* OpenHomeView();
 
   CQuoteLink& GetLink() { return *link_; }
   CReplyDispatcher& GetDispatcher() { return *dispatcher_; }
@@ -79,6 +78,8 @@ class CMainFrame : public QMainWindow,
   CBaseView* GetActiveView() override;
   void RemoveView(CBaseView* view) override;
   void SubscribeQuotes() override { dispatcher_->SubscribeQuotes(); }
+  void SendRequest(std::vector<uint8_t>& body) override;
+  bool IsCachedReply() const override;
   void SetInfoCaption(const std::string& caption) override;
   void RepaintFrame() override { chrome_.RepaintCaption(); }
   void ToggleFullScreen() override {}
@@ -148,7 +149,7 @@ class CMainFrame : public QMainWindow,
   QLabel* connectionPane_ = nullptr;   // owned by the status bar
   QLabel* captionPane_ = nullptr;      // owned by the status bar
   std::vector<CBaseView*> views_;      // owned by their sub-windows
-  CHomeView* homeView_ = nullptr;      // one of views_
+  CQuotationView* homeView_ = nullptr;      // one of views_
   QPointer<CBlockPartOf> blockPartOf_;
   std::vector<int> lastBlockTarget_;
   std::string connectionText_;

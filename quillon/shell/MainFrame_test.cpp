@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,10 +17,11 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "platform/qt/EventLoop.h"
+#include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/settings/HqSrvRegKey.h"
 #include "quillon/market/settings/ui/BlockPartOf.h"
 #include "quillon/market/records/QuoteProtocol.h"
-#include "quillon/shell/HomeView.h"
+#include "quillon/quotes/QuotationView.h"
 #include "quillon/shell/MainFrame.h"
 #include "quillon/shell/VrelApp.h"
 #include "quillon/uikit/FontColor.h"
@@ -76,7 +78,7 @@ class QuillonTest : public ::testing::Test {
     return frame != nullptr;
   }
 
-  shell::CHomeView* Home() { return static_cast<shell::CHomeView*>(frame->GetHomeView()); }
+  CQuotationView* Home() { return static_cast<CQuotationView*>(frame->GetHomeView()); }
 
   bool WaitForQuotes() {
     return platform::WaitUntil([&] { return Home() && Home()->GetPricedRows() > 0; }, kWaitMs);
@@ -149,6 +151,65 @@ TEST_F(QuillonTest, StartsConnectsReceivesTheDemoMarketAndStoresIt) {
   app.reset();
   EXPECT_TRUE(Exists(ProgramFile("config/formu.dat")));
   EXPECT_NE(hollis::test::ReadFile(ProgramFile("config/config.ini")).find("SHOWINFOTIPS=1"), std::string::npos);
+}
+
+// The value a signed cell stands for: its sign mark dropped; 0 for the
+// empty mark.
+double CellValue(const std::string& text) { return text.size() > 1 ? std::atof(text.c_str() + 1) : 0; }
+
+// The quote list on the demo market: it switches to another class, sorts
+// by the latest price with values from the quote server, turns its pages
+// by its timer, and shows live quotes.
+TEST_F(QuillonTest, QuoteListSwitchesClassSortsThroughTheServerAndTurnsPages) {
+  sim.KeepBodies();
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->resize(1000, 600);
+  CQuotationView* view = Home();
+  ASSERT_EQ(view->SelectClass(0, 1), 1);
+  const StockTable& list = view->GetStockTable();
+  ASSERT_GT(list.GetCount(), 100);
+  const StockKey classKey = list.GetStocks().front().key;
+  CQuoteTable& table = view->GetTable();
+  EXPECT_EQ(table.GetRowCount(), list.GetCount());
+  EXPECT_EQ(table.FindColumn("证券只数")->IsShown(), false) << "an ordinary class hides the index figures";
+
+  ASSERT_TRUE(table.SortByCaption("最新"));
+  auto asked = [&] {
+    for (const auto& body : sim.Bodies(0))
+      if (body.size() == 10 && ReadAt<uint16_t>(body.data(), 2) == HQ_SORT_MARKET && body[4] == classKey.market &&
+          body[5] == classKey.classCode && ReadAt<uint16_t>(body.data(), 6) == 16)
+        return true;
+    return false;
+  };
+  ASSERT_TRUE(platform::WaitUntil(asked, kWaitMs));
+  // The server's prices arrive for the whole class and order the rows.
+  auto latest = [&](int row) { return CellValue(table.FindColumn("最新")->GetCellText(row)); };
+  auto sorted = [&] {
+    double highest = 0;
+    for (const QuoteRecord129& quote : list.GetQuotes()) highest = std::max(highest, double{quote.last});
+    if (highest <= 0 || std::abs(latest(0) - highest) > 0.0051) return false;
+    for (int row = 1; row < table.GetRowCount(); ++row)
+      if (latest(row) > latest(row - 1)) return false;
+    return true;
+  };
+  EXPECT_TRUE(platform::WaitUntil(sorted, kWaitMs));
+  // The rows on screen are subscribed and their pushes fill the other cells.
+  EXPECT_TRUE(platform::WaitUntil([&] { return CellValue(table.FindColumn("今开")->GetCellText(0)) > 0; }, kWaitMs));
+
+  const QImage picture = frame->grab().toImage();
+  hollis::test::SaveScreenshot(picture, "quote_list.png");
+
+  ASSERT_GT(table.GetVisibleRows(), 0);
+  view->SetPageTurn(1);
+  EXPECT_TRUE(platform::WaitUntil([&] { return table.GetTopRow() == table.GetVisibleRows(); }, kWaitMs));
+  view->SetPageTurn(0);
+
+  // The interval of the options is kept for the next quote list.
+  EXPECT_FALSE(view->SetPageDownSeconds(5));
+  EXPECT_TRUE(view->SetPageDownSeconds(15));
+  EXPECT_EQ(CConfigIni(frame->GetProgramFolder()).GetQuotePageDownCount(), 15);
 }
 
 TEST_F(QuillonTest, RaceFindsAnotherSiteWhenTheFirstIsRefused) {

@@ -14,7 +14,7 @@
 #include "quillon/formula/DefaultFormuFile.h"
 #include "quillon/market/settings/HqSrvRegKey.h"
 #include "quillon/shell/CrashReport.h"
-#include "quillon/shell/HomeView.h"
+#include "quillon/quotes/QuotationView.h"
 #include "quillon/shell/InstallRecord.h"
 #include "quillon/shell/MainFrame.h"
 #include "quillon/uikit/FontColor.h"

@@ -1,0 +1,111 @@
+// The quote list on the demo market's 5,000 stocks: applying a realtime
+// push of the rows on screen (the rows formatted again, the flash marks
+// set) and repainting the visible page after it.
+#include "platform/qt/Gdi.h"
+#include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/quotes/QuoteTable.h"
+#include "quillon/uikit/FontColor.h"
+#include "testing/DemoMarket.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+class DemoList final : public CQuoteTableOwner {
+ public:
+  explicit DemoList(const DemoMarket& market) : stocks(market.GetStocks()) {}
+  StockTable& GetListStocks() override { return stocks; }
+  void SendQuoteRequest(std::vector<std::uint8_t>&) override {}
+  void RenewSubscription() override {}
+  bool IsReplayingReply() const override { return false; }
+
+  StockTable stocks;
+};
+
+struct Fixture {
+  Fixture() : list(market), table(nullptr, 2026), image(1220, 40 * 22 + 80, QImage::Format_RGB32) {
+    market.Advance();
+    list.stocks = market.GetStocks();
+    table.Create(~unsigned{kTableTitle | kTableOutline});
+    table.ReloadColors();
+    table.SetListOwner(&list);
+    table.SetSelectedMarket(0);
+    table.LoadAllRows();
+    painter.begin(&image);
+    rect = RECT{0, 0, image.width(), image.height()};
+    table.SetRect(&rect);
+    Draw();
+    table.SetTopRow(2500);
+    Draw();
+  }
+
+  void Draw() {
+    platform::Dc dc(painter);
+    table.Draw(&dc, &rect);
+  }
+
+  // The next minute's quotes of the rows on screen, as the server pushes them.
+  std::vector<std::uint8_t> NextPush() {
+    market.Advance();
+    std::vector<StockKey> keys;
+    for (int index : table.GetVisibleStockIndices())
+      keys.push_back(list.stocks.GetStocks()[static_cast<std::size_t>(index)].key);
+    return market.BuildRealtimeReply(keys, 1);
+  }
+
+  void Apply(const std::vector<std::uint8_t>& push) {
+    const int count = ReadAt<std::int16_t>(push.data(), kRealtimeCountOffset);
+    list.stocks.ApplyQuoteReply(push.data() + kRealtimeEntryOffset, count, push.size() - kRealtimeEntryOffset);
+    table.OnReply(push.data(), push.size());
+  }
+
+  DemoMarket market;
+  DemoList list;
+  CQuoteTable table;
+  QImage image;
+  QPainter painter;
+  RECT rect{};
+};
+
+void BM_ApplyPushOfVisibleRows(benchmark::State& state) {
+  Fixture f;
+  std::vector<std::vector<std::uint8_t>> pushes;
+  for (int i = 0; i < 16; ++i) pushes.push_back(f.NextPush());
+  std::size_t next = 0;
+  for (auto _ : state) {
+    f.Apply(pushes[next++ % pushes.size()]);
+    benchmark::ClobberMemory();
+  }
+  state.counters["rows"] = static_cast<double>(f.table.GetVisibleStockIndices().size());
+}
+
+void BM_RepaintPageAfterPush(benchmark::State& state) {
+  Fixture f;
+  f.Apply(f.NextPush());
+  for (auto _ : state) {
+    f.Draw();
+    benchmark::ClobberMemory();
+  }
+  state.counters["visible"] = f.table.GetVisibleRows();
+}
+
+BENCHMARK(BM_ApplyPushOfVisibleRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintPageAfterPush)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  GetFontColor().LoadCurrentScheme();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

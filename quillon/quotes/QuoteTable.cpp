@@ -1,0 +1,392 @@
+#include "quillon/quotes/QuoteTable.h"
+
+#include "quillon/market/model/MarketDirectory.h"
+#include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/objects/ObjectHost.h"
+#include "quillon/quotes/SortPackets.h"
+#include "quillon/uikit/FontColor.h"
+#include "quillon/uikit/SchemeFonts.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <string_view>
+
+namespace {
+
+constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr int kTableFont = 6;
+// Scheme colours of the columns.
+constexpr int kNameColour = 43, kCodeColour = 44, kVolumeColour = 40, kAmountColour = 41, kFigureColour = 56;
+// Column flags of the catalogue.
+constexpr unsigned kScrollable = kColShown | kColMovable;
+
+enum class Kind { kText, kKey, kSecondKey, kNumber };
+
+struct ColumnDef {
+  std::string_view caption;  // empty: the next earnings caption
+  Kind kind;
+  int width;
+  int numberFormat;
+  int colour;  // scheme colour number, -1 for white
+  unsigned flags;
+};
+
+// The catalogue in the order columns are added.
+constexpr ColumnDef kColumns[] = {
+    {"index", Kind::kText, 10, 0, kCodeColour, kColRowNumber | kColNotSaved},
+    {"序", Kind::kText, 30, 0, kFigureColour, kColShown | kColPosNumber},
+    {"代码", Kind::kKey, 50, 0, kCodeColour, kColShown},
+    {"MarketID", Kind::kSecondKey, 10, 0, kCodeColour, kColNotSaved},
+    {"名字", Kind::kText, 70, 0, kNameColour, kColShown},
+    {"昨收", Kind::kNumber, 65, 1, -1, kScrollable},
+    {"今开", Kind::kNumber, 65, 1, -1, kScrollable},
+    {"最高", Kind::kNumber, 65, 1, -1, kScrollable},
+    {"最低", Kind::kNumber, 65, 1, -1, kScrollable},
+    {"最新", Kind::kNumber, 65, 1, -1, kScrollable},
+    {"买入", Kind::kNumber, 65, 1, -1, kScrollable},
+    {"卖出", Kind::kNumber, 65, 1, -1, kScrollable},
+    {"涨幅%", Kind::kNumber, 60, 5, -1, kScrollable},
+    {"总量(手)", Kind::kNumber, 90, kNumberPlain, kVolumeColour, kScrollable},
+    {"现量(手)", Kind::kNumber, 60, 1, -1, kScrollable},
+    {"成交金额(万)", Kind::kNumber, 90, kNumberPlain, kAmountColour, kScrollable},
+    {"成交笔数", Kind::kNumber, 60, kNumberPlain, -1, kScrollable},
+    {"证券只数", Kind::kNumber, 60, kNumberPlain, -1, kScrollable},
+    {"上涨家数", Kind::kNumber, 60, kNumberPlain, -1, kScrollable},
+    {"平盘家数", Kind::kNumber, 60, kNumberPlain, -1, kScrollable},
+    {"下跌家数", Kind::kNumber, 60, kNumberPlain, -1, kScrollable},
+    {"单位净值", Kind::kNumber, 60, 1, -1, kScrollable},
+    {"持仓", Kind::kNumber, 90, kNumberPlain, kAmountColour, kScrollable},
+    {"换手率%", Kind::kNumber, 90, kNumberPlain, kFigureColour, kScrollable},
+    {"市盈率", Kind::kNumber, 90, kNumberPlain, kFigureColour, kScrollable},
+    {"市盈率(修正)", Kind::kNumber, 90, kNumberPlain, kFigureColour, kScrollable},
+    {"市净率", Kind::kNumber, 90, kNumberPlain, kFigureColour, kScrollable},
+    {"均价", Kind::kNumber, 90, 1, -1, kScrollable},
+    {"涨跌", Kind::kNumber, 90, 1, -1, kScrollable},
+    {"振幅%", Kind::kNumber, 90, 1, -1, kScrollable},
+    {"委比%", Kind::kNumber, 90, 1, -1, kScrollable},
+    {"委差", Kind::kNumber, 90, 1, -1, kScrollable},
+    {"量比", Kind::kNumber, 90, 1, -1, kScrollable},
+    {"买盘", Kind::kNumber, 90, kNumberPlain, kFigureColour, kScrollable},
+    {"卖盘", Kind::kNumber, 90, kNumberPlain, kFigureColour, kScrollable},
+    {"总股本(万)", Kind::kNumber, 90, kNumberPlain, kFigureColour, kScrollable},
+    {"流通股(万)", Kind::kNumber, 90, kNumberPlain, kFigureColour, kScrollable},
+    {"流通市值(亿)", Kind::kNumber, 90, kNumberPlain, kFigureColour, kScrollable},
+    {"", Kind::kNumber, 90, 1, -1, kScrollable},
+    {"", Kind::kNumber, 90, 1, -1, kScrollable},
+    {"", Kind::kNumber, 90, 1, -1, kScrollable},
+    {"", Kind::kNumber, 90, 1, -1, kScrollable},
+    {"", Kind::kNumber, 90, 1, -1, kScrollable},
+    {"", Kind::kNumber, 90, 1, -1, kScrollable},
+    {"主营收入(亿)", Kind::kNumber, 90, kNumberPlain, kFigureColour, kScrollable},
+    {"利润总额(万)", Kind::kNumber, 90, 1, -1, kScrollable},
+    {"净利润(万)", Kind::kNumber, 90, 1, kFigureColour, kScrollable},
+    {"资本公积金(亿)", Kind::kNumber, 90, kNumberPlain, kFigureColour, kScrollable},
+    {"总资产(亿)", Kind::kNumber, 90, kNumberPlain, kFigureColour, kScrollable},
+    {"股东权益(亿)", Kind::kNumber, 90, 1, kFigureColour, kScrollable},
+    {"资产负债比 %", Kind::kNumber, 90, kNumberPlain, kFigureColour, kScrollable},
+    {"调整后每股净资产", Kind::kNumber, 90, 1, -1, kScrollable},
+    {"净资产收益率%", Kind::kNumber, 90, 1, -1, kScrollable},
+};
+static_assert(std::size(kColumns) == 53);
+
+// Index figures that ordinary lists start without.
+constexpr std::string_view kInitiallyHidden[] = {"证券只数", "上涨家数", "平盘家数", "下跌家数", "单位净值"};
+
+COLORREF ColourOf(int colour) { return colour < 0 ? kWhite : GetSchemeColor(colour); }
+
+}  // namespace
+
+CQuoteTable::CQuoteTable(CObjectHost* owner, int year)
+    : CTable(owner, StockEntry31()), m_EarningsCaptions(EarningsCaptions(year)),
+      m_DataCaptions(QuoteDataCaptions(year)) {
+  std::strcpy(m_szClassName, "CQuoteTable");
+  DefineColumns();
+}
+
+void CQuoteTable::DefineColumns() {
+  std::size_t earnings = 0;
+  for (const ColumnDef& def : kColumns) {
+    const std::string_view caption = def.caption.empty() ? std::string_view(m_EarningsCaptions[earnings++])
+                                                          : def.caption;
+    const COLORREF colour = ColourOf(def.colour);
+    switch (def.kind) {
+      case Kind::kText: AddColumn(caption, def.width, colour, kCellRight, def.flags); break;
+      case Kind::kKey: AddKeyColumn(caption, def.width, colour, kCellRight, def.flags); break;
+      case Kind::kSecondKey: AddSecondKeyColumn(caption, def.width, colour, kCellRight, def.flags); break;
+      case Kind::kNumber: AddNumberColumn(caption, def.width, def.numberFormat, colour, kCellRight, def.flags); break;
+    }
+  }
+  for (std::string_view caption : kInitiallyHidden) SetColumnFlags(caption, 0, kColShown);
+  LoadColumns(-1);
+}
+
+void CQuoteTable::GetSectionName(std::string& out, int page) const {
+  out = "QuoteTable";
+  if (page >= 0) out += std::to_string(page);
+}
+
+void CQuoteTable::OnColumnsLoaded() {
+  m_pResizeColumn = nullptr;
+  m_pCodeColumn = FindColumn("代码");
+  m_pMarketColumn = FindColumn("MarketID");
+  m_pIndexColumn = FindColumn("index");
+  m_pChangeColumn = FindColumn("涨幅%");
+  m_pKeyColumn = m_pCodeColumn;
+  m_pKeyColumn2 = m_pMarketColumn;
+}
+
+void CQuoteTable::InitColumns() {
+  m_DataOrder.clear();
+  for (const std::string& caption : m_DataCaptions)
+    if (CGridColProp* column = FindColumn(caption)) m_DataOrder.push_back(column);
+}
+
+void CQuoteTable::ReloadColors() {
+  CTable::ReloadColors();
+  SetFont(GetSchemeQFont(kTableFont));
+  for (std::string_view caption : {"index", "代码", "MarketID"}) SetColumnColor(caption, GetSchemeColor(kCodeColour));
+  SetColumnColor("名字", GetSchemeColor(kNameColour));
+  SetColumnColor("总量(手)", GetSchemeColor(kVolumeColour));
+  SetColumnColor("现量(手)", GetSchemeColor(kVolumeColour));
+  SetColumnColor("成交金额(万)", GetSchemeColor(kAmountColour));
+  for (std::string_view caption : {"序", "换手率%", "买盘", "卖盘", "总股本(万)", "流通股(万)", "流通市值(亿)",
+                                   "主营收入(亿)", "利润总额(万)", "净利润(万)", "资本公积金(亿)", "总资产(亿)",
+                                   "股东权益(亿)", "资产负债比 %", "调整后每股净资产", "净资产收益率%"})
+    SetColumnColor(caption, GetSchemeColor(kFigureColour));
+  for (const std::string& caption : m_EarningsCaptions) SetColumnColor(caption, GetSchemeColor(kFigureColour));
+}
+
+void CQuoteTable::ApplyTexts(int row, RowTexts texts, bool withMark) {
+  std::size_t next = 0;
+  for (CGridColProp* column : m_DataOrder) {
+    if (column->IsNumberColumn()) continue;
+    const std::string_view text = next < texts.size() ? texts[next] : std::string_view();
+    ++next;
+    if (row < static_cast<int>(column->m_Cells.size())) column->SetCellText(row, text, withMark);
+  }
+}
+
+void CQuoteTable::AddRow(RowTexts texts) {
+  CTable::AddRow(RowTexts());
+  ApplyTexts(m_nRowCount - 1, texts, false);
+}
+
+int CQuoteTable::SetRow(int row, RowTexts texts) { return SetRowEx(true, row, texts); }
+
+int CQuoteTable::SetRowByKeys(std::string_view key1, std::string_view key2, RowTexts texts) {
+  return SetRowByKeysEx(true, key1, key2, texts);
+}
+
+int CQuoteTable::SetRowEx(bool noHighlight, int row, RowTexts texts) {
+  if (row < 0 || row >= m_nRowCount) return -1;
+  ApplyTexts(row, texts, !noHighlight);
+  return row;
+}
+
+int CQuoteTable::SetRowByKeysEx(bool noHighlight, std::string_view code, std::string_view market, RowTexts texts) {
+  return SetRowEx(noHighlight, FindRow(code, market), texts);
+}
+
+QuoteRowInput CQuoteTable::MakeInput(const StockEntry31& stock, const QuoteRecord129& quote,
+                                     FinanceRecord120& finance, ProfitRecord56& profit) const {
+  QuoteRowInput input;
+  input.stock = stock;
+  input.quote = quote;
+  input.minuteIndex = m_nMinuteIndex;
+  if (!m_pOwner) return input;
+  const MarketDirectory& directory = m_pOwner->GetDirectory();
+  if (directory.GetFinanceRecord(stock, finance)) input.finance = &finance;
+  if (directory.GetProfitRecord(stock, profit)) input.profit = &profit;
+  input.tradingMinutes = directory.GetMarket(stock.key.market) ? directory.GetTradingMinutes(stock) : 0;
+  return input;
+}
+
+void CQuoteTable::AddOneRow(const StockEntry31& stock, const QuoteRecord129& quote, bool append, int row,
+                            bool noHighlight) {
+  FinanceRecord120 finance{};
+  ProfitRecord56 profit{};
+  const QuoteRowTextArray texts = BuildQuoteRowTexts(MakeInput(stock, quote, finance, profit));
+  std::array<std::string_view, kQuoteRowTexts> views;
+  for (int i = 0; i < kQuoteRowTexts; ++i) views[i] = texts[i];
+  const RowTexts span(views);
+  if (row == -1 && append)
+    AddRow(span);
+  else if (row == -1)
+    SetRowByKeysEx(noHighlight, texts[0], texts[1], span);
+  else if (row >= 0 && row < m_nRowCount)
+    SetRowEx(noHighlight, row, span);
+}
+
+void CQuoteTable::CalcStatRow() {
+  m_strStatCaption.clear();
+  if (!m_pOwner || !m_pCodeColumn || !m_pMarketColumn) return;
+  const MarketDirectory& directory = m_pOwner->GetDirectory();
+  std::vector<FinanceRecord120> finances;
+  std::vector<QuoteStatInput> stocks;
+  const int end = std::min(m_nRowCount, m_nTopRow + m_nVisibleRows + 1);
+  const int count = std::max(0, end - m_nTopRow);
+  finances.resize(static_cast<std::size_t>(count));
+  stocks.reserve(static_cast<std::size_t>(count));
+  for (int row = m_nTopRow; row < end; ++row) {
+    QuoteStatInput& stat = stocks.emplace_back();
+    const int marketId = std::atoi(m_pMarketColumn->GetCellText(row).c_str());
+    const MarketTable* market = directory.GetMarket(marketId);
+    if (!market || !directory.FindStockByCode(stat.row.stock, m_pCodeColumn->GetCellText(row), marketId) ||
+        market->IsIndexClass(stat.row.stock.key.classCode)) {
+      stat.skip = true;
+      continue;
+    }
+    stat.row.quote = directory.GetQuote(stat.row.stock.key);
+    FinanceRecord120& finance = finances[static_cast<std::size_t>(row - m_nTopRow)];
+    if (directory.GetFinanceRecord(stat.row.stock, finance)) stat.row.finance = &finance;
+  }
+  m_strStatCaption = BuildQuoteStatText(stocks);
+}
+
+namespace {
+// The one-second timer that ends the flash of changed cells.
+constexpr unsigned kFlashTimer = 1001;
+constexpr int kFlashMs = 1000;
+}  // namespace
+
+int CQuoteTable::VisibleEnd() const { return std::min(m_nRowCount, m_nTopRow + m_nVisibleRows + 1); }
+
+int CQuoteTable::GetStockIndex(int row) const {
+  if (!m_pIndexColumn || row < 0 || row >= static_cast<int>(m_pIndexColumn->m_Cells.size())) return -1;
+  return m_pIndexColumn->m_Cells[static_cast<std::size_t>(row)].row;
+}
+
+std::vector<int> CQuoteTable::GetVisibleStockIndices() const {
+  std::vector<int> indices;
+  for (int row = m_nTopRow; row < VisibleEnd(); ++row) indices.push_back(GetStockIndex(row));
+  return indices;
+}
+
+void CQuoteTable::LoadAllRows() {
+  DeleteAllRows();
+  if (m_pListOwner) {
+    const StockTable& stocks = m_pListOwner->GetListStocks();
+    for (int i = 0; i < stocks.GetCount(); ++i)
+      AddOneRow(stocks.GetStocks()[static_cast<std::size_t>(i)], stocks.GetQuotes()[static_cast<std::size_t>(i)],
+                true, -1, true);
+  }
+  InvalidateLayout();
+  Invalidate(true);
+}
+
+void CQuoteTable::RefreshVisibleRows(bool noHighlight) {
+  if (!m_pListOwner) return;
+  const StockTable& stocks = m_pListOwner->GetListStocks();
+  for (int row = m_nTopRow; row < VisibleEnd(); ++row) {
+    const int index = GetStockIndex(row);
+    if (index < 0 || index >= stocks.GetCount()) continue;
+    // The row is known: no search by code and market over the whole list.
+    AddOneRow(stocks.GetStocks()[static_cast<std::size_t>(index)], stocks.GetQuotes()[static_cast<std::size_t>(index)],
+              false, row, noHighlight);
+  }
+  if (!noHighlight && m_pOwner) m_pOwner->SetObjectTimer(kFlashTimer, kFlashMs, [this](unsigned) { ClearFlash(); });
+  InvalidateColumns();
+  Invalidate(true);
+}
+
+void CQuoteTable::RefreshAllRows() {
+  if (!m_pListOwner) return;
+  const StockTable& stocks = m_pListOwner->GetListStocks();
+  for (int row = 0; row < m_nRowCount; ++row) {
+    const int index = GetStockIndex(row);
+    if (index < 0 || index >= stocks.GetCount()) continue;
+    AddOneRow(stocks.GetStocks()[static_cast<std::size_t>(index)], stocks.GetQuotes()[static_cast<std::size_t>(index)],
+              false, row, true);
+  }
+  Invalidate(true);
+}
+
+void CQuoteTable::ClearFlash() {
+  const int count = VisibleEnd() - m_nTopRow;
+  for (const auto& column : m_Columns) column->ClearChanged(m_nTopRow, count);
+  if (m_pOwner) m_pOwner->KillObjectTimer(kFlashTimer);
+  Invalidate(true);
+}
+
+bool CQuoteTable::SortByColumn(CGridColProp* column) {
+  if (!column || !IsColumnSortable(*column)) return false;
+  if (m_bKeepOrder) {
+    m_pSortColumn = column;
+    SortRows(column, m_nSortDesc == 0);
+    Invalidate(true);
+  } else if (!CTable::SortByColumn(column)) {
+    return false;
+  }
+  m_strPendingSort = column->GetCaption();
+  if (!m_pListOwner || m_pListOwner->GetListStocks().GetCount() == 0) return false;
+  ScrollToTop();
+  SendSortRequest(*column);
+  return true;
+}
+
+void CQuoteTable::SendSortRequest(const CGridColProp& column) {
+  std::uint16_t offset = 0, width = 0;
+  if (!GetSortField(column.GetCaption(), offset, width)) {
+    m_pListOwner->RenewSubscription();
+    return;
+  }
+  const StockTable& stocks = m_pListOwner->GetListStocks();
+  std::vector<std::uint8_t> request;
+  if (m_bySelectedMarket < 128) {
+    request = BuildSortMarketRequest(m_bySelectedMarket, stocks.GetStocks().front().key.classCode, offset, width);
+    m_PendingMarketRequest = request;
+  } else {
+    std::vector<StockKey> keys;
+    keys.reserve(stocks.GetStocks().size());
+    for (const StockEntry31& stock : stocks.GetStocks()) keys.push_back(stock.key);
+    request = BuildSortListRequest(offset, width, keys);
+    if (request.empty()) return;
+  }
+  m_pListOwner->SendQuoteRequest(request);
+}
+
+bool CQuoteTable::SortByCaption(std::string_view caption) { return SortByColumn(FindColumn(caption)); }
+
+void CQuoteTable::SetDefaultOrder(int order) {
+  m_bKeepOrder = true;
+  if (order == 1) {
+    m_nSortDesc = 1;
+    SortByColumn(m_pChangeColumn);
+  } else if (order == 0) {
+    m_nSortDesc = 0;
+    SortByColumn(m_pCodeColumn);
+    m_pSortColumn = nullptr;
+  }
+  m_bKeepOrder = false;
+}
+
+void CQuoteTable::OnReply(const std::uint8_t* reply, std::size_t size) {
+  if (size < 4 || !m_pListOwner) return;
+  const std::uint16_t type = ReadAt<std::uint16_t>(reply, 2);
+  if (type == HQ_REALTIME) {
+    if (size >= kRealtimeEntryOffset + 2 && ReadAt<std::int16_t>(reply, kRealtimeCountOffset) > 0)
+      m_nMinuteIndex = ReadAt<std::uint16_t>(reply, kRealtimeEntryOffset);
+    RefreshVisibleRows(m_pListOwner->IsReplayingReply());
+    CalcStatRow();
+    return;
+  }
+  if (type != HQ_SORT_MARKET && type != HQ_SORT_LIST) return;
+  StockTable& stocks = m_pListOwner->GetListStocks();
+  std::vector<QuoteRecord129> quotes = stocks.GetQuotes();
+  std::vector<StockKey> keys;
+  keys.reserve(stocks.GetStocks().size());
+  for (const StockEntry31& stock : stocks.GetStocks()) keys.push_back(stock.key);
+  const bool applied = type == HQ_SORT_MARKET ? ApplySortMarketReply(reply, size, m_PendingMarketRequest, quotes)
+                                              : ApplySortListReply(reply, size, keys, quotes);
+  if (!applied) return;
+  for (int i = 0; i < static_cast<int>(quotes.size()); ++i)
+    stocks.SetStockAt(nullptr, &quotes[static_cast<std::size_t>(i)], i);
+  RefreshAllRows();
+  CGridColProp* column = m_strPendingSort.empty() ? nullptr : FindColumn(m_strPendingSort);
+  if (!column) return;
+  m_pSortColumn = column;
+  SortRows(column, m_nSortDesc == 0);
+  m_pListOwner->RenewSubscription();
+}
