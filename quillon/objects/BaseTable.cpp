@@ -1,5 +1,6 @@
 #include "quillon/objects/BaseTable.h"
 
+#include "platform/Printf.h"
 #include "platform/qt/Gdi.h"
 #include "quillon/uikit/FontColor.h"
 #include "quillon/market/settings/SharedHelpers.h"
@@ -36,11 +37,7 @@ std::string SignOf(T value, T reference, int decimals) {
   return decimals > 0 ? "=" : "";
 }
 
-std::string Printf(const char* format, auto... args) {
-  char text[64];
-  const int n = std::snprintf(text, sizeof text, format, args...);
-  return std::string(text, n < 0 ? 0 : std::min<std::size_t>(n, sizeof text - 1));
-}
+using platform::Printf;
 
 // An amount in units of ten thousand: whole from 1000000 on, else with two
 // decimals.

@@ -1,5 +1,6 @@
 #include "quillon/quotes/QuoteRowTexts.h"
 
+#include "platform/Printf.h"
 #include "platform/CodePage.h"
 #include "quillon/objects/BaseTable.h"
 #include "quillon/objects/GridColProp.h"
@@ -14,13 +15,7 @@ namespace {
 constexpr float kTinyF = 0.000001f;
 constexpr double kTiny = 0.000001;
 
-std::string Printf(const char* format, auto... args) {
-  const int n = std::snprintf(nullptr, 0, format, args...);
-  if (n <= 0) return {};
-  std::string text(static_cast<std::size_t>(n), '\0');
-  std::snprintf(text.data(), text.size() + 1, format, args...);
-  return text;
-}
+using platform::Printf;
 
 // Zero and tiny positive values are blank; negative values are not.
 bool BlankF(float v) { return std::fabs(v - kTinyF) <= kTinyF; }
