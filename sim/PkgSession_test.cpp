@@ -7,16 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "client/login/LoginAnswer.h"
+#include "client/login/LoginRequest.h"
+#include "client/login/TaggedTable.h"
 #include "common/ClientKeyContainer.h"
 #include "common/Package.h"
 #include "common/PkgSession.h"
 #include "common/SessionEvents.h"
 #include "common/TradeRequestQueue.h"
+#include "platform/CodePage.h"
 #include "platform/ProgramFolder.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/MessageWindow.h"
 #include "testing/TestSupport.h"
 #include "sim/GatewayTestKeys.h"
+#include "sim/GatewayAnswers.h"
 #include "sim/JySim.h"
 
 namespace {
@@ -350,6 +355,60 @@ TEST_F(UnsignedGatewayTest, ItsServerListAndKeyAreRefused) {
   EXPECT_FALSE(std::filesystem::exists(ServerListPath()));
   EXPECT_FALSE(session.SendCommand(Request('8')));
   EXPECT_TRUE(session.IsConnected());
+}
+
+// The trading client's login against the demo customer, through the real
+// package session: the gateway's answer as the login dialog reads it.
+class LoginThroughSessionTest : public PkgSessionTest {
+ protected:
+  LoginAnswer LogIn(const std::string& account, const std::string& password) {
+    owner.events.clear();
+    CPkgSession session(PkgVariant::TradingClient);
+    Connect(session);
+    ExchangeKeys(session);
+    LoginRequestFields fields;
+    fields.account = account;
+    fields.password = password;
+    EXPECT_TRUE(session.SendCommand(BuildLoginRequest(fields)));
+    EXPECT_TRUE(platform::WaitUntil([&] { return !owner.answers.empty(); }, kWaitMs));
+    if (owner.answers.empty()) return {};
+    const Bytes bytes = owner.answers.front().bytes;
+    owner.answers.clear();
+    return ReadLoginAnswer(bytes, "");
+  }
+  const jysim::DemoCustomer demo;
+};
+
+TEST_F(LoginThroughSessionTest, TheDemoCustomerLogsInWithItsAccountsAndBlocks) {
+  const LoginAnswer answer = LogIn(demo.fundAccount, demo.password);
+  ASSERT_EQ(answer.outcome, LoginOutcome::Accepted);
+  EXPECT_EQ(answer.fundAccount, demo.fundAccount);
+  ASSERT_EQ(answer.accounts.size(), 2u);
+  EXPECT_STREQ(answer.accounts[0].shareholderCode, demo.shanghaiCode.c_str());
+  EXPECT_EQ(answer.accounts[1].market, '2');
+  EXPECT_EQ(BranchCodeFromAccount(answer.accounts[0].defaultFundAccount), "8001");
+  EXPECT_EQ(CustomerClass(answer.classLetter), 2);
+  EXPECT_TRUE(answer.blocks.hasTexts);
+  EXPECT_GT(answer.blocks.serverTime, 0);
+  EXPECT_EQ(answer.blocks.orderTypes.size(), 2u);
+  EXPECT_FALSE(answer.blocks.messagingLogin.empty());
+  EXPECT_EQ(answer.blocks.branchNumber, jysim::kDemoBranchNumber);
+  TaggedTable fees;
+  ParseTaggedTable("<FEE_TYPE>", fees, answer.blocks.taggedText);
+  EXPECT_EQ(fees.size(), 2u);
+}
+
+TEST_F(LoginThroughSessionTest, RefusalsCarryTheGatewaysText) {
+  const std::pair<std::pair<std::string, std::string>, const char*> cases[] = {
+      {{demo.fundAccount, "000000"}, jysim::kWrongPasswordText},
+      {{demo.lockedAccount, demo.password}, jysim::kLockedAccountText},
+      {{"800100009999", demo.password}, jysim::kUnknownAccountText},
+  };
+  for (const auto& [login, text] : cases) {
+    const LoginAnswer answer = LogIn(login.first, login.second);
+    EXPECT_EQ(answer.outcome, LoginOutcome::Refused) << text;
+    EXPECT_EQ(platform::AnsiToUtf8(answer.message), text);
+  }
 }
 
 }  // namespace
