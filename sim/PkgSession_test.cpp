@@ -4,11 +4,13 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "client/login/LoginAnswer.h"
 #include "client/login/LoginRequest.h"
+#include "client/login/SiteRace.h"
 #include "client/login/TaggedTable.h"
 #include "common/ClientKeyContainer.h"
 #include "common/Package.h"
@@ -409,6 +411,44 @@ TEST_F(LoginThroughSessionTest, RefusalsCarryTheGatewaysText) {
     EXPECT_EQ(answer.outcome, LoginOutcome::Refused) << text;
     EXPECT_EQ(platform::AnsiToUtf8(answer.message), text);
   }
+}
+
+// Three gateways raced at once, as the login's first group: the one with
+// the best score wins.
+TEST(SiteRaceThroughSessions, TheFastestOfThreeGatewaysWins) {
+  const uint32_t figures[] = {400, 5, 200};
+  std::vector<std::unique_ptr<jysim::JySim>> sims;
+  std::vector<std::unique_ptr<CPkgSession>> sessions;
+  Owner owner;
+  JY::PkgRace() = {};
+  JY::PkgRace().mode = kRaceFirstGroup;
+  JY::PkgRace().startTick = JY::PkgTickCount();
+  RaceJudge judge;
+  judge.NewAttempt();
+  judge.Start(JY::PkgRace().startTick);
+  for (int i = 0; i < 3; ++i) {
+    sims.push_back(std::make_unique<jysim::JySim>(Keys().gateway));
+    ASSERT_TRUE(sims.back()->Start());
+    sims.back()->SetSpeedFigure(figures[i]);
+    sessions.push_back(std::make_unique<CPkgSession>(PkgVariant::TradingClient));
+    CPkgSession& session = *sessions.back();
+    session.SetSessionId(i);
+    session.SetSite("site" + std::to_string(i), "127.0.0.1", sims.back()->Port());
+    session.SetSiteState(2);
+    ASSERT_EQ(session.Open(owner.GetHandle(), "127.0.0.1", sims.back()->Port()), 1);
+  }
+  owner.session = sessions.front().get();
+  const auto poll = [&] {
+    std::vector<RaceEntrant> entrants;
+    for (const auto& session : sessions) {
+      entrants.push_back({session->GetScore(), session->IsEnded() || session->Answered()});
+    }
+    return judge.Poll(entrants, JY::PkgTickCount());
+  };
+  ASSERT_TRUE(platform::WaitUntil(poll, kWaitMs));
+  EXPECT_EQ(judge.Winner(), 1);
+  // In a group race the sessions leave the choice to the login.
+  EXPECT_EQ(JY::PkgRace().winner, -1);
 }
 
 }  // namespace
