@@ -1,7 +1,14 @@
 // Package sessions of both programs against jysim through real sockets:
-// the handshake, requests and answers, and the bodies a session refuses.
+// the handshake, requests and answers, the bodies a session refuses, and
+// the trading client's login with its site race.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -9,8 +16,8 @@
 #include <vector>
 
 #include "client/login/LoginAnswer.h"
+#include "client/login/LoginRace.h"
 #include "client/login/LoginRequest.h"
-#include "client/login/SiteRace.h"
 #include "client/login/TaggedTable.h"
 #include "common/ClientKeyContainer.h"
 #include "common/Package.h"
@@ -413,42 +420,74 @@ TEST_F(LoginThroughSessionTest, RefusalsCarryTheGatewaysText) {
   }
 }
 
-// Three gateways raced at once, as the login's first group: the one with
-// the best score wins.
-TEST(SiteRaceThroughSessions, TheFastestOfThreeGatewaysWins) {
+// A whole login: three gateways raced at once as the login's first group,
+// the fastest kept and the others closed, then the key exchange and the
+// demo customer's login on the winner.
+TEST(LoginRaceThroughSessions, TheFastestOfThreeGatewaysWinsAndTheLoginGoesThrough) {
   const uint32_t figures[] = {400, 5, 200};
   std::vector<std::unique_ptr<jysim::JySim>> sims;
-  std::vector<std::unique_ptr<CPkgSession>> sessions;
-  Owner owner;
-  JY::PkgRace() = {};
-  JY::PkgRace().mode = kRaceFirstGroup;
-  JY::PkgRace().startTick = JY::PkgTickCount();
-  RaceJudge judge;
-  judge.NewAttempt();
-  judge.Start(JY::PkgRace().startTick);
-  for (int i = 0; i < 3; ++i) {
+  std::vector<TradeEntryRecord> sites(3);
+  for (size_t i = 0; i < 3; ++i) {
     sims.push_back(std::make_unique<jysim::JySim>(Keys().gateway));
     ASSERT_TRUE(sims.back()->Start());
     sims.back()->SetSpeedFigure(figures[i]);
-    sessions.push_back(std::make_unique<CPkgSession>(PkgVariant::TradingClient));
-    CPkgSession& session = *sessions.back();
-    session.SetSessionId(i);
-    session.SetSite("site" + std::to_string(i), "127.0.0.1", sims.back()->Port());
-    session.SetSiteState(2);
-    ASSERT_EQ(session.Open(owner.GetHandle(), "127.0.0.1", sims.back()->Port()), 1);
+    std::snprintf(sites[i].name, sizeof sites[i].name, "site%zu", i);
+    std::strcpy(sites[i].host, "127.0.0.1");
+    sites[i].port = sims.back()->Port();
   }
-  owner.session = sessions.front().get();
-  const auto poll = [&] {
-    std::vector<RaceEntrant> entrants;
-    for (const auto& session : sessions) {
-      entrants.push_back({session->GetScore(), session->IsEnded() || session->Answered()});
-    }
-    return judge.Poll(entrants, JY::PkgTickCount());
-  };
-  ASSERT_TRUE(platform::WaitUntil(poll, kWaitMs));
-  EXPECT_EQ(judge.Winner(), 1);
+  Owner owner;
+  LoginRace race(owner.GetHandle());
+  race.NewAttempt();
+  ASSERT_TRUE(race.Start(kRaceFirstGroup, sites, JY::PkgTickCount()));
+  EXPECT_EQ(JY::PkgRace().mode, kRaceFirstGroup);
+  ASSERT_TRUE(platform::WaitUntil([&] { return race.Poll(JY::PkgTickCount()); }, kWaitMs));
+  CPkgSession* winner = race.TakeWinner();
+  ASSERT_NE(winner, nullptr);
+  EXPECT_EQ(winner->GetSiteName(), "site1");
   // In a group race the sessions leave the choice to the login.
   EXPECT_EQ(JY::PkgRace().winner, -1);
+  ASSERT_TRUE(platform::WaitUntil([&] { return !sims[0]->IsConnected(0) && !sims[2]->IsConnected(0); }, kWaitMs));
+
+  owner.session = winner;
+  ASSERT_TRUE(winner->RequestServerList());
+  ASSERT_TRUE(winner->LoadClientKeys(ClientImage()));
+  ASSERT_TRUE(winner->SendClientCert());
+  ASSERT_TRUE(platform::WaitUntil([&] { return owner.Count(EV_JY_KEY, 1) == 1; }, kWaitMs));
+  const jysim::DemoCustomer demo;
+  LoginRequestFields fields;
+  fields.account = demo.fundAccount;
+  fields.password = demo.password;
+  ASSERT_TRUE(winner->SendCommand(BuildLoginRequest(fields)));
+  ASSERT_TRUE(platform::WaitUntil([&] { return !owner.answers.empty(); }, kWaitMs));
+  const LoginAnswer answer = ReadLoginAnswer(owner.answers.front().bytes, "");
+  EXPECT_EQ(answer.outcome, LoginOutcome::Accepted);
+  EXPECT_EQ(answer.accounts.size(), 2u);
+}
+
+TEST(LoginRaceThroughSessions, AManualSiteThatNeverAnswersIsGivenUp) {
+  // A listener that takes the connection and never says a word.
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+  Owner owner;
+  LoginRace race(owner.GetHandle());
+  race.NewAttempt();
+  TradeEntryRecord site{};
+  std::strcpy(site.host, "127.0.0.1");
+  site.port = ntohs(address.sin_port);
+  const uint32_t start = JY::PkgTickCount();
+  ASSERT_TRUE(race.Start(kRaceManual, std::span(&site, 1), start));
+  EXPECT_FALSE(race.Poll(start + kManualRaceLimitMs - 1));
+  EXPECT_TRUE(race.Poll(start + kManualRaceLimitMs));
+  EXPECT_EQ(race.TakeWinner(), nullptr);
+  close(listener);
 }
 
 }  // namespace
