@@ -15,10 +15,16 @@
 #include <string>
 #include <vector>
 
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "client/login/ClientLoginDlg.h"
 #include "client/login/LoginAnswer.h"
 #include "client/login/LoginRace.h"
 #include "client/login/LoginRequest.h"
 #include "client/login/TaggedTable.h"
+#include "client/shell/FailedLoginCounter.h"
+#include "common/YZM.h"
 #include "common/ClientKeyContainer.h"
 #include "common/Package.h"
 #include "common/PkgSession.h"
@@ -26,8 +32,11 @@
 #include "common/TradeRequestQueue.h"
 #include "platform/CodePage.h"
 #include "platform/ProgramFolder.h"
+#include "platform/MessageBox.h"
 #include "platform/qt/EventLoop.h"
+#include "platform/qt/FindControl.h"
 #include "platform/qt/MessageWindow.h"
+#include "testing/RegistryFixture.h"
 #include "testing/TestSupport.h"
 #include "sim/GatewayTestKeys.h"
 #include "sim/GatewayAnswers.h"
@@ -488,6 +497,101 @@ TEST(LoginRaceThroughSessions, AManualSiteThatNeverAnswersIsGivenUp) {
   EXPECT_TRUE(race.Poll(start + kManualRaceLimitMs));
   EXPECT_EQ(race.TakeWinner(), nullptr);
   close(listener);
+}
+
+// The login dialog offscreen against three gateways and the demo customer.
+class LoginDlgTest : public hollis::test::RegistryFixture {
+ protected:
+  void SetUp() override {
+    RegistryFixture::SetUp();
+    const uint32_t figures[] = {400, 5, 200};
+    for (size_t i = 0; i < 3; ++i) {
+      sims.push_back(std::make_unique<jysim::JySim>(Keys().gateway));
+      ASSERT_TRUE(sims.back()->Start());
+      sims.back()->SetSpeedFigure(figures[i]);
+      TradeEntryRecord site{};
+      std::snprintf(site.name, sizeof site.name, "site%zu", i);
+      std::strcpy(site.host, "127.0.0.1");
+      site.port = sims.back()->Port();
+      sites.push_back(site);
+    }
+    BranchRecord branch{};
+    std::strcpy(branch.name, "演示营业部");
+    std::strcpy(branch.code, "8001");
+    for (int slot = 0; slot < 20; ++slot) branch.tradeEntry[slot] = slot < 3 ? slot : -1;
+    branches.push_back(branch);
+    image = ClientImage();
+    failedLogins.Open(nullptr, false);
+    context.branches = &branches;
+    context.tradeEntries = &sites;
+    context.keyImage = image;
+    context.failedLogins = &failedLogins;
+    context.presetAccount = demo.fundAccount;
+  }
+
+  // Fills the password and the code and presses the login button.
+  void LogIn(CClientLoginDlg& dialog, const std::string& password, const char* code = nullptr) {
+    platform::FindControlAs<QLineEdit>(&dialog, 1188)->setText(QString::fromStdString(password));
+    platform::FindControlAs<QLineEdit>(&dialog, 1189)->setText(code ? code : dialog.Picture().Code().code);
+    dialog.OnLogin();
+  }
+
+  const jysim::DemoCustomer demo;
+  std::vector<std::unique_ptr<jysim::JySim>> sims;
+  std::vector<TradeEntryRecord> sites;
+  std::vector<BranchRecord> branches;
+  Bytes image;
+  CFailedLoginCounter failedLogins;
+  LoginContext context;
+};
+
+TEST_F(LoginDlgTest, TheDemoCustomerLogsInOverTheFastestSite) {
+  failedLogins.Increment();
+  CClientLoginDlg dialog(context);
+  dialog.open();
+  LogIn(dialog, demo.password);
+  ASSERT_TRUE(platform::WaitUntil([&] { return dialog.result() == QDialog::Accepted; }, kWaitMs));
+  EXPECT_EQ(dialog.Result().accounts.size(), 2u);
+  EXPECT_EQ(dialog.TradeSession()->GetSiteName(), "site1");
+  EXPECT_EQ(failedLogins.Count(), 0u);
+  EXPECT_EQ(Dword("Software\\Hollis", "class"), 2u);
+  EXPECT_EQ(Raw("Software\\Tavrin\\Hollis\\JySvr1", "BrokerName"), "演示营业部");
+}
+
+TEST_F(LoginDlgTest, AWrongPasswordIsRefusedWithTheGatewaysText) {
+  platform::ScriptedMessageBoxes boxes;
+  CClientLoginDlg dialog(context);
+  dialog.open();
+  LogIn(dialog, "000000");
+  ASSERT_TRUE(platform::WaitUntil([&] { return !boxes.Shown().empty(); }, kWaitMs));
+  EXPECT_EQ(boxes.Shown()[0].text, jysim::kWrongPasswordText);
+  EXPECT_EQ(boxes.Shown()[0].caption, "登录提示");
+  EXPECT_EQ(failedLogins.Count(), 1u);
+  EXPECT_EQ(dialog.result(), 0);
+  EXPECT_TRUE(platform::FindControl(&dialog, 1)->isEnabled());
+}
+
+TEST_F(LoginDlgTest, WrongCodesAreCountedAndTheFifthEndsTheLogin) {
+  platform::ScriptedMessageBoxes boxes;
+  CClientLoginDlg dialog(context);
+  dialog.open();
+  LogIn(dialog, demo.password, "");
+  EXPECT_EQ(dialog.StatusText(), QStringLiteral("请输入右边图片中的4位数字"));
+  for (int i = 0; i < 5; ++i) LogIn(dialog, demo.password, "9999");  // 9 is never drawn
+  ASSERT_EQ(boxes.Shown().size(), 5u);
+  EXPECT_EQ(boxes.Shown()[0].text, "请输入正确的验证码");
+  EXPECT_EQ(boxes.Shown()[4].text, "验证码输入错误5次, 必需重新登录。");
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_EQ(sims[1]->ClientCount(), 0);
+}
+
+TEST_F(LoginDlgTest, LettersInAFundAccountAreRefusedBeforeAnyConnection) {
+  CClientLoginDlg dialog(context);
+  dialog.open();
+  platform::FindControlAs<QComboBox>(&dialog, 1150)->setEditText(QStringLiteral("8001A0000001"));
+  LogIn(dialog, demo.password);
+  EXPECT_EQ(dialog.StatusText(), QStringLiteral("资金账号只能由数字组成"));
+  EXPECT_EQ(sims[1]->ClientCount(), 0);
 }
 
 }  // namespace
