@@ -547,12 +547,16 @@ class LoginDlgTest : public hollis::test::RegistryFixture {
 
 TEST_F(LoginDlgTest, TheDemoCustomerLogsInOverTheFastestSite) {
   failedLogins.Increment();
+  std::unique_ptr<CPkgSession> tradeSession;
+  context.tradeSession = &tradeSession;
   CClientLoginDlg dialog(context);
   dialog.open();
   LogIn(dialog, demo.password);
   ASSERT_TRUE(platform::WaitUntil([&] { return dialog.result() == QDialog::Accepted; }, kWaitMs));
   EXPECT_EQ(dialog.Result().accounts.size(), 2u);
-  EXPECT_EQ(dialog.TradeSession()->GetSiteName(), "site1");
+  ASSERT_TRUE(tradeSession);
+  EXPECT_EQ(tradeSession->GetSiteName(), "site1");
+  EXPECT_TRUE(tradeSession->IsConnected());
   EXPECT_EQ(failedLogins.Count(), 0u);
   EXPECT_EQ(Dword("Software\\Hollis", "class"), 2u);
   EXPECT_EQ(Raw("Software\\Tavrin\\Hollis\\JySvr1", "BrokerName"), "演示营业部");

@@ -17,6 +17,7 @@
 #include "common/SessionEvents.h"
 #include "common/YZM.h"
 #include "platform/CodePage.h"
+#include "platform/Trace.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
 
@@ -117,6 +118,11 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
 }
 
 CClientLoginDlg::~CClientLoginDlg() = default;
+
+void CClientLoginDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  platform::Trace("login dialog shown: %s\n", windowTitle().toUtf8().constData());
+}
 
 QString CClientLoginDlg::StatusText() const { return status_->text(); }
 
@@ -377,5 +383,7 @@ void CClientLoginDlg::OnAccepted() {
   AddCustomerClass(result_.classLetter, result_.specialLetter);
   SaveInfoLoginAccount(result_.fundAccount, result_.classLetter);
   if (context_.failedLogins) context_.failedLogins->Reset();
+  KillTimer(kPollTimer);
+  if (context_.tradeSession) *context_.tradeSession = race_.ReleaseWinner();
   accept();
 }

@@ -8,6 +8,7 @@
 // and skinned look, the trojan scan panel and the protected-account field.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ struct LoginContext {
   std::string diskSerial;
   std::string adapterAddress;
   std::string downloadPage;  // used when the gateway names none
+  // Receives the winning session after a successful login; without it the
+  // session stays with the dialog.
+  std::unique_ptr<JY::CPkgSession>* tradeSession = nullptr;
 };
 
 class CClientLoginDlg : public QDialog, public CLoginDlg, private platform::MessageWindow {
@@ -56,15 +60,17 @@ class CClientLoginDlg : public QDialog, public CLoginDlg, private platform::Mess
   void Close() override { reject(); }
   QWidget* Window() override { return this; }
 
-  // After a successful login: the answer, and the session that won.
+  // After a successful login: the answer.
   const LoginAnswer& Result() const { return result_; }
-  JY::CPkgSession* TradeSession() const { return race_.Winner(); }
   // The picture whose code must be typed.
   const CYZM& Picture() const { return *picture_; }
   QString StatusText() const;
 
   // The login button.
   void OnLogin();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override;

@@ -57,3 +57,10 @@ JY::CPkgSession* LoginRace::TakeWinner() {
   winner_ = winner >= 0 ? sessions_[static_cast<size_t>(winner)].get() : nullptr;
   return winner_;
 }
+
+std::unique_ptr<JY::CPkgSession> LoginRace::ReleaseWinner() {
+  for (auto& session : sessions_) {
+    if (session.get() == winner_ && winner_ != nullptr) return std::move(session);
+  }
+  return nullptr;
+}

@@ -38,6 +38,8 @@ class LoginRace {
   JY::CPkgSession* TakeWinner();
   // The winner of this attempt, once taken.
   JY::CPkgSession* Winner() const { return winner_; }
+  // Hands the winner over, to outlive the race as the trade session.
+  std::unique_ptr<JY::CPkgSession> ReleaseWinner();
   RaceMode Mode() const { return mode_; }
   int Generation() const { return generation_; }
   size_t SessionCount() const { return sessions_.size(); }
