@@ -1,6 +1,8 @@
 #include "client/ProgramWindows.h"
 
-#include <cstring>
+#include <cstdlib>
+
+#include <QTimer>
 
 #include "client/session/TerminalIdentity.h"
 #include "client/shell/ClientApp.h"
@@ -41,10 +43,22 @@ CLoginDlg* CProgramWindows::CreateLoginDlg() {
   }
   const ClientKeyImage& image = app_->KeyImage();
   context.keyImage = std::span(reinterpret_cast<const uint8_t*>(&image), sizeof image);
+  if (app_->KeyContainerResult() != kKeyContainerOk) {
+    context.keyContainerError = KeyContainerErrorText(app_->KeyContainerResult());
+  }
   context.failedLogins = &app_->FailedLogins();
   context.diskSerial = app_->DiskSerial();
   if (adapterAddress_.empty() && GetMacAddress(adapterAddress_) != 0) adapterAddress_.clear();
   context.adapterAddress = adapterAddress_;
   context.tradeSession = &tradeSession_;
-  return new CClientLoginDlg(context);
+  auto* dialog = new CClientLoginDlg(context);
+  if (const char* screenshot = std::getenv("HOLLIS_SCREENSHOT"); screenshot && *screenshot) {
+    // Saves the dialog once it is on screen and leaves.
+    const QString file = QString::fromLocal8Bit(screenshot);
+    QTimer::singleShot(0, dialog, [dialog, file] {
+      dialog->grab().save(file);
+      dialog->reject();
+    });
+  }
+  return dialog;
 }

@@ -1,5 +1,7 @@
 // The trading client's windows: the login dialog over the application's
-// sites and settings, and the main window of the start-up.
+// sites and settings, and the main window of the start-up. With
+// HOLLIS_SCREENSHOT set to a file name the login dialog is saved there as
+// soon as it shows, and the program ends.
 #pragma once
 
 #include <memory>

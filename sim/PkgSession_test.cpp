@@ -516,7 +516,7 @@ class LoginDlgTest : public hollis::test::RegistryFixture {
       sites.push_back(site);
     }
     BranchRecord branch{};
-    std::strcpy(branch.name, "演示营业部");
+    std::strcpy(branch.name, platform::Utf8ToAnsi("演示营业部").c_str());
     std::strcpy(branch.code, "8001");
     for (int slot = 0; slot < 20; ++slot) branch.tradeEntry[slot] = slot < 3 ? slot : -1;
     branches.push_back(branch);

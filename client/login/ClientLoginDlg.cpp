@@ -49,6 +49,11 @@ std::string Trimmed(const QString& text) { return text.trimmed().toStdString(); 
 
 std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
+// Branch names are held in the ANSI code page, as the server list has them.
+std::string BranchName(const BranchRecord& branch) {
+  return platform::AnsiToUtf8(FieldText(branch.name, sizeof branch.name));
+}
+
 }  // namespace
 
 CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
@@ -65,7 +70,7 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
   setWindowTitle(QString::fromUtf8(kLoginDlgCaption));
   if (context_.branches) {
     for (const BranchRecord& branch : *context_.branches) {
-      branch_->addItem(QString::fromStdString(FieldText(branch.name, sizeof branch.name)));
+      branch_->addItem(QString::fromStdString(BranchName(branch)));
     }
   }
   branch_->setCurrentIndex(context_.branchIndex < branch_->count() ? context_.branchIndex : -1);
@@ -205,6 +210,10 @@ bool CClientLoginDlg::CheckInputs() {
                            "提示", platform::MB_OK | platform::MB_ICONWARNING);
       reject();
       return false;
+  }
+  if (!context_.keyContainerError.empty()) {
+    platform::MessageBox(this, context_.keyContainerError, "提示", platform::MB_OK | platform::MB_ICONWARNING);
+    return false;
   }
   request_ = {};
   request_.accountType = AccountTypeOfMode(mode);
@@ -378,7 +387,7 @@ void CClientLoginDlg::OnRefused(const std::string& message) {
 
 void CClientLoginDlg::OnAccepted() {
   const BranchRecord& branch = (*context_.branches)[static_cast<size_t>(branch_->currentIndex())];
-  SaveLoginChoice({FieldText(branch.name, sizeof branch.name), FieldText(branch.code, sizeof branch.code),
+  SaveLoginChoice({BranchName(branch), FieldText(branch.code, sizeof branch.code),
                    mode_->currentIndex(), context_.manualSite, 0});
   AddCustomerClass(result_.classLetter, result_.specialLetter);
   SaveInfoLoginAccount(result_.fundAccount, result_.classLetter);

@@ -41,6 +41,7 @@ struct LoginContext {
   int loginMode = 0;
   std::string presetAccount;
   std::span<const uint8_t> keyImage;  // the client key container image
+  std::string keyContainerError;      // UTF-8; empty when the image was opened
   CFailedLoginCounter* failedLogins = nullptr;
   std::string diskSerial;
   std::string adapterAddress;

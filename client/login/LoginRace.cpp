@@ -1,6 +1,5 @@
 #include "client/login/LoginRace.h"
 
-#include <cstring>
 
 void LoginRace::NewAttempt() {
   ++generation_;
@@ -22,9 +21,9 @@ bool LoginRace::Start(RaceMode mode, std::span<const TradeEntryRecord> sites, ui
   bool opened = false;
   for (const TradeEntryRecord& site : sites) {
     auto session = std::make_unique<JY::CPkgSession>(JY::PkgVariant::TradingClient);
-    const std::string host(site.host, strnlen(site.host, sizeof site.host));
+    const std::string host = EntryHost(site);
     session->SetSessionId(static_cast<int>(sessions_.size()));
-    session->SetSite(std::string(site.name, strnlen(site.name, sizeof site.name)), host, site.port);
+    session->SetSite(EntryName(site), host, site.port);
     session->SetSiteState(2);
     opened = session->Open(owner_, host, site.port) == 1 || opened;
     sessions_.push_back(std::move(session));
