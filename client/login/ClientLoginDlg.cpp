@@ -144,10 +144,7 @@ void CClientLoginDlg::SetInputsEnabled(bool enabled) {
   password_->setFocus();
 }
 
-void CClientLoginDlg::ResetDialog() {
-  requestSent_ = false;
-  SetInputsEnabled(true);
-}
+void CClientLoginDlg::ResetDialog() { SetInputsEnabled(true); }
 
 void CClientLoginDlg::OnLogin() {
   KillTimer(kPollTimer);
@@ -310,7 +307,8 @@ void CClientLoginDlg::ConnectWinner() {
 platform::LRESULT CClientLoginDlg::WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
   if (message == WM_SESSION_NOTIFY && wParam == EV_JY_KEY && lParam == 1) {
     // Posted: a notice from a session of an earlier attempt finds no winner
-    // with the gateway's key, or the request of this attempt already sent.
+    // with the gateway's key, or the request of this attempt already sent
+    // (it stays sent until the next attempt).
     const JY::CPkgSession* winner = race_.Winner();
     if (winner && winner->HasServerKey() && !requestSent_) SendLoginRequest();
     return 0;

@@ -2,7 +2,6 @@
 
 
 void LoginRace::NewAttempt() {
-  ++generation_;
   winner_ = nullptr;
   sessions_.clear();
   judge_.NewAttempt();

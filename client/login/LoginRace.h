@@ -5,10 +5,9 @@
 // time limit of its own: a gateway that never answers does not hold the
 // login for ever.
 //
-// Each attempt has a new generation: sessions of an earlier attempt are
-// deleted with it, and notices they posted before are recognised as stale
-// by the state they ask about (the winner of this attempt must exist and
-// have the gateway's key).
+// The sessions of an earlier attempt are deleted when the next begins;
+// notices they posted before are recognised as stale by the state they ask
+// about (the winner of this attempt must exist and have the gateway's key).
 #pragma once
 
 #include <cstdint>
@@ -41,13 +40,11 @@ class LoginRace {
   // Hands the winner over, to outlive the race as the trade session.
   std::unique_ptr<JY::CPkgSession> ReleaseWinner();
   RaceMode Mode() const { return mode_; }
-  int Generation() const { return generation_; }
   size_t SessionCount() const { return sessions_.size(); }
 
  private:
   platform::HWND owner_;
   RaceMode mode_ = kRaceFirstGroup;
-  int generation_ = 0;
   uint32_t startTick_ = 0;
   RaceJudge judge_;
   std::vector<std::unique_ptr<JY::CPkgSession>> sessions_;
