@@ -15,8 +15,11 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 #include "client/login/ClientLoginDlg.h"
 #include "client/login/LoginAnswer.h"
@@ -24,6 +27,7 @@
 #include "client/login/LoginRequest.h"
 #include "client/login/TaggedTable.h"
 #include "client/shell/FailedLoginCounter.h"
+#include "common/KeyPad.h"
 #include "common/YZM.h"
 #include "common/ClientKeyContainer.h"
 #include "common/Package.h"
@@ -587,6 +591,25 @@ TEST_F(LoginDlgTest, WrongCodesAreCountedAndTheFifthEndsTheLogin) {
   EXPECT_EQ(boxes.Shown()[4].text, "验证码输入错误5次, 必需重新登录。");
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
   EXPECT_EQ(sims[1]->ClientCount(), 0);
+}
+
+TEST_F(LoginDlgTest, ThePasswordKeyPadFillsThePassword) {
+  CClientLoginDlg dialog(context);
+  dialog.open();
+  QString typed;
+  QTimer::singleShot(0, &dialog, [&] {
+    auto* pad = dynamic_cast<CKeyPad*>(QApplication::activeModalWidget());
+    ASSERT_NE(pad, nullptr);
+    for (int key : {1000, 1010}) {
+      auto* button = platform::FindControlAs<QPushButton>(pad, key);
+      typed += button->text();
+      button->click();
+    }
+    platform::FindControlAs<QPushButton>(pad, 1)->click();
+  });
+  platform::FindControlAs<QPushButton>(&dialog, 1132)->click();
+  EXPECT_EQ(platform::FindControlAs<QLineEdit>(&dialog, 1188)->text(), typed);
+  EXPECT_EQ(typed.size(), 2);
 }
 
 TEST_F(LoginDlgTest, LettersInAFundAccountAreRefusedBeforeAnyConnection) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <QComboBox>
+#include <QCursor>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include "client/login/AccountInput.h"
 #include "client/login/LoginStore.h"
 #include "client/shell/FailedLoginCounter.h"
+#include "common/KeyPad.h"
 #include "common/SessionEvents.h"
 #include "common/YZM.h"
 #include "platform/CodePage.h"
@@ -35,6 +37,8 @@ constexpr int kPasswordEdit = 1188;
 constexpr int kCodeEdit = 1189;
 constexpr int kPicture = 1125;
 constexpr int kStatusLine = 1321;
+constexpr int kAccountKeyPad = 1133;
+constexpr int kPasswordKeyPad = 1132;
 constexpr int kMaxAccount = 12;
 constexpr int kMaxPassword = 10;
 constexpr const char* kRaceFailedText =
@@ -88,6 +92,8 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
   code_->setMaxLength(4);
   code_->setValidator(digits);
   picture_->setFixedSize(90, 24);
+  auto* accountPad = new QPushButton(QStringLiteral("键盘"), this);
+  auto* passwordPad = new QPushButton(QStringLiteral("键盘"), this);
   auto* login = new QPushButton(QStringLiteral("登 录"), this);
   auto* quit = new QPushButton(QStringLiteral("退 出"), this);
   login->setDefault(true);
@@ -95,9 +101,10 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
   const std::pair<QWidget*, int> ids[] = {{branch_, kBranchCombo}, {mode_, kModeCombo},
                                           {account_, kAccountCombo}, {password_, kPasswordEdit},
                                           {code_, kCodeEdit}, {picture_, kPicture},
-                                          {status_, kStatusLine}, {login, kLoginButton}, {quit, kQuitButton}};
+                                          {status_, kStatusLine}, {login, kLoginButton}, {quit, kQuitButton},
+                                          {accountPad, kAccountKeyPad}, {passwordPad, kPasswordKeyPad}};
   for (const auto& [widget, id] : ids) platform::SetControlId(widget, id);
-  inputs_ = {branch_, mode_, account_, password_, code_, login};
+  inputs_ = {branch_, mode_, account_, password_, code_, login, accountPad, passwordPad};
 
   auto* form = new QGridLayout;
   const std::pair<const char*, QWidget*> rows[] = {{"营 业 部", branch_}, {"登录方式", mode_},
@@ -108,6 +115,8 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
     form->addWidget(new QLabel(QString::fromUtf8(label), this), row, 0);
     form->addWidget(widget, row++, 1);
   }
+  form->addWidget(accountPad, 2, 2);
+  form->addWidget(passwordPad, 3, 2);
   form->addWidget(picture_, row - 1, 2);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -120,6 +129,23 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
 
   connect(login, &QPushButton::clicked, this, &CClientLoginDlg::OnLogin);
   connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+  connect(accountPad, &QPushButton::clicked, this,
+          [this] { OpenKeyPad(QStringLiteral("输入账号"), kMaxAccount, account_->lineEdit(), password_); });
+  connect(passwordPad, &QPushButton::clicked, this,
+          [this] { OpenKeyPad(QStringLiteral("输入交易密码"), kMaxPassword, password_, code_); });
+}
+
+void CClientLoginDlg::OpenKeyPad(const QString& title, int maxLength, QLineEdit* target, QWidget* next) {
+  CKeyPad pad(this);
+  pad.SetMaxLength(maxLength);
+  pad.SetTitle(title);
+  pad.SetPosition(QCursor::pos());
+  if (pad.exec() != QDialog::Accepted) {
+    target->setFocus();
+    return;
+  }
+  target->setText(pad.Input());
+  (pad.Input().isEmpty() ? static_cast<QWidget*>(target) : next)->setFocus();
 }
 
 CClientLoginDlg::~CClientLoginDlg() = default;

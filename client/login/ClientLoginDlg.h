@@ -88,6 +88,8 @@ class CClientLoginDlg : public QDialog, public CLoginDlg, private platform::Mess
   void SetInputsEnabled(bool enabled);
   void ResetDialog();
   void SetStatus(const QString& text);
+  // The soft key pad for one field; the focus goes on to next after a text.
+  void OpenKeyPad(const QString& title, int maxLength, QLineEdit* target, QWidget* next);
 
   LoginContext context_;
   QComboBox* branch_;
