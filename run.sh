@@ -7,10 +7,20 @@
 #   ./run.sh                      the program in a window
 #   ./run.sh --screenshot FILE    offscreen, until the first quotes are
 #                                 shown; the main window is saved as FILE
+#
+#   ./run.sh client [--screenshot FILE]
+#       the trading client against a local gateway peer (jysim) with fresh
+#       test keys; the demo customer's account is filled in (password
+#       888888). With --screenshot the login dialog is saved as FILE.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-usage() { echo "usage: $0 [--screenshot FILE]" >&2; exit 2; }
+usage() { echo "usage: $0 [client] [--screenshot FILE]" >&2; exit 2; }
+client=""
+if [[ "${1:-}" == client ]]; then
+  client=1
+  shift
+fi
 screenshot=""
 case "${1:-}" in
   "") ;;
@@ -28,6 +38,73 @@ fi
 if [[ ! -f build/build.ninja ]]; then
   cmake -S . -B build -G Ninja >/dev/null
 fi
+
+# Waits for a peer's first output line, its port, and prints it.
+peer_port() {
+  local file=$1 pid=$2 name=$3
+  for _ in $(seq 100); do
+    [[ -s "$file" ]] && break
+    kill -0 "$pid" 2>/dev/null || { echo "$name did not start:" >&2; cat "$file" >&2; exit 1; }
+    sleep 0.1
+  done
+  local port
+  port=$(head -n 1 "$file")
+  [[ "$port" =~ ^[0-9]+$ ]] || { echo "$name gave no port" >&2; exit 1; }
+  echo "$port"
+}
+
+if [[ -n "$client" ]]; then
+  cmake --build build -j "$(nproc)" --target client jysim keytool Brevane >/dev/null
+  run_dir=$PWD/build/run-client
+  rm -rf "$run_dir"
+  mkdir -p "$run_dir/program" "$run_dir/keys"
+  export HOLLIS_PROGRAM_DIR=$run_dir/program
+  export HOLLIS_REGISTRY=$run_dir/registry.sqlite
+
+  # Fresh test keys: the gateway's for jysim, the client's sealed container
+  # for the login, under a password of this run.
+  key_password=$(od -An -N8 -tx1 /dev/urandom | tr -d ' \n')
+  build/bin/keytool --out "$run_dir/keys" --password "$key_password" >/dev/null
+  cp "$run_dir/keys/client.key" "$run_dir/program/ClientKey.dat"
+
+  port_file=$run_dir/jysim.out
+  build/bin/jysim --port 0 --keys "$run_dir/keys" >"$port_file" 2>&1 &
+  peer=$!
+  trap 'kill "$peer" 2>/dev/null || true; wait "$peer" 2>/dev/null || true' EXIT
+  port=$(peer_port "$port_file" "$peer" jysim)
+
+  # One branch whose trade site is the local peer; the demo account preset.
+  printf '%s\r\n' "[营业部]" "演示营业部=8001,本地演示交易,行情主站" \
+    "[交易入口]" "本地演示交易=127.0.0.1:$port" "[行情入口]" "行情主站=127.0.0.1:7709" \
+    "[交易VIP入口]" "VIP主站=127.0.0.1:$port" "[ukey入口]" "Ukey主站=127.0.0.1:$port" |
+    iconv -f UTF-8 -t GB18030 >"$run_dir/program/服务器.dat"
+  settings=$run_dir/settings.reg
+  iconv -f UTF-8 -t GB18030 >"$settings" <<REG
+REGEDIT4
+[HKEY_CURRENT_USER\Software\Tavrin\Hollis\JySvr1]
+"KeyPassword"="$key_password"
+"BrokerName"="演示营业部"
+"BrokerCode"="8001"
+"ExchangeID"=dword:00000000
+"Auto"=dword:00000001
+[HKEY_CURRENT_USER\Software\Tavrin\Hollis\User1]
+"UserCount"=dword:00000001
+"UserCurrentSel"=dword:00000000
+"Account0"="800100000001"
+"Type0"=dword:00000000
+REG
+  QT_QPA_PLATFORM=offscreen build/bin/Brevane WRITE "$settings"
+
+  if [[ -n "$screenshot" ]]; then
+    mkdir -p "$(dirname "$screenshot")"
+    shot=$(cd "$(dirname "$screenshot")" && pwd)/$(basename "$screenshot")
+    QT_QPA_PLATFORM=offscreen HOLLIS_SCREENSHOT=$shot build/bin/client
+    echo "saved $shot"
+  else
+    build/bin/client
+  fi
+  exit 0
+fi
 cmake --build build -j "$(nproc)" --target Quillon hqsim Brevane >/dev/null
 
 run_dir=$PWD/build/run
@@ -40,13 +117,7 @@ port_file=$run_dir/hqsim.out
 build/bin/hqsim --port 0 >"$port_file" 2>&1 &
 peer=$!
 trap 'kill "$peer" 2>/dev/null || true; wait "$peer" 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-  [[ -s "$port_file" ]] && break
-  kill -0 "$peer" 2>/dev/null || { echo "hqsim did not start:" >&2; cat "$port_file" >&2; exit 1; }
-  sleep 0.1
-done
-port=$(head -n 1 "$port_file")
-[[ "$port" =~ ^[0-9]+$ ]] || { echo "hqsim gave no port" >&2; exit 1; }
+port=$(peer_port "$port_file" "$peer" hqsim)
 
 # The site list: one site, the local peer, connected at start and again
 # after a lost link. Registry text is read in the ANSI code page.

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "client/ProgramWindows.h"
 #include "client/shell/ClientApp.h"
-#include "client/shell/StandInLoginDlg.h"
 #include "platform/ProgramFolder.h"
 #include "platform/qt/MessageBox.h"
 
@@ -14,8 +14,9 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   platform::InstallQtMessageBoxes();
   const std::vector<std::string> args(argv + 1, argv + argc);
-  CStandInWindows windows;
+  CProgramWindows windows;
   CClientApp app(platform::ProgramFolder(), QCoreApplication::applicationFilePath().toStdString(), args, windows);
+  windows.SetApp(&app);
   if (!app.InitInstance()) return 0;
   return qt.exec();
 }

@@ -81,23 +81,13 @@ bool ReadGatewayKeys(const std::string& folder, GatewayKeys& keys) {
          ReadRecord(folder + "/" + kAuthorityKeyFile, keys.authorityKey);
 }
 
-std::vector<uint8_t> AnswerFor(const std::vector<uint8_t>& request) {
-  std::vector<uint8_t> answer(kTradeAnswerMinSize, 0);
-  std::memcpy(answer.data(), request.data(), std::min(request.size(), kTradeAnswerKeySize));
-  constexpr size_t kPassword = offsetof(TradeRequest, password);
-  if (request.size() > kPassword) {
-    std::memset(answer.data() + kPassword, 0,
-                std::min(sizeof(TradeRequest::password), kTradeAnswerKeySize - kPassword));
-  }
-  return answer;
-}
-
 struct JySim::State final : sim::PeerHandler {
   GatewayKeys keys;
   std::vector<Client> clients;
   uint32_t speedFigure = 10;
   std::vector<uint8_t> serverList;
   std::string challenge;
+  const DemoCustomer customer;
   bool keepBodies = false;
   // Last, so that it stops serving before the rest goes.
   sim::PeerServer server{*this};
@@ -193,7 +183,9 @@ bool JySim::State::Handle(size_t index, const std::vector<uint8_t>& body) {
       if (OpenDataPackage(body, client.clientKey, keys.serverKey, plain, plainLength) != 0) return true;
       plain.resize(plainLength);
       if (keepBodies) client.requests.push_back(plain);
-      reply = BuildDataPackage(AnswerFor(plain), client.clientKey, keys.serverKey);
+      reply = BuildDataPackage(plain.empty() || plain[0] != kTradeLogin ? AnswerFor(plain)
+                                                                    : LoginAnswerFor(plain, customer),
+                               client.clientKey, keys.serverKey);
       break;
     }
     default:

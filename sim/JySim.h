@@ -16,6 +16,7 @@
 
 #include "common/ClientKeyContainer.h"
 #include "common/RsaKey.h"
+#include "sim/GatewayAnswers.h"
 
 namespace jysim {
 
@@ -46,10 +47,6 @@ inline constexpr const char* kAuthorityKeyFile = "authority.pub";
 inline constexpr const char* kClientContainerFile = "client.key";
 bool WriteKeyFiles(const std::string& folder, const TestKeys& keys, const std::string& password);
 bool ReadGatewayKeys(const std::string& folder, GatewayKeys& keys);
-
-// The answer the gateway gives a request: a 144-byte answer whose first
-// 38 bytes repeat the request's (password zeroed), status 0.
-std::vector<uint8_t> AnswerFor(const std::vector<uint8_t>& request);
 
 class JySim {
  public:

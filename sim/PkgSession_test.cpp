@@ -1,22 +1,49 @@
 // Package sessions of both programs against jysim through real sockets:
-// the handshake, requests and answers, and the bodies a session refuses.
+// the handshake, requests and answers, the bodies a session refuses, and
+// the trading client's login with its site race.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "client/login/ClientLoginDlg.h"
+#include "client/login/LoginAnswer.h"
+#include "client/login/LoginRace.h"
+#include "client/login/LoginRequest.h"
+#include "client/login/TaggedTable.h"
+#include "client/shell/FailedLoginCounter.h"
+#include "common/KeyPad.h"
+#include "common/YZM.h"
 #include "common/ClientKeyContainer.h"
 #include "common/Package.h"
 #include "common/PkgSession.h"
 #include "common/SessionEvents.h"
 #include "common/TradeRequestQueue.h"
+#include "platform/CodePage.h"
 #include "platform/ProgramFolder.h"
+#include "platform/MessageBox.h"
 #include "platform/qt/EventLoop.h"
+#include "platform/qt/FindControl.h"
 #include "platform/qt/MessageWindow.h"
+#include "testing/RegistryFixture.h"
 #include "testing/TestSupport.h"
 #include "sim/GatewayTestKeys.h"
+#include "sim/GatewayAnswers.h"
 #include "sim/JySim.h"
 
 namespace {
@@ -350,6 +377,248 @@ TEST_F(UnsignedGatewayTest, ItsServerListAndKeyAreRefused) {
   EXPECT_FALSE(std::filesystem::exists(ServerListPath()));
   EXPECT_FALSE(session.SendCommand(Request('8')));
   EXPECT_TRUE(session.IsConnected());
+}
+
+// The trading client's login against the demo customer, through the real
+// package session: the gateway's answer as the login dialog reads it.
+class LoginThroughSessionTest : public PkgSessionTest {
+ protected:
+  LoginAnswer LogIn(const std::string& account, const std::string& password) {
+    owner.events.clear();
+    CPkgSession session(PkgVariant::TradingClient);
+    Connect(session);
+    ExchangeKeys(session);
+    LoginRequestFields fields;
+    fields.account = account;
+    fields.password = password;
+    EXPECT_TRUE(session.SendCommand(BuildLoginRequest(fields)));
+    EXPECT_TRUE(platform::WaitUntil([&] { return !owner.answers.empty(); }, kWaitMs));
+    if (owner.answers.empty()) return {};
+    const Bytes bytes = owner.answers.front().bytes;
+    owner.answers.clear();
+    return ReadLoginAnswer(bytes, "");
+  }
+  const jysim::DemoCustomer demo;
+};
+
+TEST_F(LoginThroughSessionTest, TheDemoCustomerLogsInWithItsAccountsAndBlocks) {
+  const LoginAnswer answer = LogIn(demo.fundAccount, demo.password);
+  ASSERT_EQ(answer.outcome, LoginOutcome::Accepted);
+  EXPECT_EQ(answer.fundAccount, demo.fundAccount);
+  ASSERT_EQ(answer.accounts.size(), 2u);
+  EXPECT_STREQ(answer.accounts[0].shareholderCode, demo.shanghaiCode.c_str());
+  EXPECT_EQ(answer.accounts[1].market, '2');
+  EXPECT_EQ(BranchCodeFromAccount(answer.accounts[0].defaultFundAccount), "8001");
+  EXPECT_EQ(CustomerClass(answer.classLetter), 2);
+  EXPECT_TRUE(answer.blocks.hasTexts);
+  EXPECT_GT(answer.blocks.serverTime, 0);
+  EXPECT_EQ(answer.blocks.orderTypes.size(), 2u);
+  EXPECT_FALSE(answer.blocks.messagingLogin.empty());
+  EXPECT_EQ(answer.blocks.branchNumber, jysim::kDemoBranchNumber);
+  TaggedTable fees;
+  ParseTaggedTable("<FEE_TYPE>", fees, answer.blocks.taggedText);
+  EXPECT_EQ(fees.size(), 2u);
+}
+
+TEST_F(LoginThroughSessionTest, RefusalsCarryTheGatewaysText) {
+  const std::pair<std::pair<std::string, std::string>, const char*> cases[] = {
+      {{demo.fundAccount, "000000"}, jysim::kWrongPasswordText},
+      {{demo.lockedAccount, demo.password}, jysim::kLockedAccountText},
+      {{"800100009999", demo.password}, jysim::kUnknownAccountText},
+  };
+  for (const auto& [login, text] : cases) {
+    const LoginAnswer answer = LogIn(login.first, login.second);
+    EXPECT_EQ(answer.outcome, LoginOutcome::Refused) << text;
+    EXPECT_EQ(platform::AnsiToUtf8(answer.message), text);
+  }
+}
+
+// A whole login: three gateways raced at once as the login's first group,
+// the fastest kept and the others closed, then the key exchange and the
+// demo customer's login on the winner.
+TEST(LoginRaceThroughSessions, TheFastestOfThreeGatewaysWinsAndTheLoginGoesThrough) {
+  const uint32_t figures[] = {400, 5, 200};
+  std::vector<std::unique_ptr<jysim::JySim>> sims;
+  std::vector<TradeEntryRecord> sites(3);
+  for (size_t i = 0; i < 3; ++i) {
+    sims.push_back(std::make_unique<jysim::JySim>(Keys().gateway));
+    ASSERT_TRUE(sims.back()->Start());
+    sims.back()->SetSpeedFigure(figures[i]);
+    std::snprintf(sites[i].name, sizeof sites[i].name, "site%zu", i);
+    std::strcpy(sites[i].host, "127.0.0.1");
+    sites[i].port = sims.back()->Port();
+  }
+  Owner owner;
+  LoginRace race(owner.GetHandle());
+  race.NewAttempt();
+  ASSERT_TRUE(race.Start(kRaceFirstGroup, sites, JY::PkgTickCount()));
+  EXPECT_EQ(JY::PkgRace().mode, kRaceFirstGroup);
+  ASSERT_TRUE(platform::WaitUntil([&] { return race.Poll(JY::PkgTickCount()); }, kWaitMs));
+  CPkgSession* winner = race.TakeWinner();
+  ASSERT_NE(winner, nullptr);
+  EXPECT_EQ(winner->GetSiteName(), "site1");
+  // In a group race the sessions leave the choice to the login.
+  EXPECT_EQ(JY::PkgRace().winner, -1);
+  ASSERT_TRUE(platform::WaitUntil([&] { return !sims[0]->IsConnected(0) && !sims[2]->IsConnected(0); }, kWaitMs));
+
+  owner.session = winner;
+  ASSERT_TRUE(winner->RequestServerList());
+  ASSERT_TRUE(winner->LoadClientKeys(ClientImage()));
+  ASSERT_TRUE(winner->SendClientCert());
+  ASSERT_TRUE(platform::WaitUntil([&] { return owner.Count(EV_JY_KEY, 1) == 1; }, kWaitMs));
+  const jysim::DemoCustomer demo;
+  LoginRequestFields fields;
+  fields.account = demo.fundAccount;
+  fields.password = demo.password;
+  ASSERT_TRUE(winner->SendCommand(BuildLoginRequest(fields)));
+  ASSERT_TRUE(platform::WaitUntil([&] { return !owner.answers.empty(); }, kWaitMs));
+  const LoginAnswer answer = ReadLoginAnswer(owner.answers.front().bytes, "");
+  EXPECT_EQ(answer.outcome, LoginOutcome::Accepted);
+  EXPECT_EQ(answer.accounts.size(), 2u);
+}
+
+TEST(LoginRaceThroughSessions, AManualSiteThatNeverAnswersIsGivenUp) {
+  // A listener that takes the connection and never says a word.
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+  Owner owner;
+  LoginRace race(owner.GetHandle());
+  race.NewAttempt();
+  TradeEntryRecord site{};
+  std::strcpy(site.host, "127.0.0.1");
+  site.port = ntohs(address.sin_port);
+  const uint32_t start = JY::PkgTickCount();
+  ASSERT_TRUE(race.Start(kRaceManual, std::span(&site, 1), start));
+  EXPECT_FALSE(race.Poll(start + kManualRaceLimitMs - 1));
+  EXPECT_TRUE(race.Poll(start + kManualRaceLimitMs));
+  EXPECT_EQ(race.TakeWinner(), nullptr);
+  close(listener);
+}
+
+// The login dialog offscreen against three gateways and the demo customer.
+class LoginDlgTest : public hollis::test::RegistryFixture {
+ protected:
+  void SetUp() override {
+    RegistryFixture::SetUp();
+    const uint32_t figures[] = {400, 5, 200};
+    for (size_t i = 0; i < 3; ++i) {
+      sims.push_back(std::make_unique<jysim::JySim>(Keys().gateway));
+      ASSERT_TRUE(sims.back()->Start());
+      sims.back()->SetSpeedFigure(figures[i]);
+      TradeEntryRecord site{};
+      std::snprintf(site.name, sizeof site.name, "site%zu", i);
+      std::strcpy(site.host, "127.0.0.1");
+      site.port = sims.back()->Port();
+      sites.push_back(site);
+    }
+    BranchRecord branch{};
+    std::strcpy(branch.name, platform::Utf8ToAnsi("演示营业部").c_str());
+    std::strcpy(branch.code, "8001");
+    for (int slot = 0; slot < 20; ++slot) branch.tradeEntry[slot] = slot < 3 ? slot : -1;
+    branches.push_back(branch);
+    image = ClientImage();
+    failedLogins.Open(nullptr, false);
+    context.branches = &branches;
+    context.tradeEntries = &sites;
+    context.keyImage = image;
+    context.failedLogins = &failedLogins;
+    context.presetAccount = demo.fundAccount;
+  }
+
+  // Fills the password and the code and presses the login button.
+  void LogIn(CClientLoginDlg& dialog, const std::string& password, const char* code = nullptr) {
+    platform::FindControlAs<QLineEdit>(&dialog, 1188)->setText(QString::fromStdString(password));
+    platform::FindControlAs<QLineEdit>(&dialog, 1189)->setText(code ? code : dialog.Picture().Code().code);
+    dialog.OnLogin();
+  }
+
+  const jysim::DemoCustomer demo;
+  std::vector<std::unique_ptr<jysim::JySim>> sims;
+  std::vector<TradeEntryRecord> sites;
+  std::vector<BranchRecord> branches;
+  Bytes image;
+  CFailedLoginCounter failedLogins;
+  LoginContext context;
+};
+
+TEST_F(LoginDlgTest, TheDemoCustomerLogsInOverTheFastestSite) {
+  failedLogins.Increment();
+  std::unique_ptr<CPkgSession> tradeSession;
+  context.tradeSession = &tradeSession;
+  CClientLoginDlg dialog(context);
+  dialog.open();
+  LogIn(dialog, demo.password);
+  ASSERT_TRUE(platform::WaitUntil([&] { return dialog.result() == QDialog::Accepted; }, kWaitMs));
+  EXPECT_EQ(dialog.Result().accounts.size(), 2u);
+  ASSERT_TRUE(tradeSession);
+  EXPECT_EQ(tradeSession->GetSiteName(), "site1");
+  EXPECT_TRUE(tradeSession->IsConnected());
+  EXPECT_EQ(failedLogins.Count(), 0u);
+  EXPECT_EQ(Dword("Software\\Hollis", "class"), 2u);
+  EXPECT_EQ(Raw("Software\\Tavrin\\Hollis\\JySvr1", "BrokerName"), "演示营业部");
+}
+
+TEST_F(LoginDlgTest, AWrongPasswordIsRefusedWithTheGatewaysText) {
+  platform::ScriptedMessageBoxes boxes;
+  CClientLoginDlg dialog(context);
+  dialog.open();
+  LogIn(dialog, "000000");
+  ASSERT_TRUE(platform::WaitUntil([&] { return !boxes.Shown().empty(); }, kWaitMs));
+  EXPECT_EQ(boxes.Shown()[0].text, jysim::kWrongPasswordText);
+  EXPECT_EQ(boxes.Shown()[0].caption, "登录提示");
+  EXPECT_EQ(failedLogins.Count(), 1u);
+  EXPECT_EQ(dialog.result(), 0);
+  EXPECT_TRUE(platform::FindControl(&dialog, 1)->isEnabled());
+}
+
+TEST_F(LoginDlgTest, WrongCodesAreCountedAndTheFifthEndsTheLogin) {
+  platform::ScriptedMessageBoxes boxes;
+  CClientLoginDlg dialog(context);
+  dialog.open();
+  LogIn(dialog, demo.password, "");
+  EXPECT_EQ(dialog.StatusText(), QStringLiteral("请输入右边图片中的4位数字"));
+  for (int i = 0; i < 5; ++i) LogIn(dialog, demo.password, "9999");  // 9 is never drawn
+  ASSERT_EQ(boxes.Shown().size(), 5u);
+  EXPECT_EQ(boxes.Shown()[0].text, "请输入正确的验证码");
+  EXPECT_EQ(boxes.Shown()[4].text, "验证码输入错误5次, 必需重新登录。");
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_EQ(sims[1]->ClientCount(), 0);
+}
+
+TEST_F(LoginDlgTest, ThePasswordKeyPadFillsThePassword) {
+  CClientLoginDlg dialog(context);
+  dialog.open();
+  QString typed;
+  QTimer::singleShot(0, &dialog, [&] {
+    auto* pad = dynamic_cast<CKeyPad*>(QApplication::activeModalWidget());
+    ASSERT_NE(pad, nullptr);
+    for (int key : {1000, 1010}) {
+      auto* button = platform::FindControlAs<QPushButton>(pad, key);
+      typed += button->text();
+      button->click();
+    }
+    platform::FindControlAs<QPushButton>(pad, 1)->click();
+  });
+  platform::FindControlAs<QPushButton>(&dialog, 1132)->click();
+  EXPECT_EQ(platform::FindControlAs<QLineEdit>(&dialog, 1188)->text(), typed);
+  EXPECT_EQ(typed.size(), 2);
+}
+
+TEST_F(LoginDlgTest, LettersInAFundAccountAreRefusedBeforeAnyConnection) {
+  CClientLoginDlg dialog(context);
+  dialog.open();
+  platform::FindControlAs<QComboBox>(&dialog, 1150)->setEditText(QStringLiteral("8001A0000001"));
+  LogIn(dialog, demo.password);
+  EXPECT_EQ(dialog.StatusText(), QStringLiteral("资金账号只能由数字组成"));
+  EXPECT_EQ(sims[1]->ClientCount(), 0);
 }
 
 }  // namespace

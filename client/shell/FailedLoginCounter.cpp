@@ -39,3 +39,15 @@ uint32_t CFailedLoginCounter::Increment() {
   if (!shared_) return ++private_;
   return std::atomic_ref<uint32_t>(*shared_).fetch_add(1) + 1;
 }
+
+void CFailedLoginCounter::Reset() {
+  if (!shared_) {
+    private_ = 0;
+    return;
+  }
+  std::atomic_ref<uint32_t>(*shared_).store(0);
+}
+
+void CFailedLoginCounter::SignalAll() {
+  if (auto event = platform::NamedEvent::OpenOrCreate(eventName_)) event->Set();
+}

@@ -36,6 +36,10 @@ class CFailedLoginCounter {
   uint32_t Count() const;
   // Adds one refusal, atomically over all clients; the new count.
   uint32_t Increment();
+  // After a successful login: the refusals before it no longer count.
+  void Reset();
+  // Sets the event that ends every client of the user.
+  void SignalAll();
 
   // The event's name for this user's store: kFailedLoginEventName and the
   // state folder, so no other user's clients share it.

@@ -1,0 +1,26 @@
+// The trading client's windows: the login dialog over the application's
+// sites and settings, and the main window of the start-up. With
+// HOLLIS_SCREENSHOT set to a file name the login dialog is saved there as
+// soon as it shows, and the program ends.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "client/login/ClientLoginDlg.h"
+#include "client/shell/StandInLoginDlg.h"
+
+class CClientApp;
+
+class CProgramWindows : public CStandInWindows {
+ public:
+  // The application is made after its windows object: set before the start-up.
+  void SetApp(CClientApp* app) { app_ = app; }
+  CLoginDlg* CreateLoginDlg() override;
+
+ private:
+  CClientApp* app_ = nullptr;
+  std::string adapterAddress_;
+  // The session that won the login, kept for the whole run.
+  std::unique_ptr<JY::CPkgSession> tradeSession_;
+};

@@ -1,0 +1,422 @@
+#include "client/login/ClientLoginDlg.h"
+
+#include <cstring>
+
+#include <QComboBox>
+#include <QCursor>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include "client/login/AccountInput.h"
+#include "client/login/LoginStore.h"
+#include "client/shell/FailedLoginCounter.h"
+#include "common/KeyPad.h"
+#include "common/SessionEvents.h"
+#include "common/YZM.h"
+#include "platform/CodePage.h"
+#include "platform/Trace.h"
+#include "platform/qt/FindControl.h"
+#include "platform/qt/MessageBox.h"
+
+namespace {
+
+constexpr uint32_t kPollTimer = 2000;
+constexpr uint32_t kEndAllTimer = 4000;  // the refusal that ends every client
+constexpr int kEndAllDelayMs = 2000;
+constexpr int kLoginButton = 1;
+constexpr int kQuitButton = 2;
+constexpr int kBranchCombo = 1191;
+constexpr int kModeCombo = 1230;
+constexpr int kAccountCombo = 1150;
+constexpr int kPasswordEdit = 1188;
+constexpr int kCodeEdit = 1189;
+constexpr int kPicture = 1125;
+constexpr int kStatusLine = 1321;
+constexpr int kAccountKeyPad = 1133;
+constexpr int kPasswordKeyPad = 1132;
+constexpr int kMaxAccount = 12;
+constexpr int kMaxPassword = 10;
+constexpr const char* kRaceFailedText =
+    "连接交易服务器失败!\r\n可能原因是：\r\n1、交易软件被防火墙屏蔽。请检查防火墙设置。\r\n"
+    "2、所用网络不能连接交易服务器的地址或端口。请向网管了解。\r\n3、所用网络使用了代理服务器。请向网管了解。";
+constexpr const char* kManualClosedText =
+    "连接交易服务器失败! \n当前连接方式设置为手动，建议将登录设置为自动连接";
+constexpr const char* kForeignMarketText =
+    "\r\n该资金账号下存在非沪A.沪B.深A.深B和创业板市场的股东账户,\r\n本网上交易系统只能处理上述四个市场的账户!\r\n";
+
+std::string Trimmed(const QString& text) { return text.trimmed().toStdString(); }
+
+std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+// Branch names are held in the ANSI code page, as the server list has them.
+std::string BranchName(const BranchRecord& branch) {
+  return platform::AnsiToUtf8(FieldText(branch.name, sizeof branch.name));
+}
+
+}  // namespace
+
+CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
+    : QDialog(parent),
+      context_(context),
+      branch_(new QComboBox(this)),
+      mode_(new QComboBox(this)),
+      account_(new QComboBox(this)),
+      password_(new QLineEdit(this)),
+      code_(new QLineEdit(this)),
+      picture_(new CYZM(this, true)),
+      status_(new QLabel(QStringLiteral("按TAB键在输入框和按钮之间切换，按Enter键确认。"), this)),
+      race_(GetHandle()) {
+  setWindowTitle(QString::fromUtf8(kLoginDlgCaption));
+  if (context_.branches) {
+    for (const BranchRecord& branch : *context_.branches) {
+      branch_->addItem(QString::fromStdString(BranchName(branch)));
+    }
+  }
+  branch_->setCurrentIndex(context_.branchIndex < branch_->count() ? context_.branchIndex : -1);
+  for (const char* mode : {"资金账号", "深圳Ａ股", "上海Ａ股", "深圳Ｂ股", "上海Ｂ股"}) {
+    mode_->addItem(QString::fromUtf8(mode));
+  }
+  mode_->setCurrentIndex(context_.loginMode >= 0 && context_.loginMode < kLoginModeCount ? context_.loginMode : 0);
+  account_->setEditable(true);
+  account_->lineEdit()->setMaxLength(kMaxAccount);
+  if (!context_.presetAccount.empty()) account_->addItem(QString::fromStdString(context_.presetAccount));
+  const auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+  password_->setEchoMode(QLineEdit::Password);
+  password_->setMaxLength(kMaxPassword);
+  password_->setValidator(digits);
+  code_->setMaxLength(4);
+  code_->setValidator(digits);
+  picture_->setFixedSize(90, 24);
+  auto* accountPad = new QPushButton(QStringLiteral("键盘"), this);
+  auto* passwordPad = new QPushButton(QStringLiteral("键盘"), this);
+  auto* login = new QPushButton(QStringLiteral("登 录"), this);
+  auto* quit = new QPushButton(QStringLiteral("退 出"), this);
+  login->setDefault(true);
+
+  const std::pair<QWidget*, int> ids[] = {{branch_, kBranchCombo}, {mode_, kModeCombo},
+                                          {account_, kAccountCombo}, {password_, kPasswordEdit},
+                                          {code_, kCodeEdit}, {picture_, kPicture},
+                                          {status_, kStatusLine}, {login, kLoginButton}, {quit, kQuitButton},
+                                          {accountPad, kAccountKeyPad}, {passwordPad, kPasswordKeyPad}};
+  for (const auto& [widget, id] : ids) platform::SetControlId(widget, id);
+  inputs_ = {branch_, mode_, account_, password_, code_, login, accountPad, passwordPad};
+
+  auto* form = new QGridLayout;
+  const std::pair<const char*, QWidget*> rows[] = {{"营 业 部", branch_}, {"登录方式", mode_},
+                                                   {"资金账号", account_}, {"交易密码", password_},
+                                                   {"验 证 码", code_}};
+  int row = 0;
+  for (const auto& [label, widget] : rows) {
+    form->addWidget(new QLabel(QString::fromUtf8(label), this), row, 0);
+    form->addWidget(widget, row++, 1);
+  }
+  form->addWidget(accountPad, 2, 2);
+  form->addWidget(passwordPad, 3, 2);
+  form->addWidget(picture_, row - 1, 2);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(login);
+  buttons->addWidget(quit);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(status_);
+  layout->addLayout(buttons);
+
+  connect(login, &QPushButton::clicked, this, &CClientLoginDlg::OnLogin);
+  connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+  connect(accountPad, &QPushButton::clicked, this,
+          [this] { OpenKeyPad(QStringLiteral("输入账号"), kMaxAccount, account_->lineEdit(), password_); });
+  connect(passwordPad, &QPushButton::clicked, this,
+          [this] { OpenKeyPad(QStringLiteral("输入交易密码"), kMaxPassword, password_, code_); });
+}
+
+void CClientLoginDlg::OpenKeyPad(const QString& title, int maxLength, QLineEdit* target, QWidget* next) {
+  CKeyPad pad(this);
+  pad.SetMaxLength(maxLength);
+  pad.SetTitle(title);
+  pad.SetPosition(QCursor::pos());
+  if (pad.exec() != QDialog::Accepted) {
+    target->setFocus();
+    return;
+  }
+  target->setText(pad.Input());
+  (pad.Input().isEmpty() ? static_cast<QWidget*>(target) : next)->setFocus();
+}
+
+CClientLoginDlg::~CClientLoginDlg() = default;
+
+void CClientLoginDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  platform::Trace("login dialog shown: %s\n", windowTitle().toUtf8().constData());
+}
+
+QString CClientLoginDlg::StatusText() const { return status_->text(); }
+
+void CClientLoginDlg::SetStatus(const QString& text) {
+  // An empty text leaves the previous one, as the status line always did.
+  if (!text.isEmpty()) status_->setText(text);
+}
+
+void CClientLoginDlg::SetInputsEnabled(bool enabled) {
+  for (QWidget* input : inputs_) input->setEnabled(enabled);
+  if (!enabled) return;
+  password_->clear();
+  code_->clear();
+  password_->setFocus();
+}
+
+void CClientLoginDlg::ResetDialog() { SetInputsEnabled(true); }
+
+void CClientLoginDlg::OnLogin() {
+  KillTimer(kPollTimer);
+  race_.NewAttempt();
+  requestSent_ = false;
+  result_ = {};
+  if (!CheckInputs()) return;
+  SetStatus(QStringLiteral("正在建立网络连接..."));
+  if (StartRace()) SetInputsEnabled(false);
+}
+
+bool CClientLoginDlg::CheckInputs() {
+  const int branch = branch_->currentIndex();
+  if (branch < 0 || !context_.branches || static_cast<size_t>(branch) >= context_.branches->size()) {
+    SetStatus(QStringLiteral("请选择营业部"));
+    branch_->setFocus();
+    return false;
+  }
+  const int mode = mode_->currentIndex();
+  if (AccountTypeOfMode(mode) == 0) {
+    SetStatus(QStringLiteral("请选择账号类型"));
+    mode_->setFocus();
+    return false;
+  }
+  const std::string typed = Trimmed(account_->currentText());
+  if (typed.empty()) {
+    SetStatus(mode == 0 ? QStringLiteral("请输入资金账号") : QStringLiteral("请输入股东代码"));
+    account_->setFocus();
+    return false;
+  }
+  const BranchRecord& record = (*context_.branches)[static_cast<size_t>(branch)];
+  const AccountCheck account = CheckAccountInput(mode, typed, FieldText(record.code, sizeof record.code));
+  if (!account.accepted) {
+    account_->clearEditText();
+    SetStatus(QString::fromStdString(account.message));
+    account_->setFocus();
+    return false;
+  }
+  const std::string password = Trimmed(password_->text());
+  if (password.empty()) {
+    SetStatus(QStringLiteral("请输入交易密码"));
+    password_->setFocus();
+    return false;
+  }
+  switch (wrongCodes_.Check(code_->text().toStdString(), picture_->Code())) {
+    case WrongCodeCounter::Result::Right:
+      break;
+    case WrongCodeCounter::Result::Empty:
+      SetStatus(QStringLiteral("请输入右边图片中的4位数字"));
+      code_->setFocus();
+      return false;
+    case WrongCodeCounter::Result::Wrong:
+      platform::MessageBox(this, "请输入正确的验证码", "提示", platform::MB_OK | platform::MB_ICONERROR);
+      code_->clear();
+      code_->setFocus();
+      picture_->Regenerate();
+      return false;
+    case WrongCodeCounter::Result::TooMany:
+      platform::MessageBox(this, "验证码输入错误" + std::to_string(wrongCodes_.Count()) + "次, 必需重新登录。",
+                           "提示", platform::MB_OK | platform::MB_ICONWARNING);
+      reject();
+      return false;
+  }
+  if (!context_.keyContainerError.empty()) {
+    platform::MessageBox(this, context_.keyContainerError, "提示", platform::MB_OK | platform::MB_ICONWARNING);
+    return false;
+  }
+  request_ = {};
+  request_.accountType = AccountTypeOfMode(mode);
+  request_.account = account.account;
+  request_.password = password;
+  request_.diskSerial = context_.diskSerial;
+  request_.adapterAddress = context_.adapterAddress;
+  return true;
+}
+
+bool CClientLoginDlg::StartRace() {
+  const auto& trade = *context_.tradeEntries;
+  if (!context_.autoMode) {
+    const std::vector<TradeEntryRecord> visible = PublicRaceGroup(trade);
+    if (visible.empty()) {
+      SetStatus(QStringLiteral("参数错误"));
+      return false;
+    }
+    const size_t choice = context_.manualSite >= 0 && static_cast<size_t>(context_.manualSite) < visible.size()
+                              ? static_cast<size_t>(context_.manualSite)
+                              : 0;
+    const TradeEntryRecord& site = visible[choice];
+    if (site.host[0] == 0 || site.port < 1) {
+      SetStatus(QStringLiteral("服务器地址错误,请重新设置或重新下载安装软件。"));
+      return false;
+    }
+    race_.Start(kRaceManual, std::span(&site, 1), JY::PkgTickCount());
+    SetTimer(kPollTimer, 1);
+    return true;
+  }
+  const BranchRecord& branch = (*context_.branches)[static_cast<size_t>(branch_->currentIndex())];
+  const std::vector<TradeEntryRecord> group =
+      FirstRaceGroup(branch, trade, context_.vipEntries ? std::span<const TradeEntryRecord>(*context_.vipEntries)
+                                                        : std::span<const TradeEntryRecord>(),
+                     context_.vipCustomer);
+  if (group.empty()) {
+    platform::MessageBox(this, "读取配置文件失败，请重新下载安装软件。", "提示",
+                         platform::MB_OK | platform::MB_ICONINFORMATION);
+    SetStatus(QStringLiteral(" "));
+    return false;
+  }
+  race_.Start(kRaceFirstGroup, group, JY::PkgTickCount());
+  SetTimer(kPollTimer, 1);
+  return true;
+}
+
+void CClientLoginDlg::OnTimer(uint32_t id) {
+  if (id == kEndAllTimer) {
+    KillTimer(kEndAllTimer);
+    if (context_.failedLogins) context_.failedLogins->SignalAll();
+    return;
+  }
+  if (id != kPollTimer || !race_.Poll(JY::PkgTickCount())) return;
+  KillTimer(kPollTimer);
+  OnRaceOver();
+}
+
+void CClientLoginDlg::OnRaceOver() {
+  if (race_.TakeWinner()) {
+    ConnectWinner();
+    return;
+  }
+  if (race_.Mode() == kRaceManual) {
+    FailRace(kManualClosedText);
+    return;
+  }
+  if (race_.Mode() == kRaceFirstGroup) {
+    const std::vector<TradeEntryRecord> group = PublicRaceGroup(*context_.tradeEntries);
+    if (!group.empty()) {
+      race_.Start(kRacePublic, group, JY::PkgTickCount());
+      SetTimer(kPollTimer, 1);
+      return;
+    }
+  }
+  FailRace(kRaceFailedText);
+}
+
+void CClientLoginDlg::FailRace(const char* text) {
+  platform::MessageBox(this, text, "提示", platform::MB_OK | platform::MB_ICONINFORMATION);
+  SetInputsEnabled(true);
+  SetStatus(QStringLiteral("未能连接服务器"));
+}
+
+void CClientLoginDlg::ConnectWinner() {
+  JY::CPkgSession* session = race_.Winner();
+  if (race_.Mode() != kRaceManual) session->RequestServerList();
+  if (!session->LoadClientKeys(context_.keyImage) || !session->SendClientCert()) {
+    FailRace(kRaceFailedText);
+    return;
+  }
+  SetStatus(QStringLiteral("正在连接服务器[%1]，请稍候......").arg(QString::fromStdString(session->GetSiteName())));
+}
+
+platform::LRESULT CClientLoginDlg::WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
+  if (message == WM_SESSION_NOTIFY && wParam == EV_JY_KEY && lParam == 1) {
+    // Posted: a notice from a session of an earlier attempt finds no winner
+    // with the gateway's key, or the request of this attempt already sent
+    // (it stays sent until the next attempt).
+    const JY::CPkgSession* winner = race_.Winner();
+    if (winner && winner->HasServerKey() && !requestSent_) SendLoginRequest();
+    return 0;
+  }
+  if (message == WM_TRADE_ANSWER) {
+    if (requestSent_) OnTradeAnswer(wParam, lParam);
+    return 0;
+  }
+  return platform::MessageWindow::WindowProc(message, wParam, lParam);
+}
+
+void CClientLoginDlg::SendLoginRequest() {
+  std::vector<uint8_t> request = BuildLoginRequest(request_);
+  requestSent_ = race_.Winner()->SendCommand(request);
+  std::fill(request.begin(), request.end(), 0);
+  std::fill(request_.password.begin(), request_.password.end(), '\0');
+  request_.password.clear();
+  if (!requestSent_) FailRace(kRaceFailedText);
+}
+
+void CClientLoginDlg::OnTradeAnswer(platform::WPARAM wParam, platform::LPARAM lParam) {
+  if (lParam == 0) {
+    static constexpr const char* kFailures[] = {"处理失败!(rsaVerify)", "处理失败!(rsaDecryptAll)",
+                                                "处理失败!(desDecryptAllInECB)"};
+    if (wParam < 1 || wParam > 3) return;
+    platform::MessageBox(this, kFailures[wParam - 1], "警告", platform::MB_OK);
+    ResetDialog();
+    return;
+  }
+  const LoginAnswer answer = ReadLoginAnswer(
+      std::span(reinterpret_cast<const uint8_t*>(lParam), static_cast<size_t>(wParam)), context_.downloadPage);
+  switch (answer.outcome) {
+    case LoginOutcome::Invalid:
+      platform::MessageBox(this, "处理失败!返回结果非法", "警告", platform::MB_OK);
+      ResetDialog();
+      return;
+    case LoginOutcome::Notice:
+      result_.message = answer.message;
+      return;
+    case LoginOutcome::Refused:
+      OnRefused(answer.message);
+      return;
+    case LoginOutcome::NoAccounts:
+    case LoginOutcome::Accepted:
+      break;
+  }
+  for (int i = 0; i < answer.foreignAccounts; ++i) {
+    platform::MessageBox(this, kForeignMarketText, kLoginDlgCaption, platform::MB_OK);
+  }
+  if (answer.outcome == LoginOutcome::NoAccounts) {
+    platform::MessageBox(this, "您没有股东代码信息！请与营业部联系。", kLoginDlgCaption, platform::MB_OK);
+    ResetDialog();
+    return;
+  }
+  result_ = answer;
+  OnAccepted();
+}
+
+void CClientLoginDlg::OnRefused(const std::string& message) {
+  const uint32_t count = context_.failedLogins ? context_.failedLogins->Increment() : 0;
+  if (count > kMostFailedLogins) {
+    SetTimer(kEndAllTimer, kEndAllDelayMs);
+    return;
+  }
+  const std::string text = platform::AnsiToUtf8(message);
+  if (text.find("没有访问操作渠道[6]的权限") != std::string::npos) {
+    platform::MessageBox(this, "您未开通“网上交易”委托方式；\r\n如果开通了“移动数字证书”方式，请正确插入U-Key。", "提示",
+                         platform::MB_OK | platform::MB_ICONINFORMATION);
+  } else {
+    platform::MessageBox(this, text, "登录提示", platform::MB_OK | platform::MB_ICONWARNING);
+  }
+  ResetDialog();
+}
+
+void CClientLoginDlg::OnAccepted() {
+  const BranchRecord& branch = (*context_.branches)[static_cast<size_t>(branch_->currentIndex())];
+  SaveLoginChoice({BranchName(branch), FieldText(branch.code, sizeof branch.code),
+                   mode_->currentIndex(), context_.manualSite, 0});
+  AddCustomerClass(result_.classLetter, result_.specialLetter);
+  SaveInfoLoginAccount(result_.fundAccount, result_.classLetter);
+  if (context_.failedLogins) context_.failedLogins->Reset();
+  KillTimer(kPollTimer);
+  if (context_.tradeSession) *context_.tradeSession = race_.ReleaseWinner();
+  accept();
+}

@@ -1,0 +1,52 @@
+// The sessions of one login attempt's race: one package session a site of
+// the group, opened at once; polled by the login's 1 ms timer until the
+// judge ends the race; then the losers are closed and the winner is handed
+// on as the trade session. A site chosen by hand races alone, and with a
+// time limit of its own: a gateway that never answers does not hold the
+// login for ever.
+//
+// The sessions of an earlier attempt are deleted when the next begins;
+// notices they posted before are recognised as stale by the state they ask
+// about (the winner of this attempt must exist and have the gateway's key).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "client/login/SiteRace.h"
+#include "common/PkgSession.h"
+#include "platform/qt/WindowMessages.h"
+
+inline constexpr uint32_t kManualRaceLimitMs = 30000;
+
+class LoginRace {
+ public:
+  explicit LoginRace(platform::HWND owner) : owner_(owner) {}
+
+  // Deletes the sessions of the previous attempt; the best score starts again.
+  void NewAttempt();
+  // Opens a session for every site, in order (session id = index); sets the
+  // package sessions' race mode and start time. False when none opened.
+  bool Start(RaceMode mode, std::span<const TradeEntryRecord> sites, uint32_t nowTick);
+  // One poll; true when the race is over (winner or not).
+  bool Poll(uint32_t nowTick);
+  // After the race: closes every other session and returns the winner, or
+  // null (all closed).
+  JY::CPkgSession* TakeWinner();
+  // The winner of this attempt, once taken.
+  JY::CPkgSession* Winner() const { return winner_; }
+  // Hands the winner over, to outlive the race as the trade session.
+  std::unique_ptr<JY::CPkgSession> ReleaseWinner();
+  RaceMode Mode() const { return mode_; }
+  size_t SessionCount() const { return sessions_.size(); }
+
+ private:
+  platform::HWND owner_;
+  RaceMode mode_ = kRaceFirstGroup;
+  uint32_t startTick_ = 0;
+  RaceJudge judge_;
+  std::vector<std::unique_ptr<JY::CPkgSession>> sessions_;
+  JY::CPkgSession* winner_ = nullptr;
+};

@@ -1,0 +1,68 @@
+#include "client/login/RequestWaitDlg.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/qt/FindControl.h"
+#include "platform/qt/MessageBox.h"
+
+namespace {
+
+constexpr int kCancelButton = 1;
+constexpr int kTextControl = 1371;
+constexpr uint32_t kTimeoutTimer = 9;
+
+}  // namespace
+
+CRequestWaitDlg::CRequestWaitDlg(QWidget* parent, int timeoutMs)
+    : QDialog(parent),
+      cancel_(new QPushButton(QStringLiteral("取消"), this)),
+      text_(new QLabel(QStringLiteral("正在进行处理,请稍候......"), this)),
+      timeoutMs_(timeoutMs) {
+  platform::SetControlId(cancel_, kCancelButton);
+  platform::SetControlId(text_, kTextControl);
+  cancel_->setDefault(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(text_);
+  layout->addWidget(cancel_, 0, Qt::AlignHCenter);
+  connect(cancel_, &QPushButton::clicked, this, &CRequestWaitDlg::reject);
+}
+
+CRequestWaitDlg::~CRequestWaitDlg() = default;
+
+void CRequestWaitDlg::SetText(const QString& text) { text_->setText(text); }
+
+int CRequestWaitDlg::exec() {
+  cancel_->setEnabled(cancelAllowed_);
+  timerRunning_ = SetTimer(kTimeoutTimer, timeoutMs_);
+  return QDialog::exec();
+}
+
+void CRequestWaitDlg::StopTimer() {
+  if (timerRunning_) KillTimer(kTimeoutTimer);
+  timerRunning_ = false;
+}
+
+void CRequestWaitDlg::accept() {
+  StopTimer();
+  result_ = -1;
+  QDialog::accept();
+}
+
+void CRequestWaitDlg::reject() {
+  // Escape and the close box count as cancel: only when it is allowed.
+  if (!cancelAllowed_ && result_ != 0) return;
+  StopTimer();
+  if (result_ != 0) result_ = -1;
+  QDialog::reject();
+}
+
+void CRequestWaitDlg::OnTimer(uint32_t id) {
+  if (id != kTimeoutTimer || !timerRunning_) return;
+  // Stopped before the box, so that no second time-out comes while it shows.
+  StopTimer();
+  result_ = 0;
+  platform::MessageBox(this, "\r\n\r\n通 讯 超 时，处 理 失 败!\r\n\r\n", " 警 告 ", platform::MB_OK);
+  QDialog::reject();
+}

@@ -1,0 +1,130 @@
+#include "sim/GatewayAnswers.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <string_view>
+
+#include "client/login/LoginRecords.h"
+#include "common/TradeRequest.h"
+#include "platform/ByteOrder.h"
+#include "platform/CodePage.h"
+
+namespace jysim {
+
+std::vector<uint8_t> AnswerFor(const std::vector<uint8_t>& request) {
+  std::vector<uint8_t> answer(kTradeAnswerMinSize, 0);
+  std::memcpy(answer.data(), request.data(), std::min(request.size(), kTradeAnswerKeySize));
+  constexpr size_t kPassword = offsetof(TradeRequest, password);
+  if (request.size() > kPassword) {
+    std::memset(answer.data() + kPassword, 0,
+                std::min(sizeof(TradeRequest::password), kTradeAnswerKeySize - kPassword));
+  }
+  return answer;
+}
+
+namespace {
+
+std::string Field(const std::vector<uint8_t>& request, size_t offset, size_t size) {
+  if (request.size() < offset + size) return {};
+  const auto* text = reinterpret_cast<const char*>(request.data() + offset);
+  return std::string(text, strnlen(text, size));
+}
+
+template <size_t N>
+void Put(char (&field)[N], std::string_view text) {
+  std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+}
+
+std::vector<uint8_t> Refusal(const std::vector<uint8_t>& request, const char* text) {
+  std::vector<uint8_t> answer = AnswerFor(request);
+  platform::StoreLE<uint16_t>(answer.data() + offsetof(TradeAnswerHeader, status), 1);
+  const std::string ansi = platform::Utf8ToAnsi(text);
+  answer.resize(std::max(answer.size(), kTradeAnswerMessageOffset + ansi.size() + 1));
+  std::memcpy(answer.data() + kTradeAnswerMessageOffset, ansi.data(), ansi.size());
+  return answer;
+}
+
+JY::LoginRecord Account(const DemoCustomer& customer, const std::string& code, char market) {
+  JY::LoginRecord record{};
+  Put(record.shareholderCode, code);
+  record.market = market;
+  record.currency = '1';
+  record.customerNumber = 1;
+  Put(record.name, platform::Utf8ToAnsi("演示客户"));
+  Put(record.defaultFundAccount, customer.fundAccount);
+  record.mainShareholder = '1';
+  return record;
+}
+
+void AppendText(std::vector<uint8_t>& out, std::string_view text) {
+  out.insert(out.end(), text.begin(), text.end());
+}
+
+void AppendCounted(std::vector<uint8_t>& out, std::string_view text) {
+  platform::AppendLE<int32_t>(out, static_cast<int32_t>(text.size()));
+  AppendText(out, text);
+}
+
+void AppendBlocks(std::vector<uint8_t>& out) {
+  const std::string texts[] = {"4.93(100423)", "http://127.0.0.1/download", "<FUND_KH>",
+                               platform::Utf8ToAnsi("欢迎使用网上交易演示系统。")};
+  for (const std::string& text : texts) platform::AppendLE<uint16_t>(out, static_cast<uint16_t>(text.size()));
+  platform::AppendLE<uint16_t>(out, 0);
+  for (const std::string& text : texts) AppendText(out, text);
+
+  for (int i = 0; i < 3; ++i) platform::AppendLE<int32_t>(out, 0);
+  platform::AppendLE<int32_t>(out, static_cast<int32_t>(std::time(nullptr)));
+
+  const std::pair<char, const char*> orderTypes[] = {{'1', "最优五档即时成交剩余撤销"},
+                                                     {'2', "对手方最优价格"}};
+  platform::AppendLE<int32_t>(out, static_cast<int32_t>(std::size(orderTypes)));
+  for (const auto& [market, name] : orderTypes) {
+    JY::MarketOrderType type{};
+    type.market = market;
+    Put(type.code, "a");
+    Put(type.name, platform::Utf8ToAnsi(name));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&type);
+    out.insert(out.end(), bytes, bytes + sizeof type);
+  }
+
+  AppendCounted(out, "demo-messaging-login");
+  AppendCounted(out, platform::Utf8ToAnsi("<FEE_TYPE>|2|1-按笔|2-按金额|<CYCLE_TYPE>|2|1-每日|2-每月|") +
+                         std::to_string(kDemoBranchNumber));
+}
+
+std::vector<uint8_t> Accepted(const std::vector<uint8_t>& request, const DemoCustomer& customer) {
+  std::vector<uint8_t> answer = AnswerFor(request);
+  answer.resize(kLoginAnswerRecords);
+  std::memset(answer.data() + offsetof(TradeRequest, fundAccount), 0, sizeof(TradeRequest::fundAccount));
+  std::memcpy(answer.data() + offsetof(TradeRequest, fundAccount), customer.fundAccount.data(),
+              std::min(customer.fundAccount.size(), sizeof(TradeRequest::fundAccount) - 1));
+  const JY::LoginRecord records[] = {Account(customer, customer.shanghaiCode, '1'),
+                                     Account(customer, customer.shenzhenCode, '2')};
+  platform::StoreLE<int32_t>(answer.data() + kLoginAnswerCount, static_cast<int32_t>(std::size(records)));
+  answer[kLoginAnswerLastPart] = '0';
+  answer[kLoginAnswerClass] = static_cast<uint8_t>(customer.classLetter);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(records);
+  answer.insert(answer.end(), bytes, bytes + sizeof records);
+  AppendBlocks(answer);
+  return answer;
+}
+
+}  // namespace
+
+std::vector<uint8_t> LoginAnswerFor(const std::vector<uint8_t>& request, const DemoCustomer& customer) {
+  if (request.size() < kTradeRequestSize) return AnswerFor(request);
+  const char type = static_cast<char>(request[1]);
+  const std::string account = type == '0' ? Field(request, offsetof(TradeRequest, fundAccount), 13)
+                                          : Field(request, offsetof(TradeRequest, shareholderCode), 13);
+  if (account == customer.lockedAccount) return Refusal(request, kLockedAccountText);
+  const bool known = type == '0' ? account == customer.fundAccount
+                                 : account == customer.shanghaiCode || account == customer.shenzhenCode;
+  if (!known) return Refusal(request, kUnknownAccountText);
+  if (Field(request, offsetof(TradeRequest, password), 11) != customer.password) {
+    return Refusal(request, kWrongPasswordText);
+  }
+  return Accepted(request, customer);
+}
+
+}  // namespace jysim

@@ -1,0 +1,37 @@
+// The answers jysim gives: a plain one for any request, and the login of
+// its demo customer: a fund account with two shareholder accounts
+// (Shanghai A and Shenzhen A), the answer's extension blocks (version and
+// notice texts, server time, two market-price order types, a
+// messaging-client login text and tagged code tables ending in the branch
+// number), and a second, locked account.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace jysim {
+
+// The answer the gateway gives a request: a 144-byte answer whose first
+// 38 bytes repeat the request's (password zeroed), status 0.
+std::vector<uint8_t> AnswerFor(const std::vector<uint8_t>& request);
+
+struct DemoCustomer {
+  std::string fundAccount = "800100000001";  // branch 8001
+  std::string password = "888888";
+  std::string lockedAccount = "800100000002";
+  std::string shanghaiCode = "A100000001";
+  std::string shenzhenCode = "0100000001";
+  char classLetter = '6';
+};
+
+// Texts of the refusals, UTF-8 (sent as GB2312).
+inline constexpr const char* kWrongPasswordText = "交易密码错误!";
+inline constexpr const char* kLockedAccountText = "该账户已被冻结,请与营业部联系!";
+inline constexpr const char* kUnknownAccountText = "资金账号不存在!";
+inline constexpr int kDemoBranchNumber = 8001;
+
+// The gateway's answer to an 'L' request (136 or 1432 bytes).
+std::vector<uint8_t> LoginAnswerFor(const std::vector<uint8_t>& request, const DemoCustomer& customer);
+
+}  // namespace jysim
