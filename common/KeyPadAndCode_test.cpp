@@ -64,6 +64,21 @@ TEST(VerificationCode, TheClientPictureDrawsANewCode) {
   EXPECT_GT(codes.size(), 1u);
 }
 
+// At its size hint the picture holds every code whole: nothing is drawn
+// in its last column, whatever heights, slants and gaps were drawn.
+TEST(VerificationCode, EveryCodeFitsThePicture) {
+  CYZM picture(nullptr, true);
+  picture.resize(picture.sizeHint());
+  const QColor background(194, 194, 194);
+  for (int i = 0; i < 30; ++i) {
+    picture.Regenerate();
+    const QImage image = picture.grab().toImage();
+    for (int y = 0; y < image.height(); ++y) {
+      ASSERT_EQ(image.pixelColor(image.width() - 1, y), background) << picture.Code().code << " row " << y;
+    }
+  }
+}
+
 TEST(KeyPad, KeysAddTheirShownDigitsUpToTheMaximum) {
   KeyPadInput input;
   input.SetMaxLength(10);

@@ -7,6 +7,12 @@
 #include <array>
 #include <string_view>
 
+// Ranges of a character's font height and of the gap after it, in pixels.
+inline constexpr int kVerificationDigitMinHeight = 20;
+inline constexpr int kVerificationDigitMaxHeight = 24;
+inline constexpr int kVerificationGapMin = 1;
+inline constexpr int kVerificationGapMax = 10;
+
 struct VerificationCode {
   char code[5] = {};
   std::array<int, 4> heights{};  // 20..24 pixels

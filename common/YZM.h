@@ -15,6 +15,10 @@ class CYZM : public QWidget {
   const VerificationCode& Code() const { return code_; }
   // Draws a new code and repaints at once.
   void Regenerate();
+  // Room for any code: four of the widest digits at the largest height,
+  // each with the largest gap, so every code is seen whole and the size
+  // does not change with the code.
+  QSize sizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

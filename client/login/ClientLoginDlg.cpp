@@ -91,7 +91,7 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
   password_->setValidator(digits);
   code_->setMaxLength(4);
   code_->setValidator(digits);
-  picture_->setFixedSize(90, 24);
+  picture_->setFixedSize(picture_->sizeHint());
   auto* accountPad = new QPushButton(QStringLiteral("键盘"), this);
   auto* passwordPad = new QPushButton(QStringLiteral("键盘"), this);
   auto* login = new QPushButton(QStringLiteral("登 录"), this);
