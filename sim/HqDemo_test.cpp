@@ -481,7 +481,7 @@ TEST(HqDemo, SortRequestsGetTheFieldOfEveryStock) {
   ASSERT_EQ(marketAnswer.size(), 1u);
   std::vector<QuoteRecord129> quotes(expected.size());
   ASSERT_TRUE(ApplySortMarketReply(marketAnswer[0].data(), marketAnswer[0].size(), marketRequest, quotes));
-  for (size_t i = 0; i < quotes.size(); ++i) EXPECT_EQ(quotes[i].last, expected[i].last) << i;
+  for (size_t i = 0; i < quotes.size(); ++i) EXPECT_EQ(float{quotes[i].last}, float{expected[i].last}) << i;
 
   const std::vector<StockKey> three = {keys[2], keys[0], keys[1]};
   const Bytes listRequest = BuildSortListRequest(20, 4, three);
@@ -489,8 +489,8 @@ TEST(HqDemo, SortRequestsGetTheFieldOfEveryStock) {
   ASSERT_EQ(listAnswer.size(), 1u);
   std::vector<QuoteRecord129> listed(3);
   ASSERT_TRUE(ApplySortListReply(listAnswer[0].data(), listAnswer[0].size(), three, listed));
-  EXPECT_EQ(listed[0].volume, expected[2].volume);
-  EXPECT_EQ(listed[1].volume, expected[0].volume);
+  EXPECT_EQ(float{listed[0].volume}, float{expected[2].volume});
+  EXPECT_EQ(float{listed[1].volume}, float{expected[0].volume});
 
   const Bytes outside = BuildSortMarketRequest(first.key.market, first.key.classCode, 127, 4);
   EXPECT_TRUE(hqsim::AnswerDemoRequest(market, outside.data(), outside.size()).empty());

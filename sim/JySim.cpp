@@ -87,7 +87,7 @@ struct JySim::State final : sim::PeerHandler {
   uint32_t speedFigure = 10;
   std::vector<uint8_t> serverList;
   std::string challenge;
-  const DemoCustomer customer;
+  const DemoCustomer customer{};
   bool keepBodies = false;
   // Last, so that it stops serving before the rest goes.
   sim::PeerServer server{*this};

@@ -398,7 +398,7 @@ class LoginThroughSessionTest : public PkgSessionTest {
     owner.answers.clear();
     return ReadLoginAnswer(bytes, "");
   }
-  const jysim::DemoCustomer demo;
+  const jysim::DemoCustomer demo{};
 };
 
 TEST_F(LoginThroughSessionTest, TheDemoCustomerLogsInWithItsAccountsAndBlocks) {
@@ -466,7 +466,7 @@ TEST(LoginRaceThroughSessions, TheFastestOfThreeGatewaysWinsAndTheLoginGoesThrou
   ASSERT_TRUE(winner->LoadClientKeys(ClientImage()));
   ASSERT_TRUE(winner->SendClientCert());
   ASSERT_TRUE(platform::WaitUntil([&] { return owner.Count(EV_JY_KEY, 1) == 1; }, kWaitMs));
-  const jysim::DemoCustomer demo;
+  const jysim::DemoCustomer demo{};
   LoginRequestFields fields;
   fields.account = demo.fundAccount;
   fields.password = demo.password;
@@ -540,7 +540,7 @@ class LoginDlgTest : public hollis::test::RegistryFixture {
     dialog.OnLogin();
   }
 
-  const jysim::DemoCustomer demo;
+  const jysim::DemoCustomer demo{};
   std::vector<std::unique_ptr<jysim::JySim>> sims;
   std::vector<TradeEntryRecord> sites;
   std::vector<BranchRecord> branches;

@@ -35,9 +35,10 @@ TEST(SortPackets, MarketReplyFitsThePendingRequestAndTheRecord) {
   std::vector<QuoteRecord129> quotes(3);
   quotes[2].last = 7;
   ASSERT_TRUE(ApplySortMarketReply(reply.data(), reply.size(), pending, quotes));
-  EXPECT_EQ(quotes[0].last, 11.5f);
-  EXPECT_EQ(quotes[1].last, 12.5f);
-  EXPECT_EQ(quotes[2].last, 7.0f) << "values past the reply's end are not read";
+  // Copies: the records' fields are packed.
+  EXPECT_EQ(float{quotes[0].last}, 11.5f);
+  EXPECT_EQ(float{quotes[1].last}, 12.5f);
+  EXPECT_EQ(float{quotes[2].last}, 7.0f) << "values past the reply's end are not read";
 
   const std::vector<std::uint8_t> otherMarket = BuildSortMarketRequest(1, 2, 16, 4);
   EXPECT_FALSE(ApplySortMarketReply(otherMarket.data(), otherMarket.size(), pending, quotes));
@@ -59,7 +60,7 @@ TEST(SortPackets, ListReplyMustNameTheListsKeysInOrder) {
   std::vector<QuoteRecord129> quotes(3);
   const std::vector<std::uint8_t> good = reply(keys);
   ASSERT_TRUE(ApplySortListReply(good.data(), good.size(), keys, quotes));
-  EXPECT_EQ(quotes[1].volume, 200.0f);
+  EXPECT_EQ(float{quotes[1].volume}, 200.0f);  // a copy: the field is packed
 
   const StockKey shuffled[] = {keys[1], keys[0], keys[2]};
   const std::vector<std::uint8_t> other = reply(shuffled);
