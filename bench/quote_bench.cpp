@@ -4,10 +4,8 @@
 #include "platform/qt/Gdi.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/quotes/QuoteTable.h"
-#include "quillon/uikit/FontColor.h"
 #include "testing/DemoMarket.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -99,13 +97,3 @@ BENCHMARK(BM_ApplyPushOfVisibleRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RepaintPageAfterPush)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  GetFontColor().LoadCurrentScheme();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -1,9 +1,7 @@
 // Repaint cost of the grid table: it must touch only the visible rows.
 #include "platform/qt/Gdi.h"
-#include "quillon/uikit/FontColor.h"
 #include "quillon/objects/Table.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -55,13 +53,3 @@ BENCHMARK(BM_Repaint40Rows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Repaint5000RowsPage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  GetFontColor().LoadCurrentScheme();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
