@@ -39,6 +39,20 @@ if [[ ! -f build/build.ninja ]]; then
   cmake -S . -B build -G Ninja >/dev/null
 fi
 
+# Starts the program in a window, or offscreen until it saves its window
+# as the screenshot file.
+start_program() {
+  if [[ -z "$screenshot" ]]; then
+    "$@"
+    return
+  fi
+  mkdir -p "$(dirname "$screenshot")"
+  local shot
+  shot=$(cd "$(dirname "$screenshot")" && pwd)/$(basename "$screenshot")
+  QT_QPA_PLATFORM=offscreen HOLLIS_SCREENSHOT=$shot "$@"
+  echo "saved $shot"
+}
+
 # Waits for a peer's first output line, its port, and prints it.
 peer_port() {
   local file=$1 pid=$2 name=$3
@@ -95,14 +109,7 @@ REGEDIT4
 REG
   QT_QPA_PLATFORM=offscreen build/bin/Brevane WRITE "$settings"
 
-  if [[ -n "$screenshot" ]]; then
-    mkdir -p "$(dirname "$screenshot")"
-    shot=$(cd "$(dirname "$screenshot")" && pwd)/$(basename "$screenshot")
-    QT_QPA_PLATFORM=offscreen HOLLIS_SCREENSHOT=$shot build/bin/client
-    echo "saved $shot"
-  else
-    build/bin/client
-  fi
+  start_program build/bin/client
   exit 0
 fi
 cmake --build build -j "$(nproc)" --target Quillon hqsim Brevane >/dev/null
@@ -139,11 +146,4 @@ REGEDIT4
 REG
 QT_QPA_PLATFORM=offscreen build/bin/Brevane WRITE "$sites"
 
-if [[ -n "$screenshot" ]]; then
-  mkdir -p "$(dirname "$screenshot")"
-  shot=$(cd "$(dirname "$screenshot")" && pwd)/$(basename "$screenshot")
-  QT_QPA_PLATFORM=offscreen HOLLIS_SCREENSHOT=$shot build/bin/Quillon -n
-  echo "saved $shot"
-else
-  build/bin/Quillon -n
-fi
+start_program build/bin/Quillon -n
