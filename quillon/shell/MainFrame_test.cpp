@@ -95,6 +95,20 @@ class QuillonTest : public ::testing::Test {
   shell::CMainFrame* frame = nullptr;
 };
 
+// Pixels of the first row of the view's quote table, in the frame's
+// picture, that have a price colour of the scheme (rise, fall or flat).
+int PriceTextPixels(const QImage& picture, QWidget& frame, CQuotationView& view) {
+  const RECT cells = view.GetTable().GetCellRect();
+  const QPoint origin = view.mapTo(&frame, QPoint(0, 0));
+  const RECT band{origin.x() + cells.left, origin.y() + cells.top, origin.x() + cells.right,
+                  origin.y() + cells.top + view.GetTable().GetRowHeight()};
+  int count = 0;
+  for (COLORREF colour : {SchemeRiseColor, SchemeFallColor, SchemeFlatColor}) {
+    count += hollis::test::CountPixels(picture, band, colour, hollis::test::kTextTolerance);
+  }
+  return count;
+}
+
 TEST_F(QuillonTest, StartsConnectsReceivesTheDemoMarketAndStoresIt) {
   WriteSites({{"demo", sim.Port()}}, 0);
   platform::RegKey broker;
@@ -136,15 +150,7 @@ TEST_F(QuillonTest, StartsConnectsReceivesTheDemoMarketAndStoresIt) {
   frame->resize(900, 400);
   const QImage picture = frame->grab().toImage();
   hollis::test::SaveScreenshot(picture, "quillon_main_frame.png");
-  // The table's first row holds coloured prices.
-  const RECT cells = Home()->GetTable().GetCellRect();
-  const QPoint origin = Home()->mapTo(frame, QPoint(0, 0));
-  const RECT band{origin.x() + cells.left, origin.y() + cells.top, origin.x() + cells.right,
-                  origin.y() + cells.top + Home()->GetTable().GetRowHeight()};
-  EXPECT_GT(hollis::test::CountPixels(picture, band, SchemeRiseColor, hollis::test::kTextTolerance) +
-                hollis::test::CountPixels(picture, band, SchemeFallColor, hollis::test::kTextTolerance) +
-                hollis::test::CountPixels(picture, band, SchemeFlatColor, hollis::test::kTextTolerance),
-            0);
+  EXPECT_GT(PriceTextPixels(picture, *frame, *Home()), 0) << "the first row holds coloured prices";
 
   frame->close();
   app->ExitInstance();
@@ -200,6 +206,7 @@ TEST_F(QuillonTest, QuoteListSwitchesClassSortsThroughTheServerAndTurnsPages) {
 
   const QImage picture = frame->grab().toImage();
   hollis::test::SaveScreenshot(picture, "quote_list.png");
+  EXPECT_GT(PriceTextPixels(picture, *frame, *view), 0) << "the first row holds coloured prices";
 
   ASSERT_GT(table.GetVisibleRows(), 0);
   view->SetPageTurn(1);
