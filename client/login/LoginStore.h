@@ -11,9 +11,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include "platform/RegistryKeys.h"
 
-inline constexpr char kHollisKey[] = "Software\\Hollis";
-inline constexpr char kHollisQuoteKey[] = "Software\\Hollis\\HqSvr";
+inline constexpr const char* kHollisKey = platform::kHollisKey;
+inline constexpr const char* kHollisQuoteKey = platform::kQuoteSiteKey;
 
 struct LoginChoice {
   std::string branchName;

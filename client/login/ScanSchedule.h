@@ -9,8 +9,9 @@
 #pragma once
 
 #include <string>
+#include "platform/RegistryKeys.h"
 
-inline constexpr char kScanScheduleKey[] = "Software\\Tavrin\\Hollis\\JySvr";
+inline constexpr const char* kScanScheduleKey = platform::kTradeKey;
 
 // Menu commands of the schedule pop-up.
 enum ScanScheduleCommand : int {

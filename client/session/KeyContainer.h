@@ -14,11 +14,12 @@
 #include "client/session/TokenLibrary.h"
 #include "common/ClientKeyContainer.h"
 #include "platform/ProgramFolder.h"
+#include "platform/RegistryKeys.h"
 
 // The container file, in the program folder's config folder.
 inline constexpr const char* kKeyContainerFile = "ClientKey.dat";
 // The login's settings: the key-container password and the token PIN.
-inline constexpr const char* kLoginSettingsKey = "Software\\Tavrin\\Hollis\\JySvr1";
+inline constexpr const char* kLoginSettingsKey = platform::kTradeLoginKey;
 inline constexpr const char* kKeyPasswordValue = "KeyPassword";
 inline constexpr const char* kTokenPinValue = "TokenPIN";
 inline constexpr size_t kTokenPinMaxLength = 10;

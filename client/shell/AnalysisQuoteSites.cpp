@@ -6,6 +6,7 @@
 #include "client/shell/RegistryText.h"
 #include "common/RegValues.h"
 #include "platform/Registry.h"
+#include "platform/RegistryKeys.h"
 
 namespace shell {
 namespace {
@@ -14,8 +15,8 @@ using platform::kRegSuccess;
 using platform::RegKey;
 using platform::RegRoot;
 
-constexpr char kHqSvrKey[] = "Software\\Hollis\\HqSvr";
-constexpr char kVipSvrKey[] = "Software\\Hollis\\VIPSvr";
+constexpr const char* kHqSvrKey = platform::kQuoteSiteKey;
+constexpr const char* kVipSvrKey = platform::kVipQuoteSiteKey;
 constexpr size_t kSiteTextBytes = 100;
 
 const char* SiteKeyPath() { return IsVipCustomer() ? kVipSvrKey : kHqSvrKey; }

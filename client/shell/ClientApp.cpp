@@ -24,13 +24,14 @@
 #include "platform/Registry.h"
 #include "platform/Trace.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/RegistryKeys.h"
 
 namespace {
 
 // The trade server when QmvTServer.ini names none: the local gateway.
 constexpr char kDefaultTradeServerAddr[] = "127.0.0.1";
 constexpr char kTradeServerSection[] = "QmvT";
-constexpr char kImClientOptionKey[] = "Software\\Hollis\\HqSvr";
+constexpr const char* kImClientOptionKey = platform::kQuoteSiteKey;
 constexpr size_t kImClientOptionBytes = 100;
 constexpr char kImClientProgram[] = "lanyao/UcStar.exe";
 constexpr char kSeveralClientsText[] = "你正在打开一个新的交易程序，离开的时候别忘了与其他的交易程序一起退出!";

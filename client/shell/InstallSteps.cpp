@@ -13,6 +13,7 @@
 #include "platform/FileCopy.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
+#include "platform/RegistryKeys.h"
 
 namespace shell {
 namespace {
@@ -21,8 +22,8 @@ using platform::kRegSuccess;
 using platform::RegKey;
 using platform::RegRoot;
 
-constexpr char kInstallKey[] = "Software\\Hollis";
-constexpr char kScanScheduleKey[] = "Software\\Tavrin\\Hollis\\JySvr";
+constexpr const char* kInstallKey = platform::kHollisKey;
+constexpr const char* kScanScheduleKey = platform::kTradeKey;
 constexpr size_t kInstallNameBytes = 255;
 
 bool SetText(RegKey& key, std::string_view name, std::string_view text) {

@@ -8,6 +8,7 @@
 #include "client/shell/RegistryText.h"
 #include "common/RegValues.h"
 #include "platform/Registry.h"
+#include "platform/RegistryKeys.h"
 
 namespace shell {
 namespace {
@@ -16,7 +17,7 @@ using platform::kRegSuccess;
 using platform::RegKey;
 using platform::RegRoot;
 
-constexpr char kOldTradeKey[] = "Software\\Tavrin\\Hollis\\JySvr";
+constexpr const char* kOldTradeKey = platform::kTradeKey;
 constexpr char kOldUserKey[] = "Software\\Tavrin\\Hollis\\User";
 constexpr char kDoneMark[] = "FirstConvReg";
 constexpr int kLargestKind = 5;

@@ -5,10 +5,11 @@
 #pragma once
 
 #include <string>
+#include "platform/RegistryKeys.h"
 
 namespace shell {
 
-inline constexpr char kInstallListKey[] = "Software\\Hollis";
+inline constexpr const char* kInstallListKey = platform::kHollisKey;
 inline constexpr char kInstallName[] = "岚曜版行情";
 
 // Writes this program's path and version into its entry, appending the

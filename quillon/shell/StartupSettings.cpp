@@ -7,13 +7,14 @@
 #include "platform/Registry.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/market/settings/HqSrvRegKey.h"
+#include "platform/RegistryKeys.h"
 
 namespace shell {
 
 namespace {
 
 constexpr char kInfoServerSection[] = "资讯服务器";
-constexpr char kLoginBrokerKey[] = "Software\\Tavrin\\Hollis\\JySvr";
+constexpr const char* kLoginBrokerKey = platform::kTradeKey;
 constexpr size_t kVipTextLimit = 255;
 constexpr size_t kInfoHostLimit = 31;
 
@@ -112,7 +113,7 @@ InfoLoginSettings ReadInfoLoginSettings() {
 
 std::optional<TradingClientAccount> ReadTradingClientAccount() {
   platform::RegKey key;
-  if (key.Open(platform::RegRoot::CurrentUser, "Software\\Hollis") != platform::kRegSuccess) return std::nullopt;
+  if (key.Open(platform::RegRoot::CurrentUser, platform::kHollisKey) != platform::kRegSuccess) return std::nullopt;
   TradingClientAccount account;
   account.storedAccount = RegKeyGetString(key, "acc");
   account.customerClass = RegKeyGetDword(key, "class");

@@ -18,6 +18,7 @@
 #include "quillon/shell/InstallRecord.h"
 #include "quillon/shell/MainFrame.h"
 #include "quillon/uikit/FontColor.h"
+#include "platform/RegistryKeys.h"
 
 namespace shell {
 
@@ -84,7 +85,7 @@ bool CVrelApp::StartFrame() {
 
 void CVrelApp::RunUpdater() {
   platform::RegKey key;
-  if (key.Open(platform::RegRoot::CurrentUser, "Software\\Hollis") != platform::kRegSuccess) return;
+  if (key.Open(platform::RegRoot::CurrentUser, platform::kHollisKey) != platform::kRegSuccess) return;
   const std::string target = programFolder_ + "/" + kUpdaterFile;
   std::string updatePath;
   if (key.QueryStringValue("updatepath", updatePath, 1023) == platform::kRegSuccess) {

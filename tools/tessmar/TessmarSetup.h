@@ -6,12 +6,13 @@
 #include "tools/tessmar/SiteTable.h"
 
 #include <string_view>
+#include "platform/RegistryKeys.h"
 
 namespace tessmar {
 
 inline constexpr std::string_view kTradeQuoteKey = "Software\\Tavrin\\Hollis\\HqSvr";
-inline constexpr std::string_view kQuoteKey = "Software\\Hollis\\HqSvr";
-inline constexpr std::string_view kTradeLoginKey = "Software\\Tavrin\\Hollis\\JySvr1";
+inline constexpr std::string_view kQuoteKey = platform::kQuoteSiteKey;
+inline constexpr std::string_view kTradeLoginKey = platform::kTradeLoginKey;
 
 // BrokerCode is stored in a fixed 100 bytes: the code, its zero, zeros.
 inline constexpr size_t kBrokerCodeSize = 100;

@@ -13,9 +13,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include "platform/RegistryKeys.h"
 
-inline constexpr char kHqSvrKeyPath[] = "Software\\Hollis\\HqSvr";
-inline constexpr char kVipSvrKeyPath[] = "Software\\Hollis\\VIPSvr";
+inline constexpr const char* kHqSvrKeyPath = platform::kQuoteSiteKey;
+inline constexpr const char* kVipSvrKeyPath = platform::kVipQuoteSiteKey;
 
 // What the site dialog offers for a new site. The name and port have
 // built-in defaults; the user name and password are the installation's
