@@ -1,7 +1,7 @@
 #include "quillon/techanalysis/TechAnalysisCurve.h"
 
 #include "quillon/techanalysis/IndicatorOutput.h"
-#include "quillon/techanalysis/TechTestSupport.h"
+#include "testing/TechChartFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ using techtest::MakeBars;
 
 class CurveTest : public ::testing::Test {
  protected:
-  void SetUp() override { techtest::LoadDefaultFormulas(engine); }
+  void SetUp() override { ASSERT_TRUE(techtest::LoadDefaultFormulas(engine)); }
 
   // A curve of the indicator, fed and calculated over the bars.
   void Prepare(CTechAnalysisCurve& curve, const char* name, const std::vector<KLineBar>& bars, int volumeMode = 0) {
@@ -73,7 +73,7 @@ TEST_F(CurveTest, RecordFieldsStayInsideTheirSizes) {
   // name inside the 64-byte field, the terminator kept.
   std::string source;
   for (int i = 0; i < 20; ++i) source += "LONGOUTPUTNAME" + std::to_string(i) + "=CLOSE+" + std::to_string(i) + ";\n";
-  AddFormula(engine, kFormuIndicator, "WIDEFORMULANAMEWIDEFORMULANAMEWIDE", source);
+  ASSERT_TRUE(AddFormula(engine, kFormuIndicator, "WIDEFORMULANAMEWIDEFORMULANAMEWIDE", source));
   IndicatorRecord234 record = EmptyIndicatorRecord();
   ASSERT_TRUE(BuildIndicatorRecord(engine, "WIDEFORMULANAMEWIDEFORMULANAMEWIDE", record));
   EXPECT_EQ(record.lineCount, 16);
@@ -171,8 +171,8 @@ TEST_F(CurveTest, AmountModeChangesOnlyTheFirstVolumeLine) {
 
 TEST_F(CurveTest, SignalsMarkOnlyValuesStrictlyAroundOne) {
   // Rising bars give 1, falling 1.5 and flat 0.5: only rising bars count.
-  AddFormula(engine, kFormuColorKLine, "UPS", "X=IF(CLOSE>OPEN,1,IF(CLOSE<OPEN,1.5,0.5));");
-  AddFormula(engine, kFormuTradingSystem, "UPDOWN", "BUY=IF(CLOSE>OPEN,1,0.5);\nSELL=IF(CLOSE<OPEN,1,1.5);");
+  ASSERT_TRUE(AddFormula(engine, kFormuColorKLine, "UPS", "X=IF(CLOSE>OPEN,1,IF(CLOSE<OPEN,1.5,0.5));"));
+  ASSERT_TRUE(AddFormula(engine, kFormuTradingSystem, "UPDOWN", "BUY=IF(CLOSE>OPEN,1,0.5);\nSELL=IF(CLOSE<OPEN,1,1.5);"));
   const std::vector<KLineBar> bars = MakeBars(30);
   IndicatorRecord234 record = EmptyIndicatorRecord();
   record.lineKinds[0] = kLineKindKLine;

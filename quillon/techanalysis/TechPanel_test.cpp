@@ -1,0 +1,328 @@
+#include "quillon/techanalysis/TechPanel.h"
+
+#include "platform/MessageBox.h"
+#include "quillon/market/settings/IniFile.h"
+#include "quillon/objects/ZBTab.h"
+#include "quillon/techanalysis/CommonIndicators.h"
+#include "quillon/techanalysis/IndicatorOutput.h"
+#include "quillon/techanalysis/TechAnalysisCurve.h"
+#include "quillon/techanalysis/TechObject.h"
+#include "testing/TechChartFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using techtest::DemoChart;
+
+uint16_t AskedIn(const std::vector<uint8_t>& request) { return ReadAt<uint16_t>(request.data(), 17); }
+
+std::vector<std::vector<uint8_t>> RequestsOfType(const std::vector<std::vector<uint8_t>>& requests, uint16_t type) {
+  std::vector<std::vector<uint8_t>> found;
+  for (const auto& body : requests)
+    if (ReadAt<uint16_t>(body.data(), 2) == type) found.push_back(body);
+  return found;
+}
+
+TEST(TechPanelRules, StepsAndCounts) {
+  EXPECT_EQ(BarsToAsk(0, true), 200);
+  EXPECT_EQ(BarsToAsk(0, false), 20);
+  EXPECT_EQ(BarsToAsk(61, true), 91);
+  EXPECT_EQ(BarsToAsk(61, false), 91);
+
+  struct PeriodCase {
+    uint8_t current, code, expected;
+  } periods[] = {{1, kStepNextPeriod, 2},       {64, kStepNextPeriod, 128}, {128, kStepNextPeriod, 1},
+                 {1, kStepPreviousPeriod, 128}, {2, kStepPreviousPeriod, 1}, {1, 16, 16}};
+  for (const PeriodCase& c : periods) EXPECT_EQ(StepPeriodCode(c.current, c.code), c.expected) << int(c.current);
+}
+
+TEST(TechPanelRules, ValueBoxRecord) {
+  const KLineBar bars[] = {{20240102, 10, 11, 9, 10, 500, 5000}, {20240103, 10, 12, 9.5f, 11, 600, 0}};
+  struct Case {
+    int index;
+    double previousClose, amount, change, amplitude;
+  } cases[] = {
+      {0, 10, 5000, 0, 0},                        // no bar before: its own open, no percentages
+      {1, 10, (12 + 9.5) / 2 * 600, 10, 25},      // no amount: the mean price times the volume
+      {2, 0, 0, 0, 0},                            // outside the bars: all zero
+  };
+  for (const Case& c : cases) {
+    const BarValueRecord values = ComputeBarValues(bars, 2, c.index);
+    EXPECT_DOUBLE_EQ(values.previousClose, c.previousClose) << c.index;
+    EXPECT_DOUBLE_EQ(values.amount, c.amount) << c.index;
+    EXPECT_NEAR(values.changePercent, c.change, 1e-9) << c.index;
+    EXPECT_NEAR(values.amplitudePercent, c.amplitude, 1e-9) << c.index;
+  }
+  EXPECT_EQ(ComputeBarValues(bars, 2, 1).date, 20240103);
+}
+
+TEST(TechPanelRules, ExRightsTooltipShowsOnlyNonZeroParts) {
+  ExRightsRecord168 record;
+  std::memset(&record, 0, sizeof(record));
+  record.date = 20090615;
+  EXPECT_EQ(ExRightsTooltip(&record), "20090615(10股)");
+  record.bonusShares = 3000;
+  record.cashDividend = 1250;
+  EXPECT_EQ(ExRightsTooltip(&record), "20090615(10股)送3.00分红1.25");
+  record.rightsShares = 2000;
+  record.rightsPrice = 5500;
+  EXPECT_EQ(ExRightsTooltip(&record), "20090615(10股)送3.00配2.00配价5.50分红1.25");
+  EXPECT_EQ(ExRightsTooltip(nullptr), "");
+}
+
+// 452 pixels wide: a K-line plot of 366 pixels, 61 bars of width 5 and gap 1.
+class ChartTest : public ::testing::Test {
+ protected:
+  ChartTest() : chart(100, 452, 400) {}
+  DemoChart chart;
+  CTechPanel& panel() { return *chart.panel; }
+};
+
+TEST_F(ChartTest, RequestsAskForScreensOfBars) {
+  chart.panel->SetStock(chart.stock);
+  chart.panel->RequestData(true);
+  const auto klines = RequestsOfType(chart.frame.requests, HQ_KLINE);
+  ASSERT_EQ(klines.size(), 1u);
+  const std::vector<uint8_t>& request = klines[0];
+  ASSERT_EQ(request.size(), kKLineRequestSize);
+  EXPECT_EQ(ReadAt<uint16_t>(request.data(), 0), 1);
+  EXPECT_EQ(std::memcmp(request.data() + 4, &chart.stock.key, 8), 0);
+  EXPECT_EQ(request[12], 1);
+  EXPECT_EQ(ReadAt<int32_t>(request.data(), 13), 0);
+  EXPECT_EQ(AskedIn(request), 200);
+  EXPECT_EQ(std::count(request.begin() + 19, request.end(), 0), 10);
+  EXPECT_EQ(RequestsOfType(chart.frame.requests, HQ_EXRIGHTS_EX).size(), 1u);
+  chart.Serve();
+
+  EXPECT_EQ(panel().GetBarsPerScreen(), 61);
+  EXPECT_EQ(panel().GetBarTotal(), 200);
+  EXPECT_EQ(panel().GetBarsHeld(), 200);
+  EXPECT_EQ(panel().GetEndBar(), 200);
+  EXPECT_EQ(panel().GetFirstBar(), 139);
+
+  // Older bars: one and a half screens counted back from those held; they
+  // arrive in front and the same bars stay in view.
+  panel().OnKeyDown(VK_HOME, 0);  // no effect on the range
+  while (panel().GetFirstBar() > 0) panel().OnKeyDown(VK_LEFT, kKeyControl);
+  panel().OnKeyDown(VK_LEFT, kKeyControl);
+  const auto more = RequestsOfType(chart.frame.requests, HQ_KLINE);
+  ASSERT_EQ(more.size(), 1u);
+  EXPECT_EQ(AskedIn(more[0]), 91);
+  EXPECT_EQ(ReadAt<int32_t>(more[0].data(), 13), 200);
+  // The same request is not sent twice while nothing came back.
+  panel().OnKeyDown(VK_LEFT, kKeyControl);
+  EXPECT_EQ(RequestsOfType(chart.frame.requests, HQ_KLINE).size(), 1u);
+  chart.Serve();
+  EXPECT_EQ(panel().GetBarTotal(), 291);
+  EXPECT_EQ(panel().GetBarsHeld(), 291);
+  EXPECT_EQ(panel().GetFirstBar(), 91);
+  EXPECT_EQ(panel().GetEndBar(), 152);
+}
+
+TEST_F(ChartTest, MiniModeAsksTwentyBars) {
+  CTechPanel mini(&chart.view, chart.frame, chart.engine, chart.stock);
+  mini.SetFullMode(false);
+  ASSERT_EQ(mini.CreatePanes(1, false), 1);
+  EXPECT_EQ(mini.CreatePanes(1, false), 0);
+  EXPECT_EQ(mini.CreatePanes(0, false), 0);
+  mini.SetStock(chart.stock);
+  mini.RequestData(true);
+  ASSERT_EQ(chart.frame.requests.size(), 1u);  // no ex-rights request in mini mode
+  EXPECT_EQ(AskedIn(chart.frame.requests[0]), 20);
+  // A one-pane panel has no switchable pane: a non-overlay indicator is refused.
+  EXPECT_EQ(mini.SetIndicator("MACD", false), 0);
+  EXPECT_EQ(mini.SetIndicator("NOSUCH", false), 0);
+  EXPECT_EQ(mini.SetIndicator("MA", false), 1);
+}
+
+TEST_F(ChartTest, BarsHeldCountsLiveRepliesOnly) {
+  chart.Open();
+  ASSERT_EQ(panel().GetBarsHeld(), 200);
+  std::vector<KLineBar> newer = hqsim::DemoDayBars(chart.demo, chart.stock.key);
+  std::vector<uint8_t> reply(23 + 28 * 3, 0);
+  WriteAt(reply.data(), 2, HQ_KLINE);
+  std::memcpy(reply.data() + 4, &chart.stock.key, 8);
+  reply[12] = 1;
+  WriteAt(reply.data(), 21, static_cast<uint16_t>(3));
+  std::memcpy(reply.data() + 23, newer.data() + newer.size() - 203, 28 * 3);
+
+  chart.frame.cachedReply = true;
+  panel().OnReply(reply.data(), reply.size());
+  EXPECT_EQ(panel().GetBarTotal(), 203);
+  EXPECT_EQ(panel().GetBarsHeld(), 200);
+  chart.frame.cachedReply = false;
+
+  // Counts larger than the reply are cut to the bars it holds.
+  WriteAt(reply.data(), 17, static_cast<uint16_t>(500));
+  WriteAt(reply.data(), 21, static_cast<uint16_t>(4000));
+  std::memcpy(reply.data() + 23, newer.data() + newer.size() - 206, 28 * 3);
+  panel().OnReply(reply.data(), reply.size());
+  EXPECT_EQ(panel().GetBarTotal(), 206);
+  EXPECT_EQ(panel().GetBarsHeld(), 203);
+
+  // Another period or stock is not taken.
+  reply[12] = 2;
+  panel().OnReply(reply.data(), reply.size());
+  reply[12] = 1;
+  reply[4] ^= 1;
+  panel().OnReply(reply.data(), reply.size());
+  EXPECT_EQ(panel().GetBarTotal(), 206);
+}
+
+TEST_F(ChartTest, ScrollAndZoomMoveTheRangeOnly) {
+  chart.Open();
+  ASSERT_EQ(panel().GetEndBar(), 200);
+  // Ctrl+Right at the newest end keeps the newest bar in view.
+  panel().OnKeyDown(VK_RIGHT, kKeyControl);
+  EXPECT_EQ(panel().GetEndBar(), 200);
+  panel().OnKeyDown(VK_LEFT, kKeyControl);
+  EXPECT_EQ(panel().GetFirstBar(), 139 - 20);
+  EXPECT_EQ(panel().GetEndBar(), 180);
+  panel().OnKeyDown(VK_RIGHT, kKeyControl);
+  EXPECT_EQ(panel().GetEndBar(), 200);
+
+  // Zooming runs on the computed curves: the MACD values stay the same
+  // objects and numbers.
+  const std::vector<float> macd = panel().GetCurve(3)->GetLine(0);
+  std::vector<int> widths;
+  for (int i = 0; i < 30; ++i) {
+    panel().OnKeyDown(VK_UP, 0);
+    widths.push_back(panel().GetBarWidth());
+  }
+  EXPECT_EQ(widths.front(), 7);
+  EXPECT_EQ(widths[22], 51);
+  EXPECT_EQ(widths.back(), 51);
+  while (panel().GetBarWidth() != 5) panel().OnKeyDown(VK_DOWN, 0);
+  std::vector<int> out;
+  for (int i = 0; i < 4; ++i) {
+    panel().OnKeyDown(VK_DOWN, 0);
+    out.push_back(panel().GetBarWidth());
+  }
+  EXPECT_EQ(out, (std::vector<int>{3, 2, 1, 1}));
+  EXPECT_EQ(panel().GetCurve(3)->GetLine(0), macd);
+}
+
+TEST_F(ChartTest, CursorKeysAndValueBox) {
+  chart.Open();
+  chart.Paint();
+  panel().OnKeyDown(VK_LEFT, 0);
+  EXPECT_EQ(panel().GetCursor(), 199);
+  ASSERT_TRUE(panel().GetValueBox()->IsVisible());
+  const KLineBar* bar = panel().GetSeries().GetBar(199);
+  EXPECT_EQ(panel().GetValueBox()->GetValues().date, static_cast<int32_t>(bar->time));
+  EXPECT_DOUBLE_EQ(panel().GetValueBox()->GetValues().close, bar->close);
+  panel().OnKeyDown(VK_RIGHT, 0);
+  EXPECT_EQ(panel().GetCursor(), 199);  // the newest bar: nothing further
+  panel().OnKeyDown(VK_LEFT, 0);
+  EXPECT_EQ(panel().GetCursor(), 198);
+  // The day bars tell the view the cursor's date.
+  const auto& messages = chart.view.messages;
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(std::get<0>(messages.back()), WM_KLINE_CURSOR_DATE);
+  EXPECT_EQ(std::get<1>(messages.back()), panel().GetSeries().GetBar(198)->time);
+  EXPECT_EQ(panel().OnKeyDown(VK_ESCAPE, 0), 1);
+  EXPECT_FALSE(panel().GetValueBox()->IsVisible());
+  EXPECT_EQ(panel().GetCursor(), -1);
+  EXPECT_EQ(panel().OnKeyDown(VK_ESCAPE, 0), 0);
+
+  // F8 and F9 step the period and ask for its bars.
+  chart.frame.requests.clear();
+  EXPECT_EQ(panel().OnKeyDown(VK_F8, 0), 1);
+  EXPECT_EQ(panel().GetPeriod(), 2);
+  EXPECT_EQ(panel().GetBarTotal(), 0);
+  panel().OnKeyDown(VK_F9, 0);
+  panel().OnKeyDown(VK_F9, 0);
+  EXPECT_EQ(panel().GetPeriod(), 128);
+  EXPECT_EQ(RequestsOfType(chart.frame.requests, HQ_KLINE).back()[12], 128);
+}
+
+TEST_F(ChartTest, PanesMatchTheFormulaEngine) {
+  chart.Open();
+  const std::vector<KLineBar> bars(panel().GetSeries().GetBars(), panel().GetSeries().GetBars() + panel().GetBarTotal());
+  CFormuEngine reference;
+  ASSERT_TRUE(techtest::LoadDefaultFormulas(reference));
+  reference.SetBarData(bars.data(), static_cast<int32_t>(bars.size()));
+  // Curve 1 is the K-line pane's MA, curves 2 and 3 the VOL and MACD panes.
+  const char* names[] = {"MA", "VOL", "MACD"};
+  for (int k = 0; k < 3; ++k) {
+    const CTechAnalysisCurve& curve = *panel().GetCurve(k + 1);
+    ASSERT_EQ(curve.GetName(), names[k]);
+    const FormuValue* result = nullptr;
+    ASSERT_TRUE(reference.Execute(kFormuIndicator, names[k], result));
+    const int n = static_cast<int>(bars.size());
+    ASSERT_EQ(result->Count(), curve.GetLineCount() * n) << names[k];
+    for (int line = 0; line < curve.GetLineCount(); ++line)
+      for (int i = 0; i < n; ++i)
+        ASSERT_EQ(curve.GetLine(line)[i], static_cast<float>(result->elements[line * n + i])) << names[k] << line;
+  }
+  // The panes draw those curves over the visible range.
+  EXPECT_EQ(panel().GetPane(1)->GetMainSource(), panel().GetCurve(2));
+  EXPECT_EQ(panel().GetPane(2)->GetMainSource(), panel().GetCurve(3));
+  EXPECT_EQ(panel().GetPane(0)->GetOverlaySource(), panel().GetCurve(1));
+  EXPECT_EQ(panel().GetPane(2)->GetFirstBar(), panel().GetFirstBar());
+}
+
+TEST_F(ChartTest, ShortUseListLeavesPanesEmpty) {
+  CIniFile(TechIniPath(chart.frame.programFolder)).WriteString("MA,", std::string_view(kUsedKey), kTechIniSection);
+  chart.Open();
+  EXPECT_EQ(panel().GetUsedNames(), (std::vector<std::string>{"MA", "", ""}));
+  EXPECT_EQ(panel().GetRecord(2).lineCount, 0);
+  EXPECT_EQ(panel().GetRecord(3).lineCount, 0);
+  // Choosing an indicator fills the switchable pane and stores the list.
+  EXPECT_EQ(panel().SetIndicator("MACD", false), 1);
+  EXPECT_EQ(LoadUsedIndicators(chart.frame.programFolder), (std::vector<std::string>{"MA", "MACD"}));
+}
+
+TEST_F(ChartTest, CommonMainChartIndicatorGoesOverTheKLineAndIntoTheSwitchPane) {
+  chart.Open();
+  CZBTab& tabs = *panel().GetTabs();
+  ASSERT_EQ(tabs.GetTabName(0), "MA");
+  panel().OnSelectTab(0);
+  EXPECT_EQ(panel().GetUsedNames()[0], "MA");
+  EXPECT_EQ(panel().GetUsedNames()[2], "MA");
+  EXPECT_EQ(panel().GetCurve(3)->GetName(), "MA");
+  EXPECT_EQ(panel().GetRecord(3).mainChart, 0);
+  // A plain indicator fills the switchable pane only; End moves to the next.
+  panel().OnKeyDown(VK_END, 0);
+  EXPECT_EQ(panel().GetUsedNames()[0], "MA");
+  EXPECT_EQ(panel().GetUsedNames()[2], "MACD");
+  EXPECT_EQ(tabs.GetCurTab(), 1);
+  panel().OnKeyDown(VK_HOME, 0);
+  panel().OnKeyDown(VK_HOME, 0);
+  EXPECT_EQ(tabs.GetCurTab(), static_cast<int>(panel().GetCommonNames().size()) - 1);
+}
+
+TEST_F(ChartTest, CommonToggleFlipsTheMenuCaption) {
+  chart.Open();
+  panel().SetSelectedPane(2);  // MACD, a common indicator
+  EXPECT_EQ(panel().CommonToggleCaption(), "取消常用(&C)");
+  panel().OnCommand(ID_TOGGLE_COMMON);
+  EXPECT_EQ(panel().CommonToggleCaption(), "设为常用(&C)");
+  EXPECT_EQ(panel().GetTabs()->GetTabCount(), 17);
+  panel().OnCommand(ID_TOGGLE_COMMON & 0xFFFF);
+  EXPECT_EQ(panel().CommonToggleCaption(), "取消常用(&C)");
+  EXPECT_EQ(LoadCommonIndicators(chart.frame.programFolder).back(), "MACD");
+}
+
+TEST_F(ChartTest, ExRightsOnlyReplyRecalculates) {
+  chart.Open();
+  std::vector<uint8_t> reply(18, 0);
+  WriteAt(reply.data(), 2, HQ_EXRIGHTS);
+  std::memcpy(reply.data() + 4, &chart.stock.key, 8);
+  WriteAt(reply.data(), 16, static_cast<uint16_t>(60000));  // not read
+  panel().OnReply(reply.data(), reply.size());
+  EXPECT_EQ(panel().GetBarTotal(), 200);
+  // An extended reply whose count passes its end reads nothing past it.
+  int before = -1, after = -1;
+  panel().GetSeries().GetExRightsRecords(before);
+  WriteAt(reply.data(), 2, HQ_EXRIGHTS_EX);
+  panel().OnReply(reply.data(), reply.size());
+  panel().GetSeries().GetExRightsRecords(after);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(panel().GetBarTotal(), 200);
+}
+
+}  // namespace
