@@ -448,6 +448,12 @@ void CKLineLayer::DrawTitle(Dc& dc, IndicatorOutput output, const IndicatorRecor
     total += dc.GetTextExtent(QString::fromStdString(item)).width() + 2;
     items.push_back(std::move(item));
   }
+  // The K-line record has no items: the overlay drawn before it keeps the
+  // pane's title state.
+  if (items.empty()) {
+    dc.SelectFont(oldFont);
+    return;
+  }
   title_->itemCount = static_cast<int>(items.size());
   title_->overflow = x + total > plot.right - 16;
   if (title_->overflow) {

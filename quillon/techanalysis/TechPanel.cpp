@@ -790,12 +790,18 @@ void CTechPanel::LayoutPanes() {
     axis.UpdateLayout();
     datePane_->SetRect(&outer);
   }
+  PlaceValueBox();
   MarkPanesDirty();
 }
 
 void CTechPanel::SetBoxRect(int left, int top, int right, int bottom) {
   mainRect_ = RECT{left, top, right, bottom};
   UpdateRange(false);
+  PlaceValueBox();
+}
+
+// The value box covers the scale column beside the K-line pane's plot.
+void CTechPanel::PlaceValueBox() {
   if (!valueBox_ || paneCount_ < 1) return;
   const RECT& plot = panes_[0]->Axis().Plot();
   const RECT base = BaseRect();

@@ -227,6 +227,7 @@ class CTechPanel : public CBaseObject {
   void AssignSources();
   void MarkPanesDirty();
   void LayoutPane(int i, const RECT& outer);
+  void PlaceValueBox();
   void Repaint();
   RECT BaseRect() const;
   void ShowCursorAt(int index);

@@ -325,4 +325,60 @@ TEST_F(ChartTest, ExRightsOnlyReplyRecalculates) {
   EXPECT_EQ(panel().GetBarTotal(), 200);
 }
 
+TEST(TechPanelTitle, OverflowingTitleScrollsAndItsArrowsTakeDoubleClicks) {
+  DemoChart chart(100, 300, 400);
+  chart.Open();
+  chart.Paint();
+  CTechPanel& panel = *chart.panel;
+  TitleState& title = panel.GetPane(0)->Title();
+  ASSERT_EQ(title.overflow, 1);
+  ASSERT_EQ(title.itemCount, 4);  // MA1 to MA4
+  const RECT right = title.rightArrowBox;
+  const RECT left = title.leftArrowBox;
+  for (int k = 1; k <= 4; ++k) {
+    EXPECT_EQ(panel.OnLButtonDown(MK_LBUTTON, right.left + 5, right.top + 5), 1);
+    EXPECT_EQ(title.firstItem, std::min(k, 3));
+  }
+  panel.OnLButtonDown(MK_LBUTTON, left.left + 5, left.top + 5);
+  EXPECT_EQ(title.firstItem, 2);
+
+  // A double click on an arrow box neither edits the formula nor opens the
+  // day's minute chart.
+  int edits = 0;
+  panel.SetFormulaEditor([&edits](const std::string&, bool) { return ++edits, false; });
+  chart.view.messages.clear();
+  EXPECT_EQ(panel.OnLButtonDblClk(MK_LBUTTON, left.left + 5, left.top + 5), 1);
+  EXPECT_EQ(edits, 0);
+  EXPECT_TRUE(chart.view.messages.empty());
+  // On the title itself it edits the pane's formula; on the plot it opens
+  // the minute chart of the bar under the mouse.
+  const RECT& plot = panel.GetPane(2)->Axis().Plot();
+  panel.OnLButtonDblClk(MK_LBUTTON, plot.left + 40, plot.top - 5);
+  EXPECT_EQ(edits, 1);
+  panel.OnLButtonDblClk(MK_LBUTTON, plot.right - 3, plot.top + 20);
+  ASSERT_EQ(chart.view.messages.size(), 1u);
+  EXPECT_EQ(std::get<0>(chart.view.messages[0]), WM_SHOW_TREND_DAY);
+  EXPECT_EQ(std::get<1>(chart.view.messages[0]), panel.GetSeries().GetBar(panel.GetEndBar() - 1)->time);
+  EXPECT_EQ(std::get<2>(chart.view.messages[0]), 0);
+}
+
+TEST_F(ChartTest, RealtimeQuoteFoldsIntoTheNewestBar) {
+  chart.Open();
+  const int total = panel().GetBarTotal();
+  // The first quote of the trading day opens its bar; later ones fold into it.
+  for (int minute = 0; minute < 3; ++minute) {
+    chart.demo.Advance();
+    QuotePushEntry entry;
+    ASSERT_TRUE(chart.demo.GetPushEntry(chart.stock.key, entry));
+    const std::vector<uint8_t> reply = chart.demo.BuildRealtimeReply({chart.stock.key}, 0);
+    panel().OnReply(reply.data(), reply.size());
+    ASSERT_EQ(panel().GetBarTotal(), total + 1);
+    EXPECT_EQ(panel().GetSeries().GetBar(total)->close, entry.quote.last);
+    EXPECT_EQ(panel().GetCurve(0)->GetLine(1)[total], entry.quote.last);
+    // A reply cut inside its entry is not read.
+    panel().OnReply(reply.data(), reply.size() - 20);
+    EXPECT_EQ(panel().GetBarTotal(), total + 1);
+  }
+}
+
 }  // namespace
