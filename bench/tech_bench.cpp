@@ -72,31 +72,31 @@ void BM_SwitchStock(benchmark::State& state) {
 }
 BENCHMARK(BM_SwitchStock)->Unit(benchmark::kMillisecond);
 
-void BM_ScrollAndRepaint(benchmark::State& state) {
+// Steps the chart with a key until a limit, then back, repainting each time.
+void StepAndRepaint(benchmark::State& state, unsigned forward, unsigned back, unsigned flags,
+                    bool (*atLimit)(const CTechPanel&)) {
   Switching bench;
   bench.Show(0);
   CTechPanel& panel = *bench.chart.panel;
-  bool left = true;
+  unsigned key = forward;
   for (auto _ : state) {
-    panel.OnKeyDown(left ? VK_LEFT : VK_RIGHT, kKeyControl);
-    if (panel.GetFirstBar() == 0 || panel.GetEndBar() == panel.GetBarTotal()) left = !left;
+    panel.OnKeyDown(key, flags);
+    if (atLimit(panel)) key = key == forward ? back : forward;
     benchmark::DoNotOptimize(bench.chart.Paint());
     bench.chart.frame.requests.clear();
   }
 }
+
+void BM_ScrollAndRepaint(benchmark::State& state) {
+  StepAndRepaint(state, VK_LEFT, VK_RIGHT, kKeyControl, [](const CTechPanel& panel) {
+    return panel.GetFirstBar() == 0 || panel.GetEndBar() == panel.GetBarTotal();
+  });
+}
 BENCHMARK(BM_ScrollAndRepaint)->Unit(benchmark::kMillisecond);
 
 void BM_ZoomAndRepaint(benchmark::State& state) {
-  Switching bench;
-  bench.Show(0);
-  CTechPanel& panel = *bench.chart.panel;
-  bool in = true;
-  for (auto _ : state) {
-    panel.OnKeyDown(in ? VK_UP : VK_DOWN, 0);
-    if (panel.GetBarWidth() >= 15 || panel.GetBarWidth() <= 1) in = !in;
-    benchmark::DoNotOptimize(bench.chart.Paint());
-    bench.chart.frame.requests.clear();
-  }
+  StepAndRepaint(state, VK_UP, VK_DOWN, 0,
+                 [](const CTechPanel& panel) { return panel.GetBarWidth() >= 15 || panel.GetBarWidth() <= 1; });
 }
 BENCHMARK(BM_ZoomAndRepaint)->Unit(benchmark::kMillisecond);
 

@@ -226,13 +226,20 @@ void CKLineLayer::DrawRecord(Dc& dc, IndicatorOutput output, const IndicatorReco
       case kLineKindVolumeStick:
         DrawVolumeBars(dc, output, firstLine + i);
         break;
-      case kLineKindDate:
+      case kLineKindDate: {
+        const QFont oldFont = dc.SelectFont(GetSchemeQFont(1));
+        const QPen oldPen = dc.SelectPen(SolidPen(kColourScalePen, axis_->axisLineWidth));
+        dc.SetTextColor(GetSchemeColor(kColourScaleText));
+        dc.SetBkMode(platform::TRANSPARENT);
         if (IsDayPeriod(period_)) {
           DrawDayAxis(dc, output);
         } else {
           DrawMinuteAxis(dc, output);
         }
+        dc.SelectPen(oldPen);
+        dc.SelectFont(oldFont);
         break;
+      }
       default:
         break;
     }
@@ -357,10 +364,6 @@ void CKLineLayer::DrawAxisLabel(Dc& dc, int x, const std::string& text, bool lon
 }
 
 void CKLineLayer::DrawDayAxis(Dc& dc, IndicatorOutput output) {
-  const QFont oldFont = dc.SelectFont(GetSchemeQFont(1));
-  const QPen oldPen = dc.SelectPen(SolidPen(kColourScalePen, axis_->axisLineWidth));
-  dc.SetTextColor(GetSchemeColor(kColourScaleText));
-  dc.SetBkMode(platform::TRANSPARENT);
   const int right = axis_->Plot().right;
   int32_t previous = 0;
   bool yearPending = true;
@@ -385,15 +388,9 @@ void CKLineLayer::DrawDayAxis(Dc& dc, IndicatorOutput output) {
     }
     previous = date;
   }
-  dc.SelectPen(oldPen);
-  dc.SelectFont(oldFont);
 }
 
 void CKLineLayer::DrawMinuteAxis(Dc& dc, IndicatorOutput output) {
-  const QFont oldFont = dc.SelectFont(GetSchemeQFont(1));
-  const QPen oldPen = dc.SelectPen(SolidPen(kColourScalePen, axis_->axisLineWidth));
-  dc.SetTextColor(GetSchemeColor(kColourScaleText));
-  dc.SetBkMode(platform::TRANSPARENT);
   const int right = axis_->Plot().right;
   int lastDay = 0, lastX = -1000;
   const int end = std::min(endBar, output.Bars());
@@ -411,8 +408,6 @@ void CKLineLayer::DrawMinuteAxis(Dc& dc, IndicatorOutput output) {
       lastX = x;
     }
   }
-  dc.SelectPen(oldPen);
-  dc.SelectFont(oldFont);
 }
 
 void CKLineLayer::DrawTitle(Dc& dc, IndicatorOutput output, const IndicatorRecord234& record, int firstLine) {

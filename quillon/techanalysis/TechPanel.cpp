@@ -880,23 +880,21 @@ void CTechPanel::PageLeft() {
     return;
   }
   if (endBar_ - firstBar_ != barsPerScreen_) return;
-  const int offset = cursor_ - firstBar_;
-  firstBar_ = std::max(0, firstBar_ - barsPerScreen_ / 3);
-  endBar_ = firstBar_ + barsPerScreen_;
-  AssignSources();
-  MarkPanesDirty();
-  if (cursor_ >= 0) {
-    cursor_ = firstBar_ + offset;
-    ShowCursorAt(cursor_);
-  }
-  Repaint();
+  const int first = std::max(0, firstBar_ - barsPerScreen_ / 3);
+  MoveRange(first, first + barsPerScreen_);
 }
 
 void CTechPanel::PageRight() {
   if (endBar_ - firstBar_ != barsPerScreen_ || endBar_ >= barTotal_) return;
+  const int end = std::min(barTotal_, endBar_ + barsPerScreen_ / 3);
+  MoveRange(end - barsPerScreen_, end);
+}
+
+// A page move: the cursor keeps its place on the screen.
+void CTechPanel::MoveRange(int first, int end) {
   const int offset = cursor_ - firstBar_;
-  endBar_ = std::min(barTotal_, endBar_ + barsPerScreen_ / 3);
-  firstBar_ = endBar_ - barsPerScreen_;
+  firstBar_ = first;
+  endBar_ = end;
   AssignSources();
   MarkPanesDirty();
   if (cursor_ >= 0) {

@@ -9,7 +9,8 @@
 // A host view shows it by placing GetSplitter() in its layout, calling
 // AttachToView(), and passing replies, keys, mouse input, ticks and the
 // commands of the chart to the panel; after its layout changed it calls
-// LayoutPanes().
+// LayoutPanes(). The view lets go of the panes (RemoveAllObjects) before the
+// panel goes.
 #pragma once
 
 #include "quillon/market/model/KLineBarSeries.h"
@@ -231,6 +232,7 @@ class CTechPanel : public CBaseObject {
   void Repaint();
   RECT BaseRect() const;
   void ShowCursorAt(int index);
+  void MoveRange(int first, int end);
   void HideValueBoxAndCursor();
   void UpdateHover(int x, int y);
   void ShowTooltip();
