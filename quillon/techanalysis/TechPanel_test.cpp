@@ -381,4 +381,33 @@ TEST_F(ChartTest, RealtimeQuoteFoldsIntoTheNewestBar) {
   }
 }
 
+TEST(TechPanelMarkers, ExRightsMarkerShowsItsTooltip) {
+  // Wide enough to show all 200 bars, among them an ex-rights day.
+  DemoChart chart(100, 1400, 500);
+  chart.Open();
+  chart.Paint();
+  CTechPanel& panel = *chart.panel;
+  ASSERT_EQ(panel.GetFirstBar(), 0);
+  int ex = -1;
+  for (int i = 0; i < panel.GetEndBar() && ex < 0; ++i)
+    if (panel.GetSeries().GetBarFlags()[i] & KLineBarSeries::kFlagExRights) ex = i;
+  ASSERT_GE(ex, 0);
+  CTechObject& kline = *panel.GetPane(0);
+  const int x = kline.Layer().GetBarXAt(ex);
+  const int y = kline.Axis().Plot().bottom - 2;
+  panel.OnMouseMove(0, x - 6, y);
+  EXPECT_EQ(panel.GetHoverKind(), 2);
+  const uint32_t date = panel.GetSeries().GetBar(ex)->time;
+  EXPECT_EQ(panel.GetHoverDate(), date);
+  panel.OnTimer(1);
+  ASSERT_NE(panel.GetTipEdit(), nullptr);
+  EXPECT_TRUE(panel.GetTipEdit()->isVisibleTo(&chart.view));
+  const ExRightsRecord168* record = panel.GetSeries().FindExRightsRecord(static_cast<int32_t>(date));
+  EXPECT_EQ(panel.GetTipEdit()->text().toStdString(), ExRightsTooltip(record));
+  // A click on the marker is taken and ends the hover.
+  EXPECT_EQ(panel.OnLButtonDown(MK_LBUTTON, x - 6, y), 1);
+  EXPECT_EQ(panel.GetHoverDate(), 0u);
+  EXPECT_FALSE(panel.GetTipEdit()->isVisibleTo(&chart.view));
+}
+
 }  // namespace
