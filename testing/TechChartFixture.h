@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
 
 #include <algorithm>
@@ -72,12 +73,39 @@ class ChartView : public CBaseView {
 
   CTechPanel* panel = nullptr;
   std::vector<std::tuple<std::uint32_t, platform::WPARAM, platform::LPARAM>> messages;
+  std::vector<std::pair<std::string, unsigned>> menuItems;  // text and command of every item shown
+  unsigned menuAnswer = 0;
+  std::vector<unsigned> commands;
+
+ private:
+  void KeepItems(const QMenu& menu) {
+    for (QAction* action : menu.actions()) {
+      if (action->menu()) {
+        KeepItems(*action->menu());
+      } else if (!action->isSeparator()) {
+        menuItems.emplace_back(action->text().toStdString(), action->data().toUInt());
+      }
+    }
+  }
+
+ public:
 
   void OnLayoutChanged() override {
     if (panel) panel->LayoutPanes();
   }
   void OnReply(const std::uint8_t* packet, std::size_t length) override {
     if (panel) panel->OnReply(packet, length);
+  }
+  // Menus are not shown: their items are kept, and the scripted answer is
+  // the command chosen.
+  unsigned TrackPopupMenu(QMenu& menu, const QPoint&) override {
+    menuItems.clear();
+    KeepItems(menu);
+    return menuAnswer;
+  }
+  bool OnCommand(unsigned id) override {
+    commands.push_back(id);
+    return CBaseView::OnCommand(id);
   }
   platform::LRESULT WindowProc(std::uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override {
     messages.emplace_back(message, wParam, lParam);

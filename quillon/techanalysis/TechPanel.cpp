@@ -1105,7 +1105,13 @@ int CTechPanel::OnLButtonDown(unsigned flags, int x, int y) {
     valueBox_->SetVisible(1);
     UpdateValueBox(cursor_);
   }
-  areaStart_ = areaEnd_ = POINT{x, y};
+  if (canSelectArea_ && canSelectArea_()) {
+    // An area selection starts at the bar under the mouse.
+    areaPane_ = pane;
+    areaStart_ = areaEnd_ = POINT{x, y};
+    const int bar = panes_[0]->GetFirstBar() + panes_[0]->Axis().GetBarIndexFromX(x);
+    areaStart_.x = std::max(panes_[0]->Layer().GetBarXAt(bar), panes_[0]->Axis().Plot().left);
+  }
   for (auto& p : panes_) {
     p->cursorFollowsMouse = 1;
     p->crossX = x;
@@ -1115,7 +1121,26 @@ int CTechPanel::OnLButtonDown(unsigned flags, int x, int y) {
   return 0;
 }
 
-int CTechPanel::OnLButtonUp(unsigned, int, int) { return 0; }
+int CTechPanel::OnLButtonUp(unsigned, int x, int y) {
+  if (!canSelectArea_ || !canSelectArea_() || areaPane_ < 0) return 0;
+  const int pane = PaneFromPlotPoint(x, y);
+  const bool samePane = pane == areaPane_;
+  areaPane_ = -1;
+  if (!samePane) return 0;
+  areaEnd_ = POINT{x, y};
+  CKLineLayer& layer = panes_[0]->Layer();
+  const int endBar = panes_[0]->GetFirstBar() + panes_[0]->Axis().GetBarIndexFromX(x);
+  areaEnd_.x = std::max(layer.GetBarXAt(endBar), panes_[0]->Axis().Plot().left);
+  if (areaEnd_.x < areaStart_.x) std::swap(areaStart_, areaEnd_);
+  const int first = panes_[0]->Axis().GetBarIndexFromX(areaStart_.x);
+  const int last = panes_[0]->Axis().GetBarIndexFromX(areaEnd_.x);
+  if (last - first <= 1 || view_ == nullptr) return 0;
+  QMenu menu;
+  menu.addAction(QString::fromUtf8("区域统计\t(&A)"))->setData(ID_AREA_STATISTICS);
+  const unsigned chosen = view_->TrackPopupMenu(menu, view_->GetHostWindow()->mapToGlobal(QPoint(x, y)));
+  if (chosen != 0) view_->OnCommand(chosen);
+  return 0;
+}
 
 int CTechPanel::OnLButtonDblClk(unsigned, int x, int y) {
   for (int i = 0; i < paneCount_; ++i) {

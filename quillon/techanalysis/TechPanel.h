@@ -135,6 +135,10 @@ class CTechPanel : public CBaseObject {
   void SetFormulaEditor(std::function<bool(const std::string& name, bool paramsOnly)> editor) {
     formulaEditor_ = std::move(editor);
   }
+  // Whether a left-button drag over a pane selects an area for the
+  // statistics (command 120): the technical view allows it while no drawing
+  // tool is in use. Without a check no area is selected.
+  void SetAreaSelectionCheck(std::function<bool()> check) { canSelectArea_ = std::move(check); }
   // The intraday charts' draw-scale flag; stored in config.ini when changed.
   static void SetDrawScale(int flag, const std::string& programFolder);
   static int GetDrawScale();
@@ -246,6 +250,7 @@ class CTechPanel : public CBaseObject {
   CFormuEngine& engine_;
   std::function<bool()> isConnected_;
   std::function<bool(const std::string&, bool)> formulaEditor_;
+  std::function<bool()> canSelectArea_;
   int volumeMode_ = 0;
 
   CSplitter splitter_;
@@ -295,6 +300,7 @@ class CTechPanel : public CBaseObject {
   float volumeUnit_ = 1;
   POINT areaStart_;
   POINT areaEnd_;
+  int areaPane_ = -1;  // the pane an area selection started in, -1 when none
   std::vector<std::string> commonNames_;
   std::vector<std::string> usedNames_;
 };

@@ -410,4 +410,48 @@ TEST(TechPanelMarkers, ExRightsMarkerShowsItsTooltip) {
   EXPECT_FALSE(panel.GetTipEdit()->isVisibleTo(&chart.view));
 }
 
+TEST_F(ChartTest, ContextMenuAndAreaSelection) {
+  chart.Open();
+  chart.Paint();
+  const RECT& plot = panel().GetPane(2)->Axis().Plot();
+  auto toggleCaption = [this] {
+    for (const auto& [text, id] : chart.view.menuItems)
+      if (id == ID_TOGGLE_COMMON) return text;
+    return std::string();
+  };
+  // The right click chooses the pane; the toggle item names its indicator.
+  EXPECT_EQ(panel().OnRButtonDown(MK_RBUTTON, plot.left + 50, plot.top + 20), 1);
+  EXPECT_EQ(panel().GetSelectedPane(), 2);
+  EXPECT_EQ(toggleCaption(), "取消常用(&C)");
+  chart.view.menuAnswer = ID_TOGGLE_COMMON;
+  panel().OnRButtonDown(MK_RBUTTON, plot.left + 50, plot.top + 20);
+  chart.view.menuAnswer = 0;
+  panel().OnRButtonDown(MK_RBUTTON, plot.left + 50, plot.top + 20);
+  EXPECT_EQ(toggleCaption(), "设为常用(&C)");
+
+  // A drag over bars of a pane offers the area statistics once the host
+  // allows it; the host reads the bars under both ends.
+  const RECT& kline = panel().GetPane(0)->Axis().Plot();
+  const int y = (kline.top + kline.bottom) / 2;
+  chart.view.menuItems.clear();
+  panel().OnLButtonDown(MK_LBUTTON, kline.left + 30, y);
+  panel().OnLButtonUp(0, kline.left + 90, y);
+  EXPECT_TRUE(chart.view.menuItems.empty());
+  panel().SetAreaSelectionCheck([] { return true; });
+  chart.view.menuAnswer = ID_AREA_STATISTICS;
+  panel().OnLButtonDown(MK_LBUTTON, kline.left + 90, y);
+  panel().OnLButtonUp(0, kline.left + 30, y);
+  ASSERT_EQ(chart.view.menuItems.size(), 1u);
+  EXPECT_EQ(chart.view.menuItems[0].second, ID_AREA_STATISTICS);
+  EXPECT_EQ(chart.view.commands.back(), ID_AREA_STATISTICS);
+  const int first = panel().GetFirstBar();
+  EXPECT_EQ(panel().GetAreaStartBar(), first + 30 / 6);
+  EXPECT_EQ(panel().GetAreaEndBar(), first + 90 / 6);
+  // Next to each other: nothing to count.
+  chart.view.menuItems.clear();
+  panel().OnLButtonDown(MK_LBUTTON, kline.left + 30, y);
+  panel().OnLButtonUp(0, kline.left + 37, y);
+  EXPECT_TRUE(chart.view.menuItems.empty());
+}
+
 }  // namespace
