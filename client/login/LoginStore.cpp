@@ -5,12 +5,18 @@
 #include "client/login/LoginAnswer.h"
 #include "client/shell/ClientSettings.h"
 #include "client/shell/RegistryText.h"
+#include "client/login/SiteRace.h"
+#include "common/RegValues.h"
 #include "platform/Ascii.h"
+#include "platform/Profile.h"
 
 namespace {
 
 constexpr size_t kLetterListBytes = 100;
 constexpr size_t kQmvTValueSize = 50;
+constexpr size_t kQmvTSectionBytes = 10240;
+constexpr size_t kOwnSiteTextBytes = 100;
+constexpr int kMaxSiteChoice = 100;
 
 platform::RegKey CreateKey(const char* path) {
   platform::RegKey key;
@@ -24,6 +30,23 @@ void AddLetter(platform::RegKey& key, const char* name, char letter) {
   shell::ReadText(key, name, letters, kLetterListBytes);
   if (letters.find(letter) != std::string::npos) return;
   shell::WriteText(key, name, letters + letter);
+}
+
+platform::RegKey OpenKey(const char* path) {
+  platform::RegKey key;
+  key.Open(platform::RegRoot::CurrentUser, path);
+  return key;
+}
+
+std::string TextOf(const char* path, const char* name) {
+  std::string text;
+  const platform::RegKey key = OpenKey(path);
+  if (key.IsOpen()) shell::ReadText(key, name, text, kLetterListBytes);
+  return text;
+}
+
+bool SharesLetter(const std::string& letters, const std::string& set) {
+  return !letters.empty() && letters.find_first_of(set) != std::string::npos;
 }
 
 }  // namespace
@@ -72,4 +95,51 @@ void UpdateQmvTSwitch(std::string_view qmvtSection, std::string_view branchCode,
   platform::RegKey key = CreateKey(kHollisQuoteKey);
   if (!key.IsOpen()) return;
   shell::WriteFixedText(key, "QmvT", listed ? "Enable" : "Disable", kQmvTValueSize);
+}
+
+std::string ReadQmvTSection(const std::string& serverListPath) {
+  std::string section;
+  for (const std::string& line : platform::GetPrivateProfileSection("QmvT", serverListPath)) {
+    section += line;
+    section += '\n';
+  }
+  return section.substr(0, kQmvTSectionBytes);
+}
+
+bool IsVipCustomer() {
+  const platform::RegKey quotes = OpenKey(kHollisQuoteKey);
+  uint32_t readVipList = 0;
+  if (!quotes.IsOpen() || !shell::ReadDword(quotes, "ReadVipList", readVipList) || readVipList != 1) return false;
+  return SharesLetter(TextOf(kHollisQuoteKey, "CUST_CLS"), TextOf(platform::kVipQuoteSiteKey, "VIPSET")) ||
+         SharesLetter(TextOf(kHollisQuoteKey, "SPECIAL_CUST"), TextOf(platform::kVipQuoteSiteKey, "SPECIAL_CUSTSET"));
+}
+
+ManualSite ChooseManualSite(std::span<const TradeEntryRecord> tradeEntries, int currentSel) {
+  const std::vector<TradeEntryRecord> visible = PublicRaceGroup(tradeEntries);
+  const int own = shell::ReadTradeEntryCount();
+  ManualSite choice;
+  if (visible.empty() && own == 0) return choice;
+  const int selection = currentSel > kMaxSiteChoice || currentSel < 0 ? 0 : currentSel;
+  choice.result = ManualSiteResult::Found;
+  if (static_cast<size_t>(selection) < visible.size()) {
+    choice.site = visible[static_cast<size_t>(selection)];
+    return choice;
+  }
+  const int index = selection - static_cast<int>(visible.size());
+  const platform::RegKey key = OpenKey(shell::kJySvr1Key);
+  std::string name, host;
+  uint32_t port = 0;
+  if (!key.IsOpen() || !shell::ReadText(key, RegValueName("Name", index), name, kOwnSiteTextBytes) ||
+      !shell::ReadText(key, RegValueName("Ip", index), host, kOwnSiteTextBytes) ||
+      !shell::ReadDword(key, RegValueName("Port", index), port)) {
+    choice.result = ManualSiteResult::Unreadable;
+    return choice;
+  }
+  choice.site = MakeTradeEntry(name, host, static_cast<int>(port));
+  return choice;
+}
+
+std::string TokenPinForLogin() {
+  const std::string pin = ReadTokenPin();
+  return pin.empty() ? kDefaultTokenPin : pin;
 }
