@@ -1,10 +1,13 @@
 #include "client/ProgramWindows.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include <QTimer>
 
+#include "client/login/LoginStore.h"
 #include "client/session/TerminalIdentity.h"
+#include "client/session/TokenLibrary.h"
 #include "client/shell/ClientApp.h"
 #include "client/shell/RegistryText.h"
 
@@ -30,6 +33,16 @@ CLoginDlg* CProgramWindows::CreateLoginDlg() {
   context.branches = &sites.branches;
   context.tradeEntries = &sites.tradeEntries;
   context.vipEntries = &sites.vipTradeEntries;
+  context.tokenEntries = &sites.tokenEntries;
+  context.tokens = &TheTokenLibrary();
+  context.tokenPin = TokenPinForLogin();
+  context.proxy = app_->Proxy();
+  context.serverListPath = app_->ServerListPath();
+  // The branch notice files are kept in the working folder.
+  std::error_code error;
+  context.noticeFolder = std::filesystem::current_path(error).string();
+  context.result = &loginResult_;
+  context.riskTables = &app_->RiskTables();
   context.autoMode = ReadTradeAutoMode();
   context.manualSite = app_->Trade().currentSel;
   context.loginMode = app_->Trade().exchangeId;

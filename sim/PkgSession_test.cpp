@@ -24,9 +24,13 @@
 #include "client/login/ClientLoginDlg.h"
 #include "client/login/LoginAnswer.h"
 #include "client/login/LoginRace.h"
+#include "client/login/LoginResult.h"
 #include "client/login/LoginRequest.h"
 #include "client/login/TaggedTable.h"
 #include "client/shell/FailedLoginCounter.h"
+#include "client/shell/PasswordDigest.h"
+#include "client/shell/RiskTables.h"
+#include "client/session/KeyContainer.h"
 #include "common/KeyPad.h"
 #include "common/YZM.h"
 #include "common/ClientKeyContainer.h"
@@ -37,14 +41,17 @@
 #include "platform/CodePage.h"
 #include "platform/ProgramFolder.h"
 #include "platform/MessageBox.h"
+#include "platform/Profile.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageWindow.h"
 #include "testing/RegistryFixture.h"
 #include "testing/TestSupport.h"
+#include "testing/TokenStandinHooks.h"
 #include "sim/GatewayTestKeys.h"
 #include "sim/GatewayAnswers.h"
 #include "sim/JySim.h"
+#include "sim/ProxyProcess.h"
 
 namespace {
 
@@ -503,6 +510,48 @@ TEST(LoginRaceThroughSessions, AManualSiteThatNeverAnswersIsGivenUp) {
   close(listener);
 }
 
+// The sessions go through the client's proxy: SOCKS5 and HTTP CONNECT
+// through real proxies; with SOCKS4, which the client cannot negotiate,
+// straight to the proxy's host and port.
+TEST(LoginRaceThroughSessions, TheSessionsGoThroughTheClientsProxy) {
+  jysim::JySim sim(Keys().gateway);
+  ASSERT_TRUE(sim.Start());
+  const hqsim::test::ProxyCredentials credentials{"jy", "secret"};
+  auto http = hqsim::test::ProxyProcess::StartTinyproxy(sim.Port(), nullptr);
+  auto socks = hqsim::test::ProxyProcess::StartMicrosocks(&credentials);
+  ASSERT_TRUE(http && socks);
+  const int closed = 1;  // nothing listens there
+  struct Case {
+    int type;
+    int proxyPort;
+    int sitePort;
+    bool wins;
+  } cases[] = {
+      {2, socks->Port(), sim.Port(), true},
+      {3, http->Port(), sim.Port(), true},
+      {3, closed, sim.Port(), false},
+      {1, sim.Port(), closed, true},
+      {0, closed, sim.Port(), true},
+  };
+  for (const Case& c : cases) {
+    Owner owner;
+    LoginRace race(owner.GetHandle());
+    shell::ProxySettings proxy;
+    proxy.type = c.type;
+    proxy.ip = "127.0.0.1";
+    proxy.port = c.proxyPort;
+    proxy.socksCheck5 = c.type == 2;
+    proxy.user = credentials.user;
+    proxy.password = credentials.password;
+    race.SetProxy(proxy);
+    race.NewAttempt();
+    TradeEntryRecord site = MakeTradeEntry("site", "127.0.0.1", c.sitePort);
+    race.Start(kRaceFirstGroup, std::span(&site, 1), JY::PkgTickCount());
+    ASSERT_TRUE(platform::WaitUntil([&] { return race.Poll(JY::PkgTickCount()); }, kWaitMs)) << c.type;
+    EXPECT_EQ(race.TakeWinner() != nullptr, c.wins) << c.type << " " << c.proxyPort;
+  }
+}
+
 // The login dialog offscreen against three gateways and the demo customer.
 class LoginDlgTest : public hollis::test::RegistryFixture {
  protected:
@@ -519,6 +568,11 @@ class LoginDlgTest : public hollis::test::RegistryFixture {
       site.port = sims.back()->Port();
       sites.push_back(site);
     }
+    BranchRecord other{};
+    std::strcpy(other.name, platform::Utf8ToAnsi("其他营业部").c_str());
+    std::strcpy(other.code, "1003");
+    for (int slot = 0; slot < 20; ++slot) other.tradeEntry[slot] = slot < 3 ? slot : -1;
+    branches.push_back(other);
     BranchRecord branch{};
     std::strcpy(branch.name, platform::Utf8ToAnsi("演示营业部").c_str());
     std::strcpy(branch.code, "8001");
@@ -531,6 +585,7 @@ class LoginDlgTest : public hollis::test::RegistryFixture {
     context.keyImage = image;
     context.failedLogins = &failedLogins;
     context.presetAccount = demo.fundAccount;
+    context.branchIndex = 1;
   }
 
   // Fills the password and the code and presses the login button.
@@ -553,17 +608,116 @@ TEST_F(LoginDlgTest, TheDemoCustomerLogsInOverTheFastestSite) {
   failedLogins.Increment();
   std::unique_ptr<CPkgSession> tradeSession;
   context.tradeSession = &tradeSession;
+  // Chosen at another branch: the account's own branch takes its place.
+  context.branchIndex = 0;
+  const std::string folder = hollis::test::MakeTempDir("login");
+  context.serverListPath = folder + "/list.dat";
+  platform::WritePrivateProfileSection("QmvT", {"G1=8001"}, context.serverListPath);
+  context.noticeFolder = folder;
+  CLoginResult result;
+  context.result = &result;
+  shell::CRiskTables riskTables;
+  riskTables.LoadRiskTables();
+  context.riskTables = &riskTables;
   CClientLoginDlg dialog(context);
   dialog.open();
   LogIn(dialog, demo.password);
   ASSERT_TRUE(platform::WaitUntil([&] { return dialog.result() == QDialog::Accepted; }, kWaitMs));
-  EXPECT_EQ(dialog.Result().accounts.size(), 2u);
+  EXPECT_EQ(result.Accounts().size(), 2u);
+  EXPECT_EQ(result.PasswordDigest(), shell::HashPassword(demo.password));
+  EXPECT_EQ(result.State().fundAccount, demo.fundAccount);
+  EXPECT_EQ(result.State().serverName, "site1");
+  EXPECT_NE(result.State().serverDate, 0);
+  EXPECT_EQ(result.BranchCode(), "8001");
+  EXPECT_EQ(result.AccountBranchCode(), "8001");
+  EXPECT_EQ(result.BranchNumber(), jysim::kDemoBranchNumber);
+  EXPECT_EQ(result.OrderTypesOf('2').size(), 1u);
+  EXPECT_EQ(result.Table(5).size(), 2u);                     // <FEE_TYPE>
+  EXPECT_EQ(riskTables.UserTable().size(), 4u);             // none sent: the built-in levels stay
+  EXPECT_TRUE(result.NewNotice());                           // no notice stored yet
+  EXPECT_EQ(Raw("Software\\Hollis\\HqSvr", "QmvT").c_str(), std::string("Enable"));
   ASSERT_TRUE(tradeSession);
   EXPECT_EQ(tradeSession->GetSiteName(), "site1");
   EXPECT_TRUE(tradeSession->IsConnected());
   EXPECT_EQ(failedLogins.Count(), 0u);
   EXPECT_EQ(Dword("Software\\Hollis", "class"), 2u);
   EXPECT_EQ(Raw("Software\\Tavrin\\Hollis\\JySvr1", "BrokerName"), "演示营业部");
+}
+
+// With a token plugged in the login races the token sites and proves the
+// token: its serial and its signature over the serial and the gateway's
+// challenge travel in the longer request.
+class TokenLoginDlgTest : public LoginDlgTest {
+ protected:
+  void SetUp() override {
+    LoginDlgTest::SetUp();
+    for (auto& sim : sims) {
+      sim->SetChallenge("CHALLENGE");
+      sim->KeepBodies();
+    }
+    ASSERT_TRUE(tokens.Load(folder));
+    hooks.SetToken(kSerial, "90357246");
+    // No priority sites: only the token sites can be raced.
+    for (auto& branch : branches) std::fill(std::begin(branch.tradeEntry), std::end(branch.tradeEntry), -1);
+    context.tokens = &tokens;
+    context.tokenEntries = &sites;
+    context.tokenPin = "90357246";
+  }
+
+  static constexpr const char* kSerial = "0123456789ABCDEF";
+  const std::string folder = hollis::test::ProgramFolderWith(TOKEN_STANDIN_FULL);
+  CTokenLibrary tokens;
+  hollis::test::TokenStandinHooks hooks{folder};
+};
+
+TEST_F(TokenLoginDlgTest, TheTokenSignsTheChallengeInTheLongerRequest) {
+  CClientLoginDlg dialog(context);
+  dialog.open();
+  EXPECT_FALSE(platform::FindControl(&dialog, 1052)->isHidden());
+  LogIn(dialog, demo.password);
+  ASSERT_TRUE(platform::WaitUntil([&] { return dialog.result() == QDialog::Accepted; }, kWaitMs));
+  const auto requests = sims[1]->Requests(0);
+  ASSERT_EQ(requests.size(), 1u);
+  const Bytes& request = requests[0];
+  ASSERT_EQ(request.size(), 1432u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&request[392]), 16), kSerial);
+  // The stand-in's signature is the signed message in hexadecimal.
+  EXPECT_EQ(hooks.LastMessage(), std::string(kSerial) + "CHALLENGE");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&request[136]), 4), "3031");
+}
+
+TEST_F(TokenLoginDlgTest, AWrongPinOrAPulledTokenStopsTheLogin) {
+  const std::pair<const char*, const char*> cases[] = {{"11111111", "澄钥U-key检验有误，请重新登录。"},
+                                                       {nullptr, "请插入澄钥U-key"}};
+  for (const auto& [pin, text] : cases) {
+    platform::ScriptedMessageBoxes boxes;
+    context.tokenPin = pin ? pin : "90357246";
+    CClientLoginDlg dialog(context);
+    dialog.open();
+    // A token pulled out once the race has begun.
+    if (!pin) QTimer::singleShot(0, &dialog, [&] { hooks.SetToken("", ""); });
+    LogIn(dialog, demo.password);
+    ASSERT_TRUE(platform::WaitUntil([&] { return !boxes.Shown().empty(); }, kWaitMs)) << text;
+    EXPECT_EQ(boxes.Shown()[0].text, text);
+    EXPECT_EQ(boxes.Shown()[0].caption, "提示");
+    // Only quitting remains.
+    EXPECT_FALSE(platform::FindControl(&dialog, 1)->isEnabled());
+    EXPECT_EQ(dialog.result(), 0);
+    hooks.SetToken(kSerial, "90357246");
+  }
+}
+
+TEST_F(TokenLoginDlgTest, TokenSitesThatDoNotAnswerHaveNoFallback) {
+  platform::ScriptedMessageBoxes boxes;
+  std::vector<TradeEntryRecord> silent = {MakeTradeEntry("gone", "127.0.0.1", 1)};
+  context.tokenEntries = &silent;
+  CClientLoginDlg dialog(context);
+  dialog.open();
+  LogIn(dialog, demo.password);
+  ASSERT_TRUE(platform::WaitUntil([&] { return !boxes.Shown().empty(); }, kWaitMs));
+  EXPECT_EQ(boxes.Shown()[0].text.rfind("连接交易服务器失败!", 0), 0u);
+  EXPECT_EQ(dialog.StatusText(), QStringLiteral("未能连接服务器"));
+  for (const auto& sim : sims) EXPECT_EQ(sim->ClientCount(), 0);
 }
 
 TEST_F(LoginDlgTest, AWrongPasswordIsRefusedWithTheGatewaysText) {

@@ -14,6 +14,7 @@
 
 #include "client/login/AccountInput.h"
 #include "client/login/LoginStore.h"
+#include "client/session/KeyContainer.h"
 #include "client/shell/FailedLoginCounter.h"
 #include "common/KeyPad.h"
 #include "common/SessionEvents.h"
@@ -26,6 +27,8 @@
 namespace {
 
 constexpr uint32_t kPollTimer = 2000;
+constexpr uint32_t kTokenTimer = 3;  // looks for a token until one is plugged in
+constexpr int kTokenTimerMs = 3000;
 constexpr uint32_t kEndAllTimer = 4000;  // the refusal that ends every client
 constexpr int kEndAllDelayMs = 2000;
 constexpr int kLoginButton = 1;
@@ -39,6 +42,7 @@ constexpr int kPicture = 1125;
 constexpr int kStatusLine = 1321;
 constexpr int kAccountKeyPad = 1133;
 constexpr int kPasswordKeyPad = 1132;
+constexpr int kTokenLabel = 1052;
 constexpr int kMaxAccount = 12;
 constexpr int kMaxPassword = 10;
 constexpr const char* kRaceFailedText =
@@ -70,7 +74,9 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
       code_(new QLineEdit(this)),
       picture_(new CYZM(this, true)),
       status_(new QLabel(QStringLiteral("按TAB键在输入框和按钮之间切换，按Enter键确认。"), this)),
-      race_(GetHandle()) {
+      tokenLabel_(new QLabel(QString::fromUtf8(kTokenLabelText), this)),
+      race_(GetHandle()),
+      result_(context.result ? context.result : &ownResult_) {
   setWindowTitle(QString::fromUtf8(kLoginDlgCaption));
   if (context_.branches) {
     for (const BranchRecord& branch : *context_.branches) {
@@ -101,7 +107,8 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
   const std::pair<QWidget*, int> ids[] = {{branch_, kBranchCombo}, {mode_, kModeCombo},
                                           {account_, kAccountCombo}, {password_, kPasswordEdit},
                                           {code_, kCodeEdit}, {picture_, kPicture},
-                                          {status_, kStatusLine}, {login, kLoginButton}, {quit, kQuitButton},
+                                          {status_, kStatusLine}, {tokenLabel_, kTokenLabel},
+                                          {login, kLoginButton}, {quit, kQuitButton},
                                           {accountPad, kAccountKeyPad}, {passwordPad, kPasswordKeyPad}};
   for (const auto& [widget, id] : ids) platform::SetControlId(widget, id);
   inputs_ = {branch_, mode_, account_, password_, code_, login, accountPad, passwordPad};
@@ -123,6 +130,7 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
   buttons->addWidget(login);
   buttons->addWidget(quit);
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(tokenLabel_);
   layout->addLayout(form);
   layout->addWidget(status_);
   layout->addLayout(buttons);
@@ -133,6 +141,18 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
           [this] { OpenKeyPad(QStringLiteral("输入账号"), kMaxAccount, account_->lineEdit(), password_); });
   connect(passwordPad, &QPushButton::clicked, this,
           [this] { OpenKeyPad(QStringLiteral("输入交易密码"), kMaxPassword, password_, code_); });
+
+  race_.SetProxy(context_.proxy);
+  UpdateTokenLabel();
+  SetTimer(kTokenTimer, kTokenTimerMs);
+}
+
+bool CClientLoginDlg::TokenPresent() { return context_.tokens && IsTokenPresent(*context_.tokens); }
+
+void CClientLoginDlg::UpdateTokenLabel() {
+  const bool present = TokenPresent();
+  if (present) KillTimer(kTokenTimer);
+  tokenLabel_->setVisible(present);
 }
 
 void CClientLoginDlg::OpenKeyPad(const QString& title, int maxLength, QLineEdit* target, QWidget* next) {
@@ -176,7 +196,7 @@ void CClientLoginDlg::OnLogin() {
   KillTimer(kPollTimer);
   race_.NewAttempt();
   requestSent_ = false;
-  result_ = {};
+  tokenRace_ = false;
   if (!CheckInputs()) return;
   SetStatus(QStringLiteral("正在建立网络连接..."));
   if (StartRace()) SetInputsEnabled(false);
@@ -215,6 +235,8 @@ bool CClientLoginDlg::CheckInputs() {
     password_->setFocus();
     return false;
   }
+  // Kept for the checks of order passwords later in the run.
+  result_->KeepPasswordDigest(password);
   switch (wrongCodes_.Check(code_->text().toStdString(), picture_->Code())) {
     case WrongCodeCounter::Result::Right:
       break;
@@ -247,31 +269,35 @@ bool CClientLoginDlg::CheckInputs() {
   return true;
 }
 
-bool CClientLoginDlg::StartRace() {
-  const auto& trade = *context_.tradeEntries;
-  if (!context_.autoMode) {
-    const std::vector<TradeEntryRecord> visible = PublicRaceGroup(trade);
-    if (visible.empty()) {
-      SetStatus(QStringLiteral("参数错误"));
-      return false;
-    }
-    const size_t choice = context_.manualSite >= 0 && static_cast<size_t>(context_.manualSite) < visible.size()
-                              ? static_cast<size_t>(context_.manualSite)
-                              : 0;
-    const TradeEntryRecord& site = visible[choice];
-    if (site.host[0] == 0 || site.port < 1) {
-      SetStatus(QStringLiteral("服务器地址错误,请重新设置或重新下载安装软件。"));
-      return false;
-    }
-    race_.Start(kRaceManual, std::span(&site, 1), JY::PkgTickCount());
-    SetTimer(kPollTimer, 1);
-    return true;
+bool CClientLoginDlg::StartManualRace() {
+  const ManualSite choice = ChooseManualSite(*context_.tradeEntries, context_.manualSite);
+  if (choice.result == ManualSiteResult::NoSites) {
+    SetStatus(QStringLiteral("参数错误"));
+    return false;
   }
-  const BranchRecord& branch = (*context_.branches)[static_cast<size_t>(branch_->currentIndex())];
-  const std::vector<TradeEntryRecord> group =
-      FirstRaceGroup(branch, trade, context_.vipEntries ? std::span<const TradeEntryRecord>(*context_.vipEntries)
-                                                        : std::span<const TradeEntryRecord>(),
-                     context_.vipCustomer);
+  if (choice.result == ManualSiteResult::Unreadable) return false;
+  if (choice.site.host[0] == 0 || choice.site.port < 1) {
+    SetStatus(QStringLiteral("服务器地址错误,请重新设置或重新下载安装软件。"));
+    return false;
+  }
+  race_.Start(kRaceManual, std::span(&choice.site, 1), JY::PkgTickCount());
+  SetTimer(kPollTimer, 1);
+  return true;
+}
+
+bool CClientLoginDlg::StartRace() {
+  std::vector<TradeEntryRecord> group;
+  if (TokenPresent()) {
+    tokenRace_ = true;
+    if (context_.tokenEntries) group = TokenRaceGroup(*context_.tokenEntries);
+  } else if (!context_.autoMode) {
+    return StartManualRace();
+  } else {
+    const BranchRecord& branch = (*context_.branches)[static_cast<size_t>(branch_->currentIndex())];
+    const auto vip = context_.vipEntries ? std::span<const TradeEntryRecord>(*context_.vipEntries)
+                                         : std::span<const TradeEntryRecord>();
+    group = FirstRaceGroup(branch, *context_.tradeEntries, vip, IsVipCustomer());
+  }
   if (group.empty()) {
     platform::MessageBox(this, "读取配置文件失败，请重新下载安装软件。", "提示",
                          platform::MB_OK | platform::MB_ICONINFORMATION);
@@ -284,6 +310,10 @@ bool CClientLoginDlg::StartRace() {
 }
 
 void CClientLoginDlg::OnTimer(uint32_t id) {
+  if (id == kTokenTimer) {
+    UpdateTokenLabel();
+    return;
+  }
   if (id == kEndAllTimer) {
     KillTimer(kEndAllTimer);
     if (context_.failedLogins) context_.failedLogins->SignalAll();
@@ -303,7 +333,8 @@ void CClientLoginDlg::OnRaceOver() {
     FailRace(kManualClosedText);
     return;
   }
-  if (race_.Mode() == kRaceFirstGroup) {
+  // The token sites have no fallback: the token login needs one of them.
+  if (race_.Mode() == kRaceFirstGroup && !tokenRace_) {
     const std::vector<TradeEntryRecord> group = PublicRaceGroup(*context_.tradeEntries);
     if (!group.empty()) {
       race_.Start(kRacePublic, group, JY::PkgTickCount());
@@ -346,12 +377,37 @@ platform::LRESULT CClientLoginDlg::WindowProc(uint32_t message, platform::WPARAM
   return platform::MessageWindow::WindowProc(message, wParam, lParam);
 }
 
+bool CClientLoginDlg::BuildTokenRequest(std::vector<uint8_t>& request) {
+  // The token is asked again: one pulled out since the race fails here.
+  std::string serial, signature;
+  const char* failure = nullptr;
+  if (!GetTokenId(*context_.tokens, serial)) {
+    failure = kInsertTokenText;
+  } else if (!SignChallenge(*context_.tokens, context_.tokenPin, serial, JY::PkgChallengeText(), signature)) {
+    failure = kTokenCheckFailedText;
+  }
+  if (failure) {
+    // The inputs stay disabled: only quitting remains.
+    platform::MessageBox(this, failure, kTokenPromptTitle, platform::MB_OK | platform::MB_ICONINFORMATION);
+    return false;
+  }
+  request = BuildTokenLoginRequest(request_, signature, serial);
+  return true;
+}
+
 void CClientLoginDlg::SendLoginRequest() {
-  std::vector<uint8_t> request = BuildLoginRequest(request_);
-  requestSent_ = race_.Winner()->SendCommand(request);
-  std::fill(request.begin(), request.end(), 0);
+  std::vector<uint8_t> request;
+  bool built = true;
+  if (tokenRace_) {
+    built = BuildTokenRequest(request);
+  } else {
+    request = BuildLoginRequest(request_);
+  }
   std::fill(request_.password.begin(), request_.password.end(), '\0');
   request_.password.clear();
+  if (!built) return;
+  requestSent_ = race_.Winner()->SendCommand(request);
+  std::fill(request.begin(), request.end(), 0);
   if (!requestSent_) FailRace(kRaceFailedText);
 }
 
@@ -372,7 +428,7 @@ void CClientLoginDlg::OnTradeAnswer(platform::WPARAM wParam, platform::LPARAM lP
       ResetDialog();
       return;
     case LoginOutcome::Notice:
-      result_.message = answer.message;
+      result_->SetNoticeText(answer.message);
       return;
     case LoginOutcome::Refused:
       OnRefused(answer.message);
@@ -389,8 +445,7 @@ void CClientLoginDlg::OnTradeAnswer(platform::WPARAM wParam, platform::LPARAM lP
     ResetDialog();
     return;
   }
-  result_ = answer;
-  OnAccepted();
+  OnAccepted(answer);
 }
 
 void CClientLoginDlg::OnRefused(const std::string& message) {
@@ -409,14 +464,31 @@ void CClientLoginDlg::OnRefused(const std::string& message) {
   ResetDialog();
 }
 
-void CClientLoginDlg::OnAccepted() {
+std::string CClientLoginDlg::SelectAccountBranch(const LoginAnswer& answer) {
+  const std::optional<size_t> index = SelectBranchFromAccount(*context_.branches, answer.accounts);
+  if (!index) return {};
+  const BranchRecord& named = (*context_.branches)[*index];
+  const BranchRecord& selected = (*context_.branches)[static_cast<size_t>(branch_->currentIndex())];
+  const std::string code = FieldText(named.code, sizeof named.code);
+  if (FieldText(selected.code, sizeof selected.code) != code) branch_->setCurrentIndex(static_cast<int>(*index));
+  return code;
+}
+
+void CClientLoginDlg::OnAccepted(const LoginAnswer& answer) {
+  result_->TakeAnswer(answer, race_.Winner()->GetSiteName());
+  const std::string accountBranchCode = SelectAccountBranch(answer);
   const BranchRecord& branch = (*context_.branches)[static_cast<size_t>(branch_->currentIndex())];
-  SaveLoginChoice({BranchName(branch), FieldText(branch.code, sizeof branch.code),
-                   mode_->currentIndex(), context_.manualSite, 0});
-  AddCustomerClass(result_.classLetter, result_.specialLetter);
-  SaveInfoLoginAccount(result_.fundAccount, result_.classLetter);
+  const std::string branchCode = FieldText(branch.code, sizeof branch.code);
+  result_->SetBranch(BranchName(branch), branchCode, accountBranchCode, mode_->currentIndex());
+  SaveLoginChoice({BranchName(branch), branchCode, mode_->currentIndex(), context_.manualSite, 0});
+  result_->ReadStoredNotice(context_.noticeFolder);
+  AddCustomerClass(answer.classLetter, answer.specialLetter);
+  SaveInfoLoginAccount(answer.fundAccount, answer.classLetter);
+  UpdateQmvTSwitch(ReadQmvTSection(context_.serverListPath), accountBranchCode, result_->BranchNumber());
+  if (context_.riskTables) result_->CopyRiskTables(*context_.riskTables);
   if (context_.failedLogins) context_.failedLogins->Reset();
   KillTimer(kPollTimer);
+  KillTimer(kTokenTimer);
   if (context_.tradeSession) *context_.tradeSession = race_.ReleaseWinner();
   accept();
 }

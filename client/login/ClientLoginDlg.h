@@ -2,10 +2,13 @@
 // account, password and verification code; the checks of the account
 // rules and the code; the race of the branch's trade sites (a first group,
 // then the public sites; or the one site chosen by hand); the key exchange
-// on the winner; the login request and the handling of its answer.
+// on the winner; the login request and the handling of its answer, whose
+// results go into the program's CLoginResult. While a hardware token is
+// plugged in the login races the token sites and proves the token in its
+// request.
 //
-// Not here yet: the token login, the settings sheet, the interface switch
-// and skinned look, the trojan scan panel and the protected-account field.
+// Not here yet: the settings sheet, the interface switch and skinned look,
+// the trojan scan panel and the protected-account field.
 #pragma once
 
 #include <memory>
@@ -18,6 +21,7 @@
 #include "client/login/LoginAnswer.h"
 #include "client/login/LoginRace.h"
 #include "client/login/LoginRequest.h"
+#include "client/login/LoginResult.h"
 #include "client/login/WrongCodeCounter.h"
 #include "client/shell/LoginDlg.h"
 #include "platform/qt/MessageWindow.h"
@@ -26,6 +30,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class CFailedLoginCounter;
+class CTokenLibrary;
 class CYZM;
 
 // What the login works with; everything is owned by the caller and lives
@@ -34,9 +39,14 @@ struct LoginContext {
   const std::vector<BranchRecord>* branches = nullptr;
   const std::vector<TradeEntryRecord>* tradeEntries = nullptr;
   const std::vector<TradeEntryRecord>* vipEntries = nullptr;
-  bool vipCustomer = false;
+  const std::vector<TradeEntryRecord>* tokenEntries = nullptr;
   bool autoMode = true;    // race the groups; false: the site chosen by hand
-  int manualSite = 0;      // index among the visible trade entries
+  int manualSite = 0;      // the visible trade entries, then the user's own sites
+  shell::ProxySettings proxy;
+  // The token library; without it, or while no token is plugged in, the
+  // login is the password login.
+  CTokenLibrary* tokens = nullptr;
+  std::string tokenPin;
   int branchIndex = 0;
   int loginMode = 0;
   std::string presetAccount;
@@ -46,6 +56,13 @@ struct LoginContext {
   std::string diskSerial;
   std::string adapterAddress;
   std::string downloadPage;  // used when the gateway names none
+  std::string serverListPath;  // its [QmvT] section switches the messaging client
+  std::string noticeFolder;    // where the branch notice files are kept
+  // Receives the results of a successful login; without it the dialog keeps
+  // its own.
+  CLoginResult* result = nullptr;
+  // The program's risk-level tables, replaced by those the login brings.
+  shell::CRiskTables* riskTables = nullptr;
   // Receives the winning session after a successful login; without it the
   // session stays with the dialog.
   std::unique_ptr<JY::CPkgSession>* tradeSession = nullptr;
@@ -61,8 +78,8 @@ class CClientLoginDlg : public QDialog, public CLoginDlg, private platform::Mess
   void Close() override { reject(); }
   QWidget* Window() override { return this; }
 
-  // After a successful login: the answer.
-  const LoginAnswer& Result() const { return result_; }
+  // After a successful login: what it brought.
+  const CLoginResult& Result() const { return *result_; }
   // The picture whose code must be typed.
   const CYZM& Picture() const { return *picture_; }
   QString StatusText() const;
@@ -83,7 +100,16 @@ class CClientLoginDlg : public QDialog, public CLoginDlg, private platform::Mess
   void SendLoginRequest();
   void OnTradeAnswer(platform::WPARAM wParam, platform::LPARAM lParam);
   void OnRefused(const std::string& message);
-  void OnAccepted();
+  void OnAccepted(const LoginAnswer& answer);
+  // The branch the account belongs to becomes the current one; its
+  // four-character code, or empty.
+  std::string SelectAccountBranch(const LoginAnswer& answer);
+  bool StartManualRace();
+  // The token request; false, with the user told, when the token cannot
+  // prove itself.
+  bool BuildTokenRequest(std::vector<uint8_t>& request);
+  bool TokenPresent();
+  void UpdateTokenLabel();
   void FailRace(const char* text);
   void SetInputsEnabled(bool enabled);
   void ResetDialog();
@@ -99,11 +125,14 @@ class CClientLoginDlg : public QDialog, public CLoginDlg, private platform::Mess
   QLineEdit* code_;
   CYZM* picture_;
   QLabel* status_;
+  QLabel* tokenLabel_;
   std::vector<QWidget*> inputs_;
   WrongCodeCounter wrongCodes_;
   LoginRace race_;
   LoginRequestFields request_;
   bool requestSent_ = false;
-  LoginAnswer result_;
+  bool tokenRace_ = false;
+  CLoginResult ownResult_;
+  CLoginResult* result_;
   std::string earlier_;
 };
