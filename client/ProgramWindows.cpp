@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include "client/login/LoginStore.h"
@@ -49,11 +50,10 @@ CLoginDlg* CProgramWindows::CreateLoginDlg() {
   for (size_t i = 0; i < sites.branches.size(); ++i) {
     if (app_->Trade().brokerCode == sites.branches[i].code) context.branchIndex = static_cast<int>(i);
   }
-  shell::UserAccounts accounts;
-  shell::LoadUserAccounts(accounts);
-  if (accounts.currentSel >= 0 && static_cast<size_t>(accounts.currentSel) < accounts.accounts.size()) {
-    context.presetAccount = accounts.accounts[static_cast<size_t>(accounts.currentSel)].account;
-  }
+  shell::LoadUserAccounts(context.accounts);
+  context.programFolder = app_->ProgramFolder();
+  context.uiStyle = app_->SkinMode();
+  context.programPath = QCoreApplication::applicationFilePath().toStdString();
   const ClientKeyImage& image = app_->KeyImage();
   context.keyImage = std::span(reinterpret_cast<const uint8_t*>(&image), sizeof image);
   if (app_->KeyContainerResult() != kKeyContainerOk) {

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -584,7 +586,8 @@ class LoginDlgTest : public hollis::test::RegistryFixture {
     context.tradeEntries = &sites;
     context.keyImage = image;
     context.failedLogins = &failedLogins;
-    context.presetAccount = demo.fundAccount;
+    context.accounts.accounts = {{demo.fundAccount, 0}};
+    context.programFolder = hollis::test::MakeTempDir("program");
     context.branchIndex = 1;
   }
 
@@ -642,6 +645,61 @@ TEST_F(LoginDlgTest, TheDemoCustomerLogsInOverTheFastestSite) {
   EXPECT_EQ(failedLogins.Count(), 0u);
   EXPECT_EQ(Dword("Software\\Hollis", "class"), 2u);
   EXPECT_EQ(Raw("Software\\Tavrin\\Hollis\\JySvr1", "BrokerName"), "演示营业部");
+}
+
+TEST_F(LoginDlgTest, AProtectedAccountIsMaskedUsedAndRemembered) {
+  const std::string ini = context.programFolder + "/client.ini";
+  platform::WritePrivateProfileString("配置", "保护账号", "是", ini);
+  platform::WritePrivateProfileString("配置", "账号", demo.fundAccount, ini);
+  platform::WritePrivateProfileString("配置", "账号类型", "0", ini);
+  context.accounts = {};
+  CClientLoginDlg dialog(context);
+  dialog.open();
+  auto* masked = platform::FindControlAs<QLineEdit>(&dialog, 1192);
+  EXPECT_TRUE(masked->isVisible());
+  EXPECT_FALSE(platform::FindControl(&dialog, 1150)->isVisible());
+  EXPECT_EQ(masked->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(masked->text().toStdString(), demo.fundAccount);
+  platform::FindControlAs<QCheckBox>(&dialog, 1025)->setChecked(true);
+  LogIn(dialog, demo.password);
+  ASSERT_TRUE(platform::WaitUntil([&] { return dialog.result() == QDialog::Accepted; }, kWaitMs));
+  EXPECT_EQ(platform::GetPrivateProfileString("配置", "保护账号", "", ini), "是");
+  EXPECT_EQ(Dword("Software\\Tavrin\\Hollis\\User1", "UserCount"), 1u);
+  EXPECT_EQ(Raw("Software\\Tavrin\\Hollis\\User1", "Account0").c_str(), demo.fundAccount);
+}
+
+TEST_F(LoginDlgTest, TheLoginModePicksTheFirstPresetAccountOfItsKind) {
+  context.accounts.accounts = {{demo.fundAccount, 0}, {demo.shenzhenCode, 1}, {demo.shanghaiCode, 2}};
+  context.accounts.currentSel = 2;
+  CClientLoginDlg dialog(context);
+  auto* mode = platform::FindControlAs<QComboBox>(&dialog, 1230);
+  auto* account = platform::FindControlAs<QComboBox>(&dialog, 1150);
+  auto* label = platform::FindControlAs<QLabel>(&dialog, 1229);
+  EXPECT_EQ(mode->currentIndex(), 2);  // the current preset account's kind
+  EXPECT_EQ(account->currentText().toStdString(), demo.shanghaiCode);
+  EXPECT_EQ(label->text(), QStringLiteral("股东代码"));
+  struct Case {
+    int mode;
+    std::string account;
+  } cases[] = {{1, demo.shenzhenCode}, {3, ""}, {0, demo.fundAccount}};
+  for (const Case& c : cases) {
+    mode->setCurrentIndex(c.mode);
+    emit mode->activated(c.mode);
+    EXPECT_EQ(account->currentText().toStdString(), c.account) << c.mode;
+  }
+  EXPECT_EQ(label->text(), QStringLiteral("资金账号"));
+  account->setCurrentIndex(2);
+  emit account->activated(2);
+  EXPECT_EQ(mode->currentIndex(), 2);
+}
+
+TEST_F(LoginDlgTest, TheInterfaceSwitchStoresTheOtherLookAndEndsTheDialog) {
+  context.uiStyle = 0;
+  CClientLoginDlg dialog(context);
+  dialog.open();
+  platform::FindControlAs<QPushButton>(&dialog, 4)->click();
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_EQ(Dword("Software\\Tavrin\\Hollis\\JySvr1", "UI"), 1u);
 }
 
 // With a token plugged in the login races the token sites and proves the

@@ -1,8 +1,11 @@
 #include "client/login/ClientLoginDlg.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QCursor>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,12 +17,14 @@
 
 #include "client/login/AccountInput.h"
 #include "client/login/LoginStore.h"
+#include "client/login/ProtectedAccount.h"
 #include "client/session/KeyContainer.h"
 #include "client/shell/FailedLoginCounter.h"
 #include "common/KeyPad.h"
 #include "common/SessionEvents.h"
 #include "common/YZM.h"
 #include "platform/CodePage.h"
+#include "platform/Process.h"
 #include "platform/Trace.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
@@ -43,6 +48,14 @@ constexpr int kStatusLine = 1321;
 constexpr int kAccountKeyPad = 1133;
 constexpr int kPasswordKeyPad = 1132;
 constexpr int kTokenLabel = 1052;
+constexpr int kSettingsButton = 3;
+constexpr int kSwitchButton = 4;
+constexpr int kMaskedAccount = 1192;
+constexpr int kProtectCheck = 1024;
+constexpr int kRememberCheck = 1025;
+constexpr int kAccountLabel = 1229;
+constexpr int kScanButton = 1196;
+constexpr int kScanSettings = 1201;
 constexpr int kMaxAccount = 12;
 constexpr int kMaxPassword = 10;
 constexpr const char* kRaceFailedText =
@@ -70,6 +83,10 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
       branch_(new QComboBox(this)),
       mode_(new QComboBox(this)),
       account_(new QComboBox(this)),
+      accountLabel_(new QLabel(this)),
+      maskedAccount_(new QLineEdit(this)),
+      protect_(new QCheckBox(QStringLiteral("保护账号"), this)),
+      remember_(new QCheckBox(QStringLiteral("记住账号"), this)),
       password_(new QLineEdit(this)),
       code_(new QLineEdit(this)),
       picture_(new CYZM(this, true)),
@@ -90,7 +107,9 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
   mode_->setCurrentIndex(context_.loginMode >= 0 && context_.loginMode < kLoginModeCount ? context_.loginMode : 0);
   account_->setEditable(true);
   account_->lineEdit()->setMaxLength(kMaxAccount);
-  if (!context_.presetAccount.empty()) account_->addItem(QString::fromStdString(context_.presetAccount));
+  maskedAccount_->setEchoMode(QLineEdit::Password);
+  maskedAccount_->setMaxLength(kMaxAccount);
+  maskedAccount_->hide();
   const auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
   password_->setEchoMode(QLineEdit::Password);
   password_->setMaxLength(kMaxPassword);
@@ -102,49 +121,196 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
   auto* passwordPad = new QPushButton(QStringLiteral("键盘"), this);
   auto* login = new QPushButton(QStringLiteral("登 录"), this);
   auto* quit = new QPushButton(QStringLiteral("退 出"), this);
+  auto* switchLook = new QPushButton(QStringLiteral("换界面"), this);
   login->setDefault(true);
+  // The anti-virus library is missing here: its scan controls are hidden.
+  auto* scan = new QPushButton(QStringLiteral("木马检测"), this);
+  auto* scanSettings = new QLabel(QStringLiteral("木马检测设置"), this);
+  scan->setEnabled(false);
+  scan->hide();
+  scanSettings->hide();
 
   const std::pair<QWidget*, int> ids[] = {{branch_, kBranchCombo}, {mode_, kModeCombo},
                                           {account_, kAccountCombo}, {password_, kPasswordEdit},
                                           {code_, kCodeEdit}, {picture_, kPicture},
                                           {status_, kStatusLine}, {tokenLabel_, kTokenLabel},
                                           {login, kLoginButton}, {quit, kQuitButton},
+                                          {switchLook, kSwitchButton}, {accountLabel_, kAccountLabel},
+                                          {maskedAccount_, kMaskedAccount}, {protect_, kProtectCheck},
+                                          {remember_, kRememberCheck}, {scan, kScanButton},
+                                          {scanSettings, kScanSettings},
                                           {accountPad, kAccountKeyPad}, {passwordPad, kPasswordKeyPad}};
   for (const auto& [widget, id] : ids) platform::SetControlId(widget, id);
-  inputs_ = {branch_, mode_, account_, password_, code_, login, accountPad, passwordPad};
+  inputs_ = {branch_, mode_,     account_,   password_,  code_,         login,
+             switchLook, accountPad, passwordPad, protect_, remember_, maskedAccount_};
 
   auto* form = new QGridLayout;
-  const std::pair<const char*, QWidget*> rows[] = {{"营 业 部", branch_}, {"登录方式", mode_},
-                                                   {"资金账号", account_}, {"交易密码", password_},
-                                                   {"验 证 码", code_}};
+  const std::pair<QLabel*, QWidget*> rows[] = {{new QLabel(QStringLiteral("营 业 部"), this), branch_},
+                                               {new QLabel(QStringLiteral("登录方式"), this), mode_},
+                                               {accountLabel_, account_},
+                                               {new QLabel(QStringLiteral("交易密码"), this), password_},
+                                               {new QLabel(QStringLiteral("验 证 码"), this), code_}};
   int row = 0;
   for (const auto& [label, widget] : rows) {
-    form->addWidget(new QLabel(QString::fromUtf8(label), this), row, 0);
+    form->addWidget(label, row, 0);
     form->addWidget(widget, row++, 1);
   }
+  // The masked field takes the combo's place while the account is protected.
+  form->addWidget(maskedAccount_, 2, 1);
   form->addWidget(accountPad, 2, 2);
   form->addWidget(passwordPad, 3, 2);
   form->addWidget(picture_, row - 1, 2);
+  auto* options = new QHBoxLayout;
+  for (QWidget* option : std::initializer_list<QWidget*>{protect_, remember_, scan, scanSettings}) {
+    options->addWidget(option);
+  }
+  options->addStretch();
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(switchLook);
   buttons->addStretch();
   buttons->addWidget(login);
   buttons->addWidget(quit);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tokenLabel_);
   layout->addLayout(form);
+  layout->addLayout(options);
   layout->addWidget(status_);
   layout->addLayout(buttons);
 
   connect(login, &QPushButton::clicked, this, &CClientLoginDlg::OnLogin);
   connect(quit, &QPushButton::clicked, this, &QDialog::reject);
-  connect(accountPad, &QPushButton::clicked, this,
-          [this] { OpenKeyPad(QStringLiteral("输入账号"), kMaxAccount, account_->lineEdit(), password_); });
+  connect(switchLook, &QPushButton::clicked, this, &CClientLoginDlg::OnSwitchInterface);
+  connect(mode_, &QComboBox::activated, this, &CClientLoginDlg::OnAccountTypeChanged);
+  connect(account_, &QComboBox::activated, this, &CClientLoginDlg::OnAccountSelected);
+  connect(branch_, &QComboBox::activated, this, [this](int index) { context_.branchIndex = index; });
+  connect(protect_, &QCheckBox::toggled, this, &CClientLoginDlg::OnProtectAccount);
+  // While protected, the combo and the masked field hold the same text.
+  connect(maskedAccount_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (protect_->isChecked() && account_->currentText() != text) account_->setEditText(text);
+  });
+  connect(account_, &QComboBox::editTextChanged, this, [this](const QString& text) {
+    if (protect_->isChecked() && maskedAccount_->text() != text) maskedAccount_->setText(text);
+  });
+  connect(accountPad, &QPushButton::clicked, this, [this] {
+    OpenKeyPad(QStringLiteral("输入账号"), kMaxAccount,
+               protect_->isChecked() ? maskedAccount_ : account_->lineEdit(), password_);
+  });
   connect(passwordPad, &QPushButton::clicked, this,
           [this] { OpenKeyPad(QStringLiteral("输入交易密码"), kMaxPassword, password_, code_); });
 
+  for (QWidget* field : std::initializer_list<QWidget*>{branch_, mode_, account_, password_, code_}) {
+    field->installEventFilter(this);
+  }
+
+  OnAccountTypeChanged();
+  FillAccountCombo();
+  if (context_.accounts.accounts.empty()) {
+    account_->setFocus();
+  } else {
+    OnAccountSelected(account_->currentIndex());
+    password_->setFocus();
+  }
+  LoadProtectedAccount();
   race_.SetProxy(context_.proxy);
   UpdateTokenLabel();
   SetTimer(kTokenTimer, kTokenTimerMs);
+}
+
+bool CClientLoginDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) {
+    const std::pair<QObject*, const char*> hints[] = {{code_, "请输入右边图片中的4位数字"},
+                                                      {password_, "请输入交易密码"},
+                                                      {account_, "请输入或选择预设账号"},
+                                                      {branch_, "请选择开户的营业部"},
+                                                      {mode_, "请选择账号类型"}};
+    for (const auto& [field, hint] : hints) {
+      if (field == watched) SetStatus(QString::fromUtf8(hint));
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+QString CClientLoginDlg::AccountText() const {
+  return protect_->isChecked() ? maskedAccount_->text() : account_->currentText();
+}
+
+void CClientLoginDlg::FillAccountCombo() {
+  account_->clear();
+  for (const shell::UserAccount& preset : context_.accounts.accounts) {
+    account_->addItem(QString::fromStdString(preset.account));
+  }
+  account_->setCurrentIndex(context_.accounts.currentSel < account_->count() ? context_.accounts.currentSel : -1);
+  maskedAccount_->setText(account_->currentText());
+}
+
+void CClientLoginDlg::OnAccountSelected(int index) {
+  const auto& presets = context_.accounts.accounts;
+  if (index < 0 || static_cast<size_t>(index) >= presets.size()) return;
+  context_.accounts.currentSel = index;
+  mode_->setCurrentIndex(presets[static_cast<size_t>(index)].type < kLoginModeCount
+                             ? presets[static_cast<size_t>(index)].type
+                             : -1);
+  OnAccountTypeChanged();
+  maskedAccount_->setText(account_->currentText());
+}
+
+void CClientLoginDlg::OnAccountTypeChanged() {
+  const int mode = mode_->currentIndex();
+  accountLabel_->setText(mode == 0 ? QStringLiteral("资金账号") : QStringLiteral("股东代码"));
+  if (mode < 0) return;
+  const auto& presets = context_.accounts.accounts;
+  const int current = account_->currentIndex();
+  if (current >= 0 && static_cast<size_t>(current) < presets.size() &&
+      presets[static_cast<size_t>(current)].type == mode) {
+    return;
+  }
+  // Another kind of account: the first preset account of that kind, if any.
+  account_->setCurrentIndex(-1);
+  account_->clearEditText();
+  // Only the accounts already in the combo: none before it is filled.
+  const size_t listed = std::min(presets.size(), static_cast<size_t>(account_->count()));
+  for (size_t i = 0; i < listed; ++i) {
+    if (presets[i].type != mode) continue;
+    account_->setCurrentIndex(static_cast<int>(i));
+    context_.accounts.currentSel = static_cast<int>(i);
+    break;
+  }
+  maskedAccount_->setText(account_->currentText());
+}
+
+void CClientLoginDlg::OnProtectAccount() {
+  const bool on = protect_->isChecked();
+  if (on) maskedAccount_->setText(account_->currentText());
+  account_->setVisible(!on);
+  maskedAccount_->setVisible(on);
+}
+
+void CClientLoginDlg::LoadProtectedAccount() {
+  if (context_.programFolder.empty()) return;
+  const ProtectedAccount stored = ::LoadProtectedAccount(context_.programFolder);
+  if (!stored.account.empty()) {
+    mode_->setCurrentIndex(stored.loginMode < kLoginModeCount ? stored.loginMode : -1);
+    account_->setEditText(QString::fromStdString(stored.account));
+    maskedAccount_->setText(QString::fromStdString(stored.account));
+  }
+  protect_->setChecked(stored.protect);
+  OnProtectAccount();
+}
+
+void CClientLoginDlg::SaveProtectedAccount() {
+  if (!context_.programFolder.empty()) SaveProtectedFlag(context_.programFolder, protect_->isChecked());
+  if (!remember_->isChecked() ||
+      !RememberAccount(context_.accounts, maskedAccount_->text().toStdString(), mode_->currentIndex())) {
+    return;
+  }
+  FillAccountCombo();
+  shell::SaveUserAccounts(context_.accounts);
+}
+
+void CClientLoginDlg::OnSwitchInterface() {
+  shell::WriteUiStyle(context_.uiStyle == 1 ? 0 : 1);
+  reject();
+  if (!context_.programPath.empty()) platform::StartProgram(context_.programPath, {});
 }
 
 bool CClientLoginDlg::TokenPresent() { return context_.tokens && IsTokenPresent(*context_.tokens); }
@@ -215,7 +381,7 @@ bool CClientLoginDlg::CheckInputs() {
     mode_->setFocus();
     return false;
   }
-  const std::string typed = Trimmed(account_->currentText());
+  const std::string typed = Trimmed(AccountText());
   if (typed.empty()) {
     SetStatus(mode == 0 ? QStringLiteral("请输入资金账号") : QStringLiteral("请输入股东代码"));
     account_->setFocus();
@@ -480,7 +646,9 @@ void CClientLoginDlg::OnAccepted(const LoginAnswer& answer) {
   const BranchRecord& branch = (*context_.branches)[static_cast<size_t>(branch_->currentIndex())];
   const std::string branchCode = FieldText(branch.code, sizeof branch.code);
   result_->SetBranch(BranchName(branch), branchCode, accountBranchCode, mode_->currentIndex());
-  SaveLoginChoice({BranchName(branch), branchCode, mode_->currentIndex(), context_.manualSite, 0});
+  SaveLoginChoice({BranchName(branch), branchCode, mode_->currentIndex(), context_.manualSite,
+                   context_.accounts.currentSel});
+  SaveProtectedAccount();
   result_->ReadStoredNotice(context_.noticeFolder);
   AddCustomerClass(answer.classLetter, answer.specialLetter);
   SaveInfoLoginAccount(answer.fundAccount, answer.classLetter);

@@ -7,8 +7,12 @@
 // plugged in the login races the token sites and proves the token in its
 // request.
 //
-// Not here yet: the settings sheet, the interface switch and skinned look,
-// the trojan scan panel and the protected-account field.
+// The account can be shown masked ("保护账号", kept in client.ini) and a
+// new account remembered as a preset account ("记住账号"). The anti-virus
+// library of the scan before a login is not on this system, so the scan
+// controls stay hidden, as wherever the library is missing.
+//
+// Not here yet: the settings sheet and the skinned look.
 #pragma once
 
 #include <memory>
@@ -26,6 +30,7 @@
 #include "client/shell/LoginDlg.h"
 #include "platform/qt/MessageWindow.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -49,7 +54,11 @@ struct LoginContext {
   std::string tokenPin;
   int branchIndex = 0;
   int loginMode = 0;
-  std::string presetAccount;
+  shell::UserAccounts accounts;  // the preset accounts; a remembered one is added and stored
+  std::string programFolder;     // holds client.ini
+  // The interface switch stores the other look and starts the program again.
+  int uiStyle = 0;
+  std::string programPath;
   std::span<const uint8_t> keyImage;  // the client key container image
   std::string keyContainerError;      // UTF-8; empty when the image was opened
   CFailedLoginCounter* failedLogins = nullptr;
@@ -89,6 +98,8 @@ class CClientLoginDlg : public QDialog, public CLoginDlg, private platform::Mess
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // The status line's hint for the field that gets the focus.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override;
@@ -114,6 +125,15 @@ class CClientLoginDlg : public QDialog, public CLoginDlg, private platform::Mess
   void SetInputsEnabled(bool enabled);
   void ResetDialog();
   void SetStatus(const QString& text);
+  // The account as typed: the masked field's while "保护账号" is on.
+  QString AccountText() const;
+  void FillAccountCombo();
+  void OnAccountSelected(int index);
+  void OnAccountTypeChanged();
+  void OnProtectAccount();
+  void LoadProtectedAccount();
+  void SaveProtectedAccount();
+  void OnSwitchInterface();
   // The soft key pad for one field; the focus goes on to next after a text.
   void OpenKeyPad(const QString& title, int maxLength, QLineEdit* target, QWidget* next);
 
@@ -121,6 +141,10 @@ class CClientLoginDlg : public QDialog, public CLoginDlg, private platform::Mess
   QComboBox* branch_;
   QComboBox* mode_;
   QComboBox* account_;
+  QLabel* accountLabel_;
+  QLineEdit* maskedAccount_;
+  QCheckBox* protect_;
+  QCheckBox* remember_;
   QLineEdit* password_;
   QLineEdit* code_;
   CYZM* picture_;
