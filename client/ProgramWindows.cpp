@@ -44,6 +44,10 @@ CLoginDlg* CProgramWindows::CreateLoginDlg() {
   context.noticeFolder = std::filesystem::current_path(error).string();
   context.result = &loginResult_;
   context.riskTables = &app_->RiskTables();
+  context.imClient = app_->ImClient();
+  context.messagingAddress = app_->TradeServerAddr();
+  context.messagingPort = app_->TradeServerPort();
+  context.messagingClient = &messagingClient_;
   context.autoMode = ReadTradeAutoMode();
   context.manualSite = app_->Trade().currentSel;
   context.loginMode = app_->Trade().exchangeId;

@@ -29,4 +29,5 @@ class CProgramWindows : public CStandInWindows {
   CLoginResult loginResult_;
   // The session that won the login, kept for the whole run.
   std::unique_ptr<JY::CPkgSession> tradeSession_;
+  std::unique_ptr<CMessagingClient> messagingClient_;
 };

@@ -702,6 +702,78 @@ TEST_F(LoginDlgTest, TheInterfaceSwitchStoresTheOtherLookAndEndsTheDialog) {
   EXPECT_EQ(Dword("Software\\Tavrin\\Hollis\\JySvr1", "UI"), 1u);
 }
 
+// The messaging client as the login drives it: what it was told.
+struct MessagingCalls {
+  std::string server;
+  std::string loginText;
+  std::string keyFile;
+  int mode = 0;
+  int32_t answer = 0;  // what the fake answers
+  bool alive = false;
+};
+
+class FakeMessagingClient : public CMessagingClient {
+ public:
+  explicit FakeMessagingClient(MessagingCalls& calls) : calls_(calls) { calls_.alive = true; }
+  ~FakeMessagingClient() override { calls_.alive = false; }
+  void SetServer(const std::string& address, int port) override {
+    calls_.server = address + ":" + std::to_string(port);
+  }
+  bool Login(const std::string& loginText, const std::string& keyFile, int mode, int32_t& result) override {
+    calls_.loginText = loginText;
+    calls_.keyFile = keyFile;
+    calls_.mode = mode;
+    result = calls_.answer;
+    return true;
+  }
+
+ private:
+  MessagingCalls& calls_;
+};
+
+TEST_F(LoginDlgTest, TheMessagingClientSignsOnWhereTheBranchHasIt) {
+  struct Case {
+    const char* section;
+    uint32_t disabled;
+    int32_t answer;
+    bool signsOn;
+    bool failureShown;
+  } cases[] = {
+      {"G1=8001", 0, 1, true, false},
+      {"G1=8001", 0, 7, true, true},
+      {"G1=8001", 1, 1, false, false},  // turned off by the user
+      {"G1=1003", 0, 1, false, false},  // not at this branch
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.section + std::to_string(c.disabled) + " " + std::to_string(c.answer));
+    platform::ScriptedMessageBoxes boxes;
+    Key("Software\\Tavrin\\Hollis\\interface").SetDWORDValue("DisableQmvTAuto", c.disabled);
+    context.serverListPath = context.programFolder + "/list.dat";
+    platform::WritePrivateProfileSection("QmvT", {c.section}, context.serverListPath);
+    MessagingCalls calls;
+    calls.answer = c.answer;
+    std::unique_ptr<CMessagingClient> signedOn;
+    context.imClient = true;
+    context.messagingAddress = "10.8.8.8";
+    context.messagingPort = 8001;
+    context.createMessaging = [&] { return std::make_unique<FakeMessagingClient>(calls); };
+    context.messagingClient = &signedOn;
+    CClientLoginDlg dialog(context);
+    dialog.open();
+    LogIn(dialog, demo.password);
+    ASSERT_TRUE(platform::WaitUntil([&] { return dialog.result() == QDialog::Accepted; }, kWaitMs));
+    EXPECT_EQ(!calls.loginText.empty(), c.signsOn);
+    EXPECT_EQ(signedOn != nullptr, c.signsOn);
+    EXPECT_EQ(calls.alive, c.signsOn);  // a client not signed on is let go
+    EXPECT_EQ(!boxes.Shown().empty() && boxes.Shown()[0].text == "登录岚曜通失败!", c.failureShown);
+    if (!c.signsOn) continue;
+    EXPECT_EQ(calls.server, "10.8.8.8:8001");
+    EXPECT_EQ(calls.loginText, "demo-messaging-login");
+    EXPECT_EQ(calls.keyFile, context.programFolder + "/pri.dat");
+    EXPECT_EQ(calls.mode, 2);
+  }
+}
+
 // With a token plugged in the login races the token sites and proves the
 // token: its serial and its signature over the serial and the gateway's
 // challenge travel in the longer request.

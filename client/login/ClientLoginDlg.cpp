@@ -211,6 +211,7 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
     password_->setFocus();
   }
   LoadProtectedAccount();
+  if (context_.imClient && context_.createMessaging) messaging_ = context_.createMessaging();
   race_.SetProxy(context_.proxy);
   UpdateTokenLabel();
   SetTimer(kTokenTimer, kTokenTimerMs);
@@ -311,6 +312,11 @@ void CClientLoginDlg::OnSwitchInterface() {
   shell::WriteUiStyle(context_.uiStyle == 1 ? 0 : 1);
   reject();
   if (!context_.programPath.empty()) platform::StartProgram(context_.programPath, {});
+}
+
+void CClientLoginDlg::reject() {
+  messaging_.reset();
+  QDialog::reject();
 }
 
 bool CClientLoginDlg::TokenPresent() { return context_.tokens && IsTokenPresent(*context_.tokens); }
@@ -640,6 +646,23 @@ std::string CClientLoginDlg::SelectAccountBranch(const LoginAnswer& answer) {
   return code;
 }
 
+void CClientLoginDlg::SignOnMessaging(const LoginAnswer& answer, const std::string& qmvtSection,
+                                      const std::string& accountBranchCode) {
+  if (!messaging_ || !answer.blocks.hasMessagingLogin) return;
+  if (!context_.imClient || !BranchHasMessaging(qmvtSection, accountBranchCode, answer.blocks.branchNumber) ||
+      MessagingAutoLoginDisabled()) {
+    messaging_.reset();
+    return;
+  }
+  messaging_->SetServer(context_.messagingAddress, context_.messagingPort);
+  int32_t signedOn = -1;
+  if (!messaging_->Login(answer.blocks.messagingLogin, context_.programFolder + "/pri.dat", 2, signedOn) ||
+      (signedOn != 0 && signedOn != 1)) {
+    platform::MessageBox(this, "登录岚曜通失败!", "", platform::MB_OK);
+  }
+  if (context_.messagingClient) *context_.messagingClient = std::move(messaging_);
+}
+
 void CClientLoginDlg::OnAccepted(const LoginAnswer& answer) {
   result_->TakeAnswer(answer, race_.Winner()->GetSiteName());
   const std::string accountBranchCode = SelectAccountBranch(answer);
@@ -652,7 +675,9 @@ void CClientLoginDlg::OnAccepted(const LoginAnswer& answer) {
   result_->ReadStoredNotice(context_.noticeFolder);
   AddCustomerClass(answer.classLetter, answer.specialLetter);
   SaveInfoLoginAccount(answer.fundAccount, answer.classLetter);
-  UpdateQmvTSwitch(ReadQmvTSection(context_.serverListPath), accountBranchCode, result_->BranchNumber());
+  const std::string qmvtSection = ReadQmvTSection(context_.serverListPath);
+  SignOnMessaging(answer, qmvtSection, accountBranchCode);
+  UpdateQmvTSwitch(qmvtSection, accountBranchCode, result_->BranchNumber());
   if (context_.riskTables) result_->CopyRiskTables(*context_.riskTables);
   if (context_.failedLogins) context_.failedLogins->Reset();
   KillTimer(kPollTimer);

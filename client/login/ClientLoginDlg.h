@@ -15,6 +15,7 @@
 // Not here yet: the settings sheet and the skinned look.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -26,6 +27,7 @@
 #include "client/login/LoginRace.h"
 #include "client/login/LoginRequest.h"
 #include "client/login/LoginResult.h"
+#include "client/login/MessagingClient.h"
 #include "client/login/WrongCodeCounter.h"
 #include "client/shell/LoginDlg.h"
 #include "platform/qt/MessageWindow.h"
@@ -72,6 +74,13 @@ struct LoginContext {
   CLoginResult* result = nullptr;
   // The program's risk-level tables, replaced by those the login brings.
   shell::CRiskTables* riskTables = nullptr;
+  // The messaging client: signed on after a login when imClient is set and
+  // the branch has it; the signed-on client goes to messagingClient.
+  bool imClient = false;
+  std::string messagingAddress;
+  int messagingPort = 0;
+  std::function<std::unique_ptr<CMessagingClient>()> createMessaging = CreateMessagingClient;
+  std::unique_ptr<CMessagingClient>* messagingClient = nullptr;
   // Receives the winning session after a successful login; without it the
   // session stays with the dialog.
   std::unique_ptr<JY::CPkgSession>* tradeSession = nullptr;
@@ -85,6 +94,8 @@ class CClientLoginDlg : public QDialog, public CLoginDlg, private platform::Mess
   void SetEarlierInstance(const std::string& instance) override { earlier_ = instance; }
   int DoModal() override { return exec() == QDialog::Accepted ? 1 : 2; }
   void Close() override { reject(); }
+  // Quitting also lets the messaging client go.
+  void reject() override;
   QWidget* Window() override { return this; }
 
   // After a successful login: what it brought.
@@ -115,6 +126,8 @@ class CClientLoginDlg : public QDialog, public CLoginDlg, private platform::Mess
   // The branch the account belongs to becomes the current one; its
   // four-character code, or empty.
   std::string SelectAccountBranch(const LoginAnswer& answer);
+  void SignOnMessaging(const LoginAnswer& answer, const std::string& qmvtSection,
+                       const std::string& accountBranchCode);
   bool StartManualRace();
   // The token request; false, with the user told, when the token cannot
   // prove itself.
@@ -154,6 +167,7 @@ class CClientLoginDlg : public QDialog, public CLoginDlg, private platform::Mess
   WrongCodeCounter wrongCodes_;
   LoginRace race_;
   LoginRequestFields request_;
+  std::unique_ptr<CMessagingClient> messaging_;
   bool requestSent_ = false;
   bool tokenRace_ = false;
   CLoginResult ownResult_;

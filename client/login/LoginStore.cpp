@@ -45,6 +45,14 @@ std::string TextOf(const char* path, const char* name) {
   return text;
 }
 
+// Whether the section holds the branch number as four digits.
+bool SectionNamesBranch(std::string_view section, std::optional<int> branchNumber) {
+  if (!branchNumber || *branchNumber < 0 || *branchNumber > 9999) return false;
+  char number[8];
+  std::snprintf(number, sizeof number, "%04d", *branchNumber);
+  return section.find(number) != std::string_view::npos;
+}
+
 bool SharesLetter(const std::string& letters, const std::string& set) {
   return !letters.empty() && letters.find_first_of(set) != std::string::npos;
 }
@@ -86,12 +94,7 @@ void UpdateQmvTSwitch(std::string_view qmvtSection, std::string_view branchCode,
   const std::string section = platform::ToUpperAscii(qmvtSection);
   const bool all = section.find("ALL") != std::string::npos;
   if (branchCode.empty() && !all) return;
-  bool listed = all;
-  if (branchNumber && *branchNumber >= 0 && *branchNumber <= 9999) {
-    char number[8];
-    std::snprintf(number, sizeof number, "%04d", *branchNumber);
-    listed = listed || section.find(number) != std::string::npos;
-  }
+  const bool listed = all || SectionNamesBranch(section, branchNumber);
   platform::RegKey key = CreateKey(kHollisQuoteKey);
   if (!key.IsOpen()) return;
   shell::WriteFixedText(key, "QmvT", listed ? "Enable" : "Disable", kQmvTValueSize);
@@ -142,4 +145,15 @@ ManualSite ChooseManualSite(std::span<const TradeEntryRecord> tradeEntries, int 
 std::string TokenPinForLogin() {
   const std::string pin = ReadTokenPin();
   return pin.empty() ? kDefaultTokenPin : pin;
+}
+
+bool BranchHasMessaging(std::string_view qmvtSection, std::string_view branchCode,
+                        std::optional<int> branchNumber) {
+  return !branchCode.empty() && SectionNamesBranch(qmvtSection, branchNumber);
+}
+
+bool MessagingAutoLoginDisabled() {
+  const platform::RegKey key = OpenKey(shell::kInterfaceKey);
+  uint32_t disabled = 0;
+  return key.IsOpen() && shell::ReadDword(key, "DisableQmvTAuto", disabled) && disabled != 0;
 }

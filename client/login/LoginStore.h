@@ -71,3 +71,12 @@ ManualSite ChooseManualSite(std::span<const TradeEntryRecord> tradeEntries, int 
 // token is given when none is set.
 inline constexpr char kDefaultTokenPin[] = "90357246";
 std::string TokenPinForLogin();
+
+// Whether the messaging client signs on after a login at this branch: the
+// account named its branch (branchCode not empty) and the branch number
+// ("%04d") occurs in the [QmvT] section.
+bool BranchHasMessaging(std::string_view qmvtSection, std::string_view branchCode,
+                        std::optional<int> branchNumber);
+// DisableQmvTAuto under the interface settings: the user turned the
+// messaging client's sign-on after a login off.
+bool MessagingAutoLoginDisabled();
