@@ -37,7 +37,8 @@ CLoginDlg* CProgramWindows::CreateLoginDlg() {
   context.tokenEntries = &sites.tokenEntries;
   context.tokens = &TheTokenLibrary();
   context.tokenPin = TokenPinForLogin();
-  context.proxy = app_->Proxy();
+  context.proxy = &app_->Proxy();
+  context.interfaceSettings = &app_->Interface();
   context.serverListPath = app_->ServerListPath();
   // The branch notice files are kept in the working folder.
   std::error_code error;

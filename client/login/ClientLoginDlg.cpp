@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include "client/login/AccountInput.h"
+#include "client/login/LoginSettings.h"
+#include "client/login/LoginSettingsSheet.h"
 #include "client/login/LoginStore.h"
 #include "client/login/ProtectedAccount.h"
 #include "client/session/KeyContainer.h"
@@ -93,7 +95,9 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
       status_(new QLabel(QStringLiteral("按TAB键在输入框和按钮之间切换，按Enter键确认。"), this)),
       tokenLabel_(new QLabel(QString::fromUtf8(kTokenLabelText), this)),
       race_(GetHandle()),
-      result_(context.result ? context.result : &ownResult_) {
+      result_(context.result ? context.result : &ownResult_),
+      proxy_(context.proxy ? *context.proxy : ownProxy_),
+      interface_(context.interfaceSettings ? *context.interfaceSettings : ownInterface_) {
   setWindowTitle(QString::fromUtf8(kLoginDlgCaption));
   if (context_.branches) {
     for (const BranchRecord& branch : *context_.branches) {
@@ -101,7 +105,7 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
     }
   }
   branch_->setCurrentIndex(context_.branchIndex < branch_->count() ? context_.branchIndex : -1);
-  for (const char* mode : {"资金账号", "深圳Ａ股", "上海Ａ股", "深圳Ｂ股", "上海Ｂ股"}) {
+  for (const char* mode : kLoginModeTexts) {
     mode_->addItem(QString::fromUtf8(mode));
   }
   mode_->setCurrentIndex(context_.loginMode >= 0 && context_.loginMode < kLoginModeCount ? context_.loginMode : 0);
@@ -122,6 +126,7 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
   auto* login = new QPushButton(QStringLiteral("登 录"), this);
   auto* quit = new QPushButton(QStringLiteral("退 出"), this);
   auto* switchLook = new QPushButton(QStringLiteral("换界面"), this);
+  auto* settings = new QPushButton(QStringLiteral("设置"), this);
   login->setDefault(true);
   // The anti-virus library is missing here: its scan controls are hidden.
   auto* scan = new QPushButton(QStringLiteral("木马检测"), this);
@@ -135,14 +140,15 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
                                           {code_, kCodeEdit}, {picture_, kPicture},
                                           {status_, kStatusLine}, {tokenLabel_, kTokenLabel},
                                           {login, kLoginButton}, {quit, kQuitButton},
-                                          {switchLook, kSwitchButton}, {accountLabel_, kAccountLabel},
+                                          {switchLook, kSwitchButton}, {settings, kSettingsButton},
+                                          {accountLabel_, kAccountLabel},
                                           {maskedAccount_, kMaskedAccount}, {protect_, kProtectCheck},
                                           {remember_, kRememberCheck}, {scan, kScanButton},
                                           {scanSettings, kScanSettings},
                                           {accountPad, kAccountKeyPad}, {passwordPad, kPasswordKeyPad}};
   for (const auto& [widget, id] : ids) platform::SetControlId(widget, id);
-  inputs_ = {branch_, mode_,     account_,   password_,  code_,         login,
-             switchLook, accountPad, passwordPad, protect_, remember_, maskedAccount_};
+  inputs_ = {branch_,  mode_,      account_,    password_, code_,     login,         settings,
+             switchLook, accountPad, passwordPad, protect_,  remember_, maskedAccount_};
 
   auto* form = new QGridLayout;
   const std::pair<QLabel*, QWidget*> rows[] = {{new QLabel(QStringLiteral("营 业 部"), this), branch_},
@@ -170,6 +176,7 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
   buttons->addStretch();
   buttons->addWidget(login);
   buttons->addWidget(quit);
+  buttons->addWidget(settings);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tokenLabel_);
   layout->addLayout(form);
@@ -180,6 +187,7 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
   connect(login, &QPushButton::clicked, this, &CClientLoginDlg::OnLogin);
   connect(quit, &QPushButton::clicked, this, &QDialog::reject);
   connect(switchLook, &QPushButton::clicked, this, &CClientLoginDlg::OnSwitchInterface);
+  connect(settings, &QPushButton::clicked, this, &CClientLoginDlg::OnSettings);
   connect(mode_, &QComboBox::activated, this, &CClientLoginDlg::OnAccountTypeChanged);
   connect(account_, &QComboBox::activated, this, &CClientLoginDlg::OnAccountSelected);
   connect(branch_, &QComboBox::activated, this, [this](int index) { context_.branchIndex = index; });
@@ -212,7 +220,7 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
   }
   LoadProtectedAccount();
   if (context_.imClient && context_.createMessaging) messaging_ = context_.createMessaging();
-  race_.SetProxy(context_.proxy);
+  race_.SetProxy(proxy_);
   UpdateTokenLabel();
   SetTimer(kTokenTimer, kTokenTimerMs);
 }
@@ -306,6 +314,37 @@ void CClientLoginDlg::SaveProtectedAccount() {
   }
   FillAccountCombo();
   shell::SaveUserAccounts(context_.accounts);
+}
+
+void CClientLoginDlg::OnSettings() {
+  LoginSettingsValues values;
+  values.accounts = context_.accounts;
+  values.tradeServers = LoadTradeServerList(*context_.tradeEntries);
+  values.selectedSite = context_.manualSite;
+  values.automaticFixed = TokenPresent();
+  values.automatic = context_.autoMode || values.automaticFixed;
+  values.proxy = proxy_;
+  CLoginSettingsSheet sheet(values, interface_, this);
+  if (sheet.exec() == QDialog::Accepted) {
+    values = sheet.Values();
+    context_.accounts = values.accounts;
+    context_.manualSite = values.selectedSite;
+    context_.autoMode = values.automatic;
+    proxy_ = values.proxy;
+    interface_ = values.ui;
+    race_.SetProxy(proxy_);
+    shell::SaveTradeServers(values.tradeServers, values.selectedSite, values.automatic ? 1 : 0);
+    shell::SaveProxySettings(proxy_);
+    shell::SaveUserAccounts(context_.accounts);
+    shell::SaveInterfaceSettings(interface_);
+    FillAccountCombo();
+    OnAccountSelected(account_->currentIndex());
+  }
+  if (AccountText().isEmpty()) {
+    account_->setFocus();
+  } else {
+    (password_->text().isEmpty() ? password_ : platform::FindControl(this, kLoginButton))->setFocus();
+  }
 }
 
 void CClientLoginDlg::OnSwitchInterface() {

@@ -12,7 +12,10 @@
 // library of the scan before a login is not on this system, so the scan
 // controls stay hidden, as wherever the library is missing.
 //
-// Not here yet: the settings sheet and the skinned look.
+// The settings sheet edits the preset accounts, the trade sites, the proxy
+// and the interface settings, and stores them on OK.
+//
+// Not here yet: the skinned look.
 #pragma once
 
 #include <functional>
@@ -49,7 +52,10 @@ struct LoginContext {
   const std::vector<TradeEntryRecord>* tokenEntries = nullptr;
   bool autoMode = true;    // race the groups; false: the site chosen by hand
   int manualSite = 0;      // the visible trade entries, then the user's own sites
-  shell::ProxySettings proxy;
+  // The program's proxy and interface settings, which the settings sheet
+  // changes; without them the dialog keeps its own.
+  shell::ProxySettings* proxy = nullptr;
+  shell::InterfaceSettings* interfaceSettings = nullptr;
   // The token library; without it, or while no token is plugged in, the
   // login is the password login.
   CTokenLibrary* tokens = nullptr;
@@ -147,6 +153,7 @@ class CClientLoginDlg : public QDialog, public CLoginDlg, private platform::Mess
   void LoadProtectedAccount();
   void SaveProtectedAccount();
   void OnSwitchInterface();
+  void OnSettings();
   // The soft key pad for one field; the focus goes on to next after a text.
   void OpenKeyPad(const QString& title, int maxLength, QLineEdit* target, QWidget* next);
 
@@ -172,5 +179,9 @@ class CClientLoginDlg : public QDialog, public CLoginDlg, private platform::Mess
   bool tokenRace_ = false;
   CLoginResult ownResult_;
   CLoginResult* result_;
+  shell::ProxySettings ownProxy_;
+  shell::InterfaceSettings ownInterface_;
+  shell::ProxySettings& proxy_;
+  shell::InterfaceSettings& interface_;
   std::string earlier_;
 };

@@ -128,18 +128,23 @@ ManualSite ChooseManualSite(std::span<const TradeEntryRecord> tradeEntries, int 
     choice.site = visible[static_cast<size_t>(selection)];
     return choice;
   }
-  const int index = selection - static_cast<int>(visible.size());
+  if (!ReadOwnTradeSite(selection - static_cast<int>(visible.size()), choice.site)) {
+    choice.result = ManualSiteResult::Unreadable;
+  }
+  return choice;
+}
+
+bool ReadOwnTradeSite(int index, TradeEntryRecord& site) {
   const platform::RegKey key = OpenKey(shell::kJySvr1Key);
   std::string name, host;
   uint32_t port = 0;
   if (!key.IsOpen() || !shell::ReadText(key, RegValueName("Name", index), name, kOwnSiteTextBytes) ||
       !shell::ReadText(key, RegValueName("Ip", index), host, kOwnSiteTextBytes) ||
       !shell::ReadDword(key, RegValueName("Port", index), port)) {
-    choice.result = ManualSiteResult::Unreadable;
-    return choice;
+    return false;
   }
-  choice.site = MakeTradeEntry(name, host, static_cast<int>(port));
-  return choice;
+  site = MakeTradeEntry(name, host, static_cast<int>(port));
+  return true;
 }
 
 std::string TokenPinForLogin() {

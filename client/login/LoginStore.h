@@ -65,6 +65,9 @@ struct ManualSite {
   ManualSiteResult result = ManualSiteResult::NoSites;
   TradeEntryRecord site{};
 };
+// The user's own site i (Name%d, Ip%d, Port%d under JySvr1); false when a
+// value cannot be read.
+bool ReadOwnTradeSite(int index, TradeEntryRecord& site);
 ManualSite ChooseManualSite(std::span<const TradeEntryRecord> tradeEntries, int currentSel);
 
 // The token PIN of the installation (TokenPIN under JySvr1); the PIN a new
