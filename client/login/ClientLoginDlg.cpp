@@ -11,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -18,6 +20,8 @@
 #include "client/login/AccountInput.h"
 #include "client/login/LoginSettings.h"
 #include "client/login/LoginSettingsSheet.h"
+#include "client/login/LoginSkin.h"
+#include "client/shell/ProgramFiles.h"
 #include "client/login/LoginStore.h"
 #include "client/login/ProtectedAccount.h"
 #include "client/session/KeyContainer.h"
@@ -97,7 +101,8 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
       race_(GetHandle()),
       result_(context.result ? context.result : &ownResult_),
       proxy_(context.proxy ? *context.proxy : ownProxy_),
-      interface_(context.interfaceSettings ? *context.interfaceSettings : ownInterface_) {
+      interface_(context.interfaceSettings ? *context.interfaceSettings : ownInterface_),
+      skinned_(context.uiStyle == 1) {
   setWindowTitle(QString::fromUtf8(kLoginDlgCaption));
   if (context_.branches) {
     for (const BranchRecord& branch : *context_.branches) {
@@ -183,6 +188,15 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
   layout->addLayout(options);
   layout->addWidget(status_);
   layout->addLayout(buttons);
+  if (skinned_) {
+    setWindowFlag(Qt::FramelessWindowHint);
+    skinTitle_.load(QString::fromStdString(shell::GetUiResPath(context_.programFolder, "flag_title")));
+    auto* close = new QPushButton(QStringLiteral("×"), this);
+    connect(close, &QPushButton::clicked, this, &CClientLoginDlg::reject);
+    skinClose_ = close;
+    // Room for the title band above the fields.
+    layout->setContentsMargins(16, 2 * CLoginSkin::kBandLines, 16, 2 * CLoginSkin::kRegionCut);
+  }
 
   connect(login, &QPushButton::clicked, this, &CClientLoginDlg::OnLogin);
   connect(quit, &QPushButton::clicked, this, &QDialog::reject);
@@ -384,6 +398,32 @@ CClientLoginDlg::~CClientLoginDlg() = default;
 void CClientLoginDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   platform::Trace("login dialog shown: %s\n", windowTitle().toUtf8().constData());
+}
+
+void CClientLoginDlg::paintEvent(QPaintEvent* event) {
+  if (!skinned_) {
+    QDialog::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  CLoginSkin::Paint(painter, size(), skinTitle_);
+}
+
+void CClientLoginDlg::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (!skinned_) return;
+  setMask(CLoginSkin::WindowRegion(size()));
+  skinClose_->setGeometry(CLoginSkin::CloseButtonRect(size()));
+}
+
+void CClientLoginDlg::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) dragOffset_ = event->globalPosition().toPoint() - pos();
+  QDialog::mousePressEvent(event);
+}
+
+void CClientLoginDlg::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() & Qt::LeftButton) move(event->globalPosition().toPoint() - dragOffset_);
+  QDialog::mouseMoveEvent(event);
 }
 
 QString CClientLoginDlg::StatusText() const { return status_->text(); }

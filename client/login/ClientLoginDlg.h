@@ -15,7 +15,9 @@
 // The settings sheet edits the preset accounts, the trade sites, the proxy
 // and the interface settings, and stores them on OK.
 //
-// Not here yet: the skinned look.
+// In the skinned look (interface style 1) the window has no frame or
+// caption and draws its own background (CLoginSkin); in both looks it can
+// be dragged by any free spot.
 #pragma once
 
 #include <functional>
@@ -25,6 +27,8 @@
 #include <vector>
 
 #include <QDialog>
+#include <QImage>
+#include <QPoint>
 
 #include "client/login/LoginAnswer.h"
 #include "client/login/LoginRace.h"
@@ -115,6 +119,10 @@ class CClientLoginDlg : public QDialog, public CLoginDlg, private platform::Mess
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   // The status line's hint for the field that gets the focus.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -183,5 +191,9 @@ class CClientLoginDlg : public QDialog, public CLoginDlg, private platform::Mess
   shell::InterfaceSettings ownInterface_;
   shell::ProxySettings& proxy_;
   shell::InterfaceSettings& interface_;
+  bool skinned_;
+  QImage skinTitle_;
+  QWidget* skinClose_ = nullptr;
+  QPoint dragOffset_;
   std::string earlier_;
 };
