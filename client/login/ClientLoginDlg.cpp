@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QCursor>
@@ -21,11 +20,10 @@
 #include "client/login/LoginSettings.h"
 #include "client/login/LoginSettingsSheet.h"
 #include "client/login/LoginSkin.h"
-#include "client/shell/ProgramFiles.h"
 #include "client/login/LoginStore.h"
-#include "client/login/ProtectedAccount.h"
 #include "client/session/KeyContainer.h"
 #include "client/shell/FailedLoginCounter.h"
+#include "client/shell/ProgramFiles.h"
 #include "common/KeyPad.h"
 #include "common/SessionEvents.h"
 #include "common/YZM.h"
@@ -46,7 +44,6 @@ constexpr int kLoginButton = 1;
 constexpr int kQuitButton = 2;
 constexpr int kBranchCombo = 1191;
 constexpr int kModeCombo = 1230;
-constexpr int kAccountCombo = 1150;
 constexpr int kPasswordEdit = 1188;
 constexpr int kCodeEdit = 1189;
 constexpr int kPicture = 1125;
@@ -56,10 +53,6 @@ constexpr int kPasswordKeyPad = 1132;
 constexpr int kTokenLabel = 1052;
 constexpr int kSettingsButton = 3;
 constexpr int kSwitchButton = 4;
-constexpr int kMaskedAccount = 1192;
-constexpr int kProtectCheck = 1024;
-constexpr int kRememberCheck = 1025;
-constexpr int kAccountLabel = 1229;
 constexpr int kScanButton = 1196;
 constexpr int kScanSettings = 1201;
 constexpr int kMaxAccount = 12;
@@ -88,11 +81,7 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
       context_(context),
       branch_(new QComboBox(this)),
       mode_(new QComboBox(this)),
-      account_(new QComboBox(this)),
-      accountLabel_(new QLabel(this)),
-      maskedAccount_(new QLineEdit(this)),
-      protect_(new QCheckBox(QStringLiteral("保护账号"), this)),
-      remember_(new QCheckBox(QStringLiteral("记住账号"), this)),
+      account_(new CAccountField(this, mode_, context_.accounts)),
       password_(new QLineEdit(this)),
       code_(new QLineEdit(this)),
       picture_(new CYZM(this, true)),
@@ -110,15 +99,8 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
     }
   }
   branch_->setCurrentIndex(context_.branchIndex < branch_->count() ? context_.branchIndex : -1);
-  for (const char* mode : kLoginModeTexts) {
-    mode_->addItem(QString::fromUtf8(mode));
-  }
+  for (const char* mode : kLoginModeTexts) mode_->addItem(QString::fromUtf8(mode));
   mode_->setCurrentIndex(context_.loginMode >= 0 && context_.loginMode < kLoginModeCount ? context_.loginMode : 0);
-  account_->setEditable(true);
-  account_->lineEdit()->setMaxLength(kMaxAccount);
-  maskedAccount_->setEchoMode(QLineEdit::Password);
-  maskedAccount_->setMaxLength(kMaxAccount);
-  maskedAccount_->hide();
   const auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
   password_->setEchoMode(QLineEdit::Password);
   password_->setMaxLength(kMaxPassword);
@@ -126,39 +108,66 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
   code_->setMaxLength(4);
   code_->setValidator(digits);
   picture_->setFixedSize(picture_->sizeHint());
-  auto* accountPad = new QPushButton(QStringLiteral("键盘"), this);
-  auto* passwordPad = new QPushButton(QStringLiteral("键盘"), this);
-  auto* login = new QPushButton(QStringLiteral("登 录"), this);
-  auto* quit = new QPushButton(QStringLiteral("退 出"), this);
-  auto* switchLook = new QPushButton(QStringLiteral("换界面"), this);
-  auto* settings = new QPushButton(QStringLiteral("设置"), this);
-  login->setDefault(true);
-  // The anti-virus library is missing here: its scan controls are hidden.
-  auto* scan = new QPushButton(QStringLiteral("木马检测"), this);
-  auto* scanSettings = new QLabel(QStringLiteral("木马检测设置"), this);
-  scan->setEnabled(false);
-  scan->hide();
-  scanSettings->hide();
-
   const std::pair<QWidget*, int> ids[] = {{branch_, kBranchCombo}, {mode_, kModeCombo},
-                                          {account_, kAccountCombo}, {password_, kPasswordEdit},
-                                          {code_, kCodeEdit}, {picture_, kPicture},
-                                          {status_, kStatusLine}, {tokenLabel_, kTokenLabel},
-                                          {login, kLoginButton}, {quit, kQuitButton},
-                                          {switchLook, kSwitchButton}, {settings, kSettingsButton},
-                                          {accountLabel_, kAccountLabel},
-                                          {maskedAccount_, kMaskedAccount}, {protect_, kProtectCheck},
-                                          {remember_, kRememberCheck}, {scan, kScanButton},
-                                          {scanSettings, kScanSettings},
-                                          {accountPad, kAccountKeyPad}, {passwordPad, kPasswordKeyPad}};
+                                          {password_, kPasswordEdit}, {code_, kCodeEdit},
+                                          {picture_, kPicture}, {status_, kStatusLine},
+                                          {tokenLabel_, kTokenLabel}};
   for (const auto& [widget, id] : ids) platform::SetControlId(widget, id);
-  inputs_ = {branch_,  mode_,      account_,    password_, code_,     login,         settings,
-             switchLook, accountPad, passwordPad, protect_,  remember_, maskedAccount_};
+  const Buttons buttons = MakeButtons();
+  inputs_ = {branch_,           mode_,   account_->Combo(),   password_,          code_,
+             buttons.login,     buttons.settings, buttons.switchLook, buttons.accountPad, buttons.passwordPad,
+             account_->Protect(), account_->Remember(), account_->Masked()};
+  LayOut(buttons);
 
+  connect(branch_, &QComboBox::activated, this, [this](int index) { context_.branchIndex = index; });
+  for (QWidget* field : std::initializer_list<QWidget*>{branch_, mode_, account_->Combo(), password_, code_}) {
+    field->installEventFilter(this);
+  }
+
+  account_->OnModeChanged();
+  account_->Fill();
+  if (context_.accounts.accounts.empty()) {
+    account_->Combo()->setFocus();
+  } else {
+    account_->Select(account_->Combo()->currentIndex());
+    password_->setFocus();
+  }
+  account_->Load(context_.programFolder);
+  if (context_.imClient && context_.createMessaging) messaging_ = context_.createMessaging();
+  race_.SetProxy(proxy_);
+  UpdateTokenLabel();
+  SetTimer(kTokenTimer, kTokenTimerMs);
+}
+
+CClientLoginDlg::Buttons CClientLoginDlg::MakeButtons() {
+  auto button = [this](const char* text, int id) {
+    auto* made = new QPushButton(QString::fromUtf8(text), this);
+    platform::SetControlId(made, id);
+    return made;
+  };
+  auto* login = button("登 录", kLoginButton);
+  auto* quit = button("退 出", kQuitButton);
+  auto* settings = button("设置", kSettingsButton);
+  auto* switchLook = button("换界面", kSwitchButton);
+  auto* accountPad = button("键盘", kAccountKeyPad);
+  auto* passwordPad = button("键盘", kPasswordKeyPad);
+  login->setDefault(true);
+  connect(login, &QPushButton::clicked, this, &CClientLoginDlg::OnLogin);
+  connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+  connect(settings, &QPushButton::clicked, this, &CClientLoginDlg::OnSettings);
+  connect(switchLook, &QPushButton::clicked, this, &CClientLoginDlg::OnSwitchInterface);
+  connect(accountPad, &QPushButton::clicked, this,
+          [this] { OpenKeyPad(QStringLiteral("输入账号"), kMaxAccount, account_->Target(), password_); });
+  connect(passwordPad, &QPushButton::clicked, this,
+          [this] { OpenKeyPad(QStringLiteral("输入交易密码"), kMaxPassword, password_, code_); });
+  return {login, quit, settings, switchLook, accountPad, passwordPad};
+}
+
+void CClientLoginDlg::LayOut(const Buttons& buttons) {
   auto* form = new QGridLayout;
   const std::pair<QLabel*, QWidget*> rows[] = {{new QLabel(QStringLiteral("营 业 部"), this), branch_},
                                                {new QLabel(QStringLiteral("登录方式"), this), mode_},
-                                               {accountLabel_, account_},
+                                               {account_->Label(), account_->Combo()},
                                                {new QLabel(QStringLiteral("交易密码"), this), password_},
                                                {new QLabel(QStringLiteral("验 证 码"), this), code_}};
   int row = 0;
@@ -167,83 +176,48 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
     form->addWidget(widget, row++, 1);
   }
   // The masked field takes the combo's place while the account is protected.
-  form->addWidget(maskedAccount_, 2, 1);
-  form->addWidget(accountPad, 2, 2);
-  form->addWidget(passwordPad, 3, 2);
+  form->addWidget(account_->Masked(), 2, 1);
+  form->addWidget(buttons.accountPad, 2, 2);
+  form->addWidget(buttons.passwordPad, 3, 2);
   form->addWidget(picture_, row - 1, 2);
+  // The anti-virus library is missing here: its scan controls are hidden.
+  auto* scan = new QPushButton(QStringLiteral("木马检测"), this);
+  auto* scanSettings = new QLabel(QStringLiteral("木马检测设置"), this);
+  platform::SetControlId(scan, kScanButton);
+  platform::SetControlId(scanSettings, kScanSettings);
+  scan->setEnabled(false);
+  scan->hide();
+  scanSettings->hide();
   auto* options = new QHBoxLayout;
-  for (QWidget* option : std::initializer_list<QWidget*>{protect_, remember_, scan, scanSettings}) {
+  for (QWidget* option : std::initializer_list<QWidget*>{account_->Protect(), account_->Remember(), scan, scanSettings}) {
     options->addWidget(option);
   }
   options->addStretch();
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(switchLook);
-  buttons->addStretch();
-  buttons->addWidget(login);
-  buttons->addWidget(quit);
-  buttons->addWidget(settings);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(buttons.switchLook);
+  bottom->addStretch();
+  for (QWidget* button : {buttons.login, buttons.quit, buttons.settings}) bottom->addWidget(button);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tokenLabel_);
   layout->addLayout(form);
   layout->addLayout(options);
   layout->addWidget(status_);
-  layout->addLayout(buttons);
-  if (skinned_) {
-    setWindowFlag(Qt::FramelessWindowHint);
-    skinTitle_.load(QString::fromStdString(shell::GetUiResPath(context_.programFolder, "flag_title")));
-    auto* close = new QPushButton(QStringLiteral("×"), this);
-    connect(close, &QPushButton::clicked, this, &CClientLoginDlg::reject);
-    skinClose_ = close;
-    // Room for the title band above the fields.
-    layout->setContentsMargins(16, 2 * CLoginSkin::kBandLines, 16, 2 * CLoginSkin::kRegionCut);
-  }
-
-  connect(login, &QPushButton::clicked, this, &CClientLoginDlg::OnLogin);
-  connect(quit, &QPushButton::clicked, this, &QDialog::reject);
-  connect(switchLook, &QPushButton::clicked, this, &CClientLoginDlg::OnSwitchInterface);
-  connect(settings, &QPushButton::clicked, this, &CClientLoginDlg::OnSettings);
-  connect(mode_, &QComboBox::activated, this, &CClientLoginDlg::OnAccountTypeChanged);
-  connect(account_, &QComboBox::activated, this, &CClientLoginDlg::OnAccountSelected);
-  connect(branch_, &QComboBox::activated, this, [this](int index) { context_.branchIndex = index; });
-  connect(protect_, &QCheckBox::toggled, this, &CClientLoginDlg::OnProtectAccount);
-  // While protected, the combo and the masked field hold the same text.
-  connect(maskedAccount_, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (protect_->isChecked() && account_->currentText() != text) account_->setEditText(text);
-  });
-  connect(account_, &QComboBox::editTextChanged, this, [this](const QString& text) {
-    if (protect_->isChecked() && maskedAccount_->text() != text) maskedAccount_->setText(text);
-  });
-  connect(accountPad, &QPushButton::clicked, this, [this] {
-    OpenKeyPad(QStringLiteral("输入账号"), kMaxAccount,
-               protect_->isChecked() ? maskedAccount_ : account_->lineEdit(), password_);
-  });
-  connect(passwordPad, &QPushButton::clicked, this,
-          [this] { OpenKeyPad(QStringLiteral("输入交易密码"), kMaxPassword, password_, code_); });
-
-  for (QWidget* field : std::initializer_list<QWidget*>{branch_, mode_, account_, password_, code_}) {
-    field->installEventFilter(this);
-  }
-
-  OnAccountTypeChanged();
-  FillAccountCombo();
-  if (context_.accounts.accounts.empty()) {
-    account_->setFocus();
-  } else {
-    OnAccountSelected(account_->currentIndex());
-    password_->setFocus();
-  }
-  LoadProtectedAccount();
-  if (context_.imClient && context_.createMessaging) messaging_ = context_.createMessaging();
-  race_.SetProxy(proxy_);
-  UpdateTokenLabel();
-  SetTimer(kTokenTimer, kTokenTimerMs);
+  layout->addLayout(bottom);
+  if (!skinned_) return;
+  setWindowFlag(Qt::FramelessWindowHint);
+  skinTitle_.load(QString::fromStdString(shell::GetUiResPath(context_.programFolder, "flag_title")));
+  auto* close = new QPushButton(QStringLiteral("×"), this);
+  connect(close, &QPushButton::clicked, this, &CClientLoginDlg::reject);
+  skinClose_ = close;
+  // Room for the title band above the fields.
+  layout->setContentsMargins(16, 2 * CLoginSkin::kBandLines, 16, 2 * CLoginSkin::kRegionCut);
 }
 
 bool CClientLoginDlg::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn) {
     const std::pair<QObject*, const char*> hints[] = {{code_, "请输入右边图片中的4位数字"},
                                                       {password_, "请输入交易密码"},
-                                                      {account_, "请输入或选择预设账号"},
+                                                      {account_->Combo(), "请输入或选择预设账号"},
                                                       {branch_, "请选择开户的营业部"},
                                                       {mode_, "请选择账号类型"}};
     for (const auto& [field, hint] : hints) {
@@ -251,83 +225,6 @@ bool CClientLoginDlg::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QDialog::eventFilter(watched, event);
-}
-
-QString CClientLoginDlg::AccountText() const {
-  return protect_->isChecked() ? maskedAccount_->text() : account_->currentText();
-}
-
-void CClientLoginDlg::FillAccountCombo() {
-  account_->clear();
-  for (const shell::UserAccount& preset : context_.accounts.accounts) {
-    account_->addItem(QString::fromStdString(preset.account));
-  }
-  account_->setCurrentIndex(context_.accounts.currentSel < account_->count() ? context_.accounts.currentSel : -1);
-  maskedAccount_->setText(account_->currentText());
-}
-
-void CClientLoginDlg::OnAccountSelected(int index) {
-  const auto& presets = context_.accounts.accounts;
-  if (index < 0 || static_cast<size_t>(index) >= presets.size()) return;
-  context_.accounts.currentSel = index;
-  mode_->setCurrentIndex(presets[static_cast<size_t>(index)].type < kLoginModeCount
-                             ? presets[static_cast<size_t>(index)].type
-                             : -1);
-  OnAccountTypeChanged();
-  maskedAccount_->setText(account_->currentText());
-}
-
-void CClientLoginDlg::OnAccountTypeChanged() {
-  const int mode = mode_->currentIndex();
-  accountLabel_->setText(mode == 0 ? QStringLiteral("资金账号") : QStringLiteral("股东代码"));
-  if (mode < 0) return;
-  const auto& presets = context_.accounts.accounts;
-  const int current = account_->currentIndex();
-  if (current >= 0 && static_cast<size_t>(current) < presets.size() &&
-      presets[static_cast<size_t>(current)].type == mode) {
-    return;
-  }
-  // Another kind of account: the first preset account of that kind, if any.
-  account_->setCurrentIndex(-1);
-  account_->clearEditText();
-  // Only the accounts already in the combo: none before it is filled.
-  const size_t listed = std::min(presets.size(), static_cast<size_t>(account_->count()));
-  for (size_t i = 0; i < listed; ++i) {
-    if (presets[i].type != mode) continue;
-    account_->setCurrentIndex(static_cast<int>(i));
-    context_.accounts.currentSel = static_cast<int>(i);
-    break;
-  }
-  maskedAccount_->setText(account_->currentText());
-}
-
-void CClientLoginDlg::OnProtectAccount() {
-  const bool on = protect_->isChecked();
-  if (on) maskedAccount_->setText(account_->currentText());
-  account_->setVisible(!on);
-  maskedAccount_->setVisible(on);
-}
-
-void CClientLoginDlg::LoadProtectedAccount() {
-  if (context_.programFolder.empty()) return;
-  const ProtectedAccount stored = ::LoadProtectedAccount(context_.programFolder);
-  if (!stored.account.empty()) {
-    mode_->setCurrentIndex(stored.loginMode < kLoginModeCount ? stored.loginMode : -1);
-    account_->setEditText(QString::fromStdString(stored.account));
-    maskedAccount_->setText(QString::fromStdString(stored.account));
-  }
-  protect_->setChecked(stored.protect);
-  OnProtectAccount();
-}
-
-void CClientLoginDlg::SaveProtectedAccount() {
-  if (!context_.programFolder.empty()) SaveProtectedFlag(context_.programFolder, protect_->isChecked());
-  if (!remember_->isChecked() ||
-      !RememberAccount(context_.accounts, maskedAccount_->text().toStdString(), mode_->currentIndex())) {
-    return;
-  }
-  FillAccountCombo();
-  shell::SaveUserAccounts(context_.accounts);
 }
 
 void CClientLoginDlg::OnSettings() {
@@ -351,11 +248,11 @@ void CClientLoginDlg::OnSettings() {
     shell::SaveProxySettings(proxy_);
     shell::SaveUserAccounts(context_.accounts);
     shell::SaveInterfaceSettings(interface_);
-    FillAccountCombo();
-    OnAccountSelected(account_->currentIndex());
+    account_->Fill();
+    account_->Select(account_->Combo()->currentIndex());
   }
-  if (AccountText().isEmpty()) {
-    account_->setFocus();
+  if (account_->Text().isEmpty()) {
+    account_->Combo()->setFocus();
   } else {
     (password_->text().isEmpty() ? password_ : platform::FindControl(this, kLoginButton))->setFocus();
   }
@@ -466,18 +363,18 @@ bool CClientLoginDlg::CheckInputs() {
     mode_->setFocus();
     return false;
   }
-  const std::string typed = Trimmed(AccountText());
+  const std::string typed = Trimmed(account_->Text());
   if (typed.empty()) {
     SetStatus(mode == 0 ? QStringLiteral("请输入资金账号") : QStringLiteral("请输入股东代码"));
-    account_->setFocus();
+    account_->Combo()->setFocus();
     return false;
   }
   const BranchRecord& record = (*context_.branches)[static_cast<size_t>(branch)];
   const AccountCheck account = CheckAccountInput(mode, typed, FieldText(record.code, sizeof record.code));
   if (!account.accepted) {
-    account_->clearEditText();
+    account_->Combo()->clearEditText();
     SetStatus(QString::fromStdString(account.message));
-    account_->setFocus();
+    account_->Combo()->setFocus();
     return false;
   }
   const std::string password = Trimmed(password_->text());
@@ -750,7 +647,7 @@ void CClientLoginDlg::OnAccepted(const LoginAnswer& answer) {
   result_->SetBranch(BranchName(branch), branchCode, accountBranchCode, mode_->currentIndex());
   SaveLoginChoice({BranchName(branch), branchCode, mode_->currentIndex(), context_.manualSite,
                    context_.accounts.currentSel});
-  SaveProtectedAccount();
+  account_->Save(context_.programFolder);
   result_->ReadStoredNotice(context_.noticeFolder);
   AddCustomerClass(answer.classLetter, answer.specialLetter);
   SaveInfoLoginAccount(answer.fundAccount, answer.classLetter);

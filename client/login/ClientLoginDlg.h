@@ -30,6 +30,7 @@
 #include <QImage>
 #include <QPoint>
 
+#include "client/login/AccountField.h"
 #include "client/login/LoginAnswer.h"
 #include "client/login/LoginRace.h"
 #include "client/login/LoginRequest.h"
@@ -39,7 +40,6 @@
 #include "client/shell/LoginDlg.h"
 #include "platform/qt/MessageWindow.h"
 
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -152,14 +152,12 @@ class CClientLoginDlg : public QDialog, public CLoginDlg, private platform::Mess
   void SetInputsEnabled(bool enabled);
   void ResetDialog();
   void SetStatus(const QString& text);
-  // The account as typed: the masked field's while "保护账号" is on.
-  QString AccountText() const;
-  void FillAccountCombo();
-  void OnAccountSelected(int index);
-  void OnAccountTypeChanged();
-  void OnProtectAccount();
-  void LoadProtectedAccount();
-  void SaveProtectedAccount();
+  // The children, in the places the dialog gives them; the buttons.
+  struct Buttons {
+    QWidget *login, *quit, *settings, *switchLook, *accountPad, *passwordPad;
+  };
+  Buttons MakeButtons();
+  void LayOut(const Buttons& buttons);
   void OnSwitchInterface();
   void OnSettings();
   // The soft key pad for one field; the focus goes on to next after a text.
@@ -168,11 +166,7 @@ class CClientLoginDlg : public QDialog, public CLoginDlg, private platform::Mess
   LoginContext context_;
   QComboBox* branch_;
   QComboBox* mode_;
-  QComboBox* account_;
-  QLabel* accountLabel_;
-  QLineEdit* maskedAccount_;
-  QCheckBox* protect_;
-  QCheckBox* remember_;
+  CAccountField* account_;
   QLineEdit* password_;
   QLineEdit* code_;
   CYZM* picture_;
