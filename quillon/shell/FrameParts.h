@@ -54,6 +54,8 @@ class KeyboardWizard {
   virtual void SetShortcuts(const std::vector<ShortcutEntry>&) {}
   // Rows of the user blocks and of every market below 128.
   virtual void FillRows(const MarketDirectory&) {}
+  // The stock the user chose last; false when none.
+  virtual bool GetChosenStock(StockEntry31&) { return false; }
 };
 
 // Status bars: the connection pane of the information bar and the two
@@ -108,6 +110,10 @@ class SkinnedChrome {
  public:
   virtual ~SkinnedChrome() = default;
   virtual void RepaintCaption() {}
+  // The menu bar drawn again from the frame's menu, and the tab bar from
+  // TAB.INI.
+  virtual void BuildMenuBar() {}
+  virtual void BuildTabs() {}
 };
 
 }  // namespace shell
