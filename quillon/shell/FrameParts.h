@@ -58,12 +58,10 @@ class KeyboardWizard {
   virtual bool GetChosenStock(StockEntry31&) { return false; }
 };
 
-// Status bars: the connection pane of the information bar and the two
-// rows of index stocks of the index bar.
+// Status bars: the two rows of index stocks of the monitor bar.
 class StatusBars {
  public:
   virtual ~StatusBars() = default;
-  virtual void SetConnectionText(const std::string&) {}
   // The stocks of both index rows.
   virtual void CollectBarStocks(StockTable&) {}
   virtual void LoadBarLists(const MarketDirectory&) {}

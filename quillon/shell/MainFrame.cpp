@@ -12,7 +12,9 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <cstring>
 
+#include "platform/CodePage.h"
 #include "platform/FolderNames.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
@@ -53,6 +55,8 @@ constexpr char kMiniSection[] = "MINIWINDOWS";
 // setup download.
 constexpr char kDeploymentSection[] = "Deployment";
 constexpr char kRestoreQuestion[] = "确定要将系统恢复到默认的设置吗?\r\n这个操作只保留自选股,所有其他设置均会丢失!";
+// The tips and urgent-notice pop-up.
+constexpr unsigned kNoticeDialog = 167;
 constexpr const char* kDefaultedFiles[] = {"config.ini", "tech.ini", "Table.ini", "alarm.ini"};
 
 // The accelerators of the frame: key, command.
@@ -399,11 +403,21 @@ void CMainFrame::OnLinkBody(const uint8_t* body, size_t length) { dispatcher_->O
 
 void CMainFrame::OnLinkState(const std::string& text) {
   connectionText_ = text;
+  // The progress pane carries the connection's state.
+  infoBar_->SetProgressText(text);
   infoBar_->SetConnected(link_->IsConnected());
-  statusBars_->SetConnectionText(text);
 }
 
-void CMainFrame::OnLinkOnline() { WriteDataStamp(programFolder_, kDataBuild); }
+void CMainFrame::OnLinkOnline() {
+  infoBar_->SetProgressRange(0, 100);
+  infoBar_->SetProgressPos(0);
+  WriteDataStamp(programFolder_, kDataBuild);
+}
+
+void CMainFrame::OnLinkProgress(int32_t total, int32_t received) {
+  infoBar_->SetProgressRange(0, total);
+  infoBar_->SetProgressPos(received);
+}
 
 void CMainFrame::OnLinkLost() { dispatcher_->GetExpander().OnLinkLost(); }
 
@@ -705,7 +719,7 @@ bool CMainFrame::OnCommand(unsigned id) {
   return view && view->OnCommand(id);
 }
 
-void CMainFrame::ShowPlaceholderDialog(unsigned id, const char* title) {
+QDialog* CMainFrame::ShowPlaceholderDialog(unsigned id, const char* title) {
   QPointer<QDialog>& dialog = placeholders_[id];
   if (!dialog) {
     dialog = new QDialog(this);
@@ -714,6 +728,7 @@ void CMainFrame::ShowPlaceholderDialog(unsigned id, const char* title) {
     layout->addWidget(new QLabel(QString::fromUtf8(title), dialog));
   }
   dialog->show();
+  return dialog;
 }
 
 QDialog* CMainFrame::GetPlaceholderDialog(unsigned id) const {
@@ -765,8 +780,17 @@ void CMainFrame::ReloadProfitRecords() {
   if (CBaseView* view = GetActiveView()) view->update();
 }
 
-void CMainFrame::ShowNotices(const std::string& caption, int, const StockKey&, const std::vector<InfoIndexEntry>&) {
+void CMainFrame::ShowNotices(const std::string& caption, int, const StockKey&,
+                             const std::vector<InfoIndexEntry>& entries) {
   noticeCaption_ = caption;
+  // The tips pop-up is not in the program yet: its stand-in lists the
+  // titles.
+  QDialog* dialog = ShowPlaceholderDialog(kNoticeDialog, caption.c_str());
+  dialog->setWindowTitle(QString::fromStdString(caption));
+  QStringList titles;
+  for (const InfoIndexEntry& entry : entries)
+    titles << QString::fromStdString(platform::AnsiToUtf8(std::string_view(entry.title, strnlen(entry.title, sizeof entry.title))));
+  if (auto* label = dialog->findChild<QLabel*>()) label->setText(titles.join('\n'));
 }
 
 void CMainFrame::OnToggleConnect(bool connected) {

@@ -177,6 +177,7 @@ class CMainFrame : public QMainWindow,
   void OnLinkOnline() override;
   void OnLinkLost() override;
   void OnViewTimers(uint32_t id) override;
+  void OnLinkProgress(int32_t total, int32_t received) override;
 
   // ReplyDispatcherOwner.
   void DeliverToActiveView(const uint8_t* reply, size_t length) override;
@@ -212,7 +213,7 @@ class CMainFrame : public QMainWindow,
   void ApplyMenu();
   QMenu* AddMenu(QMenu* parent, const MenuItem& item);
   void OpenStockFromWizard(int kind);
-  void ShowPlaceholderDialog(unsigned id, const char* title);
+  QDialog* ShowPlaceholderDialog(unsigned id, const char* title);
   void RestoreDefaults();
   void ToggleMiniSetting(const char* key);
   void OpenConfiguredPage(const char* key, const std::string& prefix);

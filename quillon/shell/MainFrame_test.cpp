@@ -285,6 +285,7 @@ struct LinkProbe : shell::QuoteLinkOwner {
   void OnLinkOnline() override { events.push_back("online"); }
   void OnLinkLost() override { events.push_back("lost"); }
   void OnViewTimers(uint32_t) override {}
+  void OnLinkProgress(int32_t, int32_t) override {}
   int Count(const std::string& event) const { return static_cast<int>(std::count(events.begin(), events.end(), event)); }
 };
 
@@ -539,6 +540,7 @@ TEST_F(QuillonTest, StatusBarsShowLinkProgressClockAndRollingIndexes) {
   shell::CInfoStatusBar& info = *frame->GetInfoBar();
   shell::CIndexStatusBar& index = *frame->GetIndexBar();
   EXPECT_TRUE(info.IsConnected());
+  EXPECT_EQ(info.GetProgress()->GetText(), "在线:demo") << "the progress pane tells the link's state";
   // Row 0: the market's own entry and at most four stocks of the block.
   const std::vector<StockEntry31>& bar = frame->GetStatusBars().GetBarList(0);
   EXPECT_GE(bar.size(), 4u);
