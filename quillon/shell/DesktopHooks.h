@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QPoint>
+#include <QUrl>
 
 #include <functional>
 #include <string>
@@ -14,6 +15,13 @@
 #include "platform/Process.h"
 
 namespace shell {
+
+// True for an http or https address with a host: the only addresses from
+// the server or the settings that are opened or shown.
+inline bool IsWebAddress(const std::string& address) {
+  const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+  return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") && !url.host().isEmpty();
+}
 
 struct DesktopHooks {
   // The chosen action of the menu shown at the global position, or null.

@@ -31,12 +31,6 @@ constexpr char kNewsFile[] = "SCROLL.HTM";
 // The icon colours: connected, not connected.
 constexpr COLORREF kOnlineColour = RGB(0, 176, 0), kOfflineColour = RGB(160, 160, 160);
 
-// Only web pages are taken from the server's menu file.
-bool IsWebAddress(const std::string& address) {
-  const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
-  return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") && !url.host().isEmpty();
-}
-
 }  // namespace
 
 CInfoStatusBar::CInfoStatusBar(StatusBarOwner& owner, std::string programFolder, QWidget* parent)

@@ -72,13 +72,6 @@ constexpr Accelerator kAccelerators[] = {
     {"Shift+Ins", 57637},  {"Ctrl+X", 32877}, {"Ctrl+Alt+X", 57665},
 };
 
-// Only web pages and mail addresses of the deployment are opened.
-bool IsOpenableAddress(const std::string& address) {
-  for (const char* scheme : {"http://", "https://"})
-    if (address.rfind(scheme, 0) == 0 && address.size() > std::strlen(scheme)) return true;
-  return false;
-}
-
 // The position of a market in the directory's order; -1 when absent.
 int MarketPosition(const MarketDirectory& directory, int marketId) {
   for (int n = 0; n < directory.GetMarketCount(); ++n)
@@ -275,7 +268,7 @@ void CMainFrame::OpenInfoCategory(unsigned id) {
 
 void CMainFrame::OpenWebLink(unsigned id) {
   const size_t n = id - kWebLinkFirst;
-  if (id < kWebLinkFirst || n >= m_WebLinks.size() || !IsOpenableAddress(m_WebLinks[n])) return;
+  if (id < kWebLinkFirst || n >= m_WebLinks.size() || !IsWebAddress(m_WebLinks[n])) return;
   hooks_.openDocument(m_WebLinks[n]);
 }
 
@@ -551,6 +544,11 @@ QMenu* CMainFrame::AddMenu(QMenu* parent, const MenuItem& item) {
   }
   QMenu* menu = parent ? parent->addMenu(text) : new QMenu(text, menuBar());
   for (const MenuItem& child : item.items) AddMenu(menu, child);
+  // Connecting and disconnecting are offered only when they apply.
+  connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+    for (QAction* action : menu->actions())
+      if (!action->menu() && !action->isSeparator()) action->setEnabled(IsCommandEnabled(action->data().toUInt()));
+  });
   return menu;
 }
 
@@ -740,7 +738,7 @@ void CMainFrame::OpenConfiguredPage(const char* key, const std::string& prefix) 
   const std::string address = CIniFile(ConfigIniPath(programFolder_)).ReadString(key, kDeploymentSection, "");
   if (address.empty()) return;
   if (prefix.empty()) {
-    if (IsOpenableAddress(address)) hooks_.openDocument(address);
+    if (IsWebAddress(address)) hooks_.openDocument(address);
     return;
   }
   // A mail address: nothing but the address itself, then the subject.

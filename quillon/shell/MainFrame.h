@@ -143,6 +143,8 @@ class CMainFrame : public QMainWindow,
   bool IsFullScreen() const { return m_bFullScreen != 0; }
   bool IsRestoringDefaults() const { return restoringDefaults_; }
 
+  // How menus, dialogs and pages reach the user; a test answers in place
+  // of the user through it.
   DesktopHooks& GetDesktopHooksToSet() { return hooks_; }
   CFixedFiles& GetFixedFiles() { return *fixedFiles_; }
   CInfoStatusBar* GetInfoBar() const { return infoBar_; }
