@@ -490,6 +490,8 @@ TEST_F(QuillonTest, FetchesFixedFilesByStampAndDetectsANewerVersion) {
   sim.ServeFile("NETMENU.INI", std::vector<uint8_t>(menu.begin(), menu.end()));
   const std::string version = "[Version]\r\nversion=9\r\n[UpFile]\r\nLANYAO.LZH=1\r\n";
   sim.ServeFile("UP\\VERSION.INI", std::vector<uint8_t>(version.begin(), version.end()));
+  const std::string news = platform::Utf8ToAnsi("<p>今日要闻</p>");
+  sim.ServeFile("SCROLL.HTM", std::vector<uint8_t>(news.begin(), news.end()));
   hollis::test::WriteFile(ProgramFile("VERSION.INI"), "[Version]\r\nversion=3\r\n");
   sim.KeepBodies();
   WriteSites({{"demo", sim.Port()}}, 0);
@@ -499,6 +501,9 @@ TEST_F(QuillonTest, FetchesFixedFilesByStampAndDetectsANewerVersion) {
   ASSERT_TRUE(WaitForQuotes());
   EXPECT_EQ(frame->GetFixedFiles().GetInfomation().GetNewVersion(), 9);
   EXPECT_EQ(frame->GetFixedFiles().GetInfomation().GetFiles().size(), 1u);
+  // The news page arrived after the login and the news pane shows it.
+  EXPECT_TRUE(platform::WaitUntil([&] { return frame->GetInfoBar()->GetNewsLoads() >= 2; }, kWaitMs));
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("config/SCROLL.HTM")), news);
 
   frame->GetDispatcher().AskFixedFile("NETMENU.INI");
   ASSERT_TRUE(platform::WaitUntil([&] { return frame->GetNetMenuCount() == 2; }, kWaitMs));
