@@ -20,6 +20,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Profile.h"
 #include "platform/Registry.h"
+#include "platform/RegistryKeys.h"
 #include "quillon/formula/DefaultFormuFile.h"
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/records/DataPaths.h"
@@ -51,9 +52,6 @@ constexpr int kUserBlockMarket = 131;
 constexpr char kBoardSection[] = "BoardSet";
 constexpr char kUserBlockType[] = "自选板块";
 constexpr char kMiniSection[] = "MINIWINDOWS";
-// Addresses of the deployment: the feedback mail, the forum page, the
-// setup download.
-constexpr char kDeploymentSection[] = "Deployment";
 constexpr char kRestoreQuestion[] = "确定要将系统恢复到默认的设置吗?\r\n这个操作只保留自选股,所有其他设置均会丢失!";
 // The tips and urgent-notice pop-up.
 constexpr unsigned kNoticeDialog = 167;
@@ -735,7 +733,12 @@ QDialog* CMainFrame::GetPlaceholderDialog(unsigned id) const {
 }
 
 void CMainFrame::OpenConfiguredPage(const char* key, const std::string& prefix) {
-  const std::string address = CIniFile(ConfigIniPath(programFolder_)).ReadString(key, kDeploymentSection, "");
+  // The feedback mail, the forum page and the setup download are values
+  // the installation writes under the program's registry key.
+  platform::RegKey settings;
+  std::string address;
+  if (settings.Open(platform::RegRoot::CurrentUser, platform::kHollisKey) != platform::kRegSuccess) return;
+  settings.QueryStringValue(key, address);
   if (address.empty()) return;
   if (prefix.empty()) {
     if (IsWebAddress(address)) hooks_.openDocument(address);

@@ -422,8 +422,10 @@ TEST_F(QuillonTest, RunsTheCommandTable) {
   ASSERT_TRUE(WaitForQuotes());
   std::vector<std::string> opened;
   Headless(*frame, opened);
-  hollis::test::WriteFile(ProgramFile("config/config.ini"),
-                          "[Deployment]\r\nFeedbackMail=help@example.com\r\nForumPage=javascript:alert(1)\r\n");
+  platform::RegKey settings;
+  settings.Create(platform::RegRoot::CurrentUser, "Software\\Hollis");
+  settings.SetStringValue("FeedbackMail", "help@example.com");
+  settings.SetStringValue("ForumPage", "javascript:alert(1)");
   platform::ScriptedMessageBoxes boxes({platform::IDCANCEL, platform::IDCANCEL});
   for (unsigned id : frame->GetFrameCommands()) {
     if (id == 57665 || id == 32804) continue;  // closing and disconnecting are run last
