@@ -1,7 +1,9 @@
 #include "quillon/shell/MainFrame.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
@@ -137,6 +139,7 @@ bool CMainFrame::Create() {
   if (!infoBar_->Create()) return false;
   infoBar_->InitPanes();
   CreateMenus();
+  qApp->installEventFilter(this);
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
     if (auto* view = window ? qobject_cast<CBaseView*>(window->widget()) : nullptr) view->OnMdiActivate(true);
   });
@@ -488,6 +491,16 @@ void CMainFrame::OnTimer1() {
   }
   dispatcher_->AskFixedFile(kTimedFiles[timedFilesAsked_++]);
   timerTicks_ = 0;
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+      static_cast<QWidget*>(watched)->window() != this) {
+    return QMainWindow::eventFilter(watched, event);
+  }
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+  return tab && (key->modifiers() & Qt::ControlModifier);
 }
 
 void CMainFrame::changeEvent(QEvent* event) {

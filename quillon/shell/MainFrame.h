@@ -194,6 +194,8 @@ class CMainFrame : public QMainWindow,
   void StartFinanceTimer(int market) override;
 
   void OnTimer(uint32_t id) override;
+  // Keys typed in the frame's windows: Ctrl+Tab never switches the views.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  signals:
   // The home view shows live prices.

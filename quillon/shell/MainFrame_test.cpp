@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMenu>
 
 #include <algorithm>
@@ -461,6 +462,11 @@ TEST_F(QuillonTest, RunsTheCommandTable) {
   EXPECT_EQ(frame->FindMenu("报价")->actions().size(), frame->GetMarketDirectory().GetMarketCount());
   ASSERT_NE(frame->FindMenu("公告"), nullptr);
   EXPECT_FALSE(frame->OnCommand(60000)) << "no one has this command";
+  // Ctrl+Tab in a view is swallowed; Tab alone is not.
+  QKeyEvent ctrlTab(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  EXPECT_TRUE(frame->eventFilter(Home(), &ctrlTab));
+  EXPECT_FALSE(frame->eventFilter(Home(), &tab));
   frame->OnCommand(32804);
   EXPECT_FALSE(frame->GetLink().IsConnected());
 }
