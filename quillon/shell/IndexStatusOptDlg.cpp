@@ -75,7 +75,8 @@ void CIndexStatusOptDlg::SelectRow(int row) {
 void CIndexStatusOptDlg::LoadRow(int row) {
   row_ = row == 1 ? 1 : 0;
   chosenList_->clear();
-  if (const MarketTable* market = directory_.GetMarket(row_)) {
+  const MarketTable* market = directory_.GetMarket(row_);
+  if (market && market->GetMarketEntry().key.code[0] != 0) {
     AddChosenStock(market->GetMarketEntry());
     // The market's own stock leads the row and stays in place.
     chosenList_->item(0)->setFlags(chosenList_->item(0)->flags() & ~Qt::ItemIsDragEnabled);

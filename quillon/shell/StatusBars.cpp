@@ -31,7 +31,10 @@ void CStatusBars::LoadBarLists(const MarketDirectory& directory) {
   indexBar_.Clear();
   for (int row = 0; row < CIndexRows::kRowCount; ++row) {
     barLists_[static_cast<size_t>(row)].clear();
-    if (const MarketTable* market = directory.GetMarket(row)) AddToRow(row, market->GetMarketEntry(), directory);
+    // The market's own entry (its index) leads the row, when the market
+    // has one.
+    const MarketTable* market = directory.GetMarket(row);
+    if (market && market->GetMarketEntry().key.code[0] != 0) AddToRow(row, market->GetMarketEntry(), directory);
   }
   for (int row = 0; row < CIndexRows::kRowCount; ++row) {
     CUserStocks block(programFolder_, directory);
