@@ -41,6 +41,8 @@ QString FrameTitle(bool vip) {
 CMainFrame::CMainFrame(std::string programFolder, QuoteLinkSettings linkSettings, QWidget* parent)
     : QMainWindow(parent), programFolder_(std::move(programFolder)) {
   setWindowTitle(FrameTitle(linkSettings.vip));
+  chrome_.Attach(*this, programFolder_, linkSettings.vip);
+  connect(&chrome_, &UI::CQmvUI::QuotesTabClicked, this, &CMainFrame::OpenHomePage);
   link_ = std::make_unique<CQuoteLink>(*this, std::move(linkSettings));
   dispatcher_ = std::make_unique<CReplyDispatcher>(programFolder_, directory_, *link_, *this,
                                                    DispatcherParts{&fixedFiles_, &wizard_, &statusBars_,

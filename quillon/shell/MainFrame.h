@@ -17,6 +17,7 @@
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/objects/MainFrameServices.h"
 #include "quillon/shell/FrameParts.h"
+#include "quillon/shell/QmvUI.h"
 #include "quillon/shell/QuoteLink.h"
 #include "quillon/shell/ReplyDispatcher.h"
 
@@ -142,7 +143,7 @@ class CMainFrame : public QMainWindow,
   AlarmWatch alarms_;
   BroadcastPrompt prompt_;
   TradingClientBridge bridge_;
-  SkinnedChrome chrome_;
+  UI::CQmvUI chrome_;
   std::unique_ptr<CQuoteLink> link_;
   std::unique_ptr<CReplyDispatcher> dispatcher_;
   QMdiArea* mdiArea_ = nullptr;        // owned by the window as its centre
