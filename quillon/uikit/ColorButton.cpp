@@ -7,7 +7,6 @@
 
 #include "platform/qt/FindControl.h"
 #include "platform/qt/Gdi.h"
-#include "quillon/uikit/ColourPopup.h"
 
 CColorButton::CColorButton(QWidget* parent)
     : QPushButton(parent),
@@ -26,7 +25,8 @@ void CColorButton::SetColor(COLORREF colour) {
 
 void CColorButton::OpenPopup() {
   popupOpen_ = true;
-  popup_ = new CColourPopup(mapToGlobal(QPoint(0, height())), colour_, this, defaultText_, customText_);
+  popup_ = new CColourPopup(mapToGlobal(QPoint(0, height())), height(), colour_, this, defaultText_,
+                            customText_);
   emit DropDown(colour_, Id());
 }
 

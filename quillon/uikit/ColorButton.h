@@ -9,10 +9,9 @@
 
 #include "platform/GdiTypes.h"
 #include "quillon/uikit/ColourPalette.h"
+#include "quillon/uikit/ColourPopup.h"
 
-class CColourPopup;
-
-class CColorButton : public QPushButton {
+class CColorButton : public QPushButton, public ColourPopupOwner {
   Q_OBJECT
 
  public:
@@ -29,10 +28,10 @@ class CColorButton : public QPushButton {
   // The colour the swatch shows now.
   COLORREF GetSwatchColor() const { return colour_ == CLR_DEFAULT ? defaultColour_ : colour_; }
 
-  // What the popup tells its button.
-  void OnPopupSelChange(COLORREF colour);
-  void OnPopupSelEndOk(COLORREF colour);
-  void OnPopupSelEndCancel(COLORREF colour);
+  // ColourPopupOwner.
+  void OnPopupSelChange(COLORREF colour) override;
+  void OnPopupSelEndOk(COLORREF colour) override;
+  void OnPopupSelEndCancel(COLORREF colour) override;
 
  signals:
   void SelChange(COLORREF colour, int controlId);

@@ -13,7 +13,6 @@
 #include <algorithm>
 
 #include "platform/qt/Gdi.h"
-#include "quillon/uikit/ColorButton.h"
 
 QRect KeepPopupOnScreen(QRect window, const QRect& screen, int buttonHeight) {
   if (window.right() > screen.right()) window.moveLeft(screen.right() + 1 - window.width());
@@ -22,8 +21,8 @@ QRect KeepPopupOnScreen(QRect window, const QRect& screen, int buttonHeight) {
   return window;
 }
 
-CColourPopup::CColourPopup(QPoint screenPos, COLORREF colour, CColorButton* button, const QString& defaultText,
-                           const QString& customText)
+CColourPopup::CColourPopup(QPoint screenPos, int buttonHeight, COLORREF colour, ColourPopupOwner* button,
+                           const QString& defaultText, const QString& customText)
     : QWidget(nullptr, Qt::Popup),
       palette_(!defaultText.isEmpty(), !customText.isEmpty()),
       button_(button),
@@ -34,14 +33,14 @@ CColourPopup::CColourPopup(QPoint screenPos, COLORREF colour, CColorButton* butt
       chosenColour_(colour) {
   setAttribute(Qt::WA_DeleteOnClose);
   setMouseTracking(true);
-  Layout(screenPos);
+  Layout(screenPos, buttonHeight);
   chosen_ = palette_.ChosenIndex(colour);
   show();
   setFocus();
   grabMouse();
 }
 
-void CColourPopup::Layout(QPoint screenPos) {
+void CColourPopup::Layout(QPoint screenPos, int buttonHeight) {
   constexpr int m = kMargin;
   const QFontMetrics metrics(font_);
   const QSize defaultSize = metrics.size(Qt::TextSingleLine, defaultText_);
@@ -63,7 +62,6 @@ void CColourPopup::Layout(QPoint screenPos) {
   }
   const QScreen* screen = QGuiApplication::screenAt(screenPos);
   if (!screen) screen = QGuiApplication::primaryScreen();
-  const int buttonHeight = button_ ? button_->height() : 0;
   setGeometry(KeepPopupOnScreen(QRect(screenPos, QSize(width, height)), screen->geometry(), buttonHeight));
 }
 

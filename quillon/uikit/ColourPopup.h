@@ -13,7 +13,14 @@
 #include "platform/GdiTypes.h"
 #include "quillon/uikit/ColourPalette.h"
 
-class CColorButton;
+// What a popup tells the button that opened it.
+class ColourPopupOwner {
+ public:
+  virtual ~ColourPopupOwner() = default;
+  virtual void OnPopupSelChange(COLORREF colour) = 0;
+  virtual void OnPopupSelEndOk(COLORREF colour) = 0;
+  virtual void OnPopupSelEndCancel(COLORREF colour) = 0;
+};
 
 // Keeps a popup of `window` (screen coordinates) on the screen: left when
 // it passes the right edge, right when it starts left of it, and above the
@@ -27,8 +34,9 @@ class CColourPopup : public QWidget {
   static constexpr int kMargin = 2;  // the system's edge width
   static constexpr int kCellSize = 18;
 
-  CColourPopup(QPoint screenPos, COLORREF colour, CColorButton* button, const QString& defaultText,
-               const QString& customText);
+  // Opens at a screen point below a button `buttonHeight` high.
+  CColourPopup(QPoint screenPos, int buttonHeight, COLORREF colour, ColourPopupOwner* button,
+               const QString& defaultText, const QString& customText);
 
   int GetHotIndex() const { return hot_; }
   int GetChosenIndex() const { return chosen_; }
@@ -48,7 +56,7 @@ class CColourPopup : public QWidget {
   bool event(QEvent* event) override;
 
  private:
-  void Layout(QPoint screenPos);
+  void Layout(QPoint screenPos, int buttonHeight);
   int EntryAt(const QPoint& point) const;
   void ChangeSelection(int index);
   void EndSelection(bool ok);
@@ -56,7 +64,7 @@ class CColourPopup : public QWidget {
   void DrawBox(QPainter& painter, const QRect& box, int index, const QString& text);
 
   ColourPalette palette_;
-  CColorButton* button_;
+  ColourPopupOwner* button_;
   QString defaultText_;
   QString customText_;
   QFont font_;

@@ -4,9 +4,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "quillon/uikit/TreeCombo.h"
 
-CComboEdit::CComboEdit(CTreeCombo* owner, QWidget* parent) : QLineEdit(parent), owner_(owner) {
+CComboEdit::CComboEdit(ComboEditOwner* owner, QWidget* parent) : QLineEdit(parent), owner_(owner) {
   setReadOnly(true);
   setFrame(false);
   setContextMenuPolicy(Qt::NoContextMenu);
@@ -24,7 +23,8 @@ void CComboEdit::keyPressEvent(QKeyEvent* event) {
 void CComboEdit::mousePressEvent(QMouseEvent* event) {
   event->accept();
   if (event->button() != Qt::LeftButton) return;
-  QMetaObject::invokeMethod(owner_, &CTreeCombo::OnDropButton, Qt::QueuedConnection);
+  // Posted, as a click on the button would be.
+  QMetaObject::invokeMethod(this, [owner = owner_] { owner->OnDropButton(); }, Qt::QueuedConnection);
 }
 
 void CComboEdit::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }

@@ -5,13 +5,20 @@
 
 #include <QLineEdit>
 
-class CTreeCombo;
+// What the field asks of its combo.
+class ComboEditOwner {
+ public:
+  virtual ~ComboEditOwner() = default;
+  virtual void OnDropButton() = 0;
+  // The combo, its field or its drop button has the focus.
+  virtual bool HasFocusWithin() const = 0;
+};
 
 class CComboEdit : public QLineEdit {
   Q_OBJECT
 
  public:
-  explicit CComboEdit(CTreeCombo* owner, QWidget* parent = nullptr);
+  explicit CComboEdit(ComboEditOwner* owner, QWidget* parent = nullptr);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -22,5 +29,5 @@ class CComboEdit : public QLineEdit {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  CTreeCombo* owner_;
+  ComboEditOwner* owner_;
 };

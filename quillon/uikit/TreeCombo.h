@@ -9,27 +9,26 @@
 #include <QString>
 #include <QWidget>
 
-class CComboEdit;
-class CTreeDropList;
-class QTreeWidgetItem;
+#include "quillon/uikit/ComboEdit.h"
+#include "quillon/uikit/TreeDropList.h"
 
 // Where the drop-down goes (screen coordinates): below the combo at its
 // left edge; above it when it would pass the screen's bottom; aligned with
 // the combo's right edge when it would pass the screen's right side.
 QRect PlaceDropDown(const QRect& combo, QSize dropped, QSize screen);
 
-class CTreeCombo : public QWidget {
+class CTreeCombo : public QWidget, public TreeDropListOwner, public ComboEditOwner {
   Q_OBJECT
 
  public:
   // Combo-box notification codes.
-  static constexpr int CBN_SELCHANGE = 1;
-  static constexpr int CBN_DBLCLK = 2;
-  static constexpr int CBN_SETFOCUS = 3;
-  static constexpr int CBN_KILLFOCUS = 4;
-  static constexpr int CBN_DROPDOWN = 7;
-  static constexpr int CBN_SELENDOK = 9;
-  static constexpr int CBN_SELENDCANCEL = 10;
+  static constexpr int CBN_SELCHANGE = ::CBN_SELCHANGE;
+  static constexpr int CBN_DBLCLK = ::CBN_DBLCLK;
+  static constexpr int CBN_SETFOCUS = ::CBN_SETFOCUS;
+  static constexpr int CBN_KILLFOCUS = ::CBN_KILLFOCUS;
+  static constexpr int CBN_DROPDOWN = ::CBN_DROPDOWN;
+  static constexpr int CBN_SELENDOK = ::CBN_SELENDOK;
+  static constexpr int CBN_SELENDCANCEL = ::CBN_SELENDCANCEL;
   static constexpr int kDropButtonId = 4317;
   static constexpr int kEditId = 4318;
 
@@ -53,12 +52,12 @@ class CTreeCombo : public QWidget {
   QWidget* GetPopupFrame() const { return popup_; }
 
   // What the parts ask of the combo.
-  void OnDropButton();
-  void TakeSelection();
-  void CancelSelection();
-  void FocusNextAfter(bool forward);
-  void Notify(int code);
-  bool HasFocusWithin() const;
+  void OnDropButton() override;
+  void TakeSelection() override;
+  void CancelSelection() override;
+  void FocusNextAfter(bool forward) override;
+  void Notify(int code) override;
+  bool HasFocusWithin() const override;
 
  signals:
   // A combo-box code, with the combo's control id.

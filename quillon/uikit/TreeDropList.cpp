@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 
-#include "quillon/uikit/TreeCombo.h"
 
 namespace {
 
@@ -16,13 +15,13 @@ std::pair<QString, QString> SplitPath(const QString& path) {
 
 }  // namespace
 
-CTreeDropList::CTreeDropList(CTreeCombo* owner, QWidget* parent) : QTreeWidget(parent), owner_(owner) {
+CTreeDropList::CTreeDropList(TreeDropListOwner* owner, QWidget* parent) : QTreeWidget(parent), owner_(owner) {
   setHeaderHidden(true);
   setColumnCount(1);
   setRootIsDecorated(true);
   setAutoExpandDelay(-1);
   connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-    if (item && owner_ && !signalsBlocked()) owner_->Notify(CTreeCombo::CBN_SELCHANGE);
+    if (item && owner_ && !signalsBlocked()) owner_->Notify(CBN_SELCHANGE);
   });
 }
 
@@ -110,11 +109,11 @@ void CTreeDropList::keyPressEvent(QKeyEvent* event) {
 void CTreeDropList::mouseDoubleClickEvent(QMouseEvent* event) {
   QTreeWidget::mouseDoubleClickEvent(event);
   if (!owner_) return;
-  owner_->Notify(CTreeCombo::CBN_DBLCLK);
+  owner_->Notify(CBN_DBLCLK);
   owner_->TakeSelection();
 }
 
 void CTreeDropList::focusInEvent(QFocusEvent* event) {
   QTreeWidget::focusInEvent(event);
-  if (owner_) owner_->Notify(CTreeCombo::CBN_SETFOCUS);
+  if (owner_) owner_->Notify(CBN_SETFOCUS);
 }

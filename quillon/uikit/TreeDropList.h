@@ -7,7 +7,27 @@
 #include <QString>
 #include <QTreeWidget>
 
-class CTreeCombo;
+// The combo-box codes a tree combo tells its dialog.
+enum TreeComboCode : int {
+  CBN_SELCHANGE = 1,
+  CBN_DBLCLK = 2,
+  CBN_SETFOCUS = 3,
+  CBN_KILLFOCUS = 4,
+  CBN_DROPDOWN = 7,
+  CBN_SELENDOK = 9,
+  CBN_SELENDCANCEL = 10,
+};
+
+// What the tree asks of the combo that drops it down.
+class TreeDropListOwner {
+ public:
+  virtual ~TreeDropListOwner() = default;
+  virtual void TakeSelection() = 0;
+  virtual void CancelSelection() = 0;
+  // Moves the focus to the dialog's control after (or before) the combo.
+  virtual void FocusNextAfter(bool forward) = 0;
+  virtual void Notify(int code) = 0;
+};
 
 class CTreeDropList : public QTreeWidget {
   Q_OBJECT
@@ -17,7 +37,7 @@ class CTreeDropList : public QTreeWidget {
   // Why the list closed: a selection was taken, cancelled, or neither.
   enum CloseReason { kCancelled = 0, kTaken = 1, kOpen = 2 };
 
-  explicit CTreeDropList(CTreeCombo* owner, QWidget* parent = nullptr);
+  explicit CTreeDropList(TreeDropListOwner* owner, QWidget* parent = nullptr);
 
   // The item of the path, creating what is missing; null for an empty path.
   QTreeWidgetItem* AddPath(const QString& path);
@@ -48,6 +68,6 @@ class CTreeDropList : public QTreeWidget {
   QTreeWidgetItem* InsertSorted(QTreeWidgetItem* parent, const QString& text);
   QList<QTreeWidgetItem*> ChildrenOf(const QTreeWidgetItem* parent) const;
 
-  CTreeCombo* owner_;
+  TreeDropListOwner* owner_;
   int closeReason_ = kOpen;
 };
