@@ -18,21 +18,12 @@
 
 #include "platform/Profile.h"
 #include "platform/qt/EventLoop.h"
+#include "testing/PaintCounter.h"
 #include "testing/TestSupport.h"
 
 namespace {
 
-class PaintCounter : public QObject {
- public:
-  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
+using hollis::test::PaintCounter;
 
 struct TextTool : EditExOwner {
   void OnPaintDone() override { ++done; }
