@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include "platform/qt/Gdi.h"
@@ -89,7 +90,13 @@ void CDragListBase::mouseMoveEvent(QMouseEvent* event) {
     QListWidget::mouseMoveEvent(event);
     return;
   }
-  const int index = ItemAt(event->position().toPoint());
+  const QPoint point = event->position().toPoint();
+  // At the list's top or bottom edge the list scrolls on by one row.
+  if (point.y() < 0 || point.y() >= viewport()->height()) {
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() + (point.y() < 0 ? -1 : 1));
+  }
+  const int index = ItemAt(point);
   setCursor(index < 0 || !IsItemMovable(index) ? Qt::ForbiddenCursor : Qt::DragMoveCursor);
   if (index >= 0 && IsItemMovable(index)) SetMark(index);
 }
