@@ -29,7 +29,7 @@ class CEditEx : public QLineEdit {
   COLORREF SetTextColor(COLORREF colour, bool update);
   COLORREF GetBkColor() const { return background_; }
   // The window exists and is marked visible.
-  bool IsShown() const { return isVisible(); }
+  bool IsShown() const { return !isHidden(); }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
