@@ -95,6 +95,8 @@ QString FrameTitle(bool vip) {
 CMainFrame::CMainFrame(std::string programFolder, QuoteLinkSettings linkSettings, QWidget* parent)
     : QMainWindow(parent), programFolder_(std::move(programFolder)) {
   setWindowTitle(FrameTitle(linkSettings.vip));
+  chrome_.Attach(*this, programFolder_, linkSettings.vip);
+  connect(&chrome_, &UI::CQmvUI::QuotesTabClicked, this, &CMainFrame::OpenHomePage);
   link_ = std::make_unique<CQuoteLink>(*this, std::move(linkSettings));
   fixedFiles_ = std::make_unique<CFixedFiles>(programFolder_, *this, *this);
   CreateBars();

@@ -22,6 +22,7 @@
 #include "quillon/shell/FixedFiles.h"
 #include "quillon/shell/FrameMenus.h"
 #include "quillon/shell/FrameParts.h"
+#include "quillon/shell/QmvUI.h"
 #include "quillon/shell/QuoteLink.h"
 #include "quillon/shell/ReplyDispatcher.h"
 #include "quillon/shell/StatusBarEx.h"
@@ -232,7 +233,7 @@ class CMainFrame : public QMainWindow,
   AlarmWatch alarms_;
   BroadcastPrompt prompt_;
   TradingClientBridge bridge_;
-  SkinnedChrome chrome_;
+  UI::CQmvUI chrome_;
   std::unique_ptr<CQuoteLink> link_;
   std::unique_ptr<CReplyDispatcher> dispatcher_;
   QMdiArea* mdiArea_ = nullptr;        // owned by the window's centre
