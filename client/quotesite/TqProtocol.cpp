@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/session/MD5.h"
+#include "platform/Ascii.h"
 #include "platform/ByteOrder.h"
 
 namespace quotesite {
@@ -19,6 +21,14 @@ size_t NeededLength(int count, size_t offset, size_t size) {
 }
 
 }  // namespace
+
+std::string PasswordDigest(std::string_view password) {
+  CMD5 md5;
+  md5.Update(password.data(), password.size());
+  uint8_t digest[16];
+  md5.Final(digest);
+  return platform::BytesToHex(digest);
+}
 
 std::vector<uint8_t> BuildHello() {
   std::vector<uint8_t> body;
