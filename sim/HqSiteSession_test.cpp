@@ -218,6 +218,22 @@ TEST(HqSiteSession, ARefusalClosesTheSessionAndTellsTheOwner) {
   }
 }
 
+TEST(HqSiteSession, ASiteWithAnEmptyListIsNotChosen) {
+  Site site;
+  site.peer.HoldStockList(true);
+  RecordingWindow owner;
+  HqSiteChoice choice;
+  CHqSiteSession session(choice);
+  ASSERT_TRUE(session.Connect(owner.GetHandle(), site.Target(), {}));
+  ASSERT_TRUE(platform::WaitUntil([&] { return site.peer.IsLoggedIn(0); }, kWaitMs));
+  Bytes empty(kListEntryOffset, 0);
+  platform::StoreLE<uint16_t>(empty.data(), TQ_STOCKLIST);
+  ASSERT_TRUE(site.peer.SendBody(0, empty));
+  ASSERT_TRUE(owner.WaitFor(WM_HQSITE_LOST));
+  EXPECT_EQ(owner.Count(WM_HQ_STOCKLIST), 0);
+  EXPECT_EQ(choice.session, nullptr);
+}
+
 TEST(HqSiteSession, TextsLongerThanTheirFieldsAreRefusedNotCut) {
   Site site;
   RecordingWindow owner;

@@ -211,7 +211,13 @@ TEST_F(QuoteSiteConnectorTest, ASecondStartOfTheDayKnowsTheSameList) {
   ASSERT_TRUE(second.LoadStockList(std::time(nullptr)));
   const int count = second.Securities().Count();
   EXPECT_GT(count, 0);
-  EXPECT_NE(second.Securities().Checksum(), 0);
+  // The sum over every entry the site sent, indices included.
+  uint32_t sum = 0;
+  for (const WireSecurityEntry& entry : manual.sim.StockList()) {
+    sum += static_cast<uint32_t>(static_cast<int8_t>(entry.flag) + static_cast<int8_t>(entry.name[0]) +
+                                 static_cast<int8_t>(entry.code[0]) + entry.type + entry.prevClose);
+  }
+  EXPECT_EQ(second.Securities().Checksum(), static_cast<int32_t>(sum));
   second.ConnectQuoteSites();
   ASSERT_TRUE(platform::WaitUntil([&] { return frame.Count(WM_STOCKLIST_READY, 0) == 1; }, kWaitMs));
   EXPECT_EQ(frame.Count(WM_STOCKLIST_READY, 1), 0);

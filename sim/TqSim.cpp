@@ -247,7 +247,7 @@ TqSim::~TqSim() { Stop(); }
 void TqSim::SetAccount(const std::string& userName, const std::string& password) {
   auto lock = state_->server.Lock();
   state_->user = platform::Utf8ToAnsi(userName);
-  state_->digest = PasswordDigest(password);
+  state_->digest = PasswordDigest(platform::Utf8ToAnsi(password));
 }
 
 void TqSim::SetLoginNotice(const std::string& text) {

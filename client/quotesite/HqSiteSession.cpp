@@ -48,7 +48,7 @@ bool CHqSiteSession::Connect(platform::HWND owner, const HqSiteTarget& target,
     return false;
   }
   userName_ = userName;
-  digest_ = PasswordDigest(target.password);
+  digest_ = PasswordDigest(platform::Utf8ToAnsi(target.password));
   host_ = target.host;
   port_ = target.port;
   siteName_ = target.siteName;
@@ -192,10 +192,11 @@ void CHqSiteSession::OnStockList(const std::vector<uint8_t>& body) {
     platform::Trace("quote site %s: malformed security list", host_.c_str());
     return Fail();
   }
-  // A site that answers after another was chosen has lost the race.
-  if (choice_.session && choice_.session != this) return Fail();
+  // A site that answers after another was chosen has lost the race. A site
+  // without securities is no quote site: it must not win, or losing it
+  // would start the connection over against the same site again and again.
+  if ((choice_.session && choice_.session != this) || count == 0) return Fail();
   choice_ = HqSiteChoice{GetSessionId(), this};
-  if (count == 0) return Fail();
   result_ = std::move(record);
   platform::SendMessage(GetOwnerWindow(), WM_HQ_STOCKLIST, 0, reinterpret_cast<platform::LPARAM>(result_.data()));
 }

@@ -13,9 +13,10 @@
 // sites have all failed hands on at once. Starting over deletes the
 // sessions of the earlier round.
 //
-// The connector is the sessions' owner window: it turns the stock list into
-// the security table (and StockClient.dat), keeps the price-limit list,
-// and tells the frame through QuoteSiteOwner.
+// The connector is the sessions' owner window, and the window the order
+// pages and site dialogs post WM_QUOTESITE_RECONNECT to. It turns the stock
+// list into the security table (and StockClient.dat), keeps the
+// price-limit list, and tells the frame through QuoteSiteOwner.
 #pragma once
 
 #include <array>

@@ -164,8 +164,8 @@ constexpr uint32_t WM_STOCKLIST_READY = WM_USER + 139;
 // The text a site notice is shown with.
 inline constexpr char kSiteNoticeFormat[] = "行情站点提示：%s";
 
-// The password digest the login sends: its MD5 as 32 upper-case
-// hexadecimal digits.
+// The password digest the login sends: the MD5 of the password's ANSI
+// bytes as 32 upper-case hexadecimal digits.
 std::string PasswordDigest(std::string_view password);
 
 // Builders of the client's messages.
