@@ -71,29 +71,47 @@ size_t CHqFrameCodec::Append(const uint8_t* bytes, size_t length) {
 std::optional<std::vector<uint8_t>> CHqFrameCodec::Decode() {
   size_t from = 0;
   for (;;) {
-    const uint8_t run[4] = {kMark, kMark, kMark, kMark};
-    const auto found = std::search(area_.begin() + static_cast<ptrdiff_t>(from), area_.end(), run, run + 4);
-    if (found == area_.end()) {
+    const size_t at = FindMarker(from);
+    if (at == kNone) {
       // Up to three marks at the end may begin a header still on its way.
       size_t tail = 0;
       while (tail < 3 && tail < area_.size() && area_[area_.size() - 1 - tail] == kMark) ++tail;
       area_.erase(area_.begin(), area_.end() - static_cast<ptrdiff_t>(tail));
       return std::nullopt;
     }
-    const size_t at = static_cast<size_t>(found - area_.begin());
     std::vector<uint8_t> body;
     size_t next = 0;
     switch (ReadFrame(at, body, next)) {
       case Scan::kBody:
         return body;
       case Scan::kWait:
-        area_.erase(area_.begin(), found);
+        area_.erase(area_.begin(), area_.begin() + static_cast<ptrdiff_t>(at));
         return std::nullopt;
       case Scan::kNext:
         from = next;
         break;
     }
   }
+}
+
+size_t CHqFrameCodec::FindMarker(size_t from) const {
+  if (from >= area_.size()) return kNone;
+  const uint8_t run[4] = {kMark, kMark, kMark, kMark};
+  const auto found = std::search(area_.begin() + static_cast<ptrdiff_t>(from), area_.end(), run, run + 4);
+  return found == area_.end() ? kNone : static_cast<size_t>(found - area_.begin());
+}
+
+// The frame at `at` has not all come. A marker after its header means it
+// was cut short and the site started anew there; a full area cannot wait
+// for the rest, so the header is passed over.
+CHqFrameCodec::Scan CHqFrameCodec::Incomplete(size_t at, size_t& next) const {
+  next = FindMarker(at + kTqHeaderSize);
+  if (next != kNone) return Scan::kNext;
+  if (area_.size() + 2 >= kAreaSize) {
+    next = at + kTqHeaderSize;
+    return Scan::kNext;
+  }
+  return Scan::kWait;
 }
 
 CHqFrameCodec::Scan CHqFrameCodec::ReadFrame(size_t at, std::vector<uint8_t>& body, size_t& next) {
@@ -108,17 +126,12 @@ CHqFrameCodec::Scan CHqFrameCodec::ReadFrame(size_t at, std::vector<uint8_t>& bo
     next = at + kTqHeaderSize;
     return Scan::kNext;
   }
-  body.reserve(std::min(length, area_.size() - at));
   size_t p = at + kTqHeaderSize;
+  if (area_.size() - p < length) return Incomplete(at, next);
+  body.reserve(length);
   int marks = 0;
   while (body.size() < length) {
-    if (p == area_.size()) {
-      if (area_.size() + 2 >= kAreaSize) {
-        next = at + kTqHeaderSize;
-        return Scan::kNext;
-      }
-      return Scan::kWait;
-    }
+    if (p == area_.size()) return Incomplete(at, next);
     const uint8_t b = area_[p];
     if (marks == kRunBeforeStuffing) {
       // The stuffed byte; a fourth mark instead starts a new frame.

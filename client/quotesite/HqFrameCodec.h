@@ -49,6 +49,11 @@ class CHqFrameCodec {
 
  private:
   enum class Scan { kBody, kWait, kNext };
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+
+  // Where the next run of four 0xFD starts at or after `from`, or kNone.
+  size_t FindMarker(size_t from) const;
+  Scan Incomplete(size_t at, size_t& next) const;
   // Tries the frame whose marker starts at `at`; kNext sets `next` to where
   // the search goes on.
   Scan ReadFrame(size_t at, std::vector<uint8_t>& body, size_t& next);

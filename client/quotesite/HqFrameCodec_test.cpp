@@ -58,6 +58,7 @@ TEST(HqFrameCodec, DecodesWhatTheSiteSends) {
   const Bytes marks(6, '\xFD');
   const Bytes body("\x02\x01\x00\x00quote", 9);
   const Bytes framed = Frame(body);
+  const Bytes longer(40, 'L');
   const Bytes endsInMarks = Bytes("xy") + "\xFD\xFD\xFD";
   const std::vector<DecodeCase> cases = {
       {"one frame", {framed}, {{0, body}}},
@@ -68,6 +69,7 @@ TEST(HqFrameCodec, DecodesWhatTheSiteSends) {
       {"junk before the marker", {"\x01\x02\xFD\xFD\xFDjunk" + framed}, {{0, body}}},
       {"two frames in one read", {framed + Frame("zz")}, {{0, body}, {0, "zz"}}},
       {"a truncated frame gives way to the next header", {framed.substr(0, 16) + Frame("next")}, {{0, "next"}}},
+      {"a truncated frame gives way to a longer one", {framed.substr(0, 16) + Frame(longer)}, {{0, longer}}},
       {"a header without hexadecimal digits is skipped", {Header("0000000g") + "ab" + framed}, {{0, body}}},
       {"a header longer than the receive area is skipped", {Header("7fffffff") + framed}, {{0, body}}},
       {"an empty frame", {Header("00000000") + framed}, {{0, ""}, {0, body}}},
