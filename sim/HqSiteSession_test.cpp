@@ -161,6 +161,7 @@ TEST(HqSiteSession, SerialsRunFromOneToAHundredAndRequestsAreChecked) {
   EXPECT_EQ(session.RequestQuote({owner.GetHandle(), TQ_QUOTE, tooMany}), CHqSiteSession::kRequestFailed);
   EXPECT_EQ(session.RequestQuote({owner.GetHandle(), TQ_QUOTE, {}}), CHqSiteSession::kRequestFailed);
   EXPECT_EQ(session.RequestQuote({owner.GetHandle(), 0x0400, code}), CHqSiteSession::kRequestFailed);
+  EXPECT_EQ(session.RequestQuote({owner.GetHandle(), TQ_QUOTE, code}), 2) << "a refused request takes no serial";
   EXPECT_EQ(session.GetLoginState(), CHqSiteSession::kLoggedIn);
 }
 

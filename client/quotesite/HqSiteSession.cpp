@@ -59,14 +59,18 @@ bool CHqSiteSession::Connect(platform::HWND owner, const HqSiteTarget& target,
 }
 
 int32_t CHqSiteSession::RequestQuote(const QuoteRequest& request) {
-  std::vector<uint8_t> body;
+  const size_t count = request.codes.size() / kCodeSize;
+  if (request.kind == TQ_QUOTE &&
+      (count == 0 || count > kMaxQuoteCodes || request.codes.size() % kCodeSize != 0)) {
+    return kRequestFailed;
+  }
+  if (request.kind != TQ_QUOTE && request.kind != kStockListKind) return kRequestFailed;
   const uint16_t serial = NextSerial();
+  std::vector<uint8_t> body;
   if (request.kind == kStockListKind) {
     SetOwnerWindow(request.window);
     body = BuildStockListRequest(serial);
-  } else if (request.kind == TQ_QUOTE) {
-    const size_t count = request.codes.size() / kCodeSize;
-    if (count == 0 || count > kMaxQuoteCodes || request.codes.size() % kCodeSize != 0) return kRequestFailed;
+  } else {
     quoteWindow_ = request.window;
     requestSerial_ = serial;
     requestCodes_.assign(request.codes.begin(), request.codes.end());
@@ -75,8 +79,6 @@ int32_t CHqSiteSession::RequestQuote(const QuoteRequest& request) {
     platform::AppendLE<uint16_t>(body, serial);
     platform::AppendLE<uint16_t>(body, static_cast<uint16_t>(count));
     body.insert(body.end(), request.codes.begin(), request.codes.end());
-  } else {
-    return kRequestFailed;
   }
   return SendBody(body) ? serial : kRequestFailed;
 }
