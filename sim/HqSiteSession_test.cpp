@@ -16,6 +16,7 @@
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/MessageWindow.h"
 #include "sim/PeerProgram.h"
+#include "sim/ProxyProcess.h"
 #include "sim/TqSim.h"
 
 namespace quotesite {
@@ -284,6 +285,28 @@ TEST(HqSiteSession, ASiteThatAnswersAfterTheChosenOneClosesItself) {
   EXPECT_EQ(owner.Count(WM_HQ_STOCKLIST), 1);
   EXPECT_EQ(choice.session, &a);
   EXPECT_TRUE(a.IsConnected());
+}
+
+// The stored proxy types: 2 SOCKS5 and 3 HTTP go through real proxies; the
+// socket negotiates no SOCKS4, so type 1 connects directly.
+TEST(HqSiteSession, TheStoredProxyTypeChoosesHowToConnect) {
+  Site site;
+  const hqsim::test::ProxyCredentials credentials{"hq", "right"};
+  auto socks = hqsim::test::ProxyProcess::StartMicrosocks(&credentials);
+  auto http = hqsim::test::ProxyProcess::StartTinyproxy(site.peer.Port(), &credentials);
+  ASSERT_TRUE(socks && http);
+  const struct {
+    int type;
+    int port;
+  } cases[] = {{2, socks->Port()}, {3, http->Port()}, {1, 1}};
+  for (const auto& c : cases) {
+    RecordingWindow owner;
+    HqSiteChoice choice;
+    CHqSiteSession session(choice);
+    const shell::ProxySettings proxy{c.type, "127.0.0.1", c.port, 1, credentials.user, credentials.password};
+    ASSERT_TRUE(session.Connect(owner.GetHandle(), site.Target(), proxy)) << c.type;
+    EXPECT_TRUE(owner.WaitFor(WM_HQ_STOCKLIST)) << c.type;
+  }
 }
 
 TEST(HqSiteSession, ThePeerProgramServesTheProtocol) {
