@@ -7,6 +7,7 @@
 #include "quillon/uikit/FontColor.h"
 #include "quillon/uikit/SchemeFonts.h"
 #include "testing/FakeFrame.h"
+#include "testing/ObjectMouse.h"
 #include "testing/ImageProbe.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@
 
 namespace {
 
+using hollis::test::ClickObject;
 using hollis::test::FakeFrame;
 
 // A view that writes down tab changes, class selections and the menus it
@@ -55,17 +57,6 @@ class TabView : public CBaseView {
     return menuAnswer;
   }
 };
-
-// Clicks through the object's own drag loop: the release is queued first.
-template <typename Strip>
-int Click(TabView& view, Strip& strip, int x, int y) {
-  const QPointF local(x, y);
-  QCoreApplication::postEvent(&view, new QMouseEvent(QEvent::MouseButtonRelease, local, view.mapToGlobal(local),
-                                                     Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-  const int result = strip.OnLButtonDown(MK_LBUTTON, x, y);
-  QCoreApplication::processEvents();
-  return result;
-}
 
 POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
@@ -166,8 +157,8 @@ TEST(TabObj, ClicksAndKeysChangeTheCurrentTab) {
   strip.CalcLayout(nullptr);
   EXPECT_EQ(strip.GetGeometry().band, (RECT{0, 40, 400, 60}));
 
-  Click(view, strip, Centre(strip.GetTabRect(0)).x, 50);  // the current tab: nothing sent
-  Click(view, strip, Centre(strip.GetTabRect(1)).x, 50);
+  ClickObject(view, strip, Centre(strip.GetTabRect(0)).x, 50);  // the current tab: nothing sent
+  ClickObject(view, strip, Centre(strip.GetTabRect(1)).x, 50);
   EXPECT_EQ(view.tabChanges, (std::vector<int>{1}));
 
   const struct {
@@ -207,7 +198,7 @@ TEST(TabStrips, OverflowingTabsScrollWithTheArrowsUntilTheLastTabShows) {
     std::vector<int> shown;
     for (int i = 0; i < 6; ++i) {
       const POINT p = Centre(geometry.rightArrow);
-      Click(view, strip, p.x, p.y);
+      ClickObject(view, strip, p.x, p.y);
       shown.push_back(strip.GetFirstShown());
     }
     const int last = strip.GetTabCount() - 1;
@@ -215,7 +206,7 @@ TEST(TabStrips, OverflowingTabsScrollWithTheArrowsUntilTheLastTabShows) {
     EXPECT_GT(shown.back(), 0);
     EXPECT_EQ(shown[4], shown[5]) << "stops once the last tab shows";
     const POINT p = Centre(geometry.leftArrow);
-    Click(view, strip, p.x, p.y);
+    ClickObject(view, strip, p.x, p.y);
     EXPECT_EQ(strip.GetFirstShown(), shown.back() - 1);
     EXPECT_EQ(strip.GetTabRect(strip.GetFirstShown()).left, 40);
   };
@@ -239,7 +230,7 @@ TEST(TabObjEx, StyleDecidesWhetherALeftClickOpensTheMenuOrSelects) {
   RECT plainTab = strip.GetTabRect(1);
 
   view.menuAnswer = 54356;  // y2
-  EXPECT_EQ(Click(view, strip, menuTab.left + 3, 10), 1);
+  EXPECT_EQ(ClickObject(view, strip, menuTab.left + 3, 10), 1);
   EXPECT_EQ(view.menus, (std::vector<std::string>{"X;Y;Z;"}));
   EXPECT_EQ(view.selections, (std::vector<std::pair<int, int>>{{-1, 2}})) << "the menu's command only";
   EXPECT_EQ(strip.GetMarkedTab(), 0);
@@ -251,7 +242,7 @@ TEST(TabObjEx, StyleDecidesWhetherALeftClickOpensTheMenuOrSelects) {
   plainTab = strip.GetTabRect(1);
 
   view.selections.clear();
-  Click(view, strip, plainTab.left + 3, 10);
+  ClickObject(view, strip, plainTab.left + 3, 10);
   EXPECT_EQ(view.menus.size(), 1u);
   EXPECT_EQ(view.selections, (std::vector<std::pair<int, int>>{{1, 0}}));
   EXPECT_EQ(strip.GetCurTab(), 1);
@@ -262,10 +253,10 @@ TEST(TabObjEx, StyleDecidesWhetherALeftClickOpensTheMenuOrSelects) {
   EXPECT_EQ(CTabObjEx(nullptr).GetStyle(), 1) << "kept in the settings";
   view.selections.clear();
   view.menuAnswer = 0;
-  Click(view, strip, menuTab.right - 5, 10);
+  ClickObject(view, strip, menuTab.right - 5, 10);
   EXPECT_EQ(view.menus.size(), 2u);
   EXPECT_TRUE(view.selections.empty());
-  Click(view, strip, menuTab.left + 3, 10);
+  ClickObject(view, strip, menuTab.left + 3, 10);
   EXPECT_EQ(view.selections, (std::vector<std::pair<int, int>>{{0, 2}})) << "its remembered item";
   std::string text;
   strip.GetCurTabText(text);
