@@ -82,25 +82,26 @@ uint8_t StepPeriodCode(uint8_t current, uint8_t code) {
 int ZoomInWidth(int width) { return width <= 2 ? width + 1 : width + 2; }
 int ZoomOutWidth(int width) { return width <= 3 ? width - 1 : width - 2; }
 
-BarValueRecord ComputeBarValues(const KLineBar* bars, int count, int index) {
-  BarValueRecord values;
-  if (bars == nullptr || index < 0 || index >= count) return values;
+BoxValueRecord ComputeBarValues(const KLineBar* bars, int count, int index) {
+  BoxValueRecord record;
+  if (bars == nullptr || index < 0 || index >= count) return record;
   const KLineBar& bar = bars[index];
-  const bool hasPrevious = index > 0 && bars[index - 1].close != 0;
-  values.date = static_cast<int32_t>(bar.time);
-  values.open = bar.open;
-  values.high = bar.high;
-  values.low = bar.low;
-  values.close = bar.close;
-  values.previousClose = index > 0 ? bars[index - 1].close : bar.open;
-  values.volume = bar.volume;
-  values.amount = bar.amount;
-  if (values.amount >= 0 && values.amount <= 0.000002) values.amount = (values.high + values.low) / 2 * values.volume;
-  if (hasPrevious) {
-    values.changePercent = (values.close - values.previousClose) / values.previousClose * 100;
-    values.amplitudePercent = (values.high - values.low) / values.previousClose * 100;
+  double* v = record.value;
+  record.time = static_cast<int32_t>(bar.time);
+  v[0] = bar.open;
+  v[1] = bar.high;
+  v[2] = bar.low;
+  v[3] = bar.close;
+  v[4] = index > 0 ? bars[index - 1].close : bar.open;
+  v[5] = bar.volume;
+  v[6] = bar.amount;
+  // No amount: the mean of high and low times the volume stands in.
+  if (v[6] >= 0 && v[6] <= 0.000002) v[6] = (v[1] + v[2]) / 2 * v[5];
+  if (index > 0 && bars[index - 1].close != 0) {
+    v[7] = (v[3] - v[4]) / v[4] * 100;
+    v[8] = (v[1] - v[2]) / v[4] * 100;
   }
-  return values;
+  return record;
 }
 
 // ---- construction ----------------------------------------------------------
@@ -155,7 +156,7 @@ void CTechPanel::SetFullMode(bool on) {
     tipEdit_->hide();
   }
   if (!valueBox_) {
-    valueBox_ = std::make_unique<CBoxTable>(view_, &m_Stock, CBoxTable::kTypeBar);
+    valueBox_ = std::make_unique<CBoxTable>(view_, m_Stock, CBoxTable::kBar);
     valueBox_->SetVisible(0);
     valueBox_->SetPeriod(period_);
   }
@@ -467,7 +468,7 @@ void CTechPanel::SetAdjustMode(int mode) {
 // ---- stock, period and requests ------------------------------------------------
 
 void CTechPanel::SetStock(StockEntry31 stock) {
-  if (valueBox_) valueBox_->SetType(stock.key.market == 3 ? CBoxTable::kTypeFutures : CBoxTable::kTypeBar);
+  if (valueBox_) valueBox_->SetType(stock.key.market == 3 ? CBoxTable::kInterestBar : CBoxTable::kBar);
   volumeUnit_ = stock.volumeUnit == 0 ? 1.0f : static_cast<float>(stock.volumeUnit);
   HidePopups();
   CBaseObject::SetStock(stock);
@@ -977,7 +978,9 @@ void CTechPanel::ShowKeyboardCursor(bool on, int, int y) {
 
 void CTechPanel::UpdateValueBox(int index) {
   if (index < 0 || !valueBox_) return;
-  valueBox_->ShowValues(ComputeBarValues(series_.GetBars(), barTotal_, index));
+  boxValues_ = ComputeBarValues(series_.GetBars(), barTotal_, index);
+  valueBox_->ShowValues(boxValues_, 2);
+  valueBox_->Invalidate(true);
 }
 
 void CTechPanel::HideValueBoxAndCursor() {

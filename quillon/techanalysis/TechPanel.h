@@ -16,7 +16,7 @@
 #include "quillon/market/model/KLineBarSeries.h"
 #include "quillon/objects/BaseObject.h"
 #include "quillon/objects/Splitter.h"
-#include "quillon/techanalysis/BoxTable.h"
+#include "quillon/objects/BaseTable.h"
 #include "quillon/techanalysis/IndicatorRecord234.h"
 
 #include <QLineEdit>
@@ -78,8 +78,9 @@ int ZoomOutWidth(int width);
 // then each non-zero part (bonus and rights shares, rights price,
 // dividend); empty without a record.
 std::string ExRightsTooltip(const ExRightsRecord168* record);
-// The value box's record of bar i (with bar i - 1 for the previous close).
-BarValueRecord ComputeBarValues(const KLineBar* bars, int count, int index);
+// The value box's record (kind 2) of bar i, with bar i - 1 for the previous
+// close; all zero outside the bars.
+BoxValueRecord ComputeBarValues(const KLineBar* bars, int count, int index);
 
 class CTechPanel : public CBaseObject {
  public:
@@ -186,6 +187,8 @@ class CTechPanel : public CBaseObject {
   const IndicatorRecord234& GetRecord(int i) const { return records_[i]; }
   CZBTab* GetTabs() const { return tabs_.get(); }
   CBoxTable* GetValueBox() const { return valueBox_.get(); }
+  // The values the value box was last given.
+  const BoxValueRecord& GetBoxValues() const { return boxValues_; }
   QLineEdit* GetTipEdit() const { return tipEdit_; }
   const KLineBarSeries& GetSeries() const { return series_; }
   const std::vector<std::string>& GetUsedNames() const { return usedNames_; }
@@ -261,6 +264,7 @@ class CTechPanel : public CBaseObject {
   std::unique_ptr<CTechAnalysisCurve> dateCurve_;
   IndicatorRecord234 dateRecord_;
   std::unique_ptr<CBoxTable> valueBox_;
+  BoxValueRecord boxValues_;
   std::unique_ptr<CZBTab> tabs_;
   QPointer<QLineEdit> tipEdit_;  // a child of the view's window, deleted with the panel
 

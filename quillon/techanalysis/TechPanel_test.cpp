@@ -50,13 +50,16 @@ TEST(TechPanelRules, ValueBoxRecord) {
       {2, 0, 0, 0, 0},                            // outside the bars: all zero
   };
   for (const Case& c : cases) {
-    const BarValueRecord values = ComputeBarValues(bars, 2, c.index);
-    EXPECT_DOUBLE_EQ(values.previousClose, c.previousClose) << c.index;
-    EXPECT_DOUBLE_EQ(values.amount, c.amount) << c.index;
-    EXPECT_NEAR(values.changePercent, c.change, 1e-9) << c.index;
-    EXPECT_NEAR(values.amplitudePercent, c.amplitude, 1e-9) << c.index;
+    const BoxValueRecord record = ComputeBarValues(bars, 2, c.index);
+    EXPECT_DOUBLE_EQ(record.value[4], c.previousClose) << c.index;
+    EXPECT_DOUBLE_EQ(record.value[6], c.amount) << c.index;
+    EXPECT_NEAR(record.value[7], c.change, 1e-9) << c.index;
+    EXPECT_NEAR(record.value[8], c.amplitude, 1e-9) << c.index;
   }
-  EXPECT_EQ(ComputeBarValues(bars, 2, 1).date, 20240103);
+  const BoxValueRecord second = ComputeBarValues(bars, 2, 1);
+  EXPECT_EQ(second.time, 20240103);
+  const double expected[6] = {10, 12, 9.5, 11, 10, 600};
+  for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(second.value[i], expected[i]) << i;
 }
 
 TEST(TechPanelRules, ExRightsTooltipShowsOnlyNonZeroParts) {
@@ -212,8 +215,8 @@ TEST_F(ChartTest, CursorKeysAndValueBox) {
   EXPECT_EQ(panel().GetCursor(), 199);
   ASSERT_TRUE(panel().GetValueBox()->IsVisible());
   const KLineBar* bar = panel().GetSeries().GetBar(199);
-  EXPECT_EQ(panel().GetValueBox()->GetValues().date, static_cast<int32_t>(bar->time));
-  EXPECT_DOUBLE_EQ(panel().GetValueBox()->GetValues().close, bar->close);
+  EXPECT_EQ(panel().GetBoxValues().time, static_cast<int32_t>(bar->time));
+  EXPECT_DOUBLE_EQ(panel().GetBoxValues().value[3], bar->close);
   panel().OnKeyDown(VK_RIGHT, 0);
   EXPECT_EQ(panel().GetCursor(), 199);  // the newest bar: nothing further
   panel().OnKeyDown(VK_LEFT, 0);
