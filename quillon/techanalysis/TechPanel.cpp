@@ -157,6 +157,7 @@ void CTechPanel::SetFullMode(bool on) {
   }
   if (!valueBox_) {
     valueBox_ = std::make_unique<CBoxTable>(view_, m_Stock, CBoxTable::kBar);
+    valueBox_->SetStock(m_Stock);
     valueBox_->SetVisible(0);
     valueBox_->SetPeriod(period_);
   }
@@ -468,7 +469,10 @@ void CTechPanel::SetAdjustMode(int mode) {
 // ---- stock, period and requests ------------------------------------------------
 
 void CTechPanel::SetStock(StockEntry31 stock) {
-  if (valueBox_) valueBox_->SetType(stock.key.market == 3 ? CBoxTable::kInterestBar : CBoxTable::kBar);
+  if (valueBox_) {
+    valueBox_->SetType(stock.key.market == 3 ? CBoxTable::kInterestBar : CBoxTable::kBar);
+    valueBox_->SetStock(stock);
+  }
   volumeUnit_ = stock.volumeUnit == 0 ? 1.0f : static_cast<float>(stock.volumeUnit);
   HidePopups();
   CBaseObject::SetStock(stock);
