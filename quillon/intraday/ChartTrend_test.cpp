@@ -1,0 +1,332 @@
+#include "quillon/intraday/ChartChouMa.h"
+#include "quillon/intraday/IntradayView.h"
+#include "quillon/uikit/FontColor.h"
+#include "testing/DemoMarket.h"
+#include "testing/FakeFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using hollis::test::FakeFrame;
+
+MinuteRecord28 Minute(float price, float volume, float bid, float ask) {
+  MinuteRecord28 r{};
+  r.price = price;
+  r.volume = volume;
+  r.amount = volume * price;
+  r.bidVolume = bid;
+  r.askVolume = ask;
+  return r;
+}
+
+Bytes MinuteReply(const StockKey& key, const std::vector<MinuteRecord28>& records) {
+  Bytes out;
+  AppendValue(out, std::uint16_t{1});
+  AppendValue(out, HQ_MINUTE);
+  AppendValue(out, key);
+  AppendValue(out, std::int16_t{0});
+  AppendValue(out, static_cast<std::int16_t>(records.size()));
+  for (const MinuteRecord28& r : records) AppendValue(out, r);
+  return out;
+}
+
+Bytes HisMinuteReply(const StockKey& key, int daysBack, std::int32_t date, int count) {
+  HisMinuteHead head{};
+  head.type = HQ_HISMINUTE;
+  head.key = key;
+  head.date = date;
+  head.daysBack = static_cast<std::int16_t>(daysBack);
+  head.count = static_cast<std::int16_t>(count);
+  Bytes out;
+  AppendValue(out, head);
+  WriteAt(out.data(), 22, 9.8f);
+  for (int i = 0; i < count; ++i) AppendValue(out, Minute(9.9f, 100.0f * (i + 1), 60, 50));
+  return out;
+}
+
+// A stock's chart in its view over the demo market, 800 x 600.
+struct ChartFixture {
+  DemoMarket demo;
+  FakeFrame frame;
+  std::unique_ptr<CIntradayView> view;
+  StockEntry31 stock;
+
+  ChartFixture() {
+    GetFontColor().LoadCurrentScheme();
+    for (int market : {0, 1}) {
+      auto table = std::make_unique<MarketTable>();
+      const std::vector<std::uint8_t>& image = demo.GetMarketInit(market);
+      EXPECT_TRUE(table->LoadFromReply(image.data(), image.size(), frame.programFolder));
+      frame.directory.AddMarket(std::move(table));
+    }
+    for (const StockEntry31& s : demo.GetStocks().GetStocks())
+      if (s.key.market == 0 && s.key.classCode == 1) {
+        stock = s;
+        break;
+      }
+    stock.prevClose = 10;
+    view = std::make_unique<CIntradayView>(frame);
+    view->resize(800, 600);
+    view->ShowStock(&stock);
+    frame.requests.clear();
+  }
+  CChartStockTrend& Chart() { return view->GetChart(); }
+  // Today's first `count` minutes: prices up from 10.00, buy above sell.
+  void LoadToday(int count) {
+    std::vector<MinuteRecord28> records;
+    for (int i = 0; i < count; ++i) records.push_back(Minute(10.0f + 0.01f * i, 300.0f * (i + 1), 500.0f + i, 100));
+    const Bytes reply = MinuteReply(stock.key, records);
+    view->OnReply(reply.data(), reply.size());
+  }
+  int CountRequests(std::uint16_t type) const {
+    int n = 0;
+    for (const Bytes& body : frame.requests) n += ReadAt<std::uint16_t>(body.data(), 2) == type;
+    return n;
+  }
+};
+
+TEST(ChartTrend, KeysOfTheChart) {
+  ChartFixture f;
+  struct Case {
+    const char* what;
+    unsigned key, flags;
+    int handled, days, axisType;
+  };
+  const Case cases[] = {
+      {"Ctrl+3 shows three days", '3', kKeyControl, 1, 3, 0},
+      {"Ctrl+9 shows nine", '9', kKeyControl, 1, 9, 0},
+      {"Ctrl+` shows eleven", 0xC0, kKeyControl, 1, 11, 0},
+      {"Ctrl+0 changes nothing", '0', kKeyControl, 1, 1, 0},
+      {"a digit alone is consumed", '5', 0, 1, 1, 0},
+      {"Down adds a day", VK_DOWN, 0, 1, 2, 0},
+      {"Up with one day shown keeps one", VK_UP, 0, 1, 1, 0},
+      {"Ctrl+Up is left to the view", VK_UP, kKeyControl, 0, 1, 0},
+      {"Escape without a cursor is left to the view", VK_ESCAPE, 0, 0, 1, 0},
+      {"Ctrl+P shows the percentage axis", 'P', kKeyControl, 1, 1, 1},
+      {"P alone is consumed", 'P', 0, 1, 1, 0},
+      {"an unknown key", 'Q', 0, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    f.Chart().SetDayCount(1);
+    f.Chart().GetPricePane()->SetAxisType(0, false);
+    EXPECT_EQ(f.Chart().OnKeyDown(c.key, c.flags), c.handled) << c.what;
+    EXPECT_EQ(f.Chart().GetDayCount(), c.days) << c.what;
+    EXPECT_EQ(f.Chart().GetPricePane()->GetAxisType(), c.axisType) << c.what;
+  }
+  f.Chart().OnKeyDown(0xC0, kKeyControl);
+  EXPECT_EQ(f.Chart().OnKeyDown(VK_DOWN, 0), 1);
+  EXPECT_EQ(f.Chart().GetDayCount(), 11) << "never more than eleven days";
+}
+
+TEST(ChartTrend, MoreDaysAskForThePastDays) {
+  ChartFixture f;
+  f.Chart().OnKeyDown('3', kKeyControl);
+  ASSERT_EQ(f.CountRequests(HQ_HISMINUTE), 2);
+  EXPECT_EQ(ReadAt<std::uint16_t>(f.frame.requests[0].data(), 16), 1);
+  EXPECT_EQ(ReadAt<std::uint16_t>(f.frame.requests[1].data(), 16), 2);
+  EXPECT_TRUE(StockKey::IsEqual(ReadAt<StockKey>(f.frame.requests[0].data(), 4), f.stock.key));
+  f.frame.requests.clear();
+  f.Chart().OnKeyDown(VK_UP, 0);
+  EXPECT_EQ(f.Chart().GetDayCount(), 2);
+  EXPECT_TRUE(f.frame.requests.empty());
+  EXPECT_EQ(f.Chart().GetMode(), 1);
+
+  f.Chart().RequestData(true);
+  EXPECT_EQ(f.CountRequests(HQ_MINUTE), 1);
+  EXPECT_EQ(f.CountRequests(HQ_HISMINUTE), 1) << "the one past day asked again";
+  f.frame.requests.clear();
+  f.Chart().SetStock(StockEntry31{});
+  f.Chart().RequestData(true);
+  EXPECT_TRUE(f.frame.requests.empty()) << "a stock without a code asks nothing";
+}
+
+TEST(ChartTrend, HistoryRepliesFillOnlyTheDaysShown) {
+  ChartFixture f;
+  f.LoadToday(30);
+  f.Chart().SetDayCount(2);
+  struct Case {
+    const char* what;
+    int mode, daysBack, count;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"today's mode takes no past day", 0, 1, 241, false},
+      {"days back beyond the days shown", 1, 2, 241, false},
+      {"days back 0 would overwrite today", 1, 0, 241, false},
+      {"no minutes", 1, 1, 0, false},
+      {"more minutes than a day has", 1, 1, 242, false},
+      {"the past day shown", 1, 1, 241, true},
+  };
+  for (const Case& c : cases) {
+    if (c.mode == 0) f.Chart().SetMode(0);
+    if (c.mode == 1) f.Chart().SetDayCount(2);
+    const Bytes reply = HisMinuteReply(f.stock.key, c.daysBack, 20091217, c.count);
+    f.view->OnReply(reply.data(), reply.size());
+    EXPECT_EQ(f.Chart().GetDayDate(1) == 20091217, c.taken) << c.what;
+    EXPECT_EQ(f.Chart().GetMinuteCount(), 30) << c.what;
+  }
+  EXPECT_FLOAT_EQ(static_cast<float>(f.Chart().GetRefPrice(1)), 9.8f);
+  EXPECT_FLOAT_EQ(static_cast<float>((*f.Chart().GetPriceSeries(1))[240]), 9.9f);
+  EXPECT_FLOAT_EQ(static_cast<float>((*f.Chart().GetPriceSeries(0))[29]), 10.29f) << "today kept";
+}
+
+Bytes RealtimeReply(const StockKey& key, int minute, float last, float volume) {
+  QuotePushEntry entry{};
+  entry.minuteIndex = static_cast<std::int16_t>(minute);
+  entry.key = key;
+  entry.quote.prevClose = 10;
+  entry.quote.last = last;
+  entry.quote.volume = volume;
+  entry.quote.amount = volume * last;
+  entry.quote.bid[0].volume = 700;
+  entry.quote.ask[0].volume = 200;
+  Bytes out;
+  AppendValue(out, std::uint16_t{0});
+  AppendValue(out, HQ_REALTIME);
+  AppendValue(out, std::int16_t{1});
+  AppendValue(out, entry);
+  return out;
+}
+
+TEST(ChartTrend, PushesFollowTheMinutes) {
+  ChartFixture f;
+  const Bytes early = RealtimeReply(f.stock.key, 5, 10.5f, 100000);
+  f.view->OnReply(early.data(), early.size());
+  EXPECT_EQ(f.Chart().GetMinuteCount(), 0) << "a push before the minutes changes nothing";
+
+  f.LoadToday(100);
+  const Bytes push = RealtimeReply(f.stock.key, 150, 10.5f, 30300);
+  f.view->OnReply(push.data(), push.size());
+  EXPECT_EQ(f.Chart().GetMinuteCount(), 151);
+  const Series& prices = *f.Chart().GetPriceSeries(0);
+  EXPECT_FLOAT_EQ(static_cast<float>(prices[120]), 10.99f);
+  EXPECT_FLOAT_EQ(static_cast<float>(prices[150]), 10.5f);
+  EXPECT_EQ((*f.Chart().GetMinuteVolumeSeries(0))[150], 300);
+  EXPECT_EQ((*f.Chart().GetBuySeries(0))[150], 700);
+  EXPECT_GT((*f.Chart().GetAverageSeries(0))[150], 10);
+
+  // A count that promises more entries than the packet holds reads none past it.
+  Bytes cut = RealtimeReply(f.stock.key, 151, 10.6f, 30600);
+  WriteAt(cut.data(), 4, std::int16_t{40});
+  cut.resize(cut.size() - 1);
+  f.view->OnReply(cut.data(), cut.size());
+  EXPECT_EQ(f.Chart().GetMinuteCount(), 151);
+}
+
+TEST(ChartTrend, CursorByKeysAndEscape) {
+  ChartFixture f;
+  f.view->show();
+  f.LoadToday(60);
+  EXPECT_EQ(f.Chart().OnKeyDown(VK_END, 0), 1);
+  EXPECT_EQ(f.Chart().GetFrame().cursorMinute, 59);
+  ASSERT_TRUE(f.Chart().GetTimeLabel()->IsVisible());
+  EXPECT_EQ(f.Chart().GetTimeLabel()->GetText(), "10:29");
+  EXPECT_EQ(f.Chart().GetLeftLabel()->GetText(), "10.59") << "the price of the minute, by key";
+  EXPECT_EQ(f.Chart().OnKeyDown(VK_RIGHT, 0), 1);
+  EXPECT_EQ(f.Chart().GetFrame().cursorMinute, 0) << "wraps to the first minute";
+  EXPECT_EQ(f.Chart().OnKeyDown(VK_LEFT, kKeyControl), 1);
+  EXPECT_EQ(f.Chart().GetFrame().cursorMinute, 59) << "wraps to the last loaded minute";
+  EXPECT_EQ(f.Chart().OnKeyDown(VK_ESCAPE, 0), 1);
+  EXPECT_FALSE(f.Chart().GetTimeLabel()->IsVisible());
+  EXPECT_EQ(f.Chart().OnKeyDown(VK_ESCAPE, 0), 0);
+}
+
+TEST(ChartTrend, PanesOfTheChart) {
+  ChartFixture f;
+  // Grid rows: round(height / 18), even.
+  struct Rows {
+    int height, rows;
+  };
+  CChartChengJiao& volume = *f.Chart().GetVolumePane();
+  for (const Rows& c : {Rows{180, 10}, Rows{198, 10}, Rows{8, 0}, Rows{54, 2}}) {
+    const RECT rect{0, 0, 300, c.height};
+    volume.SetRect(&rect);
+    EXPECT_EQ(volume.GetGridRows(), c.rows) << c.height;
+  }
+  // The price pane of a stock without minutes has no range to place a cursor in.
+  EXPECT_EQ(f.Chart().GetPricePane()->GetCursorY(), -1);
+
+  f.LoadToday(3);  // 300 shares a minute, buy always above sell
+  const RECT rect{0, 0, 300, 180};
+  volume.SetRect(&rect);
+  std::vector<double> scale;
+  volume.AppendScaleState(scale);
+  ASSERT_EQ(scale.size(), 1u);
+  EXPECT_EQ(scale[0], f.stock.GetVolumeUnit() * 10.0) << "a grid row is at least one hand";
+
+  const Zhibiao::CChartBuySell& buySell = *f.Chart().GetBuySellPane();
+  EXPECT_EQ(buySell.GetDiffMax(), 402);
+  EXPECT_EQ(buySell.GetDiffMin(), 400) << "the minimum follows its own side";
+  EXPECT_EQ(buySell.GetLineMin(), 100);
+}
+
+// A source with one day of chip values and deal counts.
+struct ChipSource final : CTrendSource {
+  TrendFrame frame;
+  Series chips = {100, -50, 25};
+  std::vector<int> deals = {10, 50, 20};
+  std::vector<OverlayStock> none;
+  const TrendFrame& GetFrame() const override { return frame; }
+  double GetRefPrice(int) const override { return 10; }
+  int GetDayDate(int) const override { return 0; }
+  const Series* GetPriceSeries(int) const override { return nullptr; }
+  const Series* GetVolumeSeries(int) const override { return nullptr; }
+  const Series* GetBuySeries(int) const override { return nullptr; }
+  const Series* GetSellSeries(int) const override { return nullptr; }
+  const Series* GetNamedSeries(const std::string& name, int day) const override {
+    return name == "筹码去向" && day == 0 ? &chips : nullptr;
+  }
+  const std::vector<int>* GetDealCountSeries(int day) const override { return day == 0 ? &deals : nullptr; }
+  const std::vector<OverlayStock>& GetOverlays() const override { return none; }
+  bool IsIndexStock() const override { return false; }
+  int GetMinuteX(int minute, int) const override { return minute; }
+  int GetCursorX() const override { return 0; }
+  int GetTimeSectionCount() const override { return 8; }
+  std::string GetProgramFolder() const override { return ""; }
+};
+
+TEST(ChartTrend, ChipFlowPane) {
+  ChipSource source;
+  source.frame.minuteCount = 3;
+  source.frame.minutesPerDay = 241;
+  source.frame.cursorMinute = -1;
+  FakeFrame frame;
+  CIntradayView view(frame);
+  Zhibiao::CChartChouMa pane(&view, nullptr, &source);
+  pane.SetDayCount(1);
+  EXPECT_EQ(pane.GetMaxDealCount(), 50);
+  EXPECT_EQ(pane.GetMaximum(), 100);
+  const RECT rect{0, 0, 300, 200};
+  pane.SetRect(&rect);
+  pane.CalcLayout(nullptr);
+  const RECT& plot = pane.GetPlotRect();
+  // 50 deals over a plot taller than 50 pixels: half way up is 25 deals.
+  EXPECT_NEAR(pane.GetCountAtY(POINT{10, plot.bottom - plot.Height() / 2}), 25, 0.5);
+
+  std::string text;
+  pane.FormatCursorValue(text);
+  EXPECT_EQ(text, "  筹码:  成交笔数:");
+  source.frame.cursorMinute = 1;
+  pane.FormatCursorValue(text);
+  EXPECT_EQ(text, "  筹码: -50   成交笔数:50");
+  Zhibiao::CChartZhiBiao unknown(&view, nullptr, &source, 2, "不存在");
+  unknown.SetDayCount(1);
+  EXPECT_EQ(unknown.GetSeries(0), nullptr);
+  unknown.FormatCursorValue(text);
+  EXPECT_TRUE(text.empty());
+}
+
+TEST(ChartTrend, ContextMenuOffersTheUserBlocks) {
+  using Items = std::vector<std::pair<unsigned, std::string>>;
+  EXPECT_EQ(UserStockMenuItems({}), (Items{{32800, "自选股设置(&O)..."}}));
+  EXPECT_EQ(UserStockMenuItems({"A", "B"}),
+            (Items{{40000, "A"}, {40001, "B"}, {0, ""}, {32800, "自选股设置(&O)..."}}));
+}
+
+}  // namespace
