@@ -1,15 +1,20 @@
 #include "quillon/objects/TabObj.h"
+#include "quillon/objects/ZBTab.h"
 
 #include "platform/qt/Gdi.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/objects/BaseView.h"
+#include "quillon/uikit/FontColor.h"
+#include "quillon/uikit/SchemeFonts.h"
 #include "testing/FakeFrame.h"
+#include "testing/ImageProbe.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -274,4 +279,62 @@ TEST(TabObjEx, StyleDecidesWhetherALeftClickOpensTheMenuOrSelects) {
   EXPECT_EQ(view.selections, (std::vector<std::pair<int, int>>{{1, 0}, {0, 2}, {1, 0}}));
   EXPECT_EQ(strip.SelectTab(2, 0, 0), 0) << "no such tab";
   EXPECT_EQ(strip.SelectTab(1, 0, 0), 7) << "what the view answered";
+}
+
+// The target of an indicator tab row: writes down the tabs it was given.
+class TabTarget : public CBaseObject {
+ public:
+  explicit TabTarget(CObjectHost* owner) : CBaseObject(owner, nullptr) {}
+  std::vector<int> selected;
+  void OnSelectTab(int index) override { selected.push_back(index); }
+};
+
+TEST(ZBTab, TabsLieFromTheLeftAndAClickTellsTheTarget) {
+  FakeFrame frame;
+  TabView view(frame);
+  TabTarget target(&view);
+  CZBTab row(&view, &target);
+  const RECT rect{10, 80, 390, 98};
+  row.MoveTo(&rect);
+  row.AddTabs({"MACD", "KDJ", "RSI"});
+  row.CalcLayout(nullptr);
+  EXPECT_EQ(row.GetCurTab(), 0);
+
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  QPainter painter(&scratch);
+  platform::Dc dc(painter);
+  dc.SelectFont(GetSchemeQFont(4));
+  int left = 10;
+  for (int i = 0; i < 3; ++i) {
+    const int width = dc.GetTextExtent(QString::fromStdString(row.GetTabName(i))).width() + 16;
+    EXPECT_EQ(row.GetTabRect(i), (RECT{left, 80, left + width, 98})) << i;
+    left += width;
+  }
+
+  const int second = Centre(row.GetTabRect(1)).x;
+  EXPECT_EQ(row.OnLButtonDown(MK_LBUTTON, second, 200), 0);  // below the row
+  EXPECT_EQ(row.OnLButtonDown(MK_LBUTTON, Centre(row.GetTabRect(0)).x, 90), 1);  // already current
+  EXPECT_EQ(row.OnLButtonDown(MK_LBUTTON, second, 90), 1);
+  EXPECT_EQ(row.OnLButtonDown(MK_LBUTTON, 380, 90), 1);  // past the last tab: in the row, no tab
+  EXPECT_EQ(target.selected, (std::vector<int>{1}));
+  EXPECT_EQ(row.GetCurTab(), 1);
+  EXPECT_TRUE(view.tabChanges.empty());  // the row tells its target, not the view
+
+  row.SelectByName("RSI");
+  EXPECT_EQ(row.GetCurTab(), 2);
+  row.SelectByName("VOL");
+  EXPECT_EQ(row.GetCurTab(), -1);
+
+  // The current tab is outlined and filled; its caption shows.
+  row.SelectByName("KDJ");
+  QImage image(400, 100, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  {
+    QPainter p(&image);
+    platform::Dc canvas(p);
+    row.Draw(&canvas, &rect);
+  }
+  const RECT& current = row.GetTabRect(1);
+  EXPECT_GT(hollis::test::CountPixels(image, current, GetSchemeColor(53)), 20);
+  EXPECT_GT(hollis::test::CountPixels(image, current, GetSchemeColor(kTabColourCurText), hollis::test::kTextTolerance), 0);
 }
