@@ -73,6 +73,8 @@ CChartTrend::CChartTrend(CObjectHost* owner, CTrendOwner* trendOwner, const Stoc
 }
 
 CChartTrend::~CChartTrend() {
+  // The strip's target is this chart: it goes first.
+  tabStrip_.reset();
   panes_.clear();
   hitPane_ = nullptr;
 }
@@ -170,6 +172,7 @@ void CChartTrend::Relayout() {
   in.rightScaleWidth = frame_.rightScaleWidth;
   in.minutesPerDay = frame_.minutesPerDay;
   in.dayCount = std::max(GetDayCount(), 1);
+  in.tabStrip = tabStrip_ != nullptr;
   geometry_.Layout(in);
   frame_.top = m_rect.top;
 }
@@ -196,6 +199,8 @@ void CChartTrend::CalcLayout(platform::Dc* dc) {
   const int lineHeight = QFontMetrics(timeAxisFont_).boundingRect("SampleText").height() + 1;
   if (frame_.kind != 2) timeAxisHeight_ = lineHeight;
   frame_.titleLineHeight = lineHeight;
+  // The lower half of a doubled time axis holds the tab strip.
+  if (tabStrip_) timeAxisHeight_ *= 2;
   if (frame_.kind == 0 && splitter_) {
     RECT price;
     splitter_->GetPaneRect(0, &price);
@@ -209,8 +214,10 @@ void CChartTrend::CalcLayout(platform::Dc* dc) {
     volumePane_->SetRect(&volume);
   }
   Relayout();
+  if (tabStrip_) tabStrip_->SetRect(&geometry_.tabRect);
   if (frame_.kind == 0 && splitter_ && timeAxisHeight_ != oldTimeAxis) {
-    splitter_->SetPaneInfo(splitter_->GetPaneCount() - 1, 0, timeAxisHeight_, timeAxisHeight_);
+    const int row = tabStrip_ ? timeAxisHeight_ / 2 : timeAxisHeight_;
+    splitter_->SetPaneInfo(splitter_->GetPaneCount() - 1, 0, row, row);
     if (trendOwner_) trendOwner_->RelayoutView();
   }
   ReplaceCursor();
@@ -276,6 +283,7 @@ void CChartTrend::OnBeginDrag(int x, int y, int hitCode) {
   HitTest(x, y);
   MoveCursorToPoint(POINT{x, y}, true);
   if (pricePane_) pricePane_->OnLButtonDown(0, x, y);
+  if (tabStrip_) tabStrip_->OnLButtonDown(0, x, y);
 }
 
 void CChartTrend::OnDrag(int x, int y) {

@@ -23,6 +23,7 @@
 #include "quillon/objects/BaseObject.h"
 #include "quillon/objects/Nonius.h"
 #include "quillon/objects/Splitter.h"
+#include "quillon/objects/ZBTab.h"
 
 #include <QFont>
 
@@ -130,6 +131,7 @@ class CChartTrend : public CBaseObject, public CTrendSource {
   CNonius* GetLeftLabel() const { return leftLabel_.get(); }
   CNonius* GetRightLabel() const { return rightLabel_.get(); }
   CSplitter* GetSplitter() const { return splitter_.get(); }
+  CZBTab* GetTabStrip() const { return tabStrip_.get(); }
   const KLineBarSeries& GetInfoEntries() const { return infoEntries_; }
   int IsIconShown() const { return iconShown_; }
 
@@ -177,6 +179,7 @@ class CChartTrend : public CBaseObject, public CTrendSource {
   std::unique_ptr<CNonius> leftLabel_;
   std::unique_ptr<CNonius> rightLabel_;
   std::unique_ptr<CSplitter> splitter_;
+  std::unique_ptr<CZBTab> tabStrip_;  // the indicator tabs under the time axis, when the chart has them
   int iconShown_ = 0;
   RECT iconRect_;
   std::uint8_t infoKind_ = 0;

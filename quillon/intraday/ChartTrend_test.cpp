@@ -322,6 +322,26 @@ TEST(ChartTrend, ChipFlowPane) {
   EXPECT_TRUE(text.empty());
 }
 
+TEST(ChartTrend, IndicatorTabsChooseTheRows) {
+  ChartFixture f;
+  f.view->show();
+  CChartStockTrend& chart = f.Chart();
+  CZBTab& tabs = *chart.GetTabStrip();
+  struct Case {
+    int tab, state, currentTab;
+  };
+  // The current hiding tab chosen again shows all; "全部指标" again hides all.
+  for (const Case& c : {Case{0, 4, 1}, Case{1, 0, 0}, Case{2, 1, 2}, Case{4, 3, 4}, Case{4, 3, 4}, Case{3, 2, 3}}) {
+    chart.OnSelectTab(c.tab);
+    EXPECT_EQ(chart.GetIndicatorState(), c.state) << c.tab;
+    EXPECT_EQ(tabs.GetCurTab(), c.currentTab) << c.tab;
+  }
+  // State 2 shows the volume-ratio row only.
+  RECT row;
+  EXPECT_TRUE(chart.GetSplitter()->GetPaneRect(3, &row));
+  EXPECT_FALSE(chart.GetSplitter()->GetPaneRect(2, &row));
+}
+
 TEST(ChartTrend, ContextMenuOffersTheUserBlocks) {
   using Items = std::vector<std::pair<unsigned, std::string>>;
   EXPECT_EQ(UserStockMenuItems({}), (Items{{32800, "自选股设置(&O)..."}}));

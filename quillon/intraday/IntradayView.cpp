@@ -13,6 +13,7 @@ CIntradayView::CIntradayView(MainFrameServices& frame, QWidget* parent)
   // hands the price pane what that pane needs of them.
   AddObject(chart_.get());
   for (CChart* pane : chart_->GetPanes()) AddObject(pane);
+  AddObject(chart_->GetTabStrip());
   for (CNonius* label : {chart_->GetLeftLabel(), chart_->GetRightLabel(), chart_->GetTimeLabel()})
     if (label) AddObject(label);
   SetRootObject(chart_->GetSplitter());
