@@ -107,6 +107,7 @@ void CChart::CalcLayout(platform::Dc* dc) {
 void CChart::Draw(platform::Dc* dc, const RECT* clip) {
   CBaseObject::Draw(dc, clip);
   if (!dc) return;
+  clip_ = clip ? *clip : m_rect;
   const QFont oldFont = dc->SelectFont(scaleFont_);
   DrawGrid(*dc);
   DrawScales(*dc);
@@ -121,6 +122,14 @@ void CChart::Draw(platform::Dc* dc, const RECT* clip) {
   }
   DrawTitle(*dc);
   dc->SelectFont(oldFont);
+}
+
+bool CChart::DayInClip(int day) const {
+  RECT column = GetDayRect(day);
+  // Lines and bars reach a few pixels past their column.
+  column.left -= 4;
+  column.right += 4;
+  return !IntersectRects(column, clip_).IsEmpty();
 }
 
 RECT CChart::GetDayRect(int day) const {
@@ -193,7 +202,7 @@ void CChart::ScanMinMax(const Series* series, int count, double& maximum, double
 
 void CChart::DrawSeriesLine(platform::Dc& dc, int penWidth, COLORREF colour, const Series* series, int count,
                             double maximum, double minimum, int day) const {
-  if (!series || count <= 0 || std::fabs(maximum - minimum) < 1e-6) return;
+  if (!series || count <= 0 || std::fabs(maximum - minimum) < 1e-6 || !DayInClip(day)) return;
   const int n = std::min(count, static_cast<int>(series->size()));
   if (n <= 0) return;
   const double k = (plotRect_.bottom - plotRect_.top) / (maximum - minimum);
@@ -218,7 +227,9 @@ void CChart::DrawSeriesLine(platform::Dc& dc, int penWidth, COLORREF colour, con
 
 void CChart::DrawVolumeBars(platform::Dc& dc, int penWidth, COLORREF up, COLORREF down, const Series* volumes,
                             const Series* prices, int count, double maximum, double minimum, int day) const {
-  if (!volumes || !prices || volumes->empty() || prices->empty() || count <= 0 || maximum - minimum <= 0) return;
+  if (!volumes || !prices || volumes->empty() || prices->empty() || count <= 0 || maximum - minimum <= 0 ||
+      !DayInClip(day))
+    return;
   const double reference = source_->GetRefPrice(day);
   if (std::fabs(reference) <= 1e-6) return;
   const int n = std::min({count, static_cast<int>(volumes->size()), static_cast<int>(prices->size())});
@@ -263,11 +274,11 @@ void CChart::DrawValueScale(platform::Dc& dc, int penWidth, COLORREF text, COLOR
     // printf rounds the label at the precision it shows.
     const double value = minimum + q * (maximum - minimum) / gridRows_;
     const RECT band{0, y - labelHeight / 2, 0, y - labelHeight / 2 + labelHeight};
-    if (frame.leftScaleShown)
+    if (frame.leftScaleShown && LeftScaleInClip())
       DrawScaleLabel(dc, RECT{m_rect.left, band.top, plotRect_.left, band.bottom},
                      platform::DT_RIGHT | platform::DT_VCENTER | platform::DT_SINGLELINE, value, divisor, decimals,
                      signFlag, underlinedDecimals);
-    if (frame.rightScaleShown)
+    if (frame.rightScaleShown && RightScaleInClip())
       DrawScaleLabel(dc, RECT{plotRect_.right + 2, band.top, m_rect.right, band.bottom},
                      platform::DT_LEFT | platform::DT_VCENTER | platform::DT_SINGLELINE, value, divisor, decimals,
                      signFlag, underlinedDecimals);
@@ -283,10 +294,17 @@ void CChart::DrawTitleName(platform::Dc& dc, const std::string& name) const {
   painter.drawLine(titleRect_.left, titleRect_.top, titleRect_.left, titleRect_.bottom - 1);
   painter.drawLine(titleRect_.right - 1, titleRect_.top, titleRect_.right - 1, titleRect_.bottom - 1);
   painter.setPen(oldPen);
-  const QFont oldFont = dc.SelectFont(titleFont_);
-  const COLORREF oldText = dc.SetTextColor(titleColour_);
-  RECT box{m_rect.left, titleRect_.top, plotRect_.left, titleRect_.bottom};
-  dc.DrawText(name, box, platform::DT_RIGHT | platform::DT_VCENTER | platform::DT_SINGLELINE);
+  DrawTextIn(dc, titleFont_, titleColour_, name, RECT{m_rect.left, titleRect_.top, plotRect_.left, titleRect_.bottom},
+             platform::DT_RIGHT | platform::DT_VCENTER | platform::DT_SINGLELINE);
+}
+
+int CChart::DrawTextIn(platform::Dc& dc, const QFont& font, COLORREF colour, const std::string& text, RECT box,
+                       unsigned format) const {
+  const QFont oldFont = dc.SelectFont(font);
+  const COLORREF oldText = dc.SetTextColor(colour);
+  dc.DrawText(text, box, format);
+  const int width = dc.GetTextExtent(QString::fromStdString(text)).width();
   dc.SetTextColor(oldText);
   dc.SelectFont(oldFont);
+  return width;
 }

@@ -92,8 +92,19 @@ class CChart : public CBaseObject {
   // the whole day for the others.
   int MinutesOfDay(int day) const;
   const TrendFrame& Frame() const { return source_->GetFrame(); }
+  // Whether day column k meets the area being painted: the helpers leave
+  // the other columns out, so that repainting one minute's strip stays cheap.
+  bool DayInClip(int day) const;
+  // Whether the left or right scale column, or a title band, meets it.
+  bool InClip(const RECT& rect) const { return !IntersectRects(rect, clip_).IsEmpty(); }
+  bool LeftScaleInClip() const { return InClip(RECT{m_rect.left, m_rect.top, plotRect_.left, m_rect.bottom}); }
+  bool RightScaleInClip() const { return InClip(RECT{plotRect_.right, m_rect.top, m_rect.right, m_rect.bottom}); }
   // The y lines of a non-price scale: plot bottom - round(q * H / R).
   int ScaleLineY(int q) const;
+  // Text in a box with a font and colour, both restored afterwards; the
+  // width of the text.
+  int DrawTextIn(platform::Dc& dc, const QFont& font, COLORREF colour, const std::string& text, RECT box,
+                 unsigned format) const;
   // Draws the title band's frame lines and the name right-aligned in the
   // left scale column.
   void DrawTitleName(platform::Dc& dc, const std::string& name) const;
@@ -117,4 +128,5 @@ class CChart : public CBaseObject {
   int cursorShown_ = 0;
   POINT cursorPoint_;
   int gridRows_ = 0;
+  RECT clip_;  // the area of the paint under way
 };

@@ -112,7 +112,7 @@ void CChartBuySell::Draw(platform::Dc* dc, const RECT* clip) {
 void CChartBuySell::DrawDiffBars(platform::Dc& dc, int day) const {
   const Series* diff = GetDiffSeries(day);
   const int count = MinutesOfDay(day);
-  if (!diff || count <= 0 || !(diffMax_ > diffMin_)) return;
+  if (!diff || count <= 0 || !(diffMax_ > diffMin_) || !DayInClip(day)) return;
   const RECT band = ShrinkBand(plotRect_);
   const double scale = band.Height() / (std::max(diffMax_, 0.0) - std::min(diffMin_, 0.0));
   const int zero = static_cast<int>(band.bottom + 0.4 + std::min(diffMin_, 0.0) * scale);
@@ -137,18 +137,12 @@ void CChartBuySell::DrawTitle(platform::Dc& dc) {
                                 : (*series)[static_cast<size_t>(minute)];
     return std::to_string(static_cast<int>(v / handSize_));
   };
-  const QFont oldFont = dc.SelectFont(titleFont_);
   RECT box{plotRect_.left, titleRect_.top, titleRect_.right, titleRect_.bottom};
   const std::pair<std::string, COLORREF> parts[] = {{"  Buy: " + value(buy, false), buyColour_},
                                                     {"  Sell: " + value(sell, false), sellColour_},
                                                     {"  Diff: " + value(buy, true), diffTextColour_}};
-  for (const auto& [text, colour] : parts) {
-    const COLORREF oldText = dc.SetTextColor(colour);
-    dc.DrawText(text, box, platform::DT_LEFT | platform::DT_VCENTER | platform::DT_SINGLELINE);
-    dc.SetTextColor(oldText);
-    box.left += dc.GetTextExtent(QString::fromStdString(text)).width();
-  }
-  dc.SelectFont(oldFont);
+  for (const auto& [text, colour] : parts)
+    box.left += DrawTextIn(dc, titleFont_, colour, text, box, platform::DT_LEFT | platform::DT_VCENTER | platform::DT_SINGLELINE);
 }
 
 void CChartBuySell::AppendScaleState(std::vector<double>& out) const {

@@ -49,7 +49,8 @@ void CChartChouMa::Draw(platform::Dc* dc, const RECT* clip) {
 void CChartChouMa::DrawCountBars(platform::Dc& dc, int day) const {
   const std::vector<int>* counts = source_->GetDealCountSeries(day);
   const int count = MinutesOfDay(day);
-  if (!counts || count <= 0 || maxDealCount_ <= 0 || std::fabs(source_->GetRefPrice(day)) <= 1e-6) return;
+  if (!counts || count <= 0 || maxDealCount_ <= 0 || std::fabs(source_->GetRefPrice(day)) <= 1e-6 || !DayInClip(day))
+    return;
   const double k = static_cast<double>(plotRect_.Height()) / maxDealCount_;
   QPainter& painter = dc.Painter();
   const QPen oldPen = painter.pen();
@@ -77,10 +78,10 @@ void CChartChouMa::DrawScales(platform::Dc& dc) {
     const int y = ScaleLineY(q);
     painter.drawLine(plotRect_.left, y, plotRect_.right - 1, y);
     const int top = y - labelHeight / 2;
-    if (frame.leftScaleShown && minimum_ < maximum_)
+    if (frame.leftScaleShown && minimum_ < maximum_ && LeftScaleInClip())
       DrawScaleLabel(dc, RECT{m_rect.left, top, plotRect_.left, top + labelHeight}, platform::DT_RIGHT | line,
                      minimum_ + q * (maximum_ - minimum_) / gridRows_, handSize_, decimals_, signFlag_, 0);
-    if (frame.rightScaleShown && maxDealCount_ > 0) {
+    if (frame.rightScaleShown && maxDealCount_ > 0 && RightScaleInClip()) {
       RECT box{plotRect_.right + 2, top, m_rect.right, top + labelHeight};
       const int deals = static_cast<int>(static_cast<double>(q) * maxDealCount_ / gridRows_ + 0.5);
       dc.DrawText(deals == 0 ? std::string("  －  ") : std::to_string(deals), box, platform::DT_LEFT | line);

@@ -113,7 +113,7 @@ void CChartTrace::DrawScales(platform::Dc& dc) {
   const double stepValue = 2 * std::max(std::fabs(range_.maximum - c), std::fabs(c - range_.minimum)) / rows;
   const double rowHeight = static_cast<double>(plotRect_.Height()) / rows;
   const int labelHeight = dc.GetTextExtent("H").height();
-  const bool labels = range_.IsValid() && c != 0;
+  const bool labels = range_.IsValid() && c != 0 && (LeftScaleInClip() || RightScaleInClip());
   const unsigned line = platform::DT_VCENTER | platform::DT_SINGLELINE;
   QPainter& painter = dc.Painter();
   const QPen oldPen = painter.pen();
@@ -349,7 +349,7 @@ void CChartIndexTrace::DrawExtra(platform::Dc& dc) {
 void CChartIndexTrace::DrawLongShortBars(platform::Dc& dc, int day) const {
   const Series* values = source_->GetLongShortSeries(day);
   const int count = MinutesOfDay(day);
-  if (!values || count <= 0 || !(barMax_ > barMin_)) return;
+  if (!values || count <= 0 || !(barMax_ > barMin_) || !DayInClip(day)) return;
   const RECT band = ShrinkBand(plotRect_);
   const double scale = band.Height() / (2 * std::max(std::fabs(barMax_), std::fabs(barMin_)));
   const int zero = plotRect_.top + static_cast<int>(std::lround(static_cast<double>(gridRows_ / 2) *

@@ -98,6 +98,11 @@ bool CChartTrend::IsIndexStock() const {
 
 std::string CChartTrend::GetProgramFolder() const { return trendOwner_ ? trendOwner_->GetTrendProgramFolder() : ""; }
 
+const Series* CChartTrend::SeriesOf(int day, Series TrendDay::*series) const {
+  const TrendDay* d = data_.Day(day);
+  return d ? &(d->*series) : nullptr;
+}
+
 double CChartTrend::GetRefPrice(int day) const {
   const TrendDay* d = data_.Day(day);
   return d ? d->refPrice : 0;
@@ -108,34 +113,19 @@ int CChartTrend::GetDayDate(int day) const {
   return d ? d->date : 0;
 }
 
-const Series* CChartTrend::GetPriceSeries(int day) const {
-  const TrendDay* d = data_.Day(day);
-  return d ? &d->price : nullptr;
-}
+const Series* CChartTrend::GetPriceSeries(int day) const { return SeriesOf(day, &TrendDay::price); }
 
-const Series* CChartTrend::GetMinuteVolumeSeries(int day) const {
-  const TrendDay* d = data_.Day(day);
-  return d ? &d->volume : nullptr;
-}
+const Series* CChartTrend::GetMinuteVolumeSeries(int day) const { return SeriesOf(day, &TrendDay::volume); }
 
-const Series* CChartTrend::GetMinuteAmountSeries(int day) const {
-  const TrendDay* d = data_.Day(day);
-  return d ? &d->amount : nullptr;
-}
+const Series* CChartTrend::GetMinuteAmountSeries(int day) const { return SeriesOf(day, &TrendDay::amount); }
 
 const Series* CChartTrend::GetVolumeSeries(int day) const {
   return IsIndexStock() ? GetMinuteAmountSeries(day) : GetMinuteVolumeSeries(day);
 }
 
-const Series* CChartTrend::GetBuySeries(int day) const {
-  const TrendDay* d = data_.Day(day);
-  return d ? &d->buy : nullptr;
-}
+const Series* CChartTrend::GetBuySeries(int day) const { return SeriesOf(day, &TrendDay::buy); }
 
-const Series* CChartTrend::GetSellSeries(int day) const {
-  const TrendDay* d = data_.Day(day);
-  return d ? &d->sell : nullptr;
-}
+const Series* CChartTrend::GetSellSeries(int day) const { return SeriesOf(day, &TrendDay::sell); }
 
 int CChartTrend::GetCursorX() const { return geometry_.GetMinuteX(frame_.cursorMinute, frame_.cursorDay); }
 
@@ -239,16 +229,15 @@ void CChartTrend::DrawTimeAxis(platform::Dc& dc) {
   if (chart.left >= chart.right || axis.IsEmpty()) return;
   const int sections = GetTimeSectionCount();
   const RECT column = geometry_.GetDayRect(0);
-  const int sectionWidth = sections > 0 ? column.Width() / sections : 0;
+  const std::vector<int> labels = TimeLabelSections(sections, column.Width(), labelWidth);
   // A column narrower than its half hours has no room for labels.
-  if (sectionWidth == 0) return;
+  if (labels.empty()) return;
+  const int sectionWidth = column.Width() / sections;
   const COLORREF oldText = dc.SetTextColor(timeAxisColour_);
-  const int step = std::max(1, (labelWidth + 3 + sectionWidth - 1) / sectionWidth);
-  RECT box{column.left - labelWidth / 2, axis.top, column.left - labelWidth / 2 + labelWidth, axis.bottom};
-  for (int k = 0; k < sections + 1; k += step) {
+  for (int k : labels) {
+    const int left = column.left - labelWidth / 2 + k * sectionWidth;
+    RECT box{left, axis.top, left + labelWidth, axis.bottom};
     dc.DrawText(ClockText(MinuteOfIndex(k * 30)), box, kLabelFormat);
-    box.left += step * sectionWidth;
-    box.right += step * sectionWidth;
   }
   for (int day = 1; day < GetDayCount(); ++day) {
     const int date = GetDayDate(day);
@@ -481,7 +470,12 @@ RECT CChartTrend::MinuteStrip(int firstMinute, int lastMinute) const {
 }
 
 void CChartTrend::RepaintAfterPush(const std::vector<double>& before, int firstMinute, int lastMinute) {
-  if (ScaleSnapshot() != before) {
+  const std::vector<double> after = ScaleSnapshot();
+  // Ranges recomputed from the same data may differ in their last bits.
+  const bool same = std::equal(before.begin(), before.end(), after.begin(), after.end(), [](double a, double b) {
+    return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b));
+  });
+  if (!same) {
     Repaint();
     return;
   }

@@ -160,6 +160,8 @@ class CChartTrend : public CBaseObject, public CTrendSource {
   std::int32_t MarketTradeDate() const;
   int MarketMinutes() const;
   void Relayout();
+  // One series of a day, null outside the days.
+  const Series* SeriesOf(int day, Series TrendDay::*series) const;
 
   CTrendOwner* trendOwner_;  // not owned: the view that holds the chart
   mutable TrendFrame frame_;  // its minute count follows the data when read

@@ -1,7 +1,7 @@
 #include "quillon/intraday/ChartChouMa.h"
 #include "quillon/intraday/IntradayView.h"
 #include "quillon/uikit/FontColor.h"
-#include "testing/DemoMarket.h"
+#include "testing/DemoDirectory.h"
 #include "testing/FakeFrame.h"
 
 #include <gtest/gtest.h>
@@ -59,17 +59,7 @@ struct ChartFixture {
 
   ChartFixture() {
     GetFontColor().LoadCurrentScheme();
-    for (int market : {0, 1}) {
-      auto table = std::make_unique<MarketTable>();
-      const std::vector<std::uint8_t>& image = demo.GetMarketInit(market);
-      EXPECT_TRUE(table->LoadFromReply(image.data(), image.size(), frame.programFolder));
-      frame.directory.AddMarket(std::move(table));
-    }
-    for (const StockEntry31& s : demo.GetStocks().GetStocks())
-      if (s.key.market == 0 && s.key.classCode == 1) {
-        stock = s;
-        break;
-      }
+    EXPECT_TRUE(hollis::test::LoadDemoDirectory(frame.directory, frame.programFolder, demo, stock));
     stock.prevClose = 10;
     view = std::make_unique<CIntradayView>(frame);
     view->resize(800, 600);
@@ -340,6 +330,66 @@ TEST(ChartTrend, IndicatorTabsChooseTheRows) {
   RECT row;
   EXPECT_TRUE(chart.GetSplitter()->GetPaneRect(3, &row));
   EXPECT_FALSE(chart.GetSplitter()->GetPaneRect(2, &row));
+}
+
+// A view with an information-mark dialog that notes what it was given.
+struct MineDialog final : CInfoMineDialog {
+  int entries = -1;
+  bool shown = false;
+  void SetStockAndKind(std::uint8_t, const StockKey&) override {}
+  void SetIndexEntries(const InfoIndexEntry*, int count) override { entries = count; }
+  bool SelectByDate(std::int32_t) override { return true; }
+  void ShowInfoText(const std::uint8_t*, std::size_t) override {}
+  void ClearContent() override { entries = 0; }
+  void Show() override { shown = true; }
+};
+struct MineView : CIntradayView {
+  using CIntradayView::CIntradayView;
+  CInfoMineDialog* GetInfoMineDialog() override { return &dialog; }
+  MineDialog dialog;
+};
+
+// An index reply whose count promises `promised` items and holds `held`.
+Bytes InfoIndexReply(std::uint8_t kind, const StockKey& key, int promised, int held) {
+  Bytes out;
+  AppendValue(out, std::uint16_t{1});
+  AppendValue(out, HQ_INFO_INDEX);
+  AppendValue(out, std::uint8_t{1});
+  AppendValue(out, kind);
+  AppendValue(out, key);
+  AppendValue(out, static_cast<std::int16_t>(promised));
+  for (int i = 0; i < held; ++i) {
+    InfoIndexItemHead item{};
+    item.id = 100 + i;
+    item.date = 20091218;
+    item.titleLength = 4;
+    AppendValue(out, item);
+    for (char c : {'n', 'e', 'w', 's'}) out.push_back(static_cast<std::uint8_t>(c));
+  }
+  return out;
+}
+
+TEST(ChartTrend, InformationIndexTakesOnlyTheEntriesBuilt) {
+  ChartFixture f;
+  MineView view(f.frame);
+  view.ShowStock(&f.stock);
+  CChartStockTrend& chart = view.GetChart();
+  StockKey other = f.stock.key;
+  other.code[5] = other.code[5] == '9' ? '8' : '9';
+  for (const Bytes& ignored : {InfoIndexReply(1, f.stock.key, 2, 2), InfoIndexReply(0, other, 2, 2)}) {
+    view.OnReply(ignored.data(), ignored.size());
+    EXPECT_EQ(view.dialog.entries, 0);
+    EXPECT_FALSE(chart.IsIconShown());
+  }
+  const Bytes reply = InfoIndexReply(0, f.stock.key, 40, 2);
+  view.OnReply(reply.data(), reply.size());
+  EXPECT_EQ(view.dialog.entries, 2);
+  EXPECT_TRUE(chart.IsIconShown());
+  int count = 0;
+  chart.GetInfoEntries().GetInfoEntries(count);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(chart.OnKeyDown('M', kKeyControl), 1);
+  EXPECT_TRUE(view.dialog.shown);
 }
 
 TEST(ChartTrend, ContextMenuOffersTheUserBlocks) {

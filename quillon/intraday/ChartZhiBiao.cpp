@@ -82,12 +82,8 @@ void CChartZhiBiao::DrawTitle(platform::Dc& dc) {
   DrawTitleName(dc, name_);
   std::string text;
   FormatCursorValue(text);
-  const QFont oldFont = dc.SelectFont(titleFont_);
-  const COLORREF oldText = dc.SetTextColor(titleColour_);
-  RECT box{plotRect_.left, titleRect_.top, titleRect_.right, titleRect_.bottom};
-  dc.DrawText(text, box, platform::DT_LEFT | platform::DT_VCENTER | platform::DT_SINGLELINE);
-  dc.SetTextColor(oldText);
-  dc.SelectFont(oldFont);
+  DrawTextIn(dc, titleFont_, titleColour_, text, RECT{plotRect_.left, titleRect_.top, titleRect_.right, titleRect_.bottom},
+             platform::DT_LEFT | platform::DT_VCENTER | platform::DT_SINGLELINE);
 }
 
 std::string CChartZhiBiao::FormatValue(double value) const {

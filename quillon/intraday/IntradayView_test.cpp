@@ -7,7 +7,7 @@
 #include "platform/qt/MessageWindow.h"
 #include "quillon/market/link/Session.h"
 #include "quillon/uikit/FontColor.h"
-#include "testing/DemoMarket.h"
+#include "testing/DemoDirectory.h"
 #include "testing/FakeFrame.h"
 #include "testing/ImageProbe.h"
 #include "testing/QuotePeer.h"
@@ -70,20 +70,6 @@ struct SiteFrame : FakeFrame, platform::MessageWindow {
   }
 };
 
-// The demo market's first A share, as the directory holds it.
-StockEntry31 LoadDemoMarkets(FakeFrame& frame) {
-  const DemoMarket demo;
-  for (int market : {0, 1}) {
-    auto table = std::make_unique<MarketTable>();
-    const std::vector<std::uint8_t>& image = demo.GetMarketInit(market);
-    EXPECT_TRUE(table->LoadFromReply(image.data(), image.size(), frame.programFolder));
-    frame.directory.AddMarket(std::move(table));
-  }
-  for (const StockEntry31& stock : demo.GetStocks().GetStocks())
-    if (stock.key.market == 0 && stock.key.classCode == 1) return frame.directory.FindStockByKey(stock.key);
-  return StockEntry31{};
-}
-
 bool DaysFilled(const CChartTrend& chart) {
   for (int day = 1; day < chart.GetDayCount(); ++day)
     if (chart.GetDayDate(day) == 0 || chart.GetRefPrice(day) == 0) return false;
@@ -104,8 +90,8 @@ bool ColourNear(const QImage& image, int x, int y, COLORREF colour) {
 TEST(IntradayView, FillsFromThePeerAndFollowsItsQuotes) {
   GetFontColor().LoadCurrentScheme();
   SiteFrame frame;
-  const StockEntry31 stock = LoadDemoMarkets(frame);
-  ASSERT_TRUE(stock.key.code[0]);
+  StockEntry31 stock;
+  ASSERT_TRUE(hollis::test::LoadDemoDirectory(frame.directory, frame.programFolder, DemoMarket(), stock));
   for (int i = 0; i < 60; ++i) frame.Push(stock.key);  // the market trades an hour
 
   CIntradayView view(frame);

@@ -23,6 +23,14 @@ bool TakeRecords(const std::uint8_t* packet, std::size_t length, std::size_t fir
   return true;
 }
 
+// The serial and type every request starts with.
+std::vector<std::uint8_t> RequestHead(std::uint16_t serial, std::uint16_t type) {
+  std::vector<std::uint8_t> out;
+  AppendValue(out, serial);
+  AppendValue(out, type);
+  return out;
+}
+
 }  // namespace
 
 bool ParseMinuteReply(const std::uint8_t* packet, std::size_t length, MinuteReply& out) {
@@ -45,9 +53,7 @@ bool ParseHisMinuteReply(const std::uint8_t* packet, std::size_t length, MinuteR
 }
 
 std::vector<std::uint8_t> BuildMinuteRequest(const StockKey& key) {
-  std::vector<std::uint8_t> out;
-  AppendValue(out, std::uint16_t{0});
-  AppendValue(out, HQ_MINUTE);
+  std::vector<std::uint8_t> out = RequestHead(0, HQ_MINUTE);
   AppendValue(out, key);
   out.resize(18, 0);
   return out;
@@ -55,9 +61,7 @@ std::vector<std::uint8_t> BuildMinuteRequest(const StockKey& key) {
 
 std::vector<std::uint8_t> BuildHisMinuteRequest(const StockKey& key, std::int32_t wantedDate, int daysBack,
                                                 std::int32_t storedDate) {
-  std::vector<std::uint8_t> out;
-  AppendValue(out, std::uint16_t{0});
-  AppendValue(out, HQ_HISMINUTE);
+  std::vector<std::uint8_t> out = RequestHead(0, HQ_HISMINUTE);
   AppendValue(out, key);
   AppendValue(out, wantedDate);
   AppendValue(out, static_cast<std::uint16_t>(daysBack));
@@ -67,9 +71,7 @@ std::vector<std::uint8_t> BuildHisMinuteRequest(const StockKey& key, std::int32_
 
 std::vector<std::uint8_t> BuildInfoIndexRequest(std::uint8_t vendor, std::uint8_t kind, const StockKey& key,
                                                 std::int32_t date) {
-  std::vector<std::uint8_t> out;
-  AppendValue(out, std::uint16_t{1});
-  AppendValue(out, HQ_INFO_INDEX);
+  std::vector<std::uint8_t> out = RequestHead(1, HQ_INFO_INDEX);
   AppendValue(out, vendor);
   AppendValue(out, kind);
   AppendValue(out, key);

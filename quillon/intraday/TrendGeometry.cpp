@@ -50,6 +50,15 @@ int TrendGeometry::PointToMinute(POINT point, int& day) const {
   return std::clamp(minute, 0, minutesPerDay_ - 1);
 }
 
+std::vector<int> TimeLabelSections(int sections, int columnWidth, int labelWidth) {
+  std::vector<int> labels;
+  const int sectionWidth = sections > 0 ? columnWidth / sections : 0;
+  if (sectionWidth <= 0) return labels;
+  const int step = std::max(1, (labelWidth + 3 + sectionWidth - 1) / sectionWidth);
+  for (int k = 0; k <= sections; k += step) labels.push_back(k);
+  return labels;
+}
+
 bool WrapCursor(int mode, int dayCount, int minuteCount, int minutesPerDay, int& minute, int& day) {
   if (mode == 0 && minuteCount == 0) {
     minute = 0;

@@ -46,6 +46,11 @@ class TrendGeometry {
   int minutesPerDay_ = 0;
 };
 
+// The half-hour sections (0 .. sections) that get a time label under a day
+// column: every f-th, f the fewest sections a label and 3 pixels fit in;
+// none when a section is narrower than a pixel.
+std::vector<int> TimeLabelSections(int sections, int columnWidth, int labelWidth);
+
 // The cursor after a cursor key asked for `minute` on `day`. One day: the
 // minute wraps round the day's last minute (M - 1 in mode 2, else the last
 // loaded one). Several days: past either end of a day it moves to the next

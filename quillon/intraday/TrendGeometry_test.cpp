@@ -79,6 +79,21 @@ TEST(TrendGeometry, CursorKeysWrapAcrossDays) {
   EXPECT_EQ(minute, 0);
 }
 
+TEST(TrendGeometry, TimeLabelsStepOverNarrowSections) {
+  struct Case {
+    int columnWidth, labelWidth;
+    std::vector<int> labels;
+  };
+  const Case cases[] = {
+      {240, 20, {0, 1, 2, 3, 4, 5, 6, 7, 8}},  // a label and 3 pixels fit a half hour
+      {240, 30, {0, 2, 4, 6, 8}},              // every second half hour
+      {80, 30, {0, 4, 8}},
+      {7, 30, {}},                             // narrower than its eight half hours
+  };
+  for (const Case& c : cases) EXPECT_EQ(TimeLabelSections(8, c.columnWidth, c.labelWidth), c.labels) << c.columnWidth;
+  EXPECT_TRUE(TimeLabelSections(0, 240, 30).empty());
+}
+
 TEST(TrendGeometry, UnknownMarketHasNoMinutes) {
   TrendLayoutInput in;
   in.object = RECT{0, 0, 400, 300};
