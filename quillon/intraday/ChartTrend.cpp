@@ -7,7 +7,10 @@
 #include "quillon/uikit/FontColor.h"
 #include "quillon/uikit/SchemeFonts.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QIcon>
+#include <QStyle>
 #include <QMenu>
 #include <QWidget>
 
@@ -196,6 +199,11 @@ void CChartTrend::CalcLayout(platform::Dc* dc) {
     splitter_->GetPaneRect(0, &price);
     price.top += frame_.titleLineHeight;
     if (pricePane_) pricePane_->SetRect(&price);
+    // The information mark sits at the right end of the title line.
+    const int right = price.right - frame_.rightScaleWidth;
+    iconRect_ = trendOwner_ && trendOwner_->GetInfoMineDialog()
+                    ? RECT{right - kIconSize, price.top - kIconSize, right, price.top}
+                    : RECT{};
   } else {
     RECT price{m_rect.left, m_rect.top + frame_.titleLineHeight, m_rect.right,
                m_rect.top + m_rect.Height() * 2 / 3};
@@ -218,6 +226,8 @@ void CChartTrend::Draw(platform::Dc* dc, const RECT* clip) {
   const QFont oldFont = dc->SelectFont(timeAxisFont_);
   CBaseObject::Draw(dc, clip);
   DrawTimeAxis(*dc);
+  if (iconShown_ && !iconRect_.IsEmpty())
+    QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation).paint(&dc->Painter(), platform::ToQRect(iconRect_));
   dc->SelectFont(oldFont);
 }
 

@@ -45,6 +45,7 @@ class CChartTrend : public CBaseObject, public CTrendSource {
   static constexpr int kFontTimeAxis = 1;
   static constexpr unsigned kCmdUserStockSettings = 32800;
   static constexpr unsigned kCmdFirstUserBlock = 40000;
+  static constexpr int kIconSize = 16;  // a small icon
 
   // kind 0: scales of 70 pixels both sides, a time axis, the splitter of
   // seven rows, the cursor labels and the buy/sell pane. Kinds 1 and 2: a
@@ -134,6 +135,7 @@ class CChartTrend : public CBaseObject, public CTrendSource {
   CZBTab* GetTabStrip() const { return tabStrip_.get(); }
   const KLineBarSeries& GetInfoEntries() const { return infoEntries_; }
   int IsIconShown() const { return iconShown_; }
+  const RECT& GetIconRect() const { return iconRect_; }
 
  protected:
   // The chart's own day data, for the subclasses' series.

@@ -336,9 +336,10 @@ TEST(ChartTrend, IndicatorTabsChooseTheRows) {
 struct MineDialog final : CInfoMineDialog {
   int entries = -1;
   bool shown = false;
+  bool hasDay = false;  // an entry of the asked date exists
   void SetStockAndKind(std::uint8_t, const StockKey&) override {}
   void SetIndexEntries(const InfoIndexEntry*, int count) override { entries = count; }
-  bool SelectByDate(std::int32_t) override { return true; }
+  bool SelectByDate(std::int32_t) override { return hasDay; }
   void ShowInfoText(const std::uint8_t*, std::size_t) override {}
   void ClearContent() override { entries = 0; }
   void Show() override { shown = true; }
@@ -388,6 +389,9 @@ TEST(ChartTrend, InformationIndexTakesOnlyTheEntriesBuilt) {
   int count = 0;
   chart.GetInfoEntries().GetInfoEntries(count);
   EXPECT_EQ(count, 2);
+  EXPECT_EQ(chart.OnKeyDown('M', kKeyControl), 1);
+  EXPECT_FALSE(view.dialog.shown) << "no entry of today's date";
+  view.dialog.hasDay = true;
   EXPECT_EQ(chart.OnKeyDown('M', kKeyControl), 1);
   EXPECT_TRUE(view.dialog.shown);
 }
