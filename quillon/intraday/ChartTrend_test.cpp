@@ -256,16 +256,27 @@ TEST(ChartTrend, PanesOfTheChart) {
   EXPECT_EQ(buySell.GetLineMin(), 100);
 }
 
-// A source with one day of chip values and deal counts.
-struct ChipSource final : CTrendSource {
+// A source with one day of series for the panes, today 3 minutes loaded.
+struct PaneSource final : CTrendSource {
+  PaneSource() {
+    frame.minuteCount = 3;
+    frame.minutesPerDay = 241;
+    frame.cursorMinute = -1;
+  }
   TrendFrame frame;
+  Series prices = {10, 10.1, 9.9};
+  Series secondLine = {10.05, 0, 10.3};
+  Series longShort = {0.1, -0.4, 0.2};
   Series chips = {100, -50, 25};
   std::vector<int> deals = {10, 50, 20};
   std::vector<OverlayStock> none;
+  std::string folder;
   const TrendFrame& GetFrame() const override { return frame; }
-  double GetRefPrice(int) const override { return 10; }
+  double GetRefPrice(int day) const override { return day == 0 ? 10 : 0; }
   int GetDayDate(int) const override { return 0; }
-  const Series* GetPriceSeries(int) const override { return nullptr; }
+  const Series* GetPriceSeries(int day) const override { return day == 0 ? &prices : nullptr; }
+  const Series* GetSecondLineSeries(int day) const override { return day == 0 ? &secondLine : nullptr; }
+  const Series* GetLongShortSeries(int day) const override { return day == 0 ? &longShort : nullptr; }
   const Series* GetVolumeSeries(int) const override { return nullptr; }
   const Series* GetBuySeries(int) const override { return nullptr; }
   const Series* GetSellSeries(int) const override { return nullptr; }
@@ -274,19 +285,32 @@ struct ChipSource final : CTrendSource {
   }
   const std::vector<int>* GetDealCountSeries(int day) const override { return day == 0 ? &deals : nullptr; }
   const std::vector<OverlayStock>& GetOverlays() const override { return none; }
-  bool IsIndexStock() const override { return false; }
+  bool IsIndexStock() const override { return true; }
   int GetMinuteX(int minute, int) const override { return minute; }
   int GetCursorX() const override { return 0; }
   int GetTimeSectionCount() const override { return 8; }
-  std::string GetProgramFolder() const override { return ""; }
+  std::string GetProgramFolder() const override { return folder; }
 };
 
-TEST(ChartTrend, ChipFlowPane) {
-  ChipSource source;
-  source.frame.minuteCount = 3;
-  source.frame.minutesPerDay = 241;
-  source.frame.cursorMinute = -1;
+TEST(ChartTrend, IndexPricePaneTakesItsSecondLineAndBars) {
+  PaneSource source;
   FakeFrame frame;
+  source.folder = frame.programFolder;
+  CIntradayView view(frame);
+  CChartIndexTrace pane(&view, nullptr, &source);
+  pane.SetDayCount(1);
+  pane.Recalc();
+  EXPECT_EQ(pane.GetMaximum(), 10.3) << "the second line widens the range; its zero does not";
+  EXPECT_EQ(pane.GetMinimum(), 9.9);
+  EXPECT_EQ(pane.GetBarMaximum(), 0.2);
+  EXPECT_EQ(pane.GetBarMinimum(), -0.4);
+  EXPECT_EQ(pane.GetRefPrice(), 10);
+}
+
+TEST(ChartTrend, ChipFlowPane) {
+  PaneSource source;
+  FakeFrame frame;
+  source.folder = frame.programFolder;
   CIntradayView view(frame);
   Zhibiao::CChartChouMa pane(&view, nullptr, &source);
   pane.SetDayCount(1);
