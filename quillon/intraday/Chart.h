@@ -24,8 +24,6 @@ std::string FormatScaleLabel(double value, double divisor, int decimals, int sig
 // shows nothing.
 void DrawScaleLabel(platform::Dc& dc, RECT box, unsigned format, double value, double divisor, int decimals,
                     int signFlag, int underlinedDecimals);
-// A value of a series that means "no data".
-inline bool IsEmptyValue(double v) { return (v - 0.000001 < 0 ? 0.000001 - v : v - 0.000001) <= 0.000001; }
 
 class CChart : public CBaseObject {
  public:

@@ -420,6 +420,28 @@ TEST(ChartTrend, InformationIndexTakesOnlyTheEntriesBuilt) {
   EXPECT_TRUE(view.dialog.shown);
 }
 
+TEST(ChartTrend, SmallChartsShowOneDay) {
+  ChartFixture f;
+  for (int kind : {1, 2}) {
+    CChartStockTrend chart(f.view.get(), f.view.get(), f.stock, kind);
+    chart.SetStock(f.stock);
+    EXPECT_EQ(chart.GetSplitter(), nullptr);
+    EXPECT_EQ(chart.GetTabStrip(), nullptr);
+    EXPECT_EQ(chart.GetBuySellPane(), nullptr);
+    chart.SetDayCount(3);
+    EXPECT_EQ(chart.GetDayCount(), 1) << kind;
+    const RECT rect{0, 0, 300, 300};
+    chart.SetChartRect(rect, true);
+    chart.CalcLayout(nullptr);
+    // The price pane over two thirds, the volume pane below it down to the time axis.
+    EXPECT_EQ(chart.GetPricePane()->GetRect().bottom, 200) << kind;
+    EXPECT_EQ(chart.GetVolumePane()->GetRect().top, 201) << kind;
+    EXPECT_EQ(chart.GetGeometry().chartRect.left, 60) << kind;
+    EXPECT_EQ(chart.GetGeometry().chartRect.right, 300) << "no right scale";
+    EXPECT_EQ(chart.GetGeometry().timeAxisRect.IsEmpty(), kind == 2) << kind;
+  }
+}
+
 TEST(ChartTrend, ContextMenuOffersTheUserBlocks) {
   using Items = std::vector<std::pair<unsigned, std::string>>;
   EXPECT_EQ(UserStockMenuItems({}), (Items{{32800, "自选股设置(&O)..."}}));

@@ -55,9 +55,9 @@ std::vector<std::uint8_t> BuildHisMinuteRequest(const StockKey& key, std::int32_
 std::vector<std::uint8_t> BuildInfoIndexRequest(std::uint8_t vendor, std::uint8_t kind, const StockKey& key,
                                                 std::int32_t date);
 
-// A value of a record or quote that means "no data" (compared in single
-// precision, so negative values count as present).
-inline bool IsEmptyFloat(float v) { return (v - 0.000001f < 0 ? 0.000001f - v : v - 0.000001f) <= 0.000001f; }
+// A value of a record or quote that means "no data", compared in single
+// precision (negative values count as present).
+inline bool IsEmptyFloat(float v) { return IsEmptyValue(v); }
 
 class TrendData {
  public:

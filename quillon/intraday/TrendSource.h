@@ -13,6 +13,14 @@
 
 using Series = std::vector<double>;
 
+// A value that means "no data": within 0.000001 of 0.000001, in the
+// precision of the value (a float from a record, a double of a series).
+template <typename T>
+bool IsEmptyValue(T v) {
+  const T mark = static_cast<T>(0.000001);
+  return (v < mark ? mark - v : v - mark) <= mark;
+}
+
 // A stock drawn over the chart's own price line, scaled to its previous close.
 struct OverlayStock {
   StockEntry31 stock;
