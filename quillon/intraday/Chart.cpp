@@ -72,6 +72,8 @@ void CChart::ReloadColors() {
   vertLineColour_ = GetSchemeColor(kColourVertLines);
   cursorColour_ = GetSchemeColor(kColourCursor);
   titleColour_ = GetSchemeColor(kColourTitle);
+  upColour_ = GetSchemeColor(kColourUp);
+  downColour_ = GetSchemeColor(kColourDown);
   scaleFont_ = GetSchemeQFont(kFontScale);
   titleFont_ = GetSchemeQFont(kFontTitle);
 }

@@ -32,6 +32,8 @@ class CChart : public CBaseObject {
   static constexpr int kColourVertLines = 26;
   static constexpr int kColourCursor = 5;
   static constexpr int kColourTitle = 11;
+  static constexpr int kColourUp = 22;  // rises, and the bars above a zero line
+  static constexpr int kColourDown = 23;
   static constexpr int kFontScale = 1;
   static constexpr int kFontTitle = 2;
   // Range sentinels of a pane without data.
@@ -119,6 +121,8 @@ class CChart : public CBaseObject {
   COLORREF vertLineColour_ = 0;
   COLORREF cursorColour_ = 0;
   COLORREF titleColour_ = 0;
+  COLORREF upColour_ = 0;
+  COLORREF downColour_ = 0;
   QFont scaleFont_;
   QFont titleFont_;
   RECT titleRect_;

@@ -30,8 +30,6 @@ CChartBuySell::CChartBuySell(CObjectHost* owner, const StockEntry31* stock, CTre
 void CChartBuySell::ReloadColors() {
   CChart::ReloadColors();
   scaleTextColour_ = GetSchemeColor(kColourScaleText);
-  upColour_ = GetSchemeColor(kColourUp);
-  downColour_ = GetSchemeColor(kColourDown);
   buyColour_ = GetSchemeColor(kColourBuy);
   sellColour_ = GetSchemeColor(kColourSell);
   diffTextColour_ = GetSchemeColor(kColourDiffText);

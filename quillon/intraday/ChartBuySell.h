@@ -13,8 +13,6 @@ namespace Zhibiao {
 class CChartBuySell : public CChart {
  public:
   static constexpr int kColourScaleText = 8;
-  static constexpr int kColourUp = 22;
-  static constexpr int kColourDown = 23;
   static constexpr int kColourBuy = 27;
   static constexpr int kColourSell = 28;
   static constexpr int kColourDiffText = 29;
@@ -45,8 +43,6 @@ class CChartBuySell : public CChart {
   void DrawDiffBars(platform::Dc& dc, int day) const;
 
   COLORREF scaleTextColour_ = 0;
-  COLORREF upColour_ = 0;
-  COLORREF downColour_ = 0;
   COLORREF buyColour_ = 0;
   COLORREF sellColour_ = 0;
   COLORREF diffTextColour_ = 0;

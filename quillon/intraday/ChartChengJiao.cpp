@@ -23,8 +23,6 @@ CChartChengJiao::CChartChengJiao(CObjectHost* owner, const StockEntry31* stock, 
 void CChartChengJiao::ReloadColors() {
   CChart::ReloadColors();
   scaleTextColour_ = GetSchemeColor(kColourScaleText);
-  upColour_ = GetSchemeColor(kColourUp);
-  downColour_ = GetSchemeColor(kColourDown);
 }
 
 void CChartChengJiao::SetStock(StockEntry31 stock) {

@@ -8,8 +8,6 @@
 class CChartChengJiao : public CChart {
  public:
   static constexpr int kColourScaleText = 40;
-  static constexpr int kColourUp = 22;
-  static constexpr int kColourDown = 23;
 
   CChartChengJiao(CObjectHost* owner, const StockEntry31* stock, CTrendSource* source);
 
@@ -33,7 +31,5 @@ class CChartChengJiao : public CChart {
  private:
   double maximum_ = kNoMax;
   COLORREF scaleTextColour_ = 0;
-  COLORREF upColour_ = 0;
-  COLORREF downColour_ = 0;
   int barWidth_ = 2;
 };

@@ -34,9 +34,7 @@ CChartTrace::CChartTrace(CObjectHost* owner, const StockEntry31* stock, CTrendSo
 
 void CChartTrace::ReloadColors() {
   CChart::ReloadColors();
-  upColour_ = GetSchemeColor(kColourUp);
   flatColour_ = GetSchemeColor(kColourFlat);
-  downColour_ = GetSchemeColor(kColourDown);
   averageColour_ = GetSchemeColor(kColourAverage);
   priceColour_ = GetSchemeColor(kColourPrice);
   nameColour_ = GetSchemeColor(kColourName);

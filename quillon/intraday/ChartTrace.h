@@ -12,9 +12,7 @@
 
 class CChartTrace : public CChart {
  public:
-  static constexpr int kColourUp = 22;
   static constexpr int kColourFlat = 24;
-  static constexpr int kColourDown = 23;
   static constexpr int kColourAverage = 51;
   static constexpr int kColourPrice = 50;
   static constexpr int kColourName = 43;
@@ -60,9 +58,7 @@ class CChartTrace : public CChart {
   std::string DateText() const;
 
   PriceRange range_ = EmptyPriceRange();
-  COLORREF upColour_ = 0;
   COLORREF flatColour_ = 0;
-  COLORREF downColour_ = 0;
   COLORREF averageColour_ = 0;
   COLORREF priceColour_ = 0;
   COLORREF nameColour_ = 0;
