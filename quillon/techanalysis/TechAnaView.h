@@ -1,0 +1,195 @@
+// The K-line screen of the analysis program: one stock as bars of a chosen
+// period with indicator panes (the technical panel) on the left and the
+// quote-board pane on the right. It routes the chart's commands to the
+// panel, pages through the stock list, and carries the drawing tools:
+// arming them from the tool commands, placing them with one press, drag
+// and release, selecting, dragging and deleting them, and keeping them per
+// stock in the stock's drawing file.
+//
+// The stock, index and futures forms differ only in the intraday view that
+// Enter and F5 open.
+#pragma once
+
+#include "quillon/objects/BaseView.h"
+#include "quillon/objects/Splitter.h"
+#include "quillon/techanalysis/BasePaint.h"
+#include "quillon/uikit/EditEx.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CFormuEngine;
+class CTechPanel;
+
+
+// Commands of the K-line screen.
+enum : unsigned {
+  ID_PERIOD_DAY = 32832,
+  ID_PERIOD_WEEK = 32825,
+  ID_PERIOD_MONTH = 32826,
+  ID_PERIOD_MIN1 = 32967,
+  ID_PERIOD_MIN5 = 32827,
+  ID_PERIOD_MIN15 = 32828,
+  ID_PERIOD_MIN30 = 32829,
+  ID_PERIOD_MIN60 = 32830,
+  ID_PERIOD_MIN120 = 32831,
+  ID_TREND_OR_KLINE = 32910,
+  ID_EXRIGHTS_FORWARD = 32934,
+  ID_EXRIGHTS_BACKWARD = 32935,
+  ID_EXRIGHTS_NONE = 32936,
+  ID_DRAW_TOOLBAR = 32877,
+  ID_TOOL_FIRST = 32878,  // selection
+  ID_TOOL_PARALLEL = 32883,
+  ID_TOOL_COLOUR = 32898,
+  ID_TOOL_DELETE = 32899,
+  ID_VOLUME_BY_SHARES = 42941,
+  ID_VOLUME_BY_AMOUNT = 42942,
+  ID_INFO_MINE_SHOW = 32943,
+  ID_INFO_MINE_HIDE = 32944,
+  ID_TECH_SETTINGS = 32807,
+};
+
+class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner {
+  Q_OBJECT
+
+ public:
+  // intradayKind: the view kind Enter and F5 open.
+  CTechAnaView(MainFrameServices& frame, CFormuEngine& engine, int intradayKind, QWidget* parent = nullptr);
+  ~CTechAnaView() override;
+
+  void OnInitialUpdate(const StockTable* stocks, const StockList* pages) override;
+  void OnLayoutChanged() override;
+  void PushStock() override;
+  void GetCurStock(StockEntry31* out) override;
+  void OnHotKey(const std::string& code) override;
+  void OnReply(const std::uint8_t* packet, std::size_t length) override;
+  void DrawObjects(QPainter& target, const QRect& clipBox) override;
+  bool OnCommand(unsigned id) override;
+  // Whether a menu item of the screen shows its check mark; enabled state
+  // of the parallel and delete tools.
+  bool IsCommandChecked(unsigned id) const;
+  bool IsCommandEnabled(unsigned id) const;
+
+  // A key: the screen's own keys, then the base's.
+  void KeyDown(unsigned key, unsigned flags);
+  // The mouse handlers of the drawing tools, in client coordinates.
+  void OnLButtonDown(unsigned flags, POINT point);
+  void OnMouseMove(unsigned flags, POINT point);
+  void OnLButtonUp(unsigned flags, POINT point);
+  void OnLButtonDblClk(unsigned flags, POINT point);
+  void OnRButtonDown(unsigned flags, POINT point);
+
+  // EditExOwner: Enter and Escape in the text tool's edit.
+  void OnPaintDone() override;
+  void OnPaintCancel() override;
+  void ResetCurrentTool();
+  void ShowQuoteBoard(bool shown);
+  void SetPageDownSeconds(int seconds);
+  // Writes the tools of the stock they were drawn for; with deleteWhenEmpty
+  // a stock without valid tools loses its file.
+  void SaveDrawings(bool deleteWhenEmpty);
+  void LoadDrawings();
+  void DeleteTools(bool all);
+  void DeleteCurrentTool();
+
+  // CPaintHost.
+  CPaintAxis* GetPaintAxis(uint16_t paneKind) override;
+  int GetPaintPriceDecimals() override;
+  CPaintTextEdit* GetPaintTextEdit() override;
+
+  CTechPanel* GetPanel() const { return panel_.get(); }
+  std::string GetFrameFolder() const { return GetFrame().GetProgramFolder(); }
+  CSplitter& GetSplitter() { return splitter_; }
+  int GetToolIndex() const { return toolIndex_; }
+  CBasePaint* GetCurrentTool() const { return currentTool_; }
+  CBasePaint* GetParallelSource() const { return parallelSource_; }
+  const std::vector<std::unique_ptr<CBasePaint>>& GetTools() const { return tools_; }
+  bool IsQuoteBoardShown() const { return quoteBoardShown_; }
+  int GetPageDownSeconds() const { return pageDownSeconds_; }
+  int GetVolumeMode() const { return volumeMode_; }
+  bool IsDrawToolBarVisible() const { return toolBarVisible_; }
+  int GetInfoMineFlag() const { return infoMine_; }
+  COLORREF GetToolColour() const { return toolColour_; }
+  CEditEx* GetTextEdit() const { return edit_; }
+  // The colour dialog of the colour tool; true with a colour chosen.
+  void SetColourPicker(std::function<bool(COLORREF&)> picker) { colourPicker_ = std::move(picker); }
+  // The open option sheet, null when none.
+  QDialog* GetOptionSheet() const { return optionSheet_; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  class TextEdit;
+  class Axis;
+
+  bool HandleKey(unsigned key, unsigned flags);
+  void PageStock(bool forward);
+  void OpenIntraday();
+  void SetPeriod(uint8_t period);
+  void OnExRights(int mode);
+  void OnToolCommand(unsigned id);
+  void OnSettings();
+  bool OfShownPeriod(const CBasePaint& tool) const;
+  bool InList(const CBasePaint* tool) const;
+  void SelectToolAt(POINT point);
+  CBasePaint* CreateTool(POINT point);
+  void AppendCurrent();
+  void DropCurrent();
+  void PickParallelSource();
+  void CheckPeriod();
+  void UpdateToolCursor(POINT point);
+  uint16_t KindAt(POINT point) const;
+  std::vector<PaintEntry> Entries() const;
+
+  CFormuEngine& engine_;
+  int intradayKind_;
+  CSplitter splitter_;
+  std::unique_ptr<CTechPanel> panel_;
+  std::map<uint16_t, std::unique_ptr<Axis>> axes_;
+  bool quoteBoardShown_ = false;
+  int volumeMode_ = 1;
+  int infoMine_ = 1;
+  bool toolBarVisible_ = false;
+  COLORREF toolColour_ = 0x0000FFFF;
+  int toolIndex_ = 0;
+  std::vector<std::unique_ptr<CBasePaint>> tools_;
+  std::unique_ptr<CBasePaint> pending_;  // the current tool before it joins the list
+  CBasePaint* currentTool_ = nullptr;
+  CBasePaint* parallelSource_ = nullptr;
+  POINT lastPoint_{0, 0};
+  int dragHit_ = 0;
+  PaintAnchor dragStart_;
+  int pageDownSeconds_ = 0;
+  uint8_t seenPeriod_ = 0;
+  bool drawingsLoaded_ = false;
+  StockKey drawingStock_{};  // the stock the tools belong to
+  QPointer<CEditEx> edit_;
+  std::unique_ptr<TextEdit> textEdit_;
+  QPointer<QDialog> optionSheet_;
+  std::function<bool(COLORREF&)> colourPicker_;
+};
+
+class CTechAnaViewStock : public CTechAnaView {
+ public:
+  CTechAnaViewStock(MainFrameServices& frame, CFormuEngine& engine) : CTechAnaView(frame, engine, 6) {}
+};
+class CTechAnaViewIndex : public CTechAnaView {
+ public:
+  CTechAnaViewIndex(MainFrameServices& frame, CFormuEngine& engine) : CTechAnaView(frame, engine, 14) {}
+};
+class CTechAnaViewFutures : public CTechAnaView {
+ public:
+  CTechAnaViewFutures(MainFrameServices& frame, CFormuEngine& engine) : CTechAnaView(frame, engine, 15) {}
+};

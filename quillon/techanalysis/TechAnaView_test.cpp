@@ -1,0 +1,376 @@
+#include "quillon/techanalysis/TechAnaView.h"
+
+#include "platform/MessageBox.h"
+#include "platform/qt/FindControl.h"
+#include "quillon/market/settings/ConfigIni.h"
+#include "quillon/techanalysis/PaintTools.h"
+#include "quillon/techanalysis/TechLayoutOptDlg.h"
+#include "quillon/techanalysis/TechPanel.h"
+#include "quillon/techanalysis/TechUIOptDlg.h"
+#include "quillon/uikit/FontColor.h"
+#include "quillon/uikit/FontPreviewCombo.h"
+#include "testing/ImageProbe.h"
+#include "testing/ObjectMouse.h"
+#include "testing/TechChartFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <filesystem>
+
+namespace {
+
+using hollis::test::PostMouse;
+
+// A stock view over the demo market, its list holding three stocks, with
+// the demo quote server answering the panel's requests.
+struct TechView {
+  explicit TechView(int width = 900, int height = 600) {
+    for (int market : {0, 1}) {
+      auto table = std::make_unique<MarketTable>();
+      const std::vector<uint8_t>& image = demo.GetMarketInit(market);
+      table->LoadFromReply(image.data(), image.size(), frame.programFolder);
+      frame.directory.AddMarket(std::move(table));
+    }
+    std::filesystem::create_directories(frame.programFolder + "/config");
+    techtest::LoadDefaultFormulas(engine);
+    for (int i : {100, 101, 102}) stocks.push_back(demo.GetStocks().GetStocks()[static_cast<size_t>(i)]);
+    view = std::make_unique<CTechAnaViewStock>(frame, engine);
+    view->resize(width, height);
+    StockTable table;
+    table.SetStocks({stocks[0]});
+    StockList pages;
+    for (const StockEntry31& stock : stocks) pages.AddStock(stock);
+    view->OnInitialUpdate(&table, &pages);
+    view->Refresh();
+    Serve();
+    view->grab();  // painting lays the panes out
+  }
+  ~TechView() { view.reset(); }
+
+  void Serve() {
+    std::vector<std::vector<uint8_t>> requests;
+    requests.swap(frame.requests);
+    for (const auto& body : requests) {
+      const uint16_t type = ReadAt<uint16_t>(body.data(), 2);
+      std::vector<hqsim::Body> replies;
+      if (type == HQ_KLINE) replies = hqsim::AnswerDemoKLine(demo, body.data(), body.size());
+      if (type == HQ_EXRIGHTS_EX) replies = hqsim::AnswerDemoExRights(demo, body.data(), body.size());
+      for (const auto& reply : replies) view->OnReply(reply.data(), reply.size());
+    }
+    view->grab();
+  }
+
+  RECT KLinePlot() { return view->GetPaintAxis(kKLinePaneKind)->Plot(); }
+  RECT PanePlot(int pane) {
+    const RECT plot = KLinePlot();
+    for (int y = plot.bottom + 5; y < view->height(); y += 5) {
+      const int kind = view->GetPanel()->GetKindAtPoint(plot.left + 50, y);
+      if (pane == 1 && kind != kKLinePaneKind && view->GetPanel()->PaneFromPlotPoint(plot.left + 50, y) >= 0)
+        return RECT{plot.left, y, plot.right, y + 20};
+    }
+    return RECT{0, 0, 0, 0};
+  }
+
+  // Arms a tool and drags it from a to b with posted mouse events.
+  void Draw(unsigned toolId, POINT a, POINT b) {
+    view->OnCommand(toolId);
+    PostMouse(view.get(), QEvent::MouseButtonPress, a.x, a.y, Qt::LeftButton);
+    PostMouse(view.get(), QEvent::MouseMove, (a.x + b.x) / 2, (a.y + b.y) / 2);
+    PostMouse(view.get(), QEvent::MouseMove, b.x, b.y);
+    PostMouse(view.get(), QEvent::MouseButtonRelease, b.x, b.y, Qt::LeftButton);
+    QCoreApplication::processEvents();
+  }
+  // A click where no tool is: the panel's own drag loop takes the press,
+  // so the release is queued first.
+  void Click(POINT p) {
+    PostMouse(view.get(), QEvent::MouseButtonRelease, p.x, p.y, Qt::LeftButton);
+    view->OnLButtonDown(MK_LBUTTON, p);
+    QCoreApplication::processEvents();
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(view.get(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QCoreApplication::sendEvent(view.get(), &release);
+  }
+  std::string PaintPath(int i) {
+    const StockKey& key = stocks[static_cast<size_t>(i)].key;
+    return frame.programFolder + "/Data/" + (key.market < 10 ? "0" : "") + std::to_string(key.market) +
+           "/paint/" + std::string(key.code, 6) + ".pnt";
+  }
+
+  DemoMarket demo;
+  hollis::test::FakeFrame frame;
+  CFormuEngine engine;
+  std::vector<StockEntry31> stocks;
+  std::unique_ptr<CTechAnaView> view;
+};
+
+TEST(TechAnaViewScreenshot, TrendLineAndGoldenSection) {
+  GetFontColor().LoadCurrentScheme();
+  TechView t;
+  t.view->show();
+  const RECT plot = t.KLinePlot();
+  ASSERT_GT(plot.right - plot.left, 300);
+  const int midY = (plot.top + plot.bottom) / 2;
+  const POINT trendA{plot.left + 40, plot.bottom - 40}, trendB{plot.left + 200, midY};
+  t.Draw(ID_TOOL_FIRST + 4, trendA, trendB);
+  const POINT goldA{plot.right - 260, plot.top + 30}, goldB{plot.right - 200, plot.top + 130};
+  t.Draw(ID_TOOL_FIRST + 6, goldA, goldB);
+  ASSERT_EQ(t.view->GetTools().size(), 2u);
+  for (const auto& tool : t.view->GetTools()) tool->SetSelected(false);
+  const QImage image = t.view->grab().toImage();
+  ASSERT_TRUE(hollis::test::SaveScreenshot(image, "drawing_tools.png"));
+
+  const COLORREF yellow = 0x0000FFFF;
+  // The trend line runs through both anchors' points and on to the plot's
+  // edge; the gold tool draws its two lines across the whole plot.
+  POINT p1, p2;
+  ASSERT_TRUE(t.view->GetTools()[0]->GetScreenPoints(p1, p2));
+  EXPECT_GT(hollis::test::CountPixels(image, RECT{p1.x - 1, p1.y - 1, p1.x + 2, p1.y + 2}, yellow), 0);
+  const int midX = (p1.x + p2.x) / 2, lineY = p1.y + (p2.y - p1.y) * (midX - p1.x) / (p2.x - p1.x);
+  EXPECT_GT(hollis::test::CountPixels(image, RECT{midX - 1, lineY - 1, midX + 2, lineY + 2}, yellow), 0);
+  ASSERT_TRUE(t.view->GetTools()[1]->GetScreenPoints(p1, p2));
+  EXPECT_EQ(hollis::test::PixelAt(image, plot.left + 5, p1.y), yellow);
+  EXPECT_EQ(hollis::test::PixelAt(image, plot.right - 5, p2.y), yellow);
+  // The 50% level is dotted: some of its pixels are the tool's colour.
+  const int level = p1.y + (p2.y - p1.y) / 2;
+  EXPECT_GT(hollis::test::CountPixels(image, RECT{plot.left, level, plot.right, level + 1}, yellow), 20);
+}
+
+TEST(TechAnaView, ToolsArePlacedSelectedAndDeletedByTheMouse) {
+  TechView t;
+  const RECT plot = t.KLinePlot();
+  const POINT a{plot.left + 40, plot.top + 40}, b{plot.left + 160, plot.top + 100};
+  t.Draw(ID_TOOL_FIRST + 3, a, b);
+  ASSERT_EQ(t.view->GetTools().size(), 1u);
+  CBasePaint* line = t.view->GetTools()[0].get();
+  EXPECT_EQ(t.view->GetToolIndex(), 0);  // back to the selection
+  EXPECT_EQ(t.view->GetParallelSource(), line);
+  EXPECT_TRUE(t.view->IsCommandEnabled(ID_TOOL_PARALLEL));
+
+  // A press beside every plot arms nothing and makes no tool.
+  t.Draw(ID_TOOL_FIRST + 4, POINT{plot.left + 10, t.view->height() - 2}, POINT{plot.left + 50, 2});
+  EXPECT_EQ(t.view->GetTools().size(), 1u);
+
+  // A regression tool cannot start in an indicator pane: the press there
+  // only selects.
+  const RECT lower = t.PanePlot(1);
+  ASSERT_GT(lower.bottom, 0);
+  t.Draw(ID_TOOL_FIRST + 9, POINT{lower.left + 40, lower.top + 5}, POINT{lower.left + 150, lower.top + 5});
+  EXPECT_EQ(t.view->GetTools().size(), 1u);
+
+  // Dragging the body moves both anchors by the same bars.
+  const PaintAnchor before1 = line->GetAnchor1(), before2 = line->GetAnchor2();
+  const POINT mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+  POINT p1, p2;
+  ASSERT_TRUE(line->GetScreenPoints(p1, p2));
+  const POINT onLine{(p1.x + p2.x) / 2, (p1.y + p2.y) / 2};
+  ASSERT_EQ(line->HitTest(onLine), kHitBody) << mid.x;
+  PostMouse(t.view.get(), QEvent::MouseButtonPress, onLine.x, onLine.y, Qt::LeftButton);
+  PostMouse(t.view.get(), QEvent::MouseMove, onLine.x + 30, onLine.y);
+  PostMouse(t.view.get(), QEvent::MouseButtonRelease, onLine.x + 30, onLine.y, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_GT(line->GetAnchor1().date, before1.date);
+  EXPECT_GT(line->GetAnchor2().date, before2.date);
+  EXPECT_EQ(t.view->GetCurrentTool(), line);
+
+  // Delete with a selected tool removes it without asking.
+  platform::ScriptedMessageBoxes boxes;
+  t.view->OnCommand(ID_TOOL_DELETE);
+  EXPECT_TRUE(t.view->GetTools().empty());
+  EXPECT_TRUE(boxes.Shown().empty());
+  EXPECT_EQ(t.view->GetParallelSource(), nullptr);
+}
+
+TEST(TechAnaView, ToolsBelongToTheirPeriod) {
+  TechView t;
+  const RECT plot = t.KLinePlot();
+  t.Draw(ID_TOOL_FIRST + 3, POINT{plot.left + 40, plot.top + 40}, POINT{plot.left + 160, plot.top + 100});
+  t.view->OnCommand(ID_PERIOD_WEEK);
+  t.Serve();
+  EXPECT_EQ(t.view->GetPanel()->GetPeriod(), 2);
+  EXPECT_FALSE(t.view->IsCommandEnabled(ID_TOOL_DELETE));
+  t.Draw(ID_TOOL_FIRST + 4, POINT{plot.left + 40, plot.top + 60}, POINT{plot.left + 100, plot.top + 70});
+  ASSERT_EQ(t.view->GetTools().size(), 2u);
+  // Deleting all with Yes removes only the shown period's tools.
+  platform::ScriptedMessageBoxes boxes({platform::IDYES});
+  t.Click(POINT{plot.right - 5, plot.bottom - 5});  // nothing selected
+  t.view->OnCommand(ID_TOOL_DELETE);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "是否删除所有画线?");
+  ASSERT_EQ(t.view->GetTools().size(), 1u);
+  EXPECT_EQ(t.view->GetTools()[0]->GetPeriod(), 1);
+  t.view->OnCommand(ID_PERIOD_DAY);
+  t.Serve();
+  EXPECT_TRUE(t.view->IsCommandEnabled(ID_TOOL_DELETE));
+  EXPECT_EQ(t.view->GetParallelSource(), t.view->GetTools()[0].get());
+}
+
+TEST(TechAnaView, DrawingsSurviveRefreshAndFollowTheirStock) {
+  TechView t;
+  const RECT plot = t.KLinePlot();
+  t.Draw(ID_TOOL_FIRST + 3, POINT{plot.left + 40, plot.top + 40}, POINT{plot.left + 160, plot.top + 100});
+  // A refresh of the same stock (a window switch) keeps what was drawn.
+  t.view->Refresh();
+  ASSERT_EQ(t.view->GetTools().size(), 1u);
+  const PaintEntry drawn = t.view->GetTools()[0]->ToEntry();
+  EXPECT_FALSE(std::filesystem::exists(t.PaintPath(0)));
+  // Another stock: the first one's drawings are written before it loads.
+  t.view->ShowStock(&t.stocks[1]);
+  EXPECT_TRUE(std::filesystem::exists(t.PaintPath(0)));
+  EXPECT_TRUE(t.view->GetTools().empty());
+  t.view->ShowStock(&t.stocks[0]);
+  ASSERT_EQ(t.view->GetTools().size(), 1u);
+  EXPECT_EQ(EncodePaintFile({t.view->GetTools()[0]->ToEntry()}), EncodePaintFile({drawn}));
+  // Without valid tools the file goes.
+  t.view->DeleteTools(true);
+  t.view->SaveDrawings(true);
+  EXPECT_FALSE(std::filesystem::exists(t.PaintPath(0)));
+  t.view->SaveDrawings(false);
+  std::vector<PaintEntry> entries;
+  EXPECT_TRUE(ReadPaintFile(t.PaintPath(0), entries));
+  EXPECT_TRUE(entries.empty());
+}
+
+TEST(TechAnaView, PeriodCommandsAndHotKeys) {
+  TechView t;
+  struct Case {
+    unsigned id;
+    uint8_t period;
+  };
+  for (const Case c : {Case{ID_PERIOD_WEEK, 2}, Case{ID_PERIOD_MONTH, 4}, Case{ID_PERIOD_MIN1, 7},
+                       Case{ID_PERIOD_MIN5, 8}, Case{ID_PERIOD_MIN15, 16}, Case{ID_PERIOD_MIN30, 32},
+                       Case{ID_PERIOD_MIN60, 64}, Case{ID_PERIOD_MIN120, 128}, Case{ID_PERIOD_DAY, 1}}) {
+    t.view->OnCommand(c.id);
+    EXPECT_EQ(t.view->GetPanel()->GetPeriod(), c.period) << c.id;
+  }
+  struct HotCase {
+    const char* code;
+    uint8_t period;
+  };
+  for (const HotCase c : {HotCase{"M5", 8}, HotCase{"WEEK", 2}, HotCase{"M120", 128}, HotCase{"DAY", 1}}) {
+    t.view->OnHotKey(c.code);
+    EXPECT_EQ(t.view->GetPanel()->GetPeriod(), c.period) << c.code;
+  }
+  t.view->OnCommand(ID_VOLUME_BY_AMOUNT);
+  EXPECT_TRUE(t.view->IsCommandChecked(ID_VOLUME_BY_AMOUNT));
+  EXPECT_FALSE(t.view->IsCommandChecked(ID_VOLUME_BY_SHARES));
+}
+
+TEST(TechAnaView, PageKeysWrapForwardOnly) {
+  TechView t;
+  StockList pages;
+  for (const StockEntry31& stock : t.stocks) pages.AddStock(stock);
+  pages.SetCurrentIndex(2);
+  StockTable table;
+  table.SetStocks({t.stocks[2]});
+  t.view->SetStocks(&table, &pages);
+  auto lastCode = [&] { return std::string(t.frame.lastRequest.stocks.GetStocks().front().key.code, 6); };
+
+  t.Key(Qt::Key_PageDown);  // the last stock wraps to the first
+  ASSERT_EQ(t.frame.lastRequest.stocks.GetCount(), 1);
+  EXPECT_EQ(lastCode(), std::string(t.stocks[0].key.code, 6));
+  EXPECT_EQ(t.view->GetPageList().GetCurrentIndex(), 0);
+
+  t.frame.lastRequest = ViewRequest{};
+  t.Key(Qt::Key_PageUp);  // no wrap backwards
+  EXPECT_EQ(t.frame.lastRequest.stocks.GetCount(), 0);
+  t.Key(Qt::Key_PageDown, Qt::ControlModifier);  // ignored with Ctrl
+  EXPECT_EQ(t.frame.lastRequest.stocks.GetCount(), 0);
+  t.Key(Qt::Key_PageDown);
+  EXPECT_EQ(lastCode(), std::string(t.stocks[1].key.code, 6));
+  t.Key(Qt::Key_PageUp);
+  EXPECT_EQ(lastCode(), std::string(t.stocks[0].key.code, 6));
+
+  // Enter opens the stock's intraday view; J and F10 never reach the frame.
+  t.frame.calls.clear();
+  t.Key(Qt::Key_Return);
+  EXPECT_EQ(t.frame.lastRequest.kind, 6);
+  t.Key(Qt::Key_J);
+  for (const std::string& call : t.frame.calls) EXPECT_EQ(call.find("Key"), std::string::npos) << call;
+}
+
+TEST(TechAnaView, QuoteBoardFollowsTheSetting) {
+  TechView t;
+  EXPECT_TRUE(t.view->IsQuoteBoardShown());
+  t.Key(Qt::Key_J, Qt::ControlModifier);
+  EXPECT_FALSE(t.view->IsQuoteBoardShown());
+  EXPECT_EQ(CConfigIni(t.frame.programFolder).GetShowQuoteBoard(), 0);
+  RECT pane{};
+  EXPECT_FALSE(t.view->GetSplitter().GetPaneRect(1, &pane));
+  t.Key(Qt::Key_J, Qt::ControlModifier);
+  ASSERT_TRUE(t.view->GetSplitter().GetPaneRect(1, &pane));
+  EXPECT_EQ(pane.right - pane.left, 220);
+  EXPECT_EQ(CConfigIni(t.frame.programFolder).GetShowQuoteBoard(), 1);
+}
+
+TEST(TechOptionPages, LayoutPageWritesAndRefusesShortPageTurns) {
+  TechView t;
+  CTechLayoutOptDlg page(*t.view);
+  auto* showAxis = platform::FindControlAs<QCheckBox>(&page, 1043);
+  auto* right = platform::FindControlAs<QCheckBox>(&page, 1073);
+  auto* scale = platform::FindControlAs<QCheckBox>(&page, 1078);
+  ASSERT_TRUE(showAxis && right && scale);
+  showAxis->click();
+  EXPECT_FALSE(right->isEnabled());
+  EXPECT_FALSE(scale->isEnabled());
+  const CConfigIni config(t.frame.programFolder);
+  EXPECT_EQ(config.GetShowYAxis(), 0);
+
+  t.view->ShowQuoteBoard(false);
+  platform::FindControlAs<QPushButton>(&page, 1002)->click();
+  EXPECT_TRUE(t.view->IsQuoteBoardShown());
+  EXPECT_EQ(config.GetShowYAxis(), 1);
+  EXPECT_EQ(config.GetYAxisPosition(), 1);
+  EXPECT_EQ(config.GetShowYAxisScale(), 1);
+  EXPECT_EQ(config.GetYAxisType(), 0);
+  EXPECT_EQ(config.GetShowStockName(), 1);
+
+  auto* seconds = platform::FindControlAs<QLineEdit>(&page, 1121);
+  struct Case {
+    const char* text;
+    int stored;
+    bool refused;
+  };
+  for (const Case c : {Case{"10", 10, false}, Case{"5", 10, true}, Case{"0", 0, false}, Case{"1001", 0, true}}) {
+    platform::ScriptedMessageBoxes boxes;
+    seconds->setText(QString::fromLatin1(c.text));
+    page.OnSecondsChanged();
+    EXPECT_EQ(t.view->GetPageDownSeconds(), c.stored) << c.text;
+    EXPECT_EQ(config.GetTechPageDownCount(), c.stored) << c.text;
+    ASSERT_EQ(boxes.Shown().size(), c.refused ? 1u : 0u) << c.text;
+    if (c.refused) {
+      EXPECT_EQ(boxes.Shown()[0].text, "最小秒数为10秒, 如不自动翻页请设为0秒.");
+      EXPECT_EQ(seconds->text().toInt(), c.stored);
+    }
+  }
+}
+
+TEST(TechOptionPages, DisplayPageWritesTheScheme) {
+  GetFontColor().LoadCurrentScheme();
+  TechView t;
+  CTechUIOptDlg page(*t.view);
+  auto* bold = platform::FindControlAs<QPushButton>(&page, 1029);
+  ASSERT_NE(bold, nullptr);
+  auto* face = platform::FindControlAs<CFontPreviewCombo>(&page, 1027);
+  ASSERT_GT(face->count(), 0);
+  face->setCurrentIndex(0);
+  EXPECT_EQ(GetFaceName(*GetSchemeFont(2)), face->itemText(0).toStdString());
+  const bool wasBold = GetSchemeFont(2)->lfWeight == 700;
+  bold->click();
+  EXPECT_EQ(GetSchemeFont(2)->lfWeight == 700, !wasBold);
+  // A row without a face leaves its font as it is.
+  const LOGFONT before = *GetSchemeFont(1);
+  platform::FindControlAs<CFontPreviewCombo>(&page, 1060)->setCurrentIndex(-1);
+  platform::FindControlAs<QPushButton>(&page, 1062)->click();
+  EXPECT_EQ(GetSchemeFont(1)->lfWeight, before.lfWeight);
+  GetFontColor().LoadCurrentScheme();
+}
+
+}  // namespace
