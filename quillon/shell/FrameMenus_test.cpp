@@ -9,6 +9,10 @@
 #include "quillon/market/records/MarketRecords.h"
 #include "quillon/shell/FrameMenus.h"
 #include "quillon/shell/ViewKinds.h"
+#include "quillon/formula/FormuEngine.h"
+#include "quillon/shell/PlaceholderView.h"
+#include "quillon/techanalysis/TechAnaView.h"
+#include "testing/FakeFrame.h"
 #include "testing/DemoMarket.h"
 #include "testing/TestSupport.h"
 
@@ -140,6 +144,26 @@ TEST(AnalysisKind, SwitchesFromAnAnalysisViewAndKeepsTheLastOtherwise) {
   EXPECT_EQ(shell::ViewClassName(1), "");
   EXPECT_EQ(shell::ViewClassName(18), "");
   EXPECT_EQ(shell::ViewClassName(13), "CInfoBrowseView");
+}
+
+TEST(ViewKinds, TechnicalKindsOpenTheTechnicalViewWithAnEngine) {
+  hollis::test::FakeFrame frame;
+  CFormuEngine engine;
+  struct Case {
+    int kind;
+    bool (*isRightClass)(CBaseView*);
+  };
+  const Case cases[] = {
+      {shell::kTechAnaViewStock, [](CBaseView* v) { return dynamic_cast<CTechAnaViewStock*>(v) != nullptr; }},
+      {shell::kTechAnaViewIndex, [](CBaseView* v) { return dynamic_cast<CTechAnaViewIndex*>(v) != nullptr; }},
+      {shell::kTechAnaViewFutures, [](CBaseView* v) { return dynamic_cast<CTechAnaViewFutures*>(v) != nullptr; }},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<CBaseView> view(shell::CreateView(c.kind, frame, &engine));
+    EXPECT_TRUE(c.isRightClass(view.get())) << c.kind;
+    std::unique_ptr<CBaseView> placeholder(shell::CreateView(c.kind, frame));
+    EXPECT_NE(dynamic_cast<shell::CPlaceholderView*>(placeholder.get()), nullptr) << c.kind;
+  }
 }
 
 }  // namespace

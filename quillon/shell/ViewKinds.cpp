@@ -3,6 +3,7 @@
 #include "quillon/intraday/IntradayView.h"
 #include "quillon/quotes/QuotationView.h"
 #include "quillon/shell/PlaceholderView.h"
+#include "quillon/techanalysis/TechAnaView.h"
 
 namespace shell {
 
@@ -47,9 +48,12 @@ int ChooseAnalysisKind(int kind, int mode, bool futures, bool index) {
   return kind;
 }
 
-CBaseView* CreateView(int kind, MainFrameServices& frame) {
+CBaseView* CreateView(int kind, MainFrameServices& frame, CFormuEngine* engine) {
   if (kind == kQuotationView) return new CQuotationView(frame);
   if (kind == kRealAnaViewStock) return new CIntradayView(frame);
+  if (engine && kind == kTechAnaViewStock) return new CTechAnaViewStock(frame, *engine);
+  if (engine && kind == kTechAnaViewIndex) return new CTechAnaViewIndex(frame, *engine);
+  if (engine && kind == kTechAnaViewFutures) return new CTechAnaViewFutures(frame, *engine);
   const std::string name = ViewClassName(kind);
   if (name.empty()) return nullptr;
   return new CPlaceholderView(frame, name);

@@ -7,6 +7,7 @@
 #include <string>
 
 class CBaseView;
+class CFormuEngine;
 class MainFrameServices;
 
 namespace shell {
@@ -53,7 +54,9 @@ int AnalysisModeOf(int kind);
 int ChooseAnalysisKind(int kind, int mode, bool futures, bool index);
 
 // A new view of the kind, or null for a kind that makes none. Views whose
-// class the program does not hold yet open as placeholders.
-CBaseView* CreateView(int kind, MainFrameServices& frame);
+// class the program does not hold yet open as placeholders; the technical
+// analysis kinds need the formula engine their indicators run on and open
+// as placeholders without one.
+CBaseView* CreateView(int kind, MainFrameServices& frame, CFormuEngine* engine = nullptr);
 
 }  // namespace shell
