@@ -573,15 +573,16 @@ TEST(HqDemo, TickListAndIndexBoardFollowTheDemoMarket) {
   CBaseView view(frame);
   CMiniTraceDetailTableStock list(&view, &frame, stock);
   CDynamicTableIndex board(&view, &frame, index);
-  // What the frame does with a reply: the directory first, then the objects.
+  view.AddObject(&list);
+  view.AddObject(&board);
+  // What the frame does with a reply: the directory first, then the view.
   const auto exchange = [&](std::vector<uint8_t> body, uint16_t type) {
     owner.bodies.clear();
     session.SendPacket(body.data(), static_cast<int>(body.size()));
     if (!owner.WaitFor(type)) return false;
     const Bytes& reply = *owner.Find(type);
     if (type == HQ_REALTIME) frame.directory.ApplyQuoteReply(reply.data(), reply.size());
-    list.OnReply(reply.data(), reply.size());
-    board.OnReply(reply.data(), reply.size());
+    view.OnReply(reply.data(), reply.size());
     return true;
   };
   Bytes realtime = Request(HQ_REALTIME, {2, 0});
@@ -590,8 +591,7 @@ TEST(HqDemo, TickListAndIndexBoardFollowTheDemoMarket) {
   for (int minute = 0; minute < 12; ++minute) ASSERT_TRUE(exchange(realtime, HQ_REALTIME));
   list.SetStock(stock);  // the rows of those pushes go; the kept quote too
 
-  list.RequestData(true);
-  board.RequestData(true);
+  view.RequestData(true);
   ASSERT_EQ(frame.requests.size(), 2u);
   ASSERT_TRUE(exchange(frame.requests[0], HQ_TICKS));
   ASSERT_EQ(list.GetRowCount(), 10);

@@ -34,35 +34,32 @@ T FirstTickSide(const TickRecord26& tick, T prevClose, T& average) {
   return 0;
 }
 
-}  // namespace
-
-double EstimateActiveVolume(const TickRecord26* ticks, int i, double prevClose, double& average) {
-  if (i == 0) return FirstTickSide<double>(ticks[0], prevClose, average);
+// The estimate in the precision T; spreadFirst: a spread without a middle
+// gives 0 before the volume is looked at.
+template <typename T>
+T Estimate(const TickRecord26* ticks, int i, T prevClose, T& average, bool spreadFirst) {
+  if (i == 0) return FirstTickSide<T>(ticks[0], prevClose, average);
   const TickRecord26& before = ticks[i - 1];
   const TickRecord26& tick = ticks[i];
-  const double bid = before.extra1.price, ask = before.extra2.price;
-  const double mid = bid + (ask - bid) * 0.5;
-  const double dv = static_cast<double>(tick.volume) - before.volume;
-  if (dv <= 0.000001) {
-    average = 0;
-    return 0;
-  }
-  average = (static_cast<double>(tick.amount) - before.amount) / dv;
+  const T bid = before.extra1.price, ask = before.extra2.price;
+  const T mid = bid + (ask - bid) * static_cast<T>(0.5);
+  const T tiny = static_cast<T>(0.000001);
+  average = 0;
+  if (spreadFirst && (std::fabs(ask - mid) <= tiny || std::fabs(bid - mid) <= tiny)) return 0;
+  const T dv = static_cast<T>(tick.volume) - static_cast<T>(before.volume);
+  if (dv <= tiny) return 0;
+  average = (static_cast<T>(tick.amount) - static_cast<T>(before.amount)) / dv;
   return SideOfAverage(dv, bid, ask, mid, average);
 }
 
+}  // namespace
+
+double EstimateActiveVolume(const TickRecord26* ticks, int i, double prevClose, double& average) {
+  return Estimate<double>(ticks, i, prevClose, average, false);
+}
+
 float EstimateActiveVolumeF(const TickRecord26* ticks, int i, float prevClose, float& average) {
-  if (i == 0) return FirstTickSide<float>(ticks[0], prevClose, average);
-  const TickRecord26& before = ticks[i - 1];
-  const TickRecord26& tick = ticks[i];
-  const float bid = before.extra1.price, ask = before.extra2.price;
-  const float mid = bid + (ask - bid) * 0.5f;
-  average = 0;
-  if (std::fabs(ask - mid) <= 0.000001f || std::fabs(bid - mid) <= 0.000001f) return 0;
-  const float dv = tick.volume - before.volume;
-  if (dv <= 0.000001f) return 0;
-  average = (tick.amount - before.amount) / dv;
-  return SideOfAverage(dv, bid, ask, mid, average);
+  return Estimate<float>(ticks, i, prevClose, average, true);
 }
 
 TickRecord26 TickFromQuote(const QuoteRecord129& quote) {

@@ -1,7 +1,7 @@
 #include "quillon/quotes/DetailTexts.h"
 
 #include "quillon/market/records/QuoteProtocol.h"
-#include "testing/MarketTestImages.h"
+#include "testing/DetailReplies.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,8 @@
 
 namespace {
 
-TickRecord26 Tick(float price, float volume, float amount, float bid = 0, float ask = 0, int32_t count = 0) {
-  TickRecord26 t{};
-  t.price = price;
-  t.volume = volume;
-  t.amount = amount;
-  t.extra1.price = bid;
-  t.extra2.price = ask;
-  t.count = count;
-  return t;
+TickRecord26 Tick(float price, float volume, float amount, float bid = 0, float ask = 0) {
+  return detail_test::Tick(0, price, volume, amount, bid, ask);
 }
 
 TEST(DetailTexts, TradeSideEstimate) {

@@ -137,25 +137,26 @@ void CMiniTraceDetailTable::AppendQuote(const QuoteRecord129& q, int minuteIndex
   row.time = TimeText(minuteIndex);
   if (IsBlankF(q.last)) return;
   row.price = PriceText(q.last);
-  const double volume = q.volume - lastVolume_;
-  if (q.volume < lastVolume_ || IsBlank(volume)) {
-    lastVolume_ = q.volume;
-    return;
-  }
+  double volume = 0, amount = 0;
+  if (!TakeGrowth(q, volume, amount)) return;
   row.volume = Printf(" %d", static_cast<int>(volume / m_fVolumeUnit));
-  lastVolume_ = q.volume;
-  const double amount = q.amount - lastAmount_;
-  if (q.amount < lastAmount_ || IsBlank(amount)) {
-    lastAmount_ = q.amount;
-    return;
-  }
   row.amount = Printf(" %d", static_cast<int>(amount / 10000));
   row.trades = Printf("%d", q.tradeCount - lastTrades_);
   lastTrades_ = q.tradeCount;
-  lastAmount_ = q.amount;
   float average = 0;
   row.estimate = paired ? EstimateActiveVolumeF(pair, 1, m_Quote.prevClose, average) : 0;
   pending_.push_back(std::move(row));
+}
+
+bool CMiniTraceDetailTable::TakeGrowth(const QuoteRecord129& q, double& volume, double& amount) {
+  volume = q.volume - lastVolume_;
+  const bool volumeGrew = q.volume >= lastVolume_ && !IsBlank(volume);
+  lastVolume_ = q.volume;
+  if (!volumeGrew) return false;
+  amount = q.amount - lastAmount_;
+  const bool amountGrew = q.amount >= lastAmount_ && !IsBlank(amount);
+  lastAmount_ = q.amount;
+  return amountGrew;
 }
 
 // ---- Index ---------------------------------------------------------------
@@ -270,21 +271,11 @@ void CMiniTraceDetailTableFutures::AppendQuote(const QuoteRecord129& q, int minu
   kept_ = q;
   // The first quote after a switch only primes: without a quote before it
   // there is no change of price or open interest to show.
-  if (IsBlankF(before.volume) || before.volume >= q.volume) return;
+  if (IsBlankF(before.volume)) return;
   const std::string time = TimeText(minuteIndex);
   if (IsBlankF(q.last)) return;
-  const double volume = q.volume - lastVolume_;
-  if (q.volume < lastVolume_ || IsBlank(volume)) {
-    lastVolume_ = q.volume;
-    return;
-  }
-  lastVolume_ = q.volume;
-  const double amount = q.amount - lastAmount_;
-  if (q.amount < lastAmount_ || IsBlank(amount)) {
-    lastAmount_ = q.amount;
-    return;
-  }
-  lastAmount_ = q.amount;
+  double volume = 0, amount = 0;
+  if (!TakeGrowth(q, volume, amount)) return;
   const int interest = OpenInterest(q.tradeCount) - OpenInterest(before.tradeCount);
   AddTexts(FuturesRow(time, PriceText(q.last), static_cast<int>(volume / m_fVolumeUnit), interest, before.last,
                       q.last));

@@ -59,6 +59,10 @@ class CMiniTraceDetailTable : public CTable {
   // without price, volume or amount ends the loading there.
   void LoadRows(const std::vector<TickRecord26>& ticks, const RowMaker& make);
   void AddTexts(const std::vector<std::string>& texts);
+  // The growth of volume and amount since the last totals, which take the
+  // quote's; false when either did not grow (the amount is then not looked
+  // at unless the volume grew).
+  bool TakeGrowth(const QuoteRecord129& q, double& volume, double& amount);
   std::string TimeText(int minuteIndex) const;
   std::string PriceText(double price) const;
 
