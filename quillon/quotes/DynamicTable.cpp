@@ -14,6 +14,7 @@
 #include "quillon/quotes/DetailTexts.h"
 #include "quillon/quotes/QuickTradeHost.h"
 #include "quillon/quotes/QuoteRowTexts.h"
+#include "quillon/quotes/StockTitle.h"
 #include "quillon/uikit/FontColor.h"
 
 #include <QFontMetrics>
@@ -166,16 +167,7 @@ void CDynamicTable::Draw(platform::Dc* dc, const RECT* clip) {
   dc->LineTo(box.right, box.bottom);
   dc->MoveTo(box.right, box.top);
   dc->LineTo(box.left, box.bottom);
-  const int middle = (title_.left + title_.right) / 2;
-  RECT code{title_.left, title_.top, middle - 2, title_.bottom};
-  dc->SetTextColor(codeColour_);
-  dc->DrawText(code_, code, platform::DT_RIGHT | platform::DT_VCENTER | platform::DT_SINGLELINE);
-  RECT name{middle + 6, title_.top, box.left, title_.bottom};
-  dc->SetTextColor(nameColour_);
-  dc->DrawText(name_, name, platform::DT_LEFT | platform::DT_VCENTER | platform::DT_SINGLELINE);
-  dc->SelectPen(QPen(platform::ToQColor(titleLine_)));
-  dc->MoveTo(title_.left, title_.bottom - 1);
-  dc->LineTo(title_.right, title_.bottom - 1);
+  DrawStockTitle(*dc, title_, box.left, code_, name_, {codeColour_, nameColour_, titleLine_});
   dc->SelectPen(oldPen);
   dc->SetTextColor(oldText);
   dc->SelectFont(oldFont);

@@ -201,14 +201,7 @@ TEST_F(DetailTables, TickDetailScreenshot) {
   const Bytes reply = KeyedReply(HQ_TRACE, stock.key, 14, ticks);
   table.OnReply(reply.data(), reply.size());
   const RECT rect{0, 0, 720, 420};
-  table.SetRect(&rect);
-  QImage image(rect.right, rect.bottom, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  {
-    QPainter painter(&image);
-    platform::Dc dc(painter);
-    table.Draw(&dc, &rect);
-  }
+  const QImage image = hollis::test::PaintObject(table, rect);
   ASSERT_TRUE(hollis::test::SaveScreenshot(image, "tick_details.png"));
   // The title band shows the code in its colour left of the middle and the
   // title right of it; the first block's time column holds its times.
