@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 
+#include <QCoreApplication>
 #include <QTimer>
 
+#include "client/frame/MainFrame.h"
 #include "client/session/TerminalIdentity.h"
 #include "client/shell/ClientApp.h"
 #include "client/shell/RegistryText.h"
@@ -20,6 +22,9 @@ bool ReadTradeAutoMode() {
   }
   return value != 0;
 }
+
+std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
 
 }  // namespace
 
@@ -52,6 +57,7 @@ CLoginDlg* CProgramWindows::CreateLoginDlg() {
   context.adapterAddress = adapterAddress_;
   context.tradeSession = &tradeSession_;
   auto* dialog = new CClientLoginDlg(context);
+  QObject::connect(dialog, &QDialog::accepted, dialog, [this, dialog] { loginAnswer_ = dialog->Result(); });
   if (const char* screenshot = std::getenv("HOLLIS_SCREENSHOT"); screenshot && *screenshot) {
     // Saves the dialog once it is on screen and leaves.
     const QString file = QString::fromLocal8Bit(screenshot);
@@ -61,4 +67,30 @@ CLoginDlg* CProgramWindows::CreateLoginDlg() {
     });
   }
   return dialog;
+}
+
+QWidget* CProgramWindows::CreateMainFrame(const std::string& title) {
+  if (!app_ || !tradeSession_) return CStandInWindows::CreateMainFrame(title);
+  FrameContext context;
+  context.requests = &TradeRequests();
+  context.session = tradeSession_.get();
+  context.document = app_->Document();
+  context.settings = &app_->Interface();
+  context.login.fundAccount = loginAnswer_.fundAccount;
+  if (!loginAnswer_.accounts.empty()) {
+    const JY::LoginRecord& first = loginAnswer_.accounts.front();
+    context.login.customerName = FieldText(first.name, sizeof first.name);
+  }
+  context.login.serverName = tradeSession_->GetSiteName();
+  if (loginAnswer_.blocks.hasServerTime) context.login.serverDate = frame::LocalDate(loginAnswer_.blocks.serverTime);
+  context.login.features = loginAnswer_.blocks.features;
+  context.login.notice = loginAnswer_.blocks.notice;
+  context.skinMode = app_->SkinMode();
+  context.programPath = QCoreApplication::applicationFilePath().toStdString();
+  context.keyPassword = app_->KeyPassword();
+  context.analysisWindow = app_->AnalysisWindow();
+  CClientApp* app = app_;
+  context.lastInputTick = [app] { return app->LastInputTick(); };
+  context.starter = &starter_;
+  return new CMainFrame(std::move(context));
 }
