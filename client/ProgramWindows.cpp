@@ -86,6 +86,7 @@ QWidget* CProgramWindows::CreateMainFrame(const std::string& title) {
   context.login.features = loginAnswer_.blocks.features;
   context.login.notice = loginAnswer_.blocks.notice;
   context.skinMode = app_->SkinMode();
+  context.programFolder = app_->ProgramFolder();
   context.programPath = QCoreApplication::applicationFilePath().toStdString();
   context.keyPassword = app_->KeyPassword();
   context.analysisWindow = app_->AnalysisWindow();

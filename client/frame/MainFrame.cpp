@@ -6,6 +6,9 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWindow>
 #include <QMenuBar>
 #include <QScreen>
 #include <QShortcut>
@@ -15,6 +18,7 @@
 
 #include "client/login/RequestWaitDlg.h"
 #include "client/shell/ClientDoc.h"
+#include "client/shell/ProgramFiles.h"
 #include "common/PkgSession.h"
 #include "common/SessionEvents.h"
 #include "platform/CodePage.h"
@@ -55,6 +59,13 @@ CMainFrame::CMainFrame(FrameContext context)
       dispatcher_(*context_.document, requests_, *this),
       fullAccount_(context_.settings->showName == 0) {
   if (!context_.tickCount) context_.tickCount = JY::PkgTickCount;
+  if (Skinned()) {
+    chrome_.InitSkin();
+    chrome_.OnNcCreate();
+    setWindowFlag(Qt::FramelessWindowHint);
+    setContentsMargins(chrome_.CalcNonClient());
+    setMouseTracking(true);
+  }
   const QScreen* screen = QGuiApplication::primaryScreen();
   metrics_ = frame::ChooseLayoutMetrics(context_.windowsKind, screen ? int(screen->logicalDotsPerInchY()) : 96);
   position_ = frame::LoadWindowPos();
@@ -74,7 +85,7 @@ CMainFrame::CMainFrame(FrameContext context)
   BuildMenus();
   BuildToolBars();
   BuildShortcuts();
-  if (context_.skinMode != 1) {
+  if (!Skinned()) {
     for (QLabel*& pane : statusPanes_) {
       pane = new QLabel(this);
       statusBar()->addWidget(pane, 1);
@@ -106,7 +117,14 @@ void CMainFrame::BuildMenus() {
   view->addAction(QStringLiteral("工具栏(&T)"), this, [this] { toolBar_->setVisible(!toolBar_->isVisible()); });
   view->addAction(QStringLiteral("状态栏(&S)"), this, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
   view->addAction(QStringLiteral("资金账号(&A)"), this, &CMainFrame::OnFullAccount);
-  menuBar()->addMenu(QStringLiteral("帮助"));
+  QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
+  menus_ = {file, view, help};
+  if (!Skinned()) return;
+  // The chrome's menu bar opens these same menus.
+  menuBar()->hide();
+  QStringList titles;
+  for (QMenu* menu : menus_) titles << menu->title();
+  chrome_.BuildMenuBar(titles);
 }
 
 void CMainFrame::BuildToolBars() {
@@ -140,6 +158,7 @@ void CMainFrame::keyPressEvent(QKeyEvent* event) {
 void CMainFrame::SetStatusText(int index, const QString& text) {
   statusTexts_[index] = text;
   if (statusPanes_[index]) statusPanes_[index]->setText(text);
+  if (Skinned()) update();  // the chrome shows them
 }
 
 void CMainFrame::OnFullAccount() {
@@ -178,6 +197,86 @@ void CMainFrame::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   position_.width = width();
   position_.height = height();
+  if (!Skinned()) return;
+  if (chrome_.OnSize(size(), ChromeState())) {
+    QPainterPath corners;
+    corners.addRoundedRect(QRectF(rect()), 13, 13);
+    setMask(QRegion(corners.toFillPolygon().toPolygon()));
+  } else {
+    clearMask();
+  }
+}
+
+void CMainFrame::paintEvent(QPaintEvent* event) {
+  if (!Skinned()) {
+    QMainWindow::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  const QString title = QString::fromStdString(shell::GetUiResPath(context_.programFolder, "flag_title"));
+  chrome_.PaintNonClient(painter, size(), ChromeState(), statusTexts_[0], statusTexts_[1], title);
+}
+
+void CMainFrame::mousePressEvent(QMouseEvent* event) {
+  QMainWindow::mousePressEvent(event);
+  if (!Skinned() || event->button() != Qt::LeftButton) return;
+  const QPoint point = event->position().toPoint();
+  const int code = chrome_.HitTest(point, size());
+  if (chrome_.OnNcLButtonDown(code) == 0) {
+    update();
+    return;
+  }
+  if (code == UI::HTMENU) {
+    chrome_.SetTracking(true);
+    chrome_.OnMouseMove(point);
+    ShowSkinMenu(chrome_.ClickMenuBar(point));
+    return;
+  }
+  if (!windowHandle()) return;
+  if (code == UI::HTCAPTION) windowHandle()->startSystemMove();
+  if (code == UI::HTTOP) windowHandle()->startSystemResize(Qt::TopEdge);
+}
+
+void CMainFrame::mouseReleaseEvent(QMouseEvent* event) {
+  QMainWindow::mouseReleaseEvent(event);
+  if (!Skinned() || chrome_.PressedCode() == 0) return;
+  const UI::SystemCommand command = chrome_.OnLButtonUp(event->position().toPoint(), ChromeState());
+  update();
+  ApplySystemCommand(command);
+}
+
+void CMainFrame::mouseMoveEvent(QMouseEvent* event) {
+  QMainWindow::mouseMoveEvent(event);
+  if (!Skinned()) return;
+  const QPoint point = event->position().toPoint();
+  chrome_.SetTracking(chrome_.HitTest(point, size()) == UI::HTMENU);
+  chrome_.OnMouseMove(point);
+  update();
+}
+
+void CMainFrame::mouseDoubleClickEvent(QMouseEvent* event) {
+  QMainWindow::mouseDoubleClickEvent(event);
+  if (!Skinned() || chrome_.HitTest(event->position().toPoint(), size()) != UI::HTCAPTION) return;
+  ApplySystemCommand(isMaximized() ? UI::SystemCommand::Restore : UI::SystemCommand::Maximize);
+}
+
+void CMainFrame::ApplySystemCommand(UI::SystemCommand command) {
+  switch (command) {
+    case UI::SystemCommand::Close: close(); break;
+    case UI::SystemCommand::Minimize: showMinimized(); break;
+    case UI::SystemCommand::Maximize: showMaximized(); break;
+    case UI::SystemCommand::Restore: showNormal(); break;
+    case UI::SystemCommand::None: break;
+  }
+}
+
+void CMainFrame::ShowSkinMenu(int position) {
+  if (position < 0 || position >= int(menus_.size())) return;
+  const QRect item = chrome_.Items()[size_t(position)].rect;
+  update();
+  menus_[size_t(position)]->exec(mapToGlobal(QPoint(item.left() - 1, item.bottom() + 2)));
+  chrome_.OnExitMenuLoop(mapFromGlobal(QCursor::pos()));
+  update();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
@@ -197,6 +296,10 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 
 void CMainFrame::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && Skinned()) {
+    chrome_.OnSize(size(), ChromeState());
+    update();
+  }
   if (event->type() != QEvent::WindowStateChange || !locked_ || isMinimized()) return;
   // Restoring or maximising a locked frame asks for the trading password.
   platform::PostMessage(GetHandle(), WM_USER + 0x7FF0, 0, 0);

@@ -17,6 +17,7 @@
 #include <QMainWindow>
 
 #include "client/frame/AnswerDispatcher.h"
+#include "client/frame/ClientUI.h"
 #include "client/frame/FileViewBar.h"
 #include "client/frame/FramePage.h"
 #include "client/frame/FramePlacement.h"
@@ -27,6 +28,7 @@
 #include "platform/qt/MessageWindow.h"
 
 class QLabel;
+class QMenu;
 class QToolBar;
 class CClientDoc;
 class CRequestWaitDlg;
@@ -56,7 +58,8 @@ struct FrameContext {
   CClientDoc* document = nullptr;
   shell::InterfaceSettings* settings = nullptr;
   FrameLogin login;
-  int skinMode = 0;
+  int skinMode = 0;  // 1: the skinned chrome
+  std::string programFolder;  // where the skin pictures are
   int windowsKind = 3;  // the NT family
   std::string programPath;
   std::string keyPassword;  // ANSI, never shown
@@ -107,6 +110,7 @@ class CMainFrame : public QMainWindow,
   const frame::LayoutMetrics& Metrics() const { return metrics_; }
   const QString& StatusText(int index) const { return statusTexts_[index]; }
   bool Locked() const { return locked_; }
+  const UI::CClientUI& Chrome() const { return chrome_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -114,6 +118,12 @@ class CMainFrame : public QMainWindow,
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // In skin mode the frame draws its own caption, menu bar and status band.
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   // CClientViewHost
@@ -143,8 +153,14 @@ class CMainFrame : public QMainWindow,
   void CheckServerDate();
   void ShowPopupNotice();
   void Restart(bool autoLog);
+  bool Skinned() const { return context_.skinMode == 1; }
+  UI::FrameState ChromeState() const { return {isMinimized(), isMaximized()}; }
+  void ApplySystemCommand(UI::SystemCommand command);
+  void ShowSkinMenu(int position);
 
   FrameContext context_;
+  UI::CClientUI chrome_;
+  std::vector<QMenu*> menus_;  // the frame's menus, built once
   frame::CFrameRequests requests_;
   frame::CAnswerDispatcher dispatcher_;
   frame::LayoutMetrics metrics_;

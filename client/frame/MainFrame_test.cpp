@@ -74,6 +74,7 @@ class MainFrameUnitTest : public hollis::test::RegistryFixture {
     context.programPath = "/opt/hollis/client";
     context.keyPassword = "123456";
     context.starter = &starter;
+    context.skinMode = skinMode;
     context.lastInputTick = [this] { return lastInput; };
     context.tickCount = [this] { return now; };
     context.unlockPrompt = [this] {
@@ -96,6 +97,7 @@ class MainFrameUnitTest : public hollis::test::RegistryFixture {
   uint32_t now = 0;
   int unlockAnswer = platform::IDOK;
   int prompts = 0;
+  int skinMode = 0;
   std::unique_ptr<CMainFrame> frame;
 };
 
@@ -183,6 +185,22 @@ TEST_F(MainFrameUnitTest, TheRiskTestIsRefusedToAnInstitution) {
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text, "机构户请到营业部进行风险承受能力评估。");
   EXPECT_EQ(frame->PageTypeInView(), frame::kDealsPage);
+}
+
+TEST_F(MainFrameUnitTest, InSkinModeTheFrameDrawsItsOwnChrome) {
+  MakeFrame();
+  EXPECT_TRUE(frame->Chrome().Items().empty());  // skin flag 0: the system's caption and menu bar
+  frame.reset();
+  skinMode = 1;
+  MakeFrame();
+  frame->resize(755, 530);
+  ASSERT_EQ(frame->Chrome().Items().size(), 3u);
+  EXPECT_EQ(frame->Chrome().Items()[0].text, QStringLiteral("文件"));
+  const QImage shot = frame->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(300, 20), QColor(242, 242, 242));  // the title band darkens row by row
+  EXPECT_EQ(shot.pixelColor(300, 5), QColor(255, 255, 255));
+  EXPECT_EQ(shot.pixelColor(200, 530 - 6), QColor(0, 84, 166));
+  EXPECT_EQ(frame->contentsMargins(), QMargins(2, 59, 3, 30));
 }
 
 TEST_F(MainFrameUnitTest, TheWindowPositionIsSavedWhenTheFrameCloses) {
