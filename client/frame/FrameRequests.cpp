@@ -58,8 +58,7 @@ void CFrameRequests::RequestIdTypes() {
 bool CFrameRequests::RequestBankList() {
   if (bankListAsked_) return false;
   bankListAsked_ = true;
-  Submit(kBankList, true, frame_);
-  return true;
+  return Submit(kBankList, true, frame_) == kSubmitSent;
 }
 
 void CFrameRequests::QueryRiskGrade() { Submit(kRiskGradeQuery, true, frame_); }

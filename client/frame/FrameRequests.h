@@ -27,7 +27,7 @@ class CFrameRequests {
   void RequestFundCompanies();  // once a run
   void RequestCustomerInfo();
   void RequestIdTypes();  // once a run
-  // Once a run; false when it was asked before, so the caller shows no wait.
+  // Once a run; true when it went out now, so that the caller waits for it.
   bool RequestBankList();
   void QueryRiskGrade();
 

@@ -17,6 +17,7 @@
 #include <QMainWindow>
 
 #include "client/frame/AnswerDispatcher.h"
+#include "client/frame/BridgeRelay.h"
 #include "client/frame/ClientUI.h"
 #include "client/frame/FileViewBar.h"
 #include "client/frame/FramePage.h"
@@ -100,6 +101,10 @@ class CMainFrame : public QMainWindow,
   void OnLock();
   // Starts a new login with "AUTOLOG" and ends this instance.
   void Relogin();
+  // A record of the analysis program, relayed to the bridge window; refused
+  // records and records without a bridge window are dropped.
+  void OnCopyData(std::span<const uint8_t> record);
+  void SetBridgeWindow(frame::CBridgeWindow* bridge) { bridge_ = bridge; }
 
   frame::CFrameRequests& Requests() { return requests_; }
   frame::CAnswerDispatcher& Dispatcher() { return dispatcher_; }
@@ -173,6 +178,7 @@ class CMainFrame : public QMainWindow,
   std::map<int, std::unique_ptr<CFramePage>> pages_;
   CFramePage* pageInView_ = nullptr;
   int pageTypeInView_ = frame::kNoPage;
+  frame::CBridgeWindow* bridge_ = nullptr;  // not owned
   CRequestWaitDlg* waitDlg_ = nullptr;  // the bank-list wait while it runs
   bool fullAccount_;
   bool locked_ = false;
