@@ -1,5 +1,6 @@
 #include "client/frame/MainFrame.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include <QApplication>
@@ -59,6 +60,7 @@ CMainFrame::CMainFrame(FrameContext context)
       dispatcher_(*context_.document, requests_, *this),
       fullAccount_(context_.settings->showName == 0) {
   if (!context_.tickCount) context_.tickCount = JY::PkgTickCount;
+  createdTick_ = context_.tickCount();
   if (Skinned()) {
     chrome_.InitSkin();
     chrome_.OnNcCreate();
@@ -328,7 +330,10 @@ void CMainFrame::OnTimer(uint32_t id) {
 void CMainFrame::OnIdleCheck() {
   const int minutes = context_.settings->lockTime;
   if (minutes == 0 || !context_.lastInputTick || locked_) return;
-  const uint32_t idle = context_.tickCount() - context_.lastInputTick();
+  // Counted from the later of the last input and the frame's creation: a
+  // client nobody has touched yet is not idle since the machine started.
+  const uint32_t now = context_.tickCount();
+  const uint32_t idle = std::min(now - context_.lastInputTick(), now - createdTick_);
   if (idle <= uint32_t(minutes) * 60000u) return;
   if (context_.settings->exitType == 1) {
     KillTimer(kIdleTimer);

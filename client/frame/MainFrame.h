@@ -180,6 +180,7 @@ class CMainFrame : public QMainWindow,
   int pageTypeInView_ = frame::kNoPage;
   frame::CBridgeWindow* bridge_ = nullptr;  // not owned
   CRequestWaitDlg* waitDlg_ = nullptr;  // the bank-list wait while it runs
+  uint32_t createdTick_ = 0;
   bool fullAccount_;
   bool locked_ = false;
   bool closing_ = false;

@@ -131,8 +131,12 @@ TEST_F(MainFrameUnitTest, IdleMinutesRestartOrLockAsSet) {
 TEST_F(MainFrameUnitTest, IdleWithExitTypeOneStartsANewLogin) {
   settings.lockTime = 1;
   settings.exitType = 1;
+  // No input yet, long after the machine started: idle counts from the frame.
+  now = 500000;
   MakeFrame();
-  now = 60001;
+  frame->OnTimer(CMainFrame::kIdleTimer);
+  EXPECT_TRUE(starter.started.empty());
+  now = 500000 + 60001;
   frame->OnTimer(CMainFrame::kIdleTimer);
   ASSERT_EQ(starter.started.size(), 1u);
   EXPECT_EQ(starter.started[0].args, std::vector<std::string>{"000000"});
