@@ -19,6 +19,7 @@
 
 #include "client/login/RequestWaitDlg.h"
 #include "client/shell/ClientDoc.h"
+#include "client/shell/FirmPages.h"
 #include "client/shell/ProgramFiles.h"
 #include "common/PkgSession.h"
 #include "common/SessionEvents.h"
@@ -120,6 +121,7 @@ void CMainFrame::BuildMenus() {
   view->addAction(QStringLiteral("状态栏(&S)"), this, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
   view->addAction(QStringLiteral("资金账号(&A)"), this, &CMainFrame::OnFullAccount);
   QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
+  help->addAction(QStringLiteral("风险揭示"), this, [] { shell::OpenRiskDisclosurePage(); });
   menus_ = {file, view, help};
   if (!Skinned()) return;
   // The chrome's menu bar opens these same menus.
@@ -463,7 +465,7 @@ void CMainFrame::OnRefresh() {
       break;
     case 26:
       requests_.RequestFundInfo();
-      if (context_.document->m_CustomerRisk.GetSize() == 0) requests_.QueryRiskGrade();
+      GetCustomerRiskInfo();
       requests_.RequestRiskQuestions();
       break;
     case 27: requests_.RequestFundAccounts(); break;
@@ -497,7 +499,7 @@ void CMainFrame::OnRefresh() {
     case 47:
       requests_.RequestIdTypes();
       requests_.RequestFundInfo();
-      if (context_.document->m_CustomerRisk.GetSize() == 0) requests_.QueryRiskGrade();
+      GetCustomerRiskInfo();
       page->Refresh();
       break;
     case 10:
@@ -556,6 +558,14 @@ void CMainFrame::ShowPopupNotice() {
 
 bool CMainFrame::HasCustomerInfo() { return frame::HasCustomerInfo(*context_.document); }
 bool CMainFrame::IsInstitution() { return frame::IsInstitution(*context_.document); }
+bool CMainFrame::IsIndividual() { return frame::IsIndividual(*context_.document); }
+bool CMainFrame::HasRiskAssessment() { return frame::HasRiskAssessment(*context_.document); }
+
+CClientDoc* CMainFrame::GetCustomerRiskInfo() {
+  if (context_.document->m_CustomerRisk.GetSize() > 0) return context_.document;
+  requests_.QueryRiskGrade();
+  return nullptr;
+}
 
 void CMainFrame::ShowWarning(const char* text) {
   platform::MessageBox(this, text, "提示", platform::MB_OK | platform::MB_ICONWARNING);

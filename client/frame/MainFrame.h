@@ -106,6 +106,15 @@ class CMainFrame : public QMainWindow,
   void OnCopyData(std::span<const uint8_t> record);
   void SetBridgeWindow(frame::CBridgeWindow* bridge) { bridge_ = bridge; }
 
+  // Customer tests on the first rows of the document's tables.
+  bool HasCustomerInfo() override;
+  bool IsInstitution() override;
+  bool IsIndividual();
+  bool HasRiskAssessment();
+  // The document when the customer's risk grade is held; otherwise the
+  // grade is asked for and null returned.
+  CClientDoc* GetCustomerRiskInfo();
+
   frame::CFrameRequests& Requests() { return requests_; }
   frame::CAnswerDispatcher& Dispatcher() { return dispatcher_; }
   CFileViewBar* FileViewBar() const { return tree_; }
@@ -134,8 +143,6 @@ class CMainFrame : public QMainWindow,
   // CClientViewHost
   QWidget* CurrentPage() override { return pageInView_; }
   // CFileViewBarOwner
-  bool HasCustomerInfo() override;
-  bool IsInstitution() override;
   void ShowWarning(const char* text) override;
   // CAnswerHost
   bool PageExists(int pageType) override { return Page(pageType) != nullptr; }
