@@ -18,6 +18,7 @@
 #include <QToolBar>
 
 #include "client/login/RequestWaitDlg.h"
+#include "client/shell/ClientApp.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/FirmPages.h"
 #include "client/shell/ProgramFiles.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-constexpr char kFrameTitle[] = "岚曜交易4.93";
 constexpr char kLostSessionText[] = "\n    通讯故障。\r\n\r\n必须重新登录，才能恢复正常使用。";
 constexpr char kQuitQuestion[] = "您确定要退出吗？";
 constexpr char kBankWaitText[] = "正在读取银行列表，请稍候......";
@@ -76,7 +76,7 @@ CMainFrame::CMainFrame(FrameContext context)
   // The client area: the function tree and the page pane.
   auto* splitter = new QSplitter(Qt::Horizontal, this);
   tree_ = new CFileViewBar(this, context_.login.features.find("<FUND_KH>") != std::string::npos,
-                           context_.skinMode == 1, splitter);
+                           Skinned(), splitter);
   view_ = new CClientView(this, splitter);
   splitter->addWidget(tree_);
   splitter->addWidget(view_);
@@ -100,7 +100,7 @@ CMainFrame::CMainFrame(FrameContext context)
   SetStatusText(0, QString::fromStdString(platform::Printf("连接服务器：%s", context_.login.serverName.c_str())));
   OnFullAccount();  // applies showname
   PlaceWindow();
-  setWindowTitle(QString::fromUtf8(kFrameTitle));
+  setWindowTitle(QString::fromUtf8(kClientTitle));
   SetTimer(kIdleTimer, kIdleCheckMs);
   platform::PostMessage(GetHandle(), WM_OPEN_START_PAGE, 0, 0);
 }
@@ -119,7 +119,8 @@ void CMainFrame::BuildMenus() {
   QMenu* view = menuBar()->addMenu(QStringLiteral("查看"));
   view->addAction(QStringLiteral("工具栏(&T)"), this, [this] { toolBar_->setVisible(!toolBar_->isVisible()); });
   view->addAction(QStringLiteral("状态栏(&S)"), this, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
-  view->addAction(QStringLiteral("资金账号(&A)"), this, &CMainFrame::OnFullAccount);
+  fullAccountAction_ = view->addAction(QStringLiteral("资金账号(&A)"), this, &CMainFrame::OnFullAccount);
+  fullAccountAction_->setCheckable(true);
   QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
   help->addAction(QStringLiteral("风险揭示"), this, [] { shell::OpenRiskDisclosurePage(); });
   menus_ = {file, view, help};
@@ -179,6 +180,7 @@ void CMainFrame::OnFullAccount() {
     text = "资金账号:*********" + account.substr(account.size() - shown);
   }
   SetStatusText(1, QString::fromStdString(text));
+  fullAccountAction_->setChecked(fullAccount_);
 }
 
 void CMainFrame::PlaceWindow() {

@@ -28,6 +28,7 @@
 #include "client/shell/ClientView.h"
 #include "platform/qt/MessageWindow.h"
 
+class QAction;
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -180,6 +181,7 @@ class CMainFrame : public QMainWindow,
   CFileViewBar* tree_;
   CClientView* view_;
   QToolBar* toolBar_ = nullptr;
+  QAction* fullAccountAction_ = nullptr;  // checked while the full account shows
   QLabel* statusPanes_[2] = {nullptr, nullptr};
   QString statusTexts_[2];
   std::map<int, std::unique_ptr<CFramePage>> pages_;
