@@ -39,6 +39,10 @@ constexpr int kMaskedAccountDigits = 3;
 constexpr int kTreeWidth = 160;
 constexpr int kViewWidth = 100;
 
+// Posted to the frame itself: a locked frame was restored, maximised or
+// asked again for the trading password.
+constexpr uint32_t kUnlockMessage = WM_USER + 0x7FF0;
+
 // The functions of the keys F1 to F12.
 constexpr int kFunctionKeyPages[] = {2, 12, 5, 1, 7, 6, 8, 11, 9, 18, 45, 46};
 
@@ -308,7 +312,7 @@ void CMainFrame::changeEvent(QEvent* event) {
   }
   if (event->type() != QEvent::WindowStateChange || !locked_ || isMinimized()) return;
   // Restoring or maximising a locked frame asks for the trading password.
-  platform::PostMessage(GetHandle(), WM_USER + 0x7FF0, 0, 0);
+  platform::PostMessage(GetHandle(), kUnlockMessage, 0, 0);
 }
 
 platform::LRESULT CMainFrame::WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
@@ -321,7 +325,7 @@ platform::LRESULT CMainFrame::WindowProc(uint32_t message, platform::WPARAM wPar
       ShowOnPage(41, frame::PageShow::RiskGrade);
       PostToPage(frame::kStartPage, WM_STARTPAGE_NOTICE);
       return 0;
-    case WM_USER + 0x7FF0: OnUnlock(); return 0;
+    case kUnlockMessage: OnUnlock(); return 0;
     default: return platform::MessageWindow::WindowProc(message, wParam, lParam);
   }
 }
@@ -368,7 +372,7 @@ void CMainFrame::OnUnlock() {
     platform::PostMessage(GetHandle(), WM_CLOSE, 0, 0);
     return;
   }
-  platform::PostMessage(GetHandle(), WM_USER + 0x7FF0, 0, 0);  // ask again
+  platform::PostMessage(GetHandle(), kUnlockMessage, 0, 0);  // ask again
 }
 
 void CMainFrame::Restart(bool autoLog) {
