@@ -16,6 +16,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTreeWidget>
 
 #include "client/login/RequestWaitDlg.h"
 #include "client/shell/ClientApp.h"
@@ -112,6 +113,11 @@ CMainFrame::CMainFrame(FrameContext context)
 CMainFrame::~CMainFrame() {
   KillTimer(kKeepAliveTimer);
   KillTimer(kIdleTimer);
+  // The tree and the view go with the window, after the pages and members
+  // they call back: nothing of them may reach the frame any more.
+  tree_->Tree()->blockSignals(true);
+  pageInView_ = nullptr;
+  pages_.clear();
   // The session outlives the frame: its answers must not reach a dead window.
   if (context_.requests->CurrentSession() == context_.session) context_.requests->SetTradeAnswerWindow(0);
 }
