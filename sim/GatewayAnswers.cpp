@@ -20,6 +20,15 @@ std::vector<uint8_t> AnswerFor(const std::vector<uint8_t>& request) {
     std::memset(answer.data() + kPassword, 0,
                 std::min(sizeof(TradeRequest::password), kTradeAnswerKeySize - kPassword));
   }
+  if (request.empty() || !IsMultiPartCode(request[0])) return answer;
+  answer[offsetof(TradeAnswerHeader, moreParts)] = '0';
+  if (request[0] != kTradeFunds) return answer;
+  platform::StoreLE<uint32_t>(answer.data() + offsetof(TradeAnswerHeader, rowCount), 1);
+  answer.resize(kTradeAnswerRowsOffset + kFundsRowSize, 0);
+  const size_t account = offsetof(TradeRequest, fundAccount);
+  if (request.size() >= account + sizeof(TradeRequest::fundAccount)) {
+    std::memcpy(answer.data() + kTradeAnswerRowsOffset, request.data() + account, sizeof(TradeRequest::fundAccount));
+  }
   return answer;
 }
 

@@ -1,8 +1,7 @@
-#include "client/shell/RoundFrame.h"
+#include "common/RoundRectFrame.h"
 
 #include <QPainter>
 
-namespace shell {
 namespace {
 
 // A horizontal or vertical line without its last point.
@@ -20,7 +19,7 @@ void QuarterArc(QPainter& painter, int x1, int y1, int x2, int y2, int startDegr
 
 }  // namespace
 
-void DrawRoundFrame(QPainter& painter, int a, int t, int b, int c, int d, int e, int mode) {
+void DrawRoundRectFrame(QPainter& painter, int a, int t, int b, int c, int d, int e, int mode) {
   LineTo(painter, {a + d / 2, t}, {b - d / 2 + 1, t});
   LineTo(painter, {b, t + e / 2}, {b, c - e / 2 + 1});
   LineTo(painter, {b - d / 2, c}, {a + d / 2 - 2, c});
@@ -32,5 +31,3 @@ void DrawRoundFrame(QPainter& painter, int a, int t, int b, int c, int d, int e,
   QuarterArc(painter, b + 1, c + 1, b + 1 - d, c - e + 1, 270);
   QuarterArc(painter, a, c + 1, a + d, c - e + 1, 180);
 }
-
-}  // namespace shell

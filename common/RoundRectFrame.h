@@ -1,11 +1,10 @@
 // A rectangle outline with rounded corners in the painter's current pen,
-// drawn the way the skinned caption and the login dialog expect: the four
-// sides shortened by half a corner at each end, then the corner arcs.
+// drawn the way the skinned caption and the login dialogs of both programs
+// expect: the four sides shortened by half a corner at each end, then the
+// corner arcs.
 #pragma once
 
 class QPainter;
-
-namespace shell {
 
 // Corner modes.
 inline constexpr int kRoundAllCorners = 0;
@@ -13,7 +12,5 @@ inline constexpr int kRoundTopCorners = 1;  // an open bottom: only the upper ar
 
 // Each side runs from its first point up to, not including, its second;
 // any mode other than the two above draws no arcs.
-void DrawRoundFrame(QPainter& painter, int left, int top, int right, int bottom, int cornerWidth,
-                    int cornerHeight, int mode);
-
-}  // namespace shell
+void DrawRoundRectFrame(QPainter& painter, int left, int top, int right, int bottom, int cornerWidth,
+                        int cornerHeight, int mode);
