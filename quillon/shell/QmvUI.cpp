@@ -35,8 +35,10 @@ constexpr int kTabAdvance = 63;
 constexpr COLORREF kOutlineColour = RGB(100, 100, 100);
 constexpr COLORREF kGlyphColour = RGB(50, 50, 50);
 constexpr COLORREF kMarkedTabColour = RGB(255, 200, 200);
-// The address of the firm's web site, the tab shown when tab.ini names none.
-constexpr char kFirmWebSite[] = "http://www.lanyao.com.cn/";
+// The registry value (under the program's key) that the installation writes
+// with the address of the firm's web site, the tab shown when tab.ini names
+// none.
+constexpr char kFirmWebSiteValue[] = "FirmWebSite";
 constexpr char kQuotesTab[] = "行 情";
 constexpr char kMessagingTab[] = "岚曜通";
 constexpr char kFirmWebSiteTab[] = "岚曜网站";
@@ -140,7 +142,9 @@ TabSet ReadTabs(const std::string& programFolder) {
                                     [](const ChromeTab& tab) { return !tab.name.empty(); });
   if (!anyNamed) {
     set.tabs[1].name = kFirmWebSiteTab;
-    set.tabs[1].url = kFirmWebSite;
+    platform::RegKey settings;
+    if (settings.Open(platform::RegRoot::CurrentUser, platform::kHollisKey) == platform::kRegSuccess)
+      settings.QueryStringValue(kFirmWebSiteValue, set.tabs[1].url);
   }
   return set;
 }

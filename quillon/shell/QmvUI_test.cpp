@@ -120,10 +120,14 @@ TEST(ChromeGeometry, TabsStandRightToLeftWithTheSelectedOneTaller) {
 }
 
 TEST(ChromeTabs, ComeFromTabIniAndTheMessagingClient) {
-  // Nothing configured: the quotes and the firm's web site.
+  // Nothing configured: the quotes and the firm's web site, whose address
+  // the installation writes.
+  platform::RegKey settings;
+  settings.Create(platform::RegRoot::CurrentUser, platform::kHollisKey);
+  settings.SetStringValue("FirmWebSite", "https://firm.example/");
   UI::TabSet set = UI::ReadTabs(Folder());
   EXPECT_EQ(TabNames(set.tabs), (std::vector<std::string>{"行 情", "岚曜网站", "", "", ""}));
-  EXPECT_FALSE(set.tabs[1].url.empty());
+  EXPECT_EQ(set.tabs[1].url, "https://firm.example/");
   EXPECT_FALSE(set.messaging);
 
   // Enabled in capitals but not installed: no messaging tab.

@@ -1,5 +1,6 @@
 #include "quillon/shell/ViewKinds.h"
 
+#include "quillon/intraday/IntradayView.h"
 #include "quillon/quotes/QuotationView.h"
 #include "quillon/shell/PlaceholderView.h"
 
@@ -48,6 +49,7 @@ int ChooseAnalysisKind(int kind, int mode, bool futures, bool index) {
 
 CBaseView* CreateView(int kind, MainFrameServices& frame) {
   if (kind == kQuotationView) return new CQuotationView(frame);
+  if (kind == kRealAnaViewStock) return new CIntradayView(frame);
   const std::string name = ViewClassName(kind);
   if (name.empty()) return nullptr;
   return new CPlaceholderView(frame, name);
