@@ -1,4 +1,4 @@
-#include "quillon/techanalysis/IndicatorRecord234.h"
+#include "quillon/formula/IndicatorRecord234.h"
 
 #include "quillon/formula/FormuEngine.h"
 
