@@ -65,7 +65,9 @@ std::string FormatAxisValue(const std::string& format, double value) {
 bool CKLineLayer::Prepare(CChartAxis* axis) {
   if (axis->topMargin >= axis->outer.Height() || axis->scaleWidth >= axis->outer.Width()) return false;
   axis_ = axis;
-  return axis->GetPlotRect().top < axis->GetPlotRect().bottom;
+  // A plot too small for bar positions keeps the positions of an earlier
+  // layout; nothing is drawn over them.
+  return axis->UpdateLayout() == 1;
 }
 
 int CKLineLayer::BodyWidth() const {

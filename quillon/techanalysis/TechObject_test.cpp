@@ -52,6 +52,17 @@ TEST_F(PaneTest, BodyWidthIsAlwaysOdd) {
   }
 }
 
+// A pane narrowed below the smallest plot keeps the bar positions of its
+// last layout; the layer must not draw over them.
+TEST_F(PaneTest, PlotTooSmallForBarsIsNotDrawn) {
+  CChartAxis& axis = pane.Axis();
+  EXPECT_TRUE(pane.Layer().Prepare(&axis));
+  axis.outer = RECT{0, 0, 70, 300};
+  EXPECT_FALSE(pane.Layer().Prepare(&axis));
+  axis.outer = RECT{0, 0, 600, 300};
+  EXPECT_TRUE(pane.Layer().Prepare(&axis));
+}
+
 TEST_F(PaneTest, VolumeScaleStartsAtZero) {
   const std::vector<KLineBar> bars = MakeBars(120);
   CTechAnalysisCurve curve(engine);
