@@ -1,0 +1,1315 @@
+#include "quillon/techanalysis/TechPanel.h"
+
+#include "platform/CodePage.h"
+#include "platform/Printf.h"
+#include "platform/WholeFile.h"
+#include "platform/qt/MessageBox.h"
+#include "platform/qt/MessageWindow.h"
+#include "quillon/formula/FormuEngine.h"
+#include "quillon/intraday/ChartAxis.h"
+#include "quillon/market/records/DataPaths.h"
+#include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/market/settings/ConfigIni.h"
+#include "quillon/market/settings/SharedHelpers.h"
+#include "quillon/market/settings/UserStocks.h"
+#include "quillon/market/store/InfoStore.h"
+#include "quillon/objects/BaseView.h"
+#include "quillon/objects/ZBTab.h"
+#include "quillon/techanalysis/CommonIndicators.h"
+#include "quillon/techanalysis/TechAnalysisCurve.h"
+#include "quillon/techanalysis/TechObject.h"
+#include "quillon/techanalysis/ZBCommonUseOptDlg.h"
+
+#include <QLineEdit>
+#include <QMenu>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr char kExRightsSection[] = "除权";
+constexpr char kExRightsKey[] = "CQTYPE";
+constexpr size_t kExRightsRequestSize = 16;
+constexpr size_t kExRightsCountOffset = 16;
+constexpr size_t kExRightsRecordOffset = 18;
+constexpr size_t kKLineCountOffset = 17;
+constexpr size_t kKLineCount2Offset = 21;
+constexpr size_t kKLineBarOffset = 23;
+constexpr size_t kInfoReplyKindOffset = 5;
+constexpr size_t kInfoReplyKeyOffset = 6;
+constexpr uint16_t kSerial = 1;
+// Bars after the last one an information request covers.
+constexpr int32_t kInfoRangeSlack = 10;
+
+// The process-wide state every panel shares.
+std::vector<CTechPanel*>& Panels() {
+  static std::vector<CTechPanel*> panels;
+  return panels;
+}
+int g_adjustMode = 0;
+int g_drawScale = 0;
+
+StockKey KeyAt(const uint8_t* packet, size_t offset) {
+  StockKey key;
+  std::memcpy(&key, packet + offset, sizeof(key));
+  return key;
+}
+
+// The first four bytes of the stock's stored ex-rights file; 0 without one.
+int32_t StoredExRightsStamp(const std::string& programFolder, const StockKey& stock) {
+  std::vector<uint8_t> bytes;
+  if (!platform::ReadWholeFile(CQExFilePath(programFolder, stock), bytes) || bytes.size() < 4) return 0;
+  return ReadAt<int32_t>(bytes.data(), 0);
+}
+
+}  // namespace
+
+int BarsToAsk(int barsPerScreen, bool fullMode) {
+  if (barsPerScreen > 0) return static_cast<uint16_t>(barsPerScreen + barsPerScreen / 2);
+  return fullMode ? 200 : 20;
+}
+
+uint8_t StepPeriodCode(uint8_t current, uint8_t code) {
+  if (code != kStepNextPeriod && code != kStepPreviousPeriod) return code;
+  const auto it = std::find(kPeriodTable.begin(), kPeriodTable.end(), current);
+  const int n = static_cast<int>(kPeriodTable.size());
+  const int index = it == kPeriodTable.end() ? 0 : static_cast<int>(it - kPeriodTable.begin());
+  const int step = code == kStepNextPeriod ? 1 : n - 1;
+  return kPeriodTable[(index + step) % n];
+}
+
+int ZoomInWidth(int width) { return width <= 2 ? width + 1 : width + 2; }
+int ZoomOutWidth(int width) { return width <= 3 ? width - 1 : width - 2; }
+
+BoxValueRecord ComputeBarValues(const KLineBar* bars, int count, int index) {
+  BoxValueRecord record;
+  if (bars == nullptr || index < 0 || index >= count) return record;
+  const KLineBar& bar = bars[index];
+  double* v = record.value;
+  record.time = static_cast<int32_t>(bar.time);
+  v[0] = bar.open;
+  v[1] = bar.high;
+  v[2] = bar.low;
+  v[3] = bar.close;
+  v[4] = index > 0 ? bars[index - 1].close : bar.open;
+  v[5] = bar.volume;
+  v[6] = bar.amount;
+  // No amount: the mean of high and low times the volume stands in.
+  if (v[6] >= 0 && v[6] <= 0.000002) v[6] = (v[1] + v[2]) / 2 * v[5];
+  if (index > 0 && bars[index - 1].close != 0) {
+    v[7] = (v[3] - v[4]) / v[4] * 100;
+    v[8] = (v[1] - v[2]) / v[4] * 100;
+  }
+  return record;
+}
+
+// ---- construction ----------------------------------------------------------
+
+CTechPanel::CTechPanel(CBaseView* owner, MainFrameServices& frame, CFormuEngine& engine, StockEntry31 stock)
+    : CBaseObject(owner, &stock),
+      view_(owner),
+      frame_(frame),
+      engine_(engine),
+      isConnected_([] { return true; }),
+      splitter_(owner),
+      datePane_(std::make_unique<CTechObject>()),
+      dateCurve_(std::make_unique<CTechAnalysisCurve>(engine)),
+      dateRecord_(EmptyIndicatorRecord()) {
+  ResetState();
+  LoadCommonIndicators();
+  std::snprintf(m_szClassName, sizeof(m_szClassName), "CTechPanel");
+  series_.SetPeriod(period_);
+  ReadLayoutOptions();
+  Panels().push_back(this);
+  const CIniFile config(GetConfigIniPath(frame_.GetProgramFolder()));
+  g_adjustMode = config.ReadInt(kExRightsKey, kExRightsSection, 0);
+}
+
+CTechPanel::~CTechPanel() {
+  std::erase(Panels(), this);
+  FreePanes();
+  delete tipEdit_;
+}
+
+void CTechPanel::ResetState() {
+  period_ = 1;
+  paneCount_ = 0;
+  barTotal_ = prevTotal_ = firstBar_ = endBar_ = barsPerScreen_ = barsHeld_ = 0;
+  cursor_ = -1;
+  selectedPane_ = -1;
+  switchPane_ = 2;
+  commonIndex_ = 0;
+  infoKind_ = 1;
+  cursorDate_ = -1;
+}
+
+void CTechPanel::SetFullMode(bool on) {
+  fullMode_ = on;
+  markersOn_ = on;
+  showYAxis_ = on ? 1 : 0;
+  if (!on || view_ == nullptr) return;
+  if (tipEdit_ == nullptr) {
+    tipEdit_ = new QLineEdit(view_->GetHostWindow());
+    tipEdit_->setReadOnly(true);
+    tipEdit_->setGeometry(10, 10, 290, 10);
+    tipEdit_->hide();
+  }
+  if (!valueBox_) {
+    valueBox_ = std::make_unique<CBoxTable>(view_, m_Stock, CBoxTable::kBar);
+    valueBox_->SetStock(m_Stock);
+    valueBox_->SetVisible(0);
+    valueBox_->SetPeriod(period_);
+  }
+}
+
+int CTechPanel::CreatePanes(int n, bool withDatePane) {
+  if (n < 1 || n == paneCount_) return 0;
+  FreePanes();
+  hasDatePane_ = withDatePane;
+  paneCount_ = n;
+  const int rows = n + (withDatePane ? 2 : 1);
+  splitter_.SetPanes(0, rows);
+  splitter_.SetPaneInfo(0, CSplitter::kPaneRest, 0, 0);
+  for (int i = 1; i < n; ++i)
+    splitter_.SetPaneInfo(i, CSplitter::kPanePercent | CSplitter::kPaneDraggable | static_cast<uint32_t>(66 / n), 0, 0);
+  if (withDatePane) splitter_.SetPaneInfo(n, 0, 16, 16);
+  splitter_.SetPaneInfo(rows - 1, CSplitter::kPaneNoLine, 20, 20);
+
+  for (int i = 0; i < n; ++i) panes_.push_back(std::make_unique<CTechObject>());
+  panes_[0]->drawOverlay = CConfigIni(frame_.GetProgramFolder()).GetDrawSubTechAnaObj();
+  panes_[0]->Invalidate(true);
+  for (int i = 0; i <= n; ++i) curves_.push_back(std::make_unique<CTechAnalysisCurve>(engine_));
+  records_.assign(n + 1, EmptyIndicatorRecord());
+  if (n > 1) {
+    tabs_ = std::make_unique<CZBTab>(view_, this);
+    for (const std::string& name : commonNames_) tabs_->AddTab(name);
+  }
+  InitIndicators();
+  for (auto& pane : panes_) pane->SetPeriod(period_);
+  return 1;
+}
+
+void CTechPanel::FreePanes() {
+  panes_.clear();
+  curves_.clear();
+  records_.clear();
+  tabs_.reset();
+  series_.Clear();
+  ResetState();
+}
+
+void CTechPanel::AttachToView() {
+  if (view_ == nullptr) return;
+  if (hasDatePane_) view_->AddObject(datePane_.get());
+  for (auto& pane : panes_) view_->AddObject(pane.get());
+  if (tabs_) view_->AddObject(tabs_.get());
+  if (valueBox_) view_->AddObject(valueBox_.get());
+}
+
+void CTechPanel::InitIndicators() {
+  if (paneCount_ < 1) return;
+  if (hasDatePane_) {
+    dateRecord_ = EmptyIndicatorRecord();
+    dateRecord_.lineKinds[0] = kLineKindDate;
+    dateRecord_.lineCount = 1;
+    dateCurve_->SetFormula("date", 1, &dateRecord_);
+  }
+  records_[0] = EmptyIndicatorRecord();
+  records_[0].lineKinds[0] = kLineKindKLine;
+  records_[0].lineCount = 4;
+  curves_[0]->SetFormula("KLINE", 1, &records_[0]);
+  usedNames_ = LoadUsedIndicators(frame_.GetProgramFolder());
+  // A short list leaves the panes it does not name empty.
+  if (usedNames_.size() < static_cast<size_t>(paneCount_)) usedNames_.resize(paneCount_);
+  for (int i = 0; i < paneCount_; ++i) {
+    // A name without a formula leaves the pane without lines.
+    IndicatorRecord234& record = records_[i + 1];
+    record = EmptyIndicatorRecord();
+    BuildIndicatorRecord(engine_, usedNames_[i], record);
+    panes_[i]->SetScaleValues(record);
+    if (i == 0) record.mainChart = 1;
+    curves_[i + 1]->SetFormula(usedNames_[i], 1, &record);
+    if (i >= 2 && tabs_) tabs_->SelectByName(usedNames_[i]);
+  }
+}
+
+void CTechPanel::LoadCommonIndicators() { commonNames_ = ::LoadCommonIndicators(frame_.GetProgramFolder()); }
+
+void CTechPanel::SaveUsedIndicators() { ::SaveUsedIndicators(frame_.GetProgramFolder(), usedNames_); }
+
+void CTechPanel::ReadLayoutOptions() {
+  if (!fullMode_) return;
+  const CConfigIni config(frame_.GetProgramFolder());
+  showYAxis_ = config.GetShowYAxis();
+  yAxisRight_ = config.GetYAxisPosition() != 0 ? 1 : 0;
+  showScaleValues_ = config.GetShowYAxisScale();
+  showStockName_ = config.GetShowStockName();
+  showDateCursor_ = config.GetShowDateCursor();
+}
+
+// ---- indicators -------------------------------------------------------------
+
+int CTechPanel::SetIndicator(const std::string& name, bool toSwitchPane) {
+  IndicatorRecord234 record = EmptyIndicatorRecord();
+  if (!BuildIndicatorRecord(engine_, name, record)) return 0;
+  const bool toPane = record.mainChart == 0 || toSwitchPane;
+  const int pane = toPane ? switchPane_ : 0;
+  // A panel with fewer panes has no switchable pane to fill.
+  if (pane >= paneCount_) return 0;
+  const int index = toPane ? pane + 1 : 1;
+  const size_t useIndex = toPane ? static_cast<size_t>(pane) : 0;
+  if (toPane) record.mainChart = 0;
+  panes_[pane]->SetScaleValues(record);
+  usedNames_[useIndex] = name;
+  records_[index] = record;
+  CTechAnalysisCurve& curve = *curves_[index];
+  curve.SetFormula(name, 1, &record);
+  curve.SetBarData(series_.GetBars(), barTotal_ * static_cast<int32_t>(sizeof(KLineBar)));
+  curve.Calculate(0, barTotal_, volumeMode_);
+  if (toPane) {
+    panes_[pane]->SetMainSource(&curve, firstBar_, endBar_);
+  } else {
+    panes_[0]->SetOverlaySource(&curve);
+  }
+  if (tabs_) tabs_->SelectByName(name);
+  UpdateRange(false);
+  Repaint();
+  SaveUsedIndicators();
+  return 1;
+}
+
+void CTechPanel::OnSelectTab(int index) {
+  commonIndex_ = index;
+  SelectCommonIndicator();
+}
+
+void CTechPanel::SelectCommonIndicator() {
+  if (switchPane_ >= paneCount_ || commonIndex_ < 0 || commonIndex_ >= static_cast<int>(commonNames_.size())) return;
+  const std::string name = commonNames_[commonIndex_];
+  SetIndicator(name, false);
+  SetIndicator(name, true);
+}
+
+void CTechPanel::NextCommonIndicator() {
+  if (paneCount_ <= 1 || barTotal_ < 1 || commonNames_.empty()) return;
+  commonIndex_ = (commonIndex_ + 1) % static_cast<int>(commonNames_.size());
+  SelectCommonIndicator();
+}
+
+void CTechPanel::PrevCommonIndicator() {
+  if (paneCount_ <= 1 || barTotal_ < 1 || commonNames_.empty()) return;
+  const int n = static_cast<int>(commonNames_.size());
+  commonIndex_ = (commonIndex_ + n - 1) % n;
+  SelectCommonIndicator();
+}
+
+void CTechPanel::ReapplyIndicatorEverywhere(const std::string& name) {
+  for (CTechPanel* panel : Panels()) panel->ReapplyIndicator(name);
+}
+
+void CTechPanel::ReapplyIndicator(const std::string& name) {
+  for (int i = 0; i < paneCount_; ++i) {
+    if (usedNames_[i] != name) continue;
+    IndicatorRecord234& record = records_[i + 1];
+    BuildIndicatorRecord(engine_, name, record);
+    if (i == 0) record.mainChart = 1;
+    panes_[i]->SetScaleValues(record);
+    CTechAnalysisCurve& curve = *curves_[i + 1];
+    curve.SetFormula(name, 1, &record);
+    curve.SetBarData(series_.GetBars(), barTotal_ * static_cast<int32_t>(sizeof(KLineBar)));
+    curve.Calculate(0, barTotal_, volumeMode_);
+    if (i == 0) {
+      panes_[0]->SetOverlaySource(&curve);
+    } else {
+      panes_[i]->SetMainSource(&curve, firstBar_, endBar_);
+    }
+    panes_[i]->MarkLayout();
+    UpdateRange(false);
+    panes_[i]->Invalidate(true);
+  }
+}
+
+void CTechPanel::ReloadTabs() {
+  LoadCommonIndicators();
+  if (!tabs_) return;
+  tabs_->RemoveAllTabs();
+  for (const std::string& name : commonNames_) tabs_->AddTab(name);
+  tabs_->SelectByName(GetSelectedIndicatorName());
+  tabs_->Invalidate(true);
+}
+
+std::string CTechPanel::GetSelectedIndicatorName() const {
+  if (selectedPane_ < 0 || selectedPane_ >= paneCount_) return {};
+  return usedNames_[selectedPane_];
+}
+
+std::string CTechPanel::CommonToggleCaption() const {
+  const std::string name = GetSelectedIndicatorName();
+  const bool common = std::find(commonNames_.begin(), commonNames_.end(), name) != commonNames_.end();
+  return common ? "取消常用(&C)" : "设为常用(&C)";
+}
+
+void CTechPanel::ToggleCommonIndicator() {
+  const std::string name = GetSelectedIndicatorName();
+  if (name.empty()) return;
+  const auto it = std::find(commonNames_.begin(), commonNames_.end(), name);
+  if (it != commonNames_.end()) {
+    commonNames_.erase(it);
+  } else {
+    commonNames_.push_back(name);
+  }
+  SaveCommonIndicators(frame_.GetProgramFolder(), commonNames_);
+  ReloadTabs();
+}
+
+void CTechPanel::ShowCommonIndicatorDialog() {
+  CZBCommonUseOptDlg dialog(engine_, frame_.GetProgramFolder(), view_ ? view_->GetHostWindow() : nullptr);
+  if (dialog.exec() == QDialog::Accepted) ReloadTabs();
+}
+
+void CTechPanel::ShowFormulaHelp() {
+  const std::string name = GetSelectedIndicatorName();
+  const char* text = name.empty() ? nullptr : engine_.GetFormuHelpText(kFormuIndicator, name);
+  if (text == nullptr || *text == '\0') return;
+  platform::MessageBox(view_ ? view_->GetHostWindow() : nullptr, text, name, platform::MB_OK);
+}
+
+void CTechPanel::EditFormula() {
+  const std::string name = GetSelectedIndicatorName();
+  if (name.empty() || !formulaEditor_ || !formulaEditor_(name, false)) return;
+  ReapplyIndicatorEverywhere(name);
+}
+
+void CTechPanel::EditFormulaParams() {
+  const std::string name = GetSelectedIndicatorName();
+  if (name.empty() || !formulaEditor_ || !formulaEditor_(name, true)) return;
+  ReapplyIndicatorEverywhere(name);
+}
+
+bool CTechPanel::GetDrawOverlay() const { return paneCount_ > 0 && panes_[0]->drawOverlay != 0; }
+
+void CTechPanel::SetDrawOverlay(bool on) {
+  if (paneCount_ < 1) return;
+  panes_[0]->drawOverlay = on ? 1 : 0;
+  panes_[0]->Invalidate(true);
+  CConfigIni(frame_.GetProgramFolder()).SetDrawSubTechAnaObj(on ? 1 : 0);
+}
+
+void CTechPanel::SetTradeSystemFormula(const std::string& name) {
+  if (curves_.empty()) return;
+  curves_[0]->SetTradeFormula(name);
+  RecalculateKLine();
+}
+
+void CTechPanel::SetColorKLineFormula(const std::string& name) {
+  if (curves_.empty()) return;
+  curves_[0]->SetColorFormula(name);
+  RecalculateKLine();
+}
+
+void CTechPanel::ClearExpertFormulas() {
+  if (curves_.empty()) return;
+  curves_[0]->SetTradeFormula({});
+  curves_[0]->SetColorFormula({});
+  RecalculateKLine();
+}
+
+void CTechPanel::RecalculateKLine() {
+  CTechAnalysisCurve& curve = *curves_[0];
+  curve.SetBarData(series_.GetBars(), barTotal_ * static_cast<int32_t>(sizeof(KLineBar)));
+  curve.Calculate(0, barTotal_, volumeMode_);
+  if (barTotal_ > 0) panes_[0]->SetMainSource(&curve, firstBar_, endBar_);
+  panes_[0]->Invalidate(true);
+}
+
+bool CTechPanel::OnCommand(unsigned id) {
+  switch (id) {
+    case ID_FORMULA_HELP:
+      ShowFormulaHelp();
+      return true;
+    case ID_FORMULA_EDIT:
+      EditFormula();
+      return true;
+    case ID_FORMULA_PARAMS:
+      EditFormulaParams();
+      return true;
+    case ID_COMMON_INDICATORS:
+      ShowCommonIndicatorDialog();
+      return true;
+    case ID_DRAW_OVERLAY:
+      SetDrawOverlay(!GetDrawOverlay());
+      return true;
+    case ID_TOGGLE_COMMON:
+    case ID_TOGGLE_COMMON & 0xFFFF:
+      ToggleCommonIndicator();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CTechPanel::SetDrawScale(int flag, const std::string& programFolder) {
+  if (flag == g_drawScale) return;
+  g_drawScale = flag;
+  CConfigIni(programFolder).SetDrawScale(flag);
+}
+
+int CTechPanel::GetDrawScale() { return g_drawScale; }
+
+int CTechPanel::GetAdjustModeSetting() { return g_adjustMode; }
+
+const std::vector<CTechPanel*>& CTechPanel::LivePanels() { return Panels(); }
+
+void CTechPanel::SetAdjustMode(int mode) {
+  g_adjustMode = mode;
+  Recalculate();
+}
+
+// ---- stock, period and requests ------------------------------------------------
+
+void CTechPanel::SetStock(StockEntry31 stock) {
+  if (valueBox_) {
+    valueBox_->SetType(stock.key.market == 3 ? CBoxTable::kInterestBar : CBoxTable::kBar);
+    valueBox_->SetStock(stock);
+  }
+  volumeUnit_ = stock.volumeUnit == 0 ? 1.0f : static_cast<float>(stock.volumeUnit);
+  HidePopups();
+  CBaseObject::SetStock(stock);
+  for (auto& pane : panes_) pane->SetStock(stock);
+  datePane_->SetStock(stock);
+  Reset();
+}
+
+void CTechPanel::Reset() {
+  barTotal_ = prevTotal_ = firstBar_ = endBar_ = barsHeld_ = 0;
+  barWidth_ = 5;
+  lastRequest_.fill(0);
+  for (auto& curve : curves_) curve->Clear();
+  dateCurve_->Clear();
+  series_.Clear();
+  if (markersOn_ && paneCount_ > 0) panes_[0]->SetMarkerFlags(nullptr);
+  InitIndicators();
+}
+
+void CTechPanel::SetPeriod(uint8_t code) {
+  if (code == period_) return;
+  period_ = code;
+  Reset();
+  if (valueBox_) valueBox_->SetPeriod(code);
+  for (auto& pane : panes_) pane->SetPeriod(code);
+  datePane_->SetPeriod(code);
+  series_.SetPeriod(code);
+  BuildKLineRequest();
+  SendKLineRequest(true);
+  if (fullMode_) SendExRightsRequest();
+}
+
+void CTechPanel::StepPeriod(uint8_t code) { SetPeriod(StepPeriodCode(period_, code)); }
+
+void CTechPanel::RequestData(bool useCache) {
+  BuildKLineRequest();
+  SendKLineRequest(useCache);
+  if (fullMode_) SendExRightsRequest();
+}
+
+void CTechPanel::BuildKLineRequest() {
+  request_.fill(0);
+  WriteAt(request_.data(), 2, HQ_KLINE);
+  WriteAt(request_.data(), 4, m_Stock.key);
+  request_[12] = period_;
+  WriteAt(request_.data(), 13, static_cast<int32_t>(barsHeld_));
+  WriteAt(request_.data(), 17, static_cast<uint16_t>(BarsToAsk(barsPerScreen_, fullMode_)));
+}
+
+// The frame decides whether the local store may answer; the caller's cache
+// flag is what a frame that offers the choice would be told.
+void CTechPanel::SendKLineRequest(bool) {
+  WriteAt(request_.data(), 0, kSerial);
+  std::vector<uint8_t> body(request_.begin(), request_.end());
+  frame_.SendRequest(body);
+}
+
+void CTechPanel::SendExRightsRequest() {
+  std::vector<uint8_t> body(kExRightsRequestSize, 0);
+  WriteAt(body.data(), 0, kSerial);
+  WriteAt(body.data(), 2, HQ_EXRIGHTS_EX);
+  WriteAt(body.data(), 4, m_Stock.key);
+  WriteAt(body.data(), 12, StoredExRightsStamp(frame_.GetProgramFolder(), m_Stock.key));
+  frame_.SendRequest(body);
+}
+
+void CTechPanel::RequestMoreBars() {
+  BuildKLineRequest();
+  std::copy_n(request_.begin(), 2, lastRequest_.begin());
+  // A server without older bars answers the same request with nothing new;
+  // asking it again would loop.
+  if (request_ == lastRequest_) return;
+  SendKLineRequest(true);
+  lastRequest_ = request_;
+}
+
+void CTechPanel::RequestInfoIndex(const uint8_t* reply, size_t length) {
+  const std::string folder = frame_.GetProgramFolder();
+  if (LoadInfoVendorFile(folder).empty()) return;
+  const int count = std::min<int>(ReadAt<uint16_t>(reply, kKLineCountOffset) + ReadAt<uint16_t>(reply, kKLineCount2Offset),
+                                  static_cast<int>((length - kKLineBarOffset) / sizeof(KLineBar)));
+  if (count < 1) return;
+  const uint32_t first = ReadAt<uint32_t>(reply, kKLineBarOffset);
+  const uint32_t last = ReadAt<uint32_t>(reply, kKLineBarOffset + (count - 1) * sizeof(KLineBar));
+  std::vector<uint8_t> body(kInfoRequestSize, 0);
+  WriteAt(body.data(), 0, kSerial);
+  WriteAt(body.data(), 2, HQ_INFO_INDEX);
+  body[4] = GetDefaultInfoVendor(folder);
+  body[5] = infoKind_;
+  WriteAt(body.data(), 6, KeyAt(reply, 4));
+  WriteAt(body.data(), 14, first);
+  WriteAt(body.data(), 18, static_cast<uint32_t>(last + kInfoRangeSlack));
+  if (isConnected_()) PurgeInfoIndex(folder, body.data(), body.size());
+  frame_.SendRequest(body);
+}
+
+// ---- replies ---------------------------------------------------------------------
+
+bool CTechPanel::HasMarket() const {
+  return view_ != nullptr && view_->GetDirectory().GetMarket(m_Stock.key.market) != nullptr;
+}
+
+void CTechPanel::OnReply(const std::uint8_t* packet, std::size_t length) {
+  if (packet == nullptr || length < kPacketTypeOffset + 2) return;
+  const uint16_t type = ReadAt<uint16_t>(packet, kPacketTypeOffset);
+  const bool keyed = length >= 12 && StockKey::IsEqual(KeyAt(packet, 4), m_Stock.key);
+  switch (type) {
+    case HQ_KLINE:
+      OnKLineReply(packet, length);
+      break;
+    case HQ_REALTIME:
+      OnRealtimeReply(packet, length);
+      break;
+    case HQ_EXRIGHTS_EX: {
+      if (!keyed || length < kExRightsRecordOffset) return;
+      const size_t room = (length - kExRightsRecordOffset) / sizeof(ExRightsRecord168);
+      const int count = static_cast<int>(std::min<size_t>(ReadAt<uint16_t>(packet, kExRightsCountOffset), room));
+      std::vector<ExRightsRecord168> records(count);
+      if (count > 0) std::memcpy(records.data(), packet + kExRightsRecordOffset, count * sizeof(ExRightsRecord168));
+      series_.SetExRightsRecords(records.data(), count);
+      Recalculate();
+      break;
+    }
+    case HQ_EXRIGHTS:
+      if (keyed) Recalculate();
+      break;
+    case HQ_INFO_INDEX:
+      OnInfoIndexReply(packet, length);
+      break;
+    default:
+      break;
+  }
+}
+
+void CTechPanel::OnKLineReply(const uint8_t* packet, size_t length) {
+  if (length < kKLineBarOffset || packet[12] != period_) return;
+  if (!StockKey::IsEqual(KeyAt(packet, 4), m_Stock.key) || !HasMarket()) return;
+  // The counts are the server's: never read past the bars the reply holds.
+  const int room = static_cast<int>((length - kKLineBarOffset) / sizeof(KLineBar));
+  const int liveCount = std::min<int>(ReadAt<uint16_t>(packet, kKLineCount2Offset), room);
+  const int count = std::min(ReadAt<uint16_t>(packet, kKLineCountOffset) + liveCount, room);
+  std::vector<KLineBar> bars(std::max(count, 0));
+  if (count > 0) std::memcpy(bars.data(), packet + kKLineBarOffset, count * sizeof(KLineBar));
+  const MarketTable* market = view_->GetDirectory().GetMarket(m_Stock.key.market);
+  if (!series_.MergeBars(market->GetHead().tradeDate, bars.data(), count, volumeUnit_, true)) return;
+  if (markersOn_ && paneCount_ > 0) panes_[0]->SetMarkerFlags(series_.GetBarFlags());
+  const bool live = !frame_.IsCachedReply();
+  if (period_ == 1 && markersOn_ && (!isConnected_() || live)) RequestInfoIndex(packet, length);
+  Recalculate();
+  if (live) barsHeld_ = std::min(barsHeld_ + liveCount, barTotal_);
+  if (cursor_ == 0) cursor_ = firstBar_;
+}
+
+void CTechPanel::OnRealtimeReply(const uint8_t* packet, size_t length) {
+  if (length < kRealtimeEntryOffset || view_ == nullptr) return;
+  const size_t room = (length - kRealtimeEntryOffset) / sizeof(QuotePushEntry);
+  const size_t count = std::min<size_t>(ReadAt<uint16_t>(packet, kRealtimeCountOffset), room);
+  const MarketTable* market = view_->GetDirectory().GetMarket(m_Stock.key.market);
+  QuotePushEntry entry;
+  size_t i = 0;
+  for (; i < count; ++i) {
+    std::memcpy(&entry, packet + kRealtimeEntryOffset + i * sizeof(QuotePushEntry), sizeof(entry));
+    if (StockKey::IsEqual(entry.key, m_Stock.key)) break;
+  }
+  if (i == count || market == nullptr) return;
+  const QuoteRecord129& quote = entry.quote;
+  if (quote.open != 0 && quote.high != 0 && quote.low != 0 && quote.last != 0 && quote.volume != 0) {
+    if (frame_.IsCachedReply() && isConnected_()) return;
+    if (!series_.UpdateFromQuote(entry, volumeUnit_, *market)) return;
+    if (markersOn_ && paneCount_ > 0) panes_[0]->SetMarkerFlags(series_.GetBarFlags());
+    Recalculate();
+  }
+  if (valueBox_ && valueBox_->IsVisible()) UpdateValueBox(cursor_);
+}
+
+void CTechPanel::OnInfoIndexReply(const uint8_t* packet, size_t length) {
+  if (!markersOn_ || length < kInfoReplyKeyOffset + sizeof(StockKey)) return;
+  if (packet[kInfoReplyKindOffset] != infoKind_ || !StockKey::IsEqual(KeyAt(packet, kInfoReplyKeyOffset), m_Stock.key))
+    return;
+  const std::vector<InfoIndexEntry> entries = BuildInfoIndexEntries(packet, length);
+  if (entries.empty()) return;
+  series_.AddInfoEntries(entries.data(), static_cast<int>(entries.size()));
+  if (paneCount_ > 0) {
+    panes_[0]->SetMarkerFlags(series_.GetBarFlags());
+    panes_[0]->Invalidate(true);
+  }
+}
+
+// ---- calculation and the visible range -----------------------------------------
+
+void CTechPanel::Recalculate() {
+  series_.SetAdjustMode(g_adjustMode);
+  barTotal_ = series_.GetCount();
+  if (barTotal_ == 0 || paneCount_ < 1) return;
+  const KLineBar* bars = series_.GetBars();
+  const int32_t bytes = barTotal_ * static_cast<int32_t>(sizeof(KLineBar));
+  for (auto& curve : curves_) {
+    curve->SetBarData(bars, bytes);
+    curve->Calculate(0, barTotal_, volumeMode_);
+  }
+  for (auto& pane : panes_) pane->SetBarCount(barTotal_);
+  if (hasDatePane_) {
+    dateCurve_->SetBarData(bars, bytes);
+    dateCurve_->Calculate(0, barTotal_, volumeMode_);
+    datePane_->SetBarCount(barTotal_);
+  }
+  UpdateRange(false);
+  Repaint();
+}
+
+void CTechPanel::UpdateRange(bool keepCursor) {
+  CalcVisibleRange(keepCursor);
+  AssignSources();
+  MarkPanesDirty();
+}
+
+void CTechPanel::CalcVisibleRange(bool keepCursor) {
+  barGap_ = barWidth_ / 3;
+  LayoutPanes();
+  // A plot too small for bar positions shows no bars.
+  barsPerScreen_ = paneCount_ > 0 && panes_[0]->Axis().UpdateLayout() ? panes_[0]->Axis().GetBarCount() : 0;
+  const int oldFirst = firstBar_;
+  if (prevTotal_ == 0 || prevTotal_ == barTotal_) {
+    if (endBar_ == 0) endBar_ = barTotal_;
+    if (keepCursor && cursor_ >= 0) endBar_ = std::min(barTotal_, cursor_ + barsPerScreen_ / 2);
+    firstBar_ = endBar_ - barsPerScreen_;
+    if (firstBar_ < 0) {
+      firstBar_ = 0;
+      if (endBar_ < barTotal_) endBar_ = std::min(barsPerScreen_, barTotal_);
+    }
+  } else if (prevTotal_ < barTotal_) {
+    // Older bars arrived in front: the same bars stay in view.
+    const int added = barTotal_ - prevTotal_;
+    firstBar_ += added;
+    endBar_ += added;
+    while (firstBar_ > 0 && endBar_ - firstBar_ < barsPerScreen_) --firstBar_;
+  }
+  if (firstBar_ != oldFirst) MarkPanesDirty();
+  prevTotal_ = barTotal_;
+}
+
+void CTechPanel::AssignSources() {
+  if (barTotal_ < 1 || paneCount_ < 1) return;
+  panes_[0]->SetMainSource(curves_[0].get(), firstBar_, endBar_);
+  if (hasDatePane_) datePane_->SetMainSource(dateCurve_.get(), firstBar_, endBar_);
+  panes_[0]->SetOverlaySource(curves_[1].get());
+  for (int i = 1; i < paneCount_; ++i) panes_[i]->SetMainSource(curves_[i + 1].get(), firstBar_, endBar_);
+}
+
+void CTechPanel::MarkPanesDirty() {
+  for (auto& pane : panes_) pane->MarkLayout();
+  datePane_->MarkLayout();
+}
+
+void CTechPanel::Repaint() {
+  for (auto& pane : panes_) pane->Invalidate(true);
+  if (hasDatePane_) datePane_->Invalidate(true);
+}
+
+// ---- layout ------------------------------------------------------------------
+
+RECT CTechPanel::BaseRect() const {
+  if (!mainRect_.IsEmpty()) return mainRect_;
+  RECT row;
+  return splitter_.GetPaneRect(0, &row) ? row : RECT{};
+}
+
+void CTechPanel::LayoutPane(int i, const RECT& outer) {
+  CChartAxis& axis = panes_[i]->Axis();
+  axis.outer = outer;
+  const int height = outer.Height();
+  if (i == 0) {
+    axis.gridLineCount = CChartAxis::kAutoGridLines | std::max(height / 40, 0);
+    std::snprintf(axis.valueFormat, sizeof(axis.valueFormat), "%%.%dlf", GetPriceDecimals(m_Stock.flags));
+  } else {
+    if (axis.GetScaleValues().empty()) axis.gridLineCount = CChartAxis::kAutoGridLines | std::max(height / 30, 0);
+    std::snprintf(axis.valueFormat, sizeof(axis.valueFormat), "%s", i == 1 ? "%.0lf" : "%.3lf");
+  }
+  axis.topMargin = 15;
+  axis.bottomMargin = 8;
+  axis.scaleWidth = 85;
+  axis.lineWidth = 2;
+  axis.scaleOnRight = yAxisRight_;
+  axis.scaleShown = showYAxis_;
+  axis.showScaleValues = showScaleValues_;
+  axis.showCursorDate = 0;
+  axis.showStockName = i == 0 ? showStockName_ : 0;
+  axis.barWidth = barWidth_;
+  axis.barGap = barGap_;
+  axis.UpdateLayout();
+  panes_[i]->SetRect(&outer);
+}
+
+void CTechPanel::LayoutPanes() {
+  if (paneCount_ < 1) return;
+  LayoutPane(0, BaseRect());
+  if (!mainRect_.IsEmpty()) return;
+  RECT row;
+  for (int i = 1; i < paneCount_; ++i) LayoutPane(i, splitter_.GetPaneRect(i, &row) ? row : RECT{});
+  if (tabs_ && splitter_.GetPaneRect(paneCount_ + (hasDatePane_ ? 1 : 0), &row)) {
+    const RECT inner{row.left + 1, row.top + 1, row.right - 1, row.bottom - 1};
+    tabs_->SetRect(&inner);
+  }
+  if (hasDatePane_) {
+    const RECT outer = splitter_.GetPaneRect(paneCount_, &row) ? row : RECT{};
+    CChartAxis& axis = datePane_->Axis();
+    axis.outer = outer;
+    axis.topMargin = axis.bottomMargin = 0;
+    axis.gridLineCount = 0;
+    axis.scaleWidth = 85;
+    axis.lineWidth = 2;
+    axis.scaleOnRight = yAxisRight_;
+    axis.scaleShown = showYAxis_;
+    axis.showScaleValues = 0;
+    axis.showCursorDate = showDateCursor_;
+    axis.showStockName = 0;
+    axis.barWidth = barWidth_;
+    axis.barGap = barGap_;
+    std::snprintf(axis.valueFormat, sizeof(axis.valueFormat), "%s", "%ld");
+    axis.UpdateLayout();
+    datePane_->SetRect(&outer);
+  }
+  PlaceValueBox();
+  MarkPanesDirty();
+}
+
+void CTechPanel::SetBoxRect(int left, int top, int right, int bottom) {
+  mainRect_ = RECT{left, top, right, bottom};
+  UpdateRange(false);
+  PlaceValueBox();
+}
+
+// The value box covers the scale column beside the K-line pane's plot.
+void CTechPanel::PlaceValueBox() {
+  if (!valueBox_ || paneCount_ < 1) return;
+  const RECT& plot = panes_[0]->Axis().GetPlotRect();
+  const RECT base = BaseRect();
+  const RECT box = yAxisRight_ ? RECT{plot.right - 10, plot.top, base.right - 3, plot.bottom}
+                               : RECT{base.left, plot.top, plot.left, plot.bottom};
+  valueBox_->SetRect(&box);
+}
+
+CChartAxis* CTechPanel::GetDayAxis() { return period_ == 1 && paneCount_ > 0 ? &panes_[0]->Axis() : nullptr; }
+
+int CTechPanel::FindPaneByKind(uint16_t kind) const {
+  for (int i = 0; i < paneCount_; ++i) {
+    IndicatorRecord234 record;
+    if (panes_[i]->GetMainRecord(record) && record.lineKinds[0] == kind) return i;
+  }
+  return -1;
+}
+
+CChartAxis* CTechPanel::GetAxisOfKind(uint16_t kind) {
+  const int pane = FindPaneByKind(kind);
+  return pane < 0 ? nullptr : &panes_[pane]->Axis();
+}
+
+int CTechPanel::PaneFromPlotPoint(int x, int y) const {
+  for (int i = 0; i < paneCount_; ++i)
+    if (panes_[i]->Axis().GetPlotRect().Contains(x, y)) return i;
+  return -1;
+}
+
+int CTechPanel::GetKindAtPoint(int x, int y) const {
+  const int pane = PaneFromPlotPoint(x, y);
+  if (pane < 0) return 0xFFFF;
+  IndicatorRecord234 record;
+  return panes_[pane]->GetMainRecord(record) ? record.lineKinds[0] : 0;
+}
+
+int CTechPanel::GetAreaStartBar() {
+  if (paneCount_ < 1) return -1;
+  return panes_[0]->Layer().SetCursorFromX(areaStart_.x);
+}
+
+int CTechPanel::GetAreaEndBar() {
+  if (paneCount_ < 1) return -1;
+  return panes_[0]->Layer().SetCursorFromX(areaEnd_.x);
+}
+
+// ---- scrolling and zoom ----------------------------------------------------------
+
+void CTechPanel::ScrollLeftOneBar() {
+  if (firstBar_ == 0) {
+    RequestMoreBars();
+  } else if (endBar_ - firstBar_ == barsPerScreen_) {
+    --firstBar_;
+    --endBar_;
+    AssignSources();
+    MarkPanesDirty();
+  }
+  Repaint();
+}
+
+void CTechPanel::ScrollRightOneBar() {
+  if (endBar_ == barTotal_) return;
+  if (endBar_ - firstBar_ == barsPerScreen_) {
+    ++firstBar_;
+    ++endBar_;
+    AssignSources();
+    MarkPanesDirty();
+  }
+  Repaint();
+}
+
+void CTechPanel::PageLeft() {
+  if (firstBar_ == 0) {
+    RequestMoreBars();
+    Repaint();
+    return;
+  }
+  if (endBar_ - firstBar_ != barsPerScreen_) return;
+  const int first = std::max(0, firstBar_ - barsPerScreen_ / 3);
+  MoveRange(first, first + barsPerScreen_);
+}
+
+void CTechPanel::PageRight() {
+  if (endBar_ - firstBar_ != barsPerScreen_ || endBar_ >= barTotal_) return;
+  const int end = std::min(barTotal_, endBar_ + barsPerScreen_ / 3);
+  MoveRange(end - barsPerScreen_, end);
+}
+
+// A page move: the cursor keeps its place on the screen.
+void CTechPanel::MoveRange(int first, int end) {
+  const int offset = cursor_ - firstBar_;
+  firstBar_ = first;
+  endBar_ = end;
+  AssignSources();
+  MarkPanesDirty();
+  if (cursor_ >= 0) {
+    cursor_ = firstBar_ + offset;
+    ShowCursorAt(cursor_);
+  }
+  Repaint();
+}
+
+void CTechPanel::CursorLeft() {
+  if (cursor_ < 0) {
+    cursor_ = endBar_ - 1;
+  } else if (cursor_ == 0) {
+    ScrollLeftOneBar();
+    return;
+  } else {
+    if (cursor_ == firstBar_) ScrollLeftOneBar();
+    --cursor_;
+  }
+  if (cursor_ >= firstBar_ && cursor_ <= firstBar_ + barsPerScreen_) ShowCursorAt(cursor_);
+}
+
+void CTechPanel::CursorRight() {
+  if (cursor_ < 0) {
+    cursor_ = firstBar_;
+  } else if (cursor_ == endBar_ - 1) {
+    if (endBar_ >= barTotal_) return;
+    ScrollRightOneBar();
+    ++cursor_;
+  } else {
+    ++cursor_;
+  }
+  if (cursor_ >= firstBar_ && cursor_ <= firstBar_ + barsPerScreen_) ShowCursorAt(cursor_);
+}
+
+void CTechPanel::ZoomIn() {
+  if (barWidth_ > 50) return;
+  barWidth_ = ZoomInWidth(barWidth_);
+  UpdateRange(true);
+  Repaint();
+}
+
+void CTechPanel::ZoomOut() {
+  if (barWidth_ <= 1) return;
+  barWidth_ = ZoomOutWidth(barWidth_);
+  UpdateRange(false);
+  if (barTotal_ < barsPerScreen_) RequestMoreBars();
+  Repaint();
+}
+
+// The keyboard cursor at the bar's close in the K-line pane, with the value
+// box showing the bar.
+void CTechPanel::ShowCursorAt(int index) {
+  const KLineBar* bar = series_.GetBar(index);
+  if (bar == nullptr || paneCount_ < 1) return;
+  CTechObject& pane = *panes_[0];
+  const int oldX = pane.Layer().GetCursorX();
+  ShowKeyboardCursor(true, pane.Layer().GetBarXAt(index), pane.Axis().ValueToY(bar->close));
+  for (int x : {oldX, pane.Layer().GetCursorX()}) {
+    if (x < 0) continue;
+    const RECT column{x - 1, GetRect().top, x + 2, GetRect().bottom};
+    InvalidateArea(&column, false);
+  }
+  if (valueBox_) {
+    valueBox_->SetVisible(1);
+    UpdateValueBox(index);
+  }
+}
+
+void CTechPanel::ShowKeyboardCursor(bool on, int, int y) {
+  for (auto& pane : panes_) {
+    pane->keyCursor = on ? 1 : 0;
+    if (on) pane->Layer().SetCursor(cursor_, y);
+  }
+  if (!on) cursor_ = -1;
+  if (period_ != 1 || !fullMode_ || paneCount_ < 1 || panes_[0]->NeedsLayout() || barTotal_ < 1) return;
+  const KLineBar* bar = series_.GetBar(cursor_ >= 0 && cursor_ < barTotal_ ? cursor_ : barTotal_ - 1);
+  if (bar) SendToView(WM_KLINE_CURSOR_DATE, static_cast<std::intptr_t>(bar->time), 0);
+}
+
+void CTechPanel::UpdateValueBox(int index) {
+  if (index < 0 || !valueBox_) return;
+  boxValues_ = ComputeBarValues(series_.GetBars(), barTotal_, index);
+  valueBox_->ShowValues(boxValues_, 2);
+  valueBox_->Invalidate(true);
+}
+
+void CTechPanel::HideValueBoxAndCursor() {
+  if (valueBox_ && valueBox_->IsVisible()) {
+    valueBox_->SetVisible(0);
+    if (paneCount_ > 0) panes_[0]->InvalidateCursorRows();
+  }
+  ShowKeyboardCursor(false, -1, -1);
+  for (auto& pane : panes_) pane->cursorFollowsMouse = 1;
+}
+
+void CTechPanel::HidePopups() {
+  if (valueBox_ && valueBox_->IsVisible()) OnKeyDown(VK_ESCAPE, 0);
+  if (tipEdit_) tipEdit_->hide();
+}
+
+void CTechPanel::SendToView(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) {
+  if (view_ == nullptr) return;
+  platform::SendMessage(view_->GetSafeHwnd(), message, static_cast<platform::WPARAM>(wParam), lParam);
+}
+
+// ---- keys --------------------------------------------------------------------
+
+int CTechPanel::OnKeyDown(unsigned key, unsigned flags) {
+  const bool control = (flags & kKeyControl) != 0;
+  switch (key) {
+    case VK_ESCAPE:
+      if (!valueBox_ || !valueBox_->IsVisible()) return 0;
+      HideValueBoxAndCursor();
+      cursorDate_ = -1;
+      Repaint();
+      return 1;
+    case VK_END:
+      NextCommonIndicator();
+      return 1;
+    case VK_HOME:
+      PrevCommonIndicator();
+      return 1;
+    case VK_LEFT:
+      if (control) {
+        PageLeft();
+      } else {
+        CursorLeft();
+      }
+      return 1;
+    case VK_RIGHT:
+      if (control) {
+        PageRight();
+      } else {
+        CursorRight();
+      }
+      return 1;
+    case VK_UP: {
+      const int found = cursorDate_ >= 0 ? series_.FindBarByTime(static_cast<uint32_t>(cursorDate_)) : -1;
+      if (found >= 0) cursor_ = found;
+      ZoomIn();
+      ShowKeyboardCursor(false, -1, -1);
+      return 1;
+    }
+    case VK_DOWN:
+      ZoomOut();
+      ShowKeyboardCursor(false, -1, -1);
+      return 1;
+    case 'M':
+    case 109:
+      // The information-mine dialog is not part of this program.
+      return 0;
+    case VK_F8:
+    case VK_F9:
+      if (valueBox_ && valueBox_->IsVisible()) HideValueBoxAndCursor();
+      StepPeriod(key == VK_F8 ? kStepNextPeriod : kStepPreviousPeriod);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// ---- mouse -------------------------------------------------------------------
+
+// The pane whose title strip (plot left to right, outer top to plot top,
+// narrowed by inset at both ends) holds the point; -1 when none.
+int CTechPanel::PaneAtTitle(int x, int y, int inset) const {
+  for (int i = 0; i < paneCount_; ++i) {
+    const CChartAxis& axis = panes_[i]->Axis();
+    const RECT strip{axis.GetPlotRect().left + inset, axis.outer.top, axis.GetPlotRect().right - inset, axis.GetPlotRect().top};
+    if (strip.Contains(x, y)) return i;
+  }
+  return -1;
+}
+
+int CTechPanel::OnLButtonDown(unsigned flags, int x, int y) {
+  const int titled = PaneAtTitle(x, y, 0);
+  if (titled >= 0) {
+    TitleState& title = panes_[titled]->Title();
+    if (title.overflow && title.leftArrowBox.Contains(x, y)) {
+      title.firstItem = std::max(0, title.firstItem - 1);
+    } else if (title.overflow && title.rightArrowBox.Contains(x, y)) {
+      title.firstItem = std::min(title.itemCount - 1, title.firstItem + 1);
+    }
+    panes_[titled]->Invalidate(true);
+    return 1;
+  }
+  if (valueBox_ && valueBox_->IsVisible() && valueBox_->OnLButtonDown(flags, x, y)) return 1;
+  if (tabs_ && tabs_->OnLButtonDown(flags, x, y)) return 1;
+  if (!fullMode_) return 0;
+  if (hoverDate_ != 0) {
+    // Marker clicks: the texts behind information and ex-rights markers
+    // open in dialogs this program does not have; the click is taken.
+    if (tipEdit_) tipEdit_->hide();
+    hoverDate_ = 0;
+    return 1;
+  }
+  const int pane = PaneFromPlotPoint(x, y);
+  if (pane < 0) return 0;
+  if (valueBox_ && barTotal_ > 0) {
+    const int oldX = panes_[0]->Layer().GetCursorX();
+    cursor_ = panes_[0]->Layer().SetCursorFromX(x);
+    ShowKeyboardCursor(true, x, y);
+    const KLineBar* bar = series_.GetBar(cursor_);
+    cursorDate_ = bar ? static_cast<int>(bar->time) : -1;
+    for (int column : {oldX, panes_[0]->Layer().GetCursorX()}) {
+      const RECT strip{column - 1, GetRect().top, column + 2, GetRect().bottom};
+      if (column >= 0) InvalidateArea(&strip, false);
+    }
+    valueBox_->SetVisible(1);
+    UpdateValueBox(cursor_);
+  }
+  if (canSelectArea_ && canSelectArea_()) {
+    // An area selection starts at the bar under the mouse.
+    areaPane_ = pane;
+    areaStart_ = areaEnd_ = POINT{x, y};
+    const int bar = panes_[0]->GetFirstBar() + panes_[0]->Axis().GetBarIndexFromX(x);
+    areaStart_.x = std::max(panes_[0]->Layer().GetBarXAt(bar), panes_[0]->Axis().GetPlotRect().left);
+  }
+  for (auto& p : panes_) {
+    p->cursorFollowsMouse = 1;
+    p->crossX = x;
+    p->Layer().SetCursorFromX(x);
+    p->Invalidate(true);
+  }
+  return 0;
+}
+
+int CTechPanel::OnLButtonUp(unsigned, int x, int y) {
+  if (!canSelectArea_ || !canSelectArea_() || areaPane_ < 0) return 0;
+  const int pane = PaneFromPlotPoint(x, y);
+  const bool samePane = pane == areaPane_;
+  areaPane_ = -1;
+  if (!samePane) return 0;
+  areaEnd_ = POINT{x, y};
+  CKLineLayer& layer = panes_[0]->Layer();
+  const int endBar = panes_[0]->GetFirstBar() + panes_[0]->Axis().GetBarIndexFromX(x);
+  areaEnd_.x = std::max(layer.GetBarXAt(endBar), panes_[0]->Axis().GetPlotRect().left);
+  if (areaEnd_.x < areaStart_.x) std::swap(areaStart_, areaEnd_);
+  const int first = panes_[0]->Axis().GetBarIndexFromX(areaStart_.x);
+  const int last = panes_[0]->Axis().GetBarIndexFromX(areaEnd_.x);
+  if (last - first <= 1 || view_ == nullptr) return 0;
+  QMenu menu;
+  menu.addAction(QString::fromUtf8("区域统计\t(&A)"))->setData(ID_AREA_STATISTICS);
+  const unsigned chosen = view_->TrackPopupMenu(menu, view_->GetHostWindow()->mapToGlobal(QPoint(x, y)));
+  if (chosen != 0) view_->OnCommand(chosen);
+  return 0;
+}
+
+int CTechPanel::OnLButtonDblClk(unsigned, int x, int y) {
+  for (int i = 0; i < paneCount_; ++i) {
+    const CChartAxis& axis = panes_[i]->Axis();
+    const int top = axis.outer.top;
+    const RECT left{axis.GetPlotRect().left + 1, top + 1, axis.GetPlotRect().left + 15, top + 15};
+    const RECT right{axis.GetPlotRect().right - 15, top + 1, axis.GetPlotRect().right - 1, top + 15};
+    if (left.Contains(x, y) || right.Contains(x, y)) return 1;
+  }
+  selectedPane_ = PaneAtTitle(x, y, 16);
+  if (selectedPane_ < 0) {
+    if (period_ != 1 || paneCount_ < 1) return 0;
+    const int bar = cursor_ >= 0 ? cursor_ : panes_[0]->GetFirstBar() + panes_[0]->Axis().GetBarIndexFromX(x);
+    const KLineBar* found = series_.GetBar(bar);
+    if (found) SendToView(WM_SHOW_TREND_DAY, static_cast<std::intptr_t>(found->time), std::max(0, series_.IndexFromEnd(bar)));
+    return 1;
+  }
+  if (records_[selectedPane_ + 1].lineCount > 0) EditFormula();
+  return 1;
+}
+
+int CTechPanel::OnRButtonDown(unsigned, int x, int y) {
+  selectedPane_ = -1;
+  for (int i = 0; i < paneCount_; ++i)
+    if (panes_[i]->Axis().outer.Contains(x, y)) selectedPane_ = i;
+  ShowContextMenu(x, y);
+  return 1;
+}
+
+void CTechPanel::ShowContextMenu(int x, int y) {
+  if (view_ == nullptr) return;
+  QMenu menu;
+  QMenu* userStocks = menu.addMenu(QString::fromUtf8("加入自选股\tInsert"));
+  CUserStocks stocks(frame_.GetProgramFolder(), view_->GetDirectory());
+  std::vector<std::string> blocks;
+  if (stocks.Open(131) && stocks.GetBlockNames(blocks)) {
+    for (size_t i = 0; i < blocks.size(); ++i)
+      userStocks->addAction(QString::fromStdString(blocks[i]))->setData(ID_ADD_USER_STOCK_FIRST + static_cast<int>(i));
+    if (!blocks.empty()) userStocks->addSeparator();
+  }
+  userStocks->addAction(QString::fromUtf8("自选股设置"))->setData(ID_USER_STOCK_SETTINGS);
+  QMenu* indicators = menu.addMenu(QString::fromUtf8("指标"));
+  const std::pair<unsigned, const char*> items[] = {
+      {ID_FORMULA_HELP, "用法注释"},
+      {ID_FORMULA_EDIT, "公式修改"},
+      {ID_TOGGLE_COMMON, nullptr},
+      {ID_FORMULA_PARAMS, "设置参数"},
+      {ID_COMMON_INDICATORS, "设置常用指标(&O)"},
+      {ID_DRAW_OVERLAY, "显示主图同绘指标"},
+  };
+  for (const auto& [id, text] : items) {
+    const std::string caption = text ? text : CommonToggleCaption();
+    indicators->addAction(QString::fromStdString(caption))->setData(id);
+  }
+  const unsigned chosen = view_->TrackPopupMenu(menu, view_->GetHostWindow()->mapToGlobal(QPoint(x, y)));
+  if (chosen != 0 && !OnCommand(chosen)) view_->OnCommand(chosen);
+}
+
+int CTechPanel::OnMouseMove(unsigned flags, int x, int y) {
+  if (flags & (MK_LBUTTON | MK_MBUTTON)) return 0;
+  if (x == lastMouseX_ && y == lastMouseY_) return 0;
+  lastMouseX_ = x;
+  lastMouseY_ = y;
+  if (!fullMode_ || paneCount_ < 1 || barTotal_ < 1) return 0;
+  const RECT& first = panes_[0]->Axis().GetPlotRect();
+  const RECT& last = panes_[paneCount_ - 1]->Axis().GetPlotRect();
+  const RECT area{first.left, first.top, last.right, last.bottom};
+  const bool inside = area.Contains(x, y);
+  const bool wasOn = panes_[0]->crossOn != 0;
+  if (!inside && !wasOn) return 0;
+  for (auto& pane : panes_) {
+    pane->crossOn = inside ? 1 : 0;
+    pane->crossX = x;
+    pane->crossY = y;
+  }
+  datePane_->crossOn = inside ? 1 : 0;
+  datePane_->crossX = x;
+  datePane_->crossY = y;
+  if (inside) {
+    UpdateHover(x, y);
+    if (period_ == 1) {
+      const auto date = static_cast<uint32_t>(panes_[0]->Axis().GetDateFromX(x));
+      const KLineBar* newest = series_.GetBar(barTotal_ - 1);
+      SendToView(WM_KLINE_CURSOR_DATE, date ? date : (newest ? newest->time : 0), y);
+    }
+  } else {
+    hoverDate_ = 0;
+    hoverKind_ = 0;
+  }
+  // The scale column, where the cross-hair's value label is drawn.
+  const RECT& outer = panes_[paneCount_ - 1]->Axis().outer;
+  const int top = panes_[0]->Axis().outer.top;
+  const RECT column = yAxisRight_ ? RECT{last.right, top, outer.right, outer.bottom}
+                                  : RECT{outer.left, top, last.left, outer.bottom};
+  InvalidateArea(&column, false);
+  for (auto& pane : panes_) pane->Invalidate(false);
+  datePane_->Invalidate(false);
+  return 0;
+}
+
+void CTechPanel::UpdateHover(int x, int y) {
+  int kind = 0;
+  hoverDate_ = panes_[0]->HitTestMarker(x, y, kind);
+  hoverKind_ = kind;
+  if (hoverDate_ != shownHoverDate_ && tipEdit_) tipEdit_->hide();
+}
+
+void CTechPanel::OnTimer(unsigned id) {
+  if (hoverDate_ != 0 && hoverDate_ != shownHoverDate_ && tipEdit_) ShowTooltip();
+  CBaseObject::OnTimer(id);
+}
+
+void CTechPanel::ShowTooltip() {
+  std::string text;
+  if (hoverKind_ == kMarkerInfo) {
+    int count = 0;
+    const InfoIndexEntry* entries = series_.GetInfoEntries(count);
+    InfoIndexList list;
+    list.Attach(entries, count);
+    const int found = list.FindNearestDate(static_cast<int32_t>(hoverDate_));
+    if (found >= 0 && found < count) {
+      const InfoIndexEntry& entry = entries[found];
+      const std::string title(entry.title, strnlen(entry.title, sizeof(entry.title)));
+      text = std::to_string(InfoEntryDate(entry)) + ": " + platform::AnsiToUtf8(title);
+    }
+  } else if (hoverKind_ == kMarkerExRights) {
+    text = ExRightsTooltip(series_.FindExRightsRecord(static_cast<int32_t>(hoverDate_)));
+  }
+  tipEdit_->setText(QString::fromStdString(text));
+  tipEdit_->setGeometry(lastMouseX_ + 10, lastMouseY_, 300, 20);
+  tipEdit_->show();
+  shownHoverDate_ = hoverDate_;
+}
+
+std::string ExRightsTooltip(const ExRightsRecord168* record) {
+  if (record == nullptr) return {};
+  std::string text = platform::Printf("%d(10股)", record->date);
+  const std::pair<const char*, int32_t> parts[] = {{"送%.2f", record->bonusShares},
+                                                   {"配%.2f", record->rightsShares},
+                                                   {"配价%.2f", record->rightsPrice},
+                                                   {"分红%.2f", record->cashDividend}};
+  for (const auto& [format, value] : parts)
+    if (value != 0) text += platform::Printf(format, value / 1000.0);
+  return text;
+}
+
+void CTechPanel::SetVisible(int visible) {
+  CBaseObject::SetVisible(visible);
+  datePane_->SetVisible(visible);
+  for (auto& pane : panes_) pane->SetVisible(visible);
+  if (valueBox_) valueBox_->SetVisible(visible && valueBox_->IsVisible());
+}
+
+void CTechPanel::OnDrag(int x, int y) {
+  if (valueBox_ && valueBox_->IsVisible()) {
+    valueBox_->OnDrag(x, y);
+    return;
+  }
+  CBaseObject::OnDrag(x, y);
+}
+
+bool CTechPanel::OnSetCursor(int x, int y) {
+  return valueBox_ && valueBox_->IsVisible() ? valueBox_->OnSetCursor(x, y) : false;
+}

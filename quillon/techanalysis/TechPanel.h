@@ -1,0 +1,310 @@
+// The K-line technical panel: the bars of one stock in one period with
+// indicator panes. It asks the quote server for bars, ex-rights records and
+// information entries, keeps them in the stock's bar series, computes one
+// curve per pane through the formula engine once over all bars, and hands
+// each pane its curve and the visible bar range; scrolling and zooming only
+// move that range. It owns the chart's interaction: cursor, zoom, scroll,
+// value box, markers and their tooltips, indicator tabs and context menu.
+//
+// A host view shows it by placing GetSplitter() in its layout, calling
+// AttachToView(), and passing replies, keys, mouse input, ticks and the
+// commands of the chart to the panel; after its layout changed it calls
+// LayoutPanes(). The view lets go of the panes (RemoveAllObjects) before the
+// panel goes.
+#pragma once
+
+#include "quillon/formula/IndicatorRecord234.h"
+#include "quillon/market/model/KLineBarSeries.h"
+#include "quillon/objects/BaseObject.h"
+#include "quillon/objects/BaseTable.h"
+#include "quillon/objects/Splitter.h"
+
+#include <QLineEdit>
+#include <QPointer>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CBaseView;
+class CFormuEngine;
+class CTechAnalysisCurve;
+class CTechObject;
+class CZBTab;
+class CChartAxis;
+class MainFrameServices;
+
+// Messages to the owner view.
+constexpr std::uint32_t WM_SHOW_TREND_DAY = WM_USER + 2345;  // wParam date, lParam bars from the newest
+constexpr std::uint32_t WM_KLINE_CURSOR_DATE = WM_USER + 111;  // wParam date, lParam mouse y or 0
+
+// Commands of the chart that the host routes to the panel.
+enum : unsigned {
+  ID_AREA_STATISTICS = 120,
+  ID_FORMULA_PARAMS = 32903,
+  ID_COLOR_KLINE_FORMULA = 32918,
+  ID_TRADE_SYSTEM_FORMULA = 32919,
+  ID_CLEAR_EXPERT_FORMULAS = 32920,
+  ID_FORMULA_HELP = 32925,
+  ID_FORMULA_EDIT = 32926,
+  ID_COMMON_INDICATORS = 32933,
+  ID_DRAW_OVERLAY = 32937,
+  ID_TOGGLE_COMMON = 150000,
+};
+
+// Period codes in the order F8 and F9 step through them.
+inline constexpr std::array<uint8_t, 9> kPeriodTable = {1, 2, 4, 7, 8, 16, 32, 64, 128};
+enum : uint8_t { kStepNextPeriod = 255, kStepPreviousPeriod = 254 };
+
+// K-line request (29 bytes), little-endian:
+//    0 u16 serial (stamped by the frame)   2 u16 0x0701
+//    4 StockKey   12 u8 period   13 i32 bars already held, from the newest
+//   17 u16 bars asked   19 10 bytes zero
+constexpr size_t kKLineRequestSize = 29;
+// Bars a request asks: one and a half screens once the layout is known,
+// else 200 in full mode and 20 in mini mode.
+int BarsToAsk(int barsPerScreen, bool fullMode);
+// The next or previous period of the table (wrapping), for the step codes;
+// any other code stands for itself.
+uint8_t StepPeriodCode(uint8_t current, uint8_t code);
+// Zoom steps of the bar width: +1 from widths 1 and 2, +2 from 3 (up to
+// 51); -1 from 2 and 3, -2 from 4 (down to 1).
+int ZoomInWidth(int width);
+int ZoomOutWidth(int width);
+// The tooltip of an ex-rights marker: "%d(10股)" with the record's date,
+// then each non-zero part (bonus and rights shares, rights price,
+// dividend); empty without a record.
+std::string ExRightsTooltip(const ExRightsRecord168* record);
+// The value box's record (kind 2) of bar i, with bar i - 1 for the previous
+// close; all zero outside the bars.
+BoxValueRecord ComputeBarValues(const KLineBar* bars, int count, int index);
+
+class CTechPanel : public CBaseObject {
+ public:
+  CTechPanel(CBaseView* owner, MainFrameServices& frame, CFormuEngine& engine, StockEntry31 stock);
+  ~CTechPanel() override;
+
+  // ---- for the hosts ----
+  void SetFullMode(bool on);
+  // Rebuilds panes, curves, records and the tab row; 0 for n < 1 or the
+  // current count, or when building failed.
+  int CreatePanes(int n, bool withDatePane);
+  void AttachToView();
+  CSplitter& GetSplitter() { return splitter_; }
+  void SetBoxRect(int left, int top, int right, int bottom);
+  void SetPeriod(uint8_t code);
+  void StepPeriod(uint8_t code);
+  void SetAdjustMode(int mode);
+  // 0 for a name without an indicator formula, which changes nothing.
+  int SetIndicator(const std::string& name, bool toSwitchPane);
+  void ReadLayoutOptions();
+  void LayoutPanes();
+  bool GetDrawOverlay() const;
+  void SetDrawOverlay(bool on);
+  void SetTradeSystemFormula(const std::string& name);
+  void SetColorKLineFormula(const std::string& name);
+  void ClearExpertFormulas();
+  void ShowFormulaHelp();
+  void EditFormula();
+  void EditFormulaParams();
+  void ShowCommonIndicatorDialog();
+  void ToggleCommonIndicator();
+  int GetAreaStartBar();
+  int GetAreaEndBar();
+  CChartAxis* GetDayAxis();
+  CChartAxis* GetAxisOfKind(uint16_t kind);
+  int FindPaneByKind(uint16_t kind) const;
+  // 0xFFFF outside the panes, 0 for a pane without a curve.
+  int GetKindAtPoint(int x, int y) const;
+  int PaneFromPlotPoint(int x, int y) const;
+  void HidePopups();
+  std::string GetSelectedIndicatorName() const;
+  // A command of the chart; false for an id the panel does not handle.
+  bool OnCommand(unsigned id);
+  // The caption of the menu item that adds or removes the selected
+  // indicator from the common list.
+  std::string CommonToggleCaption() const;
+  // The host view's volume display: 1 volume, 2 amount (0 in other hosts).
+  void SetVolumeMode(int mode) { volumeMode_ = mode; }
+  // Whether the quote session is connected; connected when not set.
+  void SetConnectionProbe(std::function<bool()> probe) { isConnected_ = std::move(probe); }
+  // Runs a formula editor (type 1): the parameters only, or the whole
+  // formula; true when the user confirmed. Without one nothing is edited.
+  void SetFormulaEditor(std::function<bool(const std::string& name, bool paramsOnly)> editor) {
+    formulaEditor_ = std::move(editor);
+  }
+  // Whether a left-button drag over a pane selects an area for the
+  // statistics (command 120): the technical view allows it while no drawing
+  // tool is in use. Without a check no area is selected.
+  void SetAreaSelectionCheck(std::function<bool()> check) { canSelectArea_ = std::move(check); }
+  // The intraday charts' draw-scale flag; stored in config.ini when changed.
+  static void SetDrawScale(int flag, const std::string& programFolder);
+  static int GetDrawScale();
+
+  // ---- process-wide state ----
+  static int GetAdjustModeSetting();
+  static const std::vector<CTechPanel*>& LivePanels();
+  // Rebuilds the panes showing the indicator in every live panel.
+  static void ReapplyIndicatorEverywhere(const std::string& name);
+  void ReapplyIndicator(const std::string& name);
+
+  // ---- scrolling and zoom ----
+  void ScrollLeftOneBar();
+  void ScrollRightOneBar();
+  void PageLeft() override;
+  void PageRight() override;
+  void CursorLeft();
+  void CursorRight();
+  void ZoomIn();
+  void ZoomOut();
+  void ShowKeyboardCursor(bool on, int x, int y);
+  void UpdateValueBox(int index);
+
+  // ---- object slots ----
+  void SetVisible(int visible) override;
+  int OnLButtonDown(unsigned flags, int x, int y) override;
+  int OnRButtonDown(unsigned flags, int x, int y) override;
+  int OnLButtonUp(unsigned flags, int x, int y) override;
+  int OnLButtonDblClk(unsigned flags, int x, int y) override;
+  void OnDrag(int x, int y) override;
+  bool OnSetCursor(int x, int y) override;
+  void OnReply(const std::uint8_t* packet, std::size_t length) override;
+  int OnMouseMove(unsigned flags, int x, int y) override;
+  int OnKeyDown(unsigned key, unsigned flags) override;
+  void OnTimer(unsigned id) override;
+  void OnSelectTab(int index) override;
+  void RequestData(bool useCache) override;
+  void SetStock(StockEntry31 stock) override;
+
+  // ---- state ----
+  int GetPaneCount() const { return paneCount_; }
+  CTechObject* GetPane(int i) const { return panes_[i].get(); }
+  CTechObject* GetDatePane() const { return datePane_.get(); }
+  CTechAnalysisCurve* GetCurve(int i) const { return curves_[i].get(); }
+  const IndicatorRecord234& GetRecord(int i) const { return records_[i]; }
+  CZBTab* GetTabs() const { return tabs_.get(); }
+  CBoxTable* GetValueBox() const { return valueBox_.get(); }
+  // The values the value box was last given.
+  const BoxValueRecord& GetBoxValues() const { return boxValues_; }
+  QLineEdit* GetTipEdit() const { return tipEdit_; }
+  const KLineBarSeries& GetSeries() const { return series_; }
+  const std::vector<std::string>& GetUsedNames() const { return usedNames_; }
+  const std::vector<std::string>& GetCommonNames() const { return commonNames_; }
+  const std::array<uint8_t, kKLineRequestSize>& GetLastRequest() const { return lastRequest_; }
+  uint8_t GetPeriod() const { return period_; }
+  int GetBarTotal() const { return barTotal_; }
+  int GetBarsHeld() const { return barsHeld_; }
+  int GetFirstBar() const { return firstBar_; }
+  int GetEndBar() const { return endBar_; }
+  int GetBarsPerScreen() const { return barsPerScreen_; }
+  int GetBarWidth() const { return barWidth_; }
+  int GetCursor() const { return cursor_; }
+  int GetCursorDate() const { return cursorDate_; }
+  int GetSelectedPane() const { return selectedPane_; }
+  void SetSelectedPane(int pane) { selectedPane_ = pane; }
+  uint32_t GetHoverDate() const { return hoverDate_; }
+  int GetHoverKind() const { return hoverKind_; }
+  bool IsFullMode() const { return fullMode_; }
+
+ private:
+  void ResetState();
+  void Reset();
+  void FreePanes();
+  void InitIndicators();
+  void LoadCommonIndicators();
+  void ReloadTabs();
+  void SaveUsedIndicators();
+  void SelectCommonIndicator();
+  void NextCommonIndicator();
+  void PrevCommonIndicator();
+  void BuildKLineRequest();
+  void SendKLineRequest(bool useCache);
+  void SendExRightsRequest();
+  void RequestMoreBars();
+  void RequestInfoIndex(const uint8_t* reply, size_t length);
+  void OnKLineReply(const uint8_t* packet, size_t length);
+  void OnRealtimeReply(const uint8_t* packet, size_t length);
+  void OnInfoIndexReply(const uint8_t* packet, size_t length);
+  void Recalculate();
+  void RecalculateKLine();
+  void UpdateRange(bool keepCursor);
+  void CalcVisibleRange(bool keepCursor);
+  void AssignSources();
+  void MarkPanesDirty();
+  void LayoutPane(int i, const RECT& outer);
+  void PlaceValueBox();
+  void Repaint();
+  RECT BaseRect() const;
+  void ShowCursorAt(int index);
+  void MoveRange(int first, int end);
+  void HideValueBoxAndCursor();
+  void UpdateHover(int x, int y);
+  void ShowTooltip();
+  void SendToView(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam);
+  bool HasMarket() const;
+  int PaneAtTitle(int x, int y, int inset) const;
+  void ShowContextMenu(int x, int y);
+
+  CBaseView* view_;
+  MainFrameServices& frame_;
+  CFormuEngine& engine_;
+  std::function<bool()> isConnected_;
+  std::function<bool(const std::string&, bool)> formulaEditor_;
+  std::function<bool()> canSelectArea_;
+  int volumeMode_ = 0;
+
+  CSplitter splitter_;
+  std::vector<std::unique_ptr<CTechObject>> panes_;
+  std::vector<std::unique_ptr<CTechAnalysisCurve>> curves_;
+  std::vector<IndicatorRecord234> records_;
+  std::unique_ptr<CTechObject> datePane_;
+  std::unique_ptr<CTechAnalysisCurve> dateCurve_;
+  IndicatorRecord234 dateRecord_;
+  std::unique_ptr<CBoxTable> valueBox_;
+  BoxValueRecord boxValues_;
+  std::unique_ptr<CZBTab> tabs_;
+  QPointer<QLineEdit> tipEdit_;  // a child of the view's window, deleted with the panel
+
+  int cursorDate_ = -1;
+  bool markersOn_ = true;
+  bool hasDatePane_ = true;
+  int showYAxis_ = 1;
+  int yAxisRight_ = 1;
+  int showScaleValues_ = 1;
+  int showStockName_ = 1;
+  int showDateCursor_ = 1;
+  bool fullMode_ = true;
+  int switchPane_ = 2;
+  int commonIndex_ = 0;
+  int paneCount_ = 0;
+  int barTotal_ = 0;
+  int prevTotal_ = 0;
+  int firstBar_ = 0;
+  int endBar_ = 0;
+  int barsPerScreen_ = 0;
+  int barWidth_ = 5;
+  int barGap_ = 1;
+  RECT mainRect_;
+  KLineBarSeries series_;
+  int barsHeld_ = 0;
+  std::array<uint8_t, kKLineRequestSize> lastRequest_{};
+  std::array<uint8_t, kKLineRequestSize> request_{};
+  uint8_t period_ = 1;
+  uint32_t hoverDate_ = 0;
+  uint32_t shownHoverDate_ = 0;
+  int hoverKind_ = 0;
+  int lastMouseX_ = 0;
+  int lastMouseY_ = 0;
+  uint8_t infoKind_ = 1;
+  int cursor_ = -1;
+  int selectedPane_ = -1;
+  float volumeUnit_ = 1;
+  POINT areaStart_;
+  POINT areaEnd_;
+  int areaPane_ = -1;  // the pane an area selection started in, -1 when none
+  std::vector<std::string> commonNames_;
+  std::vector<std::string> usedNames_;
+};
