@@ -208,6 +208,8 @@ void CENtrust::Refresh() {
   RefreshSiteLabel();
 }
 
+void CENtrust::FillStockList() { code_->FillStockList(); }
+
 void CENtrust::LoadOrderPasswordOption() {
   const QSignalBlocker block(orderPassword_);
   orderPassword_->setChecked(shell::IsOrderPasswordCheckOn(owner_.ProgramFolder()) == 1);

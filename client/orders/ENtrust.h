@@ -60,6 +60,8 @@ class CENtrust : public QWidget, public platform::MessageWindow {
   // Each time the page is shown: funds asked again, entry fields emptied.
   void Refresh();
   void LoadOrderPasswordOption();
+  // The frame refills the code box when the quote site sent a new list.
+  void FillStockList();
 
   // The handlers, public for the frame's commands and for tests.
   void OnSubmit();
