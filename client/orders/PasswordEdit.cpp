@@ -58,36 +58,27 @@ void CPasswordEdit::CollapseSelection() {
   setCursorPosition(start);
 }
 
-void CPasswordEdit::keyPressEvent(QKeyEvent* event) {
-  const bool shiftJump = (event->modifiers() & Qt::ShiftModifier) &&
-                         (event->key() == Qt::Key_Home || event->key() == Qt::Key_End);
-  if (shiftJump) ClearCells();
-  QLineEdit::keyPressEvent(event);
-  CollapseSelection();
-}
-
-void CPasswordEdit::keyReleaseEvent(QKeyEvent* event) {
-  QLineEdit::keyReleaseEvent(event);
-  CollapseSelection();
-}
-
-void CPasswordEdit::mouseMoveEvent(QMouseEvent* event) {
-  QLineEdit::mouseMoveEvent(event);
-  CollapseSelection();
-}
-
-void CPasswordEdit::mouseReleaseEvent(QMouseEvent* event) {
-  QLineEdit::mouseReleaseEvent(event);
-  CollapseSelection();
-}
-
-void CPasswordEdit::mouseDoubleClickEvent(QMouseEvent* event) {
-  QLineEdit::mouseDoubleClickEvent(event);
-  CollapseSelection();
-}
-
-void CPasswordEdit::focusInEvent(QFocusEvent* event) {
-  QLineEdit::focusInEvent(event);
-  CollapseSelection();
-  emit FocusGained();
+bool CPasswordEdit::event(QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::KeyPress) {
+    // Shift+Home and Shift+End would select: they clear the password.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->modifiers() & Qt::ShiftModifier) && (key->key() == Qt::Key_Home || key->key() == Qt::Key_End)) {
+      ClearCells();
+    }
+  }
+  const bool handled = QLineEdit::event(event);
+  switch (type) {
+    case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
+      CollapseSelection();
+      break;
+    case QEvent::FocusIn:
+      CollapseSelection();
+      emit FocusGained();
+      break;
+    default:
+      break;
+  }
+  return handled;
 }

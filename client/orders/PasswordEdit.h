@@ -31,12 +31,8 @@ class CPasswordEdit : public QLineEdit {
   void FocusGained();
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
+  // Keys, mouse and focus: handled as usual, then the selection collapsed.
+  bool event(QEvent* event) override;
 
  private:
   void OnTextUpdate(const QString& text);
