@@ -287,6 +287,43 @@ TEST_F(BuyPageTest, ABuyIsConfirmedSentAndAnsweredWithItsOrderNumber) {
   platform::FindControlAs<QPushButton>(page.get(), 1084)->click();
   EXPECT_FALSE(page->InResultView());
   EXPECT_EQ(LabelText(*page, 1190), "最大可买");
+  platform::WritePrivateProfileString("配置", "不弹出提示", "0", platform::ProgramFolder() + "/client.ini");
+}
+
+TEST_F(BuyPageTest, ACompletedCodeTheDefaultPriceAndTheLargestQuantity) {
+  platform::ScriptedMessageBoxes boxes;
+  auto page = MakePage();
+  // A Shenzhen share typed without its leading zeros.
+  const auto entries = frame_->Securities().Entries();
+  int share = -1;
+  for (size_t i = 0; i < entries.size() && share < 0; ++i) {
+    const std::string code = CodeOf(static_cast<int>(i));
+    if (entries[i].market == '2' && code.starts_with("000") && code[3] != '0' && entries[i].prevClose > 0)
+      share = static_cast<int>(i);
+  }
+  ASSERT_GE(share, 0);
+  auto* codeBox = platform::FindControlAs<QComboBox>(page.get(), 1210);
+  QTest::keyClicks(codeBox->lineEdit(), QString::fromStdString(CodeOf(share).substr(3)));
+  QLineEdit* price = Box(*page, 1031);
+  QFocusEvent focusIn(QEvent::FocusIn);
+  QApplication::sendEvent(price, &focusIn);
+  ASSERT_TRUE(platform::WaitUntil([&] { return page->ChosenSecurity() == share; }, kWaitMs));
+  EXPECT_EQ(codeBox->currentText().left(6).toStdString(), CodeOf(share));
+  EXPECT_EQ(platform::FindControlAs<QComboBox>(page.get(), 1122)->currentIndex(), 1) << "the Shenzhen account";
+  ASSERT_TRUE(platform::WaitUntil([&] { return !Panel(*page).Cells().Cells().last.empty(); }, kWaitMs));
+
+  QApplication::sendEvent(price, &focusIn);
+  const std::string ask = Panel(*page).Cells().Cells().askPrice[0];
+  ASSERT_FALSE(ask.empty());
+  EXPECT_EQ(price->text().toStdString(), ask);
+  QFocusEvent focusOut(QEvent::FocusOut);
+  QApplication::sendEvent(price, &focusOut);
+  ASSERT_TRUE(platform::WaitUntil([&] { return !LabelText(*page, 1361).isEmpty(); }, kWaitMs));
+  const int largest = static_cast<int>(jysim::kDemoAvailableFunds / std::atof(ask.c_str()) / 100) * 100;
+  EXPECT_EQ(LabelText(*page, 1361).toInt(), largest);
+  platform::FindControlAs<QPushButton>(page.get(), 1123)->click();
+  EXPECT_EQ(Box(*page, 1209)->text().toInt(), largest);
+  EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_F(BuyPageTest, ARefusedBuyGivesTheQuantityBack) {
