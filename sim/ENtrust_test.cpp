@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,8 @@
 #include "client/orders/QuotePanel.h"
 #include "client/quotesite/QuoteSiteConnector.h"
 #include "client/shell/ClientDoc.h"
+#include "client/shell/PasswordDigest.h"
+#include "client/shell/ProgramFiles.h"
 #include "common/ClientKeyContainer.h"
 #include "common/PkgSession.h"
 #include "common/SessionEvents.h"
@@ -65,8 +69,12 @@ struct ScriptedPrompts : COrderPrompts {
     confirmations.push_back(text);
     return confirm;
   }
-  bool ConfirmTradePassword(QWidget*, orders::CTradePasswordGuard&, const TradePasswordTexts&) override {
-    return true;
+  // Without a password the question is answered by typing `typed`.
+  std::optional<std::string> password;
+  std::vector<std::string> passwordPrompts;
+  bool ConfirmTradePassword(QWidget*, orders::CTradePasswordGuard& guard, const TradePasswordTexts& texts) override {
+    passwordPrompts.push_back(texts.prompt);
+    return password && guard.Check(*password) == orders::CTradePasswordGuard::Outcome::kMatch;
   }
 };
 
@@ -77,7 +85,7 @@ class Frame : public platform::MessageWindow,
               public quotesite::QuoteSiteOwner,
               public TradeAnswerDelivery {
  public:
-  Frame() : guard_("") {}
+  Frame() : guard_(shell::HashPassword(jysim::DemoCustomer().password)) {}
 
   // Starts the quote peer and connects to it as the frame's only site.
   bool StartQuoteSite() {
@@ -324,6 +332,55 @@ TEST_F(BuyPageTest, ACompletedCodeTheDefaultPriceAndTheLargestQuantity) {
   platform::FindControlAs<QPushButton>(page.get(), 1123)->click();
   EXPECT_EQ(Box(*page, 1209)->text().toInt(), largest);
   EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(BuyPageTest, PushesKeepThePanelLive) {
+  auto page = MakePage();
+  ChooseCode(*page, CodeOf(ShanghaiShare()));
+  const orders::QuoteTextCells before = Panel(*page).Cells().Cells();
+  // A push carries the prices but no lot size: the book stays as it was.
+  auto changed = [&] {
+    const orders::QuoteTextCells& now = Panel(*page).Cells().Cells();
+    return now.totalAmount != before.totalAmount || now.last != before.last || now.high != before.high;
+  };
+  for (int minute = 0; minute < 30 && !changed(); ++minute) {
+    ASSERT_TRUE(frame_->quotePeer.SendPush(0));
+    platform::WaitUntil(changed, 200);
+  }
+  EXPECT_TRUE(changed());
+  EXPECT_EQ(Panel(*page).Cells().Cells().askPrice, before.askPrice);
+  EXPECT_EQ(Panel(*page).Cells().Cells().totalVolume, before.totalVolume);
+}
+
+TEST_F(BuyPageTest, TheOrderPasswordOptionAndFiveWrongPasswordsEndTheSession) {
+  shell::SetOrderPasswordCheck(platform::ProgramFolder(), true);
+  auto page = MakePage();
+  auto* option = platform::FindControlAs<QCheckBox>(page.get(), 1024);
+  ASSERT_TRUE(option->isChecked());
+  ScriptedPrompts& prompts = frame_->prompts;
+  prompts.password = "123";
+  option->click();
+  EXPECT_TRUE(option->isChecked()) << "switching off needs the password";
+  EXPECT_EQ(shell::IsOrderPasswordCheckOn(platform::ProgramFolder()), 1);
+  prompts.password = jysim::DemoCustomer().password;
+  option->click();
+  EXPECT_FALSE(option->isChecked());
+  EXPECT_EQ(shell::IsOrderPasswordCheckOn(platform::ProgramFolder()), 0);
+  option->click();
+  EXPECT_EQ(shell::IsOrderPasswordCheckOn(platform::ProgramFolder()), 1);
+  EXPECT_EQ(prompts.passwordPrompts.size(), 2u) << "switching on asks nothing";
+
+  // Four more wrong passwords, before orders: the fifth of the run ends it.
+  ChooseCode(*page, CodeOf(ShanghaiShare()));
+  prompts.password = "654321";
+  for (int order = 0; order < 4; ++order) {
+    Box(*page, 1031)->setText("10");
+    Box(*page, 1209)->setText("100");
+    page->OnSubmit();
+    EXPECT_EQ(frame_->endedSessions, order == 3 ? 1 : 0);
+  }
+  EXPECT_EQ(prompts.passwordPrompts.back(), "验证交易密码后，才能发送委托指令。");
+  EXPECT_TRUE(RequestsOf(kTradeBuy).empty());
 }
 
 TEST_F(BuyPageTest, ARefusedBuyGivesTheQuantityBack) {
