@@ -22,13 +22,6 @@ std::vector<uint8_t> AnswerFor(const std::vector<uint8_t>& request) {
   }
   if (request.empty() || !IsMultiPartCode(request[0])) return answer;
   answer[offsetof(TradeAnswerHeader, moreParts)] = '0';
-  if (request[0] != kTradeFunds) return answer;
-  platform::StoreLE<uint32_t>(answer.data() + offsetof(TradeAnswerHeader, rowCount), 1);
-  answer.resize(kTradeAnswerRowsOffset + kFundsRowSize, 0);
-  const size_t account = offsetof(TradeRequest, fundAccount);
-  if (request.size() >= account + sizeof(TradeRequest::fundAccount)) {
-    std::memcpy(answer.data() + kTradeAnswerRowsOffset, request.data() + account, sizeof(TradeRequest::fundAccount));
-  }
   return answer;
 }
 
@@ -119,7 +112,58 @@ std::vector<uint8_t> Accepted(const std::vector<uint8_t>& request, const DemoCus
   return answer;
 }
 
+// An answer with rows: the count at 40, last part, the rows from 60.
+std::vector<uint8_t> RowsAnswer(const std::vector<uint8_t>& request, const std::vector<uint8_t>& rows, int32_t count) {
+  std::vector<uint8_t> answer = AnswerFor(request);
+  answer.resize(std::max(answer.size(), kTradeAnswerRowsOffset + rows.size()));
+  platform::StoreLE<int32_t>(answer.data() + offsetof(TradeAnswerHeader, rowCount), count);
+  answer[offsetof(TradeAnswerHeader, moreParts)] = '0';
+  std::copy(rows.begin(), rows.end(), answer.begin() + kTradeAnswerRowsOffset);
+  return answer;
+}
+
+void PutDouble(std::vector<uint8_t>& bytes, size_t offset, double value) {
+  std::memcpy(bytes.data() + offset, &value, sizeof value);
+}
+
 }  // namespace
+
+std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const DemoCustomer& customer,
+                                    int& nextOrderNumber) {
+  if (request.size() < kTradeRequestSize) return AnswerFor(request);
+  const uint8_t function = request[0];
+  if (function != kTradeBuy && function != kTradeMaxBuyQuantity && function != kTradeFunds) return AnswerFor(request);
+  if (Field(request, offsetof(TradeRequest, fundAccount), 13) != customer.fundAccount) {
+    return Refusal(request, kUnknownAccountText);
+  }
+  if (function == kTradeFunds) {
+    std::vector<uint8_t> row(kFundsRowSize, 0);
+    row[0] = '1';
+    PutDouble(row, 16, kDemoAvailableFunds);
+    return RowsAnswer(request, row, 1);
+  }
+  TradeRequest fields;
+  std::memcpy(&fields, request.data(), sizeof fields);
+  const double price = fields.price;
+  if (function == kTradeMaxBuyQuantity) {
+    std::vector<uint8_t> row(24, 0);
+    std::memcpy(row.data(), fields.securityCode, 6);
+    PutDouble(row, 8, price);
+    const int32_t lots = price > 0 ? static_cast<int32_t>(kDemoAvailableFunds / price / 100) : 0;
+    platform::StoreLE<int32_t>(row.data() + 16, lots * 100);
+    return RowsAnswer(request, row, 1);
+  }
+  if (fields.quantity <= 0 || fields.quantity % 100 != 0) return Refusal(request, kBadLotText);
+  if (fields.quantity * price > kDemoAvailableFunds) return Refusal(request, kNoFundsText);
+  std::vector<uint8_t> answer = AnswerFor(request);
+  std::memset(answer.data() + 40, 0, 8);
+  std::memcpy(answer.data() + 40, fields.securityCode, 6);
+  platform::StoreLE<int32_t>(answer.data() + 48, fields.quantity);
+  PutDouble(answer, 56, price);
+  const std::string number = std::to_string(nextOrderNumber++);
+  std::memcpy(answer.data() + 64, number.data(), number.size());
+  return answer;
+}
 
 std::vector<uint8_t> LoginAnswerFor(const std::vector<uint8_t>& request, const DemoCustomer& customer) {
   if (request.size() < kTradeRequestSize) return AnswerFor(request);

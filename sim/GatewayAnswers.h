@@ -36,4 +36,17 @@ inline constexpr int kDemoBranchNumber = 8001;
 // The gateway's answer to an 'L' request (136 or 1432 bytes).
 std::vector<uint8_t> LoginAnswerFor(const std::vector<uint8_t>& request, const DemoCustomer& customer);
 
+// The demo customer's money: one renminbi funds row.
+inline constexpr double kDemoAvailableFunds = 100000.0;
+// Texts of the order refusals, UTF-8 (sent as GB2312).
+inline constexpr const char* kBadLotText = "委托数量必须是100股的整数倍!";
+inline constexpr const char* kNoFundsText = "可用资金不足!";
+// Answers to the order functions of the demo customer's fund account:
+// '8' funds (one row), 'P' the largest buy at the price, '1' a buy taken
+// with the next order number (from 1001), or refused for a quantity that
+// is not whole lots or costs more than the funds. Other accounts get
+// kUnknownAccountText; other functions the plain AnswerFor.
+std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const DemoCustomer& customer,
+                                    int& nextOrderNumber);
+
 }  // namespace jysim

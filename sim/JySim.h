@@ -84,6 +84,11 @@ class JySim {
   // kept; none once its link is closed.
   std::vector<std::vector<uint8_t>> Requests(int client) const;
 
+  // While held, the answers to requests other than the login wait for
+  // ReleaseAnswers, which sends them in order.
+  void HoldAnswers(bool hold);
+  void ReleaseAnswers();
+
   // Sends go out in order, as the client's socket takes them.
   // Sends one framed body; false when the client is gone.
   bool SendBody(int client, const std::vector<uint8_t>& body);
