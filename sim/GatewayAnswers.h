@@ -14,8 +14,8 @@ namespace jysim {
 
 // The answer the gateway gives a request: a 144-byte answer whose first
 // 38 bytes repeat the request's (password zeroed), status 0. A query's
-// answer is its last part: no rows, except the funds query, which gets one
-// row holding the request's fund account.
+// answer is its last part with no rows (the demo customer's funds rows
+// come from OrderAnswerFor).
 std::vector<uint8_t> AnswerFor(const std::vector<uint8_t>& request);
 
 struct DemoCustomer {
