@@ -2,8 +2,10 @@
 
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/records/QuoteProtocol.h"
+#include "platform/qt/Gdi.h"
 #include "quillon/objects/ObjectHost.h"
 #include "quillon/quotes/SortPackets.h"
+#include "quillon/uikit/DrawHelpers.h"
 #include "quillon/uikit/FontColor.h"
 #include "quillon/uikit/SchemeFonts.h"
 
@@ -145,6 +147,7 @@ void CQuoteTable::InitColumns() {
 
 void CQuoteTable::ReloadColors() {
   CTable::ReloadColors();
+  m_CellCache.Clear();
   SetFont(GetSchemeQFont(kTableFont));
   for (std::string_view caption : {"index", "代码", "MarketID"}) SetColumnColor(caption, GetSchemeColor(kCodeColour));
   SetColumnColor("名字", GetSchemeColor(kNameColour));
@@ -158,14 +161,18 @@ void CQuoteTable::ReloadColors() {
   for (const std::string& caption : m_EarningsCaptions) SetColumnColor(caption, GetSchemeColor(kFigureColour));
 }
 
-void CQuoteTable::ApplyTexts(int row, RowTexts texts, bool withMark) {
+bool CQuoteTable::ApplyTexts(int row, RowTexts texts, bool withMark) {
+  bool changed = false;
   std::size_t next = 0;
   for (CGridColProp* column : m_DataOrder) {
     if (column->IsNumberColumn()) continue;
     const std::string_view text = next < texts.size() ? texts[next] : std::string_view();
     ++next;
-    if (row < static_cast<int>(column->m_Cells.size())) column->SetCellText(row, text, withMark);
+    if (row >= static_cast<int>(column->m_Cells.size())) continue;
+    changed = changed || column->GetCellText(row) != text;
+    column->SetCellText(row, text, withMark);
   }
+  return changed;
 }
 
 void CQuoteTable::AddRow(RowTexts texts) {
@@ -203,7 +210,7 @@ QuoteRowInput CQuoteTable::MakeInput(const StockEntry31& stock, const QuoteRecor
   return input;
 }
 
-void CQuoteTable::AddOneRow(const StockEntry31& stock, const QuoteRecord129& quote, bool append, int row,
+bool CQuoteTable::AddOneRow(const StockEntry31& stock, const QuoteRecord129& quote, bool append, int row,
                             bool noHighlight) {
   FinanceRecord120 finance{};
   ProfitRecord56 profit{};
@@ -211,12 +218,13 @@ void CQuoteTable::AddOneRow(const StockEntry31& stock, const QuoteRecord129& quo
   std::array<std::string_view, kQuoteRowTexts> views;
   for (int i = 0; i < kQuoteRowTexts; ++i) views[i] = texts[i];
   const RowTexts span(views);
-  if (row == -1 && append)
+  if (row == -1 && append) {
     AddRow(span);
-  else if (row == -1)
-    SetRowByKeysEx(noHighlight, texts[0], texts[1], span);
-  else if (row >= 0 && row < m_nRowCount)
-    SetRowEx(noHighlight, row, span);
+    return true;
+  }
+  if (row == -1) row = FindRow(texts[0], texts[1]);
+  if (row < 0 || row >= m_nRowCount) return false;
+  return ApplyTexts(row, span, !noHighlight);
 }
 
 void CQuoteTable::CalcStatRow() {
@@ -279,16 +287,25 @@ void CQuoteTable::LoadAllRows() {
 void CQuoteTable::RefreshVisibleRows(bool noHighlight) {
   if (!m_pListOwner) return;
   const StockTable& stocks = m_pListOwner->GetListStocks();
+  std::vector<int> changed;
   for (int row = m_nTopRow; row < VisibleEnd(); ++row) {
     const int index = GetStockIndex(row);
     if (index < 0 || index >= stocks.GetCount()) continue;
     // The row is known: no search by code and market over the whole list.
-    AddOneRow(stocks.GetStocks()[static_cast<std::size_t>(index)], stocks.GetQuotes()[static_cast<std::size_t>(index)],
-              false, row, noHighlight);
+    if (AddOneRow(stocks.GetStocks()[static_cast<std::size_t>(index)],
+                  stocks.GetQuotes()[static_cast<std::size_t>(index)], false, row, noHighlight))
+      changed.push_back(row - m_nTopRow);
   }
   if (!noHighlight && m_pOwner) m_pOwner->SetObjectTimer(kFlashTimer, kFlashMs, [this](unsigned) { ClearFlash(); });
-  InvalidateColumns();
-  Invalidate(true);
+  if (changed.empty()) return;
+  // Columns that must widen or narrow move every cell right of them; a
+  // push that keeps the widths repaints only the rows it changed.
+  if (ColumnWidthsChanged()) {
+    InvalidateColumns();
+    Invalidate(true);
+    return;
+  }
+  InvalidateRows(changed);
 }
 
 void CQuoteTable::RefreshAllRows() {
@@ -307,7 +324,7 @@ void CQuoteTable::ClearFlash() {
   const int count = VisibleEnd() - m_nTopRow;
   for (const auto& column : m_Columns) column->ClearChanged(m_nTopRow, count);
   if (m_pOwner) m_pOwner->KillObjectTimer(kFlashTimer);
-  Invalidate(true);
+  InvalidateArea(&m_rcCells, true);
 }
 
 bool CQuoteTable::SortByColumn(CGridColProp* column) {
@@ -369,7 +386,9 @@ void CQuoteTable::OnReply(const std::uint8_t* reply, std::size_t size) {
     if (size >= kRealtimeEntryOffset + 2 && ReadAt<std::int16_t>(reply, kRealtimeCountOffset) > 0)
       m_nMinuteIndex = ReadAt<std::uint16_t>(reply, kRealtimeEntryOffset);
     RefreshVisibleRows(m_pListOwner->IsReplayingReply());
+    const std::string before = m_strStatCaption;
     CalcStatRow();
+    if (m_strStatCaption != before) InvalidateArea(&m_rcStat, true);
     return;
   }
   if (type != HQ_SORT_MARKET && type != HQ_SORT_LIST) return;
@@ -389,4 +408,177 @@ void CQuoteTable::OnReply(const std::uint8_t* reply, std::size_t size) {
   m_pSortColumn = column;
   SortRows(column, m_nSortDesc == 0);
   m_pListOwner->RenewSubscription();
+}
+
+namespace {
+
+constexpr std::string_view kArrowDown = "↓";
+constexpr std::string_view kArrowUp = "↑";
+
+// Formats the cached drawing reproduces: right-aligned single lines of
+// plain text, of a plain number, or of a signed value without its sign,
+// optionally with the sign's triangle before it.
+bool IsCachedFormat(const CGridColProp& column) {
+  if (column.m_nFormat != kCellRight) return false;
+  const int format = column.m_nNumberFormat;
+  return format == 0 || format == kNumberPlain || format == kSignedDropSign ||
+         format == (kSignedDropSign | kSignedMark);
+}
+
+}  // namespace
+
+std::vector<int> CQuoteTable::MeasureColumns() {
+  std::vector<int> widths(m_Columns.size(), 0);
+  const bool sortable = (m_nStyle & kTableSortable) != 0;
+  const int last = std::min(m_nTopRow + m_nVisibleRows, m_nRowCount);
+  const auto scaled = [this](int advance) { return static_cast<int>(advance * m_dWidthScale) + 6; };
+  for (std::size_t c = 0; c < m_Columns.size(); ++c) {
+    const CGridColProp& column = *m_Columns[c];
+    if (!column.IsShown()) continue;
+    const int index = static_cast<int>(c);
+    int width = 0;
+    if (column.m_Cells.empty() || (m_nStyle & kTableHeader)) {
+      const bool arrow = &column == m_pSortColumn && sortable && !(column.GetFlags() & kColPosNumber);
+      const std::string caption = arrow ? column.GetCaption() + std::string(m_nSortDesc ? kArrowDown : kArrowUp)
+                                        : column.GetCaption();
+      width = scaled(m_CellCache.GetHeader(index, caption).textWidth);
+    }
+    const int cells = std::min<int>(last, static_cast<int>(column.m_Cells.size()));
+    for (int row = m_nTopRow; row < cells; ++row) {
+      const std::string& text = column.m_Cells[static_cast<std::size_t>(row)].text;
+      width = std::max(width, scaled(m_CellCache.Get(index, row - m_nTopRow, text, column.m_nNumberFormat).textWidth));
+    }
+    widths[c] = width;
+  }
+  return widths;
+}
+
+void CQuoteTable::AutoSizeColumns(platform::Dc* dc) {
+  m_bWidthsDirty = 0;
+  if (!dc) return;
+  m_CellCache.UseFont(dc->GetFont());
+  const std::vector<int> widths = MeasureColumns();
+  int x = m_rect.left;
+  for (std::size_t c = 0; c < m_Columns.size(); ++c) {
+    CGridColProp& column = *m_Columns[c];
+    if (!column.IsShown()) continue;
+    column.m_nMinWidth = widths[c];
+    column.m_rect = RECT{x, m_rcHeader.top, x + widths[c], m_rcHeader.bottom};
+    if (!column.IsHidden()) x += widths[c];
+  }
+}
+
+bool CQuoteTable::ColumnWidthsChanged() {
+  if (!(m_nStyle & kTableAutoSize)) return false;
+  // Without a drawing yet the cache has no font to measure with.
+  if (m_bWidthsDirty || !m_CellCache.HasFont()) return true;
+  const std::vector<int> widths = MeasureColumns();
+  for (std::size_t c = 0; c < m_Columns.size(); ++c)
+    if (m_Columns[c]->IsShown() && widths[c] > m_Columns[c]->m_rect.Width()) return true;
+  return false;
+}
+
+void CQuoteTable::InvalidateRows(const std::vector<int>& rows) {
+  // Neighbouring rows go as one band; a band takes the line below it.
+  std::size_t i = 0;
+  while (i < rows.size()) {
+    std::size_t j = i;
+    while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
+    RECT band{m_rect.left, m_rcCells.top + rows[i] * m_nRowHeight, m_rect.right,
+              m_rcCells.top + (rows[j] + 1) * m_nRowHeight + 1};
+    band = IntersectRects(band, m_rcCells);
+    if (!band.IsEmpty()) InvalidateArea(&band, true);
+    i = j + 1;
+  }
+}
+
+void CQuoteTable::DrawCells(platform::Dc* dc, const RECT* clip) {
+  if (m_nRowHeight <= 0) return;
+  m_CellCache.UseFont(dc->GetFont());
+  const int rows = std::min(RoundedFit(), m_nRowCount - m_nTopRow);
+  const int first = std::max(0, (clip->top - m_rcCells.top) / m_nRowHeight);
+  const int end = std::min(rows, (clip->bottom - m_rcCells.top + m_nRowHeight - 1) / m_nRowHeight);
+  if (first >= end) return;
+  const bool selection = (m_nStyle & kTableSelect) != 0;
+  QPainter& painter = dc->Painter();
+  for (std::size_t c = 0; c < m_Columns.size(); ++c) {
+    const CGridColProp& column = *m_Columns[c];
+    if (!column.IsDrawn()) continue;
+    RECT cell{column.m_rect.left + 1, 0, column.m_rect.right - 1, 0};
+    if (cell.left > clip->right) break;
+    if (cell.right < clip->left || cell.Width() <= 0) continue;
+    const bool cached = IsCachedFormat(column);
+    const bool sortColumn = selection && &column == m_pSortColumn;
+    CCellTextCache::Look look{column.m_nNumberFormat, column.m_crText, m_crBack, cell.Width(), m_nRowHeight};
+    for (int i = first; i < end; ++i) {
+      cell.top = m_rcCells.top + i * m_nRowHeight;
+      cell.bottom = cell.top + m_nRowHeight;
+      const int row = m_nTopRow + i;
+      if (!cached) {
+        column.DrawCell(dc, cell, row, m_crChanged);
+        continue;
+      }
+      // The picture carries the background the selection drew under it.
+      const GridCell& data = column.m_Cells[static_cast<std::size_t>(row)];
+      const bool selected = sortColumn || (selection && i == m_nCurSel);
+      look.back = data.changed ? m_crChanged : selected ? m_crSelect : m_crBack;
+      painter.drawImage(QPoint(cell.left, cell.top), m_CellCache.Picture(static_cast<int>(c), i, data.text, look));
+    }
+  }
+}
+
+void CQuoteTable::DrawGridLines(platform::Dc* dc, const RECT* clip) {
+  // Grid lines are one pixel wide and straight: filled as rectangles, each
+  // ending one pixel short as a drawn line does.
+  if (m_nStyle & kTableVLines) {
+    const int bottom = ColumnsBottom();
+    for (const auto& column : m_Columns) {
+      if (!column->IsDrawn()) continue;
+      const int x = column->m_rect.right;
+      if (x > clip->right) break;
+      if (x < clip->left) continue;
+      dc->FillSolidRect(RECT{x, column->m_rect.top, x + 1, bottom - 1}, m_crVLine);
+    }
+  }
+  if (m_nStyle & kTableHLines) {
+    for (int i = 0; i <= m_nVisibleRows; ++i) {
+      const int y = m_rcCells.top + i * m_nRowHeight;
+      if (y < clip->top || y >= clip->bottom) continue;
+      dc->FillSolidRect(RECT{m_rcCells.left, y, m_rcCells.right - 1, y + 1}, m_crHLine);
+    }
+  }
+}
+
+void CQuoteTable::DrawHeader(platform::Dc* dc, const RECT* clip) {
+  if (m_nHeaderFormat != kCellCentre) {
+    CTable::DrawHeader(dc, clip);
+    return;
+  }
+  DrawHeaderLines(dc);
+  m_CellCache.UseFont(dc->GetFont());
+  QPainter& painter = dc->Painter();
+  const QPen oldPen = painter.pen();
+  painter.setPen(platform::ToQColor(m_crHeader));
+  const double height = m_CellCache.GetMetrics().height();
+  for (std::size_t c = 0; c < m_Columns.size(); ++c) {
+    const CGridColProp& column = *m_Columns[c];
+    if (!column.IsDrawn()) continue;
+    const RECT& box = column.m_rect;
+    if (box.left > clip->right) break;
+    if (box.right < clip->left) continue;
+    const std::string caption = &column == m_pSortColumn
+                                    ? column.GetCaption() + std::string(m_nSortDesc ? kArrowDown : kArrowUp)
+                                    : column.GetCaption();
+    const CCellTextCache::Entry& entry = m_CellCache.GetHeader(static_cast<int>(c), caption);
+    const QPointF at(box.left + (box.Width() - entry.shownWidth) / 2.0,
+                     box.top + (box.Height() - height) / 2.0 + m_CellCache.GetMetrics().ascent());
+    painter.save();
+    painter.setClipRect(platform::ToQRect(box), Qt::IntersectClip);
+    if (entry.hasGlyphs)
+      painter.drawGlyphRun(at, entry.glyphs);
+    else
+      painter.drawText(at, entry.shown);
+    painter.restore();
+  }
+  painter.setPen(oldPen);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "quillon/objects/Table.h"
+#include "quillon/quotes/CellTextCache.h"
 #include "quillon/quotes/QuoteRowTexts.h"
 #include "quillon/quotes/QuoteTableOwner.h"
 
@@ -32,11 +33,18 @@ class CQuoteTable : public CTable {
   using CTable::AddRow;
   using CTable::SetRow;
   using CTable::SetRowByKey;
+  // Cells and captions are drawn from their laid-out texts, kept while the
+  // texts stay the same; only the rows inside the clip are drawn.
+  void DrawCells(platform::Dc* dc, const RECT* clip) override;
+  void DrawHeader(platform::Dc* dc, const RECT* clip) override;
+  void DrawGridLines(platform::Dc* dc, const RECT* clip) override;
+  void AutoSizeColumns(platform::Dc* dc) override;
 
   // The row of one stock: row -1 with append adds a row; row -1 without
   // updates the row of the stock's code and market (nothing when none);
-  // an existing row is replaced; any other row does nothing.
-  void AddOneRow(const StockEntry31& stock, const QuoteRecord129& quote, bool append, int row, bool noHighlight);
+  // an existing row is replaced; any other row does nothing. True when a
+  // row was added or a text of the row changed.
+  bool AddOneRow(const StockEntry31& stock, const QuoteRecord129& quote, bool append, int row, bool noHighlight);
   // The texts of an existing row; a cell that changed is marked to flash
   // unless noHighlight. -1 when there is no such row.
   int SetRowEx(bool noHighlight, int row, RowTexts texts);
@@ -91,7 +99,18 @@ class CQuoteTable : public CTable {
   void SendSortRequest(const CGridColProp& column);
   // First and end row of the rows on screen and one more.
   int VisibleEnd() const;
-  void ApplyTexts(int row, RowTexts texts, bool withMark);
+  // True when a text of the row changed.
+  bool ApplyTexts(int row, RowTexts texts, bool withMark);
+  // The width auto-sizing gives each column from the texts of the rows on
+  // screen; 0 for a column not shown.
+  std::vector<int> MeasureColumns();
+  // True when a text of the rows on screen no longer fits its column. A
+  // column that could narrow keeps its width until the next layout, so
+  // that pushes do not make the columns jump.
+  bool ColumnWidthsChanged();
+  // Marks the given rows (screen order) to be painted again.
+  void InvalidateRows(const std::vector<int>& rows);
+
   QuoteRowInput MakeInput(const StockEntry31& stock, const QuoteRecord129& quote, FinanceRecord120& finance,
                           ProfitRecord56& profit) const;
 
@@ -109,4 +128,5 @@ class CQuoteTable : public CTable {
   std::uint8_t m_bySelectedMarket = 255;
   int m_nListType = -1;
   int m_nMinuteIndex = 0;
+  CCellTextCache m_CellCache;
 };
