@@ -28,15 +28,32 @@ class CQuotationView : public CBaseView, public CQuoteTableOwner {
   // The shortest automatic page-turn interval the options accept.
   static constexpr int kMinPageSeconds = 10;
 
-  explicit CQuotationView(MainFrameServices& frame, QWidget* parent = nullptr);
+  // listDirectory: the frame's directory, where the view registers the
+  // category pseudo-markets of the user lists; null leaves them out.
+  explicit CQuotationView(MainFrameServices& frame, MarketDirectory* listDirectory = nullptr,
+                          QWidget* parent = nullptr);
   ~CQuotationView() override;
 
-  // Shows the class at position classIndex of the market at position
-  // marketIndex of the directory; 0 when there is none.
-  int SelectClass(int marketIndex, int classIndex) override;
-  // Shows the first class of the first market with stocks, once the
-  // directory has markets; the quotes of the list otherwise.
+  // Shows the class at flat item classIndex of the tab (the tab of the
+  // market at that position of the directory); a negative tab takes the
+  // item of the tab whose menu was opened. 0 when there is none.
+  int SelectClass(int tab, int classIndex) override;
+  // The tab's class as the view's list: a copy of the directory's table,
+  // a user list read from its file; false without one.
+  bool LoadStockList(int tab, int classIndex);
+  // Builds the tabs once the directory has markets and shows the board of
+  // the settings (or the first class with stocks) while the list is empty.
   int ReloadStocks() override;
+  void GetCurStock(StockEntry31* out) override;
+  bool OnCommand(unsigned id) override;
+  platform::LRESULT WindowProc(std::uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override;
+  // A keyboard-wizard ranking row "code\tcaption排名": sorts by the caption.
+  bool SortByRankingText(const std::string& text);
+  // Market menu command 2400 + n: the n-th class counted over the markets.
+  bool OnMarketCommand(int n);
+  void RestoreBoard() { table_.RestoreBoard(); }
+  int GetMainIndex() const { return m_nMainIndex; }
+  int GetClassIndex() const { return m_nClassIndex; }
   void OnInitialUpdate(const StockTable* stocks, const StockList* pages) override;
   void OnReply(const std::uint8_t* packet, std::size_t length) override;
   void OnLayoutChanged() override;
@@ -58,6 +75,15 @@ class CQuotationView : public CBaseView, public CQuoteTableOwner {
   void SendQuoteRequest(std::vector<std::uint8_t>& body) override;
   void RenewSubscription() override { GetFrame().SubscribeQuotes(); }
   bool IsReplayingReply() const override { return GetFrame().IsCachedReply(); }
+  MarketDirectory* GetListDirectory() override { return listDirectory_; }
+  std::string GetListFolder() override { return GetFrame().GetProgramFolder(); }
+  void OnTabsBuilt() override;
+  void ReloadShownList() override;
+  void RefreshList() override;
+  void OpenAnalysis(const StockEntry31& stock, const StockList& pages) override;
+  void OpenF10(const StockEntry31& stock) override;
+  bool AddToUserStocks(const StockEntry31& stock) override;
+  void OpenMultiStock() override { OnMultiStock(); }
 
   CQuoteTable& GetTable() { return table_; }
   const CQuoteTable& GetTable() const { return table_; }
@@ -70,11 +96,21 @@ class CQuotationView : public CBaseView, public CQuoteTableOwner {
 
  protected:
   bool GetQuoteRows(std::vector<int>& stockIndexes, int& firstRow, int& selectedRow) override;
+  CTabObjEx* GetMarketTabs() override { return table_.GetTabs(); }
+  // The quote list stays: its close box does nothing.
+  void closeEvent(QCloseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
+  // The first class of a market that has stocks; 0 when none.
+  int SelectFirstClassWithStocks();
+  void OnSetHomePage();
+
   CSplitter root_;
   CQuoteTable table_;
+  MarketDirectory* listDirectory_;
   int year_;
   int pageTurnSeconds_ = 0;
-  bool classChosen_ = false;
+  int m_nMainIndex = -1;
+  int m_nClassIndex = -1;
 };

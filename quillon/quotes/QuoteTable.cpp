@@ -1,13 +1,25 @@
 #include "quillon/quotes/QuoteTable.h"
 
+#include "platform/Trace.h"
 #include "quillon/market/model/MarketDirectory.h"
+#include "quillon/market/model/MarketTable.h"
+#include "quillon/market/settings/ConfigIni.h"
+#include "quillon/market/settings/IniFile.h"
+#include "quillon/market/settings/UserStocks.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "platform/qt/Gdi.h"
+#include "quillon/objects/BaseView.h"
 #include "quillon/objects/ObjectHost.h"
+#include "quillon/objects/ScrollObj.h"
+#include "quillon/objects/TabObj.h"
 #include "quillon/quotes/SortPackets.h"
 #include "quillon/uikit/DrawHelpers.h"
 #include "quillon/uikit/FontColor.h"
 #include "quillon/uikit/SchemeFonts.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
@@ -104,8 +116,11 @@ CQuoteTable::CQuoteTable(CObjectHost* owner, int year)
     : CTable(owner, StockEntry31()), m_EarningsCaptions(EarningsCaptions(year)),
       m_DataCaptions(QuoteDataCaptions(year)) {
   std::strcpy(m_szClassName, "CQuoteTable");
+  m_pTabs = std::make_unique<CTabObjEx>(owner);
   DefineColumns();
 }
+
+CQuoteTable::~CQuoteTable() = default;
 
 void CQuoteTable::DefineColumns() {
   std::size_t earnings = 0;
@@ -456,6 +471,7 @@ std::vector<int> CQuoteTable::MeasureColumns() {
 void CQuoteTable::AutoSizeColumns(platform::Dc* dc) {
   m_bWidthsDirty = 0;
   if (!dc) return;
+  m_dWidthScale = m_nCellWidth / 100.0 + 1;
   m_CellCache.UseFont(dc->GetFont());
   const std::vector<int> widths = MeasureColumns();
   int x = m_rect.left;
@@ -581,4 +597,448 @@ void CQuoteTable::DrawHeader(platform::Dc* dc, const RECT* clip) {
     painter.restore();
   }
   painter.setPen(oldPen);
+}
+
+// ---- Geometry -------------------------------------------------------------
+
+namespace {
+constexpr const char* kCellSection = "动态显示牌";
+constexpr const char* kBoardSection = "BoardSet";
+// Tabs take six sevenths of the band below the grid, the horizontal
+// scroll bar the rest.
+constexpr int kTabShare = 6, kBandShare = 7;
+}  // namespace
+
+void CQuoteTable::ReadCellSettings() {
+  const std::string folder = m_pListOwner ? m_pListOwner->GetListFolder() : std::string();
+  const CIniFile config(folder.empty() ? GetConfigIniPath() : GetConfigIniPath(folder));
+  m_nCellHeight = config.ReadInt("CellHeight", kCellSection, 20);
+  m_nCellWidth = config.ReadInt("CellWidth", kCellSection, 6);
+}
+
+void CQuoteTable::SetRect(const RECT* rect) {
+  if (!rect) return;
+  const RECT grid{rect->left, rect->top, rect->right - kQuoteBand, rect->bottom - kQuoteBand};
+  CTable::SetRect(&grid);
+}
+
+void CQuoteTable::CalcLayout(platform::Dc* dc) {
+  ReadCellSettings();
+  const int width = m_rect.Width() + kQuoteBand;
+  const int split = m_rect.left + width * kTabShare / kBandShare;
+  const RECT tabs{m_rect.left, m_rect.bottom, split, m_rect.bottom + kQuoteBand};
+  const RECT hscroll{split, m_rect.bottom, m_rect.right + kQuoteBand, m_rect.bottom + kQuoteBand};
+  const RECT vscroll{m_rect.right, m_rect.top, m_rect.right + kQuoteBand, m_rect.bottom};
+  if (m_pTabs) m_pTabs->SetRect(&tabs);
+  if (m_pHScroll) m_pHScroll->SetRect(&hscroll);
+  if (m_pVScroll) m_pVScroll->SetRect(&vscroll);
+  CTable::CalcLayout(dc);
+  m_nRowHeight += m_nRowHeight * m_nCellHeight / 100;
+  CalcVisibleRows();
+}
+
+void CQuoteTable::CalcVisibleRows() {
+  CTable::CalcVisibleRows();
+  UpdateVScroll();
+}
+
+void CQuoteTable::UpdateVScroll() {
+  if (!m_pVScroll) return;
+  m_pVScroll->SetScrollInfo(0, m_nRowCount * m_nRowHeight, m_rect.Height(), m_nTopRow * m_nRowHeight, true);
+}
+
+void CQuoteTable::UpdateHScroll() {
+  if (!m_pHScroll) return;
+  // Range: every scrollable column; position: those scrolled out at the
+  // left; page: the cells right of the fixed columns.
+  int total = 0, scrolled = 0, fixedRight = m_rcCells.left;
+  for (const auto& column : m_Columns) {
+    if (!column->IsShown()) continue;
+    const int width = column->m_rect.Width();
+    if (!(column->GetFlags() & kColMovable)) {
+      if (!column->IsHidden()) fixedRight = std::max(fixedRight, column->m_rect.right);
+      continue;
+    }
+    total += width;
+    if (column->IsHidden()) scrolled += width;
+  }
+  m_pHScroll->SetScrollInfo(0, total, std::max(0, m_rcCells.right - fixedRight), scrolled, true);
+}
+
+void CQuoteTable::InvalidateLayout() {
+  CTable::InvalidateLayout();
+  m_bColumnsChanged = true;
+}
+
+void CQuoteTable::InvalidateColumns() {
+  CTable::InvalidateColumns();
+  m_bColumnsChanged = true;
+}
+
+void CQuoteTable::Draw(platform::Dc* dc, const RECT* clip) {
+  CTable::Draw(dc, clip);
+  if (!m_bColumnsChanged) return;
+  m_bColumnsChanged = false;
+  UpdateHScroll();
+}
+
+// ---- Tabs -----------------------------------------------------------------
+
+namespace {
+constexpr std::uint8_t kCategoryKeys[] = {kIndustryKey, kBlockListKey, kUserBlockKey};
+
+// The position of the market among the directory's markets, -1 for none.
+int MarketPosition(const MarketDirectory& directory, const MarketTable* market) {
+  for (int i = 0; i < directory.GetMarketCount(); ++i)
+    if (directory.GetMarketAt(i) == market) return i;
+  return -1;
+}
+}  // namespace
+
+void CQuoteTable::RegisterCategory(std::uint8_t key) {
+  MarketDirectory* directory = m_pListOwner ? m_pListOwner->GetListDirectory() : nullptr;
+  if (!directory) return;
+  AddUserListMarket(*directory, key, GetUserListCaption(key), m_pListOwner->GetListFolder());
+}
+
+void CQuoteTable::AddMarketTabs(int tab, const MarketTable& market) {
+  const std::uint8_t key = market.GetMarketId();
+  if (market.GetClassCount() == 0) {
+    m_pTabs->AddTab(tab, market.GetName(), key);
+    return;
+  }
+  // Classes named group-name gather under their group; the user's own
+  // blocks are listed as they are named.
+  std::string previousGroup;
+  for (int c = 0; c < market.GetClassCount(); ++c) {
+    const StockTable* table = market.GetStockTableAt(c);
+    const std::string name = table ? table->GetName() : std::string();
+    const std::size_t dash = name.find('-');
+    if (key == kUserBlockKey || dash == std::string::npos) {
+      m_pTabs->AddTab(tab, name, key);
+      previousGroup.clear();
+      continue;
+    }
+    const std::string group = name.substr(0, dash);
+    if (group != previousGroup) m_pTabs->AddTab(tab, group, key);
+    m_pTabs->AddSubItemPath(tab, name, "-", key);
+    previousGroup = group;
+  }
+}
+
+void CQuoteTable::OnMarketInit() {
+  platform::TraceLine("void CQuoteTable::OnMarketInit()");
+  if (!m_pTabs || !m_pOwner) return;
+  for (std::uint8_t key : kCategoryKeys) RegisterCategory(key);
+  const MarketDirectory& directory = m_pOwner->GetDirectory();
+  if (directory.GetMarketCount() == 0) return;
+  if (m_pListOwner) m_pListOwner->OnTabsBuilt();
+  m_pTabs->RemoveAllTabs();
+  for (int n = 0; n < directory.GetMarketCount(); ++n)
+    if (const MarketTable* market = directory.GetMarketAt(n)) AddMarketTabs(n, *market);
+  m_pTabs->Invalidate(true);
+}
+
+void CQuoteTable::SelectMarket(std::uint8_t key) {
+  if (!m_pTabs || !m_pOwner) return;
+  RegisterCategory(key);
+  const MarketDirectory& directory = m_pOwner->GetDirectory();
+  const MarketTable* market = directory.GetMarket(key);
+  int tab = -1;
+  if (!market || !m_pTabs->FindTabByKey(key, tab)) {
+    // A category the tabs do not hold yet: build them all.
+    OnMarketInit();
+  } else {
+    m_pTabs->RemoveSubItems(key);
+    AddMarketTabs(tab, *market);
+    m_pTabs->Invalidate(true);
+    if (m_pListOwner) m_pListOwner->OnTabsBuilt();
+  }
+  if (m_pListOwner) m_pListOwner->ReloadShownList();
+}
+
+void CQuoteTable::RestoreBoard() {
+  if (!m_pTabs || !m_pOwner) return;
+  const std::string folder = m_pListOwner ? m_pListOwner->GetListFolder() : std::string();
+  const CIniFile config(folder.empty() ? GetConfigIniPath() : GetConfigIniPath(folder));
+  std::string type = config.ReadString("Type", kBoardSection, "");
+  if (type.empty()) type = GetUserListCaption(kUserBlockKey);
+  const std::string block = config.ReadString("Block", kBoardSection, "");
+  const MarketDirectory& directory = m_pOwner->GetDirectory();
+  const MarketTable* market = directory.FindMarketByName(type);
+  const int tab = MarketPosition(directory, market);
+  int item = -1;
+  for (int c = 0; market && c < market->GetClassCount(); ++c) {
+    const StockTable* table = market->GetStockTableAt(c);
+    if (!table || table->GetName() != block) continue;
+    item = c;
+    break;
+  }
+  if (!m_pTabs->SelectFlat(tab, item)) m_pTabs->SelectFlat(0, 0);
+}
+
+void CQuoteTable::GetTitle(std::string& out) const {
+  if (!m_pTabs) {
+    out = "QuoteTable";
+    return;
+  }
+  m_pTabs->GetCurTabText(out);
+}
+
+// ---- Rows, keys and menus -------------------------------------------------
+
+void CQuoteTable::ReloadQuotes() {
+  if (!m_pListOwner || !m_pOwner) return;
+  StockTable& stocks = m_pListOwner->GetListStocks();
+  const MarketDirectory& directory = m_pOwner->GetDirectory();
+  for (int i = 0; i < stocks.GetCount(); ++i) {
+    const QuoteRecord129 quote = directory.GetQuote(stocks.GetStocks()[static_cast<std::size_t>(i)].key);
+    stocks.SetStockAt(nullptr, &quote, i);
+  }
+}
+
+bool CQuoteTable::GetSelectedStock(StockEntry31& out) const {
+  if (!m_pListOwner || m_nCurSel < 0 || m_nRowCount == 0) return false;
+  const int index = GetStockIndex(m_nTopRow + m_nCurSel);
+  const StockTable& stocks = m_pListOwner->GetListStocks();
+  if (index < 0 || index >= stocks.GetCount()) return false;
+  out = stocks.GetStocks()[static_cast<std::size_t>(index)];
+  return true;
+}
+
+bool CQuoteTable::SelectStock(const StockKey& key) {
+  const std::string code(key.code, strnlen(key.code, sizeof(key.code)));
+  const int row = FindRow(code, std::to_string(key.market));
+  if (row < 0) return false;
+  SetTopRow(row);
+  m_nCurSel = std::max(0, row - m_nTopRow);
+  Invalidate(true);
+  if (m_pListOwner) m_pListOwner->RefreshList();
+  return true;
+}
+
+void CQuoteTable::SetTopRow(int row) {
+  const int before = m_nTopRow;
+  CTable::SetTopRow(row);
+  // Every scroll shows other stocks: subscribe to them.
+  if (m_nTopRow != before && m_pListOwner) m_pListOwner->RenewSubscription();
+}
+
+void CQuoteTable::ShowStatRow(bool show) {
+  CTable::ShowStatRow(show);
+  const std::string folder = m_pListOwner ? m_pListOwner->GetListFolder() : std::string();
+  (folder.empty() ? CConfigIni() : CConfigIni(folder)).SetQuoteShowStatRow(show ? 1 : 0);
+}
+
+int CQuoteTable::ScrollColumns(int count) {
+  int moved = 0;
+  if (count > 0) {
+    for (int i = 0; i < count; ++i) {
+      // Stops once the last shown column already ends inside the cells.
+      CGridColProp* last = nullptr;
+      CGridColProp* first = nullptr;
+      for (const auto& column : m_Columns) {
+        if (!column->IsDrawn()) continue;
+        last = column.get();
+        if (!first && (column->GetFlags() & kColMovable)) first = column.get();
+      }
+      if (!last || !first || last->m_rect.right <= m_rcCells.right) break;
+      first->SetHidden(true);
+      ++moved;
+    }
+  } else {
+    for (int i = 0; i < -count; ++i) {
+      // The scrolled-out run comes back from its right end.
+      CGridColProp* back = nullptr;
+      for (const auto& column : m_Columns)
+        if (column->IsShown() && column->IsHidden() && (column->GetFlags() & kColMovable)) back = column.get();
+      if (!back) break;
+      back->SetHidden(false);
+      ++moved;
+    }
+  }
+  if (moved == 0) return 0;
+  InvalidateLayout();
+  Invalidate(true);
+  return moved;
+}
+
+void CQuoteTable::ScrollToColumn(const CGridColProp& target) {
+  // Scrollable columns left of the target go out of view, those from it on
+  // come back.
+  bool before = true;
+  for (const auto& column : m_Columns) {
+    if (column.get() == &target) before = false;
+    if (!column->IsShown() || !(column->GetFlags() & kColMovable)) continue;
+    column->SetHidden(before);
+  }
+  InvalidateLayout();
+  Invalidate(true);
+}
+
+void CQuoteTable::AddRankingKeys(
+    const std::function<void(const std::string& code, const std::string& text)>& add) const {
+  int code = 201;
+  for (const auto& column : m_Columns) {
+    if (column->GetFlags() & (kColRowNumber | kColPosNumber | kColNotSaved)) continue;
+    if (!IsColumnSortable(*column)) continue;
+    add("." + std::to_string(code++), column->GetCaption() + "排名");
+  }
+}
+
+bool CQuoteTable::DeleteFromUserStocks() {
+  StockEntry31 stock;
+  if (!m_pOwner || !m_pListOwner || !GetSelectedStock(stock)) return false;
+  std::string group;
+  GetTitle(group);
+  CUserStocks list(m_pListOwner->GetListFolder(), m_pOwner->GetDirectory());
+  if (!list.Open(kUserListUserBlocks) || !list.LoadSection(group) || !list.RemoveStock(stock)) return false;
+  m_pListOwner->GetListStocks().RemoveStock(stock.key);
+  LoadAllRows();
+  m_pListOwner->RefreshList();
+  return true;
+}
+
+int CQuoteTable::OnKeyDown(unsigned key, unsigned flags) {
+  const bool control = (flags & kKeyControl) != 0;
+  const bool alt = (flags & kKeyAlt) != 0;
+  StockEntry31 stock;
+  switch (key) {
+    case VK_RETURN: {
+      if (!m_pListOwner || !GetSelectedStock(stock)) return 0;
+      // The analysis view pages through the stocks of the rows.
+      StockList pages;
+      const StockTable& stocks = m_pListOwner->GetListStocks();
+      for (int row = 0; row < m_nRowCount; ++row) {
+        const int index = GetStockIndex(row);
+        if (index < 0 || index >= stocks.GetCount()) continue;
+        const StockEntry31& entry = stocks.GetStocks()[static_cast<std::size_t>(index)];
+        if (!IsStockSet(&entry)) continue;
+        if (row == m_nTopRow + m_nCurSel) pages.SetCurrentIndex(pages.GetCount());
+        pages.AddStock(entry);
+      }
+      m_pListOwner->OpenAnalysis(stock, pages);
+      return 1;
+    }
+    case VK_F10:
+      if (!m_pListOwner || !GetSelectedStock(stock)) return 0;
+      m_pListOwner->OpenF10(stock);
+      return 1;
+    case VK_INSERT:
+      if (!m_pListOwner || !GetSelectedStock(stock)) return 0;
+      if (m_pListOwner->AddToUserStocks(stock)) SelectMarket(kUserBlockKey);
+      return 1;
+    case 'M':
+      if (!alt || !m_pListOwner || m_nRowCount == 0 || !GetSelectedStock(stock)) return 0;
+      m_pListOwner->OpenMultiStock();
+      return 1;
+    case VK_UP:
+      // The selection wraps from the first row of the list to the last.
+      if (!control && m_nTopRow == 0 && m_nCurSel == 0 && m_nRowCount > 0) {
+        ScrollToBottom();
+        m_nCurSel = std::max(0, std::min(m_nVisibleRows, m_nRowCount) - 1);
+        Invalidate(true);
+        return 1;
+      }
+      break;
+    case VK_DOWN:
+      if (!control && m_nRowCount > 0 && m_nTopRow + m_nCurSel >= m_nRowCount - 1) {
+        ScrollToTop();
+        m_nCurSel = 0;
+        Invalidate(true);
+        return 1;
+      }
+      break;
+    default: break;
+  }
+  return CTable::OnKeyDown(key, flags);
+}
+
+int CQuoteTable::OnLButtonDblClk(unsigned flags, int x, int y) {
+  if (!m_rcCells.Contains(x, y)) return CTable::OnLButtonDblClk(flags, x, y);
+  return OnKeyDown(VK_RETURN, 0);
+}
+
+namespace {
+
+QAction* AddCommand(QMenu& menu, const char* text, unsigned id) {
+  QAction* action = menu.addAction(QString::fromUtf8(text));
+  action->setData(id);
+  return action;
+}
+
+QAction* InsertCommand(QMenu& menu, QAction* before, const QString& text, unsigned id) {
+  auto* action = new QAction(text, &menu);
+  action->setData(id);
+  menu.insertAction(before, action);
+  return action;
+}
+
+}  // namespace
+
+void CQuoteTable::BuildContextMenu(QMenu& menu) const {
+  menu.addSeparator();
+  AddCommand(menu, "返回", ID_GO_BACK);
+  AddCommand(menu, "调入首页", ID_OPEN_HOME_PAGE);
+  menu.addSeparator();
+  QMenu* go = menu.addMenu(QStringLiteral("转到(&W)"));
+  AddCommand(*go, "分时图\tF5/Enter/05", ID_QUOTE_INTRADAY);
+  AddCommand(*go, "历史分析\tF5/Enter/05", ID_QUOTE_HISTORY);
+  AddCommand(*go, "F10资料\tF10/10", ID_F10_DATA);
+  AddCommand(*go, "综合排名\t8?", ID_RANKING);
+  AddCommand(*go, "多股同列\tAlt+M", ID_MULTI_STOCK);
+  go->addSeparator();
+  AddCommand(*go, "上证指数\tF3/03", ID_SH_INDEX);
+  AddCommand(*go, "深证成指\tF4/04", ID_SZ_INDEX);
+  AddCommand(*go, "动态显示牌\t0", ID_QUOTE_LIST);
+  menu.addSeparator();
+  AddCommand(menu, "全屏显示/恢复\tCtrl+V", ID_FULL_SCREEN);
+  AddCommand(menu, "显示/隐藏统计行", ID_QUOTE_STAT_ROW)->setCheckable(true);
+  menu.actions().back()->setChecked((m_nStyle & kTableStatRow) != 0);
+  menu.addSeparator();
+  AddCommand(menu, "所属板块(&B)", ID_BLOCK_PART_OF);
+  menu.addSeparator();
+  AddCommand(menu, "属性(&R)", ID_QUOTE_PROPERTIES);
+  AddCommand(menu, "设为首页", ID_SET_HOME_PAGE);
+
+  StockEntry31 stock;
+  if (!GetSelectedStock(stock)) {
+    InsertCommand(menu, menu.actions().front(), QStringLiteral("自选股设置(&O)..."), ID_USER_STOCK_SETTINGS);
+  } else {
+    // The user's own blocks, numbered from 1, to add the stock to.
+    auto* add = new QMenu(QStringLiteral("加入自选股\tInsert"), &menu);
+    std::vector<std::string> groups;
+    if (m_pOwner && m_pListOwner) {
+      CUserStocks list(m_pListOwner->GetListFolder(), m_pOwner->GetDirectory());
+      if (list.Open(kUserListUserBlocks)) list.GetBlockNames(groups);
+    }
+    for (std::size_t i = 0; i < groups.size(); ++i)
+      add->addAction(QString::fromStdString("(&" + std::to_string(i + 1) + ")" + groups[i]))
+          ->setData(static_cast<unsigned>(ID_ADD_USER_STOCK_FIRST + i));
+    if (!groups.empty()) add->addSeparator();
+    add->addAction(QStringLiteral("自选股设置(&O)..."))->setData(unsigned{ID_USER_STOCK_SETTINGS});
+    menu.insertMenu(menu.actions().front(), add);
+    std::uint8_t key = 0;
+    if (m_pTabs && m_pTabs->GetTabKey(key, m_pTabs->GetCurTab()) && key == kUserBlockKey) {
+      std::string group;
+      GetTitle(group);
+      InsertCommand(menu, menu.actions().front(), QString::fromStdString("从自选股(" + group + ")中删除"),
+                    ID_QUOTE_DELETE_USER_STOCK);
+    }
+  }
+  const QList<QAction*> actions = menu.actions();
+  InsertCommand(menu, actions.size() > 1 ? actions[1] : nullptr, QStringLiteral("导出到&Excel文件..."),
+                ID_QUOTE_EXPORT_EXCEL);
+}
+
+int CQuoteTable::OnRButtonDown(unsigned flags, int x, int y) {
+  if (m_rcCells.Contains(x, y) && (m_nStyle & kTableSelect) && m_nRowHeight > 0)
+    SetCurSel((y - m_rcCells.top) / m_nRowHeight);
+  if (!m_pOwner) return CTable::OnRButtonDown(flags, x, y);
+  QMenu menu;
+  BuildContextMenu(menu);
+  QWidget* window = m_pOwner->GetHostWindow();
+  const QPoint global = window ? window->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
+  if (const unsigned id = m_pOwner->TrackPopupMenu(menu, global)) m_pOwner->OnCommand(id);
+  return 1;
 }

@@ -94,7 +94,7 @@ CBaseView* CMainFrame::OpenView(const ViewRequest& request) {
     homeView_->Activate();
     return homeView_;
   }
-  auto* view = new CQuotationView(*this);
+  auto* view = new CQuotationView(*this, &directory_);
   view->OnInitialUpdate(&request.stocks, &request.pages);
   const int pageIndex[2] = {request.kind, request.sub};
   view->SetPageIndex(pageIndex);
