@@ -3,11 +3,10 @@
 // set), repainting the visible page after it, and a push followed by the
 // repaint of only the area it marked.
 #include "platform/qt/Gdi.h"
-#include "quillon/market/model/MarketDirectory.h"
-#include "quillon/objects/ObjectHost.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/quotes/QuoteTable.h"
 #include "testing/DemoMarket.h"
+#include "testing/RecordingHost.h"
 
 #include <QImage>
 #include <QPainter>
@@ -18,31 +17,6 @@
 #include <vector>
 
 namespace {
-
-// Keeps the bounds of the areas the table marks for painting again.
-class RecordingHost final : public CObjectHost {
- public:
-  const MarketDirectory& GetDirectory() override { return directory; }
-  QWidget* GetHostWindow() override { return nullptr; }
-  void InvalidateArea(const RECT& rect) override {
-    dirty = dirty.IsEmpty() ? rect
-                            : RECT{std::min(dirty.left, rect.left), std::min(dirty.top, rect.top),
-                                   std::max(dirty.right, rect.right), std::max(dirty.bottom, rect.bottom)};
-  }
-  void SetViewCursor(Qt::CursorShape) override {}
-  POINT GetCursorPos() const override { return POINT{}; }
-  void HandleLButtonDown(unsigned, int, int) override {}
-  platform::HWND GetSafeHwnd() const override { return {}; }
-  void OnLayoutChanged() override {}
-  int SelectClass(int, int) override { return 0; }
-  unsigned TrackPopupMenu(QMenu&, const QPoint&) override { return 0; }
-  bool OnCommand(unsigned) override { return false; }
-  void SetObjectTimer(unsigned, int, TimerProc) override {}
-  void KillObjectTimer(unsigned) override {}
-
-  MarketDirectory directory;
-  RECT dirty{};
-};
 
 class DemoList final : public CQuoteTableOwner {
  public:
@@ -92,7 +66,7 @@ struct Fixture {
     table.OnReply(push.data(), push.size());
   }
 
-  RecordingHost host;
+  hollis::test::RecordingHost host;
   DemoMarket market;
   DemoList list;
   CQuoteTable table;
