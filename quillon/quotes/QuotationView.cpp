@@ -149,6 +149,11 @@ int CQuotationView::SelectClass(int tab, int classIndex) {
     tabs->MapFlatIndex(classIndex, marked, subItem, secondItem);
     return tabs->SelectTab(marked, subItem, secondItem);
   }
+  // A class chosen from outside the strip (the frame, the market menu) is
+  // selected in the strip, which comes back here.
+  if (tabs && tab < tabs->GetTabCount() && classIndex >= 0 && classIndex < tabs->GetTab(tab).GetFlatCount() &&
+      (tabs->GetCurTab() != tab || tabs->GetTab(tab).GetFlatIndex() != classIndex))
+    return tabs->SelectFlat(tab, classIndex);
   if (tab != m_nMainIndex || classIndex != m_nClassIndex || m_Stocks.GetCount() == 0) {
     m_nMainIndex = tab;
     m_nClassIndex = classIndex;

@@ -150,6 +150,20 @@ void CMainFrame::OpenHomePage() {
   if (homeView_) homeView_->Activate();
 }
 
+bool CMainFrame::SelectStockInHomeList(const StockEntry31& stock) {
+  return homeView_ && homeView_->GetTable().SelectStock(stock.key);
+}
+
+void CMainFrame::ReloadHomeUserStocks() { SelectHomeMarket(kUserBlockKey); }
+
+void CMainFrame::SelectHomeMarket(int key) {
+  if (homeView_ && key >= 0 && key <= 255) homeView_->GetTable().SelectMarket(static_cast<uint8_t>(key));
+}
+
+void CMainFrame::OnBlocksChanged() {
+  if (homeView_) homeView_->GetTable().OnMarketInit();
+}
+
 void CMainFrame::ShowBlockPartOf(const StockEntry31& stock) {
   if (!blockPartOf_) {
     blockPartOf_ = new CBlockPartOf(programFolder_, directory_, this);

@@ -95,9 +95,9 @@ class CMainFrame : public QMainWindow,
   void OpenRankingForKey(std::uint8_t, std::uint8_t) override {}
   int ChooseAnalysisView(int&, int&, const StockEntry31&) override { return 0; }
   CBaseView* OpenView(const ViewRequest& request) override;
-  bool SelectStockInHomeList(const StockEntry31&) override { return false; }
-  void ReloadHomeUserStocks() override {}
-  void SelectHomeMarket(int) override {}
+  bool SelectStockInHomeList(const StockEntry31& stock) override;
+  void ReloadHomeUserStocks() override;
+  void SelectHomeMarket(int key) override;
   bool EditUserStocks() override { return false; }
 
   // QuoteLinkOwner.
@@ -112,7 +112,7 @@ class CMainFrame : public QMainWindow,
   void CollectActiveViewStocks(StockTable& out) override;
   void RefreshViews() override;
   void OnNamesChanged() override;
-  void OnBlocksChanged() override {}
+  void OnBlocksChanged() override;
   void StartFinanceTimer(int market) override;
 
   void OnTimer(uint32_t id) override;
