@@ -12,6 +12,8 @@
 #include "quillon/market/settings/ui/Add2SelStksDlg.h"
 #include "quillon/objects/ScrollObj.h"
 #include "quillon/objects/TabObj.h"
+#include "quillon/quotes/QuoteOptDlg.h"
+#include "quillon/uikit/BaseUIOptDlg.h"
 
 #include <QCloseEvent>
 #include <QDate>
@@ -107,6 +109,10 @@ CQuotationView::CQuotationView(MainFrameServices& frame, MarketDirectory* listDi
 }
 
 CQuotationView::~CQuotationView() {
+  if (sheet_) {
+    sheet_->SetOnClosed({});
+    delete sheet_.data();
+  }
   KillObjectTimer(kPageTimer);
   RemoveAllObjects();
 }
@@ -315,6 +321,14 @@ void CQuotationView::OnSetHomePage() {
   config.WriteString(market->GetName(), "Type", "BoardSet");
 }
 
+void CQuotationView::OnProperties() {
+  if (sheet_) return;
+  sheet_ = new COptPropSheet("动态显示牌画面设置", this);
+  sheet_->AddPage(new CQuoteOptDlg(&table_, this, GetDirectory(), GetFrame().GetProgramFolder()), "画面设置");
+  sheet_->SetOnClosed([this] { sheet_ = nullptr; });
+  sheet_->show();
+}
+
 bool CQuotationView::OnCommand(unsigned id) {
   if (id >= ID_QUOTE_MARKET_FIRST && id <= ID_QUOTE_MARKET_LAST) {
     OnMarketCommand(static_cast<int>(id - ID_QUOTE_MARKET_FIRST));
@@ -330,6 +344,7 @@ bool CQuotationView::OnCommand(unsigned id) {
       return true;
     }
     case ID_SET_HOME_PAGE: OnSetHomePage(); return true;
+    case ID_QUOTE_PROPERTIES: OnProperties(); return true;
     case ID_USER_STOCK_SETTINGS:
       if (GetFrame().EditUserStocks()) table_.SelectMarket(kUserBlockKey);
       return true;

@@ -6,6 +6,9 @@
 #include "quillon/objects/BaseView.h"
 #include "quillon/objects/Splitter.h"
 #include "quillon/quotes/QuoteTable.h"
+#include "quillon/uikit/BaseUIOptDlg.h"
+
+#include <QPointer>
 
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +55,10 @@ class CQuotationView : public CBaseView, public CQuoteTableOwner {
   // Market menu command 2400 + n: the n-th class counted over the markets.
   bool OnMarketCommand(int n);
   void RestoreBoard() { table_.RestoreBoard(); }
+  // The option sheet "动态显示牌画面设置", once: a second call while it is
+  // open does nothing.
+  void OnProperties();
+  COptPropSheet* GetOptionSheet() const { return sheet_.data(); }
   int GetMainIndex() const { return m_nMainIndex; }
   int GetClassIndex() const { return m_nClassIndex; }
   void OnInitialUpdate(const StockTable* stocks, const StockList* pages) override;
@@ -113,4 +120,5 @@ class CQuotationView : public CBaseView, public CQuoteTableOwner {
   int pageTurnSeconds_ = 0;
   int m_nMainIndex = -1;
   int m_nClassIndex = -1;
+  QPointer<COptPropSheet> sheet_;
 };

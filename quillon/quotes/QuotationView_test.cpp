@@ -6,6 +6,7 @@
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/market/settings/UserStocks.h"
 #include "quillon/objects/TabObj.h"
+#include "quillon/quotes/QuoteOptDlg.h"
 #include "testing/DemoMarket.h"
 #include "testing/FakeFrame.h"
 #include "testing/TestSupport.h"
@@ -216,6 +217,25 @@ TEST_F(QuoteListTest, KeysOpenViewsAndRankingRowsSort) {
   EXPECT_FALSE(view->SortByRankingText(".209"));
   EXPECT_FALSE(view->SortByRankingText(".209\t排名"));
   EXPECT_FALSE(view->close()) << "the quote list ignores its close box";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuoteListTest, TheOptionSheetOpensOnceAndIsForgottenWhenClosed) {
+  EXPECT_TRUE(view->OnCommand(ID_QUOTE_PROPERTIES));
+  COptPropSheet* sheet = view->GetOptionSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->windowTitle(), QStringLiteral("动态显示牌画面设置"));
+  ASSERT_EQ(sheet->GetPageCount(), 1);
+  EXPECT_EQ(sheet->GetPage(0)->GetDialogId(), CQuoteOptDlg::IDD);
+  view->OnCommand(ID_QUOTE_PROPERTIES);
+  EXPECT_EQ(view->GetOptionSheet(), sheet) << "a second command while it is open does nothing";
+  delete sheet;
+  EXPECT_EQ(view->GetOptionSheet(), nullptr);
+  view->OnCommand(ID_QUOTE_PROPERTIES);
+  EXPECT_NE(view->GetOptionSheet(), nullptr);
 }
 
 }  // namespace
