@@ -114,6 +114,7 @@ CQuotationView::~CQuotationView() {
     delete sheet_.data();
   }
   KillObjectTimer(kPageTimer);
+  KillObjectTimer(CQuoteTable::kFlashTimer);
   RemoveAllObjects();
 }
 
@@ -319,6 +320,12 @@ void CQuotationView::OnSetHomePage() {
   CIniFile config(GetConfigIniPath(GetFrame().GetProgramFolder()));
   config.WriteString(block, "Block", "BoardSet");
   config.WriteString(market->GetName(), "Type", "BoardSet");
+}
+
+void CQuotationView::ShowClassRow(int order, int tab, int subItem, int secondItem) {
+  Activate();
+  if (CTabObjEx* tabs = table_.GetTabs()) tabs->SelectTab(tab, subItem, secondItem);
+  table_.SetDefaultOrder(order);
 }
 
 void CQuotationView::OnProperties() {

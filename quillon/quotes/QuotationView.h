@@ -55,6 +55,9 @@ class CQuotationView : public CBaseView, public CQuoteTableOwner {
   // Market menu command 2400 + n: the n-th class counted over the markets.
   bool OnMarketCommand(int n);
   void RestoreBoard() { table_.RestoreBoard(); }
+  // A keyboard-wizard row naming a class: that tab's item, its rows by
+  // change descending (order 1) or by code (0).
+  void ShowClassRow(int order, int tab, int subItem, int secondItem);
   // The option sheet "动态显示牌画面设置", once: a second call while it is
   // open does nothing.
   void OnProperties();

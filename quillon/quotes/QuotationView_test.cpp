@@ -144,6 +144,11 @@ TEST_F(QuoteListTest, ClassesLoadOnceByTabItemAndMarketCommand) {
   EXPECT_FALSE(view->OnMarketCommand(1000)) << "past the last class";
   EXPECT_EQ(view->GetMainIndex(), 0);
 
+  // A block of the block push: the union of the classes it names.
+  ASSERT_EQ(view->SelectClass(TabOf(128), 0), 1);
+  EXPECT_EQ(view->GetStockTable().GetCount(), frame.directory.GetStockTableAt(128, 0)->GetCount());
+  EXPECT_GT(view->GetStockTable().GetCount(), 0);
+
   // A class that cannot be loaded answers 0 and leaves the rows.
   const int rows = view->GetTable().GetRowCount();
   EXPECT_EQ(view->SelectClass(TabOf(129), 0), 0);
@@ -214,9 +219,21 @@ TEST_F(QuoteListTest, KeysOpenViewsAndRankingRowsSort) {
   EXPECT_TRUE(view->SortByRankingText(".209\t最新排名"));
   ASSERT_NE(view->GetTable().GetSortColumn(), nullptr);
   EXPECT_EQ(view->GetTable().GetSortColumn()->GetCaption(), "最新");
+  // A wizard row naming a class shows it by change, highest first.
+  view->ShowClassRow(1, 1, 2, -1);
+  EXPECT_EQ(view->GetMainIndex(), 1);
+  EXPECT_EQ(view->GetClassIndex(), 2);
+  EXPECT_EQ(view->GetTable().GetSortColumn(), view->GetTable().GetChangeColumn());
+  EXPECT_TRUE(view->GetTable().IsSortDescending());
   EXPECT_FALSE(view->SortByRankingText(".209"));
   EXPECT_FALSE(view->SortByRankingText(".209\t排名"));
   EXPECT_FALSE(view->close()) << "the quote list ignores its close box";
+
+  // The statistics row follows the command, and the setting keeps it.
+  const bool shown = (view->GetTable().GetStyle() & kTableStatRow) != 0;
+  EXPECT_TRUE(view->OnCommand(ID_QUOTE_STAT_ROW));
+  EXPECT_EQ((view->GetTable().GetStyle() & kTableStatRow) != 0, !shown);
+  EXPECT_EQ(CConfigIni(frame.programFolder).GetQuoteShowStatRow(), shown ? 0 : 2048);
 }
 
 }  // namespace

@@ -269,8 +269,6 @@ void CQuoteTable::CalcStatRow() {
 }
 
 namespace {
-// The one-second timer that ends the flash of changed cells.
-constexpr unsigned kFlashTimer = 1001;
 constexpr int kFlashMs = 1000;
 }  // namespace
 
@@ -397,6 +395,10 @@ void CQuoteTable::SetDefaultOrder(int order) {
 void CQuoteTable::OnReply(const std::uint8_t* reply, std::size_t size) {
   if (size < 4 || !m_pListOwner) return;
   const std::uint16_t type = ReadAt<std::uint16_t>(reply, 2);
+  if (type == HQ_MARKET_INIT) {
+    OnMarketInit();
+    return;
+  }
   if (type == HQ_REALTIME) {
     if (size >= kRealtimeEntryOffset + 2 && ReadAt<std::int16_t>(reply, kRealtimeCountOffset) > 0)
       m_nMinuteIndex = ReadAt<std::uint16_t>(reply, kRealtimeEntryOffset);

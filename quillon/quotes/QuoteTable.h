@@ -44,6 +44,10 @@ inline constexpr int kQuoteBand = 20;
 
 class CQuoteTable : public CTable {
  public:
+  // The one-second timer of the owner view that ends the flash of changed
+  // cells.
+  static constexpr unsigned kFlashTimer = 1001;
+
   // year: the local year that the earnings captions are built from.
   CQuoteTable(CObjectHost* owner, int year);
   ~CQuoteTable() override;
