@@ -14,6 +14,7 @@ namespace {
 // Scheme colours of signed values: up, down, flat.
 constexpr int kUpColour = 22, kDownColour = 23, kFlatColour = 24;
 constexpr int kSignMarkInset = 4;
+constexpr int kOverhang = 2;
 
 bool IsSignedFormat(int format) { return format != 0 && format != kNumberPlain; }
 
@@ -119,7 +120,15 @@ void CCellTextCache::Lay(Entry& entry, const std::string& text, int numberFormat
 
 void CCellTextCache::Render(Cell& cell) {
   const Look& look = cell.look;
-  const int width = std::max(look.width, 1), height = std::max(look.height, 1);
+  const Entry& entry = cell.entry;
+  const bool isSigned = IsSignedFormat(look.numberFormat);
+  const bool empty = entry.text == "0";
+  const bool mark = isSigned && !empty && (look.numberFormat & kSignedMark) && (entry.sign == '+' || entry.sign == '-');
+  // Only the right part of the cell that the text (and its sign mark)
+  // covers is kept; the rest of the cell is the background the table
+  // fills. A margin takes the glyphs' overhang.
+  const int needed = entry.shownWidth + (mark ? letterWidth_ : 0) + kOverhang;
+  const int width = std::max(1, std::min(look.width, needed)), height = std::max(look.height, 1);
   if (scratch_.width() < width || scratch_.height() < height) {
     if (painter_.isActive()) painter_.end();
     scratch_ = QImage(std::max(width, scratch_.width()), std::max(height, scratch_.height()), QImage::Format_RGB32);
@@ -127,11 +136,7 @@ void CCellTextCache::Render(Cell& cell) {
     painter_.setFont(font_);
   }
   platform::Dc dc(painter_);
-  const RECT box{0, 0, width, height};
-  dc.FillSolidRect(box, look.back);
-  const Entry& entry = cell.entry;
-  const bool isSigned = IsSignedFormat(look.numberFormat);
-  const bool empty = entry.text == "0";
+  dc.FillSolidRect(RECT{0, 0, width, height}, look.back);
   COLORREF colour = look.text;
   if (isSigned)
     colour = GetSchemeColor(empty ? kFlatColour
@@ -145,7 +150,6 @@ void CCellTextCache::Render(Cell& cell) {
     painter_.drawGlyphRun(QPointF(x, top + metrics_.ascent()), entry.glyphs);
   else
     painter_.drawText(QPointF(x, top + metrics_.ascent()), entry.shown);
-  const bool mark = isSigned && !empty && (look.numberFormat & kSignedMark) && (entry.sign == '+' || entry.sign == '-');
   if (mark) {
     // The triangle before the number: as large as the letter "H", centred,
     // shrunk on every side.

@@ -56,7 +56,9 @@ class CCellTextCache {
   // The entry of a cell: laid out again only when the text or the number
   // format differs from what the slot last held.
   const Entry& Get(int column, int slot, const std::string& text, int numberFormat);
-  // The cell's picture: drawn again only when the entry or the look changed.
+  // The right-hand part of the cell that its text covers, to be drawn at
+  // the cell's right edge: drawn again only when the entry or the look
+  // changed.
   const QImage& Picture(int column, int slot, const std::string& text, const Look& look);
   // The entry of a header caption of a column.
   const Entry& GetHeader(int column, const std::string& text);

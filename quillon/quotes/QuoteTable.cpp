@@ -536,11 +536,14 @@ void CQuoteTable::DrawCells(platform::Dc* dc, const RECT* clip) {
         column.DrawCell(dc, cell, row, m_crChanged);
         continue;
       }
-      // The picture carries the background the selection drew under it.
+      // The picture carries the background the selection drew under it;
+      // a changed cell is filled whole first.
       const GridCell& data = column.m_Cells[static_cast<std::size_t>(row)];
       const bool selected = sortColumn || (selection && i == m_nCurSel);
       look.back = data.changed ? m_crChanged : selected ? m_crSelect : m_crBack;
-      painter.drawImage(QPoint(cell.left, cell.top), m_CellCache.Picture(static_cast<int>(c), i, data.text, look));
+      if (data.changed) dc->FillSolidRect(cell, m_crChanged);
+      const QImage& picture = m_CellCache.Picture(static_cast<int>(c), i, data.text, look);
+      painter.drawImage(QPoint(cell.right - picture.width(), cell.top), picture);
     }
   }
 }
