@@ -379,10 +379,8 @@ void CQuotationView::SetPageTurn(int seconds) {
     KillObjectTimer(kPageTimer);
     return;
   }
-  SetObjectTimer(kPageTimer, pageTurnSeconds_ * 1000, [this](unsigned) {
-    table_.PageDown();
-    RenewSubscription();
-  });
+  // A page change renews the subscription by itself.
+  SetObjectTimer(kPageTimer, pageTurnSeconds_ * 1000, [this](unsigned) { table_.PageDown(); });
 }
 
 bool CQuotationView::SetPageDownSeconds(int seconds) {
