@@ -78,6 +78,31 @@ std::vector<std::string> HiddenCaptions(int type, int year) {
   return hidden;
 }
 
+bool AssembleBlock(const std::vector<std::uint8_t>& push, int index, const MarketDirectory& directory,
+                   StockTable& out) {
+  if (push.size() < kBlockTableBlockOffset) return false;
+  const std::int16_t count = ReadAt<std::int16_t>(push.data(), kBlockTableCountOffset);
+  if (count < 0 || index < 0 || index >= count) return false;
+  const std::size_t members = kBlockTableBlockOffset + static_cast<std::size_t>(count) * sizeof(BlockRecord23);
+  if (members > push.size()) return false;
+  BlockRecord23 block;
+  std::memcpy(&block, push.data() + kBlockTableBlockOffset + static_cast<std::size_t>(index) * sizeof(block),
+              sizeof(block));
+  const std::size_t memberCount = (push.size() - members) / kBlockMemberSize;
+  if (block.memberCount < 0 || block.firstMember < 0 ||
+      static_cast<std::size_t>(block.firstMember) + static_cast<std::size_t>(block.memberCount) > memberCount)
+    return false;
+  out = StockTable();
+  out.SetName(platform::AnsiToUtf8(FixedFieldText(block.name, sizeof(block.name))));
+  out.SetClassCode(block.classCode);
+  for (int m = 0; m < block.memberCount; ++m) {
+    const std::uint8_t* member =
+        push.data() + members + (static_cast<std::size_t>(block.firstMember) + static_cast<std::size_t>(m)) * kBlockMemberSize;
+    if (const StockTable* cls = directory.GetStockTable(member[0], member[1])) out.Append(*cls);
+  }
+  return true;
+}
+
 namespace {
 
 // The key help of the quote list, shown in the frame's information bar.
@@ -189,7 +214,15 @@ bool CQuotationView::LoadStockList(int tab, int classIndex) {
   const StockTable* source = directory.GetStockTableAt(key, classIndex);
   if (!source) return false;
   m_Stocks = *source;
-  if (key > kBlockMarketKey) {
+  if (key == kBlockMarketKey && m_Stocks.GetCount() == 0 && blockSource_) {
+    // The push came before the classes it names: assemble the block now.
+    StockTable block;
+    if (AssembleBlock(blockSource_(), classIndex, directory, block)) {
+      m_Stocks = block;
+      MarketTable* blocks = listDirectory_ ? listDirectory_->GetMarket(key) : nullptr;
+      if (blocks) blocks->SetStockTable(classIndex, std::make_unique<StockTable>(block));
+    }
+  } else if (key > kBlockMarketKey) {
     // A user list is read from its file each time: the user may have
     // changed it since the tabs were built.
     CUserStocks list(GetFrame().GetProgramFolder(), directory);

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@
 int ListTypeOfClass(int marketId, const StockClassEntry& entry);
 // Captions a list type hides; the earnings captions are built for year.
 std::vector<std::string> HiddenCaptions(int type, int year);
+// The stocks of block index of a kept HQ_BLOCK_TABLE push: for each member
+// (market id, class code) every stock of that class, under the block's
+// name and class code. False when the push is shorter than its block
+// count says, there is no such block, or its members reach past the
+// member list.
+bool AssembleBlock(const std::vector<std::uint8_t>& push, int index, const MarketDirectory& directory,
+                   StockTable& out);
 
 class CQuotationView : public CBaseView, public CQuoteTableOwner {
   Q_OBJECT
@@ -55,6 +63,10 @@ class CQuotationView : public CBaseView, public CQuoteTableOwner {
   // Market menu command 2400 + n: the n-th class counted over the markets.
   bool OnMarketCommand(int n);
   void RestoreBoard() { table_.RestoreBoard(); }
+  // Where the view finds the block push the frame keeps, for blocks whose
+  // classes were not loaded when the push came.
+  using BlockSource = std::function<const std::vector<std::uint8_t>&()>;
+  void SetBlockSource(BlockSource source) { blockSource_ = std::move(source); }
   // A keyboard-wizard row naming a class: that tab's item, its rows by
   // change descending (order 1) or by code (0).
   void ShowClassRow(int order, int tab, int subItem, int secondItem);
@@ -124,4 +136,5 @@ class CQuotationView : public CBaseView, public CQuoteTableOwner {
   int m_nMainIndex = -1;
   int m_nClassIndex = -1;
   QPointer<COptPropSheet> sheet_;
+  BlockSource blockSource_;
 };

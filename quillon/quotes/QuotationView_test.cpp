@@ -256,3 +256,51 @@ TEST_F(QuoteListTest, TheOptionSheetOpensOnceAndIsForgottenWhenClosed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QuoteListTest, BlocksAreAssembledFromTheKeptPushWithinItsBounds) {
+  const std::vector<std::uint8_t> push = demo.BuildBlockTable();
+  StockTable block;
+  ASSERT_TRUE(AssembleBlock(push, 0, frame.directory, block));
+  EXPECT_EQ(block.GetCount(), frame.directory.GetStockTableAt(128, 0)->GetCount());
+  EXPECT_EQ(block.GetName(), frame.directory.GetStockTableAt(128, 0)->GetName());
+
+  // Each fault of the push refuses the block.
+  const auto withBlock0 = [&](auto change) {
+    std::vector<std::uint8_t> bad = push;
+    BlockRecord23 record;
+    std::memcpy(&record, bad.data() + kBlockTableBlockOffset, sizeof(record));
+    change(record);
+    std::memcpy(bad.data() + kBlockTableBlockOffset, &record, sizeof(record));
+    return bad;
+  };
+  const std::int16_t blocks = ReadAt<std::int16_t>(push.data(), kBlockTableCountOffset);
+  std::vector<std::uint8_t> negativeCount = push;
+  WriteAt(negativeCount.data(), kBlockTableCountOffset, std::int16_t{-1});
+  const std::vector<std::uint8_t> cut(push.begin(), push.begin() + kBlockTableBlockOffset + 10);
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    int index;
+  };
+  const Case cases[] = {
+      {"past the last block", push, blocks},
+      {"negative index", push, -1},
+      {"negative count", negativeCount, 0},
+      {"cut inside the blocks", cut, 0},
+      {"members past the list", withBlock0([](BlockRecord23& r) { r.memberCount = 30000; }), 0},
+      {"negative first member", withBlock0([](BlockRecord23& r) { r.firstMember = -1; }), 0},
+  };
+  for (const Case& c : cases) EXPECT_FALSE(AssembleBlock(c.bytes, c.index, frame.directory, block)) << c.name;
+
+  // A block left empty by a push that came before its classes is
+  // assembled when it is shown.
+  frame.directory.GetMarket(128)->SetStockTable(0, std::make_unique<StockTable>());
+  view->SetBlockSource([&push]() -> const std::vector<std::uint8_t>& { return push; });
+  ASSERT_EQ(view->SelectClass(TabOf(128), 0), 1);
+  EXPECT_GT(view->GetStockTable().GetCount(), 0);
+  EXPECT_EQ(frame.directory.GetStockTableAt(128, 0)->GetCount(), view->GetStockTable().GetCount());
+}
+
+}  // namespace

@@ -95,6 +95,7 @@ CBaseView* CMainFrame::OpenView(const ViewRequest& request) {
     return homeView_;
   }
   auto* view = new CQuotationView(*this, &directory_);
+  view->SetBlockSource([this]() -> const std::vector<uint8_t>& { return dispatcher_->GetBlockReply(); });
   view->OnInitialUpdate(&request.stocks, &request.pages);
   const int pageIndex[2] = {request.kind, request.sub};
   view->SetPageIndex(pageIndex);
