@@ -1,6 +1,9 @@
 #include "quillon/quotes/QuoteTable.h"
 
 #include "platform/qt/Gdi.h"
+#include "quillon/market/settings/ConfigIni.h"
+#include "quillon/objects/ScrollObj.h"
+#include "quillon/objects/TabObj.h"
 #include "testing/RecordingHost.h"
 
 #include <QImage>
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -291,6 +295,38 @@ TEST_F(QuoteTableTest, RankingKeysNameTheSortableColumnsShown) {
   EXPECT_FALSE(has("均价排名")) << "not sortable";
   EXPECT_FALSE(has("MarketID排名")) << "not saved";
   EXPECT_FALSE(has("序排名"));
+}
+
+TEST_F(QuoteTableTest, TheBandBelowAndRightHoldsTabsAndScrollBars) {
+  ListOwner owner;
+  DrawnTable drawn(owner);
+  CQuoteTable& table = drawn.table;
+  EXPECT_EQ(table.GetRect(), (RECT{0, 0, 880, 280})) << "the grid leaves 20 pixels right and below";
+  EXPECT_EQ(table.GetTabs()->GetRect(), (RECT{0, 280, 900 * 6 / 7, 300}));
+  EXPECT_EQ(table.GetHScroll()->GetRect(), (RECT{900 * 6 / 7, 280, 900, 300}));
+  EXPECT_EQ(table.GetVScroll()->GetRect(), (RECT{880, 0, 900, 280}));
+  // The vertical bar counts pixels of the rows; its page, the table's
+  // height, is bounded by that range.
+  EXPECT_EQ(table.GetVScroll()->GetMax(), 3 * table.GetRowHeight());
+  EXPECT_EQ(table.GetVScroll()->GetPage(), std::min(280, 3 * table.GetRowHeight()));
+
+  // Rows grow by CellHeight percent of the font's row.
+  {
+    CIniFile config(GetConfigIniPath());
+    config.WriteInt(0, "CellHeight", "动态显示牌");
+  }
+  const RECT larger{0, 0, 900, 320};
+  table.SetRect(&larger);
+  drawn.Draw();
+  const int plain = table.GetRowHeight();
+  {
+    CIniFile config(GetConfigIniPath());
+    config.WriteInt(50, "CellHeight", "动态显示牌");
+  }
+  table.SetRect(&drawn.rect);
+  drawn.Draw();
+  EXPECT_EQ(table.GetRowHeight(), plain + plain * 50 / 100);
+  CIniFile(GetConfigIniPath()).WriteString(std::nullopt, "CellHeight", "动态显示牌");
 }
 
 }  // namespace
