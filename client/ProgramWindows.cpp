@@ -1,10 +1,14 @@
 #include "client/ProgramWindows.h"
 
 #include <cstdlib>
+#include <filesystem>
 
+#include <QCoreApplication>
 #include <QTimer>
 
+#include "client/login/LoginStore.h"
 #include "client/session/TerminalIdentity.h"
+#include "client/session/TokenLibrary.h"
 #include "client/shell/ClientApp.h"
 #include "client/shell/RegistryText.h"
 
@@ -30,17 +34,31 @@ CLoginDlg* CProgramWindows::CreateLoginDlg() {
   context.branches = &sites.branches;
   context.tradeEntries = &sites.tradeEntries;
   context.vipEntries = &sites.vipTradeEntries;
+  context.tokenEntries = &sites.tokenEntries;
+  context.tokens = &TheTokenLibrary();
+  context.tokenPin = TokenPinForLogin();
+  context.proxy = &app_->Proxy();
+  context.interfaceSettings = &app_->Interface();
+  context.serverListPath = app_->ServerListPath();
+  // The branch notice files are kept in the working folder.
+  std::error_code error;
+  context.noticeFolder = std::filesystem::current_path(error).string();
+  context.result = &loginResult_;
+  context.riskTables = &app_->RiskTables();
+  context.imClient = app_->ImClient();
+  context.messagingAddress = app_->TradeServerAddr();
+  context.messagingPort = app_->TradeServerPort();
+  context.messagingClient = &messagingClient_;
   context.autoMode = ReadTradeAutoMode();
   context.manualSite = app_->Trade().currentSel;
   context.loginMode = app_->Trade().exchangeId;
   for (size_t i = 0; i < sites.branches.size(); ++i) {
     if (app_->Trade().brokerCode == sites.branches[i].code) context.branchIndex = static_cast<int>(i);
   }
-  shell::UserAccounts accounts;
-  shell::LoadUserAccounts(accounts);
-  if (accounts.currentSel >= 0 && static_cast<size_t>(accounts.currentSel) < accounts.accounts.size()) {
-    context.presetAccount = accounts.accounts[static_cast<size_t>(accounts.currentSel)].account;
-  }
+  shell::LoadUserAccounts(context.accounts);
+  context.programFolder = app_->ProgramFolder();
+  context.uiStyle = app_->SkinMode();
+  context.programPath = QCoreApplication::applicationFilePath().toStdString();
   const ClientKeyImage& image = app_->KeyImage();
   context.keyImage = std::span(reinterpret_cast<const uint8_t*>(&image), sizeof image);
   if (app_->KeyContainerResult() != kKeyContainerOk) {

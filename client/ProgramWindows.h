@@ -18,9 +18,16 @@ class CProgramWindows : public CStandInWindows {
   void SetApp(CClientApp* app) { app_ = app; }
   CLoginDlg* CreateLoginDlg() override;
 
+  // After the login: what it brought, and the session that won it, for the
+  // main frame to take over.
+  const CLoginResult& LoginResult() const { return loginResult_; }
+  std::unique_ptr<JY::CPkgSession>& TradeSession() { return tradeSession_; }
+
  private:
   CClientApp* app_ = nullptr;
   std::string adapterAddress_;
+  CLoginResult loginResult_;
   // The session that won the login, kept for the whole run.
   std::unique_ptr<JY::CPkgSession> tradeSession_;
+  std::unique_ptr<CMessagingClient> messagingClient_;
 };

@@ -93,6 +93,12 @@ std::vector<Body> AnswerDemoHisMinute(const DemoMarket& market, const uint8_t* b
   if (key.classCode == 0) AddPastBreadth(minutes, days[at - 1].close, ShareCount(market, key.market));
   Body out;
   AppendValue(out, head);
+  // The day's previous close at +22 and the volume base of its volume
+  // ratio at +26, the stock's own as the market lists it.
+  WriteAt(out.data(), 22, days[at - 1].close);
+  StockEntry31 stock;
+  market.GetStocks().GetStock(stock, market.GetStocks().FindStock(key));
+  WriteAt(out.data(), 26, stock.volumeRefer);
   for (const MinuteRecord28& m : minutes) AppendValue(out, m);
   return {out};
 }

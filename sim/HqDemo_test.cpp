@@ -275,6 +275,8 @@ TEST(HqDemo, IntradayAnswers) {
   const std::vector<KLineBar> days = hqsim::DemoDayBars(market, key);
   EXPECT_EQ(static_cast<uint32_t>(head.date), days[days.size() - 3].time);
   EXPECT_EQ(head.count, 241);
+  EXPECT_EQ(ReadAt<float>(past.data(), 22), float{days[days.size() - 4].close});  // the day's previous close
+  EXPECT_GT(ReadAt<float>(past.data(), 26), 0);                                    // its volume base
   EXPECT_TRUE(answer(HQ_HISMINUTE, 22, 0, 16).empty());  // days back count from 1
 }
 

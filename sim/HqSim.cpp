@@ -1,12 +1,16 @@
 #include "sim/HqSim.h"
 
+#include "platform/Ascii.h"
+#include "quillon/market/records/DataFiles.h"
 #include "quillon/market/records/MarketRecords.h"
 #include "quillon/market/records/QuoteFrameReader.h"
 #include "sim/HqDemoReplies.h"
 #include "sim/PeerServer.h"
+#include "quillon/market/store/Disk.h"
 #include "sim/encoder/ReplyEncoder.h"
 
 #include <cstring>
+#include <map>
 
 namespace hqsim {
 namespace {
@@ -40,12 +44,37 @@ void ReadLogin(Client& client, const uint8_t* body, size_t size) {
   client.quoteLogin = ParseQuoteLogin(body, size);
 }
 
+using FileTable = std::map<std::string, std::vector<uint8_t>>;
+
+// The answer to an HQ_FILE request: flag 0 and the file when the stamp is
+// not that of the served bytes (an upgrade file always comes whole), flag
+// 1 and the name alone when the client's copy is current or the file is
+// not served. The length field counts the name, its NUL and the data.
+std::vector<uint8_t> AnswerFileRequest(const FileTable& files, const uint8_t* body, size_t size) {
+  if (size <= kFileRequestNameOffset) return {};
+  const char* name = reinterpret_cast<const char*>(body + kFileRequestNameOffset);
+  const std::string asked(name, strnlen(name, size - kFileRequestNameOffset));
+  const auto served = files.find(platform::ToUpperAscii(asked));
+  const int32_t stamp = ReadAt<int32_t>(body, kPacketHeadSize);
+  const bool send = served != files.end() && (platform::StartsWithIgnoringAsciiCase(asked, "UP\\") ||
+                                               stamp != ByteChecksum(served->second.data(), served->second.size()));
+  const size_t dataSize = send ? served->second.size() : 0;
+  std::vector<uint8_t> answer(kFileReplyNameOffset + asked.size() + 1 + dataSize, 0);
+  std::memcpy(answer.data(), body, kPacketHeadSize);
+  answer[kFileReplyFlagOffset] = send ? 0 : 1;
+  WriteAt(answer.data(), kFileReplyLengthOffset, static_cast<int32_t>(asked.size() + 1 + dataSize));
+  std::memcpy(answer.data() + kFileReplyNameOffset, asked.data(), asked.size());
+  if (send) std::memcpy(answer.data() + kFileReplyNameOffset + asked.size() + 1, served->second.data(), dataSize);
+  return answer;
+}
+
 }  // namespace
 
 struct HqSim::State final : sim::PeerHandler {
   std::vector<Client> clients;
   std::vector<uint16_t> packedTypes;
   std::unique_ptr<DemoMarket> demo;
+  FileTable files;  // names in upper case
   bool keepBodies = false;
   // Last, so that it stops serving before the rest goes.
   sim::PeerServer server{*this};
@@ -97,6 +126,11 @@ bool HqSim::State::TakeBody(size_t index, const uint8_t* body, size_t size) {
   const bool login = client.bodyCount++ == 0;
   if (login) ReadLogin(client, body, size);
   if (keepBodies) client.bodies.emplace_back(body, body + size);
+  if (!login && size >= kPacketHeadSize && ReadAt<uint16_t>(body, kPacketTypeOffset) == HQ_FILE &&
+      (demo || !files.empty())) {
+    const std::vector<uint8_t> answer = AnswerFileRequest(files, body, size);
+    return answer.empty() || SendFramed(index, answer);
+  }
   return !demo || AnswerFromDemo(index, body, size, login);
 }
 
@@ -130,6 +164,11 @@ HqSim::HqSim() : m_state(std::make_unique<State>()) {}
 HqSim::~HqSim() { Stop(); }
 
 void HqSim::ServeDemo(uint64_t seed) { m_state->demo = std::make_unique<DemoMarket>(seed); }
+
+void HqSim::ServeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+  auto lock = m_state->server.Lock();
+  m_state->files[platform::ToUpperAscii(name)] = bytes;
+}
 
 bool HqSim::Start(int port) { return m_state->server.Start(port); }
 

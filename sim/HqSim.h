@@ -29,6 +29,13 @@ class HqSim {
   // seed (HqDemoReplies.h), for every client.
   void ServeDemo(uint64_t seed = DemoMarket::kDefaultSeed);
 
+  // Before Start or while serving: the fixed file the program asks by
+  // HQ_FILE under this name ("NETMENU.INI", "UP\VERSION.INI"; any case).
+  // A request whose stamp is the checksum of these bytes is answered
+  // "current" without them; a name never served is always "current". With
+  // no file served and no demo market, HQ_FILE requests go unanswered.
+  void ServeFile(const std::string& name, const std::vector<uint8_t>& bytes);
+
   // Listens on 127.0.0.1:port (0 picks a free port) and starts serving.
   bool Start(int port = 0);
   // Closes every client and stops listening.

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,9 +26,13 @@
 #include "client/login/ClientLoginDlg.h"
 #include "client/login/LoginAnswer.h"
 #include "client/login/LoginRace.h"
+#include "client/login/LoginResult.h"
 #include "client/login/LoginRequest.h"
 #include "client/login/TaggedTable.h"
 #include "client/shell/FailedLoginCounter.h"
+#include "client/shell/PasswordDigest.h"
+#include "client/shell/RiskTables.h"
+#include "client/session/KeyContainer.h"
 #include "common/KeyPad.h"
 #include "common/YZM.h"
 #include "common/ClientKeyContainer.h"
@@ -37,14 +43,17 @@
 #include "platform/CodePage.h"
 #include "platform/ProgramFolder.h"
 #include "platform/MessageBox.h"
+#include "platform/Profile.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageWindow.h"
 #include "testing/RegistryFixture.h"
 #include "testing/TestSupport.h"
+#include "testing/TokenStandinHooks.h"
 #include "sim/GatewayTestKeys.h"
 #include "sim/GatewayAnswers.h"
 #include "sim/JySim.h"
+#include "sim/ProxyProcess.h"
 
 namespace {
 
@@ -503,6 +512,48 @@ TEST(LoginRaceThroughSessions, AManualSiteThatNeverAnswersIsGivenUp) {
   close(listener);
 }
 
+// The sessions go through the client's proxy: SOCKS5 and HTTP CONNECT
+// through real proxies; with SOCKS4, which the client cannot negotiate,
+// straight to the proxy's host and port.
+TEST(LoginRaceThroughSessions, TheSessionsGoThroughTheClientsProxy) {
+  jysim::JySim sim(Keys().gateway);
+  ASSERT_TRUE(sim.Start());
+  const hqsim::test::ProxyCredentials credentials{"jy", "secret"};
+  auto http = hqsim::test::ProxyProcess::StartTinyproxy(sim.Port(), nullptr);
+  auto socks = hqsim::test::ProxyProcess::StartMicrosocks(&credentials);
+  ASSERT_TRUE(http && socks);
+  const int closed = 1;  // nothing listens there
+  struct Case {
+    int type;
+    int proxyPort;
+    int sitePort;
+    bool wins;
+  } cases[] = {
+      {2, socks->Port(), sim.Port(), true},
+      {3, http->Port(), sim.Port(), true},
+      {3, closed, sim.Port(), false},
+      {1, sim.Port(), closed, true},
+      {0, closed, sim.Port(), true},
+  };
+  for (const Case& c : cases) {
+    Owner owner;
+    LoginRace race(owner.GetHandle());
+    shell::ProxySettings proxy;
+    proxy.type = c.type;
+    proxy.ip = "127.0.0.1";
+    proxy.port = c.proxyPort;
+    proxy.socksCheck5 = c.type == 2;
+    proxy.user = credentials.user;
+    proxy.password = credentials.password;
+    race.SetProxy(proxy);
+    race.NewAttempt();
+    TradeEntryRecord site = MakeTradeEntry("site", "127.0.0.1", c.sitePort);
+    race.Start(kRaceFirstGroup, std::span(&site, 1), JY::PkgTickCount());
+    ASSERT_TRUE(platform::WaitUntil([&] { return race.Poll(JY::PkgTickCount()); }, kWaitMs)) << c.type;
+    EXPECT_EQ(race.TakeWinner() != nullptr, c.wins) << c.type << " " << c.proxyPort;
+  }
+}
+
 // The login dialog offscreen against three gateways and the demo customer.
 class LoginDlgTest : public hollis::test::RegistryFixture {
  protected:
@@ -519,6 +570,11 @@ class LoginDlgTest : public hollis::test::RegistryFixture {
       site.port = sims.back()->Port();
       sites.push_back(site);
     }
+    BranchRecord other{};
+    std::strcpy(other.name, platform::Utf8ToAnsi("其他营业部").c_str());
+    std::strcpy(other.code, "1003");
+    for (int slot = 0; slot < 20; ++slot) other.tradeEntry[slot] = slot < 3 ? slot : -1;
+    branches.push_back(other);
     BranchRecord branch{};
     std::strcpy(branch.name, platform::Utf8ToAnsi("演示营业部").c_str());
     std::strcpy(branch.code, "8001");
@@ -530,7 +586,9 @@ class LoginDlgTest : public hollis::test::RegistryFixture {
     context.tradeEntries = &sites;
     context.keyImage = image;
     context.failedLogins = &failedLogins;
-    context.presetAccount = demo.fundAccount;
+    context.accounts.accounts = {{demo.fundAccount, 0}};
+    context.programFolder = hollis::test::MakeTempDir("program");
+    context.branchIndex = 1;
   }
 
   // Fills the password and the code and presses the login button.
@@ -553,17 +611,243 @@ TEST_F(LoginDlgTest, TheDemoCustomerLogsInOverTheFastestSite) {
   failedLogins.Increment();
   std::unique_ptr<CPkgSession> tradeSession;
   context.tradeSession = &tradeSession;
+  // Chosen at another branch: the account's own branch takes its place.
+  context.branchIndex = 0;
+  const std::string folder = hollis::test::MakeTempDir("login");
+  context.serverListPath = folder + "/list.dat";
+  platform::WritePrivateProfileSection("QmvT", {"G1=8001"}, context.serverListPath);
+  context.noticeFolder = folder;
+  CLoginResult result;
+  context.result = &result;
+  shell::CRiskTables riskTables;
+  riskTables.LoadRiskTables();
+  context.riskTables = &riskTables;
   CClientLoginDlg dialog(context);
   dialog.open();
   LogIn(dialog, demo.password);
   ASSERT_TRUE(platform::WaitUntil([&] { return dialog.result() == QDialog::Accepted; }, kWaitMs));
-  EXPECT_EQ(dialog.Result().accounts.size(), 2u);
+  EXPECT_EQ(result.Accounts().size(), 2u);
+  EXPECT_EQ(result.PasswordDigest(), shell::HashPassword(demo.password));
+  EXPECT_EQ(result.State().fundAccount, demo.fundAccount);
+  EXPECT_EQ(result.State().serverName, "site1");
+  EXPECT_NE(result.State().serverDate, 0);
+  EXPECT_EQ(result.BranchCode(), "8001");
+  EXPECT_EQ(result.AccountBranchCode(), "8001");
+  EXPECT_EQ(result.BranchNumber(), jysim::kDemoBranchNumber);
+  EXPECT_EQ(result.OrderTypesOf('2').size(), 1u);
+  EXPECT_EQ(result.Table(5).size(), 2u);                     // <FEE_TYPE>
+  EXPECT_EQ(riskTables.UserTable().size(), 4u);             // none sent: the built-in levels stay
+  EXPECT_TRUE(result.NewNotice());                           // no notice stored yet
+  EXPECT_EQ(Raw("Software\\Hollis\\HqSvr", "QmvT").c_str(), std::string("Enable"));
   ASSERT_TRUE(tradeSession);
   EXPECT_EQ(tradeSession->GetSiteName(), "site1");
   EXPECT_TRUE(tradeSession->IsConnected());
   EXPECT_EQ(failedLogins.Count(), 0u);
   EXPECT_EQ(Dword("Software\\Hollis", "class"), 2u);
   EXPECT_EQ(Raw("Software\\Tavrin\\Hollis\\JySvr1", "BrokerName"), "演示营业部");
+}
+
+TEST_F(LoginDlgTest, AProtectedAccountIsMaskedUsedAndRemembered) {
+  const std::string ini = context.programFolder + "/client.ini";
+  platform::WritePrivateProfileString("配置", "保护账号", "是", ini);
+  platform::WritePrivateProfileString("配置", "账号", demo.fundAccount, ini);
+  platform::WritePrivateProfileString("配置", "账号类型", "0", ini);
+  context.accounts = {};
+  CClientLoginDlg dialog(context);
+  dialog.open();
+  auto* masked = platform::FindControlAs<QLineEdit>(&dialog, 1192);
+  EXPECT_TRUE(masked->isVisible());
+  EXPECT_FALSE(platform::FindControl(&dialog, 1150)->isVisible());
+  EXPECT_EQ(masked->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(masked->text().toStdString(), demo.fundAccount);
+  platform::FindControlAs<QCheckBox>(&dialog, 1025)->setChecked(true);
+  LogIn(dialog, demo.password);
+  ASSERT_TRUE(platform::WaitUntil([&] { return dialog.result() == QDialog::Accepted; }, kWaitMs));
+  EXPECT_EQ(platform::GetPrivateProfileString("配置", "保护账号", "", ini), "是");
+  EXPECT_EQ(Dword("Software\\Tavrin\\Hollis\\User1", "UserCount"), 1u);
+  EXPECT_EQ(Raw("Software\\Tavrin\\Hollis\\User1", "Account0").c_str(), demo.fundAccount);
+}
+
+TEST_F(LoginDlgTest, TheLoginModePicksTheFirstPresetAccountOfItsKind) {
+  context.accounts.accounts = {{demo.fundAccount, 0}, {demo.shenzhenCode, 1}, {demo.shanghaiCode, 2}};
+  context.accounts.currentSel = 2;
+  CClientLoginDlg dialog(context);
+  auto* mode = platform::FindControlAs<QComboBox>(&dialog, 1230);
+  auto* account = platform::FindControlAs<QComboBox>(&dialog, 1150);
+  auto* label = platform::FindControlAs<QLabel>(&dialog, 1229);
+  EXPECT_EQ(mode->currentIndex(), 2);  // the current preset account's kind
+  EXPECT_EQ(account->currentText().toStdString(), demo.shanghaiCode);
+  EXPECT_EQ(label->text(), QStringLiteral("股东代码"));
+  struct Case {
+    int mode;
+    std::string account;
+  } cases[] = {{1, demo.shenzhenCode}, {3, ""}, {0, demo.fundAccount}};
+  for (const Case& c : cases) {
+    mode->setCurrentIndex(c.mode);
+    emit mode->activated(c.mode);
+    EXPECT_EQ(account->currentText().toStdString(), c.account) << c.mode;
+  }
+  EXPECT_EQ(label->text(), QStringLiteral("资金账号"));
+  account->setCurrentIndex(2);
+  emit account->activated(2);
+  EXPECT_EQ(mode->currentIndex(), 2);
+}
+
+TEST_F(LoginDlgTest, TheInterfaceSwitchStoresTheOtherLookAndEndsTheDialog) {
+  context.uiStyle = 0;
+  CClientLoginDlg dialog(context);
+  dialog.open();
+  platform::FindControlAs<QPushButton>(&dialog, 4)->click();
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_EQ(Dword("Software\\Tavrin\\Hollis\\JySvr1", "UI"), 1u);
+}
+
+// The messaging client as the login drives it: what it was told.
+struct MessagingCalls {
+  std::string server;
+  std::string loginText;
+  std::string keyFile;
+  int mode = 0;
+  int32_t answer = 0;  // what the fake answers
+  bool alive = false;
+};
+
+class FakeMessagingClient : public CMessagingClient {
+ public:
+  explicit FakeMessagingClient(MessagingCalls& calls) : calls_(calls) { calls_.alive = true; }
+  ~FakeMessagingClient() override { calls_.alive = false; }
+  void SetServer(const std::string& address, int port) override {
+    calls_.server = address + ":" + std::to_string(port);
+  }
+  bool Login(const std::string& loginText, const std::string& keyFile, int mode, int32_t& result) override {
+    calls_.loginText = loginText;
+    calls_.keyFile = keyFile;
+    calls_.mode = mode;
+    result = calls_.answer;
+    return true;
+  }
+
+ private:
+  MessagingCalls& calls_;
+};
+
+TEST_F(LoginDlgTest, TheMessagingClientSignsOnWhereTheBranchHasIt) {
+  struct Case {
+    const char* section;
+    uint32_t disabled;
+    int32_t answer;
+    bool signsOn;
+    bool failureShown;
+  } cases[] = {
+      {"G1=8001", 0, 1, true, false},
+      {"G1=8001", 0, 7, true, true},
+      {"G1=8001", 1, 1, false, false},  // turned off by the user
+      {"G1=1003", 0, 1, false, false},  // not at this branch
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.section + std::to_string(c.disabled) + " " + std::to_string(c.answer));
+    platform::ScriptedMessageBoxes boxes;
+    Key("Software\\Tavrin\\Hollis\\interface").SetDWORDValue("DisableQmvTAuto", c.disabled);
+    context.serverListPath = context.programFolder + "/list.dat";
+    platform::WritePrivateProfileSection("QmvT", {c.section}, context.serverListPath);
+    MessagingCalls calls;
+    calls.answer = c.answer;
+    std::unique_ptr<CMessagingClient> signedOn;
+    context.imClient = true;
+    context.messagingAddress = "10.8.8.8";
+    context.messagingPort = 8001;
+    context.createMessaging = [&] { return std::make_unique<FakeMessagingClient>(calls); };
+    context.messagingClient = &signedOn;
+    CClientLoginDlg dialog(context);
+    dialog.open();
+    LogIn(dialog, demo.password);
+    ASSERT_TRUE(platform::WaitUntil([&] { return dialog.result() == QDialog::Accepted; }, kWaitMs));
+    EXPECT_EQ(!calls.loginText.empty(), c.signsOn);
+    EXPECT_EQ(signedOn != nullptr, c.signsOn);
+    EXPECT_EQ(calls.alive, c.signsOn);  // a client not signed on is let go
+    EXPECT_EQ(!boxes.Shown().empty() && boxes.Shown()[0].text == "登录岚曜通失败!", c.failureShown);
+    if (!c.signsOn) continue;
+    EXPECT_EQ(calls.server, "10.8.8.8:8001");
+    EXPECT_EQ(calls.loginText, "demo-messaging-login");
+    EXPECT_EQ(calls.keyFile, context.programFolder + "/pri.dat");
+    EXPECT_EQ(calls.mode, 2);
+  }
+}
+
+// With a token plugged in the login races the token sites and proves the
+// token: its serial and its signature over the serial and the gateway's
+// challenge travel in the longer request.
+class TokenLoginDlgTest : public LoginDlgTest {
+ protected:
+  void SetUp() override {
+    LoginDlgTest::SetUp();
+    for (auto& sim : sims) {
+      sim->SetChallenge("CHALLENGE");
+      sim->KeepBodies();
+    }
+    ASSERT_TRUE(tokens.Load(folder));
+    hooks.SetToken(kSerial, "90357246");
+    // No priority sites: only the token sites can be raced.
+    for (auto& branch : branches) std::fill(std::begin(branch.tradeEntry), std::end(branch.tradeEntry), -1);
+    context.tokens = &tokens;
+    context.tokenEntries = &sites;
+    context.tokenPin = "90357246";
+  }
+
+  static constexpr const char* kSerial = "0123456789ABCDEF";
+  const std::string folder = hollis::test::ProgramFolderWith(TOKEN_STANDIN_FULL);
+  CTokenLibrary tokens;
+  hollis::test::TokenStandinHooks hooks{folder};
+};
+
+TEST_F(TokenLoginDlgTest, TheTokenSignsTheChallengeInTheLongerRequest) {
+  CClientLoginDlg dialog(context);
+  dialog.open();
+  EXPECT_FALSE(platform::FindControl(&dialog, 1052)->isHidden());
+  LogIn(dialog, demo.password);
+  ASSERT_TRUE(platform::WaitUntil([&] { return dialog.result() == QDialog::Accepted; }, kWaitMs));
+  const auto requests = sims[1]->Requests(0);
+  ASSERT_EQ(requests.size(), 1u);
+  const Bytes& request = requests[0];
+  ASSERT_EQ(request.size(), 1432u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&request[392]), 16), kSerial);
+  // The stand-in's signature is the signed message in hexadecimal.
+  EXPECT_EQ(hooks.LastMessage(), std::string(kSerial) + "CHALLENGE");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&request[136]), 4), "3031");
+}
+
+TEST_F(TokenLoginDlgTest, AWrongPinOrAPulledTokenStopsTheLogin) {
+  const std::pair<const char*, const char*> cases[] = {{"11111111", "澄钥U-key检验有误，请重新登录。"},
+                                                       {nullptr, "请插入澄钥U-key"}};
+  for (const auto& [pin, text] : cases) {
+    platform::ScriptedMessageBoxes boxes;
+    context.tokenPin = pin ? pin : "90357246";
+    CClientLoginDlg dialog(context);
+    dialog.open();
+    // A token pulled out once the race has begun.
+    if (!pin) QTimer::singleShot(0, &dialog, [&] { hooks.SetToken("", ""); });
+    LogIn(dialog, demo.password);
+    ASSERT_TRUE(platform::WaitUntil([&] { return !boxes.Shown().empty(); }, kWaitMs)) << text;
+    EXPECT_EQ(boxes.Shown()[0].text, text);
+    EXPECT_EQ(boxes.Shown()[0].caption, "提示");
+    // Only quitting remains.
+    EXPECT_FALSE(platform::FindControl(&dialog, 1)->isEnabled());
+    EXPECT_EQ(dialog.result(), 0);
+    hooks.SetToken(kSerial, "90357246");
+  }
+}
+
+TEST_F(TokenLoginDlgTest, TokenSitesThatDoNotAnswerHaveNoFallback) {
+  platform::ScriptedMessageBoxes boxes;
+  std::vector<TradeEntryRecord> silent = {MakeTradeEntry("gone", "127.0.0.1", 1)};
+  context.tokenEntries = &silent;
+  CClientLoginDlg dialog(context);
+  dialog.open();
+  LogIn(dialog, demo.password);
+  ASSERT_TRUE(platform::WaitUntil([&] { return !boxes.Shown().empty(); }, kWaitMs));
+  EXPECT_EQ(boxes.Shown()[0].text.rfind("连接交易服务器失败!", 0), 0u);
+  EXPECT_EQ(dialog.StatusText(), QStringLiteral("未能连接服务器"));
+  for (const auto& sim : sims) EXPECT_EQ(sim->ClientCount(), 0);
 }
 
 TEST_F(LoginDlgTest, AWrongPasswordIsRefusedWithTheGatewaysText) {

@@ -10,6 +10,8 @@
 // Login modes in the order of the mode list: 资金账号, 深圳Ａ股, 上海Ａ股,
 // 深圳Ｂ股, 上海Ｂ股.
 inline constexpr int kLoginModeCount = 5;
+inline constexpr const char* kLoginModeTexts[kLoginModeCount] = {"资金账号", "深圳Ａ股", "上海Ａ股", "深圳Ｂ股",
+                                                                 "上海Ｂ股"};
 
 // '0', '2', '1', '4', '3' for modes 0..4; 0 for any other mode.
 char AccountTypeOfMode(int mode);

@@ -1,24 +1,34 @@
 #include "client/login/ClientLoginDlg.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <QComboBox>
+#include <QEvent>
 #include <QCursor>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "client/login/AccountInput.h"
+#include "client/login/LoginSettings.h"
+#include "client/login/LoginSettingsSheet.h"
+#include "client/login/LoginSkin.h"
 #include "client/login/LoginStore.h"
+#include "client/session/KeyContainer.h"
 #include "client/shell/FailedLoginCounter.h"
+#include "client/shell/ProgramFiles.h"
 #include "common/KeyPad.h"
 #include "common/SessionEvents.h"
 #include "common/YZM.h"
 #include "platform/CodePage.h"
+#include "platform/Process.h"
 #include "platform/Trace.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
@@ -26,19 +36,25 @@
 namespace {
 
 constexpr uint32_t kPollTimer = 2000;
+constexpr uint32_t kTokenTimer = 3;  // looks for a token until one is plugged in
+constexpr int kTokenTimerMs = 3000;
 constexpr uint32_t kEndAllTimer = 4000;  // the refusal that ends every client
 constexpr int kEndAllDelayMs = 2000;
 constexpr int kLoginButton = 1;
 constexpr int kQuitButton = 2;
 constexpr int kBranchCombo = 1191;
 constexpr int kModeCombo = 1230;
-constexpr int kAccountCombo = 1150;
 constexpr int kPasswordEdit = 1188;
 constexpr int kCodeEdit = 1189;
 constexpr int kPicture = 1125;
 constexpr int kStatusLine = 1321;
 constexpr int kAccountKeyPad = 1133;
 constexpr int kPasswordKeyPad = 1132;
+constexpr int kTokenLabel = 1052;
+constexpr int kSettingsButton = 3;
+constexpr int kSwitchButton = 4;
+constexpr int kScanButton = 1196;
+constexpr int kScanSettings = 1201;
 constexpr int kMaxAccount = 12;
 constexpr int kMaxPassword = 10;
 constexpr const char* kRaceFailedText =
@@ -65,12 +81,17 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
       context_(context),
       branch_(new QComboBox(this)),
       mode_(new QComboBox(this)),
-      account_(new QComboBox(this)),
+      account_(new CAccountField(this, mode_, context_.accounts)),
       password_(new QLineEdit(this)),
       code_(new QLineEdit(this)),
       picture_(new CYZM(this, true)),
       status_(new QLabel(QStringLiteral("按TAB键在输入框和按钮之间切换，按Enter键确认。"), this)),
-      race_(GetHandle()) {
+      tokenLabel_(new QLabel(QString::fromUtf8(kTokenLabelText), this)),
+      race_(GetHandle()),
+      result_(context.result ? context.result : &ownResult_),
+      proxy_(context.proxy ? *context.proxy : ownProxy_),
+      interface_(context.interfaceSettings ? *context.interfaceSettings : ownInterface_),
+      skinned_(context.uiStyle == 1) {
   setWindowTitle(QString::fromUtf8(kLoginDlgCaption));
   if (context_.branches) {
     for (const BranchRecord& branch : *context_.branches) {
@@ -78,13 +99,8 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
     }
   }
   branch_->setCurrentIndex(context_.branchIndex < branch_->count() ? context_.branchIndex : -1);
-  for (const char* mode : {"资金账号", "深圳Ａ股", "上海Ａ股", "深圳Ｂ股", "上海Ｂ股"}) {
-    mode_->addItem(QString::fromUtf8(mode));
-  }
+  for (const char* mode : kLoginModeTexts) mode_->addItem(QString::fromUtf8(mode));
   mode_->setCurrentIndex(context_.loginMode >= 0 && context_.loginMode < kLoginModeCount ? context_.loginMode : 0);
-  account_->setEditable(true);
-  account_->lineEdit()->setMaxLength(kMaxAccount);
-  if (!context_.presetAccount.empty()) account_->addItem(QString::fromStdString(context_.presetAccount));
   const auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
   password_->setEchoMode(QLineEdit::Password);
   password_->setMaxLength(kMaxPassword);
@@ -92,47 +108,173 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
   code_->setMaxLength(4);
   code_->setValidator(digits);
   picture_->setFixedSize(picture_->sizeHint());
-  auto* accountPad = new QPushButton(QStringLiteral("键盘"), this);
-  auto* passwordPad = new QPushButton(QStringLiteral("键盘"), this);
-  auto* login = new QPushButton(QStringLiteral("登 录"), this);
-  auto* quit = new QPushButton(QStringLiteral("退 出"), this);
-  login->setDefault(true);
-
   const std::pair<QWidget*, int> ids[] = {{branch_, kBranchCombo}, {mode_, kModeCombo},
-                                          {account_, kAccountCombo}, {password_, kPasswordEdit},
-                                          {code_, kCodeEdit}, {picture_, kPicture},
-                                          {status_, kStatusLine}, {login, kLoginButton}, {quit, kQuitButton},
-                                          {accountPad, kAccountKeyPad}, {passwordPad, kPasswordKeyPad}};
+                                          {password_, kPasswordEdit}, {code_, kCodeEdit},
+                                          {picture_, kPicture}, {status_, kStatusLine},
+                                          {tokenLabel_, kTokenLabel}};
   for (const auto& [widget, id] : ids) platform::SetControlId(widget, id);
-  inputs_ = {branch_, mode_, account_, password_, code_, login, accountPad, passwordPad};
+  const Buttons buttons = MakeButtons();
+  inputs_ = {branch_,           mode_,   account_->Combo(),   password_,          code_,
+             buttons.login,     buttons.settings, buttons.switchLook, buttons.accountPad, buttons.passwordPad,
+             account_->Protect(), account_->Remember(), account_->Masked()};
+  LayOut(buttons);
 
-  auto* form = new QGridLayout;
-  const std::pair<const char*, QWidget*> rows[] = {{"营 业 部", branch_}, {"登录方式", mode_},
-                                                   {"资金账号", account_}, {"交易密码", password_},
-                                                   {"验 证 码", code_}};
-  int row = 0;
-  for (const auto& [label, widget] : rows) {
-    form->addWidget(new QLabel(QString::fromUtf8(label), this), row, 0);
-    form->addWidget(widget, row++, 1);
+  connect(branch_, &QComboBox::activated, this, [this](int index) { context_.branchIndex = index; });
+  for (QWidget* field : std::initializer_list<QWidget*>{branch_, mode_, account_->Combo(), password_, code_}) {
+    field->installEventFilter(this);
   }
-  form->addWidget(accountPad, 2, 2);
-  form->addWidget(passwordPad, 3, 2);
-  form->addWidget(picture_, row - 1, 2);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(login);
-  buttons->addWidget(quit);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(form);
-  layout->addWidget(status_);
-  layout->addLayout(buttons);
 
+  account_->OnModeChanged();
+  account_->Fill();
+  if (context_.accounts.accounts.empty()) {
+    account_->Combo()->setFocus();
+  } else {
+    account_->Select(account_->Combo()->currentIndex());
+    password_->setFocus();
+  }
+  account_->Load(context_.programFolder);
+  if (context_.imClient && context_.createMessaging) messaging_ = context_.createMessaging();
+  race_.SetProxy(proxy_);
+  UpdateTokenLabel();
+  SetTimer(kTokenTimer, kTokenTimerMs);
+}
+
+CClientLoginDlg::Buttons CClientLoginDlg::MakeButtons() {
+  auto button = [this](const char* text, int id) {
+    auto* made = new QPushButton(QString::fromUtf8(text), this);
+    platform::SetControlId(made, id);
+    return made;
+  };
+  auto* login = button("登 录", kLoginButton);
+  auto* quit = button("退 出", kQuitButton);
+  auto* settings = button("设置", kSettingsButton);
+  auto* switchLook = button("换界面", kSwitchButton);
+  auto* accountPad = button("键盘", kAccountKeyPad);
+  auto* passwordPad = button("键盘", kPasswordKeyPad);
+  login->setDefault(true);
   connect(login, &QPushButton::clicked, this, &CClientLoginDlg::OnLogin);
   connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+  connect(settings, &QPushButton::clicked, this, &CClientLoginDlg::OnSettings);
+  connect(switchLook, &QPushButton::clicked, this, &CClientLoginDlg::OnSwitchInterface);
   connect(accountPad, &QPushButton::clicked, this,
-          [this] { OpenKeyPad(QStringLiteral("输入账号"), kMaxAccount, account_->lineEdit(), password_); });
+          [this] { OpenKeyPad(QStringLiteral("输入账号"), kMaxAccount, account_->Target(), password_); });
   connect(passwordPad, &QPushButton::clicked, this,
           [this] { OpenKeyPad(QStringLiteral("输入交易密码"), kMaxPassword, password_, code_); });
+  return {login, quit, settings, switchLook, accountPad, passwordPad};
+}
+
+void CClientLoginDlg::LayOut(const Buttons& buttons) {
+  auto* form = new QGridLayout;
+  const std::pair<QLabel*, QWidget*> rows[] = {{new QLabel(QStringLiteral("营 业 部"), this), branch_},
+                                               {new QLabel(QStringLiteral("登录方式"), this), mode_},
+                                               {account_->Label(), account_->Combo()},
+                                               {new QLabel(QStringLiteral("交易密码"), this), password_},
+                                               {new QLabel(QStringLiteral("验 证 码"), this), code_}};
+  int row = 0;
+  for (const auto& [label, widget] : rows) {
+    form->addWidget(label, row, 0);
+    form->addWidget(widget, row++, 1);
+  }
+  // The masked field takes the combo's place while the account is protected.
+  form->addWidget(account_->Masked(), 2, 1);
+  form->addWidget(buttons.accountPad, 2, 2);
+  form->addWidget(buttons.passwordPad, 3, 2);
+  form->addWidget(picture_, row - 1, 2);
+  // The anti-virus library is missing here: its scan controls are hidden.
+  auto* scan = new QPushButton(QStringLiteral("木马检测"), this);
+  auto* scanSettings = new QLabel(QStringLiteral("木马检测设置"), this);
+  platform::SetControlId(scan, kScanButton);
+  platform::SetControlId(scanSettings, kScanSettings);
+  scan->setEnabled(false);
+  scan->hide();
+  scanSettings->hide();
+  auto* options = new QHBoxLayout;
+  for (QWidget* option : std::initializer_list<QWidget*>{account_->Protect(), account_->Remember(), scan, scanSettings}) {
+    options->addWidget(option);
+  }
+  options->addStretch();
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(buttons.switchLook);
+  bottom->addStretch();
+  for (QWidget* button : {buttons.login, buttons.quit, buttons.settings}) bottom->addWidget(button);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(tokenLabel_);
+  layout->addLayout(form);
+  layout->addLayout(options);
+  layout->addWidget(status_);
+  layout->addLayout(bottom);
+  if (!skinned_) return;
+  setWindowFlag(Qt::FramelessWindowHint);
+  skinTitle_.load(QString::fromStdString(shell::GetUiResPath(context_.programFolder, "flag_title")));
+  auto* close = new QPushButton(QStringLiteral("×"), this);
+  connect(close, &QPushButton::clicked, this, &CClientLoginDlg::reject);
+  skinClose_ = close;
+  // Room for the title band above the fields.
+  layout->setContentsMargins(16, 2 * CLoginSkin::kBandLines, 16, 2 * CLoginSkin::kRegionCut);
+}
+
+bool CClientLoginDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) {
+    const std::pair<QObject*, const char*> hints[] = {{code_, "请输入右边图片中的4位数字"},
+                                                      {password_, "请输入交易密码"},
+                                                      {account_->Combo(), "请输入或选择预设账号"},
+                                                      {branch_, "请选择开户的营业部"},
+                                                      {mode_, "请选择账号类型"}};
+    for (const auto& [field, hint] : hints) {
+      if (field == watched) SetStatus(QString::fromUtf8(hint));
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void CClientLoginDlg::OnSettings() {
+  LoginSettingsValues values;
+  values.accounts = context_.accounts;
+  values.tradeServers = LoadTradeServerList(*context_.tradeEntries);
+  values.selectedSite = context_.manualSite;
+  values.automaticFixed = TokenPresent();
+  values.automatic = context_.autoMode || values.automaticFixed;
+  values.proxy = proxy_;
+  CLoginSettingsSheet sheet(values, interface_, this);
+  if (sheet.exec() == QDialog::Accepted) {
+    values = sheet.Values();
+    context_.accounts = values.accounts;
+    context_.manualSite = values.selectedSite;
+    context_.autoMode = values.automatic;
+    proxy_ = values.proxy;
+    interface_ = values.ui;
+    race_.SetProxy(proxy_);
+    shell::SaveTradeServers(values.tradeServers, values.selectedSite, values.automatic ? 1 : 0);
+    shell::SaveProxySettings(proxy_);
+    shell::SaveUserAccounts(context_.accounts);
+    shell::SaveInterfaceSettings(interface_);
+    account_->Fill();
+    account_->Select(account_->Combo()->currentIndex());
+  }
+  if (account_->Text().isEmpty()) {
+    account_->Combo()->setFocus();
+  } else {
+    (password_->text().isEmpty() ? password_ : platform::FindControl(this, kLoginButton))->setFocus();
+  }
+}
+
+void CClientLoginDlg::OnSwitchInterface() {
+  shell::WriteUiStyle(context_.uiStyle == 1 ? 0 : 1);
+  reject();
+  if (!context_.programPath.empty()) platform::StartProgram(context_.programPath, {});
+}
+
+void CClientLoginDlg::reject() {
+  messaging_.reset();
+  QDialog::reject();
+}
+
+bool CClientLoginDlg::TokenPresent() { return context_.tokens && IsTokenPresent(*context_.tokens); }
+
+void CClientLoginDlg::UpdateTokenLabel() {
+  const bool present = TokenPresent();
+  if (present) KillTimer(kTokenTimer);
+  tokenLabel_->setVisible(present);
 }
 
 void CClientLoginDlg::OpenKeyPad(const QString& title, int maxLength, QLineEdit* target, QWidget* next) {
@@ -153,6 +295,32 @@ CClientLoginDlg::~CClientLoginDlg() = default;
 void CClientLoginDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   platform::Trace("login dialog shown: %s\n", windowTitle().toUtf8().constData());
+}
+
+void CClientLoginDlg::paintEvent(QPaintEvent* event) {
+  if (!skinned_) {
+    QDialog::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  CLoginSkin::Paint(painter, size(), skinTitle_);
+}
+
+void CClientLoginDlg::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (!skinned_) return;
+  setMask(CLoginSkin::WindowRegion(size()));
+  skinClose_->setGeometry(CLoginSkin::CloseButtonRect(size()));
+}
+
+void CClientLoginDlg::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) dragOffset_ = event->globalPosition().toPoint() - pos();
+  QDialog::mousePressEvent(event);
+}
+
+void CClientLoginDlg::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() & Qt::LeftButton) move(event->globalPosition().toPoint() - dragOffset_);
+  QDialog::mouseMoveEvent(event);
 }
 
 QString CClientLoginDlg::StatusText() const { return status_->text(); }
@@ -176,7 +344,7 @@ void CClientLoginDlg::OnLogin() {
   KillTimer(kPollTimer);
   race_.NewAttempt();
   requestSent_ = false;
-  result_ = {};
+  tokenRace_ = false;
   if (!CheckInputs()) return;
   SetStatus(QStringLiteral("正在建立网络连接..."));
   if (StartRace()) SetInputsEnabled(false);
@@ -195,18 +363,18 @@ bool CClientLoginDlg::CheckInputs() {
     mode_->setFocus();
     return false;
   }
-  const std::string typed = Trimmed(account_->currentText());
+  const std::string typed = Trimmed(account_->Text());
   if (typed.empty()) {
     SetStatus(mode == 0 ? QStringLiteral("请输入资金账号") : QStringLiteral("请输入股东代码"));
-    account_->setFocus();
+    account_->Combo()->setFocus();
     return false;
   }
   const BranchRecord& record = (*context_.branches)[static_cast<size_t>(branch)];
   const AccountCheck account = CheckAccountInput(mode, typed, FieldText(record.code, sizeof record.code));
   if (!account.accepted) {
-    account_->clearEditText();
+    account_->Combo()->clearEditText();
     SetStatus(QString::fromStdString(account.message));
-    account_->setFocus();
+    account_->Combo()->setFocus();
     return false;
   }
   const std::string password = Trimmed(password_->text());
@@ -215,6 +383,8 @@ bool CClientLoginDlg::CheckInputs() {
     password_->setFocus();
     return false;
   }
+  // Kept for the checks of order passwords later in the run.
+  result_->KeepPasswordDigest(password);
   switch (wrongCodes_.Check(code_->text().toStdString(), picture_->Code())) {
     case WrongCodeCounter::Result::Right:
       break;
@@ -247,31 +417,35 @@ bool CClientLoginDlg::CheckInputs() {
   return true;
 }
 
-bool CClientLoginDlg::StartRace() {
-  const auto& trade = *context_.tradeEntries;
-  if (!context_.autoMode) {
-    const std::vector<TradeEntryRecord> visible = PublicRaceGroup(trade);
-    if (visible.empty()) {
-      SetStatus(QStringLiteral("参数错误"));
-      return false;
-    }
-    const size_t choice = context_.manualSite >= 0 && static_cast<size_t>(context_.manualSite) < visible.size()
-                              ? static_cast<size_t>(context_.manualSite)
-                              : 0;
-    const TradeEntryRecord& site = visible[choice];
-    if (site.host[0] == 0 || site.port < 1) {
-      SetStatus(QStringLiteral("服务器地址错误,请重新设置或重新下载安装软件。"));
-      return false;
-    }
-    race_.Start(kRaceManual, std::span(&site, 1), JY::PkgTickCount());
-    SetTimer(kPollTimer, 1);
-    return true;
+bool CClientLoginDlg::StartManualRace() {
+  const ManualSite choice = ChooseManualSite(*context_.tradeEntries, context_.manualSite);
+  if (choice.result == ManualSiteResult::NoSites) {
+    SetStatus(QStringLiteral("参数错误"));
+    return false;
   }
-  const BranchRecord& branch = (*context_.branches)[static_cast<size_t>(branch_->currentIndex())];
-  const std::vector<TradeEntryRecord> group =
-      FirstRaceGroup(branch, trade, context_.vipEntries ? std::span<const TradeEntryRecord>(*context_.vipEntries)
-                                                        : std::span<const TradeEntryRecord>(),
-                     context_.vipCustomer);
+  if (choice.result == ManualSiteResult::Unreadable) return false;
+  if (choice.site.host[0] == 0 || choice.site.port < 1) {
+    SetStatus(QStringLiteral("服务器地址错误,请重新设置或重新下载安装软件。"));
+    return false;
+  }
+  race_.Start(kRaceManual, std::span(&choice.site, 1), JY::PkgTickCount());
+  SetTimer(kPollTimer, 1);
+  return true;
+}
+
+bool CClientLoginDlg::StartRace() {
+  std::vector<TradeEntryRecord> group;
+  if (TokenPresent()) {
+    tokenRace_ = true;
+    if (context_.tokenEntries) group = TokenRaceGroup(*context_.tokenEntries);
+  } else if (!context_.autoMode) {
+    return StartManualRace();
+  } else {
+    const BranchRecord& branch = (*context_.branches)[static_cast<size_t>(branch_->currentIndex())];
+    const auto vip = context_.vipEntries ? std::span<const TradeEntryRecord>(*context_.vipEntries)
+                                         : std::span<const TradeEntryRecord>();
+    group = FirstRaceGroup(branch, *context_.tradeEntries, vip, IsVipCustomer());
+  }
   if (group.empty()) {
     platform::MessageBox(this, "读取配置文件失败，请重新下载安装软件。", "提示",
                          platform::MB_OK | platform::MB_ICONINFORMATION);
@@ -284,6 +458,10 @@ bool CClientLoginDlg::StartRace() {
 }
 
 void CClientLoginDlg::OnTimer(uint32_t id) {
+  if (id == kTokenTimer) {
+    UpdateTokenLabel();
+    return;
+  }
   if (id == kEndAllTimer) {
     KillTimer(kEndAllTimer);
     if (context_.failedLogins) context_.failedLogins->SignalAll();
@@ -303,7 +481,8 @@ void CClientLoginDlg::OnRaceOver() {
     FailRace(kManualClosedText);
     return;
   }
-  if (race_.Mode() == kRaceFirstGroup) {
+  // The token sites have no fallback: the token login needs one of them.
+  if (race_.Mode() == kRaceFirstGroup && !tokenRace_) {
     const std::vector<TradeEntryRecord> group = PublicRaceGroup(*context_.tradeEntries);
     if (!group.empty()) {
       race_.Start(kRacePublic, group, JY::PkgTickCount());
@@ -346,12 +525,37 @@ platform::LRESULT CClientLoginDlg::WindowProc(uint32_t message, platform::WPARAM
   return platform::MessageWindow::WindowProc(message, wParam, lParam);
 }
 
+bool CClientLoginDlg::BuildTokenRequest(std::vector<uint8_t>& request) {
+  // The token is asked again: one pulled out since the race fails here.
+  std::string serial, signature;
+  const char* failure = nullptr;
+  if (!GetTokenId(*context_.tokens, serial)) {
+    failure = kInsertTokenText;
+  } else if (!SignChallenge(*context_.tokens, context_.tokenPin, serial, JY::PkgChallengeText(), signature)) {
+    failure = kTokenCheckFailedText;
+  }
+  if (failure) {
+    // The inputs stay disabled: only quitting remains.
+    platform::MessageBox(this, failure, kTokenPromptTitle, platform::MB_OK | platform::MB_ICONINFORMATION);
+    return false;
+  }
+  request = BuildTokenLoginRequest(request_, signature, serial);
+  return true;
+}
+
 void CClientLoginDlg::SendLoginRequest() {
-  std::vector<uint8_t> request = BuildLoginRequest(request_);
-  requestSent_ = race_.Winner()->SendCommand(request);
-  std::fill(request.begin(), request.end(), 0);
+  std::vector<uint8_t> request;
+  bool built = true;
+  if (tokenRace_) {
+    built = BuildTokenRequest(request);
+  } else {
+    request = BuildLoginRequest(request_);
+  }
   std::fill(request_.password.begin(), request_.password.end(), '\0');
   request_.password.clear();
+  if (!built) return;
+  requestSent_ = race_.Winner()->SendCommand(request);
+  std::fill(request.begin(), request.end(), 0);
   if (!requestSent_) FailRace(kRaceFailedText);
 }
 
@@ -372,7 +576,7 @@ void CClientLoginDlg::OnTradeAnswer(platform::WPARAM wParam, platform::LPARAM lP
       ResetDialog();
       return;
     case LoginOutcome::Notice:
-      result_.message = answer.message;
+      result_->SetNoticeText(answer.message);
       return;
     case LoginOutcome::Refused:
       OnRefused(answer.message);
@@ -389,8 +593,7 @@ void CClientLoginDlg::OnTradeAnswer(platform::WPARAM wParam, platform::LPARAM lP
     ResetDialog();
     return;
   }
-  result_ = answer;
-  OnAccepted();
+  OnAccepted(answer);
 }
 
 void CClientLoginDlg::OnRefused(const std::string& message) {
@@ -409,14 +612,52 @@ void CClientLoginDlg::OnRefused(const std::string& message) {
   ResetDialog();
 }
 
-void CClientLoginDlg::OnAccepted() {
+std::string CClientLoginDlg::SelectAccountBranch(const LoginAnswer& answer) {
+  const std::optional<size_t> index = SelectBranchFromAccount(*context_.branches, answer.accounts);
+  if (!index) return {};
+  const BranchRecord& named = (*context_.branches)[*index];
+  const BranchRecord& selected = (*context_.branches)[static_cast<size_t>(branch_->currentIndex())];
+  const std::string code = FieldText(named.code, sizeof named.code);
+  if (FieldText(selected.code, sizeof selected.code) != code) branch_->setCurrentIndex(static_cast<int>(*index));
+  return code;
+}
+
+void CClientLoginDlg::SignOnMessaging(const LoginAnswer& answer, const std::string& qmvtSection,
+                                      const std::string& accountBranchCode) {
+  if (!messaging_ || !answer.blocks.hasMessagingLogin) return;
+  if (!context_.imClient || !BranchHasMessaging(qmvtSection, accountBranchCode, answer.blocks.branchNumber) ||
+      MessagingAutoLoginDisabled()) {
+    messaging_.reset();
+    return;
+  }
+  messaging_->SetServer(context_.messagingAddress, context_.messagingPort);
+  int32_t signedOn = -1;
+  if (!messaging_->Login(answer.blocks.messagingLogin, context_.programFolder + "/pri.dat", 2, signedOn) ||
+      (signedOn != 0 && signedOn != 1)) {
+    platform::MessageBox(this, "登录岚曜通失败!", "", platform::MB_OK);
+  }
+  if (context_.messagingClient) *context_.messagingClient = std::move(messaging_);
+}
+
+void CClientLoginDlg::OnAccepted(const LoginAnswer& answer) {
+  result_->TakeAnswer(answer, race_.Winner()->GetSiteName());
+  const std::string accountBranchCode = SelectAccountBranch(answer);
   const BranchRecord& branch = (*context_.branches)[static_cast<size_t>(branch_->currentIndex())];
-  SaveLoginChoice({BranchName(branch), FieldText(branch.code, sizeof branch.code),
-                   mode_->currentIndex(), context_.manualSite, 0});
-  AddCustomerClass(result_.classLetter, result_.specialLetter);
-  SaveInfoLoginAccount(result_.fundAccount, result_.classLetter);
+  const std::string branchCode = FieldText(branch.code, sizeof branch.code);
+  result_->SetBranch(BranchName(branch), branchCode, accountBranchCode, mode_->currentIndex());
+  SaveLoginChoice({BranchName(branch), branchCode, mode_->currentIndex(), context_.manualSite,
+                   context_.accounts.currentSel});
+  account_->Save(context_.programFolder);
+  result_->ReadStoredNotice(context_.noticeFolder);
+  AddCustomerClass(answer.classLetter, answer.specialLetter);
+  SaveInfoLoginAccount(answer.fundAccount, answer.classLetter);
+  const std::string qmvtSection = ReadQmvTSection(context_.serverListPath);
+  SignOnMessaging(answer, qmvtSection, accountBranchCode);
+  UpdateQmvTSwitch(qmvtSection, accountBranchCode, result_->BranchNumber());
+  if (context_.riskTables) result_->CopyRiskTables(*context_.riskTables);
   if (context_.failedLogins) context_.failedLogins->Reset();
   KillTimer(kPollTimer);
+  KillTimer(kTokenTimer);
   if (context_.tradeSession) *context_.tradeSession = race_.ReleaseWinner();
   accept();
 }

@@ -1,5 +1,21 @@
 #include "client/login/LoginRace.h"
 
+namespace {
+
+// The client's proxy types as stored by its proxy page.
+constexpr int kProxySocks4 = 1;
+constexpr int kProxySocks5 = 2;
+constexpr int kProxyHttp = 3;
+
+ProxyMode SessionProxyMode(int type) {
+  switch (type) {
+    case kProxySocks5: return ProxyMode::Socks5;
+    case kProxyHttp: return ProxyMode::Http;
+    default: return ProxyMode::None;
+  }
+}
+
+}  // namespace
 
 void LoginRace::NewAttempt() {
   winner_ = nullptr;
@@ -24,7 +40,10 @@ bool LoginRace::Start(RaceMode mode, std::span<const TradeEntryRecord> sites, ui
     session->SetSessionId(static_cast<int>(sessions_.size()));
     session->SetSite(EntryName(site), host, site.port);
     session->SetSiteState(2);
-    opened = session->Open(owner_, host, site.port) == 1 || opened;
+    session->SetProxy(SessionProxyMode(proxy_.type), proxy_.ip, proxy_.port, proxy_.socksCheck5 != 0, proxy_.user,
+                      proxy_.password);
+    const bool toProxy = proxy_.type == kProxySocks4;
+    opened = session->Open(owner_, toProxy ? proxy_.ip : host, toProxy ? proxy_.port : site.port) == 1 || opened;
     sessions_.push_back(std::move(session));
   }
   return opened;

@@ -8,6 +8,10 @@
 // The sessions of an earlier attempt are deleted when the next begins;
 // notices they posted before are recognised as stale by the state they ask
 // about (the winner of this attempt must exist and have the gateway's key).
+//
+// Every session goes through the client's proxy: type 2 SOCKS5, type 3 HTTP
+// CONNECT. The client's socket has no SOCKS4 negotiation: with type 1 the
+// session connects to the proxy's host and port without any handshake.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +20,7 @@
 #include <vector>
 
 #include "client/login/SiteRace.h"
+#include "client/shell/ClientSettings.h"
 #include "common/PkgSession.h"
 #include "platform/qt/WindowMessages.h"
 
@@ -24,6 +29,9 @@ inline constexpr uint32_t kManualRaceLimitMs = 30000;
 class LoginRace {
  public:
   explicit LoginRace(platform::HWND owner) : owner_(owner) {}
+
+  // The proxy settings for the sessions opened from now on.
+  void SetProxy(const shell::ProxySettings& proxy) { proxy_ = proxy; }
 
   // Deletes the sessions of the previous attempt; the best score starts again.
   void NewAttempt();
@@ -44,6 +52,7 @@ class LoginRace {
 
  private:
   platform::HWND owner_;
+  shell::ProxySettings proxy_;
   RaceMode mode_ = kRaceFirstGroup;
   uint32_t startTick_ = 0;
   RaceJudge judge_;

@@ -5,12 +5,18 @@
 #include "client/login/LoginAnswer.h"
 #include "client/shell/ClientSettings.h"
 #include "client/shell/RegistryText.h"
+#include "client/login/SiteRace.h"
+#include "common/RegValues.h"
 #include "platform/Ascii.h"
+#include "platform/Profile.h"
 
 namespace {
 
 constexpr size_t kLetterListBytes = 100;
 constexpr size_t kQmvTValueSize = 50;
+constexpr size_t kQmvTSectionBytes = 10240;
+constexpr size_t kOwnSiteTextBytes = 100;
+constexpr int kMaxSiteChoice = 100;
 
 platform::RegKey CreateKey(const char* path) {
   platform::RegKey key;
@@ -24,6 +30,31 @@ void AddLetter(platform::RegKey& key, const char* name, char letter) {
   shell::ReadText(key, name, letters, kLetterListBytes);
   if (letters.find(letter) != std::string::npos) return;
   shell::WriteText(key, name, letters + letter);
+}
+
+platform::RegKey OpenKey(const char* path) {
+  platform::RegKey key;
+  key.Open(platform::RegRoot::CurrentUser, path);
+  return key;
+}
+
+std::string TextOf(const char* path, const char* name) {
+  std::string text;
+  const platform::RegKey key = OpenKey(path);
+  if (key.IsOpen()) shell::ReadText(key, name, text, kLetterListBytes);
+  return text;
+}
+
+// Whether the section holds the branch number as four digits.
+bool SectionNamesBranch(std::string_view section, std::optional<int> branchNumber) {
+  if (!branchNumber || *branchNumber < 0 || *branchNumber > 9999) return false;
+  char number[8];
+  std::snprintf(number, sizeof number, "%04d", *branchNumber);
+  return section.find(number) != std::string_view::npos;
+}
+
+bool SharesLetter(const std::string& letters, const std::string& set) {
+  return !letters.empty() && letters.find_first_of(set) != std::string::npos;
 }
 
 }  // namespace
@@ -63,13 +94,71 @@ void UpdateQmvTSwitch(std::string_view qmvtSection, std::string_view branchCode,
   const std::string section = platform::ToUpperAscii(qmvtSection);
   const bool all = section.find("ALL") != std::string::npos;
   if (branchCode.empty() && !all) return;
-  bool listed = all;
-  if (branchNumber && *branchNumber >= 0 && *branchNumber <= 9999) {
-    char number[8];
-    std::snprintf(number, sizeof number, "%04d", *branchNumber);
-    listed = listed || section.find(number) != std::string::npos;
-  }
+  const bool listed = all || SectionNamesBranch(section, branchNumber);
   platform::RegKey key = CreateKey(kHollisQuoteKey);
   if (!key.IsOpen()) return;
   shell::WriteFixedText(key, "QmvT", listed ? "Enable" : "Disable", kQmvTValueSize);
+}
+
+std::string ReadQmvTSection(const std::string& serverListPath) {
+  std::string section;
+  for (const std::string& line : platform::GetPrivateProfileSection("QmvT", serverListPath)) {
+    section += line;
+    section += '\n';
+  }
+  return section.substr(0, kQmvTSectionBytes);
+}
+
+bool IsVipCustomer() {
+  const platform::RegKey quotes = OpenKey(kHollisQuoteKey);
+  uint32_t readVipList = 0;
+  if (!quotes.IsOpen() || !shell::ReadDword(quotes, "ReadVipList", readVipList) || readVipList != 1) return false;
+  return SharesLetter(TextOf(kHollisQuoteKey, "CUST_CLS"), TextOf(platform::kVipQuoteSiteKey, "VIPSET")) ||
+         SharesLetter(TextOf(kHollisQuoteKey, "SPECIAL_CUST"), TextOf(platform::kVipQuoteSiteKey, "SPECIAL_CUSTSET"));
+}
+
+ManualSite ChooseManualSite(std::span<const TradeEntryRecord> tradeEntries, int currentSel) {
+  const std::vector<TradeEntryRecord> visible = PublicRaceGroup(tradeEntries);
+  const int own = shell::ReadTradeEntryCount();
+  ManualSite choice;
+  if (visible.empty() && own == 0) return choice;
+  const int selection = currentSel > kMaxSiteChoice || currentSel < 0 ? 0 : currentSel;
+  choice.result = ManualSiteResult::Found;
+  if (static_cast<size_t>(selection) < visible.size()) {
+    choice.site = visible[static_cast<size_t>(selection)];
+    return choice;
+  }
+  if (!ReadOwnTradeSite(selection - static_cast<int>(visible.size()), choice.site)) {
+    choice.result = ManualSiteResult::Unreadable;
+  }
+  return choice;
+}
+
+bool ReadOwnTradeSite(int index, TradeEntryRecord& site) {
+  const platform::RegKey key = OpenKey(shell::kJySvr1Key);
+  std::string name, host;
+  uint32_t port = 0;
+  if (!key.IsOpen() || !shell::ReadText(key, RegValueName("Name", index), name, kOwnSiteTextBytes) ||
+      !shell::ReadText(key, RegValueName("Ip", index), host, kOwnSiteTextBytes) ||
+      !shell::ReadDword(key, RegValueName("Port", index), port)) {
+    return false;
+  }
+  site = MakeTradeEntry(name, host, static_cast<int>(port));
+  return true;
+}
+
+std::string TokenPinForLogin() {
+  const std::string pin = ReadTokenPin();
+  return pin.empty() ? kDefaultTokenPin : pin;
+}
+
+bool BranchHasMessaging(std::string_view qmvtSection, std::string_view branchCode,
+                        std::optional<int> branchNumber) {
+  return !branchCode.empty() && SectionNamesBranch(qmvtSection, branchNumber);
+}
+
+bool MessagingAutoLoginDisabled() {
+  const platform::RegKey key = OpenKey(shell::kInterfaceKey);
+  uint32_t disabled = 0;
+  return key.IsOpen() && shell::ReadDword(key, "DisableQmvTAuto", disabled) && disabled != 0;
 }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "client/shell/ClientSettings.h"
+#include "common/RegValues.h"
+#include "platform/Profile.h"
 #include "testing/RegistryFixture.h"
+#include "testing/TestSupport.h"
 
 namespace {
 
@@ -56,6 +59,62 @@ TEST_F(LoginStoreTest, TheMessagingSwitch) {
       EXPECT_EQ(raw.size(), 50u);
     }
   }
+}
+
+TEST_F(LoginStoreTest, TheQmvTSectionOfTheServerList) {
+  const std::string path = hollis::test::MakeTempDir("list") + "/server.dat";
+  EXPECT_EQ(ReadQmvTSection(path), "");
+  platform::WritePrivateProfileSection("QmvT", {"G1=8001,0002", "G2=ALL"}, path);
+  EXPECT_EQ(ReadQmvTSection(path), "G1=8001,0002\nG2=ALL\n");
+}
+
+TEST_F(LoginStoreTest, AVipCustomerByClassOrSpecialLetter) {
+  struct Case {
+    uint32_t readVipList;
+    const char* classes;
+    const char* special;
+    bool vip;
+  } cases[] = {
+      {1, "6", "", true},   // class 6 is in VIPSET
+      {1, "3", "S", true},  // S is in SPECIAL_CUSTSET
+      {1, "3", "T", false},
+      {0, "6", "S", false},  // the VIP lists are not read
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Key(kHollisQuoteKey).SetDWORDValue("ReadVipList", c.readVipList);
+    Key(kHollisQuoteKey).SetStringValue("CUST_CLS", c.classes);
+    Key(kHollisQuoteKey).SetStringValue("SPECIAL_CUST", c.special);
+    Key(platform::kVipQuoteSiteKey).SetStringValue("VIPSET", "69");
+    Key(platform::kVipQuoteSiteKey).SetStringValue("SPECIAL_CUSTSET", "S");
+    EXPECT_EQ(IsVipCustomer(), c.vip) << c.classes << c.special;
+  }
+}
+
+TEST_F(LoginStoreTest, TheSiteChosenByHand) {
+  std::vector<TradeEntryRecord> entries = {MakeTradeEntry("hidden", "10.0.0.1", 7001, 1),
+                                           MakeTradeEntry("first", "10.0.0.2", 7002),
+                                           MakeTradeEntry("second", "10.0.0.3", 7003)};
+  EXPECT_EQ(ChooseManualSite({}, 0).result, ManualSiteResult::NoSites);
+  // The second visible entry, behind a hidden one.
+  ManualSite choice = ChooseManualSite(entries, 1);
+  ASSERT_EQ(choice.result, ManualSiteResult::Found);
+  EXPECT_EQ(EntryName(choice.site), "second");
+  EXPECT_EQ(EntryName(ChooseManualSite(entries, 101).site), "first");  // above 100: the first
+  // The user's own sites follow the visible entries.
+  EXPECT_EQ(ChooseManualSite(entries, 3).result, ManualSiteResult::Unreadable);
+  platform::RegKey key = Key(shell::kJySvr1Key);
+  key.SetDWORDValue("TransEntryCount", 2);
+  key.SetStringValue(RegValueName("Name", 1), "我的站点");
+  key.SetStringValue(RegValueName("Ip", 1), "10.0.0.9");
+  EXPECT_EQ(ChooseManualSite(entries, 3).result, ManualSiteResult::Unreadable);  // no port
+  key.SetDWORDValue(RegValueName("Port", 1), 7009);
+  choice = ChooseManualSite(entries, 3);
+  ASSERT_EQ(choice.result, ManualSiteResult::Found);
+  EXPECT_EQ(EntryName(choice.site), "我的站点");
+  EXPECT_EQ(EntryHost(choice.site), "10.0.0.9");
+  EXPECT_EQ(choice.site.port, 7009);
+  EXPECT_EQ(ChooseManualSite({}, 1).result, ManualSiteResult::Found);  // own sites only
 }
 
 }  // namespace

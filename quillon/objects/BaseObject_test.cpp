@@ -4,6 +4,7 @@
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/objects/BaseView.h"
 #include "testing/FakeFrame.h"
+#include "testing/ObjectMouse.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -71,12 +72,7 @@ class DragProbe : public CBaseObject {
   }
 };
 
-void PostMouse(QWidget* view, QEvent::Type type, int x, int y, Qt::MouseButton button = Qt::NoButton) {
-  const QPointF local(x, y);
-  QCoreApplication::postEvent(view, new QMouseEvent(type, local, view->mapToGlobal(local), button,
-                                                    type == QEvent::MouseMove ? Qt::LeftButton : button,
-                                                    Qt::NoModifier));
-}
+using hollis::test::PostMouse;
 
 void PostKey(QWidget* view, int key) {
   QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));

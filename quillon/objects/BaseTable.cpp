@@ -114,6 +114,19 @@ void CBaseTable::SetTexts(std::span<const std::string_view> texts) {
   for (std::size_t i = 0; i < count; ++i) m_Items[i].m_strValue.assign(texts[i]);
 }
 
+void CBaseTable::DrawItemValue(platform::Dc& dc, const CTableCellProp& item, RECT value) {
+  if (item.m_nNumberFormat != 0) {
+    DrawSignedValue(dc, value, static_cast<unsigned>(item.m_nValueFormat), item.m_strValue,
+                    static_cast<unsigned>(item.m_nNumberFormat));
+    return;
+  }
+  dc.SetTextColor(item.m_crValue);
+  if (item.m_strValue == "0")
+    dc.DrawText(std::string(kEmptyCellMark), value, static_cast<unsigned>(item.m_nValueFormat));
+  else
+    dc.DrawText(item.m_strValue, value, static_cast<unsigned>(item.m_nValueFormat));
+}
+
 void CBaseTable::Draw(platform::Dc* dc, const RECT* clip) {
   if (!m_bVisible) return;
   const QFont oldFont = dc->SelectFont(m_Font);
@@ -141,16 +154,7 @@ void CBaseTable::Draw(platform::Dc* dc, const RECT* clip) {
       dc->SetTextColor(m_crCaption);
       dc->DrawText(item.m_strCaption, caption, static_cast<unsigned>(m_nCaptionFormat));
     }
-    if (item.m_nNumberFormat != 0) {
-      DrawSignedValue(*dc, value, static_cast<unsigned>(item.m_nValueFormat), item.m_strValue,
-                      static_cast<unsigned>(item.m_nNumberFormat));
-      continue;
-    }
-    dc->SetTextColor(item.m_crValue);
-    if (item.m_strValue == "0")
-      dc->DrawText(std::string(kEmptyCellMark), value, static_cast<unsigned>(item.m_nValueFormat));
-    else
-      dc->DrawText(item.m_strValue, value, static_cast<unsigned>(item.m_nValueFormat));
+    DrawItemValue(*dc, item, value);
   }
   dc->SetTextColor(oldText);
   dc->SelectPen(oldPen);

@@ -67,6 +67,10 @@ class CBaseTable : public CBaseObject {
   void SetFrame(bool frame) { m_bFrame = frame; }
 
  protected:
+  // The item's value: through the signed-number drawer for a number
+  // format, else as text in the item's colour ("0" as the empty mark).
+  static void DrawItemValue(platform::Dc& dc, const CTableCellProp& item, RECT value);
+
   int m_nHotItem = -1;
   QFont m_Font;
   int m_bFrame = 1;

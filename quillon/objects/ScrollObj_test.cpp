@@ -2,6 +2,7 @@
 
 #include "quillon/objects/BaseView.h"
 #include "testing/FakeFrame.h"
+#include "testing/ObjectMouse.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -68,12 +69,7 @@ class Target : public CBaseObject {
   }
 };
 
-void PostMouse(QWidget* view, QEvent::Type type, int x, int y, Qt::MouseButton button = Qt::NoButton) {
-  const QPointF local(x, y);
-  QCoreApplication::postEvent(view, new QMouseEvent(type, local, view->mapToGlobal(local), button,
-                                                    type == QEvent::MouseMove ? Qt::LeftButton : button,
-                                                    Qt::NoModifier));
-}
+using hollis::test::PostMouse;
 
 // A vertical bar at (0, 0)-(16, 240): arrows 0-20 and 220-240, a 200-pixel track.
 std::unique_ptr<CScrollObj> VerticalBar(CObjectHost* view, Target* target) {

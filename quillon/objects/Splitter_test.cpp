@@ -3,6 +3,7 @@
 #include "platform/qt/Gdi.h"
 #include "quillon/objects/BaseView.h"
 #include "testing/FakeFrame.h"
+#include "testing/ObjectMouse.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -45,12 +46,7 @@ class LayoutView : public CBaseView {
   void OnLayoutChanged() override { ++layoutChanges; }
 };
 
-void PostMouse(QWidget* view, QEvent::Type type, int x, int y, Qt::MouseButton button = Qt::NoButton) {
-  const QPointF local(x, y);
-  QCoreApplication::postEvent(view, new QMouseEvent(type, local, view->mapToGlobal(local), button,
-                                                    type == QEvent::MouseMove ? Qt::LeftButton : button,
-                                                    Qt::NoModifier));
-}
+using hollis::test::PostMouse;
 
 constexpr std::uint32_t kRest = CSplitter::kPaneRest;
 constexpr std::uint32_t kPercent = CSplitter::kPanePercent;

@@ -121,10 +121,22 @@ void CTabObj::SetCurTab(int index, bool hover) {
   Invalidate(true);
 }
 
+void CTabObj::SelectByName(const std::string& caption) {
+  m_nCurTab = -1;
+  for (int i = 0; i < GetTabCount(); ++i) {
+    if (m_Tabs[i]->GetName() != caption) continue;
+    m_nCurTab = i;
+    break;
+  }
+}
+
+std::vector<int> CTabObj::MeasureTabWidths(platform::Dc* dc) const {
+  return MeasureTabs(dc, m_Font, m_Tabs, [](const std::unique_ptr<CTabProp>& tab) -> const CTabProp& { return *tab; });
+}
+
 void CTabObj::CalcLayout(platform::Dc* dc) {
   CBaseObject::CalcLayout(dc);
-  const std::vector<int> widths =
-      MeasureTabs(dc, m_Font, m_Tabs, [](const std::unique_ptr<CTabProp>& tab) -> const CTabProp& { return *tab; });
+  const std::vector<int> widths = MeasureTabWidths(dc);
   m_Geometry.Layout(m_rect, m_TabRects, widths);
   for (int i = 0; i < GetTabCount(); ++i) m_Tabs[i]->m_rect = m_TabRects[i];
 }

@@ -36,9 +36,13 @@ class CTabObj : public CBaseObject {
   // sent WM_TAB_CHANGED.
   virtual void SetCurTab(int index, bool hover);
 
+  // The current tab becomes the first with the caption; -1 when none has it.
+  void SelectByName(const std::string& caption);
+
   int GetTabCount() const { return static_cast<int>(m_Tabs.size()); }
   int GetCurTab() const { return m_nCurTab; }
   int GetHoverTab() const { return m_nHoverTab; }
+  std::string GetTabName(int i) const { return m_Tabs[i]->GetName(); }
   int GetFirstShown() const { return m_Geometry.firstShown; }
   const TabStripGeometry& GetGeometry() const { return m_Geometry; }
   const RECT& GetTabRect(int i) const { return m_TabRects[i]; }
@@ -53,6 +57,9 @@ class CTabObj : public CBaseObject {
  protected:
   // Selecting by key: hover, then current.
   void SelectByKey(int index);
+  // The width of each tab (its text in the strip's font + 6), measured on
+  // the context or, before the first paint, on a scratch one.
+  std::vector<int> MeasureTabWidths(platform::Dc* dc) const;
   void InvalidateBand() { InvalidateArea(&m_Geometry.band, true); }
 
   std::vector<std::unique_ptr<CTabProp>> m_Tabs;

@@ -1,15 +1,21 @@
 #include "quillon/objects/TabObj.h"
+#include "quillon/objects/ZBTab.h"
 
 #include "platform/qt/Gdi.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/objects/BaseView.h"
+#include "quillon/uikit/FontColor.h"
+#include "quillon/uikit/SchemeFonts.h"
 #include "testing/FakeFrame.h"
+#include "testing/ObjectMouse.h"
+#include "testing/ImageProbe.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +25,7 @@
 
 namespace {
 
+using hollis::test::ClickObject;
 using hollis::test::FakeFrame;
 
 // A view that writes down tab changes, class selections and the menus it
@@ -50,17 +57,6 @@ class TabView : public CBaseView {
     return menuAnswer;
   }
 };
-
-// Clicks through the object's own drag loop: the release is queued first.
-template <typename Strip>
-int Click(TabView& view, Strip& strip, int x, int y) {
-  const QPointF local(x, y);
-  QCoreApplication::postEvent(&view, new QMouseEvent(QEvent::MouseButtonRelease, local, view.mapToGlobal(local),
-                                                     Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-  const int result = strip.OnLButtonDown(MK_LBUTTON, x, y);
-  QCoreApplication::processEvents();
-  return result;
-}
 
 POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
@@ -161,8 +157,8 @@ TEST(TabObj, ClicksAndKeysChangeTheCurrentTab) {
   strip.CalcLayout(nullptr);
   EXPECT_EQ(strip.GetGeometry().band, (RECT{0, 40, 400, 60}));
 
-  Click(view, strip, Centre(strip.GetTabRect(0)).x, 50);  // the current tab: nothing sent
-  Click(view, strip, Centre(strip.GetTabRect(1)).x, 50);
+  ClickObject(view, strip, Centre(strip.GetTabRect(0)).x, 50);  // the current tab: nothing sent
+  ClickObject(view, strip, Centre(strip.GetTabRect(1)).x, 50);
   EXPECT_EQ(view.tabChanges, (std::vector<int>{1}));
 
   const struct {
@@ -202,7 +198,7 @@ TEST(TabStrips, OverflowingTabsScrollWithTheArrowsUntilTheLastTabShows) {
     std::vector<int> shown;
     for (int i = 0; i < 6; ++i) {
       const POINT p = Centre(geometry.rightArrow);
-      Click(view, strip, p.x, p.y);
+      ClickObject(view, strip, p.x, p.y);
       shown.push_back(strip.GetFirstShown());
     }
     const int last = strip.GetTabCount() - 1;
@@ -210,7 +206,7 @@ TEST(TabStrips, OverflowingTabsScrollWithTheArrowsUntilTheLastTabShows) {
     EXPECT_GT(shown.back(), 0);
     EXPECT_EQ(shown[4], shown[5]) << "stops once the last tab shows";
     const POINT p = Centre(geometry.leftArrow);
-    Click(view, strip, p.x, p.y);
+    ClickObject(view, strip, p.x, p.y);
     EXPECT_EQ(strip.GetFirstShown(), shown.back() - 1);
     EXPECT_EQ(strip.GetTabRect(strip.GetFirstShown()).left, 40);
   };
@@ -234,7 +230,7 @@ TEST(TabObjEx, StyleDecidesWhetherALeftClickOpensTheMenuOrSelects) {
   RECT plainTab = strip.GetTabRect(1);
 
   view.menuAnswer = 54356;  // y2
-  EXPECT_EQ(Click(view, strip, menuTab.left + 3, 10), 1);
+  EXPECT_EQ(ClickObject(view, strip, menuTab.left + 3, 10), 1);
   EXPECT_EQ(view.menus, (std::vector<std::string>{"X;Y;Z;"}));
   EXPECT_EQ(view.selections, (std::vector<std::pair<int, int>>{{-1, 2}})) << "the menu's command only";
   EXPECT_EQ(strip.GetMarkedTab(), 0);
@@ -246,7 +242,7 @@ TEST(TabObjEx, StyleDecidesWhetherALeftClickOpensTheMenuOrSelects) {
   plainTab = strip.GetTabRect(1);
 
   view.selections.clear();
-  Click(view, strip, plainTab.left + 3, 10);
+  ClickObject(view, strip, plainTab.left + 3, 10);
   EXPECT_EQ(view.menus.size(), 1u);
   EXPECT_EQ(view.selections, (std::vector<std::pair<int, int>>{{1, 0}}));
   EXPECT_EQ(strip.GetCurTab(), 1);
@@ -257,10 +253,10 @@ TEST(TabObjEx, StyleDecidesWhetherALeftClickOpensTheMenuOrSelects) {
   EXPECT_EQ(CTabObjEx(nullptr).GetStyle(), 1) << "kept in the settings";
   view.selections.clear();
   view.menuAnswer = 0;
-  Click(view, strip, menuTab.right - 5, 10);
+  ClickObject(view, strip, menuTab.right - 5, 10);
   EXPECT_EQ(view.menus.size(), 2u);
   EXPECT_TRUE(view.selections.empty());
-  Click(view, strip, menuTab.left + 3, 10);
+  ClickObject(view, strip, menuTab.left + 3, 10);
   EXPECT_EQ(view.selections, (std::vector<std::pair<int, int>>{{0, 2}})) << "its remembered item";
   std::string text;
   strip.GetCurTabText(text);
@@ -274,4 +270,62 @@ TEST(TabObjEx, StyleDecidesWhetherALeftClickOpensTheMenuOrSelects) {
   EXPECT_EQ(view.selections, (std::vector<std::pair<int, int>>{{1, 0}, {0, 2}, {1, 0}}));
   EXPECT_EQ(strip.SelectTab(2, 0, 0), 0) << "no such tab";
   EXPECT_EQ(strip.SelectTab(1, 0, 0), 7) << "what the view answered";
+}
+
+// The target of an indicator tab row: writes down the tabs it was given.
+class TabTarget : public CBaseObject {
+ public:
+  explicit TabTarget(CObjectHost* owner) : CBaseObject(owner, nullptr) {}
+  std::vector<int> selected;
+  void OnSelectTab(int index) override { selected.push_back(index); }
+};
+
+TEST(ZBTab, TabsLieFromTheLeftAndAClickTellsTheTarget) {
+  FakeFrame frame;
+  TabView view(frame);
+  TabTarget target(&view);
+  CZBTab row(&view, &target);
+  const RECT rect{10, 80, 390, 98};
+  row.MoveTo(&rect);
+  row.AddTabs({"MACD", "KDJ", "RSI"});
+  row.CalcLayout(nullptr);
+  EXPECT_EQ(row.GetCurTab(), 0);
+
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  QPainter painter(&scratch);
+  platform::Dc dc(painter);
+  dc.SelectFont(GetSchemeQFont(4));
+  int left = 10;
+  for (int i = 0; i < 3; ++i) {
+    const int width = dc.GetTextExtent(QString::fromStdString(row.GetTabName(i))).width() + 16;
+    EXPECT_EQ(row.GetTabRect(i), (RECT{left, 80, left + width, 98})) << i;
+    left += width;
+  }
+
+  const int second = Centre(row.GetTabRect(1)).x;
+  EXPECT_EQ(row.OnLButtonDown(MK_LBUTTON, second, 200), 0);  // below the row
+  EXPECT_EQ(row.OnLButtonDown(MK_LBUTTON, Centre(row.GetTabRect(0)).x, 90), 1);  // already current
+  EXPECT_EQ(row.OnLButtonDown(MK_LBUTTON, second, 90), 1);
+  EXPECT_EQ(row.OnLButtonDown(MK_LBUTTON, 380, 90), 1);  // past the last tab: in the row, no tab
+  EXPECT_EQ(target.selected, (std::vector<int>{1}));
+  EXPECT_EQ(row.GetCurTab(), 1);
+  EXPECT_TRUE(view.tabChanges.empty());  // the row tells its target, not the view
+
+  row.SelectByName("RSI");
+  EXPECT_EQ(row.GetCurTab(), 2);
+  row.SelectByName("VOL");
+  EXPECT_EQ(row.GetCurTab(), -1);
+
+  // The current tab is outlined and filled; its caption shows.
+  row.SelectByName("KDJ");
+  QImage image(400, 100, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  {
+    QPainter p(&image);
+    platform::Dc canvas(p);
+    row.Draw(&canvas, &rect);
+  }
+  const RECT& current = row.GetTabRect(1);
+  EXPECT_GT(hollis::test::CountPixels(image, current, GetSchemeColor(53)), 20);
+  EXPECT_GT(hollis::test::CountPixels(image, current, GetSchemeColor(kTabColourCurText), hollis::test::kTextTolerance), 0);
 }

@@ -7,6 +7,7 @@
 #include "quillon/market/settings/SharedHelpers.h"
 #include "quillon/objects/BaseView.h"
 #include "testing/FakeFrame.h"
+#include "testing/ObjectMouse.h"
 #include "testing/ImageProbe.h"
 
 #include <QCoreApplication>
@@ -340,12 +341,7 @@ class ResizeView : public CBaseView {
   }
 };
 
-void PostMouse(QWidget* view, QEvent::Type type, int x, int y, Qt::MouseButton button = Qt::NoButton) {
-  const QPointF local(x, y);
-  QCoreApplication::postEvent(view, new QMouseEvent(type, local, view->mapToGlobal(local), button,
-                                                    type == QEvent::MouseMove ? Qt::LeftButton : button,
-                                                    Qt::NoModifier));
-}
+using hollis::test::PostMouse;
 
 TEST(TableResize, DraggingAnEdgeWidensTheColumnAndMovesTheRest) {
   FakeFrame frame;

@@ -115,9 +115,8 @@ constexpr int kStatRowSetting = 2048;
 
 }  // namespace
 
-CQuotationView::CQuotationView(MainFrameServices& frame, MarketDirectory* listDirectory, QWidget* parent)
-    : CBaseView(frame, parent), table_(this, QDate::currentDate().year()), listDirectory_(listDirectory),
-      year_(QDate::currentDate().year()) {
+CQuotationView::CQuotationView(MainFrameServices& frame, QWidget* parent)
+    : CBaseView(frame, parent), table_(this, QDate::currentDate().year()), year_(QDate::currentDate().year()) {
   table_.Create(~unsigned{kTableTitle | kTableOutline});
   const CConfigIni config(frame.GetProgramFolder());
   // The statistics row as the user left it; a stored flag is not written back.

@@ -39,10 +39,7 @@ class CQuotationView : public CBaseView, public CQuoteTableOwner {
   // The shortest automatic page-turn interval the options accept.
   static constexpr int kMinPageSeconds = 10;
 
-  // listDirectory: the frame's directory, where the view registers the
-  // category pseudo-markets of the user lists; null leaves them out.
-  explicit CQuotationView(MainFrameServices& frame, MarketDirectory* listDirectory = nullptr,
-                          QWidget* parent = nullptr);
+  explicit CQuotationView(MainFrameServices& frame, QWidget* parent = nullptr);
   ~CQuotationView() override;
 
   // Shows the class at flat item classIndex of the tab (the tab of the
@@ -67,6 +64,9 @@ class CQuotationView : public CBaseView, public CQuoteTableOwner {
   // classes were not loaded when the push came.
   using BlockSource = std::function<const std::vector<std::uint8_t>&()>;
   void SetBlockSource(BlockSource source) { blockSource_ = std::move(source); }
+  // The frame's directory, where the view registers the category
+  // pseudo-markets of the user lists; without one they are left out.
+  void SetListDirectory(MarketDirectory* directory) { listDirectory_ = directory; }
   // A keyboard-wizard row naming a class: that tab's item, its rows by
   // change descending (order 1) or by code (0).
   void ShowClassRow(int order, int tab, int subItem, int secondItem);
@@ -130,7 +130,7 @@ class CQuotationView : public CBaseView, public CQuoteTableOwner {
 
   CSplitter root_;
   CQuoteTable table_;
-  MarketDirectory* listDirectory_;
+  MarketDirectory* listDirectory_ = nullptr;
   int year_;
   int pageTurnSeconds_ = 0;
   int m_nMainIndex = -1;

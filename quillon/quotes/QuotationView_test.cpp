@@ -90,7 +90,8 @@ class QuoteListTest : public ::testing::Test {
                             "[Area-North]\r\nkey_temp= \r\n[Area-South]\r\nkey_temp= \r\n[Concept]\r\nkey_temp= \r\n");
     hollis::test::WriteFile(frame.programFolder + "/config/UserDef.ini",
                             "[My-List]\r\nkey_temp=" + UserListEntry(first) + ";" + UserListEntry(second) + ";\r\n");
-    view = std::make_unique<CQuotationView>(frame, &frame.directory);
+    view = std::make_unique<CQuotationView>(frame);
+    view->SetListDirectory(&frame.directory);
     view->resize(900, 500);
     view->OnInitialUpdate(nullptr, nullptr);
   }

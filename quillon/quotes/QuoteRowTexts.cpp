@@ -83,16 +83,8 @@ void EarningsCells(QuoteRowTextArray& t, const QuoteRowInput& in, float price) {
     const double* e = in.profit->values;
     for (int k = 0; k < 6; ++k)
       if (!BlankD(e[k])) t[kEarnings + k] = FormatSignedDouble(e[k], 0, 1, 3);
-    if (e[2] > 0)
-      t[kPe] = FormatTwoDecimalText(price / e[2]);
-    else if (BlankD(e[2]) && e[0] > 0)
-      t[kPe] = FormatTwoDecimalText(price / e[0]);
-    double annual = 0;
-    if (!BlankD(e[5])) annual = e[5] * 4 / 3;
-    else if (!BlankD(e[4])) annual = e[4] * 2;
-    else if (!BlankD(e[3])) annual = e[3] * 4;
-    else if (!BlankD(e[2])) annual = e[2];
-    else if (!BlankD(e[1])) annual = e[1] * 4 / 3;
+    if (const double eps = PeEarnings(*in.profit); eps > 0) t[kPe] = FormatTwoDecimalText(price / eps);
+    const double annual = AnnualisedEarnings(*in.profit);
     if (annual > 0) t[kPeAdjusted] = FormatTwoDecimalText(price / annual);
     return;
   }
@@ -255,4 +247,21 @@ bool IsQuoteCaptionSortable(std::string_view caption) {
   for (std::string_view no : {"委比%", "委差", "振幅%", "均价", "买入", "卖出"})
     if (caption == no) return false;
   return true;
+}
+
+double PeEarnings(const ProfitRecord56& profit) {
+  const double* e = profit.values;
+  if (e[2] > 0) return e[2];
+  if (BlankD(e[2]) && e[0] > 0) return e[0];
+  return 0;
+}
+
+double AnnualisedEarnings(const ProfitRecord56& profit) {
+  const double* e = profit.values;
+  if (!BlankD(e[5])) return e[5] * 4 / 3;
+  if (!BlankD(e[4])) return e[4] * 2;
+  if (!BlankD(e[3])) return e[3] * 4;
+  if (!BlankD(e[2])) return e[2];
+  if (!BlankD(e[1])) return e[1] * 4 / 3;
+  return 0;
 }

@@ -34,6 +34,15 @@ std::string FormatTwoDecimalText(double value);
 // decimals; the empty mark for exactly 0.
 std::string FormatSignedFloat(float value, float reference, float divisor, int decimals);
 
+// The earnings a price-earnings ratio divides by: last year's when
+// positive, else two years back when last year's is blank and that is
+// positive; 0 when neither (no ratio).
+double PeEarnings(const ProfitRecord56& profit);
+// This year's earnings scaled to a whole year from the latest period
+// reported (third quarter, interim, first quarter, then last year's and
+// last year's three quarters); 0 when every period is blank.
+double AnnualisedEarnings(const ProfitRecord56& profit);
+
 // What a row is computed from. finance and profit are null when the
 // directory has no record of the stock.
 struct QuoteRowInput {

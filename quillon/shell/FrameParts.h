@@ -54,14 +54,14 @@ class KeyboardWizard {
   virtual void SetShortcuts(const std::vector<ShortcutEntry>&) {}
   // Rows of the user blocks and of every market below 128.
   virtual void FillRows(const MarketDirectory&) {}
+  // The stock the user chose last; false when none.
+  virtual bool GetChosenStock(StockEntry31&) { return false; }
 };
 
-// Status bars: the connection pane of the information bar and the two
-// rows of index stocks of the index bar.
+// Status bars: the two rows of index stocks of the monitor bar.
 class StatusBars {
  public:
   virtual ~StatusBars() = default;
-  virtual void SetConnectionText(const std::string&) {}
   // The stocks of both index rows.
   virtual void CollectBarStocks(StockTable&) {}
   virtual void LoadBarLists(const MarketDirectory&) {}
@@ -108,6 +108,10 @@ class SkinnedChrome {
  public:
   virtual ~SkinnedChrome() = default;
   virtual void RepaintCaption() {}
+  // The menu bar drawn again from the frame's menu, and the tab bar from
+  // TAB.INI.
+  virtual void BuildMenuBar() {}
+  virtual void BuildTabs() {}
 };
 
 }  // namespace shell

@@ -1,18 +1,42 @@
 #include "quillon/shell/MainFrame.h"
 
 #include <QCloseEvent>
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QStatusBar>
+#include <QMenuBar>
+#include <QUrl>
+#include <QShortcut>
+#include <QVBoxLayout>
 
+#include <cstdio>
+#include <cstring>
+
+#include "platform/CodePage.h"
 #include "platform/FolderNames.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Profile.h"
 #include "platform/Registry.h"
+#include "platform/RegistryKeys.h"
+#include "quillon/formula/DefaultFormuFile.h"
+#include "quillon/market/model/MarketTable.h"
+#include "quillon/market/records/DataPaths.h"
+#include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/settings/HqSrvRegKey.h"
+#include "quillon/market/settings/IniFile.h"
 #include "quillon/market/settings/ui/BlockPartOf.h"
+#include "quillon/market/store/InfoStore.h"
 #include "quillon/quotes/QuotationView.h"
 #include "quillon/shell/DataStamp.h"
+#include "quillon/shell/IndexStatusBar.h"
+#include "quillon/shell/InfoStatusBar.h"
+#include "quillon/shell/StatusBars.h"
+#include "quillon/shell/ViewKinds.h"
 
 namespace shell {
 
@@ -23,6 +47,36 @@ constexpr char kTipsKey[] = "SHOWINFOTIPS";
 
 std::string ConfigIniPath(const std::string& programFolder) {
   return programFolder + "/" + platform::kConfigFolderName + "/config.ini";
+}
+
+// The user-block pseudo-market.
+constexpr int kUserBlockMarket = 131;
+constexpr char kBoardSection[] = "BoardSet";
+constexpr char kUserBlockType[] = "自选板块";
+constexpr char kMiniSection[] = "MINIWINDOWS";
+constexpr char kRestoreQuestion[] = "确定要将系统恢复到默认的设置吗?\r\n这个操作只保留自选股,所有其他设置均会丢失!";
+// The tips and urgent-notice pop-up.
+constexpr unsigned kNoticeDialog = 167;
+constexpr const char* kDefaultedFiles[] = {"config.ini", "tech.ini", "Table.ini", "alarm.ini"};
+
+// The accelerators of the frame: key, command.
+struct Accelerator {
+  const char* keys;
+  unsigned id;
+};
+constexpr Accelerator kAccelerators[] = {
+    {"Ctrl+Alt+B", 32935}, {"Ctrl+Alt+C", 32803}, {"Ctrl+Alt+D", 32804}, {"Ctrl+Alt+F", 32934},
+    {"Ctrl+Alt+G", 32914}, {"Ctrl+Alt+P", 32938}, {"Ctrl+Alt+R", 32936}, {"Ctrl+T", 32915},
+    {"Ctrl+V", 32817},     {"Alt+Backspace", 57643}, {"Shift+Del", 57635}, {"Alt+F4", 57665},
+    {"Ctrl+F6", 57680},    {"Shift+F6", 57681}, {"F7", 32915}, {"Ctrl+Ins", 57634},
+    {"Shift+Ins", 57637},  {"Ctrl+X", 32877}, {"Ctrl+Alt+X", 57665},
+};
+
+// The position of a market in the directory's order; -1 when absent.
+int MarketPosition(const MarketDirectory& directory, int marketId) {
+  for (int n = 0; n < directory.GetMarketCount(); ++n)
+    if (directory.GetMarketAt(n) && directory.GetMarketAt(n)->GetMarketId() == marketId) return n;
+  return -1;
 }
 
 // The frame's title: the product, and for VIP customers the name their
@@ -41,10 +95,21 @@ QString FrameTitle(bool vip) {
 CMainFrame::CMainFrame(std::string programFolder, QuoteLinkSettings linkSettings, QWidget* parent)
     : QMainWindow(parent), programFolder_(std::move(programFolder)) {
   setWindowTitle(FrameTitle(linkSettings.vip));
+  chrome_.Attach(*this, programFolder_, linkSettings.vip);
+  connect(&chrome_, &UI::CQmvUI::QuotesTabClicked, this, &CMainFrame::OpenHomePage);
   link_ = std::make_unique<CQuoteLink>(*this, std::move(linkSettings));
+  fixedFiles_ = std::make_unique<CFixedFiles>(programFolder_, *this, *this);
+  CreateBars();
   dispatcher_ = std::make_unique<CReplyDispatcher>(programFolder_, directory_, *link_, *this,
-                                                   DispatcherParts{&fixedFiles_, &wizard_, &statusBars_,
+                                                   DispatcherParts{fixedFiles_.get(), &wizard_, statusBars_.get(),
                                                                    &miniWindow_, &alarms_, &prompt_});
+  BuildCommandTable();
+}
+
+void CMainFrame::CreateBars() {
+  infoBar_ = new CInfoStatusBar(*this, programFolder_, this);
+  indexBar_ = new CIndexStatusBar(*this, programFolder_, directory_, this);
+  statusBars_ = std::make_unique<CStatusBars>(programFolder_, *indexBar_);
 }
 
 CMainFrame::~CMainFrame() {
@@ -62,13 +127,21 @@ CMainFrame::~CMainFrame() {
 bool CMainFrame::Create() {
   // Data files laid out by an older build go before anything reads them.
   if (const int stamp = ReadDataStamp(programFolder_, kDataBuild)) WipeOldData(programFolder_, stamp);
-  mdiArea_ = new QMdiArea(this);
+  // The views above the monitor bar, the information bar at the foot.
+  auto* centre = new QWidget(this);
+  auto* column = new QVBoxLayout(centre);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  mdiArea_ = new QMdiArea(centre);
   mdiArea_->setViewMode(QMdiArea::SubWindowView);
-  setCentralWidget(mdiArea_);
-  connectionPane_ = new QLabel(statusBar());
-  captionPane_ = new QLabel(statusBar());
-  statusBar()->addWidget(connectionPane_);
-  statusBar()->addWidget(captionPane_, 1);
+  column->addWidget(mdiArea_, 1);
+  column->addWidget(indexBar_);
+  column->addWidget(infoBar_);
+  setCentralWidget(centre);
+  if (!infoBar_->Create()) return false;
+  infoBar_->InitPanes();
+  CreateMenus();
+  qApp->installEventFilter(this);
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
     if (auto* view = window ? qobject_cast<CBaseView*>(window->widget()) : nullptr) view->OnMdiActivate(true);
   });
@@ -89,25 +162,164 @@ CQuotationView* CMainFrame::OpenHomeView() {
 }
 
 CBaseView* CMainFrame::OpenView(const ViewRequest& request) {
-  if (request.kind != CQuotationView::kKind) return nullptr;
-  if (homeView_) {
-    homeView_->Activate();
-    return homeView_;
+  // One view of each kind: an open one is reused.
+  for (CBaseView* view : views_)
+    if (view->GetPageMain() == request.kind) return ReuseView(*view, request);
+  if (AnalysisModeOf(request.kind) >= 0) m_nAnalysisMode = AnalysisModeOf(request.kind);
+  CBaseView* view = CreateView(request.kind, *this);
+  if (!view) return nullptr;
+  if (auto* quotes = qobject_cast<CQuotationView*>(view)) {
+    quotes->SetListDirectory(&directory_);
+    quotes->SetBlockSource([this]() -> const std::vector<uint8_t>& { return dispatcher_->GetBlockReply(); });
   }
-  auto* view = new CQuotationView(*this, &directory_);
-  view->SetBlockSource([this]() -> const std::vector<uint8_t>& { return dispatcher_->GetBlockReply(); });
-  view->OnInitialUpdate(&request.stocks, &request.pages);
-  const int pageIndex[2] = {request.kind, request.sub};
-  view->SetPageIndex(pageIndex);
-  connect(view, &CQuotationView::QuotesShown, this, &CMainFrame::QuotesShown);
   QMdiSubWindow* window = mdiArea_->addSubWindow(view);
   window->setWindowFlags(Qt::FramelessWindowHint);
-  window->showMaximized();
-  views_.push_back(view);
-  homeView_ = view;
-  view->ReloadStocks();
+  AddView(view);
+  const int pageIndex[2] = {request.kind, request.sub};
+  view->SetPageIndex(pageIndex);
+  view->OnInitialUpdate(&request.stocks, &request.pages);
+  if (auto* quotes = qobject_cast<CQuotationView*>(view)) {
+    homeView_ = quotes;
+    connect(quotes, &CQuotationView::QuotesShown, this, &CMainFrame::QuotesShown);
+    quotes->ReloadStocks();
+  }
   mdiArea_->setActiveSubWindow(window);
+  view->Refresh();
+  window->showMaximized();
   return view;
+}
+
+CBaseView* CMainFrame::ReuseView(CBaseView& view, const ViewRequest& request) {
+  // The reused view keeps the sub-kind it was opened with.
+  const int pageIndex[2] = {request.kind, view.GetPageSub()};
+  view.SetPageIndex(pageIndex);
+  view.Activate();
+  view.SetStocks(&request.stocks, &request.pages);
+  view.Refresh();
+  view.setWindowTitle(QString::fromStdString(view.GetTitle()));
+  view.update();
+  if (AnalysisModeOf(request.kind) >= 0) m_nAnalysisMode = AnalysisModeOf(request.kind);
+  return &view;
+}
+
+void CMainFrame::AddView(CBaseView* view) {
+  if (view) views_.push_back(view);
+}
+
+int CMainFrame::ChooseAnalysisView(int& kind, int&, const StockEntry31& stock) {
+  if (!directory_.GetMarket(stock.key.market)) return 0;
+  kind = ChooseAnalysisKind(kind, m_nAnalysisMode, stock.key.market == kFuturesMarket, directory_.IsIndexStock(stock));
+  return 1;
+}
+
+CBaseView* CMainFrame::OpenIndexIntraday(int indexKind) {
+  ViewRequest request;
+  StockEntry31 index;
+  if (!directory_.GetIndexStock(indexKind, index)) return nullptr;
+  request.kind = kRealAnaViewIndex;
+  request.stocks.SetStocks({index});
+  request.pages.AddStock(index);
+  request.pages.SetCurrentStock(index.key);
+  return OpenView(request);
+}
+
+void CMainFrame::OpenRanking(int tab, int item) {
+  ViewRequest request;
+  request.kind = kIntSortView;
+  if (CBaseView* view = OpenView(request)) view->SelectClass(tab, item);
+}
+
+void CMainFrame::OpenRankingForKey(std::uint8_t market, std::uint8_t classCode) {
+  int marketPosition = -1, tablePosition = -1;
+  ViewRequest request;
+  request.kind = kIntSortView;
+  CBaseView* view = OpenView(request);
+  if (view && directory_.FindClassPosition(market, classCode, marketPosition, tablePosition))
+    view->SelectClass(marketPosition, tablePosition);
+}
+
+void CMainFrame::ShowQuoteBoard(int) {
+  if (!homeView_) return;
+  homeView_->Activate();
+  const int position = MarketPosition(directory_, kUserBlockMarket);
+  if (position < 0) return;
+  const CIniFile config(ConfigIniPath(programFolder_));
+  int block = 0;
+  if (config.ReadString("Type", kBoardSection, "") == kUserBlockType) {
+    const MarketTable* blocks = directory_.GetMarket(kUserBlockMarket);
+    const StockTable* table = blocks ? blocks->FindStockTableByName(config.ReadString("Block", kBoardSection, "")) : nullptr;
+    for (int t = 0; table && blocks && t < blocks->GetClassCount(); ++t)
+      if (blocks->GetStockTableAt(t) == table) block = t;
+  }
+  if (!homeView_->SelectClass(position, block)) homeView_->SelectClass(0, 0);
+}
+
+void CMainFrame::ShowUserBlock(int n) {
+  if (!homeView_ || n < 0) return;
+  homeView_->Activate();
+  const int position = MarketPosition(directory_, kUserBlockMarket);
+  if (position >= 0) homeView_->SelectClass(position, n);
+}
+
+void CMainFrame::SelectHomeMarket(int key) {
+  const int position = MarketPosition(directory_, key);
+  if (homeView_ && position >= 0) homeView_->SelectClass(position, 0);
+}
+
+void CMainFrame::OpenInfoCategory(unsigned id) {
+  ViewRequest request;
+  request.kind = kInfoBrowseView;
+  request.sub = NoticeCategory(id);
+  OpenView(request);
+}
+
+void CMainFrame::OpenWebLink(unsigned id) {
+  const size_t n = id - kWebLinkFirst;
+  if (id < kWebLinkFirst || n >= m_WebLinks.size() || !IsWebAddress(m_WebLinks[n])) return;
+  hooks_.openDocument(m_WebLinks[n]);
+}
+
+void CMainFrame::OnWizardResult(int kind, const std::string& text) {
+  CBaseView* active = GetActiveView();
+  if (!active) return;
+  switch (kind) {
+    case 0:
+    case 5: OpenStockFromWizard(kind); return;
+    case 4: active->OnOpenStockText(text); return;
+    case 6: OnTrade(); return;
+    default: OnWizardHotKey(text); return;
+  }
+}
+
+void CMainFrame::OpenStockFromWizard(int kind) {
+  StockEntry31 stock;
+  if (!wizard_.GetChosenStock(stock)) return;
+  if (kind == 0 && GetActiveView() == homeView_ && SelectStockInHomeList(stock)) return;
+  ViewRequest request;
+  if (const StockTable* table = directory_.GetStockTable(stock.key.market, stock.key.classCode))
+    for (const StockEntry31& entry : table->GetStocks()) request.pages.AddStock(entry);
+  request.pages.SetCurrentStock(stock.key);
+  request.stocks.SetStocks({stock});
+  if (kind == 5) {
+    request.kind = kRealAnaViewStock;
+  } else if (!ChooseAnalysisView(request.kind, request.sub, stock)) {
+    return;
+  }
+  OpenView(request);
+}
+
+void CMainFrame::OnWizardHotKey(const std::string& text) {
+  CBaseView* active = GetActiveView();
+  if (!active) return;
+  if (text == "0") {
+    if (homeView_) homeView_->Activate();
+    return;
+  }
+  if (text.size() > 1 && text[0] == '5') {
+    ShowUserBlock(std::atoi(text.c_str() + 1) - 1);
+    return;
+  }
+  active->OnHotKey(text);
 }
 
 void CMainFrame::CloseViews() {
@@ -143,22 +355,37 @@ void CMainFrame::RemoveView(CBaseView* view) {
   if (view == homeView_) homeView_ = nullptr;
 }
 
-void CMainFrame::SetInfoCaption(const std::string& caption) {
-  if (captionPane_) captionPane_->setText(QString::fromStdString(caption));
-}
+void CMainFrame::SetInfoCaption(const std::string& caption) { infoBar_->SetTitleText(caption); }
 
 void CMainFrame::OpenHomePage() {
-  if (homeView_) homeView_->Activate();
+  const CIniFile config(ConfigIniPath(programFolder_));
+  const bool board = !config.ReadString("Type", kBoardSection, "").empty() &&
+                     !config.ReadString("Block", kBoardSection, "").empty();
+  int main = -1, sub = -1;
+  StockEntry31 stock;
+  const bool home = CConfigIni(programFolder_).GetHomePage(directory_, main, sub, stock);
+  if (!board && !home) {
+    if (homeView_) homeView_->Activate();
+    ShowQuoteBoard(0);
+    return;
+  }
+  if (!home || main == kQuotationView) return;
+  ViewRequest request;
+  request.kind = main;
+  request.sub = sub;
+  request.stocks.SetStocks({stock});
+  if (const StockTable* table = directory_.GetStockTable(stock.key.market, stock.key.classCode))
+    for (const StockEntry31& entry : table->GetStocks()) request.pages.AddStock(entry);
+  request.pages.SetCurrentStock(stock.key);
+  if (CBaseView* view = OpenView(request)) view->ShowStock(&stock);
 }
 
 bool CMainFrame::SelectStockInHomeList(const StockEntry31& stock) {
   return homeView_ && homeView_->GetTable().SelectStock(stock.key);
 }
 
-void CMainFrame::ReloadHomeUserStocks() { SelectHomeMarket(kUserBlockKey); }
-
-void CMainFrame::SelectHomeMarket(int key) {
-  if (homeView_ && key >= 0 && key <= 255) homeView_->GetTable().SelectMarket(static_cast<uint8_t>(key));
+void CMainFrame::ReloadHomeUserStocks() {
+  if (homeView_) homeView_->GetTable().SelectMarket(kUserBlockKey);
 }
 
 void CMainFrame::OnBlocksChanged() {
@@ -188,11 +415,21 @@ void CMainFrame::OnLinkBody(const uint8_t* body, size_t length) { dispatcher_->O
 
 void CMainFrame::OnLinkState(const std::string& text) {
   connectionText_ = text;
-  if (connectionPane_) connectionPane_->setText(QString::fromStdString(text));
-  statusBars_.SetConnectionText(text);
+  // The progress pane carries the connection's state.
+  infoBar_->SetProgressText(text);
+  infoBar_->SetConnected(link_->IsConnected());
 }
 
-void CMainFrame::OnLinkOnline() { WriteDataStamp(programFolder_, kDataBuild); }
+void CMainFrame::OnLinkOnline() {
+  infoBar_->SetProgressRange(0, 100);
+  infoBar_->SetProgressPos(0);
+  WriteDataStamp(programFolder_, kDataBuild);
+}
+
+void CMainFrame::OnLinkProgress(int32_t total, int32_t received) {
+  infoBar_->SetProgressRange(0, total);
+  infoBar_->SetProgressPos(received);
+}
 
 void CMainFrame::OnLinkLost() { dispatcher_->GetExpander().OnLinkLost(); }
 
@@ -267,11 +504,21 @@ void CMainFrame::OnTimer1() {
   // The counter is compared with "at least": a tick that passed 10 while
   // an upgrade was downloading still asks the next file later.
   if (++timerTicks_ < kFixedFileTicks || timedFilesAsked_ >= std::size(kTimedFiles) ||
-      upgrade_.IsDownloading()) {
+      fixedFiles_->GetInfomation().IsDownloading()) {
     return;
   }
   dispatcher_->AskFixedFile(kTimedFiles[timedFilesAsked_++]);
   timerTicks_ = 0;
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+      static_cast<QWidget*>(watched)->window() != this) {
+    return QMainWindow::eventFilter(watched, event);
+  }
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+  return tab && (key->modifiers() & Qt::ControlModifier);
 }
 
 void CMainFrame::changeEvent(QEvent* event) {
@@ -288,10 +535,310 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   link_->SetClosing();
   KillTimer(kTimer1);
   link_->KillTimer(CQuoteLink::kReconnectTimer);
-  platform::WritePrivateProfileString(kTipsSection, kTipsKey, showInfoTips_ ? "1" : "0",
-                                      ConfigIniPath(programFolder_));
+  // Restored defaults leave config.ini deleted for the next start.
+  if (!restoringDefaults_) {
+    platform::WritePrivateProfileString(kTipsSection, kTipsKey, showInfoTips_ ? "1" : "0",
+                                        ConfigIniPath(programFolder_));
+  }
   if (link_->IsConnected()) link_->CloseSession();
   QMainWindow::closeEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// Menus and commands
+
+void CMainFrame::CreateMenus() {
+  for (const MenuItem& item : BuildFrameMenu())
+    if (QMenu* menu = AddMenu(nullptr, item)) menuBar()->addMenu(menu);
+  for (const Accelerator& accelerator : kAccelerators) {
+    auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(accelerator.keys)), this);
+    const unsigned id = accelerator.id;
+    connect(shortcut, &QShortcut::activated, this, [this, id] { OnCommand(id); });
+  }
+  BuildWebMenu();
+}
+
+QMenu* CMainFrame::AddMenu(QMenu* parent, const MenuItem& item) {
+  const QString text = QString::fromStdString(item.text);
+  if (item.separator) {
+    if (parent) parent->addSeparator();
+    return nullptr;
+  }
+  if (!item.popup) {
+    QAction* action = parent ? parent->addAction(text) : menuBar()->addAction(text);
+    action->setData(item.id);
+    const unsigned id = item.id;
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    return nullptr;
+  }
+  QMenu* menu = parent ? parent->addMenu(text) : new QMenu(text, menuBar());
+  for (const MenuItem& child : item.items) AddMenu(menu, child);
+  // Connecting and disconnecting are offered only when they apply.
+  connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+    for (QAction* action : menu->actions())
+      if (!action->menu() && !action->isSeparator()) action->setEnabled(IsCommandEnabled(action->data().toUInt()));
+  });
+  return menu;
+}
+
+QMenu* CMainFrame::FindMenu(const std::string& title) const {
+  for (QAction* action : menuBar()->actions())
+    if (action->menu() && action->text().toStdString() == title) return action->menu();
+  return nullptr;
+}
+
+void CMainFrame::ApplyMenu() {
+  chrome_.BuildMenuBar();
+  menuBar()->update();
+}
+
+void CMainFrame::BuildMarketMenu() {
+  if (directory_.GetMarketCount() == 0) return;
+  if (QMenu* old = FindMenu(kQuoteMenuTitle)) {
+    menuBar()->removeAction(old->menuAction());
+    old->deleteLater();
+  }
+  QMenu* quotes = AddMenu(nullptr, shell::BuildMarketMenu(directory_));
+  const QList<QAction*> actions = menuBar()->actions();
+  QAction* before = actions.size() > kQuoteMenuPosition ? actions[kQuoteMenuPosition] : nullptr;
+  menuBar()->insertMenu(before, quotes);
+  ApplyMenu();
+}
+
+void CMainFrame::BuildNoticeMenu() {
+  QAction* before = nullptr;
+  if (QMenu* old = FindMenu(kNoticeMenuTitle)) {
+    const QList<QAction*> actions = menuBar()->actions();
+    const qsizetype at = actions.indexOf(old->menuAction());
+    before = at + 1 < actions.size() ? actions[at + 1] : nullptr;
+    menuBar()->removeAction(old->menuAction());
+    old->deleteLater();
+  }
+  QMenu* notices = AddMenu(nullptr, shell::BuildNoticeMenu(directory_, LoadInfoCategoryFile(programFolder_)));
+  menuBar()->insertMenu(before ? before : (menuBar()->actions().isEmpty() ? nullptr : menuBar()->actions().front()),
+                        notices);
+  ApplyMenu();
+}
+
+void CMainFrame::BuildWebMenu() {
+  QMenu* notices = FindMenu(kNoticeMenuTitle);
+  if (!notices) return;
+  // The popups after "公告" that the last build added go first.
+  QList<QAction*> actions = menuBar()->actions();
+  qsizetype at = actions.indexOf(notices->menuAction()) + 1;
+  for (int removed = 0; removed < m_nNetMenus && at < actions.size(); ++at) {
+    QMenu* menu = actions[at]->menu();
+    if (!menu || menu->title().toStdString() == kQuoteMenuTitle) continue;
+    menuBar()->removeAction(actions[at]);
+    menu->deleteLater();
+    ++removed;
+  }
+  m_WebLinks.clear();
+  m_nNetMenus = 0;
+  actions = menuBar()->actions();
+  const qsizetype next = actions.indexOf(notices->menuAction()) + 1;
+  QAction* before = next < actions.size() ? actions[next] : nullptr;
+  for (const MenuItem& popup : BuildWebMenus(ServerFilePath(programFolder_, "NETMENU.INI"), m_WebLinks)) {
+    menuBar()->insertMenu(before, AddMenu(nullptr, popup));
+    ++m_nNetMenus;
+  }
+  ApplyMenu();
+}
+
+void CMainFrame::BuildCommandTable() {
+  commands_ = {
+      {32803, [this] { link_->OnConnect(); }},
+      {32804, [this] { link_->CloseSession(); }},
+      {32812, [this] { infoBar_->OnStatusBarOptions(); }},
+      {32813,
+       [this] {
+         if (!indexBar_->OnMonitorBarOptions()) return;
+         statusBars_->LoadBarLists(directory_);
+         SubscribeQuotes();
+       }},
+      {32814, [this] { ShowPlaceholderDialog(32814, "通讯设置"); }},
+      {32817, [this] { ToggleFullScreen(); }},
+      {32818,
+       [this] {
+         if (CBaseView* view = GetActiveView())
+           QMetaObject::invokeMethod(view, [view] { view->HandleKeyDown(VK_ESCAPE, 0); }, Qt::QueuedConnection);
+       }},
+      {32819, [this] { OnTrade(); }},
+      {32822, [this] { ShowPlaceholderDialog(32822, "界面风格"); }},
+      {32872, [this] { OpenInfoCategory(32872); }},
+      {32904, [this] { hooks_.openDocument(programFolder_ + "/Quillhelp.chm"); }},
+      {32910, [this] { OpenConfiguredPage("FeedbackMail", "mailto:"); }},
+      {32912,
+       [this] {
+         const std::string path = platform::ResolvePath(programFolder_ + "/Tollbrook.TXT");
+         if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+           std::fclose(file);
+           hooks_.openDocument(path);
+         }
+       }},
+      {32913, [this] { ShowPlaceholderDialog(32913, "数据下载"); }},
+      {32914, [this] { ShowPlaceholderDialog(32914, "公式管理"); }},
+      {32915, [this] { ShowPlaceholderDialog(32915, "条件选股"); }},
+      {32916, [this] { ShowPlaceholderDialog(32916, "基本面选股"); }},
+      {32917, [this] { ShowPlaceholderDialog(32917, "智能买卖系统参数优化"); }},
+      {32921, [this] { OpenConfiguredPage("ForumPage", ""); }},
+      {32929, [this] { OpenHomePage(); }},
+      {32941, [this] { ShowPlaceholderDialog(32941, "报警设置"); }},
+      {32946,
+       [this] {
+         if (platform::MessageBox("是否关闭行情软件，并下载最新版本？", "提示", platform::MB_OKCANCEL) != platform::IDOK) return;
+         OpenConfiguredPage("SetupAddress", "");
+         QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+       }},
+      {32951, [this] { ToggleMiniSetting("SHOWCODE"); }},
+      {32952, [this] { ToggleMiniSetting("SHOWSHINDEX"); }},
+      {32953, [this] { ToggleMiniSetting("SHOWSZINDEX"); }},
+      {32955, [this] { ToggleMiniSetting("AUTOHIDE"); }},
+      {32958, [this] { RestoreDefaults(); }},
+      {57665, [this] { QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection); }},
+  };
+}
+
+std::vector<unsigned> CMainFrame::GetFrameCommands() const {
+  std::vector<unsigned> ids;
+  for (const auto& [id, handler] : commands_) ids.push_back(id);
+  return ids;
+}
+
+bool CMainFrame::IsCommandEnabled(unsigned id) const {
+  if (id == 32803) return !link_->HasCurrentSession() || !link_->IsConnected();
+  if (id == 32804) return link_->IsConnected();
+  return true;
+}
+
+bool CMainFrame::OnCommand(unsigned id) {
+  if (const auto command = commands_.find(id); command != commands_.end()) {
+    if (IsCommandEnabled(id)) command->second();
+    return true;
+  }
+  if (id >= kWebLinkFirst && id <= kWebLinkLast) {
+    OpenWebLink(id);
+    return true;
+  }
+  if (id >= kNoticeFirst && id <= kNoticeLast) {
+    OpenInfoCategory(id);
+    return true;
+  }
+  if (id >= kMarketClassFirst && id <= kMarketClassLast) {
+    // The class of the command: the classes of all markets counted in order.
+    int n = static_cast<int>(id - kMarketClassFirst);
+    for (int m = 0; homeView_ && m < directory_.GetMarketCount(); ++m) {
+      const int classes = directory_.GetMarketAt(m)->GetClassCount();
+      if (n < classes) {
+        homeView_->Activate();
+        homeView_->SelectClass(m, n);
+        return true;
+      }
+      n -= classes;
+    }
+    return true;
+  }
+  if (id >= kQuoteSiteFirst && id <= kQuoteSiteLast) {
+    link_->OnSelectSite(static_cast<int>(id - kQuoteSiteFirst));
+    return true;
+  }
+  CBaseView* view = GetActiveView();
+  return view && view->OnCommand(id);
+}
+
+QDialog* CMainFrame::ShowPlaceholderDialog(unsigned id, const char* title) {
+  QPointer<QDialog>& dialog = placeholders_[id];
+  if (!dialog) {
+    dialog = new QDialog(this);
+    dialog->setWindowTitle(QString::fromUtf8(title));
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(new QLabel(QString::fromUtf8(title), dialog));
+  }
+  dialog->show();
+  return dialog;
+}
+
+QDialog* CMainFrame::GetPlaceholderDialog(unsigned id) const {
+  const auto found = placeholders_.find(id);
+  return found == placeholders_.end() ? nullptr : found->second.data();
+}
+
+void CMainFrame::OpenConfiguredPage(const char* key, const std::string& prefix) {
+  // The feedback mail, the forum page and the setup download are values
+  // the installation writes under the program's registry key.
+  platform::RegKey settings;
+  std::string address;
+  if (settings.Open(platform::RegRoot::CurrentUser, platform::kHollisKey) != platform::kRegSuccess) return;
+  settings.QueryStringValue(key, address);
+  if (address.empty()) return;
+  if (prefix.empty()) {
+    if (IsWebAddress(address)) hooks_.openDocument(address);
+    return;
+  }
+  // A mail address: nothing but the address itself, then the subject.
+  if (address.find_first_of("?&/:\\ ") != std::string::npos) return;
+  hooks_.openDocument(prefix + address + "?subject=" +
+                      QUrl::toPercentEncoding("意见反馈及错误报告").toStdString());
+}
+
+void CMainFrame::ToggleMiniSetting(const char* key) {
+  CIniFile config(ConfigIniPath(programFolder_));
+  config.WriteInt(config.ReadInt(key, kMiniSection, 0) == 0 ? 1 : 0, key, kMiniSection);
+}
+
+void CMainFrame::ToggleFullScreen() {
+  fullScreen_.Toggle(*this);
+  m_bFullScreen = fullScreen_.IsActive() ? 1 : 0;
+}
+
+void CMainFrame::OnTrade() { ShowPlaceholderDialog(32819, "交易"); }
+
+void CMainFrame::RestoreDefaults() {
+  if (platform::MessageBox(kRestoreQuestion, "警告", platform::MB_OKCANCEL) != platform::IDOK) return;
+  restoringDefaults_ = true;
+  Formuate::ExtractDefaultFormuFile(false);
+  const std::string folder = programFolder_ + "/" + platform::kConfigFolderName + "/";
+  for (const char* name : kDefaultedFiles) std::remove(platform::ResolvePath(folder + name).c_str());
+  platform::MessageBox("请重新运行程序", "提示");
+}
+
+// ---------------------------------------------------------------------------
+// Fixed files and the status bars
+
+void CMainFrame::LoadScrollNews() { infoBar_->LoadScrollNews(); }
+
+void CMainFrame::ReloadProfitRecords() {
+  for (int n = 0; n < directory_.GetMarketCount(); ++n) directory_.GetMarketAt(n)->LoadProfitRecords(programFolder_);
+  if (CBaseView* view = GetActiveView()) view->update();
+}
+
+void CMainFrame::ShowNotices(const std::string& caption, int, const StockKey&,
+                             const std::vector<InfoIndexEntry>& entries) {
+  noticeCaption_ = caption;
+  // The tips pop-up is not in the program yet: its stand-in lists the
+  // titles.
+  QDialog* dialog = ShowPlaceholderDialog(kNoticeDialog, caption.c_str());
+  dialog->setWindowTitle(QString::fromStdString(caption));
+  QStringList titles;
+  for (const InfoIndexEntry& entry : entries)
+    titles << QString::fromStdString(platform::AnsiToUtf8(std::string_view(entry.title, strnlen(entry.title, sizeof entry.title))));
+  if (auto* label = dialog->findChild<QLabel*>()) label->setText(titles.join('\n'));
+}
+
+void CMainFrame::OnToggleConnect(bool connected) {
+  if (connected) {
+    link_->CloseSession();
+    return;
+  }
+  link_->OnConnect();
+}
+
+void CMainFrame::OnBarOptionsSaved() {
+  if (!GetActiveView()) return;
+  GetActiveView()->SetSchemeChanged(true, true);
+  infoBar_->RequestReload();
+  indexBar_->RequestReload();
+  centralWidget()->layout()->invalidate();
 }
 
 }  // namespace shell

@@ -9,6 +9,8 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,17 +18,28 @@
 #include "platform/qt/MessageWindow.h"
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/objects/MainFrameServices.h"
+#include "quillon/shell/DesktopHooks.h"
+#include "quillon/shell/FixedFiles.h"
+#include "quillon/shell/FrameMenus.h"
 #include "quillon/shell/FrameParts.h"
+#include "quillon/shell/QmvUI.h"
 #include "quillon/shell/QuoteLink.h"
 #include "quillon/shell/ReplyDispatcher.h"
+#include "quillon/shell/StatusBarEx.h"
+#include "quillon/uikit/FullScreen.h"
 
 class CBlockPartOf;
 class CQuotationView;
+class QDialog;
 class QMdiArea;
 class QMdiSubWindow;
-class QLabel;
+class QMenu;
 
 namespace shell {
+
+class CIndexStatusBar;
+class CInfoStatusBar;
+class CStatusBars;
 
 inline constexpr char kProductTitle[] = "岚曜行情";
 
@@ -34,7 +47,10 @@ class CMainFrame : public QMainWindow,
                    public platform::MessageWindow,
                    public MainFrameServices,
                    public QuoteLinkOwner,
-                   public ReplyDispatcherOwner {
+                   public ReplyDispatcherOwner,
+                   public FixedFileActions,
+                   public UpgradeOffer,
+                   public StatusBarOwner {
   Q_OBJECT
 
  public:
@@ -82,23 +98,81 @@ class CMainFrame : public QMainWindow,
   bool IsCachedReply() const override;
   void SetInfoCaption(const std::string& caption) override;
   void RepaintFrame() override { chrome_.RepaintCaption(); }
-  void ToggleFullScreen() override {}
+  void ToggleFullScreen() override;
   void OnViewKeyDown(unsigned, unsigned) override {}
   void OnViewChar(const std::string&) override {}
-  void OnWizardResult(int, const std::string&) override {}
-  CBaseView* OpenIndexIntraday(int) override { return nullptr; }
-  void ShowQuoteBoard(int) override {}
-  void OnTrade() override {}
+  void OnWizardResult(int kind, const std::string& text) override;
+  CBaseView* OpenIndexIntraday(int indexKind) override;
+  void ShowQuoteBoard(int show) override;
+  void OnTrade() override;
   void ShowBlockPartOf(const StockEntry31& stock) override;
   void OpenHomePage() override;
-  void OpenRanking(int, int) override {}
-  void OpenRankingForKey(std::uint8_t, std::uint8_t) override {}
-  int ChooseAnalysisView(int&, int&, const StockEntry31&) override { return 0; }
+  void OpenRanking(int tab, int item) override;
+  void OpenRankingForKey(std::uint8_t market, std::uint8_t classCode) override;
+  int ChooseAnalysisView(int& kind, int& sub, const StockEntry31& stock) override;
   CBaseView* OpenView(const ViewRequest& request) override;
   bool SelectStockInHomeList(const StockEntry31& stock) override;
   void ReloadHomeUserStocks() override;
   void SelectHomeMarket(int key) override;
   bool EditUserStocks() override { return false; }
+
+  // Views: the list the frame keeps, and the analysis type used last
+  // (0 intraday, 1 technical).
+  void AddView(CBaseView* view);
+  int GetAnalysisMode() const { return m_nAnalysisMode; }
+  void SetAnalysisMode(int mode) { m_nAnalysisMode = mode; }
+  void ShowUserBlock(int n);
+  void OnWizardHotKey(const std::string& text);
+  // The information browser on a notice category (id - 2323), and the web
+  // link of a command (id - 2222).
+  void OpenInfoCategory(unsigned id);
+  void OpenWebLink(unsigned id);
+
+  // Commands of the menu bar, the accelerators and the bars' menus; false
+  // when neither the frame nor the active view has the command.
+  bool OnCommand(unsigned id);
+  // Whether a command of the frame can be chosen now.
+  bool IsCommandEnabled(unsigned id) const;
+  // The commands the frame itself carries, in id order.
+  std::vector<unsigned> GetFrameCommands() const;
+  // Menus built from data; each needs the frame's menu bar.
+  void BuildMarketMenu();
+  void BuildNoticeMenu();
+  QMenu* FindMenu(const std::string& title) const;
+  const std::vector<std::string>& GetWebLinks() const { return m_WebLinks; }
+  int GetNetMenuCount() const { return m_nNetMenus; }
+  bool IsFullScreen() const { return m_bFullScreen != 0; }
+  bool IsRestoringDefaults() const { return restoringDefaults_; }
+
+  // How menus, dialogs and pages reach the user; a test answers in place
+  // of the user through it.
+  DesktopHooks& GetDesktopHooksToSet() { return hooks_; }
+  CFixedFiles& GetFixedFiles() { return *fixedFiles_; }
+  CInfoStatusBar* GetInfoBar() const { return infoBar_; }
+  CIndexStatusBar* GetIndexBar() const { return indexBar_; }
+  CStatusBars& GetStatusBars() { return *statusBars_; }
+  // The modeless stand-in of a dialog the program does not hold yet.
+  QDialog* GetPlaceholderDialog(unsigned id) const;
+
+  // FixedFileActions.
+  void BuildWebMenu() override;
+  void LoadScrollNews() override;
+  void BuildTabs() override { chrome_.BuildTabs(); }
+  void ReloadProfitRecords() override;
+  bool HasCurrentSession() const override { return link_->HasCurrentSession(); }
+  void ShowNotices(const std::string& caption, int kind, const StockKey& key,
+                   const std::vector<InfoIndexEntry>& entries) override;
+  const std::string& GetNoticeCaption() const { return noticeCaption_; }
+
+  // UpgradeOffer: the upgrade dialog is not part of the program yet, so a
+  // newer version is recorded and the data flow goes on.
+  bool OfferUpgrade(const CInfomation&) override { return false; }
+
+  // StatusBarOwner.
+  void OnBarCommand(unsigned id) override { OnCommand(id); }
+  void OnToggleConnect(bool connected) override;
+  void OnBarOptionsSaved() override;
+  const DesktopHooks& GetDesktopHooks() const override { return hooks_; }
 
   // QuoteLinkOwner.
   void OnLinkBody(const uint8_t* body, size_t length) override;
@@ -106,6 +180,7 @@ class CMainFrame : public QMainWindow,
   void OnLinkOnline() override;
   void OnLinkLost() override;
   void OnViewTimers(uint32_t id) override;
+  void OnLinkProgress(int32_t total, int32_t received) override;
 
   // ReplyDispatcherOwner.
   void DeliverToActiveView(const uint8_t* reply, size_t length) override;
@@ -113,9 +188,15 @@ class CMainFrame : public QMainWindow,
   void RefreshViews() override;
   void OnNamesChanged() override;
   void OnBlocksChanged() override;
+  void OnMarketsKnown() override {
+    BuildMarketMenu();
+    BuildNoticeMenu();
+  }
   void StartFinanceTimer(int market) override;
 
   void OnTimer(uint32_t id) override;
+  // Keys typed in the frame's windows: Ctrl+Tab never switches the views.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  signals:
   // The home view shows live prices.
@@ -130,26 +211,47 @@ class CMainFrame : public QMainWindow,
   void OnTimer1();
   void OnBlockTarget(int tab, int item, int subItem);
   void CloseViews();
+  CBaseView* ReuseView(CBaseView& view, const ViewRequest& request);
+  void CreateBars();
+  void CreateMenus();
+  void BuildCommandTable();
+  void ApplyMenu();
+  QMenu* AddMenu(QMenu* parent, const MenuItem& item);
+  void OpenStockFromWizard(int kind);
+  QDialog* ShowPlaceholderDialog(unsigned id, const char* title);
+  void RestoreDefaults();
+  void ToggleMiniSetting(const char* key);
+  void OpenConfiguredPage(const char* key, const std::string& prefix);
 
   std::string programFolder_;
   MarketDirectory directory_;
-  // Stand-ins of the frame's parts built elsewhere.
-  FixedFiles fixedFiles_;
-  InProgramUpgrade upgrade_;
+  // Parts of the frame; those built elsewhere are stand-ins for now.
+  std::unique_ptr<CFixedFiles> fixedFiles_;
   KeyboardWizard wizard_;
-  StatusBars statusBars_;
+  std::unique_ptr<CStatusBars> statusBars_;
   MiniWindow miniWindow_;
   AlarmWatch alarms_;
   BroadcastPrompt prompt_;
   TradingClientBridge bridge_;
-  SkinnedChrome chrome_;
+  UI::CQmvUI chrome_;
   std::unique_ptr<CQuoteLink> link_;
   std::unique_ptr<CReplyDispatcher> dispatcher_;
-  QMdiArea* mdiArea_ = nullptr;        // owned by the window as its centre
-  QLabel* connectionPane_ = nullptr;   // owned by the status bar
-  QLabel* captionPane_ = nullptr;      // owned by the status bar
+  QMdiArea* mdiArea_ = nullptr;        // owned by the window's centre
+  CInfoStatusBar* infoBar_ = nullptr;  // owned by the window's centre
+  CIndexStatusBar* indexBar_ = nullptr;  // owned by the window's centre
   std::vector<CBaseView*> views_;      // owned by their sub-windows
   CQuotationView* homeView_ = nullptr;      // one of views_
+  int m_nAnalysisMode = 0;
+  int m_bFullScreen = 0;
+  CFullScreen fullScreen_;
+  DesktopHooks hooks_;
+  // Commands: the frame's own, and the ranges of the menus built from data.
+  std::map<unsigned, std::function<void()>> commands_;
+  std::vector<std::string> m_WebLinks;
+  int m_nNetMenus = 0;
+  std::map<unsigned, QPointer<QDialog>> placeholders_;
+  std::string noticeCaption_;
+  bool restoringDefaults_ = false;
   QPointer<CBlockPartOf> blockPartOf_;
   std::vector<int> lastBlockTarget_;
   std::string connectionText_;

@@ -3,7 +3,10 @@
 // view.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
 
 #include <algorithm>
 #include <cmath>
@@ -22,9 +25,19 @@
 #include "quillon/market/settings/ui/BlockPartOf.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/quotes/QuotationView.h"
+#include "quillon/market/model/MarketTable.h"
+#include "quillon/market/settings/UserStocks.h"
+#include "quillon/market/store/Disk.h"
+#include "quillon/shell/IndexStatusBar.h"
+#include "quillon/shell/InfoStatusBar.h"
 #include "quillon/shell/MainFrame.h"
+#include "quillon/shell/PlaceholderView.h"
+#include "quillon/shell/StatusBars.h"
+#include "quillon/shell/ViewKinds.h"
 #include "quillon/shell/VrelApp.h"
+#include "quillon/uikit/TextProgressCtrl.h"
 #include "quillon/uikit/FontColor.h"
+#include "testing/DemoMarket.h"
 #include "testing/QuotePeer.h"
 #include "testing/ImageProbe.h"
 #include "testing/Loopback.h"
@@ -273,6 +286,7 @@ struct LinkProbe : shell::QuoteLinkOwner {
   void OnLinkOnline() override { events.push_back("online"); }
   void OnLinkLost() override { events.push_back("lost"); }
   void OnViewTimers(uint32_t) override {}
+  void OnLinkProgress(int32_t, int32_t) override {}
   int Count(const std::string& event) const { return static_cast<int>(std::count(events.begin(), events.end(), event)); }
 };
 
@@ -338,6 +352,249 @@ TEST_F(QuillonTest, TimerOneAsksTheFixedFilesInTurn) {
   EXPECT_FALSE(asked("NETMENU.INI"));
   frame->OnTimer(shell::CMainFrame::kTimer1);
   EXPECT_TRUE(asked("NETMENU.INI"));
+}
+
+// The frame's hooks answer for the user: dialogs are cancelled, menus
+// closed, and pages opened are recorded instead.
+void Headless(shell::CMainFrame& frame, std::vector<std::string>& opened) {
+  shell::DesktopHooks& hooks = frame.GetDesktopHooksToSet();
+  hooks.runDialog = [](QDialog&) { return static_cast<int>(QDialog::Rejected); };
+  hooks.trackMenu = [](QMenu&, const QPoint&) { return static_cast<QAction*>(nullptr); };
+  hooks.openDocument = [&opened](const std::string& address) {
+    opened.push_back(address);
+    return true;
+  };
+}
+
+ViewRequest StockRequest(int kind, int sub, const StockEntry31& stock) {
+  ViewRequest request;
+  request.kind = kind;
+  request.sub = sub;
+  request.stocks.SetStocks({stock});
+  request.pages.AddStock(stock);
+  request.pages.SetCurrentStock(stock.key);
+  return request;
+}
+
+TEST_F(QuillonTest, OpensAndReusesEveryViewKind) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  const StockEntry31 stock = Home()->GetStockTable().GetStocks().front();
+  for (int kind = -1; kind <= shell::kViewKindCount; ++kind) {
+    CBaseView* view = frame->OpenView(StockRequest(kind, 3, stock));
+    if (shell::ViewClassName(kind).empty()) {
+      EXPECT_EQ(view, nullptr) << kind;
+      continue;
+    }
+    ASSERT_NE(view, nullptr) << kind;
+    EXPECT_EQ(view->GetPageMain(), kind);
+    EXPECT_EQ(frame->OpenView(StockRequest(kind, 7, stock)), view) << "kind " << kind << " is reused";
+    EXPECT_EQ(view->GetPageSub(), kind == shell::kQuotationView ? -1 : 3) << "a reused view keeps its sub-kind";
+    if (auto* placeholder = qobject_cast<shell::CPlaceholderView*>(view)) {
+      EXPECT_EQ(placeholder->GetClassName(), shell::ViewClassName(kind));
+    }
+    if (shell::AnalysisModeOf(kind) >= 0) {
+      EXPECT_EQ(frame->GetAnalysisMode(), shell::AnalysisModeOf(kind));
+    }
+  }
+  EXPECT_EQ(frame->GetViews().size(), 17u);
+  // The stocks of a reused view are the new request's.
+  const StockEntry31 other = Home()->GetStockTable().GetStocks()[1];
+  CBaseView* intraday = frame->OpenView(StockRequest(shell::kRealAnaViewStock, -1, other));
+  EXPECT_EQ(intraday->GetStockTable().GetStocks().front().key.code[5], other.key.code[5]);
+  // F5 in the intraday view: the technical view of the stock.
+  int kind = shell::kRealAnaViewStock, sub = -1;
+  ASSERT_EQ(frame->ChooseAnalysisView(kind, sub, other), 1);
+  const bool isIndex = frame->GetMarketDirectory().IsIndexStock(other);
+  EXPECT_EQ(kind, isIndex ? shell::kTechAnaViewIndex : shell::kTechAnaViewStock);
+  StockEntry31 unknown = other;
+  unknown.key.market = 77;
+  EXPECT_EQ(frame->ChooseAnalysisView(kind, sub, unknown), 0);
+  // The index intraday view of F3.
+  CBaseView* index = frame->OpenIndexIntraday(3);
+  ASSERT_NE(index, nullptr);
+  EXPECT_EQ(index->GetPageMain(), shell::kRealAnaViewIndex);
+}
+
+TEST_F(QuillonTest, RunsTheCommandTable) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  std::vector<std::string> opened;
+  Headless(*frame, opened);
+  platform::RegKey settings;
+  settings.Create(platform::RegRoot::CurrentUser, "Software\\Hollis");
+  settings.SetStringValue("FeedbackMail", "help@example.com");
+  settings.SetStringValue("ForumPage", "javascript:alert(1)");
+  platform::ScriptedMessageBoxes boxes({platform::IDCANCEL, platform::IDCANCEL});
+  for (unsigned id : frame->GetFrameCommands()) {
+    if (id == 57665 || id == 32804) continue;  // closing and disconnecting are run last
+    EXPECT_TRUE(frame->OnCommand(id)) << id;
+  }
+  // Dialogs the program does not hold yet open as modeless stand-ins, once.
+  QDialog* style = frame->GetPlaceholderDialog(32822);
+  ASSERT_NE(style, nullptr);
+  frame->OnCommand(32822);
+  EXPECT_EQ(frame->GetPlaceholderDialog(32822), style);
+  // The help and the feedback mail went out; a forum page that is not a
+  // web page did not.
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0], ProgramFile("Quillhelp.chm"));
+  EXPECT_EQ(opened[1].rfind("mailto:help@example.com?subject=", 0), 0u);
+  EXPECT_EQ(boxes.Shown().size(), 2u) << "the download and restore questions, both cancelled";
+  EXPECT_FALSE(frame->IsRestoringDefaults());
+  // 32817 again: out of full screen.
+  EXPECT_TRUE(frame->IsFullScreen());
+  frame->OnCommand(32817);
+  EXPECT_FALSE(frame->IsFullScreen());
+  // 32872 opened the information browser on category 32872 - 2323; a
+  // notice command reuses it, and it keeps that category.
+  frame->OnCommand(shell::kNoticeFirst + 4);
+  EXPECT_EQ(frame->GetActiveView()->GetPageMain(), shell::kInfoBrowseView);
+  EXPECT_EQ(frame->GetActiveView()->GetPageSub(), 30549);
+  // The market range selects the class in the quote list.
+  frame->OnCommand(shell::kMarketClassFirst + 1);
+  EXPECT_EQ(Home()->GetStockTable().GetStocks().front().key.classCode,
+            frame->GetMarketDirectory().GetMarketAt(0)->GetStockTableAt(1)->GetClassCode());
+  // The menus of the markets and notices were built from the directory.
+  ASSERT_NE(frame->FindMenu("报价"), nullptr);
+  EXPECT_EQ(frame->FindMenu("报价")->actions().size(), frame->GetMarketDirectory().GetMarketCount());
+  ASSERT_NE(frame->FindMenu("公告"), nullptr);
+  EXPECT_FALSE(frame->OnCommand(60000)) << "no one has this command";
+  // Ctrl+Tab in a view is swallowed; Tab alone is not.
+  QKeyEvent ctrlTab(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  EXPECT_TRUE(frame->eventFilter(Home(), &ctrlTab));
+  EXPECT_FALSE(frame->eventFilter(Home(), &tab));
+  frame->OnCommand(32804);
+  EXPECT_FALSE(frame->GetLink().IsConnected());
+}
+
+TEST_F(QuillonTest, RestoreDefaultsKeepsTheUserBlocksAndAsksForARestart) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  hollis::test::WriteFile(ProgramFile("config/formu.dat"), "changed");
+  hollis::test::WriteFile(ProgramFile("config/tech.ini"), "[x]\r\n");
+  hollis::test::WriteFile(ProgramFile("config/UserDef.ini"), "[mine]\r\nkey_temp=0,600000;\r\n");
+  platform::ScriptedMessageBoxes boxes({platform::IDOK});
+  frame->OnCommand(32958);
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "警告");
+  EXPECT_EQ(boxes.Shown()[1].text, "请重新运行程序");
+  EXPECT_NE(hollis::test::ReadFile(ProgramFile("config/formu.dat")), "changed");
+  EXPECT_FALSE(Exists(ProgramFile("config/tech.ini")));
+  EXPECT_TRUE(Exists(ProgramFile("config/UserDef.ini")));
+  frame->close();
+  EXPECT_FALSE(Exists(ProgramFile("config/config.ini"))) << "closing writes no settings back";
+}
+
+// NETMENU.INI from the quote server: fetched whole, then answered
+// "current" by its stamp; the web menu follows it, and its links open
+// only when they are web pages.
+TEST_F(QuillonTest, FetchesFixedFilesByStampAndDetectsANewerVersion) {
+  const std::string menu = platform::Utf8ToAnsi(
+      "[资讯(&Z)]\r\nN1=首页^http://www.example.com/\r\nN2=本地^file:///etc/passwd\r\n[帮助(&H)]\r\nN1=论坛^https://forum.example.com/\r\n");
+  sim.ServeFile("NETMENU.INI", std::vector<uint8_t>(menu.begin(), menu.end()));
+  const std::string version = "[Version]\r\nversion=9\r\n[UpFile]\r\nLANYAO.LZH=1\r\n";
+  sim.ServeFile("UP\\VERSION.INI", std::vector<uint8_t>(version.begin(), version.end()));
+  const std::string news = platform::Utf8ToAnsi("<p>今日要闻</p>");
+  sim.ServeFile("SCROLL.HTM", std::vector<uint8_t>(news.begin(), news.end()));
+  hollis::test::WriteFile(ProgramFile("VERSION.INI"), "[Version]\r\nversion=3\r\n");
+  sim.KeepBodies();
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  // The newer version is found and, with no upgrade dialog yet, the quotes
+  // still flow.
+  ASSERT_TRUE(WaitForQuotes());
+  EXPECT_EQ(frame->GetFixedFiles().GetInfomation().GetNewVersion(), 9);
+  EXPECT_EQ(frame->GetFixedFiles().GetInfomation().GetFiles().size(), 1u);
+  // The news page arrived after the login and the news pane shows it.
+  EXPECT_TRUE(platform::WaitUntil([&] { return frame->GetInfoBar()->GetNewsLoads() >= 2; }, kWaitMs));
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("config/SCROLL.HTM")), news);
+
+  frame->GetDispatcher().AskFixedFile("NETMENU.INI");
+  ASSERT_TRUE(platform::WaitUntil([&] { return frame->GetNetMenuCount() == 2; }, kWaitMs));
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("config/NETMENU.INI")), menu);
+  std::vector<std::string> opened;
+  Headless(*frame, opened);
+  for (unsigned id = shell::kWebLinkFirst; id < shell::kWebLinkFirst + 3; ++id) frame->OnCommand(id);
+  EXPECT_EQ(opened, (std::vector<std::string>{"http://www.example.com/", "https://forum.example.com/"}));
+
+  // Asked again, the request carries the local copy's stamp.
+  frame->GetDispatcher().AskFixedFile("NETMENU.INI");
+  const int32_t stamp = ByteChecksum(reinterpret_cast<const uint8_t*>(menu.data()), menu.size());
+  auto stamped = [&] {
+    for (const auto& body : sim.Bodies(0))
+      if (body.size() > 8 && ReadAt<uint16_t>(body.data(), 2) == HQ_FILE && ReadAt<int32_t>(body.data(), 4) == stamp)
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(platform::WaitUntil(stamped, kWaitMs));
+  EXPECT_TRUE(platform::WaitUntil([&] { return frame->GetDispatcher().GetAskedFiles().empty(); }, kWaitMs));
+  EXPECT_EQ(frame->GetNetMenuCount(), 2) << "an unchanged file rebuilds the same menu";
+}
+
+// The foot of the frame: the link's state, a reply's progress, the clock,
+// and the monitor bar's rolling rows with quotes from the peer.
+TEST_F(QuillonTest, StatusBarsShowLinkProgressClockAndRollingIndexes) {
+  DemoMarket demo;
+  std::string row;
+  int added = 0;
+  for (const StockEntry31& stock : demo.GetStocks().GetStocks()) {
+    if (stock.key.market != 0 || added == 5) continue;
+    row += UserListEntry(stock) + ";";
+    ++added;
+  }
+  hollis::test::WriteFile(ProgramFile("config/config.ini"), platform::Utf8ToAnsi("[第1栏]\r\nkey_temp=" + row + "\r\n"));
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  shell::CInfoStatusBar& info = *frame->GetInfoBar();
+  shell::CIndexStatusBar& index = *frame->GetIndexBar();
+  EXPECT_TRUE(info.IsConnected());
+  EXPECT_EQ(info.GetProgress()->GetText(), "在线:demo") << "the progress pane tells the link's state";
+  // Row 0: the market's own entry and at most four stocks of the block.
+  const std::vector<StockEntry31>& bar = frame->GetStatusBars().GetBarList(0);
+  EXPECT_GE(bar.size(), 4u);
+  EXPECT_LE(bar.size(), 5u);
+  EXPECT_TRUE(index.GetRows().IsRolling(0));
+  // The bar's stocks are subscribed; the peer's quotes fill their texts.
+  auto priced = [&] {
+    for (const shell::IndexEntry& entry : index.GetRows().GetEntries(0))
+      if (entry.texts[1].size() > 1 && (entry.texts[1][0] == '+' || entry.texts[1][0] == '-' || entry.texts[1][0] == '='))
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(platform::WaitUntil(priced, kWaitMs));
+  info.SetProgressRange(0, 100);
+  info.SetProgressPos(60);
+  info.SetProgressText("正在接收数据");
+  info.SetTradeState(" 交易已登录 ");
+  info.UpdateClock();
+  EXPECT_EQ(info.GetPaneText(shell::CInfoStatusBar::kClockPane).size(), 8u);
+
+  frame->resize(1000, 600);
+  QImage picture = frame->grab().toImage();
+  hollis::test::SaveScreenshot(picture, "status_bars.png");
+  const QPoint infoAt = info.mapTo(frame, QPoint(0, 0));
+  const QRect icon = info.GetItemRect(shell::CInfoStatusBar::kIconPane).translated(infoAt);
+  EXPECT_EQ(hollis::test::PixelAt(picture, icon.center().x(), icon.center().y()), RGB(0, 176, 0)) << "online lamp";
+  const QRect clock = info.GetItemRect(shell::CInfoStatusBar::kClockPane).translated(infoAt);
+  EXPECT_GT(hollis::test::CountPixels(picture, RECT{clock.left(), clock.top(), clock.right(), clock.bottom()},
+                                      info.GetTextColor(), hollis::test::kTextTolerance), 0) << "the clock";
+  const QRect progress = info.GetItemRect(shell::CInfoStatusBar::kProgressPane).translated(infoAt);
+  EXPECT_GT(progress.width(), 20) << "the progress pane is as wide as its text";
+  const QRect pane = index.GetItemRect(0).translated(index.mapTo(frame, QPoint(0, 0)));
+  EXPECT_GT(hollis::test::CountPixels(picture, RECT{pane.left(), pane.top(), pane.right(), pane.bottom()},
+                                      GetSchemeColor(shell::CIndexStatusBar::kNameColor), hollis::test::kTextTolerance),
+            0) << "an index name in the monitor bar";
+
+  // Disconnected, the lamp goes out.
+  frame->OnCommand(32804);
+  EXPECT_FALSE(info.IsConnected());
+  picture = frame->grab().toImage();
+  EXPECT_NE(hollis::test::PixelAt(picture, icon.center().x(), icon.center().y()), RGB(0, 176, 0));
 }
 
 // A formula file that cannot be written ends the start-up with its message.

@@ -217,11 +217,13 @@ void CQuoteLink::OnSessionEvent(uint32_t code, platform::LPARAM lParam) {
       return;
     case EV_ON_RECEIVING:
       m_nIdle = 0;
+      ReportProgress(lParam);
       return;
     case EV_ON_RECEIVE:
       m_nRetry = 0;
       m_nIdle = 0;
       if (m_nCurSession < 0 || m_nCurSession >= GetSessionCount()) return;
+      ReportProgress(lParam);
       owner_.OnLinkBody(m_Sessions[m_nCurSession]->GetBody(),
                         static_cast<size_t>(m_Sessions[m_nCurSession]->GetBodyLength()));
       return;
@@ -240,6 +242,12 @@ void CQuoteLink::OnSessionEvent(uint32_t code, platform::LPARAM lParam) {
     default:
       return;
   }
+}
+
+void CQuoteLink::ReportProgress(platform::LPARAM lParam) {
+  const auto* progress = reinterpret_cast<const SessionProgress*>(lParam);
+  // An empty frame carries its counters, not a length.
+  if (progress && progress->total != 0) owner_.OnLinkProgress(progress->total, progress->received);
 }
 
 void CQuoteLink::OnSessionClosed(uint32_t code, int site) {

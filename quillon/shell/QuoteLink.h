@@ -34,6 +34,9 @@ class QuoteLinkOwner {
   virtual void OnLinkLost() = 0;
   // The common tail of the frame's timers: each open view's timer tick.
   virtual void OnViewTimers(uint32_t id) = 0;
+  // A body of the current quote session is being received: bytes held of
+  // the announced length.
+  virtual void OnLinkProgress(int32_t total, int32_t received) = 0;
 
  protected:
   ~QuoteLinkOwner() = default;
@@ -107,6 +110,8 @@ class CQuoteLink : public platform::MessageWindow, public CSessionRace, public Q
   int OpenSession(int site, const std::string& host, int port, const std::string& user,
                   const std::string& password);
   void OnSessionClosed(uint32_t code, int site);
+  // lParam of the receive events: the session's progress pair.
+  void ReportProgress(platform::LPARAM lParam);
   std::string SiteName(int site);
 
   QuoteLinkOwner& owner_;

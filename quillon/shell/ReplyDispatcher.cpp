@@ -229,6 +229,8 @@ void CReplyDispatcher::OnMarketStamp(const uint8_t* reply, size_t length) {
     std::vector<uint8_t> packet = Request(HQ_MARKET_INIT, 9);
     packet[4] = static_cast<uint8_t>(market);
     SendRequest(packet.data(), packet.size(), kFrameSerial, true);
+  } else {
+    owner_.OnMarketsKnown();
   }
   if (m_nStampCount == 0) SubscribeQuotes();
   ++m_nStampCount;
@@ -241,6 +243,7 @@ void CReplyDispatcher::OnMarketInit(const uint8_t* reply, size_t length) {
   if (parts_.statusBars) parts_.statusBars->LoadBarLists(directory_);
   SubscribeQuotes();
   owner_.RefreshViews();
+  owner_.OnMarketsKnown();
 }
 
 void CReplyDispatcher::OnBlockTable(const uint8_t* reply, size_t length) {

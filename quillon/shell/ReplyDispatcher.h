@@ -36,6 +36,9 @@ class ReplyDispatcherOwner {
   virtual void OnNamesChanged() = 0;
   // The block pseudo-market was rebuilt: the quote list's market tabs.
   virtual void OnBlocksChanged() = 0;
+  // A market is known as it stands (its stamp is that of the stored copy,
+  // or it was just built): the menus of the markets and notices.
+  virtual void OnMarketsKnown() = 0;
   // Starts the one-shot timer after which a market's finance table is asked.
   virtual void StartFinanceTimer(int market) = 0;
 

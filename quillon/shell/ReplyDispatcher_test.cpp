@@ -63,6 +63,7 @@ struct FakeOwner : shell::ReplyDispatcherOwner {
   void RefreshViews() override {}
   void OnNamesChanged() override {}
   void OnBlocksChanged() override {}
+  void OnMarketsKnown() override {}
   void StartFinanceTimer(int) override {}
 };
 

@@ -9,6 +9,7 @@
 #include "quillon/uikit/ProgressDlg.h"
 #include "quillon/uikit/TextProgressCtrl.h"
 #include "testing/ImageProbe.h"
+#include "testing/PaintCounter.h"
 
 #include <QImageReader>
 #include <QLabel>
@@ -26,18 +27,7 @@
 
 namespace {
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
- public:
-  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
+using hollis::test::PaintCounter;
 
 QString LabelText(QWidget* dialog, int id) { return platform::FindControlAs<QLabel>(dialog, id)->text(); }
 

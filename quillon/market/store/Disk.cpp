@@ -254,6 +254,15 @@ int32_t GetStoredMarketDate(const std::string& programFolder, int market) {
   return ReadMarketFileField(programFolder, market, kMarketInitDateOffset);
 }
 
+namespace {
+
+uint32_t AddSignedBytes(uint32_t sum, const uint8_t* data, size_t size) {
+  for (size_t i = 0; i < size; ++i) sum += static_cast<uint32_t>(static_cast<int8_t>(data[i]));
+  return sum;
+}
+
+}  // namespace
+
 int32_t FileByteChecksum(const std::string& path) {
   SlotFile file;
   if (!file.Open(path, O_RDONLY)) return 0;
@@ -261,9 +270,14 @@ int32_t FileByteChecksum(const std::string& path) {
   uint8_t block[8192];
   uint64_t offset = 0;
   while (const size_t got = file.ReadAt(offset, block, sizeof(block))) {
-    for (size_t i = 0; i < got; ++i) sum += static_cast<uint32_t>(static_cast<int8_t>(block[i]));
+    sum = AddSignedBytes(sum, block, got);
     offset += got;
   }
+  return sum == 0 ? 1 : static_cast<int32_t>(sum);
+}
+
+int32_t ByteChecksum(const uint8_t* data, size_t size) {
+  const uint32_t sum = AddSignedBytes(0, data, size);
   return sum == 0 ? 1 : static_cast<int32_t>(sum);
 }
 

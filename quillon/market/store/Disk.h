@@ -111,6 +111,8 @@ class CDisk {
 // bits); 1 when the sum is 0, 0 when the file cannot be opened. The stamp
 // of a local copy in HQ_FILE requests.
 int32_t FileByteChecksum(const std::string& path);
+// The same checksum of bytes held in memory (a file's whole contents).
+int32_t ByteChecksum(const uint8_t* data, size_t size);
 // Sum of the file's unsigned 16-bit little-endian words, a trailing odd
 // byte added as an unsigned byte, wrapping in 32 bits; 0 when the file
 // cannot be opened. The stamp of the finance table in HQ_FINANCE requests.

@@ -1,0 +1,49 @@
+// "设置": the settings sheet of the trading login, with the pages of the
+// preset accounts, the trade sites, the proxy and the interface, in this
+// order. Each page works on a copy of the program's values; after OK the
+// opener takes them back (Values) and stores them.
+#pragma once
+
+#include <vector>
+
+#include <QDialog>
+
+#include "client/shell/ClientSettings.h"
+#include "common/ServerList.h"
+
+class CPresetAccountPage;
+class CProxyPage;
+class CSetInterFace;
+class CTradeServerPage;
+class QTabWidget;
+
+struct LoginSettingsValues {
+  shell::UserAccounts accounts;
+  std::vector<TradeEntryRecord> tradeServers;  // the visible entries, then the user's own
+  int selectedSite = 0;
+  bool automatic = true;
+  bool automaticFixed = false;  // a hardware token is present
+  shell::ProxySettings proxy;
+  shell::InterfaceSettings ui;
+};
+
+class CLoginSettingsSheet : public QDialog {
+ public:
+  // live: the program's interface settings (the messaging choice acts at
+  // once); values.ui is filled from them.
+  CLoginSettingsSheet(const LoginSettingsValues& values, shell::InterfaceSettings& live, QWidget* parent);
+
+  // The values of the pages; meaningful after OK.
+  LoginSettingsValues Values() const;
+  // The proxy page's check comes first: a refused proxy keeps the sheet open
+  // on that page.
+  void accept() override;
+
+ private:
+  bool automaticFixed_;
+  QTabWidget* tabs_;
+  CPresetAccountPage* accounts_;
+  CTradeServerPage* servers_;
+  CProxyPage* proxy_;
+  CSetInterFace* interface_;
+};

@@ -1,0 +1,452 @@
+#include "quillon/intraday/ChartChouMa.h"
+#include "quillon/intraday/IntradayView.h"
+#include "quillon/uikit/FontColor.h"
+#include "testing/DemoDirectory.h"
+#include "testing/FakeFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using hollis::test::FakeFrame;
+
+MinuteRecord28 Minute(float price, float volume, float bid, float ask) {
+  MinuteRecord28 r{};
+  r.price = price;
+  r.volume = volume;
+  r.amount = volume * price;
+  r.bidVolume = bid;
+  r.askVolume = ask;
+  return r;
+}
+
+Bytes MinuteReply(const StockKey& key, const std::vector<MinuteRecord28>& records) {
+  Bytes out;
+  AppendValue(out, std::uint16_t{1});
+  AppendValue(out, HQ_MINUTE);
+  AppendValue(out, key);
+  AppendValue(out, std::int16_t{0});
+  AppendValue(out, static_cast<std::int16_t>(records.size()));
+  for (const MinuteRecord28& r : records) AppendValue(out, r);
+  return out;
+}
+
+Bytes HisMinuteReply(const StockKey& key, int daysBack, std::int32_t date, int count) {
+  HisMinuteHead head{};
+  head.type = HQ_HISMINUTE;
+  head.key = key;
+  head.date = date;
+  head.daysBack = static_cast<std::int16_t>(daysBack);
+  head.count = static_cast<std::int16_t>(count);
+  Bytes out;
+  AppendValue(out, head);
+  WriteAt(out.data(), 22, 9.8f);
+  for (int i = 0; i < count; ++i) AppendValue(out, Minute(9.9f, 100.0f * (i + 1), 60, 50));
+  return out;
+}
+
+// A stock's chart in its view over the demo market, 800 x 600.
+struct ChartFixture {
+  DemoMarket demo;
+  FakeFrame frame;
+  std::unique_ptr<CIntradayView> view;
+  StockEntry31 stock;
+
+  ChartFixture() {
+    GetFontColor().LoadCurrentScheme();
+    EXPECT_TRUE(hollis::test::LoadDemoDirectory(frame.directory, frame.programFolder, demo, stock));
+    stock.prevClose = 10;
+    view = std::make_unique<CIntradayView>(frame);
+    view->resize(800, 600);
+    view->ShowStock(&stock);
+    frame.requests.clear();
+  }
+  CChartStockTrend& Chart() { return view->GetChart(); }
+  // Today's first `count` minutes: prices up from 10.00, buy above sell.
+  void LoadToday(int count) {
+    std::vector<MinuteRecord28> records;
+    for (int i = 0; i < count; ++i) records.push_back(Minute(10.0f + 0.01f * i, 300.0f * (i + 1), 500.0f + i, 100));
+    const Bytes reply = MinuteReply(stock.key, records);
+    view->OnReply(reply.data(), reply.size());
+  }
+  int CountRequests(std::uint16_t type) const {
+    int n = 0;
+    for (const Bytes& body : frame.requests) n += ReadAt<std::uint16_t>(body.data(), 2) == type;
+    return n;
+  }
+};
+
+TEST(ChartTrend, KeysOfTheChart) {
+  ChartFixture f;
+  struct Case {
+    const char* what;
+    unsigned key, flags;
+    int handled, days, axisType;
+  };
+  const Case cases[] = {
+      {"Ctrl+3 shows three days", '3', kKeyControl, 1, 3, 0},
+      {"Ctrl+9 shows nine", '9', kKeyControl, 1, 9, 0},
+      {"Ctrl+` shows eleven", 0xC0, kKeyControl, 1, 11, 0},
+      {"Ctrl+0 changes nothing", '0', kKeyControl, 1, 1, 0},
+      {"a digit alone is consumed", '5', 0, 1, 1, 0},
+      {"Down adds a day", VK_DOWN, 0, 1, 2, 0},
+      {"Up with one day shown keeps one", VK_UP, 0, 1, 1, 0},
+      {"Ctrl+Up is left to the view", VK_UP, kKeyControl, 0, 1, 0},
+      {"Escape without a cursor is left to the view", VK_ESCAPE, 0, 0, 1, 0},
+      {"Ctrl+P shows the percentage axis", 'P', kKeyControl, 1, 1, 1},
+      {"P alone is consumed", 'P', 0, 1, 1, 0},
+      {"an unknown key", 'Q', 0, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    f.Chart().SetDayCount(1);
+    f.Chart().GetPricePane()->SetAxisType(0, false);
+    EXPECT_EQ(f.Chart().OnKeyDown(c.key, c.flags), c.handled) << c.what;
+    EXPECT_EQ(f.Chart().GetDayCount(), c.days) << c.what;
+    EXPECT_EQ(f.Chart().GetPricePane()->GetAxisType(), c.axisType) << c.what;
+  }
+  f.Chart().OnKeyDown(0xC0, kKeyControl);
+  EXPECT_EQ(f.Chart().OnKeyDown(VK_DOWN, 0), 1);
+  EXPECT_EQ(f.Chart().GetDayCount(), 11) << "never more than eleven days";
+}
+
+TEST(ChartTrend, MoreDaysAskForThePastDays) {
+  ChartFixture f;
+  f.Chart().OnKeyDown('3', kKeyControl);
+  ASSERT_EQ(f.CountRequests(HQ_HISMINUTE), 2);
+  EXPECT_EQ(ReadAt<std::uint16_t>(f.frame.requests[0].data(), 16), 1);
+  EXPECT_EQ(ReadAt<std::uint16_t>(f.frame.requests[1].data(), 16), 2);
+  EXPECT_TRUE(StockKey::IsEqual(ReadAt<StockKey>(f.frame.requests[0].data(), 4), f.stock.key));
+  f.frame.requests.clear();
+  f.Chart().OnKeyDown(VK_UP, 0);
+  EXPECT_EQ(f.Chart().GetDayCount(), 2);
+  EXPECT_TRUE(f.frame.requests.empty());
+  EXPECT_EQ(f.Chart().GetMode(), 1);
+
+  f.Chart().RequestData(true);
+  EXPECT_EQ(f.CountRequests(HQ_MINUTE), 1);
+  EXPECT_EQ(f.CountRequests(HQ_HISMINUTE), 1) << "the one past day asked again";
+  f.frame.requests.clear();
+  f.Chart().SetStock(StockEntry31{});
+  f.Chart().RequestData(true);
+  EXPECT_TRUE(f.frame.requests.empty()) << "a stock without a code asks nothing";
+}
+
+TEST(ChartTrend, HistoryRepliesFillOnlyTheDaysShown) {
+  ChartFixture f;
+  f.LoadToday(30);
+  f.Chart().SetDayCount(2);
+  struct Case {
+    const char* what;
+    int mode, daysBack, count;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"today's mode takes no past day", 0, 1, 241, false},
+      {"days back beyond the days shown", 1, 2, 241, false},
+      {"days back 0 would overwrite today", 1, 0, 241, false},
+      {"no minutes", 1, 1, 0, false},
+      {"more minutes than a day has", 1, 1, 242, false},
+      {"the past day shown", 1, 1, 241, true},
+  };
+  for (const Case& c : cases) {
+    if (c.mode == 0) f.Chart().SetMode(0);
+    if (c.mode == 1) f.Chart().SetDayCount(2);
+    const Bytes reply = HisMinuteReply(f.stock.key, c.daysBack, 20091217, c.count);
+    f.view->OnReply(reply.data(), reply.size());
+    EXPECT_EQ(f.Chart().GetDayDate(1) == 20091217, c.taken) << c.what;
+    EXPECT_EQ(f.Chart().GetMinuteCount(), 30) << c.what;
+  }
+  EXPECT_FLOAT_EQ(static_cast<float>(f.Chart().GetRefPrice(1)), 9.8f);
+  EXPECT_FLOAT_EQ(static_cast<float>((*f.Chart().GetPriceSeries(1))[240]), 9.9f);
+  EXPECT_FLOAT_EQ(static_cast<float>((*f.Chart().GetPriceSeries(0))[29]), 10.29f) << "today kept";
+}
+
+Bytes RealtimeReply(const StockKey& key, int minute, float last, float volume) {
+  QuotePushEntry entry{};
+  entry.minuteIndex = static_cast<std::int16_t>(minute);
+  entry.key = key;
+  entry.quote.prevClose = 10;
+  entry.quote.last = last;
+  entry.quote.volume = volume;
+  entry.quote.amount = volume * last;
+  entry.quote.bid[0].volume = 700;
+  entry.quote.ask[0].volume = 200;
+  Bytes out;
+  AppendValue(out, std::uint16_t{0});
+  AppendValue(out, HQ_REALTIME);
+  AppendValue(out, std::int16_t{1});
+  AppendValue(out, entry);
+  return out;
+}
+
+TEST(ChartTrend, PushesFollowTheMinutes) {
+  ChartFixture f;
+  const Bytes early = RealtimeReply(f.stock.key, 5, 10.5f, 100000);
+  f.view->OnReply(early.data(), early.size());
+  EXPECT_EQ(f.Chart().GetMinuteCount(), 0) << "a push before the minutes changes nothing";
+
+  f.LoadToday(100);
+  const Bytes push = RealtimeReply(f.stock.key, 150, 10.5f, 30300);
+  f.view->OnReply(push.data(), push.size());
+  EXPECT_EQ(f.Chart().GetMinuteCount(), 151);
+  const Series& prices = *f.Chart().GetPriceSeries(0);
+  EXPECT_FLOAT_EQ(static_cast<float>(prices[120]), 10.99f);
+  EXPECT_FLOAT_EQ(static_cast<float>(prices[150]), 10.5f);
+  EXPECT_EQ((*f.Chart().GetMinuteVolumeSeries(0))[150], 300);
+  EXPECT_EQ((*f.Chart().GetBuySeries(0))[150], 700);
+  EXPECT_GT((*f.Chart().GetAverageSeries(0))[150], 10);
+
+  // A count that promises more entries than the packet holds reads none past it.
+  Bytes cut = RealtimeReply(f.stock.key, 151, 10.6f, 30600);
+  WriteAt(cut.data(), 4, std::int16_t{40});
+  cut.resize(cut.size() - 1);
+  f.view->OnReply(cut.data(), cut.size());
+  EXPECT_EQ(f.Chart().GetMinuteCount(), 151);
+}
+
+TEST(ChartTrend, CursorByKeysAndEscape) {
+  ChartFixture f;
+  f.view->show();
+  f.LoadToday(60);
+  EXPECT_EQ(f.Chart().OnKeyDown(VK_END, 0), 1);
+  EXPECT_EQ(f.Chart().GetFrame().cursorMinute, 59);
+  ASSERT_TRUE(f.Chart().GetTimeLabel()->IsVisible());
+  EXPECT_EQ(f.Chart().GetTimeLabel()->GetText(), "10:29");
+  EXPECT_EQ(f.Chart().GetLeftLabel()->GetText(), "10.59") << "the price of the minute, by key";
+  EXPECT_EQ(f.Chart().OnKeyDown(VK_RIGHT, 0), 1);
+  EXPECT_EQ(f.Chart().GetFrame().cursorMinute, 0) << "wraps to the first minute";
+  EXPECT_EQ(f.Chart().OnKeyDown(VK_LEFT, kKeyControl), 1);
+  EXPECT_EQ(f.Chart().GetFrame().cursorMinute, 59) << "wraps to the last loaded minute";
+  EXPECT_EQ(f.Chart().OnKeyDown(VK_ESCAPE, 0), 1);
+  EXPECT_FALSE(f.Chart().GetTimeLabel()->IsVisible());
+  EXPECT_EQ(f.Chart().OnKeyDown(VK_ESCAPE, 0), 0);
+}
+
+TEST(ChartTrend, PanesOfTheChart) {
+  ChartFixture f;
+  // Grid rows: round(height / 18), even.
+  struct Rows {
+    int height, rows;
+  };
+  CChartChengJiao& volume = *f.Chart().GetVolumePane();
+  for (const Rows& c : {Rows{180, 10}, Rows{198, 10}, Rows{8, 0}, Rows{54, 2}}) {
+    const RECT rect{0, 0, 300, c.height};
+    volume.SetRect(&rect);
+    EXPECT_EQ(volume.GetGridRows(), c.rows) << c.height;
+  }
+  // The price pane of a stock without minutes has no range to place a cursor in.
+  EXPECT_EQ(f.Chart().GetPricePane()->GetCursorY(), -1);
+
+  f.LoadToday(3);  // 300 shares a minute, buy always above sell
+  const RECT rect{0, 0, 300, 180};
+  volume.SetRect(&rect);
+  std::vector<double> scale;
+  volume.AppendScaleState(scale);
+  ASSERT_EQ(scale.size(), 1u);
+  EXPECT_EQ(scale[0], f.stock.GetVolumeUnit() * 10.0) << "a grid row is at least one hand";
+
+  const Zhibiao::CChartBuySell& buySell = *f.Chart().GetBuySellPane();
+  EXPECT_EQ(buySell.GetDiffMax(), 402);
+  EXPECT_EQ(buySell.GetDiffMin(), 400) << "the minimum follows its own side";
+  EXPECT_EQ(buySell.GetLineMin(), 100);
+}
+
+// A source with one day of series for the panes, today 3 minutes loaded.
+struct PaneSource final : CTrendSource {
+  PaneSource() {
+    frame.minuteCount = 3;
+    frame.minutesPerDay = 241;
+    frame.cursorMinute = -1;
+  }
+  TrendFrame frame;
+  Series prices = {10, 10.1, 9.9};
+  Series secondLine = {10.05, 0, 10.3};
+  Series longShort = {0.1, -0.4, 0.2};
+  Series chips = {100, -50, 25};
+  std::vector<int> deals = {10, 50, 20};
+  std::vector<OverlayStock> none;
+  std::string folder;
+  const TrendFrame& GetFrame() const override { return frame; }
+  double GetRefPrice(int day) const override { return day == 0 ? 10 : 0; }
+  int GetDayDate(int) const override { return 0; }
+  const Series* GetPriceSeries(int day) const override { return day == 0 ? &prices : nullptr; }
+  const Series* GetSecondLineSeries(int day) const override { return day == 0 ? &secondLine : nullptr; }
+  const Series* GetLongShortSeries(int day) const override { return day == 0 ? &longShort : nullptr; }
+  const Series* GetVolumeSeries(int) const override { return nullptr; }
+  const Series* GetBuySeries(int) const override { return nullptr; }
+  const Series* GetSellSeries(int) const override { return nullptr; }
+  const Series* GetNamedSeries(const std::string& name, int day) const override {
+    return name == "筹码去向" && day == 0 ? &chips : nullptr;
+  }
+  const std::vector<int>* GetDealCountSeries(int day) const override { return day == 0 ? &deals : nullptr; }
+  const std::vector<OverlayStock>& GetOverlays() const override { return none; }
+  bool IsIndexStock() const override { return true; }
+  int GetMinuteX(int minute, int) const override { return minute; }
+  int GetCursorX() const override { return 0; }
+  int GetTimeSectionCount() const override { return 8; }
+  std::string GetProgramFolder() const override { return folder; }
+};
+
+TEST(ChartTrend, IndexPricePaneTakesItsSecondLineAndBars) {
+  PaneSource source;
+  FakeFrame frame;
+  source.folder = frame.programFolder;
+  CIntradayView view(frame);
+  CChartIndexTrace pane(&view, nullptr, &source);
+  pane.SetDayCount(1);
+  pane.Recalc();
+  EXPECT_EQ(pane.GetMaximum(), 10.3) << "the second line widens the range; its zero does not";
+  EXPECT_EQ(pane.GetMinimum(), 9.9);
+  EXPECT_EQ(pane.GetBarMaximum(), 0.2);
+  EXPECT_EQ(pane.GetBarMinimum(), -0.4);
+  EXPECT_EQ(pane.GetRefPrice(), 10);
+}
+
+TEST(ChartTrend, ChipFlowPane) {
+  PaneSource source;
+  FakeFrame frame;
+  source.folder = frame.programFolder;
+  CIntradayView view(frame);
+  Zhibiao::CChartChouMa pane(&view, nullptr, &source);
+  pane.SetDayCount(1);
+  EXPECT_EQ(pane.GetMaxDealCount(), 50);
+  EXPECT_EQ(pane.GetMaximum(), 100);
+  const RECT rect{0, 0, 300, 200};
+  pane.SetRect(&rect);
+  pane.CalcLayout(nullptr);
+  const RECT& plot = pane.GetPlotRect();
+  // 50 deals over a plot taller than 50 pixels: half way up is 25 deals.
+  EXPECT_NEAR(pane.GetCountAtY(POINT{10, plot.bottom - plot.Height() / 2}), 25, 0.5);
+
+  std::string text;
+  pane.FormatCursorValue(text);
+  EXPECT_EQ(text, "  筹码:  成交笔数:");
+  source.frame.cursorMinute = 1;
+  pane.FormatCursorValue(text);
+  EXPECT_EQ(text, "  筹码: -50   成交笔数:50");
+  Zhibiao::CChartZhiBiao unknown(&view, nullptr, &source, 2, "不存在");
+  unknown.SetDayCount(1);
+  EXPECT_EQ(unknown.GetSeries(0), nullptr);
+  unknown.FormatCursorValue(text);
+  EXPECT_TRUE(text.empty());
+}
+
+TEST(ChartTrend, IndicatorTabsChooseTheRows) {
+  ChartFixture f;
+  f.view->show();
+  CChartStockTrend& chart = f.Chart();
+  CZBTab& tabs = *chart.GetTabStrip();
+  struct Case {
+    int tab, state, currentTab;
+  };
+  // The current hiding tab chosen again shows all; "全部指标" again hides all.
+  for (const Case& c : {Case{0, 4, 1}, Case{1, 0, 0}, Case{2, 1, 2}, Case{4, 3, 4}, Case{4, 3, 4}, Case{3, 2, 3}}) {
+    chart.OnSelectTab(c.tab);
+    EXPECT_EQ(chart.GetIndicatorState(), c.state) << c.tab;
+    EXPECT_EQ(tabs.GetCurTab(), c.currentTab) << c.tab;
+  }
+  // State 2 shows the volume-ratio row only.
+  RECT row;
+  EXPECT_TRUE(chart.GetSplitter()->GetPaneRect(3, &row));
+  EXPECT_FALSE(chart.GetSplitter()->GetPaneRect(2, &row));
+}
+
+// A view with an information-mark dialog that notes what it was given.
+struct MineDialog final : CInfoMineDialog {
+  int entries = -1;
+  bool shown = false;
+  bool hasDay = false;  // an entry of the asked date exists
+  void SetStockAndKind(std::uint8_t, const StockKey&) override {}
+  void SetIndexEntries(const InfoIndexEntry*, int count) override { entries = count; }
+  bool SelectByDate(std::int32_t) override { return hasDay; }
+  void ShowInfoText(const std::uint8_t*, std::size_t) override {}
+  void ClearContent() override { entries = 0; }
+  void Show() override { shown = true; }
+};
+struct MineView : CIntradayView {
+  using CIntradayView::CIntradayView;
+  CInfoMineDialog* GetInfoMineDialog() override { return &dialog; }
+  MineDialog dialog;
+};
+
+// An index reply whose count promises `promised` items and holds `held`.
+Bytes InfoIndexReply(std::uint8_t kind, const StockKey& key, int promised, int held) {
+  Bytes out;
+  AppendValue(out, std::uint16_t{1});
+  AppendValue(out, HQ_INFO_INDEX);
+  AppendValue(out, std::uint8_t{1});
+  AppendValue(out, kind);
+  AppendValue(out, key);
+  AppendValue(out, static_cast<std::int16_t>(promised));
+  for (int i = 0; i < held; ++i) {
+    InfoIndexItemHead item{};
+    item.id = 100 + i;
+    item.date = 20091218;
+    item.titleLength = 4;
+    AppendValue(out, item);
+    for (char c : {'n', 'e', 'w', 's'}) out.push_back(static_cast<std::uint8_t>(c));
+  }
+  return out;
+}
+
+TEST(ChartTrend, InformationIndexTakesOnlyTheEntriesBuilt) {
+  ChartFixture f;
+  MineView view(f.frame);
+  view.ShowStock(&f.stock);
+  CChartStockTrend& chart = view.GetChart();
+  StockKey other = f.stock.key;
+  other.code[5] = other.code[5] == '9' ? '8' : '9';
+  for (const Bytes& ignored : {InfoIndexReply(1, f.stock.key, 2, 2), InfoIndexReply(0, other, 2, 2)}) {
+    view.OnReply(ignored.data(), ignored.size());
+    EXPECT_EQ(view.dialog.entries, 0);
+    EXPECT_FALSE(chart.IsIconShown());
+  }
+  const Bytes reply = InfoIndexReply(0, f.stock.key, 40, 2);
+  view.OnReply(reply.data(), reply.size());
+  EXPECT_EQ(view.dialog.entries, 2);
+  EXPECT_TRUE(chart.IsIconShown());
+  int count = 0;
+  chart.GetInfoEntries().GetInfoEntries(count);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(chart.OnKeyDown('M', kKeyControl), 1);
+  EXPECT_FALSE(view.dialog.shown) << "no entry of today's date";
+  view.dialog.hasDay = true;
+  EXPECT_EQ(chart.OnKeyDown('M', kKeyControl), 1);
+  EXPECT_TRUE(view.dialog.shown);
+}
+
+TEST(ChartTrend, SmallChartsShowOneDay) {
+  ChartFixture f;
+  for (int kind : {1, 2}) {
+    CChartStockTrend chart(f.view.get(), f.view.get(), f.stock, kind);
+    chart.SetStock(f.stock);
+    EXPECT_EQ(chart.GetSplitter(), nullptr);
+    EXPECT_EQ(chart.GetTabStrip(), nullptr);
+    EXPECT_EQ(chart.GetBuySellPane(), nullptr);
+    chart.SetDayCount(3);
+    EXPECT_EQ(chart.GetDayCount(), 1) << kind;
+    const RECT rect{0, 0, 300, 300};
+    chart.SetChartRect(rect, true);
+    chart.CalcLayout(nullptr);
+    // The price pane over two thirds, the volume pane below it down to the time axis.
+    EXPECT_EQ(chart.GetPricePane()->GetRect().bottom, 200) << kind;
+    EXPECT_EQ(chart.GetVolumePane()->GetRect().top, 201) << kind;
+    EXPECT_EQ(chart.GetGeometry().chartRect.left, 60) << kind;
+    EXPECT_EQ(chart.GetGeometry().chartRect.right, 300) << "no right scale";
+    EXPECT_EQ(chart.GetGeometry().timeAxisRect.IsEmpty(), kind == 2) << kind;
+  }
+}
+
+TEST(ChartTrend, ContextMenuOffersTheUserBlocks) {
+  using Items = std::vector<std::pair<unsigned, std::string>>;
+  EXPECT_EQ(UserStockMenuItems({}), (Items{{32800, "自选股设置(&O)..."}}));
+  EXPECT_EQ(UserStockMenuItems({"A", "B"}),
+            (Items{{40000, "A"}, {40001, "B"}, {0, ""}, {32800, "自选股设置(&O)..."}}));
+}
+
+}  // namespace

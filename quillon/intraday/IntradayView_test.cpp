@@ -1,0 +1,168 @@
+// The intraday view against the quote peer: requests go out through a real
+// quote session to hqsim, and its replies and quotes come back to the view.
+#include "quillon/intraday/IntradayView.h"
+
+#include "common/SessionEvents.h"
+#include "platform/qt/EventLoop.h"
+#include "platform/qt/MessageWindow.h"
+#include "quillon/market/link/Session.h"
+#include "quillon/uikit/FontColor.h"
+#include "testing/DemoDirectory.h"
+#include "testing/FakeFrame.h"
+#include "testing/ImageProbe.h"
+#include "testing/QuotePeer.h"
+
+#include <QCoreApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using hollis::test::CountPixels;
+using hollis::test::FakeFrame;
+using hollis::test::SaveScreenshot;
+
+constexpr int kWaitMs = 5000;
+
+// A main frame whose quote requests reach hqsim through a quote session
+// and whose replies go to one view.
+struct SiteFrame : FakeFrame, platform::MessageWindow {
+  hqsim::HqSim sim;
+  CSession session;
+  CBaseView* view = nullptr;
+  std::map<std::uint16_t, int> replies;  // replies taken, by type
+  bool connected = false;
+
+  SiteFrame() {
+    sim.ServeDemo();
+    EXPECT_TRUE(sim.Start());
+    EXPECT_EQ(session.Open(GetHandle(), "127.0.0.1", sim.Port(), "guest", "text"), 1);
+    EXPECT_TRUE(platform::WaitUntil([&] { return connected; }, kWaitMs));
+  }
+  platform::LRESULT WindowProc(std::uint32_t message, platform::WPARAM code, platform::LPARAM) override {
+    if (message != WM_SESSION_NOTIFY) return 0;
+    if (code == EV_ON_CONNECT) connected = true;
+    if (code != EV_ON_RECEIVE || session.GetBodyLength() < 4) return 0;
+    ++replies[ReadAt<std::uint16_t>(session.GetBody(), 2)];
+    if (view) view->OnReply(session.GetBody(), static_cast<std::size_t>(session.GetBodyLength()));
+    return 0;
+  }
+  void SendRequest(std::vector<std::uint8_t>& body) override {
+    WriteAt(body.data(), 0, std::uint16_t{1});
+    session.SendPacket(body.data(), static_cast<int>(body.size()));
+  }
+  // Moves the peer's market a minute on; its answer is the stock's quote.
+  void Push(const StockKey& key) {
+    std::vector<std::uint8_t> body;
+    AppendValue(body, std::uint16_t{1});
+    AppendValue(body, HQ_REALTIME);
+    AppendValue(body, std::uint16_t{1});
+    AppendValue(body, key);
+    const int before = replies[HQ_REALTIME];
+    session.SendPacket(body.data(), static_cast<int>(body.size()));
+    EXPECT_TRUE(platform::WaitUntil([&] { return replies[HQ_REALTIME] > before; }, kWaitMs));
+  }
+};
+
+bool DaysFilled(const CChartTrend& chart) {
+  for (int day = 1; day < chart.GetDayCount(); ++day)
+    if (chart.GetDayDate(day) == 0 || chart.GetRefPrice(day) == 0) return false;
+  return true;
+}
+
+// The y at which a pane's series puts a value, as the panes draw it.
+int SeriesY(const CChart& pane, double maximum, double minimum, double value) {
+  const RECT& plot = pane.GetPlotRect();
+  return static_cast<int>(plot.bottom + 0.5 - (value - minimum) * plot.Height() / (maximum - minimum));
+}
+
+// Whether the colour lies within a pixel of the point.
+bool ColourNear(const QImage& image, int x, int y, COLORREF colour) {
+  return CountPixels(image, RECT{x - 1, y - 1, x + 2, y + 2}, colour) > 0;
+}
+
+TEST(IntradayView, FillsFromThePeerAndFollowsItsQuotes) {
+  GetFontColor().LoadCurrentScheme();
+  SiteFrame frame;
+  StockEntry31 stock;
+  ASSERT_TRUE(hollis::test::LoadDemoDirectory(frame.directory, frame.programFolder, DemoMarket(), stock));
+  for (int i = 0; i < 60; ++i) frame.Push(stock.key);  // the market trades an hour
+
+  CIntradayView view(frame);
+  frame.view = &view;
+  view.resize(900, 640);
+  view.ShowStock(&stock);
+  CChartStockTrend& chart = view.GetChart();
+  ASSERT_TRUE(platform::WaitUntil([&] { return chart.GetMinuteCount() > 0; }, kWaitMs));
+  EXPECT_EQ(chart.GetMinuteCount(), 60);
+  EXPECT_EQ(chart.GetRefPrice(0), stock.prevClose);
+  EXPECT_GT((*chart.GetMinuteVolumeSeries(0))[10], 0);
+
+  // Three days: the two past days come from history-minute replies.
+  view.HandleKeyDown('3', kKeyControl);
+  ASSERT_EQ(chart.GetDayCount(), 3);
+  ASSERT_TRUE(platform::WaitUntil([&] { return DaysFilled(chart); }, kWaitMs));
+  EXPECT_GT(chart.GetDayDate(0), chart.GetDayDate(1));
+  EXPECT_GT(chart.GetDayDate(1), chart.GetDayDate(2));
+  EXPECT_GT((*chart.GetPriceSeries(2))[240], 0);
+
+  // A quote of the next minute extends today.
+  frame.Push(stock.key);
+  EXPECT_EQ(chart.GetMinuteCount(), 61);
+  EXPECT_GT((*chart.GetPriceSeries(0))[60], 0);
+
+  // Eleven days and back to one.
+  view.HandleKeyDown(0xC0, kKeyControl);
+  ASSERT_EQ(chart.GetDayCount(), 11);
+  ASSERT_TRUE(platform::WaitUntil([&] { return DaysFilled(chart); }, kWaitMs));
+  view.HandleKeyDown('1', kKeyControl);
+  EXPECT_EQ(chart.GetDayCount(), 1);
+  EXPECT_EQ(chart.GetMinuteCount(), 61);
+
+  // The picture: the price and average lines and the volume bars where
+  // the panes' scales put them.
+  view.show();
+  QCoreApplication::processEvents();
+  view.grab();  // the first paint lays the panes out
+  const QImage image = view.grab().toImage();
+  ASSERT_TRUE(SaveScreenshot(image, "intraday_chart.png"));
+
+  const CChartTrace& price = *chart.GetPricePane();
+  const Series& prices = *chart.GetPriceSeries(0);
+  const Series& averages = *chart.GetAverageSeries(0);
+  int priceHits = 0, averageHits = 0;
+  for (int minute = 5; minute < 60; minute += 5) {
+    const int x = chart.GetMinuteX(minute, 0);
+    const size_t at = static_cast<size_t>(minute);
+    priceHits += ColourNear(image, x, SeriesY(price, price.GetMaximum(), price.GetMinimum(), prices[at]),
+                            GetSchemeColor(CChartTrace::kColourPrice));
+    averageHits += ColourNear(image, x, SeriesY(price, price.GetMaximum(), price.GetMinimum(), averages[at]),
+                              GetSchemeColor(CChartTrace::kColourAverage));
+  }
+  EXPECT_GE(priceHits, 9);
+  EXPECT_GE(averageHits, 9);
+
+  const CChartChengJiao& volume = *chart.GetVolumePane();
+  const Series& volumes = *chart.GetMinuteVolumeSeries(0);
+  int barHits = 0;
+  for (int minute = 1; minute < 60; ++minute) {
+    const size_t at = static_cast<size_t>(minute);
+    const int top = SeriesY(volume, volume.GetMaximum(), 0, volumes[at]);
+    const int bottom = volume.GetPlotRect().bottom - 1;
+    if (volumes[at] <= 0 || bottom - top < 3) continue;
+    const COLORREF colour = prices[at] < prices[at - 1] ? GetSchemeColor(CChartChengJiao::kColourDown)
+                                                        : GetSchemeColor(CChartChengJiao::kColourUp);
+    barHits += CountPixels(image, RECT{chart.GetMinuteX(minute, 0), top + 1, chart.GetMinuteX(minute, 0) + 1, bottom},
+                           colour) > 0;
+  }
+  EXPECT_GE(barHits, 20);
+  frame.view = nullptr;
+}
+
+}  // namespace

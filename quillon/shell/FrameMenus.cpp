@@ -1,0 +1,152 @@
+#include "quillon/shell/FrameMenus.h"
+
+#include <cstring>
+
+#include "platform/CodePage.h"
+#include "platform/ProgramFolder.h"
+#include "quillon/market/model/MarketTable.h"
+#include "quillon/market/records/MarketRecords.h"
+#include "quillon/market/settings/IniFile.h"
+
+namespace shell {
+
+namespace {
+
+// The stored category file: u16 count at 4, 34-byte records from 8, each
+// beginning with its 32-byte name.
+constexpr size_t kCategoryCountOffset = 4, kCategoryRecords = 8, kCategoryRecordSize = 34, kCategoryNameSize = 32;
+constexpr size_t kNoticeMarketNameLength = 16;
+constexpr int kFirstNoticeNumber = 71;
+constexpr char kWebSeparator[] = "---";
+
+MenuItem Item(std::string text, unsigned id) { return MenuItem{std::move(text), id, false, false, {}}; }
+MenuItem Separator() { return MenuItem{{}, 0, true, false, {}}; }
+MenuItem Popup(std::string text, std::vector<MenuItem> items = {}) {
+  return MenuItem{std::move(text), 0, false, true, std::move(items)};
+}
+
+// The ANSI text cut to at most `limit` bytes on a character boundary.
+std::string CutAnsi(const std::string& utf8, size_t limit) {
+  const std::string ansi = platform::Utf8ToAnsi(utf8);
+  size_t end = 0;
+  while (end < ansi.size()) {
+    const size_t next = end + platform::AnsiCharLength(ansi, end);
+    if (next > limit) break;
+    end = next;
+  }
+  return platform::AnsiToUtf8(std::string_view(ansi).substr(0, end));
+}
+
+// Appends an item while the range has ids left; false once it is used up.
+bool AddRangeItem(MenuItem& popup, std::string text, unsigned& id, unsigned last) {
+  if (id > last) return false;
+  popup.items.push_back(Item(std::move(text), id++));
+  return true;
+}
+
+}  // namespace
+
+std::vector<MenuItem> BuildFrameMenu() {
+  return {
+      Popup("系统", {Item("连接主站(&C)\tCtrl+Alt+C", 32803), Item("断开连接(&D)\tCtrl+Alt+D", 32804),
+                     Item("通讯设置(&T)...", 32814), Separator(), Item("界面风格(&E)...", 32822),
+                     Item("自选股设置(&F)...", 32800), Item("数据下载(&L)", 32913), Item("调入首页(&H)", 32929),
+                     Item("报警设置(&A)...", 32941), Separator(), Item("输出图像(&P)...\tCtrl+Alt+P", 32938),
+                     Item("恢复系统默认设置", 32958), Separator(), Item("退出系统(&X)\tCtrl+Alt+X", 57665)}),
+      Item("交易", 32819),
+      Popup("查看", {Item("综合排名(&Z)\t8?", 32833), Item("多股同列(&M)\tAlt+M", 32834), Separator(),
+                     Item("监视栏属性(&I)...", 32813), Item("状态栏属性(&S)...", 32812),
+                     Item("全屏显示(&F)\tCtrl+V", 32817), Separator(), Item("画线工具(&D)\tCtrl+X", 32877)}),
+      Popup(kNoticeMenuTitle, {Item("上交所公告(&H)", 32808), Item("深交所公告(&S)", 32809), Separator(),
+                               Item("今日提示(&I)", 32816), Item("紧急通知(&J)", 32872), Separator(),
+                               Item("券商信息1(&1)", 32810), Item("券商信息2(&2)", 32871)}),
+      Popup("选股", {Item("公式管理(&G)\tCtrl+ALT+G", 32914), Separator(), Item("条件选股(&T)\tCtrl+T", 32915),
+                     Item("基本面选股(&B)", 32916), Separator(), Item("智能买卖系统参数优化(&O)", 32917)}),
+      Popup("帮助", {Item("建议反馈及错误报告(&S)", 32910), Item("系统帮助(&H)", 32904), Separator(),
+                     Item("关于(&A)...", 57664)}),
+  };
+}
+
+MenuItem BuildMarketMenu(const MarketDirectory& directory) {
+  MenuItem quotes = Popup(kQuoteMenuTitle);
+  unsigned id = kMarketClassFirst;
+  for (int m = 0; m < directory.GetMarketCount(); ++m) {
+    const MarketTable* market = directory.GetMarketAt(m);
+    if (!market) continue;
+    MenuItem popup = Popup(market->GetName());
+    std::string group;
+    for (int t = 0; t < market->GetClassCount(); ++t) {
+      const StockTable* table = market->GetStockTableAt(t);
+      if (!table) continue;
+      const std::string& name = table->GetName();
+      const size_t hyphen = name.find('-');
+      if (hyphen == std::string::npos) {
+        group.clear();
+        if (!AddRangeItem(popup, name, id, kMarketClassLast)) break;
+        continue;
+      }
+      // "A-B-C": sub-popup "A", item "B-C".
+      if (popup.items.empty() || !popup.items.back().popup || name.substr(0, hyphen) != group) {
+        group = name.substr(0, hyphen);
+        popup.items.push_back(Popup(group));
+      }
+      if (!AddRangeItem(popup.items.back(), name.substr(hyphen + 1), id, kMarketClassLast)) break;
+    }
+    quotes.items.push_back(std::move(popup));
+  }
+  return quotes;
+}
+
+MenuItem BuildNoticeMenu(const MarketDirectory& directory, const std::vector<uint8_t>& categoryFile) {
+  MenuItem notices = Popup(kNoticeMenuTitle);
+  unsigned id = kNoticeFirst;
+  int number = kFirstNoticeNumber;
+  const auto add = [&](const std::string& text) {
+    if (AddRangeItem(notices, text + "(" + std::to_string(number) + ")", id, kNoticeLast)) ++number;
+  };
+  for (int marketId = 0; marketId <= 2; ++marketId) {
+    const MarketTable* market = directory.GetMarket(marketId);
+    if (!market) continue;
+    const std::string name(market->GetHead().name, strnlen(market->GetHead().name, sizeof market->GetHead().name));
+    add(CutAnsi(platform::AnsiToUtf8(name), kNoticeMarketNameLength) + "交易所公告");
+  }
+  if (directory.GetMarketCount() > 0) notices.items.push_back(Separator());
+  if (categoryFile.size() >= kCategoryRecords) {
+    const size_t held = (categoryFile.size() - kCategoryRecords) / kCategoryRecordSize;
+    const size_t count = std::min<size_t>(ReadAt<uint16_t>(categoryFile.data(), kCategoryCountOffset), held);
+    for (size_t i = 0; i < count; ++i) {
+      const char* name = reinterpret_cast<const char*>(categoryFile.data() + kCategoryRecords + i * kCategoryRecordSize);
+      add(platform::AnsiToUtf8(std::string_view(name, strnlen(name, kCategoryNameSize))));
+    }
+    if (count > 0) notices.items.push_back(Separator());
+  }
+  add("紧急公告");
+  add("今日提示");
+  return notices;
+}
+
+std::vector<MenuItem> BuildWebMenus(const std::string& netMenuPath, std::vector<std::string>& links) {
+  const CIniFile file(platform::ResolvePath(netMenuPath));
+  std::vector<std::string> sections;
+  file.GetSectionNames(sections);
+  std::vector<MenuItem> menus;
+  unsigned id = kWebLinkFirst;
+  for (const std::string& section : sections) {
+    const size_t mark = section.size() > 1 ? section.find("(&", 1) : std::string::npos;
+    MenuItem popup = Popup(mark == std::string::npos ? std::string() : section.substr(0, mark));
+    for (int n = 1;; ++n) {
+      const std::string value = file.ReadString("N" + std::to_string(n), section, "");
+      if (value.empty()) break;
+      const size_t caret = value.find('^');
+      if (value == kWebSeparator || caret == std::string::npos) {
+        popup.items.push_back(Separator());
+        continue;
+      }
+      if (AddRangeItem(popup, value.substr(0, caret), id, kWebLinkLast)) links.push_back(value.substr(caret + 1));
+    }
+    menus.push_back(std::move(popup));
+  }
+  return menus;
+}
+
+}  // namespace shell

@@ -1,0 +1,104 @@
+#include "quillon/shell/Infomation.h"
+
+#include <cstdio>
+
+#include "platform/Ascii.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Trace.h"
+#include "quillon/market/records/DataPaths.h"
+#include "quillon/market/settings/IniFile.h"
+
+namespace shell {
+
+namespace {
+
+constexpr char kUpPrefix[] = "UP\\";
+constexpr size_t kUpPrefixLength = 3;
+
+// The text cut to at most `limit` bytes, never inside a UTF-8 character.
+std::string CutText(const std::string& text, size_t limit) {
+  if (text.size() <= limit) return text;
+  size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+}  // namespace
+
+CInfomation::CInfomation(std::string programFolder, UpgradeOffer& offer)
+    : programFolder_(std::move(programFolder)), offer_(offer) {}
+
+bool CInfomation::IsUpgradeFile(std::string_view name) {
+  return platform::StartsWithIgnoringAsciiCase(name, kUpPrefix);
+}
+
+std::string CInfomation::StripUpPrefix(std::string_view name) {
+  return std::string(name.substr(std::min(name.size(), kUpPrefixLength)));
+}
+
+int CInfomation::CheckVersion(std::string_view receivedName) {
+  const std::string name = platform::ToUpperAscii(StripUpPrefix(receivedName));
+  const std::string path = ServerFilePath(programFolder_, receivedName);
+  if (path.empty()) return 1;
+  if (name == "VERSION.INI" && !downloading_) return CheckVersionFile(path);
+  // The loader and the registry text would replace the program or write
+  // the registry. Nothing received is run, copied over the program or
+  // imported until the upgrade can verify what it fetched.
+  if (name == "LOAD.EXE" || name == "REG.INI") platform::Trace("upgrade file %s refused", name.c_str());
+  return 1;
+}
+
+int CInfomation::CheckVersionFile(const std::string& path) {
+  const CIniFile received(platform::ResolvePath(path));
+  const int newVersion = received.ReadInt("version", "Version", 0);
+  if (newVersion <= GetLocalVersion()) {
+    std::remove(platform::ResolvePath(path).c_str());
+    return 0;
+  }
+  // The list is that of this version file alone: a second check after a
+  // new login does not repeat the files.
+  files_.clear();
+  nextFile_ = 0;
+  std::vector<std::string> keys;
+  received.GetKeys("UpFile", keys);
+  for (const std::string& key : keys) {
+    // A listed name becomes a path under Up/: only a plain file name is
+    // taken.
+    if (!ServerFileRelativePath(kUpPrefix + key)) continue;
+    files_.push_back(UpgradeFileItem{platform::ToUpperAscii(key)});
+  }
+  if (files_.empty()) return 0;
+  description_ = ReadUpInfo(path);
+  newVersion_ = newVersion;
+  oldVersion_ = GetLocalVersion();
+  return offer_.OfferUpgrade(*this) ? 1 : 0;
+}
+
+std::string CInfomation::ReadUpInfo(const std::string& path) {
+  const CIniFile received(platform::ResolvePath(path));
+  std::string text;
+  for (int i = 1; i <= kUpInfoLines; ++i) {
+    const std::string number = std::to_string(i);
+    const std::string value = received.ReadString("i" + number, "UpInfo", "");
+    if (value.empty()) break;
+    text += number + ": " + CutText(value, kUpInfoLineLength) + "\r\n";
+  }
+  return text.empty() ? kNoDescription : text;
+}
+
+std::string CInfomation::GetVersionFileName() {
+  nextFile_ = 0;
+  return kVersionFileName;
+}
+
+bool CInfomation::GetNextFileName(std::string& name) {
+  if (nextFile_ >= files_.size()) return false;
+  name = kUpPrefix + files_[nextFile_++].name;
+  return true;
+}
+
+int CInfomation::GetLocalVersion() const {
+  return CIniFile(platform::ResolvePath(programFolder_ + "/VERSION.INI")).ReadInt("version", "Version", 0);
+}
+
+}  // namespace shell

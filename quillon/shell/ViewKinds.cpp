@@ -1,0 +1,58 @@
+#include "quillon/shell/ViewKinds.h"
+
+#include "quillon/intraday/IntradayView.h"
+#include "quillon/quotes/QuotationView.h"
+#include "quillon/shell/PlaceholderView.h"
+
+namespace shell {
+
+namespace {
+
+// The class of every kind, in kind order.
+constexpr const char* kViewClasses[kViewKindCount] = {
+    "CF10View",          "",                   "CIntSortView",      "CMulListView",      "CPDetailView",
+    "CQuotationView",    "CRealAnaViewStock",  "CRePortView",       "CTDetailView",      "CTechAnaViewStock",
+    "CKLinePDetailView", "CKLineTDetailView",  "CIndexDetailView",  "CInfoBrowseView",   "CRealAnaViewIndex",
+    "CRealAnaViewFutures", "CTechAnaViewIndex", "CTechAnaViewFutures",
+};
+
+}  // namespace
+
+std::string ViewClassName(int kind) {
+  if (kind < 0 || kind >= kViewKindCount) return {};
+  return kViewClasses[kind];
+}
+
+bool IsIntradayKind(int kind) {
+  return kind == kRealAnaViewStock || kind == kRealAnaViewIndex || kind == kRealAnaViewFutures;
+}
+
+bool IsTechnicalKind(int kind) {
+  return kind == kTechAnaViewStock || kind == kTechAnaViewIndex || kind == kTechAnaViewFutures;
+}
+
+int AnalysisModeOf(int kind) {
+  if (IsIntradayKind(kind)) return kIntradayMode;
+  if (IsTechnicalKind(kind)) return kTechnicalMode;
+  return -1;
+}
+
+int ChooseAnalysisKind(int kind, int mode, bool futures, bool index) {
+  const int intraday = futures ? kRealAnaViewFutures : index ? kRealAnaViewIndex : kRealAnaViewStock;
+  const int technical = futures ? kTechAnaViewFutures : index ? kTechAnaViewIndex : kTechAnaViewStock;
+  // From an analysis view the other analysis opens.
+  const bool fromAnalysis = AnalysisModeOf(kind) >= 0;
+  if (mode == kIntradayMode) return fromAnalysis ? technical : intraday;
+  if (mode == kTechnicalMode) return fromAnalysis ? intraday : technical;
+  return kind;
+}
+
+CBaseView* CreateView(int kind, MainFrameServices& frame) {
+  if (kind == kQuotationView) return new CQuotationView(frame);
+  if (kind == kRealAnaViewStock) return new CIntradayView(frame);
+  const std::string name = ViewClassName(kind);
+  if (name.empty()) return nullptr;
+  return new CPlaceholderView(frame, name);
+}
+
+}  // namespace shell
