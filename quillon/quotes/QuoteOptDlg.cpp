@@ -7,13 +7,14 @@
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/quotes/QuoteTable.h"
+#include "quillon/uikit/ButtonEx.h"
+#include "quillon/uikit/ColorButton.h"
 #include "quillon/uikit/FontColor.h"
+#include "quillon/uikit/FontPreviewCombo.h"
 #include "quillon/uikit/SchemeFonts.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,9 +31,9 @@ constexpr int kBold = 700;
 constexpr int kUpColour = 22, kDownColour = 23, kFlatColour = 24;
 constexpr const char* kBoardSection = "BoardSet";
 
-QPushButton* LatchButton(const char* text, int id, QWidget* parent) {
-  auto* button = new QPushButton(QString::fromUtf8(text), parent);
-  button->setCheckable(true);
+CButtonEx* LatchButton(const char* text, int id, QWidget* parent) {
+  auto* button = new CButtonEx(parent);
+  button->setText(QString::fromUtf8(text));
   platform::SetControlId(button, id);
   return button;
 }
@@ -64,21 +65,14 @@ CQuoteOptDlg::CQuoteOptDlg(CQuoteTable* table, QWidget* view, const MarketDirect
   auto* colours = new QGridLayout;
   for (std::size_t i = 0; i < kColourControls.size(); ++i) {
     const ColourControl& control = kColourControls[i];
-    auto* button = new QPushButton(this);
-    button->setFixedSize(40, 18);
+    auto* button = new CColorButton(this);
     platform::SetControlId(button, control.id);
     colourButtons_[i] = button;
     const int row = static_cast<int>(i) / 3, column = static_cast<int>(i) % 3 * 2;
     colours->addWidget(new QLabel(QString::fromUtf8(control.label), this), row, column);
     colours->addWidget(button, row, column + 1);
-    connect(button, &QPushButton::clicked, this, [this, i] {
-      const QColor chosen = QColorDialog::getColor(platform::ToQColor(colours_[i]), this);
-      if (!chosen.isValid()) return;
-      colours_[i] = platform::ToColorRef(chosen);
-      ShowColour(static_cast<int>(i));
-    });
   }
-  face_ = new QComboBox(this);
+  face_ = new CFontPreviewCombo(this);
   platform::SetControlId(face_, IDC_FONT_FACE);
   size_ = new QComboBox(this);
   platform::SetControlId(size_, IDC_FONT_SIZE);
@@ -113,9 +107,9 @@ CQuoteOptDlg::CQuoteOptDlg(CQuoteTable* table, QWidget* view, const MarketDirect
 
   connect(hlines_, &QCheckBox::toggled, this, [this] { OnGridLines(); });
   connect(vlines_, &QCheckBox::toggled, this, [this] { OnGridLines(); });
-  connect(bold_, &QPushButton::clicked, this, [this] { ApplyChanges(); });
-  connect(underline_, &QPushButton::clicked, this, [this] { ApplyChanges(); });
-  connect(italic_, &QPushButton::clicked, this, [this] { ApplyChanges(); });
+  connect(bold_, &QPushButton::clicked, this, [this] { OnBold(); });
+  connect(underline_, &QPushButton::clicked, this, [this] { OnUnderline(); });
+  connect(italic_, &QPushButton::clicked, this, [this] { OnItalic(); });
   connect(market_, &QComboBox::activated, this, [this] { OnMarketChange(); });
   connect(class_, &QComboBox::activated, this, [this] { OnClassChange(); });
 }
@@ -124,8 +118,7 @@ std::string CQuoteOptDlg::ConfigPath() const { return GetConfigIniPath(programFo
 
 void CQuoteOptDlg::OnInitDialog() {
   CBaseUIOptDlg::OnInitDialog();
-  face_->clear();
-  face_->addItems(QFontDatabase::families());
+  face_->Init();
   size_->clear();
   for (int size = 8; size <= 72; ++size) size_->addItem(QString::number(size));
   size_->setCurrentIndex(0);
@@ -133,24 +126,15 @@ void CQuoteOptDlg::OnInitDialog() {
   FillMarketCombo();
 }
 
-void CQuoteOptDlg::ShowColour(int index) {
-  const QColor colour = platform::ToQColor(colours_[static_cast<std::size_t>(index)]);
-  colourButtons_[static_cast<std::size_t>(index)]->setStyleSheet(
-      QStringLiteral("background-color: %1").arg(colour.name()));
-}
-
 COLORREF CQuoteOptDlg::GetColour(int id) const {
   for (std::size_t i = 0; i < kColourControls.size(); ++i)
-    if (kColourControls[i].id == id) return colours_[i];
+    if (kColourControls[i].id == id) return colourButtons_[i]->GetColor();
   return 0;
 }
 
 void CQuoteOptDlg::SetColour(int id, COLORREF colour) {
-  for (std::size_t i = 0; i < kColourControls.size(); ++i) {
-    if (kColourControls[i].id != id) continue;
-    colours_[i] = colour;
-    ShowColour(static_cast<int>(i));
-  }
+  for (std::size_t i = 0; i < kColourControls.size(); ++i)
+    if (kColourControls[i].id == id) colourButtons_[i]->SetColor(colour);
 }
 
 void CQuoteOptDlg::EnableLineColours() {
@@ -161,13 +145,11 @@ void CQuoteOptDlg::EnableLineColours() {
 void CQuoteOptDlg::LoadSettings() {
   for (std::size_t i = 0; i < kColourControls.size(); ++i) {
     // The signed-value colours come from the drawers' copies.
-    switch (kColourControls[i].scheme) {
-      case kUpColour: colours_[i] = SchemeRiseColor; break;
-      case kDownColour: colours_[i] = SchemeFallColor; break;
-      case kFlatColour: colours_[i] = SchemeFlatColor; break;
-      default: colours_[i] = GetSchemeColor(kColourControls[i].scheme); break;
-    }
-    ShowColour(static_cast<int>(i));
+    const int scheme = kColourControls[i].scheme;
+    colourButtons_[i]->SetColor(scheme == kUpColour     ? SchemeRiseColor
+                                : scheme == kDownColour ? SchemeFallColor
+                                : scheme == kFlatColour ? SchemeFlatColor
+                                                        : GetSchemeColor(scheme));
   }
   const unsigned style = table_ ? table_->GetStyle() : 0;
   const QSignalBlocker blockH(hlines_), blockV(vlines_);
@@ -182,17 +164,18 @@ void CQuoteOptDlg::LoadSettings() {
   const QString size = QString::number(std::abs(font->lfHeight));
   if (size_->findText(size) < 0) size_->addItem(size);
   size_->setCurrentIndex(size_->findText(size));
-  bold_->setChecked(font->lfWeight == kBold);
-  underline_->setChecked(font->lfUnderline != 0);
-  italic_->setChecked(font->lfItalic != 0);
+  bold_->SetPushed(font->lfWeight == kBold);
+  underline_->SetPushed(font->lfUnderline != 0);
+  italic_->SetPushed(font->lfItalic != 0);
 }
 
 void CQuoteOptDlg::ApplyChanges() {
-  for (std::size_t i = 0; i < kColourControls.size(); ++i) SetSchemeColor(kColourControls[i].scheme, colours_[i]);
+  for (std::size_t i = 0; i < kColourControls.size(); ++i)
+    SetSchemeColor(kColourControls[i].scheme, colourButtons_[i]->GetColor());
   const std::string face = face_->currentText().toStdString();
   const int size = size_->currentText().toInt();
   if (!face.empty() && size > 0) {
-    const int style = (bold_->isChecked() ? 1 : 0) | (italic_->isChecked() ? 2 : 0) | (underline_->isChecked() ? 4 : 0);
+    const int style = (bold_->IsPushed() ? 1 : 0) | (italic_->IsPushed() ? 2 : 0) | (underline_->IsPushed() ? 4 : 0);
     std::unique_ptr<LOGFONT> font = CreateSchemeFont(face.c_str(), -size, style);
     if (font) SetSchemeFont(kTableFont, font);
   }
@@ -204,8 +187,8 @@ void CQuoteOptDlg::ApplyChanges() {
   }
 }
 
-void CQuoteOptDlg::ToggleStyle(QPushButton* button) {
-  button->setChecked(!button->isChecked());
+void CQuoteOptDlg::ToggleStyle(CButtonEx* button) {
+  button->SetPushed(!button->IsPushed());
   ApplyChanges();
 }
 

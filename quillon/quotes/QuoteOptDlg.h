@@ -9,11 +9,13 @@
 #include <array>
 #include <string>
 
+class CButtonEx;
+class CColorButton;
+class CFontPreviewCombo;
 class CQuoteTable;
 class MarketDirectory;
 class QCheckBox;
 class QComboBox;
-class QPushButton;
 
 class CQuoteOptDlg : public CBaseUIOptDlg {
   Q_OBJECT
@@ -66,21 +68,19 @@ class CQuoteOptDlg : public CBaseUIOptDlg {
   void SetColour(int id, COLORREF colour);
 
  private:
-  void ToggleStyle(QPushButton* button);
-  void ShowColour(int index);
+  void ToggleStyle(CButtonEx* button);
   void EnableLineColours();
   std::string ConfigPath() const;
 
   CQuoteTable* table_;
   const MarketDirectory& directory_;
   std::string programFolder_;
-  std::array<QPushButton*, 15> colourButtons_{};
-  std::array<COLORREF, 15> colours_{};
-  QComboBox* face_ = nullptr;
+  std::array<CColorButton*, 15> colourButtons_{};
+  CFontPreviewCombo* face_ = nullptr;
   QComboBox* size_ = nullptr;
-  QPushButton* bold_ = nullptr;
-  QPushButton* underline_ = nullptr;
-  QPushButton* italic_ = nullptr;
+  CButtonEx* bold_ = nullptr;
+  CButtonEx* underline_ = nullptr;
+  CButtonEx* italic_ = nullptr;
   QComboBox* market_ = nullptr;
   QComboBox* class_ = nullptr;
   QCheckBox* hlines_ = nullptr;

@@ -6,6 +6,7 @@
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/quotes/QuoteTable.h"
+#include "quillon/uikit/ButtonEx.h"
 #include "quillon/uikit/FontColor.h"
 #include "testing/DemoMarket.h"
 #include "testing/TestSupport.h"
@@ -97,10 +98,10 @@ TEST_F(QuoteOptDlgTest, GridLinesApplyAtOnceAndGreyTheirColour) {
 TEST_F(QuoteOptDlgTest, BoldSizeMakesTheTableFontAndComesBack) {
   auto page = OpenPage();
   auto* size = platform::FindControlAs<QComboBox>(page.get(), CQuoteOptDlg::IDC_FONT_SIZE);
-  auto* bold = platform::FindControlAs<QPushButton>(page.get(), CQuoteOptDlg::IDC_BOLD);
+  auto* bold = platform::FindControlAs<CButtonEx>(page.get(), CQuoteOptDlg::IDC_BOLD);
   ASSERT_TRUE(size && bold);
   size->setCurrentIndex(size->findText("12"));
-  const bool wasBold = bold->isChecked();
+  const bool wasBold = bold->IsPushed();
   page->OnBold();
   if (wasBold) page->OnBold();
   const LOGFONT* font = GetSchemeFont(6);
@@ -111,7 +112,7 @@ TEST_F(QuoteOptDlgTest, BoldSizeMakesTheTableFontAndComesBack) {
 
   auto again = OpenPage();
   EXPECT_EQ(platform::FindControlAs<QComboBox>(again.get(), CQuoteOptDlg::IDC_FONT_SIZE)->currentText(), "12");
-  EXPECT_TRUE(platform::FindControlAs<QPushButton>(again.get(), CQuoteOptDlg::IDC_BOLD)->isChecked());
+  EXPECT_TRUE(platform::FindControlAs<CButtonEx>(again.get(), CQuoteOptDlg::IDC_BOLD)->IsPushed());
 }
 
 TEST_F(QuoteOptDlgTest, ColoursGoToTheSchemeInPlace) {
