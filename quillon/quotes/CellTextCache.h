@@ -38,7 +38,7 @@ class CCellTextCache {
     int numberFormat = 0;
     COLORREF text = 0;  // colour of unsigned texts
     COLORREF back = 0;
-    int width = 0;
+    int width = 0;  // of the cell
     int height = 0;
     bool operator==(const Look&) const = default;
   };

@@ -442,6 +442,34 @@ bool IsCachedFormat(const CGridColProp& column) {
          format == (kSignedDropSign | kSignedMark);
 }
 
+// Copies an opaque picture into the painter's image row by row, which is
+// several times quicker than the painter's own image drawing for the many
+// small cell pictures. Only for an unshared 32-bit image without a clip,
+// drawn with a plain translation; false leaves the drawing to the painter.
+bool BlitPicture(QPainter& painter, const QImage& picture, QPoint at) {
+  auto* target = dynamic_cast<QImage*>(painter.device());
+  if (!target || !target->isDetached() || painter.hasClipping() || target->devicePixelRatio() != 1.0 ||
+      painter.transform().type() > QTransform::TxTranslate ||
+      painter.compositionMode() != QPainter::CompositionMode_SourceOver || picture.format() != QImage::Format_RGB32)
+    return false;
+  const QImage::Format format = target->format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+      format != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  const QRect placed = painter.transform().mapRect(QRect(at, picture.size()));
+  const QRect shown = placed.intersected(target->rect());
+  if (shown.isEmpty()) return true;
+  const std::size_t bytes = static_cast<std::size_t>(shown.width()) * 4;
+  const auto targetLine = static_cast<std::size_t>(target->bytesPerLine());
+  const auto pictureLine = static_cast<std::size_t>(picture.bytesPerLine());
+  uchar* to = target->bits() + static_cast<std::size_t>(shown.top()) * targetLine +
+              static_cast<std::size_t>(shown.left()) * 4;
+  const uchar* from = picture.constBits() + static_cast<std::size_t>(shown.top() - placed.top()) * pictureLine +
+                      static_cast<std::size_t>(shown.left() - placed.left()) * 4;
+  for (int y = 0; y < shown.height(); ++y, to += targetLine, from += pictureLine) std::memcpy(to, from, bytes);
+  return true;
+}
+
 }  // namespace
 
 std::vector<int> CQuoteTable::MeasureColumns() {
@@ -543,7 +571,8 @@ void CQuoteTable::DrawCells(platform::Dc* dc, const RECT* clip) {
       look.back = data.changed ? m_crChanged : selected ? m_crSelect : m_crBack;
       if (data.changed) dc->FillSolidRect(cell, m_crChanged);
       const QImage& picture = m_CellCache.Picture(static_cast<int>(c), i, data.text, look);
-      painter.drawImage(QPoint(cell.right - picture.width(), cell.top), picture);
+      const QPoint at(cell.right - picture.width(), cell.top);
+      if (!BlitPicture(painter, picture, at)) painter.drawImage(at, picture);
     }
   }
 }

@@ -205,8 +205,11 @@ struct DrawnTable {
     table.SetRect(&rect);
     Draw();
   }
-  const QImage& Draw() {
+  // With a clip on the painter the cell pictures go through the painter
+  // instead of being copied into the image directly.
+  const QImage& Draw(bool throughPainter = false) {
     QPainter painter(&image);
+    if (throughPainter) painter.setClipRect(image.rect());
     platform::Dc dc(painter);
     table.Draw(&dc, &rect);
     return image;
@@ -256,6 +259,7 @@ TEST_F(QuoteTableTest, APushRepaintsOnlyTheRowsItChangedAndTheirCellsAnew) {
     fresh.table.GetColumn(c)->m_Cells = drawn.table.GetColumn(c)->m_Cells;
   const QRect grid = platform::ToQRect(drawn.table.GetRect());
   EXPECT_EQ(kept.copy(grid), fresh.Draw().copy(grid));
+  EXPECT_EQ(kept.copy(grid), fresh.Draw(true).copy(grid)) << "copied and painted pictures agree";
 }
 
 TEST_F(QuoteTableTest, KeysWrapTheSelectionAndScrollTheColumns) {
