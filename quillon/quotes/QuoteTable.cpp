@@ -184,8 +184,12 @@ bool CQuoteTable::ApplyTexts(int row, RowTexts texts, bool withMark) {
     const std::string_view text = next < texts.size() ? texts[next] : std::string_view();
     ++next;
     if (row >= static_cast<int>(column->m_Cells.size())) continue;
-    changed = changed || column->GetCellText(row) != text;
+    // A flash mark that comes or goes changes the cell's look too.
+    const GridCell& cell = column->m_Cells[static_cast<std::size_t>(row)];
+    const bool marked = cell.changed;
+    const bool differs = cell.text != text;
     column->SetCellText(row, text, withMark);
+    changed = changed || differs || marked != cell.changed;
   }
   return changed;
 }
@@ -311,8 +315,8 @@ void CQuoteTable::RefreshVisibleRows(bool noHighlight) {
   }
   if (!noHighlight && m_pOwner) m_pOwner->SetObjectTimer(kFlashTimer, kFlashMs, [this](unsigned) { ClearFlash(); });
   if (changed.empty()) return;
-  // Columns that must widen or narrow move every cell right of them; a
-  // push that keeps the widths repaints only the rows it changed.
+  // A column that must widen moves every cell right of it; a push that
+  // keeps the widths repaints only the rows it changed.
   if (ColumnWidthsChanged()) {
     InvalidateColumns();
     Invalidate(true);

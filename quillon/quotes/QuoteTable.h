@@ -122,7 +122,7 @@ class CQuoteTable : public CTable {
   // The row of one stock: row -1 with append adds a row; row -1 without
   // updates the row of the stock's code and market (nothing when none);
   // an existing row is replaced; any other row does nothing. True when a
-  // row was added or a text of the row changed.
+  // row was added or a text or flash mark of the row changed.
   bool AddOneRow(const StockEntry31& stock, const QuoteRecord129& quote, bool append, int row, bool noHighlight);
   // The texts of an existing row; a cell that changed is marked to flash
   // unless noHighlight. -1 when there is no such row.
@@ -184,7 +184,7 @@ class CQuoteTable : public CTable {
   void SendSortRequest(const CGridColProp& column);
   // First and end row of the rows on screen and one more.
   int VisibleEnd() const;
-  // True when a text of the row changed.
+  // True when a text or a flash mark of the row changed.
   bool ApplyTexts(int row, RowTexts texts, bool withMark);
   // The width auto-sizing gives each column from the texts of the rows on
   // screen; 0 for a column not shown.

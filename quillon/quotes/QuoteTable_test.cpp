@@ -244,7 +244,9 @@ TEST_F(QuoteTableTest, APushRepaintsOnlyTheRowsItChangedAndTheirCellsAnew) {
   // Same width of texts: only the second row is marked.
   drawn.Push(owner, 1, 10.7f);
   EXPECT_EQ(drawn.host.dirty, drawn.RowBand(1));
-  // A push that changes nothing marks nothing.
+  // The same quote again only ends the row's flash; then it marks nothing.
+  drawn.Push(owner, 1, 10.7f);
+  EXPECT_EQ(drawn.host.dirty, drawn.RowBand(1));
   drawn.Push(owner, 1, 10.7f);
   EXPECT_TRUE(drawn.host.dirty.IsEmpty());
   // A text wider than its column moves the columns right of it: all of it.
