@@ -289,6 +289,11 @@ void CQuotationView::ReloadShownList() {
   RefreshList();
 }
 
+void CQuotationView::OnVisibleRowsChanged() {
+  // Not from inside the painting: the subscription may reload the list.
+  QMetaObject::invokeMethod(this, [this] { RenewSubscription(); }, Qt::QueuedConnection);
+}
+
 void CQuotationView::RefreshList() {
   RenewSubscription();
   update();

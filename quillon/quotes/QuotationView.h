@@ -102,6 +102,7 @@ class CQuotationView : public CBaseView, public CQuoteTableOwner {
   void OnTabsBuilt() override;
   void ReloadShownList() override;
   void RefreshList() override;
+  void OnVisibleRowsChanged() override;
   void OpenAnalysis(const StockEntry31& stock, const StockList& pages) override;
   void OpenF10(const StockEntry31& stock) override;
   bool AddToUserStocks(const StockEntry31& stock) override;

@@ -12,6 +12,7 @@
 #include "testing/TestSupport.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -302,6 +303,24 @@ TEST_F(QuoteListTest, BlocksAreAssembledFromTheKeptPushWithinItsBounds) {
   ASSERT_EQ(view->SelectClass(TabOf(128), 0), 1);
   EXPECT_GT(view->GetStockTable().GetCount(), 0);
   EXPECT_EQ(frame.directory.GetStockTableAt(128, 0)->GetCount(), view->GetStockTable().GetCount());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuoteListTest, AResizeThatShowsMoreRowsSubscribesThem) {
+  ASSERT_EQ(view->SelectClass(0, 1), 1);
+  view->grab();
+  QCoreApplication::processEvents();
+  const int rows = view->GetTable().GetVisibleRows();
+  frame.calls.clear();
+  view->resize(900, 900);
+  view->grab();
+  EXPECT_GT(view->GetTable().GetVisibleRows(), rows);
+  EXPECT_TRUE(frame.calls.empty()) << "not from inside the painting";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(), "SubscribeQuotes"), 1);
 }
 
 }  // namespace

@@ -670,9 +670,11 @@ void CQuoteTable::CalcLayout(platform::Dc* dc) {
   if (m_pTabs) m_pTabs->SetRect(&tabs);
   if (m_pHScroll) m_pHScroll->SetRect(&hscroll);
   if (m_pVScroll) m_pVScroll->SetRect(&vscroll);
+  const int before = m_nVisibleRows;
   CTable::CalcLayout(dc);
   m_nRowHeight += m_nRowHeight * m_nCellHeight / 100;
   CalcVisibleRows();
+  if (m_nVisibleRows != before && m_pListOwner) m_pListOwner->OnVisibleRowsChanged();
 }
 
 void CQuoteTable::CalcVisibleRows() {

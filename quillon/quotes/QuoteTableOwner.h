@@ -34,6 +34,9 @@ class CQuoteTableOwner {
   // Loads the list of the shown tab and class again, refreshes and
   // subscribes (after a user list changed).
   virtual void ReloadShownList() {}
+  // The layout shows another number of rows (after a resize): subscribe
+  // to them once the drawing is done.
+  virtual void OnVisibleRowsChanged() {}
   // The stock a row shows was removed from the list: repaint and subscribe.
   virtual void RefreshList() { RenewSubscription(); }
   // Enter on a row: the analysis view of the stock, paging through the
