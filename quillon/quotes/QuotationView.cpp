@@ -289,9 +289,19 @@ void CQuotationView::ReloadShownList() {
   RefreshList();
 }
 
+void CQuotationView::RenewSubscription() {
+  subscribedRows_ = table_.GetVisibleStockIndices();
+  GetFrame().SubscribeQuotes();
+}
+
 void CQuotationView::OnVisibleRowsChanged() {
   // Not from inside the painting: the subscription may reload the list.
-  QMetaObject::invokeMethod(this, [this] { RenewSubscription(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (table_.GetVisibleStockIndices() != subscribedRows_) RenewSubscription();
+      },
+      Qt::QueuedConnection);
 }
 
 void CQuotationView::RefreshList() {

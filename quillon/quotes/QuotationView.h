@@ -95,7 +95,7 @@ class CQuotationView : public CBaseView, public CQuoteTableOwner {
   // CQuoteTableOwner.
   StockTable& GetListStocks() override { return m_Stocks; }
   void SendQuoteRequest(std::vector<std::uint8_t>& body) override;
-  void RenewSubscription() override { GetFrame().SubscribeQuotes(); }
+  void RenewSubscription() override;
   bool IsReplayingReply() const override { return GetFrame().IsCachedReply(); }
   MarketDirectory* GetListDirectory() override { return listDirectory_; }
   std::string GetListFolder() override { return GetFrame().GetProgramFolder(); }
@@ -137,5 +137,7 @@ class CQuotationView : public CBaseView, public CQuoteTableOwner {
   int m_nMainIndex = -1;
   int m_nClassIndex = -1;
   QPointer<COptPropSheet> sheet_;
+  // The list indices of the rows on screen when the view last subscribed.
+  std::vector<int> subscribedRows_;
   BlockSource blockSource_;
 };
