@@ -16,7 +16,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "client/login/AccountInput.h"
+#include "common/AccountInput.h"
 #include "client/login/LoginSettings.h"
 #include "client/login/LoginSettingsSheet.h"
 #include "client/login/LoginSkin.h"

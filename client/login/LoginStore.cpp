@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "client/login/LoginAnswer.h"
+#include "common/LoginAnswer.h"
 #include "client/shell/ClientSettings.h"
 #include "client/shell/RegistryText.h"
 #include "client/login/SiteRace.h"
