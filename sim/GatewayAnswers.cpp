@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string_view>
 
-#include "client/login/LoginRecords.h"
+#include "common/LoginRecords.h"
 #include "common/TradeRequest.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
