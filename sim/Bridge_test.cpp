@@ -11,39 +11,9 @@
 #include "platform/ByteOrder.h"
 #include "platform/MessageBox.h"
 #include "quillon/tradegw/TradeBridge.h"
+#include "testing/BridgeFakes.h"
 
 namespace {
-
-struct AnalysisFrame : tradegw::CTradeBridgeOwner {
-  void SetTradeStateText(const std::string& text) override { pane = text; }
-  void ShowStock(int market, const std::string& code) override { shown.emplace_back(market, code); }
-  void OnQuickTrade(const std::string&) override {}
-  std::string pane;
-  std::vector<std::pair<int, std::string>> shown;
-};
-
-// The trading client's frame: it answers every request at once, as the
-// gateway would, through the bridge window.
-struct ClientFrame : bridge::CCopyDataOwner {
-  int SubmitBridgeRequest(std::span<const uint8_t> request, platform::HWND) override {
-    requests.emplace_back(request.begin(), request.end());
-    return 0;
-  }
-  int SubmitBridgeQuery(uint8_t functionCode, platform::HWND) override {
-    queries.push_back(functionCode);
-    return 0;
-  }
-  std::string FundAccount() const override { return "800100000001"; }
-  std::vector<bridge::BridgeShareholder> Shareholders() const override { return {{"A111111111", '1', '1'}}; }
-  void ClearPositionList() override {}
-  void AppendPositionRow(std::span<const uint8_t>) override {}
-  void ClearFundsList() override {}
-  void AppendFundsRow(std::span<const uint8_t>) override {}
-  void ShowTradeWindow() override { ++shown; }
-  std::vector<std::vector<uint8_t>> requests;
-  std::vector<uint8_t> queries;
-  int shown = 0;
-};
 
 struct BuyDialog : tradegw::CFastOrderHost {
   tradegw::CFastOrderForm& Form() override { return form; }
@@ -63,9 +33,9 @@ std::vector<uint8_t> Answer(uint8_t code, std::vector<uint8_t> row, size_t rowCo
 }
 
 TEST(Bridge, BothProgramsTalk) {
-  AnalysisFrame analysisFrame;
+  hollis::test::FakeAnalysisFrame analysisFrame;
   tradegw::CTradeBridge analysis(analysisFrame, "/nonexistent/client");
-  ClientFrame clientFrame;
+  hollis::test::FakeClientFrame clientFrame;
   platform::MessageWindow clientMain;
   bridge::CCopyDataWnd client(clientFrame, clientMain.GetHandle(), analysis.GetHandle());
   analysis.SetClientProcess(getpid());
@@ -127,7 +97,7 @@ TEST(Bridge, BothProgramsTalk) {
 // A process other than the started client cannot report a state, even
 // when it is the same user's.
 TEST(Bridge, AForeignProcessIsRefused) {
-  AnalysisFrame analysisFrame;
+  hollis::test::FakeAnalysisFrame analysisFrame;
   tradegw::CTradeBridge analysis(analysisFrame, "/nonexistent/client");
   analysis.SetClientProcess(getpid());
   const platform::HWND target = analysis.GetHandle();

@@ -6,51 +6,12 @@
 
 #include "platform/ByteOrder.h"
 #include "platform/MessageBox.h"
+#include "testing/BridgeFakes.h"
+#include "testing/CopyDataRecorder.h"
 
 namespace {
 
 using namespace bridge;
-
-struct FakeFrame : CCopyDataOwner {
-  int SubmitBridgeRequest(std::span<const uint8_t> request, platform::HWND) override {
-    requests.emplace_back(request.begin(), request.end());
-    return 0;
-  }
-  int SubmitBridgeQuery(uint8_t functionCode, platform::HWND) override {
-    queries.push_back(functionCode);
-    return 0;
-  }
-  std::string FundAccount() const override { return "800100000001"; }
-  std::vector<BridgeShareholder> Shareholders() const override {
-    return {{"A111111111", '1', '1'}, {"0222222222", '2', '1'}, {"C333333333", '3', '2'}};
-  }
-  void ClearPositionList() override { positions = 0; }
-  void AppendPositionRow(std::span<const uint8_t>) override { ++positions; }
-  void ClearFundsList() override { funds = 0; }
-  void AppendFundsRow(std::span<const uint8_t>) override { ++funds; }
-  void ShowTradeWindow() override { ++shown; }
-  std::vector<std::vector<uint8_t>> requests;
-  std::vector<uint8_t> queries;
-  int positions = 0;
-  int funds = 0;
-  int shown = 0;
-};
-
-// The analysis program's window, recording what the bridge sends it.
-struct AnalysisWindow {
-  AnalysisWindow()
-      : port(window.GetHandle(), [this](const platform::CopyDataMessage& message) {
-          received.emplace_back(message.data.begin(), message.data.end());
-          return platform::LRESULT{0};
-        }) {}
-  template <typename Record>
-  Record Last() const {
-    return *ReadBridgeRecord<Record>(received.back());
-  }
-  platform::MessageWindow window;
-  platform::CopyDataPort port;
-  std::vector<std::vector<uint8_t>> received;
-};
 
 // An answer of the gateway: head, status, row count, last-part mark, rows.
 std::vector<uint8_t> Answer(uint8_t code, uint16_t status, std::vector<std::vector<uint8_t>> rows,
@@ -83,13 +44,16 @@ std::vector<uint8_t> FundsRow(char currency, double available) {
 
 class CopyDataWndTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    frame_.shareholders = {{"A111111111", '1', '1'}, {"0222222222", '2', '1'}, {"C333333333", '3', '2'}};
+  }
   void Ask(const BridgePositionQuery& query) {
     platform::SendCopyData(main_.GetHandle(), 0, BridgeBytes(query));
   }
-  FakeFrame frame_;
-  AnalysisWindow analysis_;
+  hollis::test::FakeClientFrame frame_;
+  hollis::test::CopyDataRecorder analysis_;
   platform::MessageWindow main_;
-  CCopyDataWnd wnd_{frame_, main_.GetHandle(), analysis_.window.GetHandle()};
+  CCopyDataWnd wnd_{frame_, main_.GetHandle(), analysis_.Handle()};
 };
 
 TEST_F(CopyDataWndTest, OrdersBecomeTradeRequests) {
@@ -203,8 +167,8 @@ TEST_F(CopyDataWndTest, LargestQuantityAndPeer) {
   EXPECT_EQ(AnswerQuantity(analysis_.Last<BridgeOrderRecord>()), 0);
 
   // JY_PEER names another analysis window, which gets the state at once.
-  AnalysisWindow other;
-  const BridgePeerRecord peer{JY_PEER, other.window.GetHandle()};
+  hollis::test::CopyDataRecorder other;
+  const BridgePeerRecord peer{JY_PEER, other.Handle()};
   platform::SendCopyData(main_.GetHandle(), 0, BridgeBytes(peer));
   ASSERT_EQ(other.received.size(), 1u);
   EXPECT_EQ(other.Last<BridgeStateRecord>().state, kTradeLoggedIn);

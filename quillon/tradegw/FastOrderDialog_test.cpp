@@ -7,47 +7,26 @@
 
 #include "platform/MessageBox.h"
 #include "platform/qt/FindControl.h"
+#include "testing/BridgeFakes.h"
+#include "testing/CopyDataRecorder.h"
 
 namespace {
 
 using namespace tradegw;
 
-struct NoFrame : CTradeBridgeOwner {
-  void SetTradeStateText(const std::string&) override {}
-  void ShowStock(int, const std::string&) override {}
-  void OnQuickTrade(const std::string&) override {}
-};
-
-// The trading client's window, recording the types it receives.
-struct ClientWindow {
-  ClientWindow()
-      : port(window.GetHandle(), [this](const platform::CopyDataMessage& message) {
-          received.emplace_back(message.data.begin(), message.data.end());
-          return platform::LRESULT{0};
-        }) {}
-  std::vector<int32_t> Types() const {
-    std::vector<int32_t> types;
-    for (const auto& data : received) types.push_back(*bridge::BridgeMessageType(data));
-    return types;
-  }
-  platform::MessageWindow window;
-  platform::CopyDataPort port;
-  std::vector<std::vector<uint8_t>> received;
-};
-
 class FastOrderDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     bridge_.SetClientProcess(getpid());
-    const bridge::BridgeStateRecord state{bridge::JY_STATE, bridge::kTradeLoggedIn, client_.window.GetHandle()};
+    const bridge::BridgeStateRecord state{bridge::JY_STATE, bridge::kTradeLoggedIn, client_.Handle()};
     bridge_.OnCopyData({getpid(), getuid(), 0, bridge::BridgeBytes(state)});
   }
   static void Type(QDialog& dialog, int id, const char* text) {
     static_cast<QLineEdit*>(platform::FindControl(&dialog, id))->setText(text);
   }
-  NoFrame frame_;
+  hollis::test::FakeAnalysisFrame frame_;
   CTradeBridge bridge_{frame_, "/nonexistent/client"};
-  ClientWindow client_;
+  hollis::test::CopyDataRecorder client_;
 };
 
 TEST_F(FastOrderDialogTest, BadPricesAndQuantitiesNeverReachTheConfirmation) {

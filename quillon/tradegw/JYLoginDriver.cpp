@@ -18,10 +18,6 @@ constexpr uint32_t kCloseTimer = 2001;
 constexpr uint32_t kManualRaceLimitMs = 30000;
 constexpr size_t kMaxAnswerBytes = 40000;
 
-constexpr const char* kRaceFailedText =
-    "连接交易服务器失败!\r\n可能原因是：\r\n1、交易软件被防火墙屏蔽。请检查防火墙设置。\r\n"
-    "2、所用网络不能连接交易服务器的地址或端口。请向网管了解。\r\n3、所用网络使用了代理服务器。请向网管了解。";
-
 }  // namespace
 
 CJYLoginDriver::CJYLoginDriver(JYLoginContext& context, CJYLoginOwner& owner)

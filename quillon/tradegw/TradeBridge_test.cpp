@@ -6,36 +6,12 @@
 #include <vector>
 
 #include "platform/MessageBox.h"
+#include "testing/BridgeFakes.h"
+#include "testing/CopyDataRecorder.h"
 
 namespace {
 
 using namespace tradegw;
-
-struct FakeFrame : CTradeBridgeOwner {
-  void SetTradeStateText(const std::string& text) override { pane = text; }
-  void ShowStock(int market, const std::string& code) override { shown.emplace_back(market, code); }
-  void OnQuickTrade(const std::string& text) override { quick.push_back(text); }
-  std::string pane;
-  std::vector<std::pair<int, std::string>> shown;
-  std::vector<std::string> quick;
-};
-
-// A stand-in trading client window that records what it receives.
-struct ClientWindow {
-  ClientWindow()
-      : port(window.GetHandle(), [this](const platform::CopyDataMessage& message) {
-          received.emplace_back(message.data.begin(), message.data.end());
-          return platform::LRESULT{0};
-        }) {}
-  std::vector<int32_t> Types() const {
-    std::vector<int32_t> types;
-    for (const auto& data : received) types.push_back(*bridge::BridgeMessageType(data));
-    return types;
-  }
-  platform::MessageWindow window;
-  platform::CopyDataPort port;
-  std::vector<std::vector<uint8_t>> received;
-};
 
 class TradeBridgeTest : public ::testing::Test {
  protected:
@@ -43,29 +19,29 @@ class TradeBridgeTest : public ::testing::Test {
     const bridge::BridgeStateRecord record{bridge::JY_STATE, state, window};
     platform::SendCopyData(bridge_.GetHandle(), 0, bridge::BridgeBytes(record));
   }
-  FakeFrame frame_;
+  hollis::test::FakeAnalysisFrame frame_;
   CTradeBridge bridge_{frame_, "/nonexistent/client"};
-  ClientWindow client_;
+  hollis::test::CopyDataRecorder client_;
 };
 
 TEST_F(TradeBridgeTest, StateOnlyFromTheStartedClient) {
   ASSERT_TRUE(bridge_.IsListening());
-  ReportState(bridge::kTradeLoggedIn, client_.window.GetHandle());
+  ReportState(bridge::kTradeLoggedIn, client_.Handle());
   EXPECT_EQ(bridge_.TradeState(), 0) << "nothing started: no process may report";
   bridge_.SetClientProcess(getpid() + 1);
-  ReportState(bridge::kTradeLoggedIn, client_.window.GetHandle());
+  ReportState(bridge::kTradeLoggedIn, client_.Handle());
   EXPECT_EQ(bridge_.TradeState(), 0) << "another process than the started client";
 
   bridge_.SetClientProcess(getpid());
-  ReportState(bridge::kTradeLoggedIn, client_.window.GetHandle());
+  ReportState(bridge::kTradeLoggedIn, client_.Handle());
   EXPECT_EQ(bridge_.TradeState(), 1);
   EXPECT_EQ(frame_.pane, " 交易已登录 ");
-  EXPECT_EQ(bridge_.TradeWindow(), client_.window.GetHandle());
+  EXPECT_EQ(bridge_.TradeWindow(), client_.Handle());
 
   // Locked keeps the window and the heartbeat; logged out forgets both.
   ReportState(bridge::kTradeLocked, 0);
   EXPECT_EQ(frame_.pane, " 交易已锁定 ");
-  EXPECT_EQ(bridge_.TradeWindow(), client_.window.GetHandle());
+  EXPECT_EQ(bridge_.TradeWindow(), client_.Handle());
   EXPECT_TRUE(bridge_.KillTimer(TIMER_TEST_JY));
   ReportState(9, 0);
   EXPECT_EQ(bridge_.TradeState(), 3);
@@ -76,7 +52,7 @@ TEST_F(TradeBridgeTest, StateOnlyFromTheStartedClient) {
 
 TEST_F(TradeBridgeTest, FastTradeCodesFollowTheState) {
   bridge_.SetClientProcess(getpid());
-  ReportState(bridge::kTradeLocked, client_.window.GetHandle());
+  ReportState(bridge::kTradeLocked, client_.Handle());
   platform::ScriptedMessageBoxes boxes;
   EXPECT_EQ(bridge_.StartFastTrade("22"), 1);
   ASSERT_EQ(boxes.Shown().size(), 1u);
@@ -85,14 +61,14 @@ TEST_F(TradeBridgeTest, FastTradeCodesFollowTheState) {
   EXPECT_EQ(frame_.quick, std::vector<std::string>{"21"});
   EXPECT_EQ(bridge_.StartFastTrade("24"), 0);
 
-  ReportState(bridge::kTradeLoggedIn, client_.window.GetHandle());
+  ReportState(bridge::kTradeLoggedIn, client_.Handle());
   EXPECT_EQ(bridge_.StartFastTrade("22"), 1);
   EXPECT_EQ(client_.Types(), std::vector<int32_t>{bridge::JY_SHOW});
 }
 
 TEST_F(TradeBridgeTest, MissedHeartbeatForgetsTheClient) {
   bridge_.SetClientProcess(getpid());
-  ReportState(bridge::kTradeLoggedIn, client_.window.GetHandle());
+  ReportState(bridge::kTradeLoggedIn, client_.Handle());
   bridge_.OnTimer(TIMER_TEST_JY);
   EXPECT_EQ(client_.Types(), std::vector<int32_t>{bridge::JY_TEST});
   bridge_.OnTimer(TIMER_TEST_JY_RETURN);
