@@ -8,6 +8,7 @@
 #include "common/TradeRequestQueue.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
 #include "platform/RegistryKeys.h"
 #include "platform/qt/EventLoop.h"
 #include "quillon/tradegw/JYLoginDriver.h"
@@ -15,6 +16,7 @@
 #include "sim/GatewayTestKeys.h"
 #include "sim/JySim.h"
 #include "testing/RegistryFixture.h"
+#include "testing/TestSupport.h"
 
 namespace {
 
@@ -44,11 +46,13 @@ class JYLoginTest : public hollis::test::RegistryFixture {
     branch.tradeEntry[0] = 0;
     context_.branches = {branch};
     context_.branchIndex = 0;
-    ClientKeyImage image;
-    const auto& keys = jysim::test::GatewayTestKeys();
-    ASSERT_EQ(LoadKeyContainer("pw", SealKeyContainer("pw", keys.client), image), kKeyContainerOk);
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&image);
-    context_.keyImage.assign(bytes, bytes + sizeof image);
+    context_.programFolder = platform::ProgramFolder();
+    WriteContainer("470315");
+    ASSERT_EQ(LoadJYKeyContainer(context_.programFolder, context_.keyImage), kKeyContainerOk);
+  }
+  void WriteContainer(const std::string& password) {
+    const std::vector<uint8_t> sealed = SealKeyContainer(password, jysim::test::GatewayTestKeys().client);
+    hollis::test::WriteFile(context_.programFolder + "/config/Key.dat", std::string(sealed.begin(), sealed.end()));
   }
   bool LogIn(const std::string& account, const std::string& password) {
     JYLoginInputs inputs{0, "8001", 0, account, password, "1234", "1234"};
@@ -92,6 +96,16 @@ TEST_F(JYLoginTest, RefusalsShowTheGatewaysTextAndReset) {
   EXPECT_EQ(boxes.Shown()[0].caption, "登录到营业部");
   EXPECT_EQ(context_.rejectedLogins, 1);
   EXPECT_EQ(Raw(platform::kTradeLoginKey, "LoginBroker"), "");
+}
+
+TEST_F(JYLoginTest, TheKeyContainerTakesTheInstallationsPassword) {
+  std::vector<uint8_t> image;
+  Key(platform::kTradeLoginKey).SetStringValue("KeyPassword", "secret");
+  EXPECT_EQ(LoadJYKeyContainer(context_.programFolder, image), kKeyContainerWrongPassword);
+  WriteContainer("secret");
+  EXPECT_EQ(LoadJYKeyContainer(context_.programFolder, image), kKeyContainerOk);
+  EXPECT_EQ(image, context_.keyImage);
+  EXPECT_EQ(LoadJYKeyContainer("/nonexistent", image), kKeyContainerWrongPassword);
 }
 
 TEST_F(JYLoginTest, NoSiteAnsweringFailsTheRace) {

@@ -9,6 +9,7 @@
 #include <QRegularExpressionValidator>
 #include <cstring>
 
+#include "common/ClientKeyContainer.h"
 #include "common/CryptRandom.h"
 #include "common/KeyPad.h"
 #include "common/YZM.h"
@@ -183,6 +184,11 @@ void CJYLogin::OnOK() {
   if (inputs.accountType == kMessagingAccountType) {
     MessagingLogin(context_.messaging, context_.messagingServer, check.account, check.password);
     accept();
+    return;
+  }
+  const int keys = LoadJYKeyContainer(context_.programFolder, context_.keyImage);
+  if (keys != kKeyContainerOk) {
+    platform::MessageBox(std::string(KeyContainerErrorText(keys)), "提示");
     return;
   }
   if (driver_.Start(check, inputs.accountType, accounts_.current)) DisableInputs();

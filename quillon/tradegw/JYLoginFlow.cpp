@@ -3,14 +3,17 @@
 #include <cstring>
 
 #include "common/AccountInput.h"
+#include "common/ClientKeyContainer.h"
 #include "common/LoginAnswer.h"
 #include "common/TradeRequest.h"
 #include "platform/Ascii.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "platform/FolderNames.h"
 #include "platform/MessageBox.h"
 #include "platform/PrivateFolder.h"
 #include "platform/Registry.h"
+#include "platform/RegistryKeys.h"
 #include "platform/WholeFile.h"
 
 namespace tradegw {
@@ -20,6 +23,8 @@ constexpr char kLoginTitle[] = "登录到营业部";
 constexpr char kFixedCode[] = "402817";
 constexpr char kVersionText[] = "0";
 constexpr char kKeyFileName[] = "pri.dat";
+constexpr char kKeyContainerFile[] = "Key.dat";
+constexpr char kDefaultKeyPassword[] = "470315";
 constexpr char kMessagingFailed[] = "登陆岚曜通失败!";
 // The messaging client's sign-on modes: with a ticket, with an account.
 constexpr int kTicketMode = 2;
@@ -146,6 +151,25 @@ std::optional<int> SelectBranchFromAccount(const std::vector<JY::LoginRecord>& r
     if (std::string(branch.code, strnlen(branch.code, sizeof(branch.code))) == *code) return static_cast<int>(i);
   }
   return std::nullopt;
+}
+
+int LoadJYKeyContainer(const std::string& programFolder, std::vector<uint8_t>& image) {
+  std::string password = kDefaultKeyPassword;
+  platform::RegKey key;
+  std::string stored;
+  if (key.Open(platform::RegRoot::CurrentUser, platform::kTradeLoginKey) == platform::kRegSuccess &&
+      key.QueryStringValue("KeyPassword", stored, 100) == platform::kRegSuccess && !stored.empty()) {
+    password = platform::Utf8ToAnsi(stored);
+  }
+  std::vector<uint8_t> container;
+  const std::string path = programFolder + "/" + platform::kConfigFolderName + "/" + kKeyContainerFile;
+  if (!platform::ReadWholeFile(path, container)) return kKeyContainerWrongPassword;
+  ClientKeyImage loaded;
+  const int result = LoadKeyContainer(password, container, loaded);
+  if (result != kKeyContainerOk) return result;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&loaded);
+  image.assign(bytes, bytes + sizeof(loaded));
+  return kKeyContainerOk;
 }
 
 std::string PrivateKeyFile(const std::string& programFolder) {

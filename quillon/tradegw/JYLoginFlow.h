@@ -114,6 +114,13 @@ bool HandOverTicket(CMessagingClient* messaging, const MessagingServer& server, 
 bool MessagingLogin(CMessagingClient* messaging, const MessagingServer& server, const std::string& account,
                     const std::string& password);
 
+// The analysis program's client key container: the file config/Key.dat of
+// the program folder, opened with the installation's KeyPassword (under
+// JySvr1; 470315 when none is set). kKeyContainerOk with the image filled,
+// or the failure KeyContainerErrorText explains; a missing file counts as
+// damaged.
+int LoadJYKeyContainer(const std::string& programFolder, std::vector<uint8_t>& image);
+
 // The private copy of the key file: its path, or empty when the program
 // folder holds none or it cannot be written.
 std::string PrivateKeyFile(const std::string& programFolder);
