@@ -54,6 +54,7 @@ class JYLoginTest : public hollis::test::RegistryFixture {
     const std::vector<uint8_t> sealed = SealKeyContainer(password, jysim::test::GatewayTestKeys().client);
     hollis::test::WriteFile(context_.programFolder + "/config/Key.dat", std::string(sealed.begin(), sealed.end()));
   }
+  void TearDown() override { TradeRequests().SetCurrentSession(nullptr); }
   bool LogIn(const std::string& account, const std::string& password) {
     JYLoginInputs inputs{0, "8001", 0, account, password, "1234", "1234"};
     const JYLoginCheck check = CheckJYLoginInputs(inputs);
@@ -84,6 +85,28 @@ TEST_F(JYLoginTest, TheDemoCustomerLogsIn) {
   EXPECT_EQ(boxes.Shown()[0].text, "登陆岚曜通失败!");
   EXPECT_FALSE(context_.currentSession);
   EXPECT_TRUE(platform::WaitUntil([&] { return driver_.Winner() == nullptr; }, 5000));
+}
+
+TEST_F(JYLoginTest, WithoutATicketTheSessionGoesToTheMainFrame) {
+  jysim::DemoCustomer customer;
+  customer.messagingLogin.clear();
+  sim_.SetCustomer(customer);
+  platform::MessageWindow frame;
+  context_.frameWindow = frame.GetHandle();
+  platform::ScriptedMessageBoxes boxes;
+  ASSERT_TRUE(LogIn(demo_.fundAccount, demo_.password));
+  ASSERT_TRUE(dialog_.done);
+  EXPECT_TRUE(boxes.Shown().empty());
+  ASSERT_TRUE(context_.currentSession);
+  EXPECT_EQ(context_.currentSession->GetOwnerWindow(), frame.GetHandle()) << "no notice reaches the dialog";
+  EXPECT_EQ(TradeRequests().CurrentSession(), context_.currentSession.get());
+  EXPECT_FALSE(context_.currentSession->IsEnded());
+
+  // A new attempt drops it from the requests before deleting it.
+  dialog_.done = false;
+  ASSERT_TRUE(LogIn(demo_.fundAccount, demo_.password));
+  ASSERT_TRUE(dialog_.done);
+  EXPECT_EQ(TradeRequests().CurrentSession(), context_.currentSession.get());
 }
 
 TEST_F(JYLoginTest, RefusalsShowTheGatewaysTextAndReset) {

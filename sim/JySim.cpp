@@ -87,7 +87,7 @@ struct JySim::State final : sim::PeerHandler {
   uint32_t speedFigure = 10;
   std::vector<uint8_t> serverList;
   std::string challenge;
-  const DemoCustomer customer{};
+  DemoCustomer customer{};
   bool keepBodies = false;
   // Last, so that it stops serving before the rest goes.
   sim::PeerServer server{*this};
@@ -214,6 +214,11 @@ void JySim::SetSpeedFigure(uint32_t figure) {
 void JySim::SetServerList(const std::vector<uint8_t>& file) {
   auto lock = m_state->server.Lock();
   m_state->serverList = file;
+}
+
+void JySim::SetCustomer(const DemoCustomer& customer) {
+  auto lock = m_state->server.Lock();
+  m_state->customer = customer;
 }
 
 void JySim::SetChallenge(const std::string& text) {

@@ -130,7 +130,10 @@ JYAnswerStep CJYLoginAnswers::OnTradeAnswer(uintptr_t wParam, std::span<const ui
   if (bytes[kLoginAnswerLastPart] != '0') return JYAnswerStep::MoreParts;
   classLetter_ = answer.classLetter;
   specialLetter_ = answer.specialLetter;
-  if (answer.blocks.hasMessagingLogin) ticket_ = answer.blocks.messagingLogin;
+  // A ticket of no bytes is none: the session stays for the keep-alive.
+  if (answer.blocks.hasMessagingLogin && !answer.blocks.messagingLogin.empty()) {
+    ticket_ = answer.blocks.messagingLogin;
+  }
   if (rows_.empty()) {
     platform::MessageBox("您没有股东代码信息！请与证券部联系。", kLoginTitle);
     return JYAnswerStep::Reset;
