@@ -5,6 +5,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/FindControl.h"
+#include "quillon/tradegw/JYLoginSkin.h"
 #include "quillon/tradegw/TradeSettingsSheet.h"
 
 namespace tradegw {
@@ -72,6 +75,12 @@ CJYLogin::CJYLogin(JYLoginContext& context, QWidget* parent)
   grid->addWidget(settings_, 6, 1);
   grid->addWidget(cancel, 6, 2);
 
+  // The skin draws the frame: no caption of the window's own, and the
+  // controls on the skin's grey.
+  setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+  setStyleSheet("QLineEdit, QComboBox, QPushButton, QLabel { background: rgb(194,194,194); }");
+  grid->setContentsMargins(20, CJYLoginSkin::kBandLines + 10, 20, CJYLoginSkin::kRegionCut + 20);
+
   connect(login_, &QPushButton::clicked, this, [this] { OnOK(); });
   connect(settings_, &QPushButton::clicked, this, [this] { OnSettings(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -81,6 +90,29 @@ CJYLogin::CJYLogin(JYLoginContext& context, QWidget* parent)
 }
 
 CJYLogin::~CJYLogin() = default;
+
+void CJYLogin::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  CJYLoginSkin::Paint(painter, size(), QImage());
+}
+
+void CJYLogin::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (isMaximized()) {
+    clearMask();
+    return;
+  }
+  setMask(CJYLoginSkin::WindowRegion(size()));
+}
+
+// A press anywhere on the skin drags the window, as a caption would.
+void CJYLogin::mousePressEvent(QMouseEvent* event) {
+  dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void CJYLogin::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() & Qt::LeftButton) move(event->globalPosition().toPoint() - dragOffset_);
+}
 
 void CJYLogin::OnInitDialog() {
   setWindowTitle("岚曜行情");

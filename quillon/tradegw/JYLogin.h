@@ -36,6 +36,12 @@ class CJYLogin : public QDialog, public CJYLoginOwner {
   void ResetDialog() override;
   void LoginDone() override;
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
  private:
   void OnInitDialog();
   void FillAccountCombo();
@@ -47,6 +53,7 @@ class CJYLogin : public QDialog, public CJYLoginOwner {
   CJYLoginDriver driver_;
   PresetAccounts accounts_;
   bool cryptoReady_ = false;
+  QPoint dragOffset_;
   QComboBox* branches_;
   QComboBox* types_;
   QComboBox* account_;
