@@ -64,12 +64,16 @@ std::optional<int> Wait(pid_t pid) {
 }  // namespace
 
 bool StartProgram(const std::string& program, const std::vector<std::string>& args) {
+  return StartProgramWithId(program, args).has_value();
+}
+
+std::optional<int> StartProgramWithId(const std::string& program, const std::vector<std::string>& args) {
   const std::optional<pid_t> pid = Spawn(program, args);
-  if (!pid) return false;
+  if (!pid) return std::nullopt;
   // Only this child is waited for, so no other part of the program loses
   // the exit status of its own children.
   std::thread([child = *pid] { Wait(child); }).detach();
-  return true;
+  return *pid;
 }
 
 std::optional<int> RunProgram(const std::string& program, const std::vector<std::string>& args) {

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "client/login/LoginAnswer.h"
+#include "common/LoginAnswer.h"
 #include "client/login/LoginResult.h"
 #include "client/orders/OrderPrompts.h"
 #include "client/orders/QuotePanel.h"

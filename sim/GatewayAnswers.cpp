@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string_view>
 
-#include "client/login/LoginRecords.h"
+#include "common/LoginRecords.h"
 #include "common/TradeRequest.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
@@ -68,7 +68,7 @@ void AppendCounted(std::vector<uint8_t>& out, std::string_view text) {
   AppendText(out, text);
 }
 
-void AppendBlocks(std::vector<uint8_t>& out) {
+void AppendBlocks(std::vector<uint8_t>& out, const DemoCustomer& customer) {
   const std::string texts[] = {"4.93(100423)", "http://127.0.0.1/download", "<FUND_KH>",
                                platform::Utf8ToAnsi("欢迎使用网上交易演示系统。")};
   for (const std::string& text : texts) platform::AppendLE<uint16_t>(out, static_cast<uint16_t>(text.size()));
@@ -90,7 +90,7 @@ void AppendBlocks(std::vector<uint8_t>& out) {
     out.insert(out.end(), bytes, bytes + sizeof type);
   }
 
-  AppendCounted(out, "demo-messaging-login");
+  AppendCounted(out, customer.messagingLogin);
   AppendCounted(out, platform::Utf8ToAnsi("<FEE_TYPE>|2|1-按笔|2-按金额|<CYCLE_TYPE>|2|1-每日|2-每月|") +
                          std::to_string(kDemoBranchNumber));
 }
@@ -108,7 +108,7 @@ std::vector<uint8_t> Accepted(const std::vector<uint8_t>& request, const DemoCus
   answer[kLoginAnswerClass] = static_cast<uint8_t>(customer.classLetter);
   const auto* bytes = reinterpret_cast<const uint8_t*>(records);
   answer.insert(answer.end(), bytes, bytes + sizeof records);
-  AppendBlocks(answer);
+  AppendBlocks(answer, customer);
   return answer;
 }
 

@@ -25,6 +25,9 @@ struct DemoCustomer {
   std::string shanghaiCode = "A100000001";
   std::string shenzhenCode = "0100000001";
   char classLetter = '6';
+  // The messaging client's login text at the end of the answer; an empty
+  // one is sent as a length of 0.
+  std::string messagingLogin = "demo-messaging-login";
 };
 
 // Texts of the refusals, UTF-8 (sent as GB2312).

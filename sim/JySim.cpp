@@ -87,7 +87,7 @@ struct JySim::State final : sim::PeerHandler {
   uint32_t speedFigure = 10;
   std::vector<uint8_t> serverList;
   std::string challenge;
-  const DemoCustomer customer{};
+  DemoCustomer customer{};
   bool keepBodies = false;
   int nextOrderNumber = 1001;
   bool holdAnswers = false;
@@ -221,6 +221,11 @@ void JySim::SetSpeedFigure(uint32_t figure) {
 void JySim::SetServerList(const std::vector<uint8_t>& file) {
   auto lock = m_state->server.Lock();
   m_state->serverList = file;
+}
+
+void JySim::SetCustomer(const DemoCustomer& customer) {
+  auto lock = m_state->server.Lock();
+  m_state->customer = customer;
 }
 
 void JySim::SetChallenge(const std::string& text) {

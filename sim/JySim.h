@@ -65,6 +65,8 @@ class JySim {
   void SetSpeedFigure(uint32_t figure);
   void SetServerList(const std::vector<uint8_t>& file);
   void SetChallenge(const std::string& text);
+  // The customer whose logins it answers (the demo customer by default).
+  void SetCustomer(const DemoCustomer& customer);
 
   // Clients are numbered from 0 in the order they connected.
   int ClientCount() const;

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client/login/LoginRecords.h"
+#include "common/LoginRecords.h"
 
 class CShareholderCombo : public QComboBox {
  public:

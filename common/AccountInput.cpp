@@ -1,4 +1,4 @@
-#include "client/login/AccountInput.h"
+#include "common/AccountInput.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client/login/LoginRecords.h"
+#include "common/LoginRecords.h"
 
 struct LoginBlocks {
   // Block A.

@@ -1,3 +1,3 @@
-#include "client/login/MessagingClient.h"
+#include "common/MessagingClient.h"
 
 std::unique_ptr<CMessagingClient> CreateMessagingClient() { return nullptr; }

@@ -1,4 +1,4 @@
-#include "client/login/SiteRace.h"
+#include "common/SiteRace.h"
 
 #include <algorithm>
 
