@@ -66,7 +66,7 @@ struct ChartFixture {
     view->ShowStock(&stock);
     frame.requests.clear();
   }
-  CChartStockTrend& Chart() { return view->GetChart(); }
+  CChartStockTrend& Chart() { return *view->GetStockChart(); }
   // Today's first `count` minutes: prices up from 10.00, buy above sell.
   void LoadToday(int count) {
     std::vector<MinuteRecord28> records;
@@ -213,6 +213,8 @@ TEST(ChartTrend, CursorByKeysAndEscape) {
   ChartFixture f;
   f.view->show();
   f.LoadToday(60);
+  // Left brings the cursor up from its first minute round to the last.
+  EXPECT_EQ(f.Chart().OnKeyDown(VK_LEFT, 0), 1);
   EXPECT_EQ(f.Chart().OnKeyDown(VK_END, 0), 1);
   EXPECT_EQ(f.Chart().GetFrame().cursorMinute, 59);
   ASSERT_TRUE(f.Chart().GetTimeLabel()->IsVisible());
@@ -398,7 +400,7 @@ TEST(ChartTrend, InformationIndexTakesOnlyTheEntriesBuilt) {
   ChartFixture f;
   MineView view(f.frame);
   view.ShowStock(&f.stock);
-  CChartStockTrend& chart = view.GetChart();
+  CChartStockTrend& chart = *view.GetStockChart();
   StockKey other = f.stock.key;
   other.code[5] = other.code[5] == '9' ? '8' : '9';
   for (const Bytes& ignored : {InfoIndexReply(1, f.stock.key, 2, 2), InfoIndexReply(0, other, 2, 2)}) {

@@ -98,7 +98,7 @@ TEST(IntradayView, FillsFromThePeerAndFollowsItsQuotes) {
   frame.view = &view;
   view.resize(900, 640);
   view.ShowStock(&stock);
-  CChartStockTrend& chart = view.GetChart();
+  CChartStockTrend& chart = *view.GetStockChart();
   ASSERT_TRUE(platform::WaitUntil([&] { return chart.GetMinuteCount() > 0; }, kWaitMs));
   EXPECT_EQ(chart.GetMinuteCount(), 60);
   EXPECT_EQ(chart.GetRefPrice(0), stock.prevClose);
