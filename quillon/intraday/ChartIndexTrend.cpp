@@ -62,13 +62,9 @@ CChartIndexTrend::CChartIndexTrend(CObjectHost* owner, CTrendOwner* trendOwner, 
 
 CChartIndexTrend::~CChartIndexTrend() { tabStrip_.reset(); }
 
-CChartIndexTrend::IndexDay* CChartIndexTrend::Extra(int day) {
-  return day >= 0 && day < static_cast<int>(extras_.size()) ? &extras_[static_cast<size_t>(day)] : nullptr;
-}
+CChartIndexTrend::IndexDay* CChartIndexTrend::Extra(int day) { return DayOf(extras_, day); }
 
-const CChartIndexTrend::IndexDay* CChartIndexTrend::Extra(int day) const {
-  return day >= 0 && day < static_cast<int>(extras_.size()) ? &extras_[static_cast<size_t>(day)] : nullptr;
-}
+const CChartIndexTrend::IndexDay* CChartIndexTrend::Extra(int day) const { return DayOf(extras_, day); }
 
 const Series* CChartIndexTrend::GetSecondLineSeries(int day) const {
   const IndexDay* extra = Extra(day);
@@ -124,12 +120,8 @@ void CChartIndexTrend::SetStock(StockEntry31 stock) {
 }
 
 void CChartIndexTrend::SetDayCount(int n) {
-  if (n < 1 || n > kMaxDays || n == GetDayCount() || (frame_.kind != 0 && n > 1)) return;
-  while (static_cast<int>(extras_.size()) < n) {
-    extras_.emplace_back();
-    extras_.back().Clear(frame_.minutesPerDay);
-  }
-  extras_.resize(static_cast<size_t>(n));
+  if (!TakesDayCount(n)) return;
+  ResizeDays(extras_, n, frame_.minutesPerDay);
   CChartTrend::SetDayCount(n);
 }
 

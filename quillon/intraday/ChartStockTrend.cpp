@@ -65,24 +65,24 @@ CChartStockTrend::CChartStockTrend(CObjectHost* owner, CTrendOwner* trendOwner, 
 
 CChartStockTrend::~CChartStockTrend() { tabStrip_.reset(); }
 
-CChartStockTrend::StockDay* CChartStockTrend::Extra(int day) {
-  return day >= 0 && day < static_cast<int>(extras_.size()) ? &extras_[static_cast<size_t>(day)] : nullptr;
-}
+CChartStockTrend::StockDay* CChartStockTrend::Extra(int day) { return DayOf(extras_, day); }
 
 const Series* CChartStockTrend::GetAverageSeries(int day) const {
-  return day >= 0 && day < static_cast<int>(extras_.size()) ? &extras_[static_cast<size_t>(day)].average : nullptr;
+  const StockDay* extra = DayOf(extras_, day);
+  return extra ? &extra->average : nullptr;
 }
 
 const Series* CChartStockTrend::GetNamedSeries(const std::string& name, int day) const {
-  if (day < 0 || day >= static_cast<int>(extras_.size())) return nullptr;
-  const StockDay& extra = extras_[static_cast<size_t>(day)];
-  if (name == "量比指标") return &extra.ratio;
-  if (name == "筹码去向") return &extra.chips;
+  const StockDay* extra = DayOf(extras_, day);
+  if (!extra) return nullptr;
+  if (name == "量比指标") return &extra->ratio;
+  if (name == "筹码去向") return &extra->chips;
   return nullptr;
 }
 
 const std::vector<int>* CChartStockTrend::GetDealCountSeries(int day) const {
-  return day >= 0 && day < static_cast<int>(extras_.size()) ? &extras_[static_cast<size_t>(day)].deals : nullptr;
+  const StockDay* extra = DayOf(extras_, day);
+  return extra ? &extra->deals : nullptr;
 }
 
 void CChartStockTrend::CalcLayout(platform::Dc* dc) {
@@ -195,12 +195,8 @@ int CChartStockTrend::SetMode(int mode) {
 }
 
 void CChartStockTrend::SetDayCount(int n) {
-  if (n < 1 || n > kMaxDays || n == GetDayCount() || (frame_.kind != 0 && n > 1)) return;
-  while (static_cast<int>(extras_.size()) < n) {
-    extras_.emplace_back();
-    extras_.back().Clear(frame_.minutesPerDay);
-  }
-  extras_.resize(static_cast<size_t>(n));
+  if (!TakesDayCount(n)) return;
+  ResizeDays(extras_, n, frame_.minutesPerDay);
   CChartTrend::SetDayCount(n);
 }
 

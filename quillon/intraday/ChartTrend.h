@@ -156,6 +156,29 @@ class CChartTrend : public CBaseObject, public CTrendSource {
   const RECT& GetIconRect() const { return iconRect_; }
 
  protected:
+  // Whether the chart takes a new day count: 1 to 11 and changed, one day
+  // for the small charts.
+  bool TakesDayCount(int n) const {
+    return n >= 1 && n <= kMaxDays && n != GetDayCount() && (frame_.kind == 0 || n == 1);
+  }
+  // A subclass's per-day series grown with cleared days or cut to n days.
+  template <typename Day>
+  static void ResizeDays(std::vector<Day>& days, int n, int minutes) {
+    while (static_cast<int>(days.size()) < n) {
+      days.emplace_back();
+      days.back().Clear(minutes);
+    }
+    days.resize(static_cast<size_t>(n));
+  }
+  // Day k of a subclass's per-day series, null outside them.
+  template <typename Day>
+  static Day* DayOf(std::vector<Day>& days, int day) {
+    return day >= 0 && day < static_cast<int>(days.size()) ? &days[static_cast<size_t>(day)] : nullptr;
+  }
+  template <typename Day>
+  static const Day* DayOf(const std::vector<Day>& days, int day) {
+    return day >= 0 && day < static_cast<int>(days.size()) ? &days[static_cast<size_t>(day)] : nullptr;
+  }
   // The chart's own day data, for the subclasses' series.
   TrendData& Data() { return data_; }
   const TrendData& Data() const { return data_; }

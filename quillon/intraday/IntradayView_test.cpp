@@ -60,6 +60,14 @@ struct SiteFrame : FakeFrame, platform::MessageWindow {
     WriteAt(body.data(), 0, std::uint16_t{1});
     session.SendPacket(body.data(), static_cast<int>(body.size()));
   }
+  // Loads the demo market's directory and lets the peer's market trade
+  // for some minutes; false when the directory cannot be loaded.
+  bool TradeDemo(const DemoMarket& demo, StockEntry31& first, int minutes) {
+    GetFontColor().LoadCurrentScheme();
+    if (!hollis::test::LoadDemoDirectory(directory, programFolder, demo, first)) return false;
+    for (int i = 0; i < minutes; ++i) Push(first.key);
+    return true;
+  }
   // Moves the peer's market a minute on; its answer is the stock's quote.
   void Push(const StockKey& key) {
     std::vector<std::uint8_t> body;
@@ -183,12 +191,10 @@ int LineHits(const QImage& image, const CChartTrend& chart, const Series& prices
 }
 
 TEST(IntradayView, OverlayStocksFromThePeer) {
-  GetFontColor().LoadCurrentScheme();
   SiteFrame frame;
   StockEntry31 stock;
   DemoMarket demo;
-  ASSERT_TRUE(hollis::test::LoadDemoDirectory(frame.directory, frame.programFolder, demo, stock));
-  for (int i = 0; i < 60; ++i) frame.Push(stock.key);
+  ASSERT_TRUE(frame.TradeDemo(demo, stock, 60));
   // Two other shares, whose lines part from each other.
   std::vector<OverlayEntry> entries;
   for (const StockEntry31& other : demo.GetStocks().GetStocks())
@@ -222,12 +228,10 @@ TEST(IntradayView, OverlayStocksFromThePeer) {
 }
 
 TEST(IntradayView, MultiStockViewFromThePeer) {
-  GetFontColor().LoadCurrentScheme();
   SiteFrame frame;
   StockEntry31 first;
   DemoMarket demo;
-  ASSERT_TRUE(hollis::test::LoadDemoDirectory(frame.directory, frame.programFolder, demo, first));
-  for (int i = 0; i < 90; ++i) frame.Push(first.key);
+  ASSERT_TRUE(frame.TradeDemo(demo, first, 90));
   StockList list;
   for (const StockEntry31& stock : demo.GetStocks().GetStocks()) list.AddStock(stock);
   ASSERT_GT(list.GetCount(), 9);
