@@ -124,10 +124,12 @@ void CChartStockTrend::UpdateValueBox() {
 void CChartStockTrend::Draw(platform::Dc* dc, const RECT* clip) {
   CChartTrend::Draw(dc, clip);
   if (!dc || trendTag_.empty() || tagRect_.IsEmpty()) return;
+  const QFont oldFont = dc->SelectFont(timeAxisFont_);
   const COLORREF old = dc->SetTextColor(RGB(255, 255, 255));
   RECT box = tagRect_;
   dc->DrawText(trendTag_, box, platform::DT_CENTER);
   dc->SetTextColor(old);
+  dc->SelectFont(oldFont);
 }
 
 int CChartStockTrend::OnMouseMove(unsigned, int x, int y) {

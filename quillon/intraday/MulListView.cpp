@@ -40,8 +40,11 @@ CMulListView::~CMulListView() {
 
 void CMulListView::OnInitialUpdate(const StockTable* stocks, const StockList* pages) {
   CBaseView::OnInitialUpdate(stocks, pages);
-  m_strCaption = kCaption;
-  GetFrame().SetInfoCaption(kKeyHint);
+  // The title names the view; the info bar shows its keys.
+  m_strTitle = kCaption;
+  setWindowTitle(QString::fromUtf8(kCaption));
+  m_strCaption = kKeyHint;
+  GetFrame().SetInfoCaption(m_strCaption);
   CreateCharts();
   BuildGrid();
   Refresh();

@@ -44,7 +44,8 @@ struct GridFixture {
 TEST(MulListView, ChartsOfThePageInTheirCells) {
   GridFixture f(20, 0);
   ASSERT_EQ(f.view->GetCharts().size(), 9u);
-  EXPECT_EQ(f.view->GetCaption(), "多股同列");
+  EXPECT_EQ(f.view->GetTitle(), "多股同列");
+  EXPECT_EQ(f.view->GetCaption().rfind("←→↑↓", 0), 0u) << "the info bar shows the keys";
   EXPECT_EQ(f.CodeOf(8), f.ListCode(8));
   EXPECT_EQ(f.view->GetStockTable().GetCount(), 9);
   // Three rows of three: cell 4 is the middle one.
