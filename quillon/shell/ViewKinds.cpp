@@ -1,6 +1,7 @@
 #include "quillon/shell/ViewKinds.h"
 
 #include "quillon/intraday/IntradayView.h"
+#include "quillon/intraday/MulListView.h"
 #include "quillon/quotes/QuotationView.h"
 #include "quillon/shell/PlaceholderView.h"
 
@@ -49,7 +50,8 @@ int ChooseAnalysisKind(int kind, int mode, bool futures, bool index) {
 
 CBaseView* CreateView(int kind, MainFrameServices& frame) {
   if (kind == kQuotationView) return new CQuotationView(frame);
-  if (kind == kRealAnaViewStock) return new CIntradayView(frame);
+  if (IsIntradayKind(kind)) return new CIntradayView(frame, nullptr, kind);
+  if (kind == kMulListView) return new CMulListView(frame);
   const std::string name = ViewClassName(kind);
   if (name.empty()) return nullptr;
   return new CPlaceholderView(frame, name);
