@@ -79,7 +79,8 @@ if [[ -n "$client" ]]; then
   # for the login, under a password of this run.
   key_password=$(od -An -N8 -tx1 /dev/urandom | tr -d ' \n')
   build/bin/keytool --out "$run_dir/keys" --password "$key_password" >/dev/null
-  cp "$run_dir/keys/client.key" "$run_dir/program/ClientKey.dat"
+  mkdir -p "$run_dir/program/config"
+  cp "$run_dir/keys/client.key" "$run_dir/program/config/ClientKey.dat"
 
   port_file=$run_dir/jysim.out
   build/bin/jysim --port 0 --keys "$run_dir/keys" >"$port_file" 2>&1 &

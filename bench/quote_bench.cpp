@@ -1,16 +1,19 @@
 // The quote list on the demo market's 5,000 stocks: applying a realtime
 // push of the rows on screen (the rows formatted again, the flash marks
-// set) and repainting the visible page after it.
+// set), repainting the visible page after it, and a push followed by the
+// repaint of only the area it marked.
 #include "platform/qt/Gdi.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/quotes/QuoteTable.h"
 #include "testing/DemoMarket.h"
+#include "testing/RecordingHost.h"
 
 #include <QImage>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -27,7 +30,7 @@ class DemoList final : public CQuoteTableOwner {
 };
 
 struct Fixture {
-  Fixture() : list(market), table(nullptr, 2026), image(1220, 40 * 22 + 80, QImage::Format_RGB32) {
+  Fixture() : list(market), table(&host, 2026), image(1220, 40 * 22 + 80, QImage::Format_RGB32) {
     market.Advance();
     list.stocks = market.GetStocks();
     table.Create(~unsigned{kTableTitle | kTableOutline});
@@ -63,6 +66,7 @@ struct Fixture {
     table.OnReply(push.data(), push.size());
   }
 
+  hollis::test::RecordingHost host;
   DemoMarket market;
   DemoList list;
   CQuoteTable table;
@@ -93,7 +97,29 @@ void BM_RepaintPageAfterPush(benchmark::State& state) {
   state.counters["visible"] = f.table.GetVisibleRows();
 }
 
+// A push of the rows on screen and the repaint of the area it marked, as
+// the view paints it; "rows" counts the rows inside that area.
+void BM_PushThenRepaintMarkedArea(benchmark::State& state) {
+  Fixture f;
+  std::vector<std::vector<std::uint8_t>> pushes;
+  for (int i = 0; i < 16; ++i) pushes.push_back(f.NextPush());
+  std::size_t next = 0;
+  int rows = 0;
+  for (auto _ : state) {
+    f.host.dirty = RECT{};
+    f.Apply(pushes[next++ % pushes.size()]);
+    if (!f.host.dirty.IsEmpty()) {
+      platform::Dc dc(f.painter);
+      f.table.Draw(&dc, &f.host.dirty);
+    }
+    rows = f.host.dirty.Height() / std::max(1, f.table.GetRowHeight());
+    benchmark::ClobberMemory();
+  }
+  state.counters["rows"] = rows;
+}
+
 BENCHMARK(BM_ApplyPushOfVisibleRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RepaintPageAfterPush)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PushThenRepaintMarkedArea)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

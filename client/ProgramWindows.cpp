@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "client/frame/MainFrame.h"
 #include "client/login/LoginStore.h"
 #include "client/session/TerminalIdentity.h"
 #include "client/session/TokenLibrary.h"
@@ -24,6 +25,9 @@ bool ReadTradeAutoMode() {
   }
   return value != 0;
 }
+
+std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
 
 }  // namespace
 
@@ -79,4 +83,32 @@ CLoginDlg* CProgramWindows::CreateLoginDlg() {
     });
   }
   return dialog;
+}
+
+QWidget* CProgramWindows::CreateMainFrame(const std::string& title) {
+  if (!app_ || !tradeSession_) return CStandInWindows::CreateMainFrame(title);
+  FrameContext context;
+  context.requests = &TradeRequests();
+  context.session = tradeSession_.get();
+  context.document = app_->Document();
+  context.settings = &app_->Interface();
+  const LoginBlocks& blocks = loginResult_.Blocks();
+  context.login.fundAccount = loginResult_.State().fundAccount;
+  if (!loginResult_.Accounts().empty()) {
+    const JY::LoginRecord& first = loginResult_.Accounts().front();
+    context.login.customerName = FieldText(first.name, sizeof first.name);
+  }
+  context.login.serverName = tradeSession_->GetSiteName();
+  if (blocks.hasServerTime) context.login.serverDate = frame::LocalDate(blocks.serverTime);
+  context.login.features = blocks.features;
+  context.login.notice = blocks.notice;
+  context.skinMode = app_->SkinMode();
+  context.programFolder = app_->ProgramFolder();
+  context.programPath = QCoreApplication::applicationFilePath().toStdString();
+  context.keyPassword = app_->KeyPassword();
+  context.analysisWindow = app_->AnalysisWindow();
+  CClientApp* app = app_;
+  context.lastInputTick = [app] { return app->LastInputTick(); };
+  context.starter = &starter_;
+  return new CMainFrame(std::move(context));
 }

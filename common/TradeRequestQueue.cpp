@@ -1,6 +1,7 @@
 #include "common/TradeRequestQueue.h"
 
 #include <algorithm>
+#include <iterator>
 #include <chrono>
 #include <cstring>
 
@@ -32,11 +33,17 @@ TradeRequestQueue::TradeRequestQueue(TickSource ticks)
     : ticks_(ticks ? std::move(ticks) : TickSource(SteadyTicks)), answer_(kTradeAnswerBufferSize) {}
 
 void TradeRequestQueue::SetCurrentSession(TradeSessionLink* session) {
-  if (session != session_) pending_.clear();
+  if (session != session_) {
+    pending_.clear();
+    late_.clear();
+  }
   session_ = session;
 }
 
-void TradeRequestQueue::OnSessionLost() { pending_.clear(); }
+void TradeRequestQueue::OnSessionLost() {
+  pending_.clear();
+  late_.clear();
+}
 
 int TradeRequestQueue::SubmitRequest(std::span<const uint8_t> request, int /*flag*/,
                                      TradeWindow window) {
@@ -87,10 +94,14 @@ TradeWindow TradeRequestQueue::RouteAnswer(uintptr_t wParam) {
   TradeAnswer answer(LastAnswer());
 
   ExpirePending();
-  auto entry = std::find_if(pending_.begin(), pending_.end(), [&](const PendingRequest& p) {
-    return AnswersRequest(LastAnswer(), p.request);
-  });
-  if (entry == pending_.end()) return 0;
+  const auto answers = [&](const PendingRequest& p) { return AnswersRequest(LastAnswer(), p.request); };
+  std::vector<PendingRequest>* list = &pending_;
+  auto entry = std::find_if(pending_.begin(), pending_.end(), answers);
+  if (entry == pending_.end()) {
+    list = &late_;
+    entry = std::find_if(late_.begin(), late_.end(), answers);
+    if (entry == late_.end()) return 0;
+  }
 
   const uint32_t now = ticks_();
   const TradeWindow window = entry->window;
@@ -100,16 +111,17 @@ TradeWindow TradeRequestQueue::RouteAnswer(uintptr_t wParam) {
       answer.Status() == 0 && IsMultiPartCode(answer.FunctionCode()) && answer.HasMoreParts();
   // Settle the entry before forwarding: the window may submit again while
   // it handles the answer.
-  if (!moreParts) pending_.erase(entry);
+  if (!moreParts) list->erase(entry);
   if (window != owner_ && delivery_) delivery_->Deliver(window, WM_TRADE_ANSWER, wParam, 0);
   return window;
 }
 
 void TradeRequestQueue::ExpirePending() {
   const uint32_t now = ticks_();
-  std::erase_if(pending_, [now](const PendingRequest& p) {
-    return uint32_t(now - p.lastTick) >= kTradeRequestWaitMs;
-  });
+  const auto expired = [now](const PendingRequest& p) { return uint32_t(now - p.lastTick) >= kTradeRequestWaitMs; };
+  std::copy_if(pending_.begin(), pending_.end(), std::back_inserter(late_), expired);
+  std::erase_if(pending_, expired);
+  if (late_.size() > kLateRequestsKept) late_.erase(late_.begin(), late_.end() - kLateRequestsKept);
 }
 
 namespace {

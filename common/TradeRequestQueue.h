@@ -19,7 +19,9 @@
 using TradeWindow = int32_t;
 
 // How long a window waits for an answer before it gives up; a request
-// still pending after that no longer blocks the same request.
+// still pending after that no longer blocks the same request, but its
+// answer, should it still come, reaches the window (an order may have been
+// accepted after all).
 inline constexpr uint32_t kTradeRequestWaitMs = 120'000;
 
 // The largest answer the program takes: larger ones are ignored.
@@ -63,6 +65,8 @@ inline constexpr int kSubmitFailed = -1;    // no session, or the package was no
 
 class TradeRequestQueue {
  public:
+  static constexpr size_t kLateRequestsKept = 64;
+
   using TickSource = std::function<uint32_t()>;
   // Ticks in milliseconds, free-running and wrapping at 32 bits; the
   // default counts from a steady clock.
@@ -103,7 +107,9 @@ class TradeRequestQueue {
   // The answer last copied by RouteAnswer; empty when it was ignored.
   std::span<const uint8_t> LastAnswer() const { return {answer_.data(), answerLength_}; }
 
-  // Drops requests that waited longer than kTradeRequestWaitMs.
+  // Moves requests that waited longer than kTradeRequestWaitMs to the
+  // late list, where they no longer refuse a retry but still route an
+  // answer that comes after all.
   void ExpirePending();
   const std::vector<PendingRequest>& Pending() const { return pending_; }
 
@@ -114,6 +120,7 @@ class TradeRequestQueue {
   TradeAnswerDelivery* delivery_ = nullptr;
   TradeWindow owner_ = 0;
   std::vector<PendingRequest> pending_;
+  std::vector<PendingRequest> late_;  // the newest kLateRequestsKept expired ones
   std::vector<uint8_t> answer_;
   size_t answerLength_ = 0;
 };

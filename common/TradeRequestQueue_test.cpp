@@ -141,8 +141,15 @@ TEST_F(TradeRequestQueueTest, PendingListFollowsRequestsAnswersTimeAndSessionLos
       {"still refused", kSubmit, &buy, kOrderPage, kSubmitDuplicate, 2, 7},
       {"wait time-out passes", kWait, nullptr, 0, 1, 2, 7},
       {"expired: sent again", kSubmit, &buy, kOrderPage, kSubmitSent, 1, 8},
-      {"session lost", kLoseSession, nullptr, 0, 0, 0, 8},
-      {"retry after the loss is sent", kSubmit, &buy, kOrderPage, kSubmitSent, 1, 9},
+      {"the answer of the retry", kAnswer, &buy, kOrderPage, 0, 0, 8},
+      {"the expired one's late answer still reaches the page", kAnswer, &buy, kOrderPage, 0, 0, 8},
+      {"the larger buy shares the answer's key: its late answer too", kAnswer, &buy, kOrderPage, 0, 0, 8},
+      {"each request is answered once", kAnswer, &buy, 0, 0, 0, 8},
+      {"the retry again", kSubmit, &buy, kOrderPage, kSubmitSent, 1, 9},
+      {"session lost", kLoseSession, nullptr, 0, 0, 0, 9},
+      {"wait time-out passes again", kWait, nullptr, 0, kTradeRequestWaitMs, 0, 9},
+      {"a late answer after the loss reaches nobody", kAnswer, &buy, 0, 0, 0, 9},
+      {"retry after the loss is sent", kSubmit, &buy, kOrderPage, kSubmitSent, 1, 10},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);

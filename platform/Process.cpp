@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -17,7 +18,8 @@ namespace {
 // Spawns the program; the child gets default signal handling and an empty
 // signal mask, whatever this process ignores or blocks (ignored signals
 // would otherwise survive exec).
-std::optional<pid_t> Spawn(const std::string& program, const std::vector<std::string>& args) {
+std::optional<pid_t> Spawn(const std::string& program, const std::vector<std::string>& args,
+                           const std::string& extraVariable = {}) {
   std::vector<char*> argv;
   argv.reserve(args.size() + 2);
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -34,8 +36,13 @@ std::optional<pid_t> Spawn(const std::string& program, const std::vector<std::st
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
+  std::vector<char*> environment;
+  for (char** entry = environ; *entry; ++entry) environment.push_back(*entry);
+  if (!extraVariable.empty()) environment.push_back(const_cast<char*>(extraVariable.c_str()));
+  environment.push_back(nullptr);
+
   pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
+  const int rc = posix_spawnp(&pid, program.c_str(), nullptr, &attributes, argv.data(), environment.data());
   posix_spawnattr_destroy(&attributes);
   if (rc != 0) {
     Trace("cannot start %s: %s", program.c_str(), std::strerror(rc));
@@ -57,18 +64,37 @@ std::optional<int> Wait(pid_t pid) {
 }  // namespace
 
 bool StartProgram(const std::string& program, const std::vector<std::string>& args) {
+  return StartProgramWithId(program, args).has_value();
+}
+
+std::optional<int> StartProgramWithId(const std::string& program, const std::vector<std::string>& args) {
   const std::optional<pid_t> pid = Spawn(program, args);
-  if (!pid) return false;
+  if (!pid) return std::nullopt;
   // Only this child is waited for, so no other part of the program loses
   // the exit status of its own children.
   std::thread([child = *pid] { Wait(child); }).detach();
-  return true;
+  return *pid;
 }
 
 std::optional<int> RunProgram(const std::string& program, const std::vector<std::string>& args) {
   const std::optional<pid_t> pid = Spawn(program, args);
   if (!pid) return std::nullopt;
   return Wait(*pid);
+}
+
+bool StartProgramWithSecret(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& variable, const std::string& secret) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  // The pipe holds the few bytes before the child reads them.
+  const bool written = write(fds[1], secret.data(), secret.size()) == ssize_t(secret.size());
+  close(fds[1]);
+  std::optional<pid_t> pid;
+  if (written) pid = Spawn(program, args, variable + "=" + std::to_string(fds[0]));
+  close(fds[0]);
+  if (!pid) return false;
+  std::thread([child = *pid] { Wait(child); }).detach();
+  return true;
 }
 
 bool OpenDocument(const std::string& pathOrUrl) { return StartProgram("xdg-open", {pathOrUrl}); }

@@ -14,6 +14,15 @@ namespace platform {
 // child is reaped in the background when it ends. A program name without a
 // slash is looked up in PATH. False when it cannot be started.
 bool StartProgram(const std::string& program, const std::vector<std::string>& args);
+// The same, returning the child's process id (nullopt when it cannot be
+// started), for a caller that must later know which process it started.
+std::optional<int> StartProgramWithId(const std::string& program, const std::vector<std::string>& args);
+
+// Starts `program` like StartProgram with a secret it must not find on
+// its command line: the secret waits in a pipe whose reading end stays open
+// in the child, and the environment variable names that descriptor.
+bool StartProgramWithSecret(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& variable, const std::string& secret);
 
 // Starts `program` like StartProgram and waits for it to end. Returns its
 // exit code, or 128 + the signal number when a signal ended it; nullopt

@@ -80,4 +80,15 @@ TEST(Process, OpenDocumentPassesTheTargetWhole) {
   EXPECT_EQ(ReadAll(fifo), "1\n" + target + "\n");
 }
 
+// The secret reaches the child through the descriptor its variable names,
+// never through its arguments; reading the FIFO waits for the child.
+TEST(Process, SecretReachesTheChildThroughAPipe) {
+  const std::string dir = hollis::test::MakeTempDir("secret");
+  const std::string fifo = dir + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string script = "read -r secret <&\"$HOLLIS_TEST_FD\"; printf '%s|%s\\n' \"$secret\" \"$*\" > \"$0\"";
+  ASSERT_TRUE(platform::StartProgramWithSecret("sh", {"-c", script, fifo, "AUTOLOG"}, "HOLLIS_TEST_FD", "123456\n"));
+  EXPECT_EQ(ReadAll(fifo), "123456|AUTOLOG\n");
+}
+
 }  // namespace

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string_view>
 
-#include "client/login/LoginRecords.h"
+#include "common/LoginRecords.h"
 #include "common/TradeRequest.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
@@ -20,6 +20,8 @@ std::vector<uint8_t> AnswerFor(const std::vector<uint8_t>& request) {
     std::memset(answer.data() + kPassword, 0,
                 std::min(sizeof(TradeRequest::password), kTradeAnswerKeySize - kPassword));
   }
+  if (request.empty() || !IsMultiPartCode(request[0])) return answer;
+  answer[offsetof(TradeAnswerHeader, moreParts)] = '0';
   return answer;
 }
 
@@ -66,7 +68,7 @@ void AppendCounted(std::vector<uint8_t>& out, std::string_view text) {
   AppendText(out, text);
 }
 
-void AppendBlocks(std::vector<uint8_t>& out) {
+void AppendBlocks(std::vector<uint8_t>& out, const DemoCustomer& customer) {
   const std::string texts[] = {"4.93(100423)", "http://127.0.0.1/download", "<FUND_KH>",
                                platform::Utf8ToAnsi("欢迎使用网上交易演示系统。")};
   for (const std::string& text : texts) platform::AppendLE<uint16_t>(out, static_cast<uint16_t>(text.size()));
@@ -88,7 +90,7 @@ void AppendBlocks(std::vector<uint8_t>& out) {
     out.insert(out.end(), bytes, bytes + sizeof type);
   }
 
-  AppendCounted(out, "demo-messaging-login");
+  AppendCounted(out, customer.messagingLogin);
   AppendCounted(out, platform::Utf8ToAnsi("<FEE_TYPE>|2|1-按笔|2-按金额|<CYCLE_TYPE>|2|1-每日|2-每月|") +
                          std::to_string(kDemoBranchNumber));
 }
@@ -106,11 +108,62 @@ std::vector<uint8_t> Accepted(const std::vector<uint8_t>& request, const DemoCus
   answer[kLoginAnswerClass] = static_cast<uint8_t>(customer.classLetter);
   const auto* bytes = reinterpret_cast<const uint8_t*>(records);
   answer.insert(answer.end(), bytes, bytes + sizeof records);
-  AppendBlocks(answer);
+  AppendBlocks(answer, customer);
   return answer;
 }
 
+// An answer with rows: the count at 40, last part, the rows from 60.
+std::vector<uint8_t> RowsAnswer(const std::vector<uint8_t>& request, const std::vector<uint8_t>& rows, int32_t count) {
+  std::vector<uint8_t> answer = AnswerFor(request);
+  answer.resize(std::max(answer.size(), kTradeAnswerRowsOffset + rows.size()));
+  platform::StoreLE<int32_t>(answer.data() + offsetof(TradeAnswerHeader, rowCount), count);
+  answer[offsetof(TradeAnswerHeader, moreParts)] = '0';
+  std::copy(rows.begin(), rows.end(), answer.begin() + kTradeAnswerRowsOffset);
+  return answer;
+}
+
+void PutDouble(std::vector<uint8_t>& bytes, size_t offset, double value) {
+  std::memcpy(bytes.data() + offset, &value, sizeof value);
+}
+
 }  // namespace
+
+std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const DemoCustomer& customer,
+                                    int& nextOrderNumber) {
+  if (request.size() < kTradeRequestSize) return AnswerFor(request);
+  const uint8_t function = request[0];
+  if (function != kTradeBuy && function != kTradeMaxBuyQuantity && function != kTradeFunds) return AnswerFor(request);
+  if (Field(request, offsetof(TradeRequest, fundAccount), 13) != customer.fundAccount) {
+    return Refusal(request, kUnknownAccountText);
+  }
+  if (function == kTradeFunds) {
+    std::vector<uint8_t> row(kFundsRowSize, 0);
+    row[0] = '1';
+    PutDouble(row, 16, kDemoAvailableFunds);
+    return RowsAnswer(request, row, 1);
+  }
+  TradeRequest fields;
+  std::memcpy(&fields, request.data(), sizeof fields);
+  const double price = fields.price;
+  if (function == kTradeMaxBuyQuantity) {
+    std::vector<uint8_t> row(24, 0);
+    std::memcpy(row.data(), fields.securityCode, 6);
+    PutDouble(row, 8, price);
+    const int32_t lots = price > 0 ? static_cast<int32_t>(kDemoAvailableFunds / price / 100) : 0;
+    platform::StoreLE<int32_t>(row.data() + 16, lots * 100);
+    return RowsAnswer(request, row, 1);
+  }
+  if (fields.quantity <= 0 || fields.quantity % 100 != 0) return Refusal(request, kBadLotText);
+  if (fields.quantity * price > kDemoAvailableFunds) return Refusal(request, kNoFundsText);
+  std::vector<uint8_t> answer = AnswerFor(request);
+  std::memset(answer.data() + 40, 0, 8);
+  std::memcpy(answer.data() + 40, fields.securityCode, 6);
+  platform::StoreLE<int32_t>(answer.data() + 48, fields.quantity);
+  PutDouble(answer, 56, price);
+  const std::string number = std::to_string(nextOrderNumber++);
+  std::memcpy(answer.data() + 64, number.data(), number.size());
+  return answer;
+}
 
 std::vector<uint8_t> LoginAnswerFor(const std::vector<uint8_t>& request, const DemoCustomer& customer) {
   if (request.size() < kTradeRequestSize) return AnswerFor(request);

@@ -13,7 +13,9 @@
 namespace jysim {
 
 // The answer the gateway gives a request: a 144-byte answer whose first
-// 38 bytes repeat the request's (password zeroed), status 0.
+// 38 bytes repeat the request's (password zeroed), status 0. A query's
+// answer is its last part with no rows (the demo customer's funds rows
+// come from OrderAnswerFor).
 std::vector<uint8_t> AnswerFor(const std::vector<uint8_t>& request);
 
 struct DemoCustomer {
@@ -23,6 +25,9 @@ struct DemoCustomer {
   std::string shanghaiCode = "A100000001";
   std::string shenzhenCode = "0100000001";
   char classLetter = '6';
+  // The messaging client's login text at the end of the answer; an empty
+  // one is sent as a length of 0.
+  std::string messagingLogin = "demo-messaging-login";
 };
 
 // Texts of the refusals, UTF-8 (sent as GB2312).
@@ -33,5 +38,18 @@ inline constexpr int kDemoBranchNumber = 8001;
 
 // The gateway's answer to an 'L' request (136 or 1432 bytes).
 std::vector<uint8_t> LoginAnswerFor(const std::vector<uint8_t>& request, const DemoCustomer& customer);
+
+// The demo customer's money: one renminbi funds row.
+inline constexpr double kDemoAvailableFunds = 100000.0;
+// Texts of the order refusals, UTF-8 (sent as GB2312).
+inline constexpr const char* kBadLotText = "委托数量必须是100股的整数倍!";
+inline constexpr const char* kNoFundsText = "可用资金不足!";
+// Answers to the order functions of the demo customer's fund account:
+// '8' funds (one row), 'P' the largest buy at the price, '1' a buy taken
+// with the next order number (from 1001), or refused for a quantity that
+// is not whole lots or costs more than the funds. Other accounts get
+// kUnknownAccountText; other functions the plain AnswerFor.
+std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const DemoCustomer& customer,
+                                    int& nextOrderNumber);
 
 }  // namespace jysim

@@ -93,6 +93,24 @@ std::vector<Body> AnswerSortList(const DemoMarket& market, const uint8_t* body, 
   return {out};
 }
 
+// HQ_MARKET_STATUS: the market's bid and ask totals and its shares up, down
+// and unchanged at the current minute, without entries; unknown markets go
+// unanswered.
+std::vector<Body> AnswerMarketStatus(const DemoMarket& market, uint16_t serial, const uint8_t* body, size_t size) {
+  if (size < 5 || market.GetMarketInit(body[4]).empty()) return {};
+  const int minute = market.GetMinuteIndex();
+  const DemoMarket::Breadth breadth = minute >= 0 ? market.GetBreadth(body[4], minute) : DemoMarket::Breadth{};
+  Body out = Head(serial, HQ_MARKET_STATUS);
+  out.push_back(body[4]);
+  AppendValue(out, breadth.bidVolume);
+  AppendValue(out, breadth.askVolume);
+  AppendValue(out, static_cast<int16_t>(breadth.advancing));
+  AppendValue(out, static_cast<int16_t>(breadth.declining));
+  AppendValue(out, static_cast<int16_t>(breadth.stockCount - breadth.advancing - breadth.declining));
+  AppendValue(out, int16_t{0});
+  return {out};
+}
+
 }  // namespace
 
 Body BuildDemoLoginAnswer(const DemoMarket& market) {
@@ -144,6 +162,8 @@ std::vector<Body> AnswerDemoRequest(DemoMarket& market, const uint8_t* body, siz
       return AnswerSortMarket(market, body, size);
     case HQ_SORT_LIST:
       return AnswerSortList(market, body, size);
+    case HQ_MARKET_STATUS:
+      return AnswerMarketStatus(market, serial, body, size);
     default:
       return {};
   }

@@ -1,6 +1,6 @@
 // The quote site's answers from the demo market: the login answer, the
-// pushes after HQ_BEGIN, market initialisations, realtime quotes and the
-// quote fields a sort asks for.
+// pushes after HQ_BEGIN, market initialisations, realtime quotes, the
+// quote fields a sort asks for and the market status.
 #pragma once
 
 #include <cstddef>

@@ -21,7 +21,12 @@
 #include "quillon/market/records/TradingCalendar.h"
 #include "sim/HqDemoHistory.h"
 #include "sim/HqDemoReplies.h"
+#include "quillon/objects/BaseView.h"
+#include "quillon/objects/GridColProp.h"
+#include "quillon/quotes/DynamicTable.h"
+#include "quillon/quotes/MiniTraceDetailTable.h"
 #include "quillon/quotes/SortPackets.h"
+#include "testing/FakeFrame.h"
 #include "sim/HqSim.h"
 #include "sim/encoder/ReplyEncoder.h"
 
@@ -545,6 +550,76 @@ TEST(HqDemo, RequestFieldsAtTheirLimits) {
     WriteAt(text.data(), 14, id);
     EXPECT_TRUE(hqsim::AnswerDemoRequest(market, text.data(), text.size()).empty()) << id;
   }
+}
+
+// The price panel's tick list and index board against hqsim: the list of a
+// demo stock fills from HQ_TICKS and follows the realtime quotes; the
+// board shows the market status.
+TEST(HqDemo, TickListAndIndexBoardFollowTheDemoMarket) {
+  DemoLink link;
+  ASSERT_TRUE(link.loggedIn);
+  auto& [sim, owner, session] = link.parts;
+  hollis::test::FakeFrame frame;
+  for (uint8_t market : {0, 1}) {
+    owner.bodies.clear();
+    const Bytes request = Request(HQ_MARKET_INIT, {market, 0, 0, 0, 0});
+    session.SendPacket(request.data(), static_cast<int>(request.size()));
+    ASSERT_TRUE(owner.WaitFor(HQ_MARKET_INIT));
+    const Bytes& image = *owner.Find(HQ_MARKET_INIT);
+    ASSERT_EQ(frame.directory.ApplyMarketInit(image.data(), image.size(), frame.programFolder),
+              MarketInitResult::kRebuilt);
+  }
+  StockEntry31 stock, index;
+  frame.directory.GetStockTable(0, 1)->GetStock(stock, 0);
+  ASSERT_TRUE(frame.directory.GetIndexStock(3, index));
+  CBaseView view(frame);
+  CMiniTraceDetailTableStock list(&view, &frame, stock);
+  CDynamicTableIndex board(&view, &frame, index);
+  view.AddObject(&list);
+  view.AddObject(&board);
+  // What the frame does with a reply: the directory first, then the view.
+  const auto exchange = [&](std::vector<uint8_t> body, uint16_t type) {
+    owner.bodies.clear();
+    session.SendPacket(body.data(), static_cast<int>(body.size()));
+    if (!owner.WaitFor(type)) return false;
+    const Bytes& reply = *owner.Find(type);
+    if (type == HQ_REALTIME) frame.directory.ApplyQuoteReply(reply.data(), reply.size());
+    view.OnReply(reply.data(), reply.size());
+    return true;
+  };
+  Bytes realtime = Request(HQ_REALTIME, {2, 0});
+  AppendValue(realtime, stock.key);
+  AppendValue(realtime, index.key);
+  for (int minute = 0; minute < 12; ++minute) ASSERT_TRUE(exchange(realtime, HQ_REALTIME));
+  list.SetStock(stock);  // the rows of those pushes go; the kept quote too
+
+  view.RequestData(true);
+  ASSERT_EQ(frame.requests.size(), 2u);
+  ASSERT_TRUE(exchange(frame.requests[0], HQ_TICKS));
+  ASSERT_EQ(list.GetRowCount(), 10);
+  std::vector<std::string> row;
+  list.GetRowText(0, row);
+  EXPECT_EQ(row[0], "09:32") << "eleven trades up to 9:41, the first only a base";
+  list.GetRowText(9, row);
+  EXPECT_EQ(row[0], "09:41");
+  EXPECT_EQ(list.GetLastVolume(), frame.directory.GetQuote(stock.key).volume);
+
+  for (int push = 1; push <= 2; ++push) {
+    ASSERT_TRUE(exchange(realtime, HQ_REALTIME));
+    ASSERT_EQ(list.GetRowCount(), 10 + push);
+    list.GetRowText(9 + push, row);
+    EXPECT_EQ(row[0], push == 1 ? "09:42" : "09:43");
+    EXPECT_TRUE(row[2].ends_with(" B") || row[2].ends_with(" S")) << row[2];
+  }
+  EXPECT_EQ(list.GetLastVolume(), frame.directory.GetQuote(stock.key).volume);
+
+  ASSERT_TRUE(exchange(frame.requests[1], HQ_MARKET_STATUS));
+  EXPECT_NE(board.GetItem(12).m_strValue, std::string(kEmptyCellMark));
+  const int rising = std::atoi(board.GetItem(12).m_strValue.c_str());
+  const int flat = std::atoi(board.GetItem(13).m_strValue.c_str());
+  const int falling = std::atoi(board.GetItem(14).m_strValue.c_str());
+  EXPECT_GT(rising + flat + falling, 0);
+  EXPECT_NE(board.GetItem(0).m_strValue, std::string(kEmptyCellMark)) << "the index value from the pushes";
 }
 
 }  // namespace

@@ -87,8 +87,11 @@ struct JySim::State final : sim::PeerHandler {
   uint32_t speedFigure = 10;
   std::vector<uint8_t> serverList;
   std::string challenge;
-  const DemoCustomer customer{};
+  DemoCustomer customer{};
   bool keepBodies = false;
+  int nextOrderNumber = 1001;
+  bool holdAnswers = false;
+  std::vector<std::pair<size_t, std::vector<uint8_t>>> heldAnswers;  // client, framed body
   // Last, so that it stops serving before the rest goes.
   sim::PeerServer server{*this};
 
@@ -183,9 +186,13 @@ bool JySim::State::Handle(size_t index, const std::vector<uint8_t>& body) {
       if (OpenDataPackage(body, client.clientKey, keys.serverKey, plain, plainLength) != 0) return true;
       plain.resize(plainLength);
       if (keepBodies) client.requests.push_back(plain);
-      reply = BuildDataPackage(plain.empty() || plain[0] != kTradeLogin ? AnswerFor(plain)
-                                                                    : LoginAnswerFor(plain, customer),
+      const bool login = !plain.empty() && plain[0] == kTradeLogin;
+      reply = BuildDataPackage(login ? LoginAnswerFor(plain, customer) : OrderAnswerFor(plain, customer, nextOrderNumber),
                                client.clientKey, keys.serverKey);
+      if (!login && holdAnswers) {
+        heldAnswers.emplace_back(index, std::move(reply));
+        return true;
+      }
       break;
     }
     default:
@@ -216,6 +223,11 @@ void JySim::SetServerList(const std::vector<uint8_t>& file) {
   m_state->serverList = file;
 }
 
+void JySim::SetCustomer(const DemoCustomer& customer) {
+  auto lock = m_state->server.Lock();
+  m_state->customer = customer;
+}
+
 void JySim::SetChallenge(const std::string& text) {
   auto lock = m_state->server.Lock();
   m_state->challenge = text;
@@ -224,6 +236,17 @@ void JySim::SetChallenge(const std::string& text) {
 int JySim::ClientCount() const { return m_state->server.ClientCount(); }
 
 bool JySim::IsConnected(int index) const { return m_state->server.IsConnected(index); }
+
+void JySim::HoldAnswers(bool hold) {
+  auto lock = m_state->server.Lock();
+  m_state->holdAnswers = hold;
+}
+
+void JySim::ReleaseAnswers() {
+  auto lock = m_state->server.Lock();
+  for (const auto& [client, body] : m_state->heldAnswers) m_state->SendFramed(client, body);
+  m_state->heldAnswers.clear();
+}
 
 void JySim::KeepBodies(bool keep) {
   auto lock = m_state->server.Lock();

@@ -65,6 +65,8 @@ class JySim {
   void SetSpeedFigure(uint32_t figure);
   void SetServerList(const std::vector<uint8_t>& file);
   void SetChallenge(const std::string& text);
+  // The customer whose logins it answers (the demo customer by default).
+  void SetCustomer(const DemoCustomer& customer);
 
   // Clients are numbered from 0 in the order they connected.
   int ClientCount() const;
@@ -83,6 +85,11 @@ class JySim {
   // The plain requests opened from the client's packages while they were
   // kept; none once its link is closed.
   std::vector<std::vector<uint8_t>> Requests(int client) const;
+
+  // While held, the answers to requests other than the login wait for
+  // ReleaseAnswers, which sends them in order.
+  void HoldAnswers(bool hold);
+  void ReleaseAnswers();
 
   // Sends go out in order, as the client's socket takes them.
   // Sends one framed body; false when the client is gone.

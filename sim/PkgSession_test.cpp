@@ -24,7 +24,7 @@
 #include <QTimer>
 
 #include "client/login/ClientLoginDlg.h"
-#include "client/login/LoginAnswer.h"
+#include "common/LoginAnswer.h"
 #include "client/login/LoginRace.h"
 #include "client/login/LoginResult.h"
 #include "client/login/LoginRequest.h"

@@ -208,7 +208,9 @@ bool TqSim::State::SendStockList(size_t index, uint16_t serial) {
 }
 
 const StockEntry31* TqSim::State::Find(const uint8_t* code, QuoteRecord129& quote) const {
-  const int market = code[0] == '2' || code[0] == '4' ? 1 : 0;
+  // The first byte is the security's class (0x2n Shenzhen) or a market
+  // character ('2' or '4' Shenzhen).
+  const int market = code[0] == '2' || code[0] == '4' || (code[0] >> 4) == 2 ? 1 : 0;
   const auto found = byCode.find(CodeKey(market, reinterpret_cast<const char*>(code + 1)));
   if (found == byCode.end()) return nullptr;
   demo.GetStocks().GetQuote(quote, static_cast<int>(found->second));

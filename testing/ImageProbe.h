@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QString>
 
 namespace hollis::test {
@@ -38,6 +39,19 @@ constexpr int kTextTolerance = 32;
 inline COLORREF PixelAt(const QImage& image, int x, int y) {
   const QRgb pixel = image.pixel(x, y);
   return RGB(qRed(pixel), qGreen(pixel), qBlue(pixel));
+}
+
+// Lays a drawable object out in a white picture of its size and paints it
+// there, as a view's paint would.
+template <typename Object>
+QImage PaintObject(Object& object, const RECT& rect) {
+  object.SetRect(&rect);
+  QImage image(rect.right, rect.bottom, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  platform::Dc dc(painter);
+  object.Draw(&dc, &rect);
+  return image;
 }
 
 #ifdef HOLLIS_SCREENSHOT_DIR

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "client/login/AccountInput.h"
+#include "common/AccountInput.h"
 #include "client/login/ProtectedAccount.h"
 #include "platform/qt/FindControl.h"
 

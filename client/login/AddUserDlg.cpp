@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "client/login/AccountInput.h"
+#include "common/AccountInput.h"
 #include "client/login/DialogButtons.h"
 #include "client/login/LoginSettings.h"
 #include "platform/qt/FindControl.h"

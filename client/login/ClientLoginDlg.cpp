@@ -16,7 +16,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "client/login/AccountInput.h"
+#include "common/AccountInput.h"
 #include "client/login/LoginSettings.h"
 #include "client/login/LoginSettingsSheet.h"
 #include "client/login/LoginSkin.h"
@@ -57,9 +57,6 @@ constexpr int kScanButton = 1196;
 constexpr int kScanSettings = 1201;
 constexpr int kMaxAccount = 12;
 constexpr int kMaxPassword = 10;
-constexpr const char* kRaceFailedText =
-    "连接交易服务器失败!\r\n可能原因是：\r\n1、交易软件被防火墙屏蔽。请检查防火墙设置。\r\n"
-    "2、所用网络不能连接交易服务器的地址或端口。请向网管了解。\r\n3、所用网络使用了代理服务器。请向网管了解。";
 constexpr const char* kManualClosedText =
     "连接交易服务器失败! \n当前连接方式设置为手动，建议将登录设置为自动连接";
 constexpr const char* kForeignMarketText =

@@ -31,11 +31,11 @@
 #include <QPoint>
 
 #include "client/login/AccountField.h"
-#include "client/login/LoginAnswer.h"
+#include "common/LoginAnswer.h"
 #include "client/login/LoginRace.h"
 #include "client/login/LoginRequest.h"
 #include "client/login/LoginResult.h"
-#include "client/login/MessagingClient.h"
+#include "common/MessagingClient.h"
 #include "client/login/WrongCodeCounter.h"
 #include "client/shell/LoginDlg.h"
 #include "platform/qt/MessageWindow.h"

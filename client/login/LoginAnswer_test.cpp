@@ -1,4 +1,4 @@
-#include "client/login/LoginAnswer.h"
+#include "common/LoginAnswer.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include <span>
 #include <vector>
 
-#include "client/login/SiteRace.h"
+#include "common/SiteRace.h"
 #include "client/shell/ClientSettings.h"
 #include "common/PkgSession.h"
 #include "platform/qt/WindowMessages.h"

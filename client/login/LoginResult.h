@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client/login/LoginAnswer.h"
+#include "common/LoginAnswer.h"
 #include "client/login/TaggedTable.h"
 #include "client/shell/LoginState.h"
 #include "common/ServerList.h"

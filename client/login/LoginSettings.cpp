@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "client/login/AccountInput.h"
+#include "common/AccountInput.h"
 #include "client/login/LoginStore.h"
 
 std::string TradeServerLine(const TradeEntryRecord& entry) {

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include "common/RoundedRegion.h"
+
 namespace {
 
 constexpr int kWhiteLines = 12;
@@ -29,15 +31,7 @@ QColor CLoginSkin::BandColor(int y) {
 }
 
 QRegion CLoginSkin::WindowRegion(const QSize& size) {
-  const QRect area(0, 0, size.width(), size.height() - kRegionCut);
-  QRegion region(area.adjusted(kRegionCorner / 2, 0, -kRegionCorner / 2, 0));
-  region += area.adjusted(0, kRegionCorner / 2, 0, -kRegionCorner / 2);
-  for (const QPoint& corner : {area.topLeft(), area.topRight() - QPoint(kRegionCorner - 1, 0),
-                               area.bottomLeft() - QPoint(0, kRegionCorner - 1),
-                               area.bottomRight() - QPoint(kRegionCorner - 1, kRegionCorner - 1)}) {
-    region += QRegion(QRect(corner, QSize(kRegionCorner, kRegionCorner)), QRegion::Ellipse);
-  }
-  return region;
+  return RoundedWindowRegion(size, kRegionCorner, kRegionCut);
 }
 
 QRect CLoginSkin::CloseButtonRect(const QSize& size) {

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "client/login/LoginAnswer.h"
+#include "common/LoginAnswer.h"
 #include "client/shell/ClientSettings.h"
 #include "client/shell/RegistryText.h"
-#include "client/login/SiteRace.h"
+#include "common/SiteRace.h"
 #include "common/RegValues.h"
 #include "platform/Ascii.h"
 #include "platform/Profile.h"

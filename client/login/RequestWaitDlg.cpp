@@ -63,6 +63,6 @@ void CRequestWaitDlg::OnTimer(uint32_t id) {
   // Stopped before the box, so that no second time-out comes while it shows.
   StopTimer();
   result_ = 0;
-  platform::MessageBox(this, "\r\n\r\n通 讯 超 时，处 理 失 败!\r\n\r\n", " 警 告 ", platform::MB_OK);
+  platform::MessageBox(this, timeoutText_, " 警 告 ", platform::MB_OK);
   QDialog::reject();
 }

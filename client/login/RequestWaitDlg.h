@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <string>
+
 #include "platform/qt/MessageWindow.h"
 
 class QLabel;
@@ -21,6 +23,8 @@ class CRequestWaitDlg : public QDialog, private platform::MessageWindow {
   // Before the dialog runs.
   void SetText(const QString& text);
   void SetCancelAllowed(bool allowed) { cancelAllowed_ = allowed; }
+  // The text the time-out shows (UTF-8); the failure text by default.
+  void SetTimeoutText(std::string text) { timeoutText_ = std::move(text); }
 
   // -1 after an end by the answer or the cancel button, 0 after the time-out.
   int Result() const { return result_; }
@@ -39,4 +43,5 @@ class CRequestWaitDlg : public QDialog, private platform::MessageWindow {
   bool cancelAllowed_ = false;
   bool timerRunning_ = false;
   int result_ = -1;
+  std::string timeoutText_ = "\r\n\r\n通 讯 超 时，处 理 失 败!\r\n\r\n";
 };

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client/login/LoginRecords.h"
+#include "common/LoginRecords.h"
 
 using TaggedTable = std::vector<TaggedListEntry>;
 

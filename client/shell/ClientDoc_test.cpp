@@ -2,11 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QPainter>
 
 #include "client/shell/ClientView.h"
-#include "client/shell/RoundFrame.h"
 #include "platform/ByteOrder.h"
 
 namespace {
@@ -81,35 +78,6 @@ TEST(ClientView, TheCurrentPageFollowsTheViewsSize) {
   view.show();
   EXPECT_EQ(page.geometry(), QRect(0, 0, 420, 310));
   EXPECT_TRUE(page.isVisible());
-}
-
-TEST(RoundFrame, SidesStopShortOfTheCornersAndOnlyTheModesArcsAreDrawn) {
-  auto draw = [](int mode) {
-    QImage image(40, 40, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setPen(Qt::black);
-    shell::DrawRoundFrame(painter, 5, 5, 30, 30, 10, 10, mode);
-    return image;
-  };
-  const QImage all = draw(shell::kRoundAllCorners);
-  EXPECT_EQ(all.pixel(18, 5), qRgb(0, 0, 0));    // top side
-  EXPECT_EQ(all.pixel(30, 18), qRgb(0, 0, 0));   // right side
-  EXPECT_EQ(all.pixel(5, 5), qRgb(255, 255, 255));  // the corner itself is cut
-  const QImage open = draw(shell::kRoundTopCorners);
-  const QImage none = draw(2);
-  // The lower left arc passes through (6, 28) or its neighbours in mode 0 only.
-  auto inked = [](const QImage& image, int x0, int y0) {
-    int count = 0;
-    for (int y = y0 - 1; y <= y0 + 1; ++y) {
-      for (int x = x0 - 1; x <= x0 + 1; ++x) count += image.pixel(x, y) == qRgb(0, 0, 0);
-    }
-    return count;
-  };
-  EXPECT_GT(inked(all, 6, 29), 0);
-  EXPECT_EQ(inked(open, 6, 29), 0);
-  EXPECT_GT(inked(open, 6, 6), 0);
-  EXPECT_EQ(inked(none, 6, 6), 0);
 }
 
 }  // namespace

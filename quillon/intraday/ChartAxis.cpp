@@ -31,9 +31,8 @@ int CChartAxis::SetScaleValues(const IndicatorRecord234& record) {
     gridLineCount = kAutoGridLines;
     return gridLineCount;
   }
-  // The record holds room for seven values; a larger count would read
-  // past it.
-  const int kept = std::min<int>(count, static_cast<int>(std::size(record.scaleValues)));
+  // A larger count than the record has room for would read past it.
+  const int kept = std::min<int>(count, IndicatorRecord234::kMaxScaleValues);
   for (int i = 0; i < kept; ++i) {
     const std::int32_t value = record.scaleValues[i];
     scaleValues_.push_back(static_cast<float>(value));

@@ -6,24 +6,12 @@
 #pragma once
 
 #include "platform/GdiTypes.h"
+#include "quillon/formula/IndicatorRecord234.h"
 
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-#pragma pack(push, 1)
-// The scale block of an indicator record (234 bytes): the number of fixed
-// scale lines at 202 and their values from 206, room for seven.
-struct IndicatorRecord234 {
-  std::uint8_t head[202];
-  std::int32_t scaleCount;
-  std::int32_t scaleValues[7];
-};
-#pragma pack(pop)
-static_assert(sizeof(IndicatorRecord234) == 234);
-static_assert(offsetof(IndicatorRecord234, scaleCount) == 202);
-static_assert(offsetof(IndicatorRecord234, scaleValues) == 206);
 
 class CChartAxis {
  public:
@@ -46,7 +34,7 @@ class CChartAxis {
   void Clear() { Reset(); }
   // Replaces the bar dates by a copy; n <= 0 keeps the old ones. 1.
   int SetBarDates(const std::int32_t* dates, int n);
-  // Takes the record's fixed scale lines (at most the seven it has room
+  // Takes the record's fixed scale lines (at most those it has room
   // for); a count of 0 or less makes the grid automatic. The grid line count.
   int SetScaleValues(const IndicatorRecord234& record);
   // Derives the plot and, when it or the bar width changed, the bar
@@ -83,10 +71,15 @@ class CChartAxis {
   int barGap = 0;
   int topMargin = 0;
   int bottomMargin = 0;
-  int ownerValue1 = 0;  // set by the owning pane, not read here
-  int ownerValue2 = 0;
+  // The owning pane's flags, read by its drawing layer and never here:
+  // the date label at the cursor, the labels of the scale lines, and the
+  // stock's name in the title.
+  int showCursorDate = 0;
+  int showScaleValues = 0;
   int scaleShown = 0;
-  int ownerFlag = 0;
+  int showStockName = 0;
+  // Negative (high bit set) for an automatic grid; the owner may keep the
+  // line count it derived in the low bits.
   std::int32_t gridLineCount = 0;
   char valueFormat[16] = {};
   int barWidth = 0;

@@ -1,24 +1,29 @@
 #include "quillon/intraday/ChartStockTrend.h"
 
+#include "platform/qt/Gdi.h"
+#include "quillon/objects/BaseView.h"
+
+#include <QFontMetrics>
+#include <QToolTip>
+#include <QWidget>
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-// Splitter rows of the full chart: price, volume, buy/sell, volume ratio,
-// chip flow, a free row and the time axis. Indicator rows take a
-// percentage of the chart (0 hides them) and can be dragged.
-constexpr std::uint32_t kRow = CSplitter::kPaneDraggable | CSplitter::kPanePercent;
-constexpr std::uint32_t kVolumeRow = CSplitter::kPaneNoLine | kRow;
-// Rows 1 to 4 and the current tab of each indicator state.
-constexpr std::uint32_t kStateRows[5][4] = {
-    {kVolumeRow | 40, kRow, kRow, kRow},
-    {kVolumeRow | 20, kRow | 20, kRow, kRow},
-    {kVolumeRow | 20, kRow, kRow | 20, kRow},
-    {kVolumeRow | 20, kRow, kRow, kRow | 20},
-    {kVolumeRow | 15, kRow | 15, kRow | 15, kRow | 15},
-};
-constexpr int kStateTab[5] = {0, 2, 3, 4, 1};
+// Ctrl with a letter: all indicators, buy/sell, chip flow, volume ratio.
+int StateOfLetter(unsigned letter) {
+  switch (letter) {
+    case 'A': return 4;
+    case 'B': return 1;
+    case 'C': return 3;
+    case 'L': return 2;
+    default: return -1;
+  }
+}
+
+constexpr int kTagReplyLength = 20;  // head, key, and the eight tag bytes at +12
 // The open interest of a futures record is its low 30 bits.
 constexpr std::int32_t kInterestMask = 0x3FFFFFFF;
 constexpr std::uint8_t kFuturesMarket = 3;
@@ -51,71 +56,120 @@ CChartStockTrend::CChartStockTrend(CObjectHost* owner, CTrendOwner* trendOwner, 
     panes_.push_back(chipPane_.get());
     tabStrip_ = std::make_unique<CZBTab>(owner, this);
     tabStrip_->AddTabs({"隐藏指标", "全部指标", "买卖力道", "量比指标", "筹码去向"});
+    valueBox_ = std::make_unique<CBoxTable>(owner, stock, CBoxTable::kStockMinute);
+    valueBox_->SetVisible(0);
   }
-  if (splitter_) {
-    splitter_->SetPanes(0, 7);
-    splitter_->SetPaneInfo(0, CSplitter::kPaneRest, 0, 0);
-    splitter_->SetPaneInfo(1, kVolumeRow | 30, 0, 0);
-    for (int row = 2; row <= 4; ++row) splitter_->SetPaneInfo(row, kRow, 0, 0);
-    splitter_->SetPaneInfo(5, 0, 20, 20);
-    splitter_->SetPaneInfo(6, 0, 20, 20);
-  }
+  SetSplitterRows(30);
   CChartStockTrend::SetDayCount(1);
 }
 
 CChartStockTrend::~CChartStockTrend() { tabStrip_.reset(); }
 
-CChartStockTrend::StockDay* CChartStockTrend::Extra(int day) {
-  return day >= 0 && day < static_cast<int>(extras_.size()) ? &extras_[static_cast<size_t>(day)] : nullptr;
-}
+CChartStockTrend::StockDay* CChartStockTrend::Extra(int day) { return DayOf(extras_, day); }
 
 const Series* CChartStockTrend::GetAverageSeries(int day) const {
-  return day >= 0 && day < static_cast<int>(extras_.size()) ? &extras_[static_cast<size_t>(day)].average : nullptr;
+  const StockDay* extra = DayOf(extras_, day);
+  return extra ? &extra->average : nullptr;
 }
 
 const Series* CChartStockTrend::GetNamedSeries(const std::string& name, int day) const {
-  if (day < 0 || day >= static_cast<int>(extras_.size())) return nullptr;
-  const StockDay& extra = extras_[static_cast<size_t>(day)];
-  if (name == "量比指标") return &extra.ratio;
-  if (name == "筹码去向") return &extra.chips;
+  const StockDay* extra = DayOf(extras_, day);
+  if (!extra) return nullptr;
+  if (name == "量比指标") return &extra->ratio;
+  if (name == "筹码去向") return &extra->chips;
   return nullptr;
 }
 
 const std::vector<int>* CChartStockTrend::GetDealCountSeries(int day) const {
-  return day >= 0 && day < static_cast<int>(extras_.size()) ? &extras_[static_cast<size_t>(day)].deals : nullptr;
+  const StockDay* extra = DayOf(extras_, day);
+  return extra ? &extra->deals : nullptr;
 }
 
 void CChartStockTrend::CalcLayout(platform::Dc* dc) {
   CChartTrend::CalcLayout(dc);
-  if (!splitter_) return;
-  auto place = [this](int row, CChart* pane, int topShift) {
-    RECT rect;
-    if (!splitter_->GetPaneRect(row, &rect)) rect = RECT{};
-    rect.top += topShift;
-    if (pane) pane->SetRect(&rect);
-  };
-  place(1, volumePane_.get(), 1);
-  place(2, buySellPane_.get(), 0);
-  place(3, ratioPane_.get(), 0);
-  place(4, chipPane_.get(), 0);
+  PlaceIndicatorRows(buySellPane_.get(), ratioPane_.get(), chipPane_.get());
 }
 
-void CChartStockTrend::OnSelectTab(int tab) { SelectIndicatorState(tab == 0 ? 0 : tab == 1 ? 4 : tab - 1); }
+int CChartStockTrend::OnKeyDown(unsigned key, unsigned flags) {
+  if (frame_.kind != 0) return CChartTrend::OnKeyDown(key, flags);
+  const int handled = OnIndicatorKey(key, flags, StateOfLetter);
+  if (handled >= 0) return handled;
+  // The indicator letters are the chart's even without Ctrl.
+  if (key == 'A' || key == 'B' || key == 'C' || key == 'L') return 0;
+  return CChartTrend::OnKeyDown(key, flags);
+}
 
-void CChartStockTrend::SelectIndicatorState(int state) {
-  if (state == indicatorState_) {
-    if (state != 0 && state != 4) return;
-    state = 4 - state;
+void CChartStockTrend::MoveCursorToPoint(POINT point, bool show) {
+  if (frame_.kind == 0) CChartTrend::MoveCursorToPoint(point, show);
+}
+
+void CChartStockTrend::UpdateValueBox() {
+  BoxValueRecord record;
+  double previousClose = 0;
+  int day = 0, minute = 0;
+  if (!CursorValues(record, previousClose, day, minute)) return;
+  if (record.time != 0) {
+    const size_t at = static_cast<size_t>(minute);
+    const Series* average = GetAverageSeries(day);
+    const std::vector<int>* deals = GetDealCountSeries(day);
+    if (average && at < average->size()) record.value[2] = (*average)[at];
+    // Futures show the open interest in place of the amount.
+    if (m_Stock.key.market == kFuturesMarket)
+      record.value[6] = deals && at < deals->size() ? (*deals)[at] : 0;
   }
-  indicatorState_ = state;
-  if (state >= 0 && state <= 4 && splitter_) {
-    for (int row = 1; row <= 4; ++row) splitter_->SetPaneInfo(row, kStateRows[state][row - 1], 0, 0);
-    if (tabStrip_) {
-      tabStrip_->SelectByName(tabStrip_->GetTabName(kStateTab[state]));
-      tabStrip_->Invalidate(true);
-    }
+  valueBox_->ShowValues(record, 1);
+  valueBox_->Invalidate(true);
+}
+
+void CChartStockTrend::Draw(platform::Dc* dc, const RECT* clip) {
+  CChartTrend::Draw(dc, clip);
+  if (!dc || trendTag_.empty() || tagRect_.IsEmpty()) return;
+  const QFont oldFont = dc->SelectFont(timeAxisFont_);
+  const COLORREF old = dc->SetTextColor(RGB(255, 255, 255));
+  RECT box = tagRect_;
+  dc->DrawText(trendTag_, box, platform::DT_CENTER);
+  dc->SetTextColor(old);
+  dc->SelectFont(oldFont);
+}
+
+int CChartStockTrend::OnMouseMove(unsigned, int x, int y) {
+  if (!m_rect.Contains(x, y)) return 0;
+  const bool over = tagRect_.Contains(x, y) && !trendTag_.empty();
+  tagTip_ = over ? TrendTagNotes(trendTag_) : TrendTagTip{};
+  tagTipShown_ = over && tagTip_.lines > 0;
+  QWidget* window = m_pOwner ? m_pOwner->GetHostWindow() : nullptr;
+  if (!tagTipShown_) {
+    QToolTip::hideText();
+    return 1;
   }
-  if (trendOwner_) trendOwner_->RelayoutView();
+  // The tip stands left of the tag, its top on the tag's bottom.
+  const QString text = QString::fromStdString(tagTip_.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  const QPoint at(tagRect_.left - QFontMetrics(QToolTip::font()).boundingRect(QRect(), 0, text).width() - 20,
+                  tagRect_.bottom);
+  QToolTip::showText(window ? window->mapToGlobal(at) : at, text.trimmed(), window);
+  return 1;
+}
+
+int CChartStockTrend::OnLButtonDown(unsigned flags, int x, int y) {
+  CChartTrend::OnLButtonDown(flags, x, y);
+  if (tagRect_.Contains(x, y) && TrendTagHasAnnouncement(trendTag_) && trendOwner_)
+    trendOwner_->OpenWebPage(kDisclosurePage);
+  return 1;
+}
+
+void CChartStockTrend::RequestTrendTag() {
+  if (!trendOwner_ || !IsStockSet(&m_Stock)) return;
+  std::vector<std::uint8_t> body;
+  AppendValue(body, std::uint16_t{1});
+  AppendValue(body, HQ_TREND_TAG);
+  AppendValue(body, m_Stock.key);
+  trendOwner_->SendTrendRequest(body, true);
+}
+
+void CChartStockTrend::OnTrendTagReply(const std::uint8_t* packet, std::size_t length) {
+  // A tag of another stock (one the view asked for before) is not ours.
+  if (length < kTagReplyLength || !StockKey::IsEqual(ReadAt<StockKey>(packet, 4), m_Stock.key)) return;
+  trendTag_ = TrendTagText(packet + 12);
   Repaint();
 }
 
@@ -128,7 +182,9 @@ void CChartStockTrend::SetVolumeRatioLineWidth(int width, bool redraw) {
 }
 
 void CChartStockTrend::SetStock(StockEntry31 stock) {
+  if (valueBox_) valueBox_->SetType(stock.key.market == kFuturesMarket ? CBoxTable::kInterestMinute : CBoxTable::kStockMinute);
   CChartTrend::SetStock(stock);
+  RequestTrendTag();
   for (StockDay& extra : extras_) extra.Clear(frame_.minutesPerDay);
   if (StockDay* today = Extra(0)) today->volumeBase = stock.volumeRefer;
 }
@@ -141,48 +197,55 @@ int CChartStockTrend::SetMode(int mode) {
 }
 
 void CChartStockTrend::SetDayCount(int n) {
-  if (n < 1 || n > kMaxDays || n == GetDayCount() || (frame_.kind != 0 && n > 1)) return;
-  while (static_cast<int>(extras_.size()) < n) {
-    extras_.emplace_back();
-    extras_.back().Clear(frame_.minutesPerDay);
-  }
-  extras_.resize(static_cast<size_t>(n));
+  if (!TakesDayCount(n)) return;
+  ResizeDays(extras_, n, frame_.minutesPerDay);
   CChartTrend::SetDayCount(n);
 }
 
 void CChartStockTrend::OnReply(const std::uint8_t* packet, std::size_t length) {
   if (!packet || length < sizeof(HqPacketHead)) return;
   const std::uint16_t type = ReadAt<std::uint16_t>(packet, 2);
-  if (type == HQ_REALTIME) {
+  if (type == HQ_REALTIME)
     OnRealtimeReply(packet, length);
-    return;
-  }
-  if (type != HQ_MINUTE) {
+  else if (type == HQ_MINUTE)
+    OnMinuteReply(packet, length);
+  else if (type == HQ_TREND_TAG)
+    OnTrendTagReply(packet, length);
+  else
     CChartTrend::OnReply(packet, length);
-    return;
-  }
+}
+
+void CChartStockTrend::OnMinuteReply(const std::uint8_t* packet, std::size_t length) {
   MinuteReply reply;
   if (frame_.mode == 2 || !ParseMinuteReply(packet, length, reply)) return;
-  if (reply.count > frame_.minutesPerDay || !StockKey::IsEqual(reply.key, m_Stock.key)) return;
-  data_.minuteCount = reply.count;
-  OnMinuteData(reply);
+  if (reply.count > frame_.minutesPerDay) return;
+  if (StockKey::IsEqual(reply.key, m_Stock.key)) {
+    data_.minuteCount = reply.count;
+    OnMinuteData(reply);
+    Repaint();
+    return;
+  }
+  if (!TakeOverlayMinutes(reply)) return;
+  RecalcPanes();
   Repaint();
 }
 
 void CChartStockTrend::OnRealtimeReply(const std::uint8_t* packet, std::size_t length) {
-  if (frame_.mode == 2 || length < kRealtimeEntryOffset) return;
-  const int count = ReadAt<std::int16_t>(packet, kRealtimeCountOffset);
-  // Only the entries the packet holds whole are read.
-  const size_t held = (length - kRealtimeEntryOffset) / sizeof(QuotePushEntry);
-  const size_t n = std::min(static_cast<size_t>(std::max(count, 0)), held);
-  for (size_t i = 0; i < n; ++i) {
-    const QuotePushEntry entry = ReadAt<QuotePushEntry>(packet, kRealtimeEntryOffset + i * sizeof(QuotePushEntry));
-    if (!StockKey::IsEqual(entry.key, m_Stock.key)) continue;
+  if (frame_.mode == 2) return;
+  bool overlays = false;
+  ForEachQuoteEntry(packet, length, [&](const QuotePushEntry& entry) {
+    if (!StockKey::IsEqual(entry.key, m_Stock.key)) {
+      overlays = TakeOverlayQuote(entry) || overlays;
+      return;
+    }
     const std::vector<double> before = ScaleSnapshot();
     const int first = data_.minuteCount;
     OnQuotePush(entry.quote, entry.minuteIndex);
     RepaintAfterPush(before, std::min(first, static_cast<int>(entry.minuteIndex)), entry.minuteIndex);
-  }
+  });
+  if (!overlays) return;
+  RecalcPanes();
+  Repaint();
 }
 
 double CChartStockTrend::VolumeRatio(double volumeBase, double volume, int minute) const {

@@ -2,11 +2,15 @@
 // pane (price and average-price lines), and in its full form the volume
 // ratio and chip-flow panes chosen with the indicator tabs. It computes the
 // average price, volume ratio, chip flow and deal count of every minute
-// from the minute replies and realtime quotes.
+// from the minute replies and realtime quotes, and shows the exchange's
+// trend tag of the stock with its explanation.
 #pragma once
 
 #include "quillon/intraday/ChartChouMa.h"
 #include "quillon/intraday/ChartTrend.h"
+#include "quillon/intraday/TrendTag.h"
+
+#include <string>
 
 class CChartStockTrend : public CChartTrend {
  public:
@@ -20,7 +24,12 @@ class CChartStockTrend : public CChartTrend {
 
   void CalcLayout(platform::Dc* dc) override;
   void OnReply(const std::uint8_t* packet, std::size_t length) override;
-  void OnSelectTab(int tab) override;
+  int OnKeyDown(unsigned key, unsigned flags) override;
+  void Draw(platform::Dc* dc, const RECT* clip) override;
+  int OnMouseMove(unsigned flags, int x, int y) override;
+  int OnLButtonDown(unsigned flags, int x, int y) override;
+  void MoveCursorToPoint(POINT point, bool show) override;
+  void UpdateValueBox() override;
   void SetStock(StockEntry31 stock) override;
   int SetMode(int mode) override;
   void SetDayCount(int n) override;
@@ -30,11 +39,10 @@ class CChartStockTrend : public CChartTrend {
   void SetAverageLineWidth(int width, bool redraw) override;
   void SetVolumeRatioLineWidth(int width, bool redraw) override;
 
-  // Shows the indicator rows of a state: 0 none, 1 buy/sell, 2 volume
-  // ratio, 3 chip flow, 4 all. Choosing the current state again swaps
-  // between none and all.
-  void SelectIndicatorState(int state);
-  int GetIndicatorState() const { return indicatorState_; }
+  // The trend tag as shown, and the explanation its tooltip gives.
+  const std::string& GetTrendTag() const { return trendTag_; }
+  const TrendTagTip& GetTagTip() const { return tagTip_; }
+  bool IsTagTipShown() const { return tagTipShown_; }
   Zhibiao::CChartZhiBiao* GetVolumeRatioPane() const { return ratioPane_.get(); }
   Zhibiao::CChartChouMa* GetChipFlowPane() const { return chipPane_.get(); }
 
@@ -50,6 +58,9 @@ class CChartStockTrend : public CChartTrend {
   };
 
   void OnRealtimeReply(const std::uint8_t* packet, std::size_t length);
+  void OnMinuteReply(const std::uint8_t* packet, std::size_t length);
+  void OnTrendTagReply(const std::uint8_t* packet, std::size_t length);
+  void RequestTrendTag();
   StockDay* Extra(int day);
   // The indicator values of minute i from a record of the day.
   void TakeRecord(StockDay& day, int i, const MinuteRecord28& r, int& lastDeals);
@@ -58,6 +69,8 @@ class CChartStockTrend : public CChartTrend {
   std::vector<StockDay> extras_;
   std::unique_ptr<Zhibiao::CChartZhiBiao> ratioPane_;
   std::unique_ptr<Zhibiao::CChartChouMa> chipPane_;
-  int indicatorState_ = 0;
   int lastDeals_ = 0;
+  std::string trendTag_;
+  TrendTagTip tagTip_;
+  bool tagTipShown_ = false;
 };

@@ -24,6 +24,22 @@ namespace {
 constexpr unsigned kLabelFormat = platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE;
 constexpr unsigned kKeyBacktick = 0xC0;  // the ` key
 
+// Splitter rows of the full chart: price, volume, three indicator rows, a
+// free row and the time axis. Indicator rows take a percentage of the
+// chart (0 hides them) and can be dragged.
+constexpr std::uint32_t kRow = CSplitter::kPaneDraggable | CSplitter::kPanePercent;
+constexpr std::uint32_t kVolumeRow = CSplitter::kPaneNoLine | kRow;
+// Rows 1 to 4 and the current tab of each indicator state.
+constexpr std::uint32_t kStateRows[5][4] = {
+    {kVolumeRow | 40, kRow, kRow, kRow},
+    {kVolumeRow | 20, kRow | 20, kRow, kRow},
+    {kVolumeRow | 20, kRow, kRow | 20, kRow},
+    {kVolumeRow | 20, kRow, kRow, kRow | 20},
+    {kVolumeRow | 15, kRow | 15, kRow | 15, kRow | 15},
+};
+constexpr int kStateTab[5] = {0, 2, 3, 4, 1};
+constexpr int kIndicatorStates = 5;
+
 std::string ClockText(int minutes) {
   char text[16];
   std::snprintf(text, sizeof text, "%02d:%02d", minutes / 60 % 100, minutes % 60);
@@ -118,6 +134,14 @@ int CChartTrend::GetDayDate(int day) const {
 
 const Series* CChartTrend::GetPriceSeries(int day) const { return SeriesOf(day, &TrendDay::price); }
 
+double CChartTrend::GetBullBearBase(int day, int minute) const {
+  const Series* prices = GetPriceSeries(day);
+  if (!prices) return 0;
+  return (MeanOfLast(*prices, 3, minute) + MeanOfLast(*prices, 6, minute) + MeanOfLast(*prices, 12, minute) +
+          MeanOfLast(*prices, 24, minute)) /
+         4;
+}
+
 const Series* CChartTrend::GetMinuteVolumeSeries(int day) const { return SeriesOf(day, &TrendDay::volume); }
 
 const Series* CChartTrend::GetMinuteAmountSeries(int day) const { return SeriesOf(day, &TrendDay::amount); }
@@ -204,6 +228,17 @@ void CChartTrend::CalcLayout(platform::Dc* dc) {
     iconRect_ = trendOwner_ && trendOwner_->GetInfoMineDialog()
                     ? RECT{right - kIconSize, price.top - kIconSize, right, price.top}
                     : RECT{};
+    // The trend tag stands left of the mark, four wide letters in size.
+    const QRect tag = QFontMetrics(timeAxisFont_).boundingRect(QStringLiteral("WWWW"));
+    const int tagRight = right - kIconSize - 1;
+    tagRect_ = RECT{tagRight - tag.width() - 1, price.top - tag.height() - 1, tagRight, price.top};
+    if (valueBox_) {
+      if (valueBox_->GetRect().IsEmpty()) {
+        const RECT box{m_rect.left, price.top, m_rect.left + frame_.leftScaleWidth, price.top + 1};
+        valueBox_->SetRect(&box);
+      }
+      valueBox_->EnsureWidth(frame_.leftScaleWidth);
+    }
   } else {
     RECT price{m_rect.left, m_rect.top + frame_.titleLineHeight, m_rect.right,
                m_rect.top + m_rect.Height() * 2 / 3};
@@ -326,6 +361,7 @@ void CChartTrend::MoveCursorToPoint(POINT point, bool show) {
 
 void CChartTrend::HideCursor() {
   for (CChart* pane : panes_) pane->ShowCursor(0);
+  if (valueBox_) valueBox_->SetVisible(0);
   for (CNonius* label : {timeLabel_.get(), leftLabel_.get(), rightLabel_.get()})
     if (label) label->SetVisible(0);
 }
@@ -381,6 +417,7 @@ void CChartTrend::SetCursorIndex(int minute, bool show) {
     rightLabel_->SetLabel(&right, second, 1, kLabelFormat);
   }
   InvalidateArea(&dirty, true);
+  if (valueBox_) valueBox_->SetVisible(1);
   UpdateValueBox();
   Repaint();
 }
@@ -408,7 +445,7 @@ int CChartTrend::OnKeyDown(unsigned key, unsigned flags) {
   const int step = ctrl ? 30 : 1;
   switch (key) {
     case VK_ESCAPE:
-      if (!timeLabel_ || !timeLabel_->IsVisible()) return 0;
+      if (!valueBox_ || !valueBox_->IsVisible()) return 0;
       HideCursor();
       Repaint();
       cursorActive_ = 0;
@@ -457,6 +494,68 @@ int CChartTrend::OnKeyDown(unsigned key, unsigned flags) {
 }
 
 void CChartTrend::Repaint() { Invalidate(true); }
+
+void CChartTrend::SetSplitterRows(int volumePercent) {
+  if (!splitter_) return;
+  splitter_->SetPanes(0, 7);
+  splitter_->SetPaneInfo(0, CSplitter::kPaneRest, 0, 0);
+  splitter_->SetPaneInfo(1, kVolumeRow | static_cast<std::uint32_t>(volumePercent), 0, 0);
+  for (int row = 2; row <= 4; ++row) splitter_->SetPaneInfo(row, kRow, 0, 0);
+  splitter_->SetPaneInfo(5, 0, 20, 20);
+  splitter_->SetPaneInfo(6, 0, 20, 20);
+}
+
+void CChartTrend::PlaceIndicatorRows(CChart* row2, CChart* row3, CChart* row4) {
+  if (!splitter_) return;
+  auto place = [this](int row, CChart* pane, int topShift) {
+    RECT rect;
+    if (!splitter_->GetPaneRect(row, &rect)) rect = RECT{};
+    rect.top += topShift;
+    if (pane) pane->SetRect(&rect);
+  };
+  place(1, volumePane_.get(), 1);
+  place(2, row2, 0);
+  place(3, row3, 0);
+  place(4, row4, 0);
+}
+
+void CChartTrend::OnSelectTab(int tab) { SelectIndicatorState(tab == 0 ? 0 : tab == 1 ? 4 : tab - 1); }
+
+void CChartTrend::SelectIndicatorState(int state) {
+  if (state == indicatorState_) {
+    if (state != 0 && state != 4) return;
+    state = 4 - state;
+  }
+  indicatorState_ = state;
+  if (state >= 0 && state < kIndicatorStates && splitter_) {
+    for (int row = 1; row <= 4; ++row) splitter_->SetPaneInfo(row, kStateRows[state][row - 1], 0, 0);
+    if (tabStrip_) {
+      tabStrip_->SelectByName(tabStrip_->GetTabName(kStateTab[state]));
+      tabStrip_->Invalidate(true);
+    }
+  }
+  if (trendOwner_) trendOwner_->RelayoutView();
+  Repaint();
+}
+
+void CChartTrend::StepIndicatorState(bool forward) {
+  const int step = forward ? 1 : kIndicatorStates - 1;
+  SelectIndicatorState((indicatorState_ + step) % kIndicatorStates);
+}
+
+int CChartTrend::OnIndicatorKey(unsigned key, unsigned flags, int (*stateOfLetter)(unsigned letter)) {
+  const bool ctrl = (flags & kKeyControl) != 0;
+  if (key == VK_END || key == VK_HOME) {
+    if (cursorActive_ && !ctrl) return -1;
+    StepIndicatorState(key == VK_END);
+    return 1;
+  }
+  if (!ctrl) return -1;
+  const int state = stateOfLetter(key);
+  if (state < 0) return -1;
+  SelectIndicatorState(state);
+  return 1;
+}
 
 void CChartTrend::RecalcPanes() {
   for (CChart* pane : panes_) {
@@ -575,6 +674,67 @@ void CChartTrend::SendOverlayRequests(bool useCache) {
   }
 }
 
+void CChartTrend::LoadOverlayStocks() {
+  if (frame_.kind != 0) return;
+  overlays_.clear();
+  if (!m_pOwner || !trendOwner_ || !IsStockSet(&m_Stock)) return;
+  overlays_ = ::LoadOverlayStocks(OverlayFile(trendOwner_->GetTrendProgramFolder()), m_pOwner->GetDirectory(),
+                                  m_Stock.key.code);
+}
+
+bool CChartTrend::TakeOverlayMinutes(const MinuteReply& reply) {
+  for (OverlayStock& overlay : overlays_) {
+    if (!StockKey::IsEqual(overlay.stock.key, reply.key)) continue;
+    // An empty price is the overlay's previous close.
+    const double reference = overlay.stock.prevClose;
+    const int n = std::min(reply.count, static_cast<int>(overlay.prices.size()));
+    for (int i = 0; i < n; ++i) {
+      const float price = reply.Record(i).price;
+      overlay.prices[static_cast<size_t>(i)] = IsEmptyFloat(price) ? reference : price;
+    }
+    if (reply.count > 0) {
+      const float last = reply.Record(reply.count - 1).price;
+      overlay.lastPrice = IsEmptyFloat(last) ? reference : last;
+    }
+    return true;
+  }
+  return false;
+}
+
+bool CChartTrend::TakeOverlayQuote(const QuotePushEntry& entry) {
+  for (OverlayStock& overlay : overlays_) {
+    if (!StockKey::IsEqual(overlay.stock.key, entry.key)) continue;
+    if (IsEmptyFloat(entry.quote.last)) return true;
+    overlay.lastPrice = entry.quote.last;
+    const int minute = entry.minuteIndex;
+    if (minute >= 0 && minute < static_cast<int>(overlay.prices.size()))
+      overlay.prices[static_cast<size_t>(minute)] = entry.quote.last;
+    return true;
+  }
+  return false;
+}
+
+bool CChartTrend::CursorValues(BoxValueRecord& record, double& previousClose, int& day, int& minute) const {
+  record = BoxValueRecord{};
+  if (!valueBox_ || !valueBox_->IsVisible() || frame_.cursorMinute < 0) return false;
+  if (frame_.mode == 0 && (frame_.cursorMinute >= data_.minuteCount || data_.minuteCount == 0)) return false;
+  day = std::max(frame_.cursorDay, 0);
+  minute = frame_.cursorMinute;
+  const TrendDay* d = data_.Day(day);
+  previousClose = d ? d->refPrice : 0;
+  if (!d || IsEmptyFloat(static_cast<float>(previousClose)) || minute >= static_cast<int>(d->price.size()))
+    return true;
+  const size_t at = static_cast<size_t>(minute);
+  const int clock = MinuteOfIndex(minute);
+  record.time = d->date % 10000 * 10000 + clock / 60 * 100 + clock % 60;
+  record.value[0] = d->price[at];
+  record.value[1] = d->price[at] - previousClose;
+  record.value[3] = previousClose;
+  record.value[5] = d->volume[at];
+  record.value[6] = d->amount[at];
+  return true;
+}
+
 void CChartTrend::RequestData(bool useCache) {
   if (!IsStockSet(&m_Stock) || !trendOwner_) return;
   std::vector<std::uint8_t> minute = BuildMinuteRequest(m_Stock.key);
@@ -597,6 +757,7 @@ void CChartTrend::SetStock(StockEntry31 stock) {
   if (frame_.mode == 2) SetMode(0);
   frame_.minutesPerDay = minutes;
   data_.Reset(minutes);
+  LoadOverlayStocks();
   for (OverlayStock& overlay : overlays_) overlay.prices.assign(static_cast<size_t>(std::max(minutes, 0)), 0.0);
   if (TrendDay* today = data_.Day(0)) today->date = MarketTradeDate();
   frame_.cursorMinute = 0;

@@ -15,12 +15,14 @@
 #include "quillon/intraday/ChartBuySell.h"
 #include "quillon/intraday/ChartChengJiao.h"
 #include "quillon/intraday/ChartTrace.h"
+#include "quillon/intraday/OverlayFile.h"
 #include "quillon/intraday/TrendData.h"
 #include "quillon/intraday/TrendGeometry.h"
 #include "quillon/intraday/TrendOwner.h"
 #include "quillon/intraday/TrendSource.h"
 #include "quillon/market/model/KLineBarSeries.h"
 #include "quillon/objects/BaseObject.h"
+#include "quillon/objects/BaseTable.h"
 #include "quillon/objects/Nonius.h"
 #include "quillon/objects/Splitter.h"
 #include "quillon/objects/ZBTab.h"
@@ -73,6 +75,9 @@ class CChartTrend : public CBaseObject, public CTrendSource {
   void ReplaceCursor() override;
 
   const Series* GetMinuteVolumeSeries(int day) const;
+  // The long/short base of a minute: the mean of the 3, 6, 12 and 24
+  // minute means of the day's prices up to it.
+  double GetBullBearBase(int day, int minute) const;
   const Series* GetMinuteAmountSeries(int day) const;
   void SetHistoryDate(std::int32_t date);
   void AddDay() { SetDayCount(GetDayCount() + 1); }
@@ -83,6 +88,9 @@ class CChartTrend : public CBaseObject, public CTrendSource {
   int PointToMinute(POINT point, int& day) const { return geometry_.PointToMinute(point, day); }
   RECT GetDayRect(int day) const { return geometry_.GetDayRect(day); }
   void RequestInfoIndex();
+  // Reads the overlay stocks of the chart's stock from the settings (full
+  // charts only; the small ones never draw overlays).
+  void LoadOverlayStocks();
 
   // CBaseObject.
   void CalcLayout(platform::Dc* dc) override;
@@ -102,6 +110,14 @@ class CChartTrend : public CBaseObject, public CTrendSource {
   void SetStock(StockEntry31 stock) override;
 
   virtual void RecalcPanes();
+  // Shows the indicator rows of a state: 0 none, 1 to 3 one indicator
+  // row, 4 all. Choosing the current state again swaps between none and
+  // all. Tab 0 chooses state 0, tab 1 state 4, tab n state n - 1.
+  void SelectIndicatorState(int state);
+  // The next (or previous) state, round from 4 to 0.
+  void StepIndicatorState(bool forward);
+  int GetIndicatorState() const { return indicatorState_; }
+  void OnSelectTab(int tab) override;
   virtual void SetAverageLineWidth(int, bool) {}
   virtual void SetVolumeRatioLineWidth(int, bool) {}
   virtual void UpdateValueBox() {}
@@ -133,11 +149,36 @@ class CChartTrend : public CBaseObject, public CTrendSource {
   CNonius* GetRightLabel() const { return rightLabel_.get(); }
   CSplitter* GetSplitter() const { return splitter_.get(); }
   CZBTab* GetTabStrip() const { return tabStrip_.get(); }
+  CBoxTable* GetValueBox() const { return valueBox_.get(); }
+  const RECT& GetTagRect() const { return tagRect_; }
   const KLineBarSeries& GetInfoEntries() const { return infoEntries_; }
   int IsIconShown() const { return iconShown_; }
   const RECT& GetIconRect() const { return iconRect_; }
 
  protected:
+  // Whether the chart takes a new day count: 1 to 11 and changed, one day
+  // for the small charts.
+  bool TakesDayCount(int n) const {
+    return n >= 1 && n <= kMaxDays && n != GetDayCount() && (frame_.kind == 0 || n == 1);
+  }
+  // A subclass's per-day series grown with cleared days or cut to n days.
+  template <typename Day>
+  static void ResizeDays(std::vector<Day>& days, int n, int minutes) {
+    while (static_cast<int>(days.size()) < n) {
+      days.emplace_back();
+      days.back().Clear(minutes);
+    }
+    days.resize(static_cast<size_t>(n));
+  }
+  // Day k of a subclass's per-day series, null outside them.
+  template <typename Day>
+  static Day* DayOf(std::vector<Day>& days, int day) {
+    return day >= 0 && day < static_cast<int>(days.size()) ? &days[static_cast<size_t>(day)] : nullptr;
+  }
+  template <typename Day>
+  static const Day* DayOf(const std::vector<Day>& days, int day) {
+    return day >= 0 && day < static_cast<int>(days.size()) ? &days[static_cast<size_t>(day)] : nullptr;
+  }
   // The chart's own day data, for the subclasses' series.
   TrendData& Data() { return data_; }
   const TrendData& Data() const { return data_; }
@@ -157,6 +198,21 @@ class CChartTrend : public CBaseObject, public CTrendSource {
   void SendHisMinuteRequest(int daysBack, bool useCache);
   void SendOverlayRequests(bool useCache);
   void HideCursor();
+  // Builds the seven splitter rows of a full chart, the volume row taking
+  // its share of the height.
+  void SetSplitterRows(int volumePercent);
+  // Places the panes of splitter rows 2 to 4 (row 1 is the volume pane).
+  void PlaceIndicatorRows(CChart* row2, CChart* row3, CChart* row4);
+  // End and Home step the indicator state unless they move a shown
+  // cursor; Ctrl with a letter chooses the letter's state (-1: none).
+  // -1 when the key is none of these.
+  int OnIndicatorKey(unsigned key, unsigned flags, int (*stateOfLetter)(unsigned letter));
+  // An overlay stock's minutes or quote; false when the key is no overlay's.
+  bool TakeOverlayMinutes(const MinuteReply& reply);
+  bool TakeOverlayQuote(const QuotePushEntry& entry);
+  // The value record of the cursor minute, zeroed; false when the box
+  // has nothing to show (no box, no cursor, no minute loaded there).
+  bool CursorValues(BoxValueRecord& record, double& previousClose, int& day, int& minute) const;
   void OnInfoIndexReply(const std::uint8_t* packet, std::size_t length);
   void ShowContextMenu(int x, int y);
   std::int32_t MarketTradeDate() const;
@@ -184,6 +240,9 @@ class CChartTrend : public CBaseObject, public CTrendSource {
   std::unique_ptr<CNonius> rightLabel_;
   std::unique_ptr<CSplitter> splitter_;
   std::unique_ptr<CZBTab> tabStrip_;  // the indicator tabs under the time axis, when the chart has them
+  std::unique_ptr<CBoxTable> valueBox_;  // the cursor minute's values, full charts only
+  RECT tagRect_;                         // where the stock chart writes its trend tag
+  int indicatorState_ = 0;
   int iconShown_ = 0;
   RECT iconRect_;
   std::uint8_t infoKind_ = 0;

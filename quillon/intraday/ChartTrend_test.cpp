@@ -1,8 +1,10 @@
 #include "quillon/intraday/ChartChouMa.h"
+#include "quillon/intraday/OverlayFile.h"
 #include "quillon/intraday/IntradayView.h"
 #include "quillon/uikit/FontColor.h"
 #include "testing/DemoDirectory.h"
 #include "testing/FakeFrame.h"
+#include "testing/ObjectMouse.h"
 
 #include <gtest/gtest.h>
 
@@ -57,16 +59,19 @@ struct ChartFixture {
   std::unique_ptr<CIntradayView> view;
   StockEntry31 stock;
 
-  ChartFixture() {
+  explicit ChartFixture(int kind = CIntradayView::kKind) {
     GetFontColor().LoadCurrentScheme();
     EXPECT_TRUE(hollis::test::LoadDemoDirectory(frame.directory, frame.programFolder, demo, stock));
+    if (kind == CIntradayView::kIndexKind) {
+      EXPECT_TRUE(frame.directory.GetIndexStock(3, stock));
+    }
     stock.prevClose = 10;
-    view = std::make_unique<CIntradayView>(frame);
+    view = std::make_unique<CIntradayView>(frame, nullptr, kind);
     view->resize(800, 600);
     view->ShowStock(&stock);
     frame.requests.clear();
   }
-  CChartStockTrend& Chart() { return view->GetChart(); }
+  CChartStockTrend& Chart() { return *view->GetStockChart(); }
   // Today's first `count` minutes: prices up from 10.00, buy above sell.
   void LoadToday(int count) {
     std::vector<MinuteRecord28> records;
@@ -213,6 +218,8 @@ TEST(ChartTrend, CursorByKeysAndEscape) {
   ChartFixture f;
   f.view->show();
   f.LoadToday(60);
+  // Left brings the cursor up from its first minute round to the last.
+  EXPECT_EQ(f.Chart().OnKeyDown(VK_LEFT, 0), 1);
   EXPECT_EQ(f.Chart().OnKeyDown(VK_END, 0), 1);
   EXPECT_EQ(f.Chart().GetFrame().cursorMinute, 59);
   ASSERT_TRUE(f.Chart().GetTimeLabel()->IsVisible());
@@ -398,7 +405,7 @@ TEST(ChartTrend, InformationIndexTakesOnlyTheEntriesBuilt) {
   ChartFixture f;
   MineView view(f.frame);
   view.ShowStock(&f.stock);
-  CChartStockTrend& chart = view.GetChart();
+  CChartStockTrend& chart = *view.GetStockChart();
   StockKey other = f.stock.key;
   other.code[5] = other.code[5] == '9' ? '8' : '9';
   for (const Bytes& ignored : {InfoIndexReply(1, f.stock.key, 2, 2), InfoIndexReply(0, other, 2, 2)}) {
@@ -447,6 +454,201 @@ TEST(ChartTrend, ContextMenuOffersTheUserBlocks) {
   EXPECT_EQ(UserStockMenuItems({}), (Items{{32800, "自选股设置(&O)..."}}));
   EXPECT_EQ(UserStockMenuItems({"A", "B"}),
             (Items{{40000, "A"}, {40001, "B"}, {0, ""}, {32800, "自选股设置(&O)..."}}));
+}
+
+// The tag reply of a key: head, key and eight tag bytes.
+Bytes TagReply(const StockKey& key, const char (&tag)[9]) {
+  Bytes out;
+  AppendValue(out, std::uint16_t{1});
+  AppendValue(out, HQ_TREND_TAG);
+  AppendValue(out, key);
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
+  return out;
+}
+
+TEST(StockIndexTrend, IndicatorKeys) {
+  struct Case {
+    const char* what;
+    unsigned key, flags;
+    int handled, state;
+  };
+  // From state 0 each time, cursor hidden.
+  const Case stockCases[] = {
+      {"End steps forward", VK_END, 0, 1, 1},
+      {"Home steps back round to all", VK_HOME, 0, 1, 4},
+      {"Ctrl+End steps too", VK_END, kKeyControl, 1, 1},
+      {"Ctrl+A all", 'A', kKeyControl, 1, 4},
+      {"Ctrl+B buy/sell", 'B', kKeyControl, 1, 1},
+      {"Ctrl+C chip flow", 'C', kKeyControl, 1, 3},
+      {"Ctrl+L volume ratio", 'L', kKeyControl, 1, 2},
+      {"Ctrl+K is the base's", 'K', kKeyControl, 0, 0},
+      {"L alone is not handled", 'L', 0, 0, 0},
+  };
+  const Case indexCases[] = {
+      {"Ctrl+B buy/sell in row 4", 'B', kKeyControl, 1, 3},
+      {"Ctrl+K long/short", 'K', kKeyControl, 1, 2},
+      {"Ctrl+L ADL", 'L', kKeyControl, 1, 1},
+      {"Ctrl+C is the base's", 'C', kKeyControl, 0, 0},
+      {"End steps forward", VK_END, 0, 1, 1},
+  };
+  for (int kind : {CIntradayView::kKind, CIntradayView::kIndexKind}) {
+    ChartFixture f(kind);
+    CChartTrend& chart = f.view->GetChart();
+    const bool index = kind == CIntradayView::kIndexKind;
+    for (const Case& c : index ? std::vector<Case>(std::begin(indexCases), std::end(indexCases))
+                               : std::vector<Case>(std::begin(stockCases), std::end(stockCases))) {
+      if (chart.GetIndicatorState() != 0) chart.SelectIndicatorState(0);
+      EXPECT_EQ(chart.OnKeyDown(c.key, c.flags), c.handled) << c.what;
+      EXPECT_EQ(chart.GetIndicatorState(), c.state) << c.what;
+    }
+    // End walks every state round; with the cursor shown it moves the cursor.
+    if (chart.GetIndicatorState() != 0) chart.SelectIndicatorState(0);
+    for (int state : {1, 2, 3, 4, 0}) {
+      chart.OnKeyDown(VK_END, 0);
+      EXPECT_EQ(chart.GetIndicatorState(), state);
+    }
+  }
+  ChartFixture f;
+  f.view->show();
+  f.LoadToday(60);
+  f.Chart().OnKeyDown(VK_LEFT, 0);
+  EXPECT_EQ(f.Chart().OnKeyDown(VK_HOME, 0), 1);
+  EXPECT_EQ(f.Chart().GetFrame().cursorMinute, 0);
+  EXPECT_EQ(f.Chart().GetIndicatorState(), 0);
+}
+
+TEST(StockIndexTrend, ValueBoxFollowsTheCursor) {
+  ChartFixture f;
+  f.view->show();
+  f.LoadToday(60);
+  CBoxTable& box = *f.Chart().GetValueBox();
+  EXPECT_FALSE(box.IsVisible());
+  f.Chart().OnKeyDown(VK_LEFT, 0);
+  ASSERT_TRUE(box.IsVisible());
+  EXPECT_EQ(box.GetItem(1).m_strValue, "+10.59") << "the price of the cursor minute";
+  EXPECT_EQ(box.GetItem(2).m_strValue, "+0.59");
+  EXPECT_EQ(f.Chart().OnKeyDown(VK_ESCAPE, 0), 1);
+  EXPECT_FALSE(box.IsVisible());
+  EXPECT_EQ(f.Chart().OnKeyDown(VK_ESCAPE, 0), 0);
+}
+
+// A view that notes the web pages it is asked to open.
+struct WebView : CIntradayView {
+  using CIntradayView::CIntradayView;
+  void OpenWebPage(const std::string& address) override { opened.push_back(address); }
+  std::vector<std::string> opened;
+};
+
+TEST(StockIndexTrend, TrendTagOfTheChartsOwnStock) {
+  ChartFixture f;
+  WebView view(f.frame);
+  view.resize(800, 600);
+  view.show();
+  view.ShowStock(&f.stock);
+  CChartStockTrend& chart = *view.GetStockChart();
+  ASSERT_FALSE(f.frame.requests.empty());
+  EXPECT_EQ(ReadAt<std::uint16_t>(f.frame.requests.front().data(), 2), HQ_TREND_TAG) << "asked with the stock";
+
+  StockKey other = f.stock.key;
+  other.code[5] = other.code[5] == '9' ? '8' : '9';
+  const Bytes foreign = TagReply(other, "HSNC\0\0\0\0");
+  view.OnReply(foreign.data(), foreign.size());
+  EXPECT_EQ(chart.GetTrendTag(), "") << "another stock's tag";
+  const Bytes full = TagReply(f.stock.key, "ABCDEFGH");
+  view.OnReply(full.data(), full.size());
+  EXPECT_EQ(chart.GetTrendTag(), "ABCDEFGH") << "eight bytes without a NUL";
+
+  const Bytes tag = TagReply(f.stock.key, "Y.NA\0\0\0\0");
+  view.OnReply(tag.data(), tag.size());
+  ASSERT_EQ(chart.GetTrendTag(), "Y.NA");
+  view.grab();
+  const RECT& rect = chart.GetTagRect();
+  ASSERT_FALSE(rect.IsEmpty());
+  const POINT inside{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  EXPECT_EQ(chart.OnMouseMove(0, inside.x, inside.y), 1);
+  EXPECT_TRUE(chart.IsTagTipShown());
+  EXPECT_EQ(chart.GetTagTip().lines, 5);
+  EXPECT_EQ(chart.OnMouseMove(0, rect.left - 5, rect.bottom + 5), 1);
+  EXPECT_FALSE(chart.IsTagTipShown());
+
+  hollis::test::ClickObject(view, chart, inside.x, inside.y);
+  EXPECT_EQ(view.opened, std::vector<std::string>{kDisclosurePage}) << "an announcement opens the disclosure site";
+  const Bytes plain = TagReply(f.stock.key, "Y.N.\0\0\0\0");
+  view.OnReply(plain.data(), plain.size());
+  hollis::test::ClickObject(view, chart, inside.x, inside.y);
+  EXPECT_EQ(view.opened.size(), 1u);
+}
+
+TEST(StockIndexTrend, IndexSeriesFromTheMinutes) {
+  ChartFixture f(CIntradayView::kIndexKind);
+  CChartIndexTrend& chart = dynamic_cast<CChartIndexTrend&>(f.view->GetChart());
+  std::vector<MinuteRecord28> records;
+  for (int i = 0; i < 4; ++i) {
+    MinuteRecord28 r = Minute(10.0f + i, 1000.0f * (i + 1), 0, 0);
+    r.extra20.counts.first = static_cast<std::int16_t>(300 + i);
+    r.extra20.counts.second = 200;
+    r.extra24.indexValue = i == 2 ? 0.0f : 100.0f * (i + 1);  // hundredths of a percent
+    records.push_back(r);
+  }
+  const Bytes reply = MinuteReply(f.stock.key, records);
+  f.view->OnReply(reply.data(), reply.size());
+  ASSERT_EQ(chart.GetMinuteCount(), 4);
+  const Series& second = *chart.GetSecondLineSeries(0);
+  EXPECT_DOUBLE_EQ(second[0], 10.1);
+  EXPECT_DOUBLE_EQ(second[1], 10.2);
+  EXPECT_DOUBLE_EQ(second[2], 10.2) << "a missing change keeps the minute before";
+  EXPECT_DOUBLE_EQ(second[3], 10.4);
+  EXPECT_EQ((*chart.GetAdlSeries(0))[3], 103);
+  // Minute 1: the means of the last 3, 6, 12 and 24 prices are all 10.5.
+  EXPECT_DOUBLE_EQ((*chart.GetLongShortSeries(0))[1], 0.5);
+  EXPECT_DOUBLE_EQ((*chart.GetLongShortSeries(0))[0], 0);
+}
+
+TEST(StockIndexTrend, OverlaysFromTheSettingsAndTheirData) {
+  ChartFixture f;
+  const std::vector<StockEntry31>& all = f.demo.GetStocks().GetStocks();
+  std::vector<OverlayEntry> entries;
+  for (size_t i = 1; entries.size() < 6 && i < all.size(); ++i)
+    entries.push_back({all[i].key.market, std::string(all[i].key.code, 6)});
+  ASSERT_EQ(entries.size(), 6u);
+  const OverlayFile file(f.frame.programFolder);
+  ASSERT_TRUE(file.Write(f.stock.key.code, entries));
+  f.view->ShowStock(&f.stock);
+  const std::vector<OverlayStock>& overlays = f.Chart().GetOverlays();
+  ASSERT_EQ(overlays.size(), 5u) << "never more than five";
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(overlays[static_cast<size_t>(k)].colour, OverlayColour(k + 1));
+  EXPECT_EQ(file.Read(f.stock.key.code).size(), 6u) << "the file keeps what the picker wrote";
+
+  // With the second entry unknown the colours of lines 1, 3, 4 and 5 remain.
+  entries[1].code = "999999";
+  ASSERT_TRUE(file.Write(f.stock.key.code, entries));
+  f.view->ShowStock(&f.stock);
+  ASSERT_EQ(f.Chart().GetOverlays().size(), 4u);
+  EXPECT_EQ(f.Chart().GetOverlays()[1].colour, OverlayColour(3));
+  EXPECT_EQ(f.Chart().GetOverlays()[3].colour, OverlayColour(5));
+
+  // An overlay's minutes and quotes fill it and leave the chart's own count.
+  f.LoadToday(10);
+  const StockKey overlayKey = f.Chart().GetOverlays()[0].stock.key;
+  const Bytes minutes = MinuteReply(overlayKey, {Minute(5, 10, 0, 0), Minute(0, 10, 0, 0), Minute(5.5f, 20, 0, 0)});
+  f.view->OnReply(minutes.data(), minutes.size());
+  EXPECT_EQ(f.Chart().GetMinuteCount(), 10);
+  const OverlayStock& first = f.Chart().GetOverlays()[0];
+  EXPECT_FLOAT_EQ(static_cast<float>(first.prices[1]), first.stock.prevClose) << "an empty price is the previous close";
+  EXPECT_FLOAT_EQ(static_cast<float>(first.lastPrice), 5.5f);
+  const Bytes quote = RealtimeReply(overlayKey, 3, 5.6f, 100);
+  f.view->OnReply(quote.data(), quote.size());
+  EXPECT_FLOAT_EQ(static_cast<float>(first.prices[3]), 5.6f);
+  EXPECT_FLOAT_EQ(static_cast<float>(first.lastPrice), 5.6f);
+
+  // The index chart fills its overlays the same way.
+  ChartFixture index(CIntradayView::kIndexKind);
+  ASSERT_TRUE(OverlayFile(index.frame.programFolder).Write(index.stock.key.code, entries));
+  index.view->ShowStock(&index.stock);
+  CChartTrend& chart = index.view->GetChart();
+  ASSERT_EQ(chart.GetOverlays().size(), 4u);
+  index.view->OnReply(minutes.data(), minutes.size());
+  EXPECT_FLOAT_EQ(static_cast<float>(chart.GetOverlays()[0].lastPrice), 5.5f);
 }
 
 }  // namespace

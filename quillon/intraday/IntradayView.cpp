@@ -6,14 +6,24 @@
 
 #include <QDialog>
 
-CIntradayView::CIntradayView(MainFrameServices& frame, QWidget* parent)
-    : CBaseView(frame, parent), chart_(std::make_unique<CChartStockTrend>(this, this, StockEntry31{}, 0)) {
-  m_nListType = kKind;
+namespace {
+
+std::unique_ptr<CChartTrend> MakeChart(CIntradayView* view, bool index) {
+  if (index) return std::make_unique<CChartIndexTrend>(view, view, StockEntry31{}, 0);
+  return std::make_unique<CChartStockTrend>(view, view, StockEntry31{}, 0);
+}
+
+}  // namespace
+
+CIntradayView::CIntradayView(MainFrameServices& frame, QWidget* parent, int kind)
+    : CBaseView(frame, parent), chart_(MakeChart(this, kind == kIndexKind)) {
+  m_nListType = kind;
   // The chart first: it takes the mouse and the keys over its panes, and
   // hands the price pane what that pane needs of them.
   AddObject(chart_.get());
   for (CChart* pane : chart_->GetPanes()) AddObject(pane);
   AddObject(chart_->GetTabStrip());
+  AddObject(chart_->GetValueBox());
   for (CNonius* label : {chart_->GetLeftLabel(), chart_->GetRightLabel(), chart_->GetTimeLabel()})
     if (label) AddObject(label);
   SetRootObject(chart_->GetSplitter());

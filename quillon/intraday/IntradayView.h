@@ -1,10 +1,11 @@
-// The view that shows one stock's intraday chart (view kind 6): the full
-// chart with its price, volume and buy/sell panes, placed over the whole
-// client area. The main frame creates it like any view and shows a stock
+// The view that shows one stock's or one index's intraday chart (view
+// kinds 6, 14 and 15): the full chart with its price, volume and
+// indicator panes, placed over the whole client area. The main frame creates it like any view and shows a stock
 // with ShowStock; replies and quote pushes reach the chart through the
 // view's object list.
 #pragma once
 
+#include "quillon/intraday/ChartIndexTrend.h"
 #include "quillon/intraday/ChartStockTrend.h"
 #include "quillon/intraday/TrendOwner.h"
 #include "quillon/objects/BaseView.h"
@@ -17,13 +18,18 @@ class CIntradayView : public CBaseView, public CTrendOwner {
 
  public:
   static constexpr int kKind = 6;
+  static constexpr int kIndexKind = 14;
+  static constexpr int kFuturesKind = 15;
   // Finds the date of a day in the local history-minute store.
   using HistoryLookup = std::function<std::int32_t(const StockKey&, std::int32_t date, int daysBack)>;
 
-  explicit CIntradayView(MainFrameServices& frame, QWidget* parent = nullptr);
+  // The index kind holds the index chart, the others the stock chart.
+  explicit CIntradayView(MainFrameServices& frame, QWidget* parent = nullptr, int kind = kKind);
   ~CIntradayView() override;
 
-  CChartStockTrend& GetChart() { return *chart_; }
+  CChartTrend& GetChart() { return *chart_; }
+  // The stock chart, null in an index view.
+  CChartStockTrend* GetStockChart() { return dynamic_cast<CChartStockTrend*>(chart_.get()); }
   // The store the history requests name their stored day from; without
   // one they name none.
   void SetHistoryLookup(HistoryLookup lookup) { historyLookup_ = std::move(lookup); }
@@ -42,6 +48,6 @@ class CIntradayView : public CBaseView, public CTrendOwner {
   CInfoMineDialog* GetInfoMineDialog() override { return nullptr; }
 
  private:
-  std::unique_ptr<CChartStockTrend> chart_;
+  std::unique_ptr<CChartTrend> chart_;
   HistoryLookup historyLookup_;
 };

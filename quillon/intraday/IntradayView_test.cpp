@@ -1,6 +1,8 @@
 // The intraday view against the quote peer: requests go out through a real
 // quote session to hqsim, and its replies and quotes come back to the view.
 #include "quillon/intraday/IntradayView.h"
+#include "quillon/intraday/MulListView.h"
+#include "quillon/intraday/OverlayFile.h"
 
 #include "common/SessionEvents.h"
 #include "platform/qt/EventLoop.h"
@@ -25,6 +27,7 @@
 namespace {
 
 using hollis::test::CountPixels;
+using hollis::test::PixelAt;
 using hollis::test::FakeFrame;
 using hollis::test::SaveScreenshot;
 
@@ -56,6 +59,14 @@ struct SiteFrame : FakeFrame, platform::MessageWindow {
   void SendRequest(std::vector<std::uint8_t>& body) override {
     WriteAt(body.data(), 0, std::uint16_t{1});
     session.SendPacket(body.data(), static_cast<int>(body.size()));
+  }
+  // Loads the demo market's directory and lets the peer's market trade
+  // for some minutes; false when the directory cannot be loaded.
+  bool TradeDemo(const DemoMarket& demo, StockEntry31& first, int minutes) {
+    GetFontColor().LoadCurrentScheme();
+    if (!hollis::test::LoadDemoDirectory(directory, programFolder, demo, first)) return false;
+    for (int i = 0; i < minutes; ++i) Push(first.key);
+    return true;
   }
   // Moves the peer's market a minute on; its answer is the stock's quote.
   void Push(const StockKey& key) {
@@ -98,7 +109,7 @@ TEST(IntradayView, FillsFromThePeerAndFollowsItsQuotes) {
   frame.view = &view;
   view.resize(900, 640);
   view.ShowStock(&stock);
-  CChartStockTrend& chart = view.GetChart();
+  CChartStockTrend& chart = *view.GetStockChart();
   ASSERT_TRUE(platform::WaitUntil([&] { return chart.GetMinuteCount() > 0; }, kWaitMs));
   EXPECT_EQ(chart.GetMinuteCount(), 60);
   EXPECT_EQ(chart.GetRefPrice(0), stock.prevClose);
@@ -162,6 +173,98 @@ TEST(IntradayView, FillsFromThePeerAndFollowsItsQuotes) {
                            colour) > 0;
   }
   EXPECT_GE(barHits, 20);
+  frame.view = nullptr;
+}
+
+// The picture of a price line in a colour: how many of the minutes show
+// the colour where the pane's scale puts their price (scaled by factor).
+int LineHits(const QImage& image, const CChartTrend& chart, const Series& prices, double factor, COLORREF colour,
+             int minutes) {
+  const CChartTrace& pane = *chart.GetPricePane();
+  int hits = 0;
+  for (int minute = 5; minute < minutes; minute += 5) {
+    const double value = prices[static_cast<size_t>(minute)] * factor;
+    hits += ColourNear(image, chart.GetMinuteX(minute, 0), SeriesY(pane, pane.GetMaximum(), pane.GetMinimum(), value),
+                       colour);
+  }
+  return hits;
+}
+
+TEST(IntradayView, OverlayStocksFromThePeer) {
+  SiteFrame frame;
+  StockEntry31 stock;
+  DemoMarket demo;
+  ASSERT_TRUE(frame.TradeDemo(demo, stock, 60));
+  // Two other shares, whose lines part from each other.
+  std::vector<OverlayEntry> entries;
+  for (const StockEntry31& other : demo.GetStocks().GetStocks())
+    if (entries.size() < 2 && !StockKey::IsEqual(other.key, stock.key) && !frame.directory.IsIndexStock(other))
+      entries.push_back({other.key.market, std::string(other.key.code, 6)});
+  ASSERT_EQ(entries.size(), 2u);
+  ASSERT_TRUE(OverlayFile(frame.programFolder).Write(stock.key.code, entries));
+
+  CIntradayView view(frame);
+  frame.view = &view;
+  view.resize(900, 640);
+  view.ShowStock(&stock);
+  CChartTrend& chart = view.GetChart();
+  const std::vector<OverlayStock>& overlays = chart.GetOverlays();
+  ASSERT_EQ(overlays.size(), 2u);
+  ASSERT_TRUE(platform::WaitUntil(
+      [&] { return chart.GetMinuteCount() > 0 && overlays[0].lastPrice > 0 && overlays[1].lastPrice > 0; }, kWaitMs));
+  EXPECT_EQ(chart.GetMinuteCount(), 60);
+
+  view.show();
+  QCoreApplication::processEvents();
+  view.grab();
+  const QImage image = view.grab().toImage();
+  ASSERT_TRUE(SaveScreenshot(image, "overlay_chart.png"));
+  const double reference = chart.GetRefPrice(0);
+  for (const OverlayStock& overlay : overlays)
+    EXPECT_GE(LineHits(image, chart, overlay.prices, reference / overlay.stock.prevClose, overlay.colour, 60), 7)
+        << "each overlay's line, scaled to the stock";
+  EXPECT_GE(LineHits(image, chart, *chart.GetPriceSeries(0), 1, GetSchemeColor(CChartTrace::kColourPrice), 60), 7);
+  frame.view = nullptr;
+}
+
+TEST(IntradayView, MultiStockViewFromThePeer) {
+  SiteFrame frame;
+  StockEntry31 first;
+  DemoMarket demo;
+  ASSERT_TRUE(frame.TradeDemo(demo, first, 90));
+  StockList list;
+  for (const StockEntry31& stock : demo.GetStocks().GetStocks()) list.AddStock(stock);
+  ASSERT_GT(list.GetCount(), 9);
+
+  CMulListView view(frame);
+  frame.view = &view;
+  view.resize(960, 720);
+  view.OnInitialUpdate(nullptr, &list);
+  const auto filled = [&] {
+    for (const auto& chart : view.GetCharts())
+      if (chart->GetMinuteCount() == 0) return false;
+    return true;
+  };
+  ASSERT_TRUE(platform::WaitUntil(filled, kWaitMs));
+
+  view.show();
+  QCoreApplication::processEvents();
+  view.grab();
+  const QImage image = view.grab().toImage();
+  ASSERT_TRUE(SaveScreenshot(image, "multi_stock_view.png"));
+  const COLORREF price = GetSchemeColor(CChartTrace::kColourPrice);
+  for (const auto& chart : view.GetCharts())
+    EXPECT_GE(LineHits(image, *chart, *chart->GetPriceSeries(0), 1, price, 90), 10) << chart->GetStock().name;
+  // The current cell's frame inverts what lies under it.
+  const RECT cell = view.GetCellRect(0);
+  const COLORREF inverted = PixelAt(image, cell.left + 1, (cell.top + cell.bottom) / 2);
+  EXPECT_EQ(inverted, RGB(255, 255, 255) ^ PixelAt(image, cell.left + 4, (cell.top + cell.bottom) / 2));
+
+  // The next page by key, and back by wheel, asks the peer for its stocks.
+  view.HandleKeyDown(VK_NEXT, 0);
+  ASSERT_EQ(view.GetPageList().GetCurrentIndex(), 9);
+  ASSERT_TRUE(platform::WaitUntil(filled, kWaitMs));
+  EXPECT_EQ(std::string(view.GetCharts()[0]->GetStock().key.code, 6), std::string(list.GetStocks()[9].key.code, 6));
   frame.view = nullptr;
 }
 

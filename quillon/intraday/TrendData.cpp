@@ -151,10 +151,31 @@ void TrendData::ApplyQuote(const QuoteRecord129& quote, int minute) {
   }
   if (IsEmptyFloat(quote.last)) return;
   today->price[a] = quote.last;
-  const double traded = quote.volume - lastVolume;
+  // A cumulative volume below the last one means the peer's counters
+  // started again: the push becomes the new base and adds no volume.
+  const bool reset = quote.volume < lastVolume;
+  const double traded = reset ? 0 : quote.volume - lastVolume;
   today->volume[a] += traded;
-  today->amount[a] += quote.amount - lastAmount;
+  today->amount[a] += reset ? 0 : quote.amount - lastAmount;
   lastVolume = quote.volume;
   lastAmount = quote.amount;
   cumulativeAmount += traded * quote.last;
+}
+
+void ForEachQuoteEntry(const std::uint8_t* packet, std::size_t length,
+                       const std::function<void(const QuotePushEntry&)>& f) {
+  if (!packet || length < kRealtimeEntryOffset) return;
+  const int count = ReadAt<std::int16_t>(packet, kRealtimeCountOffset);
+  const std::size_t held = (length - kRealtimeEntryOffset) / sizeof(QuotePushEntry);
+  const std::size_t n = std::min(static_cast<std::size_t>(std::max(count, 0)), held);
+  for (std::size_t i = 0; i < n; ++i)
+    f(ReadAt<QuotePushEntry>(packet, kRealtimeEntryOffset + i * sizeof(QuotePushEntry)));
+}
+
+double MeanOfLast(const Series& series, int n, int minute) {
+  if (n < 1 || minute < 0 || minute >= static_cast<int>(series.size())) return 0;
+  const int first = std::max(0, minute - n + 1);
+  double sum = 0;
+  for (int i = first; i <= minute; ++i) sum += series[static_cast<std::size_t>(i)];
+  return sum / (minute - first + 1);
 }

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct TrendDay {
@@ -54,6 +55,15 @@ std::vector<std::uint8_t> BuildHisMinuteRequest(const StockKey& key, std::int32_
 // HQ_INFO_INDEX request (22 bytes) for one date.
 std::vector<std::uint8_t> BuildInfoIndexRequest(std::uint8_t vendor, std::uint8_t kind, const StockKey& key,
                                                 std::int32_t date);
+
+// Calls f for every entry of a realtime reply (0x0301) that the packet
+// holds whole, no more than its count announces.
+void ForEachQuoteEntry(const std::uint8_t* packet, std::size_t length,
+                       const std::function<void(const QuotePushEntry&)>& f);
+
+// The mean of the n values of a series up to and including the minute
+// (fewer at the start of the day); 0 outside the series.
+double MeanOfLast(const Series& series, int n, int minute);
 
 // A value of a record or quote that means "no data", compared in single
 // precision (negative values count as present).

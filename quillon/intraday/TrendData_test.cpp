@@ -143,6 +143,25 @@ TEST(TrendData, PushFillsTheGapBeforeItsMinute) {
   EXPECT_EQ(data.lastVolume, 10500);
 }
 
+TEST(TrendData, PushWithALowerCumulativeVolumeRestartsTheCounters) {
+  TrendData data = LoadedDay();
+  QuoteRecord129 quote{};
+  quote.last = 10.1f;
+  quote.volume = 300;
+  quote.amount = 3000;
+  data.ApplyQuote(quote, 99);
+  const TrendDay& day = *data.Day(0);
+  EXPECT_EQ(day.volume[99], 100);
+  EXPECT_EQ(day.amount[99], 1000);
+  EXPECT_EQ(data.lastVolume, 300);
+  // The next push counts from the new base.
+  quote.volume = 350;
+  quote.amount = 3500;
+  data.ApplyQuote(quote, 99);
+  EXPECT_EQ(day.volume[99], 150);
+  EXPECT_EQ(day.amount[99], 1500);
+}
+
 TEST(TrendData, PushWithoutAPriceFillsOnlyTheGap) {
   TrendData data = LoadedDay();
   QuoteRecord129 quote{};

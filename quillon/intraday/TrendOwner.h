@@ -5,6 +5,7 @@
 // one. The view implements it; the chart never sees the view itself.
 #pragma once
 
+#include "platform/Process.h"
 #include "quillon/market/records/DataFiles.h"
 #include "quillon/market/records/MarketRecords.h"
 
@@ -47,6 +48,9 @@ class CTrendOwner {
   virtual void RelayoutView() = 0;
   // The information-mark dialog, or null when the view has none.
   virtual CInfoMineDialog* GetInfoMineDialog() = 0;
+  // Opens a web page of the program's own (a fixed address, never one
+  // read from a peer) with the desktop's browser.
+  virtual void OpenWebPage(const std::string& address) { platform::OpenDocument(address); }
 
  protected:
   ~CTrendOwner() = default;

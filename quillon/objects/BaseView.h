@@ -123,7 +123,7 @@ class CBaseView : public QWidget, public CObjectHost {
 
   // The input handlers, in client coordinates; flags are MK_ flags.
   void HandleLButtonDown(unsigned flags, int x, int y) override;
-  void HandleKeyDown(unsigned key, unsigned flags);
+  virtual void HandleKeyDown(unsigned key, unsigned flags);
   int OnOpenStockText(const std::string& text);
 
   void AddObject(CBaseObject* object);

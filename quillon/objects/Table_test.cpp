@@ -38,16 +38,7 @@ class TestTable : public CTable {
   using CTable::m_Columns;
 };
 
-// Lays the table out in a picture of its size, as a view's paint would.
-QImage Paint(CTable& table, const RECT& rect) {
-  table.SetRect(&rect);
-  QImage image(rect.right, rect.bottom, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  platform::Dc dc(painter);
-  table.Draw(&dc, &rect);
-  return image;
-}
+QImage Paint(CTable& table, const RECT& rect) { return hollis::test::PaintObject(table, rect); }
 
 // The row height the test font gives.
 int RowHeight() {

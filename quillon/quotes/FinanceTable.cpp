@@ -10,6 +10,7 @@
 #include "quillon/objects/ObjectHost.h"
 #include "quillon/objects/ScrollObj.h"
 #include "quillon/quotes/QuoteRowTexts.h"
+#include "quillon/quotes/StockTitle.h"
 #include "quillon/uikit/DrawHelpers.h"
 #include "quillon/uikit/FontColor.h"
 
@@ -206,17 +207,8 @@ void CFinanceTable::Draw(platform::Dc* dc, const RECT* clip) {
   const COLORREF oldText = dc->GetTextColor();
   dc->FillSolidRect(RECT{m_rect.left + 1, m_rect.top + 1, m_rect.right - 1, m_rect.bottom}, m_crBack);
 
-  const int middle = (title_.left + title_.right) / 2;
-  RECT code{title_.left, title_.top, middle - 2, title_.bottom};
-  dc->SetTextColor(codeColour_);
-  dc->DrawText(code_, code, platform::DT_RIGHT | platform::DT_VCENTER | platform::DT_SINGLELINE);
-  RECT name{middle + 6, title_.top, title_.right, title_.bottom};
-  dc->SetTextColor(nameColour_);
-  dc->DrawText(name_, name, platform::DT_LEFT | platform::DT_VCENTER | platform::DT_SINGLELINE);
-  QPen oldPen = dc->SelectPen(QPen(platform::ToQColor(titleLine_)));
-  dc->MoveTo(title_.left, title_.bottom - 1);
-  dc->LineTo(title_.right, title_.bottom - 1);
-  dc->SelectPen(QPen(platform::ToQColor(GetSchemeColor(53))));
+  DrawStockTitle(*dc, title_, title_.right, code_, name_, {codeColour_, nameColour_, titleLine_});
+  const QPen oldPen = dc->SelectPen(QPen(platform::ToQColor(GetSchemeColor(53))));
 
   const int last = std::min(GetItemCount(), first_ + PairsOnScreen());
   for (int i = first_; i < last; ++i) {

@@ -4,9 +4,20 @@
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/records/DataFiles.h"
 #include "quillon/market/records/QuoteProtocol.h"
+#include "platform/Trace.h"
+#include "quillon/market/model/MarketTable.h"
 #include "quillon/market/settings/ConfigIni.h"
+#include "quillon/market/settings/IniFile.h"
+#include "quillon/market/settings/UserStocks.h"
+#include "quillon/market/settings/ui/Add2SelStksDlg.h"
+#include "quillon/objects/ScrollObj.h"
+#include "quillon/objects/TabObj.h"
+#include "quillon/quotes/QuoteOptDlg.h"
+#include "quillon/uikit/BaseUIOptDlg.h"
 
+#include <QCloseEvent>
 #include <QDate>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <array>
@@ -67,9 +78,49 @@ std::vector<std::string> HiddenCaptions(int type, int year) {
   return hidden;
 }
 
+bool AssembleBlock(const std::vector<std::uint8_t>& push, int index, const MarketDirectory& directory,
+                   StockTable& out) {
+  if (push.size() < kBlockTableBlockOffset) return false;
+  const std::int16_t count = ReadAt<std::int16_t>(push.data(), kBlockTableCountOffset);
+  if (count < 0 || index < 0 || index >= count) return false;
+  const std::size_t members = kBlockTableBlockOffset + static_cast<std::size_t>(count) * sizeof(BlockRecord23);
+  if (members > push.size()) return false;
+  BlockRecord23 block;
+  std::memcpy(&block, push.data() + kBlockTableBlockOffset + static_cast<std::size_t>(index) * sizeof(block),
+              sizeof(block));
+  const std::size_t memberCount = (push.size() - members) / kBlockMemberSize;
+  if (block.memberCount < 0 || block.firstMember < 0 ||
+      static_cast<std::size_t>(block.firstMember) + static_cast<std::size_t>(block.memberCount) > memberCount)
+    return false;
+  out = StockTable();
+  out.SetName(platform::AnsiToUtf8(FixedFieldText(block.name, sizeof(block.name))));
+  out.SetClassCode(block.classCode);
+  for (int m = 0; m < block.memberCount; ++m) {
+    const std::uint8_t* member =
+        push.data() + members + (static_cast<std::size_t>(block.firstMember) + static_cast<std::size_t>(m)) * kBlockMemberSize;
+    if (const StockTable* cls = directory.GetStockTable(member[0], member[1])) out.Append(*cls);
+  }
+  return true;
+}
+
+namespace {
+
+// The key help of the quote list, shown in the frame's information bar.
+constexpr const char* kKeyHelp =
+    ".1??选择指数; .2??或点击标题排序; Enter技术分析; 空格, 左下角按钮, Ctrl + PageDown, Ctrl + PageUp切换股票分类, "
+    "鼠标右击分类按钮选择细项; ←→键滚动列,↑↓键滚动股票; Insert加入自选股;Alt+M多股同列.";
+constexpr std::string_view kRankingSuffix = "排名";
+constexpr int kF10View = 0;
+constexpr int kStatRowSetting = 2048;
+
+}  // namespace
+
 CQuotationView::CQuotationView(MainFrameServices& frame, QWidget* parent)
     : CBaseView(frame, parent), table_(this, QDate::currentDate().year()), year_(QDate::currentDate().year()) {
   table_.Create(~unsigned{kTableTitle | kTableOutline});
+  const CConfigIni config(frame.GetProgramFolder());
+  // The statistics row as the user left it; a stored flag is not written back.
+  table_.CTable::ShowStatRow(config.GetQuoteShowStatRow() != 0);
   table_.SetTitle("动态显示牌");
   table_.ReloadColors();
   table_.SetListOwner(this);
@@ -78,18 +129,28 @@ CQuotationView::CQuotationView(MainFrameServices& frame, QWidget* parent)
   AddObject(&table_);
   SetRootObject(&root_);
   SetTitle("动态显示牌");
-  pageTurnSeconds_ = CConfigIni(frame.GetProgramFolder()).GetQuotePageDownCount();
+  pageTurnSeconds_ = config.GetQuotePageDownCount();
 }
 
 CQuotationView::~CQuotationView() {
+  if (sheet_) {
+    sheet_->SetOnClosed({});
+    delete sheet_.data();
+  }
   KillObjectTimer(kPageTimer);
+  KillObjectTimer(CQuoteTable::kFlashTimer);
   RemoveAllObjects();
 }
 
 void CQuotationView::OnInitialUpdate(const StockTable* stocks, const StockList* pages) {
   CBaseView::OnInitialUpdate(stocks, pages);
+  SetTitle("动态显示牌");
   AddObject(&table_);
+  if (CScrollObj* scroll = table_.GetVScroll()) AddObject(scroll);
+  if (CTabObjEx* tabs = table_.GetTabs()) AddObject(tabs);
+  if (CScrollObj* scroll = table_.GetHScroll()) AddObject(scroll);
   OnLayoutChanged();
+  table_.OnMarketInit();
   if (pageTurnSeconds_ > 0) SetPageTurn(pageTurnSeconds_);
 }
 
@@ -112,42 +173,105 @@ void CQuotationView::SetColumnSet(int type) {
   update();
 }
 
-int CQuotationView::SelectClass(int marketIndex, int classIndex) {
-  const MarketDirectory& directory = GetDirectory();
-  const MarketTable* market = directory.GetMarketAt(marketIndex);
-  const StockTable* stocks = market ? market->GetStockTableAt(classIndex) : nullptr;
-  if (!stocks) return 0;
-  m_Stocks = *stocks;
-  for (int i = 0; i < m_Stocks.GetCount(); ++i) {
-    const QuoteRecord129 quote = directory.GetQuote(m_Stocks.GetStocks()[static_cast<std::size_t>(i)].key);
-    m_Stocks.SetStockAt(nullptr, &quote, i);
+int CQuotationView::SelectClass(int tab, int classIndex) {
+  CTabObjEx* tabs = table_.GetTabs();
+  if (tabs && tab < 0) {
+    int marked = -1, subItem = -1, secondItem = -1;
+    tabs->MapFlatIndex(classIndex, marked, subItem, secondItem);
+    return tabs->SelectTab(marked, subItem, secondItem);
   }
-  const auto& classes = market->GetClassEntries();
-  const int classCode = m_Stocks.GetCount() > 0 ? m_Stocks.GetStocks().front().key.classCode : -1;
-  const auto entry = std::find_if(classes.begin(), classes.end(),
-                                  [&](const StockClassEntry& c) { return c.classCode == classCode; });
-  SetColumnSet(entry != classes.end() ? ListTypeOfClass(market->GetMarketId(), *entry) : 1);
-  table_.SetSelectedMarket(market->GetMarketId());
-  table_.LoadAllRows();
-  classChosen_ = true;
-  RenewSubscription();
+  // A class chosen from outside the strip (the frame, the market menu) is
+  // selected in the strip, which comes back here.
+  if (tabs && tab < tabs->GetTabCount() && classIndex >= 0 && classIndex < tabs->GetTab(tab).GetFlatCount() &&
+      (tabs->GetCurTab() != tab || tabs->GetTab(tab).GetFlatIndex() != classIndex))
+    return tabs->SelectFlat(tab, classIndex);
+  if (tab != m_nMainIndex || classIndex != m_nClassIndex || m_Stocks.GetCount() == 0) {
+    m_nMainIndex = tab;
+    m_nClassIndex = classIndex;
+    platform::Trace("m_nMainIndex = %d , m_nClassIndex = %d\n", tab, classIndex);
+    if (!LoadStockList(tab, classIndex) || m_Stocks.GetCount() == 0) return 0;
+    RenewSubscription();
+  }
+  std::uint8_t key = 0;
+  if (!tabs || !tabs->GetTabKey(key, tab)) return 1;
+  // The column set of the class: by its entry in the market's head.
+  const MarketTable* market = GetDirectory().GetMarket(key);
+  int type = 1;
+  if (market && market->HasHead() && classIndex >= 0 &&
+      classIndex < static_cast<int>(market->GetClassEntries().size()))
+    type = ListTypeOfClass(key, market->GetClassEntries()[static_cast<std::size_t>(classIndex)]);
+  SetColumnSet(type);
   return 1;
 }
 
-int CQuotationView::ReloadStocks() {
-  if (!classChosen_) {
-    const MarketDirectory& directory = GetDirectory();
-    for (int m = 0; m < directory.GetMarketCount(); ++m) {
-      const MarketTable* market = directory.GetMarketAt(m);
-      if (!market || market->GetMarketId() >= 128) continue;
-      for (int c = 0; c < market->GetClassCount(); ++c) {
-        const StockTable* table = market->GetStockTableAt(c);
-        if (table && table->GetCount() > 0) return SelectClass(m, c) ? m_Stocks.GetCount() : 0;
-      }
+bool CQuotationView::LoadStockList(int tab, int classIndex) {
+  CTabObjEx* tabs = table_.GetTabs();
+  std::uint8_t key = 0;
+  if (!tabs || !tabs->GetTabKey(key, tab)) return false;
+  table_.SetSelectedMarket(key);
+  const MarketDirectory& directory = GetDirectory();
+  const StockTable* source = directory.GetStockTableAt(key, classIndex);
+  if (!source) return false;
+  m_Stocks = *source;
+  if (key == kBlockMarketKey && m_Stocks.GetCount() == 0 && blockSource_) {
+    // The push came before the classes it names: assemble the block now.
+    StockTable block;
+    if (AssembleBlock(blockSource_(), classIndex, directory, block)) {
+      m_Stocks = block;
+      MarketTable* blocks = listDirectory_ ? listDirectory_->GetMarket(key) : nullptr;
+      if (blocks) blocks->SetStockTable(classIndex, std::make_unique<StockTable>(block));
     }
-    return 0;
+  } else if (key > kBlockMarketKey) {
+    // A user list is read from its file each time: the user may have
+    // changed it since the tabs were built.
+    CUserStocks list(GetFrame().GetProgramFolder(), directory);
+    if (list.Open(key) && list.LoadSection(source->GetName())) {
+      std::vector<StockEntry31> stocks;
+      StockEntry31 stock;
+      for (int i = 0; i < list.GetCount(); ++i)
+        if (list.GetNextStock(stock)) stocks.push_back(stock);
+      m_Stocks.SetStocks(stocks);
+      StockTable* shared = listDirectory_ ? listDirectory_->GetStockTableAt(key, classIndex) : nullptr;
+      if (shared) shared->SetStocks(stocks);
+    }
   }
+  table_.ReloadQuotes();
+  table_.LoadAllRows();
+  return true;
+}
+
+int CQuotationView::SelectFirstClassWithStocks() {
+  const MarketDirectory& directory = GetDirectory();
+  CTabObjEx* tabs = table_.GetTabs();
+  if (!tabs) return 0;
+  for (int m = 0; m < directory.GetMarketCount(); ++m) {
+    const MarketTable* market = directory.GetMarketAt(m);
+    if (!market || market->GetMarketId() >= kBlockMarketKey) continue;
+    for (int c = 0; c < market->GetClassCount(); ++c) {
+      const StockTable* table = market->GetStockTableAt(c);
+      if (table && table->GetCount() > 0) return tabs->SelectFlat(m, c);
+    }
+  }
+  return 0;
+}
+
+int CQuotationView::ReloadStocks() {
+  const MarketDirectory& directory = GetDirectory();
+  CTabObjEx* tabs = table_.GetTabs();
+  if (tabs && tabs->GetTabCount() != directory.GetMarketCount()) table_.OnMarketInit();
+  if (m_Stocks.GetCount() == 0 && directory.GetMarketCount() > 0) {
+    table_.RestoreBoard();
+    // An empty board (no user blocks yet) shows the first class instead.
+    if (m_Stocks.GetCount() == 0) SelectFirstClassWithStocks();
+  }
+  // The list's quotes stay: the frame asks here before every subscription,
+  // and the list holds sort values the directory does not.
   return m_Stocks.GetCount();
+}
+
+void CQuotationView::GetCurStock(StockEntry31* out) {
+  StockEntry31 stock;
+  if (out && table_.GetSelectedStock(stock)) *out = stock;
 }
 
 void CQuotationView::OnReply(const std::uint8_t* packet, std::size_t length) {
@@ -158,16 +282,152 @@ void CQuotationView::OnReply(const std::uint8_t* packet, std::size_t length) {
 
 void CQuotationView::SendQuoteRequest(std::vector<std::uint8_t>& body) { GetFrame().SendRequest(body); }
 
+void CQuotationView::OnTabsBuilt() { GetFrame().SetInfoCaption(kKeyHelp); }
+
+void CQuotationView::ReloadShownList() {
+  LoadStockList(m_nMainIndex, m_nClassIndex);
+  RefreshList();
+}
+
+void CQuotationView::RenewSubscription() {
+  subscribedRows_ = table_.GetVisibleStockIndices();
+  GetFrame().SubscribeQuotes();
+}
+
+void CQuotationView::OnVisibleRowsChanged() {
+  // Not from inside the painting: the subscription may reload the list.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (table_.GetVisibleStockIndices() != subscribedRows_) RenewSubscription();
+      },
+      Qt::QueuedConnection);
+}
+
+void CQuotationView::RefreshList() {
+  RenewSubscription();
+  update();
+}
+
+void CQuotationView::OpenAnalysis(const StockEntry31& stock, const StockList& pages) {
+  ViewRequest request;
+  if (!GetFrame().ChooseAnalysisView(request.kind, request.sub, stock)) return;
+  request.stocks.SetStocks({stock});
+  request.pages = pages;
+  GetFrame().OpenView(request);
+}
+
+void CQuotationView::OpenF10(const StockEntry31& stock) {
+  ViewRequest request;
+  request.kind = kF10View;
+  request.stocks.SetStocks({stock});
+  GetFrame().OpenView(request);
+}
+
+bool CQuotationView::AddToUserStocks(const StockEntry31& stock) {
+  CAdd2SelStksDlg dialog(&stock, 1, GetFrame().GetProgramFolder(), GetDirectory(), this);
+  dialog.exec();
+  return dialog.StocksAdded();
+}
+
+bool CQuotationView::SortByRankingText(const std::string& text) {
+  const std::size_t tab = text.find('\t');
+  if (tab == std::string::npos) return false;
+  const std::string part = text.substr(tab + 1);
+  if (part.size() <= kRankingSuffix.size() || !part.ends_with(kRankingSuffix)) return false;
+  return table_.SortByCaption(std::string_view(part).substr(0, part.size() - kRankingSuffix.size()));
+}
+
+platform::LRESULT CQuotationView::WindowProc(std::uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
+  const platform::LRESULT result = CBaseView::WindowProc(message, wParam, lParam);
+  if (message == WM_OPEN_STOCK_TEXT && lParam) SortByRankingText(reinterpret_cast<const char*>(lParam));
+  return result;
+}
+
+bool CQuotationView::OnMarketCommand(int n) {
+  CTabObjEx* tabs = table_.GetTabs();
+  const MarketDirectory& directory = GetDirectory();
+  for (int m = 0; tabs && n >= 0 && m < directory.GetMarketCount(); ++m) {
+    const MarketTable* market = directory.GetMarketAt(m);
+    const int classes = market ? market->GetClassCount() : 0;
+    if (n < classes) return tabs->SelectFlat(m, n) != 0;
+    n -= classes;
+  }
+  return false;
+}
+
+void CQuotationView::OnSetHomePage() {
+  CBaseView::OnCommand(ID_SET_HOME_PAGE);
+  std::string block;
+  table_.GetTitle(block);
+  CTabObjEx* tabs = table_.GetTabs();
+  std::uint8_t key = 0;
+  const MarketTable* market = tabs && tabs->GetTabKey(key, tabs->GetCurTab()) ? GetDirectory().GetMarket(key) : nullptr;
+  if (block.empty() || !market || market->GetName().empty()) return;
+  CIniFile config(GetConfigIniPath(GetFrame().GetProgramFolder()));
+  config.WriteString(block, "Block", "BoardSet");
+  config.WriteString(market->GetName(), "Type", "BoardSet");
+}
+
+void CQuotationView::ShowClassRow(int order, int tab, int subItem, int secondItem) {
+  Activate();
+  if (CTabObjEx* tabs = table_.GetTabs()) tabs->SelectTab(tab, subItem, secondItem);
+  table_.SetDefaultOrder(order);
+}
+
+void CQuotationView::OnProperties() {
+  if (sheet_) return;
+  sheet_ = new COptPropSheet("动态显示牌画面设置", this);
+  sheet_->AddPage(new CQuoteOptDlg(&table_, this, GetDirectory(), GetFrame().GetProgramFolder()), "画面设置");
+  sheet_->SetOnClosed([this] { sheet_ = nullptr; });
+  sheet_->show();
+}
+
+bool CQuotationView::OnCommand(unsigned id) {
+  if (id >= ID_QUOTE_MARKET_FIRST && id <= ID_QUOTE_MARKET_LAST) {
+    OnMarketCommand(static_cast<int>(id - ID_QUOTE_MARKET_FIRST));
+    return true;
+  }
+  switch (id) {
+    case ID_QUOTE_INTRADAY:
+    case ID_QUOTE_HISTORY: HandleKeyDown(VK_RETURN, 0); return true;
+    case ID_QUOTE_STAT_ROW: {
+      const bool show = (table_.GetStyle() & kTableStatRow) == 0;
+      table_.ShowStatRow(show);
+      CConfigIni(GetFrame().GetProgramFolder()).SetQuoteShowStatRow(show ? kStatRowSetting : 0);
+      return true;
+    }
+    case ID_SET_HOME_PAGE: OnSetHomePage(); return true;
+    case ID_QUOTE_PROPERTIES: OnProperties(); return true;
+    case ID_USER_STOCK_SETTINGS:
+      if (GetFrame().EditUserStocks()) table_.SelectMarket(kUserBlockKey);
+      return true;
+    case ID_QUOTE_DELETE_USER_STOCK: table_.DeleteFromUserStocks(); return true;
+    default: return CBaseView::OnCommand(id);
+  }
+}
+
+void CQuotationView::closeEvent(QCloseEvent* event) { event->ignore(); }
+
+void CQuotationView::wheelEvent(QWheelEvent* event) {
+  const int top = table_.GetTopRow();
+  // Towards the user: the next row, while rows remain below the page.
+  if (event->angleDelta().y() < 0) {
+    if (top + table_.GetVisibleRows() < table_.GetRowCount()) table_.SetTopRow(top + 1);
+  } else if (top > 0) {
+    table_.SetTopRow(top - 1);
+  }
+  event->accept();
+}
+
 void CQuotationView::SetPageTurn(int seconds) {
   pageTurnSeconds_ = seconds > 0 ? seconds : 0;
   if (pageTurnSeconds_ == 0) {
     KillObjectTimer(kPageTimer);
     return;
   }
-  SetObjectTimer(kPageTimer, pageTurnSeconds_ * 1000, [this](unsigned) {
-    table_.PageDown();
-    RenewSubscription();
-  });
+  // A page change renews the subscription by itself.
+  SetObjectTimer(kPageTimer, pageTurnSeconds_ * 1000, [this](unsigned) { table_.PageDown(); });
 }
 
 bool CQuotationView::SetPageDownSeconds(int seconds) {

@@ -1,11 +1,25 @@
 #include "quillon/quotes/QuotationView.h"
 
 #include "platform/CodePage.h"
+#include "quillon/market/model/MarketTable.h"
+#include "quillon/market/settings/ConfigIni.h"
+#include "quillon/market/settings/IniFile.h"
+#include "quillon/market/settings/UserStocks.h"
+#include "quillon/objects/TabObj.h"
+#include "quillon/quotes/QuoteOptDlg.h"
+#include "testing/DemoMarket.h"
+#include "testing/FakeFrame.h"
+#include "testing/TestSupport.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +65,262 @@ TEST(QuotationView, HiddenCaptionsOfTheListTypes) {
   EXPECT_FALSE(hides(2, "证券只数"));
   EXPECT_FALSE(hides(0, "上涨家数"));
   EXPECT_TRUE(hides(4, "成交金额(万)"));
+}
+
+}  // namespace
+
+namespace {
+
+using hollis::test::FakeFrame;
+
+// The demo markets with their block push, an industry-less block list of a
+// group and a plain block, and one user block named with a dash.
+class QuoteListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int market : {0, 1}) {
+      const std::vector<std::uint8_t>& image = demo.GetMarketInit(market);
+      ASSERT_EQ(frame.directory.ApplyMarketInit(image.data(), image.size(), frame.programFolder),
+                MarketInitResult::kRebuilt);
+    }
+    const std::vector<std::uint8_t> blocks = demo.BuildBlockTable();
+    ASSERT_TRUE(frame.directory.AddBlockMarket(blocks.data(), blocks.size()));
+    first = demo.GetStocks().GetStocks()[10];
+    second = demo.GetStocks().GetStocks()[20];
+    hollis::test::WriteFile(frame.programFolder + "/config/BLOCKS.INI",
+                            "[Area-North]\r\nkey_temp= \r\n[Area-South]\r\nkey_temp= \r\n[Concept]\r\nkey_temp= \r\n");
+    hollis::test::WriteFile(frame.programFolder + "/config/UserDef.ini",
+                            "[My-List]\r\nkey_temp=" + UserListEntry(first) + ";" + UserListEntry(second) + ";\r\n");
+    view = std::make_unique<CQuotationView>(frame);
+    view->SetListDirectory(&frame.directory);
+    view->resize(900, 500);
+    view->OnInitialUpdate(nullptr, nullptr);
+  }
+  CTabObjEx& Tabs() { return *view->GetTable().GetTabs(); }
+  int TabOf(std::uint8_t key) {
+    int tab = -1;
+    Tabs().FindTabByKey(key, tab);
+    return tab;
+  }
+
+  const DemoMarket demo;
+  FakeFrame frame;
+  StockEntry31 first, second;
+  std::unique_ptr<CQuotationView> view;
+};
+
+TEST_F(QuoteListTest, TabsHoldTheMarketsThenTheCategories) {
+  ASSERT_EQ(Tabs().GetTabCount(), 6);
+  const std::uint8_t keys[] = {0, 1, 128, 129, 130, 131};
+  for (int tab = 0; tab < 6; ++tab) {
+    std::uint8_t key = 0;
+    ASSERT_TRUE(Tabs().GetTabKey(key, tab));
+    EXPECT_EQ(key, keys[tab]) << tab;
+  }
+  EXPECT_EQ(Tabs().GetTab(0).GetFlatCount(), frame.directory.GetMarketAt(0)->GetClassCount());
+  // Blocks group by the part before the dash; user blocks keep their names.
+  const CTabPropEx& blocks = Tabs().GetTab(TabOf(130));
+  EXPECT_EQ(blocks.m_SubItems, (std::vector<std::string>{"Area", "Concept"}));
+  EXPECT_EQ(blocks.m_SecondLevel[0], (std::vector<std::string>{"North", "South"}));
+  EXPECT_EQ(Tabs().GetTab(TabOf(131)).m_SubItems.front(), "My-List");
+  EXPECT_EQ(Tabs().GetTab(TabOf(129)).GetName(), "行业分类") << "a category without lists";
+  ASSERT_FALSE(frame.calls.empty());
+  EXPECT_EQ(frame.calls.front().rfind("Caption .1??选择指数", 0), 0u) << frame.calls.front();
+}
+
+TEST_F(QuoteListTest, ClassesLoadOnceByTabItemAndMarketCommand) {
+  ASSERT_EQ(view->SelectClass(0, 1), 1);
+  EXPECT_EQ(view->GetStockTable().GetCount(), frame.directory.GetStockTableAt(0, 1)->GetCount());
+  EXPECT_EQ(view->GetTable().GetRowCount(), view->GetStockTable().GetCount());
+  frame.calls.clear();
+  ASSERT_EQ(view->SelectClass(0, 1), 1);
+  EXPECT_TRUE(frame.calls.empty()) << "the same class again loads and subscribes nothing";
+
+  const int classes = frame.directory.GetMarketAt(0)->GetClassCount();
+  EXPECT_TRUE(view->OnCommand(ID_QUOTE_MARKET_FIRST + classes + 1));
+  EXPECT_EQ(view->GetMainIndex(), 1);
+  EXPECT_EQ(view->GetClassIndex(), 1);
+  EXPECT_TRUE(view->OnCommand(ID_QUOTE_MARKET_FIRST));
+  EXPECT_EQ(view->GetMainIndex(), 0);
+  EXPECT_EQ(view->GetClassIndex(), 0);
+  EXPECT_FALSE(view->OnMarketCommand(1000)) << "past the last class";
+  EXPECT_EQ(view->GetMainIndex(), 0);
+
+  // A block of the block push: the union of the classes it names.
+  ASSERT_EQ(view->SelectClass(TabOf(128), 0), 1);
+  EXPECT_EQ(view->GetStockTable().GetCount(), frame.directory.GetStockTableAt(128, 0)->GetCount());
+  EXPECT_GT(view->GetStockTable().GetCount(), 0);
+
+  // A class that cannot be loaded answers 0 and leaves the rows.
+  const int rows = view->GetTable().GetRowCount();
+  EXPECT_EQ(view->SelectClass(TabOf(129), 0), 0);
+  EXPECT_EQ(view->GetTable().GetRowCount(), rows);
+}
+
+TEST_F(QuoteListTest, UserBlocksComeFromTheirFileAndRowsLeaveIt) {
+  ASSERT_EQ(view->SelectClass(TabOf(131), 0), 1);
+  ASSERT_EQ(view->GetStockTable().GetCount(), 2);
+  EXPECT_EQ(view->GetTable().GetSelectedMarket(), 131);
+  std::string title;
+  view->GetTable().GetTitle(title);
+  EXPECT_EQ(title, "My-List");
+
+  // The context menu of a selected row offers to delete it from the block.
+  QMenu menu;
+  view->GetTable().BuildContextMenu(menu);
+  const QList<QAction*> actions = menu.actions();
+  ASSERT_GE(actions.size(), 3);
+  EXPECT_EQ(actions[0]->text(), QStringLiteral("从自选股(My-List)中删除"));
+  EXPECT_EQ(actions[1]->text(), QStringLiteral("导出到&Excel文件..."));
+  ASSERT_NE(actions[2]->menu(), nullptr);
+  const QList<QAction*> groups = actions[2]->menu()->actions();
+  // Numbered as the add commands count the blocks, group-全部 entries included.
+  ASSERT_EQ(groups.size(), 4);
+  EXPECT_EQ(groups[0]->text(), QStringLiteral("(&1)My-List"));
+  EXPECT_TRUE(groups[2]->isSeparator());
+  EXPECT_EQ(groups[3]->data().toUInt(), unsigned{ID_USER_STOCK_SETTINGS});
+
+  StockEntry31 selected;
+  ASSERT_TRUE(view->GetTable().GetSelectedStock(selected));
+  EXPECT_TRUE(view->OnCommand(ID_QUOTE_DELETE_USER_STOCK));
+  EXPECT_EQ(view->GetStockTable().GetCount(), 1);
+  EXPECT_EQ(view->GetTable().GetRowCount(), 1);
+  CUserStocks lists(frame.programFolder, frame.directory);
+  ASSERT_TRUE(lists.Open(kUserListUserBlocks));
+  ASSERT_TRUE(lists.LoadSection("My-List"));
+  EXPECT_EQ(lists.GetEntries(), (std::vector<std::string>{UserListEntry(second)}));
+}
+
+TEST_F(QuoteListTest, TheBoardOfTheSettingsIsShownFirst) {
+  const MarketTable* market = frame.directory.GetMarketAt(1);
+  {
+    CIniFile config(GetConfigIniPath(frame.programFolder));
+    config.WriteString(market->GetName(), "Type", "BoardSet");
+    config.WriteString(market->GetStockTableAt(2)->GetName(), "Block", "BoardSet");
+  }
+  EXPECT_GT(view->ReloadStocks(), 0);
+  EXPECT_EQ(view->GetMainIndex(), 1);
+  EXPECT_EQ(view->GetClassIndex(), 2);
+
+  // Set as home page: the shown class and its market go back to the settings.
+  view->SelectClass(0, 1);
+  EXPECT_TRUE(view->OnCommand(ID_SET_HOME_PAGE));
+  const CIniFile config(GetConfigIniPath(frame.programFolder));
+  EXPECT_EQ(config.ReadString("Type", "BoardSet", ""), frame.directory.GetMarketAt(0)->GetName());
+  EXPECT_EQ(config.ReadString("Block", "BoardSet", ""), frame.directory.GetMarketAt(0)->GetStockTableAt(1)->GetName());
+}
+
+TEST_F(QuoteListTest, KeysOpenViewsAndRankingRowsSort) {
+  ASSERT_EQ(view->SelectClass(0, 1), 1);
+  frame.calls.clear();
+  view->HandleKeyDown(VK_RETURN, 0);
+  view->HandleKeyDown(VK_F10, 0);
+  EXPECT_EQ(frame.calls, (std::vector<std::string>{"OpenView 6", "OpenView 0"}));
+  EXPECT_EQ(frame.lastRequest.stocks.GetCount(), 1);
+
+  EXPECT_TRUE(view->SortByRankingText(".209\t最新排名"));
+  ASSERT_NE(view->GetTable().GetSortColumn(), nullptr);
+  EXPECT_EQ(view->GetTable().GetSortColumn()->GetCaption(), "最新");
+  // A wizard row naming a class shows it by change, highest first.
+  view->ShowClassRow(1, 1, 2, -1);
+  EXPECT_EQ(view->GetMainIndex(), 1);
+  EXPECT_EQ(view->GetClassIndex(), 2);
+  EXPECT_EQ(view->GetTable().GetSortColumn(), view->GetTable().GetChangeColumn());
+  EXPECT_TRUE(view->GetTable().IsSortDescending());
+  EXPECT_FALSE(view->SortByRankingText(".209"));
+  EXPECT_FALSE(view->SortByRankingText(".209\t排名"));
+  EXPECT_FALSE(view->close()) << "the quote list ignores its close box";
+
+  // The statistics row follows the command, and the setting keeps it.
+  const bool shown = (view->GetTable().GetStyle() & kTableStatRow) != 0;
+  EXPECT_TRUE(view->OnCommand(ID_QUOTE_STAT_ROW));
+  EXPECT_EQ((view->GetTable().GetStyle() & kTableStatRow) != 0, !shown);
+  EXPECT_EQ(CConfigIni(frame.programFolder).GetQuoteShowStatRow(), shown ? 0 : 2048);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuoteListTest, TheOptionSheetOpensOnceAndIsForgottenWhenClosed) {
+  EXPECT_TRUE(view->OnCommand(ID_QUOTE_PROPERTIES));
+  COptPropSheet* sheet = view->GetOptionSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->windowTitle(), QStringLiteral("动态显示牌画面设置"));
+  ASSERT_EQ(sheet->GetPageCount(), 1);
+  EXPECT_EQ(sheet->GetPage(0)->GetDialogId(), CQuoteOptDlg::IDD);
+  view->OnCommand(ID_QUOTE_PROPERTIES);
+  EXPECT_EQ(view->GetOptionSheet(), sheet) << "a second command while it is open does nothing";
+  delete sheet;
+  EXPECT_EQ(view->GetOptionSheet(), nullptr);
+  view->OnCommand(ID_QUOTE_PROPERTIES);
+  EXPECT_NE(view->GetOptionSheet(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuoteListTest, BlocksAreAssembledFromTheKeptPushWithinItsBounds) {
+  const std::vector<std::uint8_t> push = demo.BuildBlockTable();
+  StockTable block;
+  ASSERT_TRUE(AssembleBlock(push, 0, frame.directory, block));
+  EXPECT_EQ(block.GetCount(), frame.directory.GetStockTableAt(128, 0)->GetCount());
+  EXPECT_EQ(block.GetName(), frame.directory.GetStockTableAt(128, 0)->GetName());
+
+  // Each fault of the push refuses the block.
+  const auto withBlock0 = [&](auto change) {
+    std::vector<std::uint8_t> bad = push;
+    BlockRecord23 record;
+    std::memcpy(&record, bad.data() + kBlockTableBlockOffset, sizeof(record));
+    change(record);
+    std::memcpy(bad.data() + kBlockTableBlockOffset, &record, sizeof(record));
+    return bad;
+  };
+  const std::int16_t blocks = ReadAt<std::int16_t>(push.data(), kBlockTableCountOffset);
+  std::vector<std::uint8_t> negativeCount = push;
+  WriteAt(negativeCount.data(), kBlockTableCountOffset, std::int16_t{-1});
+  const std::vector<std::uint8_t> cut(push.begin(), push.begin() + kBlockTableBlockOffset + 10);
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    int index;
+  };
+  const Case cases[] = {
+      {"past the last block", push, blocks},
+      {"negative index", push, -1},
+      {"negative count", negativeCount, 0},
+      {"cut inside the blocks", cut, 0},
+      {"members past the list", withBlock0([](BlockRecord23& r) { r.memberCount = 30000; }), 0},
+      {"negative first member", withBlock0([](BlockRecord23& r) { r.firstMember = -1; }), 0},
+  };
+  for (const Case& c : cases) EXPECT_FALSE(AssembleBlock(c.bytes, c.index, frame.directory, block)) << c.name;
+
+  // A block left empty by a push that came before its classes is
+  // assembled when it is shown.
+  frame.directory.GetMarket(128)->SetStockTable(0, std::make_unique<StockTable>());
+  view->SetBlockSource([&push]() -> const std::vector<std::uint8_t>& { return push; });
+  ASSERT_EQ(view->SelectClass(TabOf(128), 0), 1);
+  EXPECT_GT(view->GetStockTable().GetCount(), 0);
+  EXPECT_EQ(frame.directory.GetStockTableAt(128, 0)->GetCount(), view->GetStockTable().GetCount());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuoteListTest, AResizeThatShowsMoreRowsSubscribesThem) {
+  ASSERT_EQ(view->SelectClass(0, 1), 1);
+  view->grab();
+  QCoreApplication::processEvents();
+  const int rows = view->GetTable().GetVisibleRows();
+  frame.calls.clear();
+  view->resize(900, 900);
+  view->grab();
+  EXPECT_GT(view->GetTable().GetVisibleRows(), rows);
+  EXPECT_TRUE(frame.calls.empty()) << "not from inside the painting";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(), "SubscribeQuotes"), 1);
 }
 
 }  // namespace

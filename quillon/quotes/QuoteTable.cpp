@@ -1,11 +1,25 @@
 #include "quillon/quotes/QuoteTable.h"
 
+#include "platform/Trace.h"
 #include "quillon/market/model/MarketDirectory.h"
+#include "quillon/market/model/MarketTable.h"
+#include "quillon/market/settings/ConfigIni.h"
+#include "quillon/market/settings/IniFile.h"
+#include "quillon/market/settings/UserStocks.h"
 #include "quillon/market/records/QuoteProtocol.h"
+#include "platform/qt/Gdi.h"
+#include "quillon/objects/BaseView.h"
 #include "quillon/objects/ObjectHost.h"
+#include "quillon/objects/ScrollObj.h"
+#include "quillon/objects/TabObj.h"
 #include "quillon/quotes/SortPackets.h"
+#include "quillon/uikit/DrawHelpers.h"
 #include "quillon/uikit/FontColor.h"
 #include "quillon/uikit/SchemeFonts.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
@@ -102,8 +116,11 @@ CQuoteTable::CQuoteTable(CObjectHost* owner, int year)
     : CTable(owner, StockEntry31()), m_EarningsCaptions(EarningsCaptions(year)),
       m_DataCaptions(QuoteDataCaptions(year)) {
   std::strcpy(m_szClassName, "CQuoteTable");
+  m_pTabs = std::make_unique<CTabObjEx>(owner);
   DefineColumns();
 }
+
+CQuoteTable::~CQuoteTable() = default;
 
 void CQuoteTable::DefineColumns() {
   std::size_t earnings = 0;
@@ -145,6 +162,7 @@ void CQuoteTable::InitColumns() {
 
 void CQuoteTable::ReloadColors() {
   CTable::ReloadColors();
+  m_CellCache.Clear();
   SetFont(GetSchemeQFont(kTableFont));
   for (std::string_view caption : {"index", "代码", "MarketID"}) SetColumnColor(caption, GetSchemeColor(kCodeColour));
   SetColumnColor("名字", GetSchemeColor(kNameColour));
@@ -158,14 +176,22 @@ void CQuoteTable::ReloadColors() {
   for (const std::string& caption : m_EarningsCaptions) SetColumnColor(caption, GetSchemeColor(kFigureColour));
 }
 
-void CQuoteTable::ApplyTexts(int row, RowTexts texts, bool withMark) {
+bool CQuoteTable::ApplyTexts(int row, RowTexts texts, bool withMark) {
+  bool changed = false;
   std::size_t next = 0;
   for (CGridColProp* column : m_DataOrder) {
     if (column->IsNumberColumn()) continue;
     const std::string_view text = next < texts.size() ? texts[next] : std::string_view();
     ++next;
-    if (row < static_cast<int>(column->m_Cells.size())) column->SetCellText(row, text, withMark);
+    if (row >= static_cast<int>(column->m_Cells.size())) continue;
+    // A flash mark that comes or goes changes the cell's look too.
+    const GridCell& cell = column->m_Cells[static_cast<std::size_t>(row)];
+    const bool marked = cell.changed;
+    const bool differs = cell.text != text;
+    column->SetCellText(row, text, withMark);
+    changed = changed || differs || marked != cell.changed;
   }
+  return changed;
 }
 
 void CQuoteTable::AddRow(RowTexts texts) {
@@ -203,7 +229,7 @@ QuoteRowInput CQuoteTable::MakeInput(const StockEntry31& stock, const QuoteRecor
   return input;
 }
 
-void CQuoteTable::AddOneRow(const StockEntry31& stock, const QuoteRecord129& quote, bool append, int row,
+bool CQuoteTable::AddOneRow(const StockEntry31& stock, const QuoteRecord129& quote, bool append, int row,
                             bool noHighlight) {
   FinanceRecord120 finance{};
   ProfitRecord56 profit{};
@@ -211,12 +237,13 @@ void CQuoteTable::AddOneRow(const StockEntry31& stock, const QuoteRecord129& quo
   std::array<std::string_view, kQuoteRowTexts> views;
   for (int i = 0; i < kQuoteRowTexts; ++i) views[i] = texts[i];
   const RowTexts span(views);
-  if (row == -1 && append)
+  if (row == -1 && append) {
     AddRow(span);
-  else if (row == -1)
-    SetRowByKeysEx(noHighlight, texts[0], texts[1], span);
-  else if (row >= 0 && row < m_nRowCount)
-    SetRowEx(noHighlight, row, span);
+    return true;
+  }
+  if (row == -1) row = FindRow(texts[0], texts[1]);
+  if (row < 0 || row >= m_nRowCount) return false;
+  return ApplyTexts(row, span, !noHighlight);
 }
 
 void CQuoteTable::CalcStatRow() {
@@ -246,8 +273,6 @@ void CQuoteTable::CalcStatRow() {
 }
 
 namespace {
-// The one-second timer that ends the flash of changed cells.
-constexpr unsigned kFlashTimer = 1001;
 constexpr int kFlashMs = 1000;
 }  // namespace
 
@@ -279,16 +304,25 @@ void CQuoteTable::LoadAllRows() {
 void CQuoteTable::RefreshVisibleRows(bool noHighlight) {
   if (!m_pListOwner) return;
   const StockTable& stocks = m_pListOwner->GetListStocks();
+  std::vector<int> changed;
   for (int row = m_nTopRow; row < VisibleEnd(); ++row) {
     const int index = GetStockIndex(row);
     if (index < 0 || index >= stocks.GetCount()) continue;
     // The row is known: no search by code and market over the whole list.
-    AddOneRow(stocks.GetStocks()[static_cast<std::size_t>(index)], stocks.GetQuotes()[static_cast<std::size_t>(index)],
-              false, row, noHighlight);
+    if (AddOneRow(stocks.GetStocks()[static_cast<std::size_t>(index)],
+                  stocks.GetQuotes()[static_cast<std::size_t>(index)], false, row, noHighlight))
+      changed.push_back(row - m_nTopRow);
   }
   if (!noHighlight && m_pOwner) m_pOwner->SetObjectTimer(kFlashTimer, kFlashMs, [this](unsigned) { ClearFlash(); });
-  InvalidateColumns();
-  Invalidate(true);
+  if (changed.empty()) return;
+  // A column that must widen moves every cell right of it; a push that
+  // keeps the widths repaints only the rows it changed.
+  if (ColumnWidthsChanged()) {
+    InvalidateColumns();
+    Invalidate(true);
+    return;
+  }
+  InvalidateRows(changed);
 }
 
 void CQuoteTable::RefreshAllRows() {
@@ -307,7 +341,7 @@ void CQuoteTable::ClearFlash() {
   const int count = VisibleEnd() - m_nTopRow;
   for (const auto& column : m_Columns) column->ClearChanged(m_nTopRow, count);
   if (m_pOwner) m_pOwner->KillObjectTimer(kFlashTimer);
-  Invalidate(true);
+  InvalidateArea(&m_rcCells, true);
 }
 
 bool CQuoteTable::SortByColumn(CGridColProp* column) {
@@ -365,11 +399,17 @@ void CQuoteTable::SetDefaultOrder(int order) {
 void CQuoteTable::OnReply(const std::uint8_t* reply, std::size_t size) {
   if (size < 4 || !m_pListOwner) return;
   const std::uint16_t type = ReadAt<std::uint16_t>(reply, 2);
+  if (type == HQ_MARKET_INIT) {
+    OnMarketInit();
+    return;
+  }
   if (type == HQ_REALTIME) {
     if (size >= kRealtimeEntryOffset + 2 && ReadAt<std::int16_t>(reply, kRealtimeCountOffset) > 0)
       m_nMinuteIndex = ReadAt<std::uint16_t>(reply, kRealtimeEntryOffset);
     RefreshVisibleRows(m_pListOwner->IsReplayingReply());
+    const std::string before = m_strStatCaption;
     CalcStatRow();
+    if (m_strStatCaption != before) InvalidateArea(&m_rcStat, true);
     return;
   }
   if (type != HQ_SORT_MARKET && type != HQ_SORT_LIST) return;
@@ -389,4 +429,656 @@ void CQuoteTable::OnReply(const std::uint8_t* reply, std::size_t size) {
   m_pSortColumn = column;
   SortRows(column, m_nSortDesc == 0);
   m_pListOwner->RenewSubscription();
+}
+
+namespace {
+
+constexpr std::string_view kArrowDown = "↓";
+constexpr std::string_view kArrowUp = "↑";
+
+// Formats the cached drawing reproduces: right-aligned single lines of
+// plain text, of a plain number, or of a signed value without its sign,
+// optionally with the sign's triangle before it.
+bool IsCachedFormat(const CGridColProp& column) {
+  if (column.m_nFormat != kCellRight) return false;
+  const int format = column.m_nNumberFormat;
+  return format == 0 || format == kNumberPlain || format == kSignedDropSign ||
+         format == (kSignedDropSign | kSignedMark);
+}
+
+// Copies an opaque picture into the painter's image row by row, which is
+// several times quicker than the painter's own image drawing for the many
+// small cell pictures. Only for an unshared 32-bit image without a clip,
+// drawn with a plain translation; false leaves the drawing to the painter.
+bool BlitPicture(QPainter& painter, const QImage& picture, QPoint at) {
+  auto* target = dynamic_cast<QImage*>(painter.device());
+  if (!target || !target->isDetached() || painter.hasClipping() || target->devicePixelRatio() != 1.0 ||
+      painter.transform().type() > QTransform::TxTranslate ||
+      painter.compositionMode() != QPainter::CompositionMode_SourceOver || picture.format() != QImage::Format_RGB32)
+    return false;
+  const QImage::Format format = target->format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+      format != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  const QRect placed = painter.transform().mapRect(QRect(at, picture.size()));
+  const QRect shown = placed.intersected(target->rect());
+  if (shown.isEmpty()) return true;
+  const std::size_t bytes = static_cast<std::size_t>(shown.width()) * 4;
+  const auto targetLine = static_cast<std::size_t>(target->bytesPerLine());
+  const auto pictureLine = static_cast<std::size_t>(picture.bytesPerLine());
+  uchar* to = target->bits() + static_cast<std::size_t>(shown.top()) * targetLine +
+              static_cast<std::size_t>(shown.left()) * 4;
+  const uchar* from = picture.constBits() + static_cast<std::size_t>(shown.top() - placed.top()) * pictureLine +
+                      static_cast<std::size_t>(shown.left() - placed.left()) * 4;
+  for (int y = 0; y < shown.height(); ++y, to += targetLine, from += pictureLine) std::memcpy(to, from, bytes);
+  return true;
+}
+
+}  // namespace
+
+std::vector<int> CQuoteTable::MeasureColumns() {
+  std::vector<int> widths(m_Columns.size(), 0);
+  const bool sortable = (m_nStyle & kTableSortable) != 0;
+  const int last = std::min(m_nTopRow + m_nVisibleRows, m_nRowCount);
+  const auto scaled = [this](int advance) { return static_cast<int>(advance * m_dWidthScale) + 6; };
+  for (std::size_t c = 0; c < m_Columns.size(); ++c) {
+    const CGridColProp& column = *m_Columns[c];
+    if (!column.IsShown()) continue;
+    const int index = static_cast<int>(c);
+    int width = 0;
+    if (column.m_Cells.empty() || (m_nStyle & kTableHeader)) {
+      const bool arrow = &column == m_pSortColumn && sortable && !(column.GetFlags() & kColPosNumber);
+      const std::string caption = arrow ? column.GetCaption() + std::string(m_nSortDesc ? kArrowDown : kArrowUp)
+                                        : column.GetCaption();
+      width = scaled(m_CellCache.GetHeader(index, caption).textWidth);
+    }
+    const int cells = std::min<int>(last, static_cast<int>(column.m_Cells.size()));
+    for (int row = m_nTopRow; row < cells; ++row) {
+      const std::string& text = column.m_Cells[static_cast<std::size_t>(row)].text;
+      width = std::max(width, scaled(m_CellCache.Get(index, row - m_nTopRow, text, column.m_nNumberFormat).textWidth));
+    }
+    widths[c] = width;
+  }
+  return widths;
+}
+
+void CQuoteTable::AutoSizeColumns(platform::Dc* dc) {
+  m_bWidthsDirty = 0;
+  if (!dc) return;
+  m_dWidthScale = m_nCellWidth / 100.0 + 1;
+  m_CellCache.UseFont(dc->GetFont());
+  const std::vector<int> widths = MeasureColumns();
+  int x = m_rect.left;
+  for (std::size_t c = 0; c < m_Columns.size(); ++c) {
+    CGridColProp& column = *m_Columns[c];
+    if (!column.IsShown()) continue;
+    column.m_nMinWidth = widths[c];
+    column.m_rect = RECT{x, m_rcHeader.top, x + widths[c], m_rcHeader.bottom};
+    if (!column.IsHidden()) x += widths[c];
+  }
+}
+
+bool CQuoteTable::ColumnWidthsChanged() {
+  if (!(m_nStyle & kTableAutoSize)) return false;
+  // Without a drawing yet the cache has no font to measure with.
+  if (m_bWidthsDirty || !m_CellCache.HasFont()) return true;
+  const std::vector<int> widths = MeasureColumns();
+  for (std::size_t c = 0; c < m_Columns.size(); ++c)
+    if (m_Columns[c]->IsShown() && widths[c] > m_Columns[c]->m_rect.Width()) return true;
+  return false;
+}
+
+void CQuoteTable::InvalidateRows(const std::vector<int>& rows) {
+  // Neighbouring rows go as one band; a band takes the line below it.
+  std::size_t i = 0;
+  while (i < rows.size()) {
+    std::size_t j = i;
+    while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
+    RECT band{m_rect.left, m_rcCells.top + rows[i] * m_nRowHeight, m_rect.right,
+              m_rcCells.top + (rows[j] + 1) * m_nRowHeight + 1};
+    band = IntersectRects(band, m_rcCells);
+    if (!band.IsEmpty()) InvalidateArea(&band, true);
+    i = j + 1;
+  }
+}
+
+void CQuoteTable::DrawCells(platform::Dc* dc, const RECT* clip) {
+  if (m_nRowHeight <= 0) return;
+  m_CellCache.UseFont(dc->GetFont());
+  const int rows = std::min(RoundedFit(), m_nRowCount - m_nTopRow);
+  const int first = std::max(0, (clip->top - m_rcCells.top) / m_nRowHeight);
+  const int end = std::min(rows, (clip->bottom - m_rcCells.top + m_nRowHeight - 1) / m_nRowHeight);
+  if (first >= end) return;
+  const bool selection = (m_nStyle & kTableSelect) != 0;
+  QPainter& painter = dc->Painter();
+  for (std::size_t c = 0; c < m_Columns.size(); ++c) {
+    const CGridColProp& column = *m_Columns[c];
+    if (!column.IsDrawn()) continue;
+    RECT cell{column.m_rect.left + 1, 0, column.m_rect.right - 1, 0};
+    if (cell.left > clip->right) break;
+    if (cell.right < clip->left || cell.Width() <= 0) continue;
+    const bool cached = IsCachedFormat(column);
+    const bool sortColumn = selection && &column == m_pSortColumn;
+    CCellTextCache::Look look{column.m_nNumberFormat, column.m_crText, m_crBack, cell.Width(), m_nRowHeight};
+    for (int i = first; i < end; ++i) {
+      cell.top = m_rcCells.top + i * m_nRowHeight;
+      cell.bottom = cell.top + m_nRowHeight;
+      const int row = m_nTopRow + i;
+      if (!cached) {
+        column.DrawCell(dc, cell, row, m_crChanged);
+        continue;
+      }
+      // The picture carries the background the selection drew under it;
+      // a changed cell is filled whole first.
+      const GridCell& data = column.m_Cells[static_cast<std::size_t>(row)];
+      const bool selected = sortColumn || (selection && i == m_nCurSel);
+      look.back = data.changed ? m_crChanged : selected ? m_crSelect : m_crBack;
+      if (data.changed) dc->FillSolidRect(cell, m_crChanged);
+      const QImage& picture = m_CellCache.Picture(static_cast<int>(c), i, data.text, look);
+      const QPoint at(cell.right - picture.width(), cell.top);
+      if (!BlitPicture(painter, picture, at)) painter.drawImage(at, picture);
+    }
+  }
+}
+
+void CQuoteTable::DrawGridLines(platform::Dc* dc, const RECT* clip) {
+  // Grid lines are one pixel wide and straight: filled as rectangles, each
+  // ending one pixel short as a drawn line does.
+  if (m_nStyle & kTableVLines) {
+    const int bottom = ColumnsBottom();
+    for (const auto& column : m_Columns) {
+      if (!column->IsDrawn()) continue;
+      const int x = column->m_rect.right;
+      if (x > clip->right) break;
+      if (x < clip->left) continue;
+      dc->FillSolidRect(RECT{x, column->m_rect.top, x + 1, bottom - 1}, m_crVLine);
+    }
+  }
+  if (m_nStyle & kTableHLines) {
+    for (int i = 0; i <= m_nVisibleRows; ++i) {
+      const int y = m_rcCells.top + i * m_nRowHeight;
+      if (y < clip->top || y >= clip->bottom) continue;
+      dc->FillSolidRect(RECT{m_rcCells.left, y, m_rcCells.right - 1, y + 1}, m_crHLine);
+    }
+  }
+}
+
+void CQuoteTable::DrawHeader(platform::Dc* dc, const RECT* clip) {
+  if (m_nHeaderFormat != kCellCentre) {
+    CTable::DrawHeader(dc, clip);
+    return;
+  }
+  DrawHeaderLines(dc);
+  m_CellCache.UseFont(dc->GetFont());
+  QPainter& painter = dc->Painter();
+  const QPen oldPen = painter.pen();
+  painter.setPen(platform::ToQColor(m_crHeader));
+  const double height = m_CellCache.GetMetrics().height();
+  for (std::size_t c = 0; c < m_Columns.size(); ++c) {
+    const CGridColProp& column = *m_Columns[c];
+    if (!column.IsDrawn()) continue;
+    const RECT& box = column.m_rect;
+    if (box.left > clip->right) break;
+    if (box.right < clip->left) continue;
+    const std::string caption = &column == m_pSortColumn
+                                    ? column.GetCaption() + std::string(m_nSortDesc ? kArrowDown : kArrowUp)
+                                    : column.GetCaption();
+    const CCellTextCache::Entry& entry = m_CellCache.GetHeader(static_cast<int>(c), caption);
+    const QPointF at(box.left + (box.Width() - entry.shownWidth) / 2.0,
+                     box.top + (box.Height() - height) / 2.0 + m_CellCache.GetMetrics().ascent());
+    painter.save();
+    painter.setClipRect(platform::ToQRect(box), Qt::IntersectClip);
+    if (entry.hasGlyphs)
+      painter.drawGlyphRun(at, entry.glyphs);
+    else
+      painter.drawText(at, entry.shown);
+    painter.restore();
+  }
+  painter.setPen(oldPen);
+}
+
+// ---- Geometry -------------------------------------------------------------
+
+namespace {
+constexpr const char* kCellSection = "动态显示牌";
+constexpr const char* kBoardSection = "BoardSet";
+// Tabs take six sevenths of the band below the grid, the horizontal
+// scroll bar the rest.
+constexpr int kTabShare = 6, kBandShare = 7;
+}  // namespace
+
+void CQuoteTable::ReadCellSettings() {
+  const std::string folder = m_pListOwner ? m_pListOwner->GetListFolder() : std::string();
+  const CIniFile config(folder.empty() ? GetConfigIniPath() : GetConfigIniPath(folder));
+  m_nCellHeight = config.ReadInt("CellHeight", kCellSection, 20);
+  m_nCellWidth = config.ReadInt("CellWidth", kCellSection, 6);
+}
+
+void CQuoteTable::SetRect(const RECT* rect) {
+  if (!rect) return;
+  const RECT grid{rect->left, rect->top, rect->right - kQuoteBand, rect->bottom - kQuoteBand};
+  CTable::SetRect(&grid);
+}
+
+void CQuoteTable::CalcLayout(platform::Dc* dc) {
+  ReadCellSettings();
+  const int width = m_rect.Width() + kQuoteBand;
+  const int split = m_rect.left + width * kTabShare / kBandShare;
+  const RECT tabs{m_rect.left, m_rect.bottom, split, m_rect.bottom + kQuoteBand};
+  const RECT hscroll{split, m_rect.bottom, m_rect.right + kQuoteBand, m_rect.bottom + kQuoteBand};
+  const RECT vscroll{m_rect.right, m_rect.top, m_rect.right + kQuoteBand, m_rect.bottom};
+  if (m_pTabs) m_pTabs->SetRect(&tabs);
+  if (m_pHScroll) m_pHScroll->SetRect(&hscroll);
+  if (m_pVScroll) m_pVScroll->SetRect(&vscroll);
+  const int before = m_nVisibleRows;
+  CTable::CalcLayout(dc);
+  m_nRowHeight += m_nRowHeight * m_nCellHeight / 100;
+  CalcVisibleRows();
+  if (m_nVisibleRows != before && m_pListOwner) m_pListOwner->OnVisibleRowsChanged();
+}
+
+void CQuoteTable::CalcVisibleRows() {
+  CTable::CalcVisibleRows();
+  UpdateVScroll();
+}
+
+void CQuoteTable::UpdateVScroll() {
+  if (!m_pVScroll) return;
+  m_pVScroll->SetScrollInfo(0, m_nRowCount * m_nRowHeight, m_rect.Height(), m_nTopRow * m_nRowHeight, true);
+}
+
+void CQuoteTable::UpdateHScroll() {
+  if (!m_pHScroll) return;
+  // Range: every scrollable column; position: those scrolled out at the
+  // left; page: the cells right of the fixed columns.
+  int total = 0, scrolled = 0, fixedRight = m_rcCells.left;
+  for (const auto& column : m_Columns) {
+    if (!column->IsShown()) continue;
+    const int width = column->m_rect.Width();
+    if (!(column->GetFlags() & kColMovable)) {
+      if (!column->IsHidden()) fixedRight = std::max(fixedRight, column->m_rect.right);
+      continue;
+    }
+    total += width;
+    if (column->IsHidden()) scrolled += width;
+  }
+  m_pHScroll->SetScrollInfo(0, total, std::max(0, m_rcCells.right - fixedRight), scrolled, true);
+}
+
+void CQuoteTable::InvalidateLayout() {
+  CTable::InvalidateLayout();
+  m_bColumnsChanged = true;
+}
+
+void CQuoteTable::InvalidateColumns() {
+  CTable::InvalidateColumns();
+  m_bColumnsChanged = true;
+}
+
+void CQuoteTable::Draw(platform::Dc* dc, const RECT* clip) {
+  CTable::Draw(dc, clip);
+  if (!m_bColumnsChanged) return;
+  m_bColumnsChanged = false;
+  UpdateHScroll();
+}
+
+// ---- Tabs -----------------------------------------------------------------
+
+namespace {
+constexpr std::uint8_t kCategoryKeys[] = {kIndustryKey, kBlockListKey, kUserBlockKey};
+
+// The position of the market among the directory's markets, -1 for none.
+int MarketPosition(const MarketDirectory& directory, const MarketTable* market) {
+  for (int i = 0; i < directory.GetMarketCount(); ++i)
+    if (directory.GetMarketAt(i) == market) return i;
+  return -1;
+}
+}  // namespace
+
+void CQuoteTable::RegisterCategory(std::uint8_t key) {
+  MarketDirectory* directory = m_pListOwner ? m_pListOwner->GetListDirectory() : nullptr;
+  if (!directory) return;
+  AddUserListMarket(*directory, key, GetUserListCaption(key), m_pListOwner->GetListFolder());
+}
+
+void CQuoteTable::AddMarketTabs(int tab, const MarketTable& market) {
+  const std::uint8_t key = market.GetMarketId();
+  if (market.GetClassCount() == 0) {
+    m_pTabs->AddTab(tab, market.GetName(), key);
+    return;
+  }
+  // Classes named group-name gather under their group; the user's own
+  // blocks are listed as they are named.
+  std::string previousGroup;
+  for (int c = 0; c < market.GetClassCount(); ++c) {
+    const StockTable* table = market.GetStockTableAt(c);
+    const std::string name = table ? table->GetName() : std::string();
+    const std::size_t dash = name.find('-');
+    if (key == kUserBlockKey || dash == std::string::npos) {
+      m_pTabs->AddTab(tab, name, key);
+      previousGroup.clear();
+      continue;
+    }
+    const std::string group = name.substr(0, dash);
+    if (group != previousGroup) m_pTabs->AddTab(tab, group, key);
+    m_pTabs->AddSubItemPath(tab, name, "-", key);
+    previousGroup = group;
+  }
+}
+
+void CQuoteTable::OnMarketInit() {
+  platform::TraceLine("void CQuoteTable::OnMarketInit()");
+  if (!m_pTabs || !m_pOwner) return;
+  for (std::uint8_t key : kCategoryKeys) RegisterCategory(key);
+  const MarketDirectory& directory = m_pOwner->GetDirectory();
+  if (directory.GetMarketCount() == 0) return;
+  if (m_pListOwner) m_pListOwner->OnTabsBuilt();
+  m_pTabs->RemoveAllTabs();
+  for (int n = 0; n < directory.GetMarketCount(); ++n)
+    if (const MarketTable* market = directory.GetMarketAt(n)) AddMarketTabs(n, *market);
+  m_pTabs->Invalidate(true);
+}
+
+void CQuoteTable::SelectMarket(std::uint8_t key) {
+  if (!m_pTabs || !m_pOwner) return;
+  RegisterCategory(key);
+  const MarketDirectory& directory = m_pOwner->GetDirectory();
+  const MarketTable* market = directory.GetMarket(key);
+  int tab = -1;
+  if (!market || !m_pTabs->FindTabByKey(key, tab)) {
+    // A category the tabs do not hold yet: build them all.
+    OnMarketInit();
+  } else {
+    m_pTabs->RemoveSubItems(key);
+    AddMarketTabs(tab, *market);
+    m_pTabs->Invalidate(true);
+    if (m_pListOwner) m_pListOwner->OnTabsBuilt();
+  }
+  if (m_pListOwner) m_pListOwner->ReloadShownList();
+}
+
+void CQuoteTable::RestoreBoard() {
+  if (!m_pTabs || !m_pOwner) return;
+  const std::string folder = m_pListOwner ? m_pListOwner->GetListFolder() : std::string();
+  const CIniFile config(folder.empty() ? GetConfigIniPath() : GetConfigIniPath(folder));
+  std::string type = config.ReadString("Type", kBoardSection, "");
+  if (type.empty()) type = GetUserListCaption(kUserBlockKey);
+  const std::string block = config.ReadString("Block", kBoardSection, "");
+  const MarketDirectory& directory = m_pOwner->GetDirectory();
+  const MarketTable* market = directory.FindMarketByName(type);
+  const int tab = MarketPosition(directory, market);
+  int item = -1;
+  for (int c = 0; market && c < market->GetClassCount(); ++c) {
+    const StockTable* table = market->GetStockTableAt(c);
+    if (!table || table->GetName() != block) continue;
+    item = c;
+    break;
+  }
+  if (!m_pTabs->SelectFlat(tab, item)) m_pTabs->SelectFlat(0, 0);
+}
+
+void CQuoteTable::GetTitle(std::string& out) const {
+  if (!m_pTabs) {
+    out = "QuoteTable";
+    return;
+  }
+  m_pTabs->GetCurTabText(out);
+}
+
+// ---- Rows, keys and menus -------------------------------------------------
+
+void CQuoteTable::ReloadQuotes() {
+  if (!m_pListOwner || !m_pOwner) return;
+  StockTable& stocks = m_pListOwner->GetListStocks();
+  const MarketDirectory& directory = m_pOwner->GetDirectory();
+  for (int i = 0; i < stocks.GetCount(); ++i) {
+    const QuoteRecord129 quote = directory.GetQuote(stocks.GetStocks()[static_cast<std::size_t>(i)].key);
+    stocks.SetStockAt(nullptr, &quote, i);
+  }
+}
+
+bool CQuoteTable::GetSelectedStock(StockEntry31& out) const {
+  if (!m_pListOwner || m_nCurSel < 0 || m_nRowCount == 0) return false;
+  const int index = GetStockIndex(m_nTopRow + m_nCurSel);
+  const StockTable& stocks = m_pListOwner->GetListStocks();
+  if (index < 0 || index >= stocks.GetCount()) return false;
+  out = stocks.GetStocks()[static_cast<std::size_t>(index)];
+  return true;
+}
+
+bool CQuoteTable::SelectStock(const StockKey& key) {
+  const std::string code(key.code, strnlen(key.code, sizeof(key.code)));
+  const int row = FindRow(code, std::to_string(key.market));
+  if (row < 0) return false;
+  SetTopRow(row);
+  m_nCurSel = std::max(0, row - m_nTopRow);
+  Invalidate(true);
+  if (m_pListOwner) m_pListOwner->RefreshList();
+  return true;
+}
+
+void CQuoteTable::SetTopRow(int row) {
+  const int before = m_nTopRow;
+  CTable::SetTopRow(row);
+  // Every scroll shows other stocks: subscribe to them.
+  if (m_nTopRow != before && m_pListOwner) m_pListOwner->RenewSubscription();
+}
+
+void CQuoteTable::ShowStatRow(bool show) {
+  CTable::ShowStatRow(show);
+  const std::string folder = m_pListOwner ? m_pListOwner->GetListFolder() : std::string();
+  (folder.empty() ? CConfigIni() : CConfigIni(folder)).SetQuoteShowStatRow(show ? 1 : 0);
+}
+
+int CQuoteTable::ScrollColumns(int count) {
+  int moved = 0;
+  if (count > 0) {
+    for (int i = 0; i < count; ++i) {
+      // Stops once the last shown column already ends inside the cells.
+      CGridColProp* last = nullptr;
+      CGridColProp* first = nullptr;
+      for (const auto& column : m_Columns) {
+        if (!column->IsDrawn()) continue;
+        last = column.get();
+        if (!first && (column->GetFlags() & kColMovable)) first = column.get();
+      }
+      if (!last || !first || last->m_rect.right <= m_rcCells.right) break;
+      first->SetHidden(true);
+      ++moved;
+    }
+  } else {
+    for (int i = 0; i < -count; ++i) {
+      // The scrolled-out run comes back from its right end.
+      CGridColProp* back = nullptr;
+      for (const auto& column : m_Columns)
+        if (column->IsShown() && column->IsHidden() && (column->GetFlags() & kColMovable)) back = column.get();
+      if (!back) break;
+      back->SetHidden(false);
+      ++moved;
+    }
+  }
+  if (moved == 0) return 0;
+  InvalidateLayout();
+  Invalidate(true);
+  return moved;
+}
+
+void CQuoteTable::ScrollToColumn(const CGridColProp& target) {
+  // Scrollable columns left of the target go out of view, those from it on
+  // come back.
+  bool before = true;
+  for (const auto& column : m_Columns) {
+    if (column.get() == &target) before = false;
+    if (!column->IsShown() || !(column->GetFlags() & kColMovable)) continue;
+    column->SetHidden(before);
+  }
+  InvalidateLayout();
+  Invalidate(true);
+}
+
+void CQuoteTable::AddRankingKeys(
+    const std::function<void(const std::string& code, const std::string& text)>& add) const {
+  int code = 201;
+  for (const auto& column : m_Columns) {
+    if (column->GetFlags() & (kColRowNumber | kColPosNumber | kColNotSaved)) continue;
+    if (!IsColumnSortable(*column)) continue;
+    add("." + std::to_string(code++), column->GetCaption() + "排名");
+  }
+}
+
+bool CQuoteTable::DeleteFromUserStocks() {
+  StockEntry31 stock;
+  if (!m_pOwner || !m_pListOwner || !GetSelectedStock(stock)) return false;
+  std::string group;
+  GetTitle(group);
+  CUserStocks list(m_pListOwner->GetListFolder(), m_pOwner->GetDirectory());
+  if (!list.Open(kUserListUserBlocks) || !list.LoadSection(group) || !list.RemoveStock(stock)) return false;
+  m_pListOwner->GetListStocks().RemoveStock(stock.key);
+  LoadAllRows();
+  m_pListOwner->RefreshList();
+  return true;
+}
+
+int CQuoteTable::OnKeyDown(unsigned key, unsigned flags) {
+  const bool control = (flags & kKeyControl) != 0;
+  const bool alt = (flags & kKeyAlt) != 0;
+  StockEntry31 stock;
+  switch (key) {
+    case VK_RETURN: {
+      if (!m_pListOwner || !GetSelectedStock(stock)) return 0;
+      // The analysis view pages through the stocks of the rows.
+      StockList pages;
+      const StockTable& stocks = m_pListOwner->GetListStocks();
+      for (int row = 0; row < m_nRowCount; ++row) {
+        const int index = GetStockIndex(row);
+        if (index < 0 || index >= stocks.GetCount()) continue;
+        const StockEntry31& entry = stocks.GetStocks()[static_cast<std::size_t>(index)];
+        if (!IsStockSet(&entry)) continue;
+        if (row == m_nTopRow + m_nCurSel) pages.SetCurrentIndex(pages.GetCount());
+        pages.AddStock(entry);
+      }
+      m_pListOwner->OpenAnalysis(stock, pages);
+      return 1;
+    }
+    case VK_F10:
+      if (!m_pListOwner || !GetSelectedStock(stock)) return 0;
+      m_pListOwner->OpenF10(stock);
+      return 1;
+    case VK_INSERT:
+      if (!m_pListOwner || !GetSelectedStock(stock)) return 0;
+      if (m_pListOwner->AddToUserStocks(stock)) SelectMarket(kUserBlockKey);
+      return 1;
+    case 'M':
+      if (!alt || !m_pListOwner || m_nRowCount == 0 || !GetSelectedStock(stock)) return 0;
+      m_pListOwner->OpenMultiStock();
+      return 1;
+    case VK_UP:
+      // The selection wraps from the first row of the list to the last.
+      if (!control && m_nTopRow == 0 && m_nCurSel == 0 && m_nRowCount > 0) {
+        ScrollToBottom();
+        m_nCurSel = std::max(0, std::min(m_nVisibleRows, m_nRowCount) - 1);
+        Invalidate(true);
+        return 1;
+      }
+      break;
+    case VK_DOWN:
+      if (!control && m_nRowCount > 0 && m_nTopRow + m_nCurSel >= m_nRowCount - 1) {
+        ScrollToTop();
+        m_nCurSel = 0;
+        Invalidate(true);
+        return 1;
+      }
+      break;
+    default: break;
+  }
+  return CTable::OnKeyDown(key, flags);
+}
+
+int CQuoteTable::OnLButtonDblClk(unsigned flags, int x, int y) {
+  if (!m_rcCells.Contains(x, y)) return CTable::OnLButtonDblClk(flags, x, y);
+  return OnKeyDown(VK_RETURN, 0);
+}
+
+namespace {
+
+QAction* AddCommand(QMenu& menu, const char* text, unsigned id) {
+  QAction* action = menu.addAction(QString::fromUtf8(text));
+  action->setData(id);
+  return action;
+}
+
+QAction* InsertCommand(QMenu& menu, QAction* before, const QString& text, unsigned id) {
+  auto* action = new QAction(text, &menu);
+  action->setData(id);
+  menu.insertAction(before, action);
+  return action;
+}
+
+}  // namespace
+
+void CQuoteTable::BuildContextMenu(QMenu& menu) const {
+  menu.addSeparator();
+  AddCommand(menu, "返回", ID_GO_BACK);
+  AddCommand(menu, "调入首页", ID_OPEN_HOME_PAGE);
+  menu.addSeparator();
+  QMenu* go = menu.addMenu(QStringLiteral("转到(&W)"));
+  AddCommand(*go, "分时图\tF5/Enter/05", ID_QUOTE_INTRADAY);
+  AddCommand(*go, "历史分析\tF5/Enter/05", ID_QUOTE_HISTORY);
+  AddCommand(*go, "F10资料\tF10/10", ID_F10_DATA);
+  AddCommand(*go, "综合排名\t8?", ID_RANKING);
+  AddCommand(*go, "多股同列\tAlt+M", ID_MULTI_STOCK);
+  go->addSeparator();
+  AddCommand(*go, "上证指数\tF3/03", ID_SH_INDEX);
+  AddCommand(*go, "深证成指\tF4/04", ID_SZ_INDEX);
+  AddCommand(*go, "动态显示牌\t0", ID_QUOTE_LIST);
+  menu.addSeparator();
+  AddCommand(menu, "全屏显示/恢复\tCtrl+V", ID_FULL_SCREEN);
+  AddCommand(menu, "显示/隐藏统计行", ID_QUOTE_STAT_ROW)->setCheckable(true);
+  menu.actions().back()->setChecked((m_nStyle & kTableStatRow) != 0);
+  menu.addSeparator();
+  AddCommand(menu, "所属板块(&B)", ID_BLOCK_PART_OF);
+  menu.addSeparator();
+  AddCommand(menu, "属性(&R)", ID_QUOTE_PROPERTIES);
+  AddCommand(menu, "设为首页", ID_SET_HOME_PAGE);
+
+  StockEntry31 stock;
+  if (!GetSelectedStock(stock)) {
+    InsertCommand(menu, menu.actions().front(), QStringLiteral("自选股设置(&O)..."), ID_USER_STOCK_SETTINGS);
+  } else {
+    // The user's own blocks, numbered from 1, to add the stock to.
+    auto* add = new QMenu(QStringLiteral("加入自选股\tInsert"), &menu);
+    std::vector<std::string> groups;
+    if (m_pOwner && m_pListOwner) {
+      CUserStocks list(m_pListOwner->GetListFolder(), m_pOwner->GetDirectory());
+      if (list.Open(kUserListUserBlocks)) list.GetBlockNames(groups);
+    }
+    for (std::size_t i = 0; i < groups.size(); ++i)
+      add->addAction(QString::fromStdString("(&" + std::to_string(i + 1) + ")" + groups[i]))
+          ->setData(static_cast<unsigned>(ID_ADD_USER_STOCK_FIRST + i));
+    if (!groups.empty()) add->addSeparator();
+    add->addAction(QStringLiteral("自选股设置(&O)..."))->setData(unsigned{ID_USER_STOCK_SETTINGS});
+    menu.insertMenu(menu.actions().front(), add);
+    std::uint8_t key = 0;
+    if (m_pTabs && m_pTabs->GetTabKey(key, m_pTabs->GetCurTab()) && key == kUserBlockKey) {
+      std::string group;
+      GetTitle(group);
+      InsertCommand(menu, menu.actions().front(), QString::fromStdString("从自选股(" + group + ")中删除"),
+                    ID_QUOTE_DELETE_USER_STOCK);
+    }
+  }
+  const QList<QAction*> actions = menu.actions();
+  InsertCommand(menu, actions.size() > 1 ? actions[1] : nullptr, QStringLiteral("导出到&Excel文件..."),
+                ID_QUOTE_EXPORT_EXCEL);
+}
+
+int CQuoteTable::OnRButtonDown(unsigned flags, int x, int y) {
+  if (m_rcCells.Contains(x, y) && (m_nStyle & kTableSelect) && m_nRowHeight > 0)
+    SetCurSel((y - m_rcCells.top) / m_nRowHeight);
+  if (!m_pOwner) return CTable::OnRButtonDown(flags, x, y);
+  QMenu menu;
+  BuildContextMenu(menu);
+  QWidget* window = m_pOwner->GetHostWindow();
+  const QPoint global = window ? window->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
+  if (const unsigned id = m_pOwner->TrackPopupMenu(menu, global)) m_pOwner->OnCommand(id);
+  return 1;
 }

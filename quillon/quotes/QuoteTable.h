@@ -5,19 +5,52 @@
 #pragma once
 
 #include "quillon/objects/Table.h"
+#include "quillon/quotes/CellTextCache.h"
 #include "quillon/quotes/QuoteRowTexts.h"
 #include "quillon/quotes/QuoteTableOwner.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+class CTabObjEx;
+class MarketTable;
+class QMenu;
+
+// Keys of the category tabs: blocks, industries, the user's own blocks.
+inline constexpr std::uint8_t kBlockMarketKey = 128;
+inline constexpr std::uint8_t kIndustryKey = 129;
+inline constexpr std::uint8_t kBlockListKey = 130;
+inline constexpr std::uint8_t kUserBlockKey = 131;
+// Commands of the quote list's context menu.
+enum : unsigned {
+  ID_QUOTE_EXPORT_EXCEL = 334,
+  ID_QUOTE_BLOCK_SETTINGS = 32801,
+  ID_QUOTE_PROPERTIES = 32807,
+  ID_QUOTE_INTRADAY = 32849,
+  ID_QUOTE_HISTORY = 32851,
+  ID_QUOTE_STAT_ROW = 32909,
+  ID_QUOTE_DELETE_USER_STOCK = 42001,
+  ID_QUOTE_MARKET_FIRST = 2400,
+  ID_QUOTE_MARKET_LAST = 3400,
+};
+// The band below and right of the grid that holds the tab strip and the
+// scroll bars.
+inline constexpr int kQuoteBand = 20;
+
 class CQuoteTable : public CTable {
  public:
+  // The one-second timer of the owner view that ends the flash of changed
+  // cells.
+  static constexpr unsigned kFlashTimer = 1001;
+
   // year: the local year that the earnings captions are built from.
   CQuoteTable(CObjectHost* owner, int year);
+  ~CQuoteTable() override;
 
   // CTable.
   void GetSectionName(std::string& out, int page) const override;
@@ -32,11 +65,65 @@ class CQuoteTable : public CTable {
   using CTable::AddRow;
   using CTable::SetRow;
   using CTable::SetRowByKey;
+  // Cells and captions are drawn from their laid-out texts, kept while the
+  // texts stay the same; only the rows inside the clip are drawn.
+  void DrawCells(platform::Dc* dc, const RECT* clip) override;
+  void DrawHeader(platform::Dc* dc, const RECT* clip) override;
+  void DrawGridLines(platform::Dc* dc, const RECT* clip) override;
+  void AutoSizeColumns(platform::Dc* dc) override;
+  // The grid keeps the rectangle less the band at the right and bottom.
+  void SetRect(const RECT* rect) override;
+  // Places the tab strip and the scroll bars in the band, then the grid;
+  // rows grow by CellHeight percent.
+  void CalcLayout(platform::Dc* dc) override;
+  void Draw(platform::Dc* dc, const RECT* clip) override;
+  void CalcVisibleRows() override;
+  void InvalidateLayout() override;
+  void InvalidateColumns() override;
+  int OnKeyDown(unsigned key, unsigned flags) override;
+  int OnLButtonDblClk(unsigned flags, int x, int y) override;
+  int OnRButtonDown(unsigned flags, int x, int y) override;
+  void LineLeft() override { ScrollColumns(-1); }
+  void LineRight() override { ScrollColumns(1); }
+  void PageLeft() override { ScrollColumns(-4); }
+  void PageRight() override { ScrollColumns(4); }
+  // Scrollable columns leave the view at the left (count > 0) or come
+  // back (count < 0); the number moved.
+  int ScrollColumns(int count) override;
+  void ScrollToColumn(const CGridColProp& column);
+  void SetTopRow(int row) override;
+  void ShowStatRow(bool show) override;
+  void GetTitle(std::string& out) const override;
+  void SetStock(StockEntry31) override {}
+
+  // Tabs: one per market of the directory and per category.
+  void OnMarketInit();
+  // Rebuilds the tab of a category (129, 130, 131) from its user list and
+  // shows its list again.
+  void SelectMarket(std::uint8_t key);
+  // Selects the tab and class named in config.ini [BoardSet].
+  void RestoreBoard();
+  CTabObjEx* GetTabs() const { return m_pTabs.get(); }
+  // The wizard's ranking rows ".201\t最新排名" ... of the sortable columns
+  // shown, in display order.
+  void AddRankingKeys(const std::function<void(const std::string& code, const std::string& text)>& add) const;
+  // Removes the selected row's stock from the shown user block.
+  bool DeleteFromUserStocks();
+  // Finds the row of the code and market, puts it on top and selects it.
+  bool SelectStock(const StockKey& key);
+  // The stock of the selected row; false when none.
+  bool GetSelectedStock(StockEntry31& out) const;
+  // The context menu of the rows: the extensions for the selected row.
+  void BuildContextMenu(QMenu& menu) const;
+  // Replaces the quote of every stock of the list by the directory's.
+  void ReloadQuotes();
+  int GetCellHeightPercent() const { return m_nCellHeight; }
 
   // The row of one stock: row -1 with append adds a row; row -1 without
   // updates the row of the stock's code and market (nothing when none);
-  // an existing row is replaced; any other row does nothing.
-  void AddOneRow(const StockEntry31& stock, const QuoteRecord129& quote, bool append, int row, bool noHighlight);
+  // an existing row is replaced; any other row does nothing. True when a
+  // row was added or a text or flash mark of the row changed.
+  bool AddOneRow(const StockEntry31& stock, const QuoteRecord129& quote, bool append, int row, bool noHighlight);
   // The texts of an existing row; a cell that changed is marked to flash
   // unless noHighlight. -1 when there is no such row.
   int SetRowEx(bool noHighlight, int row, RowTexts texts);
@@ -88,10 +175,27 @@ class CQuoteTable : public CTable {
 
  private:
   void DefineColumns();
+  // The tab of the market at position tab, from the market's classes.
+  void AddMarketTabs(int tab, const MarketTable& market);
+  void RegisterCategory(std::uint8_t key);
+  void UpdateVScroll();
+  void UpdateHScroll();
+  void ReadCellSettings();
   void SendSortRequest(const CGridColProp& column);
   // First and end row of the rows on screen and one more.
   int VisibleEnd() const;
-  void ApplyTexts(int row, RowTexts texts, bool withMark);
+  // True when a text or a flash mark of the row changed.
+  bool ApplyTexts(int row, RowTexts texts, bool withMark);
+  // The width auto-sizing gives each column from the texts of the rows on
+  // screen; 0 for a column not shown.
+  std::vector<int> MeasureColumns();
+  // True when a text of the rows on screen no longer fits its column. A
+  // column that could narrow keeps its width until the next layout, so
+  // that pushes do not make the columns jump.
+  bool ColumnWidthsChanged();
+  // Marks the given rows (screen order) to be painted again.
+  void InvalidateRows(const std::vector<int>& rows);
+
   QuoteRowInput MakeInput(const StockEntry31& stock, const QuoteRecord129& quote, FinanceRecord120& finance,
                           ProfitRecord56& profit) const;
 
@@ -109,4 +213,9 @@ class CQuoteTable : public CTable {
   std::uint8_t m_bySelectedMarket = 255;
   int m_nListType = -1;
   int m_nMinuteIndex = 0;
+  CCellTextCache m_CellCache;
+  std::unique_ptr<CTabObjEx> m_pTabs;
+  bool m_bColumnsChanged = true;
+  int m_nCellHeight = 20;  // config.ini [动态显示牌] CellHeight
+  int m_nCellWidth = 6;    // config.ini [动态显示牌] CellWidth
 };

@@ -1,5 +1,14 @@
 #include "quillon/quotes/QuoteTable.h"
 
+#include "platform/qt/Gdi.h"
+#include "quillon/market/settings/ConfigIni.h"
+#include "quillon/objects/ScrollObj.h"
+#include "quillon/objects/TabObj.h"
+#include "testing/RecordingHost.h"
+
+#include <QImage>
+#include <QPainter>
+
 #include "quillon/market/model/StockTable.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/market/settings/IniFile.h"
@@ -7,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -179,6 +189,150 @@ TEST_F(QuoteTableTest, HeaderClicksAskTheServerAndItsValuesSortTheList) {
   EXPECT_TRUE(table.SortByCaption("名字"));
   EXPECT_EQ(owner.sent.size(), 3u);
   EXPECT_EQ(owner.renewals, 2);
+}
+
+// A table of the three stocks drawn into a picture, in a window that keeps
+// the areas the table marks for painting again.
+struct DrawnTable {
+  explicit DrawnTable(ListOwner& owner) : table(&host, 2026), image(900, 300, QImage::Format_RGB32) {
+    image.fill(Qt::black);
+    table.Create(~unsigned{kTableTitle | kTableOutline});
+    table.ReloadColors();
+    table.SetListOwner(&owner);
+    table.SetSelectedMarket(0);
+    table.LoadAllRows();
+    rect = RECT{0, 0, image.width(), image.height()};
+    table.SetRect(&rect);
+    Draw();
+  }
+  // With a clip on the painter the cell pictures go through the painter
+  // instead of being copied into the image directly.
+  const QImage& Draw(bool throughPainter = false) {
+    QPainter painter(&image);
+    if (throughPainter) painter.setClipRect(image.rect());
+    platform::Dc dc(painter);
+    table.Draw(&dc, &rect);
+    return image;
+  }
+  void Push(ListOwner& owner, int index, float last) {
+    QuoteRecord129 quote = Quote(last);
+    owner.stocks.SetStockAt(nullptr, &quote, index);
+    host.dirty = RECT{};
+    table.RefreshVisibleRows(false);
+  }
+  RECT RowBand(int row) const {
+    const RECT& cells = table.GetCellRect();
+    const int top = cells.top + row * table.GetRowHeight();
+    return RECT{cells.left, top, cells.right, top + table.GetRowHeight() + 1};
+  }
+
+  hollis::test::RecordingHost host;
+  CQuoteTable table;
+  QImage image;
+  RECT rect{};
+};
+
+TEST_F(QuoteTableTest, APushRepaintsOnlyTheRowsItChangedAndTheirCellsAnew) {
+  ListOwner owner;
+  for (int i = 0; i < 3; ++i) {
+    QuoteRecord129 quote = Quote(10.5f);
+    owner.stocks.SetStockAt(nullptr, &quote, i);
+  }
+  DrawnTable drawn(owner);
+  ASSERT_GE(drawn.table.GetVisibleRows(), 3);
+
+  // Same width of texts: only the second row is marked.
+  drawn.Push(owner, 1, 10.7f);
+  EXPECT_EQ(drawn.host.dirty, drawn.RowBand(1));
+  // The same quote again only ends the row's flash; then it marks nothing.
+  drawn.Push(owner, 1, 10.7f);
+  EXPECT_EQ(drawn.host.dirty, drawn.RowBand(1));
+  drawn.Push(owner, 1, 10.7f);
+  EXPECT_TRUE(drawn.host.dirty.IsEmpty());
+  // A text wider than its column moves the columns right of it: all of it.
+  drawn.Push(owner, 2, 10000.5f);
+  EXPECT_EQ(drawn.host.dirty, drawn.table.GetRect());
+
+  // The kept pictures show what a table drawn afresh from the same rows
+  // shows (the band beside the grid belongs to the scroll bars).
+  const QImage& kept = drawn.Draw();
+  DrawnTable fresh(owner);
+  for (int c = 0; c < drawn.table.GetColumnCount(); ++c)
+    fresh.table.GetColumn(c)->m_Cells = drawn.table.GetColumn(c)->m_Cells;
+  const QRect grid = platform::ToQRect(drawn.table.GetRect());
+  EXPECT_EQ(kept.copy(grid), fresh.Draw().copy(grid));
+  EXPECT_EQ(kept.copy(grid), fresh.Draw(true).copy(grid)) << "copied and painted pictures agree";
+}
+
+TEST_F(QuoteTableTest, KeysWrapTheSelectionAndScrollTheColumns) {
+  ListOwner owner;
+  DrawnTable drawn(owner);
+  CQuoteTable& table = drawn.table;
+  ASSERT_EQ(table.GetCurSel(), 0);
+  EXPECT_EQ(table.OnKeyDown(VK_UP, 0), 1);
+  EXPECT_EQ(table.GetTopRow() + table.GetCurSel(), 2) << "up on the first row selects the last";
+  EXPECT_EQ(table.OnKeyDown(VK_DOWN, 0), 1);
+  EXPECT_EQ(table.GetTopRow() + table.GetCurSel(), 0) << "down on the last row selects the first";
+  EXPECT_EQ(table.OnKeyDown(VK_NEXT, kKeyControl), 0) << "Ctrl+PageDown is the view's";
+
+  // Right scrolls the first scrollable column out; left brings it back.
+  CGridColProp* first = table.FindColumn("昨收");
+  table.LineRight();
+  EXPECT_TRUE(first->IsHidden());
+  EXPECT_FALSE(table.FindColumn("名字")->IsHidden()) << "fixed columns stay";
+  table.LineLeft();
+  EXPECT_FALSE(first->IsHidden());
+  table.ScrollToColumn(*table.FindColumn("最新"));
+  EXPECT_TRUE(table.FindColumn("最低")->IsHidden());
+  EXPECT_FALSE(table.FindColumn("最新")->IsHidden());
+}
+
+TEST_F(QuoteTableTest, RankingKeysNameTheSortableColumnsShown) {
+  CQuoteTable table(nullptr, 2026);
+  std::vector<std::pair<std::string, std::string>> rows;
+  table.AddRankingKeys([&](const std::string& code, const std::string& text) { rows.emplace_back(code, text); });
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front().first, ".201");
+  EXPECT_EQ(rows.front().second, "代码排名");
+  const auto has = [&](const char* text) {
+    return std::any_of(rows.begin(), rows.end(), [&](const auto& row) { return row.second == text; });
+  };
+  EXPECT_TRUE(has("量比排名"));
+  EXPECT_FALSE(has("均价排名")) << "not sortable";
+  EXPECT_FALSE(has("MarketID排名")) << "not saved";
+  EXPECT_FALSE(has("序排名"));
+}
+
+TEST_F(QuoteTableTest, TheBandBelowAndRightHoldsTabsAndScrollBars) {
+  ListOwner owner;
+  DrawnTable drawn(owner);
+  CQuoteTable& table = drawn.table;
+  EXPECT_EQ(table.GetRect(), (RECT{0, 0, 880, 280})) << "the grid leaves 20 pixels right and below";
+  EXPECT_EQ(table.GetTabs()->GetRect(), (RECT{0, 280, 900 * 6 / 7, 300}));
+  EXPECT_EQ(table.GetHScroll()->GetRect(), (RECT{900 * 6 / 7, 280, 900, 300}));
+  EXPECT_EQ(table.GetVScroll()->GetRect(), (RECT{880, 0, 900, 280}));
+  // The vertical bar counts pixels of the rows; its page, the table's
+  // height, is bounded by that range.
+  EXPECT_EQ(table.GetVScroll()->GetMax(), 3 * table.GetRowHeight());
+  EXPECT_EQ(table.GetVScroll()->GetPage(), std::min(280, 3 * table.GetRowHeight()));
+
+  // Rows grow by CellHeight percent of the font's row.
+  {
+    CIniFile config(GetConfigIniPath());
+    config.WriteInt(0, "CellHeight", "动态显示牌");
+  }
+  const RECT larger{0, 0, 900, 320};
+  table.SetRect(&larger);
+  drawn.Draw();
+  const int plain = table.GetRowHeight();
+  {
+    CIniFile config(GetConfigIniPath());
+    config.WriteInt(50, "CellHeight", "动态显示牌");
+  }
+  table.SetRect(&drawn.rect);
+  drawn.Draw();
+  EXPECT_EQ(table.GetRowHeight(), plain + plain * 50 / 100);
+  CIniFile(GetConfigIniPath()).WriteString(std::nullopt, "CellHeight", "动态显示牌");
 }
 
 }  // namespace

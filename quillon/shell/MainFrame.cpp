@@ -168,6 +168,10 @@ CBaseView* CMainFrame::OpenView(const ViewRequest& request) {
   if (AnalysisModeOf(request.kind) >= 0) m_nAnalysisMode = AnalysisModeOf(request.kind);
   CBaseView* view = CreateView(request.kind, *this);
   if (!view) return nullptr;
+  if (auto* quotes = qobject_cast<CQuotationView*>(view)) {
+    quotes->SetListDirectory(&directory_);
+    quotes->SetBlockSource([this]() -> const std::vector<uint8_t>& { return dispatcher_->GetBlockReply(); });
+  }
   QMdiSubWindow* window = mdiArea_->addSubWindow(view);
   window->setWindowFlags(Qt::FramelessWindowHint);
   AddView(view);
@@ -374,6 +378,18 @@ void CMainFrame::OpenHomePage() {
     for (const StockEntry31& entry : table->GetStocks()) request.pages.AddStock(entry);
   request.pages.SetCurrentStock(stock.key);
   if (CBaseView* view = OpenView(request)) view->ShowStock(&stock);
+}
+
+bool CMainFrame::SelectStockInHomeList(const StockEntry31& stock) {
+  return homeView_ && homeView_->GetTable().SelectStock(stock.key);
+}
+
+void CMainFrame::ReloadHomeUserStocks() {
+  if (homeView_) homeView_->GetTable().SelectMarket(kUserBlockKey);
+}
+
+void CMainFrame::OnBlocksChanged() {
+  if (homeView_) homeView_->GetTable().OnMarketInit();
 }
 
 void CMainFrame::ShowBlockPartOf(const StockEntry31& stock) {

@@ -111,8 +111,8 @@ class CMainFrame : public QMainWindow,
   void OpenRankingForKey(std::uint8_t market, std::uint8_t classCode) override;
   int ChooseAnalysisView(int& kind, int& sub, const StockEntry31& stock) override;
   CBaseView* OpenView(const ViewRequest& request) override;
-  bool SelectStockInHomeList(const StockEntry31&) override { return false; }
-  void ReloadHomeUserStocks() override {}
+  bool SelectStockInHomeList(const StockEntry31& stock) override;
+  void ReloadHomeUserStocks() override;
   void SelectHomeMarket(int key) override;
   bool EditUserStocks() override { return false; }
 
@@ -187,7 +187,7 @@ class CMainFrame : public QMainWindow,
   void CollectActiveViewStocks(StockTable& out) override;
   void RefreshViews() override;
   void OnNamesChanged() override;
-  void OnBlocksChanged() override {}
+  void OnBlocksChanged() override;
   void OnMarketsKnown() override {
     BuildMarketMenu();
     BuildNoticeMenu();

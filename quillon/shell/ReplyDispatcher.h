@@ -87,6 +87,8 @@ class CReplyDispatcher : public StoredReplyDispatcher {
   int OnResponse(const uint8_t* reply, size_t length, int fromStore) override;
 
   ReplyExpander& GetExpander() { return m_Expander; }
+  // The last HQ_BLOCK_TABLE push, as it came.
+  const std::vector<uint8_t>& GetBlockReply() const { return m_BlockReply; }
   const StoreContext& GetStoreContext() const { return context_; }
   const uint8_t* GetLoginRecord() const { return m_LoginRecord; }
   // Fixed files asked for and not yet answered (upper case).

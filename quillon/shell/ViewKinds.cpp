@@ -1,6 +1,7 @@
 #include "quillon/shell/ViewKinds.h"
 
 #include "quillon/intraday/IntradayView.h"
+#include "quillon/intraday/MulListView.h"
 #include "quillon/quotes/QuotationView.h"
 #include "quillon/shell/PlaceholderView.h"
 #include "quillon/techanalysis/TechAnaView.h"
@@ -50,7 +51,8 @@ int ChooseAnalysisKind(int kind, int mode, bool futures, bool index) {
 
 CBaseView* CreateView(int kind, MainFrameServices& frame, CFormuEngine* engine) {
   if (kind == kQuotationView) return new CQuotationView(frame);
-  if (kind == kRealAnaViewStock) return new CIntradayView(frame);
+  if (IsIntradayKind(kind)) return new CIntradayView(frame, nullptr, kind);
+  if (kind == kMulListView) return new CMulListView(frame);
   if (engine && kind == kTechAnaViewStock) return new CTechAnaViewStock(frame, *engine);
   if (engine && kind == kTechAnaViewIndex) return new CTechAnaViewIndex(frame, *engine);
   if (engine && kind == kTechAnaViewFutures) return new CTechAnaViewFutures(frame, *engine);

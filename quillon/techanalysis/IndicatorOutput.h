@@ -12,7 +12,7 @@
 #pragma once
 
 #include "platform/ByteOrder.h"
-#include "quillon/techanalysis/IndicatorRecord234.h"
+#include "quillon/formula/IndicatorRecord234.h"
 
 #include <cstddef>
 #include <cstdint>

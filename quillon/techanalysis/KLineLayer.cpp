@@ -3,13 +3,14 @@
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
 #include "platform/qt/Gdi.h"
+#include "quillon/intraday/ChartAxis.h"
 #include "quillon/market/records/TradingCalendar.h"
-#include "quillon/techanalysis/ChartAxis.h"
 #include "quillon/uikit/DrawHelpers.h"
 #include "quillon/uikit/FontColor.h"
 #include "quillon/uikit/SchemeFonts.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 using platform::Dc;
@@ -64,7 +65,9 @@ std::string FormatAxisValue(const std::string& format, double value) {
 bool CKLineLayer::Prepare(CChartAxis* axis) {
   if (axis->topMargin >= axis->outer.Height() || axis->scaleWidth >= axis->outer.Width()) return false;
   axis_ = axis;
-  return axis->Plot().top < axis->Plot().bottom;
+  // A plot too small for bar positions keeps the positions of an earlier
+  // layout; nothing is drawn over them.
+  return axis->UpdateLayout() == 1;
 }
 
 int CKLineLayer::BodyWidth() const {
@@ -74,7 +77,7 @@ int CKLineLayer::BodyWidth() const {
 
 void CKLineLayer::SetRange(IndicatorOutput output, int first, int end) {
   if (!output || axis_ == nullptr) return;
-  if (axis_->Positions() < end - first) first = end - axis_->Positions();
+  if (axis_->GetBarCount() < end - first) first = end - axis_->GetBarCount();
   if (first == firstBar && end == endBar && !output.Changed()) return;
   output.ClearChanged();
   const float previousMax = maxValue, previousMin = minValue;
@@ -90,8 +93,11 @@ void CKLineLayer::SetRange(IndicatorOutput output, int first, int end) {
   firstBar = first;
   endBar = end;
   if (cursorBar < 0 || cursorBar >= end) cursorBar = std::max(end - 1, 0);
-  std::vector<uint32_t> dates;
-  for (int i = std::max(first, 0); i < std::min(end, output.Bars()); ++i) dates.push_back(output.Time(i));
+  // The axis keeps the times as the signed 32-bit values of its record and
+  // compares them as unsigned.
+  std::vector<int32_t> dates;
+  for (int i = std::max(first, 0); i < std::min(end, output.Bars()); ++i)
+    dates.push_back(static_cast<int32_t>(output.Time(i)));
   axis_->SetBarDates(dates.data(), static_cast<int>(dates.size()));
 }
 
@@ -137,7 +143,7 @@ void CKLineLayer::DrawObjects(Dc& dc, IndicatorOutput output, const RECT& clip) 
   clipRect_ = clip;
   DrawGrid(dc);
   // Curves stay inside the plot.
-  const RECT& plot = axis_->Plot();
+  const RECT& plot = axis_->GetPlotRect();
   QPainter& painter = dc.Painter();
   painter.save();
   painter.setClipRect(QRect(plot.left, plot.top + 1, plot.Width(), plot.Height() - 1));
@@ -157,17 +163,18 @@ void CKLineLayer::DrawObjects(Dc& dc, IndicatorOutput output, const RECT& clip) 
 }
 
 void CKLineLayer::DrawGrid(Dc& dc) {
-  const RECT& plot = axis_->Plot();
-  const QPen oldPen = dc.SelectPen(SolidPen(kColourScalePen, axis_->axisLineWidth));
+  const RECT& plot = axis_->GetPlotRect();
+  const QPen oldPen = dc.SelectPen(SolidPen(kColourScalePen, axis_->lineWidth));
   QPen dotted = SolidPen(kColourGrid);
   dotted.setStyle(Qt::DotLine);
   std::vector<std::pair<int, double>> rows;  // y and the value shown there
-  const bool labels = axis_->showAxis && axis_->showScaleValues;
-  if (axis_->ScaleCount() > 0) {
-    for (int k = 0; k < axis_->ScaleCount(); ++k)
-      rows.emplace_back(axis_->ValueToY(axis_->ScaleValue(k)), axis_->ScaleValue(k));
-  } else if (axis_->gridRows & CChartAxis::kGridAuto) {
-    const int n = static_cast<int>(axis_->gridRows & ~CChartAxis::kGridAuto);
+  const bool labels = axis_->scaleShown && axis_->showScaleValues;
+  const std::vector<float>& scale = axis_->GetScaleValues();
+  if (!scale.empty()) {
+    for (const float value : scale) rows.emplace_back(axis_->ValueToY(value), value);
+  } else if (axis_->gridLineCount < 0) {
+    // An automatic grid: the low bits hold the row count the panel derived.
+    const int n = axis_->gridLineCount & INT_MAX;
     const int step = n > 0 ? plot.Height() / n : 0;
     for (int k = 0; k < n; ++k) rows.emplace_back(plot.top + k * step, axis_->YToValue(plot.top + k * step));
   }
@@ -181,7 +188,7 @@ void CKLineLayer::DrawGrid(Dc& dc) {
     dc.LineTo(plot.right, plot.bottom);
   }
   if (labels) {
-    if (axis_->ScaleCount() > 0) {
+    if (!scale.empty()) {
       for (const auto& row : rows) DrawScaleLabel(dc, row.first, row.second);
     } else {
       for (size_t k = 1; k < rows.size(); ++k) DrawScaleLabel(dc, rows[k].first, rows[k].second);
@@ -189,8 +196,8 @@ void CKLineLayer::DrawGrid(Dc& dc) {
       DrawScaleLabel(dc, plot.top, axis_->maxValue);
     }
   }
-  if (axis_->showAxis) {
-    dc.SelectPen(SolidPen(kColourScalePen, axis_->axisLineWidth));
+  if (axis_->scaleShown) {
+    dc.SelectPen(SolidPen(kColourScalePen, axis_->lineWidth));
     dc.MoveTo(axis_->GetAxisX(), axis_->outer.top);
     dc.LineTo(axis_->GetAxisX(), axis_->outer.bottom);
   }
@@ -199,12 +206,12 @@ void CKLineLayer::DrawGrid(Dc& dc) {
 
 void CKLineLayer::DrawScaleLabel(Dc& dc, int y, double value) {
   const int scaleX = axis_->GetAxisX();
-  RECT box = axis_->scaleRight ? RECT{scaleX + 2, y - 8, axis_->outer.right, y + 8}
-                               : RECT{axis_->outer.left, y - 8, scaleX - 2, y + 8};
+  RECT box = axis_->scaleOnRight ? RECT{scaleX + 2, y - 8, axis_->outer.right, y + 8}
+                                 : RECT{axis_->outer.left, y - 8, scaleX - 2, y + 8};
   const QFont oldFont = dc.SelectFont(GetSchemeQFont(1));
   dc.SetTextColor(GetSchemeColor(kColourScaleText));
   dc.SetBkMode(platform::TRANSPARENT);
-  const unsigned align = axis_->scaleRight ? platform::DT_LEFT : platform::DT_RIGHT;
+  const unsigned align = axis_->scaleOnRight ? platform::DT_LEFT : platform::DT_RIGHT;
   dc.DrawText(FormatAxisValue(axis_->valueFormat, value), box, align | platform::DT_VCENTER | platform::DT_SINGLELINE);
   dc.SelectFont(oldFont);
 }
@@ -228,7 +235,7 @@ void CKLineLayer::DrawRecord(Dc& dc, IndicatorOutput output, const IndicatorReco
         break;
       case kLineKindDate: {
         const QFont oldFont = dc.SelectFont(GetSchemeQFont(1));
-        const QPen oldPen = dc.SelectPen(SolidPen(kColourScalePen, axis_->axisLineWidth));
+        const QPen oldPen = dc.SelectPen(SolidPen(kColourScalePen, axis_->lineWidth));
         dc.SetTextColor(GetSchemeColor(kColourScaleText));
         dc.SetBkMode(platform::TRANSPARENT);
         if (IsDayPeriod(period_)) {
@@ -342,7 +349,7 @@ void CKLineLayer::DrawColorSticks(Dc& dc, IndicatorOutput output, int line) {
 }
 
 void CKLineLayer::DrawVolumeBars(Dc& dc, IndicatorOutput output, int line) {
-  const int bottom = axis_->Plot().bottom;
+  const int bottom = axis_->GetPlotRect().bottom;
   const int end = std::min(endBar, output.Bars());
   for (int i = std::max(firstBar, 0); i < end; ++i) {
     const int x = GetBarXAt(i);
@@ -357,14 +364,14 @@ void CKLineLayer::DrawVolumeBars(Dc& dc, IndicatorOutput output, int line) {
 }
 
 void CKLineLayer::DrawAxisLabel(Dc& dc, int x, const std::string& text, bool longTick) {
-  const RECT& plot = axis_->Plot();
+  const RECT& plot = axis_->GetPlotRect();
   dc.MoveTo(x, plot.top);
   dc.LineTo(x, longTick ? plot.top + plot.Height() / 2 : plot.top + 2);
   if (!text.empty()) dc.TextOut(x + 1, plot.top + 2, QString::fromStdString(text));
 }
 
 void CKLineLayer::DrawDayAxis(Dc& dc, IndicatorOutput output) {
-  const int right = axis_->Plot().right;
+  const int right = axis_->GetPlotRect().right;
   int32_t previous = 0;
   bool yearPending = true;
   int yearX = -1000, monthX = -1000, tickX = -1000;
@@ -391,7 +398,7 @@ void CKLineLayer::DrawDayAxis(Dc& dc, IndicatorOutput output) {
 }
 
 void CKLineLayer::DrawMinuteAxis(Dc& dc, IndicatorOutput output) {
-  const int right = axis_->Plot().right;
+  const int right = axis_->GetPlotRect().right;
   int lastDay = 0, lastX = -1000;
   const int end = std::min(endBar, output.Bars());
   for (int i = std::max(firstBar, 0); i < end; ++i) {
@@ -412,7 +419,7 @@ void CKLineLayer::DrawMinuteAxis(Dc& dc, IndicatorOutput output) {
 
 void CKLineLayer::DrawTitle(Dc& dc, IndicatorOutput output, const IndicatorRecord234& record, int firstLine) {
   if (record.lineCount < 1 || record.lineKinds[0] == kLineKindDate) return;
-  const RECT& plot = axis_->Plot();
+  const RECT& plot = axis_->GetPlotRect();
   const int top = axis_->outer.top;
   const QFont oldFont = dc.SelectFont(GetSchemeQFont(2));
   dc.SetBkMode(platform::TRANSPARENT);
@@ -474,7 +481,7 @@ void CKLineLayer::DrawTitle(Dc& dc, IndicatorOutput output, const IndicatorRecor
 
 void CKLineLayer::DrawMarkers(Dc& dc, const uint8_t* flags, bool showInfo) {
   if (flags == nullptr || axis_ == nullptr) return;
-  const RECT& plot = axis_->Plot();
+  const RECT& plot = axis_->GetPlotRect();
   const QFont oldFont = dc.SelectFont(GetSchemeQFont(2));
   const QSize extent = dc.GetTextExtent("$");
   markerTextWidth = extent.width();
@@ -503,7 +510,7 @@ void CKLineLayer::DrawMarkers(Dc& dc, const uint8_t* flags, bool showInfo) {
 uint32_t CKLineLayer::HitTestMarker(const uint8_t* flags, int x, int y, bool showInfo, int& kind) const {
   kind = 0;
   if (flags == nullptr || axis_ == nullptr) return 0;
-  const RECT& plot = axis_->Plot();
+  const RECT& plot = axis_->GetPlotRect();
   for (int i = std::max(firstBar, 0); i < endBar; ++i) {
     const int barX = GetBarXAt(i);
     if (barX < 0) continue;
@@ -516,7 +523,7 @@ uint32_t CKLineLayer::HitTestMarker(const uint8_t* flags, int x, int y, bool sho
     } else {
       continue;
     }
-    return axis_->GetDateFromX(barX);
+    return static_cast<uint32_t>(axis_->GetDateFromX(barX));
   }
   return 0;
 }
@@ -527,7 +534,7 @@ void CKLineLayer::DrawCursorLine(Dc& dc) {
   const QPen oldPen = dc.SelectPen(SolidPen(kColourCursor));
   dc.MoveTo(x, axis_->outer.top);
   dc.LineTo(x, axis_->outer.bottom);
-  const RECT& plot = axis_->Plot();
+  const RECT& plot = axis_->GetPlotRect();
   if (cursorY > plot.top && cursorY < plot.bottom) {
     dc.MoveTo(plot.left, cursorY);
     dc.LineTo(plot.right, cursorY);
@@ -536,31 +543,31 @@ void CKLineLayer::DrawCursorLine(Dc& dc) {
 }
 
 void CKLineLayer::DrawCursorValue(Dc& dc, int y) {
-  if (!axis_->showAxis || !axis_->showScaleValues) return;
+  if (!axis_->scaleShown || !axis_->showScaleValues) return;
   const int scaleX = axis_->GetAxisX();
-  RECT box = axis_->scaleRight ? RECT{scaleX + 2, y - 10, axis_->outer.right, y + 4}
-                               : RECT{axis_->outer.left, y - 10, scaleX - 2, y + 4};
+  RECT box = axis_->scaleOnRight ? RECT{scaleX + 2, y - 10, axis_->outer.right, y + 4}
+                                 : RECT{axis_->outer.left, y - 10, scaleX - 2, y + 4};
   const QFont oldFont = dc.SelectFont(GetSchemeQFont(0));
   dc.FillSolidRect(box, GetSchemeColor(kColourLabelFill));
   dc.SetTextColor(GetSchemeColor(kColourLabelText));
   dc.SetBkMode(platform::TRANSPARENT);
-  const unsigned align = axis_->scaleRight ? platform::DT_LEFT : platform::DT_RIGHT;
+  const unsigned align = axis_->scaleOnRight ? platform::DT_LEFT : platform::DT_RIGHT;
   dc.DrawText(FormatAxisValue(axis_->valueFormat, axis_->YToValue(y)), box, align | platform::DT_SINGLELINE);
   dc.SelectFont(oldFont);
 }
 
 void CKLineLayer::DrawCursorDate(Dc& dc, int x) {
   if (!axis_->showCursorDate) return;
-  const uint32_t time = axis_->GetDateFromX(x);
+  const auto time = static_cast<uint32_t>(axis_->GetDateFromX(x));
   if (time == 0) return;
   const int top = axis_->outer.top + 2, bottom = axis_->outer.bottom - 1;
-  RECT box = axis_->scaleRight ? RECT{x - 16, top, x + axis_->scaleWidth + 30, bottom}
-                               : RECT{x - axis_->scaleWidth - 16, top, x + 30, bottom};
+  RECT box = axis_->scaleOnRight ? RECT{x - 16, top, x + axis_->scaleWidth + 30, bottom}
+                                 : RECT{x - axis_->scaleWidth - 16, top, x + 30, bottom};
   const QFont oldFont = dc.SelectFont(GetSchemeQFont(0));
   dc.FillSolidRect(box, GetSchemeColor(kColourLabelFill));
   dc.SetTextColor(GetSchemeColor(kColourLabelText));
   dc.SetBkMode(platform::TRANSPARENT);
-  const unsigned align = axis_->scaleRight ? platform::DT_LEFT : platform::DT_RIGHT;
+  const unsigned align = axis_->scaleOnRight ? platform::DT_LEFT : platform::DT_RIGHT;
   dc.DrawText(FormatBarTime(time), box, align | platform::DT_SINGLELINE);
   dc.SelectFont(oldFont);
 }

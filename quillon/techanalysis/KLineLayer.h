@@ -49,8 +49,9 @@ class CKLineLayer {
  public:
   explicit CKLineLayer(TitleState* title) : title_(title) {}
 
-  // False when the margins or the scale fill the pane, or the plot is
-  // empty; the layer then draws nothing.
+  // Lays the axis out; false when the margins or the scale fill the pane,
+  // or the plot is too small for bar positions: the layer then draws
+  // nothing.
   bool Prepare(CChartAxis* axis);
   void SetAxis(CChartAxis* axis) { axis_ = axis; }
   // Computes the value range of [first, end) when the range moved or the

@@ -4,8 +4,8 @@
 // with its indicator records into the output buffer the panes draw.
 #pragma once
 
+#include "quillon/formula/IndicatorRecord234.h"
 #include "quillon/market/records/DataFiles.h"
-#include "quillon/techanalysis/IndicatorRecord234.h"
 
 #include <cstdint>
 #include <string>

@@ -47,11 +47,11 @@ TEST(TechChartScreenshot, DailyChartWithVolumeAndMacd) {
   CTechObject& volume = *panel.GetPane(1);
   const int x = volume.Layer().GetBarXAt(panel.GetEndBar() - 10);
   EXPECT_EQ(x, kline.Layer().GetBarXAt(panel.GetEndBar() - 10));
-  const COLORREF bottom = PixelAt(image, x, volume.Axis().Plot().bottom - 2);
+  const COLORREF bottom = PixelAt(image, x, volume.Axis().GetPlotRect().bottom - 2);
   EXPECT_TRUE(bottom == GetSchemeColor(3) || bottom == GetSchemeColor(4) || bottom == GetSchemeColor(1) ||
               bottom == GetSchemeColor(2));
   // The MACD sticks and the scale line of the pane are drawn.
-  const RECT& macd = panel.GetPane(2)->Axis().Plot();
+  const RECT& macd = panel.GetPane(2)->Axis().GetPlotRect();
   EXPECT_GT(hollis::test::CountPixels(image, macd, GetSchemeColor(1)) +
                 hollis::test::CountPixels(image, macd, GetSchemeColor(2)),
             50);

@@ -33,7 +33,7 @@ bool CTechObject::GetMainRecord(IndicatorRecord234& record) const {
 }
 
 void CTechObject::InvalidateCursorRows() {
-  const RECT& plot = axis_.Plot();
+  const RECT& plot = axis_.GetPlotRect();
   for (int y : {layer_.prevCursorY, layer_.cursorY}) {
     if (y < plot.top || y >= plot.bottom) continue;
     const RECT strip{axis_.outer.left, y - 2, axis_.outer.right, y + 2};
@@ -46,9 +46,10 @@ void CTechObject::CalcLayout(platform::Dc* dc) {
   const IndicatorOutput main(mainSource_ ? mainSource_->GetOutput() : nullptr);
   if (main) {
     layer_.SetRange(main, firstBar_, endBar_);
-    if (axis_.ScaleCount() > 0 && main.Records() > 0 && main.Record(0).scaleCount > 0) {
-      axis_.maxValue = static_cast<float>(axis_.ScaleValue(axis_.ScaleCount() - 1));
-      axis_.minValue = static_cast<float>(axis_.ScaleValue(0));
+    const std::vector<float>& scale = axis_.GetScaleValues();
+    if (!scale.empty() && main.Records() > 0 && main.Record(0).scaleCount > 0) {
+      axis_.maxValue = scale.back();
+      axis_.minValue = scale.front();
     }
   }
   const IndicatorOutput overlay(overlaySource_ ? overlaySource_->GetOutput() : nullptr);
@@ -86,7 +87,7 @@ void CTechObject::Draw(platform::Dc* dc, const RECT* clip) {
     if (!mainSource_->GetColorFormula().empty())
       layer_.DrawSignals(*dc, mainSource_->GetColorBars(), kSignalColorKLine, main);
   }
-  const RECT& plot = axis_.Plot();
+  const RECT& plot = axis_.GetPlotRect();
   if (crossOn) {
     if (plot.Contains(crossX, crossY)) layer_.DrawCursorValue(*dc, crossY);
     if (crossX > plot.left && crossX < plot.right) layer_.DrawCursorDate(*dc, crossX);

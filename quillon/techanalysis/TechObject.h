@@ -4,8 +4,8 @@
 // drawing layer, with markers, signals, the title and the cursor.
 #pragma once
 
+#include "quillon/intraday/ChartAxis.h"
 #include "quillon/objects/BaseObject.h"
-#include "quillon/techanalysis/ChartAxis.h"
 #include "quillon/techanalysis/KLineLayer.h"
 
 #include <cstdint>

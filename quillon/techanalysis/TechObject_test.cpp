@@ -16,8 +16,11 @@ class PaneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(techtest::LoadDefaultFormulas(engine));
-    pane.Axis().outer = RECT{0, 0, 600, 300};
-    pane.Axis().UpdateLayout();
+    CChartAxis& axis = pane.Axis();
+    axis.outer = RECT{0, 0, 600, 300};
+    axis.barWidth = 5;
+    axis.barGap = 1;
+    axis.UpdateLayout();
   }
 
   void Show(CTechAnalysisCurve& curve, const char* name, const std::vector<KLineBar>& bars) {
@@ -49,13 +52,24 @@ TEST_F(PaneTest, BodyWidthIsAlwaysOdd) {
   }
 }
 
+// A pane narrowed below the smallest plot keeps the bar positions of its
+// last layout; the layer must not draw over them.
+TEST_F(PaneTest, PlotTooSmallForBarsIsNotDrawn) {
+  CChartAxis& axis = pane.Axis();
+  EXPECT_TRUE(pane.Layer().Prepare(&axis));
+  axis.outer = RECT{0, 0, 70, 300};
+  EXPECT_FALSE(pane.Layer().Prepare(&axis));
+  axis.outer = RECT{0, 0, 600, 300};
+  EXPECT_TRUE(pane.Layer().Prepare(&axis));
+}
+
 TEST_F(PaneTest, VolumeScaleStartsAtZero) {
   const std::vector<KLineBar> bars = MakeBars(120);
   CTechAnalysisCurve curve(engine);
   Show(curve, "VOL", bars);
   EXPECT_EQ(pane.Axis().minValue, 0.0f);
   EXPECT_GT(pane.Axis().maxValue, 1000.0f);
-  EXPECT_EQ(pane.Axis().ShownCount(), 50);
+  EXPECT_EQ(pane.Axis().GetDateCount(), 50);
 }
 
 TEST_F(PaneTest, KLineRangeAndDates) {
@@ -69,8 +83,8 @@ TEST_F(PaneTest, KLineRangeAndDates) {
   }
   EXPECT_EQ(pane.Axis().maxValue, high);
   EXPECT_EQ(pane.Axis().minValue, low);
-  EXPECT_EQ(pane.Axis().GetBarDate(0), bars[70].time);
-  EXPECT_EQ(pane.Axis().GetBarDate(49), bars[119].time);
+  EXPECT_EQ(pane.Axis().GetBarDate(0), static_cast<int32_t>(bars[70].time));
+  EXPECT_EQ(pane.Axis().GetBarDate(49), static_cast<int32_t>(bars[119].time));
 }
 
 TEST_F(PaneTest, AllZeroLinesDrawNothing) {

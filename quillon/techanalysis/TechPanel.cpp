@@ -6,6 +6,7 @@
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/MessageWindow.h"
 #include "quillon/formula/FormuEngine.h"
+#include "quillon/intraday/ChartAxis.h"
 #include "quillon/market/records/DataPaths.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/market/settings/ConfigIni.h"
@@ -14,7 +15,6 @@
 #include "quillon/market/store/InfoStore.h"
 #include "quillon/objects/BaseView.h"
 #include "quillon/objects/ZBTab.h"
-#include "quillon/techanalysis/ChartAxis.h"
 #include "quillon/techanalysis/CommonIndicators.h"
 #include "quillon/techanalysis/TechAnalysisCurve.h"
 #include "quillon/techanalysis/TechObject.h"
@@ -24,6 +24,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -692,8 +693,8 @@ void CTechPanel::UpdateRange(bool keepCursor) {
 void CTechPanel::CalcVisibleRange(bool keepCursor) {
   barGap_ = barWidth_ / 3;
   LayoutPanes();
-  barsPerScreen_ = paneCount_ > 0 ? panes_[0]->Axis().Plot().Width() / (barWidth_ + barGap_) : 0;
-  barsPerScreen_ = std::max(barsPerScreen_, 0);
+  // A plot too small for bar positions shows no bars.
+  barsPerScreen_ = paneCount_ > 0 && panes_[0]->Axis().UpdateLayout() ? panes_[0]->Axis().GetBarCount() : 0;
   const int oldFirst = firstBar_;
   if (prevTotal_ == 0 || prevTotal_ == barTotal_) {
     if (endBar_ == 0) endBar_ = barTotal_;
@@ -745,18 +746,18 @@ void CTechPanel::LayoutPane(int i, const RECT& outer) {
   axis.outer = outer;
   const int height = outer.Height();
   if (i == 0) {
-    axis.gridRows = CChartAxis::kGridAuto | static_cast<uint32_t>(std::max(height / 40, 0));
-    axis.valueFormat = "%." + std::to_string(GetPriceDecimals(m_Stock.flags)) + "lf";
+    axis.gridLineCount = CChartAxis::kAutoGridLines | std::max(height / 40, 0);
+    std::snprintf(axis.valueFormat, sizeof(axis.valueFormat), "%%.%dlf", GetPriceDecimals(m_Stock.flags));
   } else {
-    if (axis.ScaleCount() == 0) axis.gridRows = CChartAxis::kGridAuto | static_cast<uint32_t>(std::max(height / 30, 0));
-    axis.valueFormat = i == 1 ? "%.0lf" : "%.3lf";
+    if (axis.GetScaleValues().empty()) axis.gridLineCount = CChartAxis::kAutoGridLines | std::max(height / 30, 0);
+    std::snprintf(axis.valueFormat, sizeof(axis.valueFormat), "%s", i == 1 ? "%.0lf" : "%.3lf");
   }
   axis.topMargin = 15;
   axis.bottomMargin = 8;
   axis.scaleWidth = 85;
-  axis.axisLineWidth = 2;
-  axis.scaleRight = yAxisRight_;
-  axis.showAxis = showYAxis_;
+  axis.lineWidth = 2;
+  axis.scaleOnRight = yAxisRight_;
+  axis.scaleShown = showYAxis_;
   axis.showScaleValues = showScaleValues_;
   axis.showCursorDate = 0;
   axis.showStockName = i == 0 ? showStockName_ : 0;
@@ -781,17 +782,17 @@ void CTechPanel::LayoutPanes() {
     CChartAxis& axis = datePane_->Axis();
     axis.outer = outer;
     axis.topMargin = axis.bottomMargin = 0;
-    axis.gridRows = 0;
+    axis.gridLineCount = 0;
     axis.scaleWidth = 85;
-    axis.axisLineWidth = 2;
-    axis.scaleRight = yAxisRight_;
-    axis.showAxis = showYAxis_;
+    axis.lineWidth = 2;
+    axis.scaleOnRight = yAxisRight_;
+    axis.scaleShown = showYAxis_;
     axis.showScaleValues = 0;
     axis.showCursorDate = showDateCursor_;
     axis.showStockName = 0;
     axis.barWidth = barWidth_;
     axis.barGap = barGap_;
-    axis.valueFormat = "%ld";
+    std::snprintf(axis.valueFormat, sizeof(axis.valueFormat), "%s", "%ld");
     axis.UpdateLayout();
     datePane_->SetRect(&outer);
   }
@@ -808,7 +809,7 @@ void CTechPanel::SetBoxRect(int left, int top, int right, int bottom) {
 // The value box covers the scale column beside the K-line pane's plot.
 void CTechPanel::PlaceValueBox() {
   if (!valueBox_ || paneCount_ < 1) return;
-  const RECT& plot = panes_[0]->Axis().Plot();
+  const RECT& plot = panes_[0]->Axis().GetPlotRect();
   const RECT base = BaseRect();
   const RECT box = yAxisRight_ ? RECT{plot.right - 10, plot.top, base.right - 3, plot.bottom}
                                : RECT{base.left, plot.top, plot.left, plot.bottom};
@@ -832,7 +833,7 @@ CChartAxis* CTechPanel::GetAxisOfKind(uint16_t kind) {
 
 int CTechPanel::PaneFromPlotPoint(int x, int y) const {
   for (int i = 0; i < paneCount_; ++i)
-    if (panes_[i]->Axis().Plot().Contains(x, y)) return i;
+    if (panes_[i]->Axis().GetPlotRect().Contains(x, y)) return i;
   return -1;
 }
 
@@ -1069,7 +1070,7 @@ int CTechPanel::OnKeyDown(unsigned key, unsigned flags) {
 int CTechPanel::PaneAtTitle(int x, int y, int inset) const {
   for (int i = 0; i < paneCount_; ++i) {
     const CChartAxis& axis = panes_[i]->Axis();
-    const RECT strip{axis.Plot().left + inset, axis.outer.top, axis.Plot().right - inset, axis.Plot().top};
+    const RECT strip{axis.GetPlotRect().left + inset, axis.outer.top, axis.GetPlotRect().right - inset, axis.GetPlotRect().top};
     if (strip.Contains(x, y)) return i;
   }
   return -1;
@@ -1117,7 +1118,7 @@ int CTechPanel::OnLButtonDown(unsigned flags, int x, int y) {
     areaPane_ = pane;
     areaStart_ = areaEnd_ = POINT{x, y};
     const int bar = panes_[0]->GetFirstBar() + panes_[0]->Axis().GetBarIndexFromX(x);
-    areaStart_.x = std::max(panes_[0]->Layer().GetBarXAt(bar), panes_[0]->Axis().Plot().left);
+    areaStart_.x = std::max(panes_[0]->Layer().GetBarXAt(bar), panes_[0]->Axis().GetPlotRect().left);
   }
   for (auto& p : panes_) {
     p->cursorFollowsMouse = 1;
@@ -1137,7 +1138,7 @@ int CTechPanel::OnLButtonUp(unsigned, int x, int y) {
   areaEnd_ = POINT{x, y};
   CKLineLayer& layer = panes_[0]->Layer();
   const int endBar = panes_[0]->GetFirstBar() + panes_[0]->Axis().GetBarIndexFromX(x);
-  areaEnd_.x = std::max(layer.GetBarXAt(endBar), panes_[0]->Axis().Plot().left);
+  areaEnd_.x = std::max(layer.GetBarXAt(endBar), panes_[0]->Axis().GetPlotRect().left);
   if (areaEnd_.x < areaStart_.x) std::swap(areaStart_, areaEnd_);
   const int first = panes_[0]->Axis().GetBarIndexFromX(areaStart_.x);
   const int last = panes_[0]->Axis().GetBarIndexFromX(areaEnd_.x);
@@ -1153,8 +1154,8 @@ int CTechPanel::OnLButtonDblClk(unsigned, int x, int y) {
   for (int i = 0; i < paneCount_; ++i) {
     const CChartAxis& axis = panes_[i]->Axis();
     const int top = axis.outer.top;
-    const RECT left{axis.Plot().left + 1, top + 1, axis.Plot().left + 15, top + 15};
-    const RECT right{axis.Plot().right - 15, top + 1, axis.Plot().right - 1, top + 15};
+    const RECT left{axis.GetPlotRect().left + 1, top + 1, axis.GetPlotRect().left + 15, top + 15};
+    const RECT right{axis.GetPlotRect().right - 15, top + 1, axis.GetPlotRect().right - 1, top + 15};
     if (left.Contains(x, y) || right.Contains(x, y)) return 1;
   }
   selectedPane_ = PaneAtTitle(x, y, 16);
@@ -1212,8 +1213,8 @@ int CTechPanel::OnMouseMove(unsigned flags, int x, int y) {
   lastMouseX_ = x;
   lastMouseY_ = y;
   if (!fullMode_ || paneCount_ < 1 || barTotal_ < 1) return 0;
-  const RECT& first = panes_[0]->Axis().Plot();
-  const RECT& last = panes_[paneCount_ - 1]->Axis().Plot();
+  const RECT& first = panes_[0]->Axis().GetPlotRect();
+  const RECT& last = panes_[paneCount_ - 1]->Axis().GetPlotRect();
   const RECT area{first.left, first.top, last.right, last.bottom};
   const bool inside = area.Contains(x, y);
   const bool wasOn = panes_[0]->crossOn != 0;
@@ -1229,7 +1230,7 @@ int CTechPanel::OnMouseMove(unsigned flags, int x, int y) {
   if (inside) {
     UpdateHover(x, y);
     if (period_ == 1) {
-      const uint32_t date = panes_[0]->Axis().GetDateFromX(x);
+      const auto date = static_cast<uint32_t>(panes_[0]->Axis().GetDateFromX(x));
       const KLineBar* newest = series_.GetBar(barTotal_ - 1);
       SendToView(WM_KLINE_CURSOR_DATE, date ? date : (newest ? newest->time : 0), y);
     }

@@ -13,11 +13,11 @@
 // panel goes.
 #pragma once
 
+#include "quillon/formula/IndicatorRecord234.h"
 #include "quillon/market/model/KLineBarSeries.h"
 #include "quillon/objects/BaseObject.h"
-#include "quillon/objects/Splitter.h"
 #include "quillon/objects/BaseTable.h"
-#include "quillon/techanalysis/IndicatorRecord234.h"
+#include "quillon/objects/Splitter.h"
 
 #include <QLineEdit>
 #include <QPointer>

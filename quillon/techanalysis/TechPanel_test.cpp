@@ -76,7 +76,8 @@ TEST(TechPanelRules, ExRightsTooltipShowsOnlyNonZeroParts) {
   EXPECT_EQ(ExRightsTooltip(nullptr), "");
 }
 
-// 452 pixels wide: a K-line plot of 366 pixels, 61 bars of width 5 and gap 1.
+// 452 pixels wide: a K-line plot of 367 pixels, 59 bars of width 5 and gap 1
+// left of its 12-pixel right margin.
 class ChartTest : public ::testing::Test {
  protected:
   ChartTest() : chart(100, 452, 400) {}
@@ -100,11 +101,12 @@ TEST_F(ChartTest, RequestsAskForScreensOfBars) {
   EXPECT_EQ(RequestsOfType(chart.frame.requests, HQ_EXRIGHTS_EX).size(), 1u);
   chart.Serve();
 
-  EXPECT_EQ(panel().GetBarsPerScreen(), 61);
+  // The bars that fit the plot left of its right margin.
+  EXPECT_EQ(panel().GetBarsPerScreen(), 59);
   EXPECT_EQ(panel().GetBarTotal(), 200);
   EXPECT_EQ(panel().GetBarsHeld(), 200);
   EXPECT_EQ(panel().GetEndBar(), 200);
-  EXPECT_EQ(panel().GetFirstBar(), 139);
+  EXPECT_EQ(panel().GetFirstBar(), 141);
 
   // Older bars: one and a half screens counted back from those held; they
   // arrive in front and the same bars stay in view.
@@ -113,16 +115,16 @@ TEST_F(ChartTest, RequestsAskForScreensOfBars) {
   panel().OnKeyDown(VK_LEFT, kKeyControl);
   const auto more = RequestsOfType(chart.frame.requests, HQ_KLINE);
   ASSERT_EQ(more.size(), 1u);
-  EXPECT_EQ(AskedIn(more[0]), 91);
+  EXPECT_EQ(AskedIn(more[0]), 88);
   EXPECT_EQ(ReadAt<int32_t>(more[0].data(), 13), 200);
   // The same request is not sent twice while nothing came back.
   panel().OnKeyDown(VK_LEFT, kKeyControl);
   EXPECT_EQ(RequestsOfType(chart.frame.requests, HQ_KLINE).size(), 1u);
   chart.Serve();
-  EXPECT_EQ(panel().GetBarTotal(), 291);
-  EXPECT_EQ(panel().GetBarsHeld(), 291);
-  EXPECT_EQ(panel().GetFirstBar(), 91);
-  EXPECT_EQ(panel().GetEndBar(), 152);
+  EXPECT_EQ(panel().GetBarTotal(), 288);
+  EXPECT_EQ(panel().GetBarsHeld(), 288);
+  EXPECT_EQ(panel().GetFirstBar(), 88);
+  EXPECT_EQ(panel().GetEndBar(), 147);
 }
 
 TEST_F(ChartTest, MiniModeAsksTwentyBars) {
@@ -182,8 +184,8 @@ TEST_F(ChartTest, ScrollAndZoomMoveTheRangeOnly) {
   panel().OnKeyDown(VK_RIGHT, kKeyControl);
   EXPECT_EQ(panel().GetEndBar(), 200);
   panel().OnKeyDown(VK_LEFT, kKeyControl);
-  EXPECT_EQ(panel().GetFirstBar(), 139 - 20);
-  EXPECT_EQ(panel().GetEndBar(), 180);
+  EXPECT_EQ(panel().GetFirstBar(), 141 - 19);
+  EXPECT_EQ(panel().GetEndBar(), 181);
   panel().OnKeyDown(VK_RIGHT, kKeyControl);
   EXPECT_EQ(panel().GetEndBar(), 200);
 
@@ -355,10 +357,10 @@ TEST(TechPanelTitle, OverflowingTitleScrollsAndItsArrowsTakeDoubleClicks) {
   EXPECT_TRUE(chart.view.messages.empty());
   // On the title itself it edits the pane's formula; on the plot it opens
   // the minute chart of the bar under the mouse.
-  const RECT& plot = panel.GetPane(2)->Axis().Plot();
+  const RECT& plot = panel.GetPane(2)->Axis().GetPlotRect();
   panel.OnLButtonDblClk(MK_LBUTTON, plot.left + 40, plot.top - 5);
   EXPECT_EQ(edits, 1);
-  panel.OnLButtonDblClk(MK_LBUTTON, plot.right - 3, plot.top + 20);
+  panel.OnLButtonDblClk(MK_LBUTTON, panel.GetPane(0)->Layer().GetBarXAt(panel.GetEndBar() - 1), plot.top + 20);
   ASSERT_EQ(chart.view.messages.size(), 1u);
   EXPECT_EQ(std::get<0>(chart.view.messages[0]), WM_SHOW_TREND_DAY);
   EXPECT_EQ(std::get<1>(chart.view.messages[0]), panel.GetSeries().GetBar(panel.GetEndBar() - 1)->time);
@@ -397,7 +399,7 @@ TEST(TechPanelMarkers, ExRightsMarkerShowsItsTooltip) {
   ASSERT_GE(ex, 0);
   CTechObject& kline = *panel.GetPane(0);
   const int x = kline.Layer().GetBarXAt(ex);
-  const int y = kline.Axis().Plot().bottom - 2;
+  const int y = kline.Axis().GetPlotRect().bottom - 2;
   panel.OnMouseMove(0, x - 6, y);
   EXPECT_EQ(panel.GetHoverKind(), 2);
   const uint32_t date = panel.GetSeries().GetBar(ex)->time;
@@ -416,7 +418,7 @@ TEST(TechPanelMarkers, ExRightsMarkerShowsItsTooltip) {
 TEST_F(ChartTest, ContextMenuAndAreaSelection) {
   chart.Open();
   chart.Paint();
-  const RECT& plot = panel().GetPane(2)->Axis().Plot();
+  const RECT& plot = panel().GetPane(2)->Axis().GetPlotRect();
   auto toggleCaption = [this] {
     for (const auto& [text, id] : chart.view.menuItems)
       if (id == ID_TOGGLE_COMMON) return text;
@@ -434,7 +436,7 @@ TEST_F(ChartTest, ContextMenuAndAreaSelection) {
 
   // A drag over bars of a pane offers the area statistics once the host
   // allows it; the host reads the bars under both ends.
-  const RECT& kline = panel().GetPane(0)->Axis().Plot();
+  const RECT& kline = panel().GetPane(0)->Axis().GetPlotRect();
   const int y = (kline.top + kline.bottom) / 2;
   chart.view.menuItems.clear();
   panel().OnLButtonDown(MK_LBUTTON, kline.left + 30, y);

@@ -1,0 +1,311 @@
+#include "client/bridge/CopyDataWnd.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "common/TradeRequestQueue.h"
+#include "platform/ByteOrder.h"
+#include "platform/CodePage.h"
+#include "platform/MessageBox.h"
+
+namespace bridge {
+namespace {
+
+// Row layouts of the answers the bridge reads.
+constexpr size_t kPositionMarket = 0;
+constexpr size_t kPositionShareholder = 1;
+constexpr size_t kPositionCode = 12;
+constexpr size_t kPositionTail = 19;
+constexpr size_t kPositionQuantity = 32;
+constexpr size_t kFundsCurrency = 0;
+constexpr size_t kFundsAvailable = 16;
+constexpr size_t kMaxQuantityRowSize = 24;
+constexpr size_t kMaxQuantityValue = 16;
+// Fields of a buy or sell answer.
+constexpr size_t kOrderAnswerShareholder = 27;
+constexpr size_t kOrderAnswerCode = 40;
+constexpr size_t kOrderAnswerQuantity = 48;
+constexpr size_t kOrderAnswerPrice = 56;
+constexpr size_t kOrderAnswerNumber = 64;
+
+// The NUL-terminated text at `offset`, at most `size` bytes and never past
+// the answer's end.
+std::string TextAt(std::span<const uint8_t> bytes, size_t offset, size_t size) {
+  if (offset >= bytes.size()) return {};
+  const size_t limit = std::min(size, bytes.size() - offset);
+  const auto* begin = reinterpret_cast<const char*>(bytes.data() + offset);
+  return std::string(begin, strnlen(begin, limit));
+}
+
+// The currency character of the funds rows that belong to a market.
+char FundsCurrencyOf(char market) {
+  switch (market) {
+    case '1':
+    case '2': return '1';
+    case '3': return '2';
+    case '4': return '3';
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+CCopyDataWnd::CCopyDataWnd(CCopyDataOwner& owner, platform::HWND mainWindow, platform::HWND analysisWindow)
+    : owner_(owner), mainWindow_(mainWindow), analysisWindow_(analysisWindow) {
+  port_ = std::make_unique<platform::CopyDataPort>(
+      mainWindow, [this](const platform::CopyDataMessage& message) { return OnCopyData(message); });
+}
+
+CCopyDataWnd::~CCopyDataWnd() = default;
+
+void CCopyDataWnd::Send(std::span<const uint8_t> data) {
+  if (analysisWindow_ == 0) return;
+  platform::SendCopyData(analysisWindow_, 0, data);
+}
+
+void CCopyDataWnd::SendLoginState(int32_t state, platform::HWND window) {
+  const BridgeStateRecord record{JY_STATE, state, window};
+  Send(BridgeBytes(record));
+}
+
+void CCopyDataWnd::AnswerHeartbeat() {
+  const int32_t type = JY_TEST;
+  Send(BridgeBytes(type));
+}
+
+void CCopyDataWnd::SendBuyResult(const std::string& text) { Send(BridgeBytes(MakeTextRecord(JY_BUY_RESULT, text))); }
+void CCopyDataWnd::SendSellResult(const std::string& text) {
+  Send(BridgeBytes(MakeTextRecord(JY_SELL_RESULT, text)));
+}
+
+void CCopyDataWnd::SendAccounts() {
+  std::vector<BridgeAccountRecord> rows;
+  const std::string fundAccount = owner_.FundAccount();
+  for (const BridgeShareholder& shareholder : owner_.Shareholders()) {
+    if (rows.size() == static_cast<size_t>(kMaxBridgeAccounts)) break;
+    BridgeAccountRecord row{};
+    PutFixedText(row.shareholderCode, shareholder.code);
+    row.market = shareholder.market;
+    row.currency = shareholder.currency;
+    PutFixedText(row.fundAccount, fundAccount);
+    const char currency = FundsCurrencyOf(shareholder.market);
+    for (const auto& funds : funds_) {
+      if (currency == 0 || static_cast<char>(funds[kFundsCurrency]) != currency) continue;
+      row.funds = static_cast<float>(platform::LoadLE<double>(funds.data() + kFundsAvailable));
+      break;
+    }
+    rows.push_back(row);
+  }
+  Send(MakeAccountsAnswer(rows));
+}
+
+void CCopyDataWnd::SendHolding(const BridgeHoldingRecord& holding) {
+  BridgeHoldingRecord copy = holding;
+  copy.type = JY_POSITION;
+  Send(BridgeBytes(copy));
+}
+
+void CCopyDataWnd::SendPriceAnswer(int32_t quantity) { Send(BridgeBytes(MakePriceAnswer(quantity))); }
+
+void CCopyDataWnd::SendShowStock(char market, const std::string& code) {
+  BridgeStockRecord record{};
+  record.type = JY_SHOW_STOCK;
+  record.market = market;
+  std::memcpy(record.securityCode, code.data(), std::min(code.size(), sizeof(record.securityCode)));
+  Send(BridgeBytes(record));
+}
+
+void CCopyDataWnd::SubmitOrder(const BridgeOrderRecord& order, uint8_t functionCode) {
+  TradeRequest request{};
+  request.functionCode = functionCode;
+  request.market = order.market;
+  request.currency = order.currency;
+  PutFixedText(request.fundAccount, *FixedText(order.fundAccount));
+  PutFixedText(request.shareholderCode, *FixedText(order.shareholderCode));
+  PutFixedText(request.securityCode, *FixedText(order.securityCode));
+  if (functionCode == kTradeMaxBuyQuantity) {
+    request.price = QuestionPrice(order);
+  } else {
+    request.businessCode = '0';
+    request.quantity = OrderQuantity(order);
+    request.price = OrderPrice(order);
+  }
+  owner_.SubmitBridgeRequest(BridgeBytes(request), GetHandle());
+}
+
+void CCopyDataWnd::OnBuyOrder(const BridgeOrderRecord& order) { SubmitOrder(order, kTradeBuy); }
+void CCopyDataWnd::OnSellOrder(const BridgeOrderRecord& order) { SubmitOrder(order, kTradeSell); }
+void CCopyDataWnd::OnMaxQuantityQuery(const BridgeOrderRecord& question) {
+  SubmitOrder(question, kTradeMaxBuyQuantity);
+}
+
+void CCopyDataWnd::OnSetPeerWindow(const BridgePeerRecord& peer) {
+  analysisWindow_ = peer.window;
+  SendLoginState(kTradeLoggedIn, mainWindow_);
+}
+
+platform::LRESULT CCopyDataWnd::OnCopyData(const platform::CopyDataMessage& message) {
+  const std::optional<int32_t> type = BridgeMessageType(message.data);
+  if (!type) return 0;
+  switch (*type) {
+    case JY_TEST: AnswerHeartbeat(); return 0;
+    case JY_ACCOUNTS: owner_.SubmitBridgeQuery(kTradeFunds, GetHandle()); return 0;
+    case JY_BUY:
+    case JY_SELL:
+    case JY_PRICE: {
+      const auto order = ReadBridgeRecord<BridgeOrderRecord>(message.data);
+      // An order whose texts run past their fields is not one the
+      // analysis program built: it is dropped.
+      if (!order || !OrderTextsTerminated(*order)) return 0;
+      if (*type == JY_BUY) OnBuyOrder(*order);
+      if (*type == JY_SELL) OnSellOrder(*order);
+      if (*type == JY_PRICE) OnMaxQuantityQuery(*order);
+      return 0;
+    }
+    case JY_POSITION: {
+      const auto query = ReadBridgeRecord<BridgePositionQuery>(message.data);
+      if (!query) return 0;
+      query_ = *query;
+      owner_.SubmitBridgeQuery(kTradePositions, GetHandle());
+      return 0;
+    }
+    case JY_SHOW: owner_.ShowTradeWindow(); return 0;
+    case JY_PEER:
+      if (const auto peer = ReadBridgeRecord<BridgePeerRecord>(message.data)) OnSetPeerWindow(*peer);
+      return 0;
+    default: return 0;
+  }
+}
+
+platform::LRESULT CCopyDataWnd::WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
+  if (message != WM_TRADE_ANSWER) return MessageWindow::WindowProc(message, wParam, lParam);
+  std::vector<uint8_t> answer(kTradeAnswerBufferSize);
+  const int length = CopyTradeAnswer(answer.data(), answer.size());
+  answer.resize(length < 0 ? 0 : static_cast<size_t>(length));
+  OnTradeAnswer(answer);
+  return 0;
+}
+
+void CCopyDataWnd::OnTradeAnswer(std::span<const uint8_t> bytes) {
+  const TradeAnswer answer(bytes);
+  if (!answer.IsValid()) {
+    platform::MessageBox("业务处理失败!数据非法", "警告");
+    return;
+  }
+  const bool lastPart = bytes[offsetof(TradeAnswerHeader, moreParts)] == '0';
+  switch (answer.FunctionCode()) {
+    case kTradeBuy:
+    case kTradeSell: OnOrderAnswer(answer, bytes); return;
+    case kTradePositions: OnPositionsAnswer(answer, lastPart); return;
+    case kTradeFunds: OnFundsAnswer(answer, lastPart); return;
+    case kTradeMaxBuyQuantity: OnMaxQuantityAnswer(answer); return;
+    default: return;
+  }
+}
+
+void CCopyDataWnd::OnOrderAnswer(const TradeAnswer& answer, std::span<const uint8_t> bytes) {
+  std::string text;
+  if (answer.Status() == 0) {
+    const double price = platform::LoadLE<double>(bytes.data() + kOrderAnswerPrice);
+    char priceText[64];
+    std::snprintf(priceText, sizeof(priceText), bytes[2] == '2' ? "%.3f" : "%.2f", price);
+    char buffer[kBridgeTextSize];
+    std::snprintf(buffer, sizeof(buffer),
+                  "\r\n证 券 账 号：%s\r\n\r\n证 券 代 码：%s\r\n\r\n委 托 数 量：%ld 股\r\n\r\n委 托 价 格：%s "
+                  "元\r\n\r\n   委 托 号：%s",
+                  TextAt(bytes, kOrderAnswerShareholder, 13).c_str(), TextAt(bytes, kOrderAnswerCode, 8).c_str(),
+                  static_cast<long>(platform::LoadLE<int32_t>(bytes.data() + kOrderAnswerQuantity)), priceText,
+                  TextAt(bytes, kOrderAnswerNumber, bytes.size()).c_str());
+    text = platform::Utf8ToAnsi(buffer);
+  } else {
+    text = answer.Message();
+  }
+  if (answer.FunctionCode() == kTradeBuy) {
+    SendBuyResult(text);
+  } else {
+    SendSellResult(text);
+  }
+}
+
+void CCopyDataWnd::OnPositionsAnswer(const TradeAnswer& answer, bool lastPart) {
+  if (answer.Status() != 0) {
+    positionsComplete_ = true;
+    return;
+  }
+  if (positionsComplete_) {
+    owner_.ClearPositionList();
+    holding_.reset();
+  }
+  const uint32_t rows = answer.RowCount(kPositionRowSize);
+  for (uint32_t i = 0; i < rows; ++i) {
+    const std::span<const uint8_t> row = answer.Row(i, kPositionRowSize);
+    owner_.AppendPositionRow(row);
+    if (holding_ || static_cast<char>(row[kPositionMarket]) != query_.market ||
+        std::memcmp(row.data() + kPositionCode, query_.securityCode, sizeof(query_.securityCode)) != 0) {
+      continue;
+    }
+    BridgeHoldingRecord holding{};
+    PutFixedText(holding.fundAccount, owner_.FundAccount());
+    holding.market = query_.market;
+    std::memcpy(holding.shareholderCode, row.data() + kPositionShareholder, sizeof(holding.shareholderCode));
+    holding.shareholderCode[sizeof(holding.shareholderCode) - 1] = 0;
+    std::memcpy(holding.securityCode, row.data() + kPositionCode, sizeof(holding.securityCode));
+    holding.securityCode[sizeof(holding.securityCode) - 1] = 0;
+    std::memcpy(holding.rowTail, row.data() + kPositionTail, sizeof(holding.rowTail));
+    holding.quantity = platform::LoadLE<int32_t>(row.data() + kPositionQuantity);
+    holding_ = holding;
+  }
+  positionsComplete_ = lastPart;
+  if (lastPart) AnswerPosition();
+}
+
+// One answer for the whole positions answer: the asked stock's row, or
+// quantity 0 with the login's shareholder account of the asked market.
+void CCopyDataWnd::AnswerPosition() {
+  if (!holding_) {
+    BridgeHoldingRecord holding{};
+    PutFixedText(holding.fundAccount, owner_.FundAccount());
+    holding.market = query_.market;
+    for (const BridgeShareholder& shareholder : owner_.Shareholders()) {
+      if (shareholder.market != query_.market) continue;
+      PutFixedText(holding.shareholderCode, shareholder.code);
+      break;
+    }
+    holding_ = holding;
+  }
+  SendHolding(*holding_);
+  holding_.reset();
+}
+
+void CCopyDataWnd::OnFundsAnswer(const TradeAnswer& answer, bool lastPart) {
+  if (answer.Status() != 0) {
+    fundsComplete_ = true;
+    return;
+  }
+  if (fundsComplete_) {
+    owner_.ClearFundsList();
+    funds_.clear();
+  }
+  const uint32_t rows = answer.RowCount(kFundsRowSize);
+  for (uint32_t i = 0; i < rows; ++i) {
+    const std::span<const uint8_t> row = answer.Row(i, kFundsRowSize);
+    owner_.AppendFundsRow(row);
+    std::array<uint8_t, kFundsRowSize> copy{};
+    std::memcpy(copy.data(), row.data(), copy.size());
+    funds_.push_back(copy);
+  }
+  fundsComplete_ = lastPart;
+  if (lastPart) SendAccounts();
+}
+
+void CCopyDataWnd::OnMaxQuantityAnswer(const TradeAnswer& answer) {
+  int32_t quantity = 0;
+  const uint32_t rows = answer.Status() == 0 ? answer.RowCount(kMaxQuantityRowSize) : 0;
+  if (rows > 0) {
+    quantity = platform::LoadLE<int32_t>(answer.Row(rows - 1, kMaxQuantityRowSize).data() + kMaxQuantityValue);
+  }
+  SendPriceAnswer(quantity);
+}
+
+}  // namespace bridge

@@ -1,0 +1,214 @@
+// The frame's own answers filed into the document, the pages told, and the
+// follow-up requests, driven without a window or a server.
+#include "client/frame/AnswerDispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/frame/PageTable.h"
+#include "platform/ByteOrder.h"
+#include "platform/CodePage.h"
+
+namespace {
+
+using frame::PageShow;
+using Bytes = std::vector<uint8_t>;
+
+constexpr TradeWindow kFrame = 7;
+
+// Keeps what the frame would send instead of sending it.
+struct FakeSession : TradeSessionLink {
+  std::vector<Bytes> sent;
+  bool SendCommand(std::span<const uint8_t> request) override {
+    sent.emplace_back(request.begin(), request.end());
+    return true;
+  }
+  std::span<const uint8_t> DeliveredAnswer() const override { return {}; }
+  void SetOwnerWindow(TradeWindow) override {}
+  int Count(uint8_t code) const {
+    int n = 0;
+    for (const Bytes& request : sent) n += request[0] == code;
+    return n;
+  }
+};
+
+struct FakeHost : frame::CAnswerHost {
+  std::vector<int> pages;
+  std::vector<std::pair<int, PageShow>> shown;
+  std::vector<std::pair<int, uint32_t>> posted;
+  std::vector<uint32_t> frameMessages;
+  std::vector<std::pair<std::string, std::string>> boxes;
+  bool PageExists(int type) override { return std::find(pages.begin(), pages.end(), type) != pages.end(); }
+  void ShowOnPage(int type, PageShow what) override { shown.emplace_back(type, what); }
+  void PostToPage(int type, uint32_t message) override { posted.emplace_back(type, message); }
+  void PostToFrame(uint32_t message) override { frameMessages.push_back(message); }
+  bool EndFrameWait() override { return false; }
+  void ShowMessage(const std::string& text, const std::string& caption) override { boxes.emplace_back(text, caption); }
+};
+
+// A status-0 answer part with rows of `rowSize` bytes.
+Bytes Part(uint8_t code, const std::vector<Bytes>& rows, size_t rowSize, char continuation) {
+  Bytes answer(std::max<size_t>(60 + rows.size() * rowSize, 144), 0);
+  answer[0] = code;
+  platform::StoreLE<uint32_t>(answer.data() + 40, uint32_t(rows.size()));
+  answer[44] = uint8_t(continuation);
+  for (size_t i = 0; i < rows.size(); ++i) std::memcpy(answer.data() + 60 + i * rowSize, rows[i].data(), rowSize);
+  return answer;
+}
+
+Bytes Failure(uint8_t code, const std::string& utf8) {
+  Bytes answer(144, 0);
+  answer[0] = code;
+  platform::StoreLE<uint16_t>(answer.data() + 38, 1);
+  const std::string ansi = platform::Utf8ToAnsi(utf8);
+  std::memcpy(answer.data() + 40, ansi.data(), std::min<size_t>(ansi.size(), 100));
+  return answer;
+}
+
+Bytes DealRow(const char* account, const char* code, char direction, int32_t quantity, double price, float amount) {
+  Bytes row(216, 0);
+  row[0] = '1';
+  std::memcpy(row.data() + 1, account, std::strlen(account));
+  std::memcpy(row.data() + 23, code, std::strlen(code));
+  row[39] = uint8_t(direction);
+  std::memcpy(row.data() + 64, &quantity, 4);
+  std::memcpy(row.data() + 72, &price, 8);
+  std::memcpy(row.data() + 204, &amount, 4);
+  return row;
+}
+
+frame::DealSummaryRecord Summary(const CClientDoc& document, size_t index) {
+  frame::DealSummaryRecord record;
+  std::memcpy(&record, document.m_DealSummary.GetAt(index), sizeof record);
+  return record;
+}
+
+class AnswerDispatcherTest : public ::testing::Test {
+ protected:
+  void SetUp() override { queue.SetCurrentSession(&session); }
+
+  FakeSession session;
+  TradeRequestQueue queue;
+  CClientDoc document;
+  frame::CFrameRequests requests{queue, kFrame, "800100000001"};
+  FakeHost host;
+  frame::CAnswerDispatcher dispatcher{document, requests, host};
+};
+
+TEST_F(AnswerDispatcherTest, AThreePartPositionAnswerIsKeptWholeAndAsksFundSharesOnce) {
+  host.pages = {frame::kFundsPage};
+  const Bytes row(144, 'x');
+  dispatcher.OnOwnAnswer(Part('6', {row, row}, 144, '1'));
+  dispatcher.OnOwnAnswer(Part('6', {row}, 144, '1'));
+  EXPECT_TRUE(host.shown.empty());
+  dispatcher.OnOwnAnswer(Part('6', {row, row}, 144, '0'));
+  EXPECT_EQ(document.m_Positions.GetSize(), 5u);
+  EXPECT_EQ(session.Count(kTradeFundShares), 1);
+  const std::vector<std::pair<int, PageShow>> expected{{1, PageShow::Positions}, {1, PageShow::Funds}};
+  EXPECT_EQ(host.shown, expected);
+  // The next query replaces the complete result.
+  dispatcher.OnOwnAnswer(Part('6', {row}, 144, '0'));
+  EXPECT_EQ(document.m_Positions.GetSize(), 1u);
+}
+
+TEST_F(AnswerDispatcherTest, FundsAskForPositionsAfterTheLastPart) {
+  host.pages = {frame::kFundsPage};
+  dispatcher.OnOwnAnswer(Part('8', {Bytes(128, 1)}, 128, '1'));
+  EXPECT_EQ(session.Count(kTradePositions), 0);
+  dispatcher.OnOwnAnswer(Part('8', {Bytes(128, 2)}, 128, '0'));
+  EXPECT_EQ(document.m_Funds.GetSize(), 2u);
+  EXPECT_EQ(session.Count(kTradePositions), 1);
+  EXPECT_EQ(host.shown.size(), 2u);  // the funds after every part
+}
+
+TEST_F(AnswerDispatcherTest, DealsAddUpPerAccountCodeAndDirection) {
+  dispatcher.OnOwnAnswer(Part('5',
+                              {DealRow("A100000001", "600000", '1', 100, 10.00, 1000.0f),
+                               DealRow("A100000001", "600000", '1', 300, 11.00, 3300.0f),
+                               DealRow("A100000001", "600000", '1', -200, 0.0, 0.0f),
+                               DealRow("A100000001", "600000", '2', 50, 12.00, 600.0f)},
+                              216, '0'));
+  ASSERT_EQ(document.m_DealSummary.GetSize(), 2u);
+  const frame::DealSummaryRecord buy = Summary(document, 0);
+  EXPECT_EQ(buy.dealt, 400);
+  EXPECT_EQ(buy.cancelled, -200);
+  EXPECT_DOUBLE_EQ(buy.averagePrice, 10.75);  // the cancellation leaves it as it was
+  EXPECT_EQ(buy.count, 3);
+  EXPECT_DOUBLE_EQ(buy.amount, 4300.0);
+  EXPECT_EQ(platform::AnsiToUtf8(buy.directionName), "买入");
+  EXPECT_EQ(platform::AnsiToUtf8(Summary(document, 1).directionName), "卖出");
+}
+
+TEST_F(AnswerDispatcherTest, NoResultEmptiesTheTablesWithoutAMessageBox) {
+  host.pages = {frame::kDealsPage};
+  dispatcher.OnOwnAnswer(Part('5', {DealRow("A1", "600000", '1', 100, 10.0, 1000.0f)}, 216, '0'));
+  dispatcher.OnOwnAnswer(Failure('5', "没有查询结果"));
+  EXPECT_EQ(document.m_Deals.GetSize(), 0u);
+  EXPECT_EQ(document.m_DealSummary.GetSize(), 0u);
+  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_EQ(host.shown.back(), (std::pair<int, PageShow>{frame::kDealsPage, PageShow::Summary}));
+
+  dispatcher.OnOwnAnswer(Failure('7', "资金账号不存在"));
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0], (std::pair<std::string, std::string>{"资金账号不存在", "业务处理结果"}));
+}
+
+TEST_F(AnswerDispatcherTest, CustomerAndRiskAnswersPostTheirNotices) {
+  host.pages = {frame::kFundAccountOpeningPage};
+  Bytes customer(308, 0);
+  customer[272] = '1';
+  dispatcher.OnOwnAnswer(Part(0x01, {customer}, 308, '0'));
+  EXPECT_TRUE(frame::IsInstitution(document));
+  EXPECT_FALSE(frame::IsIndividual(document));
+  EXPECT_EQ(host.posted, (std::vector<std::pair<int, uint32_t>>{{39, WM_CUSTINFO_READY}}));
+  Bytes risk(104, 0);
+  risk[20] = 2;
+  dispatcher.OnOwnAnswer(Part(0x07, {risk}, 104, '0'));
+  EXPECT_TRUE(frame::HasRiskAssessment(document));
+  EXPECT_EQ(host.frameMessages, (std::vector<uint32_t>{WM_RISK_CHECK, WM_RISK_GRADE_READY, WM_RISK_CHECK}));
+}
+
+TEST_F(AnswerDispatcherTest, AServerNoticeKeepsAHundredBytesAndNeverReadsPastTheAnswer) {
+  host.pages = {frame::kStartPage};
+  Bytes notice(200, 0);
+  notice[0] = 0x0E;
+  std::memset(notice.data() + 40, 'n', 150);
+  dispatcher.OnUnmatchedAnswer(notice);
+  EXPECT_EQ(dispatcher.StartPageNotice(), std::string(100, 'n'));
+  EXPECT_EQ(host.posted, (std::vector<std::pair<int, uint32_t>>{{frame::kStartPage, WM_STARTPAGE_NOTICE}}));
+
+  // A text without its terminator ends with the answer.
+  Bytes cut(144, 'c');
+  cut[0] = 0x0E;
+  dispatcher.OnUnmatchedAnswer(cut);
+  EXPECT_EQ(dispatcher.StartPageNotice(), std::string(100, 'c'));
+  Bytes shortText(144, 'd');
+  shortText[0] = 0x0E;
+  shortText[100] = 0;
+  dispatcher.OnUnmatchedAnswer(shortText);
+  EXPECT_EQ(dispatcher.StartPageNotice(), std::string(60, 'd'));
+
+  // Other unmatched answers are dropped.
+  dispatcher.OnUnmatchedAnswer(Part('8', {Bytes(128, 1)}, 128, '0'));
+  EXPECT_EQ(document.m_Funds.GetSize(), 0u);
+}
+
+TEST_F(AnswerDispatcherTest, OncePerRunRequestsAreSentOnce) {
+  requests.RequestFundInfo();
+  requests.RequestFundInfo();
+  requests.RequestIdTypes();
+  requests.RequestIdTypes();
+  EXPECT_TRUE(requests.RequestBankList());
+  EXPECT_FALSE(requests.RequestBankList());
+  requests.RequestPositions(kFrame);
+  EXPECT_EQ(session.Count(kTradeFundInfo), 1);
+  EXPECT_EQ(session.Count(kTradeCustomerInfo2), 1);
+  EXPECT_EQ(session.Count('G'), 1);
+  // The account goes at 3 where the server needs it.
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(session.sent.back().data() + 3)), "800100000001");
+}
+
+}  // namespace

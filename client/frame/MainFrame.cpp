@@ -1,0 +1,604 @@
+#include "client/frame/MainFrame.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "client/login/RequestWaitDlg.h"
+#include "client/shell/ClientApp.h"
+#include "client/shell/ClientDoc.h"
+#include "client/shell/FirmPages.h"
+#include "client/shell/ProgramFiles.h"
+#include "common/PkgSession.h"
+#include "common/SessionEvents.h"
+#include "platform/CodePage.h"
+#include "platform/MessageBox.h"
+#include "platform/Printf.h"
+#include "platform/qt/Gdi.h"
+#include "platform/qt/MessageBox.h"
+
+namespace {
+
+constexpr char kLostSessionText[] = "\n    通讯故障。\r\n\r\n必须重新登录，才能恢复正常使用。";
+constexpr char kQuitQuestion[] = "您确定要退出吗？";
+constexpr char kBankWaitText[] = "正在读取银行列表，请稍候......";
+constexpr int kMaskedAccountDigits = 3;
+constexpr int kTreeWidth = 160;
+constexpr int kViewWidth = 100;
+
+// Posted to the frame itself: a locked frame was restored, maximised or
+// asked again for the trading password.
+constexpr uint32_t kUnlockMessage = WM_USER + 0x7FF0;
+
+// The functions of the keys F1 to F12.
+constexpr int kFunctionKeyPages[] = {2, 12, 5, 1, 7, 6, 8, 11, 9, 18, 45, 46};
+
+std::string LocalDateText(int yyyymmdd) {
+  return platform::Printf("%04d年%02d月%02d日", yyyymmdd / 10000, yyyymmdd / 100 % 100, yyyymmdd % 100);
+}
+
+}  // namespace
+
+int frame::LocalDate(int64_t seconds) {
+  const std::time_t time = seconds;
+  std::tm local{};
+  localtime_r(&time, &local);
+  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+}
+
+CMainFrame::CMainFrame(FrameContext context)
+    : context_(std::move(context)),
+      requests_(*context_.requests, GetHandle(), context_.login.fundAccount),
+      dispatcher_(*context_.document, requests_, *this),
+      fullAccount_(context_.settings->showName == 0) {
+  if (!context_.tickCount) context_.tickCount = JY::PkgTickCount;
+  createdTick_ = context_.tickCount();
+  if (Skinned()) {
+    chrome_.InitSkin();
+    chrome_.OnNcCreate();
+    setWindowFlag(Qt::FramelessWindowHint);
+    setContentsMargins(chrome_.CalcNonClient());
+    setMouseTracking(true);
+  }
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  metrics_ = frame::ChooseLayoutMetrics(context_.windowsKind, screen ? int(screen->logicalDotsPerInchY()) : 96);
+  position_ = frame::LoadWindowPos();
+
+  // The client area: the function tree and the page pane.
+  auto* splitter = new QSplitter(Qt::Horizontal, this);
+  tree_ = new CFileViewBar(this, context_.login.features.find("<FUND_KH>") != std::string::npos,
+                           Skinned(), splitter);
+  view_ = new CClientView(this, splitter);
+  splitter->addWidget(tree_);
+  splitter->addWidget(view_);
+  splitter->setSizes({kTreeWidth, kViewWidth});
+  splitter->setStretchFactor(1, 1);
+  setCentralWidget(splitter);
+
+  SetTimer(kKeepAliveTimer, kKeepAliveMs);
+  BuildMenus();
+  BuildToolBars();
+  BuildShortcuts();
+  if (!Skinned()) {
+    for (QLabel*& pane : statusPanes_) {
+      pane = new QLabel(this);
+      statusBar()->addWidget(pane, 1);
+    }
+  }
+  context_.requests->SetCurrentSession(context_.session);
+  context_.requests->SetTradeAnswerWindow(GetHandle());
+
+  SetStatusText(0, QString::fromStdString(platform::Printf("连接服务器：%s", context_.login.serverName.c_str())));
+  OnFullAccount();  // applies showname
+  PlaceWindow();
+  setWindowTitle(QString::fromUtf8(kClientTitle));
+  SetTimer(kIdleTimer, kIdleCheckMs);
+  platform::PostMessage(GetHandle(), WM_OPEN_START_PAGE, 0, 0);
+}
+
+CMainFrame::~CMainFrame() {
+  KillTimer(kKeepAliveTimer);
+  KillTimer(kIdleTimer);
+  // The tree and the view go with the window, after the pages and members
+  // they call back: nothing of them may reach the frame any more.
+  tree_->Tree()->blockSignals(true);
+  pageInView_ = nullptr;
+  pages_.clear();
+  // The session outlives the frame: its answers must not reach a dead window.
+  if (context_.requests->CurrentSession() == context_.session) context_.requests->SetTradeAnswerWindow(0);
+}
+
+void CMainFrame::BuildMenus() {
+  // Built once: every later use takes these menus as they are.
+  QMenu* file = menuBar()->addMenu(QStringLiteral("文件"));
+  file->addAction(QStringLiteral("退出(&X)"), this, &QWidget::close);
+  QMenu* view = menuBar()->addMenu(QStringLiteral("查看"));
+  view->addAction(QStringLiteral("工具栏(&T)"), this, [this] { toolBar_->setVisible(!toolBar_->isVisible()); });
+  view->addAction(QStringLiteral("状态栏(&S)"), this, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+  fullAccountAction_ = view->addAction(QStringLiteral("资金账号(&A)"), this, &CMainFrame::OnFullAccount);
+  fullAccountAction_->setCheckable(true);
+  QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
+  help->addAction(QStringLiteral("风险揭示"), this, [] { shell::OpenRiskDisclosurePage(); });
+  menus_ = {file, view, help};
+  if (!Skinned()) return;
+  // The chrome's menu bar opens these same menus.
+  menuBar()->hide();
+  QStringList titles;
+  for (QMenu* menu : menus_) titles << menu->title();
+  chrome_.BuildMenuBar(titles);
+}
+
+void CMainFrame::BuildToolBars() {
+  toolBar_ = addToolBar(QStringLiteral("工具栏"));
+  toolBar_->setMovable(false);
+  toolBar_->addAction(QStringLiteral("刷新"), this, &CMainFrame::OnRefresh);
+  toolBar_->addAction(QStringLiteral("重新登录"), this, [this] { Restart(false); });
+  toolBar_->addAction(QStringLiteral("锁住用户界面"), this, &CMainFrame::OnLock);
+  toolBar_->addAction(QStringLiteral("退出"), this, &QWidget::close);
+}
+
+void CMainFrame::BuildShortcuts() {
+  for (int key = 0; key < 12; ++key) {
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F1 + key), this);
+    const int page = kFunctionKeyPages[key];
+    connect(shortcut, &QShortcut::activated, this, [this, page] { tree_->SelectPage(page); });
+  }
+}
+
+void CMainFrame::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Escape) {
+    QMainWindow::keyPressEvent(event);
+    return;
+  }
+  if (platform::MessageBox(this, kQuitQuestion, "确认提示", platform::MB_YESNO | platform::MB_ICONQUESTION) ==
+      platform::IDYES) {
+    platform::PostMessage(GetHandle(), WM_CLOSE, 0, 0);
+  }
+}
+
+void CMainFrame::SetStatusText(int index, const QString& text) {
+  statusTexts_[index] = text;
+  if (statusPanes_[index]) statusPanes_[index]->setText(text);
+  if (Skinned()) update();  // the chrome shows them
+}
+
+void CMainFrame::OnFullAccount() {
+  fullAccount_ = !fullAccount_;
+  context_.settings->showName = fullAccount_ ? 1 : 0;
+  shell::SaveInterfaceSettings(*context_.settings);
+  const std::string& account = context_.login.fundAccount;
+  std::string text;
+  if (fullAccount_) {
+    text = platform::AnsiToUtf8(context_.login.customerName) + ":" + platform::AnsiToUtf8(account);
+  } else {
+    // The last three characters of the account, the rest masked.
+    const size_t shown = std::min(account.size(), size_t(kMaskedAccountDigits));
+    text = "资金账号:*********" + account.substr(account.size() - shown);
+  }
+  SetStatusText(1, QString::fromStdString(text));
+  fullAccountAction_->setChecked(fullAccount_);
+}
+
+void CMainFrame::PlaceWindow() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  const QRect full = screen ? screen->geometry() : work;
+  const RECT placed = frame::PlaceFrame(platform::ToRect(work), platform::ToRect(full), position_,
+                                        context_.settings->interfacePos, metrics_.scheme % 2 == 1);
+  setGeometry(placed.left, placed.top, placed.Width(), placed.Height());
+  position_ = {placed.left, placed.top, placed.Width(), placed.Height()};
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  position_.left = x();
+  position_.top = y();
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  position_.width = width();
+  position_.height = height();
+  if (!Skinned()) return;
+  if (chrome_.OnSize(size(), ChromeState())) {
+    QPainterPath corners;
+    corners.addRoundedRect(QRectF(rect()), 13, 13);
+    setMask(QRegion(corners.toFillPolygon().toPolygon()));
+  } else {
+    clearMask();
+  }
+}
+
+void CMainFrame::paintEvent(QPaintEvent* event) {
+  if (!Skinned()) {
+    QMainWindow::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  const QString title = QString::fromStdString(shell::GetUiResPath(context_.programFolder, "flag_title"));
+  chrome_.PaintNonClient(painter, size(), ChromeState(), statusTexts_[0], statusTexts_[1], title);
+}
+
+void CMainFrame::mousePressEvent(QMouseEvent* event) {
+  QMainWindow::mousePressEvent(event);
+  if (!Skinned() || event->button() != Qt::LeftButton) return;
+  const QPoint point = event->position().toPoint();
+  const int code = chrome_.HitTest(point, size());
+  if (chrome_.OnNcLButtonDown(code) == 0) {
+    update();
+    return;
+  }
+  if (code == UI::HTMENU) {
+    chrome_.SetTracking(true);
+    chrome_.OnMouseMove(point);
+    ShowSkinMenu(chrome_.ClickMenuBar(point));
+    return;
+  }
+  if (!windowHandle()) return;
+  if (code == UI::HTCAPTION) windowHandle()->startSystemMove();
+  if (code == UI::HTTOP) windowHandle()->startSystemResize(Qt::TopEdge);
+}
+
+void CMainFrame::mouseReleaseEvent(QMouseEvent* event) {
+  QMainWindow::mouseReleaseEvent(event);
+  if (!Skinned() || chrome_.PressedCode() == 0) return;
+  const UI::SystemCommand command = chrome_.OnLButtonUp(event->position().toPoint(), ChromeState());
+  update();
+  ApplySystemCommand(command);
+}
+
+void CMainFrame::mouseMoveEvent(QMouseEvent* event) {
+  QMainWindow::mouseMoveEvent(event);
+  if (!Skinned()) return;
+  const QPoint point = event->position().toPoint();
+  chrome_.SetTracking(chrome_.HitTest(point, size()) == UI::HTMENU);
+  chrome_.OnMouseMove(point);
+  update();
+}
+
+void CMainFrame::mouseDoubleClickEvent(QMouseEvent* event) {
+  QMainWindow::mouseDoubleClickEvent(event);
+  if (!Skinned() || chrome_.HitTest(event->position().toPoint(), size()) != UI::HTCAPTION) return;
+  ApplySystemCommand(isMaximized() ? UI::SystemCommand::Restore : UI::SystemCommand::Maximize);
+}
+
+void CMainFrame::ApplySystemCommand(UI::SystemCommand command) {
+  switch (command) {
+    case UI::SystemCommand::Close: close(); break;
+    case UI::SystemCommand::Minimize: showMinimized(); break;
+    case UI::SystemCommand::Maximize: showMaximized(); break;
+    case UI::SystemCommand::Restore: showNormal(); break;
+    case UI::SystemCommand::None: break;
+  }
+}
+
+void CMainFrame::ShowSkinMenu(int position) {
+  if (position < 0 || position >= int(menus_.size())) return;
+  const QRect item = chrome_.Items()[size_t(position)].rect;
+  update();
+  menus_[size_t(position)]->exec(mapToGlobal(QPoint(item.left() - 1, item.bottom() + 2)));
+  chrome_.OnExitMenuLoop(mapFromGlobal(QCursor::pos()));
+  update();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (locked_) {
+    // A locked client first asks for the unlock; only then it closes.
+    OnUnlock();
+    if (locked_ && !closing_) {
+      event->ignore();
+      return;
+    }
+  }
+  KillTimer(kKeepAliveTimer);
+  KillTimer(kIdleTimer);
+  frame::SaveWindowPos(position_);
+  QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && Skinned()) {
+    chrome_.OnSize(size(), ChromeState());
+    update();
+  }
+  if (event->type() != QEvent::WindowStateChange || !locked_ || isMinimized()) return;
+  // Restoring or maximising a locked frame asks for the trading password.
+  platform::PostMessage(GetHandle(), kUnlockMessage, 0, 0);
+}
+
+platform::LRESULT CMainFrame::WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
+  switch (message) {
+    case WM_TRADE_ANSWER: OnAnswer(wParam); return 0;
+    case WM_SESSION_NOTIFY: OnSessionNotify(wParam); return 0;
+    case WM_OPEN_START_PAGE: OnOpenStartPage(wParam); return 0;
+    case WM_CLOSE: close(); return 0;
+    case WM_RISK_GRADE_READY:
+      ShowOnPage(41, frame::PageShow::RiskGrade);
+      PostToPage(frame::kStartPage, WM_STARTPAGE_NOTICE);
+      return 0;
+    case kUnlockMessage: OnUnlock(); return 0;
+    default: return platform::MessageWindow::WindowProc(message, wParam, lParam);
+  }
+}
+
+void CMainFrame::OnTimer(uint32_t id) {
+  if (id == kKeepAliveTimer && context_.session) context_.session->SendKeepAlive();
+  if (id == kIdleTimer) OnIdleCheck();
+}
+
+void CMainFrame::OnIdleCheck() {
+  const int minutes = context_.settings->lockTime;
+  if (minutes == 0 || !context_.lastInputTick || locked_) return;
+  // Counted from the later of the last input and the frame's creation: a
+  // client nobody has touched yet is not idle since the machine started.
+  const uint32_t now = context_.tickCount();
+  const uint32_t idle = std::min(now - context_.lastInputTick(), now - createdTick_);
+  if (idle <= uint32_t(minutes) * 60000u) return;
+  if (context_.settings->exitType == 1) {
+    KillTimer(kIdleTimer);
+    platform::PostMessage(GetHandle(), WM_CLOSE, 0, 0);
+    Restart(false);
+    return;
+  }
+  OnLock();
+}
+
+void CMainFrame::OnLock() {
+  locked_ = true;
+  showMinimized();
+  showNormal();
+}
+
+void CMainFrame::OnUnlock() {
+  if (!locked_) return;
+  KillTimer(kIdleTimer);
+  const int result = context_.unlockPrompt ? context_.unlockPrompt() : platform::IDCANCEL;
+  if (result == platform::IDOK) {
+    locked_ = false;
+    SetTimer(kIdleTimer, kIdleCheckMs);
+    return;
+  }
+  if (result == platform::IDCANCEL) {
+    closing_ = true;
+    platform::PostMessage(GetHandle(), WM_CLOSE, 0, 0);
+    return;
+  }
+  platform::PostMessage(GetHandle(), kUnlockMessage, 0, 0);  // ask again
+}
+
+void CMainFrame::Restart(bool autoLog) {
+  if (!context_.starter) return;
+  context_.starter->Start(frame::BuildRestartCommand(context_.programPath, context_.keyPassword,
+                                                     context_.analysisWindow, autoLog));
+}
+
+void CMainFrame::Relogin() {
+  Restart(true);
+  closing_ = true;
+  locked_ = false;
+  platform::PostMessage(GetHandle(), WM_CLOSE, 0, 0);
+}
+
+void CMainFrame::OnSessionNotify(platform::WPARAM event) {
+  if (event != EV_ON_CLOSE) return;
+  // There is no reconnection: the user logs in again.
+  if (platform::MessageBox(this, kLostSessionText, "警告", platform::MB_OK) == platform::IDOK) Relogin();
+}
+
+void CMainFrame::OnCopyData(std::span<const uint8_t> record) {
+  const uint32_t type = frame::BridgeRecordType(record);
+  if (type == 0 || !bridge_) return;
+  switch (type) {
+    case frame::JY_TEST: bridge_->AnswerHeartbeat(); break;
+    case frame::JY_ACCOUNTS: requests_.RequestFunds(bridge_->Handle()); break;
+    case frame::JY_BUY: bridge_->OnBuyOrder(record); break;
+    case frame::JY_POSITION:
+      bridge_->KeepPositionQuery(record);
+      requests_.RequestPositions(bridge_->Handle());
+      break;
+    case frame::JY_SELL: bridge_->OnSellOrder(record); break;
+    case frame::JY_PRICE: bridge_->OnMaxQuantityQuery(record); break;
+    case frame::JY_SHOW: bridge_->ShowTradeWindow(); break;
+    case frame::JY_PEER: bridge_->OnSetPeerWindow(record); break;
+    default: break;
+  }
+}
+
+void CMainFrame::OnAnswer(platform::WPARAM wParam) {
+  TradeRequestQueue& queue = *context_.requests;
+  const TradeWindow asked = queue.RouteAnswer(wParam);
+  const std::span<const uint8_t> answer = queue.LastAnswer();
+  if (answer.empty()) {
+    platform::MessageBox(this, "业务处理失败!数据非法", "警告", platform::MB_OK);
+    return;
+  }
+  if (asked == 0) {
+    dispatcher_.OnUnmatchedAnswer(answer);
+    return;
+  }
+  if (asked == GetHandle()) dispatcher_.OnOwnAnswer(answer);
+}
+
+CFramePage* CMainFrame::Page(int pageType) const {
+  const auto found = pages_.find(pageType);
+  return found == pages_.end() ? nullptr : found->second.get();
+}
+
+void CMainFrame::ShowPage(int pageType) {
+  const frame::PageEntry* entry = frame::FindPage(pageType);
+  if (!entry) return;
+  CFramePage* page = Page(pageType);
+  if (!page) {
+    // Pages are made on first use and kept for the run; the business pages
+    // come with their own Parts, until then a placeholder says so.
+    auto made = std::make_unique<CPlaceholderPage>(pageType, entry->className, view_);
+    made->hide();
+    page = made.get();
+    pages_[pageType] = std::move(made);
+  }
+  if (page == pageInView_) return;
+  page->setGeometry(0, 0, view_->width(), view_->height());
+  page->show();
+  if (pageInView_) pageInView_->hide();
+  pageInView_ = page;
+  pageTypeInView_ = pageType;
+  if (pageType != frame::kStartPage) page->setFocus();
+  OnRefresh();
+}
+
+void CMainFrame::OnRefresh() {
+  CFramePage* page = pageInView_;
+  if (!page) return;
+  switch (pageTypeInView_) {
+    case frame::kFundsPage: requests_.RequestFunds(GetHandle()); break;
+    case 5:
+    case frame::kTodayOrdersPage:
+      page->Refresh();
+      CheckServerDate();
+      break;
+    case 9:
+      RequestBankList();
+      page->Refresh();
+      break;
+    case 26:
+      requests_.RequestFundInfo();
+      GetCustomerRiskInfo();
+      requests_.RequestRiskQuestions();
+      break;
+    case 27: requests_.RequestFundAccounts(); break;
+    case 28:
+      requests_.RequestFundInfo();
+      requests_.RequestFundShares();
+      page->Refresh();
+      break;
+    case 29: requests_.RequestFundCompanies(); break;
+    case 38:
+      page->Refresh();
+      requests_.RequestFundInfo();
+      break;
+    case frame::kFundAccountOpeningPage:
+      requests_.QueryRiskGrade();
+      requests_.RequestRiskQuestions();
+      if (!HasCustomerInfo()) break;
+      if (IsInstitution()) {
+        ShowWarning("机构户请到营业部进行开户");
+      } else if (page->ConfirmNotices()) {
+        requests_.RequestIdTypes();
+        requests_.RequestFundCompanies();
+        requests_.RequestFundAccounts();
+      }
+      break;
+    case 40:
+      requests_.RequestCustomerInfo();
+      requests_.RequestIdTypes();
+      break;
+    case 41: requests_.QueryRiskGrade(); break;
+    case 47:
+      requests_.RequestIdTypes();
+      requests_.RequestFundInfo();
+      GetCustomerRiskInfo();
+      page->Refresh();
+      break;
+    case 10:
+    case frame::kStartPage:
+    case 19:
+    case frame::kRiskTestPage:
+    case 45:
+    case 46: break;
+    default: page->Refresh(); break;
+  }
+}
+
+void CMainFrame::RequestBankList() {
+  // No wait when it was asked before or could not be sent.
+  if (!requests_.RequestBankList()) return;
+  CRequestWaitDlg wait(this);
+  wait.SetText(QString::fromUtf8(kBankWaitText));
+  waitDlg_ = &wait;
+  wait.exec();
+  waitDlg_ = nullptr;
+}
+
+void CMainFrame::CheckServerDate() {
+  const int server = context_.login.serverDate;
+  if (server == 0) return;
+  const std::string local = LocalDateText(frame::LocalDate(std::time(nullptr)));
+  const std::string remote = LocalDateText(server);
+  if (local == remote) return;
+  platform::MessageBox(this,
+                       platform::Printf("本机日期为  ：%s\n服务器日期为：%s\n必须校对本机日期。", local.c_str(),
+                                         remote.c_str()),
+                       "提示", platform::MB_OK | platform::MB_ICONWARNING);
+}
+
+void CMainFrame::OnTodayOrders() { tree_->SelectPage(frame::kTodayOrdersPage); }
+
+void CMainFrame::OnOpenStartPage(platform::WPARAM wParam) {
+  const int type = wParam == 1 ? frame::kStartPage : frame::StartFunctionPageType(context_.settings->startFunId);
+  tree_->SelectPage(type);
+  tree_->AcceptCurrentItem();
+  ShowPopupNotice();
+  requests_.RequestCustomerInfo();
+  requests_.QueryRiskGrade();
+}
+
+void CMainFrame::ShowPopupNotice() {
+  const std::string notice = platform::AnsiToUtf8(context_.login.notice);
+  const std::string open = "[弹出/]";
+  const size_t begin = notice.find(open);
+  if (begin == std::string::npos) return;
+  const size_t end = notice.find("[/弹出]", begin + open.size());
+  if (end == std::string::npos) return;
+  platform::MessageBox(this, notice.substr(begin + open.size(), end - begin - open.size()), "提示",
+                       platform::MB_OK | platform::MB_ICONWARNING);
+}
+
+bool CMainFrame::HasCustomerInfo() { return frame::HasCustomerInfo(*context_.document); }
+bool CMainFrame::IsInstitution() { return frame::IsInstitution(*context_.document); }
+bool CMainFrame::IsIndividual() { return frame::IsIndividual(*context_.document); }
+bool CMainFrame::HasRiskAssessment() { return frame::HasRiskAssessment(*context_.document); }
+
+CClientDoc* CMainFrame::GetCustomerRiskInfo() {
+  if (context_.document->m_CustomerRisk.GetSize() > 0) return context_.document;
+  requests_.QueryRiskGrade();
+  return nullptr;
+}
+
+void CMainFrame::ShowWarning(const char* text) {
+  platform::MessageBox(this, text, "提示", platform::MB_OK | platform::MB_ICONWARNING);
+}
+
+void CMainFrame::ShowOnPage(int pageType, frame::PageShow what) {
+  if (CFramePage* page = Page(pageType)) page->Show(what);
+}
+
+void CMainFrame::PostToPage(int pageType, uint32_t message) {
+  if (CFramePage* page = Page(pageType)) platform::PostMessage(page->GetHandle(), message, 0, 0);
+}
+
+void CMainFrame::PostToFrame(uint32_t message) { platform::PostMessage(GetHandle(), message, 0, 0); }
+
+bool CMainFrame::EndFrameWait() {
+  if (!waitDlg_) return false;
+  waitDlg_->accept();
+  return true;
+}
+
+void CMainFrame::ShowMessage(const std::string& text, const std::string& caption) {
+  platform::MessageBox(this, text, caption, platform::MB_OK);
+}

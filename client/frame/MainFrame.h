@@ -1,0 +1,196 @@
+// The trading client's one main window, made after a successful login.
+// Left of a splitter the function tree, right of it the pane in which the
+// business pages are shown; tool bars above, the status panes below. It is
+// the hub of the running client: it owns the trade session's events (the
+// keep-alive every 30 seconds, the restart with "AUTOLOG" once the session
+// is lost), routes every trade answer to the page that asked or files it
+// into the document, switches the pages, locks itself or starts a new
+// login after the idle minutes, and keeps its window position.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <QMainWindow>
+
+#include "client/frame/AnswerDispatcher.h"
+#include "client/frame/BridgeRelay.h"
+#include "client/frame/ClientUI.h"
+#include "client/frame/FileViewBar.h"
+#include "client/frame/FramePage.h"
+#include "client/frame/FramePlacement.h"
+#include "client/frame/FrameRequests.h"
+#include "client/frame/Restart.h"
+#include "client/shell/ClientSettings.h"
+#include "client/shell/ClientView.h"
+#include "platform/qt/MessageWindow.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolBar;
+class CClientDoc;
+class CRequestWaitDlg;
+namespace JY {
+class CPkgSession;
+}
+
+namespace frame {
+// yyyymmdd of a time (seconds since 1970) in local time.
+int LocalDate(int64_t seconds);
+}  // namespace frame
+
+// What the login leaves for the frame (texts in the ANSI code page).
+struct FrameLogin {
+  std::string fundAccount;
+  std::string customerName;  // of the first shareholder account
+  std::string serverName;    // UTF-8
+  int serverDate = 0;        // yyyymmdd of the server's clock; 0 when not sent
+  std::string features;      // the feature tags, "<FUND_KH>" among them
+  std::string notice;        // the branch notice
+};
+
+// What the frame works with; everything outlives it.
+struct FrameContext {
+  TradeRequestQueue* requests = nullptr;
+  JY::CPkgSession* session = nullptr;  // the session that won the login
+  CClientDoc* document = nullptr;
+  shell::InterfaceSettings* settings = nullptr;
+  FrameLogin login;
+  int skinMode = 0;  // 1: the skinned chrome
+  std::string programFolder;  // where the skin pictures are
+  int windowsKind = 3;  // the NT family
+  std::string programPath;
+  std::string keyPassword;  // ANSI, never shown
+  int analysisWindow = 0;
+  std::function<uint32_t()> lastInputTick;  // ms of the steady clock at the last input
+  std::function<uint32_t()> tickCount;      // the steady clock in ms
+  frame::CProgramStarter* starter = nullptr;
+  // The trading-password prompt of the unlock: IDOK, IDCANCEL or another
+  // result that asks again. Without one a locked client can only close.
+  std::function<int()> unlockPrompt;
+};
+
+class CMainFrame : public QMainWindow,
+                   public platform::MessageWindow,
+                   private CClientViewHost,
+                   private CFileViewBarOwner,
+                   private frame::CAnswerHost {
+ public:
+  static constexpr uint32_t kKeepAliveTimer = 10011;
+  static constexpr uint32_t kIdleTimer = 1;
+  static constexpr int kKeepAliveMs = 30000;
+  static constexpr int kIdleCheckMs = 1000;
+
+  explicit CMainFrame(FrameContext context);
+  ~CMainFrame() override;
+
+  platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override;
+  void OnTimer(uint32_t id) override;
+
+  // Creates the page of a type on first use, shows it in place of the page
+  // in view and asks for its data; an unknown type does nothing.
+  void ShowPage(int pageType) override;
+  void OnRefresh();
+  void OnTodayOrders();
+  void OnOpenStartPage(platform::WPARAM wParam);
+  // Toggles the full fund account in the status text and saves the choice.
+  void OnFullAccount();
+  void OnLock();
+  // Starts a new login with "AUTOLOG" and ends this instance.
+  void Relogin();
+  // A record of the analysis program, relayed to the bridge window; refused
+  // records and records without a bridge window are dropped.
+  void OnCopyData(std::span<const uint8_t> record);
+  void SetBridgeWindow(frame::CBridgeWindow* bridge) { bridge_ = bridge; }
+
+  // Customer tests on the first rows of the document's tables.
+  bool HasCustomerInfo() override;
+  bool IsInstitution() override;
+  bool IsIndividual();
+  bool HasRiskAssessment();
+  // The document when the customer's risk grade is held; otherwise the
+  // grade is asked for and null returned.
+  CClientDoc* GetCustomerRiskInfo();
+
+  frame::CFrameRequests& Requests() { return requests_; }
+  frame::CAnswerDispatcher& Dispatcher() { return dispatcher_; }
+  CFileViewBar* FileViewBar() const { return tree_; }
+  CFramePage* Page(int pageType) const;
+  CFramePage* PageInView() const { return pageInView_; }
+  int PageTypeInView() const { return pageTypeInView_; }
+  const frame::LayoutMetrics& Metrics() const { return metrics_; }
+  const QString& StatusText(int index) const { return statusTexts_[index]; }
+  bool Locked() const { return locked_; }
+  const UI::CClientUI& Chrome() const { return chrome_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  // In skin mode the frame draws its own caption, menu bar and status band.
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  // CClientViewHost
+  QWidget* CurrentPage() override { return pageInView_; }
+  // CFileViewBarOwner
+  void ShowWarning(const char* text) override;
+  // CAnswerHost
+  bool PageExists(int pageType) override { return Page(pageType) != nullptr; }
+  void ShowOnPage(int pageType, frame::PageShow what) override;
+  void PostToPage(int pageType, uint32_t message) override;
+  void PostToFrame(uint32_t message) override;
+  bool EndFrameWait() override;
+  void ShowMessage(const std::string& text, const std::string& caption) override;
+
+  void BuildMenus();
+  void BuildToolBars();
+  void BuildShortcuts();
+  void SetStatusText(int index, const QString& text);
+  void PlaceWindow();
+  void OnAnswer(platform::WPARAM wParam);
+  void OnSessionNotify(platform::WPARAM event);
+  void OnIdleCheck();
+  void OnUnlock();
+  void RequestBankList();
+  void CheckServerDate();
+  void ShowPopupNotice();
+  void Restart(bool autoLog);
+  bool Skinned() const { return context_.skinMode == 1; }
+  UI::FrameState ChromeState() const { return {isMinimized(), isMaximized()}; }
+  void ApplySystemCommand(UI::SystemCommand command);
+  void ShowSkinMenu(int position);
+
+  FrameContext context_;
+  UI::CClientUI chrome_;
+  std::vector<QMenu*> menus_;  // the frame's menus, built once
+  frame::CFrameRequests requests_;
+  frame::CAnswerDispatcher dispatcher_;
+  frame::LayoutMetrics metrics_;
+  frame::WindowPos position_;
+  CFileViewBar* tree_;
+  CClientView* view_;
+  QToolBar* toolBar_ = nullptr;
+  QAction* fullAccountAction_ = nullptr;  // checked while the full account shows
+  QLabel* statusPanes_[2] = {nullptr, nullptr};
+  QString statusTexts_[2];
+  std::map<int, std::unique_ptr<CFramePage>> pages_;
+  CFramePage* pageInView_ = nullptr;
+  int pageTypeInView_ = frame::kNoPage;
+  frame::CBridgeWindow* bridge_ = nullptr;  // not owned
+  CRequestWaitDlg* waitDlg_ = nullptr;  // the bank-list wait while it runs
+  uint32_t createdTick_ = 0;
+  bool fullAccount_;
+  bool locked_ = false;
+  bool closing_ = false;
+};

@@ -1,0 +1,270 @@
+// The frame's placement, idle lock and restart, and its page switching,
+// without a server: requests go to a session that keeps them.
+#include "client/frame/MainFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <QTreeWidget>
+
+#include "client/shell/ClientDoc.h"
+#include "common/SessionEvents.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/EventLoop.h"
+#include "testing/RegistryFixture.h"
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+TEST(FramePlacement, PlacesTheFrameByTheInterfacePosition) {
+  const RECT work{0, 0, 1000, 700};
+  const RECT screen{0, 0, 1000, 740};
+  struct Case {
+    const char* name;
+    frame::WindowPos saved;
+    int position;
+    bool large;
+    RECT placed;
+  };
+  const Case cases[] = {
+      {"nothing saved, bottom left", {}, 3, false, {0, 170, 755, 700}},
+      {"large scheme, top right", {}, 1, true, {165, 0, 1000, 610}},
+      {"wider than the work area starts at 0", {10, 10, 1200, 500}, 1, false, {0, 0, 1200, 500}},
+      {"centred in the room", {0, 0, 600, 500}, 2, false, {200, 100, 800, 600}},
+      {"saved place", {33, 44, 600, 500}, 5, false, {33, 44, 633, 544}},
+      {"outside 0..5 centres on the screen", {0, 0, 600, 500}, 9, false, {200, 120, 800, 620}},
+  };
+  for (const Case& c : cases) {
+    const RECT placed = frame::PlaceFrame(work, screen, c.saved, c.position, c.large);
+    EXPECT_EQ(placed.left, c.placed.left) << c.name;
+    EXPECT_EQ(placed.top, c.placed.top) << c.name;
+    EXPECT_EQ(placed.right, c.placed.right) << c.name;
+    EXPECT_EQ(placed.bottom, c.placed.bottom) << c.name;
+  }
+  EXPECT_EQ(frame::ChooseLayoutMetrics(1, 96).scheme, 0);
+  EXPECT_EQ(frame::ChooseLayoutMetrics(2, 120).cellHeight, 18);
+  EXPECT_EQ(frame::ChooseLayoutMetrics(3, 96).barWidth, 45);
+  EXPECT_EQ(frame::ChooseLayoutMetrics(3, 144).cellHeight, 20);
+}
+
+TEST(PageTable, TheStartFunctionOutsideTheTableIsTheWelcomePage) {
+  const std::pair<int, int> cases[] = {{0, 2}, {3, 7}, {6, 14}, {7, 14}, {-1, 14}, {1000, 14}};
+  for (const auto& [row, type] : cases) EXPECT_EQ(frame::StartFunctionPageType(row), type) << row;
+  EXPECT_EQ(frame::PageTable().size(), 52u);
+  EXPECT_FALSE(frame::IsOfferedByTree(48));
+  EXPECT_TRUE(frame::IsOfferedByTree(39));
+}
+
+struct RecordingStarter : frame::CProgramStarter {
+  std::vector<frame::RestartCommand> started;
+  bool Start(const frame::RestartCommand& command) override {
+    started.push_back(command);
+    return true;
+  }
+};
+
+class MainFrameUnitTest : public hollis::test::RegistryFixture {
+ protected:
+  void MakeFrame() {
+    FrameContext context;
+    context.requests = &queue;
+    context.document = &document;
+    context.settings = &settings;
+    context.login.fundAccount = "800100000001";
+    context.programPath = "/opt/hollis/client";
+    context.keyPassword = "123456";
+    context.starter = &starter;
+    context.skinMode = skinMode;
+    context.lastInputTick = [this] { return lastInput; };
+    context.tickCount = [this] { return now; };
+    context.unlockPrompt = [this] {
+      ++prompts;
+      return unlockAnswer;
+    };
+    frame = std::make_unique<CMainFrame>(std::move(context));
+    frame->show();
+    ASSERT_TRUE(platform::WaitUntil([&] { return frame->PageTypeInView() == frame::kStartPage; }, kWaitMs));
+  }
+
+  CPlaceholderPage* Page(int type) { return dynamic_cast<CPlaceholderPage*>(frame->Page(type)); }
+
+  platform::ScriptedMessageBoxes boxes;
+  TradeRequestQueue queue;
+  CClientDoc document;
+  shell::InterfaceSettings settings;
+  RecordingStarter starter;
+  uint32_t lastInput = 0;
+  uint32_t now = 0;
+  int unlockAnswer = platform::IDOK;
+  int prompts = 0;
+  int skinMode = 0;
+  std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(MainFrameUnitTest, IdleMinutesRestartOrLockAsSet) {
+  settings.lockTime = 0;
+  MakeFrame();
+  now = 100 * 60000;
+  frame->OnTimer(CMainFrame::kIdleTimer);
+  EXPECT_FALSE(frame->Locked());
+  EXPECT_TRUE(starter.started.empty());
+
+  // Lock: the restore asks for the trading password; OK unlocks.
+  settings.lockTime = 5;
+  settings.exitType = 0;
+  now = 5 * 60000;
+  frame->OnTimer(CMainFrame::kIdleTimer);
+  EXPECT_FALSE(frame->Locked());  // not beyond the minutes yet
+  now = 5 * 60000 + 1;
+  frame->OnTimer(CMainFrame::kIdleTimer);
+  ASSERT_TRUE(platform::WaitUntil([&] { return prompts > 0 && !frame->Locked(); }, kWaitMs));
+  // While locked, closing first asks; Cancel ends the program.
+  frame->OnLock();
+  unlockAnswer = platform::IDCANCEL;
+  frame->close();
+  ASSERT_TRUE(platform::WaitUntil([&] { return !frame->isVisible(); }, kWaitMs));
+  EXPECT_TRUE(starter.started.empty());
+}
+
+TEST_F(MainFrameUnitTest, IdleWithExitTypeOneStartsANewLogin) {
+  settings.lockTime = 1;
+  settings.exitType = 1;
+  // No input yet, long after the machine started: idle counts from the frame.
+  now = 500000;
+  MakeFrame();
+  frame->OnTimer(CMainFrame::kIdleTimer);
+  EXPECT_TRUE(starter.started.empty());
+  now = 500000 + 60001;
+  frame->OnTimer(CMainFrame::kIdleTimer);
+  ASSERT_EQ(starter.started.size(), 1u);
+  EXPECT_EQ(starter.started[0].args, std::vector<std::string>{"000000"});
+  ASSERT_TRUE(platform::WaitUntil([&] { return !frame->isVisible(); }, kWaitMs));
+}
+
+TEST_F(MainFrameUnitTest, OnlyAClosedSessionRestartsAndShortAnswersAreReported) {
+  MakeFrame();
+  frame->WindowProc(WM_SESSION_NOTIFY, EV_ON_RECEIVING, 0);
+  EXPECT_TRUE(boxes.Shown().empty());
+  frame->WindowProc(WM_TRADE_ANSWER, 10, 0);  // nothing delivered
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "业务处理失败!数据非法");
+  frame->WindowProc(WM_SESSION_NOTIFY, EV_ON_CLOSE, 0);
+  ASSERT_EQ(starter.started.size(), 1u);
+  EXPECT_EQ(starter.started[0].args.back(), "AUTOLOG");
+}
+
+TEST_F(MainFrameUnitTest, SelectingThePageInViewDoesNotRefreshItButTheRefreshCommandDoes) {
+  MakeFrame();
+  CFileViewBar* bar = frame->FileViewBar();
+  bar->SelectPage(frame::kDealsPage);
+  ASSERT_NE(Page(frame::kDealsPage), nullptr);
+  EXPECT_EQ(Page(frame::kDealsPage)->Refreshes(), 1);
+  bar->SelectPage(frame::kDealsPage);
+  EXPECT_EQ(Page(frame::kDealsPage)->Refreshes(), 1);
+  frame->OnRefresh();
+  EXPECT_EQ(Page(frame::kDealsPage)->Refreshes(), 2);
+  // One instance a page, kept while another is shown.
+  CFramePage* deals = frame->Page(frame::kDealsPage);
+  bar->SelectPage(frame::kTodayOrdersPage);
+  bar->SelectPage(frame::kDealsPage);
+  EXPECT_EQ(frame->Page(frame::kDealsPage), deals);
+
+  // With the fund tree built the buy page has no item: the page in view stays.
+  bar->OnTab(frame::TreeTab::Funds);
+  EXPECT_EQ(frame->PageTypeInView(), frame::kStartPage);
+  bar->SelectPage(frame::kBuyPage);
+  EXPECT_EQ(frame->PageTypeInView(), frame::kStartPage);
+  // Every group item shows the start page; the fund tree lacks account
+  // opening without "<FUND_KH>".
+  EXPECT_EQ(bar->Tree()->topLevelItemCount(), 2);
+}
+
+TEST_F(MainFrameUnitTest, TheRiskTestIsRefusedToAnInstitution) {
+  std::vector<uint8_t> customer(308, 0);
+  customer[272] = '1';
+  document.m_CustomerInfo.Add(customer);
+  MakeFrame();
+  frame->FileViewBar()->SelectPage(frame::kDealsPage);
+  frame->FileViewBar()->SelectPage(frame::kRiskTestPage);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "机构户请到营业部进行风险承受能力评估。");
+  EXPECT_EQ(frame->PageTypeInView(), frame::kDealsPage);
+}
+
+TEST_F(MainFrameUnitTest, InSkinModeTheFrameDrawsItsOwnChrome) {
+  MakeFrame();
+  EXPECT_TRUE(frame->Chrome().Items().empty());  // skin flag 0: the system's caption and menu bar
+  frame.reset();
+  skinMode = 1;
+  MakeFrame();
+  frame->resize(755, 530);
+  ASSERT_EQ(frame->Chrome().Items().size(), 3u);
+  EXPECT_EQ(frame->Chrome().Items()[0].text, QStringLiteral("文件"));
+  const QImage shot = frame->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(300, 20), QColor(242, 242, 242));  // the title band darkens row by row
+  EXPECT_EQ(shot.pixelColor(300, 5), QColor(255, 255, 255));
+  EXPECT_EQ(shot.pixelColor(200, 530 - 6), QColor(0, 84, 166));
+  EXPECT_EQ(frame->contentsMargins(), QMargins(2, 59, 3, 30));
+}
+
+// The bridge window of the analysis program, recording what reaches it.
+struct FakeBridge : frame::CBridgeWindow, platform::MessageWindow {
+  std::vector<std::string> calls;
+  TradeWindow Handle() override { return GetHandle(); }
+  void AnswerHeartbeat() override { calls.push_back("heartbeat"); }
+  void OnBuyOrder(std::span<const uint8_t>) override { calls.push_back("buy"); }
+  void OnSellOrder(std::span<const uint8_t>) override { calls.push_back("sell"); }
+  void OnMaxQuantityQuery(std::span<const uint8_t>) override { calls.push_back("price"); }
+  void KeepPositionQuery(std::span<const uint8_t>) override { calls.push_back("position"); }
+  void ShowTradeWindow() override { calls.push_back("show"); }
+  void OnSetPeerWindow(std::span<const uint8_t>) override { calls.push_back("peer"); }
+};
+
+std::vector<uint8_t> BridgeRecord(uint32_t type, size_t size) {
+  std::vector<uint8_t> record(size, 0);
+  std::memcpy(record.data(), &type, std::min(size, sizeof type));
+  return record;
+}
+
+TEST_F(MainFrameUnitTest, BridgeRecordsOfTheWrongSizeAreRefused) {
+  struct Case {
+    uint32_t type;
+    size_t size;
+    bool taken;
+  };
+  const Case cases[] = {
+      {frame::JY_TEST, 4, true},      {frame::JY_TEST, 3, false},     {frame::JY_BUY, 56, true},
+      {frame::JY_BUY, 55, false},     {frame::JY_SELL, 57, false},    {frame::JY_POSITION, 20, true},
+      {frame::JY_POSITION, 56, false}, {frame::JY_PEER, 8, true},     {frame::JY_PEER, 4, false},
+      {0x1004, 56, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(frame::BridgeRecordType(BridgeRecord(c.type, c.size)) != 0, c.taken) << c.type << "/" << c.size;
+  }
+  MakeFrame();
+  FakeBridge bridge;
+  frame->OnCopyData(BridgeRecord(frame::JY_BUY, 56));  // no bridge window yet
+  frame->SetBridgeWindow(&bridge);
+  frame->OnCopyData(BridgeRecord(frame::JY_BUY, 40));
+  frame->OnCopyData(BridgeRecord(frame::JY_BUY, 56));
+  frame->OnCopyData(BridgeRecord(frame::JY_POSITION, 20));
+  frame->OnCopyData(BridgeRecord(frame::JY_TEST, 4));
+  EXPECT_EQ(bridge.calls, (std::vector<std::string>{"buy", "position", "heartbeat"}));
+}
+
+TEST_F(MainFrameUnitTest, TheWindowPositionIsSavedWhenTheFrameCloses) {
+  settings.interfacePos = 5;
+  frame::SaveWindowPos({40, 50, 700, 500});
+  MakeFrame();
+  EXPECT_EQ(frame->geometry().topLeft(), QPoint(40, 50));
+  frame->move(60, 70);
+  frame->close();
+  const frame::WindowPos saved = frame::LoadWindowPos();
+  EXPECT_EQ(saved.left, 60);
+  EXPECT_EQ(saved.top, 70);
+  EXPECT_EQ(saved.width, 700);
+}
+
+}  // namespace

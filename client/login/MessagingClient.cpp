@@ -1,3 +1,0 @@
-#include "client/login/MessagingClient.h"
-
-std::unique_ptr<CMessagingClient> CreateMessagingClient() { return nullptr; }

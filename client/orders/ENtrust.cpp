@@ -1,0 +1,630 @@
+#include "client/orders/ENtrust.h"
+
+#include <QCheckBox>
+#include <QCursor>
+#include <QEvent>
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "client/login/LoginResult.h"
+#include "client/login/RequestWaitDlg.h"
+#include "client/orders/EditRules.h"
+#include "client/orders/OrderPrompts.h"
+#include "client/orders/PriceEdit.h"
+#include "client/orders/QuantityEdit.h"
+#include "client/orders/QuotePanel.h"
+#include "client/orders/QuoteSiteMenu.h"
+#include "client/orders/ShareholderCombo.h"
+#include "client/orders/StockCodeCombo.h"
+#include "client/quotesite/HqSiteSession.h"
+#include "client/quotesite/SecurityTable.h"
+#include "client/shell/AnalysisQuoteSites.h"
+#include "client/shell/ClientDoc.h"
+#include "client/shell/CodeTables.h"
+#include "client/shell/ProgramFiles.h"
+#include "common/TradeRequestQueue.h"
+#include "platform/ByteOrder.h"
+#include "platform/CodePage.h"
+#include "platform/Printf.h"
+#include "platform/Profile.h"
+#include "platform/qt/FindControl.h"
+#include "platform/qt/MessageBox.h"
+
+namespace {
+
+const QColor kEmphasis(168, 4, 77);
+constexpr int kLabelIds[5] = {1186, 1187, 1188, 1189, 1190};
+constexpr const char* kPasswordTitle = "密码确认";
+constexpr const char* kPasswordError = "密码输入有误，必须重新确认。";
+constexpr const char* kWaitText = "指令已发出，正在等待返回结果......";
+// After the time-out the server may still have taken the order: the
+// customer must look it up before ordering again.
+constexpr const char* kOutcomeUnknownText =
+    "\r\n\r\n通 讯 超 时，委 托 结 果 未 知!\r\n\r\n请 查 询 当 日 委 托 后 再 决 定 是 否 重 新 委 托。\r\n\r\n";
+
+QLabel* MakeLabel(QWidget* parent, const char* text, int id) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  platform::SetControlId(label, id);
+  return label;
+}
+
+QLabel* MakeSunken(QWidget* parent, int id) {
+  auto* label = new QLabel(parent);
+  label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  label->setMinimumWidth(100);
+  platform::SetControlId(label, id);
+  return label;
+}
+
+QFont LabelFont(const char* family, int points, int weight) {
+  QFont font(QString::fromUtf8(family));
+  font.setPointSize(points);
+  font.setWeight(static_cast<QFont::Weight>(weight));
+  return font;
+}
+
+std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
+
+// A text field of a record, which need not end with a zero.
+template <size_t N>
+std::string FieldText(const char (&field)[N]) {
+  return std::string(field, strnlen(field, N));
+}
+
+// Prices compared in whole thousandths.
+bool SamePrice(double a, double b) { return std::lround(a * 1000) == std::lround(b * 1000); }
+
+}  // namespace
+
+CENtrust::CENtrust(COrderPageOwner& owner, QWidget* parent, int waitTimeoutMs, const OrderPageKind& kind)
+    : QWidget(parent), owner_(owner), kind_(kind), waitTimeoutMs_(waitTimeoutMs) {
+  BuildForm();
+  OnInitialUpdate();
+}
+
+CENtrust::~CENtrust() = default;
+
+void CENtrust::BuildForm() {
+  title_ = MakeLabel(this, kind_.title, 1366);
+  const char* texts[5] = {"股东代码", "证券代码", "可用资金", kind_.priceLabel, kind_.maxLabel};
+  for (int i = 0; i < 5; ++i) labels_[i] = MakeLabel(this, texts[i], kLabelIds[i]);
+  accounts_ = new CShareholderCombo(this);
+  platform::SetControlId(accounts_, 1122);
+  code_ = new CStockCodeCombo([this] { return owner_.Securities().Entries(); },
+                              [this](const orders::BridgeStockRecord& record) {
+                                owner_.ShowStockInAnalysisProgram(record);
+                              },
+                              this);
+  platform::SetControlId(code_, 1210);
+  funds_ = MakeSunken(this, 1360);
+  price_ = new CPriceEdit(this);
+  platform::SetControlId(price_, 1031);
+  spin_ = new QSpinBox(this);
+  platform::SetControlId(spin_, 1378);
+  spin_->setFixedWidth(20);
+  maxQuantity_ = MakeSunken(this, 1361);
+  takeMax_ = new QPushButton(QStringLiteral("↓"), this);
+  platform::SetControlId(takeMax_, 1123);
+  quantityLabel_ = MakeLabel(this, kind_.quantityLabel, 1191);
+  quantity_ = new CQuantityEdit(this);
+  platform::SetControlId(quantity_, 1209);
+  submit_ = new QPushButton(QStringLiteral("委托(&Y)"), this);
+  platform::SetControlId(submit_, 1006);
+  submit_->setDefault(true);
+  clear_ = new QPushButton(QStringLiteral("清除(&C)"), this);
+  platform::SetControlId(clear_, 1011);
+  resultOk_ = new QPushButton(QStringLiteral("确定"), this);
+  platform::SetControlId(resultOk_, 1084);
+  orderPassword_ = new QCheckBox(QStringLiteral("每次买卖委托校验密码"), this);
+  platform::SetControlId(orderPassword_, 1024);
+  siteLabel_ = MakeLabel(this, "行情连接信息", 1211);
+  siteLabel_->installEventFilter(this);
+  panel_ = new CQuotePanel(this);
+  platform::SetControlId(panel_, 1039);
+  panel_->setMinimumSize(260, 310);
+  units_[0] = MakeLabel(this, "元", 1379);
+  units_[1] = MakeLabel(this, "元", 1192);
+  units_[2] = MakeLabel(this, "股", 1193);
+  units_[3] = MakeLabel(this, "股", 1194);
+
+  auto* form = new QGridLayout;
+  form->addWidget(title_, 0, 0, 1, 4);
+  for (int i = 0; i < 5; ++i) form->addWidget(labels_[i], i + 1, 0);
+  form->addWidget(accounts_, 1, 1, 1, 2);
+  form->addWidget(code_, 2, 1, 1, 2);
+  form->addWidget(funds_, 3, 1);
+  form->addWidget(units_[0], 3, 2);
+  auto* priceRow = new QHBoxLayout;
+  priceRow->addWidget(price_);
+  priceRow->addWidget(spin_);
+  form->addLayout(priceRow, 4, 1);
+  form->addWidget(units_[1], 4, 2);
+  form->addWidget(maxQuantity_, 5, 1);
+  form->addWidget(units_[2], 5, 2);
+  form->addWidget(takeMax_, 5, 3);
+  form->addWidget(quantityLabel_, 6, 0);
+  form->addWidget(quantity_, 6, 1);
+  form->addWidget(units_[3], 6, 2);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(submit_);
+  buttons->addWidget(clear_);
+  buttons->addWidget(resultOk_);
+  form->addLayout(buttons, 7, 0, 1, 4);
+  form->addWidget(orderPassword_, 8, 0, 1, 4);
+  form->addWidget(siteLabel_, 9, 0, 1, 4);
+  form->setRowStretch(10, 1);
+  auto* page = new QHBoxLayout(this);
+  page->addLayout(form);
+  page->addWidget(panel_, 0, Qt::AlignTop);
+
+  connect(submit_, &QPushButton::clicked, this, &CENtrust::OnSubmit);
+  connect(clear_, &QPushButton::clicked, this, &CENtrust::OnClear);
+  connect(resultOk_, &QPushButton::clicked, this, &CENtrust::OnResultOk);
+  connect(takeMax_, &QPushButton::clicked, this, &CENtrust::OnTakeMaxQuantity);
+  connect(orderPassword_, &QCheckBox::clicked, this, &CENtrust::OnOrderPasswordOption);
+  connect(accounts_, &QComboBox::currentIndexChanged, this, [this] { OnAccountChanged(); });
+  // The code box's report arrives as a posted message would.
+  connect(code_, &CStockCodeCombo::CodeSelected, this, &CENtrust::OnCodeSelected, Qt::QueuedConnection);
+  connect(spin_, &QSpinBox::valueChanged, this, [this](int value) {
+    if (value == 5000) return;
+    OnPriceSpin(value > 5000);
+    const QSignalBlocker block(spin_);
+    spin_->setValue(5000);
+  });
+  price_->installEventFilter(this);
+}
+
+void CENtrust::OnInitialUpdate() {
+  spin_->setRange(0, 10000);
+  spin_->setValue(5000);
+  title_->setFont(LabelFont("楷体_GB2312", 15, 700));
+  title_->setAlignment(Qt::AlignCenter);
+  quantity_->SetStep(1, 100);
+  ClearEntryFields();
+  code_->FillStockList();
+  code_->setFocus();
+  panel_->SetContext({owner_.Securities().Entries(), &owner_.Limits()});
+  accounts_->FillAccounts(owner_.LoginResult().Accounts());
+  SetTimer(kQuoteTimer, kQuoteTimerMs);
+  SetEntryMode(true);
+}
+
+void CENtrust::Refresh() {
+  owner_.RequestFunds(GetHandle());
+  ClearEntryFields();
+  ShowFunds();
+  code_->setFocus();
+  LoadOrderPasswordOption();
+  RefreshSiteLabel();
+}
+
+void CENtrust::FillStockList() { code_->FillStockList(); }
+
+void CENtrust::LoadOrderPasswordOption() {
+  const QSignalBlocker block(orderPassword_);
+  orderPassword_->setChecked(shell::IsOrderPasswordCheckOn(owner_.ProgramFolder()) == 1);
+}
+
+void CENtrust::ClearEntryFields() {
+  funds_->clear();
+  maxQuantity_->clear();
+  price_->clear();
+  quantity_->clear();
+}
+
+void CENtrust::ShowFunds() {
+  funds_->clear();
+  const char currency = accounts_->GetSelCurrency();
+  const CResultTable& table = owner_.Document().m_Funds;
+  const auto amount = orders::AvailableFunds(table.Bytes(), table.RowSize(), currency);
+  if (!amount) return;
+  funds_->setText(QString::fromStdString(platform::Printf(currency == '2' ? "%.3f" : "%.2f", *amount)));
+}
+
+void CENtrust::OnAccountChanged() { ShowFunds(); }
+
+const quotesite::SecurityEntry* CENtrust::Security() const {
+  const auto entries = owner_.Securities().Entries();
+  if (security_ < 0 || static_cast<size_t>(security_) >= entries.size()) return nullptr;
+  return &entries[static_cast<size_t>(security_)];
+}
+
+void CENtrust::RecomputeDecimals() {
+  const char currency = accounts_->GetSelCurrency();
+  if (currency == '1' || currency == '3') decimals_ = 2;
+  if (currency == '2') decimals_ = 3;
+  const quotesite::SecurityEntry* entry = Security();
+  if (entry == nullptr || (entry->flag & 2)) decimals_ = 3;
+  price_->SetDecimals(decimals_);
+  panel_->SetDecimals(decimals_);
+}
+
+void CENtrust::OnCodeSelected(int index) {
+  maxQuantity_->clear();
+  price_->clear();
+  quantity_->clear();
+  panel_->Clear();
+  security_ = index;
+  RecomputeDecimals();
+  const quotesite::SecurityEntry* entry = Security();
+  if (entry == nullptr) return;
+  LoadQuote();
+  if (entry->market != accounts_->GetSelMarket()) {
+    accounts_->SelectMarket(entry->market);
+    ShowFunds();
+  }
+}
+
+void CENtrust::LoadQuote() {
+  const quotesite::SecurityEntry* entry = Security();
+  if (entry == nullptr) return;
+  panel_->SetContext({owner_.Securities().Entries(), &owner_.Limits()});
+  panel_->SetPreviousClose(entry->prevClose * 0.001);
+  panel_->SetStockCode(std::string_view(entry->code, strnlen(entry->code, sizeof entry->code)));
+  panel_->SetStockName(std::string_view(entry->name, strnlen(entry->name, sizeof entry->name)));
+  panel_->ShowPriceLimits(accounts_->GetSelCurrency());
+  quotesite::CHqSiteSession* site = owner_.QuoteSite();
+  const auto types = owner_.Securities().Types();
+  if (site == nullptr || static_cast<size_t>(security_) >= types.size()) return;
+  uint8_t code[quotesite::kCodeSize];
+  code[0] = types[static_cast<size_t>(security_)];
+  std::memcpy(code + 1, entry->code, sizeof entry->code);
+  const int32_t result = site->RequestQuote({GetHandle(), quotesite::TQ_QUOTE, code});
+  const int serial = result & 0xFFFF;
+  quoteSerial_ = serial == quotesite::CHqSiteSession::kRequestFailed ? -1 : serial;
+}
+
+void CENtrust::OnQuote(uint32_t message, const uint8_t* packet) {
+  if (packet == nullptr || Security() == nullptr) return;
+  if (platform::LoadLE<uint16_t>(packet + 2) != quoteSerial_) return;
+  const uint16_t kind = platform::LoadLE<uint16_t>(packet);
+  if (message == quotesite::WM_HQ_QUOTE && kind == quotesite::TQ_QUOTE) {
+    RefreshSiteLabel();
+    // Checked by the session: the records its count announces are there.
+    if (platform::LoadLE<int16_t>(packet + quotesite::kAnswerHeadSize) < 1) return;
+    panel_->ShowQuote({packet + quotesite::kQuoteRecordOffset, orders::kQuoteRecordSize});
+    return;
+  }
+  if (message != quotesite::WM_HQ_QUOTE_PUSH || kind != quotesite::TQ_QUOTE_PUSH) return;
+  // A push becomes a quote answer of one record: its data from +49 is the
+  // record from +6, copied only as far as the push holds it.
+  constexpr size_t kPushData = 49;
+  constexpr size_t kRecordData = quotesite::kQuoteRecordOffset + 6;
+  uint8_t quote[quotesite::kQuoteRecordOffset + orders::kQuoteRecordSize] = {};
+  std::memcpy(quote, packet, quotesite::kAnswerHeadSize);
+  platform::StoreLE<int16_t>(quote + quotesite::kAnswerHeadSize, 1);
+  const size_t copied = std::min<size_t>(112, quotesite::kPushRecordSize - kPushData);
+  std::memcpy(quote + kRecordData, packet + kPushData, copied);
+  panel_->ShowQuote({quote + quotesite::kQuoteRecordOffset, orders::kQuoteRecordSize});
+}
+
+void CENtrust::OnStockListReady(platform::WPARAM wParam) {
+  if (wParam == 1) {
+    security_ = -1;
+    panel_->Clear();
+    code_->setEditText(QString());
+    price_->clear();
+    maxQuantity_->clear();
+  } else {
+    LoadQuote();
+  }
+  RefreshSiteLabel();
+}
+
+void CENtrust::RefreshSiteLabel() {
+  const quotesite::CHqSiteSession* site = owner_.QuoteSite();
+  if (owner_.IsConnectingQuoteSite()) {
+    siteLabel_->setText(QStringLiteral("连接行情站点中...    "));
+  } else if (site != nullptr && site->GetLoginState() == quotesite::CHqSiteSession::kLoggedIn) {
+    siteLabel_->setText(QString::fromStdString(platform::Printf("连接行情:%s", site->GetSiteName().c_str())));
+  } else {
+    siteLabel_->setText(QStringLiteral("为连接行情,点击这里."));
+  }
+}
+
+void CENtrust::OnQuoteSiteMenu() {
+  shell::AnalysisQuoteSites sites;
+  shell::AnalysisQuoteSite current;
+  shell::ReadAnalysisQuoteSite(sites, current);
+  const auto items = orders::QuoteSiteMenuItems(sites, owner_.QuoteSite());
+  if (items.empty()) return;
+  QMenu menu(this);
+  for (size_t i = 0; i < items.size(); ++i) {
+    QAction* action = menu.addAction(QString::fromStdString(items[i]));
+    action->setData(static_cast<int>(i));
+    if (static_cast<int>(i) == sites.selected) menu.setDefaultAction(action);
+  }
+  const QAction* chosen = menu.exec(QCursor::pos());
+  if (chosen == nullptr) return;
+  shell::SaveQuoteSite(sites, chosen->data().toInt());
+  owner_.ReconnectQuoteSites();
+}
+
+void CENtrust::OnPriceFocus() {
+  if (!code_->HasMatch()) {
+    const QString typed = code_->currentText();
+    const std::string completed = orders::CompleteStockCode(typed.toStdString());
+    code_->setEditText(QString::fromStdString(completed));
+    code_->MatchCode();
+    if (code_->HasMatch()) {
+      code_->setFocus();
+    } else {
+      code_->setEditText(typed);
+    }
+  }
+  if (!price_->text().isEmpty()) return;
+  const orders::QuoteTextCells& cells = panel_->Cells().Cells();
+  orders::QuoteTexts texts{kind_.askSide ? cells.askPrice[0] : cells.bidPrice[0], cells.last, cells.lastCopy,
+                           cells.prevClose, panel_->IsBookEmpty()};
+  if (auto price = orders::ChooseDefaultPrice(texts)) {
+    price_->setText(QString::fromStdString(*price));
+    price_->selectAll();
+  }
+}
+
+void CENtrust::OnPriceLeave() {
+  maxQuantity_->clear();
+  std::string code;
+  const double price = price_->GetValue();
+  if (!code_->GetStockCode(code) || price < 0.001) return;
+  const JY::LoginRecord* account = accounts_->GetSelAccount();
+  orders::OrderFields fields;
+  fields.market = accounts_->GetSelMarket();
+  fields.currency = accounts_->GetSelCurrency();
+  fields.fundAccount = owner_.LoginResult().State().fundAccount;
+  fields.shareholderCode = account ? FieldText(account->shareholderCode) : "";
+  fields.code = code;
+  fields.price = price;
+  owner_.SendTradeRequest(orders::BuildMaxQuantityRequest(fields), GetHandle());
+}
+
+void CENtrust::OnPriceSpin(bool up) {
+  if (auto stepped = orders::StepPriceSpin(Text(price_), up, decimals_)) {
+    price_->setText(QString::fromStdString(*stepped));
+  }
+}
+
+void CENtrust::OnTakeMaxQuantity() {
+  if (maxQuantity_->text().toLongLong() > 0) quantity_->setText(maxQuantity_->text());
+  quantity_->setFocus();
+}
+
+bool CENtrust::ConfirmTradePassword(const char* prompt) {
+  const bool confirmed = owner_.Prompts().ConfirmTradePassword(this, owner_.PasswordGuard(),
+                                                               {kPasswordTitle, prompt, kPasswordError});
+  if (!confirmed && owner_.PasswordGuard().Exhausted()) owner_.EndSession();
+  return confirmed;
+}
+
+void CENtrust::OnOrderPasswordOption(bool on) {
+  if (!on && !ConfirmTradePassword("验证交易密码后，才能取消。")) {
+    const QSignalBlocker block(orderPassword_);
+    orderPassword_->setChecked(true);
+    return;
+  }
+  shell::SetOrderPasswordCheck(owner_.ProgramFolder(), on);
+}
+
+void CENtrust::OnSubmit() {
+  std::string code;
+  if (!code_->GetStockCode(code)) {
+    code_->setFocus();
+    return;
+  }
+  const double price = price_->GetValue();
+  if (price < 0.001) {
+    price_->clear();
+    price_->setFocus();
+    return;
+  }
+  const char currency = accounts_->GetSelCurrency();
+  const std::string priceText = shell::FormatPrice(currency, price, decimals_);
+  price_->setText(QString::fromStdString(priceText));
+  const std::string quantityText(orders::Trimmed(Text(quantity_)));
+  const long long quantity = std::strtoll(quantityText.c_str(), nullptr, 10);
+  if (quantity <= 0 || quantity > std::numeric_limits<int32_t>::max()) {
+    quantity_->clear();
+    quantity_->setFocus();
+    return;
+  }
+  const JY::LoginRecord* account = accounts_->GetSelAccount();
+  const std::string shareholder = account ? platform::AnsiToUtf8(FieldText(account->shareholderCode)) : "";
+  const std::string confirmation = platform::Printf(
+      "\r\n证 券 账 号：%s\r\n\r\n证 券 代 码：%s\r\n\r\n委 托 价 格：%s 元\r\n\r\n委 托 数 量：%s 股\r\n\r\n按 “是” 确 认，按 “否” 取 消。",
+      shareholder.c_str(), code.c_str(), priceText.c_str(), quantityText.c_str());
+  const quotesite::SecurityEntry* entry = Security();
+  if (entry != nullptr && entry->market != accounts_->GetSelMarket()) {
+    const int answer = platform::MessageBox(
+        this,
+        "\r\n当前股东代码与证券代码的市场类型不符，委托可能不成功。\r\n\r\n按 “是” 继续下一步确认，按 “否” 取 消。",
+        "提示", platform::MB_YESNO | platform::MB_ICONWARNING | platform::MB_DEFBUTTON2);
+    if (answer != platform::IDYES) {
+      code_->setFocus();
+      return;
+    }
+  }
+  if (!owner_.Prompts().ConfirmOrder(this, kind_.confirmKind, confirmation)) {
+    quantity_->setFocus();
+    return;
+  }
+  if (orderPassword_->isChecked() && !ConfirmTradePassword("验证交易密码后，才能发送委托指令。")) return;
+
+  orders::OrderFields fields;
+  fields.market = accounts_->GetSelMarket();
+  fields.currency = currency;
+  fields.fundAccount = owner_.LoginResult().State().fundAccount;
+  fields.shareholderCode = account ? FieldText(account->shareholderCode) : "";
+  fields.code = code;
+  fields.quantity = static_cast<int32_t>(quantity);
+  fields.price = price;
+  if (owner_.SendTradeRequest(orders::BuildOrderRequest(kind_.function, fields), GetHandle()) == kSubmitFailed) {
+    // Nothing went out: the customer may simply try again.
+    platform::MessageBox(this, "委托指令未能发出，请检查与交易服务器的连接。", "业务处理结果", platform::MB_OK);
+    return;
+  }
+
+  CRequestWaitDlg wait(this, waitTimeoutMs_);
+  wait.SetText(QString::fromUtf8(kWaitText));
+  wait.SetTimeoutText(kOutcomeUnknownText);
+  wait.SetCancelAllowed(false);
+  quantity_->clear();
+  lastQuantity_ = static_cast<int>(quantity);
+  lateOrder_ = false;
+  wait_ = &wait;
+  wait.exec();
+  wait_ = nullptr;
+  lateOrder_ = wait.Result() == 0;
+}
+
+bool CENtrust::Waiting() const { return wait_ != nullptr && wait_->Result() != 0 && wait_->isVisible(); }
+
+void CENtrust::ShowRefusal(const std::string& message) {
+  platform::MessageBox(this, platform::AnsiToUtf8(message), "业务处理结果", platform::MB_OK);
+  if (quantity_->text().toLongLong() < 1 && lastQuantity_ > 0) {
+    quantity_->setText(QString::number(lastQuantity_));
+    quantity_->setFocus();
+  }
+}
+
+void CENtrust::OnAnswer() {
+  const std::span<const uint8_t> bytes = owner_.LastTradeAnswer();
+  const TradeAnswer answer(bytes);
+  if (!answer.IsValid()) return;
+  const uint8_t function = answer.FunctionCode();
+  if (function != kind_.function && function != kTradeFunds && function != kTradeMaxBuyQuantity) return;
+  // The order's own answer: while its wait dialog runs, or late after the
+  // wait timed out.
+  const bool orderAnswer = Waiting() || (lateOrder_ && function == kind_.function);
+  if (answer.Status() != 0) {
+    if (!orderAnswer) return;
+    if (Waiting()) wait_->accept();
+    lateOrder_ = false;
+    ShowRefusal(answer.Message());
+    return;
+  }
+  if (function == kind_.function) {
+    if (!orderAnswer) return;
+    const bool late = !Waiting();
+    if (!late) wait_->accept();
+    lateOrder_ = false;
+    ShowOrderResult(bytes);
+    if (late) return;
+    ClearEntryFields();
+    code_->setFocus();
+    owner_.RequestFunds(GetHandle());
+    return;
+  }
+  if (function == kTradeFunds) {
+    CResultTable& table = owner_.Document().m_Funds;
+    if (table.IsComplete()) table.RemoveAll();
+    for (uint32_t row = 0; row < answer.RowCount(kFundsRowSize); ++row) table.Add(answer.Row(row, kFundsRowSize));
+    ShowFunds();
+    return;
+  }
+  const auto row = orders::ReadLastMaxQuantityRow(answer);
+  std::string code;
+  if (!row || !code_->GetStockCode(code) || row->code != code || !SamePrice(row->price, price_->GetValue())) return;
+  maxQuantity_->setText(QString::number(row->quantity));
+}
+
+bool CENtrust::IsResultInPage() const {
+  return platform::GetPrivateProfileInt("配置", "不弹出提示", 0,
+                                        shell::GetModuleDir(owner_.ProgramFolder()) + shell::kClientIniFileName) == 1;
+}
+
+void CENtrust::ShowOrderResult(std::span<const uint8_t> bytes) {
+  const orders::OrderAnswer order = orders::ReadOrderAnswer(bytes);
+  const std::string price = shell::FormatPrice(accounts_->GetSelCurrency(), order.price, decimals_);
+  const std::string shareholder = platform::AnsiToUtf8(order.shareholderCode);
+  const std::string number = platform::AnsiToUtf8(order.orderNumber);
+  const long quantity = order.quantity;
+  if (!IsResultInPage()) {
+    platform::MessageBox(
+        this,
+        platform::Printf("\r\n证 券 账 号：%s\r\n\r\n证 券 代 码：%s\r\n\r\n委 托 数 量：%ld 股\r\n\r\n委 托 价 格：%s "
+                         "元\r\n\r\n   委 托 号：%s",
+                         shareholder.c_str(), order.code.c_str(), quantity, price.c_str(), number.c_str()),
+        kind_.resultTitle, platform::MB_OK);
+    return;
+  }
+  SetEntryMode(false);
+  const std::string texts[5] = {platform::Printf("证券账号：%s", shareholder.c_str()),
+                                platform::Printf("证券代码：%s", order.code.c_str()),
+                                platform::Printf("委托数量：%ld 股", quantity),
+                                platform::Printf("委托价格：%s 元", price.c_str()),
+                                platform::Printf("委托号：%s", number.c_str())};
+  for (int i = 0; i < 5; ++i) labels_[i]->setText(QString::fromStdString(texts[i]));
+}
+
+void CENtrust::SetEntryMode(bool entry) {
+  resultView_ = !entry;
+  title_->setText(QString::fromUtf8(entry ? kind_.title : "委托股票成功"));
+  QPalette palette = title_->palette();
+  palette.setColor(QPalette::WindowText, kEmphasis);
+  title_->setPalette(palette);
+  const char* texts[5] = {"股东代码", "证券代码", "可用资金", kind_.priceLabel, kind_.maxLabel};
+  for (int i = 0; i < 5; ++i) {
+    labels_[i]->setFont(entry ? LabelFont("宋体", 11, 400) : LabelFont("楷体_GB2312", 15, 700));
+    labels_[i]->setAlignment(entry ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
+    if (entry) labels_[i]->setText(QString::fromUtf8(texts[i]));
+  }
+  QWidget* entryControls[] = {accounts_, code_, funds_,     price_,  spin_,  maxQuantity_, takeMax_,
+                              quantityLabel_, quantity_, submit_, clear_, panel_};
+  for (QWidget* control : entryControls) control->setVisible(entry);
+  for (QWidget* unit : units_) unit->setVisible(entry);
+  resultOk_->setVisible(!entry);
+  update();
+}
+
+void CENtrust::OnResultOk() { SetEntryMode(true); }
+
+void CENtrust::OnClear() {
+  code_->setEditText(QString());
+  ClearEntryFields();
+  quoteSerial_ = -1;
+  security_ = -1;
+  panel_->Clear();
+  ShowFunds();
+  code_->setFocus();
+}
+
+platform::LRESULT CENtrust::WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
+  switch (message) {
+    case WM_TRADE_ANSWER:
+      OnAnswer();
+      return 0;
+    case quotesite::WM_HQ_QUOTE:
+    case quotesite::WM_HQ_QUOTE_PUSH:
+      if (wParam == 0) OnQuote(message, reinterpret_cast<const uint8_t*>(lParam));
+      return 0;
+    case quotesite::WM_STOCKLIST_READY:
+      OnStockListReady(wParam);
+      return 0;
+    case quotesite::WM_QUOTESITE_STATE:
+      RefreshSiteLabel();
+      return 0;
+    default:
+      return platform::MessageWindow::WindowProc(message, wParam, lParam);
+  }
+}
+
+void CENtrust::OnTimer(uint32_t id) {
+  if (id == kQuoteTimer && security_ >= 0 && owner_.CurrentPageType() == kind_.pageType) LoadQuote();
+}
+
+bool CENtrust::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == price_ && event->type() == QEvent::FocusIn) OnPriceFocus();
+  if (watched == price_ && event->type() == QEvent::FocusOut) OnPriceLeave();
+  if (watched == siteLabel_ && event->type() == QEvent::MouseButtonRelease) OnQuoteSiteMenu();
+  return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,20 @@
+#include "client/orders/OrderPrompts.h"
+
+#include "client/orders/OrderConfirmDlg.h"
+#include "client/orders/TradePasswordDlg.h"
+
+bool COrderPrompts::ConfirmOrder(QWidget* parent, int kind, const std::string& text) {
+  COrderConfirmDlg dialog(parent);
+  dialog.SetKind(kind);
+  dialog.SetText(text);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+bool COrderPrompts::ConfirmTradePassword(QWidget* parent, orders::CTradePasswordGuard& guard,
+                                         const TradePasswordTexts& texts) {
+  CTradePasswordDlg dialog(guard, parent);
+  dialog.SetTitle(texts.title);
+  dialog.SetPrompt(texts.prompt);
+  dialog.SetErrorText(texts.errorText);
+  return dialog.exec() == QDialog::Accepted;
+}

@@ -1,0 +1,28 @@
+// The questions an order page asks before it sends: the order
+// confirmation and the trading password. The page asks through this
+// interface, so a test answers them without a modal dialog; the program
+// uses the real dialogs.
+#pragma once
+
+#include <string>
+
+#include "client/orders/TradePasswordGuard.h"
+
+class QWidget;
+
+// The texts of one trading-password question.
+struct TradePasswordTexts {
+  std::string title;
+  std::string prompt;
+  std::string errorText;
+};
+
+class COrderPrompts {
+ public:
+  virtual ~COrderPrompts() = default;
+  // COrderConfirmDlg of the kind with the summary; true for OK.
+  virtual bool ConfirmOrder(QWidget* parent, int kind, const std::string& text);
+  // CTradePasswordDlg with the texts; true when the password matched.
+  virtual bool ConfirmTradePassword(QWidget* parent, orders::CTradePasswordGuard& guard,
+                                    const TradePasswordTexts& texts);
+};

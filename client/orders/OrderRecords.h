@@ -1,0 +1,85 @@
+// The requests an order page sends and what it reads of their answers.
+//
+//   order '1' / largest quantity 'P' (TradeRequest, 136 bytes, rest 0)
+//     0 function   1 account market   2 account currency   3 fund account
+//     27 shareholder code   41 security code
+//     '1' only: 40 business sub-code '0', 48 int32 quantity
+//     56 double price
+//   answers (after the 38-byte echo and the int16 status at 38)
+//     '1' success   27 shareholder code, 40 security code, 48 int32
+//                   quantity, 56 double price, 64 order number
+//     'P'           int32 rows at 40; 24-byte rows from 60: code (8),
+//                   double price, int32 largest quantity, 4 unused
+//     '8'           int32 rows at 40; 128-byte funds rows from 60:
+//                   currency at 0, double available amount at 16
+//
+//   BridgeStockRecord (12 bytes, to the analysis program)
+//     0 int32 0x1010   4 market character   5 code (6)   11 0
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "common/TradeRequest.h"
+
+namespace orders {
+
+struct OrderFields {
+  char market = 0;
+  char currency = 0;
+  std::string fundAccount;
+  std::string shareholderCode;
+  std::string code;
+  int32_t quantity = 0;
+  double price = 0;
+};
+
+// Function code '1' (or another order code) with the quantity, or 'P'
+// without it.
+TradeRequest BuildOrderRequest(uint8_t function, const OrderFields& fields);
+TradeRequest BuildMaxQuantityRequest(const OrderFields& fields);
+// The funds query '8' of a fund account.
+TradeRequest BuildFundsRequest(std::string_view fundAccount);
+
+// What a successful order answer tells.
+struct OrderAnswer {
+  std::string shareholderCode;
+  std::string code;
+  int32_t quantity = 0;
+  double price = 0;
+  std::string orderNumber;
+};
+// Needs a valid answer (at least 144 bytes).
+OrderAnswer ReadOrderAnswer(std::span<const uint8_t> answer);
+
+inline constexpr size_t kMaxQuantityRowSize = 24;
+struct MaxQuantityRow {
+  std::string code;
+  double price = 0;
+  int32_t quantity = 0;
+};
+// The last row the answer holds; none when it holds no row.
+std::optional<MaxQuantityRow> ReadLastMaxQuantityRow(const TradeAnswer& answer);
+
+// The available amount of the first funds row of the currency.
+std::optional<double> AvailableFunds(std::span<const uint8_t> rows, size_t rowSize, char currency);
+
+#pragma pack(push, 1)
+struct BridgeStockRecord {
+  int32_t type;
+  char market;
+  char code[6];
+  char end;
+};
+#pragma pack(pop)
+static_assert(sizeof(BridgeStockRecord) == 12);
+static_assert(offsetof(BridgeStockRecord, code) == 5);
+inline constexpr int32_t kBridgeShowStock = 0x1010;
+
+BridgeStockRecord MakeBridgeStockRecord(char market, std::string_view code);
+
+}  // namespace orders

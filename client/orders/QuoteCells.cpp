@@ -1,0 +1,185 @@
+#include "client/orders/QuoteCells.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "client/shell/CodeTables.h"
+#include "platform/ByteOrder.h"
+#include "platform/Printf.h"
+
+namespace orders {
+
+namespace {
+
+bool StartsWithAny(std::string_view text, std::initializer_list<std::string_view> prefixes) {
+  for (std::string_view prefix : prefixes) {
+    if (text.starts_with(prefix)) return true;
+  }
+  return false;
+}
+
+int32_t PriceAt(std::span<const uint8_t> record, size_t offset) {
+  return platform::LoadLE<int32_t>(record.data() + offset);
+}
+
+// A volume or amount field: with the top bit set, the low 31 bits count
+// hundreds. Kept in 64 bits, where the hundreds always fit.
+int64_t ScaledAt(std::span<const uint8_t> record, size_t offset) {
+  const uint32_t raw = platform::LoadLE<uint32_t>(record.data() + offset);
+  if (raw & 0x80000000u) return int64_t{raw & 0x7FFFFFFFu} * 100;
+  return raw;
+}
+
+}  // namespace
+
+double CQuoteCells::RoundPrice(double price, int decimals) {
+  const double scale = decimals == 3 ? 1000 : 100;
+  return std::floor(price * scale + 0.50001) / scale;
+}
+
+std::string CQuoteCells::Price(double value) const { return shell::FormatPrice(currency_, value, decimals_); }
+
+void CQuoteCells::Clear() {
+  cells_ = {};
+  bond_ = false;
+  fund_ = false;
+}
+
+bool CQuoteCells::HasFlag(uint8_t bit, const QuoteContext& context) const {
+  for (const quotesite::SecurityEntry& entry : context.securities) {
+    if (std::string_view(entry.code, strnlen(entry.code, sizeof entry.code)) == code_ && (entry.flag & bit)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CQuoteCells::IsStName() const { return StartsWithAny(name_, {"st", "ST", "*st", "*ST"}); }
+
+bool CQuoteCells::IsPtName() const { return StartsWithAny(name_, {"pt", "PT"}); }
+
+bool CQuoteCells::ApplyLimitList(const QuoteContext& context) {
+  if (context.limits == nullptr || !context.limits->HasArrived()) return false;
+  for (const quotesite::LimitEntry& entry : context.limits->Entries()) {
+    if (std::string_view(entry.code, strnlen(entry.code, sizeof entry.code)) != code_) continue;
+    cells_.limitUp = entry.limitUp >= 99999.999f ? std::string() : Price(entry.limitUp);
+    cells_.limitDown = entry.limitDown > 0.01f ? Price(entry.limitDown) : std::string();
+    return true;
+  }
+  return false;
+}
+
+void CQuoteCells::SetLimits(double upFactor, double downFactor) {
+  cells_.limitUp = Price(RoundPrice(prevClose_ * upFactor, decimals_));
+  cells_.limitDown = Price(RoundPrice(prevClose_ * downFactor, decimals_));
+}
+
+// Codes with a daily limit of 10 %: "18", or '0', '2', '5', '6', '9' but
+// not "003", for securities other than bonds and the exempt codes.
+static bool IsTenPercentCode(std::string_view code, bool bond) {
+  const bool prefix = code.starts_with("18") ||
+                      (!code.empty() && std::string_view("02569").find(code[0]) != std::string_view::npos &&
+                       !code.starts_with("003"));
+  return prefix && !bond && shell::HasNoPriceLimit(code) == 0;
+}
+
+static bool IsUnlimitedCode(std::string_view code) { return StartsWithAny(code, {"580", "582", "03"}); }
+
+bool CQuoteCells::ShowPriceLimits(char currency, const QuoteContext& context) {
+  currency_ = currency;
+  if (prevClose_ == 0) return false;
+  cells_.prevClose = Price(prevClose_);
+  const bool bond = HasFlag(1, context);
+  const bool listed = ApplyLimitList(context);
+  if (!listed && !IsStName() && !IsPtName() && shell::HasNoPriceLimit(code_) == 0 && !IsUnlimitedCode(code_) &&
+      IsTenPercentCode(code_, bond)) {
+    SetLimits(1.1, 0.9);
+  }
+  if (bond) {
+    bond_ = true;
+    cells_.interest.clear();
+  }
+  if (HasFlag(4, context)) {
+    fund_ = true;
+    cells_.netValue.clear();
+  }
+  return true;
+}
+
+bool CQuoteCells::ShowQuote(std::span<const uint8_t> record, const QuoteContext& context) {
+  if (record.size() < kQuoteRecordSize) return false;
+  cells_.prevClose = Price(prevClose_);
+  const int16_t lot = platform::LoadLE<int16_t>(record.data() + 114);
+  const double last = PriceAt(record, 18) * 0.001;
+  if (lot > 0) {
+    for (int i = 0; i < kBookLevels; ++i) {
+      const size_t bid = 30 + 8 * static_cast<size_t>(i);
+      const size_t ask = 70 + 8 * static_cast<size_t>(i);
+      cells_.bidPrice[i] = Price(PriceAt(record, bid) * 0.001);
+      cells_.bidVolume[i] = platform::Printf("%lld", static_cast<long long>(PriceAt(record, bid + 4) / lot));
+      cells_.askPrice[i] = Price(PriceAt(record, ask) * 0.001);
+      cells_.askVolume[i] = platform::Printf("%lld", static_cast<long long>(PriceAt(record, ask + 4) / lot));
+    }
+    cells_.lastCopy = Price(last);
+    cells_.totalVolume = platform::Printf("%lld", static_cast<long long>(ScaledAt(record, 22) / lot));
+  }
+  cells_.last = Price(last);
+  cells_.open = Price(PriceAt(record, 6) * 0.001);
+  cells_.high = Price(PriceAt(record, 10) * 0.001);
+  cells_.low = Price(PriceAt(record, 14) * 0.001);
+  const int64_t amount = ScaledAt(record, 26);
+  cells_.totalAmount = amount > 10000 ? platform::Printf("%lld万", static_cast<long long>(amount / 10000))
+                                      : platform::Printf("%lld", static_cast<long long>(amount));
+  const double extra = PriceAt(record, 110) * 0.001;
+  if (HasFlag(1, context)) {
+    bond_ = true;
+    cells_.interest = platform::Printf("%.2f", extra);
+    cells_.fullPrice = last > 0 ? platform::Printf("%.2f", extra + last) : std::string("-");
+  }
+  if (HasFlag(4, context)) {
+    fund_ = true;
+    cells_.netValue = platform::Printf("%.3f", extra);
+  }
+  if (ApplyLimitList(context)) return true;
+  if (IsStName()) {
+    SetLimits(1.05, 0.95);
+  } else if (IsPtName()) {
+    cells_.limitUp = Price(RoundPrice(prevClose_ * 1.05, decimals_));
+  } else if (IsUnlimitedCode(code_)) {
+    cells_.limitUp.clear();
+    cells_.limitDown.clear();
+  } else if (IsTenPercentCode(code_, bond_)) {
+    SetLimits(1.1, 0.9);
+  }
+  return true;
+}
+
+bool CQuoteCells::IsBookEmpty() const {
+  for (const char* zero : {"0.00", "0.000"}) {
+    bool all = true;
+    for (int i = 0; i < kBookLevels && all; ++i) all = cells_.askPrice[i] == zero && cells_.bidPrice[i] == zero;
+    if (all) return true;
+  }
+  return false;
+}
+
+std::string CQuoteCells::ChangeText(int& sign) const {
+  sign = 0;
+  const double last = std::atof(cells_.last.c_str());
+  if (cells_.last.empty() || !(prevClose_ > 0) || !(last > 0)) return {};
+  const double change = (last - prevClose_) / prevClose_ * 100;
+  // Compared in whole thousandths, as the prices travel.
+  const long lastUnits = std::lround(last * 1000);
+  const long closeUnits = std::lround(prevClose_ * 1000);
+  if (lastUnits > closeUnits) {
+    sign = 1;
+    return platform::Printf("+%.2f%%", change);
+  }
+  if (lastUnits < closeUnits) {
+    sign = -1;
+    return platform::Printf("%.2f%%", change);
+  }
+  return "-";
+}
+
+}  // namespace orders

@@ -1,0 +1,3 @@
+#include "common/MessagingClient.h"
+
+std::unique_ptr<CMessagingClient> CreateMessagingClient() { return nullptr; }

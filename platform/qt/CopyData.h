@@ -1,0 +1,74 @@
+// Copy-data messages between the programs of one user: a block of bytes
+// and a 32-bit tag sent synchronously to a window handle, which answers
+// with a result.
+//
+// Each receiving window listens on a Unix-domain socket named after its
+// handle in a folder that only the current user may enter (mode 0700,
+// owned by the user), so no other user's process can reach it.
+//
+//   request  u32 tag, u32 length, length bytes
+//   answer   i64 result
+//
+// While a sender waits for its answer it serves the copy-data messages
+// sent to its own windows, as a synchronous send between two programs
+// must: a receiver that answers by sending back does not dead-lock.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/qt/WindowMessages.h"
+
+class QSocketNotifier;
+
+namespace platform {
+
+// Largest block a copy-data message carries; longer requests are refused.
+inline constexpr uint32_t kMaxCopyDataBytes = 1u << 20;
+
+struct CopyDataMessage {
+  int senderPid = 0;  // the sending process, as the kernel reports it
+  uint32_t senderUid = 0;
+  uint32_t tag = 0;
+  std::span<const uint8_t> data;  // valid only during the call
+};
+
+// The per-user folder of the sockets: $XDG_RUNTIME_DIR/hollis-copydata,
+// else /tmp/hollis-copydata-<uid>. Empty when it cannot be made private
+// (created 0700 if missing; an existing one must be ours, a real folder and
+// closed to others).
+std::string CopyDataFolder();
+
+class CopyDataPort {
+ public:
+  using Handler = std::function<LRESULT(const CopyDataMessage&)>;
+  // Listens for the messages sent to `window`. Messages of another user
+  // are dropped before the handler sees them.
+  CopyDataPort(HWND window, Handler handler);
+  ~CopyDataPort();
+  CopyDataPort(const CopyDataPort&) = delete;
+  CopyDataPort& operator=(const CopyDataPort&) = delete;
+
+  bool IsListening() const { return listenFd_ >= 0; }
+  HWND Window() const { return window_; }
+  int ListenFd() const { return listenFd_; }
+  // Accepts and handles one waiting message, if any.
+  void ServeOne();
+
+ private:
+  HWND window_;
+  Handler handler_;
+  int listenFd_ = -1;
+  std::string path_;
+  QSocketNotifier* notifier_ = nullptr;
+};
+
+// Sends the block to the window and returns its result; nullopt when no
+// window listens under that handle or it gave no answer within the time
+// limit.
+std::optional<LRESULT> SendCopyData(HWND target, uint32_t tag, std::span<const uint8_t> data);
+
+}  // namespace platform

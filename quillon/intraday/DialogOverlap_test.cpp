@@ -1,0 +1,88 @@
+// The overlay picker over the demo market: what it lists from the
+// settings, the five-stock limit of every adding path, and what it saves.
+#include "quillon/intraday/DialogOverlap.h"
+
+#include "testing/DemoDirectory.h"
+#include "testing/FakeFrame.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PickerFixture {
+  DemoMarket demo;
+  hollis::test::FakeFrame frame;
+  StockEntry31 main;
+  std::vector<StockEntry31> others;  // the demo's other stocks
+
+  PickerFixture() {
+    EXPECT_TRUE(hollis::test::LoadDemoDirectory(frame.directory, frame.programFolder, demo, main));
+    for (const StockEntry31& stock : demo.GetStocks().GetStocks())
+      if (!StockKey::IsEqual(stock.key, main.key)) others.push_back(stock);
+  }
+  static OverlayEntry EntryOf(const StockEntry31& stock) {
+    return {stock.key.market, std::string(stock.key.code, 6)};
+  }
+  std::string CodeOf(int i) const { return std::string(others[static_cast<size_t>(i)].key.code, 6); }
+};
+
+TEST(DialogOverlap, ListsEverySavedStockAndKeepsFiveWhenAdding) {
+  PickerFixture f;
+  const OverlayFile file(f.frame.programFolder);
+  std::vector<OverlayEntry> six;
+  for (int i = 0; i < 6; ++i) six.push_back(PickerFixture::EntryOf(f.others[static_cast<size_t>(i)]));
+  six.insert(six.begin() + 2, OverlayEntry{0, "999999"});  // unknown: skipped
+  ASSERT_TRUE(file.Write(f.main.key.code, six));
+
+  CDialogOverlap dialog(f.frame.directory, f.frame.programFolder);
+  dialog.SetMainStock(f.main);
+  EXPECT_EQ(dialog.GetChosenList()->count(), 6) << "the picker lists all the known ones";
+  EXPECT_EQ(dialog.GetChosenList()->item(0)->text().section(',', 0, 0).toStdString(), f.CodeOf(0));
+
+  dialog.OnRemove();
+  dialog.OnRemove();
+  ASSERT_EQ(dialog.GetChoice().GetLines().size(), 4u);
+  // A fifth by the input box; a sixth neither by the input box nor the button.
+  dialog.GetInput()->setText(QString::fromStdString(f.CodeOf(6)));
+  dialog.OnAddByText();
+  EXPECT_EQ(dialog.GetChosenList()->count(), 5);
+  dialog.GetInput()->setText(QString::fromStdString(f.CodeOf(7)));
+  dialog.OnAddByText();
+  ASSERT_GT(dialog.GetStockList()->count(), 0);
+  dialog.GetStockList()->setCurrentRow(dialog.GetStockList()->count() - 1);
+  dialog.OnAdd();
+  EXPECT_EQ(dialog.GetChosenList()->count(), 5);
+
+  dialog.OnSaveOverlays();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  const std::vector<OverlayEntry> saved = file.Read(f.main.key.code);
+  ASSERT_EQ(saved.size(), 5u);
+  EXPECT_EQ(saved[4].code, f.CodeOf(6));
+  EXPECT_EQ(saved[4].market, f.others[6].key.market);
+}
+
+TEST(DialogOverlap, SavingAnEmptyListLeavesNoOverlays) {
+  PickerFixture f;
+  const OverlayFile file(f.frame.programFolder);
+  ASSERT_TRUE(file.Write(f.main.key.code, {PickerFixture::EntryOf(f.others[0])}));
+  CDialogOverlap dialog(f.frame.directory, f.frame.programFolder);
+  dialog.SetMainStock(f.main);
+  ASSERT_EQ(dialog.GetChosenList()->count(), 1);
+  dialog.OnRemoveAll();
+  EXPECT_EQ(dialog.GetChosenList()->count(), 0);
+  dialog.OnSaveOverlays();
+  EXPECT_TRUE(file.Read(f.main.key.code).empty());
+  EXPECT_TRUE(LoadOverlayStocks(file, f.frame.directory, f.main.key.code).empty());
+
+  // A main stock of the other market with the same code shares the list.
+  StockEntry31 twin = f.main;
+  twin.key.market = static_cast<std::uint8_t>(1 - twin.key.market);
+  ASSERT_TRUE(file.Write(twin.key.code, {PickerFixture::EntryOf(f.others[1])}));
+  dialog.SetMainStock(f.main);
+  EXPECT_EQ(dialog.GetChosenList()->count(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+#include "quillon/quotes/KLineDetailTable.h"
+
+#include "platform/Printf.h"
+#include "quillon/market/model/MarketDirectory.h"
+#include "quillon/market/model/MarketTable.h"
+#include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/objects/BaseTable.h"
+#include "quillon/objects/MainFrameServices.h"
+#include "quillon/quotes/DetailTexts.h"
+#include "quillon/uikit/FontColor.h"
+
+#include <algorithm>
+#include <cstring>
+
+using platform::Printf;
+
+namespace {
+
+const char* PeriodCaption(std::uint8_t period) {
+  switch (period) {
+    case kBarDay: return "日线";
+    case kBarWeek: return "周线";
+    case kBarMonth: return "月线";
+    case kBarMin1: return "1分钟线";
+    case kBarMin5: return "5分钟";
+    case kBarMin15: return "15分钟";
+    case kBarMin30: return "30分钟";
+    case kBarMin60: return "60分钟";
+    case kBarMin120: return "120分钟";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+CKLineDetailTable::CKLineDetailTable(CObjectHost* owner, MainFrameServices* frame, StockEntry31 stock)
+    : CDetailTable(owner, frame, stock) {
+  std::strcpy(m_szClassName, "CKLineDetailTable");
+  AddColumn("时间", 70, GetSchemeColor(42), kCellRight, kDetailColumnFlags);
+  for (const char* caption : {"今开", "最高", "最低", "收盘"})
+    AddNumberColumn(caption, 50, 16, 0xFFFFFF, kCellRight, kDetailColumnFlags);
+  AddNumberColumn("成交量", 80, kNumberPlain, GetSchemeColor(40), kCellRight, kDetailColumnFlags);
+  AddNumberColumn("成交金额", 100, kNumberPlain, GetSchemeColor(41), kCellRight, kDetailColumnFlags);
+  SetTitle("K线成交明细");
+  ReloadColors();
+  SetStock(stock);
+}
+
+void CKLineDetailTable::ReloadColors() {
+  CDetailTable::ReloadColors();
+  SetColumnColor("时间", GetSchemeColor(42));
+  SetColumnColor("成交量", GetSchemeColor(40));
+  SetColumnColor("成交金额", GetSchemeColor(41));
+}
+
+void CKLineDetailTable::SetStock(StockEntry31 stock) {
+  CDetailTable::SetStock(stock);
+  lastBar_ = KLineBar{};
+  runningVolume_ = runningAmount_ = 0;
+}
+
+void CKLineDetailTable::GetTitle(std::string& out) const { out = "成交明细-" + name_; }
+
+void CKLineDetailTable::SetBar(const std::uint8_t* request, std::size_t length) {
+  if (!request || length < kBarRequestSize) return;
+  request_.assign(request, request + kBarRequestSize);
+  SetTitle(std::string(PeriodCaption(GetPeriod())) + "成交明细");
+  RequestData(true);
+}
+
+void CKLineDetailTable::RequestData(bool) {
+  if (!frame_ || request_.empty()) return;
+  std::vector<std::uint8_t> body = request_;
+  frame_->SendRequest(body);
+}
+
+void CKLineDetailTable::OnReply(const std::uint8_t* packet, std::size_t length) {
+  if (!packet || length < 4) return;
+  const std::uint16_t type = ReadAt<std::uint16_t>(packet, 2);
+  if (type == HQ_REALTIME) {
+    QuotePushEntry entry;
+    if (FindPushEntry(packet, length, m_Stock.key, entry)) UpdateLastBar(entry);
+    return;
+  }
+  if (type != HQ_KLINE || length < 13 || packet[12] != GetPeriod() || request_.empty()) return;
+  std::vector<KLineBar> bars;
+  if (ReadKeyedRecords(packet, length, m_Stock.key, 21, bars)) LoadBars(bars);
+}
+
+std::array<std::string, 7> CKLineDetailTable::RowOf(const KLineBar& bar) const {
+  const double hand = m_fVolumeUnit;
+  const int d = m_nPriceDecimals;
+  return {BarTimeText(bar.time, GetPeriod()),
+          PriceText(bar.open),
+          FormatSignedDouble(bar.high, m_dRefPrice, 1, d),
+          FormatSignedDouble(bar.low, m_dRefPrice, 1, d),
+          FormatSignedDouble(bar.close, m_dRefPrice, 1, d),
+          Printf("%d", static_cast<int>(bar.volume / hand)),
+          TenThousandsText(bar.amount)};
+}
+
+void CKLineDetailTable::LoadBars(const std::vector<KLineBar>& bars) {
+  DeleteAllRows();
+  for (const KLineBar& bar : bars) {
+    const auto row = RowOf(bar);
+    AddRow({row[0], row[1], row[2], row[3], row[4], row[5], row[6]});
+  }
+  runningVolume_ = runningAmount_ = 0;
+  const std::uint8_t period = GetPeriod();
+  const MarketTable* market = m_pOwner ? m_pOwner->GetDirectory().GetMarket(m_Stock.key.market) : nullptr;
+  if (IsMinutePeriod(period) && market) {
+    // Today's minute bars already hold part of the day's totals.
+    const std::int32_t today = market->GetHead().tradeDate;
+    for (const KLineBar& bar : bars) {
+      if (DateOfBarTime(bar.time, period) != today) continue;
+      runningVolume_ += bar.volume;
+      runningAmount_ += bar.amount;
+    }
+  }
+  if (!bars.empty()) lastBar_ = bars.back();
+  Relayout();
+  ScrollToBottom();
+}
+
+void CKLineDetailTable::UpdateLastBar(const QuotePushEntry& entry) {
+  const MarketTable* market = m_pOwner ? m_pOwner->GetDirectory().GetMarket(m_Stock.key.market) : nullptr;
+  if (!market) return;
+  const std::uint8_t period = GetPeriod();
+  const QuoteRecord129& q = entry.quote;
+  const bool minutes = IsMinutePeriod(period);
+  const int clock = minutes ? market->PeriodEndTime(entry.minuteIndex, period) : 0;
+  const std::uint32_t time = BarTimeOf(market->GetHead().tradeDate, clock, period);
+  const double volume = minutes ? q.volume - runningVolume_ : q.volume;
+  const double amount = minutes ? q.amount - runningAmount_ : q.amount;
+  const bool same = lastBar_.time != 0 && IsSameBar(lastBar_.time, time, period);
+  lastBar_.time = time;
+  if (!same) {
+    lastBar_.open = lastBar_.high = lastBar_.low = lastBar_.close = q.last;
+    lastBar_.volume = static_cast<float>(volume);
+    lastBar_.amount = static_cast<float>(amount);
+  } else if (period == kBarDay) {
+    lastBar_.open = q.open;
+    lastBar_.high = q.high;
+    lastBar_.low = q.low;
+    lastBar_.close = q.last;
+    lastBar_.volume = q.volume;
+    lastBar_.amount = q.amount;
+  } else {
+    lastBar_.high = std::max(lastBar_.high, q.last);
+    lastBar_.low = std::min(lastBar_.low, q.last);
+    lastBar_.close = q.last;
+    lastBar_.volume += static_cast<float>(q.volume - runningVolume_);
+    lastBar_.amount += static_cast<float>(q.amount - runningAmount_);
+  }
+  runningVolume_ = q.volume;
+  runningAmount_ = q.amount;
+  const auto row = RowOf(lastBar_);
+  if (GetRowCount() > 0 && same)
+    SetRow(GetRowCount() - 1, {row[0], row[1], row[2], row[3], row[4], row[5], row[6]});
+  else
+    AddRow({row[0], row[1], row[2], row[3], row[4], row[5], row[6]});
+  Relayout();
+  ScrollToBottom();
+}

@@ -1,0 +1,74 @@
+// The trading login's settings sheet "设置": the preset accounts ("预设账号")
+// and the trade sites ("交易服务器"). It works on copies; the login takes
+// them over, and stores them, only when the sheet ends with OK.
+#pragma once
+
+#include <QDialog>
+#include <QWidget>
+#include <vector>
+
+#include "common/ServerList.h"
+#include "quillon/tradegw/TradeLoginStore.h"
+
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace tradegw {
+
+// "交易服务器": the automatic choice, or one site chosen by hand from the
+// built-in sites and the user's own, which can be added, changed and
+// removed (the built-in ones cannot).
+class CInternetIpDlg : public QWidget {
+ public:
+  CInternetIpDlg(std::vector<TradeEntryRecord> sites, int current, bool automatic, QWidget* parent);
+  const std::vector<TradeEntryRecord>& Sites() const { return sites_; }
+  int Current() const { return current_; }
+  bool Automatic() const { return automatic_; }
+  void OnAdd();
+  void OnModify();
+  void OnDelete();
+  void SetAutomatic(bool automatic);
+
+ private:
+  void Refill();
+  size_t OwnCount() const;
+
+  std::vector<TradeEntryRecord> sites_;
+  int current_;
+  bool automatic_;
+  QListWidget* list_;
+  QRadioButton* auto_;
+  QRadioButton* manual_;
+  std::vector<QPushButton*> buttons_;
+};
+
+// "预设账号": the accounts that fill the login's account box.
+class SetUser : public QWidget {
+ public:
+  SetUser(PresetAccounts accounts, QWidget* parent);
+  const PresetAccounts& Accounts() const { return accounts_; }
+  void OnAdd();
+  void OnModify();
+  void OnDelete();
+
+ private:
+  void Refill();
+
+  PresetAccounts accounts_;
+  QListWidget* list_;
+};
+
+class CTradeSettingsSheet : public QDialog {
+ public:
+  CTradeSettingsSheet(std::vector<TradeEntryRecord> sites, int currentSite, bool automatic,
+                      PresetAccounts accounts, QWidget* parent = nullptr);
+  CInternetIpDlg& SitePage() { return *sites_; }
+  SetUser& AccountPage() { return *accounts_; }
+
+ private:
+  SetUser* accounts_;
+  CInternetIpDlg* sites_;
+};
+
+}  // namespace tradegw

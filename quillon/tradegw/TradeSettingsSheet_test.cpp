@@ -1,0 +1,92 @@
+#include "quillon/tradegw/TradeSettingsSheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "platform/MessageBox.h"
+#include "platform/RegistryKeys.h"
+#include "platform/qt/FindControl.h"
+#include "quillon/tradegw/JYLogin.h"
+#include "testing/RegistryFixture.h"
+
+namespace {
+
+using namespace tradegw;
+
+std::vector<TradeEntryRecord> ThreeSites() {
+  std::vector<TradeEntryRecord> sites{MakeTradeEntry("内置", "10.0.0.1", 7708, 0, 1), MakeTradeEntry("a", "h", 1),
+                                      MakeTradeEntry("b", "h", 2)};
+  return sites;
+}
+
+TEST(TradeSettingsSheet, SitePageRules) {
+  CInternetIpDlg page(ThreeSites(), 2, true, nullptr);
+  auto* list = static_cast<QListWidget*>(platform::FindControl(&page, 1104));
+  EXPECT_TRUE(list->isHidden()) << "automatic: list and buttons hidden";
+  EXPECT_EQ(list->item(0)->text(), "[*]内置(10.0.0.1,7708)");
+  EXPECT_EQ(list->item(1)->text(), "a(h,1)");
+  page.SetAutomatic(false);
+  EXPECT_FALSE(list->isHidden());
+
+  platform::ScriptedMessageBoxes boxes;
+  list->setCurrentRow(0);
+  page.OnModify();
+  page.OnDelete();
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(boxes.Shown()[0].text, "系统默认的服务器站点不能修改");
+  EXPECT_EQ(boxes.Shown()[1].text, "系统默认的服务器站点不能删除");
+  EXPECT_EQ(page.Sites().size(), 3u);
+
+  list->setCurrentRow(2);
+  page.OnDelete();
+  EXPECT_EQ(page.Sites().size(), 2u);
+  EXPECT_EQ(page.Current(), 1) << "the last of three, current: the new last";
+  EXPECT_EQ(list->currentRow(), 1);
+}
+
+TEST(TradeSettingsSheet, TheHundredAndFirstSiteAndFiftyFirstAccountAreRefused) {
+  std::vector<TradeEntryRecord> sites(kMaxUserSites, MakeTradeEntry("s", "h", 80));
+  CInternetIpDlg page(sites, 0, false, nullptr);
+  PresetAccounts accounts;
+  accounts.texts.assign(kMaxPresetAccounts, "1");
+  accounts.types.assign(kMaxPresetAccounts, 0);
+  SetUser users(accounts, nullptr);
+  platform::ScriptedMessageBoxes boxes;
+  page.OnAdd();
+  users.OnAdd();
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(boxes.Shown()[0].text, "最多可以设置100个主站地址!");
+  EXPECT_EQ(boxes.Shown()[1].text, "最多可以只设置50个账号!");
+}
+
+class JYLoginDialogTest : public hollis::test::RegistryFixture {
+ protected:
+  JYLoginContext context_;
+};
+
+TEST_F(JYLoginDialogTest, InputsAreCheckedAndTheLabelFollowsTheType) {
+  PresetAccounts accounts;
+  accounts.texts = {"800100000001", "IM.USER"};
+  accounts.types = {0, 5};
+  accounts.current = 1;
+  SaveAccountList(accounts);
+  platform::ScriptedMessageBoxes boxes;
+  CJYLogin dialog(context_);
+  ASSERT_TRUE(dialog.CryptoReady());
+  EXPECT_EQ(boxes.Shown().at(0).text, "启动岚曜通失败!");
+  auto* label = static_cast<QLabel*>(platform::FindControl(&dialog, 1188));
+  auto* types = static_cast<QComboBox*>(platform::FindControl(&dialog, kTypeList));
+  EXPECT_EQ(types->currentIndex(), 5) << "the preset account's type";
+  EXPECT_EQ(label->text(), "岚 曜 通");
+  EXPECT_EQ(types->itemText(5), "岚曜通帐号");
+
+  dialog.OnOK();
+  auto* status = static_cast<QLabel*>(platform::FindControl(&dialog, 1191));
+  EXPECT_EQ(status->text(), "请选择营业部") << "no branch is listed";
+}
+
+}  // namespace

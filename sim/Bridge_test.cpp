@@ -1,0 +1,121 @@
+// Both ends of the trade bridge talking over their real sockets: the
+// analysis program's bridge and the trading client's bridge window.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <chrono>
+
+#include "client/bridge/CopyDataWnd.h"
+#include "platform/ByteOrder.h"
+#include "platform/MessageBox.h"
+#include "quillon/tradegw/TradeBridge.h"
+#include "testing/BridgeFakes.h"
+
+namespace {
+
+struct BuyDialog : tradegw::CFastOrderHost {
+  tradegw::CFastOrderForm& Form() override { return form; }
+  void FormChanged() override { ++changes; }
+  tradegw::CFastOrderForm form{tradegw::FastSide::Buy};
+  int changes = 0;
+};
+
+std::vector<uint8_t> Answer(uint8_t code, std::vector<uint8_t> row, size_t rowCount) {
+  std::vector<uint8_t> bytes(60, 0);
+  bytes[0] = code;
+  bytes[40] = static_cast<uint8_t>(rowCount);
+  bytes[44] = '0';
+  bytes.resize(std::max<size_t>(60 + row.size(), 144));
+  if (!row.empty()) std::memcpy(bytes.data() + 60, row.data(), row.size());
+  return bytes;
+}
+
+TEST(Bridge, BothProgramsTalk) {
+  hollis::test::FakeAnalysisFrame analysisFrame;
+  tradegw::CTradeBridge analysis(analysisFrame, "/nonexistent/client");
+  hollis::test::FakeClientFrame clientFrame;
+  platform::MessageWindow clientMain;
+  bridge::CCopyDataWnd client(clientFrame, clientMain.GetHandle(), analysis.GetHandle());
+  analysis.SetClientProcess(getpid());
+
+  client.SendLoginState(bridge::kTradeLoggedIn, clientMain.GetHandle());
+  ASSERT_EQ(analysis.TradeState(), 1);
+  EXPECT_EQ(analysis.TradeWindow(), clientMain.GetHandle());
+
+  // Heartbeat: the client echoes at once, inside the analysis side's send.
+  analysis.OnTimer(tradegw::TIMER_TEST_JY);
+  EXPECT_FALSE(analysis.KillTimer(tradegw::TIMER_TEST_JY_RETURN)) << "the echo stopped the return timer";
+
+  // Quick buy: accounts, largest quantity, order, result.
+  BuyDialog dialog;
+  dialog.form.SetStock({0, 1, "600000", "浦发银行"});
+  dialog.form.codeText = "600000";
+  dialog.form.priceText = "10.00";
+  analysis.RegisterFastBuy(&dialog);
+  analysis.AskTradeAccounts();
+  ASSERT_EQ(clientFrame.queries, std::vector<uint8_t>{kTradeFunds});
+  std::vector<uint8_t> funds(kFundsRowSize, 0);
+  funds[0] = '1';
+  platform::StoreLE<double>(funds.data() + 16, 5000);
+  client.OnTradeAnswer(Answer(kTradeFunds, funds, 1));
+  EXPECT_EQ(dialog.form.accountLabel, "沪A A111111111");
+  EXPECT_EQ(dialog.form.funds, 5000);
+  ASSERT_EQ(clientFrame.requests.size(), 1u) << "the accounts make the dialog ask the largest quantity";
+  EXPECT_EQ(clientFrame.requests[0][0], 'P');
+
+  std::vector<uint8_t> quantity(24, 0);
+  platform::StoreLE<int32_t>(quantity.data() + 16, 500);
+  client.OnTradeAnswer(Answer(kTradeMaxBuyQuantity, quantity, 1));
+  EXPECT_EQ(dialog.form.maxQuantityText, "500");
+  EXPECT_EQ(dialog.form.quantityText, "500");
+
+  std::string message;
+  const auto order = dialog.form.CheckOrder(message);
+  ASSERT_TRUE(order);
+  analysis.SendTradeBuyOrder(dialog.form.OrderRecord(*order));
+  ASSERT_EQ(clientFrame.requests.size(), 2u);
+  const TradeRequest request = *bridge::ReadBridgeRecord<TradeRequest>(clientFrame.requests[1]);
+  EXPECT_EQ(request.functionCode, '1');
+  EXPECT_EQ(request.quantity, 500);
+  EXPECT_STREQ(request.shareholderCode, "A111111111");
+
+  platform::ScriptedMessageBoxes boxes;
+  std::vector<uint8_t> result = Answer(kTradeBuy, {}, 0);
+  std::memcpy(result.data() + 64, "0042", 4);
+  client.OnTradeAnswer(result);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "委托返回结果");
+  EXPECT_NE(boxes.Shown()[0].text.find("0042"), std::string::npos);
+
+  client.SendShowStock('4', "200011");
+  EXPECT_EQ(analysisFrame.shown.at(0), std::make_pair(1, std::string("200011")));
+  analysis.UnregisterFastOrder(&dialog);
+}
+
+// A process other than the started client cannot report a state, even
+// when it is the same user's.
+TEST(Bridge, AForeignProcessIsRefused) {
+  hollis::test::FakeAnalysisFrame analysisFrame;
+  tradegw::CTradeBridge analysis(analysisFrame, "/nonexistent/client");
+  analysis.SetClientProcess(getpid());
+  const platform::HWND target = analysis.GetHandle();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const bridge::BridgeStateRecord state{bridge::JY_STATE, bridge::kTradeLoggedIn, 12345};
+    _exit(platform::SendCopyData(target, 0, bridge::BridgeBytes(state)) == 0 ? 0 : 1);
+  }
+  int status = -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (waitpid(child, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the message was delivered and answered";
+  EXPECT_EQ(analysis.TradeState(), 0);
+  EXPECT_EQ(analysis.TradeWindow(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,437 @@
+// The buy page offscreen against the gateway peer and the quote peer: a
+// buy is confirmed, sent and answered with its order number, a refused
+// buy gives the quantity back, and the answer to an order whose wait
+// timed out is still shown.
+#include "client/orders/ENtrust.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/LoginAnswer.h"
+#include "client/login/LoginResult.h"
+#include "client/orders/OrderPrompts.h"
+#include "client/orders/QuotePanel.h"
+#include "client/quotesite/QuoteSiteConnector.h"
+#include "client/shell/ClientDoc.h"
+#include "client/shell/PasswordDigest.h"
+#include "client/shell/ProgramFiles.h"
+#include "common/ClientKeyContainer.h"
+#include "common/PkgSession.h"
+#include "common/SessionEvents.h"
+#include "common/TradeRequestQueue.h"
+#include "platform/CodePage.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/RegistryKeys.h"
+#include "platform/qt/EventLoop.h"
+#include "platform/qt/FindControl.h"
+#include "sim/GatewayAnswers.h"
+#include "sim/GatewayTestKeys.h"
+#include "sim/JySim.h"
+#include "sim/TqSim.h"
+#include "testing/ImageProbe.h"
+#include "testing/RegistryFixture.h"
+#include "testing/TestSupport.h"
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+using Bytes = std::vector<uint8_t>;
+
+Bytes ClientImage() {
+  ClientKeyImage image;
+  EXPECT_EQ(LoadKeyContainer("pw", SealKeyContainer("pw", jysim::test::GatewayTestKeys().client), image),
+            kKeyContainerOk);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&image);
+  return Bytes(bytes, bytes + sizeof image);
+}
+
+// The confirmations, answered as the test says.
+struct ScriptedPrompts : COrderPrompts {
+  bool confirm = true;
+  std::vector<std::string> confirmations;
+  bool ConfirmOrder(QWidget*, int kind, const std::string& text) override {
+    EXPECT_EQ(kind, 1);
+    confirmations.push_back(text);
+    return confirm;
+  }
+  // Without a password the question is answered by typing `typed`.
+  std::optional<std::string> password;
+  std::vector<std::string> passwordPrompts;
+  bool ConfirmTradePassword(QWidget*, orders::CTradePasswordGuard& guard, const TradePasswordTexts& texts) override {
+    passwordPrompts.push_back(texts.prompt);
+    return password && guard.Check(*password) == orders::CTradePasswordGuard::Outcome::kMatch;
+  }
+};
+
+// The main frame as far as the buy page needs it: the answer router of the
+// trade session, the quote-site connector, the login's results.
+class Frame : public platform::MessageWindow,
+              public COrderPageOwner,
+              public quotesite::QuoteSiteOwner,
+              public TradeAnswerDelivery {
+ public:
+  Frame() : guard_(shell::HashPassword(jysim::DemoCustomer().password)) {}
+
+  // Starts the quote peer and connects to it as the frame's only site.
+  bool StartQuoteSite() {
+    quotePeer.SetAccount("visitor", "plomb");
+    if (!quotePeer.Start()) return false;
+    quotesite::QuoteSiteSources sources;
+    sources.quoteEntries = {MakeTradeEntry("演示行情", "127.0.0.1", quotePeer.Port())};
+    sources.branchQuoteEntries = {0};
+    connector_ = std::make_unique<quotesite::CQuoteSiteConnector>(*this, sources, hollis::test::MakeTempDir(), 60000);
+    connector_->ConnectQuoteSites();
+    return platform::WaitUntil([&] { return connector_->QuoteSite() != nullptr; }, kWaitMs);
+  }
+
+  platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override {
+    if (message == WM_TRADE_ANSWER) TradeRequests().RouteAnswer(wParam);
+    return MessageWindow::WindowProc(message, wParam, lParam);
+  }
+  void Deliver(TradeWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+    platform::SendMessage(window, message, wParam, lParam);
+  }
+
+  int SendTradeRequest(const TradeRequest& request, platform::HWND window) override {
+    return SubmitRequest(&request, sizeof request, 0, window);
+  }
+  std::span<const uint8_t> LastTradeAnswer() const override { return TradeRequests().LastAnswer(); }
+  void RequestFunds(platform::HWND window) override {
+    SendTradeRequest(orders::BuildFundsRequest(login_.State().fundAccount), window);
+  }
+  const CLoginResult& LoginResult() const override { return login_; }
+  CClientDoc& Document() override { return document_; }
+  const std::string& ProgramFolder() const override { return folder_; }
+  int CurrentPageType() const override { return 2; }
+  quotesite::CHqSiteSession* QuoteSite() const override { return connector_->QuoteSite(); }
+  bool IsConnectingQuoteSite() const override { return connector_->IsConnectingQuoteSite(); }
+  const quotesite::CSecurityTable& Securities() const override { return connector_->Securities(); }
+  const quotesite::CLimitList& Limits() const override { return connector_->Limits(); }
+  void ReconnectQuoteSites() override { connector_->ConnectQuoteSites(); }
+  orders::CTradePasswordGuard& PasswordGuard() override { return guard_; }
+  void EndSession() override { ++endedSessions; }
+  COrderPrompts& Prompts() override { return prompts; }
+  void ShowStockInAnalysisProgram(const orders::BridgeStockRecord& record) override { bridged.push_back(record); }
+
+  void NotifyOrderPages(uint32_t message, platform::WPARAM wParam) override {
+    if (page) platform::PostMessage(page->GetHandle(), message, wParam, 0);
+  }
+  void RefillStockCodeBoxes() override {
+    if (page) page->FillStockList();
+  }
+
+  CLoginResult login_;
+  ScriptedPrompts prompts;
+  CENtrust* page = nullptr;
+  int endedSessions = 0;
+  std::vector<orders::BridgeStockRecord> bridged;
+  tqsim::TqSim quotePeer;
+
+ private:
+  std::string folder_ = platform::ProgramFolder();
+  orders::CTradePasswordGuard guard_;
+  CClientDoc document_;
+  std::unique_ptr<quotesite::CQuoteSiteConnector> connector_;
+};
+
+class BuyPageTest : public hollis::test::RegistryFixture {
+ protected:
+  BuyPageTest() : gateway_(jysim::test::GatewayTestKeys().gateway) {}
+
+  void SetUp() override {
+    RegistryFixture::SetUp();
+    platform::RegKey sites = Key(platform::kQuoteSiteKey);
+    sites.SetStringValue("DefaultUserName", "visitor");
+    sites.SetStringValue("DefaultPassword", "plomb");
+    gateway_.KeepBodies();
+    ASSERT_TRUE(gateway_.Start());
+    JY::PkgRace() = {};
+    ConnectTradeSession();
+    frame_ = std::make_unique<Frame>();
+    ASSERT_TRUE(frame_->StartQuoteSite());
+    LogIn();
+    TradeRequests().SetCurrentSession(&session_);
+    TradeRequests().SetAnswerDelivery(frame_.get());
+    SetTradeAnswerWindow(frame_->GetHandle());
+  }
+  void TearDown() override {
+    TradeRequests().SetCurrentSession(nullptr);
+    TradeRequests().SetAnswerDelivery(nullptr);
+  }
+
+  // A trading-client session that has exchanged keys with the gateway.
+  void ConnectTradeSession() {
+    session_.SetSessionId(3);
+    session_.SetSite("site", "127.0.0.1", gateway_.Port());
+    session_.SetSiteState(2);
+    ASSERT_EQ(session_.Open(sessionOwner_.GetHandle(), "127.0.0.1", gateway_.Port()), 1);
+    ASSERT_TRUE(platform::WaitUntil([&] { return session_.Answered(); }, kWaitMs));
+    ASSERT_TRUE(session_.LoadClientKeys(ClientImage()));
+    ASSERT_TRUE(session_.SendClientCert());
+    ASSERT_TRUE(platform::WaitUntil([&] { return session_.HasServerKey(); }, kWaitMs));
+  }
+  // The demo customer's accounts, as its login answer brings them.
+  void LogIn() {
+    const jysim::DemoCustomer customer;
+    Bytes request(sizeof(TradeRequest), 0);
+    request[0] = kTradeLogin;
+    request[1] = '0';
+    std::memcpy(&request[3], customer.fundAccount.data(), customer.fundAccount.size());
+    std::memcpy(&request[16], customer.password.data(), customer.password.size());
+    const Bytes answer = jysim::LoginAnswerFor(request, customer);
+    frame_->login_.TakeAnswer(ReadLoginAnswer(answer, ""), "site");
+  }
+
+  // The first Shanghai A share of the quote site's list with 2-decimal prices.
+  int ShanghaiShare() const {
+    const auto entries = frame_->Securities().Entries();
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].market == '1' && entries[i].code[0] == '6' && (entries[i].flag & 2) == 0 && entries[i].prevClose > 0)
+        return static_cast<int>(i);
+    }
+    return -1;
+  }
+  std::string CodeOf(int index) const { return std::string(frame_->Securities().Entries()[index].code, 6); }
+
+  std::unique_ptr<CENtrust> MakePage(int waitMs = 120000) {
+    auto page = std::make_unique<CENtrust>(*frame_, nullptr, waitMs);
+    frame_->page = page.get();
+    page->resize(640, 380);
+    page->show();
+    page->Refresh();
+    return page;
+  }
+
+  // Types the code, waits for the page to take it and for its quote.
+  void ChooseCode(CENtrust& page, const std::string& code) {
+    auto* box = platform::FindControlAs<QComboBox>(&page, 1210);
+    QTest::keyClicks(box->lineEdit(), QString::fromStdString(code));
+    ASSERT_TRUE(platform::WaitUntil([&] { return page.ChosenSecurity() >= 0; }, kWaitMs));
+    ASSERT_TRUE(platform::WaitUntil([&] { return !Panel(page).Cells().Cells().last.empty(); }, kWaitMs));
+  }
+  static const CQuotePanel& Panel(const CENtrust& page) {
+    return *dynamic_cast<const CQuotePanel*>(platform::FindControl(&page, 1039));
+  }
+  static QLineEdit* Box(const CENtrust& page, int id) { return platform::FindControlAs<QLineEdit>(&page, id); }
+  static QString LabelText(const CENtrust& page, int id) {
+    return platform::FindControlAs<QLabel>(&page, id)->text();
+  }
+  // The plain requests of a function code the gateway received.
+  std::vector<TradeRequest> RequestsOf(uint8_t function) const {
+    std::vector<TradeRequest> found;
+    for (const Bytes& plain : gateway_.Requests(gateway_.ClientCount() - 1)) {
+      if (plain.size() != sizeof(TradeRequest) || plain[0] != function) continue;
+      TradeRequest request;
+      std::memcpy(&request, plain.data(), sizeof request);
+      found.push_back(request);
+    }
+    return found;
+  }
+  static int BoxesTitled(const platform::ScriptedMessageBoxes& boxes, const std::string& caption) {
+    int count = 0;
+    for (const auto& box : boxes.Shown()) count += box.caption == caption;
+    return count;
+  }
+
+  jysim::JySim gateway_;
+  platform::MessageWindow sessionOwner_;
+  JY::CPkgSession session_{JY::PkgVariant::TradingClient};
+  std::unique_ptr<Frame> frame_;
+};
+
+TEST_F(BuyPageTest, ABuyIsConfirmedSentAndAnsweredWithItsOrderNumber) {
+  platform::ScriptedMessageBoxes boxes;
+  auto page = MakePage();
+  ASSERT_TRUE(platform::WaitUntil([&] { return !LabelText(*page, 1360).isEmpty(); }, kWaitMs));
+  EXPECT_EQ(LabelText(*page, 1360), "100000.00");
+  const int share = ShanghaiShare();
+  ASSERT_GE(share, 0);
+  ChooseCode(*page, CodeOf(share));
+  EXPECT_EQ(page->ChosenSecurity(), share);
+  EXPECT_EQ(page->Decimals(), 2);
+  ASSERT_FALSE(frame_->bridged.empty());
+  EXPECT_EQ(std::string(frame_->bridged.back().code, 6), CodeOf(share));
+
+  Box(*page, 1031)->setText("10");
+  Box(*page, 1209)->setText("300");
+  page->OnSubmit();
+
+  ASSERT_EQ(frame_->prompts.confirmations.size(), 1u);
+  EXPECT_NE(frame_->prompts.confirmations[0].find("委 托 价 格：10.00 元"), std::string::npos);
+  const auto buys = RequestsOf(kTradeBuy);
+  ASSERT_EQ(buys.size(), 1u);
+  EXPECT_EQ(std::string(buys[0].securityCode), CodeOf(share));
+  EXPECT_EQ(buys[0].quantity, 300);
+  EXPECT_EQ(buys[0].price, 10.0);
+  EXPECT_EQ(std::string(buys[0].fundAccount), "800100000001");
+  EXPECT_EQ(std::string(buys[0].shareholderCode), "A100000001");
+  ASSERT_EQ(BoxesTitled(boxes, "买入委托结果"), 1);
+  EXPECT_NE(boxes.Shown().back().text.find("委 托 号：1001"), std::string::npos);
+  EXPECT_TRUE(Box(*page, 1209)->text().isEmpty());
+
+  // With the result in the page, the labels carry it until "确定".
+  platform::WritePrivateProfileString("配置", "不弹出提示", "1", platform::ProgramFolder() + "/client.ini");
+  ChooseCode(*page, CodeOf(share));
+  Box(*page, 1031)->setText("10");
+  Box(*page, 1209)->setText("100");
+  page->OnSubmit();
+  EXPECT_TRUE(page->InResultView());
+  EXPECT_EQ(LabelText(*page, 1190), "委托号：1002");
+  platform::FindControlAs<QPushButton>(page.get(), 1084)->click();
+  EXPECT_FALSE(page->InResultView());
+  EXPECT_EQ(LabelText(*page, 1190), "最大可买");
+  platform::WritePrivateProfileString("配置", "不弹出提示", "0", platform::ProgramFolder() + "/client.ini");
+}
+
+TEST_F(BuyPageTest, ACompletedCodeTheDefaultPriceAndTheLargestQuantity) {
+  platform::ScriptedMessageBoxes boxes;
+  auto page = MakePage();
+  // A Shenzhen share typed without its leading zeros.
+  const auto entries = frame_->Securities().Entries();
+  int share = -1;
+  for (size_t i = 0; i < entries.size() && share < 0; ++i) {
+    const std::string code = CodeOf(static_cast<int>(i));
+    if (entries[i].market == '2' && code.starts_with("000") && code[3] != '0' && entries[i].prevClose > 0)
+      share = static_cast<int>(i);
+  }
+  ASSERT_GE(share, 0);
+  auto* codeBox = platform::FindControlAs<QComboBox>(page.get(), 1210);
+  QTest::keyClicks(codeBox->lineEdit(), QString::fromStdString(CodeOf(share).substr(3)));
+  QLineEdit* price = Box(*page, 1031);
+  QFocusEvent focusIn(QEvent::FocusIn);
+  QApplication::sendEvent(price, &focusIn);
+  ASSERT_TRUE(platform::WaitUntil([&] { return page->ChosenSecurity() == share; }, kWaitMs));
+  EXPECT_EQ(codeBox->currentText().left(6).toStdString(), CodeOf(share));
+  EXPECT_EQ(platform::FindControlAs<QComboBox>(page.get(), 1122)->currentIndex(), 1) << "the Shenzhen account";
+  ASSERT_TRUE(platform::WaitUntil([&] { return !Panel(*page).Cells().Cells().last.empty(); }, kWaitMs));
+
+  QApplication::sendEvent(price, &focusIn);
+  const std::string ask = Panel(*page).Cells().Cells().askPrice[0];
+  ASSERT_FALSE(ask.empty());
+  EXPECT_EQ(price->text().toStdString(), ask);
+  QFocusEvent focusOut(QEvent::FocusOut);
+  QApplication::sendEvent(price, &focusOut);
+  ASSERT_TRUE(platform::WaitUntil([&] { return !LabelText(*page, 1361).isEmpty(); }, kWaitMs));
+  const int largest = static_cast<int>(jysim::kDemoAvailableFunds / std::atof(ask.c_str()) / 100) * 100;
+  EXPECT_EQ(LabelText(*page, 1361).toInt(), largest);
+  platform::FindControlAs<QPushButton>(page.get(), 1123)->click();
+  EXPECT_EQ(Box(*page, 1209)->text().toInt(), largest);
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(BuyPageTest, PushesKeepThePanelLive) {
+  auto page = MakePage();
+  ChooseCode(*page, CodeOf(ShanghaiShare()));
+  const orders::QuoteTextCells before = Panel(*page).Cells().Cells();
+  // A push carries the prices but no lot size: the book stays as it was.
+  auto changed = [&] {
+    const orders::QuoteTextCells& now = Panel(*page).Cells().Cells();
+    return now.totalAmount != before.totalAmount || now.last != before.last || now.high != before.high;
+  };
+  for (int minute = 0; minute < 30 && !changed(); ++minute) {
+    ASSERT_TRUE(frame_->quotePeer.SendPush(0));
+    platform::WaitUntil(changed, 200);
+  }
+  EXPECT_TRUE(changed());
+  EXPECT_EQ(Panel(*page).Cells().Cells().askPrice, before.askPrice);
+  EXPECT_EQ(Panel(*page).Cells().Cells().totalVolume, before.totalVolume);
+}
+
+TEST_F(BuyPageTest, TheOrderPasswordOptionAndFiveWrongPasswordsEndTheSession) {
+  shell::SetOrderPasswordCheck(platform::ProgramFolder(), true);
+  auto page = MakePage();
+  auto* option = platform::FindControlAs<QCheckBox>(page.get(), 1024);
+  ASSERT_TRUE(option->isChecked());
+  ScriptedPrompts& prompts = frame_->prompts;
+  prompts.password = "123";
+  option->click();
+  EXPECT_TRUE(option->isChecked()) << "switching off needs the password";
+  EXPECT_EQ(shell::IsOrderPasswordCheckOn(platform::ProgramFolder()), 1);
+  prompts.password = jysim::DemoCustomer().password;
+  option->click();
+  EXPECT_FALSE(option->isChecked());
+  EXPECT_EQ(shell::IsOrderPasswordCheckOn(platform::ProgramFolder()), 0);
+  option->click();
+  EXPECT_EQ(shell::IsOrderPasswordCheckOn(platform::ProgramFolder()), 1);
+  EXPECT_EQ(prompts.passwordPrompts.size(), 2u) << "switching on asks nothing";
+
+  // Four more wrong passwords, before orders: the fifth of the run ends it.
+  ChooseCode(*page, CodeOf(ShanghaiShare()));
+  prompts.password = "654321";
+  for (int order = 0; order < 4; ++order) {
+    Box(*page, 1031)->setText("10");
+    Box(*page, 1209)->setText("100");
+    page->OnSubmit();
+    EXPECT_EQ(frame_->endedSessions, order == 3 ? 1 : 0);
+  }
+  EXPECT_EQ(prompts.passwordPrompts.back(), "验证交易密码后，才能发送委托指令。");
+  EXPECT_TRUE(RequestsOf(kTradeBuy).empty());
+}
+
+TEST_F(BuyPageTest, ARefusedBuyGivesTheQuantityBack) {
+  platform::ScriptedMessageBoxes boxes;
+  auto page = MakePage();
+  ChooseCode(*page, CodeOf(ShanghaiShare()));
+  Box(*page, 1031)->setText("10");
+  Box(*page, 1209)->setText("150");
+  page->OnSubmit();
+  ASSERT_EQ(BoxesTitled(boxes, "业务处理结果"), 1);
+  EXPECT_EQ(boxes.Shown().back().text, jysim::kBadLotText);
+  EXPECT_EQ(Box(*page, 1209)->text(), "150");
+}
+
+TEST_F(BuyPageTest, AnAnswerAfterTheTimeOutIsStillShown) {
+  platform::ScriptedMessageBoxes boxes;
+  auto page = MakePage(300);
+  ChooseCode(*page, CodeOf(ShanghaiShare()));
+  gateway_.HoldAnswers(true);
+  Box(*page, 1031)->setText("10");
+  Box(*page, 1209)->setText("200");
+  page->OnSubmit();
+  ASSERT_EQ(BoxesTitled(boxes, " 警 告 "), 1);
+  EXPECT_NE(boxes.Shown().back().text.find("委 托 结 果 未 知"), std::string::npos);
+  EXPECT_EQ(boxes.Shown().back().text.find("失 败"), std::string::npos);
+
+  gateway_.HoldAnswers(false);
+  gateway_.ReleaseAnswers();
+  ASSERT_TRUE(platform::WaitUntil([&] { return BoxesTitled(boxes, "买入委托结果") == 1; }, kWaitMs));
+  EXPECT_NE(boxes.Shown().back().text.find("委 托 数 量：200 股"), std::string::npos);
+}
+
+TEST_F(BuyPageTest, TheBuyPageWithItsQuotePanel) {
+  auto page = MakePage();
+  ChooseCode(*page, CodeOf(ShanghaiShare()));
+  ASSERT_TRUE(platform::WaitUntil([&] { return !LabelText(*page, 1360).isEmpty(); }, kWaitMs));
+  const QImage image = page->grab().toImage();
+  ASSERT_TRUE(hollis::test::SaveScreenshot(image, "buy_page.png"));
+  const CQuotePanel& panel = Panel(*page);
+  const QRect area(panel.mapTo(page.get(), QPoint(0, 0)), panel.size());
+  // The panel's separator lines and the title in the emphasis colour, the
+  // bid bars in red and the ask bars in blue.
+  const RECT whole{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+  EXPECT_GE(hollis::test::CountPixels(image, whole, RGB(168, 4, 77)), 4 * (area.width() - 2));
+  EXPECT_GT(hollis::test::CountPixels(image, whole, RGB(255, 0, 0)), 20);
+  EXPECT_GT(hollis::test::CountPixels(image, whole, RGB(0, 0, 165)), 20);
+  const QLabel* title = platform::FindControlAs<QLabel>(page.get(), 1366);
+  const QRect titleArea(title->mapTo(page.get(), QPoint(0, 0)), title->size());
+  EXPECT_GT(hollis::test::CountPixels(image, {titleArea.left(), titleArea.top(), titleArea.right(), titleArea.bottom()},
+                                      RGB(168, 4, 77), hollis::test::kTextTolerance),
+            10);
+}
+
+}  // namespace
