@@ -11,6 +11,7 @@
 #include "quillon/shell/ViewKinds.h"
 #include "quillon/formula/FormuEngine.h"
 #include "quillon/shell/PlaceholderView.h"
+#include "quillon/techanalysis/DetailSideView.h"
 #include "quillon/techanalysis/TechAnaView.h"
 #include "testing/FakeFrame.h"
 #include "testing/DemoMarket.h"
@@ -163,6 +164,10 @@ TEST(ViewKinds, TechnicalKindsOpenTheTechnicalViewWithAnEngine) {
     EXPECT_TRUE(c.isRightClass(view.get())) << c.kind;
     std::unique_ptr<CBaseView> placeholder(shell::CreateView(c.kind, frame));
     EXPECT_NE(dynamic_cast<shell::CPlaceholderView*>(placeholder.get()), nullptr) << c.kind;
+  }
+  for (const int kind : {shell::kTDetailView, shell::kKLineTDetailView, shell::kIndexDetailView}) {
+    std::unique_ptr<CBaseView> view(shell::CreateView(kind, frame));
+    EXPECT_NE(dynamic_cast<CDetailSideView*>(view.get()), nullptr) << kind;
   }
 }
 

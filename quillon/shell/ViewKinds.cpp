@@ -4,6 +4,7 @@
 #include "quillon/intraday/MulListView.h"
 #include "quillon/quotes/QuotationView.h"
 #include "quillon/shell/PlaceholderView.h"
+#include "quillon/techanalysis/DetailSideView.h"
 #include "quillon/techanalysis/TechAnaView.h"
 
 namespace shell {
@@ -53,6 +54,9 @@ CBaseView* CreateView(int kind, MainFrameServices& frame, CFormuEngine* engine) 
   if (kind == kQuotationView) return new CQuotationView(frame);
   if (IsIntradayKind(kind)) return new CIntradayView(frame, nullptr, kind);
   if (kind == kMulListView) return new CMulListView(frame);
+  if (kind == kTDetailView) return new CTDetailView(frame);
+  if (kind == kKLineTDetailView) return new CKLineTDetailView(frame);
+  if (kind == kIndexDetailView) return new CIndexDetailView(frame);
   if (engine && kind == kTechAnaViewStock) return new CTechAnaViewStock(frame, *engine);
   if (engine && kind == kTechAnaViewIndex) return new CTechAnaViewIndex(frame, *engine);
   if (engine && kind == kTechAnaViewFutures) return new CTechAnaViewFutures(frame, *engine);

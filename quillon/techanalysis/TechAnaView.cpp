@@ -3,10 +3,12 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/Gdi.h"
+#include "quillon/intraday/ChartAxis.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/market/settings/SharedHelpers.h"
-#include "quillon/techanalysis/ChartAxis.h"
+#include "quillon/quotes/KLineDetailTable.h"
+#include "quillon/techanalysis/DetailSideView.h"
 #include "quillon/techanalysis/PaintTools.h"
 #include "quillon/techanalysis/TechLayoutOptDlg.h"
 #include "quillon/techanalysis/TechPanel.h"
@@ -69,15 +71,13 @@ class CTechAnaView::Axis : public CPaintAxis {
  public:
   explicit Axis(const CChartAxis* axis) : axis_(axis) {}
   void Reset(const CChartAxis* axis) { axis_ = axis; }
-  RECT Plot() const override { return axis_->Plot(); }
-  int32_t DateFromX(int x) const override { return static_cast<int32_t>(axis_->GetDateFromX(x)); }
-  bool XFromDate(int32_t date, int& x) const override {
-    return date > 0 && axis_->GetXFromDate(static_cast<uint32_t>(date), x);
-  }
+  RECT Plot() const override { return axis_->GetPlotRect(); }
+  int32_t DateFromX(int x) const override { return axis_->GetDateFromX(x); }
+  bool XFromDate(int32_t date, int& x) const override { return date > 0 && axis_->GetXFromDate(date, x) != 0; }
   int ValueToY(double value) const override { return axis_->ValueToY(value); }
   double YToValue(int y) const override { return axis_->YToValue(y); }
-  int ShownCount() const override { return axis_->ShownCount(); }
-  int32_t ShownDate(int i) const override { return static_cast<int32_t>(axis_->GetBarDate(i)); }
+  int ShownCount() const override { return std::min(axis_->GetDateCount(), axis_->GetBarCount()); }
+  int32_t ShownDate(int i) const override { return axis_->GetBarDate(i); }
   int ShownX(int i) const override { return axis_->GetBarX(i); }
 
  private:
@@ -569,7 +569,12 @@ bool CTechAnaView::HandleKey(unsigned key, unsigned flags) {
       // The mini window belongs to the main frame, which does not offer it
       // to the views yet.
       return true;
-    case VK_F1: open(kKLineDetailKind, -1, false); return true;
+    case VK_F1:
+      // The bar-trade view takes the panel's K-line request: stock and period.
+      if (auto* detail = dynamic_cast<CKLineTDetailView*>(open(kKLineDetailKind, -1, false)))
+        if (auto* table = dynamic_cast<CKLineDetailTable*>(detail->GetTable()); table && panel_)
+          table->SetBar(panel_->GetLastRequest().data(), panel_->GetLastRequest().size());
+      return true;
     case VK_F2: open(kKLinePriceDetailKind, -1, false); return true;
     case VK_F10: open(kF10Kind, 1, false); return true;
     case VK_RETURN:
