@@ -65,6 +65,33 @@ inline std::vector<KLineBar> MakeBars(int n) {
   return bars;
 }
 
+// The demo markets in the frame's directory, and the config folder of its
+// program folder.
+inline void LoadDemoMarkets(DemoMarket& demo, hollis::test::FakeFrame& frame) {
+  for (int market : {0, 1}) {
+    auto table = std::make_unique<MarketTable>();
+    const std::vector<uint8_t>& image = demo.GetMarketInit(market);
+    table->LoadFromReply(image.data(), image.size(), frame.programFolder);
+    frame.directory.AddMarket(std::move(table));
+  }
+  QDir().mkpath(QString::fromStdString(frame.programFolder + "/config"));
+}
+
+// Answers the K-line and ex-rights requests sent so far as the demo quote
+// server does, handing each reply to deliver(packet, length).
+template <typename Deliver>
+void AnswerDemoRequests(DemoMarket& demo, hollis::test::FakeFrame& frame, Deliver deliver) {
+  std::vector<std::vector<uint8_t>> requests;
+  requests.swap(frame.requests);
+  for (const auto& body : requests) {
+    const uint16_t type = ReadAt<uint16_t>(body.data(), 2);
+    std::vector<hqsim::Body> replies;
+    if (type == HQ_KLINE) replies = hqsim::AnswerDemoKLine(demo, body.data(), body.size());
+    if (type == HQ_EXRIGHTS_EX) replies = hqsim::AnswerDemoExRights(demo, body.data(), body.size());
+    for (const auto& reply : replies) deliver(reply.data(), reply.size());
+  }
+}
+
 // A view that shows one panel as its whole layout and passes it replies and
 // its layout changes, keeping the messages the panel sends.
 class ChartView : public CBaseView {
@@ -116,13 +143,7 @@ class ChartView : public CBaseView {
 // A full-mode chart of three panes and the date row over a demo stock.
 struct DemoChart {
   explicit DemoChart(int stockIndex = 100, int width = 800, int height = 600) : view(frame) {
-    for (int market : {0, 1}) {
-      auto table = std::make_unique<MarketTable>();
-      const std::vector<uint8_t>& image = demo.GetMarketInit(market);
-      table->LoadFromReply(image.data(), image.size(), frame.programFolder);
-      frame.directory.AddMarket(std::move(table));
-    }
-    QDir().mkpath(QString::fromStdString(frame.programFolder + "/config"));
+    LoadDemoMarkets(demo, frame);
     LoadDefaultFormulas(engine);
     stock = demo.GetStocks().GetStocks()[stockIndex];
     view.resize(width, height);
@@ -140,15 +161,7 @@ struct DemoChart {
 
   // Answers every request sent so far as the demo quote server does.
   void Serve() {
-    std::vector<std::vector<uint8_t>> requests;
-    requests.swap(frame.requests);
-    for (const auto& body : requests) {
-      const uint16_t type = ReadAt<uint16_t>(body.data(), 2);
-      std::vector<hqsim::Body> replies;
-      if (type == HQ_KLINE) replies = hqsim::AnswerDemoKLine(demo, body.data(), body.size());
-      if (type == HQ_EXRIGHTS_EX) replies = hqsim::AnswerDemoExRights(demo, body.data(), body.size());
-      for (const auto& reply : replies) panel->OnReply(reply.data(), reply.size());
-    }
+    AnswerDemoRequests(demo, frame, [this](const uint8_t* reply, size_t length) { panel->OnReply(reply, length); });
   }
 
   // The view painted as it shows; painting lays the panes out.

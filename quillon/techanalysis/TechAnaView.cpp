@@ -198,6 +198,14 @@ void CTechAnaView::ShowQuoteBoard(bool shown) {
   update();
 }
 
+void CTechAnaView::RepaintForOptions(bool schemeChanged) {
+  if (schemeChanged) {
+    SetSchemeChanged(true, true);
+    return;
+  }
+  update();
+}
+
 void CTechAnaView::SetPageDownSeconds(int seconds) {
   if (seconds == pageDownSeconds_) return;
   pageDownSeconds_ = seconds;
@@ -495,7 +503,9 @@ void CTechAnaView::OnSettings() {
   sheet->setAttribute(Qt::WA_DeleteOnClose);
   sheet->setWindowTitle(QStringLiteral("历史分析画面设置"));
   auto* tabs = new QTabWidget(sheet);
-  tabs->addTab(new CTechUIOptDlg(*this, tabs), QStringLiteral("画面设置"));
+  auto* display = new CTechUIOptDlg(*this, this, tabs);
+  tabs->addTab(display, QStringLiteral("画面设置"));
+  display->OnInitDialog();
   tabs->addTab(new CTechLayoutOptDlg(*this, tabs), QStringLiteral("布局设置"));
   auto* layout = new QVBoxLayout(sheet);
   layout->addWidget(tabs);

@@ -13,6 +13,7 @@
 #include "quillon/objects/BaseView.h"
 #include "quillon/objects/Splitter.h"
 #include "quillon/techanalysis/BasePaint.h"
+#include "quillon/techanalysis/TechOptionOwner.h"
 #include "quillon/uikit/EditEx.h"
 
 #include <QDialog>
@@ -54,7 +55,7 @@ enum : unsigned {
   ID_TECH_SETTINGS = 32807,
 };
 
-class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner {
+class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, public CTechOptionOwner {
   Q_OBJECT
 
  public:
@@ -88,8 +89,8 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner {
   void OnPaintDone() override;
   void OnPaintCancel() override;
   void ResetCurrentTool();
-  void ShowQuoteBoard(bool shown);
-  void SetPageDownSeconds(int seconds);
+  void ShowQuoteBoard(bool shown) override;
+  void SetPageDownSeconds(int seconds) override;
   // Writes the tools of the stock they were drawn for; with deleteWhenEmpty
   // a stock without valid tools loses its file.
   void SaveDrawings(bool deleteWhenEmpty);
@@ -102,8 +103,10 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner {
   int GetPaintPriceDecimals() override;
   CPaintTextEdit* GetPaintTextEdit() override;
 
-  CTechPanel* GetPanel() const { return panel_.get(); }
-  std::string GetFrameFolder() const { return GetFrame().GetProgramFolder(); }
+  // CTechOptionOwner.
+  CTechPanel* GetPanel() const override { return panel_.get(); }
+  std::string GetFrameFolder() const override { return GetFrame().GetProgramFolder(); }
+  void RepaintForOptions(bool schemeChanged) override;
   CSplitter& GetSplitter() { return splitter_; }
   int GetToolIndex() const { return toolIndex_; }
   CBasePaint* GetCurrentTool() const { return currentTool_; }

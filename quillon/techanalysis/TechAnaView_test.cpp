@@ -30,13 +30,7 @@ using hollis::test::PostMouse;
 // the demo quote server answering the panel's requests.
 struct TechView {
   explicit TechView(int width = 900, int height = 600) {
-    for (int market : {0, 1}) {
-      auto table = std::make_unique<MarketTable>();
-      const std::vector<uint8_t>& image = demo.GetMarketInit(market);
-      table->LoadFromReply(image.data(), image.size(), frame.programFolder);
-      frame.directory.AddMarket(std::move(table));
-    }
-    std::filesystem::create_directories(frame.programFolder + "/config");
+    techtest::LoadDemoMarkets(demo, frame);
     techtest::LoadDefaultFormulas(engine);
     for (int i : {100, 101, 102}) stocks.push_back(demo.GetStocks().GetStocks()[static_cast<size_t>(i)]);
     view = std::make_unique<CTechAnaViewStock>(frame, engine);
@@ -53,15 +47,8 @@ struct TechView {
   ~TechView() { view.reset(); }
 
   void Serve() {
-    std::vector<std::vector<uint8_t>> requests;
-    requests.swap(frame.requests);
-    for (const auto& body : requests) {
-      const uint16_t type = ReadAt<uint16_t>(body.data(), 2);
-      std::vector<hqsim::Body> replies;
-      if (type == HQ_KLINE) replies = hqsim::AnswerDemoKLine(demo, body.data(), body.size());
-      if (type == HQ_EXRIGHTS_EX) replies = hqsim::AnswerDemoExRights(demo, body.data(), body.size());
-      for (const auto& reply : replies) view->OnReply(reply.data(), reply.size());
-    }
+    techtest::AnswerDemoRequests(demo, frame,
+                                 [this](const uint8_t* reply, size_t length) { view->OnReply(reply, length); });
     view->grab();
   }
 
@@ -355,7 +342,8 @@ TEST(TechOptionPages, LayoutPageWritesAndRefusesShortPageTurns) {
 TEST(TechOptionPages, DisplayPageWritesTheScheme) {
   GetFontColor().LoadCurrentScheme();
   TechView t;
-  CTechUIOptDlg page(*t.view);
+  CTechUIOptDlg page(*t.view, t.view.get());
+  page.OnInitDialog();
   auto* bold = platform::FindControlAs<QPushButton>(&page, 1029);
   ASSERT_NE(bold, nullptr);
   auto* face = platform::FindControlAs<CFontPreviewCombo>(&page, 1027);

@@ -3,7 +3,7 @@
 #include "platform/MessageBox.h"
 #include "platform/qt/FindControl.h"
 #include "quillon/market/settings/ConfigIni.h"
-#include "quillon/techanalysis/TechAnaView.h"
+#include "quillon/techanalysis/TechOptionOwner.h"
 #include "quillon/techanalysis/TechPanel.h"
 
 #include <QCheckBox>
@@ -32,7 +32,7 @@ T* Control(QWidget* parent, QLayout* layout, int id, const char* text) {
 
 }  // namespace
 
-CTechLayoutOptDlg::CTechLayoutOptDlg(CTechAnaView& view, QWidget* parent) : QWidget(parent), view_(view) {
+CTechLayoutOptDlg::CTechLayoutOptDlg(CTechOptionOwner& view, QWidget* parent) : QWidget(parent), view_(view) {
   auto* layout = new QVBoxLayout(this);
   showYAxisBox_ = Control<QCheckBox>(this, layout, 1043, "显示纵坐标");
   yAxisRightBox_ = Control<QCheckBox>(this, layout, 1073, "显示在右边");
@@ -124,7 +124,7 @@ void CTechLayoutOptDlg::Apply() {
   if (!panel) return;
   panel->ReadLayoutOptions();
   panel->LayoutPanes();
-  view_.update();
+  view_.RepaintForOptions(false);
   view_.ShowQuoteBoard(showQuoteBoard_ != 0);
 }
 

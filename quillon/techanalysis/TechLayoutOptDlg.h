@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-class CTechAnaView;
+class CTechOptionOwner;
 class QCheckBox;
 class QLineEdit;
 class QRadioButton;
@@ -15,7 +15,7 @@ class CTechLayoutOptDlg : public QWidget {
   Q_OBJECT
 
  public:
-  CTechLayoutOptDlg(CTechAnaView& view, QWidget* parent = nullptr);
+  CTechLayoutOptDlg(CTechOptionOwner& view, QWidget* parent = nullptr);
 
   // Reads the controls, stores the layout keys and lays the panes out again.
   void Apply();
@@ -31,7 +31,7 @@ class CTechLayoutOptDlg : public QWidget {
   void ReadControls();
   void EnableAxisControls();
 
-  CTechAnaView& view_;
+  CTechOptionOwner& view_;
   QCheckBox* showYAxisBox_;
   QCheckBox* yAxisRightBox_;
   QCheckBox* scaleValuesBox_;

@@ -1,11 +1,12 @@
 #include "quillon/techanalysis/TechUIOptDlg.h"
 
 #include "platform/qt/FindControl.h"
-#include "quillon/techanalysis/TechAnaView.h"
+#include "quillon/techanalysis/TechOptionOwner.h"
 #include "quillon/uikit/ColorButton.h"
 #include "quillon/uikit/FontColor.h"
 #include "quillon/uikit/FontPreviewCombo.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -51,8 +52,10 @@ QPushButton* Toggle(QWidget* parent, const char* text, int id) {
 
 }  // namespace
 
-CTechUIOptDlg::CTechUIOptDlg(CTechAnaView& view, QWidget* parent) : QWidget(parent), view_(view) {
-  auto* grid = new QGridLayout(this);
+CTechUIOptDlg::CTechUIOptDlg(CTechOptionOwner& owner, QWidget* view, QWidget* parent)
+    : CBaseUIOptDlg(183, view, parent), view_(owner) {
+  auto* grid = new QGridLayout;
+  static_cast<QBoxLayout*>(layout())->addLayout(grid);
   for (int i = 0; i < 12; ++i) {
     grid->addWidget(new QLabel(QString::fromUtf8(kColours[i].label), this), i / 2, (i % 2) * 2);
     colours_[i] = WithId(new CColorButton(this), kColours[i].id);
@@ -83,6 +86,10 @@ CTechUIOptDlg::CTechUIOptDlg(CTechAnaView& view, QWidget* parent) : QWidget(pare
     for (QPushButton* button : {row.bold, row.underline, row.italic})
       connect(button, &QPushButton::clicked, this, [this] { ApplyChanges(); });
   }
+}
+
+void CTechUIOptDlg::OnInitDialog() {
+  CBaseUIOptDlg::OnInitDialog();
   LoadSettings();
 }
 
@@ -112,5 +119,6 @@ void CTechUIOptDlg::ApplyChanges() {
     std::unique_ptr<LOGFONT> font = CreateSchemeFont(face.c_str(), -row.size->currentText().toInt(), style);
     if (font) SetSchemeFont(row.schemeFont, font);
   }
-  view_.SetSchemeChanged(true, true);
+  view_.RepaintForOptions(true);
+  CBaseUIOptDlg::ApplyChanges();
 }

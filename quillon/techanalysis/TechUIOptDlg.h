@@ -4,25 +4,28 @@
 // repaint.
 #pragma once
 
-#include <QWidget>
+#include "quillon/uikit/BaseUIOptDlg.h"
 
 class CColorButton;
 class CFontPreviewCombo;
-class CTechAnaView;
+class CTechOptionOwner;
 class QComboBox;
 class QPushButton;
 
-class CTechUIOptDlg : public QWidget {
+class CTechUIOptDlg : public CBaseUIOptDlg {
   Q_OBJECT
 
  public:
-  CTechUIOptDlg(CTechAnaView& view, QWidget* parent = nullptr);
+  // view: the K-line screen's window, repainted after each change.
+  CTechUIOptDlg(CTechOptionOwner& owner, QWidget* view, QWidget* parent = nullptr);
 
+  // The scheme combo, then the controls from the scheme.
+  void OnInitDialog() override;
   // The controls from the scheme.
-  void LoadSettings();
+  void LoadSettings() override;
   // The scheme from the controls; a font row without a face or size
   // leaves its font as it is.
-  void ApplyChanges();
+  void ApplyChanges() override;
 
  private:
   struct FontRow {
@@ -34,7 +37,7 @@ class CTechUIOptDlg : public QWidget {
     int schemeFont;
   };
 
-  CTechAnaView& view_;
+  CTechOptionOwner& view_;
   CColorButton* colours_[12];
   FontRow fonts_[3];
   bool loading_ = false;
