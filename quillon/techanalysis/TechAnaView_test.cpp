@@ -175,6 +175,41 @@ TEST(TechAnaView, ToolsArePlacedSelectedAndDeletedByTheMouse) {
   EXPECT_EQ(t.view->GetParallelSource(), nullptr);
 }
 
+TEST(TechAnaView, TextToolMovesWhileEmptyAndFinishesWithText) {
+  TechView t;
+  const RECT plot = t.KLinePlot();
+  const POINT first{plot.left + 40, plot.top + 60}, second{plot.left + 120, plot.top + 90};
+  t.Draw(ID_TOOL_FIRST + 14, first, first);
+  ASSERT_NE(t.view->GetCurrentTool(), nullptr);
+  EXPECT_EQ(t.view->GetToolIndex(), 14);  // the release leaves the text tool armed
+  ASSERT_TRUE(t.view->GetTextEdit() && t.view->GetTextEdit()->IsShown());
+  EXPECT_TRUE(t.view->GetTools().empty());
+
+  // A press while the edit is empty moves the text to the new point.
+  const int32_t firstDate = t.view->GetCurrentTool()->GetAnchor1().date;
+  t.view->OnLButtonDown(MK_LBUTTON, second);
+  EXPECT_GT(t.view->GetCurrentTool()->GetAnchor1().date, firstDate);
+  EXPECT_TRUE(t.view->GetTools().empty());
+
+  // A press while it holds text finishes the text.
+  t.view->GetTextEdit()->setText(QString(50, QChar('x')));
+  t.view->OnLButtonDown(MK_LBUTTON, first);
+  ASSERT_EQ(t.view->GetTools().size(), 1u);
+  EXPECT_EQ(t.view->GetTools()[0]->GetText(), std::string(50, 'x'));
+  EXPECT_EQ(t.view->GetToolIndex(), 0);
+  EXPECT_FALSE(t.view->GetTextEdit()->IsShown());
+
+  // An empty text is dropped at the next save.
+  t.Draw(ID_TOOL_FIRST + 14, second, second);
+  t.view->OnPaintDone();
+  EXPECT_EQ(t.view->GetTools().size(), 2u);
+  t.view->SaveDrawings(true);
+  std::vector<PaintEntry> entries;
+  ASSERT_TRUE(ReadPaintFile(t.PaintPath(0), entries));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].text, std::string(50, 'x'));
+}
+
 TEST(TechAnaView, ToolsBelongToTheirPeriod) {
   TechView t;
   const RECT plot = t.KLinePlot();
@@ -295,6 +330,15 @@ TEST(TechAnaView, QuoteBoardFollowsTheSetting) {
   ASSERT_TRUE(t.view->GetSplitter().GetPaneRect(1, &pane));
   EXPECT_EQ(pane.right - pane.left, 220);
   EXPECT_EQ(CConfigIni(t.frame.programFolder).GetShowQuoteBoard(), 1);
+
+  // One option sheet at a time; a closed sheet is forgotten.
+  t.view->OnCommand(ID_TECH_SETTINGS);
+  QDialog* sheet = t.view->GetOptionSheet();
+  ASSERT_NE(sheet, nullptr);
+  t.view->OnCommand(ID_TECH_SETTINGS);
+  EXPECT_EQ(t.view->GetOptionSheet(), sheet);
+  delete sheet;
+  EXPECT_EQ(t.view->GetOptionSheet(), nullptr);
 }
 
 TEST(TechOptionPages, LayoutPageWritesAndRefusesShortPageTurns) {
