@@ -146,6 +146,8 @@ CTechAnaView::CTechAnaView(MainFrameServices& frame, CFormuEngine& engine, int i
 
 CTechAnaView::~CTechAnaView() {
   if (optionSheet_) delete optionSheet_.data();
+  // A view destroyed without being closed keeps its drawings as well.
+  SaveDrawings(true);
   DeleteTools(true);
   RemoveAllObjects();
   delete edit_.data();
