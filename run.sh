@@ -120,7 +120,12 @@ REGEDIT4
 REG
   QT_QPA_PLATFORM=offscreen build/bin/Brevane WRITE "$settings"
 
-  start_program build/bin/client
+  # The client keeps its files of the day (the stock list, the branch
+  # notice) in its working folder: the run folder, not the source tree.
+  client_program=$PWD/build/bin/client
+  [[ -z "$screenshot" || "$screenshot" == /* ]] || screenshot=$PWD/$screenshot
+  cd "$run_dir"
+  start_program "$client_program"
   exit 0
 fi
 cmake --build build -j "$(nproc)" --target Quillon hqsim Brevane >/dev/null
