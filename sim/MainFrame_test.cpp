@@ -21,6 +21,7 @@
 #include "client/frame/OrderPageHost.h"
 #include "client/login/ClientLoginDlg.h"
 #include "client/orders/QuotePanel.h"
+#include "client/shell/ProgramFiles.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/FailedLoginCounter.h"
 #include "common/ClientKeyContainer.h"
@@ -69,12 +70,17 @@ struct AskingPage : platform::MessageWindow {
   }
 };
 
-// The order confirmations, all answered with OK.
+// The order confirmations, all answered with OK; the trading password
+// answered by typing `typed`.
 struct ConfirmingPrompts : COrderPrompts {
   std::vector<std::string> confirmations;
+  std::string typed;
   bool ConfirmOrder(QWidget*, int, const std::string& text) override {
     confirmations.push_back(text);
     return true;
+  }
+  bool ConfirmTradePassword(QWidget*, orders::CTradePasswordGuard& guard, const TradePasswordTexts&) override {
+    return guard.Check(typed) == orders::CTradePasswordGuard::Outcome::kMatch;
   }
 };
 
@@ -140,6 +146,7 @@ class MainFrameTest : public hollis::test::RegistryFixture {
     context.keyPassword = "123456";
     context.analysisWindow = 77;
     context.starter = &starter;
+    context.programFolder = programFolder;
     context.loginResult = &result;
     context.prompts = &prompts;
     context.quoteSites.quoteEntries = {MakeTradeEntry("演示行情", "127.0.0.1", quotePeer.Port())};
@@ -180,6 +187,8 @@ class MainFrameTest : public hollis::test::RegistryFixture {
   const jysim::DemoCustomer demo{};
   tqsim::TqSim quotePeer;
   ConfirmingPrompts prompts;
+  // The frame's program folder, where the order pages keep their options.
+  const std::string programFolder = hollis::test::MakeTempDir();
   std::unique_ptr<jysim::JySim> sim;
   std::vector<TradeEntryRecord> sites;
   std::vector<BranchRecord> branches;
@@ -279,6 +288,26 @@ TEST_F(MainFrameTest, TheBuyItemOpensTheBuyPageWhereABuyIsAnswered) {
   EXPECT_EQ(boxes.Shown().back().caption, "买入委托结果");
   EXPECT_NE(boxes.Shown().back().text.find("委 托 号：1001"), std::string::npos);
   EXPECT_TRUE(platform::FindControlAs<QLineEdit>(page, 1209)->text().isEmpty());
+}
+
+TEST_F(MainFrameTest, TheLoginsTradingPasswordGuardsOrdersAndFiveWrongOnesCloseTheClient) {
+  shell::SetOrderPasswordCheck(programFolder, true);
+  CENtrust* page = OpenBuyPageWithQuote();
+  ASSERT_NE(page, nullptr);
+  auto submit = [&] {
+    platform::FindControlAs<QLineEdit>(page, 1031)->setText("10");
+    platform::FindControlAs<QLineEdit>(page, 1209)->setText("100");
+    page->OnSubmit();
+  };
+  prompts.typed = demo.password;
+  submit();
+  ASSERT_TRUE(platform::WaitUntil([&] { return !boxes.Shown().empty(); }, kWaitMs));
+  EXPECT_EQ(boxes.Shown().back().caption, "买入委托结果");
+
+  prompts.typed = "654321";
+  for (int order = 0; order < 5; ++order) submit();
+  ASSERT_TRUE(platform::WaitUntil([&] { return !frame->isVisible(); }, kWaitMs));
+  EXPECT_EQ(boxes.Shown().size(), 1u) << "no order went out";
 }
 
 TEST_F(MainFrameTest, TheBridgeTellsTheAnalysisProgramTheLoginState) {
