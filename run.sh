@@ -10,7 +10,8 @@
 #
 #   ./run.sh client [--screenshot FILE]
 #       the trading client against a local gateway peer (jysim) with fresh
-#       test keys; the demo customer's account is filled in (password
+#       test keys and a local quote-site peer (tqsim) for the order pages'
+#       quotes; the demo customer's account is filled in (password
 #       888888). With --screenshot the login dialog is saved as FILE.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -68,7 +69,7 @@ peer_port() {
 }
 
 if [[ -n "$client" ]]; then
-  cmake --build build -j "$(nproc)" --target client jysim keytool Brevane >/dev/null
+  cmake --build build -j "$(nproc)" --target client jysim tqsim keytool Brevane >/dev/null
   run_dir=$PWD/build/run-client
   rm -rf "$run_dir"
   mkdir -p "$run_dir/program" "$run_dir/keys"
@@ -85,12 +86,18 @@ if [[ -n "$client" ]]; then
   port_file=$run_dir/jysim.out
   build/bin/jysim --port 0 --keys "$run_dir/keys" >"$port_file" 2>&1 &
   peer=$!
-  trap 'kill "$peer" 2>/dev/null || true; wait "$peer" 2>/dev/null || true' EXIT
+  # The quote-site peer, which the order pages log in to as its visitor.
+  quote_file=$run_dir/tqsim.out
+  build/bin/tqsim --port 0 --user visitor --password plomb >"$quote_file" 2>&1 &
+  quote_peer=$!
+  trap 'kill "$peer" "$quote_peer" 2>/dev/null || true; wait "$peer" "$quote_peer" 2>/dev/null || true' EXIT
   port=$(peer_port "$port_file" "$peer" jysim)
+  quote_port=$(peer_port "$quote_file" "$quote_peer" tqsim)
 
-  # One branch whose trade site is the local peer; the demo account preset.
+  # One branch whose trade site and quote site are the local peers; the
+  # demo account preset.
   printf '%s\r\n' "[营业部]" "演示营业部=8001,本地演示交易,行情主站" \
-    "[交易入口]" "本地演示交易=127.0.0.1:$port" "[行情入口]" "行情主站=127.0.0.1:7709" \
+    "[交易入口]" "本地演示交易=127.0.0.1:$port" "[行情入口]" "行情主站=127.0.0.1:$quote_port" \
     "[交易VIP入口]" "VIP主站=127.0.0.1:$port" "[ukey入口]" "Ukey主站=127.0.0.1:$port" |
     iconv -f UTF-8 -t GB18030 >"$run_dir/program/服务器.dat"
   settings=$run_dir/settings.reg
@@ -107,10 +114,18 @@ REGEDIT4
 "UserCurrentSel"=dword:00000000
 "Account0"="800100000001"
 "Type0"=dword:00000000
+[HKEY_CURRENT_USER\Software\Hollis\HqSvr]
+"DefaultUserName"="visitor"
+"DefaultPassword"="plomb"
 REG
   QT_QPA_PLATFORM=offscreen build/bin/Brevane WRITE "$settings"
 
-  start_program build/bin/client
+  # The client keeps its files of the day (the stock list, the branch
+  # notice) in its working folder: the run folder, not the source tree.
+  client_program=$PWD/build/bin/client
+  [[ -z "$screenshot" || "$screenshot" == /* ]] || screenshot=$PWD/$screenshot
+  cd "$run_dir"
+  start_program "$client_program"
   exit 0
 fi
 cmake --build build -j "$(nproc)" --target Quillon hqsim Brevane >/dev/null

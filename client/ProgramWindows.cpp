@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -28,6 +30,14 @@ bool ReadTradeAutoMode() {
 
 std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
+// The quote-entry indices of the branch the login chose (by its code).
+std::vector<int32_t> BranchQuoteEntries(const std::vector<BranchRecord>& branches, const std::string& code) {
+  for (const BranchRecord& branch : branches) {
+    if (FieldText(branch.code, sizeof branch.code) != code) continue;
+    return std::vector<int32_t>(std::begin(branch.quoteEntry), std::end(branch.quoteEntry));
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -110,5 +120,13 @@ QWidget* CProgramWindows::CreateMainFrame(const std::string& title) {
   CClientApp* app = app_;
   context.lastInputTick = [app] { return app->LastInputTick(); };
   context.starter = &starter_;
+  context.loginResult = &loginResult_;
+  const shell::SiteLists& sites = app_->Sites();
+  context.quoteSites.quoteEntries = sites.quoteEntries;
+  context.quoteSites.branchQuoteEntries = BranchQuoteEntries(sites.branches, loginResult_.BranchCode());
+  context.quoteSites.proxy = app_->Proxy();
+  // StockClient.dat is kept in the working folder.
+  std::error_code error;
+  context.stockListFolder = std::filesystem::current_path(error).string();
   return new CMainFrame(std::move(context));
 }

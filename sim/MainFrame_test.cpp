@@ -1,19 +1,27 @@
 // The trading client's main frame after a real login against jysim: the
 // session kept alive, answers routed to the page that asked or filed into
-// the document, every function of the tree opening its page, and the
-// restart with "AUTOLOG" once the gateway cuts the session.
+// the document, every function of the tree opening its page, the buy page
+// with live quotes from tqsim, the login state told over the bridge, and
+// the restart with "AUTOLOG" once the gateway cuts the session.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "client/frame/MainFrame.h"
+#include "client/frame/OrderPageHost.h"
 #include "client/login/ClientLoginDlg.h"
+#include "client/orders/QuotePanel.h"
+#include "client/shell/ProgramFiles.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/FailedLoginCounter.h"
 #include "common/ClientKeyContainer.h"
@@ -22,13 +30,17 @@
 #include "common/YZM.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "platform/RegistryKeys.h"
+#include "platform/qt/CopyData.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
 #include "sim/GatewayAnswers.h"
 #include "sim/GatewayTestKeys.h"
 #include "sim/JySim.h"
+#include "sim/TqSim.h"
 #include "testing/ImageProbe.h"
 #include "testing/RegistryFixture.h"
+#include "testing/TestSupport.h"
 
 namespace {
 
@@ -58,10 +70,30 @@ struct AskingPage : platform::MessageWindow {
   }
 };
 
+// The order confirmations, all answered with OK; the trading password
+// answered by typing `typed`.
+struct ConfirmingPrompts : COrderPrompts {
+  std::vector<std::string> confirmations;
+  std::string typed;
+  bool ConfirmOrder(QWidget*, int, const std::string& text) override {
+    confirmations.push_back(text);
+    return true;
+  }
+  bool ConfirmTradePassword(QWidget*, orders::CTradePasswordGuard& guard, const TradePasswordTexts&) override {
+    return guard.Check(typed) == orders::CTradePasswordGuard::Outcome::kMatch;
+  }
+};
+
 class MainFrameTest : public hollis::test::RegistryFixture {
  protected:
   void SetUp() override {
     RegistryFixture::SetUp();
+    // The quote peer, which the branch names as its quote site.
+    platform::RegKey quoteSites = Key(platform::kQuoteSiteKey);
+    quoteSites.SetStringValue("DefaultUserName", "visitor");
+    quoteSites.SetStringValue("DefaultPassword", "plomb");
+    quotePeer.SetAccount("visitor", "plomb");
+    ASSERT_TRUE(quotePeer.Start());
     sim = std::make_unique<jysim::JySim>(Keys().gateway);
     sim->KeepBodies();
     ASSERT_TRUE(sim->Start());
@@ -114,6 +146,12 @@ class MainFrameTest : public hollis::test::RegistryFixture {
     context.keyPassword = "123456";
     context.analysisWindow = 77;
     context.starter = &starter;
+    context.programFolder = programFolder;
+    context.loginResult = &result;
+    context.prompts = &prompts;
+    context.quoteSites.quoteEntries = {MakeTradeEntry("演示行情", "127.0.0.1", quotePeer.Port())};
+    context.quoteSites.branchQuoteEntries = {0};
+    context.stockListFolder = hollis::test::MakeTempDir();
     frame = std::make_unique<CMainFrame>(std::move(context));
     frame->show();
     ASSERT_TRUE(platform::WaitUntil([&] { return frame->PageTypeInView() == frame::kStartPage; }, kWaitMs));
@@ -124,8 +162,33 @@ class MainFrameTest : public hollis::test::RegistryFixture {
     return platform::WaitUntil([] { return TradeRequests().Pending().empty(); }, kWaitMs);
   }
 
+  // Opens the buy page from the tree and chooses a Shanghai A share there,
+  // once the quote site has sent its list; waits for the share's quote.
+  CENtrust* OpenBuyPageWithQuote() {
+    if (!platform::WaitUntil([&] { return frame->QuoteSites().QuoteSite() != nullptr; }, kWaitMs)) return nullptr;
+    frame->FileViewBar()->SelectPage(frame::kBuyPage);
+    auto* host = dynamic_cast<COrderPageHost*>(frame->Page(frame::kBuyPage));
+    if (!host) return nullptr;
+    CENtrust& page = host->Form();
+    const auto entries = frame->QuoteSites().Securities().Entries();
+    const auto share = std::find_if(entries.begin(), entries.end(), [](const auto& entry) {
+      return entry.market == '1' && entry.code[0] == '6' && (entry.flag & 2) == 0 && entry.prevClose > 0;
+    });
+    if (share == entries.end()) return nullptr;
+    auto* code = platform::FindControlAs<QComboBox>(&page, 1210);
+    QTest::keyClicks(code->lineEdit(), QString::fromLatin1(share->code, 6));
+    const auto* panel = dynamic_cast<const CQuotePanel*>(platform::FindControl(&page, 1039));
+    if (!platform::WaitUntil([&] { return !panel->Cells().Cells().last.empty(); }, kWaitMs)) return nullptr;
+    return &page;
+  }
+  static QString LabelText(QWidget* page, int id) { return platform::FindControlAs<QLabel>(page, id)->text(); }
+
   platform::ScriptedMessageBoxes boxes;
   const jysim::DemoCustomer demo{};
+  tqsim::TqSim quotePeer;
+  ConfirmingPrompts prompts;
+  // The frame's program folder, where the order pages keep their options.
+  const std::string programFolder = hollis::test::MakeTempDir();
   std::unique_ptr<jysim::JySim> sim;
   std::vector<TradeEntryRecord> sites;
   std::vector<BranchRecord> branches;
@@ -207,6 +270,81 @@ TEST_F(MainFrameTest, EveryTreeItemOpensItsPage) {
   // A page no tree offers opens all the same.
   bar->SelectPage(48);
   EXPECT_EQ(frame->PageTypeInView(), 48);
+}
+
+TEST_F(MainFrameTest, TheBuyItemOpensTheBuyPageWhereABuyIsAnswered) {
+  CENtrust* page = OpenBuyPageWithQuote();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(frame->PageTypeInView(), frame::kBuyPage);
+  EXPECT_EQ(quotePeer.LoginUser(0), "visitor");
+  EXPECT_TRUE(LabelText(page, 1211).startsWith(QStringLiteral("连接行情:演示行情")));
+  ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1360) == "100000.00"; }, kWaitMs));
+
+  platform::FindControlAs<QLineEdit>(page, 1031)->setText("10");
+  platform::FindControlAs<QLineEdit>(page, 1209)->setText("300");
+  page->OnSubmit();
+  ASSERT_EQ(prompts.confirmations.size(), 1u);
+  ASSERT_FALSE(boxes.Shown().empty());
+  EXPECT_EQ(boxes.Shown().back().caption, "买入委托结果");
+  EXPECT_NE(boxes.Shown().back().text.find("委 托 号：1001"), std::string::npos);
+  EXPECT_TRUE(platform::FindControlAs<QLineEdit>(page, 1209)->text().isEmpty());
+}
+
+TEST_F(MainFrameTest, TheLoginsTradingPasswordGuardsOrdersAndFiveWrongOnesCloseTheClient) {
+  shell::SetOrderPasswordCheck(programFolder, true);
+  CENtrust* page = OpenBuyPageWithQuote();
+  ASSERT_NE(page, nullptr);
+  auto submit = [&] {
+    platform::FindControlAs<QLineEdit>(page, 1031)->setText("10");
+    platform::FindControlAs<QLineEdit>(page, 1209)->setText("100");
+    page->OnSubmit();
+  };
+  prompts.typed = demo.password;
+  submit();
+  ASSERT_TRUE(platform::WaitUntil([&] { return !boxes.Shown().empty(); }, kWaitMs));
+  EXPECT_EQ(boxes.Shown().back().caption, "买入委托结果");
+
+  prompts.typed = "654321";
+  for (int order = 0; order < 5; ++order) submit();
+  ASSERT_TRUE(platform::WaitUntil([&] { return !frame->isVisible(); }, kWaitMs));
+  EXPECT_EQ(boxes.Shown().size(), 1u) << "no order went out";
+}
+
+TEST_F(MainFrameTest, TheBridgeTellsTheAnalysisProgramTheLoginState) {
+  // The analysis program's window, which names itself to the client.
+  platform::MessageWindow analysis;
+  std::vector<bridge::BridgeStateRecord> states;
+  platform::CopyDataPort port(analysis.GetHandle(), [&](const platform::CopyDataMessage& message) {
+    if (const auto state = bridge::ReadBridgeRecord<bridge::BridgeStateRecord>(message.data)) states.push_back(*state);
+    return platform::LRESULT(0);
+  });
+  ASSERT_TRUE(port.IsListening());
+  const bridge::BridgePeerRecord peer{bridge::JY_PEER, analysis.GetHandle()};
+  ASSERT_TRUE(platform::SendCopyData(frame->GetHandle(), 0, bridge::BridgeBytes(peer)));
+  ASSERT_EQ(states.size(), 1u);
+  EXPECT_EQ(states[0].state, bridge::kTradeLoggedIn);
+  EXPECT_EQ(states[0].window, frame->GetHandle());
+  frame->close();
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_EQ(states[1].state, bridge::kTradeLoggedOut);
+}
+
+TEST_F(MainFrameTest, ScreenshotShowsTheBuyPageWithItsQuotes) {
+  frame->resize(900, 600);
+  CENtrust* page = OpenBuyPageWithQuote();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(platform::WaitUntil([&] { return !LabelText(page, 1360).isEmpty(); }, kWaitMs));
+  ASSERT_TRUE(Settled());
+  const QImage shot = frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_TRUE(hollis::test::SaveScreenshot(shot, "client_buy.png"));
+  // The quote panel beside the form: bid bars in red, ask bars in blue.
+  const QWidget* panel = platform::FindControl(page, 1039);
+  const QRect area(panel->mapTo(frame.get(), QPoint(0, 0)), panel->size());
+  const RECT whole{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+  EXPECT_GT(hollis::test::CountPixels(shot, whole, RGB(255, 0, 0)), 20);
+  EXPECT_GT(hollis::test::CountPixels(shot, whole, RGB(0, 0, 165)), 20);
+  // The tree beside it stays in view.
+  EXPECT_TRUE(frame->FileViewBar()->isVisible());
 }
 
 TEST_F(MainFrameTest, ACutSessionRestartsTheProgramWithAutoLog) {

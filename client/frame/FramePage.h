@@ -26,6 +26,8 @@ class CFramePage : public QWidget, public platform::MessageWindow {
   // The fund account opening page asks the customer to confirm its notices
   // before the requests it needs are sent.
   virtual bool ConfirmNotices() { return false; }
+  // The quote site sent a new stock list: order pages refill their code box.
+  virtual void FillStockList() {}
 
  private:
   int pageType_;

@@ -1,6 +1,7 @@
 #include "client/frame/MainFrame.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include "client/frame/OrderPageHost.h"
 #include "client/login/RequestWaitDlg.h"
 #include "client/shell/ClientApp.h"
 #include "client/shell/ClientDoc.h"
@@ -64,6 +66,7 @@ CMainFrame::CMainFrame(FrameContext context)
     : context_(std::move(context)),
       requests_(*context_.requests, GetHandle(), context_.login.fundAccount),
       dispatcher_(*context_.document, requests_, *this),
+      passwordGuard_(LoginResult().PasswordDigest()),
       fullAccount_(context_.settings->showName == 0) {
   if (!context_.tickCount) context_.tickCount = JY::PkgTickCount;
   createdTick_ = context_.tickCount();
@@ -89,7 +92,17 @@ CMainFrame::CMainFrame(FrameContext context)
   splitter->setStretchFactor(1, 1);
   setCentralWidget(splitter);
 
+  // The bridge window answers the analysis program for the main window.
+  bridge::CCopyDataOwner& bridgeOwner = *this;
+  copyData_ = std::make_unique<bridge::CCopyDataWnd>(bridgeOwner, GetHandle(), context_.analysisWindow);
   SetTimer(kKeepAliveTimer, kKeepAliveMs);
+  // The order pages' quote site: today's stock list from the file until a
+  // site sends its own, the connection steps from the first.
+  quotesite::QuoteSiteOwner& quoteOwner = *this;
+  quoteSites_ = std::make_unique<quotesite::CQuoteSiteConnector>(quoteOwner, context_.quoteSites,
+                                                                 context_.stockListFolder, context_.quoteStepMs);
+  quoteSites_->LoadStockList(std::time(nullptr));
+  quoteSites_->ConnectQuoteSites();
   BuildMenus();
   BuildToolBars();
   BuildShortcuts();
@@ -107,6 +120,7 @@ CMainFrame::CMainFrame(FrameContext context)
   PlaceWindow();
   setWindowTitle(QString::fromUtf8(kClientTitle));
   SetTimer(kIdleTimer, kIdleCheckMs);
+  copyData_->SendLoginState(bridge::kTradeLoggedIn, GetHandle());
   platform::PostMessage(GetHandle(), WM_OPEN_START_PAGE, 0, 0);
 }
 
@@ -304,6 +318,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
       return;
     }
   }
+  copyData_->SendLoginState(bridge::kTradeLoggedOut, GetHandle());
   KillTimer(kKeepAliveTimer);
   KillTimer(kIdleTimer);
   frame::SaveWindowPos(position_);
@@ -332,6 +347,7 @@ platform::LRESULT CMainFrame::WindowProc(uint32_t message, platform::WPARAM wPar
       PostToPage(frame::kStartPage, WM_STARTPAGE_NOTICE);
       return 0;
     case kUnlockMessage: OnUnlock(); return 0;
+    case quotesite::WM_QUOTESITE_RECONNECT: quoteSites_->ConnectQuoteSites(); return 0;
     default: return platform::MessageWindow::WindowProc(message, wParam, lParam);
   }
 }
@@ -359,6 +375,7 @@ void CMainFrame::OnIdleCheck() {
 }
 
 void CMainFrame::OnLock() {
+  copyData_->SendLoginState(bridge::kTradeLocked, GetHandle());
   locked_ = true;
   showMinimized();
   showNormal();
@@ -369,6 +386,7 @@ void CMainFrame::OnUnlock() {
   KillTimer(kIdleTimer);
   const int result = context_.unlockPrompt ? context_.unlockPrompt() : platform::IDCANCEL;
   if (result == platform::IDOK) {
+    copyData_->SendLoginState(bridge::kTradeLoggedIn, GetHandle());
     locked_ = false;
     SetTimer(kIdleTimer, kIdleCheckMs);
     return;
@@ -434,6 +452,12 @@ void CMainFrame::OnAnswer(platform::WPARAM wParam) {
   if (asked == GetHandle()) dispatcher_.OnOwnAnswer(answer);
 }
 
+std::unique_ptr<CFramePage> CMainFrame::MakePage(const frame::PageEntry& entry) {
+  COrderPageOwner& owner = *this;
+  if (entry.type == frame::kBuyPage) return std::make_unique<COrderPageHost>(owner, kBuyPageKind, view_);
+  return std::make_unique<CPlaceholderPage>(entry.type, entry.className, view_);
+}
+
 CFramePage* CMainFrame::Page(int pageType) const {
   const auto found = pages_.find(pageType);
   return found == pages_.end() ? nullptr : found->second.get();
@@ -444,9 +468,8 @@ void CMainFrame::ShowPage(int pageType) {
   if (!entry) return;
   CFramePage* page = Page(pageType);
   if (!page) {
-    // Pages are made on first use and kept for the run; the business pages
-    // come with their own Parts, until then a placeholder says so.
-    auto made = std::make_unique<CPlaceholderPage>(pageType, entry->className, view_);
+    // Pages are made on first use and kept for the run.
+    std::unique_ptr<CFramePage> made = MakePage(*entry);
     made->hide();
     page = made.get();
     pages_[pageType] = std::move(made);
@@ -601,4 +624,71 @@ bool CMainFrame::EndFrameWait() {
 
 void CMainFrame::ShowMessage(const std::string& text, const std::string& caption) {
   platform::MessageBox(this, text, caption, platform::MB_OK);
+}
+
+int CMainFrame::SendTradeRequest(const TradeRequest& request, platform::HWND window) {
+  return context_.requests->SubmitRequest({reinterpret_cast<const uint8_t*>(&request), sizeof request}, 0, window);
+}
+
+const CLoginResult& CMainFrame::LoginResult() const {
+  return context_.loginResult ? *context_.loginResult : noLogin_;
+}
+
+void CMainFrame::ReconnectQuoteSites() { platform::PostMessage(GetHandle(), quotesite::WM_QUOTESITE_RECONNECT, 0, 0); }
+
+void CMainFrame::EndSession() {
+  // Too many wrong trading passwords: the client closes, whatever its lock.
+  closing_ = true;
+  locked_ = false;
+  platform::PostMessage(GetHandle(), WM_CLOSE, 0, 0);
+}
+
+void CMainFrame::ShowStockInAnalysisProgram(const orders::BridgeStockRecord& record) {
+  copyData_->SendShowStock(record.market, std::string(record.code, sizeof record.code));
+}
+
+void CMainFrame::NotifyOrderPages(uint32_t message, platform::WPARAM wParam) {
+  std::vector<CFramePage*> told;
+  for (CFramePage* page : {pageInView_, Page(frame::kBuyPage), Page(frame::kSellPage)}) {
+    if (!page || std::find(told.begin(), told.end(), page) != told.end()) continue;
+    told.push_back(page);
+    platform::PostMessage(page->GetHandle(), message, wParam, 0);
+  }
+}
+
+void CMainFrame::RefillStockCodeBoxes() {
+  for (int type : frame::kPagesWithCodeBox) {
+    if (CFramePage* page = Page(type)) page->FillStockList();
+  }
+}
+
+int CMainFrame::SubmitBridgeRequest(std::span<const uint8_t> request, platform::HWND requester) {
+  return context_.requests->SubmitRequest(request, 0, requester);
+}
+
+int CMainFrame::SubmitBridgeQuery(uint8_t functionCode, platform::HWND requester) {
+  if (functionCode == kTradeFunds) return requests_.RequestFunds(requester);
+  if (functionCode == kTradePositions) return requests_.RequestPositions(requester);
+  return kSubmitFailed;
+}
+
+std::vector<bridge::BridgeShareholder> CMainFrame::Shareholders() const {
+  std::vector<bridge::BridgeShareholder> shareholders;
+  for (const JY::LoginRecord& row : LoginResult().Accounts()) {
+    const std::string code(row.shareholderCode, strnlen(row.shareholderCode, sizeof row.shareholderCode));
+    shareholders.push_back({code, row.market, row.currency});
+  }
+  return shareholders;
+}
+
+void CMainFrame::ClearPositionList() { context_.document->m_Positions.RemoveAll(); }
+void CMainFrame::AppendPositionRow(std::span<const uint8_t> row) { context_.document->m_Positions.Add(row); }
+void CMainFrame::ClearFundsList() { context_.document->m_Funds.RemoveAll(); }
+void CMainFrame::AppendFundsRow(std::span<const uint8_t> row) { context_.document->m_Funds.Add(row); }
+
+void CMainFrame::ShowTradeWindow() {
+  OnTodayOrders();
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
 }

@@ -16,6 +16,7 @@
 
 #include <QMainWindow>
 
+#include "client/bridge/CopyDataWnd.h"
 #include "client/frame/AnswerDispatcher.h"
 #include "client/frame/BridgeRelay.h"
 #include "client/frame/ClientUI.h"
@@ -24,6 +25,11 @@
 #include "client/frame/FramePlacement.h"
 #include "client/frame/FrameRequests.h"
 #include "client/frame/Restart.h"
+#include "client/login/LoginResult.h"
+#include "client/orders/OrderPageOwner.h"
+#include "client/orders/OrderPrompts.h"
+#include "client/orders/TradePasswordGuard.h"
+#include "client/quotesite/QuoteSiteConnector.h"
 #include "client/shell/ClientSettings.h"
 #include "client/shell/ClientView.h"
 #include "platform/qt/MessageWindow.h"
@@ -72,13 +78,26 @@ struct FrameContext {
   // The trading-password prompt of the unlock: IDOK, IDCANCEL or another
   // result that asks again. Without one a locked client can only close.
   std::function<int()> unlockPrompt;
+  // The login's results for the order pages; without them the pages see
+  // an empty login.
+  const CLoginResult* loginResult = nullptr;
+  // The order pages' questions; null: the real dialogs.
+  COrderPrompts* prompts = nullptr;
+  // The quote sites the order pages take their quotes from, the folder of
+  // StockClient.dat and how long each connection step runs alone.
+  quotesite::QuoteSiteSources quoteSites;
+  std::string stockListFolder = ".";
+  int quoteStepMs = quotesite::CQuoteSiteConnector::kStepMs;
 };
 
 class CMainFrame : public QMainWindow,
                    public platform::MessageWindow,
                    private CClientViewHost,
                    private CFileViewBarOwner,
-                   private frame::CAnswerHost {
+                   private frame::CAnswerHost,
+                   private COrderPageOwner,
+                   private quotesite::QuoteSiteOwner,
+                   private bridge::CCopyDataOwner {
  public:
   static constexpr uint32_t kKeepAliveTimer = 10011;
   static constexpr uint32_t kIdleTimer = 1;
@@ -126,6 +145,9 @@ class CMainFrame : public QMainWindow,
   const QString& StatusText(int index) const { return statusTexts_[index]; }
   bool Locked() const { return locked_; }
   const UI::CClientUI& Chrome() const { return chrome_; }
+  // The quote-site connection of the order pages and the bridge window.
+  const quotesite::CQuoteSiteConnector& QuoteSites() const { return *quoteSites_; }
+  const bridge::CCopyDataWnd& CopyDataWindow() const { return *copyData_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -152,6 +174,40 @@ class CMainFrame : public QMainWindow,
   void PostToFrame(uint32_t message) override;
   bool EndFrameWait() override;
   void ShowMessage(const std::string& text, const std::string& caption) override;
+  // COrderPageOwner
+  int SendTradeRequest(const TradeRequest& request, platform::HWND window) override;
+  std::span<const uint8_t> LastTradeAnswer() const override { return context_.requests->LastAnswer(); }
+  void RequestFunds(platform::HWND window) override { requests_.RequestFunds(window); }
+  const CLoginResult& LoginResult() const override;
+  CClientDoc& Document() override { return *context_.document; }
+  const std::string& ProgramFolder() const override { return context_.programFolder; }
+  int CurrentPageType() const override { return pageTypeInView_; }
+  quotesite::CHqSiteSession* QuoteSite() const override { return quoteSites_->QuoteSite(); }
+  bool IsConnectingQuoteSite() const override { return quoteSites_->IsConnectingQuoteSite(); }
+  const quotesite::CSecurityTable& Securities() const override { return quoteSites_->Securities(); }
+  const quotesite::CLimitList& Limits() const override { return quoteSites_->Limits(); }
+  void ReconnectQuoteSites() override;
+  orders::CTradePasswordGuard& PasswordGuard() override { return passwordGuard_; }
+  void EndSession() override;
+  COrderPrompts& Prompts() override { return context_.prompts ? *context_.prompts : prompts_; }
+  void ShowStockInAnalysisProgram(const orders::BridgeStockRecord& record) override;
+  // QuoteSiteOwner
+  void NotifyOrderPages(uint32_t message, platform::WPARAM wParam) override;
+  void RefillStockCodeBoxes() override;
+  // CCopyDataOwner
+  int SubmitBridgeRequest(std::span<const uint8_t> request, platform::HWND requester) override;
+  int SubmitBridgeQuery(uint8_t functionCode, platform::HWND requester) override;
+  std::string FundAccount() const override { return context_.login.fundAccount; }
+  std::vector<bridge::BridgeShareholder> Shareholders() const override;
+  void ClearPositionList() override;
+  void AppendPositionRow(std::span<const uint8_t> row) override;
+  void ClearFundsList() override;
+  void AppendFundsRow(std::span<const uint8_t> row) override;
+  void ShowTradeWindow() override;
+
+  // A new page of the type: the business pages built so far, otherwise a
+  // placeholder.
+  std::unique_ptr<CFramePage> MakePage(const frame::PageEntry& entry);
 
   void BuildMenus();
   void BuildToolBars();
@@ -188,6 +244,11 @@ class CMainFrame : public QMainWindow,
   CFramePage* pageInView_ = nullptr;
   int pageTypeInView_ = frame::kNoPage;
   frame::CBridgeWindow* bridge_ = nullptr;  // not owned
+  CLoginResult noLogin_;  // the login of a frame made without one
+  orders::CTradePasswordGuard passwordGuard_;
+  COrderPrompts prompts_;
+  std::unique_ptr<bridge::CCopyDataWnd> copyData_;
+  std::unique_ptr<quotesite::CQuoteSiteConnector> quoteSites_;
   CRequestWaitDlg* waitDlg_ = nullptr;  // the bank-list wait while it runs
   uint32_t createdTick_ = 0;
   bool fullAccount_;

@@ -14,6 +14,10 @@ namespace frame {
 inline constexpr int kStartPage = 14;
 inline constexpr int kNoPage = 57;  // the frame's client view, before any page
 inline constexpr int kBuyPage = 2;
+inline constexpr int kSellPage = 12;
+// The order pages with a security code box: buy, sell, market-price buy
+// and sell, exercise.
+inline constexpr int kPagesWithCodeBox[] = {kBuyPage, kSellPage, 16, 17, 15};
 inline constexpr int kFundsPage = 1;
 inline constexpr int kDealsPage = 6;
 inline constexpr int kTodayOrdersPage = 7;
