@@ -150,10 +150,11 @@ inline constexpr int32_t kMaxBridgeAccounts = 64;
 // The type of a message; nullopt when it holds fewer than 4 bytes.
 std::optional<int32_t> BridgeMessageType(std::span<const uint8_t> data);
 
-// The record at the start of the data; nullopt when the data is shorter.
+// The record the data hold; nullopt when they are not exactly its size (a
+// record of the wrong size is not one the other program built).
 template <typename Record>
 std::optional<Record> ReadBridgeRecord(std::span<const uint8_t> data) {
-  if (data.size() < sizeof(Record)) return std::nullopt;
+  if (data.size() != sizeof(Record)) return std::nullopt;
   Record record;
   std::memcpy(&record, data.data(), sizeof(Record));
   return record;

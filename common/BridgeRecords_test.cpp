@@ -74,3 +74,13 @@ TEST(BridgeRecords, AccountsAnswerRoundTripAndBounds) {
 }
 
 }  // namespace
+
+TEST(BridgeRecords, RecordsOfTheWrongSizeAreRefused) {
+  const auto bytes = [](size_t size) { return std::vector<uint8_t>(size, 0); };
+  EXPECT_TRUE(ReadBridgeRecord<BridgeOrderRecord>(bytes(sizeof(BridgeOrderRecord))));
+  EXPECT_FALSE(ReadBridgeRecord<BridgeOrderRecord>(bytes(sizeof(BridgeOrderRecord) - 1)));
+  EXPECT_FALSE(ReadBridgeRecord<BridgeOrderRecord>(bytes(sizeof(BridgeOrderRecord) + 1)));
+  EXPECT_TRUE(ReadBridgeRecord<BridgePeerRecord>(bytes(8)));
+  EXPECT_FALSE(ReadBridgeRecord<BridgePeerRecord>(bytes(4)));
+  EXPECT_FALSE(BridgeMessageType(bytes(3)));
+}

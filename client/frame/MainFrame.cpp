@@ -418,25 +418,6 @@ void CMainFrame::OnSessionNotify(platform::WPARAM event) {
   if (platform::MessageBox(this, kLostSessionText, "警告", platform::MB_OK) == platform::IDOK) Relogin();
 }
 
-void CMainFrame::OnCopyData(std::span<const uint8_t> record) {
-  const uint32_t type = frame::BridgeRecordType(record);
-  if (type == 0 || !bridge_) return;
-  switch (type) {
-    case frame::JY_TEST: bridge_->AnswerHeartbeat(); break;
-    case frame::JY_ACCOUNTS: requests_.RequestFunds(bridge_->Handle()); break;
-    case frame::JY_BUY: bridge_->OnBuyOrder(record); break;
-    case frame::JY_POSITION:
-      bridge_->KeepPositionQuery(record);
-      requests_.RequestPositions(bridge_->Handle());
-      break;
-    case frame::JY_SELL: bridge_->OnSellOrder(record); break;
-    case frame::JY_PRICE: bridge_->OnMaxQuantityQuery(record); break;
-    case frame::JY_SHOW: bridge_->ShowTradeWindow(); break;
-    case frame::JY_PEER: bridge_->OnSetPeerWindow(record); break;
-    default: break;
-  }
-}
-
 void CMainFrame::OnAnswer(platform::WPARAM wParam) {
   TradeRequestQueue& queue = *context_.requests;
   const TradeWindow asked = queue.RouteAnswer(wParam);

@@ -18,7 +18,6 @@
 
 #include "client/bridge/CopyDataWnd.h"
 #include "client/frame/AnswerDispatcher.h"
-#include "client/frame/BridgeRelay.h"
 #include "client/frame/ClientUI.h"
 #include "client/frame/FileViewBar.h"
 #include "client/frame/FramePage.h"
@@ -121,11 +120,6 @@ class CMainFrame : public QMainWindow,
   void OnLock();
   // Starts a new login with "AUTOLOG" and ends this instance.
   void Relogin();
-  // A record of the analysis program, relayed to the bridge window; refused
-  // records and records without a bridge window are dropped.
-  void OnCopyData(std::span<const uint8_t> record);
-  void SetBridgeWindow(frame::CBridgeWindow* bridge) { bridge_ = bridge; }
-
   // Customer tests on the first rows of the document's tables.
   bool HasCustomerInfo() override;
   bool IsInstitution() override;
@@ -243,7 +237,6 @@ class CMainFrame : public QMainWindow,
   std::map<int, std::unique_ptr<CFramePage>> pages_;
   CFramePage* pageInView_ = nullptr;
   int pageTypeInView_ = frame::kNoPage;
-  frame::CBridgeWindow* bridge_ = nullptr;  // not owned
   CLoginResult noLogin_;  // the login of a frame made without one
   orders::CTradePasswordGuard passwordGuard_;
   COrderPrompts prompts_;

@@ -209,51 +209,6 @@ TEST_F(MainFrameUnitTest, InSkinModeTheFrameDrawsItsOwnChrome) {
   EXPECT_EQ(frame->contentsMargins(), QMargins(2, 59, 3, 30));
 }
 
-// The bridge window of the analysis program, recording what reaches it.
-struct FakeBridge : frame::CBridgeWindow, platform::MessageWindow {
-  std::vector<std::string> calls;
-  TradeWindow Handle() override { return GetHandle(); }
-  void AnswerHeartbeat() override { calls.push_back("heartbeat"); }
-  void OnBuyOrder(std::span<const uint8_t>) override { calls.push_back("buy"); }
-  void OnSellOrder(std::span<const uint8_t>) override { calls.push_back("sell"); }
-  void OnMaxQuantityQuery(std::span<const uint8_t>) override { calls.push_back("price"); }
-  void KeepPositionQuery(std::span<const uint8_t>) override { calls.push_back("position"); }
-  void ShowTradeWindow() override { calls.push_back("show"); }
-  void OnSetPeerWindow(std::span<const uint8_t>) override { calls.push_back("peer"); }
-};
-
-std::vector<uint8_t> BridgeRecord(uint32_t type, size_t size) {
-  std::vector<uint8_t> record(size, 0);
-  std::memcpy(record.data(), &type, std::min(size, sizeof type));
-  return record;
-}
-
-TEST_F(MainFrameUnitTest, BridgeRecordsOfTheWrongSizeAreRefused) {
-  struct Case {
-    uint32_t type;
-    size_t size;
-    bool taken;
-  };
-  const Case cases[] = {
-      {frame::JY_TEST, 4, true},      {frame::JY_TEST, 3, false},     {frame::JY_BUY, 56, true},
-      {frame::JY_BUY, 55, false},     {frame::JY_SELL, 57, false},    {frame::JY_POSITION, 20, true},
-      {frame::JY_POSITION, 56, false}, {frame::JY_PEER, 8, true},     {frame::JY_PEER, 4, false},
-      {0x1004, 56, false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(frame::BridgeRecordType(BridgeRecord(c.type, c.size)) != 0, c.taken) << c.type << "/" << c.size;
-  }
-  MakeFrame();
-  FakeBridge bridge;
-  frame->OnCopyData(BridgeRecord(frame::JY_BUY, 56));  // no bridge window yet
-  frame->SetBridgeWindow(&bridge);
-  frame->OnCopyData(BridgeRecord(frame::JY_BUY, 40));
-  frame->OnCopyData(BridgeRecord(frame::JY_BUY, 56));
-  frame->OnCopyData(BridgeRecord(frame::JY_POSITION, 20));
-  frame->OnCopyData(BridgeRecord(frame::JY_TEST, 4));
-  EXPECT_EQ(bridge.calls, (std::vector<std::string>{"buy", "position", "heartbeat"}));
-}
-
 TEST_F(MainFrameUnitTest, TheWindowPositionIsSavedWhenTheFrameCloses) {
   settings.interfacePos = 5;
   frame::SaveWindowPos({40, 50, 700, 500});
