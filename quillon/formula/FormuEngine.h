@@ -128,6 +128,7 @@ class CFormuEngine {
 
   // ---- stored formulas ----
   Formuate::CFormuManage& GetFormuManage() { return manage_; }
+  const Formuate::CFormuManage& GetFormuManage() const { return manage_; }
   // The first formula of a type 1-4; no position for an empty list or
   // another type.
   FormuPosition GetHeadPosition(int32_t type) const;

@@ -166,7 +166,7 @@ CBaseView* CMainFrame::OpenView(const ViewRequest& request) {
   for (CBaseView* view : views_)
     if (view->GetPageMain() == request.kind) return ReuseView(*view, request);
   if (AnalysisModeOf(request.kind) >= 0) m_nAnalysisMode = AnalysisModeOf(request.kind);
-  CBaseView* view = CreateView(request.kind, *this);
+  CBaseView* view = CreateView(request.kind, *this, formulas_);
   if (!view) return nullptr;
   if (auto* quotes = qobject_cast<CQuotationView*>(view)) {
     quotes->SetListDirectory(&directory_);

@@ -29,6 +29,7 @@
 #include "quillon/uikit/FullScreen.h"
 
 class CBlockPartOf;
+class CFormuEngine;
 class CQuotationView;
 class QDialog;
 class QMdiArea;
@@ -74,6 +75,9 @@ class CMainFrame : public QMainWindow,
   void StartWork();
   // Opens the home view (the first view, kind 5).
   CQuotationView* OpenHomeView();
+  // The formula engine the technical views run their indicators on (the
+  // application's); without one those views open as placeholders.
+  void SetFormulaEngine(CFormuEngine* engine) { formulas_ = engine; }
 
   CQuoteLink& GetLink() { return *link_; }
   CReplyDispatcher& GetDispatcher() { return *dispatcher_; }
@@ -224,6 +228,7 @@ class CMainFrame : public QMainWindow,
   void OpenConfiguredPage(const char* key, const std::string& prefix);
 
   std::string programFolder_;
+  CFormuEngine* formulas_ = nullptr;  // not owned
   MarketDirectory directory_;
   // Parts of the frame; those built elsewhere are stand-ins for now.
   std::unique_ptr<CFixedFiles> fixedFiles_;

@@ -394,6 +394,9 @@ TEST_F(QuillonTest, OpensAndReusesEveryViewKind) {
     if (auto* placeholder = qobject_cast<shell::CPlaceholderView*>(view)) {
       EXPECT_EQ(placeholder->GetClassName(), shell::ViewClassName(kind));
     }
+    if (shell::IsTechnicalKind(kind)) {
+      EXPECT_EQ(qobject_cast<shell::CPlaceholderView*>(view), nullptr) << "the program's formulas open kind " << kind;
+    }
     if (shell::AnalysisModeOf(kind) >= 0) {
       EXPECT_EQ(frame->GetAnalysisMode(), shell::AnalysisModeOf(kind));
     }

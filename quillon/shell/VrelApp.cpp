@@ -42,7 +42,7 @@ bool CVrelApp::InitInstance(const std::vector<std::string>& arguments) {
     platform::MessageBox("解出资源中的公式相关文件出错!", "", platform::MB_ICONERROR);
     return false;
   }
-  formulasLoaded_ = formulas_.LoadFile();
+  formulasLoaded_ = formulas_.GetFormuManage().LoadFile();
   GetFontColor().LoadCurrentScheme();
   CacheSchemeColors();
   if (!StartFrame()) return false;
@@ -74,6 +74,7 @@ bool CVrelApp::StartFrame() {
   settings.infoServers = infoServers_;
   settings.infoLogin = ReadInfoLoginSettings();
   frame_ = std::make_unique<CMainFrame>(programFolder_, std::move(settings));
+  frame_->SetFormulaEngine(&formulas_);
   if (!frame_->Create()) return false;
   frame_->StartWork();
   frame_->resize(900, 400);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "quillon/shell/TradeEntryList.h"
-#include "quillon/formula/FormuManage.h"
+#include "quillon/formula/FormuEngine.h"
 #include "quillon/shell/ResourceFiles.h"
 #include "quillon/shell/StartupSettings.h"
 
@@ -45,7 +45,7 @@ class CVrelApp {
   const TradeServer& GetTradeServer() const { return tradeServer_; }
   const VipFlags& GetVipFlags() const { return vip_; }
   uint8_t GetQuoteLoginFlags() const { return loginFlags_; }
-  const Formuate::CFormuManage& GetFormulas() const { return formulas_; }
+  const Formuate::CFormuManage& GetFormulas() const { return formulas_.GetFormuManage(); }
   bool FormulasLoaded() const { return formulasLoaded_; }
   std::string GetUiResPath(const std::string& name) const;
   std::string GetCrashReportPath() const;
@@ -69,7 +69,8 @@ class CVrelApp {
   uint8_t loginFlags_ = 0;
   // The formula store: loaded at start-up, written back when the program
   // ends.
-  Formuate::CFormuManage formulas_;
+  // The formula engine of the program's charts, over config/formu.dat.
+  CFormuEngine formulas_;
   bool formulasLoaded_ = false;
   std::unique_ptr<CMainFrame> frame_;
 };
