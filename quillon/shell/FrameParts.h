@@ -91,13 +91,10 @@ class BroadcastPrompt {
                              const std::string& /*body*/) {}
 };
 
-// Bridge to the trading client and the trade gateway's package session:
-// the heartbeat timers and the gateway's keep-alive.
+// The trade gateway's package session: the gateway's keep-alive.
 class TradingClientBridge {
  public:
   virtual ~TradingClientBridge() = default;
-  // Timers 20001 (heartbeat) and 20002 (no answer to it).
-  virtual void OnBridgeTimer(uint32_t) {}
   // Timer 10011: the gateway session's keep-alive, when one exists.
   virtual void SendTradeKeepAlive() {}
 };

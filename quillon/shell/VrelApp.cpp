@@ -73,7 +73,7 @@ bool CVrelApp::StartFrame() {
   settings.loginFlags = loginFlags_;
   settings.infoServers = infoServers_;
   settings.infoLogin = ReadInfoLoginSettings();
-  frame_ = std::make_unique<CMainFrame>(programFolder_, std::move(settings));
+  frame_ = std::make_unique<CMainFrame>(programFolder_, std::move(settings), programFolder_ + "/" + kTradingClientFile);
   if (!frame_->Create()) return false;
   frame_->StartWork();
   frame_->resize(900, 400);
