@@ -39,6 +39,7 @@
 #include "quillon/shell/StatusBars.h"
 #include "quillon/shell/ViewKinds.h"
 #include "quillon/tradegw/FastOrderDialog.h"
+#include "quillon/tradegw/JYLogin.h"
 
 namespace shell {
 
@@ -102,6 +103,11 @@ CMainFrame::CMainFrame(std::string programFolder, QuoteLinkSettings linkSettings
   setWindowTitle(FrameTitle(linkSettings.vip));
   chrome_.Attach(*this, programFolder_, linkSettings.vip);
   connect(&chrome_, &UI::CQmvUI::QuotesTabClicked, this, &CMainFrame::OpenHomePage);
+  // No messaging client object exists here, so the messaging tab always
+  // asks for the login.
+  connect(&chrome_, &UI::CQmvUI::MessagingTabClicked, this, &CMainFrame::OpenTradeLogin);
+  tradeLogin_.programFolder = programFolder_;
+  tradeLogin_.frameWindow = GetHandle();
   link_ = std::make_unique<CQuoteLink>(*this, std::move(linkSettings));
   fixedFiles_ = std::make_unique<CFixedFiles>(programFolder_, *this, *this);
   CreateBars();
@@ -527,7 +533,7 @@ void CMainFrame::OnTimer(uint32_t id) {
     return;
   }
   if (id == kTradeKeepAliveTimer) {
-    bridge_.SendTradeKeepAlive();
+    if (tradeLogin_.currentSession) tradeLogin_.currentSession->SendKeepAlive();
     return;
   }
   link_->OnTimerTail(id);
@@ -826,6 +832,11 @@ void CMainFrame::ToggleFullScreen() {
 }
 
 void CMainFrame::OnTrade() { tradeBridge_->OnTrade(); }
+
+void CMainFrame::OpenTradeLogin() {
+  tradegw::CJYLogin dialog(tradeLogin_, this);
+  hooks_.runDialog(dialog);
+}
 
 void CMainFrame::SetTradeStateText(const std::string& text) { infoBar_->SetTradeState(text); }
 

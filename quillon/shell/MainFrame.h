@@ -27,6 +27,7 @@
 #include "quillon/shell/QuoteLink.h"
 #include "quillon/shell/ReplyDispatcher.h"
 #include "quillon/shell/StatusBarEx.h"
+#include "quillon/tradegw/JYLoginDriver.h"
 #include "quillon/tradegw/TradeBridge.h"
 #include "quillon/uikit/FullScreen.h"
 
@@ -126,6 +127,12 @@ class CMainFrame : public QMainWindow,
   // The trading client's bridge; the keyboard wizard's fast-trade codes.
   tradegw::CTradeBridge& GetTradeBridge() { return *tradeBridge_; }
   int StartFastTrade(const std::string& text) { return tradeBridge_->StartFastTrade(text); }
+  // The analysis program's own trading login and the trade session it
+  // leaves; the application fills in the sites, branches and messaging
+  // server.
+  tradegw::JYLoginContext& GetTradeLoginContext() { return tradeLogin_; }
+  // The login dialog, run modally; the chrome's messaging tab opens it.
+  void OpenTradeLogin();
   // The view that holds the quote board, null while none is open.
   CQuoteBoardView* GetQuoteBoardView() const;
 
@@ -257,8 +264,8 @@ class CMainFrame : public QMainWindow,
   MiniWindow miniWindow_;
   AlarmWatch alarms_;
   BroadcastPrompt prompt_;
-  TradingClientBridge bridge_;
   std::unique_ptr<tradegw::CTradeBridge> tradeBridge_;
+  tradegw::JYLoginContext tradeLogin_;
   UI::CQmvUI chrome_;
   std::unique_ptr<CQuoteLink> link_;
   std::unique_ptr<CReplyDispatcher> dispatcher_;

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -48,6 +49,7 @@
 #include "quillon/uikit/TextProgressCtrl.h"
 #include "quillon/uikit/FontColor.h"
 #include "quillon/tradegw/FastOrderDialog.h"
+#include "quillon/tradegw/JYLogin.h"
 #include "testing/CopyDataRecorder.h"
 #include "testing/DemoMarket.h"
 #include "testing/QuotePeer.h"
@@ -733,12 +735,32 @@ TEST_F(QuillonTest, F6ShowsTheQuoteBoardWhosePriceCellsOpenTheQuickDialogs) {
     if (auto* field = qobject_cast<QLineEdit*>(platform::FindControl(dialog, 1176))) code = field->text().toStdString();
     static_cast<QDialog*>(dialog)->reject();
   });
-  board->OnLButtonDblClk(0, (value.left + value.right) / 2, (value.top + value.bottom) / 2);
+  // The price at the click: pushes may change the cell while the dialog is
+  // open.
   std::string shown = board->GetItem(kAsk1).m_strValue;
   if (!shown.empty() && (shown[0] == '+' || shown[0] == '-' || shown[0] == '=')) shown.erase(0, 1);
+  board->OnLButtonDblClk(0, (value.left + value.right) / 2, (value.top + value.bottom) / 2);
   EXPECT_EQ(price, shown);
   EXPECT_EQ(code, std::string(stock.key.code, 6));
   EXPECT_EQ(client.Types(), std::vector<int32_t>{bridge::JY_ACCOUNTS});
+}
+
+// The messaging tab's login runs over the server list the program read.
+TEST_F(QuillonTest, TradeLoginOpensOverTheProgramsSitesAndBranches) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_FALSE(app->GetBranches().empty());
+  int branches = -1;
+  frame->GetDesktopHooksToSet().runDialog = [&](QDialog& dialog) {
+    EXPECT_NE(dynamic_cast<tradegw::CJYLogin*>(&dialog), nullptr);
+    if (auto* combo = qobject_cast<QComboBox*>(platform::FindControl(&dialog, 1003))) branches = combo->count();
+    return static_cast<int>(QDialog::Rejected);
+  };
+  platform::ScriptedMessageBoxes boxes;
+  frame->OpenTradeLogin();
+  EXPECT_EQ(branches, static_cast<int>(app->GetBranches().size()));
+  EXPECT_EQ(frame->GetTradeLoginContext().tradeEntries.size(), app->GetTradeEntries().size());
+  EXPECT_FALSE(frame->GetTradeLoginContext().currentSession);
 }
 
 }  // namespace
