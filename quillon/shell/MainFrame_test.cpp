@@ -671,6 +671,27 @@ TEST_F(QuillonTest, TradeCommandStartsTheTradingClientThroughTheBridge) {
   EXPECT_EQ(frame->GetTradeClientState(), bridge::kTradeLoggedIn);
   frame->OnWizardResult(6, "22");
   EXPECT_EQ(client.Types(), std::vector<int32_t>{bridge::JY_SHOW});
+
+  // The client asks to show a stock: outside the quote list it opens in
+  // the analysis used last; a market the client does not know finds
+  // nothing.
+  ViewRequest ranking;
+  ranking.kind = shell::kIntSortView;
+  ASSERT_NE(frame->OpenView(ranking), nullptr);
+  const StockEntry31 stock = frame->GetMarketDirectory().GetMarketAt(0)->GetStockTableAt(0)->GetStocks().front();
+  const auto showStock = [&](char market) {
+    bridge::BridgeStockRecord record{bridge::JY_SHOW_STOCK, market, {}, 0};
+    std::memcpy(record.securityCode, stock.key.code, sizeof record.securityCode);
+    frame->GetTradeBridge().OnCopyData({getpid(), getuid(), 0, bridge::BridgeBytes(record)});
+  };
+  const size_t views = frame->GetViews().size();
+  showStock('5');
+  EXPECT_EQ(frame->GetViews().size(), views);
+  showStock('1');
+  CBaseView* shown = frame->GetActiveView();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shell::IsIntradayKind(shown->GetPageMain()));
+  EXPECT_EQ(std::memcmp(shown->GetStockTable().GetStocks().front().key.code, stock.key.code, 6), 0);
 }
 
 TEST_F(QuillonTest, F6ShowsTheQuoteBoardWhosePriceCellsOpenTheQuickDialogs) {
