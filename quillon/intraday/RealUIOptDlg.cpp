@@ -2,6 +2,7 @@
 
 #include "quillon/intraday/ChartTrend.h"
 #include "quillon/market/settings/ConfigIni.h"
+#include "platform/qt/FindControl.h"
 #include "quillon/objects/BaseView.h"
 #include "quillon/uikit/ButtonEx.h"
 #include "quillon/uikit/ColorButton.h"
@@ -18,34 +19,40 @@
 namespace {
 
 struct ColourItem {
+  int id;
   const char* label;
   int scheme;
 };
 // The colours the panes draw with, in the order of the page.
 constexpr ColourItem kColours[CRealUIOptDlg::kColourCount] = {
-    {"横坐标线", 26}, {"纵坐标线", 25}, {"指标名称", 11}, {"游标文字", 9},  {"游标底色", 10},
-    {"光标线", 5},    {"坐标文本", 8},  {"分价线", 50},   {"平均线", 51},   {"量比指标", 52},
-    {"买", 27},       {"卖", 28},       {"买卖差线", 55}, {"买卖差字", 29},
+    {1078, "横坐标线", 26}, {1079, "纵坐标线", 25}, {1011, "指标名称", 11}, {1072, "游标文字", 9},
+    {1013, "游标底色", 10}, {1014, "光标线", 5},     {1012, "坐标文本", 8},  {1067, "分价线", 50},
+    {1068, "平均线", 51},   {1069, "量比指标", 52},  {1070, "买", 27},       {1071, "卖", 28},
+    {1075, "买卖差线", 55}, {1076, "买卖差字", 29},
 };
 
 struct FontItem {
   const char* label;
   int scheme;
+  int faceId;  // the size combo and the B, U, I buttons follow it
 };
-constexpr FontItem kFonts[CRealUIOptDlg::kFontRows] = {{"指标名称", 2}, {"坐标", 1}, {"游标", 0}};
+constexpr FontItem kFonts[CRealUIOptDlg::kFontRows] = {{"指标名称", 2, 1027}, {"坐标", 1, 1060}, {"游标", 0, 1035}};
 constexpr const char* kStyleTexts[3] = {"B", "U", "I"};
 constexpr const char* kWidthLabels[CRealUIOptDlg::kWidthCount] = {"分价线 线宽", "平均线 线宽", "量比指标 线宽",
                                                                   "成交线宽"};
+constexpr int kFirstWidthId = 1003;
 constexpr int kBoldWeight = 700;
 
 }  // namespace
 
 CRealUIOptDlg::CRealUIOptDlg(CChartTrend* chart, CBaseView* view, std::string programFolder, QWidget* parent)
-    : QWidget(parent), chart_(chart), view_(view), programFolder_(std::move(programFolder)) {
+    : CBaseUIOptDlg(IDD, view, parent), chart_(chart), view_(view), programFolder_(std::move(programFolder)) {
   setWindowTitle(QStringLiteral("界面设置"));
-  auto* grid = new QGridLayout(this);
+  auto* grid = new QGridLayout;
+  static_cast<QBoxLayout*>(layout())->addLayout(grid);
   for (int i = 0; i < kColourCount; ++i) {
     auto* button = new CColorButton(this);
+    platform::SetControlId(button, kColours[i].id);
     colours_[static_cast<size_t>(i)] = button;
     grid->addWidget(new QLabel(QString::fromUtf8(kColours[i].label), this), i / 2, (i % 2) * 2);
     grid->addWidget(button, i / 2, (i % 2) * 2 + 1);
@@ -55,7 +62,9 @@ CRealUIOptDlg::CRealUIOptDlg(CChartTrend* chart, CBaseView* view, std::string pr
   for (int r = 0; r < kFontRows; ++r, ++row) {
     FontControls& controls = fonts_[static_cast<size_t>(r)];
     controls.face = new CFontPreviewCombo(this);
+    platform::SetControlId(controls.face, kFonts[r].faceId);
     controls.size = new QComboBox(this);
+    platform::SetControlId(controls.size, kFonts[r].faceId + 1);
     for (int size = 8; size <= 72; ++size) controls.size->addItem(QString::number(size));
     grid->addWidget(new QLabel(QString::fromUtf8(kFonts[r].label), this), row, 0);
     grid->addWidget(controls.face, row, 1);
@@ -63,6 +72,7 @@ CRealUIOptDlg::CRealUIOptDlg(CChartTrend* chart, CBaseView* view, std::string pr
     for (int s = 0; s < 3; ++s) {
       auto* button = new CButtonEx(this);
       button->setText(QString::fromLatin1(kStyleTexts[s]));
+      platform::SetControlId(button, kFonts[r].faceId + 2 + s);
       controls.styles[static_cast<size_t>(s)] = button;
       grid->addWidget(button, row, 3 + s);
       connect(button, &QPushButton::clicked, this, [this, button] {
@@ -75,12 +85,17 @@ CRealUIOptDlg::CRealUIOptDlg(CChartTrend* chart, CBaseView* view, std::string pr
   }
   for (int w = 0; w < kWidthCount; ++w, ++row) {
     auto* combo = new QComboBox(this);
+    platform::SetControlId(combo, kFirstWidthId + w);
     combo->addItems({QStringLiteral("1"), QStringLiteral("2")});
     widths_[static_cast<size_t>(w)] = combo;
     grid->addWidget(new QLabel(QString::fromUtf8(kWidthLabels[w]), this), row, 0);
     grid->addWidget(combo, row, 1);
     connect(combo, &QComboBox::activated, this, [this, w] { OnWidthChanged(w); });
   }
+}
+
+void CRealUIOptDlg::OnInitDialog() {
+  CBaseUIOptDlg::OnInitDialog();
   loading_ = true;
   ReadWidths();
   for (FontControls& controls : fonts_) controls.face->Init();
@@ -129,9 +144,10 @@ void CRealUIOptDlg::ApplyChanges() {
     std::unique_ptr<LOGFONT> font = CreateSchemeFont(face.c_str(), -size, style);
     if (font) SetSchemeFont(kFonts[r].scheme, font);
   }
-  CacheSchemeColors();
-  modified_ = true;
-  if (view_) view_->SetSchemeChanged(true, true);
+  // The views keep drawing objects that cache scheme values: they reload
+  // them before the base repaints.
+  if (view_) view_->SetSchemeChanged(true, false);
+  CBaseUIOptDlg::ApplyChanges();
 }
 
 void CRealUIOptDlg::OnWidthChanged(int combo) {

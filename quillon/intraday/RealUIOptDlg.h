@@ -2,10 +2,11 @@
 // fonts that the intraday panes draw with, and the four line widths of
 // config.ini [分时图]. Every change is applied at once: colours and fonts
 // go into the program's scheme and the view is redrawn; a width is written
-// to config.ini and given to the chart.
+// to config.ini and given to the chart. The named schemes (choose, save
+// as, delete) come from the base page.
 #pragma once
 
-#include <QWidget>
+#include "quillon/uikit/BaseUIOptDlg.h"
 
 #include <array>
 #include <string>
@@ -17,10 +18,11 @@ class CColorButton;
 class CFontPreviewCombo;
 class QComboBox;
 
-class CRealUIOptDlg : public QWidget {
+class CRealUIOptDlg : public CBaseUIOptDlg {
   Q_OBJECT
 
  public:
+  enum { IDD = 187 };
   static constexpr int kColourCount = 14;
   static constexpr int kFontRows = 3;
   // The width combos, in order: price line, average line, volume ratio,
@@ -32,10 +34,14 @@ class CRealUIOptDlg : public QWidget {
   // The chart and the view it draws in are not owned.
   CRealUIOptDlg(CChartTrend* chart, CBaseView* view, std::string programFolder, QWidget* parent = nullptr);
 
-  // Shows the scheme's colours and fonts and the stored widths.
-  void LoadSettings();
-  // Stores the shown colours and fonts into the scheme and redraws.
-  void ApplyChanges();
+  // The scheme combo, the stored widths, the installed fonts, then the
+  // scheme's colours and fonts.
+  void OnInitDialog() override;
+  // Shows the scheme's colours and fonts.
+  void LoadSettings() override;
+  // Stores the shown colours and fonts into the scheme, then the base
+  // refreshes the cached scheme, marks the page and redraws.
+  void ApplyChanges() override;
   // A width combo's choice: written to config.ini and given to the chart.
   void OnWidthChanged(int combo);
 
@@ -47,7 +53,6 @@ class CRealUIOptDlg : public QWidget {
   CButtonEx* GetStyleButton(int row, int style) const {
     return fonts_[static_cast<size_t>(row)].styles[static_cast<size_t>(style)];
   }
-  bool IsModified() const { return modified_; }
 
  private:
   struct FontControls {
@@ -65,5 +70,4 @@ class CRealUIOptDlg : public QWidget {
   std::array<FontControls, kFontRows> fonts_{};
   std::array<QComboBox*, kWidthCount> widths_{};
   bool loading_ = false;
-  bool modified_ = false;
 };

@@ -3,7 +3,9 @@
 #include "quillon/intraday/RealUIOptDlg.h"
 
 #include "quillon/intraday/IntradayView.h"
+#include "platform/qt/FindControl.h"
 #include "quillon/market/settings/ConfigIni.h"
+#include "quillon/uikit/ColorButton.h"
 #include "quillon/uikit/ButtonEx.h"
 #include "quillon/uikit/FontColor.h"
 #include "quillon/uikit/FontPreviewCombo.h"
@@ -77,6 +79,7 @@ TEST(RealUIOptDlg, AverageWidthIsWrittenAndDrawn) {
   ASSERT_GT(thin, 100);
 
   CRealUIOptDlg page(&f.view->GetChart(), f.view.get(), f.frame.programFolder);
+  page.OnInitDialog();
   EXPECT_EQ(page.GetWidthCombo(CRealUIOptDlg::kAverageWidth)->currentIndex(), 0);
   page.GetWidthCombo(CRealUIOptDlg::kAverageWidth)->setCurrentIndex(1);
   page.OnWidthChanged(CRealUIOptDlg::kAverageWidth);
@@ -95,6 +98,7 @@ TEST(RealUIOptDlg, WidthsTheComboCannotShowAreNotChosen) {
   config.SetPriceDistLineWidth(2);
   f.OpenView();
   CRealUIOptDlg page(&f.view->GetChart(), f.view.get(), f.frame.programFolder);
+  page.OnInitDialog();
   EXPECT_EQ(page.GetWidthCombo(CRealUIOptDlg::kVolumeWidth)->currentIndex(), -1);
   EXPECT_EQ(page.GetWidthCombo(CRealUIOptDlg::kPriceWidth)->currentIndex(), 1);
   page.GetWidthCombo(CRealUIOptDlg::kVolumeWidth)->setCurrentIndex(0);
@@ -106,6 +110,7 @@ TEST(RealUIOptDlg, FontRowBecomesTheSchemeFont) {
   PageFixture f;
   f.OpenView();
   CRealUIOptDlg page(&f.view->GetChart(), f.view.get(), f.frame.programFolder);
+  page.OnInitDialog();
   const int row = CRealUIOptDlg::kScaleRow;
   ASSERT_GT(page.GetFaceCombo(row)->count(), 0);
   page.GetFaceCombo(row)->setCurrentIndex(0);
@@ -128,6 +133,32 @@ TEST(RealUIOptDlg, FontRowBecomesTheSchemeFont) {
   page.LoadSettings();
   EXPECT_TRUE(page.GetStyleButton(row, 0)->IsPushed());
   EXPECT_EQ(page.GetSizeCombo(row)->currentText(), "12");
+  GetFontColor().LoadCurrentScheme();
+}
+
+// In its sheet the page offers the named schemes, and a colour chosen on
+// the built-in scheme goes into the scheme and makes a temporary one.
+TEST(RealUIOptDlg, ColourChoiceWritesThroughTheSchemePage) {
+  PageFixture f;
+  f.OpenView();
+  COptPropSheet sheet("分时走势画面设置", f.view.get());
+  auto* page = new CRealUIOptDlg(&f.view->GetChart(), f.view.get(), f.frame.programFolder);
+  sheet.AddPage(page, "界面设置");
+  auto* schemes = qobject_cast<QComboBox*>(platform::FindControl(page, CBaseUIOptDlg::IDC_SCHEME));
+  ASSERT_NE(schemes, nullptr);
+  schemes->setCurrentIndex(schemes->findText(QString::fromUtf8(kBuiltinSchemeName)));
+  ASSERT_GE(schemes->currentIndex(), 0);
+  ASSERT_NE(platform::FindControl(page, CBaseUIOptDlg::IDC_SAVE_AS), nullptr);
+  ASSERT_NE(platform::FindControl(page, CBaseUIOptDlg::IDC_DELETE), nullptr);
+  EXPECT_EQ(qobject_cast<QComboBox*>(platform::FindControl(page, 1004)), page->GetWidthCombo(CRealUIOptDlg::kAverageWidth));
+
+  auto* priceLine = qobject_cast<CColorButton*>(platform::FindControl(page, 1067));
+  ASSERT_EQ(priceLine, page->GetColourButton(7));
+  priceLine->OnPopupSelEndOk(0x123456);
+  EXPECT_EQ(GetSchemeColor(50), 0x123456u);
+  EXPECT_TRUE(page->IsModified());
+  EXPECT_EQ(schemes->currentText().toStdString(), kTemporarySchemeName);
+  EXPECT_TRUE(f.view->IsSchemeChanged());
   GetFontColor().LoadCurrentScheme();
 }
 

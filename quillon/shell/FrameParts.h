@@ -1,7 +1,7 @@
 // The parts of the main frame that other parts of the shell build: the
 // fixed files and version check, the in-program upgrade, the keyboard
 // wizard, the status bars, the mini window, the alarm watch, the broadcast
-// prompt, the bridge to the trading client and the skinned chrome. The
+// prompt and the skinned chrome. The
 // frame reaches each through one of these small interfaces; until a part
 // is built, the base class stands in for it and does nothing.
 #pragma once
@@ -89,17 +89,6 @@ class BroadcastPrompt {
   virtual ~BroadcastPrompt() = default;
   virtual void ShowBroadcast(const std::string& /*line1*/, const std::string& /*line2*/,
                              const std::string& /*body*/) {}
-};
-
-// Bridge to the trading client and the trade gateway's package session:
-// the heartbeat timers and the gateway's keep-alive.
-class TradingClientBridge {
- public:
-  virtual ~TradingClientBridge() = default;
-  // Timers 20001 (heartbeat) and 20002 (no answer to it).
-  virtual void OnBridgeTimer(uint32_t) {}
-  // Timer 10011: the gateway session's keep-alive, when one exists.
-  virtual void SendTradeKeepAlive() {}
 };
 
 // Skinned window chrome: the caption, menu bar and tab bar the frame draws

@@ -32,11 +32,14 @@
 #include "quillon/market/settings/ui/BlockPartOf.h"
 #include "quillon/market/store/InfoStore.h"
 #include "quillon/quotes/QuotationView.h"
+#include "quillon/quotes/QuoteBoardView.h"
 #include "quillon/shell/DataStamp.h"
 #include "quillon/shell/IndexStatusBar.h"
 #include "quillon/shell/InfoStatusBar.h"
 #include "quillon/shell/StatusBars.h"
 #include "quillon/shell/ViewKinds.h"
+#include "quillon/tradegw/FastOrderDialog.h"
+#include "quillon/tradegw/JYLogin.h"
 
 namespace shell {
 
@@ -92,11 +95,19 @@ QString FrameTitle(bool vip) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(std::string programFolder, QuoteLinkSettings linkSettings, QWidget* parent)
-    : QMainWindow(parent), programFolder_(std::move(programFolder)) {
+CMainFrame::CMainFrame(std::string programFolder, QuoteLinkSettings linkSettings, std::string tradingClient,
+                       QWidget* parent)
+    : QMainWindow(parent),
+      programFolder_(std::move(programFolder)),
+      tradeBridge_(std::make_unique<tradegw::CTradeBridge>(*this, std::move(tradingClient))) {
   setWindowTitle(FrameTitle(linkSettings.vip));
   chrome_.Attach(*this, programFolder_, linkSettings.vip);
   connect(&chrome_, &UI::CQmvUI::QuotesTabClicked, this, &CMainFrame::OpenHomePage);
+  // No messaging client object exists here, so the messaging tab always
+  // asks for the login.
+  connect(&chrome_, &UI::CQmvUI::MessagingTabClicked, this, &CMainFrame::OpenTradeLogin);
+  tradeLogin_.programFolder = programFolder_;
+  tradeLogin_.frameWindow = GetHandle();
   link_ = std::make_unique<CQuoteLink>(*this, std::move(linkSettings));
   fixedFiles_ = std::make_unique<CFixedFiles>(programFolder_, *this, *this);
   CreateBars();
@@ -116,6 +127,7 @@ CMainFrame::~CMainFrame() {
   closing_ = true;
   link_->SetClosing();
   CloseViews();
+  tradeBridge_.reset();
   if (blockPartOf_) delete blockPartOf_.data();
   dispatcher_.reset();
   link_.reset();
@@ -238,7 +250,19 @@ void CMainFrame::OpenRankingForKey(std::uint8_t market, std::uint8_t classCode) 
     view->SelectClass(marketPosition, tablePosition);
 }
 
-void CMainFrame::ShowQuoteBoard(int) {
+void CMainFrame::ShowQuoteBoard(int show) {
+  // F6 in a view of one stock shows that stock's quote board: the view's
+  // current stock, else the first of its stocks.
+  StockEntry31 stock{};
+  CBaseView* active = GetActiveView();
+  if (show && active && active != homeView_) {
+    active->GetCurStock(&stock);
+    if (!IsStockSet(&stock) && active->GetStockTable().GetCount() > 0) stock = active->GetStockTable().GetStocks().front();
+  }
+  if (IsStockSet(&stock)) {
+    ShowBoardOf(stock);
+    return;
+  }
   if (!homeView_) return;
   homeView_->Activate();
   const int position = MarketPosition(directory_, kUserBlockMarket);
@@ -253,6 +277,23 @@ void CMainFrame::ShowQuoteBoard(int) {
   }
   if (!homeView_->SelectClass(position, block)) homeView_->SelectClass(0, 0);
 }
+
+void CMainFrame::ShowBoardOf(const StockEntry31& stock) {
+  if (!boardView_) {
+    boardView_ = new CQuoteBoardView(*this, this);
+    QMdiSubWindow* window = mdiArea_->addSubWindow(boardView_);
+    window->setWindowFlags(Qt::FramelessWindowHint);
+    AddView(boardView_);
+    // The board view is not one of the kinds the factory reuses.
+    const int pageIndex[2] = {-1, -1};
+    boardView_->SetPageIndex(pageIndex);
+    window->showMaximized();
+  }
+  boardView_->Activate();
+  boardView_->ShowBoardFor(stock);
+}
+
+CQuoteBoardView* CMainFrame::GetQuoteBoardView() const { return boardView_; }
 
 void CMainFrame::ShowUserBlock(int n) {
   if (!homeView_ || n < 0) return;
@@ -286,14 +327,17 @@ void CMainFrame::OnWizardResult(int kind, const std::string& text) {
     case 0:
     case 5: OpenStockFromWizard(kind); return;
     case 4: active->OnOpenStockText(text); return;
-    case 6: OnTrade(); return;
+    case 6: StartFastTrade(text); return;
     default: OnWizardHotKey(text); return;
   }
 }
 
 void CMainFrame::OpenStockFromWizard(int kind) {
   StockEntry31 stock;
-  if (!wizard_.GetChosenStock(stock)) return;
+  if (wizard_.GetChosenStock(stock)) OpenStock(stock, kind);
+}
+
+void CMainFrame::OpenStock(const StockEntry31& stock, int kind) {
   if (kind == 0 && GetActiveView() == homeView_ && SelectStockInHomeList(stock)) return;
   ViewRequest request;
   if (const StockTable* table = directory_.GetStockTable(stock.key.market, stock.key.classCode))
@@ -489,11 +533,7 @@ void CMainFrame::OnTimer(uint32_t id) {
     return;
   }
   if (id == kTradeKeepAliveTimer) {
-    bridge_.SendTradeKeepAlive();
-    return;
-  }
-  if (id == kBridgeHeartbeatTimer || id == kBridgeAnswerTimer) {
-    bridge_.OnBridgeTimer(id);
+    if (tradeLogin_.currentSession) tradeLogin_.currentSession->SendKeepAlive();
     return;
   }
   link_->OnTimerTail(id);
@@ -791,7 +831,41 @@ void CMainFrame::ToggleFullScreen() {
   m_bFullScreen = fullScreen_.IsActive() ? 1 : 0;
 }
 
-void CMainFrame::OnTrade() { ShowPlaceholderDialog(32819, "交易"); }
+void CMainFrame::OnTrade() { tradeBridge_->OnTrade(); }
+
+void CMainFrame::OpenTradeLogin() {
+  tradegw::CJYLogin dialog(tradeLogin_, this);
+  hooks_.runDialog(dialog);
+}
+
+void CMainFrame::SetTradeStateText(const std::string& text) { infoBar_->SetTradeState(text); }
+
+void CMainFrame::ShowStock(int market, const std::string& code) {
+  StockEntry31 stock;
+  if (!directory_.FindStockByCode(stock, code, market)) return;
+  // As if the stock had been typed into the keyboard wizard.
+  if (GetActiveView()) OpenStock(stock, 0);
+}
+
+void CMainFrame::OnQuickTrade(const std::string& text) {
+  if (CBaseView* active = GetActiveView()) active->OnQuickTrade(text);
+}
+
+void CMainFrame::OpenQuickTrade(const QuickTradeOrder& order) {
+  std::unique_ptr<tradegw::CFastOrderDialog> dialog;
+  if (order.buy) {
+    dialog = std::make_unique<tradegw::CFastBuyDialog>(*tradeBridge_, this);
+  } else {
+    dialog = std::make_unique<tradegw::CFastSellDialog>(*tradeBridge_, this);
+  }
+  tradegw::CFastOrderForm& form = dialog->Form();
+  form.SetStock({order.stock.key.market, order.stock.key.classCode, order.code, order.name});
+  form.codeText = order.code;
+  form.nameText = order.name;
+  form.priceText = order.price;
+  form.priceDecimals = order.decimals;
+  dialog->exec();
+}
 
 void CMainFrame::RestoreDefaults() {
   if (platform::MessageBox(kRestoreQuestion, "警告", platform::MB_OKCANCEL) != platform::IDOK) return;

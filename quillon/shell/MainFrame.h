@@ -18,6 +18,7 @@
 #include "platform/qt/MessageWindow.h"
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/objects/MainFrameServices.h"
+#include "quillon/quotes/QuickTradeHost.h"
 #include "quillon/shell/DesktopHooks.h"
 #include "quillon/shell/FixedFiles.h"
 #include "quillon/shell/FrameMenus.h"
@@ -26,11 +27,14 @@
 #include "quillon/shell/QuoteLink.h"
 #include "quillon/shell/ReplyDispatcher.h"
 #include "quillon/shell/StatusBarEx.h"
+#include "quillon/tradegw/JYLoginDriver.h"
+#include "quillon/tradegw/TradeBridge.h"
 #include "quillon/uikit/FullScreen.h"
 
 class CBlockPartOf;
 class CFormuEngine;
 class CQuotationView;
+class CQuoteBoardView;
 class QDialog;
 class QMdiArea;
 class QMdiSubWindow;
@@ -51,20 +55,23 @@ class CMainFrame : public QMainWindow,
                    public ReplyDispatcherOwner,
                    public FixedFileActions,
                    public UpgradeOffer,
-                   public StatusBarOwner {
+                   public StatusBarOwner,
+                   public tradegw::CTradeBridgeOwner,
+                   public CQuickTradeHost {
   Q_OBJECT
 
  public:
   static constexpr uint32_t kTimer1 = 1;
   static constexpr uint32_t kTradeKeepAliveTimer = 10011;
-  static constexpr uint32_t kBridgeHeartbeatTimer = 20001;
-  static constexpr uint32_t kBridgeAnswerTimer = 20002;
   static constexpr int kFixedFileTicks = 10;
   static constexpr int kFinanceDelayMs = 10000;
   // The fixed files timer 1 asks for, one each time its counter reaches 10.
   static constexpr const char* kTimedFiles[] = {"SPROFIT2.BIN", "NETMENU.INI", "HANGYE.INI", "BLOCKS.INI"};
 
-  CMainFrame(std::string programFolder, QuoteLinkSettings linkSettings, QWidget* parent = nullptr);
+  // `tradingClient` is the trading client's program, which the trade
+  // command starts.
+  CMainFrame(std::string programFolder, QuoteLinkSettings linkSettings, std::string tradingClient = {},
+             QWidget* parent = nullptr);
   ~CMainFrame() override;
 
   // Builds the window's parts and starts timers 1 and 10011; false when
@@ -108,6 +115,7 @@ class CMainFrame : public QMainWindow,
   void OnWizardResult(int kind, const std::string& text) override;
   CBaseView* OpenIndexIntraday(int indexKind) override;
   void ShowQuoteBoard(int show) override;
+  // Starts the trading client through the bridge.
   void OnTrade() override;
   void ShowBlockPartOf(const StockEntry31& stock) override;
   void OpenHomePage() override;
@@ -119,6 +127,27 @@ class CMainFrame : public QMainWindow,
   void ReloadHomeUserStocks() override;
   void SelectHomeMarket(int key) override;
   bool EditUserStocks() override { return false; }
+
+  // The trading client's bridge; the keyboard wizard's fast-trade codes.
+  tradegw::CTradeBridge& GetTradeBridge() { return *tradeBridge_; }
+  int StartFastTrade(const std::string& text) { return tradeBridge_->StartFastTrade(text); }
+  // The analysis program's own trading login and the trade session it
+  // leaves; the application fills in the sites, branches and messaging
+  // server.
+  tradegw::JYLoginContext& GetTradeLoginContext() { return tradeLogin_; }
+  // The login dialog, run modally; the chrome's messaging tab opens it.
+  void OpenTradeLogin();
+  // The view that holds the quote board, null while none is open.
+  CQuoteBoardView* GetQuoteBoardView() const;
+
+  // CTradeBridgeOwner.
+  void SetTradeStateText(const std::string& text) override;
+  void ShowStock(int market, const std::string& code) override;
+  void OnQuickTrade(const std::string& text) override;
+
+  // CQuickTradeHost: the quote board's price cells.
+  int GetTradeClientState() const override { return tradeBridge_->TradeState(); }
+  void OpenQuickTrade(const QuickTradeOrder& order) override;
 
   // Views: the list the frame keeps, and the analysis type used last
   // (0 intraday, 1 technical).
@@ -222,6 +251,9 @@ class CMainFrame : public QMainWindow,
   void ApplyMenu();
   QMenu* AddMenu(QMenu* parent, const MenuItem& item);
   void OpenStockFromWizard(int kind);
+  void OpenStock(const StockEntry31& stock, int kind);
+  // The quote board of the stock, in its own view.
+  void ShowBoardOf(const StockEntry31& stock);
   QDialog* ShowPlaceholderDialog(unsigned id, const char* title);
   void RestoreDefaults();
   void ToggleMiniSetting(const char* key);
@@ -237,7 +269,8 @@ class CMainFrame : public QMainWindow,
   MiniWindow miniWindow_;
   AlarmWatch alarms_;
   BroadcastPrompt prompt_;
-  TradingClientBridge bridge_;
+  std::unique_ptr<tradegw::CTradeBridge> tradeBridge_;
+  tradegw::JYLoginContext tradeLogin_;
   UI::CQmvUI chrome_;
   std::unique_ptr<CQuoteLink> link_;
   std::unique_ptr<CReplyDispatcher> dispatcher_;
@@ -258,6 +291,7 @@ class CMainFrame : public QMainWindow,
   std::string noticeCaption_;
   bool restoringDefaults_ = false;
   QPointer<CBlockPartOf> blockPartOf_;
+  QPointer<CQuoteBoardView> boardView_;
   std::vector<int> lastBlockTarget_;
   std::string connectionText_;
   int timerTicks_ = 0;

@@ -7,6 +7,10 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -14,17 +18,24 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "platform/qt/EventLoop.h"
+#include "platform/qt/FindControl.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/settings/HqSrvRegKey.h"
 #include "quillon/market/settings/ui/BlockPartOf.h"
 #include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/objects/GridColProp.h"
+#include "quillon/quotes/DynamicTable.h"
 #include "quillon/quotes/QuotationView.h"
+#include "quillon/quotes/QuoteBoardView.h"
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/settings/UserStocks.h"
 #include "quillon/market/store/Disk.h"
@@ -37,6 +48,9 @@
 #include "quillon/shell/VrelApp.h"
 #include "quillon/uikit/TextProgressCtrl.h"
 #include "quillon/uikit/FontColor.h"
+#include "quillon/tradegw/FastOrderDialog.h"
+#include "quillon/tradegw/JYLogin.h"
+#include "testing/CopyDataRecorder.h"
 #include "testing/DemoMarket.h"
 #include "testing/QuotePeer.h"
 #include "testing/ImageProbe.h"
@@ -626,6 +640,151 @@ TEST(QuillonProgram, OtherCommandLinesEndAtOnce) {
   std::string name;
   list.QueryStringValue("name1", name);
   EXPECT_EQ(name, "岚曜版行情");
+}
+
+// The trading client reports to the frame's bridge that a customer is
+// logged in, from this process and with the recorder as its window.
+void LogInTradingClient(shell::CMainFrame& frame, const hollis::test::CopyDataRecorder& client) {
+  frame.GetTradeBridge().SetClientProcess(getpid());
+  const bridge::BridgeStateRecord state{bridge::JY_STATE, bridge::kTradeLoggedIn, client.Handle()};
+  frame.GetTradeBridge().OnCopyData({getpid(), getuid(), 0, bridge::BridgeBytes(state)});
+}
+
+TEST_F(QuillonTest, TradeCommandStartsTheTradingClientThroughTheBridge) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  // A stand-in trading client that writes down its command line.
+  const std::string program = ProgramFile("client"), arguments = ProgramFile("client.args");
+  hollis::test::WriteFile(program, "#!/bin/sh\necho \"$@\" >> \"" + arguments + "\"\n");
+  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  const std::string expected = "-h" + std::to_string(frame->GetTradeBridge().GetHandle()) + "\n";
+
+  EXPECT_TRUE(frame->OnCommand(32819));
+  ASSERT_TRUE(platform::WaitUntil([&] { return hollis::test::ReadFile(arguments) == expected; }, kWaitMs));
+  // Before the client reported, the wizard's fast trade starts it too.
+  frame->OnWizardResult(6, "22");
+  ASSERT_TRUE(platform::WaitUntil([&] { return hollis::test::ReadFile(arguments) == expected + expected; }, kWaitMs));
+  EXPECT_EQ(frame->StartFastTrade("99"), 0);
+
+  // Its login reaches the status bar; then "22" shows its window.
+  hollis::test::CopyDataRecorder client;
+  LogInTradingClient(*frame, client);
+  EXPECT_EQ(frame->GetInfoBar()->GetTradeState(), " 交易已登录 ");
+  EXPECT_EQ(frame->GetTradeClientState(), bridge::kTradeLoggedIn);
+  frame->OnWizardResult(6, "22");
+  EXPECT_EQ(client.Types(), std::vector<int32_t>{bridge::JY_SHOW});
+
+  // The client asks to show a stock: outside the quote list it opens in
+  // the analysis used last; a market the client does not know finds
+  // nothing.
+  ViewRequest ranking;
+  ranking.kind = shell::kIntSortView;
+  ASSERT_NE(frame->OpenView(ranking), nullptr);
+  const StockEntry31 stock = frame->GetMarketDirectory().GetMarketAt(0)->GetStockTableAt(0)->GetStocks().front();
+  const auto showStock = [&](char market) {
+    bridge::BridgeStockRecord record{bridge::JY_SHOW_STOCK, market, {}, 0};
+    std::memcpy(record.securityCode, stock.key.code, sizeof record.securityCode);
+    frame->GetTradeBridge().OnCopyData({getpid(), getuid(), 0, bridge::BridgeBytes(record)});
+  };
+  const size_t views = frame->GetViews().size();
+  showStock('5');
+  EXPECT_EQ(frame->GetViews().size(), views);
+  showStock('1');
+  CBaseView* shown = frame->GetActiveView();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shell::IsIntradayKind(shown->GetPageMain()));
+  EXPECT_EQ(std::memcmp(shown->GetStockTable().GetStocks().front().key.code, stock.key.code, 6), 0);
+}
+
+TEST_F(QuillonTest, F6ShowsTheQuoteBoardWhosePriceCellsOpenTheQuickDialogs) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  const MarketDirectory& directory = frame->GetMarketDirectory();
+  StockEntry31 stock{};
+  const MarketTable* shanghai = directory.GetMarketAt(0);
+  for (int t = 0; shanghai && t < shanghai->GetClassCount() && !IsStockSet(&stock); ++t)
+    for (const StockEntry31& entry : shanghai->GetStockTableAt(t)->GetStocks())
+      if (!directory.IsIndexStock(entry)) {
+        stock = entry;
+        break;
+      }
+  ASSERT_TRUE(IsStockSet(&stock));
+  CBaseView* intraday = frame->OpenView(StockRequest(shell::kRealAnaViewStock, -1, stock));
+  ASSERT_NE(intraday, nullptr);
+
+  QKeyEvent f6(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
+  QCoreApplication::sendEvent(intraday, &f6);
+  CQuoteBoardView* view = frame->GetQuoteBoardView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(frame->GetActiveView(), view);
+  auto* board = dynamic_cast<CDynamicTableStock*>(view->GetBoard());
+  ASSERT_NE(board, nullptr) << "a stock gets the stock board";
+  EXPECT_EQ(board->GetCodeText(), std::string(stock.key.code, 6));
+  constexpr int kAsk1 = 5;
+  ASSERT_TRUE(platform::WaitUntil([&] { return board->GetItem(kAsk1).m_strValue != kEmptyCellMark; }, kWaitMs))
+      << "the board shows the stock's pushed quote";
+
+  // F6 from the quote list keeps to the list.
+  Home()->Activate();
+  QCoreApplication::sendEvent(Home(), &f6);
+  EXPECT_EQ(frame->GetActiveView(), Home());
+  view->Activate();
+
+  view->resize(400, 560);
+  const QImage picture = view->grab().toImage();
+  hollis::test::SaveScreenshot(picture, "quote_board_view.png");
+  const RECT box = board->GetCloseBox(), title = board->GetTitleRect();
+  EXPECT_GT(hollis::test::CountPixels(picture, box, 0x646464), box.Width() * box.Height() / 3) << "the close box";
+  const RECT titleLine{title.left, title.bottom - 1, title.right, title.bottom + 1};
+  EXPECT_GT(hollis::test::CountPixels(picture, titleLine, GetSchemeColor(32)), title.Width() / 2);
+  RECT caption, value;
+  board->GetItemRects(caption, value, kAsk1);
+  int priced = 0;
+  for (COLORREF colour : {SchemeRiseColor, SchemeFallColor, SchemeFlatColor})
+    priced += hollis::test::CountPixels(picture, value, colour, hollis::test::kTextTolerance);
+  EXPECT_GT(priced, 5) << "the ask price is drawn in a price colour";
+
+  // With the trading client logged in, a double click on the ask price
+  // opens the quick buy dialog at that price; it asks the client for the
+  // accounts through the frame's bridge.
+  hollis::test::CopyDataRecorder client;
+  LogInTradingClient(*frame, client);
+  std::string price, code;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog) return;
+    if (auto* field = qobject_cast<QLineEdit*>(platform::FindControl(dialog, 1178))) price = field->text().toStdString();
+    if (auto* field = qobject_cast<QLineEdit*>(platform::FindControl(dialog, 1176))) code = field->text().toStdString();
+    static_cast<QDialog*>(dialog)->reject();
+  });
+  // The price at the click: pushes may change the cell while the dialog is
+  // open.
+  std::string shown = board->GetItem(kAsk1).m_strValue;
+  if (!shown.empty() && (shown[0] == '+' || shown[0] == '-' || shown[0] == '=')) shown.erase(0, 1);
+  board->OnLButtonDblClk(0, (value.left + value.right) / 2, (value.top + value.bottom) / 2);
+  EXPECT_EQ(price, shown);
+  EXPECT_EQ(code, std::string(stock.key.code, 6));
+  EXPECT_EQ(client.Types(), std::vector<int32_t>{bridge::JY_ACCOUNTS});
+}
+
+// The messaging tab's login runs over the server list the program read.
+TEST_F(QuillonTest, TradeLoginOpensOverTheProgramsSitesAndBranches) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_FALSE(app->GetBranches().empty());
+  int branches = -1;
+  frame->GetDesktopHooksToSet().runDialog = [&](QDialog& dialog) {
+    EXPECT_NE(dynamic_cast<tradegw::CJYLogin*>(&dialog), nullptr);
+    if (auto* combo = qobject_cast<QComboBox*>(platform::FindControl(&dialog, 1003))) branches = combo->count();
+    return static_cast<int>(QDialog::Rejected);
+  };
+  platform::ScriptedMessageBoxes boxes;
+  frame->OpenTradeLogin();
+  EXPECT_EQ(branches, static_cast<int>(app->GetBranches().size()));
+  EXPECT_EQ(frame->GetTradeLoginContext().tradeEntries.size(), app->GetTradeEntries().size());
+  EXPECT_FALSE(frame->GetTradeLoginContext().currentSession);
 }
 
 }  // namespace

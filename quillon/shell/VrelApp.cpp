@@ -73,8 +73,14 @@ bool CVrelApp::StartFrame() {
   settings.loginFlags = loginFlags_;
   settings.infoServers = infoServers_;
   settings.infoLogin = ReadInfoLoginSettings();
-  frame_ = std::make_unique<CMainFrame>(programFolder_, std::move(settings));
+  frame_ = std::make_unique<CMainFrame>(programFolder_, std::move(settings), programFolder_ + "/" + kTradingClientFile);
   frame_->SetFormulaEngine(&formulas_);
+  tradegw::JYLoginContext& login = frame_->GetTradeLoginContext();
+  login.tradeEntries = tradeEntries_;
+  login.vipEntries = LoadTradeEntries(serverListPath_, kVipTradeEntrySection);
+  login.branches = branches_;
+  login.vipCustomer = vip_.IsVip();
+  login.messagingServer = {tradeServer_.host, tradeServer_.port};
   if (!frame_->Create()) return false;
   frame_->StartWork();
   frame_->resize(900, 400);
