@@ -18,6 +18,10 @@ std::unique_ptr<CChartTrend> MakeChart(CIntradayView* view, bool index) {
 CIntradayView::CIntradayView(MainFrameServices& frame, QWidget* parent, int kind)
     : CBaseView(frame, parent), chart_(MakeChart(this, kind == kIndexKind)) {
   m_nListType = kind;
+  AddChartObjects();
+}
+
+void CIntradayView::AddChartObjects() {
   // The chart first: it takes the mouse and the keys over its panes, and
   // hands the price pane what that pane needs of them.
   AddObject(chart_.get());
@@ -27,6 +31,16 @@ CIntradayView::CIntradayView(MainFrameServices& frame, QWidget* parent, int kind
   for (CNonius* label : {chart_->GetLeftLabel(), chart_->GetRightLabel(), chart_->GetTimeLabel()})
     if (label) AddObject(label);
   SetRootObject(chart_->GetSplitter());
+}
+
+void CIntradayView::OnInitialUpdate(const StockTable* stocks, const StockList* pages) {
+  // The base view starts from no objects: the chart's come back, and the
+  // chart shows the first stock the view was opened with.
+  CBaseView::OnInitialUpdate(stocks, pages);
+  AddChartObjects();
+  if (m_Stocks.GetCount() == 0) return;
+  StockEntry31 first = m_Stocks.GetStocks().front();
+  ShowStock(&first);
 }
 
 CIntradayView::~CIntradayView() { RemoveAllObjects(); }

@@ -34,6 +34,7 @@ class CIntradayView : public CBaseView, public CTrendOwner {
   // one they name none.
   void SetHistoryLookup(HistoryLookup lookup) { historyLookup_ = std::move(lookup); }
 
+  void OnInitialUpdate(const StockTable* stocks, const StockList* pages) override;
   void OnLayoutChanged() override;
   void GetCurStock(StockEntry31* out) override;
 
@@ -48,6 +49,9 @@ class CIntradayView : public CBaseView, public CTrendOwner {
   CInfoMineDialog* GetInfoMineDialog() override { return nullptr; }
 
  private:
+  // Registers the chart, its panes, tab row, value box and labels with the
+  // view, the splitter as the root of its layout.
+  void AddChartObjects();
   std::unique_ptr<CChartTrend> chart_;
   HistoryLookup historyLookup_;
 };

@@ -108,7 +108,11 @@ TEST(IntradayView, FillsFromThePeerAndFollowsItsQuotes) {
   CIntradayView view(frame);
   frame.view = &view;
   view.resize(900, 640);
-  view.ShowStock(&stock);
+  // Opened as the frame opens a view: the stock it is opened with.
+  StockTable opened;
+  opened.AddStock(stock);
+  view.OnInitialUpdate(&opened, nullptr);
+  EXPECT_GT(view.GetObjects().size(), 4u);  // the chart, its panes and labels stay
   CChartStockTrend& chart = *view.GetStockChart();
   ASSERT_TRUE(platform::WaitUntil([&] { return chart.GetMinuteCount() > 0; }, kWaitMs));
   EXPECT_EQ(chart.GetMinuteCount(), 60);
