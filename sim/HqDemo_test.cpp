@@ -558,7 +558,10 @@ TEST(HqDemo, RequestFieldsAtTheirLimits) {
 TEST(HqDemo, TickListAndIndexBoardFollowTheDemoMarket) {
   DemoLink link;
   ASSERT_TRUE(link.loggedIn);
-  auto& [sim, owner, session] = link.parts;
+  // Plain references: a lambda below uses them (structured bindings are
+  // not captured by every compiler).
+  auto& owner = link.parts.owner;
+  auto& session = link.parts.session;
   hollis::test::FakeFrame frame;
   for (uint8_t market : {0, 1}) {
     owner.bodies.clear();
