@@ -1,7 +1,8 @@
 // The buy page offscreen against the gateway peer and the quote peer: a
 // buy is confirmed, sent and answered with its order number, a refused
 // buy gives the quantity back, and the answer to an order whose wait
-// timed out is still shown.
+// timed out is still shown. The sell page beside it: its positions list
+// and the sell of a chosen position.
 #include "client/orders/ENtrust.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,9 @@
 
 #include "common/LoginAnswer.h"
 #include "client/login/LoginResult.h"
+#include "client/orders/Entrust_MC.h"
 #include "client/orders/OrderPrompts.h"
+#include "client/orders/SortReportListCtrl.h"
 #include "client/orders/QuotePanel.h"
 #include "client/quotesite/QuoteSiteConnector.h"
 #include "client/shell/ClientDoc.h"
@@ -63,9 +66,10 @@ Bytes ClientImage() {
 // The confirmations, answered as the test says.
 struct ScriptedPrompts : COrderPrompts {
   bool confirm = true;
+  int kind = 1;
   std::vector<std::string> confirmations;
-  bool ConfirmOrder(QWidget*, int kind, const std::string& text) override {
-    EXPECT_EQ(kind, 1);
+  bool ConfirmOrder(QWidget*, int asked, const std::string& text) override {
+    EXPECT_EQ(asked, kind);
     confirmations.push_back(text);
     return confirm;
   }
@@ -170,6 +174,8 @@ class BuyPageTest : public hollis::test::RegistryFixture {
     SetTradeAnswerWindow(frame_->GetHandle());
   }
   void TearDown() override {
+    // The option lives in the program folder: no test leaves it on for the next.
+    shell::SetOrderPasswordCheck(platform::ProgramFolder(), false);
     TradeRequests().SetCurrentSession(nullptr);
     TradeRequests().SetAnswerDelivery(nullptr);
   }
@@ -220,8 +226,10 @@ class BuyPageTest : public hollis::test::RegistryFixture {
   // Types the code, waits for the page to take it and for its quote.
   void ChooseCode(CENtrust& page, const std::string& code) {
     auto* box = platform::FindControlAs<QComboBox>(&page, 1210);
+    box->setEditText(QString());
     QTest::keyClicks(box->lineEdit(), QString::fromStdString(code));
-    ASSERT_TRUE(platform::WaitUntil([&] { return page.ChosenSecurity() >= 0; }, kWaitMs));
+    ASSERT_TRUE(platform::WaitUntil(
+        [&] { return page.ChosenSecurity() >= 0 && CodeOf(page.ChosenSecurity()) == code; }, kWaitMs));
     ASSERT_TRUE(platform::WaitUntil([&] { return !Panel(page).Cells().Cells().last.empty(); }, kWaitMs));
   }
   static const CQuotePanel& Panel(const CENtrust& page) {
@@ -428,6 +436,131 @@ TEST_F(BuyPageTest, TheBuyPageWithItsQuotePanel) {
   EXPECT_GT(hollis::test::CountPixels(image, whole, RGB(255, 0, 0)), 20);
   EXPECT_GT(hollis::test::CountPixels(image, whole, RGB(0, 0, 165)), 20);
   const QLabel* title = platform::FindControlAs<QLabel>(page.get(), 1366);
+  const QRect titleArea(title->mapTo(page.get(), QPoint(0, 0)), title->size());
+  EXPECT_GT(hollis::test::CountPixels(image, {titleArea.left(), titleArea.top(), titleArea.right(), titleArea.bottom()},
+                                      RGB(168, 4, 77), hollis::test::kTextTolerance),
+            10);
+}
+
+}  // namespace
+
+namespace {
+
+// The sell page with the demo customer's positions listed.
+class SellPageTest : public BuyPageTest {
+ protected:
+  std::unique_ptr<CEntrust_MC> MakeSellPage() {
+    frame_->prompts.kind = 2;
+    auto page = std::make_unique<CEntrust_MC>(*frame_, nullptr);
+    frame_->page = page.get();
+    page->resize(760, 560);
+    page->show();
+    page->Refresh();
+    EXPECT_TRUE(platform::WaitUntil([&] { return page->PositionList().RowCount() == 3; }, kWaitMs));
+    return page;
+  }
+  // Double-clicks the list row and waits for the page to take its code.
+  void TakeRow(CEntrust_MC& page, int row, const std::string& code) {
+    page.PositionList().setCurrentItem(page.PositionList().topLevelItem(row));
+    page.OnPositionDblClk();
+    ASSERT_TRUE(platform::WaitUntil(
+        [&] { return page.ChosenSecurity() >= 0 && CodeOf(page.ChosenSecurity()) == code; }, kWaitMs));
+  }
+  int SelectedAccount(const CEntrust_MC& page) const {
+    return platform::FindControlAs<QComboBox>(&page, 1122)->currentIndex();
+  }
+};
+
+TEST_F(SellPageTest, ASellFromAChosenPositionKeepsItsSecurityAfterTheListRefills) {
+  platform::ScriptedMessageBoxes boxes;
+  auto page = MakeSellPage();
+  const CSortReportListCtrl& list = page->PositionList();
+  EXPECT_EQ(LabelText(*page, 1001), "证券查询共 3 笔，双击证券进行卖出。");
+  EXPECT_EQ(list.CellText(0, 0), "A100000001");
+  EXPECT_EQ(list.CellText(0, 4), "800");
+  EXPECT_EQ(list.CellText(0, 5), "9.50");
+  EXPECT_EQ(list.CellText(0, 6), "10.20");
+  EXPECT_EQ(list.CellText(1, 8), "-750.00");
+
+  // A Shenzhen position switches the account and shows its quantity.
+  TakeRow(*page, 2, "000003");
+  EXPECT_EQ(SelectedAccount(*page), 1);
+  EXPECT_EQ(LabelText(*page, 1361), "2000");
+  TakeRow(*page, 0, "600001");
+  EXPECT_EQ(SelectedAccount(*page), 0);
+  EXPECT_EQ(LabelText(*page, 1361), "800");
+  platform::FindControlAs<QPushButton>(page.get(), 1123)->click();
+  EXPECT_EQ(Box(*page, 1209)->text(), "800");
+
+  Box(*page, 1031)->setText("10");
+  Box(*page, 1209)->setText("300");
+  page->OnSubmit();
+  const auto sells = RequestsOf(kTradeSell);
+  ASSERT_EQ(sells.size(), 1u);
+  EXPECT_EQ(sells[0].market, '1');
+  EXPECT_EQ(std::string(sells[0].fundAccount), "800100000001");
+  EXPECT_EQ(std::string(sells[0].shareholderCode), "A100000001");
+  EXPECT_EQ(sells[0].businessCode, '0');
+  EXPECT_EQ(std::string(sells[0].securityCode), "600001");
+  EXPECT_EQ(sells[0].quantity, 300);
+  EXPECT_EQ(sells[0].price, 10.0);
+  const auto* bytes = reinterpret_cast<const char*>(&sells[0]);
+  EXPECT_EQ(std::string(bytes + 122, 10), std::string("TAG600001\0", 10));
+  ASSERT_EQ(BoxesTitled(boxes, "卖出委托结果"), 1);
+  EXPECT_NE(boxes.Shown().back().text.find("委 托 数 量：300 股"), std::string::npos);
+
+  // The list is asked again; the chosen position is found again in it.
+  ASSERT_TRUE(platform::WaitUntil([&] { return RequestsOf(kTradePositions).size() == 2; }, kWaitMs));
+  ASSERT_TRUE(platform::WaitUntil([&] { return list.RowCount() == 3 && !LabelText(*page, 1361).isEmpty(); }, kWaitMs));
+  ASSERT_TRUE(page->ChosenPosition().has_value());
+  EXPECT_EQ(page->ChosenPosition()->code, "600001");
+  EXPECT_EQ(LabelText(*page, 1361), "800");
+
+  // More than the position holds is refused and the quantity given back.
+  Box(*page, 1031)->setText("10");
+  Box(*page, 1209)->setText("900");
+  page->OnSubmit();
+  ASSERT_EQ(BoxesTitled(boxes, "业务处理结果"), 1);
+  EXPECT_EQ(boxes.Shown().back().text, jysim::kNoSharesText);
+  EXPECT_EQ(Box(*page, 1209)->text(), "900");
+}
+
+TEST_F(SellPageTest, TypedCodesPickTheAccountThatHoldsThem) {
+  auto page = MakeSellPage();
+  // Held in Shenzhen while the Shanghai account is selected.
+  ChooseCode(*page, "000003");
+  EXPECT_EQ(SelectedAccount(*page), 1);
+  EXPECT_EQ(LabelText(*page, 1361), "2000");
+  // Not held, same market: the account stays and nothing can be sold.
+  ChooseCode(*page, "000005");
+  EXPECT_EQ(SelectedAccount(*page), 1);
+  EXPECT_TRUE(LabelText(*page, 1361).isEmpty());
+  EXPECT_FALSE(page->ChosenPosition().has_value());
+  // Not held, other market: the account of that market.
+  ChooseCode(*page, "600005");
+  EXPECT_EQ(SelectedAccount(*page), 0);
+  EXPECT_TRUE(LabelText(*page, 1361).isEmpty());
+  // The default price of the sell page comes from bid 1.
+  QFocusEvent focusIn(QEvent::FocusIn);
+  QApplication::sendEvent(Box(*page, 1031), &focusIn);
+  EXPECT_EQ(Box(*page, 1031)->text().toStdString(), Panel(*page).Cells().Cells().bidPrice[0]);
+}
+
+TEST_F(SellPageTest, TheSellPageWithItsPositions) {
+  auto page = MakeSellPage();
+  TakeRow(*page, 0, "600001");
+  ASSERT_TRUE(platform::WaitUntil([&] { return !Panel(*page).Cells().Cells().last.empty(); }, kWaitMs));
+  const QImage image = page->grab().toImage();
+  ASSERT_TRUE(hollis::test::SaveScreenshot(image, "sell_page.png"));
+  const CSortReportListCtrl& list = page->PositionList();
+  const QRect area(list.mapTo(page.get(), QPoint(0, 0)), list.size());
+  const RECT listRect{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+  // The list's own background, and its rows in the page's blue, the
+  // profitable position in dark red.
+  EXPECT_GT(hollis::test::CountPixels(image, listRect, RGB(237, 236, 224)), area.width() * area.height() / 4);
+  EXPECT_GT(hollis::test::CountPixels(image, listRect, RGB(22, 51, 117), hollis::test::kTextTolerance), 20);
+  EXPECT_GT(hollis::test::CountPixels(image, listRect, RGB(168, 4, 77), hollis::test::kTextTolerance), 20);
+  const QLabel* title = platform::FindControlAs<QLabel>(page.get(), 1001);
   const QRect titleArea(title->mapTo(page.get(), QPoint(0, 0)), title->size());
   EXPECT_GT(hollis::test::CountPixels(image, {titleArea.left(), titleArea.top(), titleArea.right(), titleArea.bottom()},
                                       RGB(168, 4, 77), hollis::test::kTextTolerance),

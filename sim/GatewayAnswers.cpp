@@ -126,13 +126,67 @@ void PutDouble(std::vector<uint8_t>& bytes, size_t offset, double value) {
   std::memcpy(bytes.data() + offset, &value, sizeof value);
 }
 
+std::vector<uint8_t> PositionRows(const DemoCustomer& customer) {
+  std::vector<uint8_t> rows;
+  for (const DemoPosition& position : DemoPositions(customer)) {
+    std::vector<uint8_t> row(kPositionRowSize, 0);
+    row[0] = static_cast<uint8_t>(position.market);
+    std::memcpy(row.data() + 1, position.account.data(), position.account.size());
+    std::memcpy(row.data() + 12, position.code.data(), position.code.size());
+    const std::string name = platform::Utf8ToAnsi(position.name);
+    std::memcpy(row.data() + 19, name.data(), std::min<size_t>(name.size(), 8));
+    platform::StoreLE<int32_t>(row.data() + 28, position.total);
+    platform::StoreLE<int32_t>(row.data() + 32, position.available);
+    PutDouble(row, 40, position.price * position.total);
+    PutDouble(row, 48, (position.price - position.cost) * position.total);
+    PutDouble(row, 56, position.cost);
+    std::memcpy(row.data() + 68, customer.fundAccount.data(), customer.fundAccount.size());
+    std::memcpy(row.data() + 88, position.sellTag.data(), std::min<size_t>(position.sellTag.size(), 10));
+    rows.insert(rows.end(), row.begin(), row.end());
+  }
+  return rows;
+}
+
+// The answer of a taken buy or sell: code, quantity, price, order number.
+std::vector<uint8_t> OrderTaken(const std::vector<uint8_t>& request, const TradeRequest& fields, int& nextOrderNumber) {
+  std::vector<uint8_t> answer = AnswerFor(request);
+  std::memset(answer.data() + 40, 0, 8);
+  std::memcpy(answer.data() + 40, fields.securityCode, 6);
+  platform::StoreLE<int32_t>(answer.data() + 48, fields.quantity);
+  PutDouble(answer, 56, fields.price);
+  const std::string number = std::to_string(nextOrderNumber++);
+  std::memcpy(answer.data() + 64, number.data(), number.size());
+  return answer;
+}
+
+std::vector<uint8_t> SellAnswer(const std::vector<uint8_t>& request, const DemoCustomer& customer,
+                                const TradeRequest& fields, int& nextOrderNumber) {
+  const std::string account = Field(request, offsetof(TradeRequest, shareholderCode), 13);
+  const std::string code = Field(request, offsetof(TradeRequest, securityCode), 7);
+  for (const DemoPosition& position : DemoPositions(customer)) {
+    if (position.account != account || position.code != code) continue;
+    if (fields.quantity <= 0 || fields.quantity > position.available) break;
+    return OrderTaken(request, fields, nextOrderNumber);
+  }
+  return Refusal(request, kNoSharesText);
+}
+
 }  // namespace
+
+std::vector<DemoPosition> DemoPositions(const DemoCustomer& customer) {
+  return {{'1', customer.shanghaiCode, "600001", "持仓甲", 1000, 800, 9.5, 10.2, "TAG600001"},
+          {'1', customer.shanghaiCode, "600003", "持仓乙", 500, 500, 20.0, 18.5, "TAG600003"},
+          {'2', customer.shenzhenCode, "000003", "持仓丙", 2000, 2000, 6.0, 6.6, "TAG000003"}};
+}
 
 std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const DemoCustomer& customer,
                                     int& nextOrderNumber) {
   if (request.size() < kTradeRequestSize) return AnswerFor(request);
   const uint8_t function = request[0];
-  if (function != kTradeBuy && function != kTradeMaxBuyQuantity && function != kTradeFunds) return AnswerFor(request);
+  if (function != kTradeBuy && function != kTradeMaxBuyQuantity && function != kTradeFunds &&
+      function != kTradeSell && function != kTradePositions) {
+    return AnswerFor(request);
+  }
   if (Field(request, offsetof(TradeRequest, fundAccount), 13) != customer.fundAccount) {
     return Refusal(request, kUnknownAccountText);
   }
@@ -141,6 +195,9 @@ std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const D
     row[0] = '1';
     PutDouble(row, 16, kDemoAvailableFunds);
     return RowsAnswer(request, row, 1);
+  }
+  if (function == kTradePositions) {
+    return RowsAnswer(request, PositionRows(customer), static_cast<int32_t>(DemoPositions(customer).size()));
   }
   TradeRequest fields;
   std::memcpy(&fields, request.data(), sizeof fields);
@@ -153,16 +210,10 @@ std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const D
     platform::StoreLE<int32_t>(row.data() + 16, lots * 100);
     return RowsAnswer(request, row, 1);
   }
+  if (function == kTradeSell) return SellAnswer(request, customer, fields, nextOrderNumber);
   if (fields.quantity <= 0 || fields.quantity % 100 != 0) return Refusal(request, kBadLotText);
   if (fields.quantity * price > kDemoAvailableFunds) return Refusal(request, kNoFundsText);
-  std::vector<uint8_t> answer = AnswerFor(request);
-  std::memset(answer.data() + 40, 0, 8);
-  std::memcpy(answer.data() + 40, fields.securityCode, 6);
-  platform::StoreLE<int32_t>(answer.data() + 48, fields.quantity);
-  PutDouble(answer, 56, price);
-  const std::string number = std::to_string(nextOrderNumber++);
-  std::memcpy(answer.data() + 64, number.data(), number.size());
-  return answer;
+  return OrderTaken(request, fields, nextOrderNumber);
 }
 
 std::vector<uint8_t> LoginAnswerFor(const std::vector<uint8_t>& request, const DemoCustomer& customer) {

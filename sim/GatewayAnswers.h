@@ -52,4 +52,23 @@ inline constexpr const char* kNoFundsText = "可用资金不足!";
 std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const DemoCustomer& customer,
                                     int& nextOrderNumber);
 
+// The demo customer's positions, answered to '6' in one part (144-byte
+// rows). A sell '2' is taken for a held code of the account up to its
+// available quantity, else refused with kNoSharesText; its answer has the
+// layout of the buy's.
+struct DemoPosition {
+  char market;
+  std::string account;
+  std::string code;
+  std::string name;  // UTF-8
+  int32_t total;
+  int32_t available;
+  double cost;
+  double price;
+  // What the row carries at +88 and the sell sends back at 122.
+  std::string sellTag;
+};
+std::vector<DemoPosition> DemoPositions(const DemoCustomer& customer);
+inline constexpr const char* kNoSharesText = "可卖数量不足!";
+
 }  // namespace jysim

@@ -163,9 +163,11 @@ void CENtrust::BuildForm() {
   form->addWidget(orderPassword_, 8, 0, 1, 4);
   form->addWidget(siteLabel_, 9, 0, 1, 4);
   form->setRowStretch(10, 1);
-  auto* page = new QHBoxLayout(this);
-  page->addLayout(form);
-  page->addWidget(panel_, 0, Qt::AlignTop);
+  auto* page = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout;
+  top->addLayout(form);
+  top->addWidget(panel_, 0, Qt::AlignTop);
+  page->addLayout(top);
 
   connect(submit_, &QPushButton::clicked, this, &CENtrust::OnSubmit);
   connect(clear_, &QPushButton::clicked, this, &CENtrust::OnClear);
@@ -199,10 +201,12 @@ void CENtrust::OnInitialUpdate() {
   SetEntryMode(true);
 }
 
+QBoxLayout* CENtrust::PageLayout() const { return qobject_cast<QBoxLayout*>(layout()); }
+
 void CENtrust::Refresh() {
-  owner_.RequestFunds(GetHandle());
+  RequestSideData();
   ClearEntryFields();
-  ShowFunds();
+  ShowSideData();
   code_->setFocus();
   LoadOrderPasswordOption();
   RefreshSiteLabel();
@@ -231,7 +235,27 @@ void CENtrust::ShowFunds() {
   funds_->setText(QString::fromStdString(platform::Printf(currency == '2' ? "%.3f" : "%.2f", *amount)));
 }
 
-void CENtrust::OnAccountChanged() { ShowFunds(); }
+void CENtrust::OnAccountChanged() { ShowSideData(); }
+
+void CENtrust::RequestSideData() { owner_.RequestFunds(GetHandle()); }
+
+void CENtrust::ShowSideData() { ShowFunds(); }
+
+void CENtrust::AfterOrder() { RequestSideData(); }
+
+void CENtrust::OnSecurityChosen(const quotesite::SecurityEntry& entry) {
+  if (entry.market == accounts_->GetSelMarket()) return;
+  accounts_->SelectMarket(entry.market);
+  ShowSideData();
+}
+
+bool CENtrust::IsQueryAnswer(uint8_t function) const {
+  return function == kTradeFunds || function == kTradeMaxBuyQuantity;
+}
+
+TradeRequest CENtrust::BuildOrder(const orders::OrderFields& fields) const {
+  return orders::BuildOrderRequest(kind_.function, fields);
+}
 
 const quotesite::SecurityEntry* CENtrust::Security() const {
   const auto entries = owner_.Securities().Entries();
@@ -259,10 +283,7 @@ void CENtrust::OnCodeSelected(int index) {
   const quotesite::SecurityEntry* entry = Security();
   if (entry == nullptr) return;
   LoadQuote();
-  if (entry->market != accounts_->GetSelMarket()) {
-    accounts_->SelectMarket(entry->market);
-    ShowFunds();
-  }
+  OnSecurityChosen(*entry);
 }
 
 void CENtrust::LoadQuote() {
@@ -467,7 +488,7 @@ void CENtrust::OnSubmit() {
   fields.code = code;
   fields.quantity = static_cast<int32_t>(quantity);
   fields.price = price;
-  if (owner_.SendTradeRequest(orders::BuildOrderRequest(kind_.function, fields), GetHandle()) == kSubmitFailed) {
+  if (owner_.SendTradeRequest(BuildOrder(fields), GetHandle()) == kSubmitFailed) {
     // Nothing went out: the customer may simply try again.
     platform::MessageBox(this, "委托指令未能发出，请检查与交易服务器的连接。", "业务处理结果", platform::MB_OK);
     return;
@@ -501,7 +522,7 @@ void CENtrust::OnAnswer() {
   const TradeAnswer answer(bytes);
   if (!answer.IsValid()) return;
   const uint8_t function = answer.FunctionCode();
-  if (function != kind_.function && function != kTradeFunds && function != kTradeMaxBuyQuantity) return;
+  if (function != kind_.function && !IsQueryAnswer(function)) return;
   // The order's own answer: while its wait dialog runs, or late after the
   // wait timed out.
   const bool orderAnswer = Waiting() || (lateOrder_ && function == kind_.function);
@@ -521,10 +542,14 @@ void CENtrust::OnAnswer() {
     if (late) return;
     ClearEntryFields();
     code_->setFocus();
-    owner_.RequestFunds(GetHandle());
+    AfterOrder();
     return;
   }
-  if (function == kTradeFunds) {
+  OnQueryAnswer(answer);
+}
+
+void CENtrust::OnQueryAnswer(const TradeAnswer& answer) {
+  if (answer.FunctionCode() == kTradeFunds) {
     CResultTable& table = owner_.Document().m_Funds;
     if (table.IsComplete()) table.RemoveAll();
     for (uint32_t row = 0; row < answer.RowCount(kFundsRowSize); ++row) table.Add(answer.Row(row, kFundsRowSize));
@@ -582,6 +607,8 @@ void CENtrust::SetEntryMode(bool entry) {
                               quantityLabel_, quantity_, submit_, clear_, panel_};
   for (QWidget* control : entryControls) control->setVisible(entry);
   for (QWidget* unit : units_) unit->setVisible(entry);
+  QWidget* const fundsControls[] = {labels_[2], funds_, units_[0], siteLabel_};
+  for (QWidget* control : fundsControls) control->setVisible(entry && kind_.showsFunds);
   resultOk_->setVisible(!entry);
   update();
 }
@@ -594,7 +621,7 @@ void CENtrust::OnClear() {
   quoteSerial_ = -1;
   security_ = -1;
   panel_->Clear();
-  ShowFunds();
+  ShowSideData();
   code_->setFocus();
 }
 
