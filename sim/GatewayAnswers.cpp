@@ -187,9 +187,10 @@ std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const D
       function != kTradeSell && function != kTradePositions) {
     return AnswerFor(request);
   }
-  if (Field(request, offsetof(TradeRequest, fundAccount), 13) != customer.fundAccount) {
-    return Refusal(request, kUnknownAccountText);
-  }
+  const bool demoAccount = Field(request, offsetof(TradeRequest, fundAccount), 13) == customer.fundAccount;
+  // The position and sell answers came later: other accounts keep the plain answer.
+  if (!demoAccount && (function == kTradeSell || function == kTradePositions)) return AnswerFor(request);
+  if (!demoAccount) return Refusal(request, kUnknownAccountText);
   if (function == kTradeFunds) {
     std::vector<uint8_t> row(kFundsRowSize, 0);
     row[0] = '1';

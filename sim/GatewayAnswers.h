@@ -55,7 +55,7 @@ std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const D
 // The demo customer's positions, answered to '6' in one part (144-byte
 // rows). A sell '2' is taken for a held code of the account up to its
 // available quantity, else refused with kNoSharesText; its answer has the
-// layout of the buy's.
+// layout of the buy's. Both give other accounts the plain AnswerFor.
 struct DemoPosition {
   char market;
   std::string account;

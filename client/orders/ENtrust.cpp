@@ -144,10 +144,10 @@ void CENtrust::BuildForm() {
   form->addWidget(code_, 2, 1, 1, 2);
   form->addWidget(funds_, 3, 1);
   form->addWidget(units_[0], 3, 2);
-  auto* priceRow = new QHBoxLayout;
-  priceRow->addWidget(price_);
-  priceRow->addWidget(spin_);
-  form->addLayout(priceRow, 4, 1);
+  priceRow_ = new QHBoxLayout;
+  priceRow_->addWidget(price_);
+  priceRow_->addWidget(spin_);
+  form->addLayout(priceRow_, 4, 1);
   form->addWidget(units_[1], 4, 2);
   form->addWidget(maxQuantity_, 5, 1);
   form->addWidget(units_[2], 5, 2);
@@ -371,7 +371,26 @@ void CENtrust::OnQuoteSiteMenu() {
   owner_.ReconnectQuoteSites();
 }
 
+void CENtrust::AddToPriceRow(QWidget* box) { priceRow_->addWidget(box, 1); }
+
+std::string CENtrust::SelectedShareholderCode() const {
+  const JY::LoginRecord* account = accounts_->GetSelAccount();
+  return account ? FieldText(account->shareholderCode) : "";
+}
+
 void CENtrust::OnPriceFocus() {
+  CompleteCode();
+  if (!price_->text().isEmpty()) return;
+  const orders::QuoteTextCells& cells = panel_->Cells().Cells();
+  orders::QuoteTexts texts{kind_.askSide ? cells.askPrice[0] : cells.bidPrice[0], cells.last, cells.lastCopy,
+                           cells.prevClose, panel_->IsBookEmpty()};
+  if (auto price = orders::ChooseDefaultPrice(texts)) {
+    price_->setText(QString::fromStdString(*price));
+    price_->selectAll();
+  }
+}
+
+void CENtrust::CompleteCode() {
   if (!code_->HasMatch()) {
     const QString typed = code_->currentText();
     const std::string completed = orders::CompleteStockCode(typed.toStdString());
@@ -382,14 +401,6 @@ void CENtrust::OnPriceFocus() {
     } else {
       code_->setEditText(typed);
     }
-  }
-  if (!price_->text().isEmpty()) return;
-  const orders::QuoteTextCells& cells = panel_->Cells().Cells();
-  orders::QuoteTexts texts{kind_.askSide ? cells.askPrice[0] : cells.bidPrice[0], cells.last, cells.lastCopy,
-                           cells.prevClose, panel_->IsBookEmpty()};
-  if (auto price = orders::ChooseDefaultPrice(texts)) {
-    price_->setText(QString::fromStdString(*price));
-    price_->selectAll();
   }
 }
 
@@ -442,15 +453,8 @@ void CENtrust::OnSubmit() {
     code_->setFocus();
     return;
   }
-  const double price = price_->GetValue();
-  if (price < 0.001) {
-    price_->clear();
-    price_->setFocus();
-    return;
-  }
-  const char currency = accounts_->GetSelCurrency();
-  const std::string priceText = shell::FormatPrice(currency, price, decimals_);
-  price_->setText(QString::fromStdString(priceText));
+  const std::optional<OrderTerms> terms = ReadOrderTerms();
+  if (!terms) return;
   const std::string quantityText(orders::Trimmed(Text(quantity_)));
   const long long quantity = std::strtoll(quantityText.c_str(), nullptr, 10);
   if (quantity <= 0 || quantity > std::numeric_limits<int32_t>::max()) {
@@ -458,11 +462,8 @@ void CENtrust::OnSubmit() {
     quantity_->setFocus();
     return;
   }
-  const JY::LoginRecord* account = accounts_->GetSelAccount();
-  const std::string shareholder = account ? platform::AnsiToUtf8(FieldText(account->shareholderCode)) : "";
-  const std::string confirmation = platform::Printf(
-      "\r\n证 券 账 号：%s\r\n\r\n证 券 代 码：%s\r\n\r\n委 托 价 格：%s 元\r\n\r\n委 托 数 量：%s 股\r\n\r\n按 “是” 确 认，按 “否” 取 消。",
-      shareholder.c_str(), code.c_str(), priceText.c_str(), quantityText.c_str());
+  const std::string shareholder = platform::AnsiToUtf8(SelectedShareholderCode());
+  const std::string confirmation = ConfirmationText(shareholder, code, *terms, quantityText);
   const quotesite::SecurityEntry* entry = Security();
   if (entry != nullptr && entry->market != accounts_->GetSelMarket()) {
     const int answer = platform::MessageBox(
@@ -474,7 +475,7 @@ void CENtrust::OnSubmit() {
       return;
     }
   }
-  if (!owner_.Prompts().ConfirmOrder(this, kind_.confirmKind, confirmation)) {
+  if (!ConfirmOrder(confirmation)) {
     quantity_->setFocus();
     return;
   }
@@ -482,12 +483,12 @@ void CENtrust::OnSubmit() {
 
   orders::OrderFields fields;
   fields.market = accounts_->GetSelMarket();
-  fields.currency = currency;
+  fields.currency = accounts_->GetSelCurrency();
   fields.fundAccount = owner_.LoginResult().State().fundAccount;
-  fields.shareholderCode = account ? FieldText(account->shareholderCode) : "";
+  fields.shareholderCode = SelectedShareholderCode();
   fields.code = code;
   fields.quantity = static_cast<int32_t>(quantity);
-  fields.price = price;
+  fields.price = terms->price;
   if (owner_.SendTradeRequest(BuildOrder(fields), GetHandle()) == kSubmitFailed) {
     // Nothing went out: the customer may simply try again.
     platform::MessageBox(this, "委托指令未能发出，请检查与交易服务器的连接。", "业务处理结果", platform::MB_OK);
@@ -505,6 +506,29 @@ void CENtrust::OnSubmit() {
   wait.exec();
   wait_ = nullptr;
   lateOrder_ = wait.Result() == 0;
+}
+
+std::optional<OrderTerms> CENtrust::ReadOrderTerms() {
+  const double price = price_->GetValue();
+  if (price < 0.001) {
+    price_->clear();
+    price_->setFocus();
+    return std::nullopt;
+  }
+  const std::string priceText = shell::FormatPrice(accounts_->GetSelCurrency(), price, decimals_);
+  price_->setText(QString::fromStdString(priceText));
+  return OrderTerms{price, priceText};
+}
+
+std::string CENtrust::ConfirmationText(const std::string& shareholder, const std::string& code,
+                                       const OrderTerms& terms, const std::string& quantity) const {
+  return platform::Printf(
+      "\r\n证 券 账 号：%s\r\n\r\n证 券 代 码：%s\r\n\r\n委 托 价 格：%s 元\r\n\r\n委 托 数 量：%s 股\r\n\r\n按 “是” 确 认，按 “否” 取 消。",
+      shareholder.c_str(), code.c_str(), terms.text.c_str(), quantity.c_str());
+}
+
+bool CENtrust::ConfirmOrder(const std::string& text) {
+  return owner_.Prompts().ConfirmOrder(this, kind_.confirmKind, text);
 }
 
 bool CENtrust::Waiting() const { return wait_ != nullptr && wait_->Result() != 0 && wait_->isVisible(); }
@@ -603,9 +627,10 @@ void CENtrust::SetEntryMode(bool entry) {
     labels_[i]->setAlignment(entry ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
     if (entry) labels_[i]->setText(QString::fromUtf8(texts[i]));
   }
-  QWidget* entryControls[] = {accounts_, code_, funds_,     price_,  spin_,  maxQuantity_, takeMax_,
-                              quantityLabel_, quantity_, submit_, clear_, panel_};
+  QWidget* entryControls[] = {accounts_, code_, maxQuantity_, takeMax_, quantityLabel_, quantity_, submit_, clear_, panel_};
   for (QWidget* control : entryControls) control->setVisible(entry);
+  QWidget* const priceControls[] = {price_, spin_, units_[1]};
+  for (QWidget* control : priceControls) control->setVisible(entry && kind_.priced);
   for (QWidget* unit : units_) unit->setVisible(entry);
   QWidget* const fundsControls[] = {labels_[2], funds_, units_[0], siteLabel_};
   for (QWidget* control : fundsControls) control->setVisible(entry && kind_.showsFunds);

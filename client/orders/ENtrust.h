@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -28,6 +29,7 @@ class CRequestWaitDlg;
 class CShareholderCombo;
 class CStockCodeCombo;
 class QBoxLayout;
+class QHBoxLayout;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -45,6 +47,13 @@ struct OrderPageKind {
   const char* resultTitle;
   bool askSide;  // the default price comes from ask 1 (else bid 1)
   bool showsFunds = true;  // the available funds and the quote-site label
+  bool priced = true;      // a price box (else the page orders at the market price)
+};
+
+// What an order is placed at: the price, or a market-price order type.
+struct OrderTerms {
+  double price = 0;
+  std::string text;  // the price as confirmed, or the order type's caption
 };
 inline constexpr OrderPageKind kBuyPageKind{'1', 1, 2, "买入委托", "买入价格", "最大可买",
                                             "买入数量", "买入委托结果", true};
@@ -99,6 +108,18 @@ class CENtrust : public QWidget, public platform::MessageWindow {
   virtual bool IsResultInPage() const;
   // After a successful order: the page's query again.
   virtual void AfterOrder();
+  // Submission: the price (or order type) read, the confirmation's text
+  // and question, and the order's answer shown.
+  virtual std::optional<OrderTerms> ReadOrderTerms();
+  virtual std::string ConfirmationText(const std::string& shareholder, const std::string& code,
+                                       const OrderTerms& terms, const std::string& quantity) const;
+  virtual bool ConfirmOrder(const std::string& text);
+  virtual void ShowOrderResult(std::span<const uint8_t> answer);
+  // A typed code that lacks its leading zeros is completed and looked up.
+  void CompleteCode();
+  // Puts a page's own box in place of the price box.
+  void AddToPriceRow(QWidget* box);
+  std::string SelectedShareholderCode() const;
 
   void ClearEntryFields();
   void LoadQuote();
@@ -130,8 +151,6 @@ class CENtrust : public QWidget, public platform::MessageWindow {
   void ShowFunds();
   void RefreshSiteLabel();
   void SetEntryMode(bool entry);
-  // The order's answer: the result shown in a box or in the page.
-  void ShowOrderResult(std::span<const uint8_t> answer);
   void ShowRefusal(const std::string& message);
   bool ConfirmTradePassword(const char* prompt);
   bool Waiting() const;
@@ -149,6 +168,7 @@ class CENtrust : public QWidget, public platform::MessageWindow {
   QCheckBox* orderPassword_;
   QLabel* siteLabel_;
   QWidget* units_[4];  // the units beside funds, price, largest quantity, quantity
+  QHBoxLayout* priceRow_;
 
   int quoteSerial_ = -1;
   int decimals_ = 3;
