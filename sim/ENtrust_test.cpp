@@ -24,6 +24,8 @@
 #include "common/LoginAnswer.h"
 #include "client/login/LoginResult.h"
 #include "client/orders/Entrust_MC.h"
+#include "client/orders/Entrust_MC_Sjwt.h"
+#include "client/orders/SjENtrust.h"
 #include "client/orders/OrderPrompts.h"
 #include "client/orders/SortReportListCtrl.h"
 #include "client/orders/QuotePanel.h"
@@ -449,15 +451,20 @@ namespace {
 // The sell page with the demo customer's positions listed.
 class SellPageTest : public BuyPageTest {
  protected:
-  std::unique_ptr<CEntrust_MC> MakeSellPage() {
+  template <typename Page = CEntrust_MC>
+  std::unique_ptr<Page> MakeSellPage() {
     frame_->prompts.kind = 2;
-    auto page = std::make_unique<CEntrust_MC>(*frame_, nullptr);
+    auto page = std::make_unique<Page>(*frame_, nullptr);
     frame_->page = page.get();
     page->resize(760, 560);
     page->show();
     page->Refresh();
     EXPECT_TRUE(platform::WaitUntil([&] { return page->PositionList().RowCount() == 3; }, kWaitMs));
     return page;
+  }
+  static QComboBox* Combo(const QWidget& page, int id) { return platform::FindControlAs<QComboBox>(&page, id); }
+  static std::string OrderTypeOf(const TradeRequest& request) {
+    return std::string(reinterpret_cast<const char*>(&request) + 78);
   }
   // Double-clicks the list row and waits for the page to take its code.
   void TakeRow(CEntrust_MC& page, int row, const std::string& code) {
@@ -466,9 +473,7 @@ class SellPageTest : public BuyPageTest {
     ASSERT_TRUE(platform::WaitUntil(
         [&] { return page.ChosenSecurity() >= 0 && CodeOf(page.ChosenSecurity()) == code; }, kWaitMs));
   }
-  int SelectedAccount(const CEntrust_MC& page) const {
-    return platform::FindControlAs<QComboBox>(&page, 1122)->currentIndex();
-  }
+  int SelectedAccount(const CEntrust_MC& page) const { return Combo(page, 1122)->currentIndex(); }
 };
 
 TEST_F(SellPageTest, ASellFromAChosenPositionKeepsItsSecurityAfterTheListRefills) {
@@ -565,6 +570,74 @@ TEST_F(SellPageTest, TheSellPageWithItsPositions) {
   EXPECT_GT(hollis::test::CountPixels(image, {titleArea.left(), titleArea.top(), titleArea.right(), titleArea.bottom()},
                                       RGB(168, 4, 77), hollis::test::kTextTolerance),
             10);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SellPageTest, AMarketPriceBuyCarriesTheTypeCodeOfItsMarket) {
+  platform::ScriptedMessageBoxes boxes;
+  CSjENtrust page(*frame_, nullptr);
+  frame_->page = &page;
+  page.resize(640, 380);
+  page.show();
+  page.Refresh();
+  QComboBox* types = Combo(page, 1114);
+  ASSERT_EQ(types->count(), 1);
+  EXPECT_EQ(types->currentText(), "最优五档即时成交剩余撤销");
+  EXPECT_FALSE(Box(page, 1031)->isVisible());
+  // A Shenzhen code brings the Shenzhen account and its types.
+  ChooseCode(page, "000003");
+  EXPECT_EQ(Combo(page, 1122)->currentIndex(), 1);
+  EXPECT_EQ(types->currentText(), "对手方最优价格");
+  QFocusEvent focusIn(QEvent::FocusIn);
+  QApplication::sendEvent(Box(page, 1209), &focusIn);
+  ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1361) == "12300"; }, kWaitMs));
+  const auto largest = RequestsOf('c');
+  ASSERT_FALSE(largest.empty());
+  EXPECT_EQ(OrderTypeOf(largest.back()), "b");
+  EXPECT_EQ(largest.back().quantity, 0);
+
+  // Without a type nothing is sent.
+  types->setCurrentIndex(-1);
+  Box(page, 1209)->setText("200");
+  page.OnSubmit();
+  ASSERT_EQ(BoxesTitled(boxes, "提醒"), 1);
+  EXPECT_EQ(boxes.Shown().back().text, "请先选择委托类型");
+  EXPECT_TRUE(RequestsOf('d').empty());
+
+  types->setCurrentIndex(0);
+  Box(page, 1209)->setText("200");
+  page.OnSubmit();
+  ASSERT_EQ(BoxesTitled(boxes, "市 价 买 入 确 认"), 1);
+  const auto buys = RequestsOf('d');
+  ASSERT_EQ(buys.size(), 1u);
+  EXPECT_EQ(buys[0].market, '2');
+  EXPECT_EQ(std::string(buys[0].shareholderCode), "0100000001");
+  EXPECT_EQ(std::string(buys[0].securityCode), "000003");
+  EXPECT_EQ(buys[0].quantity, 200);
+  EXPECT_EQ(buys[0].price, 0.0);
+  EXPECT_EQ(OrderTypeOf(buys[0]), "b");
+  ASSERT_EQ(BoxesTitled(boxes, "买入委托结果"), 1);
+  EXPECT_NE(boxes.Shown().back().text.find("委 托 类 型：对手方最优价格"), std::string::npos);
+}
+
+TEST_F(SellPageTest, AMarketPriceSellCarriesItsPositionAndType) {
+  platform::ScriptedMessageBoxes boxes;
+  auto page = MakeSellPage<CEntrust_MC_Sjwt>();
+  TakeRow(*page, 0, "600001");
+  EXPECT_EQ(Combo(*page, 1114)->currentText(), "最优五档即时成交剩余撤销");
+  EXPECT_EQ(LabelText(*page, 1361), "800");
+  Box(*page, 1209)->setText("100");
+  page->OnSubmit();
+  const auto sells = RequestsOf('e');
+  ASSERT_EQ(sells.size(), 1u);
+  EXPECT_EQ(std::string(sells[0].securityCode), "600001");
+  EXPECT_EQ(OrderTypeOf(sells[0]), "a");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&sells[0]) + 122, 9), "TAG600001");
+  ASSERT_EQ(BoxesTitled(boxes, "卖出委托结果"), 1);
+  EXPECT_NE(boxes.Shown().back().text.find("委 托 类 型：最优五档即时成交剩余撤销"), std::string::npos);
 }
 
 }  // namespace

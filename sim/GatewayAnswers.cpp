@@ -78,13 +78,17 @@ void AppendBlocks(std::vector<uint8_t>& out, const DemoCustomer& customer) {
   for (int i = 0; i < 3; ++i) platform::AppendLE<int32_t>(out, 0);
   platform::AppendLE<int32_t>(out, static_cast<int32_t>(std::time(nullptr)));
 
-  const std::pair<char, const char*> orderTypes[] = {{'1', "最优五档即时成交剩余撤销"},
-                                                     {'2', "对手方最优价格"}};
+  struct DemoOrderType {
+    char market;
+    const char* code;
+    const char* name;
+  };
+  const DemoOrderType orderTypes[] = {{'1', "a", "最优五档即时成交剩余撤销"}, {'2', "b", "对手方最优价格"}};
   platform::AppendLE<int32_t>(out, static_cast<int32_t>(std::size(orderTypes)));
-  for (const auto& [market, name] : orderTypes) {
+  for (const auto& [market, code, name] : orderTypes) {
     JY::MarketOrderType type{};
     type.market = market;
-    Put(type.code, "a");
+    Put(type.code, code);
     Put(type.name, platform::Utf8ToAnsi(name));
     const auto* bytes = reinterpret_cast<const uint8_t*>(&type);
     out.insert(out.end(), bytes, bytes + sizeof type);
@@ -159,6 +163,14 @@ std::vector<uint8_t> OrderTaken(const std::vector<uint8_t>& request, const Trade
   return answer;
 }
 
+// A taken market-price order names its order type at 82.
+std::vector<uint8_t> WithOrderType(const std::vector<uint8_t>& request, std::vector<uint8_t> answer) {
+  if (platform::LoadLE<uint16_t>(answer.data() + offsetof(TradeAnswerHeader, status)) == 0) {
+    std::memcpy(answer.data() + 82, request.data() + 78, 3);
+  }
+  return answer;
+}
+
 std::vector<uint8_t> SellAnswer(const std::vector<uint8_t>& request, const DemoCustomer& customer,
                                 const TradeRequest& fields, int& nextOrderNumber) {
   const std::string account = Field(request, offsetof(TradeRequest, shareholderCode), 13);
@@ -183,13 +195,14 @@ std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const D
                                     int& nextOrderNumber) {
   if (request.size() < kTradeRequestSize) return AnswerFor(request);
   const uint8_t function = request[0];
-  if (function != kTradeBuy && function != kTradeMaxBuyQuantity && function != kTradeFunds &&
-      function != kTradeSell && function != kTradePositions) {
+  const bool later = function == kTradeSell || function == kTradePositions || function == kMarketMaxBuy ||
+                     function == kMarketBuy || function == kMarketSell;
+  if (function != kTradeBuy && function != kTradeMaxBuyQuantity && function != kTradeFunds && !later) {
     return AnswerFor(request);
   }
   const bool demoAccount = Field(request, offsetof(TradeRequest, fundAccount), 13) == customer.fundAccount;
   // The position and sell answers came later: other accounts keep the plain answer.
-  if (!demoAccount && (function == kTradeSell || function == kTradePositions)) return AnswerFor(request);
+  if (!demoAccount && later) return AnswerFor(request);
   if (!demoAccount) return Refusal(request, kUnknownAccountText);
   if (function == kTradeFunds) {
     std::vector<uint8_t> row(kFundsRowSize, 0);
@@ -212,6 +225,17 @@ std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const D
     return RowsAnswer(request, row, 1);
   }
   if (function == kTradeSell) return SellAnswer(request, customer, fields, nextOrderNumber);
+  if (function == kMarketMaxBuy) {
+    std::vector<uint8_t> row(24, 0);
+    std::memcpy(row.data(), fields.securityCode, 6);
+    platform::StoreLE<int32_t>(row.data() + 16, kDemoMarketMaxBuy);
+    return RowsAnswer(request, row, 1);
+  }
+  if (function == kMarketSell) return WithOrderType(request, SellAnswer(request, customer, fields, nextOrderNumber));
+  if (function == kMarketBuy) {
+    if (fields.quantity <= 0 || fields.quantity % 100 != 0) return Refusal(request, kBadLotText);
+    return WithOrderType(request, OrderTaken(request, fields, nextOrderNumber));
+  }
   if (fields.quantity <= 0 || fields.quantity % 100 != 0) return Refusal(request, kBadLotText);
   if (fields.quantity * price > kDemoAvailableFunds) return Refusal(request, kNoFundsText);
   return OrderTaken(request, fields, nextOrderNumber);

@@ -69,6 +69,14 @@ struct DemoPosition {
   std::string sellTag;
 };
 std::vector<DemoPosition> DemoPositions(const DemoCustomer& customer);
+
+// Market-price orders of the demo customer: 'c' answers this largest buy
+// for any code, 'd' is taken for whole lots and 'e' as a sell is; both
+// answers carry the order-type code at 82.
+inline constexpr uint8_t kMarketMaxBuy = 'c';
+inline constexpr uint8_t kMarketBuy = 'd';
+inline constexpr uint8_t kMarketSell = 'e';
+inline constexpr int32_t kDemoMarketMaxBuy = 12300;
 inline constexpr const char* kNoSharesText = "可卖数量不足!";
 
 }  // namespace jysim

@@ -390,6 +390,12 @@ void CENtrust::OnPriceFocus() {
   }
 }
 
+void CENtrust::RematchCode() {
+  security_ = -1;
+  panel_->Clear();
+  code_->MatchCode();
+}
+
 void CENtrust::CompleteCode() {
   if (!code_->HasMatch()) {
     const QString typed = code_->currentText();

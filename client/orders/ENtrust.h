@@ -117,6 +117,9 @@ class CENtrust : public QWidget, public platform::MessageWindow {
   virtual void ShowOrderResult(std::span<const uint8_t> answer);
   // A typed code that lacks its leading zeros is completed and looked up.
   void CompleteCode();
+  // After a new stock list the chosen index is stale: the code in the box
+  // is looked up again.
+  void RematchCode();
   // Puts a page's own box in place of the price box.
   void AddToPriceRow(QWidget* box);
   std::string SelectedShareholderCode() const;

@@ -34,8 +34,8 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
 
 }  // namespace
 
-CEntrust_MC::CEntrust_MC(COrderPageOwner& owner, QWidget* parent, int waitTimeoutMs)
-    : CENtrust(owner, parent, waitTimeoutMs, kSellPageKind) {
+CEntrust_MC::CEntrust_MC(COrderPageOwner& owner, QWidget* parent, int waitTimeoutMs, const OrderPageKind& kind)
+    : CENtrust(owner, parent, waitTimeoutMs, kind) {
   SetTextColour(title_, kPageText);
   listTitle_ = new QLabel(QStringLiteral("证券查询"), this);
   platform::SetControlId(listTitle_, 1001);
@@ -138,7 +138,7 @@ TradeRequest CEntrust_MC::BuildOrder(const orders::OrderFields& fields) const {
   const auto row = ChosenRow();
   const bool matches = row && orders::PositionAccount(*row) == fields.shareholderCode &&
                        orders::PositionCode(*row) == fields.code;
-  return orders::BuildSellRequest(fields, matches ? &*row : nullptr);
+  return orders::BuildSellRequest(kind_.function, fields, matches ? &*row : nullptr);
 }
 
 void CEntrust_MC::AfterOrder() {
@@ -175,7 +175,11 @@ void CEntrust_MC::ChoosePosition(const orders::PositionRow& row) {
   chosen_ = orders::PositionKey{orders::PositionAccount(row), orders::PositionCode(row)};
   code_->setEditText(QString::fromStdString(chosen_->code));
   code_->MatchCode();
-  price_->setFocus();
+  if (kind_.priced) {
+    price_->setFocus();
+  } else {
+    quantity_->setFocus();
+  }
 }
 
 void CEntrust_MC::SetStockFromPosition(int index) {
@@ -199,11 +203,7 @@ void CEntrust_MC::OnStockListReady(platform::WPARAM wParam) {
     LoadQuote();
     return;
   }
-  // A new list: the index of the chosen security is stale, so the code in
-  // the box is looked up again.
-  security_ = -1;
-  panel_->Clear();
-  code_->MatchCode();
+  RematchCode();
 }
 
 void CEntrust_MC::OnTimer(uint32_t) {}

@@ -20,7 +20,8 @@ inline constexpr OrderPageKind kSellPageKind{'2', 2, 12, "卖出委托", "卖出
 
 class CEntrust_MC : public CENtrust {
  public:
-  explicit CEntrust_MC(COrderPageOwner& owner, QWidget* parent = nullptr, int waitTimeoutMs = 120000);
+  explicit CEntrust_MC(COrderPageOwner& owner, QWidget* parent = nullptr, int waitTimeoutMs = 120000,
+                       const OrderPageKind& kind = kSellPageKind);
   ~CEntrust_MC() override;
 
   void Refresh() override;

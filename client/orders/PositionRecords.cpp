@@ -68,11 +68,11 @@ TradeRequest BuildPositionsRequest(std::string_view fundAccount) {
   return request;
 }
 
-TradeRequest BuildSellRequest(const OrderFields& fields, const PositionRow* position) {
-  if (position == nullptr) return BuildOrderRequest(kTradeSell, fields);
+TradeRequest BuildSellRequest(uint8_t function, const OrderFields& fields, const PositionRow* position) {
+  if (position == nullptr) return BuildOrderRequest(function, fields);
   OrderFields sold = fields;
   sold.fundAccount = FieldText(position->fundAccount);
-  TradeRequest request = BuildOrderRequest(kTradeSell, sold);
+  TradeRequest request = BuildOrderRequest(function, sold);
   std::memcpy(reinterpret_cast<uint8_t*>(&request) + kSellTagOffset, position->sellTag, sizeof position->sellTag);
   return request;
 }

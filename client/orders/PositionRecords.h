@@ -81,7 +81,8 @@ std::optional<size_t> FindPositionOfCode(std::span<const uint8_t> rows, std::str
 std::vector<std::string> PositionCells(const PositionRow& row, std::span<const uint8_t> securityTable);
 
 TradeRequest BuildPositionsRequest(std::string_view fundAccount);
-// The sell of `fields`, with what the chosen position carries, if any.
-TradeRequest BuildSellRequest(const OrderFields& fields, const PositionRow* position);
+// The sell (function '2', or another sell code) of `fields`, with what
+// the chosen position carries, if any.
+TradeRequest BuildSellRequest(uint8_t function, const OrderFields& fields, const PositionRow* position);
 
 }  // namespace orders

@@ -1,0 +1,81 @@
+#include "client/orders/SjENtrust.h"
+
+#include <QComboBox>
+#include <QEvent>
+
+#include "client/login/LoginResult.h"
+#include "client/orders/MarketOrders.h"
+#include "client/orders/OrderTypeCombo.h"
+#include "client/orders/QuantityEdit.h"
+#include "client/orders/ShareholderCombo.h"
+#include "client/orders/StockCodeCombo.h"
+
+CSjENtrust::CSjENtrust(COrderPageOwner& owner, QWidget* parent, int waitTimeoutMs)
+    : CENtrust(owner, parent, waitTimeoutMs, kMarketBuyPageKind), steps_(this, owner.LoginResult(), "市 价 买 入 确 认") {
+  AddToPriceRow(steps_.Box());
+  connect(steps_.Box(), &QComboBox::currentIndexChanged, this, [this] { QueryMaxQuantity(); });
+  quantity_->installEventFilter(this);
+}
+
+void CSjENtrust::Refresh() {
+  CENtrust::Refresh();
+  steps_.SelectOrderTypes(accounts_->GetSelMarket());
+}
+
+void CSjENtrust::OnAccountChanged() {
+  CENtrust::OnAccountChanged();
+  steps_.SelectOrderTypes(accounts_->GetSelMarket());
+  QueryMaxQuantity();
+}
+
+orders::OrderFields CSjENtrust::Fields() const {
+  orders::OrderFields fields;
+  fields.market = accounts_->GetSelMarket();
+  fields.currency = accounts_->GetSelCurrency();
+  fields.fundAccount = owner_.LoginResult().State().fundAccount;
+  fields.shareholderCode = SelectedShareholderCode();
+  return fields;
+}
+
+void CSjENtrust::QueryMaxQuantity() {
+  maxQuantity_->clear();
+  orders::OrderFields fields = Fields();
+  const auto type = steps_.Box()->Selected();
+  if (!code_->GetStockCode(fields.code) || !type) return;
+  owner_.SendTradeRequest(orders::BuildMarketMaxRequest(fields, orders::OrderTypeCode(*type)), GetHandle());
+}
+
+bool CSjENtrust::IsQueryAnswer(uint8_t function) const {
+  return function == kTradeFunds || function == orders::kTradeMarketMaxBuy;
+}
+
+void CSjENtrust::OnQueryAnswer(const TradeAnswer& answer) {
+  if (answer.FunctionCode() != orders::kTradeMarketMaxBuy) {
+    CENtrust::OnQueryAnswer(answer);
+    return;
+  }
+  const auto row = orders::ReadLastMaxQuantityRow(answer);
+  std::string code;
+  if (!row || !code_->GetStockCode(code) || row->code != code) return;
+  maxQuantity_->setText(QString::number(row->quantity));
+}
+
+TradeRequest CSjENtrust::BuildOrder(const orders::OrderFields& fields) const {
+  return steps_.WithOrderType(CENtrust::BuildOrder(fields));
+}
+
+void CSjENtrust::OnStockListReady(platform::WPARAM wParam) {
+  if (wParam == 1) {
+    RematchCode();
+    return;
+  }
+  LoadQuote();
+}
+
+bool CSjENtrust::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == quantity_ && event->type() == QEvent::FocusIn) {
+    CompleteCode();
+    QueryMaxQuantity();
+  }
+  return CENtrust::eventFilter(watched, event);
+}
