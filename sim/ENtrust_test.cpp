@@ -24,8 +24,10 @@
 #include "common/LoginAnswer.h"
 #include "client/login/LoginResult.h"
 #include "client/orders/Entrust_MC.h"
+#include "client/orders/ETF_LOF.h"
 #include "client/orders/Entrust_MC_Sjwt.h"
 #include "client/orders/SjENtrust.h"
+#include "client/orders/WarrantExercisePage.h"
 #include "client/orders/OrderPrompts.h"
 #include "client/orders/SortReportListCtrl.h"
 #include "client/orders/QuotePanel.h"
@@ -638,6 +640,88 @@ TEST_F(SellPageTest, AMarketPriceSellCarriesItsPositionAndType) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&sells[0]) + 122, 9), "TAG600001");
   ASSERT_EQ(BoxesTitled(boxes, "卖出委托结果"), 1);
   EXPECT_NE(boxes.Shown().back().text.find("委 托 类 型：最优五档即时成交剩余撤销"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SellPageTest, TheFundPageSendsItsOperationWithoutAPrice) {
+  platform::ScriptedMessageBoxes boxes;
+  struct Labels {
+    int operation;
+    const char* title;
+    const char* largest;
+    const char* quantity;
+    const char* unit;
+  };
+  const Labels labels[] = {{0, "场内基金申购", "最大申购", "申购金额", "元"}, {1, "场内基金赎回", "最大赎回", "赎回份额", "份"}};
+  for (const Labels& expected : labels) {
+    CETF_LOF page(*frame_, expected.operation, nullptr);
+    EXPECT_EQ(LabelText(page, 1366), expected.title);
+    EXPECT_EQ(LabelText(page, 1190), expected.largest);
+    EXPECT_EQ(LabelText(page, 1191), expected.quantity);
+    EXPECT_EQ(LabelText(page, 1194), expected.unit);
+  }
+
+  CETF_LOF page(*frame_, 0, nullptr);
+  frame_->page = &page;
+  page.show();
+  page.Refresh();
+  page.Query();
+  EXPECT_TRUE(RequestsOf('o').empty()) << "no fund chosen yet";
+  ChooseCode(page, "500001");
+  page.Query();
+  ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1361) == "45600"; }, kWaitMs));
+  EXPECT_EQ(RequestsOf('o').back().businessCode, '5');
+  Box(page, 1209)->setText("1000");
+  page.OnSubmit();
+  ASSERT_EQ(BoxesTitled(boxes, "场内基金申购确认"), 1);
+  const auto orders = RequestsOf('n');
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].businessCode, '5');
+  EXPECT_EQ(std::string(orders[0].securityCode), "500001");
+  EXPECT_EQ(orders[0].quantity, 1000);
+  EXPECT_EQ(orders[0].price, 1.0);
+  ASSERT_EQ(BoxesTitled(boxes, "委托结果"), 1);
+  EXPECT_NE(boxes.Shown().back().text.find("委 托 数 量：1000 \r\n"), std::string::npos);
+
+  // Without an operation nothing is sent.
+  CETF_LOF none(*frame_, -1, nullptr);
+  frame_->page = &none;
+  ChooseCode(none, "500001");
+  Box(none, 1209)->setText("1000");
+  none.OnSubmit();
+  ASSERT_EQ(BoxesTitled(boxes, "提醒"), 1);
+  EXPECT_EQ(RequestsOf('n').size(), 1u);
+}
+
+TEST_F(SellPageTest, AWarrantIsExercisedAtTheQueriedPrice) {
+  platform::ScriptedMessageBoxes boxes;
+  CWarrantExercisePage page(*frame_, nullptr);
+  frame_->page = &page;
+  page.show();
+  page.Refresh();
+  ASSERT_TRUE(platform::WaitUntil([&] { return frame_->Document().m_Positions.GetSize() == 3; }, kWaitMs));
+  ChooseCode(page, "600003");
+  EXPECT_EQ(LabelText(page, 1361), "500") << "the holding of the positions";
+  QFocusEvent focusIn(QEvent::FocusIn);
+  QApplication::sendEvent(Box(page, 1031), &focusIn);
+  ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1361) == "3000"; }, kWaitMs));
+  EXPECT_EQ(Box(page, 1031)->text(), "12.345");
+  Box(page, 1209)->setText("100");
+  page.OnSubmit();
+  ASSERT_EQ(BoxesTitled(boxes, "行 权 确 认"), 1);
+  EXPECT_NE(boxes.Shown()[0].text.find("委 托 价 格：12.345 元"), std::string::npos);
+  const auto exercises = RequestsOf('j');
+  ASSERT_EQ(exercises.size(), 1u);
+  EXPECT_EQ(std::string(exercises[0].securityCode), "600003");
+  EXPECT_EQ(exercises[0].price, 12.345);
+  EXPECT_EQ(exercises[0].quantity, 100);
+  EXPECT_EQ(exercises[0].businessCode, '0');
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(&exercises[0])[122], 0) << "no position tag";
+  ASSERT_EQ(BoxesTitled(boxes, "行权委托结果"), 1);
+  EXPECT_NE(boxes.Shown().back().text.find("行 权 代 码：600003"), std::string::npos);
 }
 
 }  // namespace

@@ -196,7 +196,8 @@ std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const D
   if (request.size() < kTradeRequestSize) return AnswerFor(request);
   const uint8_t function = request[0];
   const bool later = function == kTradeSell || function == kTradePositions || function == kMarketMaxBuy ||
-                     function == kMarketBuy || function == kMarketSell;
+                     function == kMarketBuy || function == kMarketSell || function == kFundBusiness ||
+                     function == kFundBusinessMax || function == kWarrantQuery || function == kWarrantExercise;
   if (function != kTradeBuy && function != kTradeMaxBuyQuantity && function != kTradeFunds && !later) {
     return AnswerFor(request);
   }
@@ -225,11 +226,21 @@ std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const D
     return RowsAnswer(request, row, 1);
   }
   if (function == kTradeSell) return SellAnswer(request, customer, fields, nextOrderNumber);
-  if (function == kMarketMaxBuy) {
+  if (function == kMarketMaxBuy || function == kFundBusinessMax) {
     std::vector<uint8_t> row(24, 0);
     std::memcpy(row.data(), fields.securityCode, 6);
-    platform::StoreLE<int32_t>(row.data() + 16, kDemoMarketMaxBuy);
+    platform::StoreLE<int32_t>(row.data() + 16, function == kMarketMaxBuy ? kDemoMarketMaxBuy : kDemoFundMax);
     return RowsAnswer(request, row, 1);
+  }
+  if (function == kWarrantQuery) {
+    std::vector<uint8_t> row(16, 0);
+    platform::StoreLE<int32_t>(row.data(), kDemoExercisable);
+    PutDouble(row, 8, kDemoExercisePrice);
+    return RowsAnswer(request, row, 1);
+  }
+  if (function == kFundBusiness || function == kWarrantExercise) {
+    if (fields.quantity <= 0) return Refusal(request, kBadLotText);
+    return OrderTaken(request, fields, nextOrderNumber);
   }
   if (function == kMarketSell) return WithOrderType(request, SellAnswer(request, customer, fields, nextOrderNumber));
   if (function == kMarketBuy) {

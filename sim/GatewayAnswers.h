@@ -77,6 +77,17 @@ inline constexpr uint8_t kMarketMaxBuy = 'c';
 inline constexpr uint8_t kMarketBuy = 'd';
 inline constexpr uint8_t kMarketSell = 'e';
 inline constexpr int32_t kDemoMarketMaxBuy = 12300;
+
+// Exchange-listed fund business: 'o' answers this largest quantity, 'n'
+// takes any quantity above 0. Warrants: 'i' answers the exercisable
+// quantity and the price (thousandths), 'j' takes any quantity above 0.
+inline constexpr uint8_t kFundBusiness = 'n';
+inline constexpr uint8_t kFundBusinessMax = 'o';
+inline constexpr uint8_t kWarrantQuery = 'i';
+inline constexpr uint8_t kWarrantExercise = 'j';
+inline constexpr int32_t kDemoFundMax = 45600;
+inline constexpr int32_t kDemoExercisable = 3000;
+inline constexpr double kDemoExercisePrice = 12345;
 inline constexpr const char* kNoSharesText = "可卖数量不足!";
 
 }  // namespace jysim

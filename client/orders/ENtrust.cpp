@@ -134,8 +134,8 @@ void CENtrust::BuildForm() {
   panel_->setMinimumSize(260, 310);
   units_[0] = MakeLabel(this, "元", 1379);
   units_[1] = MakeLabel(this, "元", 1192);
-  units_[2] = MakeLabel(this, "股", 1193);
-  units_[3] = MakeLabel(this, "股", 1194);
+  units_[2] = MakeLabel(this, kind_.unit, 1193);
+  units_[3] = MakeLabel(this, kind_.unit, 1194);
 
   auto* form = new QGridLayout;
   form->addWidget(title_, 0, 0, 1, 4);
@@ -592,6 +592,13 @@ void CENtrust::OnQueryAnswer(const TradeAnswer& answer) {
   maxQuantity_->setText(QString::number(row->quantity));
 }
 
+void CENtrust::ShowLargestQuantity(const TradeAnswer& answer) {
+  const auto row = orders::ReadLastMaxQuantityRow(answer);
+  std::string code;
+  if (!row || !code_->GetStockCode(code) || row->code != code) return;
+  maxQuantity_->setText(QString::number(row->quantity));
+}
+
 bool CENtrust::IsResultInPage() const {
   return platform::GetPrivateProfileInt("配置", "不弹出提示", 0,
                                         shell::GetModuleDir(owner_.ProgramFolder()) + shell::kClientIniFileName) == 1;
@@ -638,8 +645,9 @@ void CENtrust::SetEntryMode(bool entry) {
   QWidget* const priceControls[] = {price_, spin_, units_[1]};
   for (QWidget* control : priceControls) control->setVisible(entry && kind_.priced);
   for (QWidget* unit : units_) unit->setVisible(entry);
-  QWidget* const fundsControls[] = {labels_[2], funds_, units_[0], siteLabel_};
+  QWidget* const fundsControls[] = {labels_[2], funds_, units_[0]};
   for (QWidget* control : fundsControls) control->setVisible(entry && kind_.showsFunds);
+  siteLabel_->setVisible(entry && kind_.showsFunds && kind_.priced);
   resultOk_->setVisible(!entry);
   update();
 }

@@ -47,7 +47,8 @@ struct OrderPageKind {
   const char* resultTitle;
   bool askSide;  // the default price comes from ask 1 (else bid 1)
   bool showsFunds = true;  // the available funds and the quote-site label
-  bool priced = true;      // a price box (else the page orders at the market price)
+  bool priced = true;      // a price box, the quote panel's site label
+  const char* unit = "股";  // of the largest quantity and the quantity
 };
 
 // What an order is placed at: the price, or a market-price order type.
@@ -103,6 +104,7 @@ class CENtrust : public QWidget, public platform::MessageWindow {
   virtual void OnQueryAnswer(const TradeAnswer& answer);
   virtual TradeRequest BuildOrder(const orders::OrderFields& fields) const;
   virtual void OnAccountChanged();
+  virtual void OnPriceFocus();
   virtual void OnPriceLeave();
   virtual void OnStockListReady(platform::WPARAM wParam);
   virtual bool IsResultInPage() const;
@@ -123,6 +125,9 @@ class CENtrust : public QWidget, public platform::MessageWindow {
   // Puts a page's own box in place of the price box.
   void AddToPriceRow(QWidget* box);
   std::string SelectedShareholderCode() const;
+  // A largest-quantity answer (24-byte rows: code, int32 at 16) for the
+  // code in the box shows its last row.
+  void ShowLargestQuantity(const TradeAnswer& answer);
 
   void ClearEntryFields();
   void LoadQuote();
@@ -148,7 +153,6 @@ class CENtrust : public QWidget, public platform::MessageWindow {
   void OnInitialUpdate();
   void OnAnswer();
   void OnQuote(uint32_t message, const uint8_t* packet);
-  void OnPriceFocus();
   void OnOrderPasswordOption(bool on);
 
   void ShowFunds();

@@ -54,6 +54,12 @@ CEntrust_MC::CEntrust_MC(COrderPageOwner& owner, QWidget* parent, int waitTimeou
 
 CEntrust_MC::~CEntrust_MC() = default;
 
+void CEntrust_MC::HidePositionList() {
+  listTitle_->hide();
+  list_->hide();
+  panel_->hide();
+}
+
 void CEntrust_MC::Refresh() {
   CENtrust::Refresh();
   FillPositionList();

@@ -35,6 +35,8 @@ class CEntrust_MC : public CENtrust {
 
   const std::optional<orders::PositionKey>& ChosenPosition() const { return chosen_; }
   CSortReportListCtrl& PositionList() const { return *list_; }
+  // A page that reads the positions without showing them.
+  void HidePositionList();
 
  protected:
   void RequestSideData() override;

@@ -54,10 +54,7 @@ void CSjENtrust::OnQueryAnswer(const TradeAnswer& answer) {
     CENtrust::OnQueryAnswer(answer);
     return;
   }
-  const auto row = orders::ReadLastMaxQuantityRow(answer);
-  std::string code;
-  if (!row || !code_->GetStockCode(code) || row->code != code) return;
-  maxQuantity_->setText(QString::number(row->quantity));
+  ShowLargestQuantity(answer);
 }
 
 TradeRequest CSjENtrust::BuildOrder(const orders::OrderFields& fields) const {
