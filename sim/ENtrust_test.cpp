@@ -254,6 +254,13 @@ class BuyPageTest : public hollis::test::RegistryFixture {
     }
     return found;
   }
+  // Pixels of the emphasis colour's text in the label `id` of the page's picture.
+  static int EmphasisTextPixels(const QImage& image, const QWidget& page, int id) {
+    const QLabel* label = platform::FindControlAs<QLabel>(&page, id);
+    const QRect area(label->mapTo(&page, QPoint(0, 0)), label->size());
+    return hollis::test::CountPixels(image, {area.left(), area.top(), area.right(), area.bottom()}, RGB(168, 4, 77),
+                                     hollis::test::kTextTolerance);
+  }
   static int BoxesTitled(const platform::ScriptedMessageBoxes& boxes, const std::string& caption) {
     int count = 0;
     for (const auto& box : boxes.Shown()) count += box.caption == caption;
@@ -439,16 +446,9 @@ TEST_F(BuyPageTest, TheBuyPageWithItsQuotePanel) {
   EXPECT_GE(hollis::test::CountPixels(image, whole, RGB(168, 4, 77)), 4 * (area.width() - 2));
   EXPECT_GT(hollis::test::CountPixels(image, whole, RGB(255, 0, 0)), 20);
   EXPECT_GT(hollis::test::CountPixels(image, whole, RGB(0, 0, 165)), 20);
-  const QLabel* title = platform::FindControlAs<QLabel>(page.get(), 1366);
-  const QRect titleArea(title->mapTo(page.get(), QPoint(0, 0)), title->size());
-  EXPECT_GT(hollis::test::CountPixels(image, {titleArea.left(), titleArea.top(), titleArea.right(), titleArea.bottom()},
-                                      RGB(168, 4, 77), hollis::test::kTextTolerance),
-            10);
+  EXPECT_GT(EmphasisTextPixels(image, *page, 1366), 10);
 }
 
-}  // namespace
-
-namespace {
 
 // The sell page with the demo customer's positions listed.
 class SellPageTest : public BuyPageTest {
@@ -567,16 +567,9 @@ TEST_F(SellPageTest, TheSellPageWithItsPositions) {
   EXPECT_GT(hollis::test::CountPixels(image, listRect, RGB(237, 236, 224)), area.width() * area.height() / 4);
   EXPECT_GT(hollis::test::CountPixels(image, listRect, RGB(22, 51, 117), hollis::test::kTextTolerance), 20);
   EXPECT_GT(hollis::test::CountPixels(image, listRect, RGB(168, 4, 77), hollis::test::kTextTolerance), 20);
-  const QLabel* title = platform::FindControlAs<QLabel>(page.get(), 1001);
-  const QRect titleArea(title->mapTo(page.get(), QPoint(0, 0)), title->size());
-  EXPECT_GT(hollis::test::CountPixels(image, {titleArea.left(), titleArea.top(), titleArea.right(), titleArea.bottom()},
-                                      RGB(168, 4, 77), hollis::test::kTextTolerance),
-            10);
+  EXPECT_GT(EmphasisTextPixels(image, *page, 1001), 10);
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(SellPageTest, AMarketPriceBuyCarriesTheTypeCodeOfItsMarket) {
   platform::ScriptedMessageBoxes boxes;
@@ -642,9 +635,6 @@ TEST_F(SellPageTest, AMarketPriceSellCarriesItsPositionAndType) {
   EXPECT_NE(boxes.Shown().back().text.find("委 托 类 型：最优五档即时成交剩余撤销"), std::string::npos);
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(SellPageTest, TheFundPageSendsItsOperationWithoutAPrice) {
   platform::ScriptedMessageBoxes boxes;

@@ -378,6 +378,15 @@ std::string CENtrust::SelectedShareholderCode() const {
   return account ? FieldText(account->shareholderCode) : "";
 }
 
+orders::OrderFields CENtrust::AccountFields() const {
+  orders::OrderFields fields;
+  fields.market = accounts_->GetSelMarket();
+  fields.currency = accounts_->GetSelCurrency();
+  fields.fundAccount = owner_.LoginResult().State().fundAccount;
+  fields.shareholderCode = SelectedShareholderCode();
+  return fields;
+}
+
 void CENtrust::OnPriceFocus() {
   CompleteCode();
   if (!price_->text().isEmpty()) return;
@@ -415,12 +424,7 @@ void CENtrust::OnPriceLeave() {
   std::string code;
   const double price = price_->GetValue();
   if (!code_->GetStockCode(code) || price < 0.001) return;
-  const JY::LoginRecord* account = accounts_->GetSelAccount();
-  orders::OrderFields fields;
-  fields.market = accounts_->GetSelMarket();
-  fields.currency = accounts_->GetSelCurrency();
-  fields.fundAccount = owner_.LoginResult().State().fundAccount;
-  fields.shareholderCode = account ? FieldText(account->shareholderCode) : "";
+  orders::OrderFields fields = AccountFields();
   fields.code = code;
   fields.price = price;
   owner_.SendTradeRequest(orders::BuildMaxQuantityRequest(fields), GetHandle());
@@ -487,11 +491,7 @@ void CENtrust::OnSubmit() {
   }
   if (orderPassword_->isChecked() && !ConfirmTradePassword("验证交易密码后，才能发送委托指令。")) return;
 
-  orders::OrderFields fields;
-  fields.market = accounts_->GetSelMarket();
-  fields.currency = accounts_->GetSelCurrency();
-  fields.fundAccount = owner_.LoginResult().State().fundAccount;
-  fields.shareholderCode = SelectedShareholderCode();
+  orders::OrderFields fields = AccountFields();
   fields.code = code;
   fields.quantity = static_cast<int32_t>(quantity);
   fields.price = terms->price;

@@ -125,6 +125,9 @@ class CENtrust : public QWidget, public platform::MessageWindow {
   // Puts a page's own box in place of the price box.
   void AddToPriceRow(QWidget* box);
   std::string SelectedShareholderCode() const;
+  // The selected account's market, currency and code and the login's fund
+  // account.
+  orders::OrderFields AccountFields() const;
   // A largest-quantity answer (24-byte rows: code, int32 at 16) for the
   // code in the box shows its last row.
   void ShowLargestQuantity(const TradeAnswer& answer);

@@ -42,20 +42,11 @@ const ExchangeFundOperation* CETF_LOF::Operation() const {
   return &kExchangeFundOperations[operation_];
 }
 
-orders::OrderFields CETF_LOF::Fields() const {
-  orders::OrderFields fields;
-  fields.market = accounts_->GetSelMarket();
-  fields.currency = accounts_->GetSelCurrency();
-  fields.fundAccount = owner_.LoginResult().State().fundAccount;
-  fields.shareholderCode = SelectedShareholderCode();
-  return fields;
-}
-
 void CETF_LOF::Query() {
   const ExchangeFundOperation* operation = Operation();
   if (security_ < 0 || operation == nullptr) return;
   maxQuantity_->clear();
-  orders::OrderFields fields = Fields();
+  orders::OrderFields fields = AccountFields();
   if (!code_->GetStockCode(fields.code)) return;
   TradeRequest request = orders::BuildMaxQuantityRequest(fields);
   request.functionCode = kTradeExchangeFundMax;

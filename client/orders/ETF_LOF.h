@@ -48,7 +48,6 @@ class CETF_LOF : public CENtrust {
 
  private:
   const ExchangeFundOperation* Operation() const;
-  orders::OrderFields Fields() const;
 
   int operation_;
 };

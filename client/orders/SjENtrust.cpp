@@ -11,35 +11,19 @@
 #include "client/orders/StockCodeCombo.h"
 
 CSjENtrust::CSjENtrust(COrderPageOwner& owner, QWidget* parent, int waitTimeoutMs)
-    : CENtrust(owner, parent, waitTimeoutMs, kMarketBuyPageKind), steps_(this, owner.LoginResult(), "市 价 买 入 确 认") {
-  AddToPriceRow(steps_.Box());
+    : CMarketPricePage(owner, parent, waitTimeoutMs, kMarketBuyPageKind, "市 价 买 入 确 认") {
   connect(steps_.Box(), &QComboBox::currentIndexChanged, this, [this] { QueryMaxQuantity(); });
   quantity_->installEventFilter(this);
 }
 
-void CSjENtrust::Refresh() {
-  CENtrust::Refresh();
-  steps_.SelectOrderTypes(accounts_->GetSelMarket());
-}
-
 void CSjENtrust::OnAccountChanged() {
-  CENtrust::OnAccountChanged();
-  steps_.SelectOrderTypes(accounts_->GetSelMarket());
+  CMarketPricePage::OnAccountChanged();
   QueryMaxQuantity();
-}
-
-orders::OrderFields CSjENtrust::Fields() const {
-  orders::OrderFields fields;
-  fields.market = accounts_->GetSelMarket();
-  fields.currency = accounts_->GetSelCurrency();
-  fields.fundAccount = owner_.LoginResult().State().fundAccount;
-  fields.shareholderCode = SelectedShareholderCode();
-  return fields;
 }
 
 void CSjENtrust::QueryMaxQuantity() {
   maxQuantity_->clear();
-  orders::OrderFields fields = Fields();
+  orders::OrderFields fields = AccountFields();
   const auto type = steps_.Box()->Selected();
   if (!code_->GetStockCode(fields.code) || !type) return;
   owner_.SendTradeRequest(orders::BuildMarketMaxRequest(fields, orders::OrderTypeCode(*type)), GetHandle());
@@ -57,10 +41,6 @@ void CSjENtrust::OnQueryAnswer(const TradeAnswer& answer) {
   ShowLargestQuantity(answer);
 }
 
-TradeRequest CSjENtrust::BuildOrder(const orders::OrderFields& fields) const {
-  return steps_.WithOrderType(CENtrust::BuildOrder(fields));
-}
-
 void CSjENtrust::OnStockListReady(platform::WPARAM wParam) {
   if (wParam == 1) {
     RematchCode();
@@ -74,5 +54,5 @@ bool CSjENtrust::eventFilter(QObject* watched, QEvent* event) {
     CompleteCode();
     QueryMaxQuantity();
   }
-  return CENtrust::eventFilter(watched, event);
+  return CMarketPricePage::eventFilter(watched, event);
 }

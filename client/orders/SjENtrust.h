@@ -9,11 +9,10 @@
 inline constexpr OrderPageKind kMarketBuyPageKind{'d', 1, 16, "市价买入委托", "委托类型", "最大可买",
                                                   "买入数量", "买入委托结果", true, true, false};
 
-class CSjENtrust : public CENtrust {
+class CSjENtrust : public CMarketPricePage<CENtrust> {
  public:
   explicit CSjENtrust(COrderPageOwner& owner, QWidget* parent = nullptr, int waitTimeoutMs = 120000);
 
-  void Refresh() override;
   void QueryMaxQuantity();
 
  protected:
@@ -21,20 +20,7 @@ class CSjENtrust : public CENtrust {
   void OnAccountChanged() override;
   bool IsQueryAnswer(uint8_t function) const override;
   void OnQueryAnswer(const TradeAnswer& answer) override;
-  TradeRequest BuildOrder(const orders::OrderFields& fields) const override;
   void OnPriceLeave() override {}
   void OnStockListReady(platform::WPARAM wParam) override;
   bool IsResultInPage() const override { return false; }
-  std::optional<OrderTerms> ReadOrderTerms() override { return steps_.ReadTerms(); }
-  std::string ConfirmationText(const std::string& shareholder, const std::string& code, const OrderTerms& terms,
-                               const std::string& quantity) const override {
-    return steps_.ConfirmationText(shareholder, code, terms, quantity);
-  }
-  bool ConfirmOrder(const std::string& text) override { return steps_.Confirm(text); }
-  void ShowOrderResult(std::span<const uint8_t> answer) override { steps_.ShowResult(answer, kind_.resultTitle); }
-
- private:
-  orders::OrderFields Fields() const;
-
-  CMarketOrderSteps steps_;
 };

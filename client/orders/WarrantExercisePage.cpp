@@ -32,15 +32,11 @@ void CWarrantExercisePage::OnPriceFocus() {
 }
 
 void CWarrantExercisePage::Query() {
-  orders::OrderFields fields;
+  orders::OrderFields fields = AccountFields();
   if (!code_->GetStockCode(fields.code)) {
     code_->setFocus();
     return;
   }
-  fields.market = accounts_->GetSelMarket();
-  fields.currency = accounts_->GetSelCurrency();
-  fields.fundAccount = owner_.LoginResult().State().fundAccount;
-  fields.shareholderCode = SelectedShareholderCode();
   TradeRequest request = orders::BuildMaxQuantityRequest(fields);
   request.functionCode = kTradeWarrantQuery;
   request.price = 0;
