@@ -25,6 +25,7 @@
 #include "client/login/LoginResult.h"
 #include "client/orders/Entrust_MC.h"
 #include "client/orders/ETF_LOF.h"
+#include "client/orders/EntrustThirdMarket.h"
 #include "client/orders/Entrust_MC_Sjwt.h"
 #include "client/orders/SjENtrust.h"
 #include "client/orders/WarrantExercisePage.h"
@@ -239,9 +240,17 @@ class BuyPageTest : public hollis::test::RegistryFixture {
   static const CQuotePanel& Panel(const CENtrust& page) {
     return *dynamic_cast<const CQuotePanel*>(platform::FindControl(&page, 1039));
   }
-  static QLineEdit* Box(const CENtrust& page, int id) { return platform::FindControlAs<QLineEdit>(&page, id); }
-  static QString LabelText(const CENtrust& page, int id) {
+  static QLineEdit* Box(const QWidget& page, int id) { return platform::FindControlAs<QLineEdit>(&page, id); }
+  static QString LabelText(const QWidget& page, int id) {
     return platform::FindControlAs<QLabel>(&page, id)->text();
+  }
+  // The plain requests of any length of a function code the gateway received.
+  std::vector<Bytes> PlainRequestsOf(uint8_t function) const {
+    std::vector<Bytes> found;
+    for (const Bytes& plain : gateway_.Requests(gateway_.ClientCount() - 1)) {
+      if (!plain.empty() && plain[0] == function) found.push_back(plain);
+    }
+    return found;
   }
   // The plain requests of a function code the gateway received.
   std::vector<TradeRequest> RequestsOf(uint8_t function) const {
@@ -712,6 +721,57 @@ TEST_F(SellPageTest, AWarrantIsExercisedAtTheQueriedPrice) {
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(&exercises[0])[122], 0) << "no position tag";
   ASSERT_EQ(BoxesTitled(boxes, "行权委托结果"), 1);
   EXPECT_NE(boxes.Shown().back().text.find("行 权 代 码：600003"), std::string::npos);
+}
+
+TEST_F(SellPageTest, AThirdBoardOrderSendsTheFieldsItShows) {
+  platform::ScriptedMessageBoxes boxes;
+  frame_->prompts.kind = 1;
+  CEntrustThirdMarket page(*frame_, 7, nullptr);
+  frame_->page = nullptr;
+  page.show();
+  EXPECT_EQ(LabelText(page, 1322), "成交确认买入委托");
+  EXPECT_TRUE(platform::FindControl(&page, 1210)->isVisible());
+  page.Refresh();
+  auto* codes = Combo(page, 1211);
+  ASSERT_TRUE(platform::WaitUntil([&] { return codes->count() == 3; }, kWaitMs));
+  EXPECT_EQ(codes->itemText(1), "430083 三板83");
+
+  codes->setEditText("430083");
+  page.OnCodeEdited();
+  ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1360) == "5000"; }, kWaitMs));
+  EXPECT_EQ(Box(page, 1031)->text(), "3.50") << "the price at 0 when 16 holds 0";
+  const auto largest = RequestsOf(kTradeThirdBoardMax);
+  ASSERT_FALSE(largest.empty());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&largest.back()) + 78, 2), "1B");
+
+  // A separator in a shown field is refused, not rewritten.
+  Box(page, 1210)->setText("65|321");
+  Box(page, 1212)->setText("77");
+  Box(page, 1209)->setText("1000");
+  page.OnSubmit();
+  ASSERT_EQ(BoxesTitled(boxes, "提醒"), 1);
+  EXPECT_TRUE(PlainRequestsOf('-').empty());
+
+  Box(page, 1210)->setText("654321");
+  page.OnSubmit();
+  const auto orders = PlainRequestsOf('-');
+  ASSERT_EQ(orders.size(), 1u);
+  const std::string text(reinterpret_cast<const char*>(orders[0].data() + 48));
+  EXPECT_EQ(orders[0].size(), kTradeRequestSize + text.size());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(orders[0].data() + 27)), "0100000001");
+  const std::string names =
+      "USER_CODE|MARKET|SECU_ACC|ACCOUNT|SEAT|SECU_CODE|TRD_ID|PRICE|QTY|BIZ_NO|EXT_INST|EXT_REC_NUM|OP_REMARK|"
+      "MATCH_SEAT|MATCH_NUM|";
+  ASSERT_TRUE(text.starts_with(names + "||||"));
+  EXPECT_TRUE(text.ends_with("|430083|1B|3.50|1000|||||654321|77|")) << text;
+  ASSERT_EQ(BoxesTitled(boxes, "买入委托结果"), 1);
+  EXPECT_EQ(LabelText(page, 1360), "4000");
+
+  // The plain modes hide the counterparty fields.
+  CEntrustThirdMarket sell(*frame_, 2, nullptr);
+  sell.show();
+  EXPECT_FALSE(platform::FindControl(&sell, 1210)->isVisible());
+  EXPECT_EQ(LabelText(sell, 1322), "卖出委托");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "sim/GatewayAnswers.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string_view>
@@ -171,6 +172,61 @@ std::vector<uint8_t> WithOrderType(const std::vector<uint8_t>& request, std::vec
   return answer;
 }
 
+std::vector<uint8_t> ThirdBoardQuery(const std::vector<uint8_t>& request) {
+  std::vector<uint8_t> rows;
+  int32_t count = 0;
+  if (request[0] == kThirdBoardList) {
+    for (const char* code : kDemoThirdBoardCodes) {
+      std::vector<uint8_t> row(kPositionRowSize, 0);
+      const std::string name = platform::Utf8ToAnsi(std::string("三板") + (code + 4));
+      std::memcpy(row.data() + 5, name.data(), name.size());
+      std::memcpy(row.data() + 22, code, 6);
+      rows.insert(rows.end(), row.begin(), row.end());
+      ++count;
+    }
+  } else if (request[0] == kThirdBoardPrice) {
+    rows.assign(88, 0);
+    PutDouble(rows, 0, 3.5);
+    count = 1;
+  } else if (request[0] == kThirdBoardMax) {
+    rows.assign(24, 0);
+    platform::StoreLE<int32_t>(rows.data() + 16, kDemoThirdBoardMax);
+    count = 1;
+  }
+  return RowsAnswer(request, rows, count);
+}
+
+// The values of a field-list request: the text at 48 holds the names and
+// then the values, each followed by "|"; its length is at 40.
+std::vector<std::string> FieldListValues(const std::vector<uint8_t>& request) {
+  const int32_t length = platform::LoadLE<int32_t>(request.data() + 40);
+  const int32_t fields = platform::LoadLE<int32_t>(request.data() + 44);
+  if (length < 0 || fields <= 0 || static_cast<size_t>(length) > request.size() - 48) return {};
+  const std::string text(reinterpret_cast<const char*>(request.data() + 48), static_cast<size_t>(length));
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t bar = text.find('|'); bar != std::string::npos; bar = text.find('|', start)) {
+    parts.push_back(text.substr(start, bar - start));
+    start = bar + 1;
+  }
+  if (start != text.size() || parts.size() != 2 * static_cast<size_t>(fields)) return {};
+  return parts;
+}
+
+std::vector<uint8_t> ThirdBoardOrder(const std::vector<uint8_t>& request, int& nextOrderNumber) {
+  const std::vector<std::string> parts = FieldListValues(request);
+  if (parts.size() != 30 || parts[0] != "USER_CODE" || parts[14] != "MATCH_NUM") {
+    return Refusal(request, kBadFieldListText);
+  }
+  TradeRequest fields{};
+  std::memcpy(&fields, request.data(), 40);
+  std::memcpy(fields.securityCode, parts[20].data(), std::min<size_t>(parts[20].size(), 6));
+  fields.quantity = std::atoi(parts[23].c_str());
+  fields.price = std::atof(parts[22].c_str());
+  std::vector<uint8_t> plain(request.begin(), request.begin() + kTradeRequestSize);
+  return OrderTaken(plain, fields, nextOrderNumber);
+}
+
 std::vector<uint8_t> SellAnswer(const std::vector<uint8_t>& request, const DemoCustomer& customer,
                                 const TradeRequest& fields, int& nextOrderNumber) {
   const std::string account = Field(request, offsetof(TradeRequest, shareholderCode), 13);
@@ -197,7 +253,9 @@ std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const D
   const uint8_t function = request[0];
   const bool later = function == kTradeSell || function == kTradePositions || function == kMarketMaxBuy ||
                      function == kMarketBuy || function == kMarketSell || function == kFundBusiness ||
-                     function == kFundBusinessMax || function == kWarrantQuery || function == kWarrantExercise;
+                     function == kFundBusinessMax || function == kWarrantQuery || function == kWarrantExercise ||
+                     function == kThirdBoardList || function == kThirdBoardPrice || function == kThirdBoardMax ||
+                     function == kThirdBoardOrder || function == kIntentionQuotes;
   if (function != kTradeBuy && function != kTradeMaxBuyQuantity && function != kTradeFunds && !later) {
     return AnswerFor(request);
   }
@@ -226,6 +284,11 @@ std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const D
     return RowsAnswer(request, row, 1);
   }
   if (function == kTradeSell) return SellAnswer(request, customer, fields, nextOrderNumber);
+  if (function == kThirdBoardList || function == kThirdBoardPrice || function == kThirdBoardMax ||
+      function == kIntentionQuotes) {
+    return ThirdBoardQuery(request);
+  }
+  if (function == kThirdBoardOrder) return ThirdBoardOrder(request, nextOrderNumber);
   if (function == kMarketMaxBuy || function == kFundBusinessMax) {
     std::vector<uint8_t> row(24, 0);
     std::memcpy(row.data(), fields.securityCode, 6);

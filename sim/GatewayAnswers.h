@@ -88,6 +88,20 @@ inline constexpr uint8_t kWarrantExercise = 'j';
 inline constexpr int32_t kDemoFundMax = 45600;
 inline constexpr int32_t kDemoExercisable = 3000;
 inline constexpr double kDemoExercisePrice = 12345;
+
+// The third board: '+' lists kDemoThirdBoardCodes (144-byte rows, name at
+// 5, code at 22), '*' prices every code at 3.50 (88-byte rows, the price
+// at 0 and 0 at 16), ',' answers this largest quantity, '-' (a field-list
+// request) is taken when its text names the 15 order fields and carries
+// 15 values, and ')' answers no intention quotes.
+inline constexpr uint8_t kThirdBoardList = '+';
+inline constexpr uint8_t kThirdBoardPrice = '*';
+inline constexpr uint8_t kThirdBoardMax = ',';
+inline constexpr uint8_t kThirdBoardOrder = '-';
+inline constexpr uint8_t kIntentionQuotes = ')';
+inline constexpr const char* kDemoThirdBoardCodes[] = {"430001", "430083", "830083"};
+inline constexpr int32_t kDemoThirdBoardMax = 5000;
+inline constexpr const char* kBadFieldListText = "字段列表不符!";
 inline constexpr const char* kNoSharesText = "可卖数量不足!";
 
 }  // namespace jysim
