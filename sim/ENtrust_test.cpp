@@ -26,6 +26,7 @@
 #include "client/orders/Entrust_MC.h"
 #include "client/orders/ETF_LOF.h"
 #include "client/orders/EntrustThirdMarket.h"
+#include "client/orders/IntentionQuotes.h"
 #include "client/orders/Entrust_MC_Sjwt.h"
 #include "client/orders/SjENtrust.h"
 #include "client/orders/WarrantExercisePage.h"
@@ -772,6 +773,19 @@ TEST_F(SellPageTest, AThirdBoardOrderSendsTheFieldsItShows) {
   sell.show();
   EXPECT_FALSE(platform::FindControl(&sell, 1210)->isVisible());
   EXPECT_EQ(LabelText(sell, 1322), "卖出委托");
+}
+
+TEST_F(SellPageTest, TheIntentionQuotesShowTheirColumnsAndNoRows) {
+  CIntentionQuotes page(*frame_, nullptr);
+  page.show();
+  page.Refresh();
+  ASSERT_TRUE(platform::WaitUntil([&] { return RequestsOf(')').size() == 1; }, kWaitMs));
+  page.Refresh();
+  EXPECT_EQ(std::string(RequestsOf(')')[0].fundAccount), "800100000001");
+  const CSortReportListCtrl& list = page.List();
+  EXPECT_EQ(list.GetColumnCount(), 17) << "created once";
+  EXPECT_EQ(list.headerItem()->text(5), "意向交易单元代码");
+  EXPECT_EQ(list.RowCount(), 0);
 }
 
 }  // namespace
