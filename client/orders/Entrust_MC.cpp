@@ -153,16 +153,7 @@ void CEntrust_MC::AfterOrder() {
 }
 
 void CEntrust_MC::FillPositionList() {
-  list_->DeleteAllRows();
-  if (!hasColumns_) {
-    for (const char* title : kColumns) {
-      const QString text = QString::fromUtf8(title);
-      list_->AddColumn(text, Qt::AlignRight, list_->fontMetrics().horizontalAdvance(text) + 10);
-    }
-    hasColumns_ = true;
-  } else {
-    list_->ResetSortArrow();
-  }
+  list_->ResetColumns(kColumns, Qt::AlignRight);
   const CResultTable& table = owner_.Document().m_Positions;
   const auto securities = owner_.Securities().Entries();
   const std::span<const uint8_t> securityRows(reinterpret_cast<const uint8_t*>(securities.data()),

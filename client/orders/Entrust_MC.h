@@ -62,6 +62,5 @@ class CEntrust_MC : public CENtrust {
 
   QLabel* listTitle_;
   CSortReportListCtrl* list_;
-  bool hasColumns_ = false;
   std::optional<orders::PositionKey> chosen_;
 };

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "client/login/LoginResult.h"
-#include "client/orders/ReportHeaderCtrl.h"
 #include "client/orders/SortReportListCtrl.h"
 #include "platform/CodePage.h"
 #include "platform/qt/FindControl.h"
@@ -42,16 +41,7 @@ void CIntentionQuotes::Refresh() {
   const std::string& fundAccount = owner_.LoginResult().State().fundAccount;
   std::memcpy(request.fundAccount, fundAccount.data(), std::min(fundAccount.size(), sizeof request.fundAccount - 1));
   owner_.SendTradeRequest(request, GetHandle());
-  if (!hasColumns_) {
-    for (const char* title : kColumns) {
-      const QString text = QString::fromUtf8(title);
-      list_->AddColumn(text, Qt::AlignRight, list_->fontMetrics().horizontalAdvance(text) + 10);
-    }
-    hasColumns_ = true;
-  } else {
-    list_->DeleteAllRows();
-    list_->Header().SetSortArrow(list_->GetColumnCount() - 1, true);
-  }
+  list_->ResetColumns(kColumns, Qt::AlignRight);
   list_->AutoSizeColumns();
 }
 

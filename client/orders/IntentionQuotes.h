@@ -26,5 +26,4 @@ class CIntentionQuotes : public QWidget, public platform::MessageWindow {
 
   COrderPageOwner& owner_;
   CSortReportListCtrl* list_;
-  bool hasColumns_ = false;
 };

@@ -21,6 +21,18 @@ void CSortReportListCtrl::AddColumn(const QString& title, Qt::Alignment alignmen
   setColumnWidth(column, width);
 }
 
+void CSortReportListCtrl::ResetColumns(std::span<const char* const> titles, Qt::Alignment alignment) {
+  DeleteAllRows();
+  if (columnCount() > 0) {
+    ResetSortArrow();
+    return;
+  }
+  for (const char* title : titles) {
+    const QString text = QString::fromUtf8(title);
+    AddColumn(text, alignment, fontMetrics().horizontalAdvance(text) + 10);
+  }
+}
+
 int CSortReportListCtrl::AddRow(const std::vector<std::string>& texts) {
   auto* item = new QTreeWidgetItem(this);
   const int columns = columnCount();

@@ -6,6 +6,7 @@
 
 #include <QColor>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ class CSortReportListCtrl : public CReportListCtrl {
 
   // Appends a column; the alignment is Qt's left, right or centre.
   void AddColumn(const QString& title, Qt::Alignment alignment, int width);
+  // The list's columns the first time (each as wide as its title); later
+  // the rows are deleted and the arrow moves out of sight.
+  void ResetColumns(std::span<const char* const> titles, Qt::Alignment alignment);
   // Appends a row of one text per column (missing texts are empty, extra
   // ones dropped) and returns its index.
   int AddRow(const std::vector<std::string>& texts);
