@@ -1,7 +1,8 @@
 // The buy page offscreen against the gateway peer and the quote peer: a
 // buy is confirmed, sent and answered with its order number, a refused
 // buy gives the quantity back, and the answer to an order whose wait
-// timed out is still shown.
+// timed out is still shown. The sell page beside it: its positions list
+// and the sell of a chosen position.
 #include "client/orders/ENtrust.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,15 @@
 
 #include "common/LoginAnswer.h"
 #include "client/login/LoginResult.h"
+#include "client/orders/Entrust_MC.h"
+#include "client/orders/ETF_LOF.h"
+#include "client/orders/EntrustThirdMarket.h"
+#include "client/orders/IntentionQuotes.h"
+#include "client/orders/Entrust_MC_Sjwt.h"
+#include "client/orders/SjENtrust.h"
+#include "client/orders/WarrantExercisePage.h"
 #include "client/orders/OrderPrompts.h"
+#include "client/orders/SortReportListCtrl.h"
 #include "client/orders/QuotePanel.h"
 #include "client/quotesite/QuoteSiteConnector.h"
 #include "client/shell/ClientDoc.h"
@@ -63,9 +72,10 @@ Bytes ClientImage() {
 // The confirmations, answered as the test says.
 struct ScriptedPrompts : COrderPrompts {
   bool confirm = true;
+  int kind = 1;
   std::vector<std::string> confirmations;
-  bool ConfirmOrder(QWidget*, int kind, const std::string& text) override {
-    EXPECT_EQ(kind, 1);
+  bool ConfirmOrder(QWidget*, int asked, const std::string& text) override {
+    EXPECT_EQ(asked, kind);
     confirmations.push_back(text);
     return confirm;
   }
@@ -170,6 +180,8 @@ class BuyPageTest : public hollis::test::RegistryFixture {
     SetTradeAnswerWindow(frame_->GetHandle());
   }
   void TearDown() override {
+    // The option lives in the program folder: no test leaves it on for the next.
+    shell::SetOrderPasswordCheck(platform::ProgramFolder(), false);
     TradeRequests().SetCurrentSession(nullptr);
     TradeRequests().SetAnswerDelivery(nullptr);
   }
@@ -220,16 +232,26 @@ class BuyPageTest : public hollis::test::RegistryFixture {
   // Types the code, waits for the page to take it and for its quote.
   void ChooseCode(CENtrust& page, const std::string& code) {
     auto* box = platform::FindControlAs<QComboBox>(&page, 1210);
+    box->setEditText(QString());
     QTest::keyClicks(box->lineEdit(), QString::fromStdString(code));
-    ASSERT_TRUE(platform::WaitUntil([&] { return page.ChosenSecurity() >= 0; }, kWaitMs));
+    ASSERT_TRUE(platform::WaitUntil(
+        [&] { return page.ChosenSecurity() >= 0 && CodeOf(page.ChosenSecurity()) == code; }, kWaitMs));
     ASSERT_TRUE(platform::WaitUntil([&] { return !Panel(page).Cells().Cells().last.empty(); }, kWaitMs));
   }
   static const CQuotePanel& Panel(const CENtrust& page) {
     return *dynamic_cast<const CQuotePanel*>(platform::FindControl(&page, 1039));
   }
-  static QLineEdit* Box(const CENtrust& page, int id) { return platform::FindControlAs<QLineEdit>(&page, id); }
-  static QString LabelText(const CENtrust& page, int id) {
+  static QLineEdit* Box(const QWidget& page, int id) { return platform::FindControlAs<QLineEdit>(&page, id); }
+  static QString LabelText(const QWidget& page, int id) {
     return platform::FindControlAs<QLabel>(&page, id)->text();
+  }
+  // The plain requests of any length of a function code the gateway received.
+  std::vector<Bytes> PlainRequestsOf(uint8_t function) const {
+    std::vector<Bytes> found;
+    for (const Bytes& plain : gateway_.Requests(gateway_.ClientCount() - 1)) {
+      if (!plain.empty() && plain[0] == function) found.push_back(plain);
+    }
+    return found;
   }
   // The plain requests of a function code the gateway received.
   std::vector<TradeRequest> RequestsOf(uint8_t function) const {
@@ -241,6 +263,13 @@ class BuyPageTest : public hollis::test::RegistryFixture {
       found.push_back(request);
     }
     return found;
+  }
+  // Pixels of the emphasis colour's text in the label `id` of the page's picture.
+  static int EmphasisTextPixels(const QImage& image, const QWidget& page, int id) {
+    const QLabel* label = platform::FindControlAs<QLabel>(&page, id);
+    const QRect area(label->mapTo(&page, QPoint(0, 0)), label->size());
+    return hollis::test::CountPixels(image, {area.left(), area.top(), area.right(), area.bottom()}, RGB(168, 4, 77),
+                                     hollis::test::kTextTolerance);
   }
   static int BoxesTitled(const platform::ScriptedMessageBoxes& boxes, const std::string& caption) {
     int count = 0;
@@ -427,11 +456,336 @@ TEST_F(BuyPageTest, TheBuyPageWithItsQuotePanel) {
   EXPECT_GE(hollis::test::CountPixels(image, whole, RGB(168, 4, 77)), 4 * (area.width() - 2));
   EXPECT_GT(hollis::test::CountPixels(image, whole, RGB(255, 0, 0)), 20);
   EXPECT_GT(hollis::test::CountPixels(image, whole, RGB(0, 0, 165)), 20);
-  const QLabel* title = platform::FindControlAs<QLabel>(page.get(), 1366);
-  const QRect titleArea(title->mapTo(page.get(), QPoint(0, 0)), title->size());
-  EXPECT_GT(hollis::test::CountPixels(image, {titleArea.left(), titleArea.top(), titleArea.right(), titleArea.bottom()},
-                                      RGB(168, 4, 77), hollis::test::kTextTolerance),
-            10);
+  EXPECT_GT(EmphasisTextPixels(image, *page, 1366), 10);
+}
+
+
+// The sell page with the demo customer's positions listed.
+class SellPageTest : public BuyPageTest {
+ protected:
+  template <typename Page = CEntrust_MC>
+  std::unique_ptr<Page> MakeSellPage() {
+    frame_->prompts.kind = 2;
+    auto page = std::make_unique<Page>(*frame_, nullptr);
+    frame_->page = page.get();
+    page->resize(760, 560);
+    page->show();
+    page->Refresh();
+    EXPECT_TRUE(platform::WaitUntil([&] { return page->PositionList().RowCount() == 3; }, kWaitMs));
+    return page;
+  }
+  static QComboBox* Combo(const QWidget& page, int id) { return platform::FindControlAs<QComboBox>(&page, id); }
+  static std::string OrderTypeOf(const TradeRequest& request) {
+    return std::string(reinterpret_cast<const char*>(&request) + 78);
+  }
+  // Double-clicks the list row and waits for the page to take its code.
+  void TakeRow(CEntrust_MC& page, int row, const std::string& code) {
+    page.PositionList().setCurrentItem(page.PositionList().topLevelItem(row));
+    page.OnPositionDblClk();
+    ASSERT_TRUE(platform::WaitUntil(
+        [&] { return page.ChosenSecurity() >= 0 && CodeOf(page.ChosenSecurity()) == code; }, kWaitMs));
+  }
+  int SelectedAccount(const CEntrust_MC& page) const { return Combo(page, 1122)->currentIndex(); }
+};
+
+TEST_F(SellPageTest, ASellFromAChosenPositionKeepsItsSecurityAfterTheListRefills) {
+  platform::ScriptedMessageBoxes boxes;
+  auto page = MakeSellPage();
+  const CSortReportListCtrl& list = page->PositionList();
+  EXPECT_EQ(LabelText(*page, 1001), "证券查询共 3 笔，双击证券进行卖出。");
+  EXPECT_EQ(list.CellText(0, 0), "A100000001");
+  EXPECT_EQ(list.CellText(0, 4), "800");
+  EXPECT_EQ(list.CellText(0, 5), "9.50");
+  EXPECT_EQ(list.CellText(0, 6), "10.20");
+  EXPECT_EQ(list.CellText(1, 8), "-750.00");
+
+  // A Shenzhen position switches the account and shows its quantity.
+  TakeRow(*page, 2, "000003");
+  EXPECT_EQ(SelectedAccount(*page), 1);
+  EXPECT_EQ(LabelText(*page, 1361), "2000");
+  TakeRow(*page, 0, "600001");
+  EXPECT_EQ(SelectedAccount(*page), 0);
+  EXPECT_EQ(LabelText(*page, 1361), "800");
+  platform::FindControlAs<QPushButton>(page.get(), 1123)->click();
+  EXPECT_EQ(Box(*page, 1209)->text(), "800");
+
+  Box(*page, 1031)->setText("10");
+  Box(*page, 1209)->setText("300");
+  page->OnSubmit();
+  const auto sells = RequestsOf(kTradeSell);
+  ASSERT_EQ(sells.size(), 1u);
+  EXPECT_EQ(sells[0].market, '1');
+  EXPECT_EQ(std::string(sells[0].fundAccount), "800100000001");
+  EXPECT_EQ(std::string(sells[0].shareholderCode), "A100000001");
+  EXPECT_EQ(sells[0].businessCode, '0');
+  EXPECT_EQ(std::string(sells[0].securityCode), "600001");
+  EXPECT_EQ(sells[0].quantity, 300);
+  EXPECT_EQ(sells[0].price, 10.0);
+  const auto* bytes = reinterpret_cast<const char*>(&sells[0]);
+  EXPECT_EQ(std::string(bytes + 122, 10), std::string("TAG600001\0", 10));
+  ASSERT_EQ(BoxesTitled(boxes, "卖出委托结果"), 1);
+  EXPECT_NE(boxes.Shown().back().text.find("委 托 数 量：300 股"), std::string::npos);
+
+  // The list is asked again; the chosen position is found again in it.
+  ASSERT_TRUE(platform::WaitUntil([&] { return RequestsOf(kTradePositions).size() == 2; }, kWaitMs));
+  ASSERT_TRUE(platform::WaitUntil([&] { return list.RowCount() == 3 && !LabelText(*page, 1361).isEmpty(); }, kWaitMs));
+  ASSERT_TRUE(page->ChosenPosition().has_value());
+  EXPECT_EQ(page->ChosenPosition()->code, "600001");
+  EXPECT_EQ(LabelText(*page, 1361), "800");
+
+  // More than the position holds is refused and the quantity given back.
+  Box(*page, 1031)->setText("10");
+  Box(*page, 1209)->setText("900");
+  page->OnSubmit();
+  ASSERT_EQ(BoxesTitled(boxes, "业务处理结果"), 1);
+  EXPECT_EQ(boxes.Shown().back().text, jysim::kNoSharesText);
+  EXPECT_EQ(Box(*page, 1209)->text(), "900");
+}
+
+TEST_F(SellPageTest, TypedCodesPickTheAccountThatHoldsThem) {
+  auto page = MakeSellPage();
+  // Held in Shenzhen while the Shanghai account is selected.
+  ChooseCode(*page, "000003");
+  EXPECT_EQ(SelectedAccount(*page), 1);
+  EXPECT_EQ(LabelText(*page, 1361), "2000");
+  // Not held, same market: the account stays and nothing can be sold.
+  ChooseCode(*page, "000005");
+  EXPECT_EQ(SelectedAccount(*page), 1);
+  EXPECT_TRUE(LabelText(*page, 1361).isEmpty());
+  EXPECT_FALSE(page->ChosenPosition().has_value());
+  // Not held, other market: the account of that market.
+  ChooseCode(*page, "600005");
+  EXPECT_EQ(SelectedAccount(*page), 0);
+  EXPECT_TRUE(LabelText(*page, 1361).isEmpty());
+  // The default price of the sell page comes from bid 1.
+  QFocusEvent focusIn(QEvent::FocusIn);
+  QApplication::sendEvent(Box(*page, 1031), &focusIn);
+  EXPECT_EQ(Box(*page, 1031)->text().toStdString(), Panel(*page).Cells().Cells().bidPrice[0]);
+}
+
+TEST_F(SellPageTest, TheSellPageWithItsPositions) {
+  auto page = MakeSellPage();
+  TakeRow(*page, 0, "600001");
+  ASSERT_TRUE(platform::WaitUntil([&] { return !Panel(*page).Cells().Cells().last.empty(); }, kWaitMs));
+  const QImage image = page->grab().toImage();
+  ASSERT_TRUE(hollis::test::SaveScreenshot(image, "sell_page.png"));
+  const CSortReportListCtrl& list = page->PositionList();
+  const QRect area(list.mapTo(page.get(), QPoint(0, 0)), list.size());
+  const RECT listRect{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+  // The list's own background, and its rows in the page's blue, the
+  // profitable position in dark red.
+  EXPECT_GT(hollis::test::CountPixels(image, listRect, RGB(237, 236, 224)), area.width() * area.height() / 4);
+  EXPECT_GT(hollis::test::CountPixels(image, listRect, RGB(22, 51, 117), hollis::test::kTextTolerance), 20);
+  EXPECT_GT(hollis::test::CountPixels(image, listRect, RGB(168, 4, 77), hollis::test::kTextTolerance), 20);
+  EXPECT_GT(EmphasisTextPixels(image, *page, 1001), 10);
+}
+
+
+TEST_F(SellPageTest, AMarketPriceBuyCarriesTheTypeCodeOfItsMarket) {
+  platform::ScriptedMessageBoxes boxes;
+  CSjENtrust page(*frame_, nullptr);
+  frame_->page = &page;
+  page.resize(640, 380);
+  page.show();
+  page.Refresh();
+  QComboBox* types = Combo(page, 1114);
+  ASSERT_EQ(types->count(), 1);
+  EXPECT_EQ(types->currentText(), "最优五档即时成交剩余撤销");
+  EXPECT_FALSE(Box(page, 1031)->isVisible());
+  // A Shenzhen code brings the Shenzhen account and its types.
+  ChooseCode(page, "000003");
+  EXPECT_EQ(Combo(page, 1122)->currentIndex(), 1);
+  EXPECT_EQ(types->currentText(), "对手方最优价格");
+  QFocusEvent focusIn(QEvent::FocusIn);
+  QApplication::sendEvent(Box(page, 1209), &focusIn);
+  ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1361) == "12300"; }, kWaitMs));
+  const auto largest = RequestsOf('c');
+  ASSERT_FALSE(largest.empty());
+  EXPECT_EQ(OrderTypeOf(largest.back()), "b");
+  EXPECT_EQ(largest.back().quantity, 0);
+
+  // Without a type nothing is sent.
+  types->setCurrentIndex(-1);
+  Box(page, 1209)->setText("200");
+  page.OnSubmit();
+  ASSERT_EQ(BoxesTitled(boxes, "提醒"), 1);
+  EXPECT_EQ(boxes.Shown().back().text, "请先选择委托类型");
+  EXPECT_TRUE(RequestsOf('d').empty());
+
+  types->setCurrentIndex(0);
+  Box(page, 1209)->setText("200");
+  page.OnSubmit();
+  ASSERT_EQ(BoxesTitled(boxes, "市 价 买 入 确 认"), 1);
+  const auto buys = RequestsOf('d');
+  ASSERT_EQ(buys.size(), 1u);
+  EXPECT_EQ(buys[0].market, '2');
+  EXPECT_EQ(std::string(buys[0].shareholderCode), "0100000001");
+  EXPECT_EQ(std::string(buys[0].securityCode), "000003");
+  EXPECT_EQ(buys[0].quantity, 200);
+  EXPECT_EQ(buys[0].price, 0.0);
+  EXPECT_EQ(OrderTypeOf(buys[0]), "b");
+  ASSERT_EQ(BoxesTitled(boxes, "买入委托结果"), 1);
+  EXPECT_NE(boxes.Shown().back().text.find("委 托 类 型：对手方最优价格"), std::string::npos);
+}
+
+TEST_F(SellPageTest, AMarketPriceSellCarriesItsPositionAndType) {
+  platform::ScriptedMessageBoxes boxes;
+  auto page = MakeSellPage<CEntrust_MC_Sjwt>();
+  TakeRow(*page, 0, "600001");
+  EXPECT_EQ(Combo(*page, 1114)->currentText(), "最优五档即时成交剩余撤销");
+  EXPECT_EQ(LabelText(*page, 1361), "800");
+  Box(*page, 1209)->setText("100");
+  page->OnSubmit();
+  const auto sells = RequestsOf('e');
+  ASSERT_EQ(sells.size(), 1u);
+  EXPECT_EQ(std::string(sells[0].securityCode), "600001");
+  EXPECT_EQ(OrderTypeOf(sells[0]), "a");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&sells[0]) + 122, 9), "TAG600001");
+  ASSERT_EQ(BoxesTitled(boxes, "卖出委托结果"), 1);
+  EXPECT_NE(boxes.Shown().back().text.find("委 托 类 型：最优五档即时成交剩余撤销"), std::string::npos);
+}
+
+
+TEST_F(SellPageTest, TheFundPageSendsItsOperationWithoutAPrice) {
+  platform::ScriptedMessageBoxes boxes;
+  struct Labels {
+    int operation;
+    const char* title;
+    const char* largest;
+    const char* quantity;
+    const char* unit;
+  };
+  const Labels labels[] = {{0, "场内基金申购", "最大申购", "申购金额", "元"}, {1, "场内基金赎回", "最大赎回", "赎回份额", "份"}};
+  for (const Labels& expected : labels) {
+    CETF_LOF page(*frame_, expected.operation, nullptr);
+    EXPECT_EQ(LabelText(page, 1366), expected.title);
+    EXPECT_EQ(LabelText(page, 1190), expected.largest);
+    EXPECT_EQ(LabelText(page, 1191), expected.quantity);
+    EXPECT_EQ(LabelText(page, 1194), expected.unit);
+  }
+
+  CETF_LOF page(*frame_, 0, nullptr);
+  frame_->page = &page;
+  page.show();
+  page.Refresh();
+  page.Query();
+  EXPECT_TRUE(RequestsOf('o').empty()) << "no fund chosen yet";
+  ChooseCode(page, "500001");
+  page.Query();
+  ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1361) == "45600"; }, kWaitMs));
+  EXPECT_EQ(RequestsOf('o').back().businessCode, '5');
+  Box(page, 1209)->setText("1000");
+  page.OnSubmit();
+  ASSERT_EQ(BoxesTitled(boxes, "场内基金申购确认"), 1);
+  const auto orders = RequestsOf('n');
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].businessCode, '5');
+  EXPECT_EQ(std::string(orders[0].securityCode), "500001");
+  EXPECT_EQ(orders[0].quantity, 1000);
+  EXPECT_EQ(orders[0].price, 1.0);
+  ASSERT_EQ(BoxesTitled(boxes, "委托结果"), 1);
+  EXPECT_NE(boxes.Shown().back().text.find("委 托 数 量：1000 \r\n"), std::string::npos);
+
+  // Without an operation nothing is sent.
+  CETF_LOF none(*frame_, -1, nullptr);
+  frame_->page = &none;
+  ChooseCode(none, "500001");
+  Box(none, 1209)->setText("1000");
+  none.OnSubmit();
+  ASSERT_EQ(BoxesTitled(boxes, "提醒"), 1);
+  EXPECT_EQ(RequestsOf('n').size(), 1u);
+}
+
+TEST_F(SellPageTest, AWarrantIsExercisedAtTheQueriedPrice) {
+  platform::ScriptedMessageBoxes boxes;
+  CWarrantExercisePage page(*frame_, nullptr);
+  frame_->page = &page;
+  page.show();
+  page.Refresh();
+  ASSERT_TRUE(platform::WaitUntil([&] { return frame_->Document().m_Positions.GetSize() == 3; }, kWaitMs));
+  ChooseCode(page, "600003");
+  EXPECT_EQ(LabelText(page, 1361), "500") << "the holding of the positions";
+  QFocusEvent focusIn(QEvent::FocusIn);
+  QApplication::sendEvent(Box(page, 1031), &focusIn);
+  ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1361) == "3000"; }, kWaitMs));
+  EXPECT_EQ(Box(page, 1031)->text(), "12.345");
+  Box(page, 1209)->setText("100");
+  page.OnSubmit();
+  ASSERT_EQ(BoxesTitled(boxes, "行 权 确 认"), 1);
+  EXPECT_NE(boxes.Shown()[0].text.find("委 托 价 格：12.345 元"), std::string::npos);
+  const auto exercises = RequestsOf('j');
+  ASSERT_EQ(exercises.size(), 1u);
+  EXPECT_EQ(std::string(exercises[0].securityCode), "600003");
+  EXPECT_EQ(exercises[0].price, 12.345);
+  EXPECT_EQ(exercises[0].quantity, 100);
+  EXPECT_EQ(exercises[0].businessCode, '0');
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(&exercises[0])[122], 0) << "no position tag";
+  ASSERT_EQ(BoxesTitled(boxes, "行权委托结果"), 1);
+  EXPECT_NE(boxes.Shown().back().text.find("行 权 代 码：600003"), std::string::npos);
+}
+
+TEST_F(SellPageTest, AThirdBoardOrderSendsTheFieldsItShows) {
+  platform::ScriptedMessageBoxes boxes;
+  frame_->prompts.kind = 1;
+  CEntrustThirdMarket page(*frame_, 7, nullptr);
+  frame_->page = nullptr;
+  page.show();
+  EXPECT_EQ(LabelText(page, 1322), "成交确认买入委托");
+  EXPECT_TRUE(platform::FindControl(&page, 1210)->isVisible());
+  page.Refresh();
+  auto* codes = Combo(page, 1211);
+  ASSERT_TRUE(platform::WaitUntil([&] { return codes->count() == 3; }, kWaitMs));
+  EXPECT_EQ(codes->itemText(1), "430083 三板83");
+
+  codes->setEditText("430083");
+  page.OnCodeEdited();
+  ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1360) == "5000"; }, kWaitMs));
+  EXPECT_EQ(Box(page, 1031)->text(), "3.50") << "the price at 0 when 16 holds 0";
+  const auto largest = RequestsOf(kTradeThirdBoardMax);
+  ASSERT_FALSE(largest.empty());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&largest.back()) + 78, 2), "1B");
+
+  // A separator in a shown field is refused, not rewritten.
+  Box(page, 1210)->setText("65|321");
+  Box(page, 1212)->setText("77");
+  Box(page, 1209)->setText("1000");
+  page.OnSubmit();
+  ASSERT_EQ(BoxesTitled(boxes, "提醒"), 1);
+  EXPECT_TRUE(PlainRequestsOf('-').empty());
+
+  Box(page, 1210)->setText("654321");
+  page.OnSubmit();
+  const auto orders = PlainRequestsOf('-');
+  ASSERT_EQ(orders.size(), 1u);
+  const std::string text(reinterpret_cast<const char*>(orders[0].data() + 48));
+  EXPECT_EQ(orders[0].size(), kTradeRequestSize + text.size());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(orders[0].data() + 27)), "0100000001");
+  const std::string names =
+      "USER_CODE|MARKET|SECU_ACC|ACCOUNT|SEAT|SECU_CODE|TRD_ID|PRICE|QTY|BIZ_NO|EXT_INST|EXT_REC_NUM|OP_REMARK|"
+      "MATCH_SEAT|MATCH_NUM|";
+  ASSERT_TRUE(text.starts_with(names + "||||"));
+  EXPECT_TRUE(text.ends_with("|430083|1B|3.50|1000|||||654321|77|")) << text;
+  ASSERT_EQ(BoxesTitled(boxes, "买入委托结果"), 1);
+  EXPECT_EQ(LabelText(page, 1360), "4000");
+
+  // The plain modes hide the counterparty fields.
+  CEntrustThirdMarket sell(*frame_, 2, nullptr);
+  sell.show();
+  EXPECT_FALSE(platform::FindControl(&sell, 1210)->isVisible());
+  EXPECT_EQ(LabelText(sell, 1322), "卖出委托");
+}
+
+TEST_F(SellPageTest, TheIntentionQuotesShowTheirColumnsAndNoRows) {
+  CIntentionQuotes page(*frame_, nullptr);
+  page.show();
+  page.Refresh();
+  ASSERT_TRUE(platform::WaitUntil([&] { return RequestsOf(')').size() == 1; }, kWaitMs));
+  page.Refresh();
+  EXPECT_EQ(std::string(RequestsOf(')')[0].fundAccount), "800100000001");
+  const CSortReportListCtrl& list = page.List();
+  EXPECT_EQ(list.GetColumnCount(), 17) << "created once";
+  EXPECT_EQ(list.headerItem()->text(5), "意向交易单元代码");
+  EXPECT_EQ(list.RowCount(), 0);
 }
 
 }  // namespace

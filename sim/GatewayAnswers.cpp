@@ -1,6 +1,7 @@
 #include "sim/GatewayAnswers.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string_view>
@@ -78,13 +79,17 @@ void AppendBlocks(std::vector<uint8_t>& out, const DemoCustomer& customer) {
   for (int i = 0; i < 3; ++i) platform::AppendLE<int32_t>(out, 0);
   platform::AppendLE<int32_t>(out, static_cast<int32_t>(std::time(nullptr)));
 
-  const std::pair<char, const char*> orderTypes[] = {{'1', "最优五档即时成交剩余撤销"},
-                                                     {'2', "对手方最优价格"}};
+  struct DemoOrderType {
+    char market;
+    const char* code;
+    const char* name;
+  };
+  const DemoOrderType orderTypes[] = {{'1', "a", "最优五档即时成交剩余撤销"}, {'2', "b", "对手方最优价格"}};
   platform::AppendLE<int32_t>(out, static_cast<int32_t>(std::size(orderTypes)));
-  for (const auto& [market, name] : orderTypes) {
+  for (const auto& [market, code, name] : orderTypes) {
     JY::MarketOrderType type{};
     type.market = market;
-    Put(type.code, "a");
+    Put(type.code, code);
     Put(type.name, platform::Utf8ToAnsi(name));
     const auto* bytes = reinterpret_cast<const uint8_t*>(&type);
     out.insert(out.end(), bytes, bytes + sizeof type);
@@ -126,21 +131,146 @@ void PutDouble(std::vector<uint8_t>& bytes, size_t offset, double value) {
   std::memcpy(bytes.data() + offset, &value, sizeof value);
 }
 
+std::vector<uint8_t> PositionRows(const DemoCustomer& customer) {
+  std::vector<uint8_t> rows;
+  for (const DemoPosition& position : DemoPositions(customer)) {
+    std::vector<uint8_t> row(kPositionRowSize, 0);
+    row[0] = static_cast<uint8_t>(position.market);
+    std::memcpy(row.data() + 1, position.account.data(), position.account.size());
+    std::memcpy(row.data() + 12, position.code.data(), position.code.size());
+    const std::string name = platform::Utf8ToAnsi(position.name);
+    std::memcpy(row.data() + 19, name.data(), std::min<size_t>(name.size(), 8));
+    platform::StoreLE<int32_t>(row.data() + 28, position.total);
+    platform::StoreLE<int32_t>(row.data() + 32, position.available);
+    PutDouble(row, 40, position.price * position.total);
+    PutDouble(row, 48, (position.price - position.cost) * position.total);
+    PutDouble(row, 56, position.cost);
+    std::memcpy(row.data() + 68, customer.fundAccount.data(), customer.fundAccount.size());
+    std::memcpy(row.data() + 88, position.sellTag.data(), std::min<size_t>(position.sellTag.size(), 10));
+    rows.insert(rows.end(), row.begin(), row.end());
+  }
+  return rows;
+}
+
+// The answer of a taken buy or sell: code, quantity, price, order number.
+std::vector<uint8_t> OrderTaken(const std::vector<uint8_t>& request, const TradeRequest& fields, int& nextOrderNumber) {
+  std::vector<uint8_t> answer = AnswerFor(request);
+  std::memset(answer.data() + 40, 0, 8);
+  std::memcpy(answer.data() + 40, fields.securityCode, 6);
+  platform::StoreLE<int32_t>(answer.data() + 48, fields.quantity);
+  PutDouble(answer, 56, fields.price);
+  const std::string number = std::to_string(nextOrderNumber++);
+  std::memcpy(answer.data() + 64, number.data(), number.size());
+  return answer;
+}
+
+// A taken market-price order names its order type at 82.
+std::vector<uint8_t> WithOrderType(const std::vector<uint8_t>& request, std::vector<uint8_t> answer) {
+  if (platform::LoadLE<uint16_t>(answer.data() + offsetof(TradeAnswerHeader, status)) == 0) {
+    std::memcpy(answer.data() + 82, request.data() + 78, 3);
+  }
+  return answer;
+}
+
+std::vector<uint8_t> ThirdBoardQuery(const std::vector<uint8_t>& request) {
+  std::vector<uint8_t> rows;
+  int32_t count = 0;
+  if (request[0] == kThirdBoardList) {
+    for (const char* code : kDemoThirdBoardCodes) {
+      std::vector<uint8_t> row(kPositionRowSize, 0);
+      const std::string name = platform::Utf8ToAnsi(std::string("三板") + (code + 4));
+      std::memcpy(row.data() + 5, name.data(), name.size());
+      std::memcpy(row.data() + 22, code, 6);
+      rows.insert(rows.end(), row.begin(), row.end());
+      ++count;
+    }
+  } else if (request[0] == kThirdBoardPrice) {
+    rows.assign(88, 0);
+    PutDouble(rows, 0, 3.5);
+    count = 1;
+  } else if (request[0] == kThirdBoardMax) {
+    rows.assign(24, 0);
+    platform::StoreLE<int32_t>(rows.data() + 16, kDemoThirdBoardMax);
+    count = 1;
+  }
+  return RowsAnswer(request, rows, count);
+}
+
+// The values of a field-list request: the text at 48 holds the names and
+// then the values, each followed by "|"; its length is at 40.
+std::vector<std::string> FieldListValues(const std::vector<uint8_t>& request) {
+  const int32_t length = platform::LoadLE<int32_t>(request.data() + 40);
+  const int32_t fields = platform::LoadLE<int32_t>(request.data() + 44);
+  if (length < 0 || fields <= 0 || static_cast<size_t>(length) > request.size() - 48) return {};
+  const std::string text(reinterpret_cast<const char*>(request.data() + 48), static_cast<size_t>(length));
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t bar = text.find('|'); bar != std::string::npos; bar = text.find('|', start)) {
+    parts.push_back(text.substr(start, bar - start));
+    start = bar + 1;
+  }
+  if (start != text.size() || parts.size() != 2 * static_cast<size_t>(fields)) return {};
+  return parts;
+}
+
+std::vector<uint8_t> ThirdBoardOrder(const std::vector<uint8_t>& request, int& nextOrderNumber) {
+  const std::vector<std::string> parts = FieldListValues(request);
+  if (parts.size() != 30 || parts[0] != "USER_CODE" || parts[14] != "MATCH_NUM") {
+    return Refusal(request, kBadFieldListText);
+  }
+  TradeRequest fields{};
+  std::memcpy(&fields, request.data(), 40);
+  std::memcpy(fields.securityCode, parts[20].data(), std::min<size_t>(parts[20].size(), 6));
+  fields.quantity = std::atoi(parts[23].c_str());
+  fields.price = std::atof(parts[22].c_str());
+  std::vector<uint8_t> plain(request.begin(), request.begin() + kTradeRequestSize);
+  return OrderTaken(plain, fields, nextOrderNumber);
+}
+
+std::vector<uint8_t> SellAnswer(const std::vector<uint8_t>& request, const DemoCustomer& customer,
+                                const TradeRequest& fields, int& nextOrderNumber) {
+  const std::string account = Field(request, offsetof(TradeRequest, shareholderCode), 13);
+  const std::string code = Field(request, offsetof(TradeRequest, securityCode), 7);
+  for (const DemoPosition& position : DemoPositions(customer)) {
+    if (position.account != account || position.code != code) continue;
+    if (fields.quantity <= 0 || fields.quantity > position.available) break;
+    return OrderTaken(request, fields, nextOrderNumber);
+  }
+  return Refusal(request, kNoSharesText);
+}
+
 }  // namespace
+
+std::vector<DemoPosition> DemoPositions(const DemoCustomer& customer) {
+  return {{'1', customer.shanghaiCode, "600001", "持仓甲", 1000, 800, 9.5, 10.2, "TAG600001"},
+          {'1', customer.shanghaiCode, "600003", "持仓乙", 500, 500, 20.0, 18.5, "TAG600003"},
+          {'2', customer.shenzhenCode, "000003", "持仓丙", 2000, 2000, 6.0, 6.6, "TAG000003"}};
+}
 
 std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const DemoCustomer& customer,
                                     int& nextOrderNumber) {
   if (request.size() < kTradeRequestSize) return AnswerFor(request);
   const uint8_t function = request[0];
-  if (function != kTradeBuy && function != kTradeMaxBuyQuantity && function != kTradeFunds) return AnswerFor(request);
-  if (Field(request, offsetof(TradeRequest, fundAccount), 13) != customer.fundAccount) {
-    return Refusal(request, kUnknownAccountText);
+  const bool later = function == kTradeSell || function == kTradePositions || function == kMarketMaxBuy ||
+                     function == kMarketBuy || function == kMarketSell || function == kFundBusiness ||
+                     function == kFundBusinessMax || function == kWarrantQuery || function == kWarrantExercise ||
+                     function == kThirdBoardList || function == kThirdBoardPrice || function == kThirdBoardMax ||
+                     function == kThirdBoardOrder || function == kIntentionQuotes;
+  if (function != kTradeBuy && function != kTradeMaxBuyQuantity && function != kTradeFunds && !later) {
+    return AnswerFor(request);
   }
+  const bool demoAccount = Field(request, offsetof(TradeRequest, fundAccount), 13) == customer.fundAccount;
+  // The position and sell answers came later: other accounts keep the plain answer.
+  if (!demoAccount && later) return AnswerFor(request);
+  if (!demoAccount) return Refusal(request, kUnknownAccountText);
   if (function == kTradeFunds) {
     std::vector<uint8_t> row(kFundsRowSize, 0);
     row[0] = '1';
     PutDouble(row, 16, kDemoAvailableFunds);
     return RowsAnswer(request, row, 1);
+  }
+  if (function == kTradePositions) {
+    return RowsAnswer(request, PositionRows(customer), static_cast<int32_t>(DemoPositions(customer).size()));
   }
   TradeRequest fields;
   std::memcpy(&fields, request.data(), sizeof fields);
@@ -153,16 +283,36 @@ std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const D
     platform::StoreLE<int32_t>(row.data() + 16, lots * 100);
     return RowsAnswer(request, row, 1);
   }
+  if (function == kTradeSell) return SellAnswer(request, customer, fields, nextOrderNumber);
+  if (function == kThirdBoardList || function == kThirdBoardPrice || function == kThirdBoardMax ||
+      function == kIntentionQuotes) {
+    return ThirdBoardQuery(request);
+  }
+  if (function == kThirdBoardOrder) return ThirdBoardOrder(request, nextOrderNumber);
+  if (function == kMarketMaxBuy || function == kFundBusinessMax) {
+    std::vector<uint8_t> row(24, 0);
+    std::memcpy(row.data(), fields.securityCode, 6);
+    platform::StoreLE<int32_t>(row.data() + 16, function == kMarketMaxBuy ? kDemoMarketMaxBuy : kDemoFundMax);
+    return RowsAnswer(request, row, 1);
+  }
+  if (function == kWarrantQuery) {
+    std::vector<uint8_t> row(16, 0);
+    platform::StoreLE<int32_t>(row.data(), kDemoExercisable);
+    PutDouble(row, 8, kDemoExercisePrice);
+    return RowsAnswer(request, row, 1);
+  }
+  if (function == kFundBusiness || function == kWarrantExercise) {
+    if (fields.quantity <= 0) return Refusal(request, kBadLotText);
+    return OrderTaken(request, fields, nextOrderNumber);
+  }
+  if (function == kMarketSell) return WithOrderType(request, SellAnswer(request, customer, fields, nextOrderNumber));
+  if (function == kMarketBuy) {
+    if (fields.quantity <= 0 || fields.quantity % 100 != 0) return Refusal(request, kBadLotText);
+    return WithOrderType(request, OrderTaken(request, fields, nextOrderNumber));
+  }
   if (fields.quantity <= 0 || fields.quantity % 100 != 0) return Refusal(request, kBadLotText);
   if (fields.quantity * price > kDemoAvailableFunds) return Refusal(request, kNoFundsText);
-  std::vector<uint8_t> answer = AnswerFor(request);
-  std::memset(answer.data() + 40, 0, 8);
-  std::memcpy(answer.data() + 40, fields.securityCode, 6);
-  platform::StoreLE<int32_t>(answer.data() + 48, fields.quantity);
-  PutDouble(answer, 56, price);
-  const std::string number = std::to_string(nextOrderNumber++);
-  std::memcpy(answer.data() + 64, number.data(), number.size());
-  return answer;
+  return OrderTaken(request, fields, nextOrderNumber);
 }
 
 std::vector<uint8_t> LoginAnswerFor(const std::vector<uint8_t>& request, const DemoCustomer& customer) {

@@ -134,8 +134,8 @@ void CENtrust::BuildForm() {
   panel_->setMinimumSize(260, 310);
   units_[0] = MakeLabel(this, "元", 1379);
   units_[1] = MakeLabel(this, "元", 1192);
-  units_[2] = MakeLabel(this, "股", 1193);
-  units_[3] = MakeLabel(this, "股", 1194);
+  units_[2] = MakeLabel(this, kind_.unit, 1193);
+  units_[3] = MakeLabel(this, kind_.unit, 1194);
 
   auto* form = new QGridLayout;
   form->addWidget(title_, 0, 0, 1, 4);
@@ -144,10 +144,10 @@ void CENtrust::BuildForm() {
   form->addWidget(code_, 2, 1, 1, 2);
   form->addWidget(funds_, 3, 1);
   form->addWidget(units_[0], 3, 2);
-  auto* priceRow = new QHBoxLayout;
-  priceRow->addWidget(price_);
-  priceRow->addWidget(spin_);
-  form->addLayout(priceRow, 4, 1);
+  priceRow_ = new QHBoxLayout;
+  priceRow_->addWidget(price_);
+  priceRow_->addWidget(spin_);
+  form->addLayout(priceRow_, 4, 1);
   form->addWidget(units_[1], 4, 2);
   form->addWidget(maxQuantity_, 5, 1);
   form->addWidget(units_[2], 5, 2);
@@ -163,9 +163,11 @@ void CENtrust::BuildForm() {
   form->addWidget(orderPassword_, 8, 0, 1, 4);
   form->addWidget(siteLabel_, 9, 0, 1, 4);
   form->setRowStretch(10, 1);
-  auto* page = new QHBoxLayout(this);
-  page->addLayout(form);
-  page->addWidget(panel_, 0, Qt::AlignTop);
+  auto* page = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout;
+  top->addLayout(form);
+  top->addWidget(panel_, 0, Qt::AlignTop);
+  page->addLayout(top);
 
   connect(submit_, &QPushButton::clicked, this, &CENtrust::OnSubmit);
   connect(clear_, &QPushButton::clicked, this, &CENtrust::OnClear);
@@ -199,10 +201,12 @@ void CENtrust::OnInitialUpdate() {
   SetEntryMode(true);
 }
 
+QBoxLayout* CENtrust::PageLayout() const { return qobject_cast<QBoxLayout*>(layout()); }
+
 void CENtrust::Refresh() {
-  owner_.RequestFunds(GetHandle());
+  RequestSideData();
   ClearEntryFields();
-  ShowFunds();
+  ShowSideData();
   code_->setFocus();
   LoadOrderPasswordOption();
   RefreshSiteLabel();
@@ -231,7 +235,27 @@ void CENtrust::ShowFunds() {
   funds_->setText(QString::fromStdString(platform::Printf(currency == '2' ? "%.3f" : "%.2f", *amount)));
 }
 
-void CENtrust::OnAccountChanged() { ShowFunds(); }
+void CENtrust::OnAccountChanged() { ShowSideData(); }
+
+void CENtrust::RequestSideData() { owner_.RequestFunds(GetHandle()); }
+
+void CENtrust::ShowSideData() { ShowFunds(); }
+
+void CENtrust::AfterOrder() { RequestSideData(); }
+
+void CENtrust::OnSecurityChosen(const quotesite::SecurityEntry& entry) {
+  if (entry.market == accounts_->GetSelMarket()) return;
+  accounts_->SelectMarket(entry.market);
+  ShowSideData();
+}
+
+bool CENtrust::IsQueryAnswer(uint8_t function) const {
+  return function == kTradeFunds || function == kTradeMaxBuyQuantity;
+}
+
+TradeRequest CENtrust::BuildOrder(const orders::OrderFields& fields) const {
+  return orders::BuildOrderRequest(kind_.function, fields);
+}
 
 const quotesite::SecurityEntry* CENtrust::Security() const {
   const auto entries = owner_.Securities().Entries();
@@ -259,10 +283,7 @@ void CENtrust::OnCodeSelected(int index) {
   const quotesite::SecurityEntry* entry = Security();
   if (entry == nullptr) return;
   LoadQuote();
-  if (entry->market != accounts_->GetSelMarket()) {
-    accounts_->SelectMarket(entry->market);
-    ShowFunds();
-  }
+  OnSecurityChosen(*entry);
 }
 
 void CENtrust::LoadQuote() {
@@ -350,7 +371,41 @@ void CENtrust::OnQuoteSiteMenu() {
   owner_.ReconnectQuoteSites();
 }
 
+void CENtrust::AddToPriceRow(QWidget* box) { priceRow_->addWidget(box, 1); }
+
+std::string CENtrust::SelectedShareholderCode() const {
+  const JY::LoginRecord* account = accounts_->GetSelAccount();
+  return account ? FieldText(account->shareholderCode) : "";
+}
+
+orders::OrderFields CENtrust::AccountFields() const {
+  orders::OrderFields fields;
+  fields.market = accounts_->GetSelMarket();
+  fields.currency = accounts_->GetSelCurrency();
+  fields.fundAccount = owner_.LoginResult().State().fundAccount;
+  fields.shareholderCode = SelectedShareholderCode();
+  return fields;
+}
+
 void CENtrust::OnPriceFocus() {
+  CompleteCode();
+  if (!price_->text().isEmpty()) return;
+  const orders::QuoteTextCells& cells = panel_->Cells().Cells();
+  orders::QuoteTexts texts{kind_.askSide ? cells.askPrice[0] : cells.bidPrice[0], cells.last, cells.lastCopy,
+                           cells.prevClose, panel_->IsBookEmpty()};
+  if (auto price = orders::ChooseDefaultPrice(texts)) {
+    price_->setText(QString::fromStdString(*price));
+    price_->selectAll();
+  }
+}
+
+void CENtrust::RematchCode() {
+  security_ = -1;
+  panel_->Clear();
+  code_->MatchCode();
+}
+
+void CENtrust::CompleteCode() {
   if (!code_->HasMatch()) {
     const QString typed = code_->currentText();
     const std::string completed = orders::CompleteStockCode(typed.toStdString());
@@ -362,14 +417,6 @@ void CENtrust::OnPriceFocus() {
       code_->setEditText(typed);
     }
   }
-  if (!price_->text().isEmpty()) return;
-  const orders::QuoteTextCells& cells = panel_->Cells().Cells();
-  orders::QuoteTexts texts{kind_.askSide ? cells.askPrice[0] : cells.bidPrice[0], cells.last, cells.lastCopy,
-                           cells.prevClose, panel_->IsBookEmpty()};
-  if (auto price = orders::ChooseDefaultPrice(texts)) {
-    price_->setText(QString::fromStdString(*price));
-    price_->selectAll();
-  }
 }
 
 void CENtrust::OnPriceLeave() {
@@ -377,12 +424,7 @@ void CENtrust::OnPriceLeave() {
   std::string code;
   const double price = price_->GetValue();
   if (!code_->GetStockCode(code) || price < 0.001) return;
-  const JY::LoginRecord* account = accounts_->GetSelAccount();
-  orders::OrderFields fields;
-  fields.market = accounts_->GetSelMarket();
-  fields.currency = accounts_->GetSelCurrency();
-  fields.fundAccount = owner_.LoginResult().State().fundAccount;
-  fields.shareholderCode = account ? FieldText(account->shareholderCode) : "";
+  orders::OrderFields fields = AccountFields();
   fields.code = code;
   fields.price = price;
   owner_.SendTradeRequest(orders::BuildMaxQuantityRequest(fields), GetHandle());
@@ -421,15 +463,8 @@ void CENtrust::OnSubmit() {
     code_->setFocus();
     return;
   }
-  const double price = price_->GetValue();
-  if (price < 0.001) {
-    price_->clear();
-    price_->setFocus();
-    return;
-  }
-  const char currency = accounts_->GetSelCurrency();
-  const std::string priceText = shell::FormatPrice(currency, price, decimals_);
-  price_->setText(QString::fromStdString(priceText));
+  const std::optional<OrderTerms> terms = ReadOrderTerms();
+  if (!terms) return;
   const std::string quantityText(orders::Trimmed(Text(quantity_)));
   const long long quantity = std::strtoll(quantityText.c_str(), nullptr, 10);
   if (quantity <= 0 || quantity > std::numeric_limits<int32_t>::max()) {
@@ -437,11 +472,8 @@ void CENtrust::OnSubmit() {
     quantity_->setFocus();
     return;
   }
-  const JY::LoginRecord* account = accounts_->GetSelAccount();
-  const std::string shareholder = account ? platform::AnsiToUtf8(FieldText(account->shareholderCode)) : "";
-  const std::string confirmation = platform::Printf(
-      "\r\n证 券 账 号：%s\r\n\r\n证 券 代 码：%s\r\n\r\n委 托 价 格：%s 元\r\n\r\n委 托 数 量：%s 股\r\n\r\n按 “是” 确 认，按 “否” 取 消。",
-      shareholder.c_str(), code.c_str(), priceText.c_str(), quantityText.c_str());
+  const std::string shareholder = platform::AnsiToUtf8(SelectedShareholderCode());
+  const std::string confirmation = ConfirmationText(shareholder, code, *terms, quantityText);
   const quotesite::SecurityEntry* entry = Security();
   if (entry != nullptr && entry->market != accounts_->GetSelMarket()) {
     const int answer = platform::MessageBox(
@@ -453,21 +485,17 @@ void CENtrust::OnSubmit() {
       return;
     }
   }
-  if (!owner_.Prompts().ConfirmOrder(this, kind_.confirmKind, confirmation)) {
+  if (!ConfirmOrder(confirmation)) {
     quantity_->setFocus();
     return;
   }
   if (orderPassword_->isChecked() && !ConfirmTradePassword("验证交易密码后，才能发送委托指令。")) return;
 
-  orders::OrderFields fields;
-  fields.market = accounts_->GetSelMarket();
-  fields.currency = currency;
-  fields.fundAccount = owner_.LoginResult().State().fundAccount;
-  fields.shareholderCode = account ? FieldText(account->shareholderCode) : "";
+  orders::OrderFields fields = AccountFields();
   fields.code = code;
   fields.quantity = static_cast<int32_t>(quantity);
-  fields.price = price;
-  if (owner_.SendTradeRequest(orders::BuildOrderRequest(kind_.function, fields), GetHandle()) == kSubmitFailed) {
+  fields.price = terms->price;
+  if (owner_.SendTradeRequest(BuildOrder(fields), GetHandle()) == kSubmitFailed) {
     // Nothing went out: the customer may simply try again.
     platform::MessageBox(this, "委托指令未能发出，请检查与交易服务器的连接。", "业务处理结果", platform::MB_OK);
     return;
@@ -486,6 +514,29 @@ void CENtrust::OnSubmit() {
   lateOrder_ = wait.Result() == 0;
 }
 
+std::optional<OrderTerms> CENtrust::ReadOrderTerms() {
+  const double price = price_->GetValue();
+  if (price < 0.001) {
+    price_->clear();
+    price_->setFocus();
+    return std::nullopt;
+  }
+  const std::string priceText = shell::FormatPrice(accounts_->GetSelCurrency(), price, decimals_);
+  price_->setText(QString::fromStdString(priceText));
+  return OrderTerms{price, priceText};
+}
+
+std::string CENtrust::ConfirmationText(const std::string& shareholder, const std::string& code,
+                                       const OrderTerms& terms, const std::string& quantity) const {
+  return platform::Printf(
+      "\r\n证 券 账 号：%s\r\n\r\n证 券 代 码：%s\r\n\r\n委 托 价 格：%s 元\r\n\r\n委 托 数 量：%s 股\r\n\r\n按 “是” 确 认，按 “否” 取 消。",
+      shareholder.c_str(), code.c_str(), terms.text.c_str(), quantity.c_str());
+}
+
+bool CENtrust::ConfirmOrder(const std::string& text) {
+  return owner_.Prompts().ConfirmOrder(this, kind_.confirmKind, text);
+}
+
 bool CENtrust::Waiting() const { return wait_ != nullptr && wait_->Result() != 0 && wait_->isVisible(); }
 
 void CENtrust::ShowRefusal(const std::string& message) {
@@ -501,7 +552,7 @@ void CENtrust::OnAnswer() {
   const TradeAnswer answer(bytes);
   if (!answer.IsValid()) return;
   const uint8_t function = answer.FunctionCode();
-  if (function != kind_.function && function != kTradeFunds && function != kTradeMaxBuyQuantity) return;
+  if (function != kind_.function && !IsQueryAnswer(function)) return;
   // The order's own answer: while its wait dialog runs, or late after the
   // wait timed out.
   const bool orderAnswer = Waiting() || (lateOrder_ && function == kind_.function);
@@ -521,10 +572,14 @@ void CENtrust::OnAnswer() {
     if (late) return;
     ClearEntryFields();
     code_->setFocus();
-    owner_.RequestFunds(GetHandle());
+    AfterOrder();
     return;
   }
-  if (function == kTradeFunds) {
+  OnQueryAnswer(answer);
+}
+
+void CENtrust::OnQueryAnswer(const TradeAnswer& answer) {
+  if (answer.FunctionCode() == kTradeFunds) {
     CResultTable& table = owner_.Document().m_Funds;
     if (table.IsComplete()) table.RemoveAll();
     for (uint32_t row = 0; row < answer.RowCount(kFundsRowSize); ++row) table.Add(answer.Row(row, kFundsRowSize));
@@ -534,6 +589,13 @@ void CENtrust::OnAnswer() {
   const auto row = orders::ReadLastMaxQuantityRow(answer);
   std::string code;
   if (!row || !code_->GetStockCode(code) || row->code != code || !SamePrice(row->price, price_->GetValue())) return;
+  maxQuantity_->setText(QString::number(row->quantity));
+}
+
+void CENtrust::ShowLargestQuantity(const TradeAnswer& answer) {
+  const auto row = orders::ReadLastMaxQuantityRow(answer);
+  std::string code;
+  if (!row || !code_->GetStockCode(code) || row->code != code) return;
   maxQuantity_->setText(QString::number(row->quantity));
 }
 
@@ -578,10 +640,14 @@ void CENtrust::SetEntryMode(bool entry) {
     labels_[i]->setAlignment(entry ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
     if (entry) labels_[i]->setText(QString::fromUtf8(texts[i]));
   }
-  QWidget* entryControls[] = {accounts_, code_, funds_,     price_,  spin_,  maxQuantity_, takeMax_,
-                              quantityLabel_, quantity_, submit_, clear_, panel_};
+  QWidget* entryControls[] = {accounts_, code_, maxQuantity_, takeMax_, quantityLabel_, quantity_, submit_, clear_, panel_};
   for (QWidget* control : entryControls) control->setVisible(entry);
+  QWidget* const priceControls[] = {price_, spin_, units_[1]};
+  for (QWidget* control : priceControls) control->setVisible(entry && kind_.priced);
   for (QWidget* unit : units_) unit->setVisible(entry);
+  QWidget* const fundsControls[] = {labels_[2], funds_, units_[0]};
+  for (QWidget* control : fundsControls) control->setVisible(entry && kind_.showsFunds);
+  siteLabel_->setVisible(entry && kind_.showsFunds && kind_.priced);
   resultOk_->setVisible(!entry);
   update();
 }
@@ -594,7 +660,7 @@ void CENtrust::OnClear() {
   quoteSerial_ = -1;
   security_ = -1;
   panel_->Clear();
-  ShowFunds();
+  ShowSideData();
   code_->setFocus();
 }
 

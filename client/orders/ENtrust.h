@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -27,6 +28,8 @@ class CQuotePanel;
 class CRequestWaitDlg;
 class CShareholderCombo;
 class CStockCodeCombo;
+class QBoxLayout;
+class QHBoxLayout;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -43,6 +46,15 @@ struct OrderPageKind {
   const char* quantityLabel;
   const char* resultTitle;
   bool askSide;  // the default price comes from ask 1 (else bid 1)
+  bool showsFunds = true;  // the available funds and the quote-site label
+  bool priced = true;      // a price box, the quote panel's site label
+  const char* unit = "股";  // of the largest quantity and the quantity
+};
+
+// What an order is placed at: the price, or a market-price order type.
+struct OrderTerms {
+  double price = 0;
+  std::string text;  // the price as confirmed, or the order type's caption
 };
 inline constexpr OrderPageKind kBuyPageKind{'1', 1, 2, "买入委托", "买入价格", "最大可买",
                                             "买入数量", "买入委托结果", true};
@@ -58,14 +70,14 @@ class CENtrust : public QWidget, public platform::MessageWindow {
   ~CENtrust() override;
 
   // Each time the page is shown: funds asked again, entry fields emptied.
-  void Refresh();
+  virtual void Refresh();
   void LoadOrderPasswordOption();
   // The frame refills the code box when the quote site sent a new list.
   void FillStockList();
 
   // The handlers, public for the frame's commands and for tests.
   void OnSubmit();
-  void OnClear();
+  virtual void OnClear();
   void OnCodeSelected(int index);
   void OnTakeMaxQuantity();
   void OnPriceSpin(bool up);
@@ -82,57 +94,93 @@ class CENtrust : public QWidget, public platform::MessageWindow {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+  // What tells the other pages of the pattern from the buy page: the
+  // query beside the order (funds here), what it shows, how a chosen
+  // security picks the account, and the order request itself.
+  virtual void RequestSideData();
+  virtual void ShowSideData();
+  virtual void OnSecurityChosen(const quotesite::SecurityEntry& entry);
+  virtual bool IsQueryAnswer(uint8_t function) const;
+  virtual void OnQueryAnswer(const TradeAnswer& answer);
+  virtual TradeRequest BuildOrder(const orders::OrderFields& fields) const;
+  virtual void OnAccountChanged();
+  virtual void OnPriceFocus();
+  virtual void OnPriceLeave();
+  virtual void OnStockListReady(platform::WPARAM wParam);
+  virtual bool IsResultInPage() const;
+  // After a successful order: the page's query again.
+  virtual void AfterOrder();
+  // Submission: the price (or order type) read, the confirmation's text
+  // and question, and the order's answer shown.
+  virtual std::optional<OrderTerms> ReadOrderTerms();
+  virtual std::string ConfirmationText(const std::string& shareholder, const std::string& code,
+                                       const OrderTerms& terms, const std::string& quantity) const;
+  virtual bool ConfirmOrder(const std::string& text);
+  virtual void ShowOrderResult(std::span<const uint8_t> answer);
+  // A typed code that lacks its leading zeros is completed and looked up.
+  void CompleteCode();
+  // After a new stock list the chosen index is stale: the code in the box
+  // is looked up again.
+  void RematchCode();
+  // Puts a page's own box in place of the price box.
+  void AddToPriceRow(QWidget* box);
+  std::string SelectedShareholderCode() const;
+  // The selected account's market, currency and code and the login's fund
+  // account.
+  orders::OrderFields AccountFields() const;
+  // A largest-quantity answer (24-byte rows: code, int32 at 16) for the
+  // code in the box shows its last row.
+  void ShowLargestQuantity(const TradeAnswer& answer);
+
+  void ClearEntryFields();
+  void LoadQuote();
+  void RecomputeDecimals();
+  // The entry of the security table, or null outside it.
+  const quotesite::SecurityEntry* Security() const;
+  // The page's column of form, quote panel and what a page adds below.
+  QBoxLayout* PageLayout() const;
+
+  COrderPageOwner& owner_;
+  OrderPageKind kind_;
+  QLabel* title_;
+  CShareholderCombo* accounts_;
+  CStockCodeCombo* code_;
+  CPriceEdit* price_;
+  QLabel* maxQuantity_;
+  CQuantityEdit* quantity_;
+  CQuotePanel* panel_;
+  int security_ = -1;
+
  private:
   void BuildForm();
   void OnInitialUpdate();
   void OnAnswer();
   void OnQuote(uint32_t message, const uint8_t* packet);
-  void OnStockListReady(platform::WPARAM wParam);
-  void OnAccountChanged();
-  void OnPriceFocus();
-  void OnPriceLeave();
   void OnOrderPasswordOption(bool on);
 
   void ShowFunds();
-  void ClearEntryFields();
-  void LoadQuote();
   void RefreshSiteLabel();
-  void RecomputeDecimals();
   void SetEntryMode(bool entry);
-  bool IsResultInPage() const;
-  // The order's answer: the result shown in a box or in the page.
-  void ShowOrderResult(std::span<const uint8_t> answer);
   void ShowRefusal(const std::string& message);
   bool ConfirmTradePassword(const char* prompt);
-  // The entry of the security table, or null outside it.
-  const quotesite::SecurityEntry* Security() const;
   bool Waiting() const;
 
-  COrderPageOwner& owner_;
-  OrderPageKind kind_;
   int waitTimeoutMs_;
 
-  QLabel* title_;
   QLabel* labels_[5];  // account, code, funds, price, largest quantity
-  CShareholderCombo* accounts_;
-  CStockCodeCombo* code_;
   QLabel* funds_;
-  CPriceEdit* price_;
   QSpinBox* spin_;
-  QLabel* maxQuantity_;
   QPushButton* takeMax_;
   QLabel* quantityLabel_;
-  CQuantityEdit* quantity_;
   QPushButton* submit_;
   QPushButton* clear_;
   QPushButton* resultOk_;
   QCheckBox* orderPassword_;
   QLabel* siteLabel_;
-  CQuotePanel* panel_;
   QWidget* units_[4];  // the units beside funds, price, largest quantity, quantity
+  QHBoxLayout* priceRow_;
 
   int quoteSerial_ = -1;
-  int security_ = -1;
   int decimals_ = 3;
   int lastQuantity_ = 0;
   bool resultView_ = false;

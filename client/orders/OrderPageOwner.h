@@ -11,6 +11,7 @@
 
 #include "client/orders/OrderRecords.h"
 #include "common/TradeRequest.h"
+#include "common/TradeRequestQueue.h"
 #include "platform/qt/WindowMessages.h"
 
 class CClientDoc;
@@ -32,6 +33,11 @@ class COrderPageOwner {
   // SubmitRequest of the request list with the page's window as the one
   // that waits: kSubmitSent, kSubmitDuplicate or kSubmitFailed.
   virtual int SendTradeRequest(const TradeRequest& request, platform::HWND window) = 0;
+  // A request longer than the fixed one (a field-list request), through
+  // the same request list.
+  virtual int SendLongTradeRequest(std::span<const uint8_t> request, platform::HWND window) {
+    return SubmitRequest(request.data(), request.size(), 0, window);
+  }
   // The answer the frame just forwarded to the page.
   virtual std::span<const uint8_t> LastTradeAnswer() const = 0;
   // Asks the funds ('8') with the window as the one that waits.

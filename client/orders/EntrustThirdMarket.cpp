@@ -1,0 +1,394 @@
+#include "client/orders/EntrustThirdMarket.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <cstring>
+
+#include "client/login/LoginResult.h"
+#include "client/login/RequestWaitDlg.h"
+#include "client/orders/EditRules.h"
+#include "client/orders/OrderPrompts.h"
+#include "client/orders/PositionRecords.h"
+#include "client/orders/ShareholderCombo.h"
+#include "client/orders/ThirdBoardOrder.h"
+#include "client/shell/ClientDoc.h"
+#include "client/shell/CodeTables.h"
+#include "client/shell/ProgramFiles.h"
+#include "platform/ByteOrder.h"
+#include "platform/CodePage.h"
+#include "platform/Printf.h"
+#include "platform/qt/FindControl.h"
+#include "platform/qt/MessageBox.h"
+
+namespace {
+
+// A third-board security row: name at +5, code at +22.
+constexpr size_t kNameOffset = 5;
+constexpr size_t kCodeOffset = 22;
+constexpr size_t kPriceRowSize = 88;
+constexpr size_t kMaxRowSize = 24;
+
+std::string RowText(const uint8_t* row, size_t offset, size_t size) {
+  const auto* text = reinterpret_cast<const char*>(row + offset);
+  return std::string(orders::Trimmed(std::string(text, strnlen(text, size))));
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* text, int id) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  platform::SetControlId(label, id);
+  return label;
+}
+
+template <typename Widget>
+Widget* MakeControl(QWidget* parent, int id) {
+  auto* widget = new Widget(parent);
+  platform::SetControlId(widget, id);
+  return widget;
+}
+
+const ThirdBoardMode& ModeOf(int mode) { return kThirdBoardModes[mode >= 1 && mode <= 8 ? mode - 1 : 0]; }
+
+}  // namespace
+
+CEntrustThirdMarket::CEntrustThirdMarket(COrderPageOwner& owner, int mode, QWidget* parent, int waitTimeoutMs)
+    : QWidget(parent), owner_(owner), mode_(ModeOf(mode)), waitTimeoutMs_(waitTimeoutMs) {
+  title_ = MakeLabel(this, mode_.title, 1322);
+  QFont font(QStringLiteral("楷体_GB2312"));
+  font.setPointSize(15);
+  font.setBold(true);
+  title_->setFont(font);
+  title_->setAlignment(Qt::AlignCenter);
+  QPalette palette = title_->palette();
+  palette.setColor(QPalette::WindowText, mode_.buy ? QColor(168, 4, 77) : QColor(22, 51, 117));
+  title_->setPalette(palette);
+  accounts_ = MakeControl<CShareholderCombo>(this, 1122);
+  code_ = MakeControl<QComboBox>(this, 1211);
+  code_->setEditable(true);
+  price_ = MakeControl<QLineEdit>(this, 1031);
+  auto* spin = MakeControl<QSpinBox>(this, 1378);
+  spin->setRange(0, 10000);
+  spin->setValue(5000);
+  spin->setFixedWidth(20);
+  maxQuantity_ = MakeControl<QLabel>(this, 1360);
+  maxQuantity_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  auto* takeMax = new QPushButton(QStringLiteral("↓"), this);
+  platform::SetControlId(takeMax, 1000);
+  quantity_ = MakeControl<QLineEdit>(this, 1209);
+  QLabel* seatLabel = MakeLabel(this, "对手席位", 1237);
+  matchSeat_ = MakeControl<QLineEdit>(this, 1210);
+  QLabel* numberLabel = MakeLabel(this, "约定序号", 1238);
+  matchNumber_ = MakeControl<QLineEdit>(this, 1212);
+  auto* submit = new QPushButton(QStringLiteral("委托(&Y)"), this);
+  platform::SetControlId(submit, 1006);
+  submit->setDefault(true);
+  auto* clear = new QPushButton(QStringLiteral("清除(&C)"), this);
+  platform::SetControlId(clear, 1011);
+  orderPassword_ = new QCheckBox(QStringLiteral("每次买卖委托校验密码"), this);
+  platform::SetControlId(orderPassword_, 1024);
+
+  auto* form = new QGridLayout(this);
+  form->addWidget(title_, 0, 0, 1, 4);
+  const char* labels[] = {"股东代码", "证券代码", "委托价格", "最大数量", "委托数量"};
+  const int ids[] = {1362, 1363, 1364, 1358, 1365};
+  for (int i = 0; i < 5; ++i) form->addWidget(MakeLabel(this, labels[i], ids[i]), i + 1, 0);
+  form->addWidget(accounts_, 1, 1, 1, 2);
+  form->addWidget(code_, 2, 1, 1, 2);
+  auto* priceRow = new QHBoxLayout;
+  priceRow->addWidget(price_);
+  priceRow->addWidget(spin);
+  form->addLayout(priceRow, 3, 1);
+  form->addWidget(MakeLabel(this, "元", 1379), 3, 2);
+  form->addWidget(maxQuantity_, 4, 1);
+  form->addWidget(MakeLabel(this, "股", 1027), 4, 2);
+  form->addWidget(takeMax, 4, 3);
+  form->addWidget(quantity_, 5, 1);
+  form->addWidget(MakeLabel(this, "股", 1028), 5, 2);
+  form->addWidget(seatLabel, 6, 0);
+  form->addWidget(matchSeat_, 6, 1);
+  form->addWidget(numberLabel, 7, 0);
+  form->addWidget(matchNumber_, 7, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(submit);
+  buttons->addWidget(clear);
+  form->addLayout(buttons, 8, 0, 1, 4);
+  form->addWidget(orderPassword_, 9, 0, 1, 4);
+  form->setRowStretch(10, 1);
+  for (QWidget* counterparty : {static_cast<QWidget*>(seatLabel), static_cast<QWidget*>(matchSeat_),
+                                static_cast<QWidget*>(numberLabel), static_cast<QWidget*>(matchNumber_)}) {
+    counterparty->setVisible(TradeConfirmation());
+  }
+
+  connect(submit, &QPushButton::clicked, this, &CEntrustThirdMarket::OnSubmit);
+  connect(clear, &QPushButton::clicked, this, &CEntrustThirdMarket::OnClear);
+  connect(takeMax, &QPushButton::clicked, this, &CEntrustThirdMarket::OnTakeMaxQuantity);
+  connect(code_, &QComboBox::activated, this, [this] { QueryPrice(); });
+  connect(code_->lineEdit(), &QLineEdit::textEdited, this, [this] { OnCodeEdited(); });
+  connect(orderPassword_, &QCheckBox::clicked, this,
+          [this](bool on) { shell::SetOrderPasswordCheck(owner_.ProgramFolder(), on); });
+  connect(spin, &QSpinBox::valueChanged, this, [this, spin](int value) {
+    if (value == 5000) return;
+    OnPriceSpin(value > 5000);
+    const QSignalBlocker block(spin);
+    spin->setValue(5000);
+  });
+  code_->installEventFilter(this);
+
+  accounts_->FillAccountsOfMarkets(owner_.LoginResult().Accounts());
+  FillCodeList();
+}
+
+CEntrustThirdMarket::~CEntrustThirdMarket() = default;
+
+void CEntrustThirdMarket::Refresh() {
+  const CResultTable& table = owner_.Document().m_ThirdBoardPositions;
+  const QSignalBlocker block(orderPassword_);
+  orderPassword_->setChecked(shell::IsOrderPasswordCheckOn(owner_.ProgramFolder()) == 1);
+  if (table.IsComplete() && table.GetSize() > 0) {
+    FillCodeList();
+    return;
+  }
+  owner_.SendTradeRequest(Head(kTradeThirdBoardList), GetHandle());
+}
+
+void CEntrustThirdMarket::FillCodeList() {
+  const CResultTable& table = owner_.Document().m_ThirdBoardPositions;
+  const QSignalBlocker block(code_);
+  code_->clear();
+  for (size_t i = 0; i < table.GetSize(); ++i) {
+    const uint8_t* row = table.GetAt(i);
+    const std::string line = RowText(row, kCodeOffset, 9) + " " + platform::AnsiToUtf8(RowText(row, kNameOffset, 17));
+    code_->addItem(QString::fromStdString(line));
+  }
+  code_->setCurrentIndex(-1);
+}
+
+TradeRequest CEntrustThirdMarket::Head(uint8_t function) const {
+  TradeRequest request{};
+  request.functionCode = function;
+  request.market = '6';
+  const std::string& fundAccount = owner_.LoginResult().State().fundAccount;
+  std::memcpy(request.fundAccount, fundAccount.data(), std::min(fundAccount.size(), sizeof request.fundAccount - 1));
+  return request;
+}
+
+std::string CEntrustThirdMarket::CodeText() const {
+  const std::string text(orders::Trimmed(code_->currentText().toStdString()));
+  return text.size() > 5 ? text.substr(0, 6) : std::string();
+}
+
+void CEntrustThirdMarket::OnCodeEdited() {
+  const CResultTable& table = owner_.Document().m_ThirdBoardPositions;
+  if (!table.IsComplete() || table.GetSize() == 0) return;
+  std::string typed = code_->currentText().left(18).toStdString();
+  typed = typed.substr(0, typed.find_first_not_of("0123456789"));
+  int found = -1;
+  for (size_t i = 0; i < table.GetSize(); ++i) {
+    if (RowText(table.GetAt(i), kCodeOffset, 9) == typed) found = static_cast<int>(i);
+  }
+  if (found < 0) return;
+  code_->setCurrentIndex(found);
+  QueryPrice();
+}
+
+void CEntrustThirdMarket::SetStockFromPosition(int index) {
+  if (index < 0) return;
+  const CResultTable& positions = owner_.Document().m_Positions;
+  if (static_cast<size_t>(index) >= positions.GetSize()) return;
+  code_->setEditText(QString::fromStdString(RowText(positions.GetAt(static_cast<size_t>(index)), 12, 7)));
+  OnCodeEdited();
+  price_->setFocus();
+}
+
+void CEntrustThirdMarket::QueryPrice() {
+  const std::string code = CodeText();
+  if (code.empty()) return;
+  TradeRequest request = Head(kTradeThirdBoardPrice);
+  std::memcpy(request.securityCode, code.data(), code.size());
+  owner_.SendTradeRequest(request, GetHandle());
+}
+
+void CEntrustThirdMarket::QueryMaxQuantity() {
+  const std::string code = CodeText();
+  const double price = std::atof(std::string(orders::Trimmed(price_->text().toStdString())).c_str());
+  if (code.empty() || price < 0.0001) return;
+  const JY::LoginRecord* account = accounts_->GetSelAccount();
+  TradeRequest request = Head(kTradeThirdBoardMax);
+  request.currency = account ? account->currency : '0';
+  if (account) std::memcpy(request.shareholderCode, account->shareholderCode, sizeof account->shareholderCode);
+  std::memcpy(request.securityCode, code.data(), code.size());
+  request.price = price;
+  std::memcpy(reinterpret_cast<uint8_t*>(&request) + 78, mode_.tradeCode, 2);
+  owner_.SendTradeRequest(request, GetHandle());
+}
+
+void CEntrustThirdMarket::OnPriceSpin(bool up) {
+  const double price = std::atof(price_->text().toStdString().c_str());
+  if (!up && price <= 0.01) return;
+  price_->setText(QString::fromStdString(platform::Printf("%.2f", up ? price + 0.01 : price - 0.01)));
+}
+
+void CEntrustThirdMarket::OnTakeMaxQuantity() {
+  if (maxQuantity_->text().toLongLong() > 0) quantity_->setText(maxQuantity_->text());
+  quantity_->setFocus();
+}
+
+void CEntrustThirdMarket::OnClear() {
+  maxQuantity_->clear();
+  price_->clear();
+  quantity_->clear();
+  code_->setFocus();
+}
+
+void CEntrustThirdMarket::OnSubmit() {
+  const std::string code = CodeText();
+  if (code.empty()) {
+    code_->setFocus();
+    return;
+  }
+  const std::string priceText(orders::Trimmed(price_->text().toStdString()));
+  const double price = std::atof(priceText.c_str());
+  if (price < 0.0001) {
+    price_->clear();
+    price_->setFocus();
+    return;
+  }
+  const std::string quantityText(orders::Trimmed(quantity_->text().toStdString()));
+  const long long quantity = std::strtoll(quantityText.c_str(), nullptr, 10);
+  if (quantity <= 0 || quantity > INT32_MAX) {
+    quantity_->clear();
+    quantity_->setFocus();
+    return;
+  }
+  // The account's own record gives its code, currency and seat.
+  const JY::LoginRecord* account = accounts_->GetSelAccount();
+  orders::ThirdBoardOrder order;
+  if (account != nullptr) {
+    order.currency = account->currency;
+    order.shareholderCode = std::string(account->shareholderCode, strnlen(account->shareholderCode, 11));
+    order.seat = std::string(account->designatedSeat, strnlen(account->designatedSeat, 9));
+  }
+  order.fundAccount = owner_.LoginResult().State().fundAccount;
+  order.code = code;
+  order.tradeCode = mode_.tradeCode;
+  order.price = price;
+  order.quantity = static_cast<int32_t>(quantity);
+  if (TradeConfirmation()) {
+    order.matchSeat = platform::Utf8ToAnsi(std::string(orders::Trimmed(matchSeat_->text().toStdString())));
+    order.matchNumber = platform::Utf8ToAnsi(std::string(orders::Trimmed(matchNumber_->text().toStdString())));
+  }
+  std::string refused;
+  const auto request = orders::BuildThirdBoardOrder(order, &refused);
+  if (!request) {
+    platform::MessageBox(this, platform::Printf("“%s”的内容不符合要求，请检查后重新输入。", refused.c_str()), "提醒",
+                         platform::MB_OK);
+    return;
+  }
+  const std::string confirmation = platform::Printf(
+      "\r\n证 券 账 号：%s\r\n\r\n证 券 代 码：%s\r\n\r\n委 托 价 格：%.2f 元\r\n\r\n委 托 数 量：%lld 股\r\n\r\n按 “是” 确 认，按 “否” 取 消。",
+      platform::AnsiToUtf8(order.shareholderCode).c_str(), code.c_str(), price, quantity);
+  if (!owner_.Prompts().ConfirmOrder(this, mode_.buy ? 1 : 2, confirmation)) {
+    quantity_->setFocus();
+    return;
+  }
+  if (orderPassword_->isChecked()) {
+    const bool confirmed = owner_.Prompts().ConfirmTradePassword(
+        this, owner_.PasswordGuard(), {"密码确认", "验证交易密码后，才能发送委托指令。", "密码输入有误，必须重新确认。"});
+    if (!confirmed) {
+      if (owner_.PasswordGuard().Exhausted()) owner_.EndSession();
+      return;
+    }
+  }
+  if (owner_.SendLongTradeRequest(*request, GetHandle()) == kSubmitFailed) {
+    platform::MessageBox(this, "委托指令未能发出，请检查与交易服务器的连接。", "业务处理结果", platform::MB_OK);
+    return;
+  }
+  CRequestWaitDlg wait(this, waitTimeoutMs_);
+  wait.SetText(QStringLiteral("指令已发出，正在等待返回结果......"));
+  wait.SetCancelAllowed(false);
+  quantity_->clear();
+  wait_ = &wait;
+  wait.exec();
+  wait_ = nullptr;
+}
+
+bool CEntrustThirdMarket::Waiting() const { return wait_ != nullptr && wait_->Result() != 0 && wait_->isVisible(); }
+
+void CEntrustThirdMarket::OnAnswer() {
+  const std::span<const uint8_t> bytes = owner_.LastTradeAnswer();
+  const TradeAnswer answer(bytes);
+  if (!answer.IsValid()) return;
+  const uint8_t function = answer.FunctionCode();
+  if (answer.Status() != 0) {
+    if (function == kTradeThirdBoardMax || function == kTradeThirdBoardPrice) {
+      maxQuantity_->clear();
+      quantity_->clear();
+      if (function == kTradeThirdBoardPrice) price_->clear();
+    }
+    if (!Waiting()) return;
+    wait_->accept();
+    platform::MessageBox(this, platform::AnsiToUtf8(answer.Message()), "业务处理结果", platform::MB_OK);
+    code_->setFocus();
+    return;
+  }
+  if (function == kTradeThirdBoardList) {
+    CResultTable& table = owner_.Document().m_ThirdBoardPositions;
+    if (table.FillFromAnswer(bytes) && table.IsComplete()) FillCodeList();
+    return;
+  }
+  if (function == kTradeThirdBoardPrice) {
+    // Every row is read inside the answer; the last one stays.
+    for (uint32_t i = 0; i < answer.RowCount(kPriceRowSize); ++i) {
+      const std::span<const uint8_t> row = answer.Row(i, kPriceRowSize);
+      double price = 0;
+      std::memcpy(&price, row.data() + 16, sizeof price);
+      if (price < 0.000001) std::memcpy(&price, row.data(), sizeof price);
+      price_->setText(QString::fromStdString(platform::Printf("%.2f", price)));
+    }
+    QueryMaxQuantity();
+    return;
+  }
+  if (function == kTradeThirdBoardMax) {
+    for (uint32_t i = 0; i < answer.RowCount(kMaxRowSize); ++i) {
+      maxQuantity_->setText(QString::number(platform::LoadLE<int32_t>(answer.Row(i, kMaxRowSize).data() + 16)));
+    }
+    return;
+  }
+  if (function != orders::kTradeThirdBoardOrder || !Waiting()) return;
+  wait_->accept();
+  const orders::OrderAnswer order = orders::ReadOrderAnswer(bytes);
+  platform::MessageBox(
+      this,
+      platform::Printf("\r\n证 券 账 号：%s\r\n\r\n证 券 代 码：%s\r\n\r\n委 托 数 量：%ld 股\r\n\r\n委 托 价 格：%s "
+                       "元\r\n\r\n   委 托 号：%s",
+                       platform::AnsiToUtf8(order.shareholderCode).c_str(), order.code.c_str(),
+                       static_cast<long>(order.quantity), shell::FormatPrice('1', order.price, 2).c_str(),
+                       platform::AnsiToUtf8(order.orderNumber).c_str()),
+      mode_.buy ? "买入委托结果" : "卖出委托结果", platform::MB_OK);
+  const double left = maxQuantity_->text().toDouble() - order.quantity;
+  maxQuantity_->setText(QString::fromStdString(platform::Printf("%.0f", left)));
+  quantity_->clear();
+  code_->setFocus();
+  owner_.Document().m_Positions.RemoveAll();
+  owner_.SendTradeRequest(orders::BuildPositionsRequest(owner_.LoginResult().State().fundAccount), GetHandle());
+}
+
+platform::LRESULT CEntrustThirdMarket::WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
+  if (message == WM_TRADE_ANSWER) {
+    OnAnswer();
+    return 0;
+  }
+  return platform::MessageWindow::WindowProc(message, wParam, lParam);
+}
+
+bool CEntrustThirdMarket::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == code_ && event->type() == QEvent::FocusOut && code_->currentIndex() >= 0) QueryPrice();
+  return QWidget::eventFilter(watched, event);
+}

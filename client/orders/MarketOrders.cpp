@@ -1,0 +1,48 @@
+#include "client/orders/MarketOrders.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace orders {
+
+namespace {
+
+template <size_t N>
+std::string FieldText(const char (&field)[N]) {
+  return std::string(field, strnlen(field, N));
+}
+
+}  // namespace
+
+std::string OrderTypeCode(const JY::MarketOrderType& type) { return FieldText(type.code); }
+
+std::string OrderTypeCaption(const JY::MarketOrderType& type) { return FieldText(type.name); }
+
+std::optional<std::string> FindOrderTypeCaption(std::span<const JY::MarketOrderType> types, std::string_view code) {
+  for (const JY::MarketOrderType& type : types) {
+    if (OrderTypeCode(type) == code) return OrderTypeCaption(type);
+  }
+  return std::nullopt;
+}
+
+void PutOrderType(TradeRequest& request, std::string_view code) {
+  auto* field = reinterpret_cast<uint8_t*>(&request) + kOrderTypeOffset;
+  std::memset(field, 0, 3);
+  std::memcpy(field, code.data(), std::min<size_t>(code.size(), 2));
+}
+
+TradeRequest BuildMarketMaxRequest(const OrderFields& fields, std::string_view typeCode) {
+  TradeRequest request = BuildMaxQuantityRequest(fields);
+  request.functionCode = kTradeMarketMaxBuy;
+  request.price = 0;
+  PutOrderType(request, typeCode);
+  return request;
+}
+
+std::string AnswerOrderType(std::span<const uint8_t> answer) {
+  if (answer.size() <= kAnswerOrderTypeOffset) return {};
+  const auto* text = reinterpret_cast<const char*>(answer.data() + kAnswerOrderTypeOffset);
+  return std::string(text, strnlen(text, std::min<size_t>(3, answer.size() - kAnswerOrderTypeOffset)));
+}
+
+}  // namespace orders

@@ -1,0 +1,105 @@
+#include "client/orders/ReportRows.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "client/orders/ReportHeaderCtrl.h"
+#include "client/orders/SortReportListCtrl.h"
+
+namespace {
+
+using orders::CellKind;
+
+TEST(ReportRowsTest, CellKindsAndComparison) {
+  struct Case {
+    const char* a;
+    const char* b;
+    CellKind kind;
+    int expected;
+  };
+  const Case cases[] = {
+      {"12.50", "12.30", CellKind::kNumber, 1},  // fractions count
+      {"9", "10", CellKind::kNumber, -1},        // not byte order
+      {"-3.5", "2", CellKind::kNumber, -1},
+      {"", "0", CellKind::kNumber, 0},
+      {"A12", "0", CellKind::kNumber, 0},  // no leading number: 0
+      {"2024-01-09", "2024-01-10", CellKind::kDate, -1},
+      {"abc", "abd", CellKind::kText, -1},
+      {"浦发银行", "浦发银行", CellKind::kText, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(orders::CompareCells(c.a, c.b, c.kind), c.expected) << c.a << " " << c.b;
+
+  EXPECT_TRUE(orders::IsDateCell("01/02/2024"));
+  EXPECT_TRUE(orders::IsDateCell("2024-01-02"));
+  EXPECT_FALSE(orders::IsDateCell("2024-1-02"));
+  EXPECT_TRUE(orders::IsNumericCell("-12.5"));
+  EXPECT_TRUE(orders::IsNumericCell(""));
+  EXPECT_FALSE(orders::IsNumericCell("12元"));
+  // One kind a column: a single text cell makes the column text.
+  EXPECT_EQ(orders::ColumnKind({"10", "9", "停牌"}), CellKind::kText);
+  EXPECT_EQ(orders::ColumnKind({"10", "", "9.5"}), CellKind::kNumber);
+  EXPECT_EQ(orders::ColumnKind({"2024-01-02", "01/02/2024"}), CellKind::kDate);
+}
+
+TEST(ReportRowsTest, SortingIsNumericPerColumnAndStable) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"a", "10.5"}, {"b", "9"}, {"c", "10.5"}, {"d", "100"}, {"e", "10.25"}};
+  EXPECT_EQ(orders::SortedRowOrder(rows, 1, true), (std::vector<size_t>{1, 4, 0, 2, 3}));
+  EXPECT_EQ(orders::SortedRowOrder(rows, 1, false), (std::vector<size_t>{3, 0, 2, 4, 1}));
+  // A short row counts as empty in the column.
+  EXPECT_EQ(orders::SortedRowOrder({{"x", "5"}, {"y"}}, 1, true), (std::vector<size_t>{1, 0}));
+}
+
+TEST(ReportRowsTest, EmphasisRows) {
+  const std::vector<std::string> orderTitles = {"委托方向", "成交金额"};
+  const std::vector<std::string> flowTitles = {"摘要", "发生金额"};
+  const std::vector<std::string> positionTitles = {"证券代码", "参考盈亏", "买卖方向"};
+  struct Case {
+    const std::vector<std::string>* titles;
+    std::vector<std::string> cells;
+    bool emphasis;
+  };
+  const Case cases[] = {
+      {&orderTitles, {"买入", "1000"}, true},
+      {&orderTitles, {"新股申购", "0"}, true},
+      {&orderTitles, {"卖出", "1000"}, false},
+      {&orderTitles, {"撤买", "1000"}, false},  // cancellations stay plain
+      {&flowTitles, {"存入", "500.00"}, true},
+      {&flowTitles, {"取出", "-500.00"}, false},
+      {&flowTitles, {"取出", "0.00"}, false},
+      {&positionTitles, {"600000", "12.5", "撤卖"}, false},  // a later column decides
+      {&positionTitles, {"600000", "-1", "买入"}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(orders::IsEmphasisRow(*c.titles, c.cells), c.emphasis) << c.cells[0];
+}
+
+TEST(SortReportListCtrlTest, HeaderClicksSortAndToggleTheArrow) {
+  CSortReportListCtrl list;
+  list.AddColumn("证券名称", Qt::AlignRight, 50);
+  list.AddColumn("参考盈亏", Qt::AlignRight, 50);
+  list.AddColumn("", Qt::AlignLeft, 0);
+  for (const auto& row : std::vector<std::vector<std::string>>{{"甲", "-2.5"}, {"乙", "12.25"}, {"丙", "3"}}) {
+    list.AddRow(row);
+  }
+  EXPECT_EQ(list.GetColumnCount(), 3);
+  list.OnHeaderClick(1);
+  EXPECT_EQ(list.CellText(0, 0), "甲");
+  EXPECT_EQ(list.CellText(2, 0), "乙");
+  EXPECT_TRUE(list.Header().Ascending());
+  list.OnHeaderClick(1);
+  EXPECT_EQ(list.CellText(0, 0), "乙");
+  EXPECT_FALSE(list.Header().Ascending());
+  EXPECT_EQ(list.RowTextColour(0), QColor(168, 4, 77));
+  EXPECT_FALSE(list.RowTextColour(2).isValid());
+
+  list.ResetSortArrow();
+  EXPECT_EQ(list.Header().SortColumn(), 2);
+  list.AutoSizeColumns();
+  EXPECT_EQ(list.columnWidth(2), 0);
+  EXPECT_GE(list.columnWidth(0), 15);
+  list.DeleteAllRows();
+  EXPECT_EQ(list.RowCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#include "client/orders/ThirdBoardOrder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Printf.h"
+
+namespace orders {
+
+std::optional<std::vector<uint8_t>> BuildThirdBoardOrder(const ThirdBoardOrder& order, std::string* refused) {
+  TradeRequest head{};
+  head.functionCode = kTradeThirdBoardOrder;
+  head.market = '6';
+  head.currency = order.currency;
+  std::memcpy(head.fundAccount, order.fundAccount.data(), std::min(order.fundAccount.size(), sizeof head.fundAccount - 1));
+  std::memcpy(head.shareholderCode, order.shareholderCode.data(),
+              std::min(order.shareholderCode.size(), sizeof head.shareholderCode - 1));
+  const std::string values[] = {"",
+                                "",
+                                "",
+                                "",
+                                order.seat,
+                                order.code,
+                                order.tradeCode,
+                                platform::Printf("%.2f", order.price),
+                                std::to_string(order.quantity),
+                                "",
+                                "",
+                                "",
+                                "",
+                                order.matchSeat,
+                                order.matchNumber};
+  static_assert(std::size(values) == std::size(kThirdBoardOrderFields));
+  CFieldListRequest request(head, kThirdBoardOrderFields);
+  for (size_t i = 0; i < std::size(values); ++i) {
+    if (request.Append(values[i])) continue;
+    if (refused != nullptr) *refused = kThirdBoardOrderFields[i].label;
+    return std::nullopt;
+  }
+  return request.Bytes();
+}
+
+}  // namespace orders

@@ -1,0 +1,28 @@
+// The warrant exercise page: the customer enters an exercise code, asks
+// the server for the exercisable quantity and the exercise price, and
+// sends the exercise. The holding shown comes from the positions, as on
+// the sell page, which the page reads without listing them.
+#pragma once
+
+#include "client/orders/Entrust_MC.h"
+
+inline constexpr OrderPageKind kWarrantExercisePageKind{'j', 0, 15, "行权委托", "行权价格", "可用数量",
+                                                        "行权数量", "行权委托结果", false, false, true};
+inline constexpr uint8_t kTradeWarrantQuery = 'i';
+
+class CWarrantExercisePage : public CEntrust_MC {
+ public:
+  explicit CWarrantExercisePage(COrderPageOwner& owner, QWidget* parent = nullptr, int waitTimeoutMs = 120000);
+
+  // Asks the exercisable quantity and price of the code in the box.
+  void Query();
+
+ protected:
+  void OnPriceFocus() override;
+  bool IsQueryAnswer(uint8_t function) const override;
+  void OnQueryAnswer(const TradeAnswer& answer) override;
+  TradeRequest BuildOrder(const orders::OrderFields& fields) const override;
+  std::optional<OrderTerms> ReadOrderTerms() override;
+  bool ConfirmOrder(const std::string& text) override;
+  void ShowOrderResult(std::span<const uint8_t> answer) override;
+};
