@@ -19,6 +19,7 @@
 
 #include "client/frame/MainFrame.h"
 #include "client/frame/OrderPageHost.h"
+#include "client/orders/ENtrust.h"
 #include "client/login/ClientLoginDlg.h"
 #include "client/orders/QuotePanel.h"
 #include "client/shell/ProgramFiles.h"
@@ -169,7 +170,7 @@ class MainFrameTest : public hollis::test::RegistryFixture {
     frame->FileViewBar()->SelectPage(frame::kBuyPage);
     auto* host = dynamic_cast<COrderPageHost*>(frame->Page(frame::kBuyPage));
     if (!host) return nullptr;
-    CENtrust& page = host->Form();
+    CENtrust& page = *host->Entrust();
     const auto entries = frame->QuoteSites().Securities().Entries();
     const auto share = std::find_if(entries.begin(), entries.end(), [](const auto& entry) {
       return entry.market == '1' && entry.code[0] == '6' && (entry.flag & 2) == 0 && entry.prevClose > 0;
@@ -270,6 +271,15 @@ TEST_F(MainFrameTest, EveryTreeItemOpensItsPage) {
   // A page no tree offers opens all the same.
   bar->SelectPage(48);
   EXPECT_EQ(frame->PageTypeInView(), 48);
+  // The order pages are their forms, not placeholders: buy and sell,
+  // market-price orders, warrant exercise, exchange-listed funds, intention
+  // quotes and the third-board orders.
+  for (int type : {2, 12, 16, 17, 15, 20, 23, 24, 25, 48, 49, 56}) {
+    bar->SelectPage(type);
+    EXPECT_NE(dynamic_cast<COrderPageHost*>(frame->Page(type)), nullptr) << type;
+  }
+  EXPECT_NE(dynamic_cast<COrderPageHost*>(frame->Page(12))->Entrust(), nullptr);
+  EXPECT_EQ(dynamic_cast<COrderPageHost*>(frame->Page(48))->Entrust(), nullptr);
 }
 
 TEST_F(MainFrameTest, TheBuyItemOpensTheBuyPageWhereABuyIsAnswered) {

@@ -434,8 +434,7 @@ void CMainFrame::OnAnswer(platform::WPARAM wParam) {
 }
 
 std::unique_ptr<CFramePage> CMainFrame::MakePage(const frame::PageEntry& entry) {
-  COrderPageOwner& owner = *this;
-  if (entry.type == frame::kBuyPage) return std::make_unique<COrderPageHost>(owner, kBuyPageKind, view_);
+  if (auto order = COrderPageHost::Make(*this, entry, view_)) return order;
   return std::make_unique<CPlaceholderPage>(entry.type, entry.className, view_);
 }
 
