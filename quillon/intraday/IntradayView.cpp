@@ -18,6 +18,11 @@ std::unique_ptr<CChartTrend> MakeChart(CIntradayView* view, bool index) {
 CIntradayView::CIntradayView(MainFrameServices& frame, QWidget* parent, int kind)
     : CBaseView(frame, parent), chart_(MakeChart(this, kind == kIndexKind)) {
   m_nListType = kind;
+  AddChartObjects();
+  SetRootObject(chart_->GetSplitter());
+}
+
+void CIntradayView::AddChartObjects() {
   // The chart first: it takes the mouse and the keys over its panes, and
   // hands the price pane what that pane needs of them.
   AddObject(chart_.get());
@@ -26,7 +31,6 @@ CIntradayView::CIntradayView(MainFrameServices& frame, QWidget* parent, int kind
   AddObject(chart_->GetValueBox());
   for (CNonius* label : {chart_->GetLeftLabel(), chart_->GetRightLabel(), chart_->GetTimeLabel()})
     if (label) AddObject(label);
-  SetRootObject(chart_->GetSplitter());
 }
 
 CIntradayView::~CIntradayView() { RemoveAllObjects(); }

@@ -47,6 +47,11 @@ class CIntradayView : public CBaseView, public CTrendOwner {
   void RelayoutView() override;
   CInfoMineDialog* GetInfoMineDialog() override { return nullptr; }
 
+ protected:
+  // Adds the chart, its panes, tab strip, value box and cursor labels to
+  // the view's objects.
+  void AddChartObjects();
+
  private:
   std::unique_ptr<CChartTrend> chart_;
   HistoryLookup historyLookup_;

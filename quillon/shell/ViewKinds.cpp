@@ -2,6 +2,7 @@
 
 #include "quillon/intraday/IntradayView.h"
 #include "quillon/intraday/MulListView.h"
+#include "quillon/intraday/RealAnaView.h"
 #include "quillon/quotes/QuotationView.h"
 #include "quillon/shell/PlaceholderView.h"
 
@@ -50,7 +51,7 @@ int ChooseAnalysisKind(int kind, int mode, bool futures, bool index) {
 
 CBaseView* CreateView(int kind, MainFrameServices& frame) {
   if (kind == kQuotationView) return new CQuotationView(frame);
-  if (IsIntradayKind(kind)) return new CIntradayView(frame, nullptr, kind);
+  if (IsIntradayKind(kind)) return new CRealAnaView(frame, nullptr, kind);
   if (kind == kMulListView) return new CMulListView(frame);
   const std::string name = ViewClassName(kind);
   if (name.empty()) return nullptr;
