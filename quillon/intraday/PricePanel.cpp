@@ -132,18 +132,20 @@ CPricePanelRealIndex::CPricePanelRealIndex(CObjectHost* owner, MainFrameServices
            std::make_unique<CMiniTraceDetailTableIndex>(owner, frame, stock), nullptr, false);
 }
 
+template <typename Board, typename Ticks>
+void CPricePanelReal::SetTradePages(MainFrameServices* frame, CQuickTradeHost* trade, int year) {
+  SetPages(std::make_unique<Board>(m_pOwner, frame, m_Stock, trade), std::make_unique<Ticks>(m_pOwner, frame, m_Stock),
+           std::make_unique<CFinanceTable>(m_pOwner, m_Stock, year), true);
+}
+
 CPricePanelRealStock::CPricePanelRealStock(CObjectHost* owner, MainFrameServices* frame, StockEntry31 stock,
                                            CQuickTradeHost* trade, int year)
     : CPricePanelReal(owner, stock) {
-  SetPages(std::make_unique<CDynamicTableStock>(owner, frame, stock, trade),
-           std::make_unique<CMiniTraceDetailTableStock>(owner, frame, stock),
-           std::make_unique<CFinanceTable>(owner, stock, year), true);
+  SetTradePages<CDynamicTableStock, CMiniTraceDetailTableStock>(frame, trade, year);
 }
 
 CPricePanelRealFutures::CPricePanelRealFutures(CObjectHost* owner, MainFrameServices* frame, StockEntry31 stock,
                                                CQuickTradeHost* trade, int year)
     : CPricePanelReal(owner, stock) {
-  SetPages(std::make_unique<CDynamicTableFutures>(owner, frame, stock, trade),
-           std::make_unique<CMiniTraceDetailTableFutures>(owner, frame, stock),
-           std::make_unique<CFinanceTable>(owner, stock, year), true);
+  SetTradePages<CDynamicTableFutures, CMiniTraceDetailTableFutures>(frame, trade, year);
 }

@@ -68,6 +68,9 @@ class CPricePanelReal : public CPricePanel {
   // The variants' pages; finance may be left null.
   void SetPages(std::unique_ptr<CDynamicTable> board, std::unique_ptr<CMiniTraceDetailTable> ticks,
                 std::unique_ptr<CFinanceTable> finance, bool tradeBoard);
+  // The pages of a board that trades, with the finance page.
+  template <typename Board, typename Ticks>
+  void SetTradePages(MainFrameServices* frame, CQuickTradeHost* trade, int year);
 
  private:
   std::unique_ptr<CTabObj> tabs_;
