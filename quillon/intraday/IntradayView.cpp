@@ -19,6 +19,7 @@ CIntradayView::CIntradayView(MainFrameServices& frame, QWidget* parent, int kind
     : CBaseView(frame, parent), chart_(MakeChart(this, kind == kIndexKind)) {
   m_nListType = kind;
   AddChartObjects();
+  SetRootObject(chart_->GetSplitter());
 }
 
 void CIntradayView::AddChartObjects() {
@@ -30,7 +31,6 @@ void CIntradayView::AddChartObjects() {
   AddObject(chart_->GetValueBox());
   for (CNonius* label : {chart_->GetLeftLabel(), chart_->GetRightLabel(), chart_->GetTimeLabel()})
     if (label) AddObject(label);
-  SetRootObject(chart_->GetSplitter());
 }
 
 void CIntradayView::OnInitialUpdate(const StockTable* stocks, const StockList* pages) {
@@ -38,6 +38,7 @@ void CIntradayView::OnInitialUpdate(const StockTable* stocks, const StockList* p
   // chart shows the first stock the view was opened with.
   CBaseView::OnInitialUpdate(stocks, pages);
   AddChartObjects();
+  SetRootObject(chart_->GetSplitter());
   if (m_Stocks.GetCount() == 0) return;
   StockEntry31 first = m_Stocks.GetStocks().front();
   ShowStock(&first);

@@ -48,10 +48,12 @@ class CIntradayView : public CBaseView, public CTrendOwner {
   void RelayoutView() override;
   CInfoMineDialog* GetInfoMineDialog() override { return nullptr; }
 
- private:
-  // Registers the chart, its panes, tab row, value box and labels with the
-  // view, the splitter as the root of its layout.
+ protected:
+  // Adds the chart, its panes, tab strip, value box and cursor labels to
+  // the view's objects.
   void AddChartObjects();
+
+ private:
   std::unique_ptr<CChartTrend> chart_;
   HistoryLookup historyLookup_;
 };

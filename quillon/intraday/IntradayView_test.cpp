@@ -3,6 +3,9 @@
 #include "quillon/intraday/IntradayView.h"
 #include "quillon/intraday/MulListView.h"
 #include "quillon/intraday/OverlayFile.h"
+#include "quillon/intraday/RealAnaView.h"
+#include "quillon/quotes/DynamicTable.h"
+#include "quillon/quotes/MiniTraceDetailTable.h"
 
 #include "common/SessionEvents.h"
 #include "platform/qt/EventLoop.h"
@@ -192,6 +195,55 @@ int LineHits(const QImage& image, const CChartTrend& chart, const Series& prices
                        colour);
   }
   return hits;
+}
+
+// Pixels of the rectangle that differ from the colour.
+int CountOther(const QImage& image, const RECT& rect, COLORREF colour) {
+  return rect.Width() * rect.Height() - CountPixels(image, rect, colour);
+}
+
+TEST(IntradayView, AnalysisViewShowsChartAndPanel) {
+  GetFontColor().LoadCurrentScheme();
+  SiteFrame frame;
+  StockEntry31 stock;
+  ASSERT_TRUE(hollis::test::LoadDemoDirectory(frame.directory, frame.programFolder, DemoMarket(), stock));
+  for (int i = 0; i < 90; ++i) frame.Push(stock.key);
+
+  CRealAnaView view(frame, nullptr, CRealAnaView::kKind);
+  frame.view = &view;
+  view.resize(1000, 640);
+  StockTable stocks;
+  stocks.SetStocks({stock});
+  view.OnInitialUpdate(&stocks, nullptr);
+  view.Refresh();
+  CPricePanelReal& panel = *view.GetPricePanel();
+  panel.SelectTab(CPricePanelReal::kTabTicks);
+  ASSERT_TRUE(platform::WaitUntil([&] { return view.GetChart().GetMinuteCount() > 0; }, kWaitMs));
+  ASSERT_TRUE(platform::WaitUntil([&] { return panel.GetTickList()->GetRowCount() > 0; }, kWaitMs));
+  frame.Push(stock.key);  // the board shows the pushed quote
+
+  view.show();
+  QCoreApplication::processEvents();
+  view.grab();
+  const QImage image = view.grab().toImage();
+  ASSERT_TRUE(SaveScreenshot(image, "analysis_view.png"));
+
+  // The panel is 220 pixels at the right; board and tick list both draw.
+  const RECT& board = panel.GetBoard()->GetRect();
+  const RECT& ticks = panel.GetTickList()->GetRect();
+  EXPECT_EQ(panel.GetRect().right - panel.GetRect().left, CPricePanelReal::kWidth);
+  EXPECT_GE(board.left, 1000 - CPricePanelReal::kWidth);
+  EXPECT_GT(ticks.top, board.top);
+  const COLORREF background = PixelAt(image, panel.GetRect().right - 2, ticks.bottom - 2);
+  EXPECT_GT(CountOther(image, board, background), 300) << "the board's texts";
+  EXPECT_GT(CountOther(image, ticks, background), 300) << "the trades";
+  // The chart's price line lies left of the panel.
+  RECT chart{};
+  ASSERT_TRUE(view.GetLayout().GetPaneRect(0, &chart));
+  EXPECT_LE(chart.right, board.left);
+  RECT price = view.GetChart().GetPricePane()->GetRect();
+  price.right = chart.right;
+  EXPECT_GT(CountOther(image, price, PixelAt(image, price.right - 2, price.bottom - 2)), 500);
 }
 
 TEST(IntradayView, OverlayStocksFromThePeer) {

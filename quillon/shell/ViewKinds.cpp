@@ -2,6 +2,7 @@
 
 #include "quillon/intraday/IntradayView.h"
 #include "quillon/intraday/MulListView.h"
+#include "quillon/intraday/RealAnaView.h"
 #include "quillon/quotes/QuotationView.h"
 #include "quillon/shell/PlaceholderView.h"
 #include "quillon/techanalysis/DetailSideView.h"
@@ -52,7 +53,7 @@ int ChooseAnalysisKind(int kind, int mode, bool futures, bool index) {
 
 CBaseView* CreateView(int kind, MainFrameServices& frame, CFormuEngine* engine) {
   if (kind == kQuotationView) return new CQuotationView(frame);
-  if (IsIntradayKind(kind)) return new CIntradayView(frame, nullptr, kind);
+  if (IsIntradayKind(kind)) return new CRealAnaView(frame, nullptr, kind);
   if (kind == kMulListView) return new CMulListView(frame);
   if (kind == kTDetailView) return new CTDetailView(frame);
   if (kind == kKLineTDetailView) return new CKLineTDetailView(frame);
