@@ -103,7 +103,7 @@ TEST(HqSiteSession, LogsInAndHandsTheSecurityListToItsOwner) {
     ASSERT_EQ(std::memcmp(entry.name, sent[i].name, 8), 0) << i;
     ASSERT_EQ(std::memcmp(entry.code, sent[i].code, 6), 0) << i;
     ASSERT_EQ(entry.type, sent[i].type) << i;
-    ASSERT_EQ(entry.prevClose, sent[i].prevClose) << i;
+    ASSERT_EQ(int32_t{entry.prevClose}, int32_t{sent[i].prevClose}) << i;
     ASSERT_EQ(entry.flag, sent[i].flag) << i;
   }
 }

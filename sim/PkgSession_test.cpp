@@ -843,6 +843,9 @@ TEST_F(TokenLoginDlgTest, TokenSitesThatDoNotAnswerHaveNoFallback) {
   context.tokenEntries = &silent;
   CClientLoginDlg dialog(context);
   dialog.open();
+  // The focus hint of the dialog's first field comes with its activation:
+  // let it come before the race fails, whose status line this test reads.
+  platform::WaitUntil([&] { return dialog.isActiveWindow(); }, kWaitMs);
   LogIn(dialog, demo.password);
   ASSERT_TRUE(platform::WaitUntil([&] { return !boxes.Shown().empty(); }, kWaitMs));
   EXPECT_EQ(boxes.Shown()[0].text.rfind("连接交易服务器失败!", 0), 0u);

@@ -128,7 +128,7 @@ TEST_F(QuoteSiteConnectorTest, ARefusedManualSiteHandsOnAtOnceAndTheFirstListWin
     const SecurityEntry& entry = table.Entries()[i];
     ASSERT_EQ(std::memcmp(entry.code, tradable[i].code, 6), 0) << i;
     ASSERT_EQ(entry.market, MarketOfType(tradable[i].type)) << i;
-    ASSERT_EQ(entry.prevClose, tradable[i].prevClose) << i;
+    ASSERT_EQ(int32_t{entry.prevClose}, int32_t{tradable[i].prevClose}) << i;
     ASSERT_EQ(entry.flag, tradable[i].flag) << i;
   }
   EXPECT_EQ(hollis::test::ReadFile(folder_ + "/StockClient.dat").size(), sent.size() * sizeof(StockFileRecord));

@@ -44,8 +44,8 @@ bool CPasswordCells::Insert(size_t position, std::string_view characters) {
   ToggleMask();
   const size_t tail = cells_.size() - position;
   cells_.resize(cells_.size() + characters.size());
-  std::memmove(cells_.data() + position + characters.size(), cells_.data() + position, tail);
-  std::memcpy(cells_.data() + position, characters.data(), characters.size());
+  if (tail > 0) std::memmove(cells_.data() + position + characters.size(), cells_.data() + position, tail);
+  if (!characters.empty()) std::memcpy(cells_.data() + position, characters.data(), characters.size());
   ToggleMask();
   return true;
 }

@@ -80,7 +80,7 @@ TEST(SecurityTable, KeepsTheTradableEntriesAndWritesEveryOneToTheFile) {
     const SecurityEntry& entry = table.Entries()[i];
     EXPECT_EQ(entry.market, expected[i].market) << i;
     EXPECT_EQ(Code(entry), expected[i].code) << i;
-    EXPECT_EQ(entry.prevClose, expected[i].prevClose) << i;
+    EXPECT_EQ(int32_t{entry.prevClose}, int32_t{expected[i].prevClose}) << i;
     EXPECT_EQ(entry.flag, expected[i].flag) << i;
     EXPECT_EQ(table.Types()[i], expected[i].type) << i;
   }

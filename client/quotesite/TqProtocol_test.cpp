@@ -100,7 +100,7 @@ TEST(TqProtocol, StockListCountsAreCheckedAgainstTheBody) {
       EXPECT_EQ(std::string(entry.name, 4), "NAME");
       EXPECT_EQ(entry.type, 0x21);
       EXPECT_EQ(std::string(entry.code, 6), std::string("001\0\0\0", 6)) << "blanks become NUL";
-      EXPECT_EQ(entry.prevClose, 9);
+      EXPECT_EQ(int32_t{entry.prevClose}, 9);
     }
   }
 }

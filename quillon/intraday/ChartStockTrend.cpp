@@ -7,6 +7,7 @@
 #include <QToolTip>
 #include <QWidget>
 
+#include <limits>
 #include <algorithm>
 #include <cstring>
 
@@ -262,9 +263,11 @@ void CChartStockTrend::TakeRecord(StockDay& day, int i, const MinuteRecord28& r,
     day.deals[at] = r.extra24.value & kInterestMask;
     return;
   }
-  const int deals = r.extra24.value - lastDeals;
-  if (deals < 0) return;
-  day.deals[at] = deals;
+  // The counts are cumulative: a smaller one (a reset) or a wild one adds
+  // nothing rather than wrapping.
+  const std::int64_t deals = std::int64_t{r.extra24.value} - lastDeals;
+  if (deals < 0 || deals > std::numeric_limits<std::int32_t>::max()) return;
+  day.deals[at] = static_cast<std::int32_t>(deals);
   lastDeals = r.extra24.value;
 }
 

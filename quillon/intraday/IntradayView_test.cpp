@@ -119,7 +119,7 @@ TEST(IntradayView, FillsFromThePeerAndFollowsItsQuotes) {
   CChartStockTrend& chart = *view.GetStockChart();
   ASSERT_TRUE(platform::WaitUntil([&] { return chart.GetMinuteCount() > 0; }, kWaitMs));
   EXPECT_EQ(chart.GetMinuteCount(), 60);
-  EXPECT_EQ(chart.GetRefPrice(0), stock.prevClose);
+  EXPECT_EQ(chart.GetRefPrice(0), float{stock.prevClose});
   EXPECT_GT((*chart.GetMinuteVolumeSeries(0))[10], 0);
 
   // Three days: the two past days come from history-minute replies.

@@ -122,7 +122,7 @@ TEST(DetailTexts, RecordCountsStopAtThePacketsEnd) {
   AppendValue(push, entry);
   QuotePushEntry found;
   EXPECT_TRUE(FindPushEntry(push.data(), push.size(), key, found));
-  EXPECT_EQ(found.quote.last, 10);
+  EXPECT_EQ(float{found.quote.last}, 10);
   EXPECT_FALSE(FindPushEntry(push.data(), push.size() - 1, key, found));
 }
 

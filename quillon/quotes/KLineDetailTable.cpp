@@ -146,8 +146,8 @@ void CKLineDetailTable::UpdateLastBar(const QuotePushEntry& entry) {
     lastBar_.volume = q.volume;
     lastBar_.amount = q.amount;
   } else {
-    lastBar_.high = std::max(lastBar_.high, q.last);
-    lastBar_.low = std::min(lastBar_.low, q.last);
+    lastBar_.high = std::max(lastBar_.high, float{q.last});
+    lastBar_.low = std::min(lastBar_.low, float{q.last});
     lastBar_.close = q.last;
     lastBar_.volume += static_cast<float>(q.volume - runningVolume_);
     lastBar_.amount += static_cast<float>(q.amount - runningAmount_);

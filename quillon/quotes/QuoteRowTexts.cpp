@@ -80,7 +80,8 @@ void FinanceCells(QuoteRowTextArray& t, const QuoteRecord129& q, const FinanceRe
 
 void EarningsCells(QuoteRowTextArray& t, const QuoteRowInput& in, float price) {
   if (in.profit) {
-    const double* e = in.profit->values;
+    double e[6];  // copied: the packed record's values may lie misaligned
+    std::memcpy(e, in.profit->values, sizeof e);
     for (int k = 0; k < 6; ++k)
       if (!BlankD(e[k])) t[kEarnings + k] = FormatSignedDouble(e[k], 0, 1, 3);
     if (const double eps = PeEarnings(*in.profit); eps > 0) t[kPe] = FormatTwoDecimalText(price / eps);
@@ -250,14 +251,16 @@ bool IsQuoteCaptionSortable(std::string_view caption) {
 }
 
 double PeEarnings(const ProfitRecord56& profit) {
-  const double* e = profit.values;
+  double e[6];  // copied: the packed record's values may lie misaligned
+  std::memcpy(e, profit.values, sizeof e);
   if (e[2] > 0) return e[2];
   if (BlankD(e[2]) && e[0] > 0) return e[0];
   return 0;
 }
 
 double AnnualisedEarnings(const ProfitRecord56& profit) {
-  const double* e = profit.values;
+  double e[6];
+  std::memcpy(e, profit.values, sizeof e);
   if (!BlankD(e[5])) return e[5] * 4 / 3;
   if (!BlankD(e[4])) return e[4] * 2;
   if (!BlankD(e[3])) return e[3] * 4;

@@ -43,7 +43,7 @@ TEST_F(DetailTables, TickTableJudgesEachTradeAndFollowsPushes) {
   own.low = 10.4f;
   SetQuote(stock.key, own);
   CTraceDetailTable table(&view, &frame, stock);
-  EXPECT_EQ(table.GetOwnQuote().high, 10.7f) << "the table's own quote comes from the directory";
+  EXPECT_EQ(float{table.GetOwnQuote().high}, 10.7f) << "the table's own quote comes from the directory";
 
   table.RequestData(true);
   ASSERT_EQ(frame.requests.size(), 1u);

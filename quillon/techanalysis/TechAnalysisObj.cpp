@@ -27,8 +27,9 @@ void CTechAnalysisObj::SetFormula(std::string_view name, int count, const Indica
   if (count > 0 && records != nullptr) records_.assign(records, records + count);
   mainChart_ = records_.empty() ? 0 : records_.front().mainChart;
   for (IndicatorRecord234& record : records_) {
-    record.lineCount = std::min<uint16_t>(record.lineCount, IndicatorRecord234::kMaxLines);
-    record.paramCount = std::clamp(record.paramCount, 0, IndicatorRecord234::kMaxParams);
+    // Copies of the packed fields: a reference would bind misaligned.
+    record.lineCount = std::min<uint16_t>(uint16_t{record.lineCount}, IndicatorRecord234::kMaxLines);
+    record.paramCount = std::clamp<int32_t>(int32_t{record.paramCount}, 0, IndicatorRecord234::kMaxParams);
     lineCount_ += record.lineCount;
     if (record.paramCount == 0) continue;
     const size_t nameLength = strnlen(record.name, sizeof(record.name));

@@ -21,6 +21,16 @@
 #include "testing/PaintCounter.h"
 #include "testing/TestSupport.h"
 
+// The browser engine behind the HTML control frees some of its own objects
+// with a sized delete of another type; under AddressSanitizer that report
+// comes from inside the engine, not from this program, so this test binary
+// does not ask for it.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+#endif
+#endif
+
 namespace {
 
 using hollis::test::PaintCounter;
