@@ -33,7 +33,9 @@ IndexEntry BuildIndexEntry(const MarketDirectory& directory, const StockEntry31&
   IndexEntry entry;
   entry.texts[0] = platform::AnsiToUtf8(std::string_view(stock.name, strnlen(stock.name, sizeof stock.name)));
   entry.texts[1] = FormatSignedFloat(last, close, 1, decimals);
-  entry.texts[2] = FormatSignedFloat(last - close, 0, 1, decimals);
+  // Before the first trade there is no last price: no change either (the
+  // difference would show the whole previous close as a fall).
+  entry.texts[2] = NearlyZero(last) ? FormatSignedInt(0, 0, 0, 0) : FormatSignedFloat(last - close, 0, 1, decimals);
   entry.texts[3] = NearlyZero(close) || NearlyZero(last)
                        ? FormatSignedInt(0, 0, 0, 0)
                        : FormatSignedFloat((last - close) * 100 / close, 0, 1, decimals) + "%";

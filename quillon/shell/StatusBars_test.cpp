@@ -100,6 +100,7 @@ TEST_F(IndexTextTest, TextsOfIndexAndPlainStocks) {
       {false, 10, 9, 2500000.0f, 5000, {"-9.00", "--1.00", "--10.00%", "250", "50"}},
       {false, 10, 10, 999999.0f, 0, {"=10.00", "  －  ", "  －  %", "100.00", "0"}},
       {false, 0, 10, 0, 0, {"+10.00", "+10.00", "  －  ", "0.00", "0"}},  // no previous close: no "%"
+      {true, 13428.3f, 0, 0, 0, {"  －  ", "  －  ", "  －  ", "0.00亿", "0.00亿股"}},  // no trade yet: no change
   };
   for (const Case& c : cases) {
     QuoteRecord129 quote{};
