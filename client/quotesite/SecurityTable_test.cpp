@@ -92,7 +92,7 @@ TEST(SecurityTable, KeepsTheTradableEntriesAndWritesEveryOneToTheFile) {
   std::memcpy(&index, file.data() + 4 * sizeof index, sizeof index);
   EXPECT_EQ(index.type, 0x10);
   EXPECT_EQ(std::string(index.code, 6), "000001");
-  EXPECT_EQ(index.prevClose, 3000000);
+  EXPECT_EQ(int32_t{index.prevClose}, 3000000);
   // The first list of the day is summed only once the file has been read.
   EXPECT_EQ(table.Checksum(), 0);
 }

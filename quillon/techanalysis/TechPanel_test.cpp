@@ -289,7 +289,7 @@ TEST_F(ChartTest, CommonMainChartIndicatorGoesOverTheKLineAndIntoTheSwitchPane) 
   EXPECT_EQ(panel().GetUsedNames()[0], "MA");
   EXPECT_EQ(panel().GetUsedNames()[2], "MA");
   EXPECT_EQ(panel().GetCurve(3)->GetName(), "MA");
-  EXPECT_EQ(panel().GetRecord(3).mainChart, 0);
+  EXPECT_EQ(int32_t{panel().GetRecord(3).mainChart}, 0);
   // A plain indicator fills the switchable pane only; End moves to the next.
   panel().OnKeyDown(VK_END, 0);
   EXPECT_EQ(panel().GetUsedNames()[0], "MA");
@@ -378,7 +378,7 @@ TEST_F(ChartTest, RealtimeQuoteFoldsIntoTheNewestBar) {
     const std::vector<uint8_t> reply = chart.demo.BuildRealtimeReply({chart.stock.key}, 0);
     panel().OnReply(reply.data(), reply.size());
     ASSERT_EQ(panel().GetBarTotal(), total + 1);
-    EXPECT_EQ(panel().GetSeries().GetBar(total)->close, entry.quote.last);
+    EXPECT_EQ(panel().GetSeries().GetBar(total)->close, float{entry.quote.last});
     EXPECT_EQ(panel().GetCurve(0)->GetLine(1)[total], entry.quote.last);
     // A reply cut inside its entry is not read.
     panel().OnReply(reply.data(), reply.size() - 20);
