@@ -379,7 +379,7 @@ TEST_F(ChartTest, RealtimeQuoteFoldsIntoTheNewestBar) {
     panel().OnReply(reply.data(), reply.size());
     ASSERT_EQ(panel().GetBarTotal(), total + 1);
     EXPECT_EQ(panel().GetSeries().GetBar(total)->close, float{entry.quote.last});
-    EXPECT_EQ(panel().GetCurve(0)->GetLine(1)[total], entry.quote.last);
+    EXPECT_EQ(panel().GetCurve(0)->GetLine(1)[total], float{entry.quote.last});
     // A reply cut inside its entry is not read.
     panel().OnReply(reply.data(), reply.size() - 20);
     EXPECT_EQ(panel().GetBarTotal(), total + 1);
