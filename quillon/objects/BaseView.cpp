@@ -37,16 +37,6 @@ constexpr int kQuoteListPage = 5;
 constexpr int kMultiStockView = 3;
 constexpr std::uint8_t kUserStockCategory = 131;
 
-unsigned MouseFlags(const QMouseEvent* event) {
-  unsigned flags = 0;
-  if (event->buttons() & Qt::LeftButton) flags |= MK_LBUTTON;
-  if (event->buttons() & Qt::RightButton) flags |= MK_RBUTTON;
-  if (event->buttons() & Qt::MiddleButton) flags |= MK_MBUTTON;
-  if (event->modifiers() & Qt::ShiftModifier) flags |= MK_SHIFT;
-  if (event->modifiers() & Qt::ControlModifier) flags |= MK_CONTROL;
-  return flags;
-}
-
 unsigned KeyFlags(Qt::KeyboardModifiers modifiers) {
   unsigned flags = 0;
   if (modifiers & Qt::ShiftModifier) flags |= kKeyShift;
@@ -396,6 +386,16 @@ int CBaseView::OnOpenStockText(const std::string& text) {
   request.stocks.SetStocks({stock});
   frame_.OpenView(request);
   return 1;
+}
+
+unsigned CBaseView::MouseFlags(const QMouseEvent* event) {
+  unsigned flags = 0;
+  if (event->buttons() & Qt::LeftButton) flags |= MK_LBUTTON;
+  if (event->buttons() & Qt::RightButton) flags |= MK_RBUTTON;
+  if (event->buttons() & Qt::MiddleButton) flags |= MK_MBUTTON;
+  if (event->modifiers() & Qt::ShiftModifier) flags |= MK_SHIFT;
+  if (event->modifiers() & Qt::ControlModifier) flags |= MK_CONTROL;
+  return flags;
 }
 
 void CBaseView::AddObject(CBaseObject* object) {

@@ -159,6 +159,8 @@ class CBaseView : public QWidget, public CObjectHost {
   int GetTicksAtLastKey() const { return m_nTicksAtLastKey; }
 
  protected:
+  // The MK_ flags of a mouse event: its buttons held and Shift and Ctrl.
+  static unsigned MouseFlags(const QMouseEvent* event);
   MainFrameServices& GetFrame() const { return frame_; }
   // The market tab strip of a quote list view, null in other views.
   virtual CTabObjEx* GetMarketTabs() { return nullptr; }

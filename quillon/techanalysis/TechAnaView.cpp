@@ -39,15 +39,6 @@ constexpr int kKLineDetailKind = 11;
 constexpr int kKLinePriceDetailKind = 10;
 constexpr int kF10Kind = 0;
 
-unsigned MouseFlagsOf(const QMouseEvent* event) {
-  unsigned flags = 0;
-  if (event->buttons() & Qt::LeftButton) flags |= MK_LBUTTON;
-  if (event->buttons() & Qt::RightButton) flags |= MK_RBUTTON;
-  if (event->modifiers() & Qt::ShiftModifier) flags |= MK_SHIFT;
-  if (event->modifiers() & Qt::ControlModifier) flags |= MK_CONTROL;
-  return flags;
-}
-
 struct PeriodCommand {
   unsigned id;
   uint8_t period;
@@ -806,23 +797,23 @@ void CTechAnaView::UpdateToolCursor(POINT point) {
 void CTechAnaView::mousePressEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   if (event->button() == Qt::LeftButton) {
-    OnLButtonDown(MouseFlagsOf(event), POINT{p.x(), p.y()});
+    OnLButtonDown(MouseFlags(event), POINT{p.x(), p.y()});
   } else if (event->button() == Qt::RightButton) {
-    OnRButtonDown(MouseFlagsOf(event), POINT{p.x(), p.y()});
+    OnRButtonDown(MouseFlags(event), POINT{p.x(), p.y()});
   }
 }
 
 void CTechAnaView::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
-  if (event->button() == Qt::LeftButton) OnLButtonUp(MouseFlagsOf(event), POINT{p.x(), p.y()});
+  if (event->button() == Qt::LeftButton) OnLButtonUp(MouseFlags(event), POINT{p.x(), p.y()});
 }
 
 void CTechAnaView::mouseDoubleClickEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
-  if (event->button() == Qt::LeftButton) OnLButtonDblClk(MouseFlagsOf(event), POINT{p.x(), p.y()});
+  if (event->button() == Qt::LeftButton) OnLButtonDblClk(MouseFlags(event), POINT{p.x(), p.y()});
 }
 
 void CTechAnaView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
-  OnMouseMove(MouseFlagsOf(event), POINT{p.x(), p.y()});
+  OnMouseMove(MouseFlags(event), POINT{p.x(), p.y()});
 }
