@@ -122,4 +122,17 @@ std::string RegistryFilePath();
 // this code calls it when it is unloaded, so that it leaves no file open.
 void CloseRegistryStore();
 
+// A key under the current user, opened (left closed when it is missing)
+// or created.
+inline RegKey OpenUserKey(std::string_view path) {
+  RegKey key;
+  key.Open(RegRoot::CurrentUser, path);
+  return key;
+}
+inline RegKey CreateUserKey(std::string_view path) {
+  RegKey key;
+  key.Create(RegRoot::CurrentUser, path);
+  return key;
+}
+
 }  // namespace platform

@@ -18,12 +18,6 @@ constexpr size_t kQmvTSectionBytes = 10240;
 constexpr size_t kOwnSiteTextBytes = 100;
 constexpr int kMaxSiteChoice = 100;
 
-platform::RegKey CreateKey(const char* path) {
-  platform::RegKey key;
-  key.Create(platform::RegRoot::CurrentUser, path);
-  return key;
-}
-
 void AddLetter(platform::RegKey& key, const char* name, char letter) {
   if (letter == 0) return;
   std::string letters;
@@ -32,15 +26,9 @@ void AddLetter(platform::RegKey& key, const char* name, char letter) {
   shell::WriteText(key, name, letters + letter);
 }
 
-platform::RegKey OpenKey(const char* path) {
-  platform::RegKey key;
-  key.Open(platform::RegRoot::CurrentUser, path);
-  return key;
-}
-
 std::string TextOf(const char* path, const char* name) {
   std::string text;
-  const platform::RegKey key = OpenKey(path);
+  const platform::RegKey key = platform::OpenUserKey(path);
   if (key.IsOpen()) shell::ReadText(key, name, text, kLetterListBytes);
   return text;
 }
@@ -60,7 +48,7 @@ bool SharesLetter(const std::string& letters, const std::string& set) {
 }  // namespace
 
 bool SaveLoginChoice(const LoginChoice& choice) {
-  platform::RegKey trade = CreateKey(shell::kJySvr1Key);
+  platform::RegKey trade = platform::CreateUserKey(shell::kJySvr1Key);
   if (!trade.IsOpen()) return false;
   const bool saved = shell::WriteText(trade, "BrokerName", choice.branchName) == platform::kRegSuccess &&
                      shell::WriteFixedText(trade, "BrokerCode", choice.branchCode, shell::kBrokerCodeSize) ==
@@ -70,12 +58,12 @@ bool SaveLoginChoice(const LoginChoice& choice) {
                      shell::WriteDword(trade, "ExchangeID", choice.loginMode) &&
                      shell::WriteDword(trade, "CurrentSel", choice.manualSite);
   if (!saved) return false;
-  platform::RegKey user = CreateKey(shell::kUserAccountsKey);
+  platform::RegKey user = platform::CreateUserKey(shell::kUserAccountsKey);
   return user.IsOpen() && shell::WriteDword(user, "UserCurrentSel", choice.presetAccount);
 }
 
 void AddCustomerClass(char classLetter, char specialLetter) {
-  platform::RegKey key = CreateKey(kHollisQuoteKey);
+  platform::RegKey key = platform::CreateUserKey(kHollisQuoteKey);
   if (!key.IsOpen()) return;
   AddLetter(key, "CUST_CLS", classLetter);
   AddLetter(key, "SPECIAL_CUST", specialLetter);
@@ -84,7 +72,7 @@ void AddCustomerClass(char classLetter, char specialLetter) {
 bool SaveInfoLoginAccount(std::string_view fundAccount, char classLetter) {
   const int customerClass = CustomerClass(classLetter);
   if (customerClass == 0) return false;
-  platform::RegKey key = CreateKey(kHollisKey);
+  platform::RegKey key = platform::CreateUserKey(kHollisKey);
   return key.IsOpen() && shell::WriteDword(key, "class", customerClass) &&
          shell::WriteText(key, "acc", EncodeInfoAccount(fundAccount)) == platform::kRegSuccess;
 }
@@ -95,7 +83,7 @@ void UpdateQmvTSwitch(std::string_view qmvtSection, std::string_view branchCode,
   const bool all = section.find("ALL") != std::string::npos;
   if (branchCode.empty() && !all) return;
   const bool listed = all || SectionNamesBranch(section, branchNumber);
-  platform::RegKey key = CreateKey(kHollisQuoteKey);
+  platform::RegKey key = platform::CreateUserKey(kHollisQuoteKey);
   if (!key.IsOpen()) return;
   shell::WriteFixedText(key, "QmvT", listed ? "Enable" : "Disable", kQmvTValueSize);
 }
@@ -110,7 +98,7 @@ std::string ReadQmvTSection(const std::string& serverListPath) {
 }
 
 bool IsVipCustomer() {
-  const platform::RegKey quotes = OpenKey(kHollisQuoteKey);
+  const platform::RegKey quotes = platform::OpenUserKey(kHollisQuoteKey);
   uint32_t readVipList = 0;
   if (!quotes.IsOpen() || !shell::ReadDword(quotes, "ReadVipList", readVipList) || readVipList != 1) return false;
   return SharesLetter(TextOf(kHollisQuoteKey, "CUST_CLS"), TextOf(platform::kVipQuoteSiteKey, "VIPSET")) ||
@@ -135,7 +123,7 @@ ManualSite ChooseManualSite(std::span<const TradeEntryRecord> tradeEntries, int 
 }
 
 bool ReadOwnTradeSite(int index, TradeEntryRecord& site) {
-  const platform::RegKey key = OpenKey(shell::kJySvr1Key);
+  const platform::RegKey key = platform::OpenUserKey(shell::kJySvr1Key);
   std::string name, host;
   uint32_t port = 0;
   if (!key.IsOpen() || !shell::ReadText(key, RegValueName("Name", index), name, kOwnSiteTextBytes) ||
@@ -158,7 +146,7 @@ bool BranchHasMessaging(std::string_view qmvtSection, std::string_view branchCod
 }
 
 bool MessagingAutoLoginDisabled() {
-  const platform::RegKey key = OpenKey(shell::kInterfaceKey);
+  const platform::RegKey key = platform::OpenUserKey(shell::kInterfaceKey);
   uint32_t disabled = 0;
   return key.IsOpen() && shell::ReadDword(key, "DisableQmvTAuto", disabled) && disabled != 0;
 }

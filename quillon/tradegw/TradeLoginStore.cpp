@@ -17,18 +17,6 @@ constexpr size_t kAccountTextBytes = 100;
 constexpr size_t kBrokerTextBytes = 100;
 constexpr int kMaxPort = 65535;
 
-platform::RegKey OpenKey(const char* path) {
-  platform::RegKey key;
-  key.Open(platform::RegRoot::CurrentUser, path);
-  return key;
-}
-
-platform::RegKey CreateKey(const char* path) {
-  platform::RegKey key;
-  key.Create(platform::RegRoot::CurrentUser, path);
-  return key;
-}
-
 bool ReadText(const platform::RegKey& key, const std::string& name, std::string& text, size_t maxBytes) {
   return key.QueryStringValue(name, text, maxBytes) == platform::kRegSuccess;
 }
@@ -76,7 +64,7 @@ void AddLetter(platform::RegKey& key, const char* name, char letter) {
 
 bool GetTradeAutoMode() {
   uint32_t value = 1;
-  const platform::RegKey key = OpenKey(platform::kTradeLoginKey);
+  const platform::RegKey key = platform::OpenUserKey(platform::kTradeLoginKey);
   if (!key.IsOpen() || !ReadDword(key, "Auto", value)) return true;
   return value != 0;
 }
@@ -89,7 +77,7 @@ std::vector<TradeEntryRecord> LoadSites(std::span<const TradeEntryRecord> tradeE
     site.builtIn = 1;
     sites.push_back(site);
   }
-  const platform::RegKey key = OpenKey(platform::kTradeLoginKey);
+  const platform::RegKey key = platform::OpenUserKey(platform::kTradeLoginKey);
   uint32_t count = 0;
   if (!key.IsOpen() || !ReadDword(key, "TransEntryCount", count)) return sites;
   count = std::min<uint32_t>(count, kMaxUserSites);
@@ -104,7 +92,7 @@ int GetSiteCount(std::span<const TradeEntryRecord> tradeEntries) {
 }
 
 bool SaveSiteList(std::span<const TradeEntryRecord> sites, int currentSel, bool automatic) {
-  platform::RegKey key = CreateKey(platform::kTradeLoginKey);
+  platform::RegKey key = platform::CreateUserKey(platform::kTradeLoginKey);
   if (!key.IsOpen()) return false;
   std::vector<const TradeEntryRecord*> own;
   for (const TradeEntryRecord& site : sites) {
@@ -128,7 +116,7 @@ bool SaveSiteList(std::span<const TradeEntryRecord> sites, int currentSel, bool 
 
 PresetAccounts LoadAccountList() {
   PresetAccounts accounts;
-  const platform::RegKey key = OpenKey(kTradeUserKey);
+  const platform::RegKey key = platform::OpenUserKey(kTradeUserKey);
   uint32_t count = 0;
   uint32_t current = 0;
   if (!key.IsOpen() || !ReadDword(key, "UserCount", count)) return accounts;
@@ -149,7 +137,7 @@ PresetAccounts LoadAccountList() {
 }
 
 bool SaveAccountList(const PresetAccounts& accounts) {
-  platform::RegKey key = CreateKey(kTradeUserKey);
+  platform::RegKey key = platform::CreateUserKey(kTradeUserKey);
   if (!key.IsOpen()) return false;
   if (!WriteDword(key, "UserCount", static_cast<uint32_t>(accounts.texts.size())) ||
       !WriteDword(key, "UserCurrentSel", static_cast<uint32_t>(std::max(accounts.current, 0)))) {
@@ -167,7 +155,7 @@ bool SaveAccountList(const PresetAccounts& accounts) {
 }
 
 void LoadLoginSettings(LoginSettings& settings, int siteCount) {
-  const platform::RegKey key = OpenKey(platform::kTradeLoginKey);
+  const platform::RegKey key = platform::OpenUserKey(platform::kTradeLoginKey);
   if (key.IsOpen()) {
     ReadText(key, "BrokerName", settings.brokerName, kBrokerTextBytes);
     ReadText(key, "BrokerCode", settings.brokerCode, kBrokerTextBytes);
@@ -179,7 +167,7 @@ void LoadLoginSettings(LoginSettings& settings, int siteCount) {
 }
 
 bool SaveLoginChoice(const LoginSettings& settings, int userCurrentSel) {
-  platform::RegKey trade = CreateKey(platform::kTradeLoginKey);
+  platform::RegKey trade = platform::CreateUserKey(platform::kTradeLoginKey);
   if (!trade.IsOpen()) return false;
   const bool saved =
       trade.SetValue("BrokerName", platform::RegType::String, settings.brokerName.data(),
@@ -189,13 +177,13 @@ bool SaveLoginChoice(const LoginSettings& settings, int userCurrentSel) {
       WriteDword(trade, "ExchangeID", static_cast<uint32_t>(settings.exchangeId)) &&
       WriteDword(trade, "CurrentSel", static_cast<uint32_t>(std::max(settings.currentSel, 0)));
   if (!saved) return false;
-  platform::RegKey user = CreateKey(kTradeUserKey);
+  platform::RegKey user = platform::CreateUserKey(kTradeUserKey);
   return user.IsOpen() && WriteDword(user, "UserCurrentSel", static_cast<uint32_t>(std::max(userCurrentSel, 0)));
 }
 
 void AddCustomerClass(char classLetter, char specialLetter) {
   if (classLetter == 0) return;
-  platform::RegKey key = CreateKey(platform::kQuoteSiteKey);
+  platform::RegKey key = platform::CreateUserKey(platform::kQuoteSiteKey);
   if (!key.IsOpen()) return;
   AddLetter(key, "CUST_CLS", classLetter);
   AddLetter(key, "SPECIAL_CUST", specialLetter);
