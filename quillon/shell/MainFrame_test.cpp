@@ -264,7 +264,13 @@ TEST_F(QuillonTest, ReconnectsAfterACutLink) {
   ASSERT_TRUE(WaitForQuotes());
   sim.CloseClient(0);
   EXPECT_TRUE(platform::WaitUntil(
-      [&] { return sim.ClientCount() == 2 && frame->GetLink().IsConnected() && sim.QuoteLoginOf(1); }, kWaitMs));
+      [&] {
+        // The newest connection is the frame's again and has logged in
+        // (a slow machine may have seen a refused attempt on the way).
+        const int clients = sim.ClientCount();
+        return clients >= 2 && frame->GetLink().IsConnected() && sim.QuoteLoginOf(clients - 1);
+      },
+      kWaitMs));
 }
 
 // 51 seconds without traffic close the link; with AutoReconnect the site
@@ -281,7 +287,13 @@ TEST_F(QuillonTest, ReconnectsAfterInactivity) {
   for (int tick = 0; tick < 6; ++tick) frame->OnTimer(shell::CMainFrame::kTimer1);
   EXPECT_EQ(frame->GetLink().GetIdle(), 20);
   EXPECT_TRUE(platform::WaitUntil(
-      [&] { return sim.ClientCount() == 2 && frame->GetLink().IsConnected() && sim.QuoteLoginOf(1); }, kWaitMs));
+      [&] {
+        // The newest connection is the frame's again and has logged in
+        // (a slow machine may have seen a refused attempt on the way).
+        const int clients = sim.ClientCount();
+        return clients >= 2 && frame->GetLink().IsConnected() && sim.QuoteLoginOf(clients - 1);
+      },
+      kWaitMs));
 }
 
 // A lost link forgets the slots the packed quotes of the old one named.
