@@ -2,10 +2,11 @@
 
 #include "platform/qt/Gdi.h"
 #include "quillon/intraday/ChartAxis.h"
+#include "quillon/intraday/CyqOptDlg.h"
+#include "quillon/intraday/CyqSettings.h"
 #include "quillon/market/model/KLineBarSeries.h"
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/records/QuoteProtocol.h"
-#include "quillon/market/settings/ConfigIni.h"
 #include "quillon/objects/ObjectHost.h"
 #include "quillon/uikit/FontColor.h"
 #include "quillon/uikit/SchemeFonts.h"
@@ -51,16 +52,21 @@ ChipBars CCyq::Bars() const {
 }
 
 void CCyq::LoadSettings() {
-  const CConfigIni config(programFolder_);
+  const CCyqSettings settings(programFolder_);
   const int mode = model_.GetMode();
-  std::vector<int> periods;
-  // Mode 1 reads the second period list and mode 2 the first.
-  if (mode == 1 || mode == 2) {
-    if (!config.GetCyqPeriods(periods, mode) || periods.empty()) periods = {5, 10, 20, 30, 60};
-    model_.SetLayers(periods);
-  }
-  model_.SetShape(config.GetCyqCalcType() == 1 ? CCyqModel::kUniform : CCyqModel::kTriangular);
-  model_.SetDefaultTurnover(config.GetCyqDefaultHsl());
+  // Each layer mode reads the period list of its own number.
+  if (mode == CCyqSettings::kPastList || mode == CCyqSettings::kRecentList)
+    model_.SetLayers(settings.GetPeriods(static_cast<CCyqSettings::PeriodList>(mode)));
+  model_.SetShape(settings.GetCalcType() == CCyqSettings::kUniform ? CCyqModel::kUniform : CCyqModel::kTriangular);
+  model_.SetDefaultTurnover(settings.GetDefaultTurnover());
+}
+
+void CCyq::OpenOptions() {
+  CCyqOptDlg dialog(programFolder_, m_pOwner ? m_pOwner->GetHostWindow() : nullptr);
+  if (dialog.exec() != QDialog::Accepted) return;
+  LoadSettings();
+  Recalculate();
+  Invalidate(false);
 }
 
 void CCyq::SetDisplayMode(int mode, bool redraw) {
@@ -108,8 +114,14 @@ int CCyq::OnLButtonDown(unsigned, int x, int y) {
   const int left = m_rect.right - kIconSize * kIconCount;
   if (y >= m_rect.top && y < m_rect.top + kIconSize && x >= left && x < m_rect.right) {
     const int icon = (x - left) / kIconSize;
-    if (icon < 3) SetDisplayMode(icon, true);
+    if (icon == kOptionsIcon) OpenOptions();
+    else SetDisplayMode(icon, true);
   }
+  return 1;
+}
+
+int CCyq::OnLButtonDblClk(unsigned, int, int) {
+  OpenOptions();
   return 1;
 }
 

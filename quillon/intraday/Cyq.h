@@ -16,6 +16,8 @@ class CCyq : public CBaseObject {
  public:
   static constexpr int kIconSize = 16;
   static constexpr int kIconCount = 4;
+  // Icons 0 to 2 choose the display mode; the last opens the options.
+  static constexpr int kOptionsIcon = 3;
 
   // programFolder: where the [CYQ] settings are read.
   CCyq(CObjectHost* owner, StockEntry31 stock, std::string programFolder);
@@ -25,6 +27,9 @@ class CCyq : public CBaseObject {
   // Modes above 2 are ignored.
   void SetDisplayMode(int mode, bool redraw);
   void LoadSettings();
+  // The modal options dialog; after OK the settings are read again and the
+  // distribution recalculated and redrawn.
+  void OpenOptions();
   void SetCursor(std::int32_t date, int y);
   void Accumulate(int n);
   void Refresh();
@@ -34,6 +39,7 @@ class CCyq : public CBaseObject {
   void CalcLayout(platform::Dc* dc) override;
   void ReloadColors() override;
   int OnLButtonDown(unsigned flags, int x, int y) override;
+  int OnLButtonDblClk(unsigned flags, int x, int y) override;
   void Draw(platform::Dc* dc, const RECT* clip) override;
   void OnReply(const std::uint8_t* packet, std::size_t length) override;
   void SetStock(StockEntry31 stock) override;
