@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int kDayPeriod = 1;
+constexpr COLORREF kGaugeColour = 0x00FFFF;  // yellow: the share of chips in profit
 
 std::string Format(const char* format, double a, double b = 0, double c = 0) {
   char text[128];
@@ -180,6 +181,9 @@ void CCyq::DrawTexts(platform::Dc& dc) {
   QPainter& painter = dc.Painter();
   painter.setFont(GetSchemeQFont(2));
   const int height = painter.fontMetrics().boundingRect(QStringLiteral("Sample")).height();
+  // Each line's text cell starts at its top; the baseline lies one ascent
+  // below.
+  const int ascent = painter.fontMetrics().ascent();
   const std::int32_t date = model_.GetCurrentDate();
   std::vector<std::string> lines{
       RangeText("70%", model_.GetLower70(), model_.GetUpper70()),
@@ -193,19 +197,22 @@ void CCyq::DrawTexts(platform::Dc& dc) {
   int y = m_rect.bottom - height;
   for (std::size_t i = 0; i < lines.size(); ++i, y -= height) {
     if (i != 4) {
-      painter.drawText(m_rect.left + 2, y + height - 3, QString::fromStdString(lines[i]));
+      painter.drawText(m_rect.left + 2, y + ascent, QString::fromStdString(lines[i]));
       continue;
     }
     // The profit ratio with its gauge over the rest of the line.
     const QString label = QString::fromStdString("获利比例:" + Format(" %.1f%%", model_.GetProfitAtClose()));
-    painter.drawText(m_rect.left + 2, y + height - 3, label);
+    painter.drawText(m_rect.left + 2, y + ascent, label);
     const int start = m_rect.left + 2 + painter.fontMetrics().horizontalAdvance(label);
     const int split = start + static_cast<int>(model_.GetProfitAtClose() / 100 * (m_rect.right - 2 - start));
+    // The gauge spans the label's glyphs (from below the cell's top to the
+    // baseline) and keeps out of the descent, next to the line below.
+    const int gaugeTop = y + 1, gaugeHeight = std::max(ascent - 1, 1);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(platform::ToQColor(0x00FFFF));
-    painter.drawRect(start, y + 2, std::max(split - start, 0), height - 4);
+    painter.setPen(platform::ToQColor(kGaugeColour));
+    painter.drawRect(start, gaugeTop, std::max(split - start, 0), gaugeHeight);
     painter.setPen(platform::ToQColor(lineColour_));
-    painter.drawRect(split, y + 2, std::max(m_rect.right - 2 - split, 0), height - 4);
+    painter.drawRect(split, gaugeTop, std::max(m_rect.right - 2 - split, 0), gaugeHeight);
     painter.setPen(platform::ToQColor(textColour_));
   }
   if (model_.GetMode() == 0) return;

@@ -10,11 +10,13 @@
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/model/KLineBarSeries.h"
 #include "quillon/uikit/FontColor.h"
+#include "quillon/uikit/SchemeFonts.h"
 #include "testing/ImageProbe.h"
 #include "testing/RecordingHost.h"
 #include "testing/TestSupport.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -113,6 +115,16 @@ TEST(Cyq, DrawsRowsLayersAndTexts) {
   EXPECT_GT(CountPixels(image, RECT{0, 20, 300, 400}, RGB(255, 255, 255)), 100);
   EXPECT_GE(peak, 0);
 
+  // The profit gauge (fifth line from the bottom) runs beside its label's
+  // glyphs, from just below the line's top to the baseline, and leaves the
+  // descent rows next to the line below free.
+  const QFontMetrics metrics(GetSchemeQFont(2), &image);
+  const int line = area.bottom - 5 * metrics.boundingRect(QStringLiteral("Sample")).height();
+  const int baseline = line + metrics.ascent();
+  const COLORREF gauge = RGB(255, 255, 0);
+  EXPECT_GT(CountPixels(image, RECT{0, line + 1, 300, line + 2}, gauge), 10);
+  EXPECT_GT(CountPixels(image, RECT{0, baseline, 300, baseline + 1}, gauge), 10);
+  EXPECT_EQ(CountPixels(image, RECT{0, baseline + 1, 300, line + metrics.height() + 1}, gauge), 0);
 }
 
 // The options open from the settings icon and by a double click. After
