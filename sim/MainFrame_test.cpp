@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,21 +22,19 @@
 #include "client/frame/MainFrame.h"
 #include "client/frame/OrderPageHost.h"
 #include "client/orders/ENtrust.h"
-#include "client/login/ClientLoginDlg.h"
 #include "client/orders/QuotePanel.h"
 #include "client/shell/ProgramFiles.h"
 #include "client/shell/ClientDoc.h"
-#include "client/shell/FailedLoginCounter.h"
 #include "common/ClientKeyContainer.h"
 #include "common/PkgSession.h"
 #include "common/TradeRequestQueue.h"
-#include "common/YZM.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/RegistryKeys.h"
 #include "platform/qt/CopyData.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
+#include "sim/DemoClientLogin.h"
 #include "sim/GatewayAnswers.h"
 #include "sim/GatewayTestKeys.h"
 #include "sim/JySim.h"
@@ -98,57 +98,23 @@ class MainFrameTest : public hollis::test::RegistryFixture {
     sim = std::make_unique<jysim::JySim>(Keys().gateway);
     sim->KeepBodies();
     ASSERT_TRUE(sim->Start());
-    TradeEntryRecord site = MakeTradeEntry("本地演示交易", "127.0.0.1", sim->Port());
-    sites.push_back(site);
-    BranchRecord branch{};
-    std::strcpy(branch.name, platform::Utf8ToAnsi("演示营业部").c_str());
-    std::strcpy(branch.code, "8001");
-    for (int slot = 0; slot < 20; ++slot) branch.tradeEntry[slot] = slot < 1 ? slot : -1;
-    branches.push_back(branch);
     ClientKeyImage keys;
     ASSERT_EQ(LoadKeyContainer("pw", SealKeyContainer("pw", Keys().client), keys), kKeyContainerOk);
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&keys);
-    image.assign(bytes, bytes + sizeof keys);
-    failedLogins.Open(nullptr, false);
-    LogIn();
+    login.emplace(sim->Port(), std::span(reinterpret_cast<const uint8_t*>(&keys), sizeof keys));
+    ASSERT_TRUE(login->LogIn(kWaitMs));
     MakeFrame();
-  }
-
-  void LogIn() {
-    LoginContext context;
-    context.branches = &branches;
-    context.tradeEntries = &sites;
-    context.keyImage = image;
-    context.failedLogins = &failedLogins;
-    context.accounts.accounts = {{demo.fundAccount, 0}};
-    context.tradeSession = &session;
-    context.result = &result;
-    CClientLoginDlg dialog(context);
-    dialog.open();
-    platform::FindControlAs<QLineEdit>(&dialog, 1188)->setText(QString::fromStdString(demo.password));
-    platform::FindControlAs<QLineEdit>(&dialog, 1189)->setText(dialog.Picture().Code().code);
-    dialog.OnLogin();
-    ASSERT_TRUE(platform::WaitUntil([&] { return dialog.result() == QDialog::Accepted; }, kWaitMs));
-    ASSERT_TRUE(session);
   }
 
   void MakeFrame() {
     settings.lockTime = 0;
-    FrameContext context;
-    context.requests = &TradeRequests();
-    context.session = session.get();
+    FrameContext context = login->FrameContextAfterLogin();
     context.document = &document;
     context.settings = &settings;
-    context.login.fundAccount = result.State().fundAccount;
-    context.login.customerName = std::string(result.Accounts().at(0).name);
-    context.login.serverName = session->GetSiteName();
-    context.login.features = result.Blocks().features;
     context.programPath = "/opt/hollis/client";
     context.keyPassword = "123456";
     context.analysisWindow = 77;
     context.starter = &starter;
     context.programFolder = programFolder;
-    context.loginResult = &result;
     context.prompts = &prompts;
     context.quoteSites.quoteEntries = {MakeTradeEntry("演示行情", "127.0.0.1", quotePeer.Port())};
     context.quoteSites.branchQuoteEntries = {0};
@@ -191,12 +157,7 @@ class MainFrameTest : public hollis::test::RegistryFixture {
   // The frame's program folder, where the order pages keep their options.
   const std::string programFolder = hollis::test::MakeTempDir();
   std::unique_ptr<jysim::JySim> sim;
-  std::vector<TradeEntryRecord> sites;
-  std::vector<BranchRecord> branches;
-  Bytes image;
-  CFailedLoginCounter failedLogins;
-  std::unique_ptr<JY::CPkgSession> session;
-  CLoginResult result;
+  std::optional<sim::DemoClientLogin> login;
   CClientDoc document;
   shell::InterfaceSettings settings;
   RecordingStarter starter;
