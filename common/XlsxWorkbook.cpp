@@ -45,6 +45,9 @@ void CXlsxWorkbook::SetSheetName(std::string_view name) {
     sheetName_ += length == 1 && kSheetNameForbidden.find(one[0]) != std::string_view::npos ? "_" : one;
     i += length;
   }
+  // Nor may it start or end with an apostrophe.
+  if (!sheetName_.empty() && sheetName_.front() == '\'') sheetName_.front() = '_';
+  if (!sheetName_.empty() && sheetName_.back() == '\'') sheetName_.back() = '_';
 }
 
 void CXlsxWorkbook::SetTextFormat(int column, int firstRow, int lastRow) {

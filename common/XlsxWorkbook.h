@@ -21,9 +21,9 @@ class CXlsxWorkbook {
   };
 
   // The sheet's name; empty keeps the default "Sheet1". A sheet name
-  // holds at most 31 characters and none of []:*?/\ : those are replaced
-  // by '_' and a longer name is cut, so that a stock name such as "*ST"
-  // one still names its sheet.
+  // holds at most 31 characters, none of []:*?/\ and no apostrophe at
+  // either end: those are replaced by '_' and a longer name is cut, so
+  // that a stock name such as a "*ST" one still names its sheet.
   void SetSheetName(std::string_view name);
   const std::string& GetSheetName() const { return sheetName_; }
   // Rows firstRow .. lastRow of the column get the text number format.

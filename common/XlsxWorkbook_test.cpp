@@ -56,6 +56,7 @@ TEST(XlsxWorkbook, SheetNamesLoseForbiddenSignsAndExtraLength) {
   } cases[] = {
       {"*ST太光", "_ST太光"},
       {"a[b]:c?/\\d", "a_b__c___d"},
+      {"'A股'", "_A股_"},
       {std::string(40, 'x'), std::string(31, 'x')},
       {"成交明细-" + std::string(30, 'y'), "成交明细-" + std::string(26, 'y')},
   };

@@ -74,12 +74,12 @@ int CTableOptDlg::OnCheckChange() {
 }
 
 int CTableOptDlg::OnOrderChange() {
-  SaveColumnList();
+  if (!SaveColumnList()) return 0;
   GetTable()->LoadColumns(GetTable()->GetSavePage());
   return 1;
 }
 
-void CTableOptDlg::SaveColumnList() {
+bool CTableOptDlg::SaveColumnList() {
   CTable* table = GetTable();
   // The keys are written before the flags are: the folder must be there.
   CTable::MakeSettingsFolder();
@@ -93,5 +93,5 @@ void CTableOptDlg::SaveColumnList() {
     ini.DeleteKey(caption, section);
     ini.WriteString("", caption, section);
   }
-  table->SaveColumns();
+  return table->SaveColumns();
 }

@@ -28,8 +28,9 @@ class CTableOptDlg : public CTablePage {
   // The list's order changed: the table takes it. Answers 1, 0 on failure.
   int OnOrderChange();
   void OnOK() { SaveColumnList(); }
-  // Stores the list's order and the columns' flags in Table.ini.
-  void SaveColumnList();
+  // Stores the list's order and the columns' flags in Table.ini; false
+  // when the table could not store its flags.
+  bool SaveColumnList();
 
   CCheckDragListBox* GetList() const { return list_; }
 
