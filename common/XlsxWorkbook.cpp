@@ -1,12 +1,17 @@
 #include "common/XlsxWorkbook.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/WholeFile.h"
+
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include <unistd.h>
 
@@ -85,23 +90,26 @@ bool CXlsxWorkbook::IsText(int row, int column) const {
 }
 
 bool CXlsxWorkbook::SaveAs(const std::string& path, Error& error) const {
-  // The writer builds the file under a temporary name beside the target,
-  // which is renamed over the target once the writer closed it whole.
-  const std::filesystem::path target(path);
-  std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  // The writer builds the file in the temporary folder; its bytes then
+  // replace the target in one step, so that a failure at any point leaves
+  // the target as it was.
+  std::error_code ignored;
+  std::string temp = (std::filesystem::temp_directory_path(ignored) / "workbook.XXXXXX").string();
   const int fd = mkstemp(temp.data());
   if (fd < 0) {
-    error = Error{LXW_ERROR_CREATING_XLSX_FILE, std::strerror(errno)};
+    error = Error{LXW_ERROR_CREATING_TMPFILE, std::strerror(errno)};
     return false;
   }
   close(fd);
-  if (!WriteTo(temp, error)) {
-    std::remove(temp.c_str());
+  std::vector<std::uint8_t> bytes;
+  const bool written = WriteTo(temp, error) && platform::ReadWholeFile(temp, bytes);
+  std::remove(temp.c_str());
+  if (!written) {
+    if (error.code == 0) error = Error{LXW_ERROR_CREATING_TMPFILE, lxw_strerror(LXW_ERROR_CREATING_TMPFILE)};
     return false;
   }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = Error{LXW_ERROR_CREATING_XLSX_FILE, std::strerror(errno)};
-    std::remove(temp.c_str());
+  if (!platform::WriteFileAtomically(path, bytes.data(), bytes.size())) {
+    error = Error{LXW_ERROR_CREATING_XLSX_FILE, lxw_strerror(LXW_ERROR_CREATING_XLSX_FILE)};
     return false;
   }
   return true;

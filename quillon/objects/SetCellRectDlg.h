@@ -14,6 +14,8 @@ class CSetCellRectDlg : public CTablePage {
 
  public:
   enum { IDD = 242, IDC_ROW_HEIGHT = 1154, IDC_COLUMN_WIDTH = 1155 };
+  // The page's title in its sheet.
+  static constexpr const char* kTitle = "行高度和列宽度设置";
   // Slider notifications that store the position: a page step either way
   // and the dragged thumb. Arrow keys and the thumb's release store none.
   enum { SB_PAGELEFT = 2, SB_PAGERIGHT = 3, SB_THUMBTRACK = 5 };

@@ -15,7 +15,7 @@ bool CTableCommands::OnCommand(unsigned id, CTable* table) {
 void CTableCommands::OpenSheet(CTable* table) {
   if (sheet_) return;
   sheet_ = new COptPropSheet("属性设置", view_);
-  sheet_->AddPage(new CSetCellRectDlg(table, view_), "行高度和列宽度设置");
+  sheet_->AddPage(new CSetCellRectDlg(table, view_), CSetCellRectDlg::kTitle);
   sheet_->show();
 }
 

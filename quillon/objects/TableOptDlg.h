@@ -14,6 +14,8 @@ class CTableOptDlg : public CTablePage {
 
  public:
   enum { IDD = 163, IDC_UP = 1002, IDC_LIST = 1030, IDC_DOWN = 1031 };
+  // The page's title in its sheet.
+  static constexpr const char* kTitle = "列设置";
 
   CTableOptDlg(CTable* table, QWidget* view, QWidget* parent = nullptr);
 
