@@ -1,5 +1,6 @@
 #include "quillon/objects/BaseView.h"
 
+#include "platform/Process.h"
 #include "platform/qt/Gdi.h"
 #include "platform/qt/MessageWindow.h"
 #include "quillon/market/settings/ConfigIni.h"
@@ -518,11 +519,15 @@ void CBaseView::OnUserStockSettings() {
   if (frame_.EditUserStocks()) frame_.SelectHomeMarket(kUserStockCategory);
 }
 
-bool CBaseView::AskPicturePath(const std::string& defaultName, std::string& chosen) {
-  QFileDialog dialog(this);
+namespace {
+
+// The save-as dialog: asks before overwriting; suffix empty adds none.
+bool AskSavePath(QWidget* parent, const std::string& defaultName, const QString& filter, const QString& suffix,
+                 std::string& chosen) {
+  QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilter("Bitmap Files (*.bmp)");
-  dialog.setDefaultSuffix("bmp");
+  dialog.setNameFilter(filter);
+  dialog.setDefaultSuffix(suffix);
   dialog.setOption(QFileDialog::ReadOnly, false);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
   dialog.selectFile(QString::fromStdString(defaultName));
@@ -530,6 +535,18 @@ bool CBaseView::AskPicturePath(const std::string& defaultName, std::string& chos
   chosen = dialog.selectedFiles().front().toStdString();
   return true;
 }
+
+}  // namespace
+
+bool CBaseView::AskPicturePath(const std::string& defaultName, std::string& chosen) {
+  return AskSavePath(this, defaultName, QStringLiteral("Bitmap Files (*.bmp)"), QStringLiteral("bmp"), chosen);
+}
+
+bool CBaseView::AskSaveFileName(const std::string& defaultName, const std::string& filter, std::string& chosen) {
+  return AskSavePath(this, defaultName, QString::fromStdString(filter), QString(), chosen);
+}
+
+void CBaseView::OpenDocument(const std::string& path) { platform::OpenDocument(path); }
 
 void CBaseView::OnSaveImage() {
   StockEntry31 stock{};

@@ -169,6 +169,8 @@ class CBaseView : public QWidget, public CObjectHost {
   virtual bool GetQuoteRows(std::vector<int>& stockIndexes, int& firstRow, int& selectedRow);
   // Asks for the picture file; false when the user cancels.
   virtual bool AskPicturePath(const std::string& defaultName, std::string& chosen);
+  bool AskSaveFileName(const std::string& defaultName, const std::string& filter, std::string& chosen) override;
+  void OpenDocument(const std::string& path) override;
 
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

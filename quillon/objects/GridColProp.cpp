@@ -58,6 +58,14 @@ void CGridColProp::DrawCell(platform::Dc* dc, const RECT& rect, int row, COLORRE
   }
 }
 
+std::string CGridColProp::FormatCellForExport(int row) const {
+  const std::string& text = m_Cells[row].text;
+  if (m_nNumberFormat == 0 || m_nNumberFormat == kNumberPlain) return text;
+  if (text == "0") return std::string(kEmptyCellMark);
+  if (!text.empty() && (text[0] == '+' || text[0] == '-' || text[0] == '=')) return text.substr(1);
+  return text;
+}
+
 void CGridColProp::Swap(CGridColProp& other) {
   std::swap(m_strCaption, other.m_strCaption);
   std::swap(m_rect, other.m_rect);

@@ -64,6 +64,10 @@ class CGridColProp {
   // The first row holding exactly text, -1 when none.
   int FindCell(std::string_view text) const;
   void DrawCell(platform::Dc* dc, const RECT& rect, int row, COLORREF changedColour) const;
+  // The text a spreadsheet gets for an existing row: as it stands in a text
+  // column; in a signed column without its leading '+', '-' or '=' (the
+  // colour that sign gives is lost there), and "0" alone as the empty mark.
+  std::string FormatCellForExport(int row) const;
 
   void SetShown(bool shown) { SetFlags(shown ? unsigned{kColShown} : 0u, kColShown); }
   void SetHidden(bool hidden) { SetFlags(hidden ? unsigned{kColHidden} : 0u, kColHidden); }

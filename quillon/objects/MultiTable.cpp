@@ -25,12 +25,12 @@ CMultiTable::CMultiTable(CObjectHost* owner, StockEntry31 stock) : CTable(owner,
 
 int CMultiTable::ReadCellHeight() const {
   const char* section = GetCellSection();
-  return *section ? CIniFile(GetConfigIniPath()).ReadInt("CellHeight", section, 0) : 0;
+  return *section ? CIniFile(GetCellSettingsPath()).ReadInt("CellHeight", section, 0) : 0;
 }
 
 int CMultiTable::ReadCellWidth() const {
   const char* section = GetCellSection();
-  return *section ? CIniFile(GetConfigIniPath()).ReadInt("CellWidth", section, 6) : 6;
+  return *section ? CIniFile(GetCellSettingsPath()).ReadInt("CellWidth", section, 6) : 6;
 }
 
 void CMultiTable::GetBlockRect(RECT& out) const {

@@ -57,8 +57,8 @@ class CMultiTable : public CTable {
   const RECT& GetBlockExtent() const { return m_rcBlock; }
 
  protected:
-  // The config.ini section of the cell sizes; other tables use the defaults.
-  virtual const char* GetCellSection() const { return ""; }
+  // The cell sizes of the table's section; a table without one uses the
+  // defaults.
   int ReadCellHeight() const;
   int ReadCellWidth() const;
 

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class MarketDirectory;
 class QMenu;
@@ -52,6 +53,15 @@ class CObjectHost {
   // Timers whose ticks run a callback; one running timer an id.
   virtual void SetObjectTimer(unsigned id, int elapseMs, TimerProc proc) = 0;
   virtual void KillObjectTimer(unsigned id) = 0;
+  // Asks where a file is to be saved, proposing defaultName and offering
+  // the files of the filter ("Name (*.ext)"); false when the user cancels
+  // or the window asks nothing.
+  virtual bool AskSaveFileName(const std::string& /*defaultName*/, const std::string& /*filter*/,
+                               std::string& /*chosen*/) {
+    return false;
+  }
+  // Shows a file written for the user with the desktop's program for it.
+  virtual void OpenDocument(const std::string& /*path*/) {}
 
  protected:
   ~CObjectHost() = default;

@@ -1,13 +1,18 @@
 #include "quillon/objects/Table.h"
 
+#include "common/XlsxWorkbook.h"
 #include "platform/CodePage.h"
+#include "platform/MessageBox.h"
+#include "platform/Printf.h"
 #include "platform/Trace.h"
 #include "platform/qt/Gdi.h"
 #include "quillon/market/records/DataPaths.h"
 #include "quillon/uikit/FontColor.h"
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/market/settings/SharedHelpers.h"
+#include "quillon/market/settings/ConfigIni.h"
 #include "quillon/objects/ScrollObj.h"
+#include "quillon/uikit/ProgressDlg.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,6 +24,13 @@ constexpr std::string_view kArrowDown = "↓";
 constexpr std::string_view kArrowUp = "↑";
 constexpr const char* kHLinesKey = "显示横线";
 constexpr const char* kVLinesKey = "显示纵线";
+
+// The workbook an export writes: an .xlsx file, whatever name the user
+// gives it.
+constexpr const char* kWorkbookSuffix = ".xlsx";
+constexpr const char* kWorkbookFilter = "Microsoft Excel Files(*.xlsx)";
+// The column kept as text, so that codes keep their leading zeros.
+constexpr int kTextColumn = 1;
 
 // The sort key of one row: the cell's row field and its value.
 struct SortEntry {
@@ -128,8 +140,12 @@ void CTable::GetSectionName(std::string& out, int) const { out = "Table"; }
 
 void CTable::OnColumnsLoaded() { m_pResizeColumn = nullptr; }
 
+bool CTable::MakeSettingsFolder() {
+  return MakeFolderPath(std::string("\\") + std::string(kConfigFolderName) + "\\");
+}
+
 bool CTable::SaveColumns() {
-  if (!MakeFolderPath(std::string("\\") + std::string(kConfigFolderName) + "\\")) return false;
+  if (!MakeSettingsFolder()) return false;
   std::string section;
   GetSectionName(section, GetSavePage());
   CIniFile ini(GetSettingsPath());
@@ -190,6 +206,57 @@ void CTable::SetGridLines(bool horizontal, bool vertical, bool redraw) {
   ini.WriteInt(static_cast<int>(m_nStyle & kTableHLines), kHLinesKey, section);
   ini.WriteInt(static_cast<int>(m_nStyle & kTableVLines), kVLinesKey, section);
   if (redraw) Invalidate(true);
+}
+
+std::string CTable::GetCellSettingsPath() const { return GetConfigIniPath(); }
+
+// ---- Export -------------------------------------------------------------
+
+int CTable::ExportToExcel() {
+  if (!m_pOwner) return 0;
+  std::string title;
+  GetTitle(title);
+  // The title proposes the file's name: no folder may come with it.
+  std::string name = title + kWorkbookSuffix;
+  std::replace(name.begin(), name.end(), '/', '_');
+  std::string path;
+  if (!m_pOwner->AskSaveFileName(name, kWorkbookFilter, path)) return 0;
+  CXlsxWorkbook book;
+  if (!title.empty()) book.SetSheetName(title);
+  book.SetTextFormat(kTextColumn, 0, m_nRowCount);
+  const auto progress = std::make_unique<CProgressDlg>("导出数据", "正在导出到Excel文件");
+  progress->show();
+  WriteExcelCells(progress.get(), book, true);
+  book.AutoFitColumns();
+  CXlsxWorkbook::Error error;
+  if (!book.SaveAs(path, error)) {
+    platform::MessageBox(platform::Printf("COleDispatchException. SCODE: %08lx, Description: \"%s\".",
+                                          static_cast<unsigned long>(error.code), error.description.c_str()),
+                         "COleDispatchException", platform::MB_OK | platform::MB_SETFOREGROUND);
+    return 0;
+  }
+  m_pOwner->OpenDocument(path);
+  return 0;
+}
+
+void CTable::WriteExcelCells(CProgressDlg* progress, CXlsxWorkbook& sheet, bool includeHidden) const {
+  int k = 0;
+  for (const auto& column : m_Columns) {
+    if (!column->IsShown() || (!includeHidden && column->IsHidden())) continue;
+    sheet.WriteText(0, k, column->GetCaption());
+    const int cells = static_cast<int>(column->m_Cells.size());
+    if (progress) {
+      progress->SetStatus(platform::Printf("正在将[%s]导出到Excel文件...", column->GetCaption().c_str()));
+      progress->SetRange(1, cells);
+      progress->SetPos(1);
+      progress->SetStep(1);
+    }
+    for (int i = 0; i < cells; ++i) {
+      sheet.WriteText(i + 1, k, column->FormatCellForExport(i));
+      if (progress) progress->StepIt();
+    }
+    ++k;
+  }
 }
 
 // ---- Layout -------------------------------------------------------------

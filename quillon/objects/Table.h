@@ -19,7 +19,9 @@
 #include <string_view>
 #include <vector>
 
+class CProgressDlg;
 class CScrollObj;
+class CXlsxWorkbook;
 
 // Style bits of CTable::Create.
 enum : unsigned {
@@ -134,9 +136,26 @@ class CTable : public CBaseObject {
   void SetColumnFlags(std::string_view caption, unsigned bits, unsigned mask);
   void DeleteAllColumns();
   static std::string GetSettingsPath();
+  // Creates the folder of Table.ini when missing; false when that fails.
+  static bool MakeSettingsFolder();
   std::string GetStyleSection() const;
   void LoadColumns(int page);
   void SetGridLines(bool horizontal, bool vertical, bool redraw);
+
+  // The cell sizes the cell-size page edits: the config.ini section of the
+  // table's kind ("" for a table without one) and the file it lives in.
+  virtual const char* GetCellSection() const { return ""; }
+  virtual std::string GetCellSettingsPath() const;
+
+  // Export. The user chooses a file; the table is written into a workbook
+  // there (captions in row 1 from column A, the cells below, column B kept
+  // as text, the columns fitted, the sheet named after the title), which
+  // is then shown with the desktop's program. Answers 0.
+  int ExportToExcel();
+  // Writes the exported columns into the sheet: every shown column, and
+  // with includeHidden also those the program hides. The progress dialog
+  // follows column by column and cell by cell.
+  void WriteExcelCells(CProgressDlg* progress, CXlsxWorkbook& sheet, bool includeHidden) const;
 
   // Rows.
   void DeleteAllRows(bool keepSort = false);

@@ -9,6 +9,13 @@
 #include "testing/FakeFrame.h"
 #include "testing/ObjectMouse.h"
 #include "testing/ImageProbe.h"
+#include "testing/SaveFileAnswers.h"
+#include "testing/XlsxReader.h"
+#include "platform/MessageBox.h"
+#include "quillon/uikit/DrawHelpers.h"
+#include "quillon/uikit/ProgressDlg.h"
+
+#include <QApplication>
 
 #include <QCoreApplication>
 #include <QImage>
@@ -415,6 +422,120 @@ TEST(TableScreenshot, FilledTable) {
   EXPECT_GT(CountPixels(image, RECT{title.left + 1, title.top + 1, title.right - 1, title.bottom - 1},
                         GetSchemeColor(CTable::kColourTitle), kTextTolerance),
             10);
+}
+
+}  // namespace
+
+namespace {
+
+using hollis::test::MakeTempDir;
+using hollis::test::ReadXlsx;
+using hollis::test::SaveFileAnswers;
+using hollis::test::XlsxSheet;
+
+using ExportView = SaveFileAnswers<CBaseView>;
+
+bool ProgressDialogLeft() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (qobject_cast<CProgressDlg*>(widget)) return true;
+  return false;
+}
+
+TEST(GridColumns, ExportTextsDropTheSignOfSignedColumnsOnly) {
+  struct Case {
+    int numberFormat;
+    const char* text;
+    const char* exported;
+  } cases[] = {
+      {0, "+12.30", "+12.30"},       {0, "0", "0"},           {kNumberPlain, "-1.5", "-1.5"},
+      {kSignedMark, "+12.30", "12.30"}, {kSignedMark, "--0.50", "-0.50"}, {kSignedMark, "=9.00", "9.00"},
+      {kSignedMark, "0", "  －  "},   {kSignedMark, "00", "00"}, {kSignedDropSign, "12.30", "12.30"},
+      {kSignedDropSign, "", ""},
+  };
+  for (const Case& c : cases) {
+    CGridColProp column("涨幅", 40, c.numberFormat, 0, kCellRight, kColShown);
+    column.m_Cells.push_back(GridCell{0, c.text, false});
+    EXPECT_EQ(column.FormatCellForExport(0), c.exported) << c.numberFormat << " " << c.text;
+  }
+}
+
+class TableExport : public ::testing::Test {
+ protected:
+  // A row number, a code, a name, a signed change, a column the program
+  // hides and one the user switched off.
+  void Build(int rows) {
+    table.AddColumn("序", 30, 0, kCellLeft, kColShown | kColPosNumber);
+    table.AddColumn("代码", 50, 0, kCellLeft, kColShown | kColMovable);
+    table.AddColumn("名称", 60, 0, kCellLeft, kColShown | kColMovable);
+    table.AddNumberColumn("涨幅", 50, kSignedMark, 0, kCellRight, kColShown | kColMovable);
+    table.AddColumn("内部", 50, 0, kCellRight, kColShown | kColHidden);
+    table.AddColumn("现价", 50, 0, kCellRight, kColMovable);
+    const char* data[][5] = {
+        {"000001", "平安银行", "+1.25", "a", "10.50"},
+        {"600000", "浦发银行", "0", "b", "8.01"},
+    };
+    for (int i = 0; i < rows; ++i) table.AddRow({data[i][0], data[i][1], data[i][2], data[i][3], data[i][4]});
+  }
+
+  FakeFrame frame;
+  ExportView view{frame};
+  TestTable table{kTableHeader, &view};
+  platform::ScriptedMessageBoxes boxes;
+};
+
+TEST_F(TableExport, ShownColumnsAndHiddenOnesReadBackFromTheChosenFile) {
+  Build(2);
+  view.answer = MakeTempDir() + "/chosen.xlsx";
+  EXPECT_EQ(table.ExportToExcel(), 0);
+  EXPECT_EQ(view.proposed, (std::vector<std::string>{"Table.xlsx"}));
+  EXPECT_EQ(view.opened, (std::vector<std::string>{view.answer})) << "the written file is shown";
+  EXPECT_TRUE(boxes.Shown().empty());
+  EXPECT_FALSE(ProgressDialogLeft());
+
+  XlsxSheet sheet;
+  ASSERT_TRUE(ReadXlsx(view.answer, sheet));
+  EXPECT_EQ(sheet.name, "Table");
+  // The column switched off (现价) is left out; the program's hidden one is not.
+  EXPECT_EQ(sheet.cells, (std::map<std::string, std::string>{
+                             {"A1", "序"}, {"B1", "代码"}, {"C1", "名称"}, {"D1", "涨幅"}, {"E1", "内部"},
+                             {"A2", "1"}, {"B2", "000001"}, {"C2", "平安银行"}, {"D2", "1.25"}, {"E2", "a"},
+                             {"A3", "2"}, {"B3", "600000"}, {"C3", "浦发银行"}, {"D3", "  －  "}, {"E3", "b"},
+                         }));
+  EXPECT_EQ(sheet.textCells, (std::set<std::string>{"B1", "B2", "B3"}));
+  EXPECT_EQ(sheet.widths.size(), 5u) << "every exported column is fitted";
+}
+
+TEST_F(TableExport, AnEmptyTableWritesItsCaptionsAndACancelWritesNothing) {
+  Build(0);
+  const std::string folder = MakeTempDir();
+  table.ExportToExcel();  // cancelled
+  EXPECT_EQ(view.proposed.size(), 1u);
+  EXPECT_TRUE(view.opened.empty());
+  EXPECT_TRUE(hollis::test::FolderEntries(folder).empty());
+  EXPECT_FALSE(ProgressDialogLeft());
+
+  view.answer = folder + "/empty.xlsx";
+  table.ExportToExcel();
+  XlsxSheet sheet;
+  ASSERT_TRUE(ReadXlsx(view.answer, sheet));
+  EXPECT_EQ(sheet.cells.size(), 5u);
+  EXPECT_EQ(sheet.cells["E1"], "内部");
+  EXPECT_EQ(sheet.textCells, (std::set<std::string>{"B1"}));
+}
+
+TEST_F(TableExport, AFailedSaveIsShownAndNothingIsOpened) {
+  Build(1);
+  view.answer = MakeTempDir() + "/no such folder/x.xlsx";
+  table.ExportToExcel();
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  const platform::MessageBoxRequest& box = boxes.Shown().front();
+  EXPECT_EQ(box.caption, "COleDispatchException");
+  EXPECT_EQ(box.text.rfind("COleDispatchException. SCODE: 0000000", 0), 0u) << box.text;
+  EXPECT_NE(box.text.find("Description: \""), std::string::npos);
+  EXPECT_EQ(box.owner, nullptr);
+  EXPECT_TRUE(box.flags & platform::MB_SETFOREGROUND);
+  EXPECT_TRUE(view.opened.empty());
+  EXPECT_FALSE(ProgressDialogLeft());
 }
 
 }  // namespace

@@ -399,6 +399,7 @@ bool CQuotationView::OnCommand(unsigned id) {
     }
     case ID_SET_HOME_PAGE: OnSetHomePage(); return true;
     case ID_QUOTE_PROPERTIES: OnProperties(); return true;
+    case ID_QUOTE_EXPORT_EXCEL: table_.ExportToExcel(); return true;
     case ID_USER_STOCK_SETTINGS:
       if (GetFrame().EditUserStocks()) table_.SelectMarket(kUserBlockKey);
       return true;

@@ -9,7 +9,14 @@
 #include "quillon/quotes/QuoteOptDlg.h"
 #include "testing/DemoMarket.h"
 #include "testing/FakeFrame.h"
+#include "testing/SaveFileAnswers.h"
 #include "testing/TestSupport.h"
+#include "testing/XlsxReader.h"
+#include "quillon/objects/SetCellRectDlg.h"
+#include "quillon/objects/TableOptDlg.h"
+#include "quillon/uikit/CheckDragListBox.h"
+
+#include <QSlider>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -72,6 +79,7 @@ TEST(QuotationView, HiddenCaptionsOfTheListTypes) {
 namespace {
 
 using hollis::test::FakeFrame;
+using ListView = hollis::test::SaveFileAnswers<CQuotationView>;
 
 // The demo markets with their block push, an industry-less block list of a
 // group and a plain block, and one user block named with a dash.
@@ -91,7 +99,7 @@ class QuoteListTest : public ::testing::Test {
                             "[Area-North]\r\nkey_temp= \r\n[Area-South]\r\nkey_temp= \r\n[Concept]\r\nkey_temp= \r\n");
     hollis::test::WriteFile(frame.programFolder + "/config/UserDef.ini",
                             "[My-List]\r\nkey_temp=" + UserListEntry(first) + ";" + UserListEntry(second) + ";\r\n");
-    view = std::make_unique<CQuotationView>(frame);
+    view = std::make_unique<ListView>(frame);
     view->SetListDirectory(&frame.directory);
     view->resize(900, 500);
     view->OnInitialUpdate(nullptr, nullptr);
@@ -106,7 +114,7 @@ class QuoteListTest : public ::testing::Test {
   const DemoMarket demo;
   FakeFrame frame;
   StockEntry31 first, second;
-  std::unique_ptr<CQuotationView> view;
+  std::unique_ptr<ListView> view;
 };
 
 TEST_F(QuoteListTest, TabsHoldTheMarketsThenTheCategories) {
@@ -321,6 +329,56 @@ TEST_F(QuoteListTest, AResizeThatShowsMoreRowsSubscribesThem) {
   EXPECT_TRUE(frame.calls.empty()) << "not from inside the painting";
   QCoreApplication::processEvents();
   EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(), "SubscribeQuotes"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuoteListTest, ExportWritesTheShownColumnsOfTheList) {
+  ASSERT_EQ(view->SelectClass(0, 1), 1);
+  view->answer = hollis::test::MakeTempDir() + "/list.xlsx";
+  EXPECT_TRUE(view->OnCommand(ID_QUOTE_EXPORT_EXCEL));
+  std::string title;
+  view->GetTable().GetTitle(title);
+  EXPECT_EQ(view->proposed, (std::vector<std::string>{title + ".xlsx"}));
+  hollis::test::XlsxSheet sheet;
+  ASSERT_TRUE(hollis::test::ReadXlsx(view->answer, sheet));
+  EXPECT_EQ(sheet.name, title);
+  const CQuoteTable& table = view->GetTable();
+  ASSERT_GT(table.GetRowCount(), 0);
+  // The first 26 exported columns, A to Z: the caption, then row 1.
+  char letter = 'A';
+  for (int i = 0; i < table.GetColumnCount() && letter <= 'Z'; ++i) {
+    const CGridColProp* column = table.GetColumn(i);
+    if (!column->IsShown()) continue;
+    const std::string cell(1, letter++);
+    EXPECT_EQ(sheet.cells[cell + "1"], column->GetCaption()) << cell;
+    EXPECT_EQ(sheet.cells[cell + "2"], column->FormatCellForExport(0)) << cell;
+  }
+  EXPECT_EQ(sheet.textCells.count("B" + std::to_string(table.GetRowCount() + 1)), 1u);
+}
+
+TEST_F(QuoteListTest, TheTablePagesWorkOnTheQuoteTable) {
+  CQuoteTable& table = view->GetTable();
+  CSetCellRectDlg cells(&table, view.get());
+  cells.OnInitDialog();
+  EXPECT_EQ(cells.GetRowHeight(), 20);
+  cells.OnHScroll(CSetCellRectDlg::SB_THUMBTRACK, 50, cells.GetRowHeightSlider());
+  EXPECT_EQ(CIniFile(GetConfigIniPath(frame.programFolder)).ReadInt("CellHeight", "动态显示牌", -1), 50);
+  table.CalcLayout(nullptr);
+  EXPECT_EQ(table.GetCellHeightPercent(), 50) << "the table reads what the page stored";
+
+  CTableOptDlg chooser(&table, view.get());
+  chooser.OnInitDialog();
+  ASSERT_GT(chooser.GetList()->count(), 1);
+  chooser.OnOK();
+  std::string section;
+  table.GetSectionName(section, view->GetListType());
+  std::vector<std::string> keys;
+  CIniFile(CTable::GetSettingsPath()).GetKeys(section, keys);
+  EXPECT_EQ(static_cast<int>(keys.size()), chooser.GetList()->count());
+  EXPECT_EQ(keys.front(), chooser.GetList()->item(0)->text().toStdString());
 }
 
 }  // namespace

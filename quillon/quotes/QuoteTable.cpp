@@ -647,9 +647,15 @@ constexpr const char* kBoardSection = "BoardSet";
 constexpr int kTabShare = 6, kBandShare = 7;
 }  // namespace
 
-void CQuoteTable::ReadCellSettings() {
+const char* CQuoteTable::GetCellSection() const { return kCellSection; }
+
+std::string CQuoteTable::GetCellSettingsPath() const {
   const std::string folder = m_pListOwner ? m_pListOwner->GetListFolder() : std::string();
-  const CIniFile config(folder.empty() ? GetConfigIniPath() : GetConfigIniPath(folder));
+  return folder.empty() ? GetConfigIniPath() : GetConfigIniPath(folder);
+}
+
+void CQuoteTable::ReadCellSettings() {
+  const CIniFile config(GetCellSettingsPath());
   m_nCellHeight = config.ReadInt("CellHeight", kCellSection, 20);
   m_nCellWidth = config.ReadInt("CellWidth", kCellSection, 6);
 }

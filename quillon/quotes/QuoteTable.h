@@ -95,6 +95,9 @@ class CQuoteTable : public CTable {
   void ShowStatRow(bool show) override;
   void GetTitle(std::string& out) const override;
   void SetStock(StockEntry31) override {}
+  // The cell sizes: config.ini [动态显示牌] of the owner's program folder.
+  const char* GetCellSection() const override;
+  std::string GetCellSettingsPath() const override;
 
   // Tabs: one per market of the directory and per category.
   void OnMarketInit();

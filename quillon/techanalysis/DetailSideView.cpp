@@ -16,17 +16,26 @@ constexpr int kKLinePriceDetailKind = 10;
 
 CDetailSideView::CDetailSideView(MainFrameServices& frame, QWidget* parent) : CBaseView(frame, parent) {}
 
-CDetailSideView::~CDetailSideView() { RemoveAllObjects(); }
+CDetailSideView::~CDetailSideView() {
+  commands_.CloseSheet();
+  RemoveAllObjects();
+}
 
 void CDetailSideView::OnInitialUpdate(const StockTable* stocks, const StockList* pages) {
   CBaseView::OnInitialUpdate(stocks, pages);
   StockEntry31 stock;
   if (m_Stocks.GetCount() > 0) stock = m_Stocks.GetStocks().front();
   RemoveAllObjects();
+  // The sheet's page acts on the table that is about to go.
+  commands_.CloseSheet();
   table_ = MakeTable(stock);
   PlaceTable();
   AddObject(table_.get());
   if (CScrollObj* scroll = table_->GetVScroll()) AddObject(scroll);
+}
+
+bool CDetailSideView::OnCommand(unsigned id) {
+  return commands_.OnCommand(id, table_.get()) || CBaseView::OnCommand(id);
 }
 
 void CDetailSideView::PlaceTable() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "quillon/objects/BaseView.h"
+#include "quillon/objects/TableCommands.h"
 #include "quillon/quotes/DetailTable.h"
 
 #include <memory>
@@ -21,6 +22,9 @@ class CDetailSideView : public CBaseView {
   // A key: the view's own F1 and F2, then the base's.
   void KeyDown(unsigned key, unsigned flags);
   CDetailTable* GetTable() const { return table_.get(); }
+  // The table's "属性" and export commands, then the base's.
+  bool OnCommand(unsigned id) override;
+  const CTableCommands& GetTableCommands() const { return commands_; }
 
  protected:
   // The table for the stock, and the view's title.
@@ -39,6 +43,7 @@ class CDetailSideView : public CBaseView {
   void PlaceTable();
 
   std::unique_ptr<CDetailTable> table_;
+  CTableCommands commands_{this};
 };
 
 // The day's ticks of one stock.

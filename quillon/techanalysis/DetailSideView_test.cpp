@@ -1,7 +1,11 @@
 #include "quillon/techanalysis/DetailSideView.h"
 
+#include "quillon/objects/SetCellRectDlg.h"
 #include "testing/DemoMarket.h"
 #include "testing/FakeFrame.h"
+#include "testing/SaveFileAnswers.h"
+#include "testing/TestSupport.h"
+#include "testing/XlsxReader.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +70,58 @@ TEST(DetailSideViews, TablesFillTheViewAndKeysOpenTheirNeighbours) {
   frame.lastRequest = ViewRequest{};
   ticks->KeyDown(VK_F1, 0);
   EXPECT_EQ(frame.lastRequest.kind, -1);
+}
+
+}  // namespace
+
+namespace {
+
+using hollis::test::SaveFileAnswers;
+
+template <typename View>
+void CheckTableCommands(const StockEntry31& stock) {
+  hollis::test::FakeFrame frame;
+  auto view = OpenView<SaveFileAnswers<View>>(frame, stock);
+  CDetailTable* table = view->GetTable();
+  ASSERT_NE(table, nullptr);
+
+  // "属性": one modeless sheet with the cell-size page of the table.
+  EXPECT_TRUE(view->OnCommand(kCmdTableProperties));
+  COptPropSheet* sheet = view->GetTableCommands().GetSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->windowTitle(), QStringLiteral("属性设置"));
+  ASSERT_EQ(sheet->GetPageCount(), 1);
+  EXPECT_EQ(sheet->GetPage(0)->GetDialogId(), CSetCellRectDlg::IDD);
+  EXPECT_EQ(view->GetTableCommands().GetPage()->GetTable(), table);
+  view->OnCommand(kCmdTableProperties);
+  EXPECT_EQ(view->GetTableCommands().GetSheet(), sheet) << "only one sheet at a time";
+  delete sheet;
+  EXPECT_EQ(view->GetTableCommands().GetSheet(), nullptr);
+  view->OnCommand(kCmdTableProperties);
+  // A new stock makes a new table: the sheet of the old one closes.
+  StockTable stocks;
+  stocks.SetStocks({stock});
+  view->OnInitialUpdate(&stocks, nullptr);
+  EXPECT_EQ(view->GetTableCommands().GetSheet(), nullptr);
+
+  // "导出到 Excel 表...": the table's captions in the chosen file.
+  view->answer = hollis::test::MakeTempDir() + "/detail.xlsx";
+  EXPECT_TRUE(view->OnCommand(kCmdTableExport));
+  std::string title;
+  view->GetTable()->GetTitle(title);
+  EXPECT_EQ(view->proposed, (std::vector<std::string>{title + ".xlsx"}));
+  hollis::test::XlsxSheet written;
+  ASSERT_TRUE(hollis::test::ReadXlsx(view->answer, written));
+  EXPECT_EQ(written.cells["A1"], view->GetTable()->GetColumn(0)->GetCaption());
+  EXPECT_EQ(view->opened.size(), 1u);
+}
+
+TEST(DetailSideViews, PropertiesOpenTheCellSizeSheetOnceAndExportWritesTheTable) {
+  DemoMarket demo;
+  const StockEntry31 stock = demo.GetStocks().GetStocks()[100];
+  CheckTableCommands<CTDetailView>(stock);
+  CheckTableCommands<CIndexDetailView>(stock);
+  CheckTableCommands<CKLineTDetailView>(stock);
 }
 
 }  // namespace

@@ -1,0 +1,154 @@
+#include "common/XlsxWorkbook.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/WholeFile.h"
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+// Bytes of the UTF-8 character that starts with lead.
+std::size_t CharLength(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+
+// Characters a text takes on screen: the wide East Asian ones count two.
+int DisplayWidth(std::string_view text) {
+  int width = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = CharLength(static_cast<unsigned char>(text[i]));
+    width += length >= 3 ? 2 : 1;
+    i += length;
+  }
+  return width;
+}
+
+constexpr std::size_t kMaxSheetNameChars = 31;
+constexpr std::string_view kSheetNameForbidden = "[]:*?/\\";
+
+// A little room beside the widest text, as a fitted column has.
+constexpr double kFitPadding = 1.0;
+
+const std::string kNoText;
+
+}  // namespace
+
+void CXlsxWorkbook::SetSheetName(std::string_view name) {
+  sheetName_.clear();
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < name.size() && chars < kMaxSheetNameChars; ++chars) {
+    const std::size_t length = std::min(CharLength(static_cast<unsigned char>(name[i])), name.size() - i);
+    const std::string_view one = name.substr(i, length);
+    sheetName_ += length == 1 && kSheetNameForbidden.find(one[0]) != std::string_view::npos ? "_" : one;
+    i += length;
+  }
+  // Nor may it start or end with an apostrophe.
+  if (!sheetName_.empty() && sheetName_.front() == '\'') sheetName_.front() = '_';
+  if (!sheetName_.empty() && sheetName_.back() == '\'') sheetName_.back() = '_';
+}
+
+void CXlsxWorkbook::SetTextFormat(int column, int firstRow, int lastRow) {
+  if (column < 0 || firstRow < 0 || lastRow < firstRow) return;
+  textRanges_.push_back(TextRange{column, firstRow, lastRow});
+}
+
+void CXlsxWorkbook::WriteText(int row, int column, std::string_view text) {
+  if (row < 0 || column < 0) return;
+  cells_[{row, column}] = std::string(text);
+}
+
+void CXlsxWorkbook::AutoFitColumns() {
+  widths_.clear();
+  for (const auto& [at, text] : cells_) {
+    double& width = widths_[at.second];
+    width = std::max(width, DisplayWidth(text) + kFitPadding);
+  }
+}
+
+const std::string& CXlsxWorkbook::GetCell(int row, int column) const {
+  const auto found = cells_.find({row, column});
+  return found == cells_.end() ? kNoText : found->second;
+}
+
+double CXlsxWorkbook::GetColumnWidth(int column) const {
+  const auto found = widths_.find(column);
+  return found == widths_.end() ? 0 : found->second;
+}
+
+bool CXlsxWorkbook::IsText(int row, int column) const {
+  return std::any_of(textRanges_.begin(), textRanges_.end(), [&](const TextRange& range) {
+    return range.column == column && row >= range.firstRow && row <= range.lastRow;
+  });
+}
+
+bool CXlsxWorkbook::SaveAs(const std::string& path, Error& error) const {
+  // The writer builds the file in the temporary folder; its bytes then
+  // replace the target in one step, so that a failure at any point leaves
+  // the target as it was.
+  std::error_code ignored;
+  std::string temp = (std::filesystem::temp_directory_path(ignored) / "workbook.XXXXXX").string();
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    error = Error{LXW_ERROR_CREATING_TMPFILE, std::strerror(errno)};
+    return false;
+  }
+  close(fd);
+  std::vector<std::uint8_t> bytes;
+  const bool written = WriteTo(temp, error) && platform::ReadWholeFile(temp, bytes);
+  std::remove(temp.c_str());
+  if (!written) {
+    if (error.code == 0) error = Error{LXW_ERROR_CREATING_TMPFILE, lxw_strerror(LXW_ERROR_CREATING_TMPFILE)};
+    return false;
+  }
+  if (!platform::WriteFileAtomically(path, bytes.data(), bytes.size())) {
+    error = Error{LXW_ERROR_CREATING_XLSX_FILE, lxw_strerror(LXW_ERROR_CREATING_XLSX_FILE)};
+    return false;
+  }
+  return true;
+}
+
+bool CXlsxWorkbook::WriteTo(const std::string& path, Error& error) const {
+  const auto fail = [&error](lxw_error code) {
+    error = Error{static_cast<int>(code), lxw_strerror(code)};
+    return false;
+  };
+  lxw_workbook* workbook = workbook_new(path.c_str());
+  if (!workbook) return fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
+  const char* name = sheetName_.empty() ? nullptr : sheetName_.c_str();
+  lxw_error result = name ? workbook_validate_sheet_name(workbook, name) : LXW_NO_ERROR;
+  lxw_worksheet* sheet = result == LXW_NO_ERROR ? workbook_add_worksheet(workbook, name) : nullptr;
+  lxw_format* text = nullptr;
+  if (sheet && !textRanges_.empty()) {
+    text = workbook_add_format(workbook);
+    format_set_num_format(text, "@");
+  }
+  // Rows of a text range that hold no cell still get the format.
+  for (const TextRange& range : textRanges_)
+    for (int row = range.firstRow; sheet && row <= range.lastRow && result == LXW_NO_ERROR; ++row)
+      if (cells_.find({row, range.column}) == cells_.end())
+        result = worksheet_write_blank(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(range.column),
+                                       text);
+  for (auto it = cells_.begin(); sheet && it != cells_.end() && result == LXW_NO_ERROR; ++it) {
+    const auto [row, column] = it->first;
+    result = worksheet_write_string(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+                                    it->second.c_str(), IsText(row, column) ? text : nullptr);
+  }
+  for (auto it = widths_.begin(); sheet && it != widths_.end() && result == LXW_NO_ERROR; ++it)
+    result = worksheet_set_column(sheet, static_cast<lxw_col_t>(it->first), static_cast<lxw_col_t>(it->first),
+                                  it->second, nullptr);
+  if (!sheet && result == LXW_NO_ERROR) result = LXW_ERROR_MEMORY_MALLOC_FAILED;
+  // Closing frees the workbook and writes the file; after an error it is
+  // still closed, and the caller discards what it wrote.
+  const lxw_error closed = workbook_close(workbook);
+  if (result != LXW_NO_ERROR) return fail(result);
+  if (closed != LXW_NO_ERROR) return fail(closed);
+  return true;
+}

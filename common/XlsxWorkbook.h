@@ -1,0 +1,55 @@
+// A one-sheet workbook, built in memory and written as an .xlsx file: the
+// spreadsheet a grid table exports to. Every cell holds a text exactly as
+// given (UTF-8), so codes with leading zeros and signed values keep their
+// form; a range can also carry the text number format "@", which keeps a
+// value typed there later a text as well.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class CXlsxWorkbook {
+ public:
+  // What failed while the file was written: the writer's error number and
+  // its description.
+  struct Error {
+    int code = 0;
+    std::string description;
+  };
+
+  // The sheet's name; empty keeps the default "Sheet1". A sheet name
+  // holds at most 31 characters, none of []:*?/\ and no apostrophe at
+  // either end: those are replaced by '_' and a longer name is cut, so
+  // that a stock name such as a "*ST" one still names its sheet.
+  void SetSheetName(std::string_view name);
+  const std::string& GetSheetName() const { return sheetName_; }
+  // Rows firstRow .. lastRow of the column get the text number format.
+  void SetTextFormat(int column, int firstRow, int lastRow);
+  // Row and column count from 0 (cell A1); a negative one is ignored.
+  void WriteText(int row, int column, std::string_view text);
+  // Each column that holds a text becomes as wide as its widest text.
+  void AutoFitColumns();
+
+  // Writes the workbook to path. The file appears only once it is whole:
+  // on failure an existing file at path is left as it was.
+  bool SaveAs(const std::string& path, Error& error) const;
+
+  const std::string& GetCell(int row, int column) const;
+  // Width in characters set by AutoFitColumns, 0 for a column left alone.
+  double GetColumnWidth(int column) const;
+
+ private:
+  struct TextRange {
+    int column, firstRow, lastRow;
+  };
+  bool IsText(int row, int column) const;
+  bool WriteTo(const std::string& path, Error& error) const;
+
+  std::string sheetName_;
+  std::map<std::pair<int, int>, std::string> cells_;  // by (row, column)
+  std::vector<TextRange> textRanges_;
+  std::map<int, double> widths_;  // by column
+};

@@ -1,0 +1,22 @@
+// Reads back the first sheet of an .xlsx workbook, so that a test can
+// check what was exported: its name, its cell texts, which cells carry the
+// text number format "@", and the column widths.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace hollis::test {
+
+struct XlsxSheet {
+  std::string name;
+  std::map<std::string, std::string> cells;  // "A1" -> text
+  std::set<std::string> textCells;           // cells formatted "@"
+  std::map<int, double> widths;              // column (0 = A) -> width
+};
+
+// False when the file is missing or is no workbook this reader follows.
+bool ReadXlsx(const std::string& path, XlsxSheet& sheet);
+
+}  // namespace hollis::test
