@@ -230,6 +230,7 @@ void CRealAnaView::HandleKeyDown(unsigned key, unsigned flags) {
   if (ctrl && key == 'J' && !index) ShowPricePanel(!panelShown_);
   if (ctrl && key == 'K' && !index) SetBoardOnly(!boardOnly_);
   if ((flags & kKeyAlt) && key == 'M') OnMultiStock();
+  if (ctrl && (key == 'Z' || key == VK_F11)) GetFrame().ShowMiniWindow(m_PageList, GetChart().GetStock());
   CIntradayView::HandleKeyDown(key, flags);
   // O opens the overlay picker with or without Ctrl.
   if (key == 'O' && IsStockView()) AddOverlays();

@@ -263,4 +263,20 @@ TEST_F(AnalysisFixture, KeyOOpensThePickerWhoseChoiceJoinsTheSubscription) {
   EXPECT_NE(std::find(frame.calls.begin(), frame.calls.end(), "SubscribeQuotes"), frame.calls.end());
 }
 
+// Ctrl+Z and Ctrl+F11 hand the page list and the chart's stock to the
+// frame's mini window; Z alone does not.
+TEST_F(AnalysisFixture, CtrlZAndCtrlF11ShowTheMiniWindow) {
+  Open(CRealAnaView::kKind);
+  PageThrough(3, 1);
+  frame.calls.clear();
+  view->HandleKeyDown('Z', 0);
+  view->HandleKeyDown('Z', kKeyControl);
+  view->HandleKeyDown(VK_F11, kKeyControl);
+  std::vector<std::string> shown;
+  for (const std::string& call : frame.calls)
+    if (call.rfind("MiniWindow", 0) == 0) shown.push_back(call);
+  const std::string expected = "MiniWindow " + std::string(stock.key.code, 6) + " 1/3";
+  EXPECT_EQ(shown, (std::vector<std::string>{expected, expected}));
+}
+
 }  // namespace
