@@ -2,6 +2,8 @@
 
 #include "testing/TestSupport.h"
 
+#include <cstring>
+
 namespace hollis::test {
 
 FakeFrame::FakeFrame() : programFolder(MakeTempDir("program")) {}
@@ -50,6 +52,11 @@ bool FakeFrame::SelectStockInHomeList(const StockEntry31&) {
 bool FakeFrame::EditUserStocks() {
   calls.push_back("EditUserStocks");
   return true;
+}
+
+void FakeFrame::ShowMiniWindow(const StockList& pages, const StockEntry31& stock) {
+  calls.push_back("MiniWindow " + std::string(stock.key.code, strnlen(stock.key.code, 6)) + " " +
+                  std::to_string(pages.GetCurrentIndex()) + "/" + std::to_string(pages.GetCount()));
 }
 
 }  // namespace hollis::test

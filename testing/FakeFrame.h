@@ -57,6 +57,8 @@ class FakeFrame : public MainFrameServices {
   void ReloadHomeUserStocks() override { calls.push_back("ReloadHomeUserStocks"); }
   void SelectHomeMarket(int key) override { calls.push_back("SelectHomeMarket " + std::to_string(key)); }
   bool EditUserStocks() override;
+  // Writes "MiniWindow <code> <current index>/<count>".
+  void ShowMiniWindow(const StockList& pages, const StockEntry31& stock) override;
 };
 
 }  // namespace hollis::test

@@ -49,6 +49,10 @@ bool OverlayFile::Write(const char code[6], const std::vector<OverlayEntry>& ent
   return CIniFile(path_).WriteKeyList(SectionOf(code), list);
 }
 
+bool OverlayFile::Clear(const char code[6]) const {
+  return CIniFile(path_).WriteString(std::string_view(""), kKeyListKey, SectionOf(code));
+}
+
 bool OverlayFile::RemoveAll() const {
   std::error_code error;
   std::filesystem::remove(path_, error);

@@ -31,6 +31,8 @@ class OverlayFile {
   std::vector<OverlayEntry> Read(const char code[6]) const;
   // Replaces the main stock's list; false when the file cannot be written.
   bool Write(const char code[6], const std::vector<OverlayEntry>& entries) const;
+  // Empties the main stock's list (its key holds an empty value).
+  bool Clear(const char code[6]) const;
   // Forgets every main stock's list.
   bool RemoveAll() const;
   const std::string& GetPath() const { return path_; }

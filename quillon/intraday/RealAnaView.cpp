@@ -1,5 +1,7 @@
 #include "quillon/intraday/RealAnaView.h"
 
+#include "platform/MessageBox.h"
+#include "quillon/intraday/DialogOverlap.h"
 #include "quillon/intraday/TrendData.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/objects/TabObj.h"
@@ -40,7 +42,8 @@ constexpr CommandKey kCommandKeys[] = {
     {32869, 'L', true, false}, {32870, 'K', true, false},
 };
 enum : unsigned { ID_HISTORY = 32851, ID_ADD_DAY = 32856, ID_REMOVE_DAY = 32857, ID_DAYS_FIRST = 32858,
-                  ID_DAYS_LAST = 32868 };
+                  ID_DAYS_LAST = 32868, ID_OVERLAY_ADD = 32963, ID_OVERLAY_CLEAR = 32964,
+                  ID_OVERLAY_CLEAR_ALL = 32965 };
 
 std::unique_ptr<CPricePanelReal> MakePanel(CObjectHost* owner, MainFrameServices& frame, int kind) {
   const int year = QDate::currentDate().year();
@@ -227,7 +230,27 @@ void CRealAnaView::HandleKeyDown(unsigned key, unsigned flags) {
   if (ctrl && key == 'J' && !index) ShowPricePanel(!panelShown_);
   if (ctrl && key == 'K' && !index) SetBoardOnly(!boardOnly_);
   if ((flags & kKeyAlt) && key == 'M') OnMultiStock();
+  if (ctrl && (key == 'Z' || key == VK_F11)) GetFrame().ShowMiniWindow(m_PageList, GetChart().GetStock());
   CIntradayView::HandleKeyDown(key, flags);
+  // O opens the overlay picker with or without Ctrl.
+  if (key == 'O' && IsStockView()) AddOverlays();
+}
+
+void CRealAnaView::AddOverlays() {
+  if (!IsStockView() || m_Stocks.GetCount() == 0) return;
+  CDialogOverlap picker(GetFrame().GetDirectory(), GetFrame().GetProgramFolder(), this);
+  picker.SetMainStock(m_Stocks.GetStocks().front());
+  if (picker.exec() == QDialog::Accepted) Refresh();
+}
+
+void CRealAnaView::ClearOverlays(bool everyStock) {
+  if (!IsStockView()) return;
+  const char* question = everyStock ? "是否清除所有股票的叠加?" : "是否清除股票的叠加?";
+  if (platform::MessageBox(question, "提示", platform::MB_OKCANCEL) != platform::IDOK) return;
+  const OverlayFile file(GetFrame().GetProgramFolder());
+  if (everyStock) file.RemoveAll();
+  else file.Clear(GetChart().GetStock().key.code);
+  Refresh();
 }
 
 bool CRealAnaView::OnCommand(unsigned id) {
@@ -242,6 +265,8 @@ bool CRealAnaView::OnCommand(unsigned id) {
   else if (id == ID_ADD_DAY) chart.AddDay();
   else if (id == ID_REMOVE_DAY) chart.RemoveDay();
   else if (id >= ID_DAYS_FIRST && id <= ID_DAYS_LAST) chart.SetDayCount(static_cast<int>(id - ID_REMOVE_DAY));
+  else if (id == ID_OVERLAY_ADD && IsStockView()) AddOverlays();
+  else if ((id == ID_OVERLAY_CLEAR || id == ID_OVERLAY_CLEAR_ALL) && IsStockView()) ClearOverlays(id == ID_OVERLAY_CLEAR_ALL);
   else return CIntradayView::OnCommand(id);
   return true;
 }

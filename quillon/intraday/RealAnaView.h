@@ -42,6 +42,10 @@ class CRealAnaView : public CIntradayView {
   void ShowTrendDay(std::int32_t date);
   // Sends the trend-tag request of the view's stock again.
   void SendTrendTagRequest();
+  // The overlay stocks of the view's stock (stock view only): the picker,
+  // and after a question the stock's list emptied or every list removed.
+  void AddOverlays();
+  void ClearOverlays(bool everyStock);
 
   void OnInitialUpdate(const StockTable* stocks, const StockList* pages) override;
   void OnLayoutChanged() override;
@@ -55,6 +59,7 @@ class CRealAnaView : public CIntradayView {
 
  private:
   bool IsIndexView() const { return m_nListType == kIndexKind; }
+  bool IsStockView() const { return m_nListType == kKind; }
   void AttachObjects();
   void ApplyPanel(bool shown);
   void PageStock(bool forward);

@@ -2,6 +2,8 @@
 // the requests and the views asked for.
 #include "quillon/intraday/RealAnaView.h"
 
+#include "platform/MessageBox.h"
+#include "quillon/intraday/DialogOverlap.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/objects/TabObj.h"
 #include "quillon/quotes/DynamicTable.h"
@@ -13,6 +15,10 @@
 #include "testing/ObjectMouse.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
@@ -44,6 +50,21 @@ struct AnalysisFixture : ::testing::Test {
     }));
   }
   CPricePanelReal& Panel() { return *view->GetPricePanel(); }
+  // An A share of the demo market other than the view's stock.
+  StockEntry31 OtherShare() const {
+    const DemoMarket demo;
+    for (const StockEntry31& other : demo.GetStocks().GetStocks())
+      if (other.key.classCode == stock.key.classCode && !StockKey::IsEqual(other.key, stock.key)) return other;
+    return StockEntry31{};
+  }
+  // The codes of the stocks the view subscribes to.
+  std::vector<std::string> Listed() {
+    StockTable listed;
+    view->GetStockList(listed);
+    std::vector<std::string> codes;
+    for (const StockEntry31& entry : listed.GetStocks()) codes.emplace_back(entry.key.code, 6);
+    return codes;
+  }
   // The view pages through the first n demo stocks from the current one.
   void PageThrough(int n, int current) {
     const DemoMarket demo;
@@ -175,6 +196,87 @@ TEST_F(AnalysisFixture, IndexViewPagesOnEveryRepeat) {
   EXPECT_EQ(view->GetPageList().GetCurrentIndex(), 2);
   view->HandleKeyDown(VK_F1, 0);
   EXPECT_EQ(frame.lastRequest.kind, 12);
+}
+
+// The overlay commands ask first; a cancelled question leaves the file as
+// it is, an answered one empties the stock's list or removes the file.
+TEST_F(AnalysisFixture, OverlayCommandsAskThenClearTheStocksListOrEveryList) {
+  Open(CRealAnaView::kKind);
+  const StockEntry31 other = OtherShare();
+  const std::string code(stock.key.code, 6), otherCode(other.key.code, 6);
+  const OverlayFile file(frame.programFolder);
+  ASSERT_TRUE(file.Write(stock.key.code, {{other.key.market, otherCode}}));
+  ASSERT_TRUE(file.Write(other.key.code, {{stock.key.market, code}}));
+  view->Refresh();
+  EXPECT_EQ(Listed(), (std::vector<std::string>{code, otherCode})) << "the chart's stock, then its overlays";
+
+  struct Step {
+    unsigned command;
+    int answer;
+    const char* question;
+    std::size_t ownList, otherList;  // entries left in the two lists
+  };
+  const Step steps[] = {
+      {32964, platform::IDCANCEL, "是否清除股票的叠加?", 1, 1},
+      {32964, platform::IDOK, "是否清除股票的叠加?", 0, 1},
+      {32965, platform::IDCANCEL, "是否清除所有股票的叠加?", 0, 1},
+      {32965, platform::IDOK, "是否清除所有股票的叠加?", 0, 0},
+  };
+  for (const Step& step : steps) {
+    platform::ScriptedMessageBoxes boxes({step.answer});
+    EXPECT_TRUE(view->OnCommand(step.command));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, step.question);
+    EXPECT_EQ(boxes.Shown()[0].caption, "提示");
+    EXPECT_EQ(file.Read(stock.key.code).size(), step.ownList) << step.command << " " << step.answer;
+    EXPECT_EQ(file.Read(other.key.code).size(), step.otherList) << step.command << " " << step.answer;
+  }
+  EXPECT_FALSE(std::filesystem::exists(file.GetPath()));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{code}));
+
+  // The index view has no overlay commands.
+  CRealAnaView index(frame, nullptr, CRealAnaView::kIndexKind);
+  platform::ScriptedMessageBoxes boxes({platform::IDOK});
+  EXPECT_FALSE(index.OnCommand(32965));
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
+// O opens the picker for the view's stock; what it saves is drawn over the
+// chart and subscribed to.
+TEST_F(AnalysisFixture, KeyOOpensThePickerWhoseChoiceJoinsTheSubscription) {
+  Open(CRealAnaView::kKind);
+  const StockEntry31 other = OtherShare();
+  bool picked = false;
+  QTimer::singleShot(0, [&] {
+    auto* picker = qobject_cast<CDialogOverlap*>(QApplication::activeModalWidget());
+    if (!picker) return;
+    picked = true;
+    picker->GetInput()->setText(QString::fromLatin1(other.key.code, 6));
+    picker->OnAddByText();
+    picker->OnSaveOverlays();
+  });
+  frame.calls.clear();
+  view->HandleKeyDown('O', 0);
+  ASSERT_TRUE(picked);
+  EXPECT_EQ(Listed(), (std::vector<std::string>{std::string(stock.key.code, 6), std::string(other.key.code, 6)}));
+  EXPECT_EQ(view->GetChart().GetOverlays().size(), 1u);
+  EXPECT_NE(std::find(frame.calls.begin(), frame.calls.end(), "SubscribeQuotes"), frame.calls.end());
+}
+
+// Ctrl+Z and Ctrl+F11 hand the page list and the chart's stock to the
+// frame's mini window; Z alone does not.
+TEST_F(AnalysisFixture, CtrlZAndCtrlF11ShowTheMiniWindow) {
+  Open(CRealAnaView::kKind);
+  PageThrough(3, 1);
+  frame.calls.clear();
+  view->HandleKeyDown('Z', 0);
+  view->HandleKeyDown('Z', kKeyControl);
+  view->HandleKeyDown(VK_F11, kKeyControl);
+  std::vector<std::string> shown;
+  for (const std::string& call : frame.calls)
+    if (call.rfind("MiniWindow", 0) == 0) shown.push_back(call);
+  const std::string expected = "MiniWindow " + std::string(stock.key.code, 6) + " 1/3";
+  EXPECT_EQ(shown, (std::vector<std::string>{expected, expected}));
 }
 
 }  // namespace

@@ -83,4 +83,7 @@ class MainFrameServices {
   virtual void SelectHomeMarket(int key) = 0;
   // The modal user-stock editor; true when the user changed something.
   virtual bool EditUserStocks() = 0;
+  // The frame hides to the tray and its mini window shows the stock,
+  // paging through the list.
+  virtual void ShowMiniWindow(const StockList& pages, const StockEntry31& stock) = 0;
 };

@@ -107,6 +107,9 @@ class CQuotationView : public CBaseView, public CQuoteTableOwner {
   void OpenF10(const StockEntry31& stock) override;
   bool AddToUserStocks(const StockEntry31& stock) override;
   void OpenMultiStock() override { OnMultiStock(); }
+  void ShowMiniWindow(const StockEntry31& stock, const StockList& pages) override {
+    GetFrame().ShowMiniWindow(pages, stock);
+  }
 
   CQuoteTable& GetTable() { return table_; }
   const CQuoteTable& GetTable() const { return table_; }

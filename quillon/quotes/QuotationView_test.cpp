@@ -226,6 +226,18 @@ TEST_F(QuoteListTest, KeysOpenViewsAndRankingRowsSort) {
   EXPECT_EQ(frame.calls, (std::vector<std::string>{"OpenView 6", "OpenView 0"}));
   EXPECT_EQ(frame.lastRequest.stocks.GetCount(), 1);
 
+  // Ctrl+Z hands the rows to the mini window with the selected row
+  // current; Z alone does not.
+  StockEntry31 selected;
+  ASSERT_TRUE(view->GetTable().GetSelectedStock(selected));
+  frame.calls.clear();
+  view->HandleKeyDown('Z', 0);
+  view->HandleKeyDown('Z', kKeyControl);
+  EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(),
+                       "MiniWindow " + std::string(selected.key.code, 6) + " 0/" +
+                           std::to_string(view->GetStockTable().GetCount())),
+            1);
+
   EXPECT_TRUE(view->SortByRankingText(".209\t最新排名"));
   ASSERT_NE(view->GetTable().GetSortColumn(), nullptr);
   EXPECT_EQ(view->GetTable().GetSortColumn()->GetCaption(), "最新");

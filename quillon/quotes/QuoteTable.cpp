@@ -945,27 +945,34 @@ bool CQuoteTable::DeleteFromUserStocks() {
   return true;
 }
 
+StockList CQuoteTable::GetRowList() const {
+  StockList pages;
+  if (!m_pListOwner) return pages;
+  const StockTable& stocks = m_pListOwner->GetListStocks();
+  for (int row = 0; row < m_nRowCount; ++row) {
+    const int index = GetStockIndex(row);
+    if (index < 0 || index >= stocks.GetCount()) continue;
+    const StockEntry31& entry = stocks.GetStocks()[static_cast<std::size_t>(index)];
+    if (!IsStockSet(&entry)) continue;
+    if (row == m_nTopRow + m_nCurSel) pages.SetCurrentIndex(pages.GetCount());
+    pages.AddStock(entry);
+  }
+  return pages;
+}
+
 int CQuoteTable::OnKeyDown(unsigned key, unsigned flags) {
   const bool control = (flags & kKeyControl) != 0;
   const bool alt = (flags & kKeyAlt) != 0;
   StockEntry31 stock;
   switch (key) {
-    case VK_RETURN: {
+    case VK_RETURN:
       if (!m_pListOwner || !GetSelectedStock(stock)) return 0;
-      // The analysis view pages through the stocks of the rows.
-      StockList pages;
-      const StockTable& stocks = m_pListOwner->GetListStocks();
-      for (int row = 0; row < m_nRowCount; ++row) {
-        const int index = GetStockIndex(row);
-        if (index < 0 || index >= stocks.GetCount()) continue;
-        const StockEntry31& entry = stocks.GetStocks()[static_cast<std::size_t>(index)];
-        if (!IsStockSet(&entry)) continue;
-        if (row == m_nTopRow + m_nCurSel) pages.SetCurrentIndex(pages.GetCount());
-        pages.AddStock(entry);
-      }
-      m_pListOwner->OpenAnalysis(stock, pages);
+      m_pListOwner->OpenAnalysis(stock, GetRowList());
       return 1;
-    }
+    case 'Z':
+      if (!control || !m_pListOwner || !GetSelectedStock(stock)) return 0;
+      m_pListOwner->ShowMiniWindow(stock, GetRowList());
+      return 1;
     case VK_F10:
       if (!m_pListOwner || !GetSelectedStock(stock)) return 0;
       m_pListOwner->OpenF10(stock);

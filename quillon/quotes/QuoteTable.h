@@ -4,6 +4,7 @@
 // Table.ini may change per list type.
 #pragma once
 
+#include "quillon/market/model/StockList.h"
 #include "quillon/objects/Table.h"
 #include "quillon/quotes/CellTextCache.h"
 #include "quillon/quotes/QuoteRowTexts.h"
@@ -116,6 +117,10 @@ class CQuoteTable : public CTable {
   bool SelectStock(const StockKey& key);
   // The stock of the selected row; false when none.
   bool GetSelectedStock(StockEntry31& out) const;
+  // The stocks of all rows in row order (rows without a stock left out),
+  // the selected row current: the list an analysis view or the mini
+  // window pages through.
+  StockList GetRowList() const;
   // The context menu of the rows: the extensions for the selected row.
   void BuildContextMenu(QMenu& menu) const;
   // Replaces the quote of every stock of the list by the directory's.

@@ -48,6 +48,9 @@ class CQuoteTableOwner {
   virtual bool AddToUserStocks(const StockEntry31&) { return false; }
   // Alt+M: the rows in the multi-stock view.
   virtual void OpenMultiStock() {}
+  // Ctrl+Z on a row: the frame goes to the tray and the mini window shows
+  // the stock, paging through the stocks of the rows.
+  virtual void ShowMiniWindow(const StockEntry31&, const StockList&) {}
 
  protected:
   ~CQuoteTableOwner() = default;

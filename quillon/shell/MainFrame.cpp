@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QUrl>
 #include <QShortcut>
+#include <QStyle>
+#include <QSystemTrayIcon>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -24,6 +26,7 @@
 #include "platform/Registry.h"
 #include "platform/RegistryKeys.h"
 #include "quillon/formula/DefaultFormuFile.h"
+#include "quillon/intraday/RealAnaView.h"
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/records/DataPaths.h"
 #include "quillon/market/settings/ConfigIni.h"
@@ -56,7 +59,6 @@ std::string ConfigIniPath(const std::string& programFolder) {
 constexpr int kUserBlockMarket = 131;
 constexpr char kBoardSection[] = "BoardSet";
 constexpr char kUserBlockType[] = "自选板块";
-constexpr char kMiniSection[] = "MINIWINDOWS";
 constexpr char kRestoreQuestion[] = "确定要将系统恢复到默认的设置吗?\r\n这个操作只保留自选股,所有其他设置均会丢失!";
 // The tips and urgent-notice pop-up.
 constexpr unsigned kNoticeDialog = 167;
@@ -111,10 +113,12 @@ CMainFrame::CMainFrame(std::string programFolder, QuoteLinkSettings linkSettings
   link_ = std::make_unique<CQuoteLink>(*this, std::move(linkSettings));
   fixedFiles_ = std::make_unique<CFixedFiles>(programFolder_, *this, *this);
   CreateBars();
+  miniWindow_ = std::make_unique<CMiniWindow>(*this, directory_, programFolder_);
   dispatcher_ = std::make_unique<CReplyDispatcher>(programFolder_, directory_, *link_, *this,
                                                    DispatcherParts{fixedFiles_.get(), &wizard_, statusBars_.get(),
-                                                                   &miniWindow_, &alarms_, &prompt_});
+                                                                   miniWindow_.get(), &alarms_, &prompt_});
   BuildCommandTable();
+  CreateTrayIcon();
 }
 
 void CMainFrame::CreateBars() {
@@ -131,6 +135,7 @@ CMainFrame::~CMainFrame() {
   if (blockPartOf_) delete blockPartOf_.data();
   dispatcher_.reset();
   link_.reset();
+  miniWindow_.reset();
   // The child windows go after this body, in the widget's own destructor:
   // none of their last signals may reach the frame's handlers by then.
   for (QObject* child : children()) QObject::disconnect(child, nullptr, this, nullptr);
@@ -158,6 +163,7 @@ bool CMainFrame::Create() {
     if (auto* view = window ? qobject_cast<CBaseView*>(window->widget()) : nullptr) view->OnMdiActivate(true);
   });
   setMinimumSize(900, 400);
+  miniWindow_->Create();
   showInfoTips_ = platform::GetPrivateProfileInt(kTipsSection, kTipsKey, 1, ConfigIniPath(programFolder_)) != 0;
   return SetTimer(kTimer1, 1000) && SetTimer(kTradeKeepAliveTimer, 30000);
 }
@@ -494,6 +500,13 @@ void CMainFrame::CollectActiveViewStocks(StockTable& out) {
     homeView_->CollectVisibleStocks(out);
     return;
   }
+  // The stock intraday view subscribes to its stock and its overlays.
+  if (auto* intraday = qobject_cast<CRealAnaView*>(view); intraday && view->GetPageMain() == CIntradayView::kKind) {
+    StockTable stocks;
+    intraday->GetStockList(stocks);
+    for (const StockEntry31& stock : stocks.GetStocks()) out.AddStock(stock);
+    return;
+  }
   for (const StockEntry31& stock : view->GetStockTable().GetStocks()) out.AddStock(stock);
 }
 
@@ -530,6 +543,12 @@ void CMainFrame::OnTimer(uint32_t id) {
   if (id >= CReplyDispatcher::kFinanceTimerBase && id < CReplyDispatcher::kFinanceTimerBase + 10) {
     KillTimer(id);
     dispatcher_->AskFinance(static_cast<int>(id) - CReplyDispatcher::kFinanceTimerBase);
+    return;
+  }
+  if (id == kMiniHideTimer) {
+    if (tray_->geometry().contains(QCursor::pos()) || !miniWindow_->GetSettings().autoHide) return;
+    KillTimer(kMiniHideTimer);
+    miniWindow_->hide();
     return;
   }
   if (id == kTradeKeepAliveTimer) {
@@ -581,6 +600,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
                                         ConfigIniPath(programFolder_));
   }
   if (link_->IsConnected()) link_->CloseSession();
+  tray_->hide();
   QMainWindow::closeEvent(event);
 }
 
@@ -822,8 +842,63 @@ void CMainFrame::OpenConfiguredPage(const char* key, const std::string& prefix) 
 }
 
 void CMainFrame::ToggleMiniSetting(const char* key) {
-  CIniFile config(ConfigIniPath(programFolder_));
-  config.WriteInt(config.ReadInt(key, kMiniSection, 0) == 0 ? 1 : 0, key, kMiniSection);
+  const int on = miniWindow_->ToggleSetting(key);
+  if (std::strcmp(key, "AUTOHIDE") != 0) return;
+  if (on) {
+    SetTimer(kMiniHideTimer, kMiniHideMs);
+  } else {
+    miniWindow_->show();
+    miniWindow_->raise();
+  }
+}
+
+void CMainFrame::CreateTrayIcon() {
+  tray_ = new QSystemTrayIcon(this);
+  tray_->setIcon(windowIcon().isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon) : windowIcon());
+  tray_->setToolTip(QString::fromUtf8(kProductTitle));
+  auto* menu = new QMenu(this);
+  struct TrayItem {
+    unsigned id;
+    const char* text;
+    const char* key;
+  };
+  static constexpr TrayItem kItems[] = {{32951, "显示 股票代码", "SHOWCODE"},
+                                        {32952, "显示 上证指数", "SHOWSHINDEX"},
+                                        {32953, "显示 深证成指", "SHOWSZINDEX"},
+                                        {32955, "自动隐藏", "AUTOHIDE"}};
+  for (const TrayItem& item : kItems) {
+    if (item.id == 32955) menu->addSeparator();
+    QAction* action = menu->addAction(QString::fromUtf8(item.text));
+    action->setCheckable(true);
+    const unsigned id = item.id;
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    // The check marks follow the settings each time the menu opens.
+    connect(menu, &QMenu::aboutToShow, action, [this, action, key = item.key] {
+      const int* value = miniWindow_->GetSettings().Switch(key);
+      action->setChecked(value && *value != 0);
+    });
+  }
+  tray_->setContextMenu(menu);
+  connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::DoubleClick) RestoreFromMini();
+  });
+}
+
+void CMainFrame::ShowMiniWindow(const StockList& pages, const StockEntry31& stock) {
+  hide();
+  tray_->show();
+  miniWindow_->ShowFor(pages, stock);
+}
+
+void CMainFrame::SendMiniRequest(std::vector<uint8_t>& packet) { SendRequest(packet); }
+
+void CMainFrame::RestoreFromMini() {
+  KillTimer(kMiniHideTimer);
+  tray_->hide();
+  show();
+  raise();
+  activateWindow();
+  miniWindow_->hide();
 }
 
 void CMainFrame::ToggleFullScreen() {

@@ -23,6 +23,7 @@
 #include "quillon/shell/FixedFiles.h"
 #include "quillon/shell/FrameMenus.h"
 #include "quillon/shell/FrameParts.h"
+#include "quillon/shell/MiniWindow.h"
 #include "quillon/shell/QmvUI.h"
 #include "quillon/shell/QuoteLink.h"
 #include "quillon/shell/ReplyDispatcher.h"
@@ -39,6 +40,7 @@ class QDialog;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QSystemTrayIcon;
 
 namespace shell {
 
@@ -57,7 +59,8 @@ class CMainFrame : public QMainWindow,
                    public UpgradeOffer,
                    public StatusBarOwner,
                    public tradegw::CTradeBridgeOwner,
-                   public CQuickTradeHost {
+                   public CQuickTradeHost,
+                   public CMiniWindowOwner {
   Q_OBJECT
 
  public:
@@ -65,6 +68,10 @@ class CMainFrame : public QMainWindow,
   static constexpr uint32_t kTradeKeepAliveTimer = 10011;
   static constexpr int kFixedFileTicks = 10;
   static constexpr int kFinanceDelayMs = 10000;
+  // With auto-hide switched on, the mini window hides once the cursor is
+  // off the tray icon.
+  static constexpr uint32_t kMiniHideTimer = 20003;
+  static constexpr int kMiniHideMs = 100;
   // The fixed files timer 1 asks for, one each time its counter reaches 10.
   static constexpr const char* kTimedFiles[] = {"SPROFIT2.BIN", "NETMENU.INI", "HANGYE.INI", "BLOCKS.INI"};
 
@@ -127,6 +134,15 @@ class CMainFrame : public QMainWindow,
   void ReloadHomeUserStocks() override;
   void SelectHomeMarket(int key) override;
   bool EditUserStocks() override { return false; }
+  // The frame goes to the tray: the mini window shows the stock topmost,
+  // paging through the list, and asks for its quotes.
+  void ShowMiniWindow(const StockList& pages, const StockEntry31& stock) override;
+
+  // CMiniWindowOwner.
+  void SendMiniRequest(std::vector<uint8_t>& packet) override;
+  void RestoreFromMini() override;
+  CMiniWindow& GetMiniWindow() { return *miniWindow_; }
+  QSystemTrayIcon* GetTrayIcon() const { return tray_; }
 
   // The trading client's bridge; the keyboard wizard's fast-trade codes.
   tradegw::CTradeBridge& GetTradeBridge() { return *tradeBridge_; }
@@ -257,6 +273,7 @@ class CMainFrame : public QMainWindow,
   QDialog* ShowPlaceholderDialog(unsigned id, const char* title);
   void RestoreDefaults();
   void ToggleMiniSetting(const char* key);
+  void CreateTrayIcon();
   void OpenConfiguredPage(const char* key, const std::string& prefix);
 
   std::string programFolder_;
@@ -266,7 +283,8 @@ class CMainFrame : public QMainWindow,
   std::unique_ptr<CFixedFiles> fixedFiles_;
   KeyboardWizard wizard_;
   std::unique_ptr<CStatusBars> statusBars_;
-  MiniWindow miniWindow_;
+  std::unique_ptr<CMiniWindow> miniWindow_;
+  QSystemTrayIcon* tray_ = nullptr;  // owned by the frame as its child
   AlarmWatch alarms_;
   BroadcastPrompt prompt_;
   std::unique_ptr<tradegw::CTradeBridge> tradeBridge_;

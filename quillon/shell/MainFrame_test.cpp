@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "platform/Registry.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
+#include "quillon/intraday/OverlayFile.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/settings/HqSrvRegKey.h"
 #include "quillon/market/settings/ui/BlockPartOf.h"
@@ -51,6 +53,7 @@
 #include "quillon/tradegw/FastOrderDialog.h"
 #include "quillon/tradegw/JYLogin.h"
 #include "testing/CopyDataRecorder.h"
+#include "testing/DetailReplies.h"
 #include "testing/DemoMarket.h"
 #include "testing/QuotePeer.h"
 #include "testing/ImageProbe.h"
@@ -801,6 +804,83 @@ TEST_F(QuillonTest, TradeLoginOpensOverTheProgramsSitesAndBranches) {
   EXPECT_EQ(branches, static_cast<int>(app->GetBranches().size()));
   EXPECT_EQ(frame->GetTradeLoginContext().tradeEntries.size(), app->GetTradeEntries().size());
   EXPECT_FALSE(frame->GetTradeLoginContext().currentSession);
+}
+
+// Ctrl+Z in the quote list sends the frame to the tray: the mini window
+// shows the selected stock topmost, asks for its quotes and takes the
+// server's pushes; a double click on it brings the frame back.
+TEST_F(QuillonTest, CtrlZHidesTheFrameBehindTheMiniWindowUntilADoubleClick) {
+  sim.KeepBodies();
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  ASSERT_TRUE(frame->isVisible());
+  StockEntry31 selected;
+  ASSERT_TRUE(Home()->GetTable().GetSelectedStock(selected));
+
+  QKeyEvent ctrlZ(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
+  QCoreApplication::sendEvent(Home(), &ctrlZ);
+  shell::CMiniWindow& mini = frame->GetMiniWindow();
+  EXPECT_FALSE(frame->isVisible());
+  EXPECT_TRUE(mini.isVisible());
+  EXPECT_TRUE(mini.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(frame->GetTrayIcon()->isVisible());
+  EXPECT_TRUE(StockKey::IsEqual(mini.GetQuotes().GetStock().key, selected.key));
+  EXPECT_TRUE(platform::WaitUntil(
+      [&] {
+        for (const auto& body : sim.Bodies(0))
+          if (body.size() == shell::CMiniQuotes::kRequestSize && ReadAt<uint16_t>(body.data(), 2) == HQ_REALTIME &&
+              std::memcmp(body.data() + 6, &selected.key, sizeof(StockKey)) == 0)
+            return true;
+        return false;
+      },
+      kWaitMs))
+      << "the mini window asked for its three quotes";
+
+  // A push of the stock reaches the mini window through the dispatcher.
+  ASSERT_TRUE(sim.SendBody(0, detail_test::Push(selected.key, detail_test::Quote(12.34f, 100, 1234), 0)));
+  EXPECT_TRUE(platform::WaitUntil([&] { return mini.GetQuotes().GetQuote().last == 12.34f; }, kWaitMs));
+
+  QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(mini.mapToGlobal(QPoint(2, 2))),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&mini, &doubleClick);
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_FALSE(mini.isVisible());
+  EXPECT_FALSE(frame->GetTrayIcon()->isVisible());
+
+  // Auto-hide hides the mini window while the cursor is off the tray icon;
+  // a double click on the icon brings the frame back.
+  QKeyEvent again(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
+  QCoreApplication::sendEvent(Home(), &again);
+  ASSERT_TRUE(mini.isVisible());
+  EXPECT_TRUE(frame->OnCommand(32955));
+  EXPECT_TRUE(platform::WaitUntil([&] { return !mini.isVisible(); }, kWaitMs));
+  emit frame->GetTrayIcon()->activated(QSystemTrayIcon::DoubleClick);
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_FALSE(frame->GetTrayIcon()->isVisible());
+}
+
+// The stock intraday view subscribes to its stock and the stocks drawn
+// over its chart.
+TEST_F(QuillonTest, TheIntradayViewsOverlaysJoinTheSubscription) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  const std::vector<StockEntry31>& shares = Home()->GetStockTable().GetStocks();
+  ASSERT_GE(shares.size(), 2u);
+  const StockEntry31 stock = shares[0], other = shares[1];
+  ASSERT_TRUE(OverlayFile(platform::ProgramFolder())
+                  .Write(stock.key.code, {{other.key.market, std::string(other.key.code, 6)}}));
+  CBaseView* intraday = frame->OpenView(StockRequest(shell::kRealAnaViewStock, -1, stock));
+  ASSERT_NE(intraday, nullptr);
+  intraday->Refresh();
+  const std::vector<StockEntry31>& subscribed = frame->GetDispatcher().GetSubscribedStocks().GetStocks();
+  const auto has = [&](const StockEntry31& wanted) {
+    return std::any_of(subscribed.begin(), subscribed.end(),
+                       [&](const StockEntry31& entry) { return StockKey::IsEqual(entry.key, wanted.key); });
+  };
+  EXPECT_TRUE(has(stock));
+  EXPECT_TRUE(has(other));
 }
 
 }  // namespace
