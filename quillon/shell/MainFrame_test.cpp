@@ -110,6 +110,14 @@ class QuillonTest : public ::testing::Test {
 
   CQuotationView* Home() { return static_cast<CQuotationView*>(frame->GetHomeView()); }
 
+  // A connection after the first one is open and has logged in to quotes
+  // (a slow machine may have seen refused attempts on the way, and the
+  // information session may have connected after it).
+  bool LoggedInAgain() const {
+    for (int client = 1; client < sim.ClientCount(); ++client)
+      if (sim.IsConnected(client) && sim.QuoteLoginOf(client)) return true;
+    return false;
+  }
   bool WaitForQuotes() {
     return platform::WaitUntil([&] { return Home() && Home()->GetPricedRows() > 0; }, kWaitMs);
   }
@@ -267,12 +275,7 @@ TEST_F(QuillonTest, ReconnectsAfterACutLink) {
   ASSERT_TRUE(WaitForQuotes());
   sim.CloseClient(0);
   EXPECT_TRUE(platform::WaitUntil(
-      [&] {
-        // The newest connection is the frame's again and has logged in
-        // (a slow machine may have seen a refused attempt on the way).
-        const int clients = sim.ClientCount();
-        return clients >= 2 && frame->GetLink().IsConnected() && sim.QuoteLoginOf(clients - 1);
-      },
+      [&] { return frame->GetLink().IsConnected() && LoggedInAgain(); },
       kWaitMs));
 }
 
@@ -290,12 +293,7 @@ TEST_F(QuillonTest, ReconnectsAfterInactivity) {
   for (int tick = 0; tick < 6; ++tick) frame->OnTimer(shell::CMainFrame::kTimer1);
   EXPECT_EQ(frame->GetLink().GetIdle(), 20);
   EXPECT_TRUE(platform::WaitUntil(
-      [&] {
-        // The newest connection is the frame's again and has logged in
-        // (a slow machine may have seen a refused attempt on the way).
-        const int clients = sim.ClientCount();
-        return clients >= 2 && frame->GetLink().IsConnected() && sim.QuoteLoginOf(clients - 1);
-      },
+      [&] { return frame->GetLink().IsConnected() && LoggedInAgain(); },
       kWaitMs));
 }
 
