@@ -45,7 +45,9 @@ void CPriceDetailTable::AppendQuote(const QuoteRecord129& quote, int) {
 }
 
 void CPriceDetailTable::RebuildRows() {
-  DeleteAllRows();
+  // The rows the user sorted by a column stay sorted as quotes come in.
+  DeleteAllRows(true);
   for (const auto& [price, quantity] : prices_.Rows()) AddRow({price, quantity});
+  if (m_pSortColumn) SortRows(m_pSortColumn, m_nSortDesc == 0);
   Relayout();
 }

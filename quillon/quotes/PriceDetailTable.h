@@ -24,7 +24,8 @@ class CPriceDetailTable : public CDetailTable {
 
  protected:
   const char* GetCellSection() const override { return kPriceDetailSection; }
-  // One row for every price of the distribution, lowest first.
+  // One row for every price of the distribution, lowest first unless the
+  // user sorted by a column.
   void RebuildRows();
 
   PriceMap prices_;

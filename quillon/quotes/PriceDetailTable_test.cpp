@@ -52,6 +52,11 @@ TEST_F(PriceTables, DayTableLoadsTheTradesAndFollowsQuotes) {
   Feed(table, Push(stock.key, Quote(10.5f, 1200, 0), 6));
   EXPECT_EQ(Rows(table), (Texts{"-10.40 7", "=10.50 2", "+10.60 3"}));
 
+  // Sorted by volume, the rows stay so as quotes come in.
+  table.SortByColumn(table.FindColumn("成交量"));
+  Feed(table, Push(stock.key, Quote(10.5f, 1900, 0), 7));
+  EXPECT_EQ(Rows(table), (Texts{"=10.50 9", "-10.40 7", "+10.60 3"}));
+
   Feed(table, KeyedReply(HQ_TRACE, Stock(2, "600001").key, 14, std::vector<TickRecord26>{Tick(0, 4.2f, 100, 0)}));
   EXPECT_EQ(table.GetRowCount(), 3) << "another stock's trades";
   table.SetStock(Stock(2, "600001"));
