@@ -4,6 +4,9 @@
 #include "quillon/objects/BaseTable.h"
 #include "quillon/quotes/DetailTexts.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 
 using platform::Printf;
@@ -16,6 +19,13 @@ double ValueOfKey(const std::string& key) {
   const char* text = key.c_str();
   if (*text == '+' || *text == '-' || *text == '=') ++text;
   return std::strtod(text, nullptr);
+}
+
+// The whole part of a quantity for its row. A damaged reply can carry a
+// total that is no number or beyond int: it shows as 0 or as the bound.
+int WholeOf(double quantity) {
+  if (std::isnan(quantity)) return 0;
+  return static_cast<int>(std::clamp(quantity, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
 }  // namespace
@@ -36,7 +46,8 @@ void PriceMap::Clear() {
 std::string PriceMap::KeyOf(double price) const { return FormatSignedDouble(price, reference_, 1, decimals_); }
 
 bool PriceMap::Add(double price, double quantity) {
-  if (IsBlank(price)) return false;
+  // A price that is no number would break the order of the rows.
+  if (IsBlank(price) || !std::isfinite(price)) return false;
   std::string key = KeyOf(price);
   const double value = ValueOfKey(key);
   // The first key of a value stays: the reference only changes the sign.
@@ -77,8 +88,8 @@ std::vector<PriceMap::Row> PriceMap::Rows() const {
   rows.reserve(entries_.size());
   for (const auto& [value, entry] : entries_) {
     const std::string quantity = measure_ == Measure::kAmount
-                                     ? Printf("%d万", static_cast<int>(entry.quantity / 10000))
-                                     : Printf("%d", static_cast<int>(entry.quantity / handSize_));
+                                     ? Printf("%d万", WholeOf(entry.quantity / 10000))
+                                     : Printf("%d", WholeOf(entry.quantity / handSize_));
     rows.emplace_back(entry.key, quantity);
   }
   return rows;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ TEST(PriceMap, FoldsTheDaysTradesByShownPrice) {
        {Trade(3001.0f, 999, 50000), Trade(2999.5f, 1999, 249999), Trade(3001.0f, 2999, 400000)},
        {{"-2999.50", "19万"}, {"+3001.00", "20万"}}},
       {"no trades, no rows", M::kVolume, 10.0, 2, 100, {}, {}},
+      {"a damaged price is skipped; a damaged total shows as a bound", M::kVolume, 10.0, 2, 1,
+       {Trade(std::nanf(""), 5), Trade(10.0f, 1e20f), Trade(10.1f, std::nanf(""))},
+       {{"=10.00", "2147483647"}, {"+10.10", "0"}}},
   };
   for (const Case& c : cases) {
     PriceMap prices(c.measure);
