@@ -5,6 +5,7 @@
 #include "quillon/objects/TabObj.h"
 #include "quillon/quotes/DynamicTable.h"
 #include "quillon/quotes/FinanceTable.h"
+#include "quillon/quotes/MiniPriceDetailTable.h"
 #include "quillon/quotes/MiniTraceDetailTable.h"
 
 CPricePanel::CPricePanel(CObjectHost* owner, StockEntry31 stock) : CBaseObject(owner, &stock) {}
@@ -25,12 +26,15 @@ CPricePanelReal::CPricePanelReal(CObjectHost* owner, StockEntry31 stock)
 CPricePanelReal::~CPricePanelReal() = default;
 
 void CPricePanelReal::SetPages(std::unique_ptr<CDynamicTable> board, std::unique_ptr<CMiniTraceDetailTable> ticks,
-                               std::unique_ptr<CFinanceTable> finance, bool tradeBoard) {
+                               std::unique_ptr<CMiniPriceDetailTable> prices, std::unique_ptr<CFinanceTable> finance,
+                               bool tradeBoard) {
   board_ = std::move(board);
   ticks_ = std::move(ticks);
+  prices_ = std::move(prices);
   finance_ = std::move(finance);
   tradeBoard_ = tradeBoard;
   ticks_->SetVisible(0);
+  prices_->SetVisible(0);
   if (finance_) finance_->SetVisible(0);
   std::vector<std::string> captions{"明细", "分价", "日线"};
   if (finance_) captions.push_back("财务");
@@ -40,13 +44,14 @@ void CPricePanelReal::SetPages(std::unique_ptr<CDynamicTable> board, std::unique
 CBaseObject* CPricePanelReal::PageOf(int tab) const {
   switch (tab) {
     case kTabTicks: return ticks_.get();
+    case kTabPrices: return prices_.get();
     case kTabFinance: return finance_.get();
-    default: return nullptr;  // the price table and the day K-line are hosted elsewhere
+    default: return nullptr;  // the day K-line is hosted elsewhere
   }
 }
 
 std::vector<CBaseObject*> CPricePanelReal::GetObjects() const {
-  std::vector<CBaseObject*> objects{board_.get(), ticks_.get()};
+  std::vector<CBaseObject*> objects{board_.get(), ticks_.get(), prices_.get()};
   if (finance_) {
     objects.push_back(finance_.get());
     if (finance_->GetScrollBar()) objects.push_back(finance_->GetScrollBar());
@@ -76,6 +81,7 @@ void CPricePanelReal::CalcLayout(platform::Dc* dc) {
   const RECT page{tabsRect.left, boardRect.bottom + 2, tabsRect.right, tabsRect.top};
   const RECT full{m_rect.left + 1, m_rect.top, m_rect.right, m_rect.bottom - (tabsRect.bottom - tabsRect.top)};
   ticks_->SetRect(&page);
+  prices_->SetRect(&page);
   if (finance_) finance_->SetRect(&full);
 }
 
@@ -129,23 +135,25 @@ void CPricePanelReal::SetStock(StockEntry31 stock) {
 CPricePanelRealIndex::CPricePanelRealIndex(CObjectHost* owner, MainFrameServices* frame, StockEntry31 stock)
     : CPricePanelReal(owner, stock) {
   SetPages(std::make_unique<CDynamicTableIndex>(owner, frame, stock),
-           std::make_unique<CMiniTraceDetailTableIndex>(owner, frame, stock), nullptr, false);
+           std::make_unique<CMiniTraceDetailTableIndex>(owner, frame, stock),
+           std::make_unique<CMiniPriceDetailTableIndex>(owner, frame, stock), nullptr, false);
 }
 
-template <typename Board, typename Ticks>
+template <typename Board, typename Ticks, typename Prices>
 void CPricePanelReal::SetTradePages(MainFrameServices* frame, CQuickTradeHost* trade, int year) {
   SetPages(std::make_unique<Board>(m_pOwner, frame, m_Stock, trade), std::make_unique<Ticks>(m_pOwner, frame, m_Stock),
-           std::make_unique<CFinanceTable>(m_pOwner, m_Stock, year), true);
+           std::make_unique<Prices>(m_pOwner, frame, m_Stock), std::make_unique<CFinanceTable>(m_pOwner, m_Stock, year),
+           true);
 }
 
 CPricePanelRealStock::CPricePanelRealStock(CObjectHost* owner, MainFrameServices* frame, StockEntry31 stock,
                                            CQuickTradeHost* trade, int year)
     : CPricePanelReal(owner, stock) {
-  SetTradePages<CDynamicTableStock, CMiniTraceDetailTableStock>(frame, trade, year);
+  SetTradePages<CDynamicTableStock, CMiniTraceDetailTableStock, CMiniPriceDetailTableStock>(frame, trade, year);
 }
 
 CPricePanelRealFutures::CPricePanelRealFutures(CObjectHost* owner, MainFrameServices* frame, StockEntry31 stock,
                                                CQuickTradeHost* trade, int year)
     : CPricePanelReal(owner, stock) {
-  SetTradePages<CDynamicTableFutures, CMiniTraceDetailTableFutures>(frame, trade, year);
+  SetTradePages<CDynamicTableFutures, CMiniTraceDetailTableFutures, CMiniPriceDetailTableFutures>(frame, trade, year);
 }

@@ -14,6 +14,7 @@
 
 class CDynamicTable;
 class CFinanceTable;
+class CMiniPriceDetailTable;
 class CMiniTraceDetailTable;
 class CQuickTradeHost;
 class CTabObj;
@@ -47,6 +48,7 @@ class CPricePanelReal : public CPricePanel {
 
   CTabObj* GetTabStrip() const { return tabs_.get(); }
   CMiniTraceDetailTable* GetTickList() const { return ticks_.get(); }
+  CMiniPriceDetailTable* GetPriceList() const { return prices_.get(); }
   CFinanceTable* GetFinanceTable() const { return finance_.get(); }
   // The page a tab shows; null for a tab this panel has no page for.
   CBaseObject* PageOf(int tab) const;
@@ -67,14 +69,16 @@ class CPricePanelReal : public CPricePanel {
   CPricePanelReal(CObjectHost* owner, StockEntry31 stock);
   // The variants' pages; finance may be left null.
   void SetPages(std::unique_ptr<CDynamicTable> board, std::unique_ptr<CMiniTraceDetailTable> ticks,
-                std::unique_ptr<CFinanceTable> finance, bool tradeBoard);
+                std::unique_ptr<CMiniPriceDetailTable> prices, std::unique_ptr<CFinanceTable> finance,
+                bool tradeBoard);
   // The pages of a board that trades, with the finance page.
-  template <typename Board, typename Ticks>
+  template <typename Board, typename Ticks, typename Prices>
   void SetTradePages(MainFrameServices* frame, CQuickTradeHost* trade, int year);
 
  private:
   std::unique_ptr<CTabObj> tabs_;
   std::unique_ptr<CMiniTraceDetailTable> ticks_;
+  std::unique_ptr<CMiniPriceDetailTable> prices_;
   std::unique_ptr<CFinanceTable> finance_;
   std::array<bool, kTabDayKLine + 1> requested_{};
   bool tradeBoard_ = false;
