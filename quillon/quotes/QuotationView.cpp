@@ -134,7 +134,7 @@ CQuotationView::CQuotationView(MainFrameServices& frame, QWidget* parent)
 
 CQuotationView::~CQuotationView() {
   if (sheet_) {
-    sheet_->SetOnClosed({});
+    sheet_->ForgetOwner();
     delete sheet_.data();
   }
   KillObjectTimer(kPageTimer);
@@ -339,6 +339,13 @@ bool CQuotationView::SortByRankingText(const std::string& text) {
 }
 
 platform::LRESULT CQuotationView::WindowProc(std::uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
+  // The option sheet is gone: the view forgets it and takes the scheme
+  // its pages left.
+  if (message == WM_OPTIONS_CHANGED) {
+    sheet_ = nullptr;
+    SetSchemeChanged(false, true);
+    return 0;
+  }
   const platform::LRESULT result = CBaseView::WindowProc(message, wParam, lParam);
   if (message == WM_OPEN_STOCK_TEXT && lParam) SortByRankingText(reinterpret_cast<const char*>(lParam));
   return result;
@@ -379,7 +386,6 @@ void CQuotationView::OnProperties() {
   if (sheet_) return;
   sheet_ = new COptPropSheet("动态显示牌画面设置", this);
   sheet_->AddPage(new CQuoteOptDlg(&table_, this, GetDirectory(), GetFrame().GetProgramFolder()), "画面设置");
-  sheet_->SetOnClosed([this] { sheet_ = nullptr; });
   sheet_->show();
 }
 
