@@ -14,6 +14,7 @@
 #include "quillon/objects/TabObj.h"
 #include "quillon/quotes/QuoteOptDlg.h"
 #include "quillon/uikit/BaseUIOptDlg.h"
+#include "quillon/uikit/OtherUIOptDlg.h"
 
 #include <QCloseEvent>
 #include <QDate>
@@ -384,8 +385,10 @@ void CQuotationView::ShowClassRow(int order, int tab, int subItem, int secondIte
 
 void CQuotationView::OnProperties() {
   if (sheet_) return;
+  const std::string folder = GetFrame().GetProgramFolder();
   sheet_ = new COptPropSheet("动态显示牌画面设置", this);
-  sheet_->AddPage(new CQuoteOptDlg(&table_, this, GetDirectory(), GetFrame().GetProgramFolder()), "画面设置");
+  sheet_->AddPage(new CQuoteOptDlg(&table_, this, GetDirectory(), folder), "画面设置");
+  sheet_->AddPage(new COtherUIOptDlg(this, this, folder), "其它界面");
   sheet_->show();
 }
 
@@ -434,6 +437,13 @@ void CQuotationView::SetPageTurn(int seconds) {
   }
   // A page change renews the subscription by itself.
   SetObjectTimer(kPageTimer, pageTurnSeconds_ * 1000, [this](unsigned) { table_.PageDown(); });
+}
+
+bool CQuotationView::SetTabStyle(bool secondStyle) {
+  CTabObjEx* tabs = table_.GetTabs();
+  if (!tabs) return false;
+  tabs->SetStyle(secondStyle, true);
+  return true;
 }
 
 bool CQuotationView::SetPageDownSeconds(int seconds) {
