@@ -78,7 +78,8 @@ void CBaseUIOptDlg::ShowSchemeNameOnly() {
 void CBaseUIOptDlg::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!followScheme_) return;
-  SelectSchemeText(QString::fromStdString(GetCurrentSchemeName()));
+  // Another page may have stored the scheme that is now current.
+  FillSchemes();
   LoadSettings();
 }
 

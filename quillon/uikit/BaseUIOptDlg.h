@@ -93,8 +93,9 @@ class CBaseUIOptDlg : public QWidget {
   QWidget* GetView() const { return view_.data(); }
   // The box shows the current scheme only: pages that do not choose
   // schemes. Such a page follows the scheme each time it is shown: it
-  // selects the current name (the first item when the box lacks it) and
-  // loads its controls, so it shows what the sheet's other pages changed.
+  // lists the stored schemes again, selects the current name (the first
+  // item when none has it) and loads its controls, so it shows what the
+  // sheet's other pages changed.
   void ShowSchemeNameOnly();
   void showEvent(QShowEvent* event) override;
 

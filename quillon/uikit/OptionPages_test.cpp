@@ -224,6 +224,13 @@ TEST_F(OptionPagesTest, PagesShowWhatOtherPagesOfTheSheetChanged) {
   other.show();
   EXPECT_EQ(other.GetColourButton(1074)->GetColor(), 0x00ABCDEFu);
   EXPECT_FALSE(other.GetSchemeCombo()->isEnabled());
+  EXPECT_EQ(other.GetSchemeCombo()->currentText().toStdString(), kTemporarySchemeName)
+      << "the scheme the other page stored is listed and shown";
+  // Its own edits go on into that scheme.
+  other.GetColourButton(1008)->OnPopupSelEndOk(0x00010101);
+  EXPECT_EQ(GetCurrentSchemeName(), kTemporarySchemeName);
+  EXPECT_EQ(GetSchemeColor(22), 0x00010101u);
+  EXPECT_EQ(SchemeRiseColor, 0x00010101u);
 }
 
 // The quote list's or intraday view's side of the pages.
