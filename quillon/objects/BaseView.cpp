@@ -452,6 +452,11 @@ void CBaseView::SetSchemeChanged(bool allViews, bool redraw) {
     if (view) view->SetSchemeChanged(false, false);
 }
 
+void CBaseView::OnSchemeChanged() {
+  SetSchemeChanged(true, true);
+  frame_.ReloadStatusBars();
+}
+
 void CBaseView::ShowStock(const StockEntry31* stock) {
   if (!stock) return;
   m_Stocks.SetStocks({*stock});

@@ -54,6 +54,8 @@ class MainFrameServices {
   virtual void SetInfoCaption(const std::string& caption) = 0;
   // The frame's border and caption drawn again.
   virtual void RepaintFrame() = 0;
+  // The status bars take the scheme's colours and fonts again.
+  virtual void ReloadStatusBars() {}
   // The frame covers the screen without border, or goes back.
   virtual void ToggleFullScreen() = 0;
   // Keys a view did not handle, and typed characters (the keyboard wizard).

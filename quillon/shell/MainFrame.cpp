@@ -724,7 +724,7 @@ void CMainFrame::BuildCommandTable() {
            QMetaObject::invokeMethod(view, [view] { view->HandleKeyDown(VK_ESCAPE, 0); }, Qt::QueuedConnection);
        }},
       {32819, [this] { OnTrade(); }},
-      {32822, [this] { ShowPlaceholderDialog(32822, "界面风格"); }},
+      {32822, [this] { OnStyle(); }},
       {32872, [this] { OpenInfoCategory(32872); }},
       {32904, [this] { hooks_.openDocument(programFolder_ + "/Quillhelp.chm"); }},
       {32910, [this] { OpenConfiguredPage("FeedbackMail", "mailto:"); }},
@@ -985,9 +985,20 @@ void CMainFrame::OnToggleConnect(bool connected) {
 void CMainFrame::OnBarOptionsSaved() {
   if (!GetActiveView()) return;
   GetActiveView()->SetSchemeChanged(true, true);
-  infoBar_->RequestReload();
-  indexBar_->RequestReload();
+  ReloadStatusBars();
   centralWidget()->layout()->invalidate();
+}
+
+void CMainFrame::ReloadStatusBars() {
+  if (infoBar_) infoBar_->RequestReload();
+  if (indexBar_) indexBar_->RequestReload();
+}
+
+void CMainFrame::OnStyle() {
+  // One chooser, made on the first command and shown again while open.
+  if (!m_pStyleDlg) m_pStyleDlg = new CStyleDlg(homeView_, this);
+  m_pStyleDlg->show();
+  m_pStyleDlg->raise();
 }
 
 }  // namespace shell

@@ -31,6 +31,7 @@
 #include "quillon/tradegw/JYLoginDriver.h"
 #include "quillon/tradegw/TradeBridge.h"
 #include "quillon/uikit/FullScreen.h"
+#include "quillon/uikit/StyleDlg.h"
 
 class CBlockPartOf;
 class CFormuEngine;
@@ -116,6 +117,7 @@ class CMainFrame : public QMainWindow,
   bool IsCachedReply() const override;
   void SetInfoCaption(const std::string& caption) override;
   void RepaintFrame() override { chrome_.RepaintCaption(); }
+  void ReloadStatusBars() override;
   void ToggleFullScreen() override;
   void OnViewKeyDown(unsigned, unsigned) override {}
   void OnViewChar(const std::string&) override {}
@@ -202,6 +204,8 @@ class CMainFrame : public QMainWindow,
   CStatusBars& GetStatusBars() { return *statusBars_; }
   // The modeless stand-in of a dialog the program does not hold yet.
   QDialog* GetPlaceholderDialog(unsigned id) const;
+  // The scheme chooser of command 32822 while its window is open.
+  CStyleDlg* GetStyleDialog() const { return m_pStyleDlg.data(); }
 
   // FixedFileActions.
   void BuildWebMenu() override;
@@ -271,6 +275,8 @@ class CMainFrame : public QMainWindow,
   // The quote board of the stock, in its own view.
   void ShowBoardOf(const StockEntry31& stock);
   QDialog* ShowPlaceholderDialog(unsigned id, const char* title);
+  // Command 32822: the scheme chooser over the quote list.
+  void OnStyle();
   void RestoreDefaults();
   void ToggleMiniSetting(const char* key);
   void CreateTrayIcon();
@@ -306,6 +312,7 @@ class CMainFrame : public QMainWindow,
   std::vector<std::string> m_WebLinks;
   int m_nNetMenus = 0;
   std::map<unsigned, QPointer<QDialog>> placeholders_;
+  QPointer<CStyleDlg> m_pStyleDlg;
   std::string noticeCaption_;
   bool restoringDefaults_ = false;
   QPointer<CBlockPartOf> blockPartOf_;

@@ -484,10 +484,16 @@ TEST_F(QuillonTest, RunsTheCommandTable) {
     EXPECT_TRUE(frame->OnCommand(id)) << id;
   }
   // Dialogs the program does not hold yet open as modeless stand-ins, once.
-  QDialog* style = frame->GetPlaceholderDialog(32822);
+  QDialog* placeholder = frame->GetPlaceholderDialog(32917);
+  ASSERT_NE(placeholder, nullptr);
+  frame->OnCommand(32917);
+  EXPECT_EQ(frame->GetPlaceholderDialog(32917), placeholder);
+  // The scheme chooser is made once and shown again while it is open.
+  CStyleDlg* style = frame->GetStyleDialog();
   ASSERT_NE(style, nullptr);
   frame->OnCommand(32822);
-  EXPECT_EQ(frame->GetPlaceholderDialog(32822), style);
+  EXPECT_EQ(frame->GetStyleDialog(), style);
+  EXPECT_TRUE(style->isVisible());
   // The help and the feedback mail went out; a forum page that is not a
   // web page did not.
   ASSERT_EQ(opened.size(), 2u);
