@@ -5,6 +5,7 @@
 #include "quillon/objects/TabObj.h"
 #include "quillon/quotes/DynamicTable.h"
 #include "quillon/quotes/FinanceTable.h"
+#include "quillon/quotes/MiniPriceDetailTable.h"
 #include "quillon/quotes/MiniTraceDetailTable.h"
 
 CPricePanel::CPricePanel(CObjectHost* owner, StockEntry31 stock)
@@ -13,11 +14,13 @@ CPricePanel::CPricePanel(CObjectHost* owner, StockEntry31 stock)
 CPricePanel::~CPricePanel() = default;
 
 void CPricePanel::SetBoard(std::unique_ptr<CDynamicTable> board, std::unique_ptr<CMiniTraceDetailTable> ticks,
-                           bool tradeBoard) {
+                           std::unique_ptr<CMiniPriceDetailTable> prices, bool tradeBoard) {
   board_ = std::move(board);
   ticks_ = std::move(ticks);
+  prices_ = std::move(prices);
   tradeBoard_ = tradeBoard;
   ticks_->SetVisible(0);
+  prices_->SetVisible(0);
 }
 
 void CPricePanel::AddFinance(int year) {
@@ -137,6 +140,7 @@ void CPricePanelReal::SetDayKLine(std::unique_ptr<CDayKLinePage> page) {
 CBaseObject* CPricePanelReal::PageOf(int tab) const {
   switch (tab) {
     case kTabTicks: return ticks_.get();
+    case kTabPrices: return prices_.get();
     case kTabDayKLine: return dayKLine_ ? &dayKLine_->Panel() : nullptr;
     case kTabFinance: return finance_.get();
     default: return nullptr;
@@ -145,12 +149,13 @@ CBaseObject* CPricePanelReal::PageOf(int tab) const {
 
 void CPricePanelReal::PlacePages(const RECT& page, const RECT& full) {
   ticks_->SetRect(&page);
+  prices_->SetRect(&page);
   if (finance_) finance_->SetRect(&full);
   if (dayKLine_) dayKLine_->Place(page);
 }
 
 std::vector<CBaseObject*> CPricePanelReal::PageObjects() const {
-  std::vector<CBaseObject*> objects{ticks_.get()};
+  std::vector<CBaseObject*> objects{ticks_.get(), prices_.get()};
   AppendFinance(objects);
   return objects;
 }
@@ -164,14 +169,15 @@ CBaseObject* CPricePanelReal::DoubleClickPage() const { return PageOf(kTabDayKLi
 CPricePanelRealIndex::CPricePanelRealIndex(CObjectHost* owner, MainFrameServices* frame, StockEntry31 stock)
     : CPricePanelReal(owner, stock) {
   SetBoard(std::make_unique<CDynamicTableIndex>(owner, frame, stock),
-           std::make_unique<CMiniTraceDetailTableIndex>(owner, frame, stock), false);
+           std::make_unique<CMiniTraceDetailTableIndex>(owner, frame, stock),
+           std::make_unique<CMiniPriceDetailTableIndex>(owner, frame, stock), false);
   AddCaptions();
 }
 
 CPricePanelRealStock::CPricePanelRealStock(CObjectHost* owner, MainFrameServices* frame, StockEntry31 stock,
                                            CQuickTradeHost* trade, int year)
     : CPricePanelReal(owner, stock) {
-  SetTradeBoard<CDynamicTableStock, CMiniTraceDetailTableStock>(frame, trade);
+  SetTradeBoard<CDynamicTableStock, CMiniTraceDetailTableStock, CMiniPriceDetailTableStock>(frame, trade);
   AddFinance(year);
   AddCaptions();
 }
@@ -179,7 +185,7 @@ CPricePanelRealStock::CPricePanelRealStock(CObjectHost* owner, MainFrameServices
 CPricePanelRealFutures::CPricePanelRealFutures(CObjectHost* owner, MainFrameServices* frame, StockEntry31 stock,
                                                CQuickTradeHost* trade, int year)
     : CPricePanelReal(owner, stock) {
-  SetTradeBoard<CDynamicTableFutures, CMiniTraceDetailTableFutures>(frame, trade);
+  SetTradeBoard<CDynamicTableFutures, CMiniTraceDetailTableFutures, CMiniPriceDetailTableFutures>(frame, trade);
   AddFinance(year);
   AddCaptions();
 }

@@ -16,6 +16,7 @@
 
 class CDynamicTable;
 class CFinanceTable;
+class CMiniPriceDetailTable;
 class CMiniTraceDetailTable;
 class CQuickTradeHost;
 class CTabObj;
@@ -28,6 +29,7 @@ class CPricePanel : public CBaseObject {
   CDynamicTable* GetBoard() const { return board_.get(); }
   CTabObj* GetTabStrip() const { return tabs_.get(); }
   CMiniTraceDetailTable* GetTickList() const { return ticks_.get(); }
+  CMiniPriceDetailTable* GetPriceList() const { return prices_.get(); }
   CFinanceTable* GetFinanceTable() const { return finance_.get(); }
   // The page a tab shows; null for a tab this panel has no page for.
   virtual CBaseObject* PageOf(int tab) const = 0;
@@ -58,12 +60,14 @@ class CPricePanel : public CBaseObject {
   // Shows the page of the current tab; the tab's page asks for its data
   // when it has not since the last stock change.
   void ShowTab(int tab);
-  void SetBoard(std::unique_ptr<CDynamicTable> board, std::unique_ptr<CMiniTraceDetailTable> ticks, bool tradeBoard);
-  // A board that trades, with its tick list.
-  template <typename Board, typename Ticks>
+  // The board with the tick list and the price table, both hidden.
+  void SetBoard(std::unique_ptr<CDynamicTable> board, std::unique_ptr<CMiniTraceDetailTable> ticks,
+                std::unique_ptr<CMiniPriceDetailTable> prices, bool tradeBoard);
+  // A board that trades, with its tick list and price table.
+  template <typename Board, typename Ticks, typename Prices>
   void SetTradeBoard(MainFrameServices* frame, CQuickTradeHost* trade) {
     SetBoard(std::make_unique<Board>(m_pOwner, frame, m_Stock, trade), std::make_unique<Ticks>(m_pOwner, frame, m_Stock),
-             true);
+             std::make_unique<Prices>(m_pOwner, frame, m_Stock), true);
   }
   // page: below the board, above the strip; full: the whole panel above
   // the strip.
@@ -85,6 +89,7 @@ class CPricePanel : public CBaseObject {
   std::unique_ptr<CDynamicTable> board_;
   std::unique_ptr<CTabObj> tabs_;
   std::unique_ptr<CMiniTraceDetailTable> ticks_;
+  std::unique_ptr<CMiniPriceDetailTable> prices_;
   std::unique_ptr<CFinanceTable> finance_;
 
  private:

@@ -8,6 +8,7 @@
 #include "quillon/objects/TabObj.h"
 #include "quillon/quotes/DynamicTable.h"
 #include "quillon/quotes/FinanceTable.h"
+#include "quillon/quotes/MiniPriceDetailTable.h"
 #include "quillon/quotes/MiniTraceDetailTable.h"
 
 namespace {
@@ -38,6 +39,7 @@ CBaseObject* CPricePanelTech::PageOf(int tab) const {
   switch (tab) {
     case kTabTicks: return ticks_.get();
     case kTabTrend: return chart_.get();
+    case kTabPrices: return prices_.get();
     case kTabFinance: return finance_.get();
     case kTabCyq: return cyq_.get();
     default: return nullptr;
@@ -76,6 +78,7 @@ std::string CPricePanelTech::GetTrendProgramFolder() { return frame_ ? frame_->G
 
 void CPricePanelTech::PlacePages(const RECT& page, const RECT& full) {
   ticks_->SetRect(&page);
+  prices_->SetRect(&page);
   // The chart lays itself out and repaints on every SetRect: only when moved.
   if (!(page == chart_->GetRect())) chart_->SetChartRect(page, true);
   finance_->SetRect(&full);
@@ -87,6 +90,7 @@ std::vector<CBaseObject*> CPricePanelTech::PageObjects() const {
   // The chart's panes before the chart, which draws over them.
   for (CChart* pane : chart_->GetPanes()) objects.push_back(pane);
   objects.push_back(chart_.get());
+  objects.push_back(prices_.get());
   AppendFinance(objects);
   objects.push_back(cyq_.get());
   return objects;
@@ -99,20 +103,21 @@ CBaseObject* CPricePanelTech::DoubleClickPage() const { return cyq_.get(); }
 CPricePanelTechIndex::CPricePanelTechIndex(CObjectHost* owner, MainFrameServices* frame, StockEntry31 stock, int year)
     : CPricePanelTech(owner, frame, stock, year) {
   SetBoard(std::make_unique<CDynamicTableIndex>(owner, frame, stock),
-           std::make_unique<CMiniTraceDetailTableIndex>(owner, frame, stock), false);
+           std::make_unique<CMiniTraceDetailTableIndex>(owner, frame, stock),
+           std::make_unique<CMiniPriceDetailTableIndex>(owner, frame, stock), false);
   SetTrendChart(std::make_unique<CChartIndexTrend>(owner, this, stock, kPanelChartKind), false);
 }
 
 CPricePanelTechStock::CPricePanelTechStock(CObjectHost* owner, MainFrameServices* frame, StockEntry31 stock,
                                            CQuickTradeHost* trade, int year)
     : CPricePanelTech(owner, frame, stock, year) {
-  SetTradeBoard<CDynamicTableStock, CMiniTraceDetailTableStock>(frame, trade);
+  SetTradeBoard<CDynamicTableStock, CMiniTraceDetailTableStock, CMiniPriceDetailTableStock>(frame, trade);
   SetTrendChart(std::make_unique<CChartStockTrend>(owner, this, stock, kPanelChartKind), true);
 }
 
 CPricePanelTechFutures::CPricePanelTechFutures(CObjectHost* owner, MainFrameServices* frame, StockEntry31 stock,
                                                CQuickTradeHost* trade, int year)
     : CPricePanelTech(owner, frame, stock, year) {
-  SetTradeBoard<CDynamicTableFutures, CMiniTraceDetailTableFutures>(frame, trade);
+  SetTradeBoard<CDynamicTableFutures, CMiniTraceDetailTableFutures, CMiniPriceDetailTableFutures>(frame, trade);
   SetTrendChart(std::make_unique<CChartStockTrend>(owner, this, stock, kPanelChartKind), true);
 }

@@ -6,6 +6,7 @@
 #include "quillon/objects/TabObj.h"
 #include "quillon/quotes/DynamicTable.h"
 #include "quillon/quotes/FinanceTable.h"
+#include "quillon/quotes/MiniPriceDetailTable.h"
 #include "quillon/quotes/MiniTraceDetailTable.h"
 #include "quillon/uikit/FontColor.h"
 #include "testing/DemoDirectory.h"
@@ -77,6 +78,25 @@ TEST_F(AnalysisFixture, TabsAskForTheirPageOncePerStock) {
   panel.SetStock(stock);
   panel.SelectTab(CPricePanelReal::kTabTicks);
   EXPECT_EQ(Count(HQ_TICKS), 1);
+}
+
+TEST_F(AnalysisFixture, PriceTabShowsThePriceListAndAsksForTheDaysTradesOnce) {
+  Open(CRealAnaView::kKind);
+  CPricePanelReal& panel = Panel();
+  ASSERT_NE(panel.GetPriceList(), nullptr);
+  EXPECT_STREQ(panel.GetPriceList()->GetClassName(), "CMiniPriceDetailTableStock");
+  panel.GetTabStrip()->SetCurTab(CPricePanelReal::kTabPrices, false);
+  panel.GetTabStrip()->SetCurTab(CPricePanelReal::kTabPrices, false);
+  EXPECT_EQ(Count(HQ_TRACE), 1);
+  EXPECT_TRUE(panel.GetPriceList()->IsVisible());
+  EXPECT_FALSE(panel.GetTickList()->IsVisible());
+  EXPECT_TRUE(panel.GetBoard()->IsVisible());
+  view->grab();
+  EXPECT_EQ(panel.GetPriceList()->GetRect(), panel.GetTickList()->GetRect()) << "both lists fill the page area";
+
+  panel.SetStock(stock);
+  panel.SelectTab(CPricePanelReal::kTabPrices);
+  EXPECT_EQ(Count(HQ_TRACE), 2) << "a new stock asks again";
 }
 
 TEST_F(AnalysisFixture, ClicksReachOnlyShownObjects) {

@@ -45,6 +45,7 @@
 #include "quillon/shell/PlaceholderView.h"
 #include "quillon/shell/StatusBars.h"
 #include "quillon/shell/ViewKinds.h"
+#include "quillon/techanalysis/PDetailView.h"
 #include "quillon/shell/VrelApp.h"
 #include "quillon/uikit/TextProgressCtrl.h"
 #include "quillon/uikit/FontColor.h"
@@ -404,6 +405,22 @@ ViewRequest StockRequest(int kind, int sub, const StockEntry31& stock) {
   request.pages.AddStock(stock);
   request.pages.SetCurrentStock(stock.key);
   return request;
+}
+
+TEST_F(QuillonTest, PriceDistributionViewShowsTheDaysTrades) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  const StockEntry31 stock = Home()->GetStockTable().GetStocks().front();
+  auto* view = dynamic_cast<CPDetailView*>(frame->OpenView(StockRequest(shell::kPDetailView, -1, stock)));
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(platform::WaitUntil([&] { return view->GetTable()->GetRowCount() > 0; }, kWaitMs));
+  std::vector<std::string> row;
+  view->GetTable()->GetRowText(0, row);
+  ASSERT_EQ(row.size(), 2u);
+  EXPECT_NE(row[0].find('.'), std::string::npos) << row[0];
+  EXPECT_NE(dynamic_cast<CKLinePDetailView*>(frame->OpenView(StockRequest(shell::kKLinePDetailView, -1, stock))),
+            nullptr);
 }
 
 TEST_F(QuillonTest, OpensAndReusesEveryViewKind) {

@@ -7,6 +7,7 @@
 #include "quillon/shell/PlaceholderView.h"
 #include "quillon/techanalysis/DayKLinePanel.h"
 #include "quillon/techanalysis/DetailSideView.h"
+#include "quillon/techanalysis/PDetailView.h"
 #include "quillon/techanalysis/TechAnaView.h"
 
 namespace shell {
@@ -64,6 +65,8 @@ CBaseView* CreateView(int kind, MainFrameServices& frame, CFormuEngine* engine) 
   if (kind == kTDetailView) return new CTDetailView(frame);
   if (kind == kKLineTDetailView) return new CKLineTDetailView(frame);
   if (kind == kIndexDetailView) return new CIndexDetailView(frame);
+  if (kind == kPDetailView) return new CPDetailView(frame);
+  if (kind == kKLinePDetailView) return new CKLinePDetailView(frame);
   if (engine && kind == kTechAnaViewStock) return new CTechAnaViewStock(frame, *engine);
   if (engine && kind == kTechAnaViewIndex) return new CTechAnaViewIndex(frame, *engine);
   if (engine && kind == kTechAnaViewFutures) return new CTechAnaViewFutures(frame, *engine);

@@ -2,6 +2,7 @@
 
 #include "testing/DemoMarket.h"
 #include "testing/FakeFrame.h"
+#include "testing/OpenDetailView.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +10,6 @@
 #include <QResizeEvent>
 
 namespace {
-
-template <typename View>
-std::unique_ptr<View> OpenView(hollis::test::FakeFrame& frame, const StockEntry31& stock) {
-  auto view = std::make_unique<View>(frame);
-  view->resize(400, 300);
-  StockTable table;
-  table.SetStocks({stock});
-  StockList pages;
-  view->OnInitialUpdate(&table, &pages);
-  return view;
-}
 
 TEST(DetailSideViews, TablesFillTheViewAndKeysOpenTheirNeighbours) {
   DemoMarket demo;
@@ -32,9 +22,9 @@ TEST(DetailSideViews, TablesFillTheViewAndKeysOpenTheirNeighbours) {
   early.resize(200, 100);
   EXPECT_EQ(early.GetTable(), nullptr);
 
-  auto ticks = OpenView<CTDetailView>(frame, stock);
-  auto index = OpenView<CIndexDetailView>(frame, stock);
-  auto bars = OpenView<CKLineTDetailView>(frame, stock);
+  auto ticks = hollis::test::OpenDetailView<CTDetailView>(frame, stock);
+  auto index = hollis::test::OpenDetailView<CIndexDetailView>(frame, stock);
+  auto bars = hollis::test::OpenDetailView<CKLineTDetailView>(frame, stock);
   EXPECT_EQ(ticks->GetTitle(), "个股分时成交明细");
   EXPECT_EQ(index->GetTitle(), "大盘分时成交明细");
   EXPECT_EQ(bars->GetTitle(), "K线分价明细");

@@ -11,6 +11,7 @@
 #include "quillon/market/settings/SharedHelpers.h"
 #include "quillon/quotes/DynamicTable.h"
 #include "quillon/quotes/KLineDetailTable.h"
+#include "quillon/quotes/KLinePriceDetailTable.h"
 #include "quillon/techanalysis/DetailSideView.h"
 #include "quillon/techanalysis/PaintTools.h"
 #include "quillon/techanalysis/TechLayoutOptDlg.h"
@@ -638,7 +639,12 @@ bool CTechAnaView::HandleKey(unsigned key, unsigned flags) {
         if (auto* table = dynamic_cast<CKLineDetailTable*>(detail->GetTable()); table && panel_)
           table->SetBar(panel_->GetLastRequest().data(), panel_->GetLastRequest().size());
       return true;
-    case VK_F2: open(kKLinePriceDetailKind, -1, false); return true;
+    case VK_F2:
+      // The price distribution counts the panel's bars.
+      if (auto* detail = dynamic_cast<CDetailSideView*>(open(kKLinePriceDetailKind, -1, false)))
+        if (auto* table = dynamic_cast<CKLinePriceDetailTable*>(detail->GetTable()); table && panel_)
+          table->SetBar(panel_->GetLastRequest().data(), panel_->GetLastRequest().size());
+      return true;
     case VK_F10: open(kF10Kind, 1, false); return true;
     case VK_RETURN:
     case VK_F5: OpenIntraday(); return true;

@@ -10,6 +10,7 @@
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/objects/TabObj.h"
 #include "quillon/quotes/DynamicTable.h"
+#include "quillon/quotes/MiniPriceDetailTable.h"
 #include "quillon/techanalysis/PaintTools.h"
 #include "quillon/techanalysis/TechLayoutOptDlg.h"
 #include "quillon/techanalysis/TechPanel.h"
@@ -440,10 +441,15 @@ TEST(TechPricePanel, TabsAskOnceAndTheChipsTakeTheBoardsPlace) {
   tabs.SetCurTab(CPricePanelTech::kTabTrend, false);
   EXPECT_EQ(t.Count(HQ_MINUTE), 1) << "the same tab twice asks once";
   EXPECT_EQ(t.Count(HQ_TICKS), 1);
+  EXPECT_EQ(t.Count(HQ_TRACE), 0);
   EXPECT_TRUE(panel.GetTrendChart()->IsVisible());
   EXPECT_TRUE(panel.GetBoard()->IsVisible());
   t.view->grab();
   EXPECT_GT(panel.GetTrendChart()->GetRect().top, panel.GetBoard()->GetRect().bottom);
+  tabs.SetCurTab(CPricePanelTech::kTabPrices, false);
+  EXPECT_EQ(t.Count(HQ_TRACE), 1);
+  EXPECT_TRUE(panel.GetPriceList()->IsVisible());
+  EXPECT_FALSE(panel.GetTrendChart()->IsVisible());
 
   // The chips ask for nothing and take the board's place up to the panel's
   // top; shown again, they spread the bars before the screen.
