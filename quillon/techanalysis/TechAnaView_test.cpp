@@ -478,6 +478,26 @@ TEST(TechPricePanel, TabsAskOnceAndTheChipsTakeTheBoardsPlace) {
   EXPECT_EQ(t.Count(HQ_MINUTE), 1);
 }
 
+TEST(TechAnaViewScreenshot, PricePanelShowsTheChips) {
+  GetFontColor().LoadCurrentScheme();
+  TechView t;
+  t.view->show();
+  CPricePanelTech& panel = *t.view->GetPricePanel();
+  panel.GetTabStrip()->SetCurTab(CPricePanelTech::kTabCyq, false);
+  t.view->grab();  // the first drawing computes the chips
+  const QImage image = t.view->grab().toImage();
+  ASSERT_TRUE(hollis::test::SaveScreenshot(image, "tech_price_panel.png"));
+
+  // The chips fill the rows the board held, level with the K-line's plot:
+  // much of the page is drawn, none of it in the board's background alone.
+  const RECT chips = panel.GetCyq()->GetRect();
+  const RECT plot = t.KLinePlot();
+  const RECT rows{chips.left, plot.top, chips.right, plot.bottom};
+  const COLORREF background = hollis::test::PixelAt(image, chips.right - 2, plot.top + 2);
+  const int area = (rows.right - rows.left) * (rows.bottom - rows.top);
+  EXPECT_LT(hollis::test::CountPixels(image, rows, background), area - 500);
+}
+
 TEST(TechPricePanel, DayTrendAsksForThePastDayAndBackForToday) {
   TechView t;
   CPricePanelTech& panel = *t.view->GetPricePanel();
