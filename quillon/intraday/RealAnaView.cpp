@@ -1,9 +1,12 @@
 #include "quillon/intraday/RealAnaView.h"
 
 #include "platform/MessageBox.h"
+#include "quillon/intraday/DaySwitch.h"
 #include "quillon/intraday/DialogOverlap.h"
 #include "quillon/intraday/RealUIOptDlg.h"
 #include "quillon/intraday/TrendData.h"
+#include "quillon/market/records/MarketRecords.h"
+#include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/objects/TabObj.h"
 #include "quillon/quotes/DynamicTable.h"
@@ -56,8 +59,9 @@ std::unique_ptr<CPricePanelReal> MakePanel(CObjectHost* owner, MainFrameServices
 
 }  // namespace
 
-CRealAnaView::CRealAnaView(MainFrameServices& frame, QWidget* parent, int kind)
+CRealAnaView::CRealAnaView(MainFrameServices& frame, QWidget* parent, int kind, CDayKLineFactory* dayKLine)
     : CIntradayView(frame, parent, kind), splitter_(this), panelPane_(this), panel_(MakePanel(this, frame, kind)) {
+  if (dayKLine) panel_->SetDayKLine(dayKLine->CreateDayKLine(*this, StockEntry31{}));
   const CConfigIni config(frame.GetProgramFolder());
   pageDownSeconds_ = config.GetTrendPageDownCount();
   splitter_.SetPanes(1, 2);
@@ -123,6 +127,8 @@ void CRealAnaView::OnLayoutChanged() {
   panel_->SetRect(&panelRect);
 }
 
+void CRealAnaView::RelayoutView() { SetRootObject(&splitter_); }
+
 void CRealAnaView::ShowPricePanel(bool shown) {
   if (boardOnly_ || shown == panelShown_) return;
   ApplyPanel(shown);
@@ -176,23 +182,9 @@ void CRealAnaView::GetStockList(StockTable& out) {
 }
 
 void CRealAnaView::ShowTrendDay(std::int32_t date) {
-  CChartTrend& chart = GetChart();
-  const StockEntry31 stock = chart.GetStock();
-  const MarketTable* market = GetFrame().GetDirectory().GetMarket(stock.key.market);
-  std::vector<std::uint8_t> body;
-  if (market && market->HasHead() && market->GetHead().tradeDate == date) {
-    // Today is asked for again only when the chart showed a past day.
-    if (chart.SetMode(0) != 2) return;
-    chart.SetStock(stock);
-    body = BuildMinuteRequest(stock.key);
-  } else {
-    chart.SetStock(stock);
-    chart.SetMode(2);
-    chart.SetHistoryDate(date);
-    update();
-    body = BuildHisMinuteRequest(stock.key, date, 0, FindHistoryMinuteDay(stock.key, date, 0));
-  }
-  WriteAt(body.data(), 0, std::uint16_t{1});
+  std::vector<std::uint8_t> body = SwitchChartDay(GetChart(), *this, GetFrame().GetDirectory(), date);
+  if (body.empty()) return;
+  update();
   GetFrame().SendRequest(body);
 }
 

@@ -25,8 +25,9 @@ class CRealAnaView : public CIntradayView, public COthRealUIOptOwner {
   static constexpr unsigned kTagTimer = 100000;
   static constexpr int kTagPeriodMs = 30000;
 
-  // kind: 6 stock, 15 futures, 14 index.
-  CRealAnaView(MainFrameServices& frame, QWidget* parent, int kind);
+  // kind: 6 stock, 15 futures, 14 index. dayKLine builds the panel's day
+  // K-line page; without it that tab shows nothing.
+  CRealAnaView(MainFrameServices& frame, QWidget* parent, int kind, CDayKLineFactory* dayKLine = nullptr);
   ~CRealAnaView() override;
 
   CPricePanelReal* GetPricePanel() const { return panel_.get(); }
@@ -59,6 +60,9 @@ class CRealAnaView : public CIntradayView, public COthRealUIOptOwner {
 
   void OnInitialUpdate(const StockTable* stocks, const StockList* pages) override;
   void OnLayoutChanged() override;
+  // The chart's new time-axis height lays out the view's own splitter,
+  // which holds the chart beside the panel.
+  void RelayoutView() override;
   int OnQuickTrade(const std::string& code) override;
   void HandleKeyDown(unsigned key, unsigned flags) override;
   bool OnCommand(unsigned id) override;

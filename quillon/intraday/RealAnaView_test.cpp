@@ -150,6 +150,8 @@ TEST_F(AnalysisFixture, PanelShowsAndHidesAndKeepsTheChoice) {
   RECT pane{};
   view->GetLayout().GetPaneRect(1, &pane);
   EXPECT_EQ(pane.right - pane.left, CPricePanelReal::kWidth);
+  // The chart's rows stay left of the panel after the chart laid itself out.
+  EXPECT_LE(view->GetChart().GetVolumePane()->GetRect().right, pane.left);
 
   view->HandleKeyDown('J', kKeyControl);
   EXPECT_FALSE(view->IsPanelShown());
