@@ -881,4 +881,69 @@ TEST_F(QuillonTest, TheIntradayViewsOverlaysJoinTheSubscription) {
   EXPECT_TRUE(has(other));
 }
 
+// Keys typed as the user types them: the first in the quote list, which
+// opens the keyboard wizard, the rest in the wizard's edit, which then has
+// the focus; Enter chooses the selected row.
+void TypeIntoWizard(QWidget& view, shell::CKeyDlg& wizard, const std::string& keys) {
+  for (size_t n = 0; n < keys.size(); ++n) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (keys[n] - '0'), Qt::NoModifier, QString(QChar(keys[n])));
+    QApplication::sendEvent(n == 0 ? static_cast<QWidget*>(&view) : wizard.GetEdit(), &press);
+  }
+}
+
+void PressEnter(shell::CKeyDlg& wizard) {
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(wizard.GetEdit(), &enter);
+}
+
+std::string SelectedWizardRow(shell::CKeyDlg& wizard) {
+  const QListWidgetItem* item = wizard.GetList()->currentItem();
+  return item ? item->text().toStdString() : std::string();
+}
+
+TEST_F(QuillonTest, TypingInTheQuoteListPicksAStockThroughTheKeyboardWizard) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  shell::CKeyDlg& wizard = frame->GetKeyDlg();
+  // The markets' stocks and the quote list's rankings are among the rows.
+  EXPECT_TRUE(platform::WaitUntil([&] { return wizard.GetRows().Contains("000016\t上证50,沪"); }, kWaitMs));
+  const std::vector<std::string>& rows = wizard.GetRows().GetRows();
+  EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::string& row) { return row.rfind(".2", 0) == 0; }));
+  EXPECT_FALSE(wizard.isVisible());
+  ASSERT_EQ(Home()->SelectClass(0, 0), 1);  // the Shanghai indices
+
+  // "016" stands for 000016, which the quote list shows: it selects it.
+  TypeIntoWizard(*Home(), wizard, "016");
+  EXPECT_TRUE(wizard.isVisible());
+  EXPECT_EQ(wizard.GetEdit()->text(), "016");
+  EXPECT_EQ(SelectedWizardRow(wizard), "000016\t上证50,沪");
+  const size_t views = frame->GetViews().size();
+  PressEnter(wizard);
+  EXPECT_FALSE(wizard.isVisible());
+  StockEntry31 selected{};
+  ASSERT_TRUE(Home()->GetTable().GetSelectedStock(selected));
+  EXPECT_EQ(std::string(selected.key.code, 6), "000016");
+  EXPECT_EQ(frame->GetViews().size(), views);
+
+  // "601" stands for 600001, an A share: its analysis view opens.
+  TypeIntoWizard(*Home(), wizard, "601");
+  EXPECT_EQ(wizard.GetEdit()->text(), "601") << "the input starts afresh";
+  EXPECT_EQ(SelectedWizardRow(wizard).rfind("600001\t", 0), 0u);
+  PressEnter(wizard);
+  CBaseView* shown = frame->GetActiveView();
+  ASSERT_NE(shown, Home());
+  EXPECT_TRUE(shell::IsIntradayKind(shown->GetPageMain()) || shell::IsTechnicalKind(shown->GetPageMain()));
+  EXPECT_EQ(std::string(shown->GetStockTable().GetStocks().front().key.code, 6), "600001");
+
+  // Enter on an empty list only hides the wizard.
+  wizard.TypeText("ZZZZ");
+  EXPECT_TRUE(wizard.isVisible());
+  EXPECT_EQ(wizard.GetList()->count(), 0);
+  PressEnter(wizard);
+  EXPECT_FALSE(wizard.isVisible());
+  EXPECT_TRUE(wizard.GetEdit()->text().isEmpty());
+  EXPECT_EQ(frame->GetActiveView(), shown);
+}
+
 }  // namespace
