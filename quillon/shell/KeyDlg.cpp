@@ -120,7 +120,13 @@ bool CKeyDlg::UpdateBlockRows() {
   return true;
 }
 
-void CKeyDlg::SetShortcuts(const std::vector<ShortcutEntry>& records) { rows_.SetShortcuts(records); }
+void CKeyDlg::SetShortcuts(const std::vector<ShortcutEntry>& records) {
+  // The server's list, then the pages of the notice menu that every list
+  // offers.
+  std::vector<ShortcutEntry> all = records;
+  for (const ShortcutEntry& page : BuiltInShortcuts()) all.push_back(page);
+  rows_.SetShortcuts(std::move(all));
+}
 
 void CKeyDlg::FillRows(const MarketDirectory& directory) {
   FillList();

@@ -84,6 +84,23 @@ WizardChoice KeyChoice(int kind, std::string text) {
 
 }  // namespace
 
+ShortcutEntry MakeShortcut(std::string_view key, uint8_t kind, std::string_view caption, uint8_t market,
+                           uint8_t classCode) {
+  ShortcutEntry record{};
+  std::memcpy(record.bytes, key.data(), std::min<size_t>(key.size(), kShortcutKind));
+  record.bytes[kShortcutKind] = kind;
+  const std::string ansi = platform::Utf8ToAnsi(caption);
+  std::memcpy(record.bytes + kShortcutCaption, ansi.data(), std::min<size_t>(ansi.size(), 16));
+  record.bytes[kShortcutMarket] = market;
+  record.bytes[kShortcutClass] = classCode;
+  return record;
+}
+
+std::vector<ShortcutEntry> BuiltInShortcuts() {
+  return {MakeShortcut("74", 2, "券商信息1", 255, 255), MakeShortcut("75", 2, "券商信息2", 255, 255),
+          MakeShortcut("76", 2, "紧急公告", 255, 255), MakeShortcut("77", 2, "今日提示", 255, 255)};
+}
+
 WizardRowParts SplitWizardRow(std::string_view row) {
   WizardRowParts parts;
   const size_t tab = row.find('\t');

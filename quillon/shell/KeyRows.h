@@ -70,6 +70,13 @@ inline constexpr size_t kShortcutCaption = 9;
 inline constexpr size_t kShortcutMarket = 25;
 inline constexpr size_t kShortcutClass = 26;
 
+// A shortcut record of the key text, kind, caption (UTF-8, stored in the
+// ANSI code page), market and class.
+ShortcutEntry MakeShortcut(std::string_view key, uint8_t kind, std::string_view caption, uint8_t market,
+                           uint8_t classCode);
+// The four pages every shortcut list ends with: "74" to "77".
+std::vector<ShortcutEntry> BuiltInShortcuts();
+
 class CKeyRows {
  public:
   // The edit holds at most this many characters.

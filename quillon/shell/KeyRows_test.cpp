@@ -17,17 +17,6 @@ using shell::CKeyRows;
 using shell::ShortcutEntry;
 using shell::WizardChoice;
 
-ShortcutEntry Shortcut(const char* key, uint8_t kind, const std::string& caption, uint8_t market, uint8_t classCode) {
-  ShortcutEntry record{};
-  std::memcpy(record.bytes, key, std::strlen(key));
-  record.bytes[shell::kShortcutKind] = kind;
-  const std::string ansi = platform::Utf8ToAnsi(caption);
-  std::memcpy(record.bytes + shell::kShortcutCaption, ansi.data(), std::min<size_t>(ansi.size(), 16));
-  record.bytes[shell::kShortcutMarket] = market;
-  record.bytes[shell::kShortcutClass] = classCode;
-  return record;
-}
-
 std::string NameOf(const StockEntry31& stock) {
   return platform::AnsiToUtf8(FixedFieldText(stock.name, sizeof stock.name));
 }
@@ -38,8 +27,11 @@ class KeyRowsTest : public ::testing::Test {
     ASSERT_TRUE(hollis::test::LoadDemoDirectory(directory, hollis::test::MakeTempDir("wizard"), DemoMarket(), share));
     // As the frame fills them: the fixed groups, a ranking and an
     // indicator, the indices, the server's shortcuts, the blocks, the stocks.
-    rows.SetShortcuts({Shortcut("61", 4, "上证A股", 0, 1), Shortcut("62", 3, "深证A股", 1, 1),
-                       Shortcut("74", 2, "券商信息1", 255, 255), Shortcut("88", 1, NameOf(share), 0, 1)});
+    std::vector<ShortcutEntry> shortcuts{shell::MakeShortcut("61", 4, "上证A股", 0, 1),
+                                         shell::MakeShortcut("62", 3, "深证A股", 1, 1),
+                                         shell::MakeShortcut("88", 1, NameOf(share), 0, 1)};
+    for (const ShortcutEntry& page : shell::BuiltInShortcuts()) shortcuts.push_back(page);
+    rows.SetShortcuts(shortcuts);
     rows.AddFixedRows();
     rows.Add(".201\t最新排名");
     rows.Add("MACD\t平滑异同平均线");

@@ -339,7 +339,9 @@ void CMainFrame::OnWizardResult(int kind, const std::string& text) {
   switch (kind) {
     case 0:
     case 5: OpenStockFromWizard(kind); return;
-    case 4: active->OnOpenStockText(text); return;
+    case 4:
+      platform::SendMessage(active->GetSafeHwnd(), WM_OPEN_STOCK_TEXT, 0, reinterpret_cast<platform::LPARAM>(text.c_str()));
+      return;
     case 6: StartFastTrade(text); return;
     default: OnWizardHotKey(text); return;
   }

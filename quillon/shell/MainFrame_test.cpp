@@ -884,10 +884,10 @@ TEST_F(QuillonTest, TheIntradayViewsOverlaysJoinTheSubscription) {
 // Keys typed as the user types them: the first in the quote list, which
 // opens the keyboard wizard, the rest in the wizard's edit, which then has
 // the focus; Enter chooses the selected row.
-void TypeIntoWizard(QWidget& view, shell::CKeyDlg& wizard, const std::string& keys) {
+void TypeIntoWizard(QWidget& first, shell::CKeyDlg& wizard, const std::string& keys) {
   for (size_t n = 0; n < keys.size(); ++n) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (keys[n] - '0'), Qt::NoModifier, QString(QChar(keys[n])));
-    QApplication::sendEvent(n == 0 ? static_cast<QWidget*>(&view) : wizard.GetEdit(), &press);
+    QApplication::sendEvent(n == 0 ? &first : static_cast<QWidget*>(wizard.GetEdit()), &press);
   }
 }
 
@@ -944,6 +944,50 @@ TEST_F(QuillonTest, TypingInTheQuoteListPicksAStockThroughTheKeyboardWizard) {
   EXPECT_FALSE(wizard.isVisible());
   EXPECT_TRUE(wizard.GetEdit()->text().isEmpty());
   EXPECT_EQ(frame->GetActiveView(), shown);
+}
+
+TEST_F(QuillonTest, KeyboardWizardSortsByARankingAndOpensTheServersShortcuts) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  shell::CKeyDlg& wizard = frame->GetKeyDlg();
+
+  // "." has no key code of its own in the views, yet it opens the wizard;
+  // a ranking row sorts the quote list by its column.
+  QKeyEvent dot(QEvent::KeyPress, Qt::Key_Period, Qt::NoModifier, ".");
+  QApplication::sendEvent(Home(), &dot);
+  ASSERT_TRUE(wizard.isVisible());
+  TypeIntoWizard(*wizard.GetEdit(), wizard, "201");
+  const std::string ranking = SelectedWizardRow(wizard);
+  ASSERT_EQ(ranking.rfind(".201\t", 0), 0u) << ranking;
+  PressEnter(wizard);
+  const auto sortedBy = [&] {
+    const CGridColProp* column = Home()->GetTable().GetSortColumn();
+    return column && ".201\t" + column->GetCaption() + "排名" == ranking;
+  };
+  EXPECT_TRUE(platform::WaitUntil(sortedBy, kWaitMs));
+
+  // The server's shortcuts, as its list arrives: a class by change, a
+  // class ranking, and the notice pages every list ends with.
+  std::vector<uint8_t> list(6, 0);
+  WriteAt(list.data(), kPacketTypeOffset, uint16_t{HQ_SHORTCUT_LIST});
+  WriteAt(list.data(), 4, uint16_t{2});
+  for (const shell::ShortcutEntry& record :
+       {shell::MakeShortcut("61", 4, "深证A股", 1, 1), shell::MakeShortcut("65", 5, "深A排名", 1, 1)})
+    list.insert(list.end(), record.bytes, record.bytes + sizeof record.bytes);
+  frame->GetDispatcher().OnResponse(list.data(), list.size(), 1);
+  ASSERT_TRUE(wizard.GetRows().Contains("61\t深证A股"));
+  ASSERT_TRUE(wizard.GetRows().Contains("77\t今日提示"));
+
+  frame->OnWizardResult(shell::kWizardHotKey, "61");
+  EXPECT_EQ(frame->GetActiveView(), Home());
+  EXPECT_EQ(Home()->GetStockTable().GetStocks().front().key.market, 1);
+  EXPECT_EQ(Home()->GetStockTable().GetStocks().front().key.classCode, 1);
+  frame->OnWizardResult(shell::kWizardHotKey, "65");
+  EXPECT_EQ(frame->GetActiveView()->GetPageMain(), shell::kIntSortView);
+  frame->OnWizardResult(shell::kWizardHotKey, "77");
+  EXPECT_EQ(frame->GetActiveView()->GetPageMain(), shell::kInfoBrowseView);
+  EXPECT_EQ(frame->GetActiveView()->GetPageSub(), 6);
 }
 
 }  // namespace
