@@ -910,6 +910,7 @@ TEST_F(QuillonTest, TypingInTheQuoteListPicksAStockThroughTheKeyboardWizard) {
   EXPECT_TRUE(platform::WaitUntil([&] { return wizard.GetRows().Contains("000016\t上证50,沪"); }, kWaitMs));
   const std::vector<std::string>& rows = wizard.GetRows().GetRows();
   EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::string& row) { return row.rfind(".2", 0) == 0; }));
+  EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::string& row) { return row.rfind("MACD\t", 0) == 0; }));
   EXPECT_FALSE(wizard.isVisible());
   ASSERT_EQ(Home()->SelectClass(0, 0), 1);  // the Shanghai indices
 
@@ -918,6 +919,15 @@ TEST_F(QuillonTest, TypingInTheQuoteListPicksAStockThroughTheKeyboardWizard) {
   EXPECT_TRUE(wizard.isVisible());
   EXPECT_EQ(wizard.GetEdit()->text(), "016");
   EXPECT_EQ(SelectedWizardRow(wizard), "000016\t上证50,沪");
+  // Shown the first time, it sits in the frame's bottom right corner; two
+  // raised bands cross its top.
+  const QPoint corner = frame->mapToGlobal(frame->rect().bottomRight());
+  EXPECT_EQ(wizard.frameGeometry().bottomRight(), corner - QPoint(5, 5));
+  const QImage picture = wizard.grab().toImage();
+  hollis::test::SaveScreenshot(picture, "keyboard_wizard.png");
+  const QColor light = wizard.palette().color(QPalette::Light), dark = wizard.palette().color(QPalette::Dark);
+  for (int y : {3, 6}) EXPECT_EQ(picture.pixel(picture.width() / 2, y), light.rgb()) << y;
+  for (int y : {5, 8}) EXPECT_EQ(picture.pixel(picture.width() / 2, y), dark.rgb()) << y;
   const size_t views = frame->GetViews().size();
   PressEnter(wizard);
   EXPECT_FALSE(wizard.isVisible());
