@@ -23,6 +23,7 @@
 #include "quillon/shell/FixedFiles.h"
 #include "quillon/shell/FrameMenus.h"
 #include "quillon/shell/FrameParts.h"
+#include "quillon/shell/KeyDlg.h"
 #include "quillon/shell/MiniWindow.h"
 #include "quillon/shell/QmvUI.h"
 #include "quillon/shell/QuoteLink.h"
@@ -61,7 +62,8 @@ class CMainFrame : public QMainWindow,
                    public StatusBarOwner,
                    public tradegw::CTradeBridgeOwner,
                    public CQuickTradeHost,
-                   public CMiniWindowOwner {
+                   public CMiniWindowOwner,
+                   public CKeyDlgOwner {
   Q_OBJECT
 
  public:
@@ -120,7 +122,8 @@ class CMainFrame : public QMainWindow,
   void ReloadStatusBars() override;
   void ToggleFullScreen() override;
   void OnViewKeyDown(unsigned, unsigned) override {}
-  void OnViewChar(const std::string&) override {}
+  void OnViewChar(const std::string& text) override;
+  // MainFrameServices and CKeyDlgOwner.
   void OnWizardResult(int kind, const std::string& text) override;
   CBaseView* OpenIndexIntraday(int indexKind) override;
   void ShowQuoteBoard(int show) override;
@@ -139,6 +142,11 @@ class CMainFrame : public QMainWindow,
   // The frame goes to the tray: the mini window shows the stock topmost,
   // paging through the list, and asks for its quotes.
   void ShowMiniWindow(const StockList& pages, const StockEntry31& stock) override;
+
+  // CKeyDlgOwner.
+  std::vector<std::string> GetWizardRankingRows() override;
+  std::vector<std::string> GetWizardFormulaRows() override;
+  CKeyDlg& GetKeyDlg() { return *keyDlg_; }
 
   // CMiniWindowOwner.
   void SendMiniRequest(std::vector<uint8_t>& packet) override;
@@ -257,6 +265,8 @@ class CMainFrame : public QMainWindow,
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Characters typed in the frame itself go to the keyboard wizard.
+  void keyPressEvent(QKeyEvent* event) override;
   // On activation the subscription is sent again when its stocks changed.
   void changeEvent(QEvent* event) override;
 
@@ -271,6 +281,8 @@ class CMainFrame : public QMainWindow,
   void ApplyMenu();
   QMenu* AddMenu(QMenu* parent, const MenuItem& item);
   void OpenStockFromWizard(int kind);
+  // A server shortcut of the wizard's: true when the text is one.
+  bool OpenWizardShortcut(const std::string& text);
   void OpenStock(const StockEntry31& stock, int kind);
   // The quote board of the stock, in its own view.
   void ShowBoardOf(const StockEntry31& stock);
@@ -287,7 +299,7 @@ class CMainFrame : public QMainWindow,
   MarketDirectory directory_;
   // Parts of the frame; those built elsewhere are stand-ins for now.
   std::unique_ptr<CFixedFiles> fixedFiles_;
-  KeyboardWizard wizard_;
+  CKeyDlg* keyDlg_ = nullptr;  // the frame's child, deleted before the parts it reads
   std::unique_ptr<CStatusBars> statusBars_;
   std::unique_ptr<CMiniWindow> miniWindow_;
   QSystemTrayIcon* tray_ = nullptr;  // owned by the frame as its child
