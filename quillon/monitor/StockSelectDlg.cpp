@@ -39,6 +39,8 @@ CStockSelectDlg::CStockSelectDlg(const MarketDirectory& directory, std::string p
   setProperty("templateId", templateId);
   setWindowTitle(QString::fromUtf8("股票选择对话框基类"));
   tree_ = new CTreeCombo(this);
+  // The combo lays out no size of its own: keep the height it starts with.
+  tree_->setMinimumHeight(tree_->height());
   platform::SetControlId(tree_, IDC_TREE);
   path_ = new QLabel(QString::fromUtf8("选择"), this);
   platform::SetControlId(path_, IDC_PATH);
