@@ -15,7 +15,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <deque>
 #include <filesystem>
@@ -87,18 +89,26 @@ TEST(StockListDlg, AddOnAnEmptyFileMakesTheFirstClassAndSaveWritesIt) {
   ScriptedListDlg dialog(131, c.directory, c.folder);
   EXPECT_EQ(dialog.windowTitle().toStdString(), "自选股设置");
   EXPECT_EQ(dialog.GetClassCombo()->count(), 0);
-  c.ChooseRow(dialog, 2);
-  dialog.OnAdd();
+  // The code typed finds its row; Enter adds it and empties the box.
+  dialog.show();
+  QTest::keyClicks(dialog.GetInput(), QString::fromStdString(std::string(c.shares[2].key.code, 6)));
+  QTest::keyClick(dialog.GetInput(), Qt::Key_Return);
+  EXPECT_TRUE(dialog.GetInput()->text().isEmpty());
   ASSERT_EQ(dialog.GetClassCombo()->count(), 1);
   EXPECT_EQ(dialog.GetClassCombo()->currentText().toStdString(), "自选股1");
   EXPECT_EQ(dialog.GetChosenList()->count(), 1);
   EXPECT_TRUE(dialog.GetSaveButton()->isEnabled());
   EXPECT_TRUE(c.Entries("自选股1").empty()) << "not written before Save";
 
-  // Exit offers the save; Yes writes the class.
-  platform::ScriptedMessageBoxes boxes({IDYES});
+  // Exit offers the save: Cancel stays, Yes writes the class and ends.
+  platform::ScriptedMessageBoxes boxes({platform::IDCANCEL, IDYES});
   dialog.OnCancel();
-  EXPECT_EQ(Texts(boxes), std::vector<std::string>{"是否保存数据?"});
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.GetChosenList()->count(), 1);
+  EXPECT_TRUE(c.Entries("自选股1").empty());
+  dialog.OnCancel();
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(Texts(boxes), (std::vector<std::string>{"是否保存数据?", "是否保存数据?"}));
   EXPECT_EQ(c.Entries("自选股1"), std::vector<std::string>{c.Entry(2)});
   EXPECT_EQ(dialog.m_changed, 1);
 }
