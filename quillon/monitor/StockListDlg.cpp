@@ -163,11 +163,12 @@ void CStockListDlg::OnSave() {
     StockEntry31 stock;
     if (picker_.StockOfLine(line, stock)) stocks.push_back(stock);
   }
-  lists_.SaveClass(stocks);
-  CStockSelectDlg::OnSave();
+  // A class that could not be written keeps Save enabled, so that leaving
+  // asks again.
+  if (lists_.SaveClass(stocks)) CStockSelectDlg::OnSave();
 }
 
-void CStockListDlg::BeforeAdding() {
+void CStockListDlg::EnsureClass() {
   if (classes_->count() == 0) AddClass(kFirstClass);
 }
 

@@ -66,9 +66,10 @@ class CStockListDlg : public CStockSelectDlg {
   virtual bool AskIniPath(bool save, std::string& path);
 
  private:
+  void BeforeAdding() override { EnsureClass(); }
   // Creates the class "自选股1" when there is none yet, so that added
   // stocks have a class to be saved in.
-  void BeforeAdding() override;
+  void EnsureClass();
   // Saves the shown class's changes when the user says so.
   void OfferSave();
   // Makes a new class current, lists it in the combo and shows it.

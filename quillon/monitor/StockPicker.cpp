@@ -52,7 +52,7 @@ std::string StockPicker::ChosenLine(const StockEntry31& stock) {
          FormatMarketShortName(stock.key.market);
 }
 
-std::string StockPicker::UserListSection(std::string_view path) {
+std::string StockPicker::GetUserListSection(std::string_view path) {
   const size_t slash = path.find('/');
   if (slash == std::string_view::npos) return {};
   std::string section(path.substr(slash + 1));
@@ -122,7 +122,7 @@ void StockPicker::AddTableRows(const StockTable* table) {
 
 void StockPicker::AddUserListRows(std::uint8_t kind, std::string_view path) {
   CUserStocks list(programFolder_, directory_);
-  if (!list.Open(kind) || !list.LoadSection(UserListSection(path))) return;
+  if (!list.Open(kind) || !list.LoadSection(GetUserListSection(path))) return;
   StockTable found;
   for (int i = 0; i < list.GetCount(); ++i) {
     StockEntry31 stock;

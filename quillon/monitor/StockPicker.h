@@ -33,7 +33,7 @@ class StockPicker {
   static std::string ChosenLine(const StockEntry31& stock);
   // The section of a user list that a tree path names: the text after the
   // first "/" with every further "/" turned back into "-"; empty without "/".
-  static std::string UserListSection(std::string_view path);
+  static std::string GetUserListSection(std::string_view path);
 
   // Every path of the category tree: 全部, one per exchange market and one
   // per class of it, then the blocks of the three user lists under their
