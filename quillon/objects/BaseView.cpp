@@ -521,7 +521,7 @@ void CBaseView::OnAddToUserStocks(int n) {
 void CBaseView::OnAddToUserBlock(int n) { AddCurrentStockTo(kUserListBlocks, n, false); }
 
 void CBaseView::OnUserStockSettings() {
-  if (frame_.EditUserStocks()) frame_.SelectHomeMarket(kUserStockCategory);
+  if (frame_.EditUserStocks(kUserStockCategory)) frame_.ReloadHomeUserStocks();
 }
 
 namespace {

@@ -414,7 +414,10 @@ bool CQuotationView::OnCommand(unsigned id) {
     case ID_QUOTE_PROPERTIES: OnProperties(); return true;
     case ID_QUOTE_EXPORT_EXCEL: table_.ExportToExcel(); return true;
     case ID_USER_STOCK_SETTINGS:
-      if (GetFrame().EditUserStocks()) table_.SelectMarket(kUserBlockKey);
+      if (GetFrame().EditUserStocks(kUserBlockKey)) table_.SelectMarket(kUserBlockKey);
+      return true;
+    case ID_QUOTE_BLOCK_SETTINGS:
+      if (GetFrame().EditUserStocks(kBlockListKey)) table_.SelectMarket(kBlockListKey);
       return true;
     case ID_QUOTE_DELETE_USER_STOCK: table_.DeleteFromUserStocks(); return true;
     default: return CBaseView::OnCommand(id);

@@ -35,6 +35,7 @@
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/market/settings/ui/BlockPartOf.h"
 #include "quillon/market/store/InfoStore.h"
+#include "quillon/monitor/StockListDlg.h"
 #include "quillon/quotes/QuotationView.h"
 #include "quillon/quotes/QuoteBoardView.h"
 #include "quillon/shell/DataStamp.h"
@@ -502,6 +503,12 @@ bool CMainFrame::SelectStockInHomeList(const StockEntry31& stock) {
 
 void CMainFrame::ReloadHomeUserStocks() {
   if (homeView_) homeView_->GetTable().SelectMarket(kUserBlockKey);
+}
+
+bool CMainFrame::EditUserStocks(int kind) {
+  monitor::CStockListDlg dialog(kind, directory_, programFolder_, this);
+  hooks_.runDialog(dialog);
+  return dialog.m_changed != 0;
 }
 
 void CMainFrame::OnBlocksChanged() {

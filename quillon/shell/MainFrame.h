@@ -138,7 +138,8 @@ class CMainFrame : public QMainWindow,
   bool SelectStockInHomeList(const StockEntry31& stock) override;
   void ReloadHomeUserStocks() override;
   void SelectHomeMarket(int key) override;
-  bool EditUserStocks() override { return false; }
+  // The user-stock list dialog of the kind, run through the desktop hooks.
+  bool EditUserStocks(int kind) override;
   // The frame goes to the tray: the mini window shows the stock topmost,
   // paging through the list, and asks for its quotes.
   void ShowMiniWindow(const StockList& pages, const StockEntry31& stock) override;

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -41,6 +42,7 @@
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/settings/UserStocks.h"
 #include "quillon/market/store/Disk.h"
+#include "quillon/monitor/StockListDlg.h"
 #include "quillon/shell/IndexStatusBar.h"
 #include "quillon/shell/InfoStatusBar.h"
 #include "quillon/shell/MainFrame.h"
@@ -349,6 +351,33 @@ TEST_F(QuillonTest, BlockPartOfDialogReachesTheFrame) {
   EXPECT_EQ(frame->GetLastBlockTarget(), (std::vector<int>{2, 3, 4}));
   emit dialog->Closed();
   EXPECT_EQ(frame->GetBlockPartOf(), nullptr);
+}
+
+// The quote list's user-stock and block commands run the list dialog of
+// their kind; a class made there shows in the home list's category.
+TEST_F(QuillonTest, UserListCommandsRunTheListDialogAndShowTheCategoryAgain) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  std::vector<int> kinds;
+  frame->GetDesktopHooksToSet().runDialog = [&](QDialog& dialog) {
+    auto* lists = dynamic_cast<monitor::CStockListDlg*>(&dialog);
+    if (!lists) return static_cast<int>(QDialog::Rejected);
+    kinds.push_back(lists->m_kind);
+    lists->GetStockList()->setCurrentRow(0);
+    lists->OnAdd();  // the first class, 自选股1, with the first stock
+    lists->OnSave();
+    return static_cast<int>(QDialog::Rejected);
+  };
+  ASSERT_TRUE(Home()->OnCommand(ID_QUOTE_BLOCK_SETTINGS));
+  ASSERT_TRUE(Home()->OnCommand(ID_USER_STOCK_SETTINGS));
+  EXPECT_EQ(kinds, (std::vector<int>{130, 131}));
+  for (int kind : {130, 131}) {
+    const MarketTable* category = frame->GetMarketDirectory().GetMarket(kind);
+    ASSERT_NE(category, nullptr) << kind;
+    ASSERT_EQ(category->GetClassCount(), 1) << kind;
+    EXPECT_EQ(category->GetStockTableAt(0)->GetName(), "自选股1") << kind;
+  }
 }
 
 // The information server of InfoConfig.ini gets the information login with
