@@ -28,6 +28,7 @@
 #include "client/orders/OrderPageOwner.h"
 #include "client/orders/OrderPrompts.h"
 #include "client/orders/TradePasswordGuard.h"
+#include "client/queries/AccountOwner.h"
 #include "client/quotesite/QuoteSiteConnector.h"
 #include "client/shell/ClientSettings.h"
 #include "client/shell/ClientView.h"
@@ -95,6 +96,7 @@ class CMainFrame : public QMainWindow,
                    private CFileViewBarOwner,
                    private frame::CAnswerHost,
                    private COrderPageOwner,
+                   private CAccountOwner,
                    private quotesite::QuoteSiteOwner,
                    private bridge::CCopyDataOwner {
  public:
@@ -185,6 +187,10 @@ class CMainFrame : public QMainWindow,
   void EndSession() override;
   COrderPrompts& Prompts() override { return context_.prompts ? *context_.prompts : prompts_; }
   void ShowStockInAnalysisProgram(const orders::BridgeStockRecord& record) override;
+  // CAccountOwner (sending and the forwarded answer are those above)
+  void SellPosition(bool thirdBoard, int documentIndex) override;
+  void BuyCode(const std::string& code) override;
+  void RequestPositions() override { requests_.RequestPositions(GetHandle()); }
   // QuoteSiteOwner
   void NotifyOrderPages(uint32_t message, platform::WPARAM wParam) override;
   void RefillStockCodeBoxes() override;
