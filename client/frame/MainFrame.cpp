@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 
 #include "client/frame/OrderPageHost.h"
+#include "client/frame/QueryPageHost.h"
 #include "client/orders/EntrustThirdMarket.h"
 #include "client/orders/Entrust_MC.h"
 #include "client/login/RequestWaitDlg.h"
@@ -439,6 +440,7 @@ void CMainFrame::OnAnswer(platform::WPARAM wParam) {
 
 std::unique_ptr<CFramePage> CMainFrame::MakePage(const frame::PageEntry& entry) {
   if (auto order = COrderPageHost::Make(*this, entry, view_)) return order;
+  if (auto query = CQueryPageHost::Make(*this, entry, view_)) return query;
   return std::make_unique<CPlaceholderPage>(entry.type, entry.className, view_);
 }
 
@@ -632,6 +634,11 @@ void CMainFrame::ShowMessage(const std::string& text, const std::string& caption
 
 int CMainFrame::SendTradeRequest(const TradeRequest& request, platform::HWND window) {
   return context_.requests->SubmitRequest({reinterpret_cast<const uint8_t*>(&request), sizeof request}, 0, window);
+}
+
+std::span<const uint8_t> CMainFrame::SecurityTable() const {
+  const auto entries = quoteSites_->Securities().Entries();
+  return {reinterpret_cast<const uint8_t*>(entries.data()), entries.size_bytes()};
 }
 
 const CLoginResult& CMainFrame::LoginResult() const {
