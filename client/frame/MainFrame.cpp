@@ -440,7 +440,7 @@ void CMainFrame::OnAnswer(platform::WPARAM wParam) {
 
 std::unique_ptr<CFramePage> CMainFrame::MakePage(const frame::PageEntry& entry) {
   if (auto order = COrderPageHost::Make(*this, entry, view_)) return order;
-  if (auto query = CQueryPageHost::Make(*this, entry, view_)) return query;
+  if (auto query = CQueryPageHost::Make(*this, *this, entry, view_)) return query;
   return std::make_unique<CPlaceholderPage>(entry.type, entry.className, view_);
 }
 

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "client/queries/Account.h"
 #include "client/queries/GDList.h"
 
 CQueryPageHost::CQueryPageHost(int pageType, QWidget* parent) : CFramePage(pageType, parent) {
@@ -17,12 +18,14 @@ void CQueryPageHost::Adopt(CQueryPage* page) {
   page_ = page;
 }
 
-std::unique_ptr<CQueryPageHost> CQueryPageHost::Make(CQueryPageOwner& owner, const frame::PageEntry& entry,
-                                                     QWidget* parent) {
+std::unique_ptr<CQueryPageHost> CQueryPageHost::Make(CQueryPageOwner& owner, CAccountOwner& account,
+                                                     const frame::PageEntry& entry, QWidget* parent) {
   std::unique_ptr<CQueryPageHost> host(new CQueryPageHost(entry.type, parent));
   CQueryPageHost* wrapper = host.get();
   const std::string_view name = entry.className;
-  if (name == "CGDList")
+  if (name == "CAccount")
+    wrapper->Adopt(new CAccount(owner, account, wrapper));
+  else if (name == "CGDList")
     wrapper->Adopt(new CGDList(owner, wrapper));
   else
     return nullptr;
