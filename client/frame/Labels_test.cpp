@@ -10,9 +10,9 @@
 
 #include <QImage>
 
-#include "client/frame/ColorLabel.h"
+#include "client/shell/ColorLabel.h"
 #include "client/frame/LinkLabel.h"
-#include "client/frame/SkinColours.h"
+#include "client/shell/SkinColours.h"
 #include "client/frame/SkinTabCtrl.h"
 #include "platform/MessageBox.h"
 #include "testing/TestSupport.h"
@@ -24,18 +24,18 @@ QImage Grab(QWidget& widget) { return widget.grab().toImage().convertToFormat(QI
 TEST(ColorLabel, WhiteMeansNoBackgroundAndSkinModeTakesTheChromeGrey) {
   CColorLabel plain(false);
   plain.resize(120, 24);
-  plain.SetLabel(frame::kEmphasisColour, Qt::white, "资金查询", CColorLabel::kCentred);
+  plain.SetLabel(shell::kEmphasisColour, Qt::white, "资金查询", CColorLabel::kCentred);
   const QImage white = Grab(plain);
   EXPECT_EQ(white.pixelColor(1, 1), plain.palette().color(QPalette::Window));
   EXPECT_NE(white.pixelColor(1, 1), QColor(Qt::white));
-  plain.SetLabel(frame::kEmphasisColour, QColor(0, 0, 255), "", CColorLabel::kCentred);
+  plain.SetLabel(shell::kEmphasisColour, QColor(0, 0, 255), "", CColorLabel::kCentred);
   EXPECT_EQ(Grab(plain).pixelColor(1, 1), QColor(0, 0, 255));
 
   CColorLabel skinned(true);
   skinned.resize(120, 24);
-  skinned.SetLabel(frame::kEmphasisColour, QColor(0, 0, 255), "资金查询", CColorLabel::kRight);
+  skinned.SetLabel(shell::kEmphasisColour, QColor(0, 0, 255), "资金查询", CColorLabel::kRight);
   const QImage grey = Grab(skinned);
-  EXPECT_EQ(grey.pixelColor(1, 1), frame::kChromeBackColour);
+  EXPECT_EQ(grey.pixelColor(1, 1), shell::kChromeBackColour);
   // Right-aligned: the emphasis colour lies in the right half only.
   auto inked = [&](int from, int to) {
     int count = 0;
@@ -102,7 +102,7 @@ TEST(SkinTabCtrl, SkinModePaintsTheGreyGround) {
   CSkinTabCtrl tabs(true);
   tabs.resize(200, 100);
   EXPECT_EQ(Grab(tabs).pixelColor(199, 99), QColor(210, 210, 210));
-  EXPECT_EQ(tabs.palette().color(QPalette::Button), frame::kChromeBackColour);
+  EXPECT_EQ(tabs.palette().color(QPalette::Button), shell::kChromeBackColour);
 }
 
 }  // namespace

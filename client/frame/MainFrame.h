@@ -28,6 +28,8 @@
 #include "client/orders/OrderPageOwner.h"
 #include "client/orders/OrderPrompts.h"
 #include "client/orders/TradePasswordGuard.h"
+#include "client/queries/AccountOwner.h"
+#include "client/queries/QueryPageOwner.h"
 #include "client/quotesite/QuoteSiteConnector.h"
 #include "client/shell/ClientSettings.h"
 #include "client/shell/ClientView.h"
@@ -95,6 +97,8 @@ class CMainFrame : public QMainWindow,
                    private CFileViewBarOwner,
                    private frame::CAnswerHost,
                    private COrderPageOwner,
+                   private CAccountOwner,
+                   private CQueryPageOwner,
                    private quotesite::QuoteSiteOwner,
                    private bridge::CCopyDataOwner {
  public:
@@ -185,6 +189,12 @@ class CMainFrame : public QMainWindow,
   void EndSession() override;
   COrderPrompts& Prompts() override { return context_.prompts ? *context_.prompts : prompts_; }
   void ShowStockInAnalysisProgram(const orders::BridgeStockRecord& record) override;
+  // CAccountOwner (sending and the forwarded answer are those above)
+  void SellPosition(bool thirdBoard, int documentIndex) override;
+  void BuyCode(const std::string& code) override;
+  void RequestPositions() override { requests_.RequestPositions(GetHandle()); }
+  // CQueryPageOwner (the calls it shares with COrderPageOwner are above)
+  std::span<const uint8_t> SecurityTable() const override;
   // QuoteSiteOwner
   void NotifyOrderPages(uint32_t message, platform::WPARAM wParam) override;
   void RefillStockCodeBoxes() override;
@@ -216,7 +226,7 @@ class CMainFrame : public QMainWindow,
   void CheckServerDate();
   void ShowPopupNotice();
   void Restart(bool autoLog);
-  bool Skinned() const { return context_.skinMode == 1; }
+  bool Skinned() const override { return context_.skinMode == 1; }
   UI::FrameState ChromeState() const { return {isMinimized(), isMaximized()}; }
   void ApplySystemCommand(UI::SystemCommand command);
   void ShowSkinMenu(int position);

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "client/frame/SkinColours.h"
+#include "client/shell/SkinColours.h"
 
 namespace {
 
@@ -14,8 +14,8 @@ CSkinTabCtrl::CSkinTabCtrl(bool skinned, QWidget* parent) : QTabWidget(parent), 
   if (!skinned_) return;
   // The children's colour requests answer with the chrome's background.
   QPalette colours = palette();
-  colours.setColor(QPalette::Window, frame::kChromeBackColour);
-  colours.setColor(QPalette::Button, frame::kChromeBackColour);
+  colours.setColor(QPalette::Window, shell::kChromeBackColour);
+  colours.setColor(QPalette::Button, shell::kChromeBackColour);
   setPalette(colours);
 }
 

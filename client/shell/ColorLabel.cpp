@@ -1,9 +1,9 @@
-#include "client/frame/ColorLabel.h"
+#include "client/shell/ColorLabel.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "client/frame/SkinColours.h"
+#include "client/shell/SkinColours.h"
 #include "platform/qt/FontFaces.h"
 
 CColorLabel::CColorLabel(bool skinned, QWidget* parent)
@@ -14,7 +14,7 @@ CColorLabel::CColorLabel(bool skinned, QWidget* parent)
 
 void CColorLabel::SetLabel(const QColor& textColour, const QColor& backColour, const QString& text, int mode) {
   textColour_ = textColour;
-  backColour_ = skinned_ ? frame::kChromeBackColour : backColour;
+  backColour_ = skinned_ ? shell::kChromeBackColour : backColour;
   text_ = text;
   mode_ = mode;
   update();

@@ -3,11 +3,11 @@
 
 #include <QColor>
 
-namespace frame {
+namespace shell {
 
 // The background grey of the skinned chrome, the last row of its title band.
 inline const QColor kChromeBackColour(227, 227, 227);
 // The emphasis colour of titles and validation messages.
 inline const QColor kEmphasisColour(168, 4, 77);
 
-}  // namespace frame
+}  // namespace shell

@@ -1,0 +1,144 @@
+#include "client/queries/QueryPage.h"
+
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTreeWidgetItem>
+
+#include "client/login/LoginResult.h"
+#include "client/orders/SortReportListCtrl.h"
+#include "client/queries/ListPrintJob.h"
+#include "client/queries/QueryRequest.h"
+#include "client/shell/ColorLabel.h"
+#include "platform/CodePage.h"
+#include "platform/Printf.h"
+#include "platform/qt/FindControl.h"
+#include "platform/qt/MessageBox.h"
+
+namespace {
+// The status line's font: 11 points, light.
+constexpr int kStatusFontTenths = 110;
+constexpr int kStatusFontWeight = 300;
+}  // namespace
+
+CQueryPage::CQueryPage(CQueryPageOwner& owner, QWidget* parent) : QWidget(parent), owner_(owner) {}
+
+void CQueryPage::Show(frame::PageShow what) {
+  if (what == frame::PageShow::Result) ShowResult();
+}
+
+platform::LRESULT CQueryPage::WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
+  if (message != WM_TRADE_ANSWER) return MessageWindow::WindowProc(message, wParam, lParam);
+  OnAnswer(owner_.LastTradeAnswer());
+  return 0;
+}
+
+CColorLabel* CQueryPage::MakeStatusLabel(const QString& text) {
+  status_ = new CColorLabel(owner_.Skinned(), this);
+  platform::SetControlId(status_, kStatusLabelId);
+  status_->setText(text);
+  status_->SetLabelFont(kStatusFontTenths, kStatusFontWeight, false, false, "");
+  status_->SetLabel(kStatusColour, palette().color(QPalette::Button), QString(), 0);
+  return status_;
+}
+
+void CQueryPage::SetStatus(const QString& text, const QColor& colour) {
+  if (!status_) return;
+  status_->setText(text);
+  status_->SetLabel(colour, palette().color(QPalette::Button), text, 0);
+}
+
+QDateEdit* CQueryPage::MakeDatePicker(int id) {
+  auto* picker = new QDateEdit(QDate::currentDate(), this);
+  picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  platform::SetControlId(picker, id);
+  return picker;
+}
+
+void CQueryPage::StyleList(CSortReportListCtrl& list) const {
+  list.setSelectionBehavior(QAbstractItemView::SelectRows);
+  list.setAllColumnsShowFocus(true);
+  const bool skinned = owner_.Skinned();
+  list.SetTextColor(kListTextColour);
+  list.SetBkColor(skinned ? kSkinListColour : kListBackColour);
+  list.SetTextBkColor(skinned ? kSkinListColour : kListBackColour);
+}
+
+void CQueryPage::FillList(CSortReportListCtrl& list, std::span<const char* const> titles,
+                          const std::vector<std::vector<std::string>>& rows) {
+  list.ResetColumns(titles, Qt::AlignRight);
+  for (const std::vector<std::string>& row : rows) list.AddRow(row);
+  if (QTreeWidgetItem* first = list.topLevelItem(0)) {
+    list.setCurrentItem(first);
+    first->setSelected(true);
+  }
+  list.AutoSizeColumns();
+  list.setFocus();
+}
+
+int CQueryPage::Submit(const TradeRequest& request) { return owner_.SendTradeRequest(request, GetHandle()); }
+
+TradeRequest CQueryPage::NewRequest(uint8_t functionCode) const {
+  return queries::NewQueryRequest(functionCode, owner_.FundAccount());
+}
+
+std::string CQueryPage::PrintTitle(const char* format) const {
+  const std::string account = platform::AnsiToUtf8(owner_.FundAccount());
+  return platform::Printf(format, owner_.LoginResult().BranchName().c_str(), account.c_str());
+}
+
+bool CQueryPage::AskSaveFileName(const std::string& proposed, std::string& chosen) {
+  const QString path = QFileDialog::getSaveFileName(this, QString(), QString::fromStdString(proposed),
+                                                    QStringLiteral("Microsoft Excel Files(*.xlsx)"));
+  if (path.isEmpty()) return false;
+  chosen = path.toStdString();
+  return true;
+}
+
+bool CQueryPage::AskPrinter(QPrinter& printer) {
+  QPrintDialog dialog(&printer, this);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void CQueryPage::PrintList(const CSortReportListCtrl& list, const std::string& title) {
+  QPrinter printer;
+  if (!AskPrinter(printer)) return;
+  CListPrintJob job;
+  job.SetTitle(QString::fromStdString(title));
+  job.SetSubtitle(QStringLiteral(" "));
+  job.SetList(&list);
+  job.Print(printer);
+}
+
+void CQueryPage::ExportList(const CSortReportListCtrl& list, const std::string& title,
+                            std::span<const int> textColumns) {
+  std::string path;
+  if (!AskSaveFileName(queries::ProposedWorkbookName(title), path)) return;
+  const CXlsxWorkbook book = queries::BuildListWorkbook(title, ListContentsOf(list), textColumns);
+  CXlsxWorkbook::Error error;
+  if (!book.SaveAs(path, error)) {
+    platform::MessageBox(this,
+                         platform::Printf("COleDispatchException. SCODE: %08lx, Description: \"%s\".",
+                                          static_cast<unsigned long>(error.code), error.description.c_str()),
+                         "COleDispatchException", platform::MB_OK);
+    return;
+  }
+  platform::MessageBox(this, queries::kExportDoneText, queries::kExportDoneCaption, platform::MB_OK);
+}
+
+queries::ListContents ListContentsOf(const CSortReportListCtrl& list) {
+  queries::ListContents contents;
+  const int columns = list.GetColumnCount();
+  for (int c = 0; c < columns; ++c) contents.titles.push_back(list.headerItem()->text(c).toStdString());
+  for (int r = 0; r < list.RowCount(); ++r) {
+    std::vector<std::string>& row = contents.rows.emplace_back();
+    for (int c = 0; c < columns; ++c) row.push_back(list.CellText(r, c));
+  }
+  return contents;
+}
+
+int PickedDay(const QDateEdit& picker) {
+  const QDate day = picker.date();
+  return day.year() * 10000 + day.month() * 100 + day.day();
+}

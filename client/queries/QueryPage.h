@@ -1,0 +1,102 @@
+// What every query and service page of the trading client shares: a form
+// in the frame's page pane with a window handle of its own (the answers
+// to the requests it sends with itself as the receiver come to it), the
+// status line, the look of its result lists, and the printing and export
+// of a list. A page sends its query when it is selected or refreshed and
+// shows its result when the answer is complete.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <QColor>
+#include <QWidget>
+
+#include "client/frame/FrameMessages.h"
+#include "client/queries/ListExport.h"
+#include "client/queries/QueryPageOwner.h"
+#include "platform/qt/MessageWindow.h"
+
+class QDateEdit;
+class QPrinter;
+class CColorLabel;
+class CSortReportListCtrl;
+
+class CQueryPage : public QWidget, public platform::MessageWindow {
+ public:
+  // The status line and the list colours.
+  static inline const QColor kStatusColour{168, 4, 77};
+  static inline const QColor kListTextColour{22, 51, 117};
+  static inline const QColor kListBackColour{237, 236, 224};
+  static inline const QColor kSkinListColour{235, 235, 235};
+  static constexpr int kStatusLabelId = 1322;
+  static constexpr int kFirstDayId = 1006;
+  static constexpr int kLastDayId = 1007;
+  static constexpr int kQueryButtonId = 1008;
+  static constexpr int kPrintButtonId = 1385;
+  static constexpr int kExportButtonId = 1064;
+  static constexpr int kStatisticsButtonId = 1063;
+
+  CQueryPage(CQueryPageOwner& owner, QWidget* parent);
+
+  // Builds and sends the page's query; selecting and refreshing the page
+  // run it. Pages that send nothing keep the default.
+  virtual void SendQuery() {}
+  // Fills the list from the page's result table.
+  virtual void ShowResult() {}
+  // The frame filed rows that the page shows.
+  virtual void Show(frame::PageShow what);
+
+  platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override;
+
+  const CColorLabel* StatusLabel() const { return status_; }
+
+ protected:
+  // An answer to a request the page sent with itself as the receiver.
+  virtual void OnAnswer(std::span<const uint8_t> /*answer*/) {}
+
+  // Where an exported workbook goes; false when the user cancels.
+  virtual bool AskSaveFileName(const std::string& proposed, std::string& chosen);
+  // Prepares the printer for a print; false when the user cancels.
+  virtual bool AskPrinter(QPrinter& printer);
+
+  // The status line (control 1322) with the page's own font, showing
+  // `text` in the status colour; an empty text keeps the template's.
+  CColorLabel* MakeStatusLabel(const QString& text);
+  void SetStatus(const QString& text, const QColor& colour = kStatusColour);
+  // A date picker showing today.
+  QDateEdit* MakeDatePicker(int id);
+  // The list colours, full-row selection.
+  void StyleList(CSortReportListCtrl& list) const;
+
+  // Refills the list: columns of the titles (right-aligned) the first
+  // time, later the sort arrow back on the filler column; one row of texts
+  // each, row 0 selected and focused, columns sized to their contents,
+  // and the list takes the focus.
+  void FillList(CSortReportListCtrl& list, std::span<const char* const> titles,
+                const std::vector<std::vector<std::string>>& rows);
+
+  // Sends the request with the page as the window that waits.
+  int Submit(const TradeRequest& request);
+  // A zeroed request of the function with the fund account.
+  TradeRequest NewRequest(uint8_t functionCode) const;
+
+  // Prints the list under the title (UTF-8), as the page's print button does.
+  void PrintList(const CSortReportListCtrl& list, const std::string& title);
+  // Exports the list to a workbook named after the title.
+  void ExportList(const CSortReportListCtrl& list, const std::string& title, std::span<const int> textColumns);
+  // The print title: the format filled with the branch name and the fund account.
+  std::string PrintTitle(const char* format) const;
+
+  CQueryPageOwner& owner_;
+
+ private:
+  CColorLabel* status_ = nullptr;
+};
+
+// The texts a list shows: titles and every row's cells.
+queries::ListContents ListContentsOf(const CSortReportListCtrl& list);
+// yyyymmdd of the date a picker shows.
+int PickedDay(const QDateEdit& picker);

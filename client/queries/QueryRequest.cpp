@@ -1,0 +1,32 @@
+#include "client/queries/QueryRequest.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Printf.h"
+
+namespace queries {
+namespace {
+
+void PutText(TradeRequest& request, size_t offset, const std::string& text, size_t room) {
+  auto* bytes = reinterpret_cast<uint8_t*>(&request);
+  std::memcpy(bytes + offset, text.data(), std::min(text.size(), room - 1));
+}
+
+}  // namespace
+
+TradeRequest NewQueryRequest(uint8_t functionCode, const std::string& fundAccount) {
+  TradeRequest request{};
+  request.functionCode = functionCode;
+  PutText(request, offsetof(TradeRequest, fundAccount), fundAccount, sizeof request.fundAccount);
+  return request;
+}
+
+std::string DayText(int day) { return platform::Printf("%04d%02d%02d", day / 10000, day / 100 % 100, day % 100); }
+
+void PutDateRange(TradeRequest& request, int firstDay, int lastDay) {
+  PutText(request, kFirstDayOffset, DayText(firstDay), kLastDayOffset - kFirstDayOffset);
+  PutText(request, kLastDayOffset, DayText(lastDay), 9);
+}
+
+}  // namespace queries
