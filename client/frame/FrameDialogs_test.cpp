@@ -73,12 +73,11 @@ TEST_F(FrameDialogTest, TheVersionDialogInNoticeAndNormalMode) {
   };
   for (const Case& c : cases) {
     CVersionDlg dialog("4.93(2010-04-23)", "https://example.com/down", nullptr);
-    dialog.m_bNoticeMode = c.notice;
-    dialog.m_strTitle = c.title;
+    if (c.notice) dialog.SetNoticeMode(c.title);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle().toStdString(), c.shownTitle);
     EXPECT_EQ(Text(&dialog, 1032).toStdString(), c.line);
-    EXPECT_FALSE(dialog.m_bNoticeMode);  // the notice mode ends with the set-up
+    EXPECT_FALSE(dialog.NoticeMode());  // the notice mode ends with the set-up
     auto* link = dynamic_cast<CLinkLabel*>(platform::FindControl(&dialog, 1029));
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->text(), QStringLiteral("进入软件下载主页，请点击这里。"));

@@ -53,7 +53,6 @@ class CFrameNotices {
   const std::string& LocalVersion() const { return localVersion_; }
   const std::string& DownloadPage() const { return downloadPage_; }
   void SetDownloadPage(std::string address) { downloadPage_ = std::move(address); }
-  const std::string& Notice() const { return texts_.notice; }
 
  private:
   NoticeTexts texts_;

@@ -407,8 +407,7 @@ void CMainFrame::OnSettings() {
 
 void CMainFrame::OnVersion(bool noticeMode) {
   CVersionDlg dialog(notices_.LocalVersion(), notices_.DownloadPage(), this);
-  dialog.m_bNoticeMode = noticeMode;
-  if (noticeMode) dialog.m_strTitle = kVersionNoticeTitle;
+  if (noticeMode) dialog.SetNoticeMode(kVersionNoticeTitle);
   dialog.exec();
 }
 

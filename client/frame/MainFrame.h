@@ -34,6 +34,7 @@
 #include "client/quotesite/QuoteSiteConnector.h"
 #include "client/shell/ClientSettings.h"
 #include "client/shell/ClientView.h"
+#include "client/shell/InstallSteps.h"
 #include "platform/qt/MessageWindow.h"
 
 class QAction;
@@ -103,7 +104,7 @@ struct FrameContext {
   std::string stockListFolder = ".";
   int quoteStepMs = quotesite::CQuoteSiteConnector::kStepMs;
   // The program's version text, from which the local version is built.
-  std::string programVersion = "4.93(100423)";
+  std::string programVersion = shell::kInstallVersion;
   // Where the branch notice files are kept; empty: none is written.
   std::string noticeFolder;
   // The risk level names for the start page; null: the level's number.

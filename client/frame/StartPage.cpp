@@ -43,18 +43,19 @@ CStartPage::CStartPage(CStartPageOwner& owner, bool skinned, QWidget* parent)
       owner_(owner),
       greeting_(new CColorLabel(skinned, this)),
       subtitle_(new CColorLabel(skinned, this)),
-      unused_(new QLineEdit(this)),
       text_(new QTextBrowser(this)) {
   setObjectName(QStringLiteral("CStartPage"));
   platform::SetControlId(greeting_, 1057);
   platform::SetControlId(subtitle_, 1058);
-  platform::SetControlId(unused_, 1059);
+  // A text field of the form that nothing fills.
+  auto* unused = new QLineEdit(this);
+  platform::SetControlId(unused, 1059);
+  unused->hide();
   platform::SetControlId(text_, 1035);
   greeting_->SetLabelFont(120, 800, false, false, kFace);
   subtitle_->SetLabelFont(100, 800, false, false, kFace);
   subtitle_->hide();
   subtitle_->setEnabled(false);
-  unused_->hide();
   greeting_->SetLabel(frame::kEmphasisColour, palette().color(QPalette::Button), QString::fromUtf8(kGreeting),
                       CColorLabel::kCentred);
   text_->setReadOnly(true);

@@ -11,7 +11,6 @@
 #include "client/frame/FramePage.h"
 
 class CColorLabel;
-class QLineEdit;
 class QTextBrowser;
 class QUrl;
 
@@ -48,7 +47,6 @@ class CStartPage : public CFramePage {
   CStartPageOwner& owner_;
   CColorLabel* greeting_;
   CColorLabel* subtitle_;
-  QLineEdit* unused_;
   QTextBrowser* text_;
 };
 

@@ -39,10 +39,10 @@ void CVersionDlg::showEvent(QShowEvent* event) {
 void CVersionDlg::Initialise() {
   setWindowTitle(QString::fromUtf8(kTitle));
   version_->setText(QString::fromStdString(platform::Printf("交易客户端当前版本：%s", localVersion_.c_str())));
-  if (m_bNoticeMode) {
-    if (!m_strTitle.empty()) setWindowTitle(QString::fromStdString(m_strTitle));
+  if (noticeMode_) {
+    if (!title_.empty()) setWindowTitle(QString::fromStdString(title_));
     version_->setText(QString::fromUtf8(kNoticeText));
-    m_bNoticeMode = false;
+    noticeMode_ = false;
   }
   link_->setText(QString::fromUtf8(kLinkText));
 }

@@ -15,9 +15,13 @@ class CVersionDlg : public QDialog {
   // Texts as UTF-8.
   CVersionDlg(const std::string& localVersion, const std::string& downloadPage, QWidget* parent = nullptr);
 
-  // Set by the caller before the dialog runs.
-  bool m_bNoticeMode = false;
-  std::string m_strTitle;
+  // Set by the caller before the dialog runs: the notice of a newer
+  // version under the title (an empty title keeps the dialog's own).
+  void SetNoticeMode(const std::string& title) {
+    noticeMode_ = true;
+    title_ = title;
+  }
+  bool NoticeMode() const { return noticeMode_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -26,6 +30,8 @@ class CVersionDlg : public QDialog {
   void Initialise();
 
   std::string localVersion_;
+  bool noticeMode_ = false;
+  std::string title_;
   QLabel* version_;
   CLinkLabel* link_;
 };

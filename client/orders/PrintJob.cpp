@@ -91,13 +91,13 @@ bool CPrintJob::DoPrint() {
   orders::PrintInfo info;
   info.printer = printer_.get();
   if (!OnPreparePrinting(info)) return false;
-  printer_->setDocName(QString::fromStdString(m_strTitle));
+  printer_->setDocName(QString::fromStdString(documentName_));
   info.drawRect = QRect(0, 0, printer_->width(), printer_->height());
 
   QWidget* mainWindow = QApplication::activeWindow();
   if (mainWindow) mainWindow->setEnabled(false);
   cancelled_ = false;
-  ProgressDlg progress(*this, m_pParent);
+  ProgressDlg progress(*this, parent_);
   progress.show();
   QPainter painter;
   if (!painter.begin(printer_.get())) {

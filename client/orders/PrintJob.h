@@ -45,13 +45,12 @@ class CPrintJob {
   virtual bool OnPreparePrinting(orders::PrintInfo& info, bool setupOnly = false);
 
   void SetPrintDialog(PrintDialog dialog) { dialog_ = std::move(dialog); }
+  // The parent of the progress dialog (the list pages give none).
+  void SetParent(QWidget* parent) { parent_ = parent; }
+  // The spooler's name of the document.
+  void SetDocumentName(const std::string& name) { documentName_ = name; }
   // Cancels the job before its next page, as the progress dialog's button does.
   void Cancel() { cancelled_ = true; }
-
-  // The parent of the progress dialog (the list pages give none).
-  QWidget* m_pParent = nullptr;
-  // The spooler's name of the document.
-  std::string m_strTitle = "senza nome";
 
  private:
   class ProgressDlg;
@@ -59,6 +58,8 @@ class CPrintJob {
   bool KeepPrinting();
   bool PrintPages(QPainter& painter, orders::PrintInfo& info, ProgressDlg& progress);
 
+  QWidget* parent_ = nullptr;
+  std::string documentName_ = "senza nome";
   std::unique_ptr<QPrinter> printer_;
   PrintDialog dialog_;
   bool cancelled_ = false;

@@ -104,15 +104,21 @@ void FillList(QTreeWidget& list, int rows) {
   }
 }
 
+// A job as a query page sets it up, printing to a PDF file.
+void SetUpJob(CListPrintJob& job, const QTreeWidget& list, const std::string& path) {
+  job.SetList(&list);
+  job.SetTitle(QStringLiteral("资金证券 营业部 800100000001"));
+  job.SetFooter(QStringLiteral(" "));
+  job.SetPageFormat("Page %d of %d");
+  job.SetPrintDialog(PdfTo(path));
+}
+
 TEST(ListPrintJob, AListFillsItsPagesAndTheLastOneMayHoldNoRows) {
   const std::string folder = hollis::test::MakeTempDir("print");
   QTreeWidget list;
   FillList(list, 5);
   CListPrintJob probe;
-  probe.SetList(&list);
-  probe.SetTitle(QStringLiteral("资金证券 营业部 800100000001"));
-  probe.SetPageFormat("Page %d of %d");
-  probe.SetPrintDialog(PdfTo(folder + "/probe.pdf"));
+  SetUpJob(probe, list, folder + "/probe.pdf");
   ASSERT_TRUE(probe.DoPrint());
   EXPECT_EQ(PdfPages(folder + "/probe.pdf"), 1);
   const int perPage = probe.RowsPerPage();
@@ -126,11 +132,9 @@ TEST(ListPrintJob, AListFillsItsPagesAndTheLastOneMayHoldNoRows) {
   // Exactly two pages of rows need a third page with the headings only.
   FillList(list, 2 * perPage);
   CListPrintJob job;
-  job.SetList(&list);
-  job.SetFooter(QStringLiteral(" "));
-  job.SetPageFormat("Page %d of %d");
-  job.SetPrintDialog(PdfTo(folder + "/list.pdf"));
+  SetUpJob(job, list, folder + "/list.pdf");
   ASSERT_TRUE(job.DoPrint());
+  EXPECT_EQ(job.RowsPerPage(), perPage);
   EXPECT_EQ(job.MaxPage(), 3);
   EXPECT_EQ(PdfPages(folder + "/list.pdf"), 3);
 }
