@@ -11,6 +11,7 @@
 #include "client/frame/LinkLabel.h"
 #include "client/frame/SetHqSite.h"
 #include "client/frame/SiteInfoDlg.h"
+#include "client/frame/StartPage.h"
 #include "client/frame/VersionDlg.h"
 #include "common/RegValues.h"
 #include "platform/qt/EventLoop.h"
@@ -175,6 +176,16 @@ TEST_F(FrameDialogTest, TheSettingsSheetStoresTheInterfaceOnlyFromAShownPage) {
   EXPECT_EQ(settings.lockTime, 15);
   EXPECT_EQ(settings.interfacePos, 0);  // the page showed "左上角" for 9
   EXPECT_EQ(Dword("Software\\Tavrin\\Hollis\\interface", "locktime"), 15u);
+}
+
+TEST(StartPageText, WebAddressesBecomeLinksAndMarkupStaysText) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"see www.a.com now", "see <a href=\"http://www.a.com\">www.a.com</a> now"},
+      {"https://b.cn/x?y=1&z=2", "<a href=\"https://b.cn/x?y=1&amp;z=2\">https://b.cn/x?y=1&amp;z=2</a>"},
+      {"<b>bold</b>\r\nfile://etc/passwd", "&lt;b&gt;bold&lt;/b&gt;<br>file://etc/passwd"},
+      {"javascript:alert(1)", "javascript:alert(1)"},
+  };
+  for (const auto& [text, html] : cases) EXPECT_EQ(LinkifyText(QString::fromUtf8(text)).toStdString(), html) << text;
 }
 
 }  // namespace

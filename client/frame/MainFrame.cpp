@@ -183,6 +183,8 @@ void CMainFrame::BuildMenus() {
 void CMainFrame::BuildToolBars() {
   toolBar_ = addToolBar(QStringLiteral("工具栏"));
   toolBar_->setMovable(false);
+  // The notice button keeps its text while its picture blinks.
+  toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   toolBar_->addAction(QStringLiteral("刷新"), this, &CMainFrame::OnRefresh);
   noticeAction_ = toolBar_->addAction(QStringLiteral("通知"), this, &CMainFrame::OnNotice);
   toolBar_->addAction(QStringLiteral("重新登录"), this, [this] { Restart(false); });

@@ -274,14 +274,18 @@ TEST_F(MainFrameUnitTest, TheStartPageShowsTheNoticesAndWritesTheNoticeFileOnce)
   EXPECT_FALSE(frame->Notices().Blinking());
   EXPECT_TRUE(boxes.Shown().empty());
 
-  // The risk grade arrived: the start page adds the customer's level.
+  // A server notice after login takes the first line, and the customer's
+  // level comes with it.
   std::vector<uint8_t> risk(64, 0);
   risk[16] = 1;
   risk[20] = 3;
   document.m_CustomerRisk.Add(risk);
-  frame->WindowProc(WM_RISK_GRADE_READY, 0, 0);
+  std::vector<uint8_t> serverNotice(144, 0);
+  serverNotice[0] = 0x0E;
+  std::memcpy(serverNotice.data() + 40, "market closes early", 19);
+  frame->Dispatcher().OnUnmatchedAnswer(serverNotice);
   ASSERT_TRUE(platform::WaitUntil([&] { return start->Text().contains(QStringLiteral("风险等级")); }, kWaitMs));
-  EXPECT_EQ(start->Text(), QStringLiteral("\n您当前的风险等级：3\n\n公告 www.example.com"));
+  EXPECT_EQ(start->Text(), QStringLiteral("market closes early\n您当前的风险等级：3\n\n公告 www.example.com"));
 }
 
 TEST_F(MainFrameUnitTest, ANewNoticeBlinksUntilTheNoticeButtonIsPressed) {
