@@ -112,6 +112,13 @@ QWidget* CProgramWindows::CreateMainFrame(const std::string& title) {
   if (blocks.hasServerTime) context.login.serverDate = frame::LocalDate(blocks.serverTime);
   context.login.features = blocks.features;
   context.login.notice = blocks.notice;
+  context.login.hasTexts = blocks.hasTexts;
+  context.login.serverVersion = blocks.version;
+  context.login.downloadPage = blocks.downloadPage;
+  context.login.noticeFlag = (blocks.flags & 0xFF) == 1;
+  context.login.newNotice = loginResult_.NewNotice();
+  context.login.branchCode = loginResult_.BranchCode();
+  context.riskTables = &app_->RiskTables();
   context.skinMode = app_->SkinMode();
   context.programFolder = app_->ProgramFolder();
   context.programPath = QCoreApplication::applicationFilePath().toStdString();
@@ -128,5 +135,6 @@ QWidget* CProgramWindows::CreateMainFrame(const std::string& title) {
   // StockClient.dat is kept in the working folder.
   std::error_code error;
   context.stockListFolder = std::filesystem::current_path(error).string();
+  context.noticeFolder = context.stockListFolder;  // beside the login's notice files
   return new CMainFrame(std::move(context));
 }

@@ -21,7 +21,17 @@ const QColor kHoverColour(255, 92, 0);
 constexpr int kAccessDenied = 5;
 constexpr int kNoAssociation = 31;
 
+bool IsWebAddress(const QString& address) {
+  const QUrl url(address);
+  return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") && !url.host().isEmpty();
+}
+
 }  // namespace
+
+bool OpenWebAddress(const QString& address) {
+  // The address reaches the opener as one argument, never through a shell.
+  return IsWebAddress(address) && platform::OpenDocument(address.toStdString());
+}
 
 QString HyperlinkErrorText(int code) {
   switch (code) {
@@ -122,10 +132,7 @@ void CLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 bool CLinkLabel::Open() {
-  const QUrl url(url_);
-  const bool web = url.isValid() && (url.scheme() == "http" || url.scheme() == "https") && !url.host().isEmpty();
-  // The address reaches the opener as one argument, never through a shell.
-  const int error = !web ? kAccessDenied : platform::OpenDocument(url_.toStdString()) ? -1 : kNoAssociation;
+  const int error = !IsWebAddress(url_) ? kAccessDenied : OpenWebAddress(url_) ? -1 : kNoAssociation;
   if (error < 0) {
     SetVisited(true);
     return true;

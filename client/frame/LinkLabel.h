@@ -49,3 +49,6 @@ class CLinkLabel : public QLabel {
 
 // The text of an opener error: the system's codes of a failed "open".
 QString HyperlinkErrorText(int code);
+// Opens an http or https address with the desktop's opener; any other
+// kind of address is refused. False when it was not opened.
+bool OpenWebAddress(const QString& address);

@@ -16,18 +16,25 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include "client/frame/FrameSettingsSheet.h"
 #include "client/frame/OrderPageHost.h"
 #include "client/frame/QueryPageHost.h"
+#include "client/frame/RiskReminderDlg.h"
+#include "client/frame/SiteInfoDlg.h"
+#include "client/frame/VersionDlg.h"
 #include "client/orders/EntrustThirdMarket.h"
 #include "client/orders/Entrust_MC.h"
 #include "client/login/RequestWaitDlg.h"
+#include "client/shell/ClientAboutDlg.h"
 #include "client/shell/ClientApp.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/FirmPages.h"
 #include "client/shell/ProgramFiles.h"
+#include "client/shell/RiskTables.h"
 #include "common/PkgSession.h"
 #include "common/SessionEvents.h"
 #include "platform/CodePage.h"
@@ -54,6 +61,14 @@ constexpr uint32_t kUnlockMessage = WM_USER + 0x7FF0;
 constexpr int kThirdBoardSellPage = 50;
 constexpr int kFunctionKeyPages[] = {2, 12, 5, 1, 7, 6, 8, 11, 9, 18, 45, 46};
 
+constexpr char kVersionNoticeTitle[] = "版本更新提示";
+
+frame::NoticeTexts MakeNoticeTexts(const FrameContext& context) {
+  const FrameLogin& login = context.login;
+  return {login.hasTexts,  login.noticeFlag,         login.newNotice,        login.notice,
+          login.branchCode, context.noticeFolder, login.serverVersion};
+}
+
 std::string LocalDateText(int yyyymmdd) {
   return platform::Printf("%04d年%02d月%02d日", yyyymmdd / 10000, yyyymmdd / 100 % 100, yyyymmdd % 100);
 }
@@ -72,6 +87,8 @@ CMainFrame::CMainFrame(FrameContext context)
       requests_(*context_.requests, GetHandle(), context_.login.fundAccount),
       dispatcher_(*context_.document, requests_, *this),
       passwordGuard_(LoginResult().PasswordDigest()),
+      notices_(MakeNoticeTexts(context_), frame::BuildLocalVersionText(context_.programVersion)),
+      startFunction_(context_.settings->startFunId),
       fullAccount_(context_.settings->showName == 0) {
   if (!context_.tickCount) context_.tickCount = JY::PkgTickCount;
   createdTick_ = context_.tickCount();
@@ -125,6 +142,9 @@ CMainFrame::CMainFrame(FrameContext context)
   PlaceWindow();
   setWindowTitle(QString::fromUtf8(kClientTitle));
   SetTimer(kIdleTimer, kIdleCheckMs);
+  notices_.SetDownloadPage(platform::AnsiToUtf8(context_.login.downloadPage));
+  if (notices_.OnCreate(startFunction_)) platform::PostMessage(GetHandle(), WM_VERSION_NOTICE, 0, 0);
+  if (notices_.Blinking()) SetTimer(kNoticeTimer, kNoticeBlinkMs);
   copyData_->SendLoginState(bridge::kTradeLoggedIn, GetHandle());
   platform::PostMessage(GetHandle(), WM_OPEN_START_PAGE, 0, 0);
 }
@@ -132,6 +152,7 @@ CMainFrame::CMainFrame(FrameContext context)
 CMainFrame::~CMainFrame() {
   KillTimer(kKeepAliveTimer);
   KillTimer(kIdleTimer);
+  KillTimer(kNoticeTimer);
   // The tree and the view go with the window, after the pages and members
   // they call back: nothing of them may reach the frame any more.
   tree_->Tree()->blockSignals(true);
@@ -151,7 +172,10 @@ void CMainFrame::BuildMenus() {
   fullAccountAction_ = view->addAction(QStringLiteral("资金账号(&A)"), this, &CMainFrame::OnFullAccount);
   fullAccountAction_->setCheckable(true);
   QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
+  help->addAction(QStringLiteral("版本信息(&U)"), this, [this] { OnVersion(); });
+  help->addAction(QStringLiteral("站点信息"), this, &CMainFrame::OnSiteInfo);
   help->addAction(QStringLiteral("风险揭示"), this, [] { shell::OpenRiskDisclosurePage(); });
+  help->addAction(QStringLiteral("关于网上委托客户端..."), this, &CMainFrame::OnAbout);
   menus_ = {file, view, help};
   if (!Skinned()) return;
   // The chrome's menu bar opens these same menus.
@@ -164,9 +188,13 @@ void CMainFrame::BuildMenus() {
 void CMainFrame::BuildToolBars() {
   toolBar_ = addToolBar(QStringLiteral("工具栏"));
   toolBar_->setMovable(false);
+  // The notice button keeps its text while its picture blinks.
+  toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   toolBar_->addAction(QStringLiteral("刷新"), this, &CMainFrame::OnRefresh);
+  noticeAction_ = toolBar_->addAction(QStringLiteral("通知"), this, &CMainFrame::OnNotice);
   toolBar_->addAction(QStringLiteral("重新登录"), this, [this] { Restart(false); });
   toolBar_->addAction(QStringLiteral("锁住用户界面"), this, &CMainFrame::OnLock);
+  toolBar_->addAction(QStringLiteral("设置"), this, &CMainFrame::OnSettings);
   toolBar_->addAction(QStringLiteral("退出"), this, &QWidget::close);
 }
 
@@ -326,6 +354,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   copyData_->SendLoginState(bridge::kTradeLoggedOut, GetHandle());
   KillTimer(kKeepAliveTimer);
   KillTimer(kIdleTimer);
+  KillTimer(kNoticeTimer);
   frame::SaveWindowPos(position_);
   QMainWindow::closeEvent(event);
 }
@@ -346,6 +375,8 @@ platform::LRESULT CMainFrame::WindowProc(uint32_t message, platform::WPARAM wPar
     case WM_TRADE_ANSWER: OnAnswer(wParam); return 0;
     case WM_SESSION_NOTIFY: OnSessionNotify(wParam); return 0;
     case WM_OPEN_START_PAGE: OnOpenStartPage(wParam); return 0;
+    case WM_VERSION_NOTICE: OnVersion(true); return 0;
+    case WM_RISK_CHECK: OnRiskCheck(); return 0;
     case WM_CLOSE: close(); return 0;
     case WM_RISK_GRADE_READY:
       ShowOnPage(41, frame::PageShow::RiskGrade);
@@ -360,6 +391,76 @@ platform::LRESULT CMainFrame::WindowProc(uint32_t message, platform::WPARAM wPar
 void CMainFrame::OnTimer(uint32_t id) {
   if (id == kKeepAliveTimer && context_.session) context_.session->SendKeepAlive();
   if (id == kIdleTimer) OnIdleCheck();
+  if (id == kNoticeTimer) {
+    // The notice button flashes: its picture on, then off.
+    const bool on = notices_.OnBlinkTick();
+    noticeAction_->setIcon(on ? style()->standardIcon(QStyle::SP_MessageBoxInformation) : QIcon());
+  }
+}
+
+void CMainFrame::OnNotice() {
+  KillTimer(kNoticeTimer);
+  notices_.OnNoticeButton();
+  noticeAction_->setIcon(QIcon());
+  tree_->SelectPage(frame::kStartPage);
+}
+
+void CMainFrame::OnSettings() {
+  shell::UserAccounts accounts;
+  shell::LoadUserAccounts(accounts);
+  CFrameSettingsSheet sheet(accounts, *context_.settings, QuoteSiteDialogs(), this);
+  sheet.exec();
+}
+
+void CMainFrame::OnVersion(bool noticeMode) {
+  CVersionDlg dialog(notices_.LocalVersion(), notices_.DownloadPage(), this);
+  if (noticeMode) dialog.SetNoticeMode(kVersionNoticeTitle);
+  dialog.exec();
+}
+
+void CMainFrame::OnSiteInfo() {
+  frame::SiteLine trade{context_.login.serverName, {}, 0};
+  if (context_.session) {
+    trade.address = context_.session->GetHost();
+    trade.port = context_.session->GetPort();
+  }
+  CSiteInfoDlg dialog(trade, QuoteSiteDialogs(), this);
+  dialog.exec();
+}
+
+void CMainFrame::OnAbout() {
+  CClientAboutDlg dialog(notices_.LocalVersion(), this);
+  dialog.exec();
+}
+
+void CMainFrame::OnRiskCheck() {
+  const CClientDoc& document = *context_.document;
+  if (!riskOffer_ || document.m_CustomerRisk.GetSize() == 0 || document.m_CustomerInfo.GetSize() == 0) return;
+  riskOffer_ = false;
+  if (HasRiskAssessment() || !IsIndividual()) return;
+  CRiskReminderDlg reminder(this);
+  if (reminder.exec() == QDialog::Accepted) tree_->SelectPage(kRiskTestPage);
+}
+
+frame::QuoteSiteAccess CMainFrame::QuoteSiteDialogs() {
+  frame::QuoteSiteAccess access;
+  access.chosen = [this]() -> std::optional<frame::SiteLine> {
+    const quotesite::CHqSiteSession* site = quoteSites_->QuoteSite();
+    if (!site) return std::nullopt;
+    return frame::SiteLine{site->GetSiteName(), site->GetHost(), site->GetPort()};
+  };
+  access.reconnect = [this] { ReconnectQuoteSites(); };
+  access.pick = context_.pickQuoteSite;
+  return access;
+}
+
+std::string CMainFrame::StartPageText(bool withRiskLevel) {
+  // Without the level names the level shows as its number.
+  const shell::CRiskTables noNames;
+  const shell::CRiskTables& tables = context_.riskTables ? *context_.riskTables : noNames;
+  const std::string risk = withRiskLevel ? shell::FormatRiskLevelText(*context_.document, tables) : "";
+  return frame::StartPageText(platform::AnsiToUtf8(dispatcher_.StartPageNotice()), risk,
+                              platform::AnsiToUtf8(context_.login.notice), withRiskLevel);
 }
 
 void CMainFrame::OnIdleCheck() {
@@ -441,6 +542,10 @@ void CMainFrame::OnAnswer(platform::WPARAM wParam) {
 std::unique_ptr<CFramePage> CMainFrame::MakePage(const frame::PageEntry& entry) {
   if (auto order = COrderPageHost::Make(*this, entry, view_)) return order;
   if (auto query = CQueryPageHost::Make(*this, *this, entry, view_)) return query;
+  if (entry.type == CStartPage::kPageType) {
+    CStartPageOwner& owner = *this;
+    return std::make_unique<CStartPage>(owner, context_.skinMode != 0, view_);
+  }
   return std::make_unique<CPlaceholderPage>(entry.type, entry.className, view_);
 }
 
@@ -578,7 +683,7 @@ void CMainFrame::CheckServerDate() {
 void CMainFrame::OnTodayOrders() { tree_->SelectPage(frame::kTodayOrdersPage); }
 
 void CMainFrame::OnOpenStartPage(platform::WPARAM wParam) {
-  const int type = wParam == 1 ? frame::kStartPage : frame::StartFunctionPageType(context_.settings->startFunId);
+  const int type = wParam == 1 ? frame::kStartPage : frame::StartFunctionPageType(startFunction_);
   tree_->SelectPage(type);
   tree_->AcceptCurrentItem();
   ShowPopupNotice();

@@ -21,9 +21,12 @@
 #include "client/frame/ClientUI.h"
 #include "client/frame/FileViewBar.h"
 #include "client/frame/FramePage.h"
+#include "client/frame/FrameNotices.h"
 #include "client/frame/FramePlacement.h"
 #include "client/frame/FrameRequests.h"
+#include "client/frame/QuoteSiteChoice.h"
 #include "client/frame/Restart.h"
+#include "client/frame/StartPage.h"
 #include "client/login/LoginResult.h"
 #include "client/orders/OrderPageOwner.h"
 #include "client/orders/OrderPrompts.h"
@@ -33,6 +36,7 @@
 #include "client/quotesite/QuoteSiteConnector.h"
 #include "client/shell/ClientSettings.h"
 #include "client/shell/ClientView.h"
+#include "client/shell/InstallSteps.h"
 #include "platform/qt/MessageWindow.h"
 
 class QAction;
@@ -41,6 +45,9 @@ class QMenu;
 class QToolBar;
 class CClientDoc;
 class CRequestWaitDlg;
+namespace shell {
+class CRiskTables;
+}
 namespace JY {
 class CPkgSession;
 }
@@ -58,6 +65,15 @@ struct FrameLogin {
   int serverDate = 0;        // yyyymmdd of the server's clock; 0 when not sent
   std::string features;      // the feature tags, "<FUND_KH>" among them
   std::string notice;        // the branch notice
+  // The login answer's texts for the shell: whether it carried them, the
+  // server's program version, the download page, the notice flag (the
+  // notice opens the welcome page) and whether the notice is new.
+  bool hasTexts = false;
+  std::string serverVersion;
+  std::string downloadPage;
+  bool noticeFlag = false;
+  bool newNotice = false;
+  std::string branchCode;
 };
 
 // What the frame works with; everything outlives it.
@@ -89,6 +105,14 @@ struct FrameContext {
   quotesite::QuoteSiteSources quoteSites;
   std::string stockListFolder = ".";
   int quoteStepMs = quotesite::CQuoteSiteConnector::kStepMs;
+  // The program's version text, from which the local version is built.
+  std::string programVersion = shell::kInstallVersion;
+  // Where the branch notice files are kept; empty: none is written.
+  std::string noticeFolder;
+  // The risk level names for the start page; null: the level's number.
+  const shell::CRiskTables* riskTables = nullptr;
+  // Picks a quote site in the site dialogs; null: the menu.
+  std::function<int(const shell::AnalysisQuoteSites&)> pickQuoteSite;
 };
 
 class CMainFrame : public QMainWindow,
@@ -100,12 +124,16 @@ class CMainFrame : public QMainWindow,
                    private CAccountOwner,
                    private CQueryPageOwner,
                    private quotesite::QuoteSiteOwner,
-                   private bridge::CCopyDataOwner {
+                   private bridge::CCopyDataOwner,
+                   private CStartPageOwner {
  public:
   static constexpr uint32_t kKeepAliveTimer = 10011;
   static constexpr uint32_t kIdleTimer = 1;
+  static constexpr uint32_t kNoticeTimer = 2;
   static constexpr int kKeepAliveMs = 30000;
   static constexpr int kIdleCheckMs = 1000;
+  static constexpr int kNoticeBlinkMs = 400;
+  static constexpr int kRiskTestPage = 44;
 
   explicit CMainFrame(FrameContext context);
   ~CMainFrame() override;
@@ -122,6 +150,17 @@ class CMainFrame : public QMainWindow,
   // Toggles the full fund account in the status text and saves the choice.
   void OnFullAccount();
   void OnLock();
+  // The notice button: the blinking stops, the branch notice is saved and
+  // the start page selected.
+  void OnNotice();
+  // The modal dialogs of the frame's commands.
+  void OnSettings();
+  void OnVersion(bool noticeMode = false);
+  void OnSiteInfo();
+  void OnAbout();
+  // Offers the risk questionnaire, once a run, to an individual customer
+  // who has not been assessed.
+  void OnRiskCheck();
   // Starts a new login with "AUTOLOG" and ends this instance.
   void Relogin();
   // Customer tests on the first rows of the document's tables.
@@ -146,6 +185,11 @@ class CMainFrame : public QMainWindow,
   // The quote-site connection of the order pages and the bridge window.
   const quotesite::CQuoteSiteConnector& QuoteSites() const { return *quoteSites_; }
   const bridge::CCopyDataWnd& CopyDataWindow() const { return *copyData_; }
+  const frame::CFrameNotices& Notices() const { return notices_; }
+  QAction* NoticeAction() const { return noticeAction_; }
+  // The start function in force: the setting, or the welcome page when a
+  // new notice asks for it.
+  int StartFunction() const { return startFunction_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -208,6 +252,11 @@ class CMainFrame : public QMainWindow,
   void ClearFundsList() override;
   void AppendFundsRow(std::span<const uint8_t> row) override;
   void ShowTradeWindow() override;
+  // CStartPageOwner
+  std::string StartPageText(bool withRiskLevel) override;
+  void SaveBranchNotice() override { notices_.SaveBranchNotice(); }
+
+  frame::QuoteSiteAccess QuoteSiteDialogs();
 
   // A new page of the type: the business pages built so far, otherwise a
   // placeholder.
@@ -242,6 +291,7 @@ class CMainFrame : public QMainWindow,
   CClientView* view_;
   QToolBar* toolBar_ = nullptr;
   QAction* fullAccountAction_ = nullptr;  // checked while the full account shows
+  QAction* noticeAction_ = nullptr;       // blinks while a new notice waits
   QLabel* statusPanes_[2] = {nullptr, nullptr};
   QString statusTexts_[2];
   std::map<int, std::unique_ptr<CFramePage>> pages_;
@@ -254,6 +304,9 @@ class CMainFrame : public QMainWindow,
   std::unique_ptr<quotesite::CQuoteSiteConnector> quoteSites_;
   CRequestWaitDlg* waitDlg_ = nullptr;  // the bank-list wait while it runs
   uint32_t createdTick_ = 0;
+  frame::CFrameNotices notices_;
+  int startFunction_;
+  bool riskOffer_ = true;  // the risk questionnaire is offered once a run
   bool fullAccount_;
   bool locked_ = false;
   bool closing_ = false;

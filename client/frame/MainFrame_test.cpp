@@ -6,13 +6,21 @@
 
 #include <cstring>
 
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <filesystem>
 
 #include "client/shell/ClientDoc.h"
 #include "common/SessionEvents.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/EventLoop.h"
+#include "platform/WholeFile.h"
 #include "testing/RegistryFixture.h"
+#include "testing/TestSupport.h"
 
 namespace {
 
@@ -83,9 +91,16 @@ class MainFrameUnitTest : public hollis::test::RegistryFixture {
       ++prompts;
       return unlockAnswer;
     };
+    context.login.notice = notice;
+    context.login.hasTexts = true;
+    context.login.noticeFlag = noticeFlag;
+    context.login.newNotice = newNotice;
+    context.login.serverVersion = serverVersion;
+    context.login.branchCode = "0101";
+    context.noticeFolder = noticeFolder;
     frame = std::make_unique<CMainFrame>(std::move(context));
     frame->show();
-    ASSERT_TRUE(platform::WaitUntil([&] { return frame->PageTypeInView() == frame::kStartPage; }, kWaitMs));
+    ASSERT_TRUE(platform::WaitUntil([&] { return frame->PageTypeInView() == firstPage; }, kWaitMs));
   }
 
   CPlaceholderPage* Page(int type) { return dynamic_cast<CPlaceholderPage*>(frame->Page(type)); }
@@ -100,7 +115,32 @@ class MainFrameUnitTest : public hollis::test::RegistryFixture {
   int unlockAnswer = platform::IDOK;
   int prompts = 0;
   int skinMode = 0;
+  std::string notice;
+  bool noticeFlag = false;
+  bool newNotice = false;
+  std::string serverVersion;
+  std::string noticeFolder = hollis::test::MakeTempDir("frame");
+  int firstPage = frame::kStartPage;  // the page the frame opens with
   std::unique_ptr<CMainFrame> frame;
+};
+
+// Answers every modal dialog that opens: records its title and closes it
+// with OK or Cancel.
+class ModalAnswers {
+ public:
+  explicit ModalAnswers(bool accept) {
+    QObject::connect(&timer_, &QTimer::timeout, [this, accept] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      titles.push_back(dialog->windowTitle().toStdString());
+      accept ? dialog->accept() : dialog->reject();
+    });
+    timer_.start(10);
+  }
+  std::vector<std::string> titles;
+
+ private:
+  QTimer timer_;
 };
 
 TEST_F(MainFrameUnitTest, IdleMinutesRestartOrLockAsSet) {
@@ -220,6 +260,88 @@ TEST_F(MainFrameUnitTest, TheWindowPositionIsSavedWhenTheFrameCloses) {
   EXPECT_EQ(saved.left, 60);
   EXPECT_EQ(saved.top, 70);
   EXPECT_EQ(saved.width, 700);
+}
+
+TEST_F(MainFrameUnitTest, TheStartPageShowsTheNoticesAndWritesTheNoticeFileOnce) {
+  notice = "\xb9\xab\xb8\xe6 www.example.com";  // "公告" in the ANSI code page
+  MakeFrame();
+  auto* start = dynamic_cast<CStartPage*>(frame->Page(frame::kStartPage));
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start->Text(), QStringLiteral("\n公告 www.example.com"));
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(platform::ReadWholeFile(noticeFolder + "/yyb0101msg.dat", bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), notice);
+  EXPECT_FALSE(frame->Notices().Blinking());
+  EXPECT_TRUE(boxes.Shown().empty());
+
+  // A server notice after login takes the first line, and the customer's
+  // level comes with it.
+  std::vector<uint8_t> risk(64, 0);
+  risk[16] = 1;
+  risk[20] = 3;
+  document.m_CustomerRisk.Add(risk);
+  std::vector<uint8_t> serverNotice(144, 0);
+  serverNotice[0] = 0x0E;
+  std::memcpy(serverNotice.data() + 40, "market closes early", 19);
+  frame->Dispatcher().OnUnmatchedAnswer(serverNotice);
+  ASSERT_TRUE(platform::WaitUntil([&] { return start->Text().contains(QStringLiteral("风险等级")); }, kWaitMs));
+  EXPECT_EQ(start->Text(), QStringLiteral("market closes early\n您当前的风险等级：3\n\n公告 www.example.com"));
+}
+
+TEST_F(MainFrameUnitTest, ANewNoticeBlinksUntilTheNoticeButtonIsPressed) {
+  notice = "n";
+  newNotice = true;
+  settings.startFunId = 4;
+  firstPage = frame::kDealsPage;
+  MakeFrame();
+  ASSERT_TRUE(frame->Notices().Blinking());
+  frame->OnTimer(CMainFrame::kNoticeTimer);
+  EXPECT_FALSE(frame->NoticeAction()->icon().isNull());
+  frame->OnTimer(CMainFrame::kNoticeTimer);
+  EXPECT_TRUE(frame->NoticeAction()->icon().isNull());
+  EXPECT_FALSE(std::filesystem::exists(noticeFolder + "/yyb0101msg.dat"));
+  frame->NoticeAction()->trigger();
+  EXPECT_FALSE(frame->Notices().Blinking());
+  EXPECT_EQ(frame->PageTypeInView(), frame::kStartPage);
+  EXPECT_TRUE(std::filesystem::exists(noticeFolder + "/yyb0101msg.dat"));
+}
+
+TEST_F(MainFrameUnitTest, AFlaggedNewNoticeOpensTheWelcomePageWithoutTouchingTheStoredStartFunction) {
+  notice = "n";
+  newNotice = true;
+  noticeFlag = true;
+  settings.startFunId = 2;
+  MakeFrame();
+  EXPECT_FALSE(frame->Notices().Blinking());
+  EXPECT_EQ(frame->PageTypeInView(), frame::kStartPage);
+  EXPECT_EQ(frame->StartFunction(), 6);
+  EXPECT_EQ(settings.startFunId, 2);
+}
+
+TEST_F(MainFrameUnitTest, ANewerServerVersionShowsTheVersionNoticeAndTheMenuTheVersion) {
+  ModalAnswers answers(true);
+  serverVersion = "4.94(2011-01-01)";
+  MakeFrame();
+  ASSERT_TRUE(platform::WaitUntil([&] { return !answers.titles.empty(); }, kWaitMs));
+  EXPECT_EQ(answers.titles[0], "版本更新提示");
+  frame->OnVersion();
+  frame->OnSiteInfo();
+  frame->OnAbout();
+  EXPECT_EQ(answers.titles, (std::vector<std::string>{"版本更新提示", "查看版本", "站点信息", "岚曜证券网上证券委托系统"}));
+}
+
+TEST_F(MainFrameUnitTest, TheRiskQuestionnaireIsOfferedOnceToAnUnassessedIndividual) {
+  ModalAnswers answers(true);
+  std::vector<uint8_t> customer(308, 0);
+  customer[272] = '0';
+  document.m_CustomerInfo.Add(customer);
+  document.m_CustomerRisk.Add(std::vector<uint8_t>(64, 0));  // level 0: not assessed
+  MakeFrame();
+  frame->WindowProc(WM_RISK_CHECK, 0, 0);
+  ASSERT_EQ(answers.titles, std::vector<std::string>{"提示"});
+  EXPECT_EQ(frame->PageTypeInView(), frame::kRiskTestPage);
+  frame->WindowProc(WM_RISK_CHECK, 0, 0);
+  EXPECT_EQ(answers.titles.size(), 1u);
 }
 
 }  // namespace

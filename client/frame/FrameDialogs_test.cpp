@@ -1,0 +1,191 @@
+// The main frame's small dialogs on their own: what they show and what
+// they store or ask the frame for.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "client/frame/FrameSettingsSheet.h"
+#include "client/frame/LinkLabel.h"
+#include "client/frame/SetHqSite.h"
+#include "client/frame/SiteInfoDlg.h"
+#include "client/frame/StartPage.h"
+#include "client/frame/VersionDlg.h"
+#include "common/RegValues.h"
+#include "platform/qt/EventLoop.h"
+#include "platform/qt/FindControl.h"
+#include "testing/RegistryFixture.h"
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+constexpr char kQuoteSites[] = "Software\\Hollis\\HqSvr";
+
+QString Text(QWidget* parent, int id) {
+  auto* label = platform::FindControlAs<QLabel>(parent, id);
+  return label ? label->text() : QStringLiteral("<missing>");
+}
+
+class FrameDialogTest : public hollis::test::RegistryFixture {
+ protected:
+  void SetUp() override {
+    RegistryFixture::SetUp();
+    platform::RegKey sites = Key(kQuoteSites);
+    sites.SetDWORDValue("HqServerCount", 3);
+    for (int i = 0; i < 3; ++i) {
+      sites.SetStringValue(RegValueName("Name", i), "站" + std::to_string(i));
+      sites.SetStringValue(RegValueName("IP", i), "10.0.0." + std::to_string(i));
+      sites.SetDWORDValue(RegValueName("Port", i), 7700 + i);
+      sites.SetStringValue(RegValueName("UserName", i), "u");
+    }
+    sites.SetDWORDValue("CurrentSel", 0);
+  }
+
+  frame::QuoteSiteAccess Access() {
+    frame::QuoteSiteAccess access;
+    access.chosen = [this] { return chosen; };
+    access.reconnect = [this] { ++reconnects; };
+    access.pick = [this](const shell::AnalysisQuoteSites& sites) {
+      offered = sites.sites.size();
+      return pick;
+    };
+    return access;
+  }
+
+  std::optional<frame::SiteLine> chosen;
+  int reconnects = 0;
+  int pick = -1;
+  size_t offered = 0;
+};
+
+TEST_F(FrameDialogTest, TheVersionDialogInNoticeAndNormalMode) {
+  struct Case {
+    bool notice;
+    std::string title;
+    const char* shownTitle;
+    const char* line;
+  };
+  const Case cases[] = {
+      {false, "", "查看版本", "交易客户端当前版本：4.93(2010-04-23)"},
+      {true, "版本更新提示", "版本更新提示", "交易软件有最新版本，请下载更新。"},
+      {true, "", "查看版本", "交易软件有最新版本，请下载更新。"},
+  };
+  for (const Case& c : cases) {
+    CVersionDlg dialog("4.93(2010-04-23)", "https://example.com/down", nullptr);
+    if (c.notice) dialog.SetNoticeMode(c.title);
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle().toStdString(), c.shownTitle);
+    EXPECT_EQ(Text(&dialog, 1032).toStdString(), c.line);
+    EXPECT_FALSE(dialog.NoticeMode());  // the notice mode ends with the set-up
+    auto* link = dynamic_cast<CLinkLabel*>(platform::FindControl(&dialog, 1029));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->text(), QStringLiteral("进入软件下载主页，请点击这里。"));
+    EXPECT_EQ(link->URL(), QStringLiteral("https://example.com/down"));
+  }
+}
+
+TEST_F(FrameDialogTest, TheSiteDialogWaitsForAQuoteSiteAndShowsItWithinASecond) {
+  CSiteInfoDlg dialog({"主站", "1.2.3.4", 7708}, Access(), nullptr);
+  dialog.show();
+  EXPECT_EQ(Text(&dialog, 1203), QStringLiteral("交易站点:[主站]1.2.3.4:7708"));
+  EXPECT_EQ(Text(&dialog, 1204), QStringLiteral("行情站点:未连接"));
+  QWidget* select = platform::FindControl(&dialog, 1205);
+  EXPECT_TRUE(select->isVisible());
+  EXPECT_TRUE(dialog.Polling());
+
+  // Picking while no site is chosen stores the pick and starts over.
+  pick = 2;
+  dialog.OnSelectQuoteSite();
+  EXPECT_EQ(offered, 3u);
+  EXPECT_EQ(Dword(kQuoteSites, "CurrentSel"), 2u);
+  EXPECT_EQ(Dword(kQuoteSites, "CURRENTPORT"), 7702u);
+  EXPECT_EQ(reconnects, 1);
+  // Nothing picked: no site is stored, the connection still starts over.
+  pick = -1;
+  dialog.OnSelectQuoteSite();
+  EXPECT_EQ(Dword(kQuoteSites, "CurrentSel"), 2u);
+  EXPECT_EQ(reconnects, 2);
+
+  chosen = frame::SiteLine{"站2", "10.0.0.2", 7702};
+  ASSERT_TRUE(platform::WaitUntil([&] { return !dialog.Polling(); }, kWaitMs));
+  EXPECT_EQ(Text(&dialog, 1204), QStringLiteral("行情站点:[站2]10.0.0.2:7702"));
+  EXPECT_FALSE(select->isVisible());
+}
+
+TEST_F(FrameDialogTest, ADialogOpenedWithASiteShowsItAtOnce) {
+  chosen = frame::SiteLine{"站1", "10.0.0.1", 7701};
+  CSiteInfoDlg dialog({"主站", "1.2.3.4", 7708}, Access(), nullptr);
+  dialog.show();
+  EXPECT_EQ(Text(&dialog, 1204), QStringLiteral("行情站点:[站1]10.0.0.1:7701"));
+  EXPECT_FALSE(dialog.Polling());
+  EXPECT_FALSE(platform::FindControl(&dialog, 1205)->isVisible());
+}
+
+TEST_F(FrameDialogTest, TheQuoteSitePageStoresAtOnceAndReconnectsOnlyWithoutASite) {
+  struct Case {
+    const char* name;
+    bool connected;
+    int reconnects;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"no site yet", false, 1, "提示：\n点击下面按钮，选择一个行情站点。\n岚曜行情的默认站点也将相应改变。"},
+      {"a site connected", true, 0,
+       "提示：\n点击下面按钮，选择一个行情站点。\n重新登录后生效。岚曜行情的默认站点也将相应改变。"},
+  };
+  for (const Case& c : cases) {
+    chosen.reset();
+    if (c.connected) chosen = frame::SiteLine{"站0", "10.0.0.0", 7700};
+    reconnects = 0;
+    Key(kQuoteSites).SetDWORDValue("CurrentSel", 0);
+    shell::UserAccounts accounts;
+    shell::InterfaceSettings settings;
+    CFrameSettingsSheet sheet(accounts, settings, Access(), nullptr);
+    auto* page = dynamic_cast<CSetHqSite*>(sheet.Tabs()->widget(2));
+    ASSERT_NE(page, nullptr) << c.name;
+    EXPECT_EQ(Text(page, 1069).toStdString(), c.note) << c.name;
+    pick = 1;
+    page->OnSelectQuoteSite();
+    sheet.reject();  // cancelling the sheet keeps the choice
+    EXPECT_EQ(Dword(kQuoteSites, "CurrentSel"), 1u) << c.name;
+    EXPECT_EQ(reconnects, c.reconnects) << c.name;
+  }
+}
+
+TEST_F(FrameDialogTest, TheSettingsSheetStoresTheInterfaceOnlyFromAShownPage) {
+  shell::UserAccounts accounts;
+  shell::InterfaceSettings settings;
+  settings.interfacePos = 9;
+  settings.lockTime = 7;
+  {
+    // The interface page never shown: the stored values stay as they were.
+    CFrameSettingsSheet sheet(accounts, settings, Access(), nullptr);
+    sheet.accept();
+    EXPECT_EQ(Dword("Software\\Tavrin\\Hollis\\interface", "interfacepos"), 9u);
+    EXPECT_EQ(settings.lockTime, 7);
+  }
+  CFrameSettingsSheet sheet(accounts, settings, Access(), nullptr);
+  sheet.show();
+  sheet.Tabs()->setCurrentIndex(1);
+  auto* minutes = platform::FindControlAs<QLineEdit>(sheet.Tabs()->widget(1), 1059);
+  ASSERT_NE(minutes, nullptr);
+  minutes->setText(QStringLiteral("15"));
+  sheet.accept();
+  EXPECT_EQ(settings.lockTime, 15);
+  EXPECT_EQ(settings.interfacePos, 0);  // the page showed "左上角" for 9
+  EXPECT_EQ(Dword("Software\\Tavrin\\Hollis\\interface", "locktime"), 15u);
+}
+
+TEST(StartPageText, WebAddressesBecomeLinksAndMarkupStaysText) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"see www.a.com now", "see <a href=\"http://www.a.com\">www.a.com</a> now"},
+      {"https://b.cn/x?y=1&z=2", "<a href=\"https://b.cn/x?y=1&amp;z=2\">https://b.cn/x?y=1&amp;z=2</a>"},
+      {"<b>bold</b>\r\nfile://etc/passwd", "&lt;b&gt;bold&lt;/b&gt;<br>file://etc/passwd"},
+      {"javascript:alert(1)", "javascript:alert(1)"},
+  };
+  for (const auto& [text, html] : cases) EXPECT_EQ(LinkifyText(QString::fromUtf8(text)).toStdString(), html) << text;
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#include "client/frame/FrameNotices.h"
+
+#include "client/login/LoginResult.h"
+#include "platform/AtomicFile.h"
+
+namespace frame {
+
+std::string BuildLocalVersionText(const std::string& programVersion) {
+  // "4.93(" then six date digits.
+  constexpr size_t kHead = 5;
+  if (programVersion.size() < kHead + 6) return programVersion;
+  const std::string date = programVersion.substr(kHead, 6);
+  return programVersion.substr(0, kHead) + "20" + date.substr(0, 2) + "-" + date.substr(2, 2) + "-" +
+         date.substr(4, 2) + ")";
+}
+
+CFrameNotices::CFrameNotices(NoticeTexts texts, std::string localVersion)
+    : texts_(std::move(texts)), localVersion_(std::move(localVersion)) {}
+
+bool CFrameNotices::OnCreate(int& startFunction) {
+  if (!texts_.hasTexts) return false;
+  if (texts_.noticeFlag && texts_.newNotice) {
+    SaveBranchNotice();
+    startFunction = kWelcomeStartFunction;
+  }
+  if (!texts_.noticeFlag && texts_.newNotice && startFunction != kWelcomeStartFunction) blinking_ = true;
+  // Version texts compare byte by byte: "4.93(2010-..." forms order by date.
+  return texts_.serverVersion > localVersion_;
+}
+
+void CFrameNotices::OnNoticeButton() {
+  blinking_ = false;
+  phase_ = false;
+  SaveBranchNotice();
+}
+
+bool CFrameNotices::OnBlinkTick() {
+  if (!blinking_) return phase_;
+  phase_ = !phase_;
+  return phase_;
+}
+
+void CFrameNotices::SaveBranchNotice() {
+  if (saved_) return;
+  saved_ = true;
+  // A branch code that could not be a plain file name writes nothing.
+  const std::string name = BranchNoticeFileName(texts_.branchCode);
+  if (name.empty() || texts_.folder.empty()) return;
+  platform::WriteFileAtomically(texts_.folder + "/" + name, texts_.notice);
+}
+
+std::string StartPageText(const std::string& startNotice, const std::string& riskLevel,
+                          const std::string& branchNotice, bool withRiskLevel) {
+  std::string text = startNotice + "\r\n";
+  if (withRiskLevel) text += riskLevel + "\r\n";
+  return text + branchNotice;
+}
+
+}  // namespace frame

@@ -1,0 +1,35 @@
+#include "client/frame/FrameSettingsSheet.h"
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "client/frame/SetHqSite.h"
+#include "client/login/DialogButtons.h"
+#include "client/login/PresetAccountPage.h"
+#include "client/login/SetInterFace.h"
+
+CFrameSettingsSheet::CFrameSettingsSheet(shell::UserAccounts& accounts, shell::InterfaceSettings& settings,
+                                         frame::QuoteSiteAccess quoteSites, QWidget* parent)
+    : QDialog(parent),
+      accounts_(accounts),
+      settings_(settings),
+      tabs_(new QTabWidget(this)),
+      accountsPage_(new CPresetAccountPage(accounts, tabs_)),
+      interface_(new CSetInterFace(settings, tabs_)),
+      quoteSite_(new CSetHqSite(std::move(quoteSites), tabs_)) {
+  setWindowTitle(QStringLiteral("设置"));
+  tabs_->addTab(accountsPage_, QStringLiteral("预设账号"));
+  tabs_->addTab(interface_, QStringLiteral("界面设置"));
+  tabs_->addTab(quoteSite_, QStringLiteral("选择行情站点"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(tabs_);
+  layout->addWidget(MakeDialogButtons(this, QStringLiteral("确定"), QStringLiteral("取消")));
+}
+
+void CFrameSettingsSheet::accept() {
+  accounts_ = accountsPage_->Accounts();
+  settings_ = interface_->Values();
+  shell::SaveUserAccounts(accounts_);
+  shell::SaveInterfaceSettings(settings_);
+  QDialog::accept();
+}

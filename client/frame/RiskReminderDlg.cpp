@@ -1,0 +1,45 @@
+#include "client/frame/RiskReminderDlg.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "client/frame/ImageButton.h"
+#include "platform/qt/FindControl.h"
+
+namespace {
+
+constexpr char kText[] =
+    "您尚未进行投资人风险承受能力评估，如果您计划投资的证券品种包括开放式基金、创业板证券，"
+    "您必须先进行风险承受能力评估。现在就进行风险承受能力评估吗？";
+constexpr int kIconSize = 16;
+
+CImageButton* MakeButton(QWidget* dialog, const char* text, int id, QStyle::StandardPixmap icon) {
+  auto* button = new CImageButton(dialog);
+  button->setText(QString::fromUtf8(text));
+  platform::SetControlId(button, id);
+  button->SetIcon(dialog->style()->standardIcon(icon).pixmap(kIconSize, kIconSize).toImage(), 0);
+  button->SetFlat(false);
+  return button;
+}
+
+}  // namespace
+
+CRiskReminderDlg::CRiskReminderDlg(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("提示"));
+  auto* text = new QLabel(QString::fromUtf8(kText), this);
+  text->setWordWrap(true);
+  CImageButton* yes = MakeButton(this, "是，现在就进行评估", 1, QStyle::SP_DialogYesButton);
+  CImageButton* no = MakeButton(this, "否，暂时不进行评估", 2, QStyle::SP_DialogNoButton);
+  yes->SetDefault(true);
+  yes->setDefault(true);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(yes);
+  buttons->addWidget(no);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(text);
+  layout->addLayout(buttons);
+  connect(yes, &QPushButton::clicked, this, &QDialog::accept);
+  connect(no, &QPushButton::clicked, this, &QDialog::reject);
+}
