@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "client/login/RequestWaitDlg.h"
+#include "client/queries/EntrustList.h"
 #include "client/queries/GDList.h"
 
 CQueryPageHost::CQueryPageHost(int pageType, QWidget* parent) : CFramePage(pageType, parent) {
@@ -24,6 +26,8 @@ std::unique_ptr<CQueryPageHost> CQueryPageHost::Make(CQueryPageOwner& owner, con
   const std::string_view name = entry.className;
   if (name == "CGDList")
     wrapper->Adopt(new CGDList(owner, wrapper));
+  else if (name == "CEntrustList")
+    wrapper->Adopt(new CEntrustList(owner, wrapper, CRequestWaitDlg::kTimeoutMs));
   else
     return nullptr;
   host->setObjectName(QString::fromLatin1(entry.className));
