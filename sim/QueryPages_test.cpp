@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QFile>
+#include <QPrinter>
 
 #include <cstring>
 #include <memory>
@@ -30,6 +32,8 @@
 #include "sim/TradeTestSession.h"
 #include "testing/ImageProbe.h"
 #include "testing/RegistryFixture.h"
+#include "testing/TestSupport.h"
+#include "testing/XlsxReader.h"
 
 namespace {
 
@@ -64,7 +68,9 @@ class Frame : public jysim::test::AnswerRoutingWindow, public CQueryPageOwner {
   std::string fundAccount = jysim::DemoCustomer().fundAccount;
 };
 
-// The page, counting how often it showed a result.
+// The page, counting how often it showed a result; its save dialog
+// answers with `savePath` (empty: cancel) and its printer prints to the
+// PDF file `pdfPath`.
 class CountingPage : public CEntrustList {
  public:
   using CEntrustList::CEntrustList;
@@ -73,6 +79,20 @@ class CountingPage : public CEntrustList {
     CEntrustList::ShowResult();
   }
   int shown = 0;
+  std::string savePath, pdfPath;
+  std::vector<std::string> proposed;
+
+ protected:
+  bool AskSaveFileName(const std::string& name, std::string& chosen) override {
+    proposed.push_back(name);
+    chosen = savePath;
+    return !savePath.empty();
+  }
+  bool AskPrinter(QPrinter& printer) override {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdfPath));
+    return true;
+  }
 };
 
 class OrderQueryTest : public hollis::test::RegistryFixture {
@@ -179,6 +199,35 @@ TEST_F(OrderQueryTest, AnEmptyRangeShowsTheZeroCountAndARefusalItsText) {
   ASSERT_TRUE(platform::WaitUntil([&] { return !boxes.Shown().empty(); }, kWaitMs));
   EXPECT_EQ(boxes.Shown()[0].text, jysim::kUnknownAccountText);
   EXPECT_EQ(boxes.Shown()[0].caption, "业务处理结果");
+}
+
+TEST_F(OrderQueryTest, TheListIsExportedWithItsCodesAsTextAndPrinted) {
+  platform::ScriptedMessageBoxes boxes;
+  QueryAndWait();
+  page_->Export();  // cancelled in the save dialog
+  EXPECT_TRUE(boxes.Shown().empty());
+  const std::string folder = hollis::test::MakeTempDir();
+  page_->savePath = folder + "/orders.xlsx";
+  page_->Export();
+  EXPECT_EQ(page_->proposed.back(), "委托明细.xlsx");
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "导出完成");
+  hollis::test::XlsxSheet sheet;
+  ASSERT_TRUE(hollis::test::ReadXlsx(page_->savePath, sheet));
+  EXPECT_EQ(sheet.name, "委托明细");
+  EXPECT_EQ(sheet.cells["A1"], "委托号");
+  EXPECT_EQ(sheet.cells["D4"], "000003");
+  EXPECT_TRUE(sheet.textCells.count("D4"));
+  EXPECT_EQ(sheet.cells["I2"], "A100000001");
+  EXPECT_TRUE(sheet.textCells.count("I2"));
+  EXPECT_FALSE(sheet.textCells.count("F2"));
+  EXPECT_EQ(sheet.cells.count("M1"), 0u);  // the filler column
+
+  page_->pdfPath = folder + "/orders.pdf";
+  page_->Print();
+  QFile pdf(QString::fromStdString(page_->pdfPath));
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
 }
 
 TEST_F(OrderQueryTest, AConfirmedCancelReachesTheGatewayAndTheListIsRefreshed) {
