@@ -28,6 +28,8 @@
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "platform/qt/FindControl.h"
+#include "client/shell/SkinColours.h"
 #include "testing/TestSupport.h"
 
 namespace {
@@ -75,11 +77,12 @@ class FakeOwner : public CQueryPageOwner {
   COrderPrompts& Prompts() override { return prompts; }
   std::string FundAccount() const override { return "800100000001"; }
   std::span<const uint8_t> SecurityTable() const override { return {}; }
-  bool Skinned() const override { return false; }
+  bool Skinned() const override { return skinned; }
 
   std::vector<TradeRequest> sent;
   std::vector<uint8_t> answer;
   YesPrompts prompts;
+  bool skinned = false;
 
  private:
   CLoginResult login_;
@@ -173,6 +176,25 @@ TEST(OrderQueryPage, PartsShowOnceCompleteTheHeaderDoesNotSortAndACancelMarksIts
   // An answer with no cancel waiting is not shown.
   Deliver(owner, page, CancelAnswer());
   EXPECT_EQ(boxes.Shown().size(), 1u);
+}
+
+TEST(OrderQueryPage, InSkinModeThePageStandsOnTheChromeColour) {
+  for (const bool skinned : {false, true}) {
+    FakeOwner owner;
+    owner.skinned = skinned;
+    CEntrustList page(owner, nullptr, 120000);
+    page.resize(700, 300);
+    page.show();
+    QImage image(page.size(), QImage::Format_RGB32);
+    page.render(&image);
+    // Right of the buttons, where no control lies.
+    const QWidget* exportButton = platform::FindControl(&page, CQueryPage::kExportButtonId);
+    const QPoint free = exportButton->geometry().center() + QPoint(exportButton->width(), 0);
+    EXPECT_EQ(image.pixelColor(free) == shell::kChromeBackColour, skinned);
+    // The list keeps its own colours.
+    const QRect list(page.List().mapTo(&page, QPoint(0, 0)), page.List().size());
+    EXPECT_EQ(image.pixelColor(list.center()), skinned ? CQueryPage::kSkinListColour : CQueryPage::kListBackColour);
+  }
 }
 
 TEST(ListPrintJob, EveryRowPrintsPageByPage) {
