@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QPrinter>
 
@@ -223,7 +224,9 @@ TEST_F(OrderQueryTest, TheListIsExportedWithItsCodesAsTextAndPrinted) {
   EXPECT_FALSE(sheet.textCells.count("F2"));
   EXPECT_EQ(sheet.cells.count("M1"), 0u);  // the filler column
 
-  page_->pdfPath = folder + "/orders.pdf";
+  // Kept beside the screenshots for a person to look at.
+  QDir().mkpath(HOLLIS_SCREENSHOT_DIR);
+  page_->pdfPath = std::string(HOLLIS_SCREENSHOT_DIR) + "/order_query_print.pdf";
   page_->Print();
   QFile pdf(QString::fromStdString(page_->pdfPath));
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));

@@ -21,11 +21,12 @@ void PutField(uint8_t* bytes, size_t offset, const char (&field)[N]) {
   std::memcpy(bytes + offset, field, strnlen(field, N));
 }
 
-// Buy, sell and other totals of one security.
+// Buy, sell and other totals of one security; 64 bits, so that the sums of
+// large quantities from the server cannot overflow.
 struct Totals {
-  int quantity = 0;
-  int filled = 0;
-  int rows = 0;
+  long long quantity = 0;
+  long long filled = 0;
+  long long rows = 0;
   void Add(const OrderRow& row) {
     quantity += row.quantity;
     filled += row.filled;
@@ -132,9 +133,9 @@ StatisticsBox OrderStatistics(std::span<const OrderRow> rows, const std::string&
   }
   StatisticsBox box{platform::Printf("统计结果(%s)\n", entry.c_str()), {}};
   const std::pair<const char*, const Totals*> groups[] = {
-      {"\n买入合计: 委托数量 %d, 成交数量 %d, 记录数 %d\n", &buy},
-      {"\n卖出合计: 委托数量 %d, 成交数量 %d, 记录数 %d\n", &sell},
-      {"\n    其他: 委托数量 %d, 成交数量 %d, 记录数 %d\n", &other}};
+      {"\n买入合计: 委托数量 %lld, 成交数量 %lld, 记录数 %lld\n", &buy},
+      {"\n卖出合计: 委托数量 %lld, 成交数量 %lld, 记录数 %lld\n", &sell},
+      {"\n    其他: 委托数量 %lld, 成交数量 %lld, 记录数 %lld\n", &other}};
   for (const auto& [format, totals] : groups) {
     if (totals->rows > 0) box.text += platform::Printf(format, totals->quantity, totals->filled, totals->rows);
   }

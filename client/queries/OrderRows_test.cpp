@@ -53,6 +53,11 @@ TEST(OrderRows, StatisticsGroupBuysSellsAndOthersOfTheChosenSecurity) {
                                      Order("600001", "持仓甲", '3', "卖出", 50, 10)};
   EXPECT_EQ(queries::OrderStatistics(others, "持仓甲 600001").text,
             "\n    其他: 委托数量 151, 成交数量 9, 记录数 3\n");
+
+  // Sums beyond 32 bits are shown whole.
+  const std::vector<OrderRow> large(2, Order("600001", "持仓甲", '1', "买入", 2000000000, 2000000000));
+  EXPECT_EQ(queries::OrderStatistics(large, "持仓甲 600001").text,
+            "\n买入合计: 委托数量 4000000000, 成交数量 4000000000, 记录数 2\n");
 }
 
 TEST(OrderRows, OnlyOrdersOfTheCustomersAccountsAreCancelled) {
