@@ -239,6 +239,40 @@ std::vector<uint8_t> SellAnswer(const std::vector<uint8_t>& request, const DemoC
   return Refusal(request, kNoSharesText);
 }
 
+// The fund shares ('O') and the reference-cost change ('a') of the demo
+// account; other accounts get the plain answer.
+std::vector<uint8_t> HoldingsAnswer(const std::vector<uint8_t>& request, const DemoCustomer& customer) {
+  if (Field(request, offsetof(TradeRequest, fundAccount), 13) != customer.fundAccount) return AnswerFor(request);
+  if (request[0] == kTradeFundShares) {
+    std::vector<uint8_t> rows;
+    for (const DemoFundShare& share : DemoFundShares()) {
+      std::vector<uint8_t> row(248, 0);
+      const std::string company = platform::Utf8ToAnsi(share.company);
+      const std::string name = platform::Utf8ToAnsi(share.name);
+      std::memcpy(row.data() + 4, customer.fundAccount.data(), customer.fundAccount.size());
+      std::memcpy(row.data() + 17, customer.fundAccount.data(), customer.fundAccount.size());
+      std::memcpy(row.data() + 48, share.code.data(), std::min<size_t>(share.code.size(), 9));
+      row[58] = static_cast<uint8_t>(share.dividendMode);
+      PutDouble(row, 72, share.quantity);
+      PutDouble(row, 80, share.available);
+      PutDouble(row, 88, share.quantity - share.available);
+      PutDouble(row, 120, share.marketValue);
+      std::memcpy(row.data() + 144, company.data(), std::min<size_t>(company.size(), 16));
+      std::memcpy(row.data() + 226, name.data(), std::min<size_t>(name.size(), 21));
+      rows.insert(rows.end(), row.begin(), row.end());
+    }
+    return RowsAnswer(request, rows, static_cast<int32_t>(DemoFundShares().size()));
+  }
+  TradeRequest fields;
+  std::memcpy(&fields, request.data(), sizeof fields);
+  const std::string account = Field(request, offsetof(TradeRequest, shareholderCode), 13);
+  const std::string code = Field(request, offsetof(TradeRequest, securityCode), 7);
+  for (const DemoPosition& position : DemoPositions(customer)) {
+    if (position.account == account && position.code == code && fields.price >= 0) return AnswerFor(request);
+  }
+  return Refusal(request, kNoPositionText);
+}
+
 }  // namespace
 
 std::vector<DemoPosition> DemoPositions(const DemoCustomer& customer) {
@@ -247,10 +281,16 @@ std::vector<DemoPosition> DemoPositions(const DemoCustomer& customer) {
           {'2', customer.shenzhenCode, "000003", "持仓丙", 2000, 2000, 6.0, 6.6, "TAG000003"}};
 }
 
+std::vector<DemoFundShare> DemoFundShares() {
+  return {{"岚曜基金", "519001", "稳健增长", 10000, 8000, 12345.6, '0'},
+          {"岚曜基金", "519002", "货币增利", 5000, 5000, 5000, '1'}};
+}
+
 std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const DemoCustomer& customer,
                                     int& nextOrderNumber) {
   if (request.size() < kTradeRequestSize) return AnswerFor(request);
   const uint8_t function = request[0];
+  if (function == kTradeFundShares || function == kTradeReferenceCost) return HoldingsAnswer(request, customer);
   const bool later = function == kTradeSell || function == kTradePositions || function == kMarketMaxBuy ||
                      function == kMarketBuy || function == kMarketSell || function == kFundBusiness ||
                      function == kFundBusinessMax || function == kWarrantQuery || function == kWarrantExercise ||

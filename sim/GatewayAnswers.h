@@ -70,6 +70,22 @@ struct DemoPosition {
 };
 std::vector<DemoPosition> DemoPositions(const DemoCustomer& customer);
 
+// The demo customer's open-end fund shares, answered to 'O' in one part
+// (248-byte rows).
+struct DemoFundShare {
+  std::string company;  // UTF-8
+  std::string code;
+  std::string name;  // UTF-8
+  double quantity;
+  double available;
+  double marketValue;
+  char dividendMode;
+};
+std::vector<DemoFundShare> DemoFundShares();
+// A reference-cost change 'a' is taken for a held code of the account at a
+// cost of 0 or more, else refused with kNoPositionText.
+inline constexpr const char* kNoPositionText = "没有该证券的持仓!";
+
 // Market-price orders of the demo customer: 'c' answers this largest buy
 // for any code, 'd' is taken for whole lots and 'e' as a sell is; both
 // answers carry the order-type code at 82.

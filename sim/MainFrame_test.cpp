@@ -25,6 +25,7 @@
 #include "client/orders/ENtrust.h"
 #include "client/orders/QuotePanel.h"
 #include "client/orders/SortReportListCtrl.h"
+#include "client/queries/Account.h"
 #include "client/queries/EntrustList.h"
 #include "client/queries/GDList.h"
 #include "client/shell/ProgramFiles.h"
@@ -205,11 +206,12 @@ TEST_F(MainFrameTest, RoutesAnAnswerToThePageThatAskedAndFilesItsOwnIntoTheDocum
                                   kWaitMs));
   EXPECT_EQ(document.m_Funds.GetAt(0)[0], '1');  // the currency of the demo customer's funds row
   ASSERT_TRUE(Settled());
-  const auto* funds = dynamic_cast<CPlaceholderPage*>(frame->Page(frame::kFundsPage));
+  const auto* host = dynamic_cast<CQueryPageHost*>(frame->Page(frame::kFundsPage));
+  ASSERT_NE(host, nullptr);
+  const auto* funds = dynamic_cast<const CAccount*>(host->Page());
   ASSERT_NE(funds, nullptr);
-  const std::vector<frame::PageShow> expected{frame::PageShow::Funds, frame::PageShow::Positions,
-                                              frame::PageShow::Funds};
-  EXPECT_EQ(funds->Shown(), expected);
+  EXPECT_EQ(funds->FundsList().RowCount(), 1);
+  EXPECT_EQ(funds->PositionsList().RowCount(), static_cast<int>(document.m_Positions.GetSize()));
 }
 
 TEST_F(MainFrameTest, EveryTreeItemOpensItsPage) {

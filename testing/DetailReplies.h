@@ -42,6 +42,19 @@ Bytes KeyedReply(uint16_t type, const StockKey& key, std::size_t countOffset, co
   return out;
 }
 
+// A 29-byte HQ_KLINE request for the key's bars of the period.
+inline Bytes BarRequest(const StockKey& key, uint8_t period) {
+  Bytes request(29, 0);
+  WriteAt(request.data(), 2, HQ_KLINE);
+  WriteAt(request.data(), 4, key);
+  request[12] = period;
+  return request;
+}
+
+inline KLineBar Bar(uint32_t time, float close, float volume) {
+  return KLineBar{time, close, close, close, close, volume, volume * close};
+}
+
 inline Bytes Push(const StockKey& key, const QuoteRecord129& quote, int16_t minute) {
   Bytes out;
   AppendValue(out, uint16_t{1});

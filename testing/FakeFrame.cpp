@@ -49,8 +49,8 @@ bool FakeFrame::SelectStockInHomeList(const StockEntry31&) {
   return homeListHasStock;
 }
 
-bool FakeFrame::EditUserStocks() {
-  calls.push_back("EditUserStocks");
+bool FakeFrame::EditUserStocks(int kind) {
+  calls.push_back("EditUserStocks " + std::to_string(kind));
   return true;
 }
 

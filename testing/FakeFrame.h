@@ -56,7 +56,7 @@ class FakeFrame : public MainFrameServices {
   bool SelectStockInHomeList(const StockEntry31&) override;
   void ReloadHomeUserStocks() override { calls.push_back("ReloadHomeUserStocks"); }
   void SelectHomeMarket(int key) override { calls.push_back("SelectHomeMarket " + std::to_string(key)); }
-  bool EditUserStocks() override;
+  bool EditUserStocks(int kind) override;
   // Writes "MiniWindow <code> <current index>/<count>".
   void ShowMiniWindow(const StockList& pages, const StockEntry31& stock) override;
 };

@@ -21,6 +21,8 @@
 
 #include "client/frame/OrderPageHost.h"
 #include "client/frame/QueryPageHost.h"
+#include "client/orders/EntrustThirdMarket.h"
+#include "client/orders/Entrust_MC.h"
 #include "client/login/RequestWaitDlg.h"
 #include "client/shell/ClientApp.h"
 #include "client/shell/ClientDoc.h"
@@ -48,6 +50,8 @@ constexpr int kViewWidth = 100;
 constexpr uint32_t kUnlockMessage = WM_USER + 0x7FF0;
 
 // The functions of the keys F1 to F12.
+// The third-board order page that sells a third-board position.
+constexpr int kThirdBoardSellPage = 50;
 constexpr int kFunctionKeyPages[] = {2, 12, 5, 1, 7, 6, 8, 11, 9, 18, 45, 46};
 
 std::string LocalDateText(int yyyymmdd) {
@@ -436,8 +440,28 @@ void CMainFrame::OnAnswer(platform::WPARAM wParam) {
 
 std::unique_ptr<CFramePage> CMainFrame::MakePage(const frame::PageEntry& entry) {
   if (auto order = COrderPageHost::Make(*this, entry, view_)) return order;
-  if (auto query = CQueryPageHost::Make(*this, entry, view_)) return query;
+  if (auto query = CQueryPageHost::Make(*this, *this, entry, view_)) return query;
   return std::make_unique<CPlaceholderPage>(entry.type, entry.className, view_);
+}
+
+void CMainFrame::SellPosition(bool thirdBoard, int documentIndex) {
+  const int pageType = thirdBoard ? kThirdBoardSellPage : frame::kSellPage;
+  tree_->SelectPage(pageType);
+  const auto* host = dynamic_cast<COrderPageHost*>(Page(pageType));
+  if (!host) return;
+  if (auto* thirdBoardPage = dynamic_cast<CEntrustThirdMarket*>(host->Window())) {
+    thirdBoardPage->SetStockFromPosition(documentIndex);
+  } else if (auto* sellPage = dynamic_cast<CEntrust_MC*>(host->Entrust())) {
+    sellPage->SetStockFromPosition(documentIndex);
+  }
+}
+
+void CMainFrame::BuyCode(const std::string& code) {
+  tree_->SelectPage(frame::kBuyPage);
+  const auto* host = dynamic_cast<COrderPageHost*>(Page(frame::kBuyPage));
+  if (!host || !host->Entrust()) return;
+  host->Entrust()->Refresh();
+  host->Entrust()->EnterCode(code);
 }
 
 CFramePage* CMainFrame::Page(int pageType) const {

@@ -28,6 +28,7 @@
 #include "client/orders/OrderPageOwner.h"
 #include "client/orders/OrderPrompts.h"
 #include "client/orders/TradePasswordGuard.h"
+#include "client/queries/AccountOwner.h"
 #include "client/queries/QueryPageOwner.h"
 #include "client/quotesite/QuoteSiteConnector.h"
 #include "client/shell/ClientSettings.h"
@@ -96,6 +97,7 @@ class CMainFrame : public QMainWindow,
                    private CFileViewBarOwner,
                    private frame::CAnswerHost,
                    private COrderPageOwner,
+                   private CAccountOwner,
                    private CQueryPageOwner,
                    private quotesite::QuoteSiteOwner,
                    private bridge::CCopyDataOwner {
@@ -187,6 +189,10 @@ class CMainFrame : public QMainWindow,
   void EndSession() override;
   COrderPrompts& Prompts() override { return context_.prompts ? *context_.prompts : prompts_; }
   void ShowStockInAnalysisProgram(const orders::BridgeStockRecord& record) override;
+  // CAccountOwner (sending and the forwarded answer are those above)
+  void SellPosition(bool thirdBoard, int documentIndex) override;
+  void BuyCode(const std::string& code) override;
+  void RequestPositions() override { requests_.RequestPositions(GetHandle()); }
   // CQueryPageOwner (the calls it shares with COrderPageOwner are above)
   std::span<const uint8_t> SecurityTable() const override;
   // QuoteSiteOwner

@@ -24,6 +24,8 @@ class COrderPageHost : public CFramePage {
 
   // The form when it is one of the order-entry forms; null otherwise.
   CENtrust* Entrust() const { return entrust_; }
+  // The form's window, whatever its class.
+  platform::MessageWindow* Window() const { return window_; }
 
   void Refresh() override { refresh_(); }
   void FillStockList() override {

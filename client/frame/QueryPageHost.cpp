@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "client/login/RequestWaitDlg.h"
+#include "client/queries/Account.h"
 #include "client/queries/EntrustList.h"
 #include "client/queries/GDList.h"
 
@@ -19,12 +20,14 @@ void CQueryPageHost::Adopt(CQueryPage* page) {
   page_ = page;
 }
 
-std::unique_ptr<CQueryPageHost> CQueryPageHost::Make(CQueryPageOwner& owner, const frame::PageEntry& entry,
-                                                     QWidget* parent) {
+std::unique_ptr<CQueryPageHost> CQueryPageHost::Make(CQueryPageOwner& owner, CAccountOwner& account,
+                                                     const frame::PageEntry& entry, QWidget* parent) {
   std::unique_ptr<CQueryPageHost> host(new CQueryPageHost(entry.type, parent));
   CQueryPageHost* wrapper = host.get();
   const std::string_view name = entry.className;
-  if (name == "CGDList")
+  if (name == "CAccount")
+    wrapper->Adopt(new CAccount(owner, account, wrapper));
+  else if (name == "CGDList")
     wrapper->Adopt(new CGDList(owner, wrapper));
   else if (name == "CEntrustList")
     wrapper->Adopt(new CEntrustList(owner, wrapper, CRequestWaitDlg::kTimeoutMs));

@@ -10,15 +10,16 @@
 #include "client/frame/FramePage.h"
 #include "client/frame/PageTable.h"
 
+class CAccountOwner;
 class CQueryPage;
 class CQueryPageOwner;
 
 class CQueryPageHost : public CFramePage {
  public:
   // The wrapper of the entry's page; null for a page type that is no
-  // query page.
-  static std::unique_ptr<CQueryPageHost> Make(CQueryPageOwner& owner, const frame::PageEntry& entry,
-                                              QWidget* parent);
+  // query page. The funds page also opens order pages through `account`.
+  static std::unique_ptr<CQueryPageHost> Make(CQueryPageOwner& owner, CAccountOwner& account,
+                                              const frame::PageEntry& entry, QWidget* parent);
 
   CQueryPage* Page() const { return page_; }
 

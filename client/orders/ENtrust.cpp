@@ -214,6 +214,11 @@ void CENtrust::Refresh() {
 
 void CENtrust::FillStockList() { code_->FillStockList(); }
 
+void CENtrust::EnterCode(const std::string& code) {
+  code_->setEditText(QString::fromStdString(code));
+  code_->MatchCode();
+}
+
 void CENtrust::LoadOrderPasswordOption() {
   const QSignalBlocker block(orderPassword_);
   orderPassword_->setChecked(shell::IsOrderPasswordCheckOn(owner_.ProgramFolder()) == 1);

@@ -74,6 +74,9 @@ class CENtrust : public QWidget, public platform::MessageWindow {
   void LoadOrderPasswordOption();
   // The frame refills the code box when the quote site sent a new list.
   void FillStockList();
+  // Types the code into the code box and looks it up (the funds page's
+  // buy of a position).
+  void EnterCode(const std::string& code);
 
   // The handlers, public for the frame's commands and for tests.
   void OnSubmit();

@@ -5,7 +5,8 @@
 //     28 int32 total quantity   32 int32 available quantity
 //     40 double market value   48 double reference profit
 //     56 double reference cost   68 fund account   88 10 bytes that the
-//     sell request carries back at its offset 122
+//     sell request carries back at its offset 122   104 int32 frozen
+//     108 int32 in transit   140 int32 share balance
 //
 //   sell '2': the order request of the buy page with function '2', the
 //   chosen position's fund account (the login's without one) and its
@@ -40,7 +41,11 @@ struct PositionRow {
   uint8_t reserved64[4];
   char fundAccount[20];
   uint8_t sellTag[10];
-  uint8_t reserved98[46];
+  uint8_t reserved98[6];
+  int32_t frozen;
+  int32_t inTransit;
+  uint8_t reserved112[28];
+  int32_t shareBalance;
 };
 #pragma pack(pop)
 static_assert(sizeof(PositionRow) == kPositionRowSize);
@@ -54,6 +59,9 @@ static_assert(offsetof(PositionRow, profit) == 48);
 static_assert(offsetof(PositionRow, cost) == 56);
 static_assert(offsetof(PositionRow, fundAccount) == 68);
 static_assert(offsetof(PositionRow, sellTag) == 88);
+static_assert(offsetof(PositionRow, frozen) == 104);
+static_assert(offsetof(PositionRow, inTransit) == 108);
+static_assert(offsetof(PositionRow, shareBalance) == 140);
 
 inline constexpr size_t kSellTagOffset = 122;
 

@@ -1,5 +1,5 @@
 // The chip distribution drawn from a series of synthetic day bars beside a
-// 400-pixel axis, with the "火焰山" layers, and its options dialog opened
+// K-line pane's axis, with the "火焰山" layers, and its options dialog opened
 // from the object.
 #include "quillon/intraday/Cyq.h"
 
@@ -56,8 +56,10 @@ void WhenOptionsOpen(std::function<void(CCyqOptDlg&)> act) {
   });
 }
 
-// 120 day bars of a stock that swings between 12 and 18, beside a
-// 400-pixel axis, with a program folder of its own.
+// 120 day bars of a stock that swings between 12 and 18, beside the
+// K-line pane's axis (the upper 280 pixels; the statistics lines stand
+// below it, as beside the indicator panes), with a program folder of its
+// own.
 struct ChipFixture {
   std::vector<KLineBar> bars;
   KLineBarSeries series;
@@ -74,7 +76,7 @@ struct ChipFixture {
     }
     series.SetPeriod(1);
     EXPECT_TRUE(series.MergeBars(0, bars.data(), static_cast<int>(bars.size()), 1, true));
-    axis.outer = area;
+    axis.outer = RECT{area.left, area.top, area.right, 280};
     axis.topMargin = 20;
     axis.barWidth = 5;
     axis.minValue = 11;

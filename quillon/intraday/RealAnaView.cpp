@@ -1,8 +1,12 @@
 #include "quillon/intraday/RealAnaView.h"
 
 #include "platform/MessageBox.h"
+#include "quillon/intraday/DaySwitch.h"
 #include "quillon/intraday/DialogOverlap.h"
+#include "quillon/intraday/RealUIOptDlg.h"
 #include "quillon/intraday/TrendData.h"
+#include "quillon/market/records/MarketRecords.h"
+#include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/objects/TabObj.h"
 #include "quillon/quotes/DynamicTable.h"
@@ -41,8 +45,8 @@ constexpr CommandKey kCommandKeys[] = {
     {32873, 'C', false, true}, {32836, 'A', true, true},  {32835, 'L', false, true}, {32838, 'M', true, true},
     {32869, 'L', true, false}, {32870, 'K', true, false},
 };
-enum : unsigned { ID_HISTORY = 32851, ID_ADD_DAY = 32856, ID_REMOVE_DAY = 32857, ID_DAYS_FIRST = 32858,
-                  ID_DAYS_LAST = 32868, ID_OVERLAY_ADD = 32963, ID_OVERLAY_CLEAR = 32964,
+enum : unsigned { ID_SETTINGS = 32807, ID_HISTORY = 32851, ID_ADD_DAY = 32856, ID_REMOVE_DAY = 32857,
+                  ID_DAYS_FIRST = 32858, ID_DAYS_LAST = 32868, ID_OVERLAY_ADD = 32963, ID_OVERLAY_CLEAR = 32964,
                   ID_OVERLAY_CLEAR_ALL = 32965 };
 
 std::unique_ptr<CPricePanelReal> MakePanel(CObjectHost* owner, MainFrameServices& frame, int kind) {
@@ -55,8 +59,9 @@ std::unique_ptr<CPricePanelReal> MakePanel(CObjectHost* owner, MainFrameServices
 
 }  // namespace
 
-CRealAnaView::CRealAnaView(MainFrameServices& frame, QWidget* parent, int kind)
+CRealAnaView::CRealAnaView(MainFrameServices& frame, QWidget* parent, int kind, CDayKLineFactory* dayKLine)
     : CIntradayView(frame, parent, kind), splitter_(this), panelPane_(this), panel_(MakePanel(this, frame, kind)) {
+  if (dayKLine) panel_->SetDayKLine(dayKLine->CreateDayKLine(*this, StockEntry31{}));
   const CConfigIni config(frame.GetProgramFolder());
   pageDownSeconds_ = config.GetTrendPageDownCount();
   splitter_.SetPanes(1, 2);
@@ -69,6 +74,10 @@ CRealAnaView::CRealAnaView(MainFrameServices& frame, QWidget* parent, int kind)
 }
 
 CRealAnaView::~CRealAnaView() {
+  if (sheet_) {
+    sheet_->ForgetOwner();
+    delete sheet_.data();
+  }
   KillObjectTimer(kTagTimer);
   RemoveAllObjects();
 }
@@ -118,6 +127,8 @@ void CRealAnaView::OnLayoutChanged() {
   panel_->SetRect(&panelRect);
 }
 
+void CRealAnaView::RelayoutView() { SetRootObject(&splitter_); }
+
 void CRealAnaView::ShowPricePanel(bool shown) {
   if (boardOnly_ || shown == panelShown_) return;
   ApplyPanel(shown);
@@ -139,6 +150,31 @@ void CRealAnaView::SetTrendPageDownCount(int seconds) {
   CConfigIni(GetFrame().GetProgramFolder()).SetTrendPageDownCount(seconds);
 }
 
+void CRealAnaView::SetTrendAxis(int type, int percent) {
+  CChartTrace* pane = GetChart().GetPricePane();
+  if (!pane) return;
+  if (type != 1) {
+    pane->SetAxisType(type, true);
+    return;
+  }
+  pane->SetAxisType(type, false);
+  pane->SetPercent(percent);
+  pane->Invalidate(true);
+}
+
+void CRealAnaView::SetDrawScale(bool drawn) {
+  CConfigIni(GetFrame().GetProgramFolder()).SetDrawScale(drawn ? 1 : 0);
+}
+
+void CRealAnaView::OnSettings() {
+  if (sheet_) return;
+  const std::string folder = GetFrame().GetProgramFolder();
+  sheet_ = new COptPropSheet("分时走势画面设置", this);
+  sheet_->AddPage(new CRealUIOptDlg(&GetChart(), this, folder), "界面设置");
+  sheet_->AddPage(new COthRealUIOptDlg(this, this, folder), "其他界面");
+  sheet_->show();
+}
+
 void CRealAnaView::GetStockList(StockTable& out) {
   std::vector<StockEntry31> stocks{GetChart().GetStock()};
   for (const OverlayStock& overlay : GetChart().GetOverlays()) stocks.push_back(overlay.stock);
@@ -146,23 +182,9 @@ void CRealAnaView::GetStockList(StockTable& out) {
 }
 
 void CRealAnaView::ShowTrendDay(std::int32_t date) {
-  CChartTrend& chart = GetChart();
-  const StockEntry31 stock = chart.GetStock();
-  const MarketTable* market = GetFrame().GetDirectory().GetMarket(stock.key.market);
-  std::vector<std::uint8_t> body;
-  if (market && market->HasHead() && market->GetHead().tradeDate == date) {
-    // Today is asked for again only when the chart showed a past day.
-    if (chart.SetMode(0) != 2) return;
-    chart.SetStock(stock);
-    body = BuildMinuteRequest(stock.key);
-  } else {
-    chart.SetStock(stock);
-    chart.SetMode(2);
-    chart.SetHistoryDate(date);
-    update();
-    body = BuildHisMinuteRequest(stock.key, date, 0, FindHistoryMinuteDay(stock.key, date, 0));
-  }
-  WriteAt(body.data(), 0, std::uint16_t{1});
+  std::vector<std::uint8_t> body = SwitchChartDay(GetChart(), *this, GetFrame().GetDirectory(), date);
+  if (body.empty()) return;
+  update();
   GetFrame().SendRequest(body);
 }
 
@@ -261,7 +283,8 @@ bool CRealAnaView::OnCommand(unsigned id) {
       return true;
     }
   CChartTrend& chart = GetChart();
-  if (id == ID_HISTORY) HandleKeyDown(VK_F5, 0);
+  if (id == ID_SETTINGS) OnSettings();
+  else if (id == ID_HISTORY) HandleKeyDown(VK_F5, 0);
   else if (id == ID_ADD_DAY) chart.AddDay();
   else if (id == ID_REMOVE_DAY) chart.RemoveDay();
   else if (id >= ID_DAYS_FIRST && id <= ID_DAYS_LAST) chart.SetDayCount(static_cast<int>(id - ID_REMOVE_DAY));
@@ -274,6 +297,10 @@ bool CRealAnaView::OnCommand(unsigned id) {
 platform::LRESULT CRealAnaView::WindowProc(std::uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
   if (message == WM_TAB_CHANGED) {
     panel_->SelectTab(static_cast<int>(wParam));
+    return 0;
+  }
+  if (message == WM_OPTIONS_CHANGED) {
+    sheet_ = nullptr;
     return 0;
   }
   if (message == kShowTrendDay) {

@@ -8,23 +8,26 @@
 #include "quillon/intraday/IntradayView.h"
 #include "quillon/intraday/PricePanel.h"
 #include "quillon/objects/Splitter.h"
+#include "quillon/uikit/BaseUIOptDlg.h"
+#include "quillon/uikit/OthRealUIOptDlg.h"
 
+#include <QPointer>
 #include <QRect>
 
 #include <memory>
 
-class CRealAnaView : public CIntradayView {
+class CRealAnaView : public CIntradayView, public COthRealUIOptOwner {
   Q_OBJECT
 
  public:
   // A day to show: wParam is its date (yyyymmdd).
   static constexpr std::uint32_t kShowTrendDay = WM_USER + 2345;
-  static constexpr std::uint32_t kOptionsChanged = WM_USER + 5000;
   static constexpr unsigned kTagTimer = 100000;
   static constexpr int kTagPeriodMs = 30000;
 
-  // kind: 6 stock, 15 futures, 14 index.
-  CRealAnaView(MainFrameServices& frame, QWidget* parent, int kind);
+  // kind: 6 stock, 15 futures, 14 index. dayKLine builds the panel's day
+  // K-line page; without it that tab shows nothing.
+  CRealAnaView(MainFrameServices& frame, QWidget* parent, int kind, CDayKLineFactory* dayKLine = nullptr);
   ~CRealAnaView() override;
 
   CPricePanelReal* GetPricePanel() const { return panel_.get(); }
@@ -34,8 +37,16 @@ class CRealAnaView : public CIntradayView {
 
   // Shows or hides the panel and keeps the choice for every new view;
   // nothing while the main window shows the panel alone.
-  void ShowPricePanel(bool shown);
-  void SetTrendPageDownCount(int seconds);
+  void ShowPricePanel(bool shown) override;
+  void SetTrendPageDownCount(int seconds) override;
+  // The price pane's axis: 0 plain, 1 percent over the range given.
+  void SetTrendAxis(int type, int percent) override;
+  // Keeps the flag that draws the buy/sell ratio for the price boards.
+  void SetDrawScale(bool drawn) override;
+  // The settings sheet "分时走势画面设置", once: a second call while it
+  // is open does nothing.
+  void OnSettings();
+  COptPropSheet* GetOptionSheet() const { return sheet_.data(); }
   // The chart's stock followed by its overlay stocks.
   void GetStockList(StockTable& out);
   // Switches the chart to today or to one past day and asks for its minutes.
@@ -49,6 +60,9 @@ class CRealAnaView : public CIntradayView {
 
   void OnInitialUpdate(const StockTable* stocks, const StockList* pages) override;
   void OnLayoutChanged() override;
+  // The chart's new time-axis height lays out the view's own splitter,
+  // which holds the chart beside the panel.
+  void RelayoutView() override;
   int OnQuickTrade(const std::string& code) override;
   void HandleKeyDown(unsigned key, unsigned flags) override;
   bool OnCommand(unsigned id) override;
@@ -73,4 +87,5 @@ class CRealAnaView : public CIntradayView {
   bool boardOnly_ = false;
   QRect savedFrame_;
   int pageDownSeconds_ = 0;
+  QPointer<COptPropSheet> sheet_;
 };

@@ -3,16 +3,23 @@
 #include "quillon/intraday/RealAnaView.h"
 
 #include "platform/MessageBox.h"
+#include "platform/qt/FindControl.h"
 #include "quillon/intraday/DialogOverlap.h"
+#include "quillon/intraday/RealUIOptDlg.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/objects/TabObj.h"
 #include "quillon/quotes/DynamicTable.h"
 #include "quillon/quotes/FinanceTable.h"
+#include "quillon/quotes/MiniPriceDetailTable.h"
 #include "quillon/quotes/MiniTraceDetailTable.h"
 #include "quillon/uikit/FontColor.h"
 #include "testing/DemoDirectory.h"
 #include "testing/FakeFrame.h"
 #include "testing/ObjectMouse.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +107,25 @@ TEST_F(AnalysisFixture, TabsAskForTheirPageOncePerStock) {
   EXPECT_EQ(Count(HQ_TICKS), 1);
 }
 
+TEST_F(AnalysisFixture, PriceTabShowsThePriceListAndAsksForTheDaysTradesOnce) {
+  Open(CRealAnaView::kKind);
+  CPricePanelReal& panel = Panel();
+  ASSERT_NE(panel.GetPriceList(), nullptr);
+  EXPECT_STREQ(panel.GetPriceList()->GetClassName(), "CMiniPriceDetailTableStock");
+  panel.GetTabStrip()->SetCurTab(CPricePanelReal::kTabPrices, false);
+  panel.GetTabStrip()->SetCurTab(CPricePanelReal::kTabPrices, false);
+  EXPECT_EQ(Count(HQ_TRACE), 1);
+  EXPECT_TRUE(panel.GetPriceList()->IsVisible());
+  EXPECT_FALSE(panel.GetTickList()->IsVisible());
+  EXPECT_TRUE(panel.GetBoard()->IsVisible());
+  view->grab();
+  EXPECT_EQ(panel.GetPriceList()->GetRect(), panel.GetTickList()->GetRect()) << "both lists fill the page area";
+
+  panel.SetStock(stock);
+  panel.SelectTab(CPricePanelReal::kTabPrices);
+  EXPECT_EQ(Count(HQ_TRACE), 2) << "a new stock asks again";
+}
+
 TEST_F(AnalysisFixture, ClicksReachOnlyShownObjects) {
   Open(CRealAnaView::kKind);
   CPricePanelReal& panel = Panel();
@@ -124,6 +150,8 @@ TEST_F(AnalysisFixture, PanelShowsAndHidesAndKeepsTheChoice) {
   RECT pane{};
   view->GetLayout().GetPaneRect(1, &pane);
   EXPECT_EQ(pane.right - pane.left, CPricePanelReal::kWidth);
+  // The chart's rows stay left of the panel after the chart laid itself out.
+  EXPECT_LE(view->GetChart().GetVolumePane()->GetRect().right, pane.left);
 
   view->HandleKeyDown('J', kKeyControl);
   EXPECT_FALSE(view->IsPanelShown());
@@ -137,6 +165,41 @@ TEST_F(AnalysisFixture, PanelShowsAndHidesAndKeepsTheChoice) {
   ASSERT_TRUE(view->IsBoardOnly());
   view->HandleKeyDown('J', kKeyControl);
   EXPECT_TRUE(view->IsPanelShown());
+}
+
+// Command 32807 opens the settings sheet once; its other page shows and
+// hides the panel and sets the price axis, and closing the sheet lets the
+// next command open a new one.
+TEST_F(AnalysisFixture, TheSettingsSheetOpensOnceAndActsOnTheView) {
+  Open(CRealAnaView::kKind);
+  ASSERT_TRUE(view->IsPanelShown());
+  EXPECT_TRUE(view->OnCommand(32807));
+  COptPropSheet* sheet = view->GetOptionSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->windowTitle(), QStringLiteral("分时走势画面设置"));
+  view->OnCommand(32807);
+  EXPECT_EQ(view->GetOptionSheet(), sheet);
+  ASSERT_EQ(sheet->GetPageCount(), 2);
+  EXPECT_EQ(sheet->GetPage(0)->GetDialogId(), CRealUIOptDlg::IDD);
+  auto* page = qobject_cast<COthRealUIOptDlg*>(sheet->GetPage(1));
+  ASSERT_NE(page, nullptr);
+
+  platform::FindControlAs<QCheckBox>(page, COthRealUIOptDlg::IDC_PRICE_PANEL)->click();
+  EXPECT_FALSE(view->IsPanelShown());
+  EXPECT_EQ(CConfigIni(frame.programFolder).GetShowQuoteBoard(), 0);
+
+  platform::FindControlAs<QLineEdit>(page, COthRealUIOptDlg::IDC_PERCENT)->setText("30");
+  platform::FindControlAs<QRadioButton>(page, COthRealUIOptDlg::IDC_AXIS_PERCENT)->click();
+  const CChartTrace* pane = view->GetChart().GetPricePane();
+  EXPECT_EQ(pane->GetAxisType(), 1);
+  EXPECT_DOUBLE_EQ(pane->GetPercent(), 0.30);
+  platform::FindControlAs<QRadioButton>(page, COthRealUIOptDlg::IDC_AXIS_PLAIN)->click();
+  EXPECT_EQ(pane->GetAxisType(), 0);
+
+  delete sheet;
+  EXPECT_EQ(view->GetOptionSheet(), nullptr);
+  view->OnCommand(32807);
+  EXPECT_NE(view->GetOptionSheet(), nullptr);
 }
 
 TEST_F(AnalysisFixture, DaySwitchAsksOnlyForWhatChanged) {

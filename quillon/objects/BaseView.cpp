@@ -452,6 +452,11 @@ void CBaseView::SetSchemeChanged(bool allViews, bool redraw) {
     if (view) view->SetSchemeChanged(false, false);
 }
 
+void CBaseView::OnSchemeChanged() {
+  SetSchemeChanged(true, true);
+  frame_.ReloadStatusBars();
+}
+
 void CBaseView::ShowStock(const StockEntry31* stock) {
   if (!stock) return;
   m_Stocks.SetStocks({*stock});
@@ -516,7 +521,7 @@ void CBaseView::OnAddToUserStocks(int n) {
 void CBaseView::OnAddToUserBlock(int n) { AddCurrentStockTo(kUserListBlocks, n, false); }
 
 void CBaseView::OnUserStockSettings() {
-  if (frame_.EditUserStocks()) frame_.SelectHomeMarket(kUserStockCategory);
+  if (frame_.EditUserStocks(kUserStockCategory)) frame_.ReloadHomeUserStocks();
 }
 
 namespace {
@@ -610,15 +615,17 @@ void CBaseView::mouseMoveEvent(QMouseEvent* event) {
 
 void CBaseView::keyPressEvent(QKeyEvent* event) {
   const unsigned key = VirtualKeyOf(event->key());
-  if (key == 0) return;
-  if ((event->modifiers() & Qt::AltModifier) && !(event->modifiers() & Qt::ControlModifier)) {
+  const bool alt = event->modifiers() & Qt::AltModifier;
+  if (key != 0 && alt && !(event->modifiers() & Qt::ControlModifier)) {
     // A system key comes back as a plain key.
     QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, event->key(), Qt::NoModifier));
     return;
   }
-  HandleKeyDown(key, KeyFlags(event->modifiers()));
+  if (key != 0) HandleKeyDown(key, KeyFlags(event->modifiers()));
+  // Characters typed without Alt go to the keyboard wizard, also those of
+  // keys that have no virtual-key code here (".").
   const QString text = event->text();
-  if (!text.isEmpty() && text.front().unicode() >= 0x20) frame_.OnViewChar(text.toStdString());
+  if (!alt && !text.isEmpty() && text.front().unicode() >= 0x20) frame_.OnViewChar(text.toStdString());
 }
 
 void CBaseView::keyReleaseEvent(QKeyEvent* event) {

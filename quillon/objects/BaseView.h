@@ -15,6 +15,7 @@
 #include "quillon/market/model/StockTable.h"
 #include "quillon/objects/MainFrameServices.h"
 #include "quillon/objects/ObjectHost.h"
+#include "quillon/uikit/OptionsWindow.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -69,7 +70,7 @@ std::string PicturePathOf(const std::string& chosen);
 // A stock was found or chosen: its market, class or first code byte is set.
 bool IsStockSet(const StockEntry31* stock);
 
-class CBaseView : public QWidget, public CObjectHost {
+class CBaseView : public QWidget, public CObjectHost, public COptionsWindow {
   Q_OBJECT
 
  public:
@@ -136,6 +137,9 @@ class CBaseView : public QWidget, public CObjectHost {
   void OnMdiActivate(bool active);
   bool ConsumeKeyUp();
   void SetSchemeChanged(bool allViews, bool redraw);
+  // COptionsWindow: every view reloads its colours, this one repaints and
+  // the frame's status bars reload theirs.
+  void OnSchemeChanged() override;
   void ShowStock(const StockEntry31* stock);
   int ShowStocks(const std::vector<StockEntry31>& stocks);
   void SetPreviousView(CBaseView* view) { m_pPrevView = view; }

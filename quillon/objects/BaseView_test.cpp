@@ -499,7 +499,7 @@ TEST(BaseView, ActivationKeyReleaseAndFrameCommands) {
   for (unsigned id : {ID_FULL_SCREEN, ID_QUOTE_LIST, ID_BLOCK_PART_OF, ID_OPEN_HOME_PAGE, ID_USER_STOCK_SETTINGS})
     EXPECT_TRUE(view.OnCommand(id)) << id;
   EXPECT_EQ(frame.calls, (std::vector<std::string>{"FullScreen", "Wizard 2 0", "BlockPartOf", "HomePage",
-                                                   "EditUserStocks", "SelectHomeMarket 131"}));
+                                                   "EditUserStocks 131", "ReloadHomeUserStocks"}));
 }
 
 TEST(BaseView, AddToUserStocksAndHomePageWriteTheFramesProgramFolder) {

@@ -54,6 +54,8 @@ class MainFrameServices {
   virtual void SetInfoCaption(const std::string& caption) = 0;
   // The frame's border and caption drawn again.
   virtual void RepaintFrame() = 0;
+  // The status bars take the scheme's colours and fonts again.
+  virtual void ReloadStatusBars() {}
   // The frame covers the screen without border, or goes back.
   virtual void ToggleFullScreen() = 0;
   // Keys a view did not handle, and typed characters (the keyboard wizard).
@@ -81,8 +83,9 @@ class MainFrameServices {
   virtual bool SelectStockInHomeList(const StockEntry31& stock) = 0;
   virtual void ReloadHomeUserStocks() = 0;
   virtual void SelectHomeMarket(int key) = 0;
-  // The modal user-stock editor; true when the user changed something.
-  virtual bool EditUserStocks() = 0;
+  // The modal editor of a user list (131: the user's own classes, 130: the
+  // blocks); true when the user changed something.
+  virtual bool EditUserStocks(int kind) = 0;
   // The frame hides to the tray and its mini window shows the stock,
   // paging through the list.
   virtual void ShowMiniWindow(const StockList& pages, const StockEntry31& stock) = 0;

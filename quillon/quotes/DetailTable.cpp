@@ -53,16 +53,15 @@ void CDetailTable::ReloadColors() {
 }
 
 void CDetailTable::OnReply(const std::uint8_t* packet, std::size_t length) {
-  if (!packet || length < 4) return;
-  const std::uint16_t type = ReadAt<std::uint16_t>(packet, 2);
-  if (type == HQ_REALTIME) {
-    QuotePushEntry entry;
-    if (FindPushEntry(packet, length, m_Stock.key, entry)) AppendQuote(entry.quote, entry.minuteIndex);
-  } else if (type == HQ_TRACE) {
-    std::vector<TickRecord26> ticks;
-    if (!ReadKeyedRecords(packet, length, m_Stock.key, 14, ticks)) return;
-    RefreshOwnQuote();
-    LoadTicks(ticks);
+  QuotePushEntry entry;
+  std::vector<TickRecord26> ticks;
+  switch (ReadTraceReply(packet, length, m_Stock.key, entry, ticks)) {
+    case TraceReplyKind::kPush: AppendQuote(entry.quote, entry.minuteIndex); break;
+    case TraceReplyKind::kTicks:
+      RefreshOwnQuote();
+      LoadTicks(ticks);
+      break;
+    case TraceReplyKind::kNone: break;
   }
 }
 

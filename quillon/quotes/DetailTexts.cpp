@@ -1,6 +1,7 @@
 #include "quillon/quotes/DetailTexts.h"
 
 #include "platform/Printf.h"
+#include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/objects/GridColProp.h"
 
 #include <algorithm>
@@ -163,6 +164,16 @@ bool FindPushEntry(const std::uint8_t* packet, std::size_t length, const StockKe
     return true;
   }
   return false;
+}
+
+TraceReplyKind ReadTraceReply(const std::uint8_t* packet, std::size_t length, const StockKey& key,
+                              QuotePushEntry& push, std::vector<TickRecord26>& ticks) {
+  if (!packet || length < 4) return TraceReplyKind::kNone;
+  const std::uint16_t type = ReadAt<std::uint16_t>(packet, 2);
+  if (type == HQ_REALTIME)
+    return FindPushEntry(packet, length, key, push) ? TraceReplyKind::kPush : TraceReplyKind::kNone;
+  if (type == HQ_TRACE && ReadKeyedRecords(packet, length, key, 14, ticks)) return TraceReplyKind::kTicks;
+  return TraceReplyKind::kNone;
 }
 
 template <typename Record>

@@ -69,6 +69,11 @@ std::string BarTimeText(std::uint32_t time, std::uint8_t period);
 // The first entry of an HQ_REALTIME reply that carries the key; false when
 // none does within the packet's bytes.
 bool FindPushEntry(const std::uint8_t* packet, std::size_t length, const StockKey& key, QuotePushEntry& out);
+// What a reply brings the tick tables of the key: the first quote of the
+// stock in an HQ_REALTIME push, or the day's trades of an HQ_TRACE reply.
+enum class TraceReplyKind { kNone, kPush, kTicks };
+TraceReplyKind ReadTraceReply(const std::uint8_t* packet, std::size_t length, const StockKey& key,
+                              QuotePushEntry& push, std::vector<TickRecord26>& ticks);
 // Records of a reply for the key: the 16-bit count at countOffset, the
 // records right after it, as many as the packet holds. False for another
 // key or a negative count.

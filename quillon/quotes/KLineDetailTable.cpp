@@ -5,7 +5,6 @@
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/objects/BaseTable.h"
-#include "quillon/objects/MainFrameServices.h"
 #include "quillon/quotes/DetailTexts.h"
 #include "quillon/uikit/FontColor.h"
 
@@ -62,17 +61,12 @@ void CKLineDetailTable::SetStock(StockEntry31 stock) {
 void CKLineDetailTable::GetTitle(std::string& out) const { out = "成交明细-" + name_; }
 
 void CKLineDetailTable::SetBar(const std::uint8_t* request, std::size_t length) {
-  if (!request || length < kBarRequestSize) return;
-  request_.assign(request, request + kBarRequestSize);
+  if (!request_.Keep(request, length)) return;
   SetTitle(std::string(PeriodCaption(GetPeriod())) + "成交明细");
   RequestData(true);
 }
 
-void CKLineDetailTable::RequestData(bool) {
-  if (!frame_ || request_.empty()) return;
-  std::vector<std::uint8_t> body = request_;
-  frame_->SendRequest(body);
-}
+void CKLineDetailTable::RequestData(bool) { request_.Send(frame_); }
 
 void CKLineDetailTable::OnReply(const std::uint8_t* packet, std::size_t length) {
   if (!packet || length < 4) return;
@@ -82,7 +76,7 @@ void CKLineDetailTable::OnReply(const std::uint8_t* packet, std::size_t length) 
     if (FindPushEntry(packet, length, m_Stock.key, entry)) UpdateLastBar(entry);
     return;
   }
-  if (type != HQ_KLINE || length < 13 || packet[12] != GetPeriod() || request_.empty()) return;
+  if (type != HQ_KLINE || !request_.IsAnsweredBy(packet, length)) return;
   std::vector<KLineBar> bars;
   if (ReadKeyedRecords(packet, length, m_Stock.key, 21, bars)) LoadBars(bars);
 }

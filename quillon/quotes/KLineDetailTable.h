@@ -5,12 +5,13 @@
 #pragma once
 
 #include "quillon/quotes/DetailTable.h"
+#include "quillon/quotes/KLineRequest.h"
 
 #include <array>
 
 class CKLineDetailTable : public CDetailTable {
  public:
-  static constexpr std::size_t kBarRequestSize = 29;
+  static constexpr std::size_t kBarRequestSize = KLineRequest::kSize;
 
   CKLineDetailTable(CObjectHost* owner, MainFrameServices* frame, StockEntry31 stock);
 
@@ -27,7 +28,9 @@ class CKLineDetailTable : public CDetailTable {
   void GetTitle(std::string& out) const override;
   void OnReply(const std::uint8_t* packet, std::size_t length) override;
 
-  std::uint8_t GetPeriod() const { return request_.size() > 12 ? request_[12] : 0; }
+  std::uint8_t GetPeriod() const { return request_.GetPeriod(); }
+  // The kept request; empty before SetBar.
+  const std::vector<std::uint8_t>& GetBarRequest() const { return request_.GetBytes(); }
   const KLineBar& GetLastBar() const { return lastBar_; }
 
  protected:
@@ -36,7 +39,7 @@ class CKLineDetailTable : public CDetailTable {
  private:
   std::array<std::string, 7> RowOf(const KLineBar& bar) const;
 
-  std::vector<std::uint8_t> request_;
+  KLineRequest request_;
   KLineBar lastBar_{};
   double runningVolume_ = 0, runningAmount_ = 0;
 };

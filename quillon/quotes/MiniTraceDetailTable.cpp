@@ -9,7 +9,6 @@
 #include "quillon/uikit/FontColor.h"
 #include "quillon/uikit/SchemeFonts.h"
 
-#include <cmath>
 #include <cstring>
 
 using platform::Printf;
@@ -22,7 +21,7 @@ constexpr const char* kTradesCaption = "笔";
 }  // namespace
 
 CMiniTraceDetailTable::CMiniTraceDetailTable(CObjectHost* owner, MainFrameServices* frame, StockEntry31 stock)
-    : CTable(owner, stock), frame_(frame) {
+    : CMiniListTable(owner, stock), frame_(frame) {
   std::strcpy(m_szClassName, "CMiniTraceDetailTable");
   Create(kTableAutoSize);
   AddNumberColumn("时间", 10, 0, GetSchemeColor(42), 0, kColumnFlags);
@@ -73,32 +72,9 @@ void CMiniTraceDetailTable::OnReply(const std::uint8_t* packet, std::size_t leng
   }
 }
 
-void CMiniTraceDetailTable::AddRow(RowTexts texts) {
-  CTable::AddRow(texts);
-  if (m_rect.IsEmpty()) return;
-  CalcVisibleRows();
-  ScrollToBottom();
-}
-
 void CMiniTraceDetailTable::AddTexts(const std::vector<std::string>& texts) {
   std::vector<std::string_view> views(texts.begin(), texts.end());
   AddRow(RowTexts(views));
-}
-
-void CMiniTraceDetailTable::AutoSizeColumns(platform::Dc*) {
-  if (!m_bWidthsDirty) return;
-  m_bWidthsDirty = 0;
-  int shown = 0;
-  for (const auto& column : m_Columns) shown += column->IsShown() && !column->IsHidden();
-  if (shown == 0) return;
-  const int width = static_cast<int>(std::lround(static_cast<double>(m_rcCells.Width()) / shown));
-  int x = m_rect.left;
-  for (const auto& column : m_Columns) {
-    if (!column->IsShown()) continue;
-    const int w = column->IsHidden() ? 0 : width;
-    column->m_rect = RECT{x, m_rcHeader.top, x + w, m_rcHeader.bottom};
-    x += w;
-  }
 }
 
 std::string CMiniTraceDetailTable::TimeText(int minuteIndex) const { return ClockText(MinuteOfIndex(minuteIndex)); }

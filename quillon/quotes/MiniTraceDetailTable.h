@@ -9,7 +9,7 @@
 #pragma once
 
 #include "quillon/market/records/DataFiles.h"
-#include "quillon/objects/Table.h"
+#include "quillon/quotes/MiniListTable.h"
 
 #include <functional>
 #include <string>
@@ -23,7 +23,7 @@ struct PendingTickRow {
   double estimate = 0;
 };
 
-class CMiniTraceDetailTable : public CTable {
+class CMiniTraceDetailTable : public CMiniListTable {
  public:
   static constexpr int kTicksWanted = 11;
   static constexpr int kRowsShown = 10;
@@ -36,11 +36,6 @@ class CMiniTraceDetailTable : public CTable {
   // Asks for the last eleven trades.
   void RequestData(bool useCache) override;
   void SetStock(StockEntry31 stock) override;
-  // Appends and, with a rectangle to show it in, scrolls it into view.
-  void AddRow(RowTexts texts) override;
-  using CTable::AddRow;
-  // Every shown column the same width.
-  void AutoSizeColumns(platform::Dc* dc) override;
 
   // The load slot: deletes the rows; the variants add theirs.
   virtual void LoadTicks(const std::vector<TickRecord26>& ticks);

@@ -10,10 +10,13 @@
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/market/settings/UserStocks.h"
 #include "quillon/market/settings/ui/Add2SelStksDlg.h"
+#include "quillon/objects/SetCellRectDlg.h"
+#include "quillon/objects/TableOptDlg.h"
 #include "quillon/objects/ScrollObj.h"
 #include "quillon/objects/TabObj.h"
 #include "quillon/quotes/QuoteOptDlg.h"
 #include "quillon/uikit/BaseUIOptDlg.h"
+#include "quillon/uikit/OtherUIOptDlg.h"
 
 #include <QCloseEvent>
 #include <QDate>
@@ -134,7 +137,7 @@ CQuotationView::CQuotationView(MainFrameServices& frame, QWidget* parent)
 
 CQuotationView::~CQuotationView() {
   if (sheet_) {
-    sheet_->SetOnClosed({});
+    sheet_->ForgetOwner();
     delete sheet_.data();
   }
   KillObjectTimer(kPageTimer);
@@ -339,6 +342,13 @@ bool CQuotationView::SortByRankingText(const std::string& text) {
 }
 
 platform::LRESULT CQuotationView::WindowProc(std::uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
+  // The option sheet is gone: the view forgets it and takes the scheme
+  // its pages left.
+  if (message == WM_OPTIONS_CHANGED) {
+    sheet_ = nullptr;
+    SetSchemeChanged(false, true);
+    return 0;
+  }
   const platform::LRESULT result = CBaseView::WindowProc(message, wParam, lParam);
   if (message == WM_OPEN_STOCK_TEXT && lParam) SortByRankingText(reinterpret_cast<const char*>(lParam));
   return result;
@@ -377,9 +387,12 @@ void CQuotationView::ShowClassRow(int order, int tab, int subItem, int secondIte
 
 void CQuotationView::OnProperties() {
   if (sheet_) return;
+  const std::string folder = GetFrame().GetProgramFolder();
   sheet_ = new COptPropSheet("动态显示牌画面设置", this);
-  sheet_->AddPage(new CQuoteOptDlg(&table_, this, GetDirectory(), GetFrame().GetProgramFolder()), "画面设置");
-  sheet_->SetOnClosed([this] { sheet_ = nullptr; });
+  sheet_->AddPage(new CQuoteOptDlg(&table_, this, GetDirectory(), folder), "画面设置");
+  sheet_->AddPage(new COtherUIOptDlg(this, this, folder), "其它界面");
+  sheet_->AddPage(new CTableOptDlg(&table_, this), CTableOptDlg::kTitle);
+  sheet_->AddPage(new CSetCellRectDlg(&table_, this), CSetCellRectDlg::kTitle);
   sheet_->show();
 }
 
@@ -401,7 +414,10 @@ bool CQuotationView::OnCommand(unsigned id) {
     case ID_QUOTE_PROPERTIES: OnProperties(); return true;
     case ID_QUOTE_EXPORT_EXCEL: table_.ExportToExcel(); return true;
     case ID_USER_STOCK_SETTINGS:
-      if (GetFrame().EditUserStocks()) table_.SelectMarket(kUserBlockKey);
+      if (GetFrame().EditUserStocks(kUserBlockKey)) table_.SelectMarket(kUserBlockKey);
+      return true;
+    case ID_QUOTE_BLOCK_SETTINGS:
+      if (GetFrame().EditUserStocks(kBlockListKey)) table_.SelectMarket(kBlockListKey);
       return true;
     case ID_QUOTE_DELETE_USER_STOCK: table_.DeleteFromUserStocks(); return true;
     default: return CBaseView::OnCommand(id);
@@ -429,6 +445,13 @@ void CQuotationView::SetPageTurn(int seconds) {
   }
   // A page change renews the subscription by itself.
   SetObjectTimer(kPageTimer, pageTurnSeconds_ * 1000, [this](unsigned) { table_.PageDown(); });
+}
+
+bool CQuotationView::SetTabStyle(bool secondStyle) {
+  CTabObjEx* tabs = table_.GetTabs();
+  if (!tabs) return false;
+  tabs->SetStyle(secondStyle, true);
+  return true;
 }
 
 bool CQuotationView::SetPageDownSeconds(int seconds) {

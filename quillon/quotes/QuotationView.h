@@ -7,6 +7,7 @@
 #include "quillon/objects/Splitter.h"
 #include "quillon/quotes/QuoteTable.h"
 #include "quillon/uikit/BaseUIOptDlg.h"
+#include "quillon/uikit/OtherUIOptDlg.h"
 
 #include <QPointer>
 
@@ -29,7 +30,7 @@ std::vector<std::string> HiddenCaptions(int type, int year);
 bool AssembleBlock(const std::vector<std::uint8_t>& push, int index, const MarketDirectory& directory,
                    StockTable& out);
 
-class CQuotationView : public CBaseView, public CQuoteTableOwner {
+class CQuotationView : public CBaseView, public CQuoteTableOwner, public COtherUIOptOwner {
   Q_OBJECT
 
  public:
@@ -88,7 +89,9 @@ class CQuotationView : public CBaseView, public CQuoteTableOwner {
   // The page-turn interval of the options, kept in config.ini for the next
   // quote list: 0 (off) or at least kMinPageSeconds; false for 1 to 9
   // seconds, which leave the setting as it was.
-  bool SetPageDownSeconds(int seconds);
+  bool SetPageDownSeconds(int seconds) override;
+  // The market tab strip takes the style and keeps it.
+  bool SetTabStyle(bool secondStyle) override;
   // The stocks of the rows on screen and one more, for the subscription.
   void CollectVisibleStocks(StockTable& out) const;
 

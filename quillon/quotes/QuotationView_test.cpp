@@ -1,12 +1,18 @@
 #include "quillon/quotes/QuotationView.h"
 
 #include "platform/CodePage.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/FindControl.h"
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/market/settings/UserStocks.h"
+#include "quillon/objects/SetCellRectDlg.h"
+#include "quillon/objects/TableOptDlg.h"
 #include "quillon/objects/TabObj.h"
 #include "quillon/quotes/QuoteOptDlg.h"
+#include "quillon/uikit/OtherUIOptDlg.h"
+#include "quillon/uikit/PageSecondsEdit.h"
 #include "testing/DemoMarket.h"
 #include "testing/FakeFrame.h"
 #include "testing/SaveFileAnswers.h"
@@ -19,7 +25,9 @@
 #include <QSlider>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -267,14 +275,44 @@ TEST_F(QuoteListTest, TheOptionSheetOpensOnceAndIsForgottenWhenClosed) {
   COptPropSheet* sheet = view->GetOptionSheet();
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheet->windowTitle(), QStringLiteral("动态显示牌画面设置"));
-  ASSERT_EQ(sheet->GetPageCount(), 1);
+  ASSERT_EQ(sheet->GetPageCount(), 4);
   EXPECT_EQ(sheet->GetPage(0)->GetDialogId(), CQuoteOptDlg::IDD);
+  EXPECT_EQ(sheet->GetPage(1)->GetDialogId(), COtherUIOptDlg::IDD);
+  EXPECT_EQ(sheet->GetPage(2)->GetDialogId(), CTableOptDlg::IDD);
+  EXPECT_EQ(sheet->GetPage(3)->GetDialogId(), CSetCellRectDlg::IDD);
   view->OnCommand(ID_QUOTE_PROPERTIES);
   EXPECT_EQ(view->GetOptionSheet(), sheet) << "a second command while it is open does nothing";
   delete sheet;
   EXPECT_EQ(view->GetOptionSheet(), nullptr);
   view->OnCommand(ID_QUOTE_PROPERTIES);
   EXPECT_NE(view->GetOptionSheet(), nullptr);
+}
+
+// The sheet's other page reaches the view: the tab strip takes the style,
+// and the page-turn interval is kept unless it is 1 to 9 seconds.
+TEST_F(QuoteListTest, TheOtherPageSetsTheTabStyleAndThePageTurn) {
+  view->OnCommand(ID_QUOTE_PROPERTIES);
+  auto* page = qobject_cast<COtherUIOptDlg*>(view->GetOptionSheet()->GetPage(1));
+  ASSERT_NE(page, nullptr);
+  auto* style = platform::FindControlAs<QCheckBox>(page, COtherUIOptDlg::IDC_TAB_STYLE);
+  ASSERT_NE(style, nullptr);
+  const int before = Tabs().GetStyle();
+  style->click();
+  EXPECT_NE(Tabs().GetStyle(), before);
+  EXPECT_EQ(Tabs().GetStyle(), style->isChecked() ? 1 : 2);
+
+  auto* seconds = platform::FindControlAs<QLineEdit>(page, CPageSecondsEdit::IDC_PAGE_SECONDS);
+  ASSERT_NE(seconds, nullptr);
+  seconds->setText("15");
+  page->OnPageSecondsChanged();
+  EXPECT_EQ(CConfigIni(frame.programFolder).GetQuotePageDownCount(), 15);
+  platform::ScriptedMessageBoxes boxes;
+  seconds->setText("5");
+  page->OnPageSecondsChanged();
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "最小秒数为10秒, 如不自动翻页请设为0秒.");
+  EXPECT_EQ(seconds->text(), QStringLiteral("15"));
+  EXPECT_EQ(CConfigIni(frame.programFolder).GetQuotePageDownCount(), 15);
 }
 
 }  // namespace

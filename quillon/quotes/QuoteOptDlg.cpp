@@ -105,6 +105,9 @@ CQuoteOptDlg::CQuoteOptDlg(CQuoteTable* table, QWidget* view, const MarketDirect
   layout->addLayout(lines);
   layout->addWidget(board);
 
+  // A colour chosen in a button's popup applies at once.
+  for (CColorButton* button : colourButtons_)
+    connect(button, &CColorButton::SelEndOk, this, [this] { ApplyChanges(); });
   connect(hlines_, &QCheckBox::toggled, this, [this] { OnGridLines(); });
   connect(vlines_, &QCheckBox::toggled, this, [this] { OnGridLines(); });
   connect(bold_, &QPushButton::clicked, this, [this] { OnBold(); });

@@ -7,6 +7,7 @@
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/quotes/QuoteTable.h"
 #include "quillon/uikit/ButtonEx.h"
+#include "quillon/uikit/ColorButton.h"
 #include "quillon/uikit/FontColor.h"
 #include "testing/DemoMarket.h"
 #include "testing/TestSupport.h"
@@ -124,6 +125,9 @@ TEST_F(QuoteOptDlgTest, ColoursGoToTheSchemeInPlace) {
   page->SetColour(1003, before);
   page->ApplyChanges();
   EXPECT_EQ(GetSchemeColor(44), before);
+  // A colour chosen in the button's popup applies at once.
+  platform::FindControlAs<CColorButton>(page.get(), 1004)->OnPopupSelEndOk(RGB(4, 5, 6));
+  EXPECT_EQ(GetSchemeColor(43), RGB(4, 5, 6));
 }
 
 }  // namespace

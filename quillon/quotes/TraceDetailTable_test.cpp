@@ -122,16 +122,6 @@ TEST_F(DetailTables, IndexTableAddsARowOnlyWhenTheVolumeGrew) {
   EXPECT_EQ(Row(table, 0)[3], kEmpty);
 }
 
-Bytes BarRequest(const StockKey& key, uint8_t period) {
-  Bytes request(CKLineDetailTable::kBarRequestSize, 0);
-  WriteAt(request.data(), 2, HQ_KLINE);
-  WriteAt(request.data(), 4, key);
-  request[12] = period;
-  return request;
-}
-
-KLineBar Bar(uint32_t time, float close, float volume) { return KLineBar{time, close, close, close, close, volume, volume * close}; }
-
 TEST_F(DetailTables, BarTableFoldsPushesIntoTheLastBar) {
   const StockEntry31 stock = Stock(2, "600000");
   CKLineDetailTable table(&view, &frame, stock);

@@ -26,6 +26,7 @@
 #include "platform/Registry.h"
 #include "platform/RegistryKeys.h"
 #include "quillon/formula/DefaultFormuFile.h"
+#include "quillon/formula/FormuEngine.h"
 #include "quillon/intraday/RealAnaView.h"
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/records/DataPaths.h"
@@ -34,6 +35,7 @@
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/market/settings/ui/BlockPartOf.h"
 #include "quillon/market/store/InfoStore.h"
+#include "quillon/monitor/StockListDlg.h"
 #include "quillon/quotes/QuotationView.h"
 #include "quillon/quotes/QuoteBoardView.h"
 #include "quillon/shell/DataStamp.h"
@@ -55,6 +57,9 @@ std::string ConfigIniPath(const std::string& programFolder) {
   return programFolder + "/" + platform::kConfigFolderName + "/config.ini";
 }
 
+// A server shortcut to a page opens the notice category of its number:
+// "74" to "77" are categories 3 to 6.
+constexpr int kWizardPageBase = 2252;
 // The user-block pseudo-market.
 constexpr int kUserBlockMarket = 131;
 constexpr char kBoardSection[] = "BoardSet";
@@ -114,8 +119,9 @@ CMainFrame::CMainFrame(std::string programFolder, QuoteLinkSettings linkSettings
   fixedFiles_ = std::make_unique<CFixedFiles>(programFolder_, *this, *this);
   CreateBars();
   miniWindow_ = std::make_unique<CMiniWindow>(*this, directory_, programFolder_);
+  keyDlg_ = new CKeyDlg(*this, directory_, programFolder_, this);
   dispatcher_ = std::make_unique<CReplyDispatcher>(programFolder_, directory_, *link_, *this,
-                                                   DispatcherParts{fixedFiles_.get(), &wizard_, statusBars_.get(),
+                                                   DispatcherParts{fixedFiles_.get(), keyDlg_, statusBars_.get(),
                                                                    miniWindow_.get(), &alarms_, &prompt_});
   BuildCommandTable();
   CreateTrayIcon();
@@ -134,6 +140,8 @@ CMainFrame::~CMainFrame() {
   tradeBridge_.reset();
   if (blockPartOf_) delete blockPartOf_.data();
   dispatcher_.reset();
+  delete keyDlg_;
+  keyDlg_ = nullptr;
   link_.reset();
   miniWindow_.reset();
   // The child windows go after this body, in the widget's own destructor:
@@ -332,7 +340,9 @@ void CMainFrame::OnWizardResult(int kind, const std::string& text) {
   switch (kind) {
     case 0:
     case 5: OpenStockFromWizard(kind); return;
-    case 4: active->OnOpenStockText(text); return;
+    case 4:
+      platform::SendMessage(active->GetSafeHwnd(), WM_OPEN_STOCK_TEXT, 0, reinterpret_cast<platform::LPARAM>(text.c_str()));
+      return;
     case 6: StartFastTrade(text); return;
     default: OnWizardHotKey(text); return;
   }
@@ -340,7 +350,7 @@ void CMainFrame::OnWizardResult(int kind, const std::string& text) {
 
 void CMainFrame::OpenStockFromWizard(int kind) {
   StockEntry31 stock;
-  if (wizard_.GetChosenStock(stock)) OpenStock(stock, kind);
+  if (keyDlg_->GetChosenStock(stock)) OpenStock(stock, kind);
 }
 
 void CMainFrame::OpenStock(const StockEntry31& stock, int kind) {
@@ -365,11 +375,68 @@ void CMainFrame::OnWizardHotKey(const std::string& text) {
     if (homeView_) homeView_->Activate();
     return;
   }
+  if (OpenWizardShortcut(text)) return;
   if (text.size() > 1 && text[0] == '5') {
     ShowUserBlock(std::atoi(text.c_str() + 1) - 1);
     return;
   }
   active->OnHotKey(text);
+}
+
+bool CMainFrame::OpenWizardShortcut(const std::string& text) {
+  const ShortcutEntry* record = keyDlg_->GetRows().FindShortcut(text);
+  if (!record) return false;
+  const uint8_t market = record->bytes[kShortcutMarket];
+  const uint8_t classCode = record->bytes[kShortcutClass];
+  int tab = -1, item = -1;
+  CTabObjEx* tabs = homeView_ ? homeView_->GetTable().GetTabs() : nullptr;
+  const bool found = tabs && tabs->FindMarketClass(market, classCode, tab, item);
+  switch (record->bytes[kShortcutKind]) {
+    case 2: OpenInfoCategory(static_cast<unsigned>(std::atoi(text.c_str()) + kWizardPageBase)); break;
+    case 3:
+      if (found) homeView_->ShowClassRow(-1, tab, item, -1);
+      break;
+    case 4:
+      if (found) homeView_->ShowClassRow(1, tab, item, -1);
+      break;
+    case 5: OpenRankingForKey(market, classCode); break;
+    default: break;
+  }
+  return true;
+}
+
+void CMainFrame::OnViewChar(const std::string& text) {
+  // Control characters (Backspace, Tab, Enter, Esc), space and the
+  // brackets keep their own meaning and never reach the wizard.
+  if (text.empty()) return;
+  const auto first = static_cast<unsigned char>(text.front());
+  if (first <= ' ' || first == 0x7f || first == '[' || first == ']') return;
+  keyDlg_->TypeText(QString::fromStdString(text));
+}
+
+void CMainFrame::keyPressEvent(QKeyEvent* event) {
+  if (!(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) OnViewChar(event->text().toStdString());
+  QMainWindow::keyPressEvent(event);
+}
+
+std::vector<std::string> CMainFrame::GetWizardRankingRows() {
+  std::vector<std::string> rows;
+  if (homeView_)
+    homeView_->GetTable().AddRankingKeys(
+        [&rows](const std::string& code, const std::string& text) { rows.push_back(code + "\t" + text); });
+  return rows;
+}
+
+std::vector<std::string> CMainFrame::GetWizardFormulaRows() {
+  std::vector<std::string> rows;
+  if (!formulas_) return rows;
+  for (FormuPosition at = formulas_->GetHeadPosition(1); at;) {
+    const FormuSummary* summary = formulas_->GetNextFormu(at);
+    if (!summary) break;
+    rows.push_back(std::string(summary->name ? summary->name : "") + "\t" +
+                   (summary->description ? summary->description : ""));
+  }
+  return rows;
 }
 
 void CMainFrame::CloseViews() {
@@ -436,6 +503,12 @@ bool CMainFrame::SelectStockInHomeList(const StockEntry31& stock) {
 
 void CMainFrame::ReloadHomeUserStocks() {
   if (homeView_) homeView_->GetTable().SelectMarket(kUserBlockKey);
+}
+
+bool CMainFrame::EditUserStocks(int kind) {
+  monitor::CStockListDlg dialog(kind, directory_, programFolder_, this);
+  hooks_.runDialog(dialog);
+  return dialog.m_changed != 0;
 }
 
 void CMainFrame::OnBlocksChanged() {
@@ -724,7 +797,7 @@ void CMainFrame::BuildCommandTable() {
            QMetaObject::invokeMethod(view, [view] { view->HandleKeyDown(VK_ESCAPE, 0); }, Qt::QueuedConnection);
        }},
       {32819, [this] { OnTrade(); }},
-      {32822, [this] { ShowPlaceholderDialog(32822, "界面风格"); }},
+      {32822, [this] { OnStyle(); }},
       {32872, [this] { OpenInfoCategory(32872); }},
       {32904, [this] { hooks_.openDocument(programFolder_ + "/Quillhelp.chm"); }},
       {32910, [this] { OpenConfiguredPage("FeedbackMail", "mailto:"); }},
@@ -919,7 +992,8 @@ void CMainFrame::ShowStock(int market, const std::string& code) {
   StockEntry31 stock;
   if (!directory_.FindStockByCode(stock, code, market)) return;
   // As if the stock had been typed into the keyboard wizard.
-  if (GetActiveView()) OpenStock(stock, 0);
+  keyDlg_->SelectTypedEntry(std::string(FixedFieldText(stock.key.code, sizeof stock.key.code)),
+                            platform::AnsiToUtf8(FixedFieldText(stock.name, sizeof stock.name)), market, -1);
 }
 
 void CMainFrame::OnQuickTrade(const std::string& text) {
@@ -985,9 +1059,20 @@ void CMainFrame::OnToggleConnect(bool connected) {
 void CMainFrame::OnBarOptionsSaved() {
   if (!GetActiveView()) return;
   GetActiveView()->SetSchemeChanged(true, true);
-  infoBar_->RequestReload();
-  indexBar_->RequestReload();
+  ReloadStatusBars();
   centralWidget()->layout()->invalidate();
+}
+
+void CMainFrame::ReloadStatusBars() {
+  if (infoBar_) infoBar_->RequestReload();
+  if (indexBar_) indexBar_->RequestReload();
+}
+
+void CMainFrame::OnStyle() {
+  // One chooser, made on the first command and shown again while open.
+  if (!m_pStyleDlg) m_pStyleDlg = new CStyleDlg(homeView_, this);
+  m_pStyleDlg->show();
+  m_pStyleDlg->raise();
 }
 
 }  // namespace shell

@@ -23,6 +23,7 @@
 #include "quillon/shell/FixedFiles.h"
 #include "quillon/shell/FrameMenus.h"
 #include "quillon/shell/FrameParts.h"
+#include "quillon/shell/KeyDlg.h"
 #include "quillon/shell/MiniWindow.h"
 #include "quillon/shell/QmvUI.h"
 #include "quillon/shell/QuoteLink.h"
@@ -31,6 +32,7 @@
 #include "quillon/tradegw/JYLoginDriver.h"
 #include "quillon/tradegw/TradeBridge.h"
 #include "quillon/uikit/FullScreen.h"
+#include "quillon/uikit/StyleDlg.h"
 
 class CBlockPartOf;
 class CFormuEngine;
@@ -60,7 +62,8 @@ class CMainFrame : public QMainWindow,
                    public StatusBarOwner,
                    public tradegw::CTradeBridgeOwner,
                    public CQuickTradeHost,
-                   public CMiniWindowOwner {
+                   public CMiniWindowOwner,
+                   public CKeyDlgOwner {
   Q_OBJECT
 
  public:
@@ -116,9 +119,11 @@ class CMainFrame : public QMainWindow,
   bool IsCachedReply() const override;
   void SetInfoCaption(const std::string& caption) override;
   void RepaintFrame() override { chrome_.RepaintCaption(); }
+  void ReloadStatusBars() override;
   void ToggleFullScreen() override;
   void OnViewKeyDown(unsigned, unsigned) override {}
-  void OnViewChar(const std::string&) override {}
+  void OnViewChar(const std::string& text) override;
+  // MainFrameServices and CKeyDlgOwner.
   void OnWizardResult(int kind, const std::string& text) override;
   CBaseView* OpenIndexIntraday(int indexKind) override;
   void ShowQuoteBoard(int show) override;
@@ -133,10 +138,16 @@ class CMainFrame : public QMainWindow,
   bool SelectStockInHomeList(const StockEntry31& stock) override;
   void ReloadHomeUserStocks() override;
   void SelectHomeMarket(int key) override;
-  bool EditUserStocks() override { return false; }
+  // The user-stock list dialog of the kind, run through the desktop hooks.
+  bool EditUserStocks(int kind) override;
   // The frame goes to the tray: the mini window shows the stock topmost,
   // paging through the list, and asks for its quotes.
   void ShowMiniWindow(const StockList& pages, const StockEntry31& stock) override;
+
+  // CKeyDlgOwner.
+  std::vector<std::string> GetWizardRankingRows() override;
+  std::vector<std::string> GetWizardFormulaRows() override;
+  CKeyDlg& GetKeyDlg() { return *keyDlg_; }
 
   // CMiniWindowOwner.
   void SendMiniRequest(std::vector<uint8_t>& packet) override;
@@ -202,6 +213,8 @@ class CMainFrame : public QMainWindow,
   CStatusBars& GetStatusBars() { return *statusBars_; }
   // The modeless stand-in of a dialog the program does not hold yet.
   QDialog* GetPlaceholderDialog(unsigned id) const;
+  // The scheme chooser of command 32822 while its window is open.
+  CStyleDlg* GetStyleDialog() const { return m_pStyleDlg.data(); }
 
   // FixedFileActions.
   void BuildWebMenu() override;
@@ -253,6 +266,8 @@ class CMainFrame : public QMainWindow,
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Characters typed in the frame itself go to the keyboard wizard.
+  void keyPressEvent(QKeyEvent* event) override;
   // On activation the subscription is sent again when its stocks changed.
   void changeEvent(QEvent* event) override;
 
@@ -267,10 +282,14 @@ class CMainFrame : public QMainWindow,
   void ApplyMenu();
   QMenu* AddMenu(QMenu* parent, const MenuItem& item);
   void OpenStockFromWizard(int kind);
+  // A server shortcut of the wizard's: true when the text is one.
+  bool OpenWizardShortcut(const std::string& text);
   void OpenStock(const StockEntry31& stock, int kind);
   // The quote board of the stock, in its own view.
   void ShowBoardOf(const StockEntry31& stock);
   QDialog* ShowPlaceholderDialog(unsigned id, const char* title);
+  // Command 32822: the scheme chooser over the quote list.
+  void OnStyle();
   void RestoreDefaults();
   void ToggleMiniSetting(const char* key);
   void CreateTrayIcon();
@@ -281,7 +300,7 @@ class CMainFrame : public QMainWindow,
   MarketDirectory directory_;
   // Parts of the frame; those built elsewhere are stand-ins for now.
   std::unique_ptr<CFixedFiles> fixedFiles_;
-  KeyboardWizard wizard_;
+  CKeyDlg* keyDlg_ = nullptr;  // the frame's child, deleted before the parts it reads
   std::unique_ptr<CStatusBars> statusBars_;
   std::unique_ptr<CMiniWindow> miniWindow_;
   QSystemTrayIcon* tray_ = nullptr;  // owned by the frame as its child
@@ -306,6 +325,7 @@ class CMainFrame : public QMainWindow,
   std::vector<std::string> m_WebLinks;
   int m_nNetMenus = 0;
   std::map<unsigned, QPointer<QDialog>> placeholders_;
+  QPointer<CStyleDlg> m_pStyleDlg;
   std::string noticeCaption_;
   bool restoringDefaults_ = false;
   QPointer<CBlockPartOf> blockPartOf_;

@@ -5,7 +5,9 @@
 #include "quillon/intraday/RealAnaView.h"
 #include "quillon/quotes/QuotationView.h"
 #include "quillon/shell/PlaceholderView.h"
+#include "quillon/techanalysis/DayKLinePanel.h"
 #include "quillon/techanalysis/DetailSideView.h"
+#include "quillon/techanalysis/PDetailView.h"
 #include "quillon/techanalysis/TechAnaView.h"
 
 namespace shell {
@@ -53,11 +55,18 @@ int ChooseAnalysisKind(int kind, int mode, bool futures, bool index) {
 
 CBaseView* CreateView(int kind, MainFrameServices& frame, CFormuEngine* engine) {
   if (kind == kQuotationView) return new CQuotationView(frame);
-  if (IsIntradayKind(kind)) return new CRealAnaView(frame, nullptr, kind);
+  if (IsIntradayKind(kind)) {
+    // The panel's day K-line runs its bars through the formula engine.
+    if (!engine) return new CRealAnaView(frame, nullptr, kind);
+    CDayKLineMaker dayKLine(frame, *engine);
+    return new CRealAnaView(frame, nullptr, kind, &dayKLine);
+  }
   if (kind == kMulListView) return new CMulListView(frame);
   if (kind == kTDetailView) return new CTDetailView(frame);
   if (kind == kKLineTDetailView) return new CKLineTDetailView(frame);
   if (kind == kIndexDetailView) return new CIndexDetailView(frame);
+  if (kind == kPDetailView) return new CPDetailView(frame);
+  if (kind == kKLinePDetailView) return new CKLinePDetailView(frame);
   if (engine && kind == kTechAnaViewStock) return new CTechAnaViewStock(frame, *engine);
   if (engine && kind == kTechAnaViewIndex) return new CTechAnaViewIndex(frame, *engine);
   if (engine && kind == kTechAnaViewFutures) return new CTechAnaViewFutures(frame, *engine);

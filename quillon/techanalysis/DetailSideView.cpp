@@ -3,6 +3,7 @@
 #include "quillon/objects/ScrollObj.h"
 #include "quillon/quotes/IndexTraceDetailTable.h"
 #include "quillon/quotes/KLineDetailTable.h"
+#include "quillon/quotes/KLinePriceDetailTable.h"
 #include "quillon/quotes/TraceDetailTable.h"
 
 #include <QKeyEvent>
@@ -113,3 +114,5 @@ bool CKLineTDetailView::KeyTarget(unsigned key, int& kind, int& sub) const {
   sub = -1;
   return true;
 }
+
+void CKLineTDetailView::OnOpened(CBaseView* view) { PassBarRequest<CKLineDetailTable, CKLinePriceDetailTable>(view); }

@@ -34,6 +34,16 @@ class CDetailSideView : public CBaseView {
   virtual bool KeyTarget(unsigned key, int& kind, int& sub) const = 0;
   // What the view opened for a key.
   virtual void OnOpened(CBaseView*) {}
+  // Hands the K-line request of this view's table (a Source) to the table
+  // of the opened view when that one is a Target: the two bar views show
+  // the same bars.
+  template <typename Source, typename Target>
+  void PassBarRequest(CBaseView* opened) const {
+    const auto* own = dynamic_cast<const Source*>(table_.get());
+    const auto* view = dynamic_cast<CDetailSideView*>(opened);
+    auto* target = view ? dynamic_cast<Target*>(view->GetTable()) : nullptr;
+    if (own && target) target->SetBar(own->GetBarRequest().data(), own->GetBarRequest().size());
+  }
   void OpenForKey(unsigned key);
 
   void resizeEvent(QResizeEvent* event) override;
@@ -75,4 +85,6 @@ class CKLineTDetailView : public CDetailSideView {
  protected:
   std::unique_ptr<CDetailTable> MakeTable(const StockEntry31& stock) override;
   bool KeyTarget(unsigned key, int& kind, int& sub) const override;
+  // The price distribution opened with F2 counts the same bars.
+  void OnOpened(CBaseView* view) override;
 };

@@ -1,8 +1,10 @@
 #include "quillon/techanalysis/DetailSideView.h"
+#include "quillon/techanalysis/PDetailView.h"
 
 #include "quillon/objects/SetCellRectDlg.h"
 #include "testing/DemoMarket.h"
 #include "testing/FakeFrame.h"
+#include "testing/OpenDetailView.h"
 #include "testing/SaveFileAnswers.h"
 #include "testing/TestSupport.h"
 #include "testing/XlsxReader.h"
@@ -13,17 +15,6 @@
 #include <QResizeEvent>
 
 namespace {
-
-template <typename View>
-std::unique_ptr<View> OpenView(hollis::test::FakeFrame& frame, const StockEntry31& stock) {
-  auto view = std::make_unique<View>(frame);
-  view->resize(400, 300);
-  StockTable table;
-  table.SetStocks({stock});
-  StockList pages;
-  view->OnInitialUpdate(&table, &pages);
-  return view;
-}
 
 TEST(DetailSideViews, TablesFillTheViewAndKeysOpenTheirNeighbours) {
   DemoMarket demo;
@@ -36,9 +27,9 @@ TEST(DetailSideViews, TablesFillTheViewAndKeysOpenTheirNeighbours) {
   early.resize(200, 100);
   EXPECT_EQ(early.GetTable(), nullptr);
 
-  auto ticks = OpenView<CTDetailView>(frame, stock);
-  auto index = OpenView<CIndexDetailView>(frame, stock);
-  auto bars = OpenView<CKLineTDetailView>(frame, stock);
+  auto ticks = hollis::test::OpenDetailView<CTDetailView>(frame, stock);
+  auto index = hollis::test::OpenDetailView<CIndexDetailView>(frame, stock);
+  auto bars = hollis::test::OpenDetailView<CKLineTDetailView>(frame, stock);
   EXPECT_EQ(ticks->GetTitle(), "个股分时成交明细");
   EXPECT_EQ(index->GetTitle(), "大盘分时成交明细");
   EXPECT_EQ(bars->GetTitle(), "K线分价明细");
@@ -81,7 +72,7 @@ using hollis::test::SaveFileAnswers;
 template <typename View>
 void CheckTableCommands(const StockEntry31& stock) {
   hollis::test::FakeFrame frame;
-  auto view = OpenView<SaveFileAnswers<View>>(frame, stock);
+  auto view = hollis::test::OpenDetailView<SaveFileAnswers<View>>(frame, stock);
   CDetailTable* table = view->GetTable();
   ASSERT_NE(table, nullptr);
 
@@ -122,6 +113,8 @@ TEST(DetailSideViews, PropertiesOpenTheCellSizeSheetOnceAndExportWritesTheTable)
   CheckTableCommands<CTDetailView>(stock);
   CheckTableCommands<CIndexDetailView>(stock);
   CheckTableCommands<CKLineTDetailView>(stock);
+  CheckTableCommands<CPDetailView>(stock);
+  CheckTableCommands<CKLinePDetailView>(stock);
 }
 
 }  // namespace

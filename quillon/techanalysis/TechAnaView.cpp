@@ -4,19 +4,25 @@
 #include "platform/MessageBox.h"
 #include "platform/qt/Gdi.h"
 #include "quillon/intraday/ChartAxis.h"
+#include "quillon/intraday/Cyq.h"
+#include "quillon/intraday/PricePanelTech.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/market/settings/SharedHelpers.h"
+#include "quillon/quotes/DynamicTable.h"
 #include "quillon/quotes/KLineDetailTable.h"
+#include "quillon/quotes/KLinePriceDetailTable.h"
 #include "quillon/techanalysis/DetailSideView.h"
 #include "quillon/techanalysis/PaintTools.h"
 #include "quillon/techanalysis/TechLayoutOptDlg.h"
+#include "quillon/techanalysis/TechObject.h"
 #include "quillon/techanalysis/TechPanel.h"
 #include "quillon/techanalysis/TechUIOptDlg.h"
 #include "quillon/uikit/FontColor.h"
 #include "quillon/uikit/SchemeFonts.h"
 
 #include <QColorDialog>
+#include <QDate>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -38,6 +44,21 @@ constexpr int kQuoteBoardWidth = 220;
 constexpr int kKLineDetailKind = 11;
 constexpr int kKLinePriceDetailKind = 10;
 constexpr int kF10Kind = 0;
+// The intraday kinds Enter opens, which also name the price panel's form.
+constexpr int kIndexIntradayKind = 14;
+constexpr int kFuturesIntradayKind = 15;
+// The K-line pane's other bar-count message: wParam the bars before the
+// screen, as WM_KLINE_FIRST_BAR.
+constexpr std::uint32_t kKLineBarCountMessage = WM_USER + 112;
+
+std::unique_ptr<CPricePanelTech> MakePricePanel(CObjectHost* owner, MainFrameServices& frame, int intradayKind,
+                                                StockEntry31 stock) {
+  const int year = QDate::currentDate().year();
+  if (intradayKind == kIndexIntradayKind) return std::make_unique<CPricePanelTechIndex>(owner, &frame, stock, year);
+  if (intradayKind == kFuturesIntradayKind)
+    return std::make_unique<CPricePanelTechFutures>(owner, &frame, stock, nullptr, year);
+  return std::make_unique<CPricePanelTechStock>(owner, &frame, stock, nullptr, year);
+}
 
 struct PeriodCommand {
   unsigned id;
@@ -164,10 +185,15 @@ void CTechAnaView::OnInitialUpdate(const StockTable* stocks, const StockList* pa
   AddObject(panel_.get());
   splitter_.SetPaneObject(0, &panel_->GetSplitter());
   seenPeriod_ = panel_->GetPeriod();
+  pricePanel_ = MakePricePanel(this, GetFrame(), intradayKind_, stock);
+  for (CBaseObject* object : pricePanel_->GetObjects()) AddObject(object);
+  pricePanel_->SetVisible(1);
   // The saved quote-board setting decides the right pane's width.
   const bool shown = CConfigIni(GetFrame().GetProgramFolder()).GetShowQuoteBoard() != 0;
   quoteBoardShown_ = !shown;
   ShowQuoteBoard(shown);
+  // The chips are spread over the daily bars the K-line pane shows.
+  if (CChartAxis* axis = panel_->GetDayAxis()) pricePanel_->GetCyq()->Attach(axis, &panel_->GetSeries());
   SetRootObject(&splitter_);
 }
 
@@ -179,6 +205,10 @@ void CTechAnaView::OnLayoutChanged() {
   panel_->SetBoxRect(0, 0, 0, 0);
   panel_->LayoutPanes();
   axes_.clear();
+  if (!pricePanel_) return;
+  RECT right{};
+  if (!splitter_.GetPaneRect(1, &right)) right = RECT{};
+  pricePanel_->SetRect(&right);
 }
 
 void CTechAnaView::ShowQuoteBoard(bool shown) {
@@ -186,6 +216,7 @@ void CTechAnaView::ShowQuoteBoard(bool shown) {
   quoteBoardShown_ = shown;
   const int width = shown ? kQuoteBoardWidth : 0;
   splitter_.SetPaneInfo(1, CSplitter::kPaneDraggable, width, width);
+  if (pricePanel_) pricePanel_->SetVisible(shown ? 1 : 0);
   if (GetRootObject()) SetRootObject(&splitter_);
   CConfigIni(GetFrame().GetProgramFolder()).SetShowQuoteBoard(shown ? 1 : 0);
   update();
@@ -381,10 +412,40 @@ void CTechAnaView::SetPeriod(uint8_t period) {
 }
 
 void CTechAnaView::OnExRights(int mode) {
+  if (pricePanel_) pricePanel_->ResetCyq();
   if (panel_) panel_->SetAdjustMode(mode);
   CIniFile config(GetConfigIniPath(GetFrame().GetProgramFolder()));
   config.WriteInt(CTechPanel::GetAdjustModeSetting(), "CQTYPE", "除权");
   update();
+}
+
+int CTechAnaView::OnQuickTrade(const std::string& code) {
+  CDynamicTable* board = pricePanel_ ? pricePanel_->GetBoard() : nullptr;
+  return board ? board->OnQuickTrade(code) : 0;
+}
+
+platform::LRESULT CTechAnaView::WindowProc(std::uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
+  if (!pricePanel_) return CBaseView::WindowProc(message, wParam, lParam);
+  CCyq& cyq = *pricePanel_->GetCyq();
+  switch (message) {
+    case WM_TAB_CHANGED:
+      pricePanel_->SelectTab(static_cast<int>(wParam), panel_ ? panel_->GetFirstBar() : 0);
+      return 0;
+    case WM_SHOW_TREND_DAY:
+      pricePanel_->ShowDayTrend(static_cast<std::int32_t>(wParam));
+      return 0;
+    case WM_KLINE_CURSOR_DATE:
+      if (cyq.IsVisible()) cyq.SetCursor(static_cast<std::int32_t>(wParam), static_cast<int>(lParam));
+      return 0;
+    case kKLineBarCountMessage:
+    case WM_KLINE_FIRST_BAR:
+      if (!cyq.IsVisible()) return 0;
+      cyq.Accumulate(static_cast<int>(wParam));
+      cyq.Refresh();
+      return 0;
+    default:
+      return CBaseView::WindowProc(message, wParam, lParam);
+  }
 }
 
 bool CTechAnaView::OnCommand(unsigned id) {
@@ -578,7 +639,12 @@ bool CTechAnaView::HandleKey(unsigned key, unsigned flags) {
         if (auto* table = dynamic_cast<CKLineDetailTable*>(detail->GetTable()); table && panel_)
           table->SetBar(panel_->GetLastRequest().data(), panel_->GetLastRequest().size());
       return true;
-    case VK_F2: open(kKLinePriceDetailKind, -1, false); return true;
+    case VK_F2:
+      // The price distribution counts the panel's bars.
+      if (auto* detail = dynamic_cast<CDetailSideView*>(open(kKLinePriceDetailKind, -1, false)))
+        if (auto* table = dynamic_cast<CKLinePriceDetailTable*>(detail->GetTable()); table && panel_)
+          table->SetBar(panel_->GetLastRequest().data(), panel_->GetLastRequest().size());
+      return true;
     case VK_F10: open(kF10Kind, 1, false); return true;
     case VK_RETURN:
     case VK_F5: OpenIntraday(); return true;
@@ -751,12 +817,20 @@ void CTechAnaView::OnLButtonDblClk(unsigned flags, POINT point) {
     currentTool_ = tool.get();
     return;
   }
-  if (CBaseObject* object = ObjectFromPoint(point)) object->OnLButtonDblClk(flags, point.x, point.y);
+  if (CBaseObject* object = ClickTarget(point)) object->OnLButtonDblClk(flags, point.x, point.y);
 }
 
 void CTechAnaView::OnRButtonDown(unsigned flags, POINT point) {
   if (textEdit_->IsShown()) OnPaintCancel();
-  if (CBaseObject* object = ObjectFromPoint(point)) object->OnRButtonDown(flags, point.x, point.y);
+  if (CBaseObject* object = ClickTarget(point)) object->OnRButtonDown(flags, point.x, point.y);
+}
+
+CBaseObject* CTechAnaView::ClickTarget(POINT point) const {
+  CBaseObject* object = ObjectFromPoint(point);
+  // The panes only draw: their panel answers for them (a day bar, a pane
+  // title, the context menu).
+  if (panel_ && dynamic_cast<CTechObject*>(object)) return panel_.get();
+  return object;
 }
 
 void CTechAnaView::OnPaintDone() {

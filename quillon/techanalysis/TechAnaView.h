@@ -1,13 +1,13 @@
 // The K-line screen of the analysis program: one stock as bars of a chosen
 // period with indicator panes (the technical panel) on the left and the
-// quote-board pane on the right. It routes the chart's commands to the
+// price panel (quote board, tabbed pages, chip distribution) on the right. It routes the chart's commands to the
 // panel, pages through the stock list, and carries the drawing tools:
 // arming them from the tool commands, placing them with one press, drag
 // and release, selecting, dragging and deleting them, and keeping them per
 // stock in the stock's drawing file.
 //
-// The stock, index and futures forms differ only in the intraday view that
-// Enter and F5 open.
+// The stock, index and futures forms differ only in their price panel and
+// in the intraday view that Enter and F5 open.
 #pragma once
 
 #include "quillon/objects/BaseView.h"
@@ -25,6 +25,7 @@
 #include <vector>
 
 class CFormuEngine;
+class CPricePanelTech;
 class CTechPanel;
 
 
@@ -71,6 +72,11 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
   void OnReply(const std::uint8_t* packet, std::size_t length) override;
   void DrawObjects(QPainter& target, const QRect& clipBox) override;
   bool OnCommand(unsigned id) override;
+  // Quick buy and sell go to the price panel's quote board.
+  int OnQuickTrade(const std::string& code) override;
+  // The price panel's tab changes, and the K-line's day, cursor and first
+  // bar for the panel's minute chart and chip distribution.
+  platform::LRESULT WindowProc(std::uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override;
   // Whether a menu item of the screen shows its check mark; enabled state
   // of the parallel and delete tools.
   bool IsCommandChecked(unsigned id) const;
@@ -105,6 +111,7 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
 
   // CTechOptionOwner.
   CTechPanel* GetPanel() const override { return panel_.get(); }
+  CPricePanelTech* GetPricePanel() const { return pricePanel_.get(); }
   std::string GetFrameFolder() const override { return GetFrame().GetProgramFolder(); }
   void RepaintForOptions(bool schemeChanged) override;
   CSplitter& GetSplitter() { return splitter_; }
@@ -154,12 +161,15 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
   void CheckPeriod();
   void UpdateToolCursor(POINT point);
   uint16_t KindAt(POINT point) const;
+  // The object a double or right click at the point goes to.
+  CBaseObject* ClickTarget(POINT point) const;
   std::vector<PaintEntry> Entries() const;
 
   CFormuEngine& engine_;
   int intradayKind_;
   CSplitter splitter_;
   std::unique_ptr<CTechPanel> panel_;
+  std::unique_ptr<CPricePanelTech> pricePanel_;
   std::map<uint16_t, std::unique_ptr<Axis>> axes_;
   bool quoteBoardShown_ = false;
   int volumeMode_ = 1;

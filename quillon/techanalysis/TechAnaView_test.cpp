@@ -2,7 +2,15 @@
 
 #include "platform/MessageBox.h"
 #include "platform/qt/FindControl.h"
+#include "quillon/intraday/ChartAxis.h"
+#include "quillon/intraday/ChartTrend.h"
+#include "quillon/intraday/Cyq.h"
+#include "quillon/intraday/PricePanelTech.h"
+#include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/settings/ConfigIni.h"
+#include "quillon/objects/TabObj.h"
+#include "quillon/quotes/DynamicTable.h"
+#include "quillon/quotes/MiniPriceDetailTable.h"
 #include "quillon/techanalysis/PaintTools.h"
 #include "quillon/techanalysis/TechLayoutOptDlg.h"
 #include "quillon/techanalysis/TechPanel.h"
@@ -52,6 +60,17 @@ struct TechView {
     view->grab();
   }
 
+  // The first request of the type sent since the last clear; empty when none.
+  std::vector<uint8_t> Request(uint16_t type) const {
+    for (const auto& body : frame.requests)
+      if (body.size() >= 4 && ReadAt<uint16_t>(body.data(), 2) == type) return body;
+    return {};
+  }
+  int Count(uint16_t type) const {
+    return static_cast<int>(std::count_if(frame.requests.begin(), frame.requests.end(), [&](const auto& body) {
+      return body.size() >= 4 && ReadAt<uint16_t>(body.data(), 2) == type;
+    }));
+  }
   RECT KLinePlot() { return view->GetPaintAxis(kKLinePaneKind)->Plot(); }
   RECT PanePlot(int pane) {
     const RECT plot = KLinePlot();
@@ -323,12 +342,17 @@ TEST(TechAnaView, QuoteBoardFollowsTheSetting) {
   EXPECT_TRUE(t.view->IsQuoteBoardShown());
   t.Key(Qt::Key_J, Qt::ControlModifier);
   EXPECT_FALSE(t.view->IsQuoteBoardShown());
+  EXPECT_FALSE(t.view->GetPricePanel()->IsVisible());
+  EXPECT_FALSE(t.view->GetPricePanel()->GetBoard()->IsVisible());
   EXPECT_EQ(CConfigIni(t.frame.programFolder).GetShowQuoteBoard(), 0);
   RECT pane{};
   EXPECT_FALSE(t.view->GetSplitter().GetPaneRect(1, &pane));
   t.Key(Qt::Key_J, Qt::ControlModifier);
   ASSERT_TRUE(t.view->GetSplitter().GetPaneRect(1, &pane));
   EXPECT_EQ(pane.right - pane.left, 220);
+  EXPECT_TRUE(t.view->GetPricePanel()->GetBoard()->IsVisible());
+  t.view->grab();
+  EXPECT_EQ(t.view->GetPricePanel()->GetRect(), pane);
   EXPECT_EQ(CConfigIni(t.frame.programFolder).GetShowQuoteBoard(), 1);
 
   // One option sheet at a time; a closed sheet is forgotten.
@@ -403,6 +427,118 @@ TEST(TechOptionPages, DisplayPageWritesTheScheme) {
   platform::FindControlAs<QPushButton>(&page, 1062)->click();
   EXPECT_EQ(GetSchemeFont(1)->lfWeight, before.lfWeight);
   GetFontColor().LoadCurrentScheme();
+}
+
+TEST(TechPricePanel, TabsAskOnceAndTheChipsTakeTheBoardsPlace) {
+  GetFontColor().LoadCurrentScheme();
+  TechView t;
+  CPricePanelTech& panel = *t.view->GetPricePanel();
+  CTabObj& tabs = *panel.GetTabStrip();
+  ASSERT_EQ(tabs.GetTabCount(), 5);
+  t.frame.requests.clear();
+  tabs.SetCurTab(CPricePanelTech::kTabTrend, false);
+  tabs.SetCurTab(CPricePanelTech::kTabTicks, false);
+  tabs.SetCurTab(CPricePanelTech::kTabTrend, false);
+  EXPECT_EQ(t.Count(HQ_MINUTE), 1) << "the same tab twice asks once";
+  EXPECT_EQ(t.Count(HQ_TICKS), 1);
+  EXPECT_EQ(t.Count(HQ_TRACE), 0);
+  EXPECT_TRUE(panel.GetTrendChart()->IsVisible());
+  EXPECT_TRUE(panel.GetBoard()->IsVisible());
+  t.view->grab();
+  EXPECT_GT(panel.GetTrendChart()->GetRect().top, panel.GetBoard()->GetRect().bottom);
+  tabs.SetCurTab(CPricePanelTech::kTabPrices, false);
+  EXPECT_EQ(t.Count(HQ_TRACE), 1);
+  EXPECT_TRUE(panel.GetPriceList()->IsVisible());
+  EXPECT_FALSE(panel.GetTrendChart()->IsVisible());
+
+  // The chips ask for nothing and take the board's place up to the panel's
+  // top; shown again, they spread the bars before the screen.
+  t.frame.requests.clear();
+  tabs.SetCurTab(CPricePanelTech::kTabCyq, false);
+  EXPECT_TRUE(t.frame.requests.empty());
+  EXPECT_FALSE(panel.GetBoard()->IsVisible());
+  EXPECT_FALSE(panel.GetTrendChart()->IsVisible());
+  ASSERT_TRUE(panel.GetCyq()->IsVisible());
+  t.view->grab();
+  EXPECT_EQ(panel.GetCyq()->GetRect().top, panel.GetRect().top);
+  const int firstBar = t.view->GetPanel()->GetFirstBar();
+  ASSERT_GT(firstBar, 0);
+  tabs.SetCurTab(CPricePanelTech::kTabTicks, false);
+  tabs.SetCurTab(CPricePanelTech::kTabCyq, false);
+  EXPECT_EQ(panel.GetCyq()->GetModel().GetPreAccumulated(), firstBar);
+
+  // An ex-rights change has the chips computed again.
+  t.view->OnCommand(ID_EXRIGHTS_FORWARD);
+  EXPECT_FALSE(panel.GetCyq()->GetModel().IsValid());
+  t.view->OnCommand(ID_EXRIGHTS_NONE);
+
+  // Another stock asks again when its tab is next shown.
+  panel.SetStock(t.stocks[1]);
+  tabs.SetCurTab(CPricePanelTech::kTabTrend, false);
+  EXPECT_EQ(t.Count(HQ_MINUTE), 1);
+}
+
+TEST(TechAnaViewScreenshot, PricePanelShowsTheChips) {
+  GetFontColor().LoadCurrentScheme();
+  TechView t;
+  t.view->show();
+  CPricePanelTech& panel = *t.view->GetPricePanel();
+  panel.GetTabStrip()->SetCurTab(CPricePanelTech::kTabCyq, false);
+  t.view->grab();  // the first drawing computes the chips
+  const QImage image = t.view->grab().toImage();
+  ASSERT_TRUE(hollis::test::SaveScreenshot(image, "tech_price_panel.png"));
+
+  // The chips fill the rows the board held, level with the K-line's plot:
+  // much of the page is drawn, none of it in the board's background alone.
+  const RECT chips = panel.GetCyq()->GetRect();
+  const RECT plot = t.KLinePlot();
+  const RECT rows{chips.left, plot.top, chips.right, plot.bottom};
+  const COLORREF background = hollis::test::PixelAt(image, chips.right - 2, plot.top + 2);
+  const int area = (rows.right - rows.left) * (rows.bottom - rows.top);
+  EXPECT_LT(hollis::test::CountPixels(image, rows, background), area - 500);
+}
+
+TEST(TechPricePanel, DayTrendAsksForThePastDayAndBackForToday) {
+  TechView t;
+  CPricePanelTech& panel = *t.view->GetPricePanel();
+  const StockKey key = t.stocks[0].key;
+  const int32_t stored = 20200101;
+  panel.SetHistoryLookup([&](const StockKey& asked, int32_t, int) { return StockKey::IsEqual(asked, key) ? stored : 0; });
+  const MarketTable* market = t.frame.directory.GetMarket(key.market);
+  ASSERT_TRUE(market && market->HasHead());
+  const auto today = static_cast<platform::WPARAM>(market->GetHead().tradeDate);
+  t.frame.requests.clear();
+  t.view->WindowProc(WM_SHOW_TREND_DAY, today, 0);
+  EXPECT_TRUE(t.frame.requests.empty()) << "today is shown already";
+
+  // A double click on a day bar of the K-line chart shows that day.
+  const CChartAxis& axis = *t.view->GetPanel()->GetDayAxis();
+  const int bar = std::min(axis.GetDateCount(), axis.GetBarCount()) / 2;
+  const int32_t day = axis.GetBarDate(bar);
+  ASSERT_GT(day, 0);
+  ASSERT_NE(day, static_cast<int32_t>(today));
+  t.view->OnLButtonDblClk(0, POINT{axis.GetBarX(bar), (axis.GetPlotRect().top + axis.GetPlotRect().bottom) / 2});
+  ASSERT_EQ(t.Count(HQ_HISMINUTE), 1);
+  const std::vector<uint8_t> past = t.Request(HQ_HISMINUTE);
+  ASSERT_EQ(past.size(), 22u);
+  EXPECT_EQ(ReadAt<uint16_t>(past.data(), 0), 1);
+  EXPECT_EQ(ReadAt<uint16_t>(past.data(), 2), HQ_HISMINUTE);
+  EXPECT_TRUE(StockKey::IsEqual(ReadAt<StockKey>(past.data(), 4), key));
+  EXPECT_EQ(ReadAt<int32_t>(past.data(), 12), day);
+  EXPECT_EQ(ReadAt<uint16_t>(past.data(), 16), 0);
+  EXPECT_EQ(ReadAt<int32_t>(past.data(), 18), stored);
+  EXPECT_EQ(panel.GetTrendChart()->GetMode(), 2);
+
+  t.frame.requests.clear();
+  t.view->WindowProc(WM_SHOW_TREND_DAY, today, 0);
+  ASSERT_EQ(t.Count(HQ_MINUTE), 1);
+  const std::vector<uint8_t> minutes = t.Request(HQ_MINUTE);
+  ASSERT_EQ(minutes.size(), 18u);
+  EXPECT_EQ(ReadAt<uint16_t>(minutes.data(), 0), 1);
+  EXPECT_EQ(ReadAt<uint16_t>(minutes.data(), 2), HQ_MINUTE);
+  EXPECT_TRUE(StockKey::IsEqual(ReadAt<StockKey>(minutes.data(), 4), key));
+  EXPECT_TRUE(std::all_of(minutes.begin() + 12, minutes.end(), [](uint8_t b) { return b == 0; }));
+  EXPECT_EQ(panel.GetTrendChart()->GetMode(), 0);
 }
 
 }  // namespace

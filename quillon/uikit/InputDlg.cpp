@@ -48,6 +48,11 @@ void CInputDlg::OnInitDialog() {
   m_Edit->setText(QString::fromStdString(m_strText));
 }
 
+void CInputDlg::SetText(const std::string& text) {
+  m_strText = text;
+  m_Edit->setText(QString::fromStdString(m_strText));
+}
+
 void CInputDlg::OnOK() {
   m_strText = platform::TrimAscii(m_Edit->text().toStdString());
   m_Edit->setText(QString::fromStdString(m_strText));

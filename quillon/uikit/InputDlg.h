@@ -22,6 +22,8 @@ class CInputDlg : public QDialog {
   CInputDlg(const char* caption, const char* label, QWidget* parent = nullptr);
 
   std::string GetText() const { return m_strText; }
+  // The text the edit box starts with.
+  void SetText(const std::string& text);
 
   void OnOK();
 

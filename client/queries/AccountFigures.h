@@ -1,0 +1,135 @@
+// What the funds and positions page shows of the funds and fund-share
+// tables, worked out without a window: the per-currency sums of the
+// holdings, the cells of a funds row (market value, total assets, profit
+// and the holding ratio are computed here, not sent by the server), the
+// cells of a fund-share row and the count texts of the two lower lists.
+//
+//   FundsRow (128 bytes, rows of the funds answer '8' from +60)
+//     0 char currency: '1' renminbi, '2' US dollar, '3' HK dollar
+//     8 double balance   16 double available   32 double frozen
+//     72 double the amount that may go to the bank
+//
+//   FundShareRow (248 bytes, rows of the fund-shares answer 'O' from +60)
+//     4 asset account   17 fund account   48 fund code   58 dividend mode
+//     72 double current quantity   80 double available   88 double frozen
+//     104 double trading cost   112 double buying cost
+//     120 double latest market value   144 company   161 charge mode
+//     226 fund name
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/TradeRequest.h"
+
+namespace queries {
+
+#pragma pack(push, 1)
+struct FundsRow {
+  char currency;
+  uint8_t reserved1[7];
+  double balance;
+  double available;
+  uint8_t reserved24[8];
+  double frozen;
+  uint8_t reserved40[32];
+  double transferable;
+  uint8_t reserved80[48];
+};
+
+struct FundShareRow {
+  uint8_t reserved0[4];
+  char assetAccount[13];
+  char fundAccount[31];
+  char fundCode[10];
+  char dividendMode;
+  uint8_t reserved59[13];
+  double quantity;
+  double available;
+  double frozen;
+  uint8_t reserved96[8];
+  double tradingCost;
+  double buyingCost;
+  double marketValue;
+  uint8_t reserved128[16];
+  char company[17];
+  char chargeMode[65];
+  char fundName[22];
+};
+#pragma pack(pop)
+static_assert(sizeof(FundsRow) == kFundsRowSize);
+static_assert(offsetof(FundsRow, balance) == 8);
+static_assert(offsetof(FundsRow, available) == 16);
+static_assert(offsetof(FundsRow, frozen) == 32);
+static_assert(offsetof(FundsRow, transferable) == 72);
+static_assert(sizeof(FundShareRow) == 248);
+static_assert(offsetof(FundShareRow, assetAccount) == 4);
+static_assert(offsetof(FundShareRow, fundAccount) == 17);
+static_assert(offsetof(FundShareRow, fundCode) == 48);
+static_assert(offsetof(FundShareRow, dividendMode) == 58);
+static_assert(offsetof(FundShareRow, quantity) == 72);
+static_assert(offsetof(FundShareRow, tradingCost) == 104);
+static_assert(offsetof(FundShareRow, marketValue) == 120);
+static_assert(offsetof(FundShareRow, company) == 144);
+static_assert(offsetof(FundShareRow, chargeMode) == 161);
+static_assert(offsetof(FundShareRow, fundName) == 226);
+
+inline constexpr size_t kFundShareRowSize = sizeof(FundShareRow);
+
+// Column titles; each list ends in an empty filler column.
+inline constexpr const char* kFundsColumns[] = {"币  种",   "资金余额", "可用金额", "冻结金额", "证券市值",
+                                                "资产总值", "参考盈亏", "持仓比例", ""};
+inline constexpr const char* kFundShareColumns[] = {"基金公司", "基金代码", "基金名称", "当前数量", "冻结数量",
+                                                    "可用份额", "最新市值", "交易成本", "买入成本", "收费方式",
+                                                    "分红方式", "资产账户", "基金账户", ""};
+
+// Market value and reference profit of the holdings, one bucket for each
+// currency the server keeps funds in.
+struct HoldingTotals {
+  static constexpr int kBuckets = 3;  // renminbi, US dollar, HK dollar
+  double marketValue[kBuckets] = {};
+  double profit[kBuckets] = {};
+};
+
+// The bucket of a currency code: 0 for '1', 1 for '2', 2 for '3'; -1 for
+// any other.
+int CurrencyBucket(char currency);
+// Sums the positions (144-byte rows) by the market's currency: Shanghai B
+// in US dollars, Shenzhen B in HK dollars, every other market (the third
+// board too) in renminbi; fund shares (248-byte rows) count as renminbi
+// market value. Partial rows at the end are left out.
+HoldingTotals SumHoldings(std::span<const uint8_t> positions, std::span<const uint8_t> fundShares);
+
+// The cells of one funds row under kFundsColumns. Total assets are market
+// value + available + frozen (the balance does not enter); the holding
+// ratio is worked out from the two figures as shown, rounded. A currency
+// without a bucket shows its own figures and leaves the computed cells
+// empty.
+std::vector<std::string> FundsCells(const FundsRow& row, const HoldingTotals& totals);
+// The cells of one fund-share row under kFundShareColumns.
+std::vector<std::string> FundShareCells(const FundShareRow& row);
+
+// The text of a fixed-width field: up to its first zero byte, or all of it.
+template <size_t N>
+std::string_view FieldView(const char (&field)[N]) {
+  return {field, strnlen(field, N)};
+}
+
+// Row `index` of a table of fixed-size rows, copied out.
+template <typename Row>
+Row RowAt(std::span<const uint8_t> rows, size_t index) {
+  Row row;
+  std::memcpy(&row, rows.data() + index * sizeof(Row), sizeof row);
+  return row;
+}
+
+// The label texts of the positions and fund-shares lists for a row count.
+std::string PositionsCountText(size_t count);
+std::string FundSharesCountText(size_t count);
+
+}  // namespace queries

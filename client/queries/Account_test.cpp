@@ -1,0 +1,125 @@
+// The funds and positions page over a frame of the test's own: the layout
+// with and without fund shares, and which order page each action on a
+// position asks for.
+#include "client/queries/Account.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTreeWidgetItem>
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "client/login/LoginResult.h"
+#include "client/orders/OrderPrompts.h"
+#include "client/orders/SortReportListCtrl.h"
+#include "client/queries/AccountFigures.h"
+#include "client/shell/ClientDoc.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+class FakeFrame final : public CQueryPageOwner, public CAccountOwner {
+ public:
+  int SendTradeRequest(const TradeRequest& request, platform::HWND) override {
+    sent.push_back(request);
+    return kSubmitSent;
+  }
+  std::span<const uint8_t> LastTradeAnswer() const override { return {}; }
+  const CLoginResult& LoginResult() const override { return login_; }
+  CClientDoc& Document() override { return document; }
+  COrderPrompts& Prompts() override { return prompts_; }
+  std::string FundAccount() const override { return "800100000001"; }
+  std::span<const uint8_t> SecurityTable() const override { return {}; }
+  bool Skinned() const override { return false; }
+  void SellPosition(bool thirdBoard, int documentIndex) override { sold.emplace_back(thirdBoard, documentIndex); }
+  void BuyCode(const std::string& code) override { bought.push_back(code); }
+  void RequestPositions() override {}
+
+  CClientDoc document;
+  std::vector<TradeRequest> sent;
+  std::vector<std::pair<bool, int>> sold;
+  std::vector<std::string> bought;
+
+ private:
+  CLoginResult login_;
+  COrderPrompts prompts_;
+};
+
+void AddPosition(CClientDoc& document, char market, const char* code) {
+  orders::PositionRow row{};
+  row.market = market;
+  std::strcpy(row.code, code);
+  row.total = 100;
+  document.m_Positions.Add({reinterpret_cast<const uint8_t*>(&row), sizeof row});
+}
+
+class AccountTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    page.resize(800, 600);
+    page.show();
+  }
+  void Select(int row) {
+    CSortReportListCtrl& list = page.PositionsList();
+    list.clearSelection();
+    list.topLevelItem(row)->setSelected(true);
+  }
+
+  platform::ScriptedMessageBoxes boxes;
+  FakeFrame frame;
+  CAccount page{frame, frame, nullptr};
+};
+
+TEST_F(AccountTest, FundSharesTakeTheLowerHalfOnlyWhenThereAreAny) {
+  AddPosition(frame.document, '1', "600001");
+  page.Show(frame::PageShow::Positions);
+  page.OnFundSharesReady();
+  EXPECT_TRUE(page.FundSharesList().isHidden());
+  EXPECT_EQ(page.PositionsList().geometry(), QRect(0, 150, 800, 450));
+
+  queries::FundShareRow share{};
+  share.marketValue = 10;
+  frame.document.m_FundShares.Add({reinterpret_cast<const uint8_t*>(&share), sizeof share});
+  page.OnFundSharesReady();
+  EXPECT_FALSE(page.FundSharesList().isHidden());
+  EXPECT_EQ(page.PositionsList().geometry(), QRect(0, 150, 800, 225));
+  EXPECT_EQ(page.FundSharesList().geometry().top(), 150 + 225 + 25);
+  // The fund share's value counts towards the renminbi funds row.
+  queries::FundsRow funds{};
+  funds.currency = '1';
+  frame.document.m_Funds.Add({reinterpret_cast<const uint8_t*>(&funds), sizeof funds});
+  page.Show(frame::PageShow::Funds);
+  EXPECT_EQ(page.FundsList().CellText(0, 4), "10.00");
+}
+
+TEST_F(AccountTest, ThirdBoardPositionsGoToTheirOwnPageOnlyFromTheListItself) {
+  // Nothing held: the buttons do nothing, not even ask for a selection.
+  page.OnSellButton();
+  page.OnModifyCostButton();
+  EXPECT_TRUE(boxes.Shown().empty());
+
+  AddPosition(frame.document, '1', "600001");
+  AddPosition(frame.document, '6', "430001");
+  page.Show(frame::PageShow::Positions);
+  // Without a selection the list's own actions do nothing.
+  page.OnPositionDoubleClick();
+  page.OnContextCommand(CAccount::kBuyCommand);
+  EXPECT_TRUE(frame.sold.empty());
+  EXPECT_TRUE(frame.bought.empty());
+
+  Select(1);
+  page.OnPositionDoubleClick();
+  page.OnContextCommand(CAccount::kSellCommand);
+  QTest::keyClick(&page.PositionsList(), Qt::Key_Return);
+  page.OnSellButton();
+  page.OnContextCommand(CAccount::kBuyCommand);
+  const std::vector<std::pair<bool, int>> expected{{true, 1}, {true, 1}, {false, 1}, {false, 1}};
+  EXPECT_EQ(frame.sold, expected);
+  EXPECT_EQ(frame.bought, std::vector<std::string>{"430001"});
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
+}  // namespace

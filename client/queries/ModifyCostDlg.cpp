@@ -1,0 +1,108 @@
+#include "client/queries/ModifyCostDlg.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "client/login/RequestWaitDlg.h"
+#include "platform/CodePage.h"
+#include "platform/qt/MessageBox.h"
+#include "platform/qt/FindControl.h"
+
+namespace {
+
+constexpr char kWaitText[] = "指令已发出，正在等待返回结果......";
+
+QLabel* ValueLabel(const std::string& ansiText, int id, QWidget* parent) {
+  auto* label = new QLabel(QString::fromStdString(platform::AnsiToUtf8(ansiText)), parent);
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  label->setFrameShape(QFrame::StyledPanel);
+  platform::SetControlId(label, id);
+  return label;
+}
+
+}  // namespace
+
+CModifyCostDlg::CModifyCostDlg(CModifyCostOwner& owner, const queries::CostChangeTarget& target, QWidget* parent)
+    : QDialog(parent), owner_(owner), target_(target), newCost_(new QLineEdit(this)) {
+  setWindowTitle(QStringLiteral("修改参考成本"));
+  platform::SetControlId(newCost_, kNewCostControl);
+  newCost_->setAlignment(Qt::AlignRight);
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("股东代码"), ValueLabel(target_.account, kAccountControl, this));
+  form->addRow(QStringLiteral("证券代码"), ValueLabel(target_.code, kCodeControl, this));
+  form->addRow(QStringLiteral("证券名称"), ValueLabel(target_.name, kNameControl, this));
+  form->addRow(QStringLiteral("原成本价"), ValueLabel(target_.presentCost, kPresentCostControl, this));
+  form->addRow(QStringLiteral("新成本价"), newCost_);
+
+  auto* ok = new QPushButton(QStringLiteral("确定"), this);
+  auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+  platform::SetControlId(ok, 1);
+  platform::SetControlId(cancel, 2);
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &CModifyCostDlg::OnOK);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addLayout(buttons);
+}
+
+void CModifyCostDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  newCost_->setFocus();
+}
+
+void CModifyCostDlg::OnOK() {
+  double cost = 0;
+  switch (queries::ParseNewCost(newCost_->text().toStdString(), cost)) {
+    case queries::CostInput::kEmpty: newCost_->setFocus(); return;
+    case queries::CostInput::kInvalid:
+      newCost_->clear();
+      newCost_->setFocus();
+      return;
+    case queries::CostInput::kValid: break;
+  }
+  if (platform::MessageBox(this, queries::CostConfirmText(target_, cost), "修 改 成 本",
+                           platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES) {
+    newCost_->setFocus();
+    return;
+  }
+  owner_.SendTradeRequest(queries::BuildCostRequest(target_, cost), GetHandle());
+  CRequestWaitDlg wait(this);
+  wait.SetText(QString::fromUtf8(kWaitText));
+  waitDlg_ = &wait;
+  wait.exec();
+  waitDlg_ = nullptr;
+}
+
+platform::LRESULT CModifyCostDlg::WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
+  switch (message) {
+    case WM_TRADE_ANSWER: OnAnswer(); return 0;
+    case WM_CLOSE: reject(); return 0;
+    default: return platform::MessageWindow::WindowProc(message, wParam, lParam);
+  }
+}
+
+void CModifyCostDlg::OnAnswer() {
+  const TradeAnswer answer(owner_.LastTradeAnswer());
+  if (!answer.IsValid() || answer.FunctionCode() != kTradeReferenceCost) return;
+  if (answer.Status() != 0) {
+    if (waitDlg_) waitDlg_->accept();
+    platform::MessageBox(this, platform::AnsiToUtf8(answer.Message()), "业务处理结果");
+    return;
+  }
+  // A success that comes after the wait gave up is not shown.
+  if (!waitDlg_) return;
+  waitDlg_->accept();
+  platform::MessageBox(this, "修改成功", "处理结果");
+  owner_.RequestPositions();
+  platform::PostMessage(GetHandle(), WM_CLOSE, 0, 0);
+}

@@ -1,0 +1,130 @@
+#include "client/queries/ModifyCostDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "client/login/RequestWaitDlg.h"
+#include "platform/CodePage.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/EventLoop.h"
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+// Keeps what the dialog sends; the test plays the frame that forwards the
+// answer.
+struct FakeOwner final : CModifyCostOwner {
+  std::vector<TradeRequest> sent;
+  std::vector<uint8_t> answer;
+  int positionRequests = 0;
+  int SendTradeRequest(const TradeRequest& request, platform::HWND) override {
+    sent.push_back(request);
+    return 0;
+  }
+  std::span<const uint8_t> LastTradeAnswer() const override { return answer; }
+  void RequestPositions() override { ++positionRequests; }
+};
+
+std::vector<uint8_t> Answer(uint8_t code, uint16_t status, const char* message = "") {
+  std::vector<uint8_t> answer(kTradeAnswerMinSize, 0);
+  answer[0] = code;
+  std::memcpy(answer.data() + 38, &status, sizeof status);
+  const std::string text = platform::Utf8ToAnsi(message);
+  std::memcpy(answer.data() + 40, text.data(), text.size());
+  return answer;
+}
+
+queries::CostChangeTarget Target() {
+  queries::CostChangeTarget target;
+  target.market = '1';
+  target.account = "A100000001";
+  target.code = "600001";
+  target.presentCost = "9.500";
+  target.fundAccount = "800100000001";
+  target.reference = "TAG600001";
+  return target;
+}
+
+class ModifyCostDlgTest : public ::testing::Test {
+ protected:
+  // Runs `whileWaiting` once the wait dialog is up, presses OK and returns
+  // whether a wait dialog ran.
+  bool PressOkAndAnswer(const std::function<void()>& whileWaiting) {
+    bool waited = false;
+    QTimer::singleShot(0, [&] {
+      if (!platform::WaitUntil([] { return dynamic_cast<CRequestWaitDlg*>(QApplication::activeModalWidget()); },
+                               kWaitMs)) {
+        return;
+      }
+      waited = true;
+      whileWaiting();
+    });
+    dialog.OnOK();
+    return waited;
+  }
+  void Deliver(std::vector<uint8_t> answer) {
+    owner.answer = std::move(answer);
+    platform::SendMessage(dialog.GetHandle(), WM_TRADE_ANSWER, owner.answer.size(), 0);
+  }
+
+  FakeOwner owner;
+  CModifyCostDlg dialog{owner, Target()};
+};
+
+TEST_F(ModifyCostDlgTest, RefusedInputIsNeverSent) {
+  platform::ScriptedMessageBoxes boxes({platform::IDNO});
+  dialog.NewCostEdit().setText("   ");
+  dialog.OnOK();
+  dialog.NewCostEdit().setText("-1");
+  dialog.OnOK();
+  EXPECT_EQ(dialog.NewCostEdit().text(), "");  // a negative price is wiped
+  // Declining the question keeps the typed price for another go.
+  dialog.NewCostEdit().setText(" 8 ");
+  dialog.OnOK();
+  EXPECT_EQ(dialog.NewCostEdit().text(), " 8 ");
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "修 改 成 本");
+  EXPECT_TRUE(owner.sent.empty());
+}
+
+TEST_F(ModifyCostDlgTest, SuccessAsksThePositionsAgainAndCloses) {
+  platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+  dialog.show();
+  dialog.NewCostEdit().setText("0");
+  ASSERT_TRUE(PressOkAndAnswer([&] {
+    Deliver(Answer(kTradePositions, 0));  // another request's answer: not ours
+    Deliver(Answer(kTradeReferenceCost, 0));
+  }));
+  ASSERT_EQ(owner.sent.size(), 1u);
+  EXPECT_EQ(owner.sent[0].functionCode, kTradeReferenceCost);
+  EXPECT_EQ(owner.sent[0].price, 0.0);  // zero is a price like any other
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(boxes.Shown()[1].text, "修改成功");
+  EXPECT_EQ(owner.positionRequests, 1);
+  EXPECT_TRUE(platform::WaitUntil([&] { return !dialog.isVisible(); }, kWaitMs));
+  // A success that comes once nothing waits for it changes nothing.
+  Deliver(Answer(kTradeReferenceCost, 0));
+  EXPECT_EQ(owner.positionRequests, 1);
+}
+
+TEST_F(ModifyCostDlgTest, RefusalShowsTheServersTextAndStaysOpen) {
+  platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+  dialog.show();
+  dialog.NewCostEdit().setText("12.5");
+  ASSERT_TRUE(PressOkAndAnswer([&] { Deliver(Answer(kTradeReferenceCost, 1, "没有该证券的持仓!")); }));
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(boxes.Shown()[1].text, "没有该证券的持仓!");
+  EXPECT_EQ(boxes.Shown()[1].caption, "业务处理结果");
+  EXPECT_EQ(owner.positionRequests, 0);
+  EXPECT_TRUE(dialog.isVisible());
+}
+
+}  // namespace

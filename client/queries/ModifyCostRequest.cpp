@@ -1,0 +1,73 @@
+#include "client/queries/ModifyCostRequest.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "client/queries/AccountFigures.h"
+#include "platform/CodePage.h"
+#include "platform/Printf.h"
+
+namespace queries {
+namespace {
+
+// A text into a request field, cut so that the field keeps its NUL.
+template <size_t N>
+void PutText(char (&field)[N], const std::string& text) {
+  std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+}
+
+// The reference travels at 122, up to the request's end.
+constexpr size_t kReferenceOffset = 122;
+constexpr size_t kReferenceBytes = sizeof(orders::PositionRow::sellTag);
+static_assert(kReferenceOffset + kReferenceBytes < kTradeRequestSize);
+
+}  // namespace
+
+CostChangeTarget CostChangeTargetOf(const orders::PositionRow& row) {
+  const auto* reference = reinterpret_cast<const char*>(row.sellTag);
+  return {row.market,
+          std::string(FieldView(row.account)),
+          std::string(FieldView(row.code)),
+          std::string(FieldView(row.name)),
+          platform::Printf("%.3f", row.cost),
+          std::string(FieldView(row.fundAccount)),
+          std::string(reference, strnlen(reference, kReferenceBytes))};
+}
+
+CostInput ParseNewCost(std::string_view text, double& cost) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return CostInput::kEmpty;
+  const std::string trimmed(text.substr(first, text.find_last_not_of(' ') - first + 1));
+  char* end = nullptr;
+  const double value = std::strtod(trimmed.c_str(), &end);
+  // Text that is not wholly a number would be sent as a price it never said.
+  if (end != trimmed.c_str() + trimmed.size() || !std::isfinite(value) || value < 0) return CostInput::kInvalid;
+  cost = value;
+  return CostInput::kValid;
+}
+
+std::string CostConfirmText(const CostChangeTarget& target, double cost) {
+  return platform::Printf(
+      "\r\n证 券 账 号：%s\r\n\r\n证 券 代 码：%s\r\n\r\n原 成 本 价：%s 元\r\n\r\n新 成 本 价：%.3f 元\r\n\r\n"
+      "按 “是” 确 认，按 “否” 取 消。",
+      platform::AnsiToUtf8(target.account).c_str(), platform::AnsiToUtf8(target.code).c_str(),
+      target.presentCost.c_str(), cost);
+}
+
+TradeRequest BuildCostRequest(const CostChangeTarget& target, double cost) {
+  TradeRequest request{};
+  request.functionCode = kTradeReferenceCost;
+  request.market = target.market;
+  PutText(request.fundAccount, target.fundAccount);
+  PutText(request.shareholderCode, target.account);
+  request.businessCode = '0';
+  PutText(request.securityCode, target.code);
+  request.price = cost;
+  auto* bytes = reinterpret_cast<uint8_t*>(&request);
+  std::memcpy(bytes + kReferenceOffset, target.reference.data(), std::min(target.reference.size(), kReferenceBytes));
+  return request;
+}
+
+}  // namespace queries

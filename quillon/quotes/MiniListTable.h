@@ -1,0 +1,17 @@
+// What the price panel's small lists share: a grid without title, header
+// or lines whose shown columns split its width evenly, and which keeps its
+// last row in view as rows are added.
+#pragma once
+
+#include "quillon/objects/Table.h"
+
+class CMiniListTable : public CTable {
+ public:
+  using CTable::CTable;
+
+  // Appends and, with a rectangle to show it in, scrolls it into view.
+  void AddRow(RowTexts texts) override;
+  using CTable::AddRow;
+  // Every shown column the same width.
+  void AutoSizeColumns(platform::Dc* dc) override;
+};

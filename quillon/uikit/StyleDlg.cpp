@@ -1,0 +1,44 @@
+#include "quillon/uikit/StyleDlg.h"
+
+#include "platform/qt/FindControl.h"
+#include "quillon/uikit/FontColor.h"
+#include "quillon/uikit/OptionsWindow.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <string>
+#include <vector>
+
+CStyleDlg::CStyleDlg(QWidget* view, QWidget* parent) : QDialog(parent), view_(view) {
+  setWindowTitle(QStringLiteral("界面风格"));
+  setModal(false);
+  setAttribute(Qt::WA_DeleteOnClose);
+  // The names are a list that is always open.
+  schemes_ = new QListWidget(this);
+  platform::SetControlId(schemes_, IDC_SCHEMES);
+  auto* exit = new QPushButton(QStringLiteral("退出(&X)"), this);
+  platform::SetControlId(exit, IDC_EXIT);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(schemes_, 1);
+  layout->addWidget(exit);
+  FillSchemes();
+  connect(schemes_, &QListWidget::currentRowChanged, this, [this] { OnSelectScheme(); });
+  connect(exit, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void CStyleDlg::FillSchemes() {
+  std::vector<std::string> names{kBuiltinSchemeName};
+  ListSchemes(names);
+  for (const std::string& name : names) schemes_->addItem(QString::fromStdString(name));
+  const auto current = schemes_->findItems(QString::fromStdString(GetCurrentSchemeName()), Qt::MatchExactly);
+  if (!current.isEmpty()) schemes_->setCurrentItem(current.front());
+}
+
+void CStyleDlg::OnSelectScheme() {
+  const QListWidgetItem* chosen = schemes_->currentItem();
+  if (!chosen) return;
+  SelectColorScheme(chosen->text().toStdString());
+  RepaintForScheme(view_.data(), true);
+}

@@ -1,0 +1,254 @@
+// The funds and positions page of the trading client after a real login
+// against jysim: the chain of funds, positions and fund shares that the
+// frame runs, the totals the page works out, the order pages it opens on
+// a position and the reference-cost change it sends.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QTreeWidgetItem>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "client/frame/MainFrame.h"
+#include "client/frame/OrderPageHost.h"
+#include "client/frame/QueryPageHost.h"
+#include "client/orders/Entrust_MC.h"
+#include "client/orders/SortReportListCtrl.h"
+#include "client/queries/Account.h"
+#include "client/queries/ModifyCostDlg.h"
+#include "client/shell/ClientDoc.h"
+#include "common/ClientKeyContainer.h"
+#include "common/TradeRequestQueue.h"
+#include "platform/MessageBox.h"
+#include "platform/Printf.h"
+#include "platform/qt/EventLoop.h"
+#include "platform/qt/FindControl.h"
+#include "sim/DemoClientLogin.h"
+#include "sim/GatewayAnswers.h"
+#include "sim/GatewayTestKeys.h"
+#include "sim/JySim.h"
+#include "testing/ImageProbe.h"
+#include "testing/RegistryFixture.h"
+#include "testing/TestSupport.h"
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+using Bytes = std::vector<uint8_t>;
+
+const jysim::TestKeys& Keys() { return jysim::test::GatewayTestKeys(); }
+
+class AccountPageTest : public hollis::test::RegistryFixture {
+ protected:
+  void SetUp() override {
+    RegistryFixture::SetUp();
+    sim = std::make_unique<jysim::JySim>(Keys().gateway);
+    sim->KeepBodies();
+    ASSERT_TRUE(sim->Start());
+    ClientKeyImage keys;
+    ASSERT_EQ(LoadKeyContainer("pw", SealKeyContainer("pw", Keys().client), keys), kKeyContainerOk);
+    login.emplace(sim->Port(), std::span(reinterpret_cast<const uint8_t*>(&keys), sizeof keys));
+    ASSERT_TRUE(login->LogIn(kWaitMs));
+    settings.lockTime = 0;
+    FrameContext context = login->FrameContextAfterLogin();
+    context.document = &document;
+    context.settings = &settings;
+    context.programFolder = programFolder;
+    context.stockListFolder = hollis::test::MakeTempDir();
+    frame = std::make_unique<CMainFrame>(std::move(context));
+    frame->resize(900, 600);
+    frame->show();
+    ASSERT_TRUE(platform::WaitUntil([&] { return frame->PageTypeInView() == frame::kStartPage; }, kWaitMs));
+  }
+
+  // The gateway answered every request the frame has sent so far.
+  bool Settled() {
+    return platform::WaitUntil([] { return TradeRequests().Pending().empty(); }, kWaitMs);
+  }
+
+  // The requests of a function the gateway received from the session.
+  std::vector<Bytes> Received(uint8_t function) const {
+    std::vector<Bytes> found;
+    for (const Bytes& request : sim->Requests(sim->ClientCount() - 1)) {
+      if (!request.empty() && request[0] == function) found.push_back(request);
+    }
+    return found;
+  }
+
+  // Opens the page and waits for the whole chain: the fund shares come last.
+  CAccount* OpenPage() {
+    frame->FileViewBar()->SelectPage(frame::kFundsPage);
+    auto* host = dynamic_cast<CQueryPageHost*>(frame->Page(frame::kFundsPage));
+    if (!host) return nullptr;
+    auto* page = dynamic_cast<CAccount*>(host->Page());
+    if (!page || !platform::WaitUntil([&] { return page->FundSharesList().RowCount() > 0; }, kWaitMs)) return nullptr;
+    return Settled() ? page : nullptr;
+  }
+
+  static int RowOfCode(const CSortReportListCtrl& list, const std::string& code) {
+    for (int row = 0; row < list.RowCount(); ++row) {
+      if (list.CellText(row, 1) == code) return row;
+    }
+    return -1;
+  }
+
+  static void Select(CSortReportListCtrl& list, int row) {
+    list.clearSelection();
+    list.topLevelItem(row)->setSelected(true);
+  }
+
+  platform::ScriptedMessageBoxes boxes;
+  const jysim::DemoCustomer demo{};
+  const std::string programFolder = hollis::test::MakeTempDir();
+  std::unique_ptr<jysim::JySim> sim;
+  std::optional<sim::DemoClientLogin> login;
+  CClientDoc document;
+  shell::InterfaceSettings settings;
+  std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(AccountPageTest, ShowsFundsWithTheirTotalsPositionsAndFundSharesAfterARefresh) {
+  CAccount* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  // Run the chain once more from the refresh command.
+  const size_t fundsAsked = Received(kTradeFunds).size();
+  frame->OnRefresh();
+  ASSERT_TRUE(platform::WaitUntil([&] { return Received(kTradeFundShares).size() == fundsAsked + 1; }, kWaitMs));
+  ASSERT_TRUE(Settled());
+  EXPECT_EQ(Received(kTradeFunds).size(), fundsAsked + 1);
+
+  // The demo customer holds renminbi only: every position and fund share
+  // adds to the one funds row.
+  double value = 0, profit = 0;
+  for (const jysim::DemoPosition& position : jysim::DemoPositions(demo)) {
+    value += position.price * position.total;
+    profit += (position.price - position.cost) * position.total;
+  }
+  for (const jysim::DemoFundShare& share : jysim::DemoFundShares()) value += share.marketValue;
+  const std::string valueText = platform::Printf("%.2f", value);
+  const std::string totalText = platform::Printf("%.2f", value + jysim::kDemoAvailableFunds);
+  const std::string ratio =
+      platform::Printf("%.2f%%", std::atof(valueText.c_str()) * 100 / std::atof(totalText.c_str()));
+  const CSortReportListCtrl& funds = page->FundsList();
+  ASSERT_EQ(funds.RowCount(), 1);
+  const std::vector<std::string> expected{"人民币", "0.00",    "100000.00", "0.00", valueText, totalText,
+                                          platform::Printf("%.2f", profit), ratio, ""};
+  for (int column = 0; column < 9; ++column) EXPECT_EQ(funds.CellText(0, column), expected[size_t(column)]) << column;
+
+  const CSortReportListCtrl& positions = page->PositionsList();
+  ASSERT_EQ(positions.RowCount(), 3);
+  EXPECT_EQ(positions.CellText(0, 1), "600001");
+  EXPECT_EQ(positions.CellText(0, 2), "持仓甲");
+  EXPECT_EQ(positions.CellText(0, 5), "9.500");
+  EXPECT_EQ(positions.CellText(0, 7), "10200.00");
+  EXPECT_EQ(positions.CellText(0, 8), "700.00");
+  EXPECT_EQ(positions.CellText(0, 9), "7.37%");
+  EXPECT_EQ(platform::FindControlAs<QLabel>(page, CAccount::kPositionsLabelId)->text(),
+            "证券查询共 3 笔，双击证券进入卖出。");
+  EXPECT_EQ(page->FundSharesList().RowCount(), 2);
+  EXPECT_EQ(page->FundSharesList().CellText(0, 1), "519001");
+  EXPECT_EQ(platform::FindControlAs<QLabel>(page, CAccount::kFundSharesLabelId)->text(),
+            "开放式基金份额查询，共 2 条记录。");
+  EXPECT_TRUE(page->FundSharesList().isVisible());
+}
+
+TEST_F(AccountPageTest, ASortedRowStillOpensTheSellPageOnItsPositionAndBuyTypesItsCode) {
+  CAccount* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  page->OnPositionsHeaderClick(queries::kCodeColumn);
+  CSortReportListCtrl& positions = page->PositionsList();
+  ASSERT_EQ(positions.CellText(0, 1), "000003");
+  Select(positions, RowOfCode(positions, "600003"));
+  page->OnPositionDoubleClick();
+  ASSERT_EQ(frame->PageTypeInView(), frame::kSellPage);
+  auto* sell = dynamic_cast<CEntrust_MC*>(dynamic_cast<COrderPageHost*>(frame->Page(frame::kSellPage))->Entrust());
+  ASSERT_NE(sell, nullptr);
+  ASSERT_TRUE(sell->ChosenPosition().has_value());
+  EXPECT_EQ(sell->ChosenPosition()->code, "600003");
+
+  frame->FileViewBar()->SelectPage(frame::kFundsPage);
+  ASSERT_TRUE(Settled());
+  Select(positions, RowOfCode(positions, "000003"));
+  page->OnBuyButton();
+  ASSERT_EQ(frame->PageTypeInView(), frame::kBuyPage);
+  auto* code = platform::FindControlAs<QComboBox>(frame->Page(frame::kBuyPage), 1210);
+  ASSERT_NE(code, nullptr);
+  EXPECT_EQ(code->currentText(), "000003");
+
+  // Without a selection the buttons ask for one.
+  frame->FileViewBar()->SelectPage(frame::kFundsPage);
+  ASSERT_TRUE(Settled());
+  positions.clearSelection();
+  page->OnSellButton();
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "请选中一条股份记录");
+  EXPECT_EQ(frame->PageTypeInView(), frame::kFundsPage);
+}
+
+TEST_F(AccountPageTest, TheReferenceCostChangeReachesTheGatewayAndThePositionsAreAskedAgain) {
+  CAccount* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  const size_t positionsAsked = Received(kTradePositions).size();
+  boxes.Answer(platform::IDYES);
+  boxes.Answer(platform::IDOK);
+  Select(page->PositionsList(), RowOfCode(page->PositionsList(), "000003"));
+  QTimer::singleShot(0, [] {
+    auto* dialog = dynamic_cast<CModifyCostDlg*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    dialog->NewCostEdit().setText(QStringLiteral(" 5.5 "));
+    dialog->OnOK();
+  });
+  page->OnModifyCostButton();
+
+  const std::vector<Bytes> changes = Received(kTradeReferenceCost);
+  ASSERT_EQ(changes.size(), 1u);
+  TradeRequest sent;
+  ASSERT_GE(changes[0].size(), sizeof sent);
+  std::memcpy(&sent, changes[0].data(), sizeof sent);
+  EXPECT_EQ(sent.market, '2');
+  EXPECT_STREQ(sent.fundAccount, demo.fundAccount.c_str());
+  EXPECT_STREQ(sent.shareholderCode, demo.shenzhenCode.c_str());
+  EXPECT_STREQ(sent.securityCode, "000003");
+  EXPECT_EQ(sent.price, 5.5);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(changes[0].data()) + 122), "TAG000003");
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(boxes.Shown()[1].text, "修改成功");
+  // The positions are asked again, and with them the whole lower chain.
+  EXPECT_TRUE(platform::WaitUntil([&] { return Received(kTradePositions).size() == positionsAsked + 1; }, kWaitMs));
+  EXPECT_TRUE(Settled());
+  EXPECT_EQ(page->PositionsList().RowCount(), 3);
+}
+
+TEST_F(AccountPageTest, ScreenshotShowsTheThreeLists) {
+  CAccount* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  const QImage shot = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_TRUE(hollis::test::SaveScreenshot(shot, "funds_page.png"));
+  // The label "资金查询" in the status colour at the top left.
+  EXPECT_GT(hollis::test::CountPixels(shot, RECT{10, 10, 60, 30}, RGB(168, 4, 77), hollis::test::kTextTolerance), 10);
+  // The funds list's ground below its one row.
+  const QRect funds = page->FundsList().geometry();
+  EXPECT_EQ(hollis::test::PixelAt(shot, funds.center().x(), funds.bottom() - 5), RGB(237, 236, 224));
+  // The first position made a profit: its row is drawn in the profit colour.
+  const CSortReportListCtrl& positions = page->PositionsList();
+  const QRect row = positions.visualItemRect(positions.topLevelItem(0))
+                        .translated(positions.viewport()->mapTo(page, QPoint(0, 0)));
+  EXPECT_GT(hollis::test::CountPixels(shot, RECT{row.left(), row.top(), row.right(), row.bottom()}, RGB(168, 4, 80),
+                                      hollis::test::kTextTolerance),
+            10);
+  // The fund shares fill the lower half.
+  EXPECT_GT(page->FundSharesList().geometry().top(), page->height() / 2);
+}
+
+}  // namespace
