@@ -52,6 +52,7 @@
 #include "sim/GatewayTestKeys.h"
 #include "sim/JySim.h"
 #include "sim/TqSim.h"
+#include "sim/TradeTestSession.h"
 #include "testing/ImageProbe.h"
 #include "testing/RegistryFixture.h"
 #include "testing/TestSupport.h"
@@ -60,14 +61,6 @@ namespace {
 
 constexpr int kWaitMs = 5000;
 using Bytes = std::vector<uint8_t>;
-
-Bytes ClientImage() {
-  ClientKeyImage image;
-  EXPECT_EQ(LoadKeyContainer("pw", SealKeyContainer("pw", jysim::test::GatewayTestKeys().client), image),
-            kKeyContainerOk);
-  const auto* bytes = reinterpret_cast<const uint8_t*>(&image);
-  return Bytes(bytes, bytes + sizeof image);
-}
 
 // The confirmations, answered as the test says.
 struct ScriptedPrompts : COrderPrompts {
@@ -90,10 +83,7 @@ struct ScriptedPrompts : COrderPrompts {
 
 // The main frame as far as the buy page needs it: the answer router of the
 // trade session, the quote-site connector, the login's results.
-class Frame : public platform::MessageWindow,
-              public COrderPageOwner,
-              public quotesite::QuoteSiteOwner,
-              public TradeAnswerDelivery {
+class Frame : public jysim::test::AnswerRoutingWindow, public COrderPageOwner, public quotesite::QuoteSiteOwner {
  public:
   Frame() : guard_(shell::HashPassword(jysim::DemoCustomer().password)) {}
 
@@ -109,13 +99,6 @@ class Frame : public platform::MessageWindow,
     return platform::WaitUntil([&] { return connector_->QuoteSite() != nullptr; }, kWaitMs);
   }
 
-  platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override {
-    if (message == WM_TRADE_ANSWER) TradeRequests().RouteAnswer(wParam);
-    return MessageWindow::WindowProc(message, wParam, lParam);
-  }
-  void Deliver(TradeWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) override {
-    platform::SendMessage(window, message, wParam, lParam);
-  }
 
   int SendTradeRequest(const TradeRequest& request, platform::HWND window) override {
     return SubmitRequest(&request, sizeof request, 0, window);
@@ -188,26 +171,10 @@ class BuyPageTest : public hollis::test::RegistryFixture {
 
   // A trading-client session that has exchanged keys with the gateway.
   void ConnectTradeSession() {
-    session_.SetSessionId(3);
-    session_.SetSite("site", "127.0.0.1", gateway_.Port());
-    session_.SetSiteState(2);
-    ASSERT_EQ(session_.Open(sessionOwner_.GetHandle(), "127.0.0.1", gateway_.Port()), 1);
-    ASSERT_TRUE(platform::WaitUntil([&] { return session_.Answered(); }, kWaitMs));
-    ASSERT_TRUE(session_.LoadClientKeys(ClientImage()));
-    ASSERT_TRUE(session_.SendClientCert());
-    ASSERT_TRUE(platform::WaitUntil([&] { return session_.HasServerKey(); }, kWaitMs));
+    jysim::test::ConnectTradeSession(session_, sessionOwner_, gateway_.Port(), kWaitMs);
   }
   // The demo customer's accounts, as its login answer brings them.
-  void LogIn() {
-    const jysim::DemoCustomer customer;
-    Bytes request(sizeof(TradeRequest), 0);
-    request[0] = kTradeLogin;
-    request[1] = '0';
-    std::memcpy(&request[3], customer.fundAccount.data(), customer.fundAccount.size());
-    std::memcpy(&request[16], customer.password.data(), customer.password.size());
-    const Bytes answer = jysim::LoginAnswerFor(request, customer);
-    frame_->login_.TakeAnswer(ReadLoginAnswer(answer, ""), "site");
-  }
+  void LogIn() { frame_->login_.TakeAnswer(jysim::test::DemoLoginAnswer(), "site"); }
 
   // The first Shanghai A share of the quote site's list with 2-decimal prices.
   int ShanghaiShare() const {
@@ -254,16 +221,7 @@ class BuyPageTest : public hollis::test::RegistryFixture {
     return found;
   }
   // The plain requests of a function code the gateway received.
-  std::vector<TradeRequest> RequestsOf(uint8_t function) const {
-    std::vector<TradeRequest> found;
-    for (const Bytes& plain : gateway_.Requests(gateway_.ClientCount() - 1)) {
-      if (plain.size() != sizeof(TradeRequest) || plain[0] != function) continue;
-      TradeRequest request;
-      std::memcpy(&request, plain.data(), sizeof request);
-      found.push_back(request);
-    }
-    return found;
-  }
+  std::vector<TradeRequest> RequestsOf(uint8_t function) const { return jysim::test::RequestsOf(gateway_, function); }
   // Pixels of the emphasis colour's text in the label `id` of the page's picture.
   static int EmphasisTextPixels(const QImage& image, const QWidget& page, int id) {
     const QLabel* label = platform::FindControlAs<QLabel>(&page, id);

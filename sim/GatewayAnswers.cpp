@@ -371,3 +371,16 @@ std::vector<uint8_t> LoginAnswerFor(const std::vector<uint8_t>& request, const D
 }
 
 }  // namespace jysim
+
+namespace jysim {
+
+std::vector<uint8_t> RefusalAnswer(const std::vector<uint8_t>& request, const char* text) {
+  return Refusal(request, text);
+}
+
+std::vector<uint8_t> RowsAnswerFor(const std::vector<uint8_t>& request, const std::vector<uint8_t>& rows,
+                                   int32_t count) {
+  return RowsAnswer(request, rows, count);
+}
+
+}  // namespace jysim

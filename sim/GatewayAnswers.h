@@ -121,3 +121,13 @@ inline constexpr const char* kBadFieldListText = "字段列表不符!";
 inline constexpr const char* kNoSharesText = "可卖数量不足!";
 
 }  // namespace jysim
+
+namespace jysim {
+
+// A refusal of the request with the text (UTF-8, sent as GB2312), and the
+// last part of a query answer with the rows (count rows of the bytes).
+std::vector<uint8_t> RefusalAnswer(const std::vector<uint8_t>& request, const char* text);
+std::vector<uint8_t> RowsAnswerFor(const std::vector<uint8_t>& request, const std::vector<uint8_t>& rows,
+                                   int32_t count);
+
+}  // namespace jysim

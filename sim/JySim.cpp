@@ -90,6 +90,7 @@ struct JySim::State final : sim::PeerHandler {
   DemoCustomer customer{};
   bool keepBodies = false;
   int nextOrderNumber = 1001;
+  DemoOrderBook orderBook{customer, LocalDay()};
   bool holdAnswers = false;
   std::vector<std::pair<size_t, std::vector<uint8_t>>> heldAnswers;  // client, framed body
   // Last, so that it stops serving before the rest goes.
@@ -187,8 +188,22 @@ bool JySim::State::Handle(size_t index, const std::vector<uint8_t>& body) {
       plain.resize(plainLength);
       if (keepBodies) client.requests.push_back(plain);
       const bool login = !plain.empty() && plain[0] == kTradeLogin;
-      reply = BuildDataPackage(login ? LoginAnswerFor(plain, customer) : OrderAnswerFor(plain, customer, nextOrderNumber),
-                               client.clientKey, keys.serverKey);
+      std::vector<std::vector<uint8_t>> answers;
+      if (login) {
+        answers.push_back(LoginAnswerFor(plain, customer));
+      } else if (!orderBook.Answer(plain, customer, answers)) {
+        answers.push_back(OrderAnswerFor(plain, customer, nextOrderNumber));
+      }
+      // The parts of one answer go out one package each.
+      for (size_t i = 0; i + 1 < answers.size(); ++i) {
+        std::vector<uint8_t> part = BuildDataPackage(answers[i], client.clientKey, keys.serverKey);
+        if (!login && holdAnswers) {
+          heldAnswers.emplace_back(index, std::move(part));
+        } else if (!SendFramed(index, part)) {
+          return false;
+        }
+      }
+      reply = BuildDataPackage(answers.back(), client.clientKey, keys.serverKey);
       if (!login && holdAnswers) {
         heldAnswers.emplace_back(index, std::move(reply));
         return true;
@@ -226,6 +241,12 @@ void JySim::SetServerList(const std::vector<uint8_t>& file) {
 void JySim::SetCustomer(const DemoCustomer& customer) {
   auto lock = m_state->server.Lock();
   m_state->customer = customer;
+  m_state->orderBook = DemoOrderBook(customer, LocalDay());
+}
+
+void JySim::SetOrderPartRows(size_t rows) {
+  auto lock = m_state->server.Lock();
+  m_state->orderBook.SetPartRows(rows);
 }
 
 void JySim::SetChallenge(const std::string& text) {

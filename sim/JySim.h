@@ -16,6 +16,7 @@
 
 #include "common/ClientKeyContainer.h"
 #include "common/RsaKey.h"
+#include "sim/DemoOrderBook.h"
 #include "sim/GatewayAnswers.h"
 
 namespace jysim {
@@ -67,6 +68,8 @@ class JySim {
   void SetChallenge(const std::string& text);
   // The customer whose logins it answers (the demo customer by default).
   void SetCustomer(const DemoCustomer& customer);
+  // Rows of each part of the order query's answer (sim/DemoOrderBook.h).
+  void SetOrderPartRows(size_t rows);
 
   // Clients are numbered from 0 in the order they connected.
   int ClientCount() const;

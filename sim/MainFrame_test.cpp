@@ -26,6 +26,8 @@
 #include "client/orders/QuotePanel.h"
 #include "client/orders/SortReportListCtrl.h"
 #include "client/queries/Account.h"
+#include "client/queries/EntrustList.h"
+#include "client/queries/GDList.h"
 #include "client/shell/ProgramFiles.h"
 #include "client/shell/ClientDoc.h"
 #include "common/ClientKeyContainer.h"
@@ -263,6 +265,41 @@ TEST_F(MainFrameTest, TheBuyItemOpensTheBuyPageWhereABuyIsAnswered) {
   EXPECT_EQ(boxes.Shown().back().caption, "买入委托结果");
   EXPECT_NE(boxes.Shown().back().text.find("委 托 号：1001"), std::string::npos);
   EXPECT_TRUE(platform::FindControlAs<QLineEdit>(page, 1209)->text().isEmpty());
+}
+
+TEST_F(MainFrameTest, TheQueryPagesFillFromTheGatewayAndTheLoginAndAskOncePerSwitch) {
+  ASSERT_TRUE(Settled());
+  // The order queries the gateway received from any connection.
+  const auto orderQueries = [&] {
+    size_t count = 0;
+    for (int client = 0; client < sim->ClientCount(); ++client) {
+      for (const Bytes& plain : sim->Requests(client)) count += !plain.empty() && plain[0] == kTradeTodayOrders;
+    }
+    return count;
+  };
+  CFileViewBar* bar = frame->FileViewBar();
+  bar->SelectPage(frame::kTodayOrdersPage);
+  const auto* host = dynamic_cast<CQueryPageHost*>(frame->Page(frame::kTodayOrdersPage));
+  ASSERT_NE(host, nullptr);
+  const auto* orders = dynamic_cast<CEntrustList*>(host->Page());
+  ASSERT_NE(orders, nullptr);
+  ASSERT_TRUE(platform::WaitUntil([&] { return orders->List().RowCount() == 4; }, kWaitMs));
+  ASSERT_TRUE(Settled());
+  EXPECT_EQ(orderQueries(), 1u);
+  bar->SelectPage(frame::kTodayOrdersPage);
+  ASSERT_TRUE(Settled());
+  EXPECT_EQ(orderQueries(), 1u);
+
+  bar->SelectPage(19);
+  const auto* shareholders = dynamic_cast<CGDList*>(dynamic_cast<CQueryPageHost*>(frame->Page(19))->Page());
+  ASSERT_NE(shareholders, nullptr);
+  ASSERT_EQ(shareholders->List().RowCount(), 2);
+  EXPECT_EQ(shareholders->List().CellText(0, 1), "沪Ａ");
+  EXPECT_EQ(shareholders->List().CellText(1, 1), "深Ａ");
+  bar->SelectPage(frame::kTodayOrdersPage);
+  ASSERT_TRUE(Settled());
+  EXPECT_EQ(orderQueries(), 2u);
+  EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_F(MainFrameTest, TheLoginsTradingPasswordGuardsOrdersAndFiveWrongOnesCloseTheClient) {

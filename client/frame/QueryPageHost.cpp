@@ -4,7 +4,9 @@
 
 #include <string_view>
 
+#include "client/login/RequestWaitDlg.h"
 #include "client/queries/Account.h"
+#include "client/queries/EntrustList.h"
 #include "client/queries/GDList.h"
 
 CQueryPageHost::CQueryPageHost(int pageType, QWidget* parent) : CFramePage(pageType, parent) {
@@ -27,6 +29,8 @@ std::unique_ptr<CQueryPageHost> CQueryPageHost::Make(CQueryPageOwner& owner, CAc
     wrapper->Adopt(new CAccount(owner, account, wrapper));
   else if (name == "CGDList")
     wrapper->Adopt(new CGDList(owner, wrapper));
+  else if (name == "CEntrustList")
+    wrapper->Adopt(new CEntrustList(owner, wrapper, CRequestWaitDlg::kTimeoutMs));
   else
     return nullptr;
   host->setObjectName(QString::fromLatin1(entry.className));

@@ -11,6 +11,7 @@
 #include "client/queries/ListPrintJob.h"
 #include "client/queries/QueryRequest.h"
 #include "client/shell/ColorLabel.h"
+#include "client/shell/SkinColours.h"
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
 #include "platform/qt/FindControl.h"
@@ -22,7 +23,16 @@ constexpr int kStatusFontTenths = 110;
 constexpr int kStatusFontWeight = 300;
 }  // namespace
 
-CQueryPage::CQueryPage(CQueryPageOwner& owner, QWidget* parent) : QWidget(parent), owner_(owner) {}
+CQueryPage::CQueryPage(CQueryPageOwner& owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+  if (!owner_.Skinned()) return;
+  // In skin mode the page, its buttons and its texts stand on the chrome's
+  // colour.
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, shell::kChromeBackColour);
+  colours.setColor(QPalette::Button, shell::kChromeBackColour);
+  setPalette(colours);
+  setAutoFillBackground(true);
+}
 
 void CQueryPage::Show(frame::PageShow what) {
   if (what == frame::PageShow::Result) ShowResult();

@@ -1,0 +1,111 @@
+// The customer's stock orders as the order query and cancellation pages
+// read them: the order row of answer '4', its list texts, the cancel
+// request '3' and its confirmation, and the order totals of one security.
+//
+//   OrderRow (312 bytes, rows of answer '4' from +60)
+//     0   market code            52  int32 order quantity
+//     1   shareholder account    56  int32 filled quantity
+//     12  security code          60  int32 cancelled quantity
+//     19  security name          64  double order price
+//     28  business code          80  order number (10 characters and a zero)
+//         ('1' buy, '2' sell)    91  order date
+//     29  direction text         102 order time
+//                                124 status code   125 status text
+//                                136 fund account
+//
+//   query '4': the fund account, the first day at 89 and the last at 100;
+//   40 stays 0 (all orders of the range).
+//   cancel '3': 1 market, 3 fund account, 27 shareholder account,
+//   40 business code, 41 security code, 48 int32 order quantity,
+//   56 double order price, 78..88 the 11 bytes of the order number.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/LoginRecords.h"
+#include "common/TradeRequest.h"
+
+namespace queries {
+
+#pragma pack(push, 1)
+struct OrderRow {
+  char market;
+  char account[11];
+  char code[7];
+  char name[9];
+  char businessCode;
+  char direction[23];
+  int32_t quantity;
+  int32_t filled;
+  int32_t cancelled;
+  double price;
+  uint8_t reserved72[8];
+  char orderNumber[11];
+  char orderDate[11];
+  char orderTime[22];
+  char status;
+  char statusText[11];
+  char fundAccount[20];
+  uint8_t reserved156[156];
+};
+#pragma pack(pop)
+static_assert(sizeof(OrderRow) == 312);
+static_assert(offsetof(OrderRow, code) == 12);
+static_assert(offsetof(OrderRow, name) == 19);
+static_assert(offsetof(OrderRow, businessCode) == 28);
+static_assert(offsetof(OrderRow, direction) == 29);
+static_assert(offsetof(OrderRow, quantity) == 52);
+static_assert(offsetof(OrderRow, cancelled) == 60);
+static_assert(offsetof(OrderRow, price) == 64);
+static_assert(offsetof(OrderRow, orderNumber) == 80);
+static_assert(offsetof(OrderRow, orderDate) == 91);
+static_assert(offsetof(OrderRow, orderTime) == 102);
+static_assert(offsetof(OrderRow, status) == 124);
+static_assert(offsetof(OrderRow, statusText) == 125);
+static_assert(offsetof(OrderRow, fundAccount) == 136);
+
+inline constexpr size_t kOrderNumberOffset = 78;
+inline constexpr size_t kOrderNumberBytes = 11;
+// The column of the status text.
+inline constexpr int kOrderStatusColumn = 7;
+
+// The list's column titles, the empty filler last.
+extern const char* const kOrderColumnTitles[13];
+
+// Row `index` of a table of 312-byte rows; none outside it.
+std::optional<OrderRow> OrderAt(std::span<const uint8_t> rows, size_t index);
+// The texts of a row in the list; the price takes the decimals of the code
+// in the security table (20-byte entries).
+std::vector<std::string> OrderCells(const OrderRow& row, std::span<const uint8_t> securityTable);
+
+// The query of the orders of a date range (yyyymmdd days).
+TradeRequest BuildOrderQuery(const std::string& fundAccount, int firstDay, int lastDay);
+// The cancel of an order.
+TradeRequest BuildCancelRequest(const OrderRow& row, const std::string& fundAccount);
+// Whether the order belongs to one of the customer's shareholder accounts:
+// the same market and the same account text (at most 11 characters).
+bool IsCustomerAccount(const OrderRow& row, std::span<const JY::LoginRecord> accounts);
+// The summary the cancel confirmation shows.
+std::string CancelConfirmText(const OrderRow& row);
+
+// The status line while the query is out and once its result is shown.
+std::string OrderWaitingText(int firstDay, int lastDay);
+std::string OrderResultText(size_t count);
+
+// The statistics menu: "name code" of every security, once each, in order
+// of first appearance.
+std::vector<std::string> StatisticsEntries(std::span<const OrderRow> rows);
+// The totals of the entry's security (its last six characters): the box's
+// caption and its text.
+struct StatisticsBox {
+  std::string caption;
+  std::string text;
+};
+StatisticsBox OrderStatistics(std::span<const OrderRow> rows, const std::string& entry);
+
+}  // namespace queries

@@ -1,0 +1,33 @@
+// Answers of any bytes to the order query as the query pages file and
+// show them: rows are taken only whole and only as many as the answer
+// holds, and every text of a row stays inside the row.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "client/queries/GDList.h"
+#include "client/queries/OrderRows.h"
+#include "client/queries/QueryAnswer.h"
+#include "client/shell/ResultTable.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::span<const uint8_t> bytes(data, size);
+  CResultTable orders(sizeof(queries::OrderRow));
+  queries::FileListAnswer(orders, bytes);
+  if (orders.GetSize() * sizeof(queries::OrderRow) > size) std::abort();
+  std::vector<queries::OrderRow> rows;
+  for (size_t i = 0; i < orders.GetSize(); ++i) {
+    rows.push_back(*queries::OrderAt(orders.Bytes(), i));
+    queries::OrderCells(rows.back(), bytes);
+    queries::CancelConfirmText(rows.back());
+  }
+  for (const std::string& entry : queries::StatisticsEntries(rows)) queries::OrderStatistics(rows, entry);
+
+  JY::LoginRecord account;
+  if (size < sizeof account) return 0;
+  std::memcpy(&account, data, sizeof account);
+  queries::ShareholderCells(account);
+  return 0;
+}

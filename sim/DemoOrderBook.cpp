@@ -1,0 +1,133 @@
+#include "sim/DemoOrderBook.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+
+#include "common/TradeRequest.h"
+#include "platform/ByteOrder.h"
+#include "platform/CodePage.h"
+
+namespace jysim {
+namespace {
+
+// Offsets of the order row (client/queries/OrderRows.h).
+constexpr size_t kOrderRowSize = 312;
+constexpr size_t kQuantity = 52, kFilled = 56, kCancelled = 60, kPrice = 64, kNumber = 80, kDate = 91,
+                 kTime = 102, kStatus = 124, kStatusText = 125, kFundAccount = 136;
+// Request fields of the query and the cancel.
+constexpr size_t kFirstDay = 89, kLastDay = 100, kCancelNumber = 78;
+
+struct DemoOrder {
+  char market;
+  bool shanghai;
+  const char* code;
+  const char* name;  // UTF-8
+  char business;
+  const char* direction;
+  int32_t quantity;
+  int32_t filled;
+  double price;
+  const char* time;
+  char status;
+  const char* statusText;
+};
+
+constexpr DemoOrder kDemoOrders[] = {
+    {'1', true, "600001", "持仓甲", '1', "买入", 1000, 500, 10.2, "09:31:05", '1', "部分成交"},
+    {'1', true, "600003", "持仓乙", '2', "卖出", 200, 0, 18.5, "09:45:10", ' ', "未 成 交"},
+    {'2', false, "000003", "持仓丙", '1', "买入", 300, 0, 6.6, "10:02:44", ' ', "未 成 交"},
+    {'1', true, "799999", "登记指定", '1', "指定交易", 1, 0, 0.0, "10:15:00", '0', "已 成 交"},
+};
+
+void PutText(std::vector<uint8_t>& row, size_t offset, const std::string& text) {
+  std::memcpy(row.data() + offset, text.data(), text.size());
+}
+
+std::string Field(const std::vector<uint8_t>& bytes, size_t offset, size_t size) {
+  if (bytes.size() < offset + size) return {};
+  const auto* text = reinterpret_cast<const char*>(bytes.data() + offset);
+  return std::string(text, strnlen(text, size));
+}
+
+}  // namespace
+
+int LocalDay() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+}
+
+DemoOrderBook::DemoOrderBook(const DemoCustomer& customer, int day) : day_(std::to_string(day)) {
+  size_t number = 0;
+  for (const DemoOrder& order : kDemoOrders) {
+    std::vector<uint8_t> row(kOrderRowSize, 0);
+    row[0] = static_cast<uint8_t>(order.market);
+    PutText(row, 1, order.shanghai ? customer.shanghaiCode : customer.shenzhenCode);
+    PutText(row, 12, order.code);
+    PutText(row, 19, platform::Utf8ToAnsi(order.name));
+    row[28] = static_cast<uint8_t>(order.business);
+    PutText(row, 29, platform::Utf8ToAnsi(order.direction));
+    platform::StoreLE<int32_t>(row.data() + kQuantity, order.quantity);
+    platform::StoreLE<int32_t>(row.data() + kFilled, order.filled);
+    std::memcpy(row.data() + kPrice, &order.price, sizeof order.price);
+    PutText(row, kNumber, kDemoOrderNumbers[number++]);
+    PutText(row, kDate, day_);
+    PutText(row, kTime, order.time);
+    row[kStatus] = static_cast<uint8_t>(order.status);
+    PutText(row, kStatusText, platform::Utf8ToAnsi(order.statusText));
+    PutText(row, kFundAccount, customer.fundAccount);
+    rows_.push_back(std::move(row));
+  }
+}
+
+bool DemoOrderBook::Answer(const std::vector<uint8_t>& request, const DemoCustomer& customer,
+                           std::vector<std::vector<uint8_t>>& answers) {
+  if (request.size() < kTradeRequestSize) return false;
+  if (request[0] != kTradeTodayOrders && request[0] != kTradeCancel) return false;
+  if (Field(request, offsetof(TradeRequest, fundAccount), 13) != customer.fundAccount) {
+    answers.push_back(RefusalAnswer(request, kUnknownAccountText));
+  } else if (request[0] == kTradeTodayOrders) {
+    const std::vector<std::vector<uint8_t>> parts = QueryAnswers(request);
+    answers.insert(answers.end(), parts.begin(), parts.end());
+  } else {
+    answers.push_back(CancelAnswer(request));
+  }
+  return true;
+}
+
+std::vector<std::vector<uint8_t>> DemoOrderBook::QueryAnswers(const std::vector<uint8_t>& request) const {
+  // The days compare as texts: both are yyyymmdd.
+  const std::string first = Field(request, kFirstDay, 9);
+  const std::string last = Field(request, kLastDay, 9);
+  if (day_ < first || day_ > last || rows_.empty()) return {RefusalAnswer(request, kNoOrdersText)};
+  std::vector<std::vector<uint8_t>> parts;
+  for (size_t start = 0; start < rows_.size(); start += partRows_) {
+    const size_t end = std::min(rows_.size(), start + partRows_);
+    std::vector<uint8_t> bytes;
+    for (size_t i = start; i < end; ++i) bytes.insert(bytes.end(), rows_[i].begin(), rows_[i].end());
+    std::vector<uint8_t> part = RowsAnswerFor(request, bytes, static_cast<int32_t>(end - start));
+    part[offsetof(TradeAnswerHeader, moreParts)] = end < rows_.size() ? '1' : '0';
+    parts.push_back(std::move(part));
+  }
+  return parts;
+}
+
+std::vector<uint8_t> DemoOrderBook::CancelAnswer(const std::vector<uint8_t>& request) {
+  const std::string number = Field(request, kCancelNumber, 11);
+  for (std::vector<uint8_t>& row : rows_) {
+    if (Field(row, kNumber, 11) != number) continue;
+    // Filled, cancelled and designation orders stay as they are.
+    if (row[kStatus] == '0' || row[kStatus] == '2' || Field(row, 12, 7) == "799999") break;
+    const int32_t open = platform::LoadLE<int32_t>(row.data() + kQuantity) - platform::LoadLE<int32_t>(row.data() + kFilled);
+    platform::StoreLE<int32_t>(row.data() + kCancelled, open);
+    row[kStatus] = '2';
+    std::memset(row.data() + kStatusText, 0, 11);
+    PutText(row, kStatusText, platform::Utf8ToAnsi("场内撤单"));
+    return AnswerFor(request);
+  }
+  return RefusalAnswer(request, kNotCancellableText);
+}
+
+}  // namespace jysim
