@@ -7,8 +7,8 @@
 #include <QTreeWidgetItem>
 
 #include "client/login/LoginResult.h"
+#include "client/orders/ListPrintJob.h"
 #include "client/orders/SortReportListCtrl.h"
-#include "client/queries/ListPrintJob.h"
 #include "client/queries/QueryRequest.h"
 #include "client/shell/ColorLabel.h"
 #include "client/shell/SkinColours.h"
@@ -112,13 +112,13 @@ bool CQueryPage::AskPrinter(QPrinter& printer) {
 }
 
 void CQueryPage::PrintList(const CSortReportListCtrl& list, const std::string& title) {
-  QPrinter printer;
-  if (!AskPrinter(printer)) return;
   CListPrintJob job;
   job.SetTitle(QString::fromStdString(title));
-  job.SetSubtitle(QStringLiteral(" "));
+  job.SetFooter(QStringLiteral(" "));
+  job.SetPageFormat("Page %d of %d");
   job.SetList(&list);
-  job.Print(printer);
+  job.SetPrintDialog([this](QPrinter& printer, orders::PrintInfo&) { return AskPrinter(printer); });
+  job.DoPrint();
 }
 
 void CQueryPage::ExportList(const CSortReportListCtrl& list, const std::string& title,

@@ -20,7 +20,6 @@
 #include "client/orders/SortReportListCtrl.h"
 #include "client/queries/EntrustList.h"
 #include "client/queries/GDList.h"
-#include "client/queries/ListPrintJob.h"
 #include "client/queries/QueryPageOwner.h"
 #include "client/shell/ClientDoc.h"
 #include "client/orders/ReportHeaderCtrl.h"
@@ -195,26 +194,6 @@ TEST(OrderQueryPage, InSkinModeThePageStandsOnTheChromeColour) {
     const QRect list(page.List().mapTo(&page, QPoint(0, 0)), page.List().size());
     EXPECT_EQ(image.pixelColor(list.center()), skinned ? CQueryPage::kSkinListColour : CQueryPage::kListBackColour);
   }
-}
-
-TEST(ListPrintJob, EveryRowPrintsPageByPage) {
-  CSortReportListCtrl list;
-  const char* titles[] = {"委托号", "证券代码", ""};
-  list.ResetColumns(titles, Qt::AlignRight);
-  for (int i = 0; i < 150; ++i) list.AddRow({std::to_string(1000 + i), "000003", ""});
-  const std::string path = hollis::test::MakeTempDir() + "/list.pdf";
-  QPrinter printer;
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(QString::fromStdString(path));
-  CListPrintJob job;
-  job.SetTitle(QStringLiteral("特别提示：以下资料仅供参考。\r\n\r\n****** 您的委托查询结果为 ******"));
-  job.SetList(&list);
-  ASSERT_TRUE(job.Print(printer));
-  QFile file(QString::fromStdString(path));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QByteArray pdf = file.readAll();
-  EXPECT_TRUE(pdf.startsWith("%PDF"));
-  EXPECT_GE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page "), 3);
 }
 
 }  // namespace
