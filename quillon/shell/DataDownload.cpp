@@ -261,9 +261,14 @@ void CDataDownload::NextStock() {
 }
 
 void CDataDownload::OnReply(const uint8_t* reply, size_t length) {
-  if (!running_ || paused_ || !reply || length < kPacketHeadSize) return;
+  if (!running_ || !reply || length < kPacketHeadSize) return;
   const uint16_t type = ReadAt<uint16_t>(reply, kPacketTypeOffset);
   if (type == HQ_REALTIME) return;
+  if (paused_) {
+    // Bars that arrive while paused are kept; nothing moves on.
+    if (count_ != 0) StoreBars(type, reply, length);
+    return;
+  }
   if (count_ == 0) {
     OnInfoReply(type, reply, length);
     return;
@@ -276,11 +281,15 @@ void CDataDownload::OnStockReply(uint16_t type, const uint8_t* reply, size_t len
     RequestTexts(reply, length, stock_.key, TakeSerial());
     return;
   }
+  StoreBars(type, reply, length);
+  if (IsAwaitedReply(type, reply, length)) NextStock();
+}
+
+void CDataDownload::StoreBars(uint16_t type, const uint8_t* reply, size_t length) {
   if (type == HQ_KLINE_DOWNLOAD && length > kKLineReplyPeriodOffset &&
       (reply[kKLineReplyPeriodOffset] == kPeriodMin5 || reply[kKLineReplyPeriodOffset] == kPeriodDay)) {
     MergeBarsIntoFile(context_, reply, length);
   }
-  if (IsAwaitedReply(type, reply, length)) NextStock();
 }
 
 bool CDataDownload::IsAwaitedReply(uint16_t type, const uint8_t* reply, size_t length) const {

@@ -118,6 +118,8 @@ class CDataDownload {
   void SendInfoIndex(int kind, const StockKey& key, bool takeSerial, const char* text);
   void Finish();
   void OnStockReply(uint16_t type, const uint8_t* reply, size_t length);
+  // Merges downloaded day or 5-minute bars into the stock's K-line file.
+  void StoreBars(uint16_t type, const uint8_t* reply, size_t length);
   void OnInfoReply(uint16_t type, const uint8_t* reply, size_t length);
   void RequestTexts(const uint8_t* reply, size_t length, const StockKey& key, uint16_t serial);
   bool IsAwaitedReply(uint16_t type, const uint8_t* reply, size_t length) const;

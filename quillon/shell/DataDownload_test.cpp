@@ -13,9 +13,8 @@
 #include "quillon/market/store/InfoStore.h"
 #include "quillon/market/store/KLineFiles.h"
 #include "quillon/shell/DataDownload.h"
-#include "sim/HqDemoHistory.h"
-#include "sim/HqDemoReplies.h"
 #include "testing/DemoDirectory.h"
+#include "testing/QuotePeer.h"
 #include "testing/StoreTestContext.h"
 #include "testing/TestSupport.h"
 
@@ -218,8 +217,10 @@ TEST_F(DataDownloadTest, PauseKeepsTheStockAndResumeAsksItAgain) {
   EXPECT_TRUE(download.IsPaused());
   EXPECT_EQ(download.GetTimer(), 0);
   download.OnTimer(CDataDownload::kStockTimer);
+  // The reply that comes while paused is stored; the stock stays.
+  Answer();
   EXPECT_EQ(download.GetCurrentRow(), 0);
-  owner.queue.clear();
+  ExpectStored(first, kPeriodDay);
   download.TogglePause();
   ASSERT_EQ(owner.sent.size(), 2u);
   EXPECT_TRUE(StockKey::IsEqual(ReadAt<StockKey>(owner.sent[1].data(), 4), first.key));
