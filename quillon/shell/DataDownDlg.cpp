@@ -89,6 +89,10 @@ CDataDownDlg::CDataDownDlg(const StoreContext& context, DataDownloadOwner& owner
   progress_ = WithId(new CTextProgressCtrl, 1105);
   progress_->setMinimumHeight(20);
   progress_->SetRange(0, 100);
+  const QColor window = palette().color(QPalette::Window);
+  const QColor light = palette().color(QPalette::Light);
+  progress_->SetBkColor(RGB(window.red(), window.green(), window.blue()));
+  progress_->SetBarColor(RGB(light.red(), light.green(), light.blue()));
   startButton_ = WithId(new QPushButton("开始下载(&D)"), 1103);
   startButton_->setCheckable(true);
   startButton_->setDefault(true);
