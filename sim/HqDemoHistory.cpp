@@ -283,6 +283,31 @@ std::vector<Body> AnswerDemoKLine(const DemoMarket& market, const uint8_t* body,
   return {reply};
 }
 
+std::vector<Body> AnswerDemoKLineDownload(const DemoMarket& market, const uint8_t* body, size_t size) {
+  if (size < kDownloadReplyCountOffset) return {};
+  StockKey key;
+  std::memcpy(&key, body + 4, sizeof key);
+  const uint8_t period = body[12];
+  const int32_t from = ReadAt<int32_t>(body, 13);
+  const int32_t to = ReadAt<int32_t>(body, 17);
+  if (period != kPeriodDay && period != kPeriodMin5) return {};
+  const std::vector<KLineBar> bars = period == kPeriodDay ? DemoDayBars(market, key) : DemoMinuteBars(market, key, period);
+  Body reply(body, body + kDownloadReplyCountOffset);
+  AppendValue(reply, uint32_t{0});
+  uint32_t count = 0;
+  for (const KLineBar& bar : bars) {
+    // Minute bars carry the packed minute time; its date is compared.
+    const uint32_t t = static_cast<uint32_t>(bar.time);
+    const int32_t date = period == kPeriodDay ? bar.time
+                                              : static_cast<int32_t>((t >> 20) * 10000 + ((t >> 16) & 15) * 100 + ((t >> 11) & 31));
+    if (date < from || date > to) continue;
+    AppendValue(reply, bar);
+    ++count;
+  }
+  WriteAt(reply.data(), kDownloadReplyCountOffset, count);
+  return {reply};
+}
+
 std::vector<Body> AnswerDemoExRights(const DemoMarket& market, const uint8_t* body, size_t size) {
   if (size < 16) return {};
   StockKey key;

@@ -56,6 +56,9 @@ std::vector<ExRightsRecord168> DemoExRights(const DemoMarket& market, const Stoc
 // HQ_KLINE: the bars of the period, the newest `held` left out and at
 // most `asked` before them.
 std::vector<Body> AnswerDemoKLine(const DemoMarket& market, const uint8_t* body, size_t size);
+// HQ_KLINE_DOWNLOAD: the day or 5-minute bars of the dates from +13 to +17
+// (yyyymmdd), the request's 21 bytes echoed before the count.
+std::vector<Body> AnswerDemoKLineDownload(const DemoMarket& market, const uint8_t* body, size_t size);
 // HQ_EXRIGHTS_EX: the stock's events, also when it has none.
 std::vector<Body> AnswerDemoExRights(const DemoMarket& market, const uint8_t* body, size_t size);
 

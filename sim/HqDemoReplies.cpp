@@ -147,6 +147,8 @@ std::vector<Body> AnswerDemoRequest(DemoMarket& market, const uint8_t* body, siz
       return AnswerDemoKLine(market, body, size);
     case HQ_EXRIGHTS_EX:
       return AnswerDemoExRights(market, body, size);
+    case HQ_KLINE_DOWNLOAD:
+      return AnswerDemoKLineDownload(market, body, size);
     case HQ_MINUTE:
       return AnswerDemoMinute(market, body, size);
     case HQ_HISMINUTE:

@@ -97,6 +97,18 @@ MenuItem BuildMarketMenu(const MarketDirectory& directory) {
   return quotes;
 }
 
+std::vector<std::string> InfoCategoryNames(const std::vector<uint8_t>& categoryFile) {
+  std::vector<std::string> names;
+  if (categoryFile.size() < kCategoryRecords) return names;
+  const size_t held = (categoryFile.size() - kCategoryRecords) / kCategoryRecordSize;
+  const size_t count = std::min<size_t>(ReadAt<uint16_t>(categoryFile.data(), kCategoryCountOffset), held);
+  for (size_t i = 0; i < count; ++i) {
+    const char* name = reinterpret_cast<const char*>(categoryFile.data() + kCategoryRecords + i * kCategoryRecordSize);
+    names.push_back(platform::AnsiToUtf8(std::string_view(name, strnlen(name, kCategoryNameSize))));
+  }
+  return names;
+}
+
 MenuItem BuildNoticeMenu(const MarketDirectory& directory, const std::vector<uint8_t>& categoryFile) {
   MenuItem notices = Popup(kNoticeMenuTitle);
   unsigned id = kNoticeFirst;
@@ -111,15 +123,9 @@ MenuItem BuildNoticeMenu(const MarketDirectory& directory, const std::vector<uin
     add(CutAnsi(platform::AnsiToUtf8(name), kNoticeMarketNameLength) + "交易所公告");
   }
   if (directory.GetMarketCount() > 0) notices.items.push_back(Separator());
-  if (categoryFile.size() >= kCategoryRecords) {
-    const size_t held = (categoryFile.size() - kCategoryRecords) / kCategoryRecordSize;
-    const size_t count = std::min<size_t>(ReadAt<uint16_t>(categoryFile.data(), kCategoryCountOffset), held);
-    for (size_t i = 0; i < count; ++i) {
-      const char* name = reinterpret_cast<const char*>(categoryFile.data() + kCategoryRecords + i * kCategoryRecordSize);
-      add(platform::AnsiToUtf8(std::string_view(name, strnlen(name, kCategoryNameSize))));
-    }
-    if (count > 0) notices.items.push_back(Separator());
-  }
+  const std::vector<std::string> categories = InfoCategoryNames(categoryFile);
+  for (const std::string& name : categories) add(name);
+  if (!categories.empty()) notices.items.push_back(Separator());
   add("紧急公告");
   add("今日提示");
   return notices;

@@ -41,6 +41,8 @@ std::vector<MenuItem> BuildFrameMenu();
 // the same A share one).
 MenuItem BuildMarketMenu(const MarketDirectory& directory);
 
+// The names of the stored information categories, in file order.
+std::vector<std::string> InfoCategoryNames(const std::vector<uint8_t>& categoryFile);
 // "公告": the exchange notices of markets 0 to 2, the stored information
 // categories (the category file's image), then the urgent notices and the
 // day's tips, each numbered from 71 on in menu order.

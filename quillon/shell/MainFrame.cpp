@@ -38,6 +38,7 @@
 #include "quillon/monitor/StockListDlg.h"
 #include "quillon/quotes/QuotationView.h"
 #include "quillon/quotes/QuoteBoardView.h"
+#include "quillon/shell/DataDownDlg.h"
 #include "quillon/shell/DataStamp.h"
 #include "quillon/shell/IndexStatusBar.h"
 #include "quillon/shell/InfoStatusBar.h"
@@ -554,7 +555,26 @@ void CMainFrame::OnLinkProgress(int32_t total, int32_t received) {
   infoBar_->SetProgressPos(received);
 }
 
-void CMainFrame::OnLinkLost() { dispatcher_->GetExpander().OnLinkLost(); }
+void CMainFrame::OnLinkLost() {
+  dispatcher_->GetExpander().OnLinkLost();
+  if (m_pDataDownDlg) m_pDataDownDlg->OnDisconnected();
+}
+
+void CMainFrame::OnLiveReply(const uint8_t* reply, size_t length) {
+  if (m_pDataDownDlg) m_pDataDownDlg->OnReply(reply, length);
+}
+
+void CMainFrame::SendDownloadPacket(std::vector<uint8_t>& packet) {
+  dispatcher_->SendPacket(packet.data(), packet.size());
+}
+
+CDataDownDlg* CMainFrame::GetDataDownDialog() const { return m_pDataDownDlg.data(); }
+
+void CMainFrame::ShowDataDown() {
+  if (!m_pDataDownDlg) m_pDataDownDlg = new CDataDownDlg(dispatcher_->GetStoreContext(), *this, this);
+  m_pDataDownDlg->show();
+  m_pDataDownDlg->raise();
+}
 
 void CMainFrame::OnViewTimers(uint32_t id) {
   for (CBaseView* view : views_) view->OnTimer(id);
@@ -809,7 +829,7 @@ void CMainFrame::BuildCommandTable() {
            hooks_.openDocument(path);
          }
        }},
-      {32913, [this] { ShowPlaceholderDialog(32913, "数据下载"); }},
+      {32913, [this] { ShowDataDown(); }},
       {32914, [this] { ShowPlaceholderDialog(32914, "公式管理"); }},
       {32915, [this] { ShowPlaceholderDialog(32915, "条件选股"); }},
       {32916, [this] { ShowPlaceholderDialog(32916, "基本面选股"); }},

@@ -22,6 +22,7 @@
 #include "quillon/shell/DesktopHooks.h"
 #include "quillon/shell/FixedFiles.h"
 #include "quillon/shell/FrameMenus.h"
+#include "quillon/shell/DataDownload.h"
 #include "quillon/shell/FrameParts.h"
 #include "quillon/shell/KeyDlg.h"
 #include "quillon/shell/MiniWindow.h"
@@ -46,6 +47,7 @@ class QSystemTrayIcon;
 
 namespace shell {
 
+class CDataDownDlg;
 class CIndexStatusBar;
 class CInfoStatusBar;
 class CStatusBars;
@@ -63,7 +65,8 @@ class CMainFrame : public QMainWindow,
                    public tradegw::CTradeBridgeOwner,
                    public CQuickTradeHost,
                    public CMiniWindowOwner,
-                   public CKeyDlgOwner {
+                   public CKeyDlgOwner,
+                   public DataDownloadOwner {
   Q_OBJECT
 
  public:
@@ -213,6 +216,12 @@ class CMainFrame : public QMainWindow,
   CStatusBars& GetStatusBars() { return *statusBars_; }
   // The modeless stand-in of a dialog the program does not hold yet.
   QDialog* GetPlaceholderDialog(unsigned id) const;
+  // The batch-download dialog of command 32913 while it is open.
+  CDataDownDlg* GetDataDownDialog() const;
+  // DataDownloadOwner.
+  void SendDownloadPacket(std::vector<uint8_t>& packet) override;
+  void SendDownloadRequest(std::vector<uint8_t>& packet) override { SendRequest(packet); }
+  bool IsQuoteConnected() const override { return link_->IsConnected(); }
   // The scheme chooser of command 32822 while its window is open.
   CStyleDlg* GetStyleDialog() const { return m_pStyleDlg.data(); }
 
@@ -255,6 +264,7 @@ class CMainFrame : public QMainWindow,
     BuildNoticeMenu();
   }
   void StartFinanceTimer(int market) override;
+  void OnLiveReply(const uint8_t* reply, size_t length) override;
 
   void OnTimer(uint32_t id) override;
   // Keys typed in the frame's windows: Ctrl+Tab never switches the views.
@@ -288,6 +298,8 @@ class CMainFrame : public QMainWindow,
   // The quote board of the stock, in its own view.
   void ShowBoardOf(const StockEntry31& stock);
   QDialog* ShowPlaceholderDialog(unsigned id, const char* title);
+  // Command 32913: the batch download, made once and shown.
+  void ShowDataDown();
   // Command 32822: the scheme chooser over the quote list.
   void OnStyle();
   void RestoreDefaults();
@@ -326,6 +338,7 @@ class CMainFrame : public QMainWindow,
   int m_nNetMenus = 0;
   std::map<unsigned, QPointer<QDialog>> placeholders_;
   QPointer<CStyleDlg> m_pStyleDlg;
+  QPointer<CDataDownDlg> m_pDataDownDlg;
   std::string noticeCaption_;
   bool restoringDefaults_ = false;
   QPointer<CBlockPartOf> blockPartOf_;

@@ -8,7 +8,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSystemTrayIcon>
@@ -42,7 +45,9 @@
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/settings/UserStocks.h"
 #include "quillon/market/store/Disk.h"
+#include "quillon/market/store/KLineFiles.h"
 #include "quillon/monitor/StockListDlg.h"
+#include "quillon/shell/DataDownDlg.h"
 #include "quillon/shell/IndexStatusBar.h"
 #include "quillon/shell/InfoStatusBar.h"
 #include "quillon/shell/MainFrame.h"
@@ -1052,4 +1057,90 @@ TEST_F(QuillonTest, KeyboardWizardSortsByARankingAndOpensTheServersShortcuts) {
   EXPECT_EQ(frame->GetActiveView()->GetPageSub(), 6);
 }
 
+// The batch download through the frame's request path: the dialog of
+// command 32913 with its date range on the demo market's last days.
+shell::CDataDownDlg* OpenDataDownload(shell::CMainFrame& frame, const std::vector<StockEntry31>& stocks) {
+  frame.OnCommand(32913);
+  shell::CDataDownDlg* dialog = frame.GetDataDownDialog();
+  if (!dialog) return nullptr;
+  std::vector<std::string> rows;
+  for (const StockEntry31& stock : stocks) rows.push_back(shell::CDataDownload::StockRowText(stock));
+  dialog->AddStocks(rows);
+  platform::FindControlAs<QDateEdit>(dialog, 1106)->setDate(QDate(2009, 12, 1));
+  platform::FindControlAs<QDateEdit>(dialog, 1107)->setDate(QDate(2009, 12, 18));
+  platform::FindControlAs<QCheckBox>(dialog, 1045)->setChecked(true);
+  return dialog;
+}
+
+std::vector<StockEntry31> AShares(const MarketDirectory& directory, size_t count) {
+  std::vector<StockEntry31> stocks;
+  for (int market : {0, 1}) {
+    const StockTable* table = directory.GetStockTable(market, 1);
+    if (!table) continue;
+    for (const StockEntry31& stock : table->GetStocks())
+      if (stocks.size() < count) stocks.push_back(stock);
+  }
+  return stocks;
+}
+
+// Day bars of the range, in time order, one a day.
+bool IsWholeDayFile(const std::vector<KLineBar>& bars) {
+  for (size_t i = 0; i < bars.size(); ++i) {
+    if (bars[i].time < 20091201 || bars[i].time > 20091218) return false;
+    if (i > 0 && bars[i].time <= bars[i - 1].time) return false;
+  }
+  return true;
+}
+
+TEST_F(QuillonTest, DataDownloadStoresTheDayBarsOfDemoStocks) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  const std::vector<StockEntry31> stocks = AShares(frame->GetMarketDirectory(), 3);
+  ASSERT_EQ(stocks.size(), 3u);
+  shell::CDataDownDlg* dialog = OpenDataDownload(*frame, stocks);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(platform::FindControlAs<QLabel>(dialog, 1109)->text().toStdString(), "股票总数: 3");
+  dialog->OnStartStop();
+  ASSERT_TRUE(platform::WaitUntil([&] { return dialog->GetDownload().IsFinished(); }, kWaitMs));
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "数据下载 -- 下载完成");
+  for (const StockEntry31& stock : stocks) {
+    const std::vector<KLineBar> bars = ReadKLineFile(platform::ProgramFolder(), stock.key, 1);
+    EXPECT_GE(bars.size(), 13u) << "the weekdays from December 1st on";
+    EXPECT_TRUE(IsWholeDayFile(bars));
+  }
+  // Closing forgets the dialog; the command makes a new one.
+  dialog->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(frame->GetDataDownDialog(), nullptr);
+}
+
+TEST_F(QuillonTest, DataDownloadEndsWithAMessageWhenTheLinkIsCut) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  const std::vector<StockEntry31> stocks = AShares(frame->GetMarketDirectory(), 40);
+  shell::CDataDownDlg* dialog = OpenDataDownload(*frame, stocks);
+  ASSERT_NE(dialog, nullptr);
+  dialog->OnStartStop();
+  ASSERT_TRUE(dialog->GetDownload().IsRunning());
+  ASSERT_TRUE(platform::WaitUntil([&] { return dialog->GetDownload().GetCurrentRow() >= 2; }, kWaitMs));
+  sim.CloseClient(0);
+  ASSERT_TRUE(platform::WaitUntil([&] { return !dialog->GetDownload().IsRunning(); }, kWaitMs));
+  EXPECT_EQ(platform::FindControlAs<CTextProgressCtrl>(dialog, 1105)->GetText(), "网络断开...请重新连接服务器");
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "数据下载 - 网络断开");
+  EXPECT_TRUE(platform::FindControl(dialog, 1002)->isEnabled());
+  // What was stored is whole: each file holds the range's bars or none.
+  size_t stored = 0;
+  for (const StockEntry31& stock : stocks) {
+    const std::vector<KLineBar> bars = ReadKLineFile(platform::ProgramFolder(), stock.key, 1);
+    EXPECT_TRUE(bars.empty() || bars.size() >= 13u);
+    EXPECT_TRUE(IsWholeDayFile(bars));
+    stored += bars.empty() ? 0 : 1;
+  }
+  EXPECT_GE(stored, 2u);
+  EXPECT_LT(stored, stocks.size());
+}
+
 }  // namespace
+

@@ -153,7 +153,10 @@ int CReplyDispatcher::OnResponse(const uint8_t* reply, size_t length, int fromSt
   const uint16_t type = ReadAt<uint16_t>(reply, kPacketTypeOffset);
   if (HandleOwnType(type, reply, length)) {
     owner_.DeliverToActiveView(reply, length);
-    if (!fromStore && sink_.IsConnected()) CDisk2(context_).Save(reply, length);
+    if (!fromStore && sink_.IsConnected()) {
+      CDisk2(context_).Save(reply, length);
+      owner_.OnLiveReply(reply, length);
+    }
     if (type == HQ_FILE && parts_.fixedFiles &&
         parts_.fixedFiles->OnFixedFile(reply, length, !fromStore && sink_.IsConnected())) {
       BeginCommunicate();

@@ -41,6 +41,8 @@ class ReplyDispatcherOwner {
   virtual void OnMarketsKnown() = 0;
   // Starts the one-shot timer after which a market's finance table is asked.
   virtual void StartFinanceTimer(int market) = 0;
+  // A live reply, stored as it came while the quote link is up.
+  virtual void OnLiveReply(const uint8_t*, size_t) {}
 
  protected:
   ~ReplyDispatcherOwner() = default;

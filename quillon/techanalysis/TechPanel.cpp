@@ -12,6 +12,7 @@
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/settings/SharedHelpers.h"
 #include "quillon/market/settings/UserStocks.h"
+#include "quillon/market/settings/ui/CQDataDlg.h"
 #include "quillon/market/store/InfoStore.h"
 #include "quillon/objects/BaseView.h"
 #include "quillon/objects/ZBTab.h"
@@ -367,6 +368,15 @@ void CTechPanel::ToggleCommonIndicator() {
 void CTechPanel::ShowCommonIndicatorDialog() {
   CZBCommonUseOptDlg dialog(engine_, frame_.GetProgramFolder(), view_ ? view_->GetHostWindow() : nullptr);
   if (dialog.exec() == QDialog::Accepted) ReloadTabs();
+}
+
+void CTechPanel::ShowExRightsDialog(uint32_t date) {
+  int count = 0;
+  const ExRightsRecord168* records = series_.GetExRightsRecords(count);
+  if (!records || count <= 0) return;
+  CCQDataDlg dialog(records, count, m_Stock, view_ ? view_->GetHostWindow() : nullptr);
+  dialog.SetSelectDate(static_cast<int32_t>(date));
+  dialog.exec();
 }
 
 void CTechPanel::ShowFormulaHelp() {
@@ -1092,10 +1102,13 @@ int CTechPanel::OnLButtonDown(unsigned flags, int x, int y) {
   if (tabs_ && tabs_->OnLButtonDown(flags, x, y)) return 1;
   if (!fullMode_) return 0;
   if (hoverDate_ != 0) {
-    // Marker clicks: the texts behind information and ex-rights markers
-    // open in dialogs this program does not have; the click is taken.
+    // Marker clicks: an ex-rights marker opens the stock's ex-rights list
+    // at its day; the texts behind information markers open in a dialog
+    // this program does not have. The click is taken.
     if (tipEdit_) tipEdit_->hide();
+    const uint32_t date = hoverDate_;
     hoverDate_ = 0;
+    if (hoverKind_ == kMarkerExRights) ShowExRightsDialog(date);
     return 1;
   }
   const int pane = PaneFromPlotPoint(x, y);

@@ -111,6 +111,9 @@ class CTechPanel : public CBaseObject {
   void EditFormula();
   void EditFormulaParams();
   void ShowCommonIndicatorDialog();
+  // The modal list of the stock's ex-rights records, the one nearest the
+  // day (a date or a packed minute time) selected; nothing without records.
+  void ShowExRightsDialog(uint32_t date);
   void ToggleCommonIndicator();
   int GetAreaStartBar();
   int GetAreaEndBar();

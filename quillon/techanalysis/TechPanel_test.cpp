@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "quillon/market/settings/IniFile.h"
+#include "quillon/market/settings/ui/CQDataDlg.h"
 #include "quillon/objects/ZBTab.h"
 #include "quillon/techanalysis/CommonIndicators.h"
 #include "quillon/techanalysis/IndicatorOutput.h"
@@ -10,6 +11,10 @@
 #include "testing/TechChartFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <cstring>
 
@@ -409,8 +414,23 @@ TEST(TechPanelMarkers, ExRightsMarkerShowsItsTooltip) {
   EXPECT_TRUE(panel.GetTipEdit()->isVisibleTo(&chart.view));
   const ExRightsRecord168* record = panel.GetSeries().FindExRightsRecord(static_cast<int32_t>(date));
   EXPECT_EQ(panel.GetTipEdit()->text().toStdString(), ExRightsTooltip(record));
-  // A click on the marker is taken and ends the hover.
+  // A click on the marker is taken, ends the hover and lists the stock's
+  // ex-rights records with the marker's one selected.
+  int listed = -1;
+  int selected = -1;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<CCQDataDlg*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    listed = dialog->GetList()->topLevelItemCount();
+    selected = dialog->GetList()->indexOfTopLevelItem(dialog->GetList()->currentItem());
+    dialog->accept();
+  });
   EXPECT_EQ(panel.OnLButtonDown(MK_LBUTTON, x - 6, y), 1);
+  int count = 0;
+  const ExRightsRecord168* records = panel.GetSeries().GetExRightsRecords(count);
+  EXPECT_EQ(listed, count);
+  ASSERT_GE(selected, 0);
+  EXPECT_EQ(records + selected, record);
   EXPECT_EQ(panel.GetHoverDate(), 0u);
   EXPECT_FALSE(panel.GetTipEdit()->isVisibleTo(&chart.view));
 }

@@ -206,17 +206,24 @@ bool LoadDayBarsWithExRights(const std::string& programFolder, const uint8_t* re
   series.SetPeriod(static_cast<uint8_t>(period));
   series.MergeBars(0, &*begin, static_cast<int>(end - begin), 1, true);
 
-  std::vector<uint8_t> file;
-  const std::string path = CQExFilePath(programFolder, stock);
-  if (!path.empty() && platform::ReadWholeFile(path, file) && file.size() >= sizeof(ExRightsReplyHead)) {
-    const int16_t count = ReadAt<int16_t>(file.data(), offsetof(ExRightsReplyHead, count));
-    const size_t fit = (file.size() - sizeof(ExRightsReplyHead)) / sizeof(ExRightsRecord168);
-    std::vector<ExRightsRecord168> records(std::min<size_t>(count > 0 ? static_cast<size_t>(count) : 0, fit));
-    if (!records.empty()) {
-      std::memcpy(records.data(), file.data() + sizeof(ExRightsReplyHead), records.size() * sizeof(ExRightsRecord168));
-    }
+  std::vector<ExRightsRecord168> records;
+  if (ReadExRightsFile(programFolder, stock, records)) {
     series.SetExRightsRecords(records.data(), static_cast<int>(records.size()));
     series.SetAdjustMode(KLineBarSeries::kAdjustForward);
+  }
+  return true;
+}
+
+bool ReadExRightsFile(const std::string& programFolder, const StockKey& stock, std::vector<ExRightsRecord168>& records) {
+  records.clear();
+  std::vector<uint8_t> file;
+  const std::string path = CQExFilePath(programFolder, stock);
+  if (path.empty() || !platform::ReadWholeFile(path, file) || file.size() < sizeof(ExRightsReplyHead)) return false;
+  const int16_t count = ReadAt<int16_t>(file.data(), offsetof(ExRightsReplyHead, count));
+  const size_t fit = (file.size() - sizeof(ExRightsReplyHead)) / sizeof(ExRightsRecord168);
+  records.resize(std::min<size_t>(count > 0 ? static_cast<size_t>(count) : 0, fit));
+  if (!records.empty()) {
+    std::memcpy(records.data(), file.data() + sizeof(ExRightsReplyHead), records.size() * sizeof(ExRightsRecord168));
   }
   return true;
 }

@@ -74,3 +74,6 @@ std::vector<uint8_t> BuildPeriodReply(const uint8_t* reply, size_t length, int t
 // no bar from the first date on.
 bool LoadDayBarsWithExRights(const std::string& programFolder, const uint8_t* request, size_t length,
                              KLineBarSeries& series);
+// The records of the stock's stored ex-rights file (CQEx), at most as many
+// as the file holds; false when there is no file.
+bool ReadExRightsFile(const std::string& programFolder, const StockKey& stock, std::vector<ExRightsRecord168>& records);

@@ -1,0 +1,401 @@
+#include "quillon/shell/DataDownload.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/CodePage.h"
+#include "quillon/market/model/MarketDirectory.h"
+#include "quillon/market/model/MarketTable.h"
+#include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/market/records/TradingCalendar.h"
+#include "quillon/market/store/Disk.h"
+#include "quillon/market/store/InfoStore.h"
+#include "quillon/market/store/KLineFiles.h"
+#include "quillon/shell/FrameMenus.h"
+
+namespace shell {
+
+namespace {
+
+constexpr size_t kInfoPacketSize = 22;
+constexpr size_t kInfoKindOffset = 5;
+constexpr size_t kInfoKeyOffset = 6;
+constexpr size_t kInfoIdOffset = 14;
+constexpr size_t kInfoSecondOffset = 18;
+constexpr size_t kDownloadPacketSize = 21;
+constexpr size_t kDayPacketSize = 18;
+constexpr size_t kExRightsPacketSize = 16;
+constexpr uint8_t kInfoKindToday = 0, kInfoKindRange = 1, kInfoKindTips = 2, kInfoKindCompany = 3,
+                  kInfoKindExchange = 4, kInfoKindUrgent = 5;
+
+std::string FieldText(const char* field, size_t width) {
+  return platform::AnsiToUtf8(std::string_view(field, strnlen(field, width)));
+}
+
+// The next ticked row after `after`, or -1.
+int NextTicked(const std::vector<bool>& ticks, int after) {
+  for (int r = std::max(after + 1, 0); r < static_cast<int>(ticks.size()); ++r)
+    if (ticks[static_cast<size_t>(r)]) return r;
+  return -1;
+}
+
+}  // namespace
+
+CDataDownload::CDataDownload(const StoreContext& context, DataDownloadOwner& owner)
+    : context_(context), owner_(owner) {}
+
+std::string CDataDownload::StockRowText(const StockEntry31& stock) {
+  return FieldText(stock.key.code, sizeof stock.key.code) + "," + FieldText(stock.name, sizeof stock.name) + "," +
+         FormatMarketShortName(stock.key.market);
+}
+
+void CDataDownload::AddStocks(const std::vector<std::string>& rows) {
+  for (const std::string& row : rows)
+    if (std::find(rows_.begin(), rows_.end(), row) == rows_.end()) rows_.push_back(row);
+  progressText_.clear();
+}
+
+void CDataDownload::RemoveStocks(std::vector<int> rows) {
+  if (rows.empty()) {
+    rows_.clear();
+  } else {
+    std::sort(rows.rbegin(), rows.rend());
+    for (int r : rows)
+      if (r >= 0 && r < static_cast<int>(rows_.size())) rows_.erase(rows_.begin() + r);
+  }
+  progressText_.clear();
+}
+
+std::vector<std::string> CDataDownload::CategoryNames() const {
+  return InfoCategoryNames(LoadInfoCategoryFile(context_.programFolder));
+}
+
+std::vector<std::string> CDataDownload::MarketRowNames() const {
+  std::vector<std::string> names;
+  for (int n = 0; n < context_.directory.GetMarketCount(); ++n)
+    names.push_back(context_.directory.GetMarketAt(n)->GetName() + "交易所公告");
+  return names;
+}
+
+CDataDownload::StartResult CDataDownload::Start(const DataDownloadChoice& choice) {
+  choice_ = choice;
+  const std::vector<uint8_t> vendors = LoadInfoVendorFile(context_.programFolder);
+  hasVendors_ = !vendors.empty();
+  vendor_ = GetDefaultInfoVendor(context_.programFolder);
+  startTick_ = std::chrono::steady_clock::now();
+  elapsedMs_ = 0;
+  row_ = 0;
+  serial_ = kFirstSerial;
+  if (!owner_.IsQuoteConnected()) return StartResult::kNotConnected;
+  running_ = true;
+  paused_ = false;
+  finished_ = false;
+  progressPos_ = 0;
+  progressUpper_ = static_cast<int>(rows_.size());
+  title_ = "数据下载";
+  count_ = static_cast<int>(rows_.size());
+  infoStep_ = 0;
+  infoRow_ = -1;
+  entries_.clear();
+  if (count_ == 0) {
+    BeginInfoPhase();
+  } else {
+    StockStep();
+  }
+  return StartResult::kStarted;
+}
+
+void CDataDownload::AddRunningTime() {
+  elapsedMs_ += std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - startTick_)
+                    .count();
+}
+
+void CDataDownload::Stop() {
+  if (!running_) return;
+  running_ = false;
+  timer_ = 0;
+  serial_ = kFirstSerial;
+  row_ = 0;
+  progressPos_ = 0;
+  if (!paused_) AddRunningTime();
+  paused_ = false;
+  char text[64];
+  std::snprintf(text, sizeof text, "共耗时约%.02f分钟", GetElapsedMinutes());
+  progressText_ = text;
+  title_ = "数据下载";
+}
+
+void CDataDownload::TogglePause() {
+  if (!running_) return;
+  paused_ = !paused_;
+  if (paused_) {
+    AddRunningTime();
+    timer_ = 0;
+    return;
+  }
+  startTick_ = std::chrono::steady_clock::now();
+  if (count_ == 0) {
+    // Paused in the information phase: its step timer runs again.
+    ArmTimer(kInfoTimer);
+    return;
+  }
+  StockStep();
+}
+
+void CDataDownload::OnDisconnected() {
+  if (!running_) return;
+  Stop();
+  progressText_ = "网络断开...请重新连接服务器";
+  title_ = "数据下载 - 网络断开";
+}
+
+void CDataDownload::OnTimer(int id) {
+  if (!running_ || paused_ || id != timer_) return;
+  if (id == kStockTimer) {
+    NextStock();
+  } else {
+    NextInfoStep();
+  }
+}
+
+std::vector<uint8_t> CDataDownload::Packet(uint16_t type, size_t size, const StockKey& key, size_t keyOffset) const {
+  std::vector<uint8_t> packet(size, 0);
+  WriteAt(packet.data(), kPacketTypeOffset, type);
+  std::memcpy(packet.data() + keyOffset, &key, sizeof key);
+  return packet;
+}
+
+void CDataDownload::SendPacket(std::vector<uint8_t>& packet, uint16_t serial) {
+  WriteAt(packet.data(), 0, serial);
+  owner_.SendDownloadPacket(packet);
+}
+
+void CDataDownload::StockStep() {
+  if (paused_) return;
+  if (row_ >= count_) {
+    // Every stock is done, by its last reply or by the timer: the general
+    // information follows.
+    timer_ = 0;
+    BeginInfoPhase();
+    return;
+  }
+  const std::string& row = rows_[static_cast<size_t>(row_)];
+  const size_t first = row.find(',');
+  const size_t second = first == std::string::npos ? first : row.find(',', first + 1);
+  StockEntry31 stock;
+  const bool found = second != std::string::npos &&
+                     context_.directory.FindStockByName(stock, row.substr(first + 1, second - first - 1),
+                                                        MarketIdFromShortName(row.substr(second + 1)));
+  if (!found) {
+    // An unknown row is passed over once, when the stock timer fires.
+    ArmTimer(kStockTimer);
+    return;
+  }
+  stock_ = stock;
+  const StockKey& key = stock.key;
+  const MarketTable* market = context_.directory.GetMarket(key.market);
+  if (choice_.minutes) {
+    std::vector<uint8_t> packet = Packet(HQ_MINUTE, kDayPacketSize, key, 4);
+    SendPacket(packet, TakeSerial());
+  }
+  if (choice_.trades) {
+    std::vector<uint8_t> packet = Packet(HQ_TRACE, kDayPacketSize, key, 4);
+    SendPacket(packet, TakeSerial());
+  }
+  if (choice_.todayInfo && hasVendors_ && market) {
+    std::vector<uint8_t> packet = Packet(HQ_INFO_INDEX, kInfoPacketSize, key, kInfoKeyOffset);
+    packet[4] = vendor_;
+    packet[kInfoKindOffset] = kInfoKindToday;
+    WriteAt(packet.data(), kInfoIdOffset, market->GetHead().tradeDate);
+    WriteAt(packet.data(), kInfoSecondOffset, market->GetHead().tradeDate);
+    SendPacket(packet, TakeSerial());
+  }
+  for (const auto& [ticked, period] : {std::pair{choice_.fiveMinute, kPeriodMin5}, std::pair{choice_.day, kPeriodDay}}) {
+    if (!ticked) continue;
+    std::vector<uint8_t> packet = Packet(HQ_KLINE_DOWNLOAD, kDownloadPacketSize, key, 4);
+    packet[kKLineReplyPeriodOffset] = static_cast<uint8_t>(period);
+    WriteAt(packet.data(), 13, choice_.fromDate);
+    WriteAt(packet.data(), 17, choice_.toDate);
+    SendPacket(packet, TakeSerial());
+  }
+  if (choice_.rangeInfo) {
+    std::vector<uint8_t> packet = Packet(HQ_INFO_INDEX, kInfoPacketSize, key, kInfoKeyOffset);
+    packet[4] = vendor_;
+    packet[kInfoKindOffset] = kInfoKindRange;
+    WriteAt(packet.data(), kInfoIdOffset, choice_.fromDate);
+    WriteAt(packet.data(), kInfoSecondOffset, choice_.toDate);
+    TakeSerial();
+    owner_.SendDownloadRequest(packet);
+  }
+  if (choice_.companyData && hasVendors_) {
+    std::vector<uint8_t> packet = Packet(HQ_INFO_INDEX, kInfoPacketSize, key, kInfoKeyOffset);
+    packet[4] = vendor_;
+    packet[kInfoKindOffset] = kInfoKindCompany;
+    lastKind_ = kInfoKindCompany;
+    TakeSerial();
+    owner_.SendDownloadRequest(packet);
+  }
+  if (choice_.exRights) {
+    // The stamp of the stored file that the reply replaces.
+    std::vector<uint8_t> packet = Packet(HQ_EXRIGHTS_EX, kExRightsPacketSize, key, 4);
+    WriteAt(packet.data(), 12, CDisk(context_).ReadExRightsHeader(key));
+    SendPacket(packet, TakeSerial());
+  }
+  if (serial_ == kFirstSerial) {
+    BeginInfoPhase();
+    return;
+  }
+  ArmTimer(kStockTimer);
+}
+
+void CDataDownload::NextStock() {
+  ++row_;
+  progressPos_ = std::min(row_, progressUpper_);
+  const int percent = count_ > 0 ? row_ * 100 / count_ : 100;
+  char text[96];
+  std::snprintf(text, sizeof text, "已完成%d%%... %d/%d   ", percent, row_, count_);
+  progressText_ = text;
+  title_ = std::string("数据下载 -- ") + text;
+  StockStep();
+}
+
+void CDataDownload::OnReply(const uint8_t* reply, size_t length) {
+  if (!running_ || !reply || length < kPacketHeadSize) return;
+  const uint16_t type = ReadAt<uint16_t>(reply, kPacketTypeOffset);
+  if (type == HQ_REALTIME) return;
+  if (paused_) {
+    // Bars that arrive while paused are kept; nothing moves on.
+    if (count_ != 0) StoreBars(type, reply, length);
+    return;
+  }
+  if (count_ == 0) {
+    OnInfoReply(type, reply, length);
+    return;
+  }
+  OnStockReply(type, reply, length);
+}
+
+void CDataDownload::OnStockReply(uint16_t type, const uint8_t* reply, size_t length) {
+  if (type == HQ_INFO_INDEX && length >= kInfoPacketSize) {
+    RequestTexts(reply, length, stock_.key, TakeSerial());
+    return;
+  }
+  StoreBars(type, reply, length);
+  if (IsAwaitedReply(type, reply, length)) NextStock();
+}
+
+void CDataDownload::StoreBars(uint16_t type, const uint8_t* reply, size_t length) {
+  if (type == HQ_KLINE_DOWNLOAD && length > kKLineReplyPeriodOffset &&
+      (reply[kKLineReplyPeriodOffset] == kPeriodMin5 || reply[kKLineReplyPeriodOffset] == kPeriodDay)) {
+    MergeBarsIntoFile(context_, reply, length);
+  }
+}
+
+bool CDataDownload::IsAwaitedReply(uint16_t type, const uint8_t* reply, size_t length) const {
+  const uint16_t serial = ReadAt<uint16_t>(reply, 0);
+  if (serial < kFirstSerial || serial != serial_ - 1) return false;
+  if (type != HQ_INFO_TEXT) return true;
+  return length >= kInfoIdOffset + 4 && reply[kInfoKindOffset] == lastKind_ &&
+         ReadAt<int32_t>(reply, kInfoIdOffset) == lastEntryId_;
+}
+
+void CDataDownload::RequestTexts(const uint8_t* reply, size_t length, const StockKey& key, uint16_t serial) {
+  entries_ = BuildInfoIndexEntries(reply, length);
+  lastKind_ = reply[kInfoKindOffset];
+  for (const InfoIndexEntry& entry : entries_) {
+    std::vector<uint8_t> packet = Packet(HQ_INFO_TEXT, kInfoPacketSize, key, kInfoKeyOffset);
+    packet[4] = count_ == 0 ? vendor_ : entry.vendor;
+    packet[kInfoKindOffset] = lastKind_;
+    WriteAt(packet.data(), kInfoIdOffset, entry.id);
+    if (count_ != 0) WriteAt(packet.data(), kInfoSecondOffset, entry.version);
+    lastEntryId_ = entry.id;
+    SendPacket(packet, serial);
+  }
+}
+
+void CDataDownload::NextInfoStep() {
+  count_ = 0;
+  switch (infoStep_) {
+    case 0:
+      infoStep_ = kCategoryStep;
+      infoRow_ = -1;
+      serial_ = kFirstSerial;
+      [[fallthrough]];
+    case kCategoryStep:
+      if ((infoRow_ = NextTicked(choice_.categories, infoRow_)) >= 0) return Finish();
+      infoStep_ = kMarketStep;
+      serial_ = kFirstSerial;
+      [[fallthrough]];
+    case kMarketStep: {
+      infoRow_ = NextTicked(choice_.markets, infoRow_);
+      const MarketTable* market = infoRow_ >= 0 ? context_.directory.GetMarketAt(infoRow_) : nullptr;
+      if (market) {
+        StockKey key{};
+        key.market = market->GetMarketId();
+        return SendInfoIndex(kInfoKindExchange, key, false, "正在下载交易所公告信息...");
+      }
+      infoStep_ = kTipsStep;
+      infoRow_ = -1;
+      serial_ = kFirstSerial;
+      if (choice_.tips) return SendInfoIndex(kInfoKindTips, StockKey{}, true, "正在下载今日提示信息...");
+      [[fallthrough]];
+    }
+    case kTipsStep:
+      infoStep_ = kUrgentStep;
+      serial_ = kFirstSerial;
+      if (choice_.urgent) return SendInfoIndex(kInfoKindUrgent, StockKey{}, true, "正在下载紧急通知...");
+      [[fallthrough]];
+    default:
+      Finish();
+  }
+}
+
+void CDataDownload::SendInfoIndex(int kind, const StockKey& key, bool takeSerial, const char* text) {
+  lastKind_ = static_cast<uint8_t>(kind);
+  infoKey_ = key;
+  infoSerial_ = takeSerial ? TakeSerial() : 0;
+  entries_.clear();
+  if (hasVendors_) {
+    std::vector<uint8_t> packet = Packet(HQ_INFO_INDEX, kInfoPacketSize, key, kInfoKeyOffset);
+    packet[4] = vendor_;
+    packet[kInfoKindOffset] = lastKind_;
+    SendPacket(packet, infoSerial_);
+  }
+  count_ = 0;
+  ArmTimer(kInfoTimer);
+  progressText_ = text;
+  progressPos_ = 0;
+  progressUpper_ = 100;
+}
+
+void CDataDownload::OnInfoReply(uint16_t type, const uint8_t* reply, size_t length) {
+  if (type == HQ_FINANCE) {
+    Finish();
+    return;
+  }
+  if (length < kInfoIdOffset + 4 || reply[kInfoKindOffset] != lastKind_) return;
+  if (type == HQ_INFO_INDEX) {
+    RequestTexts(reply, length, infoKey_, infoSerial_);
+    if (entries_.empty()) NextInfoStep();
+    return;
+  }
+  if (type == HQ_INFO_TEXT && !entries_.empty() && ReadAt<int32_t>(reply, kInfoIdOffset) == lastEntryId_) {
+    NextInfoStep();
+  }
+}
+
+void CDataDownload::Finish() {
+  if (!paused_) AddRunningTime();
+  running_ = false;
+  paused_ = false;
+  finished_ = true;
+  timer_ = 0;
+  progressPos_ = progressUpper_;
+  char text[96];
+  std::snprintf(text, sizeof text, "下载完成, 共耗时约%.02f分钟.", GetElapsedMinutes());
+  progressText_ = text;
+  title_ = "数据下载 -- 下载完成";
+}
+
+}  // namespace shell

@@ -1,0 +1,168 @@
+// The batch download: walks a list of stocks, asks the quote server for
+// what was ticked for each (today's minutes and trades, 5-minute and day
+// bars over a date range, information items, company data, ex-rights
+// data), then for the general information (exchange announcements, today's
+// tips, urgent notices). Downloaded bars are merged into the stock's
+// K-line file here; every other live reply is stored by the frame's normal
+// saving. A stock moves on when its last awaited reply arrives or when the
+// 3-second timer fires, so a missing reply never stops the run.
+//
+// The class holds no window: the dialog calls it, then shows what it
+// holds (texts, progress, the timer it wants running).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "quillon/market/records/DataFiles.h"
+#include "quillon/market/records/MarketRecords.h"
+#include "quillon/market/store/StoreContext.h"
+
+namespace shell {
+
+// The road of the download's requests.
+class DataDownloadOwner {
+ public:
+  // Sent as it is (its serial set), without the local store.
+  virtual void SendDownloadPacket(std::vector<uint8_t>& packet) = 0;
+  // Sent with the frame's serial, answered from the local store first.
+  virtual void SendDownloadRequest(std::vector<uint8_t>& packet) = 0;
+  virtual bool IsQuoteConnected() const = 0;
+
+ protected:
+  ~DataDownloadOwner() = default;
+};
+
+// What the user ticked.
+struct DataDownloadChoice {
+  bool minutes = false;      // today's minutes
+  bool trades = false;       // today's trades
+  bool todayInfo = false;    // today's information items
+  bool fiveMinute = false;   // 5-minute bars over the range
+  bool day = false;          // day bars over the range
+  bool rangeInfo = false;    // information items over the range
+  bool companyData = false;  // company data items
+  bool exRights = false;     // ex-rights data
+  std::vector<bool> categories;  // rows of the information categories
+  std::vector<bool> markets;     // rows of the exchange announcements
+  bool tips = false;
+  bool urgent = false;
+  int32_t fromDate = 0;  // yyyymmdd
+  int32_t toDate = 0;
+};
+
+class CDataDownload {
+ public:
+  static constexpr int kFirstSerial = 15000;
+  static constexpr int kStockTimer = 101;
+  static constexpr int kInfoTimer = 102;
+  static constexpr int kTimerMs = 3000;
+  // Steps of the information phase, by the control that holds them.
+  static constexpr int kCategoryStep = 1110;
+  static constexpr int kMarketStep = 1111;
+  static constexpr int kTipsStep = 1051;
+  static constexpr int kUrgentStep = 1052;
+
+  enum class StartResult { kStarted, kNotConnected };
+
+  CDataDownload(const StoreContext& context, DataDownloadOwner& owner);
+
+  // The stock list: rows of code, name and market short name joined by
+  // commas (UTF-8). Adding skips rows the list holds; removing takes the
+  // given rows, or all when none is given.
+  void AddStocks(const std::vector<std::string>& rows);
+  void RemoveStocks(std::vector<int> rows);
+  const std::vector<std::string>& GetRows() const { return rows_; }
+  const MarketDirectory& GetDirectory() const { return context_.directory; }
+  const std::string& GetProgramFolder() const { return context_.programFolder; }
+  // The row text of a stock of the directory.
+  static std::string StockRowText(const StockEntry31& stock);
+  // The names of the stored information categories and of the markets of
+  // the directory, as the two information lists show them.
+  std::vector<std::string> CategoryNames() const;
+  std::vector<std::string> MarketRowNames() const;
+
+  StartResult Start(const DataDownloadChoice& choice);
+  void Stop();
+  // Pausing keeps the current stock; resuming sends its requests again.
+  void TogglePause();
+  // The quote link broke: a running download stops and says so.
+  void OnDisconnected();
+  // Every live reply while the dialog is open.
+  void OnReply(const uint8_t* reply, size_t length);
+  // The running timer fired.
+  void OnTimer(int id);
+
+  bool IsRunning() const { return running_; }
+  bool IsPaused() const { return paused_; }
+  bool IsFinished() const { return finished_; }
+  // The timer that should run now: 0, kStockTimer or kInfoTimer.
+  int GetTimer() const { return timer_; }
+  // Counts the times a timer was (re)armed: each arming starts its 3
+  // seconds anew.
+  int GetTimerArms() const { return timerArms_; }
+  const std::string& GetProgressText() const { return progressText_; }
+  const std::string& GetTitle() const { return title_; }
+  int GetProgressPos() const { return progressPos_; }
+  int GetProgressUpper() const { return progressUpper_; }
+  int GetCurrentRow() const { return row_; }
+  int GetInfoStep() const { return infoStep_; }
+  double GetElapsedMinutes() const { return static_cast<double>(elapsedMs_) / 60000.0; }
+
+ private:
+  void StockStep();
+  void NextStock();
+  void BeginInfoPhase() { NextInfoStep(); }
+  void NextInfoStep();
+  void SendInfoIndex(int kind, const StockKey& key, bool takeSerial, const char* text);
+  void Finish();
+  void OnStockReply(uint16_t type, const uint8_t* reply, size_t length);
+  // Merges downloaded day or 5-minute bars into the stock's K-line file.
+  void StoreBars(uint16_t type, const uint8_t* reply, size_t length);
+  void OnInfoReply(uint16_t type, const uint8_t* reply, size_t length);
+  void RequestTexts(const uint8_t* reply, size_t length, const StockKey& key, uint16_t serial);
+  bool IsAwaitedReply(uint16_t type, const uint8_t* reply, size_t length) const;
+  uint16_t TakeSerial() { return static_cast<uint16_t>(serial_++); }
+  std::vector<uint8_t> Packet(uint16_t type, size_t size, const StockKey& key, size_t keyOffset) const;
+  void SendPacket(std::vector<uint8_t>& packet, uint16_t serial);
+  void AddRunningTime();
+  void ArmTimer(int id) {
+    timer_ = id;
+    ++timerArms_;
+  }
+
+  const StoreContext& context_;
+  DataDownloadOwner& owner_;
+  std::vector<std::string> rows_;
+  DataDownloadChoice choice_;
+
+  int count_ = 0;  // rows of the run; 0 during the information phase
+  int row_ = -1;
+  int serial_ = kFirstSerial;
+  int infoStep_ = 0;
+  int infoRow_ = -1;
+  StockEntry31 stock_;
+  int timer_ = 0;
+  int timerArms_ = 0;
+  std::chrono::steady_clock::time_point startTick_;
+  int64_t elapsedMs_ = 0;
+  bool hasVendors_ = false;
+  uint8_t vendor_ = 0;
+  uint8_t lastKind_ = 0;
+  uint16_t infoSerial_ = 0;
+  StockKey infoKey_{};
+  int32_t lastEntryId_ = 0;
+  std::vector<InfoIndexEntry> entries_;
+
+  bool running_ = false;
+  bool paused_ = false;
+  bool finished_ = false;
+  std::string progressText_;
+  std::string title_ = "数据下载";
+  int progressPos_ = 0;
+  int progressUpper_ = 100;
+};
+
+}  // namespace shell

@@ -1,0 +1,281 @@
+// The batch download without a window: its requests are answered by the
+// demo quote server's own answering code, and what it stores is read back
+// from the K-line files.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/market/records/TradingCalendar.h"
+#include "quillon/market/store/Disk.h"
+#include "quillon/market/store/InfoStore.h"
+#include "quillon/market/store/KLineFiles.h"
+#include "quillon/shell/DataDownload.h"
+#include "testing/DemoDirectory.h"
+#include "testing/QuotePeer.h"
+#include "testing/StoreTestContext.h"
+#include "testing/TestSupport.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using shell::CDataDownload;
+
+// Keeps what the download sends; the test answers it when it wants.
+struct QueuedOwner final : shell::DataDownloadOwner {
+  std::deque<Bytes> queue;
+  std::vector<Bytes> sent;
+  bool connected = true;
+  void SendDownloadPacket(Bytes& packet) override {
+    queue.push_back(packet);
+    sent.push_back(packet);
+  }
+  void SendDownloadRequest(Bytes& packet) override {
+    WriteAt(packet.data(), 0, uint16_t{1});  // the frame's serial
+    SendDownloadPacket(packet);
+  }
+  bool IsQuoteConnected() const override { return connected; }
+};
+
+uint16_t TypeOf(const Bytes& packet) { return ReadAt<uint16_t>(packet.data(), 2); }
+uint16_t SerialOf(const Bytes& packet) { return ReadAt<uint16_t>(packet.data(), 0); }
+
+class DataDownloadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(hollis::test::LoadDemoDirectory(store.directory, store.context.programFolder, demo, first));
+    for (int market : {0, 1}) ASSERT_TRUE(CDisk(store.context).MakeDataFolders(market));
+    for (const StockEntry31& stock : demo.GetStocks().GetStocks()) {
+      if (stock.key.market == 1 && stock.key.classCode == first.key.classCode) {
+        second = store.directory.FindStockByKey(stock.key);
+        break;
+      }
+    }
+    choice.fromDate = 20091201;
+    choice.toDate = hqsim::DemoTradeDate(demo);
+  }
+
+  // Answers what was sent, as the demo server does, until nothing is left
+  // or `limit` requests were answered.
+  void Answer(size_t limit = 1000) {
+    for (size_t n = 0; n < limit && !owner.queue.empty(); ++n) {
+      const Bytes packet = owner.queue.front();
+      owner.queue.pop_front();
+      for (const Bytes& reply : hqsim::AnswerDemoRequest(demo, packet.data(), packet.size()))
+        download.OnReply(reply.data(), reply.size());
+    }
+  }
+
+  // The demo server's bars of the stock in the chosen range.
+  std::vector<KLineBar> ServerBars(const StockEntry31& stock, uint8_t period) {
+    Bytes request(21, 0);
+    WriteAt(request.data(), 2, HQ_KLINE_DOWNLOAD);
+    WriteAt(request.data(), 4, stock.key);
+    request[12] = period;
+    WriteAt(request.data(), 13, choice.fromDate);
+    WriteAt(request.data(), 17, choice.toDate);
+    const Bytes reply = hqsim::AnswerDemoKLineDownload(demo, request.data(), request.size()).at(0);
+    return DownloadReplyBars(reply.data(), reply.size());
+  }
+
+  void ExpectStored(const StockEntry31& stock, uint8_t period) {
+    const std::vector<KLineBar> expected = ServerBars(stock, period);
+    ASSERT_FALSE(expected.empty());
+    const std::vector<KLineBar> stored = ReadKLineFile(store.context.programFolder, stock.key, period);
+    ASSERT_EQ(stored.size(), expected.size()) << "period " << int{period};
+    for (size_t i = 0; i < stored.size(); ++i) {
+      EXPECT_EQ(stored[i].time, expected[i].time);
+      EXPECT_EQ(stored[i].close, expected[i].close);
+    }
+  }
+
+  void StoreVendor(uint8_t vendor) {
+    Bytes reply(6 + 33, 0);
+    WriteAt(reply.data(), 2, HQ_INFO_VENDOR);
+    WriteAt(reply.data(), 4, int16_t{1});
+    reply[6] = vendor;
+    SaveInfoVendorReply(store.context.programFolder, reply.data(), reply.size());
+  }
+
+  DemoMarket demo;
+  StoreTestContext store{hollis::test::MakeTempDir("program")};
+  QueuedOwner owner;
+  CDataDownload download{store.context, owner};
+  StockEntry31 first, second;
+  shell::DataDownloadChoice choice;
+};
+
+TEST_F(DataDownloadTest, DownloadsDayAndFiveMinuteBarsOfEveryStockIntoTheStore) {
+  download.AddStocks({CDataDownload::StockRowText(first), CDataDownload::StockRowText(second)});
+  download.AddStocks({CDataDownload::StockRowText(first)});
+  ASSERT_EQ(download.GetRows().size(), 2u) << "a listed stock is not added twice";
+  choice.fiveMinute = true;
+  choice.day = true;
+  choice.exRights = true;
+  ASSERT_EQ(download.Start(choice), CDataDownload::StartResult::kStarted);
+
+  // The first stock's three requests, serials counted from 15000.
+  ASSERT_EQ(owner.sent.size(), 3u);
+  EXPECT_EQ(TypeOf(owner.sent[0]), HQ_KLINE_DOWNLOAD);
+  EXPECT_EQ(owner.sent[0][12], kPeriodMin5);
+  EXPECT_EQ(owner.sent[1][12], kPeriodDay);
+  EXPECT_EQ(ReadAt<int32_t>(owner.sent[1].data(), 13), choice.fromDate);
+  EXPECT_EQ(ReadAt<int32_t>(owner.sent[1].data(), 17), choice.toDate);
+  EXPECT_EQ(TypeOf(owner.sent[2]), HQ_EXRIGHTS_EX);
+  EXPECT_EQ(SerialOf(owner.sent[0]), 15000);
+  EXPECT_EQ(SerialOf(owner.sent[2]), 15002);
+  EXPECT_EQ(download.GetTimer(), CDataDownload::kStockTimer);
+
+  Answer();
+  // Both stocks done, the last one's every reply stored, and the run ended.
+  EXPECT_EQ(owner.sent.size(), 6u);
+  EXPECT_TRUE(download.IsFinished());
+  EXPECT_FALSE(download.IsRunning());
+  EXPECT_EQ(download.GetTimer(), 0);
+  EXPECT_EQ(download.GetProgressText().rfind("下载完成, 共耗时约", 0), 0u) << download.GetProgressText();
+  EXPECT_EQ(download.GetTitle(), "数据下载 -- 下载完成");
+  for (const StockEntry31* stock : {&first, &second}) {
+    ExpectStored(*stock, kPeriodDay);
+    ExpectStored(*stock, kPeriodMin5);
+  }
+  // The derived periods were built from the day bars.
+  EXPECT_FALSE(ReadKLineFile(store.context.programFolder, second.key, kPeriodWeek).empty());
+}
+
+TEST_F(DataDownloadTest, AnUnknownRowIsPassedOverOnceByTheTimer) {
+  download.AddStocks({"999999,无此股,沪", CDataDownload::StockRowText(first), CDataDownload::StockRowText(second)});
+  choice.day = true;
+  download.Start(choice);
+  EXPECT_TRUE(owner.sent.empty());
+  EXPECT_EQ(download.GetTimer(), CDataDownload::kStockTimer);
+  download.OnTimer(CDataDownload::kStockTimer);
+  ASSERT_EQ(owner.sent.size(), 1u) << "the row after the unknown one is asked";
+  EXPECT_EQ(ReadAt<StockKey>(owner.sent[0].data(), 4).market, first.key.market);
+  EXPECT_EQ(download.GetProgressText(), "已完成33%... 1/3   ");
+  // A reply that never comes: the timer moves on, and past the last row
+  // the run ends.
+  owner.queue.clear();
+  download.OnTimer(CDataDownload::kStockTimer);
+  ASSERT_EQ(owner.sent.size(), 2u);
+  EXPECT_TRUE(StockKey::IsEqual(ReadAt<StockKey>(owner.sent[1].data(), 4), second.key));
+  download.OnTimer(CDataDownload::kStockTimer);
+  EXPECT_TRUE(download.IsFinished());
+}
+
+TEST_F(DataDownloadTest, RunsWithNothingToAskForEndAtOnce) {
+  struct Case {
+    const char* name;
+    bool withStock;
+    bool connected;
+    bool started;
+  };
+  for (const Case& c : {Case{"empty list", false, true, true}, Case{"no box ticked", true, true, true},
+                        Case{"not connected", true, false, false}}) {
+    SCOPED_TRACE(c.name);
+    QueuedOwner fresh;
+    fresh.connected = c.connected;
+    CDataDownload run(store.context, fresh);
+    if (c.withStock) run.AddStocks({CDataDownload::StockRowText(first)});
+    shell::DataDownloadChoice none;
+    none.day = !c.withStock;
+    EXPECT_EQ(run.Start(none) == CDataDownload::StartResult::kStarted, c.started);
+    EXPECT_TRUE(fresh.sent.empty());
+    EXPECT_EQ(run.IsFinished(), c.started);
+    EXPECT_FALSE(run.IsRunning());
+  }
+}
+
+TEST_F(DataDownloadTest, StopAndBrokenLinkEndTheRunAndLaterRepliesStoreNothing) {
+  download.AddStocks({CDataDownload::StockRowText(first), CDataDownload::StockRowText(second)});
+  choice.day = true;
+  download.Start(choice);
+  Answer(1);
+  ExpectStored(first, kPeriodDay);
+  ASSERT_FALSE(owner.queue.empty());
+  download.OnDisconnected();
+  EXPECT_FALSE(download.IsRunning());
+  EXPECT_EQ(download.GetTimer(), 0);
+  EXPECT_EQ(download.GetProgressText(), "网络断开...请重新连接服务器");
+  EXPECT_EQ(download.GetTitle(), "数据下载 - 网络断开");
+  Answer();
+  EXPECT_TRUE(ReadKLineFile(store.context.programFolder, second.key, kPeriodDay).empty());
+
+  // Started again and stopped by the button: the elapsed time is shown.
+  download.Start(choice);
+  download.Stop();
+  EXPECT_EQ(download.GetProgressText().rfind("共耗时约", 0), 0u);
+  EXPECT_EQ(download.GetTitle(), "数据下载");
+}
+
+TEST_F(DataDownloadTest, PauseKeepsTheStockAndResumeAsksItAgain) {
+  download.AddStocks({CDataDownload::StockRowText(first), CDataDownload::StockRowText(second)});
+  choice.day = true;
+  download.Start(choice);
+  download.TogglePause();
+  EXPECT_TRUE(download.IsPaused());
+  EXPECT_EQ(download.GetTimer(), 0);
+  download.OnTimer(CDataDownload::kStockTimer);
+  // The reply that comes while paused is stored; the stock stays.
+  Answer();
+  EXPECT_EQ(download.GetCurrentRow(), 0);
+  ExpectStored(first, kPeriodDay);
+  download.TogglePause();
+  ASSERT_EQ(owner.sent.size(), 2u);
+  EXPECT_TRUE(StockKey::IsEqual(ReadAt<StockKey>(owner.sent[1].data(), 4), first.key));
+  Answer();
+  EXPECT_TRUE(download.IsFinished());
+  ExpectStored(second, kPeriodDay);
+}
+
+TEST_F(DataDownloadTest, StoreRequestsUseTheFramesSerialAndTheTimerMovesOn) {
+  StoreVendor(3);
+  download.AddStocks({CDataDownload::StockRowText(first)});
+  choice.rangeInfo = true;
+  choice.companyData = true;
+  download.Start(choice);
+  ASSERT_EQ(owner.sent.size(), 2u);
+  EXPECT_EQ(SerialOf(owner.sent[0]), 1);
+  EXPECT_EQ(owner.sent[0][5], 1);
+  EXPECT_EQ(owner.sent[1][5], 3);
+  EXPECT_EQ(owner.sent[1][4], 3) << "the first stored vendor";
+  // The index replies ask for every text; their own serial is never the
+  // awaited one, so without the texts' replies the timer moves on.
+  Answer(2);
+  EXPECT_GT(owner.sent.size(), 2u);
+  EXPECT_EQ(TypeOf(owner.sent.back()), HQ_INFO_TEXT);
+  EXPECT_TRUE(download.IsRunning());
+  download.OnTimer(CDataDownload::kStockTimer);
+  EXPECT_TRUE(download.IsFinished());
+}
+
+TEST_F(DataDownloadTest, InformationPhaseAsksTheTickedAnnouncementsThenTips) {
+  StoreVendor(3);
+  choice.markets = {false, true};
+  choice.tips = true;
+  ASSERT_EQ(download.MarketRowNames().size(), 2u);
+  download.Start(choice);
+  ASSERT_EQ(owner.sent.size(), 1u);
+  EXPECT_EQ(TypeOf(owner.sent[0]), HQ_INFO_INDEX);
+  EXPECT_EQ(owner.sent[0][5], 4);
+  EXPECT_EQ(owner.sent[0][6], store.directory.GetMarketAt(1)->GetMarketId());
+  EXPECT_EQ(SerialOf(owner.sent[0]), 0);
+  EXPECT_EQ(download.GetProgressText(), "正在下载交易所公告信息...");
+  EXPECT_EQ(download.GetTimer(), CDataDownload::kInfoTimer);
+  // The index reply brings the texts; the last text moves to the tips.
+  Answer(1);
+  ASSERT_GT(owner.sent.size(), 1u);
+  EXPECT_EQ(TypeOf(owner.sent.back()), HQ_INFO_TEXT);
+  EXPECT_EQ(owner.sent.back()[6], owner.sent[0][6]);
+  Answer(owner.queue.size());
+  EXPECT_EQ(download.GetProgressText(), "正在下载今日提示信息...");
+  EXPECT_EQ(owner.sent.back()[5], 2);
+  EXPECT_EQ(SerialOf(owner.sent.back()), 15000);
+  // A tips reply that never comes: the step timer ends the run.
+  owner.queue.clear();
+  download.OnTimer(CDataDownload::kInfoTimer);
+  EXPECT_TRUE(download.IsFinished());
+}
+
+}  // namespace
