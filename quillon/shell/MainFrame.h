@@ -45,6 +45,7 @@ class QSystemTrayIcon;
 
 namespace shell {
 
+class CDialogPrompt;
 class CIndexStatusBar;
 class CInfoStatusBar;
 class CStatusBars;
@@ -202,6 +203,13 @@ class CMainFrame : public QMainWindow,
   CInfoStatusBar* GetInfoBar() const { return infoBar_; }
   CIndexStatusBar* GetIndexBar() const { return indexBar_; }
   CStatusBars& GetStatusBars() { return *statusBars_; }
+  // The broadcast prompt, hidden until the server broadcasts.
+  CDialogPrompt* GetPrompt() const { return prompt_; }
+  // Command 32814: the communication options, modal; after OK the
+  // reconnect timer follows the stored switches.
+  void OnCommOptions();
+  // Command 57664: the about box, modal.
+  void OnAppAbout();
   // The modeless stand-in of a dialog the program does not hold yet.
   QDialog* GetPlaceholderDialog(unsigned id) const;
   // The scheme chooser of command 32822 while its window is open.
@@ -275,6 +283,9 @@ class CMainFrame : public QMainWindow,
   // The quote board of the stock, in its own view.
   void ShowBoardOf(const StockEntry31& stock);
   QDialog* ShowPlaceholderDialog(unsigned id, const char* title);
+  // A VIP customer whose VIP site list has no current site is asked to
+  // choose one.
+  void AskVipSite();
   // Command 32822: the scheme chooser over the quote list.
   void OnStyle();
   void RestoreDefaults();
@@ -292,7 +303,7 @@ class CMainFrame : public QMainWindow,
   std::unique_ptr<CMiniWindow> miniWindow_;
   QSystemTrayIcon* tray_ = nullptr;  // owned by the frame as its child
   AlarmWatch alarms_;
-  BroadcastPrompt prompt_;
+  CDialogPrompt* prompt_ = nullptr;  // owned by the frame as its child
   std::unique_ptr<tradegw::CTradeBridge> tradeBridge_;
   tradegw::JYLoginContext tradeLogin_;
   UI::CQmvUI chrome_;
