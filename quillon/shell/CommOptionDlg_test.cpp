@@ -71,10 +71,7 @@ QCheckBox* Check(Dlg& dialog, int id) { return platform::FindControlAs<QCheckBox
 class CommOptionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::RegKey hollis;
-    ASSERT_EQ(hollis.Create(platform::RegRoot::CurrentUser, "Software\\Hollis"), platform::kRegSuccess);
-    hollis.RecurseDeleteKey("HqSvr");
-    hollis.RecurseDeleteKey("ProxySvr");
+    RemoveLists();
     CHqSrvRegKey sites;
     ASSERT_EQ(sites.Open(false), platform::kRegSuccess);
     const char* names[] = {"上海", "深圳"};
@@ -102,6 +99,15 @@ class CommOptionsTest : public ::testing::Test {
     proxies.SetProxyServerCount(2);
     proxies.SetIsUseProxy(1);
     proxies.SetCursel(1);
+  }
+
+  // The lists are the process's; none is left to the next test.
+  void TearDown() override { RemoveLists(); }
+  static void RemoveLists() {
+    platform::RegKey hollis;
+    ASSERT_EQ(hollis.Create(platform::RegRoot::CurrentUser, "Software\\Hollis"), platform::kRegSuccess);
+    hollis.RecurseDeleteKey("HqSvr");
+    hollis.RecurseDeleteKey("ProxySvr");
   }
 
   shell::CCommOptions Stored() {

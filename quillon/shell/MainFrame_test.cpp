@@ -574,6 +574,38 @@ TEST_F(QuillonTest, BroadcastAboutAndOptionsReachTheirDialogs) {
                                              "[demo]127.0.0.1:" + std::to_string(sim.Port())}));
 }
 
+// A VIP customer whose VIP site list has no current site is told so and
+// given the communication options over that list while the frame is made.
+TEST_F(QuillonTest, AVipCustomerWithoutACurrentSiteIsAskedToChooseOne) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  platform::RegKey sites, vipSites;
+  ASSERT_EQ(sites.Create(platform::RegRoot::CurrentUser, "Software\\Hollis\\HqSvr"), platform::kRegSuccess);
+  ASSERT_EQ(vipSites.Create(platform::RegRoot::CurrentUser, "Software\\Hollis\\VIPSvr"), platform::kRegSuccess);
+  sites.SetDWORDValue("ReadVipList", 1);
+  sites.SetStringValue("CUST_CLS", "V");
+  vipSites.SetStringValue("VIPSET", "V");
+  vipSites.SetDWORDValue("CurrentSel", 0xFFFFFFFF);
+  // The options dialog runs modally inside the start: close it once up.
+  std::string shownTitle;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    shownTitle = dialog->windowTitle().toStdString();
+    dialog->reject();
+    closer.stop();
+  });
+  closer.start(20);
+  platform::ScriptedMessageBoxes boxes;
+  const bool started = Start();
+  sites.SetDWORDValue("ReadVipList", 0);
+  ASSERT_TRUE(started);
+  ASSERT_GE(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "您已经升级为VIP用户，请在VIP站点列表中选择一个站点");
+  EXPECT_EQ(boxes.Shown()[0].caption, "提示");
+  EXPECT_EQ(shownTitle, "通讯设置");
+}
+
 TEST_F(QuillonTest, RestoreDefaultsKeepsTheUserBlocksAndAsksForARestart) {
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
