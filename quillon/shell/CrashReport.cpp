@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/MessageBox.h"
 #include "platform/WholeFile.h"
+#include "quillon/uikit/ErrorCaptureDialog.h"
 
 namespace shell {
 
@@ -98,10 +98,12 @@ std::optional<std::string> TakeCrashReport(const std::string& reportPath) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-void ShowPendingCrashReport(const std::string& reportPath) {
+void ShowPendingCrashReport(const std::string& reportPath, const std::function<int(QDialog&)>& runDialog) {
   const std::optional<std::string> report = TakeCrashReport(reportPath);
   if (!report) return;
-  platform::MessageBox("岚曜行情软件运行错误......   请与所在营业部联系......\r\n\r\n" + *report, "岚曜行情");
+  CErrorCaptureDialog dialog;
+  dialog.SetReportText(*report);
+  runDialog(dialog);
 }
 
 }  // namespace shell

@@ -1,11 +1,16 @@
 // Crash reporting: a fatal signal of any thread writes a short report
 // (fault address, signal, program version) to a file of the program folder
 // and lets the process end; the next start shows the report and deletes
-// the file. Nothing is shown from inside the signal handler.
+// the file. The handler makes only async-signal-safe calls (open, write,
+// close, sigaction, raise): nothing is formatted by the library or shown
+// from inside it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+
+class QDialog;
 
 namespace shell {
 
@@ -20,8 +25,8 @@ std::string FormatCrashReport(unsigned address, unsigned code, int version);
 // The report a crash left, removed from disk; nothing when there is none.
 std::optional<std::string> TakeCrashReport(const std::string& reportPath);
 
-// Shows a report the last run left (the error-report text under the
-// product's title).
-void ShowPendingCrashReport(const std::string& reportPath);
+// Shows a report the last run left in the error-report dialog, which
+// `runDialog` runs modally.
+void ShowPendingCrashReport(const std::string& reportPath, const std::function<int(QDialog&)>& runDialog);
 
 }  // namespace shell

@@ -38,14 +38,18 @@
 #include "quillon/monitor/StockListDlg.h"
 #include "quillon/quotes/QuotationView.h"
 #include "quillon/quotes/QuoteBoardView.h"
+#include "quillon/shell/CommOptionDlg.h"
 #include "quillon/shell/DataDownDlg.h"
 #include "quillon/shell/DataStamp.h"
+#include "quillon/shell/DialogPrompt.h"
 #include "quillon/shell/IndexStatusBar.h"
 #include "quillon/shell/InfoStatusBar.h"
 #include "quillon/shell/StatusBars.h"
+#include "quillon/shell/ProgramVersion.h"
 #include "quillon/shell/ViewKinds.h"
 #include "quillon/tradegw/FastOrderDialog.h"
 #include "quillon/tradegw/JYLogin.h"
+#include "quillon/uikit/AboutDlg.h"
 
 namespace shell {
 
@@ -121,9 +125,10 @@ CMainFrame::CMainFrame(std::string programFolder, QuoteLinkSettings linkSettings
   CreateBars();
   miniWindow_ = std::make_unique<CMiniWindow>(*this, directory_, programFolder_);
   keyDlg_ = new CKeyDlg(*this, directory_, programFolder_, this);
+  prompt_ = new CDialogPrompt(*this, [this](const std::string& address) { return hooks_.openDocument(address); });
   dispatcher_ = std::make_unique<CReplyDispatcher>(programFolder_, directory_, *link_, *this,
                                                    DispatcherParts{fixedFiles_.get(), keyDlg_, statusBars_.get(),
-                                                                   miniWindow_.get(), &alarms_, &prompt_});
+                                                                   miniWindow_.get(), &alarms_, prompt_});
   BuildCommandTable();
   CreateTrayIcon();
 }
@@ -174,6 +179,7 @@ bool CMainFrame::Create() {
   setMinimumSize(900, 400);
   miniWindow_->Create();
   showInfoTips_ = platform::GetPrivateProfileInt(kTipsSection, kTipsKey, 1, ConfigIniPath(programFolder_)) != 0;
+  AskVipSite();
   return SetTimer(kTimer1, 1000) && SetTimer(kTradeKeepAliveTimer, 30000);
 }
 
@@ -809,7 +815,7 @@ void CMainFrame::BuildCommandTable() {
          statusBars_->LoadBarLists(directory_);
          SubscribeQuotes();
        }},
-      {32814, [this] { ShowPlaceholderDialog(32814, "通讯设置"); }},
+      {32814, [this] { OnCommOptions(); }},
       {32817, [this] { ToggleFullScreen(); }},
       {32818,
        [this] {
@@ -848,6 +854,7 @@ void CMainFrame::BuildCommandTable() {
       {32953, [this] { ToggleMiniSetting("SHOWSZINDEX"); }},
       {32955, [this] { ToggleMiniSetting("AUTOHIDE"); }},
       {32958, [this] { RestoreDefaults(); }},
+      {57664, [this] { OnAppAbout(); }},
       {57665, [this] { QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection); }},
   };
 }
@@ -897,6 +904,27 @@ bool CMainFrame::OnCommand(unsigned id) {
   }
   CBaseView* view = GetActiveView();
   return view && view->OnCommand(id);
+}
+
+void CMainFrame::OnCommOptions() {
+  CCommOptionDlg dialog(link_->IsVip(), hooks_.runDialog, [this](int site) { link_->AddSiteSession(site); }, this);
+  if (hooks_.runDialog(dialog) == QDialog::Accepted) link_->ApplyReconnectOptions();
+}
+
+void CMainFrame::AskVipSite() {
+  CHqSrvRegKey sites;
+  if (!link_->IsVip() || sites.Open(true) != platform::kRegSuccess || sites.GetCurrentSel() != -1) return;
+  platform::MessageBox("您已经升级为VIP用户，请在VIP站点列表中选择一个站点", "提示");
+  OnCommOptions();
+}
+
+void CMainFrame::OnAppAbout() {
+  platform::RegKey settings;
+  std::string feedback;
+  if (settings.Open(platform::RegRoot::CurrentUser, platform::kHollisKey) == platform::kRegSuccess)
+    settings.QueryStringValue("FeedbackMail", feedback);
+  CAboutDlg dialog(kProgramVersion, programFolder_ + "/" + platform::kUpdateListFileName, feedback, this);
+  hooks_.runDialog(dialog);
 }
 
 QDialog* CMainFrame::ShowPlaceholderDialog(unsigned id, const char* title) {

@@ -48,6 +48,7 @@ class QSystemTrayIcon;
 namespace shell {
 
 class CDataDownDlg;
+class CDialogPrompt;
 class CIndexStatusBar;
 class CInfoStatusBar;
 class CStatusBars;
@@ -214,6 +215,13 @@ class CMainFrame : public QMainWindow,
   CInfoStatusBar* GetInfoBar() const { return infoBar_; }
   CIndexStatusBar* GetIndexBar() const { return indexBar_; }
   CStatusBars& GetStatusBars() { return *statusBars_; }
+  // The broadcast prompt, hidden until the server broadcasts.
+  CDialogPrompt* GetPrompt() const { return prompt_; }
+  // Command 32814: the communication options, modal; after OK the
+  // reconnect timer follows the stored switches.
+  void OnCommOptions();
+  // Command 57664: the about box, modal.
+  void OnAppAbout();
   // The modeless stand-in of a dialog the program does not hold yet.
   QDialog* GetPlaceholderDialog(unsigned id) const;
   // The batch-download dialog of command 32913 while it is open.
@@ -300,6 +308,9 @@ class CMainFrame : public QMainWindow,
   QDialog* ShowPlaceholderDialog(unsigned id, const char* title);
   // Command 32913: the batch download, made once and shown.
   void ShowDataDown();
+  // A VIP customer whose VIP site list has no current site is asked to
+  // choose one.
+  void AskVipSite();
   // Command 32822: the scheme chooser over the quote list.
   void OnStyle();
   void RestoreDefaults();
@@ -317,7 +328,7 @@ class CMainFrame : public QMainWindow,
   std::unique_ptr<CMiniWindow> miniWindow_;
   QSystemTrayIcon* tray_ = nullptr;  // owned by the frame as its child
   AlarmWatch alarms_;
-  BroadcastPrompt prompt_;
+  CDialogPrompt* prompt_ = nullptr;  // owned by the frame as its child
   std::unique_ptr<tradegw::CTradeBridge> tradeBridge_;
   tradegw::JYLoginContext tradeLogin_;
   UI::CQmvUI chrome_;

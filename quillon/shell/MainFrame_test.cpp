@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QUrl>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -47,7 +48,9 @@
 #include "quillon/market/store/Disk.h"
 #include "quillon/market/store/KLineFiles.h"
 #include "quillon/monitor/StockListDlg.h"
+#include "quillon/shell/CommOptionDlg.h"
 #include "quillon/shell/DataDownDlg.h"
+#include "quillon/shell/DialogPrompt.h"
 #include "quillon/shell/IndexStatusBar.h"
 #include "quillon/shell/InfoStatusBar.h"
 #include "quillon/shell/MainFrame.h"
@@ -56,6 +59,7 @@
 #include "quillon/shell/ViewKinds.h"
 #include "quillon/techanalysis/PDetailView.h"
 #include "quillon/shell/VrelApp.h"
+#include "quillon/uikit/AboutDlg.h"
 #include "quillon/uikit/TextProgressCtrl.h"
 #include "quillon/uikit/FontColor.h"
 #include "quillon/tradegw/FastOrderDialog.h"
@@ -560,6 +564,79 @@ TEST_F(QuillonTest, RunsTheCommandTable) {
   EXPECT_FALSE(frame->eventFilter(Home(), &tab));
   frame->OnCommand(32804);
   EXPECT_FALSE(frame->GetLink().IsConnected());
+}
+
+// A broadcast reaching the frame's dispatcher shows in the prompt; the
+// about and options commands open their dialogs over the program's files
+// and site list.
+TEST_F(QuillonTest, BroadcastAboutAndOptionsReachTheirDialogs) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  hollis::test::WriteFile(ProgramFile("version.ini"), "[Version]\nversion=20100105\n");
+  ASSERT_TRUE(Start());
+  std::vector<std::string> opened;
+  Headless(*frame, opened);
+
+  const std::string message = platform::Utf8ToAnsi("详见 http://news.example/a");
+  std::vector<uint8_t> reply(109 + message.size(), 0);
+  WriteAt(reply.data(), kPacketTypeOffset, uint16_t{HQ_BROADCAST});
+  const std::string line1 = platform::Utf8ToAnsi("即时播报"), line2 = platform::Utf8ToAnsi("收盘提示");
+  std::copy(line1.begin(), line1.end(), reply.begin() + 4);
+  std::copy(line2.begin(), line2.end(), reply.begin() + 36);
+  WriteAt(reply.data(), 105, static_cast<int32_t>(message.size()));
+  std::copy(message.begin(), message.end(), reply.begin() + 109);
+  frame->GetDispatcher().OnResponse(reply.data(), reply.size(), 0);
+  shell::CDialogPrompt* prompt = frame->GetPrompt();
+  ASSERT_TRUE(prompt->isVisible());
+  EXPECT_EQ(platform::FindControlAs<QLabel>(prompt, shell::CDialogPrompt::IDC_LINE1)->text().toStdString(), "即时播报");
+  EXPECT_EQ(platform::FindControlAs<QLabel>(prompt, shell::CDialogPrompt::IDC_LINE2)->text().toStdString(), "收盘提示");
+  EXPECT_EQ(prompt->frameGeometry().bottomRight(), frame->frameGeometry().bottomRight());
+  prompt->OnLinkClicked(QUrl("#0"));
+  EXPECT_EQ(opened, std::vector<std::string>{"http://news.example/a"});
+
+  std::vector<std::string> shown;
+  frame->GetDesktopHooksToSet().runDialog = [&](QDialog& dialog) {
+    if (auto* about = qobject_cast<CAboutDlg*>(&dialog))
+      shown.push_back(platform::FindControlAs<QLabel>(about, CAboutDlg::IDC_VERSION)->text().toStdString());
+    if (auto* options = qobject_cast<shell::CCommOptionDlg*>(&dialog))
+      shown.push_back(platform::FindControlAs<QComboBox>(options, shell::CCommOptionDlg::IDC_SITES)->itemText(0).toStdString());
+    return static_cast<int>(QDialog::Rejected);
+  };
+  frame->OnCommand(57664);
+  frame->OnCommand(32814);
+  EXPECT_EQ(shown, (std::vector<std::string>{"20100105 (" + std::to_string(shell::kProgramVersion) + ")",
+                                             "[demo]127.0.0.1:" + std::to_string(sim.Port())}));
+}
+
+// A VIP customer whose VIP site list has no current site is told so and
+// given the communication options over that list while the frame is made.
+TEST_F(QuillonTest, AVipCustomerWithoutACurrentSiteIsAskedToChooseOne) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  platform::RegKey sites, vipSites;
+  ASSERT_EQ(sites.Create(platform::RegRoot::CurrentUser, "Software\\Hollis\\HqSvr"), platform::kRegSuccess);
+  ASSERT_EQ(vipSites.Create(platform::RegRoot::CurrentUser, "Software\\Hollis\\VIPSvr"), platform::kRegSuccess);
+  sites.SetDWORDValue("ReadVipList", 1);
+  sites.SetStringValue("CUST_CLS", "V");
+  vipSites.SetStringValue("VIPSET", "V");
+  vipSites.SetDWORDValue("CurrentSel", 0xFFFFFFFF);
+  // The options dialog runs modally inside the start: close it once up.
+  std::string shownTitle;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    shownTitle = dialog->windowTitle().toStdString();
+    dialog->reject();
+    closer.stop();
+  });
+  closer.start(20);
+  platform::ScriptedMessageBoxes boxes;
+  const bool started = Start();
+  sites.SetDWORDValue("ReadVipList", 0);
+  ASSERT_TRUE(started);
+  ASSERT_GE(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "您已经升级为VIP用户，请在VIP站点列表中选择一个站点");
+  EXPECT_EQ(boxes.Shown()[0].caption, "提示");
+  EXPECT_EQ(shownTitle, "通讯设置");
 }
 
 TEST_F(QuillonTest, RestoreDefaultsKeepsTheUserBlocksAndAsksForARestart) {

@@ -52,14 +52,7 @@ CQuoteLink::CQuoteLink(QuoteLinkOwner& owner, QuoteLinkSettings settings)
   CHqSrvRegKey sites;
   if (sites.Open(settings_.vip) == platform::kRegSuccess) {
     const int count = std::max(0, sites.GetHqServerCount());
-    for (int i = 0; i < count; ++i) {
-      auto session = std::make_unique<CSession>();
-      session->SetSessionIndex(i);
-      session->SetRace(this);
-      const uint8_t flags = settings_.loginFlags;
-      session->SetLoginFlagsSource([flags] { return flags; });
-      m_Sessions.push_back(std::move(session));
-    }
+    for (int i = 0; i < count; ++i) AddSiteSession(i);
   }
   m_InfoSession.SetLoginSettings(settings_.infoLogin);
   m_InfoSession.SetAccountSource(ReadTradingClientAccount);
@@ -67,6 +60,15 @@ CQuoteLink::CQuoteLink(QuoteLinkOwner& owner, QuoteLinkSettings settings)
     std::random_device seed;
     m_nInfoServer = static_cast<int>(seed() % settings_.infoServers.size());
   }
+}
+
+void CQuoteLink::AddSiteSession(int site) {
+  auto session = std::make_unique<CSession>();
+  session->SetSessionIndex(site);
+  session->SetRace(this);
+  const uint8_t flags = settings_.loginFlags;
+  session->SetLoginFlagsSource([flags] { return flags; });
+  m_Sessions.push_back(std::move(session));
 }
 
 CQuoteLink::~CQuoteLink() {

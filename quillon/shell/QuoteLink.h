@@ -72,6 +72,9 @@ class CQuoteLink : public platform::MessageWindow, public CSessionRace, public Q
   bool AskNotices() const override { return m_bAskNotices != 0; }
 
   int GetCurSession() const { return m_nCurSession; }
+  bool IsVip() const { return settings_.vip; }
+  // A session for a site added to the list, so it can be connected.
+  void AddSiteSession(int site);
   int GetSessionCount() const { return static_cast<int>(m_Sessions.size()); }
 
   // Connect chosen by the user or at start-up: the site list's current site.

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QTextEdit>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +17,9 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
+#include "platform/qt/FindControl.h"
 #include "quillon/shell/CrashReport.h"
+#include "quillon/uikit/ErrorCaptureDialog.h"
 #include "quillon/shell/DataStamp.h"
 #include "quillon/shell/InstallRecord.h"
 #include "quillon/shell/ResourceFiles.h"
@@ -251,13 +258,19 @@ TEST(CrashReport, WrittenAtTheCrashAndShownAtTheNextStart) {
   EXPECT_EQ(report.substr(0, address), expected.substr(0, address));
   EXPECT_EQ(report.substr(address + 8), expected.substr(address + 8));
 
-  platform::ScriptedMessageBoxes boxes;
-  shell::ShowPendingCrashReport(path);
-  ASSERT_EQ(boxes.Shown().size(), 1u);
-  EXPECT_NE(boxes.Shown()[0].text.find(report), std::string::npos);
-  EXPECT_EQ(boxes.Shown()[0].caption, "岚曜行情");
-  shell::ShowPendingCrashReport(path);
-  EXPECT_EQ(boxes.Shown().size(), 1u);
+  // The error-report dialog shows it once, and copies it as it was written.
+  std::vector<std::string> shown;
+  const auto run = [&](QDialog& dialog) {
+    auto& capture = dynamic_cast<CErrorCaptureDialog&>(dialog);
+    EXPECT_EQ(capture.windowTitle().toStdString(), "岚曜行情");
+    EXPECT_NE(capture.findChild<QTextEdit*>()->toPlainText().toStdString().find("版本 = 20091218"), std::string::npos);
+    platform::FindControlAs<QPushButton>(&capture, CErrorCaptureDialog::IDC_COPY)->click();
+    shown.push_back(QGuiApplication::clipboard()->text().toStdString());
+    return int{QDialog::Accepted};
+  };
+  shell::ShowPendingCrashReport(path, run);
+  shell::ShowPendingCrashReport(path, run);
+  EXPECT_EQ(shown, std::vector<std::string>{report});
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "quillon/shell/VrelApp.h"
 
+#include <QDialog>
+
 #include <chrono>
 #include <thread>
 
@@ -32,7 +34,7 @@ std::string CVrelApp::GetUiResPath(const std::string& name) const { return shell
 std::string CVrelApp::GetCrashReportPath() const { return programFolder_ + "/" + kCrashReportFileName; }
 
 bool CVrelApp::InitInstance(const std::vector<std::string>& arguments) {
-  ShowPendingCrashReport(GetCrashReportPath());
+  ShowPendingCrashReport(GetCrashReportPath(), [](QDialog& dialog) { return dialog.exec(); });
   InstallCrashFilter(GetCrashReportPath(), kVersion);
   RegisterInstallation(modulePath_, kVersion);
   if (!PrepareFiles()) return false;

@@ -12,6 +12,7 @@
 
 #include "quillon/shell/TradeEntryList.h"
 #include "quillon/formula/FormuEngine.h"
+#include "quillon/shell/ProgramVersion.h"
 #include "quillon/shell/ResourceFiles.h"
 #include "quillon/shell/StartupSettings.h"
 
@@ -21,7 +22,7 @@ class CMainFrame;
 
 class CVrelApp {
  public:
-  static constexpr int kVersion = 20091218;
+  static constexpr int kVersion = kProgramVersion;
   static constexpr char kTradingClientFile[] = "client";
   static constexpr char kUpdaterFile[] = "岚曜升级程序.exe";
 

@@ -1,5 +1,6 @@
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
+#include "quillon/uikit/AboutDlg.h"
 #include "quillon/uikit/FontColor.h"
 #include "quillon/market/settings/SharedHelpers.h"
 #include "quillon/uikit/InputDlg.h"
@@ -10,6 +11,7 @@
 #include "quillon/uikit/TextProgressCtrl.h"
 #include "testing/ImageProbe.h"
 #include "testing/PaintCounter.h"
+#include "testing/TestSupport.h"
 
 #include <QImageReader>
 #include <QLabel>
@@ -30,6 +32,23 @@ namespace {
 using hollis::test::PaintCounter;
 
 QString LabelText(QWidget* dialog, int id) { return platform::FindControlAs<QLabel>(dialog, id)->text(); }
+
+// The about box shows the upgrade list's version beside the program's
+// build number, and the configured feedback address as plain text.
+TEST(AboutDlg, ShowsBothVersionsAndTheFeedbackAddress) {
+  const std::string folder = hollis::test::MakeTempDir("about");
+  const std::string versionIni = folder + "/version.ini";
+  EXPECT_EQ(CAboutDlg::VersionText(20091218, versionIni), "0 (20091218)") << "no version.ini";
+  hollis::test::WriteFile(versionIni, "[Version]\r\nversion=20100105\r\n");
+  CAboutDlg about(20091218, versionIni, "<b>help@example.com</b>");
+  EXPECT_EQ(about.windowTitle().toStdString(), "关于岚曜行情");
+  const auto text = [&](int id) { return platform::FindControlAs<QLabel>(&about, id)->text().toStdString(); };
+  EXPECT_EQ(text(CAboutDlg::IDC_VERSION), "20100105 (20091218)");
+  EXPECT_EQ(text(CAboutDlg::IDC_PRODUCT), "岚曜行情");
+  EXPECT_EQ(text(CAboutDlg::IDC_DEPARTMENT), "岚曜证券信息技术部");
+  EXPECT_EQ(text(CAboutDlg::IDC_FEEDBACK), "错误报告及建议反馈：<b>help@example.com</b>");
+  EXPECT_EQ(platform::FindControlAs<QLabel>(&about, CAboutDlg::IDC_FEEDBACK)->textFormat(), Qt::PlainText);
+}
 
 }  // namespace
 

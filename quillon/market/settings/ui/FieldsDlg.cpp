@@ -1,6 +1,8 @@
 #include "quillon/market/settings/ui/FieldsDlg.h"
 
 #include "platform/qt/FindControl.h"
+#include "platform/qt/MessageBox.h"
+#include "quillon/market/settings/SiteAddress.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -47,3 +49,9 @@ QLineEdit* CFieldsDlg::AddPortEdit(const char* label, int id) {
 }
 
 void CFieldsDlg::AddRow(const char* label, QWidget* field) { m_Form->addRow(QString::fromUtf8(label), field); }
+
+bool CFieldsDlg::CheckAddress(const std::string& host, int port) {
+  if (IsValidSiteHost(host) && IsValidSitePort(port)) return true;
+  platform::MessageBox(this, kBadAddressText, "输入出错", platform::MB_ICONERROR);
+  return false;
+}

@@ -6,8 +6,14 @@
 
 #include <QDialog>
 
+#include <string>
+
 class QFormLayout;
 class QLineEdit;
+
+// Shown when an address is not a host name or IPv4 address, or the port is
+// outside 1 to 65535.
+inline constexpr char kBadAddressText[] = "请输入正确的地址和端口(1-65535)!";
 
 class CFieldsDlg : public QDialog {
   Q_OBJECT
@@ -25,6 +31,9 @@ class CFieldsDlg : public QDialog {
   QLineEdit* AddEdit(const char* label, int id);
   QLineEdit* AddPortEdit(const char* label, int id);
   void AddRow(const char* label, QWidget* field);
+  // False, after telling the user, when the host or port cannot be
+  // connected to.
+  bool CheckAddress(const std::string& host, int port);
 
  private:
   QFormLayout* m_Form = nullptr;  // owned by the dialog's widget tree

@@ -53,5 +53,6 @@ void CHQSvrDlg::OnOK() {
     platform::MessageBox(this, "请输入完整信息!", "输入出错", platform::MB_ICONERROR | platform::MB_OKCANCEL);
     return;
   }
+  if (!CheckAddress(m_strIp, m_nPort)) return;
   accept();
 }

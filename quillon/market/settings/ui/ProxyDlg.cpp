@@ -71,5 +71,6 @@ void CProxyDlg::ReadFields() {
 
 void CProxyDlg::OnOK() {
   ReadFields();
+  if (!CheckAddress(m_strIp, m_nPort)) return;
   accept();
 }

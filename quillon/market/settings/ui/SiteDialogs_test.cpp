@@ -131,4 +131,32 @@ TEST(ProxyDlg, ChangingTheKindSetsItsPortAndClearsOrLocksTheCredentials) {
   }
 }
 
+TEST(SiteDialogs, RefuseAnAddressOrPortThatCannotBeConnectedTo) {
+  struct Case {
+    const char* ip;
+    const char* port;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"10.0.0.1", "8001", true}, {"hq.example.com", "65535", true}, {"10.0.0.300", "8001", false},
+      {"bad host", "8001", false}, {"10.0.0.1", "0", false},
+  };
+  for (const Case& c : cases) {
+    platform::ScriptedMessageBoxes boxes;
+    CHQSvrDlg site(HqSiteDefaults{"营业部", 8001, "", ""});
+    CProxyDlg proxy;
+    for (CFieldsDlg* dialog : {static_cast<CFieldsDlg*>(&site), static_cast<CFieldsDlg*>(&proxy)}) {
+      dialog->show();
+      SetText(dialog, CHQSvrDlg::IDC_IP, c.ip);
+      SetText(dialog, CHQSvrDlg::IDC_PORT, c.port);
+      platform::FindControlAs<QPushButton>(dialog, 1)->click();
+      EXPECT_EQ(dialog->result() == QDialog::Accepted, c.accepted) << c.ip << ":" << c.port;
+    }
+    ASSERT_EQ(boxes.Shown().size(), c.accepted ? 0u : 2u) << c.ip;
+    if (!c.accepted) {
+      EXPECT_EQ(boxes.Shown()[0].text, kBadAddressText);
+    }
+  }
+}
+
 }  // namespace

@@ -1,0 +1,243 @@
+// The communication options dialog over the registry's site and proxy
+// lists: what it shows, what each step writes and when, and the input it
+// refuses. The entry dialogs are answered by the test.
+#include "quillon/shell/CommOptionDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
+#include "platform/qt/FindControl.h"
+#include "quillon/market/settings/HqSrvRegKey.h"
+#include "quillon/market/settings/ProxySrvRegKey.h"
+#include "quillon/market/settings/ui/HQSvrDlg.h"
+#include "quillon/market/settings/ui/ProxyDlg.h"
+
+namespace {
+
+using Dlg = shell::CCommOptionDlg;
+
+struct Entry {
+  const char* name;  // ignored by the proxy dialog
+  const char* ip;
+  const char* port;
+  const char* password;
+};
+
+// Fills the entry dialog the options dialog opens and presses its OK: the
+// entry dialog's own checks decide whether it closes.
+struct EntryAnswers {
+  std::vector<Entry> entries;
+  size_t next = 0;
+  int operator()(QDialog& dialog) {
+    dialog.show();
+    const Entry& e = entries.at(next++);
+    const auto set = [&](int id, const char* text) {
+      platform::FindControlAs<QLineEdit>(&dialog, id)->setText(QString::fromUtf8(text));
+    };
+    if (qobject_cast<CHQSvrDlg*>(&dialog)) set(CHQSvrDlg::IDC_NAME, e.name);
+    if (auto* proxy = qobject_cast<CProxyDlg*>(&dialog)) {
+      platform::FindControlAs<QComboBox>(proxy, CProxyDlg::IDC_TYPE)->setCurrentIndex(3);
+      set(CProxyDlg::IDC_USERNAME, "user");
+    }
+    set(CHQSvrDlg::IDC_IP, e.ip);
+    set(CHQSvrDlg::IDC_PORT, e.port);
+    set(CHQSvrDlg::IDC_PASSWORD, e.password);
+    platform::FindControlAs<QPushButton>(&dialog, 1)->click();
+    return dialog.result();
+  }
+};
+
+std::vector<std::string> Items(const Dlg& dialog, int id) {
+  std::vector<std::string> items;
+  auto* box = platform::FindControlAs<QComboBox>(&dialog, id);
+  for (int i = 0; i < box->count(); ++i) items.push_back(box->itemText(i).toStdString());
+  return items;
+}
+int Selection(const Dlg& dialog, int id) { return platform::FindControlAs<QComboBox>(&dialog, id)->currentIndex(); }
+bool Enabled(const Dlg& dialog, int id) { return platform::FindControl(&dialog, id)->isEnabled(); }
+void Click(Dlg& dialog, int id) { platform::FindControlAs<QPushButton>(&dialog, id)->click(); }
+QCheckBox* Check(Dlg& dialog, int id) { return platform::FindControlAs<QCheckBox>(&dialog, id); }
+
+class CommOptionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RemoveLists();
+    CHqSrvRegKey sites;
+    ASSERT_EQ(sites.Open(false), platform::kRegSuccess);
+    const char* names[] = {"上海", "深圳"};
+    for (int i = 0; i < 2; ++i) {
+      sites.SetName(i, names[i]);
+      sites.SetIP(i, "10.0.0." + std::to_string(i + 1));
+      sites.SetPort(i, 8001 + i);
+      sites.SetUserName(i, "demo");
+      sites.SetPassword(i, "sitepw");
+    }
+    sites.SetHqServerCount(2);
+    sites.SetCurrentSel(1);
+    sites.SetAutoConnect(1);
+    sites.SetAutoReconnInterval(5);
+    CProxySrvRegKey proxies;
+    ASSERT_EQ(proxies.Open(), platform::kRegSuccess);
+    proxies.SetIp(0, "10.0.1.1");
+    proxies.SetPort(0, 80);
+    proxies.SetProxyType(0, kProxyTypeHttp);
+    proxies.SetIp(1, "10.0.1.2");
+    proxies.SetPort(1, 1080);
+    proxies.SetProxyType(1, kProxyTypeSocks5);
+    proxies.SetIsUserVerify(1, 1);
+    proxies.SetPassWord(1, "proxypw");
+    proxies.SetProxyServerCount(2);
+    proxies.SetIsUseProxy(1);
+    proxies.SetCursel(1);
+  }
+
+  // The lists are the process's; none is left to the next test.
+  void TearDown() override { RemoveLists(); }
+  static void RemoveLists() {
+    platform::RegKey hollis;
+    ASSERT_EQ(hollis.Create(platform::RegRoot::CurrentUser, "Software\\Hollis"), platform::kRegSuccess);
+    hollis.RecurseDeleteKey("HqSvr");
+    hollis.RecurseDeleteKey("ProxySvr");
+  }
+
+  shell::CCommOptions Stored() {
+    shell::CCommOptions options(false);
+    options.Load();
+    return options;
+  }
+
+  EntryAnswers answers;
+  std::vector<int> added;
+  Dlg::DialogRunner Runner() {
+    return [this](QDialog& dialog) { return answers(dialog); };
+  }
+  Dlg::SiteAdded Added() {
+    return [this](int site) { added.push_back(site); };
+  }
+};
+
+TEST_F(CommOptionsTest, ShowsTheListsAndStoresTheirRoundTrip) {
+  Dlg dialog(false, Runner(), Added());
+  EXPECT_EQ(dialog.windowTitle().toStdString(), "通讯设置");
+  EXPECT_EQ(Items(dialog, Dlg::IDC_SITES), (std::vector<std::string>{"[上海]10.0.0.1:8001", "[深圳]10.0.0.2:8002"}));
+  EXPECT_EQ(Selection(dialog, Dlg::IDC_SITES), 1);
+  EXPECT_EQ(Items(dialog, Dlg::IDC_PROXIES),
+            (std::vector<std::string>{"(http代理) 10.0.1.1:80", "(Socks5用户验证代理) 10.0.1.2:1080"}));
+  EXPECT_EQ(Selection(dialog, Dlg::IDC_PROXIES), 1);
+  EXPECT_TRUE(Check(dialog, Dlg::IDC_AUTO_CONNECT)->isChecked());
+  EXPECT_FALSE(Check(dialog, Dlg::IDC_AUTO_RECONNECT)->isChecked());
+  EXPECT_FALSE(Enabled(dialog, Dlg::IDC_INTERVAL)) << "reconnection is off";
+  EXPECT_TRUE(Enabled(dialog, Dlg::IDC_PROXY_MODIFY));
+
+  // An added site is written at once and gets a session; its text has a
+  // blank after the bracket.
+  answers.entries = {{"北京", "hq.example.com", "7709", "newpw"}, {"", "10.0.1.3", "3128", "secretpw"}};
+  Click(dialog, Dlg::IDC_SITE_ADD);
+  EXPECT_EQ(added, std::vector<int>{2});
+  EXPECT_EQ(Items(dialog, Dlg::IDC_SITES).back(), "[北京] hq.example.com:7709");
+  EXPECT_EQ(Selection(dialog, Dlg::IDC_SITES), 2);
+  EXPECT_EQ(Stored().sites.size(), 3u) << "written before OK";
+  // An added proxy waits for OK.
+  Click(dialog, Dlg::IDC_PROXY_ADD);
+  EXPECT_EQ(Items(dialog, Dlg::IDC_PROXIES).back(), "[Socks5用户验证代理] 10.0.1.3:3128");
+  EXPECT_EQ(Stored().proxies.size(), 2u);
+
+  // Delete the first site, switch reconnection on, proxies off; OK.
+  platform::FindControlAs<QComboBox>(&dialog, Dlg::IDC_SITES)->setCurrentIndex(0);
+  Click(dialog, Dlg::IDC_SITE_DELETE);
+  EXPECT_EQ(Selection(dialog, Dlg::IDC_SITES), 0);
+  Check(dialog, Dlg::IDC_AUTO_RECONNECT)->setChecked(true);
+  EXPECT_TRUE(Enabled(dialog, Dlg::IDC_INTERVAL));
+  platform::FindControlAs<QLineEdit>(&dialog, Dlg::IDC_INTERVAL)->setText("3");
+  Check(dialog, Dlg::IDC_USE_PROXY)->setChecked(false);
+  for (int id : {Dlg::IDC_PROXIES, Dlg::IDC_PROXY_ADD, Dlg::IDC_PROXY_MODIFY, Dlg::IDC_PROXY_DELETE, Dlg::IDC_PROXY_LABEL})
+    EXPECT_FALSE(Enabled(dialog, id)) << id;
+  Click(dialog, 1);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+  const shell::CCommOptions stored = Stored();
+  ASSERT_EQ(stored.sites.size(), 2u);
+  EXPECT_EQ(stored.sites[0].name, "深圳") << "the sites after the deleted one moved up";
+  EXPECT_EQ(stored.sites[1].address, "hq.example.com");
+  EXPECT_EQ(stored.sites[1].password, "newpw");
+  EXPECT_EQ(stored.currentSite, 0);
+  EXPECT_EQ(stored.autoReconnect, 1);
+  EXPECT_EQ(stored.interval, 3);
+  EXPECT_EQ(stored.useProxy, 0);
+  ASSERT_EQ(stored.proxies.size(), 3u) << "switched off, the proxies stay";
+  EXPECT_EQ(stored.proxies[2].type, kProxyTypeSocks5);
+  EXPECT_EQ(stored.proxies[2].userCheck, 1);
+  EXPECT_EQ(stored.proxies[2].password, "secretpw");
+  // The password is stored protected, never in the clear, and no box shows it.
+  platform::RegKey raw;
+  ASSERT_EQ(raw.Open(platform::RegRoot::CurrentUser, kProxySvrKeyPath), platform::kRegSuccess);
+  platform::RegType type{};
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(raw.QueryValue("PassWord2", type, bytes), platform::kRegSuccess);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find("secretpw"), std::string::npos);
+  for (const std::string& item : Items(dialog, Dlg::IDC_PROXIES)) EXPECT_EQ(item.find("pw"), std::string::npos);
+}
+
+TEST_F(CommOptionsTest, CancelKeepsOnlyWhatAddAndModifyWrote) {
+  Dlg dialog(false, Runner(), Added());
+  answers.entries = {{"北京", "10.0.0.9", "7709", ""}, {"上海二", "10.0.0.7", "8011", ""}};
+  Click(dialog, Dlg::IDC_SITE_ADD);
+  platform::FindControlAs<QComboBox>(&dialog, Dlg::IDC_SITES)->setCurrentIndex(0);
+  Click(dialog, Dlg::IDC_SITE_MODIFY);
+  EXPECT_EQ(Items(dialog, Dlg::IDC_SITES)[0], "[上海二] 10.0.0.7:8011");
+  Click(dialog, Dlg::IDC_SITE_DELETE);
+  Click(dialog, 2);
+  const shell::CCommOptions stored = Stored();
+  ASSERT_EQ(stored.sites.size(), 3u) << "the delete needed OK";
+  EXPECT_EQ(stored.sites[0].name, "上海二");
+  EXPECT_EQ(stored.sites[2].name, "北京");
+}
+
+TEST_F(CommOptionsTest, RefusesBadEntriesAndABadInterval) {
+  Dlg dialog(false, Runner(), Added());
+  platform::ScriptedMessageBoxes boxes;
+  // The entry dialogs stay open on an address that cannot be connected to.
+  answers.entries = {{"坏", "10.0.0.256", "8001", ""}, {"坏", "10.0.0.5", "0", ""}, {"", "bad host", "80", ""}};
+  Click(dialog, Dlg::IDC_SITE_ADD);
+  Click(dialog, Dlg::IDC_SITE_ADD);
+  Click(dialog, Dlg::IDC_PROXY_ADD);
+  EXPECT_TRUE(added.empty());
+  EXPECT_EQ(Items(dialog, Dlg::IDC_SITES).size(), 2u);
+  EXPECT_EQ(Items(dialog, Dlg::IDC_PROXIES).size(), 2u);
+  EXPECT_EQ(boxes.Shown().size(), 3u);
+  // Reconnection every 0 minutes is refused and nothing is stored.
+  Check(dialog, Dlg::IDC_AUTO_RECONNECT)->setChecked(true);
+  platform::FindControlAs<QLineEdit>(&dialog, Dlg::IDC_INTERVAL)->setText("0");
+  Click(dialog, 1);
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+  ASSERT_EQ(boxes.Shown().size(), 4u);
+  EXPECT_EQ(Stored().autoReconnect, 0);
+}
+
+TEST_F(CommOptionsTest, DeletingTheOnlySiteStoresAnEmptyList) {
+  CHqSrvRegKey sites;
+  ASSERT_EQ(sites.Open(false), platform::kRegSuccess);
+  sites.SetHqServerCount(1);
+  sites.SetCurrentSel(0);
+  Dlg dialog(false, Runner(), Added());
+  Click(dialog, Dlg::IDC_SITE_DELETE);
+  EXPECT_EQ(Selection(dialog, Dlg::IDC_SITES), -1);
+  EXPECT_FALSE(Enabled(dialog, Dlg::IDC_SITE_MODIFY));
+  EXPECT_FALSE(Enabled(dialog, Dlg::IDC_SITE_DELETE));
+  Click(dialog, 1);
+  ASSERT_EQ(sites.Open(false), platform::kRegSuccess);
+  EXPECT_EQ(sites.GetHqServerCount(), 0);
+  EXPECT_EQ(sites.GetCurrentSel(), -1);
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#include "quillon/shell/CommOptions.h"
+
+#include <cstdio>
+
+#include "quillon/market/settings/HqSrvRegKey.h"
+#include "quillon/market/settings/ProxySrvRegKey.h"
+
+namespace shell {
+
+namespace {
+
+// Box texts: a site listed at the start shows no blank after its name, one
+// added or modified in this run does; a proxy listed at the start or
+// modified shows its kind in parentheses, an added one in brackets.
+std::string Label(const char* format, const std::string& head, const std::string& address, int port) {
+  char text[1200];
+  std::snprintf(text, sizeof text, format, head.c_str(), address.c_str(), port);
+  return text;
+}
+
+void WriteSite(CHqSrvRegKey& list, int index, const SiteEntry& site) {
+  list.SetName(index, site.name);
+  list.SetIP(index, site.address);
+  list.SetPort(index, site.port);
+  list.SetUserName(index, site.userName);
+  list.SetPassword(index, site.password);
+}
+
+void WriteProxy(CProxySrvRegKey& list, int index, const ProxyEntry& proxy) {
+  list.SetProxyType(index, proxy.type);
+  list.SetIp(index, proxy.address);
+  list.SetPort(index, proxy.port);
+  list.SetUserName(index, proxy.userName);
+  list.SetPassWord(index, proxy.password);
+  list.SetIsUserVerify(index, proxy.userCheck);
+}
+
+// The selection after removing `index` from a list now `count` long.
+int SelectionAfterDelete(int index, int count) { return index < count ? index : count - 1; }
+
+}  // namespace
+
+std::string CCommOptions::KindText(int type, int userCheck) {
+  if (type == kProxyTypeSocks5) return userCheck ? "Socks5用户验证代理" : "Socks5代理";
+  return userCheck ? "http用户验证代理" : "http代理";
+}
+
+void CCommOptions::Load() {
+  *this = CCommOptions(vip_);
+  CHqSrvRegKey siteList;
+  if (siteList.Open(vip_) != platform::kRegSuccess) return;
+  for (int i = 0; i < siteList.GetHqServerCount(); ++i) {
+    SiteEntry site{siteList.GetName(i), siteList.GetIp(i), siteList.GetPort(i), siteList.GetUserName(i),
+                   siteList.GetPassword(i), {}};
+    site.label = Label("[%s]%s:%d", site.name, site.address, site.port);
+    sites.push_back(std::move(site));
+  }
+  currentSite = siteList.GetCurrentSel();
+  if (currentSite >= static_cast<int>(sites.size())) currentSite = -1;
+  CProxySrvRegKey proxyList;
+  // The switches are read only when the proxy list opens too.
+  if (proxyList.Open() != platform::kRegSuccess) return;
+  autoConnect = siteList.GetAutoConnect();
+  autoReconnect = siteList.GetAutoReconnect();
+  interval = siteList.GetAutoReconnInterval();
+  useProxy = proxyList.GetIsUseProxy();
+  for (int j = 0; j < proxyList.GetProxyServerCount(); ++j) {
+    ProxyEntry proxy{proxyList.GetIp(j),       proxyList.GetPort(j),         proxyList.GetUserName(j),
+                     proxyList.GetPassWord(j), proxyList.GetProxyType(j),     proxyList.GetIsUserVerify(j), {}};
+    proxy.label = Label("(%s) %s:%d", KindText(proxy.type, proxy.userCheck), proxy.address, proxy.port);
+    proxies.push_back(std::move(proxy));
+  }
+  currentProxy = proxyList.GetCursel();
+  if (currentProxy >= static_cast<int>(proxies.size())) currentProxy = -1;
+}
+
+bool CCommOptions::AddSite(SiteEntry site) {
+  CHqSrvRegKey siteList;
+  if (siteList.Open(vip_) != platform::kRegSuccess) return false;
+  const int index = static_cast<int>(sites.size());
+  WriteSite(siteList, index, site);
+  siteList.SetHqServerCount(index + 1);
+  site.label = Label("[%s] %s:%d", site.name, site.address, site.port);
+  sites.push_back(std::move(site));
+  currentSite = index;
+  return true;
+}
+
+bool CCommOptions::ModifySite(int index, SiteEntry site) {
+  if (index < 0 || index >= static_cast<int>(sites.size())) return false;
+  CHqSrvRegKey siteList;
+  if (siteList.Open(vip_) != platform::kRegSuccess) return false;
+  WriteSite(siteList, index, site);
+  site.label = Label("[%s] %s:%d", site.name, site.address, site.port);
+  sites[static_cast<size_t>(index)] = std::move(site);
+  currentSite = index;
+  return true;
+}
+
+void CCommOptions::DeleteSite(int index) {
+  if (index < 0 || index >= static_cast<int>(sites.size())) return;
+  sites.erase(sites.begin() + index);
+  currentSite = SelectionAfterDelete(index, static_cast<int>(sites.size()));
+}
+
+bool CCommOptions::AddProxy(ProxyEntry proxy) {
+  CProxySrvRegKey proxyList;
+  if (proxyList.Open() != platform::kRegSuccess) return false;
+  proxy.label = Label("[%s] %s:%d", KindText(proxy.type, proxy.userCheck), proxy.address, proxy.port);
+  proxies.push_back(std::move(proxy));
+  currentProxy = static_cast<int>(proxies.size()) - 1;
+  return true;
+}
+
+bool CCommOptions::ModifyProxy(int index, ProxyEntry proxy) {
+  if (index < 0 || index >= static_cast<int>(proxies.size())) return false;
+  CProxySrvRegKey proxyList;
+  if (proxyList.Open() != platform::kRegSuccess) return false;
+  WriteProxy(proxyList, index, proxy);
+  proxy.label = Label("(%s) %s:%d", KindText(proxy.type, proxy.userCheck), proxy.address, proxy.port);
+  proxies[static_cast<size_t>(index)] = std::move(proxy);
+  currentProxy = index;
+  return true;
+}
+
+void CCommOptions::DeleteProxy(int index) {
+  if (index < 0 || index >= static_cast<int>(proxies.size())) return;
+  proxies.erase(proxies.begin() + index);
+  currentProxy = SelectionAfterDelete(index, static_cast<int>(proxies.size()));
+}
+
+bool CCommOptions::Save() {
+  CHqSrvRegKey siteList;
+  if (siteList.Open(vip_) != platform::kRegSuccess) return false;
+  for (size_t i = 0; i < sites.size(); ++i) WriteSite(siteList, static_cast<int>(i), sites[i]);
+  siteList.SetCurrentSel(currentSite);
+  siteList.SetHqServerCount(static_cast<int>(sites.size()));
+  siteList.SetAutoConnect(autoConnect);
+  siteList.SetAutoReconnect(autoReconnect);
+  siteList.SetAutoReconnInterval(interval);
+  CProxySrvRegKey proxyList;
+  if (proxyList.Open() != platform::kRegSuccess) return true;
+  proxyList.SetIsUseProxy(useProxy);
+  proxyList.SetProxyServerCount(static_cast<int>(proxies.size()));
+  for (size_t j = 0; j < proxies.size(); ++j) WriteProxy(proxyList, static_cast<int>(j), proxies[j]);
+  proxyList.SetCursel(currentProxy);
+  return true;
+}
+
+}  // namespace shell

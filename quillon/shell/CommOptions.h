@@ -1,0 +1,72 @@
+// What the communication options dialog edits: the quote-site list and the
+// proxy list of the registry, the current site and proxy, and the
+// connection switches. Load reads both lists afresh; adding or modifying a
+// site and modifying a proxy write the registry at once, deleting and the
+// switches only with Save.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace shell {
+
+struct SiteEntry {
+  std::string name;
+  std::string address;
+  int port = 0;
+  std::string userName;
+  std::string password;
+  std::string label;  // the text of the site box
+};
+
+struct ProxyEntry {
+  std::string address;
+  int port = 0;
+  std::string userName;
+  std::string password;
+  int type = 0;        // 0 HTTP, 2 SOCKS5
+  int userCheck = 0;   // 0 or 1
+  std::string label;   // the text of the proxy box
+};
+
+class CCommOptions {
+ public:
+  // `vip` chooses the VIP site list.
+  explicit CCommOptions(bool vip) : vip_(vip) {}
+
+  // Reads both lists; a list that cannot be opened leaves its part empty
+  // and the switches cleared.
+  void Load();
+  // Stores everything; false when the site list cannot be opened.
+  bool Save();
+
+  // The new site is written at the end of the list at once; false when the
+  // list cannot be opened. The new site becomes the current one.
+  bool AddSite(SiteEntry site);
+  bool ModifySite(int index, SiteEntry site);
+  // Only in memory until Save; the selection moves to the same index or
+  // the one before.
+  void DeleteSite(int index);
+  // A new proxy is kept in memory until Save; false when the proxy list
+  // cannot be opened.
+  bool AddProxy(ProxyEntry proxy);
+  bool ModifyProxy(int index, ProxyEntry proxy);
+  void DeleteProxy(int index);
+
+  // The kind text of a stored type and user check ("http代理" ...).
+  static std::string KindText(int type, int userCheck);
+
+  std::vector<SiteEntry> sites;
+  std::vector<ProxyEntry> proxies;
+  int currentSite = -1;
+  int currentProxy = -1;
+  int autoConnect = 0;
+  int autoReconnect = 0;
+  int interval = 0;  // minutes
+  int useProxy = 0;
+
+ private:
+  bool vip_;
+};
+
+}  // namespace shell
