@@ -30,6 +30,7 @@
 #include "sim/DemoOrderBook.h"
 #include "sim/GatewayAnswers.h"
 #include "sim/JySim.h"
+#include "sim/QueryPageFrame.h"
 #include "sim/TradeTestSession.h"
 #include "testing/ImageProbe.h"
 #include "testing/RegistryFixture.h"
@@ -48,26 +49,7 @@ struct ScriptedPrompts : COrderPrompts {
   }
 };
 
-// The main frame as far as the page needs it: it routes the session's
-// answers to the window that asked.
-class Frame : public jysim::test::AnswerRoutingWindow, public CQueryPageOwner {
- public:
-  int SendTradeRequest(const TradeRequest& request, platform::HWND window) override {
-    return SubmitRequest(&request, sizeof request, 0, window);
-  }
-  std::span<const uint8_t> LastTradeAnswer() const override { return TradeRequests().LastAnswer(); }
-  const CLoginResult& LoginResult() const override { return login; }
-  CClientDoc& Document() override { return document; }
-  COrderPrompts& Prompts() override { return prompts; }
-  std::string FundAccount() const override { return fundAccount; }
-  std::span<const uint8_t> SecurityTable() const override { return {}; }
-  bool Skinned() const override { return false; }
-
-  CLoginResult login;
-  CClientDoc document;
-  ScriptedPrompts prompts;
-  std::string fundAccount = jysim::DemoCustomer().fundAccount;
-};
+using Frame = jysim::test::QueryPageFrame<ScriptedPrompts>;
 
 // The page, counting how often it showed a result; its save dialog
 // answers with `savePath` (empty: cancel) and its printer prints to the

@@ -29,6 +29,7 @@
 #include "sim/DemoOrderBook.h"
 #include "sim/DemoStatements.h"
 #include "sim/JySim.h"
+#include "sim/QueryPageFrame.h"
 #include "sim/TradeTestSession.h"
 #include "testing/ImageProbe.h"
 #include "testing/RegistryFixture.h"
@@ -38,26 +39,7 @@ namespace {
 
 constexpr int kWaitMs = 5000;
 
-// The main frame as far as the pages need it: it routes the session's
-// answers to the window that asked.
-class Frame : public jysim::test::AnswerRoutingWindow, public CQueryPageOwner {
- public:
-  int SendTradeRequest(const TradeRequest& request, platform::HWND window) override {
-    return SubmitRequest(&request, sizeof request, 0, window);
-  }
-  std::span<const uint8_t> LastTradeAnswer() const override { return TradeRequests().LastAnswer(); }
-  const CLoginResult& LoginResult() const override { return login; }
-  CClientDoc& Document() override { return document; }
-  COrderPrompts& Prompts() override { return prompts; }
-  std::string FundAccount() const override { return fundAccount; }
-  std::span<const uint8_t> SecurityTable() const override { return {}; }
-  bool Skinned() const override { return false; }
-
-  CLoginResult login;
-  CClientDoc document;
-  COrderPrompts prompts;
-  std::string fundAccount = jysim::DemoCustomer().fundAccount;
-};
+using Frame = jysim::test::QueryPageFrame<>;
 
 // A page that counts how often it showed a result.
 template <typename Page>
