@@ -78,31 +78,19 @@ class CountingPage : public CEntrustList {
   }
 };
 
-class OrderQueryTest : public hollis::test::RegistryFixture {
+class OrderQueryTest : public jysim::test::QueryPageSessionTest<Frame> {
  protected:
-  OrderQueryTest() : gateway_(jysim::test::GatewayTestKeys().gateway) {}
-
   void SetUp() override {
-    RegistryFixture::SetUp();
-    gateway_.KeepBodies();
-    ASSERT_TRUE(gateway_.Start());
-    JY::PkgRace() = {};
-    jysim::test::ConnectTradeSession(session_, sessionOwner_, gateway_.Port(), kWaitMs);
-    frame_.login.TakeAnswer(jysim::test::DemoLoginAnswer(), "演示营业部");
-    TradeRequests().SetCurrentSession(&session_);
-    TradeRequests().SetAnswerDelivery(&frame_);
-    SetTradeAnswerWindow(frame_.GetHandle());
+    QueryPageSessionTest::SetUp();
     page_ = std::make_unique<CountingPage>(frame_, nullptr, 120000);
     page_->resize(760, 300);
     page_->show();
   }
   void TearDown() override {
     page_.reset();
-    TradeRequests().SetCurrentSession(nullptr);
-    TradeRequests().SetAnswerDelivery(nullptr);
+    QueryPageSessionTest::TearDown();
   }
 
-  std::vector<TradeRequest> RequestsOf(uint8_t function) const { return jysim::test::RequestsOf(gateway_, function); }
   const CSortReportListCtrl& List() const { return page_->List(); }
   // Queries and waits for the result to be shown once more.
   void QueryAndWait() {
@@ -116,10 +104,6 @@ class OrderQueryTest : public hollis::test::RegistryFixture {
   }
   QString StatusText() const { return page_->StatusLabel()->text(); }
 
-  jysim::JySim gateway_;
-  platform::MessageWindow sessionOwner_;
-  JY::CPkgSession session_{JY::PkgVariant::TradingClient};
-  Frame frame_;
   std::unique_ptr<CountingPage> page_;
 };
 

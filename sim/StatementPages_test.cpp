@@ -53,26 +53,8 @@ class Counting : public Page {
   int shown = 0;
 };
 
-class StatementPagesTest : public hollis::test::RegistryFixture {
+class StatementPagesTest : public jysim::test::QueryPageSessionTest<Frame> {
  protected:
-  StatementPagesTest() : gateway_(jysim::test::GatewayTestKeys().gateway) {}
-
-  void SetUp() override {
-    RegistryFixture::SetUp();
-    gateway_.KeepBodies();
-    ASSERT_TRUE(gateway_.Start());
-    JY::PkgRace() = {};
-    jysim::test::ConnectTradeSession(session_, sessionOwner_, gateway_.Port(), kWaitMs);
-    frame_.login.TakeAnswer(jysim::test::DemoLoginAnswer(), "演示营业部");
-    TradeRequests().SetCurrentSession(&session_);
-    TradeRequests().SetAnswerDelivery(&frame_);
-    SetTradeAnswerWindow(frame_.GetHandle());
-  }
-  void TearDown() override {
-    TradeRequests().SetCurrentSession(nullptr);
-    TradeRequests().SetAnswerDelivery(nullptr);
-  }
-
   // Queries and waits for the result to be shown once more.
   template <typename Page>
   void QueryAndWait(Counting<Page>& page) {
@@ -87,12 +69,6 @@ class StatementPagesTest : public hollis::test::RegistryFixture {
     page->show();
     return page;
   }
-  std::vector<TradeRequest> RequestsOf(uint8_t function) const { return jysim::test::RequestsOf(gateway_, function); }
-
-  jysim::JySim gateway_;
-  platform::MessageWindow sessionOwner_;
-  JY::CPkgSession session_{JY::PkgVariant::TradingClient};
-  Frame frame_;
 };
 
 TEST_F(StatementPagesTest, FundFlowFillsItsListAndAnEmptyRangeEmptiesIt) {
