@@ -1,5 +1,6 @@
 #include "sim/DemoStatements.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -144,14 +145,8 @@ void AnswerRange(const std::vector<uint8_t>& request, const std::string& day, co
     answers.push_back(RefusalAnswer(request, kNoRecordsText));
     return;
   }
-  for (size_t start = 0; start < rows.size(); start += partRows) {
-    const size_t end = std::min(rows.size(), start + partRows);
-    std::vector<uint8_t> bytes;
-    for (size_t i = start; i < end; ++i) bytes.insert(bytes.end(), rows[i].begin(), rows[i].end());
-    std::vector<uint8_t> part = RowsAnswerFor(request, bytes, static_cast<int32_t>(end - start));
-    part[offsetof(TradeAnswerHeader, moreParts)] = end < rows.size() ? '1' : '0';
-    answers.push_back(std::move(part));
-  }
+  const std::vector<std::vector<uint8_t>> parts = PartedAnswers(request, rows, partRows);
+  answers.insert(answers.end(), parts.begin(), parts.end());
 }
 
 std::vector<uint8_t> PasswordAnswer(const std::vector<uint8_t>& request, DemoCustomer& customer) {
@@ -164,6 +159,20 @@ std::vector<uint8_t> PasswordAnswer(const std::vector<uint8_t>& request, DemoCus
 }
 
 }  // namespace
+
+std::vector<std::vector<uint8_t>> PartedAnswers(const std::vector<uint8_t>& request,
+                                                const std::vector<std::vector<uint8_t>>& rows, size_t partRows) {
+  std::vector<std::vector<uint8_t>> parts;
+  for (size_t start = 0; start < rows.size(); start += partRows) {
+    const size_t end = std::min(rows.size(), start + partRows);
+    std::vector<uint8_t> bytes;
+    for (size_t i = start; i < end; ++i) bytes.insert(bytes.end(), rows[i].begin(), rows[i].end());
+    std::vector<uint8_t> part = RowsAnswerFor(request, bytes, static_cast<int32_t>(end - start));
+    part[offsetof(TradeAnswerHeader, moreParts)] = end < rows.size() ? '1' : '0';
+    parts.push_back(std::move(part));
+  }
+  return parts;
+}
 
 bool AnswerStatements(const std::vector<uint8_t>& request, DemoCustomer& customer, int today,
                       std::vector<std::vector<uint8_t>>& answers) {

@@ -22,6 +22,11 @@ inline constexpr size_t kDemoFundFlowRows = 2;
 inline constexpr size_t kDemoTransferRows = 2;
 inline constexpr size_t kDemoAllotmentRows = 2;
 
+// The answer to a query of the rows, `partRows` rows a part, each part
+// but the last marked that more follow.
+std::vector<std::vector<uint8_t>> PartedAnswers(const std::vector<uint8_t>& request,
+                                                const std::vector<std::vector<uint8_t>>& rows, size_t partRows);
+
 // True for the requests answered here; their answers are appended in
 // sending order. Accounts other than the customer's are refused; a
 // password change that succeeds replaces the customer's password.
