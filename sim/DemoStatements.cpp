@@ -106,7 +106,8 @@ std::vector<Row> TransferRows(const DemoCustomer& customer, const std::string& d
   return rows;
 }
 
-// Two subscriptions, the second of which won.
+// Two subscriptions, the second of which won: one in Shanghai, one in
+// Shenzhen (account and code with leading zeros).
 std::vector<Row> AllotmentRows(const DemoCustomer& customer, const std::string& day) {
   struct Allotment {
     const char* order;
@@ -118,13 +119,13 @@ std::vector<Row> AllotmentRows(const DemoCustomer& customer, const std::string& 
   };
   constexpr Allotment kAllotments[] = {
       {"800001", "780001", "新股甲", 12, "100012345", "未中签"},
-      {"800002", "780002", "新股乙", 3, "9988", "中签"},
+      {"800002", "002780", "新股乙", 3, "9988", "中签"},
   };
   std::vector<Row> rows;
   for (const Allotment& allotment : kAllotments) {
     Row row(kAllotmentRowSize, 0);
     PutText(row, 0, day);
-    PutText(row, 18, customer.shanghaiCode);
+    PutText(row, 18, allotment.code[0] == '0' ? customer.shenzhenCode : customer.shanghaiCode);
     PutText(row, 42, allotment.order);
     PutText(row, 51, allotment.code);
     PutText(row, 59, allotment.name);

@@ -34,6 +34,7 @@
 #include "testing/ImageProbe.h"
 #include "testing/RegistryFixture.h"
 #include "testing/TestSupport.h"
+#include "testing/XlsxReader.h"
 
 namespace {
 
@@ -51,6 +52,13 @@ class Counting : public Page {
     Page::ShowResult();
   }
   int shown = 0;
+  std::string savePath;
+
+ protected:
+  bool AskSaveFileName(const std::string&, std::string& chosen) override {
+    chosen = savePath;
+    return !savePath.empty();
+  }
 };
 
 class StatementPagesTest : public jysim::test::QueryPageSessionTest<Frame> {
@@ -143,7 +151,7 @@ TEST_F(StatementPagesTest, AllotmentsCoverTheLastWeekAndShowOnceAfterTheLastPart
   const CSortReportListCtrl& list = page->List();
   ASSERT_EQ(list.RowCount(), 2);
   EXPECT_EQ(list.CellText(1, 2), "新股乙");
-  EXPECT_EQ(list.CellText(1, 3), "780002");
+  EXPECT_EQ(list.CellText(1, 3), "002780");
   EXPECT_EQ(list.CellText(1, 4), "9988");
   EXPECT_EQ(list.CellText(1, 5), "3");
   EXPECT_EQ(list.CellText(1, 7), "中签");
@@ -157,6 +165,19 @@ TEST_F(StatementPagesTest, AllotmentsCoverTheLastWeekAndShowOnceAfterTheLastPart
   // The number texts sort as numbers.
   const_cast<CSortReportListCtrl&>(list).OnHeaderClick(4);
   EXPECT_EQ(list.CellText(0, 4), "9988");
+
+  // The account and the code keep their leading zeros in the workbook.
+  page->savePath = hollis::test::MakeTempDir() + "/allotments.xlsx";
+  page->Export();
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "导出完成");
+  hollis::test::XlsxSheet sheet;
+  ASSERT_TRUE(hollis::test::ReadXlsx(page->savePath, sheet));
+  EXPECT_EQ(sheet.name, "新股配号");
+  EXPECT_EQ(sheet.cells["B2"], "0100000001");
+  EXPECT_EQ(sheet.cells["D2"], "002780");
+  EXPECT_TRUE(sheet.textCells.count("B2") && sheet.textCells.count("D2"));
+  EXPECT_FALSE(sheet.textCells.count("F2"));
 }
 
 class PasswordPageTest : public StatementPagesTest {
