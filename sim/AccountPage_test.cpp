@@ -26,6 +26,7 @@
 #include "client/orders/Entrust_MC.h"
 #include "client/orders/SortReportListCtrl.h"
 #include "client/queries/Account.h"
+#include "client/queries/DateRangePage.h"
 #include "client/queries/ModifyCostDlg.h"
 #include "client/shell/ClientDoc.h"
 #include "common/ClientKeyContainer.h"
@@ -252,3 +253,22 @@ TEST_F(AccountPageTest, ScreenshotShowsTheThreeLists) {
 }
 
 }  // namespace
+
+// The statement pages in the frame: selecting one sends its query and its
+// list fills from the answer; the password page sends nothing.
+TEST_F(AccountPageTest, TheStatementPagesQueryWhenSelected) {
+  for (const int type : {8, 18, 11}) {
+    frame->FileViewBar()->SelectPage(type);
+    auto* host = dynamic_cast<CQueryPageHost*>(frame->Page(type));
+    ASSERT_NE(host, nullptr) << type;
+    auto* page = dynamic_cast<CDateRangePage*>(host->Page());
+    ASSERT_NE(page, nullptr) << type;
+    EXPECT_TRUE(platform::WaitUntil([&] { return page->List().RowCount() == 2; }, kWaitMs)) << type;
+  }
+  const size_t sent = sim->Requests(sim->ClientCount() - 1).size();
+  frame->FileViewBar()->SelectPage(10);
+  ASSERT_NE(dynamic_cast<CQueryPageHost*>(frame->Page(10)), nullptr);
+  ASSERT_TRUE(Settled());
+  EXPECT_EQ(sim->Requests(sim->ClientCount() - 1).size(), sent);
+  EXPECT_TRUE(boxes.Shown().empty());
+}

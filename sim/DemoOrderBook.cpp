@@ -7,6 +7,7 @@
 #include "common/TradeRequest.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
+#include "sim/DemoStatements.h"
 
 namespace jysim {
 namespace {
@@ -102,16 +103,7 @@ std::vector<std::vector<uint8_t>> DemoOrderBook::QueryAnswers(const std::vector<
   const std::string first = Field(request, kFirstDay, 9);
   const std::string last = Field(request, kLastDay, 9);
   if (day_ < first || day_ > last || rows_.empty()) return {RefusalAnswer(request, kNoOrdersText)};
-  std::vector<std::vector<uint8_t>> parts;
-  for (size_t start = 0; start < rows_.size(); start += partRows_) {
-    const size_t end = std::min(rows_.size(), start + partRows_);
-    std::vector<uint8_t> bytes;
-    for (size_t i = start; i < end; ++i) bytes.insert(bytes.end(), rows_[i].begin(), rows_[i].end());
-    std::vector<uint8_t> part = RowsAnswerFor(request, bytes, static_cast<int32_t>(end - start));
-    part[offsetof(TradeAnswerHeader, moreParts)] = end < rows_.size() ? '1' : '0';
-    parts.push_back(std::move(part));
-  }
-  return parts;
+  return PartedAnswers(request, rows_, partRows_);
 }
 
 std::vector<uint8_t> DemoOrderBook::CancelAnswer(const std::vector<uint8_t>& request) {

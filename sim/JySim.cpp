@@ -12,6 +12,7 @@
 #include "common/RsaKeyGenerator.h"
 #include "common/TradeRequest.h"
 #include "platform/AtomicFile.h"
+#include "sim/DemoStatements.h"
 
 namespace jysim {
 namespace {
@@ -191,7 +192,8 @@ bool JySim::State::Handle(size_t index, const std::vector<uint8_t>& body) {
       std::vector<std::vector<uint8_t>> answers;
       if (login) {
         answers.push_back(LoginAnswerFor(plain, customer));
-      } else if (!orderBook.Answer(plain, customer, answers)) {
+      } else if (!orderBook.Answer(plain, customer, answers) &&
+                 !AnswerStatements(plain, customer, LocalDay(), answers)) {
         answers.push_back(OrderAnswerFor(plain, customer, nextOrderNumber));
       }
       // The parts of one answer go out one package each.

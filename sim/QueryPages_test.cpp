@@ -30,6 +30,7 @@
 #include "sim/DemoOrderBook.h"
 #include "sim/GatewayAnswers.h"
 #include "sim/JySim.h"
+#include "sim/QueryPageFrame.h"
 #include "sim/TradeTestSession.h"
 #include "testing/ImageProbe.h"
 #include "testing/RegistryFixture.h"
@@ -48,26 +49,7 @@ struct ScriptedPrompts : COrderPrompts {
   }
 };
 
-// The main frame as far as the page needs it: it routes the session's
-// answers to the window that asked.
-class Frame : public jysim::test::AnswerRoutingWindow, public CQueryPageOwner {
- public:
-  int SendTradeRequest(const TradeRequest& request, platform::HWND window) override {
-    return SubmitRequest(&request, sizeof request, 0, window);
-  }
-  std::span<const uint8_t> LastTradeAnswer() const override { return TradeRequests().LastAnswer(); }
-  const CLoginResult& LoginResult() const override { return login; }
-  CClientDoc& Document() override { return document; }
-  COrderPrompts& Prompts() override { return prompts; }
-  std::string FundAccount() const override { return fundAccount; }
-  std::span<const uint8_t> SecurityTable() const override { return {}; }
-  bool Skinned() const override { return false; }
-
-  CLoginResult login;
-  CClientDoc document;
-  ScriptedPrompts prompts;
-  std::string fundAccount = jysim::DemoCustomer().fundAccount;
-};
+using Frame = jysim::test::QueryPageFrame<ScriptedPrompts>;
 
 // The page, counting how often it showed a result; its save dialog
 // answers with `savePath` (empty: cancel) and its printer prints to the
@@ -96,31 +78,19 @@ class CountingPage : public CEntrustList {
   }
 };
 
-class OrderQueryTest : public hollis::test::RegistryFixture {
+class OrderQueryTest : public jysim::test::QueryPageSessionTest<Frame> {
  protected:
-  OrderQueryTest() : gateway_(jysim::test::GatewayTestKeys().gateway) {}
-
   void SetUp() override {
-    RegistryFixture::SetUp();
-    gateway_.KeepBodies();
-    ASSERT_TRUE(gateway_.Start());
-    JY::PkgRace() = {};
-    jysim::test::ConnectTradeSession(session_, sessionOwner_, gateway_.Port(), kWaitMs);
-    frame_.login.TakeAnswer(jysim::test::DemoLoginAnswer(), "演示营业部");
-    TradeRequests().SetCurrentSession(&session_);
-    TradeRequests().SetAnswerDelivery(&frame_);
-    SetTradeAnswerWindow(frame_.GetHandle());
+    QueryPageSessionTest::SetUp();
     page_ = std::make_unique<CountingPage>(frame_, nullptr, 120000);
     page_->resize(760, 300);
     page_->show();
   }
   void TearDown() override {
     page_.reset();
-    TradeRequests().SetCurrentSession(nullptr);
-    TradeRequests().SetAnswerDelivery(nullptr);
+    QueryPageSessionTest::TearDown();
   }
 
-  std::vector<TradeRequest> RequestsOf(uint8_t function) const { return jysim::test::RequestsOf(gateway_, function); }
   const CSortReportListCtrl& List() const { return page_->List(); }
   // Queries and waits for the result to be shown once more.
   void QueryAndWait() {
@@ -134,10 +104,6 @@ class OrderQueryTest : public hollis::test::RegistryFixture {
   }
   QString StatusText() const { return page_->StatusLabel()->text(); }
 
-  jysim::JySim gateway_;
-  platform::MessageWindow sessionOwner_;
-  JY::CPkgSession session_{JY::PkgVariant::TradingClient};
-  Frame frame_;
   std::unique_ptr<CountingPage> page_;
 };
 

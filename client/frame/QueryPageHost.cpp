@@ -6,8 +6,12 @@
 
 #include "client/login/RequestWaitDlg.h"
 #include "client/queries/Account.h"
+#include "client/queries/BailChanged.h"
+#include "client/queries/ChangePsw.h"
 #include "client/queries/EntrustList.h"
 #include "client/queries/GDList.h"
+#include "client/queries/Hbcx.h"
+#include "client/queries/Xgph.h"
 
 CQueryPageHost::CQueryPageHost(int pageType, QWidget* parent) : CFramePage(pageType, parent) {
   auto* layout = new QVBoxLayout(this);
@@ -31,6 +35,14 @@ std::unique_ptr<CQueryPageHost> CQueryPageHost::Make(CQueryPageOwner& owner, CAc
     wrapper->Adopt(new CGDList(owner, wrapper));
   else if (name == "CEntrustList")
     wrapper->Adopt(new CEntrustList(owner, wrapper, CRequestWaitDlg::kTimeoutMs));
+  else if (name == "CChangePsw")
+    wrapper->Adopt(new CChangePsw(owner, wrapper, CRequestWaitDlg::kTimeoutMs));
+  else if (name == "CBailChanged")
+    wrapper->Adopt(new CBailChanged(owner, wrapper));
+  else if (name == "CHbcx")
+    wrapper->Adopt(new CHbcx(owner, wrapper));
+  else if (name == "CXgph")
+    wrapper->Adopt(new CXgph(owner, wrapper));
   else
     return nullptr;
   host->setObjectName(QString::fromLatin1(entry.className));

@@ -1,0 +1,40 @@
+#include "client/queries/PasswordChange.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "client/queries/QueryRequest.h"
+#include "platform/Ascii.h"
+
+namespace queries {
+namespace {
+
+constexpr size_t kNewPasswordBytes = sizeof(TradeRequest::password);
+
+void PutPassword(TradeRequest& request, size_t offset, const std::string& text) {
+  auto* bytes = reinterpret_cast<uint8_t*>(&request);
+  std::memcpy(bytes + offset, text.data(), std::min(text.size(), kNewPasswordBytes - 1));
+}
+
+}  // namespace
+
+std::string TrimBlanks(const std::string& text) { return std::string(platform::TrimAscii(text, " ")); }
+
+PasswordCheck CheckPasswordChange(const std::string& present, const std::string& fresh, const std::string& confirm) {
+  if (present.empty()) return {false, PasswordField::kPresent, "请输入原密码", false};
+  if (fresh.empty()) return {false, PasswordField::kNew, "请输入密码", false};
+  if (confirm.empty()) return {false, PasswordField::kConfirm, "", false};
+  if (!platform::EqualsIgnoringAsciiCase(fresh, confirm))
+    return {false, PasswordField::kNew, "两次输入的密码不一致,请重新输入", true};
+  return {true, PasswordField::kPresent, "", false};
+}
+
+TradeRequest BuildPasswordChange(const std::string& fundAccount, const std::string& present,
+                                 const std::string& confirm) {
+  TradeRequest request = NewQueryRequest(kTradePasswordChange, fundAccount);
+  PutPassword(request, offsetof(TradeRequest, password), present);
+  PutPassword(request, kNewPasswordOffset, confirm);
+  return request;
+}
+
+}  // namespace queries

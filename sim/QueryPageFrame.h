@@ -1,0 +1,77 @@
+// The main frame as far as a query page under test against jysim needs
+// it: it routes the session's answers to the window that asked, holds the
+// demo customer's login and the document, and asks its confirmations of
+// `PromptsType`.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "client/login/LoginResult.h"
+#include "client/orders/OrderPrompts.h"
+#include "client/queries/QueryPageOwner.h"
+#include "client/shell/ClientDoc.h"
+#include "common/PkgSession.h"
+#include "common/TradeRequestQueue.h"
+#include "sim/TradeTestSession.h"
+#include "testing/RegistryFixture.h"
+
+namespace jysim::test {
+
+template <typename PromptsType = COrderPrompts>
+class QueryPageFrame : public AnswerRoutingWindow, public CQueryPageOwner {
+ public:
+  int SendTradeRequest(const TradeRequest& request, platform::HWND window) override {
+    return SubmitRequest(&request, sizeof request, 0, window);
+  }
+  std::span<const uint8_t> LastTradeAnswer() const override { return TradeRequests().LastAnswer(); }
+  const CLoginResult& LoginResult() const override { return login; }
+  CClientDoc& Document() override { return document; }
+  COrderPrompts& Prompts() override { return prompts; }
+  std::string FundAccount() const override { return fundAccount; }
+  std::span<const uint8_t> SecurityTable() const override { return {}; }
+  bool Skinned() const override { return false; }
+
+  CLoginResult login;
+  CClientDoc document;
+  PromptsType prompts;
+  std::string fundAccount = DemoCustomer().fundAccount;
+};
+
+// A page test's set-up: the gateway keeping the requests it receives, a
+// session that has exchanged keys with it, the demo customer's login in
+// the frame, and the frame routing the answers.
+template <typename Frame>
+class QueryPageSessionTest : public hollis::test::RegistryFixture {
+ protected:
+  static constexpr int kSessionWaitMs = 5000;
+
+  QueryPageSessionTest() : gateway_(GatewayTestKeys().gateway) {}
+
+  void SetUp() override {
+    RegistryFixture::SetUp();
+    gateway_.KeepBodies();
+    ASSERT_TRUE(gateway_.Start());
+    JY::PkgRace() = {};
+    ConnectTradeSession(session_, sessionOwner_, gateway_.Port(), kSessionWaitMs);
+    frame_.login.TakeAnswer(DemoLoginAnswer(), "演示营业部");
+    TradeRequests().SetCurrentSession(&session_);
+    TradeRequests().SetAnswerDelivery(&frame_);
+    SetTradeAnswerWindow(frame_.GetHandle());
+  }
+  void TearDown() override {
+    TradeRequests().SetCurrentSession(nullptr);
+    TradeRequests().SetAnswerDelivery(nullptr);
+  }
+
+  std::vector<TradeRequest> RequestsOf(uint8_t function) const { return test::RequestsOf(gateway_, function); }
+
+  JySim gateway_;
+  platform::MessageWindow sessionOwner_;
+  JY::CPkgSession session_{JY::PkgVariant::TradingClient};
+  Frame frame_;
+};
+
+}  // namespace jysim::test
