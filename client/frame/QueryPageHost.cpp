@@ -8,6 +8,7 @@
 #include "client/queries/Account.h"
 #include "client/queries/EntrustList.h"
 #include "client/queries/GDList.h"
+#include "client/queries/Withdraw.h"
 
 CQueryPageHost::CQueryPageHost(int pageType, QWidget* parent) : CFramePage(pageType, parent) {
   auto* layout = new QVBoxLayout(this);
@@ -31,6 +32,8 @@ std::unique_ptr<CQueryPageHost> CQueryPageHost::Make(CQueryPageOwner& owner, CAc
     wrapper->Adopt(new CGDList(owner, wrapper));
   else if (name == "CEntrustList")
     wrapper->Adopt(new CEntrustList(owner, wrapper, CRequestWaitDlg::kTimeoutMs));
+  else if (name == "CWithdraw")
+    wrapper->Adopt(new CWithdraw(owner, wrapper, CRequestWaitDlg::kTimeoutMs));
   else
     return nullptr;
   host->setObjectName(QString::fromLatin1(entry.className));
