@@ -64,6 +64,8 @@ void CWithdraw::ShowResult() {
     list_->topLevelItem(row)->setFlags(list_->topLevelItem(row)->flags() | Qt::ItemIsUserCheckable);
     SetChecked(row, false);
   }
+  // The first column makes room for the check boxes.
+  list_->AutoSizeColumns();
   SetStatus(QString::fromStdString(queries::WithdrawResultText(rows_.size())), Qt::black);
   if (QWidget* cancel = platform::FindControl(this, kCancelCommandId)) cancel->setEnabled(true);
 }
