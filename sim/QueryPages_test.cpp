@@ -283,6 +283,7 @@ class BatchPage : public CWithdraw {
   int shown = 0;
   std::vector<queries::BatchRow> batchRows;
   std::string batchText;
+  QImage batchImage;
   bool secondSentBeforeFirstAnswer = true;
 
  protected:
@@ -301,6 +302,10 @@ class BatchPage : public CWithdraw {
         [&] { return dialog.Batch().GetState() == queries::CancelBatch::State::kFinished; }, kWaitMs);
     batchRows = dialog.Batch().Rows();
     batchText = dialog.Text().toStdString();
+    dialog.resize(360, 220);
+    dialog.show();
+    batchImage = QImage(dialog.size(), QImage::Format_RGB32);
+    dialog.render(&batchImage);
   }
 
  private:
@@ -376,6 +381,11 @@ TEST_F(SameDayCancelTest, CheckedOrdersAreCancelledOneByOneARefusalIsShownAndThe
   EXPECT_EQ(withdraw_->batchRows[1].text, jysim::kNotCancellableText);
   EXPECT_EQ(withdraw_->batchRows[2].icon, queries::BatchIcon::kAccepted);
   EXPECT_EQ(withdraw_->batchText, "共 3 笔委托，已处理 3 笔，处理完毕!");
+  ASSERT_TRUE(hollis::test::SaveScreenshot(withdraw_->batchImage, "batch_cancel.png"));
+  // The refused row's red mark and the accepted rows' green ones.
+  const RECT whole{0, 0, withdraw_->batchImage.width() - 1, withdraw_->batchImage.height() - 1};
+  EXPECT_GT(hollis::test::CountPixels(withdraw_->batchImage, whole, RGB(200, 30, 30), 8), 20);
+  EXPECT_GT(hollis::test::CountPixels(withdraw_->batchImage, whole, RGB(0, 150, 60), 8), 40);
   std::vector<std::string> numbers;
   for (const TradeRequest& cancel : RequestsOf(kTradeCancel))
     numbers.emplace_back(reinterpret_cast<const char*>(&cancel) + 78);
