@@ -18,6 +18,9 @@ constexpr size_t kQuantity = 52, kFilled = 56, kCancelled = 60, kPrice = 64, kNu
                  kTime = 102, kStatus = 124, kStatusText = 125, kFundAccount = 136;
 // Request fields of the query and the cancel.
 constexpr size_t kFirstDay = 89, kLastDay = 100, kCancelNumber = 78;
+// The query's offset 40: '1' asks only for the orders that can still be
+// cancelled.
+constexpr size_t kOnlyCancellable = 40;
 
 struct DemoOrder {
   char market;
@@ -49,6 +52,13 @@ std::string Field(const std::vector<uint8_t>& bytes, size_t offset, size_t size)
   if (bytes.size() < offset + size) return {};
   const auto* text = reinterpret_cast<const char*>(bytes.data() + offset);
   return std::string(text, strnlen(text, size));
+}
+
+// Orders not yet filled or cancelled, other than the designation orders.
+bool IsCancellable(const std::vector<uint8_t>& row) {
+  const uint8_t status = row[kStatus];
+  const bool open = status == ' ' || status == 0 || status == '9' || status == '1';
+  return open && Field(row, 12, 7) != "799999";
 }
 
 }  // namespace
@@ -102,8 +112,12 @@ std::vector<std::vector<uint8_t>> DemoOrderBook::QueryAnswers(const std::vector<
   // The days compare as texts: both are yyyymmdd.
   const std::string first = Field(request, kFirstDay, 9);
   const std::string last = Field(request, kLastDay, 9);
-  if (day_ < first || day_ > last || rows_.empty()) return {RefusalAnswer(request, kNoOrdersText)};
-  return PartedAnswers(request, rows_, partRows_);
+  std::vector<std::vector<uint8_t>> listed;
+  for (const std::vector<uint8_t>& row : rows_) {
+    if (request[kOnlyCancellable] != '1' || IsCancellable(row)) listed.push_back(row);
+  }
+  if (day_ < first || day_ > last || listed.empty()) return {RefusalAnswer(request, kNoOrdersText)};
+  return PartedAnswers(request, listed, partRows_);
 }
 
 std::vector<uint8_t> DemoOrderBook::CancelAnswer(const std::vector<uint8_t>& request) {
@@ -111,7 +125,7 @@ std::vector<uint8_t> DemoOrderBook::CancelAnswer(const std::vector<uint8_t>& req
   for (std::vector<uint8_t>& row : rows_) {
     if (Field(row, kNumber, 11) != number) continue;
     // Filled, cancelled and designation orders stay as they are.
-    if (row[kStatus] == '0' || row[kStatus] == '2' || Field(row, 12, 7) == "799999") break;
+    if (!IsCancellable(row)) break;
     const int32_t open = platform::LoadLE<int32_t>(row.data() + kQuantity) - platform::LoadLE<int32_t>(row.data() + kFilled);
     platform::StoreLE<int32_t>(row.data() + kCancelled, open);
     row[kStatus] = '2';

@@ -1,6 +1,7 @@
 // The demo customer's stock orders of the day as the gateway keeps them:
 // answered to the order query '4' (the orders whose date lies in the
-// asked range, a few rows an answer part) and changed by the cancel '3'.
+// asked range, a few rows an answer part; only those that can still be
+// cancelled when the query asks so) and changed by the cancel '3'.
 #pragma once
 
 #include <cstddef>

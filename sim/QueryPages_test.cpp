@@ -3,6 +3,8 @@
 // query, and a confirmed cancel that reaches the gateway and refreshes the
 // list.
 #include "client/queries/EntrustList.h"
+#include "client/queries/BatchCancelDlg.h"
+#include "client/queries/Withdraw.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
+#include <QTreeWidget>
 
 #include <cstring>
 #include <memory>
@@ -232,6 +235,133 @@ TEST_F(OrderQueryTest, AConfirmedCancelReachesTheGatewayAndTheListIsRefreshed) {
   EXPECT_EQ(boxes.Shown().back().text, "该笔委托不允许撤单");
   EXPECT_EQ(RequestsOf(kTradeCancel).size(), 1u);
   EXPECT_EQ(frame_.prompts.asked.size(), 1u);
+}
+
+// The same-day cancellation page, counting its results; its batch dialog
+// is started at once and run until every cancel is answered.
+class BatchPage : public CWithdraw {
+ public:
+  BatchPage(CQueryPageOwner& owner, jysim::JySim& gateway) : CWithdraw(owner, nullptr, 120000), gateway_(gateway) {}
+  void ShowResult() override {
+    ++shown;
+    CWithdraw::ShowResult();
+  }
+  int shown = 0;
+  std::vector<queries::BatchRow> batchRows;
+  std::string batchText;
+  QImage batchImage;
+  bool secondSentBeforeFirstAnswer = true;
+
+ protected:
+  void RunBatch(CBatchCancelDlg& dialog) override {
+    // One cancel is out at a time: with the answers held, only the first
+    // reaches the gateway.
+    gateway_.HoldAnswers(true);
+    dialog.OnConfirm();
+    // Before the batch, one cancel came from elsewhere.
+    const auto cancels = [&] { return jysim::test::RequestsOf(gateway_, kTradeCancel).size(); };
+    platform::WaitUntil([&] { return cancels() == 2; }, kWaitMs);
+    secondSentBeforeFirstAnswer = platform::WaitUntil([&] { return cancels() > 2; }, 100);
+    gateway_.HoldAnswers(false);
+    gateway_.ReleaseAnswers();
+    platform::WaitUntil(
+        [&] { return dialog.Batch().GetState() == queries::CancelBatch::State::kFinished; }, kWaitMs);
+    batchRows = dialog.Batch().Rows();
+    batchText = dialog.Text().toStdString();
+    dialog.resize(360, 220);
+    dialog.show();
+    batchImage = QImage(dialog.size(), QImage::Format_RGB32);
+    dialog.render(&batchImage);
+  }
+
+ private:
+  jysim::JySim& gateway_;
+};
+
+class SameDayCancelTest : public OrderQueryTest {
+ protected:
+  void SetUp() override {
+    OrderQueryTest::SetUp();
+    withdraw_ = std::make_unique<BatchPage>(frame_, gateway_);
+    withdraw_->resize(760, 300);
+    withdraw_->show();
+  }
+  void TearDown() override {
+    withdraw_.reset();
+    OrderQueryTest::TearDown();
+  }
+  void QueryAndWait() {
+    const int before = withdraw_->shown;
+    withdraw_->SendQuery();
+    ASSERT_TRUE(platform::WaitUntil([&] { return withdraw_->shown > before; }, kWaitMs));
+  }
+  std::string Status() const { return withdraw_->StatusLabel()->text().toStdString(); }
+
+  std::unique_ptr<BatchPage> withdraw_;
+};
+
+TEST_F(SameDayCancelTest, CheckedOrdersAreCancelledOneByOneARefusalIsShownAndTheListRefreshed) {
+  platform::ScriptedMessageBoxes boxes;
+  QueryAndWait();
+  // Today's cancellable orders only: the filled designation is not listed.
+  const CSortReportListCtrl& list = withdraw_->List();
+  ASSERT_EQ(list.RowCount(), 3);
+  EXPECT_EQ(list.CellText(0, 0), "900001");
+  EXPECT_EQ(list.CellText(0, 1), "A100000001");
+  EXPECT_EQ(list.CellText(0, 7), "部分成交");
+  EXPECT_EQ(list.CellText(2, 3), "000003");
+  EXPECT_NE(Status().find("当日可撤单委托共 3 笔"), std::string::npos);
+  const auto asked = RequestsOf(kTradeTodayOrders);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].businessCode, '1');
+  const auto* bytes = reinterpret_cast<const char*>(&asked[0]);
+  EXPECT_EQ(std::string(bytes + 89), std::to_string(jysim::LocalDay()));
+  EXPECT_EQ(std::string(bytes + 100), std::to_string(jysim::LocalDay()));
+
+  withdraw_->CheckAll(true);
+  withdraw_->SetChecked(1, false);
+  QImage image(withdraw_->size(), QImage::Format_RGB32);
+  withdraw_->render(&image);
+  ASSERT_TRUE(hollis::test::SaveScreenshot(image, "same_day_cancel.png"));
+  const QRect area(list.mapTo(withdraw_.get(), QPoint(0, 0)), list.size());
+  EXPECT_EQ(hollis::test::PixelAt(image, area.center().x(), area.top() + area.height() * 3 / 4), RGB(237, 236, 224));
+  EXPECT_GT(hollis::test::CountPixels(image, {area.left(), area.top(), area.right(), area.bottom()}, RGB(22, 51, 117),
+                                      hollis::test::kTextTolerance),
+            50);
+  withdraw_->SetChecked(1, true);
+
+  // The second order is cancelled elsewhere first, so the gateway refuses
+  // its cancel in the batch.
+  queries::OrderRow second = withdraw_->Rows()[1];
+  ASSERT_EQ(frame_.SendTradeRequest(queries::BuildCancelRequest(second, frame_.fundAccount), sessionOwner_.GetHandle()),
+            kSubmitSent);
+  ASSERT_TRUE(platform::WaitUntil([] { return TradeRequests().Pending().empty(); }, kWaitMs));
+
+  const int shown = withdraw_->shown;
+  withdraw_->CancelChecked();
+  EXPECT_FALSE(withdraw_->secondSentBeforeFirstAnswer);
+  ASSERT_EQ(withdraw_->batchRows.size(), 3u);
+  EXPECT_EQ(withdraw_->batchRows[0].icon, queries::BatchIcon::kAccepted);
+  EXPECT_EQ(withdraw_->batchRows[0].text, "撤单请求已发");
+  EXPECT_EQ(withdraw_->batchRows[1].icon, queries::BatchIcon::kRefused);
+  EXPECT_EQ(withdraw_->batchRows[1].text, jysim::kNotCancellableText);
+  EXPECT_EQ(withdraw_->batchRows[2].icon, queries::BatchIcon::kAccepted);
+  EXPECT_EQ(withdraw_->batchText, "共 3 笔委托，已处理 3 笔，处理完毕!");
+  ASSERT_TRUE(hollis::test::SaveScreenshot(withdraw_->batchImage, "batch_cancel.png"));
+  // The refused row's red mark and the accepted rows' green ones.
+  const RECT whole{0, 0, withdraw_->batchImage.width() - 1, withdraw_->batchImage.height() - 1};
+  EXPECT_GT(hollis::test::CountPixels(withdraw_->batchImage, whole, RGB(200, 30, 30), 8), 20);
+  EXPECT_GT(hollis::test::CountPixels(withdraw_->batchImage, whole, RGB(0, 150, 60), 8), 40);
+  std::vector<std::string> numbers;
+  for (const TradeRequest& cancel : RequestsOf(kTradeCancel))
+    numbers.emplace_back(reinterpret_cast<const char*>(&cancel) + 78);
+  EXPECT_EQ(numbers, (std::vector<std::string>{"900002", "900001", "900002", "900003"}));
+
+  // The started batch asks the list again: nothing is left to cancel.
+  ASSERT_TRUE(platform::WaitUntil([&] { return withdraw_->shown > shown; }, kWaitMs));
+  EXPECT_EQ(list.RowCount(), 0);
+  EXPECT_EQ(Status(), "当日可撤单委托共 0 笔。" + std::string(94, ' '));
+  EXPECT_TRUE(boxes.Shown().empty());
 }
 
 }  // namespace

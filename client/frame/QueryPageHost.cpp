@@ -11,6 +11,7 @@
 #include "client/queries/EntrustList.h"
 #include "client/queries/GDList.h"
 #include "client/queries/Hbcx.h"
+#include "client/queries/Withdraw.h"
 #include "client/queries/Xgph.h"
 
 CQueryPageHost::CQueryPageHost(int pageType, QWidget* parent) : CFramePage(pageType, parent) {
@@ -43,6 +44,8 @@ std::unique_ptr<CQueryPageHost> CQueryPageHost::Make(CQueryPageOwner& owner, CAc
     wrapper->Adopt(new CHbcx(owner, wrapper));
   else if (name == "CXgph")
     wrapper->Adopt(new CXgph(owner, wrapper));
+  else if (name == "CWithdraw")
+    wrapper->Adopt(new CWithdraw(owner, wrapper, CRequestWaitDlg::kTimeoutMs));
   else
     return nullptr;
   host->setObjectName(QString::fromLatin1(entry.className));

@@ -6,23 +6,15 @@
 // the orders into the document itself.
 #pragma once
 
-#include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
-#include "client/queries/OrderRows.h"
-#include "client/queries/QueryPage.h"
+#include "client/queries/OrderListPage.h"
 
 class QDateEdit;
-class QPushButton;
-class CRequestWaitDlg;
-class CSortReportListCtrl;
 
-class CEntrustList : public CQueryPage {
+class CEntrustList : public COrderListPage {
  public:
-  static constexpr int kListId = 1324;
-  static constexpr int kCancelCommandId = 5;
   static constexpr const char* kExportTitle = "委托明细";
 
   // waitTimeoutMs: how long a cancel waits for its answer.
@@ -30,32 +22,15 @@ class CEntrustList : public CQueryPage {
 
   void SendQuery() override;
   void ShowResult() override;
-  // Cancels the order of the selected row, after the customer confirms.
-  void CancelOrder();
   void ShowStatistics();
   void Print();
   void Export();
 
-  const CSortReportListCtrl& List() const { return *list_; }
-  // The orders the list shows, row for row.
-  const std::vector<queries::OrderRow>& Rows() const { return rows_; }
-
  protected:
-  void OnAnswer(std::span<const uint8_t> answer) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   // The statistics menu at the mouse: the chosen entry, -1 for none.
   virtual int AskStatisticsEntry(const std::vector<std::string>& entries);
 
  private:
-  bool Waiting() const;
-  void EndWait();
-  void OnCancelAnswered();
-
-  CSortReportListCtrl* list_;
   QDateEdit* first_;
   QDateEdit* last_;
-  std::vector<queries::OrderRow> rows_;
-  int waitTimeoutMs_;
-  int cancelRow_ = -1;
-  CRequestWaitDlg* wait_ = nullptr;  // while a cancel waits for its answer
 };

@@ -108,14 +108,19 @@ std::string OrderResultText(size_t count) {
   return platform::Printf("委托查询结果共 %ld 笔", static_cast<long>(count)) + tail;
 }
 
-std::vector<std::string> StatisticsEntries(std::span<const OrderRow> rows) {
-  std::vector<std::string> entries;
+std::vector<std::string> DistinctTexts(std::span<const OrderRow> rows,
+                                       const std::function<std::string(const OrderRow&)>& text) {
+  std::vector<std::string> texts;
   for (const OrderRow& row : rows) {
-    std::string entry = FieldText(row.name) + " " + FieldText(row.code);
-    if (std::find(entries.begin(), entries.end(), entry) == entries.end()) entries.push_back(std::move(entry));
+    std::string one = text(row);
+    if (std::find(texts.begin(), texts.end(), one) == texts.end()) texts.push_back(std::move(one));
   }
-  return entries;
+  return texts;
 }
+
+std::string SecurityEntry(const OrderRow& row) { return FieldText(row.name) + " " + FieldText(row.code); }
+
+std::vector<std::string> StatisticsEntries(std::span<const OrderRow> rows) { return DistinctTexts(rows, SecurityEntry); }
 
 StatisticsBox OrderStatistics(std::span<const OrderRow> rows, const std::string& entry) {
   const std::string code = entry.size() >= 6 ? entry.substr(entry.size() - 6) : entry;

@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -74,6 +75,11 @@ inline constexpr size_t kOrderNumberBytes = 11;
 // The column of the status text.
 inline constexpr int kOrderStatusColumn = 7;
 
+// The print title of both order lists: branch name, fund account.
+inline constexpr const char* kOrderPrintFormat =
+    "特别提示：以下资料仅供参考，如有出入，以营业部提供的为准。\r\n\r\n    ****** 您的委托查询结果为 ******\r\n"
+    "岚曜证券%s,资金账号:%s";
+
 // The list's column titles, the empty filler last.
 extern const char* const kOrderColumnTitles[13];
 
@@ -97,8 +103,14 @@ std::string CancelConfirmText(const OrderRow& row);
 std::string OrderWaitingText(int firstDay, int lastDay);
 std::string OrderResultText(size_t count);
 
-// The statistics menu: "name code" of every security, once each, in order
-// of first appearance.
+// The texts `text` gives of the rows, once each, in order of first
+// appearance.
+std::vector<std::string> DistinctTexts(std::span<const OrderRow> rows,
+                                       const std::function<std::string(const OrderRow&)>& text);
+// "name code" of the row's security.
+std::string SecurityEntry(const OrderRow& row);
+// The statistics menu: the security entry of every security, once each, in
+// order of first appearance.
 std::vector<std::string> StatisticsEntries(std::span<const OrderRow> rows);
 // The totals of the entry's security (its last six characters): the box's
 // caption and its text.

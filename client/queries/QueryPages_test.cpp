@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "client/orders/SortReportListCtrl.h"
 #include "client/queries/EntrustList.h"
 #include "client/queries/GDList.h"
+#include "client/queries/Withdraw.h"
 #include "client/queries/QueryPageOwner.h"
 #include "client/shell/ClientDoc.h"
 #include "client/orders/ReportHeaderCtrl.h"
@@ -194,6 +196,103 @@ TEST(OrderQueryPage, InSkinModeThePageStandsOnTheChromeColour) {
     const QRect list(page.List().mapTo(&page, QPoint(0, 0)), page.List().size());
     EXPECT_EQ(image.pixelColor(list.center()), skinned ? CQueryPage::kSkinListColour : CQueryPage::kListBackColour);
   }
+}
+
+// The same-day page with its menus and its batch dialog answered by the
+// test.
+class ScriptedWithdraw : public CWithdraw {
+ public:
+  explicit ScriptedWithdraw(FakeOwner& owner) : CWithdraw(owner, nullptr, 120000) {}
+  std::vector<bool> uncheckFirst;
+  std::optional<bool> check;
+  std::vector<std::vector<std::string>> values;
+  std::vector<size_t> defaults;
+  std::optional<std::pair<size_t, size_t>> value;
+  int batches = 0;
+
+ protected:
+  std::optional<bool> AskCheck(bool first) override {
+    uncheckFirst.push_back(first);
+    return check;
+  }
+  std::optional<std::pair<size_t, size_t>> AskCategoryValue(const std::vector<std::vector<std::string>>& offered,
+                                                            const std::vector<size_t>& chosen) override {
+    values = offered;
+    defaults = chosen;
+    return value;
+  }
+  // "退  出" without "确  认".
+  void RunBatch(CBatchCancelDlg&) override { ++batches; }
+};
+
+// Three orders: partly filled, not filled, partly filled.
+std::vector<uint8_t> SameDayOrders() {
+  std::vector<uint8_t> answer = OrderPart({"600001", "600003", "000003"}, '0');
+  const char* const statuses[] = {"部分成交", "未 成 交", "部分成交"};
+  for (size_t i = 0; i < 3; ++i) {
+    const std::string text = platform::Utf8ToAnsi(statuses[i]);
+    std::memcpy(answer.data() + kTradeAnswerRowsOffset + i * sizeof(queries::OrderRow) + 125, text.data(),
+                text.size());
+  }
+  return answer;
+}
+
+TEST(SameDayCancelPage, RowsAreCheckedAllFromTheMenuAndByValue) {
+  platform::ScriptedMessageBoxes boxes;
+  FakeOwner owner({Account("A100000001", '1', "演示客户", 1)});
+  ScriptedWithdraw page(owner);
+  Deliver(owner, page, SameDayOrders());
+  ASSERT_EQ(page.List().RowCount(), 3);
+  auto* list = dynamic_cast<CSortReportListCtrl*>(platform::FindControl(&page, CWithdraw::kListId));
+  const auto checked = [&] { return std::vector<bool>{page.IsChecked(0), page.IsChecked(1), page.IsChecked(2)}; };
+  EXPECT_EQ(checked(), (std::vector<bool>{false, false, false}));
+
+  // No checked row: no dialog, nothing sent.
+  page.CancelChecked();
+  EXPECT_EQ(page.batches, 0);
+  EXPECT_TRUE(owner.sent.empty());
+
+  page.CheckAll(true);
+  EXPECT_EQ(checked(), (std::vector<bool>{true, true, true}));
+  page.CheckAll(false);
+
+  // By the status 部分成交: exactly those rows, the others keep their box.
+  page.SetChecked(1, true);
+  list->clearSelection();
+  page.value = std::make_pair(size_t{3}, size_t{0});
+  page.SelectByCategory();
+  ASSERT_EQ(page.values.size(), 4u);
+  EXPECT_EQ(page.values[3], (std::vector<std::string>{"部分成交", "未 成 交"}));
+  EXPECT_EQ(page.defaults, (std::vector<size_t>{0, 0, 0, 0}));
+  EXPECT_EQ(checked(), (std::vector<bool>{true, true, true}));
+  page.SetChecked(1, false);
+  page.CheckAll(false);
+  page.value = std::make_pair(size_t{3}, size_t{0});
+  page.SelectByCategory();
+  EXPECT_EQ(checked(), (std::vector<bool>{true, false, true}));
+  EXPECT_TRUE(list->topLevelItem(2)->isSelected());
+  // The default of a submenu is the value of the first selected row.
+  list->clearSelection();
+  list->topLevelItem(1)->setSelected(true);
+  page.value.reset();
+  page.SelectByCategory();
+  EXPECT_EQ(page.defaults[3], 1u);
+
+  // The right-click menu offers "取消" first over a checked row and applies
+  // to every selected row.
+  list->clearSelection();
+  list->topLevelItem(0)->setSelected(true);
+  list->topLevelItem(1)->setSelected(true);
+  page.check = false;
+  page.OnListMenu();
+  EXPECT_EQ(page.uncheckFirst, std::vector<bool>{true});
+  EXPECT_EQ(checked(), (std::vector<bool>{false, false, true}));
+
+  // A batch closed before it started does not ask the list again.
+  page.CancelChecked();
+  EXPECT_EQ(page.batches, 1);
+  EXPECT_TRUE(owner.sent.empty());
+  EXPECT_TRUE(boxes.Shown().empty());
 }
 
 }  // namespace

@@ -1,0 +1,126 @@
+#include "client/queries/OrderListPage.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include "client/login/LoginResult.h"
+#include "client/login/RequestWaitDlg.h"
+#include "client/orders/OrderPrompts.h"
+#include "client/orders/SortReportListCtrl.h"
+#include "client/queries/QueryAnswer.h"
+#include "client/shell/ClientDoc.h"
+#include "client/shell/CodeTables.h"
+#include "platform/qt/FindControl.h"
+#include "platform/qt/MessageBox.h"
+
+namespace {
+
+constexpr const char* kWaitText = "指令已发出，正在等待返回结果......";
+// The cancel confirmation's kind.
+constexpr int kCancelConfirmation = 3;
+
+}  // namespace
+
+COrderListPage::COrderListPage(CQueryPageOwner& owner, QWidget* parent, int waitTimeoutMs)
+    : CQueryPage(owner, parent), list_(new CSortReportListCtrl(this)), waitTimeoutMs_(waitTimeoutMs) {
+  platform::SetControlId(list_, kListId);
+  StyleList(*list_);
+  list_->SetSortable(false);
+  list_->installEventFilter(this);
+  connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { CancelOrder(); });
+}
+
+std::vector<std::vector<std::string>> COrderListPage::LoadRows(
+    std::vector<std::string> (*cells)(const queries::OrderRow&, std::span<const uint8_t>)) {
+  const CResultTable& orders = owner_.Document().m_Orders;
+  rows_.clear();
+  std::vector<std::vector<std::string>> texts;
+  for (size_t i = 0; i < orders.GetSize(); ++i) {
+    rows_.push_back(*queries::OrderAt(orders.Bytes(), i));
+    texts.push_back(cells(rows_.back(), owner_.SecurityTable()));
+  }
+  return texts;
+}
+
+QPushButton* COrderListPage::AddButton(const char* text, int id) {
+  auto* button = new QPushButton(QString::fromUtf8(text), this);
+  platform::SetControlId(button, id);
+  return button;
+}
+
+int COrderListPage::FirstSelectedRow() const {
+  for (int i = 0; i < list_->RowCount(); ++i) {
+    if (list_->topLevelItem(i)->isSelected()) return i;
+  }
+  return -1;
+}
+
+void COrderListPage::OnAnswer(std::span<const uint8_t> answer) {
+  const TradeAnswer head(answer);
+  if (!head.IsValid()) return;
+  const uint8_t code = head.FunctionCode();
+  if (code != kTradeTodayOrders && code != kTradeCancel) return;
+  if (head.Status() != 0) EndWait();
+  if (code == kTradeCancel && head.Status() != 0) {
+    platform::MessageBox(this, queries::RefusalText(answer), queries::kRefusalCaption, platform::MB_OK);
+  } else if (code == kTradeCancel) {
+    OnCancelAnswered();
+  } else {
+    const queries::ListAnswer filed = queries::FileListAnswer(owner_.Document().m_Orders, answer);
+    if (filed.kind == queries::ListAnswerKind::kComplete || filed.kind == queries::ListAnswerKind::kEmpty)
+      ShowResult();
+    else if (filed.kind == queries::ListAnswerKind::kFailed)
+      platform::MessageBox(this, filed.message, queries::kRefusalCaption, platform::MB_OK);
+  }
+  list_->setFocus();
+}
+
+bool COrderListPage::Waiting() const { return wait_ && wait_->Result() != 0 && wait_->isVisible(); }
+
+void COrderListPage::EndWait() {
+  if (Waiting()) wait_->accept();
+}
+
+void COrderListPage::OnCancelAnswered() {
+  // An answer after the wait gave up is not shown.
+  if (!Waiting()) return;
+  wait_->accept();
+  platform::MessageBox(this, "撤单请求已发", "撤单委托结果", platform::MB_OK);
+  if (cancelRow_ >= 0 && static_cast<size_t>(cancelRow_) < rows_.size()) {
+    rows_[static_cast<size_t>(cancelRow_)].status = 'D';
+    std::string text;
+    shell::GetOrderStatusName('D', text);
+    if (QTreeWidgetItem* item = list_->topLevelItem(cancelRow_))
+      item->setText(queries::kOrderStatusColumn, QString::fromStdString(text));
+  }
+  SendQuery();
+}
+
+void COrderListPage::CancelOrder() {
+  const int index = FirstSelectedRow();
+  if (index < 0 || static_cast<size_t>(index) >= rows_.size()) return;
+  const queries::OrderRow row = rows_[static_cast<size_t>(index)];
+  if (!queries::IsCustomerAccount(row, owner_.LoginResult().Accounts())) return;
+  if (!shell::CanCancelOrder({reinterpret_cast<const uint8_t*>(&row), sizeof row})) {
+    platform::MessageBox(this, "该笔委托不允许撤单", "提示", platform::MB_OK);
+    return;
+  }
+  if (!owner_.Prompts().ConfirmOrder(this, kCancelConfirmation, queries::CancelConfirmText(row))) return;
+  // A cancel that did not go out has no answer to wait for.
+  if (Submit(queries::BuildCancelRequest(row, owner_.FundAccount())) != kSubmitSent) return;
+  cancelRow_ = index;
+  CRequestWaitDlg wait(this, waitTimeoutMs_);
+  wait.SetText(QString::fromUtf8(kWaitText));
+  wait_ = &wait;
+  wait.exec();
+  wait_ = nullptr;
+}
+
+bool COrderListPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != list_ || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+  CancelOrder();
+  list_->setFocus();
+  return true;
+}
