@@ -1,11 +1,9 @@
 #include "client/queries/EntrustList.h"
 
-#include <QCursor>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -32,12 +30,6 @@ constexpr int kTextColumns[] = {3, 8};
 // The cancel confirmation's kind.
 constexpr int kCancelConfirmation = 3;
 
-QPushButton* MakeButton(QWidget* parent, const char* text, int id) {
-  auto* button = new QPushButton(QString::fromUtf8(text), parent);
-  platform::SetControlId(button, id);
-  return button;
-}
-
 }  // namespace
 
 CEntrustList::CEntrustList(CQueryPageOwner& owner, QWidget* parent, int waitTimeoutMs)
@@ -52,12 +44,12 @@ CEntrustList::CEntrustList(CQueryPageOwner& owner, QWidget* parent, int waitTime
   list_->SetSortable(false);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->installEventFilter(this);
-  QPushButton* query = MakeButton(this, "查询", kQueryButtonId);
+  QPushButton* query = MakePushButton("查询", kQueryButtonId);
   query->setDefault(true);
-  QPushButton* statistics = MakeButton(this, "统计", kStatisticsButtonId);
-  QPushButton* print = MakeButton(this, "打印", kPrintButtonId);
-  QPushButton* exportButton = MakeButton(this, "导出", kExportButtonId);
-  QPushButton* cancel = MakeButton(this, "撤单", kCancelCommandId);
+  QPushButton* statistics = MakePushButton("统计", kStatisticsButtonId);
+  QPushButton* print = MakePushButton("打印", kPrintButtonId);
+  QPushButton* exportButton = MakePushButton("导出", kExportButtonId);
+  QPushButton* cancel = MakePushButton("撤单", kCancelCommandId);
   cancel->hide();
   cancel->setEnabled(false);
 
@@ -163,18 +155,6 @@ void CEntrustList::CancelOrder() {
   wait_ = nullptr;
 }
 
-int CEntrustList::AskStatisticsEntry(const std::vector<std::string>& entries) {
-  QMenu menu(this);
-  QAction* heading = menu.addAction(QStringLiteral("选择要统计的证券"));
-  heading->setEnabled(false);
-  menu.setDefaultAction(heading);
-  menu.addSeparator();
-  std::vector<QAction*> actions;
-  for (const std::string& entry : entries) actions.push_back(menu.addAction(QString::fromStdString(entry)));
-  const QAction* chosen = menu.exec(QCursor::pos());
-  const auto found = std::find(actions.begin(), actions.end(), chosen);
-  return found == actions.end() ? -1 : static_cast<int>(found - actions.begin());
-}
 
 void CEntrustList::ShowStatistics() {
   if (rows_.empty()) return;

@@ -43,8 +43,6 @@ class CEntrustList : public CQueryPage {
  protected:
   void OnAnswer(std::span<const uint8_t> answer) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  // The statistics menu at the mouse: the chosen entry, -1 for none.
-  virtual int AskStatisticsEntry(const std::vector<std::string>& entries);
 
  private:
   bool Waiting() const;

@@ -1,9 +1,12 @@
 #include "client/queries/QueryPage.h"
 
+#include <QCursor>
 #include <QDateEdit>
 #include <QFileDialog>
+#include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTreeWidgetItem>
 
 #include "client/login/LoginResult.h"
@@ -66,6 +69,12 @@ QDateEdit* CQueryPage::MakeDatePicker(int id) {
   return picker;
 }
 
+QPushButton* CQueryPage::MakePushButton(const char* text, int id) {
+  auto* button = new QPushButton(QString::fromUtf8(text), this);
+  platform::SetControlId(button, id);
+  return button;
+}
+
 void CQueryPage::StyleList(CSortReportListCtrl& list) const {
   list.setSelectionBehavior(QAbstractItemView::SelectRows);
   list.setAllColumnsShowFocus(true);
@@ -89,6 +98,10 @@ void CQueryPage::FillList(CSortReportListCtrl& list, std::span<const char* const
 
 int CQueryPage::Submit(const TradeRequest& request) { return owner_.SendTradeRequest(request, GetHandle()); }
 
+int CQueryPage::SubmitToFrame(const TradeRequest& request) {
+  return owner_.SendTradeRequest(request, owner_.FrameWindow());
+}
+
 TradeRequest CQueryPage::NewRequest(uint8_t functionCode) const {
   return queries::NewQueryRequest(functionCode, owner_.FundAccount());
 }
@@ -109,6 +122,19 @@ bool CQueryPage::AskSaveFileName(const std::string& proposed, std::string& chose
 bool CQueryPage::AskPrinter(QPrinter& printer) {
   QPrintDialog dialog(&printer, this);
   return dialog.exec() == QDialog::Accepted;
+}
+
+int CQueryPage::AskStatisticsEntry(const std::vector<std::string>& entries) {
+  QMenu menu(this);
+  QAction* heading = menu.addAction(QStringLiteral("选择要统计的证券"));
+  heading->setEnabled(false);
+  menu.setDefaultAction(heading);
+  menu.addSeparator();
+  std::vector<QAction*> actions;
+  for (const std::string& entry : entries) actions.push_back(menu.addAction(QString::fromStdString(entry)));
+  const QAction* chosen = menu.exec(QCursor::pos());
+  const auto found = std::find(actions.begin(), actions.end(), chosen);
+  return found == actions.end() ? -1 : static_cast<int>(found - actions.begin());
 }
 
 void CQueryPage::PrintList(const CSortReportListCtrl& list, const std::string& title) {
