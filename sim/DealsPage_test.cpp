@@ -2,7 +2,9 @@
 // dispatcher: a date range lists every deal and the deals merged per
 // account, security and direction, with the totals worked out here from
 // the gateway's own rows; the statistics of one security, the export of
-// each tab with its text columns, printing, and an empty range.
+// each tab with its text columns, printing, and an empty range; and the
+// delivery-slip page's list, export and print.
+#include "client/queries/DZD.h"
 #include "client/queries/Deal.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,7 @@
 #include "client/orders/OrderPrompts.h"
 #include "client/orders/SortReportListCtrl.h"
 #include "client/shell/ClientDoc.h"
+#include "client/shell/CodeTables.h"
 #include "client/shell/ColorLabel.h"
 #include "common/PkgSession.h"
 #include "common/TradeRequestQueue.h"
@@ -47,6 +50,7 @@
 namespace {
 
 constexpr int kWaitMs = 5000;
+constexpr int kDeliverySlipPage = 42;
 
 struct NoPrompts : COrderPrompts {
   bool ConfirmOrder(QWidget*, int, const std::string&) override { return false; }
@@ -78,10 +82,10 @@ class Frame : public platform::MessageWindow, public TradeAnswerDelivery, public
   std::span<const uint8_t> SecurityTable() const override { return {}; }
   bool Skinned() const override { return false; }
   // CAnswerHost
-  bool PageExists(int pageType) override { return page && pageType == frame::kDealsPage; }
-  void ShowOnPage(int, frame::PageShow what) override {
+  bool PageExists(int pageType) override { return pages.count(pageType) > 0; }
+  void ShowOnPage(int pageType, frame::PageShow what) override {
     shown.push_back(what);
-    page->Show(what);
+    pages.at(pageType)->Show(what);
   }
   void PostToPage(int, uint32_t) override {}
   void PostToFrame(uint32_t) override {}
@@ -96,14 +100,15 @@ class Frame : public platform::MessageWindow, public TradeAnswerDelivery, public
   std::string fundAccount = jysim::DemoCustomer().fundAccount;
   frame::CFrameRequests requests{TradeRequests(), GetHandle(), fundAccount};
   frame::CAnswerDispatcher dispatcher{document, requests, *this};
-  CQueryPage* page = nullptr;
+  std::map<int, CQueryPage*> pages;
   std::vector<frame::PageShow> shown;
 };
 
-// The page with a scripted statistics menu, save dialog and printer.
-class ScriptedDeal : public CDeal {
+// A page with a scripted statistics menu, save dialog and printer.
+template <class Page>
+class Scripted : public Page {
  public:
-  using CDeal::CDeal;
+  using Page::Page;
   int menuChoice = -1;
   std::vector<std::string> menu;
   std::string savePath, pdfPath;
@@ -125,6 +130,8 @@ class ScriptedDeal : public CDeal {
     return true;
   }
 };
+using ScriptedDeal = Scripted<CDeal>;
+using ScriptedSlips = Scripted<CDZD>;
 
 // The gateway's deal rows as plain values, read back from its bytes.
 struct Deal {
@@ -166,13 +173,15 @@ class DealsPageTest : public hollis::test::RegistryFixture {
     TradeRequests().SetAnswerDelivery(&frame_);
     SetTradeAnswerWindow(frame_.GetHandle());
     page_ = std::make_unique<ScriptedDeal>(frame_, nullptr);
-    frame_.page = page_.get();
+    slips_ = std::make_unique<ScriptedSlips>(frame_, nullptr);
+    frame_.pages = {{frame::kDealsPage, page_.get()}, {kDeliverySlipPage, slips_.get()}};
     page_->resize(820, 360);
     page_->show();
   }
   void TearDown() override {
-    frame_.page = nullptr;
+    frame_.pages.clear();
     page_.reset();
+    slips_.reset();
     TradeRequests().SetCurrentSession(nullptr);
     TradeRequests().SetAnswerDelivery(nullptr);
   }
@@ -190,6 +199,7 @@ class DealsPageTest : public hollis::test::RegistryFixture {
   JY::CPkgSession session_{JY::PkgVariant::TradingClient};
   Frame frame_;
   std::unique_ptr<ScriptedDeal> page_;
+  std::unique_ptr<ScriptedSlips> slips_;
 };
 
 TEST_F(DealsPageTest, ARangeListsEveryDealAndTheirSummaryWithIndependentTotals) {
@@ -364,6 +374,63 @@ TEST_F(DealsPageTest, AnEmptyRangeEmptiesBothListsAndARefusalShowsItsText) {
   ASSERT_TRUE(platform::WaitUntil([&] { return !boxes.Shown().empty(); }, kWaitMs));
   EXPECT_EQ(boxes.Shown()[0].text, jysim::kUnknownAccountText);
   EXPECT_EQ(boxes.Shown()[0].caption, "业务处理结果");
+}
+
+TEST_F(DealsPageTest, DeliverySlipsListTheirFiguresAndExportCodesAndAccountsAsText) {
+  platform::ScriptedMessageBoxes boxes;
+  const size_t before = frame_.shown.size();
+  slips_->SendQuery();
+  EXPECT_EQ(slips_->StatusLabel()->text().toStdString(),
+            "正在查询 " + shell::FormatDateText(std::to_string(jysim::LocalDay())) + "至" +
+                shell::FormatDateText(std::to_string(jysim::LocalDay())) + " 内所有交割单记录，请等待...");
+  ASSERT_TRUE(platform::WaitUntil([&] { return frame_.shown.size() > before; }, kWaitMs));
+  const CSortReportListCtrl& list = slips_->List();
+  ASSERT_EQ(list.GetColumnCount(), 20);
+  ASSERT_EQ(list.RowCount(), 2);
+  const std::vector<std::string> first = {std::to_string(jysim::LocalDay()), "600001", "持仓甲", "证券买入", "10.20",
+                                          "300", "3060.00", "5.00", "0.00", "0.30", "-3065.30", "96934.70", "900001",
+                                          "10.200", "1000", "09:31:06", "A100000001", "800100000001", "人民币", ""};
+  for (int c = 0; c < 20; ++c) EXPECT_EQ(list.CellText(0, c), first[static_cast<size_t>(c)]) << c;
+  EXPECT_EQ(list.CellText(1, 1), "000003");
+  EXPECT_EQ(list.CellText(1, 13), "0.000");  // order prices always take three decimals
+  EXPECT_EQ(list.CellText(1, 18), "");       // an unknown currency does not repeat the row before
+  EXPECT_EQ(slips_->StatusLabel()->text().toStdString(), "交割单查询结果共 2 笔。" + std::string(23, ' '));
+  ASSERT_EQ(jysim::test::RequestsOf(gateway_, kTradeDeliverySlips).size(), 1u);
+
+  const std::string folder = hollis::test::MakeTempDir();
+  slips_->savePath = folder + "/slips.xlsx";
+  slips_->Export();
+  EXPECT_EQ(slips_->proposed.back(), "交割单.xlsx");
+  hollis::test::XlsxSheet sheet;
+  ASSERT_TRUE(hollis::test::ReadXlsx(slips_->savePath, sheet));
+  EXPECT_EQ(sheet.name, "交割单");
+  EXPECT_EQ(sheet.cells["B3"], "000003");
+  EXPECT_EQ(sheet.cells["Q3"], "0100000001");
+  EXPECT_EQ(sheet.cells["R3"], "800100000001");
+  for (const char* cell : {"B3", "Q3", "R3"}) EXPECT_TRUE(sheet.textCells.count(cell)) << cell;
+  EXPECT_FALSE(sheet.textCells.count("E2"));
+
+  // The orientation hint comes before the print, also for an empty list.
+  QDir().mkpath(HOLLIS_SCREENSHOT_DIR);
+  slips_->pdfPath = std::string(HOLLIS_SCREENSHOT_DIR) + "/delivery_slips_print.pdf";
+  slips_->Print();
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(boxes.Shown()[1].text, "打印属性中“打印方向” 选 “横向”");
+  EXPECT_EQ(boxes.Shown()[1].caption, "提示");
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(slips_->pdfPath)));
+
+  auto* firstDay = platform::FindControlAs<QDateEdit>(slips_.get(), CQueryPage::kFirstDayId);
+  firstDay->setDate(firstDay->date().addDays(1));
+  auto* lastDay = platform::FindControlAs<QDateEdit>(slips_.get(), CQueryPage::kLastDayId);
+  lastDay->setDate(lastDay->date().addDays(1));
+  const size_t shown = frame_.shown.size();
+  slips_->SendQuery();
+  ASSERT_TRUE(platform::WaitUntil([&] { return frame_.shown.size() > shown; }, kWaitMs));
+  EXPECT_EQ(list.RowCount(), 0);
+  EXPECT_EQ(slips_->StatusLabel()->text().toStdString(), "交割单查询结果共 0 笔。" + std::string(23, ' '));
+  slips_->Print();
+  ASSERT_EQ(boxes.Shown().size(), 3u);
+  EXPECT_EQ(boxes.Shown()[2].caption, "提示");
 }
 
 }  // namespace

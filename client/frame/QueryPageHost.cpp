@@ -6,6 +6,7 @@
 
 #include "client/login/RequestWaitDlg.h"
 #include "client/queries/Account.h"
+#include "client/queries/DZD.h"
 #include "client/queries/Deal.h"
 #include "client/queries/EntrustList.h"
 #include "client/queries/GDList.h"
@@ -32,6 +33,8 @@ std::unique_ptr<CQueryPageHost> CQueryPageHost::Make(CQueryPageOwner& owner, CAc
     wrapper->Adopt(new CGDList(owner, wrapper));
   else if (name == "CDeal")
     wrapper->Adopt(new CDeal(owner, wrapper));
+  else if (name == "CDZD")
+    wrapper->Adopt(new CDZD(owner, wrapper));
   else if (name == "CEntrustList")
     wrapper->Adopt(new CEntrustList(owner, wrapper, CRequestWaitDlg::kTimeoutMs));
   else

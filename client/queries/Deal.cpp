@@ -2,15 +2,11 @@
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include "client/orders/SortReportListCtrl.h"
 #include "client/shell/ClientDoc.h"
-#include "client/shell/ColorLabel.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
 
@@ -31,7 +27,7 @@ CDeal::CDeal(CQueryPageOwner& owner, QWidget* parent)
       summary_(MakeTabList(kSummaryTitle)),
       first_(MakeDatePicker(kFirstDayId)),
       last_(MakeDatePicker(kLastDayId)) {
-  CColorLabel* status = MakeStatusLabel(QStringLiteral("成交查询，按TAB键在输入框和按钮之间切换。"));
+  MakeStatusLabel(QStringLiteral("成交查询，按TAB键在输入框和按钮之间切换。"));
   platform::SetControlId(tabs_, kTabId);
   QPushButton* query = MakePushButton("查询", kQueryButtonId);
   query->setDefault(true);
@@ -39,17 +35,7 @@ CDeal::CDeal(CQueryPageOwner& owner, QWidget* parent)
   QPushButton* statistics = MakePushButton("统计", kStatisticsButtonId);
   QPushButton* exportButton = MakePushButton("导出", kExportButtonId);
 
-  auto* controls = new QHBoxLayout;
-  controls->addWidget(new QLabel(QStringLiteral("从"), this));
-  controls->addWidget(first_);
-  controls->addWidget(new QLabel(QStringLiteral("到"), this));
-  controls->addWidget(last_);
-  for (QPushButton* button : {query, print, statistics, exportButton}) controls->addWidget(button);
-  controls->addStretch();
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(status);
-  layout->addLayout(controls);
-  layout->addWidget(tabs_, 1);
+  LayOutDateRangePage(first_, last_, {query, print, statistics, exportButton}, tabs_);
 
   connect(query, &QPushButton::clicked, this, &CDeal::SendQuery);
   connect(print, &QPushButton::clicked, this, &CDeal::Print);

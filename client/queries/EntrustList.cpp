@@ -1,11 +1,8 @@
 #include "client/queries/EntrustList.h"
 
 #include <QDateEdit>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "client/login/LoginResult.h"
 #include "client/login/RequestWaitDlg.h"
@@ -38,7 +35,7 @@ CEntrustList::CEntrustList(CQueryPageOwner& owner, QWidget* parent, int waitTime
       first_(MakeDatePicker(kFirstDayId)),
       last_(MakeDatePicker(kLastDayId)),
       waitTimeoutMs_(waitTimeoutMs) {
-  CColorLabel* status = MakeStatusLabel(QString::fromUtf8(kTemplateText));
+  MakeStatusLabel(QString::fromUtf8(kTemplateText));
   platform::SetControlId(list_, kListId);
   StyleList(*list_);
   list_->SetSortable(false);
@@ -53,17 +50,7 @@ CEntrustList::CEntrustList(CQueryPageOwner& owner, QWidget* parent, int waitTime
   cancel->hide();
   cancel->setEnabled(false);
 
-  auto* controls = new QHBoxLayout;
-  controls->addWidget(new QLabel(QStringLiteral("从"), this));
-  controls->addWidget(first_);
-  controls->addWidget(new QLabel(QStringLiteral("到"), this));
-  controls->addWidget(last_);
-  for (QPushButton* button : {query, statistics, print, exportButton}) controls->addWidget(button);
-  controls->addStretch();
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(status);
-  layout->addLayout(controls);
-  layout->addWidget(list_, 1);
+  LayOutDateRangePage(first_, last_, {query, statistics, print, exportButton}, list_);
 
   connect(query, &QPushButton::clicked, this, &CEntrustList::SendQuery);
   connect(statistics, &QPushButton::clicked, this, &CEntrustList::ShowStatistics);

@@ -3,11 +3,14 @@
 #include <QCursor>
 #include <QDateEdit>
 #include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTreeWidgetItem>
+#include <QVBoxLayout>
 
 #include "client/login/LoginResult.h"
 #include "client/orders/ListPrintJob.h"
@@ -73,6 +76,21 @@ QPushButton* CQueryPage::MakePushButton(const char* text, int id) {
   auto* button = new QPushButton(QString::fromUtf8(text), this);
   platform::SetControlId(button, id);
   return button;
+}
+
+void CQueryPage::LayOutDateRangePage(QDateEdit* first, QDateEdit* last, std::initializer_list<QPushButton*> buttons,
+                                     QWidget* body) {
+  auto* controls = new QHBoxLayout;
+  controls->addWidget(new QLabel(QStringLiteral("从"), this));
+  controls->addWidget(first);
+  controls->addWidget(new QLabel(QStringLiteral("到"), this));
+  controls->addWidget(last);
+  for (QPushButton* button : buttons) controls->addWidget(button);
+  controls->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(status_);
+  layout->addLayout(controls);
+  layout->addWidget(body, 1);
 }
 
 void CQueryPage::StyleList(CSortReportListCtrl& list) const {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
@@ -73,6 +74,11 @@ class CQueryPage : public QWidget, public platform::MessageWindow {
   // A date picker showing today.
   QDateEdit* MakeDatePicker(int id);
   QPushButton* MakePushButton(const char* text, int id);
+  // A date-range page's layout: the status line, a row of "从" and the
+  // first day, "到" and the last day and the buttons, and the body below
+  // taking the rest of the page.
+  void LayOutDateRangePage(QDateEdit* first, QDateEdit* last, std::initializer_list<QPushButton*> buttons,
+                           QWidget* body);
   // The list colours, full-row selection.
   void StyleList(CSortReportListCtrl& list) const;
 
