@@ -92,6 +92,7 @@ struct JySim::State final : sim::PeerHandler {
   bool keepBodies = false;
   int nextOrderNumber = 1001;
   DemoOrderBook orderBook{customer, LocalDay()};
+  DemoDealBook dealBook{customer, LocalDay()};
   bool holdAnswers = false;
   std::vector<std::pair<size_t, std::vector<uint8_t>>> heldAnswers;  // client, framed body
   // Last, so that it stops serving before the rest goes.
@@ -192,7 +193,7 @@ bool JySim::State::Handle(size_t index, const std::vector<uint8_t>& body) {
       std::vector<std::vector<uint8_t>> answers;
       if (login) {
         answers.push_back(LoginAnswerFor(plain, customer));
-      } else if (!orderBook.Answer(plain, customer, answers) &&
+      } else if (!orderBook.Answer(plain, customer, answers) && !dealBook.Answer(plain, customer, answers) &&
                  !AnswerStatements(plain, customer, LocalDay(), answers)) {
         answers.push_back(OrderAnswerFor(plain, customer, nextOrderNumber));
       }
@@ -244,11 +245,17 @@ void JySim::SetCustomer(const DemoCustomer& customer) {
   auto lock = m_state->server.Lock();
   m_state->customer = customer;
   m_state->orderBook = DemoOrderBook(customer, LocalDay());
+  m_state->dealBook = DemoDealBook(customer, LocalDay());
 }
 
 void JySim::SetOrderPartRows(size_t rows) {
   auto lock = m_state->server.Lock();
   m_state->orderBook.SetPartRows(rows);
+}
+
+void JySim::SetDealPartRows(size_t rows) {
+  auto lock = m_state->server.Lock();
+  m_state->dealBook.SetPartRows(rows);
 }
 
 void JySim::SetChallenge(const std::string& text) {

@@ -16,6 +16,7 @@
 
 #include "common/ClientKeyContainer.h"
 #include "common/RsaKey.h"
+#include "sim/DemoDealBook.h"
 #include "sim/DemoOrderBook.h"
 #include "sim/GatewayAnswers.h"
 
@@ -70,6 +71,8 @@ class JySim {
   void SetCustomer(const DemoCustomer& customer);
   // Rows of each part of the order query's answer (sim/DemoOrderBook.h).
   void SetOrderPartRows(size_t rows);
+  // Rows of each part of the deal query's answer (sim/DemoDealBook.h).
+  void SetDealPartRows(size_t rows);
 
   // Clients are numbered from 0 in the order they connected.
   int ClientCount() const;

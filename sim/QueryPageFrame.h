@@ -27,6 +27,7 @@ class QueryPageFrame : public AnswerRoutingWindow, public CQueryPageOwner {
     return SubmitRequest(&request, sizeof request, 0, window);
   }
   std::span<const uint8_t> LastTradeAnswer() const override { return TradeRequests().LastAnswer(); }
+  platform::HWND FrameWindow() const override { return this->GetHandle(); }
   const CLoginResult& LoginResult() const override { return login; }
   CClientDoc& Document() override { return document; }
   COrderPrompts& Prompts() override { return prompts; }

@@ -197,19 +197,21 @@ TEST_F(MainFrameUnitTest, OnlyAClosedSessionRestartsAndShortAnswersAreReported) 
 
 TEST_F(MainFrameUnitTest, SelectingThePageInViewDoesNotRefreshItButTheRefreshCommandDoes) {
   MakeFrame();
+  // A page not built yet, which counts its refreshes.
+  constexpr int kPlaceholderPage = 9;
   CFileViewBar* bar = frame->FileViewBar();
-  bar->SelectPage(frame::kDealsPage);
-  ASSERT_NE(Page(frame::kDealsPage), nullptr);
-  EXPECT_EQ(Page(frame::kDealsPage)->Refreshes(), 1);
-  bar->SelectPage(frame::kDealsPage);
-  EXPECT_EQ(Page(frame::kDealsPage)->Refreshes(), 1);
+  bar->SelectPage(kPlaceholderPage);
+  ASSERT_NE(Page(kPlaceholderPage), nullptr);
+  EXPECT_EQ(Page(kPlaceholderPage)->Refreshes(), 1);
+  bar->SelectPage(kPlaceholderPage);
+  EXPECT_EQ(Page(kPlaceholderPage)->Refreshes(), 1);
   frame->OnRefresh();
-  EXPECT_EQ(Page(frame::kDealsPage)->Refreshes(), 2);
+  EXPECT_EQ(Page(kPlaceholderPage)->Refreshes(), 2);
   // One instance a page, kept while another is shown.
-  CFramePage* deals = frame->Page(frame::kDealsPage);
+  CFramePage* kept = frame->Page(kPlaceholderPage);
   bar->SelectPage(frame::kTodayOrdersPage);
-  bar->SelectPage(frame::kDealsPage);
-  EXPECT_EQ(frame->Page(frame::kDealsPage), deals);
+  bar->SelectPage(kPlaceholderPage);
+  EXPECT_EQ(frame->Page(kPlaceholderPage), kept);
 
   // With the fund tree built the buy page has no item: the page in view stays.
   bar->OnTab(frame::TreeTab::Funds);

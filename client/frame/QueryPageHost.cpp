@@ -8,6 +8,8 @@
 #include "client/queries/Account.h"
 #include "client/queries/BailChanged.h"
 #include "client/queries/ChangePsw.h"
+#include "client/queries/DZD.h"
+#include "client/queries/Deal.h"
 #include "client/queries/EntrustList.h"
 #include "client/queries/GDList.h"
 #include "client/queries/Hbcx.h"
@@ -34,6 +36,10 @@ std::unique_ptr<CQueryPageHost> CQueryPageHost::Make(CQueryPageOwner& owner, CAc
     wrapper->Adopt(new CAccount(owner, account, wrapper));
   else if (name == "CGDList")
     wrapper->Adopt(new CGDList(owner, wrapper));
+  else if (name == "CDeal")
+    wrapper->Adopt(new CDeal(owner, wrapper));
+  else if (name == "CDZD")
+    wrapper->Adopt(new CDZD(owner, wrapper));
   else if (name == "CEntrustList")
     wrapper->Adopt(new CEntrustList(owner, wrapper, CRequestWaitDlg::kTimeoutMs));
   else if (name == "CChangePsw")

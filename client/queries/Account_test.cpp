@@ -28,6 +28,7 @@ class FakeFrame final : public CQueryPageOwner, public CAccountOwner {
     return kSubmitSent;
   }
   std::span<const uint8_t> LastTradeAnswer() const override { return {}; }
+  platform::HWND FrameWindow() const override { return 0; }
   const CLoginResult& LoginResult() const override { return login_; }
   CClientDoc& Document() override { return document; }
   COrderPrompts& Prompts() override { return prompts_; }

@@ -1,12 +1,7 @@
 #include "client/queries/EntrustList.h"
 
-#include <QCursor>
 #include <QDateEdit>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QMenu>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "client/orders/SortReportListCtrl.h"
 #include "client/shell/ColorLabel.h"
@@ -25,28 +20,18 @@ CEntrustList::CEntrustList(CQueryPageOwner& owner, QWidget* parent, int waitTime
     : COrderListPage(owner, parent, waitTimeoutMs),
       first_(MakeDatePicker(kFirstDayId)),
       last_(MakeDatePicker(kLastDayId)) {
-  CColorLabel* status = MakeStatusLabel(QString::fromUtf8(kTemplateText));
+  MakeStatusLabel(QString::fromUtf8(kTemplateText));
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  QPushButton* query = AddButton("查询", kQueryButtonId);
+  QPushButton* query = MakePushButton("查询", kQueryButtonId);
   query->setDefault(true);
-  QPushButton* statistics = AddButton("统计", kStatisticsButtonId);
-  QPushButton* print = AddButton("打印", kPrintButtonId);
-  QPushButton* exportButton = AddButton("导出", kExportButtonId);
-  QPushButton* cancel = AddButton("撤单", kCancelCommandId);
+  QPushButton* statistics = MakePushButton("统计", kStatisticsButtonId);
+  QPushButton* print = MakePushButton("打印", kPrintButtonId);
+  QPushButton* exportButton = MakePushButton("导出", kExportButtonId);
+  QPushButton* cancel = MakePushButton("撤单", kCancelCommandId);
   cancel->hide();
   cancel->setEnabled(false);
 
-  auto* controls = new QHBoxLayout;
-  controls->addWidget(new QLabel(QStringLiteral("从"), this));
-  controls->addWidget(first_);
-  controls->addWidget(new QLabel(QStringLiteral("到"), this));
-  controls->addWidget(last_);
-  for (QPushButton* button : {query, statistics, print, exportButton}) controls->addWidget(button);
-  controls->addStretch();
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(status);
-  layout->addLayout(controls);
-  layout->addWidget(list_, 1);
+  LayOutDateRangePage(first_, last_, {query, statistics, print, exportButton}, list_);
 
   connect(query, &QPushButton::clicked, this, &CEntrustList::SendQuery);
   connect(statistics, &QPushButton::clicked, this, &CEntrustList::ShowStatistics);
@@ -67,18 +52,6 @@ void CEntrustList::ShowResult() {
   SetStatus(QString::fromStdString(queries::OrderResultText(rows_.size())), Qt::black);
 }
 
-int CEntrustList::AskStatisticsEntry(const std::vector<std::string>& entries) {
-  QMenu menu(this);
-  QAction* heading = menu.addAction(QStringLiteral("选择要统计的证券"));
-  heading->setEnabled(false);
-  menu.setDefaultAction(heading);
-  menu.addSeparator();
-  std::vector<QAction*> actions;
-  for (const std::string& entry : entries) actions.push_back(menu.addAction(QString::fromStdString(entry)));
-  const QAction* chosen = menu.exec(QCursor::pos());
-  const auto found = std::find(actions.begin(), actions.end(), chosen);
-  return found == actions.end() ? -1 : static_cast<int>(found - actions.begin());
-}
 
 void CEntrustList::ShowStatistics() {
   if (rows_.empty()) return;

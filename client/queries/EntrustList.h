@@ -26,10 +26,6 @@ class CEntrustList : public COrderListPage {
   void Print();
   void Export();
 
- protected:
-  // The statistics menu at the mouse: the chosen entry, -1 for none.
-  virtual int AskStatisticsEntry(const std::vector<std::string>& entries);
-
  private:
   QDateEdit* first_;
   QDateEdit* last_;

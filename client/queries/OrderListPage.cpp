@@ -42,12 +42,6 @@ std::vector<std::vector<std::string>> COrderListPage::LoadRows(
   return texts;
 }
 
-QPushButton* COrderListPage::AddButton(const char* text, int id) {
-  auto* button = new QPushButton(QString::fromUtf8(text), this);
-  platform::SetControlId(button, id);
-  return button;
-}
-
 int COrderListPage::FirstSelectedRow() const {
   for (int i = 0; i < list_->RowCount(); ++i) {
     if (list_->topLevelItem(i)->isSelected()) return i;

@@ -39,8 +39,6 @@ class COrderListPage : public CQueryPage {
   // Takes the rows of the document's orders table; their list texts.
   std::vector<std::vector<std::string>> LoadRows(
       std::vector<std::string> (*cells)(const queries::OrderRow&, std::span<const uint8_t>));
-  // A push button of the page with its control id.
-  QPushButton* AddButton(const char* text, int id);
   // The list row of the first selected row; -1 when none is selected.
   int FirstSelectedRow() const;
 

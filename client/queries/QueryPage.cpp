@@ -1,10 +1,16 @@
 #include "client/queries/QueryPage.h"
 
+#include <QCursor>
 #include <QDateEdit>
 #include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTreeWidgetItem>
+#include <QVBoxLayout>
 
 #include "client/login/LoginResult.h"
 #include "client/orders/ListPrintJob.h"
@@ -66,6 +72,27 @@ QDateEdit* CQueryPage::MakeDatePicker(int id) {
   return picker;
 }
 
+QPushButton* CQueryPage::MakePushButton(const char* text, int id) {
+  auto* button = new QPushButton(QString::fromUtf8(text), this);
+  platform::SetControlId(button, id);
+  return button;
+}
+
+void CQueryPage::LayOutDateRangePage(QDateEdit* first, QDateEdit* last, std::initializer_list<QPushButton*> buttons,
+                                     QWidget* body) {
+  auto* controls = new QHBoxLayout;
+  controls->addWidget(new QLabel(QStringLiteral("从"), this));
+  controls->addWidget(first);
+  controls->addWidget(new QLabel(QStringLiteral("到"), this));
+  controls->addWidget(last);
+  for (QPushButton* button : buttons) controls->addWidget(button);
+  controls->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(status_);
+  layout->addLayout(controls);
+  layout->addWidget(body, 1);
+}
+
 void CQueryPage::StyleList(CSortReportListCtrl& list) const {
   list.setSelectionBehavior(QAbstractItemView::SelectRows);
   list.setAllColumnsShowFocus(true);
@@ -89,6 +116,10 @@ void CQueryPage::FillList(CSortReportListCtrl& list, std::span<const char* const
 
 int CQueryPage::Submit(const TradeRequest& request) { return owner_.SendTradeRequest(request, GetHandle()); }
 
+int CQueryPage::SubmitToFrame(const TradeRequest& request) {
+  return owner_.SendTradeRequest(request, owner_.FrameWindow());
+}
+
 TradeRequest CQueryPage::NewRequest(uint8_t functionCode) const {
   return queries::NewQueryRequest(functionCode, owner_.FundAccount());
 }
@@ -109,6 +140,19 @@ bool CQueryPage::AskSaveFileName(const std::string& proposed, std::string& chose
 bool CQueryPage::AskPrinter(QPrinter& printer) {
   QPrintDialog dialog(&printer, this);
   return dialog.exec() == QDialog::Accepted;
+}
+
+int CQueryPage::AskStatisticsEntry(const std::vector<std::string>& entries) {
+  QMenu menu(this);
+  QAction* heading = menu.addAction(QStringLiteral("选择要统计的证券"));
+  heading->setEnabled(false);
+  menu.setDefaultAction(heading);
+  menu.addSeparator();
+  std::vector<QAction*> actions;
+  for (const std::string& entry : entries) actions.push_back(menu.addAction(QString::fromStdString(entry)));
+  const QAction* chosen = menu.exec(QCursor::pos());
+  const auto found = std::find(actions.begin(), actions.end(), chosen);
+  return found == actions.end() ? -1 : static_cast<int>(found - actions.begin());
 }
 
 void CQueryPage::PrintList(const CSortReportListCtrl& list, const std::string& title) {

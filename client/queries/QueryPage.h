@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 
 class QDateEdit;
 class QPrinter;
+class QPushButton;
 class CColorLabel;
 class CSortReportListCtrl;
 
@@ -61,6 +63,9 @@ class CQueryPage : public QWidget, public platform::MessageWindow {
   virtual bool AskSaveFileName(const std::string& proposed, std::string& chosen);
   // Prepares the printer for a print; false when the user cancels.
   virtual bool AskPrinter(QPrinter& printer);
+  // The statistics menu at the mouse under its heading: the chosen entry,
+  // -1 for none.
+  virtual int AskStatisticsEntry(const std::vector<std::string>& entries);
 
   // The status line (control 1322) with the page's own font, showing
   // `text` in the status colour; an empty text keeps the template's.
@@ -68,6 +73,12 @@ class CQueryPage : public QWidget, public platform::MessageWindow {
   void SetStatus(const QString& text, const QColor& colour = kStatusColour);
   // A date picker showing today.
   QDateEdit* MakeDatePicker(int id);
+  QPushButton* MakePushButton(const char* text, int id);
+  // A date-range page's layout: the status line, a row of "从" and the
+  // first day, "到" and the last day and the buttons, and the body below
+  // taking the rest of the page.
+  void LayOutDateRangePage(QDateEdit* first, QDateEdit* last, std::initializer_list<QPushButton*> buttons,
+                           QWidget* body);
   // The list colours, full-row selection.
   void StyleList(CSortReportListCtrl& list) const;
 
@@ -80,6 +91,8 @@ class CQueryPage : public QWidget, public platform::MessageWindow {
 
   // Sends the request with the page as the window that waits.
   int Submit(const TradeRequest& request);
+  // Sends the request with the main frame as the window that waits.
+  int SubmitToFrame(const TradeRequest& request);
   // A zeroed request of the function with the fund account.
   TradeRequest NewRequest(uint8_t functionCode) const;
 

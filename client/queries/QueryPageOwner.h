@@ -22,6 +22,9 @@ class CQueryPageOwner {
   // SubmitRequest of the request list: kSubmitSent, kSubmitDuplicate or
   // kSubmitFailed.
   virtual int SendTradeRequest(const TradeRequest& request, platform::HWND window) = 0;
+  // The main frame's window: the frame files the answers of the requests
+  // sent with it as the receiver into the document and tells the page.
+  virtual platform::HWND FrameWindow() const = 0;
   // The answer the frame is forwarding to the page right now.
   virtual std::span<const uint8_t> LastTradeAnswer() const = 0;
   virtual const CLoginResult& LoginResult() const = 0;

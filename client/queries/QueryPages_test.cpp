@@ -73,6 +73,7 @@ class FakeOwner : public CQueryPageOwner {
     return kSubmitSent;
   }
   std::span<const uint8_t> LastTradeAnswer() const override { return answer; }
+  platform::HWND FrameWindow() const override { return 0; }
   const CLoginResult& LoginResult() const override { return login_; }
   CClientDoc& Document() override { return document_; }
   COrderPrompts& Prompts() override { return prompts; }

@@ -27,12 +27,12 @@ CWithdraw::CWithdraw(CQueryPageOwner& owner, QWidget* parent, int waitTimeoutMs)
   SetStatus(QString::fromUtf8(queries::kWithdrawInitialText));
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
-  QPushButton* cancel = AddButton("撤单(&D)", kCancelCommandId);
-  QPushButton* checkAll = AddButton("全选(&A)", kCheckAllId);
-  QPushButton* uncheckAll = AddButton("全不选(&C)", kUncheckAllId);
-  QPushButton* byValue = AddButton("批量选择(&M)", kSelectByCategoryId);
-  QPushButton* print = AddButton("打印", kPrintButtonId);
-  QPushButton* exportButton = AddButton("导出", kWithdrawExportId);
+  QPushButton* cancel = MakePushButton("撤单(&D)", kCancelCommandId);
+  QPushButton* checkAll = MakePushButton("全选(&A)", kCheckAllId);
+  QPushButton* uncheckAll = MakePushButton("全不选(&C)", kUncheckAllId);
+  QPushButton* byValue = MakePushButton("批量选择(&M)", kSelectByCategoryId);
+  QPushButton* print = MakePushButton("打印", kPrintButtonId);
+  QPushButton* exportButton = MakePushButton("导出", kWithdrawExportId);
 
   auto* controls = new QHBoxLayout;
   for (QPushButton* button : {cancel, checkAll, uncheckAll, byValue, print, exportButton}) controls->addWidget(button);
