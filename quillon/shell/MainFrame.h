@@ -21,6 +21,7 @@
 #include "quillon/quotes/QuickTradeHost.h"
 #include "quillon/shell/DesktopHooks.h"
 #include "quillon/shell/FixedFiles.h"
+#include "quillon/shell/FrameAlarms.h"
 #include "quillon/shell/FrameMenus.h"
 #include "quillon/shell/FrameParts.h"
 #include "quillon/shell/KeyDlg.h"
@@ -211,6 +212,7 @@ class CMainFrame : public QMainWindow,
   CInfoStatusBar* GetInfoBar() const { return infoBar_; }
   CIndexStatusBar* GetIndexBar() const { return indexBar_; }
   CStatusBars& GetStatusBars() { return *statusBars_; }
+  CFrameAlarms& GetAlarms() { return *alarms_; }
   // The modeless stand-in of a dialog the program does not hold yet.
   QDialog* GetPlaceholderDialog(unsigned id) const;
   // The scheme chooser of command 32822 while its window is open.
@@ -250,10 +252,7 @@ class CMainFrame : public QMainWindow,
   void RefreshViews() override;
   void OnNamesChanged() override;
   void OnBlocksChanged() override;
-  void OnMarketsKnown() override {
-    BuildMarketMenu();
-    BuildNoticeMenu();
-  }
+  void OnMarketsKnown() override;
   void StartFinanceTimer(int market) override;
 
   void OnTimer(uint32_t id) override;
@@ -304,7 +303,7 @@ class CMainFrame : public QMainWindow,
   std::unique_ptr<CStatusBars> statusBars_;
   std::unique_ptr<CMiniWindow> miniWindow_;
   QSystemTrayIcon* tray_ = nullptr;  // owned by the frame as its child
-  AlarmWatch alarms_;
+  std::unique_ptr<CFrameAlarms> alarms_;
   BroadcastPrompt prompt_;
   std::unique_ptr<tradegw::CTradeBridge> tradeBridge_;
   tradegw::JYLoginContext tradeLogin_;
