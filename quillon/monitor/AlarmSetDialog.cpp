@@ -32,13 +32,6 @@ QLineEdit* MakeReadOnlyEdit(QWidget* parent, int id) {
   return edit;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* text, int id) {
-  auto* button = new QPushButton(QString::fromUtf8(text), parent);
-  button->setAutoDefault(false);
-  platform::SetControlId(button, id);
-  return button;
-}
-
 }  // namespace
 
 CAlarmSetDialog::CAlarmSetDialog(const MarketDirectory& directory, std::string programFolder, CAlarmWatchList& watch,
