@@ -20,18 +20,18 @@ namespace monitor {
 
 namespace {
 
-QPushButton* MakeButton(QWidget* parent, const char* text, int id) {
-  auto* button = new QPushButton(QString::fromUtf8(text), parent);
-  button->setAutoDefault(false);
-  platform::SetControlId(button, id);
-  return button;
-}
-
 bool BeginsWithLetter(const std::string& text) {
   return !text.empty() && std::isalpha(static_cast<unsigned char>(text.front())) != 0;
 }
 
 }  // namespace
+
+QPushButton* CStockSelectDlg::MakeButton(QWidget* parent, const char* text, int id) {
+  auto* button = new QPushButton(QString::fromUtf8(text), parent);
+  button->setAutoDefault(false);
+  platform::SetControlId(button, id);
+  return button;
+}
 
 CStockSelectDlg::CStockSelectDlg(const MarketDirectory& directory, std::string programFolder, QWidget* parent,
                                  int templateId)

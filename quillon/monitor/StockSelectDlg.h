@@ -90,6 +90,8 @@ class CStockSelectDlg : public QDialog {
   QPushButton* GetSaveButton() const { return save_; }
 
  protected:
+  // A push button with its control id that Enter does not press.
+  static QPushButton* MakeButton(QWidget* parent, const char* text, int id);
   // Shows the model's chosen lines and its selected one.
   void ShowChosen();
   void EnableSave(bool enable);

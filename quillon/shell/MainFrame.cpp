@@ -126,9 +126,10 @@ CMainFrame::CMainFrame(std::string programFolder, QuoteLinkSettings linkSettings
   miniWindow_ = std::make_unique<CMiniWindow>(*this, directory_, programFolder_);
   keyDlg_ = new CKeyDlg(*this, directory_, programFolder_, this);
   prompt_ = new CDialogPrompt(*this, [this](const std::string& address) { return hooks_.openDocument(address); });
+  alarms_ = std::make_unique<CFrameAlarms>(*this, programFolder_, directory_, [this] { SubscribeQuotes(); });
   dispatcher_ = std::make_unique<CReplyDispatcher>(programFolder_, directory_, *link_, *this,
                                                    DispatcherParts{fixedFiles_.get(), keyDlg_, statusBars_.get(),
-                                                                   miniWindow_.get(), &alarms_, prompt_});
+                                                                   miniWindow_.get(), alarms_.get(), prompt_});
   BuildCommandTable();
   CreateTrayIcon();
 }
@@ -178,6 +179,7 @@ bool CMainFrame::Create() {
   });
   setMinimumSize(900, 400);
   miniWindow_->Create();
+  alarms_->Create();
   showInfoTips_ = platform::GetPrivateProfileInt(kTipsSection, kTipsKey, 1, ConfigIniPath(programFolder_)) != 0;
   AskVipSite();
   return SetTimer(kTimer1, 1000) && SetTimer(kTradeKeepAliveTimer, 30000);
@@ -185,6 +187,7 @@ bool CMainFrame::Create() {
 
 void CMainFrame::StartWork() {
   dispatcher_->LoadLocalState();
+  alarms_->LoadAlarmList();
   link_->ConnectAtStart();
 }
 
@@ -518,6 +521,14 @@ bool CMainFrame::EditUserStocks(int kind) {
   return dialog.m_changed != 0;
 }
 
+void CMainFrame::OnMarketsKnown() {
+  BuildMarketMenu();
+  BuildNoticeMenu();
+  // A market built anew may hold a watched stock, or place it in another
+  // class, than the market the watch list was read against.
+  if (alarms_->LoadAlarmList()) SubscribeQuotes();
+}
+
 void CMainFrame::OnBlocksChanged() {
   if (homeView_) homeView_->GetTable().OnMarketInit();
 }
@@ -842,7 +853,7 @@ void CMainFrame::BuildCommandTable() {
       {32917, [this] { ShowPlaceholderDialog(32917, "智能买卖系统参数优化"); }},
       {32921, [this] { OpenConfiguredPage("ForumPage", ""); }},
       {32929, [this] { OpenHomePage(); }},
-      {32941, [this] { ShowPlaceholderDialog(32941, "报警设置"); }},
+      {32941, [this] { alarms_->OpenSettings(hooks_); }},
       {32946,
        [this] {
          if (platform::MessageBox("是否关闭行情软件，并下载最新版本？", "提示", platform::MB_OKCANCEL) != platform::IDOK) return;

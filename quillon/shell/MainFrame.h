@@ -21,6 +21,7 @@
 #include "quillon/quotes/QuickTradeHost.h"
 #include "quillon/shell/DesktopHooks.h"
 #include "quillon/shell/FixedFiles.h"
+#include "quillon/shell/FrameAlarms.h"
 #include "quillon/shell/FrameMenus.h"
 #include "quillon/shell/DataDownload.h"
 #include "quillon/shell/FrameParts.h"
@@ -222,6 +223,7 @@ class CMainFrame : public QMainWindow,
   void OnCommOptions();
   // Command 57664: the about box, modal.
   void OnAppAbout();
+  CFrameAlarms& GetAlarms() { return *alarms_; }
   // The modeless stand-in of a dialog the program does not hold yet.
   QDialog* GetPlaceholderDialog(unsigned id) const;
   // The batch-download dialog of command 32913 while it is open.
@@ -267,10 +269,7 @@ class CMainFrame : public QMainWindow,
   void RefreshViews() override;
   void OnNamesChanged() override;
   void OnBlocksChanged() override;
-  void OnMarketsKnown() override {
-    BuildMarketMenu();
-    BuildNoticeMenu();
-  }
+  void OnMarketsKnown() override;
   void StartFinanceTimer(int market) override;
   void OnLiveReply(const uint8_t* reply, size_t length) override;
 
@@ -327,7 +326,7 @@ class CMainFrame : public QMainWindow,
   std::unique_ptr<CStatusBars> statusBars_;
   std::unique_ptr<CMiniWindow> miniWindow_;
   QSystemTrayIcon* tray_ = nullptr;  // owned by the frame as its child
-  AlarmWatch alarms_;
+  std::unique_ptr<CFrameAlarms> alarms_;
   CDialogPrompt* prompt_ = nullptr;  // owned by the frame as its child
   std::unique_ptr<tradegw::CTradeBridge> tradeBridge_;
   tradegw::JYLoginContext tradeLogin_;

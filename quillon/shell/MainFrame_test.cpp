@@ -17,8 +17,10 @@
 #include <QUrl>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -30,6 +32,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
+#include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "platform/qt/EventLoop.h"
@@ -47,6 +50,8 @@
 #include "quillon/market/settings/UserStocks.h"
 #include "quillon/market/store/Disk.h"
 #include "quillon/market/store/KLineFiles.h"
+#include "quillon/monitor/AlarmSetDialog.h"
+#include "quillon/monitor/ShowAlarmWnd.h"
 #include "quillon/monitor/StockListDlg.h"
 #include "quillon/shell/CommOptionDlg.h"
 #include "quillon/shell/DataDownDlg.h"
@@ -1221,3 +1226,57 @@ TEST_F(QuillonTest, DataDownloadEndsWithAMessageWhenTheLinkIsCut) {
 
 }  // namespace
 
+// An alarm set before the start: the stock is watched once its market is
+// known, a push that crosses the condition shows one line in the pop-up,
+// the same push again adds none, and a push back below closes it. The
+// alarm command runs the settings dialog over the same file.
+TEST_F(QuillonTest, AQuotePushCrossingAnAlarmShowsOneLineInThePopUp) {
+  DemoMarket demo;
+  StockEntry31 stock{};
+  for (const StockEntry31& entry : demo.GetStocks().GetStocks())
+    if (entry.key.market == 0 && entry.key.classCode == 1) {
+      stock = entry;
+      break;
+    }
+  const std::string section =
+      std::string(stock.key.code, 6) + platform::AnsiToUtf8(FixedFieldText(stock.name, sizeof stock.name));
+  std::filesystem::create_directories(ProgramFile("config"));
+  ASSERT_TRUE(platform::WritePrivateProfileString(section, "最新价高于", "1000.00", ProgramFile("config/alarm.ini")));
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  shell::CFrameAlarms& alarms = frame->GetAlarms();
+  ASSERT_TRUE(alarms.GetWatchList().IsInAlarmList(stock.key));
+  const std::vector<StockEntry31>& subscribed = frame->GetDispatcher().GetSubscribedStocks().GetStocks();
+  EXPECT_TRUE(std::any_of(subscribed.begin(), subscribed.end(),
+                          [&](const StockEntry31& entry) { return StockKey::IsEqual(entry.key, stock.key); }));
+
+  monitor::CShowAlarmWnd& popup = *alarms.GetPopup();
+  const auto push = [&](float last) {
+    QuoteRecord129 quote = detail_test::Quote(last, 100, 100 * last);
+    quote.prevClose = 900;
+    const std::vector<uint8_t> reply = detail_test::Push(stock.key, quote, 0);
+    frame->GetDispatcher().OnResponse(reply.data(), reply.size(), 0);
+  };
+  push(1234.5f);
+  ASSERT_EQ(popup.GetLines().size(), 1u);
+  EXPECT_NE(popup.GetLines()[0].find(section + " 的最新价 = 1234.50 , 高于报警值[1000.00]"), std::string::npos);
+  EXPECT_TRUE(popup.isVisible());
+  EXPECT_NE(QApplication::activeWindow(), &popup);
+  const std::string first = popup.GetLines()[0];
+  push(1234.5f);
+  ASSERT_EQ(popup.GetLines().size(), 1u);
+  EXPECT_EQ(popup.GetLines()[0], first);
+  push(999.0f);
+  EXPECT_TRUE(popup.GetLines().empty());
+  EXPECT_FALSE(popup.isVisible());
+
+  int rows = -1;
+  frame->GetDesktopHooksToSet().runDialog = [&rows](QDialog& dialog) {
+    if (auto* settings = dynamic_cast<monitor::CAlarmSetDialog*>(&dialog))
+      rows = settings->GetAlarmList()->topLevelItemCount();
+    return static_cast<int>(QDialog::Rejected);
+  };
+  EXPECT_TRUE(frame->OnCommand(32941));
+  EXPECT_EQ(rows, 1);
+}

@@ -1,0 +1,55 @@
+// The alarm pop-up ("报警提示(请及时修改设置避免报警窗口弹出)"): a small
+// window without menu or tool bars listing the fired alarms, one line each,
+// newest last, at most five. Each line begins with an 11-character time
+// stamp "[hh:mm:ss] ". Closing hides it and forgets its lines; the next
+// push that still meets a condition brings it back. It never takes the
+// focus.
+#pragma once
+
+#include "quillon/monitor/AlarmWatchList.h"
+
+#include <QSize>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+namespace monitor {
+
+class CShowAlarmWnd : public QWidget, public AlarmLineSink {
+  Q_OBJECT
+
+ public:
+  static constexpr size_t kMaxLines = 5;
+  static constexpr int kFirstWidth = 300;
+  static constexpr int kFirstHeight = 200;
+
+  // Hidden, 300 x 200 with its bottom-right corner on the parent's.
+  explicit CShowAlarmWnd(QWidget* parent);
+
+  // A line equal to a held one apart from its time stamp changes nothing;
+  // one that names the same stock and measure as a held line (the 21 bytes
+  // after the time stamp, in the stored code page) replaces it in place;
+  // otherwise it is appended, the oldest dropped beyond five.
+  void AddLine(const std::string& line) override;
+  // Removes every line that holds both texts.
+  void RemoveLine(const std::string& first, const std::string& second) override;
+  // The size the lines need: widest line + 15 by five line heights + 35.
+  QSize PaintLines() const;
+  // Hides the window and drops every line.
+  void ClearLines();
+  // After a check: closes the window when it holds no line; otherwise sizes
+  // it to its lines and shows it, without taking the focus, 25 pixels left
+  // of and 80 above the bottom-right corner of the owner's rectangle.
+  void ShowLines(const QRect& owner);
+  const std::vector<std::string>& GetLines() const { return lines_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+}  // namespace monitor
