@@ -1,7 +1,8 @@
 // The quote peer of sim/ for the tests of the analysis program's own
-// folders, which reach sim/ only through testing/: the peer itself and the
-// packer of its replies.
+// folders, which reach sim/ only through testing/: the peer itself, its
+// answers to single requests and the packer of its replies.
 #pragma once
 
+#include "sim/HqDemoReplies.h"
 #include "sim/HqSim.h"
 #include "sim/encoder/ReplyEncoder.h"

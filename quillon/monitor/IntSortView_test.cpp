@@ -6,10 +6,10 @@
 #include "quillon/objects/TabObj.h"
 #include "quillon/quotes/ReportTable.h"
 #include "quillon/uikit/FontColor.h"
-#include "sim/HqDemoReplies.h"
 #include "testing/DemoDirectory.h"
 #include "testing/FakeFrame.h"
 #include "testing/ImageProbe.h"
+#include "testing/QuotePeer.h"
 
 #include <gtest/gtest.h>
 
