@@ -1,9 +1,12 @@
 #include "sim/HqDemoReplies.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "quillon/market/records/QuoteProtocol.h"
 #include "sim/HqDemoIntraday.h"
+#include "sim/HqRanking.h"
 
 namespace hqsim {
 namespace {
@@ -111,6 +114,95 @@ std::vector<Body> AnswerMarketStatus(const DemoMarket& market, uint16_t serial, 
   return {out};
 }
 
+// The (market, class) pairs that make up block `classCode` of the block
+// push; empty for an unknown block.
+std::vector<std::pair<uint8_t, uint8_t>> BlockMembers(const DemoMarket& market, uint8_t classCode) {
+  constexpr size_t kBlocksOffset = 25;  // head, market, name, count
+  const Body push = market.BuildBlockTable();
+  if (push.size() < kBlocksOffset) return {};
+  const size_t blocks = static_cast<size_t>(std::max<int16_t>(ReadAt<int16_t>(push.data(), kBlocksOffset - 2), 0));
+  const size_t members = kBlocksOffset + blocks * sizeof(BlockRecord23);
+  std::vector<std::pair<uint8_t, uint8_t>> out;
+  for (size_t b = 0; b < blocks && members <= push.size(); ++b) {
+    const auto block = ReadAt<BlockRecord23>(push.data(), kBlocksOffset + b * sizeof(BlockRecord23));
+    if (block.classCode != classCode || block.firstMember < 0 || block.memberCount < 0) continue;
+    for (int m = block.firstMember; m < block.firstMember + block.memberCount; ++m) {
+      const size_t at = members + static_cast<size_t>(m) * 2;
+      if (at + 2 <= push.size()) out.emplace_back(push[at], push[at + 1]);
+    }
+  }
+  return out;
+}
+
+// What the ranking reads of one demo stock; the price five minutes ago
+// comes from the day's minutes the demo market serves.
+RankQuote DemoRankQuote(const DemoMarket& market, const StockEntry31& stock, const QuoteRecord129& q) {
+  RankQuote r;
+  r.last = q.last;
+  r.prevClose = q.prevClose;
+  r.high = q.high;
+  r.low = q.low;
+  r.volume = q.volume;
+  r.amount = q.amount;
+  for (int level = 0; level < 5; ++level) {
+    r.bidVolume += q.bid[level].volume;
+    r.askVolume += q.ask[level].volume;
+  }
+  const int minutes = std::max(market.GetMinuteIndex(), 0) + 1;
+  r.volumeBase = stock.volumeRefer * static_cast<float>(minutes);
+  std::vector<MinuteRecord28> day;
+  if (minutes > 5 && DemoTodayMinutes(market, stock.key, day) && day.size() > 5) r.price5Ago = day[day.size() - 6].price;
+  return r;
+}
+
+// HQ_RANK_MARKET and HQ_RANK_BLOCK: the request's 8 bytes echoed, then the
+// nine lists of `rows` entries each; a list with fewer stocks is filled
+// with empty entries.
+std::vector<Body> AnswerRank(const DemoMarket& market, uint16_t type, const uint8_t* body, size_t size) {
+  constexpr int kMaxRows = 100;
+  if (size < sizeof(RankRequest)) return {};
+  const auto request = ReadAt<RankRequest>(body, 0);
+  if (request.rows == 0 || request.rows > kMaxRows) return {};
+  std::vector<std::pair<uint8_t, uint8_t>> classes{{request.market, request.classCode}};
+  if (type == HQ_RANK_BLOCK) classes = BlockMembers(market, request.classCode);
+  const StockTable& stocks = market.GetStocks();
+  std::vector<int> chosen;
+  std::vector<RankQuote> quotes;
+  for (int i = 0; i < stocks.GetCount(); ++i) {
+    StockEntry31 stock;
+    stocks.GetStock(stock, i);
+    if (std::find(classes.begin(), classes.end(), std::make_pair(stock.key.market, stock.key.classCode)) == classes.end())
+      continue;
+    QuoteRecord129 quote;
+    stocks.GetQuote(quote, i);
+    chosen.push_back(i);
+    quotes.push_back(DemoRankQuote(market, stock, quote));
+  }
+  const RankLists lists = RankStocks(quotes, request.rows);
+  Body out(body, body + sizeof(RankRequest));
+  for (const std::vector<RankPick>& list : lists) {
+    for (size_t row = 0; row < request.rows; ++row) {
+      StockEntry31 stock;
+      float value = 0;
+      if (row < list.size()) {
+        stocks.GetStock(stock, chosen[static_cast<size_t>(list[row].index)]);
+        value = list[row].value;
+      }
+      const float price = row < list.size() ? quotes[static_cast<size_t>(list[row].index)].last : 0;
+      if (type == HQ_RANK_BLOCK) {
+        RankBlockEntry16 entry{stock.key.market, stock.key.classCode, {}, price, value};
+        std::memcpy(entry.code, stock.key.code, sizeof(entry.code));
+        AppendValue(out, entry);
+      } else {
+        RankEntry14 entry{{}, price, value};
+        std::memcpy(entry.code, stock.key.code, sizeof(entry.code));
+        AppendValue(out, entry);
+      }
+    }
+  }
+  return {out};
+}
+
 }  // namespace
 
 Body BuildDemoLoginAnswer(const DemoMarket& market) {
@@ -166,6 +258,9 @@ std::vector<Body> AnswerDemoRequest(DemoMarket& market, const uint8_t* body, siz
       return AnswerSortList(market, body, size);
     case HQ_MARKET_STATUS:
       return AnswerMarketStatus(market, serial, body, size);
+    case HQ_RANK_MARKET:
+    case HQ_RANK_BLOCK:
+      return AnswerRank(market, ReadAt<uint16_t>(body, 2), body, size);
     default:
       return {};
   }

@@ -1,6 +1,6 @@
 // The quote peer of sim/ for the tests of the analysis program's own
-// folders, which reach sim/ only through testing/: the peer itself and the
-// packer of its replies, and the demo answers it gives.
+// folders, which reach sim/ only through testing/: the peer itself, its
+// demo answers to single requests and the packer of its replies.
 #pragma once
 
 #include "sim/HqDemoHistory.h"

@@ -42,7 +42,10 @@
 #include "quillon/market/settings/HqSrvRegKey.h"
 #include "quillon/market/settings/ui/BlockPartOf.h"
 #include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/monitor/IntSortView.h"
+#include "quillon/monitor/SumSort.h"
 #include "quillon/objects/GridColProp.h"
+#include "quillon/quotes/ReportTable.h"
 #include "quillon/quotes/DynamicTable.h"
 #include "quillon/quotes/QuotationView.h"
 #include "quillon/quotes/QuoteBoardView.h"
@@ -1222,6 +1225,28 @@ TEST_F(QuillonTest, DataDownloadEndsWithAMessageWhenTheLinkIsCut) {
   }
   EXPECT_GE(stored, 2u);
   EXPECT_LT(stored, stocks.size());
+}
+
+TEST_F(QuillonTest, RankingViewFillsFromTheServerAndEnterOpensTheStock) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->OpenRankingForKey(0, 1);
+  auto* view = dynamic_cast<CIntSortView*>(frame->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  CReportTable* risers = view->GetSumSort()->GetList(0);
+  ASSERT_TRUE(platform::WaitUntil([&] { return risers->GetRowCount() > 0; }, kWaitMs));
+  const std::string name = view->GetSumSort()->GetSelectedName();
+  ASSERT_FALSE(name.empty());
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(view, &enter);
+  CBaseView* opened = frame->GetActiveView();
+  ASSERT_NE(opened, view);
+  EXPECT_TRUE(shell::IsIntradayKind(opened->GetPageMain()) || shell::IsTechnicalKind(opened->GetPageMain()));
+  StockEntry31 stock{};
+  opened->GetCurStock(&stock);
+  if (!IsStockSet(&stock)) stock = opened->GetStockTable().GetStocks().front();
+  EXPECT_EQ(platform::AnsiToUtf8(std::string_view(stock.name, strnlen(stock.name, sizeof(stock.name)))), name);
 }
 
 }  // namespace

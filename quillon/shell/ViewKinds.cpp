@@ -3,6 +3,7 @@
 #include "quillon/intraday/IntradayView.h"
 #include "quillon/intraday/MulListView.h"
 #include "quillon/intraday/RealAnaView.h"
+#include "quillon/monitor/IntSortView.h"
 #include "quillon/quotes/QuotationView.h"
 #include "quillon/shell/PlaceholderView.h"
 #include "quillon/techanalysis/DayKLinePanel.h"
@@ -62,6 +63,7 @@ CBaseView* CreateView(int kind, MainFrameServices& frame, CFormuEngine* engine) 
     return new CRealAnaView(frame, nullptr, kind, &dayKLine);
   }
   if (kind == kMulListView) return new CMulListView(frame);
+  if (kind == kIntSortView) return new CIntSortView(frame);
   if (kind == kTDetailView) return new CTDetailView(frame);
   if (kind == kKLineTDetailView) return new CKLineTDetailView(frame);
   if (kind == kIndexDetailView) return new CIndexDetailView(frame);

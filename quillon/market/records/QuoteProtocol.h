@@ -103,6 +103,42 @@ static_assert(offsetof(InfoLoginRecord, customerClass) == 42);
 static_assert(offsetof(InfoLoginRecord, userName) == 46);
 static_assert(offsetof(InfoLoginRecord, password) == 78);
 
+// The ranking requests HQ_RANK_MARKET and HQ_RANK_BLOCK, 8 bytes; a reply
+// repeats them and adds nine ranked lists of `rows` entries each, list by
+// list. For a market the class is the stock class; for a block the market
+// is the block pseudo-market 128 and the class the block's class code.
+struct RankRequest {
+  HqPacketHead head;
+  uint8_t market;
+  uint8_t classCode;
+  uint16_t rows;
+};
+static_assert(sizeof(RankRequest) == 8);
+
+// One ranked stock of an HQ_RANK_MARKET reply.
+struct RankEntry14 {
+  char code[6];
+  float price;
+  float value;
+};
+static_assert(sizeof(RankEntry14) == 14);
+static_assert(offsetof(RankEntry14, value) == 10);
+
+// One ranked stock of an HQ_RANK_BLOCK reply: with its own market and class.
+struct RankBlockEntry16 {
+  uint8_t market;
+  uint8_t classCode;
+  char code[6];
+  float price;
+  float value;
+};
+static_assert(sizeof(RankBlockEntry16) == 16);
+static_assert(offsetof(RankBlockEntry16, price) == 8);
+static_assert(offsetof(RankBlockEntry16, value) == 12);
+
+// The number of lists a ranking reply carries.
+constexpr int kRankListCount = 9;
+
 #pragma pack(pop)
 
 // Writes the 13-byte header for a body of `bodyLength` bytes.
