@@ -153,7 +153,7 @@ TEST_F(KeyRowsTest, EnterSendsTheKindOfTheRow) {
   const WizardChoice stock = rows.Choose(code + "\t" + NameOf(share) + ",沪", directory);
   ASSERT_EQ(stock.kind, shell::kWizardStock);
   EXPECT_EQ(std::memcmp(&stock.stock.key, &share.key, sizeof share.key), 0);
-  EXPECT_EQ(stock.quote.prevClose, directory.GetQuote(share.key).prevClose);
+  EXPECT_EQ(float{stock.quote.prevClose}, float{directory.GetQuote(share.key).prevClose});
   // A typed entry (from the trading client) never starts a quick trade.
   EXPECT_EQ(shell::SelectEntry("21", "快速买进", 255, -1, directory, false).kind, shell::kWizardHotKey);
 }

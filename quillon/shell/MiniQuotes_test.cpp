@@ -73,25 +73,25 @@ TEST_F(MiniQuotesTest, APushReplacesTheQuoteOfTheStockOrOfAnIndex) {
   const StockKey other = Stock(0, "600999").key;
   const std::vector<uint8_t> push = Push({{other, 1}, {share.key, 11}, {sz.key, 9000}, {sh.key, 3000}});
   EXPECT_EQ(quotes.OnReply(push.data(), push.size()), 3);
-  EXPECT_FLOAT_EQ(quotes.GetQuote().last, 11);
-  EXPECT_FLOAT_EQ(quotes.GetShQuote().last, 3000);
-  EXPECT_FLOAT_EQ(quotes.GetSzQuote().last, 9000);
+  EXPECT_FLOAT_EQ(float{quotes.GetQuote().last}, 11);
+  EXPECT_FLOAT_EQ(float{quotes.GetShQuote().last}, 3000);
+  EXPECT_FLOAT_EQ(float{quotes.GetSzQuote().last}, 9000);
 
   // A stock that is itself the Shanghai index takes the record first.
   StockList list;
   quotes.SetStock(list, sh, Quote(10, 10));
   const std::vector<uint8_t> reply = Push({{sh.key, 2900}});
   EXPECT_EQ(quotes.OnReply(reply.data(), reply.size()), 1);
-  EXPECT_FLOAT_EQ(quotes.GetQuote().last, 2900);
-  EXPECT_FLOAT_EQ(quotes.GetShQuote().last, 3000);
+  EXPECT_FLOAT_EQ(float{quotes.GetQuote().last}, 2900);
+  EXPECT_FLOAT_EQ(float{quotes.GetShQuote().last}, 3000);
 }
 
 TEST_F(MiniQuotesTest, RepliesOfOtherTypesOrCutShortTakeOnlyWhatTheyHold) {
   std::vector<uint8_t> reply = Push({{share.key, 12}, {sh.key, 3100}}, int16_t{40});
   reply.resize(reply.size() - 1);  // the second record is cut
   EXPECT_EQ(quotes.OnReply(reply.data(), reply.size()), 1);
-  EXPECT_FLOAT_EQ(quotes.GetQuote().last, 12);
-  EXPECT_NE(quotes.GetShQuote().last, 3100);
+  EXPECT_FLOAT_EQ(float{quotes.GetQuote().last}, 12);
+  EXPECT_NE(float{quotes.GetShQuote().last}, 3100);
 
   std::vector<uint8_t> other = Push({{share.key, 13}});
   WriteAt(other.data(), 2, HQ_MINUTE);
@@ -99,7 +99,7 @@ TEST_F(MiniQuotesTest, RepliesOfOtherTypesOrCutShortTakeOnlyWhatTheyHold) {
   const std::vector<uint8_t> negative = Push({{share.key, 13}}, int16_t{-5});
   EXPECT_EQ(quotes.OnReply(negative.data(), negative.size()), 0) << "a negative count holds nothing";
   EXPECT_EQ(quotes.OnReply(reply.data(), 5), 0);
-  EXPECT_FLOAT_EQ(quotes.GetQuote().last, 12);
+  EXPECT_FLOAT_EQ(float{quotes.GetQuote().last}, 12);
 }
 
 TEST_F(MiniQuotesTest, RequestsTheStockAndBothIndexesIn30Bytes) {
