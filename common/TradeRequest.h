@@ -95,6 +95,9 @@ inline constexpr uint8_t kTradePositions = '6';  // 144-byte rows
 inline constexpr uint8_t kTradeFundFlow = '7';
 inline constexpr uint8_t kTradeFunds = '8';  // 128-byte rows, one per currency
 inline constexpr uint8_t kTradePasswordChange = '9';
+// A password change carries the new password here, in a field as long as
+// the password's.
+inline constexpr size_t kTradeNewPasswordOffset = 111;
 inline constexpr uint8_t kTradeBankFirst = 'G';  // 'G' to 'K': bank transfers and queries
 inline constexpr uint8_t kTradeBankLast = 'K';
 inline constexpr uint8_t kTradeAllotmentNumbers = 'N';

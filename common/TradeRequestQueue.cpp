@@ -52,6 +52,11 @@ int TradeRequestQueue::SubmitRequest(std::span<const uint8_t> request, int /*fla
   PendingRequest entry{};
   std::memcpy(&entry.request, request.data(), std::min(request.size(), kTradeRequestSize));
   std::memset(entry.request.password, 0, sizeof entry.request.password);
+  if (entry.request.functionCode == kTradePasswordChange) {
+    static_assert(kTradeNewPasswordOffset + sizeof entry.request.password <= kTradeRequestSize);
+    std::memset(reinterpret_cast<uint8_t*>(&entry.request) + kTradeNewPasswordOffset, 0,
+                sizeof entry.request.password);
+  }
   const bool listed = entry.request.functionCode != kTradeLogin;
 
   if (listed) {

@@ -184,11 +184,20 @@ TEST_F(TradeRequestQueueTest, PendingCopyHoldsNoPasswordButThePackageDoes) {
   EXPECT_EQ(entry.submitTick, now);
   EXPECT_EQ(session.sent[0], std::vector<uint8_t>(Bytes(buy).begin(), Bytes(buy).end()));
 
+  // A password change's new password is not kept either.
+  TradeRequest change = MakeRequest(kTradePasswordChange, "654321");
+  std::memcpy(reinterpret_cast<uint8_t*>(&change) + kTradeNewPasswordOffset, "112233", 7);
+  ASSERT_EQ(Submit(change, kOrderPage), kSubmitSent);
+  const auto* kept = reinterpret_cast<const uint8_t*>(&queue.Pending().back().request);
+  EXPECT_EQ(std::vector<uint8_t>(kept + kTradeNewPasswordOffset, kept + kTradeNewPasswordOffset + 11),
+            std::vector<uint8_t>(11, 0));
+  EXPECT_EQ(session.sent.back(), std::vector<uint8_t>(Bytes(change).begin(), Bytes(change).end()));
+
   // A token login is longer than a request record and goes out whole.
   std::vector<uint8_t> tokenLogin(1432, 'x');
   tokenLogin[0] = kTradeLogin;
   ASSERT_EQ(queue.SubmitRequest(tokenLogin, 1, kMainFrame), kSubmitSent);
-  EXPECT_EQ(session.sent[1], tokenLogin);
+  EXPECT_EQ(session.sent.back(), tokenLogin);
 }
 
 TEST_F(TradeRequestQueueTest, NothingIsListedWithoutASessionOrWhenThePackageFails) {
