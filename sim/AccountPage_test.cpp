@@ -39,6 +39,7 @@
 #include "sim/GatewayAnswers.h"
 #include "sim/GatewayTestKeys.h"
 #include "sim/JySim.h"
+#include "sim/TradeTestSession.h"
 #include "testing/ImageProbe.h"
 #include "testing/RegistryFixture.h"
 #include "testing/TestSupport.h"
@@ -57,9 +58,7 @@ class AccountPageTest : public hollis::test::RegistryFixture {
     sim = std::make_unique<jysim::JySim>(Keys().gateway);
     sim->KeepBodies();
     ASSERT_TRUE(sim->Start());
-    ClientKeyImage keys;
-    ASSERT_EQ(LoadKeyContainer("pw", SealKeyContainer("pw", Keys().client), keys), kKeyContainerOk);
-    login.emplace(sim->Port(), std::span(reinterpret_cast<const uint8_t*>(&keys), sizeof keys));
+    login.emplace(sim->Port(), jysim::test::DemoClientImage());
     ASSERT_TRUE(login->LogIn(kWaitMs));
     settings.lockTime = 0;
     FrameContext context = login->FrameContextAfterLogin();
