@@ -41,6 +41,7 @@
 #include "platform/qt/FindControl.h"
 #include "sim/DemoDealBook.h"
 #include "sim/JySim.h"
+#include "sim/QueryPageFrame.h"
 #include "sim/TradeTestSession.h"
 #include "testing/ImageProbe.h"
 #include "testing/RegistryFixture.h"
@@ -58,29 +59,13 @@ struct NoPrompts : COrderPrompts {
 
 // The main frame as far as the deals page needs it: its own requests'
 // answers go through the frame's dispatcher, which tells the page.
-class Frame : public platform::MessageWindow, public TradeAnswerDelivery, public CQueryPageOwner,
-              public frame::CAnswerHost {
+class Frame : public jysim::test::QueryPageFrame<NoPrompts>, public frame::CAnswerHost {
  public:
   platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override {
     if (message != WM_TRADE_ANSWER) return MessageWindow::WindowProc(message, wParam, lParam);
     if (TradeRequests().RouteAnswer(wParam) == GetHandle()) dispatcher.OnOwnAnswer(TradeRequests().LastAnswer());
     return 0;
   }
-  void Deliver(TradeWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) override {
-    platform::SendMessage(window, message, wParam, lParam);
-  }
-  // CQueryPageOwner
-  int SendTradeRequest(const TradeRequest& request, platform::HWND window) override {
-    return SubmitRequest(&request, sizeof request, 0, window);
-  }
-  platform::HWND FrameWindow() const override { return GetHandle(); }
-  std::span<const uint8_t> LastTradeAnswer() const override { return TradeRequests().LastAnswer(); }
-  const CLoginResult& LoginResult() const override { return login; }
-  CClientDoc& Document() override { return document; }
-  COrderPrompts& Prompts() override { return prompts; }
-  std::string FundAccount() const override { return fundAccount; }
-  std::span<const uint8_t> SecurityTable() const override { return {}; }
-  bool Skinned() const override { return false; }
   // CAnswerHost
   bool PageExists(int pageType) override { return pages.count(pageType) > 0; }
   void ShowOnPage(int pageType, frame::PageShow what) override {
@@ -94,44 +79,14 @@ class Frame : public platform::MessageWindow, public TradeAnswerDelivery, public
     platform::MessageBox(text, caption, platform::MB_OK);
   }
 
-  CLoginResult login;
-  CClientDoc document;
-  NoPrompts prompts;
-  std::string fundAccount = jysim::DemoCustomer().fundAccount;
   frame::CFrameRequests requests{TradeRequests(), GetHandle(), fundAccount};
   frame::CAnswerDispatcher dispatcher{document, requests, *this};
   std::map<int, CQueryPage*> pages;
   std::vector<frame::PageShow> shown;
 };
 
-// A page with a scripted statistics menu, save dialog and printer.
-template <class Page>
-class Scripted : public Page {
- public:
-  using Page::Page;
-  int menuChoice = -1;
-  std::vector<std::string> menu;
-  std::string savePath, pdfPath;
-  std::vector<std::string> proposed;
-
- protected:
-  int AskStatisticsEntry(const std::vector<std::string>& entries) override {
-    menu = entries;
-    return menuChoice;
-  }
-  bool AskSaveFileName(const std::string& name, std::string& chosen) override {
-    proposed.push_back(name);
-    chosen = savePath;
-    return !savePath.empty();
-  }
-  bool AskPrinter(QPrinter& printer) override {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(pdfPath));
-    return true;
-  }
-};
-using ScriptedDeal = Scripted<CDeal>;
-using ScriptedSlips = Scripted<CDZD>;
+using ScriptedDeal = jysim::test::ScriptedPage<CDeal>;
+using ScriptedSlips = jysim::test::ScriptedPage<CDZD>;
 
 // The gateway's deal rows as plain values, read back from its bytes.
 struct Deal {

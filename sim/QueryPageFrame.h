@@ -4,6 +4,9 @@
 // `PromptsType`.
 #pragma once
 
+#include <QPrinter>
+#include <QString>
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -39,6 +42,35 @@ class QueryPageFrame : public AnswerRoutingWindow, public CQueryPageOwner {
   CClientDoc document;
   PromptsType prompts;
   std::string fundAccount = DemoCustomer().fundAccount;
+};
+
+// A page whose statistics menu, save dialog and printer are scripted: the
+// menu answers `menuChoice` (-1: none), the save dialog `savePath` (empty:
+// cancel), and the printer prints to the PDF file `pdfPath`.
+template <typename Page>
+class ScriptedPage : public Page {
+ public:
+  using Page::Page;
+  int menuChoice = -1;
+  std::vector<std::string> menu;
+  std::string savePath, pdfPath;
+  std::vector<std::string> proposed;
+
+ protected:
+  int AskStatisticsEntry(const std::vector<std::string>& entries) override {
+    menu = entries;
+    return menuChoice;
+  }
+  bool AskSaveFileName(const std::string& name, std::string& chosen) override {
+    proposed.push_back(name);
+    chosen = savePath;
+    return !savePath.empty();
+  }
+  bool AskPrinter(QPrinter& printer) override {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdfPath));
+    return true;
+  }
 };
 
 // A page test's set-up: the gateway keeping the requests it receives, a

@@ -54,31 +54,15 @@ struct ScriptedPrompts : COrderPrompts {
 
 using Frame = jysim::test::QueryPageFrame<ScriptedPrompts>;
 
-// The page, counting how often it showed a result; its save dialog
-// answers with `savePath` (empty: cancel) and its printer prints to the
-// PDF file `pdfPath`.
-class CountingPage : public CEntrustList {
+// The scripted page, counting how often it showed a result.
+class CountingPage : public jysim::test::ScriptedPage<CEntrustList> {
  public:
-  using CEntrustList::CEntrustList;
+  using ScriptedPage::ScriptedPage;
   void ShowResult() override {
     ++shown;
     CEntrustList::ShowResult();
   }
   int shown = 0;
-  std::string savePath, pdfPath;
-  std::vector<std::string> proposed;
-
- protected:
-  bool AskSaveFileName(const std::string& name, std::string& chosen) override {
-    proposed.push_back(name);
-    chosen = savePath;
-    return !savePath.empty();
-  }
-  bool AskPrinter(QPrinter& printer) override {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(pdfPath));
-    return true;
-  }
 };
 
 class OrderQueryTest : public jysim::test::QueryPageSessionTest<Frame> {
