@@ -30,13 +30,19 @@ constexpr int kSlotColumns[10] = {0, 0, 1, 2, 0, 1, 2, 0, 1, 2};
 
 }  // namespace
 
-CKeyPad::CKeyPad(QWidget* parent, Variant variant)
-    : QDialog(parent), field_(new QLineEdit(this)), ok_(new QPushButton(QStringLiteral("确认"), this)) {
+CKeyPad::CKeyPad(QWidget* parent, Variant variant, UI::QmvLook look)
+    : QDialog(parent), field_(new QLineEdit(this)), ok_(new UI::CQmvButton(look, this)) {
+  ok_->setText(QStringLiteral("确认"));
+  const auto button = [this, look](const QString& text) {
+    auto* made = new UI::CQmvButton(look, this);
+    made->setText(text);
+    return made;
+  };
   const PadControls& ids = variant == Variant::Analysis ? kAnalysisControls : kClientControls;
   setWindowTitle(QStringLiteral("输入密码"));
   auto* keys = new QGridLayout;
   for (int slot = 0; slot < 10; ++slot) {
-    auto* key = new QPushButton(QString::number(input_.DigitOfSlot(slot)), this);
+    auto* key = button(QString::number(input_.DigitOfSlot(slot)));
     platform::SetControlId(key, ids.digits[slot]);
     keys->addWidget(key, kSlotRows[slot], kSlotColumns[slot]);
     connect(key, &QPushButton::clicked, this, [this, slot] {
@@ -45,7 +51,7 @@ CKeyPad::CKeyPad(QWidget* parent, Variant variant)
       ok_->setFocus();
     });
   }
-  auto* clear = new QPushButton(QStringLiteral("删除"), this);
+  auto* clear = button(QStringLiteral("删除"));
   platform::SetControlId(clear, ids.clear);
   keys->addWidget(clear, 3, 1);
   connect(clear, &QPushButton::clicked, this, [this] {
@@ -53,7 +59,7 @@ CKeyPad::CKeyPad(QWidget* parent, Variant variant)
     Refresh();
     ok_->setFocus();
   });
-  auto* backspace = new QPushButton(QStringLiteral("退格"), this);
+  auto* backspace = button(QStringLiteral("退格"));
   platform::SetControlId(backspace, ids.backspace);
   keys->addWidget(backspace, 3, 2);
   connect(backspace, &QPushButton::clicked, this, [this] {
@@ -68,7 +74,7 @@ CKeyPad::CKeyPad(QWidget* parent, Variant variant)
   platform::SetControlId(field_, ids.field);
   platform::SetControlId(ok_, kOkButton);
   ok_->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("放弃"), this);
+  auto* cancel = button(QStringLiteral("放弃"));
   platform::SetControlId(cancel, kCancelButton);
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -8,6 +8,7 @@
 #include <QPoint>
 
 #include "common/KeyPadInput.h"
+#include "common/QmvButton.h"
 
 class QLineEdit;
 class QPushButton;
@@ -18,7 +19,9 @@ class CKeyPad : public QDialog {
   // client's.
   enum class Variant { Analysis, TradingClient };
 
-  explicit CKeyPad(QWidget* parent = nullptr, Variant variant = Variant::TradingClient);
+  // look: of its buttons (the trading client's skin look in skin mode).
+  explicit CKeyPad(QWidget* parent = nullptr, Variant variant = Variant::TradingClient,
+                   UI::QmvLook look = UI::QmvLook::Standard);
 
   void SetMaxLength(int length);
   void SetTitle(const QString& title);

@@ -37,6 +37,7 @@
 #include "client/shell/ClientDoc.h"
 #include "client/shell/PasswordDigest.h"
 #include "client/shell/ProgramFiles.h"
+#include "common/QmvButton.h"
 #include "common/ClientKeyContainer.h"
 #include "common/PkgSession.h"
 #include "common/SessionEvents.h"
@@ -119,6 +120,7 @@ class Frame : public jysim::test::AnswerRoutingWindow, public COrderPageOwner, p
   orders::CTradePasswordGuard& PasswordGuard() override { return guard_; }
   void EndSession() override { ++endedSessions; }
   COrderPrompts& Prompts() override { return prompts; }
+  bool Skinned() const override { return skinned; }
   void ShowStockInAnalysisProgram(const orders::BridgeStockRecord& record) override { bridged.push_back(record); }
 
   void NotifyOrderPages(uint32_t message, platform::WPARAM wParam) override {
@@ -132,6 +134,7 @@ class Frame : public jysim::test::AnswerRoutingWindow, public COrderPageOwner, p
   ScriptedPrompts prompts;
   CENtrust* page = nullptr;
   int endedSessions = 0;
+  bool skinned = false;
   std::vector<orders::BridgeStockRecord> bridged;
   tqsim::TqSim quotePeer;
 
@@ -417,6 +420,21 @@ TEST_F(BuyPageTest, TheBuyPageWithItsQuotePanel) {
   EXPECT_GT(EmphasisTextPixels(image, *page, 1366), 10);
 }
 
+TEST_F(BuyPageTest, InSkinModeTheOrderButtonsAreSkinned) {
+  frame_->skinned = true;
+  auto page = MakePage();
+  const QImage image = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_TRUE(hollis::test::SaveScreenshot(image, "order_page_skin.png"));
+  for (int id : {1006, 1011, 1123}) {
+    const auto* button = dynamic_cast<const UI::CQmvButton*>(platform::FindControl(page.get(), id));
+    ASSERT_NE(button, nullptr) << id;
+    EXPECT_EQ(button->Look(), UI::QmvLook::Client) << id;
+    // The black frame and the white top row of the gradient face.
+    const QPoint top = button->mapTo(page.get(), QPoint(button->width() / 2, 0));
+    EXPECT_EQ(image.pixel(top), qRgb(0, 0, 0)) << id;
+    EXPECT_EQ(image.pixel(top + QPoint(0, 1)), qRgb(255, 255, 255)) << id;
+  }
+}
 
 // The sell page with the demo customer's positions listed.
 class SellPageTest : public BuyPageTest {
@@ -699,7 +717,7 @@ TEST_F(SellPageTest, AThirdBoardOrderSendsTheFieldsItShows) {
   page.OnCodeEdited();
   ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1360) == "5000"; }, kWaitMs));
   EXPECT_EQ(Box(page, 1031)->text(), "3.50") << "the price at 0 when 16 holds 0";
-  const auto largest = RequestsOf(kTradeThirdBoardMax);
+  const auto largest = RequestsOf(orders::kTradeThirdBoardMax);
   ASSERT_FALSE(largest.empty());
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&largest.back()) + 78, 2), "1B");
 

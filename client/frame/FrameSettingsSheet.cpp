@@ -4,9 +4,9 @@
 #include <QVBoxLayout>
 
 #include "client/frame/SetHqSite.h"
-#include "client/login/DialogButtons.h"
 #include "client/login/PresetAccountPage.h"
 #include "client/login/SetInterFace.h"
+#include "platform/qt/WidgetKit.h"
 
 CFrameSettingsSheet::CFrameSettingsSheet(shell::UserAccounts& accounts, shell::InterfaceSettings& settings,
                                          frame::QuoteSiteAccess quoteSites, QWidget* parent)
@@ -23,7 +23,7 @@ CFrameSettingsSheet::CFrameSettingsSheet(shell::UserAccounts& accounts, shell::I
   tabs_->addTab(quoteSite_, QStringLiteral("选择行情站点"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs_);
-  layout->addWidget(MakeDialogButtons(this, QStringLiteral("确定"), QStringLiteral("取消")));
+  layout->addWidget(platform::MakeOkCancelButtons(this, QStringLiteral("确定"), QStringLiteral("取消")));
 }
 
 void CFrameSettingsSheet::accept() {

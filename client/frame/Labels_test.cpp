@@ -13,7 +13,7 @@
 #include "client/shell/ColorLabel.h"
 #include "client/frame/LinkLabel.h"
 #include "client/shell/SkinColours.h"
-#include "client/frame/SkinTabCtrl.h"
+#include "client/widgets/SkinTabCtrl.h"
 #include "platform/MessageBox.h"
 #include "testing/TestSupport.h"
 

@@ -42,6 +42,7 @@
 #include "platform/Printf.h"
 #include "platform/qt/Gdi.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/LocalDate.h"
 
 namespace {
 
@@ -75,12 +76,7 @@ std::string LocalDateText(int yyyymmdd) {
 
 }  // namespace
 
-int frame::LocalDate(int64_t seconds) {
-  const std::time_t time = seconds;
-  std::tm local{};
-  localtime_r(&time, &local);
-  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
-}
+int frame::LocalDate(int64_t seconds) { return platform::LocalDateNumber(static_cast<std::time_t>(seconds)); }
 
 CMainFrame::CMainFrame(FrameContext context)
     : context_(std::move(context)),
@@ -92,6 +88,7 @@ CMainFrame::CMainFrame(FrameContext context)
       fullAccount_(context_.settings->showName == 0) {
   if (!context_.tickCount) context_.tickCount = JY::PkgTickCount;
   createdTick_ = context_.tickCount();
+  prompts_.SetSkinned(Skinned());
   if (Skinned()) {
     chrome_.InitSkin();
     chrome_.OnNcCreate();
@@ -663,9 +660,7 @@ void CMainFrame::RequestBankList() {
   if (!requests_.RequestBankList()) return;
   CRequestWaitDlg wait(this);
   wait.SetText(QString::fromUtf8(kBankWaitText));
-  waitDlg_ = &wait;
-  wait.exec();
-  waitDlg_ = nullptr;
+  bankRound_.Run(kSubmitSent, wait);
 }
 
 void CMainFrame::CheckServerDate() {
@@ -728,8 +723,8 @@ void CMainFrame::PostToPage(int pageType, uint32_t message) {
 void CMainFrame::PostToFrame(uint32_t message) { platform::PostMessage(GetHandle(), message, 0, 0); }
 
 bool CMainFrame::EndFrameWait() {
-  if (!waitDlg_) return false;
-  waitDlg_->accept();
+  if (!bankRound_.Waiting()) return false;
+  bankRound_.Take();
   return true;
 }
 

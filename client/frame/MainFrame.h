@@ -34,6 +34,7 @@
 #include "client/queries/AccountOwner.h"
 #include "client/queries/QueryPageOwner.h"
 #include "client/quotesite/QuoteSiteConnector.h"
+#include "client/session/RequestRound.h"
 #include "client/shell/ClientSettings.h"
 #include "client/shell/ClientView.h"
 #include "client/shell/InstallSteps.h"
@@ -44,7 +45,6 @@ class QLabel;
 class QMenu;
 class QToolBar;
 class CClientDoc;
-class CRequestWaitDlg;
 namespace shell {
 class CRiskTables;
 }
@@ -303,7 +303,7 @@ class CMainFrame : public QMainWindow,
   COrderPrompts prompts_;
   std::unique_ptr<bridge::CCopyDataWnd> copyData_;
   std::unique_ptr<quotesite::CQuoteSiteConnector> quoteSites_;
-  CRequestWaitDlg* waitDlg_ = nullptr;  // the bank-list wait while it runs
+  session::CRequestRound bankRound_;  // the bank-list wait
   uint32_t createdTick_ = 0;
   frame::CFrameNotices notices_;
   int startFunction_;

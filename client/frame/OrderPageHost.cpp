@@ -15,7 +15,7 @@
 
 namespace {
 // How long an order waits for its answer before its outcome is unknown.
-constexpr int kOrderWaitMs = 120000;
+constexpr int kOrderWaitMs = session::kRequestTimeoutMs;
 }  // namespace
 
 COrderPageHost::COrderPageHost(int pageType, QWidget* parent) : CFramePage(pageType, parent) {

@@ -5,7 +5,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "client/frame/ImageButton.h"
+#include "client/widgets/ImageButton.h"
 #include "platform/qt/FindControl.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <QLineEdit>
 
 #include "common/AccountInput.h"
-#include "client/login/DialogButtons.h"
 #include "client/login/LoginSettings.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/qt/WidgetKit.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ CAddUserDlg::CAddUserDlg(shell::UserAccounts& accounts, Mode mode, QWidget* pare
     type_->setCurrentIndex(accounts_.accounts[selected].type);
     account_->setText(QString::fromStdString(accounts_.accounts[selected].account));
   }
-  auto* buttons = MakeDialogButtons(this, QStringLiteral("确定"), QStringLiteral("取消"));
+  auto* buttons = platform::MakeOkCancelButtons(this, QStringLiteral("确定"), QStringLiteral("取消"));
   const std::pair<QWidget*, int> ids[] = {{type_, 1217}, {account_, 1059}, {message_, 1321}};
   for (const auto& [widget, id] : ids) platform::SetControlId(widget, id);
   auto* layout = new QFormLayout(this);

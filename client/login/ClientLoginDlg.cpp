@@ -32,6 +32,8 @@
 #include "platform/Trace.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
+#include "common/QmvButton.h"
+#include "platform/qt/WidgetKit.h"
 
 namespace {
 
@@ -137,9 +139,11 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
 }
 
 CClientLoginDlg::Buttons CClientLoginDlg::MakeButtons() {
-  auto button = [this](const char* text, int id) {
-    auto* made = new QPushButton(QString::fromUtf8(text), this);
-    platform::SetControlId(made, id);
+  // In the skinned look the buttons take the skin's gradient face.
+  const UI::QmvLook look = UI::QmvLookForSkinMode(skinned_ ? 1 : 0);
+  auto button = [this, look](const char* text, int id) {
+    auto* made = platform::MakeControl<UI::CQmvButton>(this, id, look);
+    made->setText(QString::fromUtf8(text));
     return made;
   };
   auto* login = button("登 录", kLoginButton);
@@ -275,7 +279,7 @@ void CClientLoginDlg::UpdateTokenLabel() {
 }
 
 void CClientLoginDlg::OpenKeyPad(const QString& title, int maxLength, QLineEdit* target, QWidget* next) {
-  CKeyPad pad(this);
+  CKeyPad pad(this, CKeyPad::Variant::TradingClient, UI::QmvLookForSkinMode(skinned_ ? 1 : 0));
   pad.SetMaxLength(maxLength);
   pad.SetTitle(title);
   pad.SetPosition(QCursor::pos());

@@ -8,6 +8,7 @@
 #include "client/shell/RiskTables.h"
 #include "platform/CodePage.h"
 #include "platform/WholeFile.h"
+#include "platform/LocalDate.h"
 
 namespace {
 
@@ -35,12 +36,7 @@ std::vector<shell::RiskLevelEntry> Utf8Levels(const TaggedTable& table) {
 }
 
 // yyyymmdd of the gateway's clock in local time.
-int LocalDateOf(int32_t seconds) {
-  const std::time_t time = seconds;
-  std::tm local{};
-  if (localtime_r(&time, &local) == nullptr) return 0;
-  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
-}
+int LocalDateOf(int32_t seconds) { return platform::LocalDateNumber(seconds); }
 
 }  // namespace
 

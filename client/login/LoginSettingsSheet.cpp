@@ -3,11 +3,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "client/login/DialogButtons.h"
 #include "client/login/PresetAccountPage.h"
 #include "client/login/ProxyPage.h"
 #include "client/login/SetInterFace.h"
 #include "client/login/TradeServerPage.h"
+#include "platform/qt/WidgetKit.h"
 
 CLoginSettingsSheet::CLoginSettingsSheet(const LoginSettingsValues& values, shell::InterfaceSettings& live,
                                          QWidget* parent)
@@ -26,7 +26,7 @@ CLoginSettingsSheet::CLoginSettingsSheet(const LoginSettingsValues& values, shel
   tabs_->addTab(interface_, QStringLiteral("界面设置"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs_);
-  layout->addWidget(MakeDialogButtons(this, QStringLiteral("确定"), QStringLiteral("取消")));
+  layout->addWidget(platform::MakeOkCancelButtons(this, QStringLiteral("确定"), QStringLiteral("取消")));
 }
 
 void CLoginSettingsSheet::accept() {

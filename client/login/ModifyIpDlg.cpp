@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
-#include "client/login/DialogButtons.h"
 #include "client/login/LoginSettings.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/qt/WidgetKit.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ CModifyIpDlg::CModifyIpDlg(std::vector<TradeEntryRecord>& list, int& selected, M
   } else {
     port_->setText(QStringLiteral("80"));
   }
-  auto* buttons = MakeDialogButtons(this, QStringLiteral("确认(&Y)"), QStringLiteral("取消(&N)"));
+  auto* buttons = platform::MakeOkCancelButtons(this, QStringLiteral("确认(&Y)"), QStringLiteral("取消(&N)"));
   const std::pair<QWidget*, int> ids[] = {{name_, 1059}, {host_, 1065}, {port_, 1066}, {message_, 1322}};
   for (const auto& [widget, id] : ids) platform::SetControlId(widget, id);
   auto* layout = new QFormLayout(this);

@@ -39,6 +39,11 @@ int CRequestWaitDlg::exec() {
   return QDialog::exec();
 }
 
+void CRequestWaitDlg::Wait(int timeoutMs) {
+  timeoutMs_ = timeoutMs;
+  exec();
+}
+
 void CRequestWaitDlg::StopTimer() {
   if (timerRunning_) KillTimer(kTimeoutTimer);
   timerRunning_ = false;

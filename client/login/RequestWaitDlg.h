@@ -1,21 +1,23 @@
 // The wait dialog a page shows after submitting a trade request (dialog
 // 199): it keeps the user from sending more until the page's answer
-// handler ends it with OK, and gives up after two minutes with the
-// time-out message. The cancel button works only when the page allows it.
+// handler ends it with OK, and gives up after the request round's time-out
+// with the time-out message. The cancel button works only when the page
+// allows it. It is the wait of a session::CRequestRound.
 #pragma once
 
 #include <QDialog>
 
 #include <string>
 
+#include "client/session/RequestRound.h"
 #include "platform/qt/MessageWindow.h"
 
 class QLabel;
 class QPushButton;
 
-class CRequestWaitDlg : public QDialog, private platform::MessageWindow {
+class CRequestWaitDlg : public QDialog, public session::CRequestWait, private platform::MessageWindow {
  public:
-  static constexpr int kTimeoutMs = 120000;
+  static constexpr int kTimeoutMs = session::kRequestTimeoutMs;
 
   explicit CRequestWaitDlg(QWidget* parent = nullptr, int timeoutMs = kTimeoutMs);
   ~CRequestWaitDlg() override;
@@ -30,6 +32,10 @@ class CRequestWaitDlg : public QDialog, private platform::MessageWindow {
   int Result() const { return result_; }
 
   int exec() override;
+  // The round's wait: runs the dialog with the round's time-out.
+  void Wait(int timeoutMs) override;
+  bool TimedOut() const override { return result_ == 0; }
+  void End() override { accept(); }
   void accept() override;
   void reject() override;
 

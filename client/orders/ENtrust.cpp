@@ -19,6 +19,9 @@
 #include "client/login/LoginResult.h"
 #include "client/login/RequestWaitDlg.h"
 #include "client/orders/EditRules.h"
+#include "client/orders/MarketOrders.h"
+#include "client/orders/OrderKinds.h"
+#include "client/orders/OrderTypeCombo.h"
 #include "client/orders/OrderPrompts.h"
 #include "client/orders/PriceEdit.h"
 #include "client/orders/QuantityEdit.h"
@@ -32,6 +35,7 @@
 #include "client/shell/ClientDoc.h"
 #include "client/shell/CodeTables.h"
 #include "client/shell/ProgramFiles.h"
+#include "client/widgets/SkinKit.h"
 #include "common/TradeRequestQueue.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
@@ -39,6 +43,7 @@
 #include "platform/Profile.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/qt/WidgetKit.h"
 
 namespace {
 
@@ -46,23 +51,10 @@ const QColor kEmphasis(168, 4, 77);
 constexpr int kLabelIds[5] = {1186, 1187, 1188, 1189, 1190};
 constexpr const char* kPasswordTitle = "密码确认";
 constexpr const char* kPasswordError = "密码输入有误，必须重新确认。";
-constexpr const char* kWaitText = "指令已发出，正在等待返回结果......";
-// After the time-out the server may still have taken the order: the
-// customer must look it up before ordering again.
-constexpr const char* kOutcomeUnknownText =
-    "\r\n\r\n通 讯 超 时，委 托 结 果 未 知!\r\n\r\n请 查 询 当 日 委 托 后 再 决 定 是 否 重 新 委 托。\r\n\r\n";
-
-QLabel* MakeLabel(QWidget* parent, const char* text, int id) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  platform::SetControlId(label, id);
-  return label;
-}
 
 QLabel* MakeSunken(QWidget* parent, int id) {
-  auto* label = new QLabel(parent);
-  label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  QLabel* label = platform::MakeValueLabel(parent, id);
   label->setMinimumWidth(100);
-  platform::SetControlId(label, id);
   return label;
 }
 
@@ -86,8 +78,21 @@ bool SamePrice(double a, double b) { return std::lround(a * 1000) == std::lround
 
 }  // namespace
 
-CENtrust::CENtrust(COrderPageOwner& owner, QWidget* parent, int waitTimeoutMs, const OrderPageKind& kind)
-    : QWidget(parent), owner_(owner), kind_(kind), waitTimeoutMs_(waitTimeoutMs) {
+namespace {
+
+std::unique_ptr<orders::COrderKind> PricedOrderOf(const OrderPageKind& kind) {
+  return std::make_unique<orders::CPricedOrder>(kind.function, kind.confirmKind, kind.resultTitle,
+                                                std::initializer_list<uint8_t>{kTradeFunds, kTradeMaxBuyQuantity}, true);
+}
+
+}  // namespace
+
+CENtrust::CENtrust(COrderPageOwner& owner, QWidget* parent, int waitTimeoutMs, const OrderPageKind& kind,
+                   std::unique_ptr<orders::COrderKind> orderKind)
+    : QWidget(parent),
+      owner_(owner),
+      kind_(kind),
+      ticket_(orderKind ? std::move(orderKind) : PricedOrderOf(kind), waitTimeoutMs) {
   BuildForm();
   OnInitialUpdate();
 }
@@ -95,9 +100,9 @@ CENtrust::CENtrust(COrderPageOwner& owner, QWidget* parent, int waitTimeoutMs, c
 CENtrust::~CENtrust() = default;
 
 void CENtrust::BuildForm() {
-  title_ = MakeLabel(this, kind_.title, 1366);
+  title_ = platform::MakeLabel(this, kind_.title, 1366);
   const char* texts[5] = {"股东代码", "证券代码", "可用资金", kind_.priceLabel, kind_.maxLabel};
-  for (int i = 0; i < 5; ++i) labels_[i] = MakeLabel(this, texts[i], kLabelIds[i]);
+  for (int i = 0; i < 5; ++i) labels_[i] = platform::MakeLabel(this, texts[i], kLabelIds[i]);
   accounts_ = new CShareholderCombo(this);
   platform::SetControlId(accounts_, 1122);
   code_ = new CStockCodeCombo([this] { return owner_.Securities().Entries(); },
@@ -113,29 +118,26 @@ void CENtrust::BuildForm() {
   platform::SetControlId(spin_, 1378);
   spin_->setFixedWidth(20);
   maxQuantity_ = MakeSunken(this, 1361);
-  takeMax_ = new QPushButton(QStringLiteral("↓"), this);
-  platform::SetControlId(takeMax_, 1123);
-  quantityLabel_ = MakeLabel(this, kind_.quantityLabel, 1191);
+  const bool skinned = owner_.Skinned();
+  takeMax_ = widgets::MakeButton(this, QStringLiteral("↓"), 1123, skinned);
+  quantityLabel_ = platform::MakeLabel(this, kind_.quantityLabel, 1191);
   quantity_ = new CQuantityEdit(this);
   platform::SetControlId(quantity_, 1209);
-  submit_ = new QPushButton(QStringLiteral("委托(&Y)"), this);
-  platform::SetControlId(submit_, 1006);
+  submit_ = widgets::MakeButton(this, QStringLiteral("委托(&Y)"), 1006, skinned);
   submit_->setDefault(true);
-  clear_ = new QPushButton(QStringLiteral("清除(&C)"), this);
-  platform::SetControlId(clear_, 1011);
-  resultOk_ = new QPushButton(QStringLiteral("确定"), this);
-  platform::SetControlId(resultOk_, 1084);
+  clear_ = widgets::MakeButton(this, QStringLiteral("清除(&C)"), 1011, skinned);
+  resultOk_ = widgets::MakeButton(this, QStringLiteral("确定"), 1084, skinned);
   orderPassword_ = new QCheckBox(QStringLiteral("每次买卖委托校验密码"), this);
   platform::SetControlId(orderPassword_, 1024);
-  siteLabel_ = MakeLabel(this, "行情连接信息", 1211);
+  siteLabel_ = platform::MakeLabel(this, "行情连接信息", 1211);
   siteLabel_->installEventFilter(this);
   panel_ = new CQuotePanel(this);
   platform::SetControlId(panel_, 1039);
   panel_->setMinimumSize(260, 310);
-  units_[0] = MakeLabel(this, "元", 1379);
-  units_[1] = MakeLabel(this, "元", 1192);
-  units_[2] = MakeLabel(this, kind_.unit, 1193);
-  units_[3] = MakeLabel(this, kind_.unit, 1194);
+  units_[0] = platform::MakeLabel(this, "元", 1379);
+  units_[1] = platform::MakeLabel(this, "元", 1192);
+  units_[2] = platform::MakeLabel(this, kind_.unit, 1193);
+  units_[3] = platform::MakeLabel(this, kind_.unit, 1194);
 
   auto* form = new QGridLayout;
   form->addWidget(title_, 0, 0, 1, 4);
@@ -254,14 +256,6 @@ void CENtrust::OnSecurityChosen(const quotesite::SecurityEntry& entry) {
   ShowSideData();
 }
 
-bool CENtrust::IsQueryAnswer(uint8_t function) const {
-  return function == kTradeFunds || function == kTradeMaxBuyQuantity;
-}
-
-TradeRequest CENtrust::BuildOrder(const orders::OrderFields& fields) const {
-  return orders::BuildOrderRequest(kind_.function, fields);
-}
-
 const quotesite::SecurityEntry* CENtrust::Security() const {
   const auto entries = owner_.Securities().Entries();
   if (security_ < 0 || static_cast<size_t>(security_) >= entries.size()) return nullptr;
@@ -376,7 +370,10 @@ void CENtrust::OnQuoteSiteMenu() {
   owner_.ReconnectQuoteSites();
 }
 
-void CENtrust::AddToPriceRow(QWidget* box) { priceRow_->addWidget(box, 1); }
+void CENtrust::AddOrderTypeBox(COrderTypeCombo* box) {
+  typeBox_ = box;
+  priceRow_->addWidget(box, 1);
+}
 
 std::string CENtrust::SelectedShareholderCode() const {
   const JY::LoginRecord* account = accounts_->GetSelAccount();
@@ -463,24 +460,25 @@ void CENtrust::OnOrderPasswordOption(bool on) {
 }
 
 void CENtrust::OnSubmit() {
-  std::string code;
-  if (!code_->GetStockCode(code)) {
-    code_->setFocus();
-    return;
-  }
-  const std::optional<OrderTerms> terms = ReadOrderTerms();
-  if (!terms) return;
-  const std::string quantityText(orders::Trimmed(Text(quantity_)));
-  const long long quantity = std::strtoll(quantityText.c_str(), nullptr, 10);
-  if (quantity <= 0 || quantity > std::numeric_limits<int32_t>::max()) {
-    quantity_->clear();
-    quantity_->setFocus();
+  orders::OrderEntry entry;
+  code_->GetStockCode(entry.code);
+  entry.priceText = Text(price_);
+  entry.quantityText = Text(quantity_);
+  if (const auto type = typeBox_ ? typeBox_->Selected() : std::nullopt)
+    entry.choice = platform::AnsiToUtf8(orders::OrderTypeCaption(*type));
+  entry.currency = accounts_->GetSelCurrency();
+  entry.decimals = decimals_;
+  const orders::TicketCheck check = ticket_.Check(entry);
+  // A price read is written back as it will be confirmed.
+  if (kind_.priced && !check.terms.text.empty()) price_->setText(QString::fromStdString(check.terms.text));
+  if (!check.Ready()) {
+    SendBack(check);
     return;
   }
   const std::string shareholder = platform::AnsiToUtf8(SelectedShareholderCode());
-  const std::string confirmation = ConfirmationText(shareholder, code, *terms, quantityText);
-  const quotesite::SecurityEntry* entry = Security();
-  if (entry != nullptr && entry->market != accounts_->GetSelMarket()) {
+  const std::string confirmation = ticket_.ConfirmationText(shareholder, entry.code, check);
+  const quotesite::SecurityEntry* security = Security();
+  if (security != nullptr && security->market != accounts_->GetSelMarket()) {
     const int answer = platform::MessageBox(
         this,
         "\r\n当前股东代码与证券代码的市场类型不符，委托可能不成功。\r\n\r\n按 “是” 继续下一步确认，按 “否” 取 消。",
@@ -496,53 +494,48 @@ void CENtrust::OnSubmit() {
   }
   if (orderPassword_->isChecked() && !ConfirmTradePassword("验证交易密码后，才能发送委托指令。")) return;
 
-  orders::OrderFields fields = AccountFields();
-  fields.code = code;
-  fields.quantity = static_cast<int32_t>(quantity);
-  fields.price = terms->price;
-  if (owner_.SendTradeRequest(BuildOrder(fields), GetHandle()) == kSubmitFailed) {
+  orders::OrderDetails details;
+  details.fields = AccountFields();
+  details.fields.code = entry.code;
+  details.fields.quantity = check.quantity;
+  details.fields.price = check.terms.price;
+  details.position = ChosenRow();
+  if (const auto type = typeBox_ ? typeBox_->Selected() : std::nullopt) details.typeCode = orders::OrderTypeCode(*type);
+  const int sent = owner_.SendTradeRequest(ticket_.Request(details).fixed, GetHandle());
+  if (!session::AnswerDue(sent)) {
     // Nothing went out: the customer may simply try again.
-    platform::MessageBox(this, "委托指令未能发出，请检查与交易服务器的连接。", "业务处理结果", platform::MB_OK);
+    platform::MessageBox(this, orders::kOrderNotSentText, "业务处理结果", platform::MB_OK);
     return;
   }
-
-  CRequestWaitDlg wait(this, waitTimeoutMs_);
-  wait.SetText(QString::fromUtf8(kWaitText));
-  wait.SetTimeoutText(kOutcomeUnknownText);
+  CRequestWaitDlg wait(this);
+  wait.SetText(QString::fromUtf8(orders::kOrderWaitText));
+  wait.SetTimeoutText(orders::kOrderOutcomeUnknownText);
   wait.SetCancelAllowed(false);
   quantity_->clear();
-  lastQuantity_ = static_cast<int>(quantity);
-  lateOrder_ = false;
-  wait_ = &wait;
-  wait.exec();
-  wait_ = nullptr;
-  lateOrder_ = wait.Result() == 0;
+  lastQuantity_ = check.quantity;
+  ticket_.Await(sent, wait);
 }
 
-std::optional<OrderTerms> CENtrust::ReadOrderTerms() {
-  const double price = price_->GetValue();
-  if (price < 0.001) {
-    price_->clear();
-    price_->setFocus();
-    return std::nullopt;
+void CENtrust::SendBack(const orders::TicketCheck& check) {
+  if (!check.reminder.empty()) platform::MessageBox(this, check.reminder, "提醒", platform::MB_OK);
+  QWidget* box = nullptr;
+  switch (check.field) {
+    case orders::EntryField::kCode: box = code_; break;
+    case orders::EntryField::kPrice: box = price_; break;
+    case orders::EntryField::kQuantity: box = quantity_; break;
+    case orders::EntryField::kChoice: box = typeBox_; break;
+    case orders::EntryField::kNone: break;
   }
-  const std::string priceText = shell::FormatPrice(accounts_->GetSelCurrency(), price, decimals_);
-  price_->setText(QString::fromStdString(priceText));
-  return OrderTerms{price, priceText};
-}
-
-std::string CENtrust::ConfirmationText(const std::string& shareholder, const std::string& code,
-                                       const OrderTerms& terms, const std::string& quantity) const {
-  return platform::Printf(
-      "\r\n证 券 账 号：%s\r\n\r\n证 券 代 码：%s\r\n\r\n委 托 价 格：%s 元\r\n\r\n委 托 数 量：%s 股\r\n\r\n按 “是” 确 认，按 “否” 取 消。",
-      shareholder.c_str(), code.c_str(), terms.text.c_str(), quantity.c_str());
+  if (auto* edit = qobject_cast<QLineEdit*>(box); edit && check.empty) edit->clear();
+  if (box != nullptr) box->setFocus();
 }
 
 bool CENtrust::ConfirmOrder(const std::string& text) {
-  return owner_.Prompts().ConfirmOrder(this, kind_.confirmKind, text);
+  const orders::ConfirmStyle style = ticket_.Kind().Confirmation();
+  if (style.boxTitle.empty()) return owner_.Prompts().ConfirmOrder(this, style.dialogKind, text);
+  return platform::MessageBox(this, text, style.boxTitle, platform::MB_YESNO | platform::MB_ICONQUESTION) ==
+         platform::IDYES;
 }
-
-bool CENtrust::Waiting() const { return wait_ != nullptr && wait_->Result() != 0 && wait_->isVisible(); }
 
 void CENtrust::ShowRefusal(const std::string& message) {
   platform::MessageBox(this, platform::AnsiToUtf8(message), "业务处理结果", platform::MB_OK);
@@ -554,33 +547,28 @@ void CENtrust::ShowRefusal(const std::string& message) {
 
 void CENtrust::OnAnswer() {
   const std::span<const uint8_t> bytes = owner_.LastTradeAnswer();
-  const TradeAnswer answer(bytes);
-  if (!answer.IsValid()) return;
-  const uint8_t function = answer.FunctionCode();
-  if (function != kind_.function && !IsQueryAnswer(function)) return;
-  // The order's own answer: while its wait dialog runs, or late after the
-  // wait timed out.
-  const bool orderAnswer = Waiting() || (lateOrder_ && function == kind_.function);
-  if (answer.Status() != 0) {
-    if (!orderAnswer) return;
-    if (Waiting()) wait_->accept();
-    lateOrder_ = false;
-    ShowRefusal(answer.Message());
-    return;
+  switch (ticket_.Classify(bytes)) {
+    case orders::AnswerKind::kRefused:
+    case orders::AnswerKind::kRefusedLate:
+      ShowRefusal(TradeAnswer(bytes).Message());
+      return;
+    case orders::AnswerKind::kAccepted:
+      ShowOrderResult(bytes);
+      ClearEntryFields();
+      code_->setFocus();
+      AfterOrder();
+      return;
+    case orders::AnswerKind::kAcceptedLate:
+      // The customer was told the outcome was unknown: it is shown now.
+      ShowOrderResult(bytes);
+      return;
+    case orders::AnswerKind::kQueryRow:
+      OnQueryAnswer(TradeAnswer(bytes));
+      return;
+    case orders::AnswerKind::kQueryRefused:
+    case orders::AnswerKind::kIgnored:
+      return;
   }
-  if (function == kind_.function) {
-    if (!orderAnswer) return;
-    const bool late = !Waiting();
-    if (!late) wait_->accept();
-    lateOrder_ = false;
-    ShowOrderResult(bytes);
-    if (late) return;
-    ClearEntryFields();
-    code_->setFocus();
-    AfterOrder();
-    return;
-  }
-  OnQueryAnswer(answer);
 }
 
 void CENtrust::OnQueryAnswer(const TradeAnswer& answer) {
@@ -610,27 +598,15 @@ bool CENtrust::IsResultInPage() const {
 }
 
 void CENtrust::ShowOrderResult(std::span<const uint8_t> bytes) {
-  const orders::OrderAnswer order = orders::ReadOrderAnswer(bytes);
-  const std::string price = shell::FormatPrice(accounts_->GetSelCurrency(), order.price, decimals_);
-  const std::string shareholder = platform::AnsiToUtf8(order.shareholderCode);
-  const std::string number = platform::AnsiToUtf8(order.orderNumber);
-  const long quantity = order.quantity;
-  if (!IsResultInPage()) {
-    platform::MessageBox(
-        this,
-        platform::Printf("\r\n证 券 账 号：%s\r\n\r\n证 券 代 码：%s\r\n\r\n委 托 数 量：%ld 股\r\n\r\n委 托 价 格：%s "
-                         "元\r\n\r\n   委 托 号：%s",
-                         shareholder.c_str(), order.code.c_str(), quantity, price.c_str(), number.c_str()),
-        kind_.resultTitle, platform::MB_OK);
+  const char currency = accounts_->GetSelCurrency();
+  if (!ticket_.Kind().ResultMayShowInPage() || !IsResultInPage()) {
+    platform::MessageBox(this, ticket_.ResultText(bytes, currency, decimals_), ticket_.Kind().ResultTitle(),
+                         platform::MB_OK);
     return;
   }
   SetEntryMode(false);
-  const std::string texts[5] = {platform::Printf("证券账号：%s", shareholder.c_str()),
-                                platform::Printf("证券代码：%s", order.code.c_str()),
-                                platform::Printf("委托数量：%ld 股", quantity),
-                                platform::Printf("委托价格：%s 元", price.c_str()),
-                                platform::Printf("委托号：%s", number.c_str())};
-  for (int i = 0; i < 5; ++i) labels_[i]->setText(QString::fromStdString(texts[i]));
+  const std::vector<std::string> lines = orders::COrderTicket::ResultLines(bytes, currency, decimals_);
+  for (int i = 0; i < 5; ++i) labels_[i]->setText(QString::fromStdString(lines[static_cast<size_t>(i)]));
 }
 
 void CENtrust::SetEntryMode(bool entry) {

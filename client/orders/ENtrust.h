@@ -13,19 +13,21 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 
 #include "client/orders/OrderPageOwner.h"
+#include "client/orders/OrderTicket.h"
 #include "client/orders/TradePasswordGuard.h"
 #include "client/quotesite/SecurityTable.h"
 #include "platform/qt/MessageWindow.h"
 
 class CPriceEdit;
 class CQuantityEdit;
+class COrderTypeCombo;
 class CQuotePanel;
-class CRequestWaitDlg;
 class CShareholderCombo;
 class CStockCodeCombo;
 class QBoxLayout;
@@ -51,11 +53,6 @@ struct OrderPageKind {
   const char* unit = "股";  // of the largest quantity and the quantity
 };
 
-// What an order is placed at: the price, or a market-price order type.
-struct OrderTerms {
-  double price = 0;
-  std::string text;  // the price as confirmed, or the order type's caption
-};
 inline constexpr OrderPageKind kBuyPageKind{'1', 1, 2, "买入委托", "买入价格", "最大可买",
                                             "买入数量", "买入委托结果", true};
 
@@ -65,8 +62,10 @@ inline constexpr int kQuoteTimerMs = 6000;
 
 class CENtrust : public QWidget, public platform::MessageWindow {
  public:
-  CENtrust(COrderPageOwner& owner, QWidget* parent = nullptr, int waitTimeoutMs = 120000,
-           const OrderPageKind& kind = kBuyPageKind);
+  // orderKind: the rules of the order the page places; the buy's priced
+  // order of the page kind's function when none is given.
+  CENtrust(COrderPageOwner& owner, QWidget* parent = nullptr, int waitTimeoutMs = session::kRequestTimeoutMs,
+           const OrderPageKind& kind = kBuyPageKind, std::unique_ptr<orders::COrderKind> orderKind = nullptr);
   ~CENtrust() override;
 
   // Each time the page is shown: funds asked again, entry fields emptied.
@@ -97,36 +96,30 @@ class CENtrust : public QWidget, public platform::MessageWindow {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-  // What tells the other pages of the pattern from the buy page: the
-  // query beside the order (funds here), what it shows, how a chosen
-  // security picks the account, and the order request itself.
+  // What tells the other pages of the pattern from the buy page besides
+  // their order kind: the query beside the order (funds here), what it
+  // shows, how a chosen security picks the account, and what focus and
+  // new stock lists do.
   virtual void RequestSideData();
   virtual void ShowSideData();
   virtual void OnSecurityChosen(const quotesite::SecurityEntry& entry);
-  virtual bool IsQueryAnswer(uint8_t function) const;
   virtual void OnQueryAnswer(const TradeAnswer& answer);
-  virtual TradeRequest BuildOrder(const orders::OrderFields& fields) const;
   virtual void OnAccountChanged();
   virtual void OnPriceFocus();
   virtual void OnPriceLeave();
   virtual void OnStockListReady(platform::WPARAM wParam);
-  virtual bool IsResultInPage() const;
   // After a successful order: the page's query again.
   virtual void AfterOrder();
-  // Submission: the price (or order type) read, the confirmation's text
-  // and question, and the order's answer shown.
-  virtual std::optional<OrderTerms> ReadOrderTerms();
-  virtual std::string ConfirmationText(const std::string& shareholder, const std::string& code,
-                                       const OrderTerms& terms, const std::string& quantity) const;
-  virtual bool ConfirmOrder(const std::string& text);
-  virtual void ShowOrderResult(std::span<const uint8_t> answer);
+  // The chosen position a sell carries; none on a buying page.
+  virtual std::optional<orders::PositionRow> ChosenRow() const { return std::nullopt; }
+  // Puts the market-price order-type box in place of the price box; the
+  // order carries the type chosen in it.
+  void AddOrderTypeBox(COrderTypeCombo* box);
   // A typed code that lacks its leading zeros is completed and looked up.
   void CompleteCode();
   // After a new stock list the chosen index is stale: the code in the box
   // is looked up again.
   void RematchCode();
-  // Puts a page's own box in place of the price box.
-  void AddToPriceRow(QWidget* box);
   std::string SelectedShareholderCode() const;
   // The selected account's market, currency and code and the login's fund
   // account.
@@ -166,9 +159,11 @@ class CENtrust : public QWidget, public platform::MessageWindow {
   void SetEntryMode(bool entry);
   void ShowRefusal(const std::string& message);
   bool ConfirmTradePassword(const char* prompt);
-  bool Waiting() const;
-
-  int waitTimeoutMs_;
+  // Sends the customer back to the box a check names.
+  void SendBack(const orders::TicketCheck& check);
+  bool ConfirmOrder(const std::string& text);
+  void ShowOrderResult(std::span<const uint8_t> answer);
+  bool IsResultInPage() const;
 
   QLabel* labels_[5];  // account, code, funds, price, largest quantity
   QLabel* funds_;
@@ -182,12 +177,13 @@ class CENtrust : public QWidget, public platform::MessageWindow {
   QLabel* siteLabel_;
   QWidget* units_[4];  // the units beside funds, price, largest quantity, quantity
   QHBoxLayout* priceRow_;
+  COrderTypeCombo* typeBox_ = nullptr;
 
   int quoteSerial_ = -1;
   int decimals_ = 3;
   int lastQuantity_ = 0;
   bool resultView_ = false;
-  // The order of the wait dialog that timed out: its answer is still shown.
-  bool lateOrder_ = false;
-  CRequestWaitDlg* wait_ = nullptr;
+  // The order's round: the answer of an order whose wait timed out is still
+  // shown.
+  orders::COrderTicket ticket_;
 };

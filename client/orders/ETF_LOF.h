@@ -21,13 +21,10 @@ inline constexpr ExchangeFundOperation kExchangeFundOperations[] = {
     {'4', "场内基金认购", "最大认购", "认购份额", "份", 23}, {'7', "ETF申购", "最大申购", "申购份额", "份", -1},
     {'8', "ETF赎回", "最大赎回", "赎回份额", "份", -1}};
 
-inline constexpr uint8_t kTradeExchangeFund = 'n';
-inline constexpr uint8_t kTradeExchangeFundMax = 'o';
-
 class CETF_LOF : public CENtrust {
  public:
   // operation: an index of kExchangeFundOperations; -1 none.
-  CETF_LOF(COrderPageOwner& owner, int operation, QWidget* parent = nullptr, int waitTimeoutMs = 120000);
+  CETF_LOF(COrderPageOwner& owner, int operation, QWidget* parent = nullptr, int waitTimeoutMs = session::kRequestTimeoutMs);
 
   // The largest quantity for the operation, when a fund is chosen.
   void Query();
@@ -35,16 +32,8 @@ class CETF_LOF : public CENtrust {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  bool IsQueryAnswer(uint8_t function) const override;
   void OnQueryAnswer(const TradeAnswer& answer) override;
-  TradeRequest BuildOrder(const orders::OrderFields& fields) const override;
   void OnPriceLeave() override {}
-  bool IsResultInPage() const override { return false; }
-  std::optional<OrderTerms> ReadOrderTerms() override;
-  std::string ConfirmationText(const std::string& shareholder, const std::string& code, const OrderTerms& terms,
-                               const std::string& quantity) const override;
-  bool ConfirmOrder(const std::string& text) override;
-  void ShowOrderResult(std::span<const uint8_t> answer) override;
 
  private:
   const ExchangeFundOperation* Operation() const;

@@ -15,6 +15,7 @@
 #include "client/login/LoginResult.h"
 #include "client/login/RequestWaitDlg.h"
 #include "client/orders/EditRules.h"
+#include "client/orders/OrderKinds.h"
 #include "client/orders/OrderPrompts.h"
 #include "client/orders/PositionRecords.h"
 #include "client/orders/ShareholderCombo.h"
@@ -22,11 +23,13 @@
 #include "client/shell/ClientDoc.h"
 #include "client/shell/CodeTables.h"
 #include "client/shell/ProgramFiles.h"
+#include "client/widgets/SkinKit.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/qt/WidgetKit.h"
 
 namespace {
 
@@ -41,26 +44,15 @@ std::string RowText(const uint8_t* row, size_t offset, size_t size) {
   return std::string(orders::Trimmed(std::string(text, strnlen(text, size))));
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* text, int id) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  platform::SetControlId(label, id);
-  return label;
-}
-
-template <typename Widget>
-Widget* MakeControl(QWidget* parent, int id) {
-  auto* widget = new Widget(parent);
-  platform::SetControlId(widget, id);
-  return widget;
-}
 
 const ThirdBoardMode& ModeOf(int mode) { return kThirdBoardModes[mode >= 1 && mode <= 8 ? mode - 1 : 0]; }
 
 }  // namespace
 
 CEntrustThirdMarket::CEntrustThirdMarket(COrderPageOwner& owner, int mode, QWidget* parent, int waitTimeoutMs)
-    : QWidget(parent), owner_(owner), mode_(ModeOf(mode)), waitTimeoutMs_(waitTimeoutMs) {
-  title_ = MakeLabel(this, mode_.title, 1322);
+    : QWidget(parent), owner_(owner), mode_(ModeOf(mode)),
+      ticket_(std::make_unique<orders::CThirdBoardOrderKind>(mode_.tradeCode, mode_.buy), waitTimeoutMs) {
+  title_ = platform::MakeLabel(this, mode_.title, 1322);
   QFont font(QStringLiteral("楷体_GB2312"));
   font.setPointSize(15);
   font.setBold(true);
@@ -69,28 +61,25 @@ CEntrustThirdMarket::CEntrustThirdMarket(COrderPageOwner& owner, int mode, QWidg
   QPalette palette = title_->palette();
   palette.setColor(QPalette::WindowText, mode_.buy ? QColor(168, 4, 77) : QColor(22, 51, 117));
   title_->setPalette(palette);
-  accounts_ = MakeControl<CShareholderCombo>(this, 1122);
-  code_ = MakeControl<QComboBox>(this, 1211);
+  accounts_ = platform::MakeControl<CShareholderCombo>(this, 1122);
+  code_ = platform::MakeControl<QComboBox>(this, 1211);
   code_->setEditable(true);
-  price_ = MakeControl<QLineEdit>(this, 1031);
-  auto* spin = MakeControl<QSpinBox>(this, 1378);
+  price_ = platform::MakeControl<QLineEdit>(this, 1031);
+  auto* spin = platform::MakeControl<QSpinBox>(this, 1378);
   spin->setRange(0, 10000);
   spin->setValue(5000);
   spin->setFixedWidth(20);
-  maxQuantity_ = MakeControl<QLabel>(this, 1360);
-  maxQuantity_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  auto* takeMax = new QPushButton(QStringLiteral("↓"), this);
-  platform::SetControlId(takeMax, 1000);
-  quantity_ = MakeControl<QLineEdit>(this, 1209);
-  QLabel* seatLabel = MakeLabel(this, "对手席位", 1237);
-  matchSeat_ = MakeControl<QLineEdit>(this, 1210);
-  QLabel* numberLabel = MakeLabel(this, "约定序号", 1238);
-  matchNumber_ = MakeControl<QLineEdit>(this, 1212);
-  auto* submit = new QPushButton(QStringLiteral("委托(&Y)"), this);
-  platform::SetControlId(submit, 1006);
+  maxQuantity_ = platform::MakeValueLabel(this, 1360);
+  const bool skinned = owner_.Skinned();
+  QPushButton* takeMax = widgets::MakeButton(this, QStringLiteral("↓"), 1000, skinned);
+  quantity_ = platform::MakeControl<QLineEdit>(this, 1209);
+  QLabel* seatLabel = platform::MakeLabel(this, "对手席位", 1237);
+  matchSeat_ = platform::MakeControl<QLineEdit>(this, 1210);
+  QLabel* numberLabel = platform::MakeLabel(this, "约定序号", 1238);
+  matchNumber_ = platform::MakeControl<QLineEdit>(this, 1212);
+  QPushButton* submit = widgets::MakeButton(this, QStringLiteral("委托(&Y)"), 1006, skinned);
   submit->setDefault(true);
-  auto* clear = new QPushButton(QStringLiteral("清除(&C)"), this);
-  platform::SetControlId(clear, 1011);
+  QPushButton* clear = widgets::MakeButton(this, QStringLiteral("清除(&C)"), 1011, skinned);
   orderPassword_ = new QCheckBox(QStringLiteral("每次买卖委托校验密码"), this);
   platform::SetControlId(orderPassword_, 1024);
 
@@ -98,19 +87,19 @@ CEntrustThirdMarket::CEntrustThirdMarket(COrderPageOwner& owner, int mode, QWidg
   form->addWidget(title_, 0, 0, 1, 4);
   const char* labels[] = {"股东代码", "证券代码", "委托价格", "最大数量", "委托数量"};
   const int ids[] = {1362, 1363, 1364, 1358, 1365};
-  for (int i = 0; i < 5; ++i) form->addWidget(MakeLabel(this, labels[i], ids[i]), i + 1, 0);
+  for (int i = 0; i < 5; ++i) form->addWidget(platform::MakeLabel(this, labels[i], ids[i]), i + 1, 0);
   form->addWidget(accounts_, 1, 1, 1, 2);
   form->addWidget(code_, 2, 1, 1, 2);
   auto* priceRow = new QHBoxLayout;
   priceRow->addWidget(price_);
   priceRow->addWidget(spin);
   form->addLayout(priceRow, 3, 1);
-  form->addWidget(MakeLabel(this, "元", 1379), 3, 2);
+  form->addWidget(platform::MakeLabel(this, "元", 1379), 3, 2);
   form->addWidget(maxQuantity_, 4, 1);
-  form->addWidget(MakeLabel(this, "股", 1027), 4, 2);
+  form->addWidget(platform::MakeLabel(this, "股", 1027), 4, 2);
   form->addWidget(takeMax, 4, 3);
   form->addWidget(quantity_, 5, 1);
-  form->addWidget(MakeLabel(this, "股", 1028), 5, 2);
+  form->addWidget(platform::MakeLabel(this, "股", 1028), 5, 2);
   form->addWidget(seatLabel, 6, 0);
   form->addWidget(matchSeat_, 6, 1);
   form->addWidget(numberLabel, 7, 0);
@@ -155,7 +144,7 @@ void CEntrustThirdMarket::Refresh() {
     FillCodeList();
     return;
   }
-  owner_.SendTradeRequest(Head(kTradeThirdBoardList), GetHandle());
+  owner_.SendTradeRequest(Head(orders::kTradeThirdBoardList), GetHandle());
 }
 
 void CEntrustThirdMarket::FillCodeList() {
@@ -210,7 +199,7 @@ void CEntrustThirdMarket::SetStockFromPosition(int index) {
 void CEntrustThirdMarket::QueryPrice() {
   const std::string code = CodeText();
   if (code.empty()) return;
-  TradeRequest request = Head(kTradeThirdBoardPrice);
+  TradeRequest request = Head(orders::kTradeThirdBoardPrice);
   std::memcpy(request.securityCode, code.data(), code.size());
   owner_.SendTradeRequest(request, GetHandle());
 }
@@ -220,7 +209,7 @@ void CEntrustThirdMarket::QueryMaxQuantity() {
   const double price = std::atof(std::string(orders::Trimmed(price_->text().toStdString())).c_str());
   if (code.empty() || price < 0.0001) return;
   const JY::LoginRecord* account = accounts_->GetSelAccount();
-  TradeRequest request = Head(kTradeThirdBoardMax);
+  TradeRequest request = Head(orders::kTradeThirdBoardMax);
   request.currency = account ? account->currency : '0';
   if (account) std::memcpy(request.shareholderCode, account->shareholderCode, sizeof account->shareholderCode);
   std::memcpy(request.securityCode, code.data(), code.size());
@@ -248,53 +237,43 @@ void CEntrustThirdMarket::OnClear() {
 }
 
 void CEntrustThirdMarket::OnSubmit() {
-  const std::string code = CodeText();
-  if (code.empty()) {
-    code_->setFocus();
-    return;
-  }
-  const std::string priceText(orders::Trimmed(price_->text().toStdString()));
-  const double price = std::atof(priceText.c_str());
-  if (price < 0.0001) {
-    price_->clear();
-    price_->setFocus();
-    return;
-  }
-  const std::string quantityText(orders::Trimmed(quantity_->text().toStdString()));
-  const long long quantity = std::strtoll(quantityText.c_str(), nullptr, 10);
-  if (quantity <= 0 || quantity > INT32_MAX) {
-    quantity_->clear();
-    quantity_->setFocus();
+  orders::OrderEntry entry;
+  entry.code = CodeText();
+  entry.priceText = price_->text().toStdString();
+  entry.quantityText = quantity_->text().toStdString();
+  const orders::TicketCheck check = ticket_.Check(entry);
+  if (!check.Ready()) {
+    QLineEdit* box = check.field == orders::EntryField::kPrice      ? price_
+                     : check.field == orders::EntryField::kQuantity ? quantity_
+                                                                     : nullptr;
+    if (box != nullptr && check.empty) box->clear();
+    if (box != nullptr) box->setFocus();
+    if (check.field == orders::EntryField::kCode) code_->setFocus();
     return;
   }
   // The account's own record gives its code, currency and seat.
   const JY::LoginRecord* account = accounts_->GetSelAccount();
-  orders::ThirdBoardOrder order;
+  orders::OrderDetails details;
+  details.fields.currency = account != nullptr ? account->currency : '0';
   if (account != nullptr) {
-    order.currency = account->currency;
-    order.shareholderCode = std::string(account->shareholderCode, strnlen(account->shareholderCode, 11));
-    order.seat = std::string(account->designatedSeat, strnlen(account->designatedSeat, 9));
+    details.fields.shareholderCode = std::string(account->shareholderCode, strnlen(account->shareholderCode, 11));
+    details.seat = std::string(account->designatedSeat, strnlen(account->designatedSeat, 9));
   }
-  order.fundAccount = owner_.LoginResult().State().fundAccount;
-  order.code = code;
-  order.tradeCode = mode_.tradeCode;
-  order.price = price;
-  order.quantity = static_cast<int32_t>(quantity);
-  if (TradeConfirmation()) {
-    order.matchSeat = platform::Utf8ToAnsi(std::string(orders::Trimmed(matchSeat_->text().toStdString())));
-    order.matchNumber = platform::Utf8ToAnsi(std::string(orders::Trimmed(matchNumber_->text().toStdString())));
-  }
-  std::string refused;
-  const auto request = orders::BuildThirdBoardOrder(order, &refused);
-  if (!request) {
-    platform::MessageBox(this, platform::Printf("“%s”的内容不符合要求，请检查后重新输入。", refused.c_str()), "提醒",
-                         platform::MB_OK);
+  details.fields.fundAccount = owner_.LoginResult().State().fundAccount;
+  details.fields.code = entry.code;
+  details.fields.price = check.terms.price;
+  details.fields.quantity = check.quantity;
+  details.matchSeat = platform::Utf8ToAnsi(std::string(orders::Trimmed(matchSeat_->text().toStdString())));
+  details.matchNumber = platform::Utf8ToAnsi(std::string(orders::Trimmed(matchNumber_->text().toStdString())));
+  const orders::OrderRequest request = ticket_.Request(details);
+  if (!request.refused.empty()) {
+    platform::MessageBox(this, platform::Printf("“%s”的内容不符合要求，请检查后重新输入。", request.refused.c_str()),
+                         "提醒", platform::MB_OK);
     return;
   }
-  const std::string confirmation = platform::Printf(
-      "\r\n证 券 账 号：%s\r\n\r\n证 券 代 码：%s\r\n\r\n委 托 价 格：%.2f 元\r\n\r\n委 托 数 量：%lld 股\r\n\r\n按 “是” 确 认，按 “否” 取 消。",
-      platform::AnsiToUtf8(order.shareholderCode).c_str(), code.c_str(), price, quantity);
-  if (!owner_.Prompts().ConfirmOrder(this, mode_.buy ? 1 : 2, confirmation)) {
+  const std::string shareholder = platform::AnsiToUtf8(details.fields.shareholderCode);
+  if (!owner_.Prompts().ConfirmOrder(this, ticket_.Kind().Confirmation().dialogKind,
+                                     ticket_.ConfirmationText(shareholder, entry.code, check))) {
     quantity_->setFocus();
     return;
   }
@@ -306,44 +285,60 @@ void CEntrustThirdMarket::OnSubmit() {
       return;
     }
   }
-  if (owner_.SendLongTradeRequest(*request, GetHandle()) == kSubmitFailed) {
-    platform::MessageBox(this, "委托指令未能发出，请检查与交易服务器的连接。", "业务处理结果", platform::MB_OK);
+  const int sent = owner_.SendLongTradeRequest(request.fieldList, GetHandle());
+  if (!session::AnswerDue(sent)) {
+    platform::MessageBox(this, orders::kOrderNotSentText, "业务处理结果", platform::MB_OK);
     return;
   }
-  CRequestWaitDlg wait(this, waitTimeoutMs_);
-  wait.SetText(QStringLiteral("指令已发出，正在等待返回结果......"));
+  CRequestWaitDlg wait(this);
+  wait.SetText(QString::fromUtf8(orders::kOrderWaitText));
+  wait.SetTimeoutText(orders::kOrderOutcomeUnknownText);
   wait.SetCancelAllowed(false);
   quantity_->clear();
-  wait_ = &wait;
-  wait.exec();
-  wait_ = nullptr;
+  ticket_.Await(sent, wait);
 }
-
-bool CEntrustThirdMarket::Waiting() const { return wait_ != nullptr && wait_->Result() != 0 && wait_->isVisible(); }
 
 void CEntrustThirdMarket::OnAnswer() {
   const std::span<const uint8_t> bytes = owner_.LastTradeAnswer();
   const TradeAnswer answer(bytes);
   if (!answer.IsValid()) return;
   const uint8_t function = answer.FunctionCode();
-  if (answer.Status() != 0) {
-    if (function == kTradeThirdBoardMax || function == kTradeThirdBoardPrice) {
-      maxQuantity_->clear();
-      quantity_->clear();
-      if (function == kTradeThirdBoardPrice) price_->clear();
-    }
-    if (!Waiting()) return;
-    wait_->accept();
-    platform::MessageBox(this, platform::AnsiToUtf8(answer.Message()), "业务处理结果", platform::MB_OK);
-    code_->setFocus();
-    return;
+  if (answer.Status() != 0 && (function == orders::kTradeThirdBoardMax || function == orders::kTradeThirdBoardPrice)) {
+    maxQuantity_->clear();
+    quantity_->clear();
+    if (function == orders::kTradeThirdBoardPrice) price_->clear();
   }
-  if (function == kTradeThirdBoardList) {
+  switch (ticket_.Classify(bytes)) {
+    case orders::AnswerKind::kRefused:
+      platform::MessageBox(this, platform::AnsiToUtf8(answer.Message()), "业务处理结果", platform::MB_OK);
+      code_->setFocus();
+      return;
+    case orders::AnswerKind::kQueryRow:
+      OnQueryRows(answer);
+      return;
+    case orders::AnswerKind::kAccepted:
+      ShowOrderResult(bytes);
+      OnOrderTaken(orders::ReadOrderAnswer(bytes).quantity);
+      return;
+    case orders::AnswerKind::kAcceptedLate:
+      // The customer was told the outcome was unknown: it is shown now.
+      ShowOrderResult(bytes);
+      return;
+    case orders::AnswerKind::kRefusedLate:
+    case orders::AnswerKind::kQueryRefused:
+    case orders::AnswerKind::kIgnored:
+      return;
+  }
+}
+
+void CEntrustThirdMarket::OnQueryRows(const TradeAnswer& answer) {
+  const uint8_t function = answer.FunctionCode();
+  if (function == orders::kTradeThirdBoardList) {
     CResultTable& table = owner_.Document().m_ThirdBoardPositions;
-    if (table.FillFromAnswer(bytes) && table.IsComplete()) FillCodeList();
+    if (table.FillFromAnswer(owner_.LastTradeAnswer()) && table.IsComplete()) FillCodeList();
     return;
   }
-  if (function == kTradeThirdBoardPrice) {
+  if (function == orders::kTradeThirdBoardPrice) {
     // Every row is read inside the answer; the last one stays.
     for (uint32_t i = 0; i < answer.RowCount(kPriceRowSize); ++i) {
       const std::span<const uint8_t> row = answer.Row(i, kPriceRowSize);
@@ -355,24 +350,17 @@ void CEntrustThirdMarket::OnAnswer() {
     QueryMaxQuantity();
     return;
   }
-  if (function == kTradeThirdBoardMax) {
-    for (uint32_t i = 0; i < answer.RowCount(kMaxRowSize); ++i) {
-      maxQuantity_->setText(QString::number(platform::LoadLE<int32_t>(answer.Row(i, kMaxRowSize).data() + 16)));
-    }
-    return;
+  for (uint32_t i = 0; i < answer.RowCount(kMaxRowSize); ++i) {
+    maxQuantity_->setText(QString::number(platform::LoadLE<int32_t>(answer.Row(i, kMaxRowSize).data() + 16)));
   }
-  if (function != orders::kTradeThirdBoardOrder || !Waiting()) return;
-  wait_->accept();
-  const orders::OrderAnswer order = orders::ReadOrderAnswer(bytes);
-  platform::MessageBox(
-      this,
-      platform::Printf("\r\n证 券 账 号：%s\r\n\r\n证 券 代 码：%s\r\n\r\n委 托 数 量：%ld 股\r\n\r\n委 托 价 格：%s "
-                       "元\r\n\r\n   委 托 号：%s",
-                       platform::AnsiToUtf8(order.shareholderCode).c_str(), order.code.c_str(),
-                       static_cast<long>(order.quantity), shell::FormatPrice('1', order.price, 2).c_str(),
-                       platform::AnsiToUtf8(order.orderNumber).c_str()),
-      mode_.buy ? "买入委托结果" : "卖出委托结果", platform::MB_OK);
-  const double left = maxQuantity_->text().toDouble() - order.quantity;
+}
+
+void CEntrustThirdMarket::ShowOrderResult(std::span<const uint8_t> bytes) {
+  platform::MessageBox(this, ticket_.ResultText(bytes, '1', 2), ticket_.Kind().ResultTitle(), platform::MB_OK);
+}
+
+void CEntrustThirdMarket::OnOrderTaken(int32_t quantity) {
+  const double left = maxQuantity_->text().toDouble() - quantity;
   maxQuantity_->setText(QString::fromStdString(platform::Printf("%.0f", left)));
   quantity_->clear();
   code_->setFocus();

@@ -1,19 +1,20 @@
 // The third-board order page in its eight modes (buy and sell, intention,
 // fixed-price and trade-confirmation orders). Its securities come from
 // the list the trade server sends for the third board; it asks the server
-// for a price and the largest quantity, and sends the order as a
-// field-list request.
+// for a price and the largest quantity, and runs the order round of every
+// order page with the third-board order kind (a field-list request).
 #pragma once
 
 #include <QWidget>
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "client/orders/OrderPageOwner.h"
+#include "client/orders/OrderTicket.h"
 #include "platform/qt/MessageWindow.h"
 
-class CRequestWaitDlg;
 class CShareholderCombo;
 class QCheckBox;
 class QComboBox;
@@ -31,14 +32,10 @@ inline constexpr ThirdBoardMode kThirdBoardModes[8] = {
     {52, "意向卖出委托", false, "HS"}, {53, "定价买入委托", true, "OB"}, {54, "定价卖出委托", false, "OS"},
     {55, "成交确认买入委托", true, "1B"}, {56, "成交确认卖出委托", false, "1S"}};
 
-inline constexpr uint8_t kTradeThirdBoardList = '+';
-inline constexpr uint8_t kTradeThirdBoardPrice = '*';
-inline constexpr uint8_t kTradeThirdBoardMax = ',';
-
 class CEntrustThirdMarket : public QWidget, public platform::MessageWindow {
  public:
   // mode: 1 to 8.
-  CEntrustThirdMarket(COrderPageOwner& owner, int mode, QWidget* parent = nullptr, int waitTimeoutMs = 120000);
+  CEntrustThirdMarket(COrderPageOwner& owner, int mode, QWidget* parent = nullptr, int waitTimeoutMs = session::kRequestTimeoutMs);
   ~CEntrustThirdMarket() override;
 
   void Refresh();
@@ -61,13 +58,16 @@ class CEntrustThirdMarket : public QWidget, public platform::MessageWindow {
   void QueryPrice();
   void QueryMaxQuantity();
   void OnAnswer();
+  void OnQueryRows(const TradeAnswer& answer);
+  void ShowOrderResult(std::span<const uint8_t> answer);
+  // After a taken order: the largest quantity less the order's, the
+  // positions asked again.
+  void OnOrderTaken(int32_t quantity);
   std::string CodeText() const;
-  bool Waiting() const;
   TradeRequest Head(uint8_t function) const;
 
   COrderPageOwner& owner_;
   ThirdBoardMode mode_;
-  int waitTimeoutMs_;
   QLabel* title_;
   CShareholderCombo* accounts_;
   QComboBox* code_;
@@ -77,5 +77,5 @@ class CEntrustThirdMarket : public QWidget, public platform::MessageWindow {
   QLineEdit* matchSeat_;
   QLineEdit* matchNumber_;
   QCheckBox* orderPassword_;
-  CRequestWaitDlg* wait_ = nullptr;
+  orders::COrderTicket ticket_;
 };

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "client/login/LoginResult.h"
+#include "client/orders/OrderKinds.h"
 #include "client/orders/PriceEdit.h"
 #include "client/orders/QuantityEdit.h"
 #include "client/orders/QuotePanel.h"
@@ -34,8 +35,12 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
 
 }  // namespace
 
-CEntrust_MC::CEntrust_MC(COrderPageOwner& owner, QWidget* parent, int waitTimeoutMs, const OrderPageKind& kind)
-    : CENtrust(owner, parent, waitTimeoutMs, kind) {
+CEntrust_MC::CEntrust_MC(COrderPageOwner& owner, QWidget* parent, int waitTimeoutMs, const OrderPageKind& kind,
+                         std::unique_ptr<orders::COrderKind> orderKind)
+    : CENtrust(owner, parent, waitTimeoutMs, kind,
+               orderKind ? std::move(orderKind)
+                         : std::make_unique<orders::CSellOrder>(kind.function, kind.confirmKind, kind.resultTitle,
+                                                                std::initializer_list<uint8_t>{kTradePositions})) {
   SetTextColour(title_, kPageText);
   listTitle_ = new QLabel(QStringLiteral("证券查询"), this);
   platform::SetControlId(listTitle_, 1001);
@@ -130,21 +135,12 @@ void CEntrust_MC::OnSecurityChosen(const quotesite::SecurityEntry& entry) {
   ShowSideData();
 }
 
-bool CEntrust_MC::IsQueryAnswer(uint8_t function) const { return function == kTradePositions; }
-
 void CEntrust_MC::OnQueryAnswer(const TradeAnswer&) {
   CResultTable& table = owner_.Document().m_Positions;
   if (!table.FillFromAnswer(owner_.LastTradeAnswer())) return;
   if (!table.IsComplete()) return;
   FillPositionList();
   ShowSideData();
-}
-
-TradeRequest CEntrust_MC::BuildOrder(const orders::OrderFields& fields) const {
-  const auto row = ChosenRow();
-  const bool matches = row && orders::PositionAccount(*row) == fields.shareholderCode &&
-                       orders::PositionCode(*row) == fields.code;
-  return orders::BuildSellRequest(kind_.function, fields, matches ? &*row : nullptr);
 }
 
 void CEntrust_MC::AfterOrder() {

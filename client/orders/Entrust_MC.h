@@ -20,8 +20,10 @@ inline constexpr OrderPageKind kSellPageKind{'2', 2, 12, "卖出委托", "卖出
 
 class CEntrust_MC : public CENtrust {
  public:
-  explicit CEntrust_MC(COrderPageOwner& owner, QWidget* parent = nullptr, int waitTimeoutMs = 120000,
-                       const OrderPageKind& kind = kSellPageKind);
+  // orderKind: the sell of the page kind's function when none is given.
+  explicit CEntrust_MC(COrderPageOwner& owner, QWidget* parent = nullptr, int waitTimeoutMs = session::kRequestTimeoutMs,
+                       const OrderPageKind& kind = kSellPageKind,
+                       std::unique_ptr<orders::COrderKind> orderKind = nullptr);
   ~CEntrust_MC() override;
 
   void Refresh() override;
@@ -42,19 +44,16 @@ class CEntrust_MC : public CENtrust {
   void RequestSideData() override;
   void ShowSideData() override;
   void OnSecurityChosen(const quotesite::SecurityEntry& entry) override;
-  bool IsQueryAnswer(uint8_t function) const override;
   void OnQueryAnswer(const TradeAnswer& answer) override;
-  TradeRequest BuildOrder(const orders::OrderFields& fields) const override;
   void OnAccountChanged() override;
   void OnPriceLeave() override {}
   void OnStockListReady(platform::WPARAM wParam) override;
-  bool IsResultInPage() const override { return false; }
   void AfterOrder() override;
+  // The chosen position's row in the table, when it is there.
+  std::optional<orders::PositionRow> ChosenRow() const override;
 
  private:
   void FillPositionList();
-  // The chosen position's row in the table, when it is there.
-  std::optional<orders::PositionRow> ChosenRow() const;
   // The first position of the selected account in the chosen security.
   void FindPosition();
   void ChoosePosition(const orders::PositionRow& row);

@@ -10,7 +10,7 @@ inline constexpr OrderPageKind kMarketSellPageKind{'e', 2, 17, "市价卖出委�
 
 class CEntrust_MC_Sjwt : public CMarketPricePage<CEntrust_MC> {
  public:
-  explicit CEntrust_MC_Sjwt(COrderPageOwner& owner, QWidget* parent = nullptr, int waitTimeoutMs = 120000);
+  explicit CEntrust_MC_Sjwt(COrderPageOwner& owner, QWidget* parent = nullptr, int waitTimeoutMs = session::kRequestTimeoutMs);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "client/widgets/SkinKit.h"
 #include "platform/qt/FindControl.h"
 
 namespace {
@@ -27,15 +28,13 @@ constexpr KindLook kLooks[] = {
 
 }  // namespace
 
-COrderConfirmDlg::COrderConfirmDlg(QWidget* parent)
+COrderConfirmDlg::COrderConfirmDlg(QWidget* parent, bool skinned)
     : QDialog(parent), picture_(new QLabel(this)), summary_(new QLabel(QStringLiteral("按“是”确认，按“否”取消。"), this)) {
   setWindowTitle(QStringLiteral("委托确认"));
   platform::SetControlId(picture_, kPictureControl);
   platform::SetControlId(summary_, kSummaryControl);
-  auto* yes = new QPushButton(QStringLiteral("是(&Y]"), this);
-  auto* no = new QPushButton(QStringLiteral("否(&N)"), this);
-  platform::SetControlId(yes, 1);
-  platform::SetControlId(no, 2);
+  QPushButton* yes = widgets::MakeButton(this, QStringLiteral("是(&Y]"), 1, skinned);
+  QPushButton* no = widgets::MakeButton(this, QStringLiteral("否(&N)"), 2, skinned);
   yes->setDefault(true);
   connect(yes, &QPushButton::clicked, this, &QDialog::accept);
   connect(no, &QPushButton::clicked, this, &QDialog::reject);

@@ -12,7 +12,7 @@ class COrderConfirmDlg : public QDialog {
  public:
   enum Kind { kBuy = 1, kSell = 2, kCancel = 3 };
 
-  explicit COrderConfirmDlg(QWidget* parent = nullptr);
+  explicit COrderConfirmDlg(QWidget* parent = nullptr, bool skinned = false);
 
   void SetKind(int kind) { kind_ = kind; }
   void SetText(const std::string& text) { text_ = text; }

@@ -61,6 +61,8 @@ class COrderPageOwner {
   // Wrong trading passwords were typed too often: the session ends.
   virtual void EndSession() = 0;
   virtual COrderPrompts& Prompts() = 0;
+  // Skin mode: the pages draw their buttons in the skinned look.
+  virtual bool Skinned() const { return false; }
   // Tells the analysis program which security the customer chose.
   virtual void ShowStockInAnalysisProgram(const orders::BridgeStockRecord& record) = 0;
 

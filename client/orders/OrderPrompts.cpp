@@ -4,7 +4,7 @@
 #include "client/orders/TradePasswordDlg.h"
 
 bool COrderPrompts::ConfirmOrder(QWidget* parent, int kind, const std::string& text) {
-  COrderConfirmDlg dialog(parent);
+  COrderConfirmDlg dialog(parent, skinned_);
   dialog.SetKind(kind);
   dialog.SetText(text);
   return dialog.exec() == QDialog::Accepted;
@@ -12,7 +12,7 @@ bool COrderPrompts::ConfirmOrder(QWidget* parent, int kind, const std::string& t
 
 bool COrderPrompts::ConfirmTradePassword(QWidget* parent, orders::CTradePasswordGuard& guard,
                                          const TradePasswordTexts& texts) {
-  CTradePasswordDlg dialog(guard, parent);
+  CTradePasswordDlg dialog(guard, parent, skinned_);
   dialog.SetTitle(texts.title);
   dialog.SetPrompt(texts.prompt);
   dialog.SetErrorText(texts.errorText);

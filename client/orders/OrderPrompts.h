@@ -20,9 +20,15 @@ struct TradePasswordTexts {
 class COrderPrompts {
  public:
   virtual ~COrderPrompts() = default;
+  // Skin mode: the dialogs draw their buttons in the skinned look.
+  void SetSkinned(bool skinned) { skinned_ = skinned; }
+  bool Skinned() const { return skinned_; }
   // COrderConfirmDlg of the kind with the summary; true for OK.
   virtual bool ConfirmOrder(QWidget* parent, int kind, const std::string& text);
   // CTradePasswordDlg with the texts; true when the password matched.
   virtual bool ConfirmTradePassword(QWidget* parent, orders::CTradePasswordGuard& guard,
                                     const TradePasswordTexts& texts);
+
+ private:
+  bool skinned_ = false;
 };

@@ -12,7 +12,7 @@
 
 CSjENtrust::CSjENtrust(COrderPageOwner& owner, QWidget* parent, int waitTimeoutMs)
     : CMarketPricePage(owner, parent, waitTimeoutMs, kMarketBuyPageKind, "市 价 买 入 确 认") {
-  connect(steps_.Box(), &QComboBox::currentIndexChanged, this, [this] { QueryMaxQuantity(); });
+  connect(TypeBox(), &QComboBox::currentIndexChanged, this, [this] { QueryMaxQuantity(); });
   quantity_->installEventFilter(this);
 }
 
@@ -24,13 +24,9 @@ void CSjENtrust::OnAccountChanged() {
 void CSjENtrust::QueryMaxQuantity() {
   maxQuantity_->clear();
   orders::OrderFields fields = AccountFields();
-  const auto type = steps_.Box()->Selected();
+  const auto type = TypeBox()->Selected();
   if (!code_->GetStockCode(fields.code) || !type) return;
   owner_.SendTradeRequest(orders::BuildMarketMaxRequest(fields, orders::OrderTypeCode(*type)), GetHandle());
-}
-
-bool CSjENtrust::IsQueryAnswer(uint8_t function) const {
-  return function == kTradeFunds || function == orders::kTradeMarketMaxBuy;
 }
 
 void CSjENtrust::OnQueryAnswer(const TradeAnswer& answer) {

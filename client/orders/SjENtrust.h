@@ -11,16 +11,14 @@ inline constexpr OrderPageKind kMarketBuyPageKind{'d', 1, 16, "市价买入委�
 
 class CSjENtrust : public CMarketPricePage<CENtrust> {
  public:
-  explicit CSjENtrust(COrderPageOwner& owner, QWidget* parent = nullptr, int waitTimeoutMs = 120000);
+  explicit CSjENtrust(COrderPageOwner& owner, QWidget* parent = nullptr, int waitTimeoutMs = session::kRequestTimeoutMs);
 
   void QueryMaxQuantity();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void OnAccountChanged() override;
-  bool IsQueryAnswer(uint8_t function) const override;
   void OnQueryAnswer(const TradeAnswer& answer) override;
   void OnPriceLeave() override {}
   void OnStockListReady(platform::WPARAM wParam) override;
-  bool IsResultInPage() const override { return false; }
 };

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "client/orders/PasswordEdit.h"
+#include "client/widgets/SkinKit.h"
 #include "common/KeyPad.h"
 #include "platform/Printf.h"
 #include "platform/qt/FindControl.h"
@@ -21,8 +22,8 @@ constexpr int kMaxPasswordLength = 10;
 
 }  // namespace
 
-bool RunPasswordKeyPad(QWidget* parent, std::string& text) {
-  CKeyPad pad(parent);
+bool RunPasswordKeyPad(QWidget* parent, std::string& text, bool skinned) {
+  CKeyPad pad(parent, CKeyPad::Variant::TradingClient, widgets::LookOf(skinned));
   pad.SetTitle(QStringLiteral("请输入交易密码"));
   pad.SetMaxLength(6);
   pad.SetPosition(QCursor::pos());
@@ -31,21 +32,18 @@ bool RunPasswordKeyPad(QWidget* parent, std::string& text) {
   return true;
 }
 
-CTradePasswordDlg::CTradePasswordDlg(orders::CTradePasswordGuard& guard, QWidget* parent)
+CTradePasswordDlg::CTradePasswordDlg(orders::CTradePasswordGuard& guard, QWidget* parent, bool skinned)
     : QDialog(parent),
       guard_(guard),
       password_(new CPasswordEdit(this)),
       prompt_label_(new QLabel(QStringLiteral("委托程序已经被锁定，请输入交易密码解锁。"), this)),
-      keyPad_(RunPasswordKeyPad) {
+      keyPad_([skinned](QWidget* owner, std::string& text) { return RunPasswordKeyPad(owner, text, skinned); }) {
   setWindowTitle(QStringLiteral("解开锁定"));
   platform::SetControlId(password_, kPasswordControl);
   platform::SetControlId(prompt_label_, kPromptControl);
-  auto* ok = new QPushButton(QStringLiteral("确定"), this);
-  auto* exit = new QPushButton(QStringLiteral("退出"), this);
-  auto* keyPad = new QPushButton(QStringLiteral("密码键盘"), this);
-  platform::SetControlId(ok, 1);
-  platform::SetControlId(exit, 2);
-  platform::SetControlId(keyPad, kKeyPadButton);
+  QPushButton* ok = widgets::MakeButton(this, QStringLiteral("确定"), 1, skinned);
+  QPushButton* exit = widgets::MakeButton(this, QStringLiteral("退出"), 2, skinned);
+  QPushButton* keyPad = widgets::MakeButton(this, QStringLiteral("密码键盘"), kKeyPadButton, skinned);
   ok->setDefault(true);
   ok->setAutoDefault(true);
   connect(ok, &QPushButton::clicked, this, &CTradePasswordDlg::OnOK);

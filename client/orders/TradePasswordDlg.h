@@ -20,7 +20,8 @@ class CTradePasswordDlg : public QDialog {
   // Fills `text` with what the key pad entered; false when it was left.
   using KeyPadRunner = std::function<bool(QWidget* parent, std::string& text)>;
 
-  CTradePasswordDlg(orders::CTradePasswordGuard& guard, QWidget* parent = nullptr);
+  // skinned: its buttons and its key pad in the skinned look.
+  CTradePasswordDlg(orders::CTradePasswordGuard& guard, QWidget* parent = nullptr, bool skinned = false);
   ~CTradePasswordDlg() override;
 
   // Empty texts keep the dialog's own.
@@ -50,4 +51,4 @@ class CTradePasswordDlg : public QDialog {
 };
 
 // The key pad of the trading client, titled and limited for a password.
-bool RunPasswordKeyPad(QWidget* parent, std::string& text);
+bool RunPasswordKeyPad(QWidget* parent, std::string& text, bool skinned = false);

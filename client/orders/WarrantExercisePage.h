@@ -8,21 +8,15 @@
 
 inline constexpr OrderPageKind kWarrantExercisePageKind{'j', 0, 15, "行权委托", "行权价格", "可用数量",
                                                         "行权数量", "行权委托结果", false, false, true};
-inline constexpr uint8_t kTradeWarrantQuery = 'i';
 
 class CWarrantExercisePage : public CEntrust_MC {
  public:
-  explicit CWarrantExercisePage(COrderPageOwner& owner, QWidget* parent = nullptr, int waitTimeoutMs = 120000);
+  explicit CWarrantExercisePage(COrderPageOwner& owner, QWidget* parent = nullptr, int waitTimeoutMs = session::kRequestTimeoutMs);
 
   // Asks the exercisable quantity and price of the code in the box.
   void Query();
 
  protected:
   void OnPriceFocus() override;
-  bool IsQueryAnswer(uint8_t function) const override;
   void OnQueryAnswer(const TradeAnswer& answer) override;
-  TradeRequest BuildOrder(const orders::OrderFields& fields) const override;
-  std::optional<OrderTerms> ReadOrderTerms() override;
-  bool ConfirmOrder(const std::string& text) override;
-  void ShowOrderResult(std::span<const uint8_t> answer) override;
 };

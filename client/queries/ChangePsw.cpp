@@ -12,6 +12,7 @@
 #include "client/orders/PasswordEdit.h"
 #include "client/queries/QueryAnswer.h"
 #include "client/shell/ColorLabel.h"
+#include "client/widgets/SkinKit.h"
 #include "common/KeyPad.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
@@ -49,7 +50,7 @@ CChangePsw::CChangePsw(CQueryPageOwner& owner, QWidget* parent, int waitTimeoutM
       present_(MakeEdit(kPresentId)),
       new_(MakeEdit(kNewId)),
       confirm_(MakeEdit(kConfirmId)),
-      waitTimeoutMs_(waitTimeoutMs) {
+      round_(waitTimeoutMs) {
   platform::SetControlId(title_, kTitleId);
   title_->SetLabelFont(kTitleFontTenths, kTitleFontWeight, false, false, "黑体_GB2312");
   title_->setGeometry(0, 10, 420, 30);
@@ -162,17 +163,13 @@ void CChangePsw::Confirm() {
   const int sent = Submit(request);
   std::fill_n(reinterpret_cast<volatile uint8_t*>(&request), sizeof request, uint8_t{0});
   // A change that did not go out has no answer to wait for.
-  if (sent != kSubmitSent) return;
-  CRequestWaitDlg wait(this, waitTimeoutMs_);
-  wait_ = &wait;
-  wait.exec();
-  wait_ = nullptr;
+  CRequestWaitDlg wait(this);
+  round_.Run(sent, wait);
 }
 
 void CChangePsw::OnAnswer(std::span<const uint8_t> answer) {
   // An answer after the wait gave up shows nothing.
-  if (!wait_ || !wait_->isVisible()) return;
-  wait_->accept();
+  if (!round_.Waiting() || round_.Take() != session::AnswerFit::kAwaited) return;
   const TradeAnswer head(answer);
   if (!head.IsValid() || head.FunctionCode() != kTradePasswordChange) return;
   if (head.Status() != 0) {
@@ -184,7 +181,7 @@ void CChangePsw::OnAnswer(std::span<const uint8_t> answer) {
 }
 
 bool CChangePsw::AskKeyPad(const QString& title, std::string& text) {
-  CKeyPad pad(this);
+  CKeyPad pad(this, CKeyPad::Variant::TradingClient, widgets::LookOf(owner_.Skinned()));
   pad.SetTitle(title);
   pad.SetMaxLength(queries::kPasswordPadLength);
   pad.SetPosition(QCursor::pos());

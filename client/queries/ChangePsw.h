@@ -10,12 +10,12 @@
 
 #include "client/queries/PasswordChange.h"
 #include "client/queries/QueryPage.h"
+#include "client/session/RequestRound.h"
 
 class QPushButton;
 class QRadioButton;
 class CColorLabel;
 class CPasswordEdit;
-class CRequestWaitDlg;
 
 class CChangePsw : public CQueryPage {
  public:
@@ -55,6 +55,5 @@ class CChangePsw : public CQueryPage {
   CPasswordEdit* present_;
   CPasswordEdit* new_;
   CPasswordEdit* confirm_;
-  int waitTimeoutMs_;
-  CRequestWaitDlg* wait_ = nullptr;  // while the change waits for its answer
+  session::CRequestRound round_;  // of the change
 };

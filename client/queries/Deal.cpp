@@ -9,6 +9,7 @@
 #include "client/shell/ClientDoc.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
+#include "client/widgets/SkinTabCtrl.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr int kTextColumns[] = {0, 2, 5};
 
 CDeal::CDeal(CQueryPageOwner& owner, QWidget* parent)
     : CQueryPage(owner, parent),
-      tabs_(new QTabWidget(this)),
+      tabs_(new CSkinTabCtrl(owner.Skinned(), this)),
       detail_(MakeTabList(kDetailTitle)),
       summary_(MakeTabList(kSummaryTitle)),
       first_(MakeDatePicker(kFirstDayId)),

@@ -75,12 +75,11 @@ void CModifyCostDlg::OnOK() {
     newCost_->setFocus();
     return;
   }
-  owner_.SendTradeRequest(queries::BuildCostRequest(target_, cost), GetHandle());
+  // A request that did not go out has no answer to wait for.
+  const int sent = owner_.SendTradeRequest(queries::BuildCostRequest(target_, cost), GetHandle());
   CRequestWaitDlg wait(this);
   wait.SetText(QString::fromUtf8(kWaitText));
-  waitDlg_ = &wait;
-  wait.exec();
-  waitDlg_ = nullptr;
+  round_.Run(sent, wait);
 }
 
 platform::LRESULT CModifyCostDlg::WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
@@ -95,13 +94,12 @@ void CModifyCostDlg::OnAnswer() {
   const TradeAnswer answer(owner_.LastTradeAnswer());
   if (!answer.IsValid() || answer.FunctionCode() != kTradeReferenceCost) return;
   if (answer.Status() != 0) {
-    if (waitDlg_) waitDlg_->accept();
+    if (round_.Waiting()) round_.Take();
     platform::MessageBox(this, platform::AnsiToUtf8(answer.Message()), "业务处理结果");
     return;
   }
   // A success that comes after the wait gave up is not shown.
-  if (!waitDlg_) return;
-  waitDlg_->accept();
+  if (!round_.Waiting() || round_.Take() != session::AnswerFit::kAwaited) return;
   platform::MessageBox(this, "修改成功", "处理结果");
   owner_.RequestPositions();
   platform::PostMessage(GetHandle(), WM_CLOSE, 0, 0);

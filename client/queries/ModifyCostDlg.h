@@ -1,6 +1,7 @@
 // The dialog that corrects the reference cost price the server keeps for
 // one position. It sends request 'a' with its own window as the one that
-// waits, shows the wait dialog until the answer, and after a success has
+// waits, shows the wait dialog until the answer (none when the request did
+// not go out), and after a success has
 // the positions asked again and closes itself; a refusal leaves it open
 // for another try.
 #pragma once
@@ -11,12 +12,12 @@
 #include <QDialog>
 
 #include "client/queries/ModifyCostRequest.h"
+#include "client/session/RequestRound.h"
 #include "common/TradeRequest.h"
 #include "platform/qt/MessageWindow.h"
 
 class QLabel;
 class QLineEdit;
-class CRequestWaitDlg;
 
 // What the dialog needs of the main frame.
 class CModifyCostOwner {
@@ -57,5 +58,5 @@ class CModifyCostDlg : public QDialog, public platform::MessageWindow {
   CModifyCostOwner& owner_;
   queries::CostChangeTarget target_;
   QLineEdit* newCost_;
-  CRequestWaitDlg* waitDlg_ = nullptr;  // while the request waits
+  session::CRequestRound round_;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/login/RequestWaitDlg.h"
+#include "common/TradeRequestQueue.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/EventLoop.h"
@@ -25,9 +26,10 @@ struct FakeOwner final : CModifyCostOwner {
   std::vector<TradeRequest> sent;
   std::vector<uint8_t> answer;
   int positionRequests = 0;
+  int sendResult = kSubmitSent;
   int SendTradeRequest(const TradeRequest& request, platform::HWND) override {
     sent.push_back(request);
-    return 0;
+    return sendResult;
   }
   std::span<const uint8_t> LastTradeAnswer() const override { return answer; }
   void RequestPositions() override { ++positionRequests; }
@@ -125,6 +127,26 @@ TEST_F(ModifyCostDlgTest, RefusalShowsTheServersTextAndStaysOpen) {
   EXPECT_EQ(boxes.Shown()[1].caption, "业务处理结果");
   EXPECT_EQ(owner.positionRequests, 0);
   EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(ModifyCostDlgTest, NothingWaitsWhenTheRequestDidNotGoOut) {
+  platform::ScriptedMessageBoxes boxes({platform::IDYES});
+  owner.sendResult = kSubmitFailed;
+  // Ends any wait dialog that comes up, so that a wrong wait fails fast.
+  bool waited = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (auto* wait = dynamic_cast<CRequestWaitDlg*>(QApplication::activeModalWidget())) {
+      waited = true;
+      wait->accept();
+    }
+  });
+  watch.start(10);
+  dialog.NewCostEdit().setText("8");
+  dialog.OnOK();
+  EXPECT_FALSE(waited);
+  EXPECT_EQ(owner.sent.size(), 1u);
+  EXPECT_EQ(dialog.NewCostEdit().text(), "8");  // kept for another try
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ constexpr int kCancelConfirmation = 3;
 }  // namespace
 
 COrderListPage::COrderListPage(CQueryPageOwner& owner, QWidget* parent, int waitTimeoutMs)
-    : CQueryPage(owner, parent), list_(new CSortReportListCtrl(this)), waitTimeoutMs_(waitTimeoutMs) {
+    : CQueryPage(owner, parent), list_(new CSortReportListCtrl(this)), round_(waitTimeoutMs) {
   platform::SetControlId(list_, kListId);
   StyleList(*list_);
   list_->SetSortable(false);
@@ -69,16 +69,13 @@ void COrderListPage::OnAnswer(std::span<const uint8_t> answer) {
   list_->setFocus();
 }
 
-bool COrderListPage::Waiting() const { return wait_ && wait_->Result() != 0 && wait_->isVisible(); }
-
 void COrderListPage::EndWait() {
-  if (Waiting()) wait_->accept();
+  if (round_.Waiting()) round_.Take();
 }
 
 void COrderListPage::OnCancelAnswered() {
   // An answer after the wait gave up is not shown.
-  if (!Waiting()) return;
-  wait_->accept();
+  if (!round_.Waiting() || round_.Take() != session::AnswerFit::kAwaited) return;
   platform::MessageBox(this, "撤单请求已发", "撤单委托结果", platform::MB_OK);
   if (cancelRow_ >= 0 && static_cast<size_t>(cancelRow_) < rows_.size()) {
     rows_[static_cast<size_t>(cancelRow_)].status = 'D';
@@ -101,13 +98,12 @@ void COrderListPage::CancelOrder() {
   }
   if (!owner_.Prompts().ConfirmOrder(this, kCancelConfirmation, queries::CancelConfirmText(row))) return;
   // A cancel that did not go out has no answer to wait for.
-  if (Submit(queries::BuildCancelRequest(row, owner_.FundAccount())) != kSubmitSent) return;
+  const int sent = Submit(queries::BuildCancelRequest(row, owner_.FundAccount()));
+  if (!session::AnswerDue(sent)) return;
   cancelRow_ = index;
-  CRequestWaitDlg wait(this, waitTimeoutMs_);
+  CRequestWaitDlg wait(this);
   wait.SetText(QString::fromUtf8(kWaitText));
-  wait_ = &wait;
-  wait.exec();
-  wait_ = nullptr;
+  round_.Run(sent, wait);
 }
 
 bool COrderListPage::eventFilter(QObject* watched, QEvent* event) {

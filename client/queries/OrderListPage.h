@@ -12,9 +12,9 @@
 
 #include "client/queries/OrderRows.h"
 #include "client/queries/QueryPage.h"
+#include "client/session/RequestRound.h"
 
 class QPushButton;
-class CRequestWaitDlg;
 class CSortReportListCtrl;
 
 class COrderListPage : public CQueryPage {
@@ -46,11 +46,9 @@ class COrderListPage : public CQueryPage {
   std::vector<queries::OrderRow> rows_;
 
  private:
-  bool Waiting() const;
   void EndWait();
   void OnCancelAnswered();
 
-  int waitTimeoutMs_;
   int cancelRow_ = -1;
-  CRequestWaitDlg* wait_ = nullptr;  // while a cancel waits for its answer
+  session::CRequestRound round_;  // of a cancel
 };

@@ -5,18 +5,14 @@
 
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
+#include "platform/LocalDate.h"
 
 namespace shell {
 namespace {
 
 constexpr size_t kCustomerNumberOffset = 16;
 
-int LocalDate() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
-}
+int LocalDate() { return platform::TodayDateNumber(); }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/qt/WidgetKit.h"
 
 #include <QGroupBox>
 #include <QGridLayout>
@@ -36,25 +37,19 @@ int PeriodOfLine(const std::string& line) {
   return period;
 }
 
-template <typename T>
-T* WithId(T* control, int id) {
-  platform::SetControlId(control, id);
-  return control;
-}
-
 }  // namespace
 
 CCyqOptDlg::CCyqOptDlg(std::string programFolder, QWidget* parent)
     : QDialog(parent),
       programFolder_(std::move(programFolder)),
-      recentList_(WithId(new QListWidget(this), IDC_RECENT_LIST)),
-      tabs_(WithId(new QTabBar(this), IDC_TAB)),
-      pastList_(WithId(new QListWidget(this), IDC_PAST_LIST)),
-      uniform_(WithId(new QRadioButton(QStringLiteral("平均分布"), this), IDC_UNIFORM)),
-      triangular_(WithId(new QRadioButton(QStringLiteral("三角形分布"), this), IDC_TRIANGULAR)),
-      turnoverEdit_(WithId(new QLineEdit(this), IDC_TURNOVER)),
-      decayEdit_(WithId(new QLineEdit(this), IDC_DECAY_RATE)),
-      periodEdit_(WithId(new QLineEdit(this), IDC_PERIOD)) {
+      recentList_(platform::WithControlId(new QListWidget(this), IDC_RECENT_LIST)),
+      tabs_(platform::WithControlId(new QTabBar(this), IDC_TAB)),
+      pastList_(platform::WithControlId(new QListWidget(this), IDC_PAST_LIST)),
+      uniform_(platform::WithControlId(new QRadioButton(QStringLiteral("平均分布"), this), IDC_UNIFORM)),
+      triangular_(platform::WithControlId(new QRadioButton(QStringLiteral("三角形分布"), this), IDC_TRIANGULAR)),
+      turnoverEdit_(platform::WithControlId(new QLineEdit(this), IDC_TURNOVER)),
+      decayEdit_(platform::WithControlId(new QLineEdit(this), IDC_DECAY_RATE)),
+      periodEdit_(platform::WithControlId(new QLineEdit(this), IDC_PERIOD)) {
   setWindowTitle(QStringLiteral("筹码分布"));
   auto* algorithm = new QGroupBox(QStringLiteral("成本算法"), this);
   auto* algorithmRow = new QHBoxLayout(algorithm);
@@ -73,15 +68,15 @@ CCyqOptDlg::CCyqOptDlg(std::string programFolder, QWidget* parent)
   recentList_->setSortingEnabled(true);
   lists->addWidget(pastList_, 0, 0, 4, 1);
   lists->addWidget(recentList_, 0, 0, 4, 1);
-  QPushButton* add = WithId(new QPushButton(QStringLiteral("加入(&A)"), this), IDC_ADD);
-  QPushButton* remove = WithId(new QPushButton(QStringLiteral("删除(&D)"), this), IDC_DELETE);
+  QPushButton* add = platform::WithControlId(new QPushButton(QStringLiteral("加入(&A)"), this), IDC_ADD);
+  QPushButton* remove = platform::WithControlId(new QPushButton(QStringLiteral("删除(&D)"), this), IDC_DELETE);
   lists->addWidget(periodEdit_, 0, 1);
   lists->addWidget(add, 1, 1);
   lists->addWidget(remove, 2, 1);
 
-  QPushButton* defaults = WithId(new QPushButton(QStringLiteral("默认(&D)"), this), IDC_DEFAULTS);
-  QPushButton* ok = WithId(new QPushButton(QStringLiteral("确定(&O)"), this), 1);
-  QPushButton* cancel = WithId(new QPushButton(QStringLiteral("取消(&C)"), this), 2);
+  QPushButton* defaults = platform::WithControlId(new QPushButton(QStringLiteral("默认(&D)"), this), IDC_DEFAULTS);
+  QPushButton* ok = platform::WithControlId(new QPushButton(QStringLiteral("确定(&O)"), this), 1);
+  QPushButton* cancel = platform::WithControlId(new QPushButton(QStringLiteral("取消(&C)"), this), 2);
   ok->setDefault(true);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(defaults);

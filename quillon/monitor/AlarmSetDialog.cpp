@@ -5,6 +5,7 @@
 #include "quillon/monitor/AlarmWatchList.h"
 #include "quillon/monitor/ShowAlarmWnd.h"
 #include "quillon/uikit/DragListBoxEx.h"
+#include "platform/qt/WidgetKit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -26,9 +27,8 @@ constexpr const char* kUnits[kAlarmTypeCount] = {"元时报警", "元时报警",
 constexpr int kColumnWidths[] = {100, 100, 150, 100};
 
 QLineEdit* MakeReadOnlyEdit(QWidget* parent, int id) {
-  auto* edit = new QLineEdit(parent);
+  auto* edit = platform::MakeControl<QLineEdit>(parent, id);
   edit->setReadOnly(true);
-  platform::SetControlId(edit, id);
   return edit;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/qt/FindControl.h"
 #include "quillon/uikit/DragListBoxEx.h"
 #include "quillon/uikit/TreeCombo.h"
+#include "platform/qt/WidgetKit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -27,9 +28,8 @@ bool BeginsWithLetter(const std::string& text) {
 }  // namespace
 
 QPushButton* CStockSelectDlg::MakeButton(QWidget* parent, const char* text, int id) {
-  auto* button = new QPushButton(QString::fromUtf8(text), parent);
+  auto* button = platform::MakeControl<QPushButton>(parent, id, QString::fromUtf8(text));
   button->setAutoDefault(false);
-  platform::SetControlId(button, id);
   return button;
 }
 

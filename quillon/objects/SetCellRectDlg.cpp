@@ -3,6 +3,7 @@
 #include "platform/qt/FindControl.h"
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/objects/Table.h"
+#include "platform/qt/WidgetKit.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -20,8 +21,7 @@ constexpr int kDefaultWidth = 0;
 constexpr int kMaxPercent = 100;
 
 QSlider* MakeSlider(QWidget* parent, int id) {
-  auto* slider = new QSlider(Qt::Horizontal, parent);
-  platform::SetControlId(slider, id);
+  auto* slider = platform::MakeControl<QSlider>(parent, id, Qt::Horizontal);
   slider->setRange(0, kMaxPercent);
   return slider;
 }

@@ -16,6 +16,7 @@
 #include "quillon/market/settings/ProxySrvRegKey.h"
 #include "quillon/market/settings/ui/HQSvrDlg.h"
 #include "quillon/market/settings/ui/ProxyDlg.h"
+#include "platform/qt/WidgetKit.h"
 
 namespace shell {
 
@@ -25,8 +26,7 @@ constexpr int kMaxInterval = 9999;
 
 template <typename T>
 T* Control(int id, T* control) {
-  platform::SetControlId(control, id);
-  return control;
+  return platform::WithControlId(control, id);
 }
 
 QPushButton* Button(QWidget* dialog, const char* text, int id) {

@@ -15,18 +15,13 @@
 #include "platform/qt/FindControl.h"
 #include "quillon/monitor/StockSelectDlg.h"
 #include "quillon/uikit/TextProgressCtrl.h"
+#include "platform/qt/WidgetKit.h"
 
 namespace shell {
 
 namespace {
 
 constexpr int kWeekSeconds = 604800;
-
-template <typename T>
-T* WithId(T* control, int id) {
-  platform::SetControlId(control, id);
-  return control;
-}
 
 int32_t DateNumber(const QDate& date) { return date.year() * 10000 + date.month() * 100 + date.day(); }
 
@@ -50,57 +45,57 @@ CDataDownDlg::CDataDownDlg(const StoreContext& context, DataDownloadOwner& owner
     : QDialog(parent), download_(context, owner) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("数据下载");
-  addButton_ = WithId(new QPushButton("添加股票"), 1002);
-  clearButton_ = WithId(new QPushButton("清除股票"), 1003);
-  stockList_ = WithId(new QListWidget, 1104);
+  addButton_ = platform::WithControlId(new QPushButton("添加股票"), 1002);
+  clearButton_ = platform::WithControlId(new QPushButton("清除股票"), 1003);
+  stockList_ = platform::WithControlId(new QListWidget, 1104);
   stockList_->setSelectionMode(QAbstractItemView::MultiSelection);
-  countText_ = WithId(new QLabel("股票总数: 0"), 1109);
+  countText_ = platform::WithControlId(new QLabel("股票总数: 0"), 1109);
 
   auto* today = new QGroupBox("当日");
-  minutes_ = WithId(new QCheckBox("分时明细"), 1042);
-  trades_ = WithId(new QCheckBox("成交明细"), 1043);
-  todayInfo_ = WithId(new QCheckBox("信息地雷"), 1050);
+  minutes_ = platform::WithControlId(new QCheckBox("分时明细"), 1042);
+  trades_ = platform::WithControlId(new QCheckBox("成交明细"), 1043);
+  todayInfo_ = platform::WithControlId(new QCheckBox("信息地雷"), 1050);
   auto* todayLayout = new QVBoxLayout(today);
   for (QWidget* box : {minutes_, trades_, todayInfo_}) todayLayout->addWidget(box);
 
   auto* range = new QGroupBox("历史");
   const QDateTime now = QDateTime::currentDateTime();
-  fromDate_ = WithId(new QDateEdit(now.addSecs(-kWeekSeconds).date()), 1106);
-  toDate_ = WithId(new QDateEdit(now.date()), 1107);
-  fiveMinute_ = WithId(new QCheckBox("5分钟线"), 1044);
-  day_ = WithId(new QCheckBox("日线"), 1045);
-  rangeInfo_ = WithId(new QCheckBox("信息地雷"), 1048);
-  companyData_ = WithId(new QCheckBox("个股资料"), 1046);
-  exRights_ = WithId(new QCheckBox("除权数据"), 1049);
+  fromDate_ = platform::WithControlId(new QDateEdit(now.addSecs(-kWeekSeconds).date()), 1106);
+  toDate_ = platform::WithControlId(new QDateEdit(now.date()), 1107);
+  fiveMinute_ = platform::WithControlId(new QCheckBox("5分钟线"), 1044);
+  day_ = platform::WithControlId(new QCheckBox("日线"), 1045);
+  rangeInfo_ = platform::WithControlId(new QCheckBox("信息地雷"), 1048);
+  companyData_ = platform::WithControlId(new QCheckBox("个股资料"), 1046);
+  exRights_ = platform::WithControlId(new QCheckBox("除权数据"), 1049);
   auto* rangeLayout = new QVBoxLayout(range);
   for (QWidget* box : std::initializer_list<QWidget*>{fromDate_, toDate_, fiveMinute_, day_, rangeInfo_, companyData_, exRights_})
     rangeLayout->addWidget(box);
 
   auto* custom = new QGroupBox("自定义信息");
-  categories_ = WithId(new QListWidget, 1110);
+  categories_ = platform::WithControlId(new QListWidget, 1110);
   (new QVBoxLayout(custom))->addWidget(categories_);
   custom->hide();
   auto* exchange = new QGroupBox("交易所公告");
-  markets_ = WithId(new QListWidget, 1111);
+  markets_ = platform::WithControlId(new QListWidget, 1111);
   (new QVBoxLayout(exchange))->addWidget(markets_);
-  tips_ = WithId(new QCheckBox("今日提示"), 1051);
-  urgent_ = WithId(new QCheckBox("紧急通知"), 1052);
+  tips_ = platform::WithControlId(new QCheckBox("今日提示"), 1051);
+  urgent_ = platform::WithControlId(new QCheckBox("紧急通知"), 1052);
 
-  progress_ = WithId(new CTextProgressCtrl, 1105);
+  progress_ = platform::WithControlId(new CTextProgressCtrl, 1105);
   progress_->setMinimumHeight(20);
   progress_->SetRange(0, 100);
   const QColor window = palette().color(QPalette::Window);
   const QColor light = palette().color(QPalette::Light);
   progress_->SetBkColor(RGB(window.red(), window.green(), window.blue()));
   progress_->SetBarColor(RGB(light.red(), light.green(), light.blue()));
-  startButton_ = WithId(new QPushButton("开始下载(&D)"), 1103);
+  startButton_ = platform::WithControlId(new QPushButton("开始下载(&D)"), 1103);
   startButton_->setCheckable(true);
   startButton_->setDefault(true);
-  pauseButton_ = WithId(new QPushButton("暂停下载(&P)"), 1108);
+  pauseButton_ = platform::WithControlId(new QPushButton("暂停下载(&P)"), 1108);
   pauseButton_->setCheckable(true);
   pauseButton_->setEnabled(false);
   pauseButton_->hide();
-  auto* exit = WithId(new QPushButton("退出(&X)"), 2);
+  auto* exit = platform::WithControlId(new QPushButton("退出(&X)"), 2);
 
   auto* layout = new QGridLayout(this);
   layout->addWidget(addButton_, 0, 0);

@@ -5,6 +5,7 @@
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/techanalysis/TechOptionOwner.h"
 #include "quillon/techanalysis/TechPanel.h"
+#include "platform/qt/WidgetKit.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -24,8 +25,7 @@ constexpr int kMaximumSeconds = 1000;
 
 template <typename T>
 T* Control(QWidget* parent, QLayout* layout, int id, const char* text) {
-  auto* control = new T(QString::fromUtf8(text), parent);
-  platform::SetControlId(control, id);
+  auto* control = platform::MakeControl<T>(parent, id, QString::fromUtf8(text));
   layout->addWidget(control);
   return control;
 }

@@ -5,6 +5,7 @@
 #include "quillon/uikit/ColorButton.h"
 #include "quillon/uikit/FontColor.h"
 #include "quillon/uikit/FontPreviewCombo.h"
+#include "platform/qt/WidgetKit.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -38,14 +39,8 @@ constexpr FontSlot kFonts[3] = {
     {"游标", 1035, 1036, 1037, 1038, 1039, 0},
 };
 
-template <typename T>
-T* WithId(T* control, int id) {
-  platform::SetControlId(control, id);
-  return control;
-}
-
 QPushButton* Toggle(QWidget* parent, const char* text, int id) {
-  auto* button = WithId(new QPushButton(QString::fromLatin1(text), parent), id);
+  auto* button = platform::WithControlId(new QPushButton(QString::fromLatin1(text), parent), id);
   button->setCheckable(true);
   return button;
 }
@@ -58,16 +53,16 @@ CTechUIOptDlg::CTechUIOptDlg(CTechOptionOwner& owner, QWidget* view, QWidget* pa
   static_cast<QBoxLayout*>(layout())->addLayout(grid);
   for (int i = 0; i < 12; ++i) {
     grid->addWidget(new QLabel(QString::fromUtf8(kColours[i].label), this), i / 2, (i % 2) * 2);
-    colours_[i] = WithId(new CColorButton(this), kColours[i].id);
+    colours_[i] = platform::WithControlId(new CColorButton(this), kColours[i].id);
     grid->addWidget(colours_[i], i / 2, (i % 2) * 2 + 1);
     connect(colours_[i], &CColorButton::SelEndOk, this, [this] { ApplyChanges(); });
   }
   for (int r = 0; r < 3; ++r) {
     const FontSlot& slot = kFonts[r];
     FontRow& row = fonts_[r];
-    row.face = WithId(new CFontPreviewCombo(this), slot.face);
+    row.face = platform::WithControlId(new CFontPreviewCombo(this), slot.face);
     row.face->Init();
-    row.size = WithId(new QComboBox(this), slot.size);
+    row.size = platform::WithControlId(new QComboBox(this), slot.size);
     for (int size = 8; size <= 72; ++size) row.size->addItem(QString::number(size));
     row.size->setCurrentIndex(0);
     row.bold = Toggle(this, "B", slot.bold);

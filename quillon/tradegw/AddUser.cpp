@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 #include "quillon/tradegw/DialogParts.h"
 #include "quillon/tradegw/TradeLoginStore.h"
 
@@ -23,7 +24,7 @@ AddUser::AddUser(const std::string* account, int type, QWidget* parent) : QDialo
   layout->addWidget(types_);
   layout->addWidget(edit_);
   layout->addWidget(prompt_);
-  layout->addWidget(SettingsButtons(this, "确定", "取消"));
+  layout->addWidget(platform::MakeOkCancelButtons(this, QStringLiteral("确定"), QStringLiteral("取消")));
   types_->setCurrentIndex(account && type >= 0 && type < kAccountTypeCount ? type : 0);
   if (account) edit_->setText(QString::fromStdString(*account));
   types_->setFocus();

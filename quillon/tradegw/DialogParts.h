@@ -1,15 +1,13 @@
-// Pieces the small settings dialogs share: an edit with its control id
-// and length, and the OK and Cancel buttons.
+// What the small settings dialogs share besides the widget kit's OK and
+// Cancel buttons: an edit with its control id and length.
 #pragma once
 
 #include <QDialog>
 
-class QDialogButtonBox;
 class QLineEdit;
 
 namespace tradegw {
 
 QLineEdit* SettingsEdit(int id, int maxLength, QWidget* parent);
-QDialogButtonBox* SettingsButtons(QDialog* dialog, const char* ok, const char* cancel);
 
 }  // namespace tradegw

@@ -20,6 +20,7 @@
 #include "platform/qt/FindControl.h"
 #include "quillon/tradegw/JYLoginSkin.h"
 #include "quillon/tradegw/TradeSettingsSheet.h"
+#include "platform/qt/WidgetKit.h"
 
 namespace tradegw {
 namespace {
@@ -27,47 +28,41 @@ namespace {
 constexpr int kMaxPassword = 10;
 constexpr int kMaxCode = 4;
 
-template <typename Widget>
-Widget* Control(Widget* widget, int id) {
-  platform::SetControlId(widget, id);
-  return widget;
-}
-
 }  // namespace
 
 CJYLogin::CJYLogin(JYLoginContext& context, QWidget* parent)
     : QDialog(parent), context_(context), driver_(context, *this) {
-  branches_ = Control(new QComboBox(this), kBranchList);
-  types_ = Control(new QComboBox(this), kTypeList);
+  branches_ = platform::WithControlId(new QComboBox(this), kBranchList);
+  types_ = platform::WithControlId(new QComboBox(this), kTypeList);
   for (const char* name : kAccountTypeNames) types_->addItem(name);
-  account_ = Control(new QComboBox(this), kAccountCombo);
+  account_ = platform::WithControlId(new QComboBox(this), kAccountCombo);
   account_->setEditable(true);
-  accountLabel_ = Control(new QLabel("资金账号", this), 1188);
-  password_ = Control(new QLineEdit(this), kPasswordEdit);
+  accountLabel_ = platform::WithControlId(new QLabel("资金账号", this), 1188);
+  password_ = platform::WithControlId(new QLineEdit(this), kPasswordEdit);
   password_->setEchoMode(QLineEdit::Password);
   password_->setMaxLength(kMaxPassword);
-  code_ = Control(new QLineEdit(this), kCodeEdit);
+  code_ = platform::WithControlId(new QLineEdit(this), kCodeEdit);
   code_->setMaxLength(kMaxCode);
   code_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), code_));
-  picture_ = Control(new CYZM(this), 1185);
-  keyPad_ = Control(new QPushButton("密码键盘", this), 1031);
-  login_ = Control(new QPushButton("登录岚曜通", this), 1);
+  picture_ = platform::WithControlId(new CYZM(this), 1185);
+  keyPad_ = platform::WithControlId(new QPushButton("密码键盘", this), 1031);
+  login_ = platform::WithControlId(new QPushButton("登录岚曜通", this), 1);
   login_->setDefault(true);
-  settings_ = Control(new QPushButton("设 置", this), 1002);
-  auto* cancel = Control(new QPushButton("取 消", this), 2);
-  status_ = Control(new QLabel(this), 1191);
+  settings_ = platform::WithControlId(new QPushButton("设 置", this), 1002);
+  auto* cancel = platform::WithControlId(new QPushButton("取 消", this), 2);
+  status_ = platform::WithControlId(new QLabel(this), 1191);
 
   auto* grid = new QGridLayout(this);
-  grid->addWidget(Control(new QLabel("营 业 部", this), 1186), 0, 0);
+  grid->addWidget(platform::WithControlId(new QLabel("营 业 部", this), 1186), 0, 0);
   grid->addWidget(branches_, 0, 1, 1, 2);
-  grid->addWidget(Control(new QLabel("账号类型", this), 1187), 1, 0);
+  grid->addWidget(platform::WithControlId(new QLabel("账号类型", this), 1187), 1, 0);
   grid->addWidget(types_, 1, 1, 1, 2);
   grid->addWidget(accountLabel_, 2, 0);
   grid->addWidget(account_, 2, 1, 1, 2);
-  grid->addWidget(Control(new QLabel("交易密码", this), 1189), 3, 0);
+  grid->addWidget(platform::WithControlId(new QLabel("交易密码", this), 1189), 3, 0);
   grid->addWidget(password_, 3, 1);
   grid->addWidget(keyPad_, 3, 2);
-  grid->addWidget(Control(new QLabel("验 证 码", this), 1190), 4, 0);
+  grid->addWidget(platform::WithControlId(new QLabel("验 证 码", this), 1190), 4, 0);
   grid->addWidget(code_, 4, 1);
   grid->addWidget(picture_, 4, 2);
   grid->addWidget(status_, 5, 0, 1, 3);

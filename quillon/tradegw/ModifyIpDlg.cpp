@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 #include "quillon/tradegw/DialogParts.h"
 #include "quillon/tradegw/TradeLoginStore.h"
 
@@ -22,7 +23,7 @@ CModifyIpDlg::CModifyIpDlg(const TradeEntryRecord* site, QWidget* parent) : QDia
   form->addRow("地址", host_);
   form->addRow("端口", port_);
   form->addRow(prompt_);
-  form->addRow(SettingsButtons(this, "确认(&Y)", "取消(&N)"));
+  form->addRow(platform::MakeOkCancelButtons(this, QStringLiteral("确认(&Y)"), QStringLiteral("取消(&N)")));
   // The edit fields on their own light background with black text.
   setStyleSheet("QLineEdit { background: rgb(237,236,224); color: black; }");
   if (site == nullptr) {

@@ -3,6 +3,7 @@
 #include "platform/qt/FindControl.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/uikit/PageSecondsEdit.h"
+#include "platform/qt/WidgetKit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -31,9 +32,7 @@ constexpr int kMaxPercentRange = 100;
 
 template <typename Control>
 Control* Make(QWidget* parent, int id, const char* text) {
-  auto* control = new Control(QString::fromUtf8(text), parent);
-  platform::SetControlId(control, id);
-  return control;
+  return platform::MakeControl<Control>(parent, id, QString::fromUtf8(text));
 }
 
 }  // namespace

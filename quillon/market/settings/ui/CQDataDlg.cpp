@@ -15,6 +15,7 @@
 #include <iterator>
 
 #include "platform/qt/FindControl.h"
+#include "platform/LocalDate.h"
 
 namespace {
 
@@ -55,13 +56,6 @@ int NearestExRightsRow(const ExRightsRecord168* records, int count, int32_t date
   return best;
 }
 
-int32_t TodayDateNumber() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
-}
-
 CCQDataDlg::CCQDataDlg(const ExRightsRecord168* records, int count, const StockEntry31& stock, QWidget* parent)
     : QDialog(parent), m_nCount(records ? std::max(count, 0) : 0), m_pRecords(records), m_Stock(stock) {
   setWindowTitle("除权数据");
@@ -89,7 +83,7 @@ void CCQDataDlg::showEvent(QShowEvent* event) {
 void CCQDataDlg::InitDialog() {
   if (m_bFilled) return;
   m_bFilled = true;
-  const int32_t target = ExRightsTargetDate(m_nSelectDate, TodayDateNumber());
+  const int32_t target = ExRightsTargetDate(m_nSelectDate, platform::TodayDateNumber());
   m_Label->setText(QString("股票:  %1").arg(QString::fromLatin1(m_Stock.key.code, static_cast<qsizetype>(strnlen(m_Stock.key.code, sizeof m_Stock.key.code)))));
   QStringList captions;
   for (const char* caption : kCaptions) captions << QString::fromUtf8(caption);

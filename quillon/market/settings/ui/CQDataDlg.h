@@ -25,8 +25,6 @@ ExRightsRow FormatExRightsRow(const ExRightsRecord168& record);
 int32_t ExRightsTargetDate(int32_t chosen, int32_t today);
 // The first row whose date is nearest to the date; -1 without records.
 int NearestExRightsRow(const ExRightsRecord168* records, int count, int32_t date);
-// Today's local date as yyyymmdd.
-int32_t TodayDateNumber();
 
 class CCQDataDlg : public QDialog {
   Q_OBJECT

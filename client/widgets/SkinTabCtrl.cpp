@@ -1,4 +1,4 @@
-#include "client/frame/SkinTabCtrl.h"
+#include "client/widgets/SkinTabCtrl.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "client/frame/ImageButton.h"
+#include "client/widgets/ImageButton.h"
 
 #include <algorithm>
 

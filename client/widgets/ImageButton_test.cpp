@@ -1,5 +1,5 @@
 // The icon button's colours, derived icons, check-box state and frame.
-#include "client/frame/ImageButton.h"
+#include "client/widgets/ImageButton.h"
 
 #include <gtest/gtest.h>
 

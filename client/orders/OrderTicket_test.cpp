@@ -1,0 +1,278 @@
+#include "client/orders/OrderTicket.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/orders/MarketOrders.h"
+#include "client/orders/OrderKinds.h"
+#include "client/orders/ThirdBoardOrder.h"
+#include "common/TradeRequestQueue.h"
+#include "platform/CodePage.h"
+#include "testing/ScriptedRequestWait.h"
+
+namespace {
+
+using namespace orders;
+
+JY::MarketOrderType Type(const char* code, const char* caption) {
+  JY::MarketOrderType type{};
+  std::memcpy(type.code, code, std::strlen(code));
+  const std::string ansi = platform::Utf8ToAnsi(caption);
+  std::memcpy(type.name, ansi.data(), std::min(ansi.size(), sizeof type.name - 1));
+  return type;
+}
+
+const std::vector<JY::MarketOrderType> kTypes = {Type("a", "最优五档即时成交剩余撤销"), Type("b", "对手方最优价格")};
+
+// One factory a kind, so every table row gets a fresh ticket.
+struct Kind {
+  const char* name;
+  std::function<std::unique_ptr<COrderKind>()> make;
+};
+const Kind kBuy{"buy", [] { return std::make_unique<CPricedOrder>(kTradeBuy, 1, "买入委托结果", std::initializer_list<uint8_t>{kTradeFunds, kTradeMaxBuyQuantity}, true); }};
+const Kind kSell{"sell", [] { return std::make_unique<CSellOrder>(kTradeSell, 2, "卖出委托结果", std::initializer_list<uint8_t>{kTradePositions}); }};
+const Kind kMarketBuy{"market-price buy", [] { return std::make_unique<CMarketPriceOrder>(false, "市 价 买 入 确 认", "买入委托结果", kTypes); }};
+const Kind kMarketSell{"market-price sell", [] { return std::make_unique<CMarketPriceOrder>(true, "市 价 卖 出 确 认", "卖出委托结果", kTypes); }};
+const Kind kFund{"fund", [] { return std::make_unique<CExchangeFundOrder>('5', "场内基金申购", "委托结果"); }};
+const Kind kFundWithout{"fund without operation", [] { return std::make_unique<CExchangeFundOrder>(0, "基金申赎", "委托结果"); }};
+const Kind kWarrant{"warrant", [] { return std::make_unique<CWarrantExerciseOrder>(); }};
+const Kind kThirdBoard{"third board", [] { return std::make_unique<CThirdBoardOrderKind>("1B", true); }};
+
+OrderEntry Entry(std::string price, std::string quantity, std::optional<std::string> choice = std::nullopt) {
+  OrderEntry entry;
+  entry.code = "600001";
+  entry.priceText = std::move(price);
+  entry.quantityText = std::move(quantity);
+  entry.choice = std::move(choice);
+  entry.currency = '1';
+  entry.decimals = 2;
+  return entry;
+}
+
+TEST(OrderTicket, EachKindChecksItsTerms) {
+  const struct {
+    const Kind& kind;
+    OrderEntry entry;
+    EntryField field;
+    bool empty;
+    std::string reminder;
+    std::string terms;
+  } cases[] = {
+      {kBuy, Entry(" 10.5 ", "100"), EntryField::kNone, false, "", "10.50"},
+      {kBuy, Entry("0.0009", "100"), EntryField::kPrice, true, "", ""},
+      {kBuy, Entry("10", " 0 "), EntryField::kQuantity, true, "", ""},
+      {kBuy, Entry("10", "2147483648"), EntryField::kQuantity, true, "", ""},
+      {kSell, Entry("", "100"), EntryField::kPrice, true, "", ""},
+      {kWarrant, Entry("1.2", "100"), EntryField::kNone, false, "", "1.200"},
+      {kMarketBuy, Entry("", "100"), EntryField::kChoice, false, "请先选择委托类型", ""},
+      {kMarketSell, Entry("", "100", "对手方最优价格"), EntryField::kNone, false, "", "对手方最优价格"},
+      {kFund, Entry("", "5000"), EntryField::kNone, false, "", ""},
+      {kFundWithout, Entry("", "5000"), EntryField::kChoice, false, "请先选择操作", ""},
+      {kThirdBoard, Entry("0.00009", "100"), EntryField::kPrice, true, "", ""},
+      {kThirdBoard, Entry("3.456", "100"), EntryField::kNone, false, "", "3.46"},
+  };
+  for (const auto& c : cases) {
+    const COrderTicket ticket(c.kind.make());
+    const TicketCheck check = ticket.Check(c.entry);
+    const std::string where = std::string(c.kind.name) + " " + c.entry.priceText + "/" + c.entry.quantityText;
+    EXPECT_EQ(check.field, c.field) << where;
+    EXPECT_EQ(check.empty, c.empty) << where;
+    EXPECT_EQ(check.reminder, c.reminder) << where;
+    if (check.Ready()) {
+      EXPECT_EQ(check.terms.text, c.terms) << where;
+    }
+  }
+  // Without a code nothing else is read.
+  OrderEntry noCode = Entry("", "");
+  noCode.code.clear();
+  EXPECT_EQ(COrderTicket(kBuy.make()).Check(noCode).field, EntryField::kCode);
+}
+
+TEST(OrderTicket, EachKindsConfirmation) {
+  const struct {
+    const Kind& kind;
+    OrderEntry entry;
+    std::string text;
+    int dialogKind;
+    std::string boxTitle;
+  } cases[] = {
+      {kBuy, Entry("10.5", "0100"),
+       "\r\n证 券 账 号：A1\r\n\r\n证 券 代 码：600001\r\n\r\n委 托 价 格：10.50 元\r\n\r\n委 托 数 量：0100 股\r\n\r\n按 “是” 确 认，按 “否” 取 消。",
+       1, ""},
+      {kSell, Entry("9", "200"),
+       "\r\n证 券 账 号：A1\r\n\r\n证 券 代 码：600001\r\n\r\n委 托 价 格：9.00 元\r\n\r\n委 托 数 量：200 股\r\n\r\n按 “是” 确 认，按 “否” 取 消。",
+       2, ""},
+      {kMarketBuy, Entry("", "300", "对手方最优价格"),
+       "\r\n证 券 账 号：A1\r\n\r\n证 券 代 码：600001\r\n\r\n委 托 类 型：对手方最优价格 \r\n\r\n委 托 数 量：300 股\r\n\r\n按 “是” 确 认，按 “否” 取 消。",
+       0, "市 价 买 入 确 认"},
+      {kFund, Entry("", "5000"),
+       "\r\n证 券 账 号：A1\r\n\r\n证 券 代 码：600001\r\n\r\n委 托 数 量：5000 \r\n\r\n按 “是” 确 认，按 “否” 取 消。", 0,
+       "场内基金申购确认"},
+      {kWarrant, Entry("1.2", "100"),
+       "\r\n证 券 账 号：A1\r\n\r\n证 券 代 码：600001\r\n\r\n委 托 价 格：1.200 元\r\n\r\n委 托 数 量：100 股\r\n\r\n按 “是” 确 认，按 “否” 取 消。",
+       0, "行 权 确 认"},
+      {kThirdBoard, Entry("3.456", "0100"),
+       "\r\n证 券 账 号：A1\r\n\r\n证 券 代 码：600001\r\n\r\n委 托 价 格：3.46 元\r\n\r\n委 托 数 量：100 股\r\n\r\n按 “是” 确 认，按 “否” 取 消。",
+       1, ""},
+  };
+  for (const auto& c : cases) {
+    const COrderTicket ticket(c.kind.make());
+    const TicketCheck check = ticket.Check(c.entry);
+    ASSERT_TRUE(check.Ready()) << c.kind.name;
+    EXPECT_EQ(ticket.ConfirmationText("A1", c.entry.code, check), c.text) << c.kind.name;
+    EXPECT_EQ(ticket.Kind().Confirmation().dialogKind, c.dialogKind) << c.kind.name;
+    EXPECT_EQ(ticket.Kind().Confirmation().boxTitle, c.boxTitle) << c.kind.name;
+  }
+}
+
+OrderDetails Details() {
+  OrderDetails details;
+  details.fields.market = '1';
+  details.fields.currency = '1';
+  details.fields.fundAccount = "800100000001";
+  details.fields.shareholderCode = "A100000001";
+  details.fields.code = "600001";
+  details.fields.quantity = 300;
+  details.fields.price = 10.5;
+  details.typeCode = "b";
+  details.seat = "123456";
+  details.matchSeat = "654321";
+  details.matchNumber = "77";
+  return details;
+}
+
+TEST(OrderTicket, EachKindsRequestBytes) {
+  const struct {
+    const Kind& kind;
+    uint8_t function;
+    char businessCode;
+    const char* typeCode;  // at 78
+  } cases[] = {
+      {kBuy, '1', '0', ""},       {kSell, '2', '0', ""},  {kMarketBuy, 'd', '0', "b"},
+      {kMarketSell, 'e', '0', "b"}, {kFund, 'n', '5', ""}, {kWarrant, 'j', '0', ""},
+  };
+  for (const auto& c : cases) {
+    const OrderRequest request = COrderTicket(c.kind.make()).Request(Details());
+    const TradeRequest& fixed = request.fixed;
+    EXPECT_TRUE(request.fieldList.empty()) << c.kind.name;
+    EXPECT_EQ(fixed.functionCode, c.function) << c.kind.name;
+    EXPECT_EQ(fixed.businessCode, c.businessCode) << c.kind.name;
+    EXPECT_STREQ(fixed.securityCode, "600001") << c.kind.name;
+    EXPECT_STREQ(fixed.shareholderCode, "A100000001") << c.kind.name;
+    EXPECT_EQ(fixed.quantity, 300) << c.kind.name;
+    EXPECT_STREQ(reinterpret_cast<const char*>(&fixed) + kOrderTypeOffset, c.typeCode) << c.kind.name;
+  }
+  // The third board sends its checked field list, with the counterparty.
+  const OrderRequest third = COrderTicket(kThirdBoard.make()).Request(Details());
+  ASSERT_TRUE(third.refused.empty());
+  const std::string bytes(third.fieldList.begin(), third.fieldList.end());
+  EXPECT_EQ(third.fieldList.at(0), kTradeThirdBoardOrder);
+  for (const char* value : {"600001", "1B", "10.50", "300", "654321", "77", "123456"})
+    EXPECT_NE(bytes.find(value), std::string::npos) << value;
+  OrderDetails tooLong = Details();
+  tooLong.matchNumber = "7x";
+  const OrderRequest refused = COrderTicket(kThirdBoard.make()).Request(tooLong);
+  EXPECT_TRUE(refused.fieldList.empty());
+  EXPECT_EQ(refused.refused, "约定号");
+}
+
+// An order answer of the function with status 0, or the refusal text.
+std::vector<uint8_t> Answer(uint8_t function, uint16_t status = 0, const char* typeCode = "") {
+  std::vector<uint8_t> answer(kTradeAnswerMinSize, 0);
+  TradeRequest fields{};
+  fields.functionCode = function;
+  std::memcpy(fields.shareholderCode, "A100000001", 10);
+  fields.quantity = 300;
+  fields.price = 10.5;
+  std::memcpy(fields.specific64, "0042", 4);
+  std::memcpy(answer.data(), &fields, sizeof fields);
+  std::memcpy(answer.data() + kAnswerOrderTypeOffset, typeCode, std::strlen(typeCode));
+  std::memcpy(answer.data() + 38, &status, sizeof status);
+  std::memcpy(answer.data() + 40, "600001", 6);  // an answer's code stands at 40
+  return answer;
+}
+
+TEST(OrderTicket, EachKindsResult) {
+  const struct {
+    const Kind& kind;
+    std::vector<uint8_t> answer;
+    std::string text;
+    std::string title;
+  } cases[] = {
+      {kBuy, Answer('1'),
+       "\r\n证 券 账 号：A100000001\r\n\r\n证 券 代 码：600001\r\n\r\n委 托 数 量：300 股\r\n\r\n委 托 价 格：10.50 元\r\n\r\n   委 托 号：0042",
+       "买入委托结果"},
+      {kMarketBuy, Answer('d', 0, "a"),
+       "\r\n证 券 账 号：A100000001\r\n\r\n证 券 代 码：600001\r\n\r\n委 托 数 量：300 股\r\n\r\n委 托 类 型：最优五档即时成交剩余撤销 \r\n\r\n   委 托 号：0042",
+       "买入委托结果"},
+      {kFund, Answer('n'),
+       "\r\n证 券 账 号：A100000001\r\n\r\n证 券 代 码：600001\r\n\r\n委 托 数 量：300 \r\n\r\n   委 托 号：0042", "委托结果"},
+      {kWarrant, Answer('j'),
+       "\r\n证 券 账 号：A100000001\r\n\r\n行 权 代 码：600001\r\n\r\n委 托 数 量：300 股\r\n\r\n委 托 价 格：10.500 元\r\n\r\n   委 托 号：0042",
+       "行权委托结果"},
+      {kThirdBoard, Answer('-'),
+       "\r\n证 券 账 号：A100000001\r\n\r\n证 券 代 码：600001\r\n\r\n委 托 数 量：300 股\r\n\r\n委 托 价 格：10.50 元\r\n\r\n   委 托 号：0042",
+       "买入委托结果"},
+  };
+  for (const auto& c : cases) {
+    const COrderTicket ticket(c.kind.make());
+    EXPECT_EQ(ticket.ResultText(c.answer, '1', 2), c.text) << c.kind.name;
+    EXPECT_EQ(ticket.Kind().ResultTitle(), c.title) << c.kind.name;
+  }
+  EXPECT_EQ(COrderTicket::ResultLines(Answer('1'), '1', 2),
+            (std::vector<std::string>{"证券账号：A100000001", "证券代码：600001", "委托数量：300 股",
+                                      "委托价格：10.50 元", "委托号：0042"}));
+}
+
+TEST(OrderTicket, AnswersAreToldApart) {
+  using hollis::test::ScriptedRequestWait;
+  const struct {
+    const Kind& kind;
+    uint8_t query;  // one of the kind's queries
+  } kinds[] = {{kBuy, 'P'}, {kSell, '6'}, {kMarketBuy, 'c'}, {kFund, 'o'}, {kWarrant, 'i'}, {kThirdBoard, ','}};
+  for (const auto& k : kinds) {
+    COrderTicket ticket(k.kind.make(), 50);
+    const uint8_t order = ticket.Kind().Function();
+    ScriptedRequestWait wait;
+    // Outside a round: query rows count, an order answer nothing awaits
+    // and another page's answer do not.
+    EXPECT_EQ(ticket.Classify(Answer(k.query)), AnswerKind::kQueryRow) << k.kind.name;
+    EXPECT_EQ(ticket.Classify(Answer(k.query, 1)), AnswerKind::kQueryRefused) << k.kind.name;
+    EXPECT_EQ(ticket.Classify(Answer(order)), AnswerKind::kIgnored) << k.kind.name;
+    EXPECT_EQ(ticket.Classify(Answer('X')), AnswerKind::kIgnored) << k.kind.name;
+    EXPECT_EQ(ticket.Classify(std::vector<uint8_t>(10, order)), AnswerKind::kIgnored) << k.kind.name;
+    // In the wait: a query row leaves it running, the order's answer ends it.
+    std::vector<AnswerKind> seen;
+    wait.whileWaiting = [&] {
+      seen.push_back(ticket.Classify(Answer(k.query)));
+      seen.push_back(ticket.Classify(Answer(order)));
+      seen.push_back(ticket.Classify(Answer(order)));
+    };
+    EXPECT_EQ(ticket.Await(kSubmitSent, wait), session::RoundOutcome::kAnswered) << k.kind.name;
+    EXPECT_EQ(seen, (std::vector<AnswerKind>{AnswerKind::kQueryRow, AnswerKind::kAccepted, AnswerKind::kIgnored}))
+        << k.kind.name;
+    // Any refusal in the wait ends it, a query's too.
+    seen.clear();
+    wait.whileWaiting = [&] { seen.push_back(ticket.Classify(Answer(k.query, 1))); };
+    EXPECT_EQ(ticket.Await(kSubmitSent, wait), session::RoundOutcome::kAnswered) << k.kind.name;
+    EXPECT_EQ(seen, std::vector<AnswerKind>{AnswerKind::kRefused}) << k.kind.name;
+    // After the time-out the order's answer is late, once.
+    wait.whileWaiting = nullptr;
+    EXPECT_EQ(ticket.Await(kSubmitSent, wait), session::RoundOutcome::kTimedOut) << k.kind.name;
+    EXPECT_EQ(ticket.Classify(Answer(k.query, 1)), AnswerKind::kQueryRefused) << k.kind.name;
+    EXPECT_EQ(ticket.Classify(Answer(order)), AnswerKind::kAcceptedLate) << k.kind.name;
+    EXPECT_EQ(ticket.Classify(Answer(order)), AnswerKind::kIgnored) << k.kind.name;
+    EXPECT_EQ(ticket.Await(kSubmitSent, wait), session::RoundOutcome::kTimedOut) << k.kind.name;
+    EXPECT_EQ(ticket.Classify(Answer(order, 1)), AnswerKind::kRefusedLate) << k.kind.name;
+    // Nothing sent, nothing awaited.
+    EXPECT_EQ(ticket.Await(kSubmitFailed, wait), session::RoundOutcome::kNotSent) << k.kind.name;
+    EXPECT_EQ(ticket.Classify(Answer(order)), AnswerKind::kIgnored) << k.kind.name;
+  }
+}
+
+}  // namespace

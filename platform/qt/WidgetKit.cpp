@@ -1,0 +1,29 @@
+#include "platform/qt/WidgetKit.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace platform {
+
+QLabel* MakeLabel(QWidget* parent, const char* text, int id) {
+  return MakeControl<QLabel>(parent, id, QString::fromUtf8(text));
+}
+
+QLabel* MakeValueLabel(QWidget* parent, int id) {
+  auto* label = MakeControl<QLabel>(parent, id);
+  label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  return label;
+}
+
+QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog, const QString& ok, const QString& cancel) {
+  auto* buttons = new QDialogButtonBox(dialog);
+  SetControlId(buttons->addButton(ok, QDialogButtonBox::AcceptRole), 1);
+  SetControlId(buttons->addButton(cancel, QDialogButtonBox::RejectRole), 2);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog] { dialog->accept(); });
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  return buttons;
+}
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+// The small pieces the dialogs and pages of both programs build their
+// controls from: a control that carries its numeric id, a label, the row
+// of OK and Cancel buttons, and the colours of a report list.
+#pragma once
+
+#include <QColor>
+
+#include <utility>
+
+#include "platform/qt/FindControl.h"
+
+class QDialog;
+class QDialogButtonBox;
+class QLabel;
+class QPushButton;
+class QString;
+class QWidget;
+
+namespace platform {
+
+// Gives a control its id and hands it back, for use where it is made.
+template <typename Control>
+Control* WithControlId(Control* control, int id) {
+  SetControlId(control, id);
+  return control;
+}
+
+// A child of the parent carrying the id; the constructor takes `args`
+// before the parent, as Qt's widgets do.
+template <typename Control, typename... Args>
+Control* MakeControl(QWidget* parent, int id, Args&&... args) {
+  return WithControlId(new Control(std::forward<Args>(args)..., parent), id);
+}
+
+// A label of UTF-8 text.
+QLabel* MakeLabel(QWidget* parent, const char* text, int id);
+// A sunken label a value is written into.
+QLabel* MakeValueLabel(QWidget* parent, int id);
+
+// The OK and Cancel buttons (ids 1 and 2) of a dialog, wired to its accept
+// and reject; accept() is virtual, so a dialog's own checks run first.
+QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog, const QString& ok, const QString& cancel);
+
+// The colours of a report list: its background, its text and the text's
+// background.
+struct ListColours {
+  QColor back;
+  QColor text;
+  QColor textBack;
+};
+
+}  // namespace platform
