@@ -17,10 +17,10 @@
 #include <limits>
 
 #include "client/login/LoginResult.h"
-#include "client/login/RequestWaitDlg.h"
 #include "client/orders/EditRules.h"
 #include "client/orders/MarketOrders.h"
 #include "client/orders/OrderKinds.h"
+#include "client/orders/OrderWait.h"
 #include "client/orders/OrderTypeCombo.h"
 #include "client/orders/OrderPrompts.h"
 #include "client/orders/PriceEdit.h"
@@ -49,8 +49,6 @@ namespace {
 
 const QColor kEmphasis(168, 4, 77);
 constexpr int kLabelIds[5] = {1186, 1187, 1188, 1189, 1190};
-constexpr const char* kPasswordTitle = "密码确认";
-constexpr const char* kPasswordError = "密码输入有误，必须重新确认。";
 
 QLabel* MakeSunken(QWidget* parent, int id) {
   QLabel* label = platform::MakeValueLabel(parent, id);
@@ -443,12 +441,7 @@ void CENtrust::OnTakeMaxQuantity() {
   quantity_->setFocus();
 }
 
-bool CENtrust::ConfirmTradePassword(const char* prompt) {
-  const bool confirmed = owner_.Prompts().ConfirmTradePassword(this, owner_.PasswordGuard(),
-                                                               {kPasswordTitle, prompt, kPasswordError});
-  if (!confirmed && owner_.PasswordGuard().Exhausted()) owner_.EndSession();
-  return confirmed;
-}
+bool CENtrust::ConfirmTradePassword(const char* prompt) { return orders::ConfirmTradePassword(this, owner_, prompt); }
 
 void CENtrust::OnOrderPasswordOption(bool on) {
   if (!on && !ConfirmTradePassword("验证交易密码后，才能取消。")) {
@@ -502,18 +495,10 @@ void CENtrust::OnSubmit() {
   details.position = ChosenRow();
   if (const auto type = typeBox_ ? typeBox_->Selected() : std::nullopt) details.typeCode = orders::OrderTypeCode(*type);
   const int sent = owner_.SendTradeRequest(ticket_.Request(details).fixed, GetHandle());
-  if (!session::AnswerDue(sent)) {
-    // Nothing went out: the customer may simply try again.
-    platform::MessageBox(this, orders::kOrderNotSentText, "业务处理结果", platform::MB_OK);
-    return;
-  }
-  CRequestWaitDlg wait(this);
-  wait.SetText(QString::fromUtf8(orders::kOrderWaitText));
-  wait.SetTimeoutText(orders::kOrderOutcomeUnknownText);
-  wait.SetCancelAllowed(false);
-  quantity_->clear();
-  lastQuantity_ = check.quantity;
-  ticket_.Await(sent, wait);
+  orders::AwaitOrder(this, ticket_, sent, [this, &check] {
+    quantity_->clear();
+    lastQuantity_ = check.quantity;
+  });
 }
 
 void CENtrust::SendBack(const orders::TicketCheck& check) {

@@ -13,9 +13,9 @@
 #include <cstring>
 
 #include "client/login/LoginResult.h"
-#include "client/login/RequestWaitDlg.h"
 #include "client/orders/EditRules.h"
 #include "client/orders/OrderKinds.h"
+#include "client/orders/OrderWait.h"
 #include "client/orders/OrderPrompts.h"
 #include "client/orders/PositionRecords.h"
 #include "client/orders/ShareholderCombo.h"
@@ -277,25 +277,12 @@ void CEntrustThirdMarket::OnSubmit() {
     quantity_->setFocus();
     return;
   }
-  if (orderPassword_->isChecked()) {
-    const bool confirmed = owner_.Prompts().ConfirmTradePassword(
-        this, owner_.PasswordGuard(), {"密码确认", "验证交易密码后，才能发送委托指令。", "密码输入有误，必须重新确认。"});
-    if (!confirmed) {
-      if (owner_.PasswordGuard().Exhausted()) owner_.EndSession();
-      return;
-    }
-  }
-  const int sent = owner_.SendLongTradeRequest(request.fieldList, GetHandle());
-  if (!session::AnswerDue(sent)) {
-    platform::MessageBox(this, orders::kOrderNotSentText, "业务处理结果", platform::MB_OK);
+  if (orderPassword_->isChecked() &&
+      !orders::ConfirmTradePassword(this, owner_, "验证交易密码后，才能发送委托指令。")) {
     return;
   }
-  CRequestWaitDlg wait(this);
-  wait.SetText(QString::fromUtf8(orders::kOrderWaitText));
-  wait.SetTimeoutText(orders::kOrderOutcomeUnknownText);
-  wait.SetCancelAllowed(false);
-  quantity_->clear();
-  ticket_.Await(sent, wait);
+  const int sent = owner_.SendLongTradeRequest(request.fieldList, GetHandle());
+  orders::AwaitOrder(this, ticket_, sent, [this] { quantity_->clear(); });
 }
 
 void CEntrustThirdMarket::OnAnswer() {
