@@ -717,7 +717,7 @@ TEST_F(SellPageTest, AThirdBoardOrderSendsTheFieldsItShows) {
   page.OnCodeEdited();
   ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1360) == "5000"; }, kWaitMs));
   EXPECT_EQ(Box(page, 1031)->text(), "3.50") << "the price at 0 when 16 holds 0";
-  const auto largest = RequestsOf(orders::kTradeThirdBoardMax);
+  const auto largest = RequestsOf(kTradeThirdBoardMax);
   ASSERT_FALSE(largest.empty());
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&largest.back()) + 78, 2), "1B");
 

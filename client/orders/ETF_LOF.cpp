@@ -17,7 +17,7 @@
 namespace {
 
 OrderPageKind KindOf(int operation) {
-  OrderPageKind kind{orders::kTradeExchangeFund, 0, -1, "基金申赎", "", "最大数量", "委托数量", "委托结果", true, true, false};
+  OrderPageKind kind{kTradeExchangeFund, 0, -1, "基金申赎", "", "最大数量", "委托数量", "委托结果", true, true, false};
   if (operation < 0 || operation >= static_cast<int>(std::size(kExchangeFundOperations))) return kind;
   const ExchangeFundOperation& chosen = kExchangeFundOperations[operation];
   kind.pageType = chosen.pageType;
@@ -57,14 +57,14 @@ void CETF_LOF::Query() {
   orders::OrderFields fields = AccountFields();
   if (!code_->GetStockCode(fields.code)) return;
   TradeRequest request = orders::BuildMaxQuantityRequest(fields);
-  request.functionCode = orders::kTradeExchangeFundMax;
+  request.functionCode = kTradeExchangeFundMax;
   request.businessCode = operation->code;
   request.price = 0;
   owner_.SendTradeRequest(request, GetHandle());
 }
 
 void CETF_LOF::OnQueryAnswer(const TradeAnswer& answer) {
-  if (answer.FunctionCode() == orders::kTradeExchangeFundMax) {
+  if (answer.FunctionCode() == kTradeExchangeFundMax) {
     ShowLargestQuantity(answer);
     return;
   }

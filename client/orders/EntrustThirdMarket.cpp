@@ -33,15 +33,17 @@
 
 namespace {
 
-// A third-board security row: name at +5, code at +22.
-constexpr size_t kNameOffset = 5;
-constexpr size_t kCodeOffset = 22;
-constexpr size_t kPriceRowSize = 88;
-constexpr size_t kMaxRowSize = 24;
+constexpr size_t kPriceRowSize = sizeof(trade::ThirdBoardPriceRow);
+constexpr size_t kMaxRowSize = sizeof(trade::LargestQuantityRow);
 
-std::string RowText(const uint8_t* row, size_t offset, size_t size) {
-  const auto* text = reinterpret_cast<const char*>(row + offset);
-  return std::string(orders::Trimmed(std::string(text, strnlen(text, size))));
+template <size_t N>
+std::string RowText(const char (&field)[N]) {
+  return std::string(orders::Trimmed(trade::FieldView(field)));
+}
+
+// The security of row `index` of the third board's list.
+trade::ThirdBoardCodeRow CodeRow(const CResultTable& table, size_t index) {
+  return *trade::RowAt<trade::ThirdBoardCodeRow>(table.Bytes(), index);
 }
 
 
@@ -144,7 +146,7 @@ void CEntrustThirdMarket::Refresh() {
     FillCodeList();
     return;
   }
-  owner_.SendTradeRequest(Head(orders::kTradeThirdBoardList), GetHandle());
+  owner_.SendTradeRequest(Head(kTradeThirdBoardList), GetHandle());
 }
 
 void CEntrustThirdMarket::FillCodeList() {
@@ -152,8 +154,8 @@ void CEntrustThirdMarket::FillCodeList() {
   const QSignalBlocker block(code_);
   code_->clear();
   for (size_t i = 0; i < table.GetSize(); ++i) {
-    const uint8_t* row = table.GetAt(i);
-    const std::string line = RowText(row, kCodeOffset, 9) + " " + platform::AnsiToUtf8(RowText(row, kNameOffset, 17));
+    const trade::ThirdBoardCodeRow row = CodeRow(table, i);
+    const std::string line = RowText(row.code) + " " + platform::AnsiToUtf8(RowText(row.name));
     code_->addItem(QString::fromStdString(line));
   }
   code_->setCurrentIndex(-1);
@@ -180,7 +182,7 @@ void CEntrustThirdMarket::OnCodeEdited() {
   typed = typed.substr(0, typed.find_first_not_of("0123456789"));
   int found = -1;
   for (size_t i = 0; i < table.GetSize(); ++i) {
-    if (RowText(table.GetAt(i), kCodeOffset, 9) == typed) found = static_cast<int>(i);
+    if (RowText(CodeRow(table, i).code) == typed) found = static_cast<int>(i);
   }
   if (found < 0) return;
   code_->setCurrentIndex(found);
@@ -191,7 +193,8 @@ void CEntrustThirdMarket::SetStockFromPosition(int index) {
   if (index < 0) return;
   const CResultTable& positions = owner_.Document().m_Positions;
   if (static_cast<size_t>(index) >= positions.GetSize()) return;
-  code_->setEditText(QString::fromStdString(RowText(positions.GetAt(static_cast<size_t>(index)), 12, 7)));
+  const auto position = trade::RowAt<trade::PositionRow>(positions.Bytes(), static_cast<size_t>(index));
+  code_->setEditText(QString::fromStdString(RowText(position->code)));
   OnCodeEdited();
   price_->setFocus();
 }
@@ -199,7 +202,7 @@ void CEntrustThirdMarket::SetStockFromPosition(int index) {
 void CEntrustThirdMarket::QueryPrice() {
   const std::string code = CodeText();
   if (code.empty()) return;
-  TradeRequest request = Head(orders::kTradeThirdBoardPrice);
+  TradeRequest request = Head(kTradeThirdBoardPrice);
   std::memcpy(request.securityCode, code.data(), code.size());
   owner_.SendTradeRequest(request, GetHandle());
 }
@@ -209,7 +212,7 @@ void CEntrustThirdMarket::QueryMaxQuantity() {
   const double price = std::atof(std::string(orders::Trimmed(price_->text().toStdString())).c_str());
   if (code.empty() || price < 0.0001) return;
   const JY::LoginRecord* account = accounts_->GetSelAccount();
-  TradeRequest request = Head(orders::kTradeThirdBoardMax);
+  TradeRequest request = Head(kTradeThirdBoardMax);
   request.currency = account ? account->currency : '0';
   if (account) std::memcpy(request.shareholderCode, account->shareholderCode, sizeof account->shareholderCode);
   std::memcpy(request.securityCode, code.data(), code.size());
@@ -290,10 +293,10 @@ void CEntrustThirdMarket::OnAnswer() {
   const TradeAnswer answer(bytes);
   if (!answer.IsValid()) return;
   const uint8_t function = answer.FunctionCode();
-  if (answer.Status() != 0 && (function == orders::kTradeThirdBoardMax || function == orders::kTradeThirdBoardPrice)) {
+  if (answer.Status() != 0 && (function == kTradeThirdBoardMax || function == kTradeThirdBoardPrice)) {
     maxQuantity_->clear();
     quantity_->clear();
-    if (function == orders::kTradeThirdBoardPrice) price_->clear();
+    if (function == kTradeThirdBoardPrice) price_->clear();
   }
   switch (ticket_.Classify(bytes)) {
     case orders::AnswerKind::kRefused:
@@ -320,25 +323,24 @@ void CEntrustThirdMarket::OnAnswer() {
 
 void CEntrustThirdMarket::OnQueryRows(const TradeAnswer& answer) {
   const uint8_t function = answer.FunctionCode();
-  if (function == orders::kTradeThirdBoardList) {
+  if (function == kTradeThirdBoardList) {
     CResultTable& table = owner_.Document().m_ThirdBoardPositions;
     if (table.FillFromAnswer(owner_.LastTradeAnswer()) && table.IsComplete()) FillCodeList();
     return;
   }
-  if (function == orders::kTradeThirdBoardPrice) {
+  if (function == kTradeThirdBoardPrice) {
     // Every row is read inside the answer; the last one stays.
     for (uint32_t i = 0; i < answer.RowCount(kPriceRowSize); ++i) {
-      const std::span<const uint8_t> row = answer.Row(i, kPriceRowSize);
-      double price = 0;
-      std::memcpy(&price, row.data() + 16, sizeof price);
-      if (price < 0.000001) std::memcpy(&price, row.data(), sizeof price);
+      const auto row = trade::RowAt<trade::ThirdBoardPriceRow>(answer.Row(i, kPriceRowSize), 0);
+      const double price = row->price < 0.000001 ? row->reference : row->price;
       price_->setText(QString::fromStdString(platform::Printf("%.2f", price)));
     }
     QueryMaxQuantity();
     return;
   }
   for (uint32_t i = 0; i < answer.RowCount(kMaxRowSize); ++i) {
-    maxQuantity_->setText(QString::number(platform::LoadLE<int32_t>(answer.Row(i, kMaxRowSize).data() + 16)));
+    const auto row = trade::RowAt<trade::LargestQuantityRow>(answer.Row(i, kMaxRowSize), 0);
+    maxQuantity_->setText(QString::number(row->quantity));
   }
 }
 

@@ -21,7 +21,7 @@ class CMarketPricePage : public Page {
   CMarketPricePage(COrderPageOwner& owner, QWidget* parent, int waitTimeoutMs, const OrderPageKind& kind,
                    const char* confirmTitle)
       : Page(owner, parent, waitTimeoutMs, kind,
-             std::make_unique<orders::CMarketPriceOrder>(kind.function == orders::kTradeMarketSell, confirmTitle,
+             std::make_unique<orders::CMarketPriceOrder>(kind.function == kTradeMarketSell, confirmTitle,
                                                          kind.resultTitle, owner.LoginResult().Blocks().orderTypes)),
         box_(new COrderTypeCombo(this)) {
     platform::SetControlId(box_, 1114);

@@ -42,9 +42,6 @@ class CSellOrder : public CPricedOrder {
   OrderRequest Request(const OrderDetails& details) const override;
 };
 
-// The exercisable quantity and price of a warrant.
-inline constexpr uint8_t kTradeWarrantQuery = 'i';
-
 // The warrant exercise 'j': a priced order with three decimals, confirmed
 // in a question box, whose result names the exercise code.
 class CWarrantExerciseOrder : public CPricedOrder {
@@ -88,9 +85,6 @@ class CMarketPriceOrder : public CBoxConfirmedOrder {
   bool sell_;
   const std::vector<JY::MarketOrderType>& types_;
 };
-
-inline constexpr uint8_t kTradeExchangeFund = 'n';
-inline constexpr uint8_t kTradeExchangeFundMax = 'o';
 
 // An exchange-listed fund operation 'n': no price; the operation's code
 // goes into the business sub-code. Without an operation (code 0) the

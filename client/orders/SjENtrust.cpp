@@ -30,7 +30,7 @@ void CSjENtrust::QueryMaxQuantity() {
 }
 
 void CSjENtrust::OnQueryAnswer(const TradeAnswer& answer) {
-  if (answer.FunctionCode() != orders::kTradeMarketMaxBuy) {
+  if (answer.FunctionCode() != kTradeMarketMaxBuy) {
     CENtrust::OnQueryAnswer(answer);
     return;
   }

@@ -13,12 +13,6 @@
 
 namespace orders {
 
-inline constexpr uint8_t kTradeThirdBoardOrder = '-';
-// The page's queries: the third-board securities list, a security's
-// price, the largest quantity at a price.
-inline constexpr uint8_t kTradeThirdBoardList = '+';
-inline constexpr uint8_t kTradeThirdBoardPrice = '*';
-inline constexpr uint8_t kTradeThirdBoardMax = ',';
 inline constexpr RequestFieldDef kThirdBoardOrderFields[] = {
     {"客户代码", "USER_CODE", "INT", true},          {"交易市场", "MARKET", "CHAR(2)", true},
     {"股东代码", "SECU_ACC", "VARCHAR(10)", true},   {"资产账户", "ACCOUNT", "VARCHAR(20)", false},
