@@ -1,9 +1,7 @@
 // The small pieces the dialogs and pages of both programs build their
-// controls from: a control that carries its numeric id, a label, the row
-// of OK and Cancel buttons, and the colours of a report list.
+// controls from: a control that carries its numeric id, a label, and the
+// OK and Cancel buttons.
 #pragma once
-
-#include <QColor>
 
 #include <utility>
 
@@ -40,13 +38,5 @@ QLabel* MakeValueLabel(QWidget* parent, int id);
 // The OK and Cancel buttons (ids 1 and 2) of a dialog, wired to its accept
 // and reject; accept() is virtual, so a dialog's own checks run first.
 QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog, const QString& ok, const QString& cancel);
-
-// The colours of a report list: its background, its text and the text's
-// background.
-struct ListColours {
-  QColor back;
-  QColor text;
-  QColor textBack;
-};
 
 }  // namespace platform
