@@ -775,7 +775,10 @@ void CTechAnaView::OnLButtonDown(unsigned flags, POINT point) {
       dragHit_ = currentTool_->HitTest(point);
       currentTool_->ScreenToAnchor(point, dragStart_);
     }
-    if (!currentTool_ || dragHit_ == kHitNone) HandleLButtonDown(flags, point.x, point.y);
+    // A press on no tool goes to the panel: the cursor, the value box and
+    // the area selection.
+    if (!currentTool_ || dragHit_ == kHitNone)
+      if (CBaseObject* object = ClickTarget(point)) object->OnLButtonDown(flags, point.x, point.y);
   } else if (toolIndex_ == 14 && currentTool_ && textEdit_->IsShown()) {
     if (textEdit_->Text().empty()) {
       currentTool_->SetPoint1(point);
@@ -830,7 +833,7 @@ void CTechAnaView::OnLButtonUp(unsigned flags, POINT point) {
     if (currentTool_->GetType() == 3 || currentTool_->GetType() == 4) parallelSource_ = currentTool_;
   }
   SetToolIndex(0);
-  if (CBaseObject* object = ObjectFromPoint(point)) object->OnLButtonUp(flags, point.x, point.y);
+  if (CBaseObject* object = ClickTarget(point)) object->OnLButtonUp(flags, point.x, point.y);
   update();
 }
 
