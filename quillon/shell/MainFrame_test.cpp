@@ -543,6 +543,12 @@ TEST_F(QuillonTest, MonitorBarTakesAStockAddedThroughThePicker) {
     if (!picker) return static_cast<int>(QDialog::Rejected);
     picker->GetInput()->setText(QString::fromLatin1(stock.key.code, 6));
     emit picker->GetInput()->textEdited(picker->GetInput()->text());
+    // The other market may hold the same code: the row of the first market.
+    const std::string tail = "," + FormatMarketShortName(0);
+    const std::vector<std::string>& rows = picker->GetPicker().GetRows();
+    for (size_t row = 0; row < rows.size(); ++row)
+      if (rows[row].rfind(std::string(stock.key.code, 6), 0) == 0 && rows[row].ends_with(tail))
+        picker->GetStockList()->setCurrentRow(static_cast<int>(row));
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(picker, &enter);
     picker->GetSaveButton()->click();
