@@ -259,7 +259,10 @@ TEST_P(FrameRefreshTest, ShowingAPageAsksWhatItsRowSays) {
   frame->ShowPage(c.page);
   ASSERT_EQ(frame->PageTypeInView(), c.page);
   EXPECT_EQ(session.codes, c.codes);
-  if (c.refreshes >= 0) EXPECT_EQ(Page(c.page)->Refreshes(), c.refreshes);
+  if (c.refreshes >= 0) {
+    ASSERT_NE(Page(c.page), nullptr);
+    EXPECT_EQ(Page(c.page)->Refreshes(), c.refreshes);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

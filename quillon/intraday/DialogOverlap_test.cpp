@@ -2,11 +2,17 @@
 // settings, the five-stock limit of every adding path, and what it saves.
 #include "quillon/intraday/DialogOverlap.h"
 
+#include "quillon/uikit/DragListBoxEx.h"
+
 #include "testing/DemoDirectory.h"
 #include "testing/FakeFrame.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+
+#include <cctype>
 
 #include <gtest/gtest.h>
 
@@ -44,7 +50,7 @@ TEST(DialogOverlap, ListsEverySavedStockAndKeepsFiveWhenAdding) {
 
   dialog.OnRemove();
   dialog.OnRemove();
-  ASSERT_EQ(dialog.GetChoice().GetLines().size(), 4u);
+  ASSERT_EQ(dialog.GetChosenItems().size(), 4u);
   // A fifth by the input box; a sixth neither by the input box nor the button.
   dialog.GetInput()->setText(QString::fromStdString(f.CodeOf(6)));
   dialog.OnAddByText();
@@ -62,6 +68,31 @@ TEST(DialogOverlap, ListsEverySavedStockAndKeepsFiveWhenAdding) {
   ASSERT_EQ(saved.size(), 5u);
   EXPECT_EQ(saved[4].code, f.CodeOf(6));
   EXPECT_EQ(saved[4].market, f.others[6].key.market);
+}
+
+// The type-ahead box finds a stock by its pinyin initials as well as by
+// its code; Enter adds the found row.
+TEST(DialogOverlap, FindsAStockByItsPinyinInitials) {
+  PickerFixture f;
+  CDialogOverlap dialog(f.frame.directory, f.frame.programFolder);
+  dialog.SetMainStock(f.main);
+  const monitor::StockPicker& picker = dialog.GetPicker();
+  // The first pinyin row of the list: its initials and the stock's code row.
+  int pinyinRow = -1;
+  for (int row = 0; row < static_cast<int>(picker.GetRows().size()) && pinyinRow < 0; ++row)
+    if (std::isalpha(static_cast<unsigned char>(picker.GetRows()[static_cast<size_t>(row)][0]))) pinyinRow = row;
+  ASSERT_GE(pinyinRow, 0);
+  const std::string row = picker.GetRows()[static_cast<size_t>(pinyinRow)];
+  const std::string initials = row.substr(0, row.find('\t'));
+  dialog.GetInput()->setText(QString::fromStdString(initials));
+  emit dialog.GetInput()->textEdited(dialog.GetInput()->text());
+  EXPECT_EQ(dialog.GetStockList()->currentRow(), pinyinRow);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(&dialog, &enter);
+  ASSERT_EQ(dialog.GetChosenItems().size(), 1u);
+  // The chosen line names the row's stock.
+  const std::string name = row.substr(row.find('\t') + 1, row.find(',') - row.find('\t') - 1);
+  EXPECT_NE(dialog.GetChosenItems()[0].find("," + name + ","), std::string::npos);
 }
 
 TEST(DialogOverlap, SavingAnEmptyListLeavesNoOverlays) {

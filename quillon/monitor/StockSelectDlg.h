@@ -70,14 +70,14 @@ class CStockSelectDlg : public QDialog {
   bool IsChosen(const std::string& line) const { return picker_.IsChosen(line); }
 
   // The buttons and keys.
-  void OnAdd();
+  virtual void OnAdd();
   void OnAddAll();
   void OnRemove();
   void OnRemoveAll();
   void OnUp();
   void OnDown();
   virtual void OnCodeOrder();
-  void OnConfirm();
+  virtual void OnConfirm();
   void OnCancel();
   void reject() override { OnCancel(); }
 
@@ -93,7 +93,7 @@ class CStockSelectDlg : public QDialog {
   // A push button with its control id that Enter does not press.
   static QPushButton* MakeButton(QWidget* parent, const char* text, int id);
   // Shows the model's chosen lines and its selected one.
-  void ShowChosen();
+  virtual void ShowChosen();
   void EnableSave(bool enable);
   bool IsSaveEnabled() const;
   void SetCodeOrderState(bool on);

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CBaseView;
+class CDrawToolBar;
 
 // A view to open: its kind and sub-kind (-1 none), the stocks it shows and
 // the list it pages through with its current stock.
@@ -73,6 +74,9 @@ class MainFrameServices {
   virtual void OpenHomePage() = 0;
   virtual void OpenRanking(int tab, int item) = 0;
   virtual void OpenRankingForKey(std::uint8_t market, std::uint8_t classCode) = 0;
+  // The analysis a stock opens in from a view that is not an analysis:
+  // 0 intraday, 1 technical.
+  virtual void SetAnalysisMode(int) {}
   // The analysis view kind for the stock; 0 when none can be chosen.
   virtual int ChooseAnalysisView(int& kind, int& sub, const StockEntry31& stock) = 0;
   virtual CBaseView* OpenView(const ViewRequest& request) = 0;
@@ -86,6 +90,8 @@ class MainFrameServices {
   // The modal editor of a user list (131: the user's own classes, 130: the
   // blocks); true when the user changed something.
   virtual bool EditUserStocks(int kind) = 0;
+  // The floating drawing-tool bar; null when the frame has none.
+  virtual CDrawToolBar* GetDrawToolBar() { return nullptr; }
   // The frame hides to the tray and its mini window shows the stock,
   // paging through the list.
   virtual void ShowMiniWindow(const StockList& pages, const StockEntry31& stock) = 0;

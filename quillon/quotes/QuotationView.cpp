@@ -402,7 +402,11 @@ bool CQuotationView::OnCommand(unsigned id) {
   }
   switch (id) {
     case ID_INTRADAY:
-    case ID_HISTORY: HandleKeyDown(VK_RETURN, 0); return true;
+    case ID_HISTORY:
+      // The stock opens in the analysis the command names.
+      GetFrame().SetAnalysisMode(id == ID_HISTORY ? 1 : 0);
+      HandleKeyDown(VK_RETURN, 0);
+      return true;
     case ID_QUOTE_STAT_ROW: {
       const bool show = (table_.GetStyle() & kTableStatRow) == 0;
       table_.ShowStatRow(show);

@@ -47,6 +47,7 @@
 #include "quillon/shell/StatusBars.h"
 #include "quillon/shell/ProgramVersion.h"
 #include "quillon/shell/ViewKinds.h"
+#include "quillon/techanalysis/DrawToolBar.h"
 #include "quillon/tradegw/FastOrderDialog.h"
 #include "quillon/tradegw/JYLogin.h"
 #include "quillon/uikit/AboutDlg.h"
@@ -171,6 +172,10 @@ bool CMainFrame::Create() {
   connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
     if (auto* view = window ? qobject_cast<CBaseView*>(window->widget()) : nullptr) view->OnMdiActivate(true);
   });
+  // The drawing-tool bar floats over the frame; its buttons go to the
+  // active view.
+  drawBar_ = new CDrawToolBar(this);
+  connect(drawBar_, &CDrawToolBar::Command, this, [this](unsigned id) { OnCommand(id); });
   setMinimumSize(900, 400);
   tray_->GetMiniWindow().Create();
   alarms_->Create();

@@ -147,6 +147,8 @@ class CMainFrame : public QMainWindow,
   // The frame goes to the tray: the mini window shows the stock topmost,
   // paging through the list, and asks for its quotes.
   void ShowMiniWindow(const StockList& pages, const StockEntry31& stock) override;
+  // The floating drawing-tool bar, hidden until 32877 shows it.
+  CDrawToolBar* GetDrawToolBar() override { return drawBar_; }
 
   // CKeyDlgOwner.
   std::vector<std::string> GetWizardRankingRows() override;
@@ -183,7 +185,7 @@ class CMainFrame : public QMainWindow,
   // (0 intraday, 1 technical).
   void AddView(CBaseView* view) { views_->AddView(view); }
   int GetAnalysisMode() const { return views_->GetAnalysisMode(); }
-  void SetAnalysisMode(int mode) { views_->SetAnalysisMode(mode); }
+  void SetAnalysisMode(int mode) override { views_->SetAnalysisMode(mode); }
   void ShowUserBlock(int n);
   void OnWizardHotKey(const std::string& text);
   // The information browser on a notice category (id - 2323), and the web
@@ -321,6 +323,7 @@ class CMainFrame : public QMainWindow,
   std::unique_ptr<CFrameTray> tray_;
   std::unique_ptr<CFrameAlarms> alarms_;
   CDialogPrompt* prompt_ = nullptr;  // owned by the frame as its child
+  CDrawToolBar* drawBar_ = nullptr;  // owned by the frame as its child
   std::unique_ptr<tradegw::CTradeBridge> tradeBridge_;
   tradegw::JYLoginContext tradeLogin_;
   UI::CQmvUI chrome_;

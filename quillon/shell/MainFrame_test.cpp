@@ -14,6 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QPainter>
+#include <QShortcut>
 #include <QUrl>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -60,12 +63,18 @@
 #include "quillon/shell/DataDownDlg.h"
 #include "quillon/shell/DialogPrompt.h"
 #include "quillon/shell/IndexStatusBar.h"
+#include "quillon/shell/IndexStatusOptDlg.h"
 #include "quillon/shell/InfoStatusBar.h"
 #include "quillon/shell/MainFrame.h"
 #include "quillon/shell/PlaceholderView.h"
 #include "quillon/shell/StatusBars.h"
 #include "quillon/shell/ViewKinds.h"
+#include "quillon/techanalysis/DrawToolBar.h"
 #include "quillon/techanalysis/PDetailView.h"
+#include "quillon/techanalysis/PaintFile.h"
+#include "quillon/techanalysis/PaintTools.h"
+#include "quillon/techanalysis/TechAnaView.h"
+#include "quillon/techanalysis/TechPanel.h"
 #include "quillon/shell/VrelApp.h"
 #include "quillon/uikit/AboutDlg.h"
 #include "quillon/uikit/TextProgressCtrl.h"
@@ -78,6 +87,7 @@
 #include "testing/QuotePeer.h"
 #include "testing/ImageProbe.h"
 #include "testing/Loopback.h"
+#include "testing/ObjectMouse.h"
 #include "testing/TestSupport.h"
 
 namespace {
@@ -454,6 +464,106 @@ ViewRequest StockRequest(int kind, int sub, const StockEntry31& stock) {
   return request;
 }
 
+// Ctrl+X shows the frame's drawing-tool bar over the technical view; its
+// line button and a drag across the K-line chart leave a line that the
+// stock's drawing file keeps for the next time the stock is shown.
+TEST_F(QuillonTest, DrawingToolBarDrawsALineThatTheStockKeeps) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  GetFontColor().LoadCurrentScheme();
+  frame->resize(1100, 700);
+  const StockEntry31 stock = Home()->GetStockTable().GetStocks()[2];
+  const StockEntry31 other = Home()->GetStockTable().GetStocks()[3];
+  auto* view = dynamic_cast<CTechAnaView*>(frame->OpenView(StockRequest(kTechAnaViewStock, -1, stock)));
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(platform::WaitUntil([&] { return view->GetPanel()->GetBarTotal() > 0; }, kWaitMs));
+  view->grab();  // painting lays the panes out
+  CDrawToolBar* bar = frame->GetDrawToolBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isHidden());
+  for (QShortcut* shortcut : frame->findChildren<QShortcut*>())
+    if (shortcut->key() == QKeySequence(QStringLiteral("Ctrl+X"))) emit shortcut->activated();
+  EXPECT_FALSE(bar->isHidden());
+  EXPECT_TRUE(view->IsDrawToolBarVisible());
+  bar->GetButton(3)->trigger();  // "线段"
+  EXPECT_EQ(view->GetToolIndex(), 3);
+  EXPECT_EQ(bar->GetPressed(), 3);
+
+  const RECT plot = view->GetPaintAxis(kKLinePaneKind)->Plot();
+  const POINT a{plot.left + 60, plot.top + 40}, b{plot.left + 260, plot.bottom - 40};
+  hollis::test::PostMouse(view, QEvent::MouseButtonPress, a.x, a.y, Qt::LeftButton);
+  hollis::test::PostMouse(view, QEvent::MouseMove, b.x, b.y);
+  hollis::test::PostMouse(view, QEvent::MouseButtonRelease, b.x, b.y, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(view->GetTools().size(), 1u);
+  EXPECT_EQ(bar->GetPressed(), 0);  // back to the selection
+  view->GetTools()[0]->SetSelected(false);
+
+  // The frame with the tool bar floating over it.
+  QImage picture = frame->grab().toImage();
+  const QPoint barAt = view->mapTo(frame, QPoint(plot.left + 20, plot.top + 4));
+  {
+    QPainter painter(&picture);
+    painter.drawImage(barAt, bar->grab().toImage());
+  }
+  ASSERT_TRUE(hollis::test::SaveScreenshot(picture, "drawing_toolbar.png"));
+  const COLORREF yellow = 0x0000FFFF;
+  POINT p1, p2;
+  ASSERT_TRUE(view->GetTools()[0]->GetScreenPoints(p1, p2));
+  const QPoint middle = view->mapTo(frame, QPoint((p1.x + p2.x) / 2, (p1.y + p2.y) / 2));
+  EXPECT_GT(hollis::test::CountPixels(picture, RECT{middle.x() - 2, middle.y() - 2, middle.x() + 3, middle.y() + 3},
+                                      yellow),
+            0);
+
+  // Another stock writes the line to the first stock's drawing file; the
+  // stock shown again reads it back.
+  const std::string file = PaintFilePath(frame->GetProgramFolder(), stock.key);
+  view->ShowStock(&other);
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_TRUE(view->GetTools().empty());
+  view->ShowStock(&stock);
+  EXPECT_EQ(view->GetTools().size(), 1u);
+  // Ctrl+X again hides the bar.
+  frame->OnCommand(ID_DRAW_TOOLBAR);
+  EXPECT_TRUE(bar->isHidden());
+}
+
+// "监视栏属性": a stock found by its code in the picker and saved joins the
+// first monitor-bar row.
+TEST_F(QuillonTest, MonitorBarTakesAStockAddedThroughThePicker) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  const StockEntry31 stock = frame->GetMarketDirectory().GetMarketAt(0)->GetStockTableAt(1)->GetStocks()[4];
+  const std::string name = platform::AnsiToUtf8(std::string_view(stock.name, strnlen(stock.name, sizeof stock.name)));
+  frame->GetDesktopHooksToSet().runDialog = [&](QDialog& dialog) {
+    auto* picker = dynamic_cast<shell::CIndexStatusOptDlg*>(&dialog);
+    EXPECT_NE(picker, nullptr);
+    if (!picker) return static_cast<int>(QDialog::Rejected);
+    picker->GetInput()->setText(QString::fromLatin1(stock.key.code, 6));
+    emit picker->GetInput()->textEdited(picker->GetInput()->text());
+    // The other market may hold the same code: the row of the first market.
+    const std::string tail = "," + FormatMarketShortName(0);
+    const std::vector<std::string>& rows = picker->GetPicker().GetRows();
+    for (size_t row = 0; row < rows.size(); ++row)
+      if (rows[row].rfind(std::string(stock.key.code, 6), 0) == 0 && rows[row].ends_with(tail))
+        picker->GetStockList()->setCurrentRow(static_cast<int>(row));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(picker, &enter);
+    picker->GetSaveButton()->click();
+    return static_cast<int>(QDialog::Rejected);
+  };
+  const auto shown = [&] {
+    for (const auto& entry : frame->GetIndexBar()->GetRows().GetEntries(0))
+      if (entry.GetName() == name) return true;
+    return false;
+  };
+  EXPECT_FALSE(shown());
+  frame->OnCommand(ID_MONITOR_BAR_OPTIONS);
+  EXPECT_TRUE(shown());
+}
+
 TEST_F(QuillonTest, PriceDistributionViewShowsTheDaysTrades) {
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
@@ -512,6 +622,26 @@ TEST_F(QuillonTest, OpensAndReusesEveryViewKind) {
   CBaseView* index = frame->OpenIndexIntraday(3);
   ASSERT_NE(index, nullptr);
   EXPECT_EQ(index->GetPageMain(), kRealAnaViewIndex);
+}
+
+// The quote list's "历史分析" and "分时图" set the analysis the selected
+// stock opens in, whichever was shown last.
+TEST_F(QuillonTest, QuoteListAnalysisCommandsChooseTheAnalysis) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  struct Case {
+    unsigned id;
+    bool technical;
+  };
+  for (const Case c : {Case{ID_HISTORY, true}, Case{ID_INTRADAY, false}, Case{ID_HISTORY, true}}) {
+    Home()->Activate();
+    ASSERT_TRUE(frame->OnCommand(c.id));
+    CBaseView* view = frame->GetActiveView();
+    ASSERT_NE(view, Home()) << c.id;
+    EXPECT_EQ(shell::IsTechnicalKind(view->GetPageMain()), c.technical) << c.id;
+    EXPECT_EQ(frame->GetAnalysisMode(), c.technical ? 1 : 0) << c.id;
+  }
 }
 
 TEST_F(QuillonTest, RunsTheCommandTable) {

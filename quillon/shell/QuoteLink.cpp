@@ -5,7 +5,6 @@
 
 #include "common/SessionEvents.h"
 #include "platform/Trace.h"
-#include "quillon/market/settings/HqSrvRegKey.h"
 #include "quillon/market/settings/ProxySrvRegKey.h"
 
 namespace shell {
@@ -47,13 +46,13 @@ ProxyChoice ReadProxy() {
 
 }  // namespace
 
-CQuoteLink::CQuoteLink(QuoteLinkOwner& owner, QuoteLinkSettings settings)
-    : owner_(owner), settings_(std::move(settings)) {
-  CHqSrvRegKey sites;
-  if (sites.Open(settings_.vip) == platform::kRegSuccess) {
-    const int count = std::max(0, sites.GetHqServerCount());
-    for (int i = 0; i < count; ++i) AddSiteSession(i);
-  }
+CQuoteLink::CQuoteLink(QuoteLinkOwner& owner, QuoteLinkSettings settings, std::unique_ptr<QuoteSiteSource> sites,
+                       SessionOpener open)
+    : owner_(owner), settings_(std::move(settings)), sites_(std::move(sites)), open_(std::move(open)) {
+  if (!sites_) sites_ = std::make_unique<CRegistrySiteSource>(settings_.vip);
+  QuoteSiteList list;
+  if (sites_->Read(list))
+    for (size_t i = 0; i < list.sites.size(); ++i) AddSiteSession(static_cast<int>(i));
   m_InfoSession.SetLoginSettings(settings_.infoLogin);
   m_InfoSession.SetAccountSource(ReadTradingClientAccount);
   if (!settings_.infoServers.empty()) {
@@ -93,19 +92,28 @@ void CQuoteLink::SetResync(bool on) {
   if (m_nCurSession >= 0 && m_nCurSession < GetSessionCount()) m_Sessions[m_nCurSession]->SetResync(on);
 }
 
+namespace {
+
+// The site at the position, an empty one outside the list.
+QuoteSite SiteAt(const QuoteSiteList& list, int site) {
+  return site >= 0 && static_cast<size_t>(site) < list.sites.size() ? list.sites[static_cast<size_t>(site)]
+                                                                    : QuoteSite{};
+}
+
+}  // namespace
+
 std::string CQuoteLink::SiteName(int site) {
-  CHqSrvRegKey sites;
-  if (sites.Open(settings_.vip) != platform::kRegSuccess) return {};
-  return sites.GetName(site);
+  QuoteSiteList list;
+  return sites_->Read(list) ? SiteAt(list, site).name : std::string();
 }
 
 bool CQuoteLink::ReconnectCurrentSite() {
-  CHqSrvRegKey sites;
-  if (sites.Open(settings_.vip) != platform::kRegSuccess) return false;
-  int site = sites.GetCurrentSel();
-  if (site < 0 || site >= sites.GetHqServerCount()) site = 0;
-  m_strCurHost = sites.GetIp(site);
-  m_nCurPort = sites.GetPort(site);
+  QuoteSiteList list;
+  if (!sites_->Read(list)) return false;
+  int site = sites_->GetCurrent();
+  if (site < 0 || static_cast<size_t>(site) >= list.sites.size()) site = 0;
+  m_strCurHost = SiteAt(list, site).host;
+  m_nCurPort = SiteAt(list, site).port;
   m_bRacing = 0;
   m_nReturnSessionCount = 0;
   ConnectSite(site);
@@ -123,12 +131,12 @@ void CQuoteLink::OnSelectSite(int site) {
   CloseSession();
   m_bUserDisconnected = 0;
   m_bAskNotices = 1;
-  CHqSrvRegKey sites;
-  if (sites.Open(settings_.vip) != platform::kRegSuccess) return;
-  m_strCurHost = sites.GetIp(site);
-  m_nCurPort = sites.GetPort(site);
+  QuoteSiteList list;
+  if (!sites_->Read(list)) return;
+  m_strCurHost = SiteAt(list, site).host;
+  m_nCurPort = SiteAt(list, site).port;
   ConnectSite(site);
-  sites.SetCurrentSel(site);
+  sites_->SetCurrent(site);
 }
 
 void CQuoteLink::CloseSession() {
@@ -138,40 +146,43 @@ void CQuoteLink::CloseSession() {
   if (m_nCurSession >= 0 && m_nCurSession < GetSessionCount()) m_Sessions[m_nCurSession]->Close();
 }
 
-int CQuoteLink::OpenSession(int site, const std::string& host, int port, const std::string& user,
-                            const std::string& password) {
+int CQuoteLink::OpenSession(int site, const QuoteSite& to) {
   if (IsConnected()) return 1;
+  CSession& session = *m_Sessions[static_cast<size_t>(site)];
+  if (open_) return open_(session, to);
   const ProxyChoice proxy = ReadProxy();
-  CSession& session = *m_Sessions[site];
   session.SetProxy(proxy.mode, proxy.host, proxy.port, proxy.userCheck, proxy.user, proxy.password);
-  return session.Open(GetHandle(), host, port, user, password);
+  return session.Open(GetHandle(), to.host, to.port, to.user, to.password);
 }
 
 void CQuoteLink::ConnectSite(int site) {
   m_nCurSession = -1;
   KillTimer(kReconnectTimer);
-  CHqSrvRegKey sites;
-  if (sites.Open(settings_.vip) != platform::kRegSuccess) return;
+  QuoteSiteList list;
+  if (!sites_->Read(list)) return;
   if (site < 0 || site >= GetSessionCount()) return;
-  owner_.OnLinkState(std::string(kConnecting) + ":" + sites.GetName(site));
-  const std::string host = sites.GetIp(site);
+  const QuoteSite to = SiteAt(list, site);
+  owner_.OnLinkState(std::string(kConnecting) + ":" + to.name);
   m_nConnectingSite = site;
-  platform::Trace("name = %s  IP = %s", sites.GetName(site).c_str(), host.c_str());
-  if (!OpenSession(site, host, sites.GetPort(site), sites.GetUserName(site), sites.GetPassword(site))) {
+  platform::Trace("name = %s  IP = %s", to.name.c_str(), to.host.c_str());
+  if (!OpenSession(site, to)) {
     platform::SendMessage(GetHandle(), WM_SESSION_NOTIFY, EV_ON_CLOSEREMOTE, site);
   }
 }
 
 void CQuoteLink::RaceOtherSites(int failedSite) {
   if (IsAnySessionConnected()) return;
-  CHqSrvRegKey sites;
-  if (sites.Open(settings_.vip) != platform::kRegSuccess) return;
+  QuoteSiteList list;
+  if (!sites_->Read(list)) return;
   owner_.OnLinkState(kOffline);
   if (m_bUserDisconnected) {
     KillTimer(kReconnectTimer);
     return;
   }
-  if (sites.GetIp(failedSite) != m_strCurHost || sites.GetPort(failedSite) != m_nCurPort) return;
+  // Only the failure of the current site starts a race; a racer's own
+  // failure does not.
+  const QuoteSite failed = SiteAt(list, failedSite);
+  if (failed.host != m_strCurHost || failed.port != m_nCurPort) return;
   m_bRacing = 1;
   std::vector<int> order(m_Sessions.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
@@ -186,17 +197,17 @@ void CQuoteLink::ConnectInfoServer(const InfoServerRecord& server) {
 }
 
 void CQuoteLink::ConnectAtStart() {
-  CHqSrvRegKey sites;
-  if (sites.Open(settings_.vip) == platform::kRegSuccess && sites.GetAutoConnect()) OnConnect();
+  QuoteSiteList list;
+  if (sites_->Read(list) && list.autoConnect) OnConnect();
   if (settings_.infoServers.empty()) return;
   ConnectInfoServer(settings_.infoServers[static_cast<size_t>(m_nInfoServer)]);
 }
 
 void CQuoteLink::ApplyReconnectOptions() {
-  CHqSrvRegKey sites;
-  if (sites.Open(settings_.vip) != platform::kRegSuccess) return;
-  if (sites.GetAutoReconnect()) {
-    SetTimer(kReconnectTimer, sites.GetAutoReconnInterval() * 60000);
+  QuoteSiteList list;
+  if (!sites_->Read(list)) return;
+  if (list.autoReconnect) {
+    SetTimer(kReconnectTimer, list.reconnectMinutes * 60000);
   } else {
     KillTimer(kReconnectTimer);
   }
@@ -275,9 +286,9 @@ void CQuoteLink::OnSessionClosed(uint32_t code, int site) {
 
 void CQuoteLink::OnTimer(uint32_t id) {
   if (id == kReconnectTimer) {
-    CHqSrvRegKey sites;
-    if (sites.Open(settings_.vip) != platform::kRegSuccess) return;
-    if (!sites.GetAutoReconnect()) {
+    QuoteSiteList list;
+    if (!sites_->Read(list)) return;
+    if (!list.autoReconnect) {
       KillTimer(kReconnectTimer);
       return;
     }
@@ -300,9 +311,9 @@ void CQuoteLink::OnTimerTail(uint32_t id) {
       CloseSession();
       m_nIdle = 45;
     } else {
-      CHqSrvRegKey sites;
-      if (sites.Open(settings_.vip) != platform::kRegSuccess) return;
-      if (sites.GetAutoReconnect()) {
+      QuoteSiteList list;
+      if (!sites_->Read(list)) return;
+      if (list.autoReconnect) {
         m_nIdle = 20;
         m_bAskNotices = 0;
         ReconnectCurrentSite();

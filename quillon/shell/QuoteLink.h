@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "quillon/market/link/InfoSession.h"
 #include "quillon/market/link/Session.h"
 #include "quillon/shell/QuoteRequestSink.h"
+#include "quillon/shell/QuoteSites.h"
 #include "quillon/shell/StartupSettings.h"
 
 namespace shell {
@@ -57,7 +59,15 @@ class CQuoteLink : public platform::MessageWindow, public CSessionRace, public Q
   static constexpr uint32_t kInfoRetryTimer = 20004;
   static constexpr int kIdleLimit = 50;
 
-  CQuoteLink(QuoteLinkOwner& owner, QuoteLinkSettings settings);
+  // Opens a quote session to a site: non-zero while the connection is
+  // under way, 0 when it failed at once.
+  using SessionOpener = std::function<int(CSession& session, const QuoteSite& site)>;
+
+  // Without a source the link reads the registry's site list of the VIP
+  // flag; without an opener the sessions connect through the proxy of the
+  // proxy list.
+  CQuoteLink(QuoteLinkOwner& owner, QuoteLinkSettings settings, std::unique_ptr<QuoteSiteSource> sites = nullptr,
+             SessionOpener open = {});
   ~CQuoteLink() override;
 
   // CSessionRace.
@@ -110,8 +120,7 @@ class CQuoteLink : public platform::MessageWindow, public CSessionRace, public Q
   // Reads the current site of the site list into m_strCurHost/m_nCurPort
   // and connects it; false when the list cannot be opened.
   bool ReconnectCurrentSite();
-  int OpenSession(int site, const std::string& host, int port, const std::string& user,
-                  const std::string& password);
+  int OpenSession(int site, const QuoteSite& to);
   void OnSessionClosed(uint32_t code, int site);
   // lParam of the receive events: the session's progress pair.
   void ReportProgress(platform::LPARAM lParam);
@@ -119,6 +128,8 @@ class CQuoteLink : public platform::MessageWindow, public CSessionRace, public Q
 
   QuoteLinkOwner& owner_;
   QuoteLinkSettings settings_;
+  std::unique_ptr<QuoteSiteSource> sites_;
+  SessionOpener open_;
   std::vector<std::unique_ptr<CSession>> m_Sessions;
   CInfoSession m_InfoSession;
   int m_nCurSession = -1;

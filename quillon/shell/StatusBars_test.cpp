@@ -201,9 +201,10 @@ TEST_F(IndexTextTest, MonitorDialogSavesAtMostThreeStocks) {
   ASSERT_TRUE(block.LoadSection("第1栏"));
   ASSERT_EQ(block.GetCount(), 3);
   EXPECT_EQ(block.GetEntries()[1], UserListEntry(table->GetStocks()[0]));
-  // Reopened, the row lists the market's entry and the saved stocks.
+  // Reopened, the row lists the market's entry and the saved stocks; the
+  // market's entry, saved with the row, is listed once.
   shell::CIndexStatusOptDlg again(folder, directory);
-  EXPECT_EQ(again.GetChosenItems().size(), 4u);
+  EXPECT_EQ(again.GetChosenItems().size(), 3u);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "quillon/quotes/KLineDetailTable.h"
 #include "quillon/quotes/KLinePriceDetailTable.h"
 #include "quillon/techanalysis/DetailSideView.h"
+#include "quillon/techanalysis/DrawToolBar.h"
 #include "quillon/techanalysis/PaintTools.h"
 #include "quillon/techanalysis/TechLayoutOptDlg.h"
 #include "quillon/techanalysis/TechObject.h"
@@ -172,7 +173,9 @@ void CTechAnaView::OnInitialUpdate(const StockTable* stocks, const StockList* pa
   splitter_.SetPaneInfo(1, CSplitter::kPaneDraggable, 200, 200);
   panel_ = std::make_unique<CTechPanel>(this, GetFrame(), engine_, stock);
   panel_->SetVolumeMode(volumeMode_);
-  panel_->SetAreaSelectionCheck([this] { return toolIndex_ == 0 && currentTool_ == nullptr; });
+  // An area is selected only while no drawing is under way.
+  panel_->SetAreaSelectionCheck(
+      [this] { return !IsDrawToolBarVisible() && toolIndex_ == 0 && currentTool_ == nullptr; });
   panel_->SetFullMode(true);
   panel_->CreatePanes(3, true);
   panel_->AttachToView();
@@ -394,6 +397,16 @@ void CTechAnaView::DrawObjects(QPainter& target, const QRect& clipBox) {
   };
   for (const auto& tool : tools_) draw(*tool);
   if (pending_) draw(*pending_);
+  // The rubber band of an area selection: inverted, from the start the
+  // top edge, the far side and the bottom edge.
+  POINT start, end;
+  if (!panel_->GetAreaBand(start, end)) return;
+  target.save();
+  target.setClipRect(clipBox);
+  target.setCompositionMode(QPainter::RasterOp_NotDestination);
+  const QPoint corners[] = {{start.x, start.y}, {end.x, start.y}, {end.x, end.y}, {start.x, end.y}};
+  target.drawPolyline(corners, 4);
+  target.restore();
 }
 
 // ---- commands ------------------------------------------------------------------------
@@ -459,10 +472,7 @@ bool CTechAnaView::OnCommand(unsigned id) {
     case ID_EXRIGHTS_FORWARD: OnExRights(1); return true;
     case ID_EXRIGHTS_BACKWARD: OnExRights(2); return true;
     case ID_EXRIGHTS_NONE: OnExRights(0); return true;
-    case ID_DRAW_TOOLBAR:
-      toolBarVisible_ = !toolBarVisible_;
-      if (!toolBarVisible_) toolIndex_ = 0;
-      return true;
+    case ID_DRAW_TOOLBAR: OnDrawToolBar(); return true;
     case ID_VOLUME_BY_SHARES:
     case ID_VOLUME_BY_AMOUNT:
       volumeMode_ = id == ID_VOLUME_BY_SHARES ? 1 : 2;
@@ -495,7 +505,7 @@ bool CTechAnaView::IsCommandChecked(unsigned id) const {
     case ID_EXRIGHTS_FORWARD: return CTechPanel::GetAdjustModeSetting() == 1;
     case ID_EXRIGHTS_BACKWARD: return CTechPanel::GetAdjustModeSetting() == 2;
     case ID_EXRIGHTS_NONE: return CTechPanel::GetAdjustModeSetting() == 0;
-    case ID_DRAW_TOOLBAR: return toolBarVisible_;
+    case ID_DRAW_TOOLBAR: return IsDrawToolBarVisible();
     case ID_VOLUME_BY_SHARES: return volumeMode_ == 1;
     case ID_VOLUME_BY_AMOUNT: return volumeMode_ == 2;
     case ID_INFO_MINE_SHOW: return infoMine_ == 1;
@@ -513,7 +523,7 @@ bool CTechAnaView::IsCommandEnabled(unsigned id) const {
 }
 
 void CTechAnaView::OnToolCommand(unsigned id) {
-  toolIndex_ = static_cast<int>(id - ID_TOOL_FIRST);
+  SetToolIndex(static_cast<int>(id - ID_TOOL_FIRST));
   if (id == ID_TOOL_DELETE) {
     if (currentTool_ && OfShownPeriod(*currentTool_)) {
       DeleteCurrentTool();
@@ -523,7 +533,7 @@ void CTechAnaView::OnToolCommand(unsigned id) {
           platform::IDYES)
         DeleteTools(false);
     }
-    toolIndex_ = 0;
+    SetToolIndex(0);
     update();
     return;
   }
@@ -535,14 +545,33 @@ void CTechAnaView::OnToolCommand(unsigned id) {
       currentTool_ = nullptr;
     } else {
       OnPaintDone();
-      toolIndex_ = static_cast<int>(id - ID_TOOL_FIRST);
+      SetToolIndex(static_cast<int>(id - ID_TOOL_FIRST));
     }
   }
   if (id == ID_TOOL_COLOUR) {
     COLORREF colour = toolColour_;
     if (colourPicker_ && colourPicker_(colour)) toolColour_ = colour;
-    toolIndex_ = 0;
+    SetToolIndex(0);
   }
+}
+
+bool CTechAnaView::IsDrawToolBarVisible() const {
+  const CDrawToolBar* bar = GetFrame().GetDrawToolBar();
+  return bar ? !bar->isHidden() : toolBarVisible_;
+}
+
+void CTechAnaView::OnDrawToolBar() {
+  const bool show = !IsDrawToolBarVisible();
+  toolBarVisible_ = show;
+  if (CDrawToolBar* bar = GetFrame().GetDrawToolBar()) bar->setVisible(show);
+  // Hiding the bar disarms the tool.
+  SetToolIndex(show ? toolIndex_ : 0);
+}
+
+void CTechAnaView::SetToolIndex(int index) {
+  toolIndex_ = index;
+  // The bar's pressed button follows the armed tool.
+  if (CDrawToolBar* bar = GetFrame().GetDrawToolBar()) bar->SetPressed(index);
 }
 
 void CTechAnaView::OnSettings() {
@@ -746,7 +775,10 @@ void CTechAnaView::OnLButtonDown(unsigned flags, POINT point) {
       dragHit_ = currentTool_->HitTest(point);
       currentTool_->ScreenToAnchor(point, dragStart_);
     }
-    if (!currentTool_ || dragHit_ == kHitNone) HandleLButtonDown(flags, point.x, point.y);
+    // A press on no tool goes to the panel: the cursor, the value box and
+    // the area selection.
+    if (!currentTool_ || dragHit_ == kHitNone)
+      if (CBaseObject* object = ClickTarget(point)) object->OnLButtonDown(flags, point.x, point.y);
   } else if (toolIndex_ == 14 && currentTool_ && textEdit_->IsShown()) {
     if (textEdit_->Text().empty()) {
       currentTool_->SetPoint1(point);
@@ -763,7 +795,7 @@ void CTechAnaView::OnLButtonDown(unsigned flags, POINT point) {
       if (!currentTool_->SetPoint1(point)) {
         pending_.reset();
         currentTool_ = nullptr;
-        toolIndex_ = 0;
+        SetToolIndex(0);
       }
     }
   }
@@ -800,8 +832,8 @@ void CTechAnaView::OnLButtonUp(unsigned flags, POINT point) {
     AppendCurrent();
     if (currentTool_->GetType() == 3 || currentTool_->GetType() == 4) parallelSource_ = currentTool_;
   }
-  toolIndex_ = 0;
-  if (CBaseObject* object = ObjectFromPoint(point)) object->OnLButtonUp(flags, point.x, point.y);
+  SetToolIndex(0);
+  if (CBaseObject* object = ClickTarget(point)) object->OnLButtonUp(flags, point.x, point.y);
   update();
 }
 
@@ -831,7 +863,7 @@ void CTechAnaView::OnPaintDone() {
   if (!currentTool_) return;
   currentTool_->SetPoint2(POINT{0, 0});
   AppendCurrent();
-  toolIndex_ = 0;
+  SetToolIndex(0);
   update();
 }
 
@@ -841,13 +873,13 @@ void CTechAnaView::OnPaintCancel() {
   currentTool_->SetPoint2(POINT{0, 0});
   pending_.reset();
   currentTool_ = nullptr;
-  toolIndex_ = 0;
+  SetToolIndex(0);
   update();
 }
 
 void CTechAnaView::UpdateToolCursor(POINT point) {
   if (!panel_ || panel_->PaneFromPlotPoint(point.x, point.y) == -1) return;
-  if (toolBarVisible_ && toolIndex_ != 0) {
+  if (IsDrawToolBarVisible() && toolIndex_ != 0) {
     if (toolIndex_ >= 9 && toolIndex_ <= 11 && KindAt(point) != kKLinePaneKind) return;
     setCursor(toolIndex_ == 14 ? Qt::IBeamCursor : Qt::CrossCursor);
     return;

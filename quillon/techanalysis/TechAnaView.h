@@ -113,7 +113,9 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
   bool IsQuoteBoardShown() const { return quoteBoardShown_; }
   int GetPageDownSeconds() const { return pageDownSeconds_; }
   int GetVolumeMode() const { return volumeMode_; }
-  bool IsDrawToolBarVisible() const { return toolBarVisible_; }
+  // The frame's drawing-tool bar is shown (without one, the view keeps the
+  // state itself).
+  bool IsDrawToolBarVisible() const;
   int GetInfoMineFlag() const { return infoMine_; }
   COLORREF GetToolColour() const { return toolColour_; }
   CEditEx* GetTextEdit() const { return edit_; }
@@ -141,6 +143,9 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
   void SetPeriod(uint8_t period);
   void OnExRights(int mode);
   void OnToolCommand(unsigned id);
+  // 32877: the frame's drawing-tool bar shown when hidden, hidden when shown.
+  void OnDrawToolBar();
+  void SetToolIndex(int index);
   void OnSettings();
   bool OfShownPeriod(const CBasePaint& tool) const;
   bool InList(const CBasePaint* tool) const;
@@ -165,7 +170,7 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
   bool quoteBoardShown_ = false;
   int volumeMode_ = 1;
   int infoMine_ = 1;
-  bool toolBarVisible_ = false;
+  bool toolBarVisible_ = false;  // without the frame's bar
   COLORREF toolColour_ = 0x0000FFFF;
   int toolIndex_ = 0;
   std::vector<std::unique_ptr<CBasePaint>> tools_;

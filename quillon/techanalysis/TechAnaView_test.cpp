@@ -149,6 +149,35 @@ TEST(TechAnaViewScreenshot, TrendLineAndGoldenSection) {
   EXPECT_GT(hollis::test::CountPixels(image, RECT{plot.left, level, plot.right, level + 1}, yellow), 20);
 }
 
+// With no tool armed and the drawing-tool bar hidden, a drag across the
+// K-line plot draws an inverted band from the press to the mouse, kept
+// inside the plot; with the bar shown the drag selects no area.
+TEST(TechAnaView, DraggingAnAreaDrawsTheRubberBand) {
+  for (const bool barShown : {false, true}) {
+    TechView t;
+    t.view->show();
+    if (barShown) t.view->OnCommand(ID_DRAW_TOOLBAR);
+    const RECT plot = t.KLinePlot();
+    t.view->OnLButtonDown(MK_LBUTTON, POINT{plot.left + 60, plot.top + 30});
+    const QImage before = t.view->grab().toImage();
+    t.view->OnMouseMove(MK_LBUTTON, POINT{plot.right + 50, plot.top + 80});
+    POINT start, end;
+    if (barShown) {
+      EXPECT_FALSE(t.view->GetPanel()->GetAreaBand(start, end));
+      continue;
+    }
+    ASSERT_TRUE(t.view->GetPanel()->GetAreaBand(start, end));
+    EXPECT_EQ(end.x, plot.right - 1);
+    EXPECT_EQ(end.y, plot.top + 80);
+    const QImage band = t.view->grab().toImage();
+    const int x = (start.x + end.x) / 2;
+    for (const int y : {start.y, end.y})
+      EXPECT_EQ(hollis::test::PixelAt(band, x, y), ~hollis::test::PixelAt(before, x, y) & 0xFFFFFF) << y;
+    // Inside the band nothing changes.
+    EXPECT_EQ(hollis::test::PixelAt(band, x, (start.y + end.y) / 2), hollis::test::PixelAt(before, x, (start.y + end.y) / 2));
+  }
+}
+
 TEST(TechAnaView, ToolsArePlacedSelectedAndDeletedByTheMouse) {
   TechView t;
   const RECT plot = t.KLinePlot();

@@ -81,8 +81,6 @@ uint8_t StepPeriodCode(uint8_t current, uint8_t code) {
   return kPeriodTable[(index + step) % n];
 }
 
-int ZoomInWidth(int width) { return width <= 2 ? width + 1 : width + 2; }
-int ZoomOutWidth(int width) { return width <= 3 ? width - 1 : width - 2; }
 
 BoxValueRecord ComputeBarValues(const KLineBar* bars, int count, int index) {
   BoxValueRecord record;
@@ -137,8 +135,11 @@ CTechPanel::~CTechPanel() {
 void CTechPanel::ResetState() {
   period_ = 1;
   paneCount_ = 0;
-  barTotal_ = prevTotal_ = firstBar_ = endBar_ = barsPerScreen_ = barsHeld_ = 0;
-  cursor_ = -1;
+  // A new set of panes starts without bars or cursor at the same width.
+  const int width = viewport_.barWidth;
+  viewport_ = CKLineViewport{};
+  viewport_.barWidth = width;
+  barsHeld_ = 0;
   selectedPane_ = -1;
   switchPane_ = 2;
   commonIndex_ = 0;
@@ -267,10 +268,10 @@ int CTechPanel::SetIndicator(const std::string& name, bool toSwitchPane) {
   records_[index] = record;
   CTechAnalysisCurve& curve = *curves_[index];
   curve.SetFormula(name, 1, &record);
-  curve.SetBarData(series_.GetBars(), barTotal_ * static_cast<int32_t>(sizeof(KLineBar)));
-  curve.Calculate(0, barTotal_, volumeMode_);
+  curve.SetBarData(series_.GetBars(), viewport_.barTotal * static_cast<int32_t>(sizeof(KLineBar)));
+  curve.Calculate(0, viewport_.barTotal, volumeMode_);
   if (toPane) {
-    panes_[pane]->SetMainSource(&curve, firstBar_, endBar_);
+    panes_[pane]->SetMainSource(&curve, viewport_.firstBar, viewport_.endBar);
   } else {
     panes_[0]->SetOverlaySource(&curve);
   }
@@ -294,13 +295,13 @@ void CTechPanel::SelectCommonIndicator() {
 }
 
 void CTechPanel::NextCommonIndicator() {
-  if (paneCount_ <= 1 || barTotal_ < 1 || commonNames_.empty()) return;
+  if (paneCount_ <= 1 || viewport_.barTotal < 1 || commonNames_.empty()) return;
   commonIndex_ = (commonIndex_ + 1) % static_cast<int>(commonNames_.size());
   SelectCommonIndicator();
 }
 
 void CTechPanel::PrevCommonIndicator() {
-  if (paneCount_ <= 1 || barTotal_ < 1 || commonNames_.empty()) return;
+  if (paneCount_ <= 1 || viewport_.barTotal < 1 || commonNames_.empty()) return;
   const int n = static_cast<int>(commonNames_.size());
   commonIndex_ = (commonIndex_ + n - 1) % n;
   SelectCommonIndicator();
@@ -319,12 +320,12 @@ void CTechPanel::ReapplyIndicator(const std::string& name) {
     panes_[i]->SetScaleValues(record);
     CTechAnalysisCurve& curve = *curves_[i + 1];
     curve.SetFormula(name, 1, &record);
-    curve.SetBarData(series_.GetBars(), barTotal_ * static_cast<int32_t>(sizeof(KLineBar)));
-    curve.Calculate(0, barTotal_, volumeMode_);
+    curve.SetBarData(series_.GetBars(), viewport_.barTotal * static_cast<int32_t>(sizeof(KLineBar)));
+    curve.Calculate(0, viewport_.barTotal, volumeMode_);
     if (i == 0) {
       panes_[0]->SetOverlaySource(&curve);
     } else {
-      panes_[i]->SetMainSource(&curve, firstBar_, endBar_);
+      panes_[i]->SetMainSource(&curve, viewport_.firstBar, viewport_.endBar);
     }
     panes_[i]->MarkLayout();
     UpdateRange(false);
@@ -428,9 +429,9 @@ void CTechPanel::ClearExpertFormulas() {
 
 void CTechPanel::RecalculateKLine() {
   CTechAnalysisCurve& curve = *curves_[0];
-  curve.SetBarData(series_.GetBars(), barTotal_ * static_cast<int32_t>(sizeof(KLineBar)));
-  curve.Calculate(0, barTotal_, volumeMode_);
-  if (barTotal_ > 0) panes_[0]->SetMainSource(&curve, firstBar_, endBar_);
+  curve.SetBarData(series_.GetBars(), viewport_.barTotal * static_cast<int32_t>(sizeof(KLineBar)));
+  curve.Calculate(0, viewport_.barTotal, volumeMode_);
+  if (viewport_.barTotal > 0) panes_[0]->SetMainSource(&curve, viewport_.firstBar, viewport_.endBar);
   panes_[0]->Invalidate(true);
 }
 
@@ -493,8 +494,8 @@ void CTechPanel::SetStock(StockEntry31 stock) {
 }
 
 void CTechPanel::Reset() {
-  barTotal_ = prevTotal_ = firstBar_ = endBar_ = barsHeld_ = 0;
-  barWidth_ = 5;
+  viewport_.Reset();
+  barsHeld_ = 0;
   lastRequest_.fill(0);
   for (auto& curve : curves_) curve->Clear();
   dateCurve_->Clear();
@@ -530,7 +531,7 @@ void CTechPanel::BuildKLineRequest() {
   WriteAt(request_.data(), 4, m_Stock.key);
   request_[12] = period_;
   WriteAt(request_.data(), 13, static_cast<int32_t>(barsHeld_));
-  WriteAt(request_.data(), 17, static_cast<uint16_t>(BarsToAsk(barsPerScreen_, fullMode_)));
+  WriteAt(request_.data(), 17, static_cast<uint16_t>(BarsToAsk(viewport_.barsPerScreen, fullMode_)));
 }
 
 // The frame decides whether the local store may answer; the caller's cache
@@ -633,8 +634,8 @@ void CTechPanel::OnKLineReply(const uint8_t* packet, size_t length) {
   const bool live = !frame_.IsCachedReply();
   if (period_ == 1 && markersOn_ && (!isConnected_() || live)) RequestInfoIndex(packet, length);
   Recalculate();
-  if (live) barsHeld_ = std::min(barsHeld_ + liveCount, barTotal_);
-  if (cursor_ == 0) cursor_ = firstBar_;
+  if (live) barsHeld_ = std::min(barsHeld_ + liveCount, viewport_.barTotal);
+  if (viewport_.cursor == 0) viewport_.cursor = viewport_.firstBar;
 }
 
 void CTechPanel::OnRealtimeReply(const uint8_t* packet, size_t length) {
@@ -656,7 +657,7 @@ void CTechPanel::OnRealtimeReply(const uint8_t* packet, size_t length) {
     if (markersOn_ && paneCount_ > 0) panes_[0]->SetMarkerFlags(series_.GetBarFlags());
     Recalculate();
   }
-  if (valueBox_ && valueBox_->IsVisible()) UpdateValueBox(cursor_);
+  if (valueBox_ && valueBox_->IsVisible()) UpdateValueBox(viewport_.cursor);
 }
 
 void CTechPanel::OnInfoIndexReply(const uint8_t* packet, size_t length) {
@@ -676,19 +677,19 @@ void CTechPanel::OnInfoIndexReply(const uint8_t* packet, size_t length) {
 
 void CTechPanel::Recalculate() {
   series_.SetAdjustMode(g_adjustMode);
-  barTotal_ = series_.GetCount();
-  if (barTotal_ == 0 || paneCount_ < 1) return;
+  viewport_.barTotal = series_.GetCount();
+  if (viewport_.barTotal == 0 || paneCount_ < 1) return;
   const KLineBar* bars = series_.GetBars();
-  const int32_t bytes = barTotal_ * static_cast<int32_t>(sizeof(KLineBar));
+  const int32_t bytes = viewport_.barTotal * static_cast<int32_t>(sizeof(KLineBar));
   for (auto& curve : curves_) {
     curve->SetBarData(bars, bytes);
-    curve->Calculate(0, barTotal_, volumeMode_);
+    curve->Calculate(0, viewport_.barTotal, volumeMode_);
   }
-  for (auto& pane : panes_) pane->SetBarCount(barTotal_);
+  for (auto& pane : panes_) pane->SetBarCount(viewport_.barTotal);
   if (hasDatePane_) {
     dateCurve_->SetBarData(bars, bytes);
-    dateCurve_->Calculate(0, barTotal_, volumeMode_);
-    datePane_->SetBarCount(barTotal_);
+    dateCurve_->Calculate(0, viewport_.barTotal, volumeMode_);
+    datePane_->SetBarCount(viewport_.barTotal);
   }
   UpdateRange(false);
   Repaint();
@@ -701,36 +702,18 @@ void CTechPanel::UpdateRange(bool keepCursor) {
 }
 
 void CTechPanel::CalcVisibleRange(bool keepCursor) {
-  barGap_ = barWidth_ / 3;
   LayoutPanes();
   // A plot too small for bar positions shows no bars.
-  barsPerScreen_ = paneCount_ > 0 && panes_[0]->Axis().UpdateLayout() ? panes_[0]->Axis().GetBarCount() : 0;
-  const int oldFirst = firstBar_;
-  if (prevTotal_ == 0 || prevTotal_ == barTotal_) {
-    if (endBar_ == 0) endBar_ = barTotal_;
-    if (keepCursor && cursor_ >= 0) endBar_ = std::min(barTotal_, cursor_ + barsPerScreen_ / 2);
-    firstBar_ = endBar_ - barsPerScreen_;
-    if (firstBar_ < 0) {
-      firstBar_ = 0;
-      if (endBar_ < barTotal_) endBar_ = std::min(barsPerScreen_, barTotal_);
-    }
-  } else if (prevTotal_ < barTotal_) {
-    // Older bars arrived in front: the same bars stay in view.
-    const int added = barTotal_ - prevTotal_;
-    firstBar_ += added;
-    endBar_ += added;
-    while (firstBar_ > 0 && endBar_ - firstBar_ < barsPerScreen_) --firstBar_;
-  }
-  if (firstBar_ != oldFirst) MarkPanesDirty();
-  prevTotal_ = barTotal_;
+  const int perScreen = paneCount_ > 0 && panes_[0]->Axis().UpdateLayout() ? panes_[0]->Axis().GetBarCount() : 0;
+  if (viewport_.CalcRange(perScreen, keepCursor)) MarkPanesDirty();
 }
 
 void CTechPanel::AssignSources() {
-  if (barTotal_ < 1 || paneCount_ < 1) return;
-  panes_[0]->SetMainSource(curves_[0].get(), firstBar_, endBar_);
-  if (hasDatePane_) datePane_->SetMainSource(dateCurve_.get(), firstBar_, endBar_);
+  if (viewport_.barTotal < 1 || paneCount_ < 1) return;
+  panes_[0]->SetMainSource(curves_[0].get(), viewport_.firstBar, viewport_.endBar);
+  if (hasDatePane_) datePane_->SetMainSource(dateCurve_.get(), viewport_.firstBar, viewport_.endBar);
   panes_[0]->SetOverlaySource(curves_[1].get());
-  for (int i = 1; i < paneCount_; ++i) panes_[i]->SetMainSource(curves_[i + 1].get(), firstBar_, endBar_);
+  for (int i = 1; i < paneCount_; ++i) panes_[i]->SetMainSource(curves_[i + 1].get(), viewport_.firstBar, viewport_.endBar);
 }
 
 void CTechPanel::MarkPanesDirty() {
@@ -771,8 +754,8 @@ void CTechPanel::LayoutPane(int i, const RECT& outer) {
   axis.showScaleValues = showScaleValues_;
   axis.showCursorDate = 0;
   axis.showStockName = i == 0 ? showStockName_ : 0;
-  axis.barWidth = barWidth_;
-  axis.barGap = barGap_;
+  axis.barWidth = viewport_.barWidth;
+  axis.barGap = viewport_.BarGap();
   axis.UpdateLayout();
   panes_[i]->SetRect(&outer);
 }
@@ -800,8 +783,8 @@ void CTechPanel::LayoutPanes() {
     axis.showScaleValues = 0;
     axis.showCursorDate = showDateCursor_;
     axis.showStockName = 0;
-    axis.barWidth = barWidth_;
-    axis.barGap = barGap_;
+    axis.barWidth = viewport_.barWidth;
+    axis.barGap = viewport_.BarGap();
     std::snprintf(axis.valueFormat, sizeof(axis.valueFormat), "%s", "%ld");
     axis.UpdateLayout();
     datePane_->SetRect(&outer);
@@ -866,98 +849,33 @@ int CTechPanel::GetAreaEndBar() {
 
 // ---- scrolling and zoom ----------------------------------------------------------
 
-void CTechPanel::ScrollLeftOneBar() {
-  if (firstBar_ == 0) {
-    RequestMoreBars();
-  } else if (endBar_ - firstBar_ == barsPerScreen_) {
-    --firstBar_;
-    --endBar_;
+void CTechPanel::Apply(const ViewportMove& move) {
+  if (move.moreBars) RequestMoreBars();
+  if (move.rangeMoved) {
     AssignSources();
     MarkPanesDirty();
   }
-  Repaint();
+  if (move.showCursor) ShowCursorAt(viewport_.cursor);
+  if (move.repaint) Repaint();
 }
 
-void CTechPanel::ScrollRightOneBar() {
-  if (endBar_ == barTotal_) return;
-  if (endBar_ - firstBar_ == barsPerScreen_) {
-    ++firstBar_;
-    ++endBar_;
-    AssignSources();
-    MarkPanesDirty();
-  }
-  Repaint();
-}
-
-void CTechPanel::PageLeft() {
-  if (firstBar_ == 0) {
-    RequestMoreBars();
-    Repaint();
-    return;
-  }
-  if (endBar_ - firstBar_ != barsPerScreen_) return;
-  const int first = std::max(0, firstBar_ - barsPerScreen_ / 3);
-  MoveRange(first, first + barsPerScreen_);
-}
-
-void CTechPanel::PageRight() {
-  if (endBar_ - firstBar_ != barsPerScreen_ || endBar_ >= barTotal_) return;
-  const int end = std::min(barTotal_, endBar_ + barsPerScreen_ / 3);
-  MoveRange(end - barsPerScreen_, end);
-}
-
-// A page move: the cursor keeps its place on the screen.
-void CTechPanel::MoveRange(int first, int end) {
-  const int offset = cursor_ - firstBar_;
-  firstBar_ = first;
-  endBar_ = end;
-  AssignSources();
-  MarkPanesDirty();
-  if (cursor_ >= 0) {
-    cursor_ = firstBar_ + offset;
-    ShowCursorAt(cursor_);
-  }
-  Repaint();
-}
-
-void CTechPanel::CursorLeft() {
-  if (cursor_ < 0) {
-    cursor_ = endBar_ - 1;
-  } else if (cursor_ == 0) {
-    ScrollLeftOneBar();
-    return;
-  } else {
-    if (cursor_ == firstBar_) ScrollLeftOneBar();
-    --cursor_;
-  }
-  if (cursor_ >= firstBar_ && cursor_ <= firstBar_ + barsPerScreen_) ShowCursorAt(cursor_);
-}
-
-void CTechPanel::CursorRight() {
-  if (cursor_ < 0) {
-    cursor_ = firstBar_;
-  } else if (cursor_ == endBar_ - 1) {
-    if (endBar_ >= barTotal_) return;
-    ScrollRightOneBar();
-    ++cursor_;
-  } else {
-    ++cursor_;
-  }
-  if (cursor_ >= firstBar_ && cursor_ <= firstBar_ + barsPerScreen_) ShowCursorAt(cursor_);
-}
+void CTechPanel::ScrollLeftOneBar() { Apply(viewport_.ScrollLeftOneBar()); }
+void CTechPanel::ScrollRightOneBar() { Apply(viewport_.ScrollRightOneBar()); }
+void CTechPanel::PageLeft() { Apply(viewport_.PageLeft()); }
+void CTechPanel::PageRight() { Apply(viewport_.PageRight()); }
+void CTechPanel::CursorLeft() { Apply(viewport_.CursorLeft()); }
+void CTechPanel::CursorRight() { Apply(viewport_.CursorRight()); }
 
 void CTechPanel::ZoomIn() {
-  if (barWidth_ > 50) return;
-  barWidth_ = ZoomInWidth(barWidth_);
+  if (!viewport_.ZoomIn()) return;
   UpdateRange(true);
   Repaint();
 }
 
 void CTechPanel::ZoomOut() {
-  if (barWidth_ <= 1) return;
-  barWidth_ = ZoomOutWidth(barWidth_);
+  if (!viewport_.ZoomOut()) return;
   UpdateRange(false);
-  if (barTotal_ < barsPerScreen_) RequestMoreBars();
+  if (viewport_.barTotal < viewport_.barsPerScreen) RequestMoreBars();
   Repaint();
 }
 
@@ -983,17 +901,17 @@ void CTechPanel::ShowCursorAt(int index) {
 void CTechPanel::ShowKeyboardCursor(bool on, int, int y) {
   for (auto& pane : panes_) {
     pane->keyCursor = on ? 1 : 0;
-    if (on) pane->Layer().SetCursor(cursor_, y);
+    if (on) pane->Layer().SetCursor(viewport_.cursor, y);
   }
-  if (!on) cursor_ = -1;
-  if (period_ != 1 || !fullMode_ || paneCount_ < 1 || panes_[0]->NeedsLayout() || barTotal_ < 1) return;
-  const KLineBar* bar = series_.GetBar(cursor_ >= 0 && cursor_ < barTotal_ ? cursor_ : barTotal_ - 1);
+  if (!on) viewport_.cursor = -1;
+  if (period_ != 1 || !fullMode_ || paneCount_ < 1 || panes_[0]->NeedsLayout() || viewport_.barTotal < 1) return;
+  const KLineBar* bar = series_.GetBar(viewport_.cursor >= 0 && viewport_.cursor < viewport_.barTotal ? viewport_.cursor : viewport_.barTotal - 1);
   if (bar) SendToView(WM_KLINE_CURSOR_DATE, static_cast<std::intptr_t>(bar->time), 0);
 }
 
 void CTechPanel::UpdateValueBox(int index) {
   if (index < 0 || !valueBox_) return;
-  boxValues_ = ComputeBarValues(series_.GetBars(), barTotal_, index);
+  boxValues_ = ComputeBarValues(series_.GetBars(), viewport_.barTotal, index);
   valueBox_->ShowValues(boxValues_, 2);
   valueBox_->Invalidate(true);
 }
@@ -1050,7 +968,7 @@ int CTechPanel::OnKeyDown(unsigned key, unsigned flags) {
       return 1;
     case VK_UP: {
       const int found = cursorDate_ >= 0 ? series_.FindBarByTime(static_cast<uint32_t>(cursorDate_)) : -1;
-      if (found >= 0) cursor_ = found;
+      if (found >= 0) viewport_.cursor = found;
       ZoomIn();
       ShowKeyboardCursor(false, -1, -1);
       return 1;
@@ -1113,18 +1031,18 @@ int CTechPanel::OnLButtonDown(unsigned flags, int x, int y) {
   }
   const int pane = PaneFromPlotPoint(x, y);
   if (pane < 0) return 0;
-  if (valueBox_ && barTotal_ > 0) {
+  if (valueBox_ && viewport_.barTotal > 0) {
     const int oldX = panes_[0]->Layer().GetCursorX();
-    cursor_ = panes_[0]->Layer().SetCursorFromX(x);
+    viewport_.cursor = panes_[0]->Layer().SetCursorFromX(x);
     ShowKeyboardCursor(true, x, y);
-    const KLineBar* bar = series_.GetBar(cursor_);
+    const KLineBar* bar = series_.GetBar(viewport_.cursor);
     cursorDate_ = bar ? static_cast<int>(bar->time) : -1;
     for (int column : {oldX, panes_[0]->Layer().GetCursorX()}) {
       const RECT strip{column - 1, GetRect().top, column + 2, GetRect().bottom};
       if (column >= 0) InvalidateArea(&strip, false);
     }
     valueBox_->SetVisible(1);
-    UpdateValueBox(cursor_);
+    UpdateValueBox(viewport_.cursor);
   }
   if (canSelectArea_ && canSelectArea_()) {
     // An area selection starts at the bar under the mouse.
@@ -1174,7 +1092,7 @@ int CTechPanel::OnLButtonDblClk(unsigned, int x, int y) {
   selectedPane_ = PaneAtTitle(x, y, 16);
   if (selectedPane_ < 0) {
     if (period_ != 1 || paneCount_ < 1) return 0;
-    const int bar = cursor_ >= 0 ? cursor_ : panes_[0]->GetFirstBar() + panes_[0]->Axis().GetBarIndexFromX(x);
+    const int bar = viewport_.cursor >= 0 ? viewport_.cursor : panes_[0]->GetFirstBar() + panes_[0]->Axis().GetBarIndexFromX(x);
     const KLineBar* found = series_.GetBar(bar);
     if (found) SendToView(WM_SHOW_TREND_DAY, static_cast<std::intptr_t>(found->time), std::max(0, series_.IndexFromEnd(bar)));
     return 1;
@@ -1220,12 +1138,30 @@ void CTechPanel::ShowContextMenu(int x, int y) {
   if (chosen != 0 && !OnCommand(chosen)) view_->OnCommand(chosen);
 }
 
+bool CTechPanel::GetAreaBand(POINT& start, POINT& end) const {
+  if (areaPane_ < 0 || (areaEnd_.x == areaStart_.x && areaEnd_.y == areaStart_.y)) return false;
+  start = areaStart_;
+  end = areaEnd_;
+  return true;
+}
+
+void CTechPanel::DragArea(int x, int y) {
+  if (areaPane_ < 0 || areaPane_ >= paneCount_ || !canSelectArea_ || !canSelectArea_()) return;
+  // The band stays inside the plot it started in.
+  const RECT& plot = panes_[areaPane_]->Axis().GetPlotRect();
+  areaEnd_ = POINT{std::clamp(x, plot.left, plot.right - 1), std::clamp(y, plot.top, plot.bottom - 1)};
+  InvalidateArea(&plot, false);
+}
+
 int CTechPanel::OnMouseMove(unsigned flags, int x, int y) {
-  if (flags & (MK_LBUTTON | MK_MBUTTON)) return 0;
+  if (flags & (MK_LBUTTON | MK_MBUTTON)) {
+    DragArea(x, y);
+    return 0;
+  }
   if (x == lastMouseX_ && y == lastMouseY_) return 0;
   lastMouseX_ = x;
   lastMouseY_ = y;
-  if (!fullMode_ || paneCount_ < 1 || barTotal_ < 1) return 0;
+  if (!fullMode_ || paneCount_ < 1 || viewport_.barTotal < 1) return 0;
   const RECT& first = panes_[0]->Axis().GetPlotRect();
   const RECT& last = panes_[paneCount_ - 1]->Axis().GetPlotRect();
   const RECT area{first.left, first.top, last.right, last.bottom};
@@ -1244,7 +1180,7 @@ int CTechPanel::OnMouseMove(unsigned flags, int x, int y) {
     UpdateHover(x, y);
     if (period_ == 1) {
       const auto date = static_cast<uint32_t>(panes_[0]->Axis().GetDateFromX(x));
-      const KLineBar* newest = series_.GetBar(barTotal_ - 1);
+      const KLineBar* newest = series_.GetBar(viewport_.barTotal - 1);
       SendToView(WM_KLINE_CURSOR_DATE, date ? date : (newest ? newest->time : 0), y);
     }
   } else {

@@ -18,6 +18,7 @@
 #include "quillon/objects/BaseObject.h"
 #include "quillon/objects/BaseTable.h"
 #include "quillon/objects/Splitter.h"
+#include "quillon/techanalysis/KLineViewport.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -70,10 +71,6 @@ int BarsToAsk(int barsPerScreen, bool fullMode);
 // The next or previous period of the table (wrapping), for the step codes;
 // any other code stands for itself.
 uint8_t StepPeriodCode(uint8_t current, uint8_t code);
-// Zoom steps of the bar width: +1 from widths 1 and 2, +2 from 3 (up to
-// 51); -1 from 2 and 3, -2 from 4 (down to 1).
-int ZoomInWidth(int width);
-int ZoomOutWidth(int width);
 // The tooltip of an ex-rights marker: "%d(10股)" with the record's date,
 // then each non-zero part (bonus and rights shares, rights price,
 // dividend); empty without a record.
@@ -115,6 +112,8 @@ class CTechPanel : public CBaseObject {
   // day (a date or a packed minute time) selected; nothing without records.
   void ShowExRightsDialog(uint32_t date);
   void ToggleCommonIndicator();
+  // The rubber band of the area selection being dragged; false when none.
+  bool GetAreaBand(POINT& start, POINT& end) const;
   int GetAreaStartBar();
   int GetAreaEndBar();
   CChartAxis* GetDayAxis();
@@ -198,13 +197,13 @@ class CTechPanel : public CBaseObject {
   const std::vector<std::string>& GetCommonNames() const { return commonNames_; }
   const std::array<uint8_t, kKLineRequestSize>& GetLastRequest() const { return lastRequest_; }
   uint8_t GetPeriod() const { return period_; }
-  int GetBarTotal() const { return barTotal_; }
+  int GetBarTotal() const { return viewport_.barTotal; }
   int GetBarsHeld() const { return barsHeld_; }
-  int GetFirstBar() const { return firstBar_; }
-  int GetEndBar() const { return endBar_; }
-  int GetBarsPerScreen() const { return barsPerScreen_; }
-  int GetBarWidth() const { return barWidth_; }
-  int GetCursor() const { return cursor_; }
+  int GetFirstBar() const { return viewport_.firstBar; }
+  int GetEndBar() const { return viewport_.endBar; }
+  int GetBarsPerScreen() const { return viewport_.barsPerScreen; }
+  int GetBarWidth() const { return viewport_.barWidth; }
+  int GetCursor() const { return viewport_.cursor; }
   int GetCursorDate() const { return cursorDate_; }
   int GetSelectedPane() const { return selectedPane_; }
   void SetSelectedPane(int pane) { selectedPane_ = pane; }
@@ -242,7 +241,10 @@ class CTechPanel : public CBaseObject {
   void Repaint();
   RECT BaseRect() const;
   void ShowCursorAt(int index);
-  void MoveRange(int first, int end);
+  // Carries out what a scroll, page or cursor move of the range asks.
+  void Apply(const ViewportMove& move);
+  // The mouse moved with a button down: the area selection's far corner.
+  void DragArea(int x, int y);
   void HideValueBoxAndCursor();
   void UpdateHover(int x, int y);
   void ShowTooltip();
@@ -283,13 +285,8 @@ class CTechPanel : public CBaseObject {
   int switchPane_ = 2;
   int commonIndex_ = 0;
   int paneCount_ = 0;
-  int barTotal_ = 0;
-  int prevTotal_ = 0;
-  int firstBar_ = 0;
-  int endBar_ = 0;
-  int barsPerScreen_ = 0;
-  int barWidth_ = 5;
-  int barGap_ = 1;
+  // The bars on the screen, their width and the cursor bar.
+  CKLineViewport viewport_;
   RECT mainRect_;
   KLineBarSeries series_;
   int barsHeld_ = 0;
@@ -302,7 +299,6 @@ class CTechPanel : public CBaseObject {
   int lastMouseX_ = 0;
   int lastMouseY_ = 0;
   uint8_t infoKind_ = 1;
-  int cursor_ = -1;
   int selectedPane_ = -1;
   float volumeUnit_ = 1;
   POINT areaStart_;

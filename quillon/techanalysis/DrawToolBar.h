@@ -1,0 +1,37 @@
+// The floating drawing-tool bar ("画线工具") of the main frame: 22 buttons,
+// one a drawing tool in tool order, sending 32878 (selection) to 32899
+// (delete) to the active view. The technical views show and hide it and
+// press the button of the tool they have armed.
+#pragma once
+
+#include <QWidget>
+
+#include <string>
+
+class QAction;
+class QToolBar;
+
+class CDrawToolBar : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kButtonCount = 22;
+  // The status text of the tool index's button (0-21).
+  static std::string ButtonText(int index);
+
+  explicit CDrawToolBar(QWidget* frame);
+
+  // The button of the tool index shows pressed, the others not.
+  void SetPressed(int index);
+  // The pressed button's tool index, -1 when none.
+  int GetPressed() const;
+  QAction* GetButton(int index) const;
+  QToolBar* GetToolBar() const { return bar_; }
+
+ signals:
+  // A button was clicked: its command.
+  void Command(unsigned id);
+
+ private:
+  QToolBar* bar_;
+};
