@@ -47,6 +47,7 @@
 #include "quillon/shell/StatusBars.h"
 #include "quillon/shell/ProgramVersion.h"
 #include "quillon/shell/ViewKinds.h"
+#include "quillon/shell/WebTabs.h"
 #include "quillon/tradegw/FastOrderDialog.h"
 #include "quillon/tradegw/JYLogin.h"
 #include "quillon/uikit/AboutDlg.h"
@@ -167,6 +168,9 @@ bool CMainFrame::Create() {
   mdiArea_ = new QMdiArea(centre);
   mdiArea_->setViewMode(QMdiArea::SubWindowView);
   column->addWidget(mdiArea_, 1);
+  webTabs_ = new CWebTabs(*mdiArea_, chrome_, [this](const std::string& address) { return hooks_.openDocument(address); });
+  connect(&chrome_, &UI::CQmvUI::WebTabClicked, webTabs_, &CWebTabs::OnWebTab);
+  connect(&chrome_, &UI::CQmvUI::QuotesTabClicked, webTabs_, &CWebTabs::OnQuotesTab);
   column->addWidget(indexBar_);
   column->addWidget(infoBar_);
   setCentralWidget(centre);

@@ -53,6 +53,7 @@ class CDialogPrompt;
 class CIndexStatusBar;
 class CInfoStatusBar;
 class CStatusBars;
+class CWebTabs;
 
 inline constexpr char kProductTitle[] = "岚曜行情";
 
@@ -216,6 +217,9 @@ class CMainFrame : public QMainWindow,
   CInfoStatusBar* GetInfoBar() const { return infoBar_; }
   CIndexStatusBar* GetIndexBar() const { return indexBar_; }
   CStatusBars& GetStatusBars() { return *statusBars_; }
+  // The skinned chrome and the windows of its web tabs.
+  UI::CQmvUI& GetChrome() { return chrome_; }
+  CWebTabs* GetWebTabs() const { return webTabs_; }
   // The broadcast prompt, hidden until the server broadcasts.
   CDialogPrompt* GetPrompt() const { return prompt_; }
   // Command 32814: the communication options, modal; after OK the
@@ -336,6 +340,7 @@ class CMainFrame : public QMainWindow,
   QMdiArea* mdiArea_ = nullptr;        // owned by the window's centre
   CInfoStatusBar* infoBar_ = nullptr;  // owned by the window's centre
   CIndexStatusBar* indexBar_ = nullptr;  // owned by the window's centre
+  CWebTabs* webTabs_ = nullptr;          // owned by the view area
   std::vector<CBaseView*> views_;      // owned by their sub-windows
   CQuotationView* homeView_ = nullptr;      // one of views_
   int m_nAnalysisMode = 0;
