@@ -2,16 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/Registry.h"
-#include "testing/TestSupport.h"
+#include "testing/StandInPrograms.h"
 
 namespace {
 
@@ -35,24 +30,10 @@ TEST(ShellOpenDocument, CommandWordsKeepQuotedBlanks) {
   EXPECT_TRUE(SplitCommandLine("  ").empty());
 }
 
-// Stand-in programs in a folder of their own write their arguments into a
-// FIFO; reading it to its end waits for them without a sleep.
+// No desktop opener and no browser on the search path unless a test adds
+// one.
 class ShellOpenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = hollis::test::MakeTempDir("shellopen");
-    fifo_ = dir_ + "/fifo";
-    ASSERT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
-    savedPath_ = std::getenv("PATH");
-    setenv("PATH", dir_.c_str(), 1);
-  }
-  void TearDown() override { setenv("PATH", savedPath_.c_str(), 1); }
-
-  void AddProgram(const std::string& name) {
-    const std::string path = dir_ + "/" + name;
-    std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$#\" \"$@\" > '" << fifo_ << "'\n";
-    ASSERT_EQ(chmod(path.c_str(), 0700), 0);
-  }
   void RegisterBrowser(const std::string& command) {
     platform::RegKey key;
     ASSERT_EQ(key.Create(platform::RegRoot::CurrentUser, std::string(kClassesKey) + "\\.htm"), platform::kRegSuccess);
@@ -61,36 +42,29 @@ class ShellOpenTest : public ::testing::Test {
               platform::kRegSuccess);
     key.SetStringValue("", command);
   }
-  std::string Started() {
-    std::ifstream in(fifo_);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
 
-  std::string dir_, fifo_, savedPath_;
+  hollis::test::StandInPrograms programs{hollis::test::StandInPrograms::Path::kOnly};
 };
 
 TEST_F(ShellOpenTest, DesktopOpenerFirstThenTheRegisteredBrowserWithTheTargetWhole) {
   const std::string target = "http://example.com/a b\"c";
   EXPECT_EQ(ShellOpenDocument(target), kShellNoAssociation) << "no opener and no registered browser";
 
-  AddProgram("web browser");
-  RegisterBrowser("\"" + dir_ + "/web browser\" --new-tab \"%1\"");
+  RegisterBrowser("\"" + programs.Add("web browser") + "\" --new-tab \"%1\"");
   EXPECT_GT(ShellOpenDocument(target), kShellOpenFailed);
-  EXPECT_EQ(Started(), dir_ + "/web browser\n2\n--new-tab\n" + target + "\n");
+  EXPECT_EQ(programs.Started(), "2\n--new-tab\n" + target + "\n");
 
-  AddProgram("xdg-open");
+  programs.Add("xdg-open");
   EXPECT_GT(ShellOpenDocument(target), kShellOpenFailed);
-  EXPECT_EQ(Started(), dir_ + "/xdg-open\n1\n" + target + "\n");
+  EXPECT_EQ(programs.Started(), "1\n" + target + "\n");
 
   EXPECT_FALSE(OpenInBrowser("file:///etc/passwd"));
   EXPECT_TRUE(OpenInBrowser("https://example.com/"));
-  EXPECT_EQ(Started(), dir_ + "/xdg-open\n1\nhttps://example.com/\n");
+  EXPECT_EQ(programs.Started(), "1\nhttps://example.com/\n");
 }
 
 TEST_F(ShellOpenTest, RegisteredBrowserThatCannotStartReportsFileNotFound) {
-  RegisterBrowser("\"" + dir_ + "/missing\" \"%1\"");
+  RegisterBrowser("\"" + programs.Folder() + "/missing\" \"%1\"");
   EXPECT_EQ(ShellOpenDocument("http://example.com/"), kShellFileNotFound);
 }
 
