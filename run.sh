@@ -50,7 +50,9 @@ start_program() {
   mkdir -p "$(dirname "$screenshot")"
   local shot
   shot=$(cd "$(dirname "$screenshot")" && pwd)/$(basename "$screenshot")
-  QT_QPA_PLATFORM=offscreen HOLLIS_SCREENSHOT=$shot "$@"
+  # Offscreen the web views render in software; their engine's sandbox
+  # refuses to start as root.
+  QT_QPA_PLATFORM=offscreen QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu" HOLLIS_SCREENSHOT=$shot "$@"
   echo "saved $shot"
 }
 

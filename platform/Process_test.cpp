@@ -1,5 +1,6 @@
 #include "platform/Process.h"
 
+#include "testing/StandInPrograms.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -58,26 +59,13 @@ TEST(Process, RunReturnsTheExitCode) {
   EXPECT_FALSE(platform::StartProgram("/no/such/program", {}));
 }
 
-// OpenDocument hands the target to xdg-open as one argument. A stand-in
-// xdg-open early in PATH writes its arguments into a FIFO; reading the FIFO
-// to its end waits for it without a sleep.
+// OpenDocument hands the target to xdg-open as one argument.
 TEST(Process, OpenDocumentPassesTheTargetWhole) {
-  const std::string dir = hollis::test::MakeTempDir("open");
-  const std::string fifo = dir + "/fifo";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  {
-    std::ofstream script(dir + "/xdg-open");
-    script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << fifo << "'\n";
-  }
-  ASSERT_EQ(chmod((dir + "/xdg-open").c_str(), 0700), 0);
-  const std::string savedPath = std::getenv("PATH");
-  setenv("PATH", (dir + ":" + savedPath).c_str(), 1);
-
+  hollis::test::StandInPrograms programs;
+  programs.Add("xdg-open");
   const std::string target = "/tmp/a report \"final\" $(id).pdf";
-  const bool started = platform::OpenDocument(target);
-  setenv("PATH", savedPath.c_str(), 1);
-  ASSERT_TRUE(started);
-  EXPECT_EQ(ReadAll(fifo), "1\n" + target + "\n");
+  ASSERT_TRUE(platform::OpenDocument(target));
+  EXPECT_EQ(programs.Started(), "1\n" + target + "\n");
 }
 
 // The secret reaches the child through the descriptor its variable names,

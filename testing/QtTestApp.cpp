@@ -1,5 +1,6 @@
 // Linked into the tests of Qt targets: runs them under a QApplication on
-// the offscreen platform.
+// the offscreen platform. Web views render in software, and their engine
+// runs without its sandbox, which refuses to start as root.
 #include "testing/TestSupport.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ namespace {
 const bool registered = [] {
   hollis::test::SetAppFactory([](int& argc, char** argv) -> std::shared_ptr<void> {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu", 0);
     return std::make_shared<QApplication>(argc, argv);
   });
   return true;

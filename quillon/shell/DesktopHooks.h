@@ -7,21 +7,18 @@
 #include <QDialog>
 #include <QMenu>
 #include <QPoint>
-#include <QUrl>
 
 #include <functional>
 #include <string>
 
-#include "platform/Process.h"
+#include "platform/qt/WebAddress.h"
+#include "quillon/uikit/ShellOpenDocument.h"
 
 namespace shell {
 
-// True for an http or https address with a host: the only addresses from
-// the server or the settings that are opened or shown.
-inline bool IsWebAddress(const std::string& address) {
-  const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
-  return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") && !url.host().isEmpty();
-}
+// Only http and https addresses from the server or the settings are opened
+// or shown.
+using platform::IsWebAddress;
 
 struct DesktopHooks {
   // The chosen action of the menu shown at the global position, or null.
@@ -31,7 +28,9 @@ struct DesktopHooks {
   // The dialog's result (QDialog::Accepted or Rejected).
   std::function<int(QDialog&)> runDialog = [](QDialog& dialog) { return dialog.exec(); };
   // Opens an address or a file with the desktop's program, as one argument.
-  std::function<bool(const std::string&)> openDocument = platform::OpenDocument;
+  std::function<bool(const std::string&)> openDocument = [](const std::string& target) {
+    return ShellOpenDocument(target) > kShellOpenFailed;
+  };
 };
 
 }  // namespace shell

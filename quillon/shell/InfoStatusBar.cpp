@@ -2,7 +2,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTextBrowser>
 #include <QUrl>
 
 #include <ctime>
@@ -19,6 +18,7 @@
 #include "quillon/shell/FrameMenus.h"
 #include "quillon/shell/StatusOptionDlg.h"
 #include "quillon/uikit/FontColor.h"
+#include "quillon/uikit/HtmlCtrl.h"
 #include "quillon/uikit/TextProgressCtrl.h"
 
 namespace shell {
@@ -69,12 +69,7 @@ void CInfoStatusBar::InitPanes() {
 void CInfoStatusBar::ReloadColors() {
   CStatusBarEx::ReloadColors();
   relayout_ = true;
-  if (news_) {
-    QPalette palette = news_->palette();
-    palette.setColor(QPalette::Base, platform::ToQColor(GetBkColor()));
-    palette.setColor(QPalette::Text, platform::ToQColor(GetTextColor()));
-    news_->setPalette(palette);
-  }
+  if (news_) news_->page()->setBackgroundColor(platform::ToQColor(GetBkColor()));
   if (!progress_) return;
   progress_->setFont(GetBarFont());
   progress_->SetBkColor(GetBkColor());
@@ -126,12 +121,15 @@ void CInfoStatusBar::ShowBar(bool show) { setVisible(show); }
 
 void CInfoStatusBar::LoadScrollNews() {
   if (!news_) {
-    news_ = new QTextBrowser(this);
-    news_->setProperty("ctrlId", kNewsId);
-    news_->setOpenLinks(false);
-    news_->setFrameShape(QFrame::NoFrame);
-    news_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    news_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    news_ = new CHtmlCtrl(this);
+    if (!news_->CreateInParent(kNewsId, this)) {
+      delete news_;
+      news_ = nullptr;
+      return;
+    }
+    news_->GetWebPage().SetOpener([this](const std::string& address) {
+      return GetOwner().GetDesktopHooks().openDocument(address);
+    });
     ReloadColors();
   }
   const std::string menuPath = ServerFilePath(programFolder_, "NETMENU.INI");
@@ -141,24 +139,27 @@ void CInfoStatusBar::LoadScrollNews() {
   const std::string url = sections.empty() ? std::string() : menu.ReadString(kNewsKey, sections.front(), "");
   if (IsWebAddress(url)) {
     if (QString::fromStdString(url).compare(QString::fromStdString(newsLocation_), Qt::CaseInsensitive) == 0) return;
-    NavigateNews(url, QString("<a href=\"%1\">%1</a>").arg(QString::fromStdString(url).toHtmlEscaped()));
+    KeepNewsLocation(url);
+    news_->GetWebPage().Navigate(url);
   } else {
     // The local page, read again every time: the server may have sent a
-    // new one.
+    // new one. It is shown as text, so it reaches no other local file.
     const std::string path = programFolder_ + "/" + platform::kConfigFolderName + "/" + kNewsFile;
     std::vector<uint8_t> bytes;
     platform::ReadWholeFile(platform::ResolvePath(path), bytes);
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    NavigateNews(QUrl::fromLocalFile(QString::fromStdString(path)).toString().toStdString(),
-                 QString::fromStdString(platform::AnsiToUtf8(text)));
+    KeepNewsLocation(QUrl::fromLocalFile(QString::fromStdString(path)).toString().toStdString());
+    // Without a page there is nothing to show, unless an earlier one must
+    // go.
+    if (!bytes.empty() || !news_->url().isEmpty())
+      news_->GetWebPage().ShowText(QString::fromStdString(platform::AnsiToUtf8(text)));
   }
   Relayout();
 }
 
-void CInfoStatusBar::NavigateNews(const std::string& location, const QString& html) {
+void CInfoStatusBar::KeepNewsLocation(const std::string& location) {
   newsLocation_ = location;
   ++newsLoads_;
-  news_->setHtml(html);
 }
 
 void CInfoStatusBar::OnStatusBarOptions() {

@@ -10,8 +10,8 @@
 
 #include "quillon/shell/StatusBarEx.h"
 
+class CHtmlCtrl;
 class CTextProgressCtrl;
-class QTextBrowser;
 
 namespace shell {
 
@@ -54,8 +54,10 @@ class CInfoStatusBar : public CStatusBarEx {
   bool IsSpeedTimerRunning() const { return speedTimer_; }
   void ShowBar(bool show);
   // The news page: the address "滚动新闻" of NETMENU.INI's first section
-  // (web addresses only), else the local SCROLL.HTM.
+  // (web addresses only), else the local SCROLL.HTM. Its links open in the
+  // desktop's browser.
   void LoadScrollNews();
+  CHtmlCtrl* GetNewsControl() const { return news_; }
   const std::string& GetNewsLocation() const { return newsLocation_; }
   int GetNewsLoads() const { return newsLoads_; }
   // The status-bar dialog; after OK the bar applies its speed and flag.
@@ -78,11 +80,11 @@ class CInfoStatusBar : public CStatusBarEx {
   void Relayout();
   void ShowSiteMenu(const QPoint& at);
   void ShowOptionsMenu(const QPoint& at);
-  void NavigateNews(const std::string& location, const QString& html);
+  void KeepNewsLocation(const std::string& location);
 
   std::string programFolder_;
   CTextProgressCtrl* progress_ = nullptr;  // owned as a child
-  QTextBrowser* news_ = nullptr;           // owned as a child
+  CHtmlCtrl* news_ = nullptr;              // owned as a child
   std::string newsLocation_;
   int newsLoads_ = 0;
   bool connected_ = false;

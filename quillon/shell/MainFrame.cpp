@@ -47,6 +47,7 @@
 #include "quillon/shell/StatusBars.h"
 #include "quillon/shell/ProgramVersion.h"
 #include "quillon/shell/ViewKinds.h"
+#include "quillon/shell/WebTabs.h"
 #include "quillon/techanalysis/DrawToolBar.h"
 #include "quillon/tradegw/FastOrderDialog.h"
 #include "quillon/tradegw/JYLogin.h"
@@ -161,6 +162,9 @@ bool CMainFrame::Create() {
   area->setViewMode(QMdiArea::SubWindowView);
   views_->SetArea(area);
   column->addWidget(area, 1);
+  webTabs_ = new CWebTabs(*area, chrome_, [this](const std::string& address) { return hooks_.openDocument(address); });
+  connect(&chrome_, &UI::CQmvUI::WebTabClicked, webTabs_, &CWebTabs::OnWebTab);
+  connect(&chrome_, &UI::CQmvUI::QuotesTabClicked, webTabs_, &CWebTabs::OnQuotesTab);
   column->addWidget(indexBar_);
   column->addWidget(infoBar_);
   setCentralWidget(centre);

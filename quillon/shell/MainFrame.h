@@ -56,6 +56,7 @@ class CDialogPrompt;
 class CIndexStatusBar;
 class CInfoStatusBar;
 class CStatusBars;
+class CWebTabs;
 
 class CMainFrame : public QMainWindow,
                    public platform::MessageWindow,
@@ -216,6 +217,9 @@ class CMainFrame : public QMainWindow,
   CInfoStatusBar* GetInfoBar() const { return infoBar_; }
   CIndexStatusBar* GetIndexBar() const { return indexBar_; }
   CStatusBars& GetStatusBars() { return *statusBars_; }
+  // The skinned chrome and the windows of its web tabs.
+  UI::CQmvUI& GetChrome() { return chrome_; }
+  CWebTabs* GetWebTabs() const { return webTabs_; }
   // The broadcast prompt, hidden until the server broadcasts.
   CDialogPrompt* GetPrompt() const { return prompt_; }
   // Command 32814: the communication options, modal; after OK the
@@ -333,6 +337,7 @@ class CMainFrame : public QMainWindow,
   std::unique_ptr<CFrameCommands> commands_;
   CInfoStatusBar* infoBar_ = nullptr;  // owned by the window's centre
   CIndexStatusBar* indexBar_ = nullptr;  // owned by the window's centre
+  CWebTabs* webTabs_ = nullptr;          // owned by the view area
   int m_bFullScreen = 0;
   CFullScreen fullScreen_;
   DesktopHooks hooks_;

@@ -290,6 +290,12 @@ void CQmvUI::RepaintCaption() {
   if (frame_) frame_->update();
 }
 
+void CQmvUI::SelectTab(int index) {
+  if (index < 0 || index >= kTabCount) return;
+  selectedTab_ = index;
+  RepaintCaption();
+}
+
 void CQmvUI::RepaintItem(const MenuBarItem& item) {
   if (frame_ && WindowWidth() > kNarrowWidth) frame_->update(ToQ(item.rect));
 }

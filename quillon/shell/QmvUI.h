@@ -137,6 +137,8 @@ class CQmvUI : public QObject, public shell::SkinnedChrome {
   void RepaintCaption() override;
 
   int GetSelectedTab() const { return selectedTab_; }
+  // An MDI child of a tab became active: the tab is marked (0 to 4).
+  void SelectTab(int index);
   const std::array<ChromeTab, kTabCount>& GetTabs() const { return tabs_; }
   bool HasMessagingTab() const { return messagingTab_; }
   const std::vector<MenuBarItem>& GetMenuBarItems() const { return items_; }

@@ -10,6 +10,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/settings/ConfigIni.h"
@@ -18,7 +19,9 @@
 #include "quillon/shell/IndexStatusOptDlg.h"
 #include "quillon/shell/InfoStatusBar.h"
 #include "quillon/shell/StatusOptionDlg.h"
+#include "quillon/uikit/HtmlCtrl.h"
 #include "testing/DemoMarket.h"
+#include "testing/PageServer.h"
 #include "testing/TestSupport.h"
 
 namespace {
@@ -184,6 +187,34 @@ TEST_F(IndexTextTest, NewsFollowsTheMenuFileAndReloadsOnlyAChangedAddress) {
   bar.LoadScrollNews();
   EXPECT_EQ(bar.GetNewsLocation().substr(0, 7), "file://");
   EXPECT_NE(bar.GetNewsLocation(), "file:///etc/passwd");
+}
+
+// The news pane shows the page NETMENU.INI names and sends its links to
+// the desktop's browser.
+TEST_F(IndexTextTest, NewsPaneShowsTheServedPage) {
+  hollis::test::PageServer server;
+  server.Serve("/scroll.htm", "<html><head><title>滚动新闻</title></head>"
+                              "<body><a id=more href='https://news.example/more'>更多</a></body></html>");
+  hollis::test::WriteFile(folder + "/config/NETMENU.INI",
+                          platform::Utf8ToAnsi("[资讯(&Z)]\r\n滚动新闻=" + server.Address("/scroll.htm") + "\r\n"));
+  FakeOwner owner;
+  std::vector<std::string> opened;
+  owner.hooks.openDocument = [&](const std::string& address) {
+    opened.push_back(address);
+    return true;
+  };
+  shell::CInfoStatusBar bar(owner, folder, nullptr);
+  ASSERT_TRUE(bar.Create());
+  bar.InitPanes();
+  bar.resize(900, 24);
+  bar.show();
+  CHtmlCtrl* news = bar.GetNewsControl();
+  ASSERT_NE(news, nullptr);
+  EXPECT_EQ(platform::GetControlId(news), shell::CInfoStatusBar::kNewsId);
+  ASSERT_TRUE(platform::WaitUntil([&] { return news->title() == "滚动新闻"; }, 30000));
+  news->page()->runJavaScript("document.getElementById('more').click();");
+  ASSERT_TRUE(platform::WaitUntil([&] { return !opened.empty(); }, 30000));
+  EXPECT_EQ(opened, std::vector<std::string>{"https://news.example/more"});
 }
 
 TEST_F(IndexTextTest, MonitorDialogSavesAtMostThreeStocks) {

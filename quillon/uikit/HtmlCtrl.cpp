@@ -3,7 +3,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimerEvent>
-#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlSchemeHandler>
@@ -19,14 +18,14 @@ bool ParseAppCommand(std::string_view url, std::string& command) {
 }
 
 // Catches the "app:" links before the engine follows them.
-class CHtmlCtrl::Page : public QWebEnginePage {
+class CHtmlCtrl::Page : public CWebPage {
  public:
-  Page(CHtmlCtrl& control) : QWebEnginePage(&control), control_(control) {}
+  Page(CHtmlCtrl& control) : CWebPage(&control), control_(control) {}
 
  protected:
-  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
     std::string command;
-    if (!ParseAppCommand(url.toString().toStdString(), command)) return true;
+    if (!ParseAppCommand(url.toString().toStdString(), command)) return CWebPage::acceptNavigationRequest(url, type, isMainFrame);
     control_.OnAppCmd(command);
     return false;
   }
@@ -51,9 +50,9 @@ class AppSchemeHandler : public QWebEngineUrlSchemeHandler {
   }
 };
 
-CHtmlCtrl::CHtmlCtrl(QWidget* parent) : QWebEngineView(parent) {
-  setPage(new Page(*this));
-  AppSchemeHandler::InstallOn(page()->profile());
+CHtmlCtrl::CHtmlCtrl(QWidget* parent) : QWebEngineView(parent), page_(new Page(*this)) {
+  setPage(page_);
+  AppSchemeHandler::InstallOn(page_->profile());
   connect(this, &QWebEngineView::titleChanged, this, &CHtmlCtrl::TitleChanged);
 }
 

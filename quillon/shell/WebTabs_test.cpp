@@ -1,0 +1,110 @@
+// The web tabs of the chrome open their pages in web windows of their own,
+// on pages served by a local server; tabs whose address is no web address
+// open nothing.
+#include "quillon/shell/WebTabs.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/CodePage.h"
+#include "platform/ProgramFolder.h"
+#include "platform/qt/EventLoop.h"
+#include "quillon/monitor/IEView.h"
+#include "quillon/shell/MainFrame.h"
+#include "testing/ImageProbe.h"
+#include "testing/PageServer.h"
+#include "testing/TestSupport.h"
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+constexpr COLORREF kPageColour = RGB(32, 80, 160);
+
+void ClickTab(shell::CMainFrame& frame, UI::CQmvUI& chrome, int index) {
+  frame.grab();  // the tabs get their places when painted
+  const QPoint at = platform::ToQRect(chrome.GetTabs()[static_cast<size_t>(index)].rect).center();
+  QMouseEvent press(QEvent::MouseButtonPress, at, frame.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&frame, &press);
+}
+
+std::string Page(const std::string& title) {
+  return "<html><head><title>" + title + "</title></head><body style='margin:0;background:#2050a0'>"
+         "<h1 style='color:white'>" + title + "</h1></body></html>";
+}
+
+TEST(WebTabs, WebTabsOpenTheirPagesAndOnlyWebAddresses) {
+  hollis::test::PageServer server;
+  server.Serve("/news.htm", Page("资讯中心"));
+  server.Serve("/firm.htm", Page("岚曜网站"));
+  hollis::test::WriteFile(platform::ProgramFolder() + "/config/tab.ini",
+                          platform::Utf8ToAnsi("[tab1]\nname=资讯\nurl=" + server.Address("/news.htm") +
+                                               "\n[tab2]\nname=网站\nurl=" + server.Address("/firm.htm") +
+                                               "\n[tab3]\nname=脚本\nurl=javascript:alert(1)\n"
+                                               "[tab4]\nname=文件\nurl=file:///etc/passwd\n"));
+  shell::CMainFrame frame(platform::ProgramFolder(), shell::QuoteLinkSettings{});
+  ASSERT_TRUE(frame.Create());
+  std::vector<std::string> opened;
+  frame.GetDesktopHooksToSet().openDocument = [&](const std::string& address) {
+    opened.push_back(address);
+    return true;
+  };
+  frame.resize(1000, 700);
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  UI::CQmvUI& chrome = frame.GetChrome();
+  shell::CWebTabs& tabs = *frame.GetWebTabs();
+
+  // A script or a local file from tab.ini is refused: no window is made.
+  for (int tab : {3, 4}) {
+    ClickTab(frame, chrome, tab);
+    EXPECT_EQ(tabs.GetWindow(tab), nullptr) << tab;
+  }
+
+  ClickTab(frame, chrome, 1);
+  CIEMdiClientView* news = tabs.GetWindow(1);
+  ASSERT_NE(news, nullptr);
+  EXPECT_EQ(news->GetTabName(), "资讯");
+  ASSERT_TRUE(platform::WaitUntil([&] { return news->GetView()->title() == "资讯中心"; }, kWaitMs));
+  auto* newsFrame = qobject_cast<QMdiSubWindow*>(news->parentWidget());
+  ASSERT_NE(newsFrame, nullptr);
+  EXPECT_TRUE(newsFrame->isMaximized());
+  // The page fills the window below the chrome.
+  const QPoint middle = news->mapTo(&frame, news->rect().center());
+  QImage picture;
+  EXPECT_TRUE(platform::WaitUntil([&] {
+    picture = frame.grab().toImage();
+    return hollis::test::PixelAt(picture, middle.x(), middle.y()) == kPageColour;
+  }, kWaitMs));
+  ASSERT_TRUE(hollis::test::SaveScreenshot(picture, "web_tab.png"));
+
+  // A second tab gets a window of its own; activating the first window
+  // marks its tab again.
+  ClickTab(frame, chrome, 2);
+  ASSERT_NE(tabs.GetWindow(2), nullptr);
+  EXPECT_NE(tabs.GetWindow(2), news);
+  EXPECT_EQ(chrome.GetSelectedTab(), 2);
+  newsFrame->mdiArea()->setActiveSubWindow(newsFrame);
+  EXPECT_EQ(chrome.GetSelectedTab(), 1);
+
+  // The quotes tab hides the web windows; choosing the tab again shows
+  // the same window.
+  ClickTab(frame, chrome, 0);
+  EXPECT_FALSE(newsFrame->isVisible());
+  EXPECT_FALSE(tabs.GetWindow(2)->isVisible());
+  EXPECT_EQ(chrome.GetSelectedTab(), 0);
+  ClickTab(frame, chrome, 1);
+  EXPECT_EQ(tabs.GetWindow(1), news);
+  EXPECT_TRUE(newsFrame->isVisible());
+  EXPECT_EQ(chrome.GetSelectedTab(), 1);
+  EXPECT_TRUE(opened.empty());
+}
+
+}  // namespace
