@@ -1,7 +1,7 @@
 #include "quillon/formula/FormuEngine.h"
 
 #include "quillon/formula/FormuOpTable.h"
-#include "quillon/formula/FormuOptimise.h"
+#include "quillon/formula/FormuScore.h"
 
 #include <algorithm>
 #include <cstring>

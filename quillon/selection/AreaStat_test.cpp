@@ -9,6 +9,7 @@
 #include "quillon/selection/AreaStatDlg.h"
 #include "testing/DemoDirectory.h"
 #include "testing/ImageProbe.h"
+#include "testing/TestSupport.h"
 
 #include <QDateEdit>
 #include <QLabel>

@@ -3,6 +3,7 @@
 #include "quillon/market/store/KLineFiles.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace selection {
 

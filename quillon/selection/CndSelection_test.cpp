@@ -9,18 +9,19 @@
 #include "platform/qt/FindControl.h"
 #include "quillon/formula/Archive.h"
 #include "quillon/formula/DefaultFormuFile.h"
+#include "quillon/market/records/TradingCalendar.h"
 #include "quillon/market/store/KLineFiles.h"
 #include "quillon/monitor/StockPicker.h"
 #include "quillon/selection/ConditionLines.h"
 #include "quillon/selection/FormuCndSelStkDlg.h"
 #include "quillon/uikit/ButtonEx.h"
 #include "quillon/uikit/TextProgressCtrl.h"
-#include "sim/HqDemoHistory.h"
 #include "testing/DemoDirectory.h"
 #include "testing/FakeFrame.h"
 #include "testing/ImageProbe.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QLabel>
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -99,8 +101,25 @@ TEST(CndSelection, ConditionsJoinAsShown) {
   }
 }
 
-// The demo market with day files of its first A shares, as the quote peer
-// serves them, and the condition dialog over it.
+// A stock's day bars of 2009, one a calendar day: a random walk of the
+// seed.
+std::vector<KLineBar> WalkBars(uint32_t seed) {
+  std::vector<KLineBar> bars;
+  float price = 10;
+  for (int month = 1; month <= 12; ++month) {
+    for (int day = 1; day <= DaysInMonth(2009, month); ++day) {
+      seed = seed * 1103515245u + 12345u;
+      const float close = std::max(1.0f, price * (1 + 0.01f * (static_cast<int>((seed >> 16) % 9) - 4)));
+      bars.push_back({static_cast<uint32_t>(20090000 + month * 100 + day), price, std::max(price, close) + 0.05f,
+                      std::min(price, close) - 0.05f, close, 1000.0f + static_cast<float>(seed % 5000), 1e6f});
+      price = close;
+    }
+  }
+  return bars;
+}
+
+// The demo market with day files of its first A shares, and the condition
+// dialog over it.
 class CndSelectionDialog : public ::testing::Test {
  protected:
   static constexpr int kStocks = 120;
@@ -111,7 +130,7 @@ class CndSelectionDialog : public ::testing::Test {
     for (const StockEntry31& listed : demo.GetStocks().GetStocks()) {
       if (listed.key.classCode != first.key.classCode || static_cast<int>(lines.size()) >= kStocks) continue;
       const StockEntry31 stock = frame.directory.FindStockByKey(listed.key);
-      const std::vector<KLineBar> bars = hqsim::DemoDayBars(demo, stock.key);
+      const std::vector<KLineBar> bars = WalkBars(static_cast<uint32_t>(lines.size()) * 7919 + 1);
       const std::vector<uint8_t> reply = BuildKLineReply(0, stock.key, 1, 0, bars.data(), bars.size());
       ASSERT_TRUE(SaveKLineReply(frame.programFolder, reply.data(), reply.size(), true));
       lines.push_back(monitor::StockPicker::ChosenLine(stock));
@@ -124,8 +143,7 @@ class CndSelectionDialog : public ::testing::Test {
     ASSERT_EQ(engine.GetFormuManage().Serialize(reader), Formuate::CFormuManage::ReadResult::kWhole);
     dialog = new selection::CFormuCndSelStkDlg(engine, frame);
     dialog->resize(760, 520);
-    // The demo history ends on its trading date; the range takes its last
-    // half year.
+    // The range takes the second half of the bars' year.
     Picker(selection::CFormuCndSelStkDlg::IDC_START)->setDate(QDate(2009, 6, 1));
     Picker(selection::CFormuCndSelStkDlg::IDC_END)->setDate(QDate(2009, 12, 18));
   }

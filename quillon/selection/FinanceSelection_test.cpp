@@ -17,12 +17,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QPointer>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -112,7 +116,7 @@ class FinanceSelectionDialog : public ::testing::Test {
     table = frame.directory.GetStockTable(first.key.market, first.key.classCode);
     ASSERT_NE(table, nullptr);
     ASSERT_GE(table->GetCount(), 6);
-    // Stocks 0-5: total shares 1000 x (i + 1); stocks 0-4 have earnings.
+    // Stocks 0-5: total shares 1000 x (i + 1), earnings 0.5 a share.
     std::vector<FinanceRecord120> records(6);
     std::vector<std::pair<std::string, int16_t>> profits;
     for (int i = 0; i < 6; ++i) {
@@ -120,7 +124,7 @@ class FinanceSelectionDialog : public ::testing::Test {
       std::memcpy(records[static_cast<size_t>(i)].code, stock.key.code, 6);
       records[static_cast<size_t>(i)].totalShares = 1000.0 * (i + 1);
       lines.push_back(monitor::StockPicker::ChosenLine(stock));
-      if (i < 5) profits.emplace_back(std::string(stock.key.code, 6), 50);
+      profits.emplace_back(std::string(stock.key.code, 6), 50);
     }
     table->SetFinanceRecords(records.data(), records.size());
     const std::vector<uint8_t> file = ProfitFile(profits);
@@ -152,8 +156,7 @@ class FinanceSelectionDialog : public ::testing::Test {
 };
 
 TEST_F(FinanceSelectionDialog, SelectsStocksByCodeFromFixtureRecords) {
-  // Total shares above 2500 or below 1500: stocks 0, 2, 3 and 4 (stock 5
-  // has no earnings record and is never selected; stock 1 has 2000).
+  // Total shares above 2500 or below 1500: all but stock 1, which has 2000.
   AddCondition(0, selection::kGreater, "2500", false);
   AddCondition(0, selection::kLess, "1500", true);
   EXPECT_EQ(platform::FindControlAs<QLabel>(dialog, selection::CCwsjSelStkDlg::IDC_UNIT)->text().toStdString(), "万");
@@ -164,7 +167,7 @@ TEST_F(FinanceSelectionDialog, SelectsStocksByCodeFromFixtureRecords) {
   dialog->AddStocks(scanned);
   dialog->OnRunOrStop();
   ASSERT_TRUE(platform::WaitUntil([&] { return !dialog->IsRunning(); }, 10000));
-  EXPECT_EQ(Results(), (std::vector<std::string>{lines[0], lines[2], lines[3], lines[4]}));
+  EXPECT_EQ(Results(), (std::vector<std::string>{lines[0], lines[2], lines[3], lines[4], lines[5]}));
 
   // Removing the first condition leaves "below 1500" standing alone.
   platform::FindControlAs<QListWidget>(dialog, selection::CSelStkDlgBase::IDC_CONDITIONS)->setCurrentRow(0);
@@ -174,11 +177,20 @@ TEST_F(FinanceSelectionDialog, SelectsStocksByCodeFromFixtureRecords) {
   EXPECT_EQ(Results(), (std::vector<std::string>{lines[0]}));
   EXPECT_EQ(platform::FindControlAs<QLabel>(dialog, 1110)->text().toStdString(), "选中个股数：1");
 
-  // "生成自选" hands the found stock on and shows the user stocks again.
-  int shown = 0;
-  dialog->SetRunDialog([&](QDialog&) { return ++shown, QDialog::Rejected; });
+  // "生成自选" writes the found stock into the block the user chooses and
+  // shows the user stocks again.
+  const std::string config = frame.programFolder + "/config";
+  std::filesystem::create_directories(config);
+  std::ofstream(config + "/UserDef.ini", std::ios::binary) << "[Mine]\r\nkey_temp= \r\n";
+  dialog->SetRunDialog([](QDialog& chooser) {
+    platform::FindControlAs<QListWidget>(&chooser, 1021)->setCurrentRow(0);
+    platform::FindControlAs<QPushButton>(&chooser, 1)->click();
+    return chooser.result();
+  });
   dialog->OnMakeUserStocks();
-  EXPECT_EQ(shown, 1);
+  std::ifstream written(config + "/UserDef.ini", std::ios::binary);
+  const std::string blocks(std::istreambuf_iterator<char>(written), {});
+  EXPECT_NE(blocks.find("0," + lines[0].substr(0, 6) + ";"), std::string::npos) << blocks;
   EXPECT_EQ(frame.calls.back(), "SelectHomeMarket 131");
 
   // Clearing with nothing selected empties the list.

@@ -13,9 +13,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace selection {
 
@@ -148,7 +150,7 @@ bool CFormuCndSelStkDlg::PrepareRun(const std::vector<std::string>& lines, CPara
   // run of it fails on every stock.
   const bool prepared =
       selection->Prepare(engine_, EngineConditions(conditions_.GetConditions()), CParallelRun::CoreCount());
-  job = [keys, selection, prepared, request, folder = frame_.GetProgramFolder()](int64_t item, int worker) mutable {
+  job = [keys, selection, prepared, request, folder = frame_.GetProgramFolder()](int64_t item, int worker) {
     const std::optional<StockKey>& key = (*keys)[static_cast<size_t>(item)];
     if (!prepared || !key) return false;
     BarRequest stock = request;

@@ -8,6 +8,7 @@
 
 #include "quillon/formula/FormuEngine.h"
 #include "quillon/formula/FormuOptimise.h"
+#include "quillon/selection/BarRequest.h"
 #include "quillon/selection/ParallelRun.h"
 #include "quillon/selection/ToolParts.h"
 
