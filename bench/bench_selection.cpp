@@ -8,6 +8,7 @@
 #include "quillon/formula/DefaultFormuFile.h"
 #include "quillon/formula/FormuEngine.h"
 #include "quillon/formula/FormuOptimise.h"
+#include "quillon/market/records/DataPaths.h"
 #include "quillon/market/records/TradingCalendar.h"
 #include "quillon/market/store/KLineFiles.h"
 #include "quillon/selection/CndSelection.h"
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +71,7 @@ const Market& TheMarket() {
       m.keys.push_back(stock.key);
       m.bars.push_back(WalkBars(seed += 101));
       const std::vector<uint8_t> reply = BuildKLineReply(0, stock.key, 1, 0, m.bars.back().data(), kBars);
+      std::filesystem::create_directories(std::filesystem::path(KLineFilePath(m.folder, stock.key, 1)).parent_path());
       SaveKLineReply(m.folder, reply.data(), reply.size(), true);
     }
     return m;

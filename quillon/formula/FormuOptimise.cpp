@@ -87,9 +87,11 @@ void COptimise::Score(int64_t index, int worker) {
   } else {
     ScoreCloseToClose(buy, sell, close, bars_, factor, trades);
   }
-  // A worker takes its combinations in rising order, so a strictly better
-  // score keeps the earliest of equal ones; no number never wins.
-  if (w.bestIndex < 0 ? !std::isnan(factor) : factor > w.bestFactor) {
+  // The earliest of equal scores wins, whatever order the worker takes its
+  // combinations in; no number never wins.
+  const bool better = w.bestIndex < 0 ? !std::isnan(factor)
+                                      : factor > w.bestFactor || (factor == w.bestFactor && index < w.bestIndex);
+  if (better) {
     w.bestFactor = factor;
     w.bestTrades = trades;
     w.bestIndex = index;

@@ -9,6 +9,7 @@
 #include "platform/qt/FindControl.h"
 #include "quillon/formula/Archive.h"
 #include "quillon/formula/DefaultFormuFile.h"
+#include "quillon/market/records/DataPaths.h"
 #include "quillon/market/records/TradingCalendar.h"
 #include "quillon/market/store/KLineFiles.h"
 #include "quillon/monitor/StockPicker.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +134,7 @@ class CndSelectionDialog : public ::testing::Test {
       const StockEntry31 stock = frame.directory.FindStockByKey(listed.key);
       const std::vector<KLineBar> bars = WalkBars(static_cast<uint32_t>(lines.size()) * 7919 + 1);
       const std::vector<uint8_t> reply = BuildKLineReply(0, stock.key, 1, 0, bars.data(), bars.size());
+      std::filesystem::create_directories(std::filesystem::path(KLineFilePath(frame.programFolder, stock.key, 1)).parent_path());
       ASSERT_TRUE(SaveKLineReply(frame.programFolder, reply.data(), reply.size(), true));
       lines.push_back(monitor::StockPicker::ChosenLine(stock));
       keys.push_back(stock.key);
@@ -201,9 +204,11 @@ class CndSelectionDialog : public ::testing::Test {
 };
 
 TEST_F(CndSelectionDialog, SelectsWhatTheEngineSelectsInListOrder) {
-  AddCondition("MA", false);
-  AddCondition("C107", true);
-  AddCondition("KDJ", false);
+  // Each condition asks for an event of the last bar; their union splits
+  // the stocks.
+  AddCondition("C107", false);
+  AddCondition("MA", true);
+  AddCondition("MACD", true);
   dialog->AddStocks(lines);
   dialog->AddStocks({lines.front()});  // listed already
   EXPECT_EQ(platform::FindControlAs<QLabel>(dialog, 1109)->text().toStdString(),

@@ -270,6 +270,11 @@ void CFormuParamOptimizeDlg::LockInputs(bool locked) {
     control->setEnabled(!locked);
 }
 
+void CFormuParamOptimizeDlg::reject() {
+  Stop();
+  QDialog::reject();
+}
+
 void CFormuParamOptimizeDlg::closeEvent(QCloseEvent* event) {
   // The workers read the search this window holds: they end before it goes.
   Stop();

@@ -68,7 +68,8 @@ class CFormuParamOptimizeDlg : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void reject() override { close(); }
+  // Esc: as the close box, the run stops first.
+  void reject() override;
 
  private:
   void Run();

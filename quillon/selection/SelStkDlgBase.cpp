@@ -208,6 +208,11 @@ void CSelStkDlgBase::LockInputs(bool locked) {
   for (QWidget* control : controls) control->setEnabled(!locked);
 }
 
+void CSelStkDlgBase::reject() {
+  Stop();
+  QDialog::reject();
+}
+
 void CSelStkDlgBase::closeEvent(QCloseEvent* event) {
   // The workers read what this window holds: they end before it goes.
   Stop();

@@ -87,7 +87,8 @@ class CSelStkDlgBase : public QDialog {
   virtual std::vector<QWidget*> RunLockedControls() const { return {}; }
 
   void closeEvent(QCloseEvent* event) override;
-  void reject() override { close(); }
+  // Esc: as the close box, the run stops first.
+  void reject() override;
 
   MainFrameServices& frame_;
   RunDialog runDialog_ = ExecDialog;
