@@ -1,5 +1,6 @@
 #include "quillon/selection/AreaStat.h"
 
+#include "platform/Printf.h"
 #include "quillon/market/records/TradingCalendar.h"
 
 #include <algorithm>
@@ -9,13 +10,9 @@
 
 namespace selection {
 
-namespace {
+using platform::Printf;
 
-std::string Printf(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
+namespace {
 
 // A date and time in plain calendar arithmetic (no time zone), or -1 for
 // parts that name none.
@@ -45,12 +42,7 @@ std::string FormatScaled(double value, double divisor, int decimals) {
   if (divisor == 0) return {};
   const double scaled = value / divisor;
   if (decimals == 0) return Printf("%.0lf", scaled);
-  char text[64];
-  if (decimals > 0)
-    std::snprintf(text, sizeof text, "%.*f", decimals, scaled);
-  else
-    std::snprintf(text, sizeof text, "%0*.0f", -decimals, scaled);
-  return text;
+  return decimals > 0 ? Printf("%.*f", decimals, scaled) : Printf("%0*.0f", -decimals, scaled);
 }
 
 bool IsMinuteBarPeriod(int period) {

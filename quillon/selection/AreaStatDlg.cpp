@@ -4,6 +4,7 @@
 #include "platform/qt/FindControl.h"
 #include "quillon/market/model/KLineBarSeries.h"
 #include "quillon/market/settings/SharedHelpers.h"
+#include "quillon/selection/ToolParts.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -17,12 +18,6 @@
 namespace selection {
 
 namespace {
-
-template <typename T>
-T* WithId(T* control, int id) {
-  platform::SetControlId(control, id);
-  return control;
-}
 
 QDate DateOf(int64_t yyyymmdd) {
   return QDate(static_cast<int>(yyyymmdd / 10000), static_cast<int>(yyyymmdd / 100 % 100),

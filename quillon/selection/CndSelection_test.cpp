@@ -162,10 +162,7 @@ class CndSelectionDialog : public ::testing::Test {
   }
 
   std::vector<std::string> Results() const {
-    std::vector<std::string> shown;
-    auto* list = platform::FindControlAs<QListWidget>(dialog, selection::CSelStkDlgBase::IDC_RESULTS);
-    for (int i = 0; i < list->count(); ++i) shown.push_back(list->item(i)->text().toStdString());
-    return shown;
+    return selection::ListLines(platform::FindControlAs<QListWidget>(dialog, selection::CSelStkDlgBase::IDC_RESULTS));
   }
 
   // What the engine selects stock by stock, in list order, over the bars of

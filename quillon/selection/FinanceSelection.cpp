@@ -1,35 +1,22 @@
 #include "quillon/selection/FinanceSelection.h"
 
-#include <cstdio>
+#include "platform/Printf.h"
+
 
 namespace selection {
 
-namespace {
-
-std::string Format(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
-std::string YearText(const char* format, int year) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, year);
-  return text;
-}
-
-}  // namespace
+using platform::Printf;
 
 std::vector<FinanceField> FinanceFields(int year) {
   return {
       {"总股本(万)", "万"},
       {"流通股(万)", "万"},
-      {YearText("每股收益(%d年)", year - 2), "元"},
-      {YearText("每股收益(%d三季)", year - 1), "元"},
-      {YearText("每股收益(%d年)", year - 1), "元"},
-      {YearText("%d一季收益", year), "元"},
-      {YearText("%d中期收益", year), "元"},
-      {YearText("%d三季收益", year), "元"},
+      {Printf("每股收益(%d年)", year - 2), "元"},
+      {Printf("每股收益(%d三季)", year - 1), "元"},
+      {Printf("每股收益(%d年)", year - 1), "元"},
+      {Printf("%d一季收益", year), "元"},
+      {Printf("%d中期收益", year), "元"},
+      {Printf("%d三季收益", year), "元"},
       {"股东权益(亿)", "亿元"},
       // Net assets per share are money, not a ratio.
       {"调整后每股净资产", "元"},
@@ -91,7 +78,7 @@ bool StockMatches(const FinanceFigures& figures, const std::vector<FinanceCondit
     switch (condition.comparison) {
       case kGreater: outcome = value > condition.value; break;
       case kLess: outcome = value < condition.value; break;
-      case kEqual: outcome = Format("%.2f", value) == Format("%.2f", condition.value); break;
+      case kEqual: outcome = Printf("%.2f", value) == Printf("%.2f", condition.value); break;
       default: break;
     }
     result = condition.join == 0 ? result && outcome : result || outcome;
@@ -103,7 +90,7 @@ std::string FinanceConditionText(const FinanceCondition& condition, const std::v
   const bool known = condition.field >= 0 && condition.field < static_cast<int>(fields.size());
   const int comparison = condition.comparison >= 0 && condition.comparison <= 2 ? condition.comparison : 0;
   return (known ? fields[static_cast<size_t>(condition.field)].text : std::string()) + kComparisonWords[comparison] +
-         Format("%.02f", condition.value) + (known ? fields[static_cast<size_t>(condition.field)].unit : std::string());
+         Printf("%.02f", condition.value) + (known ? fields[static_cast<size_t>(condition.field)].unit : std::string());
 }
 
 }  // namespace selection

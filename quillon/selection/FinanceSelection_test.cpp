@@ -142,10 +142,7 @@ class FinanceSelectionDialog : public ::testing::Test {
   }
 
   std::vector<std::string> Results() const {
-    std::vector<std::string> shown;
-    auto* list = platform::FindControlAs<QListWidget>(dialog, selection::CSelStkDlgBase::IDC_RESULTS);
-    for (int i = 0; i < list->count(); ++i) shown.push_back(list->item(i)->text().toStdString());
-    return shown;
+    return selection::ListLines(platform::FindControlAs<QListWidget>(dialog, selection::CSelStkDlgBase::IDC_RESULTS));
   }
 
   DemoMarket demo;

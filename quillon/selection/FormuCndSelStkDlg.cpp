@@ -1,5 +1,6 @@
 #include "quillon/selection/FormuCndSelStkDlg.h"
 
+#include "platform/Printf.h"
 #include "platform/qt/FindControl.h"
 #include "quillon/objects/MainFrameServices.h"
 #include "quillon/selection/CndSelection.h"
@@ -14,7 +15,6 @@
 #include <QPushButton>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -103,9 +103,7 @@ void CFormuCndSelStkDlg::OnAddCondition() {
   for (int k = 0; k < kShownParams; ++k) {
     if (paramEdits_[k]->isHidden()) continue;
     values.push_back(paramEdits_[k]->text().toFloat());
-    char text[64];
-    std::snprintf(text, sizeof text, "%.0f,", values.back());
-    params += text;
+    params += platform::Printf("%.0f,", values.back());
   }
   if (!params.empty()) params = "(" + params.substr(0, params.size() - 1) + ")";
   conditions_.Add(condition, name + params);

@@ -1,6 +1,7 @@
 #include "quillon/selection/FormuParamOptimizeDlg.h"
 
 #include "platform/MessageBox.h"
+#include "platform/Printf.h"
 #include "platform/qt/FindControl.h"
 #include "quillon/market/model/KLineBarSeries.h"
 #include "quillon/market/store/KLineFiles.h"
@@ -20,7 +21,6 @@
 #include <QTableWidget>
 #include <QTimer>
 
-#include <cstdio>
 
 namespace selection {
 
@@ -30,17 +30,7 @@ constexpr int kDefaultSeconds = 31536000;  // 365 days
 // Combinations a worker takes at a time.
 constexpr int64_t kChunk = 16;
 
-template <typename T>
-T* WithId(T* control, int id) {
-  platform::SetControlId(control, id);
-  return control;
-}
-
-QString Printf(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return QString::fromUtf8(text);
-}
+QString Printf(const char* format, double value) { return QString::fromStdString(platform::Printf(format, value)); }
 
 }  // namespace
 

@@ -19,12 +19,6 @@ namespace selection {
 
 namespace {
 
-template <typename T>
-T* WithId(T* control, int id) {
-  platform::SetControlId(control, id);
-  return control;
-}
-
 // Stocks a worker takes at a time: small enough that the cores finish
 // together, large enough that taking them costs nothing.
 constexpr int64_t kChunk = 8;

@@ -3,6 +3,8 @@
 // count, the stock picker, and making a user-stock class of stocks found.
 #pragma once
 
+#include "platform/qt/FindControl.h"
+
 #include <QDialog>
 #include <QPalette>
 
@@ -25,6 +27,13 @@ namespace selection {
 // the user through it.
 using RunDialog = std::function<int(QDialog&)>;
 inline int ExecDialog(QDialog& dialog) { return dialog.exec(); }
+
+// The control with its control id.
+template <typename T>
+T* WithId(T* control, int id) {
+  platform::SetControlId(control, id);
+  return control;
+}
 
 // Formulas of a type, "name,description", at most 1000, the first chosen.
 void FillFormulaCombo(QComboBox* combo, CFormuEngine& engine, int type);
