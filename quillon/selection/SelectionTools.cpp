@@ -20,6 +20,10 @@ Dialog* CSelectionTools::Show(QPointer<Dialog>& dialog, Dialog* made) {
   return dialog.data();
 }
 
+CFormuCndSelStkDlg* CSelectionTools::GetConditionSelection() const { return condition_.data(); }
+CCwsjSelStkDlg* CSelectionTools::GetFinanceSelection() const { return finance_.data(); }
+CFormuParamOptimizeDlg* CSelectionTools::GetParamOptimize() const { return optimise_.data(); }
+
 CFormuCndSelStkDlg* CSelectionTools::ShowConditionSelection(CFormuEngine* engine) {
   if (!engine) return nullptr;
   return Show(condition_, condition_ ? nullptr : new CFormuCndSelStkDlg(*engine, frame_, parent_));

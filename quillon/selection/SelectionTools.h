@@ -27,9 +27,10 @@ class CSelectionTools {
   CCwsjSelStkDlg* ShowFinanceSelection();
   CFormuParamOptimizeDlg* ShowParamOptimize(CFormuEngine* engine);
 
-  CFormuCndSelStkDlg* GetConditionSelection() const { return condition_.data(); }
-  CCwsjSelStkDlg* GetFinanceSelection() const { return finance_.data(); }
-  CFormuParamOptimizeDlg* GetParamOptimize() const { return optimise_.data(); }
+  // The open windows; null when closed or never made.
+  CFormuCndSelStkDlg* GetConditionSelection() const;
+  CCwsjSelStkDlg* GetFinanceSelection() const;
+  CFormuParamOptimizeDlg* GetParamOptimize() const;
 
  private:
   template <typename Dialog>
