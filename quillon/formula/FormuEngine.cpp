@@ -1,6 +1,7 @@
 #include "quillon/formula/FormuEngine.h"
 
 #include "quillon/formula/FormuOpTable.h"
+#include "quillon/formula/FormuScore.h"
 
 #include <algorithm>
 #include <cstring>
@@ -439,50 +440,11 @@ int32_t ListOfRunType(int32_t type) {
   return 0;
 }
 
-// Element i of a statement's value; a single value counts on every bar.
-inline double At(const FormuValue& value, int32_t i) { return value.series ? value.elements[i] : value.elements[0]; }
-
-// The profit scan of a trading system. A completed trade buys at the open
-// after the buy bar and sells at the open after the sell bar, or at the
-// close when the sell falls on the last bar; a buy left open is valued at
-// the last close without counting as a trade. `firstRun` scores the first
-// combination of an optimisation, which values a sell before the last bar
-// against the close after the buy bar.
-void ScoreOpenToOpen(const FormuValue& buy, const FormuValue& sell, const std::vector<double>& open,
-                     const std::vector<double>& close, int32_t bars, bool firstRun, double& factor,
-                     double& trades) {
-  const int32_t last = bars - 1;
-  for (int32_t i = 0; i < bars; ++i) {
-    if (At(buy, i) == 0) continue;
-    int32_t j = i + 1;
-    while (j < bars && At(sell, j) == 0) ++j;
-    if (j >= bars) {
-      if (i != last) factor *= close[last] / open[i + 1];
-      return;
-    }
-    if (j < last)
-      factor *= open[j + 1] / (firstRun ? close[i + 1] : open[i + 1]);
-    else
-      factor *= close[j] / open[i + 1];
-    trades += 1;
-    i = j;  // the scan goes on after the sell bar
-  }
-}
-
-// The close-to-close scan of the later combinations of an optimisation:
-// only completed trades count.
-void ScoreCloseToClose(const FormuValue& buy, const FormuValue& sell, const std::vector<double>& close,
-                       int32_t bars, double& factor, double& trades) {
-  for (int32_t i = 0; i < bars; ++i) {
-    if (At(buy, i) == 0) continue;
-    int32_t j = i + 1;
-    while (j < bars && At(sell, j) == 0) ++j;
-    if (j >= bars) return;
-    factor *= close[j] / close[i];
-    trades += 1;
-    i = j;
-  }
-}
+// The scans of a trading system's signals, shared with the parameter
+// search spread over threads.
+using formu::ValueAt;
+using formu::ScoreCloseToClose;
+using formu::ScoreOpenToOpen;
 
 }  // namespace
 
@@ -538,7 +500,7 @@ bool CFormuEngine::BuildResult(int32_t type) {
       for (size_t t = 0; t < outputs; ++t) {
         const FormuValue& statement = run_.Value(finals[t]);
         double* block = blocks + t * bars;
-        for (int32_t i = 0; i < bars; ++i) block[i] = At(statement, i);
+        for (int32_t i = 0; i < bars; ++i) block[i] = ValueAt(statement, i);
       }
       return true;
     }

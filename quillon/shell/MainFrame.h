@@ -34,6 +34,7 @@
 #include "quillon/shell/QuoteLink.h"
 #include "quillon/shell/ReplyDispatcher.h"
 #include "quillon/shell/StatusBarEx.h"
+#include "quillon/selection/SelectionTools.h"
 #include "quillon/tradegw/JYLoginDriver.h"
 #include "quillon/tradegw/TradeBridge.h"
 #include "quillon/uikit/FullScreen.h"
@@ -236,6 +237,7 @@ class CMainFrame : public QMainWindow,
   void SendDownloadPacket(std::vector<uint8_t>& packet) override;
   void SendDownloadRequest(std::vector<uint8_t>& packet) override { SendRequest(packet); }
   bool IsQuoteConnected() const override { return link_->IsConnected(); }
+  selection::CSelectionTools& GetSelectionTools() { return selectionTools_; }
   // The scheme chooser of command 32822 while its window is open.
   CStyleDlg* GetStyleDialog() const { return m_pStyleDlg.data(); }
 
@@ -344,6 +346,8 @@ class CMainFrame : public QMainWindow,
   std::map<unsigned, QPointer<QDialog>> placeholders_;
   QPointer<CStyleDlg> m_pStyleDlg;
   QPointer<CDataDownDlg> m_pDataDownDlg;
+  // Commands 32915-32917: the modeless selection tools.
+  selection::CSelectionTools selectionTools_{*this, this, hooks_.runDialog};
   std::string noticeCaption_;
   bool restoringDefaults_ = false;
   QPointer<CBlockPartOf> blockPartOf_;

@@ -66,6 +66,9 @@
 #include "quillon/shell/IndexStatusOptDlg.h"
 #include "quillon/shell/InfoStatusBar.h"
 #include "quillon/shell/MainFrame.h"
+#include "quillon/selection/CwsjSelStkDlg.h"
+#include "quillon/selection/FormuCndSelStkDlg.h"
+#include "quillon/selection/FormuParamOptimizeDlg.h"
 #include "quillon/shell/PlaceholderView.h"
 #include "quillon/shell/StatusBars.h"
 #include "quillon/shell/ViewKinds.h"
@@ -659,11 +662,20 @@ TEST_F(QuillonTest, RunsTheCommandTable) {
     if (id == 57665 || id == 32804) continue;  // closing and disconnecting are run last
     EXPECT_TRUE(frame->OnCommand(id)) << id;
   }
-  // Dialogs the program does not hold yet open as modeless stand-ins, once.
-  QDialog* placeholder = frame->GetPlaceholderDialog(32917);
-  ASSERT_NE(placeholder, nullptr);
-  frame->OnCommand(32917);
-  EXPECT_EQ(frame->GetPlaceholderDialog(32917), placeholder);
+  // The modeless selection tools are made once and shown again while
+  // their windows are open.
+  selection::CSelectionTools& tools = frame->GetSelectionTools();
+  const std::vector<QDialog*> toolWindows{tools.GetConditionSelection(), tools.GetFinanceSelection(),
+                                          tools.GetParamOptimize()};
+  for (QDialog* tool : toolWindows) ASSERT_NE(tool, nullptr);
+  for (unsigned id : {32915u, 32916u, 32917u}) frame->OnCommand(id);
+  EXPECT_EQ(toolWindows, (std::vector<QDialog*>{tools.GetConditionSelection(), tools.GetFinanceSelection(),
+                                                tools.GetParamOptimize()}));
+  EXPECT_TRUE(toolWindows[0]->isVisible());
+  // A closed tool is forgotten.
+  toolWindows[1]->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(tools.GetFinanceSelection(), nullptr);
   // The scheme chooser is made once and shown again while it is open.
   CStyleDlg* style = frame->GetStyleDialog();
   ASSERT_NE(style, nullptr);

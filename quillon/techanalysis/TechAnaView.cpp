@@ -8,6 +8,7 @@
 #include "quillon/intraday/PricePanelTech.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/settings/IniFile.h"
+#include "quillon/selection/AreaStatDlg.h"
 #include "quillon/market/settings/SharedHelpers.h"
 #include "quillon/quotes/DynamicTable.h"
 #include "quillon/quotes/KLineDetailTable.h"
@@ -485,11 +486,10 @@ bool CTechAnaView::OnCommand(unsigned id) {
       update();
       return true;
     case ID_PROPERTIES: OnSettings(); return true;
+    case ID_AREA_STATISTICS: OnAreaStat(); return true;
     case ID_COLOR_KLINE_FORMULA:
     case ID_TRADE_SYSTEM_FORMULA:
-    case ID_AREA_STATISTICS:
-      // The expert-formula choice and the area statistics dialogs are not
-      // in the program yet.
+      // The expert-formula choice is not in the program yet.
       return true;
     case ID_CLEAR_EXPERT_FORMULAS:
       if (panel_) panel_->ClearExpertFormulas();
@@ -572,6 +572,16 @@ void CTechAnaView::SetToolIndex(int index) {
   toolIndex_ = index;
   // The bar's pressed button follows the armed tool.
   if (CDrawToolBar* bar = GetFrame().GetDrawToolBar()) bar->SetPressed(index);
+}
+
+void CTechAnaView::OnAreaStat() {
+  if (!panel_) return;
+  const int last = panel_->GetAreaEndBar();
+  const int first = panel_->GetAreaStartBar();
+  selection::CAreaStatDlg dialog(first, last, panel_->GetStock(), panel_->GetSeries(), panel_->GetPeriod(),
+                                 GetFrame().GetDirectory(), this);
+  areaStatRunner_(dialog);
+  update();
 }
 
 void CTechAnaView::OnSettings() {

@@ -121,6 +121,8 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
   CEditEx* GetTextEdit() const { return edit_; }
   // The colour dialog of the colour tool; true with a colour chosen.
   void SetColourPicker(std::function<bool(COLORREF&)> picker) { colourPicker_ = std::move(picker); }
+  // Runs the modal interval statistics; a test answers through it.
+  void SetAreaStatRunner(std::function<int(QDialog&)> run) { areaStatRunner_ = std::move(run); }
   // The open option sheet, null when none.
   QDialog* GetOptionSheet() const { return optionSheet_; }
 
@@ -147,6 +149,8 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
   void OnDrawToolBar();
   void SetToolIndex(int index);
   void OnSettings();
+  // The interval statistics of the bars selected in the chart, modal.
+  void OnAreaStat();
   bool OfShownPeriod(const CBasePaint& tool) const;
   bool InList(const CBasePaint* tool) const;
   void SelectToolAt(POINT point);
@@ -188,6 +192,7 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
   std::unique_ptr<TextEdit> textEdit_;
   QPointer<QDialog> optionSheet_;
   std::function<bool(COLORREF&)> colourPicker_;
+  std::function<int(QDialog&)> areaStatRunner_ = [](QDialog& dialog) { return dialog.exec(); };
 };
 
 class CTechAnaViewStock : public CTechAnaView {

@@ -11,6 +11,7 @@
 #include "quillon/objects/TabObj.h"
 #include "quillon/quotes/DynamicTable.h"
 #include "quillon/quotes/MiniPriceDetailTable.h"
+#include "quillon/selection/AreaStatDlg.h"
 #include "quillon/techanalysis/PaintTools.h"
 #include "quillon/techanalysis/TechLayoutOptDlg.h"
 #include "quillon/techanalysis/TechPanel.h"
@@ -331,6 +332,34 @@ TEST(TechAnaView, PeriodCommandsAndHotKeys) {
   t.view->OnCommand(ID_VOLUME_BY_AMOUNT);
   EXPECT_TRUE(t.view->IsCommandChecked(ID_VOLUME_BY_AMOUNT));
   EXPECT_FALSE(t.view->IsCommandChecked(ID_VOLUME_BY_SHARES));
+}
+
+// The area command runs the interval statistics over the bars under the
+// two ends of the drag, and the view repaints afterwards.
+TEST(TechAnaView, AreaCommandRunsTheStatisticsOfTheDraggedBars) {
+  TechView t;
+  CTechPanel& panel = *t.view->GetPanel();
+  const RECT plot = t.KLinePlot();
+  const int y = (plot.top + plot.bottom) / 2;
+  // Neighbouring bars: no menu pops up, the ends stay for the command.
+  panel.OnLButtonDown(MK_LBUTTON, plot.left + 30, y);
+  panel.OnLButtonUp(0, plot.left + 30 + panel.GetBarWidth(), y);
+  const int first = panel.GetAreaStartBar(), last = panel.GetAreaEndBar();
+  ASSERT_EQ(last, first + 1);
+  int shownFirst = -2, shownLast = -2;
+  std::string count;
+  t.view->SetAreaStatRunner([&](QDialog& dialog) {
+    auto& statistics = static_cast<selection::CAreaStatDlg&>(dialog);
+    shownFirst = statistics.GetFirst();
+    shownLast = statistics.GetLast();
+    count = statistics.GetTexts().count;
+    return QDialog::Accepted;
+  });
+  platform::ScriptedMessageBoxes boxes;  // the demo stock has no finance record
+  ASSERT_TRUE(t.view->OnCommand(ID_AREA_STATISTICS));
+  EXPECT_EQ(shownFirst, first);
+  EXPECT_EQ(shownLast, last);
+  EXPECT_EQ(count, "共2组数据");
 }
 
 TEST(TechAnaView, PageKeysWrapForwardOnly) {

@@ -1,0 +1,282 @@
+// Stock selection by formula conditions: the conditions join as the list
+// shows them, a run over the demo market's local files selects what the
+// engine selects stock by stock in list order, a second press of the run
+// button stops it, and the dialog's look during a run.
+#include "quillon/selection/CndSelection.h"
+
+#include "platform/MessageBox.h"
+#include "platform/qt/EventLoop.h"
+#include "platform/qt/FindControl.h"
+#include "quillon/formula/Archive.h"
+#include "quillon/formula/DefaultFormuFile.h"
+#include "quillon/market/records/DataPaths.h"
+#include "quillon/market/records/TradingCalendar.h"
+#include "quillon/market/store/KLineFiles.h"
+#include "quillon/monitor/StockPicker.h"
+#include "quillon/selection/ConditionLines.h"
+#include "quillon/selection/FormuCndSelStkDlg.h"
+#include "quillon/uikit/ButtonEx.h"
+#include "quillon/uikit/TextProgressCtrl.h"
+#include "testing/DemoDirectory.h"
+#include "testing/FakeFrame.h"
+#include "testing/ImageProbe.h"
+
+#include <QComboBox>
+#include <QPointer>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Formuate::CFormu;
+using Formuate::CParam;
+
+FormuCondition Condition(const char* name, int join) {
+  FormuCondition condition{};
+  std::strncpy(condition.name, name, sizeof condition.name - 1);
+  condition.join = join;
+  return condition;
+}
+
+void AddCondition(CFormuEngine& engine, const std::string& name, const std::string& source,
+                  std::vector<CParam> params = {}) {
+  auto formula = std::make_unique<CFormu>();
+  formula->name = name;
+  formula->type = kFormuCondition;
+  formula->source = source;
+  for (const CParam& param : params) formula->params.push_back(std::make_unique<CParam>(param));
+  engine.GetFormuManage().SetRestored(true);
+  ASSERT_TRUE(engine.GetFormuManage().AddFormu(kFormuCondition, std::move(formula)));
+}
+
+TEST(ConditionLines, FirstLineShowsNoConnectorAndJoinsNothing) {
+  selection::CConditionLines<FormuCondition> lines;
+  lines.Add(Condition("A", 1), "A");
+  lines.Add(Condition("B", 1), "B(5)");
+  lines.Add(Condition("C", 0), "C");
+  EXPECT_EQ(lines.GetLines(), (std::vector<std::string>{" A", " or  B(5)", " and C"}));
+  EXPECT_EQ(lines.GetConditions()[0].join, 0);
+  // Removing the first shows the next one without its connector.
+  ASSERT_TRUE(lines.Remove(0));
+  EXPECT_EQ(lines.GetLines(), (std::vector<std::string>{" B(5)", " and C"}));
+  EXPECT_FALSE(lines.Remove(2));
+}
+
+// "A or B and C" reads ((A or B) and C): the connector shown before a
+// condition joins it to what comes before. A and B hold, C does not.
+TEST(CndSelection, ConditionsJoinAsShown) {
+  CFormuEngine engine;
+  AddCondition(engine, "YES", "X=CLOSE>0;");
+  AddCondition(engine, "NO", "X=CLOSE<0;");
+  const std::vector<FormuBar> bars(5, FormuBar{20240102, 10, 11, 9, 10, 100, 1000});
+  const struct {
+    std::vector<FormuCondition> shown;
+    bool hit;
+  } cases[] = {
+      {{Condition("YES", 0), Condition("YES", 1), Condition("NO", 0)}, false},  // (1 or 1) and 0
+      {{Condition("NO", 0), Condition("YES", 1), Condition("YES", 0)}, true},   // (0 or 1) and 1
+      {{Condition("YES", 0), Condition("NO", 0), Condition("YES", 1)}, true},   // (1 and 0) or 1
+      {{Condition("NO", 1)}, false},
+  };
+  for (const auto& c : cases) {
+    selection::CCndSelection selection;
+    ASSERT_TRUE(selection.Prepare(engine, selection::EngineConditions(c.shown), 1));
+    EXPECT_EQ(selection.Evaluate(bars.data(), 5, 0), c.hit);
+    // The engine, given the same records, agrees.
+    const std::vector<FormuCondition> records = selection::EngineConditions(c.shown);
+    engine.SetBarData(bars.data(), 5);
+    const FormuValue* result = nullptr;
+    ASSERT_TRUE(engine.EvaluateConditions(records.data(), static_cast<int32_t>(records.size()), result));
+    EXPECT_EQ(result->elements[0] == 1, c.hit);
+  }
+}
+
+// A stock's day bars of 2009, one a calendar day: a random walk of the
+// seed.
+std::vector<KLineBar> WalkBars(uint32_t seed) {
+  std::vector<KLineBar> bars;
+  float price = 10;
+  for (int month = 1; month <= 12; ++month) {
+    for (int day = 1; day <= DaysInMonth(2009, month); ++day) {
+      seed = seed * 1103515245u + 12345u;
+      const float close = std::max(1.0f, price * (1 + 0.01f * (static_cast<int>((seed >> 16) % 9) - 4)));
+      bars.push_back({static_cast<uint32_t>(20090000 + month * 100 + day), price, std::max(price, close) + 0.05f,
+                      std::min(price, close) - 0.05f, close, 1000.0f + static_cast<float>(seed % 5000), 1e6f});
+      price = close;
+    }
+  }
+  return bars;
+}
+
+// The demo market with day files of its first A shares, and the condition
+// dialog over it.
+class CndSelectionDialog : public ::testing::Test {
+ protected:
+  static constexpr int kStocks = 120;
+
+  void SetUp() override {
+    StockEntry31 first;
+    ASSERT_TRUE(hollis::test::LoadDemoDirectory(frame.directory, frame.programFolder, demo, first));
+    for (const StockEntry31& listed : demo.GetStocks().GetStocks()) {
+      if (listed.key.classCode != first.key.classCode || static_cast<int>(lines.size()) >= kStocks) continue;
+      const StockEntry31 stock = frame.directory.FindStockByKey(listed.key);
+      const std::vector<KLineBar> bars = WalkBars(static_cast<uint32_t>(lines.size()) * 7919 + 1);
+      const std::vector<uint8_t> reply = BuildKLineReply(0, stock.key, 1, 0, bars.data(), bars.size());
+      std::filesystem::create_directories(std::filesystem::path(KLineFilePath(frame.programFolder, stock.key, 1)).parent_path());
+      ASSERT_TRUE(SaveKLineReply(frame.programFolder, reply.data(), reply.size(), true));
+      lines.push_back(monitor::StockPicker::ChosenLine(stock));
+      keys.push_back(stock.key);
+    }
+    // A line whose stock has no local file is no hit.
+    lines.push_back("999999,无此股,沪");
+    const auto bytes = Formuate::DefaultFormuFile();
+    ArchiveReader reader(bytes.data(), bytes.size());
+    ASSERT_EQ(engine.GetFormuManage().Serialize(reader), Formuate::CFormuManage::ReadResult::kWhole);
+    dialog = new selection::CFormuCndSelStkDlg(engine, frame);
+    dialog->resize(760, 520);
+    // The range takes the second half of the bars' year.
+    Picker(selection::CFormuCndSelStkDlg::IDC_START)->setDate(QDate(2009, 6, 1));
+    Picker(selection::CFormuCndSelStkDlg::IDC_END)->setDate(QDate(2009, 12, 18));
+  }
+  QDateEdit* Picker(int id) const { return platform::FindControlAs<QDateEdit>(dialog, id); }
+  void TearDown() override { delete dialog.data(); }
+
+  // Chooses a condition formula and adds it with the join.
+  void AddCondition(const char* name, bool orJoin) {
+    auto* formula = platform::FindControlAs<QComboBox>(dialog, selection::CFormuCndSelStkDlg::IDC_FORMULA);
+    formula->setCurrentIndex(formula->findText(QString(name) + ",", Qt::MatchStartsWith));
+    platform::FindControlAs<QRadioButton>(dialog, orJoin ? 1143 : 1142)->setChecked(true);
+    dialog->OnAddCondition();
+  }
+
+  std::vector<std::string> Results() const {
+    return selection::ListLines(platform::FindControlAs<QListWidget>(dialog, selection::CSelStkDlgBase::IDC_RESULTS));
+  }
+
+  // What the engine selects stock by stock, in list order, over the bars of
+  // the dialog's range.
+  std::vector<std::string> EngineSelection() {
+    std::vector<FormuCondition> shown = dialog->GetConditions().GetConditions();
+    const std::vector<FormuCondition> records = selection::EngineConditions(shown);
+    selection::BarRequest request;
+    request.period = 1;
+    request.start = selection::DateToBarTime(
+        selection::PickerTime(Picker(selection::CFormuCndSelStkDlg::IDC_START)), 1, true, frame.directory);
+    request.end = selection::DateToBarTime(selection::PickerTime(Picker(selection::CFormuCndSelStkDlg::IDC_END)), 1,
+                                           false, frame.directory);
+    std::vector<std::string> chosen;
+    for (size_t s = 0; s < keys.size(); ++s) {
+      request.key = keys[s];
+      KLineBarSeries series;
+      if (!LoadDayBarsWithExRights(frame.programFolder, reinterpret_cast<const uint8_t*>(&request), sizeof request,
+                                   series))
+        continue;
+      engine.SetBarData(series.GetBars(), series.GetCount());
+      const FormuValue* result = nullptr;
+      if (engine.EvaluateConditions(records.data(), static_cast<int32_t>(records.size()), result) &&
+          result->elements[0] == 1)
+        chosen.push_back(lines[s]);
+    }
+    return chosen;
+  }
+
+  DemoMarket demo;
+  hollis::test::FakeFrame frame;
+  CFormuEngine engine;
+  std::vector<std::string> lines;
+  std::vector<StockKey> keys;
+  QPointer<selection::CFormuCndSelStkDlg> dialog;
+};
+
+TEST_F(CndSelectionDialog, SelectsWhatTheEngineSelectsInListOrder) {
+  // Each condition asks for an event of the last bar; their union splits
+  // the stocks.
+  AddCondition("C107", false);
+  AddCondition("MA", true);
+  AddCondition("MACD", true);
+  dialog->AddStocks(lines);
+  dialog->AddStocks({lines.front()});  // listed already
+  EXPECT_EQ(platform::FindControlAs<QLabel>(dialog, 1109)->text().toStdString(),
+            "股票总数: " + std::to_string(lines.size()));
+
+  dialog->OnRunOrStop();
+  ASSERT_TRUE(platform::WaitUntil([&] { return !dialog->IsRunning(); }, 20000));
+  const std::vector<std::string> expected = EngineSelection();
+  EXPECT_EQ(Results(), expected);
+  EXPECT_EQ(platform::FindControlAs<QLabel>(dialog, 1110)->text().toStdString(),
+            "选中个股数：" + std::to_string(expected.size()));
+  EXPECT_EQ(platform::FindControlAs<CTextProgressCtrl>(dialog, 1054)->GetText(), "选股完成.");
+  // The check means something only when the market is split.
+  EXPECT_GT(expected.size(), 0u);
+  EXPECT_LT(expected.size(), keys.size());
+}
+
+TEST_F(CndSelectionDialog, RunButtonLatchesAndAPressStopsTheRun) {
+  AddCondition("MA", false);
+  dialog->AddStocks(lines);
+  dialog->show();
+  dialog->OnRunOrStop();
+  // The window while the run goes: the button latched in the light
+  // colour, reading as the abort button, the inputs disabled.
+  auto* run = platform::FindControlAs<CButtonEx>(dialog, 1);
+  ASSERT_TRUE(run->IsPushed());
+  EXPECT_EQ(run->text().toStdString(), "中止选股&B");
+  EXPECT_FALSE(platform::FindControl(dialog, 2)->isEnabled());
+  const QImage picture = dialog->grab().toImage();
+  hollis::test::SaveScreenshot(picture, "selection_running.png");
+  const QPoint corner = run->mapTo(dialog.data(), QPoint(3, 3));
+  EXPECT_EQ(hollis::test::PixelAt(picture, corner.x(), corner.y()),
+            platform::ToColorRef(run->palette().color(QPalette::Light)));
+
+  // A second press stops it at once; what was found so far stays, in order.
+  dialog->OnRunOrStop();
+  EXPECT_FALSE(dialog->IsRunning());
+  EXPECT_FALSE(run->IsPushed());
+  EXPECT_EQ(platform::FindControlAs<CTextProgressCtrl>(dialog, 1054)->GetText(), "选股执行被中止！");
+  const std::vector<std::string> all = EngineSelection();
+  size_t at = 0;
+  for (const std::string& found : Results()) {
+    while (at < all.size() && all[at] != found) ++at;
+    EXPECT_LT(at, all.size()) << found;
+  }
+}
+
+TEST_F(CndSelectionDialog, RefusesToRunWithoutConditionsOrStocksAndKeepsParameterRanges) {
+  platform::ScriptedMessageBoxes boxes;
+  dialog->OnRunOrStop();
+  AddCondition("MA", false);
+  dialog->OnRunOrStop();
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(boxes.Shown()[0].text, "请选择选股条件！");
+  EXPECT_EQ(boxes.Shown()[1].text, "请选择股票！");
+  EXPECT_FALSE(dialog->IsRunning());
+
+  // A value outside the parameter's range shows in the line but is not
+  // kept as the formula's value.
+  CFormu* ma = engine.FindFormu(kFormuCondition, "MA");
+  ASSERT_NE(ma, nullptr);
+  const float kept = ma->params[0]->current;
+  auto* edit = platform::FindControlAs<QLineEdit>(dialog, selection::CFormuCndSelStkDlg::IDC_PARAM_EDIT);
+  edit->setText(QString::number(ma->params[0]->maximum + 100));
+  AddCondition("MA", true);
+  EXPECT_NE(dialog->GetConditions().GetLines()[1].find(std::to_string(static_cast<int>(ma->params[0]->maximum) + 100)),
+            std::string::npos);
+  EXPECT_EQ(ma->params[0]->current, kept);
+  edit->setText(QString::number(ma->params[0]->minimum));
+  AddCondition("MA", true);
+  EXPECT_EQ(ma->params[0]->current, ma->params[0]->minimum);
+}
+
+}  // namespace

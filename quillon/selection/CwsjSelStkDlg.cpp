@@ -1,0 +1,97 @@
+#include "quillon/selection/CwsjSelStkDlg.h"
+
+#include "platform/qt/FindControl.h"
+#include "quillon/objects/MainFrameServices.h"
+#include "quillon/selection/BarRequest.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabBar>
+
+#include <memory>
+#include <optional>
+
+namespace selection {
+
+CCwsjSelStkDlg::CCwsjSelStkDlg(MainFrameServices& frame, QWidget* parent) : CSelStkDlgBase(frame, parent) {
+  setWindowTitle("基本面选股");
+  tab_ = new QTabBar;
+  platform::SetControlId(tab_, IDC_TAB);
+  tab_->addTab("基本资料");
+  fieldList_ = new QListWidget;
+  platform::SetControlId(fieldList_, IDC_FIELDS);
+  comparison_ = new QComboBox;
+  platform::SetControlId(comparison_, IDC_COMPARISON);
+  for (const char* word : kComparisonWords) comparison_->addItem(QString::fromUtf8(word));
+  value_ = new QLineEdit("0");
+  platform::SetControlId(value_, IDC_VALUE);
+  unit_ = new QLabel("单位");
+  platform::SetControlId(unit_, IDC_UNIT);
+
+  auto* editor = new QWidget;
+  auto* layout = new QGridLayout(editor);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(tab_, 0, 0, 1, 3);
+  layout->addWidget(fieldList_, 1, 0, 1, 3);
+  layout->addWidget(comparison_, 2, 0);
+  layout->addWidget(value_, 2, 1);
+  layout->addWidget(unit_, 2, 2);
+  Build(editor);
+
+  FillFieldList();
+  connect(fieldList_, &QListWidget::currentRowChanged, this, &CCwsjSelStkDlg::OnFieldChosen);
+}
+
+void CCwsjSelStkDlg::FillFieldList() {
+  fields_ = FinanceFields(QDate::currentDate().year());
+  fieldList_->clear();
+  for (const FinanceField& field : fields_) fieldList_->addItem(QString::fromStdString(field.text));
+  fieldList_->setCurrentRow(0);
+  OnFieldChosen();
+}
+
+void CCwsjSelStkDlg::OnFieldChosen() {
+  const int field = fieldList_->currentRow();
+  if (field >= 0 && field < static_cast<int>(fields_.size()))
+    unit_->setText(QString::fromStdString(fields_[static_cast<size_t>(field)].unit));
+}
+
+void CCwsjSelStkDlg::OnAddCondition() {
+  const int field = fieldList_->currentRow();
+  if (field < 0) return;
+  FinanceCondition condition;
+  condition.join = ChosenJoin();
+  condition.comparison = comparison_->currentIndex();
+  condition.field = field;
+  condition.value = value_->text().toDouble();
+  conditions_.Add(condition, FinanceConditionText(condition, fields_));
+  ShowConditionLines(conditions_.GetLines());
+}
+
+void CCwsjSelStkDlg::OnRemoveCondition() {
+  if (conditions_.Remove(SelectedConditionLine())) ShowConditionLines(conditions_.GetLines());
+}
+
+bool CCwsjSelStkDlg::PrepareRun(const std::vector<std::string>& lines, CParallelRun::Job& job) {
+  // The figures are read here, on the window's thread, where quotes are
+  // applied; the workers test copies.
+  auto figures = std::make_shared<std::vector<std::optional<FinanceFigures>>>();
+  for (const std::string& line : lines) {
+    StockEntry31 stock;
+    FinanceFigures found;
+    const bool known = FindStockOfLine(frame_.GetDirectory(), line, stock) &&
+                       LoadFinanceFigures(frame_.GetDirectory(), stock, found);
+    figures->push_back(known ? std::optional(found) : std::nullopt);
+  }
+  job = [figures, conditions = conditions_.GetConditions()](int64_t item, int) {
+    const std::optional<FinanceFigures>& stock = (*figures)[static_cast<size_t>(item)];
+    return stock && StockMatches(*stock, conditions);
+  };
+  return true;
+}
+
+}  // namespace selection
