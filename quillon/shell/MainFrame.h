@@ -17,6 +17,7 @@
 
 #include "platform/qt/MessageWindow.h"
 #include "quillon/market/model/MarketDirectory.h"
+#include "quillon/objects/FrameInfoRequests.h"
 #include "quillon/objects/MainFrameServices.h"
 #include "quillon/quotes/QuickTradeHost.h"
 #include "quillon/shell/DesktopHooks.h"
@@ -121,6 +122,11 @@ class CMainFrame : public QMainWindow,
   void RemoveView(CBaseView* view) override;
   void SubscribeQuotes() override { dispatcher_->SubscribeQuotes(); }
   void SendRequest(std::vector<uint8_t>& body) override;
+  void SendRequestAs(std::vector<uint8_t>& body, uint16_t serial, bool useCache) override {
+    dispatcher_->SendRequest(body.data(), body.size(), serial, useCache);
+  }
+  void SendPacket(std::vector<uint8_t>& body) override { dispatcher_->SendPacket(body.data(), body.size()); }
+  bool IsConnected() const override { return link_->IsConnected(); }
   bool IsCachedReply() const override;
   void SetInfoCaption(const std::string& caption) override;
   void RepaintFrame() override { chrome_.RepaintCaption(); }
@@ -243,7 +249,10 @@ class CMainFrame : public QMainWindow,
   bool HasCurrentSession() const override { return link_->HasCurrentSession(); }
   void ShowNotices(const std::string& caption, int kind, const StockKey& key,
                    const std::vector<InfoIndexEntry>& entries) override;
-  const std::string& GetNoticeCaption() const { return noticeCaption_; }
+  void ShowNoticeText(const uint8_t* reply, size_t length) override;
+  // The pop-up of the tips of the day and urgent notices, null until one
+  // arrived.
+  CMineDlg* GetNoticeDialog() const { return noticeDlg_.data(); }
 
   // UpgradeOffer: the upgrade dialog is not part of the program yet, so a
   // newer version is recorded and the data flow goes on.
@@ -349,7 +358,8 @@ class CMainFrame : public QMainWindow,
   std::map<unsigned, QPointer<QDialog>> placeholders_;
   QPointer<CStyleDlg> m_pStyleDlg;
   QPointer<CDataDownDlg> m_pDataDownDlg;
-  std::string noticeCaption_;
+  CFrameInfoRequests noticeRequests_{*this};
+  QPointer<CMineDlg> noticeDlg_;
   bool restoringDefaults_ = false;
   QPointer<CBlockPartOf> blockPartOf_;
   QPointer<CQuoteBoardView> boardView_;
