@@ -26,11 +26,6 @@ class FakeFrame : public MainFrameServices {
   bool homeListHasStock = false;
   std::vector<std::vector<std::uint8_t>> requests;  // bodies sent, serial unstamped
   bool cachedReply = false;
-  // Requests sent with a serial of the caller's, packets sent as they stand.
-  std::vector<std::uint16_t> serials;
-  std::vector<bool> cacheFlags;
-  std::vector<std::vector<std::uint8_t>> packets;
-  bool connected = false;
 
   const MarketDirectory& GetDirectory() override { return directory; }
   std::string GetProgramFolder() override { return programFolder; }
@@ -41,13 +36,6 @@ class FakeFrame : public MainFrameServices {
   void RemoveView(CBaseView*) override { calls.push_back("RemoveView"); }
   void SubscribeQuotes() override { calls.push_back("SubscribeQuotes"); }
   void SendRequest(std::vector<std::uint8_t>& body) override { requests.push_back(body); }
-  void SendRequestAs(std::vector<std::uint8_t>& body, std::uint16_t serial, bool useCache) override {
-    requests.push_back(body);
-    serials.push_back(serial);
-    cacheFlags.push_back(useCache);
-  }
-  void SendPacket(std::vector<std::uint8_t>& body) override { packets.push_back(body); }
-  bool IsConnected() const override { return connected; }
   bool IsCachedReply() const override { return cachedReply; }
   void SetInfoCaption(const std::string& caption) override { calls.push_back("Caption " + caption); }
   void RepaintFrame() override { calls.push_back("RepaintFrame"); }

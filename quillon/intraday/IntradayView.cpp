@@ -21,7 +21,7 @@ std::unique_ptr<CChartTrend> MakeChart(CIntradayView* view, bool index) {
 // The chart's side of the information marks dialog.
 class CIntradayView::MineDialog : public CInfoMineDialog {
  public:
-  MineDialog(CMineDlgOwner& owner, QWidget* parent) : dialog_(new CMineDlg(owner, parent)) {}
+  MineDialog(InfoRequestPath& owner, QWidget* parent) : dialog_(new CMineDlg(owner, parent)) {}
   virtual ~MineDialog() { delete dialog_.data(); }
 
   void SetStockAndKind(std::uint8_t kind, const StockKey& key) override {

@@ -6,13 +6,13 @@
 #pragma once
 
 #include "quillon/objects/BaseView.h"
+#include "quillon/uikit/BaseUIOptDlg.h"
 
 #include <QPointer>
 
 #include <memory>
 
 class CInfoBrowser;
-class COptPropSheet;
 
 class CF10View : public CBaseView {
   Q_OBJECT

@@ -23,7 +23,7 @@ constexpr std::uint16_t kSerial = 1;
 }  // namespace
 
 CInfoBrowser::CInfoBrowser(CBaseView* view, MainFrameServices& frame, int viewKind, StockEntry31 stock)
-    : CBaseObject(view, &stock), view_(view), frame_(frame), viewKind_(viewKind), splitter_(view) {
+    : CBaseObject(view, &stock), view_(view), frame_(frame), requests_(frame), viewKind_(viewKind), splitter_(view) {
   std::strcpy(m_szClassName, "CInfoBrowser");
 }
 
@@ -110,7 +110,7 @@ void CInfoBrowser::RequestIndex() {
   kind_ = kind;
   const InfoPacket packet = MakeInfoIndexRequest(GetDefaultInfoVendor(folder), static_cast<std::uint8_t>(kind), m_Stock.key);
   std::vector<std::uint8_t> body(packet.begin(), packet.end());
-  frame_.SendRequestAs(body, kSerial, true);
+  requests_.SendInfoRequest(body, kSerial, true);
 }
 
 void CInfoBrowser::SelectEntry(int index) {
@@ -129,10 +129,10 @@ void CInfoBrowser::RequestText(int index) {
     ShowText("");
     return;
   }
-  ShowText(frame_.IsConnected() ? kInfoWaitText : kInfoNoLocalText);
+  ShowText(requests_.IsInfoConnected() ? kInfoWaitText : kInfoNoLocalText);
   pending_ = MakeInfoTextRequest(entries_[static_cast<size_t>(index)], static_cast<std::uint8_t>(kind_), m_Stock.key);
   std::vector<std::uint8_t> body(pending_.begin(), pending_.end());
-  frame_.SendRequestAs(body, kSerial, true);
+  requests_.SendInfoRequest(body, kSerial, true);
 }
 
 void CInfoBrowser::OnIndexReply(const std::uint8_t* reply, std::size_t length) {

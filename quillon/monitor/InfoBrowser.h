@@ -8,6 +8,7 @@
 // list, or after Enter the text; Escape goes back to the list).
 #pragma once
 
+#include "quillon/objects/FrameInfoRequests.h"
 #include "quillon/market/records/DataFiles.h"
 #include "quillon/market/records/InfoPackets.h"
 #include "quillon/objects/BaseObject.h"
@@ -68,6 +69,7 @@ class CInfoBrowser : public CBaseObject {
 
   CBaseView* view_;  // not owned: the view that holds the browser
   MainFrameServices& frame_;
+  CFrameInfoRequests requests_;
   int viewKind_;
   std::unique_ptr<CF10ListTable> list_;
   std::unique_ptr<CText> text_;

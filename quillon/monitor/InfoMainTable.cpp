@@ -41,7 +41,7 @@ std::vector<InfoCategory> ReadInfoCategories(const std::vector<std::uint8_t>& fi
 }
 
 CInfoMainTable::CInfoMainTable(CInfoBrowseView* view, MainFrameServices& frame, StockEntry31 stock)
-    : CTable(view, stock), view_(view), frame_(frame) {
+    : CTable(view, stock), view_(view), frame_(frame), requests_(frame) {
   std::strcpy(m_szClassName, "CInfoMainTable");
   Create(kTableAutoSize | kTableSelect | kTableHLines);
   AddColumn("MainTableCol", 50, GetSchemeColor(kColour), 0x24, 0x3);
@@ -113,12 +113,12 @@ void CInfoMainTable::RequestData(bool useCache) {
   const InfoPacket packet = MakeInfoIndexRequest(GetDefaultInfoVendor(folder), kind_, key);
   std::vector<std::uint8_t> body(packet.begin(), packet.end());
   // The tips of the day come from the server whenever it is there.
-  if (kind_ == kTipsKind && frame_.IsConnected()) {
+  if (kind_ == kTipsKind && requests_.IsInfoConnected()) {
     WriteAt(body.data(), 0, kSerial);
-    frame_.SendPacket(body);
+    requests_.SendInfoPacket(body);
     return;
   }
-  frame_.SendRequestAs(body, kSerial, useCache);
+  requests_.SendInfoRequest(body, kSerial, useCache);
 }
 
 int CInfoMainTable::SetCurSel(int row) {

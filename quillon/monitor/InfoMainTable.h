@@ -4,6 +4,7 @@
 // the titles of its category.
 #pragma once
 
+#include "quillon/objects/FrameInfoRequests.h"
 #include "quillon/objects/Table.h"
 
 #include <cstdint>
@@ -48,6 +49,7 @@ class CInfoMainTable : public CTable {
  private:
   CInfoBrowseView* view_;  // not owned
   MainFrameServices& frame_;
+  CFrameInfoRequests requests_;
   std::vector<InfoCategory> categories_;
   std::uint8_t kind_ = kNoKind;
   int exchangeRows_ = 0;

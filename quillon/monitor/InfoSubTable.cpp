@@ -29,7 +29,7 @@ constexpr Column kColumns[] = {{"序号", 30, 56}, {"日期", 100, 42}, {"时间
 
 CInfoSubTable::CInfoSubTable(CInfoBrowseView* view, MainFrameServices& frame, CInfoMainTable& categories,
                              StockEntry31 stock)
-    : CTable(view, stock), view_(view), frame_(frame), categories_(categories) {
+    : CTable(view, stock), view_(view), frame_(frame), requests_(frame), categories_(categories) {
   std::strcpy(m_szClassName, "CInfoSubTable");
   Create(kStyle);
   for (const Column& column : kColumns) AddColumn(column.caption, column.width, GetSchemeColor(column.colour), 0x24, 0x3);
@@ -82,12 +82,12 @@ void CInfoSubTable::RequestText(int index) {
     if (index >= 0 && index < m_nRowCount && view_) view_->ShowText("");
     return;
   }
-  if (view_) view_->ShowText(frame_.IsConnected() ? kInfoWaitText : kInfoNoLocalText);
+  if (view_) view_->ShowText(requests_.IsInfoConnected() ? kInfoWaitText : kInfoNoLocalText);
   StockKey key{};
   key.market = categories_.GetMarketByte();
   pending_ = MakeInfoTextRequest(entries_[static_cast<size_t>(index)], categories_.GetKind(), key);
   std::vector<std::uint8_t> body(pending_.begin(), pending_.end());
-  frame_.SendRequestAs(body, kSerial, true);
+  requests_.SendInfoRequest(body, kSerial, true);
 }
 
 void CInfoSubTable::OnTextReply(const std::uint8_t* reply, std::size_t length) {

@@ -4,6 +4,7 @@
 // when the item is a web page.
 #pragma once
 
+#include "quillon/objects/FrameInfoRequests.h"
 #include "quillon/market/records/DataFiles.h"
 #include "quillon/market/records/InfoPackets.h"
 #include "quillon/objects/Table.h"
@@ -35,6 +36,7 @@ class CInfoSubTable : public CTable {
  private:
   CInfoBrowseView* view_;  // not owned
   MainFrameServices& frame_;
+  CFrameInfoRequests requests_;
   CInfoMainTable& categories_;
   std::vector<InfoIndexEntry> entries_;
   InfoPacket pending_{};

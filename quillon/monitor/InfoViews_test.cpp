@@ -6,6 +6,7 @@
 #include "quillon/monitor/InfoMainTable.h"
 #include "quillon/monitor/InfoSubTable.h"
 #include "quillon/monitor/RePortView.h"
+#include "quillon/uikit/MineDlg.h"
 
 #include "platform/CodePage.h"
 #include "platform/qt/EventLoop.h"
@@ -34,9 +35,21 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using hollis::test::FakeFrame;
 
+// The main frame with the information requests' road: requests with a
+// serial join the other requests; packets sent as they stand are kept
+// apart.
+struct InfoFrame : FakeFrame, InfoRequestPath {
+  virtual ~InfoFrame() = default;
+  bool connected = false;
+  std::vector<Bytes> packets;
+  bool IsInfoConnected() override { return connected; }
+  void SendInfoRequest(Bytes& packet, std::uint16_t, bool) override { requests.push_back(packet); }
+  void SendInfoPacket(Bytes& packet) override { packets.push_back(packet); }
+};
+
 struct InfoFixture : ::testing::Test {
   DemoMarket demo;
-  FakeFrame frame;
+  InfoFrame frame;
   StockEntry31 first;
 
   void SetUp() override {

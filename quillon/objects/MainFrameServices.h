@@ -48,18 +48,6 @@ class MainFrameServices {
   // Sends a quote request body; the frame stamps its serial and may answer
   // it from the local store. Replies reach the views through OnReply.
   virtual void SendRequest(std::vector<std::uint8_t>& body) = 0;
-  // The same with the serial the caller chooses; without useCache it goes
-  // to the server only.
-  virtual void SendRequestAs(std::vector<std::uint8_t>& body, std::uint16_t serial, bool useCache) {
-    (void)serial;
-    (void)useCache;
-    SendRequest(body);
-  }
-  // Hands a finished packet to the quote session as it stands: no serial,
-  // no local store.
-  virtual void SendPacket(std::vector<std::uint8_t>& body) { (void)body; }
-  // Whether the quote session is connected.
-  virtual bool IsConnected() const { return false; }
   // True while the frame replays a stored reply instead of a live one.
   virtual bool IsCachedReply() const = 0;
   // The text of the information status bar while a view is active.

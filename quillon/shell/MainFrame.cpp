@@ -1098,7 +1098,7 @@ void CMainFrame::ShowNotices(const std::string& caption, int kind, const StockKe
   // One pop-up, made when the first notices arrive; its texts are asked
   // with serial 0, which marks their replies as the frame's.
   if (!noticeDlg_) {
-    noticeDlg_ = new CMineDlg(noticeRequests_, this);
+    noticeDlg_ = new CMineDlg(*this, this);
     noticeDlg_->SetRequestSerial(0);
     // It pops up beside the user's work without taking the keyboard.
     noticeDlg_->setAttribute(Qt::WA_ShowWithoutActivating);

@@ -17,7 +17,6 @@
 
 #include "platform/qt/MessageWindow.h"
 #include "quillon/market/model/MarketDirectory.h"
-#include "quillon/objects/FrameInfoRequests.h"
 #include "quillon/objects/MainFrameServices.h"
 #include "quillon/quotes/QuickTradeHost.h"
 #include "quillon/shell/DesktopHooks.h"
@@ -35,6 +34,7 @@
 #include "quillon/tradegw/JYLoginDriver.h"
 #include "quillon/tradegw/TradeBridge.h"
 #include "quillon/uikit/FullScreen.h"
+#include "quillon/uikit/MineDlg.h"
 #include "quillon/uikit/StyleDlg.h"
 
 class CBlockPartOf;
@@ -69,7 +69,8 @@ class CMainFrame : public QMainWindow,
                    public CQuickTradeHost,
                    public CMiniWindowOwner,
                    public CKeyDlgOwner,
-                   public DataDownloadOwner {
+                   public DataDownloadOwner,
+                   public InfoRequestPath {
   Q_OBJECT
 
  public:
@@ -122,11 +123,6 @@ class CMainFrame : public QMainWindow,
   void RemoveView(CBaseView* view) override;
   void SubscribeQuotes() override { dispatcher_->SubscribeQuotes(); }
   void SendRequest(std::vector<uint8_t>& body) override;
-  void SendRequestAs(std::vector<uint8_t>& body, uint16_t serial, bool useCache) override {
-    dispatcher_->SendRequest(body.data(), body.size(), serial, useCache);
-  }
-  void SendPacket(std::vector<uint8_t>& body) override { dispatcher_->SendPacket(body.data(), body.size()); }
-  bool IsConnected() const override { return link_->IsConnected(); }
   bool IsCachedReply() const override;
   void SetInfoCaption(const std::string& caption) override;
   void RepaintFrame() override { chrome_.RepaintCaption(); }
@@ -240,6 +236,13 @@ class CMainFrame : public QMainWindow,
   bool IsQuoteConnected() const override { return link_->IsConnected(); }
   // The scheme chooser of command 32822 while its window is open.
   CStyleDlg* GetStyleDialog() const { return m_pStyleDlg.data(); }
+
+  // InfoRequestPath: the information views' requests.
+  bool IsInfoConnected() override { return link_->IsConnected(); }
+  void SendInfoRequest(std::vector<uint8_t>& packet, uint16_t serial, bool useCache) override {
+    dispatcher_->SendRequest(packet.data(), packet.size(), serial, useCache);
+  }
+  void SendInfoPacket(std::vector<uint8_t>& packet) override { dispatcher_->SendPacket(packet.data(), packet.size()); }
 
   // FixedFileActions.
   void BuildWebMenu() override;
@@ -358,7 +361,6 @@ class CMainFrame : public QMainWindow,
   std::map<unsigned, QPointer<QDialog>> placeholders_;
   QPointer<CStyleDlg> m_pStyleDlg;
   QPointer<CDataDownDlg> m_pDataDownDlg;
-  CFrameInfoRequests noticeRequests_{*this};
   QPointer<CMineDlg> noticeDlg_;
   bool restoringDefaults_ = false;
   QPointer<CBlockPartOf> blockPartOf_;

@@ -26,7 +26,7 @@ std::string EntryTitle(const InfoIndexEntry& entry) {
 
 }  // namespace
 
-CMineDlg::CMineDlg(CMineDlgOwner& owner, QWidget* parent) : QDialog(parent, Qt::Window), owner_(owner) {
+CMineDlg::CMineDlg(InfoRequestPath& owner, QWidget* parent) : QDialog(parent, Qt::Window), owner_(owner) {
   platform::SetControlId(this, kDialogId);
   setWindowTitle(QString::fromUtf8(kCaption));
   setSizeGripEnabled(true);
@@ -110,7 +110,7 @@ void CMineDlg::OnSelChangeList() {
   if (kind_ == kTipsKind) {
     owner_.SendInfoPacket(packet);
   } else {
-    owner_.SendInfoRequest(packet, serial_);
+    owner_.SendInfoRequest(packet, serial_, true);
   }
 }
 

@@ -22,18 +22,20 @@ class CSplitterControl;
 class QListWidget;
 class QToolBar;
 
-// What the dialog asks of its owner.
-class CMineDlgOwner {
+// The road of the information windows' requests: the main frame's request
+// path and its quote session.
+class InfoRequestPath {
  public:
   virtual bool IsInfoConnected() = 0;
-  // Through the request path: the local store first, then the server.
-  virtual void SendInfoRequest(std::vector<std::uint8_t>& packet, std::uint16_t serial) = 0;
+  // Through the request path with the serial: with useCache the local
+  // store answers first, then the server is asked.
+  virtual void SendInfoRequest(std::vector<std::uint8_t>& packet, std::uint16_t serial, bool useCache) = 0;
   // Straight to the server as it stands (the tips of the day are never
   // answered from the store).
   virtual void SendInfoPacket(std::vector<std::uint8_t>& packet) = 0;
 
  protected:
-  ~CMineDlgOwner() = default;
+  ~InfoRequestPath() = default;
 };
 
 class CMineDlg : public QDialog {
@@ -48,7 +50,7 @@ class CMineDlg : public QDialog {
   // The tips of the day: asked straight of the server.
   static constexpr std::uint8_t kTipsKind = 2;
 
-  CMineDlg(CMineDlgOwner& owner, QWidget* parent);
+  CMineDlg(InfoRequestPath& owner, QWidget* parent);
   ~CMineDlg() override;
 
   // The serial of the text requests; the main frame sets 0.
@@ -84,7 +86,7 @@ class CMineDlg : public QDialog {
   void OnSplitterMoved(int delta);
   void LayOut();
 
-  CMineDlgOwner& owner_;
+  InfoRequestPath& owner_;
   QListWidget* titles_ = nullptr;
   CRichEditCtrlEx* text_ = nullptr;
   QToolBar* toolBar_ = nullptr;

@@ -149,13 +149,13 @@ TEST(RichFindDialog, FindsDownAndUpAndSaysWhenNothingIsLeft) {
 }
 
 // The owner of the marks dialog: connection state, and what was sent.
-struct Owner : CMineDlgOwner {
+struct Owner : InfoRequestPath {
   virtual ~Owner() = default;
   bool connected = true;
   std::vector<std::vector<uint8_t>> requests, packets;
   std::vector<uint16_t> serials;
   bool IsInfoConnected() override { return connected; }
-  void SendInfoRequest(std::vector<uint8_t>& packet, uint16_t serial) override {
+  void SendInfoRequest(std::vector<uint8_t>& packet, uint16_t serial, bool) override {
     requests.push_back(packet);
     serials.push_back(serial);
   }
