@@ -136,8 +136,8 @@ void CInfoBrowser::RequestText(int index) {
 }
 
 void CInfoBrowser::OnIndexReply(const std::uint8_t* reply, std::size_t length) {
-  if (length < kInfoIndexItemOffset || reply[kInfoKindOffset] != kind_) return;
-  if (!StockKey::IsEqual(ReadAt<StockKey>(reply, kInfoKeyOffset), m_Stock.key)) return;
+  if (length < kInfoIndexItemOffset || reply[kInfoPacketKind] != kind_) return;
+  if (!StockKey::IsEqual(ReadAt<StockKey>(reply, kInfoPacketKey), m_Stock.key)) return;
   const bool hadRows = list_ && list_->GetRowCount() > 0;
   entries_ = BuildInfoIndexEntries(reply, length);
   if (!entries_.empty() && list_) {
@@ -149,7 +149,7 @@ void CInfoBrowser::OnIndexReply(const std::uint8_t* reply, std::size_t length) {
 }
 
 void CInfoBrowser::OnTextReply(const std::uint8_t* reply, std::size_t length) {
-  if (length <= kInfoKindOffset || reply[kInfoKindOffset] != kind_) return;
+  if (length <= kInfoPacketKind || reply[kInfoPacketKind] != kind_) return;
   InfoTextReply text;
   if (!ReadInfoTextReply(reply, length, text)) return;
   if (text.data.empty()) {

@@ -56,7 +56,7 @@ void CInfoSubTable::SetIndexEntries(const InfoIndexEntry* entries, int count) {
 }
 
 void CInfoSubTable::OnIndexReply(const std::uint8_t* reply, std::size_t length) {
-  if (length <= kInfoKindOffset || reply[kInfoKindOffset] != categories_.GetKind()) return;
+  if (length <= kInfoPacketKind || reply[kInfoPacketKind] != categories_.GetKind()) return;
   entries_ = BuildInfoIndexEntries(reply, length);
   if (entries_.empty()) return;
   DeleteAllRows();
@@ -91,7 +91,7 @@ void CInfoSubTable::RequestText(int index) {
 }
 
 void CInfoSubTable::OnTextReply(const std::uint8_t* reply, std::size_t length) {
-  if (length <= kInfoKindOffset || reply[kInfoKindOffset] != categories_.GetKind() || !view_) return;
+  if (length <= kInfoPacketKind || reply[kInfoPacketKind] != categories_.GetKind() || !view_) return;
   InfoTextReply text;
   if (!ReadInfoTextReply(reply, length, text)) return;
   if (text.contentType == kInfoWebAddress) {

@@ -225,12 +225,12 @@ TEST_F(InfoFixture, BrowserOpensOnlyWebAddressesInItsPageControl) {
   view.OnInitialUpdate(nullptr, nullptr);
   view.GetMainTable()->SetCurSel(0);
   auto webReply = [&](const std::string& address) {
-    Bytes reply(kInfoDataOffset + address.size(), 0);
+    Bytes reply(kInfoPacketData + address.size(), 0);
     WriteAt(reply.data(), 2, HQ_INFO_TEXT);
-    reply[kInfoKindOffset] = view.GetMainTable()->GetKind();
-    reply[kInfoTypeOffset] = kInfoWebAddress;
-    WriteAt(reply.data(), kInfoTextLengthOffset, static_cast<std::int32_t>(address.size()));
-    std::copy(address.begin(), address.end(), reply.begin() + kInfoDataOffset);
+    reply[kInfoPacketKind] = view.GetMainTable()->GetKind();
+    reply[kInfoPacketType] = kInfoWebAddress;
+    WriteAt(reply.data(), kInfoPacketTextLength, static_cast<std::int32_t>(address.size()));
+    std::copy(address.begin(), address.end(), reply.begin() + kInfoPacketData);
     view.OnReply(reply.data(), reply.size());
   };
   webReply("file:///etc/passwd");

@@ -1425,7 +1425,7 @@ TEST_F(QuillonTest, NoticeMenuFillsTheBrowserAndCtrlMShowsAMark) {
   // The intraday chart of a share: its mark arrives, Ctrl+M shows its text.
   StockEntry31 stock;
   ASSERT_TRUE(Home()->GetTable().GetSelectedStock(stock));
-  auto* intraday = qobject_cast<CRealAnaView*>(frame->OpenView(StockRequest(shell::kRealAnaViewStock, -1, stock)));
+  auto* intraday = qobject_cast<CRealAnaView*>(frame->OpenView(StockRequest(kRealAnaViewStock, -1, stock)));
   ASSERT_NE(intraday, nullptr);
   ASSERT_TRUE(platform::WaitUntil([&] { return intraday->GetChart().IsIconShown() != 0; }, kWaitMs));
   CMineDlg* marks = intraday->GetMineDialog();

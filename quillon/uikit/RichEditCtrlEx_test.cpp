@@ -179,15 +179,15 @@ InfoIndexEntry Entry(int32_t id, int32_t date, const char* title) {
 
 std::vector<uint8_t> TextReply(int32_t id, const StockKey& key, const std::string& text) {
   // Two title bytes, then the text.
-  std::vector<uint8_t> reply(kInfoDataOffset + 2 + text.size(), 'T');
-  std::fill(reply.begin(), reply.begin() + kInfoDataOffset, 0);
-  std::copy(text.begin(), text.end(), reply.begin() + kInfoDataOffset + 2);
+  std::vector<uint8_t> reply(kInfoPacketData + 2 + text.size(), 'T');
+  std::fill(reply.begin(), reply.begin() + kInfoPacketData, 0);
+  std::copy(text.begin(), text.end(), reply.begin() + kInfoPacketData + 2);
   WriteAt(reply.data(), 2, HQ_INFO_TEXT);
-  WriteAt(reply.data(), kInfoKeyOffset, key);
-  WriteAt(reply.data(), kInfoIdOffset, id);
-  reply[kInfoTypeOffset] = kInfoPlainText;
-  WriteAt(reply.data(), kInfoTextOffsetOffset, uint16_t{2});
-  WriteAt(reply.data(), kInfoTextLengthOffset, static_cast<int32_t>(text.size()));
+  WriteAt(reply.data(), kInfoPacketKey, key);
+  WriteAt(reply.data(), kInfoPacketId, id);
+  reply[kInfoPacketType] = kInfoPlainText;
+  WriteAt(reply.data(), kInfoPacketTextSkip, uint16_t{2});
+  WriteAt(reply.data(), kInfoPacketTextLength, static_cast<int32_t>(text.size()));
   return reply;
 }
 

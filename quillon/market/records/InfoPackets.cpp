@@ -10,8 +10,8 @@ InfoPacket Head(uint16_t type, uint8_t vendor, uint8_t kind, const StockKey& key
   InfoPacket packet{};
   WriteAt(packet.data(), 2, type);
   packet[4] = vendor;
-  packet[kInfoKindOffset] = kind;
-  WriteAt(packet.data(), kInfoKeyOffset, key);
+  packet[kInfoPacketKind] = kind;
+  WriteAt(packet.data(), kInfoPacketKey, key);
   return packet;
 }
 
@@ -23,29 +23,29 @@ InfoPacket MakeInfoIndexRequest(uint8_t vendor, uint8_t kind, const StockKey& ke
 
 InfoPacket MakeInfoTextRequest(const InfoIndexEntry& entry, uint8_t kind, const StockKey& key) {
   InfoPacket packet = Head(HQ_INFO_TEXT, entry.vendor, kind, key);
-  WriteAt(packet.data(), kInfoIdOffset, entry.id);
-  WriteAt(packet.data(), kInfoStampOffset, entry.version);
+  WriteAt(packet.data(), kInfoPacketId, entry.id);
+  WriteAt(packet.data(), kInfoPacketStamp, entry.version);
   return packet;
 }
 
 bool ReadInfoTextReply(const uint8_t* reply, size_t length, InfoTextReply& out) {
-  if (!reply || length < kInfoDataOffset) return false;
-  out.kind = reply[kInfoKindOffset];
-  out.key = ReadAt<StockKey>(reply, kInfoKeyOffset);
-  out.id = ReadAt<int32_t>(reply, kInfoIdOffset);
-  out.contentType = reply[kInfoTypeOffset];
+  if (!reply || length < kInfoPacketData) return false;
+  out.kind = reply[kInfoPacketKind];
+  out.key = ReadAt<StockKey>(reply, kInfoPacketKey);
+  out.id = ReadAt<int32_t>(reply, kInfoPacketId);
+  out.contentType = reply[kInfoPacketType];
   out.data.clear();
-  const int32_t textLength = ReadAt<int32_t>(reply, kInfoTextLengthOffset);
+  const int32_t textLength = ReadAt<int32_t>(reply, kInfoPacketTextLength);
   if (textLength == 0) return true;
   // A web address starts right at the data; a text after the title.
-  const size_t skip = out.contentType == kInfoWebAddress ? 0 : ReadAt<uint16_t>(reply, kInfoTextOffsetOffset);
-  const size_t held = length - kInfoDataOffset;
+  const size_t skip = out.contentType == kInfoWebAddress ? 0 : ReadAt<uint16_t>(reply, kInfoPacketTextSkip);
+  const size_t held = length - kInfoPacketData;
   if (textLength < 0 || skip > held || static_cast<size_t>(textLength) > held - skip) return false;
-  out.data.assign(reinterpret_cast<const char*>(reply) + kInfoDataOffset + skip, static_cast<size_t>(textLength));
+  out.data.assign(reinterpret_cast<const char*>(reply) + kInfoPacketData + skip, static_cast<size_t>(textLength));
   return true;
 }
 
 bool AnswersInfoRequest(const InfoTextReply& reply, const InfoPacket& pending) {
-  return reply.id == ReadAt<int32_t>(pending.data(), kInfoIdOffset) &&
-         std::memcmp(&reply.key, pending.data() + kInfoKeyOffset, sizeof(StockKey)) == 0;
+  return reply.id == ReadAt<int32_t>(pending.data(), kInfoPacketId) &&
+         std::memcmp(&reply.key, pending.data() + kInfoPacketKey, sizeof(StockKey)) == 0;
 }

@@ -20,15 +20,15 @@
 #include "quillon/market/records/DataFiles.h"
 #include "quillon/market/records/MarketRecords.h"
 
-constexpr size_t kInfoPacketSize = 22;
-constexpr size_t kInfoKindOffset = 5;
-constexpr size_t kInfoKeyOffset = 6;
-constexpr size_t kInfoIdOffset = 14;
-constexpr size_t kInfoStampOffset = 18;
-constexpr size_t kInfoTypeOffset = 34;
-constexpr size_t kInfoTextOffsetOffset = 35;
-constexpr size_t kInfoTextLengthOffset = 37;
-constexpr size_t kInfoDataOffset = 41;
+constexpr size_t kInfoPacketBytes = 22;
+constexpr size_t kInfoPacketKind = 5;
+constexpr size_t kInfoPacketKey = 6;
+constexpr size_t kInfoPacketId = 14;
+constexpr size_t kInfoPacketStamp = 18;
+constexpr size_t kInfoPacketType = 34;
+constexpr size_t kInfoPacketTextSkip = 35;
+constexpr size_t kInfoPacketTextLength = 37;
+constexpr size_t kInfoPacketData = 41;
 
 // Content types of a text reply.
 constexpr uint8_t kInfoWebAddress = 1;
@@ -39,7 +39,7 @@ inline constexpr char kInfoWaitText[] = "请求数据，请等待...";
 inline constexpr char kInfoNoLocalText[] = "没有本地数据";
 inline constexpr char kInfoNoServerText[] = "服务器上没有数据";
 
-using InfoPacket = std::array<uint8_t, kInfoPacketSize>;
+using InfoPacket = std::array<uint8_t, kInfoPacketBytes>;
 
 // An HQ_INFO_INDEX request: vendor, kind and key, both dates zero.
 InfoPacket MakeInfoIndexRequest(uint8_t vendor, uint8_t kind, const StockKey& key);

@@ -16,15 +16,15 @@ using Bytes = std::vector<uint8_t>;
 // A text reply: content type, the offset and length fields as given, and
 // the data bytes after the 41-byte head.
 Bytes Reply(uint8_t type, uint16_t offset, int32_t length, const std::string& data) {
-  Bytes reply(kInfoDataOffset + data.size(), 0);
-  std::copy(data.begin(), data.end(), reply.begin() + kInfoDataOffset);
+  Bytes reply(kInfoPacketData + data.size(), 0);
+  std::copy(data.begin(), data.end(), reply.begin() + kInfoPacketData);
   WriteAt(reply.data(), 2, HQ_INFO_TEXT);
-  reply[kInfoKindOffset] = 3;
-  std::memcpy(reply.data() + kInfoKeyOffset, "\x01\x02" "600000", 8);
-  WriteAt(reply.data(), kInfoIdOffset, int32_t{42});
-  reply[kInfoTypeOffset] = type;
-  WriteAt(reply.data(), kInfoTextOffsetOffset, offset);
-  WriteAt(reply.data(), kInfoTextLengthOffset, length);
+  reply[kInfoPacketKind] = 3;
+  std::memcpy(reply.data() + kInfoPacketKey, "\x01\x02" "600000", 8);
+  WriteAt(reply.data(), kInfoPacketId, int32_t{42});
+  reply[kInfoPacketType] = type;
+  WriteAt(reply.data(), kInfoPacketTextSkip, offset);
+  WriteAt(reply.data(), kInfoPacketTextLength, length);
   return reply;
 }
 
