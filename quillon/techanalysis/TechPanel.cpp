@@ -137,6 +137,8 @@ CTechPanel::~CTechPanel() {
   delete mineDlg_;
 }
 
+CMineDlg* CTechPanel::GetMineDialog() const { return mineDlg_.data(); }
+
 void CTechPanel::ResetState() {
   period_ = 1;
   paneCount_ = 0;

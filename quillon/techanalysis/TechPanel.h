@@ -196,7 +196,7 @@ class CTechPanel : public CBaseObject {
   const BoxValueRecord& GetBoxValues() const { return boxValues_; }
   QLineEdit* GetTipEdit() const { return tipEdit_; }
   // The information marks dialog of the full mode.
-  CMineDlg* GetMineDialog() const { return mineDlg_.data(); }
+  CMineDlg* GetMineDialog() const;
   const KLineBarSeries& GetSeries() const { return series_; }
   const std::vector<std::string>& GetUsedNames() const { return usedNames_; }
   const std::vector<std::string>& GetCommonNames() const { return commonNames_; }
