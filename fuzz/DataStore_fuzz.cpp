@@ -44,7 +44,8 @@ const StoreContext& Context() {
                             .traceWorker = traceWorker,
                             .dispatcher = &dispatcher,
                             .progressFactory = {},
-                            .tracePause = std::chrono::milliseconds(0)};
+                            .tracePause = std::chrono::milliseconds(0),
+                            .isConnected = {}};
     const std::vector<uint8_t> market = market_test::SmallMarket();
     directory.ApplyMarketInit(market.data(), market.size(), folder);
     CDisk2(made).Save(market.data(), market.size());

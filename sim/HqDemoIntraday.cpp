@@ -7,6 +7,7 @@
 
 #include "platform/CodePage.h"
 #include "quillon/market/records/DataFiles.h"
+#include "quillon/market/records/InfoPackets.h"
 #include "quillon/market/records/WireRecords.h"
 #include "sim/HqDemoHistory.h"
 
@@ -37,18 +38,30 @@ Body SeriesHead(uint16_t serial, uint16_t type, const StockKey& key) {
   return out;
 }
 
+// Company information (kind 3) comes in the sections of an F10 page; the
+// other kinds are numbered news items.
+constexpr const char* kF10Sections[kInfoItems] = {"公司概况", "财务分析", "股本结构", "股东研究", "分红扩股"};
+
 std::string InfoTitle(const StockKey& key, int kind, int n) {
-  return platform::Utf8ToAnsi("资讯" + std::to_string(kind) + "-" + std::to_string(n) + " " +
-                              std::string(key.code, sizeof key.code));
+  const std::string code(key.code, strnlen(key.code, sizeof key.code));
+  if (kind == 3) return platform::Utf8ToAnsi(std::string(kF10Sections[n]) + " " + code);
+  return platform::Utf8ToAnsi("资讯" + std::to_string(kind) + "-" + std::to_string(n) + " " + code);
 }
 
 std::string InfoText(const StockKey& key, int32_t id) {
-  return platform::Utf8ToAnsi("演示资讯正文，编号 " + std::to_string(id) + "，证券 " +
-                              std::string(key.code, sizeof key.code) + "。");
+  const std::string code(key.code, strnlen(key.code, sizeof key.code));
+  return platform::Utf8ToAnsi("演示资讯正文，编号 " + std::to_string(id) + "，证券 " + code + "。\r\n详见 http://www.example.com/info/" +
+                              std::to_string(id) + " 。");
 }
+
+// Kinds 0, 2, 4 and 5 list the items of the trading day only.
+bool IsDailyKind(int kind) { return kind == 0 || kind == 2 || kind == 4 || kind == 5; }
 
 // Item n (0 newest) of a kind: its id and its date.
 int32_t InfoId(int kind, int n) { return 1000 * (kind + 1) + n + 1; }
+int32_t InfoDate(const std::vector<int32_t>& days, int kind, int n) {
+  return days[days.size() - 1 - (IsDailyKind(kind) ? 0 : static_cast<size_t>(n))];
+}
 
 // The A shares (class 1) of a market: what its indices count.
 int ShareCount(const DemoMarket& market, uint8_t marketId) {
@@ -154,8 +167,8 @@ std::vector<Body> AnswerDemoInfoIndex(const DemoMarket& market, const uint8_t* b
   AppendValue(out, int16_t{kInfoItems});
   for (int n = kInfoItems - 1; n >= 0; --n) {
     const std::string title = InfoTitle(key, kind, n);
-    const InfoIndexItemHead head{InfoId(kind, n), 0, 1, days[days.size() - 1 - static_cast<size_t>(n)],
-                                 100000 + n * 100, static_cast<int16_t>(title.size())};
+    const InfoIndexItemHead head{InfoId(kind, n), 0, 1, InfoDate(days, kind, n), 100000 + n * 100,
+                                 static_cast<int16_t>(title.size())};
     AppendValue(out, head);
     out.insert(out.end(), title.begin(), title.end());
   }
@@ -178,9 +191,9 @@ std::vector<Body> AnswerDemoInfoText(const DemoMarket& market, const uint8_t* bo
   AppendValue(out, id);
   AppendValue(out, int32_t{0});
   AppendValue(out, int32_t{1});
-  AppendValue(out, days[days.size() - 1 - static_cast<size_t>(n)]);
+  AppendValue(out, InfoDate(days, kind, n));
   AppendValue(out, int32_t{100000 + n * 100});
-  out.push_back(0);
+  out.push_back(kInfoPlainText);
   AppendValue(out, static_cast<int16_t>(title.size()));
   AppendValue(out, static_cast<int32_t>(text.size()));
   out.insert(out.end(), title.begin(), title.end());

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
 
+#include "platform/CodePage.h"
+#include "quillon/market/records/DataFiles.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "sim/HqDemoIntraday.h"
 #include "sim/HqRanking.h"
@@ -25,7 +28,9 @@ Body Head(uint16_t serial, uint16_t type) {
 }
 
 std::vector<Body> AnswerBegin(const DemoMarket& market, uint16_t serial) {
-  std::vector<Body> out{Head(serial, HQ_BEGIN)};
+  // The vendor goes first, so that the stamps after it make the vendor's
+  // information folders at once.
+  std::vector<Body> out{Head(serial, HQ_BEGIN), BuildDemoInfoVendors()};
   out.push_back(BuildDemoMarketStamp(market, 0));
   out.push_back(BuildDemoMarketStamp(market, 1));
   out.push_back(market.BuildBlockTable());
@@ -209,6 +214,16 @@ Body BuildDemoLoginAnswer(const DemoMarket& market) {
   Body out = Head(0, HQ_LOGIN);
   Put(out, 4, DemoTradeDate(market));
   out.resize(14);
+  return out;
+}
+
+Body BuildDemoInfoVendors() {
+  Body out = Head(0, HQ_INFO_VENDOR);
+  Put(out, 4, int16_t{1});
+  out.resize(kInfoListRecordOffset + kInfoVendorRecordSize);
+  out[kInfoListRecordOffset] = kDemoInfoVendor;
+  const std::string name = platform::Utf8ToAnsi("演示资讯");
+  std::copy(name.begin(), name.end(), out.begin() + kInfoListRecordOffset + 1);
   return out;
 }
 

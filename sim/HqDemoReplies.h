@@ -1,5 +1,6 @@
 // The quote site's answers from the demo market: the login answer, the
-// pushes after HQ_BEGIN, market initialisations, realtime quotes, the
+// pushes after HQ_BEGIN (market stamps, the block table, the information
+// vendor), market initialisations, realtime quotes, the
 // quote fields a sort asks for and the market status.
 #pragma once
 
@@ -19,6 +20,12 @@ Body BuildDemoLoginAnswer(const DemoMarket& market);
 // The HQ_MARKET_STAMP push of market 0 or 1: market at 4, the stamp of its
 // initialisation at 9, flag 1 at 13, its trading date at 14.
 Body BuildDemoMarketStamp(const DemoMarket& market, int marketId);
+
+// The information vendor of the demo market, and its HQ_INFO_VENDOR push
+// after HQ_BEGIN: one vendor, "演示资讯". Its lists and texts are those of
+// HqDemoIntraday.h.
+inline constexpr uint8_t kDemoInfoVendor = 1;
+Body BuildDemoInfoVendors();
 
 // The bodies that answer one request, in the order they go out; none for
 // a request the demo market does not serve or one shorter than its type

@@ -94,6 +94,11 @@ TEST(HqDemo, SessionReceivesTheDemoMarketIntoADirectory) {
   const HqPacketHead begin{1, HQ_BEGIN};
   session.SendPacket(&begin, sizeof begin);
   ASSERT_TRUE(owner.WaitFor(HQ_BLOCK_TABLE));
+  ASSERT_TRUE(owner.WaitFor(HQ_INFO_VENDOR));
+  const Bytes& vendors = *owner.Find(HQ_INFO_VENDOR);
+  ASSERT_EQ(vendors.size(), 6u + 33u);
+  EXPECT_EQ(ReadAt<int16_t>(vendors.data(), 4), 1);
+  EXPECT_EQ(vendors[6], hqsim::kDemoInfoVendor);
   const Bytes* stamp = owner.Find(HQ_MARKET_STAMP);
   ASSERT_NE(stamp, nullptr);
   EXPECT_EQ((*stamp)[13], 1);  // a stamp with its flag set
@@ -308,6 +313,7 @@ TEST(HqDemo, InformationIsStoredAndAnsweredLocally) {
   WriteAt(text.data(), 14, entries[1].id);
   session.SendPacket(text.data(), static_cast<int>(text.size()));
   ASSERT_TRUE(owner.WaitFor(HQ_INFO_TEXT));
+  EXPECT_EQ((*owner.Find(HQ_INFO_TEXT))[34], 3) << "a plain text";
 
   StoreTestContext store(hollis::test::MakeTempDir("program"));
   ASSERT_TRUE(std::filesystem::create_directories(

@@ -8,7 +8,8 @@ StoreTestContext::StoreTestContext(std::string programFolder)
               .traceWorker = traceWorker,
               .dispatcher = this,
               .progressFactory = {},
-              .tracePause = std::chrono::milliseconds(0)} {}
+              .tracePause = std::chrono::milliseconds(0),
+              .isConnected = {}} {}
 
 StoreTestContext::~StoreTestContext() { traceWorker.WaitForAll(); }
 

@@ -3,8 +3,11 @@
 #include "quillon/market/settings/UserStocks.h"
 #include "quillon/market/settings/ui/Add2SelStksDlg.h"
 #include "quillon/market/store/InfoStore.h"
+#include "quillon/objects/FrameInfoRequests.h"
+#include "quillon/uikit/MineDlg.h"
 
 #include <QDialog>
+#include <QPointer>
 
 namespace {
 
@@ -15,8 +18,41 @@ std::unique_ptr<CChartTrend> MakeChart(CIntradayView* view, bool index) {
 
 }  // namespace
 
+// The chart's side of the information marks dialog.
+class CIntradayView::MineDialog : public CInfoMineDialog {
+ public:
+  MineDialog(InfoRequestPath& owner, QWidget* parent) : dialog_(new CMineDlg(owner, parent)) {}
+  virtual ~MineDialog() { delete dialog_.data(); }
+
+  void SetStockAndKind(std::uint8_t kind, const StockKey& key) override {
+    if (dialog_) dialog_->SetStockAndKind(kind, key);
+  }
+  void SetIndexEntries(const InfoIndexEntry* entries, int count) override {
+    if (dialog_) dialog_->SetIndexEntries(entries, count);
+  }
+  bool SelectByDate(std::int32_t date) override { return dialog_ && dialog_->SelectByDate(date); }
+  void ShowInfoText(const std::uint8_t* reply, std::size_t length) override {
+    if (dialog_) dialog_->ShowInfoText(reply, length);
+  }
+  void ClearContent() override {
+    if (dialog_) dialog_->ClearContent();
+  }
+  void Show() override {
+    if (!dialog_) return;
+    dialog_->show();
+    dialog_->raise();
+  }
+  CMineDlg* Dialog() const { return dialog_.data(); }
+
+ private:
+  QPointer<CMineDlg> dialog_;
+};
+
 CIntradayView::CIntradayView(MainFrameServices& frame, QWidget* parent, int kind)
-    : CBaseView(frame, parent), chart_(MakeChart(this, kind == kIndexKind)) {
+    : CBaseView(frame, parent),
+      infoRequests_(std::make_unique<CFrameInfoRequests>(frame)),
+      mine_(kind == kKind ? std::make_unique<MineDialog>(*infoRequests_, this) : nullptr),
+      chart_(MakeChart(this, kind == kIndexKind)) {
   m_nListType = kind;
   AddChartObjects();
   SetRootObject(chart_->GetSplitter());
@@ -45,6 +81,10 @@ void CIntradayView::OnInitialUpdate(const StockTable* stocks, const StockList* p
 }
 
 CIntradayView::~CIntradayView() { RemoveAllObjects(); }
+
+CInfoMineDialog* CIntradayView::GetInfoMineDialog() { return mine_.get(); }
+
+CMineDlg* CIntradayView::GetMineDialog() const { return mine_ ? mine_->Dialog() : nullptr; }
 
 void CIntradayView::OnLayoutChanged() {
   if (!chart_) return;

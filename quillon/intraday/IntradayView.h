@@ -11,6 +11,9 @@
 #include "quillon/objects/BaseView.h"
 
 #include <functional>
+
+class CFrameInfoRequests;
+class CMineDlg;
 #include <memory>
 
 class CIntradayView : public CBaseView, public CTrendOwner {
@@ -46,7 +49,9 @@ class CIntradayView : public CBaseView, public CTrendOwner {
   void AddToUserStocks(const StockEntry31& stock) override;
   std::vector<std::string> GetUserBlockNames() override;
   void RelayoutView() override;
-  CInfoMineDialog* GetInfoMineDialog() override { return nullptr; }
+  // The stock view's information marks dialog; the index view has none.
+  CInfoMineDialog* GetInfoMineDialog() override;
+  CMineDlg* GetMineDialog() const;
 
  protected:
   // Adds the chart, its panes, tab strip, value box and cursor labels to
@@ -54,6 +59,12 @@ class CIntradayView : public CBaseView, public CTrendOwner {
   void AddChartObjects();
 
  private:
+  class MineDialog;
+
+  // Made before the chart and gone after it: the chart reaches the dialog
+  // while it lives.
+  std::unique_ptr<CFrameInfoRequests> infoRequests_;
+  std::unique_ptr<MineDialog> mine_;
   std::unique_ptr<CChartTrend> chart_;
   HistoryLookup historyLookup_;
 };

@@ -2,44 +2,21 @@
 
 #include "platform/qt/Gdi.h"
 #include "quillon/uikit/FontColor.h"
+#include "quillon/uikit/RichEditCtrlEx.h"
 #include "quillon/uikit/SchemeFonts.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QResizeEvent>
-#include <QTextEdit>
 
 #include <cstring>
-
-namespace {
-
-// Sends Up and Down of the hosted window to its parent view.
-class ArrowForwarder : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* target, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) return false;
-    auto* window = static_cast<QWidget*>(target);
-    if (!window->parentWidget()) return false;
-    QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers());
-    QCoreApplication::sendEvent(window->parentWidget(), &copy);
-    return true;
-  }
-};
-
-}  // namespace
 
 CText::CText(CObjectHost* owner, const StockEntry31* stock, bool withWindow) : CBaseObject(owner, stock) {
   std::strcpy(m_szClassName, "CText");
   QWidget* host = owner ? owner->GetHostWindow() : nullptr;
   if (!withWindow || !host) return;
-  m_pWindow = new QTextEdit(host);
-  m_pWindow->setReadOnly(true);
+  m_pWindow = new CRichEditCtrlEx(host);
   m_pWindow->setFrameStyle(0);
   m_pWindow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   m_pWindow->setFocusPolicy(Qt::StrongFocus);
@@ -54,15 +31,13 @@ CText::~CText() { delete m_pWindow; }
 
 int CText::SetText(const std::string& text) {
   if (!m_pWindow) return 0;
-  m_pWindow->setPlainText(QString::fromStdString(text));
+  m_pWindow->SetText(text);
   m_pWindow->viewport()->update();
   return 1;
 }
 
 void CText::ForwardArrowKeys() {
-  if (!m_pWindow || m_pArrowForwarder) return;
-  m_pArrowForwarder = new ArrowForwarder(m_pWindow);
-  m_pWindow->installEventFilter(m_pArrowForwarder);
+  if (m_pWindow) m_pWindow->SetFlags(m_pWindow->GetFlags() & ~CRichEditCtrlEx::kOwnArrows);
 }
 
 void CText::ReloadColors() {

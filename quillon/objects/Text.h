@@ -1,13 +1,13 @@
 // A drawable object that hosts a read-only rich text window (information
-// texts of the F10 and information pages) over its rectangle.
+// texts of the F10 and information pages) over its rectangle: the text
+// window with find, save and links (CRichEditCtrlEx).
 #pragma once
 
 #include "quillon/objects/BaseObject.h"
 
 #include <string>
 
-class QObject;
-class QTextEdit;
+class CRichEditCtrlEx;
 
 class CText : public CBaseObject {
  public:
@@ -20,7 +20,7 @@ class CText : public CBaseObject {
   int SetText(const std::string& text);
   // Up and Down then go to the owner view instead of scrolling the text.
   void ForwardArrowKeys();
-  QTextEdit* GetWindow() const { return m_pWindow; }
+  CRichEditCtrlEx* GetWindow() const { return m_pWindow; }
 
   void ReloadColors() override;
   void SetVisible(int visible) override;
@@ -33,6 +33,5 @@ class CText : public CBaseObject {
  private:
   COLORREF m_crText = 0;
   COLORREF m_crBk = 0;
-  QTextEdit* m_pWindow = nullptr;         // owned, deleted with the object
-  QObject* m_pArrowForwarder = nullptr;  // not owned: a child of m_pWindow
+  CRichEditCtrlEx* m_pWindow = nullptr;  // owned, deleted with the object
 };

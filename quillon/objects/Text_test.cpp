@@ -2,6 +2,7 @@
 
 #include "quillon/uikit/FontColor.h"
 #include "quillon/objects/BaseView.h"
+#include "quillon/uikit/RichEditCtrlEx.h"
 #include "testing/FakeFrame.h"
 
 #include <QKeyEvent>
@@ -74,6 +75,8 @@ TEST(Text, ArrowKeysReachTheViewOnlyWhenForwarded) {
   EXPECT_TRUE(view.keys.empty());
   text.ForwardArrowKeys();
   QTest::keyClick(text.GetWindow(), Qt::Key_Down);
-  QTest::keyClick(text.GetWindow(), Qt::Key_Left);
   EXPECT_EQ(view.keys, std::vector<int>{Qt::Key_Down});
+  // Left and Right move in the view whatever the flag says.
+  QTest::keyClick(text.GetWindow(), Qt::Key_Left);
+  EXPECT_EQ(view.keys, (std::vector<int>{Qt::Key_Down, Qt::Key_Left}));
 }

@@ -322,6 +322,7 @@ void CQuotationView::OpenAnalysis(const StockEntry31& stock, const StockList& pa
 void CQuotationView::OpenF10(const StockEntry31& stock) {
   ViewRequest request;
   request.kind = kF10View;
+  request.sub = 1;  // the stock's company information
   request.stocks.SetStocks({stock});
   GetFrame().OpenView(request);
 }

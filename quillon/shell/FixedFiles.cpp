@@ -58,4 +58,10 @@ void CFixedFiles::OnNoticeIndex(const uint8_t* reply, size_t length) {
                        ReadAt<StockKey>(reply, kNoticeKeyOffset), entries);
 }
 
+void CFixedFiles::OnInfoText(const uint8_t* reply, size_t length) {
+  if (length <= kNoticeKindOffset || ReadAt<uint16_t>(reply, kPacketSerialOffset) != 0) return;
+  const int kind = reply[kNoticeKindOffset];
+  if (kind == kDailyTipsKind || kind == kUrgentKind) actions_.ShowNoticeText(reply, length);
+}
+
 }  // namespace shell

@@ -31,6 +31,8 @@ class FixedFileActions {
   // The tips pop-up: its caption, the reply's kind and stock, its entries.
   virtual void ShowNotices(const std::string& caption, int kind, const StockKey& key,
                            const std::vector<InfoIndexEntry>& entries) = 0;
+  // A text reply for the tips pop-up.
+  virtual void ShowNoticeText(const uint8_t* reply, size_t length) = 0;
 
  protected:
   ~FixedFileActions() = default;
@@ -48,6 +50,9 @@ class CFixedFiles : public FixedFiles {
   bool WaitsForVersionFile() override { return true; }
   bool OnFixedFile(const uint8_t* reply, size_t length, bool live) override;
   void OnNoticeIndex(const uint8_t* reply, size_t length) override;
+  // Text replies of serial 0 for the tips of the day and urgent notices go
+  // to the tips pop-up.
+  void OnInfoText(const uint8_t* reply, size_t length) override;
 
   CInfomation& GetInfomation() { return info_; }
   const CInfomation& GetInfomation() const { return info_; }

@@ -117,6 +117,7 @@ struct FakeActions : shell::FixedFileActions {
                    const std::vector<InfoIndexEntry>& entries) override {
     done.push_back(caption + std::to_string(kind) + "x" + std::to_string(entries.size()));
   }
+  void ShowNoticeText(const uint8_t* reply, size_t) override { done.push_back("text" + std::to_string(reply[5])); }
 };
 
 Bytes FileReply(const std::string& name, uint8_t flag) {
@@ -212,6 +213,14 @@ TEST_F(ArrivalTest, OnlyTheFramesOwnTipsAndUrgentNoticesPopUp) {
     const Bytes reply = NoticeReply(c.serial, c.kind, c.count);
     files.OnNoticeIndex(reply.data(), reply.size());
     EXPECT_EQ(actions.done, c.done) << c.serial << " " << int{c.kind};
+  }
+  // The texts the pop-up asks for come back to it by the same rule.
+  for (const Case& c : cases) {
+    actions.done.clear();
+    const Bytes reply = NoticeReply(c.serial, c.kind);
+    files.OnInfoText(reply.data(), reply.size());
+    EXPECT_EQ(actions.done.size(), c.serial == 0 && (c.kind == 2 || c.kind == 5) ? 1u : 0u)
+        << c.serial << " " << int{c.kind};
   }
   // The user switched the tips off: urgent notices stay away too.
   hollis::test::WriteFile(folder + "/config/config.ini", platform::Utf8ToAnsi("[今日提示]\r\nSHOW=0\r\n"));

@@ -70,7 +70,6 @@ constexpr int kWizardPageBase = 2252;
 constexpr char kBoardSection[] = "BoardSet";
 constexpr char kRestoreQuestion[] = "确定要将系统恢复到默认的设置吗?\r\n这个操作只保留自选股,所有其他设置均会丢失!";
 // The tips and urgent-notice pop-up.
-constexpr unsigned kNoticeDialog = 167;
 constexpr const char* kDefaultedFiles[] = {"config.ini", "tech.ini", "Table.ini", "alarm.ini"};
 
 // The frame's title: the product, and for VIP customers the name their
@@ -749,17 +748,24 @@ void CMainFrame::ReloadProfitRecords() {
   if (CBaseView* view = GetActiveView()) view->update();
 }
 
-void CMainFrame::ShowNotices(const std::string& caption, int, const StockKey&,
+void CMainFrame::ShowNotices(const std::string& caption, int kind, const StockKey& key,
                              const std::vector<InfoIndexEntry>& entries) {
-  noticeCaption_ = caption;
-  // The tips pop-up is not in the program yet: its stand-in lists the
-  // titles.
-  QDialog* dialog = ShowPlaceholderDialog(kNoticeDialog, caption.c_str());
-  dialog->setWindowTitle(QString::fromStdString(caption));
-  QStringList titles;
-  for (const InfoIndexEntry& entry : entries)
-    titles << QString::fromStdString(platform::AnsiToUtf8(std::string_view(entry.title, strnlen(entry.title, sizeof entry.title))));
-  if (auto* label = dialog->findChild<QLabel*>()) label->setText(titles.join('\n'));
+  // One pop-up, made when the first notices arrive; its texts are asked
+  // with serial 0, which marks their replies as the frame's.
+  if (!noticeDlg_) {
+    noticeDlg_ = new CMineDlg(*this, this);
+    noticeDlg_->SetRequestSerial(0);
+    // It pops up beside the user's work without taking the keyboard.
+    noticeDlg_->setAttribute(Qt::WA_ShowWithoutActivating);
+  }
+  noticeDlg_->setWindowTitle(QString::fromStdString(caption));
+  noticeDlg_->show();
+  noticeDlg_->SetStockAndKind(static_cast<uint8_t>(kind), key);
+  noticeDlg_->SetIndexEntries(entries.data(), static_cast<int>(entries.size()));
+}
+
+void CMainFrame::ShowNoticeText(const uint8_t* reply, size_t length) {
+  if (noticeDlg_) noticeDlg_->ShowInfoText(reply, length);
 }
 
 void CMainFrame::OnToggleConnect(bool connected) {

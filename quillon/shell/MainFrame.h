@@ -38,6 +38,7 @@
 #include "quillon/tradegw/JYLoginDriver.h"
 #include "quillon/tradegw/TradeBridge.h"
 #include "quillon/uikit/FullScreen.h"
+#include "quillon/uikit/MineDlg.h"
 #include "quillon/uikit/StyleDlg.h"
 
 class CBlockPartOf;
@@ -70,7 +71,8 @@ class CMainFrame : public QMainWindow,
                    public tradegw::CTradeBridgeOwner,
                    public CQuickTradeHost,
                    public CKeyDlgOwner,
-                   public DataDownloadOwner {
+                   public DataDownloadOwner,
+                   public InfoRequestPath {
   Q_OBJECT
 
  public:
@@ -241,6 +243,13 @@ class CMainFrame : public QMainWindow,
   // The scheme chooser of command 32822 while its window is open.
   CStyleDlg* GetStyleDialog() const { return m_pStyleDlg.data(); }
 
+  // InfoRequestPath: the information views' requests.
+  bool IsInfoConnected() override { return link_->IsConnected(); }
+  void SendInfoRequest(std::vector<uint8_t>& packet, uint16_t serial, bool useCache) override {
+    dispatcher_->SendRequest(packet.data(), packet.size(), serial, useCache);
+  }
+  void SendInfoPacket(std::vector<uint8_t>& packet) override { dispatcher_->SendPacket(packet.data(), packet.size()); }
+
   // FixedFileActions.
   void BuildWebMenu() override;
   void LoadScrollNews() override;
@@ -249,7 +258,10 @@ class CMainFrame : public QMainWindow,
   bool HasCurrentSession() const override { return link_->HasCurrentSession(); }
   void ShowNotices(const std::string& caption, int kind, const StockKey& key,
                    const std::vector<InfoIndexEntry>& entries) override;
-  const std::string& GetNoticeCaption() const { return noticeCaption_; }
+  void ShowNoticeText(const uint8_t* reply, size_t length) override;
+  // The pop-up of the tips of the day and urgent notices, null until one
+  // arrived.
+  CMineDlg* GetNoticeDialog() const { return noticeDlg_.data(); }
 
   // UpgradeOffer: the upgrade dialog is not part of the program yet, so a
   // newer version is recorded and the data flow goes on.
@@ -348,7 +360,7 @@ class CMainFrame : public QMainWindow,
   QPointer<CDataDownDlg> m_pDataDownDlg;
   // Commands 32915-32917: the modeless selection tools.
   selection::CSelectionTools selectionTools_{*this, this, hooks_.runDialog};
-  std::string noticeCaption_;
+  QPointer<CMineDlg> noticeDlg_;
   bool restoringDefaults_ = false;
   QPointer<CBlockPartOf> blockPartOf_;
   std::vector<int> lastBlockTarget_;

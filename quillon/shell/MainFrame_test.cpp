@@ -45,7 +45,17 @@
 #include "quillon/market/settings/HqSrvRegKey.h"
 #include "quillon/market/settings/ui/BlockPartOf.h"
 #include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/intraday/RealAnaView.h"
+#include "quillon/monitor/F10View.h"
+#include "quillon/monitor/InfoBrowseView.h"
+#include "quillon/monitor/InfoBrowser.h"
+#include "quillon/monitor/InfoMainTable.h"
+#include "quillon/monitor/InfoSubTable.h"
 #include "quillon/monitor/IntSortView.h"
+#include "quillon/objects/F10ListTable.h"
+#include "quillon/objects/Text.h"
+#include "quillon/uikit/MineDlg.h"
+#include "quillon/uikit/RichEditCtrlEx.h"
 #include "quillon/monitor/SumSort.h"
 #include "quillon/objects/GridColProp.h"
 #include "quillon/quotes/ReportTable.h"
@@ -1447,3 +1457,127 @@ TEST_F(QuillonTest, AQuotePushCrossingAnAlarmShowsOneLineInThePopUp) {
   EXPECT_TRUE(frame->OnCommand(32941));
   EXPECT_EQ(rows, 1);
 }
+
+namespace {
+
+// The HQ_INFO_TEXT requests the quote site received for an item.
+int TextRequestsFor(const hqsim::HqSim& sim, int32_t id) {
+  int count = 0;
+  for (int client = 0; client < sim.ClientCount(); ++client)
+    for (const auto& body : sim.Bodies(client))
+      if (body.size() == 22 && ReadAt<uint16_t>(body.data(), 2) == HQ_INFO_TEXT && ReadAt<int32_t>(body.data(), 14) == id)
+        ++count;
+  return count;
+}
+
+bool Shows(CText* pane, const std::string& text) {
+  return pane && pane->GetWindow() && pane->GetWindow()->toPlainText().contains(QString::fromStdString(text));
+}
+
+// Information from the server: the tips of the day pop up after the login,
+// F10 of a demo stock lists its sections with their texts, and a text
+// asked again is answered from the store without asking the server.
+TEST_F(QuillonTest, TipsPopUpAndF10ShowsTheSectionsOfAStock) {
+  sim.KeepBodies();
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->resize(1000, 640);
+  ASSERT_TRUE(platform::WaitUntil(
+      [&] {
+        CMineDlg* tips = frame->GetNoticeDialog();
+        return tips && tips->GetTitleList()->count() == 5 &&
+               tips->GetTextControl()->toPlainText().contains(QStringLiteral("演示资讯正文"));
+      },
+      kWaitMs));
+  EXPECT_EQ(frame->GetNoticeDialog()->windowTitle(), "今日提示");
+  EXPECT_NE(QApplication::activeWindow(), frame->GetNoticeDialog()) << "the pop-up leaves the keyboard alone";
+
+  // F10 on the quote list's selected stock.
+  StockEntry31 selected;
+  ASSERT_TRUE(Home()->GetTable().GetSelectedStock(selected));
+  Home()->HandleKeyDown(VK_F10, 0);
+  auto* f10 = qobject_cast<CF10View*>(frame->GetActiveView());
+  ASSERT_NE(f10, nullptr);
+  EXPECT_EQ(f10->GetSubKind(), 1);
+  CInfoBrowser& browser = *f10->GetBrowser();
+  ASSERT_TRUE(platform::WaitUntil(
+      [&] { return browser.GetList()->GetRowCount() == 5 && Shows(browser.GetTextPane(), "演示资讯正文"); }, kWaitMs));
+  std::vector<std::string> row;
+  browser.GetList()->GetRowText(0, row);
+  const std::string code(selected.key.code, 6);
+  EXPECT_EQ(row[0], "公司概况 " + code);
+  EXPECT_EQ(browser.GetList()->GetCodeText(), code);
+
+  const QImage picture = frame->grab().toImage();
+  hollis::test::SaveScreenshot(picture, "f10_view.png");
+  const QPoint origin = f10->mapTo(frame, QPoint(0, 0));
+  const RECT text = browser.GetTextPane()->GetRect();
+  const RECT textBand{origin.x() + text.left, origin.y() + text.top, origin.x() + text.right, origin.y() + text.top + 40};
+  EXPECT_GT(hollis::test::CountPixels(picture, textBand, GetSchemeColor(49), hollis::test::kTextTolerance), 0)
+      << "the text in the scheme's information text colour";
+  const RECT title = browser.GetList()->GetTitleRect();
+  const RECT titleBand{origin.x() + title.left, origin.y() + title.top, origin.x() + title.right, origin.y() + title.bottom};
+  EXPECT_GT(hollis::test::CountPixels(picture, titleBand, GetSchemeColor(CF10ListTable::kCodeColour),
+                                      hollis::test::kTextTolerance),
+            0)
+      << "the stock's code in the title band";
+
+  // The first section again: its stored text is shown and not asked for.
+  const int32_t firstId = ReadAt<int32_t>(browser.GetPendingRequest().data(), 14);
+  ASSERT_TRUE(platform::WaitUntil([&] { return TextRequestsFor(sim, firstId) == 1; }, kWaitMs));
+  browser.SelectEntry(1);
+  const int32_t secondId = ReadAt<int32_t>(browser.GetPendingRequest().data(), 14);
+  ASSERT_TRUE(platform::WaitUntil([&] { return Shows(browser.GetTextPane(), std::to_string(secondId)); }, kWaitMs));
+  browser.SelectEntry(0);
+  EXPECT_TRUE(Shows(browser.GetTextPane(), std::to_string(firstId))) << "answered at once from the store";
+  browser.SelectEntry(2);  // a text the store lacks goes out behind any earlier request
+  const int32_t thirdId = ReadAt<int32_t>(browser.GetPendingRequest().data(), 14);
+  ASSERT_TRUE(platform::WaitUntil([&] { return TextRequestsFor(sim, thirdId) == 1; }, kWaitMs));
+  EXPECT_EQ(TextRequestsFor(sim, firstId), 1);
+}
+
+// The notice menu opens the information browser on an exchange's
+// announcements; Ctrl+M on an intraday chart with an information mark
+// shows the mark's text.
+TEST_F(QuillonTest, NoticeMenuFillsTheBrowserAndCtrlMShowsAMark) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->resize(1000, 640);
+  ASSERT_TRUE(frame->OnCommand(shell::kNoticeFirst));
+  auto* browser = qobject_cast<CInfoBrowseView*>(frame->GetActiveView());
+  ASSERT_NE(browser, nullptr);
+  ASSERT_TRUE(platform::WaitUntil(
+      [&] { return browser->GetSubTable()->GetRowCount() == 5 && Shows(browser->GetTextPane(), "演示资讯正文"); },
+      kWaitMs));
+  EXPECT_EQ(browser->GetMainTable()->GetKind(), CInfoMainTable::kExchangeKind);
+  const QImage picture = frame->grab().toImage();
+  hollis::test::SaveScreenshot(picture, "info_browser.png");
+  const QPoint origin = browser->mapTo(frame, QPoint(0, 0));
+  const RECT categories = browser->GetMainTable()->GetCellRect();
+  const RECT band{origin.x() + categories.left, origin.y() + categories.top, origin.x() + categories.right,
+                  origin.y() + categories.bottom};
+  EXPECT_GT(hollis::test::CountPixels(picture, band, GetSchemeColor(56), hollis::test::kTextTolerance), 0)
+      << "the category names";
+  const RECT text = browser->GetTextPane()->GetRect();
+  const RECT textBand{origin.x() + text.left, origin.y() + text.top, origin.x() + text.right, origin.y() + text.top + 40};
+  EXPECT_GT(hollis::test::CountPixels(picture, textBand, GetSchemeColor(49), hollis::test::kTextTolerance), 0);
+
+  // The intraday chart of a share: its mark arrives, Ctrl+M shows its text.
+  StockEntry31 stock;
+  ASSERT_TRUE(Home()->GetTable().GetSelectedStock(stock));
+  auto* intraday = qobject_cast<CRealAnaView*>(frame->OpenView(StockRequest(kRealAnaViewStock, -1, stock)));
+  ASSERT_NE(intraday, nullptr);
+  ASSERT_TRUE(platform::WaitUntil([&] { return intraday->GetChart().IsIconShown() != 0; }, kWaitMs));
+  CMineDlg* marks = intraday->GetMineDialog();
+  ASSERT_NE(marks, nullptr);
+  EXPECT_FALSE(marks->isVisible());
+  intraday->HandleKeyDown('M', kKeyControl);
+  EXPECT_TRUE(marks->isVisible());
+  EXPECT_EQ(marks->GetTitleList()->count(), 5);
+  EXPECT_TRUE(platform::WaitUntil(
+      [&] { return marks->GetTextControl()->toPlainText().contains(QStringLiteral("演示资讯正文")); }, kWaitMs));
+}
+
+}  // namespace

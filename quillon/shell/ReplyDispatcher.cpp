@@ -47,7 +47,9 @@ CReplyDispatcher::CReplyDispatcher(std::string programFolder, MarketDirectory& d
       sink_(sink),
       owner_(owner),
       parts_(parts),
-      context_{programFolder_, directory_, traceWorker_, this, {}, std::chrono::milliseconds(3000)} {}
+      context_{programFolder_, directory_, traceWorker_, this, {}, std::chrono::milliseconds(3000), {}} {
+  context_.isConnected = [this] { return sink_.IsConnected(); };
+}
 
 CReplyDispatcher::~CReplyDispatcher() = default;
 

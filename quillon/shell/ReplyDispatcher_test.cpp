@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/ProgramFolder.h"
 #include "quillon/market/records/DataFiles.h"
 #include "quillon/market/records/MarketRecords.h"
 #include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/market/store/InfoStore.h"
 #include "quillon/shell/ReplyDispatcher.h"
 #include "testing/QuotePeer.h"
 #include "testing/DemoMarket.h"
@@ -257,6 +260,72 @@ TEST_F(DispatcherTest, MarketStampWithoutItsFlagIsIgnored) {
   stamp[13] = 1;
   Dispatch(stamp);
   EXPECT_EQ(sink.SentTypes(), (std::vector<uint16_t>{HQ_MARKET_INIT}));
+}
+
+// Information lists and texts come from the store on the request path: a
+// text whose stored copy has the asked version stays local, any other
+// request is answered from the store and still sent; a daily list of an
+// earlier trading day is dropped while connected.
+TEST_F(DispatcherTest, StoredInformationAnswersOnTheRequestPath) {
+  LoadDemoMarkets();
+  const StockKey stock = demo.GetStocks().GetStocks()[6].key;
+  auto infoHead = [&](uint16_t type, uint8_t kind, size_t length) {
+    Bytes body = Head(type, length);
+    body[4] = 1;  // vendor
+    body[5] = kind;
+    WriteAt(body.data(), 6, kind == 2 ? StockKey{} : stock);
+    return body;
+  };
+  auto textReply = [&](int32_t id, int32_t version, const std::string& text) {
+    Bytes reply = infoHead(HQ_INFO_TEXT, 3, 41 + text.size());
+    WriteAt(reply.data(), 14, id);
+    WriteAt(reply.data(), 22, version);
+    WriteAt(reply.data(), 26, int32_t{20080110});
+    reply[34] = 3;
+    WriteAt(reply.data(), 37, static_cast<int32_t>(text.size()));
+    std::memcpy(reply.data() + 41, text.data(), text.size());
+    return reply;
+  };
+  auto ask = [&](uint16_t type, uint8_t kind, int32_t a, int32_t b) {
+    Bytes request = infoHead(type, kind, 22);
+    WriteAt(request.data(), 14, a);
+    WriteAt(request.data(), 18, b);
+    owner.delivered.clear();
+    sink.sent.clear();
+    dispatcher.SendRequest(request.data(), request.size(), 1, true);
+    return std::make_pair(owner.delivered.size(), sink.sent.size());
+  };
+  for (uint8_t kind : {2, 3})
+    ASSERT_TRUE(platform::CreateFolders(
+        std::filesystem::path(InfoIndexPath(folder, kind, 1, kind == 2 ? StockKey{} : stock)).parent_path().string()));
+  Dispatch(textReply(5, 2, "text five"));
+
+  struct Case {
+    const char* what;
+    int32_t id, version;
+    size_t delivered, sent;
+  } cases[] = {
+      {"the stored version stays local", 5, 2, 1, 0},
+      {"another version is answered and sent", 5, 3, 1, 1},
+      {"an unknown item goes to the server", 9, 2, 0, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ask(HQ_INFO_TEXT, 3, c.id, c.version), std::make_pair(c.delivered, c.sent)) << c.what;
+  EXPECT_EQ(ask(HQ_INFO_INDEX, 3, 0, 0), std::make_pair(size_t{1}, size_t{1})) << "the list is answered and sent";
+
+  // Yesterday's tips of the day: dropped while connected, answered offline.
+  Bytes tips = infoHead(HQ_INFO_INDEX, 2, 16);
+  WriteAt(tips.data(), 14, int16_t{1});
+  AppendValue(tips, InfoIndexItemHead{1, 0, 1, 20000103, 90000, 3});
+  tips.insert(tips.end(), {'o', 'l', 'd'});
+  Dispatch(tips);
+  const std::string tipsPath = InfoIndexPath(folder, 2, 1, StockKey{});
+  ASSERT_TRUE(std::filesystem::exists(tipsPath));
+  sink.connected = false;
+  EXPECT_EQ(ask(HQ_INFO_INDEX, 2, 0, 0).first, 1u);
+  sink.connected = true;
+  EXPECT_EQ(ask(HQ_INFO_INDEX, 2, 0, 0).first, 0u);
+  EXPECT_FALSE(std::filesystem::exists(tipsPath));
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include "quillon/intraday/IntradayView.h"
 #include "quillon/intraday/MulListView.h"
 #include "quillon/intraday/RealAnaView.h"
+#include "quillon/monitor/F10View.h"
+#include "quillon/monitor/InfoBrowseView.h"
 #include "quillon/monitor/IntSortView.h"
+#include "quillon/monitor/RePortView.h"
 #include "quillon/quotes/QuotationView.h"
 #include "quillon/shell/PlaceholderView.h"
 #include "quillon/techanalysis/DayKLinePanel.h"
@@ -63,6 +66,9 @@ CBaseView* CreateView(int kind, MainFrameServices& frame, CFormuEngine* engine) 
     return new CRealAnaView(frame, nullptr, kind, &dayKLine);
   }
   if (kind == kMulListView) return new CMulListView(frame);
+  if (kind == kF10View) return new CF10View(frame);
+  if (kind == kRePortView) return new CRePortView(frame);
+  if (kind == kInfoBrowseView) return new CInfoBrowseView(frame);
   if (kind == kIntSortView) return new CIntSortView(frame);
   if (kind == kTDetailView) return new CTDetailView(frame);
   if (kind == kKLineTDetailView) return new CKLineTDetailView(frame);

@@ -15,11 +15,13 @@
 #include "quillon/market/settings/ui/CQDataDlg.h"
 #include "quillon/market/store/InfoStore.h"
 #include "quillon/objects/BaseView.h"
+#include "quillon/objects/FrameInfoRequests.h"
 #include "quillon/objects/ZBTab.h"
 #include "quillon/techanalysis/CommonIndicators.h"
 #include "quillon/techanalysis/TechAnalysisCurve.h"
 #include "quillon/techanalysis/TechObject.h"
 #include "quillon/techanalysis/ZBCommonUseOptDlg.h"
+#include "quillon/uikit/MineDlg.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -130,7 +132,10 @@ CTechPanel::~CTechPanel() {
   std::erase(Panels(), this);
   FreePanes();
   delete tipEdit_;
+  delete mineDlg_;
 }
+
+CMineDlg* CTechPanel::GetMineDialog() const { return mineDlg_.data(); }
 
 void CTechPanel::ResetState() {
   period_ = 1;
@@ -157,6 +162,10 @@ void CTechPanel::SetFullMode(bool on) {
     tipEdit_->setReadOnly(true);
     tipEdit_->setGeometry(10, 10, 290, 10);
     tipEdit_->hide();
+  }
+  if (mineDlg_ == nullptr) {
+    infoRequests_ = std::make_unique<CFrameInfoRequests>(frame_);
+    mineDlg_ = new CMineDlg(*infoRequests_, view_->GetHostWindow());
   }
   if (!valueBox_) {
     valueBox_ = std::make_unique<CBoxTable>(view_, m_Stock, CBoxTable::kBar);
@@ -614,6 +623,10 @@ void CTechPanel::OnReply(const std::uint8_t* packet, std::size_t length) {
     case HQ_INFO_INDEX:
       OnInfoIndexReply(packet, length);
       break;
+    case HQ_INFO_TEXT:
+      if (mineDlg_ && length > kInfoReplyKindOffset && packet[kInfoReplyKindOffset] == infoKind_)
+        mineDlg_->ShowInfoText(packet, length);
+      break;
     default:
       break;
   }
@@ -670,6 +683,12 @@ void CTechPanel::OnInfoIndexReply(const uint8_t* packet, size_t length) {
   if (paneCount_ > 0) {
     panes_[0]->SetMarkerFlags(series_.GetBarFlags());
     panes_[0]->Invalidate(true);
+  }
+  int count = 0;
+  const InfoIndexEntry* held = series_.GetInfoEntries(count);
+  if (count > 0 && mineDlg_) {
+    mineDlg_->SetStockAndKind(infoKind_, m_Stock.key);
+    mineDlg_->SetIndexEntries(held, count);
   }
 }
 
@@ -979,8 +998,11 @@ int CTechPanel::OnKeyDown(unsigned key, unsigned flags) {
       return 1;
     case 'M':
     case 109:
-      // The information-mine dialog is not part of this program.
-      return 0;
+      // Ctrl+M: the information marks of the stock.
+      if (!control || !fullMode_ || !mineDlg_) return 0;
+      mineDlg_->show();
+      mineDlg_->raise();
+      return 1;
     case VK_F8:
     case VK_F9:
       if (valueBox_ && valueBox_->IsVisible()) HideValueBoxAndCursor();
@@ -1021,12 +1043,17 @@ int CTechPanel::OnLButtonDown(unsigned flags, int x, int y) {
   if (!fullMode_) return 0;
   if (hoverDate_ != 0) {
     // Marker clicks: an ex-rights marker opens the stock's ex-rights list
-    // at its day; the texts behind information markers open in a dialog
-    // this program does not have. The click is taken.
+    // at its day, an information marker the texts of that day. The click
+    // is taken.
     if (tipEdit_) tipEdit_->hide();
     const uint32_t date = hoverDate_;
     hoverDate_ = 0;
     if (hoverKind_ == kMarkerExRights) ShowExRightsDialog(date);
+    if (hoverKind_ == kMarkerInfo && mineDlg_) {
+      mineDlg_->SelectByDate(static_cast<int32_t>(date));
+      mineDlg_->show();
+      mineDlg_->raise();
+    }
     return 1;
   }
   const int pane = PaneFromPlotPoint(x, y);

@@ -32,6 +32,8 @@
 
 class CBaseView;
 class CFormuEngine;
+class CFrameInfoRequests;
+class CMineDlg;
 class CTechAnalysisCurve;
 class CTechObject;
 class CZBTab;
@@ -192,6 +194,8 @@ class CTechPanel : public CBaseObject {
   // The values the value box was last given.
   const BoxValueRecord& GetBoxValues() const { return boxValues_; }
   QLineEdit* GetTipEdit() const { return tipEdit_; }
+  // The information marks dialog of the full mode.
+  CMineDlg* GetMineDialog() const;
   const KLineBarSeries& GetSeries() const { return series_; }
   const std::vector<std::string>& GetUsedNames() const { return usedNames_; }
   const std::vector<std::string>& GetCommonNames() const { return commonNames_; }
@@ -272,6 +276,8 @@ class CTechPanel : public CBaseObject {
   BoxValueRecord boxValues_;
   std::unique_ptr<CZBTab> tabs_;
   QPointer<QLineEdit> tipEdit_;  // a child of the view's window, deleted with the panel
+  std::unique_ptr<CFrameInfoRequests> infoRequests_;
+  QPointer<CMineDlg> mineDlg_;  // a child of the view's window, deleted with the panel
 
   int cursorDate_ = -1;
   bool markersOn_ = true;

@@ -560,6 +560,10 @@ int CDisk::Load(const uint8_t* request, size_t length) {
       break;
     }
     case HQ_FILE: LoadConfigFile(request, length); break;
+    case HQ_INFO_INDEX:
+      LoadInfoIndex(context_, request, length, context_.isConnected && context_.isConnected());
+      break;
+    case HQ_INFO_TEXT: return LoadInfoText(context_, request, length) ? 1 : 0;
     default: break;
   }
   return 0;

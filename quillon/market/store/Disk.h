@@ -37,7 +37,8 @@ class CDisk {
   // Stores a reply image by its packet type; returns 1.
   int Save(const uint8_t* reply, size_t length);
   // Answers a request image from the files through the context's
-  // dispatcher; returns 0: the request still goes to the server.
+  // dispatcher; returns 0 when the request still goes to the server, 1
+  // for an information text whose stored copy has the asked version.
   int Load(const uint8_t* request, size_t length);
 
   // Paths under the context's program folder P (DataPaths.h); empty when

@@ -46,6 +46,10 @@ struct StoreContext {
   DiskProgressFactory progressFactory;          // empty: no progress window
   // How long the trace.dat worker waits before it writes.
   std::chrono::milliseconds tracePause{3000};
+  // Whether the quote session is connected now: a stored daily information
+  // list of an earlier trading day is then dropped instead of answered.
+  // Empty: not connected.
+  std::function<bool()> isConnected;
 
   // Hands a stored answer to the dispatcher with the from-store flag 1 and
   // returns its result; 0 without a dispatcher.

@@ -1,0 +1,77 @@
+#include "quillon/uikit/RichFindDialog.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include "platform/ProgramFolder.h"
+#include "platform/qt/FindControl.h"
+#include "platform/qt/MessageBox.h"
+#include "quillon/uikit/HistoryCombo.h"
+
+CRichFindDialog::CRichFindDialog(QTextEdit* target, QWidget* parent) : QDialog(parent, Qt::Tool), target_(target) {
+  setWindowTitle(QStringLiteral("查找"));
+  platform::SetControlId(this, 210);
+  history_ = new CHistoryCombo(false, platform::ProgramFolder() + "/Quillon.ini", this);
+  history_->setEditable(true);
+  platform::SetControlId(history_, 1003);
+  matchCase_ = new QCheckBox(QStringLiteral("区分大小写(&C)"), this);
+  platform::SetControlId(matchCase_, 1042);
+  wholeWord_ = new QCheckBox(QStringLiteral("全字匹配(&W)"), this);
+  platform::SetControlId(wholeWord_, 1043);
+  down_ = new QRadioButton(QStringLiteral("向下查找(D)"), this);
+  platform::SetControlId(down_, 1031);
+  up_ = new QRadioButton(QStringLiteral("向上查找(&U)"), this);
+  platform::SetControlId(up_, 1002);
+  auto* next = new QPushButton(QStringLiteral("查找下一个(&F)"), this);
+  platform::SetControlId(next, 1);
+  next->setDefault(true);
+  auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+  platform::SetControlId(cancel, 2);
+
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(new QLabel(QStringLiteral("查找内容(&N)："), this), 0, 0);
+  grid->addWidget(history_, 0, 1, 1, 2);
+  grid->addWidget(next, 0, 3);
+  grid->addWidget(matchCase_, 1, 0);
+  grid->addWidget(down_, 1, 1);
+  grid->addWidget(cancel, 1, 3);
+  grid->addWidget(wholeWord_, 2, 0);
+  grid->addWidget(up_, 2, 1);
+  connect(next, &QPushButton::clicked, this, &CRichFindDialog::FindNext);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::close);
+
+  history_->LoadHistory(kHistorySection, kHistoryPrefix);
+  down_->setChecked(true);
+}
+
+CRichFindDialog::~CRichFindDialog() { history_->SaveHistory(); }
+
+bool CRichFindDialog::FindNext() {
+  const QString text = history_->currentText();
+  if (!text.isEmpty() && history_->findText(text) < 0) history_->AddString(text);
+  if (!target_ || text.isEmpty()) return false;
+  QTextDocument::FindFlags flags;
+  if (up_->isChecked()) flags |= QTextDocument::FindBackward;
+  if (wholeWord_->isChecked()) flags |= QTextDocument::FindWholeWords;
+  if (matchCase_->isChecked()) flags |= QTextDocument::FindCaseSensitively;
+  // Down starts after the selection, up before it.
+  const QTextCursor old = target_->textCursor();
+  QTextCursor from(target_->document());
+  from.setPosition(up_->isChecked() ? old.selectionStart() : old.selectionEnd());
+  const QTextCursor found = target_->document()->find(text, from, flags);
+  const bool ok = !found.isNull();
+  if (ok) {
+    target_->setTextCursor(found);
+  } else {
+    target_->setTextCursor(old);
+    platform::MessageBox(this, "已到达结尾部分，未找到搜索内容！", {}, platform::MB_OK);
+  }
+  target_->setFocus();
+  return ok;
+}
