@@ -4,7 +4,6 @@
 #include "platform/qt/MessageBox.h"
 #include "quillon/formula/FormuEngine.h"
 #include "quillon/formutools/EditText.h"
-#include "quillon/formutools/FormuLDlg.h"
 #include "quillon/formutools/HelpDlg.h"
 
 #include <QApplication>
@@ -42,7 +41,7 @@ float NumberOf(const QLineEdit* edit) { return edit->text().toFloat(); }
 
 }  // namespace
 
-CChangeDlg::CChangeDlg(CFormuEngine& engine, int mode, CFormuLDlg* list, CFormu* formula, QWidget* parent)
+CChangeDlg::CChangeDlg(CFormuEngine& engine, int32_t mode, CFormuListOwner* list, CFormu* formula, QWidget* parent)
     : QDialog(parent), engine_(engine), form_(mode), initial_(mode), list_(list), formula_(formula) {
   name_ = WithId(new QLineEdit(this), IDC_NAME);
   name_->setMaxLength(kMaxName);

@@ -22,7 +22,16 @@ class QTabBar;
 namespace Formuate {
 
 class CFormu;
-class CFormuLDlg;
+
+// What the edit dialog asks of the formula list it was opened from: to
+// take the new formula, or to put it in the place of the one it was made
+// from; each false when the store refuses.
+class CFormuListOwner {
+ public:
+  virtual ~CFormuListOwner() = default;
+  virtual bool InsertFormu(int32_t type, std::unique_ptr<CFormu> formula) = 0;
+  virtual bool ReplaceFormu(int32_t type, const CFormu* old, std::unique_ptr<CFormu> formula) = 0;
+};
 
 class CChangeDlg : public QDialog {
   Q_OBJECT
@@ -54,7 +63,7 @@ class CChangeDlg : public QDialog {
 
   // list: the formula manager it was opened from, or null; formula: the
   // stored formula to modify (modes 5-8), or null.
-  CChangeDlg(CFormuEngine& engine, int32_t mode, CFormuLDlg* list, CFormu* formula, QWidget* parent = nullptr);
+  CChangeDlg(CFormuEngine& engine, int32_t mode, CFormuListOwner* list, CFormu* formula, QWidget* parent = nullptr);
 
   // Checks the shown page and stores it; false (the message shown) when the
   // check fails.
@@ -94,7 +103,7 @@ class CChangeDlg : public QDialog {
   CFormuEngine& engine_;
   ChangeForm form_;
   ChangeForm initial_;  // the form as the dialog opened, to tell a change
-  CFormuLDlg* list_;
+  CFormuListOwner* list_;
   CFormu* formula_;
   bool modified_ = false;
   int page_ = 0;

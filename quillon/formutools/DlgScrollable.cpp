@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kRowsPerColumn = 8;
 constexpr int kSmallestStep = 5;
+constexpr int kEditWidth = 80;
 
 QString Number(float value) { return QString::number(static_cast<double>(value), 'g', 7); }
 
@@ -32,6 +33,7 @@ CDlgScrollable::CDlgScrollable(const FormuSummary& summary, QWidget* parent) : Q
     labels_[i] = new QLabel(QStringLiteral("参数%1：").arg(k + 1), body);
     edits_[i] = new QLineEdit(body);
     edits_[i]->setValidator(new QDoubleValidator(edits_[i]));
+    edits_[i]->setFixedWidth(kEditWidth);
     ranges_[i] = new QLabel(body);
     platform::SetControlId(labels_[i], IDC_FIRST_LABEL + 1 + k);
     platform::SetControlId(edits_[i], IDC_FIRST_EDIT + 1 + k);
@@ -42,6 +44,7 @@ CDlgScrollable::CDlgScrollable(const FormuSummary& summary, QWidget* parent) : Q
     grid->addWidget(ranges_[i], row, column + 2);
   }
   grid->setRowStretch(kRowsPerColumn, 1);
+  grid->setColumnStretch(6, 1);
   setWidget(body);
   setWidgetResizable(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

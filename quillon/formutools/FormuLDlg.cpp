@@ -125,23 +125,20 @@ void CFormuLDlg::OnNew() {
   RunEditDialog(GetType(), nullptr, group);
 }
 
+CFormu* CFormuLDlg::SelectedFormula() {
+  CFormu* formula = FormulaOf(tree_->currentItem());
+  if (!formula) platform::MessageBox(this, "请选择公式!\n", {}, platform::MB_OK | platform::MB_ICONWARNING);
+  return formula;
+}
+
 void CFormuLDlg::OnModify() {
-  QTreeWidgetItem* item = tree_->currentItem();
-  CFormu* formula = FormulaOf(item);
-  if (!formula) {
-    platform::MessageBox(this, "请选择公式!\n", {}, platform::MB_OK | platform::MB_ICONWARNING);
-    return;
-  }
-  RunEditDialog(GetType() + 4, formula, item->parent());
+  if (CFormu* formula = SelectedFormula()) RunEditDialog(GetType() + 4, formula, tree_->currentItem()->parent());
 }
 
 void CFormuLDlg::OnDelete() {
+  CFormu* formula = SelectedFormula();
+  if (!formula) return;
   QTreeWidgetItem* item = tree_->currentItem();
-  CFormu* formula = FormulaOf(item);
-  if (!formula) {
-    platform::MessageBox(this, "请选择公式!\n", {}, platform::MB_OK | platform::MB_ICONWARNING);
-    return;
-  }
   if (platform::MessageBox(this, "确认执行删除操作么？", "删除", platform::MB_OKCANCEL | platform::MB_ICONWARNING) !=
       platform::IDOK)
     return;

@@ -5,6 +5,8 @@
 // its formula back through InsertFormu and ReplaceFormu.
 #pragma once
 
+#include "quillon/formutools/ChangeDlg.h"
+
 #include <QDialog>
 
 #include <cstdint>
@@ -17,9 +19,7 @@ class QTreeWidgetItem;
 
 namespace Formuate {
 
-class CFormu;
-
-class CFormuLDlg : public QDialog {
+class CFormuLDlg : public QDialog, public CFormuListOwner {
   Q_OBJECT
 
  public:
@@ -46,10 +46,10 @@ class CFormuLDlg : public QDialog {
   void OnRestoreDefault();
   // The edit dialog's new formula into the remembered group; false when
   // the store refuses it.
-  bool InsertFormu(int32_t type, std::unique_ptr<CFormu> formula);
+  bool InsertFormu(int32_t type, std::unique_ptr<CFormu> formula) override;
   // The edit dialog's formula in the place of the stored one it was made
   // from; false when the store refuses it (nothing changed then).
-  bool ReplaceFormu(int32_t type, const CFormu* old, std::unique_ptr<CFormu> formula);
+  bool ReplaceFormu(int32_t type, const CFormu* old, std::unique_ptr<CFormu> formula) override;
 
   // The formula type of the current tab.
   int32_t GetType() const;
@@ -62,6 +62,9 @@ class CFormuLDlg : public QDialog {
   // The edit dialog for a mode, the formula (or null) and the group item it
   // goes into.
   void RunEditDialog(int32_t mode, CFormu* formula, QTreeWidgetItem* group);
+  // The formula of the selected item; null, with a message, when a group or
+  // nothing is selected.
+  CFormu* SelectedFormula();
 
   CFormuEngine& engine_;
   QTabBar* tabs_;

@@ -52,7 +52,7 @@ CParamOptDlg::CParamOptDlg(CFormuEngine& engine, std::string name, QWidget* pare
     layout->addStretch(1);
   }
   layout->addLayout(row);
-  resize(520, 300);
+  resize(520, 340);
 }
 
 void CParamOptDlg::accept() {

@@ -26,7 +26,7 @@ TEST(ParamDialog, ShowsOneRowPerParameterWithItsTruncatedRange) {
   FormuStoreFixture store;
   store.engine.FindFormu(1, "MACD")->params[0]->minimum = 0.1f;
   CParamOptDlg dialog(store.engine, "MACD");
-  dialog.resize(520, 300);
+  dialog.resize(520, 340);
   dialog.show();
   ASSERT_NE(dialog.GetRows(), nullptr);
   EXPECT_EQ(dialog.GetRows()->GetRowCount(), 3);
