@@ -27,6 +27,7 @@
 #include "platform/RegistryKeys.h"
 #include "quillon/formula/DefaultFormuFile.h"
 #include "quillon/formula/FormuEngine.h"
+#include "quillon/formutools/FormuLDlg.h"
 #include "quillon/intraday/RealAnaView.h"
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/records/DataPaths.h"
@@ -847,7 +848,12 @@ void CMainFrame::BuildCommandTable() {
          }
        }},
       {32913, [this] { ShowDataDown(); }},
-      {32914, [this] { ShowPlaceholderDialog(32914, "公式管理"); }},
+      {32914,
+       [this] {
+         if (!formulas_) return;
+         Formuate::CFormuLDlg dialog(*formulas_, this);
+         hooks_.runDialog(dialog);
+       }},
       {32915, [this] { ShowPlaceholderDialog(32915, "条件选股"); }},
       {32916, [this] { ShowPlaceholderDialog(32916, "基本面选股"); }},
       {32917, [this] { ShowPlaceholderDialog(32917, "智能买卖系统参数优化"); }},
