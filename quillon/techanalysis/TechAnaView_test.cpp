@@ -399,7 +399,7 @@ TEST(TechAnaView, ExpertFormulaChoiceMarksTheChart) {
 
 TEST(TechOptionPages, IndicatorLinePageSitsBetweenDisplayAndLayout) {
   TechView t;
-  t.view->OnCommand(ID_TECH_SETTINGS);
+  t.view->OnCommand(ID_PROPERTIES);
   ASSERT_NE(t.view->GetOptionSheet(), nullptr);
   auto* tabs = t.view->GetOptionSheet()->findChild<QTabWidget*>();
   ASSERT_NE(tabs, nullptr);
