@@ -1,10 +1,10 @@
 #include "quillon/formula/DefaultFormuFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
 #include "quillon/formula/FormuManage.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace Formuate {
 
@@ -20,11 +20,8 @@ bool ExtractDefaultFormuFile(bool keepExisting) {
   const std::string path = platform::ResolvePath(CFormuManage::FilePath());
   std::error_code error;
   if (keepExisting && std::filesystem::exists(path, error)) return true;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (file) file.close();
-  // A file that could not be written whole is a failure, folder or not.
-  return static_cast<bool>(file);
+  // Replaced whole or not at all: a cut file would lose every formula.
+  return platform::WriteFileAtomically(path, bytes.data(), bytes.size());
 }
 
 }  // namespace Formuate

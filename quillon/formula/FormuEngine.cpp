@@ -421,6 +421,15 @@ const char* CFormuEngine::GetFormuHelpText(int32_t type, std::string_view name) 
   return formula ? formula->help.c_str() : nullptr;
 }
 
+bool CFormuEngine::EditFormu(int32_t type, std::string_view name) {
+  Formuate::CFormu* formula = manage_.Find(type, name);
+  return formula && dialogs_ && dialogs_->EditFormu(*this, type + 4, *formula);
+}
+
+bool CFormuEngine::EditFormuParams(int32_t type, std::string_view name) {
+  return manage_.Find(type, name) && dialogs_ && dialogs_->EditFormuParams(*this, std::string(name));
+}
+
 // ---- execution --------------------------------------------------------------
 
 namespace {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "quillon/formula/FormuBar.h"
+#include "quillon/formula/FormuDialogs.h"
 #include "quillon/formula/FormuManage.h"
 #include "quillon/formula/FormuProgram.h"
 #include "quillon/formula/FormuRun.h"
@@ -144,6 +145,17 @@ class CFormuEngine {
   // The formula's usage help, or null when there is no such formula.
   const char* GetFormuHelpText(int32_t type, std::string_view name) const;
 
+  // ---- dialogs ----
+  // The window layer's dialogs; without them nothing is edited.
+  void SetDialogs(CFormuDialogs* dialogs) { dialogs_ = dialogs; }
+  // Opens the edit dialog for the stored formula of the type and name, in
+  // modify mode; true when it closed with OK, false when there is no such
+  // formula.
+  bool EditFormu(int32_t type, std::string_view name);
+  // Opens the parameter dialog when a formula of the type and name exists;
+  // true when it closed with OK.
+  bool EditFormuParams(int32_t type, std::string_view name);
+
   // ---- compilation ----
   // Compiles the formula in the current compile mode and checks its number
   // of final statements against its type. An indicator's outputs are
@@ -217,6 +229,7 @@ class CFormuEngine {
   std::unordered_map<std::string, int32_t> firstOfName_;
   int32_t barCount_ = 0;
   Formuate::CFormuManage manage_;
+  CFormuDialogs* dialogs_ = nullptr;  // not owned
   FormuSummary summary_;
   FormuValue result_;
 

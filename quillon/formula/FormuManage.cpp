@@ -1,5 +1,6 @@
 #include "quillon/formula/FormuManage.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/FolderNames.h"
@@ -9,10 +10,10 @@
 #include "platform/WholeFile.h"
 #include "quillon/formula/Archive.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 namespace Formuate {
@@ -203,46 +204,63 @@ void CFormuManage::SaveFile() {
   if (restored_ || (!loaded_ && !modified_)) return;
   const std::string path = platform::ResolvePath(FilePath());
   const std::vector<uint8_t> bytes = Store();
-  // Written beside the file and moved over it, so that a write that fails
-  // half-way leaves the previous file in place.
-  const std::string temporary = path + ".new";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!file) return;
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
-      std::filesystem::remove(temporary);
-      return;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) platform::Trace("formula store: cannot write %s: %s", path.c_str(), error.message().c_str());
+  if (!platform::WriteFileAtomically(path, bytes.data(), bytes.size()))
+    platform::Trace("formula store: cannot write %s", path.c_str());
 }
 
 // ---- changes ----------------------------------------------------------------
 
+CFormuManage::FormuList::iterator CFormuManage::NamePlace(FormuList& list, const std::string& name) {
+  // Lists are sorted by the bytes of the names in the file's code page.
+  const std::string key = platform::Utf8ToAnsi(name);
+  return std::find_if(list.begin(), list.end(),
+                      [&key](const auto& stored) { return !(platform::Utf8ToAnsi(stored->name) < key); });
+}
+
 bool CFormuManage::AddFormu(int32_t type, std::unique_ptr<CFormu> formula) {
   FormuList* list = GetList(type);
   if (!list || !formula) return false;
-  // Lists are sorted by the bytes of the names in the file's code page.
-  const std::string key = platform::Utf8ToAnsi(formula->name);
-  auto it = list->begin();
-  for (; it != list->end(); ++it) {
-    const std::string other = platform::Utf8ToAnsi((*it)->name);
-    if (other < key) continue;
-    if (other == key) {
-      if (platform::MessageBox(kOverwriteQuestion, {}, platform::MB_OKCANCEL | platform::MB_ICONQUESTION) !=
-          platform::IDOK)
-        return false;
-      *it = std::move(formula);
-      MarkModified();
-      return true;
-    }
-    break;
+  const auto it = NamePlace(*list, formula->name);
+  if (it != list->end() && (*it)->name == formula->name) {
+    if (!AskOverwrite()) return false;
+    *it = std::move(formula);
+  } else {
+    list->insert(it, std::move(formula));
   }
-  list->insert(it, std::move(formula));
+  MarkModified();
+  return true;
+}
+
+bool CFormuManage::AskOverwrite() {
+  return platform::MessageBox(kOverwriteQuestion, {}, platform::MB_OKCANCEL | platform::MB_ICONQUESTION) ==
+         platform::IDOK;
+}
+
+bool CFormuManage::ReplaceFormu(int32_t type, const CFormu* old, std::unique_ptr<CFormu> formula) {
+  FormuList* list = GetList(type);
+  if (!list || !formula) return false;
+  const auto place = [list](const CFormu* wanted) {
+    return std::find_if(list->begin(), list->end(), [wanted](const auto& stored) { return stored.get() == wanted; });
+  };
+  if (place(old) == list->end()) return false;
+  // A new name that another formula holds is settled first: with Cancel
+  // nothing has changed yet.
+  const CFormu* namesake = Find(type, formula->name);
+  if (namesake && namesake != old) {
+    if (!AskOverwrite()) return false;
+    list->erase(place(namesake));
+  }
+  list->erase(place(old));
+  list->insert(NamePlace(*list, formula->name), std::move(formula));
+  MarkModified();
+  return true;
+}
+
+bool CFormuManage::RemoveFormu(int32_t type, const CFormu* formula) {
+  FormuList* list = GetList(type);
+  if (!list) return false;
+  const auto removed = std::erase_if(*list, [formula](const auto& stored) { return stored.get() == formula; });
+  if (removed == 0) return false;
   MarkModified();
   return true;
 }

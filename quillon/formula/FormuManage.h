@@ -71,6 +71,14 @@ class CFormuManage {
   // false (the formula is not taken, the stored one stays) when there is
   // none or the type is outside 1-4.
   bool ReplaceFormu(int32_t type, std::unique_ptr<CFormu> formula);
+  // Puts the formula in the place of `old` (the stored formula it was made
+  // from, whatever its name now), in name order. When another stored
+  // formula has the new name the user is asked kOverwriteQuestion first:
+  // Cancel changes nothing and returns false (the formula is not taken);
+  // OK frees that namesake too. False also when `old` is not stored.
+  bool ReplaceFormu(int32_t type, const CFormu* old, std::unique_ptr<CFormu> formula);
+  // Removes and frees the stored formula; false when it is not in the list.
+  bool RemoveFormu(int32_t type, const CFormu* formula);
 
   // The list of a type (1-4); null for other types.
   FormuList* GetList(int32_t type);
@@ -99,6 +107,10 @@ class CFormuManage {
 
  private:
   void LoadGroups();
+  // Where a formula of the name goes in the list: at its namesake or
+  // before the first greater name.
+  static FormuList::iterator NamePlace(FormuList& list, const std::string& name);
+  static bool AskOverwrite();
   void Clear();
 
   FormuList lists_[4];  // types 1-4 at index type - 1

@@ -355,6 +355,43 @@ TEST(FormuStore, AddKeepsNameOrderAndAsksBeforeOverwriting) {
   EXPECT_EQ(boxes.Shown().size(), 2u);  // replacing never asks
 }
 
+TEST(FormuStore, ReplacingAFormulaAsItselfSettlesANameClashFirst) {
+  struct Case {
+    const char* why;
+    const char* newName;
+    std::vector<int> answers;
+    bool replaced;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"same name", "KDJ", {}, true, {"BOLL", "KDJ", "MA"}},
+      {"renamed to a free name, kept in order", "AAA", {}, true, {"AAA", "BOLL", "MA"}},
+      {"renamed onto MA, cancelled: nothing lost", "MA", {platform::IDCANCEL}, false, {"BOLL", "KDJ", "MA"}},
+      {"renamed onto MA, confirmed: MA gives way", "MA", {platform::IDOK}, true, {"BOLL", "MA"}},
+  };
+  for (const Case& c : cases) {
+    CFormuManage store;
+    store.SetRestored(true);
+    for (const char* name : {"MA", "BOLL", "KDJ"}) ASSERT_TRUE(store.AddFormu(1, MakeFormu(name)));
+    const CFormu* kdj = store.Find(1, "KDJ");
+    platform::ScriptedMessageBoxes boxes(c.answers);
+    EXPECT_EQ(store.ReplaceFormu(1, kdj, MakeFormu(c.newName, 1, "EDITED=1;")), c.replaced) << c.why;
+    EXPECT_EQ(boxes.Shown().size(), c.answers.size()) << c.why;
+    EXPECT_EQ(Names(store, 1), c.names) << c.why;
+    EXPECT_EQ(store.Find(1, c.newName)->source, c.replaced ? "EDITED=1;" : "X=1;") << c.why;
+  }
+  // A formula that is not (or no longer) stored is not replaced, and not
+  // removed.
+  CFormuManage store;
+  store.SetRestored(true);
+  ASSERT_TRUE(store.AddFormu(1, MakeFormu("MA")));
+  const CFormu stranger;
+  EXPECT_FALSE(store.ReplaceFormu(1, &stranger, MakeFormu("MA")));
+  EXPECT_FALSE(store.RemoveFormu(1, &stranger));
+  EXPECT_TRUE(store.RemoveFormu(1, store.Find(1, "MA")));
+  EXPECT_TRUE(Names(store, 1).empty());
+}
+
 TEST(FormuStore, WrittenAtTheEndOnlyWhenLoadedOrChanged) {
   FreshConfigFolder();
   const Bytes user = SmallFile("USER");

@@ -8,7 +8,7 @@
 #include "quillon/monitor/StockSelectDlg.h"
 #include "quillon/objects/MainFrameServices.h"
 #include "quillon/selection/BarRequest.h"
-#include "quillon/selection/FormuHelp.h"
+#include "quillon/formutools/FormuHelp.h"
 #include "quillon/uikit/TextProgressCtrl.h"
 
 #include <QComboBox>
@@ -45,7 +45,7 @@ std::string ChosenFormulaName(const QComboBox* combo) {
 void ShowFormulaHelp(CFormuEngine& engine, int type, const QComboBox* combo, QWidget* parent, const RunDialog& run) {
   const char* text = engine.GetFormuHelpText(type, ChosenFormulaName(combo));
   if (!text || !*text) return;
-  CFormuHelp help(text, parent);
+  ::CFormuHelp help(text, parent);
   run(help);
 }
 

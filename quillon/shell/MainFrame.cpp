@@ -27,6 +27,7 @@
 #include "platform/RegistryKeys.h"
 #include "quillon/formula/DefaultFormuFile.h"
 #include "quillon/formula/FormuEngine.h"
+#include "quillon/formutools/FormuLDlg.h"
 #include "quillon/intraday/RealAnaView.h"
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/records/DataPaths.h"
@@ -591,7 +592,12 @@ std::vector<CommandRow> CMainFrame::CommandTable() {
          }
        }},
       {ID_DATA_DOWNLOAD, [this] { ShowDataDown(); }},
-      {ID_FORMULA_MANAGER, [this] { ShowPlaceholderDialog(ID_FORMULA_MANAGER, "公式管理"); }},
+      {ID_FORMULA_MANAGER,
+       [this] {
+         if (!formulas_) return;
+         Formuate::CFormuLDlg dialog(*formulas_, this);
+         hooks_.runDialog(dialog);
+       }},
       {ID_CONDITION_SELECT, [this] { selectionTools_.ShowConditionSelection(formulas_); }},
       {ID_BASIC_SELECT, [this] { selectionTools_.ShowFinanceSelection(); }},
       {ID_TRADE_SYSTEM_OPTIMIZE, [this] { selectionTools_.ShowParamOptimize(formulas_); }},

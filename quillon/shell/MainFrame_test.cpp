@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QTabBar>
+#include <QTreeWidget>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
@@ -80,6 +82,7 @@
 #include "quillon/selection/FormuCndSelStkDlg.h"
 #include "quillon/selection/FormuParamOptimizeDlg.h"
 #include "quillon/shell/PlaceholderView.h"
+#include "quillon/formutools/FormuLDlg.h"
 #include "quillon/shell/StatusBars.h"
 #include "quillon/shell/ViewKinds.h"
 #include "quillon/techanalysis/DrawToolBar.h"
@@ -655,6 +658,32 @@ TEST_F(QuillonTest, QuoteListAnalysisCommandsChooseTheAnalysis) {
     EXPECT_EQ(shell::IsTechnicalKind(view->GetPageMain()), c.technical) << c.id;
     EXPECT_EQ(frame->GetAnalysisMode(), c.technical ? 1 : 0) << c.id;
   }
+}
+
+TEST_F(QuillonTest, FormulaManagerCommandShowsTheProgramsFormulas) {
+  platform::RegKey groups;
+  groups.Create(platform::RegRoot::CurrentUser, "Software\\Hollis\\formuGroup\\技术指标");
+  groups.SetStringValue("1", "趋向指标");
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  std::vector<std::string> opened;
+  Headless(*frame, opened);
+  int tabs = 0;
+  std::string group;
+  int formulas = 0;
+  frame->GetDesktopHooksToSet().runDialog = [&](QDialog& dialog) {
+    if (auto* manager = qobject_cast<Formuate::CFormuLDlg*>(&dialog)) {
+      tabs = manager->GetTabs()->count();
+      QTreeWidgetItem* first = manager->GetTree()->topLevelItem(0);
+      group = first ? first->text(0).toStdString() : "";
+      formulas = first ? first->childCount() : 0;
+    }
+    return static_cast<int>(QDialog::Rejected);
+  };
+  EXPECT_TRUE(frame->OnCommand(32914));
+  EXPECT_EQ(tabs, 4);
+  EXPECT_EQ(group, "趋向指标");
+  EXPECT_GT(formulas, 0);
 }
 
 TEST_F(QuillonTest, RunsTheCommandTable) {

@@ -25,7 +25,9 @@
 namespace shell {
 
 CVrelApp::CVrelApp(std::string programFolder, std::string modulePath, const ProgramResources& resources)
-    : programFolder_(std::move(programFolder)), modulePath_(std::move(modulePath)), resources_(resources) {}
+    : programFolder_(std::move(programFolder)), modulePath_(std::move(modulePath)), resources_(resources) {
+  formulas_.SetDialogs(&formuDialogs_);
+}
 
 CVrelApp::~CVrelApp() { ExitInstance(); }
 

@@ -12,6 +12,7 @@
 
 #include "quillon/shell/TradeEntryList.h"
 #include "quillon/formula/FormuEngine.h"
+#include "quillon/formutools/FormuToolDialogs.h"
 #include "quillon/shell/ProgramVersion.h"
 #include "quillon/shell/ResourceFiles.h"
 #include "quillon/shell/StartupSettings.h"
@@ -72,6 +73,8 @@ class CVrelApp {
   // ends.
   // The formula engine of the program's charts, over config/formu.dat.
   CFormuEngine formulas_;
+  // The edit and parameter dialogs the engine opens for the charts.
+  formutools::CFormuToolDialogs formuDialogs_;
   bool formulasLoaded_ = false;
   std::unique_ptr<CMainFrame> frame_;
 };

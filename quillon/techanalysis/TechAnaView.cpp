@@ -3,6 +3,9 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/Gdi.h"
+#include "quillon/formula/FormuSummary.h"
+#include "quillon/formutools/FormuKMBSSelDlg.h"
+#include "quillon/formutools/FormuUIOptDlg.h"
 #include "quillon/intraday/ChartAxis.h"
 #include "quillon/intraday/Cyq.h"
 #include "quillon/intraday/PricePanelTech.h"
@@ -489,7 +492,7 @@ bool CTechAnaView::OnCommand(unsigned id) {
     case ID_AREA_STATISTICS: OnAreaStat(); return true;
     case ID_COLOR_KLINE_FORMULA:
     case ID_TRADE_SYSTEM_FORMULA:
-      // The expert-formula choice is not in the program yet.
+      ChooseExpertFormula(id == ID_COLOR_KLINE_FORMULA ? 0 : 1);
       return true;
     case ID_CLEAR_EXPERT_FORMULAS:
       if (panel_) panel_->ClearExpertFormulas();
@@ -584,6 +587,19 @@ void CTechAnaView::OnAreaStat() {
   update();
 }
 
+void CTechAnaView::ChooseExpertFormula(int mode) {
+  CFormuKMBSSelDlg dialog(engine_, mode, this);
+  if (dialog.exec() != QDialog::Accepted || !panel_) return;
+  const FormuSummary* chosen = dialog.GetSelectedName();
+  if (!chosen) return;
+  const std::string name = chosen->name;
+  if (mode == 0) {
+    panel_->SetColorKLineFormula(name);
+  } else {
+    panel_->SetTradeSystemFormula(name);
+  }
+}
+
 void CTechAnaView::OnSettings() {
   if (optionSheet_) return;
   auto* sheet = new QDialog(this, Qt::Window);
@@ -593,6 +609,9 @@ void CTechAnaView::OnSettings() {
   auto* display = new CTechUIOptDlg(*this, this, tabs);
   tabs->addTab(display, QStringLiteral("画面设置"));
   display->OnInitDialog();
+  auto* lines = new CFormuUIOptDlg(this, tabs);
+  tabs->addTab(lines, QStringLiteral("指标画线设置"));
+  lines->OnInitDialog();
   tabs->addTab(new CTechLayoutOptDlg(*this, tabs), QStringLiteral("布局设置"));
   auto* layout = new QVBoxLayout(sheet);
   layout->addWidget(tabs);

@@ -151,6 +151,9 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
   void OnSettings();
   // The interval statistics of the bars selected in the chart, modal.
   void OnAreaStat();
+  // The colour K-line (mode 0) or trading-system formula the chart marks,
+  // chosen in the formula choice dialog.
+  void ChooseExpertFormula(int mode);
   bool OfShownPeriod(const CBasePaint& tool) const;
   bool InList(const CBasePaint* tool) const;
   void SelectToolAt(POINT point);

@@ -2,6 +2,8 @@
 
 #include "platform/MessageBox.h"
 #include "platform/qt/FindControl.h"
+#include "quillon/formutools/FormuKMBSSelDlg.h"
+#include "quillon/formutools/FormuUIOptDlg.h"
 #include "quillon/intraday/ChartAxis.h"
 #include "quillon/intraday/ChartTrend.h"
 #include "quillon/intraday/Cyq.h"
@@ -13,11 +15,13 @@
 #include "quillon/quotes/MiniPriceDetailTable.h"
 #include "quillon/selection/AreaStatDlg.h"
 #include "quillon/techanalysis/PaintTools.h"
+#include "quillon/techanalysis/TechAnalysisCurve.h"
 #include "quillon/techanalysis/TechLayoutOptDlg.h"
 #include "quillon/techanalysis/TechPanel.h"
 #include "quillon/techanalysis/TechUIOptDlg.h"
 #include "quillon/uikit/FontColor.h"
 #include "quillon/uikit/FontPreviewCombo.h"
+#include "testing/FormuStoreFixture.h"
 #include "testing/ImageProbe.h"
 #include "testing/ObjectMouse.h"
 #include "testing/TechChartFixture.h"
@@ -27,6 +31,8 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
 #include <QPushButton>
 
 #include <filesystem>
@@ -421,6 +427,45 @@ TEST(TechAnaView, QuoteBoardFollowsTheSetting) {
   EXPECT_EQ(t.view->GetOptionSheet(), sheet);
   delete sheet;
   EXPECT_EQ(t.view->GetOptionSheet(), nullptr);
+}
+
+TEST(TechAnaView, ExpertFormulaChoiceMarksTheChart) {
+  TechView t;
+  // A colour K-line pattern that every rising bar meets.
+  ASSERT_TRUE(techtest::AddFormula(t.engine, kFormuColorKLine, "AUP", "UP=CLOSE>OPEN;"));
+  const auto choose = [](const char* name) {
+    formutest::WhenModal<CFormuKMBSSelDlg>([name](CFormuKMBSSelDlg& dialog) {
+      const auto items = dialog.GetList()->findItems(QString::fromLatin1(name) + ',', Qt::MatchStartsWith);
+      if (!items.isEmpty()) dialog.GetList()->setCurrentItem(items[0]);
+      dialog.accept();
+    });
+  };
+  choose("AUP");
+  EXPECT_TRUE(t.view->OnCommand(ID_COLOR_KLINE_FORMULA));
+  const CTechAnalysisCurve& kline = *t.view->GetPanel()->GetCurve(0);
+  EXPECT_EQ(kline.GetColorFormula(), "AUP");
+  const std::vector<int32_t> marked = kline.GetColorBars();
+  ASSERT_FALSE(marked.empty());
+  const KLineBar* bars = t.view->GetPanel()->GetSeries().GetBars();
+  for (int32_t bar : marked) EXPECT_GT(bars[bar].close, bars[bar].open) << bar;
+
+  choose("MACD");
+  EXPECT_TRUE(t.view->OnCommand(ID_TRADE_SYSTEM_FORMULA));
+  EXPECT_EQ(kline.GetTradeFormula(), "MACD");
+  EXPECT_EQ(kline.GetColorFormula(), "AUP");
+}
+
+TEST(TechOptionPages, IndicatorLinePageSitsBetweenDisplayAndLayout) {
+  TechView t;
+  t.view->OnCommand(ID_PROPERTIES);
+  ASSERT_NE(t.view->GetOptionSheet(), nullptr);
+  auto* tabs = t.view->GetOptionSheet()->findChild<QTabWidget*>();
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_EQ(tabs->count(), 3);
+  EXPECT_EQ(tabs->tabText(1).toStdString(), "指标画线设置");
+  EXPECT_NE(qobject_cast<CFormuUIOptDlg*>(tabs->widget(1)), nullptr);
+  EXPECT_EQ(tabs->tabText(2).toStdString(), "布局设置");
+  t.view->GetOptionSheet()->close();
 }
 
 TEST(TechOptionPages, LayoutPageWritesAndRefusesShortPageTurns) {

@@ -6,6 +6,7 @@
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/MessageWindow.h"
 #include "quillon/formula/FormuEngine.h"
+#include "quillon/formutools/FormuHelp.h"
 #include "quillon/intraday/ChartAxis.h"
 #include "quillon/market/records/DataPaths.h"
 #include "quillon/market/records/QuoteProtocol.h"
@@ -393,18 +394,19 @@ void CTechPanel::ShowFormulaHelp() {
   const std::string name = GetSelectedIndicatorName();
   const char* text = name.empty() ? nullptr : engine_.GetFormuHelpText(kFormuIndicator, name);
   if (text == nullptr || *text == '\0') return;
-  platform::MessageBox(view_ ? view_->GetHostWindow() : nullptr, text, name, platform::MB_OK);
+  CFormuHelp dialog(text, view_ ? view_->GetHostWindow() : nullptr);
+  dialog.exec();
 }
 
 void CTechPanel::EditFormula() {
   const std::string name = GetSelectedIndicatorName();
-  if (name.empty() || !formulaEditor_ || !formulaEditor_(name, false)) return;
+  if (name.empty() || !engine_.EditFormu(kFormuIndicator, name)) return;
   ReapplyIndicatorEverywhere(name);
 }
 
 void CTechPanel::EditFormulaParams() {
   const std::string name = GetSelectedIndicatorName();
-  if (name.empty() || !formulaEditor_ || !formulaEditor_(name, true)) return;
+  if (name.empty() || !engine_.EditFormuParams(kFormuIndicator, name)) return;
   ReapplyIndicatorEverywhere(name);
 }
 

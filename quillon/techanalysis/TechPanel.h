@@ -135,11 +135,6 @@ class CTechPanel : public CBaseObject {
   void SetVolumeMode(int mode) { volumeMode_ = mode; }
   // Whether the quote session is connected; connected when not set.
   void SetConnectionProbe(std::function<bool()> probe) { isConnected_ = std::move(probe); }
-  // Runs a formula editor (type 1): the parameters only, or the whole
-  // formula; true when the user confirmed. Without one nothing is edited.
-  void SetFormulaEditor(std::function<bool(const std::string& name, bool paramsOnly)> editor) {
-    formulaEditor_ = std::move(editor);
-  }
   // Whether a left-button drag over a pane selects an area for the
   // statistics (command 120): the technical view allows it while no drawing
   // tool is in use. Without a check no area is selected.
@@ -261,7 +256,6 @@ class CTechPanel : public CBaseObject {
   MainFrameServices& frame_;
   CFormuEngine& engine_;
   std::function<bool()> isConnected_;
-  std::function<bool(const std::string&, bool)> formulaEditor_;
   std::function<bool()> canSelectArea_;
   int volumeMode_ = 0;
 

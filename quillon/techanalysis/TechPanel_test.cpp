@@ -1,6 +1,12 @@
 #include "quillon/techanalysis/TechPanel.h"
 
 #include "platform/MessageBox.h"
+#include "platform/qt/FindControl.h"
+#include "quillon/formutools/ChangeDlg.h"
+#include "quillon/formutools/EditText.h"
+#include "quillon/formutools/FormuHelp.h"
+#include "quillon/formutools/FormuToolDialogs.h"
+#include "quillon/formutools/ParamOptDlg.h"
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/market/settings/ui/CQDataDlg.h"
 #include "quillon/objects/ZBTab.h"
@@ -8,11 +14,14 @@
 #include "quillon/techanalysis/IndicatorOutput.h"
 #include "quillon/techanalysis/TechAnalysisCurve.h"
 #include "quillon/techanalysis/TechObject.h"
+#include "testing/FormuStoreFixture.h"
 #include "testing/TechChartFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -275,6 +284,48 @@ TEST_F(ChartTest, PanesMatchTheFormulaEngine) {
   EXPECT_EQ(panel().GetPane(2)->GetFirstBar(), panel().GetFirstBar());
 }
 
+TEST_F(ChartTest, FormulaCommandsOfAPaneRedrawItWithTheChange) {
+  chart.Open();
+  formutools::CFormuToolDialogs dialogs;
+  chart.engine.SetDialogs(&dialogs);
+  panel().SetSelectedPane(0);  // the K-line pane with its MA lines
+  ASSERT_EQ(panel().GetSelectedIndicatorName(), "MA");
+  const int n = panel().GetBarTotal();
+  const KLineBar* bars = panel().GetSeries().GetBars();
+  const auto average = [&](int count) {
+    double sum = 0;
+    for (int i = n - count; i < n; ++i) sum += bars[i].close;
+    return static_cast<float>(sum / count);
+  };
+  ASSERT_FLOAT_EQ(panel().GetCurve(1)->GetLine(0)[n - 1], average(5));
+
+  // "设置参数": the first parameter becomes 3.
+  formutest::WhenModal<Formuate::CParamOptDlg>([](Formuate::CParamOptDlg& dialog) {
+    platform::FindControlAs<QLineEdit>(&dialog, 21138)->setText(QStringLiteral("3"));
+    dialog.accept();
+  });
+  EXPECT_TRUE(panel().OnCommand(ID_FORMULA_PARAMS));
+  EXPECT_FLOAT_EQ(panel().GetCurve(1)->GetLine(0)[n - 1], average(3));
+
+  // "公式修改": the first line becomes the close itself.
+  formutest::WhenModal<Formuate::CChangeDlg>([](Formuate::CChangeDlg& dialog) {
+    dialog.GetSourceEdit()->setPlainText(
+        QStringLiteral("MA1=CLOSE;MA2=MA(CLOSE,P2);MA3=MA(CLOSE,P3);MA4=MA(CLOSE,P4);"));
+    dialog.accept();
+  });
+  EXPECT_TRUE(panel().OnCommand(ID_FORMULA_EDIT));
+  EXPECT_FLOAT_EQ(panel().GetCurve(1)->GetLine(0)[n - 1], bars[n - 1].close);
+
+  // "用法注释": the help in the help dialog.
+  QString shown;
+  formutest::WhenModal<CFormuHelp>([&shown](CFormuHelp& dialog) {
+    shown = dialog.GetEdit()->toPlainText();
+    dialog.accept();
+  });
+  EXPECT_TRUE(panel().OnCommand(ID_FORMULA_HELP));
+  EXPECT_EQ(formutools::FromEditText(shown), chart.engine.GetFormuHelpText(kFormuIndicator, "MA"));
+}
+
 TEST_F(ChartTest, ShortUseListLeavesPanesEmpty) {
   CIniFile(TechIniPath(chart.frame.programFolder)).WriteString("MA,", std::string_view(kUsedKey), kTechIniSection);
   chart.Open();
@@ -335,6 +386,13 @@ TEST_F(ChartTest, ExRightsOnlyReplyRecalculates) {
   EXPECT_EQ(panel().GetBarTotal(), 200);
 }
 
+// Formula dialogs that only count how often they were opened.
+struct CountingDialogs : CFormuDialogs {
+  bool EditFormu(CFormuEngine&, int32_t, Formuate::CFormu&) override { return ++edits, false; }
+  bool EditFormuParams(CFormuEngine&, const std::string&) override { return ++edits, false; }
+  int edits = 0;
+};
+
 TEST(TechPanelTitle, OverflowingTitleScrollsAndItsArrowsTakeDoubleClicks) {
   DemoChart chart(100, 300, 400);
   chart.Open();
@@ -354,8 +412,9 @@ TEST(TechPanelTitle, OverflowingTitleScrollsAndItsArrowsTakeDoubleClicks) {
 
   // A double click on an arrow box neither edits the formula nor opens the
   // day's minute chart.
-  int edits = 0;
-  panel.SetFormulaEditor([&edits](const std::string&, bool) { return ++edits, false; });
+  CountingDialogs dialogs;
+  chart.engine.SetDialogs(&dialogs);
+  const int& edits = dialogs.edits;
   chart.view.messages.clear();
   EXPECT_EQ(panel.OnLButtonDblClk(MK_LBUTTON, left.left + 5, left.top + 5), 1);
   EXPECT_EQ(edits, 0);

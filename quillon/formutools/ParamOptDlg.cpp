@@ -1,0 +1,92 @@
+#include "quillon/formutools/ParamOptDlg.h"
+
+#include "platform/qt/FindControl.h"
+#include "quillon/formula/FormuEngine.h"
+#include "quillon/formutools/DlgScrollable.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace Formuate {
+
+CParamOptDlg::CParamOptDlg(CFormuEngine& engine, std::string name, QWidget* parent)
+    : QDialog(parent), engine_(engine), name_(std::move(name)) {
+  setWindowTitle(QStringLiteral("参数调整"));
+  auto* nameLabel = new QLabel(QString::fromStdString(name_), this);
+  platform::SetControlId(nameLabel, IDC_NAME);
+  auto* head = new QHBoxLayout;
+  head->addWidget(new QLabel(QStringLiteral("公式名称："), this));
+  head->addWidget(nameLabel, 1);
+
+  struct Button {
+    const char* text;
+    int id;
+    void (CParamOptDlg::*slot)();
+  };
+  const Button buttons[] = {{"确定", 0, &CParamOptDlg::accept},
+                            {"取消", 0, &CParamOptDlg::reject},
+                            {"恢复默认", IDC_RESTORE, &CParamOptDlg::OnRestoreDefaults},
+                            {"保存参数", IDC_SAVE, &CParamOptDlg::OnSaveParams}};
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  for (const Button& b : buttons) {
+    auto* button = new QPushButton(QString::fromUtf8(b.text), this);
+    if (b.id != 0) platform::SetControlId(button, b.id);
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, b.slot);
+    row->addWidget(button);
+  }
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(head);
+  // The summary is copied at once: the engine's lookup buffer is shared.
+  if (const FormuSummary* summary = engine_.FindFormuInfo(1, name_)) {
+    rows_ = new CDlgScrollable(*summary, this);
+    rows_->SetupRows();
+    layout->addWidget(rows_, 1);
+  } else {
+    layout->addStretch(1);
+  }
+  layout->addLayout(row);
+  resize(520, 340);
+}
+
+void CParamOptDlg::accept() {
+  if (!rows_) {
+    reject();
+    return;
+  }
+  rows_->StoreValues();
+  QDialog::accept();
+}
+
+void CParamOptDlg::reject() {
+  if (rows_) rows_->RestoreStartValues();
+  QDialog::reject();
+}
+
+void CParamOptDlg::OnRestoreDefaults() {
+  if (rows_) rows_->RestoreDefaults();
+}
+
+void CParamOptDlg::OnSaveParams() {
+  if (!rows_) {
+    reject();
+    return;
+  }
+  rows_->StoreValues();
+  if (CFormu* formula = engine_.FindFormu(1, name_)) {
+    const int count = std::min<int>(rows_->GetRowCount(), static_cast<int>(formula->params.size()));
+    for (int k = 0; k < count; ++k) formula->params[static_cast<size_t>(k)]->defaultValue = rows_->GetValue(k);
+    CFormuManage& store = engine_.GetFormuManage();
+    store.MarkModified();
+    store.SaveFile();
+  }
+  QDialog::accept();
+}
+
+}  // namespace Formuate
