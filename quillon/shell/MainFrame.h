@@ -52,6 +52,7 @@ class CDataDownDlg;
 class CDialogPrompt;
 class CIndexStatusBar;
 class CInfoStatusBar;
+class CInfomationDlg;
 class CStatusBars;
 
 inline constexpr char kProductTitle[] = "岚曜行情";
@@ -245,9 +246,11 @@ class CMainFrame : public QMainWindow,
                    const std::vector<InfoIndexEntry>& entries) override;
   const std::string& GetNoticeCaption() const { return noticeCaption_; }
 
-  // UpgradeOffer: the upgrade dialog is not part of the program yet, so a
-  // newer version is recorded and the data flow goes on.
-  bool OfferUpgrade(const CInfomation&) override { return false; }
+  // UpgradeOffer: the upgrade dialog (made once), and its next step after
+  // each upgrade file.
+  bool OfferUpgrade(const CInfomation&) override;
+  void ContinueUpgrade() override;
+  CInfomationDlg* GetUpgradeDialog() const { return upgradeDlg_; }
 
   // StatusBarOwner.
   void OnBarCommand(unsigned id) override { OnCommand(id); }
@@ -322,6 +325,7 @@ class CMainFrame : public QMainWindow,
   MarketDirectory directory_;
   // Parts of the frame; those built elsewhere are stand-ins for now.
   std::unique_ptr<CFixedFiles> fixedFiles_;
+  CInfomationDlg* upgradeDlg_ = nullptr;  // the frame's child, deleted before the parts it reads
   CKeyDlg* keyDlg_ = nullptr;  // the frame's child, deleted before the parts it reads
   std::unique_ptr<CStatusBars> statusBars_;
   std::unique_ptr<CMiniWindow> miniWindow_;
