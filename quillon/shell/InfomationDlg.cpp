@@ -21,8 +21,8 @@ namespace shell {
 
 namespace {
 
-constexpr uint32_t WM_UNPACK_PROGRESS = platform::WM_USER + 196;
-constexpr uint32_t WM_UNPACK_DONE = platform::WM_USER + 197;
+constexpr uint32_t WM_UNPACK_PROGRESS = WM_USER + 196;
+constexpr uint32_t WM_UNPACK_DONE = WM_USER + 197;
 constexpr int kFileColumnWidth = 150;
 constexpr int kStarsModulo = 25;
 
@@ -121,20 +121,20 @@ void CInfomationDlg::OnQuit() {
 void CInfomationDlg::StartUnpack() {
   archiveRow_ = files_->topLevelItemCount();
   new QTreeWidgetItem(files_, {QStringLiteral("解压 Lanyao.LZH"), QString()});
-  const HWND window = GetHandle();
+  const platform::HWND window = GetHandle();
   const std::string archive = info_.GetArchivePath();
   const std::string destination = info_.GetUpFolder();
   if (worker_.joinable()) worker_.join();
   worker_ = std::thread([window, archive, destination] {
     CUpdatePackage package([window](int entries) {
-      platform::PostMessage(window, WM_UNPACK_PROGRESS, static_cast<WPARAM>(entries), 0);
+      platform::PostMessage(window, WM_UNPACK_PROGRESS, static_cast<platform::WPARAM>(entries), 0);
     });
     const int result = package.ExtractArchive(archive, destination);
-    platform::PostMessage(window, WM_UNPACK_DONE, static_cast<WPARAM>(result == CUpdatePackage::kDone), 0);
+    platform::PostMessage(window, WM_UNPACK_DONE, static_cast<platform::WPARAM>(result == CUpdatePackage::kDone), 0);
   });
 }
 
-LRESULT CInfomationDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+platform::LRESULT CInfomationDlg::WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
   if (message == WM_UNPACK_PROGRESS) {
     ShowUnpackProgress(static_cast<int>(wParam));
     return 0;

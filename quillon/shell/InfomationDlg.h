@@ -58,7 +58,7 @@ class CInfomationDlg : public QDialog, public platform::MessageWindow {
   QTreeWidget* GetFileList() const { return files_; }
   int GetArchiveRow() const { return archiveRow_; }
 
-  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -3,6 +3,7 @@
 // and leave the destination as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
