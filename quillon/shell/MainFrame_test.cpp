@@ -84,7 +84,7 @@
 #include "testing/UpdateArchives.h"
 #include "platform/NamedEvent.h"
 #include "platform/WholeFile.h"
-#include "tools/load/testdata/StandIn.h"
+#include "testing/LoaderStandIn.h"
 
 namespace {
 
