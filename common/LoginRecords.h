@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/trade/TradeCodes.h"
+
 namespace JY {
 
 #pragma pack(push, 1)
@@ -59,4 +61,3 @@ inline constexpr size_t kLoginAnswerLastPart = 44;  // '0' on the last part
 inline constexpr size_t kLoginAnswerClass = 45;     // customer class letter
 inline constexpr size_t kLoginAnswerSpecial = 47;   // special-customer letter
 inline constexpr size_t kLoginAnswerRecords = 60;
-inline constexpr uint8_t kTradeNotice = 0x0E;       // function code of a notice answer

@@ -35,6 +35,8 @@
 #include <span>
 #include <string>
 
+#include "common/trade/TradeCodes.h"
+
 static_assert(std::endian::native == std::endian::little,
               "trade records are read and written in the host's byte order");
 
@@ -84,45 +86,9 @@ inline constexpr size_t kTradeAnswerMinSize = 144;
 inline constexpr size_t kTradeAnswerMessageOffset = offsetof(TradeAnswerHeader, rowCount);
 inline constexpr size_t kTradeAnswerRowsOffset = sizeof(TradeAnswerHeader);
 
-// Function codes in use (byte 0 of a request).
-inline constexpr uint8_t kTradeLogin = 'L';
-inline constexpr uint8_t kTradeBuy = '1';
-inline constexpr uint8_t kTradeSell = '2';
-inline constexpr uint8_t kTradeCancel = '3';
-inline constexpr uint8_t kTradeTodayOrders = '4';
-inline constexpr uint8_t kTradeDeals = '5';
-inline constexpr uint8_t kTradePositions = '6';  // 144-byte rows
-inline constexpr uint8_t kTradeFundFlow = '7';
-inline constexpr uint8_t kTradeFunds = '8';  // 128-byte rows, one per currency
-inline constexpr uint8_t kTradePasswordChange = '9';
 // A password change carries the new password here, in a field as long as
 // the password's.
 inline constexpr size_t kTradeNewPasswordOffset = 111;
-inline constexpr uint8_t kTradeBankFirst = 'G';  // 'G' to 'K': bank transfers and queries
-inline constexpr uint8_t kTradeBankLast = 'K';
-inline constexpr uint8_t kTradeAllotmentNumbers = 'N';
-inline constexpr uint8_t kTradeFundShares = 'O';
-inline constexpr uint8_t kTradeMaxBuyQuantity = 'P';
-inline constexpr uint8_t kTradeReferenceCost = 'a';
-inline constexpr uint8_t kTradeTransferRecords = 'm';
-inline constexpr uint8_t kTradeEtfFirst = 'n';  // 'n' / 'o': exchange-traded funds
-inline constexpr uint8_t kTradeEtfSecond = 'o';
-inline constexpr uint8_t kTradeFundAccounts = 'r';
-inline constexpr uint8_t kTradeFundCompanies = 's';
-inline constexpr uint8_t kTradeFundOrderCancel = 'y';
-inline constexpr uint8_t kTradeFundAccountOpening = 'z';
-inline constexpr uint8_t kTradeCustomerInfo1 = 0x01;
-inline constexpr uint8_t kTradeCustomerInfo2 = 0x02;
-inline constexpr uint8_t kTradeFundInfo = 0x05;
-inline constexpr uint8_t kTradeRiskFirst = 0x06;  // 0x06-0x08: risk questionnaire and grade
-inline constexpr uint8_t kTradeRiskLast = 0x08;
-inline constexpr uint8_t kTradeFundBusinessFirst = 0x0A;  // 0x0A-0x19: fund business, field lists
-inline constexpr uint8_t kTradeDeliverySlips = 0x0C;
-inline constexpr uint8_t kTradeContactChange = 0x0D;
-inline constexpr uint8_t kTradeFundBusinessLast = 0x19;
-
-inline constexpr size_t kPositionRowSize = 144;
-inline constexpr size_t kFundsRowSize = 128;
 
 // True for the queries whose answer may come in several parts: byte 44 of
 // each part but the last is '1'.

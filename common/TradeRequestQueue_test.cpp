@@ -1,5 +1,6 @@
 #include "common/TradeRequestQueue.h"
 
+#include "common/trade/AnswerRows.h"
 #include "platform/ByteOrder.h"
 
 #include <gtest/gtest.h>

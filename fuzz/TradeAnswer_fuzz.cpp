@@ -7,6 +7,7 @@
 #include <span>
 
 #include "common/TradeRequestQueue.h"
+#include "common/trade/AnswerRows.h"
 
 namespace {
 

@@ -7,8 +7,9 @@ no circle between file pairs.
 
 Every `#include "..."` of a .h or .cpp file (build*/ folders skipped) is
 read. A file belongs to the layer of the longest folder of LAYERS that holds
-it; a quillon/<x> or client/<x> folder without an entry is a subsystem. A
-file may include its own layer and what its layer's row allows. testing/
+it; a quillon/<x> or client/<x> folder without an entry is a subsystem.
+The trading client's folders are layers of their own, in the order of
+CLIENT. A file may include its own layer and what its layer's row allows. testing/
 serves only tests, peers, benchmarks and fuzz targets. For circles, X.h and
 X.cpp are one node; an include from either to another pair is an edge.
 Tests (*_test.cpp) are not nodes.
@@ -38,6 +39,12 @@ STACK = [
     "programs",
 ]
 
+# The trading client's folders, lowest first: each may include platform,
+# common and the client folders before it, never one after it (the frame
+# is on top). A client folder without an entry here is a subsystem that
+# may include all of them.
+CLIENT = ["session", "shell", "login", "quotesite", "widgets", "orders", "queries", "funds", "bridge", "frame"]
+
 ANYTHING = "*"
 
 # Folder -> (layer, what it may include besides its own layer). None: the
@@ -66,12 +73,15 @@ LAYERS = {
     "bench":                      ("bench", [ANYTHING]),
     "fuzz":                       ("fuzz", [ANYTHING]),
 }
+for _index, _name in enumerate(CLIENT):
+    LAYERS["client/" + _name] = ("client/" + _name, ["platform", "common"] + ["client/" + n for n in CLIENT[:_index]])
+CLIENT_LAYERS = ["client/" + name for name in CLIENT]
 # Folders without an entry: quillon/<x> and client/<x> are subsystems of
 # their program (the trading client is built from client/, common/ and
 # platform/ alone); tools/<x> may include platform.
 FAMILIES = {
     "quillon": ("quillon subsystems", None),
-    "client":  ("client subsystems", ["platform", "common", "client subsystems"]),
+    "client":  ("client subsystems", ["platform", "common", "client subsystems"] + CLIENT_LAYERS),
     "tools":   (None, ["platform"]),  # each tool is a layer of its own
 }
 
@@ -99,6 +109,8 @@ def layer_of(path):
         return None, set()
     if allowed is None:
         allowed = STACK[:STACK.index(layer)]
+        if layer == "programs":
+            allowed += CLIENT_LAYERS
     return layer, set(allowed) | {layer}
 
 
@@ -180,9 +192,9 @@ def check(root):
 
 
 def self_test():
-    """A tiny tree with one upward include, one include of testing/ and one
-    circle must give exactly those findings; the same tree without them
-    none."""
+    """A tiny tree with upward includes (one of them from a client folder
+    into the frame), one include of testing/ and circles must give exactly
+    those findings; the same tree without them none."""
     files = {
         "platform/Bytes.h": "",
         "common/Socket.h": '#include "platform/Bytes.h"\n',
@@ -200,13 +212,21 @@ def self_test():
         "testing/Fixture.h": '#include "quillon/objects/View.h"\n',
         "sim/Peer.cpp": '#include "testing/Fixture.h"\n',
         "build/Generated.h": '#include "quillon/objects/View.h"\n',
+        "client/shell/Doc.h": '#include "common/Socket.h"\n',
+        "client/queries/Page.cpp": '#include "client/shell/Doc.h"\n#include "client/frame/Frame.h"\n',
+        "client/frame/Frame.h": '#include "client/queries/Page.h"\n#include "client/bridge/Bridge.h"\n',
+        "client/queries/Page.h": "",
+        "client/bridge/Bridge.h": "",
+        "client/Main.cpp": '#include "client/frame/Frame.h"\n',
     }
     expected = [
+        "client/queries/Page.cpp:2: includes client/frame/Frame.h: client/queries may not include client/frame",
         "quillon/formula/Engine.cpp:1: includes common/Socket.h: quillon/formula may not include common",
         "quillon/market/records/Record.h:1: includes quillon/market/model/Table.h: "
         "quillon/market/records may not include quillon/market/model",
         "quillon/quotes/Page.cpp:2: includes testing/Fixture.h: production code never includes testing/",
         "tools/tessmar/Dlg.cpp:2: includes tools/load/Loader.h: tools/tessmar may not include tools/load",
+        "cycle: client/frame/Frame -> client/queries/Page -> client/frame/Frame",
         "cycle: quillon/market/model/List -> quillon/market/model/Table -> quillon/market/model/List",
         "cycle: quillon/market/model/Table -> quillon/market/records/Record -> quillon/market/model/Table",
     ]
@@ -219,7 +239,7 @@ def self_test():
         if got != expected:
             print("self-test: expected\n  " + "\n  ".join(expected) + "\ngot\n  " + "\n  ".join(got))
             return 1
-        for path in ["quillon/market/records/Record.h", "quillon/market/model/Table.cpp",
+        for path in ["client/queries/Page.cpp", "quillon/market/records/Record.h", "quillon/market/model/Table.cpp",
                      "quillon/formula/Engine.cpp", "quillon/quotes/Page.cpp", "tools/tessmar/Dlg.cpp"]:
             os.remove(os.path.join(root, path))
         got = check(root)

@@ -8,7 +8,6 @@
 #include <chrono>
 
 #include "client/bridge/CopyDataWnd.h"
-#include "platform/ByteOrder.h"
 #include "platform/MessageBox.h"
 #include "quillon/tradegw/TradeBridge.h"
 #include "testing/BridgeFakes.h"
@@ -56,18 +55,18 @@ TEST(Bridge, BothProgramsTalk) {
   analysis.RegisterFastBuy(&dialog);
   analysis.AskTradeAccounts();
   ASSERT_EQ(clientFrame.queries, std::vector<uint8_t>{kTradeFunds});
-  std::vector<uint8_t> funds(kFundsRowSize, 0);
-  funds[0] = '1';
-  platform::StoreLE<double>(funds.data() + 16, 5000);
-  client.OnTradeAnswer(Answer(kTradeFunds, funds, 1));
+  trade::FundsRow funds{};
+  funds.currency = '1';
+  funds.available = 5000;
+  client.OnTradeAnswer(Answer(kTradeFunds, trade::RowBytes(funds), 1));
   EXPECT_EQ(dialog.form.accountLabel, "沪A A111111111");
   EXPECT_EQ(dialog.form.funds, 5000);
   ASSERT_EQ(clientFrame.requests.size(), 1u) << "the accounts make the dialog ask the largest quantity";
   EXPECT_EQ(clientFrame.requests[0][0], 'P');
 
-  std::vector<uint8_t> quantity(24, 0);
-  platform::StoreLE<int32_t>(quantity.data() + 16, 500);
-  client.OnTradeAnswer(Answer(kTradeMaxBuyQuantity, quantity, 1));
+  trade::LargestQuantityRow quantity{};
+  quantity.quantity = 500;
+  client.OnTradeAnswer(Answer(kTradeMaxBuyQuantity, trade::RowBytes(quantity), 1));
   EXPECT_EQ(dialog.form.maxQuantityText, "500");
   EXPECT_EQ(dialog.form.quantityText, "500");
 

@@ -100,15 +100,12 @@ struct Deal {
 std::vector<Deal> GatewayDeals() {
   std::vector<Deal> deals;
   const jysim::DemoDealBook book(jysim::DemoCustomer(), jysim::LocalDay());
-  for (const std::vector<uint8_t>& row : book.Deals()) {
-    const auto text = [&](size_t offset) {
-      return platform::AnsiToUtf8(reinterpret_cast<const char*>(row.data() + offset));
-    };
-    Deal deal{text(1), text(23), text(30), text(40), char(row[39]), 0, 0, 0};
-    std::memcpy(&deal.quantity, row.data() + 64, 4);
-    std::memcpy(&deal.price, row.data() + 72, 8);
-    std::memcpy(&deal.amount, row.data() + 204, 4);
-    deals.push_back(deal);
+  for (const std::vector<uint8_t>& bytes : book.Deals()) {
+    const trade::DealRow row = *trade::RowAt<trade::DealRow>(bytes, 0);
+    const auto text = [](std::string_view field) { return platform::AnsiToUtf8(std::string(field)); };
+    deals.push_back({text(trade::FieldView(row.account)), text(trade::FieldView(row.code)),
+                     text(trade::FieldView(row.name)), text(trade::FieldView(row.directionText)), row.direction,
+                     row.quantity, row.price, row.amount});
   }
   return deals;
 }

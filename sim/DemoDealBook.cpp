@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/BridgeRecords.h"
 #include "common/TradeRequest.h"
+#include "common/trade/AnswerRows.h"
 #include "platform/CodePage.h"
 #include "sim/DemoOrderBook.h"
 
 namespace jysim {
 namespace {
 
-constexpr size_t kDealRowSize = 216, kSlipRowSize = 376;
+using bridge::PutFixedText;
+
 constexpr size_t kFirstDay = 89, kLastDay = 100;
 
 struct DemoDeal {
@@ -55,15 +58,6 @@ constexpr DemoSlip kDemoSlips[] = {
     {false, "900006", "000003", "持仓丙", "红利入账", 0.0, 0, 0.0, 0, 0.0, 0.0, 0.0, 97054.7, '9'},
 };
 
-void PutText(std::vector<uint8_t>& row, size_t offset, const std::string& text) {
-  std::memcpy(row.data() + offset, text.data(), text.size());
-}
-
-template <typename T>
-void Put(std::vector<uint8_t>& row, size_t offset, T value) {
-  std::memcpy(row.data() + offset, &value, sizeof value);
-}
-
 std::string Field(const std::vector<uint8_t>& bytes, size_t offset, size_t size) {
   if (bytes.size() < offset + size) return {};
   const auto* text = reinterpret_cast<const char*>(bytes.data() + offset);
@@ -80,45 +74,45 @@ std::vector<uint8_t> Concatenate(const std::vector<std::vector<uint8_t>>& rows, 
 
 DemoDealBook::DemoDealBook(const DemoCustomer& customer, int day) : day_(std::to_string(day)) {
   for (const DemoDeal& deal : kDemoDeals) {
-    std::vector<uint8_t> row(kDealRowSize, 0);
-    row[0] = deal.shanghai ? '1' : '2';
-    PutText(row, 1, deal.shanghai ? customer.shanghaiCode : customer.shenzhenCode);
-    PutText(row, 12, deal.order);
-    PutText(row, 23, deal.code);
-    PutText(row, 30, platform::Utf8ToAnsi(deal.name));
-    row[39] = static_cast<uint8_t>(deal.direction);
-    PutText(row, 40, platform::Utf8ToAnsi(deal.directionText));
-    Put<int32_t>(row, 64, deal.quantity);
-    Put<double>(row, 72, deal.price);
-    Put<double>(row, 80, deal.quantity * deal.price);
-    PutText(row, 88, day_);
-    PutText(row, 99, deal.time);
-    Put<float>(row, 204, static_cast<float>(std::max(deal.quantity, 0) * deal.price));
-    deals_.push_back(std::move(row));
+    trade::DealRow row{};
+    row.market = deal.shanghai ? '1' : '2';
+    PutFixedText(row.account, deal.shanghai ? customer.shanghaiCode : customer.shenzhenCode);
+    PutFixedText(row.orderNumber, deal.order);
+    PutFixedText(row.code, deal.code);
+    PutFixedText(row.name, platform::Utf8ToAnsi(deal.name));
+    row.direction = deal.direction;
+    PutFixedText(row.directionText, platform::Utf8ToAnsi(deal.directionText));
+    row.quantity = deal.quantity;
+    row.price = deal.price;
+    row.hiddenAmount = deal.quantity * deal.price;
+    PutFixedText(row.date, day_);
+    PutFixedText(row.time, deal.time);
+    row.amount = static_cast<float>(std::max(deal.quantity, 0) * deal.price);
+    deals_.push_back(trade::RowBytes(row));
   }
   for (const DemoSlip& slip : kDemoSlips) {
-    std::vector<uint8_t> row(kSlipRowSize, 0);
+    trade::DeliverySlipRow row{};
     const double amount = slip.quantity * slip.price;
-    PutText(row, 0, day_);
-    Put<double>(row, 16, slip.balance);
-    PutText(row, 35, "09:31:06");
-    PutText(row, 76, slip.shanghai ? customer.shanghaiCode : customer.shenzhenCode);
-    PutText(row, 104, customer.fundAccount);
-    PutText(row, 139, slip.order);
-    PutText(row, 150, slip.code);
-    PutText(row, 159, platform::Utf8ToAnsi(slip.name));
-    Put<double>(row, 184, slip.orderPrice);
-    Put<int32_t>(row, 192, slip.orderQuantity);
-    Put<double>(row, 208, slip.price);
-    Put<int32_t>(row, 216, slip.quantity);
-    Put<double>(row, 224, amount);
-    Put<double>(row, 256, -(amount + slip.fee + slip.tax + slip.transfer));
-    Put<double>(row, 280, slip.fee);
-    Put<double>(row, 288, slip.tax);
-    Put<double>(row, 320, slip.transfer);
-    PutText(row, 353, platform::Utf8ToAnsi(slip.business));
-    row[374] = static_cast<uint8_t>(slip.currency);
-    slips_.push_back(std::move(row));
+    PutFixedText(row.date, day_);
+    row.balance = slip.balance;
+    PutFixedText(row.time, "09:31:06");
+    PutFixedText(row.account, slip.shanghai ? customer.shanghaiCode : customer.shenzhenCode);
+    PutFixedText(row.assetAccount, customer.fundAccount);
+    PutFixedText(row.orderNumber, slip.order);
+    PutFixedText(row.code, slip.code);
+    PutFixedText(row.name, platform::Utf8ToAnsi(slip.name));
+    row.orderPrice = slip.orderPrice;
+    row.orderQuantity = slip.orderQuantity;
+    row.price = slip.price;
+    row.quantity = slip.quantity;
+    row.amount = amount;
+    row.settled = -(amount + slip.fee + slip.tax + slip.transfer);
+    row.commission = slip.fee;
+    row.stampTax = slip.tax;
+    row.transferFee = slip.transfer;
+    PutFixedText(row.business, platform::Utf8ToAnsi(slip.business));
+    row.currency = slip.currency;
+    slips_.push_back(trade::RowBytes(row));
   }
 }
 

@@ -26,7 +26,7 @@ class DemoDealBook {
   bool Answer(const std::vector<uint8_t>& request, const DemoCustomer& customer,
               std::vector<std::vector<uint8_t>>& answers) const;
 
-  // The 216-byte deal rows and the 376-byte slip rows.
+  // The deal rows (trade::DealRow) and the slip rows (trade::DeliverySlipRow).
   const std::vector<std::vector<uint8_t>>& Deals() const { return deals_; }
   const std::vector<std::vector<uint8_t>>& Slips() const { return slips_; }
 

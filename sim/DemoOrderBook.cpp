@@ -4,18 +4,17 @@
 #include <cstring>
 #include <ctime>
 
+#include "common/BridgeRecords.h"
 #include "common/TradeRequest.h"
-#include "platform/ByteOrder.h"
+#include "common/trade/AnswerRows.h"
 #include "platform/CodePage.h"
 #include "sim/DemoStatements.h"
 
 namespace jysim {
 namespace {
 
-// Offsets of the order row (client/queries/OrderRows.h).
-constexpr size_t kOrderRowSize = 312;
-constexpr size_t kQuantity = 52, kFilled = 56, kCancelled = 60, kPrice = 64, kNumber = 80, kDate = 91,
-                 kTime = 102, kStatus = 124, kStatusText = 125, kFundAccount = 136;
+using bridge::PutFixedText;
+
 // Request fields of the query and the cancel.
 constexpr size_t kFirstDay = 89, kLastDay = 100, kCancelNumber = 78;
 // The query's offset 40: '1' asks only for the orders that can still be
@@ -44,10 +43,6 @@ constexpr DemoOrder kDemoOrders[] = {
     {'1', true, "799999", "登记指定", '1', "指定交易", 1, 0, 0.0, "10:15:00", '0', "已 成 交"},
 };
 
-void PutText(std::vector<uint8_t>& row, size_t offset, const std::string& text) {
-  std::memcpy(row.data() + offset, text.data(), text.size());
-}
-
 std::string Field(const std::vector<uint8_t>& bytes, size_t offset, size_t size) {
   if (bytes.size() < offset + size) return {};
   const auto* text = reinterpret_cast<const char*>(bytes.data() + offset);
@@ -55,11 +50,13 @@ std::string Field(const std::vector<uint8_t>& bytes, size_t offset, size_t size)
 }
 
 // Orders not yet filled or cancelled, other than the designation orders.
-bool IsCancellable(const std::vector<uint8_t>& row) {
-  const uint8_t status = row[kStatus];
+bool IsCancellable(const trade::OrderRow& row) {
+  const char status = row.status;
   const bool open = status == ' ' || status == 0 || status == '9' || status == '1';
-  return open && Field(row, 12, 7) != "799999";
+  return open && trade::FieldView(row.code) != "799999";
 }
+
+trade::OrderRow OrderAt(const std::vector<uint8_t>& bytes) { return *trade::RowAt<trade::OrderRow>(bytes, 0); }
 
 }  // namespace
 
@@ -73,23 +70,23 @@ int LocalDay() {
 DemoOrderBook::DemoOrderBook(const DemoCustomer& customer, int day) : day_(std::to_string(day)) {
   size_t number = 0;
   for (const DemoOrder& order : kDemoOrders) {
-    std::vector<uint8_t> row(kOrderRowSize, 0);
-    row[0] = static_cast<uint8_t>(order.market);
-    PutText(row, 1, order.shanghai ? customer.shanghaiCode : customer.shenzhenCode);
-    PutText(row, 12, order.code);
-    PutText(row, 19, platform::Utf8ToAnsi(order.name));
-    row[28] = static_cast<uint8_t>(order.business);
-    PutText(row, 29, platform::Utf8ToAnsi(order.direction));
-    platform::StoreLE<int32_t>(row.data() + kQuantity, order.quantity);
-    platform::StoreLE<int32_t>(row.data() + kFilled, order.filled);
-    std::memcpy(row.data() + kPrice, &order.price, sizeof order.price);
-    PutText(row, kNumber, kDemoOrderNumbers[number++]);
-    PutText(row, kDate, day_);
-    PutText(row, kTime, order.time);
-    row[kStatus] = static_cast<uint8_t>(order.status);
-    PutText(row, kStatusText, platform::Utf8ToAnsi(order.statusText));
-    PutText(row, kFundAccount, customer.fundAccount);
-    rows_.push_back(std::move(row));
+    trade::OrderRow row{};
+    row.market = order.market;
+    PutFixedText(row.account, order.shanghai ? customer.shanghaiCode : customer.shenzhenCode);
+    PutFixedText(row.code, order.code);
+    PutFixedText(row.name, platform::Utf8ToAnsi(order.name));
+    row.businessCode = order.business;
+    PutFixedText(row.direction, platform::Utf8ToAnsi(order.direction));
+    row.quantity = order.quantity;
+    row.filled = order.filled;
+    row.price = order.price;
+    PutFixedText(row.orderNumber, kDemoOrderNumbers[number++]);
+    PutFixedText(row.orderDate, day_);
+    PutFixedText(row.orderTime, order.time);
+    row.status = order.status;
+    PutFixedText(row.statusText, platform::Utf8ToAnsi(order.statusText));
+    PutFixedText(row.fundAccount, customer.fundAccount);
+    rows_.push_back(trade::RowBytes(row));
   }
 }
 
@@ -114,7 +111,7 @@ std::vector<std::vector<uint8_t>> DemoOrderBook::QueryAnswers(const std::vector<
   const std::string last = Field(request, kLastDay, 9);
   std::vector<std::vector<uint8_t>> listed;
   for (const std::vector<uint8_t>& row : rows_) {
-    if (request[kOnlyCancellable] != '1' || IsCancellable(row)) listed.push_back(row);
+    if (request[kOnlyCancellable] != '1' || IsCancellable(OrderAt(row))) listed.push_back(row);
   }
   if (day_ < first || day_ > last || listed.empty()) return {RefusalAnswer(request, kNoOrdersText)};
   return PartedAnswers(request, listed, partRows_);
@@ -122,15 +119,15 @@ std::vector<std::vector<uint8_t>> DemoOrderBook::QueryAnswers(const std::vector<
 
 std::vector<uint8_t> DemoOrderBook::CancelAnswer(const std::vector<uint8_t>& request) {
   const std::string number = Field(request, kCancelNumber, 11);
-  for (std::vector<uint8_t>& row : rows_) {
-    if (Field(row, kNumber, 11) != number) continue;
+  for (std::vector<uint8_t>& bytes : rows_) {
+    trade::OrderRow row = OrderAt(bytes);
+    if (trade::FieldView(row.orderNumber) != number) continue;
     // Filled, cancelled and designation orders stay as they are.
     if (!IsCancellable(row)) break;
-    const int32_t open = platform::LoadLE<int32_t>(row.data() + kQuantity) - platform::LoadLE<int32_t>(row.data() + kFilled);
-    platform::StoreLE<int32_t>(row.data() + kCancelled, open);
-    row[kStatus] = '2';
-    std::memset(row.data() + kStatusText, 0, 11);
-    PutText(row, kStatusText, platform::Utf8ToAnsi("场内撤单"));
+    row.cancelled = row.quantity - row.filled;
+    row.status = '2';
+    PutFixedText(row.statusText, platform::Utf8ToAnsi("场内撤单"));
+    bytes = trade::RowBytes(row);
     return AnswerFor(request);
   }
   return RefusalAnswer(request, kNotCancellableText);

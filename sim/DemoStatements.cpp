@@ -4,26 +4,22 @@
 #include <cstring>
 #include <string>
 
+#include "common/BridgeRecords.h"
 #include "common/TradeRequest.h"
-#include "platform/ByteOrder.h"
+#include "common/trade/AnswerRows.h"
 #include "platform/CodePage.h"
 
 namespace jysim {
 namespace {
 
 constexpr size_t kFirstDay = 89, kLastDay = 100, kNewPassword = 111, kPasswordBytes = 11;
-constexpr size_t kFundFlowRowSize = 160, kTransferRowSize = 276, kAllotmentRowSize = 136;
 
 using Row = std::vector<uint8_t>;
 
-void PutText(Row& row, size_t offset, const std::string& utf8) {
-  const std::string text = platform::Utf8ToAnsi(utf8);
-  std::memcpy(row.data() + offset, text.data(), text.size());
-}
-
-template <typename T>
-void Put(Row& row, size_t offset, T value) {
-  std::memcpy(row.data() + offset, &value, sizeof value);
+// A UTF-8 text into a row's field, as GB2312.
+template <size_t N>
+void PutText(char (&field)[N], const std::string& utf8) {
+  bridge::PutFixedText(field, platform::Utf8ToAnsi(utf8));
 }
 
 std::string Field(const std::vector<uint8_t>& bytes, size_t offset, size_t size) {
@@ -50,23 +46,23 @@ std::vector<Row> FundFlowRows(const DemoCustomer& customer, const std::string& d
   };
   std::vector<Row> rows;
   for (const Flow& flow : kFlows) {
-    Row row(kFundFlowRowSize, 0);
-    PutText(row, 0, flow.business);
-    PutText(row, 11, flow.currency == '1' ? customer.shanghaiCode : "");
-    row[22] = static_cast<uint8_t>(flow.currency);
-    PutText(row, 23, day);
-    PutText(row, 34, flow.time);
-    Put(row, 48, flow.amount);
-    Put(row, 56, flow.balance);
-    Put(row, 64, flow.price);
-    platform::StoreLE<int32_t>(row.data() + 72, flow.quantity);
-    PutText(row, 76, flow.deal);
-    PutText(row, 87, flow.code);
-    PutText(row, 94, flow.remark);
-    Put(row, 136, flow.fee);
-    Put(row, 144, flow.stamp);
-    Put(row, 152, flow.transfer);
-    rows.push_back(std::move(row));
+    trade::FundFlowRow row{};
+    PutText(row.business, flow.business);
+    PutText(row.account, flow.currency == '1' ? customer.shanghaiCode : "");
+    row.currency = flow.currency;
+    PutText(row.date, day);
+    PutText(row.time, flow.time);
+    row.amount = flow.amount;
+    row.balance = flow.balance;
+    row.price = flow.price;
+    row.quantity = flow.quantity;
+    PutText(row.dealNumber, flow.deal);
+    PutText(row.code, flow.code);
+    PutText(row.remark, flow.remark);
+    row.fee = flow.fee;
+    row.stampDuty = flow.stamp;
+    row.transferFee = flow.transfer;
+    rows.push_back(trade::RowBytes(row));
   }
   return rows;
 }
@@ -88,20 +84,20 @@ std::vector<Row> TransferRows(const DemoCustomer& customer, const std::string& d
   };
   std::vector<Row> rows;
   for (const Transfer& transfer : kTransfers) {
-    Row row(kTransferRowSize, 0);
-    PutText(row, 0, day);
-    row[11] = '1';
-    platform::StoreLE<int32_t>(row.data() + 12, transfer.bank);
-    PutText(row, 16, transfer.business);
-    PutText(row, 49, customer.fundAccount);
-    PutText(row, 89, "6222000000000001");
-    PutText(row, 127, transfer.direction);
-    Put(row, 140, transfer.amount);
-    PutText(row, 144, transfer.time);
-    PutText(row, 154, "01");
-    PutText(row, 159, transfer.serial);
-    PutText(row, 170, transfer.message);
-    rows.push_back(std::move(row));
+    trade::TransferRow row{};
+    PutText(row.date, day);
+    row.currency = '1';
+    row.bank = transfer.bank;
+    PutText(row.business, transfer.business);
+    PutText(row.assetAccount, customer.fundAccount);
+    PutText(row.tradeAccount, "6222000000000001");
+    PutText(row.direction, transfer.direction);
+    row.amount = transfer.amount;
+    PutText(row.time, transfer.time);
+    PutText(row.channel, "01");
+    PutText(row.serial, transfer.serial);
+    PutText(row.message, transfer.message);
+    rows.push_back(trade::RowBytes(row));
   }
   return rows;
 }
@@ -123,16 +119,16 @@ std::vector<Row> AllotmentRows(const DemoCustomer& customer, const std::string& 
   };
   std::vector<Row> rows;
   for (const Allotment& allotment : kAllotments) {
-    Row row(kAllotmentRowSize, 0);
-    PutText(row, 0, day);
-    PutText(row, 18, allotment.code[0] == '0' ? customer.shenzhenCode : customer.shanghaiCode);
-    PutText(row, 42, allotment.order);
-    PutText(row, 51, allotment.code);
-    PutText(row, 59, allotment.name);
-    platform::StoreLE<int32_t>(row.data() + 68, allotment.count);
-    PutText(row, 72, allotment.first);
-    PutText(row, 93, allotment.flag);
-    rows.push_back(std::move(row));
+    trade::AllotmentRow row{};
+    PutText(row.date, day);
+    PutText(row.account, allotment.code[0] == '0' ? customer.shenzhenCode : customer.shanghaiCode);
+    PutText(row.orderNumber, allotment.order);
+    PutText(row.code, allotment.code);
+    PutText(row.name, allotment.name);
+    row.count = allotment.count;
+    PutText(row.firstNumber, allotment.first);
+    PutText(row.winning, allotment.flag);
+    rows.push_back(trade::RowBytes(row));
   }
   return rows;
 }

@@ -8,6 +8,7 @@
 
 #include "common/LoginRecords.h"
 #include "common/TradeRequest.h"
+#include "common/trade/AnswerRows.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 
@@ -127,27 +128,23 @@ std::vector<uint8_t> RowsAnswer(const std::vector<uint8_t>& request, const std::
   return answer;
 }
 
-void PutDouble(std::vector<uint8_t>& bytes, size_t offset, double value) {
-  std::memcpy(bytes.data() + offset, &value, sizeof value);
-}
-
 std::vector<uint8_t> PositionRows(const DemoCustomer& customer) {
   std::vector<uint8_t> rows;
   for (const DemoPosition& position : DemoPositions(customer)) {
-    std::vector<uint8_t> row(kPositionRowSize, 0);
-    row[0] = static_cast<uint8_t>(position.market);
-    std::memcpy(row.data() + 1, position.account.data(), position.account.size());
-    std::memcpy(row.data() + 12, position.code.data(), position.code.size());
-    const std::string name = platform::Utf8ToAnsi(position.name);
-    std::memcpy(row.data() + 19, name.data(), std::min<size_t>(name.size(), 8));
-    platform::StoreLE<int32_t>(row.data() + 28, position.total);
-    platform::StoreLE<int32_t>(row.data() + 32, position.available);
-    PutDouble(row, 40, position.price * position.total);
-    PutDouble(row, 48, (position.price - position.cost) * position.total);
-    PutDouble(row, 56, position.cost);
-    std::memcpy(row.data() + 68, customer.fundAccount.data(), customer.fundAccount.size());
-    std::memcpy(row.data() + 88, position.sellTag.data(), std::min<size_t>(position.sellTag.size(), 10));
-    rows.insert(rows.end(), row.begin(), row.end());
+    trade::PositionRow row{};
+    row.market = position.market;
+    Put(row.account, position.account);
+    Put(row.code, position.code);
+    Put(row.name, platform::Utf8ToAnsi(position.name));
+    row.total = position.total;
+    row.available = position.available;
+    row.marketValue = position.price * position.total;
+    row.profit = (position.price - position.cost) * position.total;
+    row.cost = position.cost;
+    Put(row.fundAccount, customer.fundAccount);
+    std::memcpy(row.sellTag, position.sellTag.data(), std::min(position.sellTag.size(), sizeof row.sellTag));
+    const std::vector<uint8_t> bytes = trade::RowBytes(row);
+    rows.insert(rows.end(), bytes.begin(), bytes.end());
   }
   return rows;
 }
@@ -155,12 +152,13 @@ std::vector<uint8_t> PositionRows(const DemoCustomer& customer) {
 // The answer of a taken buy or sell: code, quantity, price, order number.
 std::vector<uint8_t> OrderTaken(const std::vector<uint8_t>& request, const TradeRequest& fields, int& nextOrderNumber) {
   std::vector<uint8_t> answer = AnswerFor(request);
-  std::memset(answer.data() + 40, 0, 8);
-  std::memcpy(answer.data() + 40, fields.securityCode, 6);
-  platform::StoreLE<int32_t>(answer.data() + 48, fields.quantity);
-  PutDouble(answer, 56, fields.price);
-  const std::string number = std::to_string(nextOrderNumber++);
-  std::memcpy(answer.data() + 64, number.data(), number.size());
+  trade::OrderAnswerRecord taken;
+  std::memcpy(&taken, answer.data(), sizeof taken);
+  Put(taken.code, std::string_view(fields.securityCode, strnlen(fields.securityCode, 6)));
+  taken.quantity = fields.quantity;
+  taken.price = fields.price;
+  Put(taken.orderNumber, std::to_string(nextOrderNumber++));
+  std::memcpy(answer.data(), &taken, sizeof taken);
   return answer;
 }
 
@@ -175,22 +173,24 @@ std::vector<uint8_t> WithOrderType(const std::vector<uint8_t>& request, std::vec
 std::vector<uint8_t> ThirdBoardQuery(const std::vector<uint8_t>& request) {
   std::vector<uint8_t> rows;
   int32_t count = 0;
-  if (request[0] == kThirdBoardList) {
+  if (request[0] == kTradeThirdBoardList) {
     for (const char* code : kDemoThirdBoardCodes) {
-      std::vector<uint8_t> row(kPositionRowSize, 0);
-      const std::string name = platform::Utf8ToAnsi(std::string("三板") + (code + 4));
-      std::memcpy(row.data() + 5, name.data(), name.size());
-      std::memcpy(row.data() + 22, code, 6);
-      rows.insert(rows.end(), row.begin(), row.end());
+      trade::ThirdBoardCodeRow row{};
+      Put(row.name, platform::Utf8ToAnsi(std::string("三板") + (code + 4)));
+      Put(row.code, code);
+      const std::vector<uint8_t> bytes = trade::RowBytes(row);
+      rows.insert(rows.end(), bytes.begin(), bytes.end());
       ++count;
     }
-  } else if (request[0] == kThirdBoardPrice) {
-    rows.assign(88, 0);
-    PutDouble(rows, 0, 3.5);
+  } else if (request[0] == kTradeThirdBoardPrice) {
+    trade::ThirdBoardPriceRow row{};
+    row.reference = 3.5;
+    rows = trade::RowBytes(row);
     count = 1;
-  } else if (request[0] == kThirdBoardMax) {
-    rows.assign(24, 0);
-    platform::StoreLE<int32_t>(rows.data() + 16, kDemoThirdBoardMax);
+  } else if (request[0] == kTradeThirdBoardMax) {
+    trade::LargestQuantityRow row{};
+    row.quantity = kDemoThirdBoardMax;
+    rows = trade::RowBytes(row);
     count = 1;
   }
   return RowsAnswer(request, rows, count);
@@ -246,20 +246,19 @@ std::vector<uint8_t> HoldingsAnswer(const std::vector<uint8_t>& request, const D
   if (request[0] == kTradeFundShares) {
     std::vector<uint8_t> rows;
     for (const DemoFundShare& share : DemoFundShares()) {
-      std::vector<uint8_t> row(248, 0);
-      const std::string company = platform::Utf8ToAnsi(share.company);
-      const std::string name = platform::Utf8ToAnsi(share.name);
-      std::memcpy(row.data() + 4, customer.fundAccount.data(), customer.fundAccount.size());
-      std::memcpy(row.data() + 17, customer.fundAccount.data(), customer.fundAccount.size());
-      std::memcpy(row.data() + 48, share.code.data(), std::min<size_t>(share.code.size(), 9));
-      row[58] = static_cast<uint8_t>(share.dividendMode);
-      PutDouble(row, 72, share.quantity);
-      PutDouble(row, 80, share.available);
-      PutDouble(row, 88, share.quantity - share.available);
-      PutDouble(row, 120, share.marketValue);
-      std::memcpy(row.data() + 144, company.data(), std::min<size_t>(company.size(), 16));
-      std::memcpy(row.data() + 226, name.data(), std::min<size_t>(name.size(), 21));
-      rows.insert(rows.end(), row.begin(), row.end());
+      trade::FundShareRow row{};
+      Put(row.assetAccount, customer.fundAccount);
+      Put(row.fundAccount, customer.fundAccount);
+      Put(row.fundCode, share.code);
+      row.dividendMode = share.dividendMode;
+      row.quantity = share.quantity;
+      row.available = share.available;
+      row.frozen = share.quantity - share.available;
+      row.marketValue = share.marketValue;
+      Put(row.company, platform::Utf8ToAnsi(share.company));
+      Put(row.fundName, platform::Utf8ToAnsi(share.name));
+      const std::vector<uint8_t> bytes = trade::RowBytes(row);
+      rows.insert(rows.end(), bytes.begin(), bytes.end());
     }
     return RowsAnswer(request, rows, static_cast<int32_t>(DemoFundShares().size()));
   }
@@ -291,11 +290,11 @@ std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const D
   if (request.size() < kTradeRequestSize) return AnswerFor(request);
   const uint8_t function = request[0];
   if (function == kTradeFundShares || function == kTradeReferenceCost) return HoldingsAnswer(request, customer);
-  const bool later = function == kTradeSell || function == kTradePositions || function == kMarketMaxBuy ||
-                     function == kMarketBuy || function == kMarketSell || function == kFundBusiness ||
-                     function == kFundBusinessMax || function == kWarrantQuery || function == kWarrantExercise ||
-                     function == kThirdBoardList || function == kThirdBoardPrice || function == kThirdBoardMax ||
-                     function == kThirdBoardOrder || function == kIntentionQuotes;
+  const bool later = function == kTradeSell || function == kTradePositions || function == kTradeMarketMaxBuy ||
+                     function == kTradeMarketBuy || function == kTradeMarketSell || function == kTradeExchangeFund ||
+                     function == kTradeExchangeFundMax || function == kTradeWarrantQuery || function == kTradeWarrantExercise ||
+                     function == kTradeThirdBoardList || function == kTradeThirdBoardPrice || function == kTradeThirdBoardMax ||
+                     function == kTradeThirdBoardOrder || function == kTradeIntentionQuotes;
   if (function != kTradeBuy && function != kTradeMaxBuyQuantity && function != kTradeFunds && !later) {
     return AnswerFor(request);
   }
@@ -304,10 +303,10 @@ std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const D
   if (!demoAccount && later) return AnswerFor(request);
   if (!demoAccount) return Refusal(request, kUnknownAccountText);
   if (function == kTradeFunds) {
-    std::vector<uint8_t> row(kFundsRowSize, 0);
-    row[0] = '1';
-    PutDouble(row, 16, kDemoAvailableFunds);
-    return RowsAnswer(request, row, 1);
+    trade::FundsRow row{};
+    row.currency = '1';
+    row.available = kDemoAvailableFunds;
+    return RowsAnswer(request, trade::RowBytes(row), 1);
   }
   if (function == kTradePositions) {
     return RowsAnswer(request, PositionRows(customer), static_cast<int32_t>(DemoPositions(customer).size()));
@@ -316,37 +315,37 @@ std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const D
   std::memcpy(&fields, request.data(), sizeof fields);
   const double price = fields.price;
   if (function == kTradeMaxBuyQuantity) {
-    std::vector<uint8_t> row(24, 0);
-    std::memcpy(row.data(), fields.securityCode, 6);
-    PutDouble(row, 8, price);
+    trade::LargestQuantityRow row{};
+    Put(row.code, std::string_view(fields.securityCode, strnlen(fields.securityCode, 6)));
+    row.price = price;
     const int32_t lots = price > 0 ? static_cast<int32_t>(kDemoAvailableFunds / price / 100) : 0;
-    platform::StoreLE<int32_t>(row.data() + 16, lots * 100);
-    return RowsAnswer(request, row, 1);
+    row.quantity = lots * 100;
+    return RowsAnswer(request, trade::RowBytes(row), 1);
   }
   if (function == kTradeSell) return SellAnswer(request, customer, fields, nextOrderNumber);
-  if (function == kThirdBoardList || function == kThirdBoardPrice || function == kThirdBoardMax ||
-      function == kIntentionQuotes) {
+  if (function == kTradeThirdBoardList || function == kTradeThirdBoardPrice || function == kTradeThirdBoardMax ||
+      function == kTradeIntentionQuotes) {
     return ThirdBoardQuery(request);
   }
-  if (function == kThirdBoardOrder) return ThirdBoardOrder(request, nextOrderNumber);
-  if (function == kMarketMaxBuy || function == kFundBusinessMax) {
-    std::vector<uint8_t> row(24, 0);
-    std::memcpy(row.data(), fields.securityCode, 6);
-    platform::StoreLE<int32_t>(row.data() + 16, function == kMarketMaxBuy ? kDemoMarketMaxBuy : kDemoFundMax);
-    return RowsAnswer(request, row, 1);
+  if (function == kTradeThirdBoardOrder) return ThirdBoardOrder(request, nextOrderNumber);
+  if (function == kTradeMarketMaxBuy || function == kTradeExchangeFundMax) {
+    trade::LargestQuantityRow row{};
+    Put(row.code, std::string_view(fields.securityCode, strnlen(fields.securityCode, 6)));
+    row.quantity = function == kTradeMarketMaxBuy ? kDemoMarketMaxBuy : kDemoFundMax;
+    return RowsAnswer(request, trade::RowBytes(row), 1);
   }
-  if (function == kWarrantQuery) {
-    std::vector<uint8_t> row(16, 0);
-    platform::StoreLE<int32_t>(row.data(), kDemoExercisable);
-    PutDouble(row, 8, kDemoExercisePrice);
-    return RowsAnswer(request, row, 1);
+  if (function == kTradeWarrantQuery) {
+    trade::WarrantRow row{};
+    row.quantity = kDemoExercisable;
+    row.price = kDemoExercisePrice;
+    return RowsAnswer(request, trade::RowBytes(row), 1);
   }
-  if (function == kFundBusiness || function == kWarrantExercise) {
+  if (function == kTradeExchangeFund || function == kTradeWarrantExercise) {
     if (fields.quantity <= 0) return Refusal(request, kBadLotText);
     return OrderTaken(request, fields, nextOrderNumber);
   }
-  if (function == kMarketSell) return WithOrderType(request, SellAnswer(request, customer, fields, nextOrderNumber));
-  if (function == kMarketBuy) {
+  if (function == kTradeMarketSell) return WithOrderType(request, SellAnswer(request, customer, fields, nextOrderNumber));
+  if (function == kTradeMarketBuy) {
     if (fields.quantity <= 0 || fields.quantity % 100 != 0) return Refusal(request, kBadLotText);
     return WithOrderType(request, OrderTaken(request, fields, nextOrderNumber));
   }

@@ -89,18 +89,11 @@ inline constexpr const char* kNoPositionText = "没有该证券的持仓!";
 // Market-price orders of the demo customer: 'c' answers this largest buy
 // for any code, 'd' is taken for whole lots and 'e' as a sell is; both
 // answers carry the order-type code at 82.
-inline constexpr uint8_t kMarketMaxBuy = 'c';
-inline constexpr uint8_t kMarketBuy = 'd';
-inline constexpr uint8_t kMarketSell = 'e';
 inline constexpr int32_t kDemoMarketMaxBuy = 12300;
 
 // Exchange-listed fund business: 'o' answers this largest quantity, 'n'
 // takes any quantity above 0. Warrants: 'i' answers the exercisable
 // quantity and the price (thousandths), 'j' takes any quantity above 0.
-inline constexpr uint8_t kFundBusiness = 'n';
-inline constexpr uint8_t kFundBusinessMax = 'o';
-inline constexpr uint8_t kWarrantQuery = 'i';
-inline constexpr uint8_t kWarrantExercise = 'j';
 inline constexpr int32_t kDemoFundMax = 45600;
 inline constexpr int32_t kDemoExercisable = 3000;
 inline constexpr double kDemoExercisePrice = 12345;
@@ -110,11 +103,6 @@ inline constexpr double kDemoExercisePrice = 12345;
 // at 0 and 0 at 16), ',' answers this largest quantity, '-' (a field-list
 // request) is taken when its text names the 15 order fields and carries
 // 15 values, and ')' answers no intention quotes.
-inline constexpr uint8_t kThirdBoardList = '+';
-inline constexpr uint8_t kThirdBoardPrice = '*';
-inline constexpr uint8_t kThirdBoardMax = ',';
-inline constexpr uint8_t kThirdBoardOrder = '-';
-inline constexpr uint8_t kIntentionQuotes = ')';
 inline constexpr const char* kDemoThirdBoardCodes[] = {"430001", "430083", "830083"};
 inline constexpr int32_t kDemoThirdBoardMax = 5000;
 inline constexpr const char* kBadFieldListText = "字段列表不符!";

@@ -12,23 +12,6 @@
 namespace bridge {
 namespace {
 
-// Row layouts of the answers the bridge reads.
-constexpr size_t kPositionMarket = 0;
-constexpr size_t kPositionShareholder = 1;
-constexpr size_t kPositionCode = 12;
-constexpr size_t kPositionTail = 19;
-constexpr size_t kPositionQuantity = 32;
-constexpr size_t kFundsCurrency = 0;
-constexpr size_t kFundsAvailable = 16;
-constexpr size_t kMaxQuantityRowSize = 24;
-constexpr size_t kMaxQuantityValue = 16;
-// Fields of a buy or sell answer.
-constexpr size_t kOrderAnswerShareholder = 27;
-constexpr size_t kOrderAnswerCode = 40;
-constexpr size_t kOrderAnswerQuantity = 48;
-constexpr size_t kOrderAnswerPrice = 56;
-constexpr size_t kOrderAnswerNumber = 64;
-
 // The NUL-terminated text at `offset`, at most `size` bytes and never past
 // the answer's end.
 std::string TextAt(std::span<const uint8_t> bytes, size_t offset, size_t size) {
@@ -90,9 +73,9 @@ void CCopyDataWnd::SendAccounts() {
     row.currency = shareholder.currency;
     PutFixedText(row.fundAccount, fundAccount);
     const char currency = FundsCurrencyOf(shareholder.market);
-    for (const auto& funds : funds_) {
-      if (currency == 0 || static_cast<char>(funds[kFundsCurrency]) != currency) continue;
-      row.funds = static_cast<float>(platform::LoadLE<double>(funds.data() + kFundsAvailable));
+    for (const trade::FundsRow& funds : funds_) {
+      if (currency == 0 || funds.currency != currency) continue;
+      row.funds = static_cast<float>(funds.available);
       break;
     }
     rows.push_back(row);
@@ -207,16 +190,16 @@ void CCopyDataWnd::OnTradeAnswer(std::span<const uint8_t> bytes) {
 void CCopyDataWnd::OnOrderAnswer(const TradeAnswer& answer, std::span<const uint8_t> bytes) {
   std::string text;
   if (answer.Status() == 0) {
-    const double price = platform::LoadLE<double>(bytes.data() + kOrderAnswerPrice);
+    const trade::OrderAnswerRecord order = *trade::RowAt<trade::OrderAnswerRecord>(bytes, 0);
     char priceText[64];
-    std::snprintf(priceText, sizeof(priceText), bytes[2] == '2' ? "%.3f" : "%.2f", price);
+    std::snprintf(priceText, sizeof(priceText), bytes[2] == '2' ? "%.3f" : "%.2f", order.price);
     char buffer[kBridgeTextSize];
     std::snprintf(buffer, sizeof(buffer),
                   "\r\n证 券 账 号：%s\r\n\r\n证 券 代 码：%s\r\n\r\n委 托 数 量：%ld 股\r\n\r\n委 托 价 格：%s "
                   "元\r\n\r\n   委 托 号：%s",
-                  TextAt(bytes, kOrderAnswerShareholder, 13).c_str(), TextAt(bytes, kOrderAnswerCode, 8).c_str(),
-                  static_cast<long>(platform::LoadLE<int32_t>(bytes.data() + kOrderAnswerQuantity)), priceText,
-                  TextAt(bytes, kOrderAnswerNumber, bytes.size()).c_str());
+                  std::string(trade::FieldView(order.shareholderCode)).c_str(),
+                  std::string(trade::FieldView(order.code)).c_str(), static_cast<long>(order.quantity), priceText,
+                  TextAt(bytes, offsetof(trade::OrderAnswerRecord, orderNumber), bytes.size()).c_str());
     text = platform::Utf8ToAnsi(buffer);
   } else {
     text = answer.Message();
@@ -239,21 +222,21 @@ void CCopyDataWnd::OnPositionsAnswer(const TradeAnswer& answer, bool lastPart) {
   }
   const uint32_t rows = answer.RowCount(kPositionRowSize);
   for (uint32_t i = 0; i < rows; ++i) {
-    const std::span<const uint8_t> row = answer.Row(i, kPositionRowSize);
-    owner_.AppendPositionRow(row);
-    if (holding_ || static_cast<char>(row[kPositionMarket]) != query_.market ||
-        std::memcmp(row.data() + kPositionCode, query_.securityCode, sizeof(query_.securityCode)) != 0) {
+    const std::span<const uint8_t> bytes = answer.Row(i, kPositionRowSize);
+    owner_.AppendPositionRow(bytes);
+    const trade::PositionRow row = *trade::RowAt<trade::PositionRow>(bytes, 0);
+    if (holding_ || row.market != query_.market ||
+        std::memcmp(row.code, query_.securityCode, sizeof(query_.securityCode)) != 0) {
       continue;
     }
     BridgeHoldingRecord holding{};
     PutFixedText(holding.fundAccount, owner_.FundAccount());
     holding.market = query_.market;
-    std::memcpy(holding.shareholderCode, row.data() + kPositionShareholder, sizeof(holding.shareholderCode));
-    holding.shareholderCode[sizeof(holding.shareholderCode) - 1] = 0;
-    std::memcpy(holding.securityCode, row.data() + kPositionCode, sizeof(holding.securityCode));
-    holding.securityCode[sizeof(holding.securityCode) - 1] = 0;
-    std::memcpy(holding.rowTail, row.data() + kPositionTail, sizeof(holding.rowTail));
-    holding.quantity = platform::LoadLE<int32_t>(row.data() + kPositionQuantity);
+    PutFixedText(holding.shareholderCode, trade::FieldView(row.account));
+    PutFixedText(holding.securityCode, trade::FieldView(row.code));
+    // The rest of the row from the name on goes back as it came.
+    std::memcpy(holding.rowTail, bytes.data() + offsetof(trade::PositionRow, name), sizeof(holding.rowTail));
+    holding.quantity = row.available;
     holding_ = holding;
   }
   positionsComplete_ = lastPart;
@@ -291,9 +274,7 @@ void CCopyDataWnd::OnFundsAnswer(const TradeAnswer& answer, bool lastPart) {
   for (uint32_t i = 0; i < rows; ++i) {
     const std::span<const uint8_t> row = answer.Row(i, kFundsRowSize);
     owner_.AppendFundsRow(row);
-    std::array<uint8_t, kFundsRowSize> copy{};
-    std::memcpy(copy.data(), row.data(), copy.size());
-    funds_.push_back(copy);
+    funds_.push_back(*trade::RowAt<trade::FundsRow>(row, 0));
   }
   fundsComplete_ = lastPart;
   if (lastPart) SendAccounts();
@@ -301,10 +282,9 @@ void CCopyDataWnd::OnFundsAnswer(const TradeAnswer& answer, bool lastPart) {
 
 void CCopyDataWnd::OnMaxQuantityAnswer(const TradeAnswer& answer) {
   int32_t quantity = 0;
-  const uint32_t rows = answer.Status() == 0 ? answer.RowCount(kMaxQuantityRowSize) : 0;
-  if (rows > 0) {
-    quantity = platform::LoadLE<int32_t>(answer.Row(rows - 1, kMaxQuantityRowSize).data() + kMaxQuantityValue);
-  }
+  constexpr size_t kRowSize = sizeof(trade::LargestQuantityRow);
+  const uint32_t rows = answer.Status() == 0 ? answer.RowCount(kRowSize) : 0;
+  if (rows > 0) quantity = trade::RowAt<trade::LargestQuantityRow>(answer.Row(rows - 1, kRowSize), 0)->quantity;
   SendPriceAnswer(quantity);
 }
 

@@ -18,6 +18,7 @@
 
 #include "common/BridgeRecords.h"
 #include "common/TradeRequest.h"
+#include "common/trade/AnswerRows.h"
 #include "platform/qt/CopyData.h"
 #include "platform/qt/MessageWindow.h"
 
@@ -102,7 +103,7 @@ class CCopyDataWnd : public platform::MessageWindow {
   bool positionsComplete_ = true;
   std::optional<BridgeHoldingRecord> holding_;
   bool fundsComplete_ = true;
-  std::vector<std::array<uint8_t, kFundsRowSize>> funds_;
+  std::vector<trade::FundsRow> funds_;
 };
 
 }  // namespace bridge

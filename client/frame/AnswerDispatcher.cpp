@@ -1,6 +1,7 @@
 #include "client/frame/AnswerDispatcher.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "client/frame/PageTable.h"
@@ -10,39 +11,53 @@
 namespace frame {
 namespace {
 
-constexpr uint8_t kNotice = 0x0E;
-constexpr uint8_t kBankList = 'G';
-constexpr uint8_t kFundSupplement = 'q';
-constexpr uint8_t kCustomerRisk = 0x07;
-constexpr uint8_t kFundOrders = 0x0A;
-constexpr uint8_t kFundDeals = 0x0B;
-constexpr uint8_t kInvestmentPlans = 0x0F;
-
 constexpr char kNoResultText[] = "没有查询结果";
 constexpr char kNoFundAccountText[] = "客户未开通该基金登记公司";
 
-// Pages told by the dispatcher (page types of the page table).
-constexpr int kBankPage = 9;
-constexpr int kChangePasswordPage = 10;
-constexpr int kFlowPage = 8;
-constexpr int kAllotmentPage = 11;
-constexpr int kTransferRecordsPage = 18;
-constexpr int kFundInfoPage = 26;
-constexpr int kFundAccountsPage = 27;
-constexpr int kFundSharesPage = 28;
-constexpr int kFundCompaniesPage = 29;
-constexpr int kFundOrdersPage = 30;
-constexpr int kFundDealsPage = 31;
-constexpr int kInvestmentPlanPage = 38;
-constexpr int kContactPage = 40;
-constexpr int kDeliverySlipPage = 42;
-constexpr int kContractPage = 47;
+// Where the complete rows of an answer go, once filed into the document's
+// table of its code: the page that shows them, the pages told by a
+// message and the frame's own messages. Codes with a flow of their own
+// (funds, positions, deals, fund information, fund shares and the bank
+// list) are handled beside the table.
+struct Route {
+  uint8_t code;
+  int page = 0;                 // shown PageShow::Result
+  bool emptyOnNoResult = false;  // "没有查询结果" empties the table and shows the page
+  uint32_t message = 0;         // posted to the pages of `tell`
+  std::array<int, 7> tell = {};
+  std::array<uint32_t, 2> frameMessages = {};
+};
 
-// Deal row fields the summary reads.
-constexpr size_t kDealRowSize = 216;
-constexpr size_t kDealMarket = 0, kDealAccount = 1, kDealCode = 23, kDealName = 30, kDealDirection = 39,
-                 kDealDirectionName = 40, kDealQuantity = 64, kDealPrice = 72, kDealAmount = 204;
-constexpr size_t kDirectionNameBytes = 24;  // the row's name field, up to the quantity's block
+constexpr Route kRoutes[] = {
+    {.code = kTradeFundFlow, .page = 8, .emptyOnNoResult = true},
+    {.code = kTradeAllotmentNumbers, .page = 11, .emptyOnNoResult = true},
+    {.code = kTradeTransferRecords, .page = 18, .emptyOnNoResult = true},
+    {.code = kTradeDeliverySlips, .page = 42, .emptyOnNoResult = true},
+    {.code = kTradeFundOrders, .page = 30, .emptyOnNoResult = true},
+    {.code = kTradeFundDeals, .page = 31, .emptyOnNoResult = true},
+    {.code = kTradeInvestmentPlans, .page = 38, .emptyOnNoResult = true},
+    {.code = kTradeFundSupplement, .page = 26, .message = WM_FUNDINFO_READY, .tell = {32, 33, 34, 37, 36, 38, 47}},
+    {.code = kTradeCustomerRisk, .frameMessages = {WM_RISK_GRADE_READY, WM_RISK_CHECK}},
+    {.code = kTradeFundShares, .message = WM_FUNDSHARES_READY, .tell = {28, 34, 37, 36, kFundsPage}},
+    {.code = kTradeFundAccounts, .message = WM_FUNDACCOUNTS_READY, .tell = {27, kFundAccountOpeningPage}},
+    {.code = kTradeFundCompanies, .page = 29, .message = WM_FUNDCOMPANIES_READY, .tell = {kFundAccountOpeningPage}},
+    {.code = kTradeCustomerInfo1,
+     .message = WM_CUSTINFO_READY,
+     .tell = {kFundAccountOpeningPage, 10, 40},
+     .frameMessages = {WM_RISK_CHECK}},
+    {.code = kTradeCustomerInfo2, .message = WM_IDTYPES_READY, .tell = {kFundAccountOpeningPage, 10, 47}},
+};
+
+const Route* FindRoute(uint8_t code) {
+  for (const Route& route : kRoutes) {
+    if (route.code == code) return &route;
+  }
+  return nullptr;
+}
+
+// Pages the flows beside the table tell.
+constexpr int kBankPage = 9;
+constexpr int kFundSharesPage = 28;
 
 // Fund information rows and their supplement.
 constexpr size_t kFundInfoText = 8, kFundInfoFirstCopy = 268, kFundInfoSecondCopy = 285;
@@ -55,29 +70,12 @@ constexpr size_t kRiskLevel = 20;
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-template <typename T>
-T Load(std::span<const uint8_t> row, size_t offset) {
-  T value{};
-  std::memcpy(&value, row.data() + offset, sizeof value);
-  return value;
-}
-
-// A text field of `width` bytes into a field of `size` bytes, terminated.
-void CopyText(char* field, size_t size, std::span<const uint8_t> row, size_t offset, size_t width) {
-  const auto* begin = reinterpret_cast<const char*>(row.data() + offset);
-  const size_t length = std::min({strnlen(begin, width), size - 1});
-  std::memcpy(field, begin, length);
-  field[length] = 0;
-}
-
-void SetText(char* field, size_t size, const std::string& text) {
+// A text field into a field of `size` bytes, terminated.
+void SetText(char* field, size_t size, std::string_view text) {
   const size_t length = std::min(text.size(), size - 1);
   std::memcpy(field, text.data(), length);
   field[length] = 0;
 }
-
-// The text of an equally sized, terminated or full field.
-std::string_view FieldView(const char* field, size_t size) { return {field, strnlen(field, size)}; }
 
 }  // namespace
 
@@ -85,12 +83,12 @@ CAnswerDispatcher::CAnswerDispatcher(CClientDoc& document, CFrameRequests& reque
     : document_(document), requests_(requests), host_(host) {}
 
 void CAnswerDispatcher::OnUnmatchedAnswer(std::span<const uint8_t> answer) {
-  if (answer.size() < kTradeAnswerMinSize || answer[0] != kNotice) return;
+  if (answer.size() < kTradeAnswerMinSize || answer[0] != kTradeNotice) return;
   // The text at 40, never read past the answer's end.
   const auto* text = reinterpret_cast<const char*>(answer.data() + kTradeAnswerMessageOffset);
   const size_t held = answer.size() - kTradeAnswerMessageOffset;
   startPageNotice_.assign(text, strnlen(text, std::min(held, kStartPageNoticeBytes)));
-  PostIfExists({kStartPage}, WM_STARTPAGE_NOTICE);
+  PostIfExists(std::array{kStartPage}, WM_STARTPAGE_NOTICE);
 }
 
 void CAnswerDispatcher::OnOwnAnswer(std::span<const uint8_t> answer) {
@@ -101,7 +99,7 @@ void CAnswerDispatcher::OnOwnAnswer(std::span<const uint8_t> answer) {
     OnError(code, platform::AnsiToUtf8(head.Message()));
     return;
   }
-  if (code != kBankList && !document_.TableForCode(code)) return;
+  if (code != kTradeBankList && !document_.TableForCode(code)) return;
   if (code == kTradeTodayOrders) return;  // the orders page files its own answers
   OnRows(code, answer);
   if (head.HasMoreParts() && IsMultiPartCode(code)) return;
@@ -116,54 +114,51 @@ void CAnswerDispatcher::OnError(uint8_t code, const std::string& message) {
   }
   if (code == kTradeFundAccounts && StartsWith(message, kNoFundAccountText)) {
     document_.m_FundAccounts.RemoveAll();
-    PostIfExists({kFundAccountsPage, kFundAccountOpeningPage}, WM_FUNDACCOUNTS_READY);
+    PostIfExists(FindRoute(kTradeFundAccounts)->tell, WM_FUNDACCOUNTS_READY);
     return;
   }
   host_.ShowMessage(message, "业务处理结果");
 }
 
 void CAnswerDispatcher::OnNoResult(uint8_t code) {
-  auto empty = [this](CResultTable& table, int pageType) {
-    table.RemoveAll();
-    ShowIfExists(pageType, PageShow::Result);
-  };
   switch (code) {
     case kTradeDeals:
       document_.m_Deals.RemoveAll();
       document_.m_DealSummary.RemoveAll();
       ShowIfExists(kDealsPage, PageShow::Detail);
       ShowIfExists(kDealsPage, PageShow::Summary);
-      break;
-    case kTradeFundFlow: empty(document_.m_FundFlow, kFlowPage); break;
-    case kTradeAllotmentNumbers: empty(document_.m_AllotmentNumbers, kAllotmentPage); break;
-    case kTradeTransferRecords: empty(document_.m_BankTransfers, kTransferRecordsPage); break;
+      return;
     case kTradeFundShares:
-      empty(document_.m_FundShares, kFundSharesPage);
-      PostIfExists({kFundsPage}, WM_FUNDSHARES_READY);
-      break;
-    case kFundOrders: empty(document_.m_FundOrders, kFundOrdersPage); break;
-    case kFundDeals: empty(document_.m_FundDeals, kFundDealsPage); break;
-    case kTradeDeliverySlips: empty(document_.m_DeliverySlips, kDeliverySlipPage); break;
-    case kInvestmentPlans: empty(document_.m_InvestmentPlans, kInvestmentPlanPage); break;
+      document_.m_FundShares.RemoveAll();
+      ShowIfExists(kFundSharesPage, PageShow::Result);
+      PostIfExists(std::array{kFundsPage}, WM_FUNDSHARES_READY);
+      return;
     case kTradePositions:
       document_.m_Positions.RemoveAll();
       AfterPositions();
-      break;
-    case kBankList: ShowIfExists(kBankPage, PageShow::NoBankList); break;
-    default: break;  // '+' and the rest: nothing to show
+      return;
+    case kTradeBankList: ShowIfExists(kBankPage, PageShow::NoBankList); return;
+    default: break;
   }
+  const Route* route = FindRoute(code);
+  if (!route || !route->emptyOnNoResult) return;  // '+' and the rest: nothing to show
+  document_.TableForCode(code)->RemoveAll();
+  ShowIfExists(route->page, PageShow::Result);
 }
 
 void CAnswerDispatcher::OnRows(uint8_t code, std::span<const uint8_t> answer) {
   const TradeAnswer head(answer);
-  if (code == kBankList) {
-    for (uint32_t i = 0; i < head.RowCount(kBankEntrySize); ++i) bankList_.Add(head.Row(i, kBankEntrySize));
+  if (code == kTradeBankList) {
+    for (uint32_t i = 0; i < head.RowCount(trade::kBankEntrySize); ++i) {
+      bankList_.Add(head.Row(i, trade::kBankEntrySize));
+    }
     return;
   }
   document_.FillFromAnswer(code, answer);
   if (code == kTradeDeals) {
-    for (uint32_t i = 0; i < head.RowCount(kDealRowSize); ++i) {
-      AddDealToSummary(document_.m_DealSummary, head.Row(i, kDealRowSize));
+    constexpr size_t kRowSize = sizeof(trade::DealRow);
+    for (uint32_t i = 0; i < head.RowCount(kRowSize); ++i) {
+      AddDealToSummary(document_.m_DealSummary, *trade::RowAt<trade::DealRow>(head.Row(i, kRowSize), 0));
     }
   }
   if (code == kTradeFunds) ShowIfExists(kFundsPage, PageShow::Funds);
@@ -171,48 +166,25 @@ void CAnswerDispatcher::OnRows(uint8_t code, std::span<const uint8_t> answer) {
 
 void CAnswerDispatcher::OnLastPart(uint8_t code) {
   switch (code) {
-    case kTradeFunds: requests_.RequestPositions(requests_.Frame()); break;
-    case kTradePositions: AfterPositions(); break;
+    case kTradeFunds: requests_.RequestPositions(requests_.Frame()); return;
+    case kTradePositions: AfterPositions(); return;
     case kTradeDeals:
       ShowIfExists(kDealsPage, PageShow::Detail);
       ShowIfExists(kDealsPage, PageShow::Summary);
-      break;
-    case kTradeFundFlow: ShowIfExists(kFlowPage, PageShow::Result); break;
-    case kTradeAllotmentNumbers: ShowIfExists(kAllotmentPage, PageShow::Result); break;
-    case kTradeTransferRecords: ShowIfExists(kTransferRecordsPage, PageShow::Result); break;
-    case kTradeDeliverySlips: ShowIfExists(kDeliverySlipPage, PageShow::Result); break;
-    case kTradeFundInfo: requests_.RequestFundInfoExtra(); break;
-    case kFundSupplement:
-      MergeFundInfo(document_);
-      ShowIfExists(kFundInfoPage, PageShow::Result);
-      PostIfExists({32, 33, 34, 37, 36, 38, kContractPage}, WM_FUNDINFO_READY);
-      break;
-    case kCustomerRisk:
-      host_.PostToFrame(WM_RISK_GRADE_READY);
-      host_.PostToFrame(WM_RISK_CHECK);
-      break;
-    case kTradeFundShares: PostIfExists({kFundSharesPage, 34, 37, 36, kFundsPage}, WM_FUNDSHARES_READY); break;
-    case kTradeFundAccounts:
-      PostIfExists({kFundAccountsPage, kFundAccountOpeningPage}, WM_FUNDACCOUNTS_READY);
-      break;
-    case kTradeFundCompanies:
-      ShowIfExists(kFundCompaniesPage, PageShow::Result);
-      PostIfExists({kFundAccountOpeningPage}, WM_FUNDCOMPANIES_READY);
-      break;
-    case kFundOrders: ShowIfExists(kFundOrdersPage, PageShow::Result); break;
-    case kFundDeals: ShowIfExists(kFundDealsPage, PageShow::Result); break;
-    case kInvestmentPlans: ShowIfExists(kInvestmentPlanPage, PageShow::Result); break;
-    case kTradeCustomerInfo1:
-      PostIfExists({kFundAccountOpeningPage, kChangePasswordPage, kContactPage}, WM_CUSTINFO_READY);
-      host_.PostToFrame(WM_RISK_CHECK);
-      break;
-    case kTradeCustomerInfo2:
-      PostIfExists({kFundAccountOpeningPage, kChangePasswordPage, kContractPage}, WM_IDTYPES_READY);
-      break;
-    case kBankList:
+      return;
+    case kTradeFundInfo: requests_.RequestFundInfoExtra(); return;
+    case kTradeFundSupplement: MergeFundInfo(document_); break;
+    case kTradeBankList:
       if (host_.EndFrameWait()) ShowIfExists(kBankPage, PageShow::BankList);
-      break;
-    default: break;  // the risk questions and third-board positions: nothing more
+      return;
+    default: break;
+  }
+  const Route* route = FindRoute(code);
+  if (!route) return;  // the risk questions and third-board positions: nothing more
+  if (route->page != 0) ShowIfExists(route->page, PageShow::Result);
+  PostIfExists(route->tell, route->message);
+  for (uint32_t message : route->frameMessages) {
+    if (message != 0) host_.PostToFrame(message);
   }
 }
 
@@ -227,42 +199,40 @@ void CAnswerDispatcher::ShowIfExists(int pageType, PageShow what) {
   if (host_.PageExists(pageType)) host_.ShowOnPage(pageType, what);
 }
 
-void CAnswerDispatcher::PostIfExists(std::initializer_list<int> pageTypes, uint32_t message) {
+void CAnswerDispatcher::PostIfExists(std::span<const int> pageTypes, uint32_t message) {
   for (int type : pageTypes) {
-    if (host_.PageExists(type)) host_.PostToPage(type, message);
+    if (type != 0 && host_.PageExists(type)) host_.PostToPage(type, message);
   }
 }
 
-void AddDealToSummary(CResultTable& summary, std::span<const uint8_t> row) {
-  if (row.size() < kDealRowSize) return;
-  DealSummaryRecord record{};
-  record.market = char(row[kDealMarket]);
-  CopyText(record.account, sizeof record.account, row, kDealAccount, kDealCode - kDealAccount);
-  CopyText(record.code, sizeof record.code, row, kDealCode, kDealName - kDealCode);
-  CopyText(record.name, sizeof record.name, row, kDealName, kDealDirection - kDealName);
-  record.direction = char(row[kDealDirection]);
+void AddDealToSummary(CResultTable& summary, const trade::DealRow& deal) {
+  using trade::FieldView;
+  trade::DealSummaryRow record{};
+  record.market = deal.market;
+  SetText(record.account, sizeof record.account, FieldView(deal.account));
+  SetText(record.code, sizeof record.code, FieldView(deal.code));
+  SetText(record.name, sizeof record.name, FieldView(deal.name));
+  record.direction = deal.direction;
   if (record.direction == '1') {
     SetText(record.directionName, sizeof record.directionName, platform::Utf8ToAnsi("买入"));
   } else if (record.direction == '2') {
     SetText(record.directionName, sizeof record.directionName, platform::Utf8ToAnsi("卖出"));
   } else {
-    CopyText(record.directionName, sizeof record.directionName, row, kDealDirectionName, kDirectionNameBytes);
+    SetText(record.directionName, sizeof record.directionName, FieldView(deal.directionText));
   }
-  const int32_t quantity = Load<int32_t>(row, kDealQuantity);
-  const double price = Load<double>(row, kDealPrice);
+  const int32_t quantity = deal.quantity;
+  const double price = deal.price;
   record.dealt = quantity > 0 ? quantity : 0;
   record.cancelled = quantity > 0 ? 0 : quantity;
   record.averagePrice = price;
   record.count = 1;
-  record.amount = Load<float>(row, kDealAmount);
+  record.amount = deal.amount;
 
   for (size_t i = 0; i < summary.GetSize(); ++i) {
-    DealSummaryRecord old;
+    trade::DealSummaryRow old;
     std::memcpy(&old, summary.GetAt(i), sizeof old);
-    if (FieldView(old.account, sizeof old.account) != FieldView(record.account, sizeof record.account) ||
-        FieldView(old.code, sizeof old.code) != FieldView(record.code, sizeof record.code) ||
-        FieldView(old.directionName, sizeof old.directionName) !=
-            FieldView(record.directionName, sizeof record.directionName)) {
+    if (FieldView(old.account) != FieldView(record.account) || FieldView(old.code) != FieldView(record.code) ||
+        FieldView(old.directionName) != FieldView(record.directionName)) {
       continue;
     }
     const int32_t oldDealt = old.dealt;

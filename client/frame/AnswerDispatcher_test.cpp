@@ -69,19 +69,20 @@ Bytes Failure(uint8_t code, const std::string& utf8) {
 }
 
 Bytes DealRow(const char* account, const char* code, char direction, int32_t quantity, double price, float amount) {
-  Bytes row(216, 0);
-  row[0] = '1';
-  std::memcpy(row.data() + 1, account, std::strlen(account));
-  std::memcpy(row.data() + 23, code, std::strlen(code));
-  row[39] = uint8_t(direction);
-  std::memcpy(row.data() + 64, &quantity, 4);
-  std::memcpy(row.data() + 72, &price, 8);
-  std::memcpy(row.data() + 204, &amount, 4);
-  return row;
+  trade::DealRow row{};
+  row.market = '1';
+  std::memcpy(row.account, account, std::strlen(account));
+  std::memcpy(row.code, code, std::strlen(code));
+  row.direction = direction;
+  row.quantity = quantity;
+  row.price = price;
+  row.amount = amount;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&row);
+  return Bytes(bytes, bytes + sizeof row);
 }
 
-frame::DealSummaryRecord Summary(const CClientDoc& document, size_t index) {
-  frame::DealSummaryRecord record;
+trade::DealSummaryRow Summary(const CClientDoc& document, size_t index) {
+  trade::DealSummaryRow record;
   std::memcpy(&record, document.m_DealSummary.GetAt(index), sizeof record);
   return record;
 }
@@ -130,9 +131,9 @@ TEST_F(AnswerDispatcherTest, DealsAddUpPerAccountCodeAndDirection) {
                                DealRow("A100000001", "600000", '1', 300, 11.00, 3300.0f),
                                DealRow("A100000001", "600000", '1', -200, 0.0, 0.0f),
                                DealRow("A100000001", "600000", '2', 50, 12.00, 600.0f)},
-                              216, '0'));
+                              sizeof(trade::DealRow), '0'));
   ASSERT_EQ(document.m_DealSummary.GetSize(), 2u);
-  const frame::DealSummaryRecord buy = Summary(document, 0);
+  const trade::DealSummaryRow buy = Summary(document, 0);
   EXPECT_EQ(buy.dealt, 400);
   EXPECT_EQ(buy.cancelled, -200);
   EXPECT_DOUBLE_EQ(buy.averagePrice, 10.75);  // the cancellation leaves it as it was
@@ -144,7 +145,7 @@ TEST_F(AnswerDispatcherTest, DealsAddUpPerAccountCodeAndDirection) {
 
 TEST_F(AnswerDispatcherTest, NoResultEmptiesTheTablesWithoutAMessageBox) {
   host.pages = {frame::kDealsPage};
-  dispatcher.OnOwnAnswer(Part('5', {DealRow("A1", "600000", '1', 100, 10.0, 1000.0f)}, 216, '0'));
+  dispatcher.OnOwnAnswer(Part('5', {DealRow("A1", "600000", '1', 100, 10.0, 1000.0f)}, sizeof(trade::DealRow), '0'));
   dispatcher.OnOwnAnswer(Failure('5', "没有查询结果"));
   EXPECT_EQ(document.m_Deals.GetSize(), 0u);
   EXPECT_EQ(document.m_DealSummary.GetSize(), 0u);

@@ -37,7 +37,7 @@ CFileViewBar::CFileViewBar(CFileViewBarOwner* owner, bool fundAccountOpening, bo
   tree_->setHeaderHidden(true);
   tree_->setRootIsDecorated(true);
   if (skinned) tree_->setStyleSheet(QStringLiteral("QTreeWidget { background: rgb(240, 240, 240); }"));
-  for (size_t i = 0; i < items_.size(); ++i) items_[i] = {frame::PageTable()[i].type, nullptr};
+  for (const frame::PageEntry& entry : frame::PageTable()) items_.emplace_back(entry.type, nullptr);
 
   connect(stocks_, &QPushButton::clicked, this, [this] { OnTab(frame::TreeTab::Stocks); });
   connect(funds_, &QPushButton::clicked, this, [this] { OnTab(frame::TreeTab::Funds); });

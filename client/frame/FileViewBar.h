@@ -5,8 +5,8 @@
 // item shown before.
 #pragma once
 
-#include <array>
 #include <utility>
+#include <vector>
 
 #include <QWidget>
 
@@ -62,7 +62,7 @@ class CFileViewBar : public QWidget {
   frame::TreeTab currentTab_ = frame::TreeTab::None;
   frame::TreeTab builtTab_ = frame::TreeTab::None;
   // The item of every page type of the table; null for the other tab's.
-  std::array<std::pair<int, QTreeWidgetItem*>, 52> items_{};
+  std::vector<std::pair<int, QTreeWidgetItem*>> items_;
   QTreeWidgetItem* stockOrderGroup_ = nullptr;  // "委托" of the 股票 tree
   QTreeWidgetItem* lastAccepted_ = nullptr;
 };

@@ -9,7 +9,7 @@
 
 #include <QWidget>
 
-#include "client/frame/FrameMessages.h"
+#include "client/shell/FrameMessages.h"
 #include "platform/qt/MessageWindow.h"
 
 class QLabel;

@@ -4,14 +4,6 @@
 #include <cstring>
 
 namespace frame {
-namespace {
-
-constexpr uint8_t kRiskGradeQuery = 0x07;
-constexpr uint8_t kRiskQuestions = 0x06;
-constexpr uint8_t kFundSupplement = 'q';
-constexpr uint8_t kBankList = 'G';
-
-}  // namespace
 
 CFrameRequests::CFrameRequests(TradeRequestQueue& queue, TradeWindow frame, std::string fundAccount)
     : queue_(queue), frame_(frame), fundAccount_(std::move(fundAccount)) {}
@@ -36,8 +28,8 @@ void CFrameRequests::RequestFundInfo() {
   Submit(kTradeFundInfo, true, frame_);
 }
 
-void CFrameRequests::RequestFundInfoExtra() { Submit(kFundSupplement, true, frame_); }
-void CFrameRequests::RequestRiskQuestions() { Submit(kRiskQuestions, true, frame_); }
+void CFrameRequests::RequestFundInfoExtra() { Submit(kTradeFundSupplement, true, frame_); }
+void CFrameRequests::RequestRiskQuestions() { Submit(kTradeRiskQuestions, true, frame_); }
 void CFrameRequests::RequestFundShares() { Submit(kTradeFundShares, true, frame_); }
 void CFrameRequests::RequestFundAccounts() { Submit(kTradeFundAccounts, true, frame_); }
 
@@ -58,9 +50,9 @@ void CFrameRequests::RequestIdTypes() {
 bool CFrameRequests::RequestBankList() {
   if (bankListAsked_) return false;
   bankListAsked_ = true;
-  return Submit(kBankList, true, frame_) == kSubmitSent;
+  return Submit(kTradeBankList, true, frame_) == kSubmitSent;
 }
 
-void CFrameRequests::QueryRiskGrade() { Submit(kRiskGradeQuery, true, frame_); }
+void CFrameRequests::QueryRiskGrade() { Submit(kTradeCustomerRisk, true, frame_); }
 
 }  // namespace frame

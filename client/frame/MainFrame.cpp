@@ -22,7 +22,6 @@
 
 #include "client/frame/FrameSettingsSheet.h"
 #include "client/frame/OrderPageHost.h"
-#include "client/frame/QueryPageHost.h"
 #include "client/frame/RiskReminderDlg.h"
 #include "client/frame/SiteInfoDlg.h"
 #include "client/frame/VersionDlg.h"
@@ -55,11 +54,6 @@ constexpr int kViewWidth = 100;
 // Posted to the frame itself: a locked frame was restored, maximised or
 // asked again for the trading password.
 constexpr uint32_t kUnlockMessage = WM_USER + 0x7FF0;
-
-// The functions of the keys F1 to F12.
-// The third-board order page that sells a third-board position.
-constexpr int kThirdBoardSellPage = 50;
-constexpr int kFunctionKeyPages[] = {2, 12, 5, 1, 7, 6, 8, 11, 9, 18, 45, 46};
 
 constexpr char kVersionNoticeTitle[] = "版本更新提示";
 
@@ -199,9 +193,10 @@ void CMainFrame::BuildToolBars() {
 }
 
 void CMainFrame::BuildShortcuts() {
-  for (int key = 0; key < 12; ++key) {
-    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F1 + key), this);
-    const int page = kFunctionKeyPages[key];
+  for (int key = 1; key <= 12; ++key) {
+    const int page = frame::FunctionKeyPage(key);
+    if (page == 0) continue;
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F1 + key - 1), this);
     connect(shortcut, &QShortcut::activated, this, [this, page] { tree_->SelectPage(page); });
   }
 }
@@ -439,7 +434,7 @@ void CMainFrame::OnRiskCheck() {
   riskOffer_ = false;
   if (HasRiskAssessment() || !IsIndividual()) return;
   CRiskReminderDlg reminder(this);
-  if (reminder.exec() == QDialog::Accepted) tree_->SelectPage(kRiskTestPage);
+  if (reminder.exec() == QDialog::Accepted) tree_->SelectPage(frame::kRiskTestPage);
 }
 
 frame::QuoteSiteAccess CMainFrame::QuoteSiteDialogs() {
@@ -540,17 +535,13 @@ void CMainFrame::OnAnswer(platform::WPARAM wParam) {
 }
 
 std::unique_ptr<CFramePage> CMainFrame::MakePage(const frame::PageEntry& entry) {
-  if (auto order = COrderPageHost::Make(*this, entry, view_)) return order;
-  if (auto query = CQueryPageHost::Make(*this, *this, entry, view_)) return query;
-  if (entry.type == CStartPage::kPageType) {
-    CStartPageOwner& owner = *this;
-    return std::make_unique<CStartPage>(owner, context_.skinMode != 0, view_);
-  }
-  return std::make_unique<CPlaceholderPage>(entry.type, entry.className, view_);
+  if (!entry.make) return std::make_unique<CPlaceholderPage>(entry.type, entry.className, view_);
+  frame::PageOwners owners{*this, *this, *this, *this, context_.skinMode != 0};
+  return entry.make(owners, entry, view_);
 }
 
 void CMainFrame::SellPosition(bool thirdBoard, int documentIndex) {
-  const int pageType = thirdBoard ? kThirdBoardSellPage : frame::kSellPage;
+  const int pageType = thirdBoard ? frame::kThirdBoardSellPage : frame::kSellPage;
   tree_->SelectPage(pageType);
   const auto* host = dynamic_cast<COrderPageHost*>(Page(pageType));
   if (!host) return;
@@ -597,64 +588,40 @@ void CMainFrame::ShowPage(int pageType) {
 
 void CMainFrame::OnRefresh() {
   CFramePage* page = pageInView_;
-  if (!page) return;
-  switch (pageTypeInView_) {
-    case frame::kFundsPage: requests_.RequestFunds(GetHandle()); break;
-    case 5:
-    case frame::kTodayOrdersPage:
-      page->Refresh();
-      CheckServerDate();
-      break;
-    case 9:
-      RequestBankList();
-      page->Refresh();
-      break;
-    case 26:
-      requests_.RequestFundInfo();
-      GetCustomerRiskInfo();
-      requests_.RequestRiskQuestions();
-      break;
-    case 27: requests_.RequestFundAccounts(); break;
-    case 28:
-      requests_.RequestFundInfo();
-      requests_.RequestFundShares();
-      page->Refresh();
-      break;
-    case 29: requests_.RequestFundCompanies(); break;
-    case 38:
-      page->Refresh();
-      requests_.RequestFundInfo();
-      break;
-    case frame::kFundAccountOpeningPage:
-      requests_.QueryRiskGrade();
-      requests_.RequestRiskQuestions();
-      if (!HasCustomerInfo()) break;
-      if (IsInstitution()) {
-        ShowWarning("机构户请到营业部进行开户");
-      } else if (page->ConfirmNotices()) {
-        requests_.RequestIdTypes();
-        requests_.RequestFundCompanies();
-        requests_.RequestFundAccounts();
-      }
-      break;
-    case 40:
-      requests_.RequestCustomerInfo();
-      requests_.RequestIdTypes();
-      break;
-    case 41: requests_.QueryRiskGrade(); break;
-    case 47:
-      requests_.RequestIdTypes();
-      requests_.RequestFundInfo();
-      GetCustomerRiskInfo();
-      page->Refresh();
-      break;
-    case 10:
-    case frame::kStartPage:
-    case 19:
-    case frame::kRiskTestPage:
-    case 45:
-    case 46: break;
-    default: page->Refresh(); break;
+  const frame::PageEntry* entry = frame::FindPage(pageTypeInView_);
+  if (!page || !entry) return;
+  for (frame::Ask ask : entry->asks) AskFor(ask, *page);
+}
+
+void CMainFrame::AskFor(frame::Ask ask, CFramePage& page) {
+  using frame::Ask;
+  switch (ask) {
+    case Ask::None: break;
+    case Ask::Page: page.Refresh(); break;
+    case Ask::Funds: requests_.RequestFunds(GetHandle()); break;
+    case Ask::ServerDate: CheckServerDate(); break;
+    case Ask::BankList: RequestBankList(); break;
+    case Ask::FundInfo: requests_.RequestFundInfo(); break;
+    case Ask::RiskGrade: GetCustomerRiskInfo(); break;
+    case Ask::QueryRiskGrade: requests_.QueryRiskGrade(); break;
+    case Ask::RiskQuestions: requests_.RequestRiskQuestions(); break;
+    case Ask::FundShares: requests_.RequestFundShares(); break;
+    case Ask::FundAccounts: requests_.RequestFundAccounts(); break;
+    case Ask::FundCompanies: requests_.RequestFundCompanies(); break;
+    case Ask::CustomerInfo: requests_.RequestCustomerInfo(); break;
+    case Ask::IdTypes: requests_.RequestIdTypes(); break;
+    case Ask::AccountOpening: OpenFundAccount(page); break;
+  }
+}
+
+void CMainFrame::OpenFundAccount(CFramePage& page) {
+  if (!HasCustomerInfo()) return;
+  if (IsInstitution()) {
+    ShowWarning("机构户请到营业部进行开户");
+  } else if (page.ConfirmNotices()) {
+    requests_.RequestIdTypes();
+    requests_.RequestFundCompanies();
+    requests_.RequestFundAccounts();
   }
 }
 
@@ -773,8 +740,9 @@ void CMainFrame::NotifyOrderPages(uint32_t message, platform::WPARAM wParam) {
 }
 
 void CMainFrame::RefillStockCodeBoxes() {
-  for (int type : frame::kPagesWithCodeBox) {
-    if (CFramePage* page = Page(type)) page->FillStockList();
+  for (const frame::PageEntry& entry : frame::PageTable()) {
+    if (!entry.codeBox) continue;
+    if (CFramePage* page = Page(entry.type)) page->FillStockList();
   }
 }
 

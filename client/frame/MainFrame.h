@@ -133,7 +133,6 @@ class CMainFrame : public QMainWindow,
   static constexpr int kKeepAliveMs = 30000;
   static constexpr int kIdleCheckMs = 1000;
   static constexpr int kNoticeBlinkMs = 400;
-  static constexpr int kRiskTestPage = 44;
 
   explicit CMainFrame(FrameContext context);
   ~CMainFrame() override;
@@ -272,6 +271,9 @@ class CMainFrame : public QMainWindow,
   void OnSessionNotify(platform::WPARAM event);
   void OnIdleCheck();
   void OnUnlock();
+  // One step of what a page asks for when it comes into view.
+  void AskFor(frame::Ask ask, CFramePage& page);
+  void OpenFundAccount(CFramePage& page);
   void RequestBankList();
   void CheckServerDate();
   void ShowPopupNotice();

@@ -223,6 +223,57 @@ TEST_F(MainFrameUnitTest, SelectingThePageInViewDoesNotRefreshItButTheRefreshCom
   EXPECT_EQ(bar->Tree()->topLevelItemCount(), 2);
 }
 
+// What a page asks for when it comes into view: the function codes the
+// frame sends and the refreshes of the page itself (-1: a built page,
+// which keeps no count).
+struct RefreshCase {
+  int page;
+  std::vector<uint8_t> codes;
+  int refreshes;
+};
+
+class FrameRefreshTest : public MainFrameUnitTest, public ::testing::WithParamInterface<RefreshCase> {
+ protected:
+  // Keeps what the frame sends instead of sending it.
+  struct RecordingSession : TradeSessionLink {
+    std::vector<uint8_t> codes;
+    bool SendCommand(std::span<const uint8_t> request) override {
+      codes.push_back(request[0]);
+      return true;
+    }
+    std::span<const uint8_t> DeliveredAnswer() const override { return {}; }
+    void SetOwnerWindow(TradeWindow) override {}
+  };
+  void TearDown() override {
+    frame.reset();
+    queue.SetCurrentSession(nullptr);
+    MainFrameUnitTest::TearDown();
+  }
+  RecordingSession session;
+};
+
+TEST_P(FrameRefreshTest, ShowingAPageAsksWhatItsRowSays) {
+  MakeFrame();
+  queue.SetCurrentSession(&session);
+  const RefreshCase& c = GetParam();
+  frame->ShowPage(c.page);
+  ASSERT_EQ(frame->PageTypeInView(), c.page);
+  EXPECT_EQ(session.codes, c.codes);
+  if (c.refreshes >= 0) EXPECT_EQ(Page(c.page)->Refreshes(), c.refreshes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PageRows, FrameRefreshTest,
+    ::testing::Values(RefreshCase{frame::kFundsPage, {kTradeFunds}, -1},
+                      RefreshCase{21, {}, 1},  // the page's own refresh only
+                      RefreshCase{45, {}, 0},  // nothing at all
+                      RefreshCase{26, {kTradeFundInfo, kTradeCustomerRisk, kTradeRiskQuestions}, 0},
+                      RefreshCase{28, {kTradeFundInfo, kTradeFundShares}, 1},
+                      RefreshCase{38, {kTradeFundInfo}, 1},
+                      RefreshCase{40, {kTradeCustomerInfo1, kTradeCustomerInfo2}, 0},
+                      RefreshCase{47, {kTradeCustomerInfo2, kTradeFundInfo, kTradeCustomerRisk}, 1},
+                      RefreshCase{frame::kFundAccountOpeningPage, {kTradeCustomerRisk, kTradeRiskQuestions}, 0}));
+
 TEST_F(MainFrameUnitTest, TheRiskTestIsRefusedToAnInstitution) {
   std::vector<uint8_t> customer(308, 0);
   customer[272] = '1';

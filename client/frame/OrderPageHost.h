@@ -8,19 +8,26 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
+
+#include <QVBoxLayout>
 
 #include "client/frame/FramePage.h"
-#include "client/frame/PageTable.h"
-
-class CENtrust;
-class COrderPageOwner;
+#include "client/orders/ENtrust.h"
 
 class COrderPageHost : public CFramePage {
  public:
-  // The page of the entry with its order form; null for a page that has
-  // no order form.
-  static std::unique_ptr<COrderPageHost> Make(COrderPageOwner& owner, const frame::PageEntry& entry,
-                                              QWidget* parent);
+  // How long an order waits for its answer before its outcome is unknown.
+  static constexpr int kOrderWaitMs = 120000;
+
+  // The page of the type, with the class name of its page, around the form that `makeForm` builds as a
+  // child of the page it is given.
+  template <typename MakeForm>
+  static std::unique_ptr<CFramePage> Make(int pageType, const char* className, QWidget* parent, MakeForm makeForm) {
+    std::unique_ptr<COrderPageHost> host(new COrderPageHost(pageType, className, parent));
+    host->Adopt(makeForm(static_cast<QWidget*>(host.get())));
+    return host;
+  }
 
   // The form when it is one of the order-entry forms; null otherwise.
   CENtrust* Entrust() const { return entrust_; }
@@ -36,10 +43,20 @@ class COrderPageHost : public CFramePage {
   }
 
  private:
-  explicit COrderPageHost(int pageType, QWidget* parent);
+  COrderPageHost(int pageType, const char* className, QWidget* parent);
+
   // Shows the form, a child of the wrapper, filling the page.
   template <typename Form>
-  void Adopt(Form* form);
+  void Adopt(Form* form) {
+    layout()->addWidget(form);
+    setFocusProxy(form);
+    window_ = form;
+    refresh_ = [form] { form->Refresh(); };
+    if constexpr (std::is_base_of_v<CENtrust, Form>) {
+      entrust_ = form;
+      fillStockList_ = [form] { form->FillStockList(); };
+    }
+  }
 
   platform::MessageWindow* window_ = nullptr;
   CENtrust* entrust_ = nullptr;

@@ -1,89 +1,217 @@
 #include "client/frame/PageTable.h"
 
 #include <algorithm>
-#include <array>
+
+#include "client/frame/OrderPageHost.h"
+#include "client/frame/QueryPageHost.h"
+#include "client/frame/StartPage.h"
+#include "client/login/RequestWaitDlg.h"
+#include "client/orders/ENtrust.h"
+#include "client/orders/ETF_LOF.h"
+#include "client/orders/EntrustThirdMarket.h"
+#include "client/orders/Entrust_MC.h"
+#include "client/orders/Entrust_MC_Sjwt.h"
+#include "client/orders/IntentionQuotes.h"
+#include "client/orders/SjENtrust.h"
+#include "client/orders/WarrantExercisePage.h"
+#include "client/queries/Account.h"
+#include "client/queries/BailChanged.h"
+#include "client/queries/ChangePsw.h"
+#include "client/queries/DZD.h"
+#include "client/queries/Deal.h"
+#include "client/queries/EntrustList.h"
+#include "client/queries/GDList.h"
+#include "client/queries/Hbcx.h"
+#include "client/queries/Withdraw.h"
+#include "client/queries/Xgph.h"
 
 namespace frame {
 namespace {
 
-constexpr std::array<PageEntry, 52> kPages{{
-    {1, "CAccount", -1},           {2, "CENtrust", -1},         {5, "CWithdraw", -1},
-    {6, "CDeal", -1},              {7, "CEntrustList", -1},     {8, "CBailChanged", -1},
-    {9, "CBankDlg", -1},           {10, "CChangePsw", -1},      {11, "CXgph", -1},
-    {12, "CEntrust_MC", -1},       {14, "CStartPage", -1},      {15, "CQQ_XQ", -1},
-    {16, "CSjENtrust", -1},        {17, "CEntrust_MC_Sjwt", -1}, {18, "CHbcx", -1},
-    {19, "CGDList", -1},           {20, "CETF_LOF", -1},        {21, "CFundTransaction", 1},
-    {22, "CFundTransaction", 2},   {23, "CETF_LOF", 2},         {24, "CETF_LOF", 0},
-    {25, "CETF_LOF", 1},           {26, "CFoundInfo", -1},      {27, "CFoundAccount", -1},
-    {28, "CFoundList", -1},        {29, "CFoundCompany", -1},   {30, "CFoundEntrustList", -1},
-    {31, "CFoundDealList", -1},    {32, "CFoundBuy", 1},        {33, "CFoundBuy", 0},
-    {34, "CFoundBuy", 2},          {35, "CFoundWithdraw", -1},  {36, "CFoundBuy", 3},
-    {37, "CFoundBuy", 4},          {38, "CFoundDtWh", -1},      {39, "CFoundKH", -1},
-    {40, "CModifyContact", -1},    {41, "CFundRiskGrade", -1},  {42, "CDZD", -1},
-    {44, "CRiskTest", -1},         {45, "CWebInfo", -1},        {46, "CWebInfo", -1},
-    {47, "CFoundEContract", -1},   {48, "CIntentionQuotes", -1}, {49, "CEntrustThirdMarket", 1},
-    {50, "CEntrustThirdMarket", 2}, {51, "CEntrustThirdMarket", 3}, {52, "CEntrustThirdMarket", 4},
-    {53, "CEntrustThirdMarket", 5}, {54, "CEntrustThirdMarket", 6}, {55, "CEntrustThirdMarket", 7},
-    {56, "CEntrustThirdMarket", 8},
-}};
+using PagePtr = std::unique_ptr<CFramePage>;
+using G = TreeGroup;
+constexpr int kWaitMs = COrderPageHost::kOrderWaitMs;
+
+// The makers of the pages' kinds of constructor.
+template <typename Form>  // Form(owner, parent, wait)
+PagePtr Order(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
+  return COrderPageHost::Make(entry.type, entry.className, parent,
+                              [&](QWidget* page) { return new Form(owners.orders, page, kWaitMs); });
+}
+template <typename Form>  // Form(owner, mode, parent, wait)
+PagePtr OrderOfMode(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
+  return COrderPageHost::Make(entry.type, entry.className, parent,
+                              [&](QWidget* page) { return new Form(owners.orders, entry.mode, page, kWaitMs); });
+}
+template <typename Page>  // Page(owner, parent)
+PagePtr Query(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
+  return CQueryPageHost::Make(entry.type, entry.className, parent,
+                              [&](QWidget* page) { return new Page(owners.queries, page); });
+}
+template <typename Page>  // Page(owner, parent, wait)
+PagePtr WaitingQuery(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
+  return CQueryPageHost::Make(entry.type, entry.className, parent, [&](QWidget* page) {
+    return new Page(owners.queries, page, CRequestWaitDlg::kTimeoutMs);
+  });
+}
+
+PagePtr BuyPage(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
+  return COrderPageHost::Make(entry.type, entry.className, parent,
+                              [&](QWidget* page) { return new CENtrust(owners.orders, page, kWaitMs, kBuyPageKind); });
+}
+PagePtr IntentionQuotesPage(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
+  return COrderPageHost::Make(entry.type, entry.className, parent,
+                              [&](QWidget* page) { return new CIntentionQuotes(owners.orders, page); });
+}
+PagePtr FundsPage(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
+  return CQueryPageHost::Make(entry.type, entry.className, parent,
+                              [&](QWidget* page) { return new CAccount(owners.queries, owners.account, page); });
+}
+PagePtr WelcomePage(PageOwners& owners, const PageEntry&, QWidget* parent) {
+  return std::make_unique<CStartPage>(owners.start, owners.skinned, parent);
+}
+
+constexpr Asks kNothing = {};
+
+const PageEntry kPages[] = {
+    {.type = 1, .className = "CAccount", .make = FundsPage, .tree = {G::StockQueries, 0, "资金证券[F4]"},
+     .functionKey = 4, .asks = {Ask::Funds}},
+    {.type = 2, .className = "CENtrust", .make = BuyPage, .tree = {G::StockOrders, 0, "买入[F1]"}, .functionKey = 1,
+     .codeBox = true},
+    {.type = 5, .className = "CWithdraw", .make = WaitingQuery<CWithdraw>, .tree = {G::StockOrders, 1, "撤单[F3]"},
+     .functionKey = 3, .asks = {Ask::Page, Ask::ServerDate}},
+    {.type = 6, .className = "CDeal", .make = Query<CDeal>, .tree = {G::StockQueries, 2, "成交查询[F6]"},
+     .functionKey = 6},
+    {.type = 7, .className = "CEntrustList", .make = WaitingQuery<CEntrustList>,
+     .tree = {G::StockQueries, 1, "委托查询[F5]"}, .functionKey = 5, .asks = {Ask::Page, Ask::ServerDate}},
+    {.type = 8, .className = "CBailChanged", .make = Query<CBailChanged>, .tree = {G::StockQueries, 3, "资金流水[F7]"},
+     .functionKey = 7},
+    {.type = 9, .className = "CBankDlg", .tree = {G::Bank, 0, "银证转账[F9]"}, .functionKey = 9,
+     .asks = {Ask::BankList, Ask::Page}},
+    {.type = 10, .className = "CChangePsw", .make = WaitingQuery<CChangePsw>, .tree = {G::Other, 3, "修改密码"},
+     .asks = kNothing},
+    {.type = 11, .className = "CXgph", .make = Query<CXgph>, .tree = {G::StockQueries, 4, "新股配号[F8]"},
+     .functionKey = 8},
+    {.type = 12, .className = "CEntrust_MC", .make = Order<CEntrust_MC>, .tree = {G::StockOrders, 2, "卖出[F2]"},
+     .functionKey = 2, .codeBox = true},
+    {.type = 14, .className = "CStartPage", .make = WelcomePage, .asks = kNothing},
+    {.type = 15, .className = "CQQ_XQ", .make = Order<CWarrantExercisePage>, .tree = {G::Other, 2, "权证行权"},
+     .codeBox = true},
+    {.type = 16, .className = "CSjENtrust", .make = Order<CSjENtrust>, .tree = {G::Other, 0, "市价买入"},
+     .codeBox = true},
+    {.type = 17, .className = "CEntrust_MC_Sjwt", .make = Order<CEntrust_MC_Sjwt>, .tree = {G::Other, 1, "市价卖出"},
+     .codeBox = true},
+    {.type = 18, .className = "CHbcx", .make = Query<CHbcx>, .tree = {G::Bank, 1, "转账查询[F10]"}, .functionKey = 10},
+    {.type = 19, .className = "CGDList", .make = Query<CGDList>, .tree = {G::Other, 4, "股东列表"}, .asks = kNothing},
+    {.type = 20, .className = "CETF_LOF", .make = OrderOfMode<CETF_LOF>},
+    {.type = 21, .className = "CFundTransaction", .mode = 1, .tree = {G::ExchangeFunds, 3, "场内基金合并"}},
+    {.type = 22, .className = "CFundTransaction", .mode = 2, .tree = {G::ExchangeFunds, 4, "场内基金分拆"}},
+    {.type = 23, .className = "CETF_LOF", .mode = 2, .make = OrderOfMode<CETF_LOF>,
+     .tree = {G::ExchangeFunds, 0, "场内基金认购"}},
+    {.type = 24, .className = "CETF_LOF", .mode = 0, .make = OrderOfMode<CETF_LOF>,
+     .tree = {G::ExchangeFunds, 1, "场内基金申购"}},
+    {.type = 25, .className = "CETF_LOF", .mode = 1, .make = OrderOfMode<CETF_LOF>,
+     .tree = {G::ExchangeFunds, 2, "场内基金赎回"}},
+    {.type = 26, .className = "CFoundInfo", .tree = {G::FundQueries, 1, "基金代码"},
+     .asks = {Ask::FundInfo, Ask::RiskGrade, Ask::RiskQuestions}},
+    {.type = 27, .className = "CFoundAccount", .tree = {G::FundQueries, 3, "基金帐号"}, .asks = {Ask::FundAccounts}},
+    {.type = 28, .className = "CFoundList", .tree = {G::FundQueries, 0, "基金份额"},
+     .asks = {Ask::FundInfo, Ask::FundShares, Ask::Page}},
+    {.type = 29, .className = "CFoundCompany", .tree = {G::FundQueries, 2, "基金公司"}, .asks = {Ask::FundCompanies}},
+    {.type = 30, .className = "CFoundEntrustList", .tree = {G::FundQueries, 5, "基金委托查询"}},
+    {.type = 31, .className = "CFoundDealList", .tree = {G::FundQueries, 4, "基金成交查询"}},
+    {.type = 32, .className = "CFoundBuy", .mode = 1, .tree = {G::FundOrders, 1, "基金申购"}},
+    {.type = 33, .className = "CFoundBuy", .mode = 0, .tree = {G::FundOrders, 0, "基金认购"}},
+    {.type = 34, .className = "CFoundBuy", .mode = 2, .tree = {G::FundOrders, 2, "基金赎回"}},
+    {.type = 35, .className = "CFoundWithdraw", .tree = {G::FundOrders, 3, "基金撤单"}},
+    {.type = 36, .className = "CFoundBuy", .mode = 3, .tree = {G::FundOrders, 4, "基金转换"}},
+    {.type = 37, .className = "CFoundBuy", .mode = 4, .tree = {G::FundOrders, 5, "基金分红设置"}},
+    {.type = 38, .className = "CFoundDtWh", .tree = {G::FundOrders, 6, "定期定额协议"},
+     .asks = {Ask::Page, Ask::FundInfo}},
+    {.type = 39, .className = "CFoundKH", .tree = {G::FundAccounts, 0, "基金开户"},
+     .asks = {Ask::QueryRiskGrade, Ask::RiskQuestions, Ask::AccountOpening}},
+    {.type = 40, .className = "CModifyContact", .asks = {Ask::CustomerInfo, Ask::IdTypes}},
+    {.type = 41, .className = "CFundRiskGrade", .tree = {G::Other, 7, "风险级别查询"}, .asks = {Ask::QueryRiskGrade}},
+    {.type = 42, .className = "CDZD", .make = Query<CDZD>, .tree = {G::StockQueries, 5, "交割单"}},
+    {.type = 44, .className = "CRiskTest", .tree = {G::Other, 8, "风险级别评估"}, .asks = kNothing},
+    {.type = 45, .className = "CWebInfo", .tree = {G::Other, 5, "岚曜资讯[F11]"}, .functionKey = 11,
+     .asks = kNothing},
+    {.type = 46, .className = "CWebInfo", .tree = {G::Other, 6, "在线服务[F12]"}, .functionKey = 12,
+     .asks = kNothing},
+    {.type = 47, .className = "CFoundEContract",
+     .asks = {Ask::IdTypes, Ask::FundInfo, Ask::RiskGrade, Ask::Page}},
+    {.type = 48, .className = "CIntentionQuotes", .make = IntentionQuotesPage},
+    {.type = 49, .className = "CEntrustThirdMarket", .mode = 1, .make = OrderOfMode<CEntrustThirdMarket>},
+    {.type = 50, .className = "CEntrustThirdMarket", .mode = 2, .make = OrderOfMode<CEntrustThirdMarket>},
+    {.type = 51, .className = "CEntrustThirdMarket", .mode = 3, .make = OrderOfMode<CEntrustThirdMarket>},
+    {.type = 52, .className = "CEntrustThirdMarket", .mode = 4, .make = OrderOfMode<CEntrustThirdMarket>},
+    {.type = 53, .className = "CEntrustThirdMarket", .mode = 5, .make = OrderOfMode<CEntrustThirdMarket>},
+    {.type = 54, .className = "CEntrustThirdMarket", .mode = 6, .make = OrderOfMode<CEntrustThirdMarket>},
+    {.type = 55, .className = "CEntrustThirdMarket", .mode = 7, .make = OrderOfMode<CEntrustThirdMarket>},
+    {.type = 56, .className = "CEntrustThirdMarket", .mode = 8, .make = OrderOfMode<CEntrustThirdMarket>},
+};
+
+// The groups of the trees in tree order: the tab, the text and the page
+// the group itself stands for.
+struct GroupDef {
+  TreeGroup group;
+  TreeTab tab;
+  const char* text;
+  int pageType;
+};
+constexpr GroupDef kGroups[] = {
+    {G::StockOrders, TreeTab::Stocks, "委托", kStartPage},
+    {G::StockQueries, TreeTab::Stocks, "查询", 0},
+    {G::Bank, TreeTab::Stocks, "银证", 0},
+    {G::ExchangeFunds, TreeTab::Stocks, "场内开放式基金", 0},
+    {G::Other, TreeTab::Stocks, "其他", 0},
+    {G::FundOrders, TreeTab::Funds, "委托", kStartPage},
+    {G::FundQueries, TreeTab::Funds, "查询", 0},
+    {G::FundAccounts, TreeTab::Funds, "基金帐户管理", 0},
+};
 
 // The page types of the start-function rows 0..6.
 constexpr std::array<int, 7> kStartFunctions{2, 12, 1, 7, 6, 8, 14};
 constexpr int kWelcomeRow = 6;
-
-TreeItemDef Group(const char* text, int pageType, std::vector<TreeItemDef> children) {
-  return {text, pageType, std::move(children)};
-}
 
 }  // namespace
 
 std::span<const PageEntry> PageTable() { return kPages; }
 
 const PageEntry* FindPage(int type) {
-  const auto found = std::find_if(kPages.begin(), kPages.end(), [type](const PageEntry& e) { return e.type == type; });
-  return found == kPages.end() ? nullptr : &*found;
+  const auto found =
+      std::find_if(std::begin(kPages), std::end(kPages), [type](const PageEntry& e) { return e.type == type; });
+  return found == std::end(kPages) ? nullptr : &*found;
+}
+
+int FunctionKeyPage(int key) {
+  for (const PageEntry& entry : kPages) {
+    if (key != 0 && entry.functionKey == key) return entry.type;
+  }
+  return 0;
 }
 
 std::vector<TreeItemDef> BuildTreeItems(TreeTab tab, bool fundAccountOpening) {
-  if (tab == TreeTab::Stocks) {
-    return {
-        Group("委托", kStartPage, {{"买入[F1]", 2, {}}, {"撤单[F3]", 5, {}}, {"卖出[F2]", 12, {}}}),
-        Group("查询", 0,
-              {{"资金证券[F4]", 1, {}}, {"委托查询[F5]", 7, {}}, {"成交查询[F6]", 6, {}},
-               {"资金流水[F7]", 8, {}}, {"新股配号[F8]", 11, {}}, {"交割单", 42, {}}}),
-        Group("银证", 0, {{"银证转账[F9]", 9, {}}, {"转账查询[F10]", 18, {}}}),
-        Group("场内开放式基金", 0,
-              {{"场内基金认购", 23, {}}, {"场内基金申购", 24, {}}, {"场内基金赎回", 25, {}},
-               {"场内基金合并", 21, {}}, {"场内基金分拆", 22, {}}}),
-        Group("其他", 0,
-              {{"市价买入", 16, {}}, {"市价卖出", 17, {}}, {"权证行权", 15, {}}, {"修改密码", 10, {}},
-               {"股东列表", 19, {}}, {"岚曜资讯[F11]", 45, {}}, {"在线服务[F12]", 46, {}},
-               {"风险级别查询", 41, {}}, {"风险级别评估", 44, {}}}),
-    };
+  std::vector<TreeItemDef> groups;
+  for (const GroupDef& def : kGroups) {
+    if (def.tab != tab || (def.group == G::FundAccounts && !fundAccountOpening)) continue;
+    std::vector<const PageEntry*> members;
+    for (const PageEntry& entry : kPages) {
+      if (entry.tree.group == def.group) members.push_back(&entry);
+    }
+    std::stable_sort(members.begin(), members.end(),
+                     [](const PageEntry* a, const PageEntry* b) { return a->tree.place < b->tree.place; });
+    TreeItemDef group{def.text, def.pageType, {}};
+    for (const PageEntry* entry : members) group.children.push_back({entry->tree.label, entry->type, {}});
+    groups.push_back(std::move(group));
   }
-  if (tab != TreeTab::Funds) return {};
-  std::vector<TreeItemDef> groups{
-      Group("委托", kStartPage,
-            {{"基金认购", 33, {}}, {"基金申购", 32, {}}, {"基金赎回", 34, {}}, {"基金撤单", 35, {}},
-             {"基金转换", 36, {}}, {"基金分红设置", 37, {}}, {"定期定额协议", 38, {}}}),
-      Group("查询", 0,
-            {{"基金份额", 28, {}}, {"基金代码", 26, {}}, {"基金公司", 29, {}}, {"基金帐号", 27, {}},
-             {"基金成交查询", 31, {}}, {"基金委托查询", 30, {}}}),
-  };
-  if (fundAccountOpening) groups.push_back(Group("基金帐户管理", 0, {{"基金开户", 39, {}}}));
   return groups;
 }
 
 bool IsOfferedByTree(int pageType) {
-  for (TreeTab tab : {TreeTab::Stocks, TreeTab::Funds}) {
-    for (const TreeItemDef& group : BuildTreeItems(tab, true)) {
-      if (group.pageType == pageType) return true;
-      for (const TreeItemDef& item : group.children) {
-        if (item.pageType == pageType) return true;
-      }
-    }
-  }
-  return false;
+  if (pageType == kStartPage) return true;
+  const PageEntry* entry = FindPage(pageType);
+  return entry && entry->tree.group != TreeGroup::None;
 }
 
 int StartFunctionPageType(int startFunction) {

@@ -1,12 +1,25 @@
 // The business pages of the trading client and the function tree that
-// chooses them: which page type each page class shows (with the mode its
-// constructor takes), the items of the two tree tabs, and the start
-// function the user picked for the page shown after login.
+// chooses them. One row of the page table is the whole description of a
+// page: its type, class name and mode, how it is made, its item in the
+// tree, its function key, whether it has a security code box and what the
+// frame asks for when it comes into view or the user refreshes it. The
+// frame, the tree and the keys read nothing else; a new page is its class
+// and its row.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
+
+class CAccountOwner;
+class CFramePage;
+class COrderPageOwner;
+class CQueryPageOwner;
+class CStartPageOwner;
+class QWidget;
 
 namespace frame {
 
@@ -15,27 +28,87 @@ inline constexpr int kStartPage = 14;
 inline constexpr int kNoPage = 57;  // the frame's client view, before any page
 inline constexpr int kBuyPage = 2;
 inline constexpr int kSellPage = 12;
-// The order pages with a security code box: buy, sell, market-price buy
-// and sell, exercise.
-inline constexpr int kPagesWithCodeBox[] = {kBuyPage, kSellPage, 16, 17, 15};
 inline constexpr int kFundsPage = 1;
 inline constexpr int kDealsPage = 6;
 inline constexpr int kTodayOrdersPage = 7;
 inline constexpr int kRiskTestPage = 44;
 inline constexpr int kFundAccountOpeningPage = 39;
+// The third-board order page that sells a third-board position.
+inline constexpr int kThirdBoardSellPage = 50;
+
+// What the frame asks for, in order, when a page comes into view and on
+// "刷新".
+enum class Ask : uint8_t {
+  None,
+  Page,            // the page's own refresh
+  Funds,           // the funds, then positions and fund shares
+  ServerDate,      // warns when the machine's date is not the server's
+  BankList,        // once a run, waiting for it
+  FundInfo,        // once a run
+  RiskGrade,       // unless the document holds it
+  QueryRiskGrade,  // always
+  RiskQuestions,
+  FundShares,
+  FundAccounts,
+  FundCompanies,   // once a run
+  CustomerInfo,
+  IdTypes,         // once a run
+  AccountOpening,  // the fund account opening's notices and requests
+};
+using Asks = std::array<Ask, 4>;
+
+enum class TreeTab { None = 0, Stocks = 1, Funds = 2 };
+
+// The groups of the two trees.
+enum class TreeGroup : uint8_t {
+  None,
+  StockOrders,
+  StockQueries,
+  Bank,
+  ExchangeFunds,
+  Other,
+  FundOrders,
+  FundQueries,
+  FundAccounts,  // only when the login's feature tags name "<FUND_KH>"
+};
+
+// A page's item in its tree: the group, the place in the group and the
+// text (UTF-8).
+struct TreeSlot {
+  TreeGroup group = TreeGroup::None;
+  int place = 0;
+  const char* label = nullptr;
+};
+
+// What the makers hand the pages: the frame in its roles.
+struct PageOwners {
+  COrderPageOwner& orders;
+  CQueryPageOwner& queries;
+  CAccountOwner& account;
+  CStartPageOwner& start;
+  bool skinned;
+};
+
+struct PageEntry;
+using PageMaker = std::unique_ptr<CFramePage> (*)(PageOwners& owners, const PageEntry& entry, QWidget* parent);
 
 struct PageEntry {
   int type;
   const char* className;
-  int mode;  // the page constructor's mode; -1 when it takes none
+  int mode = -1;              // the page constructor's mode; -1 when it takes none
+  PageMaker make = nullptr;   // null: a placeholder that says the page is not open yet
+  TreeSlot tree = {};
+  int functionKey = 0;        // 1 to 12 for F1 to F12
+  bool codeBox = false;       // refilled when the quote site sends a new stock list
+  Asks asks = {Ask::Page};
 };
 
-// The 52 pages in table order.
+// The pages in table order.
 std::span<const PageEntry> PageTable();
 // The entry of a page type; null for a type outside the table.
 const PageEntry* FindPage(int type);
-
-enum class TreeTab { None = 0, Stocks = 1, Funds = 2 };
+// The page type of F1 to F12 (key 1 to 12); 0 for none.
+int FunctionKeyPage(int key);
 
 // One item of a tree: a group at the root (page 0 means none) or a function.
 struct TreeItemDef {

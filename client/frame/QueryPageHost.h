@@ -8,18 +8,18 @@
 #include <memory>
 
 #include "client/frame/FramePage.h"
-#include "client/frame/PageTable.h"
-
-class CAccountOwner;
-class CQueryPage;
-class CQueryPageOwner;
+#include "client/queries/QueryPage.h"
 
 class CQueryPageHost : public CFramePage {
  public:
-  // The wrapper of the entry's page; null for a page type that is no
-  // query page. The funds page also opens order pages through `account`.
-  static std::unique_ptr<CQueryPageHost> Make(CQueryPageOwner& owner, CAccountOwner& account,
-                                              const frame::PageEntry& entry, QWidget* parent);
+  // The page of the type, with the class name of its page, around the page that `makePage` builds as a
+  // child of the wrapper it is given.
+  template <typename MakePage>
+  static std::unique_ptr<CFramePage> Make(int pageType, const char* className, QWidget* parent, MakePage makePage) {
+    std::unique_ptr<CQueryPageHost> host(new CQueryPageHost(pageType, className, parent));
+    host->Adopt(makePage(static_cast<QWidget*>(host.get())));
+    return host;
+  }
 
   CQueryPage* Page() const { return page_; }
 
@@ -28,7 +28,7 @@ class CQueryPageHost : public CFramePage {
   platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override;
 
  private:
-  CQueryPageHost(int pageType, QWidget* parent);
+  CQueryPageHost(int pageType, const char* className, QWidget* parent);
   void Adopt(CQueryPage* page);
 
   CQueryPage* page_ = nullptr;

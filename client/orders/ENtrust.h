@@ -56,7 +56,7 @@ struct OrderTerms {
   double price = 0;
   std::string text;  // the price as confirmed, or the order type's caption
 };
-inline constexpr OrderPageKind kBuyPageKind{'1', 1, 2, "买入委托", "买入价格", "最大可买",
+inline constexpr OrderPageKind kBuyPageKind{kTradeBuy, 1, 2, "买入委托", "买入价格", "最大可买",
                                             "买入数量", "买入委托结果", true};
 
 // The timer that renews the chosen security's quote.

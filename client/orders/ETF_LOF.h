@@ -21,8 +21,6 @@ inline constexpr ExchangeFundOperation kExchangeFundOperations[] = {
     {'4', "场内基金认购", "最大认购", "认购份额", "份", 23}, {'7', "ETF申购", "最大申购", "申购份额", "份", -1},
     {'8', "ETF赎回", "最大赎回", "赎回份额", "份", -1}};
 
-inline constexpr uint8_t kTradeExchangeFund = 'n';
-inline constexpr uint8_t kTradeExchangeFundMax = 'o';
 
 class CETF_LOF : public CENtrust {
  public:

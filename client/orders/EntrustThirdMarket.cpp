@@ -30,15 +30,17 @@
 
 namespace {
 
-// A third-board security row: name at +5, code at +22.
-constexpr size_t kNameOffset = 5;
-constexpr size_t kCodeOffset = 22;
-constexpr size_t kPriceRowSize = 88;
-constexpr size_t kMaxRowSize = 24;
+constexpr size_t kPriceRowSize = sizeof(trade::ThirdBoardPriceRow);
+constexpr size_t kMaxRowSize = sizeof(trade::LargestQuantityRow);
 
-std::string RowText(const uint8_t* row, size_t offset, size_t size) {
-  const auto* text = reinterpret_cast<const char*>(row + offset);
-  return std::string(orders::Trimmed(std::string(text, strnlen(text, size))));
+template <size_t N>
+std::string RowText(const char (&field)[N]) {
+  return std::string(orders::Trimmed(trade::FieldView(field)));
+}
+
+// The security of row `index` of the third board's list.
+trade::ThirdBoardCodeRow CodeRow(const CResultTable& table, size_t index) {
+  return *trade::RowAt<trade::ThirdBoardCodeRow>(table.Bytes(), index);
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* text, int id) {
@@ -163,8 +165,8 @@ void CEntrustThirdMarket::FillCodeList() {
   const QSignalBlocker block(code_);
   code_->clear();
   for (size_t i = 0; i < table.GetSize(); ++i) {
-    const uint8_t* row = table.GetAt(i);
-    const std::string line = RowText(row, kCodeOffset, 9) + " " + platform::AnsiToUtf8(RowText(row, kNameOffset, 17));
+    const trade::ThirdBoardCodeRow row = CodeRow(table, i);
+    const std::string line = RowText(row.code) + " " + platform::AnsiToUtf8(RowText(row.name));
     code_->addItem(QString::fromStdString(line));
   }
   code_->setCurrentIndex(-1);
@@ -191,7 +193,7 @@ void CEntrustThirdMarket::OnCodeEdited() {
   typed = typed.substr(0, typed.find_first_not_of("0123456789"));
   int found = -1;
   for (size_t i = 0; i < table.GetSize(); ++i) {
-    if (RowText(table.GetAt(i), kCodeOffset, 9) == typed) found = static_cast<int>(i);
+    if (RowText(CodeRow(table, i).code) == typed) found = static_cast<int>(i);
   }
   if (found < 0) return;
   code_->setCurrentIndex(found);
@@ -202,7 +204,8 @@ void CEntrustThirdMarket::SetStockFromPosition(int index) {
   if (index < 0) return;
   const CResultTable& positions = owner_.Document().m_Positions;
   if (static_cast<size_t>(index) >= positions.GetSize()) return;
-  code_->setEditText(QString::fromStdString(RowText(positions.GetAt(static_cast<size_t>(index)), 12, 7)));
+  const auto position = trade::RowAt<trade::PositionRow>(positions.Bytes(), static_cast<size_t>(index));
+  code_->setEditText(QString::fromStdString(RowText(position->code)));
   OnCodeEdited();
   price_->setFocus();
 }
@@ -346,10 +349,8 @@ void CEntrustThirdMarket::OnAnswer() {
   if (function == kTradeThirdBoardPrice) {
     // Every row is read inside the answer; the last one stays.
     for (uint32_t i = 0; i < answer.RowCount(kPriceRowSize); ++i) {
-      const std::span<const uint8_t> row = answer.Row(i, kPriceRowSize);
-      double price = 0;
-      std::memcpy(&price, row.data() + 16, sizeof price);
-      if (price < 0.000001) std::memcpy(&price, row.data(), sizeof price);
+      const auto row = trade::RowAt<trade::ThirdBoardPriceRow>(answer.Row(i, kPriceRowSize), 0);
+      const double price = row->price < 0.000001 ? row->reference : row->price;
       price_->setText(QString::fromStdString(platform::Printf("%.2f", price)));
     }
     QueryMaxQuantity();
@@ -357,11 +358,12 @@ void CEntrustThirdMarket::OnAnswer() {
   }
   if (function == kTradeThirdBoardMax) {
     for (uint32_t i = 0; i < answer.RowCount(kMaxRowSize); ++i) {
-      maxQuantity_->setText(QString::number(platform::LoadLE<int32_t>(answer.Row(i, kMaxRowSize).data() + 16)));
+      const auto row = trade::RowAt<trade::LargestQuantityRow>(answer.Row(i, kMaxRowSize), 0);
+      maxQuantity_->setText(QString::number(row->quantity));
     }
     return;
   }
-  if (function != orders::kTradeThirdBoardOrder || !Waiting()) return;
+  if (function != kTradeThirdBoardOrder || !Waiting()) return;
   wait_->accept();
   const orders::OrderAnswer order = orders::ReadOrderAnswer(bytes);
   platform::MessageBox(

@@ -31,9 +31,6 @@ inline constexpr ThirdBoardMode kThirdBoardModes[8] = {
     {52, "意向卖出委托", false, "HS"}, {53, "定价买入委托", true, "OB"}, {54, "定价卖出委托", false, "OS"},
     {55, "成交确认买入委托", true, "1B"}, {56, "成交确认卖出委托", false, "1S"}};
 
-inline constexpr uint8_t kTradeThirdBoardList = '+';
-inline constexpr uint8_t kTradeThirdBoardPrice = '*';
-inline constexpr uint8_t kTradeThirdBoardMax = ',';
 
 class CEntrustThirdMarket : public QWidget, public platform::MessageWindow {
  public:

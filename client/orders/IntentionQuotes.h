@@ -9,7 +9,6 @@
 
 class CSortReportListCtrl;
 
-inline constexpr uint8_t kTradeIntentionQuotes = ')';
 
 class CIntentionQuotes : public QWidget, public platform::MessageWindow {
  public:

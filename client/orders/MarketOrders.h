@@ -25,9 +25,6 @@
 
 namespace orders {
 
-inline constexpr uint8_t kTradeMarketMaxBuy = 'c';
-inline constexpr uint8_t kTradeMarketBuy = 'd';
-inline constexpr uint8_t kTradeMarketSell = 'e';
 inline constexpr size_t kOrderTypeOffset = 78;
 inline constexpr size_t kAnswerOrderTypeOffset = 82;
 

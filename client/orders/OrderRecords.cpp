@@ -56,33 +56,29 @@ TradeRequest BuildFundsRequest(std::string_view fundAccount) {
 
 OrderAnswer ReadOrderAnswer(std::span<const uint8_t> bytes) {
   OrderAnswer read;
-  if (bytes.size() < kTradeAnswerMinSize) return read;
-  read.shareholderCode = TextAt(bytes, offsetof(TradeRequest, shareholderCode), sizeof(TradeRequest::shareholderCode));
-  read.code = TextAt(bytes, 40, 8);
-  read.quantity = platform::LoadLE<int32_t>(bytes.data() + 48);
-  std::memcpy(&read.price, bytes.data() + 56, sizeof read.price);
-  read.orderNumber = TextAt(bytes, 64, bytes.size() - 64);
+  const auto record = trade::RowAt<trade::OrderAnswerRecord>(bytes, 0);
+  if (!record) return read;
+  read.shareholderCode = trade::FieldView(record->shareholderCode);
+  read.code = trade::FieldView(record->code);
+  read.quantity = record->quantity;
+  read.price = record->price;
+  read.orderNumber = TextAt(bytes, offsetof(trade::OrderAnswerRecord, orderNumber), bytes.size());
   return read;
 }
 
 std::optional<MaxQuantityRow> ReadLastMaxQuantityRow(const TradeAnswer& answer) {
   const uint32_t rows = answer.RowCount(kMaxQuantityRowSize);
   if (rows == 0) return std::nullopt;
-  const std::span<const uint8_t> row = answer.Row(rows - 1, kMaxQuantityRowSize);
-  MaxQuantityRow read;
-  read.code = TextAt(row, 0, 8);
-  std::memcpy(&read.price, row.data() + 8, sizeof read.price);
-  read.quantity = platform::LoadLE<int32_t>(row.data() + 16);
-  return read;
+  const auto row = trade::RowAt<trade::LargestQuantityRow>(answer.Row(rows - 1, kMaxQuantityRowSize), 0);
+  return MaxQuantityRow{std::string(trade::FieldView(row->code)), row->price, row->quantity};
 }
 
 std::optional<double> AvailableFunds(std::span<const uint8_t> rows, size_t rowSize, char currency) {
-  if (rowSize < 24) return std::nullopt;
+  if (rowSize < offsetof(trade::FundsRow, available) + sizeof(double)) return std::nullopt;
   for (size_t offset = 0; offset + rowSize <= rows.size(); offset += rowSize) {
-    if (static_cast<char>(rows[offset]) != currency) continue;
-    double amount = 0;
-    std::memcpy(&amount, rows.data() + offset + 16, sizeof amount);
-    return amount;
+    trade::FundsRow row{};
+    std::memcpy(&row, rows.data() + offset, std::min(rowSize, sizeof row));
+    if (row.currency == currency) return row.available;
   }
   return std::nullopt;
 }

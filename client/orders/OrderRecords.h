@@ -5,13 +5,8 @@
 //     27 shareholder code   41 security code
 //     '1' only: 40 business sub-code '0', 48 int32 quantity
 //     56 double price
-//   answers (after the 38-byte echo and the int16 status at 38)
-//     '1' success   27 shareholder code, 40 security code, 48 int32
-//                   quantity, 56 double price, 64 order number
-//     'P'           int32 rows at 40; 24-byte rows from 60: code (8),
-//                   double price, int32 largest quantity, 4 unused
-//     '8'           int32 rows at 40; 128-byte funds rows from 60:
-//                   currency at 0, double available amount at 16
+//   answers: '1' a trade::OrderAnswerRecord, 'P' trade::LargestQuantityRow
+//   rows, '8' trade::FundsRow rows
 //
 //   BridgeStockRecord (12 bytes, to the analysis program)
 //     0 int32 0x1010   4 market character   5 code (6)   11 0
@@ -25,6 +20,7 @@
 #include <string_view>
 
 #include "common/TradeRequest.h"
+#include "common/trade/AnswerRows.h"
 
 namespace orders {
 
@@ -56,7 +52,7 @@ struct OrderAnswer {
 // Needs a valid answer (at least 144 bytes).
 OrderAnswer ReadOrderAnswer(std::span<const uint8_t> answer);
 
-inline constexpr size_t kMaxQuantityRowSize = 24;
+inline constexpr size_t kMaxQuantityRowSize = sizeof(trade::LargestQuantityRow);
 struct MaxQuantityRow {
   std::string code;
   double price = 0;

@@ -1,12 +1,5 @@
 // The customer's positions as the sell page reads them, and its requests.
-//
-//   PositionRow (144 bytes, rows of the positions answer '6' from +60)
-//     0 market   1 shareholder account   12 security code   19 name
-//     28 int32 total quantity   32 int32 available quantity
-//     40 double market value   48 double reference profit
-//     56 double reference cost   68 fund account   88 10 bytes that the
-//     sell request carries back at its offset 122   104 int32 frozen
-//     108 int32 in transit   140 int32 share balance
+// The rows are trade::PositionRow (answer '6').
 //
 //   sell '2': the order request of the buy page with function '2', the
 //   chosen position's fund account (the login's without one) and its
@@ -26,42 +19,7 @@
 
 namespace orders {
 
-#pragma pack(push, 1)
-struct PositionRow {
-  char market;
-  char account[11];
-  char code[7];
-  char name[9];
-  int32_t total;
-  int32_t available;
-  uint8_t reserved36[4];
-  double marketValue;
-  double profit;
-  double cost;
-  uint8_t reserved64[4];
-  char fundAccount[20];
-  uint8_t sellTag[10];
-  uint8_t reserved98[6];
-  int32_t frozen;
-  int32_t inTransit;
-  uint8_t reserved112[28];
-  int32_t shareBalance;
-};
-#pragma pack(pop)
-static_assert(sizeof(PositionRow) == kPositionRowSize);
-static_assert(offsetof(PositionRow, account) == 1);
-static_assert(offsetof(PositionRow, code) == 12);
-static_assert(offsetof(PositionRow, name) == 19);
-static_assert(offsetof(PositionRow, total) == 28);
-static_assert(offsetof(PositionRow, available) == 32);
-static_assert(offsetof(PositionRow, marketValue) == 40);
-static_assert(offsetof(PositionRow, profit) == 48);
-static_assert(offsetof(PositionRow, cost) == 56);
-static_assert(offsetof(PositionRow, fundAccount) == 68);
-static_assert(offsetof(PositionRow, sellTag) == 88);
-static_assert(offsetof(PositionRow, frozen) == 104);
-static_assert(offsetof(PositionRow, inTransit) == 108);
-static_assert(offsetof(PositionRow, shareBalance) == 140);
+using trade::PositionRow;
 
 inline constexpr size_t kSellTagOffset = 122;
 

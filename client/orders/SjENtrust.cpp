@@ -30,11 +30,11 @@ void CSjENtrust::QueryMaxQuantity() {
 }
 
 bool CSjENtrust::IsQueryAnswer(uint8_t function) const {
-  return function == kTradeFunds || function == orders::kTradeMarketMaxBuy;
+  return function == kTradeFunds || function == kTradeMarketMaxBuy;
 }
 
 void CSjENtrust::OnQueryAnswer(const TradeAnswer& answer) {
-  if (answer.FunctionCode() != orders::kTradeMarketMaxBuy) {
+  if (answer.FunctionCode() != kTradeMarketMaxBuy) {
     CENtrust::OnQueryAnswer(answer);
     return;
   }

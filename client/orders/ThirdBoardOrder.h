@@ -13,7 +13,6 @@
 
 namespace orders {
 
-inline constexpr uint8_t kTradeThirdBoardOrder = '-';
 inline constexpr RequestFieldDef kThirdBoardOrderFields[] = {
     {"客户代码", "USER_CODE", "INT", true},          {"交易市场", "MARKET", "CHAR(2)", true},
     {"股东代码", "SECU_ACC", "VARCHAR(10)", true},   {"资产账户", "ACCOUNT", "VARCHAR(20)", false},

@@ -15,9 +15,7 @@ namespace {
 
 // Warrant prices always have three decimals.
 constexpr int kWarrantDecimals = 3;
-// One row of the exercise query: int32 quantity, 4 unused bytes, double
-// price in thousandths.
-constexpr size_t kWarrantRowSize = 16;
+constexpr size_t kWarrantRowSize = sizeof(trade::WarrantRow);
 
 }  // namespace
 
@@ -54,13 +52,9 @@ void CWarrantExercisePage::OnQueryAnswer(const TradeAnswer& answer) {
   }
   // Only the last part counts, and only with a whole row inside it.
   if (answer.HasMoreParts() || answer.RowCount(kWarrantRowSize) < 1) return;
-  const std::span<const uint8_t> row = answer.Row(0, kWarrantRowSize);
-  int32_t quantity = 0;
-  double price = 0;
-  std::memcpy(&quantity, row.data(), sizeof quantity);
-  std::memcpy(&price, row.data() + 8, sizeof price);
-  maxQuantity_->setText(QString::number(quantity));
-  price_->setText(QString::fromStdString(platform::Printf("%.3f", price * 0.001)));
+  const auto row = trade::RowAt<trade::WarrantRow>(answer.Row(0, kWarrantRowSize), 0);
+  maxQuantity_->setText(QString::number(row->quantity));
+  price_->setText(QString::fromStdString(platform::Printf("%.3f", row->price * 0.001)));
 }
 
 TradeRequest CWarrantExercisePage::BuildOrder(const orders::OrderFields& fields) const {

@@ -3,17 +3,13 @@
 #include <cstdlib>
 
 #include "client/orders/PositionRecords.h"
+#include "client/queries/RecordText.h"
 #include "client/shell/CodeTables.h"
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
 
 namespace queries {
 namespace {
-
-template <size_t N>
-std::string FieldText(const char (&field)[N]) {
-  return platform::AnsiToUtf8(std::string(FieldView(field)));
-}
 
 // Positions in a market of B shares are held in that market's currency.
 int MarketBucket(char market) {

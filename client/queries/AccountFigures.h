@@ -3,18 +3,7 @@
 // holdings, the cells of a funds row (market value, total assets, profit
 // and the holding ratio are computed here, not sent by the server), the
 // cells of a fund-share row and the count texts of the two lower lists.
-//
-//   FundsRow (128 bytes, rows of the funds answer '8' from +60)
-//     0 char currency: '1' renminbi, '2' US dollar, '3' HK dollar
-//     8 double balance   16 double available   32 double frozen
-//     72 double the amount that may go to the bank
-//
-//   FundShareRow (248 bytes, rows of the fund-shares answer 'O' from +60)
-//     4 asset account   17 fund account   48 fund code   58 dividend mode
-//     72 double current quantity   80 double available   88 double frozen
-//     104 double trading cost   112 double buying cost
-//     120 double latest market value   144 company   161 charge mode
-//     226 fund name
+// The rows are trade::FundsRow (answer '8') and trade::FundShareRow ('O').
 #pragma once
 
 #include <cstddef>
@@ -26,58 +15,12 @@
 #include <vector>
 
 #include "common/TradeRequest.h"
+#include "common/trade/AnswerRows.h"
 
 namespace queries {
 
-#pragma pack(push, 1)
-struct FundsRow {
-  char currency;
-  uint8_t reserved1[7];
-  double balance;
-  double available;
-  uint8_t reserved24[8];
-  double frozen;
-  uint8_t reserved40[32];
-  double transferable;
-  uint8_t reserved80[48];
-};
-
-struct FundShareRow {
-  uint8_t reserved0[4];
-  char assetAccount[13];
-  char fundAccount[31];
-  char fundCode[10];
-  char dividendMode;
-  uint8_t reserved59[13];
-  double quantity;
-  double available;
-  double frozen;
-  uint8_t reserved96[8];
-  double tradingCost;
-  double buyingCost;
-  double marketValue;
-  uint8_t reserved128[16];
-  char company[17];
-  char chargeMode[65];
-  char fundName[22];
-};
-#pragma pack(pop)
-static_assert(sizeof(FundsRow) == kFundsRowSize);
-static_assert(offsetof(FundsRow, balance) == 8);
-static_assert(offsetof(FundsRow, available) == 16);
-static_assert(offsetof(FundsRow, frozen) == 32);
-static_assert(offsetof(FundsRow, transferable) == 72);
-static_assert(sizeof(FundShareRow) == 248);
-static_assert(offsetof(FundShareRow, assetAccount) == 4);
-static_assert(offsetof(FundShareRow, fundAccount) == 17);
-static_assert(offsetof(FundShareRow, fundCode) == 48);
-static_assert(offsetof(FundShareRow, dividendMode) == 58);
-static_assert(offsetof(FundShareRow, quantity) == 72);
-static_assert(offsetof(FundShareRow, tradingCost) == 104);
-static_assert(offsetof(FundShareRow, marketValue) == 120);
-static_assert(offsetof(FundShareRow, company) == 144);
-static_assert(offsetof(FundShareRow, chargeMode) == 161);
-static_assert(offsetof(FundShareRow, fundName) == 226);
+using trade::FundShareRow;
+using trade::FundsRow;
 
 inline constexpr size_t kFundShareRowSize = sizeof(FundShareRow);
 
@@ -114,11 +57,7 @@ std::vector<std::string> FundsCells(const FundsRow& row, const HoldingTotals& to
 // The cells of one fund-share row under kFundShareColumns.
 std::vector<std::string> FundShareCells(const FundShareRow& row);
 
-// The text of a fixed-width field: up to its first zero byte, or all of it.
-template <size_t N>
-std::string_view FieldView(const char (&field)[N]) {
-  return {field, strnlen(field, N)};
-}
+using trade::FieldView;
 
 // Row `index` of a table of fixed-size rows, copied out.
 template <typename Row>

@@ -25,7 +25,7 @@ DateRangeQuery Query() {
 CBailChanged::CBailChanged(CQueryPageOwner& owner, QWidget* parent) : CDateRangePage(owner, parent, Query()) {}
 
 std::vector<std::string> CBailChanged::RowCells(std::span<const uint8_t> rows, size_t index) const {
-  return queries::FundFlowCells(*queries::StatementAt<queries::FundFlowRow>(rows, index));
+  return queries::FundFlowCells(*trade::RowAt<trade::FundFlowRow>(rows, index));
 }
 
 std::string CBailChanged::ResultText(size_t count) const { return queries::FundFlowResultText(count); }

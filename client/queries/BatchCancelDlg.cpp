@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "client/frame/FrameMessages.h"
+#include "client/shell/FrameMessages.h"
 #include "client/login/LoginResult.h"
 #include "client/queries/QueryPage.h"
 #include "client/queries/QueryPageOwner.h"

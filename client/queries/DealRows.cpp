@@ -17,14 +17,6 @@ const char* const kDealSummaryTitles[10] = {"证券账号", "方向",     "证�
 
 namespace {
 
-template <typename Row>
-std::optional<Row> RowAt(std::span<const uint8_t> rows, size_t index) {
-  if (index >= rows.size() / sizeof(Row)) return std::nullopt;
-  Row row;
-  std::memcpy(&row, rows.data() + index * sizeof row, sizeof row);
-  return row;
-}
-
 // Buy, sell and other totals of one security; 64 bits, so that the sums of
 // large quantities from the server cannot overflow.
 struct Totals {
@@ -40,10 +32,10 @@ struct Totals {
 
 }  // namespace
 
-std::optional<DealRow> DealAt(std::span<const uint8_t> rows, size_t index) { return RowAt<DealRow>(rows, index); }
+std::optional<DealRow> DealAt(std::span<const uint8_t> rows, size_t index) { return trade::RowAt<DealRow>(rows, index); }
 
-std::optional<frame::DealSummaryRecord> DealSummaryAt(std::span<const uint8_t> rows, size_t index) {
-  return RowAt<frame::DealSummaryRecord>(rows, index);
+std::optional<DealSummaryRow> DealSummaryAt(std::span<const uint8_t> rows, size_t index) {
+  return trade::RowAt<DealSummaryRow>(rows, index);
 }
 
 std::vector<std::string> DealDetailCells(const DealRow& row, std::span<const uint8_t> securityTable) {
@@ -61,7 +53,7 @@ std::vector<std::string> DealDetailCells(const DealRow& row, std::span<const uin
           ""};
 }
 
-std::vector<std::string> DealSummaryCells(const frame::DealSummaryRecord& row, std::span<const uint8_t> securityTable) {
+std::vector<std::string> DealSummaryCells(const DealSummaryRow& row, std::span<const uint8_t> securityTable) {
   const std::string code = FieldText(row.code);
   return {FieldText(row.account),
           FieldText(row.directionName),

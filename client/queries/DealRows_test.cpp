@@ -74,7 +74,7 @@ TEST(DealCells, DetailAndSummaryTextsInColumnOrder) {
             (std::vector<std::string>{"A100000001", "买入", "600001", "甲", "100", "10.00", "1000.50", "20261216",
                                       "09:31:06", "900001", ""}));
 
-  frame::DealSummaryRecord summary{};
+  DealSummaryRow summary{};
   std::memcpy(summary.account, "A100000001", 10);
   std::memcpy(summary.code, "600001", 6);
   const std::string sell = platform::Utf8ToAnsi("卖出");

@@ -25,7 +25,7 @@ DateRangeQuery Query() {
 CHbcx::CHbcx(CQueryPageOwner& owner, QWidget* parent) : CDateRangePage(owner, parent, Query()) {}
 
 std::vector<std::string> CHbcx::RowCells(std::span<const uint8_t> rows, size_t index) const {
-  return queries::TransferCells(*queries::StatementAt<queries::TransferRow>(rows, index));
+  return queries::TransferCells(*trade::RowAt<trade::TransferRow>(rows, index));
 }
 
 std::string CHbcx::ResultText(size_t count) const { return queries::TransferResultText(count); }

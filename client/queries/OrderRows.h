@@ -1,17 +1,7 @@
 // The customer's stock orders as the order query and cancellation pages
 // read them: the order row of answer '4', its list texts, the cancel
 // request '3' and its confirmation, and the order totals of one security.
-//
-//   OrderRow (312 bytes, rows of answer '4' from +60)
-//     0   market code            52  int32 order quantity
-//     1   shareholder account    56  int32 filled quantity
-//     12  security code          60  int32 cancelled quantity
-//     19  security name          64  double order price
-//     28  business code          80  order number (10 characters and a zero)
-//         ('1' buy, '2' sell)    91  order date
-//     29  direction text         102 order time
-//                                124 status code   125 status text
-//                                136 fund account
+// The rows are trade::OrderRow.
 //
 //   query '4': the fund account, the first day at 89 and the last at 100;
 //   40 stays 0 (all orders of the range).
@@ -30,45 +20,11 @@
 
 #include "common/LoginRecords.h"
 #include "common/TradeRequest.h"
+#include "common/trade/AnswerRows.h"
 
 namespace queries {
 
-#pragma pack(push, 1)
-struct OrderRow {
-  char market;
-  char account[11];
-  char code[7];
-  char name[9];
-  char businessCode;
-  char direction[23];
-  int32_t quantity;
-  int32_t filled;
-  int32_t cancelled;
-  double price;
-  uint8_t reserved72[8];
-  char orderNumber[11];
-  char orderDate[11];
-  char orderTime[22];
-  char status;
-  char statusText[11];
-  char fundAccount[20];
-  uint8_t reserved156[156];
-};
-#pragma pack(pop)
-static_assert(sizeof(OrderRow) == 312);
-static_assert(offsetof(OrderRow, code) == 12);
-static_assert(offsetof(OrderRow, name) == 19);
-static_assert(offsetof(OrderRow, businessCode) == 28);
-static_assert(offsetof(OrderRow, direction) == 29);
-static_assert(offsetof(OrderRow, quantity) == 52);
-static_assert(offsetof(OrderRow, cancelled) == 60);
-static_assert(offsetof(OrderRow, price) == 64);
-static_assert(offsetof(OrderRow, orderNumber) == 80);
-static_assert(offsetof(OrderRow, orderDate) == 91);
-static_assert(offsetof(OrderRow, orderTime) == 102);
-static_assert(offsetof(OrderRow, status) == 124);
-static_assert(offsetof(OrderRow, statusText) == 125);
-static_assert(offsetof(OrderRow, fundAccount) == 136);
+using trade::OrderRow;
 
 inline constexpr size_t kOrderNumberOffset = 78;
 inline constexpr size_t kOrderNumberBytes = 11;

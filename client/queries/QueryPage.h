@@ -15,7 +15,7 @@
 #include <QColor>
 #include <QWidget>
 
-#include "client/frame/FrameMessages.h"
+#include "client/shell/FrameMessages.h"
 #include "client/queries/ListExport.h"
 #include "client/queries/QueryPageOwner.h"
 #include "platform/qt/MessageWindow.h"

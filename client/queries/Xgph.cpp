@@ -30,7 +30,7 @@ CXgph::CXgph(CQueryPageOwner& owner, QWidget* parent) : CDateRangePage(owner, pa
 }
 
 std::vector<std::string> CXgph::RowCells(std::span<const uint8_t> rows, size_t index) const {
-  return queries::AllotmentCells(*queries::StatementAt<queries::AllotmentRow>(rows, index));
+  return queries::AllotmentCells(*trade::RowAt<trade::AllotmentRow>(rows, index));
 }
 
 std::string CXgph::ResultText(size_t count) const { return queries::AllotmentResultText(count); }

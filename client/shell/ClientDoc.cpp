@@ -2,27 +2,27 @@
 
 CResultTable* CClientDoc::TableForCode(uint8_t code) {
   switch (code) {
-    case '8': return &m_Funds;
-    case '6': return &m_Positions;
-    case '4': return &m_Orders;
-    case '5': return &m_Deals;
-    case 0x0C: return &m_DeliverySlips;
-    case '7': return &m_FundFlow;
-    case 'm': return &m_BankTransfers;
-    case 'N': return &m_AllotmentNumbers;
-    case 'q': return &m_FundSupplement;
-    case 0x05: return &m_FundInfo;
-    case 0x07: return &m_CustomerRisk;
-    case 0x06: return &m_RiskQuestions;
-    case 'O': return &m_FundShares;
-    case 'r': return &m_FundAccounts;
-    case 's': return &m_FundCompanies;
-    case 0x0A: return &m_FundOrders;
-    case 0x0B: return &m_FundDeals;
-    case 0x0F: return &m_InvestmentPlans;
-    case 0x02: return &m_IdTypes;
-    case 0x01: return &m_CustomerInfo;
-    case '+': return &m_ThirdBoardPositions;
+    case kTradeFunds: return &m_Funds;
+    case kTradePositions: return &m_Positions;
+    case kTradeTodayOrders: return &m_Orders;
+    case kTradeDeals: return &m_Deals;
+    case kTradeDeliverySlips: return &m_DeliverySlips;
+    case kTradeFundFlow: return &m_FundFlow;
+    case kTradeTransferRecords: return &m_BankTransfers;
+    case kTradeAllotmentNumbers: return &m_AllotmentNumbers;
+    case kTradeFundSupplement: return &m_FundSupplement;
+    case kTradeFundInfo: return &m_FundInfo;
+    case kTradeCustomerRisk: return &m_CustomerRisk;
+    case kTradeRiskQuestions: return &m_RiskQuestions;
+    case kTradeFundShares: return &m_FundShares;
+    case kTradeFundAccounts: return &m_FundAccounts;
+    case kTradeFundCompanies: return &m_FundCompanies;
+    case kTradeFundOrders: return &m_FundOrders;
+    case kTradeFundDeals: return &m_FundDeals;
+    case kTradeInvestmentPlans: return &m_InvestmentPlans;
+    case kTradeCustomerInfo2: return &m_IdTypes;
+    case kTradeCustomerInfo1: return &m_CustomerInfo;
+    case kTradeThirdBoardList: return &m_ThirdBoardPositions;
     default: return nullptr;
   }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/shell/ResultTable.h"
+#include "common/trade/AnswerRows.h"
 
 // A cached page of an electronic contract: "%s_%d.htm" (product and page
 // number) and the page's text.
@@ -37,32 +38,32 @@ class CClientDoc {
 
   const ContractPage* FindDisclosurePage(const std::string& fileName) const;
 
-  CResultTable m_Funds{128};
-  CResultTable m_Positions{144};
-  CResultTable m_Orders{312};
-  CResultTable m_Deals{216};
-  CResultTable m_DeliverySlips{376};
-  CResultTable m_DealSummary{96};
-  CResultTable m_FundFlow{160};
-  CResultTable m_BankTransfers{276};
-  CResultTable m_AllotmentNumbers{136};
-  CResultTable m_FundSupplement{304};
-  CResultTable m_FundInfo{424};
-  CResultTable m_CustomerRisk{104};
-  CResultTable m_RiskQuestions{600};
-  CResultTable m_FundShares{248};
-  CResultTable m_FundAccounts{216};
-  CResultTable m_FundCompanies{88};
-  CResultTable m_FundOrders{408};
-  CResultTable m_FundDeals{376};
-  CResultTable m_InvestmentPlans{248};
-  CResultTable m_IdTypes{75, 72};  // the answer's 72 bytes, 3 zero bytes after
-  CResultTable m_CustomerInfo{308};
-  CResultTable m_Contracts{980};
-  CResultTable m_ContractProducts{300};
-  CResultTable m_ContractAgreements{1028};
-  CResultTable m_PlanDisclosures{1028};
-  CResultTable m_ThirdBoardPositions{144};
+  CResultTable m_Funds{sizeof(trade::FundsRow)};
+  CResultTable m_Positions{sizeof(trade::PositionRow)};
+  CResultTable m_Orders{sizeof(trade::OrderRow)};
+  CResultTable m_Deals{sizeof(trade::DealRow)};
+  CResultTable m_DeliverySlips{sizeof(trade::DeliverySlipRow)};
+  CResultTable m_DealSummary{sizeof(trade::DealSummaryRow)};
+  CResultTable m_FundFlow{sizeof(trade::FundFlowRow)};
+  CResultTable m_BankTransfers{sizeof(trade::TransferRow)};
+  CResultTable m_AllotmentNumbers{sizeof(trade::AllotmentRow)};
+  CResultTable m_FundSupplement{trade::kFundSupplementRowSize};
+  CResultTable m_FundInfo{trade::kFundInfoRowSize};
+  CResultTable m_CustomerRisk{trade::kCustomerRiskRowSize};
+  CResultTable m_RiskQuestions{trade::kRiskQuestionRowSize};
+  CResultTable m_FundShares{sizeof(trade::FundShareRow)};
+  CResultTable m_FundAccounts{trade::kFundAccountRowSize};
+  CResultTable m_FundCompanies{trade::kFundCompanyRowSize};
+  CResultTable m_FundOrders{trade::kFundOrderRowSize};
+  CResultTable m_FundDeals{trade::kFundDealRowSize};
+  CResultTable m_InvestmentPlans{trade::kInvestmentPlanRowSize};
+  CResultTable m_IdTypes{75, trade::kIdTypeRowSize};  // the answer's 72 bytes, 3 zero bytes after
+  CResultTable m_CustomerInfo{trade::kCustomerInfoRowSize};
+  CResultTable m_Contracts{trade::kContractRowSize};
+  CResultTable m_ContractProducts{trade::kContractProductRowSize};
+  CResultTable m_ContractAgreements{trade::kAgreementRowSize};
+  CResultTable m_PlanDisclosures{trade::kAgreementRowSize};
+  CResultTable m_ThirdBoardPositions{sizeof(trade::ThirdBoardCodeRow)};
 
   std::vector<ContractPage> m_DisclosurePages;
 };

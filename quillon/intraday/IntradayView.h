@@ -17,9 +17,9 @@ class CIntradayView : public CBaseView, public CTrendOwner {
   Q_OBJECT
 
  public:
-  static constexpr int kKind = 6;
-  static constexpr int kIndexKind = 14;
-  static constexpr int kFuturesKind = 15;
+  static constexpr int kKind = kRealAnaViewStock;
+  static constexpr int kIndexKind = kRealAnaViewIndex;
+  static constexpr int kFuturesKind = kRealAnaViewFutures;
   // Finds the date of a day in the local history-minute store.
   using HistoryLookup = std::function<std::int32_t(const StockKey&, std::int32_t date, int daysBack)>;
 

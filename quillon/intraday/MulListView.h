@@ -16,7 +16,7 @@ class CMulListView : public CBaseView, public CTrendOwner {
   Q_OBJECT
 
  public:
-  static constexpr int kKind = 3;
+  static constexpr int kKind = kMulListView;
   static constexpr int kMaxGrid = 3;
 
   explicit CMulListView(MainFrameServices& frame, QWidget* parent = nullptr);

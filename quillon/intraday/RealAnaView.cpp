@@ -29,10 +29,6 @@ constexpr char kIndexCaption[] =
     "Ctrl + M信息地雷;  Ctrl +←→键快速移动光标线; Ctrl + Home/End指标图;  Ctrl + A显示/隐藏所有指标图, "
     "Ctrl + B买卖力道, Ctrl  + L ADL指标, Ctrl  + K 多空指标; Alt + M多股同列; ↑↓ 增减一天分时图";
 
-// View kinds the keys open.
-enum : int { kF10Kind = 0, kPriceDetailKind = 4, kTickDetailKind = 8, kStockTechKind = 9, kIndexDetailKind = 12,
-             kIndexTechKind = 16, kFuturesTechKind = 17 };
-
 // Menu commands carried out as their Ctrl shortcut.
 struct CommandKey {
   unsigned id;
@@ -45,7 +41,7 @@ constexpr CommandKey kCommandKeys[] = {
     {32873, 'C', false, true}, {32836, 'A', true, true},  {32835, 'L', false, true}, {32838, 'M', true, true},
     {32869, 'L', true, false}, {32870, 'K', true, false},
 };
-enum : unsigned { ID_SETTINGS = 32807, ID_HISTORY = 32851, ID_ADD_DAY = 32856, ID_REMOVE_DAY = 32857,
+enum : unsigned { ID_ADD_DAY = 32856, ID_REMOVE_DAY = 32857,
                   ID_DAYS_FIRST = 32858, ID_DAYS_LAST = 32868, ID_OVERLAY_ADD = 32963, ID_OVERLAY_CLEAR = 32964,
                   ID_OVERLAY_CLEAR_ALL = 32965 };
 
@@ -242,13 +238,13 @@ void CRealAnaView::HandleKeyDown(unsigned key, unsigned flags) {
   }
   if (key == VK_RETURN || key == VK_F5) {
     if (GetChart().GetValueBox()->IsVisible()) CIntradayView::HandleKeyDown(VK_ESCAPE, 0);
-    const int kind = index ? kIndexTechKind : m_nListType == kFuturesKind ? kFuturesTechKind : kStockTechKind;
+    const int kind = index ? kTechAnaViewIndex : m_nListType == kFuturesKind ? kTechAnaViewFutures : kTechAnaViewStock;
     if (m_Stocks.GetCount() > 0) OpenKind(kind, -1, true);
     return;
   }
-  if (key == VK_F1) return OpenKind(index ? kIndexDetailKind : kTickDetailKind, index ? 0 : -1, index);
-  if (key == VK_F10) return OpenKind(kF10Kind, 1, false);
-  if (key == VK_F2 && !index) return OpenKind(kPriceDetailKind, -1, false);
+  if (key == VK_F1) return OpenKind(index ? kIndexDetailView : kTDetailView, index ? 0 : -1, index);
+  if (key == VK_F10) return OpenKind(kF10View, 1, false);
+  if (key == VK_F2 && !index) return OpenKind(kPDetailView, -1, false);
   if (ctrl && key == 'J' && !index) ShowPricePanel(!panelShown_);
   if (ctrl && key == 'K' && !index) SetBoardOnly(!boardOnly_);
   if ((flags & kKeyAlt) && key == 'M') OnMultiStock();
@@ -283,7 +279,7 @@ bool CRealAnaView::OnCommand(unsigned id) {
       return true;
     }
   CChartTrend& chart = GetChart();
-  if (id == ID_SETTINGS) OnSettings();
+  if (id == ID_PROPERTIES) OnSettings();
   else if (id == ID_HISTORY) HandleKeyDown(VK_F5, 0);
   else if (id == ID_ADD_DAY) chart.AddDay();
   else if (id == ID_REMOVE_DAY) chart.RemoveDay();

@@ -13,6 +13,7 @@
 #include "quillon/market/records/MarketRecords.h"
 #include "quillon/market/model/StockList.h"
 #include "quillon/market/model/StockTable.h"
+#include "quillon/objects/FrameIds.h"
 #include "quillon/objects/MainFrameServices.h"
 #include "quillon/objects/ObjectHost.h"
 #include "quillon/uikit/OptionsWindow.h"
@@ -37,29 +38,6 @@ class MessageWindow;
 
 // Messages a view handles besides input (and WM_TAB_CHANGED of its tabs).
 constexpr std::uint32_t WM_OPEN_STOCK_TEXT = WM_USER + 3033;  // lParam: "code\tname" text
-
-// Commands of every view.
-enum : unsigned {
-  ID_F10_DATA = 32850,
-  ID_SH_INDEX = 32852,
-  ID_SZ_INDEX = 32853,
-  ID_QUOTE_LIST = 32854,
-  ID_RANKING = 32833,
-  ID_MULTI_STOCK = 32834,
-  ID_BLOCK_PART_OF = 32923,
-  ID_SET_HOME_PAGE = 32927,
-  ID_GO_BACK = 32931,
-  ID_OPEN_HOME_PAGE = 32932,
-  ID_SAVE_IMAGE = 32938,
-  ID_USER_STOCK_SETTINGS = 32800,
-  ID_FULL_SCREEN = 32817,
-  ID_ADD_USER_STOCK_FIRST = 40000,
-  ID_ADD_USER_STOCK_LAST = 41000,
-  ID_ADD_USER_BLOCK_FIRST = 42000,
-  ID_ADD_USER_BLOCK_LAST = 43000,
-  ID_TAB_ITEM_FIRST = 54354,  // items of a tab strip's menu
-  ID_TAB_ITEM_LAST = 54754,
-};
 
 // The function key that a two-digit keyboard-wizard code stands for: "01"
 // to "10" give F1 to F10, except "09", which gives F2. 0 for any other text.

@@ -113,7 +113,6 @@ constexpr const char* kKeyHelp =
     ".1??选择指数; .2??或点击标题排序; Enter技术分析; 空格, 左下角按钮, Ctrl + PageDown, Ctrl + PageUp切换股票分类, "
     "鼠标右击分类按钮选择细项; ←→键滚动列,↑↓键滚动股票; Insert加入自选股;Alt+M多股同列.";
 constexpr std::string_view kRankingSuffix = "排名";
-constexpr int kF10View = 0;
 constexpr int kStatRowSetting = 2048;
 
 }  // namespace
@@ -402,8 +401,8 @@ bool CQuotationView::OnCommand(unsigned id) {
     return true;
   }
   switch (id) {
-    case ID_QUOTE_INTRADAY:
-    case ID_QUOTE_HISTORY: HandleKeyDown(VK_RETURN, 0); return true;
+    case ID_INTRADAY:
+    case ID_HISTORY: HandleKeyDown(VK_RETURN, 0); return true;
     case ID_QUOTE_STAT_ROW: {
       const bool show = (table_.GetStyle() & kTableStatRow) == 0;
       table_.ShowStatRow(show);
@@ -411,7 +410,7 @@ bool CQuotationView::OnCommand(unsigned id) {
       return true;
     }
     case ID_SET_HOME_PAGE: OnSetHomePage(); return true;
-    case ID_QUOTE_PROPERTIES: OnProperties(); return true;
+    case ID_PROPERTIES: OnProperties(); return true;
     case ID_QUOTE_EXPORT_EXCEL: table_.ExportToExcel(); return true;
     case ID_USER_STOCK_SETTINGS:
       if (GetFrame().EditUserStocks(kUserBlockKey)) table_.SelectMarket(kUserBlockKey);

@@ -34,7 +34,7 @@ class CQuotationView : public CBaseView, public CQuoteTableOwner, public COtherU
   Q_OBJECT
 
  public:
-  static constexpr int kKind = 5;
+  static constexpr int kKind = kQuotationView;
   // The timer that turns the page.
   static constexpr unsigned kPageTimer = 10000;
   // The shortest automatic page-turn interval the options accept.

@@ -271,7 +271,7 @@ TEST_F(QuoteListTest, KeysOpenViewsAndRankingRowsSort) {
 namespace {
 
 TEST_F(QuoteListTest, TheOptionSheetOpensOnceAndIsForgottenWhenClosed) {
-  EXPECT_TRUE(view->OnCommand(ID_QUOTE_PROPERTIES));
+  EXPECT_TRUE(view->OnCommand(ID_PROPERTIES));
   COptPropSheet* sheet = view->GetOptionSheet();
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheet->windowTitle(), QStringLiteral("动态显示牌画面设置"));
@@ -280,18 +280,18 @@ TEST_F(QuoteListTest, TheOptionSheetOpensOnceAndIsForgottenWhenClosed) {
   EXPECT_EQ(sheet->GetPage(1)->GetDialogId(), COtherUIOptDlg::IDD);
   EXPECT_EQ(sheet->GetPage(2)->GetDialogId(), CTableOptDlg::IDD);
   EXPECT_EQ(sheet->GetPage(3)->GetDialogId(), CSetCellRectDlg::IDD);
-  view->OnCommand(ID_QUOTE_PROPERTIES);
+  view->OnCommand(ID_PROPERTIES);
   EXPECT_EQ(view->GetOptionSheet(), sheet) << "a second command while it is open does nothing";
   delete sheet;
   EXPECT_EQ(view->GetOptionSheet(), nullptr);
-  view->OnCommand(ID_QUOTE_PROPERTIES);
+  view->OnCommand(ID_PROPERTIES);
   EXPECT_NE(view->GetOptionSheet(), nullptr);
 }
 
 // The sheet's other page reaches the view: the tab strip takes the style,
 // and the page-turn interval is kept unless it is 1 to 9 seconds.
 TEST_F(QuoteListTest, TheOtherPageSetsTheTabStyleAndThePageTurn) {
-  view->OnCommand(ID_QUOTE_PROPERTIES);
+  view->OnCommand(ID_PROPERTIES);
   auto* page = qobject_cast<COtherUIOptDlg*>(view->GetOptionSheet()->GetPage(1));
   ASSERT_NE(page, nullptr);
   auto* style = platform::FindControlAs<QCheckBox>(page, COtherUIOptDlg::IDC_TAB_STYLE);

@@ -1035,8 +1035,8 @@ void CQuoteTable::BuildContextMenu(QMenu& menu) const {
   AddCommand(menu, "调入首页", ID_OPEN_HOME_PAGE);
   menu.addSeparator();
   QMenu* go = menu.addMenu(QStringLiteral("转到(&W)"));
-  AddCommand(*go, "分时图\tF5/Enter/05", ID_QUOTE_INTRADAY);
-  AddCommand(*go, "历史分析\tF5/Enter/05", ID_QUOTE_HISTORY);
+  AddCommand(*go, "分时图\tF5/Enter/05", ID_INTRADAY);
+  AddCommand(*go, "历史分析\tF5/Enter/05", ID_HISTORY);
   AddCommand(*go, "F10资料\tF10/10", ID_F10_DATA);
   AddCommand(*go, "综合排名\t8?", ID_RANKING);
   AddCommand(*go, "多股同列\tAlt+M", ID_MULTI_STOCK);
@@ -1051,7 +1051,7 @@ void CQuoteTable::BuildContextMenu(QMenu& menu) const {
   menu.addSeparator();
   AddCommand(menu, "所属板块(&B)", ID_BLOCK_PART_OF);
   menu.addSeparator();
-  AddCommand(menu, "属性(&R)", ID_QUOTE_PROPERTIES);
+  AddCommand(menu, "属性(&R)", ID_PROPERTIES);
   AddCommand(menu, "设为首页", ID_SET_HOME_PAGE);
 
   StockEntry31 stock;

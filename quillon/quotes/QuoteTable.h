@@ -5,6 +5,7 @@
 #pragma once
 
 #include "quillon/market/model/StockList.h"
+#include "quillon/objects/FrameIds.h"
 #include "quillon/objects/Table.h"
 #include "quillon/quotes/CellTextCache.h"
 #include "quillon/quotes/QuoteRowTexts.h"
@@ -31,9 +32,6 @@ inline constexpr std::uint8_t kUserBlockKey = 131;
 enum : unsigned {
   ID_QUOTE_EXPORT_EXCEL = 334,
   ID_QUOTE_BLOCK_SETTINGS = 32801,
-  ID_QUOTE_PROPERTIES = 32807,
-  ID_QUOTE_INTRADAY = 32849,
-  ID_QUOTE_HISTORY = 32851,
   ID_QUOTE_STAT_ROW = 32909,
   ID_QUOTE_DELETE_USER_STOCK = 42001,
   ID_QUOTE_MARKET_FIRST = 2400,

@@ -7,6 +7,7 @@
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/records/MarketRecords.h"
 #include "quillon/market/settings/IniFile.h"
+#include "quillon/objects/FrameIds.h"
 
 namespace shell {
 
@@ -48,22 +49,25 @@ bool AddRangeItem(MenuItem& popup, std::string text, unsigned& id, unsigned last
 
 std::vector<MenuItem> BuildFrameMenu() {
   return {
-      Popup("系统", {Item("连接主站(&C)\tCtrl+Alt+C", 32803), Item("断开连接(&D)\tCtrl+Alt+D", 32804),
-                     Item("通讯设置(&T)...", 32814), Separator(), Item("界面风格(&E)...", 32822),
-                     Item("自选股设置(&F)...", 32800), Item("数据下载(&L)", 32913), Item("调入首页(&H)", 32929),
-                     Item("报警设置(&A)...", 32941), Separator(), Item("输出图像(&P)...\tCtrl+Alt+P", 32938),
-                     Item("恢复系统默认设置", 32958), Separator(), Item("退出系统(&X)\tCtrl+Alt+X", 57665)}),
-      Item("交易", 32819),
-      Popup("查看", {Item("综合排名(&Z)\t8?", 32833), Item("多股同列(&M)\tAlt+M", 32834), Separator(),
-                     Item("监视栏属性(&I)...", 32813), Item("状态栏属性(&S)...", 32812),
-                     Item("全屏显示(&F)\tCtrl+V", 32817), Separator(), Item("画线工具(&D)\tCtrl+X", 32877)}),
+      Popup("系统", {Item("连接主站(&C)\tCtrl+Alt+C", ID_CONNECT), Item("断开连接(&D)\tCtrl+Alt+D", ID_DISCONNECT),
+                     Item("通讯设置(&T)...", ID_COMM_OPTIONS), Separator(), Item("界面风格(&E)...", ID_STYLE),
+                     Item("自选股设置(&F)...", ID_USER_STOCK_SETTINGS), Item("数据下载(&L)", ID_DATA_DOWNLOAD),
+                     Item("调入首页(&H)", ID_HOME_PAGE), Item("报警设置(&A)...", ID_ALARM_SETTINGS), Separator(),
+                     Item("输出图像(&P)...\tCtrl+Alt+P", ID_SAVE_IMAGE), Item("恢复系统默认设置", ID_RESTORE_DEFAULTS),
+                     Separator(), Item("退出系统(&X)\tCtrl+Alt+X", ID_APP_EXIT)}),
+      Item("交易", ID_TRADE),
+      Popup("查看", {Item("综合排名(&Z)\t8?", ID_RANKING), Item("多股同列(&M)\tAlt+M", ID_MULTI_STOCK), Separator(),
+                     Item("监视栏属性(&I)...", ID_MONITOR_BAR_OPTIONS), Item("状态栏属性(&S)...", ID_STATUS_BAR_OPTIONS),
+                     Item("全屏显示(&F)\tCtrl+V", ID_FULL_SCREEN), Separator(),
+                     Item("画线工具(&D)\tCtrl+X", ID_DRAW_TOOLBAR)}),
       Popup(kNoticeMenuTitle, {Item("上交所公告(&H)", 32808), Item("深交所公告(&S)", 32809), Separator(),
-                               Item("今日提示(&I)", 32816), Item("紧急通知(&J)", 32872), Separator(),
+                               Item("今日提示(&I)", 32816), Item("紧急通知(&J)", ID_URGENT_NOTICE), Separator(),
                                Item("券商信息1(&1)", 32810), Item("券商信息2(&2)", 32871)}),
-      Popup("选股", {Item("公式管理(&G)\tCtrl+ALT+G", 32914), Separator(), Item("条件选股(&T)\tCtrl+T", 32915),
-                     Item("基本面选股(&B)", 32916), Separator(), Item("智能买卖系统参数优化(&O)", 32917)}),
-      Popup("帮助", {Item("建议反馈及错误报告(&S)", 32910), Item("系统帮助(&H)", 32904), Separator(),
-                     Item("关于(&A)...", 57664)}),
+      Popup("选股", {Item("公式管理(&G)\tCtrl+ALT+G", ID_FORMULA_MANAGER), Separator(),
+                     Item("条件选股(&T)\tCtrl+T", ID_CONDITION_SELECT), Item("基本面选股(&B)", ID_BASIC_SELECT),
+                     Separator(), Item("智能买卖系统参数优化(&O)", ID_TRADE_SYSTEM_OPTIMIZE)}),
+      Popup("帮助", {Item("建议反馈及错误报告(&S)", ID_FEEDBACK), Item("系统帮助(&H)", ID_HELP), Separator(),
+                     Item("关于(&A)...", ID_APP_ABOUT)}),
   };
 }
 

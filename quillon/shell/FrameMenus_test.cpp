@@ -130,14 +130,14 @@ TEST(AnalysisKind, SwitchesFromAnAnalysisViewAndKeepsTheLastOtherwise) {
     int expected;
   };
   const Case cases[] = {
-      {-1, 0, false, false, shell::kRealAnaViewStock},    // elsewhere, last used intraday
-      {-1, 1, false, false, shell::kTechAnaViewStock},    // elsewhere, last used technical
-      {shell::kRealAnaViewStock, 0, false, false, shell::kTechAnaViewStock},  // F5 in intraday
-      {shell::kTechAnaViewStock, 1, false, false, shell::kRealAnaViewStock},  // F5 in technical
-      {-1, 0, false, true, shell::kRealAnaViewIndex},
-      {shell::kRealAnaViewIndex, 0, false, true, shell::kTechAnaViewIndex},
-      {-1, 0, true, true, shell::kRealAnaViewFutures},    // futures win over the index class
-      {shell::kRealAnaViewFutures, 0, true, false, shell::kTechAnaViewFutures},
+      {-1, 0, false, false, kRealAnaViewStock},    // elsewhere, last used intraday
+      {-1, 1, false, false, kTechAnaViewStock},    // elsewhere, last used technical
+      {kRealAnaViewStock, 0, false, false, kTechAnaViewStock},  // F5 in intraday
+      {kTechAnaViewStock, 1, false, false, kRealAnaViewStock},  // F5 in technical
+      {-1, 0, false, true, kRealAnaViewIndex},
+      {kRealAnaViewIndex, 0, false, true, kTechAnaViewIndex},
+      {-1, 0, true, true, kRealAnaViewFutures},    // futures win over the index class
+      {kRealAnaViewFutures, 0, true, false, kTechAnaViewFutures},
       {5, 7, false, false, 5},                            // another mode keeps the kind
   };
   for (const Case& c : cases)
@@ -155,9 +155,9 @@ TEST(ViewKinds, TechnicalKindsOpenTheTechnicalViewWithAnEngine) {
     bool (*isRightClass)(CBaseView*);
   };
   const Case cases[] = {
-      {shell::kTechAnaViewStock, [](CBaseView* v) { return dynamic_cast<CTechAnaViewStock*>(v) != nullptr; }},
-      {shell::kTechAnaViewIndex, [](CBaseView* v) { return dynamic_cast<CTechAnaViewIndex*>(v) != nullptr; }},
-      {shell::kTechAnaViewFutures, [](CBaseView* v) { return dynamic_cast<CTechAnaViewFutures*>(v) != nullptr; }},
+      {kTechAnaViewStock, [](CBaseView* v) { return dynamic_cast<CTechAnaViewStock*>(v) != nullptr; }},
+      {kTechAnaViewIndex, [](CBaseView* v) { return dynamic_cast<CTechAnaViewIndex*>(v) != nullptr; }},
+      {kTechAnaViewFutures, [](CBaseView* v) { return dynamic_cast<CTechAnaViewFutures*>(v) != nullptr; }},
   };
   for (const Case& c : cases) {
     std::unique_ptr<CBaseView> view(shell::CreateView(c.kind, frame, &engine));
@@ -165,7 +165,7 @@ TEST(ViewKinds, TechnicalKindsOpenTheTechnicalViewWithAnEngine) {
     std::unique_ptr<CBaseView> placeholder(shell::CreateView(c.kind, frame));
     EXPECT_NE(dynamic_cast<shell::CPlaceholderView*>(placeholder.get()), nullptr) << c.kind;
   }
-  for (const int kind : {shell::kTDetailView, shell::kKLineTDetailView, shell::kIndexDetailView}) {
+  for (const int kind : {kTDetailView, kKLineTDetailView, kIndexDetailView}) {
     std::unique_ptr<CBaseView> view(shell::CreateView(kind, frame));
     EXPECT_NE(dynamic_cast<CDetailSideView*>(view.get()), nullptr) << kind;
   }

@@ -66,34 +66,11 @@ std::string ConfigIniPath(const std::string& programFolder) {
 // A server shortcut to a page opens the notice category of its number:
 // "74" to "77" are categories 3 to 6.
 constexpr int kWizardPageBase = 2252;
-// The user-block pseudo-market.
-constexpr int kUserBlockMarket = 131;
 constexpr char kBoardSection[] = "BoardSet";
-constexpr char kUserBlockType[] = "自选板块";
 constexpr char kRestoreQuestion[] = "确定要将系统恢复到默认的设置吗?\r\n这个操作只保留自选股,所有其他设置均会丢失!";
 // The tips and urgent-notice pop-up.
 constexpr unsigned kNoticeDialog = 167;
 constexpr const char* kDefaultedFiles[] = {"config.ini", "tech.ini", "Table.ini", "alarm.ini"};
-
-// The accelerators of the frame: key, command.
-struct Accelerator {
-  const char* keys;
-  unsigned id;
-};
-constexpr Accelerator kAccelerators[] = {
-    {"Ctrl+Alt+B", 32935}, {"Ctrl+Alt+C", 32803}, {"Ctrl+Alt+D", 32804}, {"Ctrl+Alt+F", 32934},
-    {"Ctrl+Alt+G", 32914}, {"Ctrl+Alt+P", 32938}, {"Ctrl+Alt+R", 32936}, {"Ctrl+T", 32915},
-    {"Ctrl+V", 32817},     {"Alt+Backspace", 57643}, {"Shift+Del", 57635}, {"Alt+F4", 57665},
-    {"Ctrl+F6", 57680},    {"Shift+F6", 57681}, {"F7", 32915}, {"Ctrl+Ins", 57634},
-    {"Shift+Ins", 57637},  {"Ctrl+X", 32877}, {"Ctrl+Alt+X", 57665},
-};
-
-// The position of a market in the directory's order; -1 when absent.
-int MarketPosition(const MarketDirectory& directory, int marketId) {
-  for (int n = 0; n < directory.GetMarketCount(); ++n)
-    if (directory.GetMarketAt(n) && directory.GetMarketAt(n)->GetMarketId() == marketId) return n;
-  return -1;
-}
 
 // The frame's title: the product, and for VIP customers the name their
 // site list gives (VIPNAME).
@@ -124,15 +101,30 @@ CMainFrame::CMainFrame(std::string programFolder, QuoteLinkSettings linkSettings
   link_ = std::make_unique<CQuoteLink>(*this, std::move(linkSettings));
   fixedFiles_ = std::make_unique<CFixedFiles>(programFolder_, *this, *this);
   CreateBars();
-  miniWindow_ = std::make_unique<CMiniWindow>(*this, directory_, programFolder_);
+  views_ = std::make_unique<CFrameViews>(
+      *this, directory_, programFolder_,
+      [this]() -> const std::vector<uint8_t>& { return dispatcher_->GetBlockReply(); }, this);
+  connect(views_.get(), &CFrameViews::QuotesShown, this, &CMainFrame::QuotesShown);
+  tray_ = std::make_unique<CFrameTray>(*this, directory_, programFolder_,
+                                       [this](std::vector<uint8_t>& packet) { SendRequest(packet); });
   keyDlg_ = new CKeyDlg(*this, directory_, programFolder_, this);
   prompt_ = new CDialogPrompt(*this, [this](const std::string& address) { return hooks_.openDocument(address); });
   alarms_ = std::make_unique<CFrameAlarms>(*this, programFolder_, directory_, [this] { SubscribeQuotes(); });
   dispatcher_ = std::make_unique<CReplyDispatcher>(programFolder_, directory_, *link_, *this,
                                                    DispatcherParts{fixedFiles_.get(), keyDlg_, statusBars_.get(),
-                                                                   miniWindow_.get(), alarms_.get(), prompt_});
-  BuildCommandTable();
-  CreateTrayIcon();
+                                                                   &tray_->GetMiniWindow(), alarms_.get(), prompt_});
+  commands_ = std::make_unique<CFrameCommands>(
+      *this,
+      [this](unsigned id) {
+        CBaseView* view = GetActiveView();
+        return view && view->OnCommand(id);
+      },
+      [this] {
+        chrome_.BuildMenuBar();
+        menuBar()->update();
+      });
+  commands_->AddRows(CommandTable());
+  commands_->AddRanges(CommandRanges());
 }
 
 void CMainFrame::CreateBars() {
@@ -144,7 +136,7 @@ void CMainFrame::CreateBars() {
 CMainFrame::~CMainFrame() {
   closing_ = true;
   link_->SetClosing();
-  CloseViews();
+  views_->CloseViews();
   tradeBridge_.reset();
   if (blockPartOf_) delete blockPartOf_.data();
   delete upgradeDlg_;
@@ -153,7 +145,7 @@ CMainFrame::~CMainFrame() {
   delete keyDlg_;
   keyDlg_ = nullptr;
   link_.reset();
-  miniWindow_.reset();
+  tray_.reset();
   // The child windows go after this body, in the widget's own destructor:
   // none of their last signals may reach the frame's handlers by then.
   for (QObject* child : children()) QObject::disconnect(child, nullptr, this, nullptr);
@@ -167,21 +159,23 @@ bool CMainFrame::Create() {
   auto* column = new QVBoxLayout(centre);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  mdiArea_ = new QMdiArea(centre);
-  mdiArea_->setViewMode(QMdiArea::SubWindowView);
-  column->addWidget(mdiArea_, 1);
+  auto* area = new QMdiArea(centre);
+  area->setViewMode(QMdiArea::SubWindowView);
+  views_->SetArea(area);
+  column->addWidget(area, 1);
   column->addWidget(indexBar_);
   column->addWidget(infoBar_);
   setCentralWidget(centre);
   if (!infoBar_->Create()) return false;
   infoBar_->InitPanes();
-  CreateMenus();
+  commands_->CreateMenus();
+  BuildWebMenu();
   qApp->installEventFilter(this);
-  connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+  connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
     if (auto* view = window ? qobject_cast<CBaseView*>(window->widget()) : nullptr) view->OnMdiActivate(true);
   });
   setMinimumSize(900, 400);
-  miniWindow_->Create();
+  tray_->GetMiniWindow().Create();
   alarms_->Create();
   showInfoTips_ = platform::GetPrivateProfileInt(kTipsSection, kTipsKey, 1, ConfigIniPath(programFolder_)) != 0;
   AskVipSite();
@@ -194,144 +188,32 @@ void CMainFrame::StartWork() {
   link_->ConnectAtStart();
 }
 
+CBaseView* CMainFrame::OpenView(const ViewRequest& request) { return views_->OpenView(request); }
+
+int CMainFrame::ChooseAnalysisView(int& kind, int&, const StockEntry31& stock) {
+  return views_->ChooseAnalysisView(kind, stock);
+}
+
+CBaseView* CMainFrame::OpenIndexIntraday(int indexKind) { return views_->OpenIndexIntraday(indexKind); }
+
+void CMainFrame::OpenRanking(int tab, int item) { views_->OpenRanking(tab, item); }
+
+void CMainFrame::OpenRankingForKey(std::uint8_t market, std::uint8_t classCode) {
+  views_->OpenRankingForKey(market, classCode);
+}
+
+void CMainFrame::ShowQuoteBoard(int show) { views_->ShowQuoteBoard(show); }
+
+CQuoteBoardView* CMainFrame::GetQuoteBoardView() const { return views_->GetQuoteBoardView(); }
+
+void CMainFrame::ShowUserBlock(int n) { views_->ShowUserBlock(n); }
+
+void CMainFrame::SelectHomeMarket(int key) { views_->SelectHomeMarket(key); }
+
 CQuotationView* CMainFrame::OpenHomeView() {
   ViewRequest request;
   request.kind = CQuotationView::kKind;
   return static_cast<CQuotationView*>(OpenView(request));
-}
-
-CBaseView* CMainFrame::OpenView(const ViewRequest& request) {
-  // One view of each kind: an open one is reused.
-  for (CBaseView* view : views_)
-    if (view->GetPageMain() == request.kind) return ReuseView(*view, request);
-  if (AnalysisModeOf(request.kind) >= 0) m_nAnalysisMode = AnalysisModeOf(request.kind);
-  CBaseView* view = CreateView(request.kind, *this, formulas_);
-  if (!view) return nullptr;
-  if (auto* quotes = qobject_cast<CQuotationView*>(view)) {
-    quotes->SetListDirectory(&directory_);
-    quotes->SetBlockSource([this]() -> const std::vector<uint8_t>& { return dispatcher_->GetBlockReply(); });
-  }
-  QMdiSubWindow* window = mdiArea_->addSubWindow(view);
-  window->setWindowFlags(Qt::FramelessWindowHint);
-  AddView(view);
-  const int pageIndex[2] = {request.kind, request.sub};
-  view->SetPageIndex(pageIndex);
-  view->OnInitialUpdate(&request.stocks, &request.pages);
-  if (auto* quotes = qobject_cast<CQuotationView*>(view)) {
-    homeView_ = quotes;
-    connect(quotes, &CQuotationView::QuotesShown, this, &CMainFrame::QuotesShown);
-    quotes->ReloadStocks();
-  }
-  mdiArea_->setActiveSubWindow(window);
-  view->Refresh();
-  window->showMaximized();
-  return view;
-}
-
-CBaseView* CMainFrame::ReuseView(CBaseView& view, const ViewRequest& request) {
-  // The reused view keeps the sub-kind it was opened with.
-  const int pageIndex[2] = {request.kind, view.GetPageSub()};
-  view.SetPageIndex(pageIndex);
-  view.Activate();
-  view.SetStocks(&request.stocks, &request.pages);
-  view.Refresh();
-  view.setWindowTitle(QString::fromStdString(view.GetTitle()));
-  view.update();
-  if (AnalysisModeOf(request.kind) >= 0) m_nAnalysisMode = AnalysisModeOf(request.kind);
-  return &view;
-}
-
-void CMainFrame::AddView(CBaseView* view) {
-  if (view) views_.push_back(view);
-}
-
-int CMainFrame::ChooseAnalysisView(int& kind, int&, const StockEntry31& stock) {
-  if (!directory_.GetMarket(stock.key.market)) return 0;
-  kind = ChooseAnalysisKind(kind, m_nAnalysisMode, stock.key.market == kFuturesMarket, directory_.IsIndexStock(stock));
-  return 1;
-}
-
-CBaseView* CMainFrame::OpenIndexIntraday(int indexKind) {
-  ViewRequest request;
-  StockEntry31 index;
-  if (!directory_.GetIndexStock(indexKind, index)) return nullptr;
-  request.kind = kRealAnaViewIndex;
-  request.stocks.SetStocks({index});
-  request.pages.AddStock(index);
-  request.pages.SetCurrentStock(index.key);
-  return OpenView(request);
-}
-
-void CMainFrame::OpenRanking(int tab, int item) {
-  ViewRequest request;
-  request.kind = kIntSortView;
-  if (CBaseView* view = OpenView(request)) view->SelectClass(tab, item);
-}
-
-void CMainFrame::OpenRankingForKey(std::uint8_t market, std::uint8_t classCode) {
-  int marketPosition = -1, tablePosition = -1;
-  ViewRequest request;
-  request.kind = kIntSortView;
-  CBaseView* view = OpenView(request);
-  if (view && directory_.FindClassPosition(market, classCode, marketPosition, tablePosition))
-    view->SelectClass(marketPosition, tablePosition);
-}
-
-void CMainFrame::ShowQuoteBoard(int show) {
-  // F6 in a view of one stock shows that stock's quote board: the view's
-  // current stock, else the first of its stocks.
-  StockEntry31 stock{};
-  CBaseView* active = GetActiveView();
-  if (show && active && active != homeView_) {
-    active->GetCurStock(&stock);
-    if (!IsStockSet(&stock) && active->GetStockTable().GetCount() > 0) stock = active->GetStockTable().GetStocks().front();
-  }
-  if (IsStockSet(&stock)) {
-    ShowBoardOf(stock);
-    return;
-  }
-  if (!homeView_) return;
-  homeView_->Activate();
-  const int position = MarketPosition(directory_, kUserBlockMarket);
-  if (position < 0) return;
-  const CIniFile config(ConfigIniPath(programFolder_));
-  int block = 0;
-  if (config.ReadString("Type", kBoardSection, "") == kUserBlockType) {
-    const MarketTable* blocks = directory_.GetMarket(kUserBlockMarket);
-    const StockTable* table = blocks ? blocks->FindStockTableByName(config.ReadString("Block", kBoardSection, "")) : nullptr;
-    for (int t = 0; table && blocks && t < blocks->GetClassCount(); ++t)
-      if (blocks->GetStockTableAt(t) == table) block = t;
-  }
-  if (!homeView_->SelectClass(position, block)) homeView_->SelectClass(0, 0);
-}
-
-void CMainFrame::ShowBoardOf(const StockEntry31& stock) {
-  if (!boardView_) {
-    boardView_ = new CQuoteBoardView(*this, this);
-    QMdiSubWindow* window = mdiArea_->addSubWindow(boardView_);
-    window->setWindowFlags(Qt::FramelessWindowHint);
-    AddView(boardView_);
-    // The board view is not one of the kinds the factory reuses.
-    const int pageIndex[2] = {-1, -1};
-    boardView_->SetPageIndex(pageIndex);
-    window->showMaximized();
-  }
-  boardView_->Activate();
-  boardView_->ShowBoardFor(stock);
-}
-
-CQuoteBoardView* CMainFrame::GetQuoteBoardView() const { return boardView_; }
-
-void CMainFrame::ShowUserBlock(int n) {
-  if (!homeView_ || n < 0) return;
-  homeView_->Activate();
-  const int position = MarketPosition(directory_, kUserBlockMarket);
-  if (position >= 0) homeView_->SelectClass(position, n);
-}
-
-void CMainFrame::SelectHomeMarket(int key) {
-  const int position = MarketPosition(directory_, key);
-  if (homeView_ && position >= 0) homeView_->SelectClass(position, 0);
 }
 
 void CMainFrame::OpenInfoCategory(unsigned id) {
@@ -342,9 +224,10 @@ void CMainFrame::OpenInfoCategory(unsigned id) {
 }
 
 void CMainFrame::OpenWebLink(unsigned id) {
+  const std::vector<std::string>& links = commands_->GetWebLinks();
   const size_t n = id - kWebLinkFirst;
-  if (id < kWebLinkFirst || n >= m_WebLinks.size() || !IsWebAddress(m_WebLinks[n])) return;
-  hooks_.openDocument(m_WebLinks[n]);
+  if (id < kWebLinkFirst || n >= links.size() || !IsWebAddress(links[n])) return;
+  hooks_.openDocument(links[n]);
 }
 
 void CMainFrame::OnWizardResult(int kind, const std::string& text) {
@@ -367,7 +250,7 @@ void CMainFrame::OpenStockFromWizard(int kind) {
 }
 
 void CMainFrame::OpenStock(const StockEntry31& stock, int kind) {
-  if (kind == 0 && GetActiveView() == homeView_ && SelectStockInHomeList(stock)) return;
+  if (kind == 0 && GetActiveView() == Home() && SelectStockInHomeList(stock)) return;
   ViewRequest request;
   if (const StockTable* table = directory_.GetStockTable(stock.key.market, stock.key.classCode))
     for (const StockEntry31& entry : table->GetStocks()) request.pages.AddStock(entry);
@@ -385,7 +268,7 @@ void CMainFrame::OnWizardHotKey(const std::string& text) {
   CBaseView* active = GetActiveView();
   if (!active) return;
   if (text == "0") {
-    if (homeView_) homeView_->Activate();
+    if (Home()) Home()->Activate();
     return;
   }
   if (OpenWizardShortcut(text)) return;
@@ -402,15 +285,15 @@ bool CMainFrame::OpenWizardShortcut(const std::string& text) {
   const uint8_t market = record->bytes[kShortcutMarket];
   const uint8_t classCode = record->bytes[kShortcutClass];
   int tab = -1, item = -1;
-  CTabObjEx* tabs = homeView_ ? homeView_->GetTable().GetTabs() : nullptr;
+  CTabObjEx* tabs = Home() ? Home()->GetTable().GetTabs() : nullptr;
   const bool found = tabs && tabs->FindMarketClass(market, classCode, tab, item);
   switch (record->bytes[kShortcutKind]) {
     case 2: OpenInfoCategory(static_cast<unsigned>(std::atoi(text.c_str()) + kWizardPageBase)); break;
     case 3:
-      if (found) homeView_->ShowClassRow(-1, tab, item, -1);
+      if (found) Home()->ShowClassRow(-1, tab, item, -1);
       break;
     case 4:
-      if (found) homeView_->ShowClassRow(1, tab, item, -1);
+      if (found) Home()->ShowClassRow(1, tab, item, -1);
       break;
     case 5: OpenRankingForKey(market, classCode); break;
     default: break;
@@ -434,8 +317,8 @@ void CMainFrame::keyPressEvent(QKeyEvent* event) {
 
 std::vector<std::string> CMainFrame::GetWizardRankingRows() {
   std::vector<std::string> rows;
-  if (homeView_)
-    homeView_->GetTable().AddRankingKeys(
+  if (Home())
+    Home()->GetTable().AddRankingKeys(
         [&rows](const std::string& code, const std::string& text) { rows.push_back(code + "\t" + text); });
   return rows;
 }
@@ -452,19 +335,9 @@ std::vector<std::string> CMainFrame::GetWizardFormulaRows() {
   return rows;
 }
 
-void CMainFrame::CloseViews() {
-  const std::vector<CBaseView*> views = views_;
-  views_.clear();
-  homeView_ = nullptr;
-  for (CBaseView* view : views) delete view->parentWidget();
-}
+void CMainFrame::GetViewAreaSize(int& width, int& height) { views_->GetAreaSize(width, height); }
 
-void CMainFrame::GetViewAreaSize(int& width, int& height) {
-  width = mdiArea_ ? mdiArea_->viewport()->width() : 0;
-  height = mdiArea_ ? mdiArea_->viewport()->height() : 0;
-}
-
-CBaseView* CMainFrame::GetHomeView() { return homeView_; }
+CBaseView* CMainFrame::GetHomeView() { return views_->GetHomeView(); }
 
 void CMainFrame::SendRequest(std::vector<uint8_t>& body) {
   dispatcher_->SendRequest(body.data(), body.size(), CReplyDispatcher::kFrameSerial, true);
@@ -472,18 +345,9 @@ void CMainFrame::SendRequest(std::vector<uint8_t>& body) {
 
 bool CMainFrame::IsCachedReply() const { return dispatcher_->IsCachedReply(); }
 
-CBaseView* CMainFrame::GetActiveView() {
-  QMdiSubWindow* window = mdiArea_ ? mdiArea_->activeSubWindow() : nullptr;
-  if (auto* view = window ? qobject_cast<CBaseView*>(window->widget()) : nullptr) return view;
-  // Without a window system no sub-window is ever activated; the view on
-  // top is the active one then.
-  return views_.empty() ? nullptr : views_.back();
-}
+CBaseView* CMainFrame::GetActiveView() { return views_->GetActiveView(); }
 
-void CMainFrame::RemoveView(CBaseView* view) {
-  std::erase(views_, view);
-  if (view == homeView_) homeView_ = nullptr;
-}
+void CMainFrame::RemoveView(CBaseView* view) { views_->RemoveView(view); }
 
 void CMainFrame::SetInfoCaption(const std::string& caption) { infoBar_->SetTitleText(caption); }
 
@@ -495,7 +359,7 @@ void CMainFrame::OpenHomePage() {
   StockEntry31 stock;
   const bool home = CConfigIni(programFolder_).GetHomePage(directory_, main, sub, stock);
   if (!board && !home) {
-    if (homeView_) homeView_->Activate();
+    if (Home()) Home()->Activate();
     ShowQuoteBoard(0);
     return;
   }
@@ -511,11 +375,11 @@ void CMainFrame::OpenHomePage() {
 }
 
 bool CMainFrame::SelectStockInHomeList(const StockEntry31& stock) {
-  return homeView_ && homeView_->GetTable().SelectStock(stock.key);
+  return Home() && Home()->GetTable().SelectStock(stock.key);
 }
 
 void CMainFrame::ReloadHomeUserStocks() {
-  if (homeView_) homeView_->GetTable().SelectMarket(kUserBlockKey);
+  if (Home()) Home()->GetTable().SelectMarket(kUserBlockKey);
 }
 
 bool CMainFrame::EditUserStocks(int kind) {
@@ -533,7 +397,7 @@ void CMainFrame::OnMarketsKnown() {
 }
 
 void CMainFrame::OnBlocksChanged() {
-  if (homeView_) homeView_->GetTable().OnMarketInit();
+  if (Home()) Home()->GetTable().OnMarketInit();
 }
 
 void CMainFrame::ShowBlockPartOf(const StockEntry31& stock) {
@@ -550,9 +414,9 @@ CBlockPartOf* CMainFrame::GetBlockPartOf() const { return blockPartOf_.data(); }
 
 void CMainFrame::OnBlockTarget(int tab, int item, int subItem) {
   lastBlockTarget_ = {tab, item, subItem};
-  if (!homeView_) return;
-  homeView_->Activate();
-  homeView_->SelectClass(tab, item);
+  if (!Home()) return;
+  Home()->Activate();
+  Home()->SelectClass(tab, item);
 }
 
 void CMainFrame::OnLinkBody(const uint8_t* body, size_t length) { dispatcher_->OnResponse(body, length, 0); }
@@ -608,51 +472,19 @@ void CMainFrame::ShowDataDown() {
   m_pDataDownDlg->raise();
 }
 
-void CMainFrame::OnViewTimers(uint32_t id) {
-  for (CBaseView* view : views_) view->OnTimer(id);
-}
+void CMainFrame::OnViewTimers(uint32_t id) { views_->OnViewTimers(id); }
 
 void CMainFrame::DeliverToActiveView(const uint8_t* reply, size_t length) {
   if (CBaseView* view = GetActiveView()) view->OnReply(reply, length);
 }
 
-void CMainFrame::CollectActiveViewStocks(StockTable& out) {
-  CBaseView* view = GetActiveView();
-  if (!view) return;
-  // The quote list subscribes to the stocks of its rows on screen.
-  if (view == homeView_) {
-    homeView_->ReloadStocks();
-    homeView_->CollectVisibleStocks(out);
-    return;
-  }
-  // The stock intraday view subscribes to its stock and its overlays.
-  if (auto* intraday = qobject_cast<CRealAnaView*>(view); intraday && view->GetPageMain() == CIntradayView::kKind) {
-    StockTable stocks;
-    intraday->GetStockList(stocks);
-    for (const StockEntry31& stock : stocks.GetStocks()) out.AddStock(stock);
-    return;
-  }
-  for (const StockEntry31& stock : view->GetStockTable().GetStocks()) out.AddStock(stock);
-}
+void CMainFrame::CollectActiveViewStocks(StockTable& out) { views_->CollectActiveViewStocks(out); }
 
 void CMainFrame::RefreshViews() {
-  if (!link_->IsConnected()) return;
-  for (CBaseView* view : views_) {
-    view->ReloadStocks();
-    if (view != homeView_) view->PushStock();
-  }
-  for (CBaseView* view : views_) {
-    if (view != homeView_) view->RequestData(false);
-  }
+  if (link_->IsConnected()) views_->RefreshViews();
 }
 
-void CMainFrame::OnNamesChanged() {
-  for (CBaseView* view : views_) {
-    view->RequestData(true);
-    view->Refresh();
-    view->update();
-  }
-}
+void CMainFrame::OnNamesChanged() { views_->OnNamesChanged(); }
 
 void CMainFrame::StartFinanceTimer(int market) {
   SetTimer(static_cast<uint32_t>(CReplyDispatcher::kFinanceTimerBase + market), kFinanceDelayMs);
@@ -668,12 +500,6 @@ void CMainFrame::OnTimer(uint32_t id) {
   if (id >= CReplyDispatcher::kFinanceTimerBase && id < CReplyDispatcher::kFinanceTimerBase + 10) {
     KillTimer(id);
     dispatcher_->AskFinance(static_cast<int>(id) - CReplyDispatcher::kFinanceTimerBase);
-    return;
-  }
-  if (id == kMiniHideTimer) {
-    if (tray_->geometry().contains(QCursor::pos()) || !miniWindow_->GetSettings().autoHide) return;
-    KillTimer(kMiniHideTimer);
-    miniWindow_->hide();
     return;
   }
   if (id == kTradeKeepAliveTimer) {
@@ -725,135 +551,45 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
                                         ConfigIniPath(programFolder_));
   }
   if (link_->IsConnected()) link_->CloseSession();
-  tray_->hide();
+  tray_->HideIcon();
   QMainWindow::closeEvent(event);
 }
 
 // ---------------------------------------------------------------------------
 // Menus and commands
 
-void CMainFrame::CreateMenus() {
-  for (const MenuItem& item : BuildFrameMenu())
-    if (QMenu* menu = AddMenu(nullptr, item)) menuBar()->addMenu(menu);
-  for (const Accelerator& accelerator : kAccelerators) {
-    auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(accelerator.keys)), this);
-    const unsigned id = accelerator.id;
-    connect(shortcut, &QShortcut::activated, this, [this, id] { OnCommand(id); });
-  }
-  BuildWebMenu();
-}
+void CMainFrame::BuildMarketMenu() { commands_->BuildMarketMenu(directory_); }
 
-QMenu* CMainFrame::AddMenu(QMenu* parent, const MenuItem& item) {
-  const QString text = QString::fromStdString(item.text);
-  if (item.separator) {
-    if (parent) parent->addSeparator();
-    return nullptr;
-  }
-  if (!item.popup) {
-    QAction* action = parent ? parent->addAction(text) : menuBar()->addAction(text);
-    action->setData(item.id);
-    const unsigned id = item.id;
-    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-    return nullptr;
-  }
-  QMenu* menu = parent ? parent->addMenu(text) : new QMenu(text, menuBar());
-  for (const MenuItem& child : item.items) AddMenu(menu, child);
-  // Connecting and disconnecting are offered only when they apply.
-  connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-    for (QAction* action : menu->actions())
-      if (!action->menu() && !action->isSeparator()) action->setEnabled(IsCommandEnabled(action->data().toUInt()));
-  });
-  return menu;
-}
+void CMainFrame::BuildNoticeMenu() { commands_->BuildNoticeMenu(directory_, LoadInfoCategoryFile(programFolder_)); }
 
-QMenu* CMainFrame::FindMenu(const std::string& title) const {
-  for (QAction* action : menuBar()->actions())
-    if (action->menu() && action->text().toStdString() == title) return action->menu();
-  return nullptr;
-}
+void CMainFrame::BuildWebMenu() { commands_->BuildWebMenu(ServerFilePath(programFolder_, "NETMENU.INI")); }
 
-void CMainFrame::ApplyMenu() {
-  chrome_.BuildMenuBar();
-  menuBar()->update();
-}
-
-void CMainFrame::BuildMarketMenu() {
-  if (directory_.GetMarketCount() == 0) return;
-  if (QMenu* old = FindMenu(kQuoteMenuTitle)) {
-    menuBar()->removeAction(old->menuAction());
-    old->deleteLater();
-  }
-  QMenu* quotes = AddMenu(nullptr, shell::BuildMarketMenu(directory_));
-  const QList<QAction*> actions = menuBar()->actions();
-  QAction* before = actions.size() > kQuoteMenuPosition ? actions[kQuoteMenuPosition] : nullptr;
-  menuBar()->insertMenu(before, quotes);
-  ApplyMenu();
-}
-
-void CMainFrame::BuildNoticeMenu() {
-  QAction* before = nullptr;
-  if (QMenu* old = FindMenu(kNoticeMenuTitle)) {
-    const QList<QAction*> actions = menuBar()->actions();
-    const qsizetype at = actions.indexOf(old->menuAction());
-    before = at + 1 < actions.size() ? actions[at + 1] : nullptr;
-    menuBar()->removeAction(old->menuAction());
-    old->deleteLater();
-  }
-  QMenu* notices = AddMenu(nullptr, shell::BuildNoticeMenu(directory_, LoadInfoCategoryFile(programFolder_)));
-  menuBar()->insertMenu(before ? before : (menuBar()->actions().isEmpty() ? nullptr : menuBar()->actions().front()),
-                        notices);
-  ApplyMenu();
-}
-
-void CMainFrame::BuildWebMenu() {
-  QMenu* notices = FindMenu(kNoticeMenuTitle);
-  if (!notices) return;
-  // The popups after "公告" that the last build added go first.
-  QList<QAction*> actions = menuBar()->actions();
-  qsizetype at = actions.indexOf(notices->menuAction()) + 1;
-  for (int removed = 0; removed < m_nNetMenus && at < actions.size(); ++at) {
-    QMenu* menu = actions[at]->menu();
-    if (!menu || menu->title().toStdString() == kQuoteMenuTitle) continue;
-    menuBar()->removeAction(actions[at]);
-    menu->deleteLater();
-    ++removed;
-  }
-  m_WebLinks.clear();
-  m_nNetMenus = 0;
-  actions = menuBar()->actions();
-  const qsizetype next = actions.indexOf(notices->menuAction()) + 1;
-  QAction* before = next < actions.size() ? actions[next] : nullptr;
-  for (const MenuItem& popup : BuildWebMenus(ServerFilePath(programFolder_, "NETMENU.INI"), m_WebLinks)) {
-    menuBar()->insertMenu(before, AddMenu(nullptr, popup));
-    ++m_nNetMenus;
-  }
-  ApplyMenu();
-}
-
-void CMainFrame::BuildCommandTable() {
-  commands_ = {
-      {32803, [this] { link_->OnConnect(); }},
-      {32804, [this] { link_->CloseSession(); }},
-      {32812, [this] { infoBar_->OnStatusBarOptions(); }},
-      {32813,
+std::vector<CommandRow> CMainFrame::CommandTable() {
+  return {
+      // Connecting and disconnecting are offered only when they apply.
+      {ID_CONNECT, [this] { link_->OnConnect(); },
+       [this] { return !link_->HasCurrentSession() || !link_->IsConnected(); }},
+      {ID_DISCONNECT, [this] { link_->CloseSession(); }, [this] { return link_->IsConnected(); }},
+      {ID_STATUS_BAR_OPTIONS, [this] { infoBar_->OnStatusBarOptions(); }},
+      {ID_MONITOR_BAR_OPTIONS,
        [this] {
          if (!indexBar_->OnMonitorBarOptions()) return;
          statusBars_->LoadBarLists(directory_);
          SubscribeQuotes();
        }},
-      {32814, [this] { OnCommOptions(); }},
-      {32817, [this] { ToggleFullScreen(); }},
-      {32818,
+      {ID_COMM_OPTIONS, [this] { OnCommOptions(); }},
+      {ID_FULL_SCREEN, [this] { ToggleFullScreen(); }},
+      {ID_ESCAPE_VIEW,
        [this] {
          if (CBaseView* view = GetActiveView())
            QMetaObject::invokeMethod(view, [view] { view->HandleKeyDown(VK_ESCAPE, 0); }, Qt::QueuedConnection);
        }},
-      {32819, [this] { OnTrade(); }},
-      {32822, [this] { OnStyle(); }},
-      {32872, [this] { OpenInfoCategory(32872); }},
-      {32904, [this] { hooks_.openDocument(programFolder_ + "/Quillhelp.chm"); }},
-      {32910, [this] { OpenConfiguredPage("FeedbackMail", "mailto:"); }},
-      {32912,
+      {ID_TRADE, [this] { OnTrade(); }},
+      {ID_STYLE, [this] { OnStyle(); }},
+      {ID_URGENT_NOTICE, [this] { OpenInfoCategory(ID_URGENT_NOTICE); }},
+      {ID_HELP, [this] { hooks_.openDocument(programFolder_ + "/Quillhelp.chm"); }},
+      {ID_FEEDBACK, [this] { OpenConfiguredPage("FeedbackMail", "mailto:"); }},
+      {ID_INTRODUCTION,
        [this] {
          const std::string path = platform::ResolvePath(programFolder_ + "/Tollbrook.TXT");
          if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
@@ -861,76 +597,42 @@ void CMainFrame::BuildCommandTable() {
            hooks_.openDocument(path);
          }
        }},
-      {32913, [this] { ShowDataDown(); }},
-      {32914, [this] { ShowPlaceholderDialog(32914, "公式管理"); }},
-      {32915, [this] { ShowPlaceholderDialog(32915, "条件选股"); }},
-      {32916, [this] { ShowPlaceholderDialog(32916, "基本面选股"); }},
-      {32917, [this] { ShowPlaceholderDialog(32917, "智能买卖系统参数优化"); }},
-      {32921, [this] { OpenConfiguredPage("ForumPage", ""); }},
-      {32929, [this] { OpenHomePage(); }},
-      {32941, [this] { alarms_->OpenSettings(hooks_); }},
-      {32946,
+      {ID_DATA_DOWNLOAD, [this] { ShowDataDown(); }},
+      {ID_FORMULA_MANAGER, [this] { ShowPlaceholderDialog(ID_FORMULA_MANAGER, "公式管理"); }},
+      {ID_CONDITION_SELECT, [this] { ShowPlaceholderDialog(ID_CONDITION_SELECT, "条件选股"); }},
+      {ID_BASIC_SELECT, [this] { ShowPlaceholderDialog(ID_BASIC_SELECT, "基本面选股"); }},
+      {ID_TRADE_SYSTEM_OPTIMIZE, [this] { ShowPlaceholderDialog(ID_TRADE_SYSTEM_OPTIMIZE, "智能买卖系统参数优化"); }},
+      {ID_FORUM, [this] { OpenConfiguredPage("ForumPage", ""); }},
+      {ID_HOME_PAGE, [this] { OpenHomePage(); }},
+      {ID_ALARM_SETTINGS, [this] { alarms_->OpenSettings(hooks_); }},
+      {ID_DOWNLOAD_SETUP,
        [this] {
          if (platform::MessageBox("是否关闭行情软件，并下载最新版本？", "提示", platform::MB_OKCANCEL) != platform::IDOK) return;
          OpenConfiguredPage("SetupAddress", "");
          QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
        }},
-      {32951, [this] { ToggleMiniSetting("SHOWCODE"); }},
-      {32952, [this] { ToggleMiniSetting("SHOWSHINDEX"); }},
-      {32953, [this] { ToggleMiniSetting("SHOWSZINDEX"); }},
-      {32955, [this] { ToggleMiniSetting("AUTOHIDE"); }},
-      {32958, [this] { RestoreDefaults(); }},
-      {57664, [this] { OnAppAbout(); }},
-      {57665, [this] { QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection); }},
+      {ID_MINI_SHOW_CODE, [this] { tray_->ToggleSetting("SHOWCODE"); }},
+      {ID_MINI_SHOW_SH_INDEX, [this] { tray_->ToggleSetting("SHOWSHINDEX"); }},
+      {ID_MINI_SHOW_SZ_INDEX, [this] { tray_->ToggleSetting("SHOWSZINDEX"); }},
+      {ID_MINI_AUTO_HIDE, [this] { tray_->ToggleSetting("AUTOHIDE"); }},
+      {ID_RESTORE_DEFAULTS, [this] { RestoreDefaults(); }},
+      {ID_APP_ABOUT, [this] { OnAppAbout(); }},
+      {ID_APP_EXIT, [this] { QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection); }},
   };
 }
 
-std::vector<unsigned> CMainFrame::GetFrameCommands() const {
-  std::vector<unsigned> ids;
-  for (const auto& [id, handler] : commands_) ids.push_back(id);
-  return ids;
+std::vector<CommandRange> CMainFrame::CommandRanges() {
+  return {
+      {kWebLinkFirst, kWebLinkLast, [this](unsigned id) { OpenWebLink(id); }},
+      {kNoticeFirst, kNoticeLast, [this](unsigned id) { OpenInfoCategory(id); }},
+      {kMarketClassFirst, kMarketClassLast,
+       [this](unsigned id) { views_->SelectMarketClass(static_cast<int>(id - kMarketClassFirst)); }},
+      {kQuoteSiteFirst, kQuoteSiteLast,
+       [this](unsigned id) { link_->OnSelectSite(static_cast<int>(id - kQuoteSiteFirst)); }},
+  };
 }
 
-bool CMainFrame::IsCommandEnabled(unsigned id) const {
-  if (id == 32803) return !link_->HasCurrentSession() || !link_->IsConnected();
-  if (id == 32804) return link_->IsConnected();
-  return true;
-}
-
-bool CMainFrame::OnCommand(unsigned id) {
-  if (const auto command = commands_.find(id); command != commands_.end()) {
-    if (IsCommandEnabled(id)) command->second();
-    return true;
-  }
-  if (id >= kWebLinkFirst && id <= kWebLinkLast) {
-    OpenWebLink(id);
-    return true;
-  }
-  if (id >= kNoticeFirst && id <= kNoticeLast) {
-    OpenInfoCategory(id);
-    return true;
-  }
-  if (id >= kMarketClassFirst && id <= kMarketClassLast) {
-    // The class of the command: the classes of all markets counted in order.
-    int n = static_cast<int>(id - kMarketClassFirst);
-    for (int m = 0; homeView_ && m < directory_.GetMarketCount(); ++m) {
-      const int classes = directory_.GetMarketAt(m)->GetClassCount();
-      if (n < classes) {
-        homeView_->Activate();
-        homeView_->SelectClass(m, n);
-        return true;
-      }
-      n -= classes;
-    }
-    return true;
-  }
-  if (id >= kQuoteSiteFirst && id <= kQuoteSiteLast) {
-    link_->OnSelectSite(static_cast<int>(id - kQuoteSiteFirst));
-    return true;
-  }
-  CBaseView* view = GetActiveView();
-  return view && view->OnCommand(id);
-}
+bool CMainFrame::OnCommand(unsigned id) { return commands_->OnCommand(id); }
 
 void CMainFrame::OnCommOptions() {
   CCommOptionDlg dialog(link_->IsVip(), hooks_.runDialog, [this](int site) { link_->AddSiteSession(site); }, this);
@@ -988,69 +690,13 @@ void CMainFrame::OpenConfiguredPage(const char* key, const std::string& prefix) 
                       QUrl::toPercentEncoding("意见反馈及错误报告").toStdString());
 }
 
-void CMainFrame::ToggleMiniSetting(const char* key) {
-  const int on = miniWindow_->ToggleSetting(key);
-  if (std::strcmp(key, "AUTOHIDE") != 0) return;
-  if (on) {
-    SetTimer(kMiniHideTimer, kMiniHideMs);
-  } else {
-    miniWindow_->show();
-    miniWindow_->raise();
-  }
-}
-
-void CMainFrame::CreateTrayIcon() {
-  tray_ = new QSystemTrayIcon(this);
-  tray_->setIcon(windowIcon().isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon) : windowIcon());
-  tray_->setToolTip(QString::fromUtf8(kProductTitle));
-  auto* menu = new QMenu(this);
-  struct TrayItem {
-    unsigned id;
-    const char* text;
-    const char* key;
-  };
-  static constexpr TrayItem kItems[] = {{32951, "显示 股票代码", "SHOWCODE"},
-                                        {32952, "显示 上证指数", "SHOWSHINDEX"},
-                                        {32953, "显示 深证成指", "SHOWSZINDEX"},
-                                        {32955, "自动隐藏", "AUTOHIDE"}};
-  for (const TrayItem& item : kItems) {
-    if (item.id == 32955) menu->addSeparator();
-    QAction* action = menu->addAction(QString::fromUtf8(item.text));
-    action->setCheckable(true);
-    const unsigned id = item.id;
-    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-    // The check marks follow the settings each time the menu opens.
-    connect(menu, &QMenu::aboutToShow, action, [this, action, key = item.key] {
-      const int* value = miniWindow_->GetSettings().Switch(key);
-      action->setChecked(value && *value != 0);
-    });
-  }
-  tray_->setContextMenu(menu);
-  connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::DoubleClick) RestoreFromMini();
-  });
-}
-
-void CMainFrame::ShowMiniWindow(const StockList& pages, const StockEntry31& stock) {
-  hide();
-  tray_->show();
-  miniWindow_->ShowFor(pages, stock);
-}
-
-void CMainFrame::SendMiniRequest(std::vector<uint8_t>& packet) { SendRequest(packet); }
-
-void CMainFrame::RestoreFromMini() {
-  KillTimer(kMiniHideTimer);
-  tray_->hide();
-  show();
-  raise();
-  activateWindow();
-  miniWindow_->hide();
-}
-
 void CMainFrame::ToggleFullScreen() {
   fullScreen_.Toggle(*this);
   m_bFullScreen = fullScreen_.IsActive() ? 1 : 0;
+}
+
+void CMainFrame::ShowMiniWindow(const StockList& pages, const StockEntry31& stock) {
+  tray_->ShowMiniWindow(pages, stock);
 }
 
 void CMainFrame::OnTrade() { tradeBridge_->OnTrade(); }
@@ -1144,7 +790,7 @@ void CMainFrame::ReloadStatusBars() {
 
 void CMainFrame::OnStyle() {
   // One chooser, made on the first command and shown again while open.
-  if (!m_pStyleDlg) m_pStyleDlg = new CStyleDlg(homeView_, this);
+  if (!m_pStyleDlg) m_pStyleDlg = new CStyleDlg(Home(), this);
   m_pStyleDlg->show();
   m_pStyleDlg->raise();
 }

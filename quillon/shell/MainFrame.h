@@ -24,9 +24,12 @@
 #include "quillon/shell/FrameAlarms.h"
 #include "quillon/shell/FrameMenus.h"
 #include "quillon/shell/DataDownload.h"
+#include "quillon/shell/FrameCommands.h"
 #include "quillon/shell/FrameParts.h"
+#include "quillon/shell/FrameTray.h"
+#include "quillon/shell/FrameViews.h"
 #include "quillon/shell/KeyDlg.h"
-#include "quillon/shell/MiniWindow.h"
+#include "quillon/shell/ProgramVersion.h"
 #include "quillon/shell/QmvUI.h"
 #include "quillon/shell/QuoteLink.h"
 #include "quillon/shell/ReplyDispatcher.h"
@@ -55,8 +58,6 @@ class CInfoStatusBar;
 class CInfomationDlg;
 class CStatusBars;
 
-inline constexpr char kProductTitle[] = "岚曜行情";
-
 class CMainFrame : public QMainWindow,
                    public platform::MessageWindow,
                    public MainFrameServices,
@@ -67,7 +68,6 @@ class CMainFrame : public QMainWindow,
                    public StatusBarOwner,
                    public tradegw::CTradeBridgeOwner,
                    public CQuickTradeHost,
-                   public CMiniWindowOwner,
                    public CKeyDlgOwner,
                    public DataDownloadOwner {
   Q_OBJECT
@@ -77,10 +77,6 @@ class CMainFrame : public QMainWindow,
   static constexpr uint32_t kTradeKeepAliveTimer = 10011;
   static constexpr int kFixedFileTicks = 10;
   static constexpr int kFinanceDelayMs = 10000;
-  // With auto-hide switched on, the mini window hides once the cursor is
-  // off the tray icon.
-  static constexpr uint32_t kMiniHideTimer = 20003;
-  static constexpr int kMiniHideMs = 100;
   // The fixed files timer 1 asks for, one each time its counter reaches 10.
   static constexpr const char* kTimedFiles[] = {"SPROFIT2.BIN", "NETMENU.INI", "HANGYE.INI", "BLOCKS.INI"};
 
@@ -100,7 +96,10 @@ class CMainFrame : public QMainWindow,
   CQuotationView* OpenHomeView();
   // The formula engine the technical views run their indicators on (the
   // application's); without one those views open as placeholders.
-  void SetFormulaEngine(CFormuEngine* engine) { formulas_ = engine; }
+  void SetFormulaEngine(CFormuEngine* engine) {
+    formulas_ = engine;
+    views_->SetFormulaEngine(engine);
+  }
 
   CQuoteLink& GetLink() { return *link_; }
   CReplyDispatcher& GetDispatcher() { return *dispatcher_; }
@@ -116,7 +115,7 @@ class CMainFrame : public QMainWindow,
   const MarketDirectory& GetDirectory() override { return directory_; }
   std::string GetProgramFolder() override { return programFolder_; }
   void GetViewAreaSize(int& width, int& height) override;
-  std::vector<CBaseView*> GetViews() override { return views_; }
+  std::vector<CBaseView*> GetViews() override { return views_->GetViews(); }
   CBaseView* GetHomeView() override;
   CBaseView* GetActiveView() override;
   void RemoveView(CBaseView* view) override;
@@ -155,11 +154,10 @@ class CMainFrame : public QMainWindow,
   std::vector<std::string> GetWizardFormulaRows() override;
   CKeyDlg& GetKeyDlg() { return *keyDlg_; }
 
-  // CMiniWindowOwner.
-  void SendMiniRequest(std::vector<uint8_t>& packet) override;
-  void RestoreFromMini() override;
-  CMiniWindow& GetMiniWindow() { return *miniWindow_; }
-  QSystemTrayIcon* GetTrayIcon() const { return tray_; }
+  // The tray icon and the mini window.
+  void RestoreFromMini() { tray_->RestoreFromMini(); }
+  CMiniWindow& GetMiniWindow() { return tray_->GetMiniWindow(); }
+  QSystemTrayIcon* GetTrayIcon() const { return tray_->GetTrayIcon(); }
 
   // The trading client's bridge; the keyboard wizard's fast-trade codes.
   tradegw::CTradeBridge& GetTradeBridge() { return *tradeBridge_; }
@@ -184,9 +182,9 @@ class CMainFrame : public QMainWindow,
 
   // Views: the list the frame keeps, and the analysis type used last
   // (0 intraday, 1 technical).
-  void AddView(CBaseView* view);
-  int GetAnalysisMode() const { return m_nAnalysisMode; }
-  void SetAnalysisMode(int mode) { m_nAnalysisMode = mode; }
+  void AddView(CBaseView* view) { views_->AddView(view); }
+  int GetAnalysisMode() const { return views_->GetAnalysisMode(); }
+  void SetAnalysisMode(int mode) { views_->SetAnalysisMode(mode); }
   void ShowUserBlock(int n);
   void OnWizardHotKey(const std::string& text);
   // The information browser on a notice category (id - 2323), and the web
@@ -198,15 +196,15 @@ class CMainFrame : public QMainWindow,
   // when neither the frame nor the active view has the command.
   bool OnCommand(unsigned id);
   // Whether a command of the frame can be chosen now.
-  bool IsCommandEnabled(unsigned id) const;
+  bool IsCommandEnabled(unsigned id) const { return commands_->IsEnabled(id); }
   // The commands the frame itself carries, in id order.
-  std::vector<unsigned> GetFrameCommands() const;
+  std::vector<unsigned> GetFrameCommands() const { return commands_->GetIds(); }
   // Menus built from data; each needs the frame's menu bar.
   void BuildMarketMenu();
   void BuildNoticeMenu();
-  QMenu* FindMenu(const std::string& title) const;
-  const std::vector<std::string>& GetWebLinks() const { return m_WebLinks; }
-  int GetNetMenuCount() const { return m_nNetMenus; }
+  QMenu* FindMenu(const std::string& title) const { return commands_->FindMenu(title); }
+  const std::vector<std::string>& GetWebLinks() const { return commands_->GetWebLinks(); }
+  int GetNetMenuCount() const { return commands_->GetNetMenuCount(); }
   bool IsFullScreen() const { return m_bFullScreen != 0; }
   bool IsRestoringDefaults() const { return restoringDefaults_; }
 
@@ -292,21 +290,19 @@ class CMainFrame : public QMainWindow,
   void changeEvent(QEvent* event) override;
 
  private:
+  CQuotationView* Home() const { return views_->GetHomeView(); }
   void OnTimer1();
   void OnBlockTarget(int tab, int item, int subItem);
-  void CloseViews();
-  CBaseView* ReuseView(CBaseView& view, const ViewRequest& request);
   void CreateBars();
-  void CreateMenus();
-  void BuildCommandTable();
-  void ApplyMenu();
-  QMenu* AddMenu(QMenu* parent, const MenuItem& item);
+  // The frame's own commands, one row each, and the ranges of the menus
+  // built from data.
+  std::vector<CommandRow> CommandTable();
+  std::vector<CommandRange> CommandRanges();
   void OpenStockFromWizard(int kind);
   // A server shortcut of the wizard's: true when the text is one.
   bool OpenWizardShortcut(const std::string& text);
   void OpenStock(const StockEntry31& stock, int kind);
   // The quote board of the stock, in its own view.
-  void ShowBoardOf(const StockEntry31& stock);
   QDialog* ShowPlaceholderDialog(unsigned id, const char* title);
   // Command 32913: the batch download, made once and shown.
   void ShowDataDown();
@@ -316,8 +312,6 @@ class CMainFrame : public QMainWindow,
   // Command 32822: the scheme chooser over the quote list.
   void OnStyle();
   void RestoreDefaults();
-  void ToggleMiniSetting(const char* key);
-  void CreateTrayIcon();
   void OpenConfiguredPage(const char* key, const std::string& prefix);
 
   std::string programFolder_;
@@ -328,8 +322,7 @@ class CMainFrame : public QMainWindow,
   CInfomationDlg* upgradeDlg_ = nullptr;  // the frame's child, deleted before the parts it reads
   CKeyDlg* keyDlg_ = nullptr;  // the frame's child, deleted before the parts it reads
   std::unique_ptr<CStatusBars> statusBars_;
-  std::unique_ptr<CMiniWindow> miniWindow_;
-  QSystemTrayIcon* tray_ = nullptr;  // owned by the frame as its child
+  std::unique_ptr<CFrameTray> tray_;
   std::unique_ptr<CFrameAlarms> alarms_;
   CDialogPrompt* prompt_ = nullptr;  // owned by the frame as its child
   std::unique_ptr<tradegw::CTradeBridge> tradeBridge_;
@@ -337,26 +330,19 @@ class CMainFrame : public QMainWindow,
   UI::CQmvUI chrome_;
   std::unique_ptr<CQuoteLink> link_;
   std::unique_ptr<CReplyDispatcher> dispatcher_;
-  QMdiArea* mdiArea_ = nullptr;        // owned by the window's centre
+  std::unique_ptr<CFrameViews> views_;
+  std::unique_ptr<CFrameCommands> commands_;
   CInfoStatusBar* infoBar_ = nullptr;  // owned by the window's centre
   CIndexStatusBar* indexBar_ = nullptr;  // owned by the window's centre
-  std::vector<CBaseView*> views_;      // owned by their sub-windows
-  CQuotationView* homeView_ = nullptr;      // one of views_
-  int m_nAnalysisMode = 0;
   int m_bFullScreen = 0;
   CFullScreen fullScreen_;
   DesktopHooks hooks_;
-  // Commands: the frame's own, and the ranges of the menus built from data.
-  std::map<unsigned, std::function<void()>> commands_;
-  std::vector<std::string> m_WebLinks;
-  int m_nNetMenus = 0;
   std::map<unsigned, QPointer<QDialog>> placeholders_;
   QPointer<CStyleDlg> m_pStyleDlg;
   QPointer<CDataDownDlg> m_pDataDownDlg;
   std::string noticeCaption_;
   bool restoringDefaults_ = false;
   QPointer<CBlockPartOf> blockPartOf_;
-  QPointer<CQuoteBoardView> boardView_;
   std::vector<int> lastBlockTarget_;
   std::string connectionText_;
   int timerTicks_ = 0;

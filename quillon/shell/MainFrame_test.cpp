@@ -465,14 +465,14 @@ TEST_F(QuillonTest, PriceDistributionViewShowsTheDaysTrades) {
   ASSERT_TRUE(Start());
   ASSERT_TRUE(WaitForQuotes());
   const StockEntry31 stock = Home()->GetStockTable().GetStocks().front();
-  auto* view = dynamic_cast<CPDetailView*>(frame->OpenView(StockRequest(shell::kPDetailView, -1, stock)));
+  auto* view = dynamic_cast<CPDetailView*>(frame->OpenView(StockRequest(kPDetailView, -1, stock)));
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(platform::WaitUntil([&] { return view->GetTable()->GetRowCount() > 0; }, kWaitMs));
   std::vector<std::string> row;
   view->GetTable()->GetRowText(0, row);
   ASSERT_EQ(row.size(), 2u);
   EXPECT_NE(row[0].find('.'), std::string::npos) << row[0];
-  EXPECT_NE(dynamic_cast<CKLinePDetailView*>(frame->OpenView(StockRequest(shell::kKLinePDetailView, -1, stock))),
+  EXPECT_NE(dynamic_cast<CKLinePDetailView*>(frame->OpenView(StockRequest(kKLinePDetailView, -1, stock))),
             nullptr);
 }
 
@@ -481,7 +481,7 @@ TEST_F(QuillonTest, OpensAndReusesEveryViewKind) {
   ASSERT_TRUE(Start());
   ASSERT_TRUE(WaitForQuotes());
   const StockEntry31 stock = Home()->GetStockTable().GetStocks().front();
-  for (int kind = -1; kind <= shell::kViewKindCount; ++kind) {
+  for (int kind = -1; kind <= kViewKindCount; ++kind) {
     CBaseView* view = frame->OpenView(StockRequest(kind, 3, stock));
     if (shell::ViewClassName(kind).empty()) {
       EXPECT_EQ(view, nullptr) << kind;
@@ -490,7 +490,7 @@ TEST_F(QuillonTest, OpensAndReusesEveryViewKind) {
     ASSERT_NE(view, nullptr) << kind;
     EXPECT_EQ(view->GetPageMain(), kind);
     EXPECT_EQ(frame->OpenView(StockRequest(kind, 7, stock)), view) << "kind " << kind << " is reused";
-    EXPECT_EQ(view->GetPageSub(), kind == shell::kQuotationView ? -1 : 3) << "a reused view keeps its sub-kind";
+    EXPECT_EQ(view->GetPageSub(), kind == kQuotationView ? -1 : 3) << "a reused view keeps its sub-kind";
     if (auto* placeholder = qobject_cast<shell::CPlaceholderView*>(view)) {
       EXPECT_EQ(placeholder->GetClassName(), shell::ViewClassName(kind));
     }
@@ -504,20 +504,20 @@ TEST_F(QuillonTest, OpensAndReusesEveryViewKind) {
   EXPECT_EQ(frame->GetViews().size(), 17u);
   // The stocks of a reused view are the new request's.
   const StockEntry31 other = Home()->GetStockTable().GetStocks()[1];
-  CBaseView* intraday = frame->OpenView(StockRequest(shell::kRealAnaViewStock, -1, other));
+  CBaseView* intraday = frame->OpenView(StockRequest(kRealAnaViewStock, -1, other));
   EXPECT_EQ(intraday->GetStockTable().GetStocks().front().key.code[5], other.key.code[5]);
   // F5 in the intraday view: the technical view of the stock.
-  int kind = shell::kRealAnaViewStock, sub = -1;
+  int kind = kRealAnaViewStock, sub = -1;
   ASSERT_EQ(frame->ChooseAnalysisView(kind, sub, other), 1);
   const bool isIndex = frame->GetMarketDirectory().IsIndexStock(other);
-  EXPECT_EQ(kind, isIndex ? shell::kTechAnaViewIndex : shell::kTechAnaViewStock);
+  EXPECT_EQ(kind, isIndex ? kTechAnaViewIndex : kTechAnaViewStock);
   StockEntry31 unknown = other;
   unknown.key.market = 77;
   EXPECT_EQ(frame->ChooseAnalysisView(kind, sub, unknown), 0);
   // The index intraday view of F3.
   CBaseView* index = frame->OpenIndexIntraday(3);
   ASSERT_NE(index, nullptr);
-  EXPECT_EQ(index->GetPageMain(), shell::kRealAnaViewIndex);
+  EXPECT_EQ(index->GetPageMain(), kRealAnaViewIndex);
 }
 
 TEST_F(QuillonTest, RunsTheCommandTable) {
@@ -560,7 +560,7 @@ TEST_F(QuillonTest, RunsTheCommandTable) {
   // 32872 opened the information browser on category 32872 - 2323; a
   // notice command reuses it, and it keeps that category.
   frame->OnCommand(shell::kNoticeFirst + 4);
-  EXPECT_EQ(frame->GetActiveView()->GetPageMain(), shell::kInfoBrowseView);
+  EXPECT_EQ(frame->GetActiveView()->GetPageMain(), kInfoBrowseView);
   EXPECT_EQ(frame->GetActiveView()->GetPageSub(), 30549);
   // The market range selects the class in the quote list.
   frame->OnCommand(shell::kMarketClassFirst + 1);
@@ -843,7 +843,7 @@ TEST_F(QuillonTest, TradeCommandStartsTheTradingClientThroughTheBridge) {
   // the analysis used last; a market the client does not know finds
   // nothing.
   ViewRequest ranking;
-  ranking.kind = shell::kIntSortView;
+  ranking.kind = kIntSortView;
   ASSERT_NE(frame->OpenView(ranking), nullptr);
   const StockEntry31 stock = frame->GetMarketDirectory().GetMarketAt(0)->GetStockTableAt(0)->GetStocks().front();
   const auto showStock = [&](char market) {
@@ -875,7 +875,7 @@ TEST_F(QuillonTest, F6ShowsTheQuoteBoardWhosePriceCellsOpenTheQuickDialogs) {
         break;
       }
   ASSERT_TRUE(IsStockSet(&stock));
-  CBaseView* intraday = frame->OpenView(StockRequest(shell::kRealAnaViewStock, -1, stock));
+  CBaseView* intraday = frame->OpenView(StockRequest(kRealAnaViewStock, -1, stock));
   ASSERT_NE(intraday, nullptr);
 
   QKeyEvent f6(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
@@ -1016,7 +1016,7 @@ TEST_F(QuillonTest, TheIntradayViewsOverlaysJoinTheSubscription) {
   const StockEntry31 stock = shares[0], other = shares[1];
   ASSERT_TRUE(OverlayFile(platform::ProgramFolder())
                   .Write(stock.key.code, {{other.key.market, std::string(other.key.code, 6)}}));
-  CBaseView* intraday = frame->OpenView(StockRequest(shell::kRealAnaViewStock, -1, stock));
+  CBaseView* intraday = frame->OpenView(StockRequest(kRealAnaViewStock, -1, stock));
   ASSERT_NE(intraday, nullptr);
   intraday->Refresh();
   const std::vector<StockEntry31>& subscribed = frame->GetDispatcher().GetSubscribedStocks().GetStocks();
@@ -1141,9 +1141,9 @@ TEST_F(QuillonTest, KeyboardWizardSortsByARankingAndOpensTheServersShortcuts) {
   EXPECT_EQ(Home()->GetStockTable().GetStocks().front().key.market, 1);
   EXPECT_EQ(Home()->GetStockTable().GetStocks().front().key.classCode, 1);
   frame->OnWizardResult(shell::kWizardHotKey, "65");
-  EXPECT_EQ(frame->GetActiveView()->GetPageMain(), shell::kIntSortView);
+  EXPECT_EQ(frame->GetActiveView()->GetPageMain(), kIntSortView);
   frame->OnWizardResult(shell::kWizardHotKey, "77");
-  EXPECT_EQ(frame->GetActiveView()->GetPageMain(), shell::kInfoBrowseView);
+  EXPECT_EQ(frame->GetActiveView()->GetPageMain(), kInfoBrowseView);
   EXPECT_EQ(frame->GetActiveView()->GetPageSub(), 6);
 }
 

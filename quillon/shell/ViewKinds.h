@@ -1,38 +1,16 @@
-// The kinds of view the main frame opens, with the class that serves each,
-// and the choice between the intraday and the technical analysis of a
-// stock. Kinds 6, 14, 15 are intraday analysis (stock, index, futures),
-// 9, 16, 17 technical analysis; kind 1 and kinds past 17 make no view.
+// The class that serves each kind of view the main frame opens, and the
+// choice between the intraday and the technical analysis of a stock.
 #pragma once
 
 #include <string>
+
+#include "quillon/objects/FrameIds.h"
 
 class CBaseView;
 class CFormuEngine;
 class MainFrameServices;
 
 namespace shell {
-
-enum ViewKind {
-  kF10View = 0,
-  kNoView = 1,
-  kIntSortView = 2,
-  kMulListView = 3,
-  kPDetailView = 4,
-  kQuotationView = 5,
-  kRealAnaViewStock = 6,
-  kRePortView = 7,
-  kTDetailView = 8,
-  kTechAnaViewStock = 9,
-  kKLinePDetailView = 10,
-  kKLineTDetailView = 11,
-  kIndexDetailView = 12,
-  kInfoBrowseView = 13,
-  kRealAnaViewIndex = 14,
-  kRealAnaViewFutures = 15,
-  kTechAnaViewIndex = 16,
-  kTechAnaViewFutures = 17,
-  kViewKindCount = 18,
-};
 
 // Analysis modes: which analysis a stock opens in.
 inline constexpr int kIntradayMode = 0;

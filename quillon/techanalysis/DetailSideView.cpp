@@ -8,13 +8,6 @@
 
 #include <QKeyEvent>
 
-namespace {
-
-constexpr int kPriceDetailKind = 4;
-constexpr int kKLinePriceDetailKind = 10;
-
-}  // namespace
-
 CDetailSideView::CDetailSideView(MainFrameServices& frame, QWidget* parent) : CBaseView(frame, parent) {}
 
 CDetailSideView::~CDetailSideView() {
@@ -86,7 +79,7 @@ std::unique_ptr<CDetailTable> CTDetailView::MakeTable(const StockEntry31& stock)
 
 bool CTDetailView::KeyTarget(unsigned key, int& kind, int& sub) const {
   if (key != VK_F2) return false;
-  kind = kPriceDetailKind;
+  kind = kPDetailView;
   sub = -1;
   return true;
 }
@@ -98,7 +91,7 @@ std::unique_ptr<CDetailTable> CIndexDetailView::MakeTable(const StockEntry31& st
 
 bool CIndexDetailView::KeyTarget(unsigned key, int& kind, int& sub) const {
   if (key != VK_F1 && key != VK_F2) return false;
-  kind = kPriceDetailKind;
+  kind = kPDetailView;
   sub = key == VK_F1 ? 0 : 1;
   return true;
 }
@@ -110,7 +103,7 @@ std::unique_ptr<CDetailTable> CKLineTDetailView::MakeTable(const StockEntry31& s
 
 bool CKLineTDetailView::KeyTarget(unsigned key, int& kind, int& sub) const {
   if (key != VK_F2) return false;
-  kind = kKLinePriceDetailKind;
+  kind = kKLinePDetailView;
   sub = -1;
   return true;
 }

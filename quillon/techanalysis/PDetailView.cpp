@@ -4,13 +4,6 @@
 #include "quillon/quotes/KLinePriceDetailTable.h"
 #include "quillon/quotes/PriceDetailTable.h"
 
-namespace {
-
-constexpr int kTraceDetailKind = 8;
-constexpr int kKLineDetailKind = 11;
-
-}  // namespace
-
 std::unique_ptr<CDetailTable> CPDetailView::MakeTable(const StockEntry31& stock) {
   m_strCaption = "←→键/PageDown,PageUp翻页; 单击表头排序；Enter/Esc退出";
   m_strTitle = "个股分时成交明细";
@@ -19,7 +12,7 @@ std::unique_ptr<CDetailTable> CPDetailView::MakeTable(const StockEntry31& stock)
 
 bool CPDetailView::KeyTarget(unsigned key, int& kind, int& sub) const {
   if (key != VK_F1) return false;
-  kind = kTraceDetailKind;
+  kind = kTDetailView;
   sub = -1;
   return true;
 }
@@ -31,7 +24,7 @@ std::unique_ptr<CDetailTable> CKLinePDetailView::MakeTable(const StockEntry31& s
 
 bool CKLinePDetailView::KeyTarget(unsigned key, int& kind, int& sub) const {
   if (key != VK_F1) return false;
-  kind = kKLineDetailKind;
+  kind = kKLineTDetailView;
   sub = -1;
   return true;
 }

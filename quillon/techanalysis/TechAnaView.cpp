@@ -41,12 +41,6 @@ constexpr char kCaption[] =
     "10个股资料; 空格切换右下角小图; Ctrl + M信息地雷;Ctrl + J显示/隐藏报价显示牌; "
     "双击K线图打开相应历史日期的分时图; Ctrl + X画线工具";
 constexpr int kQuoteBoardWidth = 220;
-constexpr int kKLineDetailKind = 11;
-constexpr int kKLinePriceDetailKind = 10;
-constexpr int kF10Kind = 0;
-// The intraday kinds Enter opens, which also name the price panel's form.
-constexpr int kIndexIntradayKind = 14;
-constexpr int kFuturesIntradayKind = 15;
 // The K-line pane's other bar-count message: wParam the bars before the
 // screen, as WM_KLINE_FIRST_BAR.
 constexpr std::uint32_t kKLineBarCountMessage = WM_USER + 112;
@@ -54,8 +48,8 @@ constexpr std::uint32_t kKLineBarCountMessage = WM_USER + 112;
 std::unique_ptr<CPricePanelTech> MakePricePanel(CObjectHost* owner, MainFrameServices& frame, int intradayKind,
                                                 StockEntry31 stock) {
   const int year = QDate::currentDate().year();
-  if (intradayKind == kIndexIntradayKind) return std::make_unique<CPricePanelTechIndex>(owner, &frame, stock, year);
-  if (intradayKind == kFuturesIntradayKind)
+  if (intradayKind == kRealAnaViewIndex) return std::make_unique<CPricePanelTechIndex>(owner, &frame, stock, year);
+  if (intradayKind == kRealAnaViewFutures)
     return std::make_unique<CPricePanelTechFutures>(owner, &frame, stock, nullptr, year);
   return std::make_unique<CPricePanelTechStock>(owner, &frame, stock, nullptr, year);
 }
@@ -480,7 +474,7 @@ bool CTechAnaView::OnCommand(unsigned id) {
       infoMine_ = id == ID_INFO_MINE_SHOW ? 1 : 0;
       update();
       return true;
-    case ID_TECH_SETTINGS: OnSettings(); return true;
+    case ID_PROPERTIES: OnSettings(); return true;
     case ID_COLOR_KLINE_FORMULA:
     case ID_TRADE_SYSTEM_FORMULA:
     case ID_AREA_STATISTICS:
@@ -635,17 +629,17 @@ bool CTechAnaView::HandleKey(unsigned key, unsigned flags) {
       return true;
     case VK_F1:
       // The bar-trade view takes the panel's K-line request: stock and period.
-      if (auto* detail = dynamic_cast<CKLineTDetailView*>(open(kKLineDetailKind, -1, false)))
+      if (auto* detail = dynamic_cast<CKLineTDetailView*>(open(kKLineTDetailView, -1, false)))
         if (auto* table = dynamic_cast<CKLineDetailTable*>(detail->GetTable()); table && panel_)
           table->SetBar(panel_->GetLastRequest().data(), panel_->GetLastRequest().size());
       return true;
     case VK_F2:
       // The price distribution counts the panel's bars.
-      if (auto* detail = dynamic_cast<CDetailSideView*>(open(kKLinePriceDetailKind, -1, false)))
+      if (auto* detail = dynamic_cast<CDetailSideView*>(open(kKLinePDetailView, -1, false)))
         if (auto* table = dynamic_cast<CKLinePriceDetailTable*>(detail->GetTable()); table && panel_)
           table->SetBar(panel_->GetLastRequest().data(), panel_->GetLastRequest().size());
       return true;
-    case VK_F10: open(kF10Kind, 1, false); return true;
+    case VK_F10: open(kF10View, 1, false); return true;
     case VK_RETURN:
     case VK_F5: OpenIntraday(); return true;
     default: return false;

@@ -356,10 +356,10 @@ TEST(TechAnaView, QuoteBoardFollowsTheSetting) {
   EXPECT_EQ(CConfigIni(t.frame.programFolder).GetShowQuoteBoard(), 1);
 
   // One option sheet at a time; a closed sheet is forgotten.
-  t.view->OnCommand(ID_TECH_SETTINGS);
+  t.view->OnCommand(ID_PROPERTIES);
   QDialog* sheet = t.view->GetOptionSheet();
   ASSERT_NE(sheet, nullptr);
-  t.view->OnCommand(ID_TECH_SETTINGS);
+  t.view->OnCommand(ID_PROPERTIES);
   EXPECT_EQ(t.view->GetOptionSheet(), sheet);
   delete sheet;
   EXPECT_EQ(t.view->GetOptionSheet(), nullptr);

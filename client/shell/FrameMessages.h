@@ -1,6 +1,7 @@
 // Window messages of the trading client's main frame and its pages, and
 // the show operations by which the frame tells a page that its result
-// table changed.
+// table changed. They sit below the pages, so that no page includes the
+// frame.
 #pragma once
 
 #include <cstdint>

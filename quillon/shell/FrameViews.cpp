@@ -1,0 +1,260 @@
+#include "quillon/shell/FrameViews.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "platform/FolderNames.h"
+#include "quillon/intraday/IntradayView.h"
+#include "quillon/intraday/RealAnaView.h"
+#include "quillon/market/model/MarketTable.h"
+#include "quillon/market/settings/IniFile.h"
+#include "quillon/quotes/QuotationView.h"
+#include "quillon/quotes/QuoteBoardView.h"
+#include "quillon/shell/ViewKinds.h"
+
+namespace shell {
+
+namespace {
+
+// The user-block pseudo-market.
+constexpr int kUserBlockMarket = 131;
+constexpr char kBoardSection[] = "BoardSet";
+constexpr char kUserBlockType[] = "自选板块";
+
+// The position of a market in the directory's order; -1 when absent.
+int MarketPosition(const MarketDirectory& directory, int marketId) {
+  for (int n = 0; n < directory.GetMarketCount(); ++n)
+    if (directory.GetMarketAt(n) && directory.GetMarketAt(n)->GetMarketId() == marketId) return n;
+  return -1;
+}
+
+}  // namespace
+
+CFrameViews::CFrameViews(MainFrameServices& frame, MarketDirectory& directory, std::string programFolder,
+                         BlockSource blocks, CQuickTradeHost* trade)
+    : frame_(frame),
+      directory_(directory),
+      programFolder_(std::move(programFolder)),
+      blocks_(std::move(blocks)),
+      trade_(trade) {}
+
+void CFrameViews::NoteAnalysisKind(int kind) {
+  if (AnalysisModeOf(kind) >= 0) analysisMode_ = AnalysisModeOf(kind);
+}
+
+CBaseView* CFrameViews::OpenView(const ViewRequest& request) {
+  // One view of each kind: an open one is reused.
+  for (CBaseView* view : views_)
+    if (view->GetPageMain() == request.kind) return ReuseView(*view, request);
+  if (!area_) return nullptr;
+  NoteAnalysisKind(request.kind);
+  CBaseView* view = CreateView(request.kind, frame_, formulas_);
+  if (!view) return nullptr;
+  auto* quotes = qobject_cast<CQuotationView*>(view);
+  if (quotes) {
+    quotes->SetListDirectory(&directory_);
+    quotes->SetBlockSource(blocks_);
+  }
+  QMdiSubWindow* window = area_->addSubWindow(view);
+  window->setWindowFlags(Qt::FramelessWindowHint);
+  AddView(view);
+  const int pageIndex[2] = {request.kind, request.sub};
+  view->SetPageIndex(pageIndex);
+  view->OnInitialUpdate(&request.stocks, &request.pages);
+  if (quotes) {
+    home_ = quotes;
+    connect(quotes, &CQuotationView::QuotesShown, this, &CFrameViews::QuotesShown);
+    quotes->ReloadStocks();
+  }
+  area_->setActiveSubWindow(window);
+  view->Refresh();
+  window->showMaximized();
+  return view;
+}
+
+CBaseView* CFrameViews::ReuseView(CBaseView& view, const ViewRequest& request) {
+  // The reused view keeps the sub-kind it was opened with.
+  const int pageIndex[2] = {request.kind, view.GetPageSub()};
+  view.SetPageIndex(pageIndex);
+  view.Activate();
+  view.SetStocks(&request.stocks, &request.pages);
+  view.Refresh();
+  view.setWindowTitle(QString::fromStdString(view.GetTitle()));
+  view.update();
+  NoteAnalysisKind(request.kind);
+  return &view;
+}
+
+void CFrameViews::AddView(CBaseView* view) {
+  if (view) views_.push_back(view);
+}
+
+void CFrameViews::RemoveView(CBaseView* view) {
+  std::erase(views_, view);
+  if (view == home_) home_ = nullptr;
+}
+
+void CFrameViews::CloseViews() {
+  const std::vector<CBaseView*> views = views_;
+  views_.clear();
+  home_ = nullptr;
+  for (CBaseView* view : views) delete view->parentWidget();
+}
+
+CBaseView* CFrameViews::GetActiveView() const {
+  QMdiSubWindow* window = area_ ? area_->activeSubWindow() : nullptr;
+  if (auto* view = window ? qobject_cast<CBaseView*>(window->widget()) : nullptr) return view;
+  // Without a window system no sub-window is ever activated; the view on
+  // top is the active one then.
+  return views_.empty() ? nullptr : views_.back();
+}
+
+CQuoteBoardView* CFrameViews::GetQuoteBoardView() const { return board_; }
+
+void CFrameViews::GetAreaSize(int& width, int& height) const {
+  width = area_ ? area_->viewport()->width() : 0;
+  height = area_ ? area_->viewport()->height() : 0;
+}
+
+int CFrameViews::ChooseAnalysisView(int& kind, const StockEntry31& stock) const {
+  if (!directory_.GetMarket(stock.key.market)) return 0;
+  kind = ChooseAnalysisKind(kind, analysisMode_, stock.key.market == kFuturesMarket, directory_.IsIndexStock(stock));
+  return 1;
+}
+
+CBaseView* CFrameViews::OpenIndexIntraday(int indexKind) {
+  ViewRequest request;
+  StockEntry31 index;
+  if (!directory_.GetIndexStock(indexKind, index)) return nullptr;
+  request.kind = kRealAnaViewIndex;
+  request.stocks.SetStocks({index});
+  request.pages.AddStock(index);
+  request.pages.SetCurrentStock(index.key);
+  return OpenView(request);
+}
+
+void CFrameViews::OpenRanking(int tab, int item) {
+  ViewRequest request;
+  request.kind = kIntSortView;
+  if (CBaseView* view = OpenView(request)) view->SelectClass(tab, item);
+}
+
+void CFrameViews::OpenRankingForKey(std::uint8_t market, std::uint8_t classCode) {
+  int marketPosition = -1, tablePosition = -1;
+  ViewRequest request;
+  request.kind = kIntSortView;
+  CBaseView* view = OpenView(request);
+  if (view && directory_.FindClassPosition(market, classCode, marketPosition, tablePosition))
+    view->SelectClass(marketPosition, tablePosition);
+}
+
+void CFrameViews::ShowQuoteBoard(int show) {
+  // F6 in a view of one stock shows that stock's quote board: the view's
+  // current stock, else the first of its stocks.
+  StockEntry31 stock{};
+  CBaseView* active = GetActiveView();
+  if (show && active && active != home_) {
+    active->GetCurStock(&stock);
+    if (!IsStockSet(&stock) && active->GetStockTable().GetCount() > 0) stock = active->GetStockTable().GetStocks().front();
+  }
+  if (IsStockSet(&stock)) {
+    ShowBoardOf(stock);
+    return;
+  }
+  if (!home_) return;
+  home_->Activate();
+  const int position = MarketPosition(directory_, kUserBlockMarket);
+  if (position < 0) return;
+  const CIniFile config(programFolder_ + "/" + platform::kConfigFolderName + "/config.ini");
+  int block = 0;
+  if (config.ReadString("Type", kBoardSection, "") == kUserBlockType) {
+    const MarketTable* blocks = directory_.GetMarket(kUserBlockMarket);
+    const StockTable* table = blocks ? blocks->FindStockTableByName(config.ReadString("Block", kBoardSection, "")) : nullptr;
+    for (int t = 0; table && blocks && t < blocks->GetClassCount(); ++t)
+      if (blocks->GetStockTableAt(t) == table) block = t;
+  }
+  if (!home_->SelectClass(position, block)) home_->SelectClass(0, 0);
+}
+
+void CFrameViews::ShowBoardOf(const StockEntry31& stock) {
+  if (!board_ && area_) {
+    board_ = new CQuoteBoardView(frame_, trade_);
+    QMdiSubWindow* window = area_->addSubWindow(board_);
+    window->setWindowFlags(Qt::FramelessWindowHint);
+    AddView(board_);
+    // The board view is not one of the kinds the factory reuses.
+    const int pageIndex[2] = {-1, -1};
+    board_->SetPageIndex(pageIndex);
+    window->showMaximized();
+  }
+  if (!board_) return;
+  board_->Activate();
+  board_->ShowBoardFor(stock);
+}
+
+void CFrameViews::ShowUserBlock(int n) {
+  if (!home_ || n < 0) return;
+  home_->Activate();
+  const int position = MarketPosition(directory_, kUserBlockMarket);
+  if (position >= 0) home_->SelectClass(position, n);
+}
+
+void CFrameViews::SelectHomeMarket(int key) {
+  const int position = MarketPosition(directory_, key);
+  if (home_ && position >= 0) home_->SelectClass(position, 0);
+}
+
+void CFrameViews::SelectMarketClass(int n) {
+  for (int m = 0; home_ && m < directory_.GetMarketCount(); ++m) {
+    const int classes = directory_.GetMarketAt(m)->GetClassCount();
+    if (n < classes) {
+      home_->Activate();
+      home_->SelectClass(m, n);
+      return;
+    }
+    n -= classes;
+  }
+}
+
+void CFrameViews::OnViewTimers(uint32_t id) {
+  for (CBaseView* view : views_) view->OnTimer(id);
+}
+
+void CFrameViews::RefreshViews() {
+  for (CBaseView* view : views_) {
+    view->ReloadStocks();
+    if (view != home_) view->PushStock();
+  }
+  for (CBaseView* view : views_) {
+    if (view != home_) view->RequestData(false);
+  }
+}
+
+void CFrameViews::OnNamesChanged() {
+  for (CBaseView* view : views_) {
+    view->RequestData(true);
+    view->Refresh();
+    view->update();
+  }
+}
+
+void CFrameViews::CollectActiveViewStocks(StockTable& out) {
+  CBaseView* view = GetActiveView();
+  if (!view) return;
+  // The quote list subscribes to the stocks of its rows on screen.
+  if (view == home_) {
+    home_->ReloadStocks();
+    home_->CollectVisibleStocks(out);
+    return;
+  }
+  // The stock intraday view subscribes to its stock and its overlays.
+  if (auto* intraday = qobject_cast<CRealAnaView*>(view); intraday && view->GetPageMain() == CIntradayView::kKind) {
+    StockTable stocks;
+    intraday->GetStockList(stocks);
+    for (const StockEntry31& stock : stocks.GetStocks()) out.AddStock(stock);
+    return;
+  }
+  for (const StockEntry31& stock : view->GetStockTable().GetStocks()) out.AddStock(stock);
+}
+
+}  // namespace shell
