@@ -114,6 +114,22 @@ bool IsBelow(std::string_view path, std::string_view folder) {
   return baseEnd == base.end() && pathAt != real.end();
 }
 
+std::optional<std::string> RelativePathBelow(std::string_view path) {
+  if (path.empty()) return std::string();
+  if (path[0] == '/' || path[0] == '\\' || path.find(':') != std::string_view::npos) return std::nullopt;
+  std::string relative;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(start, end - start);
+    if (part == ".." || part == "." || part.find('\0') != std::string_view::npos) return std::nullopt;
+    if (!part.empty()) relative += (relative.empty() ? "" : "/") + std::string(part);
+    start = end + 1;
+  }
+  return relative;
+}
+
 bool CreateFolders(std::string_view path) {
   const std::string resolved = ResolvePath(path);
   std::error_code error;

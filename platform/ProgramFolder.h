@@ -7,6 +7,7 @@
 // and `UP`), so paths of existing files are looked up through ResolvePath.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,12 @@ std::string ResolvePath(std::string_view path);
 // tool checks each path it writes, moves or deletes this way, so that a link
 // placed in the program folder cannot lead it elsewhere.
 bool IsBelow(std::string_view path, std::string_view folder);
+
+// A path given by a list or an archive as a path below some folder ('/'
+// between its parts, empty parts dropped; "" for the folder itself), or
+// nothing when it is absolute, names a drive, holds a NUL or steps out
+// with "." or "..". Either separator, '/' or '\\', divides it.
+std::optional<std::string> RelativePathBelow(std::string_view path);
 
 // Creates the folder and every missing folder above it (existing ones are
 // found whatever their case). True when the folder exists afterwards.

@@ -19,7 +19,7 @@ constexpr char kTipsSection[] = "今日提示";
 }  // namespace
 
 CFixedFiles::CFixedFiles(std::string programFolder, FixedFileActions& actions, UpgradeOffer& offer)
-    : programFolder_(std::move(programFolder)), actions_(actions), info_(programFolder_, offer) {}
+    : programFolder_(std::move(programFolder)), actions_(actions), offer_(offer), info_(programFolder_, offer) {}
 
 bool CFixedFiles::OnFixedFile(const uint8_t* reply, size_t length, bool live) {
   if (length <= kFileReplyNameOffset) return false;
@@ -34,6 +34,8 @@ bool CFixedFiles::OnFixedFile(const uint8_t* reply, size_t length, bool live) {
     info_.SetDownloading(false);
     return true;
   }
+  // Each upgrade file that arrives fetches the next.
+  if (info_.IsDownloading()) offer_.ContinueUpgrade();
   return false;
 }
 

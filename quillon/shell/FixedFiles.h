@@ -62,6 +62,7 @@ class CFixedFiles : public FixedFiles {
 
   std::string programFolder_;
   FixedFileActions& actions_;
+  UpgradeOffer& offer_;
   CInfomation info_;
 };
 

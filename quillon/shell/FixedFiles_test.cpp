@@ -22,10 +22,12 @@ struct FakeOffer : shell::UpgradeOffer {
   virtual ~FakeOffer() = default;
   bool shows = true;
   int offers = 0;
+  int continues = 0;
   bool OfferUpgrade(const shell::CInfomation&) override {
     ++offers;
     return shows;
   }
+  void ContinueUpgrade() override { ++continues; }
 };
 
 class VersionTest : public ::testing::Test {
@@ -101,6 +103,38 @@ TEST_F(VersionTest, ReceivedLoaderAndRegistryTextAreRefused) {
   WriteReceived("VERSION.INI", "[Version]\r\nversion=99\r\n[UpFile]\r\nA=1\r\n");
   EXPECT_EQ(info.CheckVersion("UP\\VERSION.INI"), 1);
   EXPECT_EQ(offer.offers, 0);
+}
+
+// After the user starts it, the upgrade fetches every listed file, unpacks
+// the archive only once the last file arrived, and then finishes once.
+TEST_F(VersionTest, UpgradeFetchesEachFileThenUnpacksThenFinishes) {
+  const struct {
+    const char* list;
+    std::vector<std::string> steps;
+  } cases[] = {
+      {"A.DLL=\r\nB.INI=config\r\n", {"UP\\A.DLL", "UP\\B.INI", "finish", "none"}},
+      {"lanyao.lzh=\r\nB.INI=\r\n", {"UP\\LANYAO.LZH", "UP\\B.INI", "unpack", "finish", "none"}},
+  };
+  WriteLocal(1);
+  for (const auto& c : cases) {
+    shell::CInfomation upgrade{folder, offer};
+    WriteReceived("VERSION.INI", std::string("[Version]\r\nversion=2\r\n[UpFile]\r\n") + c.list);
+    ASSERT_EQ(upgrade.CheckVersion("UP\\VERSION.INI"), 1);
+    std::vector<std::string> steps;
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      std::string name;
+      const shell::UpgradeStep step = upgrade.OnStartUpgrade(name);
+      EXPECT_EQ(upgrade.IsDownloading(), step == shell::UpgradeStep::kFetch) << c.list;
+      steps.push_back(step == shell::UpgradeStep::kFetch    ? name
+                      : step == shell::UpgradeStep::kUnpack ? "unpack"
+                      : step == shell::UpgradeStep::kFinish ? "finish"
+                                                            : "none");
+    }
+    EXPECT_EQ(steps, c.steps) << c.list;
+  }
+  ASSERT_TRUE(info.WriteMarker());
+  const std::string marker = folder + "/Up/ok.dat";
+  EXPECT_EQ(hollis::test::ReadFile(marker), marker) << "the marker holds its own path";
 }
 
 struct FakeActions : shell::FixedFileActions {
@@ -179,6 +213,12 @@ TEST_F(ArrivalTest, VersionFileStartsTheDataFlowUnlessAnUpgradeIsOffered) {
   const Bytes same = FileReply("UP\\VERSION.INI", 1);  // nothing received: version 0
   actions.session = true;
   EXPECT_TRUE(files.OnFixedFile(same.data(), same.size(), true));
+  // While the upgrade downloads, each of its files fetches the next.
+  EXPECT_EQ(offer.continues, 0);
+  files.GetInfomation().SetDownloading(true);
+  const Bytes part = FileReply("UP\\A.LZH", 0);
+  EXPECT_FALSE(files.OnFixedFile(part.data(), part.size(), true));
+  EXPECT_EQ(offer.continues, 1);
 }
 
 // An HQ_INFO_INDEX reply of the kind with one item.

@@ -3,6 +3,9 @@
 #include <cstdio>
 
 #include "platform/Ascii.h"
+#include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
+#include "platform/FolderNames.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Trace.h"
 #include "quillon/market/records/DataPaths.h"
@@ -99,6 +102,34 @@ bool CInfomation::GetNextFileName(std::string& name) {
 
 int CInfomation::GetLocalVersion() const {
   return CIniFile(platform::ResolvePath(programFolder_ + "/VERSION.INI")).ReadInt("version", "Version", 0);
+}
+
+
+UpgradeStep CInfomation::OnStartUpgrade(std::string& name) {
+  if (finished_) return UpgradeStep::kNone;
+  if (GetNextFileName(name)) {
+    downloading_ = true;
+    if (platform::ToUpperAscii(name).find(kArchiveName) != std::string::npos) archiveFetched_ = true;
+    return UpgradeStep::kFetch;
+  }
+  downloading_ = false;
+  if (archiveFetched_) {
+    archiveFetched_ = false;
+    return UpgradeStep::kUnpack;
+  }
+  finished_ = true;
+  return UpgradeStep::kFinish;
+}
+
+std::string CInfomation::GetUpFolder() const {
+  return platform::ResolvePath(programFolder_ + "/" + std::string(platform::kUpFolderName));
+}
+
+std::string CInfomation::GetArchivePath() const { return platform::ResolvePath(GetUpFolder() + "/" + kArchiveName); }
+
+bool CInfomation::WriteMarker() const {
+  const std::string path = platform::ResolvePath(GetUpFolder() + "/" + kMarkerFileName);
+  return platform::WriteFileAtomically(path, platform::Utf8ToAnsi(path));
 }
 
 }  // namespace shell

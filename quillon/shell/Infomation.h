@@ -2,8 +2,10 @@
 // UP\VERSION.INI and the upgrade files beside it; after each live login
 // the program fetches the version file and compares its version with the
 // local VERSION.INI. A newer version lists its files (section UpFile) and
-// describes itself (section UpInfo, keys i1 to i7). The upgrade dialog
-// that fetches and applies the files is built on this state.
+// describes itself (section UpInfo, keys i1 to i7). Once the user starts
+// the upgrade, its files are fetched one at a time into Up/, the archive
+// among them is unpacked there, and the marker Up/ok.dat tells the loader
+// to put the update in place at the next start.
 #pragma once
 
 #include <cstdint>
@@ -31,14 +33,26 @@ class UpgradeOffer {
  public:
   // True when the dialog was shown; the data flow then waits for it.
   virtual bool OfferUpgrade(const CInfomation& info) = 0;
+  // An upgrade file arrived while the download runs: the next step.
+  virtual void ContinueUpgrade() = 0;
 
  protected:
   ~UpgradeOffer() = default;
 };
 
+// What the upgrade does after the user started it or a file arrived.
+enum class UpgradeStep {
+  kNone,    // finished already
+  kFetch,   // ask the quote server for the named file
+  kUnpack,  // every file is here: unpack the archive
+  kFinish,  // write the marker and close the program
+};
+
 class CInfomation : public InProgramUpgrade {
  public:
   static constexpr char kVersionFileName[] = "UP\\VERSION.INI";
+  static constexpr char kArchiveName[] = "LANYAO.LZH";
+  static constexpr char kMarkerFileName[] = "ok.dat";
   static constexpr char kNoDescription[] = "未说明";
   static constexpr int kUpInfoLines = 7;
   static constexpr size_t kUpInfoLineLength = 127;
@@ -62,6 +76,17 @@ class CInfomation : public InProgramUpgrade {
   // 0 when missing.
   int GetLocalVersion() const;
 
+  // The next step of the upgrade; for kFetch, `name` is the file's request
+  // name. The archive is unpacked only after the last file arrived.
+  UpgradeStep OnStartUpgrade(std::string& name);
+  // The row of the file being fetched; -1 before the first.
+  int GetFetchRow() const { return static_cast<int>(nextFile_) - 1; }
+  // Up/LANYAO.LZH and the Up folder it unpacks into.
+  std::string GetArchivePath() const;
+  std::string GetUpFolder() const;
+  // Up/ok.dat, holding its own path; false when it cannot be written.
+  bool WriteMarker() const;
+
   bool IsDownloading() const override { return downloading_; }
   void SetDownloading(bool downloading) { downloading_ = downloading; }
 
@@ -84,6 +109,8 @@ class CInfomation : public InProgramUpgrade {
   int oldVersion_ = 0;
   size_t nextFile_ = 0;
   bool downloading_ = false;
+  bool finished_ = false;
+  bool archiveFetched_ = false;
 };
 
 }  // namespace shell

@@ -45,6 +45,7 @@
 #include "quillon/shell/DialogPrompt.h"
 #include "quillon/shell/IndexStatusBar.h"
 #include "quillon/shell/InfoStatusBar.h"
+#include "quillon/shell/InfomationDlg.h"
 #include "quillon/shell/StatusBars.h"
 #include "quillon/shell/ProgramVersion.h"
 #include "quillon/shell/ViewKinds.h"
@@ -140,6 +141,8 @@ CMainFrame::~CMainFrame() {
   views_->CloseViews();
   tradeBridge_.reset();
   if (blockPartOf_) delete blockPartOf_.data();
+  delete upgradeDlg_;
+  upgradeDlg_ = nullptr;
   dispatcher_.reset();
   delete keyDlg_;
   keyDlg_ = nullptr;
@@ -443,6 +446,18 @@ void CMainFrame::OnLinkOnline() {
 void CMainFrame::OnLinkProgress(int32_t total, int32_t received) {
   infoBar_->SetProgressRange(0, total);
   infoBar_->SetProgressPos(received);
+  if (upgradeDlg_ && fixedFiles_->GetInfomation().IsDownloading()) upgradeDlg_->ShowReceiveProgress(total, received);
+}
+
+bool CMainFrame::OfferUpgrade(const CInfomation&) {
+  if (!upgradeDlg_) upgradeDlg_ = new CInfomationDlg(fixedFiles_->GetInfomation(), *dispatcher_, *link_, *this);
+  upgradeDlg_->move(geometry().center() - upgradeDlg_->rect().center());
+  upgradeDlg_->show();
+  return true;
+}
+
+void CMainFrame::ContinueUpgrade() {
+  if (upgradeDlg_) upgradeDlg_->OnStartUpgrade();
 }
 
 void CMainFrame::OnLinkLost() {

@@ -57,6 +57,7 @@ class CDataDownDlg;
 class CDialogPrompt;
 class CIndexStatusBar;
 class CInfoStatusBar;
+class CInfomationDlg;
 class CStatusBars;
 class CWebTabs;
 
@@ -263,9 +264,11 @@ class CMainFrame : public QMainWindow,
   // arrived.
   CMineDlg* GetNoticeDialog() const { return noticeDlg_.data(); }
 
-  // UpgradeOffer: the upgrade dialog is not part of the program yet, so a
-  // newer version is recorded and the data flow goes on.
-  bool OfferUpgrade(const CInfomation&) override { return false; }
+  // UpgradeOffer: the upgrade dialog (made once), and its next step after
+  // each upgrade file.
+  bool OfferUpgrade(const CInfomation&) override;
+  void ContinueUpgrade() override;
+  CInfomationDlg* GetUpgradeDialog() const { return upgradeDlg_; }
 
   // StatusBarOwner.
   void OnBarCommand(unsigned id) override { OnCommand(id); }
@@ -336,6 +339,7 @@ class CMainFrame : public QMainWindow,
   MarketDirectory directory_;
   // Parts of the frame; those built elsewhere are stand-ins for now.
   std::unique_ptr<CFixedFiles> fixedFiles_;
+  CInfomationDlg* upgradeDlg_ = nullptr;  // the frame's child, deleted before the parts it reads
   CKeyDlg* keyDlg_ = nullptr;  // the frame's child, deleted before the parts it reads
   std::unique_ptr<CStatusBars> statusBars_;
   std::unique_ptr<CFrameTray> tray_;

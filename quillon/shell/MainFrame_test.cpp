@@ -77,6 +77,7 @@
 #include "quillon/shell/IndexStatusBar.h"
 #include "quillon/shell/IndexStatusOptDlg.h"
 #include "quillon/shell/InfoStatusBar.h"
+#include "quillon/shell/InfomationDlg.h"
 #include "quillon/shell/MainFrame.h"
 #include "quillon/selection/CwsjSelStkDlg.h"
 #include "quillon/selection/FormuCndSelStkDlg.h"
@@ -105,6 +106,10 @@
 #include "testing/Loopback.h"
 #include "testing/ObjectMouse.h"
 #include "testing/TestSupport.h"
+#include "testing/UpdateArchives.h"
+#include "platform/NamedEvent.h"
+#include "platform/WholeFile.h"
+#include "testing/LoaderStandIn.h"
 
 namespace {
 
@@ -861,9 +866,8 @@ TEST_F(QuillonTest, FetchesFixedFilesByStampAndDetectsANewerVersion) {
   sim.KeepBodies();
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
-  // The newer version is found and, with no upgrade dialog yet, the quotes
-  // still flow.
-  ASSERT_TRUE(WaitForQuotes());
+  // The newer version is found and offered in the upgrade dialog.
+  ASSERT_TRUE(platform::WaitUntil([&] { return frame->GetUpgradeDialog() != nullptr; }, kWaitMs));
   EXPECT_EQ(frame->GetFixedFiles().GetInfomation().GetNewVersion(), 9);
   EXPECT_EQ(frame->GetFixedFiles().GetInfomation().GetFiles().size(), 1u);
   // The news page arrived after the login and the news pane shows it.
@@ -1609,4 +1613,109 @@ TEST_F(QuillonTest, NoticeMenuFillsTheBrowserAndCtrlMShowsAMark) {
       [&] { return marks->GetTextControl()->toPlainText().contains(QStringLiteral("演示资讯正文")); }, kWaitMs));
 }
 
+
+// Counts the close events a window receives.
+struct CloseCounter : QObject {
+  int closes = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Close) ++closes;
+    return false;
+  }
+};
+
+std::vector<uint8_t> AnsiBytes(const std::string& text) {
+  const std::string ansi = platform::Utf8ToAnsi(text);
+  return std::vector<uint8_t>(ansi.begin(), ansi.end());
+}
+
 }  // namespace
+
+// A newer version from the quote server: offered with the frame hidden,
+// fetched file by file (the archive first, unpacked only after the last
+// file), unpacked into Up while the dialog counts the entries, the marker
+// written and the program closed; the loader then puts the files in place
+// and starts the new program, which keeps the old one's permission to run.
+TEST_F(QuillonTest, UpgradesThroughTheDialogThenTheLoaderStartsTheNewProgram) {
+  std::vector<uint8_t> newProgram;
+  ASSERT_TRUE(platform::ReadWholeFile(STANDIN_QUILLON, newProgram));
+  hollis::test::WriteFile(ProgramFile("Quillon"), "#!/bin/sh\nexit 3\n");
+  ASSERT_EQ(chmod(ProgramFile("Quillon").c_str(), 0755), 0);
+  hollis::test::WriteFile(ProgramFile("VERSION.INI"), "[Version]\r\nversion=3\r\n");
+  sim.ServeFile("UP\\VERSION.INI", AnsiBytes("[Version]\r\nversion=9\r\n[UpFile]\r\nLANYAO.LZH=\r\nNOTES.TXT=config\r\n"
+                                            "Quillon=\r\n[UpInfo]\r\ni1=新的行情程序\r\n"));
+  sim.ServeFile("UP\\LANYAO.LZH", sim::BuildUpdateArchive({{true, "lanyao", {}},
+                                                          {false, "lanyao\\说明.txt", AnsiBytes("新版本")},
+                                                          {false, "Quillon", newProgram}}));
+  sim.ServeFile("UP\\NOTES.TXT", AnsiBytes("notes"));
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  shell::CInfomationDlg* dialog = nullptr;
+  ASSERT_TRUE(platform::WaitUntil([&] { return (dialog = frame->GetUpgradeDialog()) && dialog->isVisible(); }, kWaitMs));
+  EXPECT_FALSE(frame->isVisible());
+  EXPECT_EQ(platform::FindControlAs<QLineEdit>(dialog, shell::CInfomationDlg::IDC_OLD_VERSION)->text(), "3");
+  EXPECT_EQ(platform::FindControlAs<QLineEdit>(dialog, shell::CInfomationDlg::IDC_NEW_VERSION)->text(), "9");
+  QTreeWidget* files = dialog->GetFileList();
+  ASSERT_EQ(files->topLevelItemCount(), 3);
+  EXPECT_EQ(files->topLevelItem(2)->text(0), "QUILLON");
+
+  // The closing message: the dialog is pictured as it stands then.
+  std::vector<std::string> boxes;
+  QImage picture;
+  const platform::MessageBoxPresenter previous = platform::SetMessageBoxPresenter([&](const platform::MessageBoxRequest& box) {
+    boxes.push_back(box.caption + ":" + box.text);
+    picture = dialog->grab().toImage();
+    return platform::IDOK;
+  });
+  CloseCounter closes;
+  frame->installEventFilter(&closes);
+  platform::FindControlAs<QPushButton>(dialog, shell::CInfomationDlg::IDC_START)->click();
+  EXPECT_TRUE(platform::WaitUntil([&] { return closes.closes > 0; }, kWaitMs));
+  platform::SetMessageBoxPresenter(previous);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"提示:请重新运行软件以完成升级..."}));
+  ASSERT_EQ(dialog->GetArchiveRow(), 3);
+  QTreeWidgetItem* unpack = files->topLevelItem(3);
+  EXPECT_EQ(unpack->text(0), "解压 Lanyao.LZH");
+  EXPECT_EQ(unpack->text(1), "解压:***");
+  EXPECT_EQ(files->topLevelItem(1)->text(1).left(4), "总长度:") << "each file's row shows its download";
+  hollis::test::SaveScreenshot(picture, "upgrade_unpack.png");
+  const QRect cell = files->visualItemRect(unpack).translated(files->viewport()->mapTo(dialog, QPoint(0, 0)));
+  const int statusLeft = cell.left() + files->columnWidth(0);
+  EXPECT_GT(hollis::test::CountPixels(picture, RECT{statusLeft, cell.top(), cell.right(), cell.bottom()}, RGB(0, 0, 0),
+                                      hollis::test::kTextTolerance),
+            0)
+      << "the unpack status is drawn";
+
+  const std::string marker = ProgramFile("Up/ok.dat");
+  EXPECT_EQ(hollis::test::ReadFile(marker), marker);
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("Up/lanyao/说明.txt")), platform::Utf8ToAnsi("新版本"));
+
+  // The next start goes through the loader.
+  const std::string program = platform::ProgramFolder();
+  auto started = platform::NamedEvent::OpenOrCreate(StandInStartedEvent(program));
+  ASSERT_TRUE(started);
+  EXPECT_EQ(platform::RunProgram(LOAD_PROGRAM, {}), 0);
+  EXPECT_TRUE(started->Wait(kWaitMs));
+  platform::NamedEvent::Remove(StandInStartedEvent(program));
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile(kStandInArgsFile)), "-n\n");
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("Quillon")), std::string(newProgram.begin(), newProgram.end()));
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("config/NOTES.TXT")), "notes");
+  EXPECT_FALSE(Exists(marker));
+}
+
+// "退出" while the files are fetched closes the program without the
+// marker, so the loader applies nothing.
+TEST_F(QuillonTest, QuittingTheUpgradeWritesNoMarker) {
+  hollis::test::WriteFile(ProgramFile("VERSION.INI"), "[Version]\r\nversion=3\r\n");
+  sim.ServeFile("UP\\VERSION.INI", AnsiBytes("[Version]\r\nversion=4\r\n[UpFile]\r\nA.DLL=\r\nB.DLL=\r\n"));
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  shell::CInfomationDlg* dialog = nullptr;
+  ASSERT_TRUE(platform::WaitUntil([&] { return (dialog = frame->GetUpgradeDialog()) && dialog->isVisible(); }, kWaitMs));
+  CloseCounter closes;
+  frame->installEventFilter(&closes);
+  platform::FindControlAs<QPushButton>(dialog, shell::CInfomationDlg::IDC_START)->click();
+  EXPECT_TRUE(frame->GetFixedFiles().GetInfomation().IsDownloading());
+  platform::FindControlAs<QPushButton>(dialog, shell::CInfomationDlg::IDC_QUIT)->click();
+  EXPECT_TRUE(platform::WaitUntil([&] { return closes.closes > 0; }, kWaitMs));
+  EXPECT_FALSE(Exists(ProgramFile("Up/ok.dat")));
+}

@@ -69,7 +69,11 @@ void InstallFile(const fs::path& programDir, const fs::path& updateDir,
   }
   std::error_code error;
   if (!Exists(targetDir)) fs::create_directory(targetDir, error);
+  // A file that replaces another keeps its permissions: the new program is
+  // as runnable as the old one, and nothing new becomes runnable.
+  const fs::file_status old = fs::status(target, error);
   if (CopyWithRetries(source, target, options)) {
+    if (fs::is_regular_file(old)) fs::permissions(target, old.permissions(), error);
     fs::remove(source, error);
   } else {
     platform::Trace("update: %s could not be copied", file.name.c_str());
@@ -93,23 +97,7 @@ bool IsPlainFileName(std::string_view name) {
 }
 
 std::optional<std::string> DestinationFolder(std::string_view folder) {
-  if (folder.empty()) return std::string();
-  if (folder[0] == '/' || folder[0] == '\\' || folder.find(':') != std::string_view::npos) {
-    return std::nullopt;
-  }
-  std::string path;
-  size_t start = 0;
-  while (start <= folder.size()) {
-    size_t end = folder.find_first_of("/\\", start);
-    if (end == std::string_view::npos) end = folder.size();
-    const std::string_view part = folder.substr(start, end - start);
-    if (part == ".." || part == "." || part.find('\0') != std::string_view::npos) {
-      return std::nullopt;
-    }
-    if (!part.empty()) path += (path.empty() ? "" : "/") + std::string(part);
-    start = end + 1;
-  }
-  return path;
+  return platform::RelativePathBelow(folder);
 }
 
 bool ApplyUpdate(const std::string& programDir, std::string_view folderName,

@@ -1,0 +1,70 @@
+// The update archive (LANYAO.LZH) that the in-program upgrade fetches into
+// the Up folder: the files and folders of an update, each file coded on its
+// own with LZHUF (platform/Lzhuf.h). Integers are little-endian.
+//
+//   marker          u8    0xE2
+//   then entries until the end of the file:
+//   kind            u8    0 a file, any other value a folder
+//   name length n   u32   below 260
+//   name            n     path inside the destination (ANSI, '\' or '/'
+//                         between its parts), no terminator
+//   packed length p u32   files only
+//   coded data      p     files only: u32 plain size, then the code stream
+//
+// An archive comes from the network: every name must stay below the
+// destination, every length must fit the bytes held, and a damaged archive
+// changes nothing at all.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace shell {
+
+inline constexpr uint8_t kArchiveMarker = 0xE2;
+inline constexpr uint32_t kArchiveNameLimit = 260;
+
+struct UpdatePackageEntry {
+  bool folder = false;
+  std::string path;  // UTF-8, '/' between its parts, below the destination
+  size_t codedOffset = 0;
+  size_t codedSize = 0;
+};
+
+// Every entry of the archive, checked against the bytes held; nothing when
+// the marker is wrong, an entry is cut off, a length runs past the end, a
+// name is 260 bytes or more, or a name is absolute, names a drive or steps
+// out of the destination.
+std::optional<std::vector<UpdatePackageEntry>> ReadUpdatePackage(std::span<const uint8_t> archive);
+
+class CUpdatePackage {
+ public:
+  static constexpr int kDone = 0;
+  static constexpr int kFailed = -1;
+
+  // Told the number of entries done after each entry.
+  using Progress = std::function<void(int entries)>;
+
+  explicit CUpdatePackage(Progress progress = {}) : progress_(std::move(progress)) {}
+
+  // Unpacks the archive into `destination` (created when missing). Every
+  // file is decoded into a fresh folder inside the destination first and
+  // moved into place only when the whole archive decoded; on any failure
+  // the destination keeps what it held. kDone or kFailed.
+  int ExtractArchive(const std::string& archivePath, const std::string& destination);
+
+ private:
+  bool Unpack(std::span<const uint8_t> archive, const std::vector<UpdatePackageEntry>& entries,
+              const std::string& stage);
+  static bool MoveIntoPlace(const std::vector<UpdatePackageEntry>& entries, const std::string& stage,
+                            const std::string& destination);
+
+  Progress progress_;
+};
+
+}  // namespace shell
