@@ -1613,7 +1613,6 @@ TEST_F(QuillonTest, NoticeMenuFillsTheBrowserAndCtrlMShowsAMark) {
       [&] { return marks->GetTextControl()->toPlainText().contains(QStringLiteral("演示资讯正文")); }, kWaitMs));
 }
 
-
 // Counts the close events a window receives.
 struct CloseCounter : QObject {
   int closes = 0;
