@@ -364,7 +364,7 @@ TEST(ChartTrend, IndicatorTabsChooseTheRows) {
 }
 
 // A view with an information-mark dialog that notes what it was given.
-struct MineDialog final : CInfoMineDialog {
+struct FakeMineDialog final : CInfoMineDialog {
   int entries = -1;
   bool shown = false;
   bool hasDay = false;  // an entry of the asked date exists
@@ -378,7 +378,7 @@ struct MineDialog final : CInfoMineDialog {
 struct MineView : CIntradayView {
   using CIntradayView::CIntradayView;
   CInfoMineDialog* GetInfoMineDialog() override { return &dialog; }
-  MineDialog dialog;
+  FakeMineDialog dialog;
 };
 
 // An index reply whose count promises `promised` items and holds `held`.
