@@ -44,8 +44,8 @@ void CInfoBrowseView::OnInitialUpdate(const StockTable* stocks, const StockList*
   SetRootObject(nullptr);
   const StockEntry31 first = m_Stocks.GetCount() > 0 ? m_Stocks.GetStocks().front() : StockEntry31{};
   text_ = std::make_unique<CText>(this, &first, true);
-  main_ = std::make_unique<CInfoMainTable>(this, GetFrame(), first);
-  sub_ = std::make_unique<CInfoSubTable>(this, GetFrame(), *main_, first);
+  main_ = std::make_unique<CInfoMainTable>(this, this, GetFrame(), first);
+  sub_ = std::make_unique<CInfoSubTable>(this, this, GetFrame(), *main_, first);
   AddObject(text_.get());
   AddObject(sub_.get());
   if (CScrollObj* scroll = sub_->GetVScroll()) AddObject(scroll);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "quillon/objects/BaseView.h"
+#include "quillon/monitor/InfoPaneOwner.h"
 #include "quillon/objects/Splitter.h"
 
 #include <memory>
@@ -15,7 +16,7 @@ class CInfoMainTable;
 class CInfoSubTable;
 class CText;
 
-class CInfoBrowseView : public CBaseView {
+class CInfoBrowseView : public CBaseView, public InfoPaneOwner {
   Q_OBJECT
 
  public:
@@ -31,16 +32,12 @@ class CInfoBrowseView : public CBaseView {
   void RequestData(bool useCache) override;
   void DrawObjects(QPainter& target, const QRect& clipBox) override;
 
-  // Empties the title list and the text pane.
-  void ClearContent();
-  // The text pane shows the text (UTF-8).
-  void ShowText(const std::string& text);
-  void ShowTextPane();
-  // The web control shows a page in place of the text pane; only web
-  // addresses are loaded.
-  void ShowWebPage(const std::string& address);
-  // The category list chose a row: the view's sub-kind follows it.
-  void SetSubKind(int sub);
+  void ClearContent() override;
+  void ShowText(const std::string& text) override;
+  void ShowTextPane() override;
+  // Only web addresses are loaded.
+  void ShowWebPage(const std::string& address) override;
+  void SetSubKind(int sub) override;
 
   CInfoMainTable* GetMainTable() const { return main_.get(); }
   CInfoSubTable* GetSubTable() const { return sub_.get(); }

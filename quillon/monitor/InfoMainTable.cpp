@@ -6,7 +6,6 @@
 #include "quillon/market/records/InfoPackets.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/market/store/InfoStore.h"
-#include "quillon/monitor/InfoBrowseView.h"
 #include "quillon/uikit/FontColor.h"
 #include "quillon/uikit/SchemeFonts.h"
 
@@ -40,8 +39,8 @@ std::vector<InfoCategory> ReadInfoCategories(const std::vector<std::uint8_t>& fi
   return categories;
 }
 
-CInfoMainTable::CInfoMainTable(CInfoBrowseView* view, MainFrameServices& frame, StockEntry31 stock)
-    : CTable(view, stock), view_(view), frame_(frame), requests_(frame) {
+CInfoMainTable::CInfoMainTable(CObjectHost* host, InfoPaneOwner* view, MainFrameServices& frame, StockEntry31 stock)
+    : CTable(host, stock), view_(view), frame_(frame), requests_(frame) {
   std::strcpy(m_szClassName, "CInfoMainTable");
   Create(kTableAutoSize | kTableSelect | kTableHLines);
   AddColumn("MainTableCol", 50, GetSchemeColor(kColour), 0x24, 0x3);

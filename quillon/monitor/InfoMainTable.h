@@ -4,6 +4,7 @@
 // the titles of its category.
 #pragma once
 
+#include "quillon/monitor/InfoPaneOwner.h"
 #include "quillon/objects/FrameInfoRequests.h"
 #include "quillon/objects/Table.h"
 
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-class CInfoBrowseView;
+class CObjectHost;
 class MainFrameServices;
 
 // One vendor-defined category of IMUserDef.dat: i16 count at 4, 34-byte
@@ -30,7 +31,7 @@ class CInfoMainTable : public CTable {
   static constexpr std::uint8_t kTipsKind = 2;
   static constexpr std::uint8_t kNoKind = 0xFF;
 
-  CInfoMainTable(CInfoBrowseView* view, MainFrameServices& frame, StockEntry31 stock);
+  CInfoMainTable(CObjectHost* host, InfoPaneOwner* view, MainFrameServices& frame, StockEntry31 stock);
 
   void FillCategories();
   void SelectCategory();
@@ -47,7 +48,7 @@ class CInfoMainTable : public CTable {
   void MoveSelection(int delta) override;
 
  private:
-  CInfoBrowseView* view_;  // not owned
+  InfoPaneOwner* view_;  // not owned
   MainFrameServices& frame_;
   CFrameInfoRequests requests_;
   std::vector<InfoCategory> categories_;

@@ -3,7 +3,6 @@
 #include "platform/CodePage.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/market/store/InfoStore.h"
-#include "quillon/monitor/InfoBrowseView.h"
 #include "quillon/monitor/InfoMainTable.h"
 #include "quillon/objects/F10ListTable.h"
 #include "quillon/uikit/FontColor.h"
@@ -27,9 +26,9 @@ constexpr Column kColumns[] = {{"序号", 30, 56}, {"日期", 100, 42}, {"时间
 
 }  // namespace
 
-CInfoSubTable::CInfoSubTable(CInfoBrowseView* view, MainFrameServices& frame, CInfoMainTable& categories,
+CInfoSubTable::CInfoSubTable(CObjectHost* host, InfoPaneOwner* view, MainFrameServices& frame, CInfoMainTable& categories,
                              StockEntry31 stock)
-    : CTable(view, stock), view_(view), frame_(frame), requests_(frame), categories_(categories) {
+    : CTable(host, stock), view_(view), frame_(frame), requests_(frame), categories_(categories) {
   std::strcpy(m_szClassName, "CInfoSubTable");
   Create(kStyle);
   for (const Column& column : kColumns) AddColumn(column.caption, column.width, GetSchemeColor(column.colour), 0x24, 0x3);

@@ -4,6 +4,7 @@
 // when the item is a web page.
 #pragma once
 
+#include "quillon/monitor/InfoPaneOwner.h"
 #include "quillon/objects/FrameInfoRequests.h"
 #include "quillon/market/records/DataFiles.h"
 #include "quillon/market/records/InfoPackets.h"
@@ -11,13 +12,13 @@
 
 #include <vector>
 
-class CInfoBrowseView;
+class CObjectHost;
 class CInfoMainTable;
 class MainFrameServices;
 
 class CInfoSubTable : public CTable {
  public:
-  CInfoSubTable(CInfoBrowseView* view, MainFrameServices& frame, CInfoMainTable& categories, StockEntry31 stock);
+  CInfoSubTable(CObjectHost* host, InfoPaneOwner* view, MainFrameServices& frame, CInfoMainTable& categories, StockEntry31 stock);
 
   void SetIndexEntries(const InfoIndexEntry* entries, int count);
   virtual void RequestText(int index);
@@ -34,7 +35,7 @@ class CInfoSubTable : public CTable {
   const InfoPacket& GetPendingRequest() const { return pending_; }
 
  private:
-  CInfoBrowseView* view_;  // not owned
+  InfoPaneOwner* view_;  // not owned
   MainFrameServices& frame_;
   CFrameInfoRequests requests_;
   CInfoMainTable& categories_;

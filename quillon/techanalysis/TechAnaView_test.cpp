@@ -349,7 +349,7 @@ TEST(TechAnaView, AreaCommandRunsTheStatisticsOfTheDraggedBars) {
   const int y = (plot.top + plot.bottom) / 2;
   // Neighbouring bars: no menu pops up, the ends stay for the command.
   panel.OnLButtonDown(MK_LBUTTON, plot.left + 30, y);
-  panel.OnLButtonUp(0, plot.left + 30 + panel.GetBarWidth(), y);
+  panel.OnLButtonUp(0, plot.left + 30 + panel.GetBarWidth() * 3 / 2, y);
   const int first = panel.GetAreaStartBar(), last = panel.GetAreaEndBar();
   ASSERT_EQ(last, first + 1);
   int shownFirst = -2, shownLast = -2;
