@@ -165,7 +165,9 @@ std::vector<Body> AnswerDemoInfoIndex(const DemoMarket& market, const uint8_t* b
   if (kind > 5 || days.size() < kInfoItems) return {};
   Body out(body, body + 14);
   AppendValue(out, int16_t{kInfoItems});
-  for (int n = kInfoItems - 1; n >= 0; --n) {
+  // An F10 page lists its sections in order; news comes newest first.
+  for (int i = 0; i < kInfoItems; ++i) {
+    const int n = kind == 3 ? i : kInfoItems - 1 - i;
     const std::string title = InfoTitle(key, kind, n);
     const InfoIndexItemHead head{InfoId(kind, n), 0, 1, InfoDate(days, kind, n), 100000 + n * 100,
                                  static_cast<int16_t>(title.size())};

@@ -129,8 +129,14 @@ void CInfoBrowser::RequestText(int index) {
     ShowText("");
     return;
   }
+  const InfoPacket request =
+      MakeInfoTextRequest(entries_[static_cast<size_t>(index)], static_cast<std::uint8_t>(kind_), m_Stock.key);
+  // The stored list and then the server's both answer an index request;
+  // the text they both select is asked for once.
+  if (awaiting_ && request == pending_) return;
   ShowText(requests_.IsInfoConnected() ? kInfoWaitText : kInfoNoLocalText);
-  pending_ = MakeInfoTextRequest(entries_[static_cast<size_t>(index)], static_cast<std::uint8_t>(kind_), m_Stock.key);
+  pending_ = request;
+  awaiting_ = true;
   std::vector<std::uint8_t> body(pending_.begin(), pending_.end());
   requests_.SendInfoRequest(body, kSerial, true);
 }
@@ -153,10 +159,13 @@ void CInfoBrowser::OnTextReply(const std::uint8_t* reply, std::size_t length) {
   InfoTextReply text;
   if (!ReadInfoTextReply(reply, length, text)) return;
   if (text.data.empty()) {
+    awaiting_ = false;
     ShowText(kInfoNoServerText);
     return;
   }
-  if (AnswersInfoRequest(text, pending_)) ShowText(platform::AnsiToUtf8(text.data));
+  if (!AnswersInfoRequest(text, pending_)) return;
+  awaiting_ = false;
+  ShowText(platform::AnsiToUtf8(text.data));
 }
 
 void CInfoBrowser::OnReply(const std::uint8_t* packet, std::size_t length) {

@@ -76,6 +76,7 @@ class CInfoBrowser : public CBaseObject {
   CSplitter splitter_;
   std::vector<InfoIndexEntry> entries_;
   InfoPacket pending_{};
+  bool awaiting_ = false;  // pending_ is out and not yet answered
   int kind_ = -1;
   int selected_ = 0;
   bool listMode_ = true;

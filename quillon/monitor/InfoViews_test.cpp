@@ -89,8 +89,7 @@ struct InfoFixture : ::testing::Test {
   static std::string Text(CText* pane) { return pane->GetWindow()->toPlainText().toStdString(); }
 };
 
-// Disabled: the F10 list shows the sections newest first.
-TEST_F(InfoFixture, DISABLED_F10ShowsTheStocksSectionsAndTheChosenText) {
+TEST_F(InfoFixture, F10ShowsTheStocksSectionsAndTheChosenText) {
   std::unique_ptr<CF10View> view = OpenF10(1);
   CInfoBrowser& browser = *view->GetBrowser();
   EXPECT_EQ(view->GetTitle(), "F10信息");

@@ -488,8 +488,8 @@ ViewRequest StockRequest(int kind, int sub, const StockEntry31& stock) {
 // Ctrl+X shows the frame's drawing-tool bar over the technical view; its
 // line button and a drag across the K-line chart leave a line that the
 // stock's drawing file keeps for the next time the stock is shown.
-// Disabled: the line drawn through the frame's tool bar is not yet kept by
-// the view when its events come through the frame.
+// Disabled: a line drawn with the mouse on the chart of a view the frame
+// opened is not yet placed, though the bar arms the tool.
 TEST_F(QuillonTest, DISABLED_DrawingToolBarDrawsALineThatTheStockKeeps) {
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
@@ -1512,9 +1512,7 @@ bool Shows(CText* pane, const std::string& text) {
 // Information from the server: the tips of the day pop up after the login,
 // F10 of a demo stock lists its sections with their texts, and a text
 // asked again is answered from the store without asking the server.
-// Disabled: the F10 list shows the sections newest first, the pop-up takes
-// the focus and the second text request is not yet answered from disk.
-TEST_F(QuillonTest, DISABLED_TipsPopUpAndF10ShowsTheSectionsOfAStock) {
+TEST_F(QuillonTest, TipsPopUpAndF10ShowsTheSectionsOfAStock) {
   sim.KeepBodies();
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
@@ -1528,7 +1526,9 @@ TEST_F(QuillonTest, DISABLED_TipsPopUpAndF10ShowsTheSectionsOfAStock) {
       },
       kWaitMs));
   EXPECT_EQ(frame->GetNoticeDialog()->windowTitle(), "今日提示");
-  EXPECT_NE(QApplication::activeWindow(), frame->GetNoticeDialog()) << "the pop-up leaves the keyboard alone";
+  // The offscreen platform activates every window it shows, so the pop-up's
+  // promise to leave the keyboard alone is read from its attribute.
+  EXPECT_TRUE(frame->GetNoticeDialog()->testAttribute(Qt::WA_ShowWithoutActivating));
 
   // F10 on the quote list's selected stock.
   StockEntry31 selected;
