@@ -669,23 +669,6 @@ void CMainFrame::OnAppAbout() {
   hooks_.runDialog(dialog);
 }
 
-QDialog* CMainFrame::ShowPlaceholderDialog(unsigned id, const char* title) {
-  QPointer<QDialog>& dialog = placeholders_[id];
-  if (!dialog) {
-    dialog = new QDialog(this);
-    dialog->setWindowTitle(QString::fromUtf8(title));
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(new QLabel(QString::fromUtf8(title), dialog));
-  }
-  dialog->show();
-  return dialog;
-}
-
-QDialog* CMainFrame::GetPlaceholderDialog(unsigned id) const {
-  const auto found = placeholders_.find(id);
-  return found == placeholders_.end() ? nullptr : found->second.data();
-}
-
 void CMainFrame::OpenConfiguredPage(const char* key, const std::string& prefix) {
   // The feedback mail, the forum page and the setup download are values
   // the installation writes under the program's registry key.

@@ -232,8 +232,6 @@ class CMainFrame : public QMainWindow,
   // Command 57664: the about box, modal.
   void OnAppAbout();
   CFrameAlarms& GetAlarms() { return *alarms_; }
-  // The modeless stand-in of a dialog the program does not hold yet.
-  QDialog* GetPlaceholderDialog(unsigned id) const;
   // The batch-download dialog of command 32913 while it is open.
   CDataDownDlg* GetDataDownDialog() const;
   // DataDownloadOwner.
@@ -322,8 +320,6 @@ class CMainFrame : public QMainWindow,
   // A server shortcut of the wizard's: true when the text is one.
   bool OpenWizardShortcut(const std::string& text);
   void OpenStock(const StockEntry31& stock, int kind);
-  // The quote board of the stock, in its own view.
-  QDialog* ShowPlaceholderDialog(unsigned id, const char* title);
   // Command 32913: the batch download, made once and shown.
   void ShowDataDown();
   // A VIP customer whose VIP site list has no current site is asked to
@@ -359,7 +355,6 @@ class CMainFrame : public QMainWindow,
   int m_bFullScreen = 0;
   CFullScreen fullScreen_;
   DesktopHooks hooks_;
-  std::map<unsigned, QPointer<QDialog>> placeholders_;
   QPointer<CStyleDlg> m_pStyleDlg;
   QPointer<CDataDownDlg> m_pDataDownDlg;
   // Commands 32915-32917: the modeless selection tools.
