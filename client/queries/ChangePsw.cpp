@@ -43,7 +43,7 @@ std::string ReadTrimmed(const CPasswordEdit& edit) {
 
 }  // namespace
 
-CChangePsw::CChangePsw(CQueryPageOwner& owner, QWidget* parent, int waitTimeoutMs)
+CChangePsw::CChangePsw(CPageServices& owner, QWidget* parent, int waitTimeoutMs)
     : CQueryPage(owner, parent),
       title_(new CColorLabel(owner.Skinned(), this)),
       pageStatus_(new CColorLabel(owner.Skinned(), this)),
