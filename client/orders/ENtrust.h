@@ -41,7 +41,6 @@ class QSpinBox;
 struct OrderPageKind {
   uint8_t function;
   int confirmKind;
-  int pageType;
   const char* title;
   const char* priceLabel;
   const char* maxLabel;
@@ -53,7 +52,7 @@ struct OrderPageKind {
   const char* unit = "股";  // of the largest quantity and the quantity
 };
 
-inline constexpr OrderPageKind kBuyPageKind{kTradeBuy, 1, 2, "买入委托", "买入价格", "最大可买",
+inline constexpr OrderPageKind kBuyPageKind{kTradeBuy, 1, "买入委托", "买入价格", "最大可买",
                                             "买入数量", "买入委托结果", true};
 
 // The timer that renews the chosen security's quote.

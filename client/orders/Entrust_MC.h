@@ -15,7 +15,7 @@
 
 class CSortReportListCtrl;
 
-inline constexpr OrderPageKind kSellPageKind{kTradeSell, 2, 12, "卖出委托", "卖出价格", "最大可卖",
+inline constexpr OrderPageKind kSellPageKind{kTradeSell, 2, "卖出委托", "卖出价格", "最大可卖",
                                              "卖出数量", "卖出委托结果", false, false};
 
 class CEntrust_MC : public CENtrust {

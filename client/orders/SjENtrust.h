@@ -6,7 +6,7 @@
 #include "client/orders/ENtrust.h"
 #include "client/orders/MarketOrderSteps.h"
 
-inline constexpr OrderPageKind kMarketBuyPageKind{kTradeMarketBuy, 1, 16, "市价买入委托", "委托类型", "最大可买",
+inline constexpr OrderPageKind kMarketBuyPageKind{kTradeMarketBuy, 1, "市价买入委托", "委托类型", "最大可买",
                                                   "买入数量", "买入委托结果", true, true, false};
 
 class CSjENtrust : public CMarketPricePage<CENtrust> {

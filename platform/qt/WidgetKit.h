@@ -1,7 +1,9 @@
 // The small pieces the dialogs and pages of both programs build their
-// controls from: a control that carries its numeric id, a label, and the
-// OK and Cancel buttons.
+// controls from: a control that carries its numeric id, a label, the OK
+// and Cancel buttons, and the colours of the report lists.
 #pragma once
+
+#include <QColor>
 
 #include <utility>
 
@@ -38,5 +40,14 @@ QLabel* MakeValueLabel(QWidget* parent, int id);
 // The OK and Cancel buttons (ids 1 and 2) of a dialog, wired to its accept
 // and reject; accept() is virtual, so a dialog's own checks run first.
 QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog, const QString& ok, const QString& cancel);
+
+// The report lists' colours: dark blue text on parchment, on light grey in
+// skin mode.
+inline const QColor kListTextColour{22, 51, 117};
+inline const QColor kListBackColour{237, 236, 224};
+inline const QColor kSkinListBackColour{235, 235, 235};
+// Gives a list its text colour and the background of its rows for the skin
+// flag.
+void ApplyListColours(QWidget* list, bool skinned);
 
 }  // namespace platform
