@@ -411,6 +411,7 @@ void CENtrust::CompleteCode() {
 }
 
 void CENtrust::OnPriceLeave() {
+  if (!kind_.largestAtPrice) return;
   maxQuantity_->clear();
   std::string code;
   const double price = price_->GetValue();

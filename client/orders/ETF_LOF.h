@@ -33,7 +33,6 @@ class CETF_LOF : public CENtrust {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void OnQueryAnswer(const TradeAnswer& answer) override;
-  void OnPriceLeave() override {}
 
  private:
   const ExchangeFundOperation* Operation() const;

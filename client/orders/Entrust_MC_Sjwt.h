@@ -6,7 +6,7 @@
 #include "client/orders/MarketOrderSteps.h"
 
 inline constexpr OrderPageKind kMarketSellPageKind{kTradeMarketSell, 2, "市价卖出委托", "委托类型", "最大可卖",
-                                                   "卖出数量", "卖出委托结果", false, false, false};
+                                                   "卖出数量", "卖出委托结果", false, false, false, "股", false};
 
 class CEntrust_MC_Sjwt : public CMarketPricePage<CEntrust_MC> {
  public:
