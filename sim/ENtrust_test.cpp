@@ -598,6 +598,16 @@ TEST_F(SellPageTest, TheSellPageWithItsPositions) {
   EXPECT_GT(hollis::test::CountPixels(image, listRect, RGB(22, 51, 117), hollis::test::kTextTolerance), 20);
   EXPECT_GT(hollis::test::CountPixels(image, listRect, RGB(168, 4, 77), hollis::test::kTextTolerance), 20);
   EXPECT_GT(EmphasisTextPixels(image, *page, 1001), 10);
+
+  // In skin mode the list stands on the skin's grey.
+  page.reset();
+  frame_->skinned = true;
+  auto skinned = MakeSellPage();
+  const QImage skinImage = skinned->grab().toImage();
+  const CSortReportListCtrl& skinList = skinned->PositionList();
+  const QRect skinArea(skinList.mapTo(skinned.get(), QPoint(0, 0)), skinList.size());
+  const RECT skinRect{skinArea.left(), skinArea.top(), skinArea.right() + 1, skinArea.bottom() + 1};
+  EXPECT_GT(hollis::test::CountPixels(skinImage, skinRect, RGB(235, 235, 235)), skinArea.width() * skinArea.height() / 4);
 }
 
 
