@@ -8,6 +8,10 @@
 
 namespace platform {
 
+void SetControlIds(std::initializer_list<std::pair<QWidget*, int>> controls) {
+  for (const auto& [control, id] : controls) SetControlId(control, id);
+}
+
 QLabel* MakeLabel(QWidget* parent, const char* text, int id) {
   return MakeControl<QLabel>(parent, id, QString::fromUtf8(text));
 }

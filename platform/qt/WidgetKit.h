@@ -5,6 +5,7 @@
 
 #include <QColor>
 
+#include <initializer_list>
 #include <utility>
 
 #include "platform/qt/FindControl.h"
@@ -31,6 +32,10 @@ template <typename Control, typename... Args>
 Control* MakeControl(QWidget* parent, int id, Args&&... args) {
   return WithControlId(new Control(std::forward<Args>(args)..., parent), id);
 }
+
+// Gives each control its id, for a dialog that numbers the controls it made
+// in one place.
+void SetControlIds(std::initializer_list<std::pair<QWidget*, int>> controls);
 
 // A label of UTF-8 text.
 QLabel* MakeLabel(QWidget* parent, const char* text, int id);
