@@ -482,19 +482,16 @@ void CMainFrame::OnLock() {
 void CMainFrame::OnUnlock() {
   if (!locked_) return;
   KillTimer(kIdleTimer);
-  const int result = context_.unlockPrompt ? context_.unlockPrompt() : platform::IDCANCEL;
-  if (result == platform::IDOK) {
+  // The trading-password dialog with its own title and prompt, counting
+  // wrong entries against the run's guard as the order pages do.
+  if (Prompts().ConfirmTradePassword(this, passwordGuard_, {})) {
     copyData_->SendLoginState(bridge::kTradeLoggedIn, GetHandle());
     locked_ = false;
     SetTimer(kIdleTimer, kIdleCheckMs);
     return;
   }
-  if (result == platform::IDCANCEL) {
-    closing_ = true;
-    platform::PostMessage(GetHandle(), WM_CLOSE, 0, 0);
-    return;
-  }
-  platform::PostMessage(GetHandle(), kUnlockMessage, 0, 0);  // ask again
+  // "退出" or the fifth wrong entry: the client closes.
+  EndSession();
 }
 
 void CMainFrame::Restart(bool autoLog) {

@@ -91,9 +91,6 @@ struct FrameContext {
   std::function<uint32_t()> lastInputTick;  // ms of the steady clock at the last input
   std::function<uint32_t()> tickCount;      // the steady clock in ms
   frame::CProgramStarter* starter = nullptr;
-  // The trading-password prompt of the unlock: IDOK, IDCANCEL or another
-  // result that asks again. Without one a locked client can only close.
-  std::function<int()> unlockPrompt;
   // The login's results for the order pages; without them the pages see
   // an empty login.
   const CLoginResult* loginResult = nullptr;

@@ -14,6 +14,9 @@
 
 #include <filesystem>
 
+#include "client/login/LoginResult.h"
+#include "client/orders/PasswordEdit.h"
+#include "client/orders/TradePasswordDlg.h"
 #include "client/shell/ClientDoc.h"
 #include "common/SessionEvents.h"
 #include "platform/MessageBox.h"
@@ -87,10 +90,8 @@ class MainFrameUnitTest : public hollis::test::RegistryFixture {
     context.skinMode = skinMode;
     context.lastInputTick = [this] { return lastInput; };
     context.tickCount = [this] { return now; };
-    context.unlockPrompt = [this] {
-      ++prompts;
-      return unlockAnswer;
-    };
+    login.KeepPasswordDigest("135790");
+    context.loginResult = &login;
     context.login.notice = notice;
     context.login.hasTexts = true;
     context.login.noticeFlag = noticeFlag;
@@ -112,8 +113,7 @@ class MainFrameUnitTest : public hollis::test::RegistryFixture {
   RecordingStarter starter;
   uint32_t lastInput = 0;
   uint32_t now = 0;
-  int unlockAnswer = platform::IDOK;
-  int prompts = 0;
+  CLoginResult login;
   int skinMode = 0;
   std::string notice;
   bool noticeFlag = false;
@@ -122,6 +122,32 @@ class MainFrameUnitTest : public hollis::test::RegistryFixture {
   std::string noticeFolder = hollis::test::MakeTempDir("frame");
   int firstPage = frame::kStartPage;  // the page the frame opens with
   std::unique_ptr<CMainFrame> frame;
+};
+
+// Types the next password of its list into each trading-password dialog
+// that opens; an empty list presses "退出".
+class PasswordTyper {
+ public:
+  explicit PasswordTyper(std::vector<std::string> passwords) : passwords_(std::move(passwords)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* dialog = dynamic_cast<CTradePasswordDlg*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      ++prompts;
+      if (typed_ == passwords_.size()) {
+        dialog->reject();
+        return;
+      }
+      dialog->PasswordBox().SetPassword(passwords_[typed_++]);
+      dialog->OnOK();
+    });
+    timer_.start(10);
+  }
+  int prompts = 0;
+
+ private:
+  std::vector<std::string> passwords_;
+  size_t typed_ = 0;
+  QTimer timer_;
 };
 
 // Answers every modal dialog that opens: records its title and closes it
@@ -151,21 +177,36 @@ TEST_F(MainFrameUnitTest, IdleMinutesRestartOrLockAsSet) {
   EXPECT_FALSE(frame->Locked());
   EXPECT_TRUE(starter.started.empty());
 
-  // Lock: the restore asks for the trading password; OK unlocks.
+  // Lock: the restore asks for the trading password; the right one
+  // unlocks and keeps the session.
   settings.lockTime = 5;
   settings.exitType = 0;
   now = 5 * 60000;
   frame->OnTimer(CMainFrame::kIdleTimer);
   EXPECT_FALSE(frame->Locked());  // not beyond the minutes yet
-  now = 5 * 60000 + 1;
-  frame->OnTimer(CMainFrame::kIdleTimer);
-  ASSERT_TRUE(platform::WaitUntil([&] { return prompts > 0 && !frame->Locked(); }, kWaitMs));
-  // While locked, closing first asks; Cancel ends the program.
+  {
+    PasswordTyper typer({"111111", "135790"});
+    now = 5 * 60000 + 1;
+    frame->OnTimer(CMainFrame::kIdleTimer);
+    ASSERT_TRUE(platform::WaitUntil([&] { return typer.prompts > 0 && !frame->Locked(); }, kWaitMs));
+    EXPECT_TRUE(frame->isVisible());
+  }
+  // While locked, closing first asks; "退出" ends the program.
+  PasswordTyper leaver({});
   frame->OnLock();
-  unlockAnswer = platform::IDCANCEL;
   frame->close();
   ASSERT_TRUE(platform::WaitUntil([&] { return !frame->isVisible(); }, kWaitMs));
   EXPECT_TRUE(starter.started.empty());
+}
+
+TEST_F(MainFrameUnitTest, FiveWrongPasswordsAtTheUnlockEndTheSession) {
+  MakeFrame();
+  PasswordTyper typer({"1", "2", "3", "4", "5", "135790"});
+  frame->OnLock();
+  ASSERT_TRUE(platform::WaitUntil([&] { return !frame->isVisible(); }, kWaitMs));
+  EXPECT_EQ(typer.prompts, 5) << "the right password after the fifth wrong one is never asked";
+  ASSERT_FALSE(boxes.Shown().empty());
+  EXPECT_EQ(boxes.Shown().back().text, "输入错误次数5, 必需重新登录。");
 }
 
 TEST_F(MainFrameUnitTest, IdleWithExitTypeOneStartsANewLogin) {

@@ -30,10 +30,6 @@ struct QuoteSiteAccess {
   std::function<int(const shell::AnalysisQuoteSites&)> pick;
 };
 
-// Shows the menu: one item per site with its name, the current one the
-// default item. The index picked, or -1.
-int PickQuoteSiteFromMenu(const shell::AnalysisQuoteSites& sites, QWidget* parent);
-
 // Reads the analysis program's quote sites into `sites` and lets the user
 // pick one; -1 when there is none or nothing was picked.
 int PickQuoteSite(const QuoteSiteAccess& access, shell::AnalysisQuoteSites& sites, QWidget* parent);

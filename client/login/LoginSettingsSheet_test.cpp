@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -16,6 +17,7 @@
 
 #include "client/login/ClientLoginDlg.h"
 #include "client/login/LoginSettings.h"
+#include "common/RegValues.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/FindControl.h"
 #include "testing/RegistryFixture.h"
@@ -122,6 +124,33 @@ TEST_F(SettingsSheetTest, WithATokenTheChoiceIsAutomaticAndFixed) {
   EXPECT_FALSE(Control(page, 1184)->isEnabled());
   EXPECT_FALSE(Control(page, 1397)->isEnabled());
   EXPECT_TRUE(Control(page, 1217)->isHidden());
+}
+
+TEST_F(SettingsSheetTest, TheQuoteSiteButtonStoresThePickAtOnce) {
+  platform::RegKey sites = Key("Software\\Hollis\\HqSvr");
+  sites.SetDWORDValue("HqServerCount", 2);
+  for (int i = 0; i < 2; ++i) {
+    sites.SetStringValue(RegValueName("Name", i), "站" + std::to_string(i));
+    sites.SetStringValue(RegValueName("IP", i), "10.0.0." + std::to_string(i));
+    sites.SetDWORDValue(RegValueName("Port", i), 7700 + i);
+    sites.SetStringValue(RegValueName("UserName", i), "u");
+  }
+  sites.SetDWORDValue("CurrentSel", 0);
+  QWidget* page = Sheet().findChild<QTabWidget*>()->widget(1);
+  std::vector<std::string> offered;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* action : menu->actions()) offered.push_back(action->text().toStdString());
+    menu->actions().back()->trigger();
+    menu->close();
+  });
+  Control<QPushButton>(page, 1208)->click();
+  EXPECT_EQ(offered, (std::vector<std::string>{"站0", "站1"}));
+  EXPECT_EQ(Dword("Software\\Hollis\\HqSvr", "CurrentSel"), 1u);
+  EXPECT_EQ(Dword("Software\\Hollis\\HqSvr", "CURRENTPORT"), 7701u);
+  Sheet().reject();
+  EXPECT_EQ(Dword("Software\\Hollis\\HqSvr", "CurrentSel"), 1u) << "cancelling keeps the choice";
 }
 
 TEST_F(SettingsSheetTest, PresetAccountsAreAddedAndTheLastRemovalLeavesNoSelection) {

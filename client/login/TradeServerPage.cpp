@@ -8,6 +8,7 @@
 
 #include "client/login/LoginSettings.h"
 #include "client/login/ModifyIpDlg.h"
+#include "client/shell/SelectHqMenu.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
 
@@ -29,6 +30,12 @@ CTradeServerPage::CTradeServerPage(std::vector<TradeEntryRecord> list, int selec
   (automatic_ ? auto_ : manual_)->setChecked(true);
   connect(auto_, &QRadioButton::clicked, this, [this] { SetAutomatic(true); });
   connect(manual_, &QRadioButton::clicked, this, [this] { SetAutomatic(false); });
+  // The order pages' quote site, stored at once; the login connects to it
+  // afterwards, so nothing is reconnected here.
+  auto* quoteSite = new QPushButton(QStringLiteral("选择行情站点"), this);
+  platform::SetControlId(quoteSite, 1208);
+  layout_->addWidget(quoteSite, 0, Qt::AlignLeft);
+  connect(quoteSite, &QPushButton::clicked, this, [this] { shell::ChooseQuoteSite(this); });
   Refill();
   SetAutomatic(automatic_);
 }
