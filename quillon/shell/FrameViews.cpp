@@ -9,7 +9,6 @@
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/quotes/QuotationView.h"
-#include "quillon/quotes/QuoteBoardView.h"
 #include "quillon/shell/ViewKinds.h"
 
 namespace shell {
@@ -31,12 +30,8 @@ int MarketPosition(const MarketDirectory& directory, int marketId) {
 }  // namespace
 
 CFrameViews::CFrameViews(MainFrameServices& frame, MarketDirectory& directory, std::string programFolder,
-                         BlockSource blocks, CQuickTradeHost* trade)
-    : frame_(frame),
-      directory_(directory),
-      programFolder_(std::move(programFolder)),
-      blocks_(std::move(blocks)),
-      trade_(trade) {}
+                         BlockSource blocks)
+    : frame_(frame), directory_(directory), programFolder_(std::move(programFolder)), blocks_(std::move(blocks)) {}
 
 void CFrameViews::NoteAnalysisKind(int kind) {
   if (AnalysisModeOf(kind) >= 0) analysisMode_ = AnalysisModeOf(kind);
@@ -57,6 +52,10 @@ CBaseView* CFrameViews::OpenView(const ViewRequest& request) {
   }
   QMdiSubWindow* window = area_->addSubWindow(view);
   window->setWindowFlags(Qt::FramelessWindowHint);
+  // A view that closes itself takes its window along, so no empty window
+  // stays on top of the others. Queued: a window that goes first takes the
+  // call with it.
+  connect(view, &QObject::destroyed, window, &QObject::deleteLater, Qt::QueuedConnection);
   AddView(view);
   const int pageIndex[2] = {request.kind, request.sub};
   view->SetPageIndex(pageIndex);
@@ -109,8 +108,6 @@ CBaseView* CFrameViews::GetActiveView() const {
   return views_.empty() ? nullptr : views_.back();
 }
 
-CQuoteBoardView* CFrameViews::GetQuoteBoardView() const { return board_; }
-
 void CFrameViews::GetAreaSize(int& width, int& height) const {
   width = area_ ? area_->viewport()->width() : 0;
   height = area_ ? area_->viewport()->height() : 0;
@@ -148,19 +145,7 @@ void CFrameViews::OpenRankingForKey(std::uint8_t market, std::uint8_t classCode)
     view->SelectClass(marketPosition, tablePosition);
 }
 
-void CFrameViews::ShowQuoteBoard(int show) {
-  // F6 in a view of one stock shows that stock's quote board: the view's
-  // current stock, else the first of its stocks.
-  StockEntry31 stock{};
-  CBaseView* active = GetActiveView();
-  if (show && active && active != home_) {
-    active->GetCurStock(&stock);
-    if (!IsStockSet(&stock) && active->GetStockTable().GetCount() > 0) stock = active->GetStockTable().GetStocks().front();
-  }
-  if (IsStockSet(&stock)) {
-    ShowBoardOf(stock);
-    return;
-  }
+void CFrameViews::ShowQuoteBoard(int) {
   if (!home_) return;
   home_->Activate();
   const int position = MarketPosition(directory_, kUserBlockMarket);
@@ -174,22 +159,6 @@ void CFrameViews::ShowQuoteBoard(int show) {
       if (blocks->GetStockTableAt(t) == table) block = t;
   }
   if (!home_->SelectClass(position, block)) home_->SelectClass(0, 0);
-}
-
-void CFrameViews::ShowBoardOf(const StockEntry31& stock) {
-  if (!board_ && area_) {
-    board_ = new CQuoteBoardView(frame_, trade_);
-    QMdiSubWindow* window = area_->addSubWindow(board_);
-    window->setWindowFlags(Qt::FramelessWindowHint);
-    AddView(board_);
-    // The board view is not one of the kinds the factory reuses.
-    const int pageIndex[2] = {-1, -1};
-    board_->SetPageIndex(pageIndex);
-    window->showMaximized();
-  }
-  if (!board_) return;
-  board_->Activate();
-  board_->ShowBoardFor(stock);
 }
 
 void CFrameViews::ShowUserBlock(int n) {

@@ -38,7 +38,6 @@
 #include "quillon/market/store/InfoStore.h"
 #include "quillon/monitor/StockListDlg.h"
 #include "quillon/quotes/QuotationView.h"
-#include "quillon/quotes/QuoteBoardView.h"
 #include "quillon/shell/CommOptionDlg.h"
 #include "quillon/shell/DataDownDlg.h"
 #include "quillon/shell/DataStamp.h"
@@ -105,7 +104,7 @@ CMainFrame::CMainFrame(std::string programFolder, QuoteLinkSettings linkSettings
   CreateBars();
   views_ = std::make_unique<CFrameViews>(
       *this, directory_, programFolder_,
-      [this]() -> const std::vector<uint8_t>& { return dispatcher_->GetBlockReply(); }, this);
+      [this]() -> const std::vector<uint8_t>& { return dispatcher_->GetBlockReply(); });
   connect(views_.get(), &CFrameViews::QuotesShown, this, &CMainFrame::QuotesShown);
   tray_ = std::make_unique<CFrameTray>(*this, directory_, programFolder_,
                                        [this](std::vector<uint8_t>& packet) { SendRequest(packet); });
@@ -176,9 +175,17 @@ bool CMainFrame::Create() {
   commands_->CreateMenus();
   BuildWebMenu();
   qApp->installEventFilter(this);
-  connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
-    if (auto* view = window ? qobject_cast<CBaseView*>(window->widget()) : nullptr) view->OnMdiActivate(true);
-  });
+  // A view hears of its activation when its window takes over from
+  // another one. The area also reports its window again when the frame
+  // gets the focus back (from the drawing-tool bar, a dialog or another
+  // program); that refreshes nothing, or a chart would be emptied and asked
+  // again under the pointer.
+  connect(area, &QMdiArea::subWindowActivated, this,
+          [shown = QPointer<QMdiSubWindow>()](QMdiSubWindow* window) mutable {
+            if (!window || window == shown) return;
+            shown = window;
+            if (auto* view = qobject_cast<CBaseView*>(window->widget())) view->OnMdiActivate(true);
+          });
   // The drawing-tool bar floats over the frame; its buttons go to the
   // active view.
   drawBar_ = new CDrawToolBar(this);
@@ -213,7 +220,6 @@ void CMainFrame::OpenRankingForKey(std::uint8_t market, std::uint8_t classCode) 
 
 void CMainFrame::ShowQuoteBoard(int show) { views_->ShowQuoteBoard(show); }
 
-CQuoteBoardView* CMainFrame::GetQuoteBoardView() const { return views_->GetQuoteBoardView(); }
 
 void CMainFrame::ShowUserBlock(int n) { views_->ShowUserBlock(n); }
 

@@ -8,7 +8,10 @@
 #include <QTreeWidget>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,6 +50,8 @@
 #include "quillon/market/settings/HqSrvRegKey.h"
 #include "quillon/market/settings/ui/BlockPartOf.h"
 #include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/intraday/MulListView.h"
+#include "quillon/intraday/PricePanel.h"
 #include "quillon/intraday/RealAnaView.h"
 #include "quillon/monitor/F10View.h"
 #include "quillon/monitor/InfoBrowseView.h"
@@ -63,7 +68,6 @@
 #include "quillon/quotes/ReportTable.h"
 #include "quillon/quotes/DynamicTable.h"
 #include "quillon/quotes/QuotationView.h"
-#include "quillon/quotes/QuoteBoardView.h"
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/settings/UserStocks.h"
 #include "quillon/market/store/Disk.h"
@@ -487,10 +491,9 @@ ViewRequest StockRequest(int kind, int sub, const StockEntry31& stock) {
 
 // Ctrl+X shows the frame's drawing-tool bar over the technical view; its
 // line button and a drag across the K-line chart leave a line that the
-// stock's drawing file keeps for the next time the stock is shown.
-// Disabled: a line drawn with the mouse on the chart of a view the frame
-// opened is not yet placed, though the bar arms the tool.
-TEST_F(QuillonTest, DISABLED_DrawingToolBarDrawsALineThatTheStockKeeps) {
+// stock's drawing file keeps for the next time the stock is shown. The bar
+// taking the focus and the frame getting it back leave the chart as it is.
+TEST_F(QuillonTest, DrawingToolBarDrawsALineThatTheStockKeeps) {
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
   ASSERT_TRUE(WaitForQuotes());
@@ -512,6 +515,12 @@ TEST_F(QuillonTest, DISABLED_DrawingToolBarDrawsALineThatTheStockKeeps) {
   bar->GetButton(3)->trigger();  // "线段"
   EXPECT_EQ(view->GetToolIndex(), 3);
   EXPECT_EQ(bar->GetPressed(), 3);
+  // The click on the bar took the focus; the press on the chart brings it
+  // back to the frame.
+  bar->activateWindow();
+  QCoreApplication::processEvents();
+  frame->activateWindow();
+  QCoreApplication::processEvents();
 
   const RECT plot = view->GetPaintAxis(kKLinePaneKind)->Plot();
   const POINT a{plot.left + 60, plot.top + 40}, b{plot.left + 260, plot.bottom - 40};
@@ -645,6 +654,32 @@ TEST_F(QuillonTest, OpensAndReusesEveryViewKind) {
   CBaseView* index = frame->OpenIndexIntraday(3);
   ASSERT_NE(index, nullptr);
   EXPECT_EQ(index->GetPageMain(), kRealAnaViewIndex);
+}
+
+// 多股同列 and Esc: the view goes with its window, and the quote list is
+// on top again instead of an empty window.
+TEST_F(QuillonTest, EscapeFromTheMultiStockViewShowsTheQuoteListAgain) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  ASSERT_TRUE(Home()->OnCommand(ID_MULTI_STOCK));
+  QPointer<CBaseView> multi = frame->GetActiveView();
+  ASSERT_NE(qobject_cast<CMulListView*>(multi.data()), nullptr);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(multi, &escape);
+  auto* area = frame->findChild<QMdiArea*>();
+  ASSERT_NE(area, nullptr);
+  const auto emptyWindows = [&] {
+    int empty = 0;
+    for (QMdiSubWindow* window : area->subWindowList()) empty += window->widget() == nullptr;
+    return empty;
+  };
+  ASSERT_TRUE(platform::WaitUntil([&] { return multi.isNull() && emptyWindows() == 0; }, kWaitMs))
+      << emptyWindows() << " windows without a view";
+  const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+  ASSERT_FALSE(stack.isEmpty());
+  EXPECT_EQ(stack.back()->widget(), Home());
+  EXPECT_EQ(frame->GetActiveView(), Home());
 }
 
 // The quote list's "历史分析" and "分时图" set the analysis the selected
@@ -1043,7 +1078,9 @@ TEST_F(QuillonTest, TradeCommandStartsTheTradingClientThroughTheBridge) {
   EXPECT_EQ(std::memcmp(shown->GetStockTable().GetStocks().front().key.code, stock.key.code, 6), 0);
 }
 
-TEST_F(QuillonTest, F6ShowsTheQuoteBoardWhosePriceCellsOpenTheQuickDialogs) {
+// F6 in a view of one stock brings the quote list up on the user stocks;
+// the quote board of the intraday view's price panel places quick orders.
+TEST_F(QuillonTest, F6ShowsTheUserStocksAndTheViewsBoardOpensTheQuickDialogs) {
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
   ASSERT_TRUE(WaitForQuotes());
@@ -1057,34 +1094,25 @@ TEST_F(QuillonTest, F6ShowsTheQuoteBoardWhosePriceCellsOpenTheQuickDialogs) {
         break;
       }
   ASSERT_TRUE(IsStockSet(&stock));
-  CBaseView* intraday = frame->OpenView(StockRequest(kRealAnaViewStock, -1, stock));
+  auto* intraday = dynamic_cast<CRealAnaView*>(frame->OpenView(StockRequest(kRealAnaViewStock, -1, stock)));
   ASSERT_NE(intraday, nullptr);
+  ASSERT_NE(Home()->GetTable().GetSelectedMarket(), 131);
 
   QKeyEvent f6(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
   QCoreApplication::sendEvent(intraday, &f6);
-  CQuoteBoardView* view = frame->GetQuoteBoardView();
-  ASSERT_NE(view, nullptr);
-  EXPECT_EQ(frame->GetActiveView(), view);
-  auto* board = dynamic_cast<CDynamicTableStock*>(view->GetBoard());
+  EXPECT_EQ(frame->GetActiveView(), Home());
+  EXPECT_EQ(Home()->GetTable().GetSelectedMarket(), 131) << "the user stocks";
+
+  intraday->Activate();
+  ASSERT_NE(intraday->GetPricePanel(), nullptr);
+  auto* board = dynamic_cast<CDynamicTableStock*>(intraday->GetPricePanel()->GetBoard());
   ASSERT_NE(board, nullptr) << "a stock gets the stock board";
-  EXPECT_EQ(board->GetCodeText(), std::string(stock.key.code, 6));
   constexpr int kAsk1 = 5;
   ASSERT_TRUE(platform::WaitUntil([&] { return board->GetItem(kAsk1).m_strValue != kEmptyCellMark; }, kWaitMs))
       << "the board shows the stock's pushed quote";
-
-  // F6 from the quote list keeps to the list.
-  Home()->Activate();
-  QCoreApplication::sendEvent(Home(), &f6);
-  EXPECT_EQ(frame->GetActiveView(), Home());
-  view->Activate();
-
-  view->resize(400, 560);
-  const QImage picture = view->grab().toImage();
-  hollis::test::SaveScreenshot(picture, "quote_board_view.png");
-  const RECT box = board->GetCloseBox(), title = board->GetTitleRect();
-  EXPECT_GT(hollis::test::CountPixels(picture, box, 0x646464), box.Width() * box.Height() / 3) << "the close box";
-  const RECT titleLine{title.left, title.bottom - 1, title.right, title.bottom + 1};
-  EXPECT_GT(hollis::test::CountPixels(picture, titleLine, GetSchemeColor(32)), title.Width() / 2);
+  intraday->resize(900, 600);
+  const QImage picture = intraday->grab().toImage();
+  hollis::test::SaveScreenshot(picture, "intraday_quote_board.png");
   RECT caption, value;
   board->GetItemRects(caption, value, kAsk1);
   int priced = 0;
