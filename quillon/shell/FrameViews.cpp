@@ -102,10 +102,17 @@ void CFrameViews::CloseViews() {
 
 CBaseView* CFrameViews::GetActiveView() const {
   QMdiSubWindow* window = area_ ? area_->activeSubWindow() : nullptr;
+  if (!window) window = activeWindow_;
   if (auto* view = window ? qobject_cast<CBaseView*>(window->widget()) : nullptr) return view;
   // Without a window system no sub-window is ever activated; the view on
   // top is the active one then.
   return views_.empty() ? nullptr : views_.back();
+}
+
+void CFrameViews::OnSubWindowActivated(QMdiSubWindow* window) {
+  if (!window || window == activeWindow_) return;
+  activeWindow_ = window;
+  if (auto* view = qobject_cast<CBaseView*>(window->widget())) view->OnMdiActivate(true);
 }
 
 void CFrameViews::GetAreaSize(int& width, int& height) const {

@@ -19,6 +19,7 @@ class CBaseView;
 class CFormuEngine;
 class CQuotationView;
 class QMdiArea;
+class QMdiSubWindow;
 
 namespace shell {
 
@@ -42,7 +43,15 @@ class CFrameViews : public QObject {
   // Every view goes, its window with it.
   void CloseViews();
   const std::vector<CBaseView*>& GetViews() const { return views_; }
+  // The view of the active window; while the frame has not the focus (the
+  // drawing-tool bar, a dialog or another program has it), the view that
+  // was active last.
   CBaseView* GetActiveView() const;
+  // The area made a window active: its view is told when it takes over
+  // from another window. The area also reports none when the frame loses
+  // the focus and the same window when it gets it back; that refreshes
+  // nothing, or a chart would be emptied and asked again under the pointer.
+  void OnSubWindowActivated(QMdiSubWindow* window);
   CQuotationView* GetHomeView() const { return home_; }
   void GetAreaSize(int& width, int& height) const;
 
@@ -87,6 +96,7 @@ class CFrameViews : public QObject {
   CFormuEngine* formulas_ = nullptr;   // not owned
   std::vector<CBaseView*> views_;      // owned by their sub-windows
   CQuotationView* home_ = nullptr;     // one of views_
+  QPointer<QMdiSubWindow> activeWindow_;
   int analysisMode_ = 0;
 };
 

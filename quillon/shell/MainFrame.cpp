@@ -175,17 +175,7 @@ bool CMainFrame::Create() {
   commands_->CreateMenus();
   BuildWebMenu();
   qApp->installEventFilter(this);
-  // A view hears of its activation when its window takes over from
-  // another one. The area also reports its window again when the frame
-  // gets the focus back (from the drawing-tool bar, a dialog or another
-  // program); that refreshes nothing, or a chart would be emptied and asked
-  // again under the pointer.
-  connect(area, &QMdiArea::subWindowActivated, this,
-          [shown = QPointer<QMdiSubWindow>()](QMdiSubWindow* window) mutable {
-            if (!window || window == shown) return;
-            shown = window;
-            if (auto* view = qobject_cast<CBaseView*>(window->widget())) view->OnMdiActivate(true);
-          });
+  connect(area, &QMdiArea::subWindowActivated, views_.get(), &CFrameViews::OnSubWindowActivated);
   // The drawing-tool bar floats over the frame; its buttons go to the
   // active view.
   drawBar_ = new CDrawToolBar(this);

@@ -515,12 +515,18 @@ TEST_F(QuillonTest, DrawingToolBarDrawsALineThatTheStockKeeps) {
   bar->GetButton(3)->trigger();  // "线段"
   EXPECT_EQ(view->GetToolIndex(), 3);
   EXPECT_EQ(bar->GetPressed(), 3);
-  // The click on the bar took the focus; the press on the chart brings it
-  // back to the frame.
-  bar->activateWindow();
-  QCoreApplication::processEvents();
-  frame->activateWindow();
-  QCoreApplication::processEvents();
+  // Another window takes the focus for a while; the press on the chart
+  // brings it back to the frame, which leaves the chart as it is.
+  {
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QCoreApplication::processEvents();
+    frame->activateWindow();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(frame->GetActiveView(), view);
+  EXPECT_GT(view->GetPanel()->GetBarTotal(), 0);
 
   const RECT plot = view->GetPaintAxis(kKLinePaneKind)->Plot();
   const POINT a{plot.left + 60, plot.top + 40}, b{plot.left + 260, plot.bottom - 40};
