@@ -518,9 +518,9 @@ TEST_F(QuillonTest, DrawingToolBarDrawsALineThatTheStockKeeps) {
   // Another window takes the focus for a while; the press on the chart
   // brings it back to the frame, which leaves the chart as it is.
   {
-    QWidget other;
-    other.show();
-    other.activateWindow();
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
     QCoreApplication::processEvents();
     frame->activateWindow();
     QCoreApplication::processEvents();
