@@ -1100,6 +1100,18 @@ TEST_F(QuillonTest, F6ShowsTheUserStocksAndTheViewsBoardOpensTheQuickDialogs) {
         break;
       }
   ASSERT_TRUE(IsStockSet(&stock));
+  // The user keeps a list of own stocks; the quote list shows a market.
+  frame->GetDesktopHooksToSet().runDialog = [](QDialog& dialog) {
+    if (auto* lists = dynamic_cast<monitor::CStockListDlg*>(&dialog)) {
+      lists->GetStockList()->setCurrentRow(0);
+      lists->OnAdd();
+      lists->OnSave();
+    }
+    return static_cast<int>(QDialog::Rejected);
+  };
+  ASSERT_TRUE(Home()->OnCommand(ID_USER_STOCK_SETTINGS));
+  ASSERT_NE(directory.GetMarket(131), nullptr);
+  ASSERT_EQ(Home()->SelectClass(0, 0), 1);
   auto* intraday = dynamic_cast<CRealAnaView*>(frame->OpenView(StockRequest(kRealAnaViewStock, -1, stock)));
   ASSERT_NE(intraday, nullptr);
   ASSERT_NE(Home()->GetTable().GetSelectedMarket(), 131);
