@@ -43,6 +43,7 @@ struct Owner : shell::ReplyDispatcherOwner {
   void RefreshViews() override {}
   void OnNamesChanged() override {}
   void OnBlocksChanged() override {}
+  void OnMarketsKnown() override {}
   void StartFinanceTimer(int) override {}
 };
 
