@@ -105,11 +105,11 @@ void DSocketBase::OnReceive(int) {
   if (m_inOwnerReceive) return;
   char buffer[kReadChunk];
   const int n = AsyncSocket::Receive(buffer, sizeof buffer);
-  if (n < 0) {
-    if (GetLastError() != kWouldBlock) Close();
-  } else if (n == 0) {
-    Close();
-  } else {
+  if (n == 0 || (n < 0 && GetLastError() != kWouldBlock)) {
+    LinkBroke(n == 0 ? 0 : GetLastError());
+    return;
+  }
+  if (n > 0) {
     if (!m_recvQueue) m_recvQueue = std::make_unique<CByteQueue>();
     if (!m_recvQueue->Append(buffer, n)) Close();
   }
@@ -128,7 +128,7 @@ void DSocketBase::OnSend(int) {
     const int sent = AsyncSocket::Send(data, length);
     if (sent < 0) {
       // Would-block: the next write notification goes on from here.
-      if (GetLastError() != kWouldBlock) Close();
+      if (GetLastError() != kWouldBlock) LinkBroke(GetLastError());
       return;
     }
     m_sendQueue.Drop(sent);
@@ -154,6 +154,15 @@ void DSocketBase::OnClose(int) {
   m_recvQueue.reset();
   m_connected = false;
   OwnerClose();
+}
+
+void DSocketBase::LinkBroke(int error) {
+  // On loopback a peer that closed answers the first bytes sent with a
+  // reset at once, so a later send of the same batch fails before the end
+  // of the stream has been read: the owner hears of it as of a peer close.
+  const bool told = m_connected && m_negotiated;
+  Close();
+  if (told) DSocketBase::OnClose(error);
 }
 
 void DSocketBase::Negotiated() {

@@ -102,9 +102,9 @@ struct JySim::State final : sim::PeerHandler {
   void OnReceived(size_t index, const uint8_t* data, size_t size) override;
   void OnClosed(size_t index) override {
     Client& client = clients[index];
-    client.pending = {};
-    client.bodies = {};
-    client.requests = {};
+    sim::Release(client.pending);
+    sim::Release(client.bodies);
+    sim::Release(client.requests);
   }
   // The calls below run with the server's lock held.
   bool Extract(size_t index, std::vector<uint8_t>& in);
