@@ -8,6 +8,7 @@
 #include "quillon/market/store/Disk.h"
 #include "quillon/shell/ReplyDispatcher.h"
 #include "testing/DemoMarket.h"
+#include "testing/NullDispatcherFrame.h"
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -20,33 +21,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Sink : shell::QuoteRequestSink {
-  virtual ~Sink() = default;
-  bool IsConnected() const override { return true; }
-  bool HasCurrentSession() const override { return true; }
-  int SendPacket(const void*, int length) override { return length + 13; }
-  void SetResync(bool) override {}
-  bool AskNotices() const override { return false; }
-};
-
-struct Owner : shell::ReplyDispatcherOwner {
-  virtual ~Owner() = default;
-  void DeliverToActiveView(const uint8_t*, size_t) override {}
-  void CollectActiveViewStocks(StockTable&) override {}
-  void OpenHomePage() override {}
-  void RefreshViews() override {}
-  void OnNamesChanged() override {}
-  void OnBlocksChanged() override {}
-  void OnMarketsKnown() override {}
-  void StartFinanceTimer(int) override {}
-};
-
 struct Frame {
   std::string folder;
   DemoMarket demo;
   MarketDirectory directory;
-  Sink sink;
-  Owner owner;
+  hollis::test::NullRequestSink sink;
+  hollis::test::NullDispatcherOwner owner;
   shell::CReplyDispatcher dispatcher;
   Bytes stamp;
 

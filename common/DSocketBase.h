@@ -87,9 +87,6 @@ class DSocketBase : public platform::AsyncSocket {
   void SendSocks5Connect();
   void OnSocks5Reply();
   void Negotiated();
-  // A send or read failed on a link that is up: closes it and tells the
-  // owner that the link is gone (a link still being set up closes silently).
-  void LinkBroke(int error);
 
   CByteQueue m_sendQueue;
   std::unique_ptr<CByteQueue> m_recvQueue;  // null until bytes arrive

@@ -53,16 +53,5 @@ class AtomicFile {
 // fails, in which case the old file is untouched.
 bool WriteFileAtomically(std::string_view path, std::string_view bytes);
 bool WriteFileAtomically(std::string_view path, const void* data, size_t size);
-// The same, but a file that already holds exactly these bytes is left as it
-// is: a peer that sends the same list again costs a read, not a flushed
-// rewrite.
-bool ReplaceFileIfChanged(std::string_view path, const void* data, size_t size);
-
-// Removes, in the folder and every folder below it, the temporary files
-// that replacements left behind when their process was killed before the
-// rename (".<name>.XXXXXX"), once they are older than a minute: a younger
-// one may belong to a replacement still under way in another process.
-// Returns how many went.
-int RemoveAbandonedTemporaries(std::string_view folder);
 
 }  // namespace platform

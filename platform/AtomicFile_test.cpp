@@ -1,4 +1,5 @@
 #include "platform/AtomicFile.h"
+#include "platform/FileRewrite.h"
 
 #include "testing/TestSupport.h"
 

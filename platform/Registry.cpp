@@ -1,4 +1,5 @@
 #include "platform/Registry.h"
+#include "platform/RegistryBatch.h"
 
 #include "platform/ByteOrder.h"
 #include "platform/PrivateFolder.h"

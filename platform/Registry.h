@@ -117,24 +117,6 @@ class RegKey {
 // ~/.config/hollis/registry.sqlite.
 std::string RegistryFilePath();
 
-// Makes the registry writes of this process one transaction until Commit:
-// other processes see none of them before, and a process that ends before
-// it leaves the store as it was. Other processes' writers wait meanwhile,
-// so a batch is kept short and never spans a wait for the user. Batches do
-// not nest: a second one is not open.
-class RegistryBatch {
- public:
-  RegistryBatch();
-  ~RegistryBatch();  // rolls back unless committed
-  RegistryBatch(const RegistryBatch&) = delete;
-  RegistryBatch& operator=(const RegistryBatch&) = delete;
-  bool IsOpen() const { return open_; }
-  RegResult Commit();
-
- private:
-  bool open_ = false;
-};
-
 // Closes this process's connection to the store; the next registry
 // operation opens it again. A shared library that carries its own copy of
 // this code calls it when it is unloaded, so that it leaves no file open.

@@ -1,6 +1,6 @@
 #include "quillon/shell/MainFrame.h"
 
-#include "platform/AtomicFile.h"
+#include "platform/FileRewrite.h"
 
 #include <QCloseEvent>
 #include <QApplication>

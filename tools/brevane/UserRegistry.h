@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/Registry.h"
+#include "platform/RegistryBatch.h"
 #include "tools/brevane/RegText.h"
 
 namespace brevane {

@@ -7,6 +7,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "platform/FileRewrite.h"
 #include "platform/WholeFile.h"
 #include "quillon/market/records/DataPaths.h"
 #include "quillon/market/model/MarketDirectory.h"
