@@ -421,7 +421,7 @@ RegistryBatch::~RegistryBatch() {
   });
 }
 
-RegResult RegistryBatch::Commit() {
+long RegistryBatch::Commit() {
   if (!open_) return kRegInvalidHandle;
   open_ = false;
   return Store::With([](Store& store) {

@@ -1,8 +1,6 @@
 // Several writes to the settings registry (platform/Registry.h) made one.
 #pragma once
 
-#include "platform/Registry.h"
-
 namespace platform {
 
 // Makes the registry writes of this process one transaction until Commit:
@@ -17,7 +15,9 @@ class RegistryBatch {
   RegistryBatch(const RegistryBatch&) = delete;
   RegistryBatch& operator=(const RegistryBatch&) = delete;
   bool IsOpen() const { return open_; }
-  RegResult Commit();
+  // kRegSuccess, or kRegIoFailed when the store would not take the writes
+  // (the result codes of platform/Registry.h).
+  long Commit();
 
  private:
   bool open_ = false;

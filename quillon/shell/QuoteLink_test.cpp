@@ -10,7 +10,7 @@
 #include "common/SessionEvents.h"
 #include "platform/qt/EventLoop.h"
 #include "quillon/market/records/QuoteProtocol.h"
-#include "sim/HqSim.h"
+#include "testing/QuotePeer.h"
 
 namespace {
 
