@@ -101,7 +101,8 @@ struct Deal {
 
 std::vector<Deal> GatewayDeals(const jysim::JySim& gateway) {
   std::vector<Deal> deals;
-  for (const trade::DealRow& row : gateway.Ledger().Deals()) {
+  const jysim::DemoLedger ledger = gateway.Ledger();
+  for (const trade::DealRow& row : ledger.Deals()) {
     const auto text = [](std::string_view field) { return platform::AnsiToUtf8(std::string(field)); };
     deals.push_back({text(trade::FieldView(row.account)), text(trade::FieldView(row.code)),
                      text(trade::FieldView(row.name)), text(trade::FieldView(row.directionText)), row.direction,

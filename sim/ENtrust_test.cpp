@@ -686,7 +686,8 @@ TEST_F(SellPageTest, AWarrantIsExercisedAtTheQueriedPrice) {
   page.Refresh();
   ASSERT_TRUE(platform::WaitUntil([&] { return frame_->Document().m_Positions.GetSize() == 3; }, kWaitMs));
   ChooseCode(page, "600003");
-  EXPECT_EQ(LabelText(page, 1361), "500") << "the holding of the positions";
+  // 500 held, 200 of them held back by the morning's open sell.
+  EXPECT_EQ(LabelText(page, 1361), "300") << "the holding of the positions";
   QFocusEvent focusIn(QEvent::FocusIn);
   QApplication::sendEvent(Box(page, 1031), &focusIn);
   ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1361) == "3000"; }, kWaitMs));

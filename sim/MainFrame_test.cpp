@@ -199,18 +199,19 @@ TEST_F(MainFrameTest, RoutesAnAnswerToThePageThatAskedAndFilesItsOwnIntoTheDocum
   EXPECT_EQ(page.answers.front()[0], kTradeTodayOrders);
   EXPECT_EQ(document.m_Orders.GetSize(), 0u);  // a page's answer is not filed by the frame
 
-  // The funds page asks through the frame: the funds row is filed, then the
-  // positions are asked and the page is told.
+  // The funds page asks through the frame: the funds rows are filed, then
+  // the positions are asked and the page is told.
   frame->FileViewBar()->SelectPage(frame::kFundsPage);
-  ASSERT_TRUE(platform::WaitUntil([&] { return document.m_Funds.GetSize() == 1 && document.m_Positions.IsComplete(); },
+  ASSERT_TRUE(platform::WaitUntil([&] { return document.m_Funds.GetSize() == 2 && document.m_Positions.IsComplete(); },
                                   kWaitMs));
-  EXPECT_EQ(document.m_Funds.GetAt(0)[0], '1');  // the currency of the demo customer's funds row
+  EXPECT_EQ(document.m_Funds.GetAt(0)[0], '1');  // the demo customer's renminbi, then US dollars
+  EXPECT_EQ(document.m_Funds.GetAt(1)[0], '2');
   ASSERT_TRUE(Settled());
   const auto* host = dynamic_cast<CQueryPageHost*>(frame->Page(frame::kFundsPage));
   ASSERT_NE(host, nullptr);
   const auto* funds = dynamic_cast<const CAccount*>(host->Page());
   ASSERT_NE(funds, nullptr);
-  EXPECT_EQ(funds->FundsList().RowCount(), 1);
+  EXPECT_EQ(funds->FundsList().RowCount(), 2);
   EXPECT_EQ(funds->PositionsList().RowCount(), static_cast<int>(document.m_Positions.GetSize()));
 }
 
