@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cstring>
 #include <memory>
@@ -44,11 +45,13 @@
 #include "common/TradeRequestQueue.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "platform/Printf.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RegistryKeys.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
+#include "sim/DemoLedger.h"
 #include "sim/GatewayAnswers.h"
 #include "sim/GatewayTestKeys.h"
 #include "sim/JySim.h"
@@ -111,7 +114,6 @@ class Frame : public jysim::test::AnswerRoutingWindow, public COrderPageOwner, p
   const CLoginResult& LoginResult() const override { return login_; }
   CClientDoc& Document() override { return document_; }
   const std::string& ProgramFolder() const override { return folder_; }
-  int CurrentPageType() const override { return 2; }
   quotesite::CHqSiteSession* QuoteSite() const override { return connector_->QuoteSite(); }
   bool IsConnectingQuoteSite() const override { return connector_->IsConnectingQuoteSite(); }
   const quotesite::CSecurityTable& Securities() const override { return connector_->Securities(); }
@@ -248,7 +250,7 @@ TEST_F(BuyPageTest, ABuyIsConfirmedSentAndAnsweredWithItsOrderNumber) {
   platform::ScriptedMessageBoxes boxes;
   auto page = MakePage();
   ASSERT_TRUE(platform::WaitUntil([&] { return !LabelText(*page, 1360).isEmpty(); }, kWaitMs));
-  EXPECT_EQ(LabelText(*page, 1360), "100000.00");
+  EXPECT_EQ(LabelText(*page, 1360).toStdString(), platform::Printf("%.2f", gateway_.Ledger().Available()));
   const int share = ShanghaiShare();
   ASSERT_GE(share, 0);
   ChooseCode(*page, CodeOf(share));
@@ -317,11 +319,41 @@ TEST_F(BuyPageTest, ACompletedCodeTheDefaultPriceAndTheLargestQuantity) {
   QFocusEvent focusOut(QEvent::FocusOut);
   QApplication::sendEvent(price, &focusOut);
   ASSERT_TRUE(platform::WaitUntil([&] { return !LabelText(*page, 1361).isEmpty(); }, kWaitMs));
-  const int largest = static_cast<int>(jysim::kDemoAvailableFunds / std::atof(ask.c_str()) / 100) * 100;
+  const int largest = jysim::LargestBuy(gateway_.Ledger().Available(), std::atof(ask.c_str()), false);
   EXPECT_EQ(LabelText(*page, 1361).toInt(), largest);
   platform::FindControlAs<QPushButton>(page.get(), 1123)->click();
   EXPECT_EQ(Box(*page, 1209)->text().toInt(), largest);
   EXPECT_TRUE(boxes.Shown().empty());
+}
+
+// The price the page fills in is taken whole by a click or Ctrl+A, so the
+// customer's typing replaces it, and the order goes out at what was typed.
+TEST_F(BuyPageTest, TypingIntoTheFilledPriceReplacesIt) {
+  platform::ScriptedMessageBoxes boxes;
+  auto page = MakePage();
+  page->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+  ChooseCode(*page, CodeOf(ShanghaiShare()));
+  QLineEdit* price = Box(*page, 1031);
+  QTest::mouseClick(price, Qt::LeftButton, {}, QPoint(price->width() - 4, price->height() / 2));
+  const std::string ask = Panel(*page).Cells().Cells().askPrice[0];
+  ASSERT_FALSE(ask.empty());
+  EXPECT_EQ(price->text().toStdString(), ask);
+  EXPECT_EQ(price->selectedText(), price->text()) << "a click into the filled price takes it whole";
+  QTest::keyClicks(price, "12.34");
+  EXPECT_EQ(price->text(), "12.34");
+  QTest::keyClick(price, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(price->selectedText(), "12.34");
+  QTest::keyClicks(price, "12.35");
+  EXPECT_EQ(price->text(), "12.35");
+
+  Box(*page, 1209)->setText("100");
+  page->OnSubmit();
+  ASSERT_EQ(frame_->prompts.confirmations.size(), 1u);
+  EXPECT_NE(frame_->prompts.confirmations[0].find("委 托 价 格：12.35 元"), std::string::npos);
+  const auto buys = RequestsOf(kTradeBuy);
+  ASSERT_EQ(buys.size(), 1u);
+  EXPECT_DOUBLE_EQ(buys[0].price, 12.35);
 }
 
 TEST_F(BuyPageTest, PushesKeepThePanelLive) {
@@ -434,6 +466,20 @@ TEST_F(BuyPageTest, InSkinModeTheOrderButtonsAreSkinned) {
     EXPECT_EQ(image.pixel(top), qRgb(0, 0, 0)) << id;
     EXPECT_EQ(image.pixel(top + QPoint(0, 1)), qRgb(255, 255, 255)) << id;
   }
+
+  // The wait of an order comes in the same look.
+  platform::ScriptedMessageBoxes boxes;
+  ChooseCode(*page, CodeOf(ShanghaiShare()));
+  Box(*page, 1031)->setText("10");
+  Box(*page, 1209)->setText("100");
+  std::optional<UI::QmvLook> waitLook;
+  QTimer::singleShot(0, [&] {
+    QWidget* wait = QApplication::activeModalWidget();
+    const auto* cancel = wait ? dynamic_cast<const UI::CQmvButton*>(platform::FindControl(wait, 1)) : nullptr;
+    if (cancel) waitLook = cancel->Look();
+  });
+  page->OnSubmit();
+  EXPECT_EQ(waitLook, UI::QmvLook::Client);
 }
 
 // The sell page with the demo customer's positions listed.
@@ -469,11 +515,14 @@ TEST_F(SellPageTest, ASellFromAChosenPositionKeepsItsSecurityAfterTheListRefills
   auto page = MakeSellPage();
   const CSortReportListCtrl& list = page->PositionList();
   EXPECT_EQ(LabelText(*page, 1001), "证券查询共 3 笔，双击证券进行卖出。");
+  // 600001 as the morning left it: 900 of its shares may be sold, and it
+  // is priced at the quote site's price.
+  const std::vector<trade::PositionRow> held = gateway_.Ledger().Positions();
   EXPECT_EQ(list.CellText(0, 0), "A100000001");
-  EXPECT_EQ(list.CellText(0, 4), "800");
-  EXPECT_EQ(list.CellText(0, 5), "9.50");
-  EXPECT_EQ(list.CellText(0, 6), "10.20");
-  EXPECT_EQ(list.CellText(1, 8), "-750.00");
+  EXPECT_EQ(list.CellText(0, 4), "900");
+  EXPECT_EQ(list.CellText(0, 5), platform::Printf("%.2f", held[0].cost));
+  EXPECT_EQ(list.CellText(0, 6), platform::Printf("%.2f", jysim::DemoMarketPrice('1', "600001")->last));
+  EXPECT_EQ(list.CellText(1, 8), platform::Printf("%.2f", held[1].profit));
 
   // A Shenzhen position switches the account and shows its quantity.
   TakeRow(*page, 2, "000003");
@@ -481,9 +530,9 @@ TEST_F(SellPageTest, ASellFromAChosenPositionKeepsItsSecurityAfterTheListRefills
   EXPECT_EQ(LabelText(*page, 1361), "2000");
   TakeRow(*page, 0, "600001");
   EXPECT_EQ(SelectedAccount(*page), 0);
-  EXPECT_EQ(LabelText(*page, 1361), "800");
+  EXPECT_EQ(LabelText(*page, 1361), "900");
   platform::FindControlAs<QPushButton>(page.get(), 1123)->click();
-  EXPECT_EQ(Box(*page, 1209)->text(), "800");
+  EXPECT_EQ(Box(*page, 1209)->text(), "900");
 
   Box(*page, 1031)->setText("10");
   Box(*page, 1209)->setText("300");
@@ -502,14 +551,15 @@ TEST_F(SellPageTest, ASellFromAChosenPositionKeepsItsSecurityAfterTheListRefills
   ASSERT_EQ(BoxesTitled(boxes, "卖出委托结果"), 1);
   EXPECT_NE(boxes.Shown().back().text.find("委 托 数 量：300 股"), std::string::npos);
 
-  // The list is asked again; the chosen position is found again in it.
+  // The list is asked again; the chosen position is found again in it,
+  // with the 300 shares the sell (above the market, so still open) holds.
   ASSERT_TRUE(platform::WaitUntil([&] { return RequestsOf(kTradePositions).size() == 2; }, kWaitMs));
   ASSERT_TRUE(platform::WaitUntil([&] { return list.RowCount() == 3 && !LabelText(*page, 1361).isEmpty(); }, kWaitMs));
   ASSERT_TRUE(page->ChosenPosition().has_value());
   EXPECT_EQ(page->ChosenPosition()->code, "600001");
-  EXPECT_EQ(LabelText(*page, 1361), "800");
+  EXPECT_EQ(LabelText(*page, 1361), "600");
 
-  // More than the position holds is refused and the quantity given back.
+  // More than may still be sold is refused and the quantity given back.
   Box(*page, 1031)->setText("10");
   Box(*page, 1209)->setText("900");
   page->OnSubmit();
@@ -554,6 +604,16 @@ TEST_F(SellPageTest, TheSellPageWithItsPositions) {
   EXPECT_GT(hollis::test::CountPixels(image, listRect, RGB(22, 51, 117), hollis::test::kTextTolerance), 20);
   EXPECT_GT(hollis::test::CountPixels(image, listRect, RGB(168, 4, 77), hollis::test::kTextTolerance), 20);
   EXPECT_GT(EmphasisTextPixels(image, *page, 1001), 10);
+
+  // In skin mode the list stands on the skin's grey.
+  page.reset();
+  frame_->skinned = true;
+  auto skinned = MakeSellPage();
+  const QImage skinImage = skinned->grab().toImage();
+  const CSortReportListCtrl& skinList = skinned->PositionList();
+  const QRect skinArea(skinList.mapTo(skinned.get(), QPoint(0, 0)), skinList.size());
+  const RECT skinRect{skinArea.left(), skinArea.top(), skinArea.right() + 1, skinArea.bottom() + 1};
+  EXPECT_GT(hollis::test::CountPixels(skinImage, skinRect, RGB(235, 235, 235)), skinArea.width() * skinArea.height() / 4);
 }
 
 
@@ -609,7 +669,7 @@ TEST_F(SellPageTest, AMarketPriceSellCarriesItsPositionAndType) {
   auto page = MakeSellPage<CEntrust_MC_Sjwt>();
   TakeRow(*page, 0, "600001");
   EXPECT_EQ(Combo(*page, 1114)->currentText(), "最优五档即时成交剩余撤销");
-  EXPECT_EQ(LabelText(*page, 1361), "800");
+  EXPECT_EQ(LabelText(*page, 1361), "900");
   Box(*page, 1209)->setText("100");
   page->OnSubmit();
   const auto sells = RequestsOf('e');
@@ -680,7 +740,8 @@ TEST_F(SellPageTest, AWarrantIsExercisedAtTheQueriedPrice) {
   page.Refresh();
   ASSERT_TRUE(platform::WaitUntil([&] { return frame_->Document().m_Positions.GetSize() == 3; }, kWaitMs));
   ChooseCode(page, "600003");
-  EXPECT_EQ(LabelText(page, 1361), "500") << "the holding of the positions";
+  // 500 held, 200 of them held back by the morning's open sell.
+  EXPECT_EQ(LabelText(page, 1361), "300") << "the holding of the positions";
   QFocusEvent focusIn(QEvent::FocusIn);
   QApplication::sendEvent(Box(page, 1031), &focusIn);
   ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1361) == "3000"; }, kWaitMs));

@@ -28,6 +28,7 @@ struct Client {
   std::optional<QuoteLogin> quoteLogin;
   std::optional<InfoLoginRecord> infoLogin;
   ReplyEncoder encoder;  // what this client's expander holds
+  bool silent = false;   // accepted, never answered
 };
 
 // The first body of a client is its login: the information login by its
@@ -76,14 +77,19 @@ struct HqSim::State final : sim::PeerHandler {
   std::unique_ptr<DemoMarket> demo;
   FileTable files;  // names in upper case
   bool keepBodies = false;
+  HqSim::LinkFault fault = HqSim::LinkFault::kNone;
+  int faultLinks = 0;  // quote logins still to treat so; negative: all
   // Last, so that it stops serving before the rest goes.
   sim::PeerServer server{*this};
 
   void OnAccepted(size_t index) override;
   void OnReceived(size_t index, const uint8_t* data, size_t size) override;
   void OnClosed(size_t index) override;
+  void OnTick() override;
   // The calls below run with the server's lock held.
   bool TakeBody(size_t index, const uint8_t* body, size_t size);
+  // Applies the link fault to a quote login; false when it closed the link.
+  bool MisbehaveOnLogin(size_t index);
   bool AnswerFromDemo(size_t index, const uint8_t* body, size_t size, bool login);
   bool SendFramed(size_t index, const std::vector<uint8_t>& body);
   Client* Find(int index);
@@ -113,11 +119,20 @@ void HqSim::State::OnReceived(size_t index, const uint8_t* data, size_t size) {
 }
 
 void HqSim::State::OnClosed(size_t index) {
+  // Only the logins stay, for the tests that ask after them.
   Client& client = clients[index];
-  client.pending = {};
-  client.bodies = {};
+  sim::Release(client.pending);
+  sim::Release(client.bodies);
   client.reader.Reset();
   client.encoder = ReplyEncoder();
+  client.silent = false;
+}
+
+void HqSim::State::OnTick() {
+  for (size_t index = 0; index < clients.size(); ++index) {
+    const Client& client = clients[index];
+    if (server.IsOpen(index) && client.quoteLogin && !client.silent) SendFramed(index, {});
+  }
 }
 
 // False when the client is gone.
@@ -126,12 +141,31 @@ bool HqSim::State::TakeBody(size_t index, const uint8_t* body, size_t size) {
   const bool login = client.bodyCount++ == 0;
   if (login) ReadLogin(client, body, size);
   if (keepBodies) client.bodies.emplace_back(body, body + size);
+  if (login && client.quoteLogin && faultLinks != 0 && !MisbehaveOnLogin(index)) return false;
+  if (client.silent) return true;
   if (!login && size >= kPacketHeadSize && ReadAt<uint16_t>(body, kPacketTypeOffset) == HQ_FILE &&
       (demo || !files.empty())) {
     const std::vector<uint8_t> answer = AnswerFileRequest(files, body, size);
     return answer.empty() || SendFramed(index, answer);
   }
   return !demo || AnswerFromDemo(index, body, size, login);
+}
+
+bool HqSim::State::MisbehaveOnLogin(size_t index) {
+  if (faultLinks > 0) --faultLinks;
+  if (fault == HqSim::LinkFault::kSilent) {
+    clients[index].silent = true;
+    return true;
+  }
+  // Without a demo market the answer is a bare packet head.
+  const std::vector<uint8_t> answer = demo ? BuildDemoLoginAnswer(*demo) : std::vector<uint8_t>(kPacketHeadSize, 0);
+  std::vector<uint8_t> frame = FrameQuoteBody(answer.data(), answer.size());
+  if (fault == HqSim::LinkFault::kCloseAfterCutFrame) frame.resize(frame.size() / 2);
+  if (fault != HqSim::LinkFault::kNone) {
+    server.Send(index, frame.data(), frame.size());
+    server.Close(index);
+  }
+  return fault == HqSim::LinkFault::kNone;
 }
 
 bool HqSim::State::AnswerFromDemo(size_t index, const uint8_t* body, size_t size, bool login) {
@@ -170,6 +204,8 @@ void HqSim::ServeFile(const std::string& name, const std::vector<uint8_t>& bytes
   m_state->files[platform::ToUpperAscii(name)] = bytes;
 }
 
+void HqSim::SetKeepAlive(std::chrono::milliseconds period) { m_state->server.SetTickPeriod(period); }
+
 bool HqSim::Start(int port) { return m_state->server.Start(port); }
 
 void HqSim::Stop() { m_state->server.Stop(); }
@@ -179,6 +215,18 @@ int HqSim::Port() const { return m_state->server.Port(); }
 int HqSim::ClientCount() const { return m_state->server.ClientCount(); }
 
 bool HqSim::IsConnected(int client) const { return m_state->server.IsConnected(client); }
+
+size_t HqSim::HeldBytes() const {
+  auto lock = m_state->server.Lock();
+  size_t held = 0;
+  for (const Client& client : m_state->clients) {
+    held += client.pending.capacity();
+    for (const auto& body : client.bodies) held += body.capacity();
+  }
+  return held;
+}
+
+size_t HqSim::OpenSlots() const { return m_state->server.OpenSlots(); }
 
 void HqSim::KeepBodies(bool keep) {
   auto lock = m_state->server.Lock();
@@ -226,6 +274,12 @@ bool HqSim::SendRaw(int client, const std::string& bytes) {
   auto lock = m_state->server.Lock();
   return client >= 0 && m_state->server.Send(static_cast<size_t>(client),
                                               reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+void HqSim::SetLinkFault(LinkFault fault, int links) {
+  auto lock = m_state->server.Lock();
+  m_state->fault = fault;
+  m_state->faultLinks = fault == LinkFault::kNone ? 0 : links;
 }
 
 void HqSim::CloseClient(int client) {

@@ -7,6 +7,7 @@
 // client's link.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -36,6 +37,12 @@ class HqSim {
   // no file served and no demo market, HQ_FILE requests go unanswered.
   void ServeFile(const std::string& name, const std::vector<uint8_t>& bytes);
 
+  // Before Start: every period, an empty frame to each client logged in
+  // for quotes, as a quote site keeps an idle link alive, so that a client
+  // that asks nothing for a while is not left to close it as dead. Off
+  // until set, so that tests see only the frames they script.
+  void SetKeepAlive(std::chrono::milliseconds period);
+
   // Listens on 127.0.0.1:port (0 picks a free port) and starts serving.
   bool Start(int port = 0);
   // Closes every client and stops listening.
@@ -45,6 +52,11 @@ class HqSim {
   // Clients are numbered from 0 in the order they connected.
   int ClientCount() const;
   bool IsConnected(int client) const;
+  // What the peer holds for its links: the bytes of unfinished frames and
+  // kept bodies, and the server's slots of open links. A closed link gives
+  // both back.
+  size_t HeldBytes() const;
+  size_t OpenSlots() const;
   // Whether the bodies clients send are kept for Bodies(); off until
   // switched on, so that a peer serving for long does not grow.
   void KeepBodies(bool keep = true);
@@ -70,6 +82,14 @@ class HqSim {
   bool SendRaw(int client, const std::string& bytes);
   // Closes the client's link.
   void CloseClient(int client);
+
+  // How the peer treats a quote login, so that a client's way back from a
+  // bad site can be seen: close the link right behind the login answer,
+  // close it after half a frame, or accept the link and never answer on it.
+  enum class LinkFault { kNone, kCloseWithLoginAnswer, kCloseAfterCutFrame, kSilent };
+  // Applies to the next `links` quote logins (every one when negative);
+  // later logins are served as usual.
+  void SetLinkFault(LinkFault fault, int links = -1);
 
  private:
   struct State;

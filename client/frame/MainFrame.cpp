@@ -625,7 +625,7 @@ void CMainFrame::OpenFundAccount(CFramePage& page) {
 void CMainFrame::RequestBankList() {
   // No wait when it was asked before or could not be sent.
   if (!requests_.RequestBankList()) return;
-  CRequestWaitDlg wait(this);
+  CRequestWaitDlg wait(this, CRequestWaitDlg::kTimeoutMs, Skinned());
   wait.SetText(QString::fromUtf8(kBankWaitText));
   bankRound_.Run(kSubmitSent, wait);
 }

@@ -221,7 +221,6 @@ class CMainFrame : public QMainWindow,
   const CLoginResult& LoginResult() const override;
   CClientDoc& Document() override { return *context_.document; }
   const std::string& ProgramFolder() const override { return context_.programFolder; }
-  int CurrentPageType() const override { return pageTypeInView_; }
   quotesite::CHqSiteSession* QuoteSite() const override { return quoteSites_->QuoteSite(); }
   bool IsConnectingQuoteSite() const override { return quoteSites_->IsConnectingQuoteSite(); }
   const quotesite::CSecurityTable& Securities() const override { return quoteSites_->Securities(); }

@@ -1,5 +1,7 @@
 #include "quillon/shell/MainFrame.h"
 
+#include "platform/FileRewrite.h"
+
 #include <QCloseEvent>
 #include <QApplication>
 #include <QDialog>
@@ -155,6 +157,9 @@ CMainFrame::~CMainFrame() {
 bool CMainFrame::Create() {
   // Data files laid out by an older build go before anything reads them.
   if (const int stamp = ReadDataStamp(programFolder_, kDataBuild)) WipeOldData(programFolder_, stamp);
+  // Temporary files of replacements that a kill cut short.
+  for (const char* folder : {platform::kDataFolderName, platform::kConfigFolderName})
+    platform::RemoveAbandonedTemporaries(programFolder_ + "/" + folder);
   // The views above the monitor bar, the information bar at the foot.
   auto* centre = new QWidget(this);
   auto* column = new QVBoxLayout(centre);
