@@ -308,10 +308,8 @@ size_t DecodeDeltaFields(uint32_t* out, const uint32_t* reference, const uint8_t
       // Unchanged fields, as many as the window shows in a row.
       const size_t run = std::min<size_t>(window ? static_cast<size_t>(std::countr_zero(window)) : 64,
                                           std::min<size_t>(56, n - i));
-      if (reference)
-        std::memcpy(out + i, reference + i, run * 4);
-      else
-        std::memset(out + i, 0, run * 4);
+      // Short runs: a plain loop beats a library call.
+      for (size_t k = i; k < i + run; ++k) out[k] = reference ? reference[k] : 0;
       i += run;
       bit += run;
       continue;
