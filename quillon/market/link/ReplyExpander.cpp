@@ -20,6 +20,41 @@ uint64_t PeekBits(const uint8_t* data, size_t size, size_t bit) {
   return window >> (bit & 7);
 }
 
+// A field coded as a new value: after its two mode bits, four groups of a
+// presence bit and, when it is set, a byte. Where group g's presence bit
+// lies depends on the groups before it, so it is at one of the bit
+// positions 0-3, 9-11, 18-19 or 27 after the mode bits; those ten bits
+// index a table of the field's forms, which gives the bits the field
+// takes and where its bytes lie, so that no group waits on the one
+// before.
+struct NewValueForm {
+  uint32_t mask;      // the bytes present
+  uint8_t used;       // bits of the field, mode bits included
+  uint8_t shift[4];   // of each byte present, from the field's first bit
+};
+
+constexpr std::array<NewValueForm, 1024> MakeNewValueForms() {
+  std::array<NewValueForm, 1024> forms{};
+  // The index bit of the presence bit at each position after the mode bits.
+  constexpr int kIndexBit[4][4] = {{0, -1, -1, -1}, {1, 4, -1, -1}, {2, 5, 7, -1}, {3, 6, 8, 9}};
+  for (unsigned index = 0; index < forms.size(); ++index) {
+    NewValueForm form{};
+    unsigned present = 0;  // groups present so far
+    for (unsigned group = 0; group < 4; ++group) {
+      const unsigned at = group + 8 * present;  // its presence bit after the mode bits
+      if (!((index >> kIndexBit[group][present]) & 1)) continue;
+      form.mask |= 0xFFu << (8 * group);
+      form.shift[group] = static_cast<uint8_t>(2 + at + 1);
+      ++present;
+    }
+    form.used = static_cast<uint8_t>(2 + 4 + 8 * present);
+    forms[index] = form;
+  }
+  return forms;
+}
+
+constexpr std::array<NewValueForm, 1024> kNewValueForms = MakeNewValueForms();
+
 // The fewest bytes a coded record of recordSize bytes can take: one
 // "unchanged" bit a field.
 constexpr size_t MinCodedSize(size_t recordSize) { return (recordSize / 4 + 7) / 8; }
@@ -316,19 +351,15 @@ size_t DecodeDeltaFields(uint32_t* out, const uint32_t* reference, const uint8_t
     }
     const uint32_t base = reference ? reference[i] : 0;
     if (window & 2) {
-      // Four groups of a presence bit and, when it is set, a byte.
-      window >>= 2;
-      size_t used = 2;
-      uint32_t value = 0;
-      for (unsigned byte = 0; byte < 4; ++byte) {
-        const uint32_t present = static_cast<uint32_t>(window & 1);
-        value |= (static_cast<uint32_t>(window >> 1) & 0xFFu & (0u - present)) << (8 * byte);
-        const unsigned taken = 1 + 8 * present;
-        window >>= taken;
-        used += taken;
-      }
-      out[i] = value ^ base;
-      bit += used;
+      const uint64_t groups = window >> 2;
+      const NewValueForm& form = kNewValueForms[(groups & 0xF) | ((groups >> 5) & 0x70) |
+                                                ((groups >> 11) & 0x180) | ((groups >> 18) & 0x200)];
+      const uint32_t value = (static_cast<uint32_t>(window >> form.shift[0]) & 0xFFu) |
+                             (static_cast<uint32_t>(window >> form.shift[1]) & 0xFFu) << 8 |
+                             (static_cast<uint32_t>(window >> form.shift[2]) & 0xFFu) << 16 |
+                             (static_cast<uint32_t>(window >> form.shift[3]) & 0xFFu) << 24;
+      out[i] = (value & form.mask) ^ base;
+      bit += form.used;
     } else {
       const size_t g = static_cast<size_t>(window >> 2) & 0x7F;
       bit += 9;
