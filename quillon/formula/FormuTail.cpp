@@ -64,23 +64,10 @@ int64_t WindowHistory(int32_t id, int64_t x, std::optional<double> window) {
   if (!window || !(*window >= 1) || *window > kLongestWindow) return kUnbounded;
   const int64_t bars = static_cast<int64_t>(std::ceil(*window));
   x = std::max<int64_t>(x, 1);
-  switch (id) {
-    case kFnRef: return x + bars;
-    case kFnSum:
-    case kFnHhv:
-    case kFnLlv:
-    case kFnMa:
-    case kFnCount:
-    case kFnStd:
-    case kFnStdp:
-    case kFnVar:
-    case kFnVarp:
-    case kFnAvedev:
-    case kFnDevsq:
-      return x + bars - 1;
-    case kFnSub1: return x;
-    default: return kUnbounded;  // EMA
-  }
+  if (id == kFnRef) return x + bars;
+  if (id == kFnSub1) return x;
+  if (id == kFnEma || !IsFormuWindowFunction(id)) return kUnbounded;
+  return x + bars - 1;  // SUM, HHV, LLV, MA, COUNT and the deviations
 }
 
 int64_t OperatorHistory(const Instruction& op, const Operand* args) {

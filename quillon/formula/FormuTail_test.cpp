@@ -5,6 +5,7 @@
 
 #include "quillon/formula/FormuEngine.h"
 #include "quillon/formula/FormuRun.h"
+#include "quillon/formula/WalkBars_test.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +16,7 @@
 
 namespace {
 
-// Daily bars of a random walk, with volumes.
-std::vector<FormuBar> WalkBars(uint32_t seed, int count) {
-  std::vector<FormuBar> bars;
-  float price = 10;
-  for (int i = 0; i < count; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    const float close = std::max(1.0f, price * (1 + 0.01f * (static_cast<int>((seed >> 16) % 9) - 4)));
-    bars.push_back({static_cast<uint32_t>(20200101 + i), price, std::max(price, close) + 0.1f,
-                    std::min(price, close) - 0.1f, close, 1000.0f + static_cast<float>(seed % 5000), 0});
-    price = close;
-  }
-  return bars;
-}
+using formu_test::WalkBars;
 
 TEST(LastBarHistory, TheLastBarsGiveTheLastBarItsWholeSeriesValue) {
   struct Case {
