@@ -3,6 +3,7 @@
 // port; the first line of the output is the port in use. Logins and
 // requests are answered from the demo market of the seed unless --no-demo
 // is given.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,5 +29,8 @@ int main(int argc, char** argv) {
   }
   hqsim::HqSim peer;
   if (demo) peer.ServeDemo(seed);
+  // The demo's quotes move with time, a minute at most every 3 seconds, not
+  // with every request a client sends.
+  peer.SetDemoPace(std::chrono::seconds(3));
   return sim::ServeUntilStopped(peer, port, "hqsim");
 }

@@ -4,11 +4,13 @@
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/objects/ZBTab.h"
 #include "quillon/techanalysis/CommonIndicators.h"
+#include "testing/ImageProbe.h"
 #include "testing/TechChartFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QScrollBar>
 
 namespace {
 
@@ -45,6 +47,23 @@ TEST_F(CommonDialogTest, DeletedFormulasAndDuplicatesLeaveTheList) {
   dialog.OnOK();
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(LoadCommonIndicators(frame.programFolder), (std::vector<std::string>{"MACD", "MA"}));
+}
+
+// Each list shows its items whole, the name and its description, at the
+// dialog's size.
+TEST_F(CommonDialogTest, ListsShowTheirItemsWhole) {
+  WriteCommon("MACD,EXPMA,");
+  CZBCommonUseOptDlg dialog(engine, frame.programFolder);
+  dialog.show();
+  hollis::test::SaveScreenshot(dialog.grab().toImage(), "common_indicators.png");
+  for (QListWidget* list : {dialog.AllList(), dialog.ChosenList()}) {
+    ASSERT_GT(list->count(), 0);
+    for (int row = 0; row < list->count(); ++row) {
+      const QString text = list->item(row)->text();
+      const int needed = list->sizeHintForColumn(0);
+      EXPECT_LE(needed, list->viewport()->width() + list->horizontalScrollBar()->maximum()) << text.toStdString();
+    }
+  }
 }
 
 TEST_F(CommonDialogTest, AddRemoveAndOrder) {
