@@ -342,7 +342,7 @@ TEST_F(QuillonTest, AShareListSortedByChangeFollowsThePeersValues) {
   };
   auto ordered = [&] {
     for (int row = 1; row < table.GetRowCount(); ++row)
-      if (change(row) > change(row - 1) + 0.005) return false;  // cells keep two decimals
+      if (change(row) > change(row - 1) + 0.01) return false;  // equal cells of two decimals
     return true;
   };
   ASSERT_TRUE(platform::WaitUntil(ordered, kWaitMs));

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QListWidget>
-#include <QScrollBar>
 
 namespace {
 
@@ -49,8 +49,8 @@ TEST_F(CommonDialogTest, DeletedFormulasAndDuplicatesLeaveTheList) {
   EXPECT_EQ(LoadCommonIndicators(frame.programFolder), (std::vector<std::string>{"MACD", "MA"}));
 }
 
-// Each list shows its items whole, the name and its description, at the
-// dialog's size.
+// Each list shows its items whole, the name and its description, and the
+// labels above them are not cut.
 TEST_F(CommonDialogTest, ListsShowTheirItemsWhole) {
   WriteCommon("MACD,EXPMA,");
   CZBCommonUseOptDlg dialog(engine, frame.programFolder);
@@ -58,12 +58,12 @@ TEST_F(CommonDialogTest, ListsShowTheirItemsWhole) {
   hollis::test::SaveScreenshot(dialog.grab().toImage(), "common_indicators.png");
   for (QListWidget* list : {dialog.AllList(), dialog.ChosenList()}) {
     ASSERT_GT(list->count(), 0);
-    for (int row = 0; row < list->count(); ++row) {
-      const QString text = list->item(row)->text();
-      const int needed = list->sizeHintForColumn(0);
-      EXPECT_LE(needed, list->viewport()->width() + list->horizontalScrollBar()->maximum()) << text.toStdString();
-    }
+    for (int row = 0; row < list->count(); ++row)
+      EXPECT_LE(list->sizeHintForIndex(list->model()->index(row, 0)).width(), list->viewport()->width())
+          << list->item(row)->text().toStdString();
   }
+  for (const QLabel* label : dialog.findChildren<QLabel*>())
+    EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
 }
 
 TEST_F(CommonDialogTest, AddRemoveAndOrder) {
