@@ -173,6 +173,8 @@ class QuillonTest : public ::testing::Test {
   bool WaitForQuotes() {
     return platform::WaitUntil([&] { return Home() && Home()->GetPricedRows() > 0; }, kWaitMs);
   }
+  // Whether the fixed file is asked and its answer still awaited.
+  bool Asked(const char* name) const { return frame->GetDispatcher().GetAskedFiles().count(name) == 1; }
 
   void TearDown() override {
     if (app) app->ExitInstance();
@@ -365,11 +367,10 @@ TEST_F(QuillonTest, TheSitesIndustriesAndBlocksFillTheirTabsAndMenus) {
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
   ASSERT_TRUE(WaitForQuotes());
-  const auto asked = [&](const char* name) { return frame->GetDispatcher().GetAskedFiles().count(name) == 1; };
   frame->KillTimer(shell::CMainFrame::kTimer1);
-  for (int tick = 0; tick < 60 && !asked("BLOCKS.INI"); ++tick) frame->OnTimer(shell::CMainFrame::kTimer1);
-  ASSERT_TRUE(asked("HANGYE.INI"));
-  ASSERT_TRUE(asked("BLOCKS.INI"));
+  for (int tick = 0; tick < 60 && !Asked("BLOCKS.INI"); ++tick) frame->OnTimer(shell::CMainFrame::kTimer1);
+  ASSERT_TRUE(Asked("HANGYE.INI"));
+  ASSERT_TRUE(Asked("BLOCKS.INI"));
   const MarketDirectory& directory = frame->GetMarketDirectory();
   const auto classes = [&](int id) {
     const MarketTable* market = directory.GetMarket(id);
@@ -535,15 +536,14 @@ TEST_F(QuillonTest, TimerOneAsksTheFixedFilesInTurn) {
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
   ASSERT_TRUE(WaitForQuotes());
-  const auto asked = [&](const char* name) { return frame->GetDispatcher().GetAskedFiles().count(name) == 1; };
   // The test ticks in place of the clock, from the first file on.
   frame->KillTimer(shell::CMainFrame::kTimer1);
-  for (int tick = 0; tick < 10 && !asked("SPROFIT2.BIN"); ++tick) frame->OnTimer(shell::CMainFrame::kTimer1);
-  ASSERT_TRUE(asked("SPROFIT2.BIN"));
+  for (int tick = 0; tick < 10 && !Asked("SPROFIT2.BIN"); ++tick) frame->OnTimer(shell::CMainFrame::kTimer1);
+  ASSERT_TRUE(Asked("SPROFIT2.BIN"));
   for (int tick = 0; tick < 9; ++tick) frame->OnTimer(shell::CMainFrame::kTimer1);
-  EXPECT_FALSE(asked("NETMENU.INI"));
+  EXPECT_FALSE(Asked("NETMENU.INI"));
   frame->OnTimer(shell::CMainFrame::kTimer1);
-  EXPECT_TRUE(asked("NETMENU.INI"));
+  EXPECT_TRUE(Asked("NETMENU.INI"));
 }
 
 // The frame's hooks answer for the user: dialogs are cancelled, menus
