@@ -152,11 +152,13 @@ trap 'kill "$peer" 2>/dev/null || true; wait "$peer" 2>/dev/null || true' EXIT
 port=$(peer_port "$port_file" "$peer" hqsim)
 
 # The site list: one site, the local peer, connected at start and again
-# after a lost link. Registry text is read in the ANSI code page.
+# after a lost link; the feedback address the about box names. Registry
+# text is read in the ANSI code page.
 sites=$run_dir/sites.reg
 iconv -f UTF-8 -t GB18030 >"$sites" <<REG
 REGEDIT4
 [HKEY_CURRENT_USER\Software\Hollis]
+"FeedbackMail"="feedback@demo.example"
 [HKEY_CURRENT_USER\Software\Hollis\HqSvr]
 "HqServerCount"=dword:00000001
 "Name0"="本地演示行情"
@@ -170,5 +172,7 @@ REGEDIT4
 "AutoReconnect"=dword:00000001
 REG
 QT_QPA_PLATFORM=offscreen build/bin/Brevane WRITE "$sites"
+# The installed data version the about box shows.
+printf '[Version]\r\nversion=20091218\r\n' >"$run_dir/program/version.ini"
 
 start_program build/bin/Quillon -n

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -136,6 +137,40 @@ TEST(HqDemo, SessionReceivesTheDemoMarketIntoADirectory) {
   ASSERT_TRUE(directory.ApplyQuoteReply(reply.data(), reply.size()));
   EXPECT_GT(directory.GetQuote(index.key).last, 1000.0f);
   EXPECT_GT(directory.GetQuote(stock.key).last, 0.0f);
+}
+
+// A realtime request moves the demo market a minute, at most once a pace:
+// requests sent together (a sort's answer and the subscription after it)
+// then see the same minute.
+TEST(HqDemo, RealtimeRequestsMoveTheMarketAtItsPace) {
+  using namespace std::chrono_literals;
+  const struct {
+    const char* name;
+    std::chrono::milliseconds pace;
+    std::vector<int> minutes;
+  } cases[] = {{"on every request", 0ms, {0, 1, 2}}, {"an hour's pace", 1h, {0, 0, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DemoLink link;
+    ASSERT_TRUE(link.loggedIn);
+    auto& [sim, owner, session] = link.parts;
+    sim.SetDemoPace(c.pace);
+    StockKey key{};
+    key.classCode = 1;
+    std::memcpy(key.code, "600001", 6);
+    Bytes request = Request(HQ_REALTIME, {1, 0});
+    AppendValue(request, key);
+    std::vector<int> minutes;
+    for (size_t n = 0; n < c.minutes.size(); ++n) {
+      owner.bodies.clear();
+      session.SendPacket(request.data(), static_cast<int>(request.size()));
+      ASSERT_TRUE(owner.WaitFor(HQ_REALTIME));
+      const Bytes& reply = *owner.Find(HQ_REALTIME);
+      ASSERT_EQ(reply.size(), 6 + sizeof(QuotePushEntry));
+      minutes.push_back(ReadAt<int16_t>(reply.data(), 6));
+    }
+    EXPECT_EQ(minutes, c.minutes);
+  }
 }
 
 // Day bars and ex-rights events of a demo stock go through a session into

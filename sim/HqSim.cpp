@@ -4,11 +4,13 @@
 #include "quillon/market/records/DataFiles.h"
 #include "quillon/market/records/MarketRecords.h"
 #include "quillon/market/records/QuoteFrameReader.h"
+#include "sim/HqDemoBlocks.h"
 #include "sim/HqDemoReplies.h"
 #include "sim/PeerServer.h"
 #include "quillon/market/store/Disk.h"
 #include "sim/encoder/ReplyEncoder.h"
 
+#include <chrono>
 #include <cstring>
 #include <map>
 
@@ -79,6 +81,10 @@ struct HqSim::State final : sim::PeerHandler {
   bool keepBodies = false;
   HqSim::LinkFault fault = HqSim::LinkFault::kNone;
   int faultLinks = 0;  // quote logins still to treat so; negative: all
+  // The demo market moves a minute on a realtime request only when this
+  // much wall time has passed since it last moved (0: on every one).
+  std::chrono::milliseconds demoPace{0};
+  std::optional<std::chrono::steady_clock::time_point> lastMove;
   // Last, so that it stops serving before the rest goes.
   sim::PeerServer server{*this};
 
@@ -91,6 +97,7 @@ struct HqSim::State final : sim::PeerHandler {
   // Applies the link fault to a quote login; false when it closed the link.
   bool MisbehaveOnLogin(size_t index);
   bool AnswerFromDemo(size_t index, const uint8_t* body, size_t size, bool login);
+  bool DemoMoves(const uint8_t* body, size_t size);
   bool SendFramed(size_t index, const std::vector<uint8_t>& body);
   Client* Find(int index);
 };
@@ -174,12 +181,20 @@ bool HqSim::State::AnswerFromDemo(size_t index, const uint8_t* body, size_t size
   if (login) {
     if (client.quoteLogin) answers.push_back(BuildDemoLoginAnswer(*demo));
   } else {
-    answers = AnswerDemoRequest(*demo, body, size);
+    answers = AnswerDemoRequest(*demo, body, size, DemoMoves(body, size));
   }
   for (const std::vector<uint8_t>& answer : answers) {
     // Each type goes out packed or plain as the tests switched it.
     if (!SendFramed(index, client.encoder.Answer(answer))) return false;
   }
+  return true;
+}
+
+bool HqSim::State::DemoMoves(const uint8_t* body, size_t size) {
+  if (size < kPacketHeadSize || ReadAt<uint16_t>(body, kPacketTypeOffset) != HQ_REALTIME) return false;
+  const auto now = std::chrono::steady_clock::now();
+  if (lastMove && now - *lastMove < demoPace) return false;
+  lastMove = now;
   return true;
 }
 
@@ -197,7 +212,17 @@ HqSim::HqSim() : m_state(std::make_unique<State>()) {}
 
 HqSim::~HqSim() { Stop(); }
 
-void HqSim::ServeDemo(uint64_t seed) { m_state->demo = std::make_unique<DemoMarket>(seed); }
+void HqSim::ServeDemo(uint64_t seed) {
+  m_state->demo = std::make_unique<DemoMarket>(seed);
+  // The demo site keeps the industry and block lists of its market.
+  ServeFile("HANGYE.INI", BuildDemoIndustryFile(*m_state->demo));
+  ServeFile("BLOCKS.INI", BuildDemoBlockFile(*m_state->demo));
+}
+
+void HqSim::SetDemoPace(std::chrono::milliseconds pace) {
+  auto lock = m_state->server.Lock();
+  m_state->demoPace = pace;
+}
 
 void HqSim::ServeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
   auto lock = m_state->server.Lock();

@@ -27,8 +27,16 @@ class HqSim {
   HqSim& operator=(const HqSim&) = delete;
 
   // Before Start: answers logins and requests from the demo market of the
-  // seed (HqDemoReplies.h), for every client.
+  // seed (HqDemoReplies.h), for every client, and serves its industry and
+  // block lists (HqDemoBlocks.h).
   void ServeDemo(uint64_t seed = DemoMarket::kDefaultSeed);
+
+  // The least wall time between two moves of the demo market, which moves
+  // a minute on a realtime request (0, the default: on every one). With a
+  // pace, the requests a client sends together (a sort's answer and the
+  // subscription that follows it) see the same minute, as they would at a
+  // quote site whose quotes move with time.
+  void SetDemoPace(std::chrono::milliseconds pace);
 
   // Before Start or while serving: the fixed file the program asks by
   // HQ_FILE under this name ("NETMENU.INI", "UP\VERSION.INI"; any case).

@@ -5,7 +5,7 @@
 // --no-demo is given. --fault makes every quote link a bad one: "login-close"
 // closes it with the login answer, "cut-frame" after half of it, "silent"
 // never answers. A quote link is kept alive with an empty frame every 15
-// seconds.
+// seconds. The demo's quotes move a minute at most every 3 seconds.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -59,5 +59,8 @@ int main(int argc, char** argv) {
   // Well inside the 51 seconds after which the analysis program closes a
   // link that brought nothing.
   peer.SetKeepAlive(std::chrono::seconds(15));
+  // The demo's quotes move with time, a minute at most every 3 seconds, not
+  // with every request a client sends.
+  peer.SetDemoPace(std::chrono::seconds(3));
   return sim::ServeUntilStopped(peer, port, "hqsim");
 }

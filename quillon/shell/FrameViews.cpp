@@ -176,8 +176,9 @@ void CFrameViews::ShowUserBlock(int n) {
 }
 
 void CFrameViews::SelectHomeMarket(int key) {
-  const int position = MarketPosition(directory_, key);
-  if (home_ && position >= 0) home_->SelectClass(position, 0);
+  // The category is read again from its list file, which may have just
+  // arrived or changed: its tab and the shown list follow it.
+  if (home_ && key >= 0 && key <= 0xFF) home_->GetTable().SelectMarket(static_cast<std::uint8_t>(key));
 }
 
 void CFrameViews::SelectMarketClass(int n) {

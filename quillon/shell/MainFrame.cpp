@@ -218,7 +218,12 @@ void CMainFrame::ShowQuoteBoard(int show) { views_->ShowQuoteBoard(show); }
 
 void CMainFrame::ShowUserBlock(int n) { views_->ShowUserBlock(n); }
 
-void CMainFrame::SelectHomeMarket(int key) { views_->SelectHomeMarket(key); }
+void CMainFrame::SelectHomeMarket(int key) {
+  views_->SelectHomeMarket(key);
+  // The category's classes are items of the market menu and the wizard.
+  BuildMarketMenu();
+  keyDlg_->FillRows(directory_);
+}
 
 CQuotationView* CMainFrame::OpenHomeView() {
   ViewRequest request;

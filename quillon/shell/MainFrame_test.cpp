@@ -28,6 +28,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <cmath>
 #include <cstdlib>
@@ -176,6 +177,8 @@ class QuillonTest : public ::testing::Test {
   bool WaitForQuotes() {
     return platform::WaitUntil([&] { return Home() && Home()->GetPricedRows() > 0; }, kWaitMs);
   }
+  // Whether the fixed file is asked and its answer still awaited.
+  bool Asked(const char* name) const { return frame->GetDispatcher().GetAskedFiles().count(name) == 1; }
 
   void TearDown() override {
     if (app) app->ExitInstance();
@@ -314,6 +317,87 @@ TEST_F(QuillonTest, QuoteListSwitchesClassSortsThroughTheServerAndTurnsPages) {
   EXPECT_FALSE(view->SetPageDownSeconds(5));
   EXPECT_TRUE(view->SetPageDownSeconds(15));
   EXPECT_EQ(CConfigIni(frame->GetProgramFolder()).GetQuotePageDownCount(), 15);
+}
+
+// The A-share list sorted by 涨幅% against the quote peer: the rows follow
+// the change each stock had when the peer answered the sort, which a
+// demo market of the same seed, moved as far as the peer's, tells. The
+// peer's quotes move with time, so the subscription that follows the
+// answer shows the same minute and the cells on screen read in order.
+TEST_F(QuillonTest, AShareListSortedByChangeFollowsThePeersValues) {
+  sim.SetDemoPace(std::chrono::hours(1));
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->resize(1000, 600);
+  CQuotationView* view = Home();
+  ASSERT_EQ(view->SelectClass(0, 1), 1);
+  const StockTable& list = view->GetStockTable();
+  CQuoteTable& table = view->GetTable();
+  ASSERT_GT(list.GetCount(), 1000);
+  ASSERT_TRUE(table.SortByCaption("涨幅%"));
+
+  // The peer moved its market once, at the first subscription.
+  DemoMarket peer;
+  peer.Advance();
+  auto change = [&](int row) {
+    QuotePushEntry entry;
+    const int index = table.GetStockIndex(row);
+    if (index < 0 || !peer.GetPushEntry(list.GetStocks()[static_cast<size_t>(index)].key, entry)) return -1e9;
+    return (double{entry.quote.last} - entry.quote.prevClose) * 100 / entry.quote.prevClose;
+  };
+  auto ordered = [&] {
+    for (int row = 1; row < table.GetRowCount(); ++row)
+      if (change(row) > change(row - 1) + 0.01) return false;  // equal cells of two decimals
+    return true;
+  };
+  ASSERT_TRUE(platform::WaitUntil(ordered, kWaitMs));
+  ASSERT_TRUE(platform::WaitUntil([&] { return CellValue(table.FindColumn("今开")->GetCellText(0)) > 0; }, kWaitMs));
+  // The cells read in order, those on screen refreshed by the subscription.
+  CGridColProp& column = *table.FindColumn("涨幅%");
+  for (int row = 1; row < table.GetRowCount(); ++row)
+    ASSERT_LE(CellValue(column.GetCellText(row)), CellValue(column.GetCellText(row - 1))) << "row " << row;
+  EXPECT_GT(CellValue(column.GetCellText(0)), 0);
+  EXPECT_LT(CellValue(column.GetCellText(table.GetRowCount() - 1)), 0);
+  const QImage picture = frame->grab().toImage();
+  hollis::test::SaveScreenshot(picture, "ashare_sorted_by_change.png");
+  EXPECT_GT(PriceTextPixels(picture, *frame, *view), 0) << "the first row holds coloured prices";
+}
+
+// The demo site's industry and block lists arrive as fixed files: the
+// 行业分类 and 板块分类 tabs list them and show their stocks, and their
+// entries of the 报价 menu open onto them.
+TEST_F(QuillonTest, TheSitesIndustriesAndBlocksFillTheirTabsAndMenus) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->KillTimer(shell::CMainFrame::kTimer1);
+  for (int tick = 0; tick < 60 && !Asked("BLOCKS.INI"); ++tick) frame->OnTimer(shell::CMainFrame::kTimer1);
+  ASSERT_TRUE(Asked("HANGYE.INI"));
+  ASSERT_TRUE(Asked("BLOCKS.INI"));
+  const MarketDirectory& directory = frame->GetMarketDirectory();
+  const auto classes = [&](int id) {
+    const MarketTable* market = directory.GetMarket(id);
+    return market ? market->GetClassCount() : 0;
+  };
+  ASSERT_TRUE(platform::WaitUntil([&] { return classes(129) > 20 && classes(130) >= 5; }, kWaitMs));
+  EXPECT_EQ(directory.GetMarket(130)->GetStockTableAt(0)->GetName(), "新能源");
+
+  for (int id : {129, 130}) {
+    SCOPED_TRACE(id);
+    int tab = 0;
+    while (tab < directory.GetMarketCount() && directory.GetMarketAt(tab)->GetMarketId() != id) ++tab;
+    ASSERT_EQ(Home()->SelectClass(tab, 0), 1);
+    EXPECT_GT(Home()->GetStockTable().GetCount(), 10) << "the first list's stocks";
+    const std::string name = directory.GetMarket(id)->GetName();
+    QMenu* quotes = frame->FindMenu("报价");
+    ASSERT_NE(quotes, nullptr);
+    QMenu* popup = nullptr;
+    for (QAction* action : quotes->actions())
+      if (action->text().toStdString() == name) popup = action->menu();
+    ASSERT_NE(popup, nullptr) << name;
+    EXPECT_EQ(popup->actions().size(), classes(id));
+  }
 }
 
 TEST_F(QuillonTest, RaceFindsAnotherSiteWhenTheFirstIsRefused) {
@@ -456,15 +540,14 @@ TEST_F(QuillonTest, TimerOneAsksTheFixedFilesInTurn) {
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
   ASSERT_TRUE(WaitForQuotes());
-  const auto asked = [&](const char* name) { return frame->GetDispatcher().GetAskedFiles().count(name) == 1; };
   // The test ticks in place of the clock, from the first file on.
   frame->KillTimer(shell::CMainFrame::kTimer1);
-  for (int tick = 0; tick < 10 && !asked("SPROFIT2.BIN"); ++tick) frame->OnTimer(shell::CMainFrame::kTimer1);
-  ASSERT_TRUE(asked("SPROFIT2.BIN"));
+  for (int tick = 0; tick < 10 && !Asked("SPROFIT2.BIN"); ++tick) frame->OnTimer(shell::CMainFrame::kTimer1);
+  ASSERT_TRUE(Asked("SPROFIT2.BIN"));
   for (int tick = 0; tick < 9; ++tick) frame->OnTimer(shell::CMainFrame::kTimer1);
-  EXPECT_FALSE(asked("NETMENU.INI"));
+  EXPECT_FALSE(Asked("NETMENU.INI"));
   frame->OnTimer(shell::CMainFrame::kTimer1);
-  EXPECT_TRUE(asked("NETMENU.INI"));
+  EXPECT_TRUE(Asked("NETMENU.INI"));
 }
 
 // The frame's hooks answer for the user: dialogs are cancelled, menus
@@ -989,6 +1072,11 @@ TEST_F(QuillonTest, StatusBarsShowLinkProgressClockAndRollingIndexes) {
                                       info.GetTextColor(), hollis::test::kTextTolerance), 0) << "the clock";
   const QRect progress = info.GetItemRect(shell::CInfoStatusBar::kProgressPane).translated(infoAt);
   EXPECT_GT(progress.width(), 20) << "the progress pane is as wide as its text";
+  // A long site name fits the control as it draws it, cut at neither end.
+  info.SetProgressText("在线:本地演示行情主站一号");
+  frame->grab();
+  CTextProgressCtrl& control = *info.GetProgress();
+  EXPECT_GE(control.width(), control.TextWidthAt(control.GetText(), control.height()));
   const QRect pane = index.GetItemRect(0).translated(index.mapTo(frame, QPoint(0, 0)));
   EXPECT_GT(hollis::test::CountPixels(picture, RECT{pane.left(), pane.top(), pane.right(), pane.bottom()},
                                       GetSchemeColor(shell::CIndexStatusBar::kNameColor), hollis::test::kTextTolerance),
