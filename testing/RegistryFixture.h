@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/RegValues.h"
 #include "platform/Registry.h"
 
 namespace hollis::test {
@@ -33,6 +34,20 @@ class RegistryFixture : public ::testing::Test {
     uint32_t value = 0;
     Key(path).QueryDWORDValue(name, value);
     return value;
+  }
+
+  // `count` quote sites of the analysis program under HqSvr, "站<i>" at
+  // 10.0.0.<i>:770<i>, the first one chosen.
+  static void WriteQuoteSites(int count) {
+    platform::RegKey sites = Key("Software\\Hollis\\HqSvr");
+    sites.SetDWORDValue("HqServerCount", uint32_t(count));
+    for (int i = 0; i < count; ++i) {
+      sites.SetStringValue(RegValueName("Name", i), "站" + std::to_string(i));
+      sites.SetStringValue(RegValueName("IP", i), "10.0.0." + std::to_string(i));
+      sites.SetDWORDValue(RegValueName("Port", i), uint32_t(7700 + i));
+      sites.SetStringValue(RegValueName("UserName", i), "u");
+    }
+    sites.SetDWORDValue("CurrentSel", 0);
   }
 
   // The stored bytes of a value, whatever its type.

@@ -13,7 +13,6 @@
 #include "client/frame/SiteInfoDlg.h"
 #include "client/frame/StartPage.h"
 #include "client/frame/VersionDlg.h"
-#include "common/RegValues.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
 #include "testing/RegistryFixture.h"
@@ -32,15 +31,7 @@ class FrameDialogTest : public hollis::test::RegistryFixture {
  protected:
   void SetUp() override {
     RegistryFixture::SetUp();
-    platform::RegKey sites = Key(kQuoteSites);
-    sites.SetDWORDValue("HqServerCount", 3);
-    for (int i = 0; i < 3; ++i) {
-      sites.SetStringValue(RegValueName("Name", i), "站" + std::to_string(i));
-      sites.SetStringValue(RegValueName("IP", i), "10.0.0." + std::to_string(i));
-      sites.SetDWORDValue(RegValueName("Port", i), 7700 + i);
-      sites.SetStringValue(RegValueName("UserName", i), "u");
-    }
-    sites.SetDWORDValue("CurrentSel", 0);
+    WriteQuoteSites(3);
   }
 
   frame::QuoteSiteAccess Access() {

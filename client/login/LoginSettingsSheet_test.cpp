@@ -17,7 +17,6 @@
 
 #include "client/login/ClientLoginDlg.h"
 #include "client/login/LoginSettings.h"
-#include "common/RegValues.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/FindControl.h"
 #include "testing/RegistryFixture.h"
@@ -127,15 +126,7 @@ TEST_F(SettingsSheetTest, WithATokenTheChoiceIsAutomaticAndFixed) {
 }
 
 TEST_F(SettingsSheetTest, TheQuoteSiteButtonStoresThePickAtOnce) {
-  platform::RegKey sites = Key("Software\\Hollis\\HqSvr");
-  sites.SetDWORDValue("HqServerCount", 2);
-  for (int i = 0; i < 2; ++i) {
-    sites.SetStringValue(RegValueName("Name", i), "站" + std::to_string(i));
-    sites.SetStringValue(RegValueName("IP", i), "10.0.0." + std::to_string(i));
-    sites.SetDWORDValue(RegValueName("Port", i), 7700 + i);
-    sites.SetStringValue(RegValueName("UserName", i), "u");
-  }
-  sites.SetDWORDValue("CurrentSel", 0);
+  WriteQuoteSites(2);
   QWidget* page = Sheet().findChild<QTabWidget*>()->widget(1);
   std::vector<std::string> offered;
   QTimer::singleShot(0, [&] {
