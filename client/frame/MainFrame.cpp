@@ -480,11 +480,16 @@ void CMainFrame::OnLock() {
 }
 
 void CMainFrame::OnUnlock() {
-  if (!locked_) return;
+  // One question at a time: a restore that arrives while the dialog is
+  // open does not ask again inside it.
+  if (!locked_ || unlocking_) return;
+  unlocking_ = true;
   KillTimer(kIdleTimer);
   // The trading-password dialog with its own title and prompt, counting
   // wrong entries against the run's guard as the order pages do.
-  if (Prompts().ConfirmTradePassword(this, passwordGuard_, {})) {
+  const bool unlocked = Prompts().ConfirmTradePassword(this, passwordGuard_, {});
+  unlocking_ = false;
+  if (unlocked) {
     copyData_->SendLoginState(bridge::kTradeLoggedIn, GetHandle());
     locked_ = false;
     SetTimer(kIdleTimer, kIdleCheckMs);

@@ -305,5 +305,6 @@ class CMainFrame : public QMainWindow,
   bool riskOffer_ = true;  // the risk questionnaire is offered once a run
   bool fullAccount_;
   bool locked_ = false;
+  bool unlocking_ = false;  // the unlock's password dialog is open
   bool closing_ = false;
 };

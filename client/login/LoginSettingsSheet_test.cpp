@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "client/login/ClientLoginDlg.h"
@@ -133,8 +134,8 @@ TEST_F(SettingsSheetTest, TheQuoteSiteButtonStoresThePickAtOnce) {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu) return;
     for (QAction* action : menu->actions()) offered.push_back(action->text().toStdString());
-    menu->actions().back()->trigger();
-    menu->close();
+    menu->setActiveAction(menu->actions().back());
+    QTest::keyClick(menu, Qt::Key_Return);
   });
   Control<QPushButton>(page, 1208)->click();
   EXPECT_EQ(offered, (std::vector<std::string>{"站0", "站1"}));
