@@ -334,8 +334,7 @@ bool DemoFundBook::Answer(const Bytes& request, const DemoCustomer& customer, An
                                 kTradeFundAccountOpening, kTradeContractSigning, kTradeSignedContracts,
                                 kTradeContractProducts, kTradeRiskMatch, kTradeSignatureAgreement, kTradePlanPages};
   if (std::find(std::begin(kCodes), std::end(kCodes), code) == std::end(kCodes)) return false;
-  account_ = customer.fundAccount;
-  if (Field(request, offsetof(TradeRequest, fundAccount), 13) != account_) {
+  if (Field(request, offsetof(TradeRequest, fundAccount), 13) != customer.fundAccount) {
     answers.push_back(RefusalAnswer(request, kUnknownAccountText));
     return true;
   }

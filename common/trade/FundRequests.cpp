@@ -150,4 +150,21 @@ std::optional<TradeRequest> PlanTextRequest(uint8_t functionCode, std::string_vi
   return request;
 }
 
+std::optional<int> ContractValidityDate(const ContractProductRow& product) {
+  const auto number = [&](size_t offset, size_t digits) -> std::optional<int> {
+    int value = 0;
+    for (size_t i = 0; i < digits; ++i) {
+      const char c = product.validity[offset + i];
+      if (c < '0' || c > '9') return std::nullopt;
+      value = value * 10 + (c - '0');
+    }
+    return value;
+  };
+  const std::optional<int> year = number(0, 4);
+  const std::optional<int> month = number(5, 2);
+  const std::optional<int> day = number(8, 2);
+  if (!year || !month || !day || *month < 1 || *month > 12 || *day < 1 || *day > 31) return std::nullopt;
+  return *year * 10000 + *month * 100 + *day;
+}
+
 }  // namespace trade

@@ -74,4 +74,9 @@ std::optional<TradeRequest> FundCancelRequest(const FundOrderRow& order, bool wi
 std::optional<TradeRequest> PlanTextRequest(uint8_t functionCode, std::string_view fundAccount,
                                             std::string_view text);
 
+// A plan's validity date (year at 284, month at 289, day at 292 of its
+// row) as yyyymmdd, the signing request's LIMIT_DATE; nullopt unless all
+// eight are digits and the month and day can be.
+std::optional<int> ContractValidityDate(const ContractProductRow& product);
+
 }  // namespace trade

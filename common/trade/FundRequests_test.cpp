@@ -116,5 +116,20 @@ TEST(FundRequests, QueriesAndTheCancelCarryTheirFields) {
   EXPECT_FALSE(PlanTextRequest(kTradePlanPages, "800100000001", std::string(32, 'n')));
 }
 
+TEST(FundRequests, ValidityDatesAreReadDigitByDigit) {
+  struct {
+    const char* text;
+    std::optional<int> date;
+  } const cases[] = {
+      {"2027-12-31", 20271231}, {"2027/01/05", 20270105}, {"2027-13-01", std::nullopt},
+      {"2027-00-10", std::nullopt}, {"27-12-31", std::nullopt}, {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    ContractProductRow product{};
+    std::memcpy(product.validity, c.text, std::strlen(c.text));
+    EXPECT_EQ(ContractValidityDate(product), c.date) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace trade

@@ -35,6 +35,24 @@ std::optional<std::string> AssemblePlanPage(std::span<const uint8_t> pieceRows) 
   return page;
 }
 
+std::optional<std::string> PlanReportAddress(std::string_view server, std::string_view planCell) {
+  if (!server.starts_with("http://") && !server.starts_with("https://")) return std::nullopt;
+  const size_t hostStart = server.find("://") + 3;
+  if (server.size() == hostStart || server.find_first_of("?#", hostStart) != std::string_view::npos) {
+    return std::nullopt;
+  }
+  while (server.ends_with('/')) server.remove_suffix(1);
+  std::string identifier;
+  if (planCell.size() >= 3) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    const auto byte = static_cast<uint8_t>(planCell[planCell.size() - 3]);
+    const bool plain = (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+    identifier = plain ? std::string(1, static_cast<char>(byte)) : std::string{'%', kHex[byte >> 4], kHex[byte & 15]};
+  }
+  return std::string(server) + "/lumina/prod/ProdReport.jsp?nav=prod&subnav=assetManage&luminaProd=" + identifier +
+         "&whichCat=zlxz";
+}
+
 const std::string* PlanPageCache::Find(std::string_view name) const {
   for (const Entry& entry : entries_) {
     if (entry.name == name) return &entry.page;

@@ -35,6 +35,13 @@ std::optional<std::string> PlanPageNameOf(const TradeAnswer& answer);
 // than the size.
 std::optional<std::string> AssemblePlanPage(std::span<const uint8_t> pieceRows);
 
+// The firm's report page of a plan, opened from the signed-contract list:
+// the server from the settings (http or https only; nullopt otherwise),
+// the report path, and the plan identifier taken from the list's
+// "code－name" cell (its third byte from the end), percent-encoded so that
+// no cell text can change the address.
+std::optional<std::string> PlanReportAddress(std::string_view server, std::string_view planCell);
+
 class PlanPageCache {
  public:
   // The page of that name, null when none is held.

@@ -66,5 +66,23 @@ TEST(PlanPages, NamesAndTheCache) {
   EXPECT_EQ(cache.Find("JH0001_1.htm"), nullptr);
 }
 
+TEST(PlanPages, ReportAddressesComeFromTheSettingAndEncodeTheCell) {
+  const std::string path = "/lumina/prod/ProdReport.jsp?nav=prod&subnav=assetManage&luminaProd=";
+  struct {
+    const char* server;
+    const char* cell;
+    std::optional<std::string> address;
+  } const cases[] = {
+      {"https://www.example.com/", "JH0001-x12", "https://www.example.com" + path + "x&whichCat=zlxz"},
+      {"http://10.0.0.1:8080", "JH&12", "http://10.0.0.1:8080" + path + "%26&whichCat=zlxz"},
+      {"http://10.0.0.1", "ab", "http://10.0.0.1" + path + "&whichCat=zlxz"},
+      {"file:///etc", "JH0001", std::nullopt},
+      {"javascript:alert(1)", "JH0001", std::nullopt},
+      {"https://", "JH0001", std::nullopt},
+      {"https://host?x=", "JH0001", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PlanReportAddress(c.server, c.cell), c.address) << c.server;
+}
+
 }  // namespace
 }  // namespace trade
