@@ -62,6 +62,14 @@ std::optional<double> ParseFundAmount(std::string_view text) {
   return value;
 }
 
+std::optional<std::string> FundAmountField(std::string_view text) {
+  const std::optional<double> amount = ParseFundAmount(text);
+  if (!amount) return std::nullopt;
+  char field[32];
+  std::snprintf(field, sizeof field, "%.2f", *amount);
+  return std::string(field);
+}
+
 std::optional<TradeRequest> FundAccountRequest(uint8_t functionCode, std::string_view fundAccount) {
   TradeRequest request{};
   request.functionCode = functionCode;

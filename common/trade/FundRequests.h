@@ -31,6 +31,9 @@ namespace trade {
 // An amount or a number of shares as typed: blanks around, digits with at
 // most one decimal point; nullopt unless it is a finite number above 0.
 std::optional<double> ParseFundAmount(std::string_view text);
+// The same amount as a field-list value ("%.2f"), for the agreement's
+// ORDER_AMT; nullopt as above.
+std::optional<std::string> FundAmountField(std::string_view text);
 
 // A zeroed request with the function code and the fund account (at most 12
 // bytes); the plain form of the fund queries (0x01, 0x02, 0x05, 0x07,

@@ -28,6 +28,8 @@ TEST(FundRequests, AmountsAreNumbersAboveZero) {
       {"nan", std::nullopt}, {".", std::nullopt}, {"9999999999999999", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseFundAmount(c.text), c.amount) << c.text;
+  EXPECT_EQ(FundAmountField(" 300.5"), "300.50");
+  EXPECT_EQ(FundAmountField("3e2"), std::nullopt);
 }
 
 TEST(FundRequests, EachBusinessFillsItsFields) {
