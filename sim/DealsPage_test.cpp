@@ -53,13 +53,9 @@ namespace {
 constexpr int kWaitMs = 5000;
 constexpr int kDeliverySlipPage = 42;
 
-struct NoPrompts : COrderPrompts {
-  bool ConfirmOrder(QWidget*, int, const std::string&) override { return false; }
-};
-
 // The main frame as far as the deals page needs it: its own requests'
 // answers go through the frame's dispatcher, which tells the page.
-class Frame : public jysim::test::QueryPageFrame<NoPrompts>, public frame::CAnswerHost {
+class Frame : public jysim::test::QueryPageFrame, public frame::CAnswerHost {
  public:
   platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override {
     if (message != WM_TRADE_ANSWER) return MessageWindow::WindowProc(message, wParam, lParam);

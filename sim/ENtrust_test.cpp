@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cstring>
 #include <memory>
@@ -111,7 +112,6 @@ class Frame : public jysim::test::AnswerRoutingWindow, public COrderPageOwner, p
   const CLoginResult& LoginResult() const override { return login_; }
   CClientDoc& Document() override { return document_; }
   const std::string& ProgramFolder() const override { return folder_; }
-  int CurrentPageType() const override { return 2; }
   quotesite::CHqSiteSession* QuoteSite() const override { return connector_->QuoteSite(); }
   bool IsConnectingQuoteSite() const override { return connector_->IsConnectingQuoteSite(); }
   const quotesite::CSecurityTable& Securities() const override { return connector_->Securities(); }
@@ -324,6 +324,36 @@ TEST_F(BuyPageTest, ACompletedCodeTheDefaultPriceAndTheLargestQuantity) {
   EXPECT_TRUE(boxes.Shown().empty());
 }
 
+// The price the page fills in is taken whole by a click or Ctrl+A, so the
+// customer's typing replaces it, and the order goes out at what was typed.
+TEST_F(BuyPageTest, TypingIntoTheFilledPriceReplacesIt) {
+  platform::ScriptedMessageBoxes boxes;
+  auto page = MakePage();
+  page->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+  ChooseCode(*page, CodeOf(ShanghaiShare()));
+  QLineEdit* price = Box(*page, 1031);
+  QTest::mouseClick(price, Qt::LeftButton, {}, QPoint(price->width() - 4, price->height() / 2));
+  const std::string ask = Panel(*page).Cells().Cells().askPrice[0];
+  ASSERT_FALSE(ask.empty());
+  EXPECT_EQ(price->text().toStdString(), ask);
+  EXPECT_EQ(price->selectedText(), price->text()) << "a click into the filled price takes it whole";
+  QTest::keyClicks(price, "12.34");
+  EXPECT_EQ(price->text(), "12.34");
+  QTest::keyClick(price, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(price->selectedText(), "12.34");
+  QTest::keyClicks(price, "12.35");
+  EXPECT_EQ(price->text(), "12.35");
+
+  Box(*page, 1209)->setText("100");
+  page->OnSubmit();
+  ASSERT_EQ(frame_->prompts.confirmations.size(), 1u);
+  EXPECT_NE(frame_->prompts.confirmations[0].find("委 托 价 格：12.35 元"), std::string::npos);
+  const auto buys = RequestsOf(kTradeBuy);
+  ASSERT_EQ(buys.size(), 1u);
+  EXPECT_DOUBLE_EQ(buys[0].price, 12.35);
+}
+
 TEST_F(BuyPageTest, PushesKeepThePanelLive) {
   auto page = MakePage();
   ChooseCode(*page, CodeOf(ShanghaiShare()));
@@ -434,6 +464,20 @@ TEST_F(BuyPageTest, InSkinModeTheOrderButtonsAreSkinned) {
     EXPECT_EQ(image.pixel(top), qRgb(0, 0, 0)) << id;
     EXPECT_EQ(image.pixel(top + QPoint(0, 1)), qRgb(255, 255, 255)) << id;
   }
+
+  // The wait of an order comes in the same look.
+  platform::ScriptedMessageBoxes boxes;
+  ChooseCode(*page, CodeOf(ShanghaiShare()));
+  Box(*page, 1031)->setText("10");
+  Box(*page, 1209)->setText("100");
+  std::optional<UI::QmvLook> waitLook;
+  QTimer::singleShot(0, [&] {
+    QWidget* wait = QApplication::activeModalWidget();
+    const auto* cancel = wait ? dynamic_cast<const UI::CQmvButton*>(platform::FindControl(wait, 1)) : nullptr;
+    if (cancel) waitLook = cancel->Look();
+  });
+  page->OnSubmit();
+  EXPECT_EQ(waitLook, UI::QmvLook::Client);
 }
 
 // The sell page with the demo customer's positions listed.
@@ -554,6 +598,16 @@ TEST_F(SellPageTest, TheSellPageWithItsPositions) {
   EXPECT_GT(hollis::test::CountPixels(image, listRect, RGB(22, 51, 117), hollis::test::kTextTolerance), 20);
   EXPECT_GT(hollis::test::CountPixels(image, listRect, RGB(168, 4, 77), hollis::test::kTextTolerance), 20);
   EXPECT_GT(EmphasisTextPixels(image, *page, 1001), 10);
+
+  // In skin mode the list stands on the skin's grey.
+  page.reset();
+  frame_->skinned = true;
+  auto skinned = MakeSellPage();
+  const QImage skinImage = skinned->grab().toImage();
+  const CSortReportListCtrl& skinList = skinned->PositionList();
+  const QRect skinArea(skinList.mapTo(skinned.get(), QPoint(0, 0)), skinList.size());
+  const RECT skinRect{skinArea.left(), skinArea.top(), skinArea.right() + 1, skinArea.bottom() + 1};
+  EXPECT_GT(hollis::test::CountPixels(skinImage, skinRect, RGB(235, 235, 235)), skinArea.width() * skinArea.height() / 4);
 }
 
 

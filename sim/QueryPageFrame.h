@@ -1,7 +1,5 @@
-// The main frame as far as a query page under test against jysim needs
-// it: it routes the session's answers to the window that asked, holds the
-// demo customer's login and the document, and asks its confirmations of
-// `PromptsType`.
+// The page services a query page under test against jysim is given, and
+// the set-up of such a test.
 #pragma once
 
 #include <QPrinter>
@@ -12,36 +10,27 @@
 #include <string>
 #include <vector>
 
-#include "client/login/LoginResult.h"
-#include "client/orders/OrderPrompts.h"
-#include "client/queries/QueryPageOwner.h"
-#include "client/shell/ClientDoc.h"
 #include "common/PkgSession.h"
 #include "common/TradeRequestQueue.h"
 #include "sim/TradeTestSession.h"
+#include "testing/FakePageServices.h"
 #include "testing/RegistryFixture.h"
 
 namespace jysim::test {
 
-template <typename PromptsType = COrderPrompts>
-class QueryPageFrame : public AnswerRoutingWindow, public CQueryPageOwner {
+// The main frame as far as a query page under test against jysim needs
+// it: the page services' fake, with the requests going out through the
+// session's request list and its answers routed to the window that asked,
+// and the demo customer's fund account.
+class QueryPageFrame : public AnswerRoutingWindow, public hollis::test::FakePageServices {
  public:
+  QueryPageFrame() { fundAccount = DemoCustomer().fundAccount; }
+
   int SendTradeRequest(const TradeRequest& request, platform::HWND window) override {
     return SubmitRequest(&request, sizeof request, 0, window);
   }
   std::span<const uint8_t> LastTradeAnswer() const override { return TradeRequests().LastAnswer(); }
   platform::HWND FrameWindow() const override { return this->GetHandle(); }
-  const CLoginResult& LoginResult() const override { return login; }
-  CClientDoc& Document() override { return document; }
-  COrderPrompts& Prompts() override { return prompts; }
-  std::string FundAccount() const override { return fundAccount; }
-  std::span<const uint8_t> SecurityTable() const override { return {}; }
-  bool Skinned() const override { return false; }
-
-  CLoginResult login;
-  CClientDoc document;
-  PromptsType prompts;
-  std::string fundAccount = DemoCustomer().fundAccount;
 };
 
 // A page whose statistics menu, save dialog and printer are scripted: the

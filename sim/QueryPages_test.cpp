@@ -44,15 +44,7 @@ namespace {
 
 constexpr int kWaitMs = 5000;
 
-struct ScriptedPrompts : COrderPrompts {
-  std::vector<std::pair<int, std::string>> asked;
-  bool ConfirmOrder(QWidget*, int kind, const std::string& text) override {
-    asked.emplace_back(kind, text);
-    return true;
-  }
-};
-
-using Frame = jysim::test::QueryPageFrame<ScriptedPrompts>;
+using Frame = jysim::test::QueryPageFrame;
 
 // The scripted page, counting how often it showed a result.
 class CountingPage : public jysim::test::ScriptedPage<CEntrustList> {
@@ -225,7 +217,7 @@ TEST_F(OrderQueryTest, AConfirmedCancelReachesTheGatewayAndTheListIsRefreshed) {
 // is started at once and run until every cancel is answered.
 class BatchPage : public CWithdraw {
  public:
-  BatchPage(CQueryPageOwner& owner, jysim::JySim& gateway) : CWithdraw(owner, nullptr, 120000), gateway_(gateway) {}
+  BatchPage(CPageServices& owner, jysim::JySim& gateway) : CWithdraw(owner, nullptr, 120000), gateway_(gateway) {}
   void ShowResult() override {
     ++shown;
     CWithdraw::ShowResult();

@@ -40,13 +40,13 @@ namespace {
 
 constexpr int kWaitMs = 5000;
 
-using Frame = jysim::test::QueryPageFrame<>;
+using Frame = jysim::test::QueryPageFrame;
 
 // A page that counts how often it showed a result.
 template <typename Page>
 class Counting : public Page {
  public:
-  Counting(CQueryPageOwner& owner) : Page(owner, nullptr) {}
+  Counting(CPageServices& owner) : Page(owner, nullptr) {}
   void ShowResult() override {
     ++shown;
     Page::ShowResult();
@@ -114,8 +114,8 @@ TEST_F(StatementPagesTest, FundFlowFillsItsListAndAnEmptyRangeEmptiesIt) {
                                       hollis::test::kTextTolerance),
             50);
 
-  page->FirstDayPicker().setDate(page->FirstDayPicker().date().addDays(-3));
-  page->LastDayPicker().setDate(page->LastDayPicker().date().addDays(-2));
+  page->FirstDayPicker()->setDate(page->FirstDayPicker()->date().addDays(-3));
+  page->LastDayPicker()->setDate(page->LastDayPicker()->date().addDays(-2));
   QueryAndWait(*page);
   EXPECT_EQ(list.RowCount(), 0);
   EXPECT_EQ(page->StatusLabel()->text().toStdString(), "资金流水查询结果共 0 笔。" + std::string(48, ' '));

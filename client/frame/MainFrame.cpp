@@ -533,7 +533,7 @@ void CMainFrame::OnAnswer(platform::WPARAM wParam) {
 
 std::unique_ptr<CFramePage> CMainFrame::MakePage(const frame::PageEntry& entry) {
   if (!entry.make) return std::make_unique<CPlaceholderPage>(entry.type, entry.className, view_);
-  frame::PageOwners owners{*this, *this, *this, *this, context_.skinMode != 0};
+  frame::PageOwners owners{*this, *this, *this, context_.skinMode != 0};
   return entry.make(owners, entry, view_);
 }
 
@@ -625,7 +625,7 @@ void CMainFrame::OpenFundAccount(CFramePage& page) {
 void CMainFrame::RequestBankList() {
   // No wait when it was asked before or could not be sent.
   if (!requests_.RequestBankList()) return;
-  CRequestWaitDlg wait(this);
+  CRequestWaitDlg wait(this, CRequestWaitDlg::kTimeoutMs, Skinned());
   wait.SetText(QString::fromUtf8(kBankWaitText));
   bankRound_.Run(kSubmitSent, wait);
 }

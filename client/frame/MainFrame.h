@@ -31,13 +31,12 @@
 #include "client/orders/OrderPageOwner.h"
 #include "client/orders/OrderPrompts.h"
 #include "client/orders/TradePasswordGuard.h"
-#include "client/queries/AccountOwner.h"
-#include "client/queries/QueryPageOwner.h"
 #include "client/quotesite/QuoteSiteConnector.h"
 #include "client/session/RequestRound.h"
 #include "client/shell/ClientSettings.h"
 #include "client/shell/ClientView.h"
 #include "client/shell/InstallSteps.h"
+#include "client/shell/PageServices.h"
 #include "platform/qt/MessageWindow.h"
 
 class QAction;
@@ -121,8 +120,7 @@ class CMainFrame : public QMainWindow,
                    private CFileViewBarOwner,
                    private frame::CAnswerHost,
                    private COrderPageOwner,
-                   private CAccountOwner,
-                   private CQueryPageOwner,
+                   private CPageServices,
                    private quotesite::QuoteSiteOwner,
                    private bridge::CCopyDataOwner,
                    private CStartPageOwner {
@@ -223,7 +221,6 @@ class CMainFrame : public QMainWindow,
   const CLoginResult& LoginResult() const override;
   CClientDoc& Document() override { return *context_.document; }
   const std::string& ProgramFolder() const override { return context_.programFolder; }
-  int CurrentPageType() const override { return pageTypeInView_; }
   quotesite::CHqSiteSession* QuoteSite() const override { return quoteSites_->QuoteSite(); }
   bool IsConnectingQuoteSite() const override { return quoteSites_->IsConnectingQuoteSite(); }
   const quotesite::CSecurityTable& Securities() const override { return quoteSites_->Securities(); }
@@ -233,11 +230,10 @@ class CMainFrame : public QMainWindow,
   void EndSession() override;
   COrderPrompts& Prompts() override { return context_.prompts ? *context_.prompts : prompts_; }
   void ShowStockInAnalysisProgram(const orders::BridgeStockRecord& record) override;
-  // CAccountOwner (sending and the forwarded answer are those above)
+  // CPageServices (the calls it shares with COrderPageOwner are above)
   void SellPosition(bool thirdBoard, int documentIndex) override;
   void BuyCode(const std::string& code) override;
   void RequestPositions() override { requests_.RequestPositions(GetHandle()); }
-  // CQueryPageOwner (the calls it shares with COrderPageOwner are above)
   std::span<const uint8_t> SecurityTable() const override;
   // QuoteSiteOwner
   void NotifyOrderPages(uint32_t message, platform::WPARAM wParam) override;

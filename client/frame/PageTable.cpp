@@ -46,12 +46,12 @@ PagePtr OrderOfMode(PageOwners& owners, const PageEntry& entry, QWidget* parent)
 template <typename Page>  // Page(owner, parent)
 PagePtr Query(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
   return CQueryPageHost::Make(entry.type, entry.className, parent,
-                              [&](QWidget* page) { return new Page(owners.queries, page); });
+                              [&](QWidget* page) { return new Page(owners.pages, page); });
 }
 template <typename Page>  // Page(owner, parent, wait)
 PagePtr WaitingQuery(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
   return CQueryPageHost::Make(entry.type, entry.className, parent, [&](QWidget* page) {
-    return new Page(owners.queries, page, CRequestWaitDlg::kTimeoutMs);
+    return new Page(owners.pages, page, CRequestWaitDlg::kTimeoutMs);
   });
 }
 
@@ -65,7 +65,7 @@ PagePtr IntentionQuotesPage(PageOwners& owners, const PageEntry& entry, QWidget*
 }
 PagePtr FundsPage(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
   return CQueryPageHost::Make(entry.type, entry.className, parent,
-                              [&](QWidget* page) { return new CAccount(owners.queries, owners.account, page); });
+                              [&](QWidget* page) { return new CAccount(owners.pages, page); });
 }
 PagePtr WelcomePage(PageOwners& owners, const PageEntry&, QWidget* parent) {
   return std::make_unique<CStartPage>(owners.start, owners.skinned, parent);

@@ -14,10 +14,9 @@
 #include <string>
 #include <vector>
 
-class CAccountOwner;
 class CFramePage;
 class COrderPageOwner;
-class CQueryPageOwner;
+class CPageServices;
 class CStartPageOwner;
 class QWidget;
 
@@ -83,8 +82,7 @@ struct TreeSlot {
 // What the makers hand the pages: the frame in its roles.
 struct PageOwners {
   COrderPageOwner& orders;
-  CQueryPageOwner& queries;
-  CAccountOwner& account;
+  CPageServices& pages;
   CStartPageOwner& start;
   bool skinned;
 };

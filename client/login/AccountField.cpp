@@ -10,6 +10,7 @@
 #include "common/AccountInput.h"
 #include "client/login/ProtectedAccount.h"
 #include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 
 namespace {
 
@@ -31,9 +32,7 @@ CAccountField::CAccountField(QWidget* dialog, QComboBox* mode, shell::UserAccoun
   masked_->setEchoMode(QLineEdit::Password);
   masked_->setMaxLength(kMaxAccount);
   masked_->hide();
-  const std::pair<QWidget*, int> ids[] = {
-      {combo_, 1150}, {label_, 1229}, {masked_, 1192}, {protect_, 1024}, {remember_, 1025}};
-  for (const auto& [widget, id] : ids) platform::SetControlId(widget, id);
+  platform::SetControlIds({{combo_, 1150}, {label_, 1229}, {masked_, 1192}, {protect_, 1024}, {remember_, 1025}});
 
   connect(mode_, &QComboBox::activated, this, &CAccountField::OnModeChanged);
   connect(combo_, &QComboBox::activated, this, &CAccountField::Select);

@@ -34,8 +34,7 @@ CAddUserDlg::CAddUserDlg(shell::UserAccounts& accounts, Mode mode, QWidget* pare
     account_->setText(QString::fromStdString(accounts_.accounts[selected].account));
   }
   auto* buttons = platform::MakeOkCancelButtons(this, QStringLiteral("确定"), QStringLiteral("取消"));
-  const std::pair<QWidget*, int> ids[] = {{type_, 1217}, {account_, 1059}, {message_, 1321}};
-  for (const auto& [widget, id] : ids) platform::SetControlId(widget, id);
+  platform::SetControlIds({{type_, 1217}, {account_, 1059}, {message_, 1321}});
   auto* layout = new QFormLayout(this);
   layout->addRow(QStringLiteral("类型:"), type_);
   layout->addRow(QStringLiteral("账号:"), account_);

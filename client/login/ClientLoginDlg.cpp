@@ -107,11 +107,9 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
   code_->setMaxLength(4);
   code_->setValidator(digits);
   picture_->setFixedSize(picture_->sizeHint());
-  const std::pair<QWidget*, int> ids[] = {{branch_, kBranchCombo}, {mode_, kModeCombo},
-                                          {password_, kPasswordEdit}, {code_, kCodeEdit},
-                                          {picture_, kPicture}, {status_, kStatusLine},
-                                          {tokenLabel_, kTokenLabel}};
-  for (const auto& [widget, id] : ids) platform::SetControlId(widget, id);
+  platform::SetControlIds({{branch_, kBranchCombo}, {mode_, kModeCombo}, {password_, kPasswordEdit},
+                           {code_, kCodeEdit}, {picture_, kPicture}, {status_, kStatusLine},
+                           {tokenLabel_, kTokenLabel}});
   const Buttons buttons = MakeButtons();
   inputs_ = {branch_,           mode_,   account_->Combo(),   password_,          code_,
              buttons.login,     buttons.settings, buttons.switchLook, buttons.accountPad, buttons.passwordPad,

@@ -41,8 +41,7 @@ CModifyIpDlg::CModifyIpDlg(std::vector<TradeEntryRecord>& list, int& selected, M
     port_->setText(QStringLiteral("80"));
   }
   auto* buttons = platform::MakeOkCancelButtons(this, QStringLiteral("确认(&Y)"), QStringLiteral("取消(&N)"));
-  const std::pair<QWidget*, int> ids[] = {{name_, 1059}, {host_, 1065}, {port_, 1066}, {message_, 1322}};
-  for (const auto& [widget, id] : ids) platform::SetControlId(widget, id);
+  platform::SetControlIds({{name_, 1059}, {host_, 1065}, {port_, 1066}, {message_, 1322}});
   auto* layout = new QFormLayout(this);
   layout->addRow(QStringLiteral("主站名称"), name_);
   layout->addRow(QStringLiteral("主站地址"), host_);

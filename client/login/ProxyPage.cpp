@@ -11,6 +11,7 @@
 #include "client/login/LoginSettings.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/qt/WidgetKit.h"
 
 namespace {
 
@@ -51,9 +52,7 @@ CProxyPage::CProxyPage(const shell::ProxySettings& proxy, QWidget* parent)
   password_->setMaxLength(kMaxPassword);
   password_->setEchoMode(QLineEdit::Password);
   userCheck_->setChecked(proxy.socksCheck5 != 0);
-  const std::pair<QWidget*, int> ids[] = {
-      {address_, 1380}, {port_, 1381}, {user_, 1390}, {password_, 1391}, {userCheck_, 1146}};
-  for (const auto& [widget, id] : ids) platform::SetControlId(widget, id);
+  platform::SetControlIds({{address_, 1380}, {port_, 1381}, {user_, 1390}, {password_, 1391}, {userCheck_, 1146}});
   layout->addRow(QStringLiteral("地址："), address_);
   layout->addRow(QStringLiteral("端口："), port_);
   layout->addRow(userCheck_);

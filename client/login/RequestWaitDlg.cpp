@@ -4,8 +4,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/QmvButton.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/qt/WidgetKit.h"
 
 namespace {
 
@@ -15,13 +17,12 @@ constexpr uint32_t kTimeoutTimer = 9;
 
 }  // namespace
 
-CRequestWaitDlg::CRequestWaitDlg(QWidget* parent, int timeoutMs)
+CRequestWaitDlg::CRequestWaitDlg(QWidget* parent, int timeoutMs, bool skinned)
     : QDialog(parent),
-      cancel_(new QPushButton(QStringLiteral("取消"), this)),
-      text_(new QLabel(QStringLiteral("正在进行处理,请稍候......"), this)),
+      cancel_(platform::MakeControl<UI::CQmvButton>(this, kCancelButton, UI::QmvLookForSkinMode(skinned ? 1 : 0))),
+      text_(platform::MakeLabel(this, "正在进行处理,请稍候......", kTextControl)),
       timeoutMs_(timeoutMs) {
-  platform::SetControlId(cancel_, kCancelButton);
-  platform::SetControlId(text_, kTextControl);
+  cancel_->setText(QStringLiteral("取消"));
   cancel_->setDefault(true);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(text_);

@@ -19,7 +19,8 @@ class CRequestWaitDlg : public QDialog, public session::CRequestWait, private pl
  public:
   static constexpr int kTimeoutMs = session::kRequestTimeoutMs;
 
-  explicit CRequestWaitDlg(QWidget* parent = nullptr, int timeoutMs = kTimeoutMs);
+  // skinned: the cancel button in the look of skin mode.
+  explicit CRequestWaitDlg(QWidget* parent = nullptr, int timeoutMs = kTimeoutMs, bool skinned = false);
   ~CRequestWaitDlg() override;
 
   // Before the dialog runs.

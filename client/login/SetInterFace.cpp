@@ -13,6 +13,7 @@
 
 #include "client/login/LoginSettings.h"
 #include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 
 namespace {
 
@@ -71,8 +72,7 @@ CSetInterFace::CSetInterFace(shell::InterfaceSettings& live, QWidget* parent)
   for (const char* text : kStartFunctionTexts) startFunction_->addItem(QString::fromUtf8(text));
   minutes_->setMaxLength(kMaxMinutesDigits);
   minutes_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
-  const std::pair<QWidget*, int> ids[] = {{minutes_, 1059}, {startFunction_, 1045}, {noMessaging_, 1223}};
-  for (const auto& [widget, id] : ids) platform::SetControlId(widget, id);
+  platform::SetControlIds({{minutes_, 1059}, {startFunction_, 1045}, {noMessaging_, 1223}});
   noMessaging_->setChecked(live_.disableQmvTAuto != 0);
   connect(noMessaging_, &QCheckBox::toggled, this, [this](bool on) { live_.disableQmvTAuto = on ? 1 : 0; });
 }

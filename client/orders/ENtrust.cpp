@@ -35,6 +35,7 @@
 #include "client/shell/ClientDoc.h"
 #include "client/shell/CodeTables.h"
 #include "client/shell/ProgramFiles.h"
+#include "client/shell/SkinColours.h"
 #include "client/widgets/SkinKit.h"
 #include "common/TradeRequestQueue.h"
 #include "platform/ByteOrder.h"
@@ -47,7 +48,6 @@
 
 namespace {
 
-const QColor kEmphasis(168, 4, 77);
 constexpr int kLabelIds[5] = {1186, 1187, 1188, 1189, 1190};
 
 QLabel* MakeSunken(QWidget* parent, int id) {
@@ -101,36 +101,27 @@ void CENtrust::BuildForm() {
   title_ = platform::MakeLabel(this, kind_.title, 1366);
   const char* texts[5] = {"股东代码", "证券代码", "可用资金", kind_.priceLabel, kind_.maxLabel};
   for (int i = 0; i < 5; ++i) labels_[i] = platform::MakeLabel(this, texts[i], kLabelIds[i]);
-  accounts_ = new CShareholderCombo(this);
-  platform::SetControlId(accounts_, 1122);
-  code_ = new CStockCodeCombo([this] { return owner_.Securities().Entries(); },
-                              [this](const orders::BridgeStockRecord& record) {
-                                owner_.ShowStockInAnalysisProgram(record);
-                              },
-                              this);
-  platform::SetControlId(code_, 1210);
+  accounts_ = platform::MakeControl<CShareholderCombo>(this, 1122);
+  code_ = platform::MakeControl<CStockCodeCombo>(
+      this, 1210, [this] { return owner_.Securities().Entries(); },
+      [this](const orders::BridgeStockRecord& record) { owner_.ShowStockInAnalysisProgram(record); });
   funds_ = MakeSunken(this, 1360);
-  price_ = new CPriceEdit(this);
-  platform::SetControlId(price_, 1031);
-  spin_ = new QSpinBox(this);
-  platform::SetControlId(spin_, 1378);
+  price_ = platform::MakeControl<CPriceEdit>(this, 1031);
+  spin_ = platform::MakeControl<QSpinBox>(this, 1378);
   spin_->setFixedWidth(20);
   maxQuantity_ = MakeSunken(this, 1361);
   const bool skinned = owner_.Skinned();
   takeMax_ = widgets::MakeButton(this, QStringLiteral("↓"), 1123, skinned);
   quantityLabel_ = platform::MakeLabel(this, kind_.quantityLabel, 1191);
-  quantity_ = new CQuantityEdit(this);
-  platform::SetControlId(quantity_, 1209);
+  quantity_ = platform::MakeControl<CQuantityEdit>(this, 1209);
   submit_ = widgets::MakeButton(this, QStringLiteral("委托(&Y)"), 1006, skinned);
   submit_->setDefault(true);
   clear_ = widgets::MakeButton(this, QStringLiteral("清除(&C)"), 1011, skinned);
   resultOk_ = widgets::MakeButton(this, QStringLiteral("确定"), 1084, skinned);
-  orderPassword_ = new QCheckBox(QStringLiteral("每次买卖委托校验密码"), this);
-  platform::SetControlId(orderPassword_, 1024);
+  orderPassword_ = platform::MakeControl<QCheckBox>(this, 1024, QStringLiteral("每次买卖委托校验密码"));
   siteLabel_ = platform::MakeLabel(this, "行情连接信息", 1211);
   siteLabel_->installEventFilter(this);
-  panel_ = new CQuotePanel(this);
-  platform::SetControlId(panel_, 1039);
+  panel_ = platform::MakeControl<CQuotePanel>(this, 1039);
   panel_->setMinimumSize(260, 310);
   units_[0] = platform::MakeLabel(this, "元", 1379);
   units_[1] = platform::MakeLabel(this, "元", 1192);
@@ -420,6 +411,7 @@ void CENtrust::CompleteCode() {
 }
 
 void CENtrust::OnPriceLeave() {
+  if (!kind_.largestAtPrice) return;
   maxQuantity_->clear();
   std::string code;
   const double price = price_->GetValue();
@@ -495,7 +487,7 @@ void CENtrust::OnSubmit() {
   details.position = ChosenRow();
   if (const auto type = typeBox_ ? typeBox_->Selected() : std::nullopt) details.typeCode = orders::OrderTypeCode(*type);
   const int sent = owner_.SendTradeRequest(ticket_.Request(details).fixed, GetHandle());
-  orders::AwaitOrder(this, ticket_, sent, [this, &check] {
+  orders::AwaitOrder(this, ticket_, sent, owner_.Skinned(), [this, &check] {
     quantity_->clear();
     lastQuantity_ = check.quantity;
   });
@@ -598,7 +590,7 @@ void CENtrust::SetEntryMode(bool entry) {
   resultView_ = !entry;
   title_->setText(QString::fromUtf8(entry ? kind_.title : "委托股票成功"));
   QPalette palette = title_->palette();
-  palette.setColor(QPalette::WindowText, kEmphasis);
+  palette.setColor(QPalette::WindowText, shell::kEmphasisColour);
   title_->setPalette(palette);
   const char* texts[5] = {"股东代码", "证券代码", "可用资金", kind_.priceLabel, kind_.maxLabel};
   for (int i = 0; i < 5; ++i) {
@@ -651,7 +643,8 @@ platform::LRESULT CENtrust::WindowProc(uint32_t message, platform::WPARAM wParam
 }
 
 void CENtrust::OnTimer(uint32_t id) {
-  if (id == kQuoteTimer && security_ >= 0 && owner_.CurrentPageType() == kind_.pageType) LoadQuote();
+  // Only the page in view renews its quote; the frame hides the others.
+  if (id == kQuoteTimer && security_ >= 0 && isVisible()) LoadQuote();
 }
 
 bool CENtrust::eventFilter(QObject* watched, QEvent* event) {

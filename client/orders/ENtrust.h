@@ -41,7 +41,6 @@ class QSpinBox;
 struct OrderPageKind {
   uint8_t function;
   int confirmKind;
-  int pageType;
   const char* title;
   const char* priceLabel;
   const char* maxLabel;
@@ -51,9 +50,12 @@ struct OrderPageKind {
   bool showsFunds = true;  // the available funds and the quote-site label
   bool priced = true;      // a price box, the quote panel's site label
   const char* unit = "股";  // of the largest quantity and the quantity
+  // Leaving the price asks the largest quantity at that price; the pages
+  // that sell a position or have no price show it otherwise.
+  bool largestAtPrice = true;
 };
 
-inline constexpr OrderPageKind kBuyPageKind{kTradeBuy, 1, 2, "买入委托", "买入价格", "最大可买",
+inline constexpr OrderPageKind kBuyPageKind{kTradeBuy, 1, "买入委托", "买入价格", "最大可买",
                                             "买入数量", "买入委托结果", true};
 
 // The timer that renews the chosen security's quote.
@@ -106,7 +108,7 @@ class CENtrust : public QWidget, public platform::MessageWindow {
   virtual void OnQueryAnswer(const TradeAnswer& answer);
   virtual void OnAccountChanged();
   virtual void OnPriceFocus();
-  virtual void OnPriceLeave();
+  void OnPriceLeave();
   virtual void OnStockListReady(platform::WPARAM wParam);
   // After a successful order: the page's query again.
   virtual void AfterOrder();

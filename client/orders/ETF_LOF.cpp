@@ -17,10 +17,9 @@
 namespace {
 
 OrderPageKind KindOf(int operation) {
-  OrderPageKind kind{kTradeExchangeFund, 0, -1, "基金申赎", "", "最大数量", "委托数量", "委托结果", true, true, false};
+  OrderPageKind kind{kTradeExchangeFund, 0, "基金申赎", "", "最大数量", "委托数量", "委托结果", true, true, false, "股", false};
   if (operation < 0 || operation >= static_cast<int>(std::size(kExchangeFundOperations))) return kind;
   const ExchangeFundOperation& chosen = kExchangeFundOperations[operation];
-  kind.pageType = chosen.pageType;
   kind.title = chosen.caption;
   kind.maxLabel = chosen.maxLabel;
   kind.quantityLabel = chosen.quantityLabel;

@@ -14,12 +14,12 @@ struct ExchangeFundOperation {
   const char* maxLabel;
   const char* quantityLabel;
   const char* unit;
-  int pageType;  // -1: no page of its own
 };
+// The page registry picks an operation by its index (its page's mode).
 inline constexpr ExchangeFundOperation kExchangeFundOperations[] = {
-    {'5', "场内基金申购", "最大申购", "申购金额", "元", 24}, {'6', "场内基金赎回", "最大赎回", "赎回份额", "份", 25},
-    {'4', "场内基金认购", "最大认购", "认购份额", "份", 23}, {'7', "ETF申购", "最大申购", "申购份额", "份", -1},
-    {'8', "ETF赎回", "最大赎回", "赎回份额", "份", -1}};
+    {'5', "场内基金申购", "最大申购", "申购金额", "元"}, {'6', "场内基金赎回", "最大赎回", "赎回份额", "份"},
+    {'4', "场内基金认购", "最大认购", "认购份额", "份"}, {'7', "ETF申购", "最大申购", "申购份额", "份"},
+    {'8', "ETF赎回", "最大赎回", "赎回份额", "份"}};
 
 class CETF_LOF : public CENtrust {
  public:
@@ -33,7 +33,6 @@ class CETF_LOF : public CENtrust {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void OnQueryAnswer(const TradeAnswer& answer) override;
-  void OnPriceLeave() override {}
 
  private:
   const ExchangeFundOperation* Operation() const;

@@ -23,6 +23,7 @@
 #include "client/shell/ClientDoc.h"
 #include "client/shell/CodeTables.h"
 #include "client/shell/ProgramFiles.h"
+#include "client/shell/SkinColours.h"
 #include "client/widgets/SkinKit.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
@@ -61,7 +62,7 @@ CEntrustThirdMarket::CEntrustThirdMarket(COrderPageOwner& owner, int mode, QWidg
   title_->setFont(font);
   title_->setAlignment(Qt::AlignCenter);
   QPalette palette = title_->palette();
-  palette.setColor(QPalette::WindowText, mode_.buy ? QColor(168, 4, 77) : QColor(22, 51, 117));
+  palette.setColor(QPalette::WindowText, mode_.buy ? shell::kEmphasisColour : platform::kListTextColour);
   title_->setPalette(palette);
   accounts_ = platform::MakeControl<CShareholderCombo>(this, 1122);
   code_ = platform::MakeControl<QComboBox>(this, 1211);
@@ -82,8 +83,7 @@ CEntrustThirdMarket::CEntrustThirdMarket(COrderPageOwner& owner, int mode, QWidg
   QPushButton* submit = widgets::MakeButton(this, QStringLiteral("委托(&Y)"), 1006, skinned);
   submit->setDefault(true);
   QPushButton* clear = widgets::MakeButton(this, QStringLiteral("清除(&C)"), 1011, skinned);
-  orderPassword_ = new QCheckBox(QStringLiteral("每次买卖委托校验密码"), this);
-  platform::SetControlId(orderPassword_, 1024);
+  orderPassword_ = platform::MakeControl<QCheckBox>(this, 1024, QStringLiteral("每次买卖委托校验密码"));
 
   auto* form = new QGridLayout(this);
   form->addWidget(title_, 0, 0, 1, 4);
@@ -285,7 +285,7 @@ void CEntrustThirdMarket::OnSubmit() {
     return;
   }
   const int sent = owner_.SendLongTradeRequest(request.fieldList, GetHandle());
-  orders::AwaitOrder(this, ticket_, sent, [this] { quantity_->clear(); });
+  orders::AwaitOrder(this, ticket_, sent, owner_.Skinned(), [this] { quantity_->clear(); });
 }
 
 void CEntrustThirdMarket::OnAnswer() {

@@ -22,15 +22,15 @@ class QLabel;
 class QLineEdit;
 
 struct ThirdBoardMode {
-  int pageType;
   const char* title;
   bool buy;
   const char* tradeCode;
 };
+// The page registry picks a mode by its number (1 to 8).
 inline constexpr ThirdBoardMode kThirdBoardModes[8] = {
-    {49, "买入委托", true, "0B"},     {50, "卖出委托", false, "0S"},     {51, "意向买入委托", true, "HB"},
-    {52, "意向卖出委托", false, "HS"}, {53, "定价买入委托", true, "OB"}, {54, "定价卖出委托", false, "OS"},
-    {55, "成交确认买入委托", true, "1B"}, {56, "成交确认卖出委托", false, "1S"}};
+    {"买入委托", true, "0B"},     {"卖出委托", false, "0S"},     {"意向买入委托", true, "HB"},
+    {"意向卖出委托", false, "HS"}, {"定价买入委托", true, "OB"}, {"定价卖出委托", false, "OS"},
+    {"成交确认买入委托", true, "1B"}, {"成交确认卖出委托", false, "1S"}};
 
 class CEntrustThirdMarket : public QWidget, public platform::MessageWindow {
  public:

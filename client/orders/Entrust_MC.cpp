@@ -17,12 +17,11 @@
 #include "client/shell/ClientDoc.h"
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
+#include "client/shell/SkinColours.h"
 #include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 
 namespace {
-
-const QColor kPageText(22, 51, 117);
-const QColor kListBack(237, 236, 224);
 
 constexpr const char* kColumns[] = {" 证券账号", "证券代码", "证券名称", "证券总额", "可用数量",
                                     "参考成本", "最新价",    "市  值",   "参考盈亏", ""};
@@ -41,16 +40,12 @@ CEntrust_MC::CEntrust_MC(COrderPageOwner& owner, QWidget* parent, int waitTimeou
                orderKind ? std::move(orderKind)
                          : std::make_unique<orders::CSellOrder>(kind.function, kind.confirmKind, kind.resultTitle,
                                                                 std::initializer_list<uint8_t>{kTradePositions})) {
-  SetTextColour(title_, kPageText);
-  listTitle_ = new QLabel(QStringLiteral("证券查询"), this);
-  platform::SetControlId(listTitle_, 1001);
-  list_ = new CSortReportListCtrl(this);
-  platform::SetControlId(list_, 1002);
+  SetTextColour(title_, platform::kListTextColour);
+  listTitle_ = platform::MakeLabel(this, "证券查询", 1001);
+  list_ = platform::MakeControl<CSortReportListCtrl>(this, 1002);
   // The rows stand in the table's order, so the list does not sort.
   list_->SetSortable(false);
-  list_->SetBkColor(kListBack);
-  list_->SetTextBkColor(kListBack);
-  list_->SetTextColor(kPageText);
+  platform::ApplyListColours(list_, owner_.Skinned());
   list_->setMinimumHeight(120);
   PageLayout()->addWidget(listTitle_);
   PageLayout()->addWidget(list_, 1);
@@ -161,7 +156,7 @@ void CEntrust_MC::FillPositionList() {
   list_->AutoSizeColumns();
   listTitle_->setText(QString::fromStdString(
       platform::Printf("证券查询共 %ld 笔，双击证券进行卖出。", static_cast<long>(table.GetSize()))));
-  SetTextColour(listTitle_, QColor(168, 4, 77));
+  SetTextColour(listTitle_, shell::kEmphasisColour);
 }
 
 void CEntrust_MC::ChoosePosition(const orders::PositionRow& row) {

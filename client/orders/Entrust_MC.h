@@ -15,8 +15,8 @@
 
 class CSortReportListCtrl;
 
-inline constexpr OrderPageKind kSellPageKind{kTradeSell, 2, 12, "卖出委托", "卖出价格", "最大可卖",
-                                             "卖出数量", "卖出委托结果", false, false};
+inline constexpr OrderPageKind kSellPageKind{kTradeSell, 2, "卖出委托", "卖出价格", "最大可卖",
+                                             "卖出数量", "卖出委托结果", false, false, true, "股", false};
 
 class CEntrust_MC : public CENtrust {
  public:
@@ -46,7 +46,6 @@ class CEntrust_MC : public CENtrust {
   void OnSecurityChosen(const quotesite::SecurityEntry& entry) override;
   void OnQueryAnswer(const TradeAnswer& answer) override;
   void OnAccountChanged() override;
-  void OnPriceLeave() override {}
   void OnStockListReady(platform::WPARAM wParam) override;
   void AfterOrder() override;
   // The chosen position's row in the table, when it is there.

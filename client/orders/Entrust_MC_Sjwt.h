@@ -5,8 +5,8 @@
 #include "client/orders/Entrust_MC.h"
 #include "client/orders/MarketOrderSteps.h"
 
-inline constexpr OrderPageKind kMarketSellPageKind{kTradeMarketSell, 2, 17, "市价卖出委托", "委托类型", "最大可卖",
-                                                   "卖出数量", "卖出委托结果", false, false, false};
+inline constexpr OrderPageKind kMarketSellPageKind{kTradeMarketSell, 2, "市价卖出委托", "委托类型", "最大可卖",
+                                                   "卖出数量", "卖出委托结果", false, false, false, "股", false};
 
 class CEntrust_MC_Sjwt : public CMarketPricePage<CEntrust_MC> {
  public:

@@ -10,6 +10,7 @@
 #include "platform/CodePage.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/qt/WidgetKit.h"
 
 namespace {
 
@@ -22,12 +23,9 @@ constexpr const char* kColumns[] = {"意向申报序号", "证券代码", "意�
 
 CIntentionQuotes::CIntentionQuotes(COrderPageOwner& owner, QWidget* parent)
     : QWidget(parent), owner_(owner), list_(new CSortReportListCtrl(this)) {
-  auto* title = new QLabel(QStringLiteral("意向行情查询"), this);
-  platform::SetControlId(title, 1322);
+  QLabel* title = platform::MakeLabel(this, "意向行情查询", 1322);
   platform::SetControlId(list_, 1236);
-  list_->SetBkColor(QColor(237, 236, 224));
-  list_->SetTextBkColor(QColor(237, 236, 224));
-  list_->SetTextColor(QColor(22, 51, 117));
+  platform::ApplyListColours(list_, owner_.Skinned());
   auto* page = new QVBoxLayout(this);
   page->addWidget(title);
   page->addWidget(list_, 1);

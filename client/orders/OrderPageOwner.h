@@ -46,8 +46,6 @@ class COrderPageOwner {
   virtual const CLoginResult& LoginResult() const = 0;
   virtual CClientDoc& Document() = 0;
   virtual const std::string& ProgramFolder() const = 0;
-  // The page type in view (2 for the buy page).
-  virtual int CurrentPageType() const = 0;
 
   // The quote site in use, or null.
   virtual quotesite::CHqSiteSession* QuoteSite() const = 0;

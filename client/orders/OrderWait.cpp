@@ -16,13 +16,13 @@ bool ConfirmTradePassword(QWidget* page, COrderPageOwner& owner, const char* pro
   return confirmed;
 }
 
-void AwaitOrder(QWidget* page, COrderTicket& ticket, int sent, const std::function<void()>& beforeWait) {
+void AwaitOrder(QWidget* page, COrderTicket& ticket, int sent, bool skinned, const std::function<void()>& beforeWait) {
   if (!session::AnswerDue(sent)) {
     // Nothing went out: the customer may simply try again.
     platform::MessageBox(page, kOrderNotSentText, "业务处理结果", platform::MB_OK);
     return;
   }
-  CRequestWaitDlg wait(page);
+  CRequestWaitDlg wait(page, CRequestWaitDlg::kTimeoutMs, skinned);
   wait.SetText(QString::fromUtf8(kOrderWaitText));
   wait.SetTimeoutText(kOrderOutcomeUnknownText);
   wait.SetCancelAllowed(false);

@@ -18,7 +18,7 @@ bool ConfirmTradePassword(QWidget* page, COrderPageOwner& owner, const char* pro
 
 // The order whose submission gave `sent`: when nothing went out the
 // customer is told so; otherwise `beforeWait` runs and the page waits for
-// the answer.
-void AwaitOrder(QWidget* page, COrderTicket& ticket, int sent, const std::function<void()>& beforeWait);
+// the answer in the wait dialog of the skin flag's look.
+void AwaitOrder(QWidget* page, COrderTicket& ticket, int sent, bool skinned, const std::function<void()>& beforeWait);
 
 }  // namespace orders

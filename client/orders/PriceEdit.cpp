@@ -1,6 +1,8 @@
 #include "client/orders/PriceEdit.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <cstdlib>
 
@@ -20,6 +22,7 @@ bool PassNumericKey(QLineEdit& box, QKeyEvent* event, int decimals) {
     default:
       break;
   }
+  if (event->matches(QKeySequence::SelectAll)) return true;
   const QString typed = event->text();
   if (typed.size() != 1 || typed[0].unicode() > 0x7F) return false;
   const int start = box.hasSelectedText() ? box.selectionStart() : box.cursorPosition();
@@ -45,4 +48,17 @@ void CPriceEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (orders::PassNumericKey(*this, event, decimals_)) QLineEdit::keyPressEvent(event);
+}
+
+void CPriceEdit::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  selectOnClick_ = event->reason() == Qt::MouseFocusReason;
+  if (!text().isEmpty()) selectAll();
+}
+
+void CPriceEdit::mousePressEvent(QMouseEvent* event) {
+  QLineEdit::mousePressEvent(event);
+  if (!selectOnClick_) return;
+  selectOnClick_ = false;
+  selectAll();
 }

@@ -1,6 +1,8 @@
 // The price box of the order pages (and the amount box of the fund pages):
 // it takes digits and one '.' with at most its decimals behind it, and its
-// arrow keys step the price.
+// arrow keys step the price. A filled price is taken whole when the box
+// gets the focus, by a click as by the keyboard, so what the customer types
+// replaces it rather than being refused behind its last decimal.
 #pragma once
 
 #include <QLineEdit>
@@ -10,7 +12,7 @@ class QKeyEvent;
 namespace orders {
 
 // The keys that reach a numeric box's default handling: editing and caret
-// keys, and characters the price rule accepts with `decimals`. True when
+// keys, select-all, and characters the price rule accepts with `decimals`. True when
 // the event was passed on.
 bool PassNumericKey(QLineEdit& box, QKeyEvent* event, int decimals);
 
@@ -29,8 +31,13 @@ class CPriceEdit : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  // The click that brought the focus selects the price instead of placing
+  // the caret.
+  bool selectOnClick_ = false;
   int decimals_ = 3;
   bool amountMode_ = false;
 };

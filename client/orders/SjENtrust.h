@@ -6,8 +6,8 @@
 #include "client/orders/ENtrust.h"
 #include "client/orders/MarketOrderSteps.h"
 
-inline constexpr OrderPageKind kMarketBuyPageKind{kTradeMarketBuy, 1, 16, "市价买入委托", "委托类型", "最大可买",
-                                                  "买入数量", "买入委托结果", true, true, false};
+inline constexpr OrderPageKind kMarketBuyPageKind{kTradeMarketBuy, 1, "市价买入委托", "委托类型", "最大可买",
+                                                  "买入数量", "买入委托结果", true, true, false, "股", false};
 
 class CSjENtrust : public CMarketPricePage<CENtrust> {
  public:
@@ -19,6 +19,5 @@ class CSjENtrust : public CMarketPricePage<CENtrust> {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void OnAccountChanged() override;
   void OnQueryAnswer(const TradeAnswer& answer) override;
-  void OnPriceLeave() override {}
   void OnStockListReady(platform::WPARAM wParam) override;
 };

@@ -4,6 +4,7 @@
 
 #include "client/orders/ReportHeaderCtrl.h"
 #include "client/orders/ReportRows.h"
+#include "client/shell/SkinColours.h"
 
 CSortReportListCtrl::CSortReportListCtrl(QWidget* parent) : CReportListCtrl(parent) {
   setColumnCount(0);
@@ -93,5 +94,5 @@ void CSortReportListCtrl::OnHeaderClick(int column) {
 QColor CSortReportListCtrl::RowTextColour(int row) const {
   std::vector<std::string> titles;
   for (int column = 0; column < columnCount(); ++column) titles.push_back(headerItem()->text(column).toStdString());
-  return orders::IsEmphasisRow(titles, RowTexts(row)) ? QColor(168, 4, 77) : QColor();
+  return orders::IsEmphasisRow(titles, RowTexts(row)) ? shell::kEmphasisColour : QColor();
 }

@@ -6,7 +6,7 @@
 
 #include "client/orders/Entrust_MC.h"
 
-inline constexpr OrderPageKind kWarrantExercisePageKind{kTradeWarrantExercise, 0, 15, "行权委托", "行权价格", "可用数量",
+inline constexpr OrderPageKind kWarrantExercisePageKind{kTradeWarrantExercise, 0, "行权委托", "行权价格", "可用数量",
                                                         "行权数量", "行权委托结果", false, false, true};
 
 class CWarrantExercisePage : public CEntrust_MC {

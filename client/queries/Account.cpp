@@ -14,7 +14,7 @@
 #include "client/shell/ClientDoc.h"
 #include "client/shell/ColorLabel.h"
 #include "common/QmvButton.h"
-#include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 #include "platform/qt/MessageBox.h"
 
 namespace {
@@ -44,24 +44,20 @@ class CPositionsListCtrl final : public CSortReportListCtrl {
 
 }  // namespace
 
-CAccount::CAccount(CQueryPageOwner& owner, CAccountOwner& account, QWidget* parent)
+CAccount::CAccount(CPageServices& owner, QWidget* parent)
     : CQueryPage(owner, parent),
-      account_(account),
       fundsLabel_(MakeLabel(kFundsLabelId, "资金查询")),
       positionsLabel_(MakeLabel(kPositionsLabelId, "证券查询")),
       fundSharesLabel_(MakeLabel(kFundSharesLabelId, "开放式基金查询")),
-      funds_(new CSortReportListCtrl(this)),
-      positions_(new CPositionsListCtrl(this)),
-      fundShares_(new CSortReportListCtrl(this)),
+      funds_(platform::MakeControl<CSortReportListCtrl>(this, kFundsListId)),
+      positions_(platform::MakeControl<CPositionsListCtrl>(this, kPositionsListId)),
+      fundShares_(platform::MakeControl<CSortReportListCtrl>(this, kFundSharesListId)),
       print_(MakeButton(kPrintButtonId, "打印...")),
       fundsExport_(MakeButton(kFundsExportId, "资金导出")),
       positionsExport_(MakeButton(kPositionsExportId, "证券导出")),
       modifyCost_(MakeButton(kModifyCostId, "修改成本")),
       sell_(MakeButton(kSellId, "卖出")),
       buy_(MakeButton(kBuyId, "买入")) {
-  platform::SetControlId(funds_, kFundsListId);
-  platform::SetControlId(positions_, kPositionsListId);
-  platform::SetControlId(fundShares_, kFundSharesListId);
   for (CSortReportListCtrl* list : {funds_, positions_, fundShares_}) StyleList(*list);
   // The page sorts its own copy of the positions.
   positions_->SetSortable(false);
@@ -86,8 +82,7 @@ CAccount::CAccount(CQueryPageOwner& owner, CAccountOwner& account, QWidget* pare
 }
 
 CColorLabel* CAccount::MakeLabel(int id, const char* text) {
-  auto* label = new CColorLabel(owner_.Skinned(), this);
-  platform::SetControlId(label, id);
+  auto* label = platform::MakeControl<CColorLabel>(this, id, owner_.Skinned());
   label->SetLabelFont(kLabelFontTenths, kLabelFontWeight, false, false, "");
   SetLabelText(*label, text);
   return label;
@@ -100,10 +95,9 @@ void CAccount::SetLabelText(CColorLabel& label, const std::string& text) {
 }
 
 QPushButton* CAccount::MakeButton(int id, const char* text) {
-  auto* button = new UI::CQmvButton(UI::QmvLookForSkinMode(owner_.Skinned() ? 1 : 0), this);
+  auto* button = platform::MakeControl<UI::CQmvButton>(this, id, UI::QmvLookForSkinMode(owner_.Skinned() ? 1 : 0));
   button->setText(QString::fromUtf8(text));
   button->resize(kButtonWidth, 22);
-  platform::SetControlId(button, id);
   return button;
 }
 
@@ -197,18 +191,18 @@ int CAccount::SelectedPositionOrPrompt() const {
 void CAccount::Sell(int row, bool byMarket) {
   if (row < 0) return;
   const bool thirdBoard = byMarket && positionRows_.Row(static_cast<size_t>(row)).market == kThirdBoardMarket;
-  account_.SellPosition(thirdBoard,
+  owner_.SellPosition(thirdBoard,
                         positionRows_.DocumentIndex(static_cast<size_t>(row), owner_.Document().m_Positions.Bytes()));
 }
 
 void CAccount::Buy(int row) {
   if (row < 0) return;
-  account_.BuyCode(orders::PositionCode(positionRows_.Row(static_cast<size_t>(row))));
+  owner_.BuyCode(orders::PositionCode(positionRows_.Row(static_cast<size_t>(row))));
 }
 
 void CAccount::ModifyCost(int row) {
   if (row < 0) return;
-  CModifyCostDlg dialog(account_, queries::CostChangeTargetOf(positionRows_.Row(static_cast<size_t>(row))), this);
+  CModifyCostDlg dialog(owner_, queries::CostChangeTargetOf(positionRows_.Row(static_cast<size_t>(row))), this);
   dialog.exec();
 }
 

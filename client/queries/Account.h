@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <string>
 
-#include "client/queries/AccountOwner.h"
 #include "client/queries/PositionList.h"
 #include "client/queries/QueryPage.h"
 
@@ -34,7 +33,7 @@ class CAccount : public CQueryPage {
   enum { kSellCommand = 1, kBuyCommand = 2, kCostCommand = 3 };
   enum { kPrintFundsCommand = 1, kPrintPositionsCommand = 2 };
 
-  CAccount(CQueryPageOwner& owner, CAccountOwner& account, QWidget* parent);
+  CAccount(CPageServices& owner, QWidget* parent);
 
   void Show(frame::PageShow what) override;
   platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override;
@@ -91,7 +90,6 @@ class CAccount : public CQueryPage {
   void LayOut(int width, int height);
   bool HasFundShares() const;
 
-  CAccountOwner& account_;
   CColorLabel* fundsLabel_;
   CColorLabel* positionsLabel_;
   CColorLabel* fundSharesLabel_;

@@ -18,36 +18,11 @@
 #include "client/queries/AccountFigures.h"
 #include "client/shell/ClientDoc.h"
 #include "platform/MessageBox.h"
+#include "testing/FakePageServices.h"
 
 namespace {
 
-class FakeFrame final : public CQueryPageOwner, public CAccountOwner {
- public:
-  int SendTradeRequest(const TradeRequest& request, platform::HWND) override {
-    sent.push_back(request);
-    return kSubmitSent;
-  }
-  std::span<const uint8_t> LastTradeAnswer() const override { return {}; }
-  platform::HWND FrameWindow() const override { return 0; }
-  const CLoginResult& LoginResult() const override { return login_; }
-  CClientDoc& Document() override { return document; }
-  COrderPrompts& Prompts() override { return prompts_; }
-  std::string FundAccount() const override { return "800100000001"; }
-  std::span<const uint8_t> SecurityTable() const override { return {}; }
-  bool Skinned() const override { return false; }
-  void SellPosition(bool thirdBoard, int documentIndex) override { sold.emplace_back(thirdBoard, documentIndex); }
-  void BuyCode(const std::string& code) override { bought.push_back(code); }
-  void RequestPositions() override {}
-
-  CClientDoc document;
-  std::vector<TradeRequest> sent;
-  std::vector<std::pair<bool, int>> sold;
-  std::vector<std::string> bought;
-
- private:
-  CLoginResult login_;
-  COrderPrompts prompts_;
-};
+using FakeFrame = hollis::test::FakePageServices;
 
 void AddPosition(CClientDoc& document, char market, const char* code) {
   orders::PositionRow row{};
@@ -71,7 +46,7 @@ class AccountTest : public ::testing::Test {
 
   platform::ScriptedMessageBoxes boxes;
   FakeFrame frame;
-  CAccount page{frame, frame, nullptr};
+  CAccount page{frame, nullptr};
 };
 
 TEST_F(AccountTest, FundSharesTakeTheLowerHalfOnlyWhenThereAreAny) {

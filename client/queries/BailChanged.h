@@ -10,7 +10,7 @@ class CBailChanged : public CDateRangePage {
   static constexpr int kPrintId = kPrintButtonId;
   static constexpr const char* kExportTitle = "资金流水";
 
-  CBailChanged(CQueryPageOwner& owner, QWidget* parent);
+  CBailChanged(CPageServices& owner, QWidget* parent);
 
  protected:
   std::vector<std::string> RowCells(std::span<const uint8_t> rows, size_t index) const override;

@@ -13,8 +13,8 @@
 #include "client/shell/FrameMessages.h"
 #include "client/login/LoginResult.h"
 #include "client/queries/QueryPage.h"
-#include "client/queries/QueryPageOwner.h"
-#include "platform/qt/FindControl.h"
+#include "client/shell/PageServices.h"
+#include "platform/qt/WidgetKit.h"
 
 namespace {
 
@@ -39,21 +39,17 @@ QIcon StateIcon(queries::BatchIcon icon) {
 
 }  // namespace
 
-CBatchCancelDlg::CBatchCancelDlg(CQueryPageOwner& owner, std::vector<queries::OrderRow> orders, bool& started,
+CBatchCancelDlg::CBatchCancelDlg(CPageServices& owner, std::vector<queries::OrderRow> orders, bool& started,
                                  QWidget* parent)
     : QDialog(parent),
       owner_(owner),
       batch_(std::move(orders)),
       started_(started),
-      text_(new QLabel(this)),
-      list_(new QTreeWidget(this)),
-      confirm_(new QPushButton(QStringLiteral("确  认"), this)),
-      quit_(new QPushButton(QStringLiteral("退  出"), this)) {
+      text_(platform::MakeControl<QLabel>(this, kTextId)),
+      list_(platform::MakeControl<QTreeWidget>(this, kListId)),
+      confirm_(platform::MakeControl<QPushButton>(this, 1, QStringLiteral("确  认"))),
+      quit_(platform::MakeControl<QPushButton>(this, 2, QStringLiteral("退  出"))) {
   setWindowTitle(QStringLiteral("撤单确认"));
-  platform::SetControlId(text_, kTextId);
-  platform::SetControlId(list_, kListId);
-  platform::SetControlId(confirm_, 1);
-  platform::SetControlId(quit_, 2);
   confirm_->setDefault(true);
 
   list_->setRootIsDecorated(false);

@@ -16,7 +16,7 @@
 class QLabel;
 class QPushButton;
 class QTreeWidget;
-class CQueryPageOwner;
+class CPageServices;
 
 class CBatchCancelDlg : public QDialog, public platform::MessageWindow {
  public:
@@ -24,7 +24,7 @@ class CBatchCancelDlg : public QDialog, public platform::MessageWindow {
   static constexpr int kListId = 1067;
 
   // `started` is set once the user starts the batch.
-  CBatchCancelDlg(CQueryPageOwner& owner, std::vector<queries::OrderRow> orders, bool& started,
+  CBatchCancelDlg(CPageServices& owner, std::vector<queries::OrderRow> orders, bool& started,
                   QWidget* parent = nullptr);
 
   // The "确  认" button.
@@ -39,7 +39,7 @@ class CBatchCancelDlg : public QDialog, public platform::MessageWindow {
   void SendCancel();
   void ShowRows();
 
-  CQueryPageOwner& owner_;
+  CPageServices& owner_;
   queries::CancelBatch batch_;
   bool& started_;
   QLabel* text_;

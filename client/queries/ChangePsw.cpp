@@ -16,6 +16,7 @@
 #include "common/KeyPad.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/qt/WidgetKit.h"
 
 namespace {
 
@@ -43,22 +44,19 @@ std::string ReadTrimmed(const CPasswordEdit& edit) {
 
 }  // namespace
 
-CChangePsw::CChangePsw(CQueryPageOwner& owner, QWidget* parent, int waitTimeoutMs)
+CChangePsw::CChangePsw(CPageServices& owner, QWidget* parent, int waitTimeoutMs)
     : CQueryPage(owner, parent),
-      title_(new CColorLabel(owner.Skinned(), this)),
-      pageStatus_(new CColorLabel(owner.Skinned(), this)),
+      title_(platform::MakeControl<CColorLabel>(this, kTitleId, owner.Skinned())),
+      pageStatus_(platform::MakeControl<CColorLabel>(this, kStatusId, owner.Skinned())),
       present_(MakeEdit(kPresentId)),
       new_(MakeEdit(kNewId)),
       confirm_(MakeEdit(kConfirmId)),
       round_(waitTimeoutMs) {
-  platform::SetControlId(title_, kTitleId);
   title_->SetLabelFont(kTitleFontTenths, kTitleFontWeight, false, false, "黑体_GB2312");
   title_->setGeometry(0, 10, 420, 30);
-  platform::SetControlId(pageStatus_, kStatusId);
   pageStatus_->resize(420, 24);
 
-  auto* trading = new QRadioButton(QStringLiteral("交易密码"), this);
-  platform::SetControlId(trading, kTradingRadioId);
+  auto* trading = platform::MakeControl<QRadioButton>(this, kTradingRadioId, QStringLiteral("交易密码"));
   trading->setGeometry(120, 45, 120, 24);
   // The fund and UKey passwords are never offered here.
   auto* fund = new QRadioButton(QStringLiteral("资金密码"), this);
@@ -81,20 +79,17 @@ CChangePsw::CChangePsw(CQueryPageOwner& owner, QWidget* parent, int waitTimeoutM
     auto* label = new QLabel(QString::fromUtf8(row.label), this);
     label->setGeometry(40, top, 80, 24);
     row.edit->setGeometry(120, top, 160, 24);
-    auto* keyPad = new QPushButton(QStringLiteral("密码键盘"), this);
-    platform::SetControlId(keyPad, row.keyPadId);
+    auto* keyPad = platform::MakeControl<QPushButton>(this, row.keyPadId, QStringLiteral("密码键盘"));
     keyPad->setGeometry(290, top, 80, 24);
     connect(keyPad, &QPushButton::clicked, this,
             [this, edit = row.edit, title = row.keyPadTitle] { UseKeyPad(*edit, title); });
     top += kRowStep;
   }
 
-  auto* confirm = new QPushButton(QStringLiteral("确认"), this);
-  platform::SetControlId(confirm, kConfirmButtonId);
+  auto* confirm = platform::MakeControl<QPushButton>(this, kConfirmButtonId, QStringLiteral("确认"));
   confirm->setDefault(true);
   confirm->resize(100, 28);
-  auto* clear = new QPushButton(QStringLiteral("清除"), this);
-  platform::SetControlId(clear, kClearButtonId);
+  auto* clear = platform::MakeControl<QPushButton>(this, kClearButtonId, QStringLiteral("清除"));
   clear->resize(100, 28);
   connect(confirm, &QPushButton::clicked, this, &CChangePsw::Confirm);
   connect(clear, &QPushButton::clicked, this, &CChangePsw::Clear);
@@ -102,9 +97,7 @@ CChangePsw::CChangePsw(CQueryPageOwner& owner, QWidget* parent, int waitTimeoutM
 }
 
 CPasswordEdit* CChangePsw::MakeEdit(int id) {
-  auto* edit = new CPasswordEdit(this);
-  platform::SetControlId(edit, id);
-  return edit;
+  return platform::MakeControl<CPasswordEdit>(this, id);
 }
 
 CPasswordEdit& CChangePsw::Edit(queries::PasswordField field) const {

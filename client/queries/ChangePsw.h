@@ -29,7 +29,7 @@ class CChangePsw : public CQueryPage {
   static constexpr int kStatusId = 1321;
 
   // waitTimeoutMs: how long the change waits for its answer.
-  CChangePsw(CQueryPageOwner& owner, QWidget* parent, int waitTimeoutMs);
+  CChangePsw(CPageServices& owner, QWidget* parent, int waitTimeoutMs);
 
   // "确认": checks the fields and sends the change.
   void Confirm();

@@ -1,50 +1,34 @@
 #include "client/queries/DZD.h"
 
-#include <QDateEdit>
-#include <QPushButton>
-
 #include "client/orders/SortReportListCtrl.h"
 #include "client/queries/DeliverySlipRows.h"
 #include "client/shell/ClientDoc.h"
-#include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
 
 namespace {
 
-constexpr const char* kPrintFormat =
-    "特别提示：以下资料仅供参考，如有出入，以营业部提供的为准。\r\n\r\n    ****** 交割单 ******\r\n"
-    "岚曜证券%s,资金账号:%s";
 // Security code (B), shareholder account (Q) and asset account (R) keep
 // their leading zeros.
 constexpr int kTextColumns[] = {1, 16, 17};
 
-}  // namespace
-
-CDZD::CDZD(CQueryPageOwner& owner, QWidget* parent)
-    : CQueryPage(owner, parent),
-      list_(new CSortReportListCtrl(this)),
-      first_(MakeDatePicker(kFirstDayId)),
-      last_(MakeDatePicker(kLastDayId)) {
-  MakeStatusLabel(QStringLiteral("交割单查询，请选好时间段后单击\"查询\"。"));
-  platform::SetControlId(list_, kListId);
-  StyleList(*list_);
-  QPushButton* query = MakePushButton("查询", kQueryButtonId);
-  query->setDefault(true);
-  QPushButton* print = MakePushButton("打印", kSlipPrintButtonId);
-  QPushButton* exportButton = MakePushButton("导出", kExportButtonId);
-
-  LayOutDateRangePage(first_, last_, {query, print, exportButton}, list_);
-
-  connect(query, &QPushButton::clicked, this, &CDZD::SendQuery);
-  connect(print, &QPushButton::clicked, this, &CDZD::Print);
-  connect(exportButton, &QPushButton::clicked, this, &CDZD::Export);
+ListQuery Query() {
+  return {.functionCode = kTradeDeliverySlips,
+          .listId = CDZD::kListId,
+          .printButtonId = CDZD::kSlipPrintButtonId,
+          .templateText = "交割单查询，请选好时间段后单击\"查询\"。",
+          .waitingFormat = "正在查询 %s至%s 内所有交割单记录，请等待...",
+          .printFormat = "特别提示：以下资料仅供参考，如有出入，以营业部提供的为准。\r\n\r\n    ****** 交割单 ******\r\n"
+                         "岚曜证券%s,资金账号:%s",
+          .exportTitle = CDZD::kExportTitle,
+          .textColumns = kTextColumns};
 }
 
-void CDZD::SendQuery() {
-  const int firstDay = PickedDay(*first_);
-  const int lastDay = PickedDay(*last_);
-  SubmitToFrame(queries::BuildDeliverySlipQuery(owner_.FundAccount(), firstDay, lastDay));
-  SetStatus(QString::fromStdString(queries::DeliverySlipWaitingText(firstDay, lastDay)));
+}  // namespace
+
+CDZD::CDZD(CPageServices& owner, QWidget* parent) : CListPage(owner, parent, Query()) {
+  AddButton("打印", query_.printButtonId, [this] { Print(); });
+  AddButton("导出", kExportButtonId, [this] { Export(); });
+  LayOut();
 }
 
 void CDZD::ShowResult() {
@@ -58,7 +42,5 @@ void CDZD::ShowResult() {
 
 void CDZD::Print() {
   platform::MessageBox(this, "打印属性中“打印方向” 选 “横向”", "提示", platform::MB_OK);
-  PrintList(*list_, PrintTitle(kPrintFormat));
+  CListPage::Print();
 }
-
-void CDZD::Export() { ExportList(*list_, kExportTitle, kTextColumns); }

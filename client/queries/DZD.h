@@ -4,29 +4,17 @@
 // slips into the document and tells the page once the answer is complete.
 #pragma once
 
-#include "client/queries/QueryPage.h"
+#include "client/queries/ListPage.h"
 
-class QDateEdit;
-class CSortReportListCtrl;
-
-class CDZD : public CQueryPage {
+class CDZD : public CListPage {
  public:
   static constexpr int kListId = 1384;
   static constexpr int kSlipPrintButtonId = 4;
   static constexpr const char* kExportTitle = "交割单";
 
-  CDZD(CQueryPageOwner& owner, QWidget* parent);
+  CDZD(CPageServices& owner, QWidget* parent);
 
-  void SendQuery() override;
   void ShowResult() override;
   // Asks for landscape orientation first, then prints the list.
-  void Print();
-  void Export();
-
-  const CSortReportListCtrl& List() const { return *list_; }
-
- private:
-  CSortReportListCtrl* list_;
-  QDateEdit* first_;
-  QDateEdit* last_;
+  void Print() override;
 };

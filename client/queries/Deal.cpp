@@ -1,66 +1,51 @@
 #include "client/queries/Deal.h"
 
 #include <QApplication>
-#include <QDateEdit>
-#include <QPushButton>
-#include <QTabWidget>
+#include <QVBoxLayout>
 
 #include "client/orders/SortReportListCtrl.h"
 #include "client/shell/ClientDoc.h"
-#include "platform/qt/FindControl.h"
-#include "platform/qt/MessageBox.h"
 #include "client/widgets/SkinTabCtrl.h"
+#include "platform/qt/WidgetKit.h"
 
 namespace {
 
-constexpr const char* kPrintFormat =
-    "特别提示：以下资料仅供参考，如有出入，以营业部提供的为准。\r\n\r\n    ****** 您的成交查询结果为 ******\r\n"
-    "岚曜证券%s,资金账号:%s";
 // Account (A), code (C) and price (F) are written as text.
 constexpr int kTextColumns[] = {0, 2, 5};
 
-}  // namespace
-
-CDeal::CDeal(CQueryPageOwner& owner, QWidget* parent)
-    : CQueryPage(owner, parent),
-      tabs_(new CSkinTabCtrl(owner.Skinned(), this)),
-      detail_(MakeTabList(kDetailTitle)),
-      summary_(MakeTabList(kSummaryTitle)),
-      first_(MakeDatePicker(kFirstDayId)),
-      last_(MakeDatePicker(kLastDayId)) {
-  MakeStatusLabel(QStringLiteral("成交查询，按TAB键在输入框和按钮之间切换。"));
-  platform::SetControlId(tabs_, kTabId);
-  QPushButton* query = MakePushButton("查询", kQueryButtonId);
-  query->setDefault(true);
-  QPushButton* print = MakePushButton("打印", kPrintButtonId);
-  QPushButton* statistics = MakePushButton("统计", kStatisticsButtonId);
-  QPushButton* exportButton = MakePushButton("导出", kExportButtonId);
-
-  LayOutDateRangePage(first_, last_, {query, print, statistics, exportButton}, tabs_);
-
-  connect(query, &QPushButton::clicked, this, &CDeal::SendQuery);
-  connect(print, &QPushButton::clicked, this, &CDeal::Print);
-  connect(statistics, &QPushButton::clicked, this, &CDeal::ShowStatistics);
-  connect(exportButton, &QPushButton::clicked, this, &CDeal::Export);
+ListQuery Query() {
+  return {.functionCode = kTradeDeals,
+          .listId = CDeal::kListId,
+          .templateText = "成交查询，按TAB键在输入框和按钮之间切换。",
+          .waitingFormat = "正在查询 %s至%s 内所有成交记录，请等待......",
+          .printFormat = "特别提示：以下资料仅供参考，如有出入，以营业部提供的为准。\r\n\r\n"
+                         "    ****** 您的成交查询结果为 ******\r\n岚曜证券%s,资金账号:%s",
+          .exportTitle = CDeal::kDetailTitle,
+          .textColumns = kTextColumns,
+          .statistics = &queries::DealStatistics};
 }
 
-CSortReportListCtrl* CDeal::MakeTabList(const char* title) {
+}  // namespace
+
+CDeal::CDeal(CPageServices& owner, QWidget* parent)
+    : CListPage(owner, parent, Query()),
+      tabs_(platform::WithControlId(new CSkinTabCtrl(owner.Skinned(), this), kTabId)),
+      summary_(platform::MakeControl<CSortReportListCtrl>(this, kListId)) {
+  StyleList(*summary_);
+  AddTab(list_, kDetailTitle);
+  AddTab(summary_, kSummaryTitle);
+  AddButton("打印", kPrintButtonId, [this] { Print(); });
+  AddButton("统计", kStatisticsButtonId, [this] { ShowStatistics(); });
+  AddButton("导出", kExportButtonId, [this] { Export(); });
+  LayOut(tabs_);
+}
+
+void CDeal::AddTab(CSortReportListCtrl* list, const char* title) {
   auto* child = new QWidget(tabs_);
-  auto* list = new CSortReportListCtrl(child);
-  platform::SetControlId(list, kListId);
-  StyleList(*list);
   auto* layout = new QVBoxLayout(child);
   layout->setContentsMargins(1, 1, 1, 1);
   layout->addWidget(list);
   tabs_->addTab(child, QString::fromUtf8(title));
-  return list;
-}
-
-void CDeal::SendQuery() {
-  const int firstDay = PickedDay(*first_);
-  const int lastDay = PickedDay(*last_);
-  SubmitToFrame(queries::BuildDealQuery(owner_.FundAccount(), firstDay, lastDay));
-  SetStatus(QString::fromStdString(queries::DealWaitingText(firstDay, lastDay)));
 }
 
 void CDeal::Show(frame::PageShow what) {
@@ -76,7 +61,7 @@ void CDeal::ShowDetail() {
     rows_.push_back(*queries::DealAt(deals.Bytes(), i));
     cells.push_back(queries::DealDetailCells(rows_.back(), owner_.SecurityTable()));
   }
-  FillList(*detail_, queries::kDealDetailTitles, cells);
+  FillList(*list_, queries::kDealDetailTitles, cells);
   SetStatus(QString::fromStdString(queries::DealResultText(rows_.size(), owner_.Document().m_DealSummary.GetSize())));
 }
 
@@ -91,21 +76,11 @@ void CDeal::ShowSummary() {
   if (focused) focused->setFocus();
 }
 
-
-void CDeal::ShowStatistics() {
-  if (rows_.empty()) return;
-  const std::vector<std::string> entries = queries::DealStatisticsEntries(rows_);
-  const int chosen = AskStatisticsEntry(entries);
-  if (chosen < 0) return;
-  const queries::DealStatisticsBox box = queries::DealStatistics(rows_, entries[static_cast<size_t>(chosen)]);
-  platform::MessageBox(this, box.text, box.caption, platform::MB_OK);
-}
-
-void CDeal::Print() { PrintList(*detail_, PrintTitle(kPrintFormat)); }
+std::vector<queries::StatisticsRow> CDeal::StatisticsRows() const { return queries::DealStatisticsRows(rows_); }
 
 void CDeal::Export() {
   if (tabs_->currentIndex() == 1)
     ExportList(*summary_, kSummaryTitle, kTextColumns);
   else
-    ExportList(*detail_, kDetailTitle, kTextColumns);
+    CListPage::Export();
 }

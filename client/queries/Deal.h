@@ -6,46 +6,41 @@
 // and other deals of one security.
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "client/queries/DealRows.h"
-#include "client/queries/QueryPage.h"
+#include "client/queries/ListPage.h"
 
-class QDateEdit;
 class QTabWidget;
 class CSortReportListCtrl;
 
-class CDeal : public CQueryPage {
+class CDeal : public CListPage {
  public:
   static constexpr int kTabId = 1400;
   static constexpr int kListId = 1367;
   static constexpr const char* kDetailTitle = "成交结果明细";
   static constexpr const char* kSummaryTitle = "成交结果汇总";
 
-  CDeal(CQueryPageOwner& owner, QWidget* parent);
+  CDeal(CPageServices& owner, QWidget* parent);
 
-  void SendQuery() override;
   void Show(frame::PageShow what) override;
   void ShowDetail();
   void ShowSummary();
-  void ShowStatistics();
-  // Prints the detail list, whichever tab is shown.
-  void Print();
-  // Exports the list of the tab that is shown.
-  void Export();
+  // Exports the list of the tab that is shown; printing takes the detail
+  // list, whichever tab is shown.
+  void Export() override;
 
-  const CSortReportListCtrl& DetailList() const { return *detail_; }
+  const CSortReportListCtrl& DetailList() const { return *list_; }
   const CSortReportListCtrl& SummaryList() const { return *summary_; }
   QTabWidget& Tabs() const { return *tabs_; }
 
+ protected:
+  std::vector<queries::StatisticsRow> StatisticsRows() const override;
+
  private:
-  CSortReportListCtrl* MakeTabList(const char* title);
+  void AddTab(CSortReportListCtrl* list, const char* title);
 
   QTabWidget* tabs_;
-  CSortReportListCtrl* detail_;
   CSortReportListCtrl* summary_;
-  QDateEdit* first_;
-  QDateEdit* last_;
   std::vector<queries::DealRow> rows_;
 };

@@ -1,8 +1,5 @@
 #include "client/queries/DealRows.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "client/queries/QueryRequest.h"
 #include "client/queries/RecordText.h"
 #include "client/shell/CodeTables.h"
@@ -14,23 +11,6 @@ const char* const kDealDetailTitles[11] = {"证券账号 ", "方向",     "证�
                                            "成交金额",  "成交日期", "成交时间", "委托号",   ""};
 const char* const kDealSummaryTitles[10] = {"证券账号", "方向",     "证券代码", "证券名称", "成交数量",
                                             "成交均价", "成交金额", "成交笔数", "撤单数量", ""};
-
-namespace {
-
-// Buy, sell and other totals of one security; 64 bits, so that the sums of
-// large quantities from the server cannot overflow.
-struct Totals {
-  long long quantity = 0;
-  double amount = 0;
-  long long rows = 0;
-  void Add(const DealRow& row) {
-    quantity += row.quantity;
-    amount += row.quantity * row.price;
-    ++rows;
-  }
-};
-
-}  // namespace
 
 std::optional<DealRow> DealAt(std::span<const uint8_t> rows, size_t index) { return trade::RowAt<DealRow>(rows, index); }
 
@@ -67,18 +47,6 @@ std::vector<std::string> DealSummaryCells(const DealSummaryRow& row, std::span<c
           ""};
 }
 
-TradeRequest BuildDealQuery(const std::string& fundAccount, int firstDay, int lastDay) {
-  TradeRequest request = NewQueryRequest(kTradeDeals, fundAccount);
-  PutDateRange(request, firstDay, lastDay);
-  return request;
-}
-
-std::string DealWaitingText(int firstDay, int lastDay) {
-  return platform::Printf("正在查询 %s至%s 内所有成交记录，请等待......",
-                          shell::FormatDateText(DayText(firstDay)).c_str(),
-                          shell::FormatDateText(DayText(lastDay)).c_str());
-}
-
 std::string DealResultText(size_t deals, size_t summaries) {
   // Blanks overwrite a longer earlier text.
   const std::string tail =
@@ -88,39 +56,23 @@ std::string DealResultText(size_t deals, size_t summaries) {
          tail;
 }
 
-std::vector<std::string> DealStatisticsEntries(std::span<const DealRow> rows) {
-  std::vector<std::string> entries;
+std::vector<StatisticsRow> DealStatisticsRows(std::span<const DealRow> rows) {
+  std::vector<StatisticsRow> view;
   for (const DealRow& row : rows) {
-    std::string entry = FieldText(row.name) + " " + FieldText(row.code);
-    if (std::find(entries.begin(), entries.end(), entry) == entries.end()) entries.push_back(std::move(entry));
+    view.push_back({FieldText(row.code), FieldText(row.name), FieldText(row.directionText), row.direction,
+                    row.quantity >= 0, row.quantity, 0, row.quantity * row.price});
   }
-  return entries;
+  return view;
 }
 
-DealStatisticsBox DealStatistics(std::span<const DealRow> rows, const std::string& entry) {
-  const std::string code = entry.size() >= 6 ? entry.substr(entry.size() - 6) : entry;
-  Totals buy, sell, other;
-  for (const DealRow& row : rows) {
-    if (FieldText(row.code) != code) continue;
-    const std::string direction = FieldText(row.directionText);
-    const bool traded = direction.find("卖") != std::string::npos || direction.find("买") != std::string::npos;
-    if (row.quantity >= 0 && traded && row.direction == '1')
-      buy.Add(row);
-    else if (row.quantity >= 0 && traded && row.direction == '2')
-      sell.Add(row);
-    else
-      other.Add(row);
-  }
-  DealStatisticsBox box{platform::Printf("统计结果(%s)\n", entry.c_str()), {}};
-  if (buy.rows > 0)
-    box.text += platform::Printf("\n买入合计: 成交数量 %lld, 成交金额 %.2f, 记录数 %lld\n", buy.quantity, buy.amount,
-                                 buy.rows);
-  if (sell.rows > 0)
-    box.text += platform::Printf("\n卖出合计: 成交数量 %lld, 成交金额 %.2f, 记录数 %lld\n", sell.quantity,
-                                 sell.amount, sell.rows);
-  if (other.rows > 0)
-    box.text += platform::Printf("\n    其他: 成交数量 %lld, 记录数 %lld\n", other.quantity, other.rows);
-  return box;
+StatisticsBox DealStatistics(std::span<const StatisticsRow> rows, const std::string& entry) {
+  return SumUp(rows, entry, [](StatisticsGroup group, const StatisticsTotals& totals) {
+    if (group == kOtherGroup)
+      return platform::Printf("\n    其他: 成交数量 %lld, 记录数 %lld\n", totals.quantity, totals.rows);
+    return platform::Printf(group == kBuyGroup ? "\n买入合计: 成交数量 %lld, 成交金额 %.2f, 记录数 %lld\n"
+                                               : "\n卖出合计: 成交数量 %lld, 成交金额 %.2f, 记录数 %lld\n",
+                            totals.quantity, totals.amount, totals.rows);
+  });
 }
 
 }  // namespace queries

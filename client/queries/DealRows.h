@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "client/queries/RowStatistics.h"
 #include "common/TradeRequest.h"
 #include "common/trade/AnswerRows.h"
 
@@ -32,22 +33,16 @@ std::optional<DealSummaryRow> DealSummaryAt(std::span<const uint8_t> rows, size_
 std::vector<std::string> DealDetailCells(const DealRow& row, std::span<const uint8_t> securityTable);
 std::vector<std::string> DealSummaryCells(const DealSummaryRow& row, std::span<const uint8_t> securityTable);
 
-// The query of the deals of a date range (yyyymmdd days).
-TradeRequest BuildDealQuery(const std::string& fundAccount, int firstDay, int lastDay);
 
-// The status line while the query is out, and with d deal rows and s
-// summary rows once both lists are filled.
-std::string DealWaitingText(int firstDay, int lastDay);
+// The status line with d deal rows and s summary rows once both lists are
+// filled.
 std::string DealResultText(size_t deals, size_t summaries);
 
-// The statistics menu: "name code" of every security, once each, in order
-// of first appearance.
-std::vector<std::string> DealStatisticsEntries(std::span<const DealRow> rows);
-// The totals of the entry's security (its last six characters).
-struct DealStatisticsBox {
-  std::string caption;
-  std::string text;
-};
-DealStatisticsBox DealStatistics(std::span<const DealRow> rows, const std::string& entry);
+// The deals as the statistics read them: a buy or sell by the direction
+// code, the amount of quantity times price.
+std::vector<StatisticsRow> DealStatisticsRows(std::span<const DealRow> rows);
+// The buy, sell and other totals of the entry's security (its last six
+// characters).
+StatisticsBox DealStatistics(std::span<const StatisticsRow> rows, const std::string& entry);
 
 }  // namespace queries

@@ -26,7 +26,7 @@ queries::DealRow Deal(const char* code, const char* name, char direction, const 
 }
 
 TEST(DealStatistics, GroupsByDirectionCodeOnlyForBuyOrSellTextsAndCancelsCountAsOther) {
-  const std::vector<queries::DealRow> rows = {
+  const auto rows = queries::DealStatisticsRows(std::vector<queries::DealRow>{
       Deal("600001", "甲", '1', "买入", 100, 10.0),
       Deal("600001", "甲", '1', "买入", 200, 10.5),
       Deal("600001", "甲", '2', "卖出", 50, 11.0),
@@ -34,9 +34,9 @@ TEST(DealStatistics, GroupsByDirectionCodeOnlyForBuyOrSellTextsAndCancelsCountAs
       Deal("600001", "甲", '1', "红股入帐", 40, 0.0),  // neither buy nor sell: other
       Deal("600001", "甲", '3', "融资买入", 10, 9.0),   // a buy text of another code: other
       Deal("000002", "乙", '1', "买入", 1000, 1.0),     // another security
-  };
-  EXPECT_EQ(queries::DealStatisticsEntries(rows), (std::vector<std::string>{"甲 600001", "乙 000002"}));
-  const queries::DealStatisticsBox box = queries::DealStatistics(rows, "甲 600001");
+  });
+  EXPECT_EQ(queries::StatisticsEntries(rows), (std::vector<std::string>{"甲 600001", "乙 000002"}));
+  const queries::StatisticsBox box = queries::DealStatistics(rows, "甲 600001");
   EXPECT_EQ(box.caption, "统计结果(甲 600001)\n");
   EXPECT_EQ(box.text,
             "\n买入合计: 成交数量 300, 成交金额 3100.00, 记录数 2\n"

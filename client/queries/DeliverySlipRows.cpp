@@ -49,18 +49,6 @@ std::vector<std::string> DeliverySlipCells(const DeliverySlipRow& row) {
           ""};
 }
 
-TradeRequest BuildDeliverySlipQuery(const std::string& fundAccount, int firstDay, int lastDay) {
-  TradeRequest request = NewQueryRequest(kTradeDeliverySlips, fundAccount);
-  PutDateRange(request, firstDay, lastDay);
-  return request;
-}
-
-std::string DeliverySlipWaitingText(int firstDay, int lastDay) {
-  return platform::Printf("正在查询 %s至%s 内所有交割单记录，请等待...",
-                          shell::FormatDateText(DayText(firstDay)).c_str(),
-                          shell::FormatDateText(DayText(lastDay)).c_str());
-}
-
 std::string DeliverySlipResultText(size_t count) {
   // Blanks overwrite a longer earlier text.
   return platform::Printf("交割单查询结果共 %ld 笔。", static_cast<long>(count)) + std::string(23, ' ');

@@ -25,9 +25,6 @@ std::optional<DeliverySlipRow> DeliverySlipAt(std::span<const uint8_t> rows, siz
 // three, whatever the security; an unknown currency shows no name.
 std::vector<std::string> DeliverySlipCells(const DeliverySlipRow& row);
 
-// The query of the slips of a date range (yyyymmdd days).
-TradeRequest BuildDeliverySlipQuery(const std::string& fundAccount, int firstDay, int lastDay);
-std::string DeliverySlipWaitingText(int firstDay, int lastDay);
 std::string DeliverySlipResultText(size_t count);
 
 }  // namespace queries

@@ -1,67 +1,40 @@
 #include "client/queries/EntrustList.h"
 
-#include <QDateEdit>
 #include <QPushButton>
 
 #include "client/orders/SortReportListCtrl.h"
-#include "client/shell/ColorLabel.h"
-#include "platform/qt/FindControl.h"
-#include "platform/qt/MessageBox.h"
+#include "platform/qt/WidgetKit.h"
 
 namespace {
 
-constexpr const char* kTemplateText = "委托查询";
 // Security code (D) and shareholder account (I) keep their leading zeros.
 constexpr int kTextColumns[] = {3, 8};
 
-}  // namespace
-
-CEntrustList::CEntrustList(CQueryPageOwner& owner, QWidget* parent, int waitTimeoutMs)
-    : COrderListPage(owner, parent, waitTimeoutMs),
-      first_(MakeDatePicker(kFirstDayId)),
-      last_(MakeDatePicker(kLastDayId)) {
-  MakeStatusLabel(QString::fromUtf8(kTemplateText));
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  QPushButton* query = MakePushButton("查询", kQueryButtonId);
-  query->setDefault(true);
-  QPushButton* statistics = MakePushButton("统计", kStatisticsButtonId);
-  QPushButton* print = MakePushButton("打印", kPrintButtonId);
-  QPushButton* exportButton = MakePushButton("导出", kExportButtonId);
-  QPushButton* cancel = MakePushButton("撤单", kCancelCommandId);
-  cancel->hide();
-  cancel->setEnabled(false);
-
-  LayOutDateRangePage(first_, last_, {query, statistics, print, exportButton}, list_);
-
-  connect(query, &QPushButton::clicked, this, &CEntrustList::SendQuery);
-  connect(statistics, &QPushButton::clicked, this, &CEntrustList::ShowStatistics);
-  connect(print, &QPushButton::clicked, this, &CEntrustList::Print);
-  connect(exportButton, &QPushButton::clicked, this, &CEntrustList::Export);
-  connect(cancel, &QPushButton::clicked, this, &CEntrustList::CancelOrder);
+ListQuery Query() {
+  return {.templateText = "委托查询",
+          .waitingFormat = "正在查询 %s至%s 内所有委托记录，请等待......  ",
+          .printFormat = queries::kOrderPrintFormat,
+          .exportTitle = CEntrustList::kExportTitle,
+          .textColumns = kTextColumns};
 }
 
-void CEntrustList::SendQuery() {
-  const int firstDay = PickedDay(*first_);
-  const int lastDay = PickedDay(*last_);
-  Submit(queries::BuildOrderQuery(owner_.FundAccount(), firstDay, lastDay));
-  SetStatus(QString::fromStdString(queries::OrderWaitingText(firstDay, lastDay)));
+}  // namespace
+
+CEntrustList::CEntrustList(CPageServices& owner, QWidget* parent, int waitTimeoutMs)
+    : COrderListPage(owner, parent, Query(), waitTimeoutMs) {
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  AddButton("统计", kStatisticsButtonId, [this] { ShowStatistics(); });
+  AddButton("打印", kPrintButtonId, [this] { Print(); });
+  AddButton("导出", kExportButtonId, [this] { Export(); });
+  // The cancel command has a button of its own that is never shown.
+  auto* cancel = platform::MakeControl<QPushButton>(this, kCancelCommandId, QStringLiteral("撤单"));
+  cancel->hide();
+  cancel->setEnabled(false);
+  connect(cancel, &QPushButton::clicked, this, &CEntrustList::CancelOrder);
+  LayOut();
 }
 
 void CEntrustList::ShowResult() {
   FillList(*list_, queries::kOrderColumnTitles, LoadRows(&queries::OrderCells));
   SetStatus(QString::fromStdString(queries::OrderResultText(rows_.size())), Qt::black);
 }
-
-
-void CEntrustList::ShowStatistics() {
-  if (rows_.empty()) return;
-  const std::vector<std::string> entries = queries::StatisticsEntries(rows_);
-  const int chosen = AskStatisticsEntry(entries);
-  if (chosen < 0) return;
-  const queries::StatisticsBox box = queries::OrderStatistics(rows_, entries[static_cast<size_t>(chosen)]);
-  platform::MessageBox(this, box.text, box.caption, platform::MB_OK);
-}
-
-void CEntrustList::Print() { PrintList(*list_, PrintTitle(queries::kOrderPrintFormat)); }
-
-void CEntrustList::Export() { ExportList(*list_, kExportTitle, kTextColumns); }

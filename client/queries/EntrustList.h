@@ -6,27 +6,14 @@
 // the orders into the document itself.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "client/queries/OrderListPage.h"
-
-class QDateEdit;
 
 class CEntrustList : public COrderListPage {
  public:
   static constexpr const char* kExportTitle = "委托明细";
 
   // waitTimeoutMs: how long a cancel waits for its answer.
-  CEntrustList(CQueryPageOwner& owner, QWidget* parent, int waitTimeoutMs);
+  CEntrustList(CPageServices& owner, QWidget* parent, int waitTimeoutMs);
 
-  void SendQuery() override;
   void ShowResult() override;
-  void ShowStatistics();
-  void Print();
-  void Export();
-
- private:
-  QDateEdit* first_;
-  QDateEdit* last_;
 };

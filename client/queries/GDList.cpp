@@ -6,7 +6,7 @@
 #include "client/shell/CodeTables.h"
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
-#include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 
 namespace {
 
@@ -36,9 +36,8 @@ std::vector<std::string> ShareholderCells(const JY::LoginRecord& account) {
 
 }  // namespace queries
 
-CGDList::CGDList(CQueryPageOwner& owner, QWidget* parent)
-    : CQueryPage(owner, parent), list_(new CSortReportListCtrl(this)) {
-  platform::SetControlId(list_, kListId);
+CGDList::CGDList(CPageServices& owner, QWidget* parent)
+    : CQueryPage(owner, parent), list_(platform::MakeControl<CSortReportListCtrl>(this, kListId)) {
   StyleList(*list_);
   FillAccounts();
 }

@@ -20,7 +20,7 @@ class CGDList : public CQueryPage {
  public:
   static constexpr int kListId = 1384;
 
-  CGDList(CQueryPageOwner& owner, QWidget* parent);
+  CGDList(CPageServices& owner, QWidget* parent);
 
   const CSortReportListCtrl& List() const { return *list_; }
 

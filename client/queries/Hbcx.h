@@ -10,7 +10,7 @@ class CHbcx : public CDateRangePage {
   static constexpr int kPrintId = 4;
   static constexpr const char* kExportTitle = "转账查询";
 
-  CHbcx(CQueryPageOwner& owner, QWidget* parent);
+  CHbcx(CPageServices& owner, QWidget* parent);
 
  protected:
   std::vector<std::string> RowCells(std::span<const uint8_t> rows, size_t index) const override;

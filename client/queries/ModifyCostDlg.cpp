@@ -1,35 +1,31 @@
 #include "client/queries/ModifyCostDlg.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "client/login/RequestWaitDlg.h"
 #include "platform/CodePage.h"
 #include "platform/qt/MessageBox.h"
-#include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 
 namespace {
 
 constexpr char kWaitText[] = "指令已发出，正在等待返回结果......";
 
 QLabel* ValueLabel(const std::string& ansiText, int id, QWidget* parent) {
-  auto* label = new QLabel(QString::fromStdString(platform::AnsiToUtf8(ansiText)), parent);
+  auto* label = platform::MakeControl<QLabel>(parent, id, QString::fromStdString(platform::AnsiToUtf8(ansiText)));
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   label->setFrameShape(QFrame::StyledPanel);
-  platform::SetControlId(label, id);
   return label;
 }
 
 }  // namespace
 
-CModifyCostDlg::CModifyCostDlg(CModifyCostOwner& owner, const queries::CostChangeTarget& target, QWidget* parent)
-    : QDialog(parent), owner_(owner), target_(target), newCost_(new QLineEdit(this)) {
+CModifyCostDlg::CModifyCostDlg(CPageServices& owner, const queries::CostChangeTarget& target, QWidget* parent)
+    : QDialog(parent), owner_(owner), target_(target), newCost_(platform::MakeControl<QLineEdit>(this, kNewCostControl)) {
   setWindowTitle(QStringLiteral("修改参考成本"));
-  platform::SetControlId(newCost_, kNewCostControl);
   newCost_->setAlignment(Qt::AlignRight);
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("股东代码"), ValueLabel(target_.account, kAccountControl, this));
@@ -38,21 +34,9 @@ CModifyCostDlg::CModifyCostDlg(CModifyCostOwner& owner, const queries::CostChang
   form->addRow(QStringLiteral("原成本价"), ValueLabel(target_.presentCost, kPresentCostControl, this));
   form->addRow(QStringLiteral("新成本价"), newCost_);
 
-  auto* ok = new QPushButton(QStringLiteral("确定"), this);
-  auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-  platform::SetControlId(ok, 1);
-  platform::SetControlId(cancel, 2);
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &CModifyCostDlg::OnOK);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
-  layout->addLayout(buttons);
+  layout->addWidget(platform::MakeOkCancelButtons(this, QStringLiteral("确定"), QStringLiteral("取消")));
 }
 
 void CModifyCostDlg::showEvent(QShowEvent* event) {

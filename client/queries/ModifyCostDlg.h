@@ -13,25 +13,12 @@
 
 #include "client/queries/ModifyCostRequest.h"
 #include "client/session/RequestRound.h"
+#include "client/shell/PageServices.h"
 #include "common/TradeRequest.h"
 #include "platform/qt/MessageWindow.h"
 
 class QLabel;
 class QLineEdit;
-
-// What the dialog needs of the main frame.
-class CModifyCostOwner {
- public:
-  // Submits the request with the window as the one that waits.
-  virtual int SendTradeRequest(const TradeRequest& request, platform::HWND window) = 0;
-  // The answer the frame is forwarding.
-  virtual std::span<const uint8_t> LastTradeAnswer() const = 0;
-  // Asks the positions again, answered to the frame.
-  virtual void RequestPositions() = 0;
-
- protected:
-  ~CModifyCostOwner() = default;
-};
 
 class CModifyCostDlg : public QDialog, public platform::MessageWindow {
  public:
@@ -41,10 +28,11 @@ class CModifyCostDlg : public QDialog, public platform::MessageWindow {
   static constexpr int kNewCostControl = 1073;
   static constexpr int kNameControl = 1074;
 
-  CModifyCostDlg(CModifyCostOwner& owner, const queries::CostChangeTarget& target, QWidget* parent = nullptr);
+  CModifyCostDlg(CPageServices& owner, const queries::CostChangeTarget& target, QWidget* parent = nullptr);
 
   // The OK button: checks the typed price, asks, sends and waits.
   void OnOK();
+  void accept() override { OnOK(); }
   platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override;
 
   QLineEdit& NewCostEdit() const { return *newCost_; }
@@ -55,7 +43,7 @@ class CModifyCostDlg : public QDialog, public platform::MessageWindow {
  private:
   void OnAnswer();
 
-  CModifyCostOwner& owner_;
+  CPageServices& owner_;
   queries::CostChangeTarget target_;
   QLineEdit* newCost_;
   session::CRequestRound round_;

@@ -15,6 +15,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/EventLoop.h"
+#include "testing/FakePageServices.h"
 
 namespace {
 
@@ -22,18 +23,7 @@ constexpr int kWaitMs = 5000;
 
 // Keeps what the dialog sends; the test plays the frame that forwards the
 // answer.
-struct FakeOwner final : CModifyCostOwner {
-  std::vector<TradeRequest> sent;
-  std::vector<uint8_t> answer;
-  int positionRequests = 0;
-  int sendResult = kSubmitSent;
-  int SendTradeRequest(const TradeRequest& request, platform::HWND) override {
-    sent.push_back(request);
-    return sendResult;
-  }
-  std::span<const uint8_t> LastTradeAnswer() const override { return answer; }
-  void RequestPositions() override { ++positionRequests; }
-};
+using FakeOwner = hollis::test::FakePageServices;
 
 std::vector<uint8_t> Answer(uint8_t code, uint16_t status, const char* message = "") {
   std::vector<uint8_t> answer(kTradeAnswerMinSize, 0);
@@ -72,10 +62,7 @@ class ModifyCostDlgTest : public ::testing::Test {
     dialog.OnOK();
     return waited;
   }
-  void Deliver(std::vector<uint8_t> answer) {
-    owner.answer = std::move(answer);
-    platform::SendMessage(dialog.GetHandle(), WM_TRADE_ANSWER, owner.answer.size(), 0);
-  }
+  void Deliver(std::vector<uint8_t> answer) { owner.Deliver(dialog, std::move(answer)); }
 
   FakeOwner owner;
   CModifyCostDlg dialog{owner, Target()};

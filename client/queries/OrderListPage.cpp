@@ -19,12 +19,20 @@ constexpr const char* kWaitText = "指令已发出，正在等待返回结果...
 // The cancel confirmation's kind.
 constexpr int kCancelConfirmation = 3;
 
+// Both order pages ask for the orders ('4'), file them into the orders
+// table and list them in the same list.
+ListQuery WithOrders(ListQuery query) {
+  query.functionCode = kTradeTodayOrders;
+  query.table = &CClientDoc::m_Orders;
+  query.listId = COrderListPage::kListId;
+  query.statistics = &queries::OrderStatistics;
+  return query;
+}
+
 }  // namespace
 
-COrderListPage::COrderListPage(CQueryPageOwner& owner, QWidget* parent, int waitTimeoutMs)
-    : CQueryPage(owner, parent), list_(new CSortReportListCtrl(this)), round_(waitTimeoutMs) {
-  platform::SetControlId(list_, kListId);
-  StyleList(*list_);
+COrderListPage::COrderListPage(CPageServices& owner, QWidget* parent, ListQuery query, int waitTimeoutMs)
+    : CListPage(owner, parent, WithOrders(query)), round_(waitTimeoutMs) {
   list_->SetSortable(false);
   list_->installEventFilter(this);
   connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { CancelOrder(); });
@@ -40,6 +48,10 @@ std::vector<std::vector<std::string>> COrderListPage::LoadRows(
     texts.push_back(cells(rows_.back(), owner_.SecurityTable()));
   }
   return texts;
+}
+
+std::vector<queries::StatisticsRow> COrderListPage::StatisticsRows() const {
+  return queries::OrderStatisticsRows(rows_);
 }
 
 int COrderListPage::FirstSelectedRow() const {
@@ -60,11 +72,7 @@ void COrderListPage::OnAnswer(std::span<const uint8_t> answer) {
   } else if (code == kTradeCancel) {
     OnCancelAnswered();
   } else {
-    const queries::ListAnswer filed = queries::FileListAnswer(owner_.Document().m_Orders, answer);
-    if (filed.kind == queries::ListAnswerKind::kComplete || filed.kind == queries::ListAnswerKind::kEmpty)
-      ShowResult();
-    else if (filed.kind == queries::ListAnswerKind::kFailed)
-      platform::MessageBox(this, filed.message, queries::kRefusalCaption, platform::MB_OK);
+    CListPage::OnAnswer(answer);
   }
   list_->setFocus();
 }

@@ -21,19 +21,6 @@ void PutField(uint8_t* bytes, size_t offset, const char (&field)[N]) {
   std::memcpy(bytes + offset, field, strnlen(field, N));
 }
 
-// Buy, sell and other totals of one security; 64 bits, so that the sums of
-// large quantities from the server cannot overflow.
-struct Totals {
-  long long quantity = 0;
-  long long filled = 0;
-  long long rows = 0;
-  void Add(const OrderRow& row) {
-    quantity += row.quantity;
-    filled += row.filled;
-    ++rows;
-  }
-};
-
 }  // namespace
 
 std::optional<OrderRow> OrderAt(std::span<const uint8_t> rows, size_t index) {
@@ -58,12 +45,6 @@ std::vector<std::string> OrderCells(const OrderRow& row, std::span<const uint8_t
           platform::Printf("%ld", static_cast<long>(row.cancelled)),
           FieldText(row.orderDate),
           ""};
-}
-
-TradeRequest BuildOrderQuery(const std::string& fundAccount, int firstDay, int lastDay) {
-  TradeRequest request = NewQueryRequest(kTradeTodayOrders, fundAccount);
-  PutDateRange(request, firstDay, lastDay);
-  return request;
 }
 
 TradeRequest BuildCancelRequest(const OrderRow& row, const std::string& fundAccount) {
@@ -96,12 +77,6 @@ std::string CancelConfirmText(const OrderRow& row) {
       FieldText(row.name).c_str(), row.price, static_cast<long>(row.quantity), FieldText(row.orderNumber).c_str());
 }
 
-std::string OrderWaitingText(int firstDay, int lastDay) {
-  return platform::Printf("正在查询 %s至%s 内所有委托记录，请等待......  ",
-                          shell::FormatDateText(DayText(firstDay)).c_str(),
-                          shell::FormatDateText(DayText(lastDay)).c_str());
-}
-
 std::string OrderResultText(size_t count) {
   // Blanks overwrite a longer earlier text.
   const std::string tail = count > 0 ? "，双击当日的委托可进行撤单。" + std::string(21, ' ') : "。" + std::string(47, ' ');
@@ -120,31 +95,22 @@ std::vector<std::string> DistinctTexts(std::span<const OrderRow> rows,
 
 std::string SecurityEntry(const OrderRow& row) { return FieldText(row.name) + " " + FieldText(row.code); }
 
-std::vector<std::string> StatisticsEntries(std::span<const OrderRow> rows) { return DistinctTexts(rows, SecurityEntry); }
-
-StatisticsBox OrderStatistics(std::span<const OrderRow> rows, const std::string& entry) {
-  const std::string code = entry.size() >= 6 ? entry.substr(entry.size() - 6) : entry;
-  Totals buy, sell, other;
+std::vector<StatisticsRow> OrderStatisticsRows(std::span<const OrderRow> rows) {
+  std::vector<StatisticsRow> view;
   for (const OrderRow& row : rows) {
-    if (FieldText(row.code) != code) continue;
-    const std::string direction = FieldText(row.direction);
-    const bool traded = direction.find("卖") != std::string::npos || direction.find("买") != std::string::npos;
-    if (row.filled >= 0 && traded && row.businessCode == '1')
-      buy.Add(row);
-    else if (row.filled >= 0 && traded && row.businessCode == '2')
-      sell.Add(row);
-    else
-      other.Add(row);
+    view.push_back({FieldText(row.code), FieldText(row.name), FieldText(row.direction), row.businessCode,
+                    row.filled >= 0, row.quantity, row.filled, 0});
   }
-  StatisticsBox box{platform::Printf("统计结果(%s)\n", entry.c_str()), {}};
-  const std::pair<const char*, const Totals*> groups[] = {
-      {"\n买入合计: 委托数量 %lld, 成交数量 %lld, 记录数 %lld\n", &buy},
-      {"\n卖出合计: 委托数量 %lld, 成交数量 %lld, 记录数 %lld\n", &sell},
-      {"\n    其他: 委托数量 %lld, 成交数量 %lld, 记录数 %lld\n", &other}};
-  for (const auto& [format, totals] : groups) {
-    if (totals->rows > 0) box.text += platform::Printf(format, totals->quantity, totals->filled, totals->rows);
-  }
-  return box;
+  return view;
+}
+
+StatisticsBox OrderStatistics(std::span<const StatisticsRow> rows, const std::string& entry) {
+  return SumUp(rows, entry, [](StatisticsGroup group, const StatisticsTotals& totals) {
+    constexpr const char* kFormats[] = {"\n买入合计: 委托数量 %lld, 成交数量 %lld, 记录数 %lld\n",
+                                        "\n卖出合计: 委托数量 %lld, 成交数量 %lld, 记录数 %lld\n",
+                                        "\n    其他: 委托数量 %lld, 成交数量 %lld, 记录数 %lld\n"};
+    return platform::Printf(kFormats[group], totals.quantity, totals.filled, totals.rows);
+  });
 }
 
 }  // namespace queries

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "client/queries/RowStatistics.h"
 #include "common/LoginRecords.h"
 #include "common/TradeRequest.h"
 #include "common/trade/AnswerRows.h"
@@ -45,8 +46,6 @@ std::optional<OrderRow> OrderAt(std::span<const uint8_t> rows, size_t index);
 // in the security table (20-byte entries).
 std::vector<std::string> OrderCells(const OrderRow& row, std::span<const uint8_t> securityTable);
 
-// The query of the orders of a date range (yyyymmdd days).
-TradeRequest BuildOrderQuery(const std::string& fundAccount, int firstDay, int lastDay);
 // The cancel of an order.
 TradeRequest BuildCancelRequest(const OrderRow& row, const std::string& fundAccount);
 // Whether the order belongs to one of the customer's shareholder accounts:
@@ -55,8 +54,7 @@ bool IsCustomerAccount(const OrderRow& row, std::span<const JY::LoginRecord> acc
 // The summary the cancel confirmation shows.
 std::string CancelConfirmText(const OrderRow& row);
 
-// The status line while the query is out and once its result is shown.
-std::string OrderWaitingText(int firstDay, int lastDay);
+// The status line once the result is shown.
 std::string OrderResultText(size_t count);
 
 // The texts `text` gives of the rows, once each, in order of first
@@ -65,15 +63,11 @@ std::vector<std::string> DistinctTexts(std::span<const OrderRow> rows,
                                        const std::function<std::string(const OrderRow&)>& text);
 // "name code" of the row's security.
 std::string SecurityEntry(const OrderRow& row);
-// The statistics menu: the security entry of every security, once each, in
-// order of first appearance.
-std::vector<std::string> StatisticsEntries(std::span<const OrderRow> rows);
-// The totals of the entry's security (its last six characters): the box's
-// caption and its text.
-struct StatisticsBox {
-  std::string caption;
-  std::string text;
-};
-StatisticsBox OrderStatistics(std::span<const OrderRow> rows, const std::string& entry);
+// The orders as the statistics read them: a buy or sell by the business
+// code; a negative filled count is not a trade.
+std::vector<StatisticsRow> OrderStatisticsRows(std::span<const OrderRow> rows);
+// The buy, sell and other totals of the entry's security (its last six
+// characters).
+StatisticsBox OrderStatistics(std::span<const StatisticsRow> rows, const std::string& entry);
 
 }  // namespace queries

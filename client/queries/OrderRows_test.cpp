@@ -36,9 +36,9 @@ OrderRow Order(const char* code, const char* name, char business, const char* di
 }
 
 TEST(OrderRows, StatisticsGroupBuysSellsAndOthersOfTheChosenSecurity) {
-  const std::vector<OrderRow> rows{Order("600001", "持仓甲", '1', "买入", 1000, 500),
-                                   Order("000003", "持仓丙", '1', "买入", 300, 0),
-                                   Order("600001", "持仓甲", '2', "卖出", 200, 0)};
+  const auto rows = queries::OrderStatisticsRows(std::vector<OrderRow>{
+      Order("600001", "持仓甲", '1', "买入", 1000, 500), Order("000003", "持仓丙", '1', "买入", 300, 0),
+      Order("600001", "持仓甲", '2', "卖出", 200, 0)});
   EXPECT_EQ(queries::StatisticsEntries(rows), (std::vector<std::string>{"持仓甲 600001", "持仓丙 000003"}));
   const queries::StatisticsBox box = queries::OrderStatistics(rows, "持仓甲 600001");
   EXPECT_EQ(box.caption, "统计结果(持仓甲 600001)\n");
@@ -48,14 +48,15 @@ TEST(OrderRows, StatisticsGroupBuysSellsAndOthersOfTheChosenSecurity) {
 
   // A negative filled quantity, a direction that is neither, or a business
   // code that is neither count as other.
-  const std::vector<OrderRow> others{Order("600001", "持仓甲", '1', "买入", 100, -1),
-                                     Order("600001", "持仓甲", '1', "指定交易", 1, 0),
-                                     Order("600001", "持仓甲", '3', "卖出", 50, 10)};
+  const auto others = queries::OrderStatisticsRows(std::vector<OrderRow>{
+      Order("600001", "持仓甲", '1', "买入", 100, -1), Order("600001", "持仓甲", '1', "指定交易", 1, 0),
+      Order("600001", "持仓甲", '3', "卖出", 50, 10)});
   EXPECT_EQ(queries::OrderStatistics(others, "持仓甲 600001").text,
             "\n    其他: 委托数量 151, 成交数量 9, 记录数 3\n");
 
   // Sums beyond 32 bits are shown whole.
-  const std::vector<OrderRow> large(2, Order("600001", "持仓甲", '1', "买入", 2000000000, 2000000000));
+  const auto large = queries::OrderStatisticsRows(
+      std::vector<OrderRow>(2, Order("600001", "持仓甲", '1', "买入", 2000000000, 2000000000)));
   EXPECT_EQ(queries::OrderStatistics(large, "持仓甲 600001").text,
             "\n买入合计: 委托数量 4000000000, 成交数量 4000000000, 记录数 2\n");
 }

@@ -3,14 +3,10 @@
 #include <QCursor>
 #include <QDateEdit>
 #include <QFileDialog>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPushButton>
 #include <QTreeWidgetItem>
-#include <QVBoxLayout>
 
 #include "client/login/LoginResult.h"
 #include "client/orders/ListPrintJob.h"
@@ -20,7 +16,7 @@
 #include "client/shell/SkinColours.h"
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
-#include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 #include "platform/qt/MessageBox.h"
 
 namespace {
@@ -29,7 +25,7 @@ constexpr int kStatusFontTenths = 110;
 constexpr int kStatusFontWeight = 300;
 }  // namespace
 
-CQueryPage::CQueryPage(CQueryPageOwner& owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+CQueryPage::CQueryPage(CPageServices& owner, QWidget* parent) : QWidget(parent), owner_(owner) {
   if (!owner_.Skinned()) return;
   // In skin mode the page, its buttons and its texts stand on the chrome's
   // colour.
@@ -51,8 +47,7 @@ platform::LRESULT CQueryPage::WindowProc(uint32_t message, platform::WPARAM wPar
 }
 
 CColorLabel* CQueryPage::MakeStatusLabel(const QString& text) {
-  status_ = new CColorLabel(owner_.Skinned(), this);
-  platform::SetControlId(status_, kStatusLabelId);
+  status_ = platform::MakeControl<CColorLabel>(this, kStatusLabelId, owner_.Skinned());
   status_->setText(text);
   status_->SetLabelFont(kStatusFontTenths, kStatusFontWeight, false, false, "");
   status_->SetLabel(kStatusColour, palette().color(QPalette::Button), QString(), 0);
@@ -66,31 +61,9 @@ void CQueryPage::SetStatus(const QString& text, const QColor& colour) {
 }
 
 QDateEdit* CQueryPage::MakeDatePicker(int id) {
-  auto* picker = new QDateEdit(QDate::currentDate(), this);
+  auto* picker = platform::MakeControl<QDateEdit>(this, id, QDate::currentDate());
   picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  platform::SetControlId(picker, id);
   return picker;
-}
-
-QPushButton* CQueryPage::MakePushButton(const char* text, int id) {
-  auto* button = new QPushButton(QString::fromUtf8(text), this);
-  platform::SetControlId(button, id);
-  return button;
-}
-
-void CQueryPage::LayOutDateRangePage(QDateEdit* first, QDateEdit* last, std::initializer_list<QPushButton*> buttons,
-                                     QWidget* body) {
-  auto* controls = new QHBoxLayout;
-  controls->addWidget(new QLabel(QStringLiteral("从"), this));
-  controls->addWidget(first);
-  controls->addWidget(new QLabel(QStringLiteral("到"), this));
-  controls->addWidget(last);
-  for (QPushButton* button : buttons) controls->addWidget(button);
-  controls->addStretch();
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(status_);
-  layout->addLayout(controls);
-  layout->addWidget(body, 1);
 }
 
 void CQueryPage::StyleList(CSortReportListCtrl& list) const {

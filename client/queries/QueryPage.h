@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,12 +16,11 @@
 
 #include "client/shell/FrameMessages.h"
 #include "client/queries/ListExport.h"
-#include "client/queries/QueryPageOwner.h"
+#include "client/shell/PageServices.h"
 #include "platform/qt/MessageWindow.h"
 
 class QDateEdit;
 class QPrinter;
-class QPushButton;
 class CColorLabel;
 class CSortReportListCtrl;
 
@@ -41,7 +39,7 @@ class CQueryPage : public QWidget, public platform::MessageWindow {
   static constexpr int kExportButtonId = 1064;
   static constexpr int kStatisticsButtonId = 1063;
 
-  CQueryPage(CQueryPageOwner& owner, QWidget* parent);
+  CQueryPage(CPageServices& owner, QWidget* parent);
 
   // Builds and sends the page's query; selecting and refreshing the page
   // run it. Pages that send nothing keep the default.
@@ -73,12 +71,6 @@ class CQueryPage : public QWidget, public platform::MessageWindow {
   void SetStatus(const QString& text, const QColor& colour = kStatusColour);
   // A date picker showing today.
   QDateEdit* MakeDatePicker(int id);
-  QPushButton* MakePushButton(const char* text, int id);
-  // A date-range page's layout: the status line, a row of "从" and the
-  // first day, "到" and the last day and the buttons, and the body below
-  // taking the rest of the page.
-  void LayOutDateRangePage(QDateEdit* first, QDateEdit* last, std::initializer_list<QPushButton*> buttons,
-                           QWidget* body);
   // The list colours, full-row selection.
   void StyleList(CSortReportListCtrl& list) const;
 
@@ -103,7 +95,7 @@ class CQueryPage : public QWidget, public platform::MessageWindow {
   // The print title: the format filled with the branch name and the fund account.
   std::string PrintTitle(const char* format) const;
 
-  CQueryPageOwner& owner_;
+  CPageServices& owner_;
 
  private:
   CColorLabel* status_ = nullptr;

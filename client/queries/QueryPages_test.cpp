@@ -22,7 +22,6 @@
 #include "client/queries/EntrustList.h"
 #include "client/queries/GDList.h"
 #include "client/queries/Withdraw.h"
-#include "client/queries/QueryPageOwner.h"
 #include "client/shell/ClientDoc.h"
 #include "client/orders/ReportHeaderCtrl.h"
 #include "common/LoginAnswer.h"
@@ -31,6 +30,7 @@
 #include "platform/MessageBox.h"
 #include "platform/qt/FindControl.h"
 #include "client/shell/SkinColours.h"
+#include "testing/FakePageServices.h"
 #include "testing/TestSupport.h"
 
 namespace {
@@ -47,48 +47,11 @@ JY::LoginRecord Account(const char* code, char market, const char* name, int32_t
   return record;
 }
 
-struct YesPrompts : COrderPrompts {
-  std::vector<int> kinds;
-  bool ConfirmOrder(QWidget*, int kind, const std::string&) override {
-    kinds.push_back(kind);
-    return true;
-  }
-};
+using hollis::test::FakePageServices;
 
-// The frame as far as the pages need it: requests are kept, the answer
-// handed over is the test's.
-class FakeOwner : public CQueryPageOwner {
- public:
-  explicit FakeOwner(std::vector<JY::LoginRecord> accounts = {}) {
-    LoginAnswer login;
-    login.outcome = LoginOutcome::Accepted;
-    login.fundAccount = "800100000001";
-    login.accounts = std::move(accounts);
-    login_.TakeAnswer(login, "site");
-  }
-  virtual ~FakeOwner() = default;
-
-  int SendTradeRequest(const TradeRequest& request, platform::HWND) override {
-    sent.push_back(request);
-    return kSubmitSent;
-  }
-  std::span<const uint8_t> LastTradeAnswer() const override { return answer; }
-  platform::HWND FrameWindow() const override { return 0; }
-  const CLoginResult& LoginResult() const override { return login_; }
-  CClientDoc& Document() override { return document_; }
-  COrderPrompts& Prompts() override { return prompts; }
-  std::string FundAccount() const override { return "800100000001"; }
-  std::span<const uint8_t> SecurityTable() const override { return {}; }
-  bool Skinned() const override { return skinned; }
-
-  std::vector<TradeRequest> sent;
-  std::vector<uint8_t> answer;
-  YesPrompts prompts;
-  bool skinned = false;
-
- private:
-  CLoginResult login_;
-  CClientDoc document_;
+// The frame with a login of the accounts.
+struct FakeOwner : FakePageServices {
+  explicit FakeOwner(std::vector<JY::LoginRecord> accounts = {}) { LogIn(std::move(accounts)); }
 };
 
 // One part of the order query's answer, or the answer of a cancel.
@@ -118,10 +81,7 @@ std::vector<uint8_t> CancelAnswer() {
   return answer;
 }
 
-void Deliver(FakeOwner& owner, CQueryPage& page, std::vector<uint8_t> answer) {
-  owner.answer = std::move(answer);
-  page.WindowProc(WM_TRADE_ANSWER, owner.answer.size(), 0);
-}
+void Deliver(FakeOwner& owner, CQueryPage& page, std::vector<uint8_t> answer) { owner.Deliver(page, std::move(answer)); }
 
 TEST(ShareholderList, OneRowAnAccountInLoginOrder) {
   FakeOwner owner({Account("A100000001", '1', "演示客户", 12), Account("0100000001", '2', "演示客户", 3)});
@@ -166,7 +126,8 @@ TEST(OrderQueryPage, PartsShowOnceCompleteTheHeaderDoesNotSortAndACancelMarksIts
   // The cancel's answer comes while its wait runs.
   QTimer::singleShot(0, &page, [&] { Deliver(owner, page, CancelAnswer()); });
   page.CancelOrder();
-  EXPECT_EQ(owner.prompts.kinds, std::vector<int>{3});
+  ASSERT_EQ(owner.prompts.asked.size(), 1u);
+  EXPECT_EQ(owner.prompts.asked[0].first, 3);
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text, "撤单请求已发");
   EXPECT_EQ(page.List().CellText(0, 7), "撤单已发");

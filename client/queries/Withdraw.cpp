@@ -1,17 +1,13 @@
 #include "client/queries/Withdraw.h"
 
 #include <QCursor>
-#include <QDate>
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
 #include "client/orders/SortReportListCtrl.h"
 #include "client/queries/BatchCancelDlg.h"
-#include "client/shell/ColorLabel.h"
 #include "platform/qt/FindControl.h"
 
 namespace {
@@ -19,44 +15,36 @@ namespace {
 // Shareholder account (B) and security code (D) keep their leading zeros.
 constexpr int kTextColumns[] = {1, 3};
 
+ListQuery Query() {
+  return {.dateRange = false,
+          .templateText = "当日委托",
+          .printFormat = queries::kOrderPrintFormat,
+          .exportTitle = CWithdraw::kExportTitle,
+          .textColumns = kTextColumns};
+}
+
 }  // namespace
 
-CWithdraw::CWithdraw(CQueryPageOwner& owner, QWidget* parent, int waitTimeoutMs)
-    : COrderListPage(owner, parent, waitTimeoutMs) {
-  CColorLabel* status = MakeStatusLabel(QString::fromUtf8("当日委托"));
+CWithdraw::CWithdraw(CPageServices& owner, QWidget* parent, int waitTimeoutMs)
+    : COrderListPage(owner, parent, Query(), waitTimeoutMs) {
   SetStatus(QString::fromUtf8(queries::kWithdrawInitialText));
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
-  QPushButton* cancel = MakePushButton("撤单(&D)", kCancelCommandId);
-  QPushButton* checkAll = MakePushButton("全选(&A)", kCheckAllId);
-  QPushButton* uncheckAll = MakePushButton("全不选(&C)", kUncheckAllId);
-  QPushButton* byValue = MakePushButton("批量选择(&M)", kSelectByCategoryId);
-  QPushButton* print = MakePushButton("打印", kPrintButtonId);
-  QPushButton* exportButton = MakePushButton("导出", kWithdrawExportId);
-
-  auto* controls = new QHBoxLayout;
-  for (QPushButton* button : {cancel, checkAll, uncheckAll, byValue, print, exportButton}) controls->addWidget(button);
-  controls->addStretch();
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(status);
-  layout->addLayout(controls);
-  layout->addWidget(list_, 1);
-
-  connect(cancel, &QPushButton::clicked, this, &CWithdraw::CancelChecked);
-  connect(checkAll, &QPushButton::clicked, this, [this] { CheckAll(true); });
-  connect(uncheckAll, &QPushButton::clicked, this, [this] { CheckAll(false); });
-  connect(byValue, &QPushButton::clicked, this, &CWithdraw::SelectByCategory);
-  connect(print, &QPushButton::clicked, this, &CWithdraw::Print);
-  connect(exportButton, &QPushButton::clicked, this, &CWithdraw::Export);
+  AddButton("撤单(&D)", kCancelCommandId, [this] { CancelChecked(); });
+  AddButton("全选(&A)", kCheckAllId, [this] { CheckAll(true); });
+  AddButton("全不选(&C)", kUncheckAllId, [this] { CheckAll(false); });
+  AddButton("批量选择(&M)", kSelectByCategoryId, [this] { SelectByCategory(); });
+  AddButton("打印", kPrintButtonId, [this] { Print(); });
+  AddButton("导出", kWithdrawExportId, [this] { Export(); });
+  LayOut();
   connect(list_, &QWidget::customContextMenuRequested, this, &CWithdraw::OnListMenu);
 }
 
-void CWithdraw::SendQuery() {
-  const QDate today = QDate::currentDate();
-  Submit(queries::BuildCancellableQuery(owner_.FundAccount(),
-                                        today.year() * 10000 + today.month() * 100 + today.day()));
-  SetStatus(QString::fromStdString(queries::WithdrawWaitingText()));
+TradeRequest CWithdraw::BuildQuery(int today, int) const {
+  return queries::BuildCancellableQuery(owner_.FundAccount(), today);
 }
+
+std::string CWithdraw::WaitingText(int, int) const { return queries::WithdrawWaitingText(); }
 
 void CWithdraw::ShowResult() {
   FillList(*list_, queries::kWithdrawColumnTitles, LoadRows(&queries::WithdrawCells));
@@ -158,7 +146,3 @@ std::optional<std::pair<size_t, size_t>> CWithdraw::AskCategoryValue(
   }
   return std::nullopt;
 }
-
-void CWithdraw::Print() { PrintList(*list_, PrintTitle(queries::kOrderPrintFormat)); }
-
-void CWithdraw::Export() { ExportList(*list_, kExportTitle, kTextColumns); }

@@ -25,9 +25,8 @@ class CWithdraw : public COrderListPage {
   static constexpr const char* kExportTitle = "撤单明细";
 
   // waitTimeoutMs: how long a single cancel waits for its answer.
-  CWithdraw(CQueryPageOwner& owner, QWidget* parent, int waitTimeoutMs);
+  CWithdraw(CPageServices& owner, QWidget* parent, int waitTimeoutMs);
 
-  void SendQuery() override;
   void ShowResult() override;
   // Runs the checked orders that may be cancelled through the batch dialog.
   void CancelChecked();
@@ -36,9 +35,6 @@ class CWithdraw : public COrderListPage {
   void OnListMenu();
   // Checks and selects every row with a value chosen from the menus.
   void SelectByCategory();
-  void Print();
-  void Export();
-
   bool IsChecked(int row) const;
   void SetChecked(int row, bool checked);
 
@@ -52,4 +48,8 @@ class CWithdraw : public COrderListPage {
       const std::vector<std::vector<std::string>>& values, const std::vector<size_t>& defaults);
   // Runs the batch dialog modally.
   virtual void RunBatch(CBatchCancelDlg& dialog);
+
+  // Today's orders that can still be cancelled.
+  TradeRequest BuildQuery(int today, int) const override;
+  std::string WaitingText(int, int) const override;
 };

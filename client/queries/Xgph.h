@@ -11,7 +11,7 @@ class CXgph : public CDateRangePage {
   static constexpr int kPrintId = 4;
   static constexpr const char* kExportTitle = "新股配号";
 
-  CXgph(CQueryPageOwner& owner, QWidget* parent);
+  CXgph(CPageServices& owner, QWidget* parent);
 
  protected:
   std::vector<std::string> RowCells(std::span<const uint8_t> rows, size_t index) const override;

@@ -3,9 +3,14 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 
 namespace platform {
+
+void SetControlIds(std::initializer_list<std::pair<QWidget*, int>> controls) {
+  for (const auto& [control, id] : controls) SetControlId(control, id);
+}
 
 QLabel* MakeLabel(QWidget* parent, const char* text, int id) {
   return MakeControl<QLabel>(parent, id, QString::fromUtf8(text));
@@ -24,6 +29,15 @@ QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog, const QString& ok, const 
   QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog] { dialog->accept(); });
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   return buttons;
+}
+
+void ApplyListColours(QWidget* list, bool skinned) {
+  QPalette colours = list->palette();
+  const QColor& back = skinned ? kSkinListBackColour : kListBackColour;
+  colours.setColor(QPalette::Base, back);
+  colours.setColor(QPalette::AlternateBase, back);
+  colours.setColor(QPalette::Text, kListTextColour);
+  list->setPalette(colours);
 }
 
 }  // namespace platform

@@ -1,8 +1,11 @@
 // The small pieces the dialogs and pages of both programs build their
-// controls from: a control that carries its numeric id, a label, and the
-// OK and Cancel buttons.
+// controls from: a control that carries its numeric id, a label, the OK
+// and Cancel buttons, and the colours of the report lists.
 #pragma once
 
+#include <QColor>
+
+#include <initializer_list>
 #include <utility>
 
 #include "platform/qt/FindControl.h"
@@ -30,6 +33,10 @@ Control* MakeControl(QWidget* parent, int id, Args&&... args) {
   return WithControlId(new Control(std::forward<Args>(args)..., parent), id);
 }
 
+// Gives each control its id, for a dialog that numbers the controls it made
+// in one place.
+void SetControlIds(std::initializer_list<std::pair<QWidget*, int>> controls);
+
 // A label of UTF-8 text.
 QLabel* MakeLabel(QWidget* parent, const char* text, int id);
 // A sunken label a value is written into.
@@ -38,5 +45,14 @@ QLabel* MakeValueLabel(QWidget* parent, int id);
 // The OK and Cancel buttons (ids 1 and 2) of a dialog, wired to its accept
 // and reject; accept() is virtual, so a dialog's own checks run first.
 QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog, const QString& ok, const QString& cancel);
+
+// The report lists' colours: dark blue text on parchment, on light grey in
+// skin mode.
+inline const QColor kListTextColour{22, 51, 117};
+inline const QColor kListBackColour{237, 236, 224};
+inline const QColor kSkinListBackColour{235, 235, 235};
+// Gives a list its text colour and the background of its rows for the skin
+// flag.
+void ApplyListColours(QWidget* list, bool skinned);
 
 }  // namespace platform

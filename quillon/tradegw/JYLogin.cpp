@@ -14,6 +14,7 @@
 #include "common/ClientKeyContainer.h"
 #include "common/CryptRandom.h"
 #include "common/KeyPad.h"
+#include "common/QmvButton.h"
 #include "common/YZM.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
@@ -28,41 +29,49 @@ namespace {
 constexpr int kMaxPassword = 10;
 constexpr int kMaxCode = 4;
 
+// The login, settings and cancel buttons in the grey gradient look of the
+// program's skinned chrome.
+UI::CQmvButton* MakeSkinButton(QWidget* parent, const char* text, int id) {
+  auto* button = platform::MakeControl<UI::CQmvButton>(parent, id, UI::QmvLook::Analysis);
+  button->setText(QString::fromUtf8(text));
+  return button;
+}
+
 }  // namespace
 
 CJYLogin::CJYLogin(JYLoginContext& context, QWidget* parent)
     : QDialog(parent), context_(context), driver_(context, *this) {
-  branches_ = platform::WithControlId(new QComboBox(this), kBranchList);
-  types_ = platform::WithControlId(new QComboBox(this), kTypeList);
+  branches_ = platform::MakeControl<QComboBox>(this, kBranchList);
+  types_ = platform::MakeControl<QComboBox>(this, kTypeList);
   for (const char* name : kAccountTypeNames) types_->addItem(name);
-  account_ = platform::WithControlId(new QComboBox(this), kAccountCombo);
+  account_ = platform::MakeControl<QComboBox>(this, kAccountCombo);
   account_->setEditable(true);
-  accountLabel_ = platform::WithControlId(new QLabel("资金账号", this), 1188);
-  password_ = platform::WithControlId(new QLineEdit(this), kPasswordEdit);
+  accountLabel_ = platform::MakeControl<QLabel>(this, 1188, "资金账号");
+  password_ = platform::MakeControl<QLineEdit>(this, kPasswordEdit);
   password_->setEchoMode(QLineEdit::Password);
   password_->setMaxLength(kMaxPassword);
-  code_ = platform::WithControlId(new QLineEdit(this), kCodeEdit);
+  code_ = platform::MakeControl<QLineEdit>(this, kCodeEdit);
   code_->setMaxLength(kMaxCode);
   code_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), code_));
-  picture_ = platform::WithControlId(new CYZM(this), 1185);
-  keyPad_ = platform::WithControlId(new QPushButton("密码键盘", this), 1031);
-  login_ = platform::WithControlId(new QPushButton("登录岚曜通", this), 1);
+  picture_ = platform::MakeControl<CYZM>(this, 1185);
+  keyPad_ = platform::MakeControl<QPushButton>(this, 1031, "密码键盘");
+  login_ = MakeSkinButton(this, "登录岚曜通", 1);
   login_->setDefault(true);
-  settings_ = platform::WithControlId(new QPushButton("设 置", this), 1002);
-  auto* cancel = platform::WithControlId(new QPushButton("取 消", this), 2);
-  status_ = platform::WithControlId(new QLabel(this), 1191);
+  settings_ = MakeSkinButton(this, "设 置", 1002);
+  auto* cancel = MakeSkinButton(this, "取 消", 2);
+  status_ = platform::MakeControl<QLabel>(this, 1191);
 
   auto* grid = new QGridLayout(this);
-  grid->addWidget(platform::WithControlId(new QLabel("营 业 部", this), 1186), 0, 0);
+  grid->addWidget(platform::MakeControl<QLabel>(this, 1186, "营 业 部"), 0, 0);
   grid->addWidget(branches_, 0, 1, 1, 2);
-  grid->addWidget(platform::WithControlId(new QLabel("账号类型", this), 1187), 1, 0);
+  grid->addWidget(platform::MakeControl<QLabel>(this, 1187, "账号类型"), 1, 0);
   grid->addWidget(types_, 1, 1, 1, 2);
   grid->addWidget(accountLabel_, 2, 0);
   grid->addWidget(account_, 2, 1, 1, 2);
-  grid->addWidget(platform::WithControlId(new QLabel("交易密码", this), 1189), 3, 0);
+  grid->addWidget(platform::MakeControl<QLabel>(this, 1189, "交易密码"), 3, 0);
   grid->addWidget(password_, 3, 1);
   grid->addWidget(keyPad_, 3, 2);
-  grid->addWidget(platform::WithControlId(new QLabel("验 证 码", this), 1190), 4, 0);
+  grid->addWidget(platform::MakeControl<QLabel>(this, 1190, "验 证 码"), 4, 0);
   grid->addWidget(code_, 4, 1);
   grid->addWidget(picture_, 4, 2);
   grid->addWidget(status_, 5, 0, 1, 3);

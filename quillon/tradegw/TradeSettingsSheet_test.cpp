@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "common/QmvButton.h"
 #include "platform/MessageBox.h"
 #include "platform/RegistryKeys.h"
 #include "platform/qt/FindControl.h"
@@ -87,6 +88,16 @@ TEST_F(JYLoginDialogTest, InputsAreCheckedAndTheLabelFollowsTheType) {
   dialog.OnOK();
   auto* status = static_cast<QLabel*>(platform::FindControl(&dialog, 1191));
   EXPECT_EQ(status->text(), "请选择营业部") << "no branch is listed";
+}
+
+TEST_F(JYLoginDialogTest, ItsButtonsComeInTheSkinnedLook) {
+  platform::ScriptedMessageBoxes boxes;
+  CJYLogin dialog(context_);
+  for (int id : {1, 1002, 2}) {
+    const auto* button = dynamic_cast<const UI::CQmvButton*>(platform::FindControl(&dialog, id));
+    ASSERT_NE(button, nullptr) << id;
+    EXPECT_EQ(button->Look(), UI::QmvLook::Analysis) << id;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+// What a page of the trading client asks of the main frame that holds it:
+// sending a trade request and reading the answer the frame forwards, the
+// login's results and the fund account, the document's result tables, the
+// confirmations, the security table (for the decimals of prices), the skin
+// flag, and the frame's own requests and page switches that a page starts.
+// The frame implements it; tests use the one fake of testing/.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "common/TradeRequest.h"
+#include "common/TradeRequestQueue.h"
+#include "platform/qt/WindowMessages.h"
+
+class CClientDoc;
+class CLoginResult;
+class COrderPrompts;
+
+class CPageServices {
+ public:
+  // SubmitRequest of the request list: kSubmitSent, kSubmitDuplicate or
+  // kSubmitFailed.
+  virtual int SendTradeRequest(const TradeRequest& request, platform::HWND window) = 0;
+  // The main frame's window: the frame files the answers of the requests
+  // sent with it as the receiver into the document and tells the page.
+  virtual platform::HWND FrameWindow() const = 0;
+  // The answer the frame is forwarding to the page right now.
+  virtual std::span<const uint8_t> LastTradeAnswer() const = 0;
+  virtual const CLoginResult& LoginResult() const = 0;
+  // The logged-in fund account, ANSI.
+  virtual std::string FundAccount() const = 0;
+  virtual CClientDoc& Document() = 0;
+  virtual COrderPrompts& Prompts() = 0;
+  // The quote site's security table, 20-byte entries.
+  virtual std::span<const uint8_t> SecurityTable() const = 0;
+  virtual bool Skinned() const = 0;
+
+  // Asks the positions again, answered to the frame.
+  virtual void RequestPositions() = 0;
+  // Selects the sell page (the third-board order page for a third-board
+  // position) and chooses the position at that index of the document's
+  // table there; -1 chooses none.
+  virtual void SellPosition(bool thirdBoard, int documentIndex) = 0;
+  // Selects the buy page, refreshes it and types the code into its code
+  // box, which looks the code up.
+  virtual void BuyCode(const std::string& code) = 0;
+
+ protected:
+  ~CPageServices() = default;
+};

@@ -1,0 +1,82 @@
+// The main frame as far as a trading-client page asks it, for page tests:
+// requests are kept and answered with `sendResult`, the answer forwarded
+// is the test's, the login and the document are the test's, the
+// confirmations answer `confirm`, and the frame's own requests and page
+// switches are counted. Peer tests route through the real request list
+// by overriding the sending calls.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "client/login/LoginResult.h"
+#include "client/orders/OrderPrompts.h"
+#include "client/shell/ClientDoc.h"
+#include "client/shell/PageServices.h"
+#include "common/LoginAnswer.h"
+#include "common/TradeRequestQueue.h"
+#include "platform/qt/MessageWindow.h"
+
+namespace hollis::test {
+
+// The confirmations, answered `confirm` and kept with their kind.
+struct ScriptedConfirmations : COrderPrompts {
+  bool confirm = true;
+  std::vector<std::pair<int, std::string>> asked;
+  bool ConfirmOrder(QWidget*, int kind, const std::string& text) override {
+    asked.emplace_back(kind, text);
+    return confirm;
+  }
+};
+
+class FakePageServices : public CPageServices {
+ public:
+  virtual ~FakePageServices() = default;
+
+  // A login of the fund account with the shareholder accounts.
+  void LogIn(std::vector<JY::LoginRecord> accounts) {
+    LoginAnswer reply;
+    reply.outcome = LoginOutcome::Accepted;
+    reply.fundAccount = fundAccount;
+    reply.accounts = std::move(accounts);
+    login.TakeAnswer(reply, "site");
+  }
+  // Hands the answer to the window as the frame forwards one.
+  void Deliver(const platform::MessageWindow& window, std::vector<uint8_t> bytes) {
+    answer = std::move(bytes);
+    platform::SendMessage(window.GetHandle(), WM_TRADE_ANSWER, answer.size(), 0);
+  }
+
+  int SendTradeRequest(const TradeRequest& request, platform::HWND) override {
+    sent.push_back(request);
+    return sendResult;
+  }
+  platform::HWND FrameWindow() const override { return 0; }
+  std::span<const uint8_t> LastTradeAnswer() const override { return answer; }
+  const CLoginResult& LoginResult() const override { return login; }
+  std::string FundAccount() const override { return fundAccount; }
+  CClientDoc& Document() override { return document; }
+  COrderPrompts& Prompts() override { return prompts; }
+  std::span<const uint8_t> SecurityTable() const override { return {}; }
+  bool Skinned() const override { return skinned; }
+  void RequestPositions() override { ++positionRequests; }
+  void SellPosition(bool thirdBoard, int documentIndex) override { sold.emplace_back(thirdBoard, documentIndex); }
+  void BuyCode(const std::string& code) override { bought.push_back(code); }
+
+  std::string fundAccount = "800100000001";
+  CLoginResult login;
+  CClientDoc document;
+  ScriptedConfirmations prompts;
+  bool skinned = false;
+  int sendResult = kSubmitSent;
+  std::vector<TradeRequest> sent;
+  std::vector<uint8_t> answer;
+  int positionRequests = 0;
+  std::vector<std::pair<bool, int>> sold;
+  std::vector<std::string> bought;
+};
+
+}  // namespace hollis::test
