@@ -128,27 +128,6 @@ std::vector<uint8_t> RowsAnswer(const std::vector<uint8_t>& request, const std::
   return answer;
 }
 
-std::vector<uint8_t> PositionRows(const DemoCustomer& customer) {
-  std::vector<uint8_t> rows;
-  for (const DemoPosition& position : DemoPositions(customer)) {
-    trade::PositionRow row{};
-    row.market = position.market;
-    Put(row.account, position.account);
-    Put(row.code, position.code);
-    Put(row.name, platform::Utf8ToAnsi(position.name));
-    row.total = position.total;
-    row.available = position.available;
-    row.marketValue = position.price * position.total;
-    row.profit = (position.price - position.cost) * position.total;
-    row.cost = position.cost;
-    Put(row.fundAccount, customer.fundAccount);
-    std::memcpy(row.sellTag, position.sellTag.data(), std::min(position.sellTag.size(), sizeof row.sellTag));
-    const std::vector<uint8_t> bytes = trade::RowBytes(row);
-    rows.insert(rows.end(), bytes.begin(), bytes.end());
-  }
-  return rows;
-}
-
 // The answer of a taken buy or sell: code, quantity, price, order number.
 std::vector<uint8_t> OrderTaken(const std::vector<uint8_t>& request, const TradeRequest& fields, int& nextOrderNumber) {
   std::vector<uint8_t> answer = AnswerFor(request);
@@ -159,14 +138,6 @@ std::vector<uint8_t> OrderTaken(const std::vector<uint8_t>& request, const Trade
   taken.price = fields.price;
   Put(taken.orderNumber, std::to_string(nextOrderNumber++));
   std::memcpy(answer.data(), &taken, sizeof taken);
-  return answer;
-}
-
-// A taken market-price order names its order type at 82.
-std::vector<uint8_t> WithOrderType(const std::vector<uint8_t>& request, std::vector<uint8_t> answer) {
-  if (platform::LoadLE<uint16_t>(answer.data() + offsetof(TradeAnswerHeader, status)) == 0) {
-    std::memcpy(answer.data() + 82, request.data() + 78, 3);
-  }
   return answer;
 }
 
@@ -227,39 +198,30 @@ std::vector<uint8_t> ThirdBoardOrder(const std::vector<uint8_t>& request, int& n
   return OrderTaken(plain, fields, nextOrderNumber);
 }
 
-std::vector<uint8_t> SellAnswer(const std::vector<uint8_t>& request, const DemoCustomer& customer,
-                                const TradeRequest& fields, int& nextOrderNumber) {
-  const std::string account = Field(request, offsetof(TradeRequest, shareholderCode), 13);
-  const std::string code = Field(request, offsetof(TradeRequest, securityCode), 7);
-  for (const DemoPosition& position : DemoPositions(customer)) {
-    if (position.account != account || position.code != code) continue;
-    if (fields.quantity <= 0 || fields.quantity > position.available) break;
-    return OrderTaken(request, fields, nextOrderNumber);
-  }
-  return Refusal(request, kNoSharesText);
-}
-
-// The reference-cost change ('a') of the demo account; other accounts get
-// the plain answer.
-std::vector<uint8_t> ReferenceCostAnswer(const std::vector<uint8_t>& request, const DemoCustomer& customer) {
+// The fund shares ('O') of the demo account; other accounts get the plain
+// answer.
+std::vector<uint8_t> FundSharesAnswer(const std::vector<uint8_t>& request, const DemoCustomer& customer) {
   if (Field(request, offsetof(TradeRequest, fundAccount), 13) != customer.fundAccount) return AnswerFor(request);
-  TradeRequest fields;
-  std::memcpy(&fields, request.data(), sizeof fields);
-  const std::string account = Field(request, offsetof(TradeRequest, shareholderCode), 13);
-  const std::string code = Field(request, offsetof(TradeRequest, securityCode), 7);
-  for (const DemoPosition& position : DemoPositions(customer)) {
-    if (position.account == account && position.code == code && fields.price >= 0) return AnswerFor(request);
+  std::vector<uint8_t> rows;
+  for (const DemoFundShare& share : DemoFundShares()) {
+    trade::FundShareRow row{};
+    Put(row.assetAccount, customer.fundAccount);
+    Put(row.fundAccount, customer.fundAccount);
+    Put(row.fundCode, share.code);
+    row.dividendMode = share.dividendMode;
+    row.quantity = share.quantity;
+    row.available = share.available;
+    row.frozen = share.quantity - share.available;
+    row.marketValue = share.marketValue;
+    Put(row.company, platform::Utf8ToAnsi(share.company));
+    Put(row.fundName, platform::Utf8ToAnsi(share.name));
+    const std::vector<uint8_t> bytes = trade::RowBytes(row);
+    rows.insert(rows.end(), bytes.begin(), bytes.end());
   }
-  return Refusal(request, kNoPositionText);
+  return RowsAnswer(request, rows, static_cast<int32_t>(DemoFundShares().size()));
 }
 
 }  // namespace
-
-std::vector<DemoPosition> DemoPositions(const DemoCustomer& customer) {
-  return {{'1', customer.shanghaiCode, "600001", "持仓甲", 1000, 800, 9.5, 10.2, "TAG600001"},
-          {'1', customer.shanghaiCode, "600003", "持仓乙", 500, 500, 20.0, 18.5, "TAG600003"},
-          {'2', customer.shenzhenCode, "000003", "持仓丙", 2000, 2000, 6.0, 6.6, "TAG000003"}};
-}
 
 std::vector<DemoFundShare> DemoFundShares() {
   return {{"岚曜基金", "519001", "稳健增长", 10000, 8000, 12345.6, '0'},
@@ -270,40 +232,17 @@ std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const D
                                     int& nextOrderNumber) {
   if (request.size() < kTradeRequestSize) return AnswerFor(request);
   const uint8_t function = request[0];
-  if (function == kTradeReferenceCost) return ReferenceCostAnswer(request, customer);
-  const bool later = function == kTradeSell || function == kTradePositions || function == kTradeMarketMaxBuy ||
-                     function == kTradeMarketBuy || function == kTradeMarketSell || function == kTradeExchangeFund ||
-                     function == kTradeExchangeFundMax || function == kTradeWarrantQuery || function == kTradeWarrantExercise ||
-                     function == kTradeThirdBoardList || function == kTradeThirdBoardPrice || function == kTradeThirdBoardMax ||
+  if (function == kTradeFundShares) return FundSharesAnswer(request, customer);
+  const bool known = function == kTradeMarketMaxBuy || function == kTradeExchangeFund ||
+                     function == kTradeExchangeFundMax || function == kTradeWarrantQuery ||
+                     function == kTradeWarrantExercise || function == kTradeThirdBoardList ||
+                     function == kTradeThirdBoardPrice || function == kTradeThirdBoardMax ||
                      function == kTradeThirdBoardOrder || function == kTradeIntentionQuotes;
-  if (function != kTradeBuy && function != kTradeMaxBuyQuantity && function != kTradeFunds && !later) {
+  if (!known || Field(request, offsetof(TradeRequest, fundAccount), 13) != customer.fundAccount) {
     return AnswerFor(request);
-  }
-  const bool demoAccount = Field(request, offsetof(TradeRequest, fundAccount), 13) == customer.fundAccount;
-  // The position and sell answers came later: other accounts keep the plain answer.
-  if (!demoAccount && later) return AnswerFor(request);
-  if (!demoAccount) return Refusal(request, kUnknownAccountText);
-  if (function == kTradeFunds) {
-    trade::FundsRow row{};
-    row.currency = '1';
-    row.available = kDemoAvailableFunds;
-    return RowsAnswer(request, trade::RowBytes(row), 1);
-  }
-  if (function == kTradePositions) {
-    return RowsAnswer(request, PositionRows(customer), static_cast<int32_t>(DemoPositions(customer).size()));
   }
   TradeRequest fields;
   std::memcpy(&fields, request.data(), sizeof fields);
-  const double price = fields.price;
-  if (function == kTradeMaxBuyQuantity) {
-    trade::LargestQuantityRow row{};
-    Put(row.code, std::string_view(fields.securityCode, strnlen(fields.securityCode, 6)));
-    row.price = price;
-    const int32_t lots = price > 0 ? static_cast<int32_t>(kDemoAvailableFunds / price / 100) : 0;
-    row.quantity = lots * 100;
-    return RowsAnswer(request, trade::RowBytes(row), 1);
-  }
-  if (function == kTradeSell) return SellAnswer(request, customer, fields, nextOrderNumber);
   if (function == kTradeThirdBoardList || function == kTradeThirdBoardPrice || function == kTradeThirdBoardMax ||
       function == kTradeIntentionQuotes) {
     return ThirdBoardQuery(request);
@@ -321,17 +260,7 @@ std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const D
     row.price = kDemoExercisePrice;
     return RowsAnswer(request, trade::RowBytes(row), 1);
   }
-  if (function == kTradeExchangeFund || function == kTradeWarrantExercise) {
-    if (fields.quantity <= 0) return Refusal(request, kBadLotText);
-    return OrderTaken(request, fields, nextOrderNumber);
-  }
-  if (function == kTradeMarketSell) return WithOrderType(request, SellAnswer(request, customer, fields, nextOrderNumber));
-  if (function == kTradeMarketBuy) {
-    if (fields.quantity <= 0 || fields.quantity % 100 != 0) return Refusal(request, kBadLotText);
-    return WithOrderType(request, OrderTaken(request, fields, nextOrderNumber));
-  }
-  if (fields.quantity <= 0 || fields.quantity % 100 != 0) return Refusal(request, kBadLotText);
-  if (fields.quantity * price > kDemoAvailableFunds) return Refusal(request, kNoFundsText);
+  if (fields.quantity <= 0) return Refusal(request, kBadLotText);
   return OrderTaken(request, fields, nextOrderNumber);
 }
 

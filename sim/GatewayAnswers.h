@@ -39,39 +39,20 @@ inline constexpr int kDemoBranchNumber = 8001;
 // The gateway's answer to an 'L' request (136 or 1432 bytes).
 std::vector<uint8_t> LoginAnswerFor(const std::vector<uint8_t>& request, const DemoCustomer& customer);
 
-// The demo customer's money: one renminbi funds row.
-inline constexpr double kDemoAvailableFunds = 100000.0;
 // Texts of the order refusals, UTF-8 (sent as GB2312).
 inline constexpr const char* kBadLotText = "委托数量必须是100股的整数倍!";
 inline constexpr const char* kNoFundsText = "可用资金不足!";
-// Answers to the order functions of the demo customer's fund account:
-// '8' funds (one row), 'P' the largest buy at the price, '1' a buy taken
-// with the next order number (from 1001), or refused for a quantity that
-// is not whole lots or costs more than the funds. Other accounts get
-// kUnknownAccountText; other functions the plain AnswerFor.
+inline constexpr const char* kNoSharesText = "可卖数量不足!";
+// Answers to the order functions of the demo customer's fund account that
+// the stock ledger (sim/DemoLedger.h) does not keep: the fund shares, the
+// exchange-listed fund business, warrants and the third board below, each
+// order taken with the next order number. Other accounts get the plain
+// AnswerFor, as do other functions.
 std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const DemoCustomer& customer,
                                     int& nextOrderNumber);
 
-// The demo customer's positions, answered to '6' in one part (144-byte
-// rows). A sell '2' is taken for a held code of the account up to its
-// available quantity, else refused with kNoSharesText; its answer has the
-// layout of the buy's. Both give other accounts the plain AnswerFor.
-struct DemoPosition {
-  char market;
-  std::string account;
-  std::string code;
-  std::string name;  // UTF-8
-  int32_t total;
-  int32_t available;
-  double cost;
-  double price;
-  // What the row carries at +88 and the sell sends back at 122.
-  std::string sellTag;
-};
-std::vector<DemoPosition> DemoPositions(const DemoCustomer& customer);
-
-// The demo customer's open-end fund shares before any fund order
-// (sim/DemoFundBook.h keeps them and answers 'O').
+// The demo customer's open-end fund shares, answered to 'O' in one part
+// (248-byte rows).
 struct DemoFundShare {
   std::string company;  // UTF-8
   std::string code;
@@ -83,12 +64,12 @@ struct DemoFundShare {
 };
 std::vector<DemoFundShare> DemoFundShares();
 // A reference-cost change 'a' is taken for a held code of the account at a
-// cost of 0 or more, else refused with kNoPositionText.
+// cost of 0 or more, else refused with kNoPositionText (sim/DemoLedger.h).
 inline constexpr const char* kNoPositionText = "没有该证券的持仓!";
 
 // Market-price orders of the demo customer: 'c' answers this largest buy
-// for any code, 'd' is taken for whole lots and 'e' as a sell is; both
-// answers carry the order-type code at 82.
+// for any code; the orders 'd' and 'e' go to the ledger, and their answers
+// carry the order-type code at 82.
 inline constexpr int32_t kDemoMarketMaxBuy = 12300;
 
 // Exchange-listed fund business: 'o' answers this largest quantity, 'n'
@@ -106,7 +87,6 @@ inline constexpr double kDemoExercisePrice = 12345;
 inline constexpr const char* kDemoThirdBoardCodes[] = {"430001", "430083", "830083"};
 inline constexpr int32_t kDemoThirdBoardMax = 5000;
 inline constexpr const char* kBadFieldListText = "字段列表不符!";
-inline constexpr const char* kNoSharesText = "可卖数量不足!";
 
 }  // namespace jysim
 

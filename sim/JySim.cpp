@@ -12,7 +12,6 @@
 #include "common/RsaKeyGenerator.h"
 #include "common/TradeRequest.h"
 #include "platform/AtomicFile.h"
-#include "sim/DemoFundBook.h"
 #include "sim/DemoStatements.h"
 
 namespace jysim {
@@ -91,10 +90,7 @@ struct JySim::State final : sim::PeerHandler {
   std::string challenge;
   DemoCustomer customer{};
   bool keepBodies = false;
-  int nextOrderNumber = 1001;
-  DemoOrderBook orderBook{customer, LocalDay()};
-  DemoDealBook dealBook{customer, LocalDay()};
-  DemoFundBook fundBook{customer, LocalDay()};
+  DemoLedger ledger{customer, LocalDay()};
   bool holdAnswers = false;
   std::vector<std::pair<size_t, std::vector<uint8_t>>> heldAnswers;  // client, framed body
   // Last, so that it stops serving before the rest goes.
@@ -104,9 +100,9 @@ struct JySim::State final : sim::PeerHandler {
   void OnReceived(size_t index, const uint8_t* data, size_t size) override;
   void OnClosed(size_t index) override {
     Client& client = clients[index];
-    client.pending = {};
-    client.bodies = {};
-    client.requests = {};
+    sim::Release(client.pending);
+    sim::Release(client.bodies);
+    sim::Release(client.requests);
   }
   // The calls below run with the server's lock held.
   bool Extract(size_t index, std::vector<uint8_t>& in);
@@ -195,10 +191,8 @@ bool JySim::State::Handle(size_t index, const std::vector<uint8_t>& body) {
       std::vector<std::vector<uint8_t>> answers;
       if (login) {
         answers.push_back(LoginAnswerFor(plain, customer));
-      } else if (!fundBook.Answer(plain, customer, answers) && !orderBook.Answer(plain, customer, answers) &&
-                 !dealBook.Answer(plain, customer, answers) &&
-                 !AnswerStatements(plain, customer, LocalDay(), answers)) {
-        answers.push_back(OrderAnswerFor(plain, customer, nextOrderNumber));
+      } else if (!ledger.Answer(plain, customer, answers) && !AnswerStatements(plain, customer, LocalDay(), answers)) {
+        answers.push_back(OrderAnswerFor(plain, customer, ledger.NextOrderNumber()));
       }
       // The parts of one answer go out one package each.
       for (size_t i = 0; i + 1 < answers.size(); ++i) {
@@ -247,19 +241,32 @@ void JySim::SetServerList(const std::vector<uint8_t>& file) {
 void JySim::SetCustomer(const DemoCustomer& customer) {
   auto lock = m_state->server.Lock();
   m_state->customer = customer;
-  m_state->orderBook = DemoOrderBook(customer, LocalDay());
-  m_state->dealBook = DemoDealBook(customer, LocalDay());
-  m_state->fundBook = DemoFundBook(customer, LocalDay());
+  m_state->ledger = DemoLedger(customer, LocalDay());
 }
 
 void JySim::SetOrderPartRows(size_t rows) {
   auto lock = m_state->server.Lock();
-  m_state->orderBook.SetPartRows(rows);
+  m_state->ledger.SetOrderPartRows(rows);
 }
 
 void JySim::SetDealPartRows(size_t rows) {
   auto lock = m_state->server.Lock();
-  m_state->dealBook.SetPartRows(rows);
+  m_state->ledger.SetDealPartRows(rows);
+}
+
+void JySim::AddDealRow(const trade::DealRow& row) {
+  auto lock = m_state->server.Lock();
+  m_state->ledger.AddDealRow(row);
+}
+
+void JySim::AddSlipRow(const trade::DeliverySlipRow& row) {
+  auto lock = m_state->server.Lock();
+  m_state->ledger.AddSlipRow(row);
+}
+
+DemoLedger JySim::Ledger() const {
+  auto lock = m_state->server.Lock();
+  return m_state->ledger;
 }
 
 void JySim::SetChallenge(const std::string& text) {
