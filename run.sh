@@ -12,9 +12,13 @@
 #       the trading client against a local gateway peer (jysim) with fresh
 #       test keys and a local quote-site peer (tqsim) for the order pages'
 #       quotes; the demo customer's account is filled in (password
-#       888888). With --screenshot the login dialog is saved as FILE.
+#       888888). The peers live until the last client started from the
+#       run has ended (重新登录 starts a new client and ends the old one),
+#       or until Ctrl+C. With --screenshot the login dialog is saved as
+#       FILE.
 set -euo pipefail
 cd "$(dirname "$0")"
+source scripts/run_group.sh
 
 usage() { echo "usage: $0 [client] [--screenshot FILE]" >&2; exit 2; }
 client=""
@@ -92,7 +96,10 @@ if [[ -n "$client" ]]; then
   quote_file=$run_dir/tqsim.out
   build/bin/tqsim --port 0 --user visitor --password plomb >"$quote_file" 2>&1 &
   quote_peer=$!
-  trap 'kill "$peer" "$quote_peer" 2>/dev/null || true; wait "$peer" "$quote_peer" 2>/dev/null || true' EXIT
+  trap 'end_run_group; kill "$peer" "$quote_peer" 2>/dev/null || true; wait "$peer" "$quote_peer" 2>/dev/null || true' EXIT
+  # Ctrl+C reaches this script but not the clients' own process group:
+  # the exit above ends them.
+  trap 'exit 130' INT TERM
   port=$(peer_port "$port_file" "$peer" jysim)
   quote_port=$(peer_port "$quote_file" "$quote_peer" tqsim)
 
@@ -127,7 +134,7 @@ REG
   client_program=$PWD/build/bin/client
   [[ -z "$screenshot" || "$screenshot" == /* ]] || screenshot=$PWD/$screenshot
   cd "$run_dir"
-  start_program "$client_program"
+  start_program run_until_group_ends "$client_program"
   exit 0
 fi
 cmake --build build -j "$(nproc)" --target Quillon hqsim Brevane >/dev/null
@@ -145,11 +152,13 @@ trap 'kill "$peer" 2>/dev/null || true; wait "$peer" 2>/dev/null || true' EXIT
 port=$(peer_port "$port_file" "$peer" hqsim)
 
 # The site list: one site, the local peer, connected at start and again
-# after a lost link. Registry text is read in the ANSI code page.
+# after a lost link; the feedback address the about box names. Registry
+# text is read in the ANSI code page.
 sites=$run_dir/sites.reg
 iconv -f UTF-8 -t GB18030 >"$sites" <<REG
 REGEDIT4
 [HKEY_CURRENT_USER\Software\Hollis]
+"FeedbackMail"="feedback@demo.example"
 [HKEY_CURRENT_USER\Software\Hollis\HqSvr]
 "HqServerCount"=dword:00000001
 "Name0"="本地演示行情"
@@ -163,5 +172,7 @@ REGEDIT4
 "AutoReconnect"=dword:00000001
 REG
 QT_QPA_PLATFORM=offscreen build/bin/Brevane WRITE "$sites"
+# The installed data version the about box shows.
+printf '[Version]\r\nversion=20091218\r\n' >"$run_dir/program/version.ini"
 
 start_program build/bin/Quillon -n

@@ -59,13 +59,17 @@ struct Market {
   std::string folder;
 };
 
+// The folder of the day files, removed when the program ends.
+std::string g_folder;
+
 // The demo market's 5,000 stocks with their day files written once.
 const Market& TheMarket() {
   static const Market market = [] {
     Market m;
     const DemoMarket demo;
     char folder[] = "/tmp/bench_selectionXXXXXX";
-    m.folder = mkdtemp(folder) ? folder : "/tmp";
+    if (!mkdtemp(folder)) std::abort();
+    m.folder = g_folder = folder;
     uint32_t seed = 7;
     for (const StockEntry31& stock : demo.GetStocks().GetStocks()) {
       m.keys.push_back(stock.key);
@@ -203,5 +207,6 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (!g_folder.empty()) std::filesystem::remove_all(g_folder);
   return 0;
 }

@@ -8,10 +8,12 @@
 #include "client/ProgramWindows.h"
 #include "client/shell/ClientApp.h"
 #include "platform/ProgramFolder.h"
+#include "platform/qt/ChineseLocale.h"
 #include "platform/qt/MessageBox.h"
 
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
+  platform::UseChineseLocale(qt);
   platform::InstallQtMessageBoxes();
   const std::vector<std::string> args(argv + 1, argv + argc);
   CProgramWindows windows;

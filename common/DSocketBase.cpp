@@ -105,11 +105,15 @@ void DSocketBase::OnReceive(int) {
   if (m_inOwnerReceive) return;
   char buffer[kReadChunk];
   const int n = AsyncSocket::Receive(buffer, sizeof buffer);
-  if (n < 0) {
-    if (GetLastError() != kWouldBlock) Close();
-  } else if (n == 0) {
+  if (n == 0 || (n < 0 && GetLastError() != kWouldBlock)) {
+    // The link is gone: an owner that had it up hears so, as of a peer close.
+    const bool told = m_connected && m_negotiated;
+    const int error = n == 0 ? 0 : GetLastError();
     Close();
-  } else {
+    if (told) DSocketBase::OnClose(error);
+    return;
+  }
+  if (n > 0) {
     if (!m_recvQueue) m_recvQueue = std::make_unique<CByteQueue>();
     if (!m_recvQueue->Append(buffer, n)) Close();
   }
@@ -128,7 +132,15 @@ void DSocketBase::OnSend(int) {
     const int sent = AsyncSocket::Send(data, length);
     if (sent < 0) {
       // Would-block: the next write notification goes on from here.
-      if (GetLastError() != kWouldBlock) Close();
+      if (GetLastError() == kWouldBlock) return;
+      // On loopback a peer that closed answers the first bytes sent with a
+      // reset at once, so a later send of the same batch fails before the
+      // end of the stream was read: an owner that had the link up hears of
+      // it as of a peer close, not never.
+      const bool told = m_connected && m_negotiated;
+      const int error = GetLastError();
+      Close();
+      if (told) DSocketBase::OnClose(error);
       return;
     }
     m_sendQueue.Drop(sent);

@@ -14,6 +14,7 @@ namespace {
 
 class Owner : public CDSocketOwner {
  public:
+  virtual ~Owner() = default;
   bool ready = false;
   void OnReceive() override {}
   void OnConnect(int) override { ready = true; }

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     queries::OrderCells(rows.back(), bytes);
     queries::CancelConfirmText(rows.back());
   }
-  for (const std::string& entry : queries::StatisticsEntries(rows)) queries::OrderStatistics(rows, entry);
+  const std::vector<queries::StatisticsRow> statistics = queries::OrderStatisticsRows(rows);
+  for (const std::string& entry : queries::StatisticsEntries(statistics)) queries::OrderStatistics(statistics, entry);
 
   JY::LoginRecord account;
   if (size < sizeof account) return 0;

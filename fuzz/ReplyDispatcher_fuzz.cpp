@@ -11,6 +11,7 @@
 
 #include "quillon/shell/ReplyDispatcher.h"
 #include "testing/MarketTestImages.h"
+#include "testing/NullDispatcherFrame.h"
 
 namespace {
 
@@ -25,34 +26,13 @@ const std::string& Folder() {
   return folder;
 }
 
-struct Sink : shell::QuoteRequestSink {
-  virtual ~Sink() = default;
-  bool connected = false;
-  bool IsConnected() const override { return connected; }
-  bool HasCurrentSession() const override { return connected; }
-  int SendPacket(const void*, int length) override { return length; }
-  void SetResync(bool) override {}
-  bool AskNotices() const override { return true; }
-};
-
-struct Owner : shell::ReplyDispatcherOwner {
-  virtual ~Owner() = default;
-  void DeliverToActiveView(const uint8_t*, size_t) override {}
-  void CollectActiveViewStocks(StockTable&) override {}
-  void OpenHomePage() override {}
-  void RefreshViews() override {}
-  void OnNamesChanged() override {}
-  void OnBlocksChanged() override {}
-  void StartFinanceTimer(int) override {}
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   static MarketDirectory directory;
-  static Sink sink;
-  static Owner owner;
+  static hollis::test::NullRequestSink sink;
+  static hollis::test::NullDispatcherOwner owner;
   static shell::KeyboardWizard wizard;
   static shell::CReplyDispatcher dispatcher(Folder(), directory, sink, owner,
                                             shell::DispatcherParts{nullptr, &wizard});

@@ -1,4 +1,5 @@
 #include "platform/AtomicFile.h"
+#include "platform/FileRewrite.h"
 
 #include "testing/TestSupport.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -84,6 +86,42 @@ TEST_F(AtomicFileTest, AFullDiskLeavesTheOldFileWhole) {
   EXPECT_FALSE(more);
   EXPECT_FALSE(committed);
   ExpectOldFileWhole();
+}
+
+// Bytes equal to the file's are not written again (a rename would fail
+// here); other bytes, even of the same size, are.
+TEST_F(AtomicFileTest, ReplacesOnlyAFileWhoseBytesChange) {
+  g_failRename = true;
+  EXPECT_TRUE(ReplaceFileIfChanged(path_, "old content", 11));
+  EXPECT_FALSE(ReplaceFileIfChanged(path_, "new content", 11));
+  g_failRename = false;
+  ExpectOldFileWhole();
+  EXPECT_TRUE(ReplaceFileIfChanged(path_, "new content", 11));
+  EXPECT_EQ(ReadFile(path_), "new content");
+}
+
+// What a killed replacement leaves goes at the next start, in subfolders
+// too; a young one (another process may be writing it) and files that only
+// look alike stay.
+TEST_F(AtomicFileTest, AbandonedTemporariesAreRemovedWhenOld) {
+  const struct {
+    const char* name;
+    bool old;
+    bool removed;
+  } cases[] = {
+      {".trace.dat.a1B2c3", true, true},    {"sub/.00.day.Zz9yX0", true, true},
+      {".trace.dat.a1B2c3x", true, false},  {".trace.dat.a1-2c3", true, false},
+      {"trace.dat.a1B2c3", true, false},    {"sub/.young.dat.Q1w2E3", false, false},
+  };
+  for (const auto& c : cases) {
+    const fs::path path = fs::path(folder_) / c.name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << "x";
+    if (c.old) fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+  }
+  EXPECT_EQ(RemoveAbandonedTemporaries(folder_), 2);
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(fs::path(folder_) / c.name), !c.removed) << c.name;
+  EXPECT_EQ(ReadFile(path_), "old content");
 }
 
 TEST_F(AtomicFileTest, NothingChangesBeforeCommit) {

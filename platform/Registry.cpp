@@ -1,4 +1,5 @@
 #include "platform/Registry.h"
+#include "platform/RegistryBatch.h"
 
 #include "platform/ByteOrder.h"
 #include "platform/PrivateFolder.h"
@@ -91,6 +92,11 @@ class Store {
   void Fail(const char* what) const {
     Trace("registry %s: %s: %s", path_.c_str(), what, sqlite3_errmsg(db_));
   }
+
+  // A batch of this process holds a write transaction open: the
+  // operations inside it add to that transaction instead of their own.
+  bool InBatch() const { return batch_; }
+  void SetBatch(bool on) { batch_ = on; }
 
   int64_t Changes() const { return sqlite3_changes64(db_); }
   int64_t LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
@@ -187,6 +193,7 @@ class Store {
   sqlite3* db_;
   std::string path_;
   pid_t pid_;
+  bool batch_ = false;
   std::unordered_map<const char*, sqlite3_stmt*> statements_;
 };
 
@@ -253,21 +260,26 @@ class Transaction {
  public:
   enum Kind { kRead, kWrite };
   Transaction(Store& store, Kind kind)
-      : store_(store), open_(store.Exec(kind == kWrite ? "BEGIN IMMEDIATE" : "BEGIN")) {}
+      : store_(store),
+        inBatch_(store.InBatch()),
+        open_(inBatch_ || store.Exec(kind == kWrite ? "BEGIN IMMEDIATE" : "BEGIN")) {}
   ~Transaction() {
-    if (open_) store_.Exec("ROLLBACK");
+    if (open_ && !inBatch_) store_.Exec("ROLLBACK");
   }
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
 
   bool ok() const { return open_; }
+  // Inside a batch the batch commits.
   RegResult Commit() {
     open_ = false;
+    if (inBatch_) return kRegSuccess;
     return store_.Exec("COMMIT") ? kRegSuccess : kRegIoFailed;
   }
 
  private:
   Store& store_;
+  bool inBatch_;
   bool open_;
 };
 
@@ -390,6 +402,34 @@ std::string RegistryFilePath() {
   const char* path = std::getenv("HOLLIS_REGISTRY");
   if (path && *path) return path;
   return HomeFolder() + "/.config/hollis/registry.sqlite";
+}
+
+RegistryBatch::RegistryBatch() {
+  open_ = Store::With([](Store& store) {
+            if (store.InBatch() || !store.Exec("BEGIN IMMEDIATE")) return kRegIoFailed;
+            store.SetBatch(true);
+            return kRegSuccess;
+          }) == kRegSuccess;
+}
+
+RegistryBatch::~RegistryBatch() {
+  if (!open_) return;
+  Store::With([](Store& store) {
+    store.SetBatch(false);
+    store.Exec("ROLLBACK");
+    return kRegSuccess;
+  });
+}
+
+long RegistryBatch::Commit() {
+  if (!open_) return kRegInvalidHandle;
+  open_ = false;
+  return Store::With([](Store& store) {
+    store.SetBatch(false);
+    if (store.Exec("COMMIT")) return kRegSuccess;
+    store.Exec("ROLLBACK");
+    return kRegIoFailed;
+  });
 }
 
 void CloseRegistryStore() { Store::Close(); }

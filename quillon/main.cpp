@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ProgramFolder.h"
+#include "platform/qt/ChineseLocale.h"
 #include "platform/qt/MessageBox.h"
 #include "quillon/shell/MainFrame.h"
 #include "quillon/shell/VrelApp.h"
@@ -40,6 +41,7 @@ void TakeScreenshotWhenQuoted(shell::CMainFrame& frame, const QString& path, int
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+  platform::UseChineseLocale(application);
   platform::InstallQtMessageBoxes();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   shell::BuiltInResources resources;

@@ -4,6 +4,9 @@
 # FUZZ_SECONDS, 60 by default), starting from the target's seed corpus in
 # fuzz/corpus/<target>/ when there is one (read only; what the run finds
 # goes to build-fuzz/corpus/<target>/).
+# Every target is built and run even when another fails; the run ends
+# with the list of those that did not build or reported a fault, and exits
+# non-zero when there is one.
 # Usage: scripts/fuzz.sh [seconds] [target...]   (all targets when none is named)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,14 +27,26 @@ targets=("$@")
 if ((${#targets[@]} == 0)); then
   for source in fuzz/*_fuzz.cpp; do targets+=("$(basename "$source" .cpp)"); done
 fi
-cmake --build "$build" -j 3 --target "${targets[@]}"
+# Each target is built and run on its own: one that fails to build or
+# reports a fault is named at the end, and the others still run.
+failed=()
 for target in "${targets[@]}"; do
+  if ! cmake --build "$build" -j "${FUZZ_JOBS:-2}" --target "$target" >"$build/$target.build.log" 2>&1; then
+    echo "== $target: does not build (see $build/$target.build.log)"
+    failed+=("$target (build)")
+    continue
+  fi
   corpus="$build/corpus/$target"
   seeds=()
   if [[ -d fuzz/corpus/$target ]]; then seeds=("fuzz/corpus/$target"); fi
   mkdir -p "$corpus" "$build/artifacts"
   echo "== $target (${seconds}s)"
   # An input that fails is kept in build-fuzz/artifacts/, named after the target.
-  "$build/fuzz/$target" -max_total_time="$seconds" -artifact_prefix="$build/artifacts/$target-" \
-    "$corpus" "${seeds[@]}"
+  if ! "$build/fuzz/$target" -max_total_time="$seconds" -artifact_prefix="$build/artifacts/$target-" \
+      "$corpus" "${seeds[@]}"; then
+    failed+=("$target")
+  fi
 done
+echo "== ${#targets[@]} targets, ${#failed[@]} failed"
+for target in "${failed[@]}"; do echo "   $target"; done
+((${#failed[@]} == 0))

@@ -4,8 +4,8 @@
 # test there; any report fails the test that caused it, and the script exits
 # non-zero when a test fails. Clang, because it binds a reference to a
 # field of a packed record where the field stands, so that a misaligned
-# reference is reported (GCC quietly binds a copy). Compiler warnings are
-# ./test.sh's business: they do not stop this build.
+# reference is reported (GCC quietly binds a copy). Warnings are errors here
+# as in ./test.sh, so Clang's own warnings never land either.
 # With the argument "thread" it builds under ThreadSanitizer instead (in
 # build-tsan/), with the default compiler: Clang's ThreadSanitizer cannot
 # serve the shared token library. Reports from inside Qt's own code are suppressed by the
@@ -25,7 +25,7 @@ if [[ ${1:-} == thread ]]; then
   shift
 fi
 
-cmake -S . -B "$build" -G Ninja "-DHOLLIS_SANITIZE=$sanitizers" "${compilers[@]}" >/dev/null
+cmake -S . -B "$build" -G Ninja "-DHOLLIS_SANITIZE=$sanitizers" -DHOLLIS_WERROR=ON "${compilers[@]}" >/dev/null
 cmake --build "$build" -j "${SANITIZE_JOBS:-3}"
 
 export QT_QPA_PLATFORM=offscreen

@@ -12,6 +12,7 @@
 #include <QTreeWidgetItem>
 
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -31,11 +32,13 @@
 #include "client/shell/ClientDoc.h"
 #include "common/ClientKeyContainer.h"
 #include "common/TradeRequestQueue.h"
+#include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/Printf.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
 #include "sim/DemoClientLogin.h"
+#include "sim/DemoLedger.h"
 #include "sim/GatewayAnswers.h"
 #include "sim/GatewayTestKeys.h"
 #include "sim/JySim.h"
@@ -128,32 +131,49 @@ TEST_F(AccountPageTest, ShowsFundsWithTheirTotalsPositionsAndFundSharesAfterARef
   ASSERT_TRUE(Settled());
   EXPECT_EQ(Received(kTradeFunds).size(), fundsAsked + 1);
 
-  // The demo customer holds renminbi only: every position and fund share
-  // adds to the one funds row.
+  // Every position and fund share is held in renminbi and adds to its
+  // funds row; the US dollars stand alone.
+  const jysim::DemoLedger ledger = sim->Ledger();
   double value = 0, profit = 0;
-  for (const jysim::DemoPosition& position : jysim::DemoPositions(demo)) {
-    value += position.price * position.total;
-    profit += (position.price - position.cost) * position.total;
+  for (const trade::PositionRow& position : ledger.Positions()) {
+    value += position.marketValue;
+    profit += position.profit;
   }
   for (const jysim::DemoFundShare& share : jysim::DemoFundShares()) value += share.marketValue;
+  const trade::FundsRow rmb = ledger.Funds()[0];
   const std::string valueText = platform::Printf("%.2f", value);
-  const std::string totalText = platform::Printf("%.2f", value + jysim::kDemoAvailableFunds);
+  const std::string totalText = platform::Printf("%.2f", value + rmb.available + rmb.frozen);
   const std::string ratio =
       platform::Printf("%.2f%%", std::atof(valueText.c_str()) * 100 / std::atof(totalText.c_str()));
   const CSortReportListCtrl& funds = page->FundsList();
-  ASSERT_EQ(funds.RowCount(), 1);
-  const std::vector<std::string> expected{"人民币", "0.00",    "100000.00", "0.00", valueText, totalText,
-                                          platform::Printf("%.2f", profit), ratio, ""};
+  ASSERT_EQ(funds.RowCount(), 2);
+  const std::vector<std::string> expected{"人民币",
+                                          platform::Printf("%.2f", rmb.balance),
+                                          platform::Printf("%.2f", rmb.available),
+                                          platform::Printf("%.2f", rmb.frozen),
+                                          valueText,
+                                          totalText,
+                                          platform::Printf("%.2f", profit),
+                                          ratio,
+                                          ""};
   for (int column = 0; column < 9; ++column) EXPECT_EQ(funds.CellText(0, column), expected[size_t(column)]) << column;
+  // The balance is what is available and what open buys hold.
+  EXPECT_NEAR(std::atof(funds.CellText(0, 1).c_str()),
+              std::atof(funds.CellText(0, 2).c_str()) + std::atof(funds.CellText(0, 3).c_str()), 0.001);
+  EXPECT_EQ(funds.CellText(1, 1), "3000.500");  // US dollars take three decimals
 
   const CSortReportListCtrl& positions = page->PositionsList();
   ASSERT_EQ(positions.RowCount(), 3);
+  const trade::PositionRow first = ledger.Positions()[0];
+  const auto quoted = jysim::DemoMarketPrice('1', "600001");
+  ASSERT_TRUE(quoted.has_value());
   EXPECT_EQ(positions.CellText(0, 1), "600001");
-  EXPECT_EQ(positions.CellText(0, 2), "持仓甲");
-  EXPECT_EQ(positions.CellText(0, 5), "9.500");
-  EXPECT_EQ(positions.CellText(0, 7), "10200.00");
-  EXPECT_EQ(positions.CellText(0, 8), "700.00");
-  EXPECT_EQ(positions.CellText(0, 9), "7.37%");
+  EXPECT_EQ(positions.CellText(0, 2), platform::AnsiToUtf8(quoted->name));
+  EXPECT_EQ(positions.CellText(0, 5), platform::Printf("%.3f", first.cost));
+  // Priced as the quote site prices it.
+  EXPECT_EQ(positions.CellText(0, 7), platform::Printf("%.2f", quoted->last * first.total));
+  EXPECT_EQ(positions.CellText(0, 8), platform::Printf("%.2f", first.profit));
+  EXPECT_EQ(positions.CellText(0, 9), platform::Printf("%.2f%%", first.profit / (first.cost * first.total) * 100));
   EXPECT_EQ(platform::FindControlAs<QLabel>(page, CAccount::kPositionsLabelId)->text(),
             "证券查询共 3 笔，双击证券进入卖出。");
   EXPECT_EQ(page->FundSharesList().RowCount(), 2);
@@ -256,13 +276,15 @@ TEST_F(AccountPageTest, ScreenshotShowsTheThreeLists) {
 // The statement pages in the frame: selecting one sends its query and its
 // list fills from the answer; the password page sends nothing.
 TEST_F(AccountPageTest, TheStatementPagesQueryWhenSelected) {
+  // The fund flow has a row for every movement of the day's cash.
+  const std::map<int, int> rows{{8, static_cast<int>(sim->Ledger().FundFlows().size())}, {18, 2}, {11, 2}};
   for (const int type : {8, 18, 11}) {
     frame->FileViewBar()->SelectPage(type);
     auto* host = dynamic_cast<CQueryPageHost*>(frame->Page(type));
     ASSERT_NE(host, nullptr) << type;
     auto* page = dynamic_cast<CDateRangePage*>(host->Page());
     ASSERT_NE(page, nullptr) << type;
-    EXPECT_TRUE(platform::WaitUntil([&] { return page->List().RowCount() == 2; }, kWaitMs)) << type;
+    EXPECT_TRUE(platform::WaitUntil([&] { return page->List().RowCount() == rows.at(type); }, kWaitMs)) << type;
   }
   const size_t sent = sim->Requests(sim->ClientCount() - 1).size();
   frame->FileViewBar()->SelectPage(10);

@@ -97,13 +97,16 @@ TEST(BridgeEndToEnd, AQuickBuyReachesTheGatewayThroughTheStartedClientAndItsAnsw
   // The dialog asks the accounts on showing; their funds make it ask the
   // largest quantity at the price, which fills the quantity too.
   tradegw::CFastBuyDialog dialog(analysis);
-  dialog.Form().SetStock({0, 1, "600000", platform::Utf8ToAnsi("浦发银行")});
-  dialog.Form().codeText = "600000";
+  const auto quoted = jysim::DemoMarketPrice('1', "600001");
+  ASSERT_TRUE(quoted.has_value());
+  dialog.Form().SetStock({0, 1, "600001", quoted->name});
+  dialog.Form().codeText = "600001";
   dialog.Form().priceText = "12.50";
   dialog.show();
   ASSERT_TRUE(platform::WaitUntil([&] { return !FieldText(dialog, kMaxQuantityField).isEmpty(); }, kWaitMs));
   EXPECT_EQ(dialog.Form().accountLabel, "沪A " + demo.shanghaiCode);
-  EXPECT_EQ(FieldText(dialog, kMaxQuantityField), "8000") << "100000 yuan of funds at 12.50 in whole lots";
+  EXPECT_EQ(FieldText(dialog, kMaxQuantityField).toInt(), jysim::LargestBuy(sim.Ledger().Available(), 12.5, true))
+      << "the available funds at 12.50 in whole lots, fees included";
   EXPECT_EQ(FieldText(dialog, kPriceField), "12.50");
 
   platform::FindControlAs<QLineEdit>(&dialog, kQuantityField)->setText("300");
@@ -116,12 +119,12 @@ TEST(BridgeEndToEnd, AQuickBuyReachesTheGatewayThroughTheStartedClientAndItsAnsw
   const platform::MessageBoxRequest& result = boxes.Shown()[1];
   EXPECT_EQ(result.caption, "委托返回结果");
   EXPECT_NE(result.text.find("1001"), std::string::npos) << result.text;  // the gateway's first order number
-  EXPECT_NE(result.text.find("600000"), std::string::npos) << result.text;
+  EXPECT_NE(result.text.find("600001"), std::string::npos) << result.text;
   EXPECT_NE(result.text.find("300 股"), std::string::npos) << result.text;
 
   const std::vector<TradeRequest> buys = BuysReceived(sim);
   ASSERT_EQ(buys.size(), 1u);
-  EXPECT_EQ(Text(buys[0].securityCode), "600000");
+  EXPECT_EQ(Text(buys[0].securityCode), "600001");
   EXPECT_EQ(buys[0].quantity, 300);
   EXPECT_DOUBLE_EQ(buys[0].price, 12.5);
   EXPECT_EQ(Text(buys[0].fundAccount), demo.fundAccount);

@@ -16,6 +16,8 @@
 #include <QPrinter>
 #include <QTabWidget>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -39,7 +41,7 @@
 #include "platform/Printf.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
-#include "sim/DemoDealBook.h"
+#include "sim/DemoLedger.h"
 #include "sim/JySim.h"
 #include "sim/QueryPageFrame.h"
 #include "sim/TradeTestSession.h"
@@ -93,11 +95,10 @@ struct Deal {
   float amount;
 };
 
-std::vector<Deal> GatewayDeals() {
+std::vector<Deal> GatewayDeals(const jysim::JySim& gateway) {
   std::vector<Deal> deals;
-  const jysim::DemoDealBook book(jysim::DemoCustomer(), jysim::LocalDay());
-  for (const std::vector<uint8_t>& bytes : book.Deals()) {
-    const trade::DealRow row = *trade::RowAt<trade::DealRow>(bytes, 0);
+  const jysim::DemoLedger ledger = gateway.Ledger();
+  for (const trade::DealRow& row : ledger.Deals()) {
     const auto text = [](std::string_view field) { return platform::AnsiToUtf8(std::string(field)); };
     deals.push_back({text(trade::FieldView(row.account)), text(trade::FieldView(row.code)),
                      text(trade::FieldView(row.name)), text(trade::FieldView(row.directionText)), row.direction,
@@ -113,6 +114,7 @@ class DealsPageTest : public hollis::test::RegistryFixture {
   void SetUp() override {
     RegistryFixture::SetUp();
     gateway_.KeepBodies();
+    AddCancellation();
     ASSERT_TRUE(gateway_.Start());
     JY::PkgRace() = {};
     jysim::test::ConnectTradeSession(session_, sessionOwner_, gateway_.Port(), kWaitMs);
@@ -134,6 +136,31 @@ class DealsPageTest : public hollis::test::RegistryFixture {
     TradeRequests().SetAnswerDelivery(nullptr);
   }
 
+  // Some gateways list a cancel among the deals with the cancelled
+  // quantity below 0; the demo desk does not, so one is added for the
+  // lists' cancelled figures: the open Shenzhen buy's.
+  void AddCancellation() {
+    const std::vector<trade::OrderRow> orders = gateway_.Ledger().Orders();
+    const auto open = std::find_if(orders.begin(), orders.end(),
+                                   [](const trade::OrderRow& row) { return trade::FieldView(row.code) == "000003"; });
+    ASSERT_NE(open, orders.end());
+    trade::DealRow row{};
+    row.market = '2';
+    std::memcpy(row.account, open->account, sizeof row.account);
+    std::memcpy(row.orderNumber, open->orderNumber, sizeof row.orderNumber);
+    std::memcpy(row.code, open->code, sizeof row.code);
+    std::memcpy(row.name, open->name, sizeof row.name);
+    row.direction = '1';
+    std::memcpy(row.directionText, open->direction, sizeof open->direction);
+    row.quantity = -open->quantity;
+    row.price = open->price;
+    row.hiddenAmount = row.quantity * row.price;
+    std::memcpy(row.date, open->orderDate, sizeof row.date);
+    std::memcpy(row.time, "11:02:44", 8);
+    gateway_.AddDealRow(row);
+    cancelPrice_ = open->price;
+  }
+
   // Queries and waits until the frame told the page both lists.
   void QueryAndWait() {
     const size_t before = frame_.shown.size();
@@ -148,6 +175,7 @@ class DealsPageTest : public hollis::test::RegistryFixture {
   Frame frame_;
   std::unique_ptr<ScriptedDeal> page_;
   std::unique_ptr<ScriptedSlips> slips_;
+  double cancelPrice_ = 0;
 };
 
 TEST_F(DealsPageTest, ARangeListsEveryDealAndTheirSummaryWithIndependentTotals) {
@@ -158,7 +186,7 @@ TEST_F(DealsPageTest, ARangeListsEveryDealAndTheirSummaryWithIndependentTotals) 
   ASSERT_FALSE(platform::WaitUntil([&] { return frame_.shown.size() > 2; }, 200));
   EXPECT_EQ(frame_.shown, (std::vector<frame::PageShow>{frame::PageShow::Detail, frame::PageShow::Summary}));
 
-  const std::vector<Deal> deals = GatewayDeals();
+  const std::vector<Deal> deals = GatewayDeals(gateway_);
   const CSortReportListCtrl& detail = page_->DetailList();
   ASSERT_EQ(detail.RowCount(), static_cast<int>(deals.size()));
   EXPECT_EQ(detail.GetColumnCount(), 11);
@@ -210,8 +238,9 @@ TEST_F(DealsPageTest, ARangeListsEveryDealAndTheirSummaryWithIndependentTotals) 
     EXPECT_EQ(summary.CellText(r, 7), std::to_string(sum.count));
     EXPECT_EQ(summary.CellText(r, 8), std::to_string(sum.cancelled));
   }
-  EXPECT_EQ(summary.CellText(0, 5), "10.220");  // (300 × 10.20 + 200 × 10.25) / 500
-  EXPECT_EQ(summary.CellText(2, 5), "6.600");   // only cancelled: the first deal's price
+  // The two fills of the morning's buy, weighted by their quantities.
+  EXPECT_EQ(summary.CellText(0, 5), platform::Printf("%.3f", (300 * deals[0].price + 200 * deals[1].price) / 500));
+  EXPECT_EQ(summary.CellText(3, 5), platform::Printf("%.3f", cancelPrice_));  // only cancelled: the first deal's price
 
   EXPECT_EQ(StatusText(), "成交查询明细结果共 5 笔，汇总结果共 4 笔，单击列表的表头可以排序。" + std::string(29, ' '));
   EXPECT_TRUE(boxes.Shown().empty());
@@ -249,16 +278,21 @@ TEST_F(DealsPageTest, StatisticsTotalOneSecurityFromItsMenuEntry) {
   EXPECT_TRUE(page_->menu.empty());
   QueryAndWait();
   page_->ShowStatistics();  // no choice: no box
-  EXPECT_EQ(page_->menu, (std::vector<std::string>{"持仓甲 600001", "持仓丙 000003", "登记指定 799999"}));
+  // The securities in the order their deals come: the morning's buy and
+  // sell of 600001, the designation, the added cancel of 000003.
+  const std::vector<Deal> deals = GatewayDeals(gateway_);
+  ASSERT_EQ(deals.size(), 5u);
+  EXPECT_EQ(page_->menu, (std::vector<std::string>{deals[0].name + " 600001", "登记指定 799999", deals[4].name + " 000003"}));
   EXPECT_TRUE(boxes.Shown().empty());
 
   page_->menuChoice = 0;
   page_->ShowStatistics();
   ASSERT_EQ(boxes.Shown().size(), 1u);
-  EXPECT_EQ(boxes.Shown()[0].caption, "统计结果(持仓甲 600001)\n");
+  EXPECT_EQ(boxes.Shown()[0].caption, "统计结果(" + deals[0].name + " 600001)\n");
   EXPECT_EQ(boxes.Shown()[0].text,
-            "\n买入合计: 成交数量 500, 成交金额 5110.00, 记录数 2\n\n卖出合计: 成交数量 100, 成交金额 1050.00, 记录数 1\n");
-  page_->menuChoice = 2;
+            platform::Printf("\n买入合计: 成交数量 500, 成交金额 %.2f, 记录数 2\n\n卖出合计: 成交数量 100, 成交金额 %.2f, 记录数 1\n",
+                             static_cast<double>(deals[0].amount) + deals[1].amount, static_cast<double>(deals[3].amount)));
+  page_->menuChoice = 1;
   page_->ShowStatistics();
   EXPECT_EQ(boxes.Shown()[1].text, "\n    其他: 成交数量 1, 记录数 1\n");
 }
@@ -290,8 +324,8 @@ TEST_F(DealsPageTest, EachTabExportsItsOwnListAndPrintingTakesTheDetail) {
   }
   hollis::test::XlsxSheet summary;
   ASSERT_TRUE(hollis::test::ReadXlsx(folder + "/deals1.xlsx", summary));
-  EXPECT_EQ(summary.cells["A4"], "0100000001");
-  EXPECT_EQ(summary.cells["C4"], "000003");
+  EXPECT_EQ(summary.cells["A5"], "0100000001");
+  EXPECT_EQ(summary.cells["C5"], "000003");
   ASSERT_EQ(boxes.Shown().size(), 2u);
   EXPECT_EQ(boxes.Shown()[1].text, "导出完成");
 
@@ -326,6 +360,10 @@ TEST_F(DealsPageTest, AnEmptyRangeEmptiesBothListsAndARefusalShowsItsText) {
 
 TEST_F(DealsPageTest, DeliverySlipsListTheirFiguresAndExportCodesAndAccountsAsText) {
   platform::ScriptedMessageBoxes boxes;
+  trade::DeliverySlipRow unknown{};
+  std::memcpy(unknown.date, std::to_string(jysim::LocalDay()).c_str(), 8);
+  unknown.currency = '9';
+  gateway_.AddSlipRow(unknown);
   const size_t before = frame_.shown.size();
   slips_->SendQuery();
   EXPECT_EQ(slips_->StatusLabel()->text().toStdString(),
@@ -334,15 +372,33 @@ TEST_F(DealsPageTest, DeliverySlipsListTheirFiguresAndExportCodesAndAccountsAsTe
   ASSERT_TRUE(platform::WaitUntil([&] { return frame_.shown.size() > before; }, kWaitMs));
   const CSortReportListCtrl& list = slips_->List();
   ASSERT_EQ(list.GetColumnCount(), 20);
-  ASSERT_EQ(list.RowCount(), 2);
-  const std::vector<std::string> first = {std::to_string(jysim::LocalDay()), "600001", "持仓甲", "证券买入", "10.20",
-                                          "300", "3060.00", "5.00", "0.00", "0.30", "-3065.30", "96934.70", "900001",
-                                          "10.200", "1000", "09:31:06", "A100000001", "800100000001", "人民币", ""};
-  for (int c = 0; c < 20; ++c) EXPECT_EQ(list.CellText(0, c), first[static_cast<size_t>(c)]) << c;
-  EXPECT_EQ(list.CellText(1, 1), "000003");
-  EXPECT_EQ(list.CellText(1, 13), "0.000");  // order prices always take three decimals
-  EXPECT_EQ(list.CellText(1, 18), "");       // an unknown currency does not repeat the row before
-  EXPECT_EQ(slips_->StatusLabel()->text().toStdString(), "交割单查询结果共 2 笔。" + std::string(23, ' '));
+  const std::vector<trade::DeliverySlipRow> rows = gateway_.Ledger().Slips();
+  ASSERT_EQ(rows.size(), 5u);  // a dividend, three fills and the added slip
+  ASSERT_EQ(list.RowCount(), 5);
+  // The first fill of the morning's buy.
+  const trade::DeliverySlipRow& buy = rows[1];
+  const auto money = [](double value) { return platform::Printf("%.2f", value); };
+  const std::vector<std::string> first = {std::to_string(jysim::LocalDay()), "600001",
+                                          platform::AnsiToUtf8(std::string(trade::FieldView(buy.name))), "证券买入",
+                                          money(buy.price), "300", money(buy.amount), money(buy.commission), "0.00",
+                                          "0.30", money(-(buy.amount + buy.commission + 0.30)), money(buy.balance),
+                                          "900001", platform::Printf("%.3f", buy.orderPrice), "1000", "09:31:06",
+                                          "A100000001", "800100000001", "人民币", ""};
+  for (int c = 0; c < 20; ++c) EXPECT_EQ(list.CellText(1, c), first[static_cast<size_t>(c)]) << c;
+  // The dividend credits what it settles, with no deal of its own.
+  EXPECT_EQ(list.CellText(0, 1), "000003");
+  EXPECT_EQ(list.CellText(0, 3), "红利入账");
+  EXPECT_EQ(list.CellText(0, 6), "0.00");
+  EXPECT_EQ(list.CellText(0, 10), "120.00");
+  EXPECT_EQ(list.CellText(0, 13), "0.000");  // order prices always take three decimals
+  // The balance after each slip is the one before and what it settled.
+  for (int r = 1; r < 4; ++r) {
+    EXPECT_EQ(list.CellText(r, 11), money(std::atof(list.CellText(r - 1, 11).c_str()) +
+                                          std::atof(list.CellText(r, 10).c_str())))
+        << r;
+  }
+  EXPECT_EQ(list.CellText(4, 18), "");  // an unknown currency does not repeat the row before
+  EXPECT_EQ(slips_->StatusLabel()->text().toStdString(), "交割单查询结果共 5 笔。" + std::string(23, ' '));
   ASSERT_EQ(jysim::test::RequestsOf(gateway_, kTradeDeliverySlips).size(), 1u);
 
   const std::string folder = hollis::test::MakeTempDir();
@@ -352,11 +408,11 @@ TEST_F(DealsPageTest, DeliverySlipsListTheirFiguresAndExportCodesAndAccountsAsTe
   hollis::test::XlsxSheet sheet;
   ASSERT_TRUE(hollis::test::ReadXlsx(slips_->savePath, sheet));
   EXPECT_EQ(sheet.name, "交割单");
-  EXPECT_EQ(sheet.cells["B3"], "000003");
-  EXPECT_EQ(sheet.cells["Q3"], "0100000001");
-  EXPECT_EQ(sheet.cells["R3"], "800100000001");
-  for (const char* cell : {"B3", "Q3", "R3"}) EXPECT_TRUE(sheet.textCells.count(cell)) << cell;
-  EXPECT_FALSE(sheet.textCells.count("E2"));
+  EXPECT_EQ(sheet.cells["B2"], "000003");
+  EXPECT_EQ(sheet.cells["Q2"], "0100000001");
+  EXPECT_EQ(sheet.cells["R2"], "800100000001");
+  for (const char* cell : {"B2", "Q2", "R2"}) EXPECT_TRUE(sheet.textCells.count(cell)) << cell;
+  EXPECT_FALSE(sheet.textCells.count("E3"));
 
   // The orientation hint comes before the print, also for an empty list.
   QDir().mkpath(HOLLIS_SCREENSHOT_DIR);

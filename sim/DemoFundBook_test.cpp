@@ -8,7 +8,7 @@
 #include "common/trade/FundRequests.h"
 #include "common/trade/PlanPages.h"
 #include "platform/CodePage.h"
-#include "sim/DemoOrderBook.h"
+#include "sim/DemoLedger.h"
 
 namespace jysim {
 namespace {

@@ -27,46 +27,6 @@ std::string Field(const std::vector<uint8_t>& bytes, size_t offset, size_t size)
   return std::string(text, strnlen(text, size));
 }
 
-// One RMB sale and one US-dollar deposit.
-std::vector<Row> FundFlowRows(const DemoCustomer& customer, const std::string& day) {
-  struct Flow {
-    const char* business;
-    char currency;
-    const char* time;
-    double amount, balance, price;
-    int32_t quantity;
-    const char* deal;
-    const char* code;
-    const char* remark;
-    double fee, stamp, transfer;
-  };
-  constexpr Flow kFlows[] = {
-      {"证券卖出", '1', "10:12:03", 1845.25, 51845.25, 18.5, 100, "D000001", "600003", "卖出持仓乙", 5.0, 1.85, 0.1},
-      {"银行转存", '2', "14:30:00", 1000.5, 3000.5, 0.0, 0, "", "", "外币转入", 0.125, 0.0, 0.0},
-  };
-  std::vector<Row> rows;
-  for (const Flow& flow : kFlows) {
-    trade::FundFlowRow row{};
-    PutText(row.business, flow.business);
-    PutText(row.account, flow.currency == '1' ? customer.shanghaiCode : "");
-    row.currency = flow.currency;
-    PutText(row.date, day);
-    PutText(row.time, flow.time);
-    row.amount = flow.amount;
-    row.balance = flow.balance;
-    row.price = flow.price;
-    row.quantity = flow.quantity;
-    PutText(row.dealNumber, flow.deal);
-    PutText(row.code, flow.code);
-    PutText(row.remark, flow.remark);
-    row.fee = flow.fee;
-    row.stampDuty = flow.stamp;
-    row.transferFee = flow.transfer;
-    rows.push_back(trade::RowBytes(row));
-  }
-  return rows;
-}
-
 // A transfer into the account and a balance query.
 std::vector<Row> TransferRows(const DemoCustomer& customer, const std::string& day) {
   struct Transfer {
@@ -175,8 +135,7 @@ bool AnswerStatements(const std::vector<uint8_t>& request, DemoCustomer& custome
                       std::vector<std::vector<uint8_t>>& answers) {
   if (request.size() < kTradeRequestSize) return false;
   const uint8_t function = request[0];
-  if (function != kTradeFundFlow && function != kTradeTransferRecords && function != kTradeAllotmentNumbers &&
-      function != kTradePasswordChange)
+  if (function != kTradeTransferRecords && function != kTradeAllotmentNumbers && function != kTradePasswordChange)
     return false;
   if (Field(request, offsetof(TradeRequest, fundAccount), sizeof(TradeRequest::fundAccount)) != customer.fundAccount) {
     answers.push_back(RefusalAnswer(request, kUnknownAccountText));
@@ -184,7 +143,6 @@ bool AnswerStatements(const std::vector<uint8_t>& request, DemoCustomer& custome
   }
   const std::string day = std::to_string(today);
   switch (function) {
-    case kTradeFundFlow: AnswerRange(request, day, FundFlowRows(customer, day), kDemoFundFlowRows, answers); break;
     case kTradeTransferRecords:
       AnswerRange(request, day, TransferRows(customer, day), kDemoTransferRows, answers);
       break;

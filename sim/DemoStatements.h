@@ -1,7 +1,7 @@
-// The demo customer's statements as the gateway answers them: the fund
-// flow '7', the bank transfer records 'm' and the allotment numbers 'N' of
-// a date range (all records are dated today; the allotments come in two
-// parts), and the trading password change '9', checked against the
+// The demo customer's statements as the gateway answers them: the bank
+// transfer records 'm' and the allotment numbers 'N' of a date range (all
+// records are dated today; the allotments come in two parts; the fund
+// flow is the ledger's, sim/DemoLedger.h), and the trading password change '9', checked against the
 // customer's present password. Passwords are compared and kept, never
 // written anywhere else.
 #pragma once
@@ -18,7 +18,6 @@ inline constexpr const char* kWrongOldPasswordText = "原交易密码错误!";
 inline constexpr const char* kEmptyNewPasswordText = "新密码不能为空!";
 
 // Rows of the answers, for the tests that read them back.
-inline constexpr size_t kDemoFundFlowRows = 2;
 inline constexpr size_t kDemoTransferRows = 2;
 inline constexpr size_t kDemoAllotmentRows = 2;
 

@@ -45,11 +45,13 @@
 #include "common/TradeRequestQueue.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "platform/Printf.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RegistryKeys.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
+#include "sim/DemoLedger.h"
 #include "sim/GatewayAnswers.h"
 #include "sim/GatewayTestKeys.h"
 #include "sim/JySim.h"
@@ -248,7 +250,7 @@ TEST_F(BuyPageTest, ABuyIsConfirmedSentAndAnsweredWithItsOrderNumber) {
   platform::ScriptedMessageBoxes boxes;
   auto page = MakePage();
   ASSERT_TRUE(platform::WaitUntil([&] { return !LabelText(*page, 1360).isEmpty(); }, kWaitMs));
-  EXPECT_EQ(LabelText(*page, 1360), "100000.00");
+  EXPECT_EQ(LabelText(*page, 1360).toStdString(), platform::Printf("%.2f", gateway_.Ledger().Available()));
   const int share = ShanghaiShare();
   ASSERT_GE(share, 0);
   ChooseCode(*page, CodeOf(share));
@@ -317,7 +319,7 @@ TEST_F(BuyPageTest, ACompletedCodeTheDefaultPriceAndTheLargestQuantity) {
   QFocusEvent focusOut(QEvent::FocusOut);
   QApplication::sendEvent(price, &focusOut);
   ASSERT_TRUE(platform::WaitUntil([&] { return !LabelText(*page, 1361).isEmpty(); }, kWaitMs));
-  const int largest = static_cast<int>(jysim::kDemoAvailableFunds / std::atof(ask.c_str()) / 100) * 100;
+  const int largest = jysim::LargestBuy(gateway_.Ledger().Available(), std::atof(ask.c_str()), false);
   EXPECT_EQ(LabelText(*page, 1361).toInt(), largest);
   platform::FindControlAs<QPushButton>(page.get(), 1123)->click();
   EXPECT_EQ(Box(*page, 1209)->text().toInt(), largest);
@@ -513,11 +515,14 @@ TEST_F(SellPageTest, ASellFromAChosenPositionKeepsItsSecurityAfterTheListRefills
   auto page = MakeSellPage();
   const CSortReportListCtrl& list = page->PositionList();
   EXPECT_EQ(LabelText(*page, 1001), "证券查询共 3 笔，双击证券进行卖出。");
+  // 600001 as the morning left it: 900 of its shares may be sold, and it
+  // is priced at the quote site's price.
+  const std::vector<trade::PositionRow> held = gateway_.Ledger().Positions();
   EXPECT_EQ(list.CellText(0, 0), "A100000001");
-  EXPECT_EQ(list.CellText(0, 4), "800");
-  EXPECT_EQ(list.CellText(0, 5), "9.50");
-  EXPECT_EQ(list.CellText(0, 6), "10.20");
-  EXPECT_EQ(list.CellText(1, 8), "-750.00");
+  EXPECT_EQ(list.CellText(0, 4), "900");
+  EXPECT_EQ(list.CellText(0, 5), platform::Printf("%.2f", held[0].cost));
+  EXPECT_EQ(list.CellText(0, 6), platform::Printf("%.2f", jysim::DemoMarketPrice('1', "600001")->last));
+  EXPECT_EQ(list.CellText(1, 8), platform::Printf("%.2f", held[1].profit));
 
   // A Shenzhen position switches the account and shows its quantity.
   TakeRow(*page, 2, "000003");
@@ -525,9 +530,9 @@ TEST_F(SellPageTest, ASellFromAChosenPositionKeepsItsSecurityAfterTheListRefills
   EXPECT_EQ(LabelText(*page, 1361), "2000");
   TakeRow(*page, 0, "600001");
   EXPECT_EQ(SelectedAccount(*page), 0);
-  EXPECT_EQ(LabelText(*page, 1361), "800");
+  EXPECT_EQ(LabelText(*page, 1361), "900");
   platform::FindControlAs<QPushButton>(page.get(), 1123)->click();
-  EXPECT_EQ(Box(*page, 1209)->text(), "800");
+  EXPECT_EQ(Box(*page, 1209)->text(), "900");
 
   Box(*page, 1031)->setText("10");
   Box(*page, 1209)->setText("300");
@@ -546,14 +551,15 @@ TEST_F(SellPageTest, ASellFromAChosenPositionKeepsItsSecurityAfterTheListRefills
   ASSERT_EQ(BoxesTitled(boxes, "卖出委托结果"), 1);
   EXPECT_NE(boxes.Shown().back().text.find("委 托 数 量：300 股"), std::string::npos);
 
-  // The list is asked again; the chosen position is found again in it.
+  // The list is asked again; the chosen position is found again in it,
+  // with the 300 shares the sell (above the market, so still open) holds.
   ASSERT_TRUE(platform::WaitUntil([&] { return RequestsOf(kTradePositions).size() == 2; }, kWaitMs));
   ASSERT_TRUE(platform::WaitUntil([&] { return list.RowCount() == 3 && !LabelText(*page, 1361).isEmpty(); }, kWaitMs));
   ASSERT_TRUE(page->ChosenPosition().has_value());
   EXPECT_EQ(page->ChosenPosition()->code, "600001");
-  EXPECT_EQ(LabelText(*page, 1361), "800");
+  EXPECT_EQ(LabelText(*page, 1361), "600");
 
-  // More than the position holds is refused and the quantity given back.
+  // More than may still be sold is refused and the quantity given back.
   Box(*page, 1031)->setText("10");
   Box(*page, 1209)->setText("900");
   page->OnSubmit();
@@ -663,7 +669,7 @@ TEST_F(SellPageTest, AMarketPriceSellCarriesItsPositionAndType) {
   auto page = MakeSellPage<CEntrust_MC_Sjwt>();
   TakeRow(*page, 0, "600001");
   EXPECT_EQ(Combo(*page, 1114)->currentText(), "最优五档即时成交剩余撤销");
-  EXPECT_EQ(LabelText(*page, 1361), "800");
+  EXPECT_EQ(LabelText(*page, 1361), "900");
   Box(*page, 1209)->setText("100");
   page->OnSubmit();
   const auto sells = RequestsOf('e');
@@ -734,7 +740,8 @@ TEST_F(SellPageTest, AWarrantIsExercisedAtTheQueriedPrice) {
   page.Refresh();
   ASSERT_TRUE(platform::WaitUntil([&] { return frame_->Document().m_Positions.GetSize() == 3; }, kWaitMs));
   ChooseCode(page, "600003");
-  EXPECT_EQ(LabelText(page, 1361), "500") << "the holding of the positions";
+  // 500 held, 200 of them held back by the morning's open sell.
+  EXPECT_EQ(LabelText(page, 1361), "300") << "the holding of the positions";
   QFocusEvent focusIn(QEvent::FocusIn);
   QApplication::sendEvent(Box(page, 1031), &focusIn);
   ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1361) == "3000"; }, kWaitMs));

@@ -94,13 +94,23 @@ std::vector<MinuteRecord28> DemoDayMinutes(const KLineBar& day, int count, int d
   std::vector<MinuteRecord28> minutes(static_cast<size_t>(std::max(count, 0)));
   const double open = day.open;
   const double close = day.close;
+  // Each minute's weight depends on the minute alone, so the minutes of a
+  // day keep their shape while the day goes on.
+  std::vector<double> traded(minutes.size());
+  Stream random{Mix(day.time) ^ Mix(static_cast<uint64_t>(std::lround(open * 1000.0)))};
+  double total = 0;
+  for (int i = 0; i < count; ++i) {
+    const double x = static_cast<double>(i) / (kDemoDayMinutes - 1) * 2 - 1;
+    total += (1 + 2.5 * x * x) * (0.3 + 1.4 * random.Uniform());
+    traded[static_cast<size_t>(i)] = total;
+  }
   for (int i = 0; i < count; ++i) {
     const double x = count > 1 ? static_cast<double>(i) / (count - 1) : 1.0;
     double price = open + (close - open) * x;
     price += (day.high - std::max(open, close)) * std::sin(x * 3.14159265) -
              (std::min(open, close) - day.low) * std::sin(x * 6.2831853);
     price = std::clamp(price, static_cast<double>(day.low), static_cast<double>(day.high));
-    const double share = static_cast<double>(i + 1) / count;
+    const double share = traded[static_cast<size_t>(i)] / total;
     MinuteRecord28& m = minutes[static_cast<size_t>(i)];
     m.price = OnTick(price, decimals);
     m.volume = DemoMarket::WholeNumber(day.volume * share);

@@ -19,8 +19,9 @@ using Body = std::vector<uint8_t>;
 // The trading date of the demo market.
 int32_t DemoTradeDate(const DemoMarket& market);
 
-// Trading days of history a stock has before the trading date.
-constexpr int kDemoHistoryDays = 600;
+// Trading days of history a stock has before the trading date: enough
+// that a month chart as wide as a screen is full (about 27 years).
+constexpr int kDemoHistoryDays = 7000;
 // The kDemoHistoryDays weekdays before the trading date, then the trading
 // date, oldest first.
 std::vector<int32_t> DemoTradingDays(const DemoMarket& market);
@@ -33,8 +34,9 @@ int DemoPriceDecimals(const DemoMarket& market, const StockKey& key);
 // traded, the bar of the trading date, which is the quote's open, high, low,
 // last price, volume and amount. Empty for a key the market does not hold.
 std::vector<KLineBar> DemoDayBars(const DemoMarket& market, const StockKey& key);
-// Days of minute bars a stock has, the last its newest day bar.
-constexpr int kDemoMinuteDays = 10;
+// Days of minute bars a stock has, the last its newest day bar: enough
+// that a 120-minute chart as wide as a screen is full.
+constexpr int kDemoMinuteDays = 160;
 // The stock's bars of a minute period (7 to 128), cut by the market's
 // sessions; empty for an unknown key or another period.
 std::vector<KLineBar> DemoMinuteBars(const DemoMarket& market, const StockKey& key, uint8_t period);
@@ -42,8 +44,9 @@ std::vector<KLineBar> DemoMinuteBars(const DemoMarket& market, const StockKey& k
 constexpr int kDemoDayMinutes = 241;
 // The first `count` minutes of a day that ends there as the bar says: from
 // its open to its close through its high and low, its volume and amount
-// spread evenly, prices on the tick of `decimals` (2 or 3) decimals, volumes
-// and amounts whole.
+// spread over the minutes as trading goes, busiest at the open and the
+// close and varying from minute to minute, prices on the tick of
+// `decimals` (2 or 3) decimals, volumes and amounts whole.
 std::vector<MinuteRecord28> DemoDayMinutes(const KLineBar& day, int count, int decimals);
 // The minutes of the trading date up to the market's current one, the last
 // at the quote; an index's minutes carry its market's breadth. False for an

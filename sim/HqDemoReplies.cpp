@@ -46,13 +46,13 @@ std::vector<Body> AnswerMarketInit(const DemoMarket& market, uint16_t serial, co
   return {image};
 }
 
-std::vector<Body> AnswerRealtime(DemoMarket& market, uint16_t serial, const uint8_t* body, size_t size) {
+std::vector<Body> AnswerRealtime(DemoMarket& market, uint16_t serial, const uint8_t* body, size_t size, bool move) {
   if (size < 6) return {};
   const size_t count = ReadAt<uint16_t>(body, 4);
   if (size - 6 < count * sizeof(StockKey)) return {};
   std::vector<StockKey> keys(count);
   if (count > 0) std::memcpy(keys.data(), body + 6, count * sizeof(StockKey));
-  market.Advance();
+  if (move) market.Advance();
   return {market.BuildRealtimeReply(keys, serial)};
 }
 
@@ -149,9 +149,18 @@ RankQuote DemoRankQuote(const DemoMarket& market, const StockEntry31& stock, con
   r.low = q.low;
   r.volume = q.volume;
   r.amount = q.amount;
-  for (int level = 0; level < 5; ++level) {
-    r.bidVolume += q.bid[level].volume;
-    r.askVolume += q.ask[level].volume;
+  if (stock.key.classCode == 0) {
+    // An index has no order book: its layout carries the bid and ask
+    // totals of its stocks in the place of the second bid level.
+    DemoMarket::Breadth breadth;
+    std::memcpy(&breadth, reinterpret_cast<const uint8_t*>(&q) + kIndexQuoteExtraOffset, sizeof(breadth));
+    r.bidVolume = breadth.bidVolume;
+    r.askVolume = breadth.askVolume;
+  } else {
+    for (int level = 0; level < 5; ++level) {
+      r.bidVolume += q.bid[level].volume;
+      r.askVolume += q.ask[level].volume;
+    }
   }
   const int minutes = std::max(market.GetMinuteIndex(), 0) + 1;
   r.volumeBase = stock.volumeRefer * static_cast<float>(minutes);
@@ -240,7 +249,7 @@ Body BuildDemoMarketStamp(const DemoMarket& market, int marketId) {
   return out;
 }
 
-std::vector<Body> AnswerDemoRequest(DemoMarket& market, const uint8_t* body, size_t size) {
+std::vector<Body> AnswerDemoRequest(DemoMarket& market, const uint8_t* body, size_t size, bool move) {
   if (size < sizeof(HqPacketHead)) return {};
   const uint16_t serial = ReadAt<uint16_t>(body, 0);
   switch (ReadAt<uint16_t>(body, 2)) {
@@ -249,7 +258,7 @@ std::vector<Body> AnswerDemoRequest(DemoMarket& market, const uint8_t* body, siz
     case HQ_MARKET_INIT:
       return AnswerMarketInit(market, serial, body, size);
     case HQ_REALTIME:
-      return AnswerRealtime(market, serial, body, size);
+      return AnswerRealtime(market, serial, body, size, move);
     case HQ_KLINE:
       return AnswerDemoKLine(market, body, size);
     case HQ_EXRIGHTS_EX:

@@ -29,7 +29,8 @@ Body BuildDemoInfoVendors();
 
 // The bodies that answer one request, in the order they go out; none for
 // a request the demo market does not serve or one shorter than its type
-// needs. A realtime request moves the quotes one minute on first.
-std::vector<Body> AnswerDemoRequest(DemoMarket& market, const uint8_t* body, size_t size);
+// needs. A realtime request moves the quotes one minute on first, unless
+// `move` is false.
+std::vector<Body> AnswerDemoRequest(DemoMarket& market, const uint8_t* body, size_t size, bool move = true);
 
 }  // namespace hqsim

@@ -3,6 +3,8 @@
 // market directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -137,6 +139,40 @@ TEST(HqDemo, SessionReceivesTheDemoMarketIntoADirectory) {
   EXPECT_GT(directory.GetQuote(stock.key).last, 0.0f);
 }
 
+// A realtime request moves the demo market a minute, at most once a pace:
+// requests sent together (a sort's answer and the subscription after it)
+// then see the same minute.
+TEST(HqDemo, RealtimeRequestsMoveTheMarketAtItsPace) {
+  using namespace std::chrono_literals;
+  const struct {
+    const char* name;
+    std::chrono::milliseconds pace;
+    std::vector<int> minutes;
+  } cases[] = {{"on every request", 0ms, {0, 1, 2}}, {"an hour's pace", 1h, {0, 0, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DemoLink link;
+    ASSERT_TRUE(link.loggedIn);
+    auto& [sim, owner, session] = link.parts;
+    sim.SetDemoPace(c.pace);
+    StockKey key{};
+    key.classCode = 1;
+    std::memcpy(key.code, "600001", 6);
+    Bytes request = Request(HQ_REALTIME, {1, 0});
+    AppendValue(request, key);
+    std::vector<int> minutes;
+    for (size_t n = 0; n < c.minutes.size(); ++n) {
+      owner.bodies.clear();
+      session.SendPacket(request.data(), static_cast<int>(request.size()));
+      ASSERT_TRUE(owner.WaitFor(HQ_REALTIME));
+      const Bytes& reply = *owner.Find(HQ_REALTIME);
+      ASSERT_EQ(reply.size(), 6 + sizeof(QuotePushEntry));
+      minutes.push_back(ReadAt<int16_t>(reply.data(), 6));
+    }
+    EXPECT_EQ(minutes, c.minutes);
+  }
+}
+
 // Day bars and ex-rights events of a demo stock go through a session into
 // the store and come back from its files, adjusted.
 TEST(HqDemo, StoresHistoryAndReadsItBackAdjusted) {
@@ -224,7 +260,7 @@ TEST(HqDemo, LongerPeriodsAndHeldBars) {
     EXPECT_EQ(bars.back().time, days.back().time);
     EXPECT_EQ(bars.back().close, days.back().close);
   }
-  // Minute periods: the last ten days cut by the sessions, each day's bars
+  // Minute periods: the last days cut by the sessions, each day's bars
   // adding up to its day bar.
   const int32_t date = static_cast<int32_t>(days.back().time);
   const uint32_t close = PackMinuteTime(date / 10000, date / 100 % 100, date % 100, 15, 0);
@@ -234,7 +270,7 @@ TEST(HqDemo, LongerPeriodsAndHeldBars) {
   } minuteCases[] = {{kPeriodMin1, 240}, {kPeriodMin5, 48}, {kPeriodMin15, 16}, {kPeriodMin60, 4}, {kPeriodMin120, 2}};
   for (const auto& c : minuteCases) {
     const std::vector<KLineBar> bars = ask(c.period, 0, 5000);
-    ASSERT_EQ(bars.size(), c.perDay * hqsim::kDemoMinuteDays) << int(c.period);
+    ASSERT_EQ(bars.size(), std::min<size_t>(5000, c.perDay * hqsim::kDemoMinuteDays)) << int(c.period);
     EXPECT_EQ(bars.back().time, close);
     EXPECT_EQ(bars.back().close, days.back().close);
     float volume = 0;
@@ -245,6 +281,38 @@ TEST(HqDemo, LongerPeriodsAndHeldBars) {
   const std::vector<KLineBar> older = ask(kPeriodDay, 10, 5);
   ASSERT_EQ(older.size(), 5u);
   EXPECT_EQ(older.back().time, days[days.size() - 11].time);
+
+  // A chart as wide as a screen (about 200 bars of the default width) asks
+  // half as many again; every period answers them all, so its chart is
+  // full.
+  for (uint8_t period : {kPeriodDay, kPeriodWeek, kPeriodMonth, kPeriodMin1, kPeriodMin5, kPeriodMin15,
+                         kPeriodMin30, kPeriodMin60, kPeriodMin120})
+    EXPECT_EQ(ask(period, 0, 300).size(), 300u) << int(period);
+}
+
+// A day's minute volumes rise and fall as trading goes, so the volume
+// bars differ from minute to minute; they add up to the day's volume.
+TEST(HqDemo, MinuteVolumesVary) {
+  const KLineBar day{20261201, 10.0f, 10.5f, 9.8f, 10.2f, 2400000, 24000000};
+  const std::vector<MinuteRecord28> minutes = hqsim::DemoDayMinutes(day, hqsim::kDemoDayMinutes, 2);
+  ASSERT_EQ(minutes.size(), static_cast<size_t>(hqsim::kDemoDayMinutes));
+  std::vector<float> volumes;
+  float before = 0;
+  for (const MinuteRecord28& m : minutes) {
+    volumes.push_back(m.volume - before);
+    before = m.volume;
+  }
+  EXPECT_EQ(before, day.volume);
+  const auto [least, most] = std::minmax_element(volumes.begin(), volumes.end());
+  EXPECT_GT(*least, 0);
+  EXPECT_GT(*most, *least * 2) << "minute volumes spread evenly draw one flat block";
+  int changes = 0;
+  for (size_t i = 1; i < volumes.size(); ++i) changes += volumes[i] != volumes[i - 1];
+  EXPECT_GT(changes, hqsim::kDemoDayMinutes / 2);
+  // The minutes so far keep their shape while the day goes on.
+  const std::vector<MinuteRecord28> morning = hqsim::DemoDayMinutes(day, 60, 2);
+  EXPECT_GT(morning[1].volume - morning[0].volume, 0);
+  EXPECT_NEAR((morning[1].volume - morning[0].volume) / morning[0].volume, volumes[1] / volumes[0], 0.01);
 }
 
 // The day's minutes and trades follow the market's current minute; a

@@ -2,6 +2,11 @@
 
 #include "quillon/market/records/MarketRecords.h"
 #include "sim/HqDemoReplies.h"
+#include "testing/MarketTestImages.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +92,54 @@ TEST(HqRanking, DemoServerAnswersBothRankingRequestsWithFullLists) {
   AppendValue(body, none);
   EXPECT_TRUE(AnswerDemoRequest(market, body.data(), body.size()).empty());
   EXPECT_TRUE(AnswerDemoRequest(market, body.data(), 6).empty());
+}
+
+// The demo's rankings against the quotes they were made from: each list
+// in its order, rises and falls with their signs, and the order ratio of
+// an index from the bid and ask totals its layout carries.
+TEST(HqRanking, DemoListsFollowTheQuotesOfTheMoment) {
+  DemoMarket market;
+  for (int i = 0; i < 20; ++i) market.Advance();
+  constexpr int kRows = 6;
+  for (uint8_t classCode : {0, 1}) {
+    SCOPED_TRACE("class " + std::to_string(classCode));
+    const RankRequest request{{7, HQ_RANK_MARKET}, 0, classCode, kRows};
+    std::vector<uint8_t> body;
+    AppendValue(body, request);
+    const std::vector<Body> replies = AnswerDemoRequest(market, body.data(), body.size());
+    ASSERT_EQ(replies.size(), 1u);
+    const Body& reply = replies[0];
+    for (int list = 0; list < kRankListCount; ++list) {
+      const bool ascending = list == 1 || list == 4 || list == 7;
+      std::vector<float> values;
+      for (int row = 0; row < kRows; ++row) {
+        const auto entry = ReadAt<RankEntry14>(reply.data(), 8 + (static_cast<size_t>(list) * kRows + row) * 14);
+        if (entry.code[0] == 0) continue;
+        values.push_back(entry.value);
+        QuotePushEntry pushed;
+        ASSERT_TRUE(market.GetPushEntry(market_test::Key(0, classCode, std::string(entry.code, 6).c_str()), pushed));
+        const QuoteRecord129& q = pushed.quote;
+        EXPECT_EQ(entry.price, q.last);
+        if (list <= 1) {
+          EXPECT_FLOAT_EQ(entry.value, (q.last - q.prevClose) / q.prevClose);
+        }
+        if ((list == 6 || list == 7) && classCode == 0) {
+          DemoMarket::Breadth breadth;
+          std::memcpy(&breadth, reinterpret_cast<const uint8_t*>(&q) + kIndexQuoteExtraOffset, sizeof breadth);
+          const float book = breadth.bidVolume + breadth.askVolume;
+          EXPECT_FLOAT_EQ(entry.value, (breadth.bidVolume - breadth.askVolume) / book);
+        }
+        if (list == 6 || list == 7) {
+          EXPECT_GE(entry.value, -1.0f);
+          EXPECT_LE(entry.value, 1.0f);
+        }
+      }
+      ASSERT_FALSE(values.empty()) << "list " << list;
+      EXPECT_TRUE(ascending ? std::is_sorted(values.begin(), values.end())
+                            : std::is_sorted(values.rbegin(), values.rend()))
+          << "list " << list;
+    }
+  }
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include "quillon/market/records/DataFiles.h"
 #include "quillon/market/records/MarketRecords.h"
 #include "quillon/market/records/QuoteFrameReader.h"
+#include "sim/HqDemoBlocks.h"
 #include "sim/HqDemoReplies.h"
 #include "sim/PeerServer.h"
 #include "quillon/market/store/Disk.h"
 #include "sim/encoder/ReplyEncoder.h"
 
+#include <chrono>
 #include <cstring>
 #include <map>
 
@@ -28,6 +30,7 @@ struct Client {
   std::optional<QuoteLogin> quoteLogin;
   std::optional<InfoLoginRecord> infoLogin;
   ReplyEncoder encoder;  // what this client's expander holds
+  bool silent = false;   // accepted, never answered
 };
 
 // The first body of a client is its login: the information login by its
@@ -76,15 +79,25 @@ struct HqSim::State final : sim::PeerHandler {
   std::unique_ptr<DemoMarket> demo;
   FileTable files;  // names in upper case
   bool keepBodies = false;
+  HqSim::LinkFault fault = HqSim::LinkFault::kNone;
+  int faultLinks = 0;  // quote logins still to treat so; negative: all
+  // The demo market moves a minute on a realtime request only when this
+  // much wall time has passed since it last moved (0: on every one).
+  std::chrono::milliseconds demoPace{0};
+  std::optional<std::chrono::steady_clock::time_point> lastMove;
   // Last, so that it stops serving before the rest goes.
   sim::PeerServer server{*this};
 
   void OnAccepted(size_t index) override;
   void OnReceived(size_t index, const uint8_t* data, size_t size) override;
   void OnClosed(size_t index) override;
+  void OnTick() override;
   // The calls below run with the server's lock held.
   bool TakeBody(size_t index, const uint8_t* body, size_t size);
+  // Applies the link fault to a quote login; false when it closed the link.
+  bool MisbehaveOnLogin(size_t index);
   bool AnswerFromDemo(size_t index, const uint8_t* body, size_t size, bool login);
+  bool DemoMoves(const uint8_t* body, size_t size);
   bool SendFramed(size_t index, const std::vector<uint8_t>& body);
   Client* Find(int index);
 };
@@ -113,11 +126,20 @@ void HqSim::State::OnReceived(size_t index, const uint8_t* data, size_t size) {
 }
 
 void HqSim::State::OnClosed(size_t index) {
+  // Only the logins stay, for the tests that ask after them.
   Client& client = clients[index];
-  client.pending = {};
-  client.bodies = {};
+  sim::Release(client.pending);
+  sim::Release(client.bodies);
   client.reader.Reset();
   client.encoder = ReplyEncoder();
+  client.silent = false;
+}
+
+void HqSim::State::OnTick() {
+  for (size_t index = 0; index < clients.size(); ++index) {
+    const Client& client = clients[index];
+    if (server.IsOpen(index) && client.quoteLogin && !client.silent) SendFramed(index, {});
+  }
 }
 
 // False when the client is gone.
@@ -126,6 +148,8 @@ bool HqSim::State::TakeBody(size_t index, const uint8_t* body, size_t size) {
   const bool login = client.bodyCount++ == 0;
   if (login) ReadLogin(client, body, size);
   if (keepBodies) client.bodies.emplace_back(body, body + size);
+  if (login && client.quoteLogin && faultLinks != 0 && !MisbehaveOnLogin(index)) return false;
+  if (client.silent) return true;
   if (!login && size >= kPacketHeadSize && ReadAt<uint16_t>(body, kPacketTypeOffset) == HQ_FILE &&
       (demo || !files.empty())) {
     const std::vector<uint8_t> answer = AnswerFileRequest(files, body, size);
@@ -134,18 +158,43 @@ bool HqSim::State::TakeBody(size_t index, const uint8_t* body, size_t size) {
   return !demo || AnswerFromDemo(index, body, size, login);
 }
 
+bool HqSim::State::MisbehaveOnLogin(size_t index) {
+  if (faultLinks > 0) --faultLinks;
+  if (fault == HqSim::LinkFault::kSilent) {
+    clients[index].silent = true;
+    return true;
+  }
+  // Without a demo market the answer is a bare packet head.
+  const std::vector<uint8_t> answer = demo ? BuildDemoLoginAnswer(*demo) : std::vector<uint8_t>(kPacketHeadSize, 0);
+  std::vector<uint8_t> frame = FrameQuoteBody(answer.data(), answer.size());
+  if (fault == HqSim::LinkFault::kCloseAfterCutFrame) frame.resize(frame.size() / 2);
+  if (fault != HqSim::LinkFault::kNone) {
+    server.Send(index, frame.data(), frame.size());
+    server.Close(index);
+  }
+  return fault == HqSim::LinkFault::kNone;
+}
+
 bool HqSim::State::AnswerFromDemo(size_t index, const uint8_t* body, size_t size, bool login) {
   Client& client = clients[index];
   std::vector<std::vector<uint8_t>> answers;
   if (login) {
     if (client.quoteLogin) answers.push_back(BuildDemoLoginAnswer(*demo));
   } else {
-    answers = AnswerDemoRequest(*demo, body, size);
+    answers = AnswerDemoRequest(*demo, body, size, DemoMoves(body, size));
   }
   for (const std::vector<uint8_t>& answer : answers) {
     // Each type goes out packed or plain as the tests switched it.
     if (!SendFramed(index, client.encoder.Answer(answer))) return false;
   }
+  return true;
+}
+
+bool HqSim::State::DemoMoves(const uint8_t* body, size_t size) {
+  if (size < kPacketHeadSize || ReadAt<uint16_t>(body, kPacketTypeOffset) != HQ_REALTIME) return false;
+  const auto now = std::chrono::steady_clock::now();
+  if (lastMove && now - *lastMove < demoPace) return false;
+  lastMove = now;
   return true;
 }
 
@@ -163,12 +212,24 @@ HqSim::HqSim() : m_state(std::make_unique<State>()) {}
 
 HqSim::~HqSim() { Stop(); }
 
-void HqSim::ServeDemo(uint64_t seed) { m_state->demo = std::make_unique<DemoMarket>(seed); }
+void HqSim::ServeDemo(uint64_t seed) {
+  m_state->demo = std::make_unique<DemoMarket>(seed);
+  // The demo site keeps the industry and block lists of its market.
+  ServeFile("HANGYE.INI", BuildDemoIndustryFile(*m_state->demo));
+  ServeFile("BLOCKS.INI", BuildDemoBlockFile(*m_state->demo));
+}
+
+void HqSim::SetDemoPace(std::chrono::milliseconds pace) {
+  auto lock = m_state->server.Lock();
+  m_state->demoPace = pace;
+}
 
 void HqSim::ServeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
   auto lock = m_state->server.Lock();
   m_state->files[platform::ToUpperAscii(name)] = bytes;
 }
+
+void HqSim::SetKeepAlive(std::chrono::milliseconds period) { m_state->server.SetTickPeriod(period); }
 
 bool HqSim::Start(int port) { return m_state->server.Start(port); }
 
@@ -179,6 +240,18 @@ int HqSim::Port() const { return m_state->server.Port(); }
 int HqSim::ClientCount() const { return m_state->server.ClientCount(); }
 
 bool HqSim::IsConnected(int client) const { return m_state->server.IsConnected(client); }
+
+size_t HqSim::HeldBytes() const {
+  auto lock = m_state->server.Lock();
+  size_t held = 0;
+  for (const Client& client : m_state->clients) {
+    held += client.pending.capacity();
+    for (const auto& body : client.bodies) held += body.capacity();
+  }
+  return held;
+}
+
+size_t HqSim::OpenSlots() const { return m_state->server.OpenSlots(); }
 
 void HqSim::KeepBodies(bool keep) {
   auto lock = m_state->server.Lock();
@@ -226,6 +299,12 @@ bool HqSim::SendRaw(int client, const std::string& bytes) {
   auto lock = m_state->server.Lock();
   return client >= 0 && m_state->server.Send(static_cast<size_t>(client),
                                               reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+void HqSim::SetLinkFault(LinkFault fault, int links) {
+  auto lock = m_state->server.Lock();
+  m_state->fault = fault;
+  m_state->faultLinks = fault == LinkFault::kNone ? 0 : links;
 }
 
 void HqSim::CloseClient(int client) {

@@ -7,6 +7,7 @@
 // client's link.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,8 +27,16 @@ class HqSim {
   HqSim& operator=(const HqSim&) = delete;
 
   // Before Start: answers logins and requests from the demo market of the
-  // seed (HqDemoReplies.h), for every client.
+  // seed (HqDemoReplies.h), for every client, and serves its industry and
+  // block lists (HqDemoBlocks.h).
   void ServeDemo(uint64_t seed = DemoMarket::kDefaultSeed);
+
+  // The least wall time between two moves of the demo market, which moves
+  // a minute on a realtime request (0, the default: on every one). With a
+  // pace, the requests a client sends together (a sort's answer and the
+  // subscription that follows it) see the same minute, as they would at a
+  // quote site whose quotes move with time.
+  void SetDemoPace(std::chrono::milliseconds pace);
 
   // Before Start or while serving: the fixed file the program asks by
   // HQ_FILE under this name ("NETMENU.INI", "UP\VERSION.INI"; any case).
@@ -35,6 +44,12 @@ class HqSim {
   // "current" without them; a name never served is always "current". With
   // no file served and no demo market, HQ_FILE requests go unanswered.
   void ServeFile(const std::string& name, const std::vector<uint8_t>& bytes);
+
+  // Before Start: every period, an empty frame to each client logged in
+  // for quotes, as a quote site keeps an idle link alive, so that a client
+  // that asks nothing for a while is not left to close it as dead. Off
+  // until set, so that tests see only the frames they script.
+  void SetKeepAlive(std::chrono::milliseconds period);
 
   // Listens on 127.0.0.1:port (0 picks a free port) and starts serving.
   bool Start(int port = 0);
@@ -45,6 +60,11 @@ class HqSim {
   // Clients are numbered from 0 in the order they connected.
   int ClientCount() const;
   bool IsConnected(int client) const;
+  // What the peer holds for its links: the bytes of unfinished frames and
+  // kept bodies, and the server's slots of open links. A closed link gives
+  // both back.
+  size_t HeldBytes() const;
+  size_t OpenSlots() const;
   // Whether the bodies clients send are kept for Bodies(); off until
   // switched on, so that a peer serving for long does not grow.
   void KeepBodies(bool keep = true);
@@ -70,6 +90,14 @@ class HqSim {
   bool SendRaw(int client, const std::string& bytes);
   // Closes the client's link.
   void CloseClient(int client);
+
+  // How the peer treats a quote login, so that a client's way back from a
+  // bad site can be seen: close the link right behind the login answer,
+  // close it after half a frame, or accept the link and never answer on it.
+  enum class LinkFault { kNone, kCloseWithLoginAnswer, kCloseAfterCutFrame, kSilent };
+  // Applies to the next `links` quote logins (every one when negative);
+  // later logins are served as usual.
+  void SetLinkFault(LinkFault fault, int links = -1);
 
  private:
   struct State;

@@ -127,6 +127,25 @@ TEST(HqSim, EmptyAndOverLongFrames) {
   close(greedy);
 }
 
+// Links that each send most of a large frame and close: the peer gives
+// back their bytes and their slots, so a peer serving for long stays small.
+TEST(HqSim, ClosedLinksGiveBackTheirBytesAndSlots) {
+  hqsim::HqSim sim;
+  ASSERT_TRUE(sim.Start());
+  std::vector<uint8_t> frame = Frame(std::vector<uint8_t>(400000, 7));
+  frame.resize(300000);
+  for (int i = 0; i < 8; ++i) {
+    const int link = hollis::test::ConnectLoopback(sim.Port());
+    ASSERT_TRUE(sim::test::SendWithin(link, frame, kWaitMs));
+    ASSERT_TRUE(platform::WaitUntil([&] { return sim.HeldBytes() >= frame.size(); }, kWaitMs)) << i;
+    close(link);
+    ASSERT_TRUE(platform::WaitUntil([&] { return !sim.IsConnected(i); }, kWaitMs)) << i;
+    EXPECT_EQ(sim.HeldBytes(), 0u) << i;
+    EXPECT_EQ(sim.OpenSlots(), 0u) << i;
+  }
+  EXPECT_EQ(sim.ClientCount(), 8) << "numbers are not given twice";
+}
+
 // The program on its own: port 0 prints the port it took on its first line;
 // SIGTERM and SIGINT end it at once, even while a client that never reads
 // has answers backed up.

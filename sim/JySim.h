@@ -16,8 +16,7 @@
 
 #include "common/ClientKeyContainer.h"
 #include "common/RsaKey.h"
-#include "sim/DemoDealBook.h"
-#include "sim/DemoOrderBook.h"
+#include "sim/DemoLedger.h"
 #include "sim/GatewayAnswers.h"
 
 namespace jysim {
@@ -69,10 +68,16 @@ class JySim {
   void SetChallenge(const std::string& text);
   // The customer whose logins it answers (the demo customer by default).
   void SetCustomer(const DemoCustomer& customer);
-  // Rows of each part of the order query's answer (sim/DemoOrderBook.h).
+  // Rows of each part of the order and deal queries' answers
+  // (sim/DemoLedger.h).
   void SetOrderPartRows(size_t rows);
-  // Rows of each part of the deal query's answer (sim/DemoDealBook.h).
   void SetDealPartRows(size_t rows);
+  // Rows the demo ledger would not make itself, for the tests of the
+  // client's lists.
+  void AddDealRow(const trade::DealRow& row);
+  void AddSlipRow(const trade::DeliverySlipRow& row);
+  // The demo customer's account as it stands.
+  DemoLedger Ledger() const;
 
   // Clients are numbered from 0 in the order they connected.
   int ClientCount() const;

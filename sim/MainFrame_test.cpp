@@ -35,6 +35,7 @@
 #include "common/TradeRequestQueue.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "platform/Printf.h"
 #include "platform/RegistryKeys.h"
 #include "platform/qt/CopyData.h"
 #include "platform/qt/EventLoop.h"
@@ -198,18 +199,19 @@ TEST_F(MainFrameTest, RoutesAnAnswerToThePageThatAskedAndFilesItsOwnIntoTheDocum
   EXPECT_EQ(page.answers.front()[0], kTradeTodayOrders);
   EXPECT_EQ(document.m_Orders.GetSize(), 0u);  // a page's answer is not filed by the frame
 
-  // The funds page asks through the frame: the funds row is filed, then the
-  // positions are asked and the page is told.
+  // The funds page asks through the frame: the funds rows are filed, then
+  // the positions are asked and the page is told.
   frame->FileViewBar()->SelectPage(frame::kFundsPage);
-  ASSERT_TRUE(platform::WaitUntil([&] { return document.m_Funds.GetSize() == 1 && document.m_Positions.IsComplete(); },
+  ASSERT_TRUE(platform::WaitUntil([&] { return document.m_Funds.GetSize() == 2 && document.m_Positions.IsComplete(); },
                                   kWaitMs));
-  EXPECT_EQ(document.m_Funds.GetAt(0)[0], '1');  // the currency of the demo customer's funds row
+  EXPECT_EQ(document.m_Funds.GetAt(0)[0], '1');  // the demo customer's renminbi, then US dollars
+  EXPECT_EQ(document.m_Funds.GetAt(1)[0], '2');
   ASSERT_TRUE(Settled());
   const auto* host = dynamic_cast<CQueryPageHost*>(frame->Page(frame::kFundsPage));
   ASSERT_NE(host, nullptr);
   const auto* funds = dynamic_cast<const CAccount*>(host->Page());
   ASSERT_NE(funds, nullptr);
-  EXPECT_EQ(funds->FundsList().RowCount(), 1);
+  EXPECT_EQ(funds->FundsList().RowCount(), 2);
   EXPECT_EQ(funds->PositionsList().RowCount(), static_cast<int>(document.m_Positions.GetSize()));
 }
 
@@ -254,7 +256,8 @@ TEST_F(MainFrameTest, TheBuyItemOpensTheBuyPageWhereABuyIsAnswered) {
   EXPECT_EQ(frame->PageTypeInView(), frame::kBuyPage);
   EXPECT_EQ(quotePeer.LoginUser(0), "visitor");
   EXPECT_TRUE(LabelText(page, 1211).startsWith(QStringLiteral("连接行情:演示行情")));
-  ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1360) == "100000.00"; }, kWaitMs));
+  const std::string available = platform::Printf("%.2f", sim->Ledger().Available());
+  ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1360).toStdString() == available; }, kWaitMs));
 
   platform::FindControlAs<QLineEdit>(page, 1031)->setText("10");
   platform::FindControlAs<QLineEdit>(page, 1209)->setText("300");
@@ -264,6 +267,33 @@ TEST_F(MainFrameTest, TheBuyItemOpensTheBuyPageWhereABuyIsAnswered) {
   EXPECT_EQ(boxes.Shown().back().caption, "买入委托结果");
   EXPECT_NE(boxes.Shown().back().text.find("委 托 号：1001"), std::string::npos);
   EXPECT_TRUE(platform::FindControlAs<QLineEdit>(page, 1209)->text().isEmpty());
+  const std::string code = platform::FindControlAs<QComboBox>(page, 1210)->currentText().left(6).toStdString();
+
+  // The gateway keeps the order: it is listed among the day's orders,
+  // filled at the market's ask, which it reached.
+  frame->FileViewBar()->SelectPage(frame::kTodayOrdersPage);
+  const auto* host = dynamic_cast<CQueryPageHost*>(frame->Page(frame::kTodayOrdersPage));
+  ASSERT_NE(host, nullptr);
+  const auto* orders = dynamic_cast<CEntrustList*>(host->Page());
+  ASSERT_NE(orders, nullptr);
+  const auto& list = orders->List();
+  ASSERT_TRUE(platform::WaitUntil([&] { return list.RowCount() == 6; }, kWaitMs));
+  ASSERT_TRUE(Settled());
+  int row = 0;
+  while (row < list.RowCount() && list.CellText(row, 0) != "1001") ++row;
+  ASSERT_LT(row, list.RowCount());
+  EXPECT_EQ(list.CellText(row, 2), "买入");
+  EXPECT_EQ(list.CellText(row, 3), code);
+  EXPECT_EQ(list.CellText(row, 5), "300");
+  EXPECT_EQ(list.CellText(row, 7), "已 成 交");
+  EXPECT_EQ(list.CellText(row, 9), "300");
+  const QImage shot = frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_TRUE(hollis::test::SaveScreenshot(shot, "client_orders_after_buy.png"));
+  // The list's rows in its blue text over its own ground.
+  const QRect area(list.mapTo(frame.get(), QPoint(0, 0)), list.size());
+  EXPECT_GT(hollis::test::CountPixels(shot, {area.left(), area.top(), area.right(), area.bottom()}, RGB(22, 51, 117),
+                                      hollis::test::kTextTolerance),
+            50);
 }
 
 TEST_F(MainFrameTest, TheQueryPagesFillFromTheGatewayAndTheLoginAndAskOncePerSwitch) {
@@ -282,7 +312,7 @@ TEST_F(MainFrameTest, TheQueryPagesFillFromTheGatewayAndTheLoginAndAskOncePerSwi
   ASSERT_NE(host, nullptr);
   const auto* orders = dynamic_cast<CEntrustList*>(host->Page());
   ASSERT_NE(orders, nullptr);
-  ASSERT_TRUE(platform::WaitUntil([&] { return orders->List().RowCount() == 4; }, kWaitMs));
+  ASSERT_TRUE(platform::WaitUntil([&] { return orders->List().RowCount() == 5; }, kWaitMs));
   ASSERT_TRUE(Settled());
   EXPECT_EQ(orderQueries(), 1u);
   bar->SelectPage(frame::kTodayOrdersPage);

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace sim {
@@ -64,7 +65,7 @@ void PeerServer::Stop() {
   Wake();
   thread_.join();
   auto lock = Lock();
-  for (size_t i = 0; i < clients_.size(); ++i) Close(i);
+  while (!clients_.empty()) Close(clients_.begin()->first);
   close(listenFd_);
   close(wakePipe_[0]);
   close(wakePipe_[1]);
@@ -74,7 +75,12 @@ void PeerServer::Stop() {
 
 int PeerServer::ClientCount() const {
   auto lock = Lock();
-  return static_cast<int>(clients_.size());
+  return static_cast<int>(accepted_);
+}
+
+size_t PeerServer::OpenSlots() const {
+  auto lock = Lock();
+  return clients_.size();
 }
 
 bool PeerServer::IsConnected(int client) const {
@@ -92,20 +98,21 @@ void PeerServer::Run() {
     auto lock = Lock();
     servingThread_ = std::this_thread::get_id();
   }
+  nextTick_ = std::chrono::steady_clock::now() + tickPeriod_;
   for (;;) {
-    // A negative descriptor is left out by poll: the listener while it rests.
+    TickWhenDue();
+    const bool resting = acceptRestEnd_ > std::chrono::steady_clock::now();
     const int timeout = PollTimeout();
-    std::vector<pollfd> fds{{wakePipe_[0], POLLIN, 0}, {timeout < 0 ? listenFd_ : -1, POLLIN, 0}};
+    // A negative descriptor is left out by poll: the listener while it rests.
+    std::vector<pollfd> fds{{wakePipe_[0], POLLIN, 0}, {resting ? -1 : listenFd_, POLLIN, 0}};
     std::vector<size_t> polled;
     {
       auto lock = Lock();
-      for (size_t i = 0; i < clients_.size(); ++i) {
-        const Client& client = clients_[i];
-        if (client.fd < 0) continue;
+      for (const auto& [number, client] : clients_) {
         // Writable matters only while bytes wait.
         const short events = client.sent < client.out.size() ? POLLIN | POLLOUT : POLLIN;
         fds.push_back({client.fd, events, 0});
-        polled.push_back(i);
+        polled.push_back(number);
       }
     }
     if (poll(fds.data(), fds.size(), timeout) < 0) continue;
@@ -123,8 +130,21 @@ void PeerServer::Run() {
 }
 
 int PeerServer::PollTimeout() const {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(acceptRestEnd_ - std::chrono::steady_clock::now());
-  return left.count() > 0 ? static_cast<int>(left.count()) : -1;
+  const auto now = std::chrono::steady_clock::now();
+  auto until = [now](std::chrono::steady_clock::time_point end) {
+    return std::max<int64_t>(std::chrono::ceil<std::chrono::milliseconds>(end - now).count(), 0);
+  };
+  int64_t timeout = -1;
+  if (acceptRestEnd_ > now) timeout = until(acceptRestEnd_);
+  if (tickPeriod_.count() > 0) timeout = timeout < 0 ? until(nextTick_) : std::min(timeout, until(nextTick_));
+  return static_cast<int>(timeout);
+}
+
+void PeerServer::TickWhenDue() {
+  if (tickPeriod_.count() <= 0 || std::chrono::steady_clock::now() < nextTick_) return;
+  nextTick_ = std::chrono::steady_clock::now() + tickPeriod_;
+  auto lock = Lock();
+  handler_.OnTick();
 }
 
 void PeerServer::Accept() {
@@ -139,16 +159,18 @@ void PeerServer::Accept() {
   const int one = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   auto lock = Lock();
-  clients_.push_back(Client{fd, {}, 0});
-  handler_.OnAccepted(clients_.size() - 1);
+  const size_t number = accepted_++;
+  clients_[number] = Client{fd, {}, 0};
+  handler_.OnAccepted(number);
 }
 
 // `fd` is the descriptor polled: another thread may have closed the client
 // since.
 void PeerServer::Serve(size_t client, int fd, short events) {
   auto lock = Lock();
-  if (clients_[client].fd != fd) return;
-  if ((events & POLLOUT) && !Flush(clients_[client])) {
+  const auto found = clients_.find(client);
+  if (found == clients_.end() || found->second.fd != fd) return;
+  if ((events & POLLOUT) && !Flush(found->second)) {
     Close(client);
     return;
   }
@@ -157,7 +179,7 @@ void PeerServer::Serve(size_t client, int fd, short events) {
 
 void PeerServer::Read(size_t client) {
   uint8_t buffer[kReadChunk];
-  const ssize_t n = recv(clients_[client].fd, buffer, sizeof buffer, 0);
+  const ssize_t n = recv(clients_.at(client).fd, buffer, sizeof buffer, 0);
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
   if (n <= 0) {
     Close(client);
@@ -167,8 +189,9 @@ void PeerServer::Read(size_t client) {
 }
 
 bool PeerServer::Send(size_t client, const uint8_t* data, size_t size) {
-  if (!IsOpen(client)) return false;
-  Client& c = clients_[client];
+  const auto found = clients_.find(client);
+  if (found == clients_.end()) return false;
+  Client& c = found->second;
   // Bytes already waiting mean the socket is full: the serving thread
   // writes the rest when it takes more.
   const bool waiting = c.sent < c.out.size();
@@ -209,17 +232,18 @@ bool PeerServer::Flush(Client& client) {
 }
 
 void PeerServer::Close(size_t client) {
-  if (!IsOpen(client)) return;
-  Client& c = clients_[client];
-  close(c.fd);
-  c = Client{};
+  const auto found = clients_.find(client);
+  if (found == clients_.end()) return;
+  close(found->second.fd);
+  clients_.erase(found);
   handler_.OnClosed(client);
   // The serving thread must stop watching the descriptor.
   if (!OnServingThread()) Wake();
 }
 
 void PeerServer::Shutdown(size_t client) {
-  if (IsOpen(client)) shutdown(clients_[client].fd, SHUT_RDWR);
+  const auto found = clients_.find(client);
+  if (found != clients_.end()) shutdown(found->second.fd, SHUT_RDWR);
 }
 
 }  // namespace sim

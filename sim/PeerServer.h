@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -26,6 +27,8 @@ class PeerHandler {
   virtual void OnReceived(size_t client, const uint8_t* data, size_t size) = 0;
   // The link is gone: the peer lets go of what it held for the client.
   virtual void OnClosed(size_t client) = 0;
+  // The period set by SetTickPeriod has passed.
+  virtual void OnTick() {}
 
  protected:
   ~PeerHandler() = default;
@@ -46,14 +49,18 @@ class PeerServer {
   PeerServer(const PeerServer&) = delete;
   PeerServer& operator=(const PeerServer&) = delete;
 
+  // Before Start: OnTick runs this often (never when zero).
+  void SetTickPeriod(std::chrono::milliseconds period) { tickPeriod_ = period; }
   // Listens on 127.0.0.1:port (0 picks a free port) and starts serving.
   bool Start(int port);
   // Closes every client and stops listening.
   void Stop();
   int Port() const { return port_; }
-  // The two below take the lock themselves.
+  // The three below take the lock themselves.
   int ClientCount() const;
   bool IsConnected(int client) const;
+  // Links held now: a closed link's slot and queue are given back.
+  size_t OpenSlots() const;
   // How often accepting has failed for want of descriptors or memory.
   int AcceptShortages() const { return acceptShortages_; }
 
@@ -61,9 +68,10 @@ class PeerServer {
   // under it; every call below needs it held.
   std::unique_lock<std::mutex> Lock() const { return std::unique_lock(mutex_); }
 
-  // Clients are numbered from 0 in the order they connected.
-  size_t Count() const { return clients_.size(); }
-  bool IsOpen(size_t client) const { return client < clients_.size() && clients_[client].fd >= 0; }
+  // Clients are numbered from 0 in the order they connected; a number is
+  // never given twice.
+  size_t Count() const { return accepted_; }
+  bool IsOpen(size_t client) const { return clients_.count(client) != 0; }
   // Queues the bytes and writes what the socket takes now; false when the
   // client is gone, or closed here for passing the queue limit.
   bool Send(size_t client, const uint8_t* data, size_t size);
@@ -81,8 +89,10 @@ class PeerServer {
   };
 
   void Run();
-  // How long poll waits: until the listener's rest ends, or for ever.
+  // How long poll waits: until the listener's rest ends or the next tick,
+  // or for ever.
   int PollTimeout() const;
+  void TickWhenDue();
   void Accept();
   void Serve(size_t client, int fd, short events);
   void Read(size_t client);
@@ -93,11 +103,14 @@ class PeerServer {
 
   PeerHandler& handler_;
   mutable std::mutex mutex_;
-  std::vector<Client> clients_;
+  std::map<size_t, Client> clients_;  // the open links by number
+  size_t accepted_ = 0;
   int listenFd_ = -1;
   int wakePipe_[2] = {-1, -1};
   int port_ = 0;
   std::chrono::steady_clock::time_point acceptRestEnd_{};  // serving thread only
+  std::chrono::milliseconds tickPeriod_{0};
+  std::chrono::steady_clock::time_point nextTick_{};  // serving thread only
   std::atomic<int> acceptShortages_{0};
   std::atomic<bool> stopping_{false};
   std::thread thread_;
@@ -105,6 +118,13 @@ class PeerServer {
   // assigned while the thread starts.
   std::thread::id servingThread_;
 };
+
+// Empties a container and gives its memory back: assigning `{}` to a vector
+// empties it but keeps what it held.
+template <typename Container>
+void Release(Container& container) {
+  Container().swap(container);
+}
 
 // The body of a peer program: starts the peer on `port`, prints the port
 // it listens on as the first line and serves until SIGINT or SIGTERM, which

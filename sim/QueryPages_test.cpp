@@ -27,10 +27,12 @@
 #include "client/shell/ColorLabel.h"
 #include "common/PkgSession.h"
 #include "common/TradeRequestQueue.h"
+#include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "platform/Printf.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
-#include "sim/DemoOrderBook.h"
+#include "sim/DemoLedger.h"
 #include "sim/GatewayAnswers.h"
 #include "sim/JySim.h"
 #include "sim/QueryPageFrame.h"
@@ -88,22 +90,23 @@ class OrderQueryTest : public jysim::test::QueryPageSessionTest<Frame> {
 
 TEST_F(OrderQueryTest, AMultiPartAnswerIsShownOnceWhenItsLastPartArrives) {
   platform::ScriptedMessageBoxes boxes;
-  gateway_.SetOrderPartRows(3);  // two parts for the four demo orders
+  gateway_.SetOrderPartRows(3);  // two parts for the five demo orders
   QueryAndWait();
   // Whatever else the event loop brings, the result was shown only once.
   ASSERT_FALSE(platform::WaitUntil([&] { return page_->shown > 1; }, 200));
-  ASSERT_EQ(List().RowCount(), 4);
+  ASSERT_EQ(List().RowCount(), 5);
+  const trade::OrderRow first = gateway_.Ledger().Orders()[0];
   EXPECT_EQ(List().CellText(0, 0), "900001");
   EXPECT_EQ(List().CellText(0, 2), "买入");
   EXPECT_EQ(List().CellText(0, 3), "600001");
-  EXPECT_EQ(List().CellText(0, 4), "持仓甲");
+  EXPECT_EQ(List().CellText(0, 4), platform::AnsiToUtf8(jysim::DemoMarketPrice('1', "600001")->name));
   EXPECT_EQ(List().CellText(0, 5), "1000");
-  EXPECT_EQ(List().CellText(0, 6), "10.200");
+  EXPECT_EQ(List().CellText(0, 6), platform::Printf("%.3f", first.price));
   EXPECT_EQ(List().CellText(0, 7), "部分成交");
   EXPECT_EQ(List().CellText(0, 8), "A100000001");
   EXPECT_EQ(List().CellText(0, 9), "500");
   EXPECT_EQ(List().CellText(2, 3), "000003");
-  EXPECT_EQ(StatusText().toStdString(), "委托查询结果共 4 笔，双击当日的委托可进行撤单。" + std::string(21, ' '));
+  EXPECT_EQ(StatusText().toStdString(), "委托查询结果共 5 笔，双击当日的委托可进行撤单。" + std::string(21, ' '));
   EXPECT_TRUE(boxes.Shown().empty());
 
   const auto queries = RequestsOf(kTradeTodayOrders);
@@ -115,7 +118,7 @@ TEST_F(OrderQueryTest, AMultiPartAnswerIsShownOnceWhenItsLastPartArrives) {
 
   // A new query replaces the rows.
   QueryAndWait();
-  EXPECT_EQ(List().RowCount(), 4);
+  EXPECT_EQ(List().RowCount(), 5);
 
   QImage image(page_->size(), QImage::Format_RGB32);
   page_->render(&image);
@@ -182,11 +185,12 @@ TEST_F(OrderQueryTest, AConfirmedCancelReachesTheGatewayAndTheListIsRefreshed) {
   platform::ScriptedMessageBoxes boxes;
   QueryAndWait();
   const int shown = page_->shown;
+  const double price = gateway_.Ledger().Orders()[1].price;
   SelectRow(1);
   page_->CancelOrder();
   ASSERT_EQ(frame_.prompts.asked.size(), 1u);
   EXPECT_EQ(frame_.prompts.asked[0].first, 3);
-  EXPECT_NE(frame_.prompts.asked[0].second.find("委 托 价 格：18.500 元"), std::string::npos);
+  EXPECT_NE(frame_.prompts.asked[0].second.find(platform::Printf("委 托 价 格：%.3f 元", price)), std::string::npos);
   EXPECT_NE(frame_.prompts.asked[0].second.find("委 托 序 号：900002"), std::string::npos);
   const auto cancels = RequestsOf(kTradeCancel);
   ASSERT_EQ(cancels.size(), 1u);
@@ -196,7 +200,7 @@ TEST_F(OrderQueryTest, AConfirmedCancelReachesTheGatewayAndTheListIsRefreshed) {
   EXPECT_EQ(cancels[0].businessCode, '2');
   EXPECT_STREQ(cancels[0].securityCode, "600003");
   EXPECT_EQ(cancels[0].quantity, 200);
-  EXPECT_EQ(cancels[0].price, 18.5);
+  EXPECT_EQ(cancels[0].price, price);
   EXPECT_STREQ(bytes + 78, "900002");
   ASSERT_FALSE(boxes.Shown().empty());
   EXPECT_EQ(boxes.Shown()[0].text, "撤单请求已发");

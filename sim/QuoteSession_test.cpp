@@ -205,11 +205,13 @@ TEST(QuoteSession, RefusedProxyNegotiationClosesTheSocket) {
     ASSERT_EQ(session.Open(owner.GetHandle(), "127.0.0.1", sim.Port(), "u", ""), 1);
     ASSERT_TRUE(platform::WaitUntil([&] { return session.SocketClosed(); }, kWaitMs));
     EXPECT_FALSE(session.IsConnected());
-    // A second Open while connecting leaves the attempt alone.
+    // The refused attempt is over: a second Open starts a new one rather
+    // than waiting for ever on a closed socket; it is refused again.
     EXPECT_EQ(session.Open(owner.GetHandle(), "127.0.0.1", sim.Port(), "u", ""), 1);
-    EXPECT_EQ(owner.Count(EV_ON_CONNECT), 0);
-    EXPECT_EQ(owner.Count(EV_ON_CONNECTING), 1);
+    EXPECT_EQ(owner.Count(EV_ON_CONNECTING), 2);
     EXPECT_EQ(session.GetSessionStatus(), CSession::s_connecting);
+    ASSERT_TRUE(platform::WaitUntil([&] { return session.SocketClosed(); }, kWaitMs));
+    EXPECT_EQ(owner.Count(EV_ON_CONNECT), 0);
   }
   EXPECT_EQ(sim.ClientCount(), 0);
 }

@@ -4,6 +4,8 @@
 // right present password and a matching confirmation.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <QDateEdit>
 
@@ -24,9 +26,10 @@
 #include "common/PkgSession.h"
 #include "common/TradeRequestQueue.h"
 #include "platform/MessageBox.h"
+#include "platform/Printf.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
-#include "sim/DemoOrderBook.h"
+#include "sim/DemoLedger.h"
 #include "sim/DemoStatements.h"
 #include "sim/JySim.h"
 #include "sim/QueryPageFrame.h"
@@ -84,17 +87,26 @@ TEST_F(StatementPagesTest, FundFlowFillsItsListAndAnEmptyRangeEmptiesIt) {
   auto page = Open<CBailChanged>();
   QueryAndWait(*page);
   const CSortReportListCtrl& list = page->List();
-  ASSERT_EQ(list.RowCount(), 2);
+  const jysim::DemoLedger ledger = gateway_.Ledger();
+  const int rows = static_cast<int>(ledger.FundFlows().size());
+  ASSERT_EQ(list.RowCount(), rows);
   const std::string today = std::to_string(jysim::LocalDay());
   EXPECT_EQ(list.CellText(0, 0), today);
-  EXPECT_EQ(list.CellText(0, 1), "1845.25");
-  EXPECT_EQ(list.CellText(0, 3), "卖出持仓乙");
-  EXPECT_EQ(list.CellText(0, 4), "A100000001");
-  EXPECT_EQ(list.CellText(0, 5), "600003");
-  EXPECT_EQ(list.CellText(1, 1), "1000.500");  // US dollars
-  EXPECT_EQ(list.CellText(1, 8), "0.125");
+  EXPECT_EQ(list.CellText(0, 1), "1000.500");  // US dollars take three decimals
+  EXPECT_EQ(list.CellText(0, 8), "0.000");
+  // The morning's sale: its amount is the sale less the fees shown, and
+  // the balance moves by it.
+  const int sale = rows - 1;
+  const auto number = [&](int row, int column) { return std::atof(list.CellText(row, column).c_str()); };
+  EXPECT_EQ(list.CellText(sale, 4), "A100000001");
+  EXPECT_EQ(list.CellText(sale, 5), "600001");
+  EXPECT_NE(list.CellText(sale, 3).find("卖出"), std::string::npos);
+  const double fees = number(sale, 8) + number(sale, 9) + number(sale, 10);
+  EXPECT_GT(number(sale, 9), 0);  // the stamp tax of a sale
+  EXPECT_EQ(list.CellText(sale, 1), platform::Printf("%.2f", number(sale, 6) * number(sale, 7) - fees));
+  EXPECT_EQ(list.CellText(sale, 2), platform::Printf("%.2f", number(sale - 1, 2) + number(sale, 1)));
   EXPECT_EQ(page->StatusLabel()->text().toStdString(),
-            "资金流水查询结果共 2 笔，单击列表的表头可以排序。" + std::string(24, ' '));
+            platform::Printf("资金流水查询结果共 %d 笔，单击列表的表头可以排序。", rows) + std::string(24, ' '));
   const auto sent = RequestsOf(kTradeFundFlow);
   ASSERT_EQ(sent.size(), 1u);
   const auto* bytes = reinterpret_cast<const char*>(&sent[0]);

@@ -45,24 +45,33 @@ constexpr Word kFundStyles[] = {{"成长", "CZ"}, {"价值", "JZ"}, {"精选", "
 constexpr int kPrefixCount = static_cast<int>(std::size(kPrefixes));
 constexpr int kTradeCount = static_cast<int>(std::size(kTrades));
 
+// The stocks an index is made of: the shares of the classes named by
+// `classes` (bit 1 A shares, bit 2 B shares) whose code starts with
+// `codePrefix`, and of those only the `largest` of the greatest weight
+// when it is not 0.
+constexpr uint8_t kAShares = 1 << 1;
+constexpr uint8_t kBShares = 1 << 2;
 struct IndexSeed {
   const char* code;
   const char* name;
   const char* pinyin;
   int64_t prevClose;  // thousandths
+  uint8_t classes;
+  int largest;
+  const char* codePrefix;
 };
 
 constexpr IndexSeed kIndices[2][5] = {
-    {{"000001", "上证指数", "SZZS", 3247000},
-     {"000002", "Ａ股指数", "AGZS", 3401500},
-     {"000003", "Ｂ股指数", "BGZS", 232800},
-     {"000010", "上证180", "S180", 7740200},
-     {"000016", "上证50", "SZ50", 2391600}},
-    {{"399001", "深证成指", "SZCZ", 13428300},
-     {"399002", "深成指R", "SCZR", 15250900},
-     {"399003", "成份Ｂ指", "CFBZ", 5321700},
-     {"399005", "中小板指", "ZXBZ", 5682000},
-     {"399106", "深证综指", "SZZZ", 1188400}},
+    {{"000001", "上证指数", "SZZS", 3247000, kAShares | kBShares, 0, ""},
+     {"000002", "Ａ股指数", "AGZS", 3401500, kAShares, 0, ""},
+     {"000003", "Ｂ股指数", "BGZS", 232800, kBShares, 0, ""},
+     {"000010", "上证180", "S180", 7740200, kAShares, 180, ""},
+     {"000016", "上证50", "SZ50", 2391600, kAShares, 50, ""}},
+    {{"399001", "深证成指", "SZCZ", 13428300, kAShares, 500, ""},
+     {"399002", "深成指R", "SCZR", 15250900, kAShares, 500, ""},
+     {"399003", "成份Ｂ指", "CFBZ", 5321700, kBShares, 0, ""},
+     {"399005", "中小板指", "ZXBZ", 5682000, kAShares, 0, "002"},
+     {"399106", "深证综指", "SZZZ", 1188400, kAShares | kBShares, 0, ""}},
 };
 
 // A run of stock codes: the first, the step to the next, how many.
@@ -89,7 +98,8 @@ struct ClassSeed {
 // Shanghai 2,493 stocks, Shenzhen 2,507: the size of the real exchanges, and
 // neither a multiple of the 20 stocks the store writes a step.
 constexpr ClassSeed kClasses[] = {
-    {"指数", Kind::kIndex, {{{0, 0, 5}}, {{0, 0, 5}}}, 0, 0, 10, 0, 0},
+    // Index volumes are shares like any other, counted in hands of 100.
+    {"指数", Kind::kIndex, {{{0, 0, 5}}, {{0, 0, 5}}}, 0, 100, 10, 0, 0},
     {"A股",
      Kind::kShare,
      {{{600001, 2, 1700}, {688001, 1, 300}}, {{1, 2, 1000}, {2001, 1, 800}, {300001, 1, 400}}},
@@ -107,7 +117,7 @@ constexpr ClassSeed kClasses[] = {
 constexpr int kClassCount = static_cast<int>(std::size(kClasses));
 constexpr uint8_t kShareClass = 1;
 
-constexpr const char* kMarketNames[2] = {"上海证券交易所", "深圳证券交易所"};
+constexpr const char* kMarketNames[2] = {"上海", "深圳"};
 
 int ClassSize(const ClassSeed& seed, int marketId) {
   int count = 0;
@@ -179,6 +189,7 @@ DemoMarket::DemoMarket(uint64_t seed, int32_t tradeDate) : seed_(seed), random_{
   BuildMarket(0, tradeDate, stocks);
   BuildMarket(1, tradeDate, stocks);
   stocks_.SetStocks(stocks);
+  ChooseIndexMembers();
 }
 
 void DemoMarket::BuildMarket(int marketId, int32_t tradeDate, std::vector<StockEntry31>& stocks) {
@@ -348,73 +359,107 @@ void DemoMarket::MoveStock(int i) {
   stocks_.SetStockAt(nullptr, &q, i);
 }
 
-void DemoMarket::MoveIndices() {
-  // The indices of a market follow the change of its A shares weighted by
-  // their reference volume at the previous close (a stand-in for their
-  // value), and sum their volume, amount, trades and buy-side volume.
-  for (uint8_t market = 0; market < 2; ++market) {
-    double weighted = 0;
-    double weights = 0;
-    double meanChange = 0;
-    double volume = 0;
-    double amount = 0;
-    double buyVolume = 0;
-    int64_t trades = 0;
-    Breadth breadth{};
-    double bidVolume = 0;
-    double askVolume = 0;
-    for (int i = 0; i < stocks_.GetCount(); ++i) {
-      const StockEntry31& stock = stocks_.GetStocks()[i];
-      if (stock.key.market != market || stock.key.classCode != kShareClass) continue;
-      const QuoteRecord129& q = stocks_.GetQuotes()[i];
-      const double change = static_cast<double>(q.last) / stock.prevClose - 1.0;
-      const double weight = static_cast<double>(stock.volumeRefer) * stock.prevClose;
-      weighted += change * weight;
-      weights += weight;
-      meanChange += change;
-      volume += q.volume;
-      amount += q.amount;
-      buyVolume += q.buyVolume;
-      trades += q.tradeCount;
-      for (const QuotePricePair& level : q.bid) bidVolume += level.volume;
-      for (const QuotePricePair& level : q.ask) askVolume += level.volume;
-      ++breadth.stockCount;
-      breadth.advancing += q.last > stock.prevClose;
-      breadth.declining += q.last < stock.prevClose;
+// A stand-in for a share's value: its reference volume at the previous
+// close.
+double DemoMarket::WeightOf(int i) const {
+  const StockEntry31& stock = stocks_.GetStocks()[static_cast<size_t>(i)];
+  return static_cast<double>(stock.volumeRefer) * stock.prevClose;
+}
+
+void DemoMarket::ChooseIndexMembers() {
+  for (int i = 0; i < stocks_.GetCount(); ++i) {
+    const StockEntry31& stock = stocks_.GetStocks()[static_cast<size_t>(i)];
+    if (stock.key.classCode == kShareClass) shares_[stock.key.market].push_back(i);
+  }
+  for (int i = 0; i < stocks_.GetCount(); ++i) {
+    const StockEntry31& index = stocks_.GetStocks()[static_cast<size_t>(i)];
+    if (index.key.classCode != 0) continue;
+    const IndexSeed* seed = nullptr;
+    for (const IndexSeed& each : kIndices[index.key.market])
+      if (std::memcmp(each.code, index.key.code, 6) == 0) seed = &each;
+    if (!seed) continue;
+    std::vector<int> members;
+    const size_t prefix = std::strlen(seed->codePrefix);
+    for (int m = 0; m < stocks_.GetCount(); ++m) {
+      const StockEntry31& stock = stocks_.GetStocks()[static_cast<size_t>(m)];
+      if (stock.key.market != index.key.market || stock.key.classCode == 0 || stock.key.classCode > 7 ||
+          !(seed->classes & (1 << stock.key.classCode)) || std::memcmp(stock.key.code, seed->codePrefix, prefix) != 0)
+        continue;
+      members.push_back(m);
     }
-    breadth.bidVolume = WholeNumber(bidVolume);
-    breadth.askVolume = WholeNumber(askVolume);
-    breadth.meanChange = PriceFromThousandths(std::round(meanChange / std::max(breadth.stockCount, 1) * 1e7));
+    if (seed->largest > 0 && members.size() > static_cast<size_t>(seed->largest)) {
+      std::stable_sort(members.begin(), members.end(), [this](int a, int b) { return WeightOf(a) > WeightOf(b); });
+      members.resize(static_cast<size_t>(seed->largest));
+      std::sort(members.begin(), members.end());
+    }
+    indices_.emplace_back(i, std::move(members));
+  }
+}
+
+DemoMarket::Totals DemoMarket::Sum(const std::vector<int>& members) const {
+  Totals totals;
+  double weights = 0;
+  double meanChange = 0;
+  double bidVolume = 0;
+  double askVolume = 0;
+  for (int i : members) {
+    const StockEntry31& stock = stocks_.GetStocks()[static_cast<size_t>(i)];
+    const QuoteRecord129& q = stocks_.GetQuotes()[static_cast<size_t>(i)];
+    const double change = static_cast<double>(q.last) / stock.prevClose - 1.0;
+    totals.change += change * WeightOf(i);
+    weights += WeightOf(i);
+    meanChange += change;
+    totals.volume += q.volume;
+    totals.amount += q.amount;
+    totals.buyVolume += q.buyVolume;
+    totals.trades += q.tradeCount;
+    for (const QuotePricePair& level : q.bid) bidVolume += level.volume;
+    for (const QuotePricePair& level : q.ask) askVolume += level.volume;
+    ++totals.breadth.stockCount;
+    totals.breadth.advancing += q.last > stock.prevClose;
+    totals.breadth.declining += q.last < stock.prevClose;
+  }
+  totals.change /= std::max(weights, 1.0);
+  totals.breadth.bidVolume = WholeNumber(bidVolume);
+  totals.breadth.askVolume = WholeNumber(askVolume);
+  totals.breadth.meanChange =
+      PriceFromThousandths(std::round(meanChange / std::max(totals.breadth.stockCount, 1) * 1e7));
+  return totals;
+}
+
+void DemoMarket::MoveIndices() {
+  // A market's breadth, minute by minute, is that of its A shares.
+  for (uint8_t market = 0; market < 2; ++market) {
     std::vector<Breadth>& history = breadth_[market];
     history.resize(static_cast<size_t>(minuteIndex_) + 1);
-    history.back() = breadth;
-
-    const double change = weighted / std::max(weights, 1.0);
-    for (int i = 0; i < stocks_.GetCount(); ++i) {
-      const StockEntry31& stock = stocks_.GetStocks()[i];
-      if (stock.key.market != market || stock.key.classCode != 0) continue;
-      QuoteRecord129 q{};
-      // The packed record's fields are read by value, never bound to a
-      // reference (std::max and std::min take references).
-      const QuoteRecord129& before = stocks_.GetQuotes()[i];
-      const float beforeOpen = before.open, beforeHigh = before.high, beforeLow = before.low;
-      q.prevClose = stock.prevClose;
-      const double moved = static_cast<double>(ThousandthsFromPrice(stock.prevClose)) * (1.0 + change);
-      q.last = PriceFromThousandths(static_cast<double>(OnTick(moved, 10)));
-      const float last = q.last;
-      q.open = beforeOpen == 0 ? last : beforeOpen;
-      q.high = beforeOpen == 0 ? last : std::max(beforeHigh, last);
-      q.low = beforeOpen == 0 ? last : std::min(beforeLow, last);
-      q.volume = WholeNumber(volume);
-      q.amount = WholeNumber(amount);
-      std::memcpy(reinterpret_cast<uint8_t*>(&q) + kIndexQuoteExtraOffset, &breadth, sizeof(breadth));
-      // A market that goes on moving after the close must not wrap the count.
-      q.tradeCount = static_cast<int32_t>(std::min<int64_t>(trades, INT32_MAX));
-      q.buyVolume = WholeNumber(buyVolume);
-      q.sellVolume = q.volume - q.buyVolume;
-      q.lastVolume = q.volume - before.volume;
-      stocks_.SetStockAt(nullptr, &q, i);
-    }
+    history.back() = Sum(shares_[market]).breadth;
+  }
+  // Each index follows the change of its own stocks weighted by their
+  // value, and sums their volume, amount, trades and buy-side volume.
+  for (const auto& [i, members] : indices_) {
+    const StockEntry31& stock = stocks_.GetStocks()[static_cast<size_t>(i)];
+    const Totals totals = Sum(members);
+    QuoteRecord129 q{};
+    // The packed record's fields are read by value, never bound to a
+    // reference (std::max and std::min take references).
+    const QuoteRecord129& before = stocks_.GetQuotes()[static_cast<size_t>(i)];
+    const float beforeOpen = before.open, beforeHigh = before.high, beforeLow = before.low;
+    q.prevClose = stock.prevClose;
+    const double moved = static_cast<double>(ThousandthsFromPrice(stock.prevClose)) * (1.0 + totals.change);
+    q.last = PriceFromThousandths(static_cast<double>(OnTick(moved, 10)));
+    const float last = q.last;
+    q.open = beforeOpen == 0 ? last : beforeOpen;
+    q.high = beforeOpen == 0 ? last : std::max(beforeHigh, last);
+    q.low = beforeOpen == 0 ? last : std::min(beforeLow, last);
+    q.volume = WholeNumber(totals.volume);
+    q.amount = WholeNumber(totals.amount);
+    std::memcpy(reinterpret_cast<uint8_t*>(&q) + kIndexQuoteExtraOffset, &totals.breadth, sizeof(totals.breadth));
+    // A market that goes on moving after the close must not wrap the count.
+    q.tradeCount = static_cast<int32_t>(std::min<int64_t>(totals.trades, INT32_MAX));
+    q.buyVolume = WholeNumber(totals.buyVolume);
+    q.sellVolume = q.volume - q.buyVolume;
+    q.lastVolume = q.volume - before.volume;
+    stocks_.SetStockAt(nullptr, &q, i);
   }
 }
 

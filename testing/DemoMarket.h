@@ -7,7 +7,8 @@
 // Its quotes hold only what the wire carries: prices are the floats nearest
 // their decimal prices (whole thousandths of a yuan), volumes and amounts
 // whole numbers, the direction byte 0 (the receiver judges each trade), and
-// the index class follows the index layout.
+// the index class follows the index layout. Each index is made of its
+// own stocks (all shares, A or B shares, the largest A shares, a board).
 #pragma once
 
 #include "quillon/market/records/MarketRecords.h"
@@ -16,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class DemoMarket {
@@ -79,7 +81,20 @@ class DemoMarket {
     int Below(int n) { return static_cast<int>(Uniform() * n); }
   };
 
+  // What an index takes from its stocks.
+  struct Totals {
+    double change = 0;  // weighted by value, a fraction of the previous close
+    double volume = 0;
+    double amount = 0;
+    double buyVolume = 0;
+    int64_t trades = 0;
+    Breadth breadth{};
+  };
+
   void BuildMarket(int marketId, int32_t tradeDate, std::vector<StockEntry31>& stocks);
+  void ChooseIndexMembers();
+  double WeightOf(int i) const;
+  Totals Sum(const std::vector<int>& members) const;
   void MoveStock(int i);
   void MoveIndices();
 
@@ -90,4 +105,7 @@ class DemoMarket {
   int minuteIndex_ = -1;
   // Each market's breadth minute by minute.
   std::array<std::vector<Breadth>, 2> breadth_;
+  // Each market's A shares, and each index with its stocks, by position.
+  std::array<std::vector<int>, 2> shares_;
+  std::vector<std::pair<int, std::vector<int>>> indices_;
 };

@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -128,43 +130,63 @@ TEST(DemoMarket, QuotesHoldOnlyWhatTheWireCarries) {
 }
 
 // An index quote follows the index layout: no price levels, and in their
-// place its market's breadth, which is also kept minute by minute.
-TEST(DemoMarket, IndexQuotesCarryTheirMarketsBreadth) {
+// place the breadth of its own stocks. A market's breadth, kept minute by
+// minute, is that of its A shares.
+TEST(DemoMarket, EachIndexIsMadeOfItsOwnStocks) {
   const DemoMarket& demo = HalfAnHourIn();
   const StockTable& stocks = demo.GetStocks();
+  auto count = [&](int market, int classCode, const char* prefix) {
+    int n = 0;
+    for (const StockEntry31& stock : stocks.GetStocks())
+      n += stock.key.market == market && stock.key.classCode == classCode &&
+           std::strncmp(stock.key.code, prefix, std::strlen(prefix)) == 0;
+    return n;
+  };
+  const int shA = count(0, 1, ""), shB = count(0, 2, ""), szA = count(1, 1, ""), szB = count(1, 2, "");
+  struct Case {
+    int market;
+    const char* code;
+    int stocks;
+  } cases[] = {
+      {0, "000001", shA + shB}, {0, "000002", shA}, {0, "000003", shB}, {0, "000010", 180},
+      {0, "000016", 50},        {1, "399001", 500}, {1, "399002", 500}, {1, "399003", szB},
+      {1, "399005", count(1, 1, "002")}, {1, "399106", szA + szB},
+  };
+  std::map<std::string, QuoteRecord129> quotes;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    const int i = stocks.FindStock(market_test::Key(c.market, 0, c.code));
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(stocks.GetStocks()[i].GetVolumeUnit(), 100) << "volumes counted in hands like a share's";
+    const QuoteRecord129& q = stocks.GetQuotes()[i];
+    quotes[c.code] = q;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&q);
+    DemoMarket::Breadth breadth;
+    std::memcpy(&breadth, bytes + kIndexQuoteExtraOffset, sizeof(breadth));
+    EXPECT_EQ(breadth.stockCount, c.stocks);
+    EXPECT_GT(breadth.advancing, 0);
+    EXPECT_GT(breadth.declining, 0);
+    EXPECT_LE(breadth.advancing + breadth.declining, c.stocks);
+    EXPECT_GT(breadth.bidVolume, 0);
+    EXPECT_TRUE(IsDecimalPrice(breadth.meanChange));
+    // Bid 1 before the breadth, and everything after it up to the number
+    // of trades (asks, the further price), are zero.
+    const uint8_t zeros[sizeof(QuoteRecord129)] = {};
+    const size_t afterBreadth = kIndexQuoteExtraOffset + sizeof(breadth);
+    EXPECT_EQ(std::memcmp(bytes + offsetof(QuoteRecord129, bid), zeros, 8), 0);
+    EXPECT_EQ(std::memcmp(bytes + afterBreadth, zeros, offsetof(QuoteRecord129, tradeCount) - afterBreadth), 0);
+  }
+  // The composite sums its A and B shares; a narrower index trades less.
+  const double volumes = double{quotes["000002"].volume} + double{quotes["000003"].volume};
+  EXPECT_NEAR(double{quotes["000001"].volume}, volumes, volumes * 1e-6);
+  EXPECT_EQ(quotes["000001"].tradeCount, quotes["000002"].tradeCount + quotes["000003"].tradeCount);
+  EXPECT_LT(float{quotes["000016"].amount}, quotes["000010"].amount);
+  EXPECT_LT(float{quotes["000010"].amount}, quotes["000002"].amount);
+  EXPECT_NE(float{quotes["000002"].last}, quotes["000003"].last);
+
   for (int market = 0; market < 2; ++market) {
-    DemoMarket::Breadth expected{};
-    for (int i = 0; i < stocks.GetCount(); ++i) {
-      const StockEntry31& stock = stocks.GetStocks()[i];
-      const QuoteRecord129& q = stocks.GetQuotes()[i];
-      if (stock.key.market != market || stock.key.classCode != 1) continue;
-      ++expected.stockCount;
-      expected.advancing += q.last > stock.prevClose;
-      expected.declining += q.last < stock.prevClose;
-    }
-    int indices = 0;
-    for (int i = 0; i < stocks.GetCount(); ++i) {
-      const StockEntry31& stock = stocks.GetStocks()[i];
-      if (stock.key.market != market || stock.key.classCode != 0) continue;
-      ++indices;
-      const auto* bytes = reinterpret_cast<const uint8_t*>(&stocks.GetQuotes()[i]);
-      DemoMarket::Breadth breadth;
-      std::memcpy(&breadth, bytes + kIndexQuoteExtraOffset, sizeof(breadth));
-      EXPECT_EQ(breadth.stockCount, expected.stockCount);
-      EXPECT_EQ(breadth.advancing, expected.advancing);
-      EXPECT_EQ(breadth.declining, expected.declining);
-      EXPECT_GT(breadth.bidVolume, 0);
-      EXPECT_TRUE(IsDecimalPrice(breadth.meanChange));
-      const DemoMarket::Breadth kept = demo.GetBreadth(market, demo.GetMinuteIndex());
-      EXPECT_EQ(std::memcmp(&breadth, &kept, sizeof(breadth)), 0);
-      // Bid 1 before the breadth, and everything after it up to the number
-      // of trades (asks, the further price), are zero.
-      const uint8_t zeros[sizeof(QuoteRecord129)] = {};
-      const size_t afterBreadth = kIndexQuoteExtraOffset + sizeof(breadth);
-      EXPECT_EQ(std::memcmp(bytes + offsetof(QuoteRecord129, bid), zeros, 8), 0);
-      EXPECT_EQ(std::memcmp(bytes + afterBreadth, zeros, offsetof(QuoteRecord129, tradeCount) - afterBreadth), 0);
-    }
-    EXPECT_EQ(indices, 5);
+    const DemoMarket::Breadth kept = demo.GetBreadth(market, demo.GetMinuteIndex());
+    EXPECT_EQ(kept.stockCount, market == 0 ? shA : szA);
     EXPECT_EQ(demo.GetBreadth(market, demo.GetMinuteIndex() + 1).stockCount, 0) << "not yet traded";
   }
 }

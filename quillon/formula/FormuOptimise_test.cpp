@@ -6,6 +6,7 @@
 #include "quillon/formula/Archive.h"
 #include "quillon/formula/DefaultFormuFile.h"
 #include "quillon/formula/FormuEngine.h"
+#include "quillon/formula/WalkBars_test.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ namespace {
 
 using Formuate::CFormu;
 using Formuate::CParam;
+using formu_test::WalkBars;
 
 void AddSystem(CFormuEngine& engine, const std::string& name, const std::string& source, std::vector<CParam> params) {
   auto formula = std::make_unique<CFormu>();
@@ -41,19 +43,6 @@ std::vector<FormuBar> FlatBars(int count) {
   return bars;
 }
 
-// Daily bars of a random walk.
-std::vector<FormuBar> WalkBars(uint32_t seed, int count) {
-  std::vector<FormuBar> bars;
-  float price = 10;
-  for (int i = 0; i < count; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    const float close = std::max(1.0f, price * (1 + 0.01f * (static_cast<int>((seed >> 16) % 9) - 4)));
-    bars.push_back({static_cast<uint32_t>(20200000 + i), price, std::max(price, close), std::min(price, close), close,
-                    1000.0f + static_cast<float>(seed % 5000), 0});
-    price = close;
-  }
-  return bars;
-}
 
 // Scores every combination, spread over `workers` in the given order.
 bool Search(formu::COptimise& search, const std::vector<int64_t>& order, int workers, std::vector<double>& out) {

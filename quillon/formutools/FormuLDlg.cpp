@@ -150,7 +150,14 @@ void CFormuLDlg::OnDelete() {
 
 void CFormuLDlg::OnRestoreDefault() {
   if (platform::MessageBox(this, kRestoreQuestion, {}, platform::MB_OKCANCEL) != platform::IDOK) return;
-  if (ExtractDefaultFormuFile(false)) platform::MessageBox(this, "恢复完成!重新启动程序生效", {}, platform::MB_OK);
+  // The file is replaced whole or not at all. When it could not be, the
+  // user hears so and the formulas in memory are still saved at the end,
+  // as nothing was restored.
+  if (!ExtractDefaultFormuFile(false)) {
+    platform::MessageBox(this, kRestoreFailed, {}, platform::MB_OK | platform::MB_ICONWARNING);
+    return;
+  }
+  platform::MessageBox(this, "恢复完成!重新启动程序生效", {}, platform::MB_OK);
   // The formulas in memory stay until the program starts again; the file
   // just written must not be overwritten by them.
   engine_.GetFormuManage().SetRestored(true);

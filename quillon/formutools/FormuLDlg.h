@@ -35,6 +35,7 @@ class CFormuLDlg : public QDialog, public CFormuListOwner {
   };
   static constexpr const char* kRestoreQuestion =
       "注意!公式恢复功能是将公式的参数恢复为原始设置,\n使用此功能后所有自编公式和参数都将丢失!\n是否继续使用该功能?";
+  static constexpr const char* kRestoreFailed = "恢复失败!公式文件未能写入";
 
   explicit CFormuLDlg(CFormuEngine& engine, QWidget* parent = nullptr);
 

@@ -1,6 +1,7 @@
 #include "quillon/formutools/FormuLDlg.h"
 
 #include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
 #include "platform/qt/FindControl.h"
 #include "quillon/formutools/ChangeDlg.h"
 #include "quillon/formutools/FormuToolDialogs.h"
@@ -179,6 +180,18 @@ TEST_F(FormuManagerTest, ButtonsNeedTheirSelectionAndRestoreKeepsTheNewFile) {
   EXPECT_NE(store.engine.FindFormu(1, "MINE"), nullptr);
   store.engine.GetFormuManage().SaveFile();
   EXPECT_EQ(InFile(*store.ReadFile(), "MINE"), nullptr);
+}
+
+// When the default file cannot be written the user is told, and the
+// formulas in memory are still the ones saved.
+TEST_F(FormuManagerTest, ARestoreThatCannotWriteSaysSoAndRestoresNothing) {
+  platform::ScriptedMessageBoxes boxes;
+  platform::RemoveFolder(platform::ProgramFolder() + "/config");
+  boxes.Answer(platform::IDOK);
+  manager.OnRestoreDefault();
+  ASSERT_FALSE(boxes.Shown().empty());
+  EXPECT_EQ(boxes.Shown().back().text, CFormuLDlg::kRestoreFailed);
+  EXPECT_FALSE(store.engine.GetFormuManage().IsRestored());
 }
 
 TEST(FormuEdit, AFailedPageCheckKeepsThePageAndItsInput) {

@@ -8,6 +8,7 @@
 #include "quillon/market/records/MarketRecords.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/market/settings/ConfigIni.h"
+#include "quillon/quotes/QuickTradeHost.h"
 #include "quillon/objects/TabObj.h"
 #include "quillon/quotes/DynamicTable.h"
 
@@ -47,10 +48,12 @@ enum : unsigned { ID_ADD_DAY = 32856, ID_REMOVE_DAY = 32857,
 
 std::unique_ptr<CPricePanelReal> MakePanel(CObjectHost* owner, MainFrameServices& frame, int kind) {
   const int year = QDate::currentDate().year();
+  // The main frame places the board's quick orders.
+  auto* trade = dynamic_cast<CQuickTradeHost*>(&frame);
   if (kind == CIntradayView::kIndexKind) return std::make_unique<CPricePanelRealIndex>(owner, &frame, StockEntry31{});
   if (kind == CIntradayView::kFuturesKind)
-    return std::make_unique<CPricePanelRealFutures>(owner, &frame, StockEntry31{}, nullptr, year);
-  return std::make_unique<CPricePanelRealStock>(owner, &frame, StockEntry31{}, nullptr, year);
+    return std::make_unique<CPricePanelRealFutures>(owner, &frame, StockEntry31{}, trade, year);
+  return std::make_unique<CPricePanelRealStock>(owner, &frame, StockEntry31{}, trade, year);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace monitor {
 
@@ -72,6 +73,17 @@ AlarmAction Remove(std::string first, const char* second) {
   return action;
 }
 
+// A whole number of hands for the alarm text: volumes and alarm values can
+// pass 32 bits, so the text shows 64; beyond that (or not a number) the
+// value is held at the nearest end of the range rather than wrapping.
+long long WholeHands(double value) {
+  constexpr double kLimit = 9223372036854775807.0;  // rounds to 2^63
+  if (std::isnan(value)) return 0;
+  if (value >= kLimit) return std::numeric_limits<long long>::max();
+  if (value <= -kLimit) return std::numeric_limits<long long>::min();
+  return static_cast<long long>(value);
+}
+
 // The change conditions are tested only on prices that are not zero.
 bool IsPrice(float value) { return std::fabs(value - 0.000001) > 0.000001; }
 
@@ -99,8 +111,8 @@ AlarmAction EvaluateAlarm(const AlarmCondition& condition, const QuoteRecord129&
     case AlarmType::kVolumeAbove: {
       const double hands = static_cast<double>(quote.volume) / 100.0;
       if (hands > value)
-        return Add(Stamp(clock) + platform::Printf("%s 的成交量 = %d , 高于报警值[%d]", stock.c_str(),
-                                                   static_cast<int>(hands), static_cast<int>(value)));
+        return Add(Stamp(clock) + platform::Printf("%s 的成交量 = %lld , 高于报警值[%lld]", stock.c_str(),
+                                                   WholeHands(hands), WholeHands(value)));
       return Remove(stock + " 的成交量", "高于报警值");
     }
   }

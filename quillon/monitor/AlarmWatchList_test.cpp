@@ -60,6 +60,10 @@ TEST(AlarmConditions, HoldOrNotOnMadeUpQuotes) {
        s + " 的成交量 = 5001 , 高于报警值[5000]"},
       {"volume at the value", AlarmType::kVolumeAbove, 5000, QuoteOf(10, 10, 500000), AlarmAction::kRemove,
        s + " 的成交量"},
+      {"volume and value past 32 bits", AlarmType::kVolumeAbove, 5e9, QuoteOf(10, 10, 549755813888.0f),
+       AlarmAction::kAdd, s + " 的成交量 = 5497558138 , 高于报警值[5000000000]"},
+      {"volume past 64 bits", AlarmType::kVolumeAbove, 0, QuoteOf(10, 10, 3e38f), AlarmAction::kAdd,
+       s + " 的成交量 = 9223372036854775807 , 高于报警值[0]"},
   };
   for (const Case& c : cases) {
     const AlarmAction action = monitor::EvaluateAlarm({c.type, c.value}, c.quote, kStock, kClock);

@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -21,6 +22,10 @@ constexpr int kTextColour = 56;
 constexpr size_t kStampLength = 11;
 // The bytes after the time stamp that name the stock and the measure.
 constexpr size_t kSubjectLength = 21;
+// The close box: a square in the 15-pixel margin the width leaves right of
+// the widest line.
+constexpr int kCloseBoxSize = 9;
+constexpr int kCloseBoxInset = 3;
 
 std::string_view AfterStamp(const std::string& line) {
   return line.size() > kStampLength ? std::string_view(line).substr(kStampLength) : std::string_view();
@@ -94,6 +99,10 @@ void CShowAlarmWnd::ShowLines(const QRect& owner) {
   update();
 }
 
+QRect CShowAlarmWnd::CloseBoxRect() const {
+  return {width() - kCloseBoxInset - kCloseBoxSize, kCloseBoxInset, kCloseBoxSize, kCloseBoxSize};
+}
+
 void CShowAlarmWnd::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setPen(Qt::black);
@@ -106,6 +115,20 @@ void CShowAlarmWnd::paintEvent(QPaintEvent*) {
     const QRect row(2, static_cast<int>(n) * metrics.height(), width(), metrics.height());
     painter.drawText(row, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QString::fromStdString(lines_[n]));
   }
+  const QRect box = CloseBoxRect();
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(box);
+  painter.drawLine(box.topLeft() + QPoint(2, 2), box.bottomRight() - QPoint(2, 2));
+  painter.drawLine(box.topRight() + QPoint(-2, 2), box.bottomLeft() + QPoint(2, -2));
+}
+
+void CShowAlarmWnd::mousePressEvent(QMouseEvent* event) {
+  // As the close box of the frame: hides the window and forgets its lines.
+  if (event->button() == Qt::LeftButton && CloseBoxRect().contains(event->position().toPoint())) {
+    ClearLines();
+    return;
+  }
+  QWidget::mousePressEvent(event);
 }
 
 void CShowAlarmWnd::closeEvent(QCloseEvent* event) {

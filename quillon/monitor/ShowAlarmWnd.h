@@ -3,7 +3,8 @@
 // newest last, at most five. Each line begins with an 11-character time
 // stamp "[hh:mm:ss] ". Closing hides it and forgets its lines; the next
 // push that still meets a condition brings it back. It never takes the
-// focus.
+// focus. Its close box is drawn in its own top-right corner, so it can be
+// closed where the desktop draws no window frame.
 #pragma once
 
 #include "quillon/monitor/AlarmWatchList.h"
@@ -43,9 +44,12 @@ class CShowAlarmWnd : public QWidget, public AlarmLineSink {
   // of and 80 above the bottom-right corner of the owner's rectangle.
   void ShowLines(const QRect& owner);
   const std::vector<std::string>& GetLines() const { return lines_; }
+  // The close box, in the spare margin right of the widest line.
+  QRect CloseBoxRect() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

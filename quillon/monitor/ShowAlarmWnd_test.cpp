@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -82,6 +83,16 @@ TEST(ShowAlarmWnd, ShowsBesideTheOwnersCornerWithoutTheFocusAndClosesWhenEmpty) 
   popup.close();
   EXPECT_FALSE(popup.isVisible());
   EXPECT_TRUE(popup.GetLines().empty()) << "closing forgets the lines";
+
+  // Its own close box closes it where no window frame is drawn; a click
+  // beside it does not.
+  popup.AddLine(PriceLine("09:41:00", "600001浦江银行", "10.90"));
+  popup.ShowLines(frame);
+  QTest::mouseClick(&popup, Qt::LeftButton, {}, popup.CloseBoxRect().center() - QPoint(20, 0));
+  EXPECT_TRUE(popup.isVisible());
+  QTest::mouseClick(&popup, Qt::LeftButton, {}, popup.CloseBoxRect().center());
+  EXPECT_FALSE(popup.isVisible());
+  EXPECT_TRUE(popup.GetLines().empty());
 }
 
 TEST(ShowAlarmWnd, Screenshot) {
@@ -106,6 +117,8 @@ TEST(ShowAlarmWnd, Screenshot) {
   }
   const RECT below{2, 3 * lineHeight + 2, image.width() - 2, image.height() - 2};
   EXPECT_EQ(hollis::test::CountPixels(image, below, text, hollis::test::kTextTolerance), 0);
+  const QRect box = popup.CloseBoxRect();
+  EXPECT_EQ(hollis::test::PixelAt(image, box.left(), box.center().y()), text) << "the close box";
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ class CBaseView : public QWidget, public CObjectHost, public COptionsWindow {
   // The view's handle: messages sent or posted to it reach WindowProc
   // (tab strips send WM_TAB_CHANGED).
   platform::HWND GetSafeHwnd() const override;
-  virtual platform::LRESULT WindowProc(std::uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam);
+  platform::LRESULT WindowProc(std::uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override;
   // Commands of menus and accelerators; false when the view has none of
   // that id.
   bool OnCommand(unsigned id) override;

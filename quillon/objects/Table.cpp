@@ -401,12 +401,14 @@ void CTable::Draw(platform::Dc* dc, const RECT* clip) {
       LayoutColumns(dc);
   }
   const QPen oldPen = dc->SelectPen(QPen(platform::ToQColor(m_crFrame), 0));
-  dc->FillSolidRect(m_rect, m_crBack);
+  // Only the area asked for is drawn: a push repaints the rows it changed.
+  dc->FillSolidRect(area, m_crBack);
   if (m_nStyle & kTableSelect) DrawSelection(dc, &area);
   DrawCells(dc, &area);
   DrawGridLines(dc, &area);
-  if (!m_rcHeader.IsEmpty() && (m_nStyle & kTableHeader)) DrawHeader(dc, &area);
-  if (!m_rcTitle.IsEmpty() && (m_nStyle & kTableTitle)) {
+  const auto inArea = [&area](const RECT& part) { return !IntersectRects(part, area).IsEmpty(); };
+  if (inArea(m_rcHeader) && (m_nStyle & kTableHeader)) DrawHeader(dc, &area);
+  if (inArea(m_rcTitle) && (m_nStyle & kTableTitle)) {
     QFont title = dc->GetFont();
     if (title.pixelSize() > 0)
       title.setPixelSize(title.pixelSize() + 4);
@@ -416,7 +418,7 @@ void CTable::Draw(platform::Dc* dc, const RECT* clip) {
     DrawTitle(dc, &area);
     dc->SelectFont(before);
   }
-  if (!m_rcStat.IsEmpty() && (m_nStyle & kTableStatRow)) DrawStatRow(dc, &area);
+  if (inArea(m_rcStat) && (m_nStyle & kTableStatRow)) DrawStatRow(dc, &area);
   if (m_nStyle & kTableOutline) DrawBorder(dc, &area);
   if (m_nDragX >= 0) {
     const int rop = dc->SetROP2(platform::R2_NOT);
@@ -428,51 +430,93 @@ void CTable::Draw(platform::Dc* dc, const RECT* clip) {
   dc->SelectFont(oldFont);
 }
 
-void CTable::DrawSelection(platform::Dc* dc, const RECT*) {
+void CTable::DrawSelection(platform::Dc* dc, const RECT* clip) {
+  const RECT area = clip ? *clip : m_rect;
   if (m_nCurSel >= 0 && m_nRowCount > 0) {
     const int top = m_rcCells.top + m_nCurSel * m_nRowHeight;
-    dc->FillSolidRect(RECT{m_rcCells.left, top, m_rcCells.right, top + m_nRowHeight}, m_crSelect);
+    dc->FillSolidRect(IntersectRects(RECT{m_rcCells.left, top, m_rcCells.right, top + m_nRowHeight}, area), m_crSelect);
   }
   if (m_pSortColumn && !m_pSortColumn->IsHidden()) {
     const RECT& r = m_pSortColumn->m_rect;
-    dc->FillSolidRect(RECT{r.left, r.top, r.right, ColumnsBottom()}, m_crSelect);
+    dc->FillSolidRect(IntersectRects(RECT{r.left, r.top, r.right, ColumnsBottom()}, area), m_crSelect);
   }
 }
 
+void CTable::InvalidateRows(const std::vector<int>& rows) {
+  // Neighbouring rows go as one band; a band takes the line below it.
+  std::size_t i = 0;
+  while (i < rows.size()) {
+    std::size_t j = i;
+    while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
+    RECT band{m_rect.left, m_rcCells.top + rows[i] * m_nRowHeight, m_rect.right,
+              m_rcCells.top + (rows[j] + 1) * m_nRowHeight + 1};
+    band = IntersectRects(band, m_rcCells);
+    if (!band.IsEmpty()) InvalidateArea(&band, true);
+    i = j + 1;
+  }
+}
+
+// Only the rows inside the clip are drawn. Right-aligned cells are copied
+// from the cell cache, which lays out and draws a text again only when it
+// or the cell's look changed; other cells are drawn by their column.
 void CTable::DrawCells(platform::Dc* dc, const RECT* clip) {
+  if (m_nRowHeight <= 0) return;
+  m_CellCache.UseFont(dc->GetFont());
   const int rows = std::min(RoundedFit(), m_nRowCount - m_nTopRow);
-  for (const auto& column : m_Columns) {
-    if (!column->IsDrawn()) continue;
-    RECT cell{column->m_rect.left + 1, 0, column->m_rect.right - 1, 0};
+  const int first = std::max(0, (clip->top - m_rcCells.top) / m_nRowHeight);
+  const int end = std::min(rows, (clip->bottom - m_rcCells.top + m_nRowHeight - 1) / m_nRowHeight);
+  if (first >= end) return;
+  const bool selection = (m_nStyle & kTableSelect) != 0;
+  QPainter& painter = dc->Painter();
+  for (std::size_t c = 0; c < m_Columns.size(); ++c) {
+    const CGridColProp& column = *m_Columns[c];
+    if (!column.IsDrawn()) continue;
+    RECT cell{column.m_rect.left + 1, 0, column.m_rect.right - 1, 0};
     if (cell.left > clip->right) break;
-    if (cell.right < clip->left) continue;
-    for (int i = 0; i < rows; ++i) {
+    if (cell.right < clip->left || cell.Width() <= 0) continue;
+    const bool cached = CCellTextCache::IsCachedColumn(column);
+    const bool sortColumn = selection && &column == m_pSortColumn;
+    CCellTextCache::Look look{column.m_nNumberFormat, column.m_crText, m_crBack, cell.Width(), m_nRowHeight};
+    for (int i = first; i < end; ++i) {
       cell.top = m_rcCells.top + i * m_nRowHeight;
       cell.bottom = cell.top + m_nRowHeight;
-      column->DrawCell(dc, cell, m_nTopRow + i, m_crChanged);
+      const int row = m_nTopRow + i;
+      if (!cached) {
+        column.DrawCell(dc, cell, row, m_crChanged);
+        continue;
+      }
+      // The picture carries the background the selection drew under it;
+      // a changed cell is filled whole first.
+      const GridCell& data = column.m_Cells[static_cast<std::size_t>(row)];
+      const bool selected = sortColumn || (selection && i == m_nCurSel);
+      look.back = data.changed ? m_crChanged : selected ? m_crSelect : m_crBack;
+      if (data.changed) dc->FillSolidRect(cell, m_crChanged);
+      const QImage& picture = m_CellCache.Picture(static_cast<int>(c), i, data.text, look);
+      const QPoint at(cell.right - picture.width(), cell.top);
+      if (!CCellTextCache::BlitPicture(painter, picture, at)) painter.drawImage(at, picture);
     }
   }
 }
 
-void CTable::DrawGridLines(platform::Dc* dc, const RECT*) {
+void CTable::DrawGridLines(platform::Dc* dc, const RECT* clip) {
+  // Grid lines are one pixel wide and straight: filled as rectangles, each
+  // ending one pixel short as a drawn line does.
   if (m_nStyle & kTableVLines) {
-    const QPen old = dc->SelectPen(QPen(platform::ToQColor(m_crVLine), 0));
     const int bottom = ColumnsBottom();
     for (const auto& column : m_Columns) {
       if (!column->IsDrawn()) continue;
-      dc->MoveTo(column->m_rect.right, column->m_rect.top);
-      dc->LineTo(column->m_rect.right, bottom);
+      const int x = column->m_rect.right;
+      if (x > clip->right) break;
+      if (x < clip->left) continue;
+      dc->FillSolidRect(RECT{x, column->m_rect.top, x + 1, bottom - 1}, m_crVLine);
     }
-    dc->SelectPen(old);
   }
   if (m_nStyle & kTableHLines) {
-    const QPen old = dc->SelectPen(QPen(platform::ToQColor(m_crHLine), 0));
     for (int i = 0; i <= m_nVisibleRows; ++i) {
       const int y = m_rcCells.top + i * m_nRowHeight;
-      dc->MoveTo(m_rcCells.left, y);
-      dc->LineTo(m_rcCells.right, y);
+      if (y < clip->top || y >= clip->bottom) continue;
+      dc->FillSolidRect(RECT{m_rcCells.left, y, m_rcCells.right - 1, y + 1}, m_crHLine);
     }
-    dc->SelectPen(old);
   }
 }
 
@@ -484,17 +528,46 @@ void CTable::DrawHeaderLines(platform::Dc* dc) {
   dc->SetTextColor(m_crHeader);
 }
 
-void CTable::DrawHeader(platform::Dc* dc, const RECT*) {
+// Centred captions are placed from the cell cache's laid-out glyphs; other
+// alignments go through the painter's text layout.
+void CTable::DrawHeader(platform::Dc* dc, const RECT* clip) {
   DrawHeaderLines(dc);
-  for (const auto& column : m_Columns) {
-    if (!column->IsDrawn()) continue;
-    RECT box = column->m_rect;
-    if (column.get() == m_pSortColumn)
-      dc->DrawText(column->GetCaption() + std::string(m_nSortDesc ? kArrowDown : kArrowUp), box,
-                   static_cast<unsigned>(m_nHeaderFormat));
-    else
-      dc->DrawText(column->GetCaption(), box, static_cast<unsigned>(m_nHeaderFormat));
+  if (m_nHeaderFormat != kCellCentre) {
+    for (const auto& column : m_Columns) {
+      if (!column->IsDrawn()) continue;
+      RECT box = column->m_rect;
+      dc->DrawText(HeaderCaption(*column), box, static_cast<unsigned>(m_nHeaderFormat));
+    }
+    return;
   }
+  m_CellCache.UseFont(dc->GetFont());
+  QPainter& painter = dc->Painter();
+  const QPen oldPen = painter.pen();
+  painter.setPen(platform::ToQColor(m_crHeader));
+  const double height = m_CellCache.GetMetrics().height();
+  for (std::size_t c = 0; c < m_Columns.size(); ++c) {
+    const CGridColProp& column = *m_Columns[c];
+    if (!column.IsDrawn()) continue;
+    const RECT& box = column.m_rect;
+    if (box.left > clip->right) break;
+    if (box.right < clip->left) continue;
+    const CCellTextCache::Entry& entry = m_CellCache.GetHeader(static_cast<int>(c), HeaderCaption(column));
+    const QPointF at(box.left + (box.Width() - entry.shownWidth) / 2.0,
+                     box.top + (box.Height() - height) / 2.0 + m_CellCache.GetMetrics().ascent());
+    painter.save();
+    painter.setClipRect(platform::ToQRect(box), Qt::IntersectClip);
+    if (entry.hasGlyphs)
+      painter.drawGlyphRun(at, entry.glyphs);
+    else
+      painter.drawText(at, entry.shown);
+    painter.restore();
+  }
+  painter.setPen(oldPen);
+}
+
+std::string CTable::HeaderCaption(const CGridColProp& column) const {
+  if (&column != m_pSortColumn) return column.GetCaption();
+  return column.GetCaption() + std::string(m_nSortDesc ? kArrowDown : kArrowUp);
 }
 
 void CTable::DrawTitle(platform::Dc* dc, const RECT*) {
@@ -746,19 +819,25 @@ void CTable::AddRow(RowTexts texts) {
   CalcVisibleRows();
 }
 
-void CTable::SetRowTexts(int row, RowTexts texts) {
+bool CTable::SetRowTexts(int row, RowTexts texts) {
+  bool changed = false;
   std::size_t next = 0;
   for (const auto& column : m_Columns) {
     if (column->IsNumberColumn()) continue;
     const std::string_view text = next < texts.size() ? texts[next] : std::string_view();
     ++next;
-    if (row < static_cast<int>(column->m_Cells.size())) column->SetCellText(row, text, false);
+    if (row >= static_cast<int>(column->m_Cells.size())) continue;
+    changed = changed || column->m_Cells[static_cast<std::size_t>(row)].text != text;
+    column->SetCellText(row, text, false);
   }
+  return changed;
 }
 
 int CTable::SetRow(int row, RowTexts texts) {
   if (row < 0 || row >= m_nRowCount) return -1;
-  SetRowTexts(row, texts);
+  // A row on screen whose texts changed is painted again, and only it.
+  if (SetRowTexts(row, texts) && row >= m_nTopRow && row < m_nTopRow + m_nVisibleRows)
+    InvalidateRows({row - m_nTopRow});
   return row;
 }
 

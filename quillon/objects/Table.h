@@ -8,6 +8,7 @@
 #pragma once
 
 #include "quillon/objects/BaseObject.h"
+#include "quillon/objects/CellTextCache.h"
 #include "quillon/objects/GridColProp.h"
 
 #include <QFont>
@@ -202,7 +203,12 @@ class CTable : public CBaseObject {
   void DrawHeaderLines(platform::Dc* dc);
   int CaptionWidth(platform::Dc* dc, const CGridColProp& column, bool withArrow) const;
   int TextWidth(platform::Dc* dc, const std::string& text) const;
-  void SetRowTexts(int row, RowTexts texts);
+  // Sets the row's texts; true when one of them changed.
+  bool SetRowTexts(int row, RowTexts texts);
+  // Marks the given rows (screen order) to be painted again.
+  void InvalidateRows(const std::vector<int>& rows);
+  // The caption a column's header shows, with the sort arrow.
+  std::string HeaderCaption(const CGridColProp& column) const;
 
   // Not owned: columns of m_Columns.
   CGridColProp* m_pKeyColumn = nullptr;
@@ -234,4 +240,6 @@ class CTable : public CBaseObject {
   int m_nPriceDecimals = 2;
   double m_dWidthScale = 1.0;
   int m_nDragX = -1;  // x of the inverted resize line, -1 when none
+  // The laid-out texts and pictures of the cells on screen.
+  CCellTextCache m_CellCache;
 };

@@ -8,6 +8,7 @@
 #include "quillon/objects/BaseView.h"
 #include "testing/FakeFrame.h"
 #include "testing/ObjectMouse.h"
+#include "testing/RecordingHost.h"
 #include "testing/ImageProbe.h"
 #include "testing/SaveFileAnswers.h"
 #include "testing/XlsxReader.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -340,6 +342,72 @@ class ResizeView : public CBaseView {
 };
 
 using hollis::test::PostMouse;
+
+// A table of right-aligned number columns (the ones drawn from the cell
+// cache) and a text column, in a window that keeps what it marks.
+struct PushedTable {
+  explicit PushedTable(int rows) : table(kTableHeader | kTableHLines | kTableVLines | kTableSelect) {
+    table.SetOwner(&host);
+    table.AddColumn("名称", 60, 0, kCellLeft, kColShown);
+    table.AddNumberColumn("涨幅", 60, 4, 0, kCellRight, kColShown);
+    table.AddNumberColumn("现价", 60, kNumberPlain, 0, kCellRight, kColShown);
+    for (int r = 0; r < rows; ++r) Set(r, r, true);
+  }
+  void Set(int row, int value, bool add) {
+    const std::string name = "股" + std::to_string(row), change = (value % 2 ? "+" : "-") + std::to_string(value),
+                      price = std::to_string(value) + ".50";
+    if (add)
+      table.AddRow({name, change, price});
+    else
+      table.SetRow(row, {name, change, price});
+  }
+  RECT RowBand(int screenRow) const {
+    const RECT& cells = table.GetCellRect();
+    const int top = cells.top + screenRow * table.GetRowHeight();
+    return RECT{cells.left, top, cells.right, top + table.GetRowHeight() + 1};
+  }
+  hollis::test::RecordingHost host;
+  TestTable table;
+};
+
+TEST(TableRows, APushRepaintsOnlyTheRowItChangedAndTheCachedCellsShowItsTexts) {
+  PushedTable pushed(30);
+  const RECT rect{0, 0, 240, 200};
+  QImage image = Paint(pushed.table, rect);
+  pushed.table.SetTopRow(4);
+  image = Paint(pushed.table, rect);
+  ASSERT_GT(pushed.table.GetVisibleRows(), 4);
+
+  struct Case {
+    const char* what;
+    int row;
+    int value;
+    bool marks;
+  };
+  const Case cases[] = {
+      {"a row on screen", 6, 77, true},
+      {"the same texts again", 6, 77, false},
+      {"a row above the screen", 1, 55, false},
+      {"a row below the screen", 29, 66, false},
+  };
+  for (const Case& c : cases) {
+    pushed.host.dirty = RECT{};
+    pushed.Set(c.row, c.value, false);
+    EXPECT_EQ(pushed.host.dirty, c.marks ? pushed.RowBand(c.row - 4) : RECT{}) << c.what;
+    if (pushed.host.dirty.IsEmpty()) continue;
+    // Repainting just the band gives the picture a table drawn afresh shows.
+    QPainter painter(&image);
+    platform::Dc dc(painter);
+    pushed.table.Draw(&dc, &pushed.host.dirty);
+  }
+  PushedTable fresh(30);
+  fresh.Set(6, 77, false);
+  fresh.Set(1, 55, false);
+  fresh.Set(29, 66, false);
+  Paint(fresh.table, rect);
+  fresh.table.SetTopRow(4);
+  EXPECT_EQ(image, Paint(fresh.table, rect));
+}
 
 TEST(TableResize, DraggingAnEdgeWidensTheColumnAndMovesTheRest) {
   FakeFrame frame;

@@ -7,7 +7,6 @@
 #include "quillon/market/model/StockList.h"
 #include "quillon/objects/FrameIds.h"
 #include "quillon/objects/Table.h"
-#include "quillon/quotes/CellTextCache.h"
 #include "quillon/quotes/QuoteRowTexts.h"
 #include "quillon/quotes/QuoteTableOwner.h"
 
@@ -66,9 +65,6 @@ class CQuoteTable : public CTable {
   using CTable::SetRowByKey;
   // Cells and captions are drawn from their laid-out texts, kept while the
   // texts stay the same; only the rows inside the clip are drawn.
-  void DrawCells(platform::Dc* dc, const RECT* clip) override;
-  void DrawHeader(platform::Dc* dc, const RECT* clip) override;
-  void DrawGridLines(platform::Dc* dc, const RECT* clip) override;
   void AutoSizeColumns(platform::Dc* dc) override;
   // The grid keeps the rectangle less the band at the right and bottom.
   void SetRect(const RECT* rect) override;
@@ -199,8 +195,6 @@ class CQuoteTable : public CTable {
   // column that could narrow keeps its width until the next layout, so
   // that pushes do not make the columns jump.
   bool ColumnWidthsChanged();
-  // Marks the given rows (screen order) to be painted again.
-  void InvalidateRows(const std::vector<int>& rows);
 
   QuoteRowInput MakeInput(const StockEntry31& stock, const QuoteRecord129& quote, FinanceRecord120& finance,
                           ProfitRecord56& profit) const;
@@ -219,7 +213,6 @@ class CQuoteTable : public CTable {
   std::uint8_t m_bySelectedMarket = 255;
   int m_nListType = -1;
   int m_nMinuteIndex = 0;
-  CCellTextCache m_CellCache;
   std::unique_ptr<CTabObjEx> m_pTabs;
   bool m_bColumnsChanged = true;
   int m_nCellHeight = 20;  // config.ini [动态显示牌] CellHeight

@@ -1,5 +1,6 @@
 #include "quillon/selection/CndSelection.h"
 
+#include "quillon/formula/FormuTail.h"
 #include "quillon/market/store/KLineFiles.h"
 
 #include <algorithm>
@@ -25,7 +26,9 @@ bool CCndSelection::Prepare(CFormuEngine& engine, const std::vector<FormuConditi
       return false;
     }
     const std::span<const double> params = engine.GetParameterValues();
-    conditions_.push_back({engine.GetProgram(), {params.begin(), params.end()}, engine.GetLookBack(), entry.join});
+    const formu::Program& program = engine.GetProgram();
+    conditions_.push_back({program, {params.begin(), params.end()}, engine.GetLookBack(), entry.join,
+                           formu::LastBarHistory(program, params)});
   }
   for (int w = 0; w < std::max(1, workers); ++w) {
     workers_.push_back(std::make_unique<Worker>());
@@ -39,7 +42,9 @@ bool CCndSelection::RunCondition(size_t k, const FormuBar* bars, int32_t count, 
   ok = false;
   if (count < condition.lookBack || condition.program.finals.empty()) return false;
   formu::CRun& run = worker.runs[k];
-  if (!run.Run(condition.program, bars, count, condition.params)) return false;
+  // Only the last bar counts: the bars it reads are enough.
+  const int32_t from = condition.history > 0 && condition.history < count ? count - condition.history : 0;
+  if (!run.Run(condition.program, bars + from, count - from, condition.params)) return false;
   const std::vector<double>& value = run.Value(condition.program.finals.front()).elements;
   if (value.empty()) return false;
   ok = true;

@@ -46,6 +46,7 @@ class CCndSelection {
     std::vector<double> params;
     int32_t lookBack = 1;
     int32_t join = 0;
+    int32_t history = 0;  // the last bars its last bar reads; 0: all
   };
   struct Worker {
     std::vector<formu::CRun> runs;  // one a condition

@@ -24,10 +24,12 @@ void CParallelRun::Start(int64_t count, int workers, int64_t chunk, Job job) {
 void CParallelRun::Work(int worker) {
   for (int64_t begin; !stop_.load(std::memory_order_relaxed) && (begin = next_.fetch_add(chunk_)) < count_;) {
     const int64_t end = std::min(begin + chunk_, count_);
-    for (int64_t item = begin; item < end && !stop_.load(std::memory_order_relaxed); ++item) {
+    // The count of items done is shared by every worker: it is counted up
+    // once a chunk, not once an item.
+    int64_t item = begin;
+    for (; item < end && !stop_.load(std::memory_order_relaxed); ++item)
       states_[item].store(job_(item, worker) ? kHit : kMiss, std::memory_order_release);
-      done_.fetch_add(1, std::memory_order_release);
-    }
+    done_.fetch_add(item - begin, std::memory_order_release);
   }
   running_.fetch_sub(1, std::memory_order_acq_rel);
 }

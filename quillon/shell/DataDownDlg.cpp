@@ -84,10 +84,11 @@ CDataDownDlg::CDataDownDlg(const StoreContext& context, DataDownloadOwner& owner
   progress_ = platform::WithControlId(new CTextProgressCtrl, 1105);
   progress_->setMinimumHeight(20);
   progress_->SetRange(0, 100);
+  // The window colour behind the bar; the bar keeps the control's own
+  // highlight colour, on which its text (in the window colour) reads. A
+  // bar in the light 3D colour would hide that text and itself.
   const QColor window = palette().color(QPalette::Window);
-  const QColor light = palette().color(QPalette::Light);
   progress_->SetBkColor(RGB(window.red(), window.green(), window.blue()));
-  progress_->SetBarColor(RGB(light.red(), light.green(), light.blue()));
   startButton_ = platform::WithControlId(new QPushButton("开始下载(&D)"), 1103);
   startButton_->setCheckable(true);
   startButton_->setDefault(true);

@@ -365,8 +365,10 @@ void CDataDownload::SendInfoIndex(int kind, const StockKey& key, bool takeSerial
   count_ = 0;
   ArmTimer(kInfoTimer);
   progressText_ = text;
-  progressPos_ = 0;
+  // The stocks are done: the bar stays full, as the title's percentage
+  // says, while the information steps run.
   progressUpper_ = 100;
+  progressPos_ = rows_.empty() ? 0 : progressUpper_;
 }
 
 void CDataDownload::OnInfoReply(uint16_t type, const uint8_t* reply, size_t length) {

@@ -3,6 +3,10 @@
 // from the K-line files.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QTimer>
+
+#include <cstdlib>
 #include <deque>
 #include <string>
 #include <vector>
@@ -12,7 +16,12 @@
 #include "quillon/market/store/Disk.h"
 #include "quillon/market/store/InfoStore.h"
 #include "quillon/market/store/KLineFiles.h"
+#include "quillon/shell/DataDownDlg.h"
 #include "quillon/shell/DataDownload.h"
+#include "quillon/uikit/TextProgressCtrl.h"
+#include "platform/qt/EventLoop.h"
+#include "platform/qt/FindControl.h"
+#include "testing/ImageProbe.h"
 #include "testing/DemoDirectory.h"
 #include "testing/QuotePeer.h"
 #include "testing/StoreTestContext.h"
@@ -142,6 +151,57 @@ TEST_F(DataDownloadTest, DownloadsDayAndFiveMinuteBarsOfEveryStockIntoTheStore) 
   }
   // The derived periods were built from the day bars.
   EXPECT_FALSE(ReadKLineFile(store.context.programFolder, second.key, kPeriodWeek).empty());
+}
+
+// Pixels of the progress control's inner area that differ from its bar
+// colour: the text drawn over a full bar.
+int TextPixelsOnTheBar(CTextProgressCtrl& progress) {
+  const QImage image = progress.grab().toImage();
+  const COLORREF bar = hollis::test::PixelAt(image, 4, 4);
+  const RECT inner{4, 4, image.width() - 4, image.height() - 4};
+  return inner.Width() * inner.Height() - hollis::test::CountPixels(image, inner, bar, 60);
+}
+
+// The dialog's bar and title move together, through the stocks and the
+// information steps after them, and the texts read on the full bar.
+TEST_F(DataDownloadTest, DialogsBarFollowsItsTitleAndShowsItsTexts) {
+  shell::CDataDownDlg dialog(store.context, owner);
+  dialog.resize(600, 400);
+  dialog.show();
+  dialog.AddStocks({CDataDownload::StockRowText(first), CDataDownload::StockRowText(second)});
+  platform::FindControlAs<QCheckBox>(&dialog, 1045)->setChecked(true);
+  platform::FindControlAs<QCheckBox>(&dialog, 1051)->setChecked(true);
+  auto* progress = platform::FindControlAs<CTextProgressCtrl>(&dialog, 1105);
+  ASSERT_NE(progress, nullptr);
+  dialog.OnStartStop();
+  ASSERT_EQ(owner.queue.size(), 1u);
+  EXPECT_EQ(progress->GetPaintedWidth(), 0);
+  const auto answerNext = [&] {
+    const Bytes packet = owner.queue.front();
+    owner.queue.pop_front();
+    for (const Bytes& reply : hqsim::AnswerDemoRequest(demo, packet.data(), packet.size()))
+      dialog.OnReply(reply.data(), reply.size());
+  };
+
+  answerNext();
+  EXPECT_EQ(dialog.windowTitle().toStdString(), "数据下载 -- 已完成50%... 1/2   ");
+  EXPECT_NEAR(progress->GetPaintedWidth(), progress->width() / 2, 1);
+
+  answerNext();
+  // The stocks are done; the information step's text runs on a full bar.
+  EXPECT_EQ(dialog.windowTitle().toStdString(), "数据下载 -- 已完成100%... 2/2   ");
+  EXPECT_EQ(progress->GetText(), "正在下载今日提示信息...");
+  EXPECT_EQ(progress->GetPaintedWidth(), progress->width());
+  EXPECT_GT(TextPixelsOnTheBar(*progress), 50);
+
+  // Without an information vendor the timer moves the steps on to the end.
+  auto* timer = dialog.findChild<QTimer*>();
+  ASSERT_NE(timer, nullptr);
+  timer->setInterval(1);
+  ASSERT_TRUE(platform::WaitUntil([&] { return dialog.GetDownload().IsFinished(); }, 5000));
+  EXPECT_EQ(progress->GetPaintedWidth(), progress->width());
+  hollis::test::SaveScreenshot(dialog.grab().toImage(), "data_download_done.png");
+  EXPECT_GT(TextPixelsOnTheBar(*progress), 50) << "the closing text stands out from the bar";
 }
 
 TEST_F(DataDownloadTest, AnUnknownRowIsPassedOverOnceByTheTimer) {

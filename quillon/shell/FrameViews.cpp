@@ -9,7 +9,6 @@
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/quotes/QuotationView.h"
-#include "quillon/quotes/QuoteBoardView.h"
 #include "quillon/shell/ViewKinds.h"
 
 namespace shell {
@@ -31,12 +30,8 @@ int MarketPosition(const MarketDirectory& directory, int marketId) {
 }  // namespace
 
 CFrameViews::CFrameViews(MainFrameServices& frame, MarketDirectory& directory, std::string programFolder,
-                         BlockSource blocks, CQuickTradeHost* trade)
-    : frame_(frame),
-      directory_(directory),
-      programFolder_(std::move(programFolder)),
-      blocks_(std::move(blocks)),
-      trade_(trade) {}
+                         BlockSource blocks)
+    : frame_(frame), directory_(directory), programFolder_(std::move(programFolder)), blocks_(std::move(blocks)) {}
 
 void CFrameViews::NoteAnalysisKind(int kind) {
   if (AnalysisModeOf(kind) >= 0) analysisMode_ = AnalysisModeOf(kind);
@@ -57,6 +52,10 @@ CBaseView* CFrameViews::OpenView(const ViewRequest& request) {
   }
   QMdiSubWindow* window = area_->addSubWindow(view);
   window->setWindowFlags(Qt::FramelessWindowHint);
+  // A view that closes itself takes its window along, so no empty window
+  // stays on top of the others. Queued: a window that goes first takes the
+  // call with it.
+  connect(view, &QObject::destroyed, window, &QObject::deleteLater, Qt::QueuedConnection);
   AddView(view);
   const int pageIndex[2] = {request.kind, request.sub};
   view->SetPageIndex(pageIndex);
@@ -103,13 +102,18 @@ void CFrameViews::CloseViews() {
 
 CBaseView* CFrameViews::GetActiveView() const {
   QMdiSubWindow* window = area_ ? area_->activeSubWindow() : nullptr;
+  if (!window) window = activeWindow_;
   if (auto* view = window ? qobject_cast<CBaseView*>(window->widget()) : nullptr) return view;
   // Without a window system no sub-window is ever activated; the view on
   // top is the active one then.
   return views_.empty() ? nullptr : views_.back();
 }
 
-CQuoteBoardView* CFrameViews::GetQuoteBoardView() const { return board_; }
+void CFrameViews::OnSubWindowActivated(QMdiSubWindow* window) {
+  if (!window || window == activeWindow_) return;
+  activeWindow_ = window;
+  if (auto* view = qobject_cast<CBaseView*>(window->widget())) view->OnMdiActivate(true);
+}
 
 void CFrameViews::GetAreaSize(int& width, int& height) const {
   width = area_ ? area_->viewport()->width() : 0;
@@ -148,19 +152,7 @@ void CFrameViews::OpenRankingForKey(std::uint8_t market, std::uint8_t classCode)
     view->SelectClass(marketPosition, tablePosition);
 }
 
-void CFrameViews::ShowQuoteBoard(int show) {
-  // F6 in a view of one stock shows that stock's quote board: the view's
-  // current stock, else the first of its stocks.
-  StockEntry31 stock{};
-  CBaseView* active = GetActiveView();
-  if (show && active && active != home_) {
-    active->GetCurStock(&stock);
-    if (!IsStockSet(&stock) && active->GetStockTable().GetCount() > 0) stock = active->GetStockTable().GetStocks().front();
-  }
-  if (IsStockSet(&stock)) {
-    ShowBoardOf(stock);
-    return;
-  }
+void CFrameViews::ShowQuoteBoard(int) {
   if (!home_) return;
   home_->Activate();
   const int position = MarketPosition(directory_, kUserBlockMarket);
@@ -176,22 +168,6 @@ void CFrameViews::ShowQuoteBoard(int show) {
   if (!home_->SelectClass(position, block)) home_->SelectClass(0, 0);
 }
 
-void CFrameViews::ShowBoardOf(const StockEntry31& stock) {
-  if (!board_ && area_) {
-    board_ = new CQuoteBoardView(frame_, trade_);
-    QMdiSubWindow* window = area_->addSubWindow(board_);
-    window->setWindowFlags(Qt::FramelessWindowHint);
-    AddView(board_);
-    // The board view is not one of the kinds the factory reuses.
-    const int pageIndex[2] = {-1, -1};
-    board_->SetPageIndex(pageIndex);
-    window->showMaximized();
-  }
-  if (!board_) return;
-  board_->Activate();
-  board_->ShowBoardFor(stock);
-}
-
 void CFrameViews::ShowUserBlock(int n) {
   if (!home_ || n < 0) return;
   home_->Activate();
@@ -200,8 +176,9 @@ void CFrameViews::ShowUserBlock(int n) {
 }
 
 void CFrameViews::SelectHomeMarket(int key) {
-  const int position = MarketPosition(directory_, key);
-  if (home_ && position >= 0) home_->SelectClass(position, 0);
+  // The category is read again from its list file, which may have just
+  // arrived or changed: its tab and the shown list follow it.
+  if (home_ && key >= 0 && key <= 0xFF) home_->GetTable().SelectMarket(static_cast<std::uint8_t>(key));
 }
 
 void CFrameViews::SelectMarketClass(int n) {

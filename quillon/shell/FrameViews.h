@@ -1,7 +1,7 @@
 // The views of the main frame: the factory that opens at most one view of
 // each kind (an open one is reused), the list the frame keeps, the active
-// view, the home view (the quote list), the quote board's own view, the
-// rankings, and the analysis (intraday or technical) a stock opens in.
+// view, the home view (the quote list), the rankings, and the analysis
+// (intraday or technical) a stock opens in.
 #pragma once
 
 #include <QObject>
@@ -18,9 +18,8 @@
 class CBaseView;
 class CFormuEngine;
 class CQuotationView;
-class CQuickTradeHost;
-class CQuoteBoardView;
 class QMdiArea;
+class QMdiSubWindow;
 
 namespace shell {
 
@@ -31,10 +30,8 @@ class CFrameViews : public QObject {
   // The block reply the quote list's block tabs read.
   using BlockSource = std::function<const std::vector<uint8_t>&()>;
 
-  // `frame` is handed to every view made; `trade` serves the price cells
-  // of the quote board's view.
-  CFrameViews(MainFrameServices& frame, MarketDirectory& directory, std::string programFolder, BlockSource blocks,
-              CQuickTradeHost* trade);
+  // `frame` is handed to every view made.
+  CFrameViews(MainFrameServices& frame, MarketDirectory& directory, std::string programFolder, BlockSource blocks);
 
   // The area the views live in; none is opened before it is set.
   void SetArea(QMdiArea* area) { area_ = area; }
@@ -46,9 +43,16 @@ class CFrameViews : public QObject {
   // Every view goes, its window with it.
   void CloseViews();
   const std::vector<CBaseView*>& GetViews() const { return views_; }
+  // The view of the active window; while the frame has not the focus (the
+  // drawing-tool bar, a dialog or another program has it), the view that
+  // was active last.
   CBaseView* GetActiveView() const;
+  // The area made a window active: its view is told when it takes over
+  // from another window. The area also reports none when the frame loses
+  // the focus and the same window when it gets it back; that refreshes
+  // nothing, or a chart would be emptied and asked again under the pointer.
+  void OnSubWindowActivated(QMdiSubWindow* window);
   CQuotationView* GetHomeView() const { return home_; }
-  CQuoteBoardView* GetQuoteBoardView() const;
   void GetAreaSize(int& width, int& height) const;
 
   // 0 intraday, 1 technical: the analysis shown last.
@@ -60,10 +64,8 @@ class CFrameViews : public QObject {
   CBaseView* OpenIndexIntraday(int indexKind);
   void OpenRanking(int tab, int item);
   void OpenRankingForKey(std::uint8_t market, std::uint8_t classCode);
-  // F6: the quote board of the active view's stock, or the board's block
-  // in the quote list.
+  // The quote list on top with the user block that BoardSet names (F6).
   void ShowQuoteBoard(int show);
-  void ShowBoardOf(const StockEntry31& stock);
   // The quote list on the n-th user block, on a market, or on the n-th
   // class of all markets counted in order.
   void ShowUserBlock(int n);
@@ -90,12 +92,11 @@ class CFrameViews : public QObject {
   MarketDirectory& directory_;
   std::string programFolder_;
   BlockSource blocks_;
-  CQuickTradeHost* trade_;
   QMdiArea* area_ = nullptr;           // the frame's
   CFormuEngine* formulas_ = nullptr;   // not owned
   std::vector<CBaseView*> views_;      // owned by their sub-windows
   CQuotationView* home_ = nullptr;     // one of views_
-  QPointer<CQuoteBoardView> board_;
+  QPointer<QMdiSubWindow> activeWindow_;
   int analysisMode_ = 0;
 };
 

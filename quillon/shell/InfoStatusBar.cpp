@@ -1,5 +1,7 @@
 #include "quillon/shell/InfoStatusBar.h"
 
+#include <algorithm>
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
@@ -189,7 +191,12 @@ void CInfoStatusBar::Relayout() {
   if (GetPaneCount() != kPaneCount) return;
   const int paneHeight = GetItemRect(kIconPane).height();
   SetPaneWidth(kIconPane, paneHeight - 2);
-  if (progress_ && !progress_->GetText().empty()) SetPaneWidth(kProgressPane, TextWidth(progress_->GetText() + "  "));
+  if (progress_ && !progress_->GetText().empty()) {
+    // The control draws its text in a font of its own height, which may be
+    // wider than the bar's: the pane makes room for whichever is wider.
+    const std::string text = progress_->GetText() + "  ";
+    SetPaneWidth(kProgressPane, std::max(TextWidth(text), progress_->TextWidthAt(text, paneHeight + 2)));
+  }
   SetPaneWidth(kTradePane, TextWidth(tradeState_));
   SetPaneWidth(kClockPane, TextWidth(kClockSample));
   const int news = width() / 2 - TextWidth(kClockSample) - TextWidth(tradeState_) - 24;

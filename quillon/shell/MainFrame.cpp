@@ -1,5 +1,7 @@
 #include "quillon/shell/MainFrame.h"
 
+#include "platform/FileRewrite.h"
+
 #include <QCloseEvent>
 #include <QApplication>
 #include <QDialog>
@@ -38,7 +40,6 @@
 #include "quillon/market/store/InfoStore.h"
 #include "quillon/monitor/StockListDlg.h"
 #include "quillon/quotes/QuotationView.h"
-#include "quillon/quotes/QuoteBoardView.h"
 #include "quillon/shell/CommOptionDlg.h"
 #include "quillon/shell/DataDownDlg.h"
 #include "quillon/shell/DataStamp.h"
@@ -105,7 +106,7 @@ CMainFrame::CMainFrame(std::string programFolder, QuoteLinkSettings linkSettings
   CreateBars();
   views_ = std::make_unique<CFrameViews>(
       *this, directory_, programFolder_,
-      [this]() -> const std::vector<uint8_t>& { return dispatcher_->GetBlockReply(); }, this);
+      [this]() -> const std::vector<uint8_t>& { return dispatcher_->GetBlockReply(); });
   connect(views_.get(), &CFrameViews::QuotesShown, this, &CMainFrame::QuotesShown);
   tray_ = std::make_unique<CFrameTray>(*this, directory_, programFolder_,
                                        [this](std::vector<uint8_t>& packet) { SendRequest(packet); });
@@ -156,6 +157,9 @@ CMainFrame::~CMainFrame() {
 bool CMainFrame::Create() {
   // Data files laid out by an older build go before anything reads them.
   if (const int stamp = ReadDataStamp(programFolder_, kDataBuild)) WipeOldData(programFolder_, stamp);
+  // Temporary files of replacements that a kill cut short.
+  for (const char* folder : {platform::kDataFolderName, platform::kConfigFolderName})
+    platform::RemoveAbandonedTemporaries(programFolder_ + "/" + folder);
   // The views above the monitor bar, the information bar at the foot.
   auto* centre = new QWidget(this);
   auto* column = new QVBoxLayout(centre);
@@ -176,9 +180,7 @@ bool CMainFrame::Create() {
   commands_->CreateMenus();
   BuildWebMenu();
   qApp->installEventFilter(this);
-  connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
-    if (auto* view = window ? qobject_cast<CBaseView*>(window->widget()) : nullptr) view->OnMdiActivate(true);
-  });
+  connect(area, &QMdiArea::subWindowActivated, views_.get(), &CFrameViews::OnSubWindowActivated);
   // The drawing-tool bar floats over the frame; its buttons go to the
   // active view.
   drawBar_ = new CDrawToolBar(this);
@@ -213,11 +215,15 @@ void CMainFrame::OpenRankingForKey(std::uint8_t market, std::uint8_t classCode) 
 
 void CMainFrame::ShowQuoteBoard(int show) { views_->ShowQuoteBoard(show); }
 
-CQuoteBoardView* CMainFrame::GetQuoteBoardView() const { return views_->GetQuoteBoardView(); }
 
 void CMainFrame::ShowUserBlock(int n) { views_->ShowUserBlock(n); }
 
-void CMainFrame::SelectHomeMarket(int key) { views_->SelectHomeMarket(key); }
+void CMainFrame::SelectHomeMarket(int key) {
+  views_->SelectHomeMarket(key);
+  // The category's classes are items of the market menu and the wizard.
+  BuildMarketMenu();
+  keyDlg_->FillRows(directory_);
+}
 
 CQuotationView* CMainFrame::OpenHomeView() {
   ViewRequest request;

@@ -44,7 +44,6 @@
 class CBlockPartOf;
 class CFormuEngine;
 class CQuotationView;
-class CQuoteBoardView;
 class QDialog;
 class QMdiArea;
 class QMdiSubWindow;
@@ -174,8 +173,6 @@ class CMainFrame : public QMainWindow,
   tradegw::JYLoginContext& GetTradeLoginContext() { return tradeLogin_; }
   // The login dialog, run modally; the chrome's messaging tab opens it.
   void OpenTradeLogin();
-  // The view that holds the quote board, null while none is open.
-  CQuoteBoardView* GetQuoteBoardView() const;
 
   // CTradeBridgeOwner.
   void SetTradeStateText(const std::string& text) override;

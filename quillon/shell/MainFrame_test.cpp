@@ -8,7 +8,10 @@
 #include <QTreeWidget>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +28,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <cmath>
 #include <cstdlib>
@@ -47,6 +51,8 @@
 #include "quillon/market/settings/HqSrvRegKey.h"
 #include "quillon/market/settings/ui/BlockPartOf.h"
 #include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/intraday/MulListView.h"
+#include "quillon/intraday/PricePanel.h"
 #include "quillon/intraday/RealAnaView.h"
 #include "quillon/monitor/F10View.h"
 #include "quillon/monitor/InfoBrowseView.h"
@@ -63,7 +69,6 @@
 #include "quillon/quotes/ReportTable.h"
 #include "quillon/quotes/DynamicTable.h"
 #include "quillon/quotes/QuotationView.h"
-#include "quillon/quotes/QuoteBoardView.h"
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/settings/UserStocks.h"
 #include "quillon/market/store/Disk.h"
@@ -172,6 +177,8 @@ class QuillonTest : public ::testing::Test {
   bool WaitForQuotes() {
     return platform::WaitUntil([&] { return Home() && Home()->GetPricedRows() > 0; }, kWaitMs);
   }
+  // Whether the fixed file is asked and its answer still awaited.
+  bool Asked(const char* name) const { return frame->GetDispatcher().GetAskedFiles().count(name) == 1; }
 
   void TearDown() override {
     if (app) app->ExitInstance();
@@ -310,6 +317,87 @@ TEST_F(QuillonTest, QuoteListSwitchesClassSortsThroughTheServerAndTurnsPages) {
   EXPECT_FALSE(view->SetPageDownSeconds(5));
   EXPECT_TRUE(view->SetPageDownSeconds(15));
   EXPECT_EQ(CConfigIni(frame->GetProgramFolder()).GetQuotePageDownCount(), 15);
+}
+
+// The A-share list sorted by 涨幅% against the quote peer: the rows follow
+// the change each stock had when the peer answered the sort, which a
+// demo market of the same seed, moved as far as the peer's, tells. The
+// peer's quotes move with time, so the subscription that follows the
+// answer shows the same minute and the cells on screen read in order.
+TEST_F(QuillonTest, AShareListSortedByChangeFollowsThePeersValues) {
+  sim.SetDemoPace(std::chrono::hours(1));
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->resize(1000, 600);
+  CQuotationView* view = Home();
+  ASSERT_EQ(view->SelectClass(0, 1), 1);
+  const StockTable& list = view->GetStockTable();
+  CQuoteTable& table = view->GetTable();
+  ASSERT_GT(list.GetCount(), 1000);
+  ASSERT_TRUE(table.SortByCaption("涨幅%"));
+
+  // The peer moved its market once, at the first subscription.
+  DemoMarket peer;
+  peer.Advance();
+  auto change = [&](int row) {
+    QuotePushEntry entry;
+    const int index = table.GetStockIndex(row);
+    if (index < 0 || !peer.GetPushEntry(list.GetStocks()[static_cast<size_t>(index)].key, entry)) return -1e9;
+    return (double{entry.quote.last} - entry.quote.prevClose) * 100 / entry.quote.prevClose;
+  };
+  auto ordered = [&] {
+    for (int row = 1; row < table.GetRowCount(); ++row)
+      if (change(row) > change(row - 1) + 0.01) return false;  // equal cells of two decimals
+    return true;
+  };
+  ASSERT_TRUE(platform::WaitUntil(ordered, kWaitMs));
+  ASSERT_TRUE(platform::WaitUntil([&] { return CellValue(table.FindColumn("今开")->GetCellText(0)) > 0; }, kWaitMs));
+  // The cells read in order, those on screen refreshed by the subscription.
+  CGridColProp& column = *table.FindColumn("涨幅%");
+  for (int row = 1; row < table.GetRowCount(); ++row)
+    ASSERT_LE(CellValue(column.GetCellText(row)), CellValue(column.GetCellText(row - 1))) << "row " << row;
+  EXPECT_GT(CellValue(column.GetCellText(0)), 0);
+  EXPECT_LT(CellValue(column.GetCellText(table.GetRowCount() - 1)), 0);
+  const QImage picture = frame->grab().toImage();
+  hollis::test::SaveScreenshot(picture, "ashare_sorted_by_change.png");
+  EXPECT_GT(PriceTextPixels(picture, *frame, *view), 0) << "the first row holds coloured prices";
+}
+
+// The demo site's industry and block lists arrive as fixed files: the
+// 行业分类 and 板块分类 tabs list them and show their stocks, and their
+// entries of the 报价 menu open onto them.
+TEST_F(QuillonTest, TheSitesIndustriesAndBlocksFillTheirTabsAndMenus) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->KillTimer(shell::CMainFrame::kTimer1);
+  for (int tick = 0; tick < 60 && !Asked("BLOCKS.INI"); ++tick) frame->OnTimer(shell::CMainFrame::kTimer1);
+  ASSERT_TRUE(Asked("HANGYE.INI"));
+  ASSERT_TRUE(Asked("BLOCKS.INI"));
+  const MarketDirectory& directory = frame->GetMarketDirectory();
+  const auto classes = [&](int id) {
+    const MarketTable* market = directory.GetMarket(id);
+    return market ? market->GetClassCount() : 0;
+  };
+  ASSERT_TRUE(platform::WaitUntil([&] { return classes(129) > 20 && classes(130) >= 5; }, kWaitMs));
+  EXPECT_EQ(directory.GetMarket(130)->GetStockTableAt(0)->GetName(), "新能源");
+
+  for (int id : {129, 130}) {
+    SCOPED_TRACE(id);
+    int tab = 0;
+    while (tab < directory.GetMarketCount() && directory.GetMarketAt(tab)->GetMarketId() != id) ++tab;
+    ASSERT_EQ(Home()->SelectClass(tab, 0), 1);
+    EXPECT_GT(Home()->GetStockTable().GetCount(), 10) << "the first list's stocks";
+    const std::string name = directory.GetMarket(id)->GetName();
+    QMenu* quotes = frame->FindMenu("报价");
+    ASSERT_NE(quotes, nullptr);
+    QMenu* popup = nullptr;
+    for (QAction* action : quotes->actions())
+      if (action->text().toStdString() == name) popup = action->menu();
+    ASSERT_NE(popup, nullptr) << name;
+    EXPECT_EQ(popup->actions().size(), classes(id));
+  }
 }
 
 TEST_F(QuillonTest, RaceFindsAnotherSiteWhenTheFirstIsRefused) {
@@ -452,15 +540,14 @@ TEST_F(QuillonTest, TimerOneAsksTheFixedFilesInTurn) {
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
   ASSERT_TRUE(WaitForQuotes());
-  const auto asked = [&](const char* name) { return frame->GetDispatcher().GetAskedFiles().count(name) == 1; };
   // The test ticks in place of the clock, from the first file on.
   frame->KillTimer(shell::CMainFrame::kTimer1);
-  for (int tick = 0; tick < 10 && !asked("SPROFIT2.BIN"); ++tick) frame->OnTimer(shell::CMainFrame::kTimer1);
-  ASSERT_TRUE(asked("SPROFIT2.BIN"));
+  for (int tick = 0; tick < 10 && !Asked("SPROFIT2.BIN"); ++tick) frame->OnTimer(shell::CMainFrame::kTimer1);
+  ASSERT_TRUE(Asked("SPROFIT2.BIN"));
   for (int tick = 0; tick < 9; ++tick) frame->OnTimer(shell::CMainFrame::kTimer1);
-  EXPECT_FALSE(asked("NETMENU.INI"));
+  EXPECT_FALSE(Asked("NETMENU.INI"));
   frame->OnTimer(shell::CMainFrame::kTimer1);
-  EXPECT_TRUE(asked("NETMENU.INI"));
+  EXPECT_TRUE(Asked("NETMENU.INI"));
 }
 
 // The frame's hooks answer for the user: dialogs are cancelled, menus
@@ -487,10 +574,9 @@ ViewRequest StockRequest(int kind, int sub, const StockEntry31& stock) {
 
 // Ctrl+X shows the frame's drawing-tool bar over the technical view; its
 // line button and a drag across the K-line chart leave a line that the
-// stock's drawing file keeps for the next time the stock is shown.
-// Disabled: a line drawn with the mouse on the chart of a view the frame
-// opened is not yet placed, though the bar arms the tool.
-TEST_F(QuillonTest, DISABLED_DrawingToolBarDrawsALineThatTheStockKeeps) {
+// stock's drawing file keeps for the next time the stock is shown. The bar
+// taking the focus and the frame getting it back leave the chart as it is.
+TEST_F(QuillonTest, DrawingToolBarDrawsALineThatTheStockKeeps) {
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
   ASSERT_TRUE(WaitForQuotes());
@@ -512,6 +598,18 @@ TEST_F(QuillonTest, DISABLED_DrawingToolBarDrawsALineThatTheStockKeeps) {
   bar->GetButton(3)->trigger();  // "线段"
   EXPECT_EQ(view->GetToolIndex(), 3);
   EXPECT_EQ(bar->GetPressed(), 3);
+  // Another window takes the focus for a while; the press on the chart
+  // brings it back to the frame, which leaves the chart as it is.
+  {
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QCoreApplication::processEvents();
+    frame->activateWindow();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(frame->GetActiveView(), view);
+  EXPECT_GT(view->GetPanel()->GetBarTotal(), 0);
 
   const RECT plot = view->GetPaintAxis(kKLinePaneKind)->Plot();
   const POINT a{plot.left + 60, plot.top + 40}, b{plot.left + 260, plot.bottom - 40};
@@ -645,6 +743,32 @@ TEST_F(QuillonTest, OpensAndReusesEveryViewKind) {
   CBaseView* index = frame->OpenIndexIntraday(3);
   ASSERT_NE(index, nullptr);
   EXPECT_EQ(index->GetPageMain(), kRealAnaViewIndex);
+}
+
+// 多股同列 and Esc: the view goes with its window, and the quote list is
+// on top again instead of an empty window.
+TEST_F(QuillonTest, EscapeFromTheMultiStockViewShowsTheQuoteListAgain) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  ASSERT_TRUE(Home()->OnCommand(ID_MULTI_STOCK));
+  QPointer<CBaseView> multi = frame->GetActiveView();
+  ASSERT_NE(qobject_cast<CMulListView*>(multi.data()), nullptr);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(multi, &escape);
+  auto* area = frame->findChild<QMdiArea*>();
+  ASSERT_NE(area, nullptr);
+  const auto emptyWindows = [&] {
+    int empty = 0;
+    for (QMdiSubWindow* window : area->subWindowList()) empty += window->widget() == nullptr;
+    return empty;
+  };
+  ASSERT_TRUE(platform::WaitUntil([&] { return multi.isNull() && emptyWindows() == 0; }, kWaitMs))
+      << emptyWindows() << " windows without a view";
+  const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+  ASSERT_FALSE(stack.isEmpty());
+  EXPECT_EQ(stack.back()->widget(), Home());
+  EXPECT_EQ(frame->GetActiveView(), Home());
 }
 
 // The quote list's "历史分析" and "分时图" set the analysis the selected
@@ -948,6 +1072,11 @@ TEST_F(QuillonTest, StatusBarsShowLinkProgressClockAndRollingIndexes) {
                                       info.GetTextColor(), hollis::test::kTextTolerance), 0) << "the clock";
   const QRect progress = info.GetItemRect(shell::CInfoStatusBar::kProgressPane).translated(infoAt);
   EXPECT_GT(progress.width(), 20) << "the progress pane is as wide as its text";
+  // A long site name fits the control as it draws it, cut at neither end.
+  info.SetProgressText("在线:本地演示行情主站一号");
+  frame->grab();
+  CTextProgressCtrl& control = *info.GetProgress();
+  EXPECT_GE(control.width(), control.TextWidthAt(control.GetText(), control.height()));
   const QRect pane = index.GetItemRect(0).translated(index.mapTo(frame, QPoint(0, 0)));
   EXPECT_GT(hollis::test::CountPixels(picture, RECT{pane.left(), pane.top(), pane.right(), pane.bottom()},
                                       GetSchemeColor(shell::CIndexStatusBar::kNameColor), hollis::test::kTextTolerance),
@@ -1043,7 +1172,9 @@ TEST_F(QuillonTest, TradeCommandStartsTheTradingClientThroughTheBridge) {
   EXPECT_EQ(std::memcmp(shown->GetStockTable().GetStocks().front().key.code, stock.key.code, 6), 0);
 }
 
-TEST_F(QuillonTest, F6ShowsTheQuoteBoardWhosePriceCellsOpenTheQuickDialogs) {
+// F6 in a view of one stock brings the quote list up on the user stocks;
+// the quote board of the intraday view's price panel places quick orders.
+TEST_F(QuillonTest, F6ShowsTheUserStocksAndTheViewsBoardOpensTheQuickDialogs) {
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
   ASSERT_TRUE(WaitForQuotes());
@@ -1057,34 +1188,37 @@ TEST_F(QuillonTest, F6ShowsTheQuoteBoardWhosePriceCellsOpenTheQuickDialogs) {
         break;
       }
   ASSERT_TRUE(IsStockSet(&stock));
-  CBaseView* intraday = frame->OpenView(StockRequest(kRealAnaViewStock, -1, stock));
+  // The user keeps a list of own stocks; the quote list shows a market.
+  frame->GetDesktopHooksToSet().runDialog = [](QDialog& dialog) {
+    if (auto* lists = dynamic_cast<monitor::CStockListDlg*>(&dialog)) {
+      lists->GetStockList()->setCurrentRow(0);
+      lists->OnAdd();
+      lists->OnSave();
+    }
+    return static_cast<int>(QDialog::Rejected);
+  };
+  ASSERT_TRUE(Home()->OnCommand(ID_USER_STOCK_SETTINGS));
+  ASSERT_NE(directory.GetMarket(131), nullptr);
+  ASSERT_EQ(Home()->SelectClass(0, 0), 1);
+  auto* intraday = dynamic_cast<CRealAnaView*>(frame->OpenView(StockRequest(kRealAnaViewStock, -1, stock)));
   ASSERT_NE(intraday, nullptr);
+  ASSERT_NE(Home()->GetTable().GetSelectedMarket(), 131);
 
   QKeyEvent f6(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
   QCoreApplication::sendEvent(intraday, &f6);
-  CQuoteBoardView* view = frame->GetQuoteBoardView();
-  ASSERT_NE(view, nullptr);
-  EXPECT_EQ(frame->GetActiveView(), view);
-  auto* board = dynamic_cast<CDynamicTableStock*>(view->GetBoard());
+  EXPECT_EQ(frame->GetActiveView(), Home());
+  EXPECT_EQ(Home()->GetTable().GetSelectedMarket(), 131) << "the user stocks";
+
+  intraday->Activate();
+  ASSERT_NE(intraday->GetPricePanel(), nullptr);
+  auto* board = dynamic_cast<CDynamicTableStock*>(intraday->GetPricePanel()->GetBoard());
   ASSERT_NE(board, nullptr) << "a stock gets the stock board";
-  EXPECT_EQ(board->GetCodeText(), std::string(stock.key.code, 6));
   constexpr int kAsk1 = 5;
   ASSERT_TRUE(platform::WaitUntil([&] { return board->GetItem(kAsk1).m_strValue != kEmptyCellMark; }, kWaitMs))
       << "the board shows the stock's pushed quote";
-
-  // F6 from the quote list keeps to the list.
-  Home()->Activate();
-  QCoreApplication::sendEvent(Home(), &f6);
-  EXPECT_EQ(frame->GetActiveView(), Home());
-  view->Activate();
-
-  view->resize(400, 560);
-  const QImage picture = view->grab().toImage();
-  hollis::test::SaveScreenshot(picture, "quote_board_view.png");
-  const RECT box = board->GetCloseBox(), title = board->GetTitleRect();
-  EXPECT_GT(hollis::test::CountPixels(picture, box, 0x646464), box.Width() * box.Height() / 3) << "the close box";
-  const RECT titleLine{title.left, title.bottom - 1, title.right, title.bottom + 1};
-  EXPECT_GT(hollis::test::CountPixels(picture, titleLine, GetSchemeColor(32)), title.Width() / 2);
+  intraday->resize(900, 600);
+  const QImage picture = intraday->grab().toImage();
+  hollis::test::SaveScreenshot(picture, "intraday_quote_board.png");
   RECT caption, value;
   board->GetItemRects(caption, value, kAsk1);
   int priced = 0;

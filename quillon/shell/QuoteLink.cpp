@@ -141,6 +141,7 @@ void CQuoteLink::OnSelectSite(int site) {
 
 void CQuoteLink::CloseSession() {
   m_bUserDisconnected = 1;
+  m_nReconnectWait = 0;
   m_nReturnSessionCount = 0;
   m_bRacing = 0;
   if (m_nCurSession >= 0 && m_nCurSession < GetSessionCount()) m_Sessions[m_nCurSession]->Close();
@@ -157,6 +158,7 @@ int CQuoteLink::OpenSession(int site, const QuoteSite& to) {
 
 void CQuoteLink::ConnectSite(int site) {
   m_nCurSession = -1;
+  m_nReconnectWait = 0;
   KillTimer(kReconnectTimer);
   QuoteSiteList list;
   if (!sites_->Read(list)) return;
@@ -225,6 +227,7 @@ void CQuoteLink::OnSessionEvent(uint32_t code, platform::LPARAM lParam) {
     case EV_ON_CONNECT:
       m_nIdle = 0;
       if (lParam != 0) return;
+      m_nLinkAge = 0;
       owner_.OnLinkState(std::string(kOnline) + ":" + SiteName(m_nCurSession));
       owner_.OnLinkOnline();
       return;
@@ -267,7 +270,7 @@ void CQuoteLink::OnSessionClosed(uint32_t code, int site) {
   if (!IsConnected()) owner_.OnLinkLost();
   if (code == EV_ON_CLOSE) {
     if (m_nRetry < 1) {
-      if (ReconnectCurrentSite()) ++m_nRetry;
+      ReconnectAfterPeerClose();
       return;
     }
     RaceOtherSites(site);
@@ -282,6 +285,20 @@ void CQuoteLink::OnSessionClosed(uint32_t code, int site) {
   platform::Trace("[EV_ON_CLOSEREMOTE]m_nReturnSessionCount = %d , totalcount = %d", m_nReturnSessionCount,
                   GetSessionCount());
   if (m_nReturnSessionCount == GetSessionCount() - 1) owner_.OnLinkState(kAllSitesFailed);
+}
+
+void CQuoteLink::ReconnectAfterPeerClose() {
+  if (m_nLinkAge >= kYoungLinkTicks) {
+    m_nYoungCloses = 0;
+    if (ReconnectCurrentSite()) ++m_nRetry;
+    return;
+  }
+  QuoteSiteList list;
+  if (!sites_->Read(list)) return;
+  m_nReconnectWait = std::min(1 << std::min(m_nYoungCloses, 6), kLongestReconnectWait);
+  ++m_nYoungCloses;
+  ++m_nRetry;
+  owner_.OnLinkState(kOffline);
 }
 
 void CQuoteLink::OnTimer(uint32_t id) {
@@ -306,6 +323,8 @@ void CQuoteLink::OnTimer(uint32_t id) {
 }
 
 void CQuoteLink::OnTimerTail(uint32_t id) {
+  if (m_nLinkAge < kYoungLinkTicks) ++m_nLinkAge;
+  if (m_nReconnectWait > 0 && --m_nReconnectWait == 0) ReconnectCurrentSite();
   if (++m_nIdle > kIdleLimit) {
     if (IsConnected()) {
       CloseSession();

@@ -58,6 +58,13 @@ class CQuoteLink : public platform::MessageWindow, public CSessionRace, public Q
   static constexpr uint32_t kReconnectTimer = 1222;
   static constexpr uint32_t kInfoRetryTimer = 20004;
   static constexpr int kIdleLimit = 50;
+  // A link closed by its peer within this many ticks of the frame's
+  // one-second timer died young: the site takes logins but does not keep
+  // the link. The reconnect after it waits 1, 2, 4 ... ticks, at most
+  // kLongestReconnectWait, so such a site is not flooded with logins; a
+  // link that lived longer is reconnected at once and the wait starts over.
+  static constexpr int kYoungLinkTicks = 30;
+  static constexpr int kLongestReconnectWait = 60;
 
   // Opens a quote session to a site: non-zero while the connection is
   // under way, 0 when it failed at once.
@@ -114,6 +121,8 @@ class CQuoteLink : public platform::MessageWindow, public CSessionRace, public Q
   void OnSessionEvent(uint32_t code, platform::LPARAM lParam);
 
   int GetIdle() const { return m_nIdle; }
+  // Ticks left before the reconnect after a young link's close; 0 when none waits.
+  int GetReconnectWait() const { return m_nReconnectWait; }
   bool IsRacing() const { return m_bRacing != 0; }
 
  private:
@@ -122,6 +131,9 @@ class CQuoteLink : public platform::MessageWindow, public CSessionRace, public Q
   bool ReconnectCurrentSite();
   int OpenSession(int site, const QuoteSite& to);
   void OnSessionClosed(uint32_t code, int site);
+  // The peer closed the current link: reconnect its site now, or after a
+  // wait when the link died young.
+  void ReconnectAfterPeerClose();
   // lParam of the receive events: the session's progress pair.
   void ReportProgress(platform::LPARAM lParam);
   std::string SiteName(int site);
@@ -142,6 +154,9 @@ class CQuoteLink : public platform::MessageWindow, public CSessionRace, public Q
   int m_nInfoFailures = 0;
   int m_nInfoServer = 0;
   int m_nConnectingSite = -1;
+  int m_nLinkAge = 0;        // ticks since the current link came up, up to kYoungLinkTicks
+  int m_nYoungCloses = 0;    // young links closed by the peer in a row
+  int m_nReconnectWait = 0;  // ticks until the waiting reconnect
   bool m_bClosing = false;
   std::string m_strCurHost;
   int m_nCurPort = 0;

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "common/SessionEvents.h"
+#include "platform/qt/EventLoop.h"
+#include "quillon/market/records/QuoteProtocol.h"
+#include "testing/QuotePeer.h"
 
 namespace {
 
@@ -56,6 +60,8 @@ struct LinkCase {
 
 Step Connect() { return {Do::kConnect}; }
 Step Disconnect() { return {Do::kDisconnect}; }
+Step Online() { return {Do::kEvent, EV_ON_CONNECT, 0}; }
+Step Received() { return {Do::kEvent, EV_ON_RECEIVE, 0}; }
 Step PeerClosed(int site) { return {Do::kEvent, EV_ON_CLOSE, site}; }
 Step Failed(int site) { return {Do::kEvent, EV_ON_CLOSEREMOTE, site}; }
 Step Ticks(int n) { return {Do::kTicks, 0, n}; }
@@ -63,13 +69,20 @@ Step Ticks(int n) { return {Do::kTicks, 0, n}; }
 TEST(QuoteLink, RaceReconnectAndIdleRulesFollowTheSessionEvents) {
   const std::vector<LinkCase> cases = {
       {"a failed connect races every other site", false, {Connect(), Failed(0)}, {0, 1, 2}, "离线", true, 0},
-      {"a peer close reconnects the current site once, then races",
+      {"a peer close of a link that lived reconnects the current site once, then races",
        false,
-       {Connect(), PeerClosed(0), PeerClosed(0)},
+       {Connect(), Online(), Ticks(30), PeerClosed(0), PeerClosed(0)},
        {0, 0, 1, 2},
        "离线",
        true,
-       0},
+       30},
+      {"a peer close of a young link waits a tick before reconnecting",
+       false,
+       {Connect(), Online(), Ticks(29), PeerClosed(0)},
+       {0},
+       "离线",
+       false,
+       29},
       {"all racers failing is reported",
        false,
        {Connect(), Failed(0), Failed(1), Failed(2)},
@@ -123,6 +136,119 @@ TEST(QuoteLink, RaceReconnectAndIdleRulesFollowTheSessionEvents) {
     EXPECT_EQ(link.IsRacing(), c.racing) << c.name;
     EXPECT_EQ(link.GetIdle(), c.idle) << c.name;
   }
+}
+
+// A site that takes every login and drops the link at once: the reconnect
+// after each such close waits twice as long as the last, up to a limit,
+// and a link that lives starts the waits over.
+TEST(QuoteLink, ReconnectsAfterLinksThatDieYoungWaitLongerEachTime) {
+  auto sites = std::make_unique<FakeSites>();
+  sites->list.sites = {{"a", "10.0.0.1", 7709, "", ""}};
+  Owner owner;
+  int opened = 0;
+  shell::CQuoteLink link(owner, shell::QuoteLinkSettings{}, std::move(sites), [&](CSession&, const shell::QuoteSite&) {
+    ++opened;
+    return 1;
+  });
+  link.OnConnect();
+  // The login answer arrives, then the peer closes; the ticks until the
+  // next open are counted.
+  auto ticksToNextOpen = [&] {
+    link.OnSessionEvent(EV_ON_CONNECT, 0);
+    link.OnSessionEvent(EV_ON_RECEIVE, 0);
+    link.OnSessionEvent(EV_ON_CLOSE, 0);
+    const int before = opened;
+    int ticks = 0;
+    while (opened == before && ticks < 100) {
+      link.OnTimerTail(1);
+      ++ticks;
+    }
+    return ticks;
+  };
+  std::vector<int> waits;
+  for (int i = 0; i < 8; ++i) waits.push_back(ticksToNextOpen());
+  EXPECT_EQ(waits, (std::vector<int>{1, 2, 4, 8, 16, 32, 60, 60}));
+
+  link.OnSessionEvent(EV_ON_CONNECT, 0);
+  for (int i = 0; i < shell::CQuoteLink::kYoungLinkTicks; ++i) link.OnTimerTail(1);
+  link.OnSessionEvent(EV_ON_RECEIVE, 0);
+  const int before = opened;
+  link.OnSessionEvent(EV_ON_CLOSE, 0);
+  EXPECT_EQ(opened, before + 1) << "a link that lived is reconnected at once";
+  EXPECT_EQ(ticksToNextOpen(), 1) << "and the waits start over";
+}
+
+// Bad quote sites through real sockets: each closes or ignores the first
+// link, and the link must come back by itself and then be served. The
+// owner asks for two packets on each body, as the frame does after the
+// login answer; a peer that has closed answers the first with a reset.
+TEST(QuoteLink, ALinkThatABadSiteClosedOrIgnoredComesBack) {
+  using Fault = hqsim::HqSim::LinkFault;
+  const struct {
+    const char* name;
+    Fault fault;
+  } cases[] = {{"closed with the login answer", Fault::kCloseWithLoginAnswer},
+               {"closed after a cut frame", Fault::kCloseAfterCutFrame},
+               {"never answered", Fault::kSilent}};
+  for (const auto& c : cases) {
+    hqsim::HqSim sim;
+    sim.SetLinkFault(c.fault, 1);
+    ASSERT_TRUE(sim.Start());
+    auto sites = std::make_unique<FakeSites>();
+    sites->list.sites = {{"a", "127.0.0.1", sim.Port(), "guest", ""}};
+    sites->list.autoReconnect = true;
+    struct Asking : Owner {
+      shell::CQuoteLink* link = nullptr;
+      int bodies = 0;
+      void OnLinkBody(const uint8_t*, size_t) override {
+        ++bodies;
+        const HqPacketHead head{1, HQ_BEGIN};
+        link->SendPacket(&head, sizeof head);
+        link->SendPacket(&head, sizeof head);
+      }
+    } owner;
+    shell::CQuoteLink link(owner, shell::QuoteLinkSettings{}, std::move(sites));
+    owner.link = &link;
+    link.OnConnect();
+    ASSERT_TRUE(platform::WaitUntil([&] { return sim.QuoteLoginOf(0).has_value(); }, 5000)) << c.name;
+    // The frame's one-second timer, run fast: each tick waits a little for
+    // the sockets.
+    int ticks = 0;
+    while (ticks < 70 && !(sim.ClientCount() == 2 && link.IsConnected())) {
+      platform::WaitUntil([&] { return false; }, 20);
+      link.OnTimerTail(1);
+      ++ticks;
+    }
+    EXPECT_TRUE(link.IsConnected()) << c.name;
+    EXPECT_EQ(sim.ClientCount(), 2) << c.name << ": one new link, no flood";
+    // A site that took the login and closed at once gets the next login
+    // after a short wait; one that stayed silent is left by the idle rule.
+    EXPECT_LT(ticks, c.fault == Fault::kSilent ? 65 : 5) << c.name;
+    ASSERT_TRUE(platform::WaitUntil([&] { return sim.QuoteLoginOf(1).has_value(); }, 5000)) << c.name;
+    EXPECT_TRUE(sim.IsConnected(1)) << c.name;
+  }
+}
+
+// A site that has nothing to send keeps the link alive with empty frames:
+// the link outlives the inactivity rule's 51 ticks and stays the one link.
+TEST(QuoteLink, AServedLinkStaysUpWhileNothingIsAsked) {
+  hqsim::HqSim sim;
+  sim.SetKeepAlive(std::chrono::milliseconds(5));
+  ASSERT_TRUE(sim.Start());
+  auto sites = std::make_unique<FakeSites>();
+  sites->list.sites = {{"a", "127.0.0.1", sim.Port(), "guest", ""}};
+  sites->list.autoReconnect = true;
+  Owner owner;
+  shell::CQuoteLink link(owner, shell::QuoteLinkSettings{}, std::move(sites));
+  link.OnConnect();
+  ASSERT_TRUE(platform::WaitUntil([&] { return link.IsConnected() && sim.QuoteLoginOf(0).has_value(); }, 5000));
+  for (int tick = 0; tick < 70; ++tick) {
+    platform::WaitUntil([&] { return false; }, 20);
+    link.OnTimerTail(1);
+    ASSERT_TRUE(link.IsConnected()) << "tick " << tick;
+  }
+  EXPECT_EQ(sim.ClientCount(), 1);
+  EXPECT_LT(link.GetIdle(), 5);
 }
 
 }  // namespace

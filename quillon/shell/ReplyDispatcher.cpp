@@ -228,8 +228,19 @@ void CReplyDispatcher::OnMarketStamp(const uint8_t* reply, size_t length) {
   if (length < kStampSize || reply[kStampFlag] == 0) return;
   const int market = reply[kStampMarket];
   owner_.StartFinanceTimer(market);
-  const bool same = ReadAt<int32_t>(reply, kStampValue) == GetStoredMarketStamp(programFolder_, market) &&
-                    ReadAt<int32_t>(reply, kStampDate) == GetStoredMarketDate(programFolder_, market);
+  const std::pair<int32_t, int32_t> stamp{ReadAt<int32_t>(reply, kStampValue), ReadAt<int32_t>(reply, kStampDate)};
+  // A server repeats the stamp of a market that has not changed: once it is
+  // known to match the stored market, nothing on disk or in the menus needs
+  // doing again, so a flood of such pushes costs next to nothing.
+  const auto known = m_KnownStamps.find(market);
+  if (known != m_KnownStamps.end() && known->second == stamp) {
+    if (m_nStampCount == 0) SubscribeQuotes();
+    ++m_nStampCount;
+    return;
+  }
+  const bool same = stamp.first == GetStoredMarketStamp(programFolder_, market) &&
+                    stamp.second == GetStoredMarketDate(programFolder_, market);
+  if (same) m_KnownStamps[market] = stamp;
   if (!same) {
     std::vector<uint8_t> packet = Request(HQ_MARKET_INIT, 9);
     packet[4] = static_cast<uint8_t>(market);
@@ -243,6 +254,7 @@ void CReplyDispatcher::OnMarketStamp(const uint8_t* reply, size_t length) {
 }
 
 void CReplyDispatcher::OnMarketInit(const uint8_t* reply, size_t length) {
+  m_KnownStamps.clear();
   directory_.ApplyMarketInit(reply, length, programFolder_);
   if (parts_.wizard) parts_.wizard->FillRows(directory_);
   if (parts_.statusBars) parts_.statusBars->LoadBarLists(directory_);

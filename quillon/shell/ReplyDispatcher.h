@@ -8,8 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quillon/market/link/ReplyExpander.h"
@@ -128,6 +130,9 @@ class CReplyDispatcher : public StoredReplyDispatcher {
   uint8_t m_LoginRecord[14] = {};
   int m_bCachedReply = 1;
   int m_nStampCount = 0;
+  // Markets whose stored file matches the stamp last pushed for them: the
+  // stamp value and date.
+  std::map<int, std::pair<int32_t, int32_t>> m_KnownStamps;
   int depth_ = 0;  // dispatches under way, the outer one included
 };
 

@@ -13,6 +13,7 @@
 #include "quillon/market/records/DataFiles.h"
 #include "quillon/market/records/MarketRecords.h"
 #include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/market/store/Disk.h"
 #include "quillon/market/store/InfoStore.h"
 #include "quillon/shell/ReplyDispatcher.h"
 #include "testing/QuotePeer.h"
@@ -66,8 +67,10 @@ struct FakeOwner : shell::ReplyDispatcherOwner {
   void RefreshViews() override {}
   void OnNamesChanged() override {}
   void OnBlocksChanged() override {}
-  void OnMarketsKnown() override {}
-  void StartFinanceTimer(int) override {}
+  void OnMarketsKnown() override { ++marketsKnown; }
+  void StartFinanceTimer(int) override { ++financeTimers; }
+  int marketsKnown = 0;
+  int financeTimers = 0;
 };
 
 struct FakePrompt : shell::BroadcastPrompt {
@@ -260,6 +263,29 @@ TEST_F(DispatcherTest, MarketStampWithoutItsFlagIsIgnored) {
   stamp[13] = 1;
   Dispatch(stamp);
   EXPECT_EQ(sink.SentTypes(), (std::vector<uint16_t>{HQ_MARKET_INIT}));
+}
+
+// The stamp of an unchanged market pushed again and again: the finance
+// timer restarts each time, the menus and folders are seen to once, and a
+// market built anew is compared afresh.
+TEST_F(DispatcherTest, ARepeatedStampOfAKnownMarketIsHandledOnce) {
+  LoadDemoMarkets();
+  const int knownAfterInit = owner.marketsKnown;
+  Bytes stamp = Head(HQ_MARKET_STAMP, 18);
+  WriteAt(stamp.data(), 9, GetStoredMarketStamp(folder, 0));
+  stamp[13] = 1;
+  WriteAt(stamp.data(), 14, GetStoredMarketDate(folder, 0));
+  for (int i = 0; i < 3; ++i) Dispatch(stamp);
+  EXPECT_EQ(owner.marketsKnown, knownAfterInit + 1);
+  EXPECT_EQ(owner.financeTimers, 3);
+  EXPECT_TRUE(sink.sent.empty() || sink.SentTypes().back() != HQ_MARKET_INIT);
+
+  Dispatch(demo.GetMarketInit(0));
+  Dispatch(stamp);
+  EXPECT_EQ(owner.marketsKnown, knownAfterInit + 3);
+  WriteAt(stamp.data(), 9, GetStoredMarketStamp(folder, 0) + 1);
+  Dispatch(stamp);
+  EXPECT_EQ(sink.SentTypes().back(), HQ_MARKET_INIT);
 }
 
 // Information lists and texts come from the store on the request path: a

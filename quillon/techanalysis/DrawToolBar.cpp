@@ -44,7 +44,11 @@ std::string CDrawToolBar::ButtonText(int index) {
   return index >= 0 && index < kButtonCount ? kButtons[index].text : "";
 }
 
-CDrawToolBar::CDrawToolBar(QWidget* frame) : QWidget(frame, Qt::Tool), bar_(new QToolBar(this)) {
+CDrawToolBar::CDrawToolBar(QWidget* frame)
+    : QWidget(frame, Qt::Tool | Qt::WindowDoesNotAcceptFocus), bar_(new QToolBar(this)) {
+  // The bar floats beside the frame without taking the focus from it, so
+  // the frame's active view stays the one its buttons arm.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   setWindowTitle(QString::fromUtf8("画线工具"));
   bar_->setIconSize(QSize(kIconSize, kIconSize));
   for (int i = 0; i < kButtonCount; ++i) {

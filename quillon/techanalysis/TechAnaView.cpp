@@ -16,6 +16,7 @@
 #include "quillon/quotes/DynamicTable.h"
 #include "quillon/quotes/KLineDetailTable.h"
 #include "quillon/quotes/KLinePriceDetailTable.h"
+#include "quillon/quotes/QuickTradeHost.h"
 #include "quillon/techanalysis/DetailSideView.h"
 #include "quillon/techanalysis/DrawToolBar.h"
 #include "quillon/techanalysis/PaintTools.h"
@@ -53,10 +54,12 @@ constexpr std::uint32_t kKLineBarCountMessage = WM_USER + 112;
 std::unique_ptr<CPricePanelTech> MakePricePanel(CObjectHost* owner, MainFrameServices& frame, int intradayKind,
                                                 StockEntry31 stock) {
   const int year = QDate::currentDate().year();
+  // The main frame places the board's quick orders.
+  auto* trade = dynamic_cast<CQuickTradeHost*>(&frame);
   if (intradayKind == kRealAnaViewIndex) return std::make_unique<CPricePanelTechIndex>(owner, &frame, stock, year);
   if (intradayKind == kRealAnaViewFutures)
-    return std::make_unique<CPricePanelTechFutures>(owner, &frame, stock, nullptr, year);
-  return std::make_unique<CPricePanelTechStock>(owner, &frame, stock, nullptr, year);
+    return std::make_unique<CPricePanelTechFutures>(owner, &frame, stock, trade, year);
+  return std::make_unique<CPricePanelTechStock>(owner, &frame, stock, trade, year);
 }
 
 struct PeriodCommand {
@@ -945,4 +948,11 @@ void CTechAnaView::mouseDoubleClickEvent(QMouseEvent* event) {
 void CTechAnaView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   OnMouseMove(MouseFlags(event), POINT{p.x(), p.y()});
+}
+
+void CTechAnaView::leaveEvent(QEvent* event) {
+  // A move to a point outside every plot takes the cross-hair and its
+  // labels away, as they would stay where the pointer left otherwise.
+  if (panel_) panel_->OnMouseMove(0, -1, -1);
+  CBaseView::leaveEvent(event);
 }

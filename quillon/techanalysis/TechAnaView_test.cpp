@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QPainter>
 #include <QPushButton>
 
 #include <filesystem>
@@ -183,6 +184,30 @@ TEST(TechAnaView, DraggingAnAreaDrawsTheRubberBand) {
     // Inside the band nothing changes.
     EXPECT_EQ(hollis::test::PixelAt(band, x, (start.y + end.y) / 2), hollis::test::PixelAt(before, x, (start.y + end.y) / 2));
   }
+}
+
+// The cross-hair follows the pointer over the chart with its value label
+// in the scale column; when the pointer leaves the view (for a menu) the
+// label goes with it.
+TEST(TechAnaView, CrossHairLabelGoesWhenThePointerLeaves) {
+  TechView t;
+  t.view->show();
+  const RECT plot = t.KLinePlot();
+  const int y = plot.top + 50;
+  const auto labelRow = [&](const QImage& image) {
+    QImage row = image.copy(0, y - 6, image.width(), 13);
+    // The plot itself shows the cross-hair's lines, not its label.
+    QPainter(&row).fillRect(plot.left, 0, plot.right - plot.left, row.height(), Qt::black);
+    return row;
+  };
+  const QImage before = labelRow(t.view->grab().toImage());
+  QMouseEvent move(QEvent::MouseMove, QPointF(plot.left + 80, y), t.view->mapToGlobal(QPointF(plot.left + 80, y)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(t.view.get(), &move);
+  EXPECT_NE(labelRow(t.view->grab().toImage()), before) << "the value label in the scale column";
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(t.view.get(), &leave);
+  EXPECT_EQ(labelRow(t.view->grab().toImage()), before) << "a stale label stays after the pointer left";
 }
 
 TEST(TechAnaView, ToolsArePlacedSelectedAndDeletedByTheMouse) {

@@ -10,7 +10,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -68,6 +71,12 @@ CZBCommonUseOptDlg::CZBCommonUseOptDlg(CFormuEngine& engine, std::string program
   connect(chosen_, &QListWidget::itemDoubleClicked, this, [this] { Remove(); });
   FillAllList();
   FillChosenList();
+  // Both lists as wide as the widest item either may come to hold, so that
+  // no name or description is cut; the dialog grows to fit them.
+  const int widest = std::max(all_->sizeHintForColumn(0), chosen_->sizeHintForColumn(0));
+  for (QListWidget* list : {all_, chosen_})
+    list->setMinimumWidth(widest + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width());
+  resize(std::max(width(), sizeHint().width()), height());
 }
 
 std::string CZBCommonUseOptDlg::NameOf(const std::string& item) { return item.substr(0, item.find('\t')); }

@@ -4,10 +4,12 @@
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/objects/ZBTab.h"
 #include "quillon/techanalysis/CommonIndicators.h"
+#include "testing/ImageProbe.h"
 #include "testing/TechChartFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QListWidget>
 
 namespace {
@@ -45,6 +47,23 @@ TEST_F(CommonDialogTest, DeletedFormulasAndDuplicatesLeaveTheList) {
   dialog.OnOK();
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(LoadCommonIndicators(frame.programFolder), (std::vector<std::string>{"MACD", "MA"}));
+}
+
+// Each list shows its items whole, the name and its description, and the
+// labels above them are not cut.
+TEST_F(CommonDialogTest, ListsShowTheirItemsWhole) {
+  WriteCommon("MACD,EXPMA,");
+  CZBCommonUseOptDlg dialog(engine, frame.programFolder);
+  dialog.show();
+  hollis::test::SaveScreenshot(dialog.grab().toImage(), "common_indicators.png");
+  for (QListWidget* list : {dialog.AllList(), dialog.ChosenList()}) {
+    ASSERT_GT(list->count(), 0);
+    for (int row = 0; row < list->count(); ++row)
+      EXPECT_LE(list->sizeHintForIndex(list->model()->index(row, 0)).width(), list->viewport()->width())
+          << list->item(row)->text().toStdString();
+  }
+  for (const QLabel* label : dialog.findChildren<QLabel*>())
+    EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
 }
 
 TEST_F(CommonDialogTest, AddRemoveAndOrder) {

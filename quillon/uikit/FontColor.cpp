@@ -1,5 +1,7 @@
 #include "quillon/uikit/FontColor.h"
 
+#include "platform/AtomicFile.h"
+
 #include "platform/Ascii.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
@@ -228,12 +230,8 @@ int CFontColor::LoadFromFile(const std::string& path) {
 }
 
 int CFontColor::SaveToFile(const std::string& path) const {
-  std::ofstream out(platform::ResolvePath(path), std::ios::binary | std::ios::trunc);
-  if (!out) return 0;
-  const std::string bytes = Store();
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.flush();
-  return out ? 1 : 0;
+  // Replaced whole or not at all: a cut scheme file would not load again.
+  return platform::WriteFileAtomically(path, Store()) ? 1 : 0;
 }
 
 std::string CFontColor::Store() const {

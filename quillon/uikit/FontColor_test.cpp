@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -172,6 +175,23 @@ TEST_F(SchemeTest, DamagedFilesFailAndLeaveTheBuiltinScheme) {
   // A file whose name lacks ".fc" is not read.
   WriteFile(GetSchemeFolder() + "plain", good);
   EXPECT_EQ(scheme.LoadFromFile(GetSchemeFolder() + "plain"), 0);
+}
+
+// A scheme file is replaced by a new one, never rewritten in place: a
+// reader of the old file (or a save cut short) never sees it half written.
+TEST_F(SchemeTest, SavingReplacesTheFileWhole) {
+  CFontColor& scheme = GetFontColor();
+  const std::string path = GetSchemeFilePath("kept");
+  WriteFile(path, "old bytes");
+  const int reader = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(scheme.SaveToFile(path), 1);
+  char held[16] = {};
+  EXPECT_EQ(pread(reader, held, sizeof held, 0), 9);
+  EXPECT_EQ(std::string(held), "old bytes");
+  close(reader);
+  EXPECT_EQ(ReadFile(path), scheme.Store());
+  EXPECT_EQ(scheme.SaveToFile(GetSchemeFolder() + "missing/kept.fc"), 0);
 }
 
 TEST_F(SchemeTest, NamesThatLeaveTheFolderAreRefused) {

@@ -5,6 +5,7 @@
 #include "quillon/uikit/FontColor.h"
 #include "quillon/uikit/MemDC.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
@@ -62,6 +63,15 @@ void CTextProgressCtrl::mousePressEvent(QMouseEvent* event) {
   event->ignore();  // clicks go on to the parent
 }
 
+QFont CTextProgressCtrl::TextFont(int height) const {
+  const QFont parentFont = parentWidget() ? parentWidget()->font() : font();
+  return platform::MakeFont("宋体", -(height - 4), parentFont.weight(), parentFont.italic());
+}
+
+int CTextProgressCtrl::TextWidthAt(const std::string& text, int height) const {
+  return QFontMetrics(TextFont(height)).horizontalAdvance(QString::fromStdString(text));
+}
+
 void CTextProgressCtrl::paintEvent(QPaintEvent*) {
   // An empty or reversed range draws nothing (and asks for no repaint).
   if (m_nMin >= m_nMax) return;
@@ -85,9 +95,7 @@ void CTextProgressCtrl::paintEvent(QPaintEvent*) {
   dc.SelectPen(oldPen);
 
   if (!m_bShowText) return;
-  const QFont parentFont = parentWidget() ? parentWidget()->font() : font();
-  const QFont oldFont = dc.SelectFont(platform::MakeFont("宋体", -(client.Height() - 4), parentFont.weight(),
-                                                         parentFont.italic()));
+  const QFont oldFont = dc.SelectFont(TextFont(client.Height()));
   dc.SetBkMode(platform::TRANSPARENT);
   const QString text = QString::fromStdString(m_strText);
   const unsigned format = platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE;

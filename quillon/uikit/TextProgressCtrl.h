@@ -32,6 +32,9 @@ class CTextProgressCtrl : public QWidget {
   void SetShowText(bool show);
   // Pixels filled by the last paint, -1 when unknown.
   int GetPaintedWidth() const { return m_nBarWidth; }
+  // The width of a text in the font the control draws with when it is
+  // `height` pixels high, so that its owner can make room for it.
+  int TextWidthAt(const std::string& text, int height) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -39,6 +42,9 @@ class CTextProgressCtrl : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  // The parent's font in the face "宋体", 4 pixels lower than the control.
+  QFont TextFont(int height) const;
+
   int m_nPos = 0;
   int m_nStep = 1;
   int m_nMax = 100;

@@ -179,16 +179,40 @@ std::vector<RegTextOp> ParseRegText(std::string_view text, RegTextSource source,
   return parser.Take();
 }
 
+namespace {
+
+// The import's steps as one group of the target, ended before every
+// message so that no other program waits on the store while a message box
+// waits for the user.
+class StepGroup {
+ public:
+  explicit StepGroup(RegistryTarget& target) : target_(target) { target_.BeginSteps(); }
+  ~StepGroup() { target_.EndSteps(); }
+  StepGroup(const StepGroup&) = delete;
+  StepGroup& operator=(const StepGroup&) = delete;
+  void Show(const RegTextMessage& message, const std::string& text, const std::string& title) {
+    target_.EndSteps();
+    message(text, title);
+    target_.BeginSteps();
+  }
+
+ private:
+  RegistryTarget& target_;
+};
+
+}  // namespace
+
 int ApplyRegTextImport(const std::vector<RegTextOp>& ops, RegistryTarget& target,
                        const RegTextMessage& message) {
+  StepGroup group(target);
   for (const RegTextOp& op : ops) {
     switch (op.kind) {
       case RegTextOp::Kind::kMessage:
-        message(op.text, op.title);
+        group.Show(message, op.text, op.title);
         break;
       case RegTextOp::Kind::kKey:
         if (!target.CreateKey(op.key)) {
-          message("Write key error!", " ");
+          group.Show(message, "Write key error!", " ");
           return 1;
         }
         break;

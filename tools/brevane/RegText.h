@@ -83,6 +83,10 @@ class RegistryTarget {
   // Deletes key `name` under `parent` (empty = the root) only when it has
   // no subkeys. The result is ignored by the deletion.
   virtual bool DeleteLeafKey(const std::string& parent, const std::string& name) = 0;
+  // The steps between these two calls land together or not at all: a
+  // process killed between them leaves the tree as it was.
+  virtual void BeginSteps() {}
+  virtual void EndSteps() {}
 };
 
 // Shows a message box with the text and title.

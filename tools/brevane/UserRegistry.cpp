@@ -36,4 +36,13 @@ bool UserRegistry::DeleteLeafKey(const std::string& parent, const std::string& n
          key.DeleteSubKey(name) == kRegSuccess;
 }
 
+void UserRegistry::BeginSteps() { batch_.emplace(); }
+
+// What the steps wrote lands, a failed step's part with it, as it would
+// have step by step.
+void UserRegistry::EndSteps() {
+  if (batch_ && batch_->IsOpen()) batch_->Commit();
+  batch_.reset();
+}
+
 }  // namespace brevane

@@ -2,7 +2,10 @@
 // store. Key paths and names arrive in UTF-8.
 #pragma once
 
+#include <optional>
+
 #include "platform/Registry.h"
+#include "platform/RegistryBatch.h"
 #include "tools/brevane/RegText.h"
 
 namespace brevane {
@@ -14,6 +17,9 @@ class UserRegistry : public RegistryTarget {
                const std::string& bytes) override;
   bool SetDword(const std::string& path, const std::string& name, uint32_t value) override;
   bool DeleteLeafKey(const std::string& parent, const std::string& name) override;
+  // One registry transaction over the steps between the two.
+  void BeginSteps() override;
+  void EndSteps() override;
 
  private:
   // The values of a text follow their key line: the key stays open.
@@ -21,6 +27,7 @@ class UserRegistry : public RegistryTarget {
 
   std::string openPath_;
   platform::RegKey open_;
+  std::optional<platform::RegistryBatch> batch_;
 };
 
 }  // namespace brevane

@@ -3,45 +3,57 @@
 #include "platform/ByteOrder.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
-// Reads bits from the least significant bit of each byte up, through a
-// 64-bit window refilled a byte at a time. Reading past the end yields zeros
-// and marks the reader as overrun.
-class BitReader {
- public:
-  BitReader(const uint8_t* data, size_t size) : m_Data(data), m_Size(size) {}
-
-  // k is at most 8.
-  uint32_t Take(unsigned k) {
-    if (m_nCount < k) {
-      while (m_nCount <= 56 && m_nNext < m_Size) {
-        m_Window |= static_cast<uint64_t>(m_Data[m_nNext++]) << m_nCount;
-        m_nCount += 8;
-      }
-      if (m_nCount < k) {
-        m_bOverrun = true;
-        return 0;
-      }
-    }
-    const uint32_t value = static_cast<uint32_t>(m_Window & ((1u << k) - 1));
-    m_Window >>= k;
-    m_nCount -= k;
-    return value;
+// The coded bits from bit `bit` of data on, least significant first: at
+// least 57 of them, as a window of 64 (bytes past `size` read as zeros).
+uint64_t PeekBits(const uint8_t* data, size_t size, size_t bit) {
+  const size_t byte = bit >> 3;
+  uint64_t window = 0;
+  if (size >= 8 && byte <= size - 8) {
+    window = platform::LoadLE<uint64_t>(data + byte);
+  } else {
+    for (size_t k = byte; k < size; ++k) window |= static_cast<uint64_t>(data[k]) << (8 * (k - byte));
   }
-  bool Overrun() const { return m_bOverrun; }
-  // Whole bytes holding the bits taken (a partly used last byte counts).
-  size_t BytesUsed() const { return m_nNext - m_nCount / 8; }
+  return window >> (bit & 7);
+}
 
- private:
-  const uint8_t* m_Data;
-  size_t m_Size;
-  size_t m_nNext = 0;  // the next byte to load
-  uint64_t m_Window = 0;
-  unsigned m_nCount = 0;  // bits loaded and not taken
-  bool m_bOverrun = false;
+// A field coded as a new value: after its two mode bits, four groups of a
+// presence bit and, when it is set, a byte. Where group g's presence bit
+// lies depends on the groups before it, so it is at one of the bit
+// positions 0-3, 9-11, 18-19 or 27 after the mode bits; those ten bits
+// index a table of the field's forms, which gives the bits the field
+// takes and where its bytes lie, so that no group waits on the one
+// before.
+struct NewValueForm {
+  uint32_t mask;      // the bytes present
+  uint8_t used;       // bits of the field, mode bits included
+  uint8_t shift[4];   // of each byte present, from the field's first bit
 };
+
+constexpr std::array<NewValueForm, 1024> MakeNewValueForms() {
+  std::array<NewValueForm, 1024> forms{};
+  // The index bit of the presence bit at each position after the mode bits.
+  constexpr int kIndexBit[4][4] = {{0, -1, -1, -1}, {1, 4, -1, -1}, {2, 5, 7, -1}, {3, 6, 8, 9}};
+  for (unsigned index = 0; index < forms.size(); ++index) {
+    NewValueForm form{};
+    unsigned present = 0;  // groups present so far
+    for (unsigned group = 0; group < 4; ++group) {
+      const unsigned at = group + 8 * present;  // its presence bit after the mode bits
+      if (!((index >> kIndexBit[group][present]) & 1)) continue;
+      form.mask |= 0xFFu << (8 * group);
+      form.shift[group] = static_cast<uint8_t>(2 + at + 1);
+      ++present;
+    }
+    form.used = static_cast<uint8_t>(2 + 4 + 8 * present);
+    forms[index] = form;
+  }
+  return forms;
+}
+
+constexpr std::array<NewValueForm, 1024> kNewValueForms = MakeNewValueForms();
 
 // The fewest bytes a coded record of recordSize bytes can take: one
 // "unchanged" bit a field.
@@ -315,35 +327,54 @@ std::optional<size_t> DecompressBlock(std::span<uint8_t> out, std::span<const ui
   return *plainSize;
 }
 
+// A field takes at most 38 bits (2 mode bits, 4 presence bits, 4 bytes), so
+// one window of 57 bits decodes it; a run of unchanged fields is a run of
+// zero bits and is taken at once. Bits past the end read as zeros, and a
+// record whose bits end past `size` is refused at the end.
 size_t DecodeDeltaFields(uint32_t* out, const uint32_t* reference, const uint8_t* coded, size_t size,
                          size_t recordSize) {
   const size_t n = recordSize / 4;
   if (n == 0) return 0;
-  BitReader bits(coded, size);
-  for (size_t i = 0; i < n; ++i) {
+  size_t bit = 0;
+  size_t i = 0;
+  while (i < n) {
+    uint64_t window = PeekBits(coded, size, bit);
+    if (!(window & 1)) {
+      // Unchanged fields, as many as the window shows in a row.
+      const size_t run = std::min<size_t>(window ? static_cast<size_t>(std::countr_zero(window)) : 64,
+                                          std::min<size_t>(56, n - i));
+      // Short runs: a plain loop beats a library call.
+      for (size_t k = i; k < i + run; ++k) out[k] = reference ? reference[k] : 0;
+      i += run;
+      bit += run;
+      continue;
+    }
     const uint32_t base = reference ? reference[i] : 0;
-    if (!bits.Take(1)) {
-      out[i] = base;
-      continue;
-    }
-    if (bits.Take(1)) {
-      uint32_t value = 0;
-      for (unsigned byte = 0; byte < 4; ++byte) {
-        if (bits.Take(1)) value |= bits.Take(8) << (8 * byte);
-      }
-      out[i] = value ^ base;
-      continue;
-    }
-    const size_t g = bits.Take(7);
-    if (g < n) {
-      out[i] = reference ? reference[g] : 0;
-    } else if (g - n < i) {
-      out[i] = out[g - n];
+    if (window & 2) {
+      const uint64_t groups = window >> 2;
+      const NewValueForm& form = kNewValueForms[(groups & 0xF) | ((groups >> 5) & 0x70) |
+                                                ((groups >> 11) & 0x180) | ((groups >> 18) & 0x200)];
+      const uint32_t value = (static_cast<uint32_t>(window >> form.shift[0]) & 0xFFu) |
+                             (static_cast<uint32_t>(window >> form.shift[1]) & 0xFFu) << 8 |
+                             (static_cast<uint32_t>(window >> form.shift[2]) & 0xFFu) << 16 |
+                             (static_cast<uint32_t>(window >> form.shift[3]) & 0xFFu) << 24;
+      out[i] = (value & form.mask) ^ base;
+      bit += form.used;
     } else {
-      return 0;  // a field of this record not decoded yet
+      const size_t g = static_cast<size_t>(window >> 2) & 0x7F;
+      bit += 9;
+      if (g < n) {
+        out[i] = reference ? reference[g] : 0;
+      } else if (g - n < i) {
+        out[i] = out[g - n];
+      } else {
+        return 0;  // a field of this record not decoded yet
+      }
     }
+    ++i;
   }
-  return bits.Overrun() ? 0 : bits.BytesUsed();
+  if (bit > size * 8) return 0;
+  return (bit + 7) / 8;
 }
 
 void ConvertWireQuote(QuoteRecord129& out, const WireQuoteRecord184& wire, uint8_t classCode) {

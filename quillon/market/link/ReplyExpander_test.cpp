@@ -108,6 +108,77 @@ TEST(DecodeDeltaFields, DecodesEachFieldForm) {
   }
 }
 
+// The decoder as it first stood, reading one bit at a time: the fast one
+// must agree with it on every input, well-formed or not.
+size_t ReferenceDecode(uint32_t* out, const uint32_t* reference, const uint8_t* coded, size_t size,
+                       size_t recordSize) {
+  size_t bit = 0;
+  bool overrun = false;
+  const auto take = [&](unsigned k) {
+    uint32_t value = 0;
+    if (bit + k > size * 8) {
+      overrun = true;
+      return value;
+    }
+    for (unsigned j = 0; j < k; ++j, ++bit) value |= ((coded[bit / 8] >> (bit % 8)) & 1u) << j;
+    return value;
+  };
+  const size_t n = recordSize / 4;
+  if (n == 0) return 0;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t base = reference ? reference[i] : 0;
+    if (!take(1)) {
+      out[i] = base;
+      continue;
+    }
+    if (take(1)) {
+      uint32_t value = 0;
+      for (unsigned byte = 0; byte < 4; ++byte)
+        if (take(1)) value |= take(8) << (8 * byte);
+      out[i] = value ^ base;
+      continue;
+    }
+    const size_t g = take(7);
+    if (g < n)
+      out[i] = reference ? reference[g] : 0;
+    else if (g - n < i)
+      out[i] = out[g - n];
+    else
+      return 0;
+  }
+  return overrun ? 0 : (bit + 7) / 8;
+}
+
+TEST(DecodeDeltaFields, AgreesWithTheBitByBitDecoderOnAnyBytes) {
+  // Random bytes biased towards zero bits (runs of unchanged fields), cut at
+  // every length, for the three record sizes the replies use.
+  uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  uint32_t reference[kQuoteFields];
+  for (uint32_t& field : reference) field = next();
+  for (const size_t recordSize : {sizeof(WireTickRecord36), sizeof(WireMinuteRecord48), sizeof(WireQuoteRecord184)}) {
+    for (int trial = 0; trial < 300; ++trial) {
+      std::vector<uint8_t> coded(1 + next() % 120);
+      const unsigned sparse = trial % 4;
+      for (uint8_t& byte : coded) {
+        byte = static_cast<uint8_t>(next() >> 24);
+        for (unsigned k = 0; k < sparse; ++k) byte &= static_cast<uint8_t>(next() >> 24);
+      }
+      for (size_t size = 0; size <= coded.size(); size += 1 + size / 16) {
+        for (const uint32_t* base : {static_cast<const uint32_t*>(reference), static_cast<const uint32_t*>(nullptr)}) {
+          uint32_t fast[kQuoteFields] = {}, slow[kQuoteFields] = {};
+          const size_t expected = ReferenceDecode(slow, base, coded.data(), size, recordSize);
+          ASSERT_EQ(DecodeDeltaFields(fast, base, coded.data(), size, recordSize), expected)
+              << recordSize << " bytes, trial " << trial << ", size " << size;
+          if (expected) {
+            ASSERT_EQ(std::memcmp(fast, slow, recordSize), 0) << recordSize << " trial " << trial;
+          }
+        }
+      }
+    }
+  }
+}
+
 // ---- compressed blocks ----------------------------------------------------
 
 TEST(DecompressBlock, ExpandsStoredAndLzBlocks) {

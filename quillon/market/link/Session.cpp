@@ -20,7 +20,9 @@ int CSession::Open(platform::HWND owner, const std::string& host, int port,
   m_userName = userName;
   m_loginText = loginText;
   ResetReader();
-  if (m_SessionStatus == s_connecting) {
+  // Only a socket that is still open is under way; a link that broke
+  // without a word leaves the status behind and is connected afresh.
+  if (m_SessionStatus == s_connecting && m_ps && m_ps->Handle() >= 0) {
     platform::Trace("[CSession::Open] m_SessionStatus == s_connecting Return");
     return 1;
   }

@@ -429,23 +429,30 @@ void KLineBarSeries::AccumulateBar(int index, const KLineBar& bar) {
 
 bool KLineBarSeries::MergeBars(int32_t date, const KLineBar* bars, int n, float unit, bool replace) {
   if (n <= 0 || bars == nullptr) return false;
-  std::vector<KLineBar> added;
-  for (int k = 0; k < n; ++k) {
-    KLineBar bar = bars[k];
-    bar.volume = bar.volume / unit;
-    const int index = FindBar(bar);
-    if (index < 0) {
-      added.push_back(bar);
-    } else if (k > 0 || replace) {
-      m_RawBars[static_cast<size_t>(index)] = bar;
+  if (m_RawBars.empty() && GetCount() == 0) {
+    // Nothing to find or to merge with: the bars as given, as the merge
+    // below leaves them in an empty series.
+    m_RawBars.assign(bars, bars + n);
+    for (KLineBar& bar : m_RawBars) bar.volume = bar.volume / unit;
+  } else {
+    std::vector<KLineBar> added;
+    for (int k = 0; k < n; ++k) {
+      KLineBar bar = bars[k];
+      bar.volume = bar.volume / unit;
+      const int index = FindBar(bar);
+      if (index < 0) {
+        added.push_back(bar);
+      } else if (k > 0 || replace) {
+        m_RawBars[static_cast<size_t>(index)] = bar;
+      }
     }
-  }
-  if (!added.empty()) {
-    std::vector<KLineBar> merged;
-    merged.reserve(m_RawBars.size() + added.size());
-    std::merge(m_RawBars.begin(), m_RawBars.end(), added.begin(), added.end(), std::back_inserter(merged),
-               [](const KLineBar& a, const KLineBar& b) { return a.time < b.time; });
-    m_RawBars = std::move(merged);
+    if (!added.empty()) {
+      std::vector<KLineBar> merged;
+      merged.reserve(m_RawBars.size() + added.size());
+      std::merge(m_RawBars.begin(), m_RawBars.end(), added.begin(), added.end(), std::back_inserter(merged),
+                 [](const KLineBar& a, const KLineBar& b) { return a.time < b.time; });
+      m_RawBars = std::move(merged);
+    }
   }
   RecreateFlags();
 

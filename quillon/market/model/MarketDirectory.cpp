@@ -112,9 +112,18 @@ bool MarketDirectory::ApplyQuoteReply(const uint8_t* reply, size_t size) {
   const int16_t count = ReadAt<int16_t>(reply, kRealtimeCountOffset);
   if (count < 0 || static_cast<size_t>(count) > (size - kRealtimeEntryOffset) / sizeof(QuotePushEntry)) return false;
   QuotePushEntry entry;
+  // Stocks of one class come one after another: the table of the last
+  // entry serves the next one of the same market and class.
+  int lastMarket = -1, lastClass = -1;
+  StockTable* table = nullptr;
   for (int i = 0; i < count; ++i) {
     std::memcpy(&entry, reply + kRealtimeEntryOffset + static_cast<size_t>(i) * sizeof(QuotePushEntry), sizeof(entry));
-    if (StockTable* table = GetStockTable(entry.key.market, entry.key.classCode)) table->ApplyQuoteEntry(entry);
+    if (entry.key.market != lastMarket || entry.key.classCode != lastClass) {
+      lastMarket = entry.key.market;
+      lastClass = entry.key.classCode;
+      table = GetStockTable(lastMarket, lastClass);
+    }
+    if (table) table->ApplyQuoteEntry(entry);
   }
   return true;
 }

@@ -142,7 +142,7 @@ TEST_F(MarketDirectoryTest, LooksStocksUpInMarketOrder) {
   const StockEntry31 stranger(Key(9, 0, "000001"));
   EXPECT_EQ(directory.GetTradingMinutes(stranger), 0);
   EXPECT_EQ(directory.IndexToTime(stranger, 0), -1);
-  EXPECT_EQ(directory.FindMarketByName("深圳证券交易所"), directory.GetMarket(1));
+  EXPECT_EQ(directory.FindMarketByName("深圳"), directory.GetMarket(1));
   EXPECT_EQ(directory.GetMarketAt(1), directory.GetMarket(1));
   EXPECT_EQ(directory.GetMarketAt(2), nullptr);
 }

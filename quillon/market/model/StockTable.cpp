@@ -36,18 +36,22 @@ uint64_t Mix(uint64_t x) {
 
 // Fills an open-addressing table of positions 0..n-1 keyed by bitsAt(i).
 // With keepFirst the first position of equal keys stays, else the last.
+// Returns true when no two positions have equal keys.
 template <typename BitsAt>
-void BuildSlots(std::vector<int32_t>& slots, size_t n, BitsAt bitsAt, bool keepFirst) {
+bool BuildSlots(std::vector<int32_t>& slots, size_t n, BitsAt bitsAt, bool keepFirst) {
   size_t size = 16;
   while (size < n * 2) size *= 2;
   slots.assign(size, -1);
   const size_t mask = size - 1;
+  bool unique = true;
   for (size_t i = 0; i < n; ++i) {
     const uint64_t bits = bitsAt(i);
     size_t slot = Mix(bits) & mask;
     while (slots[slot] >= 0 && bitsAt(static_cast<size_t>(slots[slot])) != bits) slot = (slot + 1) & mask;
+    unique = unique && slots[slot] < 0;
     if (slots[slot] < 0 || !keepFirst) slots[slot] = static_cast<int32_t>(i);
   }
+  return unique;
 }
 
 template <typename BitsAt>
@@ -119,7 +123,7 @@ void StockTable::Clear() {
 
 void StockTable::BuildIndex() const {
   const StockEntry31* stocks = m_Stocks.data();
-  BuildSlots(m_KeySlots, m_Stocks.size(), [stocks](size_t i) { return KeyBits(stocks[i].key); }, true);
+  m_bUniqueKeys = BuildSlots(m_KeySlots, m_Stocks.size(), [stocks](size_t i) { return KeyBits(stocks[i].key); }, true);
   BuildSlots(m_CodeSlots, m_Stocks.size(), [stocks](size_t i) { return CodeBits(stocks[i].key.code); }, true);
   m_bIndexValid = true;
 }
@@ -213,9 +217,21 @@ bool StockTable::ApplyQuoteReply(const void* records, int count, size_t bytes) {
   return true;
 }
 
+int StockTable::FindPushedStock(const StockKey& key) {
+  // A push lists the stocks in the table's order, so the stock after the
+  // one applied last is nearly always the next; with no key twice it is
+  // also the first of its key, as FindStock answers.
+  const int hint = m_nNextPushed;
+  if (m_bIndexValid && m_bUniqueKeys && InRange(hint, m_Stocks.size()) &&
+      KeyBits(m_Stocks[static_cast<size_t>(hint)].key) == KeyBits(key))
+    return hint;
+  return FindStock(key);
+}
+
 bool StockTable::ApplyQuoteEntry(const QuotePushEntry& entry) {
-  const int i = FindStock(entry.key);
+  const int i = FindPushedStock(entry.key);
   if (i < 0) return false;
+  m_nNextPushed = i + 1;
   m_nMinuteIndex = entry.minuteIndex;
   m_Stocks[i].prevClose = entry.quote.prevClose;
 

@@ -85,6 +85,9 @@ class StockTable {
  private:
   void Changed() { m_bIndexValid = false; }
   void BuildIndex() const;
+  // FindStock for the stocks of a push, trying first the stock after the
+  // last one applied.
+  int FindPushedStock(const StockKey& key);
 
   std::vector<StockEntry31> m_Stocks;
   std::vector<QuoteRecord129> m_Quotes;  // always as long as m_Stocks
@@ -99,6 +102,8 @@ class StockTable {
   mutable std::vector<int32_t> m_KeySlots;
   mutable std::vector<int32_t> m_CodeSlots;
   mutable bool m_bIndexValid = false;
+  mutable bool m_bUniqueKeys = false;  // no key twice, as of the last index
+  int m_nNextPushed = 0;
 };
 
 // The path of the profit file under a program folder.

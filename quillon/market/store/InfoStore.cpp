@@ -7,6 +7,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "platform/FileRewrite.h"
 #include "platform/WholeFile.h"
 #include "quillon/market/records/DataPaths.h"
 #include "quillon/market/model/MarketDirectory.h"
@@ -124,7 +125,7 @@ void SaveInfoVendorReply(const std::string& programFolder, const uint8_t* reply,
   const int16_t count = ReadAt<int16_t>(reply, kInfoListCountOffset);
   const size_t size = kInfoListRecordOffset + kInfoVendorRecordSize * static_cast<size_t>(std::max<int16_t>(count, 0));
   if (count <= 0 || size > length) return;
-  platform::WriteFileAtomically(DataFilePath(programFolder, kInfoVendorFileName), reply, size);
+  platform::ReplaceFileIfChanged(DataFilePath(programFolder, kInfoVendorFileName), reply, size);
 }
 
 void SaveInfoCategoryReply(const std::string& programFolder, const uint8_t* reply, size_t length) {
@@ -133,7 +134,7 @@ void SaveInfoCategoryReply(const std::string& programFolder, const uint8_t* repl
   const size_t size =
       kInfoListRecordOffset + kInfoCategoryRecordSize * static_cast<size_t>(std::max<int16_t>(count, 0));
   if (count <= 0 || size > length) return;
-  platform::WriteFileAtomically(DataFilePath(programFolder, kInfoCategoryFileName), reply, size);
+  platform::ReplaceFileIfChanged(DataFilePath(programFolder, kInfoCategoryFileName), reply, size);
 }
 
 std::vector<uint8_t> LoadInfoVendorFile(const std::string& programFolder) {

@@ -1,8 +1,8 @@
-// The laid-out texts of the quote table's cells on screen, kept per column
+// The laid-out texts of a grid table's cells on screen, kept per column
 // and screen row, with each cell's finished picture. A push changes a few
 // cells of the page; every other cell keeps its layout and its picture, so
 // a repaint lays out and draws only the texts that changed and copies the
-// rest.
+// rest. Every table draws its right-aligned cells through it.
 #pragma once
 
 #include "platform/GdiTypes.h"
@@ -18,8 +18,19 @@
 #include <string>
 #include <vector>
 
+class CGridColProp;
+
 class CCellTextCache {
  public:
+  // True for a column whose cells the cached pictures reproduce:
+  // right-aligned single lines of plain text, of a plain number, or of a
+  // signed value without its sign, with or without the sign's triangle.
+  static bool IsCachedColumn(const CGridColProp& column);
+  // Copies an opaque picture into the painter's image row by row, several
+  // times quicker than the painter's own image drawing for many small
+  // pictures; false when the painter must draw it (see the .cpp).
+  static bool BlitPicture(QPainter& painter, const QImage& picture, QPoint at);
+
   struct Entry {
     std::string text;       // the cell's text as the row holds it
     int numberFormat = -1;  // how the text was turned into the shown one

@@ -1,4 +1,4 @@
-#include "quillon/quotes/CellTextCache.h"
+#include "quillon/objects/CellTextCache.h"
 
 #include "platform/qt/Gdi.h"
 #include "quillon/objects/GridColProp.h"
@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -19,6 +20,40 @@ constexpr int kOverhang = 2;
 bool IsSignedFormat(int format) { return format != 0 && format != kNumberPlain; }
 
 }  // namespace
+
+bool CCellTextCache::IsCachedColumn(const CGridColProp& column) {
+  if (column.m_nFormat != kCellRight) return false;
+  // A triangle alone draws the number without its sign, as with the drop.
+  const int format = column.m_nNumberFormat;
+  return format == 0 || format == kNumberPlain || format == kSignedDropSign || format == kSignedMark ||
+         format == (kSignedDropSign | kSignedMark);
+}
+
+// Only for an unshared 32-bit image without a clip, drawn with a plain
+// translation.
+bool CCellTextCache::BlitPicture(QPainter& painter, const QImage& picture, QPoint at) {
+  auto* target = dynamic_cast<QImage*>(painter.device());
+  if (!target || !target->isDetached() || painter.hasClipping() || target->devicePixelRatio() != 1.0 ||
+      painter.transform().type() > QTransform::TxTranslate ||
+      painter.compositionMode() != QPainter::CompositionMode_SourceOver || picture.format() != QImage::Format_RGB32)
+    return false;
+  const QImage::Format format = target->format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+      format != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  const QRect placed = painter.transform().mapRect(QRect(at, picture.size()));
+  const QRect shown = placed.intersected(target->rect());
+  if (shown.isEmpty()) return true;
+  const std::size_t bytes = static_cast<std::size_t>(shown.width()) * 4;
+  const auto targetLine = static_cast<std::size_t>(target->bytesPerLine());
+  const auto pictureLine = static_cast<std::size_t>(picture.bytesPerLine());
+  uchar* to = target->bits() + static_cast<std::size_t>(shown.top()) * targetLine +
+              static_cast<std::size_t>(shown.left()) * 4;
+  const uchar* from = picture.constBits() + static_cast<std::size_t>(shown.top() - placed.top()) * pictureLine +
+                      static_cast<std::size_t>(shown.left() - placed.left()) * 4;
+  for (int y = 0; y < shown.height(); ++y, to += targetLine, from += pictureLine) std::memcpy(to, from, bytes);
+  return true;
+}
 
 CCellTextCache::CCellTextCache() : metrics_(font_) {}
 

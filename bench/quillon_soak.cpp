@@ -1,0 +1,126 @@
+// A soak run of the analysis program: its frame, started as the program
+// starts it, against a quote peer, with the quote list, an intraday view
+// and a K-line view of the first stock open; the three take turns at being
+// the active view (the one whose quotes are pushed). Every interval it
+// prints the minutes run and the resident memory; scripts/soak.sh runs it.
+//
+//   quillon_soak --port N [--minutes M] [--every S]
+#include "platform/ProgramFolder.h"
+#include "quillon/market/settings/HqSrvRegKey.h"
+#include "quillon/objects/FrameIds.h"
+#include "quillon/objects/MainFrameServices.h"
+#include "quillon/quotes/QuotationView.h"
+#include "quillon/shell/MainFrame.h"
+#include "quillon/shell/VrelApp.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// VmRSS of /proc/self/status, in kB; -1 when it cannot be read.
+long ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
+}
+
+bool WriteSite(int port) {
+  CHqSrvRegKey key;
+  if (key.Open(false) != platform::kRegSuccess) return false;
+  key.SetHqServerCount(1);
+  key.SetName(0, "soak");
+  key.SetIP(0, "127.0.0.1");
+  key.SetPort(0, port);
+  key.SetUserName(0, "demo");
+  key.SetCurrentSel(0);
+  key.SetAutoConnect(1);
+  key.SetAutoReconnect(1);
+  return true;
+}
+
+ViewRequest StockRequest(int kind, const StockEntry31& stock) {
+  ViewRequest request;
+  request.kind = kind;
+  request.stocks.SetStocks({stock});
+  request.pages.AddStock(stock);
+  request.pages.SetCurrentStock(stock.key);
+  return request;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int port = 0;
+  double minutes = 20, every = 60;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--port") == 0) port = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--minutes") == 0) minutes = std::atof(argv[i + 1]);
+    if (std::strcmp(argv[i], "--every") == 0) every = std::atof(argv[i + 1]);
+  }
+  if (port <= 0 || minutes <= 0 || every <= 0) {
+    std::fprintf(stderr, "usage: quillon_soak --port N [--minutes M] [--every S]\n");
+    return 2;
+  }
+  QApplication application(argc, argv);
+  if (!WriteSite(port)) {
+    std::fprintf(stderr, "quillon_soak: cannot write the site list\n");
+    return 1;
+  }
+  shell::BuiltInResources resources;
+  shell::CVrelApp app(platform::ProgramFolder(), QCoreApplication::applicationFilePath().toStdString(), resources);
+  if (!app.InitInstance({"-n"})) return 1;
+  shell::CMainFrame& frame = *app.GetMainFrame();
+
+  QElapsedTimer clock;
+  clock.start();
+  std::array<int, 3> kinds{kQuotationView, kRealAnaViewStock, kTechAnaViewStock};
+  StockEntry31 stock{};
+  bool opened = false;
+  size_t turn = 0;
+  std::printf("minutes  rss_mb\n");
+  std::fflush(stdout);
+  const auto report = [&clock] {
+    std::printf("%7.1f  %6.1f\n", clock.elapsed() / 60000.0, ResidentKb() / 1024.0);
+    std::fflush(stdout);
+  };
+  report();
+
+  // Until the first quotes: look every half second; then the views open
+  // and take turns every ten seconds.
+  QTimer views;
+  QObject::connect(&views, &QTimer::timeout, [&] {
+    auto* home = dynamic_cast<CQuotationView*>(frame.GetHomeView());
+    if (!opened) {
+      if (!home || home->GetPricedRows() == 0) return;
+      stock = home->GetStockTable().GetStocks().front();
+      for (int kind : kinds) frame.OpenView(StockRequest(kind, stock));
+      opened = true;
+      views.setInterval(10000);
+      return;
+    }
+    frame.OpenView(StockRequest(kinds[turn++ % kinds.size()], stock));
+  });
+  views.start(500);
+  QTimer sample;
+  QObject::connect(&sample, &QTimer::timeout, report);
+  sample.start(static_cast<int>(every * 1000));
+  QTimer::singleShot(static_cast<int>(minutes * 60000), [&] {
+    report();
+    if (!opened) std::fprintf(stderr, "quillon_soak: no quotes were shown\n");
+    QApplication::quit();
+  });
+  const int result = QApplication::exec();
+  app.ExitInstance();
+  return opened ? result : 1;
+}

@@ -1,0 +1,566 @@
+#include "sim/DemoLedger.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+
+#include "common/BridgeRecords.h"
+#include "common/TradeRequest.h"
+#include "platform/CodePage.h"
+#include "platform/Printf.h"
+#include "sim/DemoStatements.h"
+#include "testing/DemoMarket.h"
+
+namespace jysim {
+namespace {
+
+using bridge::PutFixedText;
+using Bytes = std::vector<uint8_t>;
+
+// Request fields of the queries and the cancel.
+constexpr size_t kFirstDay = 89, kLastDay = 100, kCancelNumber = 78;
+// The order query's offset 40: '1' asks only for the orders that can
+// still be cancelled.
+constexpr size_t kOnlyCancellable = 40;
+// A market-price order's type code, which its answer repeats at 82.
+constexpr size_t kOrderTypeAt = 78, kOrderTypeAnswerAt = 82, kOrderTypeSize = 3;
+// The designation order of the morning: no money moves with it.
+constexpr const char* kDesignationCode = "799999";
+
+std::string Field(const Bytes& bytes, size_t offset, size_t size) {
+  if (bytes.size() < offset + size) return {};
+  const auto* text = reinterpret_cast<const char*>(bytes.data() + offset);
+  return std::string(text, strnlen(text, size));
+}
+
+double Cents(double value) { return std::round(value * 100) / 100; }
+
+bool IsShanghai(char market) { return market == '1' || market == '3'; }
+
+std::string Ansi(const char* utf8) { return platform::Utf8ToAnsi(utf8); }
+
+std::string NowText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return platform::Printf("%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+// Orders not yet filled or cancelled, other than the designation.
+bool IsCancellable(const trade::OrderRow& row) {
+  const char status = row.status;
+  const bool open = status == ' ' || status == 0 || status == '9' || status == '1';
+  return open && trade::FieldView(row.code) != kDesignationCode;
+}
+
+void SetStatus(trade::OrderRow& row, char status, const char* text) {
+  row.status = status;
+  std::memset(row.statusText, 0, sizeof row.statusText);
+  PutFixedText(row.statusText, Ansi(text));
+}
+
+// The demo market as the quote-site peer serves it: opened and one minute
+// on.
+const DemoMarket& TradingMarket() {
+  static const DemoMarket market = [] {
+    DemoMarket opened;
+    opened.Advance();
+    return opened;
+  }();
+  return market;
+}
+
+double Yuan(float price) { return std::round(static_cast<double>(price) * 1000) / 1000; }
+
+template <typename Row>
+std::vector<Bytes> RowsBytes(const std::vector<Row>& rows) {
+  std::vector<Bytes> bytes;
+  for (const Row& row : rows) bytes.push_back(trade::RowBytes(row));
+  return bytes;
+}
+
+// The rows in parts, or the empty result when the book's day lies outside
+// the asked range or nothing is listed.
+std::vector<Bytes> RangeAnswer(const Bytes& request, const std::string& day, const std::vector<Bytes>& rows,
+                               size_t partRows) {
+  // The days compare as texts: both are yyyymmdd.
+  if (day < Field(request, kFirstDay, 9) || day > Field(request, kLastDay, 9) || rows.empty()) {
+    return {RefusalAnswer(request, kNoOrdersText)};
+  }
+  return PartedAnswers(request, rows, partRows);
+}
+
+}  // namespace
+
+int LocalDay() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+}
+
+DealFees FeesOf(bool sell, bool shanghai, int32_t quantity, double amount) {
+  DealFees fees;
+  fees.commission = std::max(5.0, Cents(amount * 0.0003));
+  fees.stampTax = sell ? Cents(amount * 0.001) : 0;
+  fees.transferFee = shanghai ? Cents(quantity * 0.001) : 0;
+  return fees;
+}
+
+int32_t LargestBuy(double cash, double price, bool shanghai) {
+  if (price <= 0) return 0;
+  auto lots = static_cast<int32_t>(cash / price / 100);
+  const auto costs = [&](int32_t n) {
+    const double amount = Cents(n * 100 * price);
+    return amount + FeesOf(false, shanghai, n * 100, amount).Total();
+  };
+  while (lots > 0 && costs(lots) > cash + 1e-9) --lots;
+  return lots * 100;
+}
+
+std::optional<MarketPrice> DemoMarketPrice(char market, const std::string& code) {
+  if (code.size() != 6) return std::nullopt;
+  const uint8_t id = IsShanghai(market) ? 0 : 1;
+  const StockTable& table = TradingMarket().GetStocks();
+  const std::vector<StockEntry31>& stocks = table.GetStocks();
+  for (size_t i = 0; i < stocks.size(); ++i) {
+    if (stocks[i].key.market != id || std::memcmp(stocks[i].key.code, code.data(), 6) != 0) continue;
+    QuoteRecord129 quote;
+    table.GetQuote(quote, static_cast<int>(i));
+    return MarketPrice{std::string(stocks[i].name, strnlen(stocks[i].name, sizeof stocks[i].name)), Yuan(quote.last),
+                       Yuan(quote.bid[0].price), Yuan(quote.ask[0].price)};
+  }
+  return std::nullopt;
+}
+
+DemoLedger::DemoLedger(const DemoCustomer& customer, int day) : day_(std::to_string(day)) {
+  ReplayMorning(customer);
+}
+
+// Yesterday's holdings, two bank deposits and a dividend, then the
+// morning's orders: a buy partly filled, a sell and a buy still open, the
+// designation of the Shanghai account, and a filled sell.
+void DemoLedger::ReplayMorning(const DemoCustomer& customer) {
+  const auto price = [](char market, const char* code) {
+    return DemoMarketPrice(market, code).value_or(MarketPrice{"", 10, 10, 10});
+  };
+  const MarketPrice first = price('1', "600001"), second = price('1', "600003"), third = price('2', "000003");
+  const std::string& sh = customer.shanghaiCode;
+  const std::string& sz = customer.shenzhenCode;
+  cash_[0] = 100000.00;
+  cash_[1] = 2000.00;
+  holdings_ = {{'1', sh, "600001", first.name, 1000, 1000, 0, Cents(first.last * 0.93)},
+               {'1', sh, "600003", second.name, 500, 500, 0, Cents(second.last * 1.08)},
+               {'2', sz, "000003", third.name, 2000, 2000, 0, Cents(third.last * 0.9)}};
+  fundAccount_ = customer.fundAccount;
+
+  Credit('2', 1000.50, "银行转存", "09:10:00", nullptr);
+  Credit('1', 1000.50, "银行转存", "09:20:11", nullptr);
+  Credit('1', 120.00, "红利入账", "09:25:00", &holdings_[2]);
+
+  const size_t partly = Place('1', sh, "600001", false, 1000, Cents(first.last * 1.01), "900001", "09:31:05", Fill::kNever);
+  Execute(partly, 300, Cents(first.last * 0.995), "09:31:06");
+  Execute(partly, 200, Cents(first.last), "09:31:40");
+  Place('1', sh, "600003", true, 200, Cents(second.last * 1.05), "900002", "09:45:10", Fill::kNever);
+  Place('2', sz, "000003", false, 300, Cents(third.last * 0.95), "900003", "10:02:44", Fill::kNever);
+
+  trade::OrderRow designation{};
+  designation.market = '1';
+  PutFixedText(designation.account, sh);
+  PutFixedText(designation.code, kDesignationCode);
+  PutFixedText(designation.name, Ansi("登记指定"));
+  designation.businessCode = '1';
+  PutFixedText(designation.direction, Ansi("指定交易"));
+  designation.quantity = designation.filled = 1;
+  PutFixedText(designation.orderNumber, "900004");
+  PutFixedText(designation.orderDate, day_);
+  PutFixedText(designation.orderTime, "10:15:00");
+  SetStatus(designation, '0', "已 成 交");
+  PutFixedText(designation.fundAccount, fundAccount_);
+  orders_.push_back({designation, 0});
+  trade::DealRow deal{};
+  deal.market = '1';
+  PutFixedText(deal.account, sh);
+  PutFixedText(deal.orderNumber, "900004");
+  PutFixedText(deal.code, kDesignationCode);
+  PutFixedText(deal.name, Ansi("登记指定"));
+  deal.direction = '0';
+  PutFixedText(deal.directionText, Ansi("指定交易"));
+  deal.quantity = 1;
+  PutFixedText(deal.date, day_);
+  PutFixedText(deal.time, "10:15:00");
+  deals_.push_back(deal);
+
+  const double sale = Cents(first.last * 1.02);
+  const size_t sold = Place('1', sh, "600001", true, 100, sale, "900005", "10:40:01", Fill::kNever);
+  Execute(sold, 100, sale, "10:40:02");
+}
+
+DemoLedger::Holding* DemoLedger::Find(const std::string& account, const std::string& code) {
+  for (Holding& holding : holdings_) {
+    if (holding.account == account && holding.code == code) return &holding;
+  }
+  return nullptr;
+}
+
+size_t DemoLedger::Place(char market, const std::string& account, const std::string& code, bool sell,
+                         int32_t quantity, double price, const std::string& number, const std::string& time,
+                         Fill fill) {
+  const MarketPrice quote = DemoMarketPrice(market, code).value_or(MarketPrice{});
+  trade::OrderRow row{};
+  row.market = market;
+  PutFixedText(row.account, account);
+  PutFixedText(row.code, code);
+  PutFixedText(row.name, quote.name);
+  row.businessCode = sell ? '2' : '1';
+  PutFixedText(row.direction, Ansi(sell ? "卖出" : "买入"));
+  row.quantity = quantity;
+  row.price = price;
+  PutFixedText(row.orderNumber, number);
+  PutFixedText(row.orderDate, day_);
+  PutFixedText(row.orderTime, time);
+  SetStatus(row, ' ', "未 成 交");
+  PutFixedText(row.fundAccount, fundAccount_);
+  Order order{row};
+  if (sell) {
+    Holding* holding = Find(account, code);
+    holding->available -= quantity;
+    holding->frozen += quantity;
+  } else {
+    const double amount = Cents(quantity * price);
+    order.frozenCash = Cents(amount + FeesOf(false, IsShanghai(market), quantity, amount).Total());
+    frozen_ += order.frozenCash;
+  }
+  orders_.push_back(order);
+  const size_t index = orders_.size() - 1;
+  if (fill == Fill::kNever) return index;
+  const double opposite = sell ? quote.bid : quote.ask;
+  const bool crosses = sell ? price <= opposite + 1e-9 : price >= opposite - 1e-9;
+  if (opposite > 0 && (fill == Fill::kAtMarket || crosses)) {
+    Execute(index, quantity, opposite, time);
+  } else if (fill == Fill::kAtMarket) {
+    CancelRest(index);  // nothing to meet: the rest is cancelled at once
+  }
+  return index;
+}
+
+void DemoLedger::Execute(size_t index, int32_t quantity, double price, const std::string& time) {
+  Order& order = orders_[index];
+  trade::OrderRow& row = order.row;
+  const bool sell = row.businessCode == '2';
+  const std::string account(trade::FieldView(row.account));
+  const std::string code(trade::FieldView(row.code));
+  const double amount = Cents(quantity * price);
+  const DealFees fees = FeesOf(sell, IsShanghai(row.market), quantity, amount);
+  const int32_t rest = row.quantity - row.filled - row.cancelled;
+  Holding* holding = Find(account, code);
+  double settled;
+  if (sell) {
+    holding->frozen -= quantity;
+    holding->total -= quantity;
+    settled = amount - fees.Total();
+  } else {
+    const double released = quantity == rest ? order.frozenCash : Cents(order.frozenCash * quantity / rest);
+    order.frozenCash -= released;
+    frozen_ -= released;
+    settled = -(amount + fees.Total());
+    if (!holding) {
+      holdings_.push_back({row.market, account, code, std::string(trade::FieldView(row.name)), 0, 0, 0, 0});
+      holding = &holdings_.back();
+    }
+    // Bought shares can be sold from the next day on.
+    holding->cost = (holding->cost * holding->total + amount + fees.Total()) / (holding->total + quantity);
+    holding->total += quantity;
+  }
+  cash_[0] = Cents(cash_[0] + settled);
+  row.filled += quantity;
+  if (row.filled == row.quantity) {
+    SetStatus(row, '0', "已 成 交");
+  } else {
+    SetStatus(row, '1', "部分成交");
+  }
+  if (holding->total == 0 && holding->frozen == 0) {
+    holdings_.erase(holdings_.begin() + (holding - holdings_.data()));
+  }
+
+  trade::DealRow deal{};
+  deal.market = row.market;
+  PutFixedText(deal.account, account);
+  std::memcpy(deal.orderNumber, row.orderNumber, sizeof deal.orderNumber);
+  PutFixedText(deal.code, code);
+  std::memcpy(deal.name, row.name, sizeof deal.name);
+  deal.direction = row.businessCode;
+  PutFixedText(deal.directionText, trade::FieldView(row.direction));
+  deal.quantity = quantity;
+  deal.price = price;
+  deal.hiddenAmount = amount;
+  PutFixedText(deal.date, day_);
+  PutFixedText(deal.time, time);
+  deal.amount = static_cast<float>(amount);
+  deals_.push_back(deal);
+
+  trade::DeliverySlipRow slip{};
+  PutFixedText(slip.date, day_);
+  slip.balance = cash_[0];
+  PutFixedText(slip.time, time);
+  PutFixedText(slip.account, account);
+  PutFixedText(slip.assetAccount, fundAccount_);
+  PutFixedText(slip.orderNumber, trade::FieldView(row.orderNumber));
+  PutFixedText(slip.code, code);
+  PutFixedText(slip.name, trade::FieldView(row.name));
+  slip.orderPrice = row.price;
+  slip.orderQuantity = row.quantity;
+  slip.price = price;
+  slip.quantity = quantity;
+  slip.amount = amount;
+  slip.settled = settled;
+  slip.commission = fees.commission;
+  slip.stampTax = fees.stampTax;
+  slip.transferFee = fees.transferFee;
+  const char* business = sell ? "证券卖出" : "证券买入";
+  PutFixedText(slip.business, Ansi(business));
+  slip.currency = '1';
+  slips_.push_back(slip);
+  AddFlow('1', business, settled, time, &deal, fees);
+}
+
+void DemoLedger::CancelRest(size_t index) {
+  Order& order = orders_[index];
+  trade::OrderRow& row = order.row;
+  const int32_t rest = row.quantity - row.filled - row.cancelled;
+  if (rest <= 0) return;
+  row.cancelled += rest;
+  SetStatus(row, '2', "场内撤单");
+  if (row.businessCode == '2') {
+    Holding* holding = Find(std::string(trade::FieldView(row.account)), std::string(trade::FieldView(row.code)));
+    holding->frozen -= rest;
+    holding->available += rest;
+  } else {
+    frozen_ -= order.frozenCash;
+    order.frozenCash = 0;
+  }
+}
+
+void DemoLedger::AddFlow(char currency, const char* business, double amount, const std::string& time,
+                         const trade::DealRow* deal, const DealFees& fees) {
+  trade::FundFlowRow row{};
+  PutFixedText(row.business, Ansi(business));
+  row.currency = currency;
+  PutFixedText(row.date, day_);
+  PutFixedText(row.time, time);
+  row.amount = amount;
+  row.balance = cash_[currency == '1' ? 0 : 1];
+  if (deal) {
+    std::memcpy(row.account, deal->account, sizeof row.account);
+    row.price = deal->price;
+    row.quantity = deal->quantity;
+    PutFixedText(row.dealNumber, platform::Printf("D%06d", nextDealNumber_++));
+    PutFixedText(row.code, trade::FieldView(deal->code));
+    PutFixedText(row.remark, std::string(trade::FieldView(deal->directionText)) + std::string(trade::FieldView(deal->name)));
+  } else {
+    PutFixedText(row.remark, Ansi(business));
+  }
+  row.fee = fees.commission;
+  row.stampDuty = fees.stampTax;
+  row.transferFee = fees.transferFee;
+  flows_.push_back(row);
+}
+
+// Money in without a deal: a deposit, or the dividend of a holding, which
+// also makes a delivery slip.
+void DemoLedger::Credit(char currency, double amount, const char* business, const std::string& time,
+                        const Holding* dividendOf) {
+  double& cash = cash_[currency == '1' ? 0 : 1];
+  cash = Cents(cash + amount);
+  AddFlow(currency, business, amount, time, nullptr, {});
+  if (!dividendOf) return;
+  trade::FundFlowRow& flow = flows_.back();
+  PutFixedText(flow.account, dividendOf->account);
+  PutFixedText(flow.code, dividendOf->code);
+  trade::DeliverySlipRow slip{};
+  PutFixedText(slip.date, day_);
+  slip.balance = cash;
+  PutFixedText(slip.time, time);
+  PutFixedText(slip.account, dividendOf->account);
+  PutFixedText(slip.assetAccount, fundAccount_);
+  PutFixedText(slip.code, dividendOf->code);
+  PutFixedText(slip.name, dividendOf->name);
+  slip.settled = amount;
+  PutFixedText(slip.business, Ansi(business));
+  slip.currency = currency;
+  slips_.push_back(slip);
+}
+
+std::vector<trade::OrderRow> DemoLedger::Orders() const {
+  std::vector<trade::OrderRow> rows;
+  for (const Order& order : orders_) rows.push_back(order.row);
+  return rows;
+}
+
+std::vector<trade::PositionRow> DemoLedger::Positions() const {
+  std::vector<trade::PositionRow> rows;
+  for (const Holding& holding : holdings_) {
+    const double last = DemoMarketPrice(holding.market, holding.code).value_or(MarketPrice{}).last;
+    trade::PositionRow row{};
+    row.market = holding.market;
+    PutFixedText(row.account, holding.account);
+    PutFixedText(row.code, holding.code);
+    PutFixedText(row.name, holding.name);
+    row.total = holding.total;
+    row.available = holding.available;
+    row.frozen = holding.frozen;
+    row.shareBalance = holding.total;
+    row.marketValue = Cents(last * holding.total);
+    row.profit = Cents((last - holding.cost) * holding.total);
+    row.cost = std::round(holding.cost * 1000) / 1000;
+    PutFixedText(row.fundAccount, fundAccount_);
+    const std::string tag = "TAG" + holding.code;
+    std::memcpy(row.sellTag, tag.data(), std::min(tag.size(), sizeof row.sellTag));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::vector<trade::FundsRow> DemoLedger::Funds() const {
+  trade::FundsRow rmb{};
+  rmb.currency = '1';
+  rmb.balance = cash_[0];
+  rmb.frozen = Cents(frozen_);
+  rmb.available = Cents(cash_[0] - frozen_);
+  rmb.transferable = rmb.available;
+  trade::FundsRow dollars{};
+  dollars.currency = '2';
+  dollars.balance = dollars.available = dollars.transferable = cash_[1];
+  return {rmb, dollars};
+}
+
+bool DemoLedger::Answer(const Bytes& request, const DemoCustomer& customer, std::vector<Bytes>& answers) {
+  if (request.size() < kTradeRequestSize) return false;
+  const uint8_t function = request[0];
+  const bool order = function == kTradeBuy || function == kTradeSell || function == kTradeMarketBuy ||
+                     function == kTradeMarketSell;
+  const bool query = function == kTradeTodayOrders || function == kTradeDeals || function == kTradeDeliverySlips ||
+                     function == kTradeFundFlow || function == kTradePositions || function == kTradeFunds ||
+                     function == kTradeMaxBuyQuantity;
+  if (!order && !query && function != kTradeCancel && function != kTradeReferenceCost) return false;
+  if (Field(request, offsetof(TradeRequest, fundAccount), 13) != customer.fundAccount) {
+    // The sells, positions, market-price orders and cost changes came
+    // later: other accounts keep the plain answer there.
+    const bool plain = function == kTradeSell || function == kTradePositions || function == kTradeMarketBuy ||
+                       function == kTradeMarketSell || function == kTradeReferenceCost;
+    answers.push_back(plain ? AnswerFor(request) : RefusalAnswer(request, kUnknownAccountText));
+    return true;
+  }
+  std::vector<Bytes> parts;
+  switch (function) {
+    case kTradeCancel: parts = {CancelAnswer(request)}; break;
+    case kTradeReferenceCost: parts = {CostChangeAnswer(request)}; break;
+    case kTradeTodayOrders: parts = OrderQuery(request); break;
+    case kTradeDeals: parts = RangeAnswer(request, day_, RowsBytes(deals_), dealPartRows_); break;
+    case kTradeDeliverySlips: parts = RangeAnswer(request, day_, RowsBytes(slips_), std::max<size_t>(slips_.size(), 1)); break;
+    case kTradeFundFlow: parts = RangeAnswer(request, day_, RowsBytes(flows_), std::max<size_t>(flows_.size(), 1)); break;
+    case kTradePositions: {
+      const std::vector<Bytes> rows = RowsBytes(Positions());
+      Bytes all;
+      for (const Bytes& row : rows) all.insert(all.end(), row.begin(), row.end());
+      parts = {RowsAnswerFor(request, all, static_cast<int32_t>(rows.size()))};
+      break;
+    }
+    case kTradeFunds: {
+      Bytes all;
+      for (const trade::FundsRow& row : Funds()) {
+        const Bytes bytes = trade::RowBytes(row);
+        all.insert(all.end(), bytes.begin(), bytes.end());
+      }
+      parts = {RowsAnswerFor(request, all, static_cast<int32_t>(Funds().size()))};
+      break;
+    }
+    case kTradeMaxBuyQuantity: {
+      TradeRequest fields;
+      std::memcpy(&fields, request.data(), sizeof fields);
+      trade::LargestQuantityRow row{};
+      PutFixedText(row.code, Field(request, offsetof(TradeRequest, securityCode), 6));
+      row.price = fields.price;
+      row.quantity = LargestBuy(Available(), fields.price, IsShanghai(fields.market));
+      parts = {RowsAnswerFor(request, trade::RowBytes(row), 1)};
+      break;
+    }
+    default: parts = {OrderAnswer(request)}; break;
+  }
+  answers.insert(answers.end(), parts.begin(), parts.end());
+  return true;
+}
+
+Bytes DemoLedger::OrderAnswer(const Bytes& request) {
+  TradeRequest fields;
+  std::memcpy(&fields, request.data(), sizeof fields);
+  const uint8_t function = request[0];
+  const bool sell = function == kTradeSell || function == kTradeMarketSell;
+  const bool atMarket = function == kTradeMarketBuy || function == kTradeMarketSell;
+  const std::string account = Field(request, offsetof(TradeRequest, shareholderCode), 13);
+  const std::string code = Field(request, offsetof(TradeRequest, securityCode), 7);
+  const std::optional<MarketPrice> quote = DemoMarketPrice(fields.market, code);
+  if (sell) {
+    const Holding* holding = Find(account, code);
+    if (!holding || fields.quantity <= 0 || fields.quantity > holding->available) {
+      return RefusalAnswer(request, kNoSharesText);
+    }
+    if (!quote) return RefusalAnswer(request, kUnknownCodeText);
+  } else {
+    if (fields.quantity <= 0 || fields.quantity % 100 != 0) return RefusalAnswer(request, kBadLotText);
+    if (!quote) return RefusalAnswer(request, kUnknownCodeText);
+    const double price = atMarket ? quote->ask : fields.price;
+    const double amount = Cents(fields.quantity * price);
+    if (amount + FeesOf(false, IsShanghai(fields.market), fields.quantity, amount).Total() > Available() + 1e-9) {
+      return RefusalAnswer(request, kNoFundsText);
+    }
+  }
+  const std::string number = std::to_string(nextOrderNumber_++);
+  const double price = atMarket ? (sell ? quote->bid : quote->ask) : fields.price;
+  Place(fields.market, account, code, sell, fields.quantity, price, number, NowText(),
+        atMarket ? Fill::kAtMarket : Fill::kIfCrossing);
+
+  Bytes answer = AnswerFor(request);
+  trade::OrderAnswerRecord taken;
+  std::memcpy(&taken, answer.data(), sizeof taken);
+  PutFixedText(taken.code, code.substr(0, 6));
+  taken.quantity = fields.quantity;
+  taken.price = fields.price;
+  PutFixedText(taken.orderNumber, number);
+  std::memcpy(answer.data(), &taken, sizeof taken);
+  if (atMarket) std::memcpy(answer.data() + kOrderTypeAnswerAt, request.data() + kOrderTypeAt, kOrderTypeSize);
+  return answer;
+}
+
+Bytes DemoLedger::CancelAnswer(const Bytes& request) {
+  const std::string number = Field(request, kCancelNumber, 11);
+  for (size_t i = 0; i < orders_.size(); ++i) {
+    if (trade::FieldView(orders_[i].row.orderNumber) != number) continue;
+    // Filled, cancelled and designation orders stay as they are.
+    if (!IsCancellable(orders_[i].row)) break;
+    CancelRest(i);
+    return AnswerFor(request);
+  }
+  return RefusalAnswer(request, kNotCancellableText);
+}
+
+std::vector<Bytes> DemoLedger::OrderQuery(const Bytes& request) const {
+  std::vector<Bytes> listed;
+  for (const Order& order : orders_) {
+    if (request[kOnlyCancellable] != '1' || IsCancellable(order.row)) listed.push_back(trade::RowBytes(order.row));
+  }
+  return RangeAnswer(request, day_, listed, orderPartRows_);
+}
+
+Bytes DemoLedger::CostChangeAnswer(const Bytes& request) {
+  TradeRequest fields;
+  std::memcpy(&fields, request.data(), sizeof fields);
+  Holding* holding = Find(Field(request, offsetof(TradeRequest, shareholderCode), 13),
+                          Field(request, offsetof(TradeRequest, securityCode), 7));
+  if (!holding || !(fields.price >= 0)) return RefusalAnswer(request, kNoPositionText);
+  holding->cost = fields.price;
+  return AnswerFor(request);
+}
+
+}  // namespace jysim

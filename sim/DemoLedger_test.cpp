@@ -1,0 +1,230 @@
+// The demo ledger through the requests the gateway answers: orders that
+// fill at the demo market's prices or wait, refusals, cancels that give
+// back what they froze, and figures that agree on every page.
+#include "sim/DemoLedger.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/TradeRequest.h"
+#include "platform/ByteOrder.h"
+#include "platform/CodePage.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const jysim::DemoCustomer kCustomer;
+
+Bytes Request(uint8_t function, char market, const std::string& code, int32_t quantity, double price) {
+  TradeRequest request{};
+  request.functionCode = function;
+  request.market = market;
+  std::memcpy(request.fundAccount, kCustomer.fundAccount.data(), kCustomer.fundAccount.size());
+  const std::string& account = market == '1' ? kCustomer.shanghaiCode : kCustomer.shenzhenCode;
+  std::memcpy(request.shareholderCode, account.data(), account.size());
+  std::memcpy(request.securityCode, code.data(), std::min<size_t>(code.size(), 6));
+  request.quantity = quantity;
+  request.price = price;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&request);
+  return {bytes, bytes + sizeof request};
+}
+
+// The last part of the ledger's answer.
+Bytes Ask(jysim::DemoLedger& ledger, const Bytes& request) {
+  std::vector<Bytes> answers;
+  EXPECT_TRUE(ledger.Answer(request, kCustomer, answers));
+  return answers.empty() ? Bytes(kTradeAnswerMinSize, 0) : answers.back();
+}
+
+uint16_t Status(const Bytes& answer) { return platform::LoadLE<uint16_t>(answer.data() + 38); }
+std::string Message(const Bytes& answer) {
+  return platform::AnsiToUtf8(reinterpret_cast<const char*>(answer.data() + kTradeAnswerMessageOffset));
+}
+
+const trade::PositionRow* Holding(const std::vector<trade::PositionRow>& rows, const std::string& code) {
+  for (const trade::PositionRow& row : rows) {
+    if (trade::FieldView(row.code) == code) return &row;
+  }
+  return nullptr;
+}
+
+// What every page must agree on, whatever happened before.
+void ExpectConsistent(const jysim::DemoLedger& ledger) {
+  const std::vector<trade::FundsRow> funds = ledger.Funds();
+  for (const trade::FundsRow& row : funds) {
+    EXPECT_NEAR(row.balance, row.available + row.frozen, 0.001) << row.currency;
+    EXPECT_EQ(std::round(row.balance * 100) / 100, row.balance) << "whole fen";
+  }
+  EXPECT_NEAR(funds[0].available, ledger.Available(), 0.001);
+  for (const trade::DealRow& deal : ledger.Deals()) EXPECT_GT(deal.quantity, 0);
+  // Each deal's flow: the deal's amount less its fees, or with them.
+  size_t flows = 0;
+  for (const trade::FundFlowRow& flow : ledger.FundFlows()) {
+    EXPECT_FALSE(flow.amount == 0 && std::signbit(flow.amount));
+    if (flow.quantity == 0) continue;
+    const double amount = flow.price * flow.quantity;
+    const double fees = flow.fee + flow.stampDuty + flow.transferFee;
+    EXPECT_NEAR(flow.amount, flow.amount > 0 ? amount - fees : -(amount + fees), 0.006);
+    ++flows;
+  }
+  size_t trades = 0;
+  for (const trade::DeliverySlipRow& slip : ledger.Slips()) {
+    EXPECT_FALSE(slip.settled == 0 && std::signbit(slip.settled));
+    trades += slip.quantity > 0;
+  }
+  EXPECT_EQ(flows, trades);
+  // Positions priced as the quote site prices them.
+  for (const trade::PositionRow& row : ledger.Positions()) {
+    const auto price = jysim::DemoMarketPrice(row.market, std::string(trade::FieldView(row.code)));
+    ASSERT_TRUE(price.has_value());
+    EXPECT_NEAR(row.marketValue, price->last * row.total, 0.006);
+    EXPECT_EQ(std::string(trade::FieldView(row.name)), price->name);
+    EXPECT_LE(row.available + row.frozen, row.total);
+    EXPECT_GE(row.available, 0);
+  }
+}
+
+TEST(DemoLedger, TheOpeningDayAgreesWithItselfAndWithTheMarket) {
+  const jysim::DemoLedger ledger(kCustomer, 20260105);
+  ExpectConsistent(ledger);
+  const std::vector<trade::FundsRow> funds = ledger.Funds();
+  ASSERT_EQ(funds.size(), 2u);
+  EXPECT_GT(funds[0].frozen, 0);  // the open buys
+  EXPECT_EQ(funds[1].currency, '2');
+  EXPECT_EQ(funds[1].balance, 3000.50);
+  const auto first = jysim::DemoMarketPrice('1', "600001");
+  ASSERT_TRUE(first.has_value());
+  const trade::PositionRow* held = Holding(ledger.Positions(), "600001");
+  ASSERT_NE(held, nullptr);
+  // 1000 of yesterday, 500 bought and 100 sold today; the open sells of
+  // the morning hold none of it.
+  EXPECT_EQ(held->total, 1400);
+  EXPECT_EQ(held->available, 900);
+  EXPECT_EQ(std::string(trade::FieldView(ledger.Orders()[0].name)), first->name);
+}
+
+// Each order from the opening ledger: what the gateway answers, what
+// becomes of the order, and how the renminbi that buys may use and the
+// shares that may be sold move.
+TEST(DemoLedger, OrdersFillWherePricesCrossAndWaitOrAreRefusedOtherwise) {
+  const auto quote = jysim::DemoMarketPrice('1', "600001");
+  ASSERT_TRUE(quote.has_value());
+  ASSERT_GT(quote->bid, 0.1);
+  ASSERT_GT(quote->ask, quote->bid);
+  struct Case {
+    const char* name;
+    uint8_t function;
+    const char* code;
+    int32_t quantity;
+    double price;
+    const char* refusal;  // null: taken
+    char status;          // of the order taken
+    int32_t sellable;     // change of 600001's sellable shares
+    int32_t held;         // change of 600001's shares
+  };
+  const Case cases[] = {
+      {"buy at the ask", kTradeBuy, "600001", 200, quote->ask, nullptr, '0', 0, 200},
+      {"buy above the ask fills at the ask", kTradeBuy, "600001", 100, quote->ask + 0.5, nullptr, '0', 0, 100},
+      {"buy below the ask waits", kTradeBuy, "600001", 100, quote->bid - 0.05, nullptr, ' ', 0, 0},
+      {"sell at the bid", kTradeSell, "600001", 300, quote->bid, nullptr, '0', -300, -300},
+      {"sell above the bid waits", kTradeSell, "600001", 300, quote->ask + 0.05, nullptr, ' ', -300, 0},
+      {"market buy", kTradeMarketBuy, "600001", 100, 0, nullptr, '0', 0, 100},
+      {"market sell", kTradeMarketSell, "600001", 100, 0, nullptr, '0', -100, -100},
+      {"odd lot", kTradeBuy, "600001", 150, quote->ask, jysim::kBadLotText, 0, 0, 0},
+      {"more than the cash", kTradeBuy, "600001", 1000000, quote->ask, jysim::kNoFundsText, 0, 0, 0},
+      {"more than is sellable", kTradeSell, "600001", 1000, quote->bid, jysim::kNoSharesText, 0, 0, 0},
+      {"unknown code", kTradeBuy, "609999", 100, 10, jysim::kUnknownCodeText, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    jysim::DemoLedger ledger(kCustomer, 20260105);
+    const double available = ledger.Available();
+    const trade::PositionRow before = *Holding(ledger.Positions(), "600001");
+    const size_t orders = ledger.Orders().size(), deals = ledger.Deals().size();
+    const Bytes answer = Ask(ledger, Request(c.function, '1', c.code, c.quantity, c.price));
+    ExpectConsistent(ledger);
+    if (c.refusal) {
+      EXPECT_EQ(Status(answer), 1);
+      EXPECT_EQ(Message(answer), c.refusal);
+      EXPECT_EQ(ledger.Orders().size(), orders);
+      EXPECT_EQ(ledger.Available(), available);
+      continue;
+    }
+    ASSERT_EQ(Status(answer), 0);
+    trade::OrderAnswerRecord taken;
+    std::memcpy(&taken, answer.data(), sizeof taken);
+    EXPECT_EQ(trade::FieldView(taken.orderNumber), "1001");
+    ASSERT_EQ(ledger.Orders().size(), orders + 1);
+    const trade::OrderRow order = ledger.Orders().back();
+    EXPECT_EQ(trade::FieldView(order.orderNumber), "1001");
+    EXPECT_EQ(order.status, c.status);
+    const bool filled = c.status == '0';
+    EXPECT_EQ(ledger.Deals().size(), deals + (filled ? 1 : 0));
+    const bool sell = c.function == kTradeSell || c.function == kTradeMarketSell;
+    if (filled) {
+      EXPECT_EQ(ledger.Deals().back().price, sell ? quote->bid : quote->ask);
+      EXPECT_NEAR(ledger.FundFlows().back().amount, ledger.Slips().back().settled, 1e-9);
+      EXPECT_NEAR(ledger.Available() - available, ledger.Slips().back().settled, 0.006);
+    } else if (!sell) {
+      EXPECT_LT(ledger.Available(), available - c.quantity * c.price);  // the amount and its fees are frozen
+    }
+    const trade::PositionRow after = *Holding(ledger.Positions(), "600001");
+    EXPECT_EQ(after.available - before.available, c.sellable);
+    EXPECT_EQ(after.total - before.total, c.held);
+  }
+}
+
+TEST(DemoLedger, ACancelGivesBackWhatTheRestFrozeAndShowsAsCancelled) {
+  jysim::DemoLedger ledger(kCustomer, 20260105);
+  const auto quote = jysim::DemoMarketPrice('1', "600001");
+  ASSERT_TRUE(quote.has_value());
+  const double available = ledger.Available();
+  const int32_t sellable = Holding(ledger.Positions(), "600001")->available;
+  ASSERT_EQ(Status(Ask(ledger, Request(kTradeBuy, '1', "600001", 500, quote->bid - 0.1))), 0);
+  ASSERT_EQ(Status(Ask(ledger, Request(kTradeSell, '1', "600001", 200, quote->ask + 0.1))), 0);
+  EXPECT_LT(ledger.Available(), available);
+  EXPECT_EQ(Holding(ledger.Positions(), "600001")->available, sellable - 200);
+
+  for (const char* number : {"1001", "1002"}) {
+    Bytes cancel = Request(kTradeCancel, '1', "600001", 0, 0);
+    std::memcpy(cancel.data() + 78, number, 4);
+    EXPECT_EQ(Status(Ask(ledger, cancel)), 0) << number;
+    // Once is enough: a cancelled order cannot be cancelled again.
+    const Bytes again = Ask(ledger, cancel);
+    EXPECT_EQ(Status(again), 1);
+    EXPECT_EQ(Message(again), jysim::kNotCancellableText);
+  }
+  EXPECT_NEAR(ledger.Available(), available, 1e-6);
+  EXPECT_EQ(Holding(ledger.Positions(), "600001")->available, sellable);
+  const std::vector<trade::OrderRow> orders = ledger.Orders();
+  for (size_t i = orders.size() - 2; i < orders.size(); ++i) {
+    EXPECT_EQ(orders[i].status, '2');
+    EXPECT_EQ(orders[i].cancelled, orders[i].quantity);
+    EXPECT_EQ(platform::AnsiToUtf8(std::string(trade::FieldView(orders[i].statusText))), "场内撤单");
+  }
+  ExpectConsistent(ledger);
+
+  // The cancellable list no longer holds them; the whole list does.
+  Bytes query = Request(kTradeTodayOrders, '1', "", 0, 0);
+  std::memcpy(query.data() + 89, "20260105", 8);
+  std::memcpy(query.data() + 100, "20260105", 8);
+  std::vector<Bytes> answers;
+  ledger.SetOrderPartRows(100);
+  ASSERT_TRUE(ledger.Answer(query, kCustomer, answers));
+  EXPECT_EQ(platform::LoadLE<uint32_t>(answers.back().data() + 40), orders.size());
+  query[40] = '1';
+  answers.clear();
+  ASSERT_TRUE(ledger.Answer(query, kCustomer, answers));
+  const uint32_t open = platform::LoadLE<uint32_t>(answers.back().data() + 40);
+  for (uint32_t i = 0; i < open; ++i) {
+    const auto row = trade::RowAt<trade::OrderRow>(std::span(answers.back()).subspan(60), i);
+    EXPECT_NE(trade::FieldView(row->orderNumber), "1001");
+  }
+}
+
+}  // namespace
