@@ -496,7 +496,7 @@ Bytes DemoFundBook::Business(const Bytes& request) {
   const char sub = static_cast<char>(request[40]);
   if (sub == '9' || sub == 'a') {
     const double amount = Number<double>(request, kAmount);
-    if (!(amount > 0) || amount > kDemoAvailableFunds) return RefusalAnswer(request, kBadFundAmountText);
+    if (!(amount > 0) || amount > kDemoFundCash) return RefusalAnswer(request, kBadFundAmountText);
     if (sub == '9' && std::string_view(fund->status) != "发行") return RefusalAnswer(request, kNotInIssueText);
     AddShares(*fund, amount / fund->nav);
     return Taken(request, *fund, amount, sub == '9' ? "基金认购" : "基金申购", amount / fund->nav, 0, "");

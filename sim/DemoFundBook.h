@@ -69,6 +69,8 @@ inline constexpr DemoFundCompany kDemoFundCompanies[] = {
 // The customer's counter record and risk grade.
 inline constexpr const char* kDemoIdNumber = "110101199001011234";
 inline constexpr int32_t kDemoRiskGrade = 3;
+// The most cash one subscription or purchase may take.
+inline constexpr double kDemoFundCash = 100000.0;
 // The first order number the book gives.
 inline constexpr int32_t kFirstFundOrderNumber = 2001;
 
