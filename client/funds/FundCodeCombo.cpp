@@ -1,0 +1,9 @@
+#include "client/funds/FundCodeCombo.h"
+
+namespace funds {
+
+CFundCodeCombo::CFundCodeCombo(QWidget* parent) : QComboBox(parent) {
+    setEditable(true);
+}
+
+} // namespace funds
