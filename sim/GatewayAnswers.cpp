@@ -239,29 +239,10 @@ std::vector<uint8_t> SellAnswer(const std::vector<uint8_t>& request, const DemoC
   return Refusal(request, kNoSharesText);
 }
 
-// The fund shares ('O') and the reference-cost change ('a') of the demo
-// account; other accounts get the plain answer.
-std::vector<uint8_t> HoldingsAnswer(const std::vector<uint8_t>& request, const DemoCustomer& customer) {
+// The reference-cost change ('a') of the demo account; other accounts get
+// the plain answer.
+std::vector<uint8_t> ReferenceCostAnswer(const std::vector<uint8_t>& request, const DemoCustomer& customer) {
   if (Field(request, offsetof(TradeRequest, fundAccount), 13) != customer.fundAccount) return AnswerFor(request);
-  if (request[0] == kTradeFundShares) {
-    std::vector<uint8_t> rows;
-    for (const DemoFundShare& share : DemoFundShares()) {
-      trade::FundShareRow row{};
-      Put(row.assetAccount, customer.fundAccount);
-      Put(row.fundAccount, customer.fundAccount);
-      Put(row.fundCode, share.code);
-      row.dividendMode = share.dividendMode;
-      row.quantity = share.quantity;
-      row.available = share.available;
-      row.frozen = share.quantity - share.available;
-      row.marketValue = share.marketValue;
-      Put(row.company, platform::Utf8ToAnsi(share.company));
-      Put(row.fundName, platform::Utf8ToAnsi(share.name));
-      const std::vector<uint8_t> bytes = trade::RowBytes(row);
-      rows.insert(rows.end(), bytes.begin(), bytes.end());
-    }
-    return RowsAnswer(request, rows, static_cast<int32_t>(DemoFundShares().size()));
-  }
   TradeRequest fields;
   std::memcpy(&fields, request.data(), sizeof fields);
   const std::string account = Field(request, offsetof(TradeRequest, shareholderCode), 13);
@@ -289,7 +270,7 @@ std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const D
                                     int& nextOrderNumber) {
   if (request.size() < kTradeRequestSize) return AnswerFor(request);
   const uint8_t function = request[0];
-  if (function == kTradeFundShares || function == kTradeReferenceCost) return HoldingsAnswer(request, customer);
+  if (function == kTradeReferenceCost) return ReferenceCostAnswer(request, customer);
   const bool later = function == kTradeSell || function == kTradePositions || function == kTradeMarketMaxBuy ||
                      function == kTradeMarketBuy || function == kTradeMarketSell || function == kTradeExchangeFund ||
                      function == kTradeExchangeFundMax || function == kTradeWarrantQuery || function == kTradeWarrantExercise ||

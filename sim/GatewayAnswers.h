@@ -70,8 +70,8 @@ struct DemoPosition {
 };
 std::vector<DemoPosition> DemoPositions(const DemoCustomer& customer);
 
-// The demo customer's open-end fund shares, answered to 'O' in one part
-// (248-byte rows).
+// The demo customer's open-end fund shares before any fund order
+// (sim/DemoFundBook.h keeps them and answers 'O').
 struct DemoFundShare {
   std::string company;  // UTF-8
   std::string code;

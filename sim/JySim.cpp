@@ -12,6 +12,7 @@
 #include "common/RsaKeyGenerator.h"
 #include "common/TradeRequest.h"
 #include "platform/AtomicFile.h"
+#include "sim/DemoFundBook.h"
 #include "sim/DemoStatements.h"
 
 namespace jysim {
@@ -93,6 +94,7 @@ struct JySim::State final : sim::PeerHandler {
   int nextOrderNumber = 1001;
   DemoOrderBook orderBook{customer, LocalDay()};
   DemoDealBook dealBook{customer, LocalDay()};
+  DemoFundBook fundBook{customer, LocalDay()};
   bool holdAnswers = false;
   std::vector<std::pair<size_t, std::vector<uint8_t>>> heldAnswers;  // client, framed body
   // Last, so that it stops serving before the rest goes.
@@ -193,7 +195,8 @@ bool JySim::State::Handle(size_t index, const std::vector<uint8_t>& body) {
       std::vector<std::vector<uint8_t>> answers;
       if (login) {
         answers.push_back(LoginAnswerFor(plain, customer));
-      } else if (!orderBook.Answer(plain, customer, answers) && !dealBook.Answer(plain, customer, answers) &&
+      } else if (!fundBook.Answer(plain, customer, answers) && !orderBook.Answer(plain, customer, answers) &&
+                 !dealBook.Answer(plain, customer, answers) &&
                  !AnswerStatements(plain, customer, LocalDay(), answers)) {
         answers.push_back(OrderAnswerFor(plain, customer, nextOrderNumber));
       }
@@ -246,6 +249,7 @@ void JySim::SetCustomer(const DemoCustomer& customer) {
   m_state->customer = customer;
   m_state->orderBook = DemoOrderBook(customer, LocalDay());
   m_state->dealBook = DemoDealBook(customer, LocalDay());
+  m_state->fundBook = DemoFundBook(customer, LocalDay());
 }
 
 void JySim::SetOrderPartRows(size_t rows) {
