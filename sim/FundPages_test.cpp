@@ -38,10 +38,10 @@ class FundFrame : public jysim::test::QueryPageFrame {
   platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override {
     const platform::LRESULT result = QueryPageFrame::WindowProc(message, wParam, lParam);
     if (message != WM_TRADE_ANSWER) return result;
-    const std::span<const uint8_t> answer = TradeRequests().LastAnswer();
-    const TradeAnswer head(answer);
+    const std::span<const uint8_t> reply = TradeRequests().LastAnswer();
+    const TradeAnswer head(reply);
     if (!head.IsValid()) return result;
-    if (CResultTable* table = TableOf(head.FunctionCode())) table->FillFromAnswer(answer);
+    if (CResultTable* table = TableOf(head.FunctionCode())) table->FillFromAnswer(reply);
     return result;
   }
   CResultTable* TableOf(uint8_t code) {
@@ -139,9 +139,8 @@ TEST_F(FundBusinessTest, SubscriptionPurchaseAndRedemptionGoThroughAndShowInTheS
   EXPECT_NE(shown[0].text.find("赎 回 份 额：100 份"), std::string::npos);
   EXPECT_EQ(shown[1].caption, "基金赎回委托结果");
 
-  AskFrame(kTradeFundShares);
-  EXPECT_GT(SharesOf("519001"), before);
-  EXPECT_GT(SharesOf("000123"), 0);
+  // The redemption asked the frame for the shares again.
+  EXPECT_TRUE(platform::WaitUntil([&] { return SharesOf("519001") > before && SharesOf("000123") > 0; }, kWaitMs));
 }
 
 TEST_F(FundBusinessTest, ARefusalForARegistrarWithoutAccountAsksForOpeningAndBadAmountsSendNothing) {
@@ -170,7 +169,7 @@ TEST_F(FundBusinessTest, ThePurchasePageShowsItsFundsAndTheChosenFund) {
   EXPECT_EQ(page_->List().CellText(0, 1), "519001");
   const CSortReportListCtrl& list = page_->List();
   const QRect area(list.mapTo(page_.get(), QPoint(0, 0)), list.size());
-  EXPECT_EQ(hollis::test::PixelAt(image, area.center().x(), area.bottom() - 10), RGB(237, 236, 224));
+  EXPECT_EQ(hollis::test::PixelAt(image, area.center().x(), area.top() + area.height() * 3 / 4), RGB(237, 236, 224));
 }
 
 }  // namespace

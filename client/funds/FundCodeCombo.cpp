@@ -50,7 +50,8 @@ std::string ToAnsi(const QString& text) { return platform::Utf8ToAnsi(text.toStd
 }  // namespace
 
 int FindFund(const CResultTable* table, std::string_view ansiText) {
-  if (table == nullptr) return -1;
+  // An empty text is no fund, not one whose code is blank.
+  if (table == nullptr || ansiText.empty()) return -1;
   int found = -1;
   for (size_t i = 0; i < table->GetSize(); ++i) {
     const trade::FundInfoRow row = RowAt(*table, i);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cstring>
 
 #include "client/funds/FoundBuy.h"
@@ -18,7 +20,7 @@ trade::FundInfoRow Fund(int32_t productId, const char* code, const char* nameUtf
   trade::FundInfoRow row{};
   row.productId = productId;
   row.registrarNo = productId / 10;
-  std::strncpy(row.code, code, sizeof row.code);
+  std::memcpy(row.code, code, std::min(std::strlen(code), sizeof row.code));
   const std::string name = platform::Utf8ToAnsi(nameUtf8);
   std::strncpy(row.name, name.c_str(), sizeof row.name - 1);
   row.nav = 1.5f;
