@@ -29,10 +29,11 @@ std::string TradeAnswer::Message() const {
 }
 
 uint32_t TradeAnswer::RowCount(size_t rowSize) const {
-  const uint32_t stated = platform::LoadLE<uint32_t>(bytes_.data() + offsetof(TradeAnswerHeader, rowCount));
-  if (rowSize == 0) return 0;
+  // The count is a signed int32 on the wire.
+  const int32_t stated = platform::LoadLE<int32_t>(bytes_.data() + offsetof(TradeAnswerHeader, rowCount));
+  if (rowSize == 0 || stated <= 0) return 0;
   size_t held = (bytes_.size() - kTradeAnswerRowsOffset) / rowSize;
-  return uint32_t(std::min<size_t>(stated, held));
+  return uint32_t(std::min<size_t>(size_t(stated), held));
 }
 
 std::span<const uint8_t> TradeAnswer::Row(uint32_t index, size_t rowSize) const {

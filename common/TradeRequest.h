@@ -104,12 +104,14 @@ class TradeAnswer {
   // At least the 144 bytes of a valid answer.
   bool IsValid() const { return bytes_.size() >= kTradeAnswerMinSize; }
   // The fields below need IsValid().
+  std::span<const uint8_t> Bytes() const { return bytes_; }
   uint8_t FunctionCode() const { return bytes_[0]; }
   uint16_t Status() const;
   bool HasMoreParts() const { return bytes_[offsetof(TradeAnswerHeader, moreParts)] == '1'; }
   // The error text of an answer with a non-zero status, raw GB2312 bytes.
   std::string Message() const;
-  // The rows of this part that the answer holds, at most the count it states.
+  // The rows of this part that the answer holds, at most the count it
+  // states; none for a count of 0 or below.
   uint32_t RowCount(size_t rowSize) const;
   // Row `index`; empty when it is not below RowCount(rowSize).
   std::span<const uint8_t> Row(uint32_t index, size_t rowSize) const;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -286,6 +287,12 @@ TEST(TradeAnswer, FieldsStayWithinTheBytesHeld) {
   EXPECT_EQ(answer.RowCount(kFundsRowSize), 2u);
   EXPECT_EQ(answer.Row(1, kFundsRowSize)[0], 'R');
   EXPECT_TRUE(answer.Row(2, kFundsRowSize).empty());
+  // The count is signed: 0 or below reads nothing, though rows are held.
+  for (const int32_t count : {0, -1, INT32_MIN}) {
+    platform::StoreLE<int32_t>(bytes.data() + 40, count);
+    EXPECT_EQ(TradeAnswer(bytes).RowCount(kFundsRowSize), 0u) << count;
+    EXPECT_TRUE(TradeAnswer(bytes).Row(0, kFundsRowSize).empty()) << count;
+  }
 
   // An error text without its terminator ends with the answer.
   std::vector<uint8_t> error(kTradeAnswerMinSize, 'e');

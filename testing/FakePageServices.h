@@ -64,6 +64,7 @@ class FakePageServices : public CPageServices {
   bool Skinned() const override { return skinned; }
   void RequestPositions() override { ++positionRequests; }
   void SellPosition(bool thirdBoard, int documentIndex) override { sold.emplace_back(thirdBoard, documentIndex); }
+  void RedeemFundShare(int documentIndex) override { redeemed.push_back(documentIndex); }
   void BuyCode(const std::string& code) override { bought.push_back(code); }
 
   std::string fundAccount = "800100000001";
@@ -76,6 +77,7 @@ class FakePageServices : public CPageServices {
   std::vector<uint8_t> answer;
   int positionRequests = 0;
   std::vector<std::pair<bool, int>> sold;
+  std::vector<int> redeemed;  // fund share rows handed to the redemption page
   std::vector<std::string> bought;
 };
 

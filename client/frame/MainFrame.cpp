@@ -22,6 +22,8 @@
 
 #include "client/frame/FrameSettingsSheet.h"
 #include "client/frame/OrderPageHost.h"
+#include "client/frame/QueryPageHost.h"
+#include "client/funds/FoundBuy.h"
 #include "client/frame/RiskReminderDlg.h"
 #include "client/frame/SiteInfoDlg.h"
 #include "client/frame/VersionDlg.h"
@@ -549,6 +551,13 @@ void CMainFrame::SellPosition(bool thirdBoard, int documentIndex) {
   } else if (auto* sellPage = dynamic_cast<CEntrust_MC*>(host->Entrust())) {
     sellPage->SetStockFromPosition(documentIndex);
   }
+}
+
+void CMainFrame::RedeemFundShare(int documentIndex) {
+  constexpr int kRedemptionPage = 34;
+  tree_->SelectPage(kRedemptionPage);
+  const auto* host = dynamic_cast<CQueryPageHost*>(Page(kRedemptionPage));
+  if (auto* page = host ? dynamic_cast<funds::CFoundBuy*>(host->Page()) : nullptr) page->SelectShareRow(documentIndex);
 }
 
 void CMainFrame::BuyCode(const std::string& code) {

@@ -229,6 +229,7 @@ class CMainFrame : public QMainWindow,
   void ShowStockInAnalysisProgram(const orders::BridgeStockRecord& record) override;
   // CPageServices (the calls it shares with COrderPageOwner are above)
   void SellPosition(bool thirdBoard, int documentIndex) override;
+  void RedeemFundShare(int documentIndex) override;
   void BuyCode(const std::string& code) override;
   void RequestPositions() override { requests_.RequestPositions(GetHandle()); }
   std::span<const uint8_t> SecurityTable() const override;

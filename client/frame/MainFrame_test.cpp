@@ -303,6 +303,8 @@ TEST_P(FrameRefreshTest, ShowingAPageAsksWhatItsRowSays) {
   if (c.refreshes >= 0) {
     ASSERT_NE(Page(c.page), nullptr);
     EXPECT_EQ(Page(c.page)->Refreshes(), c.refreshes);
+  } else {
+    EXPECT_EQ(Page(c.page), nullptr) << "a built page, not the placeholder";
   }
 }
 
@@ -312,7 +314,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RefreshCase{21, {}, 1},  // the page's own refresh only
                       RefreshCase{45, {}, 0},  // nothing at all
                       RefreshCase{26, {kTradeFundInfo, kTradeCustomerRisk, kTradeRiskQuestions}, 0},
-                      RefreshCase{28, {kTradeFundInfo, kTradeFundShares}, 1},
+                      RefreshCase{28, {kTradeFundInfo, kTradeFundShares, kTradeFunds}, -1},
+                      RefreshCase{32, {kTradeCustomerRisk, kTradeFundInfo, kTradeFunds}, -1},
+                      RefreshCase{33, {kTradeCustomerRisk, kTradeFundInfo, kTradeFunds}, -1},
+                      RefreshCase{34, {kTradeCustomerRisk, kTradeFundInfo, kTradeFundShares}, -1},
+                      RefreshCase{36, {kTradeCustomerRisk, kTradeFundInfo, kTradeFundShares}, -1},
+                      RefreshCase{37, {kTradeCustomerRisk, kTradeFundInfo, kTradeFundShares}, -1},
+                      RefreshCase{41, {kTradeCustomerRisk}, -1},
                       RefreshCase{38, {kTradeFundInfo}, 1},
                       RefreshCase{40, {kTradeCustomerInfo1, kTradeCustomerInfo2}, 0},
                       RefreshCase{47, {kTradeCustomerInfo2, kTradeFundInfo, kTradeCustomerRisk}, 1},

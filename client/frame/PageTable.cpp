@@ -5,6 +5,9 @@
 #include "client/frame/OrderPageHost.h"
 #include "client/frame/QueryPageHost.h"
 #include "client/frame/StartPage.h"
+#include "client/funds/FoundBuy.h"
+#include "client/funds/FoundList.h"
+#include "client/funds/FundRiskGrade.h"
 #include "client/login/RequestWaitDlg.h"
 #include "client/orders/ENtrust.h"
 #include "client/orders/ETF_LOF.h"
@@ -67,11 +70,24 @@ PagePtr FundsPage(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
   return CQueryPageHost::Make(entry.type, entry.className, parent,
                               [&](QWidget* page) { return new CAccount(owners.pages, page); });
 }
+PagePtr FundBusinessPage(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
+  return CQueryPageHost::Make(entry.type, entry.className, parent, [&](QWidget* page) {
+    return new funds::CFoundBuy(owners.pages, entry.mode, page, CRequestWaitDlg::kTimeoutMs);
+  });
+}
+PagePtr RiskGradePage(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
+  return CQueryPageHost::Make(entry.type, entry.className, parent,
+                              [&](QWidget* page) { return new funds::CFundRiskGrade(owners.pages, page); });
+}
 PagePtr WelcomePage(PageOwners& owners, const PageEntry&, QWidget* parent) {
   return std::make_unique<CStartPage>(owners.start, owners.skinned, parent);
 }
 
 constexpr Asks kNothing = {};
+// The fund business pages: the customer's grade and the funds first, then
+// the cash this page shows (buying) or the fund shares (selling).
+constexpr Asks kFundBuying = {Ask::RiskGrade, Ask::FundInfo, Ask::Page};
+constexpr Asks kFundSelling = {Ask::RiskGrade, Ask::FundInfo, Ask::FundShares};
 
 const PageEntry kPages[] = {
     {.type = 1, .className = "CAccount", .make = FundsPage, .tree = {G::StockQueries, 0, "资金证券[F4]"},
@@ -115,23 +131,29 @@ const PageEntry kPages[] = {
     {.type = 26, .className = "CFoundInfo", .tree = {G::FundQueries, 1, "基金代码"},
      .asks = {Ask::FundInfo, Ask::RiskGrade, Ask::RiskQuestions}},
     {.type = 27, .className = "CFoundAccount", .tree = {G::FundQueries, 3, "基金帐号"}, .asks = {Ask::FundAccounts}},
-    {.type = 28, .className = "CFoundList", .tree = {G::FundQueries, 0, "基金份额"},
+    {.type = 28, .className = "CFoundList", .make = Query<funds::CFoundList>, .tree = {G::FundQueries, 0, "基金份额"},
      .asks = {Ask::FundInfo, Ask::FundShares, Ask::Page}},
     {.type = 29, .className = "CFoundCompany", .tree = {G::FundQueries, 2, "基金公司"}, .asks = {Ask::FundCompanies}},
     {.type = 30, .className = "CFoundEntrustList", .tree = {G::FundQueries, 5, "基金委托查询"}},
     {.type = 31, .className = "CFoundDealList", .tree = {G::FundQueries, 4, "基金成交查询"}},
-    {.type = 32, .className = "CFoundBuy", .mode = 1, .tree = {G::FundOrders, 1, "基金申购"}},
-    {.type = 33, .className = "CFoundBuy", .mode = 0, .tree = {G::FundOrders, 0, "基金认购"}},
-    {.type = 34, .className = "CFoundBuy", .mode = 2, .tree = {G::FundOrders, 2, "基金赎回"}},
+    {.type = 32, .className = "CFoundBuy", .mode = 1, .make = FundBusinessPage, .tree = {G::FundOrders, 1, "基金申购"},
+     .asks = kFundBuying},
+    {.type = 33, .className = "CFoundBuy", .mode = 0, .make = FundBusinessPage, .tree = {G::FundOrders, 0, "基金认购"},
+     .asks = kFundBuying},
+    {.type = 34, .className = "CFoundBuy", .mode = 2, .make = FundBusinessPage, .tree = {G::FundOrders, 2, "基金赎回"},
+     .asks = kFundSelling},
     {.type = 35, .className = "CFoundWithdraw", .tree = {G::FundOrders, 3, "基金撤单"}},
-    {.type = 36, .className = "CFoundBuy", .mode = 3, .tree = {G::FundOrders, 4, "基金转换"}},
-    {.type = 37, .className = "CFoundBuy", .mode = 4, .tree = {G::FundOrders, 5, "基金分红设置"}},
+    {.type = 36, .className = "CFoundBuy", .mode = 3, .make = FundBusinessPage, .tree = {G::FundOrders, 4, "基金转换"},
+     .asks = kFundSelling},
+    {.type = 37, .className = "CFoundBuy", .mode = 4, .make = FundBusinessPage, .tree = {G::FundOrders, 5, "基金分红设置"},
+     .asks = kFundSelling},
     {.type = 38, .className = "CFoundDtWh", .tree = {G::FundOrders, 6, "定期定额协议"},
      .asks = {Ask::Page, Ask::FundInfo}},
     {.type = 39, .className = "CFoundKH", .tree = {G::FundAccounts, 0, "基金开户"},
      .asks = {Ask::QueryRiskGrade, Ask::RiskQuestions, Ask::AccountOpening}},
     {.type = 40, .className = "CModifyContact", .asks = {Ask::CustomerInfo, Ask::IdTypes}},
-    {.type = 41, .className = "CFundRiskGrade", .tree = {G::Other, 7, "风险级别查询"}, .asks = {Ask::QueryRiskGrade}},
+    {.type = 41, .className = "CFundRiskGrade", .make = RiskGradePage, .tree = {G::Other, 7, "风险级别查询"},
+     .asks = {Ask::QueryRiskGrade}},
     {.type = 42, .className = "CDZD", .make = Query<CDZD>, .tree = {G::StockQueries, 5, "交割单"}},
     {.type = 44, .className = "CRiskTest", .tree = {G::Other, 8, "风险级别评估"}, .asks = kNothing},
     {.type = 45, .className = "CWebInfo", .tree = {G::Other, 5, "岚曜资讯[F11]"}, .functionKey = 11,

@@ -46,6 +46,9 @@ class CPageServices {
   // Selects the buy page, refreshes it and types the code into its code
   // box, which looks the code up.
   virtual void BuyCode(const std::string& code) = 0;
+  // Selects the fund redemption page and presets it with the fund share
+  // at that index of the document's table.
+  virtual void RedeemFundShare(int documentIndex) = 0;
 
  protected:
   ~CPageServices() = default;

@@ -22,6 +22,7 @@ namespace trade {
 //   0   currency: '1' renminbi, '2' US dollar, '3' HK dollar
 //   8   double balance          16  double available
 //   32  double frozen           72  double the amount that may go to the bank
+//   80  double market value of the securities held in the currency
 struct FundsRow {
   char currency;
   uint8_t reserved1[7];
@@ -31,13 +32,15 @@ struct FundsRow {
   double frozen;
   uint8_t reserved40[32];
   double transferable;
-  uint8_t reserved80[48];
+  double securitiesValue;
+  uint8_t reserved88[40];
 };
 static_assert(sizeof(FundsRow) == 128);
 static_assert(offsetof(FundsRow, balance) == 8);
 static_assert(offsetof(FundsRow, available) == 16);
 static_assert(offsetof(FundsRow, frozen) == 32);
 static_assert(offsetof(FundsRow, transferable) == 72);
+static_assert(offsetof(FundsRow, securitiesValue) == 80);
 
 // FundShareRow (248 bytes, answer 'O')
 //   4   asset account       17  fund account        48  fund code

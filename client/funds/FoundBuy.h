@@ -1,0 +1,120 @@
+// The fund business page: one page class for the five orders a customer
+// gives on an open-end fund (subscription, purchase, redemption,
+// conversion and the dividend choice), the mode chosen by the page table.
+// The customer picks the fund by code or pinyin initials or from the list
+// (the funds on sale, or the customer's fund shares), types the amount or
+// the shares, confirms, and the page waits for the gateway's answer.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "client/queries/QueryPage.h"
+#include "client/session/RequestRound.h"
+#include "common/trade/FundRequests.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class CColorLabel;
+class CResultTable;
+class CSortReportListCtrl;
+
+namespace funds {
+
+class CFundCodeCombo;
+
+// The confirmation box's caption and text for an order; `hour` is the
+// local hour (15 and later add the next-trading-day note). Redemption and
+// conversion count shares ("份"), the others yuan.
+struct OrderConfirmation {
+  std::string caption;
+  std::string text;
+};
+OrderConfirmation ConfirmationOf(trade::FundBusiness business, const std::string& code, const std::string& target,
+                                 const std::string& amount, const std::string& modeName, int hour);
+
+// True unless the customer risk table's first row holds a grade.
+bool NeedsRiskAssessment(const CResultTable& customerRisk);
+
+class CFoundBuy : public CQueryPage {
+ public:
+  static constexpr int kCodeBoxId = 1210;
+  static constexpr int kTargetBoxId = 1211;
+  static constexpr int kAmountId = 1209;
+  static constexpr int kAvailableId = 1360;
+  static constexpr int kNavId = 1128;
+  static constexpr int kDividendId = 1045;
+  static constexpr int kLargeRedeemId = 1147;
+  static constexpr int kSubmitId = 1006;
+  static constexpr int kClearId = 1011;
+  static constexpr int kCountLineId = 1127;
+  static constexpr int kListId = 1217;
+
+  CFoundBuy(CPageServices& owner, int mode, QWidget* parent, int waitTimeoutMs);
+
+  trade::FundBusiness Business() const { return business_; }
+
+  // Modes 0 and 1 ask the funds for this page; the frame asks the rest.
+  void SendQuery() override;
+  void Show(frame::PageShow what) override;
+  platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override;
+
+  void OnFundInfoReady();
+  void OnFundSharesReady();
+  // Presets a redemption with the fund share row at that index of the
+  // document's table (nothing for -1).
+  void SelectShareRow(int index);
+  void SubmitOrder();
+  void OnClear();
+  void OnListDblClk();
+
+  CFundCodeCombo& CodeBox() const { return *code_; }
+  CSortReportListCtrl& List() const { return *list_; }
+
+ protected:
+  void OnAnswer(std::span<const uint8_t> answer) override;
+  void resizeEvent(QResizeEvent* event) override;
+  // The local hour, for the after-hours note; tests pin it.
+  virtual int LocalHour() const;
+
+ private:
+  bool ModeBuys() const { return mode_ <= 1; }
+  void Layout();
+  void OnCodeSelected(CFundCodeCombo* box, int row);
+  void ShowAvailableFunds();
+  void ShowShareAvailable();
+  void FillFundList();
+  void FillShareList();
+  bool EnsureRiskAssessment();
+  bool ConfirmRiskMatch();
+
+  int mode_;
+  trade::FundBusiness business_;
+  CColorLabel* title_;
+  QLabel* codeCaption_;
+  CFundCodeCombo* code_;
+  QLabel* navCaption_;
+  QLabel* nav_;
+  CFundCodeCombo* target_;
+  QLabel* availableCaption_;
+  QLabel* available_;
+  QLabel* amountCaption_;
+  QLineEdit* amount_;
+  QLabel* unit_;
+  QComboBox* dividend_;
+  QLabel* largeRedeemCaption_;
+  QComboBox* largeRedeem_;
+  QPushButton* submit_;
+  QPushButton* clear_;
+  CColorLabel* countLine_;
+  CSortReportListCtrl* list_;
+  std::vector<trade::FundInfoRow> funds_;  // the listed funds (modes 0, 1)
+  int shareRow_ = -1;                      // the chosen fund share row
+  session::CRequestRound round_;
+};
+
+}  // namespace funds

@@ -1,0 +1,162 @@
+#include "client/funds/FundCodeCombo.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include "client/shell/ResultTable.h"
+#include "common/PinyinInitials.h"
+#include "platform/CodePage.h"
+
+namespace funds {
+namespace {
+
+constexpr size_t kCodeBytes = 6;     // the code an item starts with
+constexpr size_t kNameBytes = 17;    // the part of the name an item shows
+constexpr int kEditChars = 18;       // what a lookup reads of the edit
+constexpr size_t kCodeTextBytes = 19;
+
+std::string_view Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A fixed text field up to its first NUL.
+template <size_t N>
+std::string_view FieldText(const char (&field)[N]) {
+  return std::string_view(field, strnlen(field, N));
+}
+
+std::string Lowered(std::string_view text) {
+  std::string lowered(text);
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lowered;
+}
+
+trade::FundInfoRow RowAt(const CResultTable& table, size_t index) {
+  trade::FundInfoRow row;
+  std::memcpy(&row, table.GetAt(index), sizeof row);
+  return row;
+}
+
+std::string ToAnsi(const QString& text) { return platform::Utf8ToAnsi(text.toStdString()); }
+
+}  // namespace
+
+int FindFund(const CResultTable* table, std::string_view ansiText) {
+  // An empty text is no fund, not one whose code is blank.
+  if (table == nullptr || ansiText.empty()) return -1;
+  int found = -1;
+  for (size_t i = 0; i < table->GetSize(); ++i) {
+    const trade::FundInfoRow row = RowAt(*table, i);
+    if (Trimmed(FieldText(row.code)) == ansiText) found = static_cast<int>(i);
+  }
+  const std::string typed = Lowered(ansiText);
+  for (size_t i = 0; i < table->GetSize(); ++i) {
+    const trade::FundInfoRow row = RowAt(*table, i);
+    if (Lowered(Trimmed(GetPinyinInitials(FieldText(row.name)))) == typed) found = static_cast<int>(i);
+  }
+  return found;
+}
+
+std::string CodeOfEditText(std::string_view ansiText) {
+  const std::string_view text = Trimmed(ansiText).substr(0, kCodeTextBytes);
+  const size_t blank = text.find(' ');
+  return std::string(blank != std::string_view::npos ? text.substr(0, blank) : text.substr(0, kCodeBytes));
+}
+
+CFundCodeCombo::CFundCodeCombo(QWidget* parent) : QComboBox(parent) {
+  setEditable(true);
+  setInsertPolicy(QComboBox::NoInsert);
+  setCompleter(nullptr);
+  lineEdit()->installEventFilter(this);
+  connect(lineEdit(), &QLineEdit::textEdited, this, [this] { OnEditUpdate(); });
+  connect(this, &QComboBox::activated, this, [this] { OnSelChange(); });
+}
+
+void CFundCodeCombo::OnSetFundTable(const CResultTable* table) {
+  table_ = table;
+  const QSignalBlocker quiet(this);
+  clear();
+  if (table == nullptr) return;
+  for (size_t i = 0; i < table->GetSize(); ++i) {
+    const trade::FundInfoRow row = RowAt(*table, i);
+    if (Trimmed(FieldText(row.code)).empty()) continue;
+    const std::string_view name = FieldText(row.name);
+    const std::string item = std::string(FieldText(row.code)) + " " + std::string(name.substr(0, kNameBytes));
+    addItem(QString::fromStdString(platform::AnsiToUtf8(item)), static_cast<int>(i));
+  }
+  setCurrentIndex(-1);
+}
+
+void CFundCodeCombo::OnEditUpdate() {
+  current_ = FindFund(ToAnsi(currentText().left(kEditChars)));
+  if (current_ < 0) {
+    emit CodeSelected(-1);
+    return;
+  }
+  setCurrentIndex(findData(current_));
+  OnSelChange();
+}
+
+void CFundCodeCombo::OnSelChange() {
+  current_ = currentIndex() < 0 ? -1 : itemData(currentIndex()).toInt();
+  if (current_ >= 0) emit CodeSelected(current_);
+}
+
+bool CFundCodeCombo::GetCode(std::string& code) const {
+  code = CodeOfEditText(ToAnsi(currentText()));
+  return !code.empty();
+}
+
+std::optional<trade::FundInfoRow> CFundCodeCombo::Current() const {
+  if (table_ == nullptr || current_ < 0 || static_cast<size_t>(current_) >= table_->GetSize()) return std::nullopt;
+  return RowAt(*table_, static_cast<size_t>(current_));
+}
+
+int32_t CFundCodeCombo::GetProductId() const { return Current() ? Current()->productId : 0; }
+int32_t CFundCodeCombo::GetRegistrarNo() const { return Current() ? Current()->registrarNo : 0; }
+float CFundCodeCombo::GetNav() const { return Current() ? Current()->nav : -1.0f; }
+int32_t CFundCodeCombo::GetRiskGrade() const { return Current() ? Current()->riskGrade : 0; }
+
+// Backspace and Delete first cut the edit back to the code, so that they
+// remove a character of the code rather than of the appended name. Keys
+// reach the box or, when it has the focus itself, its edit.
+void CFundCodeCombo::CutToCode(int key) {
+  QLineEdit* edit = lineEdit();
+  const bool back = key == Qt::Key_Backspace;
+  if ((!back && key != Qt::Key_Delete) || edit == nullptr) return;
+  const int caret = edit->cursorPosition();
+  const bool selected = edit->hasSelectedText();
+  const bool atEdge = back ? caret == 0 : caret >= edit->text().size();
+  if (!selected && atEdge) return;
+  const int codeChars = static_cast<int>(kCodeBytes);
+  const int start = selected ? edit->selectionStart() : caret;
+  const int end = selected ? start + static_cast<int>(edit->selectedText().size()) : caret;
+  const QSignalBlocker quiet(this);
+  edit->setText(edit->text().left(codeChars));
+  if (!selected) {
+    edit->setCursorPosition(std::min(caret, codeChars));
+    return;
+  }
+  const int from = std::min(start, codeChars);
+  edit->setSelection(from, std::max(0, std::min(end, codeChars) - from));
+}
+
+void CFundCodeCombo::keyPressEvent(QKeyEvent* event) {
+  CutToCode(event->key());
+  QComboBox::keyPressEvent(event);
+}
+
+bool CFundCodeCombo::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lineEdit() && event->type() == QEvent::KeyPress) CutToCode(static_cast<QKeyEvent*>(event)->key());
+  return QComboBox::eventFilter(watched, event);
+}
+
+}  // namespace funds

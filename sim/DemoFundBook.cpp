@@ -1,0 +1,672 @@
+#include "sim/DemoFundBook.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <optional>
+
+#include "common/BridgeRecords.h"
+#include "common/TradeRequest.h"
+#include "common/trade/FieldList.h"
+#include "common/trade/PlanPages.h"
+#include "platform/ByteOrder.h"
+#include "platform/CodePage.h"
+#include "sim/DemoStatements.h"
+
+namespace jysim {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Request fields read here.
+constexpr size_t kCode = 41, kRegistrarNo = 48, kAmount = 56, kShares = 64, kTargetProduct = 76;
+constexpr size_t kDividendMode = 80, kLargeRedeemMode = 92, kProductId = 96;
+constexpr size_t kFirstDay = 89, kLastDay = 100, kCancelNumber = 78;
+
+template <size_t N>
+void PutText(char (&field)[N], const std::string& utf8) {
+  bridge::PutFixedText(field, platform::Utf8ToAnsi(utf8));
+}
+
+template <size_t N>
+void PutRaw(char (&field)[N], std::string_view text) {
+  bridge::PutFixedText(field, text);
+}
+
+std::string Field(const Bytes& bytes, size_t offset, size_t size) {
+  if (bytes.size() < offset + size) return {};
+  const auto* text = reinterpret_cast<const char*>(bytes.data() + offset);
+  return std::string(text, strnlen(text, size));
+}
+
+template <typename T>
+T Number(const Bytes& bytes, size_t offset) {
+  T value{};
+  if (bytes.size() >= offset + sizeof value) std::memcpy(&value, bytes.data() + offset, sizeof value);
+  return value;
+}
+
+const DemoFund* FundByCode(std::string_view code) {
+  for (const DemoFund& fund : kDemoFunds) {
+    if (fund.code == code) return &fund;
+  }
+  return nullptr;
+}
+
+const DemoFund* FundByProduct(int32_t productId) {
+  for (const DemoFund& fund : kDemoFunds) {
+    if (fund.productId == productId) return &fund;
+  }
+  return nullptr;
+}
+
+const DemoFundCompany* CompanyOf(int32_t registrarNo) {
+  for (const DemoFundCompany& company : kDemoFundCompanies) {
+    if (company.registrarNo == registrarNo) return &company;
+  }
+  return nullptr;
+}
+
+// One part with all the rows, or the empty result when there are none.
+template <typename Row>
+Bytes AllRows(const Bytes& request, const std::vector<Row>& rows) {
+  if (rows.empty()) return RefusalAnswer(request, kNoFundResultText);
+  Bytes bytes;
+  for (const Row& row : rows) {
+    const Bytes one = trade::RowBytes(row);
+    bytes.insert(bytes.end(), one.begin(), one.end());
+  }
+  return RowsAnswerFor(request, bytes, static_cast<int32_t>(rows.size()));
+}
+
+// The named values of a field-list request (GB2312), none when its text
+// does not hold one value a name.
+std::optional<std::map<std::string, std::string>> FieldValues(const Bytes& request) {
+  if (request.size() < kTradeRequestSize) return std::nullopt;
+  const int32_t length = platform::LoadLE<int32_t>(request.data() + 40);
+  const int32_t count = platform::LoadLE<int32_t>(request.data() + 44);
+  if (length < 0 || count <= 0 || static_cast<size_t>(length) > request.size() - trade::kFieldListTextOffset) {
+    return std::nullopt;
+  }
+  const std::string text(reinterpret_cast<const char*>(request.data() + trade::kFieldListTextOffset),
+                         static_cast<size_t>(length));
+  std::vector<std::string> parts;
+  for (size_t start = 0, bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1) {
+    parts.push_back(text.substr(start, bar - start));
+  }
+  if (parts.size() != 2 * static_cast<size_t>(count)) return std::nullopt;
+  std::map<std::string, std::string> values;
+  for (size_t i = 0; i < static_cast<size_t>(count); ++i) values[parts[i]] = parts[i + static_cast<size_t>(count)];
+  return values;
+}
+
+std::string NowText(const char* format) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, format, &local);
+  return text;
+}
+
+trade::FundInfoRow InfoRow(const DemoFund& fund) {
+  trade::FundInfoRow row{};
+  row.productId = fund.productId;
+  row.registrarNo = fund.registrarNo;
+  PutRaw(row.code, fund.code);
+  PutText(row.name, fund.name);
+  PutText(row.company, fund.company);
+  row.nav = fund.nav;
+  PutRaw(row.chargeModes, fund.chargeModes);
+  row.minPerson = 1000;
+  row.minInstitution = 10000;
+  row.minHolding = 100;
+  PutText(row.category, fund.category);
+  row.riskGrade = fund.riskGrade;
+  return row;
+}
+
+trade::FundSupplementRow SupplementRow(const DemoFund& fund) {
+  trade::FundSupplementRow row{};
+  row.productId = fund.productId;
+  row.registrarNo = fund.registrarNo;
+  PutRaw(row.code, fund.code);
+  PutText(row.registrarName, CompanyOf(fund.registrarNo)->name);
+  PutText(row.status, fund.status);
+  return row;
+}
+
+trade::FundAccountRow AccountRow(int32_t registrarNo, int number, const std::string& day) {
+  trade::FundAccountRow row{};
+  row.registrarNo = registrarNo;
+  PutRaw(row.fundAccount, "F" + std::to_string(98000000 + number));
+  PutText(row.customerName, "演示客户");
+  PutRaw(row.openDate, day);
+  PutText(row.company, CompanyOf(registrarNo)->name);
+  PutText(row.status, "正常");
+  return row;
+}
+
+trade::CustomerInfoRow CustomerRow() {
+  trade::CustomerInfoRow row{};
+  PutText(row.name, "演示客户");
+  row.sex = '1';
+  PutText(row.address, "北京市西城区演示路1号");
+  PutRaw(row.zip, "100032");
+  PutRaw(row.tel, "010-66660000");
+  PutRaw(row.mobile, "13800000000");
+  PutRaw(row.email, "demo@example.com");
+  row.kind = '0';
+  row.idType = '0';
+  PutRaw(row.idNumber, kDemoIdNumber);
+  return row;
+}
+
+std::vector<trade::IdTypeRow> IdTypeRows() {
+  struct IdType {
+    char kind, type;
+    const char* name;
+  };
+  constexpr IdType kTypes[] = {{'0', '0', "身份证"}, {'0', '1', "护照"}, {'1', '0', "营业执照"}};
+  std::vector<trade::IdTypeRow> rows;
+  for (const IdType& type : kTypes) {
+    trade::IdTypeRow row{};
+    row.kind = type.kind;
+    row.type = type.type;
+    PutText(row.name, type.name);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+trade::CustomerRiskRow RiskRow(const std::string& account) {
+  trade::CustomerRiskRow row{};
+  PutRaw(row.fundAccount, account);
+  row.score = 60;
+  row.grade = kDemoRiskGrade;
+  PutRaw(row.time, "2026-01-05");
+  PutText(row.remark, "稳健型");
+  return row;
+}
+
+// The managed plans the customer may sign: JH0001 compares risk grades,
+// JH0002 does not; JH0003 is not offered.
+std::vector<trade::ContractProductRow> ProductRows() {
+  struct Product {
+    const char* code;
+    int32_t productId;
+    const char* name;
+    const char* riskCheck;
+    char offered;
+  };
+  constexpr Product kProducts[] = {{"JH0001", 3001, "岚曜稳健1号集合资产管理计划", "0", '1'},
+                                   {"JH0002", 3002, "岚曜安享2号集合资产管理计划", "1", '1'},
+                                   {"JH0003", 3003, "岚曜进取3号集合资产管理计划", "0", '0'}};
+  std::vector<trade::ContractProductRow> rows;
+  for (const Product& product : kProducts) {
+    trade::ContractProductRow row{};
+    PutRaw(row.planCode, product.code);
+    row.productId = product.productId;
+    PutText(row.planName, product.name);
+    PutRaw(row.riskCheck, product.riskCheck);
+    row.offered = product.offered;
+    PutRaw(row.validity, "2027-12-31");
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// A page of a plan, long enough to come in three pieces.
+std::string PlanPageText(const std::string& name) {
+  std::string page = "<html><head><meta charset=\"gb2312\"></head><body><h1>" + name + "</h1>";
+  for (int i = 0; page.size() < 2400; ++i) page += "<p>" + platform::Utf8ToAnsi("第" + std::to_string(i + 1) + "条") + "</p>";
+  return page + "</body></html>";
+}
+
+}  // namespace
+
+DemoFundBook::DemoFundBook(const DemoCustomer& customer, int day)
+    : account_(customer.fundAccount), day_(std::to_string(day)) {
+  accounts_ = {AccountRow(1, 1, "20200106"), AccountRow(2, 2, "20210315")};
+  for (const DemoFundShare& share : DemoFundShares()) {
+    trade::FundShareRow row{};
+    PutRaw(row.assetAccount, account_);
+    PutRaw(row.fundAccount, account_);
+    PutRaw(row.fundCode, share.code);
+    row.dividendMode = share.dividendMode;
+    row.quantity = share.quantity;
+    row.available = share.available;
+    row.frozen = share.quantity - share.available;
+    row.marketValue = share.marketValue;
+    PutText(row.company, share.company);
+    PutText(row.fundName, share.name);
+    PutText(row.chargeMode, "前端收费");
+    shares_.push_back(row);
+  }
+  // A regular-investment debit of today, which the order query lists but
+  // does not cancel.
+  Order debit{};
+  PutRaw(debit.row.date, day_);
+  PutRaw(debit.row.time, "09:00:00");
+  PutRaw(debit.row.assetAccount, account_);
+  debit.row.orderNumber = 1901;
+  PutRaw(debit.row.fundAccount, "F98000001");
+  PutRaw(debit.row.fundCode, "519001");
+  PutText(debit.row.fundName, "稳健增长");
+  debit.row.amount = 500;
+  PutText(debit.row.company, "岚曜基金");
+  PutText(debit.row.business, "定期定额");
+  PutText(debit.row.status, "已确认");
+  orders_.push_back(debit);
+
+  struct Deal {
+    const char* code;
+    const char* name;
+    const char* target;
+    const char* business;
+    double shares, amount;
+  };
+  constexpr Deal kDeals[] = {{"519001", "稳健增长", "", "基金申购", 800, 1000},
+                             {"519002", "货币增利", "519001", "基金转换", 1000, 0}};
+  int number = 1;
+  for (const Deal& deal : kDeals) {
+    trade::FundDealRow row{};
+    PutRaw(row.dealDate, day_);
+    PutRaw(row.orderDate, day_);
+    PutRaw(row.orderNumber, std::to_string(1800 + number));
+    row.registrarNo = 1;
+    PutRaw(row.fundAccount, "F98000001");
+    PutRaw(row.fundCode, deal.code);
+    PutText(row.fundName, deal.name);
+    PutRaw(row.targetCode, deal.target);
+    row.sharesOrdered = deal.shares;
+    row.amountOrdered = deal.amount;
+    row.dealAmount = deal.amount;
+    row.dealShares = deal.shares;
+    PutRaw(row.dealNumber, "CJ" + std::to_string(number++));
+    PutText(row.company, "岚曜基金");
+    PutText(row.business, deal.business);
+    deals_.push_back(row);
+  }
+
+  trade::InvestPlanRow plan{};
+  PutRaw(plan.code, "DT0001");
+  plan.registrarNo = 1;
+  plan.productId = 1001;
+  plan.amount = 500;
+  plan.discount = 1;
+  plan.periodKind = '2';
+  PutRaw(plan.nextDate, "2027-01-08");
+  PutRaw(plan.endDate, "2028-12-08");
+  PutText(plan.status, "正常");
+  PutText(plan.behaviour, "定期定额申购");
+  PutText(plan.cycleType, "每月");
+  PutText(plan.chargeMode, "前端收费");
+  plans_.push_back(plan);
+
+  trade::SignedContractRow contract{};
+  PutRaw(contract.fundAccount, account_);
+  PutRaw(contract.planCode, "JH0002");
+  contract.productId = 3002;
+  PutText(contract.planName, "岚曜安享2号集合资产管理计划");
+  contract.validity = 20271231;
+  PutRaw(contract.signDate, "20260105");
+  contract.kind = '1';
+  PutRaw(contract.signTime, "093015");
+  PutRaw(contract.contractState, "1");
+  PutRaw(contract.disclosureState, "1");
+  PutRaw(contract.riskMatchState, "1");
+  PutRaw(contract.riskGrade, std::to_string(kDemoRiskGrade));
+  PutRaw(contract.idType, "0");
+  PutRaw(contract.idNumber, kDemoIdNumber);
+  contracts_.push_back(contract);
+}
+
+bool DemoFundBook::Answer(const Bytes& request, const DemoCustomer& customer, Answers& answers) {
+  if (request.size() < kTradeRequestSize) return false;
+  const uint8_t code = request[0];
+  constexpr uint8_t kCodes[] = {kTradeCustomerInfo1, kTradeCustomerInfo2, kTradeFundInfo, kTradeFundSupplement,
+                                kTradeCustomerRisk, kTradeFundShares, kTradeFundAccounts, kTradeFundCompanies,
+                                kTradeFundOrders, kTradeFundDeals, kTradeInvestmentPlans, kTradeInvestmentPlanChange,
+                                kTradeFundBuy, kTradeFundSell, kTradeFundDividend, kTradeFundOrderCancel,
+                                kTradeFundAccountOpening, kTradeContractSigning, kTradeSignedContracts,
+                                kTradeContractProducts, kTradeRiskMatch, kTradeSignatureAgreement, kTradePlanPages};
+  if (std::find(std::begin(kCodes), std::end(kCodes), code) == std::end(kCodes)) return false;
+  if (Field(request, offsetof(TradeRequest, fundAccount), 13) != customer.fundAccount) {
+    answers.push_back(RefusalAnswer(request, kUnknownAccountText));
+    return true;
+  }
+  switch (code) {
+    case kTradeFundOrders:
+    case kTradeFundDeals: {
+      const Answers parts = PartedQuery(request);
+      answers.insert(answers.end(), parts.begin(), parts.end());
+      return true;
+    }
+    case kTradePlanPages: {
+      const Answers parts = PlanPage(request);
+      answers.insert(answers.end(), parts.begin(), parts.end());
+      return true;
+    }
+    case kTradeFundBuy:
+    case kTradeFundSell:
+    case kTradeFundDividend: answers.push_back(Business(request)); return true;
+    case kTradeFundOrderCancel: answers.push_back(Cancel(request)); return true;
+    case kTradeInvestmentPlanChange: answers.push_back(PlanChange(request)); return true;
+    case kTradeFundAccountOpening: answers.push_back(OpenAccount(request)); return true;
+    case kTradeContractSigning: answers.push_back(Sign(request)); return true;
+    case kTradeRiskMatch: answers.push_back(RiskMatch(request)); return true;
+    default: answers.push_back(Query(request)); return true;
+  }
+}
+
+Bytes DemoFundBook::Query(const Bytes& request) const {
+  switch (request[0]) {
+    case kTradeCustomerInfo1: return AllRows(request, std::vector{CustomerRow()});
+    case kTradeCustomerInfo2: return AllRows(request, IdTypeRows());
+    case kTradeCustomerRisk: return AllRows(request, std::vector{RiskRow(account_)});
+    case kTradeFundShares: return AllRows(request, shares_);
+    case kTradeFundAccounts:
+      return accounts_.empty() ? RefusalAnswer(request, kNoRegistrarAccountText) : AllRows(request, accounts_);
+    case kTradeInvestmentPlans: return AllRows(request, plans_);
+    case kTradeSignedContracts: return AllRows(request, contracts_);
+    case kTradeSignatureAgreement: return AnswerFor(request);
+    default: break;
+  }
+  std::vector<trade::FundInfoRow> info;
+  std::vector<trade::FundSupplementRow> supplements;
+  for (const DemoFund& fund : kDemoFunds) {
+    info.push_back(InfoRow(fund));
+    supplements.push_back(SupplementRow(fund));
+  }
+  std::vector<trade::FundCompanyRow> companies;
+  for (const DemoFundCompany& company : kDemoFundCompanies) {
+    trade::FundCompanyRow row{};
+    row.registrarNo = company.registrarNo;
+    PutText(row.name, company.name);
+    PutText(row.fullName, company.fullName);
+    row.state = company.state;
+    companies.push_back(row);
+  }
+  switch (request[0]) {
+    case kTradeFundInfo: return AllRows(request, info);
+    case kTradeFundSupplement: return AllRows(request, supplements);
+    case kTradeFundCompanies: return AllRows(request, companies);
+    default: break;
+  }
+  // The product query 0x16: the plans, offered or not; the page keeps the offered ones.
+  if (!FieldValues(request)) return RefusalAnswer(request, kBadFieldListText);
+  return AllRows(request, ProductRows());
+}
+
+DemoFundBook::Answers DemoFundBook::PartedQuery(const Bytes& request) const {
+  // "00000000" on both sides asks for every row; the days compare as texts.
+  std::string first = Field(request, kFirstDay, 9);
+  std::string last = Field(request, kLastDay, 9);
+  if (first == "00000000" && last == "00000000") last = "99999999";
+  const auto within = [&](std::string_view day) { return day >= first && day <= last; };
+  std::vector<Bytes> rows;
+  if (request[0] == kTradeFundOrders) {
+    for (const Order& order : orders_) {
+      if (within(trade::FieldView(order.row.date))) rows.push_back(trade::RowBytes(order.row));
+    }
+  } else {
+    for (const trade::FundDealRow& deal : deals_) {
+      if (within(trade::FieldView(deal.dealDate))) rows.push_back(trade::RowBytes(deal));
+    }
+  }
+  if (rows.empty()) return {RefusalAnswer(request, kNoFundResultText)};
+  return PartedAnswers(request, rows, partRows_);
+}
+
+bool DemoFundBook::HasAccountAt(int32_t registrarNo) const {
+  return std::any_of(accounts_.begin(), accounts_.end(),
+                     [&](const trade::FundAccountRow& row) { return row.registrarNo == registrarNo; });
+}
+
+trade::FundShareRow* DemoFundBook::ShareOf(const std::string& code) {
+  for (trade::FundShareRow& row : shares_) {
+    if (trade::FieldView(row.fundCode) == code) return &row;
+  }
+  return nullptr;
+}
+
+void DemoFundBook::AddShares(const DemoFund& fund, double shares) {
+  trade::FundShareRow* row = ShareOf(fund.code);
+  if (row == nullptr) {
+    trade::FundShareRow added{};
+    PutRaw(added.assetAccount, account_);
+    PutRaw(added.fundAccount, account_);
+    PutRaw(added.fundCode, fund.code);
+    added.dividendMode = '0';
+    PutText(added.company, CompanyOf(fund.registrarNo)->name);
+    PutText(added.fundName, fund.name);
+    PutText(added.chargeMode, "前端收费");
+    shares_.push_back(added);
+    row = &shares_.back();
+  }
+  row->quantity += shares;
+  row->available += shares;
+  row->marketValue = row->quantity * fund.nav;
+}
+
+// Books the order and answers with its fund code, amount and number.
+Bytes DemoFundBook::Taken(const Bytes& request, const DemoFund& fund, double amount, const char* business,
+                          double shares, double targetShares, const char* targetCode) {
+  Order order{};
+  PutRaw(order.row.date, day_);
+  PutRaw(order.row.time, NowText("%H:%M:%S"));
+  PutRaw(order.row.cancelTag, "W" + std::to_string(nextOrder_));
+  PutRaw(order.row.assetAccount, account_);
+  order.row.orderNumber = nextOrder_++;
+  PutRaw(order.row.fundAccount, "F" + std::to_string(98000000 + fund.registrarNo));
+  PutRaw(order.row.fundCode, fund.code);
+  PutText(order.row.fundName, fund.name);
+  order.row.shares = request[0] == kTradeFundSell ? Number<double>(request, kShares) : 0;
+  order.row.amount = amount;
+  order.row.largeRedeem = request[40] == 'b' ? static_cast<char>(request[kLargeRedeemMode]) : '\0';
+  PutRaw(order.row.targetCode, targetCode);
+  PutText(order.row.company, CompanyOf(fund.registrarNo)->name);
+  PutText(order.row.business, business);
+  PutText(order.row.status, "已报");
+  order.shares = shares;
+  order.targetShares = targetShares;
+  order.cancellable = true;
+  orders_.push_back(order);
+
+  Bytes answer = AnswerFor(request);
+  trade::FundBusinessAnswer taken;
+  std::memcpy(&taken, answer.data(), sizeof taken);
+  PutRaw(taken.fundCode, fund.code);
+  taken.amount = amount;
+  PutRaw(taken.orderNumber, std::to_string(order.row.orderNumber));
+  std::memcpy(answer.data(), &taken, sizeof taken);
+  return answer;
+}
+
+Bytes DemoFundBook::Business(const Bytes& request) {
+  const DemoFund* fund = FundByCode(Field(request, kCode, 7));
+  if (fund == nullptr || fund->productId != Number<int32_t>(request, kProductId) ||
+      fund->registrarNo != Number<int32_t>(request, kRegistrarNo)) {
+    return RefusalAnswer(request, kUnknownFundText);
+  }
+  if (!HasAccountAt(fund->registrarNo)) return RefusalAnswer(request, kNoRegistrarAccountText);
+  const char sub = static_cast<char>(request[40]);
+  if (sub == '9' || sub == 'a') {
+    const double amount = Number<double>(request, kAmount);
+    if (!(amount > 0) || amount > kDemoFundCash) return RefusalAnswer(request, kBadFundAmountText);
+    if (sub == '9' && std::string_view(fund->status) != "发行") return RefusalAnswer(request, kNotInIssueText);
+    AddShares(*fund, amount / fund->nav);
+    return Taken(request, *fund, amount, sub == '9' ? "基金认购" : "基金申购", amount / fund->nav, 0, "");
+  }
+  trade::FundShareRow* held = ShareOf(fund->code);
+  if (sub == 'c') {
+    if (held == nullptr) return RefusalAnswer(request, kNotEnoughSharesText);
+    held->dividendMode = static_cast<char>(request[kDividendMode]);
+    return Taken(request, *fund, 0, "分红设置", 0, 0, "");
+  }
+  const double shares = Number<double>(request, kShares);
+  if (!(shares > 0)) return RefusalAnswer(request, kBadFundAmountText);
+  if (held == nullptr || shares > held->available) return RefusalAnswer(request, kNotEnoughSharesText);
+  const DemoFund* target = sub == 'd' ? FundByProduct(Number<int32_t>(request, kTargetProduct)) : nullptr;
+  if (sub == 'd' && (target == nullptr || target->registrarNo != fund->registrarNo)) {
+    return RefusalAnswer(request, kUnknownFundText);
+  }
+  if (sub != 'b' && sub != 'd') return RefusalAnswer(request, kUnknownFundText);
+  AddShares(*fund, -shares);
+  if (target == nullptr) return Taken(request, *fund, 0, "基金赎回", -shares, 0, "");
+  const double targetShares = shares * fund->nav / target->nav;
+  AddShares(*target, targetShares);
+  return Taken(request, *fund, 0, "基金转换", -shares, targetShares, target->code);
+}
+
+Bytes DemoFundBook::Cancel(const Bytes& request) {
+  const std::string number = Field(request, kCancelNumber, 11);
+  for (Order& order : orders_) {
+    if (std::to_string(order.row.orderNumber) != number) continue;
+    if (!order.cancellable) break;
+    order.cancellable = false;
+    PutText(order.row.status, "已撤单");
+    if (const DemoFund* fund = FundByCode(trade::FieldView(order.row.fundCode))) AddShares(*fund, -order.shares);
+    if (const DemoFund* target = FundByCode(trade::FieldView(order.row.targetCode))) {
+      AddShares(*target, -order.targetShares);
+    }
+    return AnswerFor(request);
+  }
+  return RefusalAnswer(request, kFundNotCancellableText);
+}
+
+Bytes DemoFundBook::PlanChange(const Bytes& request) {
+  const auto values = FieldValues(request);
+  if (!values || values->size() != std::size(trade::InvestPlanFields)) return RefusalAnswer(request, kBadFieldListText);
+  const auto value = [&](const char* name) { return values->at(name); };
+  const std::string operation = value("OPERATION_TYPE");
+  auto plan = std::find_if(plans_.begin(), plans_.end(), [&](const trade::InvestPlanRow& row) {
+    return trade::FieldView(row.code) == value("PROTOCOL");
+  });
+  if (operation == "2" || operation == "1") {
+    if (plan == plans_.end()) return RefusalAnswer(request, kUnknownPlanText);
+    if (operation == "2") {
+      plans_.erase(plan);
+      return AnswerFor(request);
+    }
+  }
+  // Dates compare as "yyyy-mm-dd" texts.
+  const std::string today = day_.substr(0, 4) + "-" + day_.substr(4, 2) + "-" + day_.substr(6, 2);
+  const std::string term = value("PROTOCOL_TERM");
+  if (term.size() != 10 || term <= today) return RefusalAnswer(request, kPastEndDateText);
+  char* end = nullptr;
+  const double amount = std::strtod(value("ORDER_AMT").c_str(), &end);
+  if (value("ORDER_AMT").empty() || *end != '\0' || !(amount > 0)) return RefusalAnswer(request, kBadFundAmountText);
+  if (operation == "1") {
+    plan->amount = static_cast<float>(amount);
+    PutRaw(plan->endDate, term);
+    if (!value("NEXT_DATE").empty()) PutRaw(plan->nextDate, value("NEXT_DATE"));
+    return AnswerFor(request);
+  }
+  const DemoFund* fund = FundByCode(value("FUND_INTL"));
+  if (operation != "0" || fund == nullptr) return RefusalAnswer(request, kUnknownFundText);
+  trade::InvestPlanRow row = plans_.empty() ? trade::InvestPlanRow{} : plans_.front();
+  char code[16];
+  std::snprintf(code, sizeof code, "DT%04d", nextPlan_++);
+  PutRaw(row.code, code);
+  row.registrarNo = fund->registrarNo;
+  row.productId = fund->productId;
+  row.amount = static_cast<float>(amount);
+  row.failures = 0;
+  PutRaw(row.endDate, term);
+  PutText(row.status, "正常");
+  plans_.push_back(row);
+  return AnswerFor(request);
+}
+
+Bytes DemoFundBook::OpenAccount(const Bytes& request) {
+  const auto values = FieldValues(request);
+  if (!values || values->size() != std::size(trade::FundAccountOpeningFields)) {
+    return RefusalAnswer(request, kBadFieldListText);
+  }
+  const int32_t registrarNo = std::atoi(values->at("TA_CODE").c_str());
+  if (CompanyOf(registrarNo) == nullptr) return RefusalAnswer(request, kUnknownFundText);
+  if (values->at("ID") != kDemoIdNumber) return RefusalAnswer(request, kIdMismatchText);
+  if (HasAccountAt(registrarNo)) return RefusalAnswer(request, kAccountExistsText);
+  accounts_.push_back(AccountRow(registrarNo, registrarNo, day_));
+  Bytes answer = AnswerFor(request);
+  trade::FundBusinessAnswer taken;
+  std::memcpy(&taken, answer.data(), sizeof taken);
+  PutRaw(taken.orderNumber, "KH" + std::to_string(1000 + nextApplication_++));
+  std::memcpy(answer.data(), &taken, sizeof taken);
+  return answer;
+}
+
+Bytes DemoFundBook::Sign(const Bytes& request) {
+  const auto values = FieldValues(request);
+  if (!values || values->size() != std::size(trade::ContractSigningFields)) {
+    return RefusalAnswer(request, kBadFieldListText);
+  }
+  const int32_t productId = std::atoi(values->at("FUND_INTL").c_str());
+  const std::vector<trade::ContractProductRow> products = ProductRows();
+  const auto product = std::find_if(products.begin(), products.end(), [&](const trade::ContractProductRow& row) {
+    return row.productId == productId && row.offered == '1';
+  });
+  if (product == products.end()) return RefusalAnswer(request, kUnknownProductText);
+  const auto signedBefore = std::find_if(contracts_.begin(), contracts_.end(),
+                                         [&](const trade::SignedContractRow& row) { return row.productId == productId; });
+  if (values->at("OPERATION_TYPE") == "2" && signedBefore != contracts_.end()) {
+    contracts_.erase(signedBefore);
+    return AnswerFor(request);
+  }
+  if (values->at("OPERATION_TYPE") != "0") return RefusalAnswer(request, kBadFieldListText);
+  if (signedBefore != contracts_.end()) return RefusalAnswer(request, kAlreadySignedText);
+  trade::SignedContractRow row = contracts_.empty() ? trade::SignedContractRow{} : contracts_.front();
+  PutRaw(row.planCode, trade::FieldView(product->planCode));
+  row.productId = productId;
+  std::memcpy(row.planName, product->planName, std::min(sizeof row.planName, sizeof product->planName));
+  row.planName[sizeof row.planName - 1] = '\0';
+  row.validity = std::atoi(values->at("LIMIT_DATE").c_str());
+  PutRaw(row.signDate, day_);
+  PutRaw(row.signTime, NowText("%H%M%S"));
+  PutRaw(row.riskMatchState, values->at("RISKMATCHING"));
+  PutRaw(row.riskGrade, values->at("CUSTRISKENDURANCE"));
+  contracts_.push_back(row);
+  return AnswerFor(request);
+}
+
+// The first character says nothing here; the second is '0' when the
+// customer's grade reaches the plan's.
+Bytes DemoFundBook::RiskMatch(const Bytes& request) const {
+  const DemoFund* plan = FundByCode(Field(request, kCode, trade::kPlanPageNameSize));
+  if (plan == nullptr) return RefusalAnswer(request, kUnknownProductText);
+  trade::RiskMatchRow row{};
+  PutRaw(row.text, kDemoRiskGrade >= plan->riskGrade ? "10" : "11");
+  return RowsAnswerFor(request, trade::RowBytes(row), 1);
+}
+
+// The page in pieces of at most 1028 bytes, the answer naming it at 45
+// (the 15 bytes before the rows).
+DemoFundBook::Answers DemoFundBook::PlanPage(const Bytes& request) const {
+  const std::string name = Field(request, kCode, trade::kPlanPageNameSize);
+  const bool known = std::any_of(std::begin(kDemoFunds), std::end(kDemoFunds), [&](const DemoFund& fund) {
+    return name == trade::PlanPageName(fund.code, trade::kPlanDisclosurePage) ||
+           name == trade::PlanPageName(fund.code, trade::kPlanContractPage);
+  });
+  if (!known || name.size() >= kTradeAnswerRowsOffset - trade::kPlanPageNameOffset) {
+    return {RefusalAnswer(request, kUnknownProductText)};
+  }
+  const std::string page = PlanPageText(name);
+  std::vector<Bytes> pieces;
+  for (size_t at = 0; at < page.size(); at += trade::kPlanPieceBytes) {
+    trade::PlanPagePiece piece{};
+    const size_t count = std::min(trade::kPlanPieceBytes, page.size() - at);
+    piece.bytes = static_cast<int32_t>(count);
+    piece.total = static_cast<int32_t>(page.size());
+    std::memcpy(piece.data, page.data() + at, count);
+    pieces.push_back(trade::RowBytes(piece));
+  }
+  Answers parts = PartedAnswers(request, pieces, 1);
+  for (Bytes& part : parts) std::memcpy(part.data() + trade::kPlanPageNameOffset, name.data(), name.size());
+  return parts;
+}
+
+}  // namespace jysim

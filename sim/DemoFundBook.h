@@ -1,0 +1,130 @@
+// The demo customer's open-end fund business as the gateway keeps it: the
+// funds the firm sells with their companies, the customer's registrar
+// accounts, fund shares, fund orders and deals, regular-investment
+// agreements, risk grade and counter record, and the managed plans with
+// their electronic contracts and pages. Orders change the shares at once
+// (a purchase adds shares at the fund's value, a redemption takes them),
+// so that the share and order lists show them; a cancel gives them back.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/trade/FundRows.h"
+#include "sim/GatewayAnswers.h"
+
+namespace jysim {
+
+// The server's texts, UTF-8 (sent as GB2312).
+inline constexpr const char* kNoFundResultText = "没有查询结果!";
+inline constexpr const char* kNoRegistrarAccountText = "客户未开通该基金登记公司";
+inline constexpr const char* kUnknownFundText = "基金代码不存在!";
+inline constexpr const char* kNotInIssueText = "该基金不在认购期!";
+inline constexpr const char* kBadFundAmountText = "委托金额或份额不合法!";
+inline constexpr const char* kNotEnoughSharesText = "可用份额不足!";
+inline constexpr const char* kFundNotCancellableText = "该委托已不能撤单!";
+inline constexpr const char* kPastEndDateText = "到期日期必须大于当前日期";
+inline constexpr const char* kUnknownPlanText = "协议不存在!";
+inline constexpr const char* kIdMismatchText = "证件号码与柜台信息不符!";
+inline constexpr const char* kAccountExistsText = "该基金登记公司已开户!";
+inline constexpr const char* kAlreadySignedText = "客户已经签署集合资产管理计划";
+inline constexpr const char* kUnknownProductText = "没有该理财产品!";
+
+// The demo funds: registrars 1 and 2 hold an account of the customer,
+// registrar 3 none (its purchase is refused until an account is opened).
+// 000123 is in its issue ("发行"); JH0001 and JH0002 are managed plans.
+struct DemoFund {
+  int32_t productId;
+  int32_t registrarNo;
+  const char* code;
+  const char* name;     // UTF-8
+  const char* company;  // UTF-8
+  float nav;
+  const char* chargeModes;
+  const char* status;    // UTF-8
+  const char* category;  // UTF-8
+  int32_t riskGrade;
+};
+inline constexpr DemoFund kDemoFunds[] = {
+    {1001, 1, "519001", "稳健增长", "岚曜基金管理有限公司", 1.25f, "01", "正常", "混合型", 3},
+    {1002, 1, "519002", "货币增利", "岚曜基金管理有限公司", 1.0f, "0", "正常", "货币型", 1},
+    {123, 2, "000123", "稳健成长", "华夏基金管理有限公司", 1.0f, "02", "发行", "股票型", 4},
+    {1005, 3, "519005", "岚曜优选", "岚曜资产管理有限公司", 2.0f, "1", "正常", "债券型", 2},
+    {3001, 1, "JH0001", "岚曜稳健1号", "岚曜基金管理有限公司", 1.0f, "0", "正常", "集合理财", 4},
+    {3002, 1, "JH0002", "岚曜安享2号", "岚曜基金管理有限公司", 1.0f, "0", "正常", "集合理财", 2},
+};
+struct DemoFundCompany {
+  int32_t registrarNo;
+  const char* name;      // UTF-8
+  const char* fullName;  // UTF-8
+  char state;
+};
+inline constexpr DemoFundCompany kDemoFundCompanies[] = {
+    {1, "岚曜基金", "岚曜基金管理有限公司", '0'},
+    {2, "华夏基金", "华夏基金管理有限公司", '0'},
+    {3, "岚曜资产", "岚曜资产管理有限公司", '1'},
+};
+// The customer's counter record and risk grade.
+inline constexpr const char* kDemoIdNumber = "110101199001011234";
+inline constexpr int32_t kDemoRiskGrade = 3;
+// The most cash one subscription or purchase may take.
+inline constexpr double kDemoFundCash = 100000.0;
+// The first order number the book gives.
+inline constexpr int32_t kFirstFundOrderNumber = 2001;
+
+class DemoFundBook {
+ public:
+  DemoFundBook(const DemoCustomer& customer, int day);
+
+  // Rows of one answer part of the order, deal and page answers.
+  void SetPartRows(size_t rows) { partRows_ = rows > 0 ? rows : 1; }
+
+  // True for the fund requests; their answers are appended in sending
+  // order. Accounts other than the customer's are refused.
+  bool Answer(const std::vector<uint8_t>& request, const DemoCustomer& customer,
+              std::vector<std::vector<uint8_t>>& answers);
+
+ private:
+  struct Order {
+    trade::FundOrderRow row;
+    // The shares the order added to its fund and to the target fund;
+    // a cancel takes them back.
+    double shares;
+    double targetShares;
+    bool cancellable;
+  };
+  using Answers = std::vector<std::vector<uint8_t>>;
+
+  std::vector<uint8_t> Query(const std::vector<uint8_t>& request) const;
+  Answers PartedQuery(const std::vector<uint8_t>& request) const;
+  std::vector<uint8_t> Business(const std::vector<uint8_t>& request);
+  std::vector<uint8_t> Cancel(const std::vector<uint8_t>& request);
+  std::vector<uint8_t> PlanChange(const std::vector<uint8_t>& request);
+  std::vector<uint8_t> OpenAccount(const std::vector<uint8_t>& request);
+  std::vector<uint8_t> Sign(const std::vector<uint8_t>& request);
+  std::vector<uint8_t> RiskMatch(const std::vector<uint8_t>& request) const;
+  Answers PlanPage(const std::vector<uint8_t>& request) const;
+
+  bool HasAccountAt(int32_t registrarNo) const;
+  trade::FundShareRow* ShareOf(const std::string& code);
+  void AddShares(const DemoFund& fund, double shares);
+  std::vector<uint8_t> Taken(const std::vector<uint8_t>& request, const DemoFund& fund, double amount,
+                             const char* business, double shares, double targetShares, const char* targetCode);
+
+  std::string account_;
+  std::string day_;
+  size_t partRows_ = 3;
+  int32_t nextOrder_ = kFirstFundOrderNumber;
+  int nextPlan_ = 2;
+  int nextApplication_ = 1;
+  std::vector<trade::FundAccountRow> accounts_;
+  std::vector<trade::FundShareRow> shares_;
+  std::vector<Order> orders_;
+  std::vector<trade::FundDealRow> deals_;
+  std::vector<trade::InvestPlanRow> plans_;
+  std::vector<trade::SignedContractRow> contracts_;
+};
+
+}  // namespace jysim

@@ -1,0 +1,246 @@
+#include "sim/DemoFundBook.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "common/trade/FieldList.h"
+#include "common/trade/FundRequests.h"
+#include "common/trade/PlanPages.h"
+#include "platform/CodePage.h"
+#include "sim/DemoLedger.h"
+
+namespace jysim {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using trade::FieldView;
+
+Bytes BytesOf(const TradeRequest& request) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&request);
+  return {bytes, bytes + sizeof request};
+}
+
+class DemoFundBookTest : public ::testing::Test {
+ protected:
+  // The answer parts of one request.
+  std::vector<Bytes> Ask(const Bytes& request) {
+    std::vector<Bytes> answers;
+    EXPECT_TRUE(book_.Answer(request, customer_, answers));
+    return answers;
+  }
+  Bytes AskOne(const Bytes& request) {
+    std::vector<Bytes> answers = Ask(request);
+    EXPECT_EQ(answers.size(), 1u);
+    return answers.empty() ? Bytes{} : answers.back();
+  }
+  Bytes Plain(uint8_t code) { return BytesOf(*trade::FundAccountRequest(code, customer_.fundAccount)); }
+  template <typename Row>
+  std::vector<Row> Rows(uint8_t code) {
+    return trade::AnswerRowsOf<Row>(TradeAnswer(AskOne(Plain(code))));
+  }
+  // The server's text of a refusal, UTF-8; empty for a success.
+  static std::string Refusal(const Bytes& answer) {
+    const TradeAnswer read(answer);
+    return read.Status() == 0 ? "" : platform::AnsiToUtf8(read.Message());
+  }
+  Bytes Order(trade::FundBusiness business, const std::string& code, const std::string& amount, int32_t target = 0) {
+    const auto fund = std::find_if(std::begin(kDemoFunds), std::end(kDemoFunds),
+                                   [&](const DemoFund& f) { return f.code == code; });
+    trade::FundOrder order{business, customer_.fundAccount, code, fund->registrarNo, fund->productId, amount, target};
+    return BytesOf(*trade::FundBusinessRequest(order));
+  }
+  Bytes FieldList(uint8_t code, std::span<const trade::RequestFieldDef> fields, std::vector<std::string> values) {
+    std::optional<TradeRequest> head = trade::FundAccountRequest(code, customer_.fundAccount);
+    for (std::string& value : values) value = platform::Utf8ToAnsi(value);
+    return *trade::FieldListRequestBytes(*head, fields, values);
+  }
+  std::vector<trade::FundOrderRow> FundOrders() {
+    std::vector<trade::FundOrderRow> rows;
+    for (const Bytes& part : Ask(BytesOf(*trade::FundDateRangeRequest(kTradeFundOrders, customer_.fundAccount, 0, 0)))) {
+      for (const auto& row : trade::AnswerRowsOf<trade::FundOrderRow>(TradeAnswer(part))) rows.push_back(row);
+    }
+    return rows;
+  }
+  double SharesOf(const std::string& code) {
+    for (const auto& row : Rows<trade::FundShareRow>(kTradeFundShares)) {
+      if (FieldView(row.fundCode) == code) return row.quantity;
+    }
+    return 0;
+  }
+
+  DemoCustomer customer_;
+  DemoFundBook book_{customer_, LocalDay()};
+};
+
+TEST_F(DemoFundBookTest, EveryFundTableIsAnswered) {
+  struct {
+    uint8_t code;
+    size_t rowSize;
+    uint32_t rows;
+  } const cases[] = {
+      {kTradeFundInfo, sizeof(trade::FundInfoRow), std::size(kDemoFunds)},
+      {kTradeFundSupplement, sizeof(trade::FundSupplementRow), std::size(kDemoFunds)},
+      {kTradeFundCompanies, sizeof(trade::FundCompanyRow), std::size(kDemoFundCompanies)},
+      {kTradeFundAccounts, sizeof(trade::FundAccountRow), 2},
+      {kTradeCustomerRisk, sizeof(trade::CustomerRiskRow), 1},
+      {kTradeCustomerInfo1, sizeof(trade::CustomerInfoRow), 1},
+      {kTradeCustomerInfo2, trade::kIdTypeRowSize, 3},
+      {kTradeFundShares, sizeof(trade::FundShareRow), 2},
+      {kTradeInvestmentPlans, sizeof(trade::InvestPlanRow), 1},
+      {kTradeSignedContracts, sizeof(trade::SignedContractRow), 1},
+  };
+  for (const auto& c : cases) {
+    const Bytes answer = AskOne(Plain(c.code));
+    const TradeAnswer read(answer);
+    EXPECT_EQ(read.Status(), 0) << int(c.code);
+    EXPECT_FALSE(read.HasMoreParts());
+    EXPECT_EQ(read.RowCount(c.rowSize), c.rows) << int(c.code);
+  }
+  const auto info = Rows<trade::FundInfoRow>(kTradeFundInfo);
+  const auto supplement = Rows<trade::FundSupplementRow>(kTradeFundSupplement);
+  EXPECT_EQ(FieldView(info[2].code), "000123");
+  EXPECT_EQ(info[2].productId, supplement[2].productId);
+  EXPECT_EQ(platform::AnsiToUtf8(std::string(FieldView(supplement[2].status))), "发行");
+  EXPECT_EQ(Rows<trade::CustomerRiskRow>(kTradeCustomerRisk)[0].grade, kDemoRiskGrade);
+
+  std::vector<Bytes> other;
+  Bytes stranger = Plain(kTradeFundInfo);
+  std::memcpy(stranger.data() + 3, "800100000009", 12);
+  ASSERT_TRUE(book_.Answer(stranger, customer_, other));
+  EXPECT_EQ(Refusal(other.back()), kUnknownAccountText);
+}
+
+TEST_F(DemoFundBookTest, APurchaseShowsInSharesAndOrdersUntilItIsCancelled) {
+  const double before = SharesOf("519002");
+  const Bytes answer = AskOne(Order(trade::FundBusiness::Purchase, "519002", "1000"));
+  ASSERT_EQ(Refusal(answer), "");
+  trade::FundBusinessAnswer taken;
+  std::memcpy(&taken, answer.data(), sizeof taken);
+  EXPECT_EQ(FieldView(taken.fundCode), "519002");
+  EXPECT_EQ(taken.amount, 1000);
+  EXPECT_EQ(FieldView(taken.orderNumber), std::to_string(kFirstFundOrderNumber));
+  EXPECT_EQ(SharesOf("519002"), before + 1000);
+
+  const auto orders = FundOrders();
+  ASSERT_EQ(orders.size(), 2u);
+  const trade::FundOrderRow placed = orders.back();
+  EXPECT_EQ(placed.orderNumber, kFirstFundOrderNumber);
+  EXPECT_EQ(platform::AnsiToUtf8(std::string(FieldView(placed.business))), "基金申购");
+
+  EXPECT_EQ(Refusal(AskOne(BytesOf(*trade::FundCancelRequest(placed, true)))), "");
+  EXPECT_EQ(SharesOf("519002"), before);
+  EXPECT_EQ(platform::AnsiToUtf8(std::string(FieldView(FundOrders().back().status))), "已撤单");
+  EXPECT_EQ(Refusal(AskOne(BytesOf(*trade::FundCancelRequest(placed, false)))), kFundNotCancellableText);
+  EXPECT_EQ(Refusal(AskOne(BytesOf(*trade::FundCancelRequest(orders.front(), false)))), kFundNotCancellableText)
+      << "a regular-investment debit";
+}
+
+TEST_F(DemoFundBookTest, BusinessesMoveSharesOrAreRefused) {
+  using trade::FundBusiness;
+  EXPECT_EQ(Refusal(AskOne(Order(FundBusiness::Subscription, "000123", "2000"))), "");
+  EXPECT_EQ(SharesOf("000123"), 2000);
+  EXPECT_EQ(Refusal(AskOne(Order(FundBusiness::Redemption, "519001", "3000"))), "");
+  EXPECT_EQ(SharesOf("519001"), 7000);
+  EXPECT_EQ(Refusal(AskOne(Order(FundBusiness::Conversion, "519001", "1000", 1002))), "");
+  EXPECT_EQ(SharesOf("519001"), 6000);
+  EXPECT_EQ(SharesOf("519002"), 5000 + 1250) << "1000 shares at 1.25 into a fund at 1.00";
+
+  struct {
+    const char* why;
+    Bytes request;
+    const char* text;
+  } const refusals[] = {
+      {"subscription outside the issue", Order(FundBusiness::Subscription, "519001", "100"), kNotInIssueText},
+      {"registrar without an account", Order(FundBusiness::Purchase, "519005", "100"), kNoRegistrarAccountText},
+      {"more than the available shares", Order(FundBusiness::Redemption, "519001", "5001"), kNotEnoughSharesText},
+      {"conversion to another registrar", Order(FundBusiness::Conversion, "519001", "1", 123), kUnknownFundText},
+      {"more than the funds", Order(FundBusiness::Purchase, "519001", "100000.01"), kBadFundAmountText},
+  };
+  for (const auto& c : refusals) EXPECT_EQ(Refusal(AskOne(c.request)), c.text) << c.why;
+}
+
+TEST_F(DemoFundBookTest, OrdersComeInPartsWithinTheirDays) {
+  book_.SetPartRows(1);
+  AskOne(Order(trade::FundBusiness::Purchase, "519001", "100"));
+  const auto parts = Ask(BytesOf(*trade::FundDateRangeRequest(kTradeFundOrders, customer_.fundAccount, 0, 0)));
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_TRUE(TradeAnswer(parts[0]).HasMoreParts());
+  EXPECT_FALSE(TradeAnswer(parts[1]).HasMoreParts());
+  EXPECT_EQ(Refusal(AskOne(BytesOf(*trade::FundDateRangeRequest(kTradeFundDeals, customer_.fundAccount, 20000101,
+                                                                20000102)))),
+            kNoFundResultText);
+  const int today = LocalDay();
+  const auto deals = Ask(BytesOf(*trade::FundDateRangeRequest(kTradeFundDeals, customer_.fundAccount, today, today)));
+  ASSERT_EQ(deals.size(), 2u) << "two deals, one a part";
+  const auto conversion = trade::AnswerRowsOf<trade::FundDealRow>(TradeAnswer(deals[1]));
+  ASSERT_EQ(conversion.size(), 1u);
+  EXPECT_EQ(FieldView(conversion[0].targetCode), "519001");
+}
+
+TEST_F(DemoFundBookTest, FieldListFunctionsChangeTheBook) {
+  // A regular-investment agreement: a past end date is refused, a later one added.
+  const auto plan = [&](const std::string& term) {
+    return FieldList(kTradeInvestmentPlanChange, trade::InvestPlanFields,
+                     {"0", "", "39", "1", customer_.fundAccount, "519001", "1", "0", "300.00", "1", term, "", "", "3", "3"});
+  };
+  EXPECT_EQ(Refusal(AskOne(plan("2000-01-01"))), kPastEndDateText);
+  EXPECT_EQ(Refusal(AskOne(plan("2099-01-01"))), "");
+  EXPECT_EQ(Rows<trade::InvestPlanRow>(kTradeInvestmentPlans).size(), 2u);
+
+  // An account at registrar 3 opens the purchases of its funds.
+  const auto opening = [&](const std::string& id) {
+    return FieldList(kTradeFundAccountOpening, trade::FundAccountOpeningFields,
+                     {customer_.fundAccount, "01", "3", "", "0", "1", "", "", "2", "演示客户", "0", "0", id,
+                      "北京市西城区演示路1号", "100032", "", "", "", "1"});
+  };
+  EXPECT_EQ(Refusal(AskOne(opening("110101199001019999"))), kIdMismatchText);
+  const Bytes opened = AskOne(opening(kDemoIdNumber));
+  ASSERT_EQ(Refusal(opened), "");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(opened.data() + 64)), "KH1001");
+  EXPECT_EQ(Rows<trade::FundAccountRow>(kTradeFundAccounts).size(), 3u);
+  EXPECT_EQ(Refusal(AskOne(Order(trade::FundBusiness::Purchase, "519005", "100"))), "");
+
+  // Contracts: the products, one signed, the other signed once only.
+  EXPECT_EQ(TradeAnswer(AskOne(FieldList(kTradeSignatureAgreement, trade::SignatureAgreementQueryFields, {"", "7"})))
+                .Status(),
+            0);
+  const auto products = trade::AnswerRowsOf<trade::ContractProductRow>(
+      TradeAnswer(AskOne(FieldList(kTradeContractProducts, trade::ContractProductQueryFields, {""}))));
+  ASSERT_EQ(products.size(), 3u);
+  EXPECT_EQ(products[2].offered, '0');
+  const auto signing = FieldList(kTradeContractSigning, trade::ContractSigningFields,
+                                 {"0", "", customer_.fundAccount, "", "", "JH0001", "3001", "岚曜稳健1号", "", "",
+                                  "20271231", "", "", "", "", "1", "2", "3"});
+  EXPECT_EQ(Refusal(AskOne(signing)), "");
+  EXPECT_EQ(Rows<trade::SignedContractRow>(kTradeSignedContracts).size(), 2u);
+  EXPECT_EQ(Refusal(AskOne(signing)), kAlreadySignedText);
+}
+
+TEST_F(DemoFundBookTest, PlanPagesComeInPiecesAndTheRiskMatchInOneRow) {
+  const auto parts = Ask(BytesOf(*trade::PlanTextRequest(kTradePlanPages, customer_.fundAccount, "JH0001_2.htm")));
+  ASSERT_EQ(parts.size(), 3u);
+  Bytes pieces;
+  for (const Bytes& part : parts) {
+    EXPECT_EQ(trade::PlanPageNameOf(TradeAnswer(part)), "JH0001_2.htm");
+    const TradeAnswer read(part);
+    const auto row = read.Row(0, sizeof(trade::PlanPagePiece));
+    pieces.insert(pieces.end(), row.begin(), row.end());
+  }
+  const auto page = trade::AssemblePlanPage(pieces);
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->starts_with("<html>") && page->ends_with("</html>"));
+  EXPECT_NE(Refusal(AskOne(BytesOf(*trade::PlanTextRequest(kTradePlanPages, customer_.fundAccount, "JH0009_2.htm")))),
+            "");
+
+  const auto match = [&](const char* plan) {
+    const auto rows = trade::AnswerRowsOf<trade::RiskMatchRow>(
+        TradeAnswer(AskOne(BytesOf(*trade::PlanTextRequest(kTradeRiskMatch, customer_.fundAccount, plan)))));
+    return rows.empty() ? "" : std::string(rows[0].text);
+  };
+  EXPECT_EQ(match("JH0001"), "11") << "grade 4 above the customer's 3";
+  EXPECT_EQ(match("JH0002"), "10");
+}
+
+}  // namespace
+}  // namespace jysim

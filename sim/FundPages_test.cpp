@@ -1,0 +1,175 @@
+// The fund business page against the gateway peer: a subscription, a
+// purchase and a redemption go through and show in the fund shares; a
+// refusal for a registrar without an account, an amount that is no number.
+#include "client/funds/FoundBuy.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "client/funds/FundCodeCombo.h"
+#include "client/orders/SortReportListCtrl.h"
+#include "client/shell/ClientDoc.h"
+#include "common/TradeRequestQueue.h"
+#include "common/trade/FundRequests.h"
+#include "common/trade/TradeCodes.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/EventLoop.h"
+#include "platform/qt/FindControl.h"
+#include "sim/DemoFundBook.h"
+#include "sim/QueryPageFrame.h"
+#include "testing/ImageProbe.h"
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+// The frame files the answers sent to it (fund information, customer risk
+// grade, fund shares) into the document, as the main frame does.
+class FundFrame : public jysim::test::QueryPageFrame {
+ public:
+  platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override {
+    const platform::LRESULT result = QueryPageFrame::WindowProc(message, wParam, lParam);
+    if (message != WM_TRADE_ANSWER) return result;
+    const std::span<const uint8_t> reply = TradeRequests().LastAnswer();
+    const TradeAnswer head(reply);
+    if (!head.IsValid()) return result;
+    if (CResultTable* table = TableOf(head.FunctionCode())) table->FillFromAnswer(reply);
+    return result;
+  }
+  CResultTable* TableOf(uint8_t code) {
+    return code == kTradeFundInfo       ? &document.m_FundInfo
+           : code == kTradeCustomerRisk ? &document.m_CustomerRisk
+           : code == kTradeFundShares   ? &document.m_FundShares
+                                        : nullptr;
+  }
+};
+
+class FundBusinessTest : public jysim::test::QueryPageSessionTest<FundFrame> {
+ protected:
+  void SetUp() override {
+    QueryPageSessionTest::SetUp();
+    for (uint8_t code : {kTradeFundInfo, kTradeCustomerRisk}) AskFrame(code);
+  }
+  void TearDown() override {
+    page_.reset();
+    QueryPageSessionTest::TearDown();
+  }
+
+  // Asks the frame's table of the code and waits for all its parts.
+  void AskFrame(uint8_t code) {
+    CResultTable& table = *frame_.TableOf(code);
+    table.RemoveAll();
+    ASSERT_EQ(frame_.SendTradeRequest(*trade::FundAccountRequest(code, frame_.fundAccount), frame_.GetHandle()),
+              kSubmitSent);
+    ASSERT_TRUE(platform::WaitUntil([&] { return table.GetSize() > 0 && table.IsComplete(); }, kWaitMs));
+  }
+
+  void Open(int mode) {
+    page_ = std::make_unique<funds::CFoundBuy>(frame_, mode, nullptr, kWaitMs);
+    page_->resize(900, 320);
+    page_->show();
+  }
+
+  // Types the code and the amount and presses the order button with the
+  // boxes answered as scripted; what the boxes showed.
+  std::vector<platform::MessageBoxRequest> Order(const char* code, const char* amount, std::vector<int> answers) {
+    page_->CodeBox().setEditText(code);
+    page_->CodeBox().OnEditUpdate();
+    Amount().setText(QString::fromUtf8(amount));
+    platform::ScriptedMessageBoxes boxes(std::move(answers));
+    page_->SubmitOrder();
+    return boxes.Shown();
+  }
+
+  QLineEdit& Amount() const {
+    return *dynamic_cast<QLineEdit*>(platform::FindControl(page_.get(), funds::CFoundBuy::kAmountId));
+  }
+
+  double SharesOf(const std::string& code) const {
+    const CResultTable& shares = frame_.document.m_FundShares;
+    for (size_t i = 0; i < shares.GetSize(); ++i) {
+      trade::FundShareRow row;
+      std::memcpy(&row, shares.GetAt(i), sizeof row);
+      if (std::string(row.fundCode, strnlen(row.fundCode, sizeof row.fundCode)) == code) return row.quantity;
+    }
+    return 0;
+  }
+
+  std::unique_ptr<funds::CFoundBuy> page_;
+};
+
+TEST_F(FundBusinessTest, SubscriptionPurchaseAndRedemptionGoThroughAndShowInTheShares) {
+  AskFrame(kTradeFundShares);
+  const double before = SharesOf("519001");
+
+  // The purchase page lists every fund; the fund's grade is the customer's,
+  // so only the confirmation is asked.
+  Open(1);
+  EXPECT_EQ(page_->List().RowCount(), static_cast<int>(std::size(jysim::kDemoFunds)));
+  auto shown = Order("519001", "1000", {platform::IDYES});
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_NE(shown[0].text.find("申 购 金 额：1000 元"), std::string::npos);
+  EXPECT_EQ(shown[1].caption, "基金申购委托结果");
+  EXPECT_TRUE(Amount().text().isEmpty());
+  const auto purchases = RequestsOf(kTradeFundBuy);
+  ASSERT_EQ(purchases.size(), 1u);
+  double sent = 0;
+  std::memcpy(&sent, reinterpret_cast<const char*>(&purchases[0]) + 56, sizeof sent);
+  EXPECT_EQ(sent, 1000.0);
+
+  // The subscription of a fund a grade above the customer's asks first.
+  Open(0);
+  shown = Order("wjcc", " 500.5 ", {platform::IDYES, platform::IDYES});
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].caption, "风险提示");
+  EXPECT_EQ(shown[2].caption, "基金认购委托结果");
+
+  // The redemption counts shares.
+  Open(2);
+  shown = Order("519001", "100", {platform::IDYES});
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_NE(shown[0].text.find("赎 回 份 额：100 份"), std::string::npos);
+  EXPECT_EQ(shown[1].caption, "基金赎回委托结果");
+
+  // The redemption asked the frame for the shares again.
+  EXPECT_TRUE(platform::WaitUntil([&] { return SharesOf("519001") > before && SharesOf("000123") > 0; }, kWaitMs));
+}
+
+TEST_F(FundBusinessTest, ARefusalForARegistrarWithoutAccountAsksForOpeningAndBadAmountsSendNothing) {
+  Open(1);
+  const auto shown = Order("519005", "100", {platform::IDYES});
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].text, "客户未开通该基金登记公司, 请先进行基金开户。");
+  EXPECT_EQ(shown[1].caption, "业务处理结果");
+
+  for (const char* amount : {"0", "-5", "abc", "1e3", "12.3.4", ""}) {
+    EXPECT_TRUE(Order("519001", amount, {}).empty()) << amount;
+    EXPECT_TRUE(Amount().text().isEmpty()) << amount;
+  }
+  EXPECT_EQ(RequestsOf(kTradeFundBuy).size(), 1u);
+}
+
+TEST_F(FundBusinessTest, ThePurchasePageShowsItsFundsAndTheChosenFund) {
+  Open(1);
+  page_->CodeBox().setEditText("519001");
+  page_->CodeBox().OnEditUpdate();
+  QImage image(page_->size(), QImage::Format_RGB32);
+  page_->render(&image);
+  ASSERT_TRUE(hollis::test::SaveScreenshot(image, "fund_business.png"));
+  const auto* nav = dynamic_cast<QLabel*>(platform::FindControl(page_.get(), funds::CFoundBuy::kNavId));
+  EXPECT_EQ(nav->text(), "1.2500");
+  EXPECT_EQ(page_->List().CellText(0, 1), "519001");
+  const CSortReportListCtrl& list = page_->List();
+  const QRect area(list.mapTo(page_.get(), QPoint(0, 0)), list.size());
+  EXPECT_EQ(hollis::test::PixelAt(image, area.center().x(), area.top() + area.height() * 3 / 4), RGB(237, 236, 224));
+}
+
+}  // namespace
