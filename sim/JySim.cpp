@@ -12,6 +12,7 @@
 #include "common/RsaKeyGenerator.h"
 #include "common/TradeRequest.h"
 #include "platform/AtomicFile.h"
+#include "sim/DemoFundBook.h"
 #include "sim/DemoStatements.h"
 
 namespace jysim {
@@ -91,6 +92,7 @@ struct JySim::State final : sim::PeerHandler {
   DemoCustomer customer{};
   bool keepBodies = false;
   DemoLedger ledger{customer, LocalDay()};
+  DemoFundBook fundBook{customer, LocalDay()};
   bool holdAnswers = false;
   std::vector<std::pair<size_t, std::vector<uint8_t>>> heldAnswers;  // client, framed body
   // Last, so that it stops serving before the rest goes.
@@ -191,7 +193,8 @@ bool JySim::State::Handle(size_t index, const std::vector<uint8_t>& body) {
       std::vector<std::vector<uint8_t>> answers;
       if (login) {
         answers.push_back(LoginAnswerFor(plain, customer));
-      } else if (!ledger.Answer(plain, customer, answers) && !AnswerStatements(plain, customer, LocalDay(), answers)) {
+      } else if (!fundBook.Answer(plain, customer, answers) && !ledger.Answer(plain, customer, answers) &&
+                 !AnswerStatements(plain, customer, LocalDay(), answers)) {
         answers.push_back(OrderAnswerFor(plain, customer, ledger.NextOrderNumber()));
       }
       // The parts of one answer go out one package each.
@@ -242,6 +245,7 @@ void JySim::SetCustomer(const DemoCustomer& customer) {
   auto lock = m_state->server.Lock();
   m_state->customer = customer;
   m_state->ledger = DemoLedger(customer, LocalDay());
+  m_state->fundBook = DemoFundBook(customer, LocalDay());
 }
 
 void JySim::SetOrderPartRows(size_t rows) {

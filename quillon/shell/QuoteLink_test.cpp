@@ -61,7 +61,6 @@ struct LinkCase {
 Step Connect() { return {Do::kConnect}; }
 Step Disconnect() { return {Do::kDisconnect}; }
 Step Online() { return {Do::kEvent, EV_ON_CONNECT, 0}; }
-Step Received() { return {Do::kEvent, EV_ON_RECEIVE, 0}; }
 Step PeerClosed(int site) { return {Do::kEvent, EV_ON_CLOSE, site}; }
 Step Failed(int site) { return {Do::kEvent, EV_ON_CLOSEREMOTE, site}; }
 Step Ticks(int n) { return {Do::kTicks, 0, n}; }
