@@ -334,10 +334,9 @@ bool DemoFundBook::Answer(const Bytes& request, const DemoCustomer& customer, An
                                 kTradeFundAccountOpening, kTradeContractSigning, kTradeSignedContracts,
                                 kTradeContractProducts, kTradeRiskMatch, kTradeSignatureAgreement, kTradePlanPages};
   if (std::find(std::begin(kCodes), std::end(kCodes), code) == std::end(kCodes)) return false;
-  if (Field(request, offsetof(TradeRequest, fundAccount), 13) != customer.fundAccount) {
-    answers.push_back(RefusalAnswer(request, kUnknownAccountText));
-    return true;
-  }
+  // The book keeps the demo customer's funds only; a request of another
+  // account is left to the gateway's other answers.
+  if (Field(request, offsetof(TradeRequest, fundAccount), 13) != customer.fundAccount) return false;
   switch (code) {
     case kTradeFundOrders:
     case kTradeFundDeals: {

@@ -82,7 +82,7 @@ class DemoFundBook {
   void SetPartRows(size_t rows) { partRows_ = rows > 0 ? rows : 1; }
 
   // True for the fund requests; their answers are appended in sending
-  // order. Accounts other than the customer's are refused.
+  // order. Requests of other accounts are left to the gateway (false).
   bool Answer(const std::vector<uint8_t>& request, const DemoCustomer& customer,
               std::vector<std::vector<uint8_t>>& answers);
 

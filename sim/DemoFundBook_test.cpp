@@ -107,8 +107,8 @@ TEST_F(DemoFundBookTest, EveryFundTableIsAnswered) {
   std::vector<Bytes> other;
   Bytes stranger = Plain(kTradeFundInfo);
   std::memcpy(stranger.data() + 3, "800100000009", 12);
-  ASSERT_TRUE(book_.Answer(stranger, customer_, other));
-  EXPECT_EQ(Refusal(other.back()), kUnknownAccountText);
+  EXPECT_FALSE(book_.Answer(stranger, customer_, other));
+  EXPECT_TRUE(other.empty());
 }
 
 TEST_F(DemoFundBookTest, APurchaseShowsInSharesAndOrdersUntilItIsCancelled) {

@@ -468,6 +468,8 @@ TEST_F(QuillonTest, EveryClosedLinkIsReportedLost) {
   // The peer closes once it has read the login (a close with unread bytes
   // would reset the link, which counts as a failure, not a close).
   ASSERT_TRUE(platform::WaitUntil([&] { return probe.Count("online") == 1 && sim.QuoteLoginOf(0); }, kWaitMs));
+  // A link that lived is reconnected at once when its peer closes it.
+  for (int i = 0; i < shell::CQuoteLink::kYoungLinkTicks; ++i) link.OnTimerTail(1);
   sim.CloseClient(0);  // closed by the peer: reconnects
   ASSERT_TRUE(platform::WaitUntil([&] { return probe.Count("online") == 2; }, kWaitMs));
   EXPECT_EQ(probe.Count("lost"), 1);
