@@ -371,6 +371,7 @@ struct PushedTable {
 };
 
 TEST(TableRows, APushRepaintsOnlyTheRowItChangedAndTheCachedCellsShowItsTexts) {
+  RowHeight();  // the test font is loaded before the first table measures its rows
   PushedTable pushed(30);
   const RECT rect{0, 0, 240, 200};
   QImage image = Paint(pushed.table, rect);
