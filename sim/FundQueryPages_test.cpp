@@ -203,6 +203,18 @@ TEST_F(FundQueryPagesTest, AnOrderPlacedOnTheBusinessPageIsListedAndCancelled) {
     return again >= 0 && withdraw.List().CellText(again, 1) == "已撤单";
   }, kWaitMs));
 
+  // The gateway refuses a second cancel of the order: its text is shown.
+  {
+    const int again = LineOf(withdraw.List(), number);
+    list.clearSelection();
+    list.topLevelItem(again)->setSelected(true);
+    platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+    withdraw.CancelOrder();
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].text, jysim::kFundNotCancellableText);
+    EXPECT_EQ(boxes.Shown()[1].caption, "业务处理结果");
+  }
+
   // The order query lists both; its picture keeps the list in its colours.
   auto& orders = Make<funds::CFoundEntrustList>(kOrderPage, kWaitMs);
   orders.show();
