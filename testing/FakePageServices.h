@@ -62,6 +62,7 @@ class FakePageServices : public CPageServices {
   COrderPrompts& Prompts() override { return prompts; }
   std::span<const uint8_t> SecurityTable() const override { return {}; }
   bool Skinned() const override { return skinned; }
+  std::span<const uint8_t> BankList() const override { return bankList; }
   void RequestPositions() override { ++positionRequests; }
   void SellPosition(bool thirdBoard, int documentIndex) override { sold.emplace_back(thirdBoard, documentIndex); }
   void RedeemFundShare(int documentIndex) override { redeemed.push_back(documentIndex); }
@@ -72,6 +73,7 @@ class FakePageServices : public CPageServices {
   CClientDoc document;
   ScriptedConfirmations prompts;
   bool skinned = false;
+  std::vector<uint8_t> bankList;
   int sendResult = kSubmitSent;
   std::vector<TradeRequest> sent;
   std::vector<uint8_t> answer;

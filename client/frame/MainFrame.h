@@ -233,6 +233,7 @@ class CMainFrame : public QMainWindow,
   void BuyCode(const std::string& code) override;
   void RequestPositions() override { requests_.RequestPositions(GetHandle()); }
   std::span<const uint8_t> SecurityTable() const override;
+  std::span<const uint8_t> BankList() const override { return dispatcher_.BankList().Bytes(); }
   // QuoteSiteOwner
   void NotifyOrderPages(uint32_t message, platform::WPARAM wParam) override;
   void RefillStockCodeBoxes() override;

@@ -27,6 +27,7 @@
 #include "client/queries/Hbcx.h"
 #include "client/queries/Withdraw.h"
 #include "client/queries/Xgph.h"
+#include "client/services/BankDlg.h"
 #include "client/services/WebInfo.h"
 
 namespace frame {
@@ -108,7 +109,7 @@ const PageEntry kPages[] = {
      .tree = {G::StockQueries, 1, "委托查询[F5]"}, .functionKey = 5, .asks = {Ask::Page, Ask::ServerDate}},
     {.type = 8, .className = "CBailChanged", .make = Query<CBailChanged>, .tree = {G::StockQueries, 3, "资金流水[F7]"},
      .functionKey = 7},
-    {.type = 9, .className = "CBankDlg", .tree = {G::Bank, 0, "银证转账[F9]"}, .functionKey = 9,
+    {.type = 9, .className = "CBankDlg", .make = WaitingQuery<services::CBankDlg>, .tree = {G::Bank, 0, "银证转账[F9]"}, .functionKey = 9,
      .asks = {Ask::BankList, Ask::Page}},
     {.type = 10, .className = "CChangePsw", .make = WaitingQuery<CChangePsw>, .tree = {G::Other, 3, "修改密码"},
      .asks = kNothing},

@@ -36,6 +36,9 @@ class CPageServices {
   // The quote site's security table, 20-byte entries.
   virtual std::span<const uint8_t> SecurityTable() const = 0;
   virtual bool Skinned() const = 0;
+  // The banks of the fund account, 56-byte entries, as the frame read them
+  // once this run; empty before.
+  virtual std::span<const uint8_t> BankList() const = 0;
 
   // Asks the positions again, answered to the frame.
   virtual void RequestPositions() = 0;
