@@ -254,7 +254,7 @@ void CBankDlg::OnAnswer(std::span<const uint8_t> answer) {
     ClearInputs();
     return;
   }
-  platform::MessageBox(this, queries::RefusalText(answer), kDoneCaption, platform::MB_OK);
+  platform::MessageBox(this, platform::AnsiToUtf8(head.Message()), kDoneCaption, platform::MB_OK);
   if (code == DefinitionOf(BankOperation::kToBank).code) QueryFundBalance();
   clear_->setFocus();
 }
