@@ -54,6 +54,10 @@ class FakePageServices : public CPageServices {
     sent.push_back(request);
     return sendResult;
   }
+  int SendFieldListRequest(std::span<const uint8_t> request, platform::HWND) override {
+    fieldLists.emplace_back(request.begin(), request.end());
+    return sendResult;
+  }
   platform::HWND FrameWindow() const override { return 0; }
   std::span<const uint8_t> LastTradeAnswer() const override { return answer; }
   const CLoginResult& LoginResult() const override { return login; }
@@ -76,6 +80,7 @@ class FakePageServices : public CPageServices {
   std::vector<uint8_t> bankList;
   int sendResult = kSubmitSent;
   std::vector<TradeRequest> sent;
+  std::vector<std::vector<uint8_t>> fieldLists;
   std::vector<uint8_t> answer;
   int positionRequests = 0;
   std::vector<std::pair<bool, int>> sold;

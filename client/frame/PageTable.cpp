@@ -28,6 +28,7 @@
 #include "client/queries/Withdraw.h"
 #include "client/queries/Xgph.h"
 #include "client/services/BankDlg.h"
+#include "client/services/RiskTest.h"
 #include "client/services/WebInfo.h"
 
 namespace frame {
@@ -162,7 +163,7 @@ const PageEntry kPages[] = {
     {.type = 41, .className = "CFundRiskGrade", .make = RiskGradePage, .tree = {G::Other, 7, "风险级别查询"},
      .asks = {Ask::QueryRiskGrade}},
     {.type = 42, .className = "CDZD", .make = Query<CDZD>, .tree = {G::StockQueries, 5, "交割单"}},
-    {.type = 44, .className = "CRiskTest", .tree = {G::Other, 8, "风险级别评估"}, .asks = kNothing},
+    {.type = 44, .className = "CRiskTest", .make = WaitingQuery<services::CRiskTest>, .tree = {G::Other, 8, "风险级别评估"}, .asks = kNothing},
     {.type = 45, .className = "CWebInfo", .make = WebInfoPage, .tree = {G::Other, 5, "岚曜资讯[F11]"}, .functionKey = 11,
      .asks = kNothing},
     {.type = 46, .className = "CWebInfo", .make = WebInfoPage, .tree = {G::Other, 6, "在线服务[F12]"}, .functionKey = 12,
