@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -10,8 +12,13 @@
 
 #include "client/orders/PasswordEdit.h"
 #include "client/services/BankDlg.h"
+#include "client/services/RiskFormCtrl.h"
+#include "client/services/RiskGradeDlg.h"
+#include "client/services/RiskResultDlg.h"
+#include "client/services/RiskTest.h"
 #include "client/queries/QueryRequest.h"
 #include "platform/MessageBox.h"
+#include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
 #include "sim/DemoServices.h"
 #include "sim/QueryPageFrame.h"
@@ -108,6 +115,90 @@ TEST_F(BankPageTest, WrongPasswordsAndTheSavingsPasswordChange) {
   page_->Send();
   ASSERT_EQ(boxes.Shown().size(), 3u);
   EXPECT_EQ(boxes.Shown()[2].text.rfind("储蓄余额：", 0), 0u);
+}
+
+// The page with the result dialog's texts kept instead of shown.
+class RecordingRiskTest : public services::CRiskTest {
+ public:
+  using CRiskTest::CRiskTest;
+  std::vector<services::RiskResultTexts> results;
+
+ protected:
+  void ShowRiskResult(const services::RiskResultTexts& texts) override { results.push_back(texts); }
+};
+
+class RiskPageTest : public QueryPageSessionTest<QueryPageFrame> {
+ protected:
+  // The answer requests the gateway received.
+  size_t Answers() const {
+    size_t count = 0;
+    for (const auto& plain : gateway_.Requests(gateway_.ClientCount() - 1)) count += plain[0] == kTradeRiskLast;
+    return count;
+  }
+  bool FormShown(services::CRiskTest& page) {
+    return platform::WaitUntil([&] { return page.Html()->title().contains("LUMINA"); }, kWaitMs);
+  }
+};
+
+// The page asks the questions (in several parts), refuses a submission
+// with an unanswered question, then sends every answer, the closing
+// request and the grade request, and shows the grade the gateway computed.
+TEST_F(RiskPageTest, AnsweredQuestionnaireGivesTheGatewaysGrade) {
+  RecordingRiskTest page(frame_, nullptr, kWaitMs);
+  page.resize(640, 480);
+  page.show();
+  ASSERT_TRUE(FormShown(page));
+  ASSERT_EQ(page.Questions().size(), size_t(kDemoQuestions));
+  EXPECT_EQ(page.Questions()[2].choices.size(), size_t(kDemoChoices));
+  EXPECT_NE(page.PageHtml().find("较少 &lt;b&gt;"), std::string::npos);
+
+  // The page as the customer sees it, once the engine has drawn the form:
+  // the title row of the questionnaire is blue.
+  QImage shot;
+  const bool drawn = platform::WaitUntil([&] {
+    shot = page.grab().toImage();
+    for (int y = 0; y < shot.height(); y += 2)
+      for (int x = 0; x < shot.width(); x += 8)
+        if (shot.pixelColor(x, y) == QColor(0x00, 0x72, 0xD4)) return true;
+    return false;
+  }, kWaitMs);
+  QDir().mkpath(HOLLIS_SCREENSHOT_DIR);
+  ASSERT_TRUE(shot.save(QString(HOLLIS_SCREENSHOT_DIR) + "/risk_questionnaire.png"));
+  EXPECT_TRUE(drawn);
+
+  platform::ScriptedMessageBoxes boxes;
+  page.OnFormText("item1=1&item3=3");
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "请选择题目 2 的答案!");
+  EXPECT_EQ(Answers(), 0u);
+
+  // Scores 10 + 30 + 30: grade 3.
+  page.OnFormText("item1=1&item2=3&item3=3");
+  ASSERT_TRUE(platform::WaitUntil([&] { return !page.results.empty(); }, kWaitMs));
+  EXPECT_EQ(Answers(), size_t(kDemoQuestions + 1));
+  EXPECT_EQ(page.results[0].result, "资金帐号：" + frame_.fundAccount + "\r\n测试分数：70\r\n风险等级：积极型\r\n");
+  EXPECT_EQ(page.results[0].warning, "");
+  EXPECT_TRUE(boxes.Shown().size() == 1u);
+}
+
+// The dialog ends Accepted with the grade once the assessment is through.
+TEST_F(RiskPageTest, GradeDialogEndsWithTheGrade) {
+  services::CRiskGradeDlg dialog(frame_, nullptr, kWaitMs);
+  bool posted = false;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    if (auto* result = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        result && dynamic_cast<services::CRiskResultDlg*>(result)) {
+      result->accept();
+      return;
+    }
+    if (posted || !dialog.Form()->Html()->title().contains("LUMINA")) return;
+    posted = true;
+    dialog.Form()->OnFormText("item1=1&item2=1&item3=1");
+  });
+  driver.start(20);
+  EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+  EXPECT_EQ(dialog.Grade(), DemoGradeOf(30));
 }
 
 }  // namespace
