@@ -28,6 +28,7 @@
 #include "client/queries/Withdraw.h"
 #include "client/queries/Xgph.h"
 #include "client/services/BankDlg.h"
+#include "client/services/ModifyContact.h"
 #include "client/services/RiskTest.h"
 #include "client/services/WebInfo.h"
 
@@ -159,7 +160,7 @@ const PageEntry kPages[] = {
      .asks = {Ask::Page, Ask::FundInfo}},
     {.type = 39, .className = "CFoundKH", .tree = {G::FundAccounts, 0, "基金开户"},
      .asks = {Ask::QueryRiskGrade, Ask::RiskQuestions, Ask::AccountOpening}},
-    {.type = 40, .className = "CModifyContact", .asks = {Ask::CustomerInfo, Ask::IdTypes}},
+    {.type = 40, .className = "CModifyContact", .make = Query<services::CModifyContact>, .asks = {Ask::CustomerInfo, Ask::IdTypes}},
     {.type = 41, .className = "CFundRiskGrade", .make = RiskGradePage, .tree = {G::Other, 7, "风险级别查询"},
      .asks = {Ask::QueryRiskGrade}},
     {.type = 42, .className = "CDZD", .make = Query<CDZD>, .tree = {G::StockQueries, 5, "交割单"}},
