@@ -6,6 +6,7 @@
 #include "client/frame/QueryPageHost.h"
 #include "client/frame/StartPage.h"
 #include "client/funds/FoundBuy.h"
+#include "client/funds/FoundDtWh.h"
 #include "client/funds/FoundList.h"
 #include "client/funds/FundRiskGrade.h"
 #include "client/login/RequestWaitDlg.h"
@@ -147,7 +148,7 @@ const PageEntry kPages[] = {
      .asks = kFundSelling},
     {.type = 37, .className = "CFoundBuy", .mode = 4, .make = FundBusinessPage, .tree = {G::FundOrders, 5, "基金分红设置"},
      .asks = kFundSelling},
-    {.type = 38, .className = "CFoundDtWh", .tree = {G::FundOrders, 6, "定期定额协议"},
+    {.type = 38, .className = "CFoundDtWh", .make = Query<funds::CFoundDtWh>, .tree = {G::FundOrders, 6, "定期定额协议"},
      .asks = {Ask::Page, Ask::FundInfo}},
     {.type = 39, .className = "CFoundKH", .tree = {G::FundAccounts, 0, "基金开户"},
      .asks = {Ask::QueryRiskGrade, Ask::RiskQuestions, Ask::AccountOpening}},

@@ -23,6 +23,11 @@ class CPageServices {
   // SubmitRequest of the request list: kSubmitSent, kSubmitDuplicate or
   // kSubmitFailed.
   virtual int SendTradeRequest(const TradeRequest& request, platform::HWND window) = 0;
+  // A request longer than the fixed one (a field-list request), through
+  // the same request list.
+  virtual int SendLongTradeRequest(std::span<const uint8_t> request, platform::HWND window) {
+    return SubmitRequest(request.data(), request.size(), 0, window);
+  }
   // The main frame's window: the frame files the answers of the requests
   // sent with it as the receiver into the document and tells the page.
   virtual platform::HWND FrameWindow() const = 0;
