@@ -28,6 +28,7 @@
 #include "client/queries/Hbcx.h"
 #include "client/queries/Withdraw.h"
 #include "client/queries/Xgph.h"
+#include "client/services/WebInfo.h"
 
 namespace frame {
 namespace {
@@ -79,6 +80,11 @@ PagePtr FundBusinessPage(PageOwners& owners, const PageEntry& entry, QWidget* pa
 PagePtr RiskGradePage(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
   return CQueryPageHost::Make(entry.type, entry.className, parent,
                               [&](QWidget* page) { return new funds::CFundRiskGrade(owners.pages, page); });
+}
+PagePtr WebInfoPage(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
+  return CQueryPageHost::Make(entry.type, entry.className, parent, [&](QWidget* page) {
+    return new services::CWebInfo(owners.pages, entry.type, page);
+  });
 }
 PagePtr WelcomePage(PageOwners& owners, const PageEntry&, QWidget* parent) {
   return std::make_unique<CStartPage>(owners.start, owners.skinned, parent);
@@ -157,9 +163,9 @@ const PageEntry kPages[] = {
      .asks = {Ask::QueryRiskGrade}},
     {.type = 42, .className = "CDZD", .make = Query<CDZD>, .tree = {G::StockQueries, 5, "交割单"}},
     {.type = 44, .className = "CRiskTest", .tree = {G::Other, 8, "风险级别评估"}, .asks = kNothing},
-    {.type = 45, .className = "CWebInfo", .tree = {G::Other, 5, "岚曜资讯[F11]"}, .functionKey = 11,
+    {.type = 45, .className = "CWebInfo", .make = WebInfoPage, .tree = {G::Other, 5, "岚曜资讯[F11]"}, .functionKey = 11,
      .asks = kNothing},
-    {.type = 46, .className = "CWebInfo", .tree = {G::Other, 6, "在线服务[F12]"}, .functionKey = 12,
+    {.type = 46, .className = "CWebInfo", .make = WebInfoPage, .tree = {G::Other, 6, "在线服务[F12]"}, .functionKey = 12,
      .asks = kNothing},
     {.type = 47, .className = "CFoundEContract",
      .asks = {Ask::IdTypes, Ask::FundInfo, Ask::RiskGrade, Ask::Page}},
