@@ -7,6 +7,7 @@
 #include "client/frame/StartPage.h"
 #include "client/funds/FoundBuy.h"
 #include "client/funds/FoundDtWh.h"
+#include "client/funds/FoundEContract.h"
 #include "client/funds/FoundList.h"
 #include "client/funds/FundRiskGrade.h"
 #include "client/login/RequestWaitDlg.h"
@@ -167,7 +168,8 @@ const PageEntry kPages[] = {
      .asks = kNothing},
     {.type = 46, .className = "CWebInfo", .make = WebInfoPage, .tree = {G::Other, 6, "在线服务[F12]"}, .functionKey = 12,
      .asks = kNothing},
-    {.type = 47, .className = "CFoundEContract",
+    {.type = 47, .className = "CFoundEContract", .make = Query<funds::CFoundEContract>,
+     .tree = {G::FundOrders, 7, "电子合同"},
      .asks = {Ask::IdTypes, Ask::FundInfo, Ask::RiskGrade, Ask::Page}},
     {.type = 48, .className = "CIntentionQuotes", .make = IntentionQuotesPage},
     {.type = 49, .className = "CEntrustThirdMarket", .mode = 1, .make = OrderOfMode<CEntrustThirdMarket>},
