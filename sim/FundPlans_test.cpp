@@ -30,6 +30,7 @@
 #include "platform/Registry.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
+#include "sim/ModalDriver.h"
 #include "sim/QueryPageFrame.h"
 
 namespace {
@@ -54,19 +55,7 @@ class PlanFrame : public jysim::test::QueryPageFrame {
   funds::CFoundDtWh* page = nullptr;
 };
 
-// Acts on the modal dialog of the class once it is up; any other modal
-// window is closed, so that the test fails rather than hangs.
-template <typename Dialog>
-void WhenModal(std::function<void(Dialog&)> act) {
-  QTimer::singleShot(0, [act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (auto* dialog = dynamic_cast<Dialog*>(modal)) {
-      act(*dialog);
-    } else if (modal) {
-      modal->close();
-    }
-  });
-}
+using jysim::test::WhenModal;
 
 template <typename Control>
 Control& ControlOf(QWidget& dialog, int id) {

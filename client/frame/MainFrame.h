@@ -212,6 +212,9 @@ class CMainFrame : public QMainWindow,
   void ShowMessage(const std::string& text, const std::string& caption) override;
   // COrderPageOwner
   int SendTradeRequest(const TradeRequest& request, platform::HWND window) override;
+  int SendLongTradeRequest(std::span<const uint8_t> request, platform::HWND window) override {
+    return context_.requests->SubmitRequest(request, 0, window);
+  }
   platform::HWND FrameWindow() const override { return GetHandle(); }
   std::span<const uint8_t> LastTradeAnswer() const override { return context_.requests->LastAnswer(); }
   void RequestFunds(platform::HWND window) override { requests_.RequestFunds(window); }

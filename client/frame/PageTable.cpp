@@ -8,6 +8,7 @@
 #include "client/funds/FoundBuy.h"
 #include "client/funds/FoundDtWh.h"
 #include "client/funds/FoundEContract.h"
+#include "client/funds/FoundKH.h"
 #include "client/funds/FoundList.h"
 #include "client/funds/FundRiskGrade.h"
 #include "client/login/RequestWaitDlg.h"
@@ -157,7 +158,7 @@ const PageEntry kPages[] = {
      .asks = kFundSelling},
     {.type = 38, .className = "CFoundDtWh", .make = Query<funds::CFoundDtWh>, .tree = {G::FundOrders, 6, "定期定额协议"},
      .asks = {Ask::Page, Ask::FundInfo}},
-    {.type = 39, .className = "CFoundKH", .tree = {G::FundAccounts, 0, "基金开户"},
+    {.type = 39, .className = "CFoundKH", .make = WaitingQuery<funds::CFoundKH>, .tree = {G::FundAccounts, 0, "基金开户"},
      .asks = {Ask::QueryRiskGrade, Ask::RiskQuestions, Ask::AccountOpening}},
     {.type = 40, .className = "CModifyContact", .asks = {Ask::CustomerInfo, Ask::IdTypes}},
     {.type = 41, .className = "CFundRiskGrade", .make = RiskGradePage, .tree = {G::Other, 7, "风险级别查询"},

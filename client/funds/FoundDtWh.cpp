@@ -35,17 +35,6 @@ constexpr int kListTop = 62;
 
 QString U(const char* text) { return QString::fromUtf8(text); }
 
-template <typename Row>
-std::vector<Row> RowsOf(const CResultTable& table) {
-  std::vector<Row> rows;
-  for (size_t i = 0; i < table.GetSize(); ++i) {
-    Row row;
-    std::memcpy(&row, table.GetAt(i), sizeof row);
-    rows.push_back(row);
-  }
-  return rows;
-}
-
 // Refills the box with the entries' texts and selects the last entry
 // whose text was selected before, else the first.
 void RefillBox(QComboBox& box, const std::vector<PlanFilterEntry>& entries) {
@@ -63,7 +52,7 @@ void RefillBox(QComboBox& box, const std::vector<PlanFilterEntry>& entries) {
 }  // namespace
 
 std::string FundNameOf(const CResultTable& fundInfo, int32_t productId, FundNamePart part) {
-  for (const trade::FundInfoRow& fund : RowsOf<trade::FundInfoRow>(fundInfo)) {
+  for (const trade::FundInfoRow& fund : TableRows<trade::FundInfoRow>(fundInfo)) {
     if (fund.productId != productId) continue;
     switch (part) {
       case FundNamePart::Registrar:
@@ -184,7 +173,7 @@ platform::LRESULT CFoundDtWh::WindowProc(uint32_t message, platform::WPARAM wPar
 }
 
 std::vector<trade::InvestPlanRow> CFoundDtWh::DocumentPlans() const {
-  return RowsOf<trade::InvestPlanRow>(owner_.Document().m_InvestmentPlans);
+  return TableRows<trade::InvestPlanRow>(owner_.Document().m_InvestmentPlans);
 }
 
 void CFoundDtWh::ShowResult() {

@@ -5,19 +5,32 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "client/queries/QueryPage.h"
+#include "client/shell/ResultTable.h"
 #include "common/trade/FundRows.h"
 
 class QComboBox;
 class QPushButton;
-class CResultTable;
 
 namespace funds {
+
+// The rows of a document table, copied out.
+template <typename Row>
+std::vector<Row> TableRows(const CResultTable& table) {
+  std::vector<Row> rows;
+  for (size_t i = 0; i < table.GetSize(); ++i) {
+    Row row;
+    std::memcpy(&row, table.GetAt(i), sizeof row);
+    rows.push_back(row);
+  }
+  return rows;
+}
 
 class CInvestPlanDlg;
 

@@ -50,17 +50,6 @@ constexpr char kAgentBizType[] = "7";
 
 QString U(const char* text) { return QString::fromUtf8(text); }
 
-template <typename Row>
-std::vector<Row> RowsOf(const CResultTable& table) {
-  std::vector<Row> rows;
-  for (size_t i = 0; i < table.GetSize(); ++i) {
-    Row row;
-    std::memcpy(&row, table.GetAt(i), sizeof row);
-    rows.push_back(row);
-  }
-  return rows;
-}
-
 // The decimal number at the start of a field.
 template <size_t N>
 long NumberOf(const char (&field)[N]) {
@@ -270,7 +259,7 @@ void CFoundEContract::OnAnswer(std::span<const uint8_t> answer) {
       document.m_ContractProducts.FillFromAnswer(answer);
       if (!document.m_ContractProducts.IsComplete()) break;
       planRows_.clear();
-      for (const auto& plan : RowsOf<trade::ContractProductRow>(document.m_ContractProducts)) {
+      for (const auto& plan : TableRows<trade::ContractProductRow>(document.m_ContractProducts)) {
         if (plan.offered == '1') planRows_.push_back(plan);
       }
       FillPlanList();
@@ -281,7 +270,7 @@ void CFoundEContract::OnAnswer(std::span<const uint8_t> answer) {
       document.m_Contracts.FillFromAnswer(answer);
       if (!document.m_Contracts.IsComplete()) break;
       contractRows_.clear();
-      for (const auto& contract : RowsOf<trade::SignedContractRow>(document.m_Contracts)) {
+      for (const auto& contract : TableRows<trade::SignedContractRow>(document.m_Contracts)) {
         if (contract.kind == '1') contractRows_.push_back(contract);
       }
       FillContractList();
