@@ -18,14 +18,17 @@
 #include <string>
 
 #include "client/funds/PlanDisclosureDlg.h"
-#include "client/services/HtmlCtrl.h"
 #include "client/orders/SortReportListCtrl.h"
+#include "client/services/HtmlCtrl.h"
 #include "client/shell/ClientDoc.h"
+#include "client/shell/ClientSettings.h"
 #include "client/shell/ColorLabel.h"
+#include "client/shell/FirmPages.h"
 #include "common/TradeRequestQueue.h"
 #include "common/trade/FundRequests.h"
 #include "common/trade/TradeCodes.h"
 #include "platform/MessageBox.h"
+#include "platform/Registry.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
 #include "sim/QueryPageFrame.h"
@@ -48,6 +51,16 @@ class ContractFrame : public jysim::test::QueryPageFrame {
   }
 };
 
+// The page with the desktop's browser replaced by a list of addresses.
+class RecordingContractPage : public funds::CFoundEContract {
+ public:
+  using CFoundEContract::CFoundEContract;
+  std::vector<std::string> opened;
+
+ protected:
+  void OpenAddress(const std::string& address) override { opened.push_back(address); }
+};
+
 class FundContractsTest : public jysim::test::QueryPageSessionTest<ContractFrame> {
  protected:
   void SetUp() override {
@@ -58,7 +71,7 @@ class FundContractsTest : public jysim::test::QueryPageSessionTest<ContractFrame
                 kSubmitSent);
       ASSERT_TRUE(platform::WaitUntil([&] { return table.GetSize() > 0 && table.IsComplete(); }, kWaitMs));
     }
-    page_ = std::make_unique<funds::CFoundEContract>(frame_, nullptr);
+    page_ = std::make_unique<RecordingContractPage>(frame_, nullptr);
     page_->resize(900, 500);
     page_->show();
     page_->SendQuery();
@@ -96,7 +109,7 @@ class FundContractsTest : public jysim::test::QueryPageSessionTest<ContractFrame
     });
   }
 
-  std::unique_ptr<funds::CFoundEContract> page_;
+  std::unique_ptr<RecordingContractPage> page_;
 };
 
 TEST_F(FundContractsTest, APlanIsSignedAfterItsPagesAreReadAndListedAmongTheContracts) {
@@ -133,6 +146,20 @@ TEST_F(FundContractsTest, APlanIsSignedAfterItsPagesAreReadAndListedAmongTheCont
   EXPECT_TRUE(again.OkButton().isEnabled());
   EXPECT_EQ(RequestsOf(kTradePlanPages).size(), pageRequests);
   ASSERT_TRUE(platform::WaitUntil([&] { return RequestsOf(kTradeRiskMatch).size() == riskRequests + 1; }, kWaitMs));
+}
+
+TEST_F(FundContractsTest, AContractOpensItsReportPageOnTheFirmsServerOnly) {
+  page_->OnContractMenu(0, 1);
+  EXPECT_TRUE(page_->opened.empty());  // no server set
+  platform::RegKey key;
+  ASSERT_EQ(key.Create(platform::RegRoot::CurrentUser, shell::kJySvr1Key), platform::kRegSuccess);
+  ASSERT_EQ(key.SetStringValue(shell::kFirmWebServerValue, "https://www.example.com"), platform::kRegSuccess);
+  page_->OnContractMenu(0, 2);
+  ASSERT_EQ(page_->opened.size(), 1u);
+  EXPECT_EQ(page_->opened[0].rfind("https://www.example.com/lumina/prod/ProdReport.jsp?", 0), 0u);
+  ASSERT_EQ(key.SetStringValue(shell::kFirmWebServerValue, "file:///etc"), platform::kRegSuccess);
+  page_->OnContractMenu(0, 1);
+  EXPECT_EQ(page_->opened.size(), 1u);
 }
 
 }  // namespace

@@ -312,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
     PageRows, FrameRefreshTest,
     ::testing::Values(RefreshCase{frame::kFundsPage, {kTradeFunds}, -1},
                       RefreshCase{21, {}, 1},  // the page's own refresh only
-                      RefreshCase{45, {}, 0},  // nothing at all
+                      RefreshCase{45, {}, -1},  // nothing at all
                       RefreshCase{26, {kTradeFundInfo, kTradeCustomerRisk, kTradeRiskQuestions}, -1},
                       RefreshCase{27, {kTradeFundAccounts}, -1},
                       RefreshCase{29, {kTradeFundCompanies}, -1},

@@ -119,18 +119,19 @@ CFoundKH::CFoundKH(CPageServices& owner, QWidget* parent, int waitTimeoutMs)
   add("分红方式", dividend_, 0);
   add("账单方式", delivery_, 1);
   add("开户标志", accountFlag_, 0);
+  // Two controls side by side in the right-hand column.
+  auto addPair = [&](QWidget* first, QWidget* second) {
+    auto* pair = new QHBoxLayout;
+    pair->addWidget(first);
+    pair->addWidget(second);
+    grid->addLayout(pair, line++, 3);
+  };
   grid->addWidget(fundAccountCaption_, line, 2);
-  auto* fundAccountBox = new QHBoxLayout;
-  fundAccountBox->addWidget(fundAccount_);
-  fundAccountBox->addWidget(fundAccountStar_);
-  grid->addLayout(fundAccountBox, line++, 3);
+  addPair(fundAccount_, fundAccountStar_);
   add("证件类型", idType_, 0);
   add("证件号码", idNumber_, 1);
   add("用户名称", name_, 0);
-  auto* sexes = new QHBoxLayout;
-  sexes->addWidget(male_);
-  sexes->addWidget(female_);
-  grid->addLayout(sexes, line++, 3);
+  addPair(male_, female_);
   add("联系地址", address_, 0);
   add("邮政编码", zip_, 1);
   add("电话", tel_, 0);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "client/funds/PlanDisclosureDlg.h"
 #include "client/services/HtmlCtrl.h"
 #include "client/shell/ProgramFiles.h"
 #include "platform/CodePage.h"
@@ -33,20 +34,12 @@ CKHNoticeDlg::CKHNoticeDlg(QWidget* page, const std::string& programFolder)
   html_->ShowProgramPage(platform::AnsiToUtf8(std::string(bytes.begin(), bytes.end())));
   connect(accept_, &QPushButton::clicked, this, &QDialog::accept);
   connect(decline_, &QPushButton::clicked, this, &QDialog::reject);
-  if (page != nullptr) {
-    setGeometry(QRect(page->mapToGlobal(QPoint(0, 0)), page->size()));
-  } else {
-    resize(800, 600);
-  }
+  CoverPage(*this, page);
 }
 
 void CKHNoticeDlg::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  const int w = width(), h = height();
-  html_->setGeometry(0, 0, w, std::max(0, h - 80));
-  statement_->setGeometry(10, h - 72, std::max(0, w - 20), 37);
-  accept_->setGeometry(w / 4 - 50, h - 30, 100, 25);
-  decline_->setGeometry(3 * w / 4 - 50, h - 30, 100, 25);
+  LayOutReading(*this, *html_, *statement_, *accept_, *decline_, 72, 37);
 }
 
 }  // namespace funds

@@ -26,6 +26,23 @@ constexpr char kAnswerCaption[] = "业务处理结果";
 
 }  // namespace
 
+void CoverPage(QDialog& dialog, QWidget* page) {
+  if (page != nullptr) {
+    dialog.setGeometry(QRect(page->mapToGlobal(QPoint(0, 0)), page->size()));
+  } else {
+    dialog.resize(800, 600);
+  }
+}
+
+void LayOutReading(const QDialog& dialog, QWidget& html, QWidget& statement, QWidget& ok, QWidget& cancel,
+                   int statementTop, int statementHeight) {
+  const int w = dialog.width(), h = dialog.height();
+  html.setGeometry(0, 0, w, std::max(0, h - 80));
+  statement.setGeometry(10, h - statementTop, std::max(0, w - 20), statementHeight);
+  ok.setGeometry(w / 4 - 50, h - 30, 100, 25);
+  cancel.setGeometry(3 * w / 4 - 50, h - 30, 100, 25);
+}
+
 CPlanDisclosureDlg::CPlanDisclosureDlg(CPageServices& owner, std::string planCode, QWidget* page)
     : QDialog(page),
       owner_(owner),
@@ -43,11 +60,7 @@ CPlanDisclosureDlg::CPlanDisclosureDlg(CPageServices& owner, std::string planCod
   ok_->setEnabled(false);
   connect(ok_, &QPushButton::clicked, this, [this] { OnOK(); });
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-  if (page != nullptr) {
-    setGeometry(QRect(page->mapToGlobal(QPoint(0, 0)), page->size()));
-  } else {
-    resize(800, 600);
-  }
+  CoverPage(*this, page);
   html_->ShowProgramPage("<html><body></body></html>");
   if (ShowCachedPage(trade::kPlanDisclosurePage)) {
     pageLoaded_ = true;
@@ -182,11 +195,7 @@ void CPlanDisclosureDlg::OnRiskPart(std::span<const uint8_t> answer) {
 
 void CPlanDisclosureDlg::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  const int w = width(), h = height();
-  html_->setGeometry(0, 0, w, std::max(0, h - 80));
-  statement_->setGeometry(10, h - 68, std::max(0, w - 20), 33);
-  ok_->setGeometry(w / 4 - 50, h - 30, 100, 25);
-  cancel_->setGeometry(3 * w / 4 - 50, h - 30, 100, 25);
+  LayOutReading(*this, *html_, *statement_, *ok_, *cancel_, 68, 33);
 }
 
 }  // namespace funds

@@ -27,6 +27,13 @@ class CHtmlCtrl;
 
 namespace funds {
 
+// The reading dialogs lie over the page they were opened from (or take a
+// size of their own), with the page area above the statement and the two
+// buttons: the statement `statementTop` above the bottom.
+void CoverPage(QDialog& dialog, QWidget* page);
+void LayOutReading(const QDialog& dialog, QWidget& html, QWidget& statement, QWidget& ok, QWidget& cancel,
+                   int statementTop, int statementHeight);
+
 class CPlanDisclosureDlg : public QDialog, public platform::MessageWindow {
  public:
   static constexpr int kHtmlId = 1183;
