@@ -36,6 +36,9 @@
 #include "client/queries/Hbcx.h"
 #include "client/queries/Withdraw.h"
 #include "client/queries/Xgph.h"
+#include "client/services/BankDlg.h"
+#include "client/services/ModifyContact.h"
+#include "client/services/RiskTest.h"
 #include "client/services/WebInfo.h"
 
 namespace frame {
@@ -117,7 +120,7 @@ const PageEntry kPages[] = {
      .tree = {G::StockQueries, 1, "委托查询[F5]"}, .functionKey = 5, .asks = {Ask::Page, Ask::ServerDate}},
     {.type = 8, .className = "CBailChanged", .make = Query<CBailChanged>, .tree = {G::StockQueries, 3, "资金流水[F7]"},
      .functionKey = 7},
-    {.type = 9, .className = "CBankDlg", .tree = {G::Bank, 0, "银证转账[F9]"}, .functionKey = 9,
+    {.type = 9, .className = "CBankDlg", .make = WaitingQuery<services::CBankDlg>, .tree = {G::Bank, 0, "银证转账[F9]"}, .functionKey = 9,
      .asks = {Ask::BankList, Ask::Page}},
     {.type = 10, .className = "CChangePsw", .make = WaitingQuery<CChangePsw>, .tree = {G::Other, 3, "修改密码"},
      .asks = kNothing},
@@ -171,11 +174,11 @@ const PageEntry kPages[] = {
      .asks = {Ask::Page, Ask::FundInfo}},
     {.type = 39, .className = "CFoundKH", .make = WaitingQuery<funds::CFoundKH>, .tree = {G::FundAccounts, 0, "基金开户"},
      .asks = {Ask::QueryRiskGrade, Ask::RiskQuestions, Ask::AccountOpening}},
-    {.type = 40, .className = "CModifyContact", .asks = {Ask::CustomerInfo, Ask::IdTypes}},
+    {.type = 40, .className = "CModifyContact", .make = Query<services::CModifyContact>, .asks = {Ask::CustomerInfo, Ask::IdTypes}},
     {.type = 41, .className = "CFundRiskGrade", .make = RiskGradePage, .tree = {G::Other, 7, "风险级别查询"},
      .asks = {Ask::QueryRiskGrade}},
     {.type = 42, .className = "CDZD", .make = Query<CDZD>, .tree = {G::StockQueries, 5, "交割单"}},
-    {.type = 44, .className = "CRiskTest", .tree = {G::Other, 8, "风险级别评估"}, .asks = kNothing},
+    {.type = 44, .className = "CRiskTest", .make = WaitingQuery<services::CRiskTest>, .tree = {G::Other, 8, "风险级别评估"}, .asks = kNothing},
     {.type = 45, .className = "CWebInfo", .make = WebInfoPage, .tree = {G::Other, 5, "岚曜资讯[F11]"}, .functionKey = 11,
      .asks = kNothing},
     {.type = 46, .className = "CWebInfo", .make = WebInfoPage, .tree = {G::Other, 6, "在线服务[F12]"}, .functionKey = 12,

@@ -17,6 +17,8 @@
 #include "client/orders/SortReportListCtrl.h"
 #include "client/queries/QueryAnswer.h"
 #include "client/queries/RecordText.h"
+#include "client/services/RiskGradeDlg.h"
+#include "client/session/RequestRound.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/CodeTables.h"
 #include "client/shell/ColorLabel.h"
@@ -190,7 +192,7 @@ void CFoundEContract::SendFieldList(uint8_t code, std::span<const trade::Request
                                     const std::vector<std::string>& values) {
   const auto head = trade::FundAccountRequest(code, owner_.FundAccount());
   const auto bytes = head ? trade::FieldListRequestBytes(*head, fields, values) : std::nullopt;
-  if (bytes) owner_.SendLongTradeRequest(*bytes, GetHandle());
+  if (bytes) owner_.SendFieldListRequest(*bytes, GetHandle());
 }
 
 void CFoundEContract::QuerySignAgreement() {
@@ -392,9 +394,12 @@ void CFoundEContract::SignProduct(int planRow) {
   if (NeedsRiskAssessment(document.m_CustomerRisk)) {
     const bool individual = document.m_CustomerInfo.GetAt(0)[offsetof(trade::CustomerInfoRow, kind)] == '0';
     if (individual) {
-      platform::MessageBox(this,
-                           "您尚未进行投资人风险承受能力评估，请先进行评测然后才能正常交易\n\r现在是否进行投资人风险承受能力评估？",
-                           "提示", platform::MB_OKCANCEL);
+      if (platform::MessageBox(
+              this, "您尚未进行投资人风险承受能力评估，请先进行评测然后才能正常交易\n\r现在是否进行投资人风险承受能力评估？",
+              "提示", platform::MB_OKCANCEL) == platform::IDOK) {
+        services::CRiskGradeDlg questionnaire(owner_, this, session::kRequestTimeoutMs);
+        questionnaire.exec();
+      }
     } else {
       platform::MessageBox(this,
                            "您尚未进行投资人风险承受能力评估，如果您计划投资的证券品种包括开放式基金、创业板证券，您必须先进行风险承受能力评估。\r\n机构户请到营业部进行风险承受能力评估。",

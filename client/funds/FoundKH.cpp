@@ -14,6 +14,7 @@
 #include "client/login/RequestWaitDlg.h"
 #include "client/queries/QueryAnswer.h"
 #include "client/queries/RecordText.h"
+#include "client/services/RiskGradeDlg.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/ColorLabel.h"
 #include "common/trade/FieldList.h"
@@ -183,11 +184,9 @@ bool CFoundKH::ConfirmNotices() {
   CKHNoticeDlg notice(this, platform::ProgramFolder());
   bool accepted = notice.exec() == QDialog::Accepted;
   if (accepted && NeedsRiskAssessment(owner_.Document().m_CustomerRisk)) {
-    // The account is opened only for a customer with a risk grade: the
-    // assessment is the risk assessment page's.
-    platform::MessageBox(this, "您尚未做投资人风险承受能力评估，请先进行评测然后才能正常交易", "提示",
-                         platform::MB_OK);
-    accepted = false;
+    // The account is opened only for a customer with a risk grade.
+    services::CRiskGradeDlg questionnaire(owner_, this, round_.TimeoutMs());
+    accepted = questionnaire.exec() == QDialog::Accepted;
   }
   noticesAccepted_ = accepted;
   if (!accepted) platform::PostMessage(owner_.FrameWindow(), WM_OPEN_START_PAGE, 1, 0);
@@ -380,7 +379,7 @@ void CFoundKH::SendOpenAccount() {
     platform::MessageBox(this, "请选择基金登记公司、分红方式和账单方式", "提示", platform::MB_OK | platform::MB_ICONWARNING);
     return;
   }
-  const int sent = owner_.SendLongTradeRequest(*bytes, GetHandle());
+  const int sent = owner_.SendFieldListRequest(*bytes, GetHandle());
   CRequestWaitDlg wait(this, round_.TimeoutMs(), owner_.Skinned());
   wait.SetText(U(kWaitText));
   round_.Run(sent, wait);

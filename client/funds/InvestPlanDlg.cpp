@@ -227,7 +227,7 @@ void CInvestPlanDlg::OnSubmit() {
   const auto bytes = values && head ? trade::FieldListRequestBytes(*head, trade::InvestPlanFields, *values)
                                     : std::nullopt;
   if (!bytes) return Fail("委托金额或输入的资料不合法，请重新填写。", "提示", amount_);
-  owner_.SendLongTradeRequest(*bytes, GetHandle());
+  owner_.SendFieldListRequest(*bytes, GetHandle());
   result_->setText(U("正在发送..."));
   result_->show();
 }

@@ -23,11 +23,8 @@ class CPageServices {
   // SubmitRequest of the request list: kSubmitSent, kSubmitDuplicate or
   // kSubmitFailed.
   virtual int SendTradeRequest(const TradeRequest& request, platform::HWND window) = 0;
-  // A request longer than the fixed one (a field-list request), through
-  // the same request list.
-  virtual int SendLongTradeRequest(std::span<const uint8_t> request, platform::HWND window) {
-    return SubmitRequest(request.data(), request.size(), 0, window);
-  }
+  // A field-list request (136 bytes and its text), sent with flag 1.
+  virtual int SendFieldListRequest(std::span<const uint8_t> request, platform::HWND window) = 0;
   // The main frame's window: the frame files the answers of the requests
   // sent with it as the receiver into the document and tells the page.
   virtual platform::HWND FrameWindow() const = 0;
@@ -41,6 +38,9 @@ class CPageServices {
   // The quote site's security table, 20-byte entries.
   virtual std::span<const uint8_t> SecurityTable() const = 0;
   virtual bool Skinned() const = 0;
+  // The banks of the fund account, 56-byte entries, as the frame read them
+  // once this run; empty before.
+  virtual std::span<const uint8_t> BankList() const = 0;
 
   // Asks the positions again, answered to the frame.
   virtual void RequestPositions() = 0;
