@@ -1,7 +1,8 @@
 // The fund account opening page against the gateway peer: the notice is
 // accepted, wrong identity numbers are counted, and the opening at a
 // registrar without an account goes through; declining the notice leaves
-// the page inert and sends the customer to the start page.
+// the page inert and sends the customer to the start page, and so does
+// cancelling the questionnaire of a customer without a grade.
 #include "client/funds/FoundKH.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "client/funds/KHNoticeDlg.h"
+#include "client/services/RiskGradeDlg.h"
 #include "client/shell/ClientDoc.h"
 #include "common/TradeRequestQueue.h"
 #include "common/trade/FundRequests.h"
@@ -121,6 +123,23 @@ TEST_F(FundAccountOpeningTest, TheFifthWrongNumberEndsTheProgram) {
 
 TEST_F(FundAccountOpeningTest, DecliningTheNoticeLeavesThePageForTheStartPage) {
   EXPECT_FALSE(Confirm(false));
+  EXPECT_FALSE(page_->SubmitButton().isEnabled());
+  ASSERT_TRUE(platform::WaitUntil([&] { return !frame_.posted.empty(); }, kWaitMs));
+  EXPECT_EQ(frame_.posted[0], WM_OPEN_START_PAGE);
+}
+
+TEST_F(FundAccountOpeningTest, CancellingTheQuestionnaireOfACustomerWithoutAGradeRefusesThePage) {
+  frame_.document.m_CustomerRisk.RemoveAll();
+  bool asked = false;
+  jysim::test::WhenModal<funds::CKHNoticeDlg>([&](funds::CKHNoticeDlg& notice) {
+    jysim::test::WhenModal<services::CRiskGradeDlg>([&](services::CRiskGradeDlg& questionnaire) {
+      asked = true;
+      questionnaire.reject();
+    });
+    notice.accept();
+  });
+  EXPECT_FALSE(page_->ConfirmNotices());
+  EXPECT_TRUE(asked);
   EXPECT_FALSE(page_->SubmitButton().isEnabled());
   ASSERT_TRUE(platform::WaitUntil([&] { return !frame_.posted.empty(); }, kWaitMs));
   EXPECT_EQ(frame_.posted[0], WM_OPEN_START_PAGE);

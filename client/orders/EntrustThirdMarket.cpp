@@ -284,7 +284,7 @@ void CEntrustThirdMarket::OnSubmit() {
       !orders::ConfirmTradePassword(this, owner_, "验证交易密码后，才能发送委托指令。")) {
     return;
   }
-  const int sent = owner_.SendFieldListRequest(request.fieldList, GetHandle());
+  const int sent = owner_.SendLongTradeRequest(request.fieldList, GetHandle());
   orders::AwaitOrder(this, ticket_, sent, owner_.Skinned(), [this] { quantity_->clear(); });
 }
 
