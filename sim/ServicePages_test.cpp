@@ -12,6 +12,7 @@
 
 #include "client/orders/PasswordEdit.h"
 #include "client/services/BankDlg.h"
+#include "client/services/ModifyContact.h"
 #include "client/services/RiskFormCtrl.h"
 #include "client/services/RiskGradeDlg.h"
 #include "client/services/RiskResultDlg.h"
@@ -115,6 +116,29 @@ TEST_F(BankPageTest, WrongPasswordsAndTheSavingsPasswordChange) {
   page_->Send();
   ASSERT_EQ(boxes.Shown().size(), 3u);
   EXPECT_EQ(boxes.Shown()[2].text.rfind("储蓄余额：", 0), 0u);
+}
+
+using ContactPageTest = QueryPageSessionTest<QueryPageFrame>;
+
+// The change goes through with the trading password and a six-digit post
+// code; the gateway's refusal is shown with its text.
+TEST_F(ContactPageTest, AChangeSucceedsOrFailsAsTheGatewaySays) {
+  services::CModifyContact page(frame_, nullptr);
+  const auto type = [&](int id, const char* text) { platform::FindControlAs<QLineEdit>(&page, id)->setText(text); };
+  type(services::CModifyContact::kTelId, "010-12345678");
+  type(services::CModifyContact::kMobileId, "13900000000");
+  type(services::CModifyContact::kZipId, "100000");
+  type(services::CModifyContact::kAddressId, "北京市|西城区");
+  type(services::CModifyContact::kPasswordId, "111111");
+  platform::ScriptedMessageBoxes boxes;
+  page.SendChange();
+  ASSERT_TRUE(platform::WaitUntil([&] { return boxes.Shown().size() == 1; }, kWaitMs));
+  EXPECT_EQ(boxes.Shown()[0].text, kWrongPasswordText);
+  EXPECT_EQ(boxes.Shown()[0].caption, "业务处理结果");
+  type(services::CModifyContact::kPasswordId, DemoCustomer().password.c_str());
+  page.SendChange();
+  ASSERT_TRUE(platform::WaitUntil([&] { return boxes.Shown().size() == 2; }, kWaitMs));
+  EXPECT_EQ(boxes.Shown()[1].text, kContactChangedText);
 }
 
 // The page with the result dialog's texts kept instead of shown.
