@@ -24,30 +24,15 @@
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
 #include "sim/DemoFundBook.h"
+#include "sim/FilingFrame.h"
 #include "sim/ModalDriver.h"
-#include "sim/QueryPageFrame.h"
 
 namespace {
 
 constexpr int kWaitMs = 5000;
 
-// The frame files the answers sent to it into the document and keeps the
-// messages posted to it.
-class OpeningFrame : public jysim::test::QueryPageFrame {
- public:
-  platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override {
-    if (message == WM_OPEN_START_PAGE || message == WM_CLOSE) posted.push_back(message);
-    const platform::LRESULT result = QueryPageFrame::WindowProc(message, wParam, lParam);
-    if (message != WM_TRADE_ANSWER) return result;
-    const std::span<const uint8_t> reply = TradeRequests().LastAnswer();
-    const TradeAnswer head(reply);
-    if (head.IsValid()) document.FillFromAnswer(head.FunctionCode(), reply);
-    return result;
-  }
-  std::vector<uint32_t> posted;
-};
 
-class FundAccountOpeningTest : public jysim::test::QueryPageSessionTest<OpeningFrame> {
+class FundAccountOpeningTest : public jysim::test::QueryPageSessionTest<jysim::test::FilingFrame> {
  protected:
   void SetUp() override {
     QueryPageSessionTest::SetUp();

@@ -31,25 +31,13 @@
 #include "platform/Registry.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
-#include "sim/QueryPageFrame.h"
+#include "sim/FilingFrame.h"
 #include "testing/ImageProbe.h"
 
 namespace {
 
 constexpr int kWaitMs = 8000;
 
-// The frame files the answers sent to it into the document.
-class ContractFrame : public jysim::test::QueryPageFrame {
- public:
-  platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override {
-    const platform::LRESULT result = QueryPageFrame::WindowProc(message, wParam, lParam);
-    if (message != WM_TRADE_ANSWER) return result;
-    const std::span<const uint8_t> reply = TradeRequests().LastAnswer();
-    const TradeAnswer head(reply);
-    if (head.IsValid()) document.FillFromAnswer(head.FunctionCode(), reply);
-    return result;
-  }
-};
 
 // The page with the desktop's browser replaced by a list of addresses.
 class RecordingContractPage : public funds::CFoundEContract {
@@ -61,7 +49,7 @@ class RecordingContractPage : public funds::CFoundEContract {
   void OpenAddress(const std::string& address) override { opened.push_back(address); }
 };
 
-class FundContractsTest : public jysim::test::QueryPageSessionTest<ContractFrame> {
+class FundContractsTest : public jysim::test::QueryPageSessionTest<jysim::test::FilingFrame> {
  protected:
   void SetUp() override {
     QueryPageSessionTest::SetUp();

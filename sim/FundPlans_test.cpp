@@ -30,6 +30,7 @@
 #include "platform/Registry.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
+#include "sim/FilingFrame.h"
 #include "sim/ModalDriver.h"
 #include "sim/QueryPageFrame.h"
 
@@ -37,23 +38,6 @@ namespace {
 
 constexpr int kWaitMs = 5000;
 
-// The frame files the answers sent to it into the document and shows the
-// agreements on the page, as the main frame does.
-class PlanFrame : public jysim::test::QueryPageFrame {
- public:
-  platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override {
-    const platform::LRESULT result = QueryPageFrame::WindowProc(message, wParam, lParam);
-    if (message != WM_TRADE_ANSWER) return result;
-    const std::span<const uint8_t> reply = TradeRequests().LastAnswer();
-    const TradeAnswer head(reply);
-    if (!head.IsValid() || !document.FillFromAnswer(head.FunctionCode(), reply)) return result;
-    if (head.FunctionCode() == kTradeInvestmentPlans && document.m_InvestmentPlans.IsComplete() && page) {
-      page->ShowResult();
-    }
-    return result;
-  }
-  funds::CFoundDtWh* page = nullptr;
-};
 
 using jysim::test::WhenModal;
 
@@ -62,7 +46,7 @@ Control& ControlOf(QWidget& dialog, int id) {
   return *dynamic_cast<Control*>(platform::FindControl(&dialog, id));
 }
 
-class FundPlansTest : public jysim::test::QueryPageSessionTest<PlanFrame> {
+class FundPlansTest : public jysim::test::QueryPageSessionTest<jysim::test::FilingFrame> {
  protected:
   void SetUp() override {
     QueryPageSessionTest::SetUp();
@@ -72,14 +56,17 @@ class FundPlansTest : public jysim::test::QueryPageSessionTest<PlanFrame> {
               kSubmitSent);
     ASSERT_TRUE(platform::WaitUntil([&] { return funds.GetSize() > 0 && funds.IsComplete(); }, kWaitMs));
     page_ = std::make_unique<funds::CFoundDtWh>(frame_, nullptr);
-    frame_.page = page_.get();
+    // The frame shows the agreements on the page once they are complete.
+    frame_.afterFiling = [this](uint8_t code) {
+      if (code == kTradeInvestmentPlans && frame_.document.m_InvestmentPlans.IsComplete()) page_->ShowResult();
+    };
     page_->resize(900, 300);
     page_->show();
     page_->SendQuery();
     ASSERT_TRUE(platform::WaitUntil([&] { return page_->List().RowCount() == 1; }, kWaitMs));
   }
   void TearDown() override {
-    frame_.page = nullptr;
+    frame_.afterFiling = nullptr;
     page_.reset();
     QueryPageSessionTest::TearDown();
   }
