@@ -35,12 +35,15 @@ void CSortReportListCtrl::ResetColumns(std::span<const char* const> titles, Qt::
 }
 
 int CSortReportListCtrl::AddRow(const std::vector<std::string>& texts) {
-  auto* item = new QTreeWidgetItem(this);
+  // The row is filled before it joins the list: a cell set on a listed
+  // row tells the view of its change, twice a cell.
+  auto* item = new QTreeWidgetItem;
   const int columns = columnCount();
   for (int column = 0; column < columns && static_cast<size_t>(column) < texts.size(); ++column) {
     item->setText(column, QString::fromStdString(texts[static_cast<size_t>(column)]));
     item->setTextAlignment(column, Qt::Alignment(headerItem()->textAlignment(column)));
   }
+  addTopLevelItem(item);
   return topLevelItemCount() - 1;
 }
 
@@ -83,12 +86,18 @@ void CSortReportListCtrl::SetSortable(bool sortable) {
 void CSortReportListCtrl::OnHeaderClick(int column) {
   const bool ascending = !(column == Header().SortColumn() && Header().Ascending());
   Header().SetSortArrow(column, ascending);
-  std::vector<std::vector<std::string>> rows;
-  for (int row = 0; row < topLevelItemCount(); ++row) rows.push_back(RowTexts(row));
-  const std::vector<size_t> order = orders::SortedRowOrder(rows, static_cast<size_t>(column), ascending);
-  std::vector<QTreeWidgetItem*> items;
-  while (topLevelItemCount() > 0) items.push_back(takeTopLevelItem(0));
-  for (size_t index : order) addTopLevelItem(items[index]);
+  const int count = topLevelItemCount();
+  std::vector<std::string> texts;
+  texts.reserve(static_cast<size_t>(count));
+  for (int row = 0; row < count; ++row) texts.push_back(CellText(row, column));
+  const std::vector<size_t> order = orders::SortedOrder({texts.begin(), texts.end()}, ascending);
+  // The rows leave and come back all at once: one at a time, each move
+  // would shift every row after it.
+  const QList<QTreeWidgetItem*> items = invisibleRootItem()->takeChildren();
+  QList<QTreeWidgetItem*> sorted;
+  sorted.reserve(items.size());
+  for (size_t index : order) sorted.append(items[static_cast<qsizetype>(index)]);
+  addTopLevelItems(sorted);
 }
 
 QColor CSortReportListCtrl::RowTextColour(int row) const {

@@ -56,6 +56,8 @@ class StockTable {
   bool ApplyQuoteReply(const void* records, int count, size_t bytes);
   // Applies one record; false when its stock is not in the table.
   bool ApplyQuoteEntry(const QuotePushEntry& entry);
+  // The same, read in place from the 139 bytes of a record in a reply.
+  bool ApplyPushedEntry(const uint8_t* entry);
 
   // Gives each stock the last record whose code matches its own (a zero
   // record when none). Does nothing for an empty table.
