@@ -42,7 +42,7 @@ const std::vector<std::vector<std::string>>& Orders() {
 
 void Fill(CSortReportListCtrl& list) {
   list.ResetColumns(kTitles, Qt::AlignRight);
-  for (const std::vector<std::string>& row : Orders()) list.AddRow(row);
+  list.AddRows(Orders());
   list.AutoSizeColumns();
 }
 

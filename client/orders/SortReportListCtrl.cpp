@@ -34,7 +34,7 @@ void CSortReportListCtrl::ResetColumns(std::span<const char* const> titles, Qt::
   }
 }
 
-int CSortReportListCtrl::AddRow(const std::vector<std::string>& texts) {
+QTreeWidgetItem* CSortReportListCtrl::MakeRow(const std::vector<std::string>& texts) const {
   // The row is filled before it joins the list: a cell set on a listed
   // row tells the view of its change, twice a cell.
   auto* item = new QTreeWidgetItem;
@@ -43,8 +43,19 @@ int CSortReportListCtrl::AddRow(const std::vector<std::string>& texts) {
     item->setText(column, QString::fromStdString(texts[static_cast<size_t>(column)]));
     item->setTextAlignment(column, Qt::Alignment(headerItem()->textAlignment(column)));
   }
-  addTopLevelItem(item);
+  return item;
+}
+
+int CSortReportListCtrl::AddRow(const std::vector<std::string>& texts) {
+  addTopLevelItem(MakeRow(texts));
   return topLevelItemCount() - 1;
+}
+
+void CSortReportListCtrl::AddRows(const std::vector<std::vector<std::string>>& rows) {
+  QList<QTreeWidgetItem*> items;
+  items.reserve(static_cast<qsizetype>(rows.size()));
+  for (const std::vector<std::string>& texts : rows) items.append(MakeRow(texts));
+  addTopLevelItems(items);
 }
 
 void CSortReportListCtrl::DeleteAllRows() { clear(); }

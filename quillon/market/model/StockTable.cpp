@@ -228,6 +228,21 @@ bool StockTable::ApplyQuoteEntry(const QuotePushEntry& entry) {
   return ApplyPushedEntry(reinterpret_cast<const uint8_t*>(&entry));
 }
 
+int StockTable::ApplyPushedRun(const uint8_t* entries, int count) {
+  constexpr size_t kKeyAt = offsetof(QuotePushEntry, key);
+  const uint8_t market = entries[kKeyAt + offsetof(StockKey, market)];
+  const uint8_t classCode = entries[kKeyAt + offsetof(StockKey, classCode)];
+  int n = 0;
+  for (; n < count; ++n) {
+    const uint8_t* entry = entries + static_cast<size_t>(n) * sizeof(QuotePushEntry);
+    if (entry[kKeyAt + offsetof(StockKey, market)] != market ||
+        entry[kKeyAt + offsetof(StockKey, classCode)] != classCode)
+      break;
+    ApplyPushedEntry(entry);
+  }
+  return n;
+}
+
 bool StockTable::ApplyPushedEntry(const uint8_t* entry) {
   StockKey key;
   std::memcpy(&key, entry + offsetof(QuotePushEntry, key), sizeof key);
