@@ -2,6 +2,9 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+#include <climits>
+
 #include "client/orders/ReportHeaderCtrl.h"
 #include "client/orders/ReportRows.h"
 #include "client/shell/SkinColours.h"
@@ -34,15 +37,31 @@ void CSortReportListCtrl::ResetColumns(std::span<const char* const> titles, Qt::
   }
 }
 
+namespace {
+
+// A row whose cells take their column's alignment from the header unless
+// one of them is given its own: a list of many rows keeps no alignment a
+// cell.
+class CReportRow : public QTreeWidgetItem {
+ public:
+  QVariant data(int column, int role) const override {
+    QVariant value = QTreeWidgetItem::data(column, role);
+    if (role == Qt::TextAlignmentRole && !value.isValid() && treeWidget())
+      return treeWidget()->headerItem()->data(column, role);
+    return value;
+  }
+};
+
+}  // namespace
+
 QTreeWidgetItem* CSortReportListCtrl::MakeRow(const std::vector<std::string>& texts) const {
   // The row is filled before it joins the list: a cell set on a listed
-  // row tells the view of its change, twice a cell.
-  auto* item = new QTreeWidgetItem;
-  const int columns = columnCount();
-  for (int column = 0; column < columns && static_cast<size_t>(column) < texts.size(); ++column) {
+  // row tells the view of its change. The last cell first, so that the
+  // row makes room for its cells once.
+  auto* item = new CReportRow;
+  const int columns = std::min(columnCount(), static_cast<int>(std::min<size_t>(texts.size(), INT_MAX)));
+  for (int column = columns - 1; column >= 0; --column)
     item->setText(column, QString::fromStdString(texts[static_cast<size_t>(column)]));
-    item->setTextAlignment(column, Qt::Alignment(headerItem()->textAlignment(column)));
-  }
   return item;
 }
 
