@@ -11,10 +11,13 @@
 namespace platform {
 
 bool ReadWholeFile(const std::string& givenPath, std::vector<uint8_t>& out) {
-  const std::string path = platform::ResolvePath(givenPath);
   // Not blocking: a pipe of that name must not hold the caller up; only a
-  // regular file is read (a folder opens too, but has no usable size).
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // regular file is read (a folder opens too, but has no usable size). The
+  // path as given is tried first: it is the resolved one whenever it exists,
+  // and reading many files should not cost a look-up each.
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+  int fd = ::open(givenPath.c_str(), kFlags);
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) fd = ::open(platform::ResolvePath(givenPath).c_str(), kFlags);
   if (fd < 0) return false;
   struct stat status;
   bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= 0;

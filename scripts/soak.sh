@@ -27,4 +27,7 @@ done
 port=$(head -n 1 "$run_dir/hqsim.out")
 [[ "$port" =~ ^[0-9]+$ ]] || { echo "hqsim gave no port" >&2; cat "$run_dir/hqsim.out" >&2; exit 1; }
 
+# The web views' engine refuses to start as root with its sandbox on:
+# there (a build machine's account) it runs without, as under the tests.
+if [[ $EUID -eq 0 ]]; then export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu"; fi
 QT_QPA_PLATFORM=offscreen build/bin/quillon_soak --port "$port" --minutes "$minutes" --every "$every"

@@ -50,18 +50,31 @@ int CompareCells(std::string_view a, std::string_view b, CellKind kind) {
   return Sign(a.compare(b), 0);
 }
 
-std::vector<size_t> SortedRowOrder(const std::vector<std::vector<std::string>>& rows, size_t column, bool ascending) {
-  std::vector<std::string_view> cells;
-  cells.reserve(rows.size());
-  for (const auto& row : rows) cells.push_back(column < row.size() ? std::string_view(row[column]) : std::string_view());
+std::vector<size_t> SortedOrder(const std::vector<std::string_view>& cells, bool ascending) {
   const CellKind kind = ColumnKind(cells);
-  std::vector<size_t> order(rows.size());
+  std::vector<size_t> order(cells.size());
   std::iota(order.begin(), order.end(), size_t{0});
+  if (kind == CellKind::kNumber) {
+    // Each cell's number is read once, not once a comparison.
+    std::vector<double> numbers(cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) numbers[i] = LeadingNumber(cells[i]);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      return ascending ? numbers[a] < numbers[b] : numbers[b] < numbers[a];
+    });
+    return order;
+  }
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
     const int result = CompareCells(cells[a], cells[b], kind);
     return ascending ? result < 0 : result > 0;
   });
   return order;
+}
+
+std::vector<size_t> SortedRowOrder(const std::vector<std::vector<std::string>>& rows, size_t column, bool ascending) {
+  std::vector<std::string_view> cells;
+  cells.reserve(rows.size());
+  for (const auto& row : rows) cells.push_back(column < row.size() ? std::string_view(row[column]) : std::string_view());
+  return SortedOrder(cells, ascending);
 }
 
 bool IsEmphasisRow(const std::vector<std::string>& titles, const std::vector<std::string>& cells) {

@@ -26,6 +26,9 @@ CellKind ColumnKind(const std::vector<std::string_view>& cells);
 // the text, 0 when there is none); dates and texts byte by byte.
 int CompareCells(std::string_view a, std::string_view b, CellKind kind);
 
+// The order of one column's cells after sorting them: stable, so equal
+// cells keep their order.
+std::vector<size_t> SortedOrder(const std::vector<std::string_view>& cells, bool ascending);
 // The row order after sorting on `column`: stable, so equal cells keep
 // their order. Rows shorter than the column count as empty there.
 std::vector<size_t> SortedRowOrder(const std::vector<std::vector<std::string>>& rows, size_t column, bool ascending);

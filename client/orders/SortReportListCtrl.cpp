@@ -2,6 +2,9 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+#include <climits>
+
 #include "client/orders/ReportHeaderCtrl.h"
 #include "client/orders/ReportRows.h"
 #include "client/shell/SkinColours.h"
@@ -34,14 +37,44 @@ void CSortReportListCtrl::ResetColumns(std::span<const char* const> titles, Qt::
   }
 }
 
-int CSortReportListCtrl::AddRow(const std::vector<std::string>& texts) {
-  auto* item = new QTreeWidgetItem(this);
-  const int columns = columnCount();
-  for (int column = 0; column < columns && static_cast<size_t>(column) < texts.size(); ++column) {
-    item->setText(column, QString::fromStdString(texts[static_cast<size_t>(column)]));
-    item->setTextAlignment(column, Qt::Alignment(headerItem()->textAlignment(column)));
+namespace {
+
+// A row whose cells take their column's alignment from the header unless
+// one of them is given its own: a list of many rows keeps no alignment a
+// cell.
+class CReportRow : public QTreeWidgetItem {
+ public:
+  QVariant data(int column, int role) const override {
+    QVariant value = QTreeWidgetItem::data(column, role);
+    if (role == Qt::TextAlignmentRole && !value.isValid() && treeWidget())
+      return treeWidget()->headerItem()->data(column, role);
+    return value;
   }
+};
+
+}  // namespace
+
+QTreeWidgetItem* CSortReportListCtrl::MakeRow(const std::vector<std::string>& texts) const {
+  // The row is filled before it joins the list: a cell set on a listed
+  // row tells the view of its change. The last cell first, so that the
+  // row makes room for its cells once.
+  auto* item = new CReportRow;
+  const int columns = std::min(columnCount(), static_cast<int>(std::min<size_t>(texts.size(), INT_MAX)));
+  for (int column = columns - 1; column >= 0; --column)
+    item->setText(column, QString::fromStdString(texts[static_cast<size_t>(column)]));
+  return item;
+}
+
+int CSortReportListCtrl::AddRow(const std::vector<std::string>& texts) {
+  addTopLevelItem(MakeRow(texts));
   return topLevelItemCount() - 1;
+}
+
+void CSortReportListCtrl::AddRows(const std::vector<std::vector<std::string>>& rows) {
+  QList<QTreeWidgetItem*> items;
+  items.reserve(static_cast<qsizetype>(rows.size()));
+  for (const std::vector<std::string>& texts : rows) items.append(MakeRow(texts));
+  addTopLevelItems(items);
 }
 
 void CSortReportListCtrl::DeleteAllRows() { clear(); }
@@ -83,12 +116,18 @@ void CSortReportListCtrl::SetSortable(bool sortable) {
 void CSortReportListCtrl::OnHeaderClick(int column) {
   const bool ascending = !(column == Header().SortColumn() && Header().Ascending());
   Header().SetSortArrow(column, ascending);
-  std::vector<std::vector<std::string>> rows;
-  for (int row = 0; row < topLevelItemCount(); ++row) rows.push_back(RowTexts(row));
-  const std::vector<size_t> order = orders::SortedRowOrder(rows, static_cast<size_t>(column), ascending);
-  std::vector<QTreeWidgetItem*> items;
-  while (topLevelItemCount() > 0) items.push_back(takeTopLevelItem(0));
-  for (size_t index : order) addTopLevelItem(items[index]);
+  const int count = topLevelItemCount();
+  std::vector<std::string> texts;
+  texts.reserve(static_cast<size_t>(count));
+  for (int row = 0; row < count; ++row) texts.push_back(CellText(row, column));
+  const std::vector<size_t> order = orders::SortedOrder({texts.begin(), texts.end()}, ascending);
+  // The rows leave and come back all at once: one at a time, each move
+  // would shift every row after it.
+  const QList<QTreeWidgetItem*> items = invisibleRootItem()->takeChildren();
+  QList<QTreeWidgetItem*> sorted;
+  sorted.reserve(items.size());
+  for (size_t index : order) sorted.append(items[static_cast<qsizetype>(index)]);
+  addTopLevelItems(sorted);
 }
 
 QColor CSortReportListCtrl::RowTextColour(int row) const {

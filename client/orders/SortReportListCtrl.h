@@ -24,6 +24,9 @@ class CSortReportListCtrl : public CReportListCtrl {
   // Appends a row of one text per column (missing texts are empty, extra
   // ones dropped) and returns its index.
   int AddRow(const std::vector<std::string>& texts);
+  // Appends rows as AddRow does, all at once: the list takes them in one
+  // step rather than one step a row.
+  void AddRows(const std::vector<std::vector<std::string>>& rows);
   void DeleteAllRows();
   int GetColumnCount() const { return columnCount(); }
   int RowCount() const { return topLevelItemCount(); }
@@ -42,6 +45,8 @@ class CSortReportListCtrl : public CReportListCtrl {
 
  private:
   std::vector<std::string> RowTexts(int row) const;
+  // A new row of the texts, not yet in the list.
+  QTreeWidgetItem* MakeRow(const std::vector<std::string>& texts) const;
 
   bool sortable_ = true;
 };

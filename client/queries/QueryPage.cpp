@@ -78,7 +78,7 @@ void CQueryPage::StyleList(CSortReportListCtrl& list) const {
 void CQueryPage::FillList(CSortReportListCtrl& list, std::span<const char* const> titles,
                           const std::vector<std::vector<std::string>>& rows) {
   list.ResetColumns(titles, Qt::AlignRight);
-  for (const std::vector<std::string>& row : rows) list.AddRow(row);
+  list.AddRows(rows);
   if (QTreeWidgetItem* first = list.topLevelItem(0)) {
     list.setCurrentItem(first);
     first->setSelected(true);

@@ -41,7 +41,7 @@ bool CCndSelection::RunCondition(size_t k, const FormuBar* bars, int32_t count, 
   const Condition& condition = conditions_[k];
   ok = false;
   if (count < condition.lookBack || condition.program.finals.empty()) return false;
-  formu::CRun& run = worker.runs[k];
+  formu::CRun& run = worker.runs[k].run;
   // Only the last bar counts: the bars it reads are enough.
   const int32_t from = condition.history > 0 && condition.history < count ? count - condition.history : 0;
   if (!run.Run(condition.program, bars + from, count - from, condition.params)) return false;
@@ -71,10 +71,15 @@ bool CCndSelection::Evaluate(const FormuBar* bars, int32_t count, int worker) {
 }
 
 bool CCndSelection::SelectStock(const std::string& programFolder, BarRequest request, int worker) {
-  KLineBarSeries& series = workers_[static_cast<size_t>(worker)]->series;
+  Worker& w = *workers_[static_cast<size_t>(worker)];
+  KLineBarSeries& series = w.series;
   series.Clear();
   series.SetAdjustMode(KLineBarSeries::kAdjustNone);
-  if (!LoadDayBarsWithExRights(programFolder, reinterpret_cast<const uint8_t*>(&request), sizeof request, series))
+  auto listed = w.exRights.find(request.key.market);
+  if (listed == w.exRights.end())
+    listed = w.exRights.emplace(request.key.market, ExRightsFileList(programFolder, request.key.market)).first;
+  if (!LoadDayBarsWithExRights(programFolder, reinterpret_cast<const uint8_t*>(&request), sizeof request, series,
+                               listed->second.MayHold(request.key)))
     return false;
   const int count = series.GetCount();
   return count > 0 && Evaluate(series.GetBars(), count, worker);

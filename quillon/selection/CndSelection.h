@@ -10,8 +10,10 @@
 #include "quillon/formula/FormuProgram.h"
 #include "quillon/formula/FormuRun.h"
 #include "quillon/market/model/KLineBarSeries.h"
+#include "quillon/market/store/KLineFiles.h"
 #include "quillon/selection/BarRequest.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,9 +50,16 @@ class CCndSelection {
     int32_t join = 0;
     int32_t history = 0;  // the last bars its last bar reads; 0: all
   };
-  struct Worker {
-    std::vector<formu::CRun> runs;  // one a condition
+  // A run of one condition, on cache lines of its own: the runs of
+  // different workers change their buffers' bounds at every stock.
+  struct alignas(64) ConditionRun {
+    formu::CRun run;
+  };
+  struct alignas(64) Worker {
+    std::vector<ConditionRun> runs;  // one a condition
     KLineBarSeries series;
+    // The ex-rights files of each market read so far, listed once a run.
+    std::map<int, ExRightsFileList> exRights;
   };
 
   // The truth of condition k on the bars; false in `ok` when it has none.

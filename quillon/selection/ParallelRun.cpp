@@ -6,6 +6,16 @@ namespace selection {
 
 int CParallelRun::CoreCount() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
 
+CParallelRun::~CParallelRun() {
+  Stop();
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
 void CParallelRun::Start(int64_t count, int workers, int64_t chunk, Job job) {
   Stop();
   job_ = std::move(job);
@@ -17,8 +27,29 @@ void CParallelRun::Start(int64_t count, int workers, int64_t chunk, Job job) {
   done_ = 0;
   stop_ = false;
   workers = std::max(1, workers);
-  running_ = workers;
-  for (int w = 0; w < workers; ++w) threads_.emplace_back(&CParallelRun::Work, this, w);
+  {
+    std::lock_guard lock(mutex_);
+    while (static_cast<int>(threads_.size()) < workers)
+      threads_.emplace_back(&CParallelRun::Serve, this, static_cast<int>(threads_.size()));
+    running_ = workers;
+    active_ = workers;
+    ++generation_;
+  }
+  wake_.notify_all();
+}
+
+void CParallelRun::Serve(int worker) {
+  uint64_t seen = 0;
+  for (;;) {
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
+      if (quit_) return;
+      seen = generation_;
+      if (worker >= active_) continue;
+    }
+    Work(worker);
+  }
 }
 
 void CParallelRun::Work(int worker) {
@@ -31,19 +62,20 @@ void CParallelRun::Work(int worker) {
       states_[item].store(job_(item, worker) ? kHit : kMiss, std::memory_order_release);
     done_.fetch_add(item - begin, std::memory_order_release);
   }
-  running_.fetch_sub(1, std::memory_order_acq_rel);
-}
-
-void CParallelRun::Join() {
-  for (std::thread& thread : threads_) thread.join();
-  threads_.clear();
+  if (running_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    std::lock_guard lock(mutex_);
+    idle_.notify_all();
+  }
 }
 
 void CParallelRun::Stop() {
   stop_ = true;
-  Join();
+  Wait();
 }
 
-void CParallelRun::Wait() { Join(); }
+void CParallelRun::Wait() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [&] { return running_.load() == 0; });
+}
 
 }  // namespace selection

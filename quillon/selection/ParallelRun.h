@@ -2,13 +2,17 @@
 // goes on: workers take the next few items as they come free, so that a
 // core busy with other work holds up no share of the run. The caller looks
 // at the progress whenever it likes and may stop the run at once; the
-// workers finish the item in hand and end.
+// workers finish the item in hand and end. The threads stay between runs,
+// waiting for the next one, so that a short run does not pay for starting
+// them.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -23,7 +27,7 @@ class CParallelRun {
   using Job = std::function<bool(int64_t item, int worker)>;
 
   CParallelRun() = default;
-  ~CParallelRun() { Stop(); }
+  ~CParallelRun();
   CParallelRun(const CParallelRun&) = delete;
   CParallelRun& operator=(const CParallelRun&) = delete;
 
@@ -38,15 +42,17 @@ class CParallelRun {
   // Waits until every item ran or the run was stopped.
   void Wait();
 
-  bool IsRunning() const { return !threads_.empty() && running_.load() > 0; }
+  bool IsRunning() const { return running_.load() > 0; }
   bool WasStopped() const { return stop_.load(); }
   int64_t GetCount() const { return count_; }
   int64_t GetDoneCount() const { return done_.load(); }
   ItemState GetState(int64_t item) const { return static_cast<ItemState>(states_[item].load()); }
 
  private:
+  // A thread's life: it waits for a run, takes part in it when the run
+  // asks for that many workers, and waits again.
+  void Serve(int worker);
   void Work(int worker);
-  void Join();
 
   Job job_;
   int64_t count_ = 0;
@@ -56,6 +62,12 @@ class CParallelRun {
   std::atomic<int64_t> done_{0};
   std::atomic<int> running_{0};
   std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable wake_;  // a run starts, or the threads are to end
+  std::condition_variable idle_;  // the last worker of a run is done
+  uint64_t generation_ = 0;       // counts the runs started
+  int active_ = 0;                // workers taking part in the current run
+  bool quit_ = false;
   std::vector<std::thread> threads_;
 };
 

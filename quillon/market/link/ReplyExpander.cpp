@@ -327,29 +327,41 @@ std::optional<size_t> DecompressBlock(std::span<uint8_t> out, std::span<const ui
   return *plainSize;
 }
 
-// A field takes at most 38 bits (2 mode bits, 4 presence bits, 4 bytes), so
-// one window of 57 bits decodes it; a run of unchanged fields is a run of
-// zero bits and is taken at once. Bits past the end read as zeros, and a
-// record whose bits end past `size` is refused at the end.
+// A field takes at most 38 bits (2 mode bits, 4 presence bits, 4 bytes).
+// The coded bits are held in a 64-bit window that each field shifts on by
+// the bits it took; the window is loaded again from the bytes only when
+// fewer than 38 of its bits are left, so that one field waits on a shift,
+// not on a load. A run of unchanged fields is a run of zero bits and is
+// taken at once. Bits past the end read as zeros, and a record whose bits
+// end past `size` is refused at the end.
 size_t DecodeDeltaFields(uint32_t* out, const uint32_t* reference, const uint8_t* coded, size_t size,
                          size_t recordSize) {
+  constexpr unsigned kLongestField = 38;
   const size_t n = recordSize / 4;
   if (n == 0) return 0;
   size_t bit = 0;
+  uint64_t window = PeekBits(coded, size, 0);
+  unsigned left = 64;  // bits of the window that are the coded ones
   size_t i = 0;
   while (i < n) {
-    uint64_t window = PeekBits(coded, size, bit);
+    if (left < kLongestField) {
+      window = PeekBits(coded, size, bit);
+      left = 64 - static_cast<unsigned>(bit & 7);
+    }
     if (!(window & 1)) {
       // Unchanged fields, as many as the window shows in a row.
-      const size_t run = std::min<size_t>(window ? static_cast<size_t>(std::countr_zero(window)) : 64,
-                                          std::min<size_t>(56, n - i));
+      const size_t zeros = window ? static_cast<size_t>(std::countr_zero(window)) : 64;
+      const size_t run = std::min({zeros, static_cast<size_t>(left), n - i});
       // Short runs: a plain loop beats a library call.
       for (size_t k = i; k < i + run; ++k) out[k] = reference ? reference[k] : 0;
       i += run;
       bit += run;
+      window = run < 64 ? window >> run : 0;
+      left -= static_cast<unsigned>(run);
       continue;
     }
     const uint32_t base = reference ? reference[i] : 0;
+    unsigned used;
     if (window & 2) {
       const uint64_t groups = window >> 2;
       const NewValueForm& form = kNewValueForms[(groups & 0xF) | ((groups >> 5) & 0x70) |
@@ -359,10 +371,10 @@ size_t DecodeDeltaFields(uint32_t* out, const uint32_t* reference, const uint8_t
                              (static_cast<uint32_t>(window >> form.shift[2]) & 0xFFu) << 16 |
                              (static_cast<uint32_t>(window >> form.shift[3]) & 0xFFu) << 24;
       out[i] = (value & form.mask) ^ base;
-      bit += form.used;
+      used = form.used;
     } else {
       const size_t g = static_cast<size_t>(window >> 2) & 0x7F;
-      bit += 9;
+      used = 9;
       if (g < n) {
         out[i] = reference ? reference[g] : 0;
       } else if (g - n < i) {
@@ -371,6 +383,9 @@ size_t DecodeDeltaFields(uint32_t* out, const uint32_t* reference, const uint8_t
         return 0;  // a field of this record not decoded yet
       }
     }
+    bit += used;
+    window >>= used;
+    left -= used;
     ++i;
   }
   if (bit > size * 8) return 0;

@@ -111,19 +111,15 @@ bool MarketDirectory::ApplyQuoteReply(const uint8_t* reply, size_t size) {
   if (!reply || size < kRealtimeEntryOffset) return false;
   const int16_t count = ReadAt<int16_t>(reply, kRealtimeCountOffset);
   if (count < 0 || static_cast<size_t>(count) > (size - kRealtimeEntryOffset) / sizeof(QuotePushEntry)) return false;
-  QuotePushEntry entry;
-  // Stocks of one class come one after another: the table of the last
-  // entry serves the next one of the same market and class.
-  int lastMarket = -1, lastClass = -1;
-  StockTable* table = nullptr;
-  for (int i = 0; i < count; ++i) {
-    std::memcpy(&entry, reply + kRealtimeEntryOffset + static_cast<size_t>(i) * sizeof(QuotePushEntry), sizeof(entry));
-    if (entry.key.market != lastMarket || entry.key.classCode != lastClass) {
-      lastMarket = entry.key.market;
-      lastClass = entry.key.classCode;
-      table = GetStockTable(lastMarket, lastClass);
-    }
-    if (table) table->ApplyQuoteEntry(entry);
+  // Stocks of one class come one after another: one table takes the run
+  // of them.
+  const uint8_t* entries = reply + kRealtimeEntryOffset;
+  for (int i = 0; i < count;) {
+    const uint8_t* entry = entries + static_cast<size_t>(i) * sizeof(QuotePushEntry);
+    const StockKey key = ReadAt<StockKey>(entry, offsetof(QuotePushEntry, key));
+    StockTable* table = GetStockTable(key.market, key.classCode);
+    // An entry of a class without a table is passed over.
+    i += table ? table->ApplyPushedRun(entry, count - i) : 1;
   }
   return true;
 }

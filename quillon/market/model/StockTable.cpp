@@ -209,11 +209,7 @@ bool StockTable::HasSameStocks(const StockTable& other) const { return HasSameSt
 bool StockTable::ApplyQuoteReply(const void* records, int count, size_t bytes) {
   if (count < 0 || static_cast<size_t>(count) > bytes / sizeof(QuotePushEntry)) return false;
   const auto* data = static_cast<const uint8_t*>(records);
-  QuotePushEntry entry;
-  for (int i = 0; i < count; ++i) {
-    std::memcpy(&entry, data + static_cast<size_t>(i) * sizeof(QuotePushEntry), sizeof(entry));
-    ApplyQuoteEntry(entry);
-  }
+  for (int i = 0; i < count; ++i) ApplyPushedEntry(data + static_cast<size_t>(i) * sizeof(QuotePushEntry));
   return true;
 }
 
@@ -229,11 +225,42 @@ int StockTable::FindPushedStock(const StockKey& key) {
 }
 
 bool StockTable::ApplyQuoteEntry(const QuotePushEntry& entry) {
-  const int i = FindPushedStock(entry.key);
+  return ApplyPushedEntry(reinterpret_cast<const uint8_t*>(&entry));
+}
+
+int StockTable::ApplyPushedRun(const uint8_t* entries, int count) {
+  constexpr size_t kKeyAt = offsetof(QuotePushEntry, key);
+  const uint8_t market = entries[kKeyAt + offsetof(StockKey, market)];
+  const uint8_t classCode = entries[kKeyAt + offsetof(StockKey, classCode)];
+  int n = 0;
+  for (; n < count; ++n) {
+    const uint8_t* entry = entries + static_cast<size_t>(n) * sizeof(QuotePushEntry);
+    if (entry[kKeyAt + offsetof(StockKey, market)] != market ||
+        entry[kKeyAt + offsetof(StockKey, classCode)] != classCode)
+      break;
+    ApplyPushedEntry(entry);
+  }
+  return n;
+}
+
+bool StockTable::ApplyPushedEntry(const uint8_t* entry) {
+  StockKey key;
+  std::memcpy(&key, entry + offsetof(QuotePushEntry, key), sizeof key);
+  const int i = FindPushedStock(key);
   if (i < 0) return false;
+  // A push walks the table in order: the records a few stocks on are
+  // fetched while this one is applied.
+  constexpr size_t kAhead = 6;
+  if (static_cast<size_t>(i) + kAhead < m_Quotes.size()) {
+    const auto* ahead = reinterpret_cast<const char*>(&m_Quotes[static_cast<size_t>(i) + kAhead]);
+    __builtin_prefetch(ahead, 1);
+    __builtin_prefetch(ahead + 64, 1);
+    __builtin_prefetch(ahead + sizeof(QuoteRecord129) - 1, 1);
+  }
   m_nNextPushed = i + 1;
-  m_nMinuteIndex = entry.minuteIndex;
-  m_Stocks[i].prevClose = entry.quote.prevClose;
+  m_nMinuteIndex = ReadAt<int16_t>(entry, offsetof(QuotePushEntry, minuteIndex));
+  const uint8_t* quote = entry + offsetof(QuotePushEntry, quote);
+  m_Stocks[i].prevClose = ReadAt<float>(quote, offsetof(QuoteRecord129, prevClose));
 
   QuoteRecord129& stored = m_Quotes[i];
   const float oldVolume = stored.volume;
@@ -241,7 +268,7 @@ bool StockTable::ApplyQuoteEntry(const QuotePushEntry& entry) {
   const float oldBid = stored.bid[0].price;
   const float oldAsk = stored.ask[0].price;
   const uint8_t oldDirection = stored.direction;
-  stored = entry.quote;
+  std::memcpy(&stored, quote, sizeof stored);
   // The wire's direction byte is never kept: a trade is judged from the
   // change against the previous quote, else the old judgement stays.
   if (oldVolume > 0 && stored.volume > oldVolume) {

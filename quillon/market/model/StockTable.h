@@ -56,6 +56,11 @@ class StockTable {
   bool ApplyQuoteReply(const void* records, int count, size_t bytes);
   // Applies one record; false when its stock is not in the table.
   bool ApplyQuoteEntry(const QuotePushEntry& entry);
+  // The same, read in place from the 139 bytes of a record in a reply.
+  bool ApplyPushedEntry(const uint8_t* entry);
+  // Applies the records of a reply from the first one on while they are
+  // of the first one's market and class; returns how many that is.
+  int ApplyPushedRun(const uint8_t* entries, int count);
 
   // Gives each stock the last record whose code matches its own (a zero
   // record when none). Does nothing for an empty table.

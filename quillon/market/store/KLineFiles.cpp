@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
+#include "platform/Ascii.h"
 #include "platform/AtomicFile.h"
+#include "platform/ProgramFolder.h"
 #include "platform/WholeFile.h"
 #include "quillon/market/model/KLineBarSeries.h"
 #include "quillon/market/model/MarketDirectory.h"
@@ -192,7 +195,7 @@ std::vector<uint8_t> BuildPeriodReply(const uint8_t* reply, size_t length, int t
 }
 
 bool LoadDayBarsWithExRights(const std::string& programFolder, const uint8_t* request, size_t length,
-                             KLineBarSeries& series) {
+                             KLineBarSeries& series, bool readExRights) {
   if (!request || length < 21) return false;
   const StockKey stock = ReadAt<StockKey>(request, 4);
   const int period = request[kKLineReplyPeriodOffset];
@@ -207,11 +210,29 @@ bool LoadDayBarsWithExRights(const std::string& programFolder, const uint8_t* re
   series.MergeBars(0, &*begin, static_cast<int>(end - begin), 1, true);
 
   std::vector<ExRightsRecord168> records;
-  if (ReadExRightsFile(programFolder, stock, records)) {
+  if (readExRights && ReadExRightsFile(programFolder, stock, records)) {
     series.SetExRightsRecords(records.data(), static_cast<int>(records.size()));
     series.SetAdjustMode(KLineBarSeries::kAdjustForward);
   }
   return true;
+}
+
+ExRightsFileList::ExRightsFileList(const std::string& programFolder, int market) {
+  const std::string folder =
+      platform::ResolvePath(MarketFolderPath(programFolder, market) + "/" + std::string(kCQExFolderName));
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::string name = it->path().filename().string();
+    for (char& c : name) c = platform::FoldAscii(c);
+    names_.insert(std::move(name));
+  }
+}
+
+bool ExRightsFileList::MayHold(const StockKey& stock) const {
+  std::string name(stock.code, sizeof stock.code);
+  name += ".dat";
+  for (char& c : name) c = platform::FoldAscii(c);
+  return names_.count(name) > 0;
 }
 
 bool ReadExRightsFile(const std::string& programFolder, const StockKey& stock, std::vector<ExRightsRecord168>& records) {

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "quillon/market/records/DataFiles.h"
@@ -72,8 +73,23 @@ std::vector<uint8_t> BuildPeriodReply(const uint8_t* reply, size_t length, int t
 // first bar at or after its last date (+17) into the series, with the
 // stock's ex-rights records and forward adjustment. False when there is
 // no bar from the first date on.
+// The ex-rights records are read only when readExRights is true (see
+// ExRightsFileList: a file the list does not hold is not there).
 bool LoadDayBarsWithExRights(const std::string& programFolder, const uint8_t* request, size_t length,
-                             KLineBarSeries& series);
+                             KLineBarSeries& series, bool readExRights = true);
+
+// The ex-rights files of a market's stocks as its folder holds them when
+// the list is made, for a run over many stocks: looking a stock up here
+// spares the search of every letter case of a missing file's path.
+class ExRightsFileList {
+ public:
+  ExRightsFileList(const std::string& programFolder, int market);
+  // False when the stock has no ex-rights file (in any letter case).
+  bool MayHold(const StockKey& stock) const;
+
+ private:
+  std::unordered_set<std::string> names_;  // in lower case
+};
 // The records of the stock's stored ex-rights file (CQEx), at most as many
 // as the file holds; false when there is no file.
 bool ReadExRightsFile(const std::string& programFolder, const StockKey& stock, std::vector<ExRightsRecord168>& records);

@@ -200,4 +200,19 @@ TEST_F(KLineFiles, RangeLoadsWithForwardAdjustment) {
   EXPECT_FALSE(LoadDayBarsWithExRights(program_, request, sizeof request, none));
 }
 
+TEST_F(KLineFiles, ExRightsListHoldsTheFilesOfItsMarketInAnyCase) {
+  const StockKey other = market_test::Key(0, 2, "600001");
+  const StockKey otherMarket = market_test::Key(1, 2, "600000");
+  EXPECT_FALSE(ExRightsFileList(program_, 0).MayHold(kStock)) << "no file";
+
+  // The file's name as another program may have written it.
+  const uint8_t byte = 0;
+  const std::string path = CQExFilePath(program_, kStock);
+  ASSERT_TRUE(platform::WriteFileAtomically(path.substr(0, path.size() - 10) + "600000.DAT", &byte, 1));
+  const ExRightsFileList list(program_, 0);
+  EXPECT_TRUE(list.MayHold(kStock));
+  EXPECT_FALSE(list.MayHold(other));
+  EXPECT_FALSE(ExRightsFileList(program_, 1).MayHold(otherMarket)) << "no folder";
+}
+
 }  // namespace
