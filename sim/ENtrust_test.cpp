@@ -493,7 +493,7 @@ class SellPageTest : public BuyPageTest {
     page->resize(760, 560);
     page->show();
     page->Refresh();
-    EXPECT_TRUE(platform::WaitUntil([&] { return page->PositionList().RowCount() == 3; }, kWaitMs));
+    EXPECT_TRUE(platform::WaitUntil([&] { return page->PositionList()->RowCount() == 3; }, kWaitMs));
     return page;
   }
   static QComboBox* Combo(const QWidget& page, int id) { return platform::FindControlAs<QComboBox>(&page, id); }
@@ -501,19 +501,19 @@ class SellPageTest : public BuyPageTest {
     return std::string(reinterpret_cast<const char*>(&request) + 78);
   }
   // Double-clicks the list row and waits for the page to take its code.
-  void TakeRow(CEntrust_MC& page, int row, const std::string& code) {
-    page.PositionList().setCurrentItem(page.PositionList().topLevelItem(row));
+  void TakeRow(CENtrust& page, int row, const std::string& code) {
+    page.PositionList()->setCurrentItem(page.PositionList()->topLevelItem(row));
     page.OnPositionDblClk();
     ASSERT_TRUE(platform::WaitUntil(
         [&] { return page.ChosenSecurity() >= 0 && CodeOf(page.ChosenSecurity()) == code; }, kWaitMs));
   }
-  int SelectedAccount(const CEntrust_MC& page) const { return Combo(page, 1122)->currentIndex(); }
+  int SelectedAccount(const CENtrust& page) const { return Combo(page, 1122)->currentIndex(); }
 };
 
 TEST_F(SellPageTest, ASellFromAChosenPositionKeepsItsSecurityAfterTheListRefills) {
   platform::ScriptedMessageBoxes boxes;
   auto page = MakeSellPage();
-  const CSortReportListCtrl& list = page->PositionList();
+  const CSortReportListCtrl& list = *page->PositionList();
   EXPECT_EQ(LabelText(*page, 1001), "证券查询共 3 笔，双击证券进行卖出。");
   // 600001 as the morning left it: 900 of its shares may be sold, and it
   // is priced at the quote site's price.
@@ -595,7 +595,7 @@ TEST_F(SellPageTest, TheSellPageWithItsPositions) {
   ASSERT_TRUE(platform::WaitUntil([&] { return !Panel(*page).Cells().Cells().last.empty(); }, kWaitMs));
   const QImage image = page->grab().toImage();
   ASSERT_TRUE(hollis::test::SaveScreenshot(image, "sell_page.png"));
-  const CSortReportListCtrl& list = page->PositionList();
+  const CSortReportListCtrl& list = *page->PositionList();
   const QRect area(list.mapTo(page.get(), QPoint(0, 0)), list.size());
   const RECT listRect{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
   // The list's own background, and its rows in the page's blue, the
@@ -610,7 +610,7 @@ TEST_F(SellPageTest, TheSellPageWithItsPositions) {
   frame_->skinned = true;
   auto skinned = MakeSellPage();
   const QImage skinImage = skinned->grab().toImage();
-  const CSortReportListCtrl& skinList = skinned->PositionList();
+  const CSortReportListCtrl& skinList = *skinned->PositionList();
   const QRect skinArea(skinList.mapTo(skinned.get(), QPoint(0, 0)), skinList.size());
   const RECT skinRect{skinArea.left(), skinArea.top(), skinArea.right() + 1, skinArea.bottom() + 1};
   EXPECT_GT(hollis::test::CountPixels(skinImage, skinRect, RGB(235, 235, 235)), skinArea.width() * skinArea.height() / 4);
@@ -704,10 +704,10 @@ TEST_F(SellPageTest, TheFundPageSendsItsOperationWithoutAPrice) {
   frame_->page = &page;
   page.show();
   page.Refresh();
-  page.Query();
+  page.QueryLargestQuantity();
   EXPECT_TRUE(RequestsOf('o').empty()) << "no fund chosen yet";
   ChooseCode(page, "500001");
-  page.Query();
+  page.QueryLargestQuantity();
   ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1361) == "45600"; }, kWaitMs));
   EXPECT_EQ(RequestsOf('o').back().businessCode, '5');
   Box(page, 1209)->setText("1000");

@@ -246,12 +246,7 @@ void CEntrustThirdMarket::OnSubmit() {
   entry.quantityText = quantity_->text().toStdString();
   const orders::TicketCheck check = ticket_.Check(entry);
   if (!check.Ready()) {
-    QLineEdit* box = check.field == orders::EntryField::kPrice      ? price_
-                     : check.field == orders::EntryField::kQuantity ? quantity_
-                                                                     : nullptr;
-    if (box != nullptr && check.empty) box->clear();
-    if (box != nullptr) box->setFocus();
-    if (check.field == orders::EntryField::kCode) code_->setFocus();
+    orders::SendBack(this, check, {code_, price_, quantity_});
     return;
   }
   // The account's own record gives its code, currency and seat.
@@ -275,8 +270,7 @@ void CEntrustThirdMarket::OnSubmit() {
     return;
   }
   const std::string shareholder = platform::AnsiToUtf8(details.fields.shareholderCode);
-  if (!owner_.Prompts().ConfirmOrder(this, ticket_.Kind().Confirmation().dialogKind,
-                                     ticket_.ConfirmationText(shareholder, entry.code, check))) {
+  if (!orders::ConfirmOrder(this, owner_, ticket_, ticket_.ConfirmationText(shareholder, entry.code, check))) {
     quantity_->setFocus();
     return;
   }
@@ -300,7 +294,7 @@ void CEntrustThirdMarket::OnAnswer() {
   }
   switch (ticket_.Classify(bytes)) {
     case orders::AnswerKind::kRefused:
-      platform::MessageBox(this, platform::AnsiToUtf8(answer.Message()), "业务处理结果", platform::MB_OK);
+      orders::ShowRefusal(this, answer.Message());
       code_->setFocus();
       return;
     case orders::AnswerKind::kQueryRow:
@@ -345,7 +339,7 @@ void CEntrustThirdMarket::OnQueryRows(const TradeAnswer& answer) {
 }
 
 void CEntrustThirdMarket::ShowOrderResult(std::span<const uint8_t> bytes) {
-  platform::MessageBox(this, ticket_.ResultText(bytes, '1', 2), ticket_.Kind().ResultTitle(), platform::MB_OK);
+  orders::ShowResultBox(this, ticket_, bytes, '1', 2);
 }
 
 void CEntrustThirdMarket::OnOrderTaken(int32_t quantity) {

@@ -5,9 +5,43 @@
 #include "client/orders/OrderPrompts.h"
 #include "client/orders/OrderTicket.h"
 #include "client/orders/TradePasswordGuard.h"
+#include "platform/CodePage.h"
 #include "platform/qt/MessageBox.h"
 
+#include <QLineEdit>
+
 namespace orders {
+
+void SendBack(QWidget* page, const TicketCheck& check, const EntryBoxes& boxes) {
+  if (!check.reminder.empty()) platform::MessageBox(page, check.reminder, "提醒", platform::MB_OK);
+  QWidget* box = nullptr;
+  switch (check.field) {
+    case EntryField::kCode: box = boxes.code; break;
+    case EntryField::kPrice: box = boxes.price; break;
+    case EntryField::kQuantity: box = boxes.quantity; break;
+    case EntryField::kChoice: box = boxes.choice; break;
+    case EntryField::kNone: break;
+  }
+  if (auto* edit = qobject_cast<QLineEdit*>(box); edit && check.empty) edit->clear();
+  if (box != nullptr) box->setFocus();
+}
+
+bool ConfirmOrder(QWidget* page, COrderPageOwner& owner, const COrderTicket& ticket, const std::string& text) {
+  const ConfirmStyle style = ticket.Kind().Confirmation();
+  if (style.boxTitle.empty()) return owner.Prompts().ConfirmOrder(page, style.dialogKind, text);
+  return platform::MessageBox(page, text, style.boxTitle, platform::MB_YESNO | platform::MB_ICONQUESTION) ==
+         platform::IDYES;
+}
+
+void ShowRefusal(QWidget* page, const std::string& message) {
+  platform::MessageBox(page, platform::AnsiToUtf8(message), "业务处理结果", platform::MB_OK);
+}
+
+void ShowResultBox(QWidget* page, const COrderTicket& ticket, std::span<const uint8_t> answer, char currency,
+                   int decimals) {
+  platform::MessageBox(page, ticket.ResultText(answer, currency, decimals), ticket.Kind().ResultTitle(),
+                       platform::MB_OK);
+}
 
 bool ConfirmTradePassword(QWidget* page, COrderPageOwner& owner, const char* prompt) {
   const bool confirmed =
