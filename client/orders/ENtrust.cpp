@@ -602,10 +602,8 @@ void CENtrust::OnTakeMaxQuantity() {
   quantity_->setFocus();
 }
 
-bool CENtrust::ConfirmTradePassword(const char* prompt) { return orders::ConfirmTradePassword(this, owner_, prompt); }
-
 void CENtrust::OnOrderPasswordOption(bool on) {
-  if (!on && !ConfirmTradePassword("验证交易密码后，才能取消。")) {
+  if (!on && !orders::ConfirmTradePassword(this, owner_, "验证交易密码后，才能取消。")) {
     const QSignalBlocker block(orderPassword_);
     orderPassword_->setChecked(true);
     return;
@@ -642,19 +640,13 @@ void CENtrust::OnSubmit() {
       return;
     }
   }
-  if (!orders::ConfirmOrder(this, owner_, ticket_, confirmation)) {
-    quantity_->setFocus();
-    return;
-  }
-  if (orderPassword_->isChecked() && !ConfirmTradePassword("验证交易密码后，才能发送委托指令。")) return;
-
   orders::OrderDetails details = EntryDetails();
   details.fields.code = entry.code;
   details.fields.quantity = check.quantity;
   details.fields.price = check.terms.price;
   details.position = ChosenRow();
-  const int sent = owner_.SendTradeRequest(ticket_.Request(details).fixed, GetHandle());
-  orders::AwaitOrder(this, ticket_, sent, owner_.Skinned(), [this, &check] {
+  const orders::OrderPlacement placement{confirmation, ticket_.Request(details), orderPassword_->isChecked(), quantity_};
+  orders::PlaceOrder(this, GetHandle(), owner_, ticket_, placement, [this, &check] {
     quantity_->clear();
     lastQuantity_ = check.quantity;
   });

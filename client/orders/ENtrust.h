@@ -174,7 +174,6 @@ class CENtrust : public QWidget, public platform::MessageWindow {
   void RefreshSiteLabel();
   void SetEntryMode(bool entry);
   void ShowRefusal(const std::string& message);
-  bool ConfirmTradePassword(const char* prompt);
   void ShowOrderResult(std::span<const uint8_t> answer);
   bool IsResultInPage() const;
 

@@ -263,23 +263,10 @@ void CEntrustThirdMarket::OnSubmit() {
   details.fields.quantity = check.quantity;
   details.matchSeat = platform::Utf8ToAnsi(std::string(orders::Trimmed(matchSeat_->text().toStdString())));
   details.matchNumber = platform::Utf8ToAnsi(std::string(orders::Trimmed(matchNumber_->text().toStdString())));
-  const orders::OrderRequest request = ticket_.Request(details);
-  if (!request.refused.empty()) {
-    platform::MessageBox(this, platform::Printf("“%s”的内容不符合要求，请检查后重新输入。", request.refused.c_str()),
-                         "提醒", platform::MB_OK);
-    return;
-  }
   const std::string shareholder = platform::AnsiToUtf8(details.fields.shareholderCode);
-  if (!orders::ConfirmOrder(this, owner_, ticket_, ticket_.ConfirmationText(shareholder, entry.code, check))) {
-    quantity_->setFocus();
-    return;
-  }
-  if (orderPassword_->isChecked() &&
-      !orders::ConfirmTradePassword(this, owner_, "验证交易密码后，才能发送委托指令。")) {
-    return;
-  }
-  const int sent = owner_.SendLongTradeRequest(request.fieldList, GetHandle());
-  orders::AwaitOrder(this, ticket_, sent, owner_.Skinned(), [this] { quantity_->clear(); });
+  const orders::OrderPlacement placement{ticket_.ConfirmationText(shareholder, entry.code, check),
+                                         ticket_.Request(details), orderPassword_->isChecked(), quantity_};
+  orders::PlaceOrder(this, GetHandle(), owner_, ticket_, placement, [this] { quantity_->clear(); });
 }
 
 void CEntrustThirdMarket::OnAnswer() {

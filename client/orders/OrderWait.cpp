@@ -6,6 +6,7 @@
 #include "client/orders/OrderTicket.h"
 #include "client/orders/TradePasswordGuard.h"
 #include "platform/CodePage.h"
+#include "platform/Printf.h"
 #include "platform/qt/MessageBox.h"
 
 #include <QLineEdit>
@@ -31,6 +32,24 @@ bool ConfirmOrder(QWidget* page, COrderPageOwner& owner, const COrderTicket& tic
   if (style.boxTitle.empty()) return owner.Prompts().ConfirmOrder(page, style.dialogKind, text);
   return platform::MessageBox(page, text, style.boxTitle, platform::MB_YESNO | platform::MB_ICONQUESTION) ==
          platform::IDYES;
+}
+
+void PlaceOrder(QWidget* page, platform::HWND window, COrderPageOwner& owner, COrderTicket& ticket,
+                const OrderPlacement& placement, const std::function<void()>& beforeWait) {
+  const OrderRequest& request = placement.request;
+  if (!request.refused.empty()) {
+    platform::MessageBox(page, platform::Printf("“%s”的内容不符合要求，请检查后重新输入。", request.refused.c_str()),
+                         "提醒", platform::MB_OK);
+    return;
+  }
+  if (!ConfirmOrder(page, owner, ticket, placement.confirmation)) {
+    if (placement.quantityBox != nullptr) placement.quantityBox->setFocus();
+    return;
+  }
+  if (placement.askPassword && !ConfirmTradePassword(page, owner, "验证交易密码后，才能发送委托指令。")) return;
+  const int sent = request.fieldList.empty() ? owner.SendTradeRequest(request.fixed, window)
+                                             : owner.SendLongTradeRequest(request.fieldList, window);
+  AwaitOrder(page, ticket, sent, owner.Skinned(), beforeWait);
 }
 
 void ShowRefusal(QWidget* page, const std::string& message) {

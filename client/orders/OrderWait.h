@@ -10,13 +10,13 @@
 #include <span>
 #include <string>
 
+#include "client/orders/OrderTicket.h"
+#include "platform/qt/WindowMessages.h"
+
 class COrderPageOwner;
 class QWidget;
 
 namespace orders {
-
-class COrderTicket;
-struct TicketCheck;
 
 // The boxes of a page a check may name; null where the page has none.
 struct EntryBoxes {
@@ -41,6 +41,22 @@ bool ConfirmTradePassword(QWidget* page, COrderPageOwner& owner, const char* pro
 // customer is told so; otherwise `beforeWait` runs and the page waits for
 // the answer in the wait dialog of the skin flag's look.
 void AwaitOrder(QWidget* page, COrderTicket& ticket, int sent, bool skinned, const std::function<void()>& beforeWait);
+
+// An order whose terms passed the check: its confirmation text, its
+// request, whether the order-password option is on, and the box the
+// customer goes back to when not confirming.
+struct OrderPlacement {
+  std::string confirmation;
+  OrderRequest request;
+  bool askPassword = false;
+  QWidget* quantityBox = nullptr;
+};
+// The rest of the order round: a request with a field that does not fit
+// is refused before anything is asked; then the confirmation, the trading
+// password when asked, the request sent with `window` as the one that
+// waits, and the wait (`beforeWait` runs once the order went out).
+void PlaceOrder(QWidget* page, platform::HWND window, COrderPageOwner& owner, COrderTicket& ticket,
+                const OrderPlacement& placement, const std::function<void()>& beforeWait);
 
 // The server's refusal (its message, ANSI), titled "业务处理结果".
 void ShowRefusal(QWidget* page, const std::string& message);
