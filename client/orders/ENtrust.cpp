@@ -14,9 +14,7 @@
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "client/login/LoginResult.h"
 #include "client/orders/EditRules.h"
@@ -125,7 +123,7 @@ void CENtrust::BuildForm() {
   submit_->setDefault(true);
   clear_ = widgets::MakeButton(this, QStringLiteral("清除(&C)"), 1011, skinned);
   resultOk_ = widgets::MakeButton(this, QStringLiteral("确定"), 1084, skinned);
-  orderPassword_ = platform::MakeControl<QCheckBox>(this, 1024, QStringLiteral("每次买卖委托校验密码"));
+  orderPassword_ = orders::MakeOrderPasswordOption(this, owner_);
   siteLabel_ = platform::MakeLabel(this, "行情连接信息", 1211);
   siteLabel_->installEventFilter(this);
   panel_ = platform::MakeControl<CQuotePanel>(this, 1039);
@@ -171,7 +169,6 @@ void CENtrust::BuildForm() {
   connect(clear_, &QPushButton::clicked, this, &CENtrust::OnClear);
   connect(resultOk_, &QPushButton::clicked, this, &CENtrust::OnResultOk);
   connect(takeMax_, &QPushButton::clicked, this, &CENtrust::OnTakeMaxQuantity);
-  connect(orderPassword_, &QCheckBox::clicked, this, &CENtrust::OnOrderPasswordOption);
   connect(accounts_, &QComboBox::currentIndexChanged, this, [this] { OnAccountChanged(); });
   // The code box's report arrives as a posted message would.
   connect(code_, &CStockCodeCombo::CodeSelected, this, &CENtrust::OnCodeSelected, Qt::QueuedConnection);
@@ -238,10 +235,7 @@ void CENtrust::EnterCode(const std::string& code) {
   code_->MatchCode();
 }
 
-void CENtrust::LoadOrderPasswordOption() {
-  const QSignalBlocker block(orderPassword_);
-  orderPassword_->setChecked(shell::IsOrderPasswordCheckOn(owner_.ProgramFolder()) == 1);
-}
+void CENtrust::LoadOrderPasswordOption() { orders::LoadOrderPasswordOption(orderPassword_, owner_); }
 
 void CENtrust::ClearEntryFields() {
   funds_->clear();
@@ -600,15 +594,6 @@ void CENtrust::OnPriceSpin(bool up) {
 void CENtrust::OnTakeMaxQuantity() {
   if (maxQuantity_->text().toLongLong() > 0) quantity_->setText(maxQuantity_->text());
   quantity_->setFocus();
-}
-
-void CENtrust::OnOrderPasswordOption(bool on) {
-  if (!on && !orders::ConfirmTradePassword(this, owner_, "验证交易密码后，才能取消。")) {
-    const QSignalBlocker block(orderPassword_);
-    orderPassword_->setChecked(true);
-    return;
-  }
-  shell::SetOrderPasswordCheck(owner_.ProgramFolder(), on);
 }
 
 void CENtrust::OnSubmit() {

@@ -131,7 +131,6 @@ class CENtrust : public QWidget, public platform::MessageWindow {
   void OnInitialUpdate();
   void OnAnswer();
   void OnQuote(uint32_t message, const uint8_t* packet);
-  void OnOrderPasswordOption(bool on);
   void OnStockListReady(platform::WPARAM wParam);
   void OnAccountChanged();
   void OnSecurityChosen(const quotesite::SecurityEntry& entry);

@@ -24,7 +24,6 @@
 #include "client/shell/CodeTables.h"
 #include "client/shell/ProgramFiles.h"
 #include "client/shell/SkinColours.h"
-#include "client/widgets/SkinKit.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
@@ -73,17 +72,17 @@ CEntrustThirdMarket::CEntrustThirdMarket(COrderPageOwner& owner, int mode, QWidg
   spin->setValue(5000);
   spin->setFixedWidth(20);
   maxQuantity_ = platform::MakeValueLabel(this, 1360);
-  const bool skinned = owner_.Skinned();
-  QPushButton* takeMax = widgets::MakeButton(this, QStringLiteral("↓"), 1000, skinned);
+  // The third-board form keeps plain buttons in skin mode too.
+  auto* takeMax = platform::MakeControl<QPushButton>(this, 1000, QStringLiteral("↓"));
   quantity_ = platform::MakeControl<QLineEdit>(this, 1209);
   QLabel* seatLabel = platform::MakeLabel(this, "对手席位", 1237);
   matchSeat_ = platform::MakeControl<QLineEdit>(this, 1210);
   QLabel* numberLabel = platform::MakeLabel(this, "约定序号", 1238);
   matchNumber_ = platform::MakeControl<QLineEdit>(this, 1212);
-  QPushButton* submit = widgets::MakeButton(this, QStringLiteral("委托(&Y)"), 1006, skinned);
+  auto* submit = platform::MakeControl<QPushButton>(this, 1006, QStringLiteral("委托(&Y)"));
   submit->setDefault(true);
-  QPushButton* clear = widgets::MakeButton(this, QStringLiteral("清除(&C)"), 1011, skinned);
-  orderPassword_ = platform::MakeControl<QCheckBox>(this, 1024, QStringLiteral("每次买卖委托校验密码"));
+  auto* clear = platform::MakeControl<QPushButton>(this, 1011, QStringLiteral("清除(&C)"));
+  orderPassword_ = orders::MakeOrderPasswordOption(this, owner_);
 
   auto* form = new QGridLayout(this);
   form->addWidget(title_, 0, 0, 1, 4);
@@ -122,8 +121,6 @@ CEntrustThirdMarket::CEntrustThirdMarket(COrderPageOwner& owner, int mode, QWidg
   connect(takeMax, &QPushButton::clicked, this, &CEntrustThirdMarket::OnTakeMaxQuantity);
   connect(code_, &QComboBox::activated, this, [this] { QueryPrice(); });
   connect(code_->lineEdit(), &QLineEdit::textEdited, this, [this] { OnCodeEdited(); });
-  connect(orderPassword_, &QCheckBox::clicked, this,
-          [this](bool on) { shell::SetOrderPasswordCheck(owner_.ProgramFolder(), on); });
   connect(spin, &QSpinBox::valueChanged, this, [this, spin](int value) {
     if (value == 5000) return;
     OnPriceSpin(value > 5000);
@@ -140,8 +137,7 @@ CEntrustThirdMarket::~CEntrustThirdMarket() = default;
 
 void CEntrustThirdMarket::Refresh() {
   const CResultTable& table = owner_.Document().m_ThirdBoardPositions;
-  const QSignalBlocker block(orderPassword_);
-  orderPassword_->setChecked(shell::IsOrderPasswordCheckOn(owner_.ProgramFolder()) == 1);
+  orders::LoadOrderPasswordOption(orderPassword_, owner_);
   if (table.IsComplete() && table.GetSize() > 0) {
     FillCodeList();
     return;
