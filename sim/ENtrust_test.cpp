@@ -34,7 +34,6 @@
 #include "client/orders/OrderPrompts.h"
 #include "client/orders/SortReportListCtrl.h"
 #include "client/orders/QuotePanel.h"
-#include "client/quotesite/QuoteSiteConnector.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/PasswordDigest.h"
 #include "client/shell/ProgramFiles.h"
@@ -57,6 +56,7 @@
 #include "sim/JySim.h"
 #include "sim/TqSim.h"
 #include "sim/TradeTestSession.h"
+#include "testing/FakePageServices.h"
 #include "testing/ImageProbe.h"
 #include "testing/RegistryFixture.h"
 #include "testing/TestSupport.h"
@@ -66,85 +66,25 @@ namespace {
 constexpr int kWaitMs = 5000;
 using Bytes = std::vector<uint8_t>;
 
-// The confirmations, answered as the test says.
-struct ScriptedPrompts : COrderPrompts {
-  bool confirm = true;
-  int kind = 1;
-  std::vector<std::string> confirmations;
-  bool ConfirmOrder(QWidget*, int asked, const std::string& text) override {
-    EXPECT_EQ(asked, kind);
-    confirmations.push_back(text);
-    return confirm;
-  }
-  // Without a password the question is answered by typing `typed`.
-  std::optional<std::string> password;
-  std::vector<std::string> passwordPrompts;
-  bool ConfirmTradePassword(QWidget*, orders::CTradePasswordGuard& guard, const TradePasswordTexts& texts) override {
-    passwordPrompts.push_back(texts.prompt);
-    return password && guard.Check(*password) == orders::CTradePasswordGuard::Outcome::kMatch;
-  }
-};
-
-// The main frame as far as the buy page needs it: the answer router of the
-// trade session, the quote-site connector, the login's results.
-class Frame : public jysim::test::AnswerRoutingWindow, public COrderPageOwner, public quotesite::QuoteSiteOwner {
+// The main frame as far as the order pages need it: the page fake with the
+// answer router of the trade session in front, so that requests go
+// through the real request list to the gateway peer.
+class Frame : public jysim::test::AnswerRoutingWindow, public hollis::test::FakeOrderPageOwner {
  public:
-  Frame() : guard_(shell::HashPassword(jysim::DemoCustomer().password)) {}
+  Frame() : FakeOrderPageOwner(shell::HashPassword(jysim::DemoCustomer().password)) {}
 
   // Starts the quote peer and connects to it as the frame's only site.
   bool StartQuoteSite() {
     quotePeer.SetAccount("visitor", "plomb");
-    if (!quotePeer.Start()) return false;
-    quotesite::QuoteSiteSources sources;
-    sources.quoteEntries = {MakeTradeEntry("演示行情", "127.0.0.1", quotePeer.Port())};
-    sources.branchQuoteEntries = {0};
-    connector_ = std::make_unique<quotesite::CQuoteSiteConnector>(*this, sources, hollis::test::MakeTempDir(), 60000);
-    connector_->ConnectQuoteSites();
-    return platform::WaitUntil([&] { return connector_->QuoteSite() != nullptr; }, kWaitMs);
+    return quotePeer.Start() && ConnectQuoteSite(quotePeer.Port(), kWaitMs);
   }
-
 
   int SendTradeRequest(const TradeRequest& request, platform::HWND window) override {
     return SubmitRequest(&request, sizeof request, 0, window);
   }
   std::span<const uint8_t> LastTradeAnswer() const override { return TradeRequests().LastAnswer(); }
-  void RequestFunds(platform::HWND window) override {
-    SendTradeRequest(orders::BuildFundsRequest(login_.State().fundAccount), window);
-  }
-  const CLoginResult& LoginResult() const override { return login_; }
-  CClientDoc& Document() override { return document_; }
-  const std::string& ProgramFolder() const override { return folder_; }
-  quotesite::CHqSiteSession* QuoteSite() const override { return connector_->QuoteSite(); }
-  bool IsConnectingQuoteSite() const override { return connector_->IsConnectingQuoteSite(); }
-  const quotesite::CSecurityTable& Securities() const override { return connector_->Securities(); }
-  const quotesite::CLimitList& Limits() const override { return connector_->Limits(); }
-  void ReconnectQuoteSites() override { connector_->ConnectQuoteSites(); }
-  orders::CTradePasswordGuard& PasswordGuard() override { return guard_; }
-  void EndSession() override { ++endedSessions; }
-  COrderPrompts& Prompts() override { return prompts; }
-  bool Skinned() const override { return skinned; }
-  void ShowStockInAnalysisProgram(const orders::BridgeStockRecord& record) override { bridged.push_back(record); }
 
-  void NotifyOrderPages(uint32_t message, platform::WPARAM wParam) override {
-    if (page) platform::PostMessage(page->GetHandle(), message, wParam, 0);
-  }
-  void RefillStockCodeBoxes() override {
-    if (page) page->FillStockList();
-  }
-
-  CLoginResult login_;
-  ScriptedPrompts prompts;
-  CENtrust* page = nullptr;
-  int endedSessions = 0;
-  bool skinned = false;
-  std::vector<orders::BridgeStockRecord> bridged;
   tqsim::TqSim quotePeer;
-
- private:
-  std::string folder_ = platform::ProgramFolder();
-  orders::CTradePasswordGuard guard_;
-  CClientDoc document_;
-  std::unique_ptr<quotesite::CQuoteSiteConnector> connector_;
 };
 
 class BuyPageTest : public hollis::test::RegistryFixture {
@@ -168,6 +108,8 @@ class BuyPageTest : public hollis::test::RegistryFixture {
     SetTradeAnswerWindow(frame_->GetHandle());
   }
   void TearDown() override {
+    // Every order was confirmed in the order dialog of the page's side.
+    for (const auto& [kind, text] : frame_->prompts.asked) EXPECT_EQ(kind, confirmKind_) << text;
     // The option lives in the program folder: no test leaves it on for the next.
     shell::SetOrderPasswordCheck(platform::ProgramFolder(), false);
     TradeRequests().SetCurrentSession(nullptr);
@@ -179,7 +121,7 @@ class BuyPageTest : public hollis::test::RegistryFixture {
     jysim::test::ConnectTradeSession(session_, sessionOwner_, gateway_.Port(), kWaitMs);
   }
   // The demo customer's accounts, as its login answer brings them.
-  void LogIn() { frame_->login_.TakeAnswer(jysim::test::DemoLoginAnswer(), "site"); }
+  void LogIn() { frame_->login.TakeAnswer(jysim::test::DemoLoginAnswer(), "site"); }
 
   // The first Shanghai A share of the quote site's list with 2-decimal prices.
   int ShanghaiShare() const {
@@ -241,6 +183,7 @@ class BuyPageTest : public hollis::test::RegistryFixture {
   }
 
   jysim::JySim gateway_;
+  int confirmKind_ = 1;
   platform::MessageWindow sessionOwner_;
   JY::CPkgSession session_{JY::PkgVariant::TradingClient};
   std::unique_ptr<Frame> frame_;
@@ -263,8 +206,8 @@ TEST_F(BuyPageTest, ABuyIsConfirmedSentAndAnsweredWithItsOrderNumber) {
   Box(*page, 1209)->setText("300");
   page->OnSubmit();
 
-  ASSERT_EQ(frame_->prompts.confirmations.size(), 1u);
-  EXPECT_NE(frame_->prompts.confirmations[0].find("委 托 价 格：10.00 元"), std::string::npos);
+  ASSERT_EQ(frame_->prompts.asked.size(), 1u);
+  EXPECT_NE(frame_->prompts.asked[0].second.find("委 托 价 格：10.00 元"), std::string::npos);
   const auto buys = RequestsOf(kTradeBuy);
   ASSERT_EQ(buys.size(), 1u);
   EXPECT_EQ(std::string(buys[0].securityCode), CodeOf(share));
@@ -349,8 +292,8 @@ TEST_F(BuyPageTest, TypingIntoTheFilledPriceReplacesIt) {
 
   Box(*page, 1209)->setText("100");
   page->OnSubmit();
-  ASSERT_EQ(frame_->prompts.confirmations.size(), 1u);
-  EXPECT_NE(frame_->prompts.confirmations[0].find("委 托 价 格：12.35 元"), std::string::npos);
+  ASSERT_EQ(frame_->prompts.asked.size(), 1u);
+  EXPECT_NE(frame_->prompts.asked[0].second.find("委 托 价 格：12.35 元"), std::string::npos);
   const auto buys = RequestsOf(kTradeBuy);
   ASSERT_EQ(buys.size(), 1u);
   EXPECT_DOUBLE_EQ(buys[0].price, 12.35);
@@ -379,7 +322,7 @@ TEST_F(BuyPageTest, TheOrderPasswordOptionAndFiveWrongPasswordsEndTheSession) {
   auto page = MakePage();
   auto* option = platform::FindControlAs<QCheckBox>(page.get(), 1024);
   ASSERT_TRUE(option->isChecked());
-  ScriptedPrompts& prompts = frame_->prompts;
+  hollis::test::ScriptedConfirmations& prompts = frame_->prompts;
   prompts.password = "123";
   option->click();
   EXPECT_TRUE(option->isChecked()) << "switching off needs the password";
@@ -487,13 +430,13 @@ class SellPageTest : public BuyPageTest {
  protected:
   template <typename Page = CEntrust_MC>
   std::unique_ptr<Page> MakeSellPage() {
-    frame_->prompts.kind = 2;
+    confirmKind_ = 2;
     auto page = std::make_unique<Page>(*frame_, nullptr);
     frame_->page = page.get();
     page->resize(760, 560);
     page->show();
     page->Refresh();
-    EXPECT_TRUE(platform::WaitUntil([&] { return page->PositionList().RowCount() == 3; }, kWaitMs));
+    EXPECT_TRUE(platform::WaitUntil([&] { return page->PositionList()->RowCount() == 3; }, kWaitMs));
     return page;
   }
   static QComboBox* Combo(const QWidget& page, int id) { return platform::FindControlAs<QComboBox>(&page, id); }
@@ -501,19 +444,19 @@ class SellPageTest : public BuyPageTest {
     return std::string(reinterpret_cast<const char*>(&request) + 78);
   }
   // Double-clicks the list row and waits for the page to take its code.
-  void TakeRow(CEntrust_MC& page, int row, const std::string& code) {
-    page.PositionList().setCurrentItem(page.PositionList().topLevelItem(row));
+  void TakeRow(CENtrust& page, int row, const std::string& code) {
+    page.PositionList()->setCurrentItem(page.PositionList()->topLevelItem(row));
     page.OnPositionDblClk();
     ASSERT_TRUE(platform::WaitUntil(
         [&] { return page.ChosenSecurity() >= 0 && CodeOf(page.ChosenSecurity()) == code; }, kWaitMs));
   }
-  int SelectedAccount(const CEntrust_MC& page) const { return Combo(page, 1122)->currentIndex(); }
+  int SelectedAccount(const CENtrust& page) const { return Combo(page, 1122)->currentIndex(); }
 };
 
 TEST_F(SellPageTest, ASellFromAChosenPositionKeepsItsSecurityAfterTheListRefills) {
   platform::ScriptedMessageBoxes boxes;
   auto page = MakeSellPage();
-  const CSortReportListCtrl& list = page->PositionList();
+  const CSortReportListCtrl& list = *page->PositionList();
   EXPECT_EQ(LabelText(*page, 1001), "证券查询共 3 笔，双击证券进行卖出。");
   // 600001 as the morning left it: 900 of its shares may be sold, and it
   // is priced at the quote site's price.
@@ -595,7 +538,7 @@ TEST_F(SellPageTest, TheSellPageWithItsPositions) {
   ASSERT_TRUE(platform::WaitUntil([&] { return !Panel(*page).Cells().Cells().last.empty(); }, kWaitMs));
   const QImage image = page->grab().toImage();
   ASSERT_TRUE(hollis::test::SaveScreenshot(image, "sell_page.png"));
-  const CSortReportListCtrl& list = page->PositionList();
+  const CSortReportListCtrl& list = *page->PositionList();
   const QRect area(list.mapTo(page.get(), QPoint(0, 0)), list.size());
   const RECT listRect{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
   // The list's own background, and its rows in the page's blue, the
@@ -610,7 +553,7 @@ TEST_F(SellPageTest, TheSellPageWithItsPositions) {
   frame_->skinned = true;
   auto skinned = MakeSellPage();
   const QImage skinImage = skinned->grab().toImage();
-  const CSortReportListCtrl& skinList = skinned->PositionList();
+  const CSortReportListCtrl& skinList = *skinned->PositionList();
   const QRect skinArea(skinList.mapTo(skinned.get(), QPoint(0, 0)), skinList.size());
   const RECT skinRect{skinArea.left(), skinArea.top(), skinArea.right() + 1, skinArea.bottom() + 1};
   EXPECT_GT(hollis::test::CountPixels(skinImage, skinRect, RGB(235, 235, 235)), skinArea.width() * skinArea.height() / 4);
@@ -704,10 +647,10 @@ TEST_F(SellPageTest, TheFundPageSendsItsOperationWithoutAPrice) {
   frame_->page = &page;
   page.show();
   page.Refresh();
-  page.Query();
+  page.QueryLargestQuantity();
   EXPECT_TRUE(RequestsOf('o').empty()) << "no fund chosen yet";
   ChooseCode(page, "500001");
-  page.Query();
+  page.QueryLargestQuantity();
   ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1361) == "45600"; }, kWaitMs));
   EXPECT_EQ(RequestsOf('o').back().businessCode, '5');
   Box(page, 1209)->setText("1000");
@@ -763,7 +706,7 @@ TEST_F(SellPageTest, AWarrantIsExercisedAtTheQueriedPrice) {
 
 TEST_F(SellPageTest, AThirdBoardOrderSendsTheFieldsItShows) {
   platform::ScriptedMessageBoxes boxes;
-  frame_->prompts.kind = 1;
+  confirmKind_ = 1;
   CEntrustThirdMarket page(*frame_, 7, nullptr);
   frame_->page = nullptr;
   page.show();
@@ -810,6 +753,19 @@ TEST_F(SellPageTest, AThirdBoardOrderSendsTheFieldsItShows) {
   sell.show();
   EXPECT_FALSE(platform::FindControl(&sell, 1210)->isVisible());
   EXPECT_EQ(LabelText(sell, 1322), "卖出委托");
+
+  // Switching the order-password option off asks the trading password
+  // here too, and a wrong one leaves it on.
+  shell::SetOrderPasswordCheck(platform::ProgramFolder(), true);
+  sell.Refresh();
+  auto* option = platform::FindControlAs<QCheckBox>(&sell, 1024);
+  ASSERT_TRUE(option->isChecked());
+  frame_->prompts.password = "123";
+  option->click();
+  EXPECT_TRUE(option->isChecked());
+  EXPECT_EQ(shell::IsOrderPasswordCheckOn(platform::ProgramFolder()), 1);
+  ASSERT_EQ(frame_->prompts.passwordPrompts.size(), 1u);
+  EXPECT_EQ(frame_->prompts.passwordPrompts[0], "验证交易密码后，才能取消。");
 }
 
 TEST_F(SellPageTest, TheIntentionQuotesShowTheirColumnsAndNoRows) {

@@ -32,6 +32,7 @@
 #include "client/shell/ClientDoc.h"
 #include "common/ClientKeyContainer.h"
 #include "common/PkgSession.h"
+#include "common/QmvButton.h"
 #include "common/TradeRequestQueue.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
@@ -120,6 +121,7 @@ class MainFrameTest : public hollis::test::RegistryFixture {
     context.analysisWindow = 77;
     context.starter = &starter;
     context.programFolder = programFolder;
+    context.skinMode = skinMode;
     context.prompts = &prompts;
     context.quoteSites.quoteEntries = {MakeTradeEntry("演示行情", "127.0.0.1", quotePeer.Port())};
     context.quoteSites.branchQuoteEntries = {0};
@@ -161,6 +163,7 @@ class MainFrameTest : public hollis::test::RegistryFixture {
   ConfirmingPrompts prompts;
   // The frame's program folder, where the order pages keep their options.
   const std::string programFolder = hollis::test::MakeTempDir();
+  int skinMode = 0;
   std::unique_ptr<jysim::JySim> sim;
   std::optional<sim::DemoClientLogin> login;
   CClientDoc document;
@@ -386,6 +389,37 @@ TEST_F(MainFrameTest, ScreenshotShowsTheBuyPageWithItsQuotes) {
   EXPECT_GT(hollis::test::CountPixels(shot, whole, RGB(0, 0, 165)), 20);
   // The tree beside it stays in view.
   EXPECT_TRUE(frame->FileViewBar()->isVisible());
+}
+
+// The frame of a skinned client.
+class SkinnedMainFrameTest : public MainFrameTest {
+ protected:
+  SkinnedMainFrameTest() { skinMode = 1; }
+};
+
+TEST_F(SkinnedMainFrameTest, TheOrderPagesOfTheTreeDrawTheSkinnedButtons) {
+  frame->resize(900, 600);
+  const struct {
+    int type;
+    const char* picture;
+  } pages[] = {{frame::kBuyPage, "client_buy_skin.png"}, {frame::kSellPage, "client_sell_skin.png"}};
+  for (const auto& page : pages) {
+    frame->FileViewBar()->SelectPage(page.type);
+    ASSERT_EQ(frame->PageTypeInView(), page.type);
+    const QWidget* host = frame->Page(page.type);
+    ASSERT_NE(host, nullptr);
+    const QImage shot = frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(hollis::test::SaveScreenshot(shot, page.picture));
+    for (int id : {1006, 1011, 1123}) {
+      const auto* button = dynamic_cast<const UI::CQmvButton*>(platform::FindControl(host, id));
+      ASSERT_NE(button, nullptr) << page.type << " " << id;
+      EXPECT_EQ(button->Look(), UI::QmvLook::Client) << page.type << " " << id;
+      // The black frame and the white top row of the gradient face.
+      const QPoint top = button->mapTo(frame.get(), QPoint(button->width() / 2, 0));
+      EXPECT_EQ(shot.pixel(top), qRgb(0, 0, 0)) << page.type << " " << id;
+      EXPECT_EQ(shot.pixel(top + QPoint(0, 1)), qRgb(255, 255, 255)) << page.type << " " << id;
+    }
+  }
 }
 
 TEST_F(MainFrameTest, ACutSessionRestartsTheProgramWithAutoLog) {

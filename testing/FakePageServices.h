@@ -2,33 +2,52 @@
 // requests are kept and answered with `sendResult`, the answer forwarded
 // is the test's, the login and the document are the test's, the
 // confirmations answer `confirm`, and the frame's own requests and page
-// switches are counted. Peer tests route through the real request list
+// switches are counted. The same fake serves the order pages, with the
+// quote site of a peer. Peer tests route through the real request list
 // by overriding the sending calls.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "client/login/LoginResult.h"
+#include "client/orders/ENtrust.h"
+#include "client/orders/OrderPageOwner.h"
 #include "client/orders/OrderPrompts.h"
+#include "client/orders/OrderRecords.h"
+#include "client/orders/TradePasswordGuard.h"
+#include "client/quotesite/QuoteSiteConnector.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/PageServices.h"
 #include "common/LoginAnswer.h"
+#include "common/ServerList.h"
 #include "common/TradeRequestQueue.h"
+#include "platform/ProgramFolder.h"
+#include "platform/qt/EventLoop.h"
 #include "platform/qt/MessageWindow.h"
+#include "testing/TestSupport.h"
 
 namespace hollis::test {
 
-// The confirmations, answered `confirm` and kept with their kind.
+// The confirmations, answered `confirm` and kept with their kind; the
+// trading password is typed as `password` (none: the question is left).
 struct ScriptedConfirmations : COrderPrompts {
   bool confirm = true;
   std::vector<std::pair<int, std::string>> asked;
+  std::optional<std::string> password;
+  std::vector<std::string> passwordPrompts;
   bool ConfirmOrder(QWidget*, int kind, const std::string& text) override {
     asked.emplace_back(kind, text);
     return confirm;
+  }
+  bool ConfirmTradePassword(QWidget*, orders::CTradePasswordGuard& guard, const TradePasswordTexts& texts) override {
+    passwordPrompts.push_back(texts.prompt);
+    return password && guard.Check(*password) == orders::CTradePasswordGuard::Outcome::kMatch;
   }
 };
 
@@ -86,6 +105,64 @@ class FakePageServices : public CPageServices {
   std::vector<std::pair<bool, int>> sold;
   std::vector<int> redeemed;  // fund share rows handed to the redemption page
   std::vector<std::string> bought;
+};
+
+// The fake as the owner of an order page: the quote site is a peer's, the
+// trading password the one whose digest the test gives, the ended
+// sessions are counted and the securities shown to the analysis program
+// kept. The order page `page` hears the quote site's news.
+class FakeOrderPageOwner : public FakePageServices, public COrderPageOwner, public quotesite::QuoteSiteOwner {
+ public:
+  explicit FakeOrderPageOwner(std::string passwordDigest) : guard_(std::move(passwordDigest)) {}
+
+  // Connects to the quote peer at the port as the only site.
+  bool ConnectQuoteSite(int port, int waitMs) {
+    quotesite::QuoteSiteSources sources;
+    sources.quoteEntries = {MakeTradeEntry("演示行情", "127.0.0.1", port)};
+    sources.branchQuoteEntries = {0};
+    connector_ = std::make_unique<quotesite::CQuoteSiteConnector>(*this, sources, MakeTempDir(), 60000);
+    connector_->ConnectQuoteSites();
+    return platform::WaitUntil([&] { return connector_->QuoteSite() != nullptr; }, waitMs);
+  }
+
+  // The calls both interfaces share.
+  int SendTradeRequest(const TradeRequest& request, platform::HWND window) override {
+    return FakePageServices::SendTradeRequest(request, window);
+  }
+  std::span<const uint8_t> LastTradeAnswer() const override { return FakePageServices::LastTradeAnswer(); }
+  const CLoginResult& LoginResult() const override { return login; }
+  CClientDoc& Document() override { return document; }
+  COrderPrompts& Prompts() override { return prompts; }
+  bool Skinned() const override { return skinned; }
+
+  void RequestFunds(platform::HWND window) override {
+    SendTradeRequest(orders::BuildFundsRequest(login.State().fundAccount), window);
+  }
+  const std::string& ProgramFolder() const override { return folder_; }
+  quotesite::CHqSiteSession* QuoteSite() const override { return connector_->QuoteSite(); }
+  bool IsConnectingQuoteSite() const override { return connector_->IsConnectingQuoteSite(); }
+  const quotesite::CSecurityTable& Securities() const override { return connector_->Securities(); }
+  const quotesite::CLimitList& Limits() const override { return connector_->Limits(); }
+  void ReconnectQuoteSites() override { connector_->ConnectQuoteSites(); }
+  orders::CTradePasswordGuard& PasswordGuard() override { return guard_; }
+  void EndSession() override { ++endedSessions; }
+  void ShowStockInAnalysisProgram(const orders::BridgeStockRecord& record) override { bridged.push_back(record); }
+
+  void NotifyOrderPages(uint32_t message, platform::WPARAM wParam) override {
+    if (page) platform::PostMessage(page->GetHandle(), message, wParam, 0);
+  }
+  void RefillStockCodeBoxes() override {
+    if (page) page->FillStockList();
+  }
+
+  CENtrust* page = nullptr;
+  int endedSessions = 0;
+  std::vector<orders::BridgeStockRecord> bridged;
+
+ private:
+  std::string folder_ = platform::ProgramFolder();
+  orders::CTradePasswordGuard guard_;
+  std::unique_ptr<quotesite::CQuoteSiteConnector> connector_;
 };
 
 }  // namespace hollis::test

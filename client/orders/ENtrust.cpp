@@ -11,10 +11,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTreeWidgetItem>
+#include <QVBoxLayout>
 
-#include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "client/login/LoginResult.h"
 #include "client/orders/EditRules.h"
@@ -28,6 +28,7 @@
 #include "client/orders/QuotePanel.h"
 #include "client/orders/QuoteSiteMenu.h"
 #include "client/orders/ShareholderCombo.h"
+#include "client/orders/SortReportListCtrl.h"
 #include "client/orders/StockCodeCombo.h"
 #include "client/quotesite/HqSiteSession.h"
 #include "client/quotesite/SecurityTable.h"
@@ -71,12 +72,14 @@ std::string FieldText(const char (&field)[N]) {
   return std::string(field, strnlen(field, N));
 }
 
-// Prices compared in whole thousandths.
-bool SamePrice(double a, double b) { return std::lround(a * 1000) == std::lround(b * 1000); }
+constexpr const char* kPositionColumns[] = {" 证券账号", "证券代码", "证券名称", "证券总额", "可用数量",
+                                            "参考成本", "最新价",    "市  值",   "参考盈亏", ""};
 
-}  // namespace
-
-namespace {
+void SetTextColour(QWidget* widget, const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  widget->setPalette(palette);
+}
 
 std::unique_ptr<orders::COrderKind> PricedOrderOf(const OrderPageKind& kind) {
   return std::make_unique<orders::CPricedOrder>(kind.function, kind.confirmKind, kind.resultTitle,
@@ -92,6 +95,8 @@ CENtrust::CENtrust(COrderPageOwner& owner, QWidget* parent, int waitTimeoutMs, c
       kind_(kind),
       ticket_(orderKind ? std::move(orderKind) : PricedOrderOf(kind), waitTimeoutMs) {
   BuildForm();
+  if (kind_.typeBox) AddOrderTypeBox();
+  if (kind_.side == OrderSide::kPositionList) AddPositionList();
   OnInitialUpdate();
 }
 
@@ -118,7 +123,7 @@ void CENtrust::BuildForm() {
   submit_->setDefault(true);
   clear_ = widgets::MakeButton(this, QStringLiteral("清除(&C)"), 1011, skinned);
   resultOk_ = widgets::MakeButton(this, QStringLiteral("确定"), 1084, skinned);
-  orderPassword_ = platform::MakeControl<QCheckBox>(this, 1024, QStringLiteral("每次买卖委托校验密码"));
+  orderPassword_ = orders::MakeOrderPasswordOption(this, owner_);
   siteLabel_ = platform::MakeLabel(this, "行情连接信息", 1211);
   siteLabel_->installEventFilter(this);
   panel_ = platform::MakeControl<CQuotePanel>(this, 1039);
@@ -154,17 +159,16 @@ void CENtrust::BuildForm() {
   form->addWidget(orderPassword_, 8, 0, 1, 4);
   form->addWidget(siteLabel_, 9, 0, 1, 4);
   form->setRowStretch(10, 1);
-  auto* page = new QVBoxLayout(this);
+  page_ = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
   top->addLayout(form);
   top->addWidget(panel_, 0, Qt::AlignTop);
-  page->addLayout(top);
+  page_->addLayout(top);
 
   connect(submit_, &QPushButton::clicked, this, &CENtrust::OnSubmit);
   connect(clear_, &QPushButton::clicked, this, &CENtrust::OnClear);
   connect(resultOk_, &QPushButton::clicked, this, &CENtrust::OnResultOk);
   connect(takeMax_, &QPushButton::clicked, this, &CENtrust::OnTakeMaxQuantity);
-  connect(orderPassword_, &QCheckBox::clicked, this, &CENtrust::OnOrderPasswordOption);
   connect(accounts_, &QComboBox::currentIndexChanged, this, [this] { OnAccountChanged(); });
   // The code box's report arrives as a posted message would.
   connect(code_, &CStockCodeCombo::CodeSelected, this, &CENtrust::OnCodeSelected, Qt::QueuedConnection);
@@ -174,7 +178,28 @@ void CENtrust::BuildForm() {
     const QSignalBlocker block(spin_);
     spin_->setValue(5000);
   });
-  price_->installEventFilter(this);
+  for (QWidget* watched : std::initializer_list<QWidget*>{price_, quantity_, code_, accounts_})
+    watched->installEventFilter(this);
+}
+
+void CENtrust::AddOrderTypeBox() {
+  typeBox_ = platform::MakeControl<COrderTypeCombo>(this, 1114);
+  priceRow_->addWidget(typeBox_, 1);
+  connect(typeBox_, &QComboBox::currentIndexChanged, this, [this] {
+    if (ticket_.Kind().WhenLargest() == orders::LargestAsk::kTypeOrQuantity) QueryLargestQuantity();
+  });
+}
+
+void CENtrust::AddPositionList() {
+  listTitle_ = platform::MakeLabel(this, "证券查询", 1001);
+  list_ = platform::MakeControl<CSortReportListCtrl>(this, 1002);
+  // The rows stand in the table's order, so the list does not sort.
+  list_->SetSortable(false);
+  platform::ApplyListColours(list_, owner_.Skinned());
+  list_->setMinimumHeight(120);
+  page_->addWidget(listTitle_);
+  page_->addWidget(list_, 1);
+  connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { OnPositionDblClk(); });
 }
 
 void CENtrust::OnInitialUpdate() {
@@ -188,11 +213,9 @@ void CENtrust::OnInitialUpdate() {
   code_->setFocus();
   panel_->SetContext({owner_.Securities().Entries(), &owner_.Limits()});
   accounts_->FillAccounts(owner_.LoginResult().Accounts());
-  SetTimer(kQuoteTimer, kQuoteTimerMs);
+  if (kind_.renewsQuote) SetTimer(kQuoteTimer, kQuoteTimerMs);
   SetEntryMode(true);
 }
-
-QBoxLayout* CENtrust::PageLayout() const { return qobject_cast<QBoxLayout*>(layout()); }
 
 void CENtrust::Refresh() {
   RequestSideData();
@@ -201,6 +224,8 @@ void CENtrust::Refresh() {
   code_->setFocus();
   LoadOrderPasswordOption();
   RefreshSiteLabel();
+  if (list_ != nullptr) FillPositionList();
+  if (typeBox_ != nullptr) typeBox_->SelectOrderTypes(owner_.LoginResult(), accounts_->GetSelMarket());
 }
 
 void CENtrust::FillStockList() { code_->FillStockList(); }
@@ -210,10 +235,7 @@ void CENtrust::EnterCode(const std::string& code) {
   code_->MatchCode();
 }
 
-void CENtrust::LoadOrderPasswordOption() {
-  const QSignalBlocker block(orderPassword_);
-  orderPassword_->setChecked(shell::IsOrderPasswordCheckOn(owner_.ProgramFolder()) == 1);
-}
+void CENtrust::LoadOrderPasswordOption() { orders::LoadOrderPasswordOption(orderPassword_, owner_); }
 
 void CENtrust::ClearEntryFields() {
   funds_->clear();
@@ -231,18 +253,139 @@ void CENtrust::ShowFunds() {
   funds_->setText(QString::fromStdString(platform::Printf(currency == '2' ? "%.3f" : "%.2f", *amount)));
 }
 
-void CENtrust::OnAccountChanged() { ShowSideData(); }
+void CENtrust::OnAccountChanged() {
+  if (ReadsPositions()) {
+    maxQuantity_->clear();
+    price_->clear();
+    quantity_->clear();
+    FindPosition();
+  }
+  ShowSideData();
+  if (typeBox_ != nullptr) typeBox_->SelectOrderTypes(owner_.LoginResult(), accounts_->GetSelMarket());
+  if (ticket_.Kind().WhenLargest() == orders::LargestAsk::kTypeOrQuantity) QueryLargestQuantity();
+}
 
-void CENtrust::RequestSideData() { owner_.RequestFunds(GetHandle()); }
+void CENtrust::RequestSideData() {
+  if (ReadsPositions()) {
+    owner_.SendTradeRequest(orders::BuildPositionsRequest(owner_.LoginResult().State().fundAccount), GetHandle());
+  } else {
+    owner_.RequestFunds(GetHandle());
+  }
+}
 
-void CENtrust::ShowSideData() { ShowFunds(); }
+void CENtrust::ShowSideData() {
+  if (ReadsPositions()) {
+    ShowPositionQuantity();
+  } else {
+    ShowFunds();
+  }
+}
 
-void CENtrust::AfterOrder() { RequestSideData(); }
+void CENtrust::AfterOrder() {
+  // The sold position's row changes: the table is asked whole again.
+  if (ReadsPositions()) owner_.Document().m_Positions.RemoveAll();
+  RequestSideData();
+}
 
 void CENtrust::OnSecurityChosen(const quotesite::SecurityEntry& entry) {
-  if (entry.market == accounts_->GetSelMarket()) return;
-  accounts_->SelectMarket(entry.market);
+  if (!ReadsPositions()) {
+    if (entry.market == accounts_->GetSelMarket()) return;
+    accounts_->SelectMarket(entry.market);
+    ShowSideData();
+    return;
+  }
+  // A sell picks the account that holds the security: the chosen
+  // position's, the selected account's, or any account's.
+  const std::string code(entry.code, strnlen(entry.code, sizeof entry.code));
+  const std::span<const uint8_t> rows = owner_.Document().m_Positions.Bytes();
+  if (const auto row = ChosenRow(); row && orders::PositionCode(*row) == code) {
+    accounts_->SelectAccount(orders::PositionAccount(*row));
+  } else {
+    FindPosition();
+    const auto held = chosen_ ? std::nullopt : orders::FindPositionOfCode(rows, code);
+    if (held) {
+      const auto other = orders::PositionAt(rows, *held);
+      chosen_ = orders::PositionKey{orders::PositionAccount(*other), code};
+      accounts_->SelectAccount(chosen_->account);
+    } else if (!chosen_ && entry.market != accounts_->GetSelMarket()) {
+      accounts_->SelectMarket(entry.market);
+    }
+  }
   ShowSideData();
+}
+
+std::optional<orders::PositionRow> CENtrust::ChosenRow() const {
+  if (!chosen_) return std::nullopt;
+  const auto index = orders::FindPosition(owner_.Document().m_Positions.Bytes(), *chosen_);
+  if (!index) return std::nullopt;
+  return orders::PositionAt(owner_.Document().m_Positions.Bytes(), *index);
+}
+
+void CENtrust::ShowPositionQuantity() {
+  maxQuantity_->clear();
+  const CResultTable& table = owner_.Document().m_Positions;
+  const auto row = ChosenRow();
+  // A position sold out is gone from a complete table: forget it. While
+  // the table refills, the choice waits for the new rows.
+  if (!row) {
+    if (table.IsComplete()) chosen_.reset();
+    return;
+  }
+  if (orders::PositionAccount(*row) == SelectedShareholderCode()) {
+    maxQuantity_->setText(QString::number(row->available));
+  }
+}
+
+void CENtrust::FindPosition() {
+  chosen_.reset();
+  const quotesite::SecurityEntry* entry = Security();
+  if (entry == nullptr || entry->market != accounts_->GetSelMarket()) return;
+  const orders::PositionKey key{SelectedShareholderCode(),
+                                std::string(entry->code, strnlen(entry->code, sizeof entry->code))};
+  if (orders::FindPosition(owner_.Document().m_Positions.Bytes(), key)) chosen_ = key;
+}
+
+void CENtrust::FillPositionList() {
+  list_->ResetColumns(kPositionColumns, Qt::AlignRight);
+  const CResultTable& table = owner_.Document().m_Positions;
+  const auto securities = owner_.Securities().Entries();
+  const std::span<const uint8_t> securityRows(reinterpret_cast<const uint8_t*>(securities.data()),
+                                              securities.size_bytes());
+  for (size_t index = 0; index < table.GetSize(); ++index) {
+    list_->AddRow(orders::PositionCells(*orders::PositionAt(table.Bytes(), index), securityRows));
+  }
+  if (list_->topLevelItemCount() > 0) list_->setCurrentItem(list_->topLevelItem(0));
+  list_->AutoSizeColumns();
+  listTitle_->setText(QString::fromStdString(
+      platform::Printf("证券查询共 %ld 笔，双击证券进行卖出。", static_cast<long>(table.GetSize()))));
+  SetTextColour(listTitle_, shell::kEmphasisColour);
+}
+
+void CENtrust::ChoosePosition(const orders::PositionRow& row) {
+  chosen_ = orders::PositionKey{orders::PositionAccount(row), orders::PositionCode(row)};
+  code_->setEditText(QString::fromStdString(chosen_->code));
+  code_->MatchCode();
+  if (kind_.priced) {
+    price_->setFocus();
+  } else {
+    quantity_->setFocus();
+  }
+}
+
+void CENtrust::SetStockFromPosition(int index) {
+  if (index < 0) return;
+  const auto row = orders::PositionAt(owner_.Document().m_Positions.Bytes(), static_cast<size_t>(index));
+  if (row) ChoosePosition(*row);
+}
+
+void CENtrust::OnPositionDblClk() {
+  const QTreeWidgetItem* item = list_ != nullptr ? list_->currentItem() : nullptr;
+  if (item == nullptr) return;
+  // The row's account and code name the position, whatever its place.
+  const orders::PositionKey key{platform::Utf8ToAnsi(item->text(0).toStdString()), item->text(1).toStdString()};
+  const std::span<const uint8_t> rows = owner_.Document().m_Positions.Bytes();
+  const auto index = orders::FindPosition(rows, key);
+  if (index) ChoosePosition(*orders::PositionAt(rows, *index));
 }
 
 const quotesite::SecurityEntry* CENtrust::Security() const {
@@ -318,7 +461,9 @@ void CENtrust::OnQuote(uint32_t message, const uint8_t* packet) {
 }
 
 void CENtrust::OnStockListReady(platform::WPARAM wParam) {
-  if (wParam == 1) {
+  if (wParam == 1 && kind_.rematchesNewList) {
+    RematchCode();
+  } else if (wParam == 1) {
     security_ = -1;
     panel_->Clear();
     code_->setEditText(QString());
@@ -359,11 +504,6 @@ void CENtrust::OnQuoteSiteMenu() {
   owner_.ReconnectQuoteSites();
 }
 
-void CENtrust::AddOrderTypeBox(COrderTypeCombo* box) {
-  typeBox_ = box;
-  priceRow_->addWidget(box, 1);
-}
-
 std::string CENtrust::SelectedShareholderCode() const {
   const JY::LoginRecord* account = accounts_->GetSelAccount();
   return account ? FieldText(account->shareholderCode) : "";
@@ -378,8 +518,33 @@ orders::OrderFields CENtrust::AccountFields() const {
   return fields;
 }
 
+orders::OrderDetails CENtrust::EntryDetails() const {
+  orders::OrderDetails details;
+  details.fields = AccountFields();
+  code_->GetStockCode(details.fields.code);
+  details.fields.price = price_->GetValue();
+  if (const auto type = typeBox_ ? typeBox_->Selected() : std::nullopt) details.typeCode = orders::OrderTypeCode(*type);
+  return details;
+}
+
+void CENtrust::QueryLargestQuantity() {
+  const orders::LargestAsk when = ticket_.Kind().WhenLargest();
+  if (when == orders::LargestAsk::kNever) return;
+  // Asked on leaving the code, it needs a security chosen.
+  if (when == orders::LargestAsk::kCodeLeft && security_ < 0) return;
+  const auto request = ticket_.Kind().LargestRequest(EntryDetails());
+  // The quantity shown was for other terms.
+  if (request || when != orders::LargestAsk::kCodeLeft) maxQuantity_->clear();
+  if (request) owner_.SendTradeRequest(*request, GetHandle());
+}
+
 void CENtrust::OnPriceFocus() {
   CompleteCode();
+  if (ticket_.Kind().WhenLargest() == orders::LargestAsk::kPriceEntered) {
+    // The answer fills the price.
+    if (code_->HasMatch()) QueryLargestQuantity();
+    return;
+  }
   if (!price_->text().isEmpty()) return;
   const orders::QuoteTextCells& cells = panel_->Cells().Cells();
   orders::QuoteTexts texts{kind_.askSide ? cells.askPrice[0] : cells.bidPrice[0], cells.last, cells.lastCopy,
@@ -411,15 +576,13 @@ void CENtrust::CompleteCode() {
 }
 
 void CENtrust::OnPriceLeave() {
-  if (!kind_.largestAtPrice) return;
-  maxQuantity_->clear();
-  std::string code;
-  const double price = price_->GetValue();
-  if (!code_->GetStockCode(code) || price < 0.001) return;
-  orders::OrderFields fields = AccountFields();
-  fields.code = code;
-  fields.price = price;
-  owner_.SendTradeRequest(orders::BuildMaxQuantityRequest(fields), GetHandle());
+  if (ticket_.Kind().WhenLargest() == orders::LargestAsk::kPriceLeft) QueryLargestQuantity();
+}
+
+void CENtrust::OnQuantityFocus() {
+  // Without a price box the code is completed on the way to the quantity.
+  if (!kind_.priced) CompleteCode();
+  if (ticket_.Kind().WhenLargest() == orders::LargestAsk::kTypeOrQuantity) QueryLargestQuantity();
 }
 
 void CENtrust::OnPriceSpin(bool up) {
@@ -431,17 +594,6 @@ void CENtrust::OnPriceSpin(bool up) {
 void CENtrust::OnTakeMaxQuantity() {
   if (maxQuantity_->text().toLongLong() > 0) quantity_->setText(maxQuantity_->text());
   quantity_->setFocus();
-}
-
-bool CENtrust::ConfirmTradePassword(const char* prompt) { return orders::ConfirmTradePassword(this, owner_, prompt); }
-
-void CENtrust::OnOrderPasswordOption(bool on) {
-  if (!on && !ConfirmTradePassword("验证交易密码后，才能取消。")) {
-    const QSignalBlocker block(orderPassword_);
-    orderPassword_->setChecked(true);
-    return;
-  }
-  shell::SetOrderPasswordCheck(owner_.ProgramFolder(), on);
 }
 
 void CENtrust::OnSubmit() {
@@ -457,7 +609,7 @@ void CENtrust::OnSubmit() {
   // A price read is written back as it will be confirmed.
   if (kind_.priced && !check.terms.text.empty()) price_->setText(QString::fromStdString(check.terms.text));
   if (!check.Ready()) {
-    SendBack(check);
+    orders::SendBack(this, check, {code_, price_, quantity_, typeBox_});
     return;
   }
   const std::string shareholder = platform::AnsiToUtf8(SelectedShareholderCode());
@@ -473,49 +625,20 @@ void CENtrust::OnSubmit() {
       return;
     }
   }
-  if (!ConfirmOrder(confirmation)) {
-    quantity_->setFocus();
-    return;
-  }
-  if (orderPassword_->isChecked() && !ConfirmTradePassword("验证交易密码后，才能发送委托指令。")) return;
-
-  orders::OrderDetails details;
-  details.fields = AccountFields();
+  orders::OrderDetails details = EntryDetails();
   details.fields.code = entry.code;
   details.fields.quantity = check.quantity;
   details.fields.price = check.terms.price;
   details.position = ChosenRow();
-  if (const auto type = typeBox_ ? typeBox_->Selected() : std::nullopt) details.typeCode = orders::OrderTypeCode(*type);
-  const int sent = owner_.SendTradeRequest(ticket_.Request(details).fixed, GetHandle());
-  orders::AwaitOrder(this, ticket_, sent, owner_.Skinned(), [this, &check] {
+  const orders::OrderPlacement placement{confirmation, ticket_.Request(details), orderPassword_->isChecked(), quantity_};
+  orders::PlaceOrder(this, GetHandle(), owner_, ticket_, placement, [this, &check] {
     quantity_->clear();
     lastQuantity_ = check.quantity;
   });
 }
 
-void CENtrust::SendBack(const orders::TicketCheck& check) {
-  if (!check.reminder.empty()) platform::MessageBox(this, check.reminder, "提醒", platform::MB_OK);
-  QWidget* box = nullptr;
-  switch (check.field) {
-    case orders::EntryField::kCode: box = code_; break;
-    case orders::EntryField::kPrice: box = price_; break;
-    case orders::EntryField::kQuantity: box = quantity_; break;
-    case orders::EntryField::kChoice: box = typeBox_; break;
-    case orders::EntryField::kNone: break;
-  }
-  if (auto* edit = qobject_cast<QLineEdit*>(box); edit && check.empty) edit->clear();
-  if (box != nullptr) box->setFocus();
-}
-
-bool CENtrust::ConfirmOrder(const std::string& text) {
-  const orders::ConfirmStyle style = ticket_.Kind().Confirmation();
-  if (style.boxTitle.empty()) return owner_.Prompts().ConfirmOrder(this, style.dialogKind, text);
-  return platform::MessageBox(this, text, style.boxTitle, platform::MB_YESNO | platform::MB_ICONQUESTION) ==
-         platform::IDYES;
-}
-
 void CENtrust::ShowRefusal(const std::string& message) {
-  platform::MessageBox(this, platform::AnsiToUtf8(message), "业务处理结果", platform::MB_OK);
+  orders::ShowRefusal(this, message);
   if (quantity_->text().toLongLong() < 1 && lastQuantity_ > 0) {
     quantity_->setText(QString::number(lastQuantity_));
     quantity_->setFocus();
@@ -556,17 +679,19 @@ void CENtrust::OnQueryAnswer(const TradeAnswer& answer) {
     ShowFunds();
     return;
   }
-  const auto row = orders::ReadLastMaxQuantityRow(answer);
+  if (answer.FunctionCode() == kTradePositions && ReadsPositions()) {
+    CResultTable& table = owner_.Document().m_Positions;
+    if (!table.FillFromAnswer(owner_.LastTradeAnswer()) || !table.IsComplete()) return;
+    if (list_ != nullptr) FillPositionList();
+    ShowSideData();
+    return;
+  }
   std::string code;
-  if (!row || !code_->GetStockCode(code) || row->code != code || !SamePrice(row->price, price_->GetValue())) return;
-  maxQuantity_->setText(QString::number(row->quantity));
-}
-
-void CENtrust::ShowLargestQuantity(const TradeAnswer& answer) {
-  const auto row = orders::ReadLastMaxQuantityRow(answer);
-  std::string code;
-  if (!row || !code_->GetStockCode(code) || row->code != code) return;
-  maxQuantity_->setText(QString::number(row->quantity));
+  if (!code_->GetStockCode(code)) return;
+  const auto largest = ticket_.Kind().ReadLargest(answer, code, price_->GetValue());
+  if (!largest) return;
+  maxQuantity_->setText(QString::number(largest->quantity));
+  if (largest->price) price_->setText(QString::fromStdString(platform::Printf("%.3f", *largest->price)));
 }
 
 bool CENtrust::IsResultInPage() const {
@@ -577,8 +702,7 @@ bool CENtrust::IsResultInPage() const {
 void CENtrust::ShowOrderResult(std::span<const uint8_t> bytes) {
   const char currency = accounts_->GetSelCurrency();
   if (!ticket_.Kind().ResultMayShowInPage() || !IsResultInPage()) {
-    platform::MessageBox(this, ticket_.ResultText(bytes, currency, decimals_), ticket_.Kind().ResultTitle(),
-                         platform::MB_OK);
+    orders::ShowResultBox(this, ticket_, bytes, currency, decimals_);
     return;
   }
   SetEntryMode(false);
@@ -589,23 +713,23 @@ void CENtrust::ShowOrderResult(std::span<const uint8_t> bytes) {
 void CENtrust::SetEntryMode(bool entry) {
   resultView_ = !entry;
   title_->setText(QString::fromUtf8(entry ? kind_.title : "委托股票成功"));
-  QPalette palette = title_->palette();
-  palette.setColor(QPalette::WindowText, shell::kEmphasisColour);
-  title_->setPalette(palette);
+  // The selling pages title in the list's colour.
+  SetTextColour(title_, ReadsPositions() ? platform::kListTextColour : shell::kEmphasisColour);
   const char* texts[5] = {"股东代码", "证券代码", "可用资金", kind_.priceLabel, kind_.maxLabel};
   for (int i = 0; i < 5; ++i) {
     labels_[i]->setFont(entry ? LabelFont("宋体", 11, 400) : LabelFont("楷体_GB2312", 15, 700));
     labels_[i]->setAlignment(entry ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
     if (entry) labels_[i]->setText(QString::fromUtf8(texts[i]));
   }
-  QWidget* entryControls[] = {accounts_, code_, maxQuantity_, takeMax_, quantityLabel_, quantity_, submit_, clear_, panel_};
+  QWidget* entryControls[] = {accounts_, code_, maxQuantity_, takeMax_, quantityLabel_, quantity_, submit_, clear_};
   for (QWidget* control : entryControls) control->setVisible(entry);
+  panel_->setVisible(entry && kind_.quotePanel);
   QWidget* const priceControls[] = {price_, spin_, units_[1]};
   for (QWidget* control : priceControls) control->setVisible(entry && kind_.priced);
   for (QWidget* unit : units_) unit->setVisible(entry);
   QWidget* const fundsControls[] = {labels_[2], funds_, units_[0]};
-  for (QWidget* control : fundsControls) control->setVisible(entry && kind_.showsFunds);
-  siteLabel_->setVisible(entry && kind_.showsFunds && kind_.priced);
+  for (QWidget* control : fundsControls) control->setVisible(entry && !ReadsPositions());
+  siteLabel_->setVisible(entry && !ReadsPositions() && kind_.priced);
   resultOk_->setVisible(!entry);
   update();
 }
@@ -613,6 +737,7 @@ void CENtrust::SetEntryMode(bool entry) {
 void CENtrust::OnResultOk() { SetEntryMode(true); }
 
 void CENtrust::OnClear() {
+  chosen_.reset();
   code_->setEditText(QString());
   ClearEntryFields();
   quoteSerial_ = -1;
@@ -650,6 +775,9 @@ void CENtrust::OnTimer(uint32_t id) {
 bool CENtrust::eventFilter(QObject* watched, QEvent* event) {
   if (watched == price_ && event->type() == QEvent::FocusIn) OnPriceFocus();
   if (watched == price_ && event->type() == QEvent::FocusOut) OnPriceLeave();
+  if (watched == quantity_ && event->type() == QEvent::FocusIn) OnQuantityFocus();
+  const bool codeOrAccountLeft = (watched == code_ || watched == accounts_) && event->type() == QEvent::FocusOut;
+  if (codeOrAccountLeft && ticket_.Kind().WhenLargest() == orders::LargestAsk::kCodeLeft) QueryLargestQuantity();
   if (watched == siteLabel_ && event->type() == QEvent::MouseButtonRelease) OnQuoteSiteMenu();
   return QWidget::eventFilter(watched, event);
 }

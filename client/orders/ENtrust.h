@@ -1,8 +1,12 @@
-// The buy page of the trading client, and the pattern every order page
-// follows: the customer picks a shareholder account, a security code, a
-// price and a quantity; the page shows the quote panel, the available
-// funds and the largest quantity the server allows, confirms the order,
-// sends it and shows the server's answer.
+// The order page of the trading client: the customer picks a shareholder
+// account, a security code, a price and a quantity; the page shows the
+// quote panel, the available funds and the largest quantity the server
+// allows, confirms the order, sends it and shows the server's answer.
+// The buy page is this form as it stands; the other order pages are the
+// same form assembled from the parts their page kind names (the position
+// list, the order-type box, no quote panel) and placing their own order
+// kind, whose strategy says what the order and its largest-quantity query
+// are.
 //
 // One order is out at a time: the wait dialog blocks the page until the
 // answer or the time-out. After a time-out the outcome of the order is
@@ -20,6 +24,7 @@
 
 #include "client/orders/OrderPageOwner.h"
 #include "client/orders/OrderTicket.h"
+#include "client/orders/PositionRecords.h"
 #include "client/orders/TradePasswordGuard.h"
 #include "client/quotesite/SecurityTable.h"
 #include "platform/qt/MessageWindow.h"
@@ -30,14 +35,21 @@ class COrderTypeCombo;
 class CQuotePanel;
 class CShareholderCombo;
 class CStockCodeCombo;
-class QBoxLayout;
+class CSortReportListCtrl;
+class QVBoxLayout;
 class QHBoxLayout;
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
 
-// What tells one order page from another.
+// What the page shows beside the order: the available funds, the
+// customer's positions listed below the form (a double click fills the
+// order), or the positions read without a list.
+enum class OrderSide { kFunds, kPositionList, kPositions };
+
+// What tells one order page from another besides its order kind: its
+// texts and the parts it shows.
 struct OrderPageKind {
   uint8_t function;
   int confirmKind;
@@ -47,12 +59,15 @@ struct OrderPageKind {
   const char* quantityLabel;
   const char* resultTitle;
   bool askSide;  // the default price comes from ask 1 (else bid 1)
-  bool showsFunds = true;  // the available funds and the quote-site label
-  bool priced = true;      // a price box, the quote panel's site label
+  OrderSide side = OrderSide::kFunds;
+  bool priced = true;       // a price box, the quote panel's site label
   const char* unit = "股";  // of the largest quantity and the quantity
-  // Leaving the price asks the largest quantity at that price; the pages
-  // that sell a position or have no price show it otherwise.
-  bool largestAtPrice = true;
+  bool typeBox = false;     // the market-price order-type box in place of the price
+  bool quotePanel = true;
+  bool renewsQuote = true;  // the quote timer renews the chosen security's quote
+  // A new stock list looks the typed code up again (else the choice is
+  // dropped).
+  bool rematchesNewList = false;
 };
 
 inline constexpr OrderPageKind kBuyPageKind{kTradeBuy, 1, "买入委托", "买入价格", "最大可买",
@@ -70,23 +85,31 @@ class CENtrust : public QWidget, public platform::MessageWindow {
            const OrderPageKind& kind = kBuyPageKind, std::unique_ptr<orders::COrderKind> orderKind = nullptr);
   ~CENtrust() override;
 
-  // Each time the page is shown: funds asked again, entry fields emptied.
-  virtual void Refresh();
+  // Each time the page is shown: the side query asked again, entry fields
+  // emptied.
+  void Refresh();
   void LoadOrderPasswordOption();
   // The frame refills the code box when the quote site sent a new list.
   void FillStockList();
   // Types the code into the code box and looks it up (the funds page's
   // buy of a position).
   void EnterCode(const std::string& code);
+  // From the funds page: the position at that index of the position
+  // table becomes the chosen one and fills the code; -1 does nothing.
+  void SetStockFromPosition(int index);
 
   // The handlers, public for the frame's commands and for tests.
   void OnSubmit();
-  virtual void OnClear();
+  void OnClear();
   void OnCodeSelected(int index);
   void OnTakeMaxQuantity();
   void OnPriceSpin(bool up);
   void OnResultOk();
   void OnQuoteSiteMenu();
+  void OnPositionDblClk();
+  // Asks the largest quantity the order kind allows for what the boxes
+  // hold.
+  void QueryLargestQuantity();
 
   platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override;
   void OnTimer(uint32_t id) override;
@@ -94,29 +117,43 @@ class CENtrust : public QWidget, public platform::MessageWindow {
   int ChosenSecurity() const { return security_; }
   int Decimals() const { return decimals_; }
   bool InResultView() const { return resultView_; }
+  const std::optional<orders::PositionKey>& ChosenPosition() const { return chosen_; }
+  // The listed positions; null on a page without the list.
+  CSortReportListCtrl* PositionList() const { return list_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-  // What tells the other pages of the pattern from the buy page besides
-  // their order kind: the query beside the order (funds here), what it
-  // shows, how a chosen security picks the account, and what focus and
-  // new stock lists do.
-  virtual void RequestSideData();
-  virtual void ShowSideData();
-  virtual void OnSecurityChosen(const quotesite::SecurityEntry& entry);
-  virtual void OnQueryAnswer(const TradeAnswer& answer);
-  virtual void OnAccountChanged();
-  virtual void OnPriceFocus();
+ private:
+  void BuildForm();
+  void AddPositionList();
+  void AddOrderTypeBox();
+  void OnInitialUpdate();
+  void OnAnswer();
+  void OnQuote(uint32_t message, const uint8_t* packet);
+  void OnStockListReady(platform::WPARAM wParam);
+  void OnAccountChanged();
+  void OnSecurityChosen(const quotesite::SecurityEntry& entry);
+  void OnQueryAnswer(const TradeAnswer& answer);
+  void OnPriceFocus();
   void OnPriceLeave();
-  virtual void OnStockListReady(platform::WPARAM wParam);
-  // After a successful order: the page's query again.
-  virtual void AfterOrder();
-  // The chosen position a sell carries; none on a buying page.
-  virtual std::optional<orders::PositionRow> ChosenRow() const { return std::nullopt; }
-  // Puts the market-price order-type box in place of the price box; the
-  // order carries the type chosen in it.
-  void AddOrderTypeBox(COrderTypeCombo* box);
+  void OnQuantityFocus();
+
+  // The side part: funds or positions asked, shown, and asked again after
+  // an order.
+  void RequestSideData();
+  void ShowSideData();
+  void AfterOrder();
+  void ShowFunds();
+  void ShowPositionQuantity();
+  void FillPositionList();
+  // The first position of the selected account in the chosen security.
+  void FindPosition();
+  void ChoosePosition(const orders::PositionRow& row);
+  // The chosen position's row in the table, when it is there.
+  std::optional<orders::PositionRow> ChosenRow() const;
+  bool ReadsPositions() const { return kind_.side != OrderSide::kFunds; }
+
   // A typed code that lacks its leading zeros is completed and looked up.
   void CompleteCode();
   // After a new stock list the chosen index is stale: the code in the box
@@ -126,17 +163,18 @@ class CENtrust : public QWidget, public platform::MessageWindow {
   // The selected account's market, currency and code and the login's fund
   // account.
   orders::OrderFields AccountFields() const;
-  // A largest-quantity answer (24-byte rows: code, int32 at 16) for the
-  // code in the box shows its last row.
-  void ShowLargestQuantity(const TradeAnswer& answer);
-
+  // The account fields with the code, price and order type of the boxes.
+  orders::OrderDetails EntryDetails() const;
   void ClearEntryFields();
   void LoadQuote();
   void RecomputeDecimals();
   // The entry of the security table, or null outside it.
   const quotesite::SecurityEntry* Security() const;
-  // The page's column of form, quote panel and what a page adds below.
-  QBoxLayout* PageLayout() const;
+  void RefreshSiteLabel();
+  void SetEntryMode(bool entry);
+  void ShowRefusal(const std::string& message);
+  void ShowOrderResult(std::span<const uint8_t> answer);
+  bool IsResultInPage() const;
 
   COrderPageOwner& owner_;
   OrderPageKind kind_;
@@ -147,26 +185,6 @@ class CENtrust : public QWidget, public platform::MessageWindow {
   QLabel* maxQuantity_;
   CQuantityEdit* quantity_;
   CQuotePanel* panel_;
-  int security_ = -1;
-
- private:
-  void BuildForm();
-  void OnInitialUpdate();
-  void OnAnswer();
-  void OnQuote(uint32_t message, const uint8_t* packet);
-  void OnOrderPasswordOption(bool on);
-
-  void ShowFunds();
-  void RefreshSiteLabel();
-  void SetEntryMode(bool entry);
-  void ShowRefusal(const std::string& message);
-  bool ConfirmTradePassword(const char* prompt);
-  // Sends the customer back to the box a check names.
-  void SendBack(const orders::TicketCheck& check);
-  bool ConfirmOrder(const std::string& text);
-  void ShowOrderResult(std::span<const uint8_t> answer);
-  bool IsResultInPage() const;
-
   QLabel* labels_[5];  // account, code, funds, price, largest quantity
   QLabel* funds_;
   QSpinBox* spin_;
@@ -179,12 +197,20 @@ class CENtrust : public QWidget, public platform::MessageWindow {
   QLabel* siteLabel_;
   QWidget* units_[4];  // the units beside funds, price, largest quantity, quantity
   QHBoxLayout* priceRow_;
+  QVBoxLayout* page_;
   COrderTypeCombo* typeBox_ = nullptr;
+  QLabel* listTitle_ = nullptr;
+  CSortReportListCtrl* list_ = nullptr;
 
+  int security_ = -1;
   int quoteSerial_ = -1;
   int decimals_ = 3;
   int lastQuantity_ = 0;
   bool resultView_ = false;
+  // The position a sell carries, kept by account and code and looked up
+  // again in the document's position table whenever it is read: the table
+  // is emptied and refilled after every sell.
+  std::optional<orders::PositionKey> chosen_;
   // The order's round: the answer of an order whose wait timed out is still
   // shown.
   orders::COrderTicket ticket_;

@@ -1,10 +1,9 @@
 // The page of exchange-listed open-end funds: one fixed operation
 // (purchase, redemption, subscription, or the two exchange-traded fund
 // operations) on a fund code and a quantity, without a price. The
-// operation's code goes into the order's business sub-code.
+// operation's code goes into the order's business sub-code; the largest
+// quantity of the operation is asked on leaving the code or the account.
 #pragma once
-
-#include <span>
 
 #include "client/orders/ENtrust.h"
 
@@ -24,18 +23,6 @@ inline constexpr ExchangeFundOperation kExchangeFundOperations[] = {
 class CETF_LOF : public CENtrust {
  public:
   // operation: an index of kExchangeFundOperations; -1 none.
-  CETF_LOF(COrderPageOwner& owner, int operation, QWidget* parent = nullptr, int waitTimeoutMs = session::kRequestTimeoutMs);
-
-  // The largest quantity for the operation, when a fund is chosen.
-  void Query();
-  void OnTimer(uint32_t) override {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void OnQueryAnswer(const TradeAnswer& answer) override;
-
- private:
-  const ExchangeFundOperation* Operation() const;
-
-  int operation_;
+  CETF_LOF(COrderPageOwner& owner, int operation, QWidget* parent = nullptr,
+           int waitTimeoutMs = session::kRequestTimeoutMs);
 };

@@ -24,7 +24,6 @@
 #include "client/shell/CodeTables.h"
 #include "client/shell/ProgramFiles.h"
 #include "client/shell/SkinColours.h"
-#include "client/widgets/SkinKit.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
@@ -73,17 +72,17 @@ CEntrustThirdMarket::CEntrustThirdMarket(COrderPageOwner& owner, int mode, QWidg
   spin->setValue(5000);
   spin->setFixedWidth(20);
   maxQuantity_ = platform::MakeValueLabel(this, 1360);
-  const bool skinned = owner_.Skinned();
-  QPushButton* takeMax = widgets::MakeButton(this, QStringLiteral("↓"), 1000, skinned);
+  // The third-board form keeps plain buttons in skin mode too.
+  auto* takeMax = platform::MakeControl<QPushButton>(this, 1000, QStringLiteral("↓"));
   quantity_ = platform::MakeControl<QLineEdit>(this, 1209);
   QLabel* seatLabel = platform::MakeLabel(this, "对手席位", 1237);
   matchSeat_ = platform::MakeControl<QLineEdit>(this, 1210);
   QLabel* numberLabel = platform::MakeLabel(this, "约定序号", 1238);
   matchNumber_ = platform::MakeControl<QLineEdit>(this, 1212);
-  QPushButton* submit = widgets::MakeButton(this, QStringLiteral("委托(&Y)"), 1006, skinned);
+  auto* submit = platform::MakeControl<QPushButton>(this, 1006, QStringLiteral("委托(&Y)"));
   submit->setDefault(true);
-  QPushButton* clear = widgets::MakeButton(this, QStringLiteral("清除(&C)"), 1011, skinned);
-  orderPassword_ = platform::MakeControl<QCheckBox>(this, 1024, QStringLiteral("每次买卖委托校验密码"));
+  auto* clear = platform::MakeControl<QPushButton>(this, 1011, QStringLiteral("清除(&C)"));
+  orderPassword_ = orders::MakeOrderPasswordOption(this, owner_);
 
   auto* form = new QGridLayout(this);
   form->addWidget(title_, 0, 0, 1, 4);
@@ -122,8 +121,6 @@ CEntrustThirdMarket::CEntrustThirdMarket(COrderPageOwner& owner, int mode, QWidg
   connect(takeMax, &QPushButton::clicked, this, &CEntrustThirdMarket::OnTakeMaxQuantity);
   connect(code_, &QComboBox::activated, this, [this] { QueryPrice(); });
   connect(code_->lineEdit(), &QLineEdit::textEdited, this, [this] { OnCodeEdited(); });
-  connect(orderPassword_, &QCheckBox::clicked, this,
-          [this](bool on) { shell::SetOrderPasswordCheck(owner_.ProgramFolder(), on); });
   connect(spin, &QSpinBox::valueChanged, this, [this, spin](int value) {
     if (value == 5000) return;
     OnPriceSpin(value > 5000);
@@ -140,8 +137,7 @@ CEntrustThirdMarket::~CEntrustThirdMarket() = default;
 
 void CEntrustThirdMarket::Refresh() {
   const CResultTable& table = owner_.Document().m_ThirdBoardPositions;
-  const QSignalBlocker block(orderPassword_);
-  orderPassword_->setChecked(shell::IsOrderPasswordCheckOn(owner_.ProgramFolder()) == 1);
+  orders::LoadOrderPasswordOption(orderPassword_, owner_);
   if (table.IsComplete() && table.GetSize() > 0) {
     FillCodeList();
     return;
@@ -246,12 +242,7 @@ void CEntrustThirdMarket::OnSubmit() {
   entry.quantityText = quantity_->text().toStdString();
   const orders::TicketCheck check = ticket_.Check(entry);
   if (!check.Ready()) {
-    QLineEdit* box = check.field == orders::EntryField::kPrice      ? price_
-                     : check.field == orders::EntryField::kQuantity ? quantity_
-                                                                     : nullptr;
-    if (box != nullptr && check.empty) box->clear();
-    if (box != nullptr) box->setFocus();
-    if (check.field == orders::EntryField::kCode) code_->setFocus();
+    orders::SendBack(this, check, {code_, price_, quantity_});
     return;
   }
   // The account's own record gives its code, currency and seat.
@@ -268,24 +259,10 @@ void CEntrustThirdMarket::OnSubmit() {
   details.fields.quantity = check.quantity;
   details.matchSeat = platform::Utf8ToAnsi(std::string(orders::Trimmed(matchSeat_->text().toStdString())));
   details.matchNumber = platform::Utf8ToAnsi(std::string(orders::Trimmed(matchNumber_->text().toStdString())));
-  const orders::OrderRequest request = ticket_.Request(details);
-  if (!request.refused.empty()) {
-    platform::MessageBox(this, platform::Printf("“%s”的内容不符合要求，请检查后重新输入。", request.refused.c_str()),
-                         "提醒", platform::MB_OK);
-    return;
-  }
   const std::string shareholder = platform::AnsiToUtf8(details.fields.shareholderCode);
-  if (!owner_.Prompts().ConfirmOrder(this, ticket_.Kind().Confirmation().dialogKind,
-                                     ticket_.ConfirmationText(shareholder, entry.code, check))) {
-    quantity_->setFocus();
-    return;
-  }
-  if (orderPassword_->isChecked() &&
-      !orders::ConfirmTradePassword(this, owner_, "验证交易密码后，才能发送委托指令。")) {
-    return;
-  }
-  const int sent = owner_.SendLongTradeRequest(request.fieldList, GetHandle());
-  orders::AwaitOrder(this, ticket_, sent, owner_.Skinned(), [this] { quantity_->clear(); });
+  const orders::OrderPlacement placement{ticket_.ConfirmationText(shareholder, entry.code, check),
+                                         ticket_.Request(details), orderPassword_->isChecked(), quantity_};
+  orders::PlaceOrder(this, GetHandle(), owner_, ticket_, placement, [this] { quantity_->clear(); });
 }
 
 void CEntrustThirdMarket::OnAnswer() {
@@ -300,7 +277,7 @@ void CEntrustThirdMarket::OnAnswer() {
   }
   switch (ticket_.Classify(bytes)) {
     case orders::AnswerKind::kRefused:
-      platform::MessageBox(this, platform::AnsiToUtf8(answer.Message()), "业务处理结果", platform::MB_OK);
+      orders::ShowRefusal(this, answer.Message());
       code_->setFocus();
       return;
     case orders::AnswerKind::kQueryRow:
@@ -345,7 +322,7 @@ void CEntrustThirdMarket::OnQueryRows(const TradeAnswer& answer) {
 }
 
 void CEntrustThirdMarket::ShowOrderResult(std::span<const uint8_t> bytes) {
-  platform::MessageBox(this, ticket_.ResultText(bytes, '1', 2), ticket_.Kind().ResultTitle(), platform::MB_OK);
+  orders::ShowResultBox(this, ticket_, bytes, '1', 2);
 }
 
 void CEntrustThirdMarket::OnOrderTaken(int32_t quantity) {

@@ -2,16 +2,24 @@
 // of the price.
 #pragma once
 
-#include "client/orders/Entrust_MC.h"
-#include "client/orders/MarketOrderSteps.h"
+#include "client/orders/ENtrust.h"
 
-inline constexpr OrderPageKind kMarketSellPageKind{kTradeMarketSell, 2, "市价卖出委托", "委托类型", "最大可卖",
-                                                   "卖出数量", "卖出委托结果", false, false, false, "股", false};
+inline constexpr OrderPageKind kMarketSellPageKind{.function = kTradeMarketSell,
+                                                   .confirmKind = 2,
+                                                   .title = "市价卖出委托",
+                                                   .priceLabel = "委托类型",
+                                                   .maxLabel = "最大可卖",
+                                                   .quantityLabel = "卖出数量",
+                                                   .resultTitle = "卖出委托结果",
+                                                   .askSide = false,
+                                                   .side = OrderSide::kPositionList,
+                                                   .priced = false,
+                                                   .typeBox = true,
+                                                   .renewsQuote = false,
+                                                   .rematchesNewList = true};
 
-class CEntrust_MC_Sjwt : public CMarketPricePage<CEntrust_MC> {
+class CEntrust_MC_Sjwt : public CENtrust {
  public:
-  explicit CEntrust_MC_Sjwt(COrderPageOwner& owner, QWidget* parent = nullptr, int waitTimeoutMs = session::kRequestTimeoutMs);
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  explicit CEntrust_MC_Sjwt(COrderPageOwner& owner, QWidget* parent = nullptr,
+                            int waitTimeoutMs = session::kRequestTimeoutMs);
 };

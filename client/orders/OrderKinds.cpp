@@ -44,6 +44,17 @@ bool CPricedOrder::IsQueryAnswer(uint8_t function) const {
   return std::find(queries_.begin(), queries_.end(), function) != queries_.end();
 }
 
+LargestAsk CPricedOrder::WhenLargest() const {
+  return IsQueryAnswer(kTradeMaxBuyQuantity) ? LargestAsk::kPriceLeft : LargestAsk::kNever;
+}
+
+uint8_t CPricedOrder::LargestFunction() const { return IsQueryAnswer(kTradeMaxBuyQuantity) ? kTradeMaxBuyQuantity : 0; }
+
+std::optional<TradeRequest> CPricedOrder::LargestRequest(const OrderDetails& details) const {
+  if (details.fields.price < 0.001) return std::nullopt;
+  return COrderKind::LargestRequest(details);
+}
+
 OrderRequest CSellOrder::Request(const OrderDetails& details) const { return {SellRequest(Function(), details), {}, {}}; }
 
 CWarrantExerciseOrder::CWarrantExerciseOrder()
@@ -62,6 +73,22 @@ std::string CWarrantExerciseOrder::ResultText(std::span<const uint8_t> answer, c
       platform::AnsiToUtf8(order.shareholderCode).c_str(), order.code.c_str(), static_cast<long>(order.quantity),
       shell::FormatPrice(currency, order.price, kWarrantDecimals).c_str(),
       platform::AnsiToUtf8(order.orderNumber).c_str());
+}
+
+std::optional<TradeRequest> CWarrantExerciseOrder::LargestRequest(const OrderDetails& details) const {
+  auto request = COrderKind::LargestRequest(details);
+  if (request) request->price = 0;
+  return request;
+}
+
+std::optional<LargestQuantity> CWarrantExerciseOrder::ReadLargest(const TradeAnswer& answer, const std::string&,
+                                                                  double) const {
+  // Only the last part counts, and only with a whole row inside it.
+  constexpr size_t kRowSize = sizeof(trade::WarrantRow);
+  if (answer.FunctionCode() != kTradeWarrantQuery || answer.HasMoreParts() || answer.RowCount(kRowSize) < 1)
+    return std::nullopt;
+  const auto row = trade::RowAt<trade::WarrantRow>(answer.Row(0, kRowSize), 0);
+  return LargestQuantity{row->quantity, row->price * 0.001};
 }
 
 CMarketPriceOrder::CMarketPriceOrder(bool sell, std::string confirmTitle, std::string resultTitle,
@@ -93,6 +120,11 @@ OrderRequest CMarketPriceOrder::Request(const OrderDetails& details) const {
   request.fixed = sell_ ? SellRequest(Function(), details) : BuildOrderRequest(Function(), details.fields);
   if (!details.typeCode.empty()) PutOrderType(request.fixed, details.typeCode);
   return request;
+}
+
+std::optional<TradeRequest> CMarketPriceOrder::LargestRequest(const OrderDetails& details) const {
+  if (sell_ || details.fields.code.empty() || details.typeCode.empty()) return std::nullopt;
+  return BuildMarketMaxRequest(details.fields, details.typeCode);
 }
 
 std::string CMarketPriceOrder::ResultText(std::span<const uint8_t> answer, char, int) const {
@@ -131,6 +163,15 @@ std::string CExchangeFundOrder::ConfirmationText(const std::string& shareholder,
 OrderRequest CExchangeFundOrder::Request(const OrderDetails& details) const {
   OrderRequest request = COrderKind::Request(details);
   request.fixed.businessCode = operation_;
+  return request;
+}
+
+std::optional<TradeRequest> CExchangeFundOrder::LargestRequest(const OrderDetails& details) const {
+  if (operation_ == 0) return std::nullopt;
+  auto request = COrderKind::LargestRequest(details);
+  if (!request) return std::nullopt;
+  request->businessCode = operation_;
+  request->price = 0;
   return request;
 }
 

@@ -26,6 +26,13 @@ class CPricedOrder : public COrderKind {
   ConfirmStyle Confirmation() const override { return {dialogKind_, {}}; }
   std::string ResultTitle() const override { return resultTitle_; }
   bool ResultMayShowInPage() const override { return resultMayShowInPage_; }
+  // A page that asks the largest buy ('P' among its queries) asks it at the
+  // price typed.
+  LargestAsk WhenLargest() const override;
+  std::optional<TradeRequest> LargestRequest(const OrderDetails& details) const override;
+
+ protected:
+  uint8_t LargestFunction() const override;
 
  private:
   uint8_t function_;
@@ -50,6 +57,15 @@ class CWarrantExerciseOrder : public CPricedOrder {
   TicketCheck ReadTerms(const OrderEntry& entry) const override;
   ConfirmStyle Confirmation() const override { return {0, "行 权 确 认"}; }
   std::string ResultText(std::span<const uint8_t> answer, char currency, int decimals) const override;
+  // The exercisable quantity and the exercise price, asked when the price
+  // box is entered.
+  LargestAsk WhenLargest() const override { return LargestAsk::kPriceEntered; }
+  std::optional<TradeRequest> LargestRequest(const OrderDetails& details) const override;
+  std::optional<LargestQuantity> ReadLargest(const TradeAnswer& answer, const std::string& code,
+                                             double price) const override;
+
+ protected:
+  uint8_t LargestFunction() const override { return kTradeWarrantQuery; }
 };
 
 // An order confirmed in a question box of its own title.
@@ -80,6 +96,13 @@ class CMarketPriceOrder : public CBoxConfirmedOrder {
                                const TicketCheck& check) const override;
   OrderRequest Request(const OrderDetails& details) const override;
   std::string ResultText(std::span<const uint8_t> answer, char currency, int decimals) const override;
+  // The buy asks the largest quantity of the chosen order type; the sell
+  // reads it from the chosen position.
+  LargestAsk WhenLargest() const override { return sell_ ? LargestAsk::kNever : LargestAsk::kTypeOrQuantity; }
+  std::optional<TradeRequest> LargestRequest(const OrderDetails& details) const override;
+
+ protected:
+  uint8_t LargestFunction() const override { return sell_ ? 0 : kTradeMarketMaxBuy; }
 
  private:
   bool sell_;
@@ -100,6 +123,13 @@ class CExchangeFundOrder : public CBoxConfirmedOrder {
                                const TicketCheck& check) const override;
   OrderRequest Request(const OrderDetails& details) const override;
   std::string ResultText(std::span<const uint8_t> answer, char currency, int decimals) const override;
+  // The largest quantity of the operation, asked on leaving the code or
+  // the account.
+  LargestAsk WhenLargest() const override { return LargestAsk::kCodeLeft; }
+  std::optional<TradeRequest> LargestRequest(const OrderDetails& details) const override;
+
+ protected:
+  uint8_t LargestFunction() const override { return kTradeExchangeFundMax; }
 
  private:
   char operation_;

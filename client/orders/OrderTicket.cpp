@@ -1,5 +1,6 @@
 #include "client/orders/OrderTicket.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -46,6 +47,25 @@ std::string COrderKind::ResultText(std::span<const uint8_t> answer, char currenc
       "\r\n证 券 账 号：%s\r\n\r\n证 券 代 码：%s\r\n\r\n委 托 数 量：%ld 股\r\n\r\n委 托 价 格：%s 元\r\n\r\n   委 托 号：%s",
       platform::AnsiToUtf8(order.shareholderCode).c_str(), order.code.c_str(), static_cast<long>(order.quantity),
       shell::FormatPrice(currency, order.price, decimals).c_str(), platform::AnsiToUtf8(order.orderNumber).c_str());
+}
+
+std::optional<TradeRequest> COrderKind::LargestRequest(const OrderDetails& details) const {
+  if (LargestFunction() == 0 || details.fields.code.empty()) return std::nullopt;
+  TradeRequest request = BuildMaxQuantityRequest(details.fields);
+  request.functionCode = LargestFunction();
+  return request;
+}
+
+std::optional<LargestQuantity> COrderKind::ReadLargest(const TradeAnswer& answer, const std::string& code,
+                                                       double price) const {
+  if (LargestFunction() == 0 || answer.FunctionCode() != LargestFunction()) return std::nullopt;
+  const auto row = ReadLastMaxQuantityRow(answer);
+  if (!row || row->code != code) return std::nullopt;
+  // Asked at a price: an answer for another price is stale. Prices compare
+  // in whole thousandths.
+  if (WhenLargest() == LargestAsk::kPriceLeft && std::lround(row->price * 1000) != std::lround(price * 1000))
+    return std::nullopt;
+  return LargestQuantity{row->quantity, std::nullopt};
 }
 
 COrderTicket::COrderTicket(std::unique_ptr<COrderKind> kind, int timeoutMs)

@@ -89,6 +89,20 @@ struct OrderRequest {
   std::string refused;
 };
 
+// When a page asks the largest quantity the server allows: never (a sell
+// reads it from the chosen position), on leaving the price, when the order
+// type or the account changes or the quantity box is entered, on leaving
+// the code or the account, or on entering the price (which the answer
+// fills).
+enum class LargestAsk { kNever, kPriceLeft, kTypeOrQuantity, kCodeLeft, kPriceEntered };
+
+// A largest-quantity answer for the code in the box; a warrant exercise's
+// answer brings its price too.
+struct LargestQuantity {
+  int32_t quantity = 0;
+  std::optional<double> price;
+};
+
 // What one answer to an order page is.
 enum class AnswerKind {
   kIgnored,        // not the page's, or an order answer nothing awaits
@@ -122,7 +136,18 @@ class COrderKind {
   // Whether the result may show in the page instead of a box.
   virtual bool ResultMayShowInPage() const { return false; }
 
+  // The largest quantity: when the page asks it, the query (of the
+  // details' account, code, price and order type), and its answer read for
+  // the code in the box at the price in the box.
+  virtual LargestAsk WhenLargest() const { return LargestAsk::kNever; }
+  virtual std::optional<TradeRequest> LargestRequest(const OrderDetails& details) const;
+  virtual std::optional<LargestQuantity> ReadLargest(const TradeAnswer& answer, const std::string& code,
+                                                     double price) const;
+
  protected:
+  // The function of the largest-quantity query; 0 when there is none.
+  virtual uint8_t LargestFunction() const { return 0; }
+
   // The entry's price when it is at least `minimum`, written as `text`
   // gives it; otherwise the price box, emptied.
   static TicketCheck ReadPrice(const OrderEntry& entry, double minimum,

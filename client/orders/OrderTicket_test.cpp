@@ -181,6 +181,98 @@ TEST(OrderTicket, EachKindsRequestBytes) {
   EXPECT_EQ(refused.refused, "约定号");
 }
 
+TEST(OrderTicket, EachKindsLargestQuantityQuery) {
+  const struct {
+    const Kind& kind;
+    LargestAsk when;
+    uint8_t function;  // 0: nothing is asked
+    char businessCode;
+    double price;
+    const char* typeCode;  // at 78
+  } cases[] = {
+      {kBuy, LargestAsk::kPriceLeft, 'P', 0, 10.5, ""},
+      {kSell, LargestAsk::kNever, 0, 0, 0, ""},
+      {kMarketBuy, LargestAsk::kTypeOrQuantity, 'c', 0, 0, "b"},
+      {kMarketSell, LargestAsk::kNever, 0, 0, 0, ""},
+      {kFund, LargestAsk::kCodeLeft, 'o', '5', 0, ""},
+      {kFundWithout, LargestAsk::kCodeLeft, 0, 0, 0, ""},
+      {kWarrant, LargestAsk::kPriceEntered, 'i', 0, 0, ""},
+      {kThirdBoard, LargestAsk::kNever, 0, 0, 0, ""},
+  };
+  for (const auto& c : cases) {
+    const auto kind = c.kind.make();
+    EXPECT_EQ(kind->WhenLargest(), c.when) << c.kind.name;
+    const auto request = kind->LargestRequest(Details());
+    ASSERT_EQ(request.has_value(), c.function != 0) << c.kind.name;
+    if (!request) continue;
+    EXPECT_EQ(request->functionCode, c.function) << c.kind.name;
+    EXPECT_EQ(request->businessCode, c.businessCode) << c.kind.name;
+    EXPECT_EQ(request->price, c.price) << c.kind.name;
+    EXPECT_STREQ(request->securityCode, "600001") << c.kind.name;
+    EXPECT_STREQ(reinterpret_cast<const char*>(&*request) + kOrderTypeOffset, c.typeCode) << c.kind.name;
+  }
+  // Nothing to ask without a price, a code or an order type.
+  OrderDetails bare = Details();
+  bare.fields.price = 0;
+  EXPECT_FALSE(kBuy.make()->LargestRequest(bare));
+  bare = Details();
+  bare.typeCode.clear();
+  EXPECT_FALSE(kMarketBuy.make()->LargestRequest(bare));
+  bare = Details();
+  bare.fields.code.clear();
+  EXPECT_FALSE(kFund.make()->LargestRequest(bare));
+}
+
+// An answer of the function holding the rows.
+template <typename Row>
+std::vector<uint8_t> RowsAnswer(uint8_t function, std::initializer_list<Row> rows, char moreParts = '0') {
+  std::vector<uint8_t> answer(kTradeAnswerRowsOffset, 0);
+  answer[0] = function;
+  const int32_t count = static_cast<int32_t>(rows.size());
+  std::memcpy(answer.data() + offsetof(TradeAnswerHeader, rowCount), &count, sizeof count);
+  answer[offsetof(TradeAnswerHeader, moreParts)] = static_cast<uint8_t>(moreParts);
+  for (const Row& row : rows) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&row);
+    answer.insert(answer.end(), bytes, bytes + sizeof row);
+  }
+  answer.resize(std::max(answer.size(), kTradeAnswerMinSize));
+  return answer;
+}
+
+trade::LargestQuantityRow Largest(const char* code, double price, int32_t quantity) {
+  trade::LargestQuantityRow row{};
+  std::memcpy(row.code, code, std::strlen(code));
+  row.price = price;
+  row.quantity = quantity;
+  return row;
+}
+
+TEST(OrderTicket, LargestQuantityAnswersAreReadForTheBoxes) {
+  const auto buy = kBuy.make();
+  const auto at = RowsAnswer<trade::LargestQuantityRow>('P', {Largest("600001", 9.0, 1), Largest("600001", 10.5, 900)});
+  // The last row counts, for the code and the price in the boxes.
+  EXPECT_EQ(buy->ReadLargest(TradeAnswer(at), "600001", 10.5)->quantity, 900);
+  EXPECT_FALSE(buy->ReadLargest(TradeAnswer(at), "600001", 10.49)) << "asked at another price";
+  EXPECT_FALSE(buy->ReadLargest(TradeAnswer(at), "600002", 10.5)) << "another code";
+  EXPECT_FALSE(buy->ReadLargest(TradeAnswer(RowsAnswer<trade::LargestQuantityRow>('P', {})), "600001", 10.5));
+  // A market-price answer is read whatever the price box holds.
+  const auto market = RowsAnswer<trade::LargestQuantityRow>('c', {Largest("600001", 0, 12300)});
+  EXPECT_EQ(kMarketBuy.make()->ReadLargest(TradeAnswer(market), "600001", 0)->quantity, 12300);
+  EXPECT_FALSE(buy->ReadLargest(TradeAnswer(market), "600001", 0)) << "not the kind's query";
+
+  // The warrant's last part brings the quantity and the price in
+  // thousandths.
+  const auto warrant = kWarrant.make();
+  trade::WarrantRow row{};
+  row.quantity = 3000;
+  row.price = 12345;
+  const auto last = warrant->ReadLargest(TradeAnswer(RowsAnswer<trade::WarrantRow>('i', {row})), "600003", 0);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->quantity, 3000);
+  EXPECT_DOUBLE_EQ(*last->price, 12.345);
+  EXPECT_FALSE(warrant->ReadLargest(TradeAnswer(RowsAnswer<trade::WarrantRow>('i', {row}, '1')), "600003", 0));
+}
+
 // An order answer of the function with status 0, or the refusal text.
 std::vector<uint8_t> Answer(uint8_t function, uint16_t status = 0, const char* typeCode = "") {
   std::vector<uint8_t> answer(kTradeAnswerMinSize, 0);

@@ -5,9 +5,83 @@
 #include "client/orders/OrderPrompts.h"
 #include "client/orders/OrderTicket.h"
 #include "client/orders/TradePasswordGuard.h"
+#include "client/shell/ProgramFiles.h"
+#include "platform/CodePage.h"
+#include "platform/Printf.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/qt/WidgetKit.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
 
 namespace orders {
+
+void SendBack(QWidget* page, const TicketCheck& check, const EntryBoxes& boxes) {
+  if (!check.reminder.empty()) platform::MessageBox(page, check.reminder, "提醒", platform::MB_OK);
+  QWidget* box = nullptr;
+  switch (check.field) {
+    case EntryField::kCode: box = boxes.code; break;
+    case EntryField::kPrice: box = boxes.price; break;
+    case EntryField::kQuantity: box = boxes.quantity; break;
+    case EntryField::kChoice: box = boxes.choice; break;
+    case EntryField::kNone: break;
+  }
+  if (auto* edit = qobject_cast<QLineEdit*>(box); edit && check.empty) edit->clear();
+  if (box != nullptr) box->setFocus();
+}
+
+bool ConfirmOrder(QWidget* page, COrderPageOwner& owner, const COrderTicket& ticket, const std::string& text) {
+  const ConfirmStyle style = ticket.Kind().Confirmation();
+  if (style.boxTitle.empty()) return owner.Prompts().ConfirmOrder(page, style.dialogKind, text);
+  return platform::MessageBox(page, text, style.boxTitle, platform::MB_YESNO | platform::MB_ICONQUESTION) ==
+         platform::IDYES;
+}
+
+void PlaceOrder(QWidget* page, platform::HWND window, COrderPageOwner& owner, COrderTicket& ticket,
+                const OrderPlacement& placement, const std::function<void()>& beforeWait) {
+  const OrderRequest& request = placement.request;
+  if (!request.refused.empty()) {
+    platform::MessageBox(page, platform::Printf("“%s”的内容不符合要求，请检查后重新输入。", request.refused.c_str()),
+                         "提醒", platform::MB_OK);
+    return;
+  }
+  if (!ConfirmOrder(page, owner, ticket, placement.confirmation)) {
+    if (placement.quantityBox != nullptr) placement.quantityBox->setFocus();
+    return;
+  }
+  if (placement.askPassword && !ConfirmTradePassword(page, owner, "验证交易密码后，才能发送委托指令。")) return;
+  const int sent = request.fieldList.empty() ? owner.SendTradeRequest(request.fixed, window)
+                                             : owner.SendLongTradeRequest(request.fieldList, window);
+  AwaitOrder(page, ticket, sent, owner.Skinned(), beforeWait);
+}
+
+void ShowRefusal(QWidget* page, const std::string& message) {
+  platform::MessageBox(page, platform::AnsiToUtf8(message), "业务处理结果", platform::MB_OK);
+}
+
+void ShowResultBox(QWidget* page, const COrderTicket& ticket, std::span<const uint8_t> answer, char currency,
+                   int decimals) {
+  platform::MessageBox(page, ticket.ResultText(answer, currency, decimals), ticket.Kind().ResultTitle(),
+                       platform::MB_OK);
+}
+
+QCheckBox* MakeOrderPasswordOption(QWidget* page, COrderPageOwner& owner) {
+  auto* option = platform::MakeControl<QCheckBox>(page, 1024, QStringLiteral("每次买卖委托校验密码"));
+  QObject::connect(option, &QCheckBox::clicked, page, [page, option, &owner](bool on) {
+    if (!on && !ConfirmTradePassword(page, owner, "验证交易密码后，才能取消。")) {
+      const QSignalBlocker block(option);
+      option->setChecked(true);
+      return;
+    }
+    shell::SetOrderPasswordCheck(owner.ProgramFolder(), on);
+  });
+  return option;
+}
+
+void LoadOrderPasswordOption(QCheckBox* option, COrderPageOwner& owner) {
+  const QSignalBlocker block(option);
+  option->setChecked(shell::IsOrderPasswordCheckOn(owner.ProgramFolder()) == 1);
+}
 
 bool ConfirmTradePassword(QWidget* page, COrderPageOwner& owner, const char* prompt) {
   const bool confirmed =

@@ -1,16 +1,46 @@
-// The last steps of every order page once the customer confirmed the
-// order: the trading password when the order-password option asks for
-// it, and the wait for the answer of the order that was sent.
+// The steps of the order round that every order page runs in its window:
+// sending the customer back to the box a check names, the confirmation
+// as the order kind asks it, the trading password when the
+// order-password option asks for it, the wait for the answer of the order
+// that was sent, and the answer's refusal or result.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <span>
+#include <string>
+
+#include "client/orders/OrderTicket.h"
+#include "platform/qt/WindowMessages.h"
 
 class COrderPageOwner;
+class QCheckBox;
 class QWidget;
 
 namespace orders {
 
-class COrderTicket;
+// The boxes of a page a check may name; null where the page has none.
+struct EntryBoxes {
+  QWidget* code = nullptr;
+  QWidget* price = nullptr;
+  QWidget* quantity = nullptr;
+  QWidget* choice = nullptr;
+};
+// Shows the check's reminder and sends the customer to the box it names,
+// emptied when the check says so.
+void SendBack(QWidget* page, const TicketCheck& check, const EntryBoxes& boxes);
+
+// Confirms the order in the order dialog of its kind or in its question
+// box. True when the customer said yes.
+bool ConfirmOrder(QWidget* page, COrderPageOwner& owner, const COrderTicket& ticket, const std::string& text);
+
+// The order-password option (1024) of an order page: ticked, every order
+// asks the trading password. Switching it off asks the password first and
+// stays on when it is not confirmed; the state is stored in the program
+// folder.
+QCheckBox* MakeOrderPasswordOption(QWidget* page, COrderPageOwner& owner);
+// Ticks the option as stored.
+void LoadOrderPasswordOption(QCheckBox* option, COrderPageOwner& owner);
 
 // Asks the trading password with the prompt; after too many wrong ones the
 // session ends. True when it was confirmed.
@@ -20,5 +50,27 @@ bool ConfirmTradePassword(QWidget* page, COrderPageOwner& owner, const char* pro
 // customer is told so; otherwise `beforeWait` runs and the page waits for
 // the answer in the wait dialog of the skin flag's look.
 void AwaitOrder(QWidget* page, COrderTicket& ticket, int sent, bool skinned, const std::function<void()>& beforeWait);
+
+// An order whose terms passed the check: its confirmation text, its
+// request, whether the order-password option is on, and the box the
+// customer goes back to when not confirming.
+struct OrderPlacement {
+  std::string confirmation;
+  OrderRequest request;
+  bool askPassword = false;
+  QWidget* quantityBox = nullptr;
+};
+// The rest of the order round: a request with a field that does not fit
+// is refused before anything is asked; then the confirmation, the trading
+// password when asked, the request sent with `window` as the one that
+// waits, and the wait (`beforeWait` runs once the order went out).
+void PlaceOrder(QWidget* page, platform::HWND window, COrderPageOwner& owner, COrderTicket& ticket,
+                const OrderPlacement& placement, const std::function<void()>& beforeWait);
+
+// The server's refusal (its message, ANSI), titled "业务处理结果".
+void ShowRefusal(QWidget* page, const std::string& message);
+// The result of a taken order in a box titled as its kind says.
+void ShowResultBox(QWidget* page, const COrderTicket& ticket, std::span<const uint8_t> answer, char currency,
+                   int decimals);
 
 }  // namespace orders

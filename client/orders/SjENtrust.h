@@ -4,20 +4,21 @@
 #pragma once
 
 #include "client/orders/ENtrust.h"
-#include "client/orders/MarketOrderSteps.h"
 
-inline constexpr OrderPageKind kMarketBuyPageKind{kTradeMarketBuy, 1, "市价买入委托", "委托类型", "最大可买",
-                                                  "买入数量", "买入委托结果", true, true, false, "股", false};
+inline constexpr OrderPageKind kMarketBuyPageKind{.function = kTradeMarketBuy,
+                                                  .confirmKind = 1,
+                                                  .title = "市价买入委托",
+                                                  .priceLabel = "委托类型",
+                                                  .maxLabel = "最大可买",
+                                                  .quantityLabel = "买入数量",
+                                                  .resultTitle = "买入委托结果",
+                                                  .askSide = true,
+                                                  .priced = false,
+                                                  .typeBox = true,
+                                                  .rematchesNewList = true};
 
-class CSjENtrust : public CMarketPricePage<CENtrust> {
+class CSjENtrust : public CENtrust {
  public:
-  explicit CSjENtrust(COrderPageOwner& owner, QWidget* parent = nullptr, int waitTimeoutMs = session::kRequestTimeoutMs);
-
-  void QueryMaxQuantity();
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void OnAccountChanged() override;
-  void OnQueryAnswer(const TradeAnswer& answer) override;
-  void OnStockListReady(platform::WPARAM wParam) override;
+  explicit CSjENtrust(COrderPageOwner& owner, QWidget* parent = nullptr,
+                      int waitTimeoutMs = session::kRequestTimeoutMs);
 };

@@ -13,9 +13,10 @@
 #include "client/queries/ModifyCostDlg.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/ColorLabel.h"
+#include "client/widgets/SkinKit.h"
 #include "common/QmvButton.h"
-#include "platform/qt/WidgetKit.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/qt/WidgetKit.h"
 
 namespace {
 
@@ -95,8 +96,7 @@ void CAccount::SetLabelText(CColorLabel& label, const std::string& text) {
 }
 
 QPushButton* CAccount::MakeButton(int id, const char* text) {
-  auto* button = platform::MakeControl<UI::CQmvButton>(this, id, UI::QmvLookForSkinMode(owner_.Skinned() ? 1 : 0));
-  button->setText(QString::fromUtf8(text));
+  auto* button = widgets::MakeButton(this, QString::fromUtf8(text), id, owner_.Skinned());
   button->resize(kButtonWidth, 22);
   return button;
 }

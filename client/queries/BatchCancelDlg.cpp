@@ -59,12 +59,7 @@ CBatchCancelDlg::CBatchCancelDlg(CPageServices& owner, std::vector<queries::Orde
   list_->setHeaderLabels({QStringLiteral("  委托号"), QStringLiteral("处  理")});
   list_->setColumnWidth(0, 90);
   list_->setColumnWidth(1, 80);
-  QPalette colours = list_->palette();
-  const QColor back = owner_.Skinned() ? CQueryPage::kSkinListColour : CQueryPage::kListBackColour;
-  colours.setColor(QPalette::Base, back);
-  colours.setColor(QPalette::AlternateBase, back);
-  colours.setColor(QPalette::Text, CQueryPage::kListTextColour);
-  list_->setPalette(colours);
+  platform::ApplyListColours(list_, owner_.Skinned());
   for (const queries::BatchRow& row : batch_.Rows())
     list_->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromStdString(row.orderNumber), QString()}));
   ShowRows();

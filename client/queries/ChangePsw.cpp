@@ -79,17 +79,17 @@ CChangePsw::CChangePsw(CPageServices& owner, QWidget* parent, int waitTimeoutMs)
     auto* label = new QLabel(QString::fromUtf8(row.label), this);
     label->setGeometry(40, top, 80, 24);
     row.edit->setGeometry(120, top, 160, 24);
-    auto* keyPad = platform::MakeControl<QPushButton>(this, row.keyPadId, QStringLiteral("密码键盘"));
+    auto* keyPad = widgets::MakeButton(this, QStringLiteral("密码键盘"), row.keyPadId, owner.Skinned());
     keyPad->setGeometry(290, top, 80, 24);
     connect(keyPad, &QPushButton::clicked, this,
             [this, edit = row.edit, title = row.keyPadTitle] { UseKeyPad(*edit, title); });
     top += kRowStep;
   }
 
-  auto* confirm = platform::MakeControl<QPushButton>(this, kConfirmButtonId, QStringLiteral("确认"));
+  auto* confirm = widgets::MakeButton(this, QStringLiteral("确认"), kConfirmButtonId, owner.Skinned());
   confirm->setDefault(true);
   confirm->resize(100, 28);
-  auto* clear = platform::MakeControl<QPushButton>(this, kClearButtonId, QStringLiteral("清除"));
+  auto* clear = widgets::MakeButton(this, QStringLiteral("清除"), kClearButtonId, owner.Skinned());
   clear->resize(100, 28);
   connect(confirm, &QPushButton::clicked, this, &CChangePsw::Confirm);
   connect(clear, &QPushButton::clicked, this, &CChangePsw::Clear);

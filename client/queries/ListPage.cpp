@@ -12,6 +12,7 @@
 #include "client/queries/StatementRows.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/ColorLabel.h"
+#include "client/widgets/SkinKit.h"
 #include "platform/LocalDate.h"
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/WidgetKit.h"
@@ -29,7 +30,7 @@ CListPage::CListPage(CPageServices& owner, QWidget* parent, const ListQuery& que
 }
 
 QPushButton* CListPage::AddButton(const char* text, int id, std::function<void()> clicked) {
-  QPushButton* button = platform::MakeControl<QPushButton>(this, id, QString::fromUtf8(text));
+  QPushButton* button = widgets::MakeButton(this, QString::fromUtf8(text), id, owner_.Skinned());
   connect(button, &QPushButton::clicked, this, std::move(clicked));
   buttons_.push_back(button);
   return button;

@@ -70,9 +70,10 @@ void CQueryPage::StyleList(CSortReportListCtrl& list) const {
   list.setSelectionBehavior(QAbstractItemView::SelectRows);
   list.setAllColumnsShowFocus(true);
   const bool skinned = owner_.Skinned();
-  list.SetTextColor(kListTextColour);
-  list.SetBkColor(skinned ? kSkinListColour : kListBackColour);
-  list.SetTextBkColor(skinned ? kSkinListColour : kListBackColour);
+  const QColor& back = skinned ? platform::kSkinListBackColour : platform::kListBackColour;
+  list.SetTextColor(platform::kListTextColour);
+  list.SetBkColor(back);
+  list.SetTextBkColor(back);
 }
 
 void CQueryPage::FillList(CSortReportListCtrl& list, std::span<const char* const> titles,

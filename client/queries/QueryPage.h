@@ -26,11 +26,8 @@ class CSortReportListCtrl;
 
 class CQueryPage : public QWidget, public platform::MessageWindow {
  public:
-  // The status line and the list colours.
+  // The status line's colour; the lists take the kit's.
   static inline const QColor kStatusColour{168, 4, 77};
-  static inline const QColor kListTextColour{22, 51, 117};
-  static inline const QColor kListBackColour{237, 236, 224};
-  static inline const QColor kSkinListColour{235, 235, 235};
   static constexpr int kStatusLabelId = 1322;
   static constexpr int kFirstDayId = 1006;
   static constexpr int kLastDayId = 1007;

@@ -28,6 +28,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "platform/qt/WidgetKit.h"
 #include "platform/qt/FindControl.h"
 #include "client/shell/SkinColours.h"
 #include "testing/FakePageServices.h"
@@ -156,7 +157,7 @@ TEST(OrderQueryPage, InSkinModeThePageStandsOnTheChromeColour) {
     EXPECT_EQ(image.pixelColor(free) == shell::kChromeBackColour, skinned);
     // The list keeps its own colours.
     const QRect list(page.List().mapTo(&page, QPoint(0, 0)), page.List().size());
-    EXPECT_EQ(image.pixelColor(list.center()), skinned ? CQueryPage::kSkinListColour : CQueryPage::kListBackColour);
+    EXPECT_EQ(image.pixelColor(list.center()), skinned ? platform::kSkinListBackColour : platform::kListBackColour);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QTextBrowser>
 
 #include "client/shell/ProgramFiles.h"
+#include "common/QmvButton.h"
 #include "platform/CodePage.h"
 #include "platform/WholeFile.h"
 #include "platform/qt/FindControl.h"
@@ -26,9 +27,19 @@ QString ReadAgreement(const std::string& programFolder) {
   return QString::fromStdString(platform::AnsiToUtf8(std::string(bytes.begin(), bytes.end())));
 }
 
+// The button of the skin flag's look: skinned, it draws its picture itself;
+// the icon names it to the system look.
+UI::CQmvButton* MakeButton(QWidget* dialog, const QString& text, int skinMode) {
+  auto* button = new UI::CQmvButton(UI::QmvLookForSkinMode(skinMode), dialog);
+  button->setText(text);
+  return button;
+}
+
 void SetPicture(QPushButton* button, const std::string& programFolder, const char* name) {
-  button->setIcon(QIcon(QString::fromStdString(shell::GetUiResPath(programFolder, name))));
+  const std::string path = shell::GetUiResPath(programFolder, name);
+  button->setIcon(QIcon(QString::fromStdString(path)));
   button->setIconSize(QSize(kPictureSize, kPictureSize));
+  if (auto* skinned = dynamic_cast<UI::CQmvButton*>(button)) skinned->SetImage(path, kPictureSize, kPictureSize);
 }
 
 }  // namespace
@@ -36,8 +47,8 @@ void SetPicture(QPushButton* button, const std::string& programFolder, const cha
 CAgreementDlg::CAgreementDlg(QWidget* page, const std::string& programFolder, int skinMode)
     : QDialog(page),
       question_(new QLabel(QStringLiteral("您是否同意上述所有条款并进行定期定额协议维护？ "), this)),
-      accept_(new QPushButton(QStringLiteral("我同意"), this)),
-      decline_(new QPushButton(QStringLiteral("我不同意"), this)),
+      accept_(MakeButton(this, QStringLiteral("我同意"), skinMode)),
+      decline_(MakeButton(this, QStringLiteral("我不同意"), skinMode)),
       html_(new QTextBrowser(this)) {
   setWindowTitle(QStringLiteral("岚曜证券定期定额基金投资计划协议书"));
   setSizeGripEnabled(true);

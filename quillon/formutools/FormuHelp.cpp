@@ -1,6 +1,7 @@
 #include "quillon/formutools/FormuHelp.h"
 
 #include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 #include "quillon/formutools/EditText.h"
 
 #include <QPlainTextEdit>
@@ -9,8 +10,7 @@
 
 CFormuHelp::CFormuHelp(const std::string& text, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("公式解释"));
-  edit_ = new QPlainTextEdit(formutools::ToEditText(text), this);
-  platform::SetControlId(edit_, IDC_TEXT);
+  edit_ = platform::MakeControl<QPlainTextEdit>(this, IDC_TEXT, formutools::ToEditText(text));
   edit_->setReadOnly(true);
   auto* exit = new QPushButton(QStringLiteral("退出(&X)"), this);
   exit->setDefault(true);

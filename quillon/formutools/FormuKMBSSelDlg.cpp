@@ -1,6 +1,7 @@
 #include "quillon/formutools/FormuKMBSSelDlg.h"
 
 #include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 #include "quillon/formutools/EditText.h"
 #include "quillon/formula/FormuEngine.h"
 
@@ -13,10 +14,8 @@
 CFormuKMBSSelDlg::CFormuKMBSSelDlg(CFormuEngine& engine, int mode, QWidget* parent)
     : QDialog(parent), engine_(engine), mode_(mode) {
   setWindowTitle(QStringLiteral("K线模式指示/智能买卖系统指示"));
-  list_ = new QListWidget(this);
-  platform::SetControlId(list_, IDC_LIST);
-  help_ = new QLabel(QStringLiteral("说明"), this);
-  platform::SetControlId(help_, IDC_HELP_TEXT);
+  list_ = platform::MakeControl<QListWidget>(this, IDC_LIST);
+  help_ = platform::MakeControl<QLabel>(this, IDC_HELP_TEXT, QStringLiteral("说明"));
   help_->setWordWrap(true);
   help_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   help_->setMinimumHeight(80);

@@ -2,6 +2,7 @@
 
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/qt/WidgetKit.h"
 #include "quillon/formula/DefaultFormuFile.h"
 #include "quillon/formula/FormuEngine.h"
 #include "quillon/formutools/ChangeDlg.h"
@@ -31,11 +32,9 @@ QTreeWidgetItem* GroupOf(QTreeWidgetItem* item) {
 
 CFormuLDlg::CFormuLDlg(CFormuEngine& engine, QWidget* parent) : QDialog(parent), engine_(engine) {
   setWindowTitle(QStringLiteral("公式管理"));
-  tabs_ = new QTabBar(this);
-  platform::SetControlId(tabs_, IDC_TABS);
+  tabs_ = platform::MakeControl<QTabBar>(this, IDC_TABS);
   for (const char* tab : {"指标公式", "选股公式", "智能买卖公式", "K线模式库"}) tabs_->addTab(QString::fromUtf8(tab));
-  tree_ = new QTreeWidget(this);
-  platform::SetControlId(tree_, IDC_TREE);
+  tree_ = platform::MakeControl<QTreeWidget>(this, IDC_TREE);
   tree_->setHeaderHidden(true);
   tree_->setIconSize(QSize(15, 15));
 
@@ -51,8 +50,7 @@ CFormuLDlg::CFormuLDlg(CFormuEngine& engine, QWidget* parent) : QDialog(parent),
                             {IDC_EXIT, "退出(&X)", nullptr}};
   auto* column = new QVBoxLayout;
   for (const Button& b : buttons) {
-    auto* button = new QPushButton(QString::fromUtf8(b.text), this);
-    platform::SetControlId(button, b.id);
+    auto* button = platform::MakeControl<QPushButton>(this, b.id, QString::fromUtf8(b.text));
     button->setAutoDefault(false);
     column->addWidget(button);
     if (b.slot) {

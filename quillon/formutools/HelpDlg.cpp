@@ -1,6 +1,7 @@
 #include "quillon/formutools/HelpDlg.h"
 
 #include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 #include "quillon/formutools/EditText.h"
 
 #include <QDialogButtonBox>
@@ -12,8 +13,7 @@ namespace Formuate {
 
 CHelpDlg::CHelpDlg(std::string& text, QWidget* parent) : QDialog(parent), text_(text) {
   setWindowTitle(QStringLiteral("公式使用说明"));
-  edit_ = new QPlainTextEdit(formutools::ToEditText(text), this);
-  platform::SetControlId(edit_, IDC_TEXT);
+  edit_ = platform::MakeControl<QPlainTextEdit>(this, IDC_TEXT, formutools::ToEditText(text));
   auto* buttons = new QDialogButtonBox(this);
   buttons->addButton(QStringLiteral("确认"), QDialogButtonBox::AcceptRole);
   buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);

@@ -1,6 +1,7 @@
 #include "quillon/formutools/ParamOptDlg.h"
 
 #include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 #include "quillon/formula/FormuEngine.h"
 #include "quillon/formutools/DlgScrollable.h"
 
@@ -16,8 +17,7 @@ namespace Formuate {
 CParamOptDlg::CParamOptDlg(CFormuEngine& engine, std::string name, QWidget* parent)
     : QDialog(parent), engine_(engine), name_(std::move(name)) {
   setWindowTitle(QStringLiteral("参数调整"));
-  auto* nameLabel = new QLabel(QString::fromStdString(name_), this);
-  platform::SetControlId(nameLabel, IDC_NAME);
+  auto* nameLabel = platform::MakeControl<QLabel>(this, IDC_NAME, QString::fromStdString(name_));
   auto* head = new QHBoxLayout;
   head->addWidget(new QLabel(QStringLiteral("公式名称："), this));
   head->addWidget(nameLabel, 1);

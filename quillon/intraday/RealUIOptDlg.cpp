@@ -3,6 +3,7 @@
 #include "quillon/intraday/ChartTrend.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 #include "quillon/objects/BaseView.h"
 #include "quillon/uikit/ButtonEx.h"
 #include "quillon/uikit/ColorButton.h"
@@ -51,8 +52,7 @@ CRealUIOptDlg::CRealUIOptDlg(CChartTrend* chart, CBaseView* view, std::string pr
   auto* grid = new QGridLayout;
   static_cast<QBoxLayout*>(layout())->addLayout(grid);
   for (int i = 0; i < kColourCount; ++i) {
-    auto* button = new CColorButton(this);
-    platform::SetControlId(button, kColours[i].id);
+    auto* button = platform::MakeControl<CColorButton>(this, kColours[i].id);
     colours_[static_cast<size_t>(i)] = button;
     grid->addWidget(new QLabel(QString::fromUtf8(kColours[i].label), this), i / 2, (i % 2) * 2);
     grid->addWidget(button, i / 2, (i % 2) * 2 + 1);
@@ -70,9 +70,8 @@ CRealUIOptDlg::CRealUIOptDlg(CChartTrend* chart, CBaseView* view, std::string pr
     grid->addWidget(controls.face, row, 1);
     grid->addWidget(controls.size, row, 2);
     for (int s = 0; s < 3; ++s) {
-      auto* button = new CButtonEx(this);
+      auto* button = platform::MakeControl<CButtonEx>(this, kFonts[r].faceId + 2 + s);
       button->setText(QString::fromLatin1(kStyleTexts[s]));
-      platform::SetControlId(button, kFonts[r].faceId + 2 + s);
       controls.styles[static_cast<size_t>(s)] = button;
       grid->addWidget(button, row, 3 + s);
       connect(button, &QPushButton::clicked, this, [this, button] {
@@ -84,8 +83,7 @@ CRealUIOptDlg::CRealUIOptDlg(CChartTrend* chart, CBaseView* view, std::string pr
     connect(controls.size, &QComboBox::currentIndexChanged, this, [this] { ApplyChanges(); });
   }
   for (int w = 0; w < kWidthCount; ++w, ++row) {
-    auto* combo = new QComboBox(this);
-    platform::SetControlId(combo, kFirstWidthId + w);
+    auto* combo = platform::MakeControl<QComboBox>(this, kFirstWidthId + w);
     combo->addItems({QStringLiteral("1"), QStringLiteral("2")});
     widths_[static_cast<size_t>(w)] = combo;
     grid->addWidget(new QLabel(QString::fromUtf8(kWidthLabels[w]), this), row, 0);

@@ -62,8 +62,7 @@ CAlarmSetDialog::CAlarmSetDialog(const MarketDirectory& directory, std::string p
   extra_->addWidget(new QLabel(QString::fromUtf8("股票名称"), this), 1, 0);
   extra_->addWidget(name_, 1, 1, 1, 2);
   for (int n = 0; n < kAlarmTypeCount; ++n) {
-    auto* check = new QCheckBox(QString::fromUtf8(AlarmTypeText(static_cast<AlarmType>(n))), this);
-    platform::SetControlId(check, kCheckIds[n]);
+    auto* check = platform::MakeControl<QCheckBox>(this, kCheckIds[n], QString::fromUtf8(AlarmTypeText(static_cast<AlarmType>(n))));
     checks_[static_cast<size_t>(n)] = check;
     values_[static_cast<size_t>(n)] = MakeReadOnlyEdit(this, kValueIds[n]);
     extra_->addWidget(check, n + 2, 0);
@@ -74,8 +73,7 @@ CAlarmSetDialog::CAlarmSetDialog(const MarketDirectory& directory, std::string p
   extra_->setRowStretch(kAlarmTypeCount + 3, 1);
   layout_->addWidget(new QLabel(QString::fromUtf8("双击股票名选中"), this), 6, 0);
 
-  alarms_ = new QTreeWidget(this);
-  platform::SetControlId(alarms_, IDC_ALARMS);
+  alarms_ = platform::MakeControl<QTreeWidget>(this, IDC_ALARMS);
   alarms_->setRootIsDecorated(false);
   alarms_->setSelectionBehavior(QAbstractItemView::SelectRows);
   alarms_->setHeaderLabels({QString::fromUtf8("股票代码"), QString::fromUtf8("股票名称"), QString::fromUtf8("报警类型"),

@@ -3,6 +3,7 @@
 #include "platform/Ascii.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/qt/WidgetKit.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/uikit/DragListBoxEx.h"
 #include "quillon/uikit/InputDlg.h"
@@ -64,9 +65,8 @@ void ProposalOf(const OldList& list, OldEdition edition, std::string& proposed, 
 }
 
 QPushButton* AddButton(QWidget* dialog, QGridLayout* layout, const char* text, int id) {
-  auto* button = new QPushButton(QString::fromUtf8(text), dialog);
+  auto* button = platform::MakeControl<QPushButton>(dialog, id, QString::fromUtf8(text));
   button->setAutoDefault(false);
-  platform::SetControlId(button, id);
   layout->addWidget(button, layout->rowCount(), 0);
   return button;
 }
@@ -79,10 +79,8 @@ CStockListDlg::CStockListDlg(int kind, const MarketDirectory& directory, std::st
       lists_(kind, directory, std::move(programFolder)) {
   const bool userStocks = kind == kUserStockKind;
   setWindowTitle(QString::fromUtf8(userStocks ? "自选股设置" : "板块股设置"));
-  auto* classLabel = new QLabel(QString::fromUtf8(userStocks ? "自选股分类:" : "板块股分类:"), this);
-  platform::SetControlId(classLabel, IDC_CLASS_LABEL);
-  classes_ = new QComboBox(this);
-  platform::SetControlId(classes_, IDC_CLASSES);
+  auto* classLabel = platform::MakeControl<QLabel>(this, IDC_CLASS_LABEL, QString::fromUtf8(userStocks ? "自选股分类:" : "板块股分类:"));
+  classes_ = platform::MakeControl<QComboBox>(this, IDC_CLASSES);
   extra_->addWidget(classLabel, 0, 0);
   extra_->addWidget(classes_, 1, 0);
   QPushButton* newClass = AddButton(this, extra_, "新建分类...(&N)", IDC_NEW_CLASS);

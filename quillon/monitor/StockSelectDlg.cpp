@@ -38,23 +38,17 @@ CStockSelectDlg::CStockSelectDlg(const MarketDirectory& directory, std::string p
     : QDialog(parent), picker_(directory, std::move(programFolder)) {
   setProperty("templateId", templateId);
   setWindowTitle(QString::fromUtf8("股票选择对话框基类"));
-  tree_ = new CTreeCombo(this);
+  tree_ = platform::MakeControl<CTreeCombo>(this, IDC_TREE);
   // The combo lays out no size of its own: keep the height it starts with.
   tree_->setMinimumHeight(tree_->height());
-  platform::SetControlId(tree_, IDC_TREE);
-  path_ = new QLabel(QString::fromUtf8("选择"), this);
-  platform::SetControlId(path_, IDC_PATH);
-  input_ = new QLineEdit(this);
+  path_ = platform::MakeControl<QLabel>(this, IDC_PATH, QString::fromUtf8("选择"));
+  input_ = platform::MakeControl<QLineEdit>(this, IDC_INPUT);
   input_->setMaxLength(kMaxInput);
-  platform::SetControlId(input_, IDC_INPUT);
-  stocks_ = new QListWidget(this);
-  platform::SetControlId(stocks_, IDC_STOCKS);
-  chosen_ = new CDragListBoxEx(this);
+  stocks_ = platform::MakeControl<QListWidget>(this, IDC_STOCKS);
+  chosen_ = platform::MakeControl<CDragListBoxEx>(this, IDC_CHOSEN);
   chosen_->setSelectionMode(QAbstractItemView::SingleSelection);
-  platform::SetControlId(chosen_, IDC_CHOSEN);
   chosenLabel_ = new QLabel(QString::fromUtf8("已选股票:"), this);
-  codeOrder_ = new QCheckBox(QString::fromUtf8("按代码排序"), this);
-  platform::SetControlId(codeOrder_, IDC_CODE_ORDER);
+  codeOrder_ = platform::MakeControl<QCheckBox>(this, IDC_CODE_ORDER, QString::fromUtf8("按代码排序"));
   codeOrder_->hide();
   QPushButton* add = MakeButton(this, "添加(&A) >", IDC_ADD);
   QPushButton* remove = MakeButton(this, "删除(&D) <", IDC_REMOVE);

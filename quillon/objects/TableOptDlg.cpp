@@ -1,6 +1,7 @@
 #include "quillon/objects/TableOptDlg.h"
 
 #include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/objects/Table.h"
 #include "quillon/uikit/CheckDragListBox.h"
@@ -13,10 +14,8 @@
 CTableOptDlg::CTableOptDlg(CTable* table, QWidget* view, QWidget* parent)
     : CTablePage(IDD, table, view, parent), list_(new CCheckDragListBox(this)) {
   platform::SetControlId(list_, IDC_LIST);
-  auto* up = new QPushButton(QStringLiteral("上移(&U)"), this);
-  platform::SetControlId(up, IDC_UP);
-  auto* down = new QPushButton(QStringLiteral("下移(&D)"), this);
-  platform::SetControlId(down, IDC_DOWN);
+  auto* up = platform::MakeControl<QPushButton>(this, IDC_UP, QStringLiteral("上移(&U)"));
+  auto* down = platform::MakeControl<QPushButton>(this, IDC_DOWN, QStringLiteral("下移(&D)"));
   auto* note = new QLabel(QStringLiteral("提示: 可以用鼠标上下拖动改变位置.\n\n如果需要隐藏指定列, 将其方框打勾去掉."), this);
   note->setWordWrap(true);
   auto* buttons = new QVBoxLayout;

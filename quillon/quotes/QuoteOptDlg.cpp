@@ -2,6 +2,7 @@
 
 #include "platform/qt/FindControl.h"
 #include "platform/qt/Gdi.h"
+#include "platform/qt/WidgetKit.h"
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/settings/ConfigIni.h"
@@ -32,9 +33,8 @@ constexpr int kUpColour = 22, kDownColour = 23, kFlatColour = 24;
 constexpr const char* kBoardSection = "BoardSet";
 
 CButtonEx* LatchButton(const char* text, int id, QWidget* parent) {
-  auto* button = new CButtonEx(parent);
+  auto* button = platform::MakeControl<CButtonEx>(parent, id);
   button->setText(QString::fromUtf8(text));
-  platform::SetControlId(button, id);
   return button;
 }
 
@@ -65,28 +65,21 @@ CQuoteOptDlg::CQuoteOptDlg(CQuoteTable* table, QWidget* view, const MarketDirect
   auto* colours = new QGridLayout;
   for (std::size_t i = 0; i < kColourControls.size(); ++i) {
     const ColourControl& control = kColourControls[i];
-    auto* button = new CColorButton(this);
-    platform::SetControlId(button, control.id);
+    auto* button = platform::MakeControl<CColorButton>(this, control.id);
     colourButtons_[i] = button;
     const int row = static_cast<int>(i) / 3, column = static_cast<int>(i) % 3 * 2;
     colours->addWidget(new QLabel(QString::fromUtf8(control.label), this), row, column);
     colours->addWidget(button, row, column + 1);
   }
-  face_ = new CFontPreviewCombo(this);
-  platform::SetControlId(face_, IDC_FONT_FACE);
-  size_ = new QComboBox(this);
-  platform::SetControlId(size_, IDC_FONT_SIZE);
+  face_ = platform::MakeControl<CFontPreviewCombo>(this, IDC_FONT_FACE);
+  size_ = platform::MakeControl<QComboBox>(this, IDC_FONT_SIZE);
   bold_ = LatchButton("&B", IDC_BOLD, this);
   underline_ = LatchButton("&U", IDC_UNDERLINE, this);
   italic_ = LatchButton("&I", IDC_ITALIC, this);
-  hlines_ = new QCheckBox(QStringLiteral("横线"), this);
-  platform::SetControlId(hlines_, IDC_HLINES);
-  vlines_ = new QCheckBox(QStringLiteral("纵线"), this);
-  platform::SetControlId(vlines_, IDC_VLINES);
-  market_ = new QComboBox(this);
-  platform::SetControlId(market_, IDC_MARKET);
-  class_ = new QComboBox(this);
-  platform::SetControlId(class_, IDC_CLASS);
+  hlines_ = platform::MakeControl<QCheckBox>(this, IDC_HLINES, QStringLiteral("横线"));
+  vlines_ = platform::MakeControl<QCheckBox>(this, IDC_VLINES, QStringLiteral("纵线"));
+  market_ = platform::MakeControl<QComboBox>(this, IDC_MARKET);
+  class_ = platform::MakeControl<QComboBox>(this, IDC_CLASS);
 
   auto* font = new QHBoxLayout;
   font->addWidget(new QLabel(QStringLiteral("表格文字"), this));

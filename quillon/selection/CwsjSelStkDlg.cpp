@@ -1,6 +1,7 @@
 #include "quillon/selection/CwsjSelStkDlg.h"
 
 #include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 #include "quillon/objects/MainFrameServices.h"
 #include "quillon/selection/BarRequest.h"
 
@@ -27,10 +28,8 @@ CCwsjSelStkDlg::CCwsjSelStkDlg(MainFrameServices& frame, QWidget* parent) : CSel
   comparison_ = new QComboBox;
   platform::SetControlId(comparison_, IDC_COMPARISON);
   for (const char* word : kComparisonWords) comparison_->addItem(QString::fromUtf8(word));
-  value_ = new QLineEdit("0");
-  platform::SetControlId(value_, IDC_VALUE);
-  unit_ = new QLabel("单位");
-  platform::SetControlId(unit_, IDC_UNIT);
+  value_ = platform::WithControlId(new QLineEdit("0"), IDC_VALUE);
+  unit_ = platform::WithControlId(new QLabel("单位"), IDC_UNIT);
 
   auto* editor = new QWidget;
   auto* layout = new QGridLayout(editor);

@@ -2,6 +2,7 @@
 
 #include "platform/Printf.h"
 #include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 #include "quillon/objects/MainFrameServices.h"
 #include "quillon/selection/CndSelection.h"
 #include "quillon/uikit/ButtonEx.h"
@@ -32,8 +33,7 @@ CFormuCndSelStkDlg::CFormuCndSelStkDlg(CFormuEngine& engine, MainFrameServices& 
   setWindowTitle("条件选股");
   formula_ = new QComboBox;
   platform::SetControlId(formula_, IDC_FORMULA);
-  auto* help = new QPushButton("公式解释(&F)");
-  platform::SetControlId(help, IDC_HELP);
+  auto* help = platform::WithControlId(new QPushButton("公式解释(&F)"), IDC_HELP);
   help->setAutoDefault(false);
   auto* params = new QGroupBox("公式参数");
   auto* paramLayout = new QGridLayout(params);

@@ -3,6 +3,7 @@
 #include "platform/GdiTypes.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 #include "quillon/formula/FormuEngine.h"
 #include "quillon/market/settings/ui/Add2SelStksDlg.h"
 #include "quillon/monitor/StockSelectDlg.h"
@@ -60,8 +61,7 @@ QComboBox* MakePeriodCombo() {
 int ChosenPeriodCode(const QComboBox* combo) { return PeriodCodeAt(combo->currentIndex()); }
 
 QDateEdit* MakeDatePicker(int id, int secondsAgo) {
-  auto* picker = new QDateEdit(QDateTime::currentDateTime().addSecs(-secondsAgo).date());
-  platform::SetControlId(picker, id);
+  auto* picker = platform::WithControlId(new QDateEdit(QDateTime::currentDateTime().addSecs(-secondsAgo).date()), id);
   picker->setCalendarPopup(true);
   picker->setDisplayFormat("yyyy-MM-dd");
   return picker;

@@ -9,6 +9,7 @@
 
 #include "platform/Ascii.h"
 #include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 #include "quillon/shell/DesktopHooks.h"
 
 namespace shell {
@@ -70,9 +71,7 @@ CDialogPrompt::CDialogPrompt(QWidget& frame, LinkOpener openLink)
   m_Line1->setTextFormat(Qt::PlainText);
   m_Line2->setTextFormat(Qt::PlainText);
   m_Message->setOpenLinks(false);
-  platform::SetControlId(m_Line1, IDC_LINE1);
-  platform::SetControlId(m_Line2, IDC_LINE2);
-  platform::SetControlId(m_Message, IDC_MESSAGE);
+  platform::SetControlIds({{m_Line1, IDC_LINE1}, {m_Line2, IDC_LINE2}, {m_Message, IDC_MESSAGE}});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_Line1);
   layout->addWidget(m_Line2);

@@ -8,6 +8,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/settings/UserStocks.h"
 #include "quillon/uikit/DragListBoxEx.h"
@@ -28,8 +29,7 @@ CIndexStatusOptDlg::CIndexStatusOptDlg(std::string programFolder, const MarketDi
       programFolder_(std::move(programFolder)),
       directory_(directory) {
   setWindowTitle(QString::fromUtf8("监视栏设置"));
-  rowBox_ = new QComboBox(this);
-  platform::SetControlId(rowBox_, IDC_ROW);
+  rowBox_ = platform::MakeControl<QComboBox>(this, IDC_ROW);
   for (const char* name : kRowNames) rowBox_->addItem(QString::fromUtf8(name));
   extra_->addWidget(new QLabel(QString::fromUtf8("状态栏位置:"), this), 0, 0);
   extra_->addWidget(rowBox_, 1, 0);

@@ -13,6 +13,7 @@
 #include "platform/Printf.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/WindowMessages.h"
+#include "platform/qt/WidgetKit.h"
 #include "quillon/shell/QuoteRequestSink.h"
 #include "quillon/shell/ReplyDispatcher.h"
 #include "quillon/shell/UpdatePackage.h"
@@ -27,9 +28,8 @@ constexpr int kFileColumnWidth = 150;
 constexpr int kStarsModulo = 25;
 
 QLineEdit* ReadOnlyEdit(const QString& text, int id, QWidget* parent) {
-  auto* edit = new QLineEdit(text, parent);
+  auto* edit = platform::MakeControl<QLineEdit>(parent, id, text);
   edit->setReadOnly(true);
-  platform::SetControlId(edit, id);
   return edit;
 }
 
@@ -45,14 +45,12 @@ CInfomationDlg::CInfomationDlg(CInfomation& info, CReplyDispatcher& dispatcher, 
   grid->addWidget(new QLabel(QStringLiteral("新 版本 号:"), this), 0, 2);
   grid->addWidget(ReadOnlyEdit(QString::number(info.GetNewVersion()), IDC_NEW_VERSION, this), 0, 3);
   grid->addWidget(new QLabel(QStringLiteral("升级内容："), this), 1, 0, 1, 4);
-  auto* description = new QPlainTextEdit(QString::fromStdString(info.GetDescription()), this);
+  auto* description = platform::MakeControl<QPlainTextEdit>(this, IDC_DESCRIPTION, QString::fromStdString(info.GetDescription()));
   description->setReadOnly(true);
   description->setMaximumHeight(90);
-  platform::SetControlId(description, IDC_DESCRIPTION);
   grid->addWidget(description, 2, 0, 1, 4);
 
-  files_ = new QTreeWidget(this);
-  platform::SetControlId(files_, IDC_FILES);
+  files_ = platform::MakeControl<QTreeWidget>(this, IDC_FILES);
   files_->setRootIsDecorated(false);
   files_->setHeaderLabels({QStringLiteral("升级文件"), QStringLiteral("升级状态")});
   files_->header()->resizeSection(0, kFileColumnWidth);
@@ -65,11 +63,9 @@ CInfomationDlg::CInfomationDlg(CInfomation& info, CReplyDispatcher& dispatcher, 
   grid->addWidget(files_, 3, 0, 1, 4);
   grid->addWidget(new QLabel(QStringLiteral("软件已经更新，请现在升级最新软件"), this), 4, 0, 1, 4);
 
-  start_ = new QPushButton(QStringLiteral("升级"), this);
-  platform::SetControlId(start_, IDC_START);
+  start_ = platform::MakeControl<QPushButton>(this, IDC_START, QStringLiteral("升级"));
   start_->setDefault(true);
-  auto* quit = new QPushButton(QStringLiteral("退出"), this);
-  platform::SetControlId(quit, IDC_QUIT);
+  auto* quit = platform::MakeControl<QPushButton>(this, IDC_QUIT, QStringLiteral("退出"));
   grid->addWidget(start_, 5, 2);
   grid->addWidget(quit, 5, 3);
 

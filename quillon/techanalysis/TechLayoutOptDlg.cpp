@@ -37,8 +37,7 @@ CTechLayoutOptDlg::CTechLayoutOptDlg(CTechOptionOwner& view, QWidget* parent) : 
   showYAxisBox_ = Control<QCheckBox>(this, layout, 1043, "显示纵坐标");
   yAxisRightBox_ = Control<QCheckBox>(this, layout, 1073, "显示在右边");
   scaleValuesBox_ = Control<QCheckBox>(this, layout, 1078, "显示刻度值");
-  auto* group = new QGroupBox(QStringLiteral("K线图纵坐标类型"), this);
-  platform::SetControlId(group, 1081);
+  auto* group = platform::MakeControl<QGroupBox>(this, 1081, QStringLiteral("K线图纵坐标类型"));
   auto* groupLayout = new QVBoxLayout(group);
   const char* typeNames[] = {"标准", "百分比", "对数"};
   for (int i = 0; i < 3; ++i) {
@@ -50,9 +49,8 @@ CTechLayoutOptDlg::CTechLayoutOptDlg(CTechOptionOwner& view, QWidget* parent) : 
   quoteBoardBox_ = Control<QCheckBox>(this, layout, 1042, "显示报价牌");
   auto* secondsLabel = new QLabel(QStringLiteral("每隔       秒自动翻页."), this);
   layout->addWidget(secondsLabel);
-  secondsEdit_ = new QLineEdit(this);
+  secondsEdit_ = platform::MakeControl<QLineEdit>(this, 1121);
   secondsEdit_->setValidator(new QIntValidator(0, 99999, secondsEdit_));
-  platform::SetControlId(secondsEdit_, 1121);
   layout->addWidget(secondsEdit_);
   secondsLabel->hide();
   secondsEdit_->hide();

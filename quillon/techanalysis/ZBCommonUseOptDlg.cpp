@@ -3,6 +3,7 @@
 #include "platform/MessageBox.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/qt/WidgetKit.h"
 #include "quillon/formula/FormuEngine.h"
 #include "quillon/techanalysis/CommonIndicators.h"
 
@@ -33,8 +34,7 @@ CZBCommonUseOptDlg::CZBCommonUseOptDlg(CFormuEngine& engine, std::string program
       chosen_(new QListWidget(this)) {
   setWindowTitle(QString::fromUtf8("常用指标设置"));
   resize(465, 350);
-  platform::SetControlId(all_, IDC_ALL_LIST);
-  platform::SetControlId(chosen_, IDC_CHOSEN_LIST);
+  platform::SetControlIds({{all_, IDC_ALL_LIST}, {chosen_, IDC_CHOSEN_LIST}});
   chosen_->setDragDropMode(QAbstractItemView::InternalMove);
 
   auto* grid = new QGridLayout(this);
@@ -50,8 +50,7 @@ CZBCommonUseOptDlg::CZBCommonUseOptDlg(CFormuEngine& engine, std::string program
       {IDC_RESTORE, "恢复默认"},   {platform::IDOK, "确定(&O)"}, {platform::IDCANCEL, "取消(&C)"},
   };
   for (const auto& [id, text] : commands) {
-    auto* button = new QPushButton(QString::fromUtf8(text), this);
-    platform::SetControlId(button, id);
+    auto* button = platform::MakeControl<QPushButton>(this, id, QString::fromUtf8(text));
     buttons->addWidget(button);
     connect(button, &QPushButton::clicked, this, [this, id = id] {
       switch (id) {

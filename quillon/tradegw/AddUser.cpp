@@ -14,12 +14,10 @@ namespace tradegw {
 
 AddUser::AddUser(const std::string* account, int type, QWidget* parent) : QDialog(parent) {
   setWindowTitle(account ? "修改账号" : "添加账号");
-  types_ = new QComboBox(this);
-  platform::SetControlId(types_, 1104);
+  types_ = platform::MakeControl<QComboBox>(this, 1104);
   for (const char* name : kAccountTypeNames) types_->addItem(name);
   edit_ = SettingsEdit(378, 12, this);
-  prompt_ = new QLabel(this);
-  platform::SetControlId(prompt_, 1191);
+  prompt_ = platform::MakeControl<QLabel>(this, 1191);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(types_);
   layout->addWidget(edit_);

@@ -12,6 +12,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 
 namespace tradegw {
 namespace {
@@ -27,16 +28,14 @@ constexpr int kQuantitySpin = 1174;
 constexpr int kFillButton = 1002;
 
 QLineEdit* Field(int id, bool readOnly, QWidget* parent) {
-  auto* edit = new QLineEdit(parent);
+  auto* edit = platform::MakeControl<QLineEdit>(parent, id);
   edit->setReadOnly(readOnly);
-  platform::SetControlId(edit, id);
   return edit;
 }
 
 // An up-down pair beside a field; `step` gets true for the up arrow.
 QWidget* Spin(int id, QWidget* parent, std::function<void(bool)> step) {
-  auto* spin = new QWidget(parent);
-  platform::SetControlId(spin, id);
+  auto* spin = platform::MakeControl<QWidget>(parent, id);
   auto* layout = new QHBoxLayout(spin);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* up = new QToolButton(spin);
@@ -68,12 +67,9 @@ CFastOrderDialog::CFastOrderDialog(CTradeBridge& bridge, FastSide side, QWidget*
   maxQuantity_ = Field(ids.maxQuantity, true, this);
   quantity_ = Field(ids.quantity, false, this);
   if (buy) quantity_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), quantity_));
-  order_ = new QPushButton(buy ? "买入" : "卖出", this);
-  platform::SetControlId(order_, ids.order);
-  auto* cancel = new QPushButton("取消", this);
-  platform::SetControlId(cancel, ids.cancel);
-  auto* fill = new QPushButton("↓", this);
-  platform::SetControlId(fill, kFillButton);
+  order_ = platform::MakeControl<QPushButton>(this, ids.order, buy ? "买入" : "卖出");
+  auto* cancel = platform::MakeControl<QPushButton>(this, ids.cancel, "取消");
+  auto* fill = platform::MakeControl<QPushButton>(this, kFillButton, "↓");
 
   auto* grid = new QGridLayout(this);
   const char* labels[] = {"股东代码：", "证券代码：", "证券名称：", buy ? "买入价格：" : "卖出价格：",

@@ -16,8 +16,7 @@ CModifyIpDlg::CModifyIpDlg(const TradeEntryRecord* site, QWidget* parent) : QDia
   name_ = SettingsEdit(378, 511, this);
   host_ = SettingsEdit(379, 511, this);
   port_ = SettingsEdit(1049, 5, this);
-  prompt_ = new QLabel(this);
-  platform::SetControlId(prompt_, 380);
+  prompt_ = platform::MakeControl<QLabel>(this, 380);
   auto* form = new QFormLayout(this);
   form->addRow("名称", name_);
   form->addRow("地址", host_);

@@ -13,6 +13,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 #include "quillon/tradegw/AddUser.h"
 #include "quillon/tradegw/ModifyIpDlg.h"
 
@@ -29,8 +30,7 @@ std::vector<QPushButton*> EditButtons(QWidget* page, QBoxLayout* layout) {
   const std::pair<int, const char*> specs[] = {{kAdd, "添加(&A)"}, {kModify, "修改(&M)"}, {kDelete, "删除(&D)"}};
   auto* row = new QHBoxLayout;
   for (const auto& [id, text] : specs) {
-    auto* button = new QPushButton(text, page);
-    platform::SetControlId(button, id);
+    auto* button = platform::MakeControl<QPushButton>(page, id, text);
     row->addWidget(button);
     buttons.push_back(button);
   }
@@ -39,8 +39,7 @@ std::vector<QPushButton*> EditButtons(QWidget* page, QBoxLayout* layout) {
 }
 
 QListWidget* List(QWidget* page) {
-  auto* list = new QListWidget(page);
-  platform::SetControlId(list, kList);
+  auto* list = platform::MakeControl<QListWidget>(page, kList);
   return list;
 }
 
@@ -53,13 +52,10 @@ std::string SiteLine(const TradeEntryRecord& site) {
 CInternetIpDlg::CInternetIpDlg(std::vector<TradeEntryRecord> sites, int current, bool automatic, QWidget* parent)
     : QWidget(parent), sites_(std::move(sites)), current_(current), automatic_(automatic) {
   auto* layout = new QVBoxLayout(this);
-  auto* group = new QGroupBox(this);
-  platform::SetControlId(group, 371);
+  auto* group = platform::MakeControl<QGroupBox>(this, 371);
   auto* radios = new QHBoxLayout(group);
-  auto_ = new QRadioButton("自动选择(推荐)", group);
-  platform::SetControlId(auto_, 373);
-  manual_ = new QRadioButton("手动设置", group);
-  platform::SetControlId(manual_, 372);
+  auto_ = platform::MakeControl<QRadioButton>(group, 373, "自动选择(推荐)");
+  manual_ = platform::MakeControl<QRadioButton>(group, 372, "手动设置");
   radios->addWidget(auto_);
   radios->addWidget(manual_);
   layout->addWidget(group);
@@ -146,8 +142,7 @@ SetUser::SetUser(PresetAccounts accounts, QWidget* parent) : QWidget(parent), ac
   list_ = List(this);
   layout->addWidget(list_);
   const std::vector<QPushButton*> buttons = EditButtons(this, layout);
-  auto* warning = new QLabel("注意：勿在网吧等公共场所设置账号！", this);
-  platform::SetControlId(warning, 375);
+  auto* warning = platform::MakeControl<QLabel>(this, 375, "注意：勿在网吧等公共场所设置账号！");
   warning->setStyleSheet("color: rgb(255,0,0);");
   layout->addWidget(warning);
   Refill();

@@ -9,12 +9,12 @@
 
 #include "platform/Profile.h"
 #include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 
 namespace {
 
 QLabel* AddLine(QVBoxLayout* layout, QWidget* dialog, int id, const std::string& text) {
-  auto* label = new QLabel(QString::fromStdString(text), dialog);
-  platform::SetControlId(label, id);
+  auto* label = platform::MakeControl<QLabel>(dialog, id, QString::fromStdString(text));
   layout->addWidget(label);
   return label;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/qt/WidgetKit.h"
 #include "quillon/uikit/ButtonEx.h"
 #include "quillon/uikit/ColorButton.h"
 #include "quillon/uikit/FontColor.h"
@@ -35,12 +36,9 @@ CBaseUIOptDlg::CBaseUIOptDlg(int dialogId, QWidget* view, QWidget* parent)
     : QWidget(parent), dialogId_(dialogId), view_(view) {
   auto* row = new QHBoxLayout;
   schemeLabel_ = new QLabel(QStringLiteral("方案:"), this);
-  schemes_ = new QComboBox(this);
-  platform::SetControlId(schemes_, IDC_SCHEME);
-  auto* saveAs = new QPushButton(QStringLiteral("另保存为"), this);
-  platform::SetControlId(saveAs, IDC_SAVE_AS);
-  auto* remove = new QPushButton(QStringLiteral("删除"), this);
-  platform::SetControlId(remove, IDC_DELETE);
+  schemes_ = platform::MakeControl<QComboBox>(this, IDC_SCHEME);
+  auto* saveAs = platform::MakeControl<QPushButton>(this, IDC_SAVE_AS, QStringLiteral("另保存为"));
+  auto* remove = platform::MakeControl<QPushButton>(this, IDC_DELETE, QStringLiteral("删除"));
   row->addWidget(schemeLabel_);
   row->addWidget(schemes_, 1);
   row->addWidget(saveAs);
@@ -176,8 +174,7 @@ void CBaseUIOptDlg::OnDelete() {
 
 void CBaseUIOptDlg::AddColourButtons(const ColourSetting* settings, int count, QGridLayout* grid, int columns) {
   for (int i = 0; i < count; ++i) {
-    auto* button = new CColorButton(this);
-    platform::SetControlId(button, settings[i].id);
+    auto* button = platform::MakeControl<CColorButton>(this, settings[i].id);
     colours_.push_back({button, settings[i].scheme});
     const int row = i / columns, column = i % columns * 2;
     grid->addWidget(new QLabel(Text(settings[i].label), this), row, column);
@@ -197,9 +194,8 @@ void CBaseUIOptDlg::AddFontRows(const FontSetting* settings, int count, QGridLay
     grid->addWidget(row.size, firstRow + r, 2);
     const int ids[3] = {setting.boldId, setting.underlineId, setting.italicId};
     for (int s = 0; s < 3; ++s) {
-      auto* toggle = new CButtonEx(this);
+      auto* toggle = platform::MakeControl<CButtonEx>(this, ids[s]);
       toggle->setText(Text(kStyleTexts[s]));
-      platform::SetControlId(toggle, ids[s]);
       row.styles[static_cast<std::size_t>(s)] = toggle;
       grid->addWidget(toggle, firstRow + r, 3 + s);
       connect(toggle, &QPushButton::clicked, this, [this, toggle] {

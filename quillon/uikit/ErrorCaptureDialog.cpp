@@ -9,21 +9,20 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 
 CErrorCaptureDialog::CErrorCaptureDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QString::fromUtf8("岚曜行情"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QString::fromUtf8("岚曜行情软件运行错误......   请与所在营业部联系......"), this));
-  m_Report = new QTextEdit(this);
+  m_Report = platform::MakeControl<QTextEdit>(this, IDC_REPORT);
   m_Report->setReadOnly(true);
   m_Report->setAcceptRichText(false);
-  platform::SetControlId(m_Report, IDC_REPORT);
   layout->addWidget(m_Report);
   auto* row = new QHBoxLayout;
   auto* copy = new QPushButton(QString::fromUtf8("复制错误信息"), this);
-  auto* close = new QPushButton(QString::fromUtf8("关闭"), this);
+  auto* close = platform::MakeControl<QPushButton>(this, 1, QString::fromUtf8("关闭"));
   platform::SetControlId(copy, IDC_COPY);
-  platform::SetControlId(close, 1);
   close->setDefault(true);
   row->addStretch();
   row->addWidget(copy);

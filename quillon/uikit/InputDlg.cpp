@@ -3,6 +3,7 @@
 #include "platform/Ascii.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/qt/WidgetKit.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -24,14 +25,12 @@ CInputDlg::CInputDlg(const char* caption, const char* label, QWidget* parent) : 
 
 void CInputDlg::Build() {
   m_Label = new QLabel(this);
-  m_Edit = new QLineEdit(this);
+  m_Edit = platform::MakeControl<QLineEdit>(this, IDC_INPUT);
   platform::SetControlId(m_Label, IDC_LABEL);
-  platform::SetControlId(m_Edit, IDC_INPUT);
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* ok = buttons->addButton(QString::fromUtf8("确定"), QDialogButtonBox::AcceptRole);
   QPushButton* cancel = buttons->addButton(QString::fromUtf8("取消"), QDialogButtonBox::RejectRole);
-  platform::SetControlId(ok, 1);
-  platform::SetControlId(cancel, 2);
+  platform::SetControlIds({{ok, 1}, {cancel, 2}});
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &CInputDlg::OnOK);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

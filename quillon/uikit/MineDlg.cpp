@@ -11,6 +11,7 @@
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
 #include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 #include "quillon/market/store/InfoStore.h"
 #include "quillon/uikit/RichEditCtrlEx.h"
 #include "quillon/uikit/SplitterControl.h"
@@ -43,10 +44,8 @@ CMineDlg::CMineDlg(InfoRequestPath& owner, QWidget* parent) : QDialog(parent, Qt
     action->setData(id);
     connect(action, &QAction::triggered, this, [this, id = id] { OnCommand(id); });
   }
-  titles_ = new QListWidget(this);
-  platform::SetControlId(titles_, kTitleListId);
-  text_ = new CRichEditCtrlEx(this);
-  platform::SetControlId(text_, kTextId);
+  titles_ = platform::MakeControl<QListWidget>(this, kTitleListId);
+  text_ = platform::MakeControl<CRichEditCtrlEx>(this, kTextId);
   text_->setFrameStyle(QFrame::Box | QFrame::Plain);
   text_->SetText("无数据");
   splitter_ = new CSplitterControl(this);

@@ -54,8 +54,7 @@ COthRealUIOptDlg::COthRealUIOptDlg(QWidget* view, COthRealUIOptOwner* owner, std
   logAxis_ = Make<QRadioButton>(axis, IDC_AXIS_LOG, "对数");
   logAxis_->hide();
   logAxis_->setEnabled(false);
-  percent_ = new QLineEdit(axis);
-  platform::SetControlId(percent_, IDC_PERCENT);
+  percent_ = platform::MakeControl<QLineEdit>(axis, IDC_PERCENT);
   percent_->setValidator(new QIntValidator(0, kMaxPercentRange, percent_));
   auto* axisRow = new QHBoxLayout(axis);
   for (QWidget* control : std::initializer_list<QWidget*>{plain_, percentAxis_, logAxis_, percent_})

@@ -1,6 +1,7 @@
 #include "quillon/uikit/OtherUIOptDlg.h"
 
 #include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/uikit/ColorButton.h"
 #include "quillon/uikit/PageSecondsEdit.h"
@@ -32,8 +33,7 @@ COtherUIOptDlg::COtherUIOptDlg(QWidget* view, COtherUIOptOwner* owner, std::stri
   auto* tabs = new QGroupBox(QStringLiteral("标签页设置"), this);
   auto* tabGrid = new QGridLayout(tabs);
   AddColourButtons(kTabColours, 4, tabGrid, 2);
-  tabStyle_ = new QCheckBox(QStringLiteral("标签页风格"), this);
-  platform::SetControlId(tabStyle_, IDC_TAB_STYLE);
+  tabStyle_ = platform::MakeControl<QCheckBox>(this, IDC_TAB_STYLE, QStringLiteral("标签页风格"));
   tabGrid->addWidget(tabStyle_, 2, 0, 1, 4);
   auto* layout = static_cast<QVBoxLayout*>(this->layout());
   layout->addWidget(scroll);

@@ -1,6 +1,7 @@
 #include "quillon/uikit/ProgressDlg.h"
 
 #include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -13,12 +14,11 @@ CProgressDlg::CProgressDlg(const std::string& caption, const std::string& text, 
     : QDialog(parent), m_strCaption(caption), m_strText(text) {
   setWindowTitle(QString::fromUtf8("进度对话框"));
   m_Status = new QLabel(QString::fromUtf8("正在进行中..."), this);
-  m_Progress = new QProgressBar(this);
+  m_Progress = platform::MakeControl<QProgressBar>(this, IDC_PROGRESS);
   m_Progress->setTextVisible(false);
   m_Progress->setRange(0, 100);
   m_Progress->setValue(0);
   platform::SetControlId(m_Status, IDC_STATUS);
-  platform::SetControlId(m_Progress, IDC_PROGRESS);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_Status);
   layout->addWidget(m_Progress);

@@ -12,27 +12,21 @@
 #include "platform/ProgramFolder.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/qt/WidgetKit.h"
 #include "quillon/uikit/HistoryCombo.h"
 
 CRichFindDialog::CRichFindDialog(QTextEdit* target, QWidget* parent) : QDialog(parent, Qt::Tool), target_(target) {
   setWindowTitle(QStringLiteral("查找"));
   platform::SetControlId(this, 210);
-  history_ = new CHistoryCombo(false, platform::ProgramFolder() + "/Quillon.ini", this);
+  history_ = platform::MakeControl<CHistoryCombo>(this, 1003, false, platform::ProgramFolder() + "/Quillon.ini");
   history_->setEditable(true);
-  platform::SetControlId(history_, 1003);
-  matchCase_ = new QCheckBox(QStringLiteral("区分大小写(&C)"), this);
-  platform::SetControlId(matchCase_, 1042);
-  wholeWord_ = new QCheckBox(QStringLiteral("全字匹配(&W)"), this);
-  platform::SetControlId(wholeWord_, 1043);
-  down_ = new QRadioButton(QStringLiteral("向下查找(D)"), this);
-  platform::SetControlId(down_, 1031);
-  up_ = new QRadioButton(QStringLiteral("向上查找(&U)"), this);
-  platform::SetControlId(up_, 1002);
-  auto* next = new QPushButton(QStringLiteral("查找下一个(&F)"), this);
-  platform::SetControlId(next, 1);
+  matchCase_ = platform::MakeControl<QCheckBox>(this, 1042, QStringLiteral("区分大小写(&C)"));
+  wholeWord_ = platform::MakeControl<QCheckBox>(this, 1043, QStringLiteral("全字匹配(&W)"));
+  down_ = platform::MakeControl<QRadioButton>(this, 1031, QStringLiteral("向下查找(D)"));
+  up_ = platform::MakeControl<QRadioButton>(this, 1002, QStringLiteral("向上查找(&U)"));
+  auto* next = platform::MakeControl<QPushButton>(this, 1, QStringLiteral("查找下一个(&F)"));
   next->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-  platform::SetControlId(cancel, 2);
+  auto* cancel = platform::MakeControl<QPushButton>(this, 2, QStringLiteral("取消(&C)"));
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(new QLabel(QStringLiteral("查找内容(&N)："), this), 0, 0);

@@ -1,6 +1,7 @@
 #include "quillon/uikit/StyleDlg.h"
 
 #include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 #include "quillon/uikit/FontColor.h"
 #include "quillon/uikit/OptionsWindow.h"
 
@@ -16,10 +17,8 @@ CStyleDlg::CStyleDlg(QWidget* view, QWidget* parent) : QDialog(parent), view_(vi
   setModal(false);
   setAttribute(Qt::WA_DeleteOnClose);
   // The names are a list that is always open.
-  schemes_ = new QListWidget(this);
-  platform::SetControlId(schemes_, IDC_SCHEMES);
-  auto* exit = new QPushButton(QStringLiteral("退出(&X)"), this);
-  platform::SetControlId(exit, IDC_EXIT);
+  schemes_ = platform::MakeControl<QListWidget>(this, IDC_SCHEMES);
+  auto* exit = platform::MakeControl<QPushButton>(this, IDC_EXIT, QStringLiteral("退出(&X)"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(schemes_, 1);
   layout->addWidget(exit);

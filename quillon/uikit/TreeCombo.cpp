@@ -10,6 +10,7 @@
 #include <qdrawutil.h>
 
 #include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 #include "quillon/uikit/ComboEdit.h"
 #include "quillon/uikit/TreeDropList.h"
 
@@ -51,8 +52,7 @@ CTreeCombo::CTreeCombo(QWidget* parent)
   frameLayout->setContentsMargins(0, 0, 0, 0);
   frameLayout->addWidget(list_);
   popup_->installEventFilter(this);
-  platform::SetControlId(button_, kDropButtonId);
-  platform::SetControlId(edit_, kEditId);
+  platform::SetControlIds({{button_, kDropButtonId}, {edit_, kEditId}});
   setFocusPolicy(Qt::StrongFocus);
   connect(button_, &QPushButton::clicked, this, &CTreeCombo::OnDropButton);
   resize(120, DropButton::kHeight + 4);

@@ -3,6 +3,7 @@
 #include "platform/Ascii.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/qt/WidgetKit.h"
 #include "quillon/uikit/InputDlg.h"
 
 #include <QHBoxLayout>
@@ -16,8 +17,7 @@
 namespace {
 
 QPushButton* AddButton(QWidget* parent, QLayout* layout, const char* text, int id) {
-  auto* button = new QPushButton(QString::fromUtf8(text), parent);
-  platform::SetControlId(button, id);
+  auto* button = platform::MakeControl<QPushButton>(parent, id, QString::fromUtf8(text));
   layout->addWidget(button);
   return button;
 }
@@ -30,8 +30,7 @@ CAdd2SelStksDlg::CAdd2SelStksDlg(const StockEntry31* stocks, int count, std::str
       m_Stocks(stocks, stocks + std::max(count, 0)),
       m_UserStocks(std::move(programFolder), directory) {
   setWindowTitle(QString::fromUtf8("加入到自选股"));
-  m_List = new QListWidget(this);
-  platform::SetControlId(m_List, IDC_LIST);
+  m_List = platform::MakeControl<QListWidget>(this, IDC_LIST);
 
   auto* buttons = new QVBoxLayout;
   QPushButton* ok = AddButton(this, buttons, "确定(&0)", 1);

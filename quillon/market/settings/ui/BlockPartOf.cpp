@@ -1,6 +1,7 @@
 #include "quillon/market/settings/ui/BlockPartOf.h"
 
 #include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,12 +14,10 @@ CBlockPartOf::CBlockPartOf(std::string programFolder, const MarketDirectory& dir
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
   setWindowTitle(QString::fromUtf8("所属板块"));
-  m_List = new QTreeWidget(this);
-  platform::SetControlId(m_List, IDC_LIST);
+  m_List = platform::MakeControl<QTreeWidget>(this, IDC_LIST);
   m_List->setRootIsDecorated(false);
   m_List->setSelectionMode(QAbstractItemView::SingleSelection);
-  auto* exit = new QPushButton(QString::fromUtf8("退出(&X)"), this);
-  platform::SetControlId(exit, 2);
+  auto* exit = platform::MakeControl<QPushButton>(this, 2, QString::fromUtf8("退出(&X)"));
   connect(exit, &QPushButton::clicked, this, &QDialog::close);
   connect(m_List, &QTreeWidget::itemDoubleClicked, this, &CBlockPartOf::OnDblClkList);
 

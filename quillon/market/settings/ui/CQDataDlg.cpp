@@ -16,6 +16,7 @@
 
 #include "platform/qt/FindControl.h"
 #include "platform/LocalDate.h"
+#include "platform/qt/WidgetKit.h"
 
 namespace {
 
@@ -65,8 +66,7 @@ CCQDataDlg::CCQDataDlg(const ExRightsRecord168* records, int count, const StockE
   m_List->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_Label = new QLabel;
   platform::SetControlId(m_Label, 1153);
-  auto* exit = new QPushButton("退出(&X)");
-  platform::SetControlId(exit, 2);
+  auto* exit = platform::WithControlId(new QPushButton("退出(&X)"), 2);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_Label);
   layout->addWidget(new QLabel("(按每10股计)"));

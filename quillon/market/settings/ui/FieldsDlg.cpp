@@ -2,6 +2,7 @@
 
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/qt/WidgetKit.h"
 #include "quillon/market/settings/SiteAddress.h"
 
 #include <QDialogButtonBox>
@@ -17,8 +18,7 @@ CFieldsDlg::CFieldsDlg(const char* caption, QWidget* parent) : QDialog(parent) {
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* ok = buttons->addButton(QString::fromUtf8("确定(&O)"), QDialogButtonBox::AcceptRole);
   QPushButton* cancel = buttons->addButton(QString::fromUtf8("取消(C)"), QDialogButtonBox::RejectRole);
-  platform::SetControlId(ok, 1);
-  platform::SetControlId(cancel, 2);
+  platform::SetControlIds({{ok, 1}, {cancel, 2}});
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,6 +1,7 @@
 #include "quillon/market/settings/ui/ProxyDlg.h"
 
 #include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 #include "quillon/market/settings/ProxySrvRegKey.h"
 
 #include <QComboBox>
@@ -10,8 +11,7 @@
 CProxyDlg::CProxyDlg(QWidget* parent) : CFieldsDlg("代理服务器", parent) {
   m_Ip = AddEdit("IP:", IDC_IP);
   m_Port = AddPortEdit("端口:", IDC_PORT);
-  m_Type = new QComboBox(this);
-  platform::SetControlId(m_Type, IDC_TYPE);
+  m_Type = platform::MakeControl<QComboBox>(this, IDC_TYPE);
   for (const char* kind : {"HTTP", "HTTP用户验证", "socks5", "socks5用户验证"}) m_Type->addItem(QString::fromUtf8(kind));
   AddRow("代理类型:", m_Type);
   m_UserName = AddEdit("用户名:", IDC_USERNAME);
