@@ -311,7 +311,7 @@ TEST_P(FrameRefreshTest, ShowingAPageAsksWhatItsRowSays) {
 INSTANTIATE_TEST_SUITE_P(
     PageRows, FrameRefreshTest,
     ::testing::Values(RefreshCase{frame::kFundsPage, {kTradeFunds}, -1},
-                      RefreshCase{21, {}, 1},  // the page's own refresh only
+                      RefreshCase{21, {}, -1},  // the merge page: no fund chosen yet, nothing to ask
                       RefreshCase{45, {}, 0},  // nothing at all
                       RefreshCase{26, {kTradeFundInfo, kTradeCustomerRisk, kTradeRiskQuestions}, 0},
                       RefreshCase{28, {kTradeFundInfo, kTradeFundShares, kTradeFunds}, -1},
