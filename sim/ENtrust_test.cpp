@@ -33,6 +33,7 @@
 #include "client/orders/SjENtrust.h"
 #include "client/orders/WarrantExercisePage.h"
 #include "client/orders/OrderPrompts.h"
+#include "client/orders/ShareholderCombo.h"
 #include "client/orders/SortReportListCtrl.h"
 #include "client/orders/QuotePanel.h"
 #include "client/quotesite/QuoteSiteConnector.h"
@@ -764,7 +765,7 @@ TEST_F(SellPageTest, AMergeAndASplitGoThroughAndShowInTheFundShares) {
   EXPECT_TRUE(RequestsOf(kTradeExchangeFundMax).empty()) << "no fund chosen yet";
   // The Shenzhen fund picks the Shenzhen account, then asks its largest merge.
   ChooseCode(merge, "184101");
-  const JY::LoginRecord* account = platform::FindControlAs<CShareholderCombo>(&merge, 1122)->GetSelAccount();
+  const JY::LoginRecord* account = dynamic_cast<CShareholderCombo*>(platform::FindControl(&merge, 1122))->GetSelAccount();
   ASSERT_NE(account, nullptr);
   EXPECT_EQ(account->market, frame_->Securities().Entries()[merge.ChosenSecurity()].market);
   ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(merge, 1361) == "2000"; }, kWaitMs));
