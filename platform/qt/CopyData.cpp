@@ -29,6 +29,9 @@ constexpr int kAnswerLimitMs = 15000;
 constexpr int kExpiryCheckMs = 250;
 // The request head: u32 tag, u32 length.
 constexpr size_t kHeadSize = 8;
+// Requests a port receives at once; a sender beyond them is turned away,
+// so that senders who never finish cannot hold without bound.
+constexpr size_t kMaxPending = 32;
 
 // The ports of this process, served while one of its sends waits. Only
 // the user-interface thread touches it. A forked child inherits the list
@@ -256,7 +259,8 @@ void CopyDataPort::AcceptWaiting() {
     auto pending = std::make_unique<Pending>();
     pending->fd = fd;
     socklen_t peerSize = sizeof(pending->peer);
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &pending->peer, &peerSize) != 0 || pending->peer.uid != getuid()) {
+    if (pending_.size() >= kMaxPending || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &pending->peer, &peerSize) != 0 ||
+        pending->peer.uid != getuid()) {
       close(fd);
       continue;
     }
