@@ -770,6 +770,18 @@ TEST_F(SellPageTest, AMergeAndASplitGoThroughAndShowInTheFundShares) {
   EXPECT_EQ(account->market, frame_->Securities().Entries()[merge.ChosenSecurity()].market);
   ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(merge, 1361) == "2000"; }, kWaitMs));
   EXPECT_EQ(RequestsOf(kTradeExchangeFundMax).back().businessCode, jysim::kMergeSubCode);
+  {
+    // No price, no funds and no quote: the title in black over the form.
+    merge.resize(640, 380);
+    const QImage image = merge.grab().toImage();
+    ASSERT_TRUE(hollis::test::SaveScreenshot(image, "fund_merge_page.png"));
+    const QLabel* title = platform::FindControlAs<QLabel>(&merge, 1366);
+    const QRect area(title->mapTo(&merge, QPoint(0, 0)), title->size());
+    const RECT whole{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+    EXPECT_GT(hollis::test::CountPixels(image, whole, RGB(0, 0, 0), hollis::test::kTextTolerance), 20);
+    EXPECT_EQ(hollis::test::CountPixels(image, whole, RGB(168, 4, 77), hollis::test::kTextTolerance), 0);
+    for (int id : {1031, 1192}) EXPECT_FALSE(platform::FindControl(&merge, id)->isVisible()) << "no price box nor its unit";
+  }
 
   // Quantities that are no positive number send nothing and empty the box.
   for (const char* typed : {"0", "-2", "abc", ""}) {

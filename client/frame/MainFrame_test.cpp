@@ -312,6 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
     PageRows, FrameRefreshTest,
     ::testing::Values(RefreshCase{frame::kFundsPage, {kTradeFunds}, -1},
                       RefreshCase{21, {}, -1},  // the merge page: no fund chosen yet, nothing to ask
+                      RefreshCase{22, {}, -1},
                       RefreshCase{45, {}, 0},  // nothing at all
                       RefreshCase{26, {kTradeFundInfo, kTradeCustomerRisk, kTradeRiskQuestions}, 0},
                       RefreshCase{28, {kTradeFundInfo, kTradeFundShares, kTradeFunds}, -1},

@@ -600,9 +600,9 @@ void CENtrust::SetEntryMode(bool entry) {
   }
   QWidget* entryControls[] = {accounts_, code_, maxQuantity_, takeMax_, quantityLabel_, quantity_, submit_, clear_, panel_};
   for (QWidget* control : entryControls) control->setVisible(entry);
+  for (QWidget* unit : units_) unit->setVisible(entry);
   QWidget* const priceControls[] = {price_, spin_, units_[1]};
   for (QWidget* control : priceControls) control->setVisible(entry && kind_.priced);
-  for (QWidget* unit : units_) unit->setVisible(entry);
   QWidget* const fundsControls[] = {labels_[2], funds_, units_[0]};
   for (QWidget* control : fundsControls) control->setVisible(entry && kind_.showsFunds);
   siteLabel_->setVisible(entry && kind_.showsFunds && kind_.priced);
