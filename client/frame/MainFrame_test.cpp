@@ -314,7 +314,12 @@ INSTANTIATE_TEST_SUITE_P(
                       RefreshCase{21, {}, -1},  // the merge page: no fund chosen yet, nothing to ask
                       RefreshCase{22, {}, -1},
                       RefreshCase{45, {}, 0},  // nothing at all
-                      RefreshCase{26, {kTradeFundInfo, kTradeCustomerRisk, kTradeRiskQuestions}, 0},
+                      RefreshCase{26, {kTradeFundInfo, kTradeCustomerRisk, kTradeRiskQuestions}, -1},
+                      RefreshCase{27, {kTradeFundAccounts}, -1},
+                      RefreshCase{29, {kTradeFundCompanies}, -1},
+                      RefreshCase{30, {kTradeFundOrders}, -1},  // the page's query, answered to the frame
+                      RefreshCase{31, {kTradeFundDeals}, -1},
+                      RefreshCase{35, {kTradeFundOrders}, -1},
                       RefreshCase{28, {kTradeFundInfo, kTradeFundShares, kTradeFunds}, -1},
                       RefreshCase{32, {kTradeCustomerRisk, kTradeFundInfo, kTradeFunds}, -1},
                       RefreshCase{33, {kTradeCustomerRisk, kTradeFundInfo, kTradeFunds}, -1},

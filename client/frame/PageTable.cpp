@@ -5,10 +5,16 @@
 #include "client/frame/OrderPageHost.h"
 #include "client/frame/QueryPageHost.h"
 #include "client/frame/StartPage.h"
+#include "client/funds/FoundAccount.h"
 #include "client/funds/FoundBuy.h"
+#include "client/funds/FoundCompany.h"
+#include "client/funds/FoundDealList.h"
+#include "client/funds/FoundEntrustList.h"
+#include "client/funds/FoundInfo.h"
 #include "client/funds/FoundList.h"
 #include "client/funds/FundTransaction.h"
 #include "client/funds/FundRiskGrade.h"
+#include "client/funds/FoundWithdraw.h"
 #include "client/login/RequestWaitDlg.h"
 #include "client/orders/ENtrust.h"
 #include "client/orders/ETF_LOF.h"
@@ -132,21 +138,26 @@ const PageEntry kPages[] = {
      .tree = {G::ExchangeFunds, 1, "场内基金申购"}},
     {.type = 25, .className = "CETF_LOF", .mode = 1, .make = OrderOfMode<CETF_LOF>,
      .tree = {G::ExchangeFunds, 2, "场内基金赎回"}},
-    {.type = 26, .className = "CFoundInfo", .tree = {G::FundQueries, 1, "基金代码"},
+    {.type = 26, .className = "CFoundInfo", .make = Query<funds::CFoundInfo>, .tree = {G::FundQueries, 1, "基金代码"},
      .asks = {Ask::FundInfo, Ask::RiskGrade, Ask::RiskQuestions}},
-    {.type = 27, .className = "CFoundAccount", .tree = {G::FundQueries, 3, "基金帐号"}, .asks = {Ask::FundAccounts}},
+    {.type = 27, .className = "CFoundAccount", .make = Query<funds::CFoundAccount>, .tree = {G::FundQueries, 3, "基金帐号"},
+     .asks = {Ask::FundAccounts}},
     {.type = 28, .className = "CFoundList", .make = Query<funds::CFoundList>, .tree = {G::FundQueries, 0, "基金份额"},
      .asks = {Ask::FundInfo, Ask::FundShares, Ask::Page}},
-    {.type = 29, .className = "CFoundCompany", .tree = {G::FundQueries, 2, "基金公司"}, .asks = {Ask::FundCompanies}},
-    {.type = 30, .className = "CFoundEntrustList", .tree = {G::FundQueries, 5, "基金委托查询"}},
-    {.type = 31, .className = "CFoundDealList", .tree = {G::FundQueries, 4, "基金成交查询"}},
+    {.type = 29, .className = "CFoundCompany", .make = Query<funds::CFoundCompany>, .tree = {G::FundQueries, 2, "基金公司"},
+     .asks = {Ask::FundCompanies}},
+    {.type = 30, .className = "CFoundEntrustList", .make = WaitingQuery<funds::CFoundEntrustList>,
+     .tree = {G::FundQueries, 5, "基金委托查询"}},
+    {.type = 31, .className = "CFoundDealList", .make = Query<funds::CFoundDealList>,
+     .tree = {G::FundQueries, 4, "基金成交查询"}},
     {.type = 32, .className = "CFoundBuy", .mode = 1, .make = FundBusinessPage, .tree = {G::FundOrders, 1, "基金申购"},
      .asks = kFundBuying},
     {.type = 33, .className = "CFoundBuy", .mode = 0, .make = FundBusinessPage, .tree = {G::FundOrders, 0, "基金认购"},
      .asks = kFundBuying},
     {.type = 34, .className = "CFoundBuy", .mode = 2, .make = FundBusinessPage, .tree = {G::FundOrders, 2, "基金赎回"},
      .asks = kFundSelling},
-    {.type = 35, .className = "CFoundWithdraw", .tree = {G::FundOrders, 3, "基金撤单"}},
+    {.type = 35, .className = "CFoundWithdraw", .make = WaitingQuery<funds::CFoundWithdraw>,
+     .tree = {G::FundOrders, 3, "基金撤单"}},
     {.type = 36, .className = "CFoundBuy", .mode = 3, .make = FundBusinessPage, .tree = {G::FundOrders, 4, "基金转换"},
      .asks = kFundSelling},
     {.type = 37, .className = "CFoundBuy", .mode = 4, .make = FundBusinessPage, .tree = {G::FundOrders, 5, "基金分红设置"},

@@ -13,6 +13,7 @@
 
 #include "client/funds/FoundList.h"
 #include "client/funds/FundCodeCombo.h"
+#include "client/funds/FundQueryRows.h"
 #include "client/login/LoginResult.h"
 #include "client/login/RequestWaitDlg.h"
 #include "client/orders/SortReportListCtrl.h"
@@ -58,10 +59,6 @@ constexpr const char* kWaitText = "指令已发出，正在等待返回结果...
 constexpr const char* kAfterHours = "\r\n\r\n提示：本日交易时间结束，该笔委托做为下一交易日委托";
 constexpr const char* kConfirmTail = "\r\n\r\n按 “是” 确 认，按 “否” 取 消。";
 constexpr int kAfterHoursFrom = 15;
-
-constexpr const char* kFundTitles[] = {"基金登记公司", "基金代码",     "基金名称",     "单位净值",
-                                       "状态说明",     "个人首买最低", "机构首买最低", "最低持有份额",
-                                       "风险等级",     "基金类别",     ""};
 
 // The dividend and large-redemption boxes: item text and code sent.
 struct CodeItem {
@@ -271,15 +268,8 @@ void CFoundBuy::FillFundList() {
   shell::CRiskTables risks;
   owner_.LoginResult().CopyRiskTables(risks);
   std::vector<std::vector<std::string>> rows;
-  for (const trade::FundInfoRow& fund : funds_) {
-    const std::string* riskName = risks.GetFundRiskName(fund.riskGrade);
-    rows.push_back({platform::Printf("%d -- %s", fund.registrarNo, queries::FieldText(fund.registrarName).c_str()),
-                    queries::FieldText(fund.code), queries::FieldText(fund.name), Fixed(fund.nav, 4),
-                    queries::FieldText(fund.status), Fixed(fund.minPerson, 2), Fixed(fund.minInstitution, 2),
-                    Fixed(fund.minHolding, 2), riskName ? *riskName : platform::Printf("%d", fund.riskGrade),
-                    queries::FieldText(fund.category), ""});
-  }
-  FillList(*list_, kFundTitles, rows);
+  for (const trade::FundInfoRow& fund : funds_) rows.push_back(FundInfoCells(fund, risks));
+  FillList(*list_, kFundInfoTitles, rows);
   countLine_->setText(QString::fromStdString(
       rows.empty() ? std::string("基金代码共 0 条。")
                    : platform::Printf("基金代码共 %ld 条记录，可双击下面列表行来选择基金代码。", static_cast<long>(rows.size()))));

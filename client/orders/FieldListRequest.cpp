@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
-
-#include "platform/ByteOrder.h"
 
 namespace orders {
 
@@ -47,28 +44,16 @@ bool FitsField(const RequestFieldDef& field, std::string_view value) {
 }
 
 CFieldListRequest::CFieldListRequest(const TradeRequest& head, std::span<const RequestFieldDef> fields)
-    : head_(head), fields_(fields) {
-  for (const RequestFieldDef& field : fields_) text_ += std::string(field.name) + "|";
-}
+    : head_(head), fields_(fields) {}
 
 bool CFieldListRequest::Append(std::string_view value) {
-  if (IsComplete() || !FitsField(fields_[values_], value)) return false;
-  // The text and its NUL stay inside the request.
-  if (kFieldListTextOffset + text_.size() + value.size() + 2 > kFieldListRequestSize) return false;
-  text_.append(value);
-  text_ += '|';
-  ++values_;
+  if (IsComplete() || !FitsField(fields_[values_.size()], value)) return false;
+  values_.emplace_back(value);
   return true;
 }
 
-std::vector<uint8_t> CFieldListRequest::Bytes() const {
-  // Sent as long as the fixed request plus the text, as the server reads it.
-  std::vector<uint8_t> bytes(kTradeRequestSize + text_.size(), 0);
-  std::memcpy(bytes.data(), &head_, 40);
-  platform::StoreLE<int32_t>(bytes.data() + 40, static_cast<int32_t>(text_.size()));
-  platform::StoreLE<int32_t>(bytes.data() + 44, static_cast<int32_t>(fields_.size()));
-  std::memcpy(bytes.data() + kFieldListTextOffset, text_.data(), text_.size());
-  return bytes;
+std::optional<std::vector<uint8_t>> CFieldListRequest::Bytes() const {
+  return trade::FieldListRequestBytes(head_, fields_, values_);
 }
 
 }  // namespace orders

@@ -11,28 +11,23 @@
 //
 // A value is checked against its field's type and refused when it does
 // not fit or holds the separator, so that no value can shift the others.
+// The bytes come from the one field-list builder of common/trade.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/TradeRequest.h"
+#include "common/trade/FieldList.h"
 
 namespace orders {
 
-struct RequestFieldDef {
-  const char* label;  // UTF-8, for the customer
-  const char* name;   // the server's field name
-  const char* type;   // INT, CHAR(n), VARCHAR(n) or DECIMAL(p,s)
-  bool required;
-};
-
-inline constexpr size_t kFieldListRequestSize = 10240;
-inline constexpr size_t kFieldListTextOffset = 48;
+using trade::RequestFieldDef;
 
 // True when the value (GB2312) fits the field's type: INT an optional '-'
 // and digits; CHAR(n) and VARCHAR(n) at most n bytes; DECIMAL(p,s) digits
@@ -45,20 +40,18 @@ class CFieldListRequest {
   CFieldListRequest(const TradeRequest& head, std::span<const RequestFieldDef> fields);
 
   // Appends the next field's value; false, with nothing appended, when it
-  // does not fit its field, holds "|", overflows the request or every
-  // field already has its value.
+  // does not fit its field, holds "|" or every field already has its value.
   bool Append(std::string_view value);
-  bool IsComplete() const { return values_ == fields_.size(); }
+  bool IsComplete() const { return values_.size() == fields_.size(); }
   // The bytes to send: the head, the counts and the text with its NUL,
-  // 136 bytes plus the text's length in all.
-  std::vector<uint8_t> Bytes() const;
-  const std::string& Text() const { return text_; }
+  // 136 bytes plus the text's length in all; none before every field has
+  // its value or when the text would overflow the request.
+  std::optional<std::vector<uint8_t>> Bytes() const;
 
  private:
   TradeRequest head_;
   std::span<const RequestFieldDef> fields_;
-  size_t values_ = 0;
-  std::string text_;
+  std::vector<std::string> values_;
 };
 
 }  // namespace orders

@@ -31,7 +31,6 @@ constexpr int kShown = kItemShown;
 constexpr int kShownLine = kItemShown | kItemSeparator;
 constexpr int kVolumeCell = kItemShown | kItemNoCaption;
 constexpr int kVolumeCellLine = kItemShown | kItemNoCaption | kItemSeparator;
-constexpr COLORREF kValueColour = 0xC0FFFF;
 
 std::string Empty() { return std::string(kEmptyCellMark); }
 
