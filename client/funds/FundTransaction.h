@@ -10,6 +10,8 @@
 
 #include "client/orders/ENtrust.h"
 
+namespace funds {
+
 // What the page's mode chooses: the business and its sub-code (0, empty:
 // no business).
 struct FundTransactionMode {
@@ -18,8 +20,6 @@ struct FundTransactionMode {
 };
 // Mode 1 merges, mode 2 splits; the page registry gives the mode.
 inline constexpr FundTransactionMode kFundTransactionModes[] = {{0, ""}, {5, "场内基金合并"}, {6, "场内基金分拆"}};
-
-namespace funds {
 
 class CFundTransaction : public CENtrust {
  public:
