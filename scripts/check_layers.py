@@ -43,7 +43,7 @@ STACK = [
 # common and the client folders before it, never one after it (the frame
 # is on top). A client folder without an entry here is a subsystem that
 # may include all of them.
-CLIENT = ["session", "shell", "login", "quotesite", "widgets", "orders", "queries", "funds", "bridge", "frame"]
+CLIENT = ["session", "shell", "login", "quotesite", "widgets", "orders", "queries", "services", "funds", "bridge", "frame"]
 
 ANYTHING = "*"
 

@@ -4,11 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <optional>
 #include <string_view>
 
 #include "common/LoginRecords.h"
 #include "common/TradeRequest.h"
 #include "common/trade/AnswerRows.h"
+#include "common/trade/FieldList.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 
@@ -290,6 +293,27 @@ std::vector<uint8_t> RefusalAnswer(const std::vector<uint8_t>& request, const ch
 std::vector<uint8_t> RowsAnswerFor(const std::vector<uint8_t>& request, const std::vector<uint8_t>& rows,
                                    int32_t count) {
   return RowsAnswer(request, rows, count);
+}
+
+// The named values of a field-list request (GB2312), none when its text
+// does not hold one value a name.
+std::optional<std::map<std::string, std::string>> FieldValues(const std::vector<uint8_t>& request) {
+  if (request.size() < kTradeRequestSize) return std::nullopt;
+  const int32_t length = platform::LoadLE<int32_t>(request.data() + 40);
+  const int32_t count = platform::LoadLE<int32_t>(request.data() + 44);
+  if (length < 0 || count <= 0 || static_cast<size_t>(length) > request.size() - trade::kFieldListTextOffset) {
+    return std::nullopt;
+  }
+  const std::string text(reinterpret_cast<const char*>(request.data() + trade::kFieldListTextOffset),
+                         static_cast<size_t>(length));
+  std::vector<std::string> parts;
+  for (size_t start = 0, bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1) {
+    parts.push_back(text.substr(start, bar - start));
+  }
+  if (parts.size() != 2 * static_cast<size_t>(count)) return std::nullopt;
+  std::map<std::string, std::string> values;
+  for (size_t i = 0; i < static_cast<size_t>(count); ++i) values[parts[i]] = parts[i + static_cast<size_t>(count)];
+  return values;
 }
 
 }  // namespace jysim

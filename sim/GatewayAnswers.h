@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,5 +99,8 @@ namespace jysim {
 std::vector<uint8_t> RefusalAnswer(const std::vector<uint8_t>& request, const char* text);
 std::vector<uint8_t> RowsAnswerFor(const std::vector<uint8_t>& request, const std::vector<uint8_t>& rows,
                                    int32_t count);
+// The named values of a field-list request (GB2312), none when its text
+// does not hold one value a name.
+std::optional<std::map<std::string, std::string>> FieldValues(const std::vector<uint8_t>& request);
 
 }  // namespace jysim

@@ -13,6 +13,7 @@
 #include "common/TradeRequest.h"
 #include "platform/AtomicFile.h"
 #include "sim/DemoFundBook.h"
+#include "sim/DemoServices.h"
 #include "sim/DemoStatements.h"
 
 namespace jysim {
@@ -93,6 +94,7 @@ struct JySim::State final : sim::PeerHandler {
   bool keepBodies = false;
   DemoLedger ledger{customer, LocalDay()};
   DemoFundBook fundBook{customer, LocalDay()};
+  DemoServices services;
   bool holdAnswers = false;
   std::vector<std::pair<size_t, std::vector<uint8_t>>> heldAnswers;  // client, framed body
   // Last, so that it stops serving before the rest goes.
@@ -193,7 +195,8 @@ bool JySim::State::Handle(size_t index, const std::vector<uint8_t>& body) {
       std::vector<std::vector<uint8_t>> answers;
       if (login) {
         answers.push_back(LoginAnswerFor(plain, customer));
-      } else if (!fundBook.Answer(plain, customer, answers) && !ledger.Answer(plain, customer, answers) &&
+      } else if (!services.Answer(plain, customer, answers) && !fundBook.Answer(plain, customer, answers) &&
+                 !ledger.Answer(plain, customer, answers) &&
                  !AnswerStatements(plain, customer, LocalDay(), answers)) {
         answers.push_back(OrderAnswerFor(plain, customer, ledger.NextOrderNumber()));
       }
@@ -246,6 +249,7 @@ void JySim::SetCustomer(const DemoCustomer& customer) {
   m_state->customer = customer;
   m_state->ledger = DemoLedger(customer, LocalDay());
   m_state->fundBook = DemoFundBook(customer, LocalDay());
+  m_state->services = DemoServices();
 }
 
 void JySim::SetOrderPartRows(size_t rows) {

@@ -29,6 +29,9 @@ class QueryPageFrame : public AnswerRoutingWindow, public hollis::test::FakePage
   int SendTradeRequest(const TradeRequest& request, platform::HWND window) override {
     return SubmitRequest(&request, sizeof request, 0, window);
   }
+  int SendFieldListRequest(std::span<const uint8_t> request, platform::HWND window) override {
+    return SubmitRequest(request.data(), request.size(), 1, window);
+  }
   std::span<const uint8_t> LastTradeAnswer() const override { return TradeRequests().LastAnswer(); }
   platform::HWND FrameWindow() const override { return this->GetHandle(); }
 };

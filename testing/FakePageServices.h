@@ -55,6 +55,10 @@ class FakePageServices : public CPageServices {
     sent.push_back(request);
     return sendResult;
   }
+  int SendFieldListRequest(std::span<const uint8_t> request, platform::HWND) override {
+    fieldLists.emplace_back(request.begin(), request.end());
+    return sendResult;
+  }
   platform::HWND FrameWindow() const override { return 0; }
   std::span<const uint8_t> LastTradeAnswer() const override { return answer; }
   const CLoginResult& LoginResult() const override { return login; }
@@ -63,6 +67,7 @@ class FakePageServices : public CPageServices {
   COrderPrompts& Prompts() override { return prompts; }
   std::span<const uint8_t> SecurityTable() const override { return {}; }
   bool Skinned() const override { return skinned; }
+  std::span<const uint8_t> BankList() const override { return bankList; }
   void RequestPositions() override { ++positionRequests; }
   void SellPosition(bool thirdBoard, int documentIndex) override { sold.emplace_back(thirdBoard, documentIndex); }
   void RedeemFundShare(int documentIndex) override { redeemed.push_back(documentIndex); }
@@ -79,8 +84,10 @@ class FakePageServices : public CPageServices {
   CClientDoc document;
   ScriptedConfirmations prompts;
   bool skinned = false;
+  std::vector<uint8_t> bankList;
   int sendResult = kSubmitSent;
   std::vector<TradeRequest> sent;
+  std::vector<std::vector<uint8_t>> fieldLists;
   std::vector<uint8_t> answer;
   int positionRequests = 0;
   std::vector<std::pair<bool, int>> sold;

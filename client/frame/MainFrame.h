@@ -212,6 +212,9 @@ class CMainFrame : public QMainWindow,
   void ShowMessage(const std::string& text, const std::string& caption) override;
   // COrderPageOwner
   int SendTradeRequest(const TradeRequest& request, platform::HWND window) override;
+  int SendFieldListRequest(std::span<const uint8_t> request, platform::HWND window) override {
+    return context_.requests->SubmitRequest(request, 1, window);
+  }
   platform::HWND FrameWindow() const override { return GetHandle(); }
   std::span<const uint8_t> LastTradeAnswer() const override { return context_.requests->LastAnswer(); }
   void RequestFunds(platform::HWND window) override { requests_.RequestFunds(window); }
@@ -234,6 +237,7 @@ class CMainFrame : public QMainWindow,
   void BuyCode(const std::string& code) override;
   void RequestPositions() override { requests_.RequestPositions(GetHandle()); }
   std::span<const uint8_t> SecurityTable() const override;
+  std::span<const uint8_t> BankList() const override { return dispatcher_.BankList().Bytes(); }
   // QuoteSiteOwner
   void NotifyOrderPages(uint32_t message, platform::WPARAM wParam) override;
   void RefillStockCodeBoxes() override;

@@ -239,7 +239,7 @@ TEST_F(MainFrameUnitTest, OnlyAClosedSessionRestartsAndShortAnswersAreReported) 
 TEST_F(MainFrameUnitTest, SelectingThePageInViewDoesNotRefreshItButTheRefreshCommandDoes) {
   MakeFrame();
   // A page not built yet, which counts its refreshes.
-  constexpr int kPlaceholderPage = 9;
+  constexpr int kPlaceholderPage = 21;
   CFileViewBar* bar = frame->FileViewBar();
   bar->SelectPage(kPlaceholderPage);
   ASSERT_NE(Page(kPlaceholderPage), nullptr);
@@ -313,7 +313,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefreshCase{frame::kFundsPage, {kTradeFunds}, -1},
                       RefreshCase{21, {}, -1},  // the merge page: no fund chosen yet, nothing to ask
                       RefreshCase{22, {}, -1},
-                      RefreshCase{45, {}, 0},  // nothing at all
+                      RefreshCase{45, {}, -1},  // nothing at all
+                      RefreshCase{46, {}, -1},
+                      RefreshCase{frame::kRiskTestPage, {kTradeRiskQuestions}, -1},  // the page's own question request
                       RefreshCase{26, {kTradeFundInfo, kTradeCustomerRisk, kTradeRiskQuestions}, -1},
                       RefreshCase{27, {kTradeFundAccounts}, -1},
                       RefreshCase{29, {kTradeFundCompanies}, -1},
@@ -328,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefreshCase{37, {kTradeCustomerRisk, kTradeFundInfo, kTradeFundShares}, -1},
                       RefreshCase{41, {kTradeCustomerRisk}, -1},
                       RefreshCase{38, {kTradeFundInfo}, 1},
-                      RefreshCase{40, {kTradeCustomerInfo1, kTradeCustomerInfo2}, 0},
+                      RefreshCase{40, {kTradeCustomerInfo1, kTradeCustomerInfo2}, -1},
                       RefreshCase{47, {kTradeCustomerInfo2, kTradeFundInfo, kTradeCustomerRisk}, 1},
                       RefreshCase{frame::kFundAccountOpeningPage, {kTradeCustomerRisk, kTradeRiskQuestions}, 0}));
 

@@ -34,6 +34,10 @@
 #include "client/queries/Hbcx.h"
 #include "client/queries/Withdraw.h"
 #include "client/queries/Xgph.h"
+#include "client/services/BankDlg.h"
+#include "client/services/ModifyContact.h"
+#include "client/services/RiskTest.h"
+#include "client/services/WebInfo.h"
 
 namespace frame {
 namespace {
@@ -86,6 +90,11 @@ PagePtr RiskGradePage(PageOwners& owners, const PageEntry& entry, QWidget* paren
   return CQueryPageHost::Make(entry.type, entry.className, parent,
                               [&](QWidget* page) { return new funds::CFundRiskGrade(owners.pages, page); });
 }
+PagePtr WebInfoPage(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
+  return CQueryPageHost::Make(entry.type, entry.className, parent, [&](QWidget* page) {
+    return new services::CWebInfo(owners.pages, entry.type, page);
+  });
+}
 PagePtr WelcomePage(PageOwners& owners, const PageEntry&, QWidget* parent) {
   return std::make_unique<CStartPage>(owners.start, owners.skinned, parent);
 }
@@ -110,7 +119,7 @@ const PageEntry kPages[] = {
      .tree = {G::StockQueries, 1, "委托查询[F5]"}, .functionKey = 5, .asks = {Ask::Page, Ask::ServerDate}},
     {.type = 8, .className = "CBailChanged", .make = Query<CBailChanged>, .tree = {G::StockQueries, 3, "资金流水[F7]"},
      .functionKey = 7},
-    {.type = 9, .className = "CBankDlg", .tree = {G::Bank, 0, "银证转账[F9]"}, .functionKey = 9,
+    {.type = 9, .className = "CBankDlg", .make = WaitingQuery<services::CBankDlg>, .tree = {G::Bank, 0, "银证转账[F9]"}, .functionKey = 9,
      .asks = {Ask::BankList, Ask::Page}},
     {.type = 10, .className = "CChangePsw", .make = WaitingQuery<CChangePsw>, .tree = {G::Other, 3, "修改密码"},
      .asks = kNothing},
@@ -166,14 +175,14 @@ const PageEntry kPages[] = {
      .asks = {Ask::Page, Ask::FundInfo}},
     {.type = 39, .className = "CFoundKH", .tree = {G::FundAccounts, 0, "基金开户"},
      .asks = {Ask::QueryRiskGrade, Ask::RiskQuestions, Ask::AccountOpening}},
-    {.type = 40, .className = "CModifyContact", .asks = {Ask::CustomerInfo, Ask::IdTypes}},
+    {.type = 40, .className = "CModifyContact", .make = Query<services::CModifyContact>, .asks = {Ask::CustomerInfo, Ask::IdTypes}},
     {.type = 41, .className = "CFundRiskGrade", .make = RiskGradePage, .tree = {G::Other, 7, "风险级别查询"},
      .asks = {Ask::QueryRiskGrade}},
     {.type = 42, .className = "CDZD", .make = Query<CDZD>, .tree = {G::StockQueries, 5, "交割单"}},
-    {.type = 44, .className = "CRiskTest", .tree = {G::Other, 8, "风险级别评估"}, .asks = kNothing},
-    {.type = 45, .className = "CWebInfo", .tree = {G::Other, 5, "岚曜资讯[F11]"}, .functionKey = 11,
+    {.type = 44, .className = "CRiskTest", .make = WaitingQuery<services::CRiskTest>, .tree = {G::Other, 8, "风险级别评估"}, .asks = kNothing},
+    {.type = 45, .className = "CWebInfo", .make = WebInfoPage, .tree = {G::Other, 5, "岚曜资讯[F11]"}, .functionKey = 11,
      .asks = kNothing},
-    {.type = 46, .className = "CWebInfo", .tree = {G::Other, 6, "在线服务[F12]"}, .functionKey = 12,
+    {.type = 46, .className = "CWebInfo", .make = WebInfoPage, .tree = {G::Other, 6, "在线服务[F12]"}, .functionKey = 12,
      .asks = kNothing},
     {.type = 47, .className = "CFoundEContract",
      .asks = {Ask::IdTypes, Ask::FundInfo, Ask::RiskGrade, Ask::Page}},

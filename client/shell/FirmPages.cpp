@@ -31,6 +31,25 @@ std::string EscapeHtml(std::string_view text) {
   return escaped;
 }
 
+// Every byte but letters, digits and "-._~" as %XX, so that no value can
+// add a field of its own to a form.
+std::string UrlEncode(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (char c : text) {
+    if (std::string_view("-._~").find(c) != std::string_view::npos || (c >= '0' && c <= '9') ||
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+      encoded += c;
+      continue;
+    }
+    const auto byte = static_cast<uint8_t>(c);
+    encoded += '%';
+    encoded += kHex[byte >> 4];
+    encoded += kHex[byte & 15];
+  }
+  return encoded;
+}
+
 // A page that posts the form's fields to the address as soon as it loads.
 std::string AutoPostPage(const std::string& address, const std::string& form) {
   std::string page = "<!DOCTYPE html><html><head><meta charset=\"GB2312\"></head>"
@@ -71,7 +90,7 @@ int FirmPageFlag(const std::string& fundAccount, const std::string& date) {
 
 std::string FirmPageForm(FirmPage page, const CLoginState& state) {
   const std::string date = GetServerDate(state);
-  return "v_fund=" + state.fundAccount + "&v_cust_id=" + std::to_string(GetCustomerNumber(state)) +
+  return "v_fund=" + UrlEncode(state.fundAccount) + "&v_cust_id=" + std::to_string(GetCustomerNumber(state)) +
          "&v_date=" + date + "&v_flag=" + std::to_string(FirmPageFlag(state.fundAccount, date)) +
          (page == FirmPage::kExpert ? "&url=../service/ExpertIndex.jsp" : "&url=../service/fxsptNews.jsp");
 }
@@ -91,10 +110,14 @@ std::string FirmWebServer() {
   return server;
 }
 
-bool OpenFirmPage(FirmPage page, const CLoginState& state, const std::string& folder) {
+std::string FirmFormAddress() {
   const std::string server = FirmWebServer();
-  if (server.empty()) return false;
-  return PostWebForm(server + kFormPagePath, FirmPageForm(page, state), folder);
+  return server.empty() ? server : server + kFormPagePath;
+}
+
+bool OpenFirmPage(FirmPage page, const CLoginState& state, const std::string& folder) {
+  const std::string address = FirmFormAddress();
+  return !address.empty() && PostWebForm(address, FirmPageForm(page, state), folder);
 }
 
 bool OpenRiskDisclosurePage() {

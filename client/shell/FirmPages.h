@@ -21,7 +21,8 @@ enum class FirmPage { kExpert, kBranchNews };
 // by exclusive or with the date read as a number.
 int FirmPageFlag(const std::string& fundAccount, const std::string& date);
 
-// "v_fund=..&v_cust_id=..&v_date=..&v_flag=..&url=../service/<page>.jsp".
+// "v_fund=..&v_cust_id=..&v_date=..&v_flag=..&url=../service/<page>.jsp",
+// the fund account URL-encoded.
 std::string FirmPageForm(FirmPage page, const CLoginState& state);
 
 // Opens the page in the desktop's browser with the form posted to it: a
@@ -31,6 +32,9 @@ bool PostWebForm(const std::string& address, const std::string& form, const std:
 
 // The firm's web server from the settings; empty when none is set.
 std::string FirmWebServer();
+// The address the customer's form is posted to on the firm's web server;
+// empty when no server is set.
+std::string FirmFormAddress();
 
 // The main frame's "在线服务" and "营业部信息" commands.
 bool OpenFirmPage(FirmPage page, const CLoginState& state, const std::string& folder);

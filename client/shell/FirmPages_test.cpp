@@ -33,6 +33,9 @@ TEST(FirmPages, FormsIdentifyTheCustomer) {
   EXPECT_EQ(FirmPageForm(FirmPage::kExpert, state),
             "v_fund=20100423&v_cust_id=0&v_date=20100423&v_flag=0&url=../service/ExpertIndex.jsp");
   EXPECT_NE(FirmPageForm(FirmPage::kBranchNews, state).find("url=../service/fxsptNews.jsp"), std::string::npos);
+  // An account can add no field of its own to the form.
+  state.fundAccount = "1&url=x y";
+  EXPECT_EQ(FirmPageForm(FirmPage::kExpert, state).substr(0, 28), "v_fund=1%26url%3Dx%20y&v_cus");
   // Without the firm's web server nothing is opened.
   EXPECT_EQ(FirmWebServer(), "");
   EXPECT_FALSE(OpenFirmPage(FirmPage::kExpert, state, "/nonexistent"));

@@ -24,6 +24,8 @@ class CPageServices {
   // SubmitRequest of the request list: kSubmitSent, kSubmitDuplicate or
   // kSubmitFailed.
   virtual int SendTradeRequest(const TradeRequest& request, platform::HWND window) = 0;
+  // A field-list request (136 bytes and its text), sent with flag 1.
+  virtual int SendFieldListRequest(std::span<const uint8_t> request, platform::HWND window) = 0;
   // The main frame's window: the frame files the answers of the requests
   // sent with it as the receiver into the document and tells the page.
   virtual platform::HWND FrameWindow() const = 0;
@@ -42,6 +44,9 @@ class CPageServices {
   // Asks the trading password with the prompt (UTF-8) over the page; after
   // too many wrong ones the session ends. True when it was confirmed.
   virtual bool ConfirmTradePassword(QWidget* page, const char* prompt) = 0;
+  // The banks of the fund account, 56-byte entries, as the frame read them
+  // once this run; empty before.
+  virtual std::span<const uint8_t> BankList() const = 0;
 
   // Asks the positions again, answered to the frame.
   virtual void RequestPositions() = 0;

@@ -427,6 +427,28 @@ static_assert(offsetof(AllotmentRow, code) == 51 && offsetof(AllotmentRow, name)
 static_assert(offsetof(AllotmentRow, count) == 68 && offsetof(AllotmentRow, firstNumber) == 72);
 static_assert(offsetof(AllotmentRow, winning) == 93);
 
+// BankEntry (56 bytes, answer 'G'), one a bank the fund account is linked
+// to. The three masks use the same bits: 1 balance query, 2 funds to the
+// bank, 4 bank to the funds, 8 savings password change.
+//   0   44  bank name
+//   44  4   int32 bank code (sent as "%02d")
+//   48  1   operations offered
+//   50  1   operations that need the savings password
+//   52  1   operations that need the fund password
+struct BankEntry {
+  char name[44];
+  int32_t code;
+  uint8_t offered;
+  uint8_t reserved49;
+  uint8_t needsSavingsPassword;
+  uint8_t reserved51;
+  uint8_t needsFundPassword;
+  uint8_t reserved53[3];
+};
+static_assert(sizeof(BankEntry) == 56);
+static_assert(offsetof(BankEntry, code) == 44 && offsetof(BankEntry, offered) == 48);
+static_assert(offsetof(BankEntry, needsSavingsPassword) == 50 && offsetof(BankEntry, needsFundPassword) == 52);
+
 #pragma pack(pop)
 
 // Row sizes of the answers whose rows the client keeps whole in its
@@ -442,7 +464,7 @@ inline constexpr size_t kFundDealRowSize = 376;
 inline constexpr size_t kInvestmentPlanRowSize = 248;
 inline constexpr size_t kIdTypeRowSize = 72;
 inline constexpr size_t kCustomerInfoRowSize = 308;
-inline constexpr size_t kBankEntrySize = 56;
+inline constexpr size_t kBankEntrySize = sizeof(BankEntry);
 inline constexpr size_t kContractRowSize = 980;
 inline constexpr size_t kContractProductRowSize = 300;
 inline constexpr size_t kAgreementRowSize = 1028;  // agreements and plan disclosures

@@ -54,6 +54,34 @@ std::optional<std::vector<uint8_t>> FieldListRequestBytes(const TradeRequest& he
                                                           std::span<const RequestFieldDef> fields,
                                                           std::span<const std::string> values);
 
+// Changing the customer's contact information, function 0x0D.
+inline constexpr RequestFieldDef ContactChangeFields[] = {
+    {"客户代码", "USER_CODE", "INT", true},
+    {"交易密码", "USER_PWD", "CHAR(32)", true, "加密后字符"},
+    {"身份证号", "ID", "VARCHAR(32)", true},
+    {"地址", "ADDRESS", "VARCHAR(64)", false, "必填项"},
+    {"邮政编码", "ZIP", "VARCHAR(8)", true, "必须为6位"},
+    {"电话", "TEL", "VARCHAR(32)", false},
+    {"移动电话", "MOBILE_TEL", "VARCHAR(32)", false},
+    {"Email", "EMAIL", "VARCHAR(32)", false},
+    {"联络方式", "CONTACT_MODE", "CHAR(8)", false},
+    {"联络频率", "CONTACT_FREQUENCY", "CHAR(1)", false},
+    {"操作备注", "OP_REMARK", "VARCHAR(64)", false},
+};
+// One answer of the risk questionnaire, function 0x08.
+inline constexpr RequestFieldDef RiskAnswerFields[] = {
+    {"操作类型", "OPERATION_TYPE", "BIGINT", true,
+     "操作类型 ,OPERATION_TYPE = 1 STATUS =0 开始测试 OPERATION_TYPE = 1 STATUS =1 测试结束  后调用 L0400203 得到测试结果."},
+    {"题目编号", "QU_CODE", "SMALLINT", true},
+    {"客户性质", "CUST_CLS", "SMALLINT", true},
+    {"试题内容", "QU_TEXT", "BIGINT", false},
+    {"题目选项", "QU_CHOICE", "CHAR(8)", true},
+    {"选项内容", "CHOICE_TEXT", "SMALLINT", true},
+    {"选项得分", "CHOICE_SCORE", "BIGINT", false},
+    {"备注", "REMARK", "CHAR(8)", false},
+    {"正常", "STATUS", "SMALLINT", true, "0  1  初次答题"},
+    {"资金帐号", "ACCOUNT", "BIGTING", true},
+};
 // Fund account opening, function 'z'.
 inline constexpr RequestFieldDef FundAccountOpeningFields[] = {
     {"资产账户", "ACCOUNT", "VARCHAR(20)", true},

@@ -65,6 +65,22 @@ struct FundSupplementRow {
 static_assert(sizeof(FundSupplementRow) == kFundSupplementRowSize);
 static_assert(offsetof(FundSupplementRow, registrarName) == 268 && offsetof(FundSupplementRow, status) == 285);
 
+// RiskQuestionRow (600 bytes, answer 0x06), one a choice of a question
+//   0   int32 question number   4   question text (the same in each row of
+//   the question)   264 int32 choice code   268 choice text
+//   528 int32 choice score      532 remark of the choice
+struct RiskQuestionRow {
+  int32_t question;
+  char questionText[260];
+  int32_t choiceCode;
+  char choiceText[260];
+  int32_t score;
+  char remark[68];
+};
+static_assert(sizeof(RiskQuestionRow) == kRiskQuestionRowSize);
+static_assert(offsetof(RiskQuestionRow, choiceCode) == 264 && offsetof(RiskQuestionRow, choiceText) == 268);
+static_assert(offsetof(RiskQuestionRow, score) == 528 && offsetof(RiskQuestionRow, remark) == 532);
+
 // CustomerRiskRow (104 bytes, answer 0x07)
 //   0   fund account    16  int32 test score (0 or below: no test)
 //   20  int32 risk grade (0: not assessed)    24  time of the test    37  remark

@@ -28,7 +28,7 @@ constexpr Column kColumns[] = {{"序号", 30, 56}, {"日期", 100, 42}, {"时间
 
 CInfoSubTable::CInfoSubTable(CObjectHost* host, InfoPaneOwner* view, MainFrameServices& frame, CInfoMainTable& categories,
                              StockEntry31 stock)
-    : CTable(host, stock), view_(view), frame_(frame), requests_(frame), categories_(categories) {
+    : CTable(host, stock), view_(view), requests_(frame), categories_(categories) {
   std::strcpy(m_szClassName, "CInfoSubTable");
   Create(kStyle);
   for (const Column& column : kColumns) AddColumn(column.caption, column.width, GetSchemeColor(column.colour), 0x24, 0x3);

@@ -36,7 +36,6 @@ class CInfoSubTable : public CTable {
 
  private:
   InfoPaneOwner* view_;  // not owned
-  MainFrameServices& frame_;
   CFrameInfoRequests requests_;
   CInfoMainTable& categories_;
   std::vector<InfoIndexEntry> entries_;

@@ -1,0 +1,64 @@
+#include "client/services/WebInfo.h"
+
+#include <QLabel>
+#include <QResizeEvent>
+#include <QStyle>
+
+#include "client/login/LoginResult.h"
+#include "client/services/RiskFormCtrl.h"
+#include "client/shell/FirmPages.h"
+#include "client/widgets/ImageButton.h"
+#include "platform/qt/FindControl.h"
+
+namespace services {
+namespace {
+
+constexpr int kButtonSize = 26;
+constexpr int kIconSize = 16;
+
+}  // namespace
+
+CWebInfo::CWebInfo(CPageServices& owner, int pageType, QWidget* parent) : CQueryPage(owner, parent), pageType_(pageType) {
+  CImageButton* reload = MakeButton(kReloadId, QStyle::SP_BrowserReload, 2);
+  CImageButton* back = MakeButton(kBackId, QStyle::SP_ArrowBack, 2 + kButtonSize + 4);
+  CImageButton* forward = MakeButton(kForwardId, QStyle::SP_ArrowForward, 2 + 2 * (kButtonSize + 4));
+  auto* placeholder = new QLabel(this);
+  platform::SetControlId(placeholder, kHtmlId);
+  placeholder->setGeometry(0, kButtonRowHeight, 400, 300);
+  html_ = new CRiskFormCtrl;
+  if (!html_->CreateFromControl(kHtmlId, this)) {
+    delete html_;
+    html_ = nullptr;
+    return;
+  }
+  connect(reload, &QPushButton::clicked, this, [this] { OpenWebPage(); });
+  connect(back, &QPushButton::clicked, html_, &QWebEngineView::back);
+  connect(forward, &QPushButton::clicked, html_, &QWebEngineView::forward);
+  OpenWebPage();
+}
+
+CImageButton* CWebInfo::MakeButton(int id, int icon, int x) {
+  auto* button = new CImageButton(this);
+  platform::SetControlId(button, id);
+  button->SetIcon(style()->standardIcon(QStyle::StandardPixmap(icon)).pixmap(kIconSize, kIconSize).toImage(), 0);
+  button->OffsetColor(CImageButton::kBackActive, 30, false);
+  button->SetColor(CImageButton::kTextActive, QColor(0, 128, 0), false);
+  button->SetAlign(CImageButton::kIconLeft, false);
+  button->setGeometry(x, 2, kButtonSize, kButtonSize);
+  return button;
+}
+
+bool CWebInfo::OpenWebPage() {
+  if (!html_ || (pageType_ != kNewsPage && pageType_ != kServicePage)) return false;
+  const std::string address = shell::FirmFormAddress();
+  if (address.empty()) return false;
+  const shell::FirmPage page = pageType_ == kNewsPage ? shell::FirmPage::kBranchNews : shell::FirmPage::kExpert;
+  return html_->Navigate(address, shell::FirmPageForm(page, owner_.LoginResult().State()));
+}
+
+void CWebInfo::resizeEvent(QResizeEvent* event) {
+  CQueryPage::resizeEvent(event);
+  if (html_) html_->setGeometry(0, kButtonRowHeight, width(), std::max(0, height() - kButtonRowHeight));
+}
+
+}  // namespace services

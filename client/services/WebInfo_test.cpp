@@ -1,0 +1,65 @@
+#include "client/services/WebInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include "client/services/RiskFormCtrl.h"
+#include "client/shell/ClientSettings.h"
+#include "client/shell/FirmPages.h"
+#include "platform/Registry.h"
+#include "platform/qt/EventLoop.h"
+#include "platform/qt/FindControl.h"
+#include "testing/FakePageServices.h"
+#include "testing/PageServer.h"
+
+namespace services {
+namespace {
+
+constexpr char kEntry[] = "/lumina/share/clientInterface.jsp";
+
+void SetWebServer(const std::string& server) {
+  platform::CreateUserKey(shell::kJySvr1Key).SetStringValue(shell::kFirmWebServerValue, server);
+}
+
+// Each page type posts the customer's form for its own page to the web
+// entry when made, and the same form again on reload.
+TEST(WebInfo, PostsTheCustomerFormForItsPageAndAgainOnReload) {
+  hollis::test::PageServer server;
+  server.Serve(kEntry, "<html><head><title>entry</title></head></html>");
+  SetWebServer("http://127.0.0.1:" + std::to_string(server.Port()));
+  hollis::test::FakePageServices owner;
+  owner.LogIn({});
+  struct Case {
+    int type;
+    shell::FirmPage page;
+  } cases[] = {{CWebInfo::kServicePage, shell::FirmPage::kExpert}, {CWebInfo::kNewsPage, shell::FirmPage::kBranchNews}};
+  size_t posts = 0;
+  for (const Case& c : cases) {
+    CWebInfo page(owner, c.type, nullptr);
+    page.resize(600, 400);
+    page.show();
+    ASSERT_NE(page.Html(), nullptr);
+    EXPECT_EQ(page.Html()->geometry(), QRect(0, CWebInfo::kButtonRowHeight, 600, 400 - CWebInfo::kButtonRowHeight));
+    const std::string form = shell::FirmPageForm(c.page, owner.login.State());
+    ASSERT_TRUE(platform::WaitUntil([&] { return server.Posts().size() == posts + 1; }, 30000));
+    EXPECT_EQ(server.Posts().back(), form);
+    EXPECT_EQ(server.Requests().back(), kEntry);
+    platform::FindControlAs<QPushButton>(&page, CWebInfo::kReloadId)->click();
+    ASSERT_TRUE(platform::WaitUntil([&] { return server.Posts().size() == posts + 2; }, 30000));
+    EXPECT_EQ(server.Posts().back(), form);
+    posts += 2;
+  }
+}
+
+TEST(WebInfo, OpensNothingWithoutTheFirmsWebServer) {
+  SetWebServer("");
+  hollis::test::FakePageServices owner;
+  CWebInfo page(owner, CWebInfo::kServicePage, nullptr);
+  EXPECT_FALSE(page.OpenWebPage());
+  SetWebServer("file:///etc");
+  EXPECT_FALSE(page.OpenWebPage());
+}
+
+}  // namespace
+}  // namespace services
