@@ -239,7 +239,7 @@ TEST_F(MainFrameUnitTest, OnlyAClosedSessionRestartsAndShortAnswersAreReported) 
 TEST_F(MainFrameUnitTest, SelectingThePageInViewDoesNotRefreshItButTheRefreshCommandDoes) {
   MakeFrame();
   // A page not built yet, which counts its refreshes.
-  constexpr int kPlaceholderPage = 21;
+  constexpr int kPlaceholderPage = 47;  // offered by no tree: selecting it shows it
   CFileViewBar* bar = frame->FileViewBar();
   bar->SelectPage(kPlaceholderPage);
   ASSERT_NE(Page(kPlaceholderPage), nullptr);
