@@ -329,10 +329,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RefreshCase{36, {kTradeCustomerRisk, kTradeFundInfo, kTradeFundShares}, -1},
                       RefreshCase{37, {kTradeCustomerRisk, kTradeFundInfo, kTradeFundShares}, -1},
                       RefreshCase{41, {kTradeCustomerRisk}, -1},
-                      RefreshCase{38, {kTradeFundInfo}, 1},
+                      RefreshCase{38, {kTradeInvestmentPlans, kTradeFundOrders, kTradeFundInfo}, -1},
                       RefreshCase{40, {kTradeCustomerInfo1, kTradeCustomerInfo2}, -1},
-                      RefreshCase{47, {kTradeCustomerInfo2, kTradeFundInfo, kTradeCustomerRisk}, 1},
-                      RefreshCase{frame::kFundAccountOpeningPage, {kTradeCustomerRisk, kTradeRiskQuestions}, 0}));
+                      RefreshCase{47,
+                                  {kTradeCustomerInfo2, kTradeFundInfo, kTradeCustomerRisk, kTradeSignatureAgreement,
+                                   kTradeContractProducts, kTradeSignedContracts},
+                                  -1},
+                      RefreshCase{frame::kFundAccountOpeningPage, {kTradeCustomerRisk, kTradeRiskQuestions}, -1}));
 
 TEST_F(MainFrameUnitTest, TheRiskTestIsRefusedToAnInstitution) {
   std::vector<uint8_t> customer(308, 0);

@@ -9,8 +9,11 @@
 #include "client/funds/FoundBuy.h"
 #include "client/funds/FoundCompany.h"
 #include "client/funds/FoundDealList.h"
+#include "client/funds/FoundDtWh.h"
+#include "client/funds/FoundEContract.h"
 #include "client/funds/FoundEntrustList.h"
 #include "client/funds/FoundInfo.h"
+#include "client/funds/FoundKH.h"
 #include "client/funds/FoundList.h"
 #include "client/funds/FundTransaction.h"
 #include "client/funds/FundRiskGrade.h"
@@ -171,11 +174,12 @@ const PageEntry kPages[] = {
      .asks = kFundSelling},
     {.type = 37, .className = "CFoundBuy", .mode = 4, .make = FundBusinessPage, .tree = {G::FundOrders, 5, "基金分红设置"},
      .asks = kFundSelling},
-    {.type = 38, .className = "CFoundDtWh", .tree = {G::FundOrders, 6, "定期定额协议"},
+    {.type = 38, .className = "CFoundDtWh", .make = Query<funds::CFoundDtWh>, .tree = {G::FundOrders, 6, "定期定额协议"},
      .asks = {Ask::Page, Ask::FundInfo}},
-    {.type = 39, .className = "CFoundKH", .tree = {G::FundAccounts, 0, "基金开户"},
+    {.type = 39, .className = "CFoundKH", .make = WaitingQuery<funds::CFoundKH>, .tree = {G::FundAccounts, 0, "基金开户"},
      .asks = {Ask::QueryRiskGrade, Ask::RiskQuestions, Ask::AccountOpening}},
-    {.type = 40, .className = "CModifyContact", .make = Query<services::CModifyContact>, .asks = {Ask::CustomerInfo, Ask::IdTypes}},
+    {.type = 40, .className = "CModifyContact", .make = Query<services::CModifyContact>,
+     .tree = {G::Other, 9, "修改联系方式"}, .asks = {Ask::CustomerInfo, Ask::IdTypes}},
     {.type = 41, .className = "CFundRiskGrade", .make = RiskGradePage, .tree = {G::Other, 7, "风险级别查询"},
      .asks = {Ask::QueryRiskGrade}},
     {.type = 42, .className = "CDZD", .make = Query<CDZD>, .tree = {G::StockQueries, 5, "交割单"}},
@@ -184,7 +188,8 @@ const PageEntry kPages[] = {
      .asks = kNothing},
     {.type = 46, .className = "CWebInfo", .make = WebInfoPage, .tree = {G::Other, 6, "在线服务[F12]"}, .functionKey = 12,
      .asks = kNothing},
-    {.type = 47, .className = "CFoundEContract",
+    {.type = 47, .className = "CFoundEContract", .make = Query<funds::CFoundEContract>,
+     .tree = {G::FundOrders, 7, "电子合同"},
      .asks = {Ask::IdTypes, Ask::FundInfo, Ask::RiskGrade, Ask::Page}},
     {.type = 48, .className = "CIntentionQuotes", .make = IntentionQuotesPage},
     {.type = 49, .className = "CEntrustThirdMarket", .mode = 1, .make = OrderOfMode<CEntrustThirdMarket>},

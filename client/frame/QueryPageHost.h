@@ -25,6 +25,7 @@ class CQueryPageHost : public CFramePage {
 
   void Refresh() override;
   void Show(frame::PageShow what) override;
+  bool ConfirmNotices() override { return page_ != nullptr && page_->ConfirmNotices(); }
   platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override;
 
  private:

@@ -124,6 +124,12 @@ int32_t CFundCodeCombo::GetProductId() const { return Current() ? Current()->pro
 int32_t CFundCodeCombo::GetRegistrarNo() const { return Current() ? Current()->registrarNo : 0; }
 float CFundCodeCombo::GetNav() const { return Current() ? Current()->nav : -1.0f; }
 int32_t CFundCodeCombo::GetRiskGrade() const { return Current() ? Current()->riskGrade : 0; }
+std::string CFundCodeCombo::GetChargeModes() const {
+  return Current() ? std::string(FieldText(Current()->chargeModes)) : std::string();
+}
+std::string CFundCodeCombo::GetCompanyName() const {
+  return Current() ? std::string(FieldText(Current()->company)) : std::string();
+}
 
 // Backspace and Delete first cut the edit back to the code, so that they
 // remove a character of the code rather than of the appended name. Keys

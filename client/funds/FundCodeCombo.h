@@ -43,6 +43,9 @@ class CFundCodeCombo : public QComboBox {
   int32_t GetRegistrarNo() const;
   float GetNav() const;
   int32_t GetRiskGrade() const;
+  // The charging modes offered (digits '0' to '2') and the fund company, ANSI.
+  std::string GetChargeModes() const;
+  std::string GetCompanyName() const;
 
  signals:
   // The row a whole match or a selection chose; -1 when the typed text

@@ -48,6 +48,9 @@ class CQueryPage : public QWidget, public platform::MessageWindow {
   virtual void ShowResult() {}
   // The frame filed rows that the page shows.
   virtual void Show(frame::PageShow what);
+  // The notices a page asks the customer to accept before the frame sends
+  // the page's requests; true when they were.
+  virtual bool ConfirmNotices() { return false; }
 
   platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override;
 

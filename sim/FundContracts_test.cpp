@@ -1,0 +1,153 @@
+// The electronic contract page against the gateway peer: the banner of a
+// customer with the signature agreement, the plans without the signed
+// one, and a signing through the disclosure dialog (the risk warning of a
+// plan above the customer's grade, both pages read) that lists the new
+// contract; a second reading of the same plan takes its pages from the
+// cache.
+#include "client/funds/FoundEContract.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPushButton>
+#include <QTimer>
+#include <QWebEnginePage>
+
+#include <memory>
+#include <string>
+
+#include "client/funds/PlanDisclosureDlg.h"
+#include "client/orders/SortReportListCtrl.h"
+#include "client/services/HtmlCtrl.h"
+#include "client/shell/ClientDoc.h"
+#include "client/shell/ClientSettings.h"
+#include "client/shell/ColorLabel.h"
+#include "client/shell/FirmPages.h"
+#include "common/TradeRequestQueue.h"
+#include "common/trade/FundRequests.h"
+#include "common/trade/TradeCodes.h"
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
+#include "platform/qt/EventLoop.h"
+#include "platform/qt/FindControl.h"
+#include "sim/FilingFrame.h"
+#include "testing/ImageProbe.h"
+
+namespace {
+
+constexpr int kWaitMs = 8000;
+
+
+// The page with the desktop's browser replaced by a list of addresses.
+class RecordingContractPage : public funds::CFoundEContract {
+ public:
+  using CFoundEContract::CFoundEContract;
+  std::vector<std::string> opened;
+
+ protected:
+  void OpenAddress(const std::string& address) override { opened.push_back(address); }
+};
+
+class FundContractsTest : public jysim::test::QueryPageSessionTest<jysim::test::FilingFrame> {
+ protected:
+  void SetUp() override {
+    QueryPageSessionTest::SetUp();
+    for (uint8_t code : {kTradeFundInfo, kTradeCustomerInfo1, kTradeCustomerRisk}) {
+      CResultTable& table = *frame_.document.TableForCode(code);
+      ASSERT_EQ(frame_.SendTradeRequest(*trade::FundAccountRequest(code, frame_.fundAccount), frame_.GetHandle()),
+                kSubmitSent);
+      ASSERT_TRUE(platform::WaitUntil([&] { return table.GetSize() > 0 && table.IsComplete(); }, kWaitMs));
+    }
+    page_ = std::make_unique<RecordingContractPage>(frame_, nullptr);
+    page_->resize(900, 500);
+    page_->show();
+    page_->SendQuery();
+    ASSERT_TRUE(platform::WaitUntil(
+        [&] { return page_->Contracts().RowCount() == 1 && page_->Plans().RowCount() == 1; }, kWaitMs));
+  }
+  void TearDown() override {
+    page_.reset();
+    QueryPageSessionTest::TearDown();
+  }
+
+  // Reads both pages of the dialog once it is up and confirms each;
+  // `shot` keeps a picture of the disclosure.
+  static void ReadBothPages(QImage* shot) {
+    QTimer::singleShot(0, [shot] {
+      auto* dialog = dynamic_cast<funds::CPlanDisclosureDlg*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_TRUE(platform::WaitUntil([&] { return dialog->OkButton().isEnabled(); }, kWaitMs));
+      EXPECT_NE(dialog->ShownPage().find("JH0001_2.htm"), std::string::npos);
+      if (shot) {
+        // The page text reached the web control before the picture is taken.
+        // Held by the callbacks, which may answer after the wait.
+        auto text = std::make_shared<QString>();
+        ASSERT_TRUE(platform::WaitUntil([&] {
+          dialog->Html().page()->toPlainText([text](const QString& plain) { *text = plain; });
+          return text->contains("JH0001_2.htm");
+        }, kWaitMs));
+        *shot = dialog->grab().toImage();
+      }
+      dialog->OkButton().click();
+      EXPECT_EQ(dialog->windowTitle().toStdString(), funds::CPlanDisclosureDlg::kContractCaption);
+      ASSERT_TRUE(platform::WaitUntil([&] { return dialog->OkButton().isEnabled(); }, kWaitMs));
+      EXPECT_NE(dialog->ShownPage().find("JH0001_1.htm"), std::string::npos);
+      dialog->OkButton().click();
+    });
+  }
+
+  std::unique_ptr<RecordingContractPage> page_;
+};
+
+TEST_F(FundContractsTest, APlanIsSignedAfterItsPagesAreReadAndListedAmongTheContracts) {
+  const auto* banner = dynamic_cast<CColorLabel*>(platform::FindControl(page_.get(), funds::CFoundEContract::kBannerId));
+  EXPECT_EQ(banner->text().toStdString(), "您好！您已经签署电子签名约定书。");
+  EXPECT_EQ(page_->Plans().CellText(0, 1), "JH0001");  // JH0002 is signed, JH0003 not offered
+  EXPECT_EQ(page_->Contracts().CellText(0, 2), "JH0002－岚曜安享2号集合资产管理计划");
+
+  QImage shot;
+  ReadBothPages(&shot);
+  platform::ScriptedMessageBoxes boxes({platform::IDOK});
+  page_->SignProduct(0);
+  // The plan's grade is above the customer's: the warning was answered OK.
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find("是否继续签署电子合同"), std::string::npos);
+  ASSERT_TRUE(platform::WaitUntil(
+      [&] { return page_->Contracts().RowCount() == 2 && page_->Plans().RowCount() == 0; }, kWaitMs));
+  EXPECT_EQ(page_->Contracts().CellText(1, 2), "JH0001－岚曜稳健1号集合资产管理计划");
+
+  ASSERT_FALSE(shot.isNull());
+  ASSERT_TRUE(hollis::test::SaveScreenshot(shot, "plan_disclosure.png"));
+  // The page area above, the statement on the dialog's face below it.
+  EXPECT_EQ(hollis::test::PixelAt(shot, 5, 5), RGB(255, 255, 255));
+  EXPECT_NE(hollis::test::PixelAt(shot, 5, shot.height() - 75), RGB(255, 255, 255));
+
+  // A second reading of the plan asks only the risk match: both pages
+  // come from the session's cache.
+  const size_t pageRequests = RequestsOf(kTradePlanPages).size();
+  const size_t riskRequests = RequestsOf(kTradeRiskMatch).size();
+  funds::CPlanDisclosureDlg again(frame_, "JH0001", nullptr);
+  again.show();
+  ASSERT_TRUE(platform::WaitUntil([&] { return again.OkButton().isEnabled(); }, kWaitMs));
+  again.OkButton().click();
+  EXPECT_TRUE(again.OkButton().isEnabled());
+  EXPECT_EQ(RequestsOf(kTradePlanPages).size(), pageRequests);
+  ASSERT_TRUE(platform::WaitUntil([&] { return RequestsOf(kTradeRiskMatch).size() == riskRequests + 1; }, kWaitMs));
+}
+
+TEST_F(FundContractsTest, AContractOpensItsReportPageOnTheFirmsServerOnly) {
+  page_->OnContractMenu(0, 1);
+  EXPECT_TRUE(page_->opened.empty());  // no server set
+  platform::RegKey key;
+  ASSERT_EQ(key.Create(platform::RegRoot::CurrentUser, shell::kJySvr1Key), platform::kRegSuccess);
+  ASSERT_EQ(key.SetStringValue(shell::kFirmWebServerValue, "https://www.example.com"), platform::kRegSuccess);
+  page_->OnContractMenu(0, 2);
+  ASSERT_EQ(page_->opened.size(), 1u);
+  EXPECT_EQ(page_->opened[0].rfind("https://www.example.com/lumina/prod/ProdReport.jsp?", 0), 0u);
+  ASSERT_EQ(key.SetStringValue(shell::kFirmWebServerValue, "file:///etc"), platform::kRegSuccess);
+  page_->OnContractMenu(0, 1);
+  EXPECT_EQ(page_->opened.size(), 1u);
+}
+
+}  // namespace
