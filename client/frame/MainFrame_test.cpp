@@ -293,6 +293,9 @@ TEST_F(FrameRefreshTest, SelectingThePageInViewDoesNotRefreshItButTheRefreshComm
   EXPECT_EQ(refreshes(), 1);
   bar->SelectPage(frame::kTodayOrdersPage);
   EXPECT_EQ(refreshes(), 1);
+  // The first query is given up, so that the next is not a duplicate.
+  queue.OnSessionLost();
+  queue.SetCurrentSession(&session);
   frame->OnRefresh();
   EXPECT_EQ(refreshes(), 2);
   // One instance a page, kept while another is shown.
