@@ -9,6 +9,7 @@
 
 #include "common/BridgeRecords.h"
 #include "common/TradeRequest.h"
+#include "common/trade/AnswerRows.h"
 #include "common/trade/FieldList.h"
 #include "common/trade/PlanPages.h"
 #include "platform/ByteOrder.h"
@@ -208,6 +209,7 @@ std::string PlanPageText(const std::string& name) {
 
 DemoFundBook::DemoFundBook(const DemoCustomer& customer, int day)
     : account_(customer.fundAccount), day_(std::to_string(day)) {
+  for (size_t i = 0; i < std::size(kDemoExchangeFunds); ++i) exchangeHeld_[i] = kDemoExchangeFunds[i].held;
   accounts_ = {AccountRow(1, 1, "20200106"), AccountRow(2, 2, "20210315")};
   for (const DemoFundShare& share : DemoFundShares()) {
     trade::FundShareRow row{};
@@ -306,6 +308,14 @@ DemoFundBook::DemoFundBook(const DemoCustomer& customer, int day)
 bool DemoFundBook::Answer(const Bytes& request, const DemoCustomer& customer, Answers& answers) {
   if (request.size() < kTradeRequestSize) return false;
   const uint8_t code = request[0];
+  // The merge and split of the structured fund; the other exchange-fund
+  // operations are the gateway's.
+  const char sub = static_cast<char>(request[offsetof(TradeRequest, businessCode)]);
+  if ((code == kTradeExchangeFund || code == kTradeExchangeFundMax) && (sub == kMergeSubCode || sub == kSplitSubCode)) {
+    if (Field(request, offsetof(TradeRequest, fundAccount), 13) != customer.fundAccount) return false;
+    answers.push_back(code == kTradeExchangeFund ? MergeOrSplit(request) : ExchangeFundMax(request));
+    return true;
+  }
   constexpr uint8_t kCodes[] = {kTradeCustomerInfo1, kTradeCustomerInfo2, kTradeFundInfo, kTradeFundSupplement,
                                 kTradeCustomerRisk, kTradeFundShares, kTradeFundAccounts, kTradeFundCompanies,
                                 kTradeFundOrders, kTradeFundDeals, kTradeInvestmentPlans, kTradeInvestmentPlanChange,
@@ -498,6 +508,56 @@ Bytes DemoFundBook::Business(const Bytes& request) {
   const double targetShares = shares * fund->nav / target->nav;
   AddShares(*target, targetShares);
   return Taken(request, *fund, 0, "基金转换", -shares, targetShares, target->code);
+}
+
+int32_t DemoFundBook::LargestMergeOrSplit(char subCode) const {
+  const int32_t largest = subCode == kMergeSubCode ? 2 * std::min(exchangeHeld_[1], exchangeHeld_[2]) : exchangeHeld_[0];
+  return largest - largest % 2;
+}
+
+Bytes DemoFundBook::ExchangeFundMax(const Bytes& request) const {
+  const std::string code = Field(request, offsetof(TradeRequest, securityCode), 7);
+  if (code != kDemoExchangeFunds[0].code) return RefusalAnswer(request, kNotParentFundText);
+  trade::LargestQuantityRow row{};
+  PutRaw(row.code, code);
+  row.quantity = LargestMergeOrSplit(static_cast<char>(request[offsetof(TradeRequest, businessCode)]));
+  return RowsAnswerFor(request, trade::RowBytes(row), 1);
+}
+
+Bytes DemoFundBook::MergeOrSplit(const Bytes& request) {
+  TradeRequest fields;
+  std::memcpy(&fields, request.data(), sizeof fields);
+  const std::string code = Field(request, offsetof(TradeRequest, securityCode), 7);
+  if (code != kDemoExchangeFunds[0].code) return RefusalAnswer(request, kNotParentFundText);
+  if (fields.quantity <= 0 || fields.quantity % 2 != 0) return RefusalAnswer(request, kBadMergeQuantityText);
+  if (fields.quantity > LargestMergeOrSplit(fields.businessCode)) return RefusalAnswer(request, kNotEnoughHeldText);
+  const int32_t sign = fields.businessCode == kMergeSubCode ? 1 : -1;
+  exchangeHeld_[0] += sign * fields.quantity;
+  exchangeHeld_[1] -= sign * fields.quantity / 2;
+  exchangeHeld_[2] -= sign * fields.quantity / 2;
+  for (size_t i = 0; i < std::size(kDemoExchangeFunds); ++i) {
+    trade::FundShareRow* row = ShareOf(kDemoExchangeFunds[i].code);
+    if (row == nullptr) {
+      trade::FundShareRow added{};
+      PutRaw(added.assetAccount, account_);
+      PutRaw(added.fundAccount, account_);
+      PutRaw(added.fundCode, kDemoExchangeFunds[i].code);
+      PutText(added.fundName, kDemoExchangeFunds[i].name);
+      PutText(added.company, kDemoFundCompanies[0].name);
+      shares_.push_back(added);
+      row = &shares_.back();
+    }
+    row->quantity = row->available = row->marketValue = exchangeHeld_[i];
+  }
+  Bytes answer = AnswerFor(request);
+  trade::OrderAnswerRecord taken;
+  std::memcpy(&taken, answer.data(), sizeof taken);
+  PutRaw(taken.code, code);
+  taken.quantity = fields.quantity;
+  taken.price = fields.price;
+  PutRaw(taken.orderNumber, std::to_string(nextOrder_++));
+  std::memcpy(answer.data(), &taken, sizeof taken);
+  return answer;
 }
 
 Bytes DemoFundBook::Cancel(const Bytes& request) {

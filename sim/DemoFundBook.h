@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,23 @@ inline constexpr DemoFundCompany kDemoFundCompanies[] = {
     {2, "澄川基金", "澄川基金管理有限公司", '0'},
     {3, "岚曜资产", "岚曜资产管理有限公司", '1'},
 };
+// The customer's on-exchange structured fund: the parent and its two
+// classes, one parent share made of half a share of each class. A merge
+// of N parent shares takes N/2 of each class, a split gives them back;
+// N must be even. The family shows in the fund shares once it changed.
+struct DemoExchangeFund {
+  const char* code;
+  const char* name;  // UTF-8
+  int32_t held;
+};
+inline constexpr DemoExchangeFund kDemoExchangeFunds[] = {
+    {"184101", "岚曜分级", 2000}, {"184102", "岚曜分级A", 1000}, {"184103", "岚曜分级B", 1000}};
+inline constexpr char kMergeSubCode = 5;
+inline constexpr char kSplitSubCode = 6;
+inline constexpr const char* kNotParentFundText = "该基金不能合并或分拆!";
+inline constexpr const char* kBadMergeQuantityText = "合并或分拆数量必须是2的整数倍!";
+inline constexpr const char* kNotEnoughHeldText = "可用数量不足!";
+
 // The customer's counter record and risk grade.
 inline constexpr const char* kDemoIdNumber = "110101199001011234";
 inline constexpr int32_t kDemoRiskGrade = 3;
@@ -106,6 +124,10 @@ class DemoFundBook {
   std::vector<uint8_t> Sign(const std::vector<uint8_t>& request);
   std::vector<uint8_t> RiskMatch(const std::vector<uint8_t>& request) const;
   Answers PlanPage(const std::vector<uint8_t>& request) const;
+  // The largest merge or split ('o') and the order ('n') of the structured fund.
+  std::vector<uint8_t> ExchangeFundMax(const std::vector<uint8_t>& request) const;
+  std::vector<uint8_t> MergeOrSplit(const std::vector<uint8_t>& request);
+  int32_t LargestMergeOrSplit(char subCode) const;
 
   bool HasAccountAt(int32_t registrarNo) const;
   trade::FundShareRow* ShareOf(const std::string& code);
@@ -125,6 +147,8 @@ class DemoFundBook {
   std::vector<trade::FundDealRow> deals_;
   std::vector<trade::InvestPlanRow> plans_;
   std::vector<trade::SignedContractRow> contracts_;
+  // Held shares of kDemoExchangeFunds, in its order.
+  int32_t exchangeHeld_[std::size(kDemoExchangeFunds)] = {};
 };
 
 }  // namespace jysim

@@ -160,6 +160,51 @@ TEST_F(DemoFundBookTest, BusinessesMoveSharesOrAreRefused) {
   for (const auto& c : refusals) EXPECT_EQ(Refusal(AskOne(c.request)), c.text) << c.why;
 }
 
+TEST_F(DemoFundBookTest, MergesAndSplitsMoveTheStructuredFundOrAreRefused) {
+  const auto request = [&](uint8_t function, char subCode, const char* code, int32_t quantity) {
+    TradeRequest fields{};
+    fields.functionCode = function;
+    std::memcpy(fields.fundAccount, customer_.fundAccount.data(), customer_.fundAccount.size());
+    fields.businessCode = subCode;
+    std::strcpy(fields.securityCode, code);
+    fields.quantity = quantity;
+    fields.price = 1.0;
+    return BytesOf(fields);
+  };
+  const auto largest = [&](char subCode) {
+    const auto rows = trade::AnswerRowsOf<trade::LargestQuantityRow>(
+        TradeAnswer(AskOne(request(kTradeExchangeFundMax, subCode, "184101", 0))));
+    return rows.empty() ? -1 : rows.back().quantity;
+  };
+  EXPECT_EQ(largest(kMergeSubCode), 2000);
+  EXPECT_EQ(largest(kSplitSubCode), 2000);
+  const struct {
+    char subCode;
+    const char* code;
+    int32_t quantity;
+    const char* refusal;  // empty: taken
+    int32_t parent, classA;  // the fund shares after the request; 0 before the family is listed
+  } cases[] = {
+      {kMergeSubCode, "184102", 2, kNotParentFundText, 0, 0},  // a class is not merged by its own code
+      {kMergeSubCode, "184101", 3, kBadMergeQuantityText, 0, 0},
+      {kMergeSubCode, "184101", 0, kBadMergeQuantityText, 0, 0},
+      {kMergeSubCode, "184101", 2002, kNotEnoughHeldText, 0, 0},
+      {kMergeSubCode, "184101", 2000, "", 4000, 0},
+      {kMergeSubCode, "184101", 2, kNotEnoughHeldText, 4000, 0},
+      {kSplitSubCode, "184101", 4002, kNotEnoughHeldText, 4000, 0},
+      {kSplitSubCode, "184101", 1000, "", 3000, 500},
+  };
+  for (const auto& c : cases) {
+    const Bytes answer = AskOne(request(kTradeExchangeFund, c.subCode, c.code, c.quantity));
+    EXPECT_EQ(Refusal(answer), c.refusal) << c.code << " " << c.quantity;
+    EXPECT_EQ(SharesOf("184101"), c.parent) << c.quantity;
+    EXPECT_EQ(SharesOf("184102"), c.classA) << c.quantity;
+  }
+  // Another exchange-fund operation is the gateway's, not the book's.
+  std::vector<Bytes> answers;
+  EXPECT_FALSE(book_.Answer(request(kTradeExchangeFund, '5', "500001", 100), customer_, answers));
+}
+
 TEST_F(DemoFundBookTest, OrdersComeInPartsWithinTheirDays) {
   book_.SetPartRows(1);
   AskOne(Order(trade::FundBusiness::Purchase, "519001", "100"));

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "common/LoginAnswer.h"
+#include "client/funds/FundTransaction.h"
 #include "client/login/LoginResult.h"
 #include "client/orders/Entrust_MC.h"
 #include "client/orders/ETF_LOF.h"
@@ -32,6 +33,7 @@
 #include "client/orders/SjENtrust.h"
 #include "client/orders/WarrantExercisePage.h"
 #include "client/orders/OrderPrompts.h"
+#include "client/orders/ShareholderCombo.h"
 #include "client/orders/SortReportListCtrl.h"
 #include "client/orders/QuotePanel.h"
 #include "client/shell/ClientDoc.h"
@@ -42,6 +44,8 @@
 #include "common/PkgSession.h"
 #include "common/SessionEvents.h"
 #include "common/TradeRequestQueue.h"
+#include "common/trade/FundRequests.h"
+#include "common/trade/FundRows.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/Printf.h"
@@ -50,6 +54,7 @@
 #include "platform/RegistryKeys.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
+#include "sim/DemoFundBook.h"
 #include "sim/DemoLedger.h"
 #include "sim/GatewayAnswers.h"
 #include "sim/GatewayTestKeys.h"
@@ -673,6 +678,102 @@ TEST_F(SellPageTest, TheFundPageSendsItsOperationWithoutAPrice) {
   none.OnSubmit();
   ASSERT_EQ(BoxesTitled(boxes, "提醒"), 1);
   EXPECT_EQ(RequestsOf('n').size(), 1u);
+}
+
+// The fund shares the gateway holds for the demo customer, as the frame
+// files them for the fund shares page.
+struct FundSharesWindow : platform::MessageWindow {
+  CResultTable shares{sizeof(trade::FundShareRow)};
+  platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override {
+    if (message == WM_TRADE_ANSWER) shares.FillFromAnswer(TradeRequests().LastAnswer());
+    return MessageWindow::WindowProc(message, wParam, lParam);
+  }
+  double Held(const std::string& code) const {
+    for (size_t i = 0; i < shares.GetSize(); ++i) {
+      trade::FundShareRow row;
+      std::memcpy(&row, shares.GetAt(i), sizeof row);
+      if (trade::FieldView(row.fundCode) == code) return row.quantity;
+    }
+    return -1;
+  }
+};
+
+TEST_F(SellPageTest, AMergeAndASplitGoThroughAndShowInTheFundShares) {
+  platform::ScriptedMessageBoxes boxes;
+  funds::CFundTransaction merge(*frame_, 1, nullptr);
+  frame_->page = &merge;
+  merge.show();
+  merge.Refresh();
+  EXPECT_EQ(LabelText(merge, 1366), "场内基金合并");
+  EXPECT_TRUE(RequestsOf(kTradeExchangeFundMax).empty()) << "no fund chosen yet";
+  // The Shenzhen fund picks the Shenzhen account, then asks its largest merge.
+  ChooseCode(merge, "184101");
+  const JY::LoginRecord* account = dynamic_cast<CShareholderCombo*>(platform::FindControl(&merge, 1122))->GetSelAccount();
+  ASSERT_NE(account, nullptr);
+  EXPECT_EQ(account->market, frame_->Securities().Entries()[merge.ChosenSecurity()].market);
+  ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(merge, 1361) == "2000"; }, kWaitMs));
+  EXPECT_EQ(RequestsOf(kTradeExchangeFundMax).back().businessCode, jysim::kMergeSubCode);
+  {
+    // No price, no funds and no quote: the title in black over the form.
+    merge.resize(640, 380);
+    const QImage image = merge.grab().toImage();
+    ASSERT_TRUE(hollis::test::SaveScreenshot(image, "fund_merge_page.png"));
+    const QLabel* title = platform::FindControlAs<QLabel>(&merge, 1366);
+    const QRect area(title->mapTo(&merge, QPoint(0, 0)), title->size());
+    const RECT whole{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+    EXPECT_GT(hollis::test::CountPixels(image, whole, RGB(0, 0, 0), hollis::test::kTextTolerance), 20);
+    EXPECT_EQ(hollis::test::CountPixels(image, whole, RGB(168, 4, 77), hollis::test::kTextTolerance), 0);
+    for (int id : {1031, 1192}) EXPECT_FALSE(platform::FindControl(&merge, id)->isVisible()) << "no price box nor its unit";
+  }
+
+  // Quantities that are no positive number send nothing and empty the box.
+  for (const char* typed : {"0", "-2", "abc", ""}) {
+    Box(merge, 1209)->setText(typed);
+    merge.OnSubmit();
+    EXPECT_TRUE(Box(merge, 1209)->text().isEmpty()) << typed;
+  }
+  EXPECT_TRUE(boxes.Shown().empty());
+
+  Box(merge, 1209)->setText(" 400 ");
+  merge.OnSubmit();
+  ASSERT_EQ(BoxesTitled(boxes, "场内基金合并确认"), 1);
+  EXPECT_NE(boxes.Shown()[0].text.find("基 金 代 码：184101\r\n\r\n委 托 数 量：400 \r\n"), std::string::npos);
+  ASSERT_EQ(BoxesTitled(boxes, "委托结果"), 1);
+  EXPECT_NE(boxes.Shown().back().text.find("委 托 数 量：400 \r\n"), std::string::npos);
+  const auto orders = RequestsOf(kTradeExchangeFund);
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].businessCode, jysim::kMergeSubCode);
+  EXPECT_EQ(std::string(orders[0].securityCode), "184101");
+  EXPECT_EQ(orders[0].quantity, 400);
+  EXPECT_EQ(orders[0].price, 1.0);
+  // The largest merge is asked again: 800 of each class are left.
+  ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(merge, 1361) == "1600"; }, kWaitMs));
+
+  // An odd quantity is the server's to refuse; its text is shown.
+  Box(merge, 1209)->setText("3");
+  merge.OnSubmit();
+  EXPECT_EQ(boxes.Shown().back().caption, "业务处理结果");
+  EXPECT_EQ(boxes.Shown().back().text, jysim::kBadMergeQuantityText);
+
+  funds::CFundTransaction split(*frame_, 2, nullptr);
+  frame_->page = &split;
+  split.show();
+  split.Refresh();
+  ChooseCode(split, "184101");
+  ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(split, 1361) == "2400"; }, kWaitMs));
+  Box(split, 1209)->setText("1000");
+  split.OnSubmit();
+  ASSERT_EQ(BoxesTitled(boxes, "场内基金分拆确认"), 1);
+  EXPECT_EQ(RequestsOf(kTradeExchangeFund).back().businessCode, jysim::kSplitSubCode);
+
+  FundSharesWindow shares;
+  ASSERT_EQ(frame_->SendTradeRequest(*trade::FundAccountRequest(kTradeFundShares, frame_->login_.State().fundAccount),
+                                     shares.GetHandle()),
+            kSubmitSent);
+  ASSERT_TRUE(platform::WaitUntil([&] { return shares.shares.IsComplete() && shares.shares.GetSize() > 0; }, kWaitMs));
+  EXPECT_EQ(shares.Held("184101"), 2000 + 400 - 1000);
+  EXPECT_EQ(shares.Held("184102"), 1000 - 200 + 500);
+  EXPECT_EQ(shares.Held("184103"), 1000 - 200 + 500);
 }
 
 TEST_F(SellPageTest, AWarrantIsExercisedAtTheQueriedPrice) {

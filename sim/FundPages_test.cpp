@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -155,6 +156,34 @@ TEST_F(FundBusinessTest, ARefusalForARegistrarWithoutAccountAsksForOpeningAndBad
     EXPECT_TRUE(Amount().text().isEmpty()) << amount;
   }
   EXPECT_EQ(RequestsOf(kTradeFundBuy).size(), 1u);
+}
+
+TEST_F(FundBusinessTest, TheOrderPasswordOptionAsksThePasswordBeforeAnOrderAndBeforeItIsCleared) {
+  Open(4);
+  auto& option = *dynamic_cast<QCheckBox*>(platform::FindControl(page_.get(), funds::CFoundBuy::kOrderPasswordId));
+  option.click();  // setting it asks nothing
+  EXPECT_TRUE(frame_.passwordPrompts.empty());
+  page_->SendQuery();
+  EXPECT_TRUE(option.isChecked()) << "the refresh reads the stored option";
+
+  frame_.passwordOk = false;
+  EXPECT_EQ(Order("519001", "", {platform::IDYES}).size(), 1u);
+  EXPECT_EQ(frame_.passwordPrompts, std::vector<std::string>{"验证交易密码后，才能发送委托指令。"});
+  EXPECT_TRUE(RequestsOf(kTradeFundDividend).empty()) << "a refused password sends nothing";
+
+  option.click();
+  EXPECT_TRUE(option.isChecked()) << "a refused password keeps the option";
+  page_->SendQuery();
+  EXPECT_TRUE(option.isChecked());
+
+  frame_.passwordOk = true;
+  EXPECT_EQ(Order("519001", "", {platform::IDYES}).size(), 2u);
+  EXPECT_EQ(RequestsOf(kTradeFundDividend).size(), 1u);
+  option.click();
+  EXPECT_FALSE(option.isChecked());
+  EXPECT_EQ(frame_.passwordPrompts.back(), "验证交易密码后，才能取消。");
+  page_->SendQuery();
+  EXPECT_FALSE(option.isChecked()) << "cleared in the stored option too";
 }
 
 TEST_F(FundBusinessTest, ThePurchasePageShowsItsFundsAndTheChosenFund) {

@@ -90,6 +90,12 @@ class FakePageServices : public CPageServices {
   void SellPosition(bool thirdBoard, int documentIndex) override { sold.emplace_back(thirdBoard, documentIndex); }
   void RedeemFundShare(int documentIndex) override { redeemed.push_back(documentIndex); }
   void BuyCode(const std::string& code) override { bought.push_back(code); }
+  const std::string& ProgramFolder() const override { return programFolder; }
+  // The trading password: each question is kept and answered `passwordOk`.
+  bool ConfirmTradePassword(QWidget*, const char* prompt) override {
+    passwordPrompts.emplace_back(prompt);
+    return passwordOk;
+  }
 
   std::string fundAccount = "800100000001";
   CLoginResult login;
@@ -105,6 +111,9 @@ class FakePageServices : public CPageServices {
   std::vector<std::pair<bool, int>> sold;
   std::vector<int> redeemed;  // fund share rows handed to the redemption page
   std::vector<std::string> bought;
+  std::string programFolder = platform::ProgramFolder();
+  bool passwordOk = true;
+  std::vector<std::string> passwordPrompts;
 };
 
 // The fake as the owner of an order page: the quote site is a peer's, the

@@ -29,6 +29,7 @@
 #include "client/frame/VersionDlg.h"
 #include "client/orders/EntrustThirdMarket.h"
 #include "client/orders/Entrust_MC.h"
+#include "client/orders/OrderWait.h"
 #include "client/login/RequestWaitDlg.h"
 #include "client/shell/ClientAboutDlg.h"
 #include "client/shell/ClientApp.h"
@@ -558,6 +559,10 @@ void CMainFrame::RedeemFundShare(int documentIndex) {
   tree_->SelectPage(kRedemptionPage);
   const auto* host = dynamic_cast<CQueryPageHost*>(Page(kRedemptionPage));
   if (auto* page = host ? dynamic_cast<funds::CFoundBuy*>(host->Page()) : nullptr) page->SelectShareRow(documentIndex);
+}
+
+bool CMainFrame::ConfirmTradePassword(QWidget* page, const char* prompt) {
+  return orders::ConfirmTradePassword(page, *this, prompt);
 }
 
 void CMainFrame::BuyCode(const std::string& code) {

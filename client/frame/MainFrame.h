@@ -233,6 +233,7 @@ class CMainFrame : public QMainWindow,
   // CPageServices (the calls it shares with COrderPageOwner are above)
   void SellPosition(bool thirdBoard, int documentIndex) override;
   void RedeemFundShare(int documentIndex) override;
+  bool ConfirmTradePassword(QWidget* page, const char* prompt) override;
   void BuyCode(const std::string& code) override;
   void RequestPositions() override { requests_.RequestPositions(GetHandle()); }
   std::span<const uint8_t> SecurityTable() const override;

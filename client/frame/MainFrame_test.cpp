@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <QAction>
@@ -236,33 +237,6 @@ TEST_F(MainFrameUnitTest, OnlyAClosedSessionRestartsAndShortAnswersAreReported) 
   EXPECT_EQ(starter.started[0].args.back(), "AUTOLOG");
 }
 
-TEST_F(MainFrameUnitTest, SelectingThePageInViewDoesNotRefreshItButTheRefreshCommandDoes) {
-  MakeFrame();
-  // A page not built yet, which counts its refreshes.
-  constexpr int kPlaceholderPage = 21;
-  CFileViewBar* bar = frame->FileViewBar();
-  bar->SelectPage(kPlaceholderPage);
-  ASSERT_NE(Page(kPlaceholderPage), nullptr);
-  EXPECT_EQ(Page(kPlaceholderPage)->Refreshes(), 1);
-  bar->SelectPage(kPlaceholderPage);
-  EXPECT_EQ(Page(kPlaceholderPage)->Refreshes(), 1);
-  frame->OnRefresh();
-  EXPECT_EQ(Page(kPlaceholderPage)->Refreshes(), 2);
-  // One instance a page, kept while another is shown.
-  CFramePage* kept = frame->Page(kPlaceholderPage);
-  bar->SelectPage(frame::kTodayOrdersPage);
-  bar->SelectPage(kPlaceholderPage);
-  EXPECT_EQ(frame->Page(kPlaceholderPage), kept);
-
-  // With the fund tree built the buy page has no item: the page in view stays.
-  bar->OnTab(frame::TreeTab::Funds);
-  EXPECT_EQ(frame->PageTypeInView(), frame::kStartPage);
-  bar->SelectPage(frame::kBuyPage);
-  EXPECT_EQ(frame->PageTypeInView(), frame::kStartPage);
-  // Every group item shows the start page; the fund tree lacks account
-  // opening without "<FUND_KH>".
-  EXPECT_EQ(bar->Tree()->topLevelItemCount(), 2);
-}
 
 // What a page asks for when it comes into view: the function codes the
 // frame sends and the refreshes of the page itself (-1: a built page,
@@ -308,10 +282,43 @@ TEST_P(FrameRefreshTest, ShowingAPageAsksWhatItsRowSays) {
   }
 }
 
+TEST_F(FrameRefreshTest, SelectingThePageInViewDoesNotRefreshItButTheRefreshCommandDoes) {
+  MakeFrame();
+  queue.SetCurrentSession(&session);
+  // The day's orders page asks its orders on each refresh.
+  const auto refreshes = [&] { return std::count(session.codes.begin(), session.codes.end(), kTradeTodayOrders); };
+  CFileViewBar* bar = frame->FileViewBar();
+  bar->SelectPage(frame::kTodayOrdersPage);
+  ASSERT_EQ(frame->PageTypeInView(), frame::kTodayOrdersPage);
+  EXPECT_EQ(refreshes(), 1);
+  bar->SelectPage(frame::kTodayOrdersPage);
+  EXPECT_EQ(refreshes(), 1);
+  // The first query is given up, so that the next is not a duplicate.
+  queue.OnSessionLost();
+  queue.SetCurrentSession(&session);
+  frame->OnRefresh();
+  EXPECT_EQ(refreshes(), 2);
+  // One instance a page, kept while another is shown.
+  CFramePage* kept = frame->Page(frame::kTodayOrdersPage);
+  bar->SelectPage(frame::kDealsPage);
+  bar->SelectPage(frame::kTodayOrdersPage);
+  EXPECT_EQ(frame->Page(frame::kTodayOrdersPage), kept);
+
+  // With the fund tree built the buy page has no item: the page in view stays.
+  bar->OnTab(frame::TreeTab::Funds);
+  EXPECT_EQ(frame->PageTypeInView(), frame::kStartPage);
+  bar->SelectPage(frame::kBuyPage);
+  EXPECT_EQ(frame->PageTypeInView(), frame::kStartPage);
+  // Every group item shows the start page; the fund tree lacks account
+  // opening without "<FUND_KH>".
+  EXPECT_EQ(bar->Tree()->topLevelItemCount(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     PageRows, FrameRefreshTest,
     ::testing::Values(RefreshCase{frame::kFundsPage, {kTradeFunds}, -1},
-                      RefreshCase{21, {}, 1},  // the page's own refresh only
+                      RefreshCase{21, {}, -1},  // the merge page: no fund chosen yet, nothing to ask
+                      RefreshCase{22, {}, -1},
                       RefreshCase{45, {}, -1},  // nothing at all
                       RefreshCase{46, {}, -1},
                       RefreshCase{frame::kRiskTestPage, {kTradeRiskQuestions}, -1},  // the page's own question request

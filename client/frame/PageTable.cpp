@@ -15,6 +15,7 @@
 #include "client/funds/FoundInfo.h"
 #include "client/funds/FoundKH.h"
 #include "client/funds/FoundList.h"
+#include "client/funds/FundTransaction.h"
 #include "client/funds/FundRiskGrade.h"
 #include "client/funds/FoundWithdraw.h"
 #include "client/login/RequestWaitDlg.h"
@@ -103,9 +104,10 @@ PagePtr WelcomePage(PageOwners& owners, const PageEntry&, QWidget* parent) {
 
 constexpr Asks kNothing = {};
 // The fund business pages: the customer's grade and the funds first, then
-// the cash this page shows (buying) or the fund shares (selling).
+// the cash this page shows (buying) or the fund shares (selling); the
+// page's own refresh reads its order-password option.
 constexpr Asks kFundBuying = {Ask::RiskGrade, Ask::FundInfo, Ask::Page};
-constexpr Asks kFundSelling = {Ask::RiskGrade, Ask::FundInfo, Ask::FundShares};
+constexpr Asks kFundSelling = {Ask::RiskGrade, Ask::FundInfo, Ask::FundShares, Ask::Page};
 
 const PageEntry kPages[] = {
     {.type = 1, .className = "CAccount", .make = FundsPage, .tree = {G::StockQueries, 0, "资金证券[F4]"},
@@ -138,8 +140,10 @@ const PageEntry kPages[] = {
     {.type = 18, .className = "CHbcx", .make = Query<CHbcx>, .tree = {G::Bank, 1, "转账查询[F10]"}, .functionKey = 10},
     {.type = 19, .className = "CGDList", .make = Query<CGDList>, .tree = {G::Other, 4, "股东列表"}, .asks = kNothing},
     {.type = 20, .className = "CETF_LOF", .make = OrderOfMode<CETF_LOF>},
-    {.type = 21, .className = "CFundTransaction", .mode = 1, .tree = {G::ExchangeFunds, 3, "场内基金合并"}},
-    {.type = 22, .className = "CFundTransaction", .mode = 2, .tree = {G::ExchangeFunds, 4, "场内基金分拆"}},
+    {.type = 21, .className = "CFundTransaction", .mode = 1, .make = OrderOfMode<funds::CFundTransaction>,
+     .tree = {G::ExchangeFunds, 3, "场内基金合并"}, .codeBox = true},
+    {.type = 22, .className = "CFundTransaction", .mode = 2, .make = OrderOfMode<funds::CFundTransaction>,
+     .tree = {G::ExchangeFunds, 4, "场内基金分拆"}, .codeBox = true},
     {.type = 23, .className = "CETF_LOF", .mode = 2, .make = OrderOfMode<CETF_LOF>,
      .tree = {G::ExchangeFunds, 0, "场内基金认购"}},
     {.type = 24, .className = "CETF_LOF", .mode = 0, .make = OrderOfMode<CETF_LOF>,

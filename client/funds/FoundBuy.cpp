@@ -1,5 +1,6 @@
 #include "client/funds/FoundBuy.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include "client/shell/ClientDoc.h"
 #include "client/shell/CodeTables.h"
 #include "client/shell/ColorLabel.h"
+#include "client/shell/ProgramFiles.h"
 #include "client/shell/RiskTables.h"
 #include "common/trade/TradeCodes.h"
 #include "platform/CodePage.h"
@@ -149,6 +151,7 @@ CFoundBuy::CFoundBuy(CPageServices& owner, int mode, QWidget* parent, int waitTi
       largeRedeem_(platform::MakeControl<QComboBox>(this, kLargeRedeemId)),
       submit_(platform::MakeControl<QPushButton>(this, kSubmitId, QString::fromUtf8("委托(&Y)"))),
       clear_(platform::MakeControl<QPushButton>(this, kClearId, QString::fromUtf8("清除(&C)"))),
+      orderPassword_(platform::MakeControl<QCheckBox>(this, kOrderPasswordId, QString::fromUtf8("每次买卖委托校验密码"))),
       countLine_(platform::MakeControl<CColorLabel>(this, kCountLineId, owner.Skinned())),
       list_(platform::MakeControl<CSortReportListCtrl>(this, kListId)),
       round_(waitTimeoutMs) {
@@ -172,6 +175,7 @@ CFoundBuy::CFoundBuy(CPageServices& owner, int mode, QWidget* parent, int waitTi
   connect(target_, &CFundCodeCombo::CodeSelected, this, [this](int row) { OnCodeSelected(target_, row); });
   connect(submit_, &QPushButton::clicked, this, [this] { SubmitOrder(); });
   connect(clear_, &QPushButton::clicked, this, [this] { OnClear(); });
+  connect(orderPassword_, &QCheckBox::clicked, this, [this](bool on) { OnPasswordOption(on); });
   connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { OnListDblClk(); });
   Layout();
   OnFundInfoReady();
@@ -195,6 +199,7 @@ void CFoundBuy::Layout() {
   const int buttonsY = mode_ == 2 ? 225 : 195;
   submit_->setGeometry(70, buttonsY, 80, 26);
   clear_->setGeometry(180, buttonsY, 80, 26);
+  orderPassword_->setGeometry(70, buttonsY + 40, 200, 22);
 }
 
 void CFoundBuy::resizeEvent(QResizeEvent* event) {
@@ -208,6 +213,17 @@ int CFoundBuy::LocalHour() const { return QTime::currentTime().hour(); }
 
 void CFoundBuy::SendQuery() {
   if (ModeBuys()) Submit(NewRequest(kTradeFunds));
+  const QSignalBlocker block(orderPassword_);
+  orderPassword_->setChecked(shell::IsOrderPasswordCheckOn(owner_.ProgramFolder()) == 1);
+}
+
+void CFoundBuy::OnPasswordOption(bool on) {
+  if (!on && !owner_.ConfirmTradePassword(this, "验证交易密码后，才能取消。")) {
+    const QSignalBlocker block(orderPassword_);
+    orderPassword_->setChecked(true);
+    return;
+  }
+  shell::SetOrderPasswordCheck(owner_.ProgramFolder(), on);
 }
 
 void CFoundBuy::Show(frame::PageShow what) {
@@ -401,6 +417,7 @@ void CFoundBuy::SubmitOrder() {
     amount_->setFocus();
     return;
   }
+  if (orderPassword_->isChecked() && !owner_.ConfirmTradePassword(this, "验证交易密码后，才能发送委托指令。")) return;
   const std::optional<TradeRequest> request = trade::FundBusinessRequest(order);
   if (!request) {
     amount_->setFocus();

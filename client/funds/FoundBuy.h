@@ -15,6 +15,7 @@
 #include "client/session/RequestRound.h"
 #include "common/trade/FundRequests.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -51,6 +52,7 @@ class CFoundBuy : public CQueryPage {
   static constexpr int kLargeRedeemId = 1147;
   static constexpr int kSubmitId = 1006;
   static constexpr int kClearId = 1011;
+  static constexpr int kOrderPasswordId = 1024;
   static constexpr int kCountLineId = 1127;
   static constexpr int kListId = 1217;
 
@@ -58,7 +60,8 @@ class CFoundBuy : public CQueryPage {
 
   trade::FundBusiness Business() const { return business_; }
 
-  // Modes 0 and 1 ask the funds for this page; the frame asks the rest.
+  // The page's refresh: modes 0 and 1 ask the funds for this page (the
+  // frame asks the rest); the order-password option is read again.
   void SendQuery() override;
   void Show(frame::PageShow what) override;
   platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override;
@@ -71,6 +74,9 @@ class CFoundBuy : public CQueryPage {
   void SubmitOrder();
   void OnClear();
   void OnListDblClk();
+  // The order-password check box was clicked to `on`: clearing it asks the
+  // trading password first, and a refusal keeps it set.
+  void OnPasswordOption(bool on);
 
   CFundCodeCombo& CodeBox() const { return *code_; }
   CSortReportListCtrl& List() const { return *list_; }
@@ -110,6 +116,7 @@ class CFoundBuy : public CQueryPage {
   QComboBox* largeRedeem_;
   QPushButton* submit_;
   QPushButton* clear_;
+  QCheckBox* orderPassword_;
   CColorLabel* countLine_;
   CSortReportListCtrl* list_;
   std::vector<trade::FundInfoRow> funds_;  // the listed funds (modes 0, 1)

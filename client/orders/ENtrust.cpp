@@ -724,9 +724,9 @@ void CENtrust::SetEntryMode(bool entry) {
   QWidget* entryControls[] = {accounts_, code_, maxQuantity_, takeMax_, quantityLabel_, quantity_, submit_, clear_};
   for (QWidget* control : entryControls) control->setVisible(entry);
   panel_->setVisible(entry && kind_.quotePanel);
+  for (QWidget* unit : units_) unit->setVisible(entry);
   QWidget* const priceControls[] = {price_, spin_, units_[1]};
   for (QWidget* control : priceControls) control->setVisible(entry && kind_.priced);
-  for (QWidget* unit : units_) unit->setVisible(entry);
   QWidget* const fundsControls[] = {labels_[2], funds_, units_[0]};
   for (QWidget* control : fundsControls) control->setVisible(entry && !ReadsPositions());
   siteLabel_->setVisible(entry && !ReadsPositions() && kind_.priced);

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "common/RegValues.h"
 #include "platform/CodePage.h"
 #include "platform/FolderNames.h"
 #include "platform/Registry.h"
@@ -15,14 +16,13 @@ namespace {
 // text buffers with room to spare.
 constexpr size_t kTokenTextSize = 1024;
 
+// The secret settings are kept protected for the user, as the site
+// passwords are; a plain value written by an older installation is read
+// and protected in its place.
 std::string ReadLoginSetting(const char* name, size_t maxLength) {
   platform::RegKey key;
-  std::string text;
-  if (key.Open(platform::RegRoot::CurrentUser, kLoginSettingsKey) != platform::kRegSuccess ||
-      key.QueryStringValue(name, text) != platform::kRegSuccess) {
-    return {};
-  }
-  return std::string(platform::AnsiPrefix(platform::Utf8ToAnsi(text), maxLength));
+  if (key.Open(platform::RegRoot::CurrentUser, kLoginSettingsKey) != platform::kRegSuccess) return {};
+  return std::string(platform::AnsiPrefix(platform::Utf8ToAnsi(RegKeyGetPassword(key, name)), maxLength));
 }
 
 }  // namespace

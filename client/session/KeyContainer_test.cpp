@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/RegValues.h"
 #include "common/RsaKeyGenerator.h"
 #include "platform/Registry.h"
 #include "testing/TokenStandinHooks.h"
@@ -52,6 +53,29 @@ TEST(KeyContainer, InstalledContainerOpensWithTheInstalledPassword) {
   std::ofstream(path, std::ios::binary | std::ios::app) << 'x';
   EXPECT_EQ(LoadKeyContainer("470315", image, folder), kKeyContainerWrongPassword)
       << "a longer file is damaged";
+}
+
+TEST(KeyContainer, TheSecretsAreKeptProtectedAndAPlainOneOfAnOlderStoreStillReads) {
+  const auto stored = [](const char* name) {
+    std::string text;
+    platform::OpenUserKey(kLoginSettingsKey).QueryStringValue(name, text);
+    return text;
+  };
+  // An older installation wrote them plain: read, then protected in place.
+  WriteLoginSetting(kKeyPasswordValue, "246810");
+  WriteLoginSetting(kTokenPinValue, "13572468");
+  EXPECT_EQ(ReadKeyContainerPassword(), "246810");
+  EXPECT_EQ(ReadTokenPin(), "13572468");
+  for (const char* name : {kKeyPasswordValue, kTokenPinValue}) {
+    EXPECT_EQ(stored(name).find("246810"), std::string::npos) << name;
+    EXPECT_EQ(stored(name).find("13572468"), std::string::npos) << name;
+  }
+  EXPECT_EQ(ReadKeyContainerPassword(), "246810");
+  EXPECT_EQ(ReadTokenPin(), "13572468");
+
+  platform::RegKey key = platform::OpenUserKey(kLoginSettingsKey);
+  ASSERT_TRUE(RegKeySetPassword(key, kKeyPasswordValue, "112233"));
+  EXPECT_EQ(ReadKeyContainerPassword(), "112233");
 }
 
 TEST(KeyContainer, WithoutTokenLibraryThereIsNoTokenAndNoLabel) {

@@ -17,6 +17,7 @@
 class CClientDoc;
 class CLoginResult;
 class COrderPrompts;
+class QWidget;
 
 class CPageServices {
  public:
@@ -38,6 +39,11 @@ class CPageServices {
   // The quote site's security table, 20-byte entries.
   virtual std::span<const uint8_t> SecurityTable() const = 0;
   virtual bool Skinned() const = 0;
+  // The program folder, whose client.ini keeps the order-password option.
+  virtual const std::string& ProgramFolder() const = 0;
+  // Asks the trading password with the prompt (UTF-8) over the page; after
+  // too many wrong ones the session ends. True when it was confirmed.
+  virtual bool ConfirmTradePassword(QWidget* page, const char* prompt) = 0;
   // The banks of the fund account, 56-byte entries, as the frame read them
   // once this run; empty before.
   virtual std::span<const uint8_t> BankList() const = 0;

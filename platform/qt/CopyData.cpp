@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <QTimer>
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -19,10 +22,16 @@
 namespace platform {
 namespace {
 
-// How long a sender waits for its answer, and a receiver for the rest of a
-// request that has begun to arrive.
+// How long a sender waits for its answer.
 constexpr int kAnswerLimitMs = 15000;
-constexpr int kRequestLimitMs = 5000;
+// How often a sender that waits looks at the time limits of the requests
+// its own ports are receiving.
+constexpr int kExpiryCheckMs = 250;
+// The request head: u32 tag, u32 length.
+constexpr size_t kHeadSize = 8;
+// Requests a port receives at once; a sender beyond them is turned away,
+// so that senders who never finish cannot hold without bound.
+constexpr size_t kMaxPending = 32;
 
 // The ports of this process, served while one of its sends waits. Only
 // the user-interface thread touches it. A forked child inherits the list
@@ -100,27 +109,6 @@ bool WriteAll(int fd, const void* bytes, size_t count) {
   return true;
 }
 
-// Reads one request from a connected sender, hands it on and answers.
-void ServeConnection(int fd, const CopyDataPort::Handler& handler) {
-  ucred peer{};
-  socklen_t peerSize = sizeof(peer);
-  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) != 0) return;
-  if (peer.uid != getuid()) return;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRequestLimitMs);
-  uint32_t head[2] = {0, 0};
-  if (!ReadAll(fd, head, sizeof(head), deadline)) return;
-  if (head[1] > kMaxCopyDataBytes) return;
-  std::vector<uint8_t> data(head[1]);
-  if (!ReadAll(fd, data.data(), data.size(), deadline)) return;
-  CopyDataMessage message;
-  message.senderPid = peer.pid;
-  message.senderUid = peer.uid;
-  message.tag = head[0];
-  message.data = data;
-  const int64_t result = handler ? handler(message) : 0;
-  WriteAll(fd, &result, sizeof(result));
-}
-
 // The listening ports of this process, to serve while a send waits.
 std::vector<CopyDataPort*> OwnPorts() {
   PortList& list = Ports();
@@ -132,12 +120,17 @@ std::vector<CopyDataPort*> OwnPorts() {
   return ports;
 }
 
-// Serves the port of `window` when it is still open: a handler run before
-// may have closed it.
-void ServeIfOpen(HWND window) {
+// Serves the port of `window` when it is still open (a handler run before
+// may have closed it): its waiting connections (fd -1) or what arrived on
+// one of its pending connections.
+void ServeIfOpen(HWND window, int fd) {
   for (CopyDataPort* port : OwnPorts()) {
     if (port->Window() != window) continue;
-    port->ServeOne();
+    if (fd < 0) {
+      port->AcceptWaiting();
+    } else {
+      port->ReadPending(fd);
+    }
     return;
   }
 }
@@ -150,12 +143,18 @@ std::optional<LRESULT> AwaitAnswer(int fd) {
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return std::nullopt;
     std::vector<pollfd> entries{{fd, POLLIN, 0}};
-    std::vector<HWND> windows;
+    std::vector<std::pair<HWND, int>> served;  // the port's window, the pending connection or -1
     for (CopyDataPort* port : OwnPorts()) {
+      port->DropExpired();
       entries.push_back({port->ListenFd(), POLLIN, 0});
-      windows.push_back(port->Window());
+      served.emplace_back(port->Window(), -1);
+      for (int pending : port->PendingFds()) {
+        entries.push_back({pending, POLLIN, 0});
+        served.emplace_back(port->Window(), pending);
+      }
     }
-    const int rc = poll(entries.data(), entries.size(), static_cast<int>(left.count()));
+    const int waitMs = static_cast<int>(std::min<long long>(left.count(), kExpiryCheckMs));
+    const int rc = poll(entries.data(), entries.size(), waitMs);
     if (rc < 0 && errno != EINTR) return std::nullopt;
     if (rc <= 0) continue;
     if (entries[0].revents != 0) {
@@ -164,7 +163,7 @@ std::optional<LRESULT> AwaitAnswer(int fd) {
       return answer;
     }
     for (size_t i = 1; i < entries.size(); ++i) {
-      if (entries[i].revents != 0) ServeIfOpen(windows[i - 1]);
+      if (entries[i].revents != 0) ServeIfOpen(served[i - 1].first, served[i - 1].second);
     }
   }
 }
@@ -183,7 +182,35 @@ std::string CopyDataFolder() {
   return FolderIsPrivate(folder) ? folder : std::string();
 }
 
-CopyDataPort::CopyDataPort(HWND window, Handler handler) : window_(window), handler_(std::move(handler)) {
+// A connection whose request is still arriving: the sender's credentials,
+// the bytes so far, and what watches it on the event loop.
+struct CopyDataPort::Pending {
+  int fd = -1;
+  ucred peer{};
+  std::vector<uint8_t> bytes;
+  std::chrono::steady_clock::time_point deadline;
+  QSocketNotifier* notifier = nullptr;
+  QTimer* timer = nullptr;
+
+  // Stops watching; the watchers may be in their own signal, so they go
+  // once the event loop is back.
+  void Disarm() {
+    notifier->setEnabled(false);
+    notifier->deleteLater();
+    timer->stop();
+    timer->deleteLater();
+  }
+  // The bytes the request still lacks: the head, then its data.
+  size_t Missing() const {
+    if (bytes.size() < kHeadSize) return kHeadSize - bytes.size();
+    uint32_t length = 0;
+    std::memcpy(&length, bytes.data() + 4, sizeof length);
+    return kHeadSize + length - bytes.size();
+  }
+};
+
+CopyDataPort::CopyDataPort(HWND window, Handler handler, int requestLimitMs)
+    : window_(window), handler_(std::move(handler)), requestLimit_(requestLimitMs) {
   path_ = SocketPath(window);
   sockaddr_un address{};
   if (!FillAddress(path_, address)) return;
@@ -199,7 +226,7 @@ CopyDataPort::CopyDataPort(HWND window, Handler handler) : window_(window), hand
   chmod(path_.c_str(), 0600);
   listenFd_ = fd;
   notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read);
-  QObject::connect(notifier_, &QSocketNotifier::activated, [this] { ServeOne(); });
+  QObject::connect(notifier_, &QSocketNotifier::activated, [this] { AcceptWaiting(); });
   PortList& list = Ports();
   if (list.owner != getpid()) list = PortList{getpid(), {}};
   list.ports.push_back(this);
@@ -208,21 +235,98 @@ CopyDataPort::CopyDataPort(HWND window, Handler handler) : window_(window), hand
 CopyDataPort::~CopyDataPort() {
   PortList& list = Ports();
   std::erase(list.ports, this);
+  for (const auto& pending : pending_) {
+    pending->Disarm();
+    close(pending->fd);
+  }
   delete notifier_;
   if (listenFd_ < 0) return;
   close(listenFd_);
   unlink(path_.c_str());
 }
 
-void CopyDataPort::ServeOne() {
+std::vector<int> CopyDataPort::PendingFds() const {
+  std::vector<int> fds;
+  for (const auto& pending : pending_) fds.push_back(pending->fd);
+  return fds;
+}
+
+void CopyDataPort::AcceptWaiting() {
   if (listenFd_ < 0) return;
-  const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-  if (fd < 0) return;
-  // The handler may send itself and so serve this port again: keep a copy
-  // in case it also destroys the port.
+  for (;;) {
+    const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) return;
+    auto pending = std::make_unique<Pending>();
+    pending->fd = fd;
+    socklen_t peerSize = sizeof(pending->peer);
+    if (pending_.size() >= kMaxPending || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &pending->peer, &peerSize) != 0 ||
+        pending->peer.uid != getuid()) {
+      close(fd);
+      continue;
+    }
+    pending->deadline = std::chrono::steady_clock::now() + requestLimit_;
+    pending->notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
+    QObject::connect(pending->notifier, &QSocketNotifier::activated, [this, fd] { ReadPending(fd); });
+    pending->timer = new QTimer;
+    pending->timer->setSingleShot(true);
+    QObject::connect(pending->timer, &QTimer::timeout, [this, fd] { Drop(fd); });
+    pending->timer->start(requestLimit_);
+    pending_.push_back(std::move(pending));
+  }
+}
+
+void CopyDataPort::ReadPending(int fd) {
+  auto found = std::find_if(pending_.begin(), pending_.end(), [fd](const auto& pending) { return pending->fd == fd; });
+  if (found == pending_.end()) return;
+  Pending& pending = **found;
+  for (size_t missing = pending.Missing(); missing > 0; missing = pending.Missing()) {
+    uint8_t chunk[16384];
+    const ssize_t got = read(fd, chunk, std::min(missing, sizeof chunk));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;  // the rest comes later
+    if (got <= 0) {
+      Drop(fd);
+      return;
+    }
+    pending.bytes.insert(pending.bytes.end(), chunk, chunk + got);
+    uint32_t length = 0;
+    if (pending.bytes.size() >= kHeadSize) std::memcpy(&length, pending.bytes.data() + 4, sizeof length);
+    if (length > kMaxCopyDataBytes) {
+      Drop(fd);
+      return;
+    }
+  }
+  // The request is whole: it leaves the pending list before the handler
+  // runs, which may serve this port again or destroy it.
+  const std::unique_ptr<Pending> taken = std::move(*found);
+  pending_.erase(found);
+  taken->Disarm();
+  CopyDataMessage message;
+  message.senderPid = taken->peer.pid;
+  message.senderUid = taken->peer.uid;
+  std::memcpy(&message.tag, taken->bytes.data(), sizeof message.tag);
+  message.data = std::span<const uint8_t>(taken->bytes).subspan(kHeadSize);
   const Handler handler = handler_;
-  ServeConnection(fd, handler);
+  const int64_t result = handler ? handler(message) : 0;
+  WriteAll(fd, &result, sizeof(result));
   close(fd);
+}
+
+void CopyDataPort::DropExpired() {
+  const auto now = std::chrono::steady_clock::now();
+  std::vector<int> expired;
+  for (const auto& pending : pending_) {
+    if (pending->deadline <= now) expired.push_back(pending->fd);
+  }
+  for (int fd : expired) Drop(fd);
+}
+
+void CopyDataPort::Drop(int fd) {
+  auto found = std::find_if(pending_.begin(), pending_.end(), [fd](const auto& pending) { return pending->fd == fd; });
+  if (found == pending_.end()) return;
+  (*found)->Disarm();
+  close(fd);
+  pending_.erase(found);
 }
 
 std::optional<LRESULT> SendCopyData(HWND target, uint32_t tag, std::span<const uint8_t> data) {

@@ -12,22 +12,33 @@
 // While a sender waits for its answer it serves the copy-data messages
 // sent to its own windows, as a synchronous send between two programs
 // must: a receiver that answers by sending back does not dead-lock.
+//
+// A receiver reads its requests as they arrive, on the event loop: a
+// sender that connects and sends nothing (or only part of its request)
+// costs the receiver nothing while it waits, and is dropped after the
+// request time limit.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/qt/WindowMessages.h"
 
 class QSocketNotifier;
+class QTimer;
 
 namespace platform {
 
 // Largest block a copy-data message carries; longer requests are refused.
 inline constexpr uint32_t kMaxCopyDataBytes = 1u << 20;
+// How long a receiver waits for the rest of a request that has begun.
+inline constexpr int kCopyDataRequestLimitMs = 5000;
 
 struct CopyDataMessage {
   int senderPid = 0;  // the sending process, as the kernel reports it
@@ -46,8 +57,9 @@ class CopyDataPort {
  public:
   using Handler = std::function<LRESULT(const CopyDataMessage&)>;
   // Listens for the messages sent to `window`. Messages of another user
-  // are dropped before the handler sees them.
-  CopyDataPort(HWND window, Handler handler);
+  // are dropped before the handler sees them; a connection whose request
+  // is not whole within `requestLimitMs` is closed unanswered.
+  CopyDataPort(HWND window, Handler handler, int requestLimitMs = kCopyDataRequestLimitMs);
   ~CopyDataPort();
   CopyDataPort(const CopyDataPort&) = delete;
   CopyDataPort& operator=(const CopyDataPort&) = delete;
@@ -55,15 +67,28 @@ class CopyDataPort {
   bool IsListening() const { return listenFd_ >= 0; }
   HWND Window() const { return window_; }
   int ListenFd() const { return listenFd_; }
-  // Accepts and handles one waiting message, if any.
-  void ServeOne();
+  // The connections whose requests are still arriving.
+  std::vector<int> PendingFds() const;
+  size_t PendingCount() const { return pending_.size(); }
+  // Accepts the waiting connections.
+  void AcceptWaiting();
+  // Reads what arrived on a pending connection; a whole request is handled
+  // and answered.
+  void ReadPending(int fd);
+  // Closes the pending connections past their time limit.
+  void DropExpired();
 
  private:
+  struct Pending;
+  void Drop(int fd);
+
   HWND window_;
   Handler handler_;
+  std::chrono::milliseconds requestLimit_;
   int listenFd_ = -1;
   std::string path_;
   QSocketNotifier* notifier_ = nullptr;
+  std::vector<std::unique_ptr<Pending>> pending_;
 };
 
 // Sends the block to the window and returns its result; nullopt when no

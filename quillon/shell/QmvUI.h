@@ -118,8 +118,8 @@ class CQmvUI : public QObject, public shell::SkinnedChrome {
   void Init();
   void CreateCaptionButtons();
   // Rebuilds the menu bar from the frame's menu bar (nothing without one).
-  void BuildMenuBar();
-  void BuildTabs();
+  void BuildMenuBar() override;
+  void BuildTabs() override;
   void OnSize();
   int HitTest(POINT screen) const;
   // 0 when handled, -1 when the frame's default handling follows.

@@ -24,7 +24,6 @@ constexpr size_t kShortcutCount = 4, kShortcutEntries = 6;
 constexpr size_t kNameMarket = 4, kNameCount = 5, kNameEntries = 7, kNameEntrySize = 14;
 constexpr size_t kFinanceMarket = 4, kFinanceStatus = 5, kFinanceLength = 6, kFinanceTable = 10;
 constexpr size_t kBroadcastLine1 = 4, kBroadcastLine2 = 36, kBroadcastLength = 105, kBroadcastBody = 109;
-constexpr int kMarketsOnDisk = 5;
 
 std::vector<uint8_t> Request(uint16_t type, size_t length) {
   std::vector<uint8_t> packet(length, 0);

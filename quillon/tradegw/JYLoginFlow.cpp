@@ -5,6 +5,7 @@
 #include "common/AccountInput.h"
 #include "common/ClientKeyContainer.h"
 #include "common/LoginAnswer.h"
+#include "common/RegValues.h"
 #include "common/TradeRequest.h"
 #include "platform/Ascii.h"
 #include "platform/AtomicFile.h"
@@ -159,10 +160,11 @@ std::optional<int> SelectBranchFromAccount(const std::vector<JY::LoginRecord>& r
 int LoadJYKeyContainer(const std::string& programFolder, std::vector<uint8_t>& image) {
   std::string password = kDefaultKeyPassword;
   platform::RegKey key;
-  std::string stored;
-  if (key.Open(platform::RegRoot::CurrentUser, platform::kTradeLoginKey) == platform::kRegSuccess &&
-      key.QueryStringValue("KeyPassword", stored, 100) == platform::kRegSuccess && !stored.empty()) {
-    password = platform::Utf8ToAnsi(stored);
+  if (key.Open(platform::RegRoot::CurrentUser, platform::kTradeLoginKey) == platform::kRegSuccess) {
+    // Kept protected for the user; a plain value of an older installation
+    // is read and protected in its place.
+    const std::string stored = RegKeyGetPassword(key, "KeyPassword");
+    if (!stored.empty()) password = std::string(platform::AnsiPrefix(platform::Utf8ToAnsi(stored), 100));
   }
   std::vector<uint8_t> container;
   const std::string path = programFolder + "/" + platform::kConfigFolderName + "/" + kKeyContainerFile;

@@ -8,6 +8,9 @@
 
 #include <string>
 
+#include "platform/Ascii.h"
+#include "platform/DataProtection.h"
+
 namespace brevane {
 namespace {
 
@@ -21,9 +24,9 @@ struct DyingRegistry : UserRegistry {
   }
 };
 
-std::string Value(const char* name) {
+std::string Value(const char* name, const char* key = "Software\\Hollis\\Kill") {
   std::string text;
-  platform::OpenUserKey("Software\\Hollis\\Kill").QueryStringValue(name, text);
+  platform::OpenUserKey(key).QueryStringValue(name, text);
   return text;
 }
 
@@ -56,6 +59,26 @@ TEST(UserRegistry, AnImportKilledHalfWayLeavesTheStoreAsItWas) {
   EXPECT_EQ(ApplyRegTextImport(ops, registry, silent), 0);
   EXPECT_EQ(Value("a"), "new");
   EXPECT_EQ(Value("d"), "new");
+}
+
+TEST(UserRegistry, TheKeyPasswordAndTheTokenPinAreStoredProtected) {
+  const std::string text =
+      "[HKEY_CURRENT_USER\\Software\\Tavrin\\Hollis\\JySvr1]\n\"KeyPassword\"=\"470315\"\n\"tokenpin\"=\"90357246\"\n"
+      "\"Name0\"=\"470315\"\n";
+  UserRegistry registry;
+  ASSERT_EQ(ApplyRegTextImport(ParseRegText(text, RegTextSource::kFile, RegTextUse::kImport), registry,
+                               [](const std::string&, const std::string&) {}),
+            0);
+  constexpr const char* kKey = "Software\\Tavrin\\Hollis\\JySvr1";
+  EXPECT_EQ(Value("Name0", kKey), "470315") << "other values as written";
+  const std::pair<const char*, const char*> secrets[] = {{"KeyPassword", "470315"}, {"TokenPIN", "90357246"}};
+  for (const auto& [name, plain] : secrets) {
+    const std::string stored = Value(name, kKey);
+    EXPECT_EQ(stored.find(plain), std::string::npos) << name;
+    const auto blob = platform::HexToBytes(stored);
+    ASSERT_TRUE(blob) << name;
+    EXPECT_EQ(platform::UnprotectData(*blob), plain) << name;
+  }
 }
 
 }  // namespace
