@@ -767,7 +767,7 @@ TEST_F(SellPageTest, AMergeAndASplitGoThroughAndShowInTheFundShares) {
   EXPECT_EQ(RequestsOf(kTradeExchangeFund).back().businessCode, jysim::kSplitSubCode);
 
   FundSharesWindow shares;
-  ASSERT_EQ(frame_->SendTradeRequest(*trade::FundAccountRequest(kTradeFundShares, frame_->login_.State().fundAccount),
+  ASSERT_EQ(frame_->SendTradeRequest(*trade::FundAccountRequest(kTradeFundShares, frame_->login.State().fundAccount),
                                      shares.GetHandle()),
             kSubmitSent);
   ASSERT_TRUE(platform::WaitUntil([&] { return shares.shares.IsComplete() && shares.shares.GetSize() > 0; }, kWaitMs));

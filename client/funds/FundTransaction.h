@@ -2,11 +2,10 @@
 // exchange-listed fund he holds, or splits them. It is an order page of
 // the buy page's pattern without a price or a quote: a shareholder
 // account, the fund code and a quantity; the server tells the largest
-// quantity ('o') and takes the order ('n', price 1.0) with the business
-// sub-code of the page's mode.
+// quantity ('o') as soon as a fund is chosen and after each order, and
+// takes the order ('n', price 1.0) with the business sub-code of the
+// page's mode.
 #pragma once
-
-#include <cstdint>
 
 #include "client/orders/ENtrust.h"
 
@@ -26,22 +25,6 @@ class CFundTransaction : public CENtrust {
   // mode: 0, 1 or 2 (another counts as 0).
   CFundTransaction(COrderPageOwner& owner, int mode, QWidget* parent = nullptr,
                    int waitTimeoutMs = session::kRequestTimeoutMs);
-
-  // Asks the largest quantity of the code in the box, when there is one.
-  void QueryFund();
-  // The page asks no quote.
-  void OnTimer(uint32_t) override {}
-
- protected:
-  void RequestSideData() override { QueryFund(); }
-  void ShowSideData() override {}
-  void OnSecurityChosen(const quotesite::SecurityEntry& entry) override;
-  void OnQueryAnswer(const TradeAnswer& answer) override;
-  // After a taken order: the funds for this page, the largest quantity again.
-  void AfterOrder() override;
-
- private:
-  const FundTransactionMode& mode_;
 };
 
 }  // namespace funds

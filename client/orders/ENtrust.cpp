@@ -266,6 +266,7 @@ void CENtrust::OnAccountChanged() {
 }
 
 void CENtrust::RequestSideData() {
+  if (kind_.side == OrderSide::kNone) return;
   if (ReadsPositions()) {
     owner_.SendTradeRequest(orders::BuildPositionsRequest(owner_.LoginResult().State().fundAccount), GetHandle());
   } else {
@@ -284,14 +285,23 @@ void CENtrust::ShowSideData() {
 void CENtrust::AfterOrder() {
   // The sold position's row changes: the table is asked whole again.
   if (ReadsPositions()) owner_.Document().m_Positions.RemoveAll();
-  RequestSideData();
+  if (kind_.side == OrderSide::kNone) {
+    owner_.RequestFunds(GetHandle());
+  } else {
+    RequestSideData();
+  }
+  if (ticket_.Kind().WhenLargest() == orders::LargestAsk::kCodeChosen) QueryLargestQuantity();
 }
 
 void CENtrust::OnSecurityChosen(const quotesite::SecurityEntry& entry) {
   if (!ReadsPositions()) {
-    if (entry.market == accounts_->GetSelMarket()) return;
-    accounts_->SelectMarket(entry.market);
-    ShowSideData();
+    // The account follows the security's market before its largest
+    // quantity is asked.
+    if (entry.market != accounts_->GetSelMarket()) {
+      accounts_->SelectMarket(entry.market);
+      ShowSideData();
+    }
+    if (ticket_.Kind().WhenLargest() == orders::LargestAsk::kCodeChosen) QueryLargestQuantity();
     return;
   }
   // A sell picks the account that holds the security: the chosen
@@ -530,11 +540,12 @@ orders::OrderDetails CENtrust::EntryDetails() const {
 void CENtrust::QueryLargestQuantity() {
   const orders::LargestAsk when = ticket_.Kind().WhenLargest();
   if (when == orders::LargestAsk::kNever) return;
-  // Asked on leaving the code, it needs a security chosen.
-  if (when == orders::LargestAsk::kCodeLeft && security_ < 0) return;
+  // Asked for a code, it needs a security chosen.
+  const bool perCode = when == orders::LargestAsk::kCodeLeft || when == orders::LargestAsk::kCodeChosen;
+  if (perCode && security_ < 0) return;
   const auto request = ticket_.Kind().LargestRequest(EntryDetails());
   // The quantity shown was for other terms.
-  if (request || when != orders::LargestAsk::kCodeLeft) maxQuantity_->clear();
+  if (request || !perCode) maxQuantity_->clear();
   if (request) owner_.SendTradeRequest(*request, GetHandle());
 }
 
@@ -714,7 +725,11 @@ void CENtrust::SetEntryMode(bool entry) {
   resultView_ = !entry;
   title_->setText(QString::fromUtf8(entry ? kind_.title : "委托股票成功"));
   // The selling pages title in the list's colour.
-  SetTextColour(title_, ReadsPositions() ? platform::kListTextColour : shell::kEmphasisColour);
+  if (kind_.blackTitle) {
+    SetTextColour(title_, Qt::black);
+  } else {
+    SetTextColour(title_, ReadsPositions() ? platform::kListTextColour : shell::kEmphasisColour);
+  }
   const char* texts[5] = {"股东代码", "证券代码", "可用资金", kind_.priceLabel, kind_.maxLabel};
   for (int i = 0; i < 5; ++i) {
     labels_[i]->setFont(entry ? LabelFont("宋体", 11, 400) : LabelFont("楷体_GB2312", 15, 700));
@@ -728,8 +743,9 @@ void CENtrust::SetEntryMode(bool entry) {
   QWidget* const priceControls[] = {price_, spin_, units_[1]};
   for (QWidget* control : priceControls) control->setVisible(entry && kind_.priced);
   QWidget* const fundsControls[] = {labels_[2], funds_, units_[0]};
-  for (QWidget* control : fundsControls) control->setVisible(entry && !ReadsPositions());
-  siteLabel_->setVisible(entry && !ReadsPositions() && kind_.priced);
+  const bool showsFunds = kind_.side == OrderSide::kFunds;
+  for (QWidget* control : fundsControls) control->setVisible(entry && showsFunds);
+  siteLabel_->setVisible(entry && showsFunds && kind_.priced);
   resultOk_->setVisible(!entry);
   update();
 }

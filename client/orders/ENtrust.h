@@ -45,8 +45,9 @@ class QSpinBox;
 
 // What the page shows beside the order: the available funds, the
 // customer's positions listed below the form (a double click fills the
-// order), or the positions read without a list.
-enum class OrderSide { kFunds, kPositionList, kPositions };
+// order), the positions read without a list, or nothing (the funds are
+// asked after an order for the document only).
+enum class OrderSide { kFunds, kPositionList, kPositions, kNone };
 
 // What tells one order page from another besides its order kind: its
 // texts and the parts it shows.
@@ -68,6 +69,7 @@ struct OrderPageKind {
   // A new stock list looks the typed code up again (else the choice is
   // dropped).
   bool rematchesNewList = false;
+  bool blackTitle = false;  // the title in black, not in the side's colour
 };
 
 inline constexpr OrderPageKind kBuyPageKind{kTradeBuy, 1, "买入委托", "买入价格", "最大可买",
@@ -152,7 +154,7 @@ class CENtrust : public QWidget, public platform::MessageWindow {
   void ChoosePosition(const orders::PositionRow& row);
   // The chosen position's row in the table, when it is there.
   std::optional<orders::PositionRow> ChosenRow() const;
-  bool ReadsPositions() const { return kind_.side != OrderSide::kFunds; }
+  bool ReadsPositions() const { return kind_.side == OrderSide::kPositionList || kind_.side == OrderSide::kPositions; }
 
   // A typed code that lacks its leading zeros is completed and looked up.
   void CompleteCode();

@@ -92,9 +92,9 @@ struct OrderRequest {
 // When a page asks the largest quantity the server allows: never (a sell
 // reads it from the chosen position), on leaving the price, when the order
 // type or the account changes or the quantity box is entered, on leaving
-// the code or the account, or on entering the price (which the answer
-// fills).
-enum class LargestAsk { kNever, kPriceLeft, kTypeOrQuantity, kCodeLeft, kPriceEntered };
+// the code or the account, on entering the price (which the answer
+// fills), or as soon as a security is chosen and again after each order.
+enum class LargestAsk { kNever, kPriceLeft, kTypeOrQuantity, kCodeLeft, kPriceEntered, kCodeChosen };
 
 // A largest-quantity answer for the code in the box; a warrant exercise's
 // answer brings its price too.
