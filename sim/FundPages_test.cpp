@@ -11,12 +11,14 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "client/funds/FundCodeCombo.h"
 #include "client/orders/SortReportListCtrl.h"
+#include "client/services/RiskGradeDlg.h"
 #include "client/shell/ClientDoc.h"
 #include "common/TradeRequestQueue.h"
 #include "common/trade/FundRequests.h"
@@ -25,6 +27,7 @@
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
 #include "sim/DemoFundBook.h"
+#include "sim/ModalDriver.h"
 #include "sim/QueryPageFrame.h"
 #include "testing/ImageProbe.h"
 
@@ -156,6 +159,35 @@ TEST_F(FundBusinessTest, ARefusalForARegistrarWithoutAccountAsksForOpeningAndBad
     EXPECT_TRUE(Amount().text().isEmpty()) << amount;
   }
   EXPECT_EQ(RequestsOf(kTradeFundBuy).size(), 1u);
+}
+
+TEST_F(FundBusinessTest, ACustomerWithoutAGradeTakesTheQuestionnaireFirstAndAnInstitutionIsSentToTheBranch) {
+  Open(1);
+  // A person without a grade is shown the questionnaire; closing it sends nothing.
+  frame_.document.m_CustomerRisk.RemoveAll();
+  bool asked = false;
+  jysim::test::WhenModal<services::CRiskGradeDlg>([&](services::CRiskGradeDlg& questionnaire) {
+    asked = true;
+    questionnaire.reject();
+  });
+  auto shown = Order("519001", "1000", {platform::IDOK});
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "您尚未做投资人风险承受能力评估，请先进行评测然后才能正常交易");
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(RequestsOf(kTradeFundBuy).empty());
+
+  // An institution is told to go to its branch; no questionnaire opens.
+  std::vector<uint8_t> info(trade::kCustomerInfoRowSize, 0);
+  info[offsetof(trade::CustomerInfoRow, kind)] = '1';
+  frame_.document.m_CustomerInfo.RemoveAll();
+  frame_.document.m_CustomerInfo.Add(info);
+  asked = false;
+  jysim::test::WhenModal<services::CRiskGradeDlg>([&](services::CRiskGradeDlg&) { asked = true; });
+  shown = Order("519001", "1000", {platform::IDOK});
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "机构户请到营业部进行风险承受能力评估。");
+  EXPECT_FALSE(asked);
+  EXPECT_TRUE(RequestsOf(kTradeFundBuy).empty());
 }
 
 TEST_F(FundBusinessTest, TheOrderPasswordOptionAsksThePasswordBeforeAnOrderAndBeforeItIsCleared) {

@@ -19,6 +19,7 @@
 #include "client/orders/SortReportListCtrl.h"
 #include "client/queries/QueryAnswer.h"
 #include "client/queries/RecordText.h"
+#include "client/services/RiskGradeDlg.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/CodeTables.h"
 #include "client/shell/ColorLabel.h"
@@ -354,9 +355,15 @@ void CFoundBuy::SelectShareRow(int index) {
 
 bool CFoundBuy::EnsureRiskAssessment() {
   if (!NeedsRiskAssessment(owner_.Document().m_CustomerRisk)) return true;
-  // The questionnaire is the risk assessment page's; the order waits for it.
+  const CResultTable& info = owner_.Document().m_CustomerInfo;
+  if (info.GetSize() > 0 && RowOf<trade::CustomerInfoRow>(info, 0).kind == '1') {
+    platform::MessageBox(this, "机构户请到营业部进行风险承受能力评估。", "提示", platform::MB_OK | platform::MB_ICONWARNING);
+    return false;
+  }
+  // A person takes the questionnaire now; the order goes on once it gave a grade.
   platform::MessageBox(this, "您尚未做投资人风险承受能力评估，请先进行评测然后才能正常交易", "提示", platform::MB_OK);
-  return false;
+  services::CRiskGradeDlg questionnaire(owner_, this, round_.TimeoutMs());
+  return questionnaire.exec() == QDialog::Accepted;
 }
 
 bool CFoundBuy::ConfirmRiskMatch() {

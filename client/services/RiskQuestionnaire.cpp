@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client/queries/QueryRequest.h"
+#include "client/shell/FirmPages.h"
 #include "common/trade/FieldList.h"
 #include "platform/CodePage.h"
 
@@ -31,21 +32,6 @@ std::vector<RiskQuestion> BuildQuestionList(std::span<const uint8_t> rows) {
   return questions;
 }
 
-std::string EscapeHtml(const std::string& text) {
-  std::string escaped;
-  for (char c : text) {
-    switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      case '\'': escaped += "&#39;"; break;
-      default: escaped += c;
-    }
-  }
-  return escaped;
-}
-
 std::string QuestionPageHtml(const std::string& levelText, const std::string& dateText,
                              const std::vector<RiskQuestion>& questions) {
   // The form is sent with its fields in the address, so that the program
@@ -56,15 +42,15 @@ std::string QuestionPageHtml(const std::string& levelText, const std::string& da
       "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"0\" bordercolorlight=\"#CCCCCC\" "
       "bordercolordark=\"#CCCCCC\" bordercolor=\"#CCCCCC\" align=\"center\">  <tr> <td colspan=\"3\" "
       "bgcolor=\"#abe1e4\"><font >";
-  page += EscapeHtml(levelText) + " " + EscapeHtml(dateText);
+  page += shell::EscapeHtml(levelText) + " " + shell::EscapeHtml(dateText);
   page += "</font></td></tr><tr><td colspan=\"3\"  align=center bgcolor=\"0072D4\"><font color=\"#FFFFFF\">"
           "风险承受能力评估调查问卷<br>（共有" + std::to_string(questions.size()) +
           "道题目，选择答案后点击“提交”）</font></td></tr><tr bordercolor=\"#FFFFFF\"><td colspan=\"3\" ><br>";
   for (const RiskQuestion& question : questions) {
-    page += "<br>" + std::to_string(question.number) + ")" + EscapeHtml(Text(question.text)) + "<br>\n";
+    page += "<br>" + std::to_string(question.number) + ")" + shell::EscapeHtml(Text(question.text)) + "<br>\n";
     for (size_t i = 0; i < question.choices.size(); ++i) {
       page += "<input name=\"item" + std::to_string(question.number) + "\" type=\"radio\" value=\"" +
-              std::to_string(i + 1) + "\">" + EscapeHtml(Text(trade::FieldView(question.choices[i].choiceText))) +
+              std::to_string(i + 1) + "\">" + shell::EscapeHtml(Text(trade::FieldView(question.choices[i].choiceText))) +
               "<br>\n";
     }
     page += "<br>";

@@ -25,9 +25,6 @@ struct RiskQuestion {
 // order of first appearance.
 std::vector<RiskQuestion> BuildQuestionList(std::span<const uint8_t> rows);
 
-// Text with &, <, >, " and ' as entities.
-std::string EscapeHtml(const std::string& text);
-
 // The form page (UTF-8): the customer's present level and test date above
 // the questions, each choice a radio button "item<question>" whose value
 // is the choice's position from 1; the form goes to "ToDialog".

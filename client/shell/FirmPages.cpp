@@ -17,20 +17,6 @@ constexpr char kRiskDisclosurePath[] = "/lumina/businessHall/RiskPost3.jsp";
 constexpr size_t kWebServerBytes = 260;
 constexpr size_t kAccountDigits = 8;
 
-std::string EscapeHtml(std::string_view text) {
-  std::string escaped;
-  for (char c : text) {
-    switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      default: escaped += c;
-    }
-  }
-  return escaped;
-}
-
 // Every byte but letters, digits and "-._~" as %XX, so that no value can
 // add a field of its own to a form.
 std::string UrlEncode(std::string_view text) {
@@ -78,6 +64,21 @@ bool WritePrivateFile(const std::string& path, const std::string& bytes) {
 }
 
 }  // namespace
+
+std::string EscapeHtml(std::string_view text) {
+  std::string escaped;
+  for (char c : text) {
+    switch (c) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      case '"': escaped += "&quot;"; break;
+      case '\'': escaped += "&#39;"; break;
+      default: escaped += c;
+    }
+  }
+  return escaped;
+}
 
 int FirmPageFlag(const std::string& fundAccount, const std::string& date) {
   const std::string tail = fundAccount.size() > kAccountDigits ? fundAccount.substr(fundAccount.size() - kAccountDigits)

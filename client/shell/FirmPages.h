@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "client/shell/LoginState.h"
 
@@ -29,6 +30,9 @@ std::string FirmPageForm(FirmPage page, const CLoginState& state);
 // page of our own that submits the form at once, kept in the folder
 // (which only this user may enter). False when nothing could be opened.
 bool PostWebForm(const std::string& address, const std::string& form, const std::string& folder);
+
+// Text with &, <, >, " and ' as entities.
+std::string EscapeHtml(std::string_view text);
 
 // The firm's web server from the settings; empty when none is set.
 std::string FirmWebServer();
