@@ -16,6 +16,10 @@ CColorButton::CColorButton(QWidget* parent)
   connect(this, &QPushButton::clicked, this, &CColorButton::OpenPopup);
 }
 
+CColorButton::~CColorButton() {
+  if (popup_) popup_->Abandon();
+}
+
 int CColorButton::Id() const { return platform::GetControlId(this); }
 
 void CColorButton::SetColor(COLORREF colour) {

@@ -16,6 +16,8 @@ class CColorButton : public QPushButton, public ColourPopupOwner {
 
  public:
   explicit CColorButton(QWidget* parent = nullptr);
+  // An open popup closes with the button.
+  ~CColorButton() override;
 
   COLORREF GetColor() const { return colour_; }
   // Stores the colour and redraws the button at once.

@@ -207,3 +207,14 @@ TEST_F(ColorButtonTest, CancellingTheColourDialogCancelsWithTheOpeningColour) {
   EXPECT_EQ(button.GetColor(), RGB(0, 85, 0));
   EXPECT_EQ(heard.back(), (Heard{"cancel", RGB(0, 85, 0)}));
 }
+
+TEST(ColorButton, AnOpenPopupClosesWithItsButton) {
+  auto* button = new CColorButton;
+  button->show();
+  QTest::mouseClick(button, Qt::LeftButton);
+  const QPointer<CColourPopup> popup = button->GetPopup();
+  ASSERT_NE(popup, nullptr);
+  delete button;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(popup, nullptr);
+}

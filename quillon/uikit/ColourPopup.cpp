@@ -117,6 +117,11 @@ void CColourPopup::EndSelection(bool ok) {
   close();
 }
 
+void CColourPopup::Abandon() {
+  button_ = nullptr;
+  close();
+}
+
 void CColourPopup::mouseMoveEvent(QMouseEvent* event) {
   const int index = EntryAt(event->position().toPoint());
   if (index == ColourPalette::kNone || index == hot_) return;

@@ -45,6 +45,9 @@ class CColourPopup : public QWidget {
   QRect CellRect(int index) const;
   QRect DefaultBoxRect() const { return defaultBox_; }
   QRect CustomBoxRect() const { return customBox_; }
+  // The button that opened the popup is going away: the popup closes
+  // without telling it.
+  void Abandon();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
