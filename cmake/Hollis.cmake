@@ -40,7 +40,8 @@ set(HOLLIS_TEST_TIMEOUT 120)
 # hollis_test(<target> SOURCES <files>... DEPS <targets>...)
 # A GoogleTest executable whose cases each run as their own CTest test,
 # each in a fresh program folder and registry, its time zone pinned (see
-# testing/TestMain.cpp).
+# testing/TestMain.cpp). A folder whose tests start the browser engine sets
+# HOLLIS_TEST_STARTS_BROWSER first (see cmake/Sanitize.cmake).
 function(hollis_test target)
   cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
   list(FILTER ARG_DEPS EXCLUDE REGEX "^QT$")
@@ -50,9 +51,13 @@ function(hollis_test target)
   # PROPERTIES is one list of names and values: each value must be free of
   # ';', or it splits into more items and pushes the names after it out of
   # place.
+  set(browser)
+  if(HOLLIS_TEST_STARTS_BROWSER AND HOLLIS_BROWSER_TEST_ENVIRONMENT)
+    set(browser ENVIRONMENT_MODIFICATION ${HOLLIS_BROWSER_TEST_ENVIRONMENT})
+  endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
-               TIMEOUT ${HOLLIS_TEST_TIMEOUT})
+               TIMEOUT ${HOLLIS_TEST_TIMEOUT} ${browser})
 endfunction()
 
 # Tests of a Qt target run under a QApplication.

@@ -29,6 +29,15 @@ if(HOLLIS_SANITIZE)
                     OUTPUT_VARIABLE runtime_dir OUTPUT_STRIP_TRAILING_WHITESPACE)
     add_link_options(-shared-libsan -Wl,-rpath,${runtime_dir})
   endif()
+  # The browser engine's own code (inside the Qt WebEngine library, never
+  # through ours) deletes some of its objects with the size of a base that
+  # is smaller than the object. AddressSanitizer cannot suppress a report
+  # by the library it comes from, so the tests that start the engine (their
+  # folders set HOLLIS_TEST_STARTS_BROWSER) run without that one check; our
+  # own code keeps it, and -Wnon-virtual-dtor guards it when compiling.
+  if("address" IN_LIST sanitizers)
+    set(HOLLIS_BROWSER_TEST_ENVIRONMENT "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
+  endif()
   # Every report fails the test that caused it.
   if("undefined" IN_LIST sanitizers)
     add_compile_options(-fno-sanitize-recover=undefined)
