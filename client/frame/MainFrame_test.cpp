@@ -105,8 +105,6 @@ class MainFrameUnitTest : public hollis::test::RegistryFixture {
     ASSERT_TRUE(platform::WaitUntil([&] { return frame->PageTypeInView() == firstPage; }, kWaitMs));
   }
 
-  CPlaceholderPage* Page(int type) { return dynamic_cast<CPlaceholderPage*>(frame->Page(type)); }
-
   platform::ScriptedMessageBoxes boxes;
   TradeRequestQueue queue;
   CClientDoc document;
@@ -239,12 +237,10 @@ TEST_F(MainFrameUnitTest, OnlyAClosedSessionRestartsAndShortAnswersAreReported) 
 
 
 // What a page asks for when it comes into view: the function codes the
-// frame sends and the refreshes of the page itself (-1: a built page,
-// which keeps no count).
+// frame sends.
 struct RefreshCase {
   int page;
   std::vector<uint8_t> codes;
-  int refreshes;
 };
 
 class FrameRefreshTest : public MainFrameUnitTest, public ::testing::WithParamInterface<RefreshCase> {
@@ -274,12 +270,8 @@ TEST_P(FrameRefreshTest, ShowingAPageAsksWhatItsRowSays) {
   frame->ShowPage(c.page);
   ASSERT_EQ(frame->PageTypeInView(), c.page);
   EXPECT_EQ(session.codes, c.codes);
-  if (c.refreshes >= 0) {
-    ASSERT_NE(Page(c.page), nullptr);
-    EXPECT_EQ(Page(c.page)->Refreshes(), c.refreshes);
-  } else {
-    EXPECT_EQ(Page(c.page), nullptr) << "a built page, not the placeholder";
-  }
+  ASSERT_NE(frame->Page(c.page), nullptr);
+  EXPECT_EQ(frame->Page(c.page)->PageType(), c.page);
 }
 
 TEST_F(FrameRefreshTest, SelectingThePageInViewDoesNotRefreshItButTheRefreshCommandDoes) {
@@ -316,32 +308,31 @@ TEST_F(FrameRefreshTest, SelectingThePageInViewDoesNotRefreshItButTheRefreshComm
 
 INSTANTIATE_TEST_SUITE_P(
     PageRows, FrameRefreshTest,
-    ::testing::Values(RefreshCase{frame::kFundsPage, {kTradeFunds}, -1},
-                      RefreshCase{21, {}, -1},  // the merge page: no fund chosen yet, nothing to ask
-                      RefreshCase{22, {}, -1},
-                      RefreshCase{45, {}, -1},  // nothing at all
-                      RefreshCase{46, {}, -1},
-                      RefreshCase{frame::kRiskTestPage, {kTradeRiskQuestions}, -1},  // the page's own question request
-                      RefreshCase{26, {kTradeFundInfo, kTradeCustomerRisk, kTradeRiskQuestions}, -1},
-                      RefreshCase{27, {kTradeFundAccounts}, -1},
-                      RefreshCase{29, {kTradeFundCompanies}, -1},
-                      RefreshCase{30, {kTradeFundOrders}, -1},  // the page's query, answered to the frame
-                      RefreshCase{31, {kTradeFundDeals}, -1},
-                      RefreshCase{35, {kTradeFundOrders}, -1},
-                      RefreshCase{28, {kTradeFundInfo, kTradeFundShares, kTradeFunds}, -1},
-                      RefreshCase{32, {kTradeCustomerRisk, kTradeFundInfo, kTradeFunds}, -1},
-                      RefreshCase{33, {kTradeCustomerRisk, kTradeFundInfo, kTradeFunds}, -1},
-                      RefreshCase{34, {kTradeCustomerRisk, kTradeFundInfo, kTradeFundShares}, -1},
-                      RefreshCase{36, {kTradeCustomerRisk, kTradeFundInfo, kTradeFundShares}, -1},
-                      RefreshCase{37, {kTradeCustomerRisk, kTradeFundInfo, kTradeFundShares}, -1},
-                      RefreshCase{41, {kTradeCustomerRisk}, -1},
-                      RefreshCase{38, {kTradeInvestmentPlans, kTradeFundOrders, kTradeFundInfo}, -1},
-                      RefreshCase{40, {kTradeCustomerInfo1, kTradeCustomerInfo2}, -1},
+    ::testing::Values(RefreshCase{frame::kFundsPage, {kTradeFunds}},
+                      RefreshCase{21, {}},  // the merge page: no fund chosen yet, nothing to ask
+                      RefreshCase{22, {}},
+                      RefreshCase{45, {}},  // nothing at all
+                      RefreshCase{46, {}},
+                      RefreshCase{frame::kRiskTestPage, {kTradeRiskQuestions}},  // the page's own question request
+                      RefreshCase{26, {kTradeFundInfo, kTradeCustomerRisk, kTradeRiskQuestions}},
+                      RefreshCase{27, {kTradeFundAccounts}},
+                      RefreshCase{29, {kTradeFundCompanies}},
+                      RefreshCase{30, {kTradeFundOrders}},  // the page's query, answered to the frame
+                      RefreshCase{31, {kTradeFundDeals}},
+                      RefreshCase{35, {kTradeFundOrders}},
+                      RefreshCase{28, {kTradeFundInfo, kTradeFundShares, kTradeFunds}},
+                      RefreshCase{32, {kTradeCustomerRisk, kTradeFundInfo, kTradeFunds}},
+                      RefreshCase{33, {kTradeCustomerRisk, kTradeFundInfo, kTradeFunds}},
+                      RefreshCase{34, {kTradeCustomerRisk, kTradeFundInfo, kTradeFundShares}},
+                      RefreshCase{36, {kTradeCustomerRisk, kTradeFundInfo, kTradeFundShares}},
+                      RefreshCase{37, {kTradeCustomerRisk, kTradeFundInfo, kTradeFundShares}},
+                      RefreshCase{41, {kTradeCustomerRisk}},
+                      RefreshCase{38, {kTradeInvestmentPlans, kTradeFundOrders, kTradeFundInfo}},
+                      RefreshCase{40, {kTradeCustomerInfo1, kTradeCustomerInfo2}},
                       RefreshCase{47,
                                   {kTradeCustomerInfo2, kTradeFundInfo, kTradeCustomerRisk, kTradeSignatureAgreement,
-                                   kTradeContractProducts, kTradeSignedContracts},
-                                  -1},
-                      RefreshCase{frame::kFundAccountOpeningPage, {kTradeCustomerRisk, kTradeRiskQuestions}, -1}));
+                                   kTradeContractProducts, kTradeSignedContracts}},
+                      RefreshCase{frame::kFundAccountOpeningPage, {kTradeCustomerRisk, kTradeRiskQuestions}}));
 
 TEST_F(MainFrameUnitTest, TheRiskTestIsRefusedToAnInstitution) {
   std::vector<uint8_t> customer(308, 0);
