@@ -17,6 +17,7 @@
 #include "client/services/RiskGradeDlg.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/ColorLabel.h"
+#include "client/widgets/SkinKit.h"
 #include "common/trade/FieldList.h"
 #include "common/trade/FundRequests.h"
 #include "common/trade/FundRows.h"
@@ -99,8 +100,8 @@ CFoundKH::CFoundKH(CPageServices& owner, QWidget* parent, int waitTimeoutMs)
       email_(platform::MakeControl<QLineEdit>(this, 1140)),
       male_(platform::MakeControl<QRadioButton>(this, 1151, U("男"))),
       female_(platform::MakeControl<QRadioButton>(this, 1152, U("女"))),
-      submit_(platform::MakeControl<QPushButton>(this, kSubmitId, U("确定"))),
-      clear_(platform::MakeControl<QPushButton>(this, kClearId, U("清除"))),
+      submit_(widgets::MakeButton(this, U("确定"), kSubmitId, owner.Skinned())),
+      clear_(widgets::MakeButton(this, U("清除"), kClearId, owner.Skinned())),
       round_(waitTimeoutMs) {
   auto* title = platform::MakeControl<CColorLabel>(this, 1052, owner.Skinned());
   title->SetLabelFont(150, 700, false, false, "楷体_GB2312");
