@@ -15,13 +15,21 @@
 
 #include <filesystem>
 
+#include "client/funds/FoundBuy.h"
+#include "client/funds/FoundDtWh.h"
+#include "client/funds/FoundEContract.h"
+#include "client/funds/FoundList.h"
 #include "client/login/LoginResult.h"
 #include "client/orders/PasswordEdit.h"
 #include "client/orders/TradePasswordDlg.h"
+#include "client/services/BankDlg.h"
+#include "client/services/ModifyContact.h"
 #include "client/shell/ClientDoc.h"
+#include "common/QmvButton.h"
 #include "common/SessionEvents.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/EventLoop.h"
+#include "platform/qt/FindControl.h"
 #include "platform/WholeFile.h"
 #include "testing/RegistryFixture.h"
 #include "testing/TestSupport.h"
@@ -360,6 +368,24 @@ TEST_F(MainFrameUnitTest, InSkinModeTheFrameDrawsItsOwnChrome) {
   EXPECT_EQ(shot.pixelColor(300, 5), QColor(255, 255, 255));
   EXPECT_EQ(shot.pixelColor(200, 530 - 6), QColor(0, 84, 166));
   EXPECT_EQ(frame->contentsMargins(), QMargins(2, 59, 3, 30));
+}
+
+TEST_F(MainFrameUnitTest, InSkinModeTheFundQueryAndServicePagesMakeSkinnedButtons) {
+  skinMode = 1;
+  MakeFrame();
+  const struct {
+    int page;
+    int button;
+  } cases[] = {{32, funds::CFoundBuy::kSubmitId},        {32, funds::CFoundBuy::kClearId},
+               {28, funds::CFoundList::kPrintId},        {38, funds::CFoundDtWh::kAddId},
+               {47, funds::CFoundEContract::kSignId},    {9, services::CBankDlg::kSendId},
+               {40, services::CModifyContact::kSendId}};
+  for (const auto& c : cases) {
+    frame->ShowPage(c.page);
+    const auto* button = dynamic_cast<const UI::CQmvButton*>(platform::FindControl(frame->Page(c.page), c.button));
+    ASSERT_NE(button, nullptr) << c.page << " " << c.button;
+    EXPECT_EQ(button->Look(), UI::QmvLook::Client) << c.page << " " << c.button;
+  }
 }
 
 TEST_F(MainFrameUnitTest, TheWindowPositionIsSavedWhenTheFrameCloses) {

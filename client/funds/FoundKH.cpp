@@ -182,7 +182,7 @@ void CFoundKH::UpdateButtons() {
 }
 
 bool CFoundKH::ConfirmNotices() {
-  CKHNoticeDlg notice(this, platform::ProgramFolder());
+  CKHNoticeDlg notice(this, platform::ProgramFolder(), owner_.Skinned());
   bool accepted = notice.exec() == QDialog::Accepted;
   if (accepted && NeedsRiskAssessment(owner_.Document().m_CustomerRisk)) {
     // The account is opened only for a customer with a risk grade.
