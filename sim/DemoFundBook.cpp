@@ -595,9 +595,10 @@ Bytes DemoFundBook::PlanChange(const Bytes& request) {
   const std::string today = day_.substr(0, 4) + "-" + day_.substr(4, 2) + "-" + day_.substr(6, 2);
   const std::string term = value("PROTOCOL_TERM");
   if (term.size() != 10 || term <= today) return RefusalAnswer(request, kPastEndDateText);
+  const std::string amountText = value("ORDER_AMT");
   char* end = nullptr;
-  const double amount = std::strtod(value("ORDER_AMT").c_str(), &end);
-  if (value("ORDER_AMT").empty() || *end != '\0' || !(amount > 0)) return RefusalAnswer(request, kBadFundAmountText);
+  const double amount = std::strtod(amountText.c_str(), &end);
+  if (amountText.empty() || *end != '\0' || !(amount > 0)) return RefusalAnswer(request, kBadFundAmountText);
   if (operation == "1") {
     plan->amount = static_cast<float>(amount);
     PutRaw(plan->endDate, term);

@@ -99,7 +99,8 @@ TEST(DemoLedger, TheOpeningDayAgreesWithItselfAndWithTheMarket) {
   EXPECT_EQ(funds[1].balance, 3000.50);
   const auto first = jysim::DemoMarketPrice('1', "600001");
   ASSERT_TRUE(first.has_value());
-  const trade::PositionRow* held = Holding(ledger.Positions(), "600001");
+  const std::vector<trade::PositionRow> positions = ledger.Positions();
+  const trade::PositionRow* held = Holding(positions, "600001");
   ASSERT_NE(held, nullptr);
   // 1000 of yesterday, 500 bought and 100 sold today; the open sells of
   // the morning hold none of it.

@@ -115,23 +115,27 @@ TEST(HqRanking, DemoListsFollowTheQuotesOfTheMoment) {
       for (int row = 0; row < kRows; ++row) {
         const auto entry = ReadAt<RankEntry14>(reply.data(), 8 + (static_cast<size_t>(list) * kRows + row) * 14);
         if (entry.code[0] == 0) continue;
-        values.push_back(entry.value);
+        // Copies of the packed record's fields: a reference to one may stand
+        // misaligned.
+        const float value = entry.value;
+        const float price = entry.price;
+        values.push_back(value);
         QuotePushEntry pushed;
         ASSERT_TRUE(market.GetPushEntry(market_test::Key(0, classCode, std::string(entry.code, 6).c_str()), pushed));
         const QuoteRecord129& q = pushed.quote;
-        EXPECT_EQ(entry.price, q.last);
+        EXPECT_EQ(price, float{q.last});
         if (list <= 1) {
-          EXPECT_FLOAT_EQ(entry.value, (q.last - q.prevClose) / q.prevClose);
+          EXPECT_FLOAT_EQ(value, (q.last - q.prevClose) / q.prevClose);
         }
         if ((list == 6 || list == 7) && classCode == 0) {
           DemoMarket::Breadth breadth;
           std::memcpy(&breadth, reinterpret_cast<const uint8_t*>(&q) + kIndexQuoteExtraOffset, sizeof breadth);
           const float book = breadth.bidVolume + breadth.askVolume;
-          EXPECT_FLOAT_EQ(entry.value, (breadth.bidVolume - breadth.askVolume) / book);
+          EXPECT_FLOAT_EQ(value, (breadth.bidVolume - breadth.askVolume) / book);
         }
         if (list == 6 || list == 7) {
-          EXPECT_GE(entry.value, -1.0f);
-          EXPECT_LE(entry.value, 1.0f);
+          EXPECT_GE(value, -1.0f);
+          EXPECT_LE(value, 1.0f);
         }
       }
       ASSERT_FALSE(values.empty()) << "list " << list;
