@@ -226,14 +226,16 @@ inline void StorePushedQuote(StockEntry31& stock, QuoteRecord129& stored, const 
   const float oldAmount = stored.amount;
   const float oldBid = stored.bid[0].price;
   const float oldAsk = stored.ask[0].price;
-  const uint8_t oldDirection = stored.direction;
-  std::memcpy(&stored, quote, sizeof stored);
-  if (oldVolume > 0 && stored.volume > oldVolume) {
-    const float size = ClassifyTradeDirection(oldVolume, stored.volume, oldAmount, stored.amount, oldBid, oldAsk);
-    stored.direction = size >= 0 ? 1 : 2;
-  } else {
-    stored.direction = oldDirection;
+  const float volume = ReadAt<float>(quote, offsetof(QuoteRecord129, volume));
+  uint8_t direction = stored.direction;
+  if (oldVolume > 0 && volume > oldVolume) {
+    const float amount = ReadAt<float>(quote, offsetof(QuoteRecord129, amount));
+    direction = ClassifyTradeDirection(oldVolume, volume, oldAmount, amount, oldBid, oldAsk) >= 0 ? 1 : 2;
   }
+  // Everything before the direction byte, which ends the record.
+  static_assert(offsetof(QuoteRecord129, direction) + 1 == sizeof(QuoteRecord129));
+  std::memcpy(&stored, quote, offsetof(QuoteRecord129, direction));
+  stored.direction = direction;
 }
 
 }  // namespace
