@@ -69,13 +69,39 @@ constexpr std::array<FieldForm, kUnchangedForm + 1> kFieldForms = MakeFieldForms
 
 // The form of the field at the bottom of the window: bit 0 set means
 // changed, bit 1 then tells a new value from a copy; the presence bits at
-// 2-5, 11-13, 20-21 and 29 follow it into the index.
+// 2-5, 11-13, 20-21 and 29 follow it into the index. One multiply gathers
+// the last six of them: each lands on its own bit of the product, clear of
+// the others' carries.
 inline const FieldForm& GetFieldForm(uint64_t window) {
-  const size_t index = ((window >> 1) & 0x1F) | ((window >> 6) & 0xE0) | ((window >> 12) & 0x300) |
-                       ((window >> 19) & 0x400);
+  const size_t index = ((window >> 1) & 0x1F) | (((window & 0x20303800) * 0x2081) >> 19 & 0x7E0);
   const size_t changed = -static_cast<size_t>(window & 1);
   return kFieldForms[(index & changed) | (kUnchangedForm & ~changed)];
 }
+
+// The commonest new values change only their low K bytes: bits 0 and 1
+// set, then K groups of a set presence bit and a byte, then 4 - K clear
+// presence bits. Such a field is told by one mask and read with fixed
+// shifts, and takes the same bits every time.
+template <unsigned K>
+struct LowBytes {
+  static constexpr uint64_t PresenceBits(bool set) {
+    uint64_t bits = 0;
+    for (unsigned group = 0; group < 4; ++group) {
+      if ((group < K) == set) bits |= uint64_t{1} << (2 + group + 8 * std::min(group, K));
+    }
+    return bits;
+  }
+  static constexpr uint64_t kSet = 3 | PresenceBits(true);
+  static constexpr uint64_t kTested = kSet | PresenceBits(false);
+  static constexpr unsigned kUsed = 6 + 8 * K;
+
+  static bool Matches(uint64_t window) { return (window & kTested) == kSet; }
+  static uint32_t Value(uint64_t window) {
+    uint32_t value = 0;
+    for (unsigned k = 0; k < K; ++k) value |= (static_cast<uint32_t>(window >> (3 + 9 * k)) & 0xFFu) << (8 * k);
+    return value;
+  }
+};
 
 // The field's bytes as a new value leaves them (before the XOR with the
 // reference field).
@@ -120,8 +146,13 @@ size_t DecodeRecordFast(uint32_t* out, const uint32_t* reference, const uint8_t*
       left -= 1;
       continue;
     }
-    const FieldForm& form = GetFieldForm(window);
-    if (form.used == kCopyBits) {
+    // Fields of the commonest forms first, each with its bits known
+    // before any table is read; the rest from the form table.
+    unsigned used;
+    if (LowBytes<2>::Matches(window)) {
+      out[i] = LowBytes<2>::Value(window) ^ reference[i];
+      used = LowBytes<2>::kUsed;
+    } else if ((window & 3) == 1) {
       const size_t g = static_cast<size_t>(window >> 2) & 0x7F;
       if (g < N) {
         out[i] = reference[g];
@@ -129,24 +160,27 @@ size_t DecodeRecordFast(uint32_t* out, const uint32_t* reference, const uint8_t*
         bad |= g - N >= i;  // a field of this record not decoded yet
         out[i] = out[g - N < i ? g - N : 0];
       }
-      window >>= kCopyBits;
-      left -= kCopyBits;
-      continue;
+      used = kCopyBits;
+    } else if (LowBytes<1>::Matches(window)) {
+      out[i] = LowBytes<1>::Value(window) ^ reference[i];
+      used = LowBytes<1>::kUsed;
+    } else if (LowBytes<3>::Matches(window)) {
+      out[i] = LowBytes<3>::Value(window) ^ reference[i];
+      used = LowBytes<3>::kUsed;
+    } else {
+      const FieldForm& form = GetFieldForm(window);
+      out[i] = NewValueBytes(window, form) ^ reference[i];
+      used = form.used;
     }
-    out[i] = NewValueBytes(window, form) ^ reference[i];
-    switch (form.used) {
-      case 14: window >>= 14; left -= 14; break;
-      case 22: window >>= 22; left -= 22; break;
-      case 30: window >>= 30; left -= 30; break;
-      default: window >>= form.used; left -= form.used; break;
-    }
+    window >>= used;
+    left -= used;
   }
   const size_t bits = static_cast<size_t>(next - coded) * 8 - left;
   return bad ? 0 : (bits + 7) / 8;
 }
 
-// Decodes one record of N fields as DecodeRecordFast does, going the
-// checked way near the end of the input.
+// One record of N fields as DecodeDeltaFields decodes it, with the
+// unchecked way inlined into the caller's loop.
 template <size_t N>
 size_t DecodeRecord(uint32_t* out, const uint32_t* reference, const uint8_t* coded, size_t size) {
   if (size >= MaxCodedSize(N)) return DecodeRecordFast<N>(out, reference, coded);
@@ -490,15 +524,17 @@ std::optional<size_t> DecompressBlock(std::span<uint8_t> out, std::span<const ui
   return *plainSize;
 }
 
-// A field takes at most 38 bits (2 mode bits, 4 presence bits, 4 bytes).
-// The coded bits are held in a 64-bit window that each field shifts on by
-// the bits it took; the window is loaded again from the bytes only when
-// fewer than 38 of its bits are left, so that one field waits on a shift,
-// not on a load. A run of unchanged fields is a run of zero bits and is
-// taken at once. Bits past the end read as zeros, and a record whose bits
-// end past `size` is refused at the end.
-size_t DecodeDeltaFields(uint32_t* out, const uint32_t* reference, const uint8_t* coded, size_t size,
-                         size_t recordSize) {
+namespace {
+
+// Any record, checked against `size` as it goes: the way near the end of
+// the input and for record sizes no reply uses. A field takes at most 38
+// bits; the coded bits are held in a 64-bit window that each field shifts
+// on by the bits it took, loaded again from the bytes when fewer than 38
+// are left. A run of unchanged fields is a run of zero bits and is taken at
+// once. Bits past the end read as zeros, and a record whose bits end past
+// `size` is refused at the end.
+size_t DecodeFieldsChecked(uint32_t* out, const uint32_t* reference, const uint8_t* coded, size_t size,
+                           size_t recordSize) {
   const size_t n = recordSize / 4;
   if (n == 0) return 0;
   size_t bit = 0;
@@ -544,6 +580,28 @@ size_t DecodeDeltaFields(uint32_t* out, const uint32_t* reference, const uint8_t
   }
   if (bit > size * 8) return 0;
   return (bit + 7) / 8;
+}
+
+}  // namespace
+
+size_t DecodeDeltaFields(uint32_t* out, const uint32_t* reference, const uint8_t* coded, size_t size,
+                         size_t recordSize) {
+  constexpr size_t kTickFields = sizeof(WireTickRecord36) / 4;
+  constexpr size_t kMinuteFields = sizeof(WireMinuteRecord48) / 4;
+  constexpr size_t kQuoteFields = sizeof(WireQuoteRecord184) / 4;
+  static_assert(sizeof(WireKLineRecord36) / 4 == kTickFields);
+  static constexpr uint32_t kZeros[kQuoteFields] = {};
+  const uint32_t* base = reference ? reference : kZeros;
+  const size_t n = recordSize / 4;
+  if (size >= MaxCodedSize(n)) {
+    switch (n) {
+      case kTickFields: return DecodeRecordFast<kTickFields>(out, base, coded);
+      case kMinuteFields: return DecodeRecordFast<kMinuteFields>(out, base, coded);
+      case kQuoteFields: return DecodeRecordFast<kQuoteFields>(out, base, coded);
+      default: break;
+    }
+  }
+  return DecodeFieldsChecked(out, reference, coded, size, recordSize);
 }
 
 void ConvertWireQuote(QuoteRecord129& out, const WireQuoteRecord184& wire, uint8_t classCode) {
