@@ -23,7 +23,7 @@ class QuoteRefTable {
 
   // Takes the slots of a full-key reply, and hands back the old ones for
   // the caller to reuse.
-  void Replace(std::vector<QuoteRefSlot>& slots) { m_Slots.swap(slots); }
+  void Replace(std::vector<QuoteRefSlot>& replacement) { m_Slots.swap(replacement); }
   // Forgets every slot: the next slot-number reply cannot be expanded until
   // a full-key reply has arrived.
   void Clear() { m_Slots.clear(); }

@@ -28,7 +28,7 @@ uint64_t PeekBits(const uint8_t* data, size_t size, size_t bit) {
 // set, a byte; where group g's presence bit lies depends on the groups
 // before it, so it is at one of the bit positions 0-3, 9-11, 18-19 or 27
 // after the mode bits. Those ten bits and the mode bit index the table
-// (FormIndex), so that one look-up gives the whole field and no group
+// (GetFieldForm), so that one look-up gives the whole field and no group
 // waits on the one before.
 struct FieldForm {
   uint32_t mask;      // the bytes present; 0 for an unchanged field or a copy
@@ -121,9 +121,11 @@ constexpr size_t MaxCodedSize(size_t fieldCount) { return (kLongestField * field
 // check of the input's length: the caller holds at least MaxCodedSize(N)
 // bytes at coded. The loop unrolls into one step a field, so that each
 // field's branches are predicted apart from the others' (a quote's volume
-// changes in nearly every record, its upper half never), and a predicted
-// branch on the field's length lets the next field start before the form
-// table has answered. Returns as DecodeDeltaFields does.
+// changes in nearly every record, its upper half never). A field of the
+// commonest forms is told by a mask and takes a fixed number of bits, so
+// once its branch is predicted the next field starts without waiting on
+// this one's decoding; only the rarer forms wait on the form table.
+// Returns as DecodeDeltaFields does.
 template <size_t N>
 size_t DecodeRecordFast(uint32_t* out, const uint32_t* reference, const uint8_t* coded) {
   static_assert(N > 0 && N < 128);
