@@ -226,14 +226,15 @@ std::optional<int> ReadCount(std::span<const uint8_t> packed, size_t offset) {
 // ---- record conversions --------------------------------------------------
 // Each writes the plain record in place, every byte of it.
 
+// The plain records' forms of a price in thousandths and of a whole number.
+void StorePrice(uint8_t* at, double thousandths) { platform::StoreLE<float>(at, PriceFromThousandths(thousandths)); }
+void StoreFloat(uint8_t* at, int64_t value) { platform::StoreLE<float>(at, static_cast<float>(value)); }
+
 void ConvertTick(const WireWords& wire, bool indexClass, uint8_t* out) {
   platform::StoreLE<int16_t>(out + offsetof(TickRecord26, minute), static_cast<int16_t>(wire.U32(0)));
-  platform::StoreLE<float>(out + offsetof(TickRecord26, price),
-                           PriceFromThousandths(wire.I32(offsetof(WireTickRecord36, price))));
-  platform::StoreLE<float>(out + offsetof(TickRecord26, volume),
-                           static_cast<float>(wire.I64(offsetof(WireTickRecord36, volume))));
-  platform::StoreLE<float>(out + offsetof(TickRecord26, amount),
-                           static_cast<float>(wire.I64(offsetof(WireTickRecord36, amount))));
+  StorePrice(out + offsetof(TickRecord26, price), wire.I32(offsetof(WireTickRecord36, price)));
+  StoreFloat(out + offsetof(TickRecord26, volume), wire.I64(offsetof(WireTickRecord36, volume)));
+  StoreFloat(out + offsetof(TickRecord26, amount), wire.I64(offsetof(WireTickRecord36, amount)));
   const int32_t value24 = wire.I32(offsetof(WireTickRecord36, value24));
   const int32_t value28 = wire.I32(offsetof(WireTickRecord36, value28));
   if (indexClass) {
@@ -241,44 +242,37 @@ void ConvertTick(const WireWords& wire, bool indexClass, uint8_t* out) {
     platform::StoreLE<uint32_t>(out + offsetof(TickRecord26, extra1), static_cast<uint16_t>(value24));
     platform::StoreLE<uint32_t>(out + offsetof(TickRecord26, extra2), static_cast<uint16_t>(value28));
   } else {
-    platform::StoreLE<float>(out + offsetof(TickRecord26, extra1), PriceFromThousandths(value24));
-    platform::StoreLE<float>(out + offsetof(TickRecord26, extra2), PriceFromThousandths(value28));
+    StorePrice(out + offsetof(TickRecord26, extra1), value24);
+    StorePrice(out + offsetof(TickRecord26, extra2), value28);
   }
   platform::StoreLE<int32_t>(out + offsetof(TickRecord26, count), wire.I32(offsetof(WireTickRecord36, count)));
 }
 
 void ConvertMinute(const WireWords& wire, bool indexClass, uint8_t* out) {
-  platform::StoreLE<float>(out + offsetof(MinuteRecord28, price),
-                           PriceFromThousandths(wire.I32(offsetof(WireMinuteRecord48, price))));
-  platform::StoreLE<float>(out + offsetof(MinuteRecord28, volume),
-                           static_cast<float>(wire.I64(offsetof(WireMinuteRecord48, volume))));
-  platform::StoreLE<float>(out + offsetof(MinuteRecord28, amount),
-                           static_cast<float>(wire.I64(offsetof(WireMinuteRecord48, amount))));
-  platform::StoreLE<float>(out + offsetof(MinuteRecord28, bidVolume),
-                           static_cast<float>(wire.I64(offsetof(WireMinuteRecord48, bidVolume))));
-  platform::StoreLE<float>(out + offsetof(MinuteRecord28, askVolume),
-                           static_cast<float>(wire.I64(offsetof(WireMinuteRecord48, askVolume))));
+  StorePrice(out + offsetof(MinuteRecord28, price), wire.I32(offsetof(WireMinuteRecord48, price)));
+  StoreFloat(out + offsetof(MinuteRecord28, volume), wire.I64(offsetof(WireMinuteRecord48, volume)));
+  StoreFloat(out + offsetof(MinuteRecord28, amount), wire.I64(offsetof(WireMinuteRecord48, amount)));
+  StoreFloat(out + offsetof(MinuteRecord28, bidVolume), wire.I64(offsetof(WireMinuteRecord48, bidVolume)));
+  StoreFloat(out + offsetof(MinuteRecord28, askVolume), wire.I64(offsetof(WireMinuteRecord48, askVolume)));
   constexpr size_t kTail = offsetof(WireMinuteRecord48, tail);
   if (indexClass) {
     // Two i16 counts as they stand, then the index value.
     platform::StoreLE<uint32_t>(out + offsetof(MinuteRecord28, extra20), wire.U32(kTail));
-    platform::StoreLE<float>(out + offsetof(MinuteRecord28, extra24), PriceFromThousandths(wire.I32(kTail + 4)));
+    StorePrice(out + offsetof(MinuteRecord28, extra24), wire.I32(kTail + 4));
   } else {
-    platform::StoreLE<float>(out + offsetof(MinuteRecord28, extra20), static_cast<float>(wire.I64(kTail)));
+    StoreFloat(out + offsetof(MinuteRecord28, extra20), wire.I64(kTail));
     platform::StoreLE<int32_t>(out + offsetof(MinuteRecord28, extra24), wire.I32(kTail + 8));
   }
 }
 
 void ConvertKLine(const WireWords& wire, bool, uint8_t* out) {
   platform::StoreLE<uint32_t>(out + offsetof(KLineBar, time), wire.U32(offsetof(WireKLineRecord36, time)));
-  platform::StoreLE<float>(out + offsetof(KLineBar, open), PriceFromThousandths(wire.U32(offsetof(WireKLineRecord36, open))));
-  platform::StoreLE<float>(out + offsetof(KLineBar, high), PriceFromThousandths(wire.U32(offsetof(WireKLineRecord36, high))));
-  platform::StoreLE<float>(out + offsetof(KLineBar, low), PriceFromThousandths(wire.U32(offsetof(WireKLineRecord36, low))));
-  platform::StoreLE<float>(out + offsetof(KLineBar, close), PriceFromThousandths(wire.U32(offsetof(WireKLineRecord36, close))));
-  platform::StoreLE<float>(out + offsetof(KLineBar, volume),
-                           static_cast<float>(wire.I64(offsetof(WireKLineRecord36, volume))));
-  platform::StoreLE<float>(out + offsetof(KLineBar, amount),
-                           static_cast<float>(wire.I64(offsetof(WireKLineRecord36, amount))));
+  StorePrice(out + offsetof(KLineBar, open), wire.U32(offsetof(WireKLineRecord36, open)));
+  StorePrice(out + offsetof(KLineBar, high), wire.U32(offsetof(WireKLineRecord36, high)));
+  StorePrice(out + offsetof(KLineBar, low), wire.U32(offsetof(WireKLineRecord36, low)));
+  StorePrice(out + offsetof(KLineBar, close), wire.U32(offsetof(WireKLineRecord36, close)));
+  StoreFloat(out + offsetof(KLineBar, volume), wire.I64(offsetof(WireKLineRecord36, volume)));
+  StoreFloat(out + offsetof(KLineBar, amount), wire.I64(offsetof(WireKLineRecord36, amount)));
 }
 
 // The quote record of a wire quote, as ConvertWireQuote gives it.
@@ -286,40 +280,43 @@ void ConvertQuote(const WireWords& wire, uint8_t classCode, uint8_t* out) {
   using W = WireQuoteRecord184;
   using Q = QuoteRecord129;
   if (classCode == 0) std::memset(out, 0, sizeof(Q));
-  platform::StoreLE<float>(out + offsetof(Q, prevClose), PriceFromThousandths(wire.U32(offsetof(W, prevClose))));
-  platform::StoreLE<float>(out + offsetof(Q, open), PriceFromThousandths(wire.U32(offsetof(W, open))));
-  platform::StoreLE<float>(out + offsetof(Q, high), PriceFromThousandths(wire.U32(offsetof(W, high))));
-  platform::StoreLE<float>(out + offsetof(Q, low), PriceFromThousandths(wire.U32(offsetof(W, low))));
-  platform::StoreLE<float>(out + offsetof(Q, last), PriceFromThousandths(wire.U32(offsetof(W, last))));
+  StorePrice(out + offsetof(Q, prevClose), wire.U32(offsetof(W, prevClose)));
+  StorePrice(out + offsetof(Q, open), wire.U32(offsetof(W, open)));
+  StorePrice(out + offsetof(Q, high), wire.U32(offsetof(W, high)));
+  StorePrice(out + offsetof(Q, low), wire.U32(offsetof(W, low)));
+  StorePrice(out + offsetof(Q, last), wire.U32(offsetof(W, last)));
   const int64_t volume = wire.I64(offsetof(W, volume));
-  platform::StoreLE<float>(out + offsetof(Q, volume), static_cast<float>(volume));
-  platform::StoreLE<float>(out + offsetof(Q, amount), static_cast<float>(wire.I64(offsetof(W, amount))));
+  StoreFloat(out + offsetof(Q, volume), volume);
+  StoreFloat(out + offsetof(Q, amount), wire.I64(offsetof(W, amount)));
   if (classCode == 0) {
     uint8_t* fields = out + kIndexQuoteExtraOffset;
-    platform::StoreLE<float>(fields, static_cast<float>(wire.I64(kWireIndexVolumeOffset)));
-    platform::StoreLE<float>(fields + 4, static_cast<float>(wire.I64(kWireIndexVolumeOffset + 8)));
-    for (size_t k = 0; k < 3; ++k) platform::StoreLE<uint32_t>(fields + 8 + 4 * k, wire.U32(kWireIndexCountOffset + 4 * k));
-    platform::StoreLE<float>(fields + 20, PriceFromThousandths(wire.I32(kWireIndexPriceOffset)));
+    StoreFloat(fields, wire.I64(kWireIndexVolumeOffset));
+    StoreFloat(fields + 4, wire.I64(kWireIndexVolumeOffset + 8));
+    for (size_t k = 0; k < 3; ++k) {
+      platform::StoreLE<uint32_t>(fields + 8 + 4 * k, wire.U32(kWireIndexCountOffset + 4 * k));
+    }
+    StorePrice(fields + 20, wire.I32(kWireIndexPriceOffset));
   } else {
+    constexpr std::pair<size_t, size_t> kSides[] = {{offsetof(W, bid), offsetof(Q, bid)},
+                                                    {offsetof(W, ask), offsetof(Q, ask)}};
     for (size_t level = 0; level < 5; ++level) {
-      for (const auto& [from, to] : {std::pair{offsetof(W, bid), offsetof(Q, bid)}, std::pair{offsetof(W, ask), offsetof(Q, ask)}}) {
+      for (const auto& [from, to] : kSides) {
         const size_t at = from + level * sizeof(WirePriceLevel);
         uint8_t* pair = out + to + level * sizeof(QuotePricePair);
-        platform::StoreLE<float>(pair, PriceFromThousandths(wire.U32(at + offsetof(WirePriceLevel, price))));
-        platform::StoreLE<float>(pair + 4, static_cast<float>(wire.I64(at + offsetof(WirePriceLevel, volume))));
+        StorePrice(pair, wire.U32(at + offsetof(WirePriceLevel, price)));
+        StoreFloat(pair + 4, wire.I64(at + offsetof(WirePriceLevel, volume)));
       }
     }
-    platform::StoreLE<float>(out + offsetof(Q, interest), PriceFromThousandths(wire.U32(offsetof(W, further))));
+    StorePrice(out + offsetof(Q, interest), wire.U32(offsetof(W, further)));
   }
   platform::StoreLE<int32_t>(out + offsetof(Q, tradeCount), wire.I32(offsetof(W, tradeCount)));
   const int64_t buyVolume = wire.I64(offsetof(W, buyVolume));
-  platform::StoreLE<float>(out + offsetof(Q, buyVolume), static_cast<float>(buyVolume));
+  StoreFloat(out + offsetof(Q, buyVolume), buyVolume);
   // Wraps like the server's own 64-bit arithmetic; a buy-side volume above
   // the total gives a negative sell-side volume.
-  platform::StoreLE<float>(out + offsetof(Q, sellVolume),
-                           static_cast<float>(static_cast<int64_t>(static_cast<uint64_t>(volume) -
-                                                                   static_cast<uint64_t>(buyVolume))));
-  platform::StoreLE<float>(out + offsetof(Q, lastVolume), static_cast<float>(wire.I64(offsetof(W, lastVolume))));
+  StoreFloat(out + offsetof(Q, sellVolume),
+             static_cast<int64_t>(static_cast<uint64_t>(volume) - static_cast<uint64_t>(buyVolume)));
+  StoreFloat(out + offsetof(Q, lastVolume), wire.I64(offsetof(W, lastVolume)));
   out[offsetof(Q, direction)] = 0;
 }
 

@@ -182,7 +182,8 @@ TEST(DecodeDeltaFields, AgreesWithTheBitByBitDecoderOnAnyBytes) {
         byte = static_cast<uint8_t>(next() >> 24);
         for (unsigned k = 0; k < sparse; ++k) byte &= static_cast<uint8_t>(next() >> 24);
       }
-      ExpectAgreement(coded, recordSize, reference, std::to_string(recordSize) + " bytes, trial " + std::to_string(trial));
+      ExpectAgreement(coded, recordSize, reference,
+                      std::to_string(recordSize) + " bytes, trial " + std::to_string(trial));
     }
   }
 }
@@ -217,7 +218,8 @@ TEST(DecodeDeltaFields, AgreesWithTheBitByBitDecoderOnCodedRecords) {
       }
       std::vector<uint8_t> coded = bits.bytes;
       for (uint32_t k = next() % 250; k > 0; --k) coded.push_back(static_cast<uint8_t>(next() >> 24));
-      ExpectAgreement(coded, recordSize, reference, std::to_string(recordSize) + " bytes, trial " + std::to_string(trial));
+      ExpectAgreement(coded, recordSize, reference,
+                      std::to_string(recordSize) + " bytes, trial " + std::to_string(trial));
     }
   }
 }
