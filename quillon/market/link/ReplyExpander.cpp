@@ -159,8 +159,10 @@ size_t DecodeRecordFast(uint32_t* out, const uint32_t* reference, const uint8_t*
       if (g < N) {
         out[i] = reference[g];
       } else {
-        bad |= g - N >= i;  // a field of this record not decoded yet
-        out[i] = out[g - N < i ? g - N : 0];
+        // A field of this record not decoded yet refuses the record; the
+        // read goes to a field that holds a value all the same.
+        bad |= g - N >= i;
+        out[i] = *(g - N < i ? out + (g - N) : reference);
       }
       used = kCopyBits;
     } else if (LowBytes<1>::Matches(window)) {
