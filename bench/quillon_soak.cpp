@@ -9,6 +9,7 @@
 //
 //   quillon_soak --port N [--minutes M] [--every S]
 #include "platform/ProgramFolder.h"
+#include "platform/qt/ChineseLocale.h"
 #include "quillon/market/settings/HqSrvRegKey.h"
 #include "quillon/objects/FrameIds.h"
 #include "quillon/objects/MainFrameServices.h"
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   QApplication application(argc, argv);
+  platform::UseChineseLocale(application);
   if (!WriteSite(port)) {
     std::fprintf(stderr, "quillon_soak: cannot write the site list\n");
     return 1;
