@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
   Resident half;
   QTimer::singleShot(static_cast<int>(minutes * 30000), [&] { half = ReadResident(); });
   QTimer::singleShot(static_cast<int>(minutes * 60000), [&] {
+    sample.stop();
     const Resident last = report();
     std::printf("resident at %.1f minutes %.1f MB, at %.1f minutes %.1f MB, growth %+.1f MB\n", minutes / 2,
                 Mb(half.total), minutes, Mb(last.total), Mb(last.total - half.total));
