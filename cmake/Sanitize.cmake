@@ -29,6 +29,12 @@ if(HOLLIS_SANITIZE)
                     OUTPUT_VARIABLE runtime_dir OUTPUT_STRIP_TRAILING_WHITESPACE)
     add_link_options(-shared-libsan -Wl,-rpath,${runtime_dir})
   endif()
+  # ThreadSanitizer runs the code up to forty times slower (a test of 4 s
+  # takes three minutes there): each test may run five times as long before
+  # CTest stops it.
+  if("thread" IN_LIST sanitizers)
+    math(EXPR HOLLIS_TEST_TIMEOUT "${HOLLIS_TEST_TIMEOUT} * 5")
+  endif()
   # Every report fails the test that caused it.
   if("undefined" IN_LIST sanitizers)
     add_compile_options(-fno-sanitize-recover=undefined)
