@@ -2,10 +2,14 @@
 // starts it, against a quote peer, with the quote list, an intraday view
 // and a K-line view of the first stock open; the three take turns at being
 // the active view (the one whose quotes are pushed). Every interval it
-// prints the minutes run and the resident memory; scripts/soak.sh runs it.
+// prints the minutes run and the resident memory (VmRSS: the process's own
+// heap and anonymous pages plus the pages of its shared libraries and
+// fonts it has touched, each also printed apart), and at the end the
+// figure at half time against the last one; scripts/soak.sh runs it.
 //
 //   quillon_soak --port N [--minutes M] [--every S]
 #include "platform/ProgramFolder.h"
+#include "platform/qt/ChineseLocale.h"
 #include "quillon/market/settings/HqSrvRegKey.h"
 #include "quillon/objects/FrameIds.h"
 #include "quillon/objects/MainFrameServices.h"
@@ -26,14 +30,30 @@
 
 namespace {
 
-// VmRSS of /proc/self/status, in kB; -1 when it cannot be read.
-long ResidentKb() {
+// The resident figures of /proc/self/status, in kB; -1 where one cannot be
+// read.
+struct Resident {
+  long total = -1;  // VmRSS
+  long anon = -1;   // RssAnon: heap, stacks, anonymous maps
+  long file = -1;   // RssFile: libraries, fonts and other mapped files
+};
+
+Resident ReadResident() {
+  Resident resident;
   std::ifstream status("/proc/self/status");
   std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  return -1;
+  const auto take = [&line](const char* key, long& value) {
+    if (line.rfind(key, 0) == 0) value = std::atol(line.c_str() + std::strlen(key));
+  };
+  while (std::getline(status, line)) {
+    take("VmRSS:", resident.total);
+    take("RssAnon:", resident.anon);
+    take("RssFile:", resident.file);
+  }
+  return resident;
 }
+
+double Mb(long kb) { return kb / 1024.0; }
 
 bool WriteSite(int port) {
   CHqSrvRegKey key;
@@ -73,6 +93,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   QApplication application(argc, argv);
+  platform::UseChineseLocale(application);
   if (!WriteSite(port)) {
     std::fprintf(stderr, "quillon_soak: cannot write the site list\n");
     return 1;
@@ -88,11 +109,14 @@ int main(int argc, char** argv) {
   StockEntry31 stock{};
   bool opened = false;
   size_t turn = 0;
-  std::printf("minutes  rss_mb\n");
+  std::printf("minutes  rss_mb  anon_mb  file_mb\n");
   std::fflush(stdout);
   const auto report = [&clock] {
-    std::printf("%7.1f  %6.1f\n", clock.elapsed() / 60000.0, ResidentKb() / 1024.0);
+    const Resident now = ReadResident();
+    std::printf("%7.1f  %6.1f  %7.1f  %7.1f\n", clock.elapsed() / 60000.0, Mb(now.total), Mb(now.anon),
+                Mb(now.file));
     std::fflush(stdout);
+    return now;
   };
   report();
 
@@ -115,8 +139,13 @@ int main(int argc, char** argv) {
   QTimer sample;
   QObject::connect(&sample, &QTimer::timeout, report);
   sample.start(static_cast<int>(every * 1000));
+  Resident half;
+  QTimer::singleShot(static_cast<int>(minutes * 30000), [&] { half = ReadResident(); });
   QTimer::singleShot(static_cast<int>(minutes * 60000), [&] {
-    report();
+    sample.stop();
+    const Resident last = report();
+    std::printf("resident at %.1f minutes %.1f MB, at %.1f minutes %.1f MB, growth %+.1f MB\n", minutes / 2,
+                Mb(half.total), minutes, Mb(last.total), Mb(last.total - half.total));
     if (!opened) std::fprintf(stderr, "quillon_soak: no quotes were shown\n");
     QApplication::quit();
   });

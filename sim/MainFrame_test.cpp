@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -399,6 +400,18 @@ class SkinnedMainFrameTest : public MainFrameTest {
 
 TEST_F(SkinnedMainFrameTest, TheOrderPagesOfTheTreeDrawTheSkinnedButtons) {
   frame->resize(900, 600);
+  // A buy placed with the skinned submit button is answered as any other.
+  CENtrust* buy = OpenBuyPageWithQuote();
+  ASSERT_NE(buy, nullptr);
+  platform::FindControlAs<QLineEdit>(buy, 1031)->setText("10");
+  platform::FindControlAs<QLineEdit>(buy, 1209)->setText("100");
+  QTest::mouseClick(platform::FindControlAs<QPushButton>(buy, 1006), Qt::LeftButton);
+  ASSERT_EQ(prompts.confirmations.size(), 1u);
+  ASSERT_FALSE(boxes.Shown().empty());
+  EXPECT_EQ(boxes.Shown().back().caption, "买入委托结果");
+  EXPECT_NE(boxes.Shown().back().text.find("委 托 号：1001"), std::string::npos);
+  ASSERT_TRUE(Settled());
+
   const struct {
     int type;
     const char* picture;

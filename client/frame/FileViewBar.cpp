@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 
 #include "platform/qt/FontFaces.h"
+#include "platform/qt/WidgetKit.h"
 
 namespace {
 
@@ -30,9 +31,7 @@ CFileViewBar::CFileViewBar(CFileViewBarOwner* owner, bool fundAccountOpening, bo
     button->setAutoExclusive(true);
     button->setFont(font);
   }
-  stocks_->setProperty("ctrlId", kStocksButtonId);
-  funds_->setProperty("ctrlId", kFundsButtonId);
-  tree_->setProperty("ctrlId", kTreeId);
+  platform::SetControlIds({{stocks_, kStocksButtonId}, {funds_, kFundsButtonId}, {tree_, kTreeId}});
   tree_->setFont(font);
   tree_->setHeaderHidden(true);
   tree_->setRootIsDecorated(true);

@@ -537,7 +537,6 @@ void CMainFrame::OnAnswer(platform::WPARAM wParam) {
 }
 
 std::unique_ptr<CFramePage> CMainFrame::MakePage(const frame::PageEntry& entry) {
-  if (!entry.make) return std::make_unique<CPlaceholderPage>(entry.type, entry.className, view_);
   frame::PageOwners owners{*this, *this, *this, context_.skinMode != 0};
   return entry.make(owners, entry, view_);
 }

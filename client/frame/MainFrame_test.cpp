@@ -15,13 +15,21 @@
 
 #include <filesystem>
 
+#include "client/funds/FoundBuy.h"
+#include "client/funds/FoundDtWh.h"
+#include "client/funds/FoundEContract.h"
+#include "client/funds/FoundList.h"
 #include "client/login/LoginResult.h"
 #include "client/orders/PasswordEdit.h"
 #include "client/orders/TradePasswordDlg.h"
+#include "client/services/BankDlg.h"
+#include "client/services/ModifyContact.h"
 #include "client/shell/ClientDoc.h"
+#include "common/QmvButton.h"
 #include "common/SessionEvents.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/EventLoop.h"
+#include "platform/qt/FindControl.h"
 #include "platform/WholeFile.h"
 #include "testing/RegistryFixture.h"
 #include "testing/TestSupport.h"
@@ -104,8 +112,6 @@ class MainFrameUnitTest : public hollis::test::RegistryFixture {
     frame->show();
     ASSERT_TRUE(platform::WaitUntil([&] { return frame->PageTypeInView() == firstPage; }, kWaitMs));
   }
-
-  CPlaceholderPage* Page(int type) { return dynamic_cast<CPlaceholderPage*>(frame->Page(type)); }
 
   platform::ScriptedMessageBoxes boxes;
   TradeRequestQueue queue;
@@ -239,12 +245,10 @@ TEST_F(MainFrameUnitTest, OnlyAClosedSessionRestartsAndShortAnswersAreReported) 
 
 
 // What a page asks for when it comes into view: the function codes the
-// frame sends and the refreshes of the page itself (-1: a built page,
-// which keeps no count).
+// frame sends.
 struct RefreshCase {
   int page;
   std::vector<uint8_t> codes;
-  int refreshes;
 };
 
 class FrameRefreshTest : public MainFrameUnitTest, public ::testing::WithParamInterface<RefreshCase> {
@@ -274,12 +278,8 @@ TEST_P(FrameRefreshTest, ShowingAPageAsksWhatItsRowSays) {
   frame->ShowPage(c.page);
   ASSERT_EQ(frame->PageTypeInView(), c.page);
   EXPECT_EQ(session.codes, c.codes);
-  if (c.refreshes >= 0) {
-    ASSERT_NE(Page(c.page), nullptr);
-    EXPECT_EQ(Page(c.page)->Refreshes(), c.refreshes);
-  } else {
-    EXPECT_EQ(Page(c.page), nullptr) << "a built page, not the placeholder";
-  }
+  ASSERT_NE(frame->Page(c.page), nullptr);
+  EXPECT_EQ(frame->Page(c.page)->PageType(), c.page);
 }
 
 TEST_F(FrameRefreshTest, SelectingThePageInViewDoesNotRefreshItButTheRefreshCommandDoes) {
@@ -316,32 +316,31 @@ TEST_F(FrameRefreshTest, SelectingThePageInViewDoesNotRefreshItButTheRefreshComm
 
 INSTANTIATE_TEST_SUITE_P(
     PageRows, FrameRefreshTest,
-    ::testing::Values(RefreshCase{frame::kFundsPage, {kTradeFunds}, -1},
-                      RefreshCase{21, {}, -1},  // the merge page: no fund chosen yet, nothing to ask
-                      RefreshCase{22, {}, -1},
-                      RefreshCase{45, {}, -1},  // nothing at all
-                      RefreshCase{46, {}, -1},
-                      RefreshCase{frame::kRiskTestPage, {kTradeRiskQuestions}, -1},  // the page's own question request
-                      RefreshCase{26, {kTradeFundInfo, kTradeCustomerRisk, kTradeRiskQuestions}, -1},
-                      RefreshCase{27, {kTradeFundAccounts}, -1},
-                      RefreshCase{29, {kTradeFundCompanies}, -1},
-                      RefreshCase{30, {kTradeFundOrders}, -1},  // the page's query, answered to the frame
-                      RefreshCase{31, {kTradeFundDeals}, -1},
-                      RefreshCase{35, {kTradeFundOrders}, -1},
-                      RefreshCase{28, {kTradeFundInfo, kTradeFundShares, kTradeFunds}, -1},
-                      RefreshCase{32, {kTradeCustomerRisk, kTradeFundInfo, kTradeFunds}, -1},
-                      RefreshCase{33, {kTradeCustomerRisk, kTradeFundInfo, kTradeFunds}, -1},
-                      RefreshCase{34, {kTradeCustomerRisk, kTradeFundInfo, kTradeFundShares}, -1},
-                      RefreshCase{36, {kTradeCustomerRisk, kTradeFundInfo, kTradeFundShares}, -1},
-                      RefreshCase{37, {kTradeCustomerRisk, kTradeFundInfo, kTradeFundShares}, -1},
-                      RefreshCase{41, {kTradeCustomerRisk}, -1},
-                      RefreshCase{38, {kTradeInvestmentPlans, kTradeFundOrders, kTradeFundInfo}, -1},
-                      RefreshCase{40, {kTradeCustomerInfo1, kTradeCustomerInfo2}, -1},
+    ::testing::Values(RefreshCase{frame::kFundsPage, {kTradeFunds}},
+                      RefreshCase{21, {}},  // the merge page: no fund chosen yet, nothing to ask
+                      RefreshCase{22, {}},
+                      RefreshCase{45, {}},  // nothing at all
+                      RefreshCase{46, {}},
+                      RefreshCase{frame::kRiskTestPage, {kTradeRiskQuestions}},  // the page's own question request
+                      RefreshCase{26, {kTradeFundInfo, kTradeCustomerRisk, kTradeRiskQuestions}},
+                      RefreshCase{27, {kTradeFundAccounts}},
+                      RefreshCase{29, {kTradeFundCompanies}},
+                      RefreshCase{30, {kTradeFundOrders}},  // the page's query, answered to the frame
+                      RefreshCase{31, {kTradeFundDeals}},
+                      RefreshCase{35, {kTradeFundOrders}},
+                      RefreshCase{28, {kTradeFundInfo, kTradeFundShares, kTradeFunds}},
+                      RefreshCase{32, {kTradeCustomerRisk, kTradeFundInfo, kTradeFunds}},
+                      RefreshCase{33, {kTradeCustomerRisk, kTradeFundInfo, kTradeFunds}},
+                      RefreshCase{34, {kTradeCustomerRisk, kTradeFundInfo, kTradeFundShares}},
+                      RefreshCase{36, {kTradeCustomerRisk, kTradeFundInfo, kTradeFundShares}},
+                      RefreshCase{37, {kTradeCustomerRisk, kTradeFundInfo, kTradeFundShares}},
+                      RefreshCase{41, {kTradeCustomerRisk}},
+                      RefreshCase{38, {kTradeInvestmentPlans, kTradeFundOrders, kTradeFundInfo}},
+                      RefreshCase{40, {kTradeCustomerInfo1, kTradeCustomerInfo2}},
                       RefreshCase{47,
                                   {kTradeCustomerInfo2, kTradeFundInfo, kTradeCustomerRisk, kTradeSignatureAgreement,
-                                   kTradeContractProducts, kTradeSignedContracts},
-                                  -1},
-                      RefreshCase{frame::kFundAccountOpeningPage, {kTradeCustomerRisk, kTradeRiskQuestions}, -1}));
+                                   kTradeContractProducts, kTradeSignedContracts}},
+                      RefreshCase{frame::kFundAccountOpeningPage, {kTradeCustomerRisk, kTradeRiskQuestions}}));
 
 TEST_F(MainFrameUnitTest, TheRiskTestIsRefusedToAnInstitution) {
   std::vector<uint8_t> customer(308, 0);
@@ -369,6 +368,24 @@ TEST_F(MainFrameUnitTest, InSkinModeTheFrameDrawsItsOwnChrome) {
   EXPECT_EQ(shot.pixelColor(300, 5), QColor(255, 255, 255));
   EXPECT_EQ(shot.pixelColor(200, 530 - 6), QColor(0, 84, 166));
   EXPECT_EQ(frame->contentsMargins(), QMargins(2, 59, 3, 30));
+}
+
+TEST_F(MainFrameUnitTest, InSkinModeTheFundQueryAndServicePagesMakeSkinnedButtons) {
+  skinMode = 1;
+  MakeFrame();
+  const struct {
+    int page;
+    int button;
+  } cases[] = {{32, funds::CFoundBuy::kSubmitId},        {32, funds::CFoundBuy::kClearId},
+               {28, funds::CFoundList::kPrintId},        {38, funds::CFoundDtWh::kAddId},
+               {47, funds::CFoundEContract::kSignId},    {9, services::CBankDlg::kSendId},
+               {40, services::CModifyContact::kSendId}};
+  for (const auto& c : cases) {
+    frame->ShowPage(c.page);
+    const auto* button = dynamic_cast<const UI::CQmvButton*>(platform::FindControl(frame->Page(c.page), c.button));
+    ASSERT_NE(button, nullptr) << c.page << " " << c.button;
+    EXPECT_EQ(button->Look(), UI::QmvLook::Client) << c.page << " " << c.button;
+  }
 }
 
 TEST_F(MainFrameUnitTest, TheWindowPositionIsSavedWhenTheFrameCloses) {

@@ -109,7 +109,7 @@ constexpr Asks kNothing = {};
 constexpr Asks kFundBuying = {Ask::RiskGrade, Ask::FundInfo, Ask::Page};
 constexpr Asks kFundSelling = {Ask::RiskGrade, Ask::FundInfo, Ask::FundShares, Ask::Page};
 
-const PageEntry kPages[] = {
+constexpr PageEntry kPages[] = {
     {.type = 1, .className = "CAccount", .make = FundsPage, .tree = {G::StockQueries, 0, "资金证券[F4]"},
      .functionKey = 4, .asks = {Ask::Funds}},
     {.type = 2, .className = "CENtrust", .make = BuyPage, .tree = {G::StockOrders, 0, "买入[F1]"}, .functionKey = 1,
@@ -201,6 +201,9 @@ const PageEntry kPages[] = {
     {.type = 55, .className = "CEntrustThirdMarket", .mode = 7, .make = OrderOfMode<CEntrustThirdMarket>},
     {.type = 56, .className = "CEntrustThirdMarket", .mode = 8, .make = OrderOfMode<CEntrustThirdMarket>},
 };
+// Every row makes its page: the frame has nothing to show for a row without
+// a maker.
+static_assert(std::ranges::all_of(kPages, [](const PageEntry& entry) { return entry.make != nullptr; }));
 
 // The groups of the trees in tree order: the tab, the text and the page
 // the group itself stands for.

@@ -94,7 +94,7 @@ struct PageEntry {
   int type;
   const char* className;
   int mode = -1;              // the page constructor's mode; -1 when it takes none
-  PageMaker make = nullptr;   // null: a placeholder that says the page is not open yet
+  PageMaker make = nullptr;   // every row of the table has one
   TreeSlot tree = {};
   int functionKey = 0;        // 1 to 12 for F1 to F12
   bool codeBox = false;       // refilled when the quote site sends a new stock list

@@ -25,6 +25,8 @@
 #include "client/shell/ColorLabel.h"
 #include "client/shell/ProgramFiles.h"
 #include "client/shell/RiskTables.h"
+#include "client/widgets/SkinKit.h"
+#include "client/widgets/SkinKit.h"
 #include "common/trade/TradeCodes.h"
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
@@ -150,8 +152,8 @@ CFoundBuy::CFoundBuy(CPageServices& owner, int mode, QWidget* parent, int waitTi
       dividend_(platform::MakeControl<QComboBox>(this, kDividendId)),
       largeRedeemCaption_(platform::MakeLabel(this, "巨额赎回标志", 1146)),
       largeRedeem_(platform::MakeControl<QComboBox>(this, kLargeRedeemId)),
-      submit_(platform::MakeControl<QPushButton>(this, kSubmitId, QString::fromUtf8("委托(&Y)"))),
-      clear_(platform::MakeControl<QPushButton>(this, kClearId, QString::fromUtf8("清除(&C)"))),
+      submit_(widgets::MakeButton(this, QString::fromUtf8("委托(&Y)"), kSubmitId, owner.Skinned())),
+      clear_(widgets::MakeButton(this, QString::fromUtf8("清除(&C)"), kClearId, owner.Skinned())),
       orderPassword_(platform::MakeControl<QCheckBox>(this, kOrderPasswordId, QString::fromUtf8("每次买卖委托校验密码"))),
       countLine_(platform::MakeControl<CColorLabel>(this, kCountLineId, owner.Skinned())),
       list_(platform::MakeControl<CSortReportListCtrl>(this, kListId)),

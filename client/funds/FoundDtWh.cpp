@@ -15,6 +15,7 @@
 #include "client/shell/AgreementDlg.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/ColorLabel.h"
+#include "client/widgets/SkinKit.h"
 #include "common/trade/FundRequests.h"
 #include "common/trade/TradeCodes.h"
 #include "platform/Printf.h"
@@ -130,9 +131,9 @@ CFoundDtWh::CFoundDtWh(CPageServices& owner, QWidget* parent)
     : CQueryPage(owner, parent),
       company_(platform::MakeControl<QComboBox>(this, kCompanyFilterId)),
       status_(platform::MakeControl<QComboBox>(this, kStatusFilterId)),
-      add_(platform::MakeControl<QPushButton>(this, kAddId, U(kLoading))),
-      modify_(platform::MakeControl<QPushButton>(this, kModifyId, U(kLoading))),
-      delete_(platform::MakeControl<QPushButton>(this, kDeleteId, U("删除"))),
+      add_(widgets::MakeButton(this, U(kLoading), kAddId, owner.Skinned())),
+      modify_(widgets::MakeButton(this, U(kLoading), kModifyId, owner.Skinned())),
+      delete_(widgets::MakeButton(this, U("删除"), kDeleteId, owner.Skinned())),
       list_(platform::MakeControl<CSortReportListCtrl>(this, kListId)) {
   platform::MakeLabel(this, "查询条件：", 1224)->setGeometry(5, 5, 100, 23);
   platform::MakeLabel(this, "基金公司", 1221)->setGeometry(110, 5, 62, 23);

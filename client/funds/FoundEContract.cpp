@@ -24,6 +24,7 @@
 #include "client/shell/ColorLabel.h"
 #include "client/shell/FirmPages.h"
 #include "client/shell/RiskTables.h"
+#include "client/widgets/SkinKit.h"
 #include "common/trade/FundRequests.h"
 #include "common/trade/PlanPages.h"
 #include "common/trade/TradeCodes.h"
@@ -136,10 +137,10 @@ CFoundEContract::CFoundEContract(CPageServices& owner, QWidget* parent)
     : CQueryPage(owner, parent),
       banner_(platform::MakeControl<CColorLabel>(this, kBannerId, owner.Skinned())),
       planCount_(platform::MakeControl<CColorLabel>(this, kPlanCountId, owner.Skinned())),
-      sign_(platform::MakeControl<QPushButton>(this, kSignId, U("签署电子签名合同"))),
+      sign_(widgets::MakeButton(this, U("签署电子签名合同"), kSignId, owner.Skinned())),
       plans_(platform::MakeControl<CSortReportListCtrl>(this, kPlanListId)),
       contractCount_(platform::MakeControl<CColorLabel>(this, kContractCountId, owner.Skinned())),
-      print_(platform::MakeControl<QPushButton>(this, kPrintId, U("签署情况打印"))),
+      print_(widgets::MakeButton(this, U("签署情况打印"), kPrintId, owner.Skinned())),
       contracts_(platform::MakeControl<CSortReportListCtrl>(this, kContractListId)),
       printList_(platform::MakeControl<CSortReportListCtrl>(this, kPrintListId)) {
   banner_->SetLabelFont(150, 700, false, false, kBannerFace);

@@ -17,6 +17,7 @@
 #include "client/services/RiskGradeDlg.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/ColorLabel.h"
+#include "client/widgets/SkinKit.h"
 #include "common/trade/FieldList.h"
 #include "common/trade/FundRequests.h"
 #include "common/trade/FundRows.h"
@@ -99,8 +100,8 @@ CFoundKH::CFoundKH(CPageServices& owner, QWidget* parent, int waitTimeoutMs)
       email_(platform::MakeControl<QLineEdit>(this, 1140)),
       male_(platform::MakeControl<QRadioButton>(this, 1151, U("男"))),
       female_(platform::MakeControl<QRadioButton>(this, 1152, U("女"))),
-      submit_(platform::MakeControl<QPushButton>(this, kSubmitId, U("确定"))),
-      clear_(platform::MakeControl<QPushButton>(this, kClearId, U("清除"))),
+      submit_(widgets::MakeButton(this, U("确定"), kSubmitId, owner.Skinned())),
+      clear_(widgets::MakeButton(this, U("清除"), kClearId, owner.Skinned())),
       round_(waitTimeoutMs) {
   auto* title = platform::MakeControl<CColorLabel>(this, 1052, owner.Skinned());
   title->SetLabelFont(150, 700, false, false, "楷体_GB2312");
@@ -181,7 +182,7 @@ void CFoundKH::UpdateButtons() {
 }
 
 bool CFoundKH::ConfirmNotices() {
-  CKHNoticeDlg notice(this, platform::ProgramFolder());
+  CKHNoticeDlg notice(this, platform::ProgramFolder(), owner_.Skinned());
   bool accepted = notice.exec() == QDialog::Accepted;
   if (accepted && NeedsRiskAssessment(owner_.Document().m_CustomerRisk)) {
     // The account is opened only for a customer with a risk grade.

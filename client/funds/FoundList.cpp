@@ -13,6 +13,7 @@
 #include "client/shell/ClientDoc.h"
 #include "client/shell/CodeTables.h"
 #include "client/shell/ColorLabel.h"
+#include "client/widgets/SkinKit.h"
 #include "common/trade/TradeCodes.h"
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
@@ -68,7 +69,7 @@ CFoundList::CFoundList(CPageServices& owner, QWidget* parent)
     : CQueryPage(owner, parent),
       fundsCaption_(platform::MakeControl<CColorLabel>(this, 1000, owner.Skinned())),
       funds_(platform::MakeControl<CSortReportListCtrl>(this, kFundsListId)),
-      print_(platform::MakeControl<QPushButton>(this, kPrintId, QString::fromUtf8("打印"))),
+      print_(widgets::MakeButton(this, QString::fromUtf8("打印"), kPrintId, owner.Skinned())),
       shares_(platform::MakeControl<CSortReportListCtrl>(this, kShareListId)) {
   MakeStatusLabel(QString());
   fundsCaption_->setText(QString::fromUtf8("资金查询"));

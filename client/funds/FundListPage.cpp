@@ -9,6 +9,7 @@
 #include "client/orders/SortReportListCtrl.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/ColorLabel.h"
+#include "client/widgets/SkinKit.h"
 #include "platform/qt/WidgetKit.h"
 
 namespace funds {
@@ -25,7 +26,7 @@ CFundListPage::CFundListPage(CPageServices& owner, QWidget* parent, const FundLi
     : CQueryPage(owner, parent),
       description_(description),
       list_(platform::MakeControl<CSortReportListCtrl>(this, description.listId)),
-      print_(platform::MakeControl<QPushButton>(this, description.printId, QString::fromUtf8("打印"))) {
+      print_(widgets::MakeButton(this, QString::fromUtf8("打印"), description.printId, owner.Skinned())) {
   MakeStatusLabel(QString::fromUtf8(description.templateText));
   StyleList(*list_);
   connect(print_, &QPushButton::clicked, this, [this] { OnPrint(); });

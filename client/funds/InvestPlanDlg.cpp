@@ -21,6 +21,7 @@
 #include "client/shell/ColorLabel.h"
 #include "client/shell/LoginState.h"
 #include "client/shell/PageServices.h"
+#include "client/widgets/SkinKit.h"
 #include "common/RegValues.h"
 #include "common/trade/FieldList.h"
 #include "common/trade/FundRequests.h"
@@ -71,8 +72,8 @@ CInvestPlanDlg::CInvestPlanDlg(CPageServices& owner, int mode, const trade::Inve
       periodKind_(platform::MakeControl<QComboBox>(this, kPeriodKindId)),
       nextDateCaption_(platform::MakeLabel(this, "下一扣款日期", kNextDateCaptionId)),
       nextDate_(platform::MakeControl<QDateEdit>(this, kNextDateId)),
-      submit_(platform::MakeControl<QPushButton>(this, kSubmitId)),
-      cancel_(platform::MakeControl<QPushButton>(this, 2, U("取消"))),
+      submit_(widgets::MakeButton(this, QString(), kSubmitId, owner.Skinned())),
+      cancel_(widgets::MakeButton(this, U("取消"), 2, owner.Skinned())),
       result_(platform::MakeControl<CColorLabel>(this, kResultId, owner.Skinned())) {
   const bool adding = mode_ == 0;
   setWindowTitle(U(adding ? "协议增加" : "协议修改"));

@@ -22,8 +22,9 @@ class CKHNoticeDlg : public QDialog {
   static constexpr int kHtmlId = 1183;
   static constexpr int kStatementId = 1069;
 
-  // page: the account-opening page it covers, or null.
-  CKHNoticeDlg(QWidget* page, const std::string& programFolder);
+  // page: the account-opening page it covers, or null; skinned: the
+  // buttons in the skinned look.
+  CKHNoticeDlg(QWidget* page, const std::string& programFolder, bool skinned = false);
 
   services::CHtmlCtrl& Html() const { return *html_; }
 

@@ -9,6 +9,7 @@
 #include "client/services/HtmlCtrl.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/PageServices.h"
+#include "client/widgets/SkinKit.h"
 #include "common/trade/FundRequests.h"
 #include "common/trade/FundRows.h"
 #include "common/trade/PlanPages.h"
@@ -49,8 +50,8 @@ CPlanDisclosureDlg::CPlanDisclosureDlg(CPageServices& owner, std::string planCod
       planCode_(std::move(planCode)),
       html_(new services::CHtmlCtrl),
       statement_(platform::MakeLabel(this, "您是否已阅读上述风险揭示书所有条款？", kStatementId)),
-      ok_(platform::MakeControl<QPushButton>(this, 1, U("确认"))),
-      cancel_(platform::MakeControl<QPushButton>(this, 2, U("取消"))) {
+      ok_(widgets::MakeButton(this, U("确认"), 1, owner.Skinned())),
+      cancel_(widgets::MakeButton(this, U("取消"), 2, owner.Skinned())) {
   setWindowTitle(U(kDisclosureCaption));
   platform::MakeLabel(this, "岚曜证券理财产品计划风险揭示书", kHtmlId);
   html_->CreateFromControl(kHtmlId, this);

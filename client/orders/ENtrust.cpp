@@ -4,7 +4,6 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFont>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +17,7 @@
 
 #include "client/login/LoginResult.h"
 #include "client/orders/EditRules.h"
+#include "client/orders/OrderFormGrid.h"
 #include "client/orders/MarketOrders.h"
 #include "client/orders/OrderKinds.h"
 #include "client/orders/OrderWait.h"
@@ -75,12 +75,6 @@ std::string FieldText(const char (&field)[N]) {
 constexpr const char* kPositionColumns[] = {" 证券账号", "证券代码", "证券名称", "证券总额", "可用数量",
                                             "参考成本", "最新价",    "市  值",   "参考盈亏", ""};
 
-void SetTextColour(QWidget* widget, const QColor& colour) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  widget->setPalette(palette);
-}
-
 std::unique_ptr<orders::COrderKind> PricedOrderOf(const OrderPageKind& kind) {
   return std::make_unique<orders::CPricedOrder>(kind.function, kind.confirmKind, kind.resultTitle,
                                                 std::initializer_list<uint8_t>{kTradeFunds, kTradeMaxBuyQuantity}, true);
@@ -112,16 +106,15 @@ void CENtrust::BuildForm() {
       [this](const orders::BridgeStockRecord& record) { owner_.ShowStockInAnalysisProgram(record); });
   funds_ = MakeSunken(this, 1360);
   price_ = platform::MakeControl<CPriceEdit>(this, 1031);
-  spin_ = platform::MakeControl<QSpinBox>(this, 1378);
-  spin_->setFixedWidth(20);
+  spin_ = orders::MakePriceSpin(this, [this](bool up) { OnPriceSpin(up); });
   maxQuantity_ = MakeSunken(this, 1361);
   const bool skinned = owner_.Skinned();
   takeMax_ = widgets::MakeButton(this, QStringLiteral("↓"), 1123, skinned);
   quantityLabel_ = platform::MakeLabel(this, kind_.quantityLabel, 1191);
   quantity_ = platform::MakeControl<CQuantityEdit>(this, 1209);
-  submit_ = widgets::MakeButton(this, QStringLiteral("委托(&Y)"), 1006, skinned);
-  submit_->setDefault(true);
-  clear_ = widgets::MakeButton(this, QStringLiteral("清除(&C)"), 1011, skinned);
+  const orders::OrderButtons buttons = orders::MakeOrderButtons(this, skinned);
+  submit_ = buttons.submit;
+  clear_ = buttons.clear;
   resultOk_ = widgets::MakeButton(this, QStringLiteral("确定"), 1084, skinned);
   orderPassword_ = orders::MakeOrderPasswordOption(this, owner_);
   siteLabel_ = platform::MakeLabel(this, "行情连接信息", 1211);
@@ -133,35 +126,24 @@ void CENtrust::BuildForm() {
   units_[2] = platform::MakeLabel(this, kind_.unit, 1193);
   units_[3] = platform::MakeLabel(this, kind_.unit, 1194);
 
-  auto* form = new QGridLayout;
-  form->addWidget(title_, 0, 0, 1, 4);
-  for (int i = 0; i < 5; ++i) form->addWidget(labels_[i], i + 1, 0);
-  form->addWidget(accounts_, 1, 1, 1, 2);
-  form->addWidget(code_, 2, 1, 1, 2);
-  form->addWidget(funds_, 3, 1);
-  form->addWidget(units_[0], 3, 2);
+  orders::COrderFormGrid form(nullptr, title_);
+  form.AddWideRow(labels_[0], accounts_);
+  form.AddWideRow(labels_[1], code_);
+  form.AddRow(labels_[2], funds_, units_[0]);
   priceRow_ = new QHBoxLayout;
   priceRow_->addWidget(price_);
   priceRow_->addWidget(spin_);
-  form->addLayout(priceRow_, 4, 1);
-  form->addWidget(units_[1], 4, 2);
-  form->addWidget(maxQuantity_, 5, 1);
-  form->addWidget(units_[2], 5, 2);
-  form->addWidget(takeMax_, 5, 3);
-  form->addWidget(quantityLabel_, 6, 0);
-  form->addWidget(quantity_, 6, 1);
-  form->addWidget(units_[3], 6, 2);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(submit_);
-  buttons->addWidget(clear_);
-  buttons->addWidget(resultOk_);
-  form->addLayout(buttons, 7, 0, 1, 4);
-  form->addWidget(orderPassword_, 8, 0, 1, 4);
-  form->addWidget(siteLabel_, 9, 0, 1, 4);
-  form->setRowStretch(10, 1);
+  form.AddRow(labels_[3], priceRow_, units_[1]);
+  form.AddRow(labels_[4], maxQuantity_, units_[2], takeMax_);
+  form.AddRow(quantityLabel_, quantity_, units_[3]);
+  buttons.row->addWidget(resultOk_);
+  form.AddLine(buttons.row);
+  form.AddLine(orderPassword_);
+  form.AddLine(siteLabel_);
+  form.Finish();
   page_ = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
-  top->addLayout(form);
+  top->addLayout(form.Layout());
   top->addWidget(panel_, 0, Qt::AlignTop);
   page_->addLayout(top);
 
@@ -172,12 +154,6 @@ void CENtrust::BuildForm() {
   connect(accounts_, &QComboBox::currentIndexChanged, this, [this] { OnAccountChanged(); });
   // The code box's report arrives as a posted message would.
   connect(code_, &CStockCodeCombo::CodeSelected, this, &CENtrust::OnCodeSelected, Qt::QueuedConnection);
-  connect(spin_, &QSpinBox::valueChanged, this, [this](int value) {
-    if (value == 5000) return;
-    OnPriceSpin(value > 5000);
-    const QSignalBlocker block(spin_);
-    spin_->setValue(5000);
-  });
   for (QWidget* watched : std::initializer_list<QWidget*>{price_, quantity_, code_, accounts_})
     watched->installEventFilter(this);
 }
@@ -203,10 +179,7 @@ void CENtrust::AddPositionList() {
 }
 
 void CENtrust::OnInitialUpdate() {
-  spin_->setRange(0, 10000);
-  spin_->setValue(5000);
-  title_->setFont(LabelFont("楷体_GB2312", 15, 700));
-  title_->setAlignment(Qt::AlignCenter);
+  orders::StyleOrderTitle(title_);
   quantity_->SetStep(1, 100);
   ClearEntryFields();
   code_->FillStockList();
@@ -368,7 +341,7 @@ void CENtrust::FillPositionList() {
   list_->AutoSizeColumns();
   listTitle_->setText(QString::fromStdString(
       platform::Printf("证券查询共 %ld 笔，双击证券进行卖出。", static_cast<long>(table.GetSize()))));
-  SetTextColour(listTitle_, shell::kEmphasisColour);
+  orders::SetTextColour(listTitle_, shell::kEmphasisColour);
 }
 
 void CENtrust::ChoosePosition(const orders::PositionRow& row) {
@@ -602,10 +575,7 @@ void CENtrust::OnPriceSpin(bool up) {
   }
 }
 
-void CENtrust::OnTakeMaxQuantity() {
-  if (maxQuantity_->text().toLongLong() > 0) quantity_->setText(maxQuantity_->text());
-  quantity_->setFocus();
-}
+void CENtrust::OnTakeMaxQuantity() { orders::TakeLargestQuantity(maxQuantity_, quantity_); }
 
 void CENtrust::OnSubmit() {
   orders::OrderEntry entry;
@@ -726,9 +696,9 @@ void CENtrust::SetEntryMode(bool entry) {
   title_->setText(QString::fromUtf8(entry ? kind_.title : "委托股票成功"));
   // The selling pages title in the list's colour.
   if (kind_.blackTitle) {
-    SetTextColour(title_, Qt::black);
+    orders::SetTextColour(title_, Qt::black);
   } else {
-    SetTextColour(title_, ReadsPositions() ? platform::kListTextColour : shell::kEmphasisColour);
+    orders::SetTextColour(title_, ReadsPositions() ? platform::kListTextColour : shell::kEmphasisColour);
   }
   const char* texts[5] = {"股东代码", "证券代码", "可用资金", kind_.priceLabel, kind_.maxLabel};
   for (int i = 0; i < 5; ++i) {

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +13,7 @@
 
 #include "client/login/LoginResult.h"
 #include "client/orders/EditRules.h"
+#include "client/orders/OrderFormGrid.h"
 #include "client/orders/OrderKinds.h"
 #include "client/orders/OrderWait.h"
 #include "client/orders/OrderPrompts.h"
@@ -46,7 +46,6 @@ trade::ThirdBoardCodeRow CodeRow(const CResultTable& table, size_t index) {
   return *trade::RowAt<trade::ThirdBoardCodeRow>(table.Bytes(), index);
 }
 
-
 const ThirdBoardMode& ModeOf(int mode) { return kThirdBoardModes[mode >= 1 && mode <= 8 ? mode - 1 : 0]; }
 
 }  // namespace
@@ -55,78 +54,46 @@ CEntrustThirdMarket::CEntrustThirdMarket(COrderPageOwner& owner, int mode, QWidg
     : QWidget(parent), owner_(owner), mode_(ModeOf(mode)),
       ticket_(std::make_unique<orders::CThirdBoardOrderKind>(mode_.tradeCode, mode_.buy), waitTimeoutMs) {
   title_ = platform::MakeLabel(this, mode_.title, 1322);
-  QFont font(QStringLiteral("楷体_GB2312"));
-  font.setPointSize(15);
-  font.setBold(true);
-  title_->setFont(font);
-  title_->setAlignment(Qt::AlignCenter);
-  QPalette palette = title_->palette();
-  palette.setColor(QPalette::WindowText, mode_.buy ? shell::kEmphasisColour : platform::kListTextColour);
-  title_->setPalette(palette);
+  orders::StyleOrderTitle(title_);
+  orders::SetTextColour(title_, mode_.buy ? shell::kEmphasisColour : platform::kListTextColour);
   accounts_ = platform::MakeControl<CShareholderCombo>(this, 1122);
   code_ = platform::MakeControl<QComboBox>(this, 1211);
   code_->setEditable(true);
   price_ = platform::MakeControl<QLineEdit>(this, 1031);
-  auto* spin = platform::MakeControl<QSpinBox>(this, 1378);
-  spin->setRange(0, 10000);
-  spin->setValue(5000);
-  spin->setFixedWidth(20);
+  QSpinBox* spin = orders::MakePriceSpin(this, [this](bool up) { OnPriceSpin(up); });
   maxQuantity_ = platform::MakeValueLabel(this, 1360);
   // The third-board form keeps plain buttons in skin mode too.
   auto* takeMax = platform::MakeControl<QPushButton>(this, 1000, QStringLiteral("↓"));
   quantity_ = platform::MakeControl<QLineEdit>(this, 1209);
-  QLabel* seatLabel = platform::MakeLabel(this, "对手席位", 1237);
-  matchSeat_ = platform::MakeControl<QLineEdit>(this, 1210);
-  QLabel* numberLabel = platform::MakeLabel(this, "约定序号", 1238);
-  matchNumber_ = platform::MakeControl<QLineEdit>(this, 1212);
-  auto* submit = platform::MakeControl<QPushButton>(this, 1006, QStringLiteral("委托(&Y)"));
-  submit->setDefault(true);
-  auto* clear = platform::MakeControl<QPushButton>(this, 1011, QStringLiteral("清除(&C)"));
+  counterparty_ = {platform::MakeLabel(this, "对手席位", 1237), platform::MakeControl<QLineEdit>(this, 1210),
+                   platform::MakeLabel(this, "约定序号", 1238), platform::MakeControl<QLineEdit>(this, 1212)};
+  const orders::OrderButtons buttons = orders::MakeOrderButtons(this, false);
   orderPassword_ = orders::MakeOrderPasswordOption(this, owner_);
 
-  auto* form = new QGridLayout(this);
-  form->addWidget(title_, 0, 0, 1, 4);
   const char* labels[] = {"股东代码", "证券代码", "委托价格", "最大数量", "委托数量"};
   const int ids[] = {1362, 1363, 1364, 1358, 1365};
-  for (int i = 0; i < 5; ++i) form->addWidget(platform::MakeLabel(this, labels[i], ids[i]), i + 1, 0);
-  form->addWidget(accounts_, 1, 1, 1, 2);
-  form->addWidget(code_, 2, 1, 1, 2);
+  QLabel* label[5];
+  for (int i = 0; i < 5; ++i) label[i] = platform::MakeLabel(this, labels[i], ids[i]);
+  orders::COrderFormGrid form(this, title_);
+  form.AddWideRow(label[0], accounts_);
+  form.AddWideRow(label[1], code_);
   auto* priceRow = new QHBoxLayout;
   priceRow->addWidget(price_);
   priceRow->addWidget(spin);
-  form->addLayout(priceRow, 3, 1);
-  form->addWidget(platform::MakeLabel(this, "元", 1379), 3, 2);
-  form->addWidget(maxQuantity_, 4, 1);
-  form->addWidget(platform::MakeLabel(this, "股", 1027), 4, 2);
-  form->addWidget(takeMax, 4, 3);
-  form->addWidget(quantity_, 5, 1);
-  form->addWidget(platform::MakeLabel(this, "股", 1028), 5, 2);
-  form->addWidget(seatLabel, 6, 0);
-  form->addWidget(matchSeat_, 6, 1);
-  form->addWidget(numberLabel, 7, 0);
-  form->addWidget(matchNumber_, 7, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(submit);
-  buttons->addWidget(clear);
-  form->addLayout(buttons, 8, 0, 1, 4);
-  form->addWidget(orderPassword_, 9, 0, 1, 4);
-  form->setRowStretch(10, 1);
-  for (QWidget* counterparty : {static_cast<QWidget*>(seatLabel), static_cast<QWidget*>(matchSeat_),
-                                static_cast<QWidget*>(numberLabel), static_cast<QWidget*>(matchNumber_)}) {
-    counterparty->setVisible(TradeConfirmation());
-  }
+  form.AddRow(label[2], priceRow, platform::MakeLabel(this, "元", 1379));
+  form.AddRow(label[3], maxQuantity_, platform::MakeLabel(this, "股", 1027), takeMax);
+  form.AddRow(label[4], quantity_, platform::MakeLabel(this, "股", 1028));
+  counterparty_.AddTo(form);
+  form.AddLine(buttons.row);
+  form.AddLine(orderPassword_);
+  form.Finish();
+  counterparty_.SetVisible(TradeConfirmation());
 
-  connect(submit, &QPushButton::clicked, this, &CEntrustThirdMarket::OnSubmit);
-  connect(clear, &QPushButton::clicked, this, &CEntrustThirdMarket::OnClear);
+  connect(buttons.submit, &QPushButton::clicked, this, &CEntrustThirdMarket::OnSubmit);
+  connect(buttons.clear, &QPushButton::clicked, this, &CEntrustThirdMarket::OnClear);
   connect(takeMax, &QPushButton::clicked, this, &CEntrustThirdMarket::OnTakeMaxQuantity);
   connect(code_, &QComboBox::activated, this, [this] { QueryPrice(); });
   connect(code_->lineEdit(), &QLineEdit::textEdited, this, [this] { OnCodeEdited(); });
-  connect(spin, &QSpinBox::valueChanged, this, [this, spin](int value) {
-    if (value == 5000) return;
-    OnPriceSpin(value > 5000);
-    const QSignalBlocker block(spin);
-    spin->setValue(5000);
-  });
   code_->installEventFilter(this);
 
   accounts_->FillAccountsOfMarkets(owner_.LoginResult().Accounts());
@@ -134,6 +101,20 @@ CEntrustThirdMarket::CEntrustThirdMarket(COrderPageOwner& owner, int mode, QWidg
 }
 
 CEntrustThirdMarket::~CEntrustThirdMarket() = default;
+
+void CEntrustThirdMarket::CounterpartyFields::AddTo(orders::COrderFormGrid& form) const {
+  form.AddRow(seatLabel, seat);
+  form.AddRow(numberLabel, number);
+}
+
+void CEntrustThirdMarket::CounterpartyFields::SetVisible(bool visible) const {
+  for (QWidget* field : std::initializer_list<QWidget*>{seatLabel, seat, numberLabel, number}) field->setVisible(visible);
+}
+
+void CEntrustThirdMarket::CounterpartyFields::Fill(orders::OrderDetails& details) const {
+  details.matchSeat = platform::Utf8ToAnsi(std::string(orders::Trimmed(seat->text().toStdString())));
+  details.matchNumber = platform::Utf8ToAnsi(std::string(orders::Trimmed(number->text().toStdString())));
+}
 
 void CEntrustThirdMarket::Refresh() {
   const CResultTable& table = owner_.Document().m_ThirdBoardPositions;
@@ -223,10 +204,7 @@ void CEntrustThirdMarket::OnPriceSpin(bool up) {
   price_->setText(QString::fromStdString(platform::Printf("%.2f", up ? price + 0.01 : price - 0.01)));
 }
 
-void CEntrustThirdMarket::OnTakeMaxQuantity() {
-  if (maxQuantity_->text().toLongLong() > 0) quantity_->setText(maxQuantity_->text());
-  quantity_->setFocus();
-}
+void CEntrustThirdMarket::OnTakeMaxQuantity() { orders::TakeLargestQuantity(maxQuantity_, quantity_); }
 
 void CEntrustThirdMarket::OnClear() {
   maxQuantity_->clear();
@@ -257,8 +235,7 @@ void CEntrustThirdMarket::OnSubmit() {
   details.fields.code = entry.code;
   details.fields.price = check.terms.price;
   details.fields.quantity = check.quantity;
-  details.matchSeat = platform::Utf8ToAnsi(std::string(orders::Trimmed(matchSeat_->text().toStdString())));
-  details.matchNumber = platform::Utf8ToAnsi(std::string(orders::Trimmed(matchNumber_->text().toStdString())));
+  counterparty_.Fill(details);
   const std::string shareholder = platform::AnsiToUtf8(details.fields.shareholderCode);
   const orders::OrderPlacement placement{ticket_.ConfirmationText(shareholder, entry.code, check),
                                          ticket_.Request(details), orderPassword_->isChecked(), quantity_};

@@ -3,6 +3,13 @@
 // the list the trade server sends for the third board; it asks the server
 // for a price and the largest quantity, and runs the order round of every
 // order page with the third-board order kind (a field-list request).
+//
+// It is laid out on the order pages' form grid from their parts (title,
+// price spin, "↓", submit and clear, order-password option) with the
+// counterparty fields of its own. It is not a CENtrust: its form numbers
+// the same roles with other ids, its code box lists the trade server's
+// third-board securities instead of the quote site's, and it has no quote
+// panel, funds, result view or skinned buttons.
 #pragma once
 
 #include <QWidget>
@@ -15,6 +22,9 @@
 #include "client/orders/OrderTicket.h"
 #include "platform/qt/MessageWindow.h"
 
+namespace orders {
+class COrderFormGrid;
+}
 class CShareholderCombo;
 class QCheckBox;
 class QComboBox;
@@ -74,8 +84,17 @@ class CEntrustThirdMarket : public QWidget, public platform::MessageWindow {
   QLineEdit* price_;
   QLabel* maxQuantity_;
   QLineEdit* quantity_;
-  QLineEdit* matchSeat_;
-  QLineEdit* matchNumber_;
+  // The counterparty's seat and the agreement number, which the
+  // trade-confirmation modes show and send.
+  struct CounterpartyFields {
+    QLabel* seatLabel = nullptr;
+    QLineEdit* seat = nullptr;
+    QLabel* numberLabel = nullptr;
+    QLineEdit* number = nullptr;
+    void AddTo(orders::COrderFormGrid& form) const;
+    void SetVisible(bool visible) const;
+    void Fill(orders::OrderDetails& details) const;
+  } counterparty_;
   QCheckBox* orderPassword_;
   orders::COrderTicket ticket_;
 };

@@ -38,6 +38,10 @@ class CReportListCtrl : public QTreeWidget {
   void drawRow(QPainter* painter, const QStyleOptionViewItem& options, const QModelIndex& index) const override;
 
  private:
+  // The width the column's cells ask for, as sizeHintForColumn answers
+  // but over every row.
+  int ContentWidth(int column) const;
+
   CReportHeaderCtrl* header_;
   ProfitSign profitSign_;
 };

@@ -102,4 +102,41 @@ TEST(SortReportListCtrlTest, HeaderClicksSortAndToggleTheArrow) {
   EXPECT_EQ(list.RowCount(), 0);
 }
 
+// A long list sizes each column to its widest cell wherever that row
+// stands, as the view's own measure of every row does (under a thousand
+// rows it measures them all); a text set on a cell later counts in place
+// of the one the row was given.
+TEST(ReportListWidthTest, ColumnsFitTheirWidestCellAnywhereInALongList) {
+  struct Case {
+    int row;
+    int column;
+    const char* text;
+    bool setLater;
+  };
+  const Case cases[] = {
+      {0, 0, "600000600000600000", false},   {150, 0, "600000600000600000", false},
+      {299, 0, "600000600000600000", false}, {299, 1, "浦发银行浦发银行", false},
+      {40, 1, "浦发银行浦发银行", true},
+  };
+  CSortReportListCtrl list;
+  const QAbstractItemView& view = list;
+  for (const char* title : {"代码", "名称", ""}) list.AddColumn(title, Qt::AlignLeft, 50);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    std::vector<std::vector<std::string>> rows(300, std::vector<std::string>{"1", "甲"});
+    if (!c.setLater) rows[static_cast<size_t>(c.row)][static_cast<size_t>(c.column)] = c.text;
+    list.DeleteAllRows();
+    list.AddRows(rows);
+    if (c.setLater) list.topLevelItem(c.row)->setText(c.column, QString::fromUtf8(c.text));
+    EXPECT_EQ(list.CellText(c.row, c.column), c.text);
+    list.AutoSizeColumns();
+    for (int column = 0; column < 2; ++column) {
+      EXPECT_EQ(list.columnWidth(column),
+                std::max(view.sizeHintForColumn(column), list.Header().sectionSizeHint(column)) + 5)
+          << column;
+    }
+    EXPECT_GT(list.columnWidth(c.column), list.fontMetrics().horizontalAdvance(QString::fromUtf8(c.text)));
+  }
+}
+
 }  // namespace

@@ -3,7 +3,7 @@
 #include <QHeaderView>
 
 #include <algorithm>
-#include <climits>
+#include <cstddef>
 
 #include "client/orders/ReportHeaderCtrl.h"
 #include "client/orders/ReportRows.h"
@@ -39,30 +39,45 @@ void CSortReportListCtrl::ResetColumns(std::span<const char* const> titles, Qt::
 
 namespace {
 
-// A row whose cells take their column's alignment from the header unless
-// one of them is given its own: a list of many rows keeps no alignment a
-// cell.
+// A row that keeps the texts it was given and makes a cell's QString only
+// when the cell is asked for: a list of many rows fills without a string
+// and a variant a cell. A text set on the cell later (setText) takes its
+// place. Cells take their column's alignment from the header unless one
+// of them is given its own.
 class CReportRow : public QTreeWidgetItem {
  public:
+  static constexpr int kType = QTreeWidgetItem::UserType + 1;
+
+  explicit CReportRow(std::vector<std::string> texts) : QTreeWidgetItem(kType), texts_(std::move(texts)) {}
+
   QVariant data(int column, int role) const override {
     QVariant value = QTreeWidgetItem::data(column, role);
-    if (role == Qt::TextAlignmentRole && !value.isValid() && treeWidget())
+    if (value.isValid()) return value;
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+      if (const std::string* text = GivenText(column)) return QString::fromStdString(*text);
+    } else if (role == Qt::TextAlignmentRole && treeWidget()) {
       return treeWidget()->headerItem()->data(column, role);
+    }
     return value;
   }
+
+  // The cell's text as the row was given it, or null when the cell was set
+  // since or the row has no text there.
+  const std::string* GivenText(int column) const {
+    if (column < 0 || static_cast<size_t>(column) >= texts_.size()) return nullptr;
+    if (QTreeWidgetItem::data(column, Qt::DisplayRole).isValid()) return nullptr;
+    return &texts_[static_cast<size_t>(column)];
+  }
+
+ private:
+  std::vector<std::string> texts_;
 };
 
 }  // namespace
 
 QTreeWidgetItem* CSortReportListCtrl::MakeRow(const std::vector<std::string>& texts) const {
-  // The row is filled before it joins the list: a cell set on a listed
-  // row tells the view of its change. The last cell first, so that the
-  // row makes room for its cells once.
-  auto* item = new CReportRow;
-  const int columns = std::min(columnCount(), static_cast<int>(std::min<size_t>(texts.size(), INT_MAX)));
-  for (int column = columns - 1; column >= 0; --column)
-    item->setText(column, QString::fromStdString(texts[static_cast<size_t>(column)]));
-  return item;
+  const size_t columns = std::min(static_cast<size_t>(std::max(columnCount(), 0)), texts.size());
+  return new CReportRow({texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(columns)});
 }
 
 int CSortReportListCtrl::AddRow(const std::vector<std::string>& texts) {
@@ -81,7 +96,11 @@ void CSortReportListCtrl::DeleteAllRows() { clear(); }
 
 std::string CSortReportListCtrl::CellText(int row, int column) const {
   const QTreeWidgetItem* item = topLevelItem(row);
-  return item ? item->text(column).toStdString() : std::string();
+  if (!item) return {};
+  if (item->type() == CReportRow::kType) {
+    if (const std::string* text = static_cast<const CReportRow*>(item)->GivenText(column)) return *text;
+  }
+  return item->text(column).toStdString();
 }
 
 std::vector<std::string> CSortReportListCtrl::RowTexts(int row) const {

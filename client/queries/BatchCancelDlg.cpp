@@ -14,6 +14,7 @@
 #include "client/login/LoginResult.h"
 #include "client/queries/QueryPage.h"
 #include "client/shell/PageServices.h"
+#include "client/widgets/SkinKit.h"
 #include "platform/qt/WidgetKit.h"
 
 namespace {
@@ -47,8 +48,8 @@ CBatchCancelDlg::CBatchCancelDlg(CPageServices& owner, std::vector<queries::Orde
       started_(started),
       text_(platform::MakeControl<QLabel>(this, kTextId)),
       list_(platform::MakeControl<QTreeWidget>(this, kListId)),
-      confirm_(platform::MakeControl<QPushButton>(this, 1, QStringLiteral("确  认"))),
-      quit_(platform::MakeControl<QPushButton>(this, 2, QStringLiteral("退  出"))) {
+      confirm_(widgets::MakeButton(this, QStringLiteral("确  认"), 1, owner.Skinned())),
+      quit_(widgets::MakeButton(this, QStringLiteral("退  出"), 2, owner.Skinned())) {
   setWindowTitle(QStringLiteral("撤单确认"));
   confirm_->setDefault(true);
 

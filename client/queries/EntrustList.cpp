@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "client/orders/SortReportListCtrl.h"
+#include "client/widgets/SkinKit.h"
 #include "platform/qt/WidgetKit.h"
 
 namespace {
@@ -27,7 +28,7 @@ CEntrustList::CEntrustList(CPageServices& owner, QWidget* parent, int waitTimeou
   AddButton("打印", kPrintButtonId, [this] { Print(); });
   AddButton("导出", kExportButtonId, [this] { Export(); });
   // The cancel command has a button of its own that is never shown.
-  auto* cancel = platform::MakeControl<QPushButton>(this, kCancelCommandId, QStringLiteral("撤单"));
+  auto* cancel = widgets::MakeButton(this, QStringLiteral("撤单"), kCancelCommandId, owner.Skinned());
   cancel->hide();
   cancel->setEnabled(false);
   connect(cancel, &QPushButton::clicked, this, &CEntrustList::CancelOrder);

@@ -65,14 +65,14 @@ CBankDlg::CBankDlg(CPageServices& owner, QWidget* parent, int waitTimeoutMs)
       banks_(platform::MakeControl<QComboBox>(this, kBankListId)),
       savingsLabel_(platform::MakeControl<QLabel>(this, kSavingsLabelId, QStringLiteral("储蓄密码"))),
       savings_(platform::MakeControl<CPasswordEdit>(this, kSavingsId)),
-      savingsPad_(platform::MakeControl<QPushButton>(this, kSavingsPadId, QStringLiteral("密码键盘"))),
+      savingsPad_(widgets::MakeButton(this, QStringLiteral("密码键盘"), kSavingsPadId, owner.Skinned())),
       secondLabel_(platform::MakeControl<QLabel>(this, kSecondLabelId, QStringLiteral("保证金密码"))),
       second_(platform::MakeControl<CPasswordEdit>(this, kSecondId)),
-      secondPad_(platform::MakeControl<QPushButton>(this, kSecondPadId, QStringLiteral("密码键盘"))),
+      secondPad_(widgets::MakeButton(this, QStringLiteral("密码键盘"), kSecondPadId, owner.Skinned())),
       thirdLabel_(platform::MakeControl<QLabel>(this, kThirdLabelId, QStringLiteral("转账金额"))),
       third_(platform::MakeControl<QLineEdit>(this, kThirdId)),
       yuan_(platform::MakeControl<QLabel>(this, kYuanId, QStringLiteral("元"))),
-      clear_(platform::MakeControl<QPushButton>(this, kClearId, QStringLiteral("清除"))),
+      clear_(widgets::MakeButton(this, QStringLiteral("清除"), kClearId, owner.Skinned())),
       note_(platform::MakeControl<CColorLabel>(this, kPageStatusId, owner.Skinned())),
       round_(waitTimeoutMs) {
   title_->SetLabel(kStatusColour, palette().color(QPalette::Button), QString::fromUtf8(kTitleText), CColorLabel::kCentred);
@@ -103,7 +103,7 @@ CBankDlg::CBankDlg(CPageServices& owner, QWidget* parent, int waitTimeoutMs)
   yuan_->setGeometry(310, 238, 30, 24);
   for (QLineEdit* edit : {static_cast<QLineEdit*>(savings_), static_cast<QLineEdit*>(second_), third_})
     edit->setMaxLength(kEditLength);
-  auto* send = platform::MakeControl<QPushButton>(this, kSendId, QStringLiteral("确定"));
+  auto* send = widgets::MakeButton(this, QStringLiteral("确定"), kSendId, owner.Skinned());
   send->setDefault(true);
   send->setGeometry(120, 280, 100, 28);
   clear_->setGeometry(240, 280, 100, 28);

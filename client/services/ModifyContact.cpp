@@ -11,6 +11,7 @@
 #include "client/queries/QueryAnswer.h"
 #include "client/services/BankTransfer.h"
 #include "client/shell/ClientDoc.h"
+#include "client/widgets/SkinKit.h"
 #include "common/trade/FieldList.h"
 #include "common/trade/FundRows.h"
 #include "platform/CodePage.h"
@@ -67,10 +68,10 @@ CModifyContact::CModifyContact(CPageServices& owner, QWidget* parent) : CQueryPa
   Edit(kPasswordId)->setValidator(digits);
   Edit(kPasswordId)->setEchoMode(QLineEdit::Password);
   (new QLabel(QStringLiteral("要修改资料，请输入您的交易密码和身份证号"), this))->setGeometry(40, top, 400, 24);
-  auto* send = platform::MakeControl<QPushButton>(this, kSendId, QStringLiteral("确定"));
+  auto* send = widgets::MakeButton(this, QStringLiteral("确定"), kSendId, owner.Skinned());
   send->setDefault(true);
   send->setGeometry(140, top + 34, 100, 28);
-  platform::MakeControl<QPushButton>(this, kQueryId, QStringLiteral("查询"))->hide();
+  widgets::MakeButton(this, QStringLiteral("查询"), kQueryId, owner.Skinned())->hide();
   connect(send, &QPushButton::clicked, this, &CModifyContact::SendChange);
 }
 

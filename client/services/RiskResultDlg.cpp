@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "client/shell/SkinColours.h"
+#include "client/widgets/SkinKit.h"
 #include "platform/qt/WidgetKit.h"
 
 namespace services {
@@ -17,7 +18,7 @@ CRiskResultDlg::CRiskResultDlg(QWidget* parent, const RiskResultTexts& texts, bo
     label->setWordWrap(true);
     layout->addWidget(label);
   }
-  auto* ok = new QPushButton(QStringLiteral("确  定"), this);
+  QPushButton* ok = widgets::MakeButton(this, QStringLiteral("确  定"), 1, skinned);
   ok->setDefault(true);
   layout->addWidget(ok, 0, Qt::AlignCenter);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);

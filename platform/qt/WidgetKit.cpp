@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -22,13 +23,27 @@ QLabel* MakeValueLabel(QWidget* parent, int id) {
   return label;
 }
 
-QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog, const QString& ok, const QString& cancel) {
+QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog, const QString& ok, const QString& cancel,
+                                      std::function<void()> onOk) {
   auto* buttons = new QDialogButtonBox(dialog);
-  SetControlId(buttons->addButton(ok, QDialogButtonBox::AcceptRole), 1);
+  QPushButton* okButton = buttons->addButton(ok, QDialogButtonBox::AcceptRole);
+  SetControlId(okButton, 1);
+  okButton->setDefault(true);
   SetControlId(buttons->addButton(cancel, QDialogButtonBox::RejectRole), 2);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog] { dialog->accept(); });
+  if (!onOk) onOk = [dialog] { dialog->accept(); };
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, std::move(onOk));
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   return buttons;
+}
+
+QPushButton* AddButton(QWidget* parent, QLayout* layout, const char* text, int id) {
+  auto* button = MakeControl<QPushButton>(parent, id, QString::fromUtf8(text));
+  if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+    grid->addWidget(button, grid->rowCount(), 0);
+  } else {
+    layout->addWidget(button);
+  }
+  return button;
 }
 
 void ApplyListColours(QWidget* list, bool skinned) {

@@ -5,6 +5,7 @@
 
 #include <QColor>
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -13,6 +14,7 @@
 class QDialog;
 class QDialogButtonBox;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QString;
 class QWidget;
@@ -42,9 +44,16 @@ QLabel* MakeLabel(QWidget* parent, const char* text, int id);
 // A sunken label a value is written into.
 QLabel* MakeValueLabel(QWidget* parent, int id);
 
-// The OK and Cancel buttons (ids 1 and 2) of a dialog, wired to its accept
-// and reject; accept() is virtual, so a dialog's own checks run first.
-QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog, const QString& ok, const QString& cancel);
+// The OK and Cancel buttons (ids 1 and 2) of a dialog, OK the default,
+// wired to its accept and reject; accept() is virtual, so a dialog's own
+// checks run first. A dialog whose OK handler is a function of its own
+// (it reads the fields and may keep the dialog open) passes it as `onOk`.
+QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog, const QString& ok, const QString& cancel,
+                                      std::function<void()> onOk = {});
+
+// A push button with its id, added at the end of `layout`: in a grid, in a
+// new row of its first column.
+QPushButton* AddButton(QWidget* parent, QLayout* layout, const char* text, int id);
 
 // The report lists' colours: dark blue text on parchment, on light grey in
 // skin mode.

@@ -64,13 +64,6 @@ void ProposalOf(const OldList& list, OldEdition edition, std::string& proposed, 
   }
 }
 
-QPushButton* AddButton(QWidget* dialog, QGridLayout* layout, const char* text, int id) {
-  auto* button = platform::MakeControl<QPushButton>(dialog, id, QString::fromUtf8(text));
-  button->setAutoDefault(false);
-  layout->addWidget(button, layout->rowCount(), 0);
-  return button;
-}
-
 }  // namespace
 
 CStockListDlg::CStockListDlg(int kind, const MarketDirectory& directory, std::string programFolder, QWidget* parent)
@@ -83,13 +76,19 @@ CStockListDlg::CStockListDlg(int kind, const MarketDirectory& directory, std::st
   classes_ = platform::MakeControl<QComboBox>(this, IDC_CLASSES);
   extra_->addWidget(classLabel, 0, 0);
   extra_->addWidget(classes_, 1, 0);
-  QPushButton* newClass = AddButton(this, extra_, "新建分类...(&N)", IDC_NEW_CLASS);
-  QPushButton* deleteClass = AddButton(this, extra_, "删除分类", IDC_DELETE_CLASS);
-  QPushButton* backup = AddButton(this, extra_, "自选股导出", IDC_BACKUP);
-  QPushButton* restore = AddButton(this, extra_, "自选股导入", IDC_RESTORE);
-  QPushButton* standard = AddButton(this, extra_, "导入标准版", IDC_IMPORT_STANDARD);
-  QPushButton* professional = AddButton(this, extra_, "导入专业版", IDC_IMPORT_PROFESSIONAL);
-  QPushButton* standardBlocks = AddButton(this, extra_, "导入标准版板块", IDC_IMPORT_STANDARD_BLOCKS);
+  // The class buttons leave Enter to the dialog's default button.
+  const auto addButton = [this](const char* text, int id) {
+    QPushButton* button = platform::AddButton(this, extra_, text, id);
+    button->setAutoDefault(false);
+    return button;
+  };
+  QPushButton* newClass = addButton("新建分类...(&N)", IDC_NEW_CLASS);
+  QPushButton* deleteClass = addButton("删除分类", IDC_DELETE_CLASS);
+  QPushButton* backup = addButton("自选股导出", IDC_BACKUP);
+  QPushButton* restore = addButton("自选股导入", IDC_RESTORE);
+  QPushButton* standard = addButton("导入标准版", IDC_IMPORT_STANDARD);
+  QPushButton* professional = addButton("导入专业版", IDC_IMPORT_PROFESSIONAL);
+  QPushButton* standardBlocks = addButton("导入标准版板块", IDC_IMPORT_STANDARD_BLOCKS);
   standardBlocks->hide();
   auto* note = new QLabel(QString::fromUtf8("提示: 可以用鼠标上下拖动改变位置.\n可以导入Halden专业版和标准版的自选股."), this);
   extra_->addWidget(note, extra_->rowCount(), 0);

@@ -10,7 +10,6 @@
 #include "quillon/shell/FrameMenus.h"
 #include "quillon/shell/ViewKinds.h"
 #include "quillon/formula/FormuEngine.h"
-#include "quillon/shell/PlaceholderView.h"
 #include "quillon/techanalysis/DetailSideView.h"
 #include "quillon/techanalysis/TechAnaView.h"
 #include "testing/FakeFrame.h"
@@ -162,8 +161,8 @@ TEST(ViewKinds, TechnicalKindsOpenTheTechnicalViewWithAnEngine) {
   for (const Case& c : cases) {
     std::unique_ptr<CBaseView> view(shell::CreateView(c.kind, frame, &engine));
     EXPECT_TRUE(c.isRightClass(view.get())) << c.kind;
-    std::unique_ptr<CBaseView> placeholder(shell::CreateView(c.kind, frame));
-    EXPECT_NE(dynamic_cast<shell::CPlaceholderView*>(placeholder.get()), nullptr) << c.kind;
+    std::unique_ptr<CBaseView> without(shell::CreateView(c.kind, frame));
+    EXPECT_EQ(without, nullptr) << "no K-line view opens without the formula engine: " << c.kind;
   }
   for (const int kind : {kTDetailView, kKLineTDetailView, kIndexDetailView}) {
     std::unique_ptr<CBaseView> view(shell::CreateView(kind, frame));

@@ -122,18 +122,6 @@ void CInfoStatusBar::SetScrollSpeed(double speed) {
 void CInfoStatusBar::ShowBar(bool show) { setVisible(show); }
 
 void CInfoStatusBar::LoadScrollNews() {
-  if (!news_) {
-    news_ = new CHtmlCtrl(this);
-    if (!news_->CreateInParent(kNewsId, this)) {
-      delete news_;
-      news_ = nullptr;
-      return;
-    }
-    news_->GetWebPage().SetOpener([this](const std::string& address) {
-      return GetOwner().GetDesktopHooks().openDocument(address);
-    });
-    ReloadColors();
-  }
   const std::string menuPath = ServerFilePath(programFolder_, "NETMENU.INI");
   const CIniFile menu(platform::ResolvePath(menuPath));
   std::vector<std::string> sections;
@@ -141,6 +129,7 @@ void CInfoStatusBar::LoadScrollNews() {
   const std::string url = sections.empty() ? std::string() : menu.ReadString(kNewsKey, sections.front(), "");
   if (IsWebAddress(url)) {
     if (QString::fromStdString(url).compare(QString::fromStdString(newsLocation_), Qt::CaseInsensitive) == 0) return;
+    if (!MakeNewsControl()) return;
     KeepNewsLocation(url);
     news_->GetWebPage().Navigate(url);
   } else {
@@ -153,10 +142,27 @@ void CInfoStatusBar::LoadScrollNews() {
     KeepNewsLocation(QUrl::fromLocalFile(QString::fromStdString(path)).toString().toStdString());
     // Without a page there is nothing to show, unless an earlier one must
     // go.
-    if (!bytes.empty() || !news_->url().isEmpty())
+    if ((!bytes.empty() || (news_ && !news_->url().isEmpty())) && MakeNewsControl())
       news_->GetWebPage().ShowText(QString::fromStdString(platform::AnsiToUtf8(text)));
   }
   Relayout();
+}
+
+bool CInfoStatusBar::MakeNewsControl() {
+  // Made with the first page to show: a web view starts the web engine,
+  // tens of megabytes the program does without while there is no news.
+  if (news_) return true;
+  news_ = new CHtmlCtrl(this);
+  if (!news_->CreateInParent(kNewsId, this)) {
+    delete news_;
+    news_ = nullptr;
+    return false;
+  }
+  news_->GetWebPage().SetOpener([this](const std::string& address) {
+    return GetOwner().GetDesktopHooks().openDocument(address);
+  });
+  ReloadColors();
+  return true;
 }
 
 void CInfoStatusBar::KeepNewsLocation(const std::string& location) {

@@ -55,7 +55,8 @@ class CInfoStatusBar : public CStatusBarEx {
   void ShowBar(bool show);
   // The news page: the address "滚动新闻" of NETMENU.INI's first section
   // (web addresses only), else the local SCROLL.HTM. Its links open in the
-  // desktop's browser.
+  // desktop's browser. The page's web view is made with the first page
+  // there is to show.
   void LoadScrollNews();
   CHtmlCtrl* GetNewsControl() const { return news_; }
   const std::string& GetNewsLocation() const { return newsLocation_; }
@@ -81,6 +82,8 @@ class CInfoStatusBar : public CStatusBarEx {
   void ShowSiteMenu(const QPoint& at);
   void ShowOptionsMenu(const QPoint& at);
   void KeepNewsLocation(const std::string& location);
+  // The news page's web view, made once; false when it cannot be.
+  bool MakeNewsControl();
 
   std::string programFolder_;
   CTextProgressCtrl* progress_ = nullptr;  // owned as a child

@@ -87,7 +87,6 @@
 #include "quillon/selection/CwsjSelStkDlg.h"
 #include "quillon/selection/FormuCndSelStkDlg.h"
 #include "quillon/selection/FormuParamOptimizeDlg.h"
-#include "quillon/shell/PlaceholderView.h"
 #include "quillon/formutools/FormuLDlg.h"
 #include "quillon/shell/StatusBars.h"
 #include "quillon/shell/ViewKinds.h"
@@ -718,12 +717,6 @@ TEST_F(QuillonTest, OpensAndReusesEveryViewKind) {
     EXPECT_EQ(view->GetPageMain(), kind);
     EXPECT_EQ(frame->OpenView(StockRequest(kind, 7, stock)), view) << "kind " << kind << " is reused";
     EXPECT_EQ(view->GetPageSub(), kind == kQuotationView ? -1 : 3) << "a reused view keeps its sub-kind";
-    if (auto* placeholder = qobject_cast<shell::CPlaceholderView*>(view)) {
-      EXPECT_EQ(placeholder->GetClassName(), shell::ViewClassName(kind));
-    }
-    if (shell::IsTechnicalKind(kind)) {
-      EXPECT_EQ(qobject_cast<shell::CPlaceholderView*>(view), nullptr) << "the program's formulas open kind " << kind;
-    }
     if (shell::AnalysisModeOf(kind) >= 0) {
       EXPECT_EQ(frame->GetAnalysisMode(), shell::AnalysisModeOf(kind));
     }

@@ -169,8 +169,13 @@ TEST_F(IndexTextTest, SliderAtZeroStoresSpeedZeroAndStopsTheSpeedTimer) {
 TEST_F(IndexTextTest, NewsFollowsTheMenuFileAndReloadsOnlyAChangedAddress) {
   FakeOwner owner;
   shell::CInfoStatusBar bar(owner, folder, nullptr);
-  hollis::test::WriteFile(folder + "/config/SCROLL.HTM", platform::Utf8ToAnsi("<p>新闻</p>"));
   ASSERT_TRUE(bar.Create());
+  // No news yet: no web view, so the web engine is not started.
+  EXPECT_EQ(bar.GetNewsControl(), nullptr);
+  hollis::test::WriteFile(folder + "/config/SCROLL.HTM", platform::Utf8ToAnsi("<p>新闻</p>"));
+  bar.LoadScrollNews();
+  ASSERT_NE(bar.GetNewsControl(), nullptr);
+  EXPECT_EQ(platform::GetControlId(bar.GetNewsControl()), shell::CInfoStatusBar::kNewsId);
   EXPECT_EQ(bar.GetNewsLocation().substr(0, 7), "file://");
   const auto menu = [&](const std::string& address) {
     hollis::test::WriteFile(folder + "/config/NETMENU.INI",

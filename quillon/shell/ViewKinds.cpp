@@ -8,7 +8,6 @@
 #include "quillon/monitor/IntSortView.h"
 #include "quillon/monitor/RePortView.h"
 #include "quillon/quotes/QuotationView.h"
-#include "quillon/shell/PlaceholderView.h"
 #include "quillon/techanalysis/DayKLinePanel.h"
 #include "quillon/techanalysis/DetailSideView.h"
 #include "quillon/techanalysis/PDetailView.h"
@@ -75,12 +74,12 @@ CBaseView* CreateView(int kind, MainFrameServices& frame, CFormuEngine* engine) 
   if (kind == kIndexDetailView) return new CIndexDetailView(frame);
   if (kind == kPDetailView) return new CPDetailView(frame);
   if (kind == kKLinePDetailView) return new CKLinePDetailView(frame);
-  if (engine && kind == kTechAnaViewStock) return new CTechAnaViewStock(frame, *engine);
-  if (engine && kind == kTechAnaViewIndex) return new CTechAnaViewIndex(frame, *engine);
-  if (engine && kind == kTechAnaViewFutures) return new CTechAnaViewFutures(frame, *engine);
-  const std::string name = ViewClassName(kind);
-  if (name.empty()) return nullptr;
-  return new CPlaceholderView(frame, name);
+  // The K-line views draw through the formula engine; without one they cannot open.
+  if (!engine) return nullptr;
+  if (kind == kTechAnaViewStock) return new CTechAnaViewStock(frame, *engine);
+  if (kind == kTechAnaViewIndex) return new CTechAnaViewIndex(frame, *engine);
+  if (kind == kTechAnaViewFutures) return new CTechAnaViewFutures(frame, *engine);
+  return nullptr;
 }
 
 }  // namespace shell

@@ -9,7 +9,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 CInputDlg::CInputDlg(QWidget* parent) : QDialog(parent), m_strLabel("名称:"), m_strCaption("请输入") {
   Build();
@@ -27,13 +26,8 @@ void CInputDlg::Build() {
   m_Label = new QLabel(this);
   m_Edit = platform::MakeControl<QLineEdit>(this, IDC_INPUT);
   platform::SetControlId(m_Label, IDC_LABEL);
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(QString::fromUtf8("确定"), QDialogButtonBox::AcceptRole);
-  QPushButton* cancel = buttons->addButton(QString::fromUtf8("取消"), QDialogButtonBox::RejectRole);
-  platform::SetControlIds({{ok, 1}, {cancel, 2}});
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &CInputDlg::OnOK);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  QDialogButtonBox* buttons =
+      platform::MakeOkCancelButtons(this, QString::fromUtf8("确定"), QString::fromUtf8("取消"), [this] { OnOK(); });
   auto* layout = new QGridLayout(this);
   layout->addWidget(m_Label, 0, 0);
   layout->addWidget(m_Edit, 0, 1);

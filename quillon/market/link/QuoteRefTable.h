@@ -21,9 +21,9 @@ class QuoteRefTable {
  public:
   int GetCount() const { return static_cast<int>(m_Slots.size()); }
 
-  // A table of another count is replaced by one of cleared slots; the same
-  // count keeps the slots as they are.
-  void Resize(int count);
+  // Takes the slots of a full-key reply, and hands back the old ones for
+  // the caller to reuse.
+  void Replace(std::vector<QuoteRefSlot>& replacement) { m_Slots.swap(replacement); }
   // Forgets every slot: the next slot-number reply cannot be expanded until
   // a full-key reply has arrived.
   void Clear() { m_Slots.clear(); }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -20,40 +22,191 @@ uint64_t PeekBits(const uint8_t* data, size_t size, size_t bit) {
   return window >> (bit & 7);
 }
 
-// A field coded as a new value: after its two mode bits, four groups of a
-// presence bit and, when it is set, a byte. Where group g's presence bit
-// lies depends on the groups before it, so it is at one of the bit
-// positions 0-3, 9-11, 18-19 or 27 after the mode bits; those ten bits
-// index a table of the field's forms, which gives the bits the field
-// takes and where its bytes lie, so that no group waits on the one
-// before.
-struct NewValueForm {
-  uint32_t mask;      // the bytes present
-  uint8_t used;       // bits of the field, mode bits included
-  uint8_t shift[4];   // of each byte present, from the field's first bit
+// A field's coded form, read off its first bits: the bits it takes and,
+// for a new value, the bytes present and where they lie. A new value is,
+// after its two mode bits, four groups of a presence bit and, when it is
+// set, a byte; where group g's presence bit lies depends on the groups
+// before it, so it is at one of the bit positions 0-3, 9-11, 18-19 or 27
+// after the mode bits. Those ten bits and the mode bit index the table
+// (GetFieldForm), so that one look-up gives the whole field and no group
+// waits on the one before.
+struct FieldForm {
+  uint32_t mask;      // the bytes present; 0 for an unchanged field or a copy
+  uint8_t used;       // bits of the field, its first two included
+  uint8_t shift[3];   // of bytes 1-3 from the field's first bit (byte 0 is at 3)
 };
+static_assert(sizeof(FieldForm) == 8);
 
-constexpr std::array<NewValueForm, 1024> MakeNewValueForms() {
-  std::array<NewValueForm, 1024> forms{};
-  // The index bit of the presence bit at each position after the mode bits.
-  constexpr int kIndexBit[4][4] = {{0, -1, -1, -1}, {1, 4, -1, -1}, {2, 5, 7, -1}, {3, 6, 8, 9}};
-  for (unsigned index = 0; index < forms.size(); ++index) {
-    NewValueForm form{};
-    unsigned present = 0;  // groups present so far
-    for (unsigned group = 0; group < 4; ++group) {
-      const unsigned at = group + 8 * present;  // its presence bit after the mode bits
-      if (!((index >> kIndexBit[group][present]) & 1)) continue;
-      form.mask |= 0xFFu << (8 * group);
-      form.shift[group] = static_cast<uint8_t>(2 + at + 1);
-      ++present;
+constexpr unsigned kCopyBits = 9;       // 1, 0, a 7-bit field number
+constexpr unsigned kLongestField = 38;  // 2 mode bits, 4 presence bits, 4 bytes
+constexpr size_t kUnchangedForm = 2048;
+
+constexpr std::array<FieldForm, kUnchangedForm + 1> MakeFieldForms() {
+  std::array<FieldForm, kUnchangedForm + 1> forms{};
+  // Of the presence bit at each position after the mode bits, its index bit.
+  constexpr int kIndexBit[4][4] = {{1, -1, -1, -1}, {2, 5, -1, -1}, {3, 6, 8, -1}, {4, 7, 9, 10}};
+  for (unsigned index = 0; index < kUnchangedForm; ++index) {
+    FieldForm form{};
+    form.used = kCopyBits;
+    if (index & 1) {
+      unsigned present = 0;  // groups present so far
+      for (unsigned group = 0; group < 4; ++group) {
+        const unsigned at = group + 8 * present;  // its presence bit after the mode bits
+        if (!((index >> kIndexBit[group][present]) & 1)) continue;
+        form.mask |= 0xFFu << (8 * group);
+        if (group > 0) form.shift[group - 1] = static_cast<uint8_t>(2 + at + 1);
+        ++present;
+      }
+      form.used = static_cast<uint8_t>(2 + 4 + 8 * present);
     }
-    form.used = static_cast<uint8_t>(2 + 4 + 8 * present);
     forms[index] = form;
   }
+  forms[kUnchangedForm] = FieldForm{0, 1, {0, 0, 0}};
   return forms;
 }
 
-constexpr std::array<NewValueForm, 1024> kNewValueForms = MakeNewValueForms();
+constexpr std::array<FieldForm, kUnchangedForm + 1> kFieldForms = MakeFieldForms();
+
+// The form of the field at the bottom of the window: bit 0 set means
+// changed, bit 1 then tells a new value from a copy; the presence bits at
+// 2-5, 11-13, 20-21 and 29 follow it into the index. One multiply gathers
+// the last six of them: each lands on its own bit of the product, clear of
+// the others' carries.
+inline const FieldForm& GetFieldForm(uint64_t window) {
+  const size_t index = ((window >> 1) & 0x1F) | (((window & 0x20303800) * 0x2081) >> 19 & 0x7E0);
+  const size_t changed = -static_cast<size_t>(window & 1);
+  return kFieldForms[(index & changed) | (kUnchangedForm & ~changed)];
+}
+
+// The commonest new values change only their low K bytes: bits 0 and 1
+// set, then K groups of a set presence bit and a byte, then 4 - K clear
+// presence bits. Such a field is told by one mask and read with fixed
+// shifts, and takes the same bits every time.
+template <unsigned K>
+struct LowBytes {
+  static constexpr uint64_t PresenceBits(bool set) {
+    uint64_t bits = 0;
+    for (unsigned group = 0; group < 4; ++group) {
+      if ((group < K) == set) bits |= uint64_t{1} << (2 + group + 8 * std::min(group, K));
+    }
+    return bits;
+  }
+  static constexpr uint64_t kSet = 3 | PresenceBits(true);
+  static constexpr uint64_t kTested = kSet | PresenceBits(false);
+  static constexpr unsigned kUsed = 6 + 8 * K;
+
+  static bool Matches(uint64_t window) { return (window & kTested) == kSet; }
+  static uint32_t Value(uint64_t window) {
+    uint32_t value = 0;
+    for (unsigned k = 0; k < K; ++k) value |= (static_cast<uint32_t>(window >> (3 + 9 * k)) & 0xFFu) << (8 * k);
+    return value;
+  }
+};
+
+// The field's bytes as a new value leaves them (before the XOR with the
+// reference field).
+inline uint32_t NewValueBytes(uint64_t window, const FieldForm& form) {
+  const uint32_t bytes = (static_cast<uint32_t>(window >> 3) & 0xFFu) |
+                         (static_cast<uint32_t>(window >> form.shift[0]) & 0xFFu) << 8 |
+                         (static_cast<uint32_t>(window >> form.shift[1]) & 0xFFu) << 16 |
+                         (static_cast<uint32_t>(window >> form.shift[2]) & 0xFFu) << 24;
+  return bytes & form.mask;
+}
+
+// The most bytes a coded record of n fields takes, and the 8 a window read
+// at its last byte goes past it.
+constexpr size_t MaxCodedSize(size_t fieldCount) { return (kLongestField * fieldCount + 7) / 8 + 8; }
+
+// Decodes one record of N fields into out against reference, with no
+// check of the input's length: the caller holds at least MaxCodedSize(N)
+// bytes at coded. The loop unrolls into one step a field, so that each
+// field's branches are predicted apart from the others' (a quote's volume
+// changes in nearly every record, its upper half never). A field of the
+// commonest forms is told by a mask and takes a fixed number of bits, so
+// once its branch is predicted the next field starts without waiting on
+// this one's decoding; only the rarer forms wait on the form table.
+// Returns as DecodeDeltaFields does.
+template <size_t N>
+size_t DecodeRecordFast(uint32_t* out, const uint32_t* reference, const uint8_t* coded) {
+  static_assert(N > 0 && N < 128);
+  const uint8_t* next = coded;  // the first byte not wholly in the window
+  uint64_t window = 0;
+  unsigned left = 0;  // the window's bits that are coded ones, from bit 0
+  bool bad = false;
+#pragma GCC unroll 64
+  for (size_t i = 0; i < N; ++i) {
+    if (left < kLongestField) {
+      // The bits already in the window above `left` are the same stream
+      // bits the load puts there, so OR-ing them in is exact.
+      window |= platform::LoadLE<uint64_t>(next) << left;
+      next += (63 - left) >> 3;
+      left |= 56;
+    }
+    if (!(window & 1)) {
+      out[i] = reference[i];
+      window >>= 1;
+      left -= 1;
+      continue;
+    }
+    // Fields of the commonest forms first, each with its bits known
+    // before any table is read; the rest from the form table.
+    unsigned used;
+    if (LowBytes<2>::Matches(window)) {
+      out[i] = LowBytes<2>::Value(window) ^ reference[i];
+      used = LowBytes<2>::kUsed;
+    } else if ((window & 3) == 1) {
+      const size_t g = static_cast<size_t>(window >> 2) & 0x7F;
+      if (g < N) {
+        out[i] = reference[g];
+      } else {
+        // A field of this record not decoded yet refuses the record; the
+        // read goes to a field that holds a value all the same.
+        bad |= g - N >= i;
+        out[i] = *(g - N < i ? out + (g - N) : reference);
+      }
+      used = kCopyBits;
+    } else if (LowBytes<1>::Matches(window)) {
+      out[i] = LowBytes<1>::Value(window) ^ reference[i];
+      used = LowBytes<1>::kUsed;
+    } else if (LowBytes<3>::Matches(window)) {
+      out[i] = LowBytes<3>::Value(window) ^ reference[i];
+      used = LowBytes<3>::kUsed;
+    } else {
+      const FieldForm& form = GetFieldForm(window);
+      out[i] = NewValueBytes(window, form) ^ reference[i];
+      used = form.used;
+    }
+    window >>= used;
+    left -= used;
+  }
+  const size_t bits = static_cast<size_t>(next - coded) * 8 - left;
+  return bad ? 0 : (bits + 7) / 8;
+}
+
+// One record of N fields as DecodeDeltaFields decodes it, with the
+// unchecked way inlined into the caller's loop.
+template <size_t N>
+size_t DecodeRecord(uint32_t* out, const uint32_t* reference, const uint8_t* coded, size_t size) {
+  if (size >= MaxCodedSize(N)) return DecodeRecordFast<N>(out, reference, coded);
+  return DecodeDeltaFields(out, reference, coded, size, 4 * N);
+}
+
+// A decoded record's fields read as the members of its wire record, at
+// their offsets in it. The fields were just stored one by one, so each is
+// loaded alone: a wider load across two of them would wait until both
+// stores had gone to the cache.
+class WireWords {
+ public:
+  explicit WireWords(const uint32_t* fields) : fields_(fields) {}
+  uint32_t U32(size_t offset) const { return fields_[offset / 4]; }
+  int32_t I32(size_t offset) const { return static_cast<int32_t>(U32(offset)); }
+  int64_t I64(size_t offset) const {
+    return static_cast<int64_t>(static_cast<uint64_t>(U32(offset + 4)) << 32 | U32(offset));
+  }
+
+ private:
+  const uint32_t* fields_;
+};
 
 // The fewest bytes a coded record of recordSize bytes can take: one
 // "unchanged" bit a field.
@@ -73,73 +226,118 @@ std::optional<int> ReadCount(std::span<const uint8_t> packed, size_t offset) {
 }
 
 // ---- record conversions --------------------------------------------------
+// Each writes the plain record in place, every byte of it.
 
-TickRecord26 ConvertTick(const WireTickRecord36& wire, bool indexClass) {
-  TickRecord26 tick{};
-  tick.minute = static_cast<int16_t>(wire.time);
-  tick.price = PriceFromThousandths(wire.price);
-  tick.volume = static_cast<float>(wire.volume);
-  tick.amount = static_cast<float>(wire.amount);
+// The plain records' forms of a price in thousandths and of a whole number.
+void StorePrice(uint8_t* at, double thousandths) { platform::StoreLE<float>(at, PriceFromThousandths(thousandths)); }
+void StoreFloat(uint8_t* at, int64_t value) { platform::StoreLE<float>(at, static_cast<float>(value)); }
+
+void ConvertTick(const WireWords& wire, bool indexClass, uint8_t* out) {
+  platform::StoreLE<int16_t>(out + offsetof(TickRecord26, minute), static_cast<int16_t>(wire.U32(0)));
+  StorePrice(out + offsetof(TickRecord26, price), wire.I32(offsetof(WireTickRecord36, price)));
+  StoreFloat(out + offsetof(TickRecord26, volume), wire.I64(offsetof(WireTickRecord36, volume)));
+  StoreFloat(out + offsetof(TickRecord26, amount), wire.I64(offsetof(WireTickRecord36, amount)));
+  const int32_t value24 = wire.I32(offsetof(WireTickRecord36, value24));
+  const int32_t value28 = wire.I32(offsetof(WireTickRecord36, value28));
   if (indexClass) {
-    tick.extra1.index.count = static_cast<int16_t>(wire.value24);
-    tick.extra2.index.count = static_cast<int16_t>(wire.value28);
+    // A count and two zero bytes.
+    platform::StoreLE<uint32_t>(out + offsetof(TickRecord26, extra1), static_cast<uint16_t>(value24));
+    platform::StoreLE<uint32_t>(out + offsetof(TickRecord26, extra2), static_cast<uint16_t>(value28));
   } else {
-    tick.extra1.price = PriceFromThousandths(static_cast<int32_t>(wire.value24));
-    tick.extra2.price = PriceFromThousandths(static_cast<int32_t>(wire.value28));
+    StorePrice(out + offsetof(TickRecord26, extra1), value24);
+    StorePrice(out + offsetof(TickRecord26, extra2), value28);
   }
-  tick.count = wire.count;
-  return tick;
+  platform::StoreLE<int32_t>(out + offsetof(TickRecord26, count), wire.I32(offsetof(WireTickRecord36, count)));
 }
 
-MinuteRecord28 ConvertMinute(const WireMinuteRecord48& wire, bool indexClass) {
-  MinuteRecord28 minute{};
-  minute.price = PriceFromThousandths(wire.price);
-  minute.volume = static_cast<float>(wire.volume);
-  minute.amount = static_cast<float>(wire.amount);
-  minute.bidVolume = static_cast<float>(wire.bidVolume);
-  minute.askVolume = static_cast<float>(wire.askVolume);
+void ConvertMinute(const WireWords& wire, bool indexClass, uint8_t* out) {
+  StorePrice(out + offsetof(MinuteRecord28, price), wire.I32(offsetof(WireMinuteRecord48, price)));
+  StoreFloat(out + offsetof(MinuteRecord28, volume), wire.I64(offsetof(WireMinuteRecord48, volume)));
+  StoreFloat(out + offsetof(MinuteRecord28, amount), wire.I64(offsetof(WireMinuteRecord48, amount)));
+  StoreFloat(out + offsetof(MinuteRecord28, bidVolume), wire.I64(offsetof(WireMinuteRecord48, bidVolume)));
+  StoreFloat(out + offsetof(MinuteRecord28, askVolume), wire.I64(offsetof(WireMinuteRecord48, askVolume)));
+  constexpr size_t kTail = offsetof(WireMinuteRecord48, tail);
   if (indexClass) {
-    minute.extra20.counts.first = ReadAt<int16_t>(wire.tail, 0);
-    minute.extra20.counts.second = ReadAt<int16_t>(wire.tail, 2);
-    minute.extra24.indexValue = PriceFromThousandths(ReadAt<int32_t>(wire.tail, 4));
+    // Two i16 counts as they stand, then the index value.
+    platform::StoreLE<uint32_t>(out + offsetof(MinuteRecord28, extra20), wire.U32(kTail));
+    StorePrice(out + offsetof(MinuteRecord28, extra24), wire.I32(kTail + 4));
   } else {
-    minute.extra20.value = static_cast<float>(ReadAt<int64_t>(wire.tail, 0));
-    minute.extra24.value = ReadAt<int32_t>(wire.tail, 8);
+    StoreFloat(out + offsetof(MinuteRecord28, extra20), wire.I64(kTail));
+    platform::StoreLE<int32_t>(out + offsetof(MinuteRecord28, extra24), wire.I32(kTail + 8));
   }
-  return minute;
 }
 
-KLineBar ConvertKLine(const WireKLineRecord36& wire, bool) {
-  KLineBar bar;
-  bar.time = static_cast<uint32_t>(wire.time);
-  bar.open = PriceFromThousandths(wire.open);
-  bar.high = PriceFromThousandths(wire.high);
-  bar.low = PriceFromThousandths(wire.low);
-  bar.close = PriceFromThousandths(wire.close);
-  bar.volume = static_cast<float>(wire.volume);
-  bar.amount = static_cast<float>(wire.amount);
-  return bar;
+void ConvertKLine(const WireWords& wire, bool, uint8_t* out) {
+  platform::StoreLE<uint32_t>(out + offsetof(KLineBar, time), wire.U32(offsetof(WireKLineRecord36, time)));
+  StorePrice(out + offsetof(KLineBar, open), wire.U32(offsetof(WireKLineRecord36, open)));
+  StorePrice(out + offsetof(KLineBar, high), wire.U32(offsetof(WireKLineRecord36, high)));
+  StorePrice(out + offsetof(KLineBar, low), wire.U32(offsetof(WireKLineRecord36, low)));
+  StorePrice(out + offsetof(KLineBar, close), wire.U32(offsetof(WireKLineRecord36, close)));
+  StoreFloat(out + offsetof(KLineBar, volume), wire.I64(offsetof(WireKLineRecord36, volume)));
+  StoreFloat(out + offsetof(KLineBar, amount), wire.I64(offsetof(WireKLineRecord36, amount)));
+}
+
+// The quote record of a wire quote, as ConvertWireQuote gives it.
+void ConvertQuote(const WireWords& wire, uint8_t classCode, uint8_t* out) {
+  using W = WireQuoteRecord184;
+  using Q = QuoteRecord129;
+  if (classCode == 0) std::memset(out, 0, sizeof(Q));
+  StorePrice(out + offsetof(Q, prevClose), wire.U32(offsetof(W, prevClose)));
+  StorePrice(out + offsetof(Q, open), wire.U32(offsetof(W, open)));
+  StorePrice(out + offsetof(Q, high), wire.U32(offsetof(W, high)));
+  StorePrice(out + offsetof(Q, low), wire.U32(offsetof(W, low)));
+  StorePrice(out + offsetof(Q, last), wire.U32(offsetof(W, last)));
+  const int64_t volume = wire.I64(offsetof(W, volume));
+  StoreFloat(out + offsetof(Q, volume), volume);
+  StoreFloat(out + offsetof(Q, amount), wire.I64(offsetof(W, amount)));
+  if (classCode == 0) {
+    uint8_t* fields = out + kIndexQuoteExtraOffset;
+    StoreFloat(fields, wire.I64(kWireIndexVolumeOffset));
+    StoreFloat(fields + 4, wire.I64(kWireIndexVolumeOffset + 8));
+    for (size_t k = 0; k < 3; ++k) {
+      platform::StoreLE<uint32_t>(fields + 8 + 4 * k, wire.U32(kWireIndexCountOffset + 4 * k));
+    }
+    StorePrice(fields + 20, wire.I32(kWireIndexPriceOffset));
+  } else {
+    constexpr std::pair<size_t, size_t> kSides[] = {{offsetof(W, bid), offsetof(Q, bid)},
+                                                    {offsetof(W, ask), offsetof(Q, ask)}};
+    for (size_t level = 0; level < 5; ++level) {
+      for (const auto& [from, to] : kSides) {
+        const size_t at = from + level * sizeof(WirePriceLevel);
+        uint8_t* pair = out + to + level * sizeof(QuotePricePair);
+        StorePrice(pair, wire.U32(at + offsetof(WirePriceLevel, price)));
+        StoreFloat(pair + 4, wire.I64(at + offsetof(WirePriceLevel, volume)));
+      }
+    }
+    StorePrice(out + offsetof(Q, interest), wire.U32(offsetof(W, further)));
+  }
+  platform::StoreLE<int32_t>(out + offsetof(Q, tradeCount), wire.I32(offsetof(W, tradeCount)));
+  const int64_t buyVolume = wire.I64(offsetof(W, buyVolume));
+  StoreFloat(out + offsetof(Q, buyVolume), buyVolume);
+  // Wraps like the server's own 64-bit arithmetic; a buy-side volume above
+  // the total gives a negative sell-side volume.
+  StoreFloat(out + offsetof(Q, sellVolume),
+             static_cast<int64_t>(static_cast<uint64_t>(volume) - static_cast<uint64_t>(buyVolume)));
+  StoreFloat(out + offsetof(Q, lastVolume), wire.I64(offsetof(W, lastVolume)));
+  out[offsetof(Q, direction)] = 0;
 }
 
 // Decodes count chained records from coded and writes their plain forms
 // back to back into out. False when a record is damaged.
 template <typename Wire, typename Plain>
 bool DecodeChained(std::span<const uint8_t> coded, int count, bool indexClass, uint8_t* out,
-                   Plain (*convert)(const Wire&, bool)) {
+                   void (*convert)(const WireWords&, bool, uint8_t*)) {
   constexpr size_t kFields = sizeof(Wire) / 4;
   static_assert(sizeof(Wire) % 4 == 0);
-  uint32_t previous[kFields] = {};
-  uint32_t current[kFields];
+  uint32_t records[2][kFields] = {};  // the first record is coded against zeros
   size_t pos = 0;
   for (int i = 0; i < count; ++i) {
-    const size_t used = DecodeDeltaFields(current, previous, coded.data() + pos, coded.size() - pos, sizeof(Wire));
+    // Each record is decoded into the other array than the one before it.
+    uint32_t* const current = records[(i + 1) & 1];
+    const size_t used = DecodeRecord<kFields>(current, records[i & 1], coded.data() + pos, coded.size() - pos);
     if (used == 0) return false;
     pos += used;
-    Wire wire;
-    std::memcpy(&wire, current, sizeof(Wire));
-    const Plain plain = convert(wire, indexClass);
-    std::memcpy(out + static_cast<size_t>(i) * sizeof(Plain), &plain, sizeof(Plain));
-    std::memcpy(previous, current, sizeof(current));
+    convert(WireWords(current), indexClass, out + static_cast<size_t>(i) * sizeof(Plain));
   }
   return true;
 }
@@ -164,16 +362,16 @@ size_t ExpandChained(const ChainedLayout& layout, std::span<const uint8_t> packe
     case HQ_TICKS_Z:
     case HQ_TRACE_Z:
       ok = coded.size() / MinCodedSize(sizeof(WireTickRecord36)) >= static_cast<size_t>(*count) &&
-           DecodeChained(coded, *count, indexClass, records, ConvertTick);
+           DecodeChained<WireTickRecord36, TickRecord26>(coded, *count, indexClass, records, ConvertTick);
       break;
     case HQ_MINUTE_Z:
     case HQ_HISMINUTE_Z:
       ok = coded.size() / MinCodedSize(sizeof(WireMinuteRecord48)) >= static_cast<size_t>(*count) &&
-           DecodeChained(coded, *count, indexClass, records, ConvertMinute);
+           DecodeChained<WireMinuteRecord48, MinuteRecord28>(coded, *count, indexClass, records, ConvertMinute);
       break;
     case HQ_KLINE_Z:
       ok = coded.size() / MinCodedSize(sizeof(WireKLineRecord36)) >= static_cast<size_t>(*count) &&
-           DecodeChained(coded, *count, indexClass, records, ConvertKLine);
+           DecodeChained<WireKLineRecord36, KLineBar>(coded, *count, indexClass, records, ConvertKLine);
       break;
   }
   return ok ? plainLength : 0;
@@ -327,16 +525,17 @@ std::optional<size_t> DecompressBlock(std::span<uint8_t> out, std::span<const ui
   return *plainSize;
 }
 
-// A field takes at most 38 bits (2 mode bits, 4 presence bits, 4 bytes).
-// The coded bits are held in a 64-bit window that each field shifts on by
-// the bits it took; the window is loaded again from the bytes only when
-// fewer than 38 of its bits are left, so that one field waits on a shift,
-// not on a load. A run of unchanged fields is a run of zero bits and is
-// taken at once. Bits past the end read as zeros, and a record whose bits
-// end past `size` is refused at the end.
-size_t DecodeDeltaFields(uint32_t* out, const uint32_t* reference, const uint8_t* coded, size_t size,
-                         size_t recordSize) {
-  constexpr unsigned kLongestField = 38;
+namespace {
+
+// Any record, checked against `size` as it goes: the way near the end of
+// the input and for record sizes no reply uses. A field takes at most 38
+// bits; the coded bits are held in a 64-bit window that each field shifts
+// on by the bits it took, loaded again from the bytes when fewer than 38
+// are left. A run of unchanged fields is a run of zero bits and is taken at
+// once. Bits past the end read as zeros, and a record whose bits end past
+// `size` is refused at the end.
+size_t DecodeFieldsChecked(uint32_t* out, const uint32_t* reference, const uint8_t* coded, size_t size,
+                           size_t recordSize) {
   const size_t n = recordSize / 4;
   if (n == 0) return 0;
   size_t bit = 0;
@@ -361,20 +560,12 @@ size_t DecodeDeltaFields(uint32_t* out, const uint32_t* reference, const uint8_t
       continue;
     }
     const uint32_t base = reference ? reference[i] : 0;
-    unsigned used;
-    if (window & 2) {
-      const uint64_t groups = window >> 2;
-      const NewValueForm& form = kNewValueForms[(groups & 0xF) | ((groups >> 5) & 0x70) |
-                                                ((groups >> 11) & 0x180) | ((groups >> 18) & 0x200)];
-      const uint32_t value = (static_cast<uint32_t>(window >> form.shift[0]) & 0xFFu) |
-                             (static_cast<uint32_t>(window >> form.shift[1]) & 0xFFu) << 8 |
-                             (static_cast<uint32_t>(window >> form.shift[2]) & 0xFFu) << 16 |
-                             (static_cast<uint32_t>(window >> form.shift[3]) & 0xFFu) << 24;
-      out[i] = (value & form.mask) ^ base;
-      used = form.used;
+    const FieldForm& form = GetFieldForm(window);
+    const unsigned used = form.used;
+    if (used != kCopyBits) {
+      out[i] = NewValueBytes(window, form) ^ base;
     } else {
       const size_t g = static_cast<size_t>(window >> 2) & 0x7F;
-      used = 9;
       if (g < n) {
         out[i] = reference ? reference[g] : 0;
       } else if (g - n < i) {
@@ -392,37 +583,32 @@ size_t DecodeDeltaFields(uint32_t* out, const uint32_t* reference, const uint8_t
   return (bit + 7) / 8;
 }
 
-void ConvertWireQuote(QuoteRecord129& out, const WireQuoteRecord184& wire, uint8_t classCode) {
-  if (classCode == 0) std::memset(&out, 0, sizeof(out));
-  out.prevClose = PriceFromThousandths(wire.prevClose);
-  out.open = PriceFromThousandths(wire.open);
-  out.high = PriceFromThousandths(wire.high);
-  out.low = PriceFromThousandths(wire.low);
-  out.last = PriceFromThousandths(wire.last);
-  out.volume = static_cast<float>(wire.volume);
-  out.amount = static_cast<float>(wire.amount);
-  if (classCode == 0) {
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&wire);
-    uint8_t* fields = reinterpret_cast<uint8_t*>(&out) + kIndexQuoteExtraOffset;
-    platform::StoreLE<float>(fields, static_cast<float>(ReadAt<int64_t>(bytes, kWireIndexVolumeOffset)));
-    platform::StoreLE<float>(fields + 4, static_cast<float>(ReadAt<int64_t>(bytes, kWireIndexVolumeOffset + 8)));
-    std::memcpy(fields + 8, bytes + kWireIndexCountOffset, 12);
-    platform::StoreLE<float>(fields + 20, PriceFromThousandths(ReadAt<int32_t>(bytes, kWireIndexPriceOffset)));
-  } else {
-    for (int level = 0; level < 5; ++level) {
-      out.bid[level] = {PriceFromThousandths(wire.bid[level].price), static_cast<float>(wire.bid[level].volume)};
-      out.ask[level] = {PriceFromThousandths(wire.ask[level].price), static_cast<float>(wire.ask[level].volume)};
+}  // namespace
+
+size_t DecodeDeltaFields(uint32_t* out, const uint32_t* reference, const uint8_t* coded, size_t size,
+                         size_t recordSize) {
+  constexpr size_t kTickFields = sizeof(WireTickRecord36) / 4;
+  constexpr size_t kMinuteFields = sizeof(WireMinuteRecord48) / 4;
+  constexpr size_t kQuoteFields = sizeof(WireQuoteRecord184) / 4;
+  static_assert(sizeof(WireKLineRecord36) / 4 == kTickFields);
+  static constexpr uint32_t kZeros[kQuoteFields] = {};
+  const uint32_t* base = reference ? reference : kZeros;
+  const size_t n = recordSize / 4;
+  if (size >= MaxCodedSize(n)) {
+    switch (n) {
+      case kTickFields: return DecodeRecordFast<kTickFields>(out, base, coded);
+      case kMinuteFields: return DecodeRecordFast<kMinuteFields>(out, base, coded);
+      case kQuoteFields: return DecodeRecordFast<kQuoteFields>(out, base, coded);
+      default: break;
     }
-    out.interest = PriceFromThousandths(wire.further);
   }
-  out.tradeCount = wire.tradeCount;
-  out.buyVolume = static_cast<float>(wire.buyVolume);
-  // Wraps like the server's own 64-bit arithmetic; a buy-side volume above
-  // the total gives a negative sell-side volume.
-  out.sellVolume = static_cast<float>(static_cast<int64_t>(static_cast<uint64_t>(wire.volume) -
-                                                           static_cast<uint64_t>(wire.buyVolume)));
-  out.lastVolume = static_cast<float>(wire.lastVolume);
-  out.direction = 0;
+  return DecodeFieldsChecked(out, reference, coded, size, recordSize);
+}
+
+void ConvertWireQuote(QuoteRecord129& out, const WireQuoteRecord184& wire, uint8_t classCode) {
+  uint32_t fields[sizeof(wire) / 4];
+  std::memcpy(fields, &wire, sizeof(wire));
+  ConvertQuote(WireWords(fields), classCode, reinterpret_cast<uint8_t*>(&out));
 }
 
 // ---- ReplyExpander ---------------------------------------------------------
@@ -505,56 +691,51 @@ size_t ReplyExpander::ExpandQuotes(std::span<const uint8_t> packed, std::span<ui
   if (!fullKeys && n > 0 && m_RefTable.GetCount() == 0) return 0;
 
   // Decode the whole reply before the table changes, so that a damaged
-  // reply leaves it as it was. Within a slot-number reply a slot named
-  // twice is coded against its record decoded earlier in the reply.
-  m_Decoded.resize(n);
-  m_Keys.resize(n);
+  // reply leaves it as it was; the plain entries are written as the
+  // records come. Within a slot-number reply a slot named twice is coded
+  // against its record decoded earlier in the reply.
+  m_Staged.resize(n);
   m_Slots.resize(n);
   std::array<int, 256> latest;
   latest.fill(-1);
   constexpr size_t kFields = sizeof(WireQuoteRecord184) / 4;
-  uint32_t reference[kFields];
+  uint32_t reference[kFields] = {};  // with full keys every record is coded against zeros
   uint32_t fields[kFields];
+  uint8_t* entry = out.data() + kRealtimeEntryOffset;
   size_t pos = kQuoteEntryOffset;
-  for (size_t i = 0; i < n; ++i) {
-    const uint32_t* base = nullptr;
+  for (size_t i = 0; i < n; ++i, entry += sizeof(QuotePushEntry)) {
+    QuoteRefSlot& staged = m_Staged[i];
     if (packed.size() - pos < (fullKeys ? sizeof(StockKey) : 1)) return 0;
     if (fullKeys) {
-      std::memcpy(&m_Keys[i], packed.data() + pos, sizeof(StockKey));
+      std::memcpy(&staged.key, packed.data() + pos, sizeof(StockKey));
       pos += sizeof(StockKey);
     } else {
       const uint8_t slot = packed[pos++];
       if (slot >= m_RefTable.GetCount()) return 0;
       m_Slots[i] = slot;
-      m_Keys[i] = m_RefTable.GetSlot(slot).key;
-      const WireQuoteRecord184& last = latest[slot] >= 0 ? m_Decoded[static_cast<size_t>(latest[slot])]
+      staged.key = m_RefTable.GetSlot(slot).key;
+      const WireQuoteRecord184& last = latest[slot] >= 0 ? m_Staged[static_cast<size_t>(latest[slot])].record
                                                          : m_RefTable.GetSlot(slot).record;
-      std::memcpy(reference, &last, sizeof(reference));
-      base = reference;
+      std::memcpy(reference, &last, sizeof(last));
       latest[slot] = static_cast<int>(i);
     }
-    const size_t used = DecodeDeltaFields(fields, base, packed.data() + pos, packed.size() - pos,
-                                          sizeof(WireQuoteRecord184));
+    const size_t used = DecodeRecord<kFields>(fields, reference, packed.data() + pos, packed.size() - pos);
     if (used == 0) return 0;
     pos += used;
-    std::memcpy(&m_Decoded[i], fields, sizeof(fields));
+    const WireWords wire(fields);
+    platform::StoreLE<int16_t>(entry + offsetof(QuotePushEntry, minuteIndex),
+                               static_cast<int16_t>(wire.U32(offsetof(WireQuoteRecord184, index)) & 0xFFFF));
+    std::memcpy(entry + offsetof(QuotePushEntry, key), &staged.key, sizeof(StockKey));
+    ConvertQuote(wire, staged.key.classCode, entry + offsetof(QuotePushEntry, quote));
+    std::memcpy(&staged.record, fields, sizeof(fields));
   }
 
-  if (fullKeys) ResizeQuoteRefTable(*count);
-  for (size_t i = 0; i < n; ++i) {
-    QuoteRefSlot& slot = m_RefTable.GetSlot(fullKeys ? static_cast<int>(i) : m_Slots[i]);
-    if (fullKeys) slot.key = m_Keys[i];
-    slot.record = m_Decoded[i];
+  if (fullKeys) {
+    m_RefTable.Replace(m_Staged);
+  } else {
+    for (size_t i = 0; i < n; ++i) m_RefTable.GetSlot(m_Slots[i]) = m_Staged[i];
   }
-
   WriteHead(out.data(), packed.data(), HQ_REALTIME);
   platform::StoreLE<uint16_t>(out.data() + kRealtimeCountOffset, static_cast<uint16_t>(n));
-  for (size_t i = 0; i < n; ++i) {
-    QuotePushEntry entry;
-    entry.minuteIndex = static_cast<int16_t>(m_Decoded[i].index & 0xFFFF);
-    entry.key = m_Keys[i];
-    ConvertWireQuote(entry.quote, m_Decoded[i], entry.key.classCode);
-    std::memcpy(out.data() + kRealtimeEntryOffset + i * sizeof(QuotePushEntry), &entry, sizeof(entry));
-  }
   return plainLength;
 }

@@ -141,9 +141,6 @@ class ReplyExpander {
   // Both steps; an empty result when the reply is refused.
   std::vector<uint8_t> Expand(std::span<const uint8_t> packed);
 
-  // A quote reply with full keys resizes the table to its count (see
-  // QuoteRefTable::Resize).
-  void ResizeQuoteRefTable(int count) { m_RefTable.Resize(count); }
   // The link to the quote site is gone: a new link may come from another
   // server whose slots mean other stocks, so the table starts empty again.
   void OnLinkLost() { m_RefTable.Clear(); }
@@ -153,9 +150,9 @@ class ReplyExpander {
   size_t ExpandQuotes(std::span<const uint8_t> packed, std::span<uint8_t> out);
 
   QuoteRefTable m_RefTable;
-  // The wire quotes and keys of the reply being expanded, kept between
-  // replies so that a steady stream of replies allocates nothing.
-  std::vector<WireQuoteRecord184> m_Decoded;
-  std::vector<StockKey> m_Keys;
+  // The keys and wire quotes of the reply being expanded, and the slots it
+  // names; kept between replies (a full-key reply trades its slots with the
+  // table's) so that a steady stream of replies allocates nothing.
+  std::vector<QuoteRefSlot> m_Staged;
   std::vector<uint8_t> m_Slots;
 };

@@ -149,32 +149,77 @@ size_t ReferenceDecode(uint32_t* out, const uint32_t* reference, const uint8_t* 
   return overrun ? 0 : (bit + 7) / 8;
 }
 
+// Holds the decoder to the bit-by-bit one on the bytes given, cut at
+// lengths from 0 up, against a reference record and against none.
+void ExpectAgreement(const std::vector<uint8_t>& coded, size_t recordSize, const uint32_t* reference,
+                     const std::string& what) {
+  for (size_t size = 0; size <= coded.size(); size += 1 + size / 16) {
+    for (const uint32_t* base : {reference, static_cast<const uint32_t*>(nullptr)}) {
+      uint32_t fast[kQuoteFields] = {}, slow[kQuoteFields] = {};
+      const size_t expected = ReferenceDecode(slow, base, coded.data(), size, recordSize);
+      ASSERT_EQ(DecodeDeltaFields(fast, base, coded.data(), size, recordSize), expected) << what << ", size " << size;
+      if (expected) {
+        ASSERT_EQ(std::memcmp(fast, slow, recordSize), 0) << what << ", size " << size;
+      }
+    }
+  }
+}
+
 TEST(DecodeDeltaFields, AgreesWithTheBitByBitDecoderOnAnyBytes) {
-  // Random bytes biased towards zero bits (runs of unchanged fields), cut at
-  // every length, for the three record sizes the replies use.
+  // Random bytes biased towards zero bits (runs of unchanged fields), long
+  // enough for the decoder's unchecked way and cut down to its checked one,
+  // for the three record sizes the replies use and one they do not.
   uint32_t seed = 12345;
   const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
   uint32_t reference[kQuoteFields];
   for (uint32_t& field : reference) field = next();
-  for (const size_t recordSize : {sizeof(WireTickRecord36), sizeof(WireMinuteRecord48), sizeof(WireQuoteRecord184)}) {
+  for (const size_t recordSize : {sizeof(WireTickRecord36), sizeof(WireMinuteRecord48), sizeof(WireQuoteRecord184),
+                                  size_t{20}}) {
     for (int trial = 0; trial < 300; ++trial) {
-      std::vector<uint8_t> coded(1 + next() % 120);
+      std::vector<uint8_t> coded(1 + next() % 320);
       const unsigned sparse = trial % 4;
       for (uint8_t& byte : coded) {
         byte = static_cast<uint8_t>(next() >> 24);
         for (unsigned k = 0; k < sparse; ++k) byte &= static_cast<uint8_t>(next() >> 24);
       }
-      for (size_t size = 0; size <= coded.size(); size += 1 + size / 16) {
-        for (const uint32_t* base : {static_cast<const uint32_t*>(reference), static_cast<const uint32_t*>(nullptr)}) {
-          uint32_t fast[kQuoteFields] = {}, slow[kQuoteFields] = {};
-          const size_t expected = ReferenceDecode(slow, base, coded.data(), size, recordSize);
-          ASSERT_EQ(DecodeDeltaFields(fast, base, coded.data(), size, recordSize), expected)
-              << recordSize << " bytes, trial " << trial << ", size " << size;
-          if (expected) {
-            ASSERT_EQ(std::memcmp(fast, slow, recordSize), 0) << recordSize << " trial " << trial;
+      ExpectAgreement(coded, recordSize, reference,
+                      std::to_string(recordSize) + " bytes, trial " + std::to_string(trial));
+    }
+  }
+}
+
+TEST(DecodeDeltaFields, AgreesWithTheBitByBitDecoderOnCodedRecords) {
+  // Records as an encoder writes them, in every form a field can take: new
+  // values with any bytes present (the low one, two or three alone most
+  // often), copies of any field including ones not decoded yet, unchanged
+  // fields; each followed by random bytes.
+  uint32_t seed = 777;
+  const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  uint32_t reference[kQuoteFields];
+  for (uint32_t& field : reference) field = next();
+  for (const size_t recordSize : {sizeof(WireTickRecord36), sizeof(WireMinuteRecord48), sizeof(WireQuoteRecord184)}) {
+    const size_t n = recordSize / 4;
+    for (int trial = 0; trial < 200; ++trial) {
+      Bits bits;
+      for (size_t i = 0; i < n; ++i) {
+        const uint32_t pick = next() >> 24;
+        if (pick < 70) {
+          bits(0);
+        } else if (pick < 100) {
+          bits(1)(0)(next() % (n + i + 2), 7);
+        } else {
+          const uint32_t present = pick < 200 ? (1u << (1 + pick % 3)) - 1 : next() >> 28;
+          bits(1)(1);
+          for (unsigned byte = 0; byte < 4; ++byte) {
+            bits((present >> byte) & 1);
+            if ((present >> byte) & 1) bits(next() >> 24, 8);
           }
         }
       }
+      std::vector<uint8_t> coded = bits.bytes;
+      for (uint32_t k = next() % 250; k > 0; --k) coded.push_back(static_cast<uint8_t>(next() >> 24));
+      ExpectAgreement(coded, recordSize, reference,
+                      std::to_string(recordSize) + " bytes, trial " + std::to_string(trial));
     }
   }
 }

@@ -208,76 +208,73 @@ bool StockTable::HasSameStocks(const StockTable& other) const { return HasSameSt
 
 bool StockTable::ApplyQuoteReply(const void* records, int count, size_t bytes) {
   if (count < 0 || static_cast<size_t>(count) > bytes / sizeof(QuotePushEntry)) return false;
-  const auto* data = static_cast<const uint8_t*>(records);
-  for (int i = 0; i < count; ++i) ApplyPushedEntry(data + static_cast<size_t>(i) * sizeof(QuotePushEntry));
+  ApplyPushed<false>(static_cast<const uint8_t*>(records), count);
   return true;
 }
 
-int StockTable::FindPushedStock(const StockKey& key) {
-  // A push lists the stocks in the table's order, so the stock after the
-  // one applied last is nearly always the next; with no key twice it is
-  // also the first of its key, as FindStock answers.
-  const int hint = m_nNextPushed;
-  if (m_bIndexValid && m_bUniqueKeys && InRange(hint, m_Stocks.size()) &&
-      KeyBits(m_Stocks[static_cast<size_t>(hint)].key) == KeyBits(key))
-    return hint;
-  return FindStock(key);
-}
+int StockTable::ApplyPushedRun(const uint8_t* entries, int count) { return ApplyPushed<true>(entries, count); }
 
-bool StockTable::ApplyQuoteEntry(const QuotePushEntry& entry) {
-  return ApplyPushedEntry(reinterpret_cast<const uint8_t*>(&entry));
-}
+namespace {
 
-int StockTable::ApplyPushedRun(const uint8_t* entries, int count) {
-  constexpr size_t kKeyAt = offsetof(QuotePushEntry, key);
-  const uint8_t market = entries[kKeyAt + offsetof(StockKey, market)];
-  const uint8_t classCode = entries[kKeyAt + offsetof(StockKey, classCode)];
-  int n = 0;
-  for (; n < count; ++n) {
-    const uint8_t* entry = entries + static_cast<size_t>(n) * sizeof(QuotePushEntry);
-    if (entry[kKeyAt + offsetof(StockKey, market)] != market ||
-        entry[kKeyAt + offsetof(StockKey, classCode)] != classCode)
-      break;
-    ApplyPushedEntry(entry);
-  }
-  return n;
-}
-
-bool StockTable::ApplyPushedEntry(const uint8_t* entry) {
-  StockKey key;
-  std::memcpy(&key, entry + offsetof(QuotePushEntry, key), sizeof key);
-  const int i = FindPushedStock(key);
-  if (i < 0) return false;
-  // A push walks the table in order: the records a few stocks on are
-  // fetched while this one is applied.
-  constexpr size_t kAhead = 6;
-  if (static_cast<size_t>(i) + kAhead < m_Quotes.size()) {
-    const auto* ahead = reinterpret_cast<const char*>(&m_Quotes[static_cast<size_t>(i) + kAhead]);
-    __builtin_prefetch(ahead, 1);
-    __builtin_prefetch(ahead + 64, 1);
-    __builtin_prefetch(ahead + sizeof(QuoteRecord129) - 1, 1);
-  }
-  m_nNextPushed = i + 1;
-  m_nMinuteIndex = ReadAt<int16_t>(entry, offsetof(QuotePushEntry, minuteIndex));
+// Stores the quote of one push record over a stock's quote. The wire's
+// direction byte is never kept: a trade is judged from the change against
+// the previous quote, else the old judgement stays.
+inline void StorePushedQuote(StockEntry31& stock, QuoteRecord129& stored, const uint8_t* entry) {
   const uint8_t* quote = entry + offsetof(QuotePushEntry, quote);
-  m_Stocks[i].prevClose = ReadAt<float>(quote, offsetof(QuoteRecord129, prevClose));
-
-  QuoteRecord129& stored = m_Quotes[i];
+  stock.prevClose = ReadAt<float>(quote, offsetof(QuoteRecord129, prevClose));
   const float oldVolume = stored.volume;
   const float oldAmount = stored.amount;
   const float oldBid = stored.bid[0].price;
   const float oldAsk = stored.ask[0].price;
-  const uint8_t oldDirection = stored.direction;
-  std::memcpy(&stored, quote, sizeof stored);
-  // The wire's direction byte is never kept: a trade is judged from the
-  // change against the previous quote, else the old judgement stays.
-  if (oldVolume > 0 && stored.volume > oldVolume) {
-    const float size = ClassifyTradeDirection(oldVolume, stored.volume, oldAmount, stored.amount, oldBid, oldAsk);
-    stored.direction = size >= 0 ? 1 : 2;
-  } else {
-    stored.direction = oldDirection;
+  const float volume = ReadAt<float>(quote, offsetof(QuoteRecord129, volume));
+  uint8_t direction = stored.direction;
+  if (oldVolume > 0 && volume > oldVolume) {
+    const float amount = ReadAt<float>(quote, offsetof(QuoteRecord129, amount));
+    direction = ClassifyTradeDirection(oldVolume, volume, oldAmount, amount, oldBid, oldAsk) >= 0 ? 1 : 2;
   }
-  return true;
+  // Everything before the direction byte, which ends the record.
+  static_assert(offsetof(QuoteRecord129, direction) + 1 == sizeof(QuoteRecord129));
+  std::memcpy(&stored, quote, offsetof(QuoteRecord129, direction));
+  stored.direction = direction;
+}
+
+}  // namespace
+
+template <bool kOneClass>
+int StockTable::ApplyPushed(const uint8_t* entries, int count) {
+  if (count <= 0) return 0;
+  constexpr size_t kKeyAt = offsetof(QuotePushEntry, key);
+  if (m_Stocks.size() > kLinearSearchLimit && !m_bIndexValid) BuildIndex();
+  // A push lists the stocks in the table's order, so the stock after the
+  // one applied last is nearly always the next; with no key twice it is
+  // also the first of its key, as FindStock answers.
+  const bool hinted = m_bIndexValid && m_bUniqueKeys;
+  StockEntry31* stocks = m_Stocks.data();
+  QuoteRecord129* quotes = m_Quotes.data();
+  const size_t size = m_Stocks.size();
+  size_t next = static_cast<size_t>(m_nNextPushed);
+  const StockKey first = ReadAt<StockKey>(entries, kKeyAt);
+  const uint8_t* lastApplied = nullptr;
+  int n = 0;
+  for (; n < count; ++n) {
+    const uint8_t* entry = entries + static_cast<size_t>(n) * sizeof(QuotePushEntry);
+    const StockKey key = ReadAt<StockKey>(entry, kKeyAt);
+    if (kOneClass && (key.market != first.market || key.classCode != first.classCode)) break;
+    size_t i = next;
+    if (!hinted || i >= size || KeyBits(stocks[i].key) != KeyBits(key)) {
+      const int found = FindStock(key);
+      if (found < 0) continue;
+      i = static_cast<size_t>(found);
+    }
+    StorePushedQuote(stocks[i], quotes[i], entry);
+    next = i + 1;
+    lastApplied = entry;
+  }
+  if (lastApplied) {
+    m_nNextPushed = static_cast<int>(next);
+    m_nMinuteIndex = ReadAt<int16_t>(lastApplied, offsetof(QuotePushEntry, minuteIndex));
+  }
+  return n;
 }
 
 void StockTable::SetFinanceRecords(const FinanceRecord120* records, size_t count) {

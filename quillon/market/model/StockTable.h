@@ -54,10 +54,6 @@ class StockTable {
   // Applies count QuotePushEntry records (139 bytes each) held in bytes
   // bytes. A reply shorter than its count is refused whole (false).
   bool ApplyQuoteReply(const void* records, int count, size_t bytes);
-  // Applies one record; false when its stock is not in the table.
-  bool ApplyQuoteEntry(const QuotePushEntry& entry);
-  // The same, read in place from the 139 bytes of a record in a reply.
-  bool ApplyPushedEntry(const uint8_t* entry);
   // Applies the records of a reply from the first one on while they are
   // of the first one's market and class; returns how many that is.
   int ApplyPushedRun(const uint8_t* entries, int count);
@@ -90,9 +86,12 @@ class StockTable {
  private:
   void Changed() { m_bIndexValid = false; }
   void BuildIndex() const;
-  // FindStock for the stocks of a push, trying first the stock after the
-  // last one applied.
-  int FindPushedStock(const StockKey& key);
+  // Applies the records of a push, each to the first stock of its key
+  // (records of stocks not in the table are passed over); with kOneClass
+  // it stops at the first record of another market or class. Returns how
+  // many records it went through.
+  template <bool kOneClass>
+  int ApplyPushed(const uint8_t* entries, int count);
 
   std::vector<StockEntry31> m_Stocks;
   std::vector<QuoteRecord129> m_Quotes;  // always as long as m_Stocks

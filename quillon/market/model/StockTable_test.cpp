@@ -96,6 +96,39 @@ TEST(StockTableQuotes, SkipsUnknownStocksAndRefusesShortReplies) {
   EXPECT_EQ(table.GetCount(), 3);
 }
 
+TEST(StockTableQuotes, PutsEachRecordOnTheFirstStockOfItsKeyInAnyOrder) {
+  // Codes pushed (offsets from 600000; -1 is a stock not in the table):
+  // a run in table order, jumps back and forth, a stranger, the table's end.
+  const int pushed[] = {0, 1, 2, 3, 20, 5, -1, 6, 39, 0, 38, 39};
+  for (const bool duplicated : {false, true}) {
+    SCOPED_TRACE(duplicated ? "every key twice" : "unique keys");
+    StockTable table = Numbered(40);
+    if (duplicated) table.Append(Numbered(40));
+    std::vector<QuotePushEntry> entries;
+    for (size_t k = 0; k < std::size(pushed); ++k) {
+      const StockKey key = pushed[k] < 0 ? Key(0, 1, "999999") : table.GetStocks()[pushed[k]].key;
+      entries.push_back(Push(key, 100, 1000, 10, 11, 0));
+      entries.back().quote.last = static_cast<float>(k + 1);
+      entries.back().minuteIndex = static_cast<int16_t>(k);
+    }
+    // Twice: the second pass starts where the first one ended.
+    for (int pass = 0; pass < 2; ++pass) {
+      ASSERT_TRUE(table.ApplyQuoteReply(entries.data(), static_cast<int>(entries.size()),
+                                        entries.size() * sizeof(QuotePushEntry)));
+    }
+    std::vector<float> expected(static_cast<size_t>(table.GetCount()), 0);
+    for (size_t k = 0; k < std::size(pushed); ++k) {
+      if (pushed[k] >= 0) expected[static_cast<size_t>(pushed[k])] = static_cast<float>(k + 1);
+    }
+    for (int i = 0; i < table.GetCount(); ++i) {
+      QuoteRecord129 quote;
+      table.GetQuote(quote, i);
+      EXPECT_EQ(quote.last, expected[static_cast<size_t>(i)]) << "stock " << i;
+    }
+    EXPECT_EQ(table.GetMinuteIndex(), 11);
+  }
+}
+
 TEST(StockTableLookup, FindsTheFirstMatchAndFollowsEveryChange) {
   // Large enough to be searched through the hash index.
   StockTable table = Numbered(100);

@@ -14,16 +14,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QPushButton* AddButton(QWidget* parent, QLayout* layout, const char* text, int id) {
-  auto* button = platform::MakeControl<QPushButton>(parent, id, QString::fromUtf8(text));
-  layout->addWidget(button);
-  return button;
-}
-
-}  // namespace
-
 CAdd2SelStksDlg::CAdd2SelStksDlg(const StockEntry31* stocks, int count, std::string programFolder,
                                  const MarketDirectory& directory, QWidget* parent)
     : QDialog(parent),
@@ -33,10 +23,10 @@ CAdd2SelStksDlg::CAdd2SelStksDlg(const StockEntry31* stocks, int count, std::str
   m_List = platform::MakeControl<QListWidget>(this, IDC_LIST);
 
   auto* buttons = new QVBoxLayout;
-  QPushButton* ok = AddButton(this, buttons, "确定(&0)", 1);
-  QPushButton* add = AddButton(this, buttons, "新建自选(&N)", IDC_ADD);
-  QPushButton* remove = AddButton(this, buttons, "删除自选(&D)", IDC_DELETE);
-  QPushButton* cancel = AddButton(this, buttons, "取消(&C)", 2);
+  QPushButton* ok = platform::AddButton(this, buttons, "确定(&0)", 1);
+  QPushButton* add = platform::AddButton(this, buttons, "新建自选(&N)", IDC_ADD);
+  QPushButton* remove = platform::AddButton(this, buttons, "删除自选(&D)", IDC_DELETE);
+  QPushButton* cancel = platform::AddButton(this, buttons, "取消(&C)", 2);
   buttons->addStretch();
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &CAdd2SelStksDlg::OnOK);

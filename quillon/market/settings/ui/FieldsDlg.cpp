@@ -9,19 +9,13 @@
 #include <QFormLayout>
 #include <QIntValidator>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 CFieldsDlg::CFieldsDlg(const char* caption, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QString::fromUtf8(caption));
   m_Form = new QFormLayout;
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(QString::fromUtf8("确定(&O)"), QDialogButtonBox::AcceptRole);
-  QPushButton* cancel = buttons->addButton(QString::fromUtf8("取消(C)"), QDialogButtonBox::RejectRole);
-  platform::SetControlIds({{ok, 1}, {cancel, 2}});
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  QDialogButtonBox* buttons =
+      platform::MakeOkCancelButtons(this, QString::fromUtf8("确定(&O)"), QString::fromUtf8("取消(C)"), [this] { OnOK(); });
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(m_Form);
   layout->addWidget(buttons);

@@ -1,0 +1,98 @@
+#include "client/orders/OrderFormGrid.h"
+
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "client/widgets/SkinKit.h"
+#include "platform/qt/WidgetKit.h"
+
+namespace orders {
+
+namespace {
+
+// The spin's rest; a move away from it is one step.
+constexpr int kSpinRest = 5000;
+constexpr int kColumns = 4;
+
+}  // namespace
+
+COrderFormGrid::COrderFormGrid(QWidget* page, QLabel* title) : grid_(page ? new QGridLayout(page) : new QGridLayout) {
+  grid_->addWidget(title, 0, 0, 1, kColumns);
+}
+
+void COrderFormGrid::AddLabelAndUnits(QWidget* label, QWidget* unit, QWidget* side) {
+  if (label != nullptr) grid_->addWidget(label, row_, 0);
+  if (unit != nullptr) grid_->addWidget(unit, row_, 2);
+  if (side != nullptr) grid_->addWidget(side, row_, 3);
+}
+
+void COrderFormGrid::AddRow(QWidget* label, QWidget* box, QWidget* unit, QWidget* side) {
+  AddLabelAndUnits(label, unit, side);
+  grid_->addWidget(box, row_++, 1);
+}
+
+void COrderFormGrid::AddRow(QWidget* label, QLayout* box, QWidget* unit, QWidget* side) {
+  AddLabelAndUnits(label, unit, side);
+  grid_->addLayout(box, row_++, 1);
+}
+
+void COrderFormGrid::AddWideRow(QWidget* label, QWidget* box) {
+  AddLabelAndUnits(label, nullptr, nullptr);
+  grid_->addWidget(box, row_++, 1, 1, 2);
+}
+
+void COrderFormGrid::AddLine(QWidget* line) { grid_->addWidget(line, row_++, 0, 1, kColumns); }
+
+void COrderFormGrid::AddLine(QLayout* line) { grid_->addLayout(line, row_++, 0, 1, kColumns); }
+
+void COrderFormGrid::Finish() { grid_->setRowStretch(row_, 1); }
+
+void StyleOrderTitle(QLabel* title) {
+  QFont font(QStringLiteral("楷体_GB2312"));
+  font.setPointSize(15);
+  font.setBold(true);
+  title->setFont(font);
+  title->setAlignment(Qt::AlignCenter);
+}
+
+void SetTextColour(QWidget* widget, const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  widget->setPalette(palette);
+}
+
+QSpinBox* MakePriceSpin(QWidget* page, const std::function<void(bool up)>& step) {
+  auto* spin = platform::MakeControl<QSpinBox>(page, 1378);
+  spin->setFixedWidth(20);
+  spin->setRange(0, 2 * kSpinRest);
+  spin->setValue(kSpinRest);
+  QObject::connect(spin, &QSpinBox::valueChanged, page, [spin, step](int value) {
+    if (value == kSpinRest) return;
+    step(value > kSpinRest);
+    const QSignalBlocker block(spin);
+    spin->setValue(kSpinRest);
+  });
+  return spin;
+}
+
+void TakeLargestQuantity(const QLabel* largest, QLineEdit* quantity) {
+  if (largest->text().toLongLong() > 0) quantity->setText(largest->text());
+  quantity->setFocus();
+}
+
+OrderButtons MakeOrderButtons(QWidget* page, bool skinned) {
+  OrderButtons buttons{widgets::MakeButton(page, QStringLiteral("委托(&Y)"), 1006, skinned),
+                       widgets::MakeButton(page, QStringLiteral("清除(&C)"), 1011, skinned), new QHBoxLayout};
+  buttons.submit->setDefault(true);
+  buttons.row->addWidget(buttons.submit);
+  buttons.row->addWidget(buttons.clear);
+  return buttons;
+}
+
+}  // namespace orders
