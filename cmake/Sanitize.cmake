@@ -38,6 +38,12 @@ if(HOLLIS_SANITIZE)
   if("address" IN_LIST sanitizers)
     set(HOLLIS_BROWSER_TEST_ENVIRONMENT "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
   endif()
+  # ThreadSanitizer runs the code up to forty times slower (a test of 4 s
+  # takes three minutes there): each test may run five times as long before
+  # CTest stops it.
+  if("thread" IN_LIST sanitizers)
+    math(EXPR HOLLIS_TEST_TIMEOUT "${HOLLIS_TEST_TIMEOUT} * 5")
+  endif()
   # Every report fails the test that caused it.
   if("undefined" IN_LIST sanitizers)
     add_compile_options(-fno-sanitize-recover=undefined)

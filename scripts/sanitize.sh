@@ -8,8 +8,9 @@
 # as in ./test.sh, so Clang's own warnings never land either.
 # With the argument "thread" it builds under ThreadSanitizer instead (in
 # build-tsan/), with the default compiler: Clang's ThreadSanitizer cannot
-# serve the shared token library. Reports from inside Qt's own code are suppressed by the
-# files of scripts/sanitize/, each entry naming the Qt routine it covers.
+# serve the shared token library. Reports from inside Qt's own code are
+# suppressed by the files of scripts/sanitize/, each entry saying what it
+# covers.
 # Usage: scripts/sanitize.sh [thread] [ctest arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -11,6 +11,7 @@
 #include "sim/PeerServer.h"
 #include "testing/DemoMarket.h"
 #include "testing/Loopback.h"
+#include "testing/WaitStretch.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST(HqSim, ServesSeveralClientsAndReadsTheirLogins) {
   close(info);
 }
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 5000 * hollis::test::kWaitStretch;
 
 std::vector<uint8_t> Frame(const std::vector<uint8_t>& body) { return FrameQuoteBody(body.data(), body.size()); }
 
