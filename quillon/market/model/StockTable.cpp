@@ -216,65 +216,145 @@ int StockTable::ApplyPushedRun(const uint8_t* entries, int count) { return Apply
 
 namespace {
 
+// 32 bytes moved as one value: where the processor has 256-bit moves (see
+// ApplyPushed) a quote body goes over in four loads and four stores, else
+// the compiler splits each into two.
+typedef uint8_t Bytes32 __attribute__((vector_size(32), may_alias, aligned(1)));
+
+// Everything of a quote before the direction byte, which ends the record.
+static_assert(offsetof(QuoteRecord129, direction) == 4 * sizeof(Bytes32));
+static_assert(offsetof(QuoteRecord129, direction) + 1 == sizeof(QuoteRecord129));
+
+[[gnu::always_inline]] inline void CopyQuoteBody(QuoteRecord129& stored, const uint8_t* quote) {
+  // No auto here: deducing a type drops its alignment of 1.
+  Bytes32* to = reinterpret_cast<Bytes32*>(&stored);
+  const Bytes32* from = reinterpret_cast<const Bytes32*>(quote);
+  const Bytes32 a = from[0], b = from[1], c = from[2], d = from[3];
+  to[0] = a;
+  to[1] = b;
+  to[2] = c;
+  to[3] = d;
+}
+
 // Stores the quote of one push record over a stock's quote. The wire's
 // direction byte is never kept: a trade is judged from the change against
 // the previous quote, else the old judgement stays.
-inline void StorePushedQuote(StockEntry31& stock, QuoteRecord129& stored, const uint8_t* entry) {
+[[gnu::always_inline]] inline void StorePushedQuote(StockEntry31& stock, QuoteRecord129& stored,
+                                                    const uint8_t* entry) {
   const uint8_t* quote = entry + offsetof(QuotePushEntry, quote);
   stock.prevClose = ReadAt<float>(quote, offsetof(QuoteRecord129, prevClose));
   const float oldVolume = stored.volume;
-  const float oldAmount = stored.amount;
-  const float oldBid = stored.bid[0].price;
-  const float oldAsk = stored.ask[0].price;
   const float volume = ReadAt<float>(quote, offsetof(QuoteRecord129, volume));
-  uint8_t direction = stored.direction;
   if (oldVolume > 0 && volume > oldVolume) {
+    const float oldAmount = stored.amount;
+    const float oldBid = stored.bid[0].price;
+    const float oldAsk = stored.ask[0].price;
     const float amount = ReadAt<float>(quote, offsetof(QuoteRecord129, amount));
-    direction = ClassifyTradeDirection(oldVolume, volume, oldAmount, amount, oldBid, oldAsk) >= 0 ? 1 : 2;
+    CopyQuoteBody(stored, quote);
+    stored.direction = ClassifyTradeDirection(oldVolume, volume, oldAmount, amount, oldBid, oldAsk) >= 0 ? 1 : 2;
+  } else {
+    CopyQuoteBody(stored, quote);
   }
-  // Everything before the direction byte, which ends the record.
-  static_assert(offsetof(QuoteRecord129, direction) + 1 == sizeof(QuoteRecord129));
-  std::memcpy(&stored, quote, offsetof(QuoteRecord129, direction));
-  stored.direction = direction;
 }
+
+// Where a push lands in a table, and the stock after the one applied last.
+struct PushTarget {
+  StockEntry31* stocks;
+  QuoteRecord129* quotes;
+  size_t size;
+  size_t next;
+  bool hinted;  // next may be tried before a look-up
+};
+
+// The loop of StockTable::ApplyPushed, compiled once for every processor
+// and once with 256-bit moves. find looks a key up in the table. Returns
+// the end of the records gone through and sets target.next and
+// lastApplied (the last record stored, if any). The records that follow
+// the table's order go through an inner loop without calls, and
+// everything it reads of target is held in locals (the stores of the
+// quote bodies may alias anything), so that the loop keeps it all in
+// registers.
+template <bool kOneClass, class Find>
+[[gnu::always_inline]] inline const uint8_t* ApplyPushedEntries(PushTarget& target, const uint8_t* entries,
+                                                                const uint8_t* end, const uint8_t*& lastApplied,
+                                                                const Find& find) {
+  constexpr size_t kKeyAt = offsetof(QuotePushEntry, key);
+  constexpr StockKey kClassBytes{0xff, 0xff, {}};
+  const uint64_t classMask = KeyBits(kClassBytes);
+  const uint64_t firstClass = KeyBits(ReadAt<StockKey>(entries, kKeyAt)) & classMask;
+  StockEntry31* const stocks = target.stocks;
+  QuoteRecord129* const quotes = target.quotes;
+  const size_t size = target.hinted ? target.size : 0;  // 0: never take next untried
+  size_t next = target.next;
+  const uint8_t* last = nullptr;
+  const uint8_t* entry = entries;
+  while (entry != end) {
+    for (; entry != end; entry += sizeof(QuotePushEntry)) {
+      const uint64_t key = KeyBits(ReadAt<StockKey>(entry, kKeyAt));
+      if (next >= size || KeyBits(stocks[next].key) != key || (kOneClass && (key & classMask) != firstClass)) break;
+      StorePushedQuote(stocks[next], quotes[next], entry);
+      ++next;
+      last = entry;
+    }
+    if (entry == end) break;
+    const StockKey key = ReadAt<StockKey>(entry, kKeyAt);
+    if (kOneClass && (KeyBits(key) & classMask) != firstClass) break;
+    const int found = find(key);
+    if (found >= 0) {
+      const size_t i = static_cast<size_t>(found);
+      StorePushedQuote(stocks[i], quotes[i], entry);
+      next = i + 1;
+      last = entry;
+    }
+    entry += sizeof(QuotePushEntry);
+  }
+  target.next = next;
+  if (last) lastApplied = last;
+  return entry;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+bool HasWideMoves() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+
+template <bool kOneClass, class Find>
+__attribute__((target("avx2"))) const uint8_t* ApplyPushedEntriesWide(PushTarget& target, const uint8_t* entries,
+                                                                      const uint8_t* end,
+                                                                      const uint8_t*& lastApplied, const Find& find) {
+  return ApplyPushedEntries<kOneClass>(target, entries, end, lastApplied, find);
+}
+#endif
 
 }  // namespace
 
 template <bool kOneClass>
 int StockTable::ApplyPushed(const uint8_t* entries, int count) {
   if (count <= 0) return 0;
-  constexpr size_t kKeyAt = offsetof(QuotePushEntry, key);
   if (m_Stocks.size() > kLinearSearchLimit && !m_bIndexValid) BuildIndex();
   // A push lists the stocks in the table's order, so the stock after the
   // one applied last is nearly always the next; with no key twice it is
   // also the first of its key, as FindStock answers.
-  const bool hinted = m_bIndexValid && m_bUniqueKeys;
-  StockEntry31* stocks = m_Stocks.data();
-  QuoteRecord129* quotes = m_Quotes.data();
-  const size_t size = m_Stocks.size();
-  size_t next = static_cast<size_t>(m_nNextPushed);
-  const StockKey first = ReadAt<StockKey>(entries, kKeyAt);
+  PushTarget target{m_Stocks.data(), m_Quotes.data(), m_Stocks.size(), static_cast<size_t>(m_nNextPushed),
+                    m_bIndexValid && m_bUniqueKeys};
+  const auto find = [this](StockKey key) { return FindStock(key); };
+  const uint8_t* end = entries + static_cast<size_t>(count) * sizeof(QuotePushEntry);
   const uint8_t* lastApplied = nullptr;
-  int n = 0;
-  for (; n < count; ++n) {
-    const uint8_t* entry = entries + static_cast<size_t>(n) * sizeof(QuotePushEntry);
-    const StockKey key = ReadAt<StockKey>(entry, kKeyAt);
-    if (kOneClass && (key.market != first.market || key.classCode != first.classCode)) break;
-    size_t i = next;
-    if (!hinted || i >= size || KeyBits(stocks[i].key) != KeyBits(key)) {
-      const int found = FindStock(key);
-      if (found < 0) continue;
-      i = static_cast<size_t>(found);
-    }
-    StorePushedQuote(stocks[i], quotes[i], entry);
-    next = i + 1;
-    lastApplied = entry;
-  }
+#if defined(__x86_64__) || defined(__i386__)
+  end = HasWideMoves() ? ApplyPushedEntriesWide<kOneClass>(target, entries, end, lastApplied, find)
+                       : ApplyPushedEntries<kOneClass>(target, entries, end, lastApplied, find);
+#else
+  end = ApplyPushedEntries<kOneClass>(target, entries, end, lastApplied, find);
+#endif
   if (lastApplied) {
-    m_nNextPushed = static_cast<int>(next);
+    m_nNextPushed = static_cast<int>(target.next);
     m_nMinuteIndex = ReadAt<int16_t>(lastApplied, offsetof(QuotePushEntry, minuteIndex));
   }
-  return n;
+  return static_cast<int>((end - entries) / static_cast<ptrdiff_t>(sizeof(QuotePushEntry)));
 }
 
 void StockTable::SetFinanceRecords(const FinanceRecord120* records, size_t count) {

@@ -53,23 +53,6 @@ int MarketIdFromShortName(std::string_view shortName) {
   return 0;
 }
 
-float ClassifyTradeDirection(float v0, float v1, float a0, float a1, float bid, float ask) {
-  constexpr float kEpsilon = 1e-6f;
-  const float mid = bid + (ask - bid) * 0.5f;
-  if (std::fabs(ask - mid) <= kEpsilon || std::fabs(bid - mid) <= kEpsilon) return 0;
-  const float dv = v1 - v0;
-  if (dv <= kEpsilon) return 0;
-  const float price = (a1 - a0) / dv;
-  if (std::fabs(price - mid) <= kEpsilon) return 0;
-  if (std::fabs(ask) <= kEpsilon) return -dv;
-  if (std::fabs(bid) <= kEpsilon) return dv;
-  if (price >= ask) return dv;
-  if (price <= bid) return -dv;
-  if (price > mid) return dv * (price - mid) / (ask - mid);
-  if (price < mid) return dv * (price - mid) / (mid - bid);
-  return 0;
-}
-
 int FindProfitEntry(const uint8_t* file, size_t size, const char code[6]) {
   if (size < kProfitFileEntryOffset) return -1;
   const int count = ReadAt<int16_t>(file, 2);

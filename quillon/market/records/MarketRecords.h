@@ -8,6 +8,7 @@
 #include "platform/ByteOrder.h"
 #include "quillon/market/records/QuoteProtocol.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -353,7 +354,23 @@ int MarketIdFromShortName(std::string_view shortName);
 // The signed size of the latest trade from the change of cumulative volume
 // (v0 to v1) and amount (a0 to a1), judged against the old bid 1 and ask 1
 // prices. A result >= 0 is a buy-side trade, < 0 a sell-side trade.
-float ClassifyTradeDirection(float v0, float v1, float a0, float a1, float bid, float ask);
+// Inline: every quote push calls it for every stock that traded.
+inline float ClassifyTradeDirection(float v0, float v1, float a0, float a1, float bid, float ask) {
+  constexpr float kEpsilon = 1e-6f;
+  const float mid = bid + (ask - bid) * 0.5f;
+  if (std::fabs(ask - mid) <= kEpsilon || std::fabs(bid - mid) <= kEpsilon) return 0;
+  const float dv = v1 - v0;
+  if (dv <= kEpsilon) return 0;
+  const float price = (a1 - a0) / dv;
+  if (std::fabs(price - mid) <= kEpsilon) return 0;
+  if (std::fabs(ask) <= kEpsilon) return -dv;
+  if (std::fabs(bid) <= kEpsilon) return dv;
+  if (price >= ask) return dv;
+  if (price <= bid) return -dv;
+  if (price > mid) return dv * (price - mid) / (ask - mid);
+  if (price < mid) return dv * (price - mid) / (mid - bid);
+  return 0;
+}
 
 // Binary search of the SPROFIT2.BIN image (header already checked) for a
 // 6-character code; the entry index, or -1. Only entries that lie wholly
