@@ -160,14 +160,19 @@ void CSelStkDlgBase::Poll() {
   const auto total = static_cast<int64_t>(scanned_.size());
   progress_->SetPos(static_cast<int>(done));
   progress_->SetText(QString("正在选股...%1/%2").arg(std::min(done + 1, total)).arg(total).toStdString());
+  // Whether the run has ended is read before the states: the workers may
+  // settle the last stocks between the two, and those hits must be listed
+  // before the run is called finished.
+  if (!run_.IsRunning()) {
+    run_.Wait();
+    ShowHits(total);
+    Finish();
+    progress_->SetText("选股完成.");
+    return;
+  }
   int64_t settled = shown_;
   while (settled < total && run_.GetState(settled) != CParallelRun::kPending) ++settled;
   ShowHits(settled);
-  if (!run_.IsRunning()) {
-    run_.Wait();
-    Finish();
-    progress_->SetText("选股完成.");
-  }
 }
 
 void CSelStkDlgBase::ShowHits(int64_t end) {
