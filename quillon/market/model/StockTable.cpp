@@ -261,9 +261,8 @@ static_assert(offsetof(QuoteRecord129, direction) + 1 == sizeof(QuoteRecord129))
 struct PushTarget {
   StockEntry31* stocks;
   QuoteRecord129* quotes;
-  size_t size;
+  size_t tryBelow;  // next is tried before a look-up while below this (0: never)
   size_t next;
-  bool hinted;  // next may be tried before a look-up
 };
 
 // The loop of StockTable::ApplyPushed, compiled once for every processor
@@ -284,14 +283,14 @@ template <bool kOneClass, class Find>
   const uint64_t firstClass = KeyBits(ReadAt<StockKey>(entries, kKeyAt)) & classMask;
   StockEntry31* const stocks = target.stocks;
   QuoteRecord129* const quotes = target.quotes;
-  const size_t size = target.hinted ? target.size : 0;  // 0: never take next untried
+  const size_t tryBelow = target.tryBelow;
   size_t next = target.next;
   const uint8_t* last = nullptr;
   const uint8_t* entry = entries;
   while (entry != end) {
     for (; entry != end; entry += sizeof(QuotePushEntry)) {
       const uint64_t key = KeyBits(ReadAt<StockKey>(entry, kKeyAt));
-      if (next >= size || KeyBits(stocks[next].key) != key || (kOneClass && (key & classMask) != firstClass)) break;
+      if (next >= tryBelow || KeyBits(stocks[next].key) != key || (kOneClass && (key & classMask) != firstClass)) break;
       StorePushedQuote(stocks[next], quotes[next], entry);
       ++next;
       last = entry;
@@ -339,8 +338,8 @@ int StockTable::ApplyPushed(const uint8_t* entries, int count) {
   // A push lists the stocks in the table's order, so the stock after the
   // one applied last is nearly always the next; with no key twice it is
   // also the first of its key, as FindStock answers.
-  PushTarget target{m_Stocks.data(), m_Quotes.data(), m_Stocks.size(), static_cast<size_t>(m_nNextPushed),
-                    m_bIndexValid && m_bUniqueKeys};
+  PushTarget target{m_Stocks.data(), m_Quotes.data(), m_bIndexValid && m_bUniqueKeys ? m_Stocks.size() : 0,
+                    static_cast<size_t>(m_nNextPushed)};
   const auto find = [this](StockKey key) { return FindStock(key); };
   const uint8_t* end = entries + static_cast<size_t>(count) * sizeof(QuotePushEntry);
   const uint8_t* lastApplied = nullptr;
