@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QApplication>
 #include <QCheckBox>
@@ -89,6 +90,7 @@
 #include "quillon/selection/CwsjSelStkDlg.h"
 #include "quillon/selection/FormuCndSelStkDlg.h"
 #include "quillon/selection/FormuParamOptimizeDlg.h"
+#include "quillon/formutools/FormuKMBSSelDlg.h"
 #include "quillon/formutools/FormuLDlg.h"
 #include "quillon/shell/StatusBars.h"
 #include "quillon/shell/ViewKinds.h"
@@ -97,6 +99,8 @@
 #include "quillon/techanalysis/PaintFile.h"
 #include "quillon/techanalysis/PaintTools.h"
 #include "quillon/techanalysis/TechAnaView.h"
+#include "quillon/techanalysis/TechAnalysisCurve.h"
+#include "quillon/techanalysis/TechObject.h"
 #include "quillon/techanalysis/TechPanel.h"
 #include "quillon/shell/VrelApp.h"
 #include "quillon/uikit/AboutDlg.h"
@@ -1958,6 +1962,8 @@ std::vector<unsigned> UserBlockCommands(const std::string& folder, const MarketD
   return ids;
 }
 
+bool Has(const std::vector<unsigned>& ids, unsigned id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
 QPoint Middle(const RECT& rect) { return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2); }
 
 }  // namespace
@@ -2055,3 +2061,132 @@ TEST_F(QuillonTest, TheIntradayChartsMenusReachTheirViewsCommands) {
   EXPECT_NE(qobject_cast<CTechAnaView*>(frame->GetActiveView()), nullptr);
 }
 
+// The K-line chart: a right click opens the technical-analysis popup, whose
+// items choose the period, the ex-rights mode, the expert indications, the
+// volume and the information marks (each shown checked while it holds),
+// open the settings sheet and the drawing-tool bar; the bar opens clear of
+// the menu bar and goes and comes back with its view. Ctrl+Z and Ctrl+F11
+// hide the frame behind the mini window.
+TEST_F(QuillonTest, TheKLineChartsMenuReachesTheViewsCommands) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->resize(1100, 700);
+  const StockEntry31 stock = Home()->GetStockTable().GetStocks()[2];
+  auto* view = qobject_cast<CTechAnaView*>(frame->OpenView(StockRequest(kTechAnaViewStock, -1, stock)));
+  ASSERT_NE(view, nullptr);
+  CTechPanel& panel = *view->GetPanel();
+  ASSERT_TRUE(platform::WaitUntil([&] { return panel.GetBarTotal() > 0; }, kWaitMs));
+  view->grab();
+  const QPoint at = Middle(panel.GetPane(0)->Axis().GetPlotRect());
+
+  // The user stocks, 返回, 调入首页, the nine periods, 分时/日线, the three
+  // ex-rights modes, 画线工具, the indicator popup, the expert
+  // indications, volume or amount, the information marks, 个股资料,
+  // 所属板块, 属性 and 设为首页.
+  std::vector<unsigned> expected = {32800, 32931, 32932, 32832, 32825, 32826, 32967, 32827, 32828, 32829, 32830,
+                                    32831, 32910, 32934, 32935, 32936, 32877, 150000, 32903, 32925, 32926, 32933,
+                                    32937, 32918, 32919, 32920, 42941, 42942, 32943, 32944, 32850, 32923, 32807,
+                                    32927};
+  const std::vector<unsigned> blocks = UserBlockCommands(frame->GetProgramFolder(), frame->GetDirectory());
+  expected.insert(expected.end(), blocks.begin(), blocks.end());
+  MenuPick pick = RightClickAndPick(*view, at, 32825);  // 周
+  EXPECT_EQ(Sorted(pick.offered), Sorted(expected));
+  EXPECT_EQ(panel.GetPeriod(), 2);
+  EXPECT_TRUE(RightClickAndPick(*view, at, 32832).found);  // 日
+  EXPECT_EQ(panel.GetPeriod(), 1);
+
+  // A check mark shows the mode that holds.
+  EXPECT_TRUE(RightClickAndPick(*view, at, 32934).found);  // 向前复权
+  EXPECT_EQ(CTechPanel::GetAdjustModeSetting(), 1);
+  EXPECT_TRUE(RightClickAndPick(*view, at, 42942).found);  // 以成交金额绘图
+  EXPECT_EQ(view->GetVolumeMode(), 2);
+  pick = RightClickAndPick(*view, at, 32936);  // 还原
+  for (const auto& [id, checked] : std::vector<std::pair<unsigned, bool>>{
+           {32934, true}, {32935, false}, {32936, false}, {42941, false}, {42942, true}, {32943, true}, {32944, false}})
+    EXPECT_EQ(Has(pick.checked, id), checked) << id;
+  EXPECT_EQ(CTechPanel::GetAdjustModeSetting(), 0);
+
+  // The information marks follow the program's switch.
+  const int infoBar = [&] {
+    const std::uint8_t* flags = panel.GetSeries().GetBarFlags();
+    for (int i = panel.GetEndBar() - 1; i >= panel.GetFirstBar() && flags; --i)
+      if (flags[i] & KLineBarSeries::kFlagInfo) return i;
+    return -1;
+  }();
+  ASSERT_GE(infoBar, 0) << "the demo's information marks the latest days";
+  CTechObject& kline = *panel.GetPane(0);
+  const int markX = kline.Layer().GetBarXAt(infoBar), markY = kline.Axis().GetPlotRect().top + 8;
+  int kind = 0;
+  EXPECT_NE(kline.HitTestMarker(markX, markY, kind), 0u);
+  EXPECT_TRUE(RightClickAndPick(*view, at, 32944).found);  // 隐藏 信息地雷
+  EXPECT_FALSE(frame->GetShowInfoTips());
+  EXPECT_EQ(kline.HitTestMarker(markX, markY, kind), 0u);
+  pick = RightClickAndPick(*view, at, 32943);  // 显示 信息地雷
+  EXPECT_TRUE(Has(pick.checked, 32944));
+  EXPECT_TRUE(frame->GetShowInfoTips());
+  EXPECT_NE(kline.HitTestMarker(markX, markY, kind), 0u);
+
+  // The expert indications: the formula chosen in the dialog marks the
+  // bars until they are cancelled.
+  std::string chosen;
+  pick = RightClickAndPick<CFormuKMBSSelDlg>(*view, at, 32918, [&chosen](CFormuKMBSSelDlg& dialog) {
+    EXPECT_EQ(dialog.windowTitle().toStdString(), "K线模式指示/智能买卖系统指示");
+    if (QListWidgetItem* item = dialog.GetList()->currentItem())
+      chosen = item->text().section(QLatin1Char(','), 0, 0).toStdString();
+    dialog.accept();
+  });
+  EXPECT_TRUE(pick.found);
+  ASSERT_FALSE(chosen.empty()) << "the program's formulas hold colour K-line patterns";
+  EXPECT_EQ(panel.GetCurve(0)->GetColorFormula(), chosen);
+  EXPECT_TRUE(RightClickAndPick(*view, at, 32920).found);  // 取消专家指示
+  EXPECT_EQ(panel.GetCurve(0)->GetColorFormula(), "");
+
+  // 属性: the sheet of the display, indicator line and layout pages.
+  EXPECT_TRUE(RightClickAndPick(*view, at, 32807).found);
+  ASSERT_NE(view->GetOptionSheet(), nullptr);
+  EXPECT_EQ(view->GetOptionSheet()->windowTitle().toStdString(), "历史分析画面设置");
+  auto* pages = view->GetOptionSheet()->findChild<QTabWidget*>();
+  ASSERT_NE(pages, nullptr);
+  ASSERT_EQ(pages->count(), 3);
+  EXPECT_EQ(pages->tabText(0).toStdString(), "画面设置");
+  EXPECT_EQ(pages->tabText(1).toStdString(), "指标画线设置");
+  EXPECT_EQ(pages->tabText(2).toStdString(), "布局设置");
+  view->GetOptionSheet()->close();
+
+  // 画线工具: the bar opens below the menu bar, leaves with its view and
+  // comes back to the same place.
+  CDrawToolBar* bar = frame->GetDrawToolBar();
+  EXPECT_TRUE(RightClickAndPick(*view, at, 32877).found);
+  ASSERT_TRUE(bar->isVisible());
+  const int menuBottom = frame->menuBar()->mapToGlobal(QPoint(0, frame->menuBar()->height())).y();
+  EXPECT_GE(bar->frameGeometry().top(), menuBottom);
+  const QPoint place = bar->pos();
+  Home()->Activate();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(bar->isVisible());
+  view->Activate();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->pos(), place);
+  pick = RightClickAndPick(*view, at, 32877);
+  EXPECT_TRUE(Has(pick.checked, 32877));
+  EXPECT_FALSE(bar->isVisible());
+
+  // Ctrl+Z and Ctrl+F11: the mini window shows the stock.
+  for (Qt::Key key : {Qt::Key_Z, Qt::Key_F11}) {
+    QTest::keyClick(view, key, Qt::ControlModifier);
+    shell::CMiniWindow& mini = frame->GetMiniWindow();
+    EXPECT_FALSE(frame->isVisible()) << key;
+    ASSERT_TRUE(mini.isVisible()) << key;
+    EXPECT_TRUE(StockKey::IsEqual(mini.GetQuotes().GetStock().key, stock.key)) << key;
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(mini.mapToGlobal(QPoint(2, 2))),
+                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&mini, &doubleClick);
+    ASSERT_TRUE(frame->isVisible()) << key;
+  }
+
+  // 分时/日线: the stock's intraday view.
+  EXPECT_TRUE(RightClickAndPick(*view, at, 32910).found);
+  EXPECT_TRUE(platform::WaitUntil([&] { return qobject_cast<CRealAnaView*>(frame->GetActiveView()) != nullptr; }, kWaitMs));
+}
