@@ -64,10 +64,6 @@ constexpr size_t kFundInfoText = 8, kFundInfoFirstCopy = 268, kFundInfoSecondCop
 constexpr size_t kFundInfoCopyBytes = kFundInfoSecondCopy - kFundInfoFirstCopy;
 constexpr size_t kSupplementEnd = 304;
 
-// Customer rows.
-constexpr size_t kCustomerKind = 272;
-constexpr size_t kRiskLevel = 20;
-
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 // A text field into a field of `size` bytes, terminated.
@@ -267,23 +263,6 @@ void MergeFundInfo(CClientDoc& document) {
       break;
     }
   }
-}
-
-bool HasCustomerInfo(const CClientDoc& document) { return document.m_CustomerInfo.GetSize() > 0; }
-
-bool IsIndividual(const CClientDoc& document) {
-  return HasCustomerInfo(document) && document.m_CustomerInfo.GetAt(0)[kCustomerKind] == '0';
-}
-
-bool IsInstitution(const CClientDoc& document) {
-  return HasCustomerInfo(document) && document.m_CustomerInfo.GetAt(0)[kCustomerKind] == '1';
-}
-
-bool HasRiskAssessment(const CClientDoc& document) {
-  if (document.m_CustomerRisk.GetSize() == 0) return false;
-  uint32_t level = 0;
-  std::memcpy(&level, document.m_CustomerRisk.GetAt(0) + kRiskLevel, sizeof level);
-  return level != 0;
 }
 
 }  // namespace frame

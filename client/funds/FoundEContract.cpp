@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/funds/FoundBuy.h"
 #include "client/funds/FoundDtWh.h"
 #include "client/funds/PlanDisclosureDlg.h"
 #include "client/login/LoginResult.h"
@@ -22,6 +21,7 @@
 #include "client/shell/ClientDoc.h"
 #include "client/shell/CodeTables.h"
 #include "client/shell/ColorLabel.h"
+#include "client/shell/CustomerFacts.h"
 #include "client/shell/FirmPages.h"
 #include "client/shell/RiskTables.h"
 #include "client/widgets/SkinKit.h"
@@ -390,21 +390,16 @@ void CFoundEContract::OnSignButton() {
 void CFoundEContract::SignProduct(int planRow) {
   if (planRow < 0 || static_cast<size_t>(planRow) >= planRows_.size()) return;
   const trade::ContractProductRow plan = planRows_[planRow];
-  const CClientDoc& document = owner_.Document();
-  if (document.m_CustomerInfo.GetSize() == 0 || document.m_CustomerRisk.GetSize() == 0) return;
-  if (NeedsRiskAssessment(document.m_CustomerRisk)) {
-    const bool individual = document.m_CustomerInfo.GetAt(0)[offsetof(trade::CustomerInfoRow, kind)] == '0';
-    if (individual) {
-      if (platform::MessageBox(
-              this, "您尚未进行投资人风险承受能力评估，请先进行评测然后才能正常交易\n\r现在是否进行投资人风险承受能力评估？",
-              "提示", platform::MB_OKCANCEL) == platform::IDOK) {
-        services::CRiskGradeDlg questionnaire(owner_, this, session::kRequestTimeoutMs);
-        questionnaire.exec();
-      }
-    } else {
-      platform::MessageBox(this,
-                           "您尚未进行投资人风险承受能力评估，如果您计划投资的证券品种包括开放式基金、创业板证券，您必须先进行风险承受能力评估。\r\n机构户请到营业部进行风险承受能力评估。",
-                           "提示", platform::MB_OK | platform::MB_ICONWARNING);
+  const shell::CustomerFacts customer = shell::ReadCustomerFacts(owner_.Document());
+  if (!customer.known || !customer.riskKnown) return;
+  if (!customer.Assessed()) {
+    if (!customer.Individual()) {
+      platform::MessageBox(this, shell::AssessmentText(shell::AssessmentPrompt::kRequired), "提示",
+                           platform::MB_OK | platform::MB_ICONWARNING);
+    } else if (platform::MessageBox(this, shell::AssessmentText(shell::AssessmentPrompt::kAskNow), "提示",
+                                    platform::MB_OKCANCEL) == platform::IDOK) {
+      services::CRiskGradeDlg questionnaire(owner_, this, session::kRequestTimeoutMs);
+      questionnaire.exec();
     }
     return;
   }
@@ -421,12 +416,8 @@ bool CFoundEContract::ReadDisclosure(const std::string& planCode, std::string& r
 
 void CFoundEContract::SignContract(const trade::ContractProductRow& plan, const std::string& riskMatchText) {
   const CClientDoc& document = owner_.Document();
-  int customerGrade = -1;
-  if (document.m_CustomerRisk.GetSize() > 0 && document.m_CustomerInfo.GetSize() > 0) {
-    trade::CustomerRiskRow risk;
-    std::memcpy(&risk, document.m_CustomerRisk.GetAt(0), sizeof risk);
-    customerGrade = risk.grade;
-  }
+  const shell::CustomerFacts customer = shell::ReadCustomerFacts(document);
+  const int customerGrade = customer.known && customer.riskKnown ? customer.grade : -1;
   const int planGrade = shell::FindProductRiskGrade(document, plan.productId);
   if (trade::FieldView(plan.riskCheck) == "0" && customerGrade < planGrade) {
     shell::CRiskTables risks;
