@@ -75,6 +75,7 @@
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/settings/UserStocks.h"
 #include "quillon/market/store/Disk.h"
+#include "quillon/market/store/InfoStore.h"
 #include "quillon/market/store/KLineFiles.h"
 #include "quillon/monitor/AlarmSetDialog.h"
 #include "quillon/monitor/ShowAlarmWnd.h"
@@ -2072,6 +2073,8 @@ TEST_F(QuillonTest, TheKLineChartsMenuReachesTheViewsCommands) {
   ASSERT_TRUE(Start());
   ASSERT_TRUE(WaitForQuotes());
   frame->resize(1100, 700);
+  // The chart asks for its information marks once the vendor list is in.
+  ASSERT_TRUE(platform::WaitUntil([&] { return !LoadInfoVendorFile(frame->GetProgramFolder()).empty(); }, kWaitMs));
   const StockEntry31 stock = Home()->GetStockTable().GetStocks()[2];
   auto* view = qobject_cast<CTechAnaView*>(frame->OpenView(StockRequest(kTechAnaViewStock, -1, stock)));
   ASSERT_NE(view, nullptr);
@@ -2108,13 +2111,14 @@ TEST_F(QuillonTest, TheKLineChartsMenuReachesTheViewsCommands) {
   EXPECT_EQ(CTechPanel::GetAdjustModeSetting(), 0);
 
   // The information marks follow the program's switch.
-  const int infoBar = [&] {
+  const auto markedBar = [&] {
     const std::uint8_t* flags = panel.GetSeries().GetBarFlags();
     for (int i = panel.GetEndBar() - 1; i >= panel.GetFirstBar() && flags; --i)
       if (flags[i] & KLineBarSeries::kFlagInfo) return i;
     return -1;
-  }();
-  ASSERT_GE(infoBar, 0) << "the demo's information marks the latest days";
+  };
+  ASSERT_TRUE(platform::WaitUntil([&] { return markedBar() >= 0; }, kWaitMs)) << "the demo's information marks a day";
+  const int infoBar = markedBar();
   CTechObject& kline = *panel.GetPane(0);
   const int markX = kline.Layer().GetBarXAt(infoBar), markY = kline.Axis().GetPlotRect().top + 8;
   int kind = 0;
