@@ -26,6 +26,7 @@
 #include "client/shell/RiskTables.h"
 #include "client/widgets/SkinKit.h"
 #include "common/trade/FundRequests.h"
+#include "common/trade/GatewayTexts.h"
 #include "common/trade/PlanPages.h"
 #include "common/trade/TradeCodes.h"
 #include "platform/CodePage.h"
@@ -45,7 +46,6 @@ constexpr const char* kPrintTitles[] = {"登记公司名称", "集合管理计�
                                         "合同状态",     "客户签署风险揭示书", "客户风险承受能力匹配情况"};
 constexpr int kPrintColumns[] = {1, 2, 5, 6, 7, 8, 9};
 constexpr const char* kAnswerCaption = "业务处理结果";
-constexpr const char* kNoResultText = "没有查询结果";
 constexpr const char* kNoPlansText = "您目前没有理财产品需要签署电子合同。";
 constexpr const char* kNoContractsText = "您目前暂无已签署的电子合同。";
 constexpr const char* kBannerFace = "楷体_GB2312";
@@ -131,6 +131,23 @@ std::optional<std::vector<std::string>> ContractSigningValues(const trade::Contr
                                   "1",
                                   matches ? "1" : "2",
                                   std::to_string(customerGrade)};
+}
+
+ContractRefusalShown ReadContractRefusal(uint8_t function, const std::string& refusal) {
+  using trade::GatewayText;
+  if (trade::Says(refusal, GatewayText::kNoResult)) {
+    switch (function) {
+      case kTradeSignedContracts: return {ContractRefusal::kNoContracts, {}};
+      case kTradeContractProducts: return {ContractRefusal::kNoPlans, {}};
+      case kTradeSignatureAgreement: return {ContractRefusal::kNoAgreement, {}};
+      default: return {};
+    }
+  }
+  if (trade::Says(refusal, GatewayText::kNoRegistrarAccount)) return {ContractRefusal::kBox, refusal + "，请先进行基金开户。"};
+  if (trade::Says(refusal, GatewayText::kPlanSigned)) {
+    return {ContractRefusal::kBox, "您已经签署了该集合资产管理计划，不必重复签署"};
+  }
+  return {ContractRefusal::kBox, refusal};
 }
 
 CFoundEContract::CFoundEContract(CPageServices& owner, QWidget* parent)
@@ -219,25 +236,20 @@ platform::LRESULT CFoundEContract::WindowProc(uint32_t message, platform::WPARAM
 }
 
 void CFoundEContract::OnRefusal(uint8_t code, const std::string& text) {
-  if (text == kNoResultText) {
-    if (code == kTradeSignedContracts) {
+  const ContractRefusalShown shown = ReadContractRefusal(code, text);
+  switch (shown.kind) {
+    case ContractRefusal::kNothing: return;
+    case ContractRefusal::kNoContracts:
       contracts_->DeleteAllRows();
       contractCount_->setText(U(kNoContractsText));
-    } else if (code == kTradeContractProducts) {
+      return;
+    case ContractRefusal::kNoPlans:
       plans_->DeleteAllRows();
       planCount_->setText(U(kNoPlansText));
-    } else if (code == kTradeSignatureAgreement) {
-      ShowBanner("您好！您尚未签署电子签名约定书，请临柜签署。", Qt::black);
-    }
-    return;
+      return;
+    case ContractRefusal::kNoAgreement: ShowBanner("您好！您尚未签署电子签名约定书，请临柜签署。", Qt::black); return;
+    case ContractRefusal::kBox: platform::MessageBox(this, shown.text, kAnswerCaption, platform::MB_OK); return;
   }
-  std::string shown = text;
-  if (text == "客户未开通该基金登记公司") {
-    shown = text + "，请先进行基金开户。";
-  } else if (text.find("已经签署集合资产管理计划") != std::string::npos) {
-    shown = "您已经签署了该集合资产管理计划，不必重复签署";
-  }
-  platform::MessageBox(this, shown, kAnswerCaption, platform::MB_OK);
 }
 
 void CFoundEContract::OnAnswer(std::span<const uint8_t> answer) {

@@ -9,6 +9,7 @@
 #include "client/shell/CustomerFacts.h"
 #include "client/shell/RiskTables.h"
 #include "common/trade/FundRows.h"
+#include "common/trade/GatewayTexts.h"
 #include "common/trade/TradeCodes.h"
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
@@ -21,7 +22,6 @@ using trade::FundBusiness;
 constexpr const FundPageKind* kModes[] = {&kSubscriptionPageKind, &kPurchasePageKind, &kRedemptionPageKind,
                                           &kConversionPageKind, &kDividendPageKind};
 
-constexpr const char* kNoRegistrarAccount = "客户未开通该基金登记公司";
 constexpr const char* kAfterHours = "\r\n\r\n提示：本日交易时间结束，该笔委托做为下一交易日委托";
 constexpr const char* kConfirmTail = "\r\n\r\n按 “是” 确 认，按 “否” 取 消。";
 constexpr int kAfterHoursFrom = 15;
@@ -126,7 +126,7 @@ FundAnswer CFundTicket::Classify(std::span<const uint8_t> answer) {
 
 std::string CFundTicket::RefusalText(std::span<const uint8_t> answer) {
   const std::string refusal = queries::RefusalText(answer);
-  return refusal == kNoRegistrarAccount ? platform::Printf("%s, %s", refusal.c_str(), "请先进行基金开户。") : refusal;
+  return trade::Says(refusal, trade::GatewayText::kNoRegistrarAccount) ? platform::Printf("%s, %s", refusal.c_str(), "请先进行基金开户。") : refusal;
 }
 
 std::string CFundTicket::ResultText(std::span<const uint8_t> answer) const {
