@@ -2190,6 +2190,11 @@ TEST_F(QuillonTest, TheKLineChartsMenuReachesTheViewsCommands) {
     ASSERT_TRUE(frame->isVisible()) << key;
   }
 
+  // 个股资料: the stock's F10 pages.
+  EXPECT_TRUE(RightClickAndPick(*view, at, 32850).found);
+  EXPECT_NE(qobject_cast<CF10View*>(frame->GetActiveView()), nullptr);
+  view->Activate();
+
   // 分时/日线: the stock's intraday view.
   EXPECT_TRUE(RightClickAndPick(*view, at, 32910).found);
   EXPECT_TRUE(platform::WaitUntil([&] { return qobject_cast<CRealAnaView*>(frame->GetActiveView()) != nullptr; }, kWaitMs));

@@ -712,8 +712,12 @@ bool CTechAnaView::HandleKey(unsigned key, unsigned flags) {
   }
 }
 
+void CTechAnaView::HandleKeyDown(unsigned key, unsigned flags) {
+  if (!HandleKey(key, flags)) CBaseView::HandleKeyDown(key, flags);
+}
+
 void CTechAnaView::KeyDown(unsigned key, unsigned flags) {
-  if (!HandleKey(key, flags)) HandleKeyDown(key, flags);
+  HandleKeyDown(key, flags);
   CheckPeriod();
 }
 

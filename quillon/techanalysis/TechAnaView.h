@@ -58,7 +58,9 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
   bool IsCommandChecked(unsigned id) const;
   bool IsCommandEnabled(unsigned id) const;
 
-  // A key: the screen's own keys, then the base's.
+  // A key: the screen's own keys, then the base's. The commands that send
+  // the view a key (F10资料, 返回) come this way too.
+  void HandleKeyDown(unsigned key, unsigned flags) override;
   void KeyDown(unsigned key, unsigned flags);
   // The mouse handlers of the drawing tools, in client coordinates.
   void OnLButtonDown(unsigned flags, POINT point);
