@@ -54,6 +54,7 @@
 #include "quillon/market/settings/HqSrvRegKey.h"
 #include "quillon/market/settings/ui/BlockPartOf.h"
 #include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/market/records/QuoteRequests.h"
 #include "quillon/intraday/MulListView.h"
 #include "quillon/intraday/PricePanel.h"
 #include "quillon/intraday/RealAnaView.h"
@@ -285,10 +286,13 @@ TEST_F(QuillonTest, QuoteListSwitchesClassSortsThroughTheServerAndTurnsPages) {
 
   ASSERT_TRUE(table.SortByCaption("最新"));
   auto asked = [&] {
-    for (const auto& body : sim.Bodies(0))
-      if (body.size() == 10 && ReadAt<uint16_t>(body.data(), 2) == HQ_SORT_MARKET && body[4] == classKey.market &&
-          body[5] == classKey.classCode && ReadAt<uint16_t>(body.data(), 6) == 16)
+    for (const auto& body : sim.Bodies(0)) {
+      SortMarketRequest10 sort{};
+      if (body.size() == sizeof sort && ReadRequest(body.data(), body.size(), sort) &&
+          sort.head.type == HQ_SORT_MARKET && sort.market == classKey.market && sort.classCode == classKey.classCode &&
+          sort.offset == 16)
         return true;
+    }
     return false;
   };
   ASSERT_TRUE(platform::WaitUntil(asked, kWaitMs));
@@ -1014,9 +1018,12 @@ TEST_F(QuillonTest, FetchesFixedFilesByStampAndDetectsANewerVersion) {
   frame->GetDispatcher().AskFixedFile("NETMENU.INI");
   const int32_t stamp = ByteChecksum(reinterpret_cast<const uint8_t*>(menu.data()), menu.size());
   auto stamped = [&] {
-    for (const auto& body : sim.Bodies(0))
-      if (body.size() > 8 && ReadAt<uint16_t>(body.data(), 2) == HQ_FILE && ReadAt<int32_t>(body.data(), 4) == stamp)
+    for (const auto& body : sim.Bodies(0)) {
+      FileRequestHead8 file{};
+      if (body.size() > sizeof file && ReadRequest(body.data(), body.size(), file) && file.head.type == HQ_FILE &&
+          file.stamp == stamp)
         return true;
+    }
     return false;
   };
   EXPECT_TRUE(platform::WaitUntil(stamped, kWaitMs));
@@ -1293,7 +1300,7 @@ TEST_F(QuillonTest, CtrlZHidesTheFrameBehindTheMiniWindowUntilADoubleClick) {
       [&] {
         for (const auto& body : sim.Bodies(0))
           if (body.size() == shell::CMiniQuotes::kRequestSize && ReadAt<uint16_t>(body.data(), 2) == HQ_REALTIME &&
-              std::memcmp(body.data() + 6, &selected.key, sizeof(StockKey)) == 0)
+              std::memcmp(body.data() + sizeof(RealtimeRequestHead6), &selected.key, sizeof(StockKey)) == 0)
             return true;
         return false;
       },
@@ -1449,7 +1456,7 @@ TEST_F(QuillonTest, KeyboardWizardSortsByARankingAndOpensTheServersShortcuts) {
   WriteAt(list.data(), 4, uint16_t{2});
   for (const shell::ShortcutEntry& record :
        {shell::MakeShortcut("61", 4, "深证A股", 1, 1), shell::MakeShortcut("65", 5, "深A排名", 1, 1)})
-    list.insert(list.end(), record.bytes, record.bytes + sizeof record.bytes);
+    list.insert(list.end(), reinterpret_cast<const uint8_t*>(&record), reinterpret_cast<const uint8_t*>(&record + 1));
   frame->GetDispatcher().OnResponse(list.data(), list.size(), 1);
   ASSERT_TRUE(wizard.GetRows().Contains("61\t深证A股"));
   ASSERT_TRUE(wizard.GetRows().Contains("77\t今日提示"));
