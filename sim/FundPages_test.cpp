@@ -24,6 +24,7 @@
 #include "common/trade/FundRequests.h"
 #include "common/trade/TradeCodes.h"
 #include "platform/MessageBox.h"
+#include "platform/Printf.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
 #include "sim/DemoFundBook.h"
@@ -52,6 +53,7 @@ class FundFrame : public jysim::test::QueryPageFrame {
     return code == kTradeFundInfo       ? &document.m_FundInfo
            : code == kTradeCustomerRisk ? &document.m_CustomerRisk
            : code == kTradeFundShares   ? &document.m_FundShares
+           : code == kTradeFunds        ? &document.m_Funds
                                         : nullptr;
   }
 };
@@ -219,7 +221,11 @@ TEST_F(FundBusinessTest, TheOrderPasswordOptionAsksThePasswordBeforeAnOrderAndBe
 }
 
 TEST_F(FundBusinessTest, ThePurchasePageShowsItsFundsAndTheChosenFund) {
+  AskFrame(kTradeFunds);
   Open(1);
+  // The cash in yuan and fen, as the stock pages show it.
+  const auto* available = dynamic_cast<QLabel*>(platform::FindControl(page_.get(), funds::CFoundBuy::kAvailableId));
+  EXPECT_EQ(available->text().toStdString(), platform::Printf("%.2f", gateway_.Ledger().Available()));
   page_->CodeBox().setEditText("519001");
   page_->CodeBox().OnEditUpdate();
   QImage image(page_->size(), QImage::Format_RGB32);

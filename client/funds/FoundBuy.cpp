@@ -301,7 +301,7 @@ void CFoundBuy::ShowAvailableFunds() {
   const CResultTable& funds = owner_.Document().m_Funds;
   if (funds.GetSize() == 0) return;
   const auto first = RowOf<trade::FundsRow>(funds, 0);
-  available_->setText(first.currency == '1' ? QString::fromStdString(Fixed(first.available, 3)) : QString());
+  available_->setText(first.currency == '1' ? QString::fromStdString(Fixed(first.available, 2)) : QString());
 }
 
 void CFoundBuy::OnCodeSelected(CFundCodeCombo* box, int row) {
