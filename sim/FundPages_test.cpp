@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QComboBox>
+#include <QTest>
 #include <QLineEdit>
 
 #include <cstddef>
@@ -218,6 +220,17 @@ TEST_F(FundBusinessTest, TheOrderPasswordOptionAsksThePasswordBeforeAnOrderAndBe
   EXPECT_EQ(frame_.passwordPrompts.back(), "验证交易密码后，才能取消。");
   page_->SendQuery();
   EXPECT_FALSE(option.isChecked()) << "cleared in the stored option too";
+}
+
+// A conversion offers as targets the other funds of the chosen fund's company.
+TEST_F(FundBusinessTest, AConversionOffersTheCompanysOtherFunds) {
+  Open(3);
+  QTest::keyClicks(page_->CodeBox().lineEdit(), QStringLiteral("519001"));
+  const auto* target = dynamic_cast<QComboBox*>(platform::FindControl(page_.get(), funds::CFoundBuy::kTargetBoxId));
+  ASSERT_NE(target, nullptr);
+  std::vector<std::string> codes;
+  for (int i = 0; i < target->count(); ++i) codes.push_back(target->itemText(i).left(6).toStdString());
+  EXPECT_EQ(codes, (std::vector<std::string>{"519002", "JH0001", "JH0002"}));
 }
 
 TEST_F(FundBusinessTest, ThePurchasePageShowsItsFundsAndTheChosenFund) {

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include "client/frame/MainFrame.h"
@@ -301,6 +302,23 @@ TEST_F(MainFrameTest, TheBuyItemOpensTheBuyPageWhereABuyIsAnswered) {
   EXPECT_GT(hollis::test::CountPixels(shot, {area.left(), area.top(), area.right(), area.bottom()}, RGB(22, 51, 117),
                                       hollis::test::kTextTolerance),
             50);
+}
+
+// A whole code that the market does not list is answered by a tip under
+// the code box; a listed one takes it away.
+TEST_F(MainFrameTest, ACodeTheMarketDoesNotListIsPointedOut) {
+  ASSERT_TRUE(platform::WaitUntil([&] { return frame->QuoteSites().QuoteSite() != nullptr; }, kWaitMs));
+  ASSERT_TRUE(platform::WaitUntil([&] { return !frame->QuoteSites().Securities().Entries().empty(); }, kWaitMs));
+  frame->FileViewBar()->SelectPage(frame::kBuyPage);
+  auto* host = dynamic_cast<COrderPageHost*>(frame->Page(frame::kBuyPage));
+  ASSERT_NE(host, nullptr);
+  auto* code = platform::FindControlAs<QComboBox>(host->Entrust(), 1210);
+  QTest::keyClicks(code->lineEdit(), QStringLiteral("999999"));
+  ASSERT_TRUE(platform::WaitUntil([] { return QToolTip::isVisible(); }, kWaitMs));
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("行情列表中没有证券代码 999999，请检查代码。"));
+  code->lineEdit()->clear();
+  QTest::keyClicks(code->lineEdit(), QStringLiteral("600001"));
+  EXPECT_TRUE(platform::WaitUntil([] { return !QToolTip::isVisible(); }, kWaitMs));
 }
 
 TEST_F(MainFrameTest, TheQueryPagesFillFromTheGatewayAndTheLoginAndAskOncePerSwitch) {

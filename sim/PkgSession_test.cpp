@@ -239,6 +239,7 @@ TEST_F(PkgSessionTest, AReceivedServerListReplacesTheFileOnlyWhenItIsValid) {
     ExchangeKeys(session);
     EXPECT_EQ(hollis::test::ReadFile(ServerListPath()), c.kept);
   }
+  std::filesystem::remove(ServerListPath());
 }
 
 TEST_F(PkgSessionTest, FailedAnswerPackagesAreReportedAndTheLinkStays) {

@@ -315,6 +315,16 @@ void CFoundBuy::OnCodeSelected(CFundCodeCombo* box, int row) {
   std::string code;
   box->GetCode(code);
   if (mode_ == 3 && box == target_) return;
+  if (mode_ == 3) {
+    // A conversion goes to another fund of the same company (names and
+    // codes compared in the table's ANSI).
+    const std::string company = box->GetCompanyName();
+    target_->OnSetFundTable(&owner_.Document().m_FundInfo, [company, code](const trade::FundInfoRow& fund) {
+      const std::string fundCode(fund.code, strnlen(fund.code, sizeof fund.code));
+      return std::string(fund.company, strnlen(fund.company, sizeof fund.company)) == company &&
+             CodeOfEditText(fundCode) != code;
+    });
+  }
   if (!ModeBuys()) {
     const CResultTable& shares = owner_.Document().m_FundShares;
     const bool chosenFits = shareRow_ >= 0 && static_cast<size_t>(shareRow_) < shares.GetSize() &&

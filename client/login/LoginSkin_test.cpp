@@ -48,6 +48,8 @@ TEST(LoginSkin, TheSkinnedDialogDrawsItsOwnFrameAndTitle) {
   EXPECT_EQ(hollis::test::PixelAt(image, middle, CLoginSkin::kBandLines + 2), RGB(227, 227, 227));
   // The title picture's main colour at its place.
   EXPECT_GT(hollis::test::CountPixels(image, {12, 12, 140, 44}, RGB(0xA8, 0x04, 0x4D), 8), 20);
+  // The program's name written across it in white.
+  EXPECT_GT(hollis::test::CountPixels(image, {24, 18, 128, 38}, RGB(255, 255, 255), 0), 20);
   const QWidget* closeButton = nullptr;
   for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
     if (button->geometry() == CLoginSkin::CloseButtonRect(dialog.size())) closeButton = button;
