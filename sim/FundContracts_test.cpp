@@ -28,6 +28,7 @@
 #include "client/shell/ColorLabel.h"
 #include "client/shell/FirmPages.h"
 #include "common/TradeRequestQueue.h"
+#include "common/trade/FieldList.h"
 #include "common/trade/FundRequests.h"
 #include "common/trade/TradeCodes.h"
 #include "platform/MessageBox.h"
@@ -137,6 +138,30 @@ TEST_F(FundContractsTest, APlanIsSignedAfterItsPagesAreReadAndListedAmongTheCont
   EXPECT_TRUE(again.OkButton().isEnabled());
   EXPECT_EQ(RequestsOf(kTradePlanPages).size(), pageRequests);
   ASSERT_TRUE(platform::WaitUntil([&] { return RequestsOf(kTradeRiskMatch).size() == riskRequests + 1; }, kWaitMs));
+}
+
+TEST_F(FundContractsTest, AnEmptyContractListShowsInThePageRatherThanTheGatewaysTextInABox) {
+  // The gateway cancels the one signed contract; the page's own answer
+  // asks the lists again and the contract list answers "没有查询结果!".
+  const auto contract = trade::RowAt<trade::SignedContractRow>(frame_.document.m_Contracts.Bytes(), 0);
+  ASSERT_TRUE(contract);
+  std::vector<std::string> values(std::size(trade::ContractSigningFields));
+  values[0] = "2";
+  values[2] = frame_.fundAccount;
+  values[6] = std::to_string(contract->productId);
+  values[7] = "plan";
+  values[10] = "20271231";
+  const auto bytes = trade::FieldListRequestBytes(*trade::FundAccountRequest(kTradeContractSigning, frame_.fundAccount),
+                                                  trade::ContractSigningFields, values);
+  ASSERT_TRUE(bytes);
+  platform::ScriptedMessageBoxes boxes;
+  ASSERT_EQ(frame_.SendFieldListRequest(*bytes, page_->GetHandle()), kSubmitSent);
+  const auto* count =
+      dynamic_cast<CColorLabel*>(platform::FindControl(page_.get(), funds::CFoundEContract::kContractCountId));
+  ASSERT_TRUE(platform::WaitUntil(
+      [&] { return count->text().toStdString() == "您目前暂无已签署的电子合同。"; }, kWaitMs));
+  EXPECT_EQ(page_->Contracts().RowCount(), 0);
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text;
 }
 
 // A right-click on the contract's row and a click on the menu's item;

@@ -81,7 +81,7 @@ class FundBusinessTest : public jysim::test::QueryPageSessionTest<FundFrame> {
   }
 
   void Open(int mode) {
-    page_ = std::make_unique<funds::CFoundBuy>(frame_, mode, nullptr, kWaitMs);
+    page_ = std::make_unique<funds::CFoundBuy>(frame_, funds::FundPageKindOf(mode), nullptr, kWaitMs);
     page_->resize(900, 320);
     page_->show();
   }

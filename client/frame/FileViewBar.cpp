@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 #include <QTreeWidget>
 
+#include "client/shell/CustomerFacts.h"
 #include "platform/qt/FontFaces.h"
 #include "platform/qt/WidgetKit.h"
 
@@ -129,7 +130,7 @@ void CFileViewBar::OnSelChanged(QTreeWidgetItem* item) {
   }
   if (found == frame::kRiskTestPage) {
     if (owner_->HasCustomerInfo() && owner_->IsInstitution()) {
-      owner_->ShowWarning("机构户请到营业部进行风险承受能力评估。");
+      owner_->ShowWarning(shell::AssessmentText(shell::AssessmentPrompt::kInstitution));
     }
     if (!owner_->HasCustomerInfo() || owner_->IsInstitution()) {
       ReturnToLastItem();

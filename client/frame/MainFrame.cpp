@@ -35,6 +35,7 @@
 #include "client/shell/ClientAboutDlg.h"
 #include "client/shell/ClientApp.h"
 #include "client/shell/ClientDoc.h"
+#include "client/shell/CustomerFacts.h"
 #include "client/shell/FirmPages.h"
 #include "client/shell/ProgramFiles.h"
 #include "client/shell/RiskTables.h"
@@ -474,7 +475,8 @@ void CMainFrame::OnRiskCheck() {
   const CClientDoc& document = *context_.document;
   if (!riskOffer_ || document.m_CustomerRisk.GetSize() == 0 || document.m_CustomerInfo.GetSize() == 0) return;
   riskOffer_ = false;
-  if (HasRiskAssessment() || !IsIndividual()) return;
+  const shell::CustomerFacts customer = shell::ReadCustomerFacts(document);
+  if (customer.Assessed() || !customer.Individual()) return;
   CRiskReminderDlg reminder(this);
   if (reminder.exec() == QDialog::Accepted) tree_->SelectPage(frame::kRiskTestPage);
 }
@@ -730,10 +732,8 @@ void CMainFrame::ShowPopupNotice() {
                        platform::MB_OK | platform::MB_ICONWARNING);
 }
 
-bool CMainFrame::HasCustomerInfo() { return frame::HasCustomerInfo(*context_.document); }
-bool CMainFrame::IsInstitution() { return frame::IsInstitution(*context_.document); }
-bool CMainFrame::IsIndividual() { return frame::IsIndividual(*context_.document); }
-bool CMainFrame::HasRiskAssessment() { return frame::HasRiskAssessment(*context_.document); }
+bool CMainFrame::HasCustomerInfo() { return shell::ReadCustomerFacts(*context_.document).known; }
+bool CMainFrame::IsInstitution() { return shell::ReadCustomerFacts(*context_.document).Institution(); }
 
 CClientDoc* CMainFrame::GetCustomerRiskInfo() {
   if (context_.document->m_CustomerRisk.GetSize() > 0) return context_.document;

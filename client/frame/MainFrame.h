@@ -161,8 +161,6 @@ class CMainFrame : public QMainWindow,
   // Customer tests on the first rows of the document's tables.
   bool HasCustomerInfo() override;
   bool IsInstitution() override;
-  bool IsIndividual();
-  bool HasRiskAssessment();
   // The document when the customer's risk grade is held; otherwise the
   // grade is asked for and null returned.
   CClientDoc* GetCustomerRiskInfo();

@@ -86,7 +86,7 @@ PagePtr FundsPage(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
 }
 PagePtr FundBusinessPage(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
   return CQueryPageHost::Make(entry.type, entry.className, parent, [&](QWidget* page) {
-    return new funds::CFoundBuy(owners.pages, entry.mode, page, CRequestWaitDlg::kTimeoutMs);
+    return new funds::CFoundBuy(owners.pages, funds::FundPageKindOf(entry.mode), page, CRequestWaitDlg::kTimeoutMs);
   });
 }
 PagePtr RiskGradePage(PageOwners& owners, const PageEntry& entry, QWidget* parent) {

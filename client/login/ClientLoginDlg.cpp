@@ -28,6 +28,7 @@
 #include "common/SessionEvents.h"
 #include "common/QmvStatic.h"
 #include "common/YZM.h"
+#include "common/trade/GatewayTexts.h"
 #include "platform/CodePage.h"
 #include "platform/Process.h"
 #include "platform/Trace.h"
@@ -606,7 +607,7 @@ void CClientLoginDlg::OnRefused(const std::string& message) {
     return;
   }
   const std::string text = platform::AnsiToUtf8(message);
-  if (text.find("没有访问操作渠道[6]的权限") != std::string::npos) {
+  if (trade::Says(text, trade::GatewayText::kNoOnlineChannel)) {
     platform::MessageBox(this, "您未开通“网上交易”委托方式；\r\n如果开通了“移动数字证书”方式，请正确插入U-Key。", "提示",
                          platform::MB_OK | platform::MB_ICONINFORMATION);
   } else {
