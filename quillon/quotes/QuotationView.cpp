@@ -282,7 +282,7 @@ void CQuotationView::OnReply(const std::uint8_t* packet, std::size_t length) {
   if (GetPricedRows() > 0) emit QuotesShown();
 }
 
-void CQuotationView::SendQuoteRequest(std::vector<std::uint8_t>& body) { GetFrame().SendRequest(body); }
+void CQuotationView::SendQuoteRequest(std::vector<std::uint8_t>& body) { GetFrame().SendRequest(body, true); }
 
 void CQuotationView::OnTabsBuilt() { GetFrame().SetInfoCaption(kKeyHelp); }
 

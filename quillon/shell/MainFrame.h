@@ -123,7 +123,7 @@ class CMainFrame : public QMainWindow,
   CBaseView* GetActiveView() override;
   void RemoveView(CBaseView* view) override;
   void SubscribeQuotes() override { dispatcher_->SubscribeQuotes(); }
-  void SendRequest(std::vector<uint8_t>& body) override;
+  void SendRequest(std::vector<uint8_t>& body, bool useCache) override;
   bool IsCachedReply() const override;
   void SetInfoCaption(const std::string& caption) override;
   void RepaintFrame() override { chrome_.RepaintCaption(); }

@@ -24,6 +24,7 @@
 #include <QShortcut>
 #include <QUrl>
 #include <QSystemTrayIcon>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -98,10 +99,12 @@
 #include "quillon/techanalysis/TechPanel.h"
 #include "quillon/shell/VrelApp.h"
 #include "quillon/uikit/AboutDlg.h"
+#include "quillon/uikit/ProgressDlg.h"
 #include "quillon/uikit/TextProgressCtrl.h"
 #include "quillon/uikit/FontColor.h"
 #include "quillon/tradegw/FastOrderDialog.h"
 #include "quillon/tradegw/JYLogin.h"
+#include "common/QmvStatic.h"
 #include "testing/CopyDataRecorder.h"
 #include "testing/DetailReplies.h"
 #include "testing/DemoMarket.h"
@@ -252,6 +255,42 @@ TEST_F(QuillonTest, StartsConnectsReceivesTheDemoMarketAndStoresIt) {
   app.reset();
   EXPECT_TRUE(Exists(ProgramFile("config/formu.dat")));
   EXPECT_NE(hollis::test::ReadFile(ProgramFile("config/config.ini")).find("SHOWINFOTIPS=1"), std::string::npos);
+}
+
+// Every progress window a market initialisation shows: its caption and
+// its status line when it appears.
+struct ProgressWatch : QObject {
+  std::vector<std::string> shown;
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* dialog = qobject_cast<CProgressDlg*>(object);
+    if (dialog && event->type() == QEvent::Show) {
+      auto* status = platform::FindControlAs<QLabel>(dialog, CProgressDlg::IDC_STATUS);
+      shown.push_back(dialog->windowTitle().toStdString() + " " + (status ? status->text().toStdString() : ""));
+    }
+    return false;
+  }
+};
+
+// A market whose stored files are of another day is initialised anew
+// behind the progress window; the next start finds them current and shows
+// none.
+TEST_F(QuillonTest, AChangedMarketInitialisationShowsItsProgress) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ProgressWatch watch;
+  qApp->installEventFilter(&watch);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  EXPECT_NE(std::find(watch.shown.begin(), watch.shown.end(), "正在初始化... 正在初始化上海分时文件..."),
+            watch.shown.end());
+  EXPECT_TRUE(platform::WaitUntil([&] { return Exists(ProgramFile("Data/01/market.dat")); }, kWaitMs));
+
+  app->ExitInstance();
+  app.reset();
+  watch.shown.clear();
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  EXPECT_TRUE(watch.shown.empty());
+  qApp->removeEventFilter(&watch);
 }
 
 // The value a signed cell stands for: its sign mark dropped; 0 for the
@@ -812,6 +851,48 @@ TEST_F(QuillonTest, FormulaManagerCommandShowsTheProgramsFormulas) {
   EXPECT_GT(formulas, 0);
 }
 
+// A formula deleted in the manager, opened with its key, leaves the
+// keyboard wizard's rows when the manager closes.
+TEST_F(QuillonTest, TheWizardsFormulaRowsFollowTheFormulaManager) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  std::vector<std::string> opened;
+  Headless(*frame, opened);
+  frame->show();
+  const std::vector<std::string> before = frame->GetWizardFormulaRows();
+  ASSERT_FALSE(before.empty());
+  auto wizardHas = [&](const std::string& row) {
+    const std::vector<std::string>& rows = frame->GetKeyDlg().GetRows().GetRows();
+    return std::find(rows.begin(), rows.end(), row) != rows.end();
+  };
+  platform::ScriptedMessageBoxes boxes({platform::IDOK});
+  bool managerRan = false;
+  frame->GetDesktopHooksToSet().runDialog = [&](QDialog& dialog) {
+    auto* manager = qobject_cast<Formuate::CFormuLDlg*>(&dialog);
+    if (!manager) return static_cast<int>(QDialog::Rejected);
+    managerRan = true;
+    manager->show();
+    QTreeWidget* tree = manager->GetTree();
+    tree->expandAll();
+    QTreeWidgetItem* group = tree->topLevelItem(0);
+    if (!group || group->childCount() == 0) return static_cast<int>(QDialog::Rejected);
+    const QRect row = tree->visualItemRect(group->child(0));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+    auto* remove = platform::FindControlAs<QPushButton>(manager, Formuate::CFormuLDlg::IDC_DELETE);
+    if (remove) QTest::mouseClick(remove, Qt::LeftButton);
+    return static_cast<int>(QDialog::Rejected);
+  };
+  QTest::keyClick(frame, Qt::Key_G, Qt::ControlModifier | Qt::AltModifier);
+  ASSERT_TRUE(managerRan);
+  const std::vector<std::string> after = frame->GetWizardFormulaRows();
+  ASSERT_EQ(after.size() + 1, before.size());
+  std::string deleted;
+  for (const std::string& row : before)
+    if (std::find(after.begin(), after.end(), row) == after.end()) deleted = row;
+  EXPECT_FALSE(wizardHas(deleted)) << deleted;
+  EXPECT_TRUE(wizardHas(after.front()));
+}
+
 TEST_F(QuillonTest, RunsTheCommandTable) {
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
@@ -1260,6 +1341,45 @@ TEST_F(QuillonTest, TradeLoginOpensOverTheProgramsSitesAndBranches) {
   EXPECT_EQ(branches, static_cast<int>(app->GetBranches().size()));
   EXPECT_EQ(frame->GetTradeLoginContext().tradeEntries.size(), app->GetTradeEntries().size());
   EXPECT_FALSE(frame->GetTradeLoginContext().currentSession);
+}
+
+// The trading login in the skin: its labels and status line are skinned
+// texts on the skin's grey, its outline the skin's rounded frame, and a
+// refused login shows its reason in the status line.
+TEST_F(QuillonTest, TheTradeLoginsTextsAndOutlineAreSkinned) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  QImage picture;
+  QRect status;
+  std::string statusText;
+  int skinnedTexts = 0;
+  frame->GetDesktopHooksToSet().runDialog = [&](QDialog& dialog) {
+    dialog.resize(360, 260);
+    dialog.show();
+    for (int id : {1186, 1187, 1188, 1189, 1190, 1191})
+      if (dynamic_cast<UI::CQmvStatic*>(platform::FindControl(&dialog, id))) ++skinnedTexts;
+    if (auto* login = platform::FindControlAs<QPushButton>(&dialog, 1)) QTest::mouseClick(login, Qt::LeftButton);
+    auto* line = dynamic_cast<UI::CQmvStatic*>(platform::FindControl(&dialog, 1191));
+    if (line) {
+      statusText = line->text().toStdString();
+      status = QRect(line->mapTo(&dialog, QPoint(0, 0)), line->size());
+    }
+    picture = dialog.grab().toImage();
+    return static_cast<int>(QDialog::Rejected);
+  };
+  platform::ScriptedMessageBoxes boxes;
+  frame->OpenTradeLogin();
+  EXPECT_EQ(skinnedTexts, 6);
+  EXPECT_EQ(statusText, "请输入资金账号");
+  ASSERT_FALSE(picture.isNull());
+  hollis::test::SaveScreenshot(picture, "quillon_trade_login.png");
+  EXPECT_EQ(QColor(picture.pixel(status.right() - 1, status.bottom() - 1)), QColor(194, 194, 194));
+  EXPECT_GT(hollis::test::CountPixels(picture, RECT{status.left(), status.top(), status.right(), status.bottom()},
+                                      RGB(0, 0, 0), hollis::test::kTextTolerance),
+            0)
+      << "the status text is drawn";
+  // The frame's left side, half-way down the fill, in the frame's grey.
+  EXPECT_EQ(QColor(picture.pixel(0, picture.height() / 2)), QColor(100, 100, 100));
 }
 
 // Ctrl+Z in the quote list sends the frame to the tray: the mini window
@@ -1850,4 +1970,47 @@ TEST_F(QuillonTest, QuittingTheUpgradeWritesNoMarker) {
   platform::FindControlAs<QPushButton>(dialog, shell::CInfomationDlg::IDC_QUIT)->click();
   EXPECT_TRUE(platform::WaitUntil([&] { return closes.closes > 0; }, kWaitMs));
   EXPECT_FALSE(Exists(ProgramFile("Up/ok.dat")));
+}
+
+// The loader and the registry text of an upgrade the user started are
+// applied as they arrive: the loader replaces the program folder's, and
+// the registry tool imports the registry text.
+TEST_F(QuillonTest, AStartedUpgradeReplacesTheLoaderAndImportsTheRegistryText) {
+  std::vector<uint8_t> tool;
+  ASSERT_TRUE(platform::ReadWholeFile(BREVANE_PROGRAM, tool));
+  hollis::test::WriteFile(ProgramFile("Brevane"), std::string(tool.begin(), tool.end()));
+  ASSERT_EQ(chmod(ProgramFile("Brevane").c_str(), 0755), 0);
+  hollis::test::WriteFile(ProgramFile("LOAD"), "old loader");
+  ASSERT_EQ(chmod(ProgramFile("LOAD").c_str(), 0755), 0);
+  hollis::test::WriteFile(ProgramFile("VERSION.INI"), "[Version]\r\nversion=3\r\n");
+  sim.ServeFile("UP\\VERSION.INI", AnsiBytes("[Version]\r\nversion=4\r\n[UpFile]\r\nLOAD.EXE=\r\nREG.INI=\r\n"));
+  sim.ServeFile("UP\\LOAD.EXE", AnsiBytes("new loader"));
+  sim.ServeFile("UP\\REG.INI", AnsiBytes("REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Hollis\\Upgraded]\r\n"
+                                        "\"版本\"=\"4\"\r\n"));
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  shell::CInfomationDlg* dialog = nullptr;
+  ASSERT_TRUE(platform::WaitUntil([&] { return (dialog = frame->GetUpgradeDialog()) && dialog->isVisible(); }, kWaitMs));
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("LOAD")), "old loader") << "nothing is applied before the start";
+  platform::ScriptedMessageBoxes boxes({platform::IDOK});
+  CloseCounter closes;
+  frame->installEventFilter(&closes);
+  auto* start = platform::FindControlAs<QPushButton>(dialog, shell::CInfomationDlg::IDC_START);
+  ASSERT_NE(start, nullptr);
+  QTest::mouseClick(start, Qt::LeftButton);
+  EXPECT_TRUE(platform::WaitUntil([&] { return closes.closes > 0; }, kWaitMs));
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("LOAD")), "new loader");
+  struct stat loader {};
+  ASSERT_EQ(stat(ProgramFile("LOAD").c_str(), &loader), 0);
+  EXPECT_EQ(loader.st_mode & 0777, 0755u);
+  EXPECT_FALSE(Exists(ProgramFile("Up/LOAD.EXE")));
+  std::string value;
+  EXPECT_TRUE(platform::WaitUntil(
+      [&] {
+        platform::RegKey key;
+        return key.Open(platform::RegRoot::CurrentUser, "Software\\Hollis\\Upgraded") == platform::kRegSuccess &&
+               key.QueryStringValue("版本", value) == platform::kRegSuccess;
+      },
+      kWaitMs));
+  EXPECT_EQ(value, "4");
 }
