@@ -98,7 +98,7 @@ class CMainFrame : public QMainWindow,
   // Opens the home view (the first view, kind 5).
   CQuotationView* OpenHomeView();
   // The formula engine the technical views run their indicators on (the
-  // application's); without one those views open as placeholders.
+  // application's); without one those views do not open.
   void SetFormulaEngine(CFormuEngine* engine) {
     formulas_ = engine;
     views_->SetFormulaEngine(engine);
@@ -330,7 +330,7 @@ class CMainFrame : public QMainWindow,
   std::string programFolder_;
   CFormuEngine* formulas_ = nullptr;  // not owned
   MarketDirectory directory_;
-  // Parts of the frame; those built elsewhere are stand-ins for now.
+  // Parts of the frame, each fed by the dispatcher through its interface.
   std::unique_ptr<CFixedFiles> fixedFiles_;
   CInfomationDlg* upgradeDlg_ = nullptr;  // the frame's child, deleted before the parts it reads
   CKeyDlg* keyDlg_ = nullptr;  // the frame's child, deleted before the parts it reads

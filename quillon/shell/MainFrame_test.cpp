@@ -50,6 +50,7 @@
 #include "quillon/intraday/OverlayFile.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/settings/HqSrvRegKey.h"
+#include "quillon/market/settings/ProxySrvRegKey.h"
 #include "quillon/market/settings/ui/BlockPartOf.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/intraday/MulListView.h"
@@ -444,6 +445,39 @@ TEST_F(QuillonTest, RaceFindsAnotherSiteWhenTheFirstIsRefused) {
   ASSERT_TRUE(platform::WaitUntil([&] { return frame->GetLink().IsConnected(); }, kWaitMs));
   EXPECT_EQ(frame->GetLink().GetCurSession(), 1);
   EXPECT_TRUE(WaitForQuotes());
+}
+
+// The quote link goes through the proxy of the registry's proxy list,
+// HTTP or SOCKS5 with the user's name and password, up to the first quotes;
+// when the proxy goes, so does the link.
+TEST_F(QuillonTest, TheQuoteLinkGoesThroughTheConfiguredProxy) {
+  const hqsim::test::ProxyCredentials credentials{"hq", "s3cret-pw"};
+  WriteSites({{"demo", sim.Port()}}, 0);
+  for (const int type : {kProxyTypeHttp, kProxyTypeSocks5}) {
+    std::unique_ptr<hqsim::test::ProxyProcess> proxy =
+        type == kProxyTypeHttp ? hqsim::test::ProxyProcess::StartTinyproxy(sim.Port(), &credentials)
+                               : hqsim::test::ProxyProcess::StartMicrosocks(&credentials);
+    ASSERT_TRUE(proxy) << type;
+    CProxySrvRegKey proxies;
+    ASSERT_EQ(proxies.Open(), platform::kRegSuccess);
+    proxies.SetIsUseProxy(1);
+    proxies.SetProxyServerCount(1);
+    proxies.SetCursel(0);
+    proxies.SetIp(0, "127.0.0.1");
+    proxies.SetPort(0, proxy->Port());
+    proxies.SetProxyType(0, type);
+    proxies.SetIsUserVerify(0, 1);
+    proxies.SetUserName(0, credentials.user);
+    proxies.SetPassWord(0, credentials.password);
+    ASSERT_TRUE(Start()) << type;
+    ASSERT_TRUE(platform::WaitUntil([&] { return frame->GetConnectionText() == "在线:demo"; }, kWaitMs)) << type;
+    ASSERT_TRUE(WaitForQuotes()) << type;
+    proxy.reset();
+    EXPECT_TRUE(platform::WaitUntil([&] { return frame->GetConnectionText() != "在线:demo"; }, kWaitMs))
+        << "the link ran through the proxy " << type;
+    app->ExitInstance();
+    app.reset();
+  }
 }
 
 TEST_F(QuillonTest, ReconnectsAfterACutLink) {

@@ -5,6 +5,7 @@
 #include "platform/qt/Gdi.h"
 #include "quillon/intraday/ChartAxis.h"
 #include "quillon/market/records/TradingCalendar.h"
+#include "quillon/market/settings/SharedHelpers.h"
 #include "quillon/uikit/DrawHelpers.h"
 #include "quillon/uikit/FontColor.h"
 #include "quillon/uikit/SchemeFonts.h"
@@ -105,14 +106,8 @@ void CKLineLayer::CalcRange(IndicatorOutput output, int first, int end) {
   maxValue = kRangeEmptyMax;
   minValue = kRangeEmptyMin;
   if (first < 0 || first >= end || output.Bars() < end) return;
-  for (int line = 0; line < output.Lines(); ++line) {
-    for (int i = first; i < end; ++i) {
-      const float value = output.Value(line, i);
-      if (value == 0) continue;
-      maxValue = std::max(maxValue, value);
-      minValue = std::min(minValue, value);
-    }
-  }
+  for (int line = 0; line < output.Lines(); ++line)
+    maxValue = GetNonZeroRange(output.Line(line), first, end, maxValue, minValue);
 }
 
 int CKLineLayer::SetCursorFromX(int x) {
