@@ -137,7 +137,6 @@ void CQuoteTable::DefineColumns() {
   }
   for (std::string_view caption : kInitiallyHidden) SetColumnFlags(caption, 0, kColShown);
   LoadColumns(-1);
-  LoadStyle();
 }
 
 void CQuoteTable::GetSectionName(std::string& out, int page) const {

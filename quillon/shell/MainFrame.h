@@ -233,7 +233,7 @@ class CMainFrame : public QMainWindow,
   CDataDownDlg* GetDataDownDialog() const;
   // DataDownloadOwner.
   void SendDownloadPacket(std::vector<uint8_t>& packet) override;
-  void SendDownloadRequest(std::vector<uint8_t>& packet) override { SendRequest(packet); }
+  void SendDownloadRequest(std::vector<uint8_t>& packet) override { SendRequest(packet, true); }
   bool IsQuoteConnected() const override { return link_->IsConnected(); }
   selection::CSelectionTools& GetSelectionTools() { return selectionTools_; }
   // The scheme chooser of command 32822 while its window is open.

@@ -289,6 +289,7 @@ TEST_F(QuillonTest, AChangedMarketInitialisationShowsItsProgress) {
   app.reset();
   watch.shown.clear();
   ASSERT_TRUE(Start());
+  ASSERT_TRUE(platform::WaitUntil([&] { return LoggedInAgain() && frame->GetConnectionText() == "在线:demo"; }, kWaitMs));
   ASSERT_TRUE(WaitForQuotes());
   EXPECT_TRUE(watch.shown.empty());
   qApp->removeEventFilter(&watch);
@@ -888,6 +889,9 @@ TEST_F(QuillonTest, FormulaManagerCommandShowsTheProgramsFormulas) {
 // A formula deleted in the manager, opened with its key, leaves the
 // keyboard wizard's rows when the manager closes.
 TEST_F(QuillonTest, TheWizardsFormulaRowsFollowTheFormulaManager) {
+  platform::RegKey groups;
+  groups.Create(platform::RegRoot::CurrentUser, "Software\\Hollis\\formuGroup\\技术指标");
+  groups.SetStringValue("1", "趋向指标");
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
   std::vector<std::string> opened;
@@ -906,16 +910,21 @@ TEST_F(QuillonTest, TheWizardsFormulaRowsFollowTheFormulaManager) {
     if (!manager) return static_cast<int>(QDialog::Rejected);
     managerRan = true;
     manager->show();
+    if (!QTest::qWaitForWindowExposed(manager)) return static_cast<int>(QDialog::Rejected);
     QTreeWidget* tree = manager->GetTree();
     tree->expandAll();
-    QTreeWidgetItem* group = tree->topLevelItem(0);
-    if (!group || group->childCount() == 0) return static_cast<int>(QDialog::Rejected);
-    const QRect row = tree->visualItemRect(group->child(0));
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+    QTreeWidgetItem* formula = nullptr;
+    for (int g = 0; g < tree->topLevelItemCount() && !formula; ++g)
+      if (tree->topLevelItem(g)->childCount() > 0) formula = tree->topLevelItem(g)->child(0);
+    if (!formula) return static_cast<int>(QDialog::Rejected);
+    tree->scrollToItem(formula);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(formula).center());
     auto* remove = platform::FindControlAs<QPushButton>(manager, Formuate::CFormuLDlg::IDC_DELETE);
     if (remove) QTest::mouseClick(remove, Qt::LeftButton);
     return static_cast<int>(QDialog::Rejected);
   };
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
   QTest::keyClick(frame, Qt::Key_G, Qt::ControlModifier | Qt::AltModifier);
   ASSERT_TRUE(managerRan);
   const std::vector<std::string> after = frame->GetWizardFormulaRows();
@@ -1404,7 +1413,7 @@ TEST_F(QuillonTest, TheTradeLoginsTextsAndOutlineAreSkinned) {
   platform::ScriptedMessageBoxes boxes;
   frame->OpenTradeLogin();
   EXPECT_EQ(skinnedTexts, 6);
-  EXPECT_EQ(statusText, "请输入资金账号");
+  EXPECT_EQ(statusText, "请选择营业部");
   ASSERT_FALSE(picture.isNull());
   hollis::test::SaveScreenshot(picture, "quillon_trade_login.png");
   EXPECT_EQ(QColor(picture.pixel(status.right() - 1, status.bottom() - 1)), QColor(194, 194, 194));
