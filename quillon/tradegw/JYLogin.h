@@ -18,6 +18,10 @@ namespace UI {
 class CQmvStatic;
 }
 
+namespace UI {
+class CQmvStatic;
+}  // namespace UI
+
 namespace tradegw {
 
 class CJYLogin : public QDialog, public CJYLoginOwner {
