@@ -2017,7 +2017,6 @@ TEST_F(QuillonTest, QuittingTheUpgradeWritesNoMarker) {
   EXPECT_FALSE(Exists(ProgramFile("Up/ok.dat")));
 }
 
-<<<<<<< HEAD
 // The loader and the registry text of an upgrade the user started are
 // applied as they arrive: the loader replaces the program folder's, and
 // the registry tool imports the registry text.
@@ -2059,7 +2058,8 @@ TEST_F(QuillonTest, AStartedUpgradeReplacesTheLoaderAndImportsTheRegistryText) {
       },
       kWaitMs));
   EXPECT_EQ(value, "4");
-=======
+}
+
 // ---- the charts' context menus, through a right click on the view ----
 
 namespace {
@@ -2399,5 +2399,4 @@ TEST_F(QuillonTest, TheKLineChartsMenuReachesTheViewsCommands) {
   // 分时/日线: the stock's intraday view.
   EXPECT_TRUE(RightClickAndPick(*view, at, 32910).found);
   EXPECT_TRUE(platform::WaitUntil([&] { return qobject_cast<CRealAnaView*>(frame->GetActiveView()) != nullptr; }, kWaitMs));
->>>>>>> main
 }
