@@ -234,7 +234,7 @@ void CFoundBuy::ShowAvailableFunds() {
   const CResultTable& funds = owner_.Document().m_Funds;
   if (funds.GetSize() == 0) return;
   const auto first = *funds.RowAt<trade::FundsRow>(0);
-  available_->setText(first.currency == '1' ? QString::fromStdString(Fixed(first.available, 3)) : QString());
+  available_->setText(first.currency == '1' ? QString::fromStdString(Fixed(first.available, 2)) : QString());
 }
 
 void CFoundBuy::OnCodeSelected(CFundCodeCombo* box, int row) {
@@ -248,6 +248,16 @@ void CFoundBuy::OnCodeSelected(CFundCodeCombo* box, int row) {
   std::string code;
   box->GetCode(code);
   if (box == target_) return;
+  if (box == code_ && Kind().target) {
+    // A conversion goes to another fund of the same company (names and
+    // codes compared in the table's ANSI).
+    const std::string company = box->GetCompanyName();
+    target_->OnSetFundTable(&owner_.Document().m_FundInfo, [company, code](const trade::FundInfoRow& fund) {
+      const std::string fundCode(fund.code, strnlen(fund.code, sizeof fund.code));
+      return std::string(fund.company, strnlen(fund.company, sizeof fund.company)) == company &&
+             CodeOfEditText(fundCode) != code;
+    });
+  }
   if (!Kind().buys) {
     const CResultTable& shares = owner_.Document().m_FundShares;
     const bool chosenFits = shareRow_ >= 0 && static_cast<size_t>(shareRow_) < shares.GetSize() &&

@@ -401,7 +401,11 @@ void CFoundEContract::SignProduct(int planRow) {
   if (planRow < 0 || static_cast<size_t>(planRow) >= planRows_.size()) return;
   const trade::ContractProductRow plan = planRows_[planRow];
   const shell::CustomerFacts customer = shell::ReadCustomerFacts(owner_.Document());
-  if (!customer.known || !customer.riskKnown) return;
+  if (!customer.known || !customer.riskKnown) {
+    platform::MessageBox(this, "未取得客户资料和风险等级，暂时不能签署电子合同，请稍后再试。", "电子合同签约提示",
+                         platform::MB_OK | platform::MB_ICONWARNING);
+    return;
+  }
   if (!customer.Assessed()) {
     if (!customer.Individual()) {
       platform::MessageBox(this, shell::AssessmentText(shell::AssessmentPrompt::kRequired), "提示",
@@ -451,7 +455,11 @@ void CFoundEContract::OnContractMenu(int contractRow, int item) {
   if (contractRow < 0 || contractRow >= contracts_->RowCount() || (item != 1 && item != 2)) return;
   const std::string cell = platform::Utf8ToAnsi(contracts_->CellText(contractRow, 2));
   const std::optional<std::string> address = trade::PlanReportAddress(shell::FirmWebServer(), cell);
-  if (address) OpenAddress(*address);
+  if (address) {
+    OpenAddress(*address);
+  } else {
+    platform::MessageBox(this, shell::FirmPageProblemText(), "提示", platform::MB_OK | platform::MB_ICONWARNING);
+  }
 }
 
 void CFoundEContract::OpenAddress(const std::string& address) {
