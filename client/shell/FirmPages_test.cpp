@@ -8,6 +8,7 @@
 
 #include "client/shell/ClientAboutDlg.h"
 #include "client/shell/ClientSettings.h"
+#include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/qt/FindControl.h"
 #include "testing/StandInPrograms.h"
@@ -51,6 +52,7 @@ TEST(FirmPages, FormsIdentifyTheCustomer) {
 TEST(FirmPages, OnlyWebAddressesAreOpenedOrPostedTo) {
   hollis::test::StandInPrograms programs(hollis::test::StandInPrograms::Path::kOnly);
   programs.Add("xdg-open");
+  platform::ScriptedMessageBoxes boxes;
   platform::RegKey key = platform::CreateUserKey(kJySvr1Key);
   const std::string folder = hollis::test::MakeTempDir("form");
   CClientAboutDlg dialog("4.93(100423)");
@@ -59,7 +61,10 @@ TEST(FirmPages, OnlyWebAddressesAreOpenedOrPostedTo) {
   ASSERT_NE(risk, nullptr);
   for (const char* server : {"file:///etc", "javascript:alert(1)//", "ftp://example.com", "https://", "example.com"}) {
     ASSERT_EQ(key.SetStringValue(kFirmWebServerValue, server), platform::kRegSuccess);
+    const size_t shown = boxes.Shown().size();
     QTest::mouseClick(risk, Qt::LeftButton);
+    ASSERT_EQ(boxes.Shown().size(), shown + 1) << server << ": the user is told the page did not open";
+    EXPECT_EQ(boxes.Shown().back().text, FirmPageProblemText()) << server;
     EXPECT_FALSE(OpenRiskDisclosurePage()) << server;
     EXPECT_FALSE(PostWebForm(std::string(server) + "/form.jsp", "a=1", folder)) << server;
   }
