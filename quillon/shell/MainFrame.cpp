@@ -467,7 +467,7 @@ void CMainFrame::ContinueUpgrade() {
 }
 
 void CMainFrame::OnLinkLost() {
-  dispatcher_->GetExpander().OnLinkLost();
+  dispatcher_->OnLinkLost();
   if (m_pDataDownDlg) m_pDataDownDlg->OnDisconnected();
 }
 
