@@ -122,6 +122,8 @@ void CFileViewBar::OnSelChanged(QTreeWidgetItem* item) {
   const int found = FindPageOfItem(item);
   const int type = found > 0 ? found : frame::kStartPage;
   owner_->ShowPage(type);
+  const bool needsCustomer = found == frame::kFundAccountOpeningPage || found == frame::kRiskTestPage;
+  if (needsCustomer && !owner_->HasCustomerInfo()) owner_->NoteMissingCustomerInfo();
   if (found == frame::kFundAccountOpeningPage && (!owner_->HasCustomerInfo() || owner_->IsInstitution())) {
     ReturnToLastItem();
     return;

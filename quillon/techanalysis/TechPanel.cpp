@@ -538,12 +538,10 @@ void CTechPanel::BuildKLineRequest() {
                               static_cast<uint16_t>(BarsToAsk(viewport_.barsPerScreen, fullMode_)));
 }
 
-// The frame decides whether the local store may answer; the caller's cache
-// flag is what a frame that offers the choice would be told.
-void CTechPanel::SendKLineRequest(bool) {
+void CTechPanel::SendKLineRequest(bool useCache) {
   request_.head.serial = kSerial;
   std::vector<uint8_t> body = RequestBytes(request_);
-  frame_.SendRequest(body);
+  frame_.SendRequest(body, useCache);
 }
 
 void CTechPanel::SendExRightsRequest() {
@@ -551,7 +549,7 @@ void CTechPanel::SendExRightsRequest() {
       MakeExRightsRequest(HQ_EXRIGHTS_EX, m_Stock.key, StoredExRightsStamp(frame_.GetProgramFolder(), m_Stock.key));
   request.head.serial = kSerial;
   std::vector<uint8_t> body = RequestBytes(request);
-  frame_.SendRequest(body);
+  frame_.SendRequest(body, true);
 }
 
 void CTechPanel::RequestMoreBars() {
@@ -579,7 +577,7 @@ void CTechPanel::RequestInfoIndex(const uint8_t* reply, size_t length) {
   request.head.serial = kSerial;
   std::vector<uint8_t> body = RequestBytes(request);
   if (isConnected_()) PurgeInfoIndex(folder, body.data(), body.size());
-  frame_.SendRequest(body);
+  frame_.SendRequest(body, true);
 }
 
 // ---- replies ---------------------------------------------------------------------
