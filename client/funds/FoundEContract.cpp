@@ -493,13 +493,15 @@ void CFoundEContract::OnPrint() {
 
 void CFoundEContract::Layout() {
   const int w = width(), h = height();
-  banner_->setGeometry(30, 30, 500, 18);
+  // The heading as tall as its font needs; the buttons kept inside a
+  // narrow page.
+  banner_->setGeometry(30, 30, 500, std::max(18, banner_->sizeHint().height()));
   planCount_->setGeometry(30, 72, 400, 18);
-  sign_->setGeometry(450, 67, 140, 22);
+  sign_->setGeometry(std::min(450, w - 150), 67, 140, 22);
   const int m = (h + 48) / 2;
   plans_->setGeometry(0, 96, w, std::max(0, m - 96));
   contractCount_->setGeometry(30, m + 12, 500, 18);
-  print_->setGeometry(550, m + 8, 120, 22);
+  print_->setGeometry(std::min(550, w - 130), m + 8, 120, 22);
   contracts_->setGeometry(0, m + 36, w, std::max(0, h - m - 36));
 }
 
