@@ -58,7 +58,7 @@ TEST_F(QuillonTest, CtrlZHidesTheFrameBehindTheMiniWindowUntilADoubleClick) {
   QKeyEvent again(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
   QCoreApplication::sendEvent(Home(), &again);
   ASSERT_TRUE(mini.isVisible());
-  EXPECT_TRUE(frame->OnCommand(32955));
+  EXPECT_TRUE(frame->OnCommand(ID_MINI_AUTO_HIDE));
   EXPECT_TRUE(platform::WaitUntil([&] { return !mini.isVisible(); }, kWaitMs));
   emit frame->GetTrayIcon()->activated(QSystemTrayIcon::DoubleClick);
   EXPECT_TRUE(frame->isVisible());
