@@ -6,6 +6,7 @@
 
 #include "client/frame/PageTable.h"
 #include "common/TradeRequest.h"
+#include "common/trade/FieldText.h"
 #include "common/trade/FundRows.h"
 #include "common/trade/GatewayTexts.h"
 #include "platform/CodePage.h"
@@ -58,13 +59,6 @@ const Route* FindRoute(uint8_t code) {
 // Pages the flows beside the table tell.
 constexpr int kBankPage = 9;
 constexpr int kFundSharesPage = 28;
-
-// A text field into a field of `size` bytes, terminated.
-void SetText(char* field, size_t size, std::string_view text) {
-  const size_t length = std::min(text.size(), size - 1);
-  std::memcpy(field, text.data(), length);
-  field[length] = 0;
-}
 
 }  // namespace
 
@@ -198,16 +192,16 @@ void AddDealToSummary(CResultTable& summary, const trade::DealRow& deal) {
   using trade::FieldView;
   trade::DealSummaryRow record{};
   record.market = deal.market;
-  SetText(record.account, sizeof record.account, FieldView(deal.account));
-  SetText(record.code, sizeof record.code, FieldView(deal.code));
-  SetText(record.name, sizeof record.name, FieldView(deal.name));
+  trade::PutFieldText(record.account, FieldView(deal.account));
+  trade::PutFieldText(record.code, FieldView(deal.code));
+  trade::PutFieldText(record.name, FieldView(deal.name));
   record.direction = deal.direction;
   if (record.direction == '1') {
-    SetText(record.directionName, sizeof record.directionName, platform::Utf8ToAnsi("买入"));
+    trade::PutFieldText(record.directionName, platform::Utf8ToAnsi("买入"));
   } else if (record.direction == '2') {
-    SetText(record.directionName, sizeof record.directionName, platform::Utf8ToAnsi("卖出"));
+    trade::PutFieldText(record.directionName, platform::Utf8ToAnsi("卖出"));
   } else {
-    SetText(record.directionName, sizeof record.directionName, FieldView(deal.directionText));
+    trade::PutFieldText(record.directionName, FieldView(deal.directionText));
   }
   const int32_t quantity = deal.quantity;
   const double price = deal.price;
