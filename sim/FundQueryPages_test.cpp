@@ -162,7 +162,7 @@ TEST_F(FundQueryPagesTest, AnOrderPlacedOnTheBusinessPageIsListedAndCancelled) {
     return frame_.document.m_FundInfo.GetSize() > 0 && frame_.document.m_FundSupplement.IsComplete() &&
            frame_.document.m_CustomerRisk.GetSize() > 0;
   }, kWaitMs));
-  funds::CFoundBuy buy(frame_, 1, nullptr, kWaitMs);
+  funds::CFoundBuy buy(frame_, funds::kPurchasePageKind, nullptr, kWaitMs);
   buy.CodeBox().setEditText("519001");
   buy.CodeBox().OnEditUpdate();
   dynamic_cast<QLineEdit*>(platform::FindControl(&buy, funds::CFoundBuy::kAmountId))->setText("1000");

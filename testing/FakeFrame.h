@@ -26,6 +26,7 @@ class FakeFrame : public MainFrameServices {
   bool homeListHasStock = false;
   std::vector<std::vector<std::uint8_t>> requests;  // bodies sent, serial unstamped
   bool cachedReply = false;
+  bool showInfoTips = true;
 
   const MarketDirectory& GetDirectory() override { return directory; }
   std::string GetProgramFolder() override { return programFolder; }
@@ -57,6 +58,8 @@ class FakeFrame : public MainFrameServices {
   void ReloadHomeUserStocks() override { calls.push_back("ReloadHomeUserStocks"); }
   void SelectHomeMarket(int key) override { calls.push_back("SelectHomeMarket " + std::to_string(key)); }
   bool EditUserStocks(int kind) override;
+  bool GetShowInfoTips() const override { return showInfoTips; }
+  void SetShowInfoTips(bool shown) override { showInfoTips = shown; }
   // Writes "MiniWindow <code> <current index>/<count>".
   void ShowMiniWindow(const StockList& pages, const StockEntry31& stock) override;
 };

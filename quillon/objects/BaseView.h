@@ -112,7 +112,7 @@ class CBaseView : public QWidget, public CObjectHost, public COptionsWindow {
   void SetTitle(const std::string& title) { m_strTitle = title; }
   void Activate();
   // Called by the frame when the view becomes (or stops being) active.
-  void OnMdiActivate(bool active);
+  virtual void OnMdiActivate(bool active);
   bool ConsumeKeyUp();
   void SetSchemeChanged(bool allViews, bool redraw);
   // COptionsWindow: every view reloads its colours, this one repaints and

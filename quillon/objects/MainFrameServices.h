@@ -90,6 +90,9 @@ class MainFrameServices {
   // The modal editor of a user list (131: the user's own classes, 130: the
   // blocks); true when the user changed something.
   virtual bool EditUserStocks(int kind) = 0;
+  // The program-wide switch of the K-line charts' information marks.
+  virtual bool GetShowInfoTips() const = 0;
+  virtual void SetShowInfoTips(bool shown) = 0;
   // The floating drawing-tool bar; null when the frame has none.
   virtual CDrawToolBar* GetDrawToolBar() { return nullptr; }
   // The frame hides to the tray and its mini window shows the stock,

@@ -108,8 +108,6 @@ class CMainFrame : public QMainWindow,
   CReplyDispatcher& GetDispatcher() { return *dispatcher_; }
   MarketDirectory& GetMarketDirectory() { return directory_; }
   const std::string& GetConnectionText() const { return connectionText_; }
-  // The program-wide switch of the information tips, kept in config.ini.
-  bool GetShowInfoTips() const { return showInfoTips_; }
   CBlockPartOf* GetBlockPartOf() const;
   // The last row chosen in the block-part-of dialog: tab, item, sub-item.
   const std::vector<int>& GetLastBlockTarget() const { return lastBlockTarget_; }
@@ -151,6 +149,9 @@ class CMainFrame : public QMainWindow,
   // The frame goes to the tray: the mini window shows the stock topmost,
   // paging through the list, and asks for its quotes.
   void ShowMiniWindow(const StockList& pages, const StockEntry31& stock) override;
+  // The information marks' switch, kept in config.ini when the frame closes.
+  bool GetShowInfoTips() const override { return showInfoTips_; }
+  void SetShowInfoTips(bool shown) override { showInfoTips_ = shown; }
   // The floating drawing-tool bar, hidden until 32877 shows it.
   CDrawToolBar* GetDrawToolBar() override { return drawBar_; }
 
