@@ -25,6 +25,7 @@
 #include "client/frame/MainFrame.h"
 #include "client/frame/OrderPageHost.h"
 #include "client/frame/QueryPageHost.h"
+#include "client/funds/FoundEContract.h"
 #include "client/orders/ENtrust.h"
 #include "client/orders/QuotePanel.h"
 #include "client/orders/ReportHeaderCtrl.h"
@@ -499,6 +500,35 @@ TEST_F(MainFrameTest, AClickOnAListTitleSortsTheDealsAndTheFundFlow) {
     numbers = ColumnNumbers(*list, c.column);
     EXPECT_TRUE(std::is_sorted(numbers.rbegin(), numbers.rend()));
   }
+}
+
+// At the frame's usual size the cancel page's long status line and the
+// contract page's heading and buttons are seen whole.
+TEST_F(MainFrameTest, LongTextsAndHeadingsAreSeenWhole) {
+  frame->resize(800, 600);
+  frame->FileViewBar()->SelectPage(5);
+  ASSERT_TRUE(Settled());
+  const QWidget* cancel = frame->Page(5);
+  const auto* status = dynamic_cast<const QLabel*>(platform::FindControl(cancel, 1322));
+  ASSERT_NE(status, nullptr);
+  ASSERT_TRUE(platform::WaitUntil([&] { return status->text().contains(QStringLiteral("批量撤单")); }, kWaitMs));
+  const QRect needed = status->fontMetrics().boundingRect(status->rect(), Qt::TextWordWrap, status->text());
+  EXPECT_LE(needed.height(), status->height());
+  EXPECT_LE(needed.width(), status->width());
+  ASSERT_TRUE(hollis::test::SaveScreenshot(frame->grab().toImage(), "client_cancel_page.png"));
+
+  frame->FileViewBar()->OnTab(frame::TreeTab::Funds);
+  frame->FileViewBar()->SelectPage(47);
+  ASSERT_TRUE(Settled());
+  const QWidget* contracts = frame->Page(47);
+  ASSERT_NE(contracts, nullptr);
+  const auto* heading = dynamic_cast<const QLabel*>(platform::FindControl(contracts, funds::CFoundEContract::kBannerId));
+  ASSERT_NE(heading, nullptr);
+  EXPECT_GE(heading->height(), heading->fontMetrics().height());
+  for (const QPushButton* button : contracts->findChildren<QPushButton*>()) {
+    EXPECT_LE(button->geometry().right(), contracts->width()) << button->text().toStdString();
+  }
+  ASSERT_TRUE(hollis::test::SaveScreenshot(frame->grab().toImage(), "client_contract_page.png"));
 }
 
 TEST_F(MainFrameTest, ACutSessionRestartsTheProgramWithAutoLog) {

@@ -677,7 +677,8 @@ TEST_F(LoginDlgTest, TheDemoCustomerLogsInOverTheFastestSite) {
   EXPECT_EQ(result.BranchNumber(), jysim::kDemoBranchNumber);
   EXPECT_EQ(result.OrderTypesOf('2').size(), 1u);
   EXPECT_EQ(result.Table(5).size(), 2u);                     // <FEE_TYPE>
-  EXPECT_EQ(riskTables.UserTable().size(), 4u);             // none sent: the built-in levels stay
+  ASSERT_EQ(riskTables.UserTable().size(), 5u);             // the gateway's levels replace the built-in ones
+  EXPECT_EQ(riskTables.UserTable()[4].name, "激进型");
   EXPECT_TRUE(result.NewNotice());                           // no notice stored yet
   EXPECT_EQ(Raw("Software\\Hollis\\HqSvr", "QmvT").c_str(), std::string("Enable"));
   ASSERT_TRUE(tradeSession);

@@ -274,7 +274,7 @@ void CFoundEContract::OnAnswer(std::span<const uint8_t> answer) {
       document.m_ContractProducts.FillFromAnswer(answer);
       if (!document.m_ContractProducts.IsComplete()) break;
       planRows_.clear();
-      for (const auto& plan : TableRows<trade::ContractProductRow>(document.m_ContractProducts)) {
+      for (const auto& plan : document.m_ContractProducts.Rows<trade::ContractProductRow>()) {
         if (plan.offered == '1') planRows_.push_back(plan);
       }
       FillPlanList();
@@ -285,7 +285,7 @@ void CFoundEContract::OnAnswer(std::span<const uint8_t> answer) {
       document.m_Contracts.FillFromAnswer(answer);
       if (!document.m_Contracts.IsComplete()) break;
       contractRows_.clear();
-      for (const auto& contract : TableRows<trade::SignedContractRow>(document.m_Contracts)) {
+      for (const auto& contract : document.m_Contracts.Rows<trade::SignedContractRow>()) {
         if (contract.kind == '1') contractRows_.push_back(contract);
       }
       FillContractList();
@@ -345,9 +345,7 @@ void CFoundEContract::OnIdTypesReady() {
   if (idType_.empty()) return;
   const long wanted = std::strtol(idType_.c_str(), nullptr, 10);
   const CResultTable& types = owner_.Document().m_IdTypes;
-  for (size_t i = 0; i < types.GetSize(); ++i) {
-    trade::IdTypeRow row;
-    std::memcpy(&row, types.GetAt(i), sizeof row);
+  for (const trade::IdTypeRow& row : types.Rows<trade::IdTypeRow>()) {
     const char number[2] = {row.type, 0};
     if (std::strtol(number, nullptr, 10) == wanted && row.type >= '0' && row.type <= '9') {
       idName_ = queries::FieldText(row.name);
@@ -495,13 +493,15 @@ void CFoundEContract::OnPrint() {
 
 void CFoundEContract::Layout() {
   const int w = width(), h = height();
-  banner_->setGeometry(30, 30, 500, 18);
+  // The heading as tall as its font needs; the buttons kept inside a
+  // narrow page.
+  banner_->setGeometry(30, 30, 500, std::max(18, banner_->sizeHint().height()));
   planCount_->setGeometry(30, 72, 400, 18);
-  sign_->setGeometry(450, 67, 140, 22);
+  sign_->setGeometry(std::min(450, w - 150), 67, 140, 22);
   const int m = (h + 48) / 2;
   plans_->setGeometry(0, 96, w, std::max(0, m - 96));
   contractCount_->setGeometry(30, m + 12, 500, 18);
-  print_->setGeometry(550, m + 8, 120, 22);
+  print_->setGeometry(std::min(550, w - 130), m + 8, 120, 22);
   contracts_->setGeometry(0, m + 36, w, std::max(0, h - m - 36));
 }
 

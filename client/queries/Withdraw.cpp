@@ -27,6 +27,7 @@ ListQuery Query() {
 
 CWithdraw::CWithdraw(CPageServices& owner, QWidget* parent, int waitTimeoutMs)
     : COrderListPage(owner, parent, Query(), waitTimeoutMs) {
+  WrapStatus();
   SetStatus(QString::fromUtf8(queries::kWithdrawInitialText));
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);

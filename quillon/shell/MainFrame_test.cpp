@@ -53,6 +53,7 @@
 #include "quillon/intraday/OverlayFile.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/settings/HqSrvRegKey.h"
+#include "quillon/market/settings/ProxySrvRegKey.h"
 #include "quillon/market/settings/ui/BlockPartOf.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/intraday/MulListView.h"
@@ -107,10 +108,12 @@
 #include "quillon/techanalysis/TechPanel.h"
 #include "quillon/shell/VrelApp.h"
 #include "quillon/uikit/AboutDlg.h"
+#include "quillon/uikit/ProgressDlg.h"
 #include "quillon/uikit/TextProgressCtrl.h"
 #include "quillon/uikit/FontColor.h"
 #include "quillon/tradegw/FastOrderDialog.h"
 #include "quillon/tradegw/JYLogin.h"
+#include "common/QmvStatic.h"
 #include "testing/CopyDataRecorder.h"
 #include "testing/DetailReplies.h"
 #include "testing/DemoMarket.h"
@@ -261,6 +264,43 @@ TEST_F(QuillonTest, StartsConnectsReceivesTheDemoMarketAndStoresIt) {
   app.reset();
   EXPECT_TRUE(Exists(ProgramFile("config/formu.dat")));
   EXPECT_NE(hollis::test::ReadFile(ProgramFile("config/config.ini")).find("SHOWINFOTIPS=1"), std::string::npos);
+}
+
+// Every progress window a market initialisation shows: its caption and
+// its status line when it appears.
+struct ProgressWatch : QObject {
+  std::vector<std::string> shown;
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* dialog = qobject_cast<CProgressDlg*>(object);
+    if (dialog && event->type() == QEvent::Show) {
+      auto* status = platform::FindControlAs<QLabel>(dialog, CProgressDlg::IDC_STATUS);
+      shown.push_back(dialog->windowTitle().toStdString() + " " + (status ? status->text().toStdString() : ""));
+    }
+    return false;
+  }
+};
+
+// A market whose stored files are of another day is initialised anew
+// behind the progress window; the next start finds them current and shows
+// none.
+TEST_F(QuillonTest, AChangedMarketInitialisationShowsItsProgress) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ProgressWatch watch;
+  qApp->installEventFilter(&watch);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  EXPECT_NE(std::find(watch.shown.begin(), watch.shown.end(), "正在初始化... 正在初始化上海分时文件..."),
+            watch.shown.end());
+  EXPECT_TRUE(platform::WaitUntil([&] { return Exists(ProgramFile("Data/01/market.dat")); }, kWaitMs));
+
+  app->ExitInstance();
+  app.reset();
+  watch.shown.clear();
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(platform::WaitUntil([&] { return LoggedInAgain() && frame->GetConnectionText() == "在线:demo"; }, kWaitMs));
+  ASSERT_TRUE(WaitForQuotes());
+  EXPECT_TRUE(watch.shown.empty());
+  qApp->removeEventFilter(&watch);
 }
 
 // The value a signed cell stands for: its sign mark dropped; 0 for the
@@ -414,6 +454,39 @@ TEST_F(QuillonTest, RaceFindsAnotherSiteWhenTheFirstIsRefused) {
   ASSERT_TRUE(platform::WaitUntil([&] { return frame->GetLink().IsConnected(); }, kWaitMs));
   EXPECT_EQ(frame->GetLink().GetCurSession(), 1);
   EXPECT_TRUE(WaitForQuotes());
+}
+
+// The quote link goes through the proxy of the registry's proxy list,
+// HTTP or SOCKS5 with the user's name and password, up to the first quotes;
+// when the proxy goes, so does the link.
+TEST_F(QuillonTest, TheQuoteLinkGoesThroughTheConfiguredProxy) {
+  const hqsim::test::ProxyCredentials credentials{"hq", "s3cret-pw"};
+  WriteSites({{"demo", sim.Port()}}, 0);
+  for (const int type : {kProxyTypeHttp, kProxyTypeSocks5}) {
+    std::unique_ptr<hqsim::test::ProxyProcess> proxy =
+        type == kProxyTypeHttp ? hqsim::test::ProxyProcess::StartTinyproxy(sim.Port(), &credentials)
+                               : hqsim::test::ProxyProcess::StartMicrosocks(&credentials);
+    ASSERT_TRUE(proxy) << type;
+    CProxySrvRegKey proxies;
+    ASSERT_EQ(proxies.Open(), platform::kRegSuccess);
+    proxies.SetIsUseProxy(1);
+    proxies.SetProxyServerCount(1);
+    proxies.SetCursel(0);
+    proxies.SetIp(0, "127.0.0.1");
+    proxies.SetPort(0, proxy->Port());
+    proxies.SetProxyType(0, type);
+    proxies.SetIsUserVerify(0, 1);
+    proxies.SetUserName(0, credentials.user);
+    proxies.SetPassWord(0, credentials.password);
+    ASSERT_TRUE(Start()) << type;
+    ASSERT_TRUE(platform::WaitUntil([&] { return frame->GetConnectionText() == "在线:demo"; }, kWaitMs)) << type;
+    ASSERT_TRUE(WaitForQuotes()) << type;
+    proxy.reset();
+    EXPECT_TRUE(platform::WaitUntil([&] { return frame->GetConnectionText() != "在线:demo"; }, kWaitMs))
+        << "the link ran through the proxy " << type;
+    app->ExitInstance();
+    app.reset();
+  }
 }
 
 TEST_F(QuillonTest, ReconnectsAfterACutLink) {
@@ -881,6 +954,56 @@ TEST_F(QuillonTest, FormulaManagerCommandShowsTheProgramsFormulas) {
   EXPECT_GT(formulas, 0);
 }
 
+// A formula deleted in the manager, opened with its key, leaves the
+// keyboard wizard's rows when the manager closes.
+TEST_F(QuillonTest, TheWizardsFormulaRowsFollowTheFormulaManager) {
+  platform::RegKey groups;
+  groups.Create(platform::RegRoot::CurrentUser, "Software\\Hollis\\formuGroup\\技术指标");
+  groups.SetStringValue("1", "趋向指标");
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  std::vector<std::string> opened;
+  Headless(*frame, opened);
+  frame->show();
+  const std::vector<std::string> before = frame->GetWizardFormulaRows();
+  ASSERT_FALSE(before.empty());
+  auto wizardHas = [&](const std::string& row) {
+    const std::vector<std::string>& rows = frame->GetKeyDlg().GetRows().GetRows();
+    return std::find(rows.begin(), rows.end(), row) != rows.end();
+  };
+  platform::ScriptedMessageBoxes boxes({platform::IDOK});
+  bool managerRan = false;
+  frame->GetDesktopHooksToSet().runDialog = [&](QDialog& dialog) {
+    auto* manager = qobject_cast<Formuate::CFormuLDlg*>(&dialog);
+    if (!manager) return static_cast<int>(QDialog::Rejected);
+    managerRan = true;
+    manager->show();
+    if (!QTest::qWaitForWindowExposed(manager)) return static_cast<int>(QDialog::Rejected);
+    QTreeWidget* tree = manager->GetTree();
+    tree->expandAll();
+    QTreeWidgetItem* formula = nullptr;
+    for (int g = 0; g < tree->topLevelItemCount() && !formula; ++g)
+      if (tree->topLevelItem(g)->childCount() > 0) formula = tree->topLevelItem(g)->child(0);
+    if (!formula) return static_cast<int>(QDialog::Rejected);
+    tree->scrollToItem(formula);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(formula).center());
+    auto* remove = platform::FindControlAs<QPushButton>(manager, Formuate::CFormuLDlg::IDC_DELETE);
+    if (remove) QTest::mouseClick(remove, Qt::LeftButton);
+    return static_cast<int>(QDialog::Rejected);
+  };
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  QTest::keyClick(frame, Qt::Key_G, Qt::ControlModifier | Qt::AltModifier);
+  ASSERT_TRUE(managerRan);
+  const std::vector<std::string> after = frame->GetWizardFormulaRows();
+  ASSERT_EQ(after.size() + 1, before.size());
+  std::string deleted;
+  for (const std::string& row : before)
+    if (std::find(after.begin(), after.end(), row) == after.end()) deleted = row;
+  EXPECT_FALSE(wizardHas(deleted)) << deleted;
+  EXPECT_TRUE(wizardHas(after.front()));
+}
+
 TEST_F(QuillonTest, RunsTheCommandTable) {
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
@@ -1329,6 +1452,41 @@ TEST_F(QuillonTest, TradeLoginOpensOverTheProgramsSitesAndBranches) {
   EXPECT_EQ(branches, static_cast<int>(app->GetBranches().size()));
   EXPECT_EQ(frame->GetTradeLoginContext().tradeEntries.size(), app->GetTradeEntries().size());
   EXPECT_FALSE(frame->GetTradeLoginContext().currentSession);
+}
+
+// The trading login opened from the frame: a refused login's reason is
+// drawn in the skinned status line on the skin's grey, inside the skin's
+// rounded outline.
+TEST_F(QuillonTest, TheTradeLoginsTextsAndOutlineAreSkinned) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  QImage picture;
+  QRect status;
+  std::string statusText;
+  frame->GetDesktopHooksToSet().runDialog = [&](QDialog& dialog) {
+    dialog.resize(360, 260);
+    dialog.show();
+    if (auto* login = platform::FindControlAs<QPushButton>(&dialog, 1)) QTest::mouseClick(login, Qt::LeftButton);
+    auto* line = dynamic_cast<UI::CQmvStatic*>(platform::FindControl(&dialog, 1191));
+    if (line) {
+      statusText = line->text().toStdString();
+      status = QRect(line->mapTo(&dialog, QPoint(0, 0)), line->size());
+    }
+    picture = dialog.grab().toImage();
+    return static_cast<int>(QDialog::Rejected);
+  };
+  platform::ScriptedMessageBoxes boxes;
+  frame->OpenTradeLogin();
+  EXPECT_EQ(statusText, "请选择营业部");
+  ASSERT_FALSE(picture.isNull());
+  hollis::test::SaveScreenshot(picture, "quillon_trade_login.png");
+  EXPECT_EQ(QColor(picture.pixel(status.right() - 1, status.bottom() - 1)), QColor(194, 194, 194));
+  EXPECT_GT(hollis::test::CountPixels(picture, RECT{status.left(), status.top(), status.right(), status.bottom()},
+                                      RGB(0, 0, 0), hollis::test::kTextTolerance),
+            0)
+      << "the status text is drawn";
+  // The frame's left side, half-way down the fill, in the frame's grey.
+  EXPECT_EQ(QColor(picture.pixel(0, picture.height() / 2)), QColor(100, 100, 100));
 }
 
 // Ctrl+Z in the quote list sends the frame to the tray: the mini window
@@ -1919,6 +2077,49 @@ TEST_F(QuillonTest, QuittingTheUpgradeWritesNoMarker) {
   platform::FindControlAs<QPushButton>(dialog, shell::CInfomationDlg::IDC_QUIT)->click();
   EXPECT_TRUE(platform::WaitUntil([&] { return closes.closes > 0; }, kWaitMs));
   EXPECT_FALSE(Exists(ProgramFile("Up/ok.dat")));
+}
+
+// The loader and the registry text of an upgrade the user started are
+// applied as they arrive: the loader replaces the program folder's, and
+// the registry tool imports the registry text.
+TEST_F(QuillonTest, AStartedUpgradeReplacesTheLoaderAndImportsTheRegistryText) {
+  std::vector<uint8_t> tool;
+  ASSERT_TRUE(platform::ReadWholeFile(BREVANE_PROGRAM, tool));
+  hollis::test::WriteFile(ProgramFile("Brevane"), std::string(tool.begin(), tool.end()));
+  ASSERT_EQ(chmod(ProgramFile("Brevane").c_str(), 0755), 0);
+  hollis::test::WriteFile(ProgramFile("LOAD"), "old loader");
+  ASSERT_EQ(chmod(ProgramFile("LOAD").c_str(), 0755), 0);
+  hollis::test::WriteFile(ProgramFile("VERSION.INI"), "[Version]\r\nversion=3\r\n");
+  sim.ServeFile("UP\\VERSION.INI", AnsiBytes("[Version]\r\nversion=4\r\n[UpFile]\r\nLOAD.EXE=\r\nREG.INI=\r\n"));
+  sim.ServeFile("UP\\LOAD.EXE", AnsiBytes("new loader"));
+  sim.ServeFile("UP\\REG.INI", AnsiBytes("REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Hollis\\Upgraded]\r\n"
+                                        "\"版本\"=\"4\"\r\n"));
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  shell::CInfomationDlg* dialog = nullptr;
+  ASSERT_TRUE(platform::WaitUntil([&] { return (dialog = frame->GetUpgradeDialog()) && dialog->isVisible(); }, kWaitMs));
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("LOAD")), "old loader") << "nothing is applied before the start";
+  platform::ScriptedMessageBoxes boxes({platform::IDOK});
+  CloseCounter closes;
+  frame->installEventFilter(&closes);
+  auto* start = platform::FindControlAs<QPushButton>(dialog, shell::CInfomationDlg::IDC_START);
+  ASSERT_NE(start, nullptr);
+  QTest::mouseClick(start, Qt::LeftButton);
+  EXPECT_TRUE(platform::WaitUntil([&] { return closes.closes > 0; }, kWaitMs));
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("LOAD")), "new loader");
+  struct stat loader {};
+  ASSERT_EQ(stat(ProgramFile("LOAD").c_str(), &loader), 0);
+  EXPECT_EQ(loader.st_mode & 0777, 0755u);
+  EXPECT_FALSE(Exists(ProgramFile("Up/LOAD.EXE")));
+  std::string value;
+  EXPECT_TRUE(platform::WaitUntil(
+      [&] {
+        platform::RegKey key;
+        return key.Open(platform::RegRoot::CurrentUser, "Software\\Hollis\\Upgraded") == platform::kRegSuccess &&
+               key.QueryStringValue("版本", value) == platform::kRegSuccess;
+      },
+      kWaitMs));
+  EXPECT_EQ(value, "4");
 }
 
 // ---- the charts' context menus, through a right click on the view ----
