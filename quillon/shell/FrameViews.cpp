@@ -45,7 +45,7 @@ CBaseView* CFrameViews::OpenView(const ViewRequest& request) {
     if (view->GetPageMain() == request.kind) return ReuseView(*view, request);
   if (!area_) return nullptr;
   NoteAnalysisKind(request.kind);
-  CBaseView* view = CreateView(request.kind, frame_, formulas_);
+  CBaseView* view = CreateView(request.kind, frame_, formulas_, techPanels_);
   if (!view) return nullptr;
   auto* quotes = qobject_cast<CQuotationView*>(view);
   if (quotes) {
