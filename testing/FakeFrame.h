@@ -25,6 +25,7 @@ class FakeFrame : public MainFrameServices {
   ViewRequest lastRequest;
   bool homeListHasStock = false;
   std::vector<std::vector<std::uint8_t>> requests;  // bodies sent, serial unstamped
+  std::vector<bool> requestsFromCache;              // the cache flag of each
   bool cachedReply = false;
   bool showInfoTips = true;
 
@@ -36,7 +37,10 @@ class FakeFrame : public MainFrameServices {
   CBaseView* GetActiveView() override { return active; }
   void RemoveView(CBaseView*) override { calls.push_back("RemoveView"); }
   void SubscribeQuotes() override { calls.push_back("SubscribeQuotes"); }
-  void SendRequest(std::vector<std::uint8_t>& body) override { requests.push_back(body); }
+  void SendRequest(std::vector<std::uint8_t>& body, bool useCache) override {
+    requests.push_back(body);
+    requestsFromCache.push_back(useCache);
+  }
   bool IsCachedReply() const override { return cachedReply; }
   void SetInfoCaption(const std::string& caption) override { calls.push_back("Caption " + caption); }
   void RepaintFrame() override { calls.push_back("RepaintFrame"); }

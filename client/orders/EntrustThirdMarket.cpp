@@ -24,6 +24,7 @@
 #include "client/shell/CodeTables.h"
 #include "client/shell/ProgramFiles.h"
 #include "client/shell/SkinColours.h"
+#include "common/trade/FieldText.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
@@ -44,7 +45,7 @@ std::string RowText(const char (&field)[N]) {
 
 // The security of row `index` of the third board's list.
 trade::ThirdBoardCodeRow CodeRow(const CResultTable& table, size_t index) {
-  return *trade::RowAt<trade::ThirdBoardCodeRow>(table.Bytes(), index);
+  return *table.RowAt<trade::ThirdBoardCodeRow>(index);
 }
 
 const ThirdBoardMode& ModeOf(int mode) { return kThirdBoardModes[mode >= 1 && mode <= 8 ? mode - 1 : 0]; }
@@ -144,7 +145,7 @@ TradeRequest CEntrustThirdMarket::Head(uint8_t function) const {
   request.functionCode = function;
   request.market = kThirdBoardMarket;
   const std::string& fundAccount = owner_.LoginResult().State().fundAccount;
-  std::memcpy(request.fundAccount, fundAccount.data(), std::min(fundAccount.size(), sizeof request.fundAccount - 1));
+  trade::PutFieldText(request.fundAccount, fundAccount);
   return request;
 }
 
@@ -171,7 +172,7 @@ void CEntrustThirdMarket::SetStockFromPosition(int index) {
   if (index < 0) return;
   const CResultTable& positions = owner_.Document().m_Positions;
   if (static_cast<size_t>(index) >= positions.GetSize()) return;
-  const auto position = trade::RowAt<trade::PositionRow>(positions.Bytes(), static_cast<size_t>(index));
+  const auto position = positions.RowAt<trade::PositionRow>(static_cast<size_t>(index));
   code_->setEditText(QString::fromStdString(RowText(position->code)));
   OnCodeEdited();
   price_->setFocus();
@@ -181,7 +182,7 @@ void CEntrustThirdMarket::QueryPrice() {
   const std::string code = CodeText();
   if (code.empty()) return;
   TradeRequest request = Head(kTradeThirdBoardPrice);
-  std::memcpy(request.securityCode, code.data(), code.size());
+  trade::PutFieldText(request.securityCode, code);
   owner_.SendTradeRequest(request, GetHandle());
 }
 

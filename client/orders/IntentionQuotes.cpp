@@ -7,6 +7,7 @@
 
 #include "client/login/LoginResult.h"
 #include "client/orders/SortReportListCtrl.h"
+#include "common/trade/FieldText.h"
 #include "platform/CodePage.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
@@ -37,7 +38,7 @@ void CIntentionQuotes::Refresh() {
   TradeRequest request{};
   request.functionCode = kTradeIntentionQuotes;
   const std::string& fundAccount = owner_.LoginResult().State().fundAccount;
-  std::memcpy(request.fundAccount, fundAccount.data(), std::min(fundAccount.size(), sizeof request.fundAccount - 1));
+  trade::PutFieldText(request.fundAccount, fundAccount);
   owner_.SendTradeRequest(request, GetHandle());
   list_->ResetColumns(kColumns, Qt::AlignRight);
   list_->AutoSizeColumns();

@@ -115,7 +115,7 @@ void CRealAnaView::SendTrendTagRequest() {
   AppendValue(body, std::uint16_t{1});
   AppendValue(body, HQ_TREND_TAG);
   AppendValue(body, stock.key);
-  GetFrame().SendRequest(body);
+  GetFrame().SendRequest(body, true);
 }
 
 void CRealAnaView::OnLayoutChanged() {
@@ -184,7 +184,7 @@ void CRealAnaView::ShowTrendDay(std::int32_t date) {
   std::vector<std::uint8_t> body = SwitchChartDay(GetChart(), *this, GetFrame().GetDirectory(), date);
   if (body.empty()) return;
   update();
-  GetFrame().SendRequest(body);
+  GetFrame().SendRequest(body, true);
 }
 
 int CRealAnaView::OnQuickTrade(const std::string& code) {

@@ -119,7 +119,6 @@ class CBaseView : public QWidget, public CObjectHost, public COptionsWindow {
   // the frame's status bars reload theirs.
   void OnSchemeChanged() override;
   void ShowStock(const StockEntry31* stock);
-  int ShowStocks(const std::vector<StockEntry31>& stocks);
   void SetPreviousView(CBaseView* view) { m_pPrevView = view; }
 
   void OnRanking();

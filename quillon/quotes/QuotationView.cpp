@@ -1,13 +1,13 @@
 #include "quillon/quotes/QuotationView.h"
 
 #include "platform/CodePage.h"
+#include "platform/Profile.h"
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/records/DataFiles.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "platform/Trace.h"
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/settings/ConfigIni.h"
-#include "quillon/market/settings/IniFile.h"
 #include "quillon/market/settings/UserStocks.h"
 #include "quillon/market/settings/ui/Add2SelStksDlg.h"
 #include "quillon/objects/SetCellRectDlg.h"
@@ -120,6 +120,8 @@ constexpr int kStatRowSetting = 2048;
 CQuotationView::CQuotationView(MainFrameServices& frame, QWidget* parent)
     : CBaseView(frame, parent), table_(this, QDate::currentDate().year()), year_(QDate::currentDate().year()) {
   table_.Create(~unsigned{kTableTitle | kTableOutline});
+  // The grid lines the user chose on the option sheet.
+  table_.LoadStyle();
   const CConfigIni config(frame.GetProgramFolder());
   // The statistics row as the user left it; a stored flag is not written back.
   table_.CTable::ShowStatRow(config.GetQuoteShowStatRow() != 0);
@@ -282,7 +284,7 @@ void CQuotationView::OnReply(const std::uint8_t* packet, std::size_t length) {
   if (GetPricedRows() > 0) emit QuotesShown();
 }
 
-void CQuotationView::SendQuoteRequest(std::vector<std::uint8_t>& body) { GetFrame().SendRequest(body); }
+void CQuotationView::SendQuoteRequest(std::vector<std::uint8_t>& body) { GetFrame().SendRequest(body, true); }
 
 void CQuotationView::OnTabsBuilt() { GetFrame().SetInfoCaption(kKeyHelp); }
 
@@ -374,9 +376,10 @@ void CQuotationView::OnSetHomePage() {
   std::uint8_t key = 0;
   const MarketTable* market = tabs && tabs->GetTabKey(key, tabs->GetCurTab()) ? GetDirectory().GetMarket(key) : nullptr;
   if (block.empty() || !market || market->GetName().empty()) return;
-  CIniFile config(GetConfigIniPath(GetFrame().GetProgramFolder()));
-  config.WriteString(block, "Block", "BoardSet");
-  config.WriteString(market->GetName(), "Type", "BoardSet");
+  platform::ProfileChanges config(GetConfigIniPath(GetFrame().GetProgramFolder()));
+  config.WriteString("BoardSet", "Block", block);
+  config.WriteString("BoardSet", "Type", market->GetName());
+  config.Commit();
 }
 
 void CQuotationView::ShowClassRow(int order, int tab, int subItem, int secondItem) {

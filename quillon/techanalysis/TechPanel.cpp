@@ -546,12 +546,10 @@ void CTechPanel::BuildKLineRequest() {
   WriteAt(request_.data(), 17, static_cast<uint16_t>(BarsToAsk(viewport_.barsPerScreen, fullMode_)));
 }
 
-// The frame decides whether the local store may answer; the caller's cache
-// flag is what a frame that offers the choice would be told.
-void CTechPanel::SendKLineRequest(bool) {
+void CTechPanel::SendKLineRequest(bool useCache) {
   WriteAt(request_.data(), 0, kSerial);
   std::vector<uint8_t> body(request_.begin(), request_.end());
-  frame_.SendRequest(body);
+  frame_.SendRequest(body, useCache);
 }
 
 void CTechPanel::SendExRightsRequest() {
@@ -560,7 +558,7 @@ void CTechPanel::SendExRightsRequest() {
   WriteAt(body.data(), 2, HQ_EXRIGHTS_EX);
   WriteAt(body.data(), 4, m_Stock.key);
   WriteAt(body.data(), 12, StoredExRightsStamp(frame_.GetProgramFolder(), m_Stock.key));
-  frame_.SendRequest(body);
+  frame_.SendRequest(body, true);
 }
 
 void CTechPanel::RequestMoreBars() {
@@ -590,7 +588,7 @@ void CTechPanel::RequestInfoIndex(const uint8_t* reply, size_t length) {
   WriteAt(body.data(), 14, first);
   WriteAt(body.data(), 18, static_cast<uint32_t>(last + kInfoRangeSlack));
   if (isConnected_()) PurgeInfoIndex(folder, body.data(), body.size());
-  frame_.SendRequest(body);
+  frame_.SendRequest(body, true);
 }
 
 // ---- replies ---------------------------------------------------------------------

@@ -14,6 +14,9 @@ class CYZM;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+namespace UI {
+class CQmvStatic;
+}
 
 namespace UI {
 class CQmvStatic;
