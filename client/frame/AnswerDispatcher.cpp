@@ -30,23 +30,34 @@ struct Route {
 };
 
 constexpr Route kRoutes[] = {
-    {.code = kTradeFundFlow, .page = 8, .emptyOnNoResult = true},
-    {.code = kTradeAllotmentNumbers, .page = 11, .emptyOnNoResult = true},
-    {.code = kTradeTransferRecords, .page = 18, .emptyOnNoResult = true},
-    {.code = kTradeDeliverySlips, .page = 42, .emptyOnNoResult = true},
-    {.code = kTradeFundOrders, .page = 30, .emptyOnNoResult = true},
-    {.code = kTradeFundDeals, .page = 31, .emptyOnNoResult = true},
-    {.code = kTradeInvestmentPlans, .page = 38, .emptyOnNoResult = true},
-    {.code = kTradeFundSupplement, .page = 26, .message = WM_FUNDINFO_READY, .tell = {32, 33, 34, 37, 36, 38, 47}},
+    {.code = kTradeFundFlow, .page = kFundFlowPage, .emptyOnNoResult = true},
+    {.code = kTradeAllotmentNumbers, .page = kAllotmentNumbersPage, .emptyOnNoResult = true},
+    {.code = kTradeTransferRecords, .page = kTransferRecordsPage, .emptyOnNoResult = true},
+    {.code = kTradeDeliverySlips, .page = kDeliverySlipsPage, .emptyOnNoResult = true},
+    {.code = kTradeFundOrders, .page = kFundOrdersPage, .emptyOnNoResult = true},
+    {.code = kTradeFundDeals, .page = kFundDealsPage, .emptyOnNoResult = true},
+    {.code = kTradeInvestmentPlans, .page = kInvestmentPlansPage, .emptyOnNoResult = true},
+    {.code = kTradeFundSupplement,
+     .page = kFundCodesPage,
+     .message = WM_FUNDINFO_READY,
+     .tell = {kFundPurchasePage, kFundSubscriptionPage, kFundRedemptionPage, kFundDividendPage, kFundConversionPage,
+              kInvestmentPlansPage, kEContractPage}},
     {.code = kTradeCustomerRisk, .frameMessages = {WM_RISK_GRADE_READY, WM_RISK_CHECK}},
-    {.code = kTradeFundShares, .message = WM_FUNDSHARES_READY, .tell = {28, 34, 37, 36, kFundsPage}},
-    {.code = kTradeFundAccounts, .message = WM_FUNDACCOUNTS_READY, .tell = {27, kFundAccountOpeningPage}},
-    {.code = kTradeFundCompanies, .page = 29, .message = WM_FUNDCOMPANIES_READY, .tell = {kFundAccountOpeningPage}},
+    {.code = kTradeFundShares,
+     .message = WM_FUNDSHARES_READY,
+     .tell = {kFundSharesPage, kFundRedemptionPage, kFundDividendPage, kFundConversionPage, kFundsPage}},
+    {.code = kTradeFundAccounts, .message = WM_FUNDACCOUNTS_READY, .tell = {kFundAccountsPage, kFundAccountOpeningPage}},
+    {.code = kTradeFundCompanies,
+     .page = kFundCompaniesPage,
+     .message = WM_FUNDCOMPANIES_READY,
+     .tell = {kFundAccountOpeningPage}},
     {.code = kTradeCustomerInfo1,
      .message = WM_CUSTINFO_READY,
-     .tell = {kFundAccountOpeningPage, 10, 40},
+     .tell = {kFundAccountOpeningPage, kChangePasswordPage, kModifyContactPage},
      .frameMessages = {WM_RISK_CHECK}},
-    {.code = kTradeCustomerInfo2, .message = WM_IDTYPES_READY, .tell = {kFundAccountOpeningPage, 10, 47}},
+    {.code = kTradeCustomerInfo2,
+     .message = WM_IDTYPES_READY,
+     .tell = {kFundAccountOpeningPage, kChangePasswordPage, kEContractPage}},
 };
 
 const Route* FindRoute(uint8_t code) {
@@ -55,10 +66,6 @@ const Route* FindRoute(uint8_t code) {
   }
   return nullptr;
 }
-
-// Pages the flows beside the table tell.
-constexpr int kBankPage = 9;
-constexpr int kFundSharesPage = 28;
 
 }  // namespace
 

@@ -85,6 +85,8 @@ class CFrameViews : public QObject {
   void QuotesShown();
 
  private:
+  // Maximises and activates the view on top of the area.
+  void ShowTopView();
   CBaseView* ReuseView(CBaseView& view, const ViewRequest& request);
   void NoteAnalysisKind(int kind);
 
