@@ -66,7 +66,8 @@ TEST(CTessmarDlg, OpeningSeedsTheRegistryAndOkWritesTheChosenBranch) {
   EXPECT_EQ(Bytes("Software\\Hollis\\HqSvr", "Ip0"), "127.0.0.1");
   EXPECT_EQ(Dword("Software\\Hollis\\VIPSvr", "HqServerCount"), 2u);
   // A new site's login password, stored protected for the user.
-  const auto password = platform::HexToBytes(Bytes("Software\\Hollis\\VIPSvr", "DefaultPassword"));
+  const std::string stored = Bytes("Software\\Hollis\\VIPSvr", "DefaultPassword");
+  const auto password = platform::HexToBytes(stored.c_str());  // the text before its terminator
   ASSERT_TRUE(password);
   EXPECT_EQ(platform::UnprotectData(*password), "plomb");
   EXPECT_EQ(Bytes("Software\\Hollis\\formuGroup\\技术指标", "9"), "OBV");
