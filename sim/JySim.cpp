@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -97,10 +99,12 @@ struct JySim::State final : sim::PeerHandler {
   DemoServices services;
   bool holdAnswers = false;
   std::vector<std::pair<size_t, std::vector<uint8_t>>> heldAnswers;  // client, framed body
+  std::chrono::milliseconds fundConfirmation{0};  // 0: only when asked
   // Last, so that it stops serving before the rest goes.
   sim::PeerServer server{*this};
 
   void OnAccepted(size_t index) override { clients.resize(index + 1); }
+  void OnTick() override { fundBook.Confirm(ledger, std::chrono::steady_clock::now() - fundConfirmation); }
   void OnReceived(size_t index, const uint8_t* data, size_t size) override;
   void OnClosed(size_t index) override {
     Client& client = clients[index];
@@ -195,9 +199,9 @@ bool JySim::State::Handle(size_t index, const std::vector<uint8_t>& body) {
       std::vector<std::vector<uint8_t>> answers;
       if (login) {
         answers.push_back(LoginAnswerFor(plain, customer));
-      } else if (!services.Answer(plain, customer, answers) && !fundBook.Answer(plain, customer, answers) &&
+      } else if (!services.Answer(plain, customer, ledger, answers) && !fundBook.Answer(plain, customer, ledger, answers) &&
                  !ledger.Answer(plain, customer, answers) &&
-                 !AnswerStatements(plain, customer, LocalDay(), answers)) {
+                 !AnswerStatements(plain, customer, LocalDay(), ledger.Transfers(), answers)) {
         answers.push_back(OrderAnswerFor(plain, customer, ledger.NextOrderNumber()));
       }
       // The parts of one answer go out one package each.
@@ -250,6 +254,17 @@ void JySim::SetCustomer(const DemoCustomer& customer) {
   m_state->ledger = DemoLedger(customer, LocalDay());
   m_state->fundBook = DemoFundBook(customer, LocalDay());
   m_state->services = DemoServices();
+}
+
+void JySim::SetFundConfirmation(std::chrono::milliseconds after) {
+  m_state->fundConfirmation = after;
+  // Checked a few times in each period, so that no order waits much more.
+  m_state->server.SetTickPeriod(std::max(after / 4, std::chrono::milliseconds(1)));
+}
+
+void JySim::ConfirmFundOrders() {
+  auto lock = m_state->server.Lock();
+  m_state->fundBook.Confirm(m_state->ledger, std::chrono::steady_clock::time_point::max());
 }
 
 void JySim::SetOrderPartRows(size_t rows) {

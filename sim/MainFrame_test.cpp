@@ -24,6 +24,8 @@
 #include "client/frame/OrderPageHost.h"
 #include "client/frame/QueryPageHost.h"
 #include "client/orders/ENtrust.h"
+#include "client/orders/EntrustThirdMarket.h"
+#include "client/orders/IntentionQuotes.h"
 #include "client/orders/QuotePanel.h"
 #include "client/orders/SortReportListCtrl.h"
 #include "client/queries/Account.h"
@@ -241,8 +243,8 @@ TEST_F(MainFrameTest, EveryTreeItemOpensItsPage) {
   EXPECT_EQ(frame->PageTypeInView(), frame::kStartPage);
   EXPECT_TRUE(boxes.Shown().empty());
   // A page no tree offers opens all the same.
-  bar->SelectPage(48);
-  EXPECT_EQ(frame->PageTypeInView(), 48);
+  bar->SelectPage(20);
+  EXPECT_EQ(frame->PageTypeInView(), 20);
   // The order pages are their forms, not placeholders: buy and sell,
   // market-price orders, warrant exercise, exchange-listed funds, intention
   // quotes and the third-board orders.
@@ -326,7 +328,7 @@ TEST_F(MainFrameTest, TheQueryPagesFillFromTheGatewayAndTheLoginAndAskOncePerSwi
   bar->SelectPage(19);
   const auto* shareholders = dynamic_cast<CGDList*>(dynamic_cast<CQueryPageHost*>(frame->Page(19))->Page());
   ASSERT_NE(shareholders, nullptr);
-  ASSERT_EQ(shareholders->List().RowCount(), 2);
+  ASSERT_EQ(shareholders->List().RowCount(), 3);
   EXPECT_EQ(shareholders->List().CellText(0, 1), "沪Ａ");
   EXPECT_EQ(shareholders->List().CellText(1, 1), "深Ａ");
   bar->SelectPage(frame::kTodayOrdersPage);
@@ -447,6 +449,65 @@ TEST_F(MainFrameTest, ACutSessionRestartsTheProgramWithAutoLog) {
   EXPECT_EQ(command.args, (std::vector<std::string>{"000000", "-h77", "AUTOLOG"}));
   EXPECT_EQ(command.keyPassword, "123456");  // handed over, never an argument
   ASSERT_TRUE(platform::WaitUntil([&] { return !frame->isVisible(); }, kWaitMs));
+}
+
+// The demo customer holds a third-board account, so the stock tree has
+// the "三板" group: each of its items, clicked, opens its page; the
+// intention quotes list the gateway's rows, and a trade confirmation sends
+// the counterparty seat and agreement number typed on its page.
+TEST_F(MainFrameTest, TheThirdBoardItemsOpenTheirPagesAndPlaceAnOrder) {
+  ASSERT_TRUE(Settled());
+  CFileViewBar* bar = frame->FileViewBar();
+  QTreeWidget* tree = bar->Tree();
+  const QList<QTreeWidgetItem*> groups = tree->findItems(QStringLiteral("三板"), Qt::MatchExactly);
+  ASSERT_EQ(groups.size(), 1);
+  QTreeWidgetItem* group = groups[0];
+  ASSERT_EQ(group->childCount(), 9);
+  auto click = [&](QTreeWidgetItem* item) {
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    return Settled();
+  };
+  for (int i = 0; i < group->childCount(); ++i) {
+    QTreeWidgetItem* item = group->child(i);
+    const std::string text = item->text(0).toStdString();
+    ASSERT_TRUE(click(item)) << text;
+    const int type = bar->FindPageOfItem(item);
+    ASSERT_EQ(frame->PageTypeInView(), type) << text;
+    ASSERT_NE(dynamic_cast<COrderPageHost*>(frame->Page(type)), nullptr) << text;
+    EXPECT_EQ(LabelText(frame->Page(type), 1322), item->text(0)) << "the page's title";
+  }
+  const auto* quotes = dynamic_cast<CIntentionQuotes*>(dynamic_cast<COrderPageHost*>(frame->Page(48))->Window());
+  ASSERT_NE(quotes, nullptr);
+  const CSortReportListCtrl& quoteList = quotes->List();
+  ASSERT_TRUE(platform::WaitUntil([&] { return quoteList.RowCount() == jysim::kDemoIntentionQuotes; }, kWaitMs));
+  EXPECT_EQ(quoteList.CellText(0, 1), "430001");
+  EXPECT_EQ(quoteList.CellText(1, 4), "卖出");
+
+  // 成交确认买入委托: a code typed, its price and largest quantity come.
+  QTreeWidgetItem* confirmation = tree->findItems(QStringLiteral("成交确认买入委托"), Qt::MatchExactly | Qt::MatchRecursive)[0];
+  ASSERT_TRUE(click(confirmation));
+  auto* page = dynamic_cast<CEntrustThirdMarket*>(dynamic_cast<COrderPageHost*>(frame->Page(55))->Window());
+  ASSERT_NE(page, nullptr);
+  auto* code = platform::FindControlAs<QComboBox>(page, 1211);
+  ASSERT_TRUE(platform::WaitUntil([&] { return code->count() == 3; }, kWaitMs));
+  QTest::keyClicks(code->lineEdit(), QStringLiteral("430083"));
+  ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1360) == "5000"; }, kWaitMs));
+  EXPECT_EQ(platform::FindControlAs<QLineEdit>(page, 1031)->text(), "3.50");
+  QTest::keyClicks(platform::FindControlAs<QLineEdit>(page, 1210), QStringLiteral("654321"));
+  QTest::keyClicks(platform::FindControlAs<QLineEdit>(page, 1212), QStringLiteral("77"));
+  QTest::keyClicks(platform::FindControlAs<QLineEdit>(page, 1209), QStringLiteral("1000"));
+  QTest::mouseClick(platform::FindControlAs<QPushButton>(page, 1006), Qt::LeftButton);
+  ASSERT_EQ(prompts.confirmations.size(), 1u);
+  ASSERT_FALSE(boxes.Shown().empty());
+  EXPECT_EQ(boxes.Shown().back().caption, "买入委托结果");
+  EXPECT_NE(boxes.Shown().back().text.find("委 托 号："), std::string::npos) << boxes.Shown().back().text;
+  EXPECT_EQ(LabelText(page, 1360), "4000");
+  const std::vector<Bytes> requests = sim->Requests(sim->ClientCount() - 1);
+  const auto order = std::find_if(requests.rbegin(), requests.rend(), [](const Bytes& r) { return r[0] == '-'; });
+  ASSERT_NE(order, requests.rend());
+  const std::string fields(reinterpret_cast<const char*>(order->data() + 48));
+  EXPECT_TRUE(fields.ends_with("|430083|1B|3.50|1000|||||654321|77|")) << fields;
 }
 
 TEST_F(MainFrameTest, ScreenshotShowsTheFunctionTree) {
