@@ -52,7 +52,25 @@ struct Client {
   std::vector<uint8_t> pending;
   std::vector<std::vector<uint8_t>> bodies;    // kept only when asked
   std::vector<std::vector<uint8_t>> requests;  // kept only when asked
+  std::string fundAccount;  // of the login the link's session won
 };
+
+// The gateway knows the customer of a link by the login its session won:
+// a request that leaves its fund account empty (the customer's own record
+// and identity types are asked so) is that customer's. True when the
+// account was filled in; the answers then repeat the request's head as it
+// was sent, for the client matches them by it.
+constexpr size_t kAccountOffset = offsetof(TradeRequest, fundAccount);
+bool NameTheCustomer(std::vector<uint8_t>& request, const std::string& fundAccount) {
+  if (fundAccount.empty() || request.size() < kTradeRequestSize || request[kAccountOffset] != 0) return false;
+  std::memcpy(request.data() + kAccountOffset, fundAccount.data(),
+              std::min(fundAccount.size(), sizeof(TradeRequest::fundAccount) - 1));
+  return true;
+}
+void LeaveTheAccountOut(std::vector<uint8_t>& answer) {
+  if (answer.size() >= kAccountOffset + sizeof(TradeRequest::fundAccount))
+    std::memset(answer.data() + kAccountOffset, 0, sizeof(TradeRequest::fundAccount));
+}
 
 }  // namespace
 
@@ -196,14 +214,17 @@ bool JySim::State::Handle(size_t index, const std::vector<uint8_t>& body) {
       plain.resize(plainLength);
       if (keepBodies) client.requests.push_back(plain);
       const bool login = !plain.empty() && plain[0] == kTradeLogin;
+      const bool named = !login && NameTheCustomer(plain, client.fundAccount);
       std::vector<std::vector<uint8_t>> answers;
       if (login) {
         answers.push_back(LoginAnswerFor(plain, customer));
+        if (TradeAnswer(answers.back()).Status() == 0) client.fundAccount = customer.fundAccount;
       } else if (!services.Answer(plain, customer, ledger, answers) && !fundBook.Answer(plain, customer, ledger, answers) &&
                  !ledger.Answer(plain, customer, answers) &&
                  !AnswerStatements(plain, customer, LocalDay(), ledger.Transfers(), answers)) {
         answers.push_back(OrderAnswerFor(plain, customer, ledger.NextOrderNumber()));
       }
+      if (named) std::for_each(answers.begin(), answers.end(), LeaveTheAccountOut);
       // The parts of one answer go out one package each.
       for (size_t i = 0; i + 1 < answers.size(); ++i) {
         std::vector<uint8_t> part = BuildDataPackage(answers[i], client.clientKey, keys.serverKey);

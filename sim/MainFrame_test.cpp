@@ -23,6 +23,7 @@
 #include "client/frame/MainFrame.h"
 #include "client/frame/OrderPageHost.h"
 #include "client/frame/QueryPageHost.h"
+#include "client/funds/KHNoticeDlg.h"
 #include "client/orders/ENtrust.h"
 #include "client/orders/EntrustThirdMarket.h"
 #include "client/orders/IntentionQuotes.h"
@@ -48,6 +49,7 @@
 #include "sim/GatewayAnswers.h"
 #include "sim/GatewayTestKeys.h"
 #include "sim/JySim.h"
+#include "sim/ModalDriver.h"
 #include "sim/TqSim.h"
 #include "sim/TradeTestSession.h"
 #include "testing/ImageProbe.h"
@@ -229,17 +231,18 @@ TEST_F(MainFrameTest, EveryTreeItemOpensItsPage) {
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
       const int found = bar->FindPageOfItem(*it);
       const int type = found > 0 ? found : frame::kStartPage;
+      // The account opening's notice is declined, which leads to the start page.
+      if (type == frame::kFundAccountOpeningPage)
+        jysim::test::WhenModal<funds::CKHNoticeDlg>([](funds::CKHNoticeDlg& notice) { notice.reject(); });
       tree->setCurrentItem(*it);
       ASSERT_TRUE(Settled()) << (*it)->text(0).toStdString();
       EXPECT_NE(frame->Page(type), nullptr) << (*it)->text(0).toStdString();
-      // Without customer information the risk test and the fund account
-      // opening return to the page before.
-      if (type != frame::kRiskTestPage && type != frame::kFundAccountOpeningPage) {
+      if (type != frame::kFundAccountOpeningPage) {
         EXPECT_EQ(frame->PageTypeInView(), type) << (*it)->text(0).toStdString();
       }
     }
   }
-  // The last item, 基金开户, went back to its group, which shows the start page.
+  // The last item, 基金开户, declined, shows the start page.
   EXPECT_EQ(frame->PageTypeInView(), frame::kStartPage);
   EXPECT_TRUE(boxes.Shown().empty());
   // A page no tree offers opens all the same.
@@ -508,6 +511,36 @@ TEST_F(MainFrameTest, TheThirdBoardItemsOpenTheirPagesAndPlaceAnOrder) {
   ASSERT_NE(order, requests.rend());
   const std::string fields(reinterpret_cast<const char*>(order->data() + 48));
   EXPECT_TRUE(fields.ends_with("|430083|1B|3.50|1000|||||654321|77|")) << fields;
+}
+
+// The frame asks the customer's own record without a fund account, and
+// the gateway answers it for the customer of the session's login. With the
+// record the risk questionnaire and the fund account opening open from the
+// tree; without it both went back to the page before.
+TEST_F(MainFrameTest, TheCustomersRecordLetsTheRiskTestAndTheAccountOpeningOpen) {
+  ASSERT_TRUE(platform::WaitUntil([&] { return document.m_CustomerInfo.GetSize() > 0; }, kWaitMs));
+  ASSERT_TRUE(Settled());
+  QTreeWidget* tree = frame->FileViewBar()->Tree();
+  auto click = [&](const char* text) {
+    const QList<QTreeWidgetItem*> found = tree->findItems(QString::fromUtf8(text), Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.size() != 1) return false;
+    tree->scrollToItem(found[0]);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[0]).center());
+    return Settled();
+  };
+  ASSERT_TRUE(click("风险级别评估"));
+  EXPECT_EQ(frame->PageTypeInView(), frame::kRiskTestPage);
+  EXPECT_TRUE(document.m_RiskQuestions.IsComplete());
+
+  QTest::mouseClick(platform::FindControlAs<QPushButton>(frame->FileViewBar(), 59153), Qt::LeftButton);
+  bool noticed = false;
+  jysim::test::WhenModal<funds::CKHNoticeDlg>([&](funds::CKHNoticeDlg& notice) {
+    noticed = true;
+    notice.reject();
+  });
+  ASSERT_TRUE(click("基金开户"));
+  EXPECT_TRUE(noticed) << "the account opening's notice";
+  EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_F(MainFrameTest, ScreenshotShowsTheFunctionTree) {
