@@ -209,7 +209,13 @@ bool CPkgSession::HandleKeyExchange(std::span<const uint8_t> body) {
 
 void CPkgSession::WriteServerList() {
   const std::string path = platform::ProgramFolder() + "/" + kServerListFileName;
-  if (platform::WriteFileAtomically(path, m_pendingServerList.data(), m_pendingServerList.size())) {
+  // A list that would fail the check at the next start would be replaced by
+  // the defaults there, and the user's branches with it: keep the old file.
+  const std::string_view text(reinterpret_cast<const char*>(m_pendingServerList.data()),
+                              m_pendingServerList.size());
+  if (!CheckServerList(text)) {
+    if (Tracing()) platform::Trace("[CPkgSession] %s refused: not a valid list\n", kServerListFileName);
+  } else if (platform::WriteFileAtomically(path, m_pendingServerList.data(), m_pendingServerList.size())) {
     if (Tracing()) platform::Trace("\x1b[31m取得 服务器.dat\n\x1b[0m");
   } else if (Tracing()) {
     platform::Trace("[CPkgSession] %s not written\n", kServerListFileName);

@@ -6,7 +6,10 @@
 
 namespace UI {
 
-CQmvStatic::CQmvStatic(QmvLook look, QWidget* parent) : QLabel(parent), look_(look) {}
+CQmvStatic::CQmvStatic(QmvLook look, QWidget* parent) : QLabel(parent), look_(look) {
+  // The label is as high as the text it paints.
+  if (look_ != QmvLook::Standard) setFont(platform::MakeFont("宋体", -15));
+}
 
 void CQmvStatic::SetText(const QString& text) {
   if (text.isEmpty()) return;
@@ -23,7 +26,7 @@ void CQmvStatic::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.fillRect(rect(), backColour_);
   painter.setPen(textColour_);
-  painter.setFont(platform::MakeFont("宋体", -15));
+  painter.setFont(font());
   painter.drawText(rect(), Qt::AlignHCenter | Qt::AlignTop, text());
 }
 

@@ -167,7 +167,7 @@ trade::CustomerRiskRow RiskRow(const std::string& account) {
   row.score = 60;
   row.grade = kDemoRiskGrade;
   PutRaw(row.time, "2026-01-05");
-  PutText(row.remark, "稳健型");
+  PutText(row.remark, "积极型");  // the name of kDemoRiskGrade
   return row;
 }
 

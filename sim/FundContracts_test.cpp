@@ -11,6 +11,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QPushButton>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
 
@@ -25,6 +28,7 @@
 #include "client/shell/ColorLabel.h"
 #include "client/shell/FirmPages.h"
 #include "common/TradeRequestQueue.h"
+#include "common/trade/FieldList.h"
 #include "common/trade/FundRequests.h"
 #include "common/trade/TradeCodes.h"
 #include "platform/MessageBox.h"
@@ -136,18 +140,77 @@ TEST_F(FundContractsTest, APlanIsSignedAfterItsPagesAreReadAndListedAmongTheCont
   ASSERT_TRUE(platform::WaitUntil([&] { return RequestsOf(kTradeRiskMatch).size() == riskRequests + 1; }, kWaitMs));
 }
 
+TEST_F(FundContractsTest, AnEmptyContractListShowsInThePageRatherThanTheGatewaysTextInABox) {
+  // The gateway cancels the one signed contract; the page's own answer
+  // asks the lists again and the contract list answers "没有查询结果!".
+  const auto contract = trade::RowAt<trade::SignedContractRow>(frame_.document.m_Contracts.Bytes(), 0);
+  ASSERT_TRUE(contract);
+  std::vector<std::string> values(std::size(trade::ContractSigningFields));
+  values[0] = "2";
+  values[2] = frame_.fundAccount;
+  values[6] = std::to_string(contract->productId);
+  values[7] = "plan";
+  values[10] = "20271231";
+  const auto bytes = trade::FieldListRequestBytes(*trade::FundAccountRequest(kTradeContractSigning, frame_.fundAccount),
+                                                  trade::ContractSigningFields, values);
+  ASSERT_TRUE(bytes);
+  platform::ScriptedMessageBoxes boxes;
+  ASSERT_EQ(frame_.SendFieldListRequest(*bytes, page_->GetHandle()), kSubmitSent);
+  const auto* count =
+      dynamic_cast<CColorLabel*>(platform::FindControl(page_.get(), funds::CFoundEContract::kContractCountId));
+  ASSERT_TRUE(platform::WaitUntil(
+      [&] { return count->text().toStdString() == "您目前暂无已签署的电子合同。"; }, kWaitMs));
+  EXPECT_EQ(page_->Contracts().RowCount(), 0);
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text;
+}
+
+// A right-click on the contract's row and a click on the menu's item;
+// what the message boxes said meanwhile.
+std::vector<platform::MessageBoxRequest> ChooseContractItem(RecordingContractPage& page, const char* item) {
+  platform::ScriptedMessageBoxes boxes;
+  const CSortReportListCtrl& list = page.Contracts();
+  QTimer::singleShot(0, [item] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* action : menu->actions()) {
+      if (action->text() == QString::fromUtf8(item)) QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    }
+  });
+  const QPoint at = list.visualItemRect(list.topLevelItem(0)).center();
+  QContextMenuEvent click(QContextMenuEvent::Mouse, at, list.viewport()->mapToGlobal(at));
+  QApplication::sendEvent(list.viewport(), &click);
+  return boxes.Shown();
+}
+
 TEST_F(FundContractsTest, AContractOpensItsReportPageOnTheFirmsServerOnly) {
-  page_->OnContractMenu(0, 1);
-  EXPECT_TRUE(page_->opened.empty());  // no server set
+  auto shown = ChooseContractItem(*page_, "查看电子风险揭示书");
+  EXPECT_TRUE(page_->opened.empty());
+  ASSERT_EQ(shown.size(), 1u);  // no server set, and the page says so
+  EXPECT_EQ(shown[0].text, "没有设置券商网站地址，无法打开该网页。");
   platform::RegKey key;
   ASSERT_EQ(key.Create(platform::RegRoot::CurrentUser, shell::kJySvr1Key), platform::kRegSuccess);
   ASSERT_EQ(key.SetStringValue(shell::kFirmWebServerValue, "https://www.example.com"), platform::kRegSuccess);
-  page_->OnContractMenu(0, 2);
+  EXPECT_TRUE(ChooseContractItem(*page_, "查看电子合同文本").empty());
   ASSERT_EQ(page_->opened.size(), 1u);
   EXPECT_EQ(page_->opened[0].rfind("https://www.example.com/lumina/prod/ProdReport.jsp?", 0), 0u);
   ASSERT_EQ(key.SetStringValue(shell::kFirmWebServerValue, "file:///etc"), platform::kRegSuccess);
-  page_->OnContractMenu(0, 1);
+  shown = ChooseContractItem(*page_, "查看电子风险揭示书");
   EXPECT_EQ(page_->opened.size(), 1u);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "无法打开券商网站的网页。");
+}
+
+// Without the customer's record a double click on a plan says why nothing is signed.
+TEST_F(FundContractsTest, APlanIsNotSignedWithoutTheCustomerRecordAndThePageSaysWhy) {
+  frame_.document.m_CustomerInfo.RemoveAll();
+  platform::ScriptedMessageBoxes boxes;
+  const CSortReportListCtrl& plans = page_->Plans();
+  const QPoint row = plans.visualItemRect(plans.topLevelItem(0)).center();
+  QTest::mouseClick(plans.viewport(), Qt::LeftButton, {}, row);
+  QTest::mouseDClick(plans.viewport(), Qt::LeftButton, {}, row);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "未取得客户资料和风险等级，暂时不能签署电子合同，请稍后再试。");
+  EXPECT_TRUE(RequestsOf(kTradeContractSigning).empty());
 }
 
 }  // namespace

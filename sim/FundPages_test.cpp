@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QComboBox>
+#include <QTest>
 #include <QLineEdit>
 
 #include <cstddef>
@@ -24,6 +26,7 @@
 #include "common/trade/FundRequests.h"
 #include "common/trade/TradeCodes.h"
 #include "platform/MessageBox.h"
+#include "platform/Printf.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
 #include "sim/DemoFundBook.h"
@@ -52,6 +55,7 @@ class FundFrame : public jysim::test::QueryPageFrame {
     return code == kTradeFundInfo       ? &document.m_FundInfo
            : code == kTradeCustomerRisk ? &document.m_CustomerRisk
            : code == kTradeFundShares   ? &document.m_FundShares
+           : code == kTradeFunds        ? &document.m_Funds
                                         : nullptr;
   }
 };
@@ -77,7 +81,7 @@ class FundBusinessTest : public jysim::test::QueryPageSessionTest<FundFrame> {
   }
 
   void Open(int mode) {
-    page_ = std::make_unique<funds::CFoundBuy>(frame_, mode, nullptr, kWaitMs);
+    page_ = std::make_unique<funds::CFoundBuy>(frame_, funds::FundPageKindOf(mode), nullptr, kWaitMs);
     page_->resize(900, 320);
     page_->show();
   }
@@ -224,8 +228,23 @@ TEST_F(FundBusinessTest, TheOrderPasswordOptionAsksThePasswordBeforeAnOrderAndBe
   EXPECT_FALSE(option.isChecked()) << "cleared in the stored option too";
 }
 
+// A conversion offers as targets the other funds of the chosen fund's company.
+TEST_F(FundBusinessTest, AConversionOffersTheCompanysOtherFunds) {
+  Open(3);
+  QTest::keyClicks(page_->CodeBox().lineEdit(), QStringLiteral("519001"));
+  const auto* target = dynamic_cast<QComboBox*>(platform::FindControl(page_.get(), funds::CFoundBuy::kTargetBoxId));
+  ASSERT_NE(target, nullptr);
+  std::vector<std::string> codes;
+  for (int i = 0; i < target->count(); ++i) codes.push_back(target->itemText(i).left(6).toStdString());
+  EXPECT_EQ(codes, (std::vector<std::string>{"519002", "JH0001", "JH0002"}));
+}
+
 TEST_F(FundBusinessTest, ThePurchasePageShowsItsFundsAndTheChosenFund) {
+  AskFrame(kTradeFunds);
   Open(1);
+  // The cash in yuan and fen, as the stock pages show it.
+  const auto* available = dynamic_cast<QLabel*>(platform::FindControl(page_.get(), funds::CFoundBuy::kAvailableId));
+  EXPECT_EQ(available->text().toStdString(), platform::Printf("%.2f", gateway_.Ledger().Available()));
   page_->CodeBox().setEditText("519001");
   page_->CodeBox().OnEditUpdate();
   QImage image(page_->size(), QImage::Format_RGB32);

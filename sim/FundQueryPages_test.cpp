@@ -126,6 +126,9 @@ TEST_F(FundQueryPagesTest, EveryPageFillsFromTheGatewaysAnswers) {
   EXPECT_EQ(Status(info), "基金代码查询，共 6 条记录。");
   EXPECT_EQ(info.List().CellText(0, 0), "1 -- 岚曜基金");
   EXPECT_EQ(info.List().CellText(0, 1), "519001");
+  // The risk grades by the names the login brought, the highest too.
+  EXPECT_EQ(info.List().CellText(0, 8), "积极型");
+  EXPECT_EQ(info.List().CellText(LineOf(info.List(), "2 -- 澄川基金"), 8), "激进型");
   EXPECT_EQ(Status(accounts), "基金帐号查询，共 2 条记录。");
   EXPECT_EQ(accounts.List().CellText(1, 0), "2");
   EXPECT_EQ(Status(companies), "基金公司查询，共 3 条记录。");
@@ -162,7 +165,7 @@ TEST_F(FundQueryPagesTest, AnOrderPlacedOnTheBusinessPageIsListedAndCancelled) {
     return frame_.document.m_FundInfo.GetSize() > 0 && frame_.document.m_FundSupplement.IsComplete() &&
            frame_.document.m_CustomerRisk.GetSize() > 0;
   }, kWaitMs));
-  funds::CFoundBuy buy(frame_, 1, nullptr, kWaitMs);
+  funds::CFoundBuy buy(frame_, funds::kPurchasePageKind, nullptr, kWaitMs);
   buy.CodeBox().setEditText("519001");
   buy.CodeBox().OnEditUpdate();
   dynamic_cast<QLineEdit*>(platform::FindControl(&buy, funds::CFoundBuy::kAmountId))->setText("1000");

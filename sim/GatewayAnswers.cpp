@@ -101,7 +101,11 @@ void AppendBlocks(std::vector<uint8_t>& out, const DemoCustomer& customer) {
   }
 
   AppendCounted(out, customer.messagingLogin);
-  AppendCounted(out, platform::Utf8ToAnsi("<FEE_TYPE>|2|1-按笔|2-按金额|<CYCLE_TYPE>|2|1-每日|2-每月|") +
+  // The firm's names of the customers' and the funds' risk grades, which
+  // the demo's grades (customers to 3, funds to 4) need.
+  AppendCounted(out, platform::Utf8ToAnsi("<UserRiskTable>|5|0-未评级|1-保守型|2-稳健型|3-积极型|4-激进型|"
+                                          "<FundRiskTable>|5|0-未评级|1-保守型|2-稳健型|3-积极型|4-激进型|"
+                                          "<FEE_TYPE>|2|1-按笔|2-按金额|<CYCLE_TYPE>|2|1-每日|2-每月|") +
                          std::to_string(kDemoBranchNumber));
 }
 

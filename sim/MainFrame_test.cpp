@@ -14,22 +14,27 @@
 #include <vector>
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include "client/frame/MainFrame.h"
 #include "client/frame/OrderPageHost.h"
 #include "client/frame/QueryPageHost.h"
+#include "client/funds/FoundEContract.h"
 #include "client/funds/KHNoticeDlg.h"
 #include "client/orders/ENtrust.h"
 #include "client/orders/EntrustThirdMarket.h"
 #include "client/orders/IntentionQuotes.h"
 #include "client/orders/QuotePanel.h"
+#include "client/orders/ReportHeaderCtrl.h"
 #include "client/orders/SortReportListCtrl.h"
 #include "client/queries/Account.h"
+#include "client/queries/ListPage.h"
 #include "client/queries/EntrustList.h"
 #include "client/queries/GDList.h"
 #include "client/shell/ProgramFiles.h"
@@ -305,6 +310,23 @@ TEST_F(MainFrameTest, TheBuyItemOpensTheBuyPageWhereABuyIsAnswered) {
             50);
 }
 
+// A whole code that the market does not list is answered by a tip under
+// the code box; a listed one takes it away.
+TEST_F(MainFrameTest, ACodeTheMarketDoesNotListIsPointedOut) {
+  ASSERT_TRUE(platform::WaitUntil([&] { return frame->QuoteSites().QuoteSite() != nullptr; }, kWaitMs));
+  ASSERT_TRUE(platform::WaitUntil([&] { return !frame->QuoteSites().Securities().Entries().empty(); }, kWaitMs));
+  frame->FileViewBar()->SelectPage(frame::kBuyPage);
+  auto* host = dynamic_cast<COrderPageHost*>(frame->Page(frame::kBuyPage));
+  ASSERT_NE(host, nullptr);
+  auto* code = platform::FindControlAs<QComboBox>(host->Entrust(), 1210);
+  QTest::keyClicks(code->lineEdit(), QStringLiteral("999999"));
+  ASSERT_TRUE(platform::WaitUntil([] { return QToolTip::isVisible(); }, kWaitMs));
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("行情列表中没有证券代码 999999，请检查代码。"));
+  code->lineEdit()->clear();
+  QTest::keyClicks(code->lineEdit(), QStringLiteral("600001"));
+  EXPECT_TRUE(platform::WaitUntil([] { return !QToolTip::isVisible(); }, kWaitMs));
+}
+
 TEST_F(MainFrameTest, TheQueryPagesFillFromTheGatewayAndTheLoginAndAskOncePerSwitch) {
   ASSERT_TRUE(Settled());
   // The order queries the gateway received from any connection.
@@ -438,6 +460,80 @@ TEST_F(SkinnedMainFrameTest, TheOrderPagesOfTheTreeDrawTheSkinnedButtons) {
       EXPECT_EQ(shot.pixel(top + QPoint(0, 1)), qRgb(255, 255, 255)) << page.type << " " << id;
     }
   }
+}
+
+// The column's texts as numbers, top row first.
+std::vector<double> ColumnNumbers(const CSortReportListCtrl& list, int column) {
+  std::vector<double> numbers;
+  for (int row = 0; row < list.RowCount(); ++row) numbers.push_back(std::atof(list.CellText(row, column).c_str()));
+  return numbers;
+}
+
+// A click on a column's title in the header, where a user's click lands.
+void ClickTitle(const CSortReportListCtrl& list, int column) {
+  const QHeaderView& header = list.Header();
+  const QPoint spot(header.sectionViewportPosition(column) + header.sectionSize(column) / 2, header.height() / 2);
+  QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, spot);
+}
+
+// The deals and the fund flow say "单击列表的表头可以排序": a click on a
+// title sorts the rows on that column, a second click the other way.
+TEST_F(MainFrameTest, AClickOnAListTitleSortsTheDealsAndTheFundFlow) {
+  frame->resize(900, 600);
+  const struct {
+    int page;
+    int column;  // a column of numbers the gateway's rows do not list in order
+  } cases[] = {{frame::kDealsPage, 4}, {8, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    frame->FileViewBar()->SelectPage(c.page);
+    ASSERT_TRUE(Settled());
+    const auto* host = dynamic_cast<CQueryPageHost*>(frame->Page(c.page));
+    ASSERT_NE(host, nullptr);
+    const auto* page = dynamic_cast<CListPage*>(host->Page());
+    ASSERT_NE(page, nullptr);
+    const CSortReportListCtrl* list = &page->List();
+    QTest::mouseClick(platform::FindControl(host->Page(), 1008), Qt::LeftButton);  // 查询
+    ASSERT_TRUE(platform::WaitUntil([&] { return list->RowCount() >= 3; }, kWaitMs));
+    ASSERT_TRUE(Settled());
+    std::vector<double> numbers = ColumnNumbers(*list, c.column);
+    ASSERT_FALSE(std::is_sorted(numbers.begin(), numbers.end()));
+    ClickTitle(*list, c.column);
+    numbers = ColumnNumbers(*list, c.column);
+    EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
+    ClickTitle(*list, c.column);
+    numbers = ColumnNumbers(*list, c.column);
+    EXPECT_TRUE(std::is_sorted(numbers.rbegin(), numbers.rend()));
+  }
+}
+
+// At the frame's usual size the cancel page's long status line and the
+// contract page's heading and buttons are seen whole.
+TEST_F(MainFrameTest, LongTextsAndHeadingsAreSeenWhole) {
+  frame->resize(800, 600);
+  frame->FileViewBar()->SelectPage(5);
+  ASSERT_TRUE(Settled());
+  const QWidget* cancel = frame->Page(5);
+  const auto* status = dynamic_cast<const QLabel*>(platform::FindControl(cancel, 1322));
+  ASSERT_NE(status, nullptr);
+  ASSERT_TRUE(platform::WaitUntil([&] { return status->text().contains(QStringLiteral("批量撤单")); }, kWaitMs));
+  const QRect needed = status->fontMetrics().boundingRect(status->rect(), Qt::TextWordWrap, status->text());
+  EXPECT_LE(needed.height(), status->height());
+  EXPECT_LE(needed.width(), status->width());
+  ASSERT_TRUE(hollis::test::SaveScreenshot(frame->grab().toImage(), "client_cancel_page.png"));
+
+  frame->FileViewBar()->OnTab(frame::TreeTab::Funds);
+  frame->FileViewBar()->SelectPage(47);
+  ASSERT_TRUE(Settled());
+  const QWidget* contracts = frame->Page(47);
+  ASSERT_NE(contracts, nullptr);
+  const auto* heading = dynamic_cast<const QLabel*>(platform::FindControl(contracts, funds::CFoundEContract::kBannerId));
+  ASSERT_NE(heading, nullptr);
+  EXPECT_GE(heading->height(), heading->fontMetrics().height());
+  for (const QPushButton* button : contracts->findChildren<QPushButton*>()) {
+    EXPECT_LE(button->geometry().right(), contracts->width()) << button->text().toStdString();
+  }
+  ASSERT_TRUE(hollis::test::SaveScreenshot(frame->grab().toImage(), "client_contract_page.png"));
 }
 
 TEST_F(MainFrameTest, ACutSessionRestartsTheProgramWithAutoLog) {

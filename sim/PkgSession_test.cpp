@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "client/login/ClientLoginDlg.h"
@@ -121,6 +122,19 @@ std::string ServerListPath() {
   return platform::ProgramFolder() + "/" + kServerListFileName;
 }
 
+// A list that passes the start-up check: a branch and one line in each
+// entry section, in the file's code page.
+std::string ValidServerList(const char* branch) {
+  return platform::Utf8ToAnsi(std::string("[营业部]\r\n") + branch +
+                              "=1001,主站,行情\r\n"
+                              "[交易入口]\r\n主站=10.0.0.1:8001\r\n"
+                              "[行情入口]\r\n行情=10.0.0.1:7709\r\n"
+                              "[交易VIP入口]\r\nVIP=10.0.0.1:8001\r\n"
+                              "[ukey入口]\r\nUkey=10.0.0.1:8001\r\n");
+}
+
+Bytes AsBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
 class PkgSessionTest : public ::testing::Test {
  protected:
   explicit PkgSessionTest(const jysim::GatewayKeys& gateway = Keys().gateway) : sim(gateway) {}
@@ -158,7 +172,7 @@ class PkgSessionVariantTest : public PkgSessionTest,
 TEST_P(PkgSessionVariantTest, HandshakeThenRequestAndAnswer) {
   const bool client = GetParam() == PkgVariant::TradingClient;
   sim.SetSpeedFigure(40);
-  sim.SetServerList({'s', 'i', 't', 'e', 's'});
+  sim.SetServerList(AsBytes(ValidServerList("总部")));
   sim.SetChallenge("0123456789ABCDEFGHIJ0123456789-not-signed");
   CPkgSession session(GetParam());
   // The manual race posts 1028 from the measured session; group races
@@ -177,7 +191,7 @@ TEST_P(PkgSessionVariantTest, HandshakeThenRequestAndAnswer) {
   EXPECT_EQ(owner.Count(EV_JY_SERVERLIST), 1);
   EXPECT_TRUE(sim.ClientKeyAccepted(Client()));
   EXPECT_EQ(sim.SawMagic(Client()), client);
-  EXPECT_EQ(hollis::test::ReadFile(ServerListPath()), "sites");
+  EXPECT_EQ(hollis::test::ReadFile(ServerListPath()), ValidServerList("总部"));
   if (client) {
     EXPECT_STREQ(JY::PkgChallengeText(), "0123456789ABCDEFGHIJ0123456789");
   }
@@ -200,6 +214,33 @@ TEST_P(PkgSessionVariantTest, HandshakeThenRequestAndAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, PkgSessionVariantTest,
                          ::testing::Values(PkgVariant::Analysis, PkgVariant::TradingClient));
+
+// A received list replaces the user's file only when the start-up check
+// would take it; otherwise the next start would fall back to the defaults.
+TEST_F(PkgSessionTest, AReceivedServerListReplacesTheFileOnlyWhenItIsValid) {
+  const std::string own = ValidServerList("我的营业部");
+  const struct {
+    const char* name;
+    std::string received;
+    std::string kept;
+  } cases[] = {
+      {"a valid list", ValidServerList("新营业部"), ValidServerList("新营业部")},
+      {"two lines", platform::Utf8ToAnsi("[交易入口]\r\n主站=10.0.0.1:8001\r\n"), own},
+      {"a section without lines", platform::Utf8ToAnsi("[营业部]\r\n[交易入口]\r\n"), own},
+      {"a broken entry", ValidServerList("营业部").replace(0, 0, platform::Utf8ToAnsi("[行情入口]\r\n行情\r\n")), own},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hollis::test::WriteFile(ServerListPath(), own);
+    sim.SetServerList(AsBytes(c.received));
+    CPkgSession session(PkgVariant::TradingClient);
+    owner.events.clear();
+    Connect(session);
+    ExchangeKeys(session);
+    EXPECT_EQ(hollis::test::ReadFile(ServerListPath()), c.kept);
+  }
+  std::filesystem::remove(ServerListPath());
+}
 
 TEST_F(PkgSessionTest, FailedAnswerPackagesAreReportedAndTheLinkStays) {
   CPkgSession session;
@@ -637,7 +678,8 @@ TEST_F(LoginDlgTest, TheDemoCustomerLogsInOverTheFastestSite) {
   EXPECT_EQ(result.BranchNumber(), jysim::kDemoBranchNumber);
   EXPECT_EQ(result.OrderTypesOf('2').size(), 1u);
   EXPECT_EQ(result.Table(5).size(), 2u);                     // <FEE_TYPE>
-  EXPECT_EQ(riskTables.UserTable().size(), 4u);             // none sent: the built-in levels stay
+  ASSERT_EQ(riskTables.UserTable().size(), 5u);             // the gateway's levels replace the built-in ones
+  EXPECT_EQ(riskTables.UserTable()[4].name, "激进型");
   EXPECT_TRUE(result.NewNotice());                           // no notice stored yet
   EXPECT_EQ(Raw("Software\\Hollis\\HqSvr", "QmvT").c_str(), std::string("Enable"));
   ASSERT_TRUE(tradeSession);
@@ -858,13 +900,23 @@ TEST_F(LoginDlgTest, AWrongPasswordIsRefusedWithTheGatewaysText) {
   platform::ScriptedMessageBoxes boxes;
   CClientLoginDlg dialog(context);
   dialog.open();
-  LogIn(dialog, "000000");
+  const VerificationCode used = dialog.Picture().Code();
+  const std::string usedCode = used.code;
+  platform::FindControlAs<QLineEdit>(&dialog, 1188)->setText(QStringLiteral("000000"));
+  platform::FindControlAs<QLineEdit>(&dialog, 1189)->setText(QString::fromStdString(usedCode));
+  QTest::mouseClick(platform::FindControl(&dialog, 1), Qt::LeftButton);
   ASSERT_TRUE(platform::WaitUntil([&] { return !boxes.Shown().empty(); }, kWaitMs));
   EXPECT_EQ(boxes.Shown()[0].text, jysim::kWrongPasswordText);
   EXPECT_EQ(boxes.Shown()[0].caption, "登录提示");
   EXPECT_EQ(failedLogins.Count(), 1u);
   EXPECT_EQ(dialog.result(), 0);
   EXPECT_TRUE(platform::FindControl(&dialog, 1)->isEnabled());
+  // The status line no longer says it is connecting, and the picture
+  // shows a new code for the next try.
+  EXPECT_EQ(dialog.StatusText().toStdString(), jysim::kWrongPasswordText);
+  const VerificationCode next = dialog.Picture().Code();
+  EXPECT_TRUE(next.code != usedCode || next.heights != used.heights || next.reds != used.reds);
+  EXPECT_TRUE(platform::FindControlAs<QLineEdit>(&dialog, 1189)->text().isEmpty());
 }
 
 TEST_F(LoginDlgTest, WrongCodesAreCountedAndTheFifthEndsTheLogin) {

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QApplication>
 #include <QLineEdit>
+#include <QLabel>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -18,6 +20,7 @@
 #include "client/services/RiskResultDlg.h"
 #include "client/services/RiskTest.h"
 #include "client/queries/QueryRequest.h"
+#include "common/trade/AnswerRows.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
@@ -119,6 +122,22 @@ TEST_F(BankPageTest, WrongPasswordsAndTheSavingsPasswordChange) {
   EXPECT_EQ(boxes.Shown()[2].text.rfind("储蓄余额：", 0), 0u);
 }
 
+// The figure that may go to the bank is the gateway's of this visit, not
+// what the funds page left in the document at its last visit.
+TEST_F(BankPageTest, TheTransferableFigureIsAskedAfreshOnEachVisit) {
+  trade::FundsRow old{};
+  old.currency = '1';
+  old.transferable = 1.23;
+  frame_.document.m_Funds.RemoveAll();
+  frame_.document.m_Funds.Add({reinterpret_cast<const uint8_t*>(&old), sizeof old});
+  page_->SendQuery();  // the frame's refresh as the page comes into view
+  page_->SelectBank(1);
+  ASSERT_EQ(page_->Operation(), BankOperation::kToBank);
+  ASSERT_TRUE(platform::WaitUntil([&] { return page_->PageStatus().startsWith("保证金可转帐"); }, kWaitMs));
+  EXPECT_FALSE(page_->PageStatus().contains(QStringLiteral("1.23")));
+  EXPECT_EQ(RequestsOf(kTradeFunds).size(), 1u);
+}
+
 using ContactPageTest = QueryPageSessionTest<QueryPageFrame>;
 
 // The change goes through with the trading password and a six-digit post
@@ -131,15 +150,26 @@ TEST_F(ContactPageTest, AChangeSucceedsOrFailsAsTheGatewaySays) {
   type(services::CModifyContact::kZipId, "100000");
   type(services::CModifyContact::kAddressId, "北京市|西城区");
   type(services::CModifyContact::kPasswordId, "111111");
+  page.show();
+  const auto password = [&] { return platform::FindControlAs<QLineEdit>(&page, services::CModifyContact::kPasswordId)->text(); };
+  const auto confirm = [&] { QTest::mouseClick(platform::FindControl(&page, services::CModifyContact::kSendId), Qt::LeftButton); };
   platform::ScriptedMessageBoxes boxes;
-  page.SendChange();
+  confirm();
   ASSERT_TRUE(platform::WaitUntil([&] { return boxes.Shown().size() == 1; }, kWaitMs));
   EXPECT_EQ(boxes.Shown()[0].text, kWrongPasswordText);
   EXPECT_EQ(boxes.Shown()[0].caption, "业务处理结果");
+  EXPECT_EQ(password(), QStringLiteral("111111"));  // kept to be corrected
   type(services::CModifyContact::kPasswordId, DemoCustomer().password.c_str());
-  page.SendChange();
+  confirm();
   ASSERT_TRUE(platform::WaitUntil([&] { return boxes.Shown().size() == 2; }, kWaitMs));
   EXPECT_EQ(boxes.Shown()[1].text, kContactChangedText);
+  EXPECT_TRUE(password().isEmpty());
+  // The page asks only for what it has a field for.
+  bool asksForIdNumber = false;
+  for (const QLabel* label : page.findChildren<QLabel*>()) {
+    asksForIdNumber |= label->isVisible() && label->text().contains(QStringLiteral("身份证"));
+  }
+  EXPECT_FALSE(asksForIdNumber);
 }
 
 // The page with the result dialog's texts kept instead of shown.

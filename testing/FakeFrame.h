@@ -25,7 +25,9 @@ class FakeFrame : public MainFrameServices {
   ViewRequest lastRequest;
   bool homeListHasStock = false;
   std::vector<std::vector<std::uint8_t>> requests;  // bodies sent, serial unstamped
+  std::vector<bool> requestsFromCache;              // the cache flag of each
   bool cachedReply = false;
+  bool showInfoTips = true;
 
   const MarketDirectory& GetDirectory() override { return directory; }
   std::string GetProgramFolder() override { return programFolder; }
@@ -35,7 +37,10 @@ class FakeFrame : public MainFrameServices {
   CBaseView* GetActiveView() override { return active; }
   void RemoveView(CBaseView*) override { calls.push_back("RemoveView"); }
   void SubscribeQuotes() override { calls.push_back("SubscribeQuotes"); }
-  void SendRequest(std::vector<std::uint8_t>& body) override { requests.push_back(body); }
+  void SendRequest(std::vector<std::uint8_t>& body, bool useCache) override {
+    requests.push_back(body);
+    requestsFromCache.push_back(useCache);
+  }
   bool IsCachedReply() const override { return cachedReply; }
   void SetInfoCaption(const std::string& caption) override { calls.push_back("Caption " + caption); }
   void RepaintFrame() override { calls.push_back("RepaintFrame"); }
@@ -57,6 +62,8 @@ class FakeFrame : public MainFrameServices {
   void ReloadHomeUserStocks() override { calls.push_back("ReloadHomeUserStocks"); }
   void SelectHomeMarket(int key) override { calls.push_back("SelectHomeMarket " + std::to_string(key)); }
   bool EditUserStocks(int kind) override;
+  bool GetShowInfoTips() const override { return showInfoTips; }
+  void SetShowInfoTips(bool shown) override { showInfoTips = shown; }
   // Writes "MiniWindow <code> <current index>/<count>".
   void ShowMiniWindow(const StockList& pages, const StockEntry31& stock) override;
 };

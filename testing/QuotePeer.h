@@ -1,9 +1,11 @@
 // The quote peer of sim/ for the tests of the analysis program's own
 // folders, which reach sim/ only through testing/: the peer itself, its
-// demo answers to single requests and the packer of its replies.
+// demo answers to single requests, the packer of its replies, and the real
+// proxies the link is tried through.
 #pragma once
 
 #include "sim/HqDemoHistory.h"
 #include "sim/HqDemoReplies.h"
 #include "sim/HqSim.h"
+#include "sim/ProxyProcess.h"
 #include "sim/encoder/ReplyEncoder.h"

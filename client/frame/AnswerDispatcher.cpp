@@ -6,13 +6,12 @@
 
 #include "client/frame/PageTable.h"
 #include "common/TradeRequest.h"
+#include "common/trade/GatewayTexts.h"
 #include "platform/CodePage.h"
 
 namespace frame {
 namespace {
 
-constexpr char kNoResultText[] = "没有查询结果";
-constexpr char kNoFundAccountText[] = "客户未开通该基金登记公司";
 
 // Where the complete rows of an answer go, once filed into the document's
 // table of its code: the page that shows them, the pages told by a
@@ -22,7 +21,7 @@ constexpr char kNoFundAccountText[] = "客户未开通该基金登记公司";
 struct Route {
   uint8_t code;
   int page = 0;                 // shown PageShow::Result
-  bool emptyOnNoResult = false;  // "没有查询结果" empties the table and shows the page
+  bool emptyOnNoResult = false;  // an empty result empties the table and shows the page
   uint32_t message = 0;         // posted to the pages of `tell`
   std::array<int, 7> tell = {};
   std::array<uint32_t, 2> frameMessages = {};
@@ -64,12 +63,6 @@ constexpr size_t kFundInfoText = 8, kFundInfoFirstCopy = 268, kFundInfoSecondCop
 constexpr size_t kFundInfoCopyBytes = kFundInfoSecondCopy - kFundInfoFirstCopy;
 constexpr size_t kSupplementEnd = 304;
 
-// Customer rows.
-constexpr size_t kCustomerKind = 272;
-constexpr size_t kRiskLevel = 20;
-
-bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
 // A text field into a field of `size` bytes, terminated.
 void SetText(char* field, size_t size, std::string_view text) {
   const size_t length = std::min(text.size(), size - 1);
@@ -108,11 +101,11 @@ void CAnswerDispatcher::OnOwnAnswer(std::span<const uint8_t> answer) {
 
 void CAnswerDispatcher::OnError(uint8_t code, const std::string& message) {
   host_.EndFrameWait();
-  if (StartsWith(message, kNoResultText)) {
+  if (trade::Says(message, trade::GatewayText::kNoResult)) {
     OnNoResult(code);
     return;
   }
-  if (code == kTradeFundAccounts && StartsWith(message, kNoFundAccountText)) {
+  if (code == kTradeFundAccounts && trade::Says(message, trade::GatewayText::kNoRegistrarAccount)) {
     document_.m_FundAccounts.RemoveAll();
     PostIfExists(FindRoute(kTradeFundAccounts)->tell, WM_FUNDACCOUNTS_READY);
     return;
@@ -267,23 +260,6 @@ void MergeFundInfo(CClientDoc& document) {
       break;
     }
   }
-}
-
-bool HasCustomerInfo(const CClientDoc& document) { return document.m_CustomerInfo.GetSize() > 0; }
-
-bool IsIndividual(const CClientDoc& document) {
-  return HasCustomerInfo(document) && document.m_CustomerInfo.GetAt(0)[kCustomerKind] == '0';
-}
-
-bool IsInstitution(const CClientDoc& document) {
-  return HasCustomerInfo(document) && document.m_CustomerInfo.GetAt(0)[kCustomerKind] == '1';
-}
-
-bool HasRiskAssessment(const CClientDoc& document) {
-  if (document.m_CustomerRisk.GetSize() == 0) return false;
-  uint32_t level = 0;
-  std::memcpy(&level, document.m_CustomerRisk.GetAt(0) + kRiskLevel, sizeof level);
-  return level != 0;
 }
 
 }  // namespace frame

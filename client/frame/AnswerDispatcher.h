@@ -76,10 +76,4 @@ void AddDealToSummary(CResultTable& summary, const trade::DealRow& deal);
 // every fund-information row.
 void MergeFundInfo(CClientDoc& document);
 
-// Customer tests on the first rows of the document's tables.
-bool HasCustomerInfo(const CClientDoc& document);
-bool IsIndividual(const CClientDoc& document);
-bool IsInstitution(const CClientDoc& document);
-bool HasRiskAssessment(const CClientDoc& document);
-
 }  // namespace frame

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/frame/PageTable.h"
+#include "client/shell/CustomerFacts.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 
@@ -162,13 +163,13 @@ TEST_F(AnswerDispatcherTest, CustomerAndRiskAnswersPostTheirNotices) {
   Bytes customer(308, 0);
   customer[272] = '1';
   dispatcher.OnOwnAnswer(Part(0x01, {customer}, 308, '0'));
-  EXPECT_TRUE(frame::IsInstitution(document));
-  EXPECT_FALSE(frame::IsIndividual(document));
+  EXPECT_TRUE(shell::ReadCustomerFacts(document).Institution());
+  EXPECT_FALSE(shell::ReadCustomerFacts(document).Individual());
   EXPECT_EQ(host.posted, (std::vector<std::pair<int, uint32_t>>{{39, WM_CUSTINFO_READY}}));
   Bytes risk(104, 0);
   risk[20] = 2;
   dispatcher.OnOwnAnswer(Part(0x07, {risk}, 104, '0'));
-  EXPECT_TRUE(frame::HasRiskAssessment(document));
+  EXPECT_TRUE(shell::ReadCustomerFacts(document).Assessed());
   EXPECT_EQ(host.frameMessages, (std::vector<uint32_t>{WM_RISK_CHECK, WM_RISK_GRADE_READY, WM_RISK_CHECK}));
 }
 

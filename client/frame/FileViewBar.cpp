@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 #include <QTreeWidget>
 
+#include "client/shell/CustomerFacts.h"
 #include "platform/qt/FontFaces.h"
 #include "platform/qt/WidgetKit.h"
 
@@ -121,13 +122,15 @@ void CFileViewBar::OnSelChanged(QTreeWidgetItem* item) {
   const int found = FindPageOfItem(item);
   const int type = found > 0 ? found : frame::kStartPage;
   owner_->ShowPage(type);
+  const bool needsCustomer = found == frame::kFundAccountOpeningPage || found == frame::kRiskTestPage;
+  if (needsCustomer && !owner_->HasCustomerInfo()) owner_->NoteMissingCustomerInfo();
   if (found == frame::kFundAccountOpeningPage && (!owner_->HasCustomerInfo() || owner_->IsInstitution())) {
     ReturnToLastItem();
     return;
   }
   if (found == frame::kRiskTestPage) {
     if (owner_->HasCustomerInfo() && owner_->IsInstitution()) {
-      owner_->ShowWarning("机构户请到营业部进行风险承受能力评估。");
+      owner_->ShowWarning(shell::AssessmentText(shell::AssessmentPrompt::kInstitution));
     }
     if (!owner_->HasCustomerInfo() || owner_->IsInstitution()) {
       ReturnToLastItem();

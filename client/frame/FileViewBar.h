@@ -25,6 +25,9 @@ class CFileViewBarOwner {
   virtual bool IsInstitution() = 0;
   // A warning box titled "提示"; text UTF-8.
   virtual void ShowWarning(const char* text) = 0;
+  // Says in the status line why a function did not open, and asks again
+  // for what it lacked.
+  virtual void NoteMissingCustomerInfo() = 0;
 };
 
 class CFileViewBar : public QWidget {

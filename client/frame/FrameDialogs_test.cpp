@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include "client/frame/FrameSettingsSheet.h"
 #include "client/frame/LinkLabel.h"
@@ -13,6 +14,7 @@
 #include "client/frame/SiteInfoDlg.h"
 #include "client/frame/StartPage.h"
 #include "client/frame/VersionDlg.h"
+#include "platform/MessageBox.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
 #include "testing/RegistryFixture.h"
@@ -143,6 +145,21 @@ TEST_F(FrameDialogTest, TheQuoteSitePageStoresAtOnceAndReconnectsOnlyWithoutASit
     EXPECT_EQ(Dword(kQuoteSites, "CurrentSel"), 1u) << c.name;
     EXPECT_EQ(reconnects, c.reconnects) << c.name;
   }
+}
+
+TEST_F(FrameDialogTest, TheQuoteSiteButtonSaysWhyWhenThereIsNoSite) {
+  platform::ScriptedMessageBoxes boxes;
+  WriteQuoteSites(0);
+  shell::UserAccounts accounts;
+  shell::InterfaceSettings settings;
+  CFrameSettingsSheet sheet(accounts, settings, Access(), nullptr);
+  sheet.Tabs()->setCurrentIndex(2);
+  sheet.show();
+  QTest::mouseClick(platform::FindControl(sheet.Tabs()->widget(2), 1207), Qt::LeftButton);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "没有可选的行情站点：岚曜行情还没有设置行情站点。");
+  EXPECT_EQ(offered, 0u);
+  EXPECT_EQ(reconnects, 0);
 }
 
 TEST_F(FrameDialogTest, TheSettingsSheetStoresTheInterfaceOnlyFromAShownPage) {

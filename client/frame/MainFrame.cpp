@@ -17,6 +17,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -34,6 +35,7 @@
 #include "client/shell/ClientAboutDlg.h"
 #include "client/shell/ClientApp.h"
 #include "client/shell/ClientDoc.h"
+#include "client/shell/CustomerFacts.h"
 #include "client/shell/FirmPages.h"
 #include "client/shell/ProgramFiles.h"
 #include "client/shell/RiskTables.h"
@@ -54,6 +56,7 @@ constexpr char kBankWaitText[] = "正在读取银行列表，请稍候......";
 constexpr int kMaskedAccountDigits = 3;
 constexpr int kTreeWidth = 160;
 constexpr int kViewWidth = 100;
+constexpr int kStatusNoteMs = 10000;
 
 // Posted to the frame itself: a locked frame was restored, maximised or
 // asked again for the trading password.
@@ -111,6 +114,16 @@ CMainFrame::CMainFrame(FrameContext context)
   splitter->setSizes({kTreeWidth, kViewWidth});
   splitter->setStretchFactor(1, 1);
   setCentralWidget(splitter);
+  noteTimer_ = new QTimer(this);
+  noteTimer_->setSingleShot(true);
+  connect(noteTimer_, &QTimer::timeout, this, [this] {
+    statusNote_.clear();
+    update();
+  });
+  // Made after the client area, so it lies above it when shown.
+  lockCover_ = new QWidget(this);
+  lockCover_->setAutoFillBackground(true);
+  lockCover_->hide();
 
   // The bridge window answers the analysis program for the main window.
   bridge::CCopyDataOwner& bridgeOwner = *this;
@@ -123,8 +136,8 @@ CMainFrame::CMainFrame(FrameContext context)
                                                                  context_.stockListFolder, context_.quoteStepMs);
   quoteSites_->LoadStockList(std::time(nullptr));
   quoteSites_->ConnectQuoteSites();
-  BuildMenus();
   BuildToolBars();
+  BuildMenus();
   BuildShortcuts();
   if (!Skinned()) {
     for (QLabel*& pane : statusPanes_) {
@@ -165,14 +178,25 @@ void CMainFrame::BuildMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("文件"));
   file->addAction(QStringLiteral("退出(&X)"), this, &QWidget::close);
   QMenu* view = menuBar()->addMenu(QStringLiteral("查看"));
-  view->addAction(QStringLiteral("工具栏(&T)"), this, [this] { toolBar_->setVisible(!toolBar_->isVisible()); });
-  view->addAction(QStringLiteral("状态栏(&S)"), this, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+  // The two bars exist by now; each item carries a check while its bar shows.
+  QAction* toolBarItem = toolBar_->toggleViewAction();
+  toolBarItem->setText(QStringLiteral("工具栏(&T)"));
+  view->addAction(toolBarItem);
+  QAction* statusBarItem = view->addAction(QStringLiteral("状态栏(&S)"));
+  statusBarItem->setCheckable(true);
+  statusBarItem->setChecked(true);
+  // The skinned frame draws its status line in its own chrome.
+  connect(statusBarItem, &QAction::toggled, this, [this](bool on) {
+    if (!Skinned()) statusBar()->setVisible(on);
+  });
   fullAccountAction_ = view->addAction(QStringLiteral("资金账号(&A)"), this, &CMainFrame::OnFullAccount);
   fullAccountAction_->setCheckable(true);
   QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
   help->addAction(QStringLiteral("版本信息(&U)"), this, [this] { OnVersion(); });
   help->addAction(QStringLiteral("站点信息"), this, &CMainFrame::OnSiteInfo);
-  help->addAction(QStringLiteral("风险揭示"), this, [] { shell::OpenRiskDisclosurePage(); });
+  help->addAction(QStringLiteral("风险揭示"), this, [this] {
+    if (!shell::OpenRiskDisclosurePage()) ShowWarning(shell::FirmPageProblemText().c_str());
+  });
   help->addAction(QStringLiteral("关于网上委托客户端..."), this, &CMainFrame::OnAbout);
   menus_ = {file, view, help};
   if (!Skinned()) return;
@@ -214,6 +238,23 @@ void CMainFrame::keyPressEvent(QKeyEvent* event) {
       platform::IDYES) {
     platform::PostMessage(GetHandle(), WM_CLOSE, 0, 0);
   }
+}
+
+QString CMainFrame::StatusNote() const { return Skinned() ? statusNote_ : statusBar()->currentMessage(); }
+
+void CMainFrame::ShowStatusNote(const QString& text) {
+  if (!Skinned()) {
+    statusBar()->showMessage(text, kStatusNoteMs);
+    return;
+  }
+  statusNote_ = text;
+  noteTimer_->start(kStatusNoteMs);
+  update();
+}
+
+void CMainFrame::NoteMissingCustomerInfo() {
+  ShowStatusNote(QStringLiteral("未取得客户资料，暂时不能使用该功能，请稍后再试。"));
+  requests_.RequestCustomerInfo();
 }
 
 void CMainFrame::SetStatusText(int index, const QString& text) {
@@ -259,6 +300,7 @@ void CMainFrame::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   position_.width = width();
   position_.height = height();
+  if (lockCover_->isVisible()) lockCover_->setGeometry(centralWidget()->geometry());
   if (!Skinned()) return;
   if (chrome_.OnSize(size(), ChromeState())) {
     QPainterPath corners;
@@ -276,7 +318,8 @@ void CMainFrame::paintEvent(QPaintEvent* event) {
   }
   QPainter painter(this);
   const QString title = QString::fromStdString(shell::GetUiResPath(context_.programFolder, "flag_title"));
-  chrome_.PaintNonClient(painter, size(), ChromeState(), statusTexts_[0], statusTexts_[1], title);
+  chrome_.PaintNonClient(painter, size(), ChromeState(), statusNote_.isEmpty() ? statusTexts_[0] : statusNote_,
+                         statusTexts_[1], title);
 }
 
 void CMainFrame::mousePressEvent(QMouseEvent* event) {
@@ -436,7 +479,8 @@ void CMainFrame::OnRiskCheck() {
   const CClientDoc& document = *context_.document;
   if (!riskOffer_ || document.m_CustomerRisk.GetSize() == 0 || document.m_CustomerInfo.GetSize() == 0) return;
   riskOffer_ = false;
-  if (HasRiskAssessment() || !IsIndividual()) return;
+  const shell::CustomerFacts customer = shell::ReadCustomerFacts(document);
+  if (customer.Assessed() || !customer.Individual()) return;
   CRiskReminderDlg reminder(this);
   if (reminder.exec() == QDialog::Accepted) tree_->SelectPage(frame::kRiskTestPage);
 }
@@ -482,6 +526,10 @@ void CMainFrame::OnIdleCheck() {
 void CMainFrame::OnLock() {
   copyData_->SendLoginState(bridge::kTradeLocked, GetHandle());
   locked_ = true;
+  // Nothing of the account stays readable behind the unlock.
+  lockCover_->setGeometry(centralWidget()->geometry());
+  lockCover_->show();
+  lockCover_->raise();
   showMinimized();
   showNormal();
 }
@@ -499,6 +547,7 @@ void CMainFrame::OnUnlock() {
   if (unlocked) {
     copyData_->SendLoginState(bridge::kTradeLoggedIn, GetHandle());
     locked_ = false;
+    lockCover_->hide();
     SetTimer(kIdleTimer, kIdleCheckMs);
     return;
   }
@@ -606,6 +655,10 @@ void CMainFrame::OnRefresh() {
   CFramePage* page = pageInView_;
   const frame::PageEntry* entry = frame::FindPage(pageTypeInView_);
   if (!page || !entry) return;
+  // The title names the account page being refreshed; other pages leave the bare title.
+  QString title = QString::fromUtf8(kClientTitle);
+  if (entry->refreshName) title += QStringLiteral(" - ") + QString::fromUtf8(entry->refreshName);
+  if (windowTitle() != title) setWindowTitle(title);
   for (frame::Ask ask : entry->asks) AskFor(ask, *page);
 }
 
@@ -683,10 +736,8 @@ void CMainFrame::ShowPopupNotice() {
                        platform::MB_OK | platform::MB_ICONWARNING);
 }
 
-bool CMainFrame::HasCustomerInfo() { return frame::HasCustomerInfo(*context_.document); }
-bool CMainFrame::IsInstitution() { return frame::IsInstitution(*context_.document); }
-bool CMainFrame::IsIndividual() { return frame::IsIndividual(*context_.document); }
-bool CMainFrame::HasRiskAssessment() { return frame::HasRiskAssessment(*context_.document); }
+bool CMainFrame::HasCustomerInfo() { return shell::ReadCustomerFacts(*context_.document).known; }
+bool CMainFrame::IsInstitution() { return shell::ReadCustomerFacts(*context_.document).Institution(); }
 
 CClientDoc* CMainFrame::GetCustomerRiskInfo() {
   if (context_.document->m_CustomerRisk.GetSize() > 0) return context_.document;

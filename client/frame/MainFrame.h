@@ -43,6 +43,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QToolBar;
+class QTimer;
 class CClientDoc;
 namespace shell {
 class CRiskTables;
@@ -160,8 +161,6 @@ class CMainFrame : public QMainWindow,
   // Customer tests on the first rows of the document's tables.
   bool HasCustomerInfo() override;
   bool IsInstitution() override;
-  bool IsIndividual();
-  bool HasRiskAssessment();
   // The document when the customer's risk grade is held; otherwise the
   // grade is asked for and null returned.
   CClientDoc* GetCustomerRiskInfo();
@@ -174,6 +173,10 @@ class CMainFrame : public QMainWindow,
   int PageTypeInView() const { return pageTypeInView_; }
   const frame::LayoutMetrics& Metrics() const { return metrics_; }
   const QString& StatusText(int index) const { return statusTexts_[index]; }
+  // The passing note of the status line, empty when none shows.
+  QString StatusNote() const;
+  // Shows a note in the status line for a while, in place of the server's name.
+  void ShowStatusNote(const QString& text);
   bool Locked() const { return locked_; }
   const UI::CClientUI& Chrome() const { return chrome_; }
   // The quote-site connection of the order pages and the bridge window.
@@ -203,6 +206,7 @@ class CMainFrame : public QMainWindow,
   QWidget* CurrentPage() override { return pageInView_; }
   // CFileViewBarOwner
   void ShowWarning(const char* text) override;
+  void NoteMissingCustomerInfo() override;
   // CAnswerHost
   bool PageExists(int pageType) override { return Page(pageType) != nullptr; }
   void ShowOnPage(int pageType, frame::PageShow what) override;
@@ -292,10 +296,13 @@ class CMainFrame : public QMainWindow,
   CFileViewBar* tree_;
   CClientView* view_;
   QToolBar* toolBar_ = nullptr;
+  QWidget* lockCover_ = nullptr;  // hides the tree and the pages while locked
   QAction* fullAccountAction_ = nullptr;  // checked while the full account shows
   QAction* noticeAction_ = nullptr;       // blinks while a new notice waits
   QLabel* statusPanes_[2] = {nullptr, nullptr};
   QString statusTexts_[2];
+  QString statusNote_;  // the skinned chrome's passing note
+  QTimer* noteTimer_ = nullptr;
   std::map<int, std::unique_ptr<CFramePage>> pages_;
   CFramePage* pageInView_ = nullptr;
   int pageTypeInView_ = frame::kNoPage;

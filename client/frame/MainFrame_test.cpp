@@ -10,7 +10,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -31,6 +36,7 @@
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
 #include "platform/WholeFile.h"
+#include "testing/MenuClicks.h"
 #include "testing/RegistryFixture.h"
 #include "testing/TestSupport.h"
 
@@ -217,6 +223,68 @@ TEST_F(MainFrameUnitTest, FiveWrongPasswordsAtTheUnlockEndTheSession) {
   EXPECT_EQ(boxes.Shown().back().text, "输入错误次数5, 必需重新登录。");
 }
 
+// What a user sees of the frame's client area at the centre of the page
+// pane: the page itself, or what lies over it.
+QWidget* WidgetOverThePages(CMainFrame& frame) {
+  QWidget* pane = frame.centralWidget();
+  return frame.childAt(pane->mapTo(&frame, pane->rect().center()));
+}
+
+TEST_F(MainFrameUnitTest, TheLockButtonCoversThePagesUntilTheRightPassword) {
+  MakeFrame();
+  auto* toolBar = frame->findChild<QToolBar*>();
+  ASSERT_NE(toolBar, nullptr);
+  QAction* lock = hollis::test::FindMenuAction(*toolBar, QStringLiteral("锁住用户界面"));
+  ASSERT_NE(lock, nullptr);
+  QWidget* pageWidget = WidgetOverThePages(*frame);
+  ASSERT_NE(pageWidget, nullptr);
+  ASSERT_TRUE(frame->centralWidget()->isAncestorOf(pageWidget));
+
+  // What lay over the pages each time the password was asked.
+  std::vector<bool> coveredWhenAsked;
+  QTimer typer;
+  std::vector<std::string> passwords{"111111", "135790"};
+  QObject::connect(&typer, &QTimer::timeout, [&] {
+    auto* dialog = dynamic_cast<CTradePasswordDlg*>(QApplication::activeModalWidget());
+    if (!dialog || coveredWhenAsked.size() == passwords.size()) return;
+    QWidget* over = WidgetOverThePages(*frame);
+    coveredWhenAsked.push_back(over && !frame->centralWidget()->isAncestorOf(over));
+    dialog->PasswordBox().SetPassword(passwords[coveredWhenAsked.size() - 1]);
+    dialog->OnOK();
+  });
+  typer.start(10);
+  QTest::mouseClick(toolBar->widgetForAction(lock), Qt::LeftButton);
+  ASSERT_TRUE(platform::WaitUntil([&] { return !frame->Locked(); }, kWaitMs));
+  EXPECT_EQ(coveredWhenAsked, (std::vector<bool>{true, true}));
+  EXPECT_EQ(WidgetOverThePages(*frame), pageWidget);
+  EXPECT_TRUE(frame->isVisible());
+}
+
+TEST_F(MainFrameUnitTest, TheViewMenuChecksTheBarsThatShow) {
+  MakeFrame();
+  QMenuBar& bar = *frame->menuBar();
+  auto* toolBar = frame->findChild<QToolBar*>();
+  ASSERT_NE(toolBar, nullptr);
+  const struct {
+    const char* item;
+    QWidget* bar;
+  } cases[] = {{"工具栏(T)", toolBar}, {"状态栏(S)", frame->statusBar()}};
+  QMenu* view = hollis::test::FindMenuAction(bar, QStringLiteral("查看"))->menu();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    QAction* item = hollis::test::FindMenuAction(*view, QString::fromUtf8(c.item));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_TRUE(item->isChecked());
+    ASSERT_TRUE(hollis::test::ClickMenuItem(bar, QStringLiteral("查看"), QString::fromUtf8(c.item)));
+    EXPECT_FALSE(c.bar->isVisible());
+    EXPECT_FALSE(item->isChecked());
+    ASSERT_TRUE(hollis::test::ClickMenuItem(bar, QStringLiteral("查看"), QString::fromUtf8(c.item)));
+    EXPECT_TRUE(c.bar->isVisible());
+    EXPECT_TRUE(item->isChecked());
+  }
+}
+
 TEST_F(MainFrameUnitTest, IdleWithExitTypeOneStartsANewLogin) {
   settings.lockTime = 1;
   settings.exitType = 1;
@@ -281,6 +349,44 @@ TEST_P(FrameRefreshTest, ShowingAPageAsksWhatItsRowSays) {
   EXPECT_EQ(session.codes, c.codes);
   ASSERT_NE(frame->Page(c.page), nullptr);
   EXPECT_EQ(frame->Page(c.page)->PageType(), c.page);
+}
+
+// Without the customer's record the risk assessment goes back to the page
+// before, and the status line says why; the record is asked for again.
+TEST_F(FrameRefreshTest, AFunctionThatNeedsTheCustomerRecordSaysWhyItDidNotOpen) {
+  MakeFrame();
+  queue.SetCurrentSession(&session);
+  frame->resize(800, 600);
+  QTreeWidget* tree = frame->FileViewBar()->Tree();
+  QTreeWidgetItem* item = nullptr;
+  for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+    if ((*it)->text(0) == QStringLiteral("风险级别评估")) item = *it;
+  }
+  ASSERT_NE(item, nullptr);
+  tree->scrollToItem(item);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+  EXPECT_EQ(frame->PageTypeInView(), frame::kStartPage);
+  EXPECT_EQ(frame->StatusNote(), QStringLiteral("未取得客户资料，暂时不能使用该功能，请稍后再试。"));
+  EXPECT_EQ(std::count(session.codes.begin(), session.codes.end(), kTradeCustomerInfo1), 1);
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
+// The function keys open the pages; the title names the account pages.
+TEST_F(FrameRefreshTest, TheTitleNamesTheAccountPageInView) {
+  MakeFrame();
+  queue.SetCurrentSession(&session);
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  const struct {
+    Qt::Key key;
+    const char* title;
+  } cases[] = {{Qt::Key_F7, "岚曜交易4.93 - 资金流水"},     {Qt::Key_F4, "岚曜交易4.93 - 账号查询"},
+               {Qt::Key_F6, "岚曜交易4.93 - 成交查询"},     {Qt::Key_F3, "岚曜交易4.93 - 撤单"},
+               {Qt::Key_F10, "岚曜交易4.93 - 银证转帐查询"}, {Qt::Key_F1, "岚曜交易4.93"}};
+  for (const auto& c : cases) {
+    QTest::keyClick(frame.get(), c.key);
+    EXPECT_EQ(frame->windowTitle().toStdString(), c.title);
+  }
 }
 
 TEST_F(FrameRefreshTest, SelectingThePageInViewDoesNotRefreshItButTheRefreshCommandDoes) {

@@ -86,7 +86,7 @@ PagePtr FundsPage(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
 }
 PagePtr FundBusinessPage(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
   return CQueryPageHost::Make(entry.type, entry.className, parent, [&](QWidget* page) {
-    return new funds::CFoundBuy(owners.pages, entry.mode, page, CRequestWaitDlg::kTimeoutMs);
+    return new funds::CFoundBuy(owners.pages, funds::FundPageKindOf(entry.mode), page, CRequestWaitDlg::kTimeoutMs);
   });
 }
 PagePtr RiskGradePage(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
@@ -111,23 +111,23 @@ constexpr Asks kFundSelling = {Ask::RiskGrade, Ask::FundInfo, Ask::FundShares, A
 
 constexpr PageEntry kPages[] = {
     {.type = 1, .className = "CAccount", .make = FundsPage, .tree = {G::StockQueries, 0, "资金证券[F4]"},
-     .functionKey = 4, .asks = {Ask::Funds}},
+     .functionKey = 4, .asks = {Ask::Funds}, .refreshName = "账号查询"},
     {.type = 2, .className = "CENtrust", .make = BuyPage, .tree = {G::StockOrders, 0, "买入[F1]"}, .functionKey = 1,
      .codeBox = true},
     {.type = 5, .className = "CWithdraw", .make = WaitingQuery<CWithdraw>, .tree = {G::StockOrders, 1, "撤单[F3]"},
-     .functionKey = 3, .asks = {Ask::Page, Ask::ServerDate}},
+     .functionKey = 3, .asks = {Ask::Page, Ask::ServerDate}, .refreshName = "撤单"},
     {.type = 6, .className = "CDeal", .make = Query<CDeal>, .tree = {G::StockQueries, 2, "成交查询[F6]"},
-     .functionKey = 6},
+     .functionKey = 6, .refreshName = "成交查询"},
     {.type = 7, .className = "CEntrustList", .make = WaitingQuery<CEntrustList>,
-     .tree = {G::StockQueries, 1, "委托查询[F5]"}, .functionKey = 5, .asks = {Ask::Page, Ask::ServerDate}},
+     .tree = {G::StockQueries, 1, "委托查询[F5]"}, .functionKey = 5, .asks = {Ask::Page, Ask::ServerDate}, .refreshName = "委托查询"},
     {.type = 8, .className = "CBailChanged", .make = Query<CBailChanged>, .tree = {G::StockQueries, 3, "资金流水[F7]"},
-     .functionKey = 7},
+     .functionKey = 7, .refreshName = "资金流水"},
     {.type = 9, .className = "CBankDlg", .make = WaitingQuery<services::CBankDlg>, .tree = {G::Bank, 0, "银证转账[F9]"}, .functionKey = 9,
-     .asks = {Ask::BankList, Ask::Page}},
+     .asks = {Ask::BankList, Ask::Page}, .refreshName = "银证转账"},
     {.type = 10, .className = "CChangePsw", .make = WaitingQuery<CChangePsw>, .tree = {G::Other, 3, "修改密码"},
-     .asks = kNothing},
+     .asks = kNothing, .refreshName = "改密码"},
     {.type = 11, .className = "CXgph", .make = Query<CXgph>, .tree = {G::StockQueries, 4, "新股配号[F8]"},
-     .functionKey = 8},
+     .functionKey = 8, .refreshName = "配号查询"},
     {.type = 12, .className = "CEntrust_MC", .make = Order<CEntrust_MC>, .tree = {G::StockOrders, 2, "卖出[F2]"},
      .functionKey = 2, .codeBox = true},
     {.type = 14, .className = "CStartPage", .make = WelcomePage, .asks = kNothing},
@@ -137,7 +137,7 @@ constexpr PageEntry kPages[] = {
      .codeBox = true},
     {.type = 17, .className = "CEntrust_MC_Sjwt", .make = Order<CEntrust_MC_Sjwt>, .tree = {G::Other, 1, "市价卖出"},
      .codeBox = true},
-    {.type = 18, .className = "CHbcx", .make = Query<CHbcx>, .tree = {G::Bank, 1, "转账查询[F10]"}, .functionKey = 10},
+    {.type = 18, .className = "CHbcx", .make = Query<CHbcx>, .tree = {G::Bank, 1, "转账查询[F10]"}, .functionKey = 10, .refreshName = "银证转帐查询"},
     {.type = 19, .className = "CGDList", .make = Query<CGDList>, .tree = {G::Other, 4, "股东列表"}, .asks = kNothing},
     {.type = 20, .className = "CETF_LOF", .make = OrderOfMode<CETF_LOF>},
     {.type = 21, .className = "CFundTransaction", .mode = 1, .make = OrderOfMode<funds::CFundTransaction>,

@@ -108,6 +108,7 @@ struct PageEntry {
   int functionKey = 0;        // 1 to 12 for F1 to F12
   bool codeBox = false;       // refilled when the quote site sends a new stock list
   Asks asks = {Ask::Page};
+  const char* refreshName = nullptr;  // the name the frame's title shows when the page is refreshed
 };
 
 // The pages in table order.

@@ -5,14 +5,12 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "client/shell/CustomerFacts.h"
 #include "client/widgets/ImageButton.h"
 #include "platform/qt/FindControl.h"
 
 namespace {
 
-constexpr char kText[] =
-    "您尚未进行投资人风险承受能力评估，如果您计划投资的证券品种包括开放式基金、创业板证券，"
-    "您必须先进行风险承受能力评估。现在就进行风险承受能力评估吗？";
 constexpr int kIconSize = 16;
 
 CImageButton* MakeButton(QWidget* dialog, const char* text, int id, QStyle::StandardPixmap icon) {
@@ -28,7 +26,7 @@ CImageButton* MakeButton(QWidget* dialog, const char* text, int id, QStyle::Stan
 
 CRiskReminderDlg::CRiskReminderDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("提示"));
-  auto* text = new QLabel(QString::fromUtf8(kText), this);
+  auto* text = new QLabel(QString::fromUtf8(shell::AssessmentText(shell::AssessmentPrompt::kReminder)), this);
   text->setWordWrap(true);
   CImageButton* yes = MakeButton(this, "是，现在就进行评估", 1, QStyle::SP_DialogYesButton);
   CImageButton* no = MakeButton(this, "否，暂时不进行评估", 2, QStyle::SP_DialogNoButton);

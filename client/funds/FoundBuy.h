@@ -1,9 +1,10 @@
-// The fund business page: one page class for the five orders a customer
-// gives on an open-end fund (subscription, purchase, redemption,
-// conversion and the dividend choice), the mode chosen by the page table.
-// The customer picks the fund by code or pinyin initials or from the list
-// (the funds on sale, or the customer's fund shares), types the amount or
-// the shares, confirms, and the page waits for the gateway's answer.
+// The fund business page: one form for the five orders a customer gives
+// on an open-end fund (subscription, purchase, redemption, conversion and
+// the dividend choice), its kind chosen by the page table. The customer
+// picks the fund by code or pinyin initials or from the list (the funds on
+// sale, or the customer's fund shares) and types the amount or the shares;
+// the fund ticket checks, confirms, builds the request and reads the
+// answer.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "client/funds/FundTicket.h"
 #include "client/queries/QueryPage.h"
-#include "client/session/RequestRound.h"
-#include "common/trade/FundRequests.h"
+#include "common/trade/FundRows.h"
 
 class QCheckBox;
 class QComboBox;
@@ -27,19 +28,6 @@ class CSortReportListCtrl;
 namespace funds {
 
 class CFundCodeCombo;
-
-// The confirmation box's caption and text for an order; `hour` is the
-// local hour (15 and later add the next-trading-day note). Redemption and
-// conversion count shares ("份"), the others yuan.
-struct OrderConfirmation {
-  std::string caption;
-  std::string text;
-};
-OrderConfirmation ConfirmationOf(trade::FundBusiness business, const std::string& code, const std::string& target,
-                                 const std::string& amount, const std::string& modeName, int hour);
-
-// True unless the customer risk table's first row holds a grade.
-bool NeedsRiskAssessment(const CResultTable& customerRisk);
 
 class CFoundBuy : public CQueryPage {
  public:
@@ -56,12 +44,12 @@ class CFoundBuy : public CQueryPage {
   static constexpr int kCountLineId = 1127;
   static constexpr int kListId = 1217;
 
-  CFoundBuy(CPageServices& owner, int mode, QWidget* parent, int waitTimeoutMs);
+  CFoundBuy(CPageServices& owner, const FundPageKind& kind, QWidget* parent, int waitTimeoutMs);
 
-  trade::FundBusiness Business() const { return business_; }
+  trade::FundBusiness Business() const { return Kind().business; }
 
-  // The page's refresh: modes 0 and 1 ask the funds for this page (the
-  // frame asks the rest); the order-password option is read again.
+  // The page's refresh: a buying page asks the funds for itself (the frame
+  // asks the rest); the order-password option is read again.
   void SendQuery() override;
   void Show(frame::PageShow what) override;
   platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override;
@@ -88,18 +76,19 @@ class CFoundBuy : public CQueryPage {
   virtual int LocalHour() const;
 
  private:
-  bool ModeBuys() const { return mode_ <= 1; }
+  const FundPageKind& Kind() const { return ticket_.Kind(); }
   void Layout();
   void OnCodeSelected(CFundCodeCombo* box, int row);
   void ShowAvailableFunds();
   void ShowShareAvailable();
   void FillFundList();
   void FillShareList();
-  bool EnsureRiskAssessment();
-  bool ConfirmRiskMatch();
+  // What the boxes hold; the code is empty when its box gives none.
+  FundEntry ReadEntry() const;
+  // Shows the gate's box; true when the order goes on.
+  bool PassRiskGate(const RiskGate& gate);
+  void SendOrder(const FundEntry& entry);
 
-  int mode_;
-  trade::FundBusiness business_;
   CColorLabel* title_;
   QLabel* codeCaption_;
   CFundCodeCombo* code_;
@@ -119,9 +108,9 @@ class CFoundBuy : public CQueryPage {
   QCheckBox* orderPassword_;
   CColorLabel* countLine_;
   CSortReportListCtrl* list_;
-  std::vector<trade::FundInfoRow> funds_;  // the listed funds (modes 0, 1)
+  std::vector<trade::FundInfoRow> funds_;  // the listed funds (buying pages)
   int shareRow_ = -1;                      // the chosen fund share row
-  session::CRequestRound round_;
+  CFundTicket ticket_;
 };
 
 }  // namespace funds

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/funds/FoundBuy.h"
 #include "client/funds/FoundDtWh.h"
 #include "client/funds/PlanDisclosureDlg.h"
 #include "client/login/LoginResult.h"
@@ -22,10 +21,12 @@
 #include "client/shell/ClientDoc.h"
 #include "client/shell/CodeTables.h"
 #include "client/shell/ColorLabel.h"
+#include "client/shell/CustomerFacts.h"
 #include "client/shell/FirmPages.h"
 #include "client/shell/RiskTables.h"
 #include "client/widgets/SkinKit.h"
 #include "common/trade/FundRequests.h"
+#include "common/trade/GatewayTexts.h"
 #include "common/trade/PlanPages.h"
 #include "common/trade/TradeCodes.h"
 #include "platform/CodePage.h"
@@ -45,7 +46,6 @@ constexpr const char* kPrintTitles[] = {"登记公司名称", "集合管理计�
                                         "合同状态",     "客户签署风险揭示书", "客户风险承受能力匹配情况"};
 constexpr int kPrintColumns[] = {1, 2, 5, 6, 7, 8, 9};
 constexpr const char* kAnswerCaption = "业务处理结果";
-constexpr const char* kNoResultText = "没有查询结果";
 constexpr const char* kNoPlansText = "您目前没有理财产品需要签署电子合同。";
 constexpr const char* kNoContractsText = "您目前暂无已签署的电子合同。";
 constexpr const char* kBannerFace = "楷体_GB2312";
@@ -131,6 +131,23 @@ std::optional<std::vector<std::string>> ContractSigningValues(const trade::Contr
                                   "1",
                                   matches ? "1" : "2",
                                   std::to_string(customerGrade)};
+}
+
+ContractRefusalShown ReadContractRefusal(uint8_t function, const std::string& refusal) {
+  using trade::GatewayText;
+  if (trade::Says(refusal, GatewayText::kNoResult)) {
+    switch (function) {
+      case kTradeSignedContracts: return {ContractRefusal::kNoContracts, {}};
+      case kTradeContractProducts: return {ContractRefusal::kNoPlans, {}};
+      case kTradeSignatureAgreement: return {ContractRefusal::kNoAgreement, {}};
+      default: return {};
+    }
+  }
+  if (trade::Says(refusal, GatewayText::kNoRegistrarAccount)) return {ContractRefusal::kBox, refusal + "，请先进行基金开户。"};
+  if (trade::Says(refusal, GatewayText::kPlanSigned)) {
+    return {ContractRefusal::kBox, "您已经签署了该集合资产管理计划，不必重复签署"};
+  }
+  return {ContractRefusal::kBox, refusal};
 }
 
 CFoundEContract::CFoundEContract(CPageServices& owner, QWidget* parent)
@@ -219,25 +236,20 @@ platform::LRESULT CFoundEContract::WindowProc(uint32_t message, platform::WPARAM
 }
 
 void CFoundEContract::OnRefusal(uint8_t code, const std::string& text) {
-  if (text == kNoResultText) {
-    if (code == kTradeSignedContracts) {
+  const ContractRefusalShown shown = ReadContractRefusal(code, text);
+  switch (shown.kind) {
+    case ContractRefusal::kNothing: return;
+    case ContractRefusal::kNoContracts:
       contracts_->DeleteAllRows();
       contractCount_->setText(U(kNoContractsText));
-    } else if (code == kTradeContractProducts) {
+      return;
+    case ContractRefusal::kNoPlans:
       plans_->DeleteAllRows();
       planCount_->setText(U(kNoPlansText));
-    } else if (code == kTradeSignatureAgreement) {
-      ShowBanner("您好！您尚未签署电子签名约定书，请临柜签署。", Qt::black);
-    }
-    return;
+      return;
+    case ContractRefusal::kNoAgreement: ShowBanner("您好！您尚未签署电子签名约定书，请临柜签署。", Qt::black); return;
+    case ContractRefusal::kBox: platform::MessageBox(this, shown.text, kAnswerCaption, platform::MB_OK); return;
   }
-  std::string shown = text;
-  if (text == "客户未开通该基金登记公司") {
-    shown = text + "，请先进行基金开户。";
-  } else if (text.find("已经签署集合资产管理计划") != std::string::npos) {
-    shown = "您已经签署了该集合资产管理计划，不必重复签署";
-  }
-  platform::MessageBox(this, shown, kAnswerCaption, platform::MB_OK);
 }
 
 void CFoundEContract::OnAnswer(std::span<const uint8_t> answer) {
@@ -390,21 +402,20 @@ void CFoundEContract::OnSignButton() {
 void CFoundEContract::SignProduct(int planRow) {
   if (planRow < 0 || static_cast<size_t>(planRow) >= planRows_.size()) return;
   const trade::ContractProductRow plan = planRows_[planRow];
-  const CClientDoc& document = owner_.Document();
-  if (document.m_CustomerInfo.GetSize() == 0 || document.m_CustomerRisk.GetSize() == 0) return;
-  if (NeedsRiskAssessment(document.m_CustomerRisk)) {
-    const bool individual = document.m_CustomerInfo.GetAt(0)[offsetof(trade::CustomerInfoRow, kind)] == '0';
-    if (individual) {
-      if (platform::MessageBox(
-              this, "您尚未进行投资人风险承受能力评估，请先进行评测然后才能正常交易\n\r现在是否进行投资人风险承受能力评估？",
-              "提示", platform::MB_OKCANCEL) == platform::IDOK) {
-        services::CRiskGradeDlg questionnaire(owner_, this, session::kRequestTimeoutMs);
-        questionnaire.exec();
-      }
-    } else {
-      platform::MessageBox(this,
-                           "您尚未进行投资人风险承受能力评估，如果您计划投资的证券品种包括开放式基金、创业板证券，您必须先进行风险承受能力评估。\r\n机构户请到营业部进行风险承受能力评估。",
-                           "提示", platform::MB_OK | platform::MB_ICONWARNING);
+  const shell::CustomerFacts customer = shell::ReadCustomerFacts(owner_.Document());
+  if (!customer.known || !customer.riskKnown) {
+    platform::MessageBox(this, "未取得客户资料和风险等级，暂时不能签署电子合同，请稍后再试。", "电子合同签约提示",
+                         platform::MB_OK | platform::MB_ICONWARNING);
+    return;
+  }
+  if (!customer.Assessed()) {
+    if (!customer.Individual()) {
+      platform::MessageBox(this, shell::AssessmentText(shell::AssessmentPrompt::kRequired), "提示",
+                           platform::MB_OK | platform::MB_ICONWARNING);
+    } else if (platform::MessageBox(this, shell::AssessmentText(shell::AssessmentPrompt::kAskNow), "提示",
+                                    platform::MB_OKCANCEL) == platform::IDOK) {
+      services::CRiskGradeDlg questionnaire(owner_, this, session::kRequestTimeoutMs);
+      questionnaire.exec();
     }
     return;
   }
@@ -421,12 +432,8 @@ bool CFoundEContract::ReadDisclosure(const std::string& planCode, std::string& r
 
 void CFoundEContract::SignContract(const trade::ContractProductRow& plan, const std::string& riskMatchText) {
   const CClientDoc& document = owner_.Document();
-  int customerGrade = -1;
-  if (document.m_CustomerRisk.GetSize() > 0 && document.m_CustomerInfo.GetSize() > 0) {
-    trade::CustomerRiskRow risk;
-    std::memcpy(&risk, document.m_CustomerRisk.GetAt(0), sizeof risk);
-    customerGrade = risk.grade;
-  }
+  const shell::CustomerFacts customer = shell::ReadCustomerFacts(document);
+  const int customerGrade = customer.known && customer.riskKnown ? customer.grade : -1;
   const int planGrade = shell::FindProductRiskGrade(document, plan.productId);
   if (trade::FieldView(plan.riskCheck) == "0" && customerGrade < planGrade) {
     shell::CRiskTables risks;
@@ -450,7 +457,11 @@ void CFoundEContract::OnContractMenu(int contractRow, int item) {
   if (contractRow < 0 || contractRow >= contracts_->RowCount() || (item != 1 && item != 2)) return;
   const std::string cell = platform::Utf8ToAnsi(contracts_->CellText(contractRow, 2));
   const std::optional<std::string> address = trade::PlanReportAddress(shell::FirmWebServer(), cell);
-  if (address) OpenAddress(*address);
+  if (address) {
+    OpenAddress(*address);
+  } else {
+    platform::MessageBox(this, shell::FirmPageProblemText(), "提示", platform::MB_OK | platform::MB_ICONWARNING);
+  }
 }
 
 void CFoundEContract::OpenAddress(const std::string& address) {
@@ -484,13 +495,15 @@ void CFoundEContract::OnPrint() {
 
 void CFoundEContract::Layout() {
   const int w = width(), h = height();
-  banner_->setGeometry(30, 30, 500, 18);
+  // The heading as tall as its font needs; the buttons kept inside a
+  // narrow page.
+  banner_->setGeometry(30, 30, 500, std::max(18, banner_->sizeHint().height()));
   planCount_->setGeometry(30, 72, 400, 18);
-  sign_->setGeometry(450, 67, 140, 22);
+  sign_->setGeometry(std::min(450, w - 150), 67, 140, 22);
   const int m = (h + 48) / 2;
   plans_->setGeometry(0, 96, w, std::max(0, m - 96));
   contractCount_->setGeometry(30, m + 12, 500, 18);
-  print_->setGeometry(550, m + 8, 120, 22);
+  print_->setGeometry(std::min(550, w - 130), m + 8, 120, 22);
   contracts_->setGeometry(0, m + 36, w, std::max(0, h - m - 36));
 }
 

@@ -40,6 +40,17 @@ std::optional<std::vector<std::string>> ContractSigningValues(const trade::Contr
                                                               const std::string& fundAccount,
                                                               const std::string& riskMatchText, int customerGrade);
 
+// What the page makes of a refused answer of the function: an empty list
+// or a missing signature agreement is no failure and shows in the page;
+// any other refusal shows its text (UTF-8) in a box, with a hint for the
+// refusals the customer can act on.
+enum class ContractRefusal { kNothing, kNoContracts, kNoPlans, kNoAgreement, kBox };
+struct ContractRefusalShown {
+  ContractRefusal kind = ContractRefusal::kNothing;
+  std::string text;  // for kBox
+};
+ContractRefusalShown ReadContractRefusal(uint8_t function, const std::string& refusal);
+
 class CFoundEContract : public CQueryPage {
  public:
   static constexpr int kBannerId = 1231;

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "common/trade/TradeCodes.h"
+
 namespace funds {
 namespace {
 
@@ -37,6 +39,28 @@ TEST(FoundEContract, TheSigningCarriesTheRiskMatchAndTheValidity) {
     EXPECT_EQ((*values)[17], "3");
   }
   EXPECT_FALSE(ContractSigningValues(Product(5, "2027-13-31"), "800100000001", "10", 3));
+}
+
+TEST(FoundEContract, AnEmptyListShowsInThePageWhateverTheGatewayAddsToItsText) {
+  const struct {
+    uint8_t function;
+    const char* refusal;
+    ContractRefusal kind;
+    const char* text;
+  } cases[] = {
+      {kTradeSignedContracts, "没有查询结果!", ContractRefusal::kNoContracts, ""},
+      {kTradeContractProducts, "没有查询结果!", ContractRefusal::kNoPlans, ""},
+      {kTradeSignatureAgreement, "没有查询结果", ContractRefusal::kNoAgreement, ""},
+      {kTradeContractSigning, "没有查询结果!", ContractRefusal::kNothing, ""},
+      {kTradeContractSigning, "客户未开通该基金登记公司", ContractRefusal::kBox, "客户未开通该基金登记公司，请先进行基金开户。"},
+      {kTradeContractSigning, "客户已经签署集合资产管理计划", ContractRefusal::kBox, "您已经签署了该集合资产管理计划，不必重复签署"},
+      {kTradeSignedContracts, "系统忙", ContractRefusal::kBox, "系统忙"},
+  };
+  for (const auto& c : cases) {
+    const ContractRefusalShown shown = ReadContractRefusal(c.function, c.refusal);
+    EXPECT_EQ(shown.kind, c.kind) << c.refusal;
+    EXPECT_EQ(shown.text, c.text) << c.refusal;
+  }
 }
 
 }  // namespace

@@ -9,14 +9,15 @@
 
 #include <cstring>
 
-#include "client/funds/FoundBuy.h"
 #include "client/funds/KHNoticeDlg.h"
 #include "client/login/RequestWaitDlg.h"
+#include "client/session/RequestRound.h"
 #include "client/queries/QueryAnswer.h"
 #include "client/queries/RecordText.h"
 #include "client/services/RiskGradeDlg.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/ColorLabel.h"
+#include "client/shell/CustomerFacts.h"
 #include "client/widgets/SkinKit.h"
 #include "common/trade/FieldList.h"
 #include "common/trade/FundRequests.h"
@@ -42,7 +43,6 @@ constexpr Code kDeliveries[] = {{"0", "经济寄送"}, {"1", "不寄送"}, {"2",
 constexpr Code kAccountFlags[] = {{"01", "新开基金帐号"}, {"08", "已经其他渠道开户"}};
 constexpr char kOtherChannel[] = "08";
 constexpr char kMissingHint[] = "请到营业部补充修改资料后开户。";
-constexpr char kWaitText[] = "指令已发出，正在等待返回结果......";
 
 QString U(const char* text) { return QString::fromUtf8(text); }
 
@@ -184,7 +184,7 @@ void CFoundKH::UpdateButtons() {
 bool CFoundKH::ConfirmNotices() {
   CKHNoticeDlg notice(this, platform::ProgramFolder(), owner_.Skinned());
   bool accepted = notice.exec() == QDialog::Accepted;
-  if (accepted && NeedsRiskAssessment(owner_.Document().m_CustomerRisk)) {
+  if (accepted && !shell::ReadCustomerFacts(owner_.Document()).Assessed()) {
     // The account is opened only for a customer with a risk grade.
     services::CRiskGradeDlg questionnaire(owner_, this, round_.TimeoutMs());
     accepted = questionnaire.exec() == QDialog::Accepted;
@@ -382,7 +382,7 @@ void CFoundKH::SendOpenAccount() {
   }
   const int sent = owner_.SendFieldListRequest(*bytes, GetHandle());
   CRequestWaitDlg wait(this, round_.TimeoutMs(), owner_.Skinned());
-  wait.SetText(U(kWaitText));
+  wait.SetText(QString::fromUtf8(session::kAnswerWaitText));
   round_.Run(sent, wait);
 }
 

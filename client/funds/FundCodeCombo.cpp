@@ -80,14 +80,15 @@ CFundCodeCombo::CFundCodeCombo(QWidget* parent) : QComboBox(parent) {
   connect(this, &QComboBox::activated, this, [this] { OnSelChange(); });
 }
 
-void CFundCodeCombo::OnSetFundTable(const CResultTable* table) {
+void CFundCodeCombo::OnSetFundTable(const CResultTable* table, Offered offered) {
   table_ = table;
+  offered_ = std::move(offered);
   const QSignalBlocker quiet(this);
   clear();
   if (table == nullptr) return;
   for (size_t i = 0; i < table->GetSize(); ++i) {
     const trade::FundInfoRow row = RowAt(*table, i);
-    if (Trimmed(FieldText(row.code)).empty()) continue;
+    if (Trimmed(FieldText(row.code)).empty() || (offered_ && !offered_(row))) continue;
     const std::string_view name = FieldText(row.name);
     const std::string item = std::string(FieldText(row.code)) + " " + std::string(name.substr(0, kNameBytes));
     addItem(QString::fromStdString(platform::AnsiToUtf8(item)), static_cast<int>(i));
@@ -97,6 +98,7 @@ void CFundCodeCombo::OnSetFundTable(const CResultTable* table) {
 
 void CFundCodeCombo::OnEditUpdate() {
   current_ = FindFund(ToAnsi(currentText().left(kEditChars)));
+  if (current_ >= 0 && offered_ && !offered_(RowAt(*table_, static_cast<size_t>(current_)))) current_ = -1;
   if (current_ < 0) {
     emit CodeSelected(-1);
     return;

@@ -4,6 +4,7 @@
 // box reports the row (or -1) to its page.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,8 +30,12 @@ class CFundCodeCombo : public QComboBox {
  public:
   explicit CFundCodeCombo(QWidget* parent = nullptr);
 
-  // Takes the table (null for none) and lists its funds.
-  void OnSetFundTable(const CResultTable* table);
+  // Which funds a box offers; every fund when empty.
+  using Offered = std::function<bool(const trade::FundInfoRow&)>;
+
+  // Takes the table (null for none) and lists the funds it offers; typed
+  // text finds only those.
+  void OnSetFundTable(const CResultTable* table, Offered offered = {});
   // The edit text changed: look it up, select the match and report it.
   void OnEditUpdate();
   int FindFund(const std::string& ansiText) const { return funds::FindFund(table_, ansiText); }
@@ -62,6 +67,7 @@ class CFundCodeCombo : public QComboBox {
   std::optional<trade::FundInfoRow> Current() const;
 
   const CResultTable* table_ = nullptr;
+  Offered offered_;
   int current_ = -1;
 };
 

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/funds/FoundBuy.h"
 #include "client/shell/ResultTable.h"
 #include "platform/CodePage.h"
 
@@ -90,30 +89,6 @@ TEST(FundCodeComboTest, ListsCodedFundsReportsMatchesAndGivesNoneValuesWithoutAT
   QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
   QCoreApplication::sendEvent(box.lineEdit(), &back);
   EXPECT_EQ(box.currentText(), "51900");
-}
-
-TEST(FoundBuyTextsTest, ConfirmationsCountYuanOrSharesByBusinessAndNoteAfterHours) {
-  using trade::FundBusiness;
-  const struct {
-    FundBusiness business;
-    const char* caption;
-    const char* amountLine;
-  } cases[] = {
-      {FundBusiness::Subscription, "基 金 认 购", "认 购 金 额：100 元"},
-      {FundBusiness::Purchase, "基 金 申 购", "申 购 金 额：100 元"},
-      {FundBusiness::Redemption, "基 金 赎 回", "赎 回 份 额：100 份"},
-      {FundBusiness::Conversion, "基 金 转 换", "转 换 份 额：100 份"},
-      {FundBusiness::Dividend, "基 金 分 红 设 置", "分红设置方式：现金分红 "},
-  };
-  const std::string note = "提示：本日交易时间结束";
-  for (const auto& c : cases) {
-    const OrderConfirmation before = ConfirmationOf(c.business, "519001", "519002", "100", "现金分红", 14);
-    EXPECT_EQ(before.caption, c.caption);
-    EXPECT_NE(before.text.find(c.amountLine), std::string::npos) << c.caption;
-    EXPECT_EQ(before.text.find(note), std::string::npos) << c.caption;
-    const OrderConfirmation after = ConfirmationOf(c.business, "519001", "519002", "100", "现金分红", 15);
-    EXPECT_NE(after.text.find(note), std::string::npos) << c.caption;
-  }
 }
 
 }  // namespace

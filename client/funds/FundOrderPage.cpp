@@ -3,6 +3,7 @@
 #include <QTreeWidgetItem>
 
 #include "client/login/RequestWaitDlg.h"
+#include "client/session/RequestRound.h"
 #include "client/orders/SortReportListCtrl.h"
 #include "client/queries/QueryAnswer.h"
 #include "client/shell/ClientDoc.h"
@@ -13,7 +14,6 @@
 namespace funds {
 namespace {
 
-constexpr const char* kWaitText = "指令已发出，正在等待返回结果......";
 // The list item's data: the index of its order in the page's rows.
 constexpr int kRowRole = Qt::UserRole;
 
@@ -58,7 +58,7 @@ void CFundOrderPage::CancelOrder() {
   const int sent = Submit(*request);
   if (!session::AnswerDue(sent)) return;
   CRequestWaitDlg wait(this);
-  wait.SetText(QString::fromUtf8(kWaitText));
+  wait.SetText(QString::fromUtf8(session::kAnswerWaitText));
   round_.Run(sent, wait);
 }
 

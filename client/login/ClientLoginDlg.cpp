@@ -26,7 +26,9 @@
 #include "client/shell/ProgramFiles.h"
 #include "common/KeyPad.h"
 #include "common/SessionEvents.h"
+#include "common/QmvStatic.h"
 #include "common/YZM.h"
+#include "common/trade/GatewayTexts.h"
 #include "platform/CodePage.h"
 #include "platform/Process.h"
 #include "platform/Trace.h"
@@ -84,7 +86,7 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
       password_(new QLineEdit(this)),
       code_(new QLineEdit(this)),
       picture_(new CYZM(this, true)),
-      status_(new QLabel(QStringLiteral("按TAB键在输入框和按钮之间切换，按Enter键确认。"), this)),
+      status_(new UI::CQmvStatic(context.uiStyle == 1 ? UI::QmvLook::Client : UI::QmvLook::Standard, this)),
       tokenLabel_(new QLabel(QString::fromUtf8(kTokenLabelText), this)),
       race_(GetHandle()),
       result_(context.result ? context.result : &ownResult_),
@@ -92,6 +94,9 @@ CClientLoginDlg::CClientLoginDlg(const LoginContext& context, QWidget* parent)
       interface_(context.interfaceSettings ? *context.interfaceSettings : ownInterface_),
       skinned_(context.uiStyle == 1) {
   setWindowTitle(QString::fromUtf8(kLoginDlgCaption));
+  // Skinned, the status line lies on the skin's fill.
+  status_->SetBackColour(CLoginSkin::kFill);
+  status_->SetText(QStringLiteral("按TAB键在输入框和按钮之间切换，按Enter键确认。"));
   if (context_.branches) {
     for (const BranchRecord& branch : *context_.branches) {
       branch_->addItem(QString::fromStdString(BranchName(branch)));
@@ -326,7 +331,7 @@ QString CClientLoginDlg::StatusText() const { return status_->text(); }
 
 void CClientLoginDlg::SetStatus(const QString& text) {
   // An empty text leaves the previous one, as the status line always did.
-  if (!text.isEmpty()) status_->setText(text);
+  status_->SetText(text);
 }
 
 void CClientLoginDlg::SetInputsEnabled(bool enabled) {
@@ -602,13 +607,18 @@ void CClientLoginDlg::OnRefused(const std::string& message) {
     return;
   }
   const std::string text = platform::AnsiToUtf8(message);
-  if (text.find("没有访问操作渠道[6]的权限") != std::string::npos) {
+  if (trade::Says(text, trade::GatewayText::kNoOnlineChannel)) {
     platform::MessageBox(this, "您未开通“网上交易”委托方式；\r\n如果开通了“移动数字证书”方式，请正确插入U-Key。", "提示",
                          platform::MB_OK | platform::MB_ICONINFORMATION);
   } else {
     platform::MessageBox(this, text, "登录提示", platform::MB_OK | platform::MB_ICONWARNING);
   }
+  // The next try needs a new picture code: the one just used went to the
+  // gateway with the refused password. The status line says why, after
+  // the reset has put the focus (and its hint) back on the password.
+  picture_->Regenerate();
   ResetDialog();
+  SetStatus(QString::fromStdString(text));
 }
 
 std::string CClientLoginDlg::SelectAccountBranch(const LoginAnswer& answer) {

@@ -47,6 +47,10 @@ class CFailedLoginCounter;
 class CTokenLibrary;
 class CYZM;
 
+namespace UI {
+class CQmvStatic;
+}  // namespace UI
+
 // What the login works with; everything is owned by the caller and lives
 // as long as the dialog.
 struct LoginContext {
@@ -170,7 +174,7 @@ class CClientLoginDlg : public QDialog, public CLoginDlg, private platform::Mess
   QLineEdit* password_;
   QLineEdit* code_;
   CYZM* picture_;
-  QLabel* status_;
+  UI::CQmvStatic* status_;
   QLabel* tokenLabel_;
   std::vector<QWidget*> inputs_;
   WrongCodeCounter wrongCodes_;

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include "common/RoundRectFrame.h"
 #include "common/RoundedRegion.h"
 
 namespace {
@@ -47,7 +48,7 @@ void CLoginSkin::Paint(QPainter& painter, const QSize& size, const QImage& title
   }
   painter.setPen(kFrame);
   painter.setBrush(Qt::NoBrush);
-  painter.drawRoundedRect(QRect(0, 0, size.width() - 1, height - 1), kFrameCorner / 2.0, kFrameCorner / 2.0);
+  DrawRoundRectFrame(painter, 0, 0, size.width() - 1, height - 1, kFrameCorner, kFrameCorner, kRoundAllCorners);
   if (!title.isNull()) painter.drawImage(kTitleRect, title);
   painter.setPen(Qt::NoPen);
   painter.setBrush(kMarkBlue);

@@ -7,6 +7,8 @@
 
 #include "client/login/ClientLoginDlg.h"
 #include "client/shell/InstallSteps.h"
+#include "common/QmvStatic.h"
+#include "platform/qt/FindControl.h"
 #include "testing/ImageProbe.h"
 #include "testing/TestSupport.h"
 
@@ -46,11 +48,21 @@ TEST(LoginSkin, TheSkinnedDialogDrawsItsOwnFrameAndTitle) {
   EXPECT_EQ(hollis::test::PixelAt(image, middle, CLoginSkin::kBandLines + 2), RGB(227, 227, 227));
   // The title picture's main colour at its place.
   EXPECT_GT(hollis::test::CountPixels(image, {12, 12, 140, 44}, RGB(0xA8, 0x04, 0x4D), 8), 20);
+  // The program's name written across it in white.
+  EXPECT_GT(hollis::test::CountPixels(image, {24, 18, 128, 38}, RGB(255, 255, 255), 0), 20);
   const QWidget* closeButton = nullptr;
   for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
     if (button->geometry() == CLoginSkin::CloseButtonRect(dialog.size())) closeButton = button;
   }
   EXPECT_NE(closeButton, nullptr);
+  // The status line is the skinned label on the fill.
+  const auto* status = dynamic_cast<const UI::CQmvStatic*>(platform::FindControl(&dialog, 1321));
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->BackColour(), CLoginSkin::kFill);
+  // The frame's sides end where its rounded corners begin.
+  const int bottom = image.height() - CLoginSkin::kRegionCut - 1;
+  EXPECT_EQ(hollis::test::PixelAt(image, 0, image.height() / 2), RGB(100, 100, 100));
+  EXPECT_EQ(hollis::test::PixelAt(image, middle, bottom), RGB(100, 100, 100));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QToolTip>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
@@ -395,9 +396,21 @@ void CENtrust::OnCodeSelected(int index) {
   security_ = index;
   RecomputeDecimals();
   const quotesite::SecurityEntry* entry = Security();
-  if (entry == nullptr) return;
+  if (entry == nullptr) {
+    SayUnknownCode();
+    return;
+  }
+  QToolTip::hideText();
   LoadQuote();
   OnSecurityChosen(*entry);
+}
+
+void CENtrust::SayUnknownCode() {
+  std::string typed;
+  // Only a whole code is looked up; the market's list must have come.
+  if (!code_->GetStockCode(typed) || typed.size() != 6 || owner_.Securities().Entries().empty()) return;
+  const QString text = QStringLiteral("行情列表中没有证券代码 %1，请检查代码。").arg(QString::fromStdString(typed));
+  QToolTip::showText(code_->mapToGlobal(QPoint(0, code_->height())), text, code_);
 }
 
 void CENtrust::LoadQuote() {

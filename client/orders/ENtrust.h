@@ -168,6 +168,8 @@ class CENtrust : public QWidget, public platform::MessageWindow {
   // The account fields with the code, price and order type of the boxes.
   orders::OrderDetails EntryDetails() const;
   void ClearEntryFields();
+  // A whole code the market does not list: a tip under the code box says so.
+  void SayUnknownCode();
   void LoadQuote();
   void RecomputeDecimals();
   // The entry of the security table, or null outside it.

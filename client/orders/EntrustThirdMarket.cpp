@@ -33,8 +33,9 @@
 
 namespace {
 
+// The market character of the third board's requests.
+constexpr char kThirdBoardMarket = '6';
 constexpr size_t kPriceRowSize = sizeof(trade::ThirdBoardPriceRow);
-constexpr size_t kMaxRowSize = sizeof(trade::LargestQuantityRow);
 
 template <size_t N>
 std::string RowText(const char (&field)[N]) {
@@ -141,7 +142,7 @@ void CEntrustThirdMarket::FillCodeList() {
 TradeRequest CEntrustThirdMarket::Head(uint8_t function) const {
   TradeRequest request{};
   request.functionCode = function;
-  request.market = '6';
+  request.market = kThirdBoardMarket;
   const std::string& fundAccount = owner_.LoginResult().State().fundAccount;
   std::memcpy(request.fundAccount, fundAccount.data(), std::min(fundAccount.size(), sizeof request.fundAccount - 1));
   return request;
@@ -184,18 +185,25 @@ void CEntrustThirdMarket::QueryPrice() {
   owner_.SendTradeRequest(request, GetHandle());
 }
 
-void CEntrustThirdMarket::QueryMaxQuantity() {
-  const std::string code = CodeText();
-  const double price = std::atof(std::string(orders::Trimmed(price_->text().toStdString())).c_str());
-  if (code.empty() || price < 0.0001) return;
+orders::OrderDetails CEntrustThirdMarket::AccountDetails() const {
+  // The account's own record gives its code, currency and seat.
   const JY::LoginRecord* account = accounts_->GetSelAccount();
-  TradeRequest request = Head(kTradeThirdBoardMax);
-  request.currency = account ? account->currency : '0';
-  if (account) std::memcpy(request.shareholderCode, account->shareholderCode, sizeof account->shareholderCode);
-  std::memcpy(request.securityCode, code.data(), code.size());
-  request.price = price;
-  std::memcpy(reinterpret_cast<uint8_t*>(&request) + 78, mode_.tradeCode, 2);
-  owner_.SendTradeRequest(request, GetHandle());
+  orders::OrderDetails details;
+  details.fields.market = kThirdBoardMarket;
+  details.fields.currency = account != nullptr ? account->currency : '0';
+  if (account != nullptr) {
+    details.fields.shareholderCode = std::string(trade::FieldView(account->shareholderCode));
+    details.seat = std::string(trade::FieldView(account->designatedSeat));
+  }
+  details.fields.fundAccount = owner_.LoginResult().State().fundAccount;
+  return details;
+}
+
+void CEntrustThirdMarket::QueryMaxQuantity() {
+  orders::OrderDetails details = AccountDetails();
+  details.fields.code = CodeText();
+  details.fields.price = std::atof(std::string(orders::Trimmed(price_->text().toStdString())).c_str());
+  if (const auto request = ticket_.Kind().LargestRequest(details)) owner_.SendTradeRequest(*request, GetHandle());
 }
 
 void CEntrustThirdMarket::OnPriceSpin(bool up) {
@@ -223,15 +231,7 @@ void CEntrustThirdMarket::OnSubmit() {
     orders::SendBack(this, check, {code_, price_, quantity_});
     return;
   }
-  // The account's own record gives its code, currency and seat.
-  const JY::LoginRecord* account = accounts_->GetSelAccount();
-  orders::OrderDetails details;
-  details.fields.currency = account != nullptr ? account->currency : '0';
-  if (account != nullptr) {
-    details.fields.shareholderCode = std::string(account->shareholderCode, strnlen(account->shareholderCode, 11));
-    details.seat = std::string(account->designatedSeat, strnlen(account->designatedSeat, 9));
-  }
-  details.fields.fundAccount = owner_.LoginResult().State().fundAccount;
+  orders::OrderDetails details = AccountDetails();
   details.fields.code = entry.code;
   details.fields.price = check.terms.price;
   details.fields.quantity = check.quantity;
@@ -292,9 +292,8 @@ void CEntrustThirdMarket::OnQueryRows(const TradeAnswer& answer) {
     QueryMaxQuantity();
     return;
   }
-  for (uint32_t i = 0; i < answer.RowCount(kMaxRowSize); ++i) {
-    const auto row = trade::RowAt<trade::LargestQuantityRow>(answer.Row(i, kMaxRowSize), 0);
-    maxQuantity_->setText(QString::number(row->quantity));
+  if (const auto largest = ticket_.Kind().ReadLargest(answer, CodeText(), 0)) {
+    maxQuantity_->setText(QString::number(largest->quantity));
   }
 }
 

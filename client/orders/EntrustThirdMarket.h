@@ -66,6 +66,8 @@ class CEntrustThirdMarket : public QWidget, public platform::MessageWindow {
   bool TradeConfirmation() const { return mode_.tradeCode[0] == '1'; }
   void FillCodeList();
   void QueryPrice();
+  // The selected account's fields of a request, with the fund account.
+  orders::OrderDetails AccountDetails() const;
   void QueryMaxQuantity();
   void OnAnswer();
   void OnQueryRows(const TradeAnswer& answer);

@@ -220,6 +220,21 @@ OrderRequest CThirdBoardOrderKind::Request(const OrderDetails& details) const {
   return request;
 }
 
+std::optional<TradeRequest> CThirdBoardOrderKind::LargestRequest(const OrderDetails& details) const {
+  if (details.fields.price < 0.0001) return std::nullopt;
+  auto request = COrderKind::LargestRequest(details);
+  if (request) PutOrderType(*request, tradeCode_);
+  return request;
+}
+
+std::optional<LargestQuantity> CThirdBoardOrderKind::ReadLargest(const TradeAnswer& answer, const std::string&,
+                                                                 double) const {
+  if (answer.FunctionCode() != LargestFunction()) return std::nullopt;
+  const auto row = ReadLastMaxQuantityRow(answer);
+  if (!row) return std::nullopt;
+  return LargestQuantity{row->quantity, std::nullopt};
+}
+
 std::string CThirdBoardOrderKind::ResultText(std::span<const uint8_t> answer, char, int) const {
   // Third-board prices are yuan with two decimals.
   return COrderKind::ResultText(answer, '1', 2);

@@ -11,6 +11,7 @@
 
 #include "client/orders/OrderTicket.h"
 #include "common/LoginRecords.h"
+#include "common/trade/TradeCodes.h"
 
 namespace orders {
 
@@ -153,6 +154,15 @@ class CThirdBoardOrderKind : public COrderKind {
   std::string ResultTitle() const override { return buy_ ? "买入委托结果" : "卖出委托结果"; }
   // The trade-confirmation codes carry the counterparty's seat and number.
   bool TradeConfirmation() const { return tradeCode_[0] == '1'; }
+  // Asked at the price of the price query's answer, for the page's trade
+  // code; the answer's rows carry no code, so its last row counts.
+  LargestAsk WhenLargest() const override { return LargestAsk::kPriceAnswered; }
+  std::optional<TradeRequest> LargestRequest(const OrderDetails& details) const override;
+  std::optional<LargestQuantity> ReadLargest(const TradeAnswer& answer, const std::string& code,
+                                             double price) const override;
+
+ protected:
+  uint8_t LargestFunction() const override { return kTradeThirdBoardMax; }
 
  private:
   std::string tradeCode_;

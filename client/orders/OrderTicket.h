@@ -22,10 +22,9 @@
 
 namespace orders {
 
-// The texts of the wait every order page shows. After the time-out the
-// server may still have taken the order: the customer must look it up
-// before ordering again.
-inline constexpr const char* kOrderWaitText = "指令已发出，正在等待返回结果......";
+// The text every order page shows when the wait times out: the server may
+// still have taken the order, so the customer must look it up before
+// ordering again.
 inline constexpr const char* kOrderOutcomeUnknownText =
     "\r\n\r\n通 讯 超 时，委 托 结 果 未 知!\r\n\r\n请 查 询 当 日 委 托 后 再 决 定 是 否 重 新 委 托。\r\n\r\n";
 // Shown titled "业务处理结果" when the order could not be sent.
@@ -93,8 +92,9 @@ struct OrderRequest {
 // reads it from the chosen position), on leaving the price, when the order
 // type or the account changes or the quantity box is entered, on leaving
 // the code or the account, on entering the price (which the answer
-// fills), or as soon as a security is chosen and again after each order.
-enum class LargestAsk { kNever, kPriceLeft, kTypeOrQuantity, kCodeLeft, kPriceEntered, kCodeChosen };
+// fills), as soon as a security is chosen and again after each order, or
+// when the page's price query answered.
+enum class LargestAsk { kNever, kPriceLeft, kTypeOrQuantity, kCodeLeft, kPriceEntered, kCodeChosen, kPriceAnswered };
 
 // A largest-quantity answer for the code in the box; a warrant exercise's
 // answer brings its price too.

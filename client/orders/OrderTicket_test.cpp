@@ -197,7 +197,7 @@ TEST(OrderTicket, EachKindsLargestQuantityQuery) {
       {kFund, LargestAsk::kCodeLeft, 'o', '5', 0, ""},
       {kFundWithout, LargestAsk::kCodeLeft, 0, 0, 0, ""},
       {kWarrant, LargestAsk::kPriceEntered, 'i', 0, 0, ""},
-      {kThirdBoard, LargestAsk::kNever, 0, 0, 0, ""},
+      {kThirdBoard, LargestAsk::kPriceAnswered, ',', 0, 10.5, "1B"},
   };
   for (const auto& c : cases) {
     const auto kind = c.kind.make();
@@ -221,6 +221,9 @@ TEST(OrderTicket, EachKindsLargestQuantityQuery) {
   bare = Details();
   bare.fields.code.clear();
   EXPECT_FALSE(kFund.make()->LargestRequest(bare));
+  bare = Details();
+  bare.fields.price = 0.00009;
+  EXPECT_FALSE(kThirdBoard.make()->LargestRequest(bare));
 }
 
 // An answer of the function holding the rows.
@@ -259,6 +262,10 @@ TEST(OrderTicket, LargestQuantityAnswersAreReadForTheBoxes) {
   const auto market = RowsAnswer<trade::LargestQuantityRow>('c', {Largest("600001", 0, 12300)});
   EXPECT_EQ(kMarketBuy.make()->ReadLargest(TradeAnswer(market), "600001", 0)->quantity, 12300);
   EXPECT_FALSE(buy->ReadLargest(TradeAnswer(market), "600001", 0)) << "not the kind's query";
+  // The third board's rows carry no code: the last row counts whatever the boxes hold.
+  const auto third = RowsAnswer<trade::LargestQuantityRow>(',', {Largest("", 0, 5), Largest("", 0, 700)});
+  EXPECT_EQ(kThirdBoard.make()->ReadLargest(TradeAnswer(third), "430001", 3.5)->quantity, 700);
+  EXPECT_FALSE(kThirdBoard.make()->ReadLargest(TradeAnswer(RowsAnswer<trade::LargestQuantityRow>(',', {})), "430001", 3.5));
 
   // The warrant's last part brings the quantity and the price in
   // thousandths.

@@ -97,7 +97,7 @@ void AwaitOrder(QWidget* page, COrderTicket& ticket, int sent, bool skinned, con
     return;
   }
   CRequestWaitDlg wait(page, CRequestWaitDlg::kTimeoutMs, skinned);
-  wait.SetText(QString::fromUtf8(kOrderWaitText));
+  wait.SetText(QString::fromUtf8(session::kAnswerWaitText));
   wait.SetTimeoutText(kOrderOutcomeUnknownText);
   wait.SetCancelAllowed(false);
   beforeWait();

@@ -13,6 +13,9 @@
 
 CReportListCtrl::CReportListCtrl(QWidget* parent) : QTreeWidget(parent), header_(new CReportHeaderCtrl(this)) {
   setHeader(header_);
+  // setHeader applies the view's sorting (off: the lists sort themselves),
+  // which also turns the titles' clicks off; they are what sorts.
+  header_->setSectionsClickable(true);
   setRootIsDecorated(false);
   setItemsExpandable(false);
   setUniformRowHeights(true);

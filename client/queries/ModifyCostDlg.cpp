@@ -6,13 +6,13 @@
 #include <QVBoxLayout>
 
 #include "client/login/RequestWaitDlg.h"
+#include "client/session/RequestRound.h"
 #include "platform/CodePage.h"
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/WidgetKit.h"
 
 namespace {
 
-constexpr char kWaitText[] = "指令已发出，正在等待返回结果......";
 
 QLabel* ValueLabel(const std::string& ansiText, int id, QWidget* parent) {
   auto* label = platform::MakeControl<QLabel>(parent, id, QString::fromStdString(platform::AnsiToUtf8(ansiText)));
@@ -62,7 +62,7 @@ void CModifyCostDlg::OnOK() {
   // A request that did not go out has no answer to wait for.
   const int sent = owner_.SendTradeRequest(queries::BuildCostRequest(target_, cost), GetHandle());
   CRequestWaitDlg wait(this);
-  wait.SetText(QString::fromUtf8(kWaitText));
+  wait.SetText(QString::fromUtf8(session::kAnswerWaitText));
   round_.Run(sent, wait);
 }
 

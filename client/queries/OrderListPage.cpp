@@ -5,6 +5,7 @@
 
 #include "client/login/LoginResult.h"
 #include "client/login/RequestWaitDlg.h"
+#include "client/session/RequestRound.h"
 #include "client/orders/OrderPrompts.h"
 #include "client/orders/SortReportListCtrl.h"
 #include "client/queries/QueryAnswer.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr const char* kWaitText = "指令已发出，正在等待返回结果......";
 // The cancel confirmation's kind.
 constexpr int kCancelConfirmation = 3;
 
@@ -110,7 +110,7 @@ void COrderListPage::CancelOrder() {
   if (!session::AnswerDue(sent)) return;
   cancelRow_ = index;
   CRequestWaitDlg wait(this);
-  wait.SetText(QString::fromUtf8(kWaitText));
+  wait.SetText(QString::fromUtf8(session::kAnswerWaitText));
   round_.Run(sent, wait);
 }
 

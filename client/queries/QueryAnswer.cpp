@@ -2,6 +2,7 @@
 
 #include "client/shell/ResultTable.h"
 #include "common/TradeRequest.h"
+#include "common/trade/GatewayTexts.h"
 #include "platform/CodePage.h"
 
 namespace queries {
@@ -17,7 +18,7 @@ ListAnswer FileListAnswer(CResultTable& table, std::span<const uint8_t> answer) 
   if (!head.IsValid()) return {};
   if (head.Status() != 0) {
     std::string text = RefusalText(answer);
-    if (!text.starts_with(kNoResultText)) return {ListAnswerKind::kFailed, std::move(text)};
+    if (!trade::Says(text, trade::GatewayText::kNoResult)) return {ListAnswerKind::kFailed, std::move(text)};
     table.RemoveAll();
     return {ListAnswerKind::kEmpty, {}};
   }

@@ -16,8 +16,6 @@ class CResultTable;
 
 namespace queries {
 
-// The server's text that marks an empty result rather than a failure.
-inline constexpr const char* kNoResultText = "没有查询结果";
 // The caption of the box that shows a refusal.
 inline constexpr const char* kRefusalCaption = "业务处理结果";
 

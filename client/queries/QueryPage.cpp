@@ -60,6 +60,10 @@ void CQueryPage::SetStatus(const QString& text, const QColor& colour) {
   status_->SetLabel(colour, palette().color(QPalette::Button), text, 0);
 }
 
+void CQueryPage::WrapStatus() {
+  if (status_) status_->setWordWrap(true);
+}
+
 QDateEdit* CQueryPage::MakeDatePicker(int id) {
   auto* picker = platform::MakeControl<QDateEdit>(this, id, QDate::currentDate());
   picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

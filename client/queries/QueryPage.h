@@ -69,6 +69,8 @@ class CQueryPage : public QWidget, public platform::MessageWindow {
   // `text` in the status colour; an empty text keeps the template's.
   CColorLabel* MakeStatusLabel(const QString& text);
   void SetStatus(const QString& text, const QColor& colour = kStatusColour);
+  // Long status texts wrap at the page's width rather than run out of it.
+  void WrapStatus();
   // A date picker showing today.
   QDateEdit* MakeDatePicker(int id);
   // The list colours, full-row selection.

@@ -22,6 +22,7 @@
 #include "client/queries/EntrustList.h"
 #include "client/queries/GDList.h"
 #include "client/queries/Withdraw.h"
+#include "client/shell/ColorLabel.h"
 #include "client/shell/ClientDoc.h"
 #include "client/orders/ReportHeaderCtrl.h"
 #include "common/LoginAnswer.h"
@@ -210,10 +211,12 @@ TEST(SameDayCancelPage, RowsAreCheckedAllFromTheMenuAndByValue) {
   const auto checked = [&] { return std::vector<bool>{page.IsChecked(0), page.IsChecked(1), page.IsChecked(2)}; };
   EXPECT_EQ(checked(), (std::vector<bool>{false, false, false}));
 
-  // No checked row: no dialog, nothing sent.
-  page.CancelChecked();
+  // No checked row: no dialog, nothing sent, and the status line says why.
+  page.show();
+  QTest::mouseClick(platform::FindControl(&page, CWithdraw::kCancelCommandId), Qt::LeftButton);
   EXPECT_EQ(page.batches, 0);
   EXPECT_TRUE(owner.sent.empty());
+  EXPECT_EQ(page.StatusLabel()->text().toStdString(), "没有勾选要撤单的委托：请先勾选委托，再点击“撤单”。");
 
   page.CheckAll(true);
   EXPECT_EQ(checked(), (std::vector<bool>{true, true, true}));

@@ -27,6 +27,7 @@ ListQuery Query() {
 
 CWithdraw::CWithdraw(CPageServices& owner, QWidget* parent, int waitTimeoutMs)
     : COrderListPage(owner, parent, Query(), waitTimeoutMs) {
+  WrapStatus();
   SetStatus(QString::fromUtf8(queries::kWithdrawInitialText));
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -111,7 +112,10 @@ void CWithdraw::CancelChecked() {
   for (int row = 0; row < list_->RowCount(); ++row) checked.push_back(IsChecked(row));
   std::vector<queries::OrderRow> orders;
   for (const size_t row : queries::BatchRows(rows_, checked)) orders.push_back(rows_[row]);
-  if (orders.empty()) return;
+  if (orders.empty()) {
+    SetStatus(QStringLiteral("没有勾选要撤单的委托：请先勾选委托，再点击“撤单”。"));
+    return;
+  }
   bool started = false;
   CBatchCancelDlg dialog(owner_, std::move(orders), started, this);
   RunBatch(dialog);

@@ -185,6 +185,12 @@ void CBankDlg::ChooseOperation(BankOperation operation) {
   }
 }
 
+void CBankDlg::SendQuery() {
+  ClearInputs();
+  fundsFresh_ = false;
+  if (operation_ == BankOperation::kToBank) ShowTransferable();
+}
+
 void CBankDlg::ClearInputs() {
   savings_->ClearCells();
   second_->ClearCells();
@@ -242,6 +248,7 @@ void CBankDlg::OnAnswer(std::span<const uint8_t> answer) {
     owner_.Document().FillFromAnswer(code, answer);
     if (head.HasMoreParts()) return;
     fundsAsked_ = false;
+    fundsFresh_ = true;
     ShowTransferable();
     return;
   }
@@ -267,7 +274,9 @@ void CBankDlg::QueryFundBalance() {
 
 void CBankDlg::ShowTransferable() {
   const CResultTable& funds = owner_.Document().m_Funds;
-  if (funds.GetSize() == 0) {
+  // What another page left in the document may be old: the figure shown
+  // is the one asked since the page came into view.
+  if (funds.GetSize() == 0 || !fundsFresh_) {
     if (!fundsAsked_) QueryFundBalance();
     return;
   }

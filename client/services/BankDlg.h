@@ -48,7 +48,9 @@ class CBankDlg : public CQueryPage {
   CBankDlg(CPageServices& owner, QWidget* parent, int waitTimeoutMs);
 
   // Selecting and refreshing the page empty the inputs.
-  void SendQuery() override { ClearInputs(); }
+  // The frame's refresh: empty inputs, and the transferable figure is
+  // asked afresh before it is shown again.
+  void SendQuery() override;
   void Show(frame::PageShow what) override;
 
   // The bank list arrived: the banks into the drop-down list, the first
@@ -95,6 +97,7 @@ class CBankDlg : public CQueryPage {
   std::optional<BankOperation> operation_;
   session::CRequestRound round_;  // of the operation
   bool fundsAsked_ = false;       // the page's own funds query is out
+  bool fundsFresh_ = false;       // the funds rows came since the page came into view
 };
 
 }  // namespace services

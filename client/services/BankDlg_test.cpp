@@ -7,9 +7,12 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cstring>
 
 #include "client/orders/PasswordEdit.h"
+#include "common/TradeRequest.h"
+#include "platform/ByteOrder.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/FindControl.h"
 #include "testing/FakePageServices.h"
@@ -47,6 +50,26 @@ class BankPageTest : public ::testing::Test {
     return platform::FindControlAs<Edit>(&page_, id);
   }
 
+  // The page shows the bank list and gets the answer to the funds query
+  // it sends for the transferable figure.
+  void ShowBanksWithFreshFunds() {
+    page_.Show(frame::PageShow::BankList);
+    ASSERT_FALSE(owner_.sent.empty());
+    EXPECT_EQ(owner_.sent.back().functionCode, kTradeFunds);
+    owner_.sent.clear();
+    std::vector<uint8_t> answer(kTradeAnswerRowsOffset, 0);
+    answer[0] = kTradeFunds;
+    platform::StoreLE<int32_t>(answer.data() + 40, 1);
+    answer[44] = '0';
+    trade::FundsRow funds{};
+    funds.currency = '1';
+    funds.transferable = 1234.5;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&funds);
+    answer.insert(answer.end(), bytes, bytes + sizeof funds);
+    answer.resize(std::max(answer.size(), kTradeAnswerMinSize));
+    owner_.Deliver(page_, std::move(answer));
+  }
+
   hollis::test::FakePageServices owner_;
   CBankDlg page_{owner_, nullptr, 1000};
 };
@@ -55,7 +78,7 @@ class BankPageTest : public ::testing::Test {
 // the transferable amounts; another bank clears the inputs and offers only
 // its own operations.
 TEST_F(BankPageTest, TheBankChosenDecidesOperationsAndInputs) {
-  page_.Show(frame::PageShow::BankList);
+  ShowBanksWithFreshFunds();
   EXPECT_EQ(page_.Operation(), BankOperation::kToBank);
   EXPECT_TRUE(Radio(BankOperation::kBalance)->isEnabled());
   EXPECT_FALSE(Radio(BankOperation::kToFunds)->isEnabled());
@@ -75,7 +98,7 @@ TEST_F(BankPageTest, TheBankChosenDecidesOperationsAndInputs) {
 }
 
 TEST_F(BankPageTest, ATransferIsSentOnlyAfterTheCustomerSaysYes) {
-  page_.Show(frame::PageShow::BankList);
+  ShowBanksWithFreshFunds();
   EditOf<CPasswordEdit>(CBankDlg::kSecondId)->SetPassword("222222");
   EditOf(CBankDlg::kThirdId)->setText(" 0.009 ");
   platform::ScriptedMessageBoxes boxes({platform::IDNO, platform::IDYES});

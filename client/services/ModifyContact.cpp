@@ -67,7 +67,8 @@ CModifyContact::CModifyContact(CPageServices& owner, QWidget* parent) : CQueryPa
   Edit(kZipId)->setValidator(digits);
   Edit(kPasswordId)->setValidator(digits);
   Edit(kPasswordId)->setEchoMode(QLineEdit::Password);
-  (new QLabel(QStringLiteral("要修改资料，请输入您的交易密码和身份证号"), this))->setGeometry(40, top, 400, 24);
+  // The identity number's edit stays hidden, so only the password is asked for.
+  (new QLabel(QStringLiteral("要修改资料，请输入您的交易密码"), this))->setGeometry(40, top, 400, 24);
   auto* send = widgets::MakeButton(this, QStringLiteral("确定"), kSendId, owner.Skinned());
   send->setDefault(true);
   send->setGeometry(140, top + 34, 100, 28);
@@ -136,6 +137,8 @@ void CModifyContact::OnAnswer(std::span<const uint8_t> answer) {
   // The server's refusal, or its confirmation, as the other service pages
   // show theirs.
   const std::string text = head.Status() != 0 ? queries::RefusalText(answer) : platform::AnsiToUtf8(head.Message());
+  // A change made needs the password no more: it does not stay in the edit.
+  if (head.Status() == 0) Edit(kPasswordId)->clear();
   if (!text.empty()) platform::MessageBox(this, text, kCaption, platform::MB_OK);
 }
 

@@ -5,6 +5,7 @@
 
 #include "client/login/LoginResult.h"
 #include "client/login/RequestWaitDlg.h"
+#include "client/session/RequestRound.h"
 #include "client/queries/QueryAnswer.h"
 #include "client/services/RiskFormCtrl.h"
 #include "client/services/RiskResultDlg.h"
@@ -17,7 +18,6 @@
 namespace services {
 namespace {
 
-constexpr const char* kWaitText = "指令已发出，正在等待返回结果......";
 constexpr const char* kAnswerCaption = "业务处理结果";
 
 }  // namespace
@@ -74,7 +74,7 @@ void CRiskTest::OnFormText(const std::string& text) {
   next_ = 0;
   SendAnswers(0, false);
   CRequestWaitDlg wait(this, waitTimeoutMs_, owner_.Skinned());
-  wait.SetText(QString::fromUtf8(kWaitText));
+  wait.SetText(QString::fromUtf8(session::kAnswerWaitText));
   wait_ = &wait;
   wait.Wait(waitTimeoutMs_);
   wait_ = nullptr;

@@ -22,6 +22,11 @@ CWebInfo::CWebInfo(CPageServices& owner, int pageType, QWidget* parent) : CQuery
   CImageButton* reload = MakeButton(kReloadId, QStyle::SP_BrowserReload, 2);
   CImageButton* back = MakeButton(kBackId, QStyle::SP_ArrowBack, 2 + kButtonSize + 4);
   CImageButton* forward = MakeButton(kForwardId, QStyle::SP_ArrowForward, 2 + 2 * (kButtonSize + 4));
+  // Shown in place of the web control when there is no page to show.
+  notice_ = new QLabel(this);
+  notice_->setAlignment(Qt::AlignCenter);
+  notice_->setWordWrap(true);
+  notice_->hide();
   auto* placeholder = new QLabel(this);
   platform::SetControlId(placeholder, kHtmlId);
   placeholder->setGeometry(0, kButtonRowHeight, 400, 300);
@@ -51,14 +56,20 @@ CImageButton* CWebInfo::MakeButton(int id, int icon, int x) {
 bool CWebInfo::OpenWebPage() {
   if (!html_ || (pageType_ != kNewsPage && pageType_ != kServicePage)) return false;
   const std::string address = shell::FirmFormAddress();
-  if (address.empty()) return false;
   const shell::FirmPage page = pageType_ == kNewsPage ? shell::FirmPage::kBranchNews : shell::FirmPage::kExpert;
-  return html_->Navigate(address, shell::FirmPageForm(page, owner_.LoginResult().State()));
+  const bool opened = !address.empty() && html_->Navigate(address, shell::FirmPageForm(page, owner_.LoginResult().State()));
+  // A page that cannot be opened says why rather than stay blank.
+  notice_->setText(opened ? QString() : QString::fromStdString(shell::FirmPageProblemText()));
+  notice_->setVisible(!opened);
+  html_->setVisible(opened);
+  return opened;
 }
 
 void CWebInfo::resizeEvent(QResizeEvent* event) {
   CQueryPage::resizeEvent(event);
-  if (html_) html_->setGeometry(0, kButtonRowHeight, width(), std::max(0, height() - kButtonRowHeight));
+  const QRect below(0, kButtonRowHeight, width(), std::max(0, height() - kButtonRowHeight));
+  notice_->setGeometry(below);
+  if (html_) html_->setGeometry(below);
 }
 
 }  // namespace services

@@ -8,6 +8,7 @@
 #include "client/queries/QueryPage.h"
 
 class CImageButton;
+class QLabel;
 
 namespace services {
 
@@ -29,6 +30,8 @@ class CWebInfo : public CQueryPage {
   // page's type; nothing without the firm's web server or for another type.
   bool OpenWebPage();
   CRiskFormCtrl* Html() const { return html_; }
+  // The text shown in place of the page, when one is shown.
+  const QLabel& Notice() const { return *notice_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -38,6 +41,7 @@ class CWebInfo : public CQueryPage {
 
   int pageType_;
   CRiskFormCtrl* html_ = nullptr;
+  QLabel* notice_ = nullptr;
 };
 
 }  // namespace services

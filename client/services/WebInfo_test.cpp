@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
 
 #include "client/services/RiskFormCtrl.h"
@@ -56,9 +57,17 @@ TEST(WebInfo, OpensNothingWithoutTheFirmsWebServer) {
   SetWebServer("");
   hollis::test::FakePageServices owner;
   CWebInfo page(owner, CWebInfo::kServicePage, nullptr);
+  page.resize(600, 400);
+  page.show();
+  // The page says why it stays empty, in place of a blank web control.
+  const auto says = [&](const char* text) {
+    return page.Notice().isVisible() && page.Notice().text().toStdString() == text && !page.Html()->isVisible();
+  };
   EXPECT_FALSE(page.OpenWebPage());
+  EXPECT_TRUE(says("没有设置券商网站地址，无法打开该网页。"));
   SetWebServer("file:///etc");
   EXPECT_FALSE(page.OpenWebPage());
+  EXPECT_TRUE(says("无法打开券商网站的网页。"));
 }
 
 }  // namespace

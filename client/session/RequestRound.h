@@ -13,6 +13,8 @@ namespace session {
 
 // How long every request waits for its answer.
 inline constexpr int kRequestTimeoutMs = 120000;
+// The text of every wait for an answer.
+inline constexpr const char* kAnswerWaitText = "指令已发出，正在等待返回结果......";
 
 // What shows the wait: a modal dialog in the program.
 class CRequestWait {

@@ -8,6 +8,7 @@
 
 #include "client/shell/FirmPages.h"
 #include "platform/qt/FindControl.h"
+#include "platform/qt/MessageBox.h"
 
 namespace {
 
@@ -45,5 +46,8 @@ CClientAboutDlg::CClientAboutDlg(const std::string& versionText, QWidget* parent
   layout->addLayout(buttons);
 
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(risk, &QPushButton::clicked, this, [] { shell::OpenRiskDisclosurePage(); });
+  connect(risk, &QPushButton::clicked, this, [this] {
+    if (!shell::OpenRiskDisclosurePage())
+      platform::MessageBox(this, shell::FirmPageProblemText(), "提示", platform::MB_OK | platform::MB_ICONWARNING);
+  });
 }

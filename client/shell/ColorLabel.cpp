@@ -35,6 +35,8 @@ void CColorLabel::SetLabelFont(int tenthsOfPoint, int weight, bool italic, bool 
   made.setUnderline(underlined);
   font_ = made;
   ownFont_ = true;
+  // The layouts size the label for the font it is drawn in.
+  setFont(made);
   update();
 }
 
@@ -60,7 +62,15 @@ void CColorLabel::paintEvent(QPaintEvent*) {
       break;
     }
     case kBlock: box = metrics.boundingRect(area, flags, shown); break;
-    default: box = QRect(area.left(), area.top(), metrics.horizontalAdvance(shown), metrics.height()); break;
+    default:
+      // A wrapping label breaks a long text at its width rather than cut it.
+      if (wordWrap()) {
+        flags |= Qt::TextWordWrap;
+        box = metrics.boundingRect(area, flags, shown);
+      } else {
+        box = QRect(area.left(), area.top(), metrics.horizontalAdvance(shown), metrics.height());
+      }
+      break;
   }
   // The text cells take the background colour, white ones too.
   painter.fillRect(box, backColour_);

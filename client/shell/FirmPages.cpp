@@ -121,6 +121,10 @@ bool OpenFirmPage(FirmPage page, const CLoginState& state, const std::string& fo
   return !address.empty() && PostWebForm(address, FirmPageForm(page, state), folder);
 }
 
+std::string FirmPageProblemText() {
+  return FirmWebServer().empty() ? "没有设置券商网站地址，无法打开该网页。" : "无法打开券商网站的网页。";
+}
+
 bool OpenRiskDisclosurePage() {
   const std::string server = FirmWebServer();
   return !server.empty() && platform::OpenDocument(server + kRiskDisclosurePath);

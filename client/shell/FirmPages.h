@@ -45,4 +45,8 @@ bool OpenFirmPage(FirmPage page, const CLoginState& state, const std::string& fo
 // The risk disclosure page, for the main frame's command and the about box.
 bool OpenRiskDisclosurePage();
 
+// What the client tells the user when a firm page did not open: that no
+// web server is set, or that the page could not be opened.
+std::string FirmPageProblemText();
+
 }  // namespace shell

@@ -1,6 +1,7 @@
 #include "client/shell/RiskTables.h"
 
 #include "client/shell/ClientDoc.h"
+#include "client/shell/CustomerFacts.h"
 #include "platform/ByteOrder.h"
 
 namespace shell {
@@ -8,9 +9,6 @@ namespace {
 
 const RiskLevelEntry kBuiltInLevels[] = {{0, "未评级"}, {1, "保守型"}, {2, "稳健型"}, {3, "积极型"}};
 
-// Customer risk rows: the evaluation count at 16, the level at 20.
-constexpr size_t kEvaluationCountOffset = 16;
-constexpr size_t kRiskLevelOffset = 20;
 // Fund information rows: the product id at 0, its risk grade at 380.
 constexpr size_t kProductIdOffset = 0;
 constexpr size_t kProductGradeOffset = 380;
@@ -35,11 +33,10 @@ const std::string* CRiskTables::GetUserRiskName(int level) const { return FindLe
 const std::string* CRiskTables::GetFundRiskName(int level) const { return FindLevel(fund_, level); }
 
 std::string FormatRiskLevelText(const CClientDoc& document, const CRiskTables& tables) {
-  const CResultTable& risk = document.m_CustomerRisk;
-  if (risk.GetSize() == 0) return {};
-  const uint8_t* row = risk.GetAt(0);
-  if (platform::LoadLE<int32_t>(row + kEvaluationCountOffset) < 1) return "您未做风险级别评估。\r\n";
-  const int32_t level = platform::LoadLE<int32_t>(row + kRiskLevelOffset);
+  const CustomerFacts customer = ReadCustomerFacts(document);
+  if (!customer.riskKnown) return {};
+  if (customer.score < 1) return "您未做风险级别评估。\r\n";
+  const int32_t level = customer.grade;
   if (const std::string* name = tables.GetUserRiskName(level)) return "您当前的风险等级：" + *name + "\r\n";
   return "您当前的风险等级：" + std::to_string(level) + "\r\n";
 }

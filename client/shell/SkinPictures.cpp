@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "platform/ByteOrder.h"
+#include "platform/qt/FontFaces.h"
 
 namespace shell {
 namespace {
@@ -52,6 +53,13 @@ QImage Draw(const SkinPicture& picture) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(color.lighter(150));
   painter.drawRect(QRectF(2, picture.height / 3.0, picture.width - 4.0, picture.height / 6.0));
+  if (picture.text) {
+    QFont font = platform::MakeFont("宋体", -(picture.height * 2 / 3));
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(area), Qt::AlignCenter, QString::fromUtf8(picture.text));
+  }
   return image;
 }
 

@@ -16,11 +16,12 @@ struct SkinPicture {
   int width;
   int height;
   unsigned color;  // 0xRRGGBB of its main shape
+  const char* text = nullptr;  // written across it in white (UTF-8), for a title
 };
 
 inline constexpr SkinPicture kSkinPictures[] = {
     {242, "flag", SkinPictureKind::kPng, 16, 16, 0xA8044D},
-    {243, "flag_title", SkinPictureKind::kPng, 120, 24, 0xA8044D},
+    {243, "flag_title", SkinPictureKind::kPng, 120, 24, 0xA8044D, "岚曜交易"},
     {249, "checked", SkinPictureKind::kPng, 13, 13, 0x2E7D32},
     {244, "login", SkinPictureKind::kPng, 400, 120, 0x1F4E79},
     {245, "qinchu", SkinPictureKind::kIcon, 16, 16, 0x6D6D6D},

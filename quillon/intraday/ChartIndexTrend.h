@@ -23,7 +23,7 @@ class CChartIndexTrend : public CChartTrend {
   void CalcLayout(platform::Dc* dc) override;
   void OnReply(const std::uint8_t* packet, std::size_t length) override;
   int OnKeyDown(unsigned key, unsigned flags) override;
-  int GetContextMenuIndex() const override { return 3; }
+  int GetContextMenuIndex() const override { return kIndexTrendPopup; }
   void MoveCursorToPoint(POINT point, bool show) override;
   void UpdateValueBox() override;
   void SetStock(StockEntry31 stock) override;

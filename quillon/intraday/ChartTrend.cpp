@@ -55,15 +55,6 @@ RECT Union(const RECT& a, const RECT& b) {
 
 }  // namespace
 
-std::vector<std::pair<unsigned, std::string>> UserStockMenuItems(const std::vector<std::string>& blocks) {
-  std::vector<std::pair<unsigned, std::string>> items;
-  for (size_t i = 0; i < blocks.size(); ++i)
-    items.emplace_back(CChartTrend::kCmdFirstUserBlock + static_cast<unsigned>(i), blocks[i]);
-  if (!blocks.empty()) items.emplace_back(0, "");
-  items.emplace_back(CChartTrend::kCmdUserStockSettings, "自选股设置(&O)...");
-  return items;
-}
-
 CChartTrend::CChartTrend(CObjectHost* owner, CTrendOwner* trendOwner, const StockEntry31& stock, int kind)
     : CBaseObject(owner, &stock), trendOwner_(trendOwner) {
   std::strcpy(m_szClassName, "CChartTrend");
@@ -332,15 +323,15 @@ int CChartTrend::OnRButtonDown(unsigned, int x, int y) {
 
 void CChartTrend::ShowContextMenu(int x, int y) {
   if (!m_pOwner || !trendOwner_) return;
-  QMenu menu;
-  QMenu* add = menu.addMenu(QString::fromUtf8("加入自选股\tInsert"));
-  for (const auto& [id, text] : UserStockMenuItems(trendOwner_->GetUserBlockNames())) {
-    if (id == 0) {
-      add->addSeparator();
-      continue;
-    }
-    add->addAction(QString::fromStdString(text))->setData(id);
+  std::vector<MenuItem> items{UserStockPopup(trendOwner_->GetUserBlockNames())};
+  // The small charts of the price panels and the multi-stock list offer
+  // the user stocks alone: their views carry none of the chart's commands.
+  if (frame_.kind == 0) {
+    std::vector<MenuItem> popup = BuildTrendMenu(GetContextMenuIndex(), trendOwner_->OffersOverlayCommands());
+    items.insert(items.end(), std::make_move_iterator(popup.begin()), std::make_move_iterator(popup.end()));
   }
+  QMenu menu;
+  FillMenu(menu, items);
   QWidget* window = m_pOwner->GetHostWindow();
   const QPoint global = window ? window->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
   const unsigned chosen = m_pOwner->TrackPopupMenu(menu, global);

@@ -18,6 +18,7 @@
 #include "quillon/intraday/OverlayFile.h"
 #include "quillon/intraday/TrendData.h"
 #include "quillon/intraday/TrendGeometry.h"
+#include "quillon/intraday/TrendMenu.h"
 #include "quillon/intraday/TrendOwner.h"
 #include "quillon/intraday/TrendSource.h"
 #include "quillon/market/model/KLineBarSeries.h"
@@ -34,19 +35,11 @@
 #include <utility>
 #include <vector>
 
-class QMenu;
-
-// The items of the user-stock sub-menu of the chart's popup: one a user
-// block (commands 40000 up), a separator (id 0), then the settings item.
-std::vector<std::pair<unsigned, std::string>> UserStockMenuItems(const std::vector<std::string>& blocks);
-
 class CChartTrend : public CBaseObject, public CTrendSource {
  public:
   static constexpr int kMaxDays = 11;
   static constexpr int kColourTimeAxis = 8;
   static constexpr int kFontTimeAxis = 1;
-  static constexpr unsigned kCmdUserStockSettings = 32800;
-  static constexpr unsigned kCmdFirstUserBlock = 40000;
   static constexpr int kIconSize = 16;  // a small icon
 
   // kind 0: scales of 70 pixels both sides, a time axis, the splitter of
@@ -123,7 +116,7 @@ class CChartTrend : public CBaseObject, public CTrendSource {
   virtual void UpdateValueBox() {}
   // The previous mode.
   virtual int SetMode(int mode);
-  virtual int GetContextMenuIndex() const { return 2; }
+  virtual int GetContextMenuIndex() const { return kStockTrendPopup; }
   virtual void DrawTimeAxis(platform::Dc& dc);
   virtual void SetCursorIndex(int minute, bool show);
   virtual void MoveCursorToPoint(POINT point, bool show);
@@ -214,6 +207,8 @@ class CChartTrend : public CBaseObject, public CTrendSource {
   // has nothing to show (no box, no cursor, no minute loaded there).
   bool CursorValues(BoxValueRecord& record, double& previousClose, int& day, int& minute) const;
   void OnInfoIndexReply(const std::uint8_t* packet, std::size_t length);
+  // The user-stock popup, then (full chart only) the popup of the
+  // chart's context-menu index; the choice goes to the view.
   void ShowContextMenu(int x, int y);
   std::int32_t MarketTradeDate() const;
   int MarketMinutes() const;

@@ -451,9 +451,15 @@ TEST(ChartTrend, SmallChartsShowOneDay) {
 
 TEST(ChartTrend, ContextMenuOffersTheUserBlocks) {
   using Items = std::vector<std::pair<unsigned, std::string>>;
-  EXPECT_EQ(UserStockMenuItems({}), (Items{{32800, "自选股设置(&O)..."}}));
-  EXPECT_EQ(UserStockMenuItems({"A", "B"}),
-            (Items{{40000, "A"}, {40001, "B"}, {0, ""}, {32800, "自选股设置(&O)..."}}));
+  auto items = [](const std::vector<std::string>& blocks) {
+    const MenuItem popup = UserStockPopup(blocks);
+    EXPECT_EQ(popup.text, "加入自选股\tInsert");
+    Items out;
+    for (const MenuItem& item : popup.items) out.emplace_back(item.id, item.text);
+    return out;
+  };
+  EXPECT_EQ(items({}), (Items{{32800, "自选股设置(&O)..."}}));
+  EXPECT_EQ(items({"A", "B"}), (Items{{40000, "A"}, {40001, "B"}, {0, ""}, {32800, "自选股设置(&O)..."}}));
 }
 
 // The tag reply of a key: head, key and eight tag bytes.

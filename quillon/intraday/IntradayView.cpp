@@ -98,7 +98,9 @@ void CIntradayView::GetCurStock(StockEntry31* out) {
 
 void CIntradayView::RelayoutView() { SetRootObject(chart_->GetSplitter()); }
 
-void CIntradayView::SendTrendRequest(std::vector<std::uint8_t>& body, bool) { GetFrame().SendRequest(body); }
+void CIntradayView::SendTrendRequest(std::vector<std::uint8_t>& body, bool useCache) {
+  GetFrame().SendRequest(body, useCache);
+}
 
 std::int32_t CIntradayView::FindHistoryMinuteDay(const StockKey& key, std::int32_t date, int daysBack) {
   return historyLookup_ ? historyLookup_(key, date, daysBack) : 0;

@@ -59,7 +59,7 @@ struct SiteFrame : FakeFrame, platform::MessageWindow {
     if (view) view->OnReply(session.GetBody(), static_cast<std::size_t>(session.GetBodyLength()));
     return 0;
   }
-  void SendRequest(std::vector<std::uint8_t>& body) override {
+  void SendRequest(std::vector<std::uint8_t>& body, bool) override {
     WriteAt(body.data(), 0, std::uint16_t{1});
     session.SendPacket(body.data(), static_cast<int>(body.size()));
   }

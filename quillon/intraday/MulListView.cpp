@@ -133,7 +133,9 @@ void CMulListView::GetCurStock(StockEntry31* out) {
   *out = charts_[static_cast<size_t>(current_)]->GetStock();
 }
 
-void CMulListView::SendTrendRequest(std::vector<std::uint8_t>& body, bool) { GetFrame().SendRequest(body); }
+void CMulListView::SendTrendRequest(std::vector<std::uint8_t>& body, bool useCache) {
+  GetFrame().SendRequest(body, useCache);
+}
 
 void CMulListView::DrawObjects(QPainter& target, const QRect& clipBox) {
   CBaseView::DrawObjects(target, clipBox);

@@ -66,8 +66,8 @@ void CPricePanelTech::SetVisible(int visible) {
   Invalidate(true);
 }
 
-void CPricePanelTech::SendTrendRequest(std::vector<std::uint8_t>& body, bool) {
-  if (frame_) frame_->SendRequest(body);
+void CPricePanelTech::SendTrendRequest(std::vector<std::uint8_t>& body, bool useCache) {
+  if (frame_) frame_->SendRequest(body, useCache);
 }
 
 std::int32_t CPricePanelTech::FindHistoryMinuteDay(const StockKey& key, std::int32_t date, int daysBack) {

@@ -5,6 +5,7 @@
 #include "quillon/intraday/DialogOverlap.h"
 #include "quillon/intraday/RealUIOptDlg.h"
 #include "quillon/intraday/TrendData.h"
+#include "quillon/intraday/TrendMenu.h"
 #include "quillon/market/records/MarketRecords.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/market/settings/ConfigIni.h"
@@ -38,13 +39,12 @@ struct CommandKey {
   bool stock;  // the stock and futures views offer it
 };
 constexpr CommandKey kCommandKeys[] = {
-    {32843, 'J', false, true}, {32846, 'P', true, true},  {32847, 'N', true, true}, {32844, 'B', true, true},
-    {32873, 'C', false, true}, {32836, 'A', true, true},  {32835, 'L', false, true}, {32838, 'M', true, true},
-    {32869, 'L', true, false}, {32870, 'K', true, false},
+    {ID_TREND_QUOTE_BOARD, 'J', false, true},   {ID_TREND_PERCENT_AXIS, 'P', true, true},
+    {ID_TREND_PLAIN_AXIS, 'N', true, true},     {ID_TREND_BUY_SELL, 'B', true, true},
+    {ID_TREND_CHIP_FLOW, 'C', false, true},     {ID_TREND_ALL_INDICATORS, 'A', true, true},
+    {ID_TREND_VOLUME_RATIO, 'L', false, true},  {ID_TREND_INFO_MINE, 'M', true, true},
+    {ID_TREND_ADL, 'L', true, false},           {ID_TREND_LONG_SHORT, 'K', true, false},
 };
-enum : unsigned { ID_ADD_DAY = 32856, ID_REMOVE_DAY = 32857,
-                  ID_DAYS_FIRST = 32858, ID_DAYS_LAST = 32868, ID_OVERLAY_ADD = 32963, ID_OVERLAY_CLEAR = 32964,
-                  ID_OVERLAY_CLEAR_ALL = 32965 };
 
 std::unique_ptr<CPricePanelReal> MakePanel(CObjectHost* owner, MainFrameServices& frame, int kind) {
   const int year = QDate::currentDate().year();
@@ -115,7 +115,7 @@ void CRealAnaView::SendTrendTagRequest() {
   AppendValue(body, std::uint16_t{1});
   AppendValue(body, HQ_TREND_TAG);
   AppendValue(body, stock.key);
-  GetFrame().SendRequest(body);
+  GetFrame().SendRequest(body, true);
 }
 
 void CRealAnaView::OnLayoutChanged() {
@@ -184,7 +184,7 @@ void CRealAnaView::ShowTrendDay(std::int32_t date) {
   std::vector<std::uint8_t> body = SwitchChartDay(GetChart(), *this, GetFrame().GetDirectory(), date);
   if (body.empty()) return;
   update();
-  GetFrame().SendRequest(body);
+  GetFrame().SendRequest(body, true);
 }
 
 int CRealAnaView::OnQuickTrade(const std::string& code) {
@@ -284,9 +284,10 @@ bool CRealAnaView::OnCommand(unsigned id) {
   CChartTrend& chart = GetChart();
   if (id == ID_PROPERTIES) OnSettings();
   else if (id == ID_HISTORY) HandleKeyDown(VK_F5, 0);
-  else if (id == ID_ADD_DAY) chart.AddDay();
-  else if (id == ID_REMOVE_DAY) chart.RemoveDay();
-  else if (id >= ID_DAYS_FIRST && id <= ID_DAYS_LAST) chart.SetDayCount(static_cast<int>(id - ID_REMOVE_DAY));
+  else if (id == ID_TREND_ADD_DAY) chart.AddDay();
+  else if (id == ID_TREND_REMOVE_DAY) chart.RemoveDay();
+  else if (id >= ID_TREND_DAYS_FIRST && id <= ID_TREND_DAYS_LAST)
+    chart.SetDayCount(static_cast<int>(id - ID_TREND_DAYS_FIRST) + 1);
   else if (id == ID_OVERLAY_ADD && IsStockView()) AddOverlays();
   else if ((id == ID_OVERLAY_CLEAR || id == ID_OVERLAY_CLEAR_ALL) && IsStockView()) ClearOverlays(id == ID_OVERLAY_CLEAR_ALL);
   else return CIntradayView::OnCommand(id);

@@ -57,6 +57,7 @@ class CRealAnaView : public CIntradayView, public COthRealUIOptOwner {
   // and after a question the stock's list emptied or every list removed.
   void AddOverlays();
   void ClearOverlays(bool everyStock);
+  bool OffersOverlayCommands() override { return IsStockView(); }
 
   void OnInitialUpdate(const StockTable* stocks, const StockList* pages) override;
   void OnLayoutChanged() override;

@@ -48,6 +48,8 @@ class CTrendOwner {
   virtual void RelayoutView() = 0;
   // The information-mark dialog, or null when the view has none.
   virtual CInfoMineDialog* GetInfoMineDialog() = 0;
+  // Whether the view carries the overlay stock commands of the menu.
+  virtual bool OffersOverlayCommands() { return false; }
   // Opens a web page of the program's own (a fixed address, never one
   // read from a peer) with the desktop's browser.
   virtual void OpenWebPage(const std::string& address) { platform::OpenDocument(address); }

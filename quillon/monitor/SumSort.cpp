@@ -203,7 +203,7 @@ bool CSumSort::CurrentTabKey(std::uint8_t& key) const {
   return tabs_->GetTabCount() > 0 && tabs_->GetTabKey(key, tabs_->GetCurTab());
 }
 
-void CSumSort::RequestData(bool) {
+void CSumSort::RequestData(bool useCache) {
   std::uint8_t key = 0;
   if (!CurrentTabKey(key)) return;
   RankRequest request{{0, HQ_RANK_MARKET}, m_Stock.key.market, m_Stock.key.classCode, static_cast<std::uint16_t>(rows_)};
@@ -217,7 +217,7 @@ void CSumSort::RequestData(bool) {
   }
   std::vector<std::uint8_t> body;
   AppendValue(body, request);
-  frame_.SendRequest(body);
+  frame_.SendRequest(body, useCache);
 }
 
 void CSumSort::OnReply(const std::uint8_t* packet, std::size_t length) {

@@ -463,12 +463,6 @@ void CBaseView::ShowStock(const StockEntry31* stock) {
   Refresh();
 }
 
-int CBaseView::ShowStocks(const std::vector<StockEntry31>& stocks) {
-  m_Stocks.SetStocks(stocks);
-  Refresh();
-  return 1;
-}
-
 void CBaseView::SetViewCursor(Qt::CursorShape shape) { setCursor(shape); }
 
 bool CBaseView::GetQuoteRows(std::vector<int>&, int&, int&) { return false; }

@@ -112,14 +112,13 @@ class CBaseView : public QWidget, public CObjectHost, public COptionsWindow {
   void SetTitle(const std::string& title) { m_strTitle = title; }
   void Activate();
   // Called by the frame when the view becomes (or stops being) active.
-  void OnMdiActivate(bool active);
+  virtual void OnMdiActivate(bool active);
   bool ConsumeKeyUp();
   void SetSchemeChanged(bool allViews, bool redraw);
   // COptionsWindow: every view reloads its colours, this one repaints and
   // the frame's status bars reload theirs.
   void OnSchemeChanged() override;
   void ShowStock(const StockEntry31* stock);
-  int ShowStocks(const std::vector<StockEntry31>& stocks);
   void SetPreviousView(CBaseView* view) { m_pPrevView = view; }
 
   void OnRanking();

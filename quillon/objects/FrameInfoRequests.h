@@ -17,7 +17,7 @@ class CFrameInfoRequests : public InfoRequestPath {
     if (path_) {
       path_->SendInfoRequest(packet, serial, useCache);
     } else {
-      frame_.SendRequest(packet);
+      frame_.SendRequest(packet, useCache);
     }
   }
   void SendInfoPacket(std::vector<std::uint8_t>& packet) override {

@@ -46,9 +46,11 @@ class MainFrameServices {
 
   // One realtime subscription for the stocks of all open views.
   virtual void SubscribeQuotes() = 0;
-  // Sends a quote request body; the frame stamps its serial and may answer
-  // it from the local store. Replies reach the views through OnReply.
-  virtual void SendRequest(std::vector<std::uint8_t>& body) = 0;
+  // Sends a quote request body; the frame stamps its serial. With useCache
+  // the local store answers first when it holds an answer, and the server
+  // is still asked; without it the request goes to the server alone.
+  // Replies reach the views through OnReply.
+  virtual void SendRequest(std::vector<std::uint8_t>& body, bool useCache) = 0;
   // True while the frame replays a stored reply instead of a live one.
   virtual bool IsCachedReply() const = 0;
   // The text of the information status bar while a view is active.
@@ -90,6 +92,9 @@ class MainFrameServices {
   // The modal editor of a user list (131: the user's own classes, 130: the
   // blocks); true when the user changed something.
   virtual bool EditUserStocks(int kind) = 0;
+  // The program-wide switch of the K-line charts' information marks.
+  virtual bool GetShowInfoTips() const = 0;
+  virtual void SetShowInfoTips(bool shown) = 0;
   // The floating drawing-tool bar; null when the frame has none.
   virtual CDrawToolBar* GetDrawToolBar() { return nullptr; }
   // The frame hides to the tray and its mini window shows the stock,

@@ -89,15 +89,6 @@ void CTabObj::AddTab(const std::string& caption) {
   m_bNeedLayout = 1;
 }
 
-void CTabObj::InsertTab(int index, const std::string& caption) {
-  auto tab = std::make_unique<CTabProp>(caption, RECT{});
-  if (index >= 0 && index < GetTabCount())
-    m_Tabs.insert(m_Tabs.begin() + index + 1, std::move(tab));
-  else
-    m_Tabs.push_back(std::move(tab));
-  m_bNeedLayout = 1;
-}
-
 void CTabObj::RemoveAllTabs() {
   m_Tabs.clear();
   m_TabRects.clear();

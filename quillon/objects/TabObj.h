@@ -27,8 +27,6 @@ class CTabObj : public CBaseObject {
 
   void AddTabs(const std::vector<std::string>& captions);
   void AddTab(const std::string& caption);
-  // Inserts after the tab at the index, or appends when there is none.
-  void InsertTab(int index, const std::string& caption);
   void RemoveAllTabs();
   void GetTabsRect(RECT* out) const;
   // Ignored for an index outside the tabs or equal to the current value.

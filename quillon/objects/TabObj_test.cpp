@@ -152,8 +152,7 @@ TEST(TabObj, ClicksAndKeysChangeTheCurrentTab) {
   CTabObj strip(&view);
   const RECT rect{0, 0, 400, 60};
   strip.MoveTo(&rect);
-  strip.AddTabs({"分时", "成交", "分价"});
-  strip.InsertTab(0, "量比");  // after the first tab
+  strip.AddTabs({"分时", "量比", "成交", "分价"});
   strip.CalcLayout(nullptr);
   EXPECT_EQ(strip.GetGeometry().band, (RECT{0, 40, 400, 60}));
 

@@ -19,7 +19,7 @@ std::string StockText(const char* bytes, std::size_t size) {
 
 }  // namespace
 
-void RequestTraceData(MainFrameServices* frame, const StockKey& key) {
+void RequestTraceData(MainFrameServices* frame, const StockKey& key, bool useCache) {
   if (!frame) return;
   std::vector<std::uint8_t> body;
   AppendValue(body, std::uint16_t{0});
@@ -27,7 +27,7 @@ void RequestTraceData(MainFrameServices* frame, const StockKey& key) {
   AppendValue(body, key);
   AppendValue(body, std::uint16_t{0});
   AppendValue(body, std::uint32_t{0});
-  frame->SendRequest(body);
+  frame->SendRequest(body, useCache);
 }
 
 CDetailTable::CDetailTable(CObjectHost* owner, MainFrameServices* frame, StockEntry31 stock)

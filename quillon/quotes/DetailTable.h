@@ -21,7 +21,7 @@ inline constexpr unsigned kDetailTableStyle = 0xFFFFF77Fu;
 inline constexpr unsigned kDetailColumnFlags = kColShown | kColMovable;
 
 // Asks for the day's trades of the stock: an 18-byte HQ_TRACE request.
-void RequestTraceData(MainFrameServices* frame, const StockKey& key);
+void RequestTraceData(MainFrameServices* frame, const StockKey& key, bool useCache);
 
 class CDetailTable : public CMultiTable {
  public:

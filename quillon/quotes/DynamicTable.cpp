@@ -210,13 +210,13 @@ void CDynamicTableIndex::ReloadColors() {
   for (const char* caption : {"上涨家数", "平盘家数", "下跌家数"}) SetItemColor(caption, GetSchemeColor(56));
 }
 
-void CDynamicTableIndex::RequestData(bool) {
+void CDynamicTableIndex::RequestData(bool useCache) {
   if (!frame_) return;
   std::vector<std::uint8_t> body;
   AppendValue(body, std::uint16_t{0});
   AppendValue(body, HQ_MARKET_STATUS);
   AppendValue(body, m_Stock.key.market);
-  frame_->SendRequest(body);
+  frame_->SendRequest(body, useCache);
 }
 
 void CDynamicTableIndex::OnTimer(unsigned) {

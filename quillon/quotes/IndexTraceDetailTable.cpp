@@ -40,7 +40,7 @@ void CIndexTraceDetailTable::SetStock(StockEntry31 stock) {
   lastVolume_ = 0;
 }
 
-void CIndexTraceDetailTable::RequestData(bool) { RequestTraceData(frame_, m_Stock.key); }
+void CIndexTraceDetailTable::RequestData(bool useCache) { RequestTraceData(frame_, m_Stock.key, useCache); }
 
 void CIndexTraceDetailTable::AddMinute(const Minute& m) {
   const std::string empty(kEmptyCellMark);

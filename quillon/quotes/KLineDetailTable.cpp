@@ -66,7 +66,7 @@ void CKLineDetailTable::SetBar(const std::uint8_t* request, std::size_t length) 
   RequestData(true);
 }
 
-void CKLineDetailTable::RequestData(bool) { request_.Send(frame_); }
+void CKLineDetailTable::RequestData(bool useCache) { request_.Send(frame_, useCache); }
 
 void CKLineDetailTable::OnReply(const std::uint8_t* packet, std::size_t length) {
   if (!packet || length < 4) return;

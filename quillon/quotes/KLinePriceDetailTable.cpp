@@ -16,7 +16,7 @@ void CKLinePriceDetailTable::SetBar(const std::uint8_t* request, std::size_t len
   RequestData(true);
 }
 
-void CKLinePriceDetailTable::RequestData(bool) { request_.Send(frame_); }
+void CKLinePriceDetailTable::RequestData(bool useCache) { request_.Send(frame_, useCache); }
 
 void CKLinePriceDetailTable::GetTitle(std::string& out) const { out = "分价明细-" + name_; }
 

@@ -8,10 +8,10 @@ bool KLineRequest::Keep(const std::uint8_t* request, std::size_t length) {
   return true;
 }
 
-void KLineRequest::Send(MainFrameServices* frame) const {
+void KLineRequest::Send(MainFrameServices* frame, bool useCache) const {
   if (!frame || bytes_.empty()) return;
   std::vector<std::uint8_t> body = bytes_;
-  frame->SendRequest(body);
+  frame->SendRequest(body, useCache);
 }
 
 bool KLineRequest::IsAnsweredBy(const std::uint8_t* packet, std::size_t length) const {

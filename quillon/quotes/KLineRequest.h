@@ -18,7 +18,7 @@ class KLineRequest {
   // Keeps the first 29 bytes; false, keeping the old request, when fewer came.
   bool Keep(const std::uint8_t* request, std::size_t length);
   // Sends the kept request; nothing without a frame or a request.
-  void Send(MainFrameServices* frame) const;
+  void Send(MainFrameServices* frame, bool useCache) const;
   // Whether an HQ_KLINE reply is of the kept period.
   bool IsAnsweredBy(const std::uint8_t* packet, std::size_t length) const;
 

@@ -38,7 +38,7 @@ void CMiniPriceDetailTable::SetStock(StockEntry31 stock) {
   DeleteAllRows();
 }
 
-void CMiniPriceDetailTable::RequestData(bool) { RequestTraceData(frame_, m_Stock.key); }
+void CMiniPriceDetailTable::RequestData(bool useCache) { RequestTraceData(frame_, m_Stock.key, useCache); }
 
 void CMiniPriceDetailTable::OnReply(const std::uint8_t* packet, std::size_t length) {
   QuotePushEntry entry;

@@ -48,14 +48,14 @@ void CMiniTraceDetailTable::SetStock(StockEntry31 stock) {
   m_Quote = m_pOwner ? m_pOwner->GetDirectory().GetQuote(m_Stock.key) : QuoteRecord129{};
 }
 
-void CMiniTraceDetailTable::RequestData(bool) {
+void CMiniTraceDetailTable::RequestData(bool useCache) {
   if (!frame_) return;
   std::vector<std::uint8_t> body;
   AppendValue(body, std::uint16_t{0});
   AppendValue(body, HQ_TICKS);
   AppendValue(body, m_Stock.key);
   AppendValue(body, std::int16_t{kTicksWanted});
-  frame_->SendRequest(body);
+  frame_->SendRequest(body, useCache);
 }
 
 void CMiniTraceDetailTable::OnReply(const std::uint8_t* packet, std::size_t length) {

@@ -31,7 +31,7 @@ void CPriceDetailTable::SetStock(StockEntry31 stock) {
   DeleteAllRows();
 }
 
-void CPriceDetailTable::RequestData(bool) { RequestTraceData(frame_, m_Stock.key); }
+void CPriceDetailTable::RequestData(bool useCache) { RequestTraceData(frame_, m_Stock.key, useCache); }
 
 void CPriceDetailTable::GetTitle(std::string& out) const { out = "个股分价明细-" + name_; }
 

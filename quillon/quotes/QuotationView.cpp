@@ -120,6 +120,8 @@ constexpr int kStatRowSetting = 2048;
 CQuotationView::CQuotationView(MainFrameServices& frame, QWidget* parent)
     : CBaseView(frame, parent), table_(this, QDate::currentDate().year()), year_(QDate::currentDate().year()) {
   table_.Create(~unsigned{kTableTitle | kTableOutline});
+  // The grid lines the user chose on the option sheet.
+  table_.LoadStyle();
   const CConfigIni config(frame.GetProgramFolder());
   // The statistics row as the user left it; a stored flag is not written back.
   table_.CTable::ShowStatRow(config.GetQuoteShowStatRow() != 0);
@@ -282,7 +284,7 @@ void CQuotationView::OnReply(const std::uint8_t* packet, std::size_t length) {
   if (GetPricedRows() > 0) emit QuotesShown();
 }
 
-void CQuotationView::SendQuoteRequest(std::vector<std::uint8_t>& body) { GetFrame().SendRequest(body); }
+void CQuotationView::SendQuoteRequest(std::vector<std::uint8_t>& body) { GetFrame().SendRequest(body, true); }
 
 void CQuotationView::OnTabsBuilt() { GetFrame().SetInfoCaption(kKeyHelp); }
 

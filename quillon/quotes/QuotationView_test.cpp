@@ -25,7 +25,10 @@
 #include <QSlider>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QTest>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -286,6 +289,38 @@ TEST_F(QuoteListTest, TheOptionSheetOpensOnceAndIsForgottenWhenClosed) {
   EXPECT_EQ(view->GetOptionSheet(), nullptr);
   view->OnCommand(ID_PROPERTIES);
   EXPECT_NE(view->GetOptionSheet(), nullptr);
+}
+
+// The grid lines chosen on the sheet's first page, reached from the list's
+// right-click menu, are those of the list at the next start.
+TEST_F(QuoteListTest, GridLinesChosenOnTheSheetAreKeptForTheNextStart) {
+  view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  const RECT cells = view->GetTable().GetCellRect();
+  QTimer::singleShot(0, [] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* action : menu->actions())
+      if (action->text() == QStringLiteral("属性(&R)"))
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+  });
+  QTest::mouseClick(view.get(), Qt::RightButton, {}, QPoint(cells.left + 20, cells.top + 5));
+  ASSERT_NE(view->GetOptionSheet(), nullptr);
+  auto* page = qobject_cast<CQuoteOptDlg*>(view->GetOptionSheet()->GetPage(0));
+  ASSERT_NE(page, nullptr);
+  view->GetOptionSheet()->show();
+  auto* horizontal = platform::FindControlAs<QCheckBox>(page, CQuoteOptDlg::IDC_HLINES);
+  ASSERT_NE(horizontal, nullptr);
+  ASSERT_TRUE(horizontal->isChecked());
+  QTest::mouseClick(horizontal, Qt::LeftButton, {}, QPoint(4, horizontal->height() / 2));
+  EXPECT_FALSE(horizontal->isChecked());
+  EXPECT_EQ(view->GetTable().GetStyle() & kTableHLines, 0u);
+
+  ListView next(frame);
+  next.SetListDirectory(&frame.directory);
+  next.OnInitialUpdate(nullptr, nullptr);
+  EXPECT_EQ(next.GetTable().GetStyle() & kTableHLines, 0u);
+  EXPECT_NE(next.GetTable().GetStyle() & kTableVLines, 0u);
 }
 
 // The sheet's other page reaches the view: the tab strip takes the style,

@@ -38,7 +38,7 @@ void CTraceDetailTable::SetStock(StockEntry31 stock) {
   lastTrades_ = 0;
 }
 
-void CTraceDetailTable::RequestData(bool) { RequestTraceData(frame_, m_Stock.key); }
+void CTraceDetailTable::RequestData(bool useCache) { RequestTraceData(frame_, m_Stock.key, useCache); }
 
 void CTraceDetailTable::GetTitle(std::string& out) const { out = "个股分时成交名细-" + name_; }
 

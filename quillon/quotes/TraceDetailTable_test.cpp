@@ -122,6 +122,26 @@ TEST_F(DetailTables, IndexTableAddsARowOnlyWhenTheVolumeGrew) {
   EXPECT_EQ(Row(table, 0)[3], kEmpty);
 }
 
+// Each detail table asks with the cache flag it is given: the store may
+// answer a first request, a refresh goes to the server alone.
+TEST_F(DetailTables, RequestsCarryTheCacheFlagTheyAreGiven) {
+  const StockEntry31 stock = Stock(2, "600000");
+  CTraceDetailTable ticks(&view, &frame, stock);
+  CIndexTraceDetailTable minutes(&view, &frame, Stock(1, "000001"), 0);
+  CKLineDetailTable bars(&view, &frame, stock);
+  const Bytes day = BarRequest(stock.key, kBarDay);
+  bars.SetBar(day.data(), day.size());
+  ASSERT_EQ(frame.requestsFromCache, std::vector<bool>{true}) << "a new bar is asked with the cache";
+  for (CBaseObject* table : std::initializer_list<CBaseObject*>{&ticks, &minutes, &bars}) {
+    for (bool useCache : {false, true}) {
+      frame.requests.clear();
+      frame.requestsFromCache.clear();
+      table->RequestData(useCache);
+      EXPECT_EQ(frame.requestsFromCache, std::vector<bool>{useCache});
+    }
+  }
+}
+
 TEST_F(DetailTables, BarTableFoldsPushesIntoTheLastBar) {
   const StockEntry31 stock = Stock(2, "600000");
   CKLineDetailTable table(&view, &frame, stock);

@@ -4,8 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "platform/CodePage.h"
 #include "quillon/market/records/DataFiles.h"
@@ -90,14 +93,38 @@ TEST_F(VersionTest, NothingNewerStartsTheDataFlow) {
   EXPECT_EQ(info.GetDescription(), "未说明");
 }
 
-// The loader and the registry text are not applied from the server's copy.
-TEST_F(VersionTest, ReceivedLoaderAndRegistryTextAreRefused) {
-  hollis::test::WriteFile(folder + "/LOAD.EXE", "old loader");
-  WriteReceived("LOAD.EXE", "new loader");
+// The loader and the registry text come only as files of an upgrade the
+// user started: any other copy is refused and deleted. In an upgrade the
+// loader replaces the old one, keeping its permission to run, unless the
+// copy is empty.
+TEST_F(VersionTest, ReceivedLoaderIsTakenOnlyInAStartedUpgrade) {
+  struct Case {
+    bool downloading;
+    std::string received;
+    std::string loaderAfter;
+    bool receivedKept;
+  };
+  const Case cases[] = {
+      {false, "new loader", "old loader", false},
+      {true, "new loader", "new loader", false},
+      {true, "", "old loader", true},
+  };
+  for (const Case& c : cases) {
+    hollis::test::WriteFile(folder + "/LOAD", "old loader");
+    ASSERT_EQ(chmod((folder + "/LOAD").c_str(), 0750), 0);
+    WriteReceived("LOAD.EXE", c.received);
+    info.SetDownloading(c.downloading);
+    EXPECT_EQ(info.CheckVersion("UP\\LOAD.EXE"), 1);
+    EXPECT_EQ(hollis::test::ReadFile(folder + "/LOAD"), c.loaderAfter) << c.downloading << c.received;
+    EXPECT_EQ(std::filesystem::exists(folder + "/Up/LOAD.EXE"), c.receivedKept) << c.downloading << c.received;
+    struct stat loader {};
+    ASSERT_EQ(stat((folder + "/LOAD").c_str(), &loader), 0);
+    EXPECT_EQ(loader.st_mode & 0777, 0750u);
+  }
   WriteReceived("REG.INI", "[HKEY_CURRENT_USER\\Software\\X]\r\n");
-  EXPECT_EQ(info.CheckVersion("UP\\LOAD.EXE"), 1);
+  info.SetDownloading(false);
   EXPECT_EQ(info.CheckVersion("UP\\REG.INI"), 1);
-  EXPECT_EQ(hollis::test::ReadFile(folder + "/LOAD.EXE"), "old loader");
+  EXPECT_FALSE(std::filesystem::exists(folder + "/Up/REG.INI"));
   // While a download runs, the version file is just another file.
   info.SetDownloading(true);
   WriteReceived("VERSION.INI", "[Version]\r\nversion=99\r\n[UpFile]\r\nA=1\r\n");

@@ -11,16 +11,11 @@
 #include <vector>
 
 #include "quillon/market/model/MarketDirectory.h"
+#include "quillon/objects/MenuItem.h"
 
 namespace shell {
 
-struct MenuItem {
-  std::string text;
-  unsigned id = 0;  // the command of a plain item
-  bool separator = false;
-  bool popup = false;
-  std::vector<MenuItem> items;  // of a popup
-};
+using MenuItem = ::MenuItem;
 
 // Command-id ranges of the menus built from data.
 inline constexpr unsigned kWebLinkFirst = 2222, kWebLinkLast = 2322;

@@ -1,9 +1,9 @@
 // The parts of the main frame that other parts of the shell build: the
 // fixed files and version check, the in-program upgrade, the keyboard
 // wizard, the status bars, the mini window, the alarm watch, the broadcast
-// prompt and the skinned chrome. The
-// frame reaches each through one of these small interfaces; until a part
-// is built, the base class stands in for it and does nothing.
+// prompt and the skinned chrome. The frame reaches each through one of these
+// small interfaces, so that the dispatcher's tests can leave a part out: a
+// base class does nothing.
 #pragma once
 
 #include <cstddef>

@@ -111,6 +111,9 @@ CBaseView* CFrameViews::GetActiveView() const {
 
 void CFrameViews::OnSubWindowActivated(QMdiSubWindow* window) {
   if (!window || window == activeWindow_) return;
+  // The view that was active hears of it first.
+  if (activeWindow_)
+    if (auto* previous = qobject_cast<CBaseView*>(activeWindow_->widget())) previous->OnMdiActivate(false);
   activeWindow_ = window;
   if (auto* view = qobject_cast<CBaseView*>(window->widget())) view->OnMdiActivate(true);
 }

@@ -2,10 +2,15 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/Ascii.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "platform/FileCopy.h"
 #include "platform/FolderNames.h"
+#include "platform/Process.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Trace.h"
 #include "quillon/market/records/DataPaths.h"
@@ -44,11 +49,35 @@ int CInfomation::CheckVersion(std::string_view receivedName) {
   const std::string path = ServerFilePath(programFolder_, receivedName);
   if (path.empty()) return 1;
   if (name == "VERSION.INI" && !downloading_) return CheckVersionFile(path);
-  // The loader and the registry text would replace the program or write
-  // the registry. Nothing received is run, copied over the program or
-  // imported until the upgrade can verify what it fetched.
-  if (name == "LOAD.EXE" || name == "REG.INI") platform::Trace("upgrade file %s refused", name.c_str());
+  if (name != kLoaderFileName && name != kRegistryTextName) return 1;
+  const std::string received = platform::ResolvePath(path);
+  // The loader and the registry text change the program and its settings:
+  // they are taken only as files of an upgrade the user started. Any
+  // other copy came unasked and goes.
+  if (!downloading_) {
+    platform::Trace("upgrade file %s refused", name.c_str());
+    std::remove(received.c_str());
+    return 1;
+  }
+  if (name == kLoaderFileName) {
+    ReplaceLoader(received);
+  } else {
+    platform::StartProgram(programFolder_ + "/" + kRegistryTool, {"WRITE", received});
+  }
   return 1;
+}
+
+void CInfomation::ReplaceLoader(const std::string& received) const {
+  struct stat copy {};
+  // An empty copy or one that cannot be read stays where it is.
+  if (stat(received.c_str(), &copy) != 0 || copy.st_size == 0 || access(received.c_str(), R_OK) != 0) return;
+  const std::string loader = platform::ResolvePath(programFolder_ + "/" + kLoaderProgram);
+  struct stat old {};
+  // The new loader keeps the old one's permission to run.
+  const mode_t mode = stat(loader.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0755;
+  if (!platform::CopyFileReplacing(received, loader)) return;
+  chmod(loader.c_str(), mode);
+  std::remove(received.c_str());
 }
 
 int CInfomation::CheckVersionFile(const std::string& path) {

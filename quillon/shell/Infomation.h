@@ -53,6 +53,13 @@ class CInfomation : public InProgramUpgrade {
   static constexpr char kVersionFileName[] = "UP\\VERSION.INI";
   static constexpr char kArchiveName[] = "LANYAO.LZH";
   static constexpr char kMarkerFileName[] = "ok.dat";
+  // Two upgrade files are applied as they arrive: the loader is put in
+  // place of the program folder's loader, and the registry text is
+  // imported by the registry tool of the program folder.
+  static constexpr char kLoaderFileName[] = "LOAD.EXE";
+  static constexpr char kLoaderProgram[] = "LOAD";
+  static constexpr char kRegistryTextName[] = "REG.INI";
+  static constexpr char kRegistryTool[] = "Brevane";
   static constexpr char kNoDescription[] = "未说明";
   static constexpr int kUpInfoLines = 7;
   static constexpr size_t kUpInfoLineLength = 127;
@@ -97,6 +104,9 @@ class CInfomation : public InProgramUpgrade {
 
  private:
   int CheckVersionFile(const std::string& path);
+  // Copies a received loader that is not empty over the program folder's
+  // loader and deletes the received copy.
+  void ReplaceLoader(const std::string& received) const;
   // Lines "n: text" of section UpInfo up to the first empty key; the
   // no-description text without any.
   static std::string ReadUpInfo(const std::string& path);

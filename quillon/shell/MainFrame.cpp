@@ -48,6 +48,7 @@
 #include "quillon/shell/InfoStatusBar.h"
 #include "quillon/shell/InfomationDlg.h"
 #include "quillon/shell/StatusBars.h"
+#include "quillon/shell/StoreProgress.h"
 #include "quillon/shell/ProgramVersion.h"
 #include "quillon/shell/ViewKinds.h"
 #include "quillon/shell/WebTabs.h"
@@ -109,13 +110,14 @@ CMainFrame::CMainFrame(std::string programFolder, QuoteLinkSettings linkSettings
       [this]() -> const std::vector<uint8_t>& { return dispatcher_->GetBlockReply(); });
   connect(views_.get(), &CFrameViews::QuotesShown, this, &CMainFrame::QuotesShown);
   tray_ = std::make_unique<CFrameTray>(*this, directory_, programFolder_,
-                                       [this](std::vector<uint8_t>& packet) { SendRequest(packet); });
+                                       [this](std::vector<uint8_t>& packet) { SendRequest(packet, true); });
   keyDlg_ = new CKeyDlg(*this, directory_, programFolder_, this);
   prompt_ = new CDialogPrompt(*this, [this](const std::string& address) { return hooks_.openDocument(address); });
   alarms_ = std::make_unique<CFrameAlarms>(*this, programFolder_, directory_, [this] { SubscribeQuotes(); });
   dispatcher_ = std::make_unique<CReplyDispatcher>(programFolder_, directory_, *link_, *this,
                                                    DispatcherParts{fixedFiles_.get(), keyDlg_, statusBars_.get(),
                                                                    &tray_->GetMiniWindow(), alarms_.get(), prompt_});
+  dispatcher_->SetProgressFactory(MakeStoreProgress);
   commands_ = std::make_unique<CFrameCommands>(
       *this,
       [this](unsigned id) {
@@ -354,8 +356,8 @@ void CMainFrame::GetViewAreaSize(int& width, int& height) { views_->GetAreaSize(
 
 CBaseView* CMainFrame::GetHomeView() { return views_->GetHomeView(); }
 
-void CMainFrame::SendRequest(std::vector<uint8_t>& body) {
-  dispatcher_->SendRequest(body.data(), body.size(), CReplyDispatcher::kFrameSerial, true);
+void CMainFrame::SendRequest(std::vector<uint8_t>& body, bool useCache) {
+  dispatcher_->SendRequest(body.data(), body.size(), CReplyDispatcher::kFrameSerial, useCache);
 }
 
 bool CMainFrame::IsCachedReply() const { return dispatcher_->IsCachedReply(); }
@@ -618,6 +620,8 @@ std::vector<CommandRow> CMainFrame::CommandTable() {
          if (!formulas_) return;
          Formuate::CFormuLDlg dialog(*formulas_, this);
          hooks_.runDialog(dialog);
+         // Formulas added, renamed or deleted there are rows of the wizard.
+         keyDlg_->FillRows(directory_);
        }},
       {ID_CONDITION_SELECT, [this] { selectionTools_.ShowConditionSelection(formulas_); }},
       {ID_BASIC_SELECT, [this] { selectionTools_.ShowFinanceSelection(); }},

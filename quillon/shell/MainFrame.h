@@ -98,7 +98,7 @@ class CMainFrame : public QMainWindow,
   // Opens the home view (the first view, kind 5).
   CQuotationView* OpenHomeView();
   // The formula engine the technical views run their indicators on (the
-  // application's); without one those views open as placeholders.
+  // application's); without one those views do not open.
   void SetFormulaEngine(CFormuEngine* engine) {
     formulas_ = engine;
     views_->SetFormulaEngine(engine);
@@ -108,8 +108,6 @@ class CMainFrame : public QMainWindow,
   CReplyDispatcher& GetDispatcher() { return *dispatcher_; }
   MarketDirectory& GetMarketDirectory() { return directory_; }
   const std::string& GetConnectionText() const { return connectionText_; }
-  // The program-wide switch of the information tips, kept in config.ini.
-  bool GetShowInfoTips() const { return showInfoTips_; }
   CBlockPartOf* GetBlockPartOf() const;
   // The last row chosen in the block-part-of dialog: tab, item, sub-item.
   const std::vector<int>& GetLastBlockTarget() const { return lastBlockTarget_; }
@@ -123,7 +121,7 @@ class CMainFrame : public QMainWindow,
   CBaseView* GetActiveView() override;
   void RemoveView(CBaseView* view) override;
   void SubscribeQuotes() override { dispatcher_->SubscribeQuotes(); }
-  void SendRequest(std::vector<uint8_t>& body) override;
+  void SendRequest(std::vector<uint8_t>& body, bool useCache) override;
   bool IsCachedReply() const override;
   void SetInfoCaption(const std::string& caption) override;
   void RepaintFrame() override { chrome_.RepaintCaption(); }
@@ -151,6 +149,9 @@ class CMainFrame : public QMainWindow,
   // The frame goes to the tray: the mini window shows the stock topmost,
   // paging through the list, and asks for its quotes.
   void ShowMiniWindow(const StockList& pages, const StockEntry31& stock) override;
+  // The information marks' switch, kept in config.ini when the frame closes.
+  bool GetShowInfoTips() const override { return showInfoTips_; }
+  void SetShowInfoTips(bool shown) override { showInfoTips_ = shown; }
   // The floating drawing-tool bar, hidden until 32877 shows it.
   CDrawToolBar* GetDrawToolBar() override { return drawBar_; }
 
@@ -233,7 +234,7 @@ class CMainFrame : public QMainWindow,
   CDataDownDlg* GetDataDownDialog() const;
   // DataDownloadOwner.
   void SendDownloadPacket(std::vector<uint8_t>& packet) override;
-  void SendDownloadRequest(std::vector<uint8_t>& packet) override { SendRequest(packet); }
+  void SendDownloadRequest(std::vector<uint8_t>& packet) override { SendRequest(packet, true); }
   bool IsQuoteConnected() const override { return link_->IsConnected(); }
   selection::CSelectionTools& GetSelectionTools() { return selectionTools_; }
   // The scheme chooser of command 32822 while its window is open.
@@ -330,7 +331,7 @@ class CMainFrame : public QMainWindow,
   std::string programFolder_;
   CFormuEngine* formulas_ = nullptr;  // not owned
   MarketDirectory directory_;
-  // Parts of the frame; those built elsewhere are stand-ins for now.
+  // Parts of the frame, each fed by the dispatcher through its interface.
   std::unique_ptr<CFixedFiles> fixedFiles_;
   CInfomationDlg* upgradeDlg_ = nullptr;  // the frame's child, deleted before the parts it reads
   CKeyDlg* keyDlg_ = nullptr;  // the frame's child, deleted before the parts it reads

@@ -94,6 +94,9 @@ class CReplyDispatcher : public StoredReplyDispatcher {
   // The last HQ_BLOCK_TABLE push, as it came.
   const std::vector<uint8_t>& GetBlockReply() const { return m_BlockReply; }
   const StoreContext& GetStoreContext() const { return context_; }
+  // The window a changed market initialisation shows while it fills the
+  // market's files.
+  void SetProgressFactory(DiskProgressFactory factory) { context_.progressFactory = std::move(factory); }
   const uint8_t* GetLoginRecord() const { return m_LoginRecord; }
   // Fixed files asked for and not yet answered (upper case).
   const std::set<std::string>& GetAskedFiles() const { return m_AskedFiles; }

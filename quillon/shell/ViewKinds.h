@@ -31,10 +31,10 @@ int AnalysisModeOf(int kind);
 // mode 0 intraday, mode 1 technical. Another mode keeps the kind.
 int ChooseAnalysisKind(int kind, int mode, bool futures, bool index);
 
-// A new view of the kind, or null for a kind that makes none. Views whose
-// class the program does not hold yet open as placeholders; the technical
-// analysis kinds need the formula engine their indicators run on and open
-// as placeholders without one.
+// A new view of the kind, or null for a kind that makes none. The
+// technical analysis kinds need the formula engine their indicators run on
+// and make no view without one; the intraday kinds then open without the
+// day K-line of their price panel.
 CBaseView* CreateView(int kind, MainFrameServices& frame, CFormuEngine* engine = nullptr);
 
 }  // namespace shell

@@ -1,6 +1,7 @@
 #include "quillon/techanalysis/DrawToolBar.h"
 
 #include <QAction>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPixmap>
 #include <QToolBar>
@@ -25,6 +26,7 @@ constexpr Button kButtons[CDrawToolBar::kButtonCount] = {
 static_assert(ID_TOOL_FIRST + CDrawToolBar::kButtonCount - 1 == ID_TOOL_DELETE);
 
 constexpr int kIconSize = 20;
+constexpr int kFirstMargin = 8;  // from the top left of the frame's central area
 
 QIcon GlyphIcon(const char* glyph) {
   QPixmap picture(kIconSize, kIconSize);
@@ -63,6 +65,37 @@ CDrawToolBar::CDrawToolBar(QWidget* frame)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(bar_);
   adjustSize();
+}
+
+void CDrawToolBar::ShowBar(bool shown) {
+  parked_ = false;
+  if (!shown) {
+    if (isVisible()) place_ = pos();
+    hide();
+    return;
+  }
+  if (!placed_) {
+    // The first place is inside the frame, clear of its menu bar.
+    auto* frame = qobject_cast<QMainWindow*>(parentWidget());
+    QWidget* area = frame && frame->centralWidget() ? frame->centralWidget() : parentWidget();
+    if (area) place_ = area->mapToGlobal(QPoint(kFirstMargin, kFirstMargin));
+    placed_ = area != nullptr;
+  }
+  if (placed_) move(place_);
+  show();
+}
+
+void CDrawToolBar::Park() {
+  if (isHidden()) return;
+  place_ = pos();
+  placed_ = true;
+  hide();
+  parked_ = true;
+}
+
+void CDrawToolBar::Unpark() {
+  if (!parked_) return;
+  ShowBar(true);
 }
 
 void CDrawToolBar::SetPressed(int index) {

@@ -4,6 +4,7 @@
 // press the button of the tool they have armed.
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
 
 #include <string>
@@ -21,6 +22,17 @@ class CDrawToolBar : public QWidget {
 
   explicit CDrawToolBar(QWidget* frame);
 
+  // Shows the bar where it stood last, the first time at the top left of
+  // the frame's central area (below its menu and tool bars), or hides it.
+  void ShowBar(bool shown);
+  // Shown by the user, also while it is parked.
+  bool IsShown() const { return !isHidden() || parked_; }
+  // The technical view that uses the bar went inactive: the bar leaves the
+  // screen and keeps its place; Unpark brings it back there with the view.
+  void Park();
+  void Unpark();
+  bool IsParked() const { return parked_; }
+
   // The button of the tool index shows pressed, the others not.
   void SetPressed(int index);
   // The pressed button's tool index, -1 when none.
@@ -34,4 +46,7 @@ class CDrawToolBar : public QWidget {
 
  private:
   QToolBar* bar_;
+  bool parked_ = false;
+  bool placed_ = false;  // place_ holds where the bar stood
+  QPoint place_;
 };

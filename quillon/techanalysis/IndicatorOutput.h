@@ -46,6 +46,13 @@ class IndicatorOutput {
   float Value(int line, int bar) const {
     return platform::LoadLE<float>(LinesStart() + 4 * (static_cast<size_t>(line) * Bars() + bar));
   }
+  // One line's values, indexed by bar.
+  struct LineValues {
+    const IndicatorOutput* output;
+    int line;
+    float operator[](int bar) const { return output->Value(line, bar); }
+  };
+  LineValues Line(int line) const { return {this, line}; }
   uint32_t Time(int bar) const { return platform::LoadLE<uint32_t>(TimesStart() + 4 * static_cast<size_t>(bar)); }
   int Sign(int bar) const { return static_cast<int8_t>(TimesStart()[4 * static_cast<size_t>(Bars()) + bar]); }
 

@@ -4,7 +4,9 @@
 #include "platform/Printf.h"
 #include "platform/qt/Gdi.h"
 #include "quillon/intraday/ChartAxis.h"
+#include "quillon/market/model/KLineBarSeries.h"
 #include "quillon/market/records/TradingCalendar.h"
+#include "quillon/market/settings/SharedHelpers.h"
 #include "quillon/uikit/DrawHelpers.h"
 #include "quillon/uikit/FontColor.h"
 #include "quillon/uikit/SchemeFonts.h"
@@ -105,14 +107,8 @@ void CKLineLayer::CalcRange(IndicatorOutput output, int first, int end) {
   maxValue = kRangeEmptyMax;
   minValue = kRangeEmptyMin;
   if (first < 0 || first >= end || output.Bars() < end) return;
-  for (int line = 0; line < output.Lines(); ++line) {
-    for (int i = first; i < end; ++i) {
-      const float value = output.Value(line, i);
-      if (value == 0) continue;
-      maxValue = std::max(maxValue, value);
-      minValue = std::min(minValue, value);
-    }
-  }
+  for (int line = 0; line < output.Lines(); ++line)
+    maxValue = GetNonZeroRange(output.Line(line), first, end, maxValue, minValue);
 }
 
 int CKLineLayer::SetCursorFromX(int x) {
@@ -490,7 +486,7 @@ void CKLineLayer::DrawMarkers(Dc& dc, const uint8_t* flags, bool showInfo) {
   for (int i = std::max(firstBar, 0); i < endBar; ++i) {
     const int x = GetBarXAt(i);
     if (x < 0) continue;
-    if (showInfo && (flags[i] & kMarkerInfo)) {
+    if (showInfo && KLineBarSeries::BarHasInfo(flags[i])) {
       // The information mark: a small boxed "i" above the bar.
       RECT icon{x - 8, plot.top + 1, x + 8, plot.top + 17};
       dc.SelectPen(SolidPen(kColourTitle));
@@ -498,7 +494,7 @@ void CKLineLayer::DrawMarkers(Dc& dc, const uint8_t* flags, bool showInfo) {
       dc.SetTextColor(GetSchemeColor(kColourTitle));
       dc.DrawText(std::string("i"), icon, platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE);
     }
-    if (flags[i] & kMarkerExRights) {
+    if (KLineBarSeries::BarHasExRights(flags[i])) {
       RECT box{x - 8, plot.bottom - markerTextHeight - 1, x - 8 + markerTextWidth + 1, plot.bottom};
       dc.SetTextColor(GetSchemeColor(kColourExRights));
       dc.DrawText(std::string("$"), box, platform::DT_CENTER | platform::DT_SINGLELINE);
@@ -516,9 +512,9 @@ uint32_t CKLineLayer::HitTestMarker(const uint8_t* flags, int x, int y, bool sho
     if (barX < 0) continue;
     const RECT info{barX - 8, plot.top + 1, barX + 8, plot.top + 17};
     const RECT exRights{barX - 8, plot.bottom - markerTextHeight - 1, barX - 8 + markerTextWidth + 1, plot.bottom};
-    if (showInfo && (flags[i] & kMarkerInfo) && info.Contains(x, y)) {
+    if (showInfo && KLineBarSeries::BarHasInfo(flags[i]) && info.Contains(x, y)) {
       kind = kMarkerInfo;
-    } else if ((flags[i] & kMarkerExRights) && exRights.Contains(x, y)) {
+    } else if (KLineBarSeries::BarHasExRights(flags[i]) && exRights.Contains(x, y)) {
       kind = kMarkerExRights;
     } else {
       continue;

@@ -183,6 +183,7 @@ void CTechAnaView::OnInitialUpdate(const StockTable* stocks, const StockList* pa
   // An area is selected only while no drawing is under way.
   panel_->SetAreaSelectionCheck(
       [this] { return !IsDrawToolBarVisible() && toolIndex_ == 0 && currentTool_ == nullptr; });
+  panel_->SetMenuChecks([this](unsigned id) { return IsCommandChecked(id); });
   panel_->SetFullMode(true);
   panel_->CreatePanes(3, true);
   panel_->AttachToView();
@@ -488,7 +489,8 @@ bool CTechAnaView::OnCommand(unsigned id) {
       return true;
     case ID_INFO_MINE_SHOW:
     case ID_INFO_MINE_HIDE:
-      infoMine_ = id == ID_INFO_MINE_SHOW ? 1 : 0;
+      // The switch is the program's: every K-line chart draws by it.
+      GetFrame().SetShowInfoTips(id == ID_INFO_MINE_SHOW);
       update();
       return true;
     case ID_PROPERTIES: OnSettings(); return true;
@@ -514,8 +516,8 @@ bool CTechAnaView::IsCommandChecked(unsigned id) const {
     case ID_DRAW_TOOLBAR: return IsDrawToolBarVisible();
     case ID_VOLUME_BY_SHARES: return volumeMode_ == 1;
     case ID_VOLUME_BY_AMOUNT: return volumeMode_ == 2;
-    case ID_INFO_MINE_SHOW: return infoMine_ == 1;
-    case ID_INFO_MINE_HIDE: return infoMine_ == 0;
+    case ID_INFO_MINE_SHOW: return GetFrame().GetShowInfoTips();
+    case ID_INFO_MINE_HIDE: return !GetFrame().GetShowInfoTips();
     case ID_DRAW_OVERLAY: return panel_ && panel_->GetDrawOverlay();
     default: return id >= ID_TOOL_FIRST && id <= ID_TOOL_DELETE && id - ID_TOOL_FIRST == unsigned(toolIndex_);
   }
@@ -563,13 +565,13 @@ void CTechAnaView::OnToolCommand(unsigned id) {
 
 bool CTechAnaView::IsDrawToolBarVisible() const {
   const CDrawToolBar* bar = GetFrame().GetDrawToolBar();
-  return bar ? !bar->isHidden() : toolBarVisible_;
+  return bar ? bar->IsShown() : toolBarVisible_;
 }
 
 void CTechAnaView::OnDrawToolBar() {
   const bool show = !IsDrawToolBarVisible();
   toolBarVisible_ = show;
-  if (CDrawToolBar* bar = GetFrame().GetDrawToolBar()) bar->setVisible(show);
+  if (CDrawToolBar* bar = GetFrame().GetDrawToolBar()) bar->ShowBar(show);
   // Hiding the bar disarms the tool.
   SetToolIndex(show ? toolIndex_ : 0);
 }
@@ -685,8 +687,11 @@ bool CTechAnaView::HandleKey(unsigned key, unsigned flags) {
       return true;
     case 'Z':
     case VK_F11:
-      // The mini window belongs to the main frame, which does not offer it
-      // to the views yet.
+      if (ctrl) {
+        StockEntry31 stock;
+        GetCurStock(&stock);
+        GetFrame().ShowMiniWindow(m_PageList, stock);
+      }
       return true;
     case VK_F1:
       // The bar-trade view takes the panel's K-line request: stock and period.
@@ -707,8 +712,12 @@ bool CTechAnaView::HandleKey(unsigned key, unsigned flags) {
   }
 }
 
+void CTechAnaView::HandleKeyDown(unsigned key, unsigned flags) {
+  if (!HandleKey(key, flags)) CBaseView::HandleKeyDown(key, flags);
+}
+
 void CTechAnaView::KeyDown(unsigned key, unsigned flags) {
-  if (!HandleKey(key, flags)) HandleKeyDown(key, flags);
+  HandleKeyDown(key, flags);
   CheckPeriod();
 }
 
@@ -746,7 +755,21 @@ void CTechAnaView::wheelEvent(QWheelEvent* event) {
   event->accept();
 }
 
+void CTechAnaView::OnMdiActivate(bool active) {
+  CBaseView::OnMdiActivate(active);
+  // The drawing-tool bar goes with the technical view that is active.
+  CDrawToolBar* bar = GetFrame().GetDrawToolBar();
+  if (!bar) return;
+  if (active) {
+    bar->Unpark();
+  } else {
+    bar->Park();
+  }
+}
+
 void CTechAnaView::closeEvent(QCloseEvent* event) {
+  // Closed while active, the view takes the bar off the screen with it.
+  if (CDrawToolBar* bar = GetFrame().GetDrawToolBar(); bar && GetFrame().GetActiveView() == this) bar->Park();
   SaveDrawings(true);
   CBaseView::closeEvent(event);
 }

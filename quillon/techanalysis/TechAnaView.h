@@ -13,6 +13,7 @@
 #include "quillon/objects/BaseView.h"
 #include "quillon/objects/Splitter.h"
 #include "quillon/techanalysis/BasePaint.h"
+#include "quillon/techanalysis/TechMenu.h"
 #include "quillon/techanalysis/TechOptionOwner.h"
 #include "quillon/uikit/EditEx.h"
 
@@ -28,25 +29,6 @@ class CFormuEngine;
 class CPricePanelTech;
 class CTechPanel;
 
-
-// Commands of the K-line screen.
-enum : unsigned {
-  ID_PERIOD_DAY = 32832,
-  ID_PERIOD_WEEK = 32825,
-  ID_PERIOD_MONTH = 32826,
-  ID_PERIOD_MIN1 = 32967,
-  ID_PERIOD_MIN5 = 32827,
-  ID_PERIOD_MIN15 = 32828,
-  ID_PERIOD_MIN30 = 32829,
-  ID_PERIOD_MIN60 = 32830,
-  ID_PERIOD_MIN120 = 32831,
-  ID_TREND_OR_KLINE = 32910,
-  ID_VOLUME_BY_SHARES = 42941,
-  ID_VOLUME_BY_AMOUNT = 42942,
-  ID_INFO_MINE_SHOW = 32943,
-  ID_INFO_MINE_HIDE = 32944,
-};
-
 class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, public CTechOptionOwner {
   Q_OBJECT
 
@@ -56,6 +38,9 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
   ~CTechAnaView() override;
 
   void OnInitialUpdate(const StockTable* stocks, const StockList* pages) override;
+  // Takes the drawing-tool bar off the screen when the view goes inactive
+  // and brings it back with the view.
+  void OnMdiActivate(bool active) override;
   void OnLayoutChanged() override;
   void PushStock() override;
   void GetCurStock(StockEntry31* out) override;
@@ -73,7 +58,9 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
   bool IsCommandChecked(unsigned id) const;
   bool IsCommandEnabled(unsigned id) const;
 
-  // A key: the screen's own keys, then the base's.
+  // A key: the screen's own keys, then the base's. The commands that send
+  // the view a key (F10资料, 返回) come this way too.
+  void HandleKeyDown(unsigned key, unsigned flags) override;
   void KeyDown(unsigned key, unsigned flags);
   // The mouse handlers of the drawing tools, in client coordinates.
   void OnLButtonDown(unsigned flags, POINT point);
@@ -116,7 +103,7 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
   // The frame's drawing-tool bar is shown (without one, the view keeps the
   // state itself).
   bool IsDrawToolBarVisible() const;
-  int GetInfoMineFlag() const { return infoMine_; }
+  int GetInfoMineFlag() const { return GetFrame().GetShowInfoTips() ? 1 : 0; }
   COLORREF GetToolColour() const { return toolColour_; }
   CEditEx* GetTextEdit() const { return edit_; }
   // The colour dialog of the colour tool; true with a colour chosen.
@@ -178,7 +165,6 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
   std::map<uint16_t, std::unique_ptr<Axis>> axes_;
   bool quoteBoardShown_ = false;
   int volumeMode_ = 1;
-  int infoMine_ = 1;
   bool toolBarVisible_ = false;  // without the frame's bar
   COLORREF toolColour_ = 0x0000FFFF;
   int toolIndex_ = 0;

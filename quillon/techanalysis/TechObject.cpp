@@ -23,7 +23,7 @@ void CTechObject::SetOverlaySource(CTechAnalysisObj* curve) {
 }
 
 uint32_t CTechObject::HitTestMarker(int x, int y, int& kind) const {
-  return layer_.HitTestMarker(markerFlags_, x, y, showInfoMarkers != 0, kind);
+  return layer_.HitTestMarker(markerFlags_, x, y, InfoMarkersShown(), kind);
 }
 
 bool CTechObject::GetMainRecord(IndicatorRecord234& record) const {
@@ -78,7 +78,7 @@ void CTechObject::Draw(platform::Dc* dc, const RECT* clip) {
   if (overlay && drawOverlay) layer_.DrawObjects(*dc, overlay, area);
   const IndicatorOutput main(mainSource_ ? mainSource_->GetOutput() : nullptr);
   if (main) {
-    if (markerFlags_) layer_.DrawMarkers(*dc, markerFlags_, showInfoMarkers != 0);
+    if (markerFlags_) layer_.DrawMarkers(*dc, markerFlags_, InfoMarkersShown());
     layer_.DrawObjects(*dc, main, area);
     if (!mainSource_->GetTradeFormula().empty()) {
       layer_.DrawSignals(*dc, mainSource_->GetBuyBars(), kSignalBuy, main);

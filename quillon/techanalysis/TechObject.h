@@ -9,6 +9,7 @@
 #include "quillon/techanalysis/KLineLayer.h"
 
 #include <cstdint>
+#include <functional>
 
 class CTechAnalysisObj;
 
@@ -55,12 +56,15 @@ class CTechObject : public CBaseObject {
   int cursorFollowsMouse = 0;
   int keyCursor = 0;
   int drawOverlay = 1;
-  // Whether information markers are shown (the program's setting).
-  int showInfoMarkers = 1;
+  // Whether information markers are shown (the program's switch, read at
+  // every draw); shown when not set.
+  std::function<bool()> showInfoMarkers;
 
  private:
   TitleState title_;
   CKLineLayer layer_;
+  bool InfoMarkersShown() const { return !showInfoMarkers || showInfoMarkers(); }
+
   CTechAnalysisObj* mainSource_ = nullptr;
   CTechAnalysisObj* overlaySource_ = nullptr;
   CChartAxis axis_;

@@ -191,6 +191,7 @@ int CTechPanel::CreatePanes(int n, bool withDatePane) {
 
   for (int i = 0; i < n; ++i) panes_.push_back(std::make_unique<CTechObject>());
   panes_[0]->drawOverlay = CConfigIni(frame_.GetProgramFolder()).GetDrawSubTechAnaObj();
+  panes_[0]->showInfoMarkers = [this] { return frame_.GetShowInfoTips(); };
   panes_[0]->Invalidate(true);
   for (int i = 0; i <= n; ++i) curves_.push_back(std::make_unique<CTechAnalysisCurve>(engine_));
   records_.assign(n + 1, EmptyIndicatorRecord());
@@ -545,12 +546,10 @@ void CTechPanel::BuildKLineRequest() {
   WriteAt(request_.data(), 17, static_cast<uint16_t>(BarsToAsk(viewport_.barsPerScreen, fullMode_)));
 }
 
-// The frame decides whether the local store may answer; the caller's cache
-// flag is what a frame that offers the choice would be told.
-void CTechPanel::SendKLineRequest(bool) {
+void CTechPanel::SendKLineRequest(bool useCache) {
   WriteAt(request_.data(), 0, kSerial);
   std::vector<uint8_t> body(request_.begin(), request_.end());
-  frame_.SendRequest(body);
+  frame_.SendRequest(body, useCache);
 }
 
 void CTechPanel::SendExRightsRequest() {
@@ -559,7 +558,7 @@ void CTechPanel::SendExRightsRequest() {
   WriteAt(body.data(), 2, HQ_EXRIGHTS_EX);
   WriteAt(body.data(), 4, m_Stock.key);
   WriteAt(body.data(), 12, StoredExRightsStamp(frame_.GetProgramFolder(), m_Stock.key));
-  frame_.SendRequest(body);
+  frame_.SendRequest(body, true);
 }
 
 void CTechPanel::RequestMoreBars() {
@@ -589,7 +588,7 @@ void CTechPanel::RequestInfoIndex(const uint8_t* reply, size_t length) {
   WriteAt(body.data(), 14, first);
   WriteAt(body.data(), 18, static_cast<uint32_t>(last + kInfoRangeSlack));
   if (isConnected_()) PurgeInfoIndex(folder, body.data(), body.size());
-  frame_.SendRequest(body);
+  frame_.SendRequest(body, true);
 }
 
 // ---- replies ---------------------------------------------------------------------
@@ -1140,29 +1139,20 @@ int CTechPanel::OnRButtonDown(unsigned, int x, int y) {
 
 void CTechPanel::ShowContextMenu(int x, int y) {
   if (view_ == nullptr) return;
-  QMenu menu;
-  QMenu* userStocks = menu.addMenu(QString::fromUtf8("加入自选股\tInsert"));
   CUserStocks stocks(frame_.GetProgramFolder(), view_->GetDirectory());
   std::vector<std::string> blocks;
-  if (stocks.Open(131) && stocks.GetBlockNames(blocks)) {
-    for (size_t i = 0; i < blocks.size(); ++i)
-      userStocks->addAction(QString::fromStdString(blocks[i]))->setData(ID_ADD_USER_STOCK_FIRST + static_cast<int>(i));
-    if (!blocks.empty()) userStocks->addSeparator();
+  if (!stocks.Open(131) || !stocks.GetBlockNames(blocks)) blocks.clear();
+  std::vector<MenuItem> items{UserStockPopup(blocks)};
+  if (menuChecks_) {
+    std::vector<MenuItem> popup = BuildTechMenu(CommonToggleCaption(), menuChecks_);
+    items.insert(items.end(), std::make_move_iterator(popup.begin()), std::make_move_iterator(popup.end()));
+  } else {
+    items.push_back(IndicatorPopup(CommonToggleCaption(), [this](unsigned id) {
+      return id == ID_DRAW_OVERLAY && GetDrawOverlay();
+    }));
   }
-  userStocks->addAction(QString::fromUtf8("自选股设置"))->setData(ID_USER_STOCK_SETTINGS);
-  QMenu* indicators = menu.addMenu(QString::fromUtf8("指标"));
-  const std::pair<unsigned, const char*> items[] = {
-      {ID_FORMULA_HELP, "用法注释"},
-      {ID_FORMULA_EDIT, "公式修改"},
-      {ID_TOGGLE_COMMON, nullptr},
-      {ID_FORMULA_PARAMS, "设置参数"},
-      {ID_COMMON_INDICATORS, "设置常用指标(&O)"},
-      {ID_DRAW_OVERLAY, "显示主图同绘指标"},
-  };
-  for (const auto& [id, text] : items) {
-    const std::string caption = text ? text : CommonToggleCaption();
-    indicators->addAction(QString::fromStdString(caption))->setData(id);
-  }
+  QMenu menu;
+  FillMenu(menu, items);
   const unsigned chosen = view_->TrackPopupMenu(menu, view_->GetHostWindow()->mapToGlobal(QPoint(x, y)));
   if (chosen != 0 && !OnCommand(chosen)) view_->OnCommand(chosen);
 }

@@ -19,6 +19,7 @@
 #include "quillon/objects/BaseTable.h"
 #include "quillon/objects/Splitter.h"
 #include "quillon/techanalysis/KLineViewport.h"
+#include "quillon/techanalysis/TechMenu.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -43,20 +44,6 @@ class MainFrameServices;
 // Messages to the owner view.
 constexpr std::uint32_t WM_SHOW_TREND_DAY = WM_USER + 2345;  // wParam date, lParam bars from the newest
 constexpr std::uint32_t WM_KLINE_CURSOR_DATE = WM_USER + 111;  // wParam date, lParam mouse y or 0
-
-// Commands of the chart that the host routes to the panel.
-enum : unsigned {
-  ID_AREA_STATISTICS = 120,
-  ID_FORMULA_PARAMS = 32903,
-  ID_COLOR_KLINE_FORMULA = 32918,
-  ID_TRADE_SYSTEM_FORMULA = 32919,
-  ID_CLEAR_EXPERT_FORMULAS = 32920,
-  ID_FORMULA_HELP = 32925,
-  ID_FORMULA_EDIT = 32926,
-  ID_COMMON_INDICATORS = 32933,
-  ID_DRAW_OVERLAY = 32937,
-  ID_TOGGLE_COMMON = 150000,
-};
 
 // Period codes in the order F8 and F9 step through them.
 inline constexpr std::array<uint8_t, 9> kPeriodTable = {1, 2, 4, 7, 8, 16, 32, 64, 128};
@@ -139,6 +126,10 @@ class CTechPanel : public CBaseObject {
   // statistics (command 120): the technical view allows it while no drawing
   // tool is in use. Without a check no area is selected.
   void SetAreaSelectionCheck(std::function<bool()> check) { canSelectArea_ = std::move(check); }
+  // The technical view's menu with its check marks; without it the menu
+  // offers the user stocks and the indicator commands alone, which every
+  // host carries.
+  void SetMenuChecks(CommandChecked checked) { menuChecks_ = std::move(checked); }
   // The intraday charts' draw-scale flag; stored in config.ini when changed.
   static void SetDrawScale(int flag, const std::string& programFolder);
   static int GetDrawScale();
@@ -257,6 +248,7 @@ class CTechPanel : public CBaseObject {
   CFormuEngine& engine_;
   std::function<bool()> isConnected_;
   std::function<bool()> canSelectArea_;
+  CommandChecked menuChecks_;
   int volumeMode_ = 0;
 
   CSplitter splitter_;

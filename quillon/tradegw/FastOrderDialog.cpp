@@ -12,6 +12,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/FindControl.h"
+#include "quillon/uikit/MyCopyWndEdit.h"
 #include "platform/qt/WidgetKit.h"
 
 namespace tradegw {
@@ -61,9 +62,8 @@ CFastOrderDialog::CFastOrderDialog(CTradeBridge& bridge, FastSide side, QWidget*
   account_ = Field(ids.account, true, this);
   code_ = Field(ids.code, true, this);
   name_ = Field(ids.name, true, this);
-  price_ = Field(ids.price, false, this);
-  // Digits and one decimal point, as the price field takes them.
-  price_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*\\.?[0-9]*"), price_));
+  // Digits, backspace and one decimal point, as the price field takes them.
+  price_ = platform::MakeControl<CMyCopyWndEdit>(this, ids.price);
   maxQuantity_ = Field(ids.maxQuantity, true, this);
   quantity_ = Field(ids.quantity, false, this);
   if (buy) quantity_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), quantity_));

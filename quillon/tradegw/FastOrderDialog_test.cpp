@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <QLineEdit>
+#include <QTest>
+
+#include <utility>
 
 #include "platform/MessageBox.h"
 #include "platform/qt/FindControl.h"
@@ -28,6 +31,22 @@ class FastOrderDialogTest : public ::testing::Test {
   CTradeBridge bridge_{frame_, "/nonexistent/client"};
   hollis::test::CopyDataRecorder client_;
 };
+
+// The price fields of both dialogs take typed digits, backspace and one
+// decimal point; every other key is dropped.
+TEST_F(FastOrderDialogTest, PriceFieldsTakeOnlyADecimalNumberFromTheKeys) {
+  CFastBuyDialog buy(bridge_);
+  CFastSellDialog sell(bridge_);
+  for (auto [dialog, id] : {std::pair<QDialog*, int>{&buy, 1178}, {&sell, 1168}}) {
+    auto* price = static_cast<QLineEdit*>(platform::FindControl(dialog, id));
+    ASSERT_NE(price, nullptr) << id;
+    price->clear();
+    QTest::keyClicks(price, "12a.5.x");
+    EXPECT_EQ(price->text(), QStringLiteral("12.5")) << id;
+    QTest::keyClick(price, Qt::Key_Backspace);
+    EXPECT_EQ(price->text(), QStringLiteral("12.")) << id;
+  }
+}
 
 TEST_F(FastOrderDialogTest, BadPricesAndQuantitiesNeverReachTheConfirmation) {
   CFastBuyDialog dialog(bridge_);

@@ -15,6 +15,7 @@
 #include "common/CryptRandom.h"
 #include "common/KeyPad.h"
 #include "common/QmvButton.h"
+#include "common/QmvStatic.h"
 #include "common/YZM.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
@@ -39,6 +40,18 @@ UI::CQmvButton* MakeSkinButton(QWidget* parent, const char* text, int id) {
 
 }  // namespace
 
+namespace {
+
+// The skinned label of the dialog: its text on the skin's fill.
+UI::CQmvStatic* MakeSkinLabel(QWidget* parent, int id, const char* text = "") {
+  auto* label = platform::MakeControl<UI::CQmvStatic>(parent, id, UI::QmvLook::Analysis);
+  label->SetBackColour(CJYLoginSkin::kFill);
+  label->setText(QString::fromUtf8(text));
+  return label;
+}
+
+}  // namespace
+
 CJYLogin::CJYLogin(JYLoginContext& context, QWidget* parent)
     : QDialog(parent), context_(context), driver_(context, *this) {
   branches_ = platform::MakeControl<QComboBox>(this, kBranchList);
@@ -46,7 +59,7 @@ CJYLogin::CJYLogin(JYLoginContext& context, QWidget* parent)
   for (const char* name : kAccountTypeNames) types_->addItem(name);
   account_ = platform::MakeControl<QComboBox>(this, kAccountCombo);
   account_->setEditable(true);
-  accountLabel_ = platform::MakeControl<QLabel>(this, 1188, "资金账号");
+  accountLabel_ = MakeSkinLabel(this, 1188, "资金账号");
   password_ = platform::MakeControl<QLineEdit>(this, kPasswordEdit);
   password_->setEchoMode(QLineEdit::Password);
   password_->setMaxLength(kMaxPassword);
@@ -59,19 +72,19 @@ CJYLogin::CJYLogin(JYLoginContext& context, QWidget* parent)
   login_->setDefault(true);
   settings_ = MakeSkinButton(this, "设 置", 1002);
   auto* cancel = MakeSkinButton(this, "取 消", 2);
-  status_ = platform::MakeControl<QLabel>(this, 1191);
+  status_ = MakeSkinLabel(this, 1191);
 
   auto* grid = new QGridLayout(this);
-  grid->addWidget(platform::MakeControl<QLabel>(this, 1186, "营 业 部"), 0, 0);
+  grid->addWidget(MakeSkinLabel(this, 1186, "营 业 部"), 0, 0);
   grid->addWidget(branches_, 0, 1, 1, 2);
-  grid->addWidget(platform::MakeControl<QLabel>(this, 1187, "账号类型"), 1, 0);
+  grid->addWidget(MakeSkinLabel(this, 1187, "账号类型"), 1, 0);
   grid->addWidget(types_, 1, 1, 1, 2);
   grid->addWidget(accountLabel_, 2, 0);
   grid->addWidget(account_, 2, 1, 1, 2);
-  grid->addWidget(platform::MakeControl<QLabel>(this, 1189, "交易密码"), 3, 0);
+  grid->addWidget(MakeSkinLabel(this, 1189, "交易密码"), 3, 0);
   grid->addWidget(password_, 3, 1);
   grid->addWidget(keyPad_, 3, 2);
-  grid->addWidget(platform::MakeControl<QLabel>(this, 1190, "验 证 码"), 4, 0);
+  grid->addWidget(MakeSkinLabel(this, 1190, "验 证 码"), 4, 0);
   grid->addWidget(code_, 4, 1);
   grid->addWidget(picture_, 4, 2);
   grid->addWidget(status_, 5, 0, 1, 3);
@@ -262,7 +275,7 @@ void CJYLogin::reject() {
 
 void CJYLogin::SetStatus(const std::string& text) {
   // An empty text leaves the last one visible.
-  if (!text.empty()) status_->setText(QString::fromStdString(text));
+  status_->SetText(QString::fromStdString(text));
 }
 
 void CJYLogin::SetInputsEnabled(bool enabled) {

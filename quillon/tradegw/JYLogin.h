@@ -12,9 +12,15 @@
 
 class CYZM;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
+namespace UI {
+class CQmvStatic;
+}
+
+namespace UI {
+class CQmvStatic;
+}  // namespace UI
 
 namespace tradegw {
 
@@ -57,11 +63,11 @@ class CJYLogin : public QDialog, public CJYLoginOwner {
   QComboBox* branches_;
   QComboBox* types_;
   QComboBox* account_;
-  QLabel* accountLabel_;
+  UI::CQmvStatic* accountLabel_;
   QLineEdit* password_;
   QLineEdit* code_;
   CYZM* picture_;
-  QLabel* status_;
+  UI::CQmvStatic* status_;
   QPushButton* login_;
   QPushButton* settings_;
   QPushButton* keyPad_;

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include "common/RoundRectFrame.h"
 #include "common/RoundedRegion.h"
 
 namespace tradegw {
@@ -38,7 +39,7 @@ void CJYLoginSkin::Paint(QPainter& painter, const QSize& size, const QImage& tit
   painter.fillRect(QRect(0, kBandLines, width, bottom - kBandLines), kFill);
   painter.setPen(kFrame);
   painter.setBrush(Qt::NoBrush);
-  painter.drawRoundedRect(QRect(0, 0, width - 3, bottom - 3), kFrameCorner / 2.0, kFrameCorner / 2.0);
+  DrawRoundRectFrame(painter, 0, 0, width - 3, bottom - 3, kFrameCorner, kFrameCorner, kRoundAllCorners);
   if (!title.isNull()) painter.drawImage(kTitleRect, title);
   const int fifths = 5 * width / 7;
   painter.setPen(Qt::NoPen);

@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
 #include "common/QmvButton.h"
+#include "common/QmvStatic.h"
 #include "platform/MessageBox.h"
 #include "platform/RegistryKeys.h"
 #include "platform/qt/FindControl.h"
 #include "quillon/tradegw/JYLogin.h"
+#include "quillon/tradegw/JYLoginSkin.h"
 #include "testing/RegistryFixture.h"
+#include "testing/ImageProbe.h"
 
 namespace {
 
@@ -90,13 +94,24 @@ TEST_F(JYLoginDialogTest, InputsAreCheckedAndTheLabelFollowsTheType) {
   EXPECT_EQ(status->text(), "请选择营业部") << "no branch is listed";
 }
 
-TEST_F(JYLoginDialogTest, ItsButtonsComeInTheSkinnedLook) {
+TEST_F(JYLoginDialogTest, ItsButtonsAndTextsComeInTheSkinnedLook) {
   platform::ScriptedMessageBoxes boxes;
   CJYLogin dialog(context_);
   for (int id : {1, 1002, 2}) {
     const auto* button = dynamic_cast<const UI::CQmvButton*>(platform::FindControl(&dialog, id));
     ASSERT_NE(button, nullptr) << id;
     EXPECT_EQ(button->Look(), UI::QmvLook::Analysis) << id;
+  }
+  // The status line and the five labels lie on the skin's fill.
+  dialog.show();
+  const QImage image = dialog.grab().toImage();
+  hollis::test::SaveScreenshot(image, "trade_login_skinned.png");
+  for (int id : {1186, 1187, 1188, 1189, 1190, 1191}) {
+    const auto* label = dynamic_cast<const UI::CQmvStatic*>(platform::FindControl(&dialog, id));
+    ASSERT_NE(label, nullptr) << id;
+    EXPECT_EQ(label->BackColour(), CJYLoginSkin::kFill) << id;
+    const QPoint corner = label->mapTo(&dialog, QPoint(0, label->height() - 1));
+    EXPECT_EQ(QColor(image.pixel(corner)), CJYLoginSkin::kFill) << id;
   }
 }
 

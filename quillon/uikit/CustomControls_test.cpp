@@ -4,7 +4,6 @@
 #include "quillon/uikit/HistoryCombo.h"
 #include "quillon/uikit/HtmlCtrl.h"
 #include "quillon/uikit/SplitterControl.h"
-#include "quillon/uikit/WindowVisible.h"
 #include "quillon/uikit/FontColor.h"
 
 #include <QSignalSpy>
@@ -226,15 +225,3 @@ TEST(HtmlCtrl, StaysOnThePageWhenALinkIsAnAppCommand) {
   EXPECT_EQ(page.url(), QUrl("http://localhost/"));
 }
 
-TEST(SetWindowVisible, OnlyFlipsTheVisibilityFlag) {
-  QWidget parent;
-  QWidget child(&parent);
-  parent.show();
-  ASSERT_TRUE(child.isVisible());
-  SetWindowVisible(&child, false);
-  EXPECT_FALSE(child.isVisible());
-  EXPECT_TRUE(child.isHidden());
-  SetWindowVisible(&child, true);
-  EXPECT_TRUE(child.isVisible());
-  SetWindowVisible(nullptr, true);
-}

@@ -3,10 +3,7 @@
 #include "quillon/uikit/FontColor.h"
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QEvent>
 #include <QMenu>
-#include <QPointer>
 #include <QWidget>
 
 #include <cmath>
@@ -16,21 +13,6 @@ using platform::Dc;
 namespace {
 
 constexpr char kEmptyMark[] = "  －  ";
-
-// Watches the application for a quit request while events are pumped.
-class QuitWatch : public QObject {
- public:
-  QuitWatch() { QCoreApplication::instance()->installEventFilter(this); }
-  ~QuitWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
-  bool quit = false;
-
- protected:
-  bool eventFilter(QObject* target, QEvent* event) override {
-    if (event->type() != QEvent::Quit || target != QCoreApplication::instance()) return false;
-    quit = true;
-    return true;  // kept back and posted again for the outer loop
-  }
-};
 
 // Draws a piece of text with its right or left edge at x; returns its width.
 int DrawPiece(Dc& dc, const RECT& rect, unsigned format, const QString& text, int x, bool rightEdge,
@@ -183,17 +165,6 @@ void DrawSignedValue(Dc& dc, const RECT& rect, unsigned format, const std::strin
   dc.SelectBrush(oldBrush);
   dc.SelectPen(oldPen);
   dc.SetTextColor(oldText);
-}
-
-bool PumpMessages(QWidget* window) {
-  const QPointer<QWidget> watched(window);
-  QuitWatch watch;
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
-  if (watch.quit) {
-    QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
-    return false;
-  }
-  return !window || !watched.isNull();
 }
 
 namespace {

@@ -39,11 +39,6 @@ enum : unsigned {
 void DrawSignedValue(platform::Dc& dc, const RECT& rect, unsigned format, const std::string& text,
                      unsigned flags);
 
-// Handles every pending event. False when the application was asked to
-// quit (the request stays queued for the outer loop) or when the given
-// window was destroyed meanwhile.
-bool PumpMessages(QWidget* window = nullptr);
-
 // Removes the first item whose text equals the text; its position, or -1.
 int DeleteMenuItemByText(QMenu* menu, const std::string& text);
 // The sub-menu of the first item whose text equals the text, or null.

@@ -136,20 +136,6 @@ TEST_F(DrawHelpersTest, TrianglesPointWhereTheFlagSays) {
   EXPECT_EQ(edges(DrawArrow, false, true), -1);
 }
 
-TEST(PumpMessages, StopsOnQuitAndOnAWindowThatWentAway) {
-  EXPECT_TRUE(PumpMessages());
-  QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
-  EXPECT_FALSE(PumpMessages());
-  EXPECT_FALSE(PumpMessages());  // the request is still queued
-  QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
-  EXPECT_TRUE(PumpMessages());
-
-  auto* window = new QWidget;
-  EXPECT_TRUE(PumpMessages(window));
-  QMetaObject::invokeMethod(QCoreApplication::instance(), [window] { delete window; }, Qt::QueuedConnection);
-  EXPECT_FALSE(PumpMessages(window));
-}
-
 TEST(MenuLookups, ByExactText) {
   QMenu menu;
   menu.addAction("打开");

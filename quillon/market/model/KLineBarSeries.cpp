@@ -86,19 +86,6 @@ int KLineBarSeries::IndexFromEnd(int i) const {
   return GetCount() - i - 1;
 }
 
-bool KLineBarSeries::GetPriceRange(float& high, float& low, int n) const {
-  high = -3.4028235e38f;
-  low = 3.4028235e38f;
-  if (m_RawBars.empty() || n == 0) return false;
-  const int last = (n < 0 || n > GetCount()) ? GetCount() : n;
-  const KLineBar* bars = GetBars();
-  for (int i = 0; i < last; ++i) {
-    high = std::max(high, bars[i].high);
-    low = std::min(low, bars[i].low);
-  }
-  return true;
-}
-
 const ExRightsRecord168* KLineBarSeries::GetExRightsRecords(int& count) const {
   count = static_cast<int>(m_ExRights.size());
   return m_ExRights.empty() ? nullptr : m_ExRights.data();

@@ -34,8 +34,6 @@ class KLineBarSeries {
   void SetVolumeUnit(float unit) { m_fVolumeUnit = unit; }
   float GetVolumeUnit() const { return m_fVolumeUnit; }
   int GetAdjustMode() const { return m_nAdjustMode; }
-  double GetBaselineVolume() const { return m_dBaselineVolume; }
-  double GetBaselineAmount() const { return m_dBaselineAmount; }
 
   int GetCount() const { return static_cast<int>(m_RawBars.size()); }
   // The adjusted bars when a mode is set, else the raw bars.
@@ -47,9 +45,6 @@ class KLineBarSeries {
   static int BarHasInfo(uint8_t flag) { return flag & 1; }
   static int BarHasExRights(uint8_t flag) { return (flag >> 1) & 1; }
   int IndexFromEnd(int i) const;
-  // Highest high and lowest low of the first n bars in use (n = -1: all);
-  // false when there are no bars or n is 0.
-  bool GetPriceRange(float& high, float& low, int n = -1) const;
 
   const ExRightsRecord168* GetExRightsRecords(int& count) const;
   const InfoIndexEntry* GetInfoEntries(int& count) const;

@@ -83,10 +83,6 @@ TEST(KLineBarSeries, DayBarsAdjustBothWaysAndMarkTheEventDay) {
   EXPECT_EQ(series.GetBar(2)->open, 10.f);
   EXPECT_EQ(series.GetBar(3)->high, 12.f);
   EXPECT_EQ(series.GetRawBars()[3].high, 6.f);
-  float high, low;
-  EXPECT_TRUE(series.GetPriceRange(high, low));
-  EXPECT_EQ(high, 12.f);
-  EXPECT_EQ(low, 8.f);
 }
 
 // Weeks of January 2008 (Fridays 4, 11 and 18) and a 10-for-10 bonus dated
@@ -243,8 +239,6 @@ TEST_F(QuoteFold, FiveMinuteBarReceivesTheVolumeAboveTheBaseline) {
                            Bar(PackMinuteTime(2024, 1, 5, 9, 35), 9, 400, 100),
                            Bar(PackMinuteTime(2024, 1, 5, 9, 40), 9, 500, 200)};
   series.MergeBars(20240105, bars, 3, 1, true);
-  EXPECT_EQ(series.GetBaselineVolume(), 900);
-  EXPECT_EQ(series.GetBaselineAmount(), 300);
   // Minute 10 ends at 9:40.
   ASSERT_TRUE(series.UpdateFromQuote(Quote(0, 10, 9.8f, 1000, 350), 1, market));
   EXPECT_EQ(series.GetCount(), 3);

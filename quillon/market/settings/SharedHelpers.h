@@ -30,9 +30,10 @@ void CopyFixedString(char* buffer, const char* field, std::size_t n);
 inline int GetPriceDecimals(std::uint8_t flags) { return (flags & 2) ? 3 : 2; }
 
 // Scans values[first, end), ignoring zeros: returns the larger of highest
-// and the greatest value, and lowers lowest to the least value.
-template <typename T>
-T GetNonZeroRange(const T* values, int first, int end, T highest, T& lowest) {
+// and the greatest value, and lowers lowest to the least value. The values
+// are anything indexed by position: an array, or a view of a record buffer.
+template <typename Values, typename T>
+T GetNonZeroRange(const Values& values, int first, int end, T highest, T& lowest) {
   for (int i = first; i < end; ++i) {
     const T value = values[i];
     if (value == 0) continue;
