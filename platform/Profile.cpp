@@ -106,6 +106,14 @@ class Document {
     return ok;
   }
 
+  // Takes bytes as the file's content: the next change of a batch works on
+  // what the one before it made.
+  void Reset(std::string bytes) {
+    bytes_ = std::move(bytes);
+    lines_.clear();
+    Split();
+  }
+
   const std::string& bytes() const { return bytes_; }
   const std::vector<Line>& lines() const { return lines_; }
 
@@ -241,23 +249,61 @@ void VisitSection(std::string_view section, std::string_view path, Visit visit) 
   for (size_t i = found->header + 1; i < found->end; ++i) visit(document.lines()[i]);
 }
 
-// Loads the file, lets change compute the new content and writes it when
-// it differs. change returns the new bytes.
-template <typename Change>
-bool Rewrite(std::string_view path, Change change) {
-  std::lock_guard lock(ProfileMutex());
-  const std::string resolved = ResolvePath(path);
-  Document document;
-  if (!document.Load(resolved)) return false;
-  const std::string content = change(document);
-  if (content == document.bytes()) return true;
-  return WriteFileAtomically(resolved, content);
-}
-
 std::string SectionText(std::string_view ansiSection, std::string_view eol, std::string_view body) {
   std::string text = "[";
   text.append(ansiSection).append("]").append(eol).append(body);
   return text;
+}
+
+// The file with value written under key in section (ANSI texts), as
+// WritePrivateProfileString describes.
+std::string WithString(const Document& document, const std::string& ansiSection,
+                       const std::optional<std::string>& ansiKey, const std::optional<std::string>& ansiValue) {
+  const std::vector<Line>& lines = document.lines();
+  if (!ansiKey) {
+    // Every section of that name goes, header and lines.
+    bool inside = false;
+    return document.Without([&](size_t i) {
+      if (lines[i].kind == Kind::kHeader) inside = SameName(lines[i].name, ansiSection);
+      return inside;
+    });
+  }
+  const std::optional<Section> found = document.Find(ansiSection);
+  if (!ansiValue) {
+    if (!found) return document.bytes();
+    return document.Without([&](size_t i) {
+      return i > found->header && i < found->end && lines[i].kind == Kind::kEntry &&
+             SameName(lines[i].name, *ansiKey);
+    });
+  }
+  const std::string eol(document.eol());
+  if (!found) {
+    return document.Splice(lines.size(), lines.size(),
+                           SectionText(ansiSection, eol, *ansiKey + "=" + *ansiValue + eol));
+  }
+  if (const std::optional<size_t> existing = document.FindKey(*found, *ansiKey)) {
+    const Line& line = lines[*existing];
+    std::string text(line.name);
+    text.append("=").append(*ansiValue).append(line.raw.substr(line.content.size()));
+    return document.Splice(*existing, *existing + 1, text);
+  }
+  const size_t point = document.AppendPoint(*found);
+  return document.Splice(point, point, *ansiKey + "=" + *ansiValue + eol);
+}
+
+// The file with the lines of section (ANSI) replaced, as
+// WritePrivateProfileSection describes.
+std::string WithSection(const Document& document, const std::string& ansiSection,
+                        const std::vector<std::string>& ansiLines) {
+  const std::string eol(document.eol());
+  std::string body;
+  for (const std::string& line : ansiLines) body.append(line).append(eol);
+  const std::optional<Section> found = document.Find(ansiSection);
+  if (!found) {
+    const size_t end = document.lines().size();
+    return document.Splice(end, end, SectionText(ansiSection, eol, body));
+  }
+  return document.Splice(found->header + 1, document.AppendPoint(*found), body);
 }
 
 }  // namespace
@@ -324,57 +370,51 @@ std::vector<std::string> GetPrivateProfileSection(std::string_view section, std:
 
 bool WritePrivateProfileString(std::string_view section, std::optional<std::string_view> key,
                                std::optional<std::string_view> value, std::string_view path) {
-  const std::string ansiSection(Trim(Utf8ToAnsi(section)));
-  const std::string ansiKey = key ? std::string(Trim(Utf8ToAnsi(*key))) : std::string();
-  const std::string ansiValue = value ? Utf8ToAnsi(*value) : std::string();
-  return Rewrite(path, [&](const Document& document) -> std::string {
-    const std::vector<Line>& lines = document.lines();
-    if (!key) {
-      // Every section of that name goes, header and lines.
-      bool inside = false;
-      return document.Without([&](size_t i) {
-        if (lines[i].kind == Kind::kHeader) inside = SameName(lines[i].name, ansiSection);
-        return inside;
-      });
-    }
-    const std::optional<Section> found = document.Find(ansiSection);
-    if (!value) {
-      if (!found) return document.bytes();
-      return document.Without([&](size_t i) {
-        return i > found->header && i < found->end && lines[i].kind == Kind::kEntry &&
-               SameName(lines[i].name, ansiKey);
-      });
-    }
-    const std::string eol(document.eol());
-    if (!found) {
-      return document.Splice(lines.size(), lines.size(),
-                             SectionText(ansiSection, eol, ansiKey + "=" + ansiValue + eol));
-    }
-    if (const std::optional<size_t> existing = document.FindKey(*found, ansiKey)) {
-      const Line& line = lines[*existing];
-      std::string text(line.name);
-      text.append("=").append(ansiValue).append(line.raw.substr(line.content.size()));
-      return document.Splice(*existing, *existing + 1, text);
-    }
-    const size_t point = document.AppendPoint(*found);
-    return document.Splice(point, point, ansiKey + "=" + ansiValue + eol);
-  });
+  ProfileChanges changes(path);
+  changes.WriteString(section, key, value);
+  return changes.Commit();
 }
 
 bool WritePrivateProfileSection(std::string_view section, const std::vector<std::string>& lines,
                                 std::string_view path) {
-  const std::string ansiSection(Trim(Utf8ToAnsi(section)));
-  return Rewrite(path, [&](const Document& document) -> std::string {
-    const std::string eol(document.eol());
-    std::string body;
-    for (const std::string& line : lines) body.append(Utf8ToAnsi(line)).append(eol);
-    const std::optional<Section> found = document.Find(ansiSection);
-    if (!found) {
-      const size_t end = document.lines().size();
-      return document.Splice(end, end, SectionText(ansiSection, eol, body));
-    }
-    return document.Splice(found->header + 1, document.AppendPoint(*found), body);
-  });
+  ProfileChanges changes(path);
+  changes.WriteSection(section, lines);
+  return changes.Commit();
+}
+
+ProfileChanges::ProfileChanges(std::string_view path) : path_(path) {}
+
+void ProfileChanges::WriteString(std::string_view section, std::optional<std::string_view> key,
+                                 std::optional<std::string_view> value) {
+  Change change;
+  change.section = Trim(Utf8ToAnsi(section));
+  if (key) change.key = std::string(Trim(Utf8ToAnsi(*key)));
+  if (value) change.value = Utf8ToAnsi(*value);
+  changes_.push_back(std::move(change));
+}
+
+void ProfileChanges::WriteSection(std::string_view section, const std::vector<std::string>& lines) {
+  Change change;
+  change.section = Trim(Utf8ToAnsi(section));
+  change.lines.emplace();
+  for (const std::string& line : lines) change.lines->push_back(Utf8ToAnsi(line));
+  changes_.push_back(std::move(change));
+}
+
+bool ProfileChanges::Commit() {
+  const std::vector<Change> changes = std::move(changes_);
+  changes_.clear();
+  std::lock_guard lock(ProfileMutex());
+  const std::string resolved = ResolvePath(path_);
+  Document document;
+  if (!document.Load(resolved)) return false;
+  const std::string before = document.bytes();
+  for (const Change& change : changes) {
+    document.Reset(change.lines ? WithSection(document, change.section, *change.lines)
+                                : WithString(document, change.section, change.key, change.value));
+  }
+  if (document.bytes() == before) return true;
+  return WriteFileAtomically(resolved, document.bytes());
 }
 
 }  // namespace platform

@@ -65,4 +65,36 @@ bool WritePrivateProfileString(std::string_view section, std::optional<std::stri
 bool WritePrivateProfileSection(std::string_view section, const std::vector<std::string>& lines,
                                 std::string_view path);
 
+// Several writes of one file made as one: each call below is applied, in
+// order, to what the calls before it made, and Commit replaces the file once.
+// A change that takes more than one write (a key moved to the end of its
+// section, a section renamed, a list of keys) is then found whole or not at
+// all by a crash or by another process, never half done.
+class ProfileChanges {
+ public:
+  explicit ProfileChanges(std::string_view path);
+
+  // As WritePrivateProfileString and WritePrivateProfileSection.
+  void WriteString(std::string_view section, std::optional<std::string_view> key,
+                   std::optional<std::string_view> value);
+  void WriteSection(std::string_view section, const std::vector<std::string>& lines);
+
+  // Applies every change gathered and writes the file when they changed it;
+  // the changes are then forgotten. False when the file cannot be read or
+  // written, in which case it is left as it was.
+  bool Commit();
+
+ private:
+  // One write, its texts already in the file's code page.
+  struct Change {
+    std::string section;
+    std::optional<std::string> key;
+    std::optional<std::string> value;
+    std::optional<std::vector<std::string>> lines;  // set for a whole section
+  };
+
+  std::string path_;
+  std::vector<Change> changes_;
+};
+
 }  // namespace platform

@@ -162,6 +162,25 @@ TEST(ProfileWriteTest, EditsOnlyWhatItMust) {
        [](auto& p) { return WritePrivateProfileString("A", "n", "2", p); }, "[A]\r\nn=2\r\n"},
       {"new file uses CR LF", "",
        [](auto& p) { return WritePrivateProfileString("S", "k", "v", p); }, "[S]\r\nk=v\r\n"},
+      {"changes made as one: each sees the one before", lf,
+       [](auto& p) {
+         ProfileChanges changes(p);
+         changes.WriteString("A", "key", std::nullopt);
+         changes.WriteString("A", "Key", "2");
+         changes.WriteString("C", "k", "v");
+         changes.WriteString("b", std::nullopt, std::nullopt);
+         return changes.Commit();
+       },
+       "; top\n[A]\n; note\nother line\nKey=2\n\n[C]\nk=v\n"},
+      {"changes that undo each other leave the file", lf,
+       [](auto& p) {
+         ProfileChanges changes(p);
+         changes.WriteString("Z", "q", "1");
+         changes.WriteSection("Z", {});
+         changes.WriteString("Z", std::nullopt, std::nullopt);
+         return changes.Commit();
+       },
+       lf},
   };
   for (const Case& c : cases) {
     const std::string folder = hollis::test::MakeTempDir();

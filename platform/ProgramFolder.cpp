@@ -61,7 +61,12 @@ std::string ProgramFolder() {
   return folder;
 }
 
-std::string ResolvePath(std::string_view path) {
+namespace {
+
+// ResolvePath with `find` naming the entry of a folder that matches a name
+// without regard to case.
+template <typename Find>
+std::string ResolveWith(std::string_view path, Find&& find) {
   std::string given(path);
   if (given.empty() || Exists(given)) return given;
 
@@ -81,7 +86,7 @@ std::string ResolvePath(std::string_view path) {
       resolved = exact;
       continue;
     }
-    const std::optional<std::string> match = FindIgnoringCase(resolved, component);
+    const std::optional<std::string> match = find(resolved, component);
     if (match) {
       resolved += *match;
     } else {
@@ -91,6 +96,27 @@ std::string ResolvePath(std::string_view path) {
   }
   if (given.back() == '/' && !resolved.empty() && resolved.back() != '/') resolved.push_back('/');
   return resolved;
+}
+
+}  // namespace
+
+std::string ResolvePath(std::string_view path) { return ResolveWith(path, FindIgnoringCase); }
+
+std::string PathResolver::Resolve(std::string_view path) {
+  return ResolveWith(path, [this](const std::string& folder, std::string_view name) -> std::optional<std::string> {
+    auto [listing, fresh] = listings_.try_emplace(folder);
+    if (fresh) {
+      std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()), closedir);
+      while (const dirent* entry = dir ? readdir(dir.get()) : nullptr) {
+        const std::string entryName = entry->d_name;
+        auto [at, added] = listing->second.try_emplace(ToUpperAscii(entryName), entryName);
+        if (!added && entryName < at->second) at->second = entryName;
+      }
+    }
+    const auto found = listing->second.find(ToUpperAscii(name));
+    if (found == listing->second.end()) return std::nullopt;
+    return found->second;
+  });
 }
 
 bool IsBelow(std::string_view path, std::string_view folder) {
@@ -112,6 +138,11 @@ bool IsBelow(std::string_view path, std::string_view folder) {
   if (error) return false;
   const auto [baseEnd, pathAt] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
   return baseEnd == base.end() && pathAt != real.end();
+}
+
+bool IsOwnFolderBelow(std::string_view path, std::string_view folder) {
+  struct stat info;
+  return lstat(std::string(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode) && IsBelow(path, folder);
 }
 
 std::optional<std::string> RelativePathBelow(std::string_view path) {

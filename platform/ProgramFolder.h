@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace platform {
 
@@ -25,12 +26,34 @@ std::string ProgramFolder();
 // existing parent folders.
 std::string ResolvePath(std::string_view path);
 
+// ResolvePath for many paths at once: each folder is read at most once for
+// the names it holds, so placing thousands of files in one folder costs one
+// reading of it, not one for each file. Listings are kept as first read, so
+// the paths are resolved as the disk stood before any of them is created.
+class PathResolver {
+ public:
+  std::string Resolve(std::string_view path);
+
+ private:
+  // A folder's entries by their upper-case names, each the smallest
+  // spelling of that name.
+  using Listing = std::unordered_map<std::string, std::string>;
+  std::unordered_map<std::string, Listing> listings_;
+};
+
 // True when `path` lies strictly below `folder`, both taken with every link
 // in them resolved. The end of `path` that does not exist yet is taken as
 // written, so a file or folder can be checked before it is created. A file
 // tool checks each path it writes, moves or deletes this way, so that a link
 // placed in the program folder cannot lead it elsewhere.
 bool IsBelow(std::string_view path, std::string_view folder);
+
+// True when `path` is a folder itself, not a link to one nor a file, and
+// lies below `folder`. A tool that works inside a folder of the program
+// folder (the update folder) checks it this way before it reads or writes
+// there: a link put in its place would lead the tool into another folder,
+// even one that lies below the program folder too.
+bool IsOwnFolderBelow(std::string_view path, std::string_view folder);
 
 // A path given by a list or an archive as a path below some folder ('/'
 // between its parts, empty parts dropped; "" for the folder itself), or

@@ -49,7 +49,11 @@ TEST(ProgramFolderTest, ResolvesEachComponentWithoutRegardToCase) {
       {"/服务器.DAT", "/服务器.dat"},
       {"//data//SH/", "/Data/SH/"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ResolvePath(root + c.given), root + c.expected) << c.given;
+  PathResolver resolver;  // the same answers, each folder read once
+  for (const Case& c : cases) {
+    EXPECT_EQ(ResolvePath(root + c.given), root + c.expected) << c.given;
+    EXPECT_EQ(resolver.Resolve(root + c.given), root + c.expected) << c.given;
+  }
 
   ASSERT_EQ(chdir(root.c_str()), 0);
   EXPECT_EQ(ResolvePath("data/sh/day.dat"), "Data/SH/Day.dat");

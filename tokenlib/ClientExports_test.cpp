@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "common/RegValues.h"
 #include "platform/Registry.h"
 #include "testing/TestSupport.h"
 
@@ -196,15 +197,21 @@ TEST_F(ClientLibraryTest, PersonalisingAgainErasesTheToken) {
   EXPECT_EQ(x_.getPublicKey(publicKey.bytes), 0x6A88);
 }
 
-// The PIN personalisation installs comes from the registry when set.
+// The PIN personalisation installs comes from the registry when set, kept
+// protected as installation writes it, or in plain text as an older one
+// did.
 TEST_F(ClientLibraryTest, DefaultPinIsASetting) {
   platform::RegKey key;
   ASSERT_EQ(key.Create(platform::RegRoot::CurrentUser, "Software\\Hollis\\Token"),
             platform::kRegSuccess);
-  ASSERT_EQ(key.SetStringValue("DefaultPIN", "55667788"), platform::kRegSuccess);
+  ASSERT_TRUE(RegKeySetPassword(key, "DefaultPIN", "55667788"));
   ASSERT_EQ(x_.initGenKey(kMasterKey), 0);
   EXPECT_EQ(x_.verifyPin("55667788"), 0);
   EXPECT_EQ(x_.verifyPin(kFactoryPin), 0x63C4);
+
+  ASSERT_EQ(key.SetStringValue("DefaultPIN", "11223344"), platform::kRegSuccess);
+  ASSERT_EQ(x_.initGenKey(kMasterKey), 0);
+  EXPECT_EQ(x_.verifyPin("11223344"), 0);
 }
 
 // Without a token every token export returns -10 and leaves the caller's

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "common/RegValues.h"
 #include "platform/Registry.h"
+#include "platform/RegistryKeys.h"
 #include "tokenlib/soft/SoftToken.h"
 
 namespace tokenlib {
@@ -11,7 +13,6 @@ namespace tokenlib {
 namespace {
 
 constexpr std::string_view kSoftTokenScheme = "soft:";
-constexpr char kTokenKey[] = "Software\\Hollis\\Token";
 constexpr char kDefaultPinValue[] = "DefaultPIN";
 // The PIN of a freshly personalised token unless installation sets another.
 constexpr char kFactoryPin[] = "90357246";
@@ -30,12 +31,9 @@ std::unique_ptr<TokenConnection> OpenTokenConnection() {
 
 std::string DefaultTokenPin() {
   platform::RegKey key;
-  std::string pin;
-  if (key.Open(platform::RegRoot::CurrentUser, kTokenKey) == platform::kRegSuccess &&
-      key.QueryStringValue(kDefaultPinValue, pin) == platform::kRegSuccess) {
-    return pin;
-  }
-  return kFactoryPin;
+  if (key.Open(platform::RegRoot::CurrentUser, platform::kTokenKey) != platform::kRegSuccess) return kFactoryPin;
+  const std::string pin = RegKeyGetPassword(key, kDefaultPinValue);
+  return pin.empty() ? kFactoryPin : pin;
 }
 
 }  // namespace tokenlib

@@ -6,8 +6,9 @@
 // token: hardware tokens are not supported.
 //
 // Registry value "DefaultPIN" (string) under HKCU\Software\Hollis\Token:
-// the PIN a personalised token starts with, written at installation;
-// "90357246" when it is not set.
+// the PIN a personalised token starts with, written at installation and
+// kept protected for the user as every password; "90357246" when it is not
+// set or empty.
 #pragma once
 
 #include <memory>

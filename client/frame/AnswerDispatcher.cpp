@@ -6,6 +6,7 @@
 
 #include "client/frame/PageTable.h"
 #include "common/TradeRequest.h"
+#include "common/trade/FundRows.h"
 #include "common/trade/GatewayTexts.h"
 #include "platform/CodePage.h"
 
@@ -57,11 +58,6 @@ const Route* FindRoute(uint8_t code) {
 // Pages the flows beside the table tell.
 constexpr int kBankPage = 9;
 constexpr int kFundSharesPage = 28;
-
-// Fund information rows and their supplement.
-constexpr size_t kFundInfoText = 8, kFundInfoFirstCopy = 268, kFundInfoSecondCopy = 285;
-constexpr size_t kFundInfoCopyBytes = kFundInfoSecondCopy - kFundInfoFirstCopy;
-constexpr size_t kSupplementEnd = 304;
 
 // A text field into a field of `size` bytes, terminated.
 void SetText(char* field, size_t size, std::string_view text) {
@@ -222,8 +218,7 @@ void AddDealToSummary(CResultTable& summary, const trade::DealRow& deal) {
   record.amount = deal.amount;
 
   for (size_t i = 0; i < summary.GetSize(); ++i) {
-    trade::DealSummaryRow old;
-    std::memcpy(&old, summary.GetAt(i), sizeof old);
+    trade::DealSummaryRow old = *summary.RowAt<trade::DealSummaryRow>(i);
     if (FieldView(old.account) != FieldView(record.account) || FieldView(old.code) != FieldView(record.code) ||
         FieldView(old.directionName) != FieldView(record.directionName)) {
       continue;
@@ -234,31 +229,27 @@ void AddDealToSummary(CResultTable& summary, const trade::DealRow& deal) {
     if (old.dealt > 0) old.averagePrice = (oldDealt * old.averagePrice + record.dealt * price) / old.dealt;
     old.count += 1;
     old.amount += record.amount;
-    std::memcpy(summary.GetAt(i), &old, sizeof old);
+    summary.SetAt(i, old);
     return;
   }
   summary.Add({reinterpret_cast<const uint8_t*>(&record), sizeof record});
 }
 
 void MergeFundInfo(CClientDoc& document) {
-  const CResultTable& supplement = document.m_FundSupplement;
+  static_assert(sizeof(trade::FundSupplementRow::status) <= sizeof(trade::FundInfoRow::status));
+  const auto supplements = document.m_FundSupplement.Rows<trade::FundSupplementRow>();
   CResultTable& info = document.m_FundInfo;
   for (size_t i = 0; i < info.GetSize(); ++i) {
-    uint8_t* row = info.GetAt(i);
-    for (size_t j = 0; j < supplement.GetSize(); ++j) {
-      const uint8_t* extra = supplement.GetAt(j);
-      // Two ids and the text at 8 (up to the copied texts) must agree.
-      const auto* text = reinterpret_cast<const char*>(row + kFundInfoText);
-      const auto* extraText = reinterpret_cast<const char*>(extra + kFundInfoText);
-      const size_t width = kFundInfoFirstCopy - kFundInfoText;
-      if (std::memcmp(row, extra, 8) != 0 || strnlen(text, width) != strnlen(extraText, width) ||
-          std::memcmp(text, extraText, strnlen(text, width)) != 0) {
-        continue;
-      }
-      std::memcpy(row + kFundInfoFirstCopy, extra + kFundInfoFirstCopy, kFundInfoCopyBytes);
-      std::memcpy(row + kFundInfoSecondCopy, extra + kFundInfoSecondCopy, kSupplementEnd - kFundInfoSecondCopy);
-      break;
-    }
+    trade::FundInfoRow row = *info.RowAt<trade::FundInfoRow>(i);
+    // Both ids and the code must agree.
+    const auto extra = std::find_if(supplements.begin(), supplements.end(), [&](const trade::FundSupplementRow& s) {
+      return s.productId == row.productId && s.registrarNo == row.registrarNo &&
+             trade::FieldView(s.code) == trade::FieldView(row.code);
+    });
+    if (extra == supplements.end()) continue;
+    std::memcpy(row.registrarName, extra->registrarName, sizeof row.registrarName);
+    std::memcpy(row.status, extra->status, sizeof extra->status);
+    info.SetAt(i, row);
   }
 }
 

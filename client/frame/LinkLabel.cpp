@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/qt/WebAddress.h"
 
 namespace {
 
@@ -21,16 +22,11 @@ const QColor kHoverColour(255, 92, 0);
 constexpr int kAccessDenied = 5;
 constexpr int kNoAssociation = 31;
 
-bool IsWebAddress(const QString& address) {
-  const QUrl url(address);
-  return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") && !url.host().isEmpty();
-}
-
 }  // namespace
 
 bool OpenWebAddress(const QString& address) {
   // The address reaches the opener as one argument, never through a shell.
-  return IsWebAddress(address) && platform::OpenDocument(address.toStdString());
+  return platform::IsWebAddress(QUrl(address)) && platform::OpenDocument(address.toStdString());
 }
 
 QString HyperlinkErrorText(int code) {
@@ -132,7 +128,7 @@ void CLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 bool CLinkLabel::Open() {
-  const int error = !IsWebAddress(url_) ? kAccessDenied : OpenWebAddress(url_) ? -1 : kNoAssociation;
+  const int error = !platform::IsWebAddress(QUrl(url_)) ? kAccessDenied : OpenWebAddress(url_) ? -1 : kNoAssociation;
   if (error < 0) {
     SetVisited(true);
     return true;

@@ -46,13 +46,6 @@ struct CodeItem {
 constexpr CodeItem kDividendItems[] = {{"红利转投资", '0'}, {"现金分红", '1'}};
 constexpr CodeItem kLargeRedeemItems[] = {{"未赎回部分自动顺延", '1'}, {"未赎回部分自动取消", '0'}};
 
-template <typename Row>
-Row RowOf(const CResultTable& table, size_t index) {
-  Row row;
-  std::memcpy(&row, table.GetAt(index), sizeof row);
-  return row;
-}
-
 std::string Fixed(double value, int decimals) { return platform::Printf("%.*f", decimals, value); }
 
 void FillCodes(QComboBox& box, std::span<const CodeItem> items) {
@@ -195,7 +188,7 @@ void CFoundBuy::OnFundInfoReady() {
   if (Kind().buys) {
     funds_.clear();
     for (size_t i = 0; i < info.GetSize(); ++i) {
-      const auto row = RowOf<trade::FundInfoRow>(info, i);
+      const auto row = *info.RowAt<trade::FundInfoRow>(i);
       if (!Kind().issueOnly || queries::FieldText(row.status) == kIssueStatus) funds_.push_back(row);
     }
     FillFundList();
@@ -222,7 +215,7 @@ void CFoundBuy::FillShareList() {
   const CResultTable& shares = owner_.Document().m_FundShares;
   std::vector<std::vector<std::string>> rows;
   for (size_t i = 0; i < shares.GetSize(); ++i) {
-    rows.push_back(FundShareCells(RowOf<trade::FundShareRow>(shares, i)));
+    rows.push_back(FundShareCells(*shares.RowAt<trade::FundShareRow>(i)));
   }
   FillList(*list_, kFundShareTitles, rows);
   countLine_->setText(QString::fromStdString(
@@ -234,13 +227,13 @@ void CFoundBuy::FillShareList() {
 void CFoundBuy::ShowShareAvailable() {
   const CResultTable& shares = owner_.Document().m_FundShares;
   if (shareRow_ < 0 || static_cast<size_t>(shareRow_) >= shares.GetSize()) return;
-  available_->setText(QString::fromStdString(Fixed(RowOf<trade::FundShareRow>(shares, shareRow_).available, 2)));
+  available_->setText(QString::fromStdString(Fixed(shares.RowAt<trade::FundShareRow>(shareRow_)->available, 2)));
 }
 
 void CFoundBuy::ShowAvailableFunds() {
   const CResultTable& funds = owner_.Document().m_Funds;
   if (funds.GetSize() == 0) return;
-  const auto first = RowOf<trade::FundsRow>(funds, 0);
+  const auto first = *funds.RowAt<trade::FundsRow>(0);
   available_->setText(first.currency == '1' ? QString::fromStdString(Fixed(first.available, 2)) : QString());
 }
 
@@ -268,11 +261,11 @@ void CFoundBuy::OnCodeSelected(CFundCodeCombo* box, int row) {
   if (!Kind().buys) {
     const CResultTable& shares = owner_.Document().m_FundShares;
     const bool chosenFits = shareRow_ >= 0 && static_cast<size_t>(shareRow_) < shares.GetSize() &&
-                            TrimmedCode(RowOf<trade::FundShareRow>(shares, shareRow_)) == code;
+                            TrimmedCode(*shares.RowAt<trade::FundShareRow>(shareRow_)) == code;
     if (!chosenFits) {
       shareRow_ = -1;
       for (size_t i = 0; i < shares.GetSize() && shareRow_ < 0; ++i) {
-        if (TrimmedCode(RowOf<trade::FundShareRow>(shares, i)) == code) shareRow_ = static_cast<int>(i);
+        if (TrimmedCode(*shares.RowAt<trade::FundShareRow>(i)) == code) shareRow_ = static_cast<int>(i);
       }
     }
     ShowShareAvailable();
@@ -289,7 +282,7 @@ void CFoundBuy::OnListDblClk() {
   if (!Kind().buys) {
     const CResultTable& shares = owner_.Document().m_FundShares;
     for (size_t i = 0; i < shares.GetSize(); ++i) {
-      if (queries::FieldText(RowOf<trade::FundShareRow>(shares, i).fundCode) == code) shareRow_ = static_cast<int>(i);
+      if (queries::FieldText(shares.RowAt<trade::FundShareRow>(i)->fundCode) == code) shareRow_ = static_cast<int>(i);
     }
   }
   code_->setEditText(QString::fromStdString(code));
@@ -300,7 +293,7 @@ void CFoundBuy::SelectShareRow(int index) {
   const CResultTable& shares = owner_.Document().m_FundShares;
   if (index < 0 || static_cast<size_t>(index) >= shares.GetSize()) return;
   shareRow_ = index;
-  code_->setEditText(QString::fromStdString(queries::FieldText(RowOf<trade::FundShareRow>(shares, index).fundCode)));
+  code_->setEditText(QString::fromStdString(queries::FieldText(shares.RowAt<trade::FundShareRow>(index)->fundCode)));
   code_->OnEditUpdate();
   amount_->setFocus();
 }

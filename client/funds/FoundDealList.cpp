@@ -41,7 +41,7 @@ void CFoundDealList::ShowResult() {
   const CResultTable& deals = owner_.Document().m_FundDeals;
   std::vector<std::vector<std::string>> rows;
   for (size_t i = 0; i < deals.GetSize(); ++i) {
-    rows.push_back(FundDealCells(trade::RowAt<trade::FundDealRow>(deals.Bytes(), i).value_or(trade::FundDealRow{})));
+    rows.push_back(FundDealCells(deals.RowAt<trade::FundDealRow>(i).value_or(trade::FundDealRow{})));
   }
   FillList(*list_, kFundDealTitles, rows);
   SetStatus(QString::fromStdString(FundDealResultText(rows.size())), Qt::black);

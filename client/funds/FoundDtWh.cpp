@@ -53,7 +53,7 @@ void RefillBox(QComboBox& box, const std::vector<PlanFilterEntry>& entries) {
 }  // namespace
 
 std::string FundNameOf(const CResultTable& fundInfo, int32_t productId, FundNamePart part) {
-  for (const trade::FundInfoRow& fund : TableRows<trade::FundInfoRow>(fundInfo)) {
+  for (const trade::FundInfoRow& fund : fundInfo.Rows<trade::FundInfoRow>()) {
     if (fund.productId != productId) continue;
     switch (part) {
       case FundNamePart::Registrar:
@@ -174,7 +174,7 @@ platform::LRESULT CFoundDtWh::WindowProc(uint32_t message, platform::WPARAM wPar
 }
 
 std::vector<trade::InvestPlanRow> CFoundDtWh::DocumentPlans() const {
-  return TableRows<trade::InvestPlanRow>(owner_.Document().m_InvestmentPlans);
+  return owner_.Document().m_InvestmentPlans.Rows<trade::InvestPlanRow>();
 }
 
 void CFoundDtWh::ShowResult() {

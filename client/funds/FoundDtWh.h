@@ -20,18 +20,6 @@ class QPushButton;
 
 namespace funds {
 
-// The rows of a document table, copied out.
-template <typename Row>
-std::vector<Row> TableRows(const CResultTable& table) {
-  std::vector<Row> rows;
-  for (size_t i = 0; i < table.GetSize(); ++i) {
-    Row row;
-    std::memcpy(&row, table.GetAt(i), sizeof row);
-    rows.push_back(row);
-  }
-  return rows;
-}
-
 class CInvestPlanDlg;
 
 // The registrar name, fund code and fund name of a product id from the

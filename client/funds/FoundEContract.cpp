@@ -274,7 +274,7 @@ void CFoundEContract::OnAnswer(std::span<const uint8_t> answer) {
       document.m_ContractProducts.FillFromAnswer(answer);
       if (!document.m_ContractProducts.IsComplete()) break;
       planRows_.clear();
-      for (const auto& plan : TableRows<trade::ContractProductRow>(document.m_ContractProducts)) {
+      for (const auto& plan : document.m_ContractProducts.Rows<trade::ContractProductRow>()) {
         if (plan.offered == '1') planRows_.push_back(plan);
       }
       FillPlanList();
@@ -285,7 +285,7 @@ void CFoundEContract::OnAnswer(std::span<const uint8_t> answer) {
       document.m_Contracts.FillFromAnswer(answer);
       if (!document.m_Contracts.IsComplete()) break;
       contractRows_.clear();
-      for (const auto& contract : TableRows<trade::SignedContractRow>(document.m_Contracts)) {
+      for (const auto& contract : document.m_Contracts.Rows<trade::SignedContractRow>()) {
         if (contract.kind == '1') contractRows_.push_back(contract);
       }
       FillContractList();
@@ -345,9 +345,7 @@ void CFoundEContract::OnIdTypesReady() {
   if (idType_.empty()) return;
   const long wanted = std::strtol(idType_.c_str(), nullptr, 10);
   const CResultTable& types = owner_.Document().m_IdTypes;
-  for (size_t i = 0; i < types.GetSize(); ++i) {
-    trade::IdTypeRow row;
-    std::memcpy(&row, types.GetAt(i), sizeof row);
+  for (const trade::IdTypeRow& row : types.Rows<trade::IdTypeRow>()) {
     const char number[2] = {row.type, 0};
     if (std::strtol(number, nullptr, 10) == wanted && row.type >= '0' && row.type <= '9') {
       idName_ = queries::FieldText(row.name);

@@ -212,9 +212,7 @@ void CFoundKH::OnCompaniesReady() {
   companiesLoaded_ = true;
   company_->clear();
   registrars_.clear();
-  for (size_t i = 0; i < companies.GetSize(); ++i) {
-    trade::FundCompanyRow row;
-    std::memcpy(&row, companies.GetAt(i), sizeof row);
+  for (const trade::FundCompanyRow& row : companies.Rows<trade::FundCompanyRow>()) {
     registrars_.push_back(row.registrarNo);
     company_->addItem(QString::fromStdString(
         platform::Printf("%d--%s", row.registrarNo, queries::FieldText(row.name).c_str())));
@@ -230,8 +228,7 @@ void CFoundKH::OnIdTypesReady() {
   idTypeCodes_.clear();
   int selected = -1;
   for (size_t i = 0; i < types.GetSize(); ++i) {
-    trade::IdTypeRow row;
-    std::memcpy(&row, types.GetAt(i), sizeof row);
+    const trade::IdTypeRow row = *types.RowAt<trade::IdTypeRow>(i);
     idTypeCodes_.push_back(row.type);
     idType_->addItem(QString::fromStdString(queries::FieldText(row.name)));
     if (row.kind == customerKind_ && row.type == documentType_) selected = static_cast<int>(i);
@@ -243,8 +240,7 @@ void CFoundKH::OnCustInfoReady() {
   const CResultTable& customers = owner_.Document().m_CustomerInfo;
   if (customers.GetSize() == 0) return;
   customerLoaded_ = true;
-  trade::CustomerInfoRow row;
-  std::memcpy(&row, customers.GetAt(0), sizeof row);
+  const trade::CustomerInfoRow row = *customers.RowAt<trade::CustomerInfoRow>(0);
   name_->setText(QString::fromStdString(queries::FieldText(row.name)));
   address_->setText(QString::fromStdString(queries::FieldText(row.address)));
   zip_->setText(QString::fromStdString(queries::FieldText(row.zip)));
@@ -318,8 +314,7 @@ void CFoundKH::OnSubmit() {
   const CResultTable& customers = owner_.Document().m_CustomerInfo;
   bool matches = false;
   if (customers.GetSize() > 0) {
-    trade::CustomerInfoRow row;
-    std::memcpy(&row, customers.GetAt(0), sizeof row);
+    const trade::CustomerInfoRow row = *customers.RowAt<trade::CustomerInfoRow>(0);
     matches = Ansi(idNumber_->text()) == trade::FieldView(row.idNumber);
   }
   if (!matches) {

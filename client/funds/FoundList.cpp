@@ -30,13 +30,6 @@ constexpr const char* kPrintTitle =
 constexpr const char* kAnswerCaption = "业务处理结果";
 constexpr int kShareListTop = 150;
 
-template <typename Row>
-Row RowOf(const CResultTable& table, size_t index) {
-  Row row;
-  std::memcpy(&row, table.GetAt(index), sizeof row);
-  return row;
-}
-
 std::string Fixed2(double value) { return platform::Printf("%.2f", value); }
 
 }  // namespace
@@ -98,7 +91,7 @@ void CFoundList::ShowResult() {
   std::vector<std::vector<std::string>> rows;
   rmbFundValue_ = 0;
   for (size_t i = 0; i < table.GetSize(); ++i) {
-    const auto share = RowOf<trade::FundShareRow>(table, i);
+    const auto share = *table.RowAt<trade::FundShareRow>(i);
     rmbFundValue_ += share.marketValue;
     rows.push_back(FundShareCells(share));
   }
@@ -113,7 +106,7 @@ void CFoundList::ShowFunds() {
   const CResultTable& table = owner_.Document().m_Funds;
   std::vector<std::vector<std::string>> rows;
   for (size_t i = 0; i < table.GetSize(); ++i) {
-    const auto funds = RowOf<trade::FundsRow>(table, i);
+    const auto funds = *table.RowAt<trade::FundsRow>(i);
     rows.push_back(FundsCells(funds, funds.currency == '1' ? rmbFundValue_ : 0.0));
   }
   FillList(*funds_, kFundsTitles, rows);
@@ -140,7 +133,7 @@ void CFoundList::OnShareDblClk() {
   const std::string code = shares_->CellText(line, 1), account = shares_->CellText(line, 11);
   const CResultTable& table = owner_.Document().m_FundShares;
   for (size_t i = 0; i < table.GetSize(); ++i) {
-    const auto share = RowOf<trade::FundShareRow>(table, i);
+    const auto share = *table.RowAt<trade::FundShareRow>(i);
     if (queries::FieldText(share.fundCode) == code && queries::FieldText(share.assetAccount) == account) {
       owner_.RedeemFundShare(static_cast<int>(i));
       return;

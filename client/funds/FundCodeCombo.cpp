@@ -39,12 +39,6 @@ std::string Lowered(std::string_view text) {
   return lowered;
 }
 
-trade::FundInfoRow RowAt(const CResultTable& table, size_t index) {
-  trade::FundInfoRow row;
-  std::memcpy(&row, table.GetAt(index), sizeof row);
-  return row;
-}
-
 std::string ToAnsi(const QString& text) { return platform::Utf8ToAnsi(text.toStdString()); }
 
 }  // namespace
@@ -54,12 +48,12 @@ int FindFund(const CResultTable* table, std::string_view ansiText) {
   if (table == nullptr || ansiText.empty()) return -1;
   int found = -1;
   for (size_t i = 0; i < table->GetSize(); ++i) {
-    const trade::FundInfoRow row = RowAt(*table, i);
+    const trade::FundInfoRow row = *table->RowAt<trade::FundInfoRow>(i);
     if (Trimmed(FieldText(row.code)) == ansiText) found = static_cast<int>(i);
   }
   const std::string typed = Lowered(ansiText);
   for (size_t i = 0; i < table->GetSize(); ++i) {
-    const trade::FundInfoRow row = RowAt(*table, i);
+    const trade::FundInfoRow row = *table->RowAt<trade::FundInfoRow>(i);
     if (Lowered(Trimmed(GetPinyinInitials(FieldText(row.name)))) == typed) found = static_cast<int>(i);
   }
   return found;
@@ -87,7 +81,7 @@ void CFundCodeCombo::OnSetFundTable(const CResultTable* table, Offered offered) 
   clear();
   if (table == nullptr) return;
   for (size_t i = 0; i < table->GetSize(); ++i) {
-    const trade::FundInfoRow row = RowAt(*table, i);
+    const trade::FundInfoRow row = *table->RowAt<trade::FundInfoRow>(i);
     if (Trimmed(FieldText(row.code)).empty() || (offered_ && !offered_(row))) continue;
     const std::string_view name = FieldText(row.name);
     const std::string item = std::string(FieldText(row.code)) + " " + std::string(name.substr(0, kNameBytes));
@@ -98,7 +92,7 @@ void CFundCodeCombo::OnSetFundTable(const CResultTable* table, Offered offered) 
 
 void CFundCodeCombo::OnEditUpdate() {
   current_ = FindFund(ToAnsi(currentText().left(kEditChars)));
-  if (current_ >= 0 && offered_ && !offered_(RowAt(*table_, static_cast<size_t>(current_)))) current_ = -1;
+  if (current_ >= 0 && offered_ && !offered_(*table_->RowAt<trade::FundInfoRow>(static_cast<size_t>(current_)))) current_ = -1;
   if (current_ < 0) {
     emit CodeSelected(-1);
     return;
@@ -119,7 +113,7 @@ bool CFundCodeCombo::GetCode(std::string& code) const {
 
 std::optional<trade::FundInfoRow> CFundCodeCombo::Current() const {
   if (table_ == nullptr || current_ < 0 || static_cast<size_t>(current_) >= table_->GetSize()) return std::nullopt;
-  return RowAt(*table_, static_cast<size_t>(current_));
+  return table_->RowAt<trade::FundInfoRow>(static_cast<size_t>(current_));
 }
 
 int32_t CFundCodeCombo::GetProductId() const { return Current() ? Current()->productId : 0; }

@@ -30,7 +30,7 @@ void CFundOrderPage::ShowResult() {
   rows_.clear();
   std::vector<std::vector<std::string>> cells;
   for (size_t i = 0; i < orders.GetSize(); ++i) {
-    rows_.push_back(trade::RowAt<trade::FundOrderRow>(orders.Bytes(), i).value_or(trade::FundOrderRow{}));
+    rows_.push_back(orders.RowAt<trade::FundOrderRow>(i).value_or(trade::FundOrderRow{}));
     cells.push_back(FundOrderCells(rows_.back(), kind_.columns));
   }
   FillList(*list_, FundOrderTitles(kind_.columns), cells);

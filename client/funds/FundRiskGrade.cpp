@@ -48,11 +48,7 @@ void CFundRiskGrade::ShowResult() {
   owner_.LoginResult().CopyRiskTables(names);
   const CResultTable& risk = owner_.Document().m_CustomerRisk;
   list_->ResetColumns(kTitles, Qt::AlignLeft);
-  for (size_t i = 0; i < risk.GetSize(); ++i) {
-    trade::CustomerRiskRow row;
-    std::memcpy(&row, risk.GetAt(i), sizeof row);
-    list_->AddRow(RiskGradeCells(row, names));
-  }
+  for (const trade::CustomerRiskRow& row : risk.Rows<trade::CustomerRiskRow>()) list_->AddRow(RiskGradeCells(row, names));
   list_->AutoSizeColumns();
 }
 

@@ -148,9 +148,7 @@ void CInvestPlanDlg::LoadFunds() {
   // the code to look up; without one, the id as six digits.
   std::string code = "00000" + std::to_string(row_.productId);
   code = code.substr(code.size() - 6);
-  for (size_t i = 0; i < funds.GetSize(); ++i) {
-    trade::FundInfoRow fund;
-    std::memcpy(&fund, funds.GetAt(i), sizeof fund);
+  for (const trade::FundInfoRow& fund : funds.Rows<trade::FundInfoRow>()) {
     if (fund.productId != row_.productId) continue;
     code = std::string(trade::FieldView(fund.code));
     code.erase(code.find_last_not_of(' ') + 1);

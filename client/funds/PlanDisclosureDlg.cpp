@@ -186,10 +186,7 @@ void CPlanDisclosureDlg::OnRiskPart(std::span<const uint8_t> answer) {
   CResultTable& rows = owner_.Document().m_PlanDisclosures;
   rows.FillFromAnswer(answer);
   if (!rows.IsComplete()) return;
-  if (rows.GetSize() > 0) {
-    const auto* text = reinterpret_cast<const char*>(rows.GetAt(0));
-    resultText_.assign(text, strnlen(text, rows.RowSize()));
-  }
+  if (const auto row = rows.RowAt<trade::RiskMatchRow>(0)) resultText_ = std::string(trade::FieldView(row->text));
   if (pageLoaded_) ok_->setEnabled(true);
   riskArrived_ = true;
 }

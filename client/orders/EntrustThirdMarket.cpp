@@ -44,7 +44,7 @@ std::string RowText(const char (&field)[N]) {
 
 // The security of row `index` of the third board's list.
 trade::ThirdBoardCodeRow CodeRow(const CResultTable& table, size_t index) {
-  return *trade::RowAt<trade::ThirdBoardCodeRow>(table.Bytes(), index);
+  return *table.RowAt<trade::ThirdBoardCodeRow>(index);
 }
 
 const ThirdBoardMode& ModeOf(int mode) { return kThirdBoardModes[mode >= 1 && mode <= 8 ? mode - 1 : 0]; }
@@ -171,7 +171,7 @@ void CEntrustThirdMarket::SetStockFromPosition(int index) {
   if (index < 0) return;
   const CResultTable& positions = owner_.Document().m_Positions;
   if (static_cast<size_t>(index) >= positions.GetSize()) return;
-  const auto position = trade::RowAt<trade::PositionRow>(positions.Bytes(), static_cast<size_t>(index));
+  const auto position = positions.RowAt<trade::PositionRow>(static_cast<size_t>(index));
   code_->setEditText(QString::fromStdString(RowText(position->code)));
   OnCodeEdited();
   price_->setFocus();

@@ -26,9 +26,9 @@ std::optional<std::string> FindOrderTypeCaption(std::span<const JY::MarketOrderT
 }
 
 void PutOrderType(TradeRequest& request, std::string_view code) {
-  auto* field = reinterpret_cast<uint8_t*>(&request) + kOrderTypeOffset;
-  std::memset(field, 0, 3);
-  std::memcpy(field, code.data(), std::min<size_t>(code.size(), 2));
+  auto* field = reinterpret_cast<uint8_t*>(&request) + trade::kOrderTypeField.offset;
+  std::memset(field, 0, trade::kOrderTypeField.size);
+  std::memcpy(field, code.data(), std::min<size_t>(code.size(), trade::kOrderTypeField.size - 1));
 }
 
 TradeRequest BuildMarketMaxRequest(const OrderFields& fields, std::string_view typeCode) {

@@ -22,10 +22,10 @@
 
 #include "client/orders/OrderRecords.h"
 #include "common/LoginRecords.h"
+#include "common/trade/RequestFields.h"
 
 namespace orders {
 
-inline constexpr size_t kOrderTypeOffset = 78;
 inline constexpr size_t kAnswerOrderTypeOffset = 82;
 
 std::string OrderTypeCode(const JY::MarketOrderType& type);

@@ -165,7 +165,7 @@ TEST(OrderTicket, EachKindsRequestBytes) {
     EXPECT_STREQ(fixed.securityCode, "600001") << c.kind.name;
     EXPECT_STREQ(fixed.shareholderCode, "A100000001") << c.kind.name;
     EXPECT_EQ(fixed.quantity, 300) << c.kind.name;
-    EXPECT_STREQ(reinterpret_cast<const char*>(&fixed) + kOrderTypeOffset, c.typeCode) << c.kind.name;
+    EXPECT_STREQ(reinterpret_cast<const char*>(&fixed) + trade::kOrderTypeField.offset, c.typeCode) << c.kind.name;
   }
   // The third board sends its checked field list, with the counterparty.
   const OrderRequest third = COrderTicket(kThirdBoard.make()).Request(Details());
@@ -209,7 +209,7 @@ TEST(OrderTicket, EachKindsLargestQuantityQuery) {
     EXPECT_EQ(request->businessCode, c.businessCode) << c.kind.name;
     EXPECT_EQ(request->price, c.price) << c.kind.name;
     EXPECT_STREQ(request->securityCode, "600001") << c.kind.name;
-    EXPECT_STREQ(reinterpret_cast<const char*>(&*request) + kOrderTypeOffset, c.typeCode) << c.kind.name;
+    EXPECT_STREQ(reinterpret_cast<const char*>(&*request) + trade::kOrderTypeField.offset, c.typeCode) << c.kind.name;
   }
   // Nothing to ask without a price, a code or an order type.
   OrderDetails bare = Details();

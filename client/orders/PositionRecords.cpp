@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "client/shell/CodeTables.h"
+#include "common/trade/RequestFields.h"
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
 
@@ -73,7 +74,8 @@ TradeRequest BuildSellRequest(uint8_t function, const OrderFields& fields, const
   OrderFields sold = fields;
   sold.fundAccount = FieldText(position->fundAccount);
   TradeRequest request = BuildOrderRequest(function, sold);
-  std::memcpy(reinterpret_cast<uint8_t*>(&request) + kSellTagOffset, position->sellTag, sizeof position->sellTag);
+  static_assert(sizeof position->sellTag == trade::kSellTagField.size);
+  std::memcpy(reinterpret_cast<uint8_t*>(&request) + trade::kSellTagField.offset, position->sellTag, sizeof position->sellTag);
   return request;
 }
 

@@ -21,8 +21,6 @@ namespace orders {
 
 using trade::PositionRow;
 
-inline constexpr size_t kSellTagOffset = 122;
-
 // Row `index` of a table of 144-byte rows; none outside it.
 std::optional<PositionRow> PositionAt(std::span<const uint8_t> rows, size_t index);
 // The account and code of a row's text fields.

@@ -78,8 +78,8 @@ TEST(PositionRecordsTest, RequestBytes) {
     EXPECT_STREQ(c.request.fundAccount, c.fundAccount);
     EXPECT_EQ(c.request.quantity, c.quantity);
     EXPECT_EQ(c.request.price, c.price);
-    EXPECT_STREQ(reinterpret_cast<const char*>(Bytes(c.request) + orders::kOrderTypeOffset), c.orderType);
-    const std::string tag(reinterpret_cast<const char*>(Bytes(c.request) + orders::kSellTagOffset), 10);
+    EXPECT_STREQ(reinterpret_cast<const char*>(Bytes(c.request) + trade::kOrderTypeField.offset), c.orderType);
+    const std::string tag(reinterpret_cast<const char*>(Bytes(c.request) + trade::kSellTagField.offset), 10);
     EXPECT_EQ(tag, c.tagged ? "0123456789" : std::string(10, '\0'));
   }
   EXPECT_EQ(orders::BuildSellRequest('2', fields, nullptr).businessCode, '0');

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "client/queries/AccountFigures.h"
+#include "common/trade/RequestFields.h"
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
 
@@ -18,10 +19,9 @@ void PutText(char (&field)[N], const std::string& text) {
   std::memcpy(field, text.data(), std::min(text.size(), N - 1));
 }
 
-// The reference travels at 122, up to the request's end.
-constexpr size_t kReferenceOffset = 122;
+// The reference travels where a sell carries the position's tag.
 constexpr size_t kReferenceBytes = sizeof(orders::PositionRow::sellTag);
-static_assert(kReferenceOffset + kReferenceBytes < kTradeRequestSize);
+static_assert(kReferenceBytes == trade::kSellTagField.size);
 
 }  // namespace
 
@@ -66,7 +66,7 @@ TradeRequest BuildCostRequest(const CostChangeTarget& target, double cost) {
   PutText(request.securityCode, target.code);
   request.price = cost;
   auto* bytes = reinterpret_cast<uint8_t*>(&request);
-  std::memcpy(bytes + kReferenceOffset, target.reference.data(), std::min(target.reference.size(), kReferenceBytes));
+  std::memcpy(bytes + trade::kSellTagField.offset, target.reference.data(), std::min(target.reference.size(), kReferenceBytes));
   return request;
 }
 

@@ -6,6 +6,7 @@
 #include "client/queries/QueryRequest.h"
 #include "client/queries/RecordText.h"
 #include "client/shell/CodeTables.h"
+#include "common/trade/RequestFields.h"
 #include "platform/Printf.h"
 
 namespace queries {
@@ -56,7 +57,7 @@ TradeRequest BuildCancelRequest(const OrderRow& row, const std::string& fundAcco
   PutField(bytes, offsetof(TradeRequest, securityCode), row.code);
   request.quantity = row.quantity;
   request.price = row.price;
-  std::memcpy(bytes + kOrderNumberOffset, row.orderNumber, kOrderNumberBytes);
+  std::memcpy(bytes + trade::kOrderNumberField.offset, row.orderNumber, trade::kOrderNumberField.size);
   return request;
 }
 

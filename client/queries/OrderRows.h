@@ -27,8 +27,6 @@ namespace queries {
 
 using trade::OrderRow;
 
-inline constexpr size_t kOrderNumberOffset = 78;
-inline constexpr size_t kOrderNumberBytes = 11;
 // The column of the status text.
 inline constexpr int kOrderStatusColumn = 7;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/trade/RequestFields.h"
 #include "platform/Printf.h"
 
 namespace queries {
@@ -25,8 +26,8 @@ TradeRequest NewQueryRequest(uint8_t functionCode, const std::string& fundAccoun
 std::string DayText(int day) { return platform::Printf("%04d%02d%02d", day / 10000, day / 100 % 100, day % 100); }
 
 void PutDateRange(TradeRequest& request, int firstDay, int lastDay) {
-  PutText(request, kFirstDayOffset, DayText(firstDay), kLastDayOffset - kFirstDayOffset);
-  PutText(request, kLastDayOffset, DayText(lastDay), 9);
+  PutText(request, trade::kFirstDayField.offset, DayText(firstDay), trade::kLastDayField.offset - trade::kFirstDayField.offset);
+  PutText(request, trade::kLastDayField.offset, DayText(lastDay), trade::kLastDayField.size);
 }
 
 }  // namespace queries

@@ -11,9 +11,6 @@
 
 namespace queries {
 
-inline constexpr size_t kFirstDayOffset = 89;
-inline constexpr size_t kLastDayOffset = 100;
-
 TradeRequest NewQueryRequest(uint8_t functionCode, const std::string& fundAccount);
 // Days as yyyymmdd numbers.
 void PutDateRange(TradeRequest& request, int firstDay, int lastDay);

@@ -282,7 +282,7 @@ void CBankDlg::ShowTransferable() {
   }
   std::string text = "保证金可转帐：";
   for (size_t i = 0; i < funds.GetSize(); ++i) {
-    const std::optional<trade::FundsRow> row = trade::RowAt<trade::FundsRow>(funds.Bytes(), i);
+    const std::optional<trade::FundsRow> row = funds.RowAt<trade::FundsRow>(i);
     std::string currency;
     shell::GetCurrencyName(row->currency, currency);
     text += currency + " " + shell::FormatAmount(row->currency, row->transferable) + "  ";

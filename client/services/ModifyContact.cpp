@@ -86,7 +86,7 @@ platform::LRESULT CModifyContact::WindowProc(uint32_t message, platform::WPARAM 
 
 void CModifyContact::OnCustInfoReady() {
   const std::optional<trade::CustomerInfoRow> row =
-      trade::RowAt<trade::CustomerInfoRow>(owner_.Document().m_CustomerInfo.Bytes(), 0);
+      owner_.Document().m_CustomerInfo.RowAt<trade::CustomerInfoRow>(0);
   if (!row) return;
   Edit(kAddressId)->setText(FromAnsi(trade::FieldView(row->address)));
   Edit(kTelId)->setText(FromAnsi(trade::FieldView(row->tel)));

@@ -54,7 +54,7 @@ void CRiskTest::ShowQuestionPage() {
   owner_.LoginResult().CopyRiskTables(names);
   const CClientDoc& document = owner_.Document();
   std::string date;
-  if (const auto row = trade::RowAt<trade::CustomerRiskRow>(document.m_CustomerRisk.Bytes(), 0); row && row->score > 0)
+  if (const auto row = document.m_CustomerRisk.RowAt<trade::CustomerRiskRow>(0); row && row->score > 0)
     date = "测评日期：" + platform::AnsiToUtf8(std::string(trade::FieldView(row->time))) + ".\r\n";
   pageHtml_ = QuestionPageHtml(shell::FormatRiskLevelText(document, names), date, questions_);
   html_->ShowProgramPage(pageHtml_);
@@ -133,7 +133,7 @@ void CRiskTest::OnAnswer(std::span<const uint8_t> answer) {
 
 void CRiskTest::ShowGrade() {
   const std::optional<trade::CustomerRiskRow> row =
-      trade::RowAt<trade::CustomerRiskRow>(owner_.Document().m_CustomerRisk.Bytes(), 0);
+      owner_.Document().m_CustomerRisk.RowAt<trade::CustomerRiskRow>(0);
   if (!row) return;
   shell::CRiskTables names;
   owner_.LoginResult().CopyRiskTables(names);

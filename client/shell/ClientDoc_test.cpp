@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 
 #include "client/shell/ClientView.h"
+#include "common/TradeRequest.h"
 #include "platform/ByteOrder.h"
 
 namespace {
 
-// An answer part of `rows` rows of `rowSize` bytes, row i filled with i+1.
+// An answer part of `rows` rows of `rowSize` bytes, row i filled with i+1,
+// at least as long as a valid answer.
 std::vector<uint8_t> Answer(uint8_t code, int rows, size_t rowSize, char continuation, int claimed = -1) {
-  std::vector<uint8_t> answer(60 + rows * rowSize, 0);
+  std::vector<uint8_t> answer(std::max(60 + rows * rowSize, kTradeAnswerMinSize), 0);
   answer[0] = code;
   platform::StoreLE<int32_t>(answer.data() + 40, claimed < 0 ? rows : claimed);
   answer[44] = static_cast<uint8_t>(continuation);
@@ -40,7 +43,7 @@ TEST(ClientDoc, RowsBeyondTheAnswerAndShortAnswersAreNotRead) {
   CClientDoc doc;
   EXPECT_TRUE(doc.FillFromAnswer('8', Answer('8', 2, 128, '0', 1000)));
   EXPECT_EQ(doc.m_Funds.GetSize(), 2u);
-  EXPECT_FALSE(doc.FillFromAnswer('8', std::vector<uint8_t>(59, 0)));
+  EXPECT_FALSE(doc.FillFromAnswer('8', std::vector<uint8_t>(kTradeAnswerMinSize - 1, 0)));
   EXPECT_EQ(doc.m_Funds.GetSize(), 2u);
   EXPECT_FALSE(doc.FillFromAnswer('Z', Answer('Z', 1, 10, '0')));
 }

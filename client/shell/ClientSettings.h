@@ -17,12 +17,13 @@
 
 #include "client/session/KeyContainer.h"
 #include "common/ServerList.h"
+#include "platform/RegistryKeys.h"
 
 namespace shell {
 
 inline constexpr const char* kJySvr1Key = kLoginSettingsKey;
 inline constexpr char kInterfaceKey[] = "Software\\Tavrin\\Hollis\\interface";
-inline constexpr char kClientProxyKey[] = "Software\\Tavrin\\Hollis\\ProxySvr";
+inline constexpr const char* kClientProxyKey = platform::kTradeProxyKey;
 inline constexpr char kUserAccountsKey[] = "Software\\Tavrin\\Hollis\\User1";
 
 // At most this many trade sites and quote sites.

@@ -7,13 +7,13 @@ namespace shell {
 
 CustomerFacts ReadCustomerFacts(const CClientDoc& document) {
   CustomerFacts facts;
-  if (const auto info = trade::RowAt<trade::CustomerInfoRow>(document.m_CustomerInfo.Bytes(), 0)) {
+  if (const auto info = document.m_CustomerInfo.RowAt<trade::CustomerInfoRow>(0)) {
     facts.known = true;
     facts.kind = info->kind == '0'   ? CustomerKind::kIndividual
                  : info->kind == '1' ? CustomerKind::kInstitution
                                      : CustomerKind::kUnknown;
   }
-  if (const auto risk = trade::RowAt<trade::CustomerRiskRow>(document.m_CustomerRisk.Bytes(), 0)) {
+  if (const auto risk = document.m_CustomerRisk.RowAt<trade::CustomerRiskRow>(0)) {
     facts.riskKnown = true;
     facts.grade = risk->grade;
     facts.score = risk->score;

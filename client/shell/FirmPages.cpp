@@ -8,6 +8,7 @@
 #include "client/shell/RegistryText.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
+#include "platform/qt/WebAddress.h"
 
 namespace shell {
 namespace {
@@ -97,6 +98,7 @@ std::string FirmPageForm(FirmPage page, const CLoginState& state) {
 }
 
 bool PostWebForm(const std::string& address, const std::string& form, const std::string& folder) {
+  if (!platform::IsWebAddress(address)) return false;
   const std::string path = folder + "/webform.html";
   return WritePrivateFile(path, AutoPostPage(address, form)) && platform::OpenDocument("file://" + path);
 }
@@ -127,7 +129,7 @@ std::string FirmPageProblemText() {
 
 bool OpenRiskDisclosurePage() {
   const std::string server = FirmWebServer();
-  return !server.empty() && platform::OpenDocument(server + kRiskDisclosurePath);
+  return platform::OpenWebAddress(server + kRiskDisclosurePath, platform::OpenDocument);
 }
 
 }  // namespace shell

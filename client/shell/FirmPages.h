@@ -28,7 +28,8 @@ std::string FirmPageForm(FirmPage page, const CLoginState& state);
 
 // Opens the page in the desktop's browser with the form posted to it: a
 // page of our own that submits the form at once, kept in the folder
-// (which only this user may enter). False when nothing could be opened.
+// (which only this user may enter). Only an http or https address is
+// posted to. False when nothing could be opened.
 bool PostWebForm(const std::string& address, const std::string& form, const std::string& folder);
 
 // Text with &, <, >, " and ' as entities.
@@ -42,7 +43,8 @@ std::string FirmFormAddress();
 
 // The main frame's "在线服务" and "营业部信息" commands.
 bool OpenFirmPage(FirmPage page, const CLoginState& state, const std::string& folder);
-// The risk disclosure page, for the main frame's command and the about box.
+// The risk disclosure page, for the main frame's command and the about box;
+// only on an http or https server.
 bool OpenRiskDisclosurePage();
 
 // What the client tells the user when a firm page did not open: that no

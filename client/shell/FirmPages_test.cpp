@@ -4,9 +4,14 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include "client/shell/ClientAboutDlg.h"
+#include "client/shell/ClientSettings.h"
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
 #include "platform/qt/FindControl.h"
+#include "testing/StandInPrograms.h"
 
 namespace shell {
 namespace {
@@ -40,6 +45,35 @@ TEST(FirmPages, FormsIdentifyTheCustomer) {
   EXPECT_EQ(FirmWebServer(), "");
   EXPECT_FALSE(OpenFirmPage(FirmPage::kExpert, state, "/nonexistent"));
   EXPECT_FALSE(OpenRiskDisclosurePage());
+}
+
+// The firm's web server comes from the settings: only an http or https
+// address reaches the desktop's opener or a posted form.
+TEST(FirmPages, OnlyWebAddressesAreOpenedOrPostedTo) {
+  hollis::test::StandInPrograms programs(hollis::test::StandInPrograms::Path::kOnly);
+  programs.Add("xdg-open");
+  platform::ScriptedMessageBoxes boxes;
+  platform::RegKey key = platform::CreateUserKey(kJySvr1Key);
+  const std::string folder = hollis::test::MakeTempDir("form");
+  CClientAboutDlg dialog("4.93(100423)");
+  dialog.show();
+  auto* risk = platform::FindControlAs<QPushButton>(&dialog, 1019);
+  ASSERT_NE(risk, nullptr);
+  for (const char* server : {"file:///etc", "javascript:alert(1)//", "ftp://example.com", "https://", "example.com"}) {
+    ASSERT_EQ(key.SetStringValue(kFirmWebServerValue, server), platform::kRegSuccess);
+    const size_t shown = boxes.Shown().size();
+    QTest::mouseClick(risk, Qt::LeftButton);
+    ASSERT_EQ(boxes.Shown().size(), shown + 1) << server << ": the user is told the page did not open";
+    EXPECT_EQ(boxes.Shown().back().text, FirmPageProblemText()) << server;
+    EXPECT_FALSE(OpenRiskDisclosurePage()) << server;
+    EXPECT_FALSE(PostWebForm(std::string(server) + "/form.jsp", "a=1", folder)) << server;
+  }
+  EXPECT_TRUE(hollis::test::FolderEntries(folder).empty()) << "no form page written";
+
+  ASSERT_EQ(key.SetStringValue(kFirmWebServerValue, "https://firm.example"), platform::kRegSuccess);
+  QTest::mouseClick(risk, Qt::LeftButton);
+  EXPECT_EQ(programs.Started(), "1\nhttps://firm.example/lumina/businessHall/RiskPost3.jsp\n");
+  key.DeleteValue(kFirmWebServerValue);
 }
 
 TEST(ClientAboutDlg, ShowsTheVersionAndItsTwoButtons) {

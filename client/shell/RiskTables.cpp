@@ -2,16 +2,13 @@
 
 #include "client/shell/ClientDoc.h"
 #include "client/shell/CustomerFacts.h"
-#include "platform/ByteOrder.h"
+#include "common/trade/FundRows.h"
 
 namespace shell {
 namespace {
 
 const RiskLevelEntry kBuiltInLevels[] = {{0, "未评级"}, {1, "保守型"}, {2, "稳健型"}, {3, "积极型"}};
 
-// Fund information rows: the product id at 0, its risk grade at 380.
-constexpr size_t kProductIdOffset = 0;
-constexpr size_t kProductGradeOffset = 380;
 
 const std::string* FindLevel(const std::vector<RiskLevelEntry>& table, int level) {
   for (const RiskLevelEntry& entry : table) {
@@ -42,12 +39,8 @@ std::string FormatRiskLevelText(const CClientDoc& document, const CRiskTables& t
 }
 
 int FindProductRiskGrade(const CClientDoc& document, int32_t productId) {
-  const CResultTable& info = document.m_FundInfo;
-  for (size_t i = 0; i < info.GetSize(); ++i) {
-    const uint8_t* row = info.GetAt(i);
-    if (platform::LoadLE<int32_t>(row + kProductIdOffset) == productId) {
-      return platform::LoadLE<int32_t>(row + kProductGradeOffset);
-    }
+  for (const trade::FundInfoRow& fund : document.m_FundInfo.Rows<trade::FundInfoRow>()) {
+    if (fund.productId == productId) return fund.riskGrade;
   }
   return -1;
 }

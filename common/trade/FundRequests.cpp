@@ -4,21 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/trade/RequestFields.h"
+
 namespace trade {
 namespace {
 
-constexpr size_t kFirstDay = 89;
-constexpr size_t kLastDay = 100;
-constexpr size_t kDayField = 9;
-constexpr size_t kCancelNumber = 78;
 constexpr size_t kCancelTag = 41;
 constexpr size_t kRegistrarNo = 48;
 constexpr size_t kAmount = 56;
 constexpr size_t kShares = 64;
-constexpr size_t kTargetProduct = 76;
-constexpr size_t kDividendMode = 80;
-constexpr size_t kLargeRedeemMode = 92;
-constexpr size_t kProductId = 96;
 constexpr size_t kPlanText = 41;
 
 template <typename T>
@@ -103,9 +97,9 @@ std::optional<TradeRequest> FundBusinessRequest(const FundOrder& order) {
   }
   request->businessCode = FundBusinessSubCode(order.business);
   Store(*request, kRegistrarNo, order.registrarNo);
-  Store(*request, kProductId, order.productId);
+  Store(*request, kProductIdField.offset, order.productId);
   if (order.business == FundBusiness::Dividend) {
-    Store(*request, kDividendMode, order.dividendMode);
+    Store(*request, kDividendModeField.offset, order.dividendMode);
     return request;
   }
   const std::optional<double> amount = ParseFundAmount(order.amountText);
@@ -115,12 +109,12 @@ std::optional<TradeRequest> FundBusinessRequest(const FundOrder& order) {
     case FundBusiness::Purchase: Store(*request, kAmount, *amount); break;
     case FundBusiness::Redemption:
       Store(*request, kShares, *amount);
-      Store(*request, kLargeRedeemMode, order.largeRedeemMode);
+      Store(*request, kLargeRedeemModeField.offset, order.largeRedeemMode);
       break;
     case FundBusiness::Conversion:
       if (order.targetProductId < 1) return std::nullopt;
       Store(*request, kShares, *amount);
-      Store(*request, kTargetProduct, order.targetProductId);
+      Store(*request, kTargetProductField.offset, order.targetProductId);
       break;
     case FundBusiness::Dividend: break;
   }
@@ -131,18 +125,18 @@ std::optional<TradeRequest> FundDateRangeRequest(uint8_t functionCode, std::stri
                                                  int lastDay) {
   std::optional<TradeRequest> request = FundAccountRequest(functionCode, fundAccount);
   if (!request || firstDay < 0 || firstDay > 99991231 || lastDay < 0 || lastDay > 99991231) return std::nullopt;
-  char day[kDayField];
+  char day[kFirstDayField.size];
   std::snprintf(day, sizeof day, "%08d", firstDay);
-  StoreText(*request, kFirstDay, kDayField, day);
+  StoreText(*request, kFirstDayField.offset, kFirstDayField.size, day);
   std::snprintf(day, sizeof day, "%08d", lastDay);
-  StoreText(*request, kLastDay, kDayField, day);
+  StoreText(*request, kLastDayField.offset, kFirstDayField.size, day);
   return request;
 }
 
 std::optional<TradeRequest> FundCancelRequest(const FundOrderRow& order, bool withTag) {
   std::optional<TradeRequest> request = FundAccountRequest(kTradeFundOrderCancel, FieldView(order.assetAccount));
   if (!request) return std::nullopt;
-  if (!StoreText(*request, kCancelNumber, kFirstDay - kCancelNumber, std::to_string(order.orderNumber))) {
+  if (!StoreText(*request, kOrderNumberField.offset, kOrderNumberField.size, std::to_string(order.orderNumber))) {
     return std::nullopt;
   }
   if (withTag && !StoreText(*request, kCancelTag, sizeof order.cancelTag, FieldView(order.cancelTag))) {

@@ -29,8 +29,10 @@ constexpr int kAnswerLimitMs = 15000;
 constexpr int kExpiryCheckMs = 250;
 // The request head: u32 tag, u32 length.
 constexpr size_t kHeadSize = 8;
-// Requests a port receives at once; a sender beyond them is turned away,
-// so that senders who never finish cannot hold without bound.
+// Requests a port receives at once. A sender beyond them takes the place
+// of the one that has waited longest: senders who never finish cannot hold
+// more than this, nor keep a real request out (it sends at once and is
+// answered long before as many newer senders come after it).
 constexpr size_t kMaxPending = 32;
 
 // The ports of this process, served while one of its sends waits. Only
@@ -259,11 +261,11 @@ void CopyDataPort::AcceptWaiting() {
     auto pending = std::make_unique<Pending>();
     pending->fd = fd;
     socklen_t peerSize = sizeof(pending->peer);
-    if (pending_.size() >= kMaxPending || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &pending->peer, &peerSize) != 0 ||
-        pending->peer.uid != getuid()) {
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &pending->peer, &peerSize) != 0 || pending->peer.uid != getuid()) {
       close(fd);
       continue;
     }
+    if (pending_.size() >= kMaxPending) Drop(pending_.front()->fd);
     pending->deadline = std::chrono::steady_clock::now() + requestLimit_;
     pending->notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
     QObject::connect(pending->notifier, &QSocketNotifier::activated, [this, fd] { ReadPending(fd); });

@@ -16,7 +16,7 @@
 // A receiver reads its requests as they arrive, on the event loop: a
 // sender that connects and sends nothing (or only part of its request)
 // costs the receiver nothing while it waits, and is dropped after the
-// request time limit.
+// request time limit, or sooner when many newer senders arrive.
 #pragma once
 
 #include <chrono>

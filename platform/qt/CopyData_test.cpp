@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -104,6 +105,25 @@ TEST(CopyData, SilentSendersCostTheEventLoopNothingAndARealRequestIsStillAnswere
   EXPECT_EQ(SendCopyData(window.GetHandle(), 7, Bytes("hello")), 1);
   EXPECT_EQ(handled, 1);
   EXPECT_EQ(port.PendingCount(), 3u);
+  for (int fd : silent) close(fd);
+}
+
+// More silent senders than a port receives at once: the ones that waited
+// longest give way, and a real request is answered at once.
+TEST(CopyData, SilentSendersGiveWayToARealRequest) {
+  platform::MessageWindow window;
+  CopyDataPort port(window.GetHandle(), [](const CopyDataMessage&) { return platform::LRESULT{9}; });
+  constexpr size_t kAtOnce = 32;
+  std::vector<int> silent;
+  for (size_t i = 0; i < kAtOnce + 8; ++i) {
+    silent.push_back(ConnectSilently(window.GetHandle()));
+    ASSERT_TRUE(platform::WaitUntil([&] { return port.PendingCount() == std::min(i + 1, kAtOnce); }, 2000));
+  }
+  EXPECT_EQ(SendCopyData(window.GetHandle(), 7, Bytes("hello")), 9);
+  EXPECT_EQ(port.PendingCount(), kAtOnce - 1);
+  char byte = 0;
+  EXPECT_EQ(recv(silent.front(), &byte, 1, MSG_DONTWAIT), 0) << "the oldest is closed";
+  EXPECT_EQ(recv(silent.back(), &byte, 1, MSG_DONTWAIT), -1) << "the newest still waits";
   for (int fd : silent) close(fd);
 }
 

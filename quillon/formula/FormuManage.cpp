@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "platform/FileCopy.h"
 #include "platform/MessageBox.h"
 #include "platform/FolderNames.h"
 #include "platform/ProgramFolder.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <iterator>
 
 namespace Formuate {
@@ -33,11 +33,11 @@ constexpr size_t kMinFormuBytes = 2 + 5 + 12 + 2;
 
 bool IsFormuType(int32_t type) { return type >= 1 && type <= 4; }
 
+// The copy replaces the target in one rename, so that a crash during it
+// leaves the formula file or its backup whole.
 void CopyFileOver(const std::string& from, const std::string& to) {
-  std::error_code error;
-  std::filesystem::copy_file(platform::ResolvePath(from), platform::ResolvePath(to),
-                             std::filesystem::copy_options::overwrite_existing, error);
-  if (error) platform::Trace("formula store: copy %s to %s: %s", from.c_str(), to.c_str(), error.message().c_str());
+  if (!platform::CopyFileReplacing(platform::ResolvePath(from), to))
+    platform::Trace("formula store: cannot copy %s to %s", from.c_str(), to.c_str());
 }
 
 // Corrects the group of an indicator stored without one (a negative number).

@@ -100,10 +100,15 @@ CAlarmFile::AddResult CAlarmFile::AddOrModify(const std::string& code, const std
   // The limit is looked at once, before the pass.
   if (static_cast<int>(rows_.size()) >= kMaxRows) return AddResult::kTooMany;
   const std::string section = code + name;
+  // The conditions of one pass reach the file in one rewrite.
+  platform::ProfileChanges changes(path_);
   for (int n = 0; n < kAlarmTypeCount; ++n) {
     const std::optional<std::string>& text = values[static_cast<size_t>(n)];
     if (!text) continue;
-    if (!IsValidNumber(*text)) return AddResult::kInvalid;
+    if (!IsValidNumber(*text)) {
+      changes.Commit();
+      return AddResult::kInvalid;
+    }
     const auto type = static_cast<AlarmType>(n);
     const std::string value = FormatValue(type, *text);
     int row = FindAlarmRow(code, name, kTypeTexts[n]);
@@ -112,8 +117,9 @@ CAlarmFile::AddResult CAlarmFile::AddOrModify(const std::string& code, const std
       row = static_cast<int>(rows_.size()) - 1;
     }
     rows_[static_cast<size_t>(row)].value = type == AlarmType::kVolumeAbove ? *text : value;
-    platform::WritePrivateProfileString(section, kTypeTexts[n], value, path_);
+    changes.WriteString(section, kTypeTexts[n], value);
   }
+  changes.Commit();
   return AddResult::kDone;
 }
 

@@ -1,6 +1,7 @@
 #include "quillon/monitor/InfoBrowseView.h"
 
 #include "platform/CodePage.h"
+#include "platform/qt/WebAddress.h"
 #include "quillon/monitor/InfoMainTable.h"
 #include "quillon/monitor/InfoSubTable.h"
 #include "quillon/objects/ScrollObj.h"
@@ -119,7 +120,7 @@ void CInfoBrowseView::ShowTextPane() {
 
 void CInfoBrowseView::ShowWebPage(const std::string& address) {
   const std::string url = platform::AnsiToUtf8(address);
-  if (!html_ || !IsWebLink(url)) return;
+  if (!html_ || !platform::IsWebAddress(url)) return;
   if (text_) text_->SetVisible(0);
   html_->show();
   html_->load(QUrl(QString::fromStdString(url)));

@@ -146,14 +146,18 @@ bool CTable::MakeSettingsFolder() {
 
 bool CTable::SaveColumns() {
   if (!MakeSettingsFolder()) return false;
+  platform::ProfileChanges changes(GetSettingsPath());
+  AddColumnFlags(changes);
+  return changes.Commit();
+}
+
+void CTable::AddColumnFlags(platform::ProfileChanges& changes) const {
   std::string section;
   GetSectionName(section, GetSavePage());
-  CIniFile ini(GetSettingsPath());
   for (const auto& column : m_Columns) {
     if (column->GetFlags() & kColNotSaved) continue;
-    ini.WriteString(std::to_string(column->GetFlags() & ~kColHidden), column->GetCaption(), section);
+    changes.WriteString(section, column->GetCaption(), std::to_string(column->GetFlags() & ~kColHidden));
   }
-  return true;
 }
 
 void CTable::LoadColumns(int page) {

@@ -10,6 +10,7 @@
 #include "quillon/objects/BaseObject.h"
 #include "quillon/objects/CellTextCache.h"
 #include "quillon/objects/GridColProp.h"
+#include "platform/Profile.h"
 
 #include <QFont>
 
@@ -72,7 +73,10 @@ class CTable : public CBaseObject {
   virtual void DrawCells(platform::Dc* dc, const RECT* clip);
   virtual void GetSectionName(std::string& out, int page) const;
   virtual void OnColumnsLoaded();
+  // Writes every saved column's flags under its caption, in one rewrite.
   virtual bool SaveColumns();
+  // The writes of SaveColumns, for a caller that adds them to its own.
+  void AddColumnFlags(platform::ProfileChanges& changes) const;
   virtual void InitColumns() {}
   virtual int SetCurSel(int index);
   virtual bool SortByColumn(CGridColProp* column);

@@ -1,8 +1,8 @@
 #include "quillon/objects/TableOptDlg.h"
 
+#include "platform/Profile.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/WidgetKit.h"
-#include "quillon/market/settings/IniFile.h"
 #include "quillon/objects/Table.h"
 #include "quillon/uikit/CheckDragListBox.h"
 
@@ -80,17 +80,18 @@ int CTableOptDlg::OnOrderChange() {
 
 bool CTableOptDlg::SaveColumnList() {
   CTable* table = GetTable();
-  // The keys are written before the flags are: the folder must be there.
   CTable::MakeSettingsFolder();
   std::string section;
   table->GetSectionName(section, table->GetSavePage());
-  CIniFile ini(CTable::GetSettingsPath());
   // Each key is written anew at the section's end, so that the keys stand
-  // in the list's order; SaveColumns then fills in the flags.
+  // in the list's order; the flags are then filled in. The file is
+  // rewritten once, so that no crash leaves a column without its key.
+  platform::ProfileChanges changes(CTable::GetSettingsPath());
   for (int i = 0; i < list_->count(); ++i) {
     const std::string caption = list_->item(i)->text().toStdString();
-    ini.DeleteKey(caption, section);
-    ini.WriteString("", caption, section);
+    changes.WriteString(section, caption, std::nullopt);
+    changes.WriteString(section, caption, "");
   }
-  return table->SaveColumns();
+  table->AddColumnFlags(changes);
+  return changes.Commit();
 }

@@ -1,13 +1,13 @@
 #include "quillon/quotes/QuotationView.h"
 
 #include "platform/CodePage.h"
+#include "platform/Profile.h"
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/records/DataFiles.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "platform/Trace.h"
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/settings/ConfigIni.h"
-#include "quillon/market/settings/IniFile.h"
 #include "quillon/market/settings/UserStocks.h"
 #include "quillon/market/settings/ui/Add2SelStksDlg.h"
 #include "quillon/objects/SetCellRectDlg.h"
@@ -376,9 +376,10 @@ void CQuotationView::OnSetHomePage() {
   std::uint8_t key = 0;
   const MarketTable* market = tabs && tabs->GetTabKey(key, tabs->GetCurTab()) ? GetDirectory().GetMarket(key) : nullptr;
   if (block.empty() || !market || market->GetName().empty()) return;
-  CIniFile config(GetConfigIniPath(GetFrame().GetProgramFolder()));
-  config.WriteString(block, "Block", "BoardSet");
-  config.WriteString(market->GetName(), "Type", "BoardSet");
+  platform::ProfileChanges config(GetConfigIniPath(GetFrame().GetProgramFolder()));
+  config.WriteString("BoardSet", "Block", block);
+  config.WriteString("BoardSet", "Type", market->GetName());
+  config.Commit();
 }
 
 void CQuotationView::ShowClassRow(int order, int tab, int subItem, int secondItem) {

@@ -1,5 +1,6 @@
 #include "quillon/quotes/QuoteOptDlg.h"
 
+#include "platform/Profile.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/Gdi.h"
 #include "platform/qt/WidgetKit.h"
@@ -223,7 +224,8 @@ void CQuoteOptDlg::OnMarketChange() {
 void CQuoteOptDlg::SaveBoard() {
   const QString market = market_->currentText(), block = class_->currentText();
   if (market_->currentIndex() < 0 || class_->currentIndex() < 0 || market.isEmpty() || block.isEmpty()) return;
-  CIniFile config(ConfigPath());
-  config.WriteString(block.toStdString(), "Block", kBoardSection);
-  config.WriteString(market.toStdString(), "Type", kBoardSection);
+  platform::ProfileChanges config(ConfigPath());
+  config.WriteString(kBoardSection, "Block", block.toStdString());
+  config.WriteString(kBoardSection, "Type", market.toStdString());
+  config.Commit();
 }

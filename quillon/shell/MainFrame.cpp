@@ -469,7 +469,7 @@ void CMainFrame::ContinueUpgrade() {
 }
 
 void CMainFrame::OnLinkLost() {
-  dispatcher_->GetExpander().OnLinkLost();
+  dispatcher_->OnLinkLost();
   if (m_pDataDownDlg) m_pDataDownDlg->OnDisconnected();
 }
 

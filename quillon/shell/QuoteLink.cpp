@@ -144,7 +144,11 @@ void CQuoteLink::CloseSession() {
   m_nReconnectWait = 0;
   m_nReturnSessionCount = 0;
   m_bRacing = 0;
-  if (m_nCurSession >= 0 && m_nCurSession < GetSessionCount()) m_Sessions[m_nCurSession]->Close();
+  if (m_nCurSession < 0 || m_nCurSession >= GetSessionCount()) return;
+  // The session reports this close at once, while the flag is up.
+  m_bClosingLink = true;
+  m_Sessions[m_nCurSession]->Close();
+  m_bClosingLink = false;
 }
 
 int CQuoteLink::OpenSession(int site, const QuoteSite& to) {
@@ -268,7 +272,13 @@ void CQuoteLink::ReportProgress(platform::LPARAM lParam) {
 
 void CQuoteLink::OnSessionClosed(uint32_t code, int site) {
   if (!IsConnected()) owner_.OnLinkLost();
-  if (code == EV_ON_CLOSE) {
+  // The current link closed by its own session (a bad frame length, bytes
+  // that are no frame) is lost as surely as one its peer closed, and comes
+  // back the same way; only the link's own closes (the user's, the
+  // inactivity rule's) and failed connects take the road of a local close.
+  const bool dropped = code == EV_ON_CLOSEREMOTE && site == m_nCurSession && !m_bClosingLink;
+  if (dropped && site >= 0 && site < GetSessionCount()) m_Sessions[site]->SetSessionStatus(CSession::s_closed);
+  if (code == EV_ON_CLOSE || dropped) {
     if (m_nRetry < 1) {
       ReconnectAfterPeerClose();
       return;

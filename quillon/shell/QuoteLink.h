@@ -1,7 +1,8 @@
 // The main frame's link to the quote sites and the information server: one
 // quote session per site of the site list, the choice of the current
 // session (the first to connect), the race of all other sites when the
-// current one fails, reconnection after a peer close or inactivity, and the
+// current one fails, reconnection after a peer close, a dropped link or
+// inactivity, and the
 // rotation of the information servers. Sessions report here with
 // WM_SESSION_NOTIFY; what a session delivers goes on to the owner.
 #pragma once
@@ -131,8 +132,8 @@ class CQuoteLink : public platform::MessageWindow, public CSessionRace, public Q
   bool ReconnectCurrentSite();
   int OpenSession(int site, const QuoteSite& to);
   void OnSessionClosed(uint32_t code, int site);
-  // The peer closed the current link: reconnect its site now, or after a
-  // wait when the link died young.
+  // The peer closed the current link, or its session dropped it: reconnect
+  // its site now, or after a wait when the link died young.
   void ReconnectAfterPeerClose();
   // lParam of the receive events: the session's progress pair.
   void ReportProgress(platform::LPARAM lParam);
@@ -158,6 +159,7 @@ class CQuoteLink : public platform::MessageWindow, public CSessionRace, public Q
   int m_nYoungCloses = 0;    // young links closed by the peer in a row
   int m_nReconnectWait = 0;  // ticks until the waiting reconnect
   bool m_bClosing = false;
+  bool m_bClosingLink = false;  // CloseSession is closing the current session
   std::string m_strCurHost;
   int m_nCurPort = 0;
 };

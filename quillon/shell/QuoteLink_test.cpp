@@ -178,17 +178,22 @@ TEST(QuoteLink, ReconnectsAfterLinksThatDieYoungWaitLongerEachTime) {
 }
 
 // Bad quote sites through real sockets: each closes or ignores the first
-// link, and the link must come back by itself and then be served. The
-// owner asks for two packets on each body, as the frame does after the
-// login answer; a peer that has closed answers the first with a reset.
+// link, or sends bytes that make the link drop it, and the link must come
+// back by itself and then be served. The owner asks for two packets on
+// each body, as the frame does after the login answer; a peer that has
+// closed answers the first with a reset.
 TEST(QuoteLink, ALinkThatABadSiteClosedOrIgnoredComesBack) {
   using Fault = hqsim::HqSim::LinkFault;
+  const std::string magic("\xfd\xfd\xfd\xfd", 4);
   const struct {
     const char* name;
     Fault fault;
-  } cases[] = {{"closed with the login answer", Fault::kCloseWithLoginAnswer},
-               {"closed after a cut frame", Fault::kCloseAfterCutFrame},
-               {"never answered", Fault::kSilent}};
+    std::string sentAfterLogin;  // bytes the site sends on the first link
+  } cases[] = {{"closed with the login answer", Fault::kCloseWithLoginAnswer, ""},
+               {"closed after a cut frame", Fault::kCloseAfterCutFrame, ""},
+               {"never answered", Fault::kSilent, ""},
+               {"a frame length that is no number", Fault::kNone, magic + "0000001g" + std::string(1, '\0') + "x"},
+               {"a frame length beyond any body", Fault::kNone, magic + "ffffffff" + std::string(1, '\0') + "x"}};
   for (const auto& c : cases) {
     hqsim::HqSim sim;
     sim.SetLinkFault(c.fault, 1);
@@ -210,6 +215,7 @@ TEST(QuoteLink, ALinkThatABadSiteClosedOrIgnoredComesBack) {
     owner.link = &link;
     link.OnConnect();
     ASSERT_TRUE(platform::WaitUntil([&] { return sim.QuoteLoginOf(0).has_value(); }, 5000)) << c.name;
+    if (!c.sentAfterLogin.empty()) sim.SendRaw(0, c.sentAfterLogin);
     // The frame's one-second timer, run fast: each tick waits a little for
     // the sockets.
     int ticks = 0;
@@ -220,8 +226,9 @@ TEST(QuoteLink, ALinkThatABadSiteClosedOrIgnoredComesBack) {
     }
     EXPECT_TRUE(link.IsConnected()) << c.name;
     EXPECT_EQ(sim.ClientCount(), 2) << c.name << ": one new link, no flood";
-    // A site that took the login and closed at once gets the next login
-    // after a short wait; one that stayed silent is left by the idle rule.
+    // A site that took the login and closed at once, or whose link was
+    // dropped for its bytes, gets the next login after a short wait; one
+    // that stayed silent is left by the idle rule.
     EXPECT_LT(ticks, c.fault == Fault::kSilent ? 65 : 5) << c.name;
     ASSERT_TRUE(platform::WaitUntil([&] { return sim.QuoteLoginOf(1).has_value(); }, 5000)) << c.name;
     EXPECT_TRUE(sim.IsConnected(1)) << c.name;

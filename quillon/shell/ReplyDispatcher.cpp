@@ -52,19 +52,17 @@ CReplyDispatcher::CReplyDispatcher(std::string programFolder, MarketDirectory& d
 
 CReplyDispatcher::~CReplyDispatcher() = default;
 
-void CReplyDispatcher::SendRequest(uint8_t* packet, size_t length, uint16_t serial, bool cache) {
-  if (!packet || length < kPacketHeadSize) return;
+bool CReplyDispatcher::SendRequest(uint8_t* packet, size_t length, uint16_t serial, bool cache) {
+  if (!packet || length < kPacketHeadSize) return false;
   WriteAt(packet, kPacketSerialOffset, serial);
-  if (!cache) {
-    if (sink_.HasCurrentSession()) sink_.SendPacket(packet, static_cast<int>(length));
-    return;
-  }
+  if (!cache) return sink_.HasCurrentSession() && sink_.SendPacket(packet, static_cast<int>(length)) > 0;
   CDisk2 disk(context_);
   const int found = disk.Load(packet, length);
   const uint16_t type = ReadAt<uint16_t>(packet, kPacketTypeOffset);
   if (found == 0 && sink_.IsConnected() && (!m_bCachedReply || type == HQ_INFO_TEXT) && sink_.HasCurrentSession()) {
-    sink_.SendPacket(packet, static_cast<int>(length));
+    return sink_.SendPacket(packet, static_cast<int>(length)) > 0;
   }
+  return false;
 }
 
 int CReplyDispatcher::SendPacket(const uint8_t* packet, size_t length) {
@@ -135,6 +133,11 @@ void CReplyDispatcher::AskFinance(int market) {
   packet[4] = static_cast<uint8_t>(market);
   WriteAt(packet.data(), 5, FileWordChecksum(CDisk(context_).GetFinanceFilePath(market)));
   SendRequest(packet.data(), packet.size(), kFrameSerial, true);
+}
+
+void CReplyDispatcher::OnLinkLost() {
+  m_Expander.OnLinkLost();
+  m_ImagesAsked.clear();
 }
 
 void CReplyDispatcher::LoadLocalState() {
@@ -230,9 +233,12 @@ void CReplyDispatcher::OnMarketStamp(const uint8_t* reply, size_t length) {
   const std::pair<int32_t, int32_t> stamp{ReadAt<int32_t>(reply, kStampValue), ReadAt<int32_t>(reply, kStampDate)};
   // A server repeats the stamp of a market that has not changed: once it is
   // known to match the stored market, nothing on disk or in the menus needs
-  // doing again, so a flood of such pushes costs next to nothing.
+  // doing again, so a flood of such pushes costs next to nothing. While the
+  // market's image is on its way, its pushes are dropped the same way: the
+  // image answers them all, where asking again on each push would have the
+  // site send the whole image once a push.
   const auto known = m_KnownStamps.find(market);
-  if (known != m_KnownStamps.end() && known->second == stamp) {
+  if ((known != m_KnownStamps.end() && known->second == stamp) || m_ImagesAsked.count(market) != 0) {
     if (m_nStampCount == 0) SubscribeQuotes();
     ++m_nStampCount;
     return;
@@ -241,9 +247,7 @@ void CReplyDispatcher::OnMarketStamp(const uint8_t* reply, size_t length) {
                     stamp.second == GetStoredMarketDate(programFolder_, market);
   if (same) m_KnownStamps[market] = stamp;
   if (!same) {
-    std::vector<uint8_t> packet = Request(HQ_MARKET_INIT, 9);
-    packet[4] = static_cast<uint8_t>(market);
-    SendRequest(packet.data(), packet.size(), kFrameSerial, true);
+    AskMarketImage(market);
   } else {
     owner_.OnMarketsKnown();
   }
@@ -252,7 +256,14 @@ void CReplyDispatcher::OnMarketStamp(const uint8_t* reply, size_t length) {
   CDisk(context_).MakeDataFolders(market);
 }
 
+void CReplyDispatcher::AskMarketImage(int market) {
+  std::vector<uint8_t> packet = Request(HQ_MARKET_INIT, 9);
+  packet[4] = static_cast<uint8_t>(market);
+  if (SendRequest(packet.data(), packet.size(), kFrameSerial, true)) m_ImagesAsked.insert(market);
+}
+
 void CReplyDispatcher::OnMarketInit(const uint8_t* reply, size_t length) {
+  if (!m_bCachedReply && length > kMarketInitHeadOffset) m_ImagesAsked.erase(reply[kMarketInitHeadOffset]);
   m_KnownStamps.clear();
   directory_.ApplyMarketInit(reply, length, programFolder_);
   if (parts_.wizard) parts_.wizard->FillRows(directory_);

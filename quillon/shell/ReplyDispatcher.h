@@ -69,8 +69,9 @@ class CReplyDispatcher : public StoredReplyDispatcher {
                    ReplyDispatcherOwner& owner, DispatcherParts parts);
   ~CReplyDispatcher() override;
 
-  // The request path. The packet's first two bytes get the serial.
-  void SendRequest(uint8_t* packet, size_t length, uint16_t serial, bool cache);
+  // The request path. The packet's first two bytes get the serial. True
+  // when the packet went to the quote session.
+  bool SendRequest(uint8_t* packet, size_t length, uint16_t serial, bool cache);
   int SendPacket(const uint8_t* packet, size_t length);
   bool IsCachedReply() const { return m_bCachedReply != 0; }
 
@@ -85,6 +86,9 @@ class CReplyDispatcher : public StoredReplyDispatcher {
   void AskFinance(int market);
   // Replays the stored login and loads the stored markets.
   void LoadLocalState();
+  // The quote link is gone: what was learnt from it and what was asked on
+  // it no longer holds.
+  void OnLinkLost();
 
   // The dispatcher: replies of the sessions (fromStore 0) and of the store
   // (fromStore 1).
@@ -106,6 +110,7 @@ class CReplyDispatcher : public StoredReplyDispatcher {
   bool HandleOwnType(uint16_t type, const uint8_t* reply, size_t length);
   void OnLogin(const uint8_t* reply, size_t length);
   void OnMarketStamp(const uint8_t* reply, size_t length);
+  void AskMarketImage(int market);
   void OnMarketInit(const uint8_t* reply, size_t length);
   void OnBlockTable(const uint8_t* reply, size_t length);
   void OnShortcutList(const uint8_t* reply, size_t length);
@@ -136,6 +141,8 @@ class CReplyDispatcher : public StoredReplyDispatcher {
   // Markets whose stored file matches the stamp last pushed for them: the
   // stamp value and date.
   std::map<int, std::pair<int32_t, int32_t>> m_KnownStamps;
+  // Markets whose image was asked of the link and has not come yet.
+  std::set<int> m_ImagesAsked;
   int depth_ = 0;  // dispatches under way, the outer one included
 };
 

@@ -10,11 +10,13 @@
 
 #include "platform/CodePage.h"
 #include "platform/ProgramFolder.h"
+#include "platform/qt/EventLoop.h"
 #include "quillon/market/records/DataFiles.h"
 #include "quillon/market/records/MarketRecords.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/market/store/Disk.h"
 #include "quillon/market/store/InfoStore.h"
+#include "quillon/shell/QuoteLink.h"
 #include "quillon/shell/ReplyDispatcher.h"
 #include "testing/QuotePeer.h"
 #include "testing/DemoMarket.h"
@@ -286,6 +288,101 @@ TEST_F(DispatcherTest, ARepeatedStampOfAKnownMarketIsHandledOnce) {
   WriteAt(stamp.data(), 9, GetStoredMarketStamp(folder, 0) + 1);
   Dispatch(stamp);
   EXPECT_EQ(sink.SentTypes().back(), HQ_MARKET_INIT);
+}
+
+// A site that pushes market stamps before it has sent the market's image,
+// through a real link: the image is asked once however many pushes come
+// before it, the stamp it brings asks nothing, and a later stamp asks once.
+TEST(DispatcherFlood, EarlyStampPushesAskForTheMarketImageOnce) {
+  struct OneSite : shell::QuoteSiteSource {
+    shell::QuoteSiteList list;
+    bool Read(shell::QuoteSiteList& out) override {
+      out = list;
+      return true;
+    }
+    int GetCurrent() override { return 0; }
+    void SetCurrent(int) override {}
+  };
+  // The frame: bodies of the link go to the dispatcher, which counts what
+  // reaches the active view.
+  struct Frame : shell::QuoteLinkOwner, FakeOwner {
+    shell::CReplyDispatcher* replies = nullptr;
+    int stamps = 0;
+    int images = 0;
+    void OnLinkBody(const uint8_t* body, size_t length) override { replies->OnResponse(body, length, 0); }
+    void OnLinkState(const std::string&) override {}
+    void OnLinkOnline() override {}
+    void OnLinkLost() override { replies->OnLinkLost(); }
+    void OnViewTimers(uint32_t) override {}
+    void OnLinkProgress(int32_t, int32_t) override {}
+    void DeliverToActiveView(const uint8_t* reply, size_t) override {
+      const uint16_t type = ReadAt<uint16_t>(reply, kPacketTypeOffset);
+      stamps += type == HQ_MARKET_STAMP;
+      images += type == HQ_MARKET_INIT;
+    }
+  };
+  hqsim::HqSim sim;
+  sim.KeepBodies();
+  ASSERT_TRUE(sim.Start());
+  auto sites = std::make_unique<OneSite>();
+  sites->list.sites = {{"a", "127.0.0.1", sim.Port(), "guest", ""}};
+  Frame frame;
+  shell::CQuoteLink link(frame, shell::QuoteLinkSettings{}, std::move(sites));
+  const std::string folder = hollis::test::MakeTempDir("program");
+  MarketDirectory directory;
+  shell::CReplyDispatcher dispatcher(folder, directory, link, frame, shell::DispatcherParts{});
+  frame.replies = &dispatcher;
+  frame.dispatcher = &dispatcher;
+  link.OnConnect();
+  ASSERT_TRUE(platform::WaitUntil([&] { return link.IsConnected() && sim.QuoteLoginOf(0).has_value(); }, 5000));
+
+  // Pushes sent in one go, as a site sends them when the data flow starts;
+  // then the image requests that reached the site are counted, once a
+  // marker sent behind them has arrived.
+  constexpr int kPushes = 3000;
+  const auto push = [](int32_t value, int32_t date) {
+    Bytes stamp = Head(HQ_MARKET_STAMP, 18);
+    WriteAt(stamp.data(), 9, value);
+    stamp[13] = 1;
+    WriteAt(stamp.data(), 14, date);
+    const Bytes framed = FrameQuoteBody(stamp.data(), stamp.size());
+    std::string bytes;
+    for (int i = 0; i < kPushes; ++i) bytes.append(framed.begin(), framed.end());
+    return bytes;
+  };
+  uint16_t marker = 0x7000;
+  const auto imageRequests = [&] {
+    Bytes body = Head(HQ_BEGIN, kPacketHeadSize);
+    WriteAt(body.data(), kPacketSerialOffset, ++marker);
+    link.SendPacket(body.data(), static_cast<int>(body.size()));
+    EXPECT_TRUE(platform::WaitUntil(
+        [&] {
+          const std::vector<Bytes> bodies = sim.Bodies(0);
+          return !bodies.empty() && bodies.back() == body;
+        },
+        10000));
+    int count = 0;
+    for (const Bytes& request : sim.Bodies(0)) {
+      count += request.size() >= kPacketHeadSize && ReadAt<uint16_t>(request.data(), kPacketTypeOffset) == HQ_MARKET_INIT;
+    }
+    return count;
+  };
+
+  DemoMarket demo;
+  const Bytes& image = demo.GetMarketInit(0);
+  sim.SendRaw(0, push(1234, 20240102));
+  ASSERT_TRUE(platform::WaitUntil([&] { return frame.stamps == kPushes; }, 20000));
+  EXPECT_EQ(imageRequests(), 1);
+
+  sim.SendBody(0, image);
+  ASSERT_TRUE(platform::WaitUntil([&] { return frame.images == 1; }, 10000));
+  sim.SendRaw(0, push(GetStoredMarketStamp(folder, 0), GetStoredMarketDate(folder, 0)));
+  ASSERT_TRUE(platform::WaitUntil([&] { return frame.stamps == 2 * kPushes; }, 20000));
+  EXPECT_EQ(imageRequests(), 1) << "the stamp of the image asks nothing";
+
+  sim.SendRaw(0, push(GetStoredMarketStamp(folder, 0) + 1, GetStoredMarketDate(folder, 0)));
+  ASSERT_TRUE(platform::WaitUntil([&] { return frame.stamps == 3 * kPushes; }, 20000));
+  EXPECT_EQ(imageRequests(), 2) << "a newer stamp asks once more";
 }
 
 // Information lists and texts come from the store on the request path: a

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/RegistryKeys.h"
 #include "quillon/market/link/InfoSession.h"
 
 namespace shell {
@@ -52,7 +53,7 @@ uint8_t ReadQuoteLoginFlags(const VipFlags& vip);
 // The information login's account and password: UserName and Password
 // under Software\Hollis\InfoLogin, set at installation; the password keeps
 // its built-in value when none was written.
-inline constexpr char kInfoLoginKey[] = "Software\\Hollis\\InfoLogin";
+inline constexpr const char* kInfoLoginKey = platform::kInfoLoginKey;
 InfoLoginSettings ReadInfoLoginSettings();
 // The trading client's stored account (acc) and customer class (class)
 // under Software\Hollis; nothing when the key cannot be opened.

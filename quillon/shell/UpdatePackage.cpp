@@ -1,10 +1,15 @@
 #include "quillon/shell/UpdatePackage.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <unordered_map>
 
-#include "platform/AtomicFile.h"
+#include "platform/Ascii.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/Lzhuf.h"
@@ -75,11 +80,11 @@ bool ReadEntry(ArchiveReader& reader, std::span<const uint8_t> archive, UpdatePa
 
 // Whether the destination holds something of the other kind where the
 // entry or one of the folders above it goes.
-bool Clashes(const std::string& destination, const UpdatePackageEntry& entry) {
+bool Clashes(const std::string& destination, const UpdatePackageEntry& entry, platform::PathResolver& resolver) {
   std::string at = destination;
   const fs::path relative(entry.path);
   for (auto part = relative.begin(); part != relative.end(); ++part) {
-    at = platform::ResolvePath(at + "/" + part->string());
+    at = resolver.Resolve(at + "/" + part->string());
     std::error_code error;
     const fs::file_status status = fs::symlink_status(at, error);
     if (!fs::exists(status)) return false;
@@ -90,6 +95,33 @@ bool Clashes(const std::string& destination, const UpdatePackageEntry& entry) {
   return false;
 }
 
+// Writes a file of the unpacking folder; a link is not followed.
+bool WriteStagedFile(const std::string& path, std::span<const uint8_t> bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) {
+    platform::Trace("update archive: cannot write %s: %s", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t put = write(fd, bytes.data() + written, bytes.size() - written);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    written += static_cast<size_t>(put);
+  }
+  return close(fd) == 0 && written == bytes.size();
+}
+
+// Flushes the file system that holds the folder: every file unpacked is on
+// disk before the first of them replaces an old one.
+bool FlushToDisk(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool flushed = syncfs(fd) == 0;
+  close(fd);
+  return flushed;
+}
+
 }  // namespace
 
 std::optional<std::vector<UpdatePackageEntry>> ReadUpdatePackage(std::span<const uint8_t> archive) {
@@ -98,6 +130,10 @@ std::optional<std::vector<UpdatePackageEntry>> ReadUpdatePackage(std::span<const
   if (!reader.TakeU8(marker) || marker != kArchiveMarker) return std::nullopt;
   std::vector<UpdatePackageEntry> entries;
   while (!reader.AtEnd()) {
+    if (entries.size() == kArchiveEntryLimit) {
+      platform::Trace("update archive holds more than %zu entries", kArchiveEntryLimit);
+      return std::nullopt;
+    }
     UpdatePackageEntry entry;
     // An archive cut inside an entry is damaged: none of it is taken.
     if (!ReadEntry(reader, archive, entry)) return std::nullopt;
@@ -109,10 +145,14 @@ std::optional<std::vector<UpdatePackageEntry>> ReadUpdatePackage(std::span<const
 int CUpdatePackage::ExtractArchive(const std::string& archivePath, const std::string& destination) {
   std::vector<uint8_t> archive;
   if (!platform::ReadWholeFile(archivePath, archive)) return kFailed;
-  const std::string target = platform::ResolvePath(destination);
+  std::string target = platform::ResolvePath(destination);
+  while (target.size() > 1 && target.back() == '/') target.pop_back();
   std::error_code error;
-  if (!fs::exists(target, error) && !platform::CreateFolders(target)) return kFailed;
-  if (!fs::is_directory(target, error)) return kFailed;
+  if (!fs::exists(fs::symlink_status(target, error)) && !platform::CreateFolders(target)) return kFailed;
+  if (!platform::IsOwnFolderBelow(target, fs::absolute(target, error).parent_path().string())) {
+    platform::Trace("update folder %s is not a folder of its own", target.c_str());
+    return kFailed;
+  }
   const std::optional<std::vector<UpdatePackageEntry>> entries = ReadUpdatePackage(archive);
   if (!entries) {
     platform::Trace("update archive %s is damaged", archivePath.c_str());
@@ -127,12 +167,18 @@ int CUpdatePackage::ExtractArchive(const std::string& archivePath, const std::st
 
 bool CUpdatePackage::Unpack(std::span<const uint8_t> archive, const std::vector<UpdatePackageEntry>& entries,
                             const std::string& stage) {
+  // The unpacking folder is new and this process's own: its files are
+  // written as they are, without a look at what the folder holds (which
+  // would cost a reading of the whole folder for each file), and flushed to
+  // disk all at once before any moves into place. A file named twice,
+  // whatever the case of its name, is written where it was first.
+  std::unordered_map<std::string, std::string> staged;
   std::vector<uint8_t> plain;
   int done = 0;
   for (const UpdatePackageEntry& entry : entries) {
-    const fs::path path = fs::path(stage) / entry.path;
     std::error_code error;
     if (entry.folder) {
+      const fs::path path = fs::path(stage) / entry.path;
       fs::create_directories(path, error);
       if (!fs::is_directory(path, error)) return false;
     } else {
@@ -142,12 +188,14 @@ bool CUpdatePackage::Unpack(std::span<const uint8_t> archive, const std::vector<
         platform::Trace("update archive: %s does not decode", entry.path.c_str());
         return false;
       }
+      const std::string& name = staged.try_emplace(platform::ToUpperAscii(entry.path), entry.path).first->second;
+      const fs::path path = fs::path(stage) / name;
       fs::create_directories(path.parent_path(), error);
-      if (!platform::WriteFileAtomically(path.string(), plain.data(), plain.size())) return false;
+      if (!WriteStagedFile(path.string(), plain)) return false;
     }
     if (progress_) progress_(++done);
   }
-  return true;
+  return FlushToDisk(stage);
 }
 
 bool CUpdatePackage::MoveIntoPlace(const std::vector<UpdatePackageEntry>& entries, const std::string& stage,
@@ -155,10 +203,11 @@ bool CUpdatePackage::MoveIntoPlace(const std::vector<UpdatePackageEntry>& entrie
   // Every place is checked before the first move: it must lie below the
   // destination whatever links it passes, and hold nothing of the other
   // kind.
+  platform::PathResolver resolver;
   std::vector<std::string> targets;
   for (const UpdatePackageEntry& entry : entries) {
-    const std::string target = platform::ResolvePath(destination + "/" + entry.path);
-    if (!platform::IsBelow(target, destination) || Clashes(destination, entry)) {
+    const std::string target = resolver.Resolve(destination + "/" + entry.path);
+    if (!platform::IsBelow(target, destination) || Clashes(destination, entry, resolver)) {
       platform::Trace("update archive: %s cannot be placed", entry.path.c_str());
       return false;
     }

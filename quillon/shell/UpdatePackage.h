@@ -12,8 +12,8 @@
 //   coded data      p     files only: u32 plain size, then the code stream
 //
 // An archive comes from the network: every name must stay below the
-// destination, every length must fit the bytes held, and a damaged archive
-// changes nothing at all.
+// destination, every length must fit the bytes held, the entries may be at
+// most kArchiveEntryLimit, and a damaged archive changes nothing at all.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +28,9 @@ namespace shell {
 
 inline constexpr uint8_t kArchiveMarker = 0xE2;
 inline constexpr uint32_t kArchiveNameLimit = 260;
+// An update holds the program's files and at most a few data files for
+// each stock of a market; more entries than this are no update.
+inline constexpr size_t kArchiveEntryLimit = 20000;
 
 struct UpdatePackageEntry {
   bool folder = false;
@@ -38,8 +41,8 @@ struct UpdatePackageEntry {
 
 // Every entry of the archive, checked against the bytes held; nothing when
 // the marker is wrong, an entry is cut off, a length runs past the end, a
-// name is 260 bytes or more, or a name is absolute, names a drive or steps
-// out of the destination.
+// name is 260 bytes or more, a name is absolute, names a drive or steps
+// out of the destination, or there are more than kArchiveEntryLimit entries.
 std::optional<std::vector<UpdatePackageEntry>> ReadUpdatePackage(std::span<const uint8_t> archive);
 
 class CUpdatePackage {
@@ -52,10 +55,12 @@ class CUpdatePackage {
 
   explicit CUpdatePackage(Progress progress = {}) : progress_(std::move(progress)) {}
 
-  // Unpacks the archive into `destination` (created when missing). Every
-  // file is decoded into a fresh folder inside the destination first and
-  // moved into place only when the whole archive decoded; on any failure
-  // the destination keeps what it held. kDone or kFailed.
+  // Unpacks the archive into `destination` (created when missing), which
+  // must be a folder of its own: a link there, even to a folder, or a file
+  // is refused. Every file is decoded into a fresh folder inside the
+  // destination first and moved into place only when the whole archive
+  // decoded; on any failure the destination keeps what it held. kDone or
+  // kFailed.
   int ExtractArchive(const std::string& archivePath, const std::string& destination);
 
  private:

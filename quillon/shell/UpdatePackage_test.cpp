@@ -190,6 +190,32 @@ TEST_F(UpdatePackageTest, NeverFollowsALinkOutOfTheDestination) {
   EXPECT_TRUE(hollis::test::FolderEntries(outside).empty());
 }
 
+// The update folder itself must be a folder of its own: a link there leads
+// elsewhere, even when it names a folder beside it.
+TEST_F(UpdatePackageTest, ALinkedUpdateFolderIsRefused) {
+  const Bytes archive = sim::BuildUpdateArchive({{false, "Quillon", ToBytes("new")}});
+  for (const std::string& elsewhere : {hollis::test::MakeTempDir("outside"), root + "/config"}) {
+    fs::remove_all(up);
+    fs::create_directories(elsewhere);
+    fs::create_directory_symlink(elsewhere, up);
+    EXPECT_EQ(Extract(archive), shell::CUpdatePackage::kFailed) << elsewhere;
+    EXPECT_TRUE(hollis::test::FolderEntries(elsewhere).empty()) << elsewhere;
+    fs::remove(up);
+  }
+}
+
+TEST(UpdatePackageEntries, AnArchiveHoldsABoundedNumberOfEntries) {
+  const auto archiveOf = [](size_t count) {
+    Bytes archive{shell::kArchiveMarker};
+    for (size_t i = 0; i < count; ++i) sim::AppendArchiveEntry(archive, {true, "f" + std::to_string(i), {}});
+    return archive;
+  };
+  const auto whole = shell::ReadUpdatePackage(archiveOf(shell::kArchiveEntryLimit));
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->size(), shell::kArchiveEntryLimit);
+  EXPECT_FALSE(shell::ReadUpdatePackage(archiveOf(shell::kArchiveEntryLimit + 1)));
+}
+
 TEST_F(UpdatePackageTest, MissingArchiveOrFileDestinationFails) {
   shell::CUpdatePackage package;
   EXPECT_EQ(package.ExtractArchive(root + "/none.lzh", up), shell::CUpdatePackage::kFailed);

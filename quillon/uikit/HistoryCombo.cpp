@@ -78,16 +78,17 @@ void CHistoryCombo::SaveHistory(bool addCurrentFirst) {
     const QString current = currentText().trimmed();
     if (!current.isEmpty()) AddString(current);
   }
+  // The whole list is one rewrite of the file.
+  platform::ProfileChanges changes(profilePath_);
   const int written = std::min(count(), historySize_ + 1);
-  for (int n = 0; n < written; ++n) {
-    platform::WritePrivateProfileString(section_, NumberedKey(prefix_, n), ToAnsi(itemText(n)), profilePath_);
-  }
+  for (int n = 0; n < written; ++n) changes.WriteString(section_, NumberedKey(prefix_, n), ToAnsi(itemText(n)));
   // Keys of a longer list written before go, up to the first one missing.
   for (int n = written; n < kMaxKeys; ++n) {
     const std::string key = NumberedKey(prefix_, n);
     const std::string missing = "\x01";
     if (platform::GetPrivateProfileString(section_, key, missing, profilePath_) == missing) break;
-    platform::WritePrivateProfileString(section_, key, std::nullopt, profilePath_);
+    changes.WriteString(section_, key, std::nullopt);
   }
-  if (saveCurrent_) platform::WritePrivateProfileString(section_, CurrentKey(), ToAnsi(currentText()), profilePath_);
+  if (saveCurrent_) changes.WriteString(section_, CurrentKey(), ToAnsi(currentText()));
+  changes.Commit();
 }

@@ -16,15 +16,11 @@
 #include "platform/Printf.h"
 #include "platform/Process.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/qt/WebAddress.h"
 #include "quillon/uikit/RichFindDialog.h"
 
-bool IsWebLink(const std::string& address) {
-  const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
-  return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") && !url.host().isEmpty();
-}
-
 bool IsOpenableLink(const std::string& address) {
-  if (IsWebLink(address)) return true;
+  if (platform::IsWebAddress(address)) return true;
   const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
   return url.isValid() && url.scheme() == "mailto" && !url.path().isEmpty();
 }

@@ -22,8 +22,6 @@ enum : unsigned {
   ID_RICH_COPY = 57634,
 };
 
-// True for an http or https address with a host.
-bool IsWebLink(const std::string& address);
 // True for an address a link may open: a web address or a mailto address.
 // Text from the server can name anything; nothing else is handed to the
 // desktop.

@@ -11,24 +11,6 @@ namespace brevane {
 using platform::kRegSuccess;
 using platform::RegRoot;
 
-namespace {
-
-// The installation's secrets: the key-container password and the token
-// PIN. They are stored protected for the user, as the programs' readers
-// keep every password (the protected bytes as upper-case hexadecimal
-// text), so they never stand in the store in plain text.
-constexpr const char* kSecretValues[] = {"KeyPassword", "TokenPIN"};
-
-bool IsSecret(const std::string& path, const std::string& name) {
-  if (!platform::EqualsIgnoringAsciiCase(path, platform::kTradeLoginKey)) return false;
-  for (const char* secret : kSecretValues) {
-    if (platform::EqualsIgnoringAsciiCase(name, secret)) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 platform::RegKey* UserRegistry::Key(const std::string& path) {
   if (!open_.IsOpen() || openPath_ != path) {
     openPath_ = path;
@@ -46,9 +28,12 @@ bool UserRegistry::SetText(const std::string& path, const std::string& name,
                            const std::string& bytes) {
   platform::RegKey* key = Key(path);
   if (key == nullptr) return false;
-  // An empty secret (the zero bytes of an empty text) leaves the default.
+  // Every password the programs read is stored protected for the user, as
+  // they keep it themselves, so the plain text never reaches the store nor
+  // its log. An empty one (the zero bytes of an empty text) leaves the
+  // default.
   const std::string text(bytes.c_str(), strnlen(bytes.c_str(), bytes.size()));
-  if (IsSecret(path, name) && !text.empty()) {
+  if (platform::IsPasswordValue(path, name) && !text.empty()) {
     const auto blob = platform::ProtectData(text);
     return blob && key->SetStringValue(name, platform::BytesToHex(*blob)) == kRegSuccess;
   }

@@ -10,6 +10,7 @@
 
 #include "platform/Ascii.h"
 #include "platform/DataProtection.h"
+#include "testing/TestSupport.h"
 
 namespace brevane {
 namespace {
@@ -61,23 +62,52 @@ TEST(UserRegistry, AnImportKilledHalfWayLeavesTheStoreAsItWas) {
   EXPECT_EQ(Value("d"), "new");
 }
 
-TEST(UserRegistry, TheKeyPasswordAndTheTokenPinAreStoredProtected) {
-  const std::string text =
-      "[HKEY_CURRENT_USER\\Software\\Tavrin\\Hollis\\JySvr1]\n\"KeyPassword\"=\"470315\"\n\"tokenpin\"=\"90357246\"\n"
-      "\"Name0\"=\"470315\"\n";
+// Every password the programs read is stored protected: neither the store
+// nor its log ever holds the plain text.
+TEST(UserRegistry, PasswordsAreStoredProtected) {
+  struct Case {
+    const char* key;
+    const char* name;
+    const char* plain;
+    bool secret;
+  };
+  const Case cases[] = {
+      {"Software\\Tavrin\\Hollis\\JySvr1", "KeyPassword", "key-password-1", true},
+      {"Software\\Tavrin\\Hollis\\JySvr1", "tokenpin", "token-pin-2", true},
+      {"Software\\Tavrin\\Hollis\\JySvr1", "Name0", "plain-name-3", false},
+      {"Software\\Hollis\\Token", "DefaultPIN", "default-pin-4", true},
+      {"Software\\Hollis\\HqSvr", "DefaultPassword", "site-password-5", true},
+      {"Software\\Hollis\\HqSvr", "Password12", "site-password-6", true},
+      {"Software\\Hollis\\HqSvr", "DefaultUserName", "plain-user-7", false},
+      {"Software\\Hollis\\HqSvr", "PasswordHint", "plain-hint-8", false},
+      {"software\\hollis\\vipsvr", "DefaultPassword", "vip-password-9", true},
+      {"Software\\Hollis\\ProxySvr", "PassWord0", "proxy-password-10", true},
+      {"Software\\Hollis\\InfoLogin", "Password", "info-password-11", true},
+      {"Software\\Tavrin\\Hollis\\ProxySvr", "SocksPwd", "socks-password-12", true},
+  };
+  std::string text;
+  for (const Case& c : cases) {
+    text += std::string("[HKEY_CURRENT_USER\\") + c.key + "]\n\"" + c.name + "\"=\"" + c.plain + "\"\n";
+  }
   UserRegistry registry;
   ASSERT_EQ(ApplyRegTextImport(ParseRegText(text, RegTextSource::kFile, RegTextUse::kImport), registry,
                                [](const std::string&, const std::string&) {}),
             0);
-  constexpr const char* kKey = "Software\\Tavrin\\Hollis\\JySvr1";
-  EXPECT_EQ(Value("Name0", kKey), "470315") << "other values as written";
-  const std::pair<const char*, const char*> secrets[] = {{"KeyPassword", "470315"}, {"TokenPIN", "90357246"}};
-  for (const auto& [name, plain] : secrets) {
-    const std::string stored = Value(name, kKey);
-    EXPECT_EQ(stored.find(plain), std::string::npos) << name;
+  for (const Case& c : cases) {
+    const std::string stored = Value(c.name, c.key);
+    if (!c.secret) {
+      EXPECT_EQ(stored, c.plain) << "other values as written";
+      continue;
+    }
     const auto blob = platform::HexToBytes(stored);
-    ASSERT_TRUE(blob) << name;
-    EXPECT_EQ(platform::UnprotectData(*blob), plain) << name;
+    ASSERT_TRUE(blob) << c.name;
+    EXPECT_EQ(platform::UnprotectData(*blob), c.plain) << c.name;
+  }
+  const std::string store = platform::RegistryFilePath();
+  const std::string bytes = hollis::test::ReadFile(store) + hollis::test::ReadFile(store + "-wal");
+  ASSERT_FALSE(bytes.empty());
+  for (const Case& c : cases) {
+    EXPECT_EQ(bytes.find(c.plain) != std::string::npos, !c.secret) << c.name;
   }
 }
 

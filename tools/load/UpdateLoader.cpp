@@ -104,9 +104,10 @@ bool ApplyUpdate(const std::string& programDir, std::string_view folderName,
                  const UpdateListReader& readList, const UpdateOptions& options) {
   const fs::path program(programDir);
   const fs::path updateDir = Resolve(program / folderName);
-  // An update folder that leads elsewhere through a link holds no update of
-  // this program folder: nothing in it is read, moved or deleted.
-  if (!platform::IsBelow(updateDir.string(), programDir)) return false;
+  // An update folder that is a link (even to another folder of the program
+  // folder) holds no update of this program folder: nothing in it is read,
+  // moved or deleted.
+  if (!platform::IsOwnFolderBelow(updateDir.string(), programDir)) return false;
   const fs::path marker = Resolve(updateDir / kMarkerFile);
   const fs::path list = Resolve(updateDir / platform::kUpdateListFileName);
   const std::vector<UpdateFile> files = readList(list);
@@ -114,7 +115,6 @@ bool ApplyUpdate(const std::string& programDir, std::string_view folderName,
 
   std::error_code error;
   fs::remove(marker, error);
-  if (!fs::is_directory(updateDir, error)) return true;
   for (const UpdateFile& file : files) {
     if (IsLoader(file.name)) continue;
     InstallFile(program, updateDir, file, options);

@@ -60,7 +60,7 @@ struct UpdateOptions {
 // destination is the file itself are left alone. At the end the list moves
 // into the program folder. Existing files and folders are found whatever the
 // case of their names. Returns false when no update was ready, or when the
-// update folder leads out of the program folder through a link.
+// update folder is a link or not a folder.
 bool ApplyUpdate(const std::string& programDir, std::string_view folderName,
                  const UpdateListReader& readList, const UpdateOptions& options = {});
 

@@ -130,18 +130,23 @@ TEST_F(UpdateLoaderTest, LinksPipesAndSelfCopiesAreLeftAlone) {
   EXPECT_EQ(ReadFile(up / "other.dat"), "other.dat");
 }
 
-// An update folder that is a link to another folder is no update of this
-// program folder: nothing there is read, copied or deleted.
+// An update folder that is a link, to a folder outside or inside the
+// program folder, is no update of this program folder: nothing there is
+// read, copied or deleted.
 TEST_F(UpdateLoaderTest, ALinkedUpdateFolderIsLeftAlone) {
-  const fs::path elsewhere = root / "elsewhere";
-  fs::remove(up);
-  fs::create_directories(elsewhere);
-  fs::create_directory_symlink(elsewhere, up);
-  Stage({{"Quillon", ""}});
-  EXPECT_FALSE(Apply());
-  EXPECT_EQ(hollis::test::FolderEntries(elsewhere),
-            (std::vector<std::string>{"Quillon", "ok.dat", "version.ini"}));
-  EXPECT_EQ(hollis::test::FolderEntries(program), std::vector<std::string>{"Up"});
+  for (const fs::path& elsewhere : {root / "elsewhere", program / "config"}) {
+    fs::remove_all(up);
+    fs::create_directories(elsewhere);
+    fs::create_directory_symlink(elsewhere, up);
+    Stage({{"Quillon", ""}});
+    EXPECT_FALSE(Apply()) << elsewhere;
+    EXPECT_EQ(hollis::test::FolderEntries(elsewhere),
+              (std::vector<std::string>{"Quillon", "ok.dat", "version.ini"}))
+        << elsewhere;
+    EXPECT_FALSE(fs::exists(program / "Quillon")) << elsewhere;
+    fs::remove(up);
+    fs::remove_all(elsewhere);
+  }
 }
 
 TEST(DestinationFolder, Forms) {

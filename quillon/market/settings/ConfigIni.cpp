@@ -1,6 +1,7 @@
 #include "quillon/market/settings/ConfigIni.h"
 
 #include "platform/FolderNames.h"
+#include "platform/Profile.h"
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/settings/SharedHelpers.h"
 
@@ -175,10 +176,13 @@ bool CConfigIni::GetHomePage(const MarketDirectory& directory, int& main, int& s
 }
 
 bool CConfigIni::SetHomePage(int main, int sub, const StockEntry31& stock) {
-  if (!m_IniFile.WriteInt(main, "main", kHomePage) || !m_IniFile.WriteInt(sub, "sub", kHomePage)) return false;
   char code[7];
   CopyFixedString(code, stock.key.code, 6);
-  m_IniFile.WriteString(code, "StockCode", kHomePage);
-  m_IniFile.WriteInt(stock.key.market, "stockMarketID", kHomePage);
-  return true;
+  // The four keys are one home page: they reach the file in one rewrite.
+  platform::ProfileChanges changes(m_IniFile.GetPath());
+  changes.WriteString(kHomePage, "main", std::to_string(main));
+  changes.WriteString(kHomePage, "sub", std::to_string(sub));
+  changes.WriteString(kHomePage, "StockCode", code);
+  changes.WriteString(kHomePage, "stockMarketID", std::to_string(stock.key.market));
+  return changes.Commit();
 }

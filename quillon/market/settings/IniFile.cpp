@@ -154,11 +154,23 @@ bool CIniFile::GetKeys(std::string_view section, std::vector<std::string>& keys)
 void CIniFile::GetSectionNames(std::vector<std::string>& names) const { AppendSectionNames(m_strPath, names); }
 
 bool CIniFile::WriteKeyList(std::string_view section, const std::vector<std::string>& list) {
-  DeleteKey(kKeyListKey, section);
-  if (list.empty()) return WriteString(" ", kKeyListKey, section);
+  platform::ProfileChanges changes(m_strPath);
+  AddKeyList(changes, section, list);
+  return changes.Commit();
+}
+
+void CIniFile::AddKeyList(platform::ProfileChanges& changes, std::string_view section,
+                          const std::vector<std::string>& list) {
+  // The key goes and comes back at the end of its section, in the same
+  // rewrite of the file: a crash finds the old list or the new one.
+  changes.WriteString(section, kKeyListKey, std::nullopt);
+  if (list.empty()) {
+    changes.WriteString(section, kKeyListKey, " ");
+    return;
+  }
   std::string value;
   for (const std::string& entry : list) value.append(entry).append(";");
-  return WriteString(value, kKeyListKey, section);
+  changes.WriteString(section, kKeyListKey, value);
 }
 
 bool CIniFile::ReadSectionLines(std::string_view section, std::vector<std::string>& lines) const {

@@ -9,6 +9,8 @@
 // that way. Accessors are cheap; build one on the stack around a few calls.
 #pragma once
 
+#include "platform/Profile.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +26,7 @@ class CIniFile {
   virtual ~CIniFile() = default;
 
   void SetPath(std::string_view path);
+  const std::string& GetPath() const { return m_strPath; }
 
   // Writes value; a null value deletes the key, a null key deletes the
   // whole section. True on success.
@@ -51,6 +54,10 @@ class CIniFile {
   // Stores list in the key key_temp of section, each entry followed by
   // ";", a single space for an empty list. True when the file was written.
   bool WriteKeyList(std::string_view section, const std::vector<std::string>& list);
+  // The writes of WriteKeyList, added to changes that the caller commits
+  // together with others of the same file.
+  static void AddKeyList(platform::ProfileChanges& changes, std::string_view section,
+                         const std::vector<std::string>& list);
 
   // Appends the entries of the first section named exactly section (letter
   // case counts): the pieces of lines holding ";" (each taken after its

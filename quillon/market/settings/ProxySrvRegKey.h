@@ -6,11 +6,12 @@
 #pragma once
 
 #include "platform/Registry.h"
+#include "platform/RegistryKeys.h"
 
 #include <string>
 #include <string_view>
 
-inline constexpr char kProxySvrKeyPath[] = "Software\\Hollis\\ProxySvr";
+inline constexpr const char* kProxySvrKeyPath = platform::kQuoteProxyKey;
 
 // Stored proxy types.
 inline constexpr int kProxyTypeHttp = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/Ascii.h"
 #include "platform/CodePage.h"
+#include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
 #include "quillon/market/records/DataPaths.h"
 
@@ -153,25 +154,29 @@ bool CUserStocks::ReadSectionInto(std::string_view name) {
 bool CUserStocks::GetNextStock(StockEntry31& stock) {
   if (m_Entries.empty()) return false;
   if (m_nCursor >= m_Entries.size()) m_nCursor = 0;
-  const std::string& entry = m_Entries[m_nCursor++];
+  return FindEntryStock(m_Entries[m_nCursor++], stock);
+}
+
+bool CUserStocks::FindEntryStock(const std::string& entry, StockEntry31& stock) const {
   const size_t comma = entry.find(',');
   if (comma == std::string::npos) return m_Directory.FindStockByCode(stock, entry.substr(0, 6), 0);
   const int market = std::atoi(entry.substr(0, comma).c_str());
   return m_Directory.FindStockByCode(stock, entry.substr(comma + 1, 6), market);
 }
 
-bool CUserStocks::Save() {
-  if (m_strSectionName.empty()) return false;
-  const size_t cursor = m_nCursor;
+std::vector<std::string> CUserStocks::ListToSave() const {
   std::vector<std::string> list;
   list.reserve(m_Entries.size());
-  m_nCursor = 0;
   for (const std::string& entry : m_Entries) {
     StockEntry31 stock;
-    list.push_back(GetNextStock(stock) ? UserListEntry(stock) : entry);
+    list.push_back(FindEntryStock(entry, stock) ? UserListEntry(stock) : entry);
   }
-  m_nCursor = cursor;
-  return CIniFile(m_strFilePath).WriteKeyList(m_strSectionName, list);
+  return list;
+}
+
+bool CUserStocks::Save() {
+  if (m_strSectionName.empty()) return false;
+  return CIniFile(m_strFilePath).WriteKeyList(m_strSectionName, ListToSave());
 }
 
 bool CUserStocks::AddStocks(const StockEntry31* stocks, int count) {
@@ -239,11 +244,12 @@ bool CUserStocks::RenameSection(std::string_view newName) {
   for (const std::string& section : sections) {
     if (platform::EqualsIgnoringAsciiCase(section, newName)) return false;
   }
-  CUserStocks renamed(m_strProgramFolder, m_Directory);
-  if (!renamed.Open(kUserListUserBlocks) || !renamed.SetSectionName(newName)) return false;
-  renamed.SetEntries(m_Entries);
-  if (!renamed.Save()) return false;
-  DeleteSection();
+  // The list under its new name and the old block's removal are one
+  // rewrite: a crash finds the block under one of its names, never both.
+  platform::ProfileChanges changes(m_strFilePath);
+  CIniFile::AddKeyList(changes, newName, ListToSave());
+  changes.WriteString(m_strSectionName, std::nullopt, std::nullopt);
+  if (!changes.Commit()) return false;
   return LoadSection(newName);
 }
 

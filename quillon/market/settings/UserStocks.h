@@ -103,6 +103,10 @@ class CUserStocks {
 
  private:
   bool ReadSectionInto(std::string_view name);
+  // The stock an entry names; an entry without "," is a code of market 0.
+  bool FindEntryStock(const std::string& entry, StockEntry31& stock) const;
+  // The entries as Save writes them.
+  std::vector<std::string> ListToSave() const;
 
   const MarketDirectory& m_Directory;
   CIniFile2 m_IniFile;

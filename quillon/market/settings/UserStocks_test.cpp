@@ -1,6 +1,7 @@
 #include "quillon/market/settings/UserStocks.h"
 
 #include "platform/CodePage.h"
+#include "platform/Process.h"
 #include "platform/WholeFile.h"
 
 #include "quillon/market/records/MarketRecords.h"
@@ -9,6 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -238,6 +248,116 @@ TEST(UserListMarket, HoldsAnEmptyTableForEachBlockOfItsFile) {
 
   EXPECT_FALSE(AddUserListMarket(directory, 0x84, "x", folder));
   EXPECT_EQ(directory.GetMarket(0x84), nullptr);
+}
+
+// A block saved and renamed over and over by a child process that is
+// killed in the middle: the two names it takes in turn and the two lists.
+const char* const kKilledNames[2] = {"mine", "ours"};
+const std::vector<std::string> kKilledLists[2] = {{"1,600000", "0,000001"}, {"0,000002", "1,600036", "0,000003"}};
+constexpr int kMostSaves = 100000;
+
+// The child half of the kill test below: says it has started on the pipe
+// the parent names, then saves the block's two lists in turn and renames
+// the block between the saves until it is killed (or its parent is gone).
+TEST(UserStocksChild, SavesUntilKilled) {
+  const char* gate = std::getenv("HOLLIS_SAVING_CHILD");
+  if (!gate) GTEST_SKIP() << "runs only as the child of UserStocksSave.AKillLeavesTheOldListOrTheNew";
+  char folder[4096] = {};
+  int ready = -1;
+  ASSERT_EQ(std::sscanf(gate, "%d %4095s", &ready, folder), 2);
+  const pid_t parent = getppid();
+  CUserStocks list(folder, NoMarkets());
+  ASSERT_TRUE(list.Open(kUserListUserBlocks));
+  ASSERT_TRUE(list.LoadSection(kKilledNames[0]));
+  ASSERT_EQ(write(ready, "r", 1), 1);
+  int name = 0;
+  for (int i = 0; i < kMostSaves && getppid() == parent; ++i) {
+    if (i % 2 == 0) {
+      list.SetEntries(kKilledLists[(i / 2) % 2]);
+      ASSERT_TRUE(list.Save());
+    } else {
+      name = 1 - name;
+      ASSERT_TRUE(list.RenameSection(kKilledNames[name]));
+    }
+  }
+}
+
+// True when `fd` became readable within the time-out and read gives what
+// `expectEnd` asks: a byte, or the end of the file.
+bool AwaitRead(int fd, bool expectEnd, int timeoutMs) {
+  pollfd waiting{fd, POLLIN, 0};
+  char byte = 0;
+  if (poll(&waiting, 1, timeoutMs) != 1) return false;
+  const ssize_t got = read(fd, &byte, 1);
+  return expectEnd ? got == 0 : got == 1;
+}
+
+// True when `count` files were renamed into the watched folder within the
+// time-out (each inotify event is read whole).
+bool AwaitRenames(int watch, int count, int timeoutMs) {
+  alignas(inotify_event) char buffer[4096];
+  pollfd waiting{watch, POLLIN, 0};
+  while (count > 0) {
+    if (poll(&waiting, 1, timeoutMs) != 1) return false;
+    const ssize_t got = read(watch, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->mask & IN_MOVED_TO) --count;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  return true;
+}
+
+// Saving a block rewrites its file once: a process killed at any moment
+// of its saves and renames leaves the block under one name with the old
+// list or the new one, never an emptied block or the block twice. Each
+// round lets one more rewrite of the file go by before the kill, so the
+// kills fall on every step of a save and of a rename.
+TEST(UserStocksSave, AKillLeavesTheOldListOrTheNew) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string folder = hollis::test::MakeTempDir("killed");
+    {
+      CUserStocks list(folder, NoMarkets());
+      ASSERT_TRUE(list.Open(kUserListUserBlocks));
+      ASSERT_TRUE(list.SetSectionName(kKilledNames[0]));
+      list.SetEntries(kKilledLists[0]);
+      ASSERT_TRUE(list.Save());
+    }
+    const int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, (folder + "/config").c_str(), IN_MOVED_TO), 0);
+    // The child inherits the write end only; it closes when the child dies.
+    int ready[2];
+    ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+    fcntl(ready[1], F_SETFD, 0);
+    setenv("HOLLIS_SAVING_CHILD", (std::to_string(ready[1]) + " " + folder).c_str(), 1);
+    const std::optional<int> child =
+        platform::StartProgramWithId(self, {"--gtest_filter=UserStocksChild.SavesUntilKilled"});
+    unsetenv("HOLLIS_SAVING_CHILD");
+    close(ready[1]);
+    ASSERT_TRUE(child.has_value());
+    const bool started = AwaitRead(ready[0], false, 20000);
+    const bool rewritten = started && AwaitRenames(watch, round + 1, 20000);
+    kill(*child, SIGKILL);
+    const bool ended = AwaitRead(ready[0], true, 20000);
+    close(ready[0]);
+    close(watch);
+    ASSERT_TRUE(started && rewritten && ended);
+
+    CUserStocks after(folder, NoMarkets());
+    ASSERT_TRUE(after.Open(kUserListUserBlocks));
+    std::vector<std::string> names;
+    after.GetBlockNames(names);
+    ASSERT_EQ(names.size(), 1u) << "the block is under one name";
+    EXPECT_TRUE(names[0] == kKilledNames[0] || names[0] == kKilledNames[1]) << names[0];
+    ASSERT_TRUE(after.LoadSection(names[0]));
+    EXPECT_TRUE(after.GetEntries() == kKilledLists[0] || after.GetEntries() == kKilledLists[1])
+        << after.GetCount() << " entries";
+  }
 }
 
 }  // namespace

@@ -1,0 +1,489 @@
+// The frame's commands against the quote peer: the command table, the
+// dialogs its commands open, the user lists, the alarms and the data
+// download.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/CodePage.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+#include "platform/qt/FindControl.h"
+#include "quillon/formutools/FormuLDlg.h"
+#include "quillon/market/model/MarketTable.h"
+#include "quillon/market/settings/ui/BlockPartOf.h"
+#include "quillon/market/store/KLineFiles.h"
+#include "quillon/monitor/AlarmSetDialog.h"
+#include "quillon/monitor/ShowAlarmWnd.h"
+#include "quillon/monitor/StockListDlg.h"
+#include "quillon/selection/CwsjSelStkDlg.h"
+#include "quillon/selection/FormuCndSelStkDlg.h"
+#include "quillon/selection/FormuParamOptimizeDlg.h"
+#include "quillon/shell/CommOptionDlg.h"
+#include "quillon/shell/DataDownDlg.h"
+#include "quillon/shell/DialogPrompt.h"
+#include "quillon/shell/IndexStatusBar.h"
+#include "quillon/shell/IndexStatusOptDlg.h"
+#include "quillon/shell/ViewKinds.h"
+#include "quillon/uikit/AboutDlg.h"
+#include "quillon/uikit/TextProgressCtrl.h"
+#include "testing/DemoMarket.h"
+#include "testing/DetailReplies.h"
+#include "testing/MainFrameFixture.h"
+
+using namespace frametest;
+
+TEST_F(QuillonTest, BlockPartOfDialogReachesTheFrame) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->ShowBlockPartOf(Home()->GetStockTable().GetStocks().front());
+  CBlockPartOf* dialog = frame->GetBlockPartOf();
+  ASSERT_NE(dialog, nullptr);
+  emit dialog->SelectTarget(2, 3, 4);
+  EXPECT_EQ(frame->GetLastBlockTarget(), (std::vector<int>{2, 3, 4}));
+  emit dialog->Closed();
+  EXPECT_EQ(frame->GetBlockPartOf(), nullptr);
+}
+
+// The quote list's user-stock and block commands run the list dialog of
+// their kind; a class made there shows in the home list's category.
+TEST_F(QuillonTest, UserListCommandsRunTheListDialogAndShowTheCategoryAgain) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  std::vector<int> kinds;
+  frame->GetDesktopHooksToSet().runDialog = [&](QDialog& dialog) {
+    auto* lists = dynamic_cast<monitor::CStockListDlg*>(&dialog);
+    if (!lists) return static_cast<int>(QDialog::Rejected);
+    kinds.push_back(lists->m_kind);
+    lists->GetStockList()->setCurrentRow(0);
+    lists->OnAdd();  // the first class, 自选股1, with the first stock
+    lists->OnSave();
+    return static_cast<int>(QDialog::Rejected);
+  };
+  ASSERT_TRUE(Home()->OnCommand(ID_QUOTE_BLOCK_SETTINGS));
+  ASSERT_TRUE(Home()->OnCommand(ID_USER_STOCK_SETTINGS));
+  EXPECT_EQ(kinds, (std::vector<int>{130, 131}));
+  for (int kind : {130, 131}) {
+    const MarketTable* category = frame->GetMarketDirectory().GetMarket(kind);
+    ASSERT_NE(category, nullptr) << kind;
+    ASSERT_EQ(category->GetClassCount(), 1) << kind;
+    EXPECT_EQ(category->GetStockTableAt(0)->GetName(), "自选股1") << kind;
+  }
+}
+
+// "监视栏属性": a stock found by its code in the picker and saved joins the
+// first monitor-bar row.
+TEST_F(QuillonTest, MonitorBarTakesAStockAddedThroughThePicker) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  const StockEntry31 stock = frame->GetMarketDirectory().GetMarketAt(0)->GetStockTableAt(1)->GetStocks()[4];
+  const std::string name = platform::AnsiToUtf8(std::string_view(stock.name, strnlen(stock.name, sizeof stock.name)));
+  frame->GetDesktopHooksToSet().runDialog = [&](QDialog& dialog) {
+    auto* picker = dynamic_cast<shell::CIndexStatusOptDlg*>(&dialog);
+    EXPECT_NE(picker, nullptr);
+    if (!picker) return static_cast<int>(QDialog::Rejected);
+    picker->GetInput()->setText(QString::fromLatin1(stock.key.code, 6));
+    emit picker->GetInput()->textEdited(picker->GetInput()->text());
+    // The other market may hold the same code: the row of the first market.
+    const std::string tail = "," + FormatMarketShortName(0);
+    const std::vector<std::string>& rows = picker->GetPicker().GetRows();
+    for (size_t row = 0; row < rows.size(); ++row)
+      if (rows[row].rfind(std::string(stock.key.code, 6), 0) == 0 && rows[row].ends_with(tail))
+        picker->GetStockList()->setCurrentRow(static_cast<int>(row));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(picker, &enter);
+    picker->GetSaveButton()->click();
+    return static_cast<int>(QDialog::Rejected);
+  };
+  const auto shown = [&] {
+    for (const auto& entry : frame->GetIndexBar()->GetRows().GetEntries(0))
+      if (entry.GetName() == name) return true;
+    return false;
+  };
+  EXPECT_FALSE(shown());
+  frame->OnCommand(ID_MONITOR_BAR_OPTIONS);
+  EXPECT_TRUE(shown());
+}
+
+// The quote list's "历史分析" and "分时图" set the analysis the selected
+// stock opens in, whichever was shown last.
+TEST_F(QuillonTest, QuoteListAnalysisCommandsChooseTheAnalysis) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  struct Case {
+    unsigned id;
+    bool technical;
+  };
+  for (const Case c : {Case{ID_HISTORY, true}, Case{ID_INTRADAY, false}, Case{ID_HISTORY, true}}) {
+    Home()->Activate();
+    ASSERT_TRUE(frame->OnCommand(c.id));
+    CBaseView* view = frame->GetActiveView();
+    ASSERT_NE(view, Home()) << c.id;
+    EXPECT_EQ(shell::IsTechnicalKind(view->GetPageMain()), c.technical) << c.id;
+    EXPECT_EQ(frame->GetAnalysisMode(), c.technical ? 1 : 0) << c.id;
+  }
+}
+
+TEST_F(QuillonTest, FormulaManagerCommandShowsTheProgramsFormulas) {
+  platform::RegKey groups;
+  groups.Create(platform::RegRoot::CurrentUser, "Software\\Hollis\\formuGroup\\技术指标");
+  groups.SetStringValue("1", "趋向指标");
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  std::vector<std::string> opened;
+  Headless(*frame, opened);
+  int tabs = 0;
+  std::string group;
+  int formulas = 0;
+  frame->GetDesktopHooksToSet().runDialog = [&](QDialog& dialog) {
+    if (auto* manager = qobject_cast<Formuate::CFormuLDlg*>(&dialog)) {
+      tabs = manager->GetTabs()->count();
+      QTreeWidgetItem* first = manager->GetTree()->topLevelItem(0);
+      group = first ? first->text(0).toStdString() : "";
+      formulas = first ? first->childCount() : 0;
+    }
+    return static_cast<int>(QDialog::Rejected);
+  };
+  EXPECT_TRUE(frame->OnCommand(32914));
+  EXPECT_EQ(tabs, 4);
+  EXPECT_EQ(group, "趋向指标");
+  EXPECT_GT(formulas, 0);
+}
+
+// A formula deleted in the manager, opened with its key, leaves the
+// keyboard wizard's rows when the manager closes.
+TEST_F(QuillonTest, TheWizardsFormulaRowsFollowTheFormulaManager) {
+  platform::RegKey groups;
+  groups.Create(platform::RegRoot::CurrentUser, "Software\\Hollis\\formuGroup\\技术指标");
+  groups.SetStringValue("1", "趋向指标");
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  std::vector<std::string> opened;
+  Headless(*frame, opened);
+  frame->show();
+  const std::vector<std::string> before = frame->GetWizardFormulaRows();
+  ASSERT_FALSE(before.empty());
+  auto wizardHas = [&](const std::string& row) {
+    const std::vector<std::string>& rows = frame->GetKeyDlg().GetRows().GetRows();
+    return std::find(rows.begin(), rows.end(), row) != rows.end();
+  };
+  platform::ScriptedMessageBoxes boxes({platform::IDOK});
+  bool managerRan = false;
+  frame->GetDesktopHooksToSet().runDialog = [&](QDialog& dialog) {
+    auto* manager = qobject_cast<Formuate::CFormuLDlg*>(&dialog);
+    if (!manager) return static_cast<int>(QDialog::Rejected);
+    managerRan = true;
+    manager->show();
+    if (!QTest::qWaitForWindowExposed(manager)) return static_cast<int>(QDialog::Rejected);
+    QTreeWidget* tree = manager->GetTree();
+    tree->expandAll();
+    QTreeWidgetItem* formula = nullptr;
+    for (int g = 0; g < tree->topLevelItemCount() && !formula; ++g)
+      if (tree->topLevelItem(g)->childCount() > 0) formula = tree->topLevelItem(g)->child(0);
+    if (!formula) return static_cast<int>(QDialog::Rejected);
+    tree->scrollToItem(formula);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(formula).center());
+    auto* remove = platform::FindControlAs<QPushButton>(manager, Formuate::CFormuLDlg::IDC_DELETE);
+    if (remove) QTest::mouseClick(remove, Qt::LeftButton);
+    return static_cast<int>(QDialog::Rejected);
+  };
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  QTest::keyClick(frame, Qt::Key_G, Qt::ControlModifier | Qt::AltModifier);
+  ASSERT_TRUE(managerRan);
+  const std::vector<std::string> after = frame->GetWizardFormulaRows();
+  ASSERT_EQ(after.size() + 1, before.size());
+  std::string deleted;
+  for (const std::string& row : before)
+    if (std::find(after.begin(), after.end(), row) == after.end()) deleted = row;
+  EXPECT_FALSE(wizardHas(deleted)) << deleted;
+  EXPECT_TRUE(wizardHas(after.front()));
+}
+
+TEST_F(QuillonTest, RunsTheCommandTable) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  std::vector<std::string> opened;
+  Headless(*frame, opened);
+  platform::RegKey settings;
+  settings.Create(platform::RegRoot::CurrentUser, "Software\\Hollis");
+  settings.SetStringValue("FeedbackMail", "help@example.com");
+  settings.SetStringValue("ForumPage", "javascript:alert(1)");
+  platform::ScriptedMessageBoxes boxes({platform::IDCANCEL, platform::IDCANCEL});
+  for (unsigned id : frame->GetFrameCommands()) {
+    if (id == 57665 || id == 32804) continue;  // closing and disconnecting are run last
+    EXPECT_TRUE(frame->OnCommand(id)) << id;
+  }
+  // The modeless selection tools are made once and shown again while
+  // their windows are open.
+  selection::CSelectionTools& tools = frame->GetSelectionTools();
+  const std::vector<QDialog*> toolWindows{tools.GetConditionSelection(), tools.GetFinanceSelection(),
+                                          tools.GetParamOptimize()};
+  for (QDialog* tool : toolWindows) ASSERT_NE(tool, nullptr);
+  for (unsigned id : {32915u, 32916u, 32917u}) frame->OnCommand(id);
+  EXPECT_EQ(toolWindows, (std::vector<QDialog*>{tools.GetConditionSelection(), tools.GetFinanceSelection(),
+                                                tools.GetParamOptimize()}));
+  EXPECT_TRUE(toolWindows[0]->isVisible());
+  // A closed tool is forgotten.
+  toolWindows[1]->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(tools.GetFinanceSelection(), nullptr);
+  // The scheme chooser is made once and shown again while it is open.
+  CStyleDlg* style = frame->GetStyleDialog();
+  ASSERT_NE(style, nullptr);
+  frame->OnCommand(32822);
+  EXPECT_EQ(frame->GetStyleDialog(), style);
+  EXPECT_TRUE(style->isVisible());
+  // The help and the feedback mail went out; a forum page that is not a
+  // web page did not.
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0], ProgramFile("Quillhelp.chm"));
+  EXPECT_EQ(opened[1].rfind("mailto:help@example.com?subject=", 0), 0u);
+  EXPECT_EQ(boxes.Shown().size(), 2u) << "the download and restore questions, both cancelled";
+  EXPECT_FALSE(frame->IsRestoringDefaults());
+  // 32817 again: out of full screen.
+  EXPECT_TRUE(frame->IsFullScreen());
+  frame->OnCommand(32817);
+  EXPECT_FALSE(frame->IsFullScreen());
+  // 32872 opened the information browser on category 32872 - 2323; a
+  // notice command reuses it, and it keeps that category.
+  frame->OnCommand(shell::kNoticeFirst + 4);
+  EXPECT_EQ(frame->GetActiveView()->GetPageMain(), kInfoBrowseView);
+  EXPECT_EQ(frame->GetActiveView()->GetPageSub(), 30549);
+  // The market range selects the class in the quote list.
+  frame->OnCommand(shell::kMarketClassFirst + 1);
+  EXPECT_EQ(Home()->GetStockTable().GetStocks().front().key.classCode,
+            frame->GetMarketDirectory().GetMarketAt(0)->GetStockTableAt(1)->GetClassCode());
+  // The menus of the markets and notices were built from the directory.
+  ASSERT_NE(frame->FindMenu("报价"), nullptr);
+  EXPECT_EQ(frame->FindMenu("报价")->actions().size(), frame->GetMarketDirectory().GetMarketCount());
+  ASSERT_NE(frame->FindMenu("公告"), nullptr);
+  EXPECT_FALSE(frame->OnCommand(60000)) << "no one has this command";
+  // Ctrl+Tab in a view is swallowed; Tab alone is not.
+  QKeyEvent ctrlTab(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  EXPECT_TRUE(frame->eventFilter(Home(), &ctrlTab));
+  EXPECT_FALSE(frame->eventFilter(Home(), &tab));
+  frame->OnCommand(32804);
+  EXPECT_FALSE(frame->GetLink().IsConnected());
+}
+
+// A broadcast reaching the frame's dispatcher shows in the prompt; the
+// about and options commands open their dialogs over the program's files
+// and site list.
+TEST_F(QuillonTest, BroadcastAboutAndOptionsReachTheirDialogs) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  hollis::test::WriteFile(ProgramFile("version.ini"), "[Version]\nversion=20100105\n");
+  ASSERT_TRUE(Start());
+  std::vector<std::string> opened;
+  Headless(*frame, opened);
+
+  const std::string message = platform::Utf8ToAnsi("详见 http://news.example/a");
+  std::vector<uint8_t> reply(109 + message.size(), 0);
+  WriteAt(reply.data(), kPacketTypeOffset, uint16_t{HQ_BROADCAST});
+  const std::string line1 = platform::Utf8ToAnsi("即时播报"), line2 = platform::Utf8ToAnsi("收盘提示");
+  std::copy(line1.begin(), line1.end(), reply.begin() + 4);
+  std::copy(line2.begin(), line2.end(), reply.begin() + 36);
+  WriteAt(reply.data(), 105, static_cast<int32_t>(message.size()));
+  std::copy(message.begin(), message.end(), reply.begin() + 109);
+  frame->GetDispatcher().OnResponse(reply.data(), reply.size(), 0);
+  shell::CDialogPrompt* prompt = frame->GetPrompt();
+  ASSERT_TRUE(prompt->isVisible());
+  EXPECT_EQ(platform::FindControlAs<QLabel>(prompt, shell::CDialogPrompt::IDC_LINE1)->text().toStdString(), "即时播报");
+  EXPECT_EQ(platform::FindControlAs<QLabel>(prompt, shell::CDialogPrompt::IDC_LINE2)->text().toStdString(), "收盘提示");
+  EXPECT_EQ(prompt->frameGeometry().bottomRight(), frame->frameGeometry().bottomRight());
+  prompt->OnLinkClicked(QUrl("#0"));
+  EXPECT_EQ(opened, std::vector<std::string>{"http://news.example/a"});
+
+  std::vector<std::string> shown;
+  frame->GetDesktopHooksToSet().runDialog = [&](QDialog& dialog) {
+    if (auto* about = qobject_cast<CAboutDlg*>(&dialog))
+      shown.push_back(platform::FindControlAs<QLabel>(about, CAboutDlg::IDC_VERSION)->text().toStdString());
+    if (auto* options = qobject_cast<shell::CCommOptionDlg*>(&dialog))
+      shown.push_back(platform::FindControlAs<QComboBox>(options, shell::CCommOptionDlg::IDC_SITES)->itemText(0).toStdString());
+    return static_cast<int>(QDialog::Rejected);
+  };
+  frame->OnCommand(57664);
+  frame->OnCommand(32814);
+  EXPECT_EQ(shown, (std::vector<std::string>{"20100105 (" + std::to_string(shell::kProgramVersion) + ")",
+                                             "[demo]127.0.0.1:" + std::to_string(sim.Port())}));
+}
+
+TEST_F(QuillonTest, RestoreDefaultsKeepsTheUserBlocksAndAsksForARestart) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  hollis::test::WriteFile(ProgramFile("config/formu.dat"), "changed");
+  hollis::test::WriteFile(ProgramFile("config/tech.ini"), "[x]\r\n");
+  hollis::test::WriteFile(ProgramFile("config/UserDef.ini"), "[mine]\r\nkey_temp=0,600000;\r\n");
+  platform::ScriptedMessageBoxes boxes({platform::IDOK});
+  frame->OnCommand(32958);
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "警告");
+  EXPECT_EQ(boxes.Shown()[1].text, "请重新运行程序");
+  EXPECT_NE(hollis::test::ReadFile(ProgramFile("config/formu.dat")), "changed");
+  EXPECT_FALSE(Exists(ProgramFile("config/tech.ini")));
+  EXPECT_TRUE(Exists(ProgramFile("config/UserDef.ini")));
+  frame->close();
+  EXPECT_FALSE(Exists(ProgramFile("config/config.ini"))) << "closing writes no settings back";
+}
+
+namespace {
+
+// The batch download through the frame's request path: the dialog of
+// command 32913 with its date range on the demo market's last days.
+shell::CDataDownDlg* OpenDataDownload(shell::CMainFrame& frame, const std::vector<StockEntry31>& stocks) {
+  frame.OnCommand(32913);
+  shell::CDataDownDlg* dialog = frame.GetDataDownDialog();
+  if (!dialog) return nullptr;
+  std::vector<std::string> rows;
+  for (const StockEntry31& stock : stocks) rows.push_back(shell::CDataDownload::StockRowText(stock));
+  dialog->AddStocks(rows);
+  platform::FindControlAs<QDateEdit>(dialog, 1106)->setDate(QDate(2009, 12, 1));
+  platform::FindControlAs<QDateEdit>(dialog, 1107)->setDate(QDate(2009, 12, 18));
+  platform::FindControlAs<QCheckBox>(dialog, 1045)->setChecked(true);
+  return dialog;
+}
+
+std::vector<StockEntry31> AShares(const MarketDirectory& directory, size_t count) {
+  std::vector<StockEntry31> stocks;
+  for (int market : {0, 1}) {
+    const StockTable* table = directory.GetStockTable(market, 1);
+    if (!table) continue;
+    for (const StockEntry31& stock : table->GetStocks())
+      if (stocks.size() < count) stocks.push_back(stock);
+  }
+  return stocks;
+}
+
+// Day bars of the range, in time order, one a day.
+bool IsWholeDayFile(const std::vector<KLineBar>& bars) {
+  for (size_t i = 0; i < bars.size(); ++i) {
+    if (bars[i].time < 20091201 || bars[i].time > 20091218) return false;
+    if (i > 0 && bars[i].time <= bars[i - 1].time) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST_F(QuillonTest, DataDownloadStoresTheDayBarsOfDemoStocks) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  const std::vector<StockEntry31> stocks = AShares(frame->GetMarketDirectory(), 3);
+  ASSERT_EQ(stocks.size(), 3u);
+  shell::CDataDownDlg* dialog = OpenDataDownload(*frame, stocks);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(platform::FindControlAs<QLabel>(dialog, 1109)->text().toStdString(), "股票总数: 3");
+  dialog->OnStartStop();
+  ASSERT_TRUE(platform::WaitUntil([&] { return dialog->GetDownload().IsFinished(); }, kWaitMs));
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "数据下载 -- 下载完成");
+  for (const StockEntry31& stock : stocks) {
+    const std::vector<KLineBar> bars = ReadKLineFile(platform::ProgramFolder(), stock.key, 1);
+    EXPECT_GE(bars.size(), 13u) << "the weekdays from December 1st on";
+    EXPECT_TRUE(IsWholeDayFile(bars));
+  }
+  // Closing forgets the dialog; the command makes a new one.
+  dialog->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(frame->GetDataDownDialog(), nullptr);
+}
+
+TEST_F(QuillonTest, DataDownloadEndsWithAMessageWhenTheLinkIsCut) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  const std::vector<StockEntry31> stocks = AShares(frame->GetMarketDirectory(), 40);
+  shell::CDataDownDlg* dialog = OpenDataDownload(*frame, stocks);
+  ASSERT_NE(dialog, nullptr);
+  dialog->OnStartStop();
+  ASSERT_TRUE(dialog->GetDownload().IsRunning());
+  ASSERT_TRUE(platform::WaitUntil([&] { return dialog->GetDownload().GetCurrentRow() >= 2; }, kWaitMs));
+  sim.CloseClient(0);
+  ASSERT_TRUE(platform::WaitUntil([&] { return !dialog->GetDownload().IsRunning(); }, kWaitMs));
+  EXPECT_EQ(platform::FindControlAs<CTextProgressCtrl>(dialog, 1105)->GetText(), "网络断开...请重新连接服务器");
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "数据下载 - 网络断开");
+  EXPECT_TRUE(platform::FindControl(dialog, 1002)->isEnabled());
+  // What was stored is whole: each file holds the range's bars or none.
+  size_t stored = 0;
+  for (const StockEntry31& stock : stocks) {
+    const std::vector<KLineBar> bars = ReadKLineFile(platform::ProgramFolder(), stock.key, 1);
+    EXPECT_TRUE(bars.empty() || bars.size() >= 13u);
+    EXPECT_TRUE(IsWholeDayFile(bars));
+    stored += bars.empty() ? 0 : 1;
+  }
+  EXPECT_GE(stored, 2u);
+  EXPECT_LT(stored, stocks.size());
+}
+
+// An alarm set before the start: the stock is watched once its market is
+// known, a push that crosses the condition shows one line in the pop-up,
+// the same push again adds none, and a push back below closes it. The
+// alarm command runs the settings dialog over the same file.
+TEST_F(QuillonTest, AQuotePushCrossingAnAlarmShowsOneLineInThePopUp) {
+  DemoMarket demo;
+  StockEntry31 stock{};
+  for (const StockEntry31& entry : demo.GetStocks().GetStocks())
+    if (entry.key.market == 0 && entry.key.classCode == 1) {
+      stock = entry;
+      break;
+    }
+  const std::string section =
+      std::string(stock.key.code, 6) + platform::AnsiToUtf8(FixedFieldText(stock.name, sizeof stock.name));
+  std::filesystem::create_directories(ProgramFile("config"));
+  ASSERT_TRUE(platform::WritePrivateProfileString(section, "最新价高于", "1000.00", ProgramFile("config/alarm.ini")));
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  shell::CFrameAlarms& alarms = frame->GetAlarms();
+  ASSERT_TRUE(alarms.GetWatchList().IsInAlarmList(stock.key));
+  const std::vector<StockEntry31>& subscribed = frame->GetDispatcher().GetSubscribedStocks().GetStocks();
+  EXPECT_TRUE(std::any_of(subscribed.begin(), subscribed.end(),
+                          [&](const StockEntry31& entry) { return StockKey::IsEqual(entry.key, stock.key); }));
+
+  monitor::CShowAlarmWnd& popup = *alarms.GetPopup();
+  const auto push = [&](float last) {
+    QuoteRecord129 quote = detail_test::Quote(last, 100, 100 * last);
+    quote.prevClose = 900;
+    const std::vector<uint8_t> reply = detail_test::Push(stock.key, quote, 0);
+    frame->GetDispatcher().OnResponse(reply.data(), reply.size(), 0);
+  };
+  push(1234.5f);
+  ASSERT_EQ(popup.GetLines().size(), 1u);
+  EXPECT_NE(popup.GetLines()[0].find(section + " 的最新价 = 1234.50 , 高于报警值[1000.00]"), std::string::npos);
+  EXPECT_TRUE(popup.isVisible());
+  EXPECT_NE(QApplication::activeWindow(), &popup);
+  const std::string first = popup.GetLines()[0];
+  push(1234.5f);
+  ASSERT_EQ(popup.GetLines().size(), 1u);
+  EXPECT_EQ(popup.GetLines()[0], first);
+  push(999.0f);
+  EXPECT_TRUE(popup.GetLines().empty());
+  EXPECT_FALSE(popup.isVisible());
+
+  int rows = -1;
+  frame->GetDesktopHooksToSet().runDialog = [&rows](QDialog& dialog) {
+    if (auto* settings = dynamic_cast<monitor::CAlarmSetDialog*>(&dialog))
+      rows = settings->GetAlarmList()->topLevelItemCount();
+    return static_cast<int>(QDialog::Rejected);
+  };
+  EXPECT_TRUE(frame->OnCommand(32941));
+  EXPECT_EQ(rows, 1);
+}

@@ -1,0 +1,137 @@
+// The keyboard wizard in the running frame: keys typed in the quote list
+// pick a stock, a ranking or one of the server's shortcuts.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <algorithm>
+
+#include "quillon/objects/GridColProp.h"
+#include "quillon/shell/ViewKinds.h"
+#include "testing/MainFrameFixture.h"
+
+using namespace frametest;
+
+namespace {
+
+// Keys typed as the user types them: the first in the quote list, which
+// opens the keyboard wizard, the rest in the wizard's edit, which then has
+// the focus; Enter chooses the selected row.
+void TypeIntoWizard(QWidget& first, shell::CKeyDlg& wizard, const std::string& keys) {
+  for (size_t n = 0; n < keys.size(); ++n) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (keys[n] - '0'), Qt::NoModifier, QString(QChar(keys[n])));
+    QApplication::sendEvent(n == 0 ? &first : static_cast<QWidget*>(wizard.GetEdit()), &press);
+  }
+}
+
+void PressEnter(shell::CKeyDlg& wizard) {
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(wizard.GetEdit(), &enter);
+}
+
+std::string SelectedWizardRow(shell::CKeyDlg& wizard) {
+  const QListWidgetItem* item = wizard.GetList()->currentItem();
+  return item ? item->text().toStdString() : std::string();
+}
+
+}  // namespace
+
+TEST_F(QuillonTest, TypingInTheQuoteListPicksAStockThroughTheKeyboardWizard) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  shell::CKeyDlg& wizard = frame->GetKeyDlg();
+  // The markets' stocks and the quote list's rankings are among the rows.
+  EXPECT_TRUE(platform::WaitUntil([&] { return wizard.GetRows().Contains("000016\t上证50,沪"); }, kWaitMs));
+  const std::vector<std::string>& rows = wizard.GetRows().GetRows();
+  EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::string& row) { return row.rfind(".2", 0) == 0; }));
+  EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::string& row) { return row.rfind("MACD\t", 0) == 0; }));
+  EXPECT_FALSE(wizard.isVisible());
+  ASSERT_EQ(Home()->SelectClass(0, 0), 1);  // the Shanghai indices
+
+  // "016" stands for 000016, which the quote list shows: it selects it.
+  TypeIntoWizard(*Home(), wizard, "016");
+  EXPECT_TRUE(wizard.isVisible());
+  EXPECT_EQ(wizard.GetEdit()->text(), "016");
+  EXPECT_EQ(SelectedWizardRow(wizard), "000016\t上证50,沪");
+  // Shown the first time, it sits in the frame's bottom right corner; two
+  // raised bands cross its top.
+  const QPoint corner = frame->mapToGlobal(frame->rect().bottomRight());
+  EXPECT_EQ(wizard.frameGeometry().bottomRight(), corner - QPoint(5, 5));
+  const QImage picture = wizard.grab().toImage();
+  hollis::test::SaveScreenshot(picture, "keyboard_wizard.png");
+  const QColor light = wizard.palette().color(QPalette::Light), dark = wizard.palette().color(QPalette::Dark);
+  for (int y : {3, 6}) EXPECT_EQ(picture.pixel(picture.width() / 2, y), light.rgb()) << y;
+  for (int y : {5, 8}) EXPECT_EQ(picture.pixel(picture.width() / 2, y), dark.rgb()) << y;
+  const size_t views = frame->GetViews().size();
+  PressEnter(wizard);
+  EXPECT_FALSE(wizard.isVisible());
+  StockEntry31 selected{};
+  ASSERT_TRUE(Home()->GetTable().GetSelectedStock(selected));
+  EXPECT_EQ(std::string(selected.key.code, 6), "000016");
+  EXPECT_EQ(frame->GetViews().size(), views);
+
+  // "601" stands for 600001, an A share: its analysis view opens.
+  TypeIntoWizard(*Home(), wizard, "601");
+  EXPECT_EQ(wizard.GetEdit()->text(), "601") << "the input starts afresh";
+  EXPECT_EQ(SelectedWizardRow(wizard).rfind("600001\t", 0), 0u);
+  PressEnter(wizard);
+  CBaseView* shown = frame->GetActiveView();
+  ASSERT_NE(shown, Home());
+  EXPECT_TRUE(shell::IsIntradayKind(shown->GetPageMain()) || shell::IsTechnicalKind(shown->GetPageMain()));
+  EXPECT_EQ(std::string(shown->GetStockTable().GetStocks().front().key.code, 6), "600001");
+
+  // Enter on an empty list only hides the wizard.
+  wizard.TypeText("ZZZZ");
+  EXPECT_TRUE(wizard.isVisible());
+  EXPECT_EQ(wizard.GetList()->count(), 0);
+  PressEnter(wizard);
+  EXPECT_FALSE(wizard.isVisible());
+  EXPECT_TRUE(wizard.GetEdit()->text().isEmpty());
+  EXPECT_EQ(frame->GetActiveView(), shown);
+}
+
+TEST_F(QuillonTest, KeyboardWizardSortsByARankingAndOpensTheServersShortcuts) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  shell::CKeyDlg& wizard = frame->GetKeyDlg();
+
+  // "." has no key code of its own in the views, yet it opens the wizard;
+  // a ranking row sorts the quote list by its column.
+  QKeyEvent dot(QEvent::KeyPress, Qt::Key_Period, Qt::NoModifier, ".");
+  QApplication::sendEvent(Home(), &dot);
+  ASSERT_TRUE(wizard.isVisible());
+  TypeIntoWizard(*wizard.GetEdit(), wizard, "201");
+  const std::string ranking = SelectedWizardRow(wizard);
+  ASSERT_EQ(ranking.rfind(".201\t", 0), 0u) << ranking;
+  PressEnter(wizard);
+  const auto sortedBy = [&] {
+    const CGridColProp* column = Home()->GetTable().GetSortColumn();
+    return column && ".201\t" + column->GetCaption() + "排名" == ranking;
+  };
+  EXPECT_TRUE(platform::WaitUntil(sortedBy, kWaitMs));
+
+  // The server's shortcuts, as its list arrives: a class by change, a
+  // class ranking, and the notice pages every list ends with.
+  std::vector<uint8_t> list(6, 0);
+  WriteAt(list.data(), kPacketTypeOffset, uint16_t{HQ_SHORTCUT_LIST});
+  WriteAt(list.data(), 4, uint16_t{2});
+  for (const shell::ShortcutEntry& record :
+       {shell::MakeShortcut("61", 4, "深证A股", 1, 1), shell::MakeShortcut("65", 5, "深A排名", 1, 1)})
+    list.insert(list.end(), record.bytes, record.bytes + sizeof record.bytes);
+  frame->GetDispatcher().OnResponse(list.data(), list.size(), 1);
+  ASSERT_TRUE(wizard.GetRows().Contains("61\t深证A股"));
+  ASSERT_TRUE(wizard.GetRows().Contains("77\t今日提示"));
+
+  frame->OnWizardResult(shell::kWizardHotKey, "61");
+  EXPECT_EQ(frame->GetActiveView(), Home());
+  EXPECT_EQ(Home()->GetStockTable().GetStocks().front().key.market, 1);
+  EXPECT_EQ(Home()->GetStockTable().GetStocks().front().key.classCode, 1);
+  frame->OnWizardResult(shell::kWizardHotKey, "65");
+  EXPECT_EQ(frame->GetActiveView()->GetPageMain(), kIntSortView);
+  frame->OnWizardResult(shell::kWizardHotKey, "77");
+  EXPECT_EQ(frame->GetActiveView()->GetPageMain(), kInfoBrowseView);
+  EXPECT_EQ(frame->GetActiveView()->GetPageSub(), 6);
+}

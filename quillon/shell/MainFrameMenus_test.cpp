@@ -1,0 +1,368 @@
+// The charts' context menus in the running frame, through a right click on
+// the view and the keys a user presses in the menu.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+#include "platform/MessageBox.h"
+#include "quillon/formutools/FormuKMBSSelDlg.h"
+#include "quillon/intraday/OverlayFile.h"
+#include "quillon/intraday/RealAnaView.h"
+#include "quillon/market/settings/UserStocks.h"
+#include "quillon/market/store/InfoStore.h"
+#include "quillon/monitor/F10View.h"
+#include "quillon/techanalysis/DrawToolBar.h"
+#include "quillon/techanalysis/TechAnaView.h"
+#include "quillon/techanalysis/TechAnalysisCurve.h"
+#include "quillon/techanalysis/TechObject.h"
+#include "quillon/techanalysis/TechPanel.h"
+#include "testing/MainFrameFixture.h"
+
+using namespace frametest;
+
+namespace {
+
+// What a context menu offered and how its chosen item was shown.
+struct MenuPick {
+  std::vector<unsigned> offered;  // every command, popups walked in order
+  std::vector<unsigned> checked;  // the commands showing a check mark
+  bool found = false;
+};
+
+void CollectMenu(const QMenu& menu, MenuPick& pick) {
+  for (QAction* action : menu.actions()) {
+    if (action->menu()) {
+      CollectMenu(*action->menu(), pick);
+    } else if (!action->isSeparator()) {
+      pick.offered.push_back(action->data().toUInt());
+      if (action->isChecked()) pick.checked.push_back(action->data().toUInt());
+    }
+  }
+}
+
+// The actions from the menu down to the item of the command.
+bool PathTo(const QMenu& menu, unsigned id, std::vector<QAction*>& path) {
+  for (QAction* action : menu.actions()) {
+    path.push_back(action);
+    if (action->menu() ? PathTo(*action->menu(), id, path) : !action->isSeparator() && action->data().toUInt() == id)
+      return true;
+    path.pop_back();
+  }
+  return false;
+}
+
+// Runs act on the first window that test(window) accepts once it is up
+// (polled on the event loop, for at most kWaitMs); a test that fails to
+// find it then gives up rather than hangs.
+void WhenUp(QObject* owner, std::function<QWidget*()> find, std::function<void(QWidget*)> act) {
+  auto* timer = new QTimer(owner);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+  QObject::connect(timer, &QTimer::timeout, [timer, find, act, deadline] {
+    QWidget* window = find();
+    if (!window && std::chrono::steady_clock::now() < deadline) return;
+    timer->stop();
+    timer->deleteLater();
+    if (window) act(window);
+  });
+  timer->start(10);
+}
+
+// A right click at the point of the view, then the item of the command
+// chosen with the keys a user presses: Down to each popup on its way and
+// Right into it, Down to the item and Enter. `then` runs after the menu
+// closes, on the modal dialog the command opens (when one is given).
+template <typename Dialog = QDialog>
+MenuPick RightClickAndPick(QWidget& view, QPoint at, unsigned id, std::function<void(Dialog&)> then = {}) {
+  MenuPick pick;
+  WhenUp(
+      &view, [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+      [&pick, id, then](QWidget* window) {
+        auto* menu = static_cast<QMenu*>(window);
+        CollectMenu(*menu, pick);
+        std::vector<QAction*> path;
+        pick.found = PathTo(*menu, id, path);
+        if (!pick.found) {
+          menu->close();
+          return;
+        }
+        if (then) {
+          WhenUp(
+              qApp, [] { return qobject_cast<Dialog*>(QApplication::activeModalWidget()); },
+              [then](QWidget* dialog) { then(*static_cast<Dialog*>(dialog)); });
+        }
+        QMenu* level = menu;
+        for (QAction* step : path) {
+          for (int presses = 0; level->activeAction() != step && presses < 64; ++presses)
+            QTest::keyClick(level, Qt::Key_Down);
+          if (!step->menu()) {
+            QTest::keyClick(level, Qt::Key_Return);
+            break;
+          }
+          QTest::keyClick(level, Qt::Key_Right);
+          level = step->menu();
+        }
+      });
+  QTest::mouseClick(&view, Qt::RightButton, Qt::NoModifier, at);
+  QCoreApplication::processEvents();
+  return pick;
+}
+
+std::vector<unsigned> Sorted(std::vector<unsigned> ids) {
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+// Commands 40000 up: one a user block.
+std::vector<unsigned> UserBlockCommands(const std::string& folder, const MarketDirectory& directory) {
+  CUserStocks list(folder, directory);
+  std::vector<std::string> blocks;
+  if (!list.Open(131) || !list.GetBlockNames(blocks)) return {};
+  std::vector<unsigned> ids;
+  for (unsigned i = 0; i < blocks.size(); ++i) ids.push_back(ID_ADD_USER_STOCK_FIRST + i);
+  return ids;
+}
+
+bool Has(const std::vector<unsigned>& ids, unsigned id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+QPoint Middle(const RECT& rect) { return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2); }
+
+}  // namespace
+
+// The stock and index intraday charts: a right click opens the popup of
+// the chart's kind, and its items reach the view's commands.
+TEST_F(QuillonTest, TheIntradayChartsMenusReachTheirViewsCommands) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->resize(1100, 700);
+  const std::vector<unsigned> blocks = UserBlockCommands(frame->GetProgramFolder(), frame->GetDirectory());
+  // Commands every intraday menu offers: the user stocks, 返回, 调入首页,
+  // 转到 (历史分析, F10, 综合排名, 多股同列, the two indexes, the quote
+  // list), the axes, 买卖力道, all indicators, 信息地雷, the days, full
+  // screen, 所属板块, 属性 and 设为首页.
+  std::vector<unsigned> common = {32800, 32931, 32932, 32851, 32850, 32833, 32834, 32852, 32853, 32854, 32846,
+                                  32847, 32844, 32836, 32838, 32856, 32857, 32817, 32923, 32807, 32927};
+  for (unsigned id = 32858; id <= 32868; ++id) common.push_back(id);
+  common.insert(common.end(), blocks.begin(), blocks.end());
+
+  const StockEntry31 stock = Home()->GetStockTable().GetStocks()[0];
+  auto* view = qobject_cast<CRealAnaView*>(frame->OpenView(StockRequest(kRealAnaViewStock, -1, stock)));
+  ASSERT_NE(view, nullptr);
+  view->grab();  // painting lays the chart out
+  CChartTrend& chart = view->GetChart();
+  const QPoint at = Middle(chart.GetPricePane()->GetRect());
+  std::vector<unsigned> stockMenu = common;
+  // 报价显示牌, 量比指标, 筹码去向 and the overlay stocks.
+  for (unsigned id : {32843u, 32835u, 32873u, 32963u, 32964u, 32965u}) stockMenu.push_back(id);
+
+  MenuPick pick = RightClickAndPick(*view, at, 32860);  // 三日走势
+  EXPECT_EQ(Sorted(pick.offered), Sorted(stockMenu));
+  EXPECT_EQ(chart.GetDayCount(), 3);
+  struct Step {
+    const char* what;
+    unsigned id;
+    std::function<bool()> done;
+  };
+  const bool panelShown = view->IsPanelShown();
+  const Step stockSteps[] = {
+      {"增加一天", 32856, [&] { return chart.GetDayCount() == 4; }},
+      {"当日走势", 32858, [&] { return chart.GetDayCount() == 1; }},
+      {"百分比坐标", 32846, [&] { return chart.GetPricePane()->GetAxisType() == 1; }},
+      {"普通坐标", 32847, [&] { return chart.GetPricePane()->GetAxisType() == 0; }},
+      {"所有指标", 32836, [&] { return chart.GetIndicatorState() == 4; }},
+      {"量比指标", 32835, [&] { return chart.GetIndicatorState() == 2; }},
+      {"报价显示牌", 32843, [&] { return view->IsPanelShown() != panelShown; }},
+      {"报价显示牌 again", 32843, [&] { return view->IsPanelShown() == panelShown; }},
+  };
+  for (const Step& step : stockSteps) {
+    EXPECT_TRUE(RightClickAndPick(*view, at, step.id).found) << step.what;
+    EXPECT_TRUE(step.done()) << step.what;
+  }
+
+  // The overlay stocks: every list goes after the question.
+  const OverlayFile overlays(frame->GetProgramFolder());
+  const StockEntry31 other = Home()->GetStockTable().GetStocks()[1];
+  ASSERT_TRUE(overlays.Write(stock.key.code, {{other.key.market, std::string(other.key.code, 6)}}));
+  {
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    EXPECT_TRUE(RightClickAndPick(*view, at, 32965).found);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "是否清除所有股票的叠加?");
+    EXPECT_FALSE(std::filesystem::exists(overlays.GetPath()));
+  }
+
+  // 属性: the chart's settings sheet.
+  EXPECT_TRUE(RightClickAndPick(*view, at, 32807).found);
+  ASSERT_NE(view->GetOptionSheet(), nullptr);
+  EXPECT_EQ(view->GetOptionSheet()->windowTitle().toStdString(), "分时走势画面设置");
+  view->GetOptionSheet()->close();
+
+  // The index chart: ADL and 多空 in place of the stock's indicators, no
+  // quote-board switch and no overlays.
+  auto* index = qobject_cast<CRealAnaView*>(frame->OpenIndexIntraday(3));
+  ASSERT_NE(index, nullptr);
+  index->grab();
+  CChartTrend& indexChart = index->GetChart();
+  const QPoint indexAt = Middle(indexChart.GetPricePane()->GetRect());
+  std::vector<unsigned> indexMenu = common;
+  indexMenu.push_back(32869);
+  indexMenu.push_back(32870);
+  pick = RightClickAndPick(*index, indexAt, 32869);  // ADL指标
+  EXPECT_EQ(Sorted(pick.offered), Sorted(indexMenu));
+  EXPECT_EQ(indexChart.GetIndicatorState(), 1);
+  EXPECT_TRUE(RightClickAndPick(*index, indexAt, 32870).found);  // 多空指标
+  EXPECT_EQ(indexChart.GetIndicatorState(), 2);
+  EXPECT_TRUE(RightClickAndPick(*index, indexAt, 32807).found);
+  ASSERT_NE(index->GetOptionSheet(), nullptr);
+  EXPECT_EQ(index->GetOptionSheet()->windowTitle().toStdString(), "分时走势画面设置");
+  index->GetOptionSheet()->close();
+  // 历史分析 opens the index's K-line view.
+  EXPECT_TRUE(RightClickAndPick(*index, indexAt, 32851).found);
+  EXPECT_NE(qobject_cast<CTechAnaView*>(frame->GetActiveView()), nullptr);
+}
+
+// The K-line chart: a right click opens the technical-analysis popup, whose
+// items choose the period, the ex-rights mode, the expert indications, the
+// volume and the information marks (each shown checked while it holds),
+// open the settings sheet and the drawing-tool bar; the bar opens clear of
+// the menu bar and goes and comes back with its view. Ctrl+Z and Ctrl+F11
+// hide the frame behind the mini window.
+TEST_F(QuillonTest, TheKLineChartsMenuReachesTheViewsCommands) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->resize(1100, 700);
+  // The chart asks for its information marks once the vendor list is in.
+  ASSERT_TRUE(platform::WaitUntil([&] { return !LoadInfoVendorFile(frame->GetProgramFolder()).empty(); }, kWaitMs));
+  const StockEntry31 stock = Home()->GetStockTable().GetStocks()[2];
+  auto* view = qobject_cast<CTechAnaView*>(frame->OpenView(StockRequest(kTechAnaViewStock, -1, stock)));
+  ASSERT_NE(view, nullptr);
+  CTechPanel& panel = *view->GetPanel();
+  ASSERT_TRUE(platform::WaitUntil([&] { return panel.GetBarTotal() > 0; }, kWaitMs));
+  view->grab();
+  const QPoint at = Middle(panel.GetPane(0)->Axis().GetPlotRect());
+
+  // The user stocks, 返回, 调入首页, the nine periods, 分时/日线, the three
+  // ex-rights modes, 画线工具, the indicator popup, the expert
+  // indications, volume or amount, the information marks, 个股资料,
+  // 所属板块, 属性 and 设为首页.
+  std::vector<unsigned> expected = {32800, 32931, 32932, 32832, 32825, 32826, 32967, 32827, 32828, 32829, 32830,
+                                    32831, 32910, 32934, 32935, 32936, 32877, 150000, 32903, 32925, 32926, 32933,
+                                    32937, 32918, 32919, 32920, 42941, 42942, 32943, 32944, 32850, 32923, 32807,
+                                    32927};
+  const std::vector<unsigned> blocks = UserBlockCommands(frame->GetProgramFolder(), frame->GetDirectory());
+  expected.insert(expected.end(), blocks.begin(), blocks.end());
+  MenuPick pick = RightClickAndPick(*view, at, 32825);  // 周
+  EXPECT_EQ(Sorted(pick.offered), Sorted(expected));
+  EXPECT_EQ(panel.GetPeriod(), 2);
+  EXPECT_TRUE(RightClickAndPick(*view, at, 32832).found);  // 日
+  EXPECT_EQ(panel.GetPeriod(), 1);
+
+  // A check mark shows the mode that holds.
+  EXPECT_TRUE(RightClickAndPick(*view, at, 32934).found);  // 向前复权
+  EXPECT_EQ(CTechPanel::GetAdjustModeSetting(), 1);
+  EXPECT_TRUE(RightClickAndPick(*view, at, 42942).found);  // 以成交金额绘图
+  EXPECT_EQ(view->GetVolumeMode(), 2);
+  pick = RightClickAndPick(*view, at, 32936);  // 还原
+  for (const auto& [id, checked] : std::vector<std::pair<unsigned, bool>>{
+           {32934, true}, {32935, false}, {32936, false}, {42941, false}, {42942, true}, {32943, true}, {32944, false}})
+    EXPECT_EQ(Has(pick.checked, id), checked) << id;
+  EXPECT_EQ(CTechPanel::GetAdjustModeSetting(), 0);
+
+  // The information marks follow the program's switch.
+  const auto markedBar = [&] {
+    const std::uint8_t* flags = panel.GetSeries().GetBarFlags();
+    for (int i = panel.GetEndBar() - 1; i >= panel.GetFirstBar() && flags; --i)
+      if (flags[i] & KLineBarSeries::kFlagInfo) return i;
+    return -1;
+  };
+  ASSERT_TRUE(platform::WaitUntil([&] { return markedBar() >= 0; }, kWaitMs)) << "the demo's information marks a day";
+  const int infoBar = markedBar();
+  CTechObject& kline = *panel.GetPane(0);
+  const int markX = kline.Layer().GetBarXAt(infoBar), markY = kline.Axis().GetPlotRect().top + 8;
+  int kind = 0;
+  EXPECT_NE(kline.HitTestMarker(markX, markY, kind), 0u);
+  EXPECT_TRUE(RightClickAndPick(*view, at, 32944).found);  // 隐藏 信息地雷
+  EXPECT_FALSE(frame->GetShowInfoTips());
+  EXPECT_EQ(kline.HitTestMarker(markX, markY, kind), 0u);
+  pick = RightClickAndPick(*view, at, 32943);  // 显示 信息地雷
+  EXPECT_TRUE(Has(pick.checked, 32944));
+  EXPECT_TRUE(frame->GetShowInfoTips());
+  EXPECT_NE(kline.HitTestMarker(markX, markY, kind), 0u);
+
+  // The expert indications: the formula chosen in the dialog marks the
+  // bars until they are cancelled.
+  std::string chosen;
+  pick = RightClickAndPick<CFormuKMBSSelDlg>(*view, at, 32918, [&chosen](CFormuKMBSSelDlg& dialog) {
+    EXPECT_EQ(dialog.windowTitle().toStdString(), "K线模式指示/智能买卖系统指示");
+    if (QListWidgetItem* item = dialog.GetList()->currentItem())
+      chosen = item->text().section(QLatin1Char(','), 0, 0).toStdString();
+    dialog.accept();
+  });
+  EXPECT_TRUE(pick.found);
+  ASSERT_FALSE(chosen.empty()) << "the program's formulas hold colour K-line patterns";
+  EXPECT_EQ(panel.GetCurve(0)->GetColorFormula(), chosen);
+  EXPECT_TRUE(RightClickAndPick(*view, at, 32920).found);  // 取消专家指示
+  EXPECT_EQ(panel.GetCurve(0)->GetColorFormula(), "");
+
+  // 属性: the sheet of the display, indicator line and layout pages.
+  EXPECT_TRUE(RightClickAndPick(*view, at, 32807).found);
+  ASSERT_NE(view->GetOptionSheet(), nullptr);
+  EXPECT_EQ(view->GetOptionSheet()->windowTitle().toStdString(), "历史分析画面设置");
+  auto* pages = view->GetOptionSheet()->findChild<QTabWidget*>();
+  ASSERT_NE(pages, nullptr);
+  ASSERT_EQ(pages->count(), 3);
+  EXPECT_EQ(pages->tabText(0).toStdString(), "画面设置");
+  EXPECT_EQ(pages->tabText(1).toStdString(), "指标画线设置");
+  EXPECT_EQ(pages->tabText(2).toStdString(), "布局设置");
+  view->GetOptionSheet()->close();
+
+  // 画线工具: the bar opens below the menu bar, leaves with its view and
+  // comes back to the same place.
+  CDrawToolBar* bar = frame->GetDrawToolBar();
+  EXPECT_TRUE(RightClickAndPick(*view, at, 32877).found);
+  ASSERT_TRUE(bar->isVisible());
+  const int menuBottom = frame->menuBar()->mapToGlobal(QPoint(0, frame->menuBar()->height())).y();
+  EXPECT_GE(bar->frameGeometry().top(), menuBottom);
+  const QPoint place = bar->pos();
+  Home()->Activate();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(bar->isVisible());
+  view->Activate();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->pos(), place);
+  pick = RightClickAndPick(*view, at, 32877);
+  EXPECT_TRUE(Has(pick.checked, 32877));
+  EXPECT_FALSE(bar->isVisible());
+
+  // Ctrl+Z and Ctrl+F11: the mini window shows the stock.
+  for (Qt::Key key : {Qt::Key_Z, Qt::Key_F11}) {
+    QTest::keyClick(view, key, Qt::ControlModifier);
+    shell::CMiniWindow& mini = frame->GetMiniWindow();
+    EXPECT_FALSE(frame->isVisible()) << key;
+    ASSERT_TRUE(mini.isVisible()) << key;
+    EXPECT_TRUE(StockKey::IsEqual(mini.GetQuotes().GetStock().key, stock.key)) << key;
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(mini.mapToGlobal(QPoint(2, 2))),
+                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&mini, &doubleClick);
+    ASSERT_TRUE(frame->isVisible()) << key;
+  }
+
+  // 个股资料: the stock's F10 pages.
+  EXPECT_TRUE(RightClickAndPick(*view, at, 32850).found);
+  EXPECT_NE(qobject_cast<CF10View*>(frame->GetActiveView()), nullptr);
+  view->Activate();
+
+  // 分时/日线: the stock's intraday view.
+  EXPECT_TRUE(RightClickAndPick(*view, at, 32910).found);
+  EXPECT_TRUE(platform::WaitUntil([&] { return qobject_cast<CRealAnaView*>(frame->GetActiveView()) != nullptr; }, kWaitMs));
+}

@@ -1,0 +1,274 @@
+// The fixed files the quote site serves and the upgrade they can offer:
+// the files asked in turn and by stamp, the lists and menus they fill, and
+// the upgrade fetched, unpacked and applied by the loader.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <sys/stat.h>
+
+#include "platform/CodePage.h"
+#include "platform/MessageBox.h"
+#include "platform/NamedEvent.h"
+#include "platform/Process.h"
+#include "platform/WholeFile.h"
+#include "platform/qt/FindControl.h"
+#include "quillon/market/model/MarketTable.h"
+#include "quillon/market/store/Disk.h"
+#include "quillon/shell/InfoStatusBar.h"
+#include "quillon/shell/InfomationDlg.h"
+#include "testing/LoaderStandIn.h"
+#include "testing/MainFrameFixture.h"
+#include "testing/UpdateArchives.h"
+
+using namespace frametest;
+
+// The demo site's industry and block lists arrive as fixed files: the
+// 行业分类 and 板块分类 tabs list them and show their stocks, and their
+// entries of the 报价 menu open onto them.
+TEST_F(QuillonTest, TheSitesIndustriesAndBlocksFillTheirTabsAndMenus) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->KillTimer(shell::CMainFrame::kTimer1);
+  for (int tick = 0; tick < 60 && !Asked("BLOCKS.INI"); ++tick) frame->OnTimer(shell::CMainFrame::kTimer1);
+  ASSERT_TRUE(Asked("HANGYE.INI"));
+  ASSERT_TRUE(Asked("BLOCKS.INI"));
+  const MarketDirectory& directory = frame->GetMarketDirectory();
+  const auto classes = [&](int id) {
+    const MarketTable* market = directory.GetMarket(id);
+    return market ? market->GetClassCount() : 0;
+  };
+  ASSERT_TRUE(platform::WaitUntil([&] { return classes(129) > 20 && classes(130) >= 5; }, kWaitMs));
+  EXPECT_EQ(directory.GetMarket(130)->GetStockTableAt(0)->GetName(), "新能源");
+
+  for (int id : {129, 130}) {
+    SCOPED_TRACE(id);
+    int tab = 0;
+    while (tab < directory.GetMarketCount() && directory.GetMarketAt(tab)->GetMarketId() != id) ++tab;
+    ASSERT_EQ(Home()->SelectClass(tab, 0), 1);
+    EXPECT_GT(Home()->GetStockTable().GetCount(), 10) << "the first list's stocks";
+    const std::string name = directory.GetMarket(id)->GetName();
+    QMenu* quotes = frame->FindMenu("报价");
+    ASSERT_NE(quotes, nullptr);
+    QMenu* popup = nullptr;
+    for (QAction* action : quotes->actions())
+      if (action->text().toStdString() == name) popup = action->menu();
+    ASSERT_NE(popup, nullptr) << name;
+    EXPECT_EQ(popup->actions().size(), classes(id));
+  }
+}
+
+// Timer 1 asks the fixed files one at a time, every ten connected seconds.
+TEST_F(QuillonTest, TimerOneAsksTheFixedFilesInTurn) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  // The test ticks in place of the clock, from the first file on.
+  frame->KillTimer(shell::CMainFrame::kTimer1);
+  for (int tick = 0; tick < 10 && !Asked("SPROFIT2.BIN"); ++tick) frame->OnTimer(shell::CMainFrame::kTimer1);
+  ASSERT_TRUE(Asked("SPROFIT2.BIN"));
+  for (int tick = 0; tick < 9; ++tick) frame->OnTimer(shell::CMainFrame::kTimer1);
+  EXPECT_FALSE(Asked("NETMENU.INI"));
+  frame->OnTimer(shell::CMainFrame::kTimer1);
+  EXPECT_TRUE(Asked("NETMENU.INI"));
+}
+
+// NETMENU.INI from the quote server: fetched whole, then answered
+// "current" by its stamp; the web menu follows it, and its links open
+// only when they are web pages.
+TEST_F(QuillonTest, FetchesFixedFilesByStampAndDetectsANewerVersion) {
+  const std::string menu = platform::Utf8ToAnsi(
+      "[资讯(&Z)]\r\nN1=首页^http://www.example.com/\r\nN2=本地^file:///etc/passwd\r\n[帮助(&H)]\r\nN1=论坛^https://forum.example.com/\r\n");
+  sim.ServeFile("NETMENU.INI", std::vector<uint8_t>(menu.begin(), menu.end()));
+  const std::string version = "[Version]\r\nversion=9\r\n[UpFile]\r\nLANYAO.LZH=1\r\n";
+  sim.ServeFile("UP\\VERSION.INI", std::vector<uint8_t>(version.begin(), version.end()));
+  const std::string news = platform::Utf8ToAnsi("<p>今日要闻</p>");
+  sim.ServeFile("SCROLL.HTM", std::vector<uint8_t>(news.begin(), news.end()));
+  hollis::test::WriteFile(ProgramFile("VERSION.INI"), "[Version]\r\nversion=3\r\n");
+  sim.KeepBodies();
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  // The newer version is found and offered in the upgrade dialog.
+  ASSERT_TRUE(platform::WaitUntil([&] { return frame->GetUpgradeDialog() != nullptr; }, kWaitMs));
+  EXPECT_EQ(frame->GetFixedFiles().GetInfomation().GetNewVersion(), 9);
+  EXPECT_EQ(frame->GetFixedFiles().GetInfomation().GetFiles().size(), 1u);
+  // The news page arrived after the login and the news pane shows it.
+  EXPECT_TRUE(platform::WaitUntil([&] { return frame->GetInfoBar()->GetNewsLoads() >= 2; }, kWaitMs));
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("config/SCROLL.HTM")), news);
+
+  frame->GetDispatcher().AskFixedFile("NETMENU.INI");
+  ASSERT_TRUE(platform::WaitUntil([&] { return frame->GetNetMenuCount() == 2; }, kWaitMs));
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("config/NETMENU.INI")), menu);
+  std::vector<std::string> opened;
+  Headless(*frame, opened);
+  for (unsigned id = shell::kWebLinkFirst; id < shell::kWebLinkFirst + 3; ++id) frame->OnCommand(id);
+  EXPECT_EQ(opened, (std::vector<std::string>{"http://www.example.com/", "https://forum.example.com/"}));
+
+  // Asked again, the request carries the local copy's stamp.
+  frame->GetDispatcher().AskFixedFile("NETMENU.INI");
+  const int32_t stamp = ByteChecksum(reinterpret_cast<const uint8_t*>(menu.data()), menu.size());
+  auto stamped = [&] {
+    for (const auto& body : sim.Bodies(0))
+      if (body.size() > 8 && ReadAt<uint16_t>(body.data(), 2) == HQ_FILE && ReadAt<int32_t>(body.data(), 4) == stamp)
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(platform::WaitUntil(stamped, kWaitMs));
+  EXPECT_TRUE(platform::WaitUntil([&] { return frame->GetDispatcher().GetAskedFiles().empty(); }, kWaitMs));
+  EXPECT_EQ(frame->GetNetMenuCount(), 2) << "an unchanged file rebuilds the same menu";
+}
+
+namespace {
+
+// Counts the close events a window receives.
+struct CloseCounter : QObject {
+  int closes = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Close) ++closes;
+    return false;
+  }
+};
+
+std::vector<uint8_t> AnsiBytes(const std::string& text) {
+  const std::string ansi = platform::Utf8ToAnsi(text);
+  return std::vector<uint8_t>(ansi.begin(), ansi.end());
+}
+
+}  // namespace
+
+// A newer version from the quote server: offered with the frame hidden,
+// fetched file by file (the archive first, unpacked only after the last
+// file), unpacked into Up while the dialog counts the entries, the marker
+// written and the program closed; the loader then puts the files in place
+// and starts the new program, which keeps the old one's permission to run.
+TEST_F(QuillonTest, UpgradesThroughTheDialogThenTheLoaderStartsTheNewProgram) {
+  std::vector<uint8_t> newProgram;
+  ASSERT_TRUE(platform::ReadWholeFile(STANDIN_QUILLON, newProgram));
+  hollis::test::WriteFile(ProgramFile("Quillon"), "#!/bin/sh\nexit 3\n");
+  ASSERT_EQ(chmod(ProgramFile("Quillon").c_str(), 0755), 0);
+  hollis::test::WriteFile(ProgramFile("VERSION.INI"), "[Version]\r\nversion=3\r\n");
+  sim.ServeFile("UP\\VERSION.INI", AnsiBytes("[Version]\r\nversion=9\r\n[UpFile]\r\nLANYAO.LZH=\r\nNOTES.TXT=config\r\n"
+                                            "Quillon=\r\n[UpInfo]\r\ni1=新的行情程序\r\n"));
+  sim.ServeFile("UP\\LANYAO.LZH", sim::BuildUpdateArchive({{true, "lanyao", {}},
+                                                          {false, "lanyao\\说明.txt", AnsiBytes("新版本")},
+                                                          {false, "Quillon", newProgram}}));
+  sim.ServeFile("UP\\NOTES.TXT", AnsiBytes("notes"));
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  shell::CInfomationDlg* dialog = nullptr;
+  ASSERT_TRUE(platform::WaitUntil([&] { return (dialog = frame->GetUpgradeDialog()) && dialog->isVisible(); }, kWaitMs));
+  EXPECT_FALSE(frame->isVisible());
+  EXPECT_EQ(platform::FindControlAs<QLineEdit>(dialog, shell::CInfomationDlg::IDC_OLD_VERSION)->text(), "3");
+  EXPECT_EQ(platform::FindControlAs<QLineEdit>(dialog, shell::CInfomationDlg::IDC_NEW_VERSION)->text(), "9");
+  QTreeWidget* files = dialog->GetFileList();
+  ASSERT_EQ(files->topLevelItemCount(), 3);
+  EXPECT_EQ(files->topLevelItem(2)->text(0), "QUILLON");
+
+  // The closing message: the dialog is pictured as it stands then.
+  std::vector<std::string> boxes;
+  QImage picture;
+  const platform::MessageBoxPresenter previous = platform::SetMessageBoxPresenter([&](const platform::MessageBoxRequest& box) {
+    boxes.push_back(box.caption + ":" + box.text);
+    picture = dialog->grab().toImage();
+    return platform::IDOK;
+  });
+  CloseCounter closes;
+  frame->installEventFilter(&closes);
+  platform::FindControlAs<QPushButton>(dialog, shell::CInfomationDlg::IDC_START)->click();
+  EXPECT_TRUE(platform::WaitUntil([&] { return closes.closes > 0; }, kWaitMs));
+  platform::SetMessageBoxPresenter(previous);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"提示:请重新运行软件以完成升级..."}));
+  ASSERT_EQ(dialog->GetArchiveRow(), 3);
+  QTreeWidgetItem* unpack = files->topLevelItem(3);
+  EXPECT_EQ(unpack->text(0), "解压 Lanyao.LZH");
+  EXPECT_EQ(unpack->text(1), "解压:***");
+  EXPECT_EQ(files->topLevelItem(1)->text(1).left(4), "总长度:") << "each file's row shows its download";
+  hollis::test::SaveScreenshot(picture, "upgrade_unpack.png");
+  const QRect cell = files->visualItemRect(unpack).translated(files->viewport()->mapTo(dialog, QPoint(0, 0)));
+  const int statusLeft = cell.left() + files->columnWidth(0);
+  EXPECT_GT(hollis::test::CountPixels(picture, RECT{statusLeft, cell.top(), cell.right(), cell.bottom()}, RGB(0, 0, 0),
+                                      hollis::test::kTextTolerance),
+            0)
+      << "the unpack status is drawn";
+
+  const std::string marker = ProgramFile("Up/ok.dat");
+  EXPECT_EQ(hollis::test::ReadFile(marker), marker);
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("Up/lanyao/说明.txt")), platform::Utf8ToAnsi("新版本"));
+
+  // The next start goes through the loader.
+  const std::string program = platform::ProgramFolder();
+  auto started = platform::NamedEvent::OpenOrCreate(StandInStartedEvent(program));
+  ASSERT_TRUE(started);
+  EXPECT_EQ(platform::RunProgram(LOAD_PROGRAM, {}), 0);
+  EXPECT_TRUE(started->Wait(kWaitMs));
+  platform::NamedEvent::Remove(StandInStartedEvent(program));
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile(kStandInArgsFile)), "-n\n");
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("Quillon")), std::string(newProgram.begin(), newProgram.end()));
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("config/NOTES.TXT")), "notes");
+  EXPECT_FALSE(Exists(marker));
+}
+
+// "退出" while the files are fetched closes the program without the
+// marker, so the loader applies nothing.
+TEST_F(QuillonTest, QuittingTheUpgradeWritesNoMarker) {
+  hollis::test::WriteFile(ProgramFile("VERSION.INI"), "[Version]\r\nversion=3\r\n");
+  sim.ServeFile("UP\\VERSION.INI", AnsiBytes("[Version]\r\nversion=4\r\n[UpFile]\r\nA.DLL=\r\nB.DLL=\r\n"));
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  shell::CInfomationDlg* dialog = nullptr;
+  ASSERT_TRUE(platform::WaitUntil([&] { return (dialog = frame->GetUpgradeDialog()) && dialog->isVisible(); }, kWaitMs));
+  CloseCounter closes;
+  frame->installEventFilter(&closes);
+  platform::FindControlAs<QPushButton>(dialog, shell::CInfomationDlg::IDC_START)->click();
+  EXPECT_TRUE(frame->GetFixedFiles().GetInfomation().IsDownloading());
+  platform::FindControlAs<QPushButton>(dialog, shell::CInfomationDlg::IDC_QUIT)->click();
+  EXPECT_TRUE(platform::WaitUntil([&] { return closes.closes > 0; }, kWaitMs));
+  EXPECT_FALSE(Exists(ProgramFile("Up/ok.dat")));
+}
+
+// The loader and the registry text of an upgrade the user started are
+// applied as they arrive: the loader replaces the program folder's, and
+// the registry tool imports the registry text.
+TEST_F(QuillonTest, AStartedUpgradeReplacesTheLoaderAndImportsTheRegistryText) {
+  std::vector<uint8_t> tool;
+  ASSERT_TRUE(platform::ReadWholeFile(BREVANE_PROGRAM, tool));
+  hollis::test::WriteFile(ProgramFile("Brevane"), std::string(tool.begin(), tool.end()));
+  ASSERT_EQ(chmod(ProgramFile("Brevane").c_str(), 0755), 0);
+  hollis::test::WriteFile(ProgramFile("LOAD"), "old loader");
+  ASSERT_EQ(chmod(ProgramFile("LOAD").c_str(), 0755), 0);
+  hollis::test::WriteFile(ProgramFile("VERSION.INI"), "[Version]\r\nversion=3\r\n");
+  sim.ServeFile("UP\\VERSION.INI", AnsiBytes("[Version]\r\nversion=4\r\n[UpFile]\r\nLOAD.EXE=\r\nREG.INI=\r\n"));
+  sim.ServeFile("UP\\LOAD.EXE", AnsiBytes("new loader"));
+  sim.ServeFile("UP\\REG.INI", AnsiBytes("REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Hollis\\Upgraded]\r\n"
+                                        "\"版本\"=\"4\"\r\n"));
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  shell::CInfomationDlg* dialog = nullptr;
+  ASSERT_TRUE(platform::WaitUntil([&] { return (dialog = frame->GetUpgradeDialog()) && dialog->isVisible(); }, kWaitMs));
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("LOAD")), "old loader") << "nothing is applied before the start";
+  platform::ScriptedMessageBoxes boxes({platform::IDOK});
+  CloseCounter closes;
+  frame->installEventFilter(&closes);
+  auto* start = platform::FindControlAs<QPushButton>(dialog, shell::CInfomationDlg::IDC_START);
+  ASSERT_NE(start, nullptr);
+  QTest::mouseClick(start, Qt::LeftButton);
+  EXPECT_TRUE(platform::WaitUntil([&] { return closes.closes > 0; }, kWaitMs));
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("LOAD")), "new loader");
+  struct stat loader {};
+  ASSERT_EQ(stat(ProgramFile("LOAD").c_str(), &loader), 0);
+  EXPECT_EQ(loader.st_mode & 0777, 0755u);
+  EXPECT_FALSE(Exists(ProgramFile("Up/LOAD.EXE")));
+  std::string value;
+  EXPECT_TRUE(platform::WaitUntil(
+      [&] {
+        platform::RegKey key;
+        return key.Open(platform::RegRoot::CurrentUser, "Software\\Hollis\\Upgraded") == platform::kRegSuccess &&
+               key.QueryStringValue("版本", value) == platform::kRegSuccess;
+      },
+      kWaitMs));
+  EXPECT_EQ(value, "4");
+}

@@ -1,0 +1,506 @@
+// The frame's views against the quote peer: the quote list and its sorts,
+// every view kind opened and reused, the ranking, the intraday and K-line
+// views, the drawing tools, F10 and the information browser.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPointer>
+#include <QShortcut>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#include "platform/CodePage.h"
+#include "quillon/intraday/MulListView.h"
+#include "quillon/intraday/OverlayFile.h"
+#include "quillon/intraday/RealAnaView.h"
+#include "quillon/market/settings/ConfigIni.h"
+#include "quillon/monitor/F10View.h"
+#include "quillon/monitor/InfoBrowseView.h"
+#include "quillon/monitor/InfoBrowser.h"
+#include "quillon/monitor/InfoMainTable.h"
+#include "quillon/monitor/InfoSubTable.h"
+#include "quillon/monitor/IntSortView.h"
+#include "quillon/monitor/SumSort.h"
+#include "quillon/objects/F10ListTable.h"
+#include "quillon/objects/GridColProp.h"
+#include "quillon/objects/Text.h"
+#include "quillon/quotes/ReportTable.h"
+#include "quillon/shell/ViewKinds.h"
+#include "quillon/techanalysis/DrawToolBar.h"
+#include "quillon/techanalysis/PDetailView.h"
+#include "quillon/techanalysis/PaintFile.h"
+#include "quillon/techanalysis/PaintTools.h"
+#include "quillon/techanalysis/TechAnaView.h"
+#include "quillon/techanalysis/TechPanel.h"
+#include "quillon/uikit/MineDlg.h"
+#include "quillon/uikit/RichEditCtrlEx.h"
+#include "testing/DemoMarket.h"
+#include "testing/MainFrameFixture.h"
+#include "testing/ObjectMouse.h"
+
+using namespace frametest;
+
+namespace {
+
+// The value a signed cell stands for: its sign mark dropped; 0 for the
+// empty mark.
+double CellValue(const std::string& text) { return text.size() > 1 ? std::atof(text.c_str() + 1) : 0; }
+
+}  // namespace
+
+// The quote list on the demo market: it switches to another class, sorts
+// by the latest price with values from the quote server, turns its pages
+// by its timer, and shows live quotes.
+TEST_F(QuillonTest, QuoteListSwitchesClassSortsThroughTheServerAndTurnsPages) {
+  sim.KeepBodies();
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->resize(1000, 600);
+  CQuotationView* view = Home();
+  ASSERT_EQ(view->SelectClass(0, 1), 1);
+  const StockTable& list = view->GetStockTable();
+  ASSERT_GT(list.GetCount(), 100);
+  const StockKey classKey = list.GetStocks().front().key;
+  CQuoteTable& table = view->GetTable();
+  EXPECT_EQ(table.GetRowCount(), list.GetCount());
+  EXPECT_EQ(table.FindColumn("证券只数")->IsShown(), false) << "an ordinary class hides the index figures";
+
+  ASSERT_TRUE(table.SortByCaption("最新"));
+  auto asked = [&] {
+    for (const auto& body : sim.Bodies(0))
+      if (body.size() == 10 && ReadAt<uint16_t>(body.data(), 2) == HQ_SORT_MARKET && body[4] == classKey.market &&
+          body[5] == classKey.classCode && ReadAt<uint16_t>(body.data(), 6) == 16)
+        return true;
+    return false;
+  };
+  ASSERT_TRUE(platform::WaitUntil(asked, kWaitMs));
+  // The server's prices arrive for the whole class and order the rows.
+  // Realtime pushes keep moving prices by a tick or two after the sort, so
+  // the order is judged with that slack: a few neighbours may have swapped
+  // since, an unsorted list has about half of them the wrong way round.
+  auto latest = [&](int row) { return CellValue(table.FindColumn("最新")->GetCellText(row)); };
+  auto sorted = [&] {
+    double highest = 0;
+    for (const QuoteRecord129& quote : list.GetQuotes()) highest = std::max(highest, double{quote.last});
+    if (highest <= 0 || latest(0) < highest * 0.98) return false;
+    int inversions = 0;
+    for (int row = 1; row < table.GetRowCount(); ++row)
+      if (latest(row) > latest(row - 1)) ++inversions;
+    return inversions * 20 <= table.GetRowCount();
+  };
+  EXPECT_TRUE(platform::WaitUntil(sorted, kWaitMs));
+  // The rows on screen are subscribed and their pushes fill the other cells.
+  EXPECT_TRUE(platform::WaitUntil([&] { return CellValue(table.FindColumn("今开")->GetCellText(0)) > 0; }, kWaitMs));
+
+  const QImage picture = frame->grab().toImage();
+  hollis::test::SaveScreenshot(picture, "quote_list.png");
+  EXPECT_GT(PriceTextPixels(picture, *frame, *view), 0) << "the first row holds coloured prices";
+
+  ASSERT_GT(table.GetVisibleRows(), 0);
+  view->SetPageTurn(1);
+  EXPECT_TRUE(platform::WaitUntil([&] { return table.GetTopRow() == table.GetVisibleRows(); }, kWaitMs));
+  view->SetPageTurn(0);
+
+  // The interval of the options is kept for the next quote list.
+  EXPECT_FALSE(view->SetPageDownSeconds(5));
+  EXPECT_TRUE(view->SetPageDownSeconds(15));
+  EXPECT_EQ(CConfigIni(frame->GetProgramFolder()).GetQuotePageDownCount(), 15);
+}
+
+// The quote site pushes the quotes of the rows on screen after every move
+// of its market: the list's cells follow with nothing asked or touched.
+TEST_F(QuillonTest, TheQuoteListFollowsTheSitesPushes) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  CQuotationView* view = Home();
+  ASSERT_EQ(view->SelectClass(0, 1), 1);
+  CGridColProp& volume = *view->GetTable().FindColumn("总量(手)");
+  ASSERT_TRUE(platform::WaitUntil([&] { return CellValue(volume.GetCellText(0)) > 0; }, kWaitMs));
+  for (int step = 0; step < 3; ++step) {
+    const std::string before = volume.GetCellText(0);
+    sim.StepMarket();
+    ASSERT_TRUE(platform::WaitUntil([&] { return volume.GetCellText(0) != before; }, kWaitMs)) << step;
+  }
+}
+
+// The A-share list sorted by 涨幅% against the quote peer: the rows follow
+// the change each stock had when the peer answered the sort, which a
+// demo market of the same seed, moved as far as the peer's, tells. The
+// peer's quotes move with time, so the subscription that follows the
+// answer shows the same minute and the cells on screen read in order.
+TEST_F(QuillonTest, AShareListSortedByChangeFollowsThePeersValues) {
+  sim.SetDemoPace(std::chrono::hours(1));
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->resize(1000, 600);
+  CQuotationView* view = Home();
+  ASSERT_EQ(view->SelectClass(0, 1), 1);
+  const StockTable& list = view->GetStockTable();
+  CQuoteTable& table = view->GetTable();
+  ASSERT_GT(list.GetCount(), 1000);
+  ASSERT_TRUE(table.SortByCaption("涨幅%"));
+
+  // The peer moved its market once, at the first subscription.
+  DemoMarket peer;
+  peer.Advance();
+  auto change = [&](int row) {
+    QuotePushEntry entry;
+    const int index = table.GetStockIndex(row);
+    if (index < 0 || !peer.GetPushEntry(list.GetStocks()[static_cast<size_t>(index)].key, entry)) return -1e9;
+    return (double{entry.quote.last} - entry.quote.prevClose) * 100 / entry.quote.prevClose;
+  };
+  auto ordered = [&] {
+    for (int row = 1; row < table.GetRowCount(); ++row)
+      if (change(row) > change(row - 1) + 0.01) return false;  // equal cells of two decimals
+    return true;
+  };
+  ASSERT_TRUE(platform::WaitUntil(ordered, kWaitMs));
+  ASSERT_TRUE(platform::WaitUntil([&] { return CellValue(table.FindColumn("今开")->GetCellText(0)) > 0; }, kWaitMs));
+  // The cells read in order, those on screen refreshed by the subscription.
+  CGridColProp& column = *table.FindColumn("涨幅%");
+  for (int row = 1; row < table.GetRowCount(); ++row)
+    ASSERT_LE(CellValue(column.GetCellText(row)), CellValue(column.GetCellText(row - 1))) << "row " << row;
+  EXPECT_GT(CellValue(column.GetCellText(0)), 0);
+  EXPECT_LT(CellValue(column.GetCellText(table.GetRowCount() - 1)), 0);
+  const QImage picture = frame->grab().toImage();
+  hollis::test::SaveScreenshot(picture, "ashare_sorted_by_change.png");
+  EXPECT_GT(PriceTextPixels(picture, *frame, *view), 0) << "the first row holds coloured prices";
+}
+
+// Ctrl+X shows the frame's drawing-tool bar over the technical view; its
+// line button and a drag across the K-line chart leave a line that the
+// stock's drawing file keeps for the next time the stock is shown. The bar
+// taking the focus and the frame getting it back leave the chart as it is.
+TEST_F(QuillonTest, DrawingToolBarDrawsALineThatTheStockKeeps) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  GetFontColor().LoadCurrentScheme();
+  frame->resize(1100, 700);
+  const StockEntry31 stock = Home()->GetStockTable().GetStocks()[2];
+  const StockEntry31 other = Home()->GetStockTable().GetStocks()[3];
+  auto* view = dynamic_cast<CTechAnaView*>(frame->OpenView(StockRequest(kTechAnaViewStock, -1, stock)));
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(platform::WaitUntil([&] { return view->GetPanel()->GetBarTotal() > 0; }, kWaitMs));
+  view->grab();  // painting lays the panes out
+  CDrawToolBar* bar = frame->GetDrawToolBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isHidden());
+  for (QShortcut* shortcut : frame->findChildren<QShortcut*>())
+    if (shortcut->key() == QKeySequence(QStringLiteral("Ctrl+X"))) emit shortcut->activated();
+  EXPECT_FALSE(bar->isHidden());
+  EXPECT_TRUE(view->IsDrawToolBarVisible());
+  bar->GetButton(3)->trigger();  // "线段"
+  EXPECT_EQ(view->GetToolIndex(), 3);
+  EXPECT_EQ(bar->GetPressed(), 3);
+  // Another window takes the focus for a while; the press on the chart
+  // brings it back to the frame, which leaves the chart as it is.
+  {
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QCoreApplication::processEvents();
+    frame->activateWindow();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(frame->GetActiveView(), view);
+  EXPECT_GT(view->GetPanel()->GetBarTotal(), 0);
+
+  const RECT plot = view->GetPaintAxis(kKLinePaneKind)->Plot();
+  const POINT a{plot.left + 60, plot.top + 40}, b{plot.left + 260, plot.bottom - 40};
+  hollis::test::PostMouse(view, QEvent::MouseButtonPress, a.x, a.y, Qt::LeftButton);
+  hollis::test::PostMouse(view, QEvent::MouseMove, b.x, b.y);
+  hollis::test::PostMouse(view, QEvent::MouseButtonRelease, b.x, b.y, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(view->GetTools().size(), 1u);
+  EXPECT_EQ(bar->GetPressed(), 0);  // back to the selection
+  view->GetTools()[0]->SetSelected(false);
+
+  // The frame with the tool bar floating over it.
+  QImage picture = frame->grab().toImage();
+  const QPoint barAt = view->mapTo(frame, QPoint(plot.left + 20, plot.top + 4));
+  {
+    QPainter painter(&picture);
+    painter.drawImage(barAt, bar->grab().toImage());
+  }
+  ASSERT_TRUE(hollis::test::SaveScreenshot(picture, "drawing_toolbar.png"));
+  const COLORREF yellow = 0x0000FFFF;
+  POINT p1, p2;
+  ASSERT_TRUE(view->GetTools()[0]->GetScreenPoints(p1, p2));
+  const QPoint middle = view->mapTo(frame, QPoint((p1.x + p2.x) / 2, (p1.y + p2.y) / 2));
+  EXPECT_GT(hollis::test::CountPixels(picture, RECT{middle.x() - 2, middle.y() - 2, middle.x() + 3, middle.y() + 3},
+                                      yellow),
+            0);
+
+  // Another stock writes the line to the first stock's drawing file; the
+  // stock shown again reads it back.
+  const std::string file = PaintFilePath(frame->GetProgramFolder(), stock.key);
+  view->ShowStock(&other);
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_TRUE(view->GetTools().empty());
+  view->ShowStock(&stock);
+  EXPECT_EQ(view->GetTools().size(), 1u);
+  // Ctrl+X again hides the bar.
+  frame->OnCommand(ID_DRAW_TOOLBAR);
+  EXPECT_TRUE(bar->isHidden());
+}
+
+TEST_F(QuillonTest, PriceDistributionViewShowsTheDaysTrades) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  const StockEntry31 stock = Home()->GetStockTable().GetStocks().front();
+  auto* view = dynamic_cast<CPDetailView*>(frame->OpenView(StockRequest(kPDetailView, -1, stock)));
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(platform::WaitUntil([&] { return view->GetTable()->GetRowCount() > 0; }, kWaitMs));
+  std::vector<std::string> row;
+  view->GetTable()->GetRowText(0, row);
+  ASSERT_EQ(row.size(), 2u);
+  EXPECT_NE(row[0].find('.'), std::string::npos) << row[0];
+  EXPECT_NE(dynamic_cast<CKLinePDetailView*>(frame->OpenView(StockRequest(kKLinePDetailView, -1, stock))),
+            nullptr);
+}
+
+TEST_F(QuillonTest, OpensAndReusesEveryViewKind) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  const StockEntry31 stock = Home()->GetStockTable().GetStocks().front();
+  for (int kind = -1; kind <= kViewKindCount; ++kind) {
+    CBaseView* view = frame->OpenView(StockRequest(kind, 3, stock));
+    if (shell::ViewClassName(kind).empty()) {
+      EXPECT_EQ(view, nullptr) << kind;
+      continue;
+    }
+    ASSERT_NE(view, nullptr) << kind;
+    EXPECT_EQ(view->GetPageMain(), kind);
+    EXPECT_EQ(frame->OpenView(StockRequest(kind, 7, stock)), view) << "kind " << kind << " is reused";
+    EXPECT_EQ(view->GetPageSub(), kind == kQuotationView ? -1 : 3) << "a reused view keeps its sub-kind";
+    if (shell::AnalysisModeOf(kind) >= 0) {
+      EXPECT_EQ(frame->GetAnalysisMode(), shell::AnalysisModeOf(kind));
+    }
+  }
+  EXPECT_EQ(frame->GetViews().size(), 17u);
+  // The stocks of a reused view are the new request's.
+  const StockEntry31 other = Home()->GetStockTable().GetStocks()[1];
+  CBaseView* intraday = frame->OpenView(StockRequest(kRealAnaViewStock, -1, other));
+  EXPECT_EQ(intraday->GetStockTable().GetStocks().front().key.code[5], other.key.code[5]);
+  // F5 in the intraday view: the technical view of the stock.
+  int kind = kRealAnaViewStock, sub = -1;
+  ASSERT_EQ(frame->ChooseAnalysisView(kind, sub, other), 1);
+  const bool isIndex = frame->GetMarketDirectory().IsIndexStock(other);
+  EXPECT_EQ(kind, isIndex ? kTechAnaViewIndex : kTechAnaViewStock);
+  StockEntry31 unknown = other;
+  unknown.key.market = 77;
+  EXPECT_EQ(frame->ChooseAnalysisView(kind, sub, unknown), 0);
+  // The index intraday view of F3.
+  CBaseView* index = frame->OpenIndexIntraday(3);
+  ASSERT_NE(index, nullptr);
+  EXPECT_EQ(index->GetPageMain(), kRealAnaViewIndex);
+}
+
+// 多股同列 and Esc: the view goes with its window, and the quote list is
+// on top again instead of an empty window.
+TEST_F(QuillonTest, EscapeFromTheMultiStockViewShowsTheQuoteListAgain) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  ASSERT_TRUE(Home()->OnCommand(ID_MULTI_STOCK));
+  QPointer<CBaseView> multi = frame->GetActiveView();
+  ASSERT_NE(qobject_cast<CMulListView*>(multi.data()), nullptr);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(multi, &escape);
+  auto* area = frame->findChild<QMdiArea*>();
+  ASSERT_NE(area, nullptr);
+  const auto emptyWindows = [&] {
+    int empty = 0;
+    for (QMdiSubWindow* window : area->subWindowList()) empty += window->widget() == nullptr;
+    return empty;
+  };
+  ASSERT_TRUE(platform::WaitUntil([&] { return multi.isNull() && emptyWindows() == 0; }, kWaitMs))
+      << emptyWindows() << " windows without a view";
+  const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+  ASSERT_FALSE(stack.isEmpty());
+  EXPECT_EQ(stack.back()->widget(), Home());
+  EXPECT_EQ(frame->GetActiveView(), Home());
+}
+
+// The stock intraday view subscribes to its stock and the stocks drawn
+// over its chart.
+TEST_F(QuillonTest, TheIntradayViewsOverlaysJoinTheSubscription) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  const std::vector<StockEntry31>& shares = Home()->GetStockTable().GetStocks();
+  ASSERT_GE(shares.size(), 2u);
+  const StockEntry31 stock = shares[0], other = shares[1];
+  ASSERT_TRUE(OverlayFile(platform::ProgramFolder())
+                  .Write(stock.key.code, {{other.key.market, std::string(other.key.code, 6)}}));
+  CBaseView* intraday = frame->OpenView(StockRequest(kRealAnaViewStock, -1, stock));
+  ASSERT_NE(intraday, nullptr);
+  intraday->Refresh();
+  const std::vector<StockEntry31>& subscribed = frame->GetDispatcher().GetSubscribedStocks().GetStocks();
+  const auto has = [&](const StockEntry31& wanted) {
+    return std::any_of(subscribed.begin(), subscribed.end(),
+                       [&](const StockEntry31& entry) { return StockKey::IsEqual(entry.key, wanted.key); });
+  };
+  EXPECT_TRUE(has(stock));
+  EXPECT_TRUE(has(other));
+}
+
+TEST_F(QuillonTest, RankingViewFillsFromTheServerAndEnterOpensTheStock) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->OpenRankingForKey(0, 1);
+  auto* view = dynamic_cast<CIntSortView*>(frame->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  CReportTable* risers = view->GetSumSort()->GetList(0);
+  ASSERT_TRUE(platform::WaitUntil([&] { return risers->GetRowCount() > 0; }, kWaitMs));
+  const std::string name = view->GetSumSort()->GetSelectedName();
+  ASSERT_FALSE(name.empty());
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(view, &enter);
+  CBaseView* opened = frame->GetActiveView();
+  ASSERT_NE(opened, view);
+  EXPECT_TRUE(shell::IsIntradayKind(opened->GetPageMain()) || shell::IsTechnicalKind(opened->GetPageMain()));
+  StockEntry31 stock{};
+  opened->GetCurStock(&stock);
+  if (!IsStockSet(&stock)) stock = opened->GetStockTable().GetStocks().front();
+  EXPECT_EQ(platform::AnsiToUtf8(std::string_view(stock.name, strnlen(stock.name, sizeof(stock.name)))), name);
+}
+
+namespace {
+
+// The HQ_INFO_TEXT requests the quote site received for an item.
+int TextRequestsFor(const hqsim::HqSim& sim, int32_t id) {
+  int count = 0;
+  for (int client = 0; client < sim.ClientCount(); ++client)
+    for (const auto& body : sim.Bodies(client))
+      if (body.size() == 22 && ReadAt<uint16_t>(body.data(), 2) == HQ_INFO_TEXT && ReadAt<int32_t>(body.data(), 14) == id)
+        ++count;
+  return count;
+}
+
+bool Shows(CText* pane, const std::string& text) {
+  return pane && pane->GetWindow() && pane->GetWindow()->toPlainText().contains(QString::fromStdString(text));
+}
+
+}  // namespace
+
+// Information from the server: the tips of the day pop up after the login,
+// F10 of a demo stock lists its sections with their texts, and a text
+// asked again is answered from the store without asking the server.
+TEST_F(QuillonTest, TipsPopUpAndF10ShowsTheSectionsOfAStock) {
+  sim.KeepBodies();
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->resize(1000, 640);
+  ASSERT_TRUE(platform::WaitUntil(
+      [&] {
+        CMineDlg* tips = frame->GetNoticeDialog();
+        return tips && tips->GetTitleList()->count() == 5 &&
+               tips->GetTextControl()->toPlainText().contains(QStringLiteral("演示资讯正文"));
+      },
+      kWaitMs));
+  EXPECT_EQ(frame->GetNoticeDialog()->windowTitle(), "今日提示");
+  // The offscreen platform activates every window it shows, so the pop-up's
+  // promise to leave the keyboard alone is read from its attribute.
+  EXPECT_TRUE(frame->GetNoticeDialog()->testAttribute(Qt::WA_ShowWithoutActivating));
+
+  // F10 on the quote list's selected stock.
+  StockEntry31 selected;
+  ASSERT_TRUE(Home()->GetTable().GetSelectedStock(selected));
+  Home()->HandleKeyDown(VK_F10, 0);
+  auto* f10 = qobject_cast<CF10View*>(frame->GetActiveView());
+  ASSERT_NE(f10, nullptr);
+  EXPECT_EQ(f10->GetSubKind(), 1);
+  CInfoBrowser& browser = *f10->GetBrowser();
+  ASSERT_TRUE(platform::WaitUntil(
+      [&] { return browser.GetList()->GetRowCount() == 5 && Shows(browser.GetTextPane(), "演示资讯正文"); }, kWaitMs));
+  std::vector<std::string> row;
+  browser.GetList()->GetRowText(0, row);
+  const std::string code(selected.key.code, 6);
+  EXPECT_EQ(row[0], "公司概况 " + code);
+  EXPECT_EQ(browser.GetList()->GetCodeText(), code);
+
+  const QImage picture = frame->grab().toImage();
+  hollis::test::SaveScreenshot(picture, "f10_view.png");
+  const QPoint origin = f10->mapTo(frame, QPoint(0, 0));
+  const RECT text = browser.GetTextPane()->GetRect();
+  const RECT textBand{origin.x() + text.left, origin.y() + text.top, origin.x() + text.right, origin.y() + text.top + 40};
+  EXPECT_GT(hollis::test::CountPixels(picture, textBand, GetSchemeColor(49), hollis::test::kTextTolerance), 0)
+      << "the text in the scheme's information text colour";
+  const RECT title = browser.GetList()->GetTitleRect();
+  const RECT titleBand{origin.x() + title.left, origin.y() + title.top, origin.x() + title.right, origin.y() + title.bottom};
+  EXPECT_GT(hollis::test::CountPixels(picture, titleBand, GetSchemeColor(CF10ListTable::kCodeColour),
+                                      hollis::test::kTextTolerance),
+            0)
+      << "the stock's code in the title band";
+
+  // The first section again: its stored text is shown and not asked for.
+  const int32_t firstId = ReadAt<int32_t>(browser.GetPendingRequest().data(), 14);
+  ASSERT_TRUE(platform::WaitUntil([&] { return TextRequestsFor(sim, firstId) == 1; }, kWaitMs));
+  browser.SelectEntry(1);
+  const int32_t secondId = ReadAt<int32_t>(browser.GetPendingRequest().data(), 14);
+  ASSERT_TRUE(platform::WaitUntil([&] { return Shows(browser.GetTextPane(), std::to_string(secondId)); }, kWaitMs));
+  browser.SelectEntry(0);
+  EXPECT_TRUE(Shows(browser.GetTextPane(), std::to_string(firstId))) << "answered at once from the store";
+  browser.SelectEntry(2);  // a text the store lacks goes out behind any earlier request
+  const int32_t thirdId = ReadAt<int32_t>(browser.GetPendingRequest().data(), 14);
+  ASSERT_TRUE(platform::WaitUntil([&] { return TextRequestsFor(sim, thirdId) == 1; }, kWaitMs));
+  EXPECT_EQ(TextRequestsFor(sim, firstId), 1);
+}
+
+// The notice menu opens the information browser on an exchange's
+// announcements; Ctrl+M on an intraday chart with an information mark
+// shows the mark's text.
+TEST_F(QuillonTest, NoticeMenuFillsTheBrowserAndCtrlMShowsAMark) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->resize(1000, 640);
+  ASSERT_TRUE(frame->OnCommand(shell::kNoticeFirst));
+  auto* browser = qobject_cast<CInfoBrowseView*>(frame->GetActiveView());
+  ASSERT_NE(browser, nullptr);
+  ASSERT_TRUE(platform::WaitUntil(
+      [&] { return browser->GetSubTable()->GetRowCount() == 5 && Shows(browser->GetTextPane(), "演示资讯正文"); },
+      kWaitMs));
+  EXPECT_EQ(browser->GetMainTable()->GetKind(), CInfoMainTable::kExchangeKind);
+  const QImage picture = frame->grab().toImage();
+  hollis::test::SaveScreenshot(picture, "info_browser.png");
+  const QPoint origin = browser->mapTo(frame, QPoint(0, 0));
+  const RECT categories = browser->GetMainTable()->GetCellRect();
+  const RECT band{origin.x() + categories.left, origin.y() + categories.top, origin.x() + categories.right,
+                  origin.y() + categories.bottom};
+  EXPECT_GT(hollis::test::CountPixels(picture, band, GetSchemeColor(56), hollis::test::kTextTolerance), 0)
+      << "the category names";
+  const RECT text = browser->GetTextPane()->GetRect();
+  const RECT textBand{origin.x() + text.left, origin.y() + text.top, origin.x() + text.right, origin.y() + text.top + 40};
+  EXPECT_GT(hollis::test::CountPixels(picture, textBand, GetSchemeColor(49), hollis::test::kTextTolerance), 0);
+
+  // The intraday chart of a share: its mark arrives, Ctrl+M shows its text.
+  StockEntry31 stock;
+  ASSERT_TRUE(Home()->GetTable().GetSelectedStock(stock));
+  auto* intraday = qobject_cast<CRealAnaView*>(frame->OpenView(StockRequest(kRealAnaViewStock, -1, stock)));
+  ASSERT_NE(intraday, nullptr);
+  ASSERT_TRUE(platform::WaitUntil([&] { return intraday->GetChart().IsIconShown() != 0; }, kWaitMs));
+  CMineDlg* marks = intraday->GetMineDialog();
+  ASSERT_NE(marks, nullptr);
+  EXPECT_FALSE(marks->isVisible());
+  intraday->HandleKeyDown('M', kKeyControl);
+  EXPECT_TRUE(marks->isVisible());
+  EXPECT_EQ(marks->GetTitleList()->count(), 5);
+  EXPECT_TRUE(platform::WaitUntil(
+      [&] { return marks->GetTextControl()->toPlainText().contains(QStringLiteral("演示资讯正文")); }, kWaitMs));
+}

@@ -1,0 +1,141 @@
+// What the frame's end-to-end tests share: the program started in this
+// process against the quote peer, its quote sites in the registry, and
+// the hooks that answer for the user.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QImage>
+#include <QMenu>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ProgramFolder.h"
+#include "platform/Registry.h"
+#include "platform/qt/EventLoop.h"
+#include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/market/settings/HqSrvRegKey.h"
+#include "quillon/quotes/QuotationView.h"
+#include "quillon/shell/MainFrame.h"
+#include "quillon/shell/VrelApp.h"
+#include "quillon/uikit/FontColor.h"
+#include "testing/ImageProbe.h"
+#include "testing/QuotePeer.h"
+#include "testing/TestSupport.h"
+
+namespace frametest {
+
+inline constexpr int kWaitMs = 15000;
+
+struct SiteEntry {
+  std::string name;
+  int port;
+};
+
+// The quote-site list of the registry, as the installation writes it.
+inline void WriteSites(const std::vector<SiteEntry>& sites, int current) {
+  CHqSrvRegKey key;
+  ASSERT_EQ(key.Open(false), platform::kRegSuccess);
+  key.SetHqServerCount(static_cast<int>(sites.size()));
+  for (size_t i = 0; i < sites.size(); ++i) {
+    const int n = static_cast<int>(i);
+    key.SetName(n, sites[i].name);
+    key.SetIP(n, "127.0.0.1");
+    key.SetPort(n, sites[i].port);
+    key.SetUserName(n, "demo");
+  }
+  key.SetCurrentSel(current);
+  key.SetAutoConnect(1);
+  key.SetAutoReconnect(1);
+}
+
+inline std::string ProgramFile(const std::string& name) { return platform::ProgramFolder() + "/" + name; }
+
+inline bool Exists(const std::string& path) { return !hollis::test::ReadFile(path).empty(); }
+
+class QuillonTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A program folder of its own, also when the cases share a process.
+    setenv("HOLLIS_PROGRAM_DIR", hollis::test::MakeTempDir("program").c_str(), 1);
+    platform::RegKey list;
+    list.Create(platform::RegRoot::CurrentUser, "Software\\Hollis");
+    sim.ServeDemo();
+    ASSERT_TRUE(sim.Start());
+  }
+
+  bool Start() {
+    app = std::make_unique<shell::CVrelApp>(platform::ProgramFolder(), "/opt/hollis/Quillon", resources);
+    if (!app->InitInstance({"-n"})) return false;
+    frame = app->GetMainFrame();
+    return frame != nullptr;
+  }
+
+  CQuotationView* Home() { return static_cast<CQuotationView*>(frame->GetHomeView()); }
+
+  // A connection after the first one is open and has logged in to quotes
+  // (a slow machine may have seen refused attempts on the way, and the
+  // information session may have connected after it).
+  bool LoggedInAgain() const {
+    for (int client = 1; client < sim.ClientCount(); ++client)
+      if (sim.IsConnected(client) && sim.QuoteLoginOf(client)) return true;
+    return false;
+  }
+  bool WaitForQuotes() {
+    return platform::WaitUntil([&] { return Home() && Home()->GetPricedRows() > 0; }, kWaitMs);
+  }
+  // Whether the fixed file is asked and its answer still awaited.
+  bool Asked(const char* name) const { return frame->GetDispatcher().GetAskedFiles().count(name) == 1; }
+
+  void TearDown() override {
+    if (app) app->ExitInstance();
+    sim.Stop();
+  }
+
+  hqsim::HqSim sim;
+  shell::BuiltInResources resources;
+  std::unique_ptr<shell::CVrelApp> app;
+  shell::CMainFrame* frame = nullptr;
+};
+
+// Pixels of the first row of the view's quote table, in the frame's
+// picture, that have a price colour of the scheme (rise, fall or flat).
+inline int PriceTextPixels(const QImage& picture, QWidget& frame, CQuotationView& view) {
+  const RECT cells = view.GetTable().GetCellRect();
+  const QPoint origin = view.mapTo(&frame, QPoint(0, 0));
+  const RECT band{origin.x() + cells.left, origin.y() + cells.top, origin.x() + cells.right,
+                  origin.y() + cells.top + view.GetTable().GetRowHeight()};
+  int count = 0;
+  for (COLORREF colour : {SchemeRiseColor, SchemeFallColor, SchemeFlatColor}) {
+    count += hollis::test::CountPixels(picture, band, colour, hollis::test::kTextTolerance);
+  }
+  return count;
+}
+
+// The frame's hooks answer for the user: dialogs are cancelled, menus
+// closed, and pages opened are recorded instead.
+inline void Headless(shell::CMainFrame& frame, std::vector<std::string>& opened) {
+  shell::DesktopHooks& hooks = frame.GetDesktopHooksToSet();
+  hooks.runDialog = [](QDialog&) { return static_cast<int>(QDialog::Rejected); };
+  hooks.trackMenu = [](QMenu&, const QPoint&) { return static_cast<QAction*>(nullptr); };
+  hooks.openDocument = [&opened](const std::string& address) {
+    opened.push_back(address);
+    return true;
+  };
+}
+
+inline ViewRequest StockRequest(int kind, int sub, const StockEntry31& stock) {
+  ViewRequest request;
+  request.kind = kind;
+  request.sub = sub;
+  request.stocks.SetStocks({stock});
+  request.pages.AddStock(stock);
+  request.pages.SetCurrentStock(stock.key);
+  return request;
+}
+
+}  // namespace frametest
