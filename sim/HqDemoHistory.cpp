@@ -7,6 +7,7 @@
 
 #include "quillon/market/store/KLineFiles.h"
 #include "quillon/market/model/MarketTable.h"
+#include "quillon/market/records/QuoteRequests.h"
 #include "quillon/market/records/TradingCalendar.h"
 #include "quillon/market/records/WireRecords.h"
 
@@ -253,12 +254,14 @@ std::vector<ExRightsRecord168> DemoExRights(const DemoMarket& market, const Stoc
 }
 
 std::vector<Body> AnswerDemoKLine(const DemoMarket& market, const uint8_t* body, size_t size) {
-  if (size < 19) return {};
-  StockKey key;
-  std::memcpy(&key, body + 4, sizeof key);
-  const uint8_t period = body[12];
-  const int32_t held = ReadAt<int32_t>(body, 13);
-  const uint16_t asked = ReadAt<uint16_t>(body, 17);
+  // The trailing zeros may be left off; the fields up to the count are needed.
+  if (size < offsetof(KLineRequest29, reserved)) return {};
+  KLineRequest29 request{};
+  std::memcpy(&request, body, std::min(size, sizeof request));
+  const StockKey key = request.key;
+  const uint8_t period = request.period;
+  const int32_t held = request.held;
+  const uint16_t asked = request.asked;
   const bool longer = period == kPeriodWeek || period == kPeriodMonth;
   std::vector<KLineBar> bars =
       period == kPeriodDay || longer ? DemoDayBars(market, key) : DemoMinuteBars(market, key, period);
@@ -294,7 +297,7 @@ std::vector<Body> AnswerDemoKLine(const DemoMarket& market, const uint8_t* body,
   // The reply tells how many bars the requester now covers; a count near
   // the top of the field saturates rather than wraps.
   const auto covered = static_cast<int32_t>(std::min<int64_t>(int64_t{held} + asked, INT32_MAX));
-  Body reply = BuildKLineReply(ReadAt<uint16_t>(body, 0), key, period, covered, bars.data() + begin, end - begin);
+  Body reply = BuildKLineReply(request.head.serial, key, period, covered, bars.data() + begin, end - begin);
   // The site's reply ends with its bars; only the store's images keep spare
   // bytes behind them.
   reply.resize(kKLineReplyBarOffset + (end - begin) * sizeof(KLineBar));
@@ -302,12 +305,12 @@ std::vector<Body> AnswerDemoKLine(const DemoMarket& market, const uint8_t* body,
 }
 
 std::vector<Body> AnswerDemoKLineDownload(const DemoMarket& market, const uint8_t* body, size_t size) {
-  if (size < kDownloadReplyCountOffset) return {};
-  StockKey key;
-  std::memcpy(&key, body + 4, sizeof key);
-  const uint8_t period = body[12];
-  const int32_t from = ReadAt<int32_t>(body, 13);
-  const int32_t to = ReadAt<int32_t>(body, 17);
+  KLineDownloadRequest21 request{};
+  if (!ReadRequest(body, size, request)) return {};
+  const StockKey key = request.key;
+  const uint8_t period = request.period;
+  const int32_t from = request.firstDate;
+  const int32_t to = request.lastDate;
   if (period != kPeriodDay && period != kPeriodMin5) return {};
   const std::vector<KLineBar> bars = period == kPeriodDay ? DemoDayBars(market, key) : DemoMinuteBars(market, key, period);
   Body reply(body, body + kDownloadReplyCountOffset);
@@ -327,14 +330,14 @@ std::vector<Body> AnswerDemoKLineDownload(const DemoMarket& market, const uint8_
 }
 
 std::vector<Body> AnswerDemoExRights(const DemoMarket& market, const uint8_t* body, size_t size) {
-  if (size < 16) return {};
-  StockKey key;
-  std::memcpy(&key, body + 4, sizeof key);
+  ExRightsRequest16 request{};
+  if (!ReadRequest(body, size, request)) return {};
+  const StockKey key = request.key;
   QuotePushEntry entry;
   if (!market.GetPushEntry(key, entry)) return {};
   const std::vector<ExRightsRecord168> records = DemoExRights(market, key);
   ExRightsReplyHead head{};
-  head.serial = ReadAt<uint16_t>(body, 0);
+  head.serial = request.head.serial;
   head.type = HQ_EXRIGHTS_EX;
   head.key = key;
   head.count = static_cast<int16_t>(records.size());

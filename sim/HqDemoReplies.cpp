@@ -8,6 +8,7 @@
 #include "platform/CodePage.h"
 #include "quillon/market/records/DataFiles.h"
 #include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/market/records/QuoteRequests.h"
 #include "sim/HqDemoIntraday.h"
 #include "sim/HqRanking.h"
 
@@ -47,11 +48,12 @@ std::vector<Body> AnswerMarketInit(const DemoMarket& market, uint16_t serial, co
 }
 
 std::vector<Body> AnswerRealtime(DemoMarket& market, uint16_t serial, const uint8_t* body, size_t size, bool move) {
-  if (size < 6) return {};
-  const size_t count = ReadAt<uint16_t>(body, 4);
-  if (size - 6 < count * sizeof(StockKey)) return {};
+  RealtimeRequestHead6 head{};
+  if (!ReadRequest(body, size, head)) return {};
+  const size_t count = head.count;
+  if (size - sizeof head < count * sizeof(StockKey)) return {};
   std::vector<StockKey> keys(count);
-  if (count > 0) std::memcpy(keys.data(), body + 6, count * sizeof(StockKey));
+  if (count > 0) std::memcpy(keys.data(), body + sizeof head, count * sizeof(StockKey));
   if (move) market.Advance();
   return {market.BuildRealtimeReply(keys, serial)};
 }
@@ -69,18 +71,17 @@ void AppendField(Body& out, const QuoteRecord129& quote, uint16_t offset, uint16
 // HQ_SORT_MARKET: the request's 10 bytes echoed, then the field of every
 // stock of the market's class in the class's order.
 std::vector<Body> AnswerSortMarket(const DemoMarket& market, const uint8_t* body, size_t size) {
-  if (size < 10) return {};
-  const uint16_t offset = ReadAt<uint16_t>(body, 6), width = ReadAt<uint16_t>(body, 8);
-  if (!SortFieldFits(offset, width)) return {};
-  Body out(body, body + 10);
+  SortMarketRequest10 request{};
+  if (!ReadRequest(body, size, request) || !SortFieldFits(request.offset, request.width)) return {};
+  Body out(body, body + sizeof request);
   const StockTable& stocks = market.GetStocks();
   for (int i = 0; i < stocks.GetCount(); ++i) {
     StockEntry31 stock;
     stocks.GetStock(stock, i);
-    if (stock.key.market != body[4] || stock.key.classCode != body[5]) continue;
+    if (stock.key.market != request.market || stock.key.classCode != request.classCode) continue;
     QuoteRecord129 quote;
     stocks.GetQuote(quote, i);
-    AppendField(out, quote, offset, width);
+    AppendField(out, quote, request.offset, request.width);
   }
   return {out};
 }
@@ -88,15 +89,15 @@ std::vector<Body> AnswerSortMarket(const DemoMarket& market, const uint8_t* body
 // HQ_SORT_LIST: the request echoed (head and keys), then the field of each
 // key in order; an unknown key gets zeros.
 std::vector<Body> AnswerSortList(const DemoMarket& market, const uint8_t* body, size_t size) {
-  if (size < 10) return {};
-  const uint16_t offset = ReadAt<uint16_t>(body, 4), width = ReadAt<uint16_t>(body, 6);
-  const size_t count = ReadAt<uint16_t>(body, 8);
-  if (!SortFieldFits(offset, width) || size - 10 < count * sizeof(StockKey)) return {};
-  Body out(body, body + 10 + count * sizeof(StockKey));
+  SortListRequestHead10 head{};
+  if (!ReadRequest(body, size, head)) return {};
+  const size_t count = head.count;
+  if (!SortFieldFits(head.offset, head.width) || size - sizeof head < count * sizeof(StockKey)) return {};
+  Body out(body, body + sizeof head + count * sizeof(StockKey));
   for (size_t i = 0; i < count; ++i) {
     QuotePushEntry entry{};
-    market.GetPushEntry(ReadAt<StockKey>(body, 10 + i * sizeof(StockKey)), entry);
-    AppendField(out, entry.quote, offset, width);
+    market.GetPushEntry(ReadAt<StockKey>(body, sizeof head + i * sizeof(StockKey)), entry);
+    AppendField(out, entry.quote, head.offset, head.width);
   }
   return {out};
 }

@@ -638,7 +638,7 @@ TEST(HqDemo, SortRequestsGetTheFieldOfEveryStock) {
   }
   ASSERT_GT(expected.size(), 1u);
 
-  const Bytes marketRequest = BuildSortMarketRequest(first.key.market, first.key.classCode, 16, 4);
+  const Bytes marketRequest = RequestBytes(MakeSortMarketRequest(first.key.market, first.key.classCode, 16, 4));
   const auto marketAnswer = hqsim::AnswerDemoRequest(market, marketRequest.data(), marketRequest.size());
   ASSERT_EQ(marketAnswer.size(), 1u);
   std::vector<QuoteRecord129> quotes(expected.size());
@@ -654,7 +654,7 @@ TEST(HqDemo, SortRequestsGetTheFieldOfEveryStock) {
   EXPECT_EQ(float{listed[0].volume}, float{expected[2].volume});
   EXPECT_EQ(float{listed[1].volume}, float{expected[0].volume});
 
-  const Bytes outside = BuildSortMarketRequest(first.key.market, first.key.classCode, 127, 4);
+  const Bytes outside = RequestBytes(MakeSortMarketRequest(first.key.market, first.key.classCode, 127, 4));
   EXPECT_TRUE(hqsim::AnswerDemoRequest(market, outside.data(), outside.size()).empty());
 }
 

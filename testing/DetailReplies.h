@@ -4,6 +4,7 @@
 
 #include "quillon/market/records/DataFiles.h"
 #include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/market/records/QuoteRequests.h"
 #include "testing/FakeFrame.h"
 #include "testing/MarketTestImages.h"
 
@@ -44,11 +45,7 @@ Bytes KeyedReply(uint16_t type, const StockKey& key, std::size_t countOffset, co
 
 // A 29-byte HQ_KLINE request for the key's bars of the period.
 inline Bytes BarRequest(const StockKey& key, uint8_t period) {
-  Bytes request(29, 0);
-  WriteAt(request.data(), 2, HQ_KLINE);
-  WriteAt(request.data(), 4, key);
-  request[12] = period;
-  return request;
+  return RequestBytes(MakeKLineRequest(key, period, 0, 0));
 }
 
 inline KLineBar Bar(uint32_t time, float close, float volume) {

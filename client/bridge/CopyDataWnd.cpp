@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/TradeRequestQueue.h"
+#include "common/trade/FieldText.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
@@ -95,7 +96,7 @@ void CCopyDataWnd::SendShowStock(char market, const std::string& code) {
   BridgeStockRecord record{};
   record.type = JY_SHOW_STOCK;
   record.market = market;
-  std::memcpy(record.securityCode, code.data(), std::min(code.size(), sizeof(record.securityCode)));
+  trade::PutFieldText(record.securityCode, code, trade::FieldEnd::kFull);
   Send(BridgeBytes(record));
 }
 

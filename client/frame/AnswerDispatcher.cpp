@@ -6,6 +6,7 @@
 
 #include "client/frame/PageTable.h"
 #include "common/TradeRequest.h"
+#include "common/trade/FieldText.h"
 #include "common/trade/FundRows.h"
 #include "common/trade/GatewayTexts.h"
 #include "platform/CodePage.h"
@@ -29,23 +30,34 @@ struct Route {
 };
 
 constexpr Route kRoutes[] = {
-    {.code = kTradeFundFlow, .page = 8, .emptyOnNoResult = true},
-    {.code = kTradeAllotmentNumbers, .page = 11, .emptyOnNoResult = true},
-    {.code = kTradeTransferRecords, .page = 18, .emptyOnNoResult = true},
-    {.code = kTradeDeliverySlips, .page = 42, .emptyOnNoResult = true},
-    {.code = kTradeFundOrders, .page = 30, .emptyOnNoResult = true},
-    {.code = kTradeFundDeals, .page = 31, .emptyOnNoResult = true},
-    {.code = kTradeInvestmentPlans, .page = 38, .emptyOnNoResult = true},
-    {.code = kTradeFundSupplement, .page = 26, .message = WM_FUNDINFO_READY, .tell = {32, 33, 34, 37, 36, 38, 47}},
+    {.code = kTradeFundFlow, .page = kFundFlowPage, .emptyOnNoResult = true},
+    {.code = kTradeAllotmentNumbers, .page = kAllotmentNumbersPage, .emptyOnNoResult = true},
+    {.code = kTradeTransferRecords, .page = kTransferRecordsPage, .emptyOnNoResult = true},
+    {.code = kTradeDeliverySlips, .page = kDeliverySlipsPage, .emptyOnNoResult = true},
+    {.code = kTradeFundOrders, .page = kFundOrdersPage, .emptyOnNoResult = true},
+    {.code = kTradeFundDeals, .page = kFundDealsPage, .emptyOnNoResult = true},
+    {.code = kTradeInvestmentPlans, .page = kInvestmentPlansPage, .emptyOnNoResult = true},
+    {.code = kTradeFundSupplement,
+     .page = kFundCodesPage,
+     .message = WM_FUNDINFO_READY,
+     .tell = {kFundPurchasePage, kFundSubscriptionPage, kFundRedemptionPage, kFundDividendPage, kFundConversionPage,
+              kInvestmentPlansPage, kEContractPage}},
     {.code = kTradeCustomerRisk, .frameMessages = {WM_RISK_GRADE_READY, WM_RISK_CHECK}},
-    {.code = kTradeFundShares, .message = WM_FUNDSHARES_READY, .tell = {28, 34, 37, 36, kFundsPage}},
-    {.code = kTradeFundAccounts, .message = WM_FUNDACCOUNTS_READY, .tell = {27, kFundAccountOpeningPage}},
-    {.code = kTradeFundCompanies, .page = 29, .message = WM_FUNDCOMPANIES_READY, .tell = {kFundAccountOpeningPage}},
+    {.code = kTradeFundShares,
+     .message = WM_FUNDSHARES_READY,
+     .tell = {kFundSharesPage, kFundRedemptionPage, kFundDividendPage, kFundConversionPage, kFundsPage}},
+    {.code = kTradeFundAccounts, .message = WM_FUNDACCOUNTS_READY, .tell = {kFundAccountsPage, kFundAccountOpeningPage}},
+    {.code = kTradeFundCompanies,
+     .page = kFundCompaniesPage,
+     .message = WM_FUNDCOMPANIES_READY,
+     .tell = {kFundAccountOpeningPage}},
     {.code = kTradeCustomerInfo1,
      .message = WM_CUSTINFO_READY,
-     .tell = {kFundAccountOpeningPage, 10, 40},
+     .tell = {kFundAccountOpeningPage, kChangePasswordPage, kModifyContactPage},
      .frameMessages = {WM_RISK_CHECK}},
-    {.code = kTradeCustomerInfo2, .message = WM_IDTYPES_READY, .tell = {kFundAccountOpeningPage, 10, 47}},
+    {.code = kTradeCustomerInfo2,
+     .message = WM_IDTYPES_READY,
+     .tell = {kFundAccountOpeningPage, kChangePasswordPage, kEContractPage}},
 };
 
 const Route* FindRoute(uint8_t code) {
@@ -53,17 +65,6 @@ const Route* FindRoute(uint8_t code) {
     if (route.code == code) return &route;
   }
   return nullptr;
-}
-
-// Pages the flows beside the table tell.
-constexpr int kBankPage = 9;
-constexpr int kFundSharesPage = 28;
-
-// A text field into a field of `size` bytes, terminated.
-void SetText(char* field, size_t size, std::string_view text) {
-  const size_t length = std::min(text.size(), size - 1);
-  std::memcpy(field, text.data(), length);
-  field[length] = 0;
 }
 
 }  // namespace
@@ -198,16 +199,16 @@ void AddDealToSummary(CResultTable& summary, const trade::DealRow& deal) {
   using trade::FieldView;
   trade::DealSummaryRow record{};
   record.market = deal.market;
-  SetText(record.account, sizeof record.account, FieldView(deal.account));
-  SetText(record.code, sizeof record.code, FieldView(deal.code));
-  SetText(record.name, sizeof record.name, FieldView(deal.name));
+  trade::PutFieldText(record.account, FieldView(deal.account));
+  trade::PutFieldText(record.code, FieldView(deal.code));
+  trade::PutFieldText(record.name, FieldView(deal.name));
   record.direction = deal.direction;
   if (record.direction == '1') {
-    SetText(record.directionName, sizeof record.directionName, platform::Utf8ToAnsi("买入"));
+    trade::PutFieldText(record.directionName, platform::Utf8ToAnsi("买入"));
   } else if (record.direction == '2') {
-    SetText(record.directionName, sizeof record.directionName, platform::Utf8ToAnsi("卖出"));
+    trade::PutFieldText(record.directionName, platform::Utf8ToAnsi("卖出"));
   } else {
-    SetText(record.directionName, sizeof record.directionName, FieldView(deal.directionText));
+    trade::PutFieldText(record.directionName, FieldView(deal.directionText));
   }
   const int32_t quantity = deal.quantity;
   const double price = deal.price;

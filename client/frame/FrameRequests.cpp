@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/trade/FieldText.h"
+
 namespace frame {
 
 CFrameRequests::CFrameRequests(TradeRequestQueue& queue, TradeWindow frame, std::string fundAccount)
@@ -12,9 +14,7 @@ int CFrameRequests::Submit(uint8_t code, bool withAccount, TradeWindow window) {
   TradeRequest request{};
   request.functionCode = code;
   if (withAccount) {
-    // The field keeps its terminating zero.
-    std::memcpy(request.fundAccount, fundAccount_.data(),
-                std::min(fundAccount_.size(), sizeof request.fundAccount - 1));
+    trade::PutFieldText(request.fundAccount, fundAccount_);
   }
   return queue_.SubmitRequest({reinterpret_cast<const uint8_t*>(&request), sizeof request}, 1, window);
 }

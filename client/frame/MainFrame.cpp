@@ -421,7 +421,7 @@ platform::LRESULT CMainFrame::WindowProc(uint32_t message, platform::WPARAM wPar
     case WM_RISK_CHECK: OnRiskCheck(); return 0;
     case WM_CLOSE: close(); return 0;
     case WM_RISK_GRADE_READY:
-      ShowOnPage(41, frame::PageShow::RiskGrade);
+      ShowOnPage(frame::kRiskGradePage, frame::PageShow::RiskGrade);
       PostToPage(frame::kStartPage, WM_STARTPAGE_NOTICE);
       return 0;
     case kUnlockMessage: OnUnlock(); return 0;
@@ -607,9 +607,8 @@ void CMainFrame::SellPosition(bool thirdBoard, int documentIndex) {
 }
 
 void CMainFrame::RedeemFundShare(int documentIndex) {
-  constexpr int kRedemptionPage = 34;
-  tree_->SelectPage(kRedemptionPage);
-  const auto* host = dynamic_cast<CQueryPageHost*>(Page(kRedemptionPage));
+  tree_->SelectPage(frame::kFundRedemptionPage);
+  const auto* host = dynamic_cast<CQueryPageHost*>(Page(frame::kFundRedemptionPage));
   if (auto* page = host ? dynamic_cast<funds::CFoundBuy*>(host->Page()) : nullptr) page->SelectShareRow(documentIndex);
 }
 

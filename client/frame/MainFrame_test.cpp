@@ -84,6 +84,45 @@ TEST(PageTable, TheStartFunctionOutsideTheTableIsTheWelcomePage) {
   EXPECT_TRUE(frame::IsOfferedByTree(39, {}));
 }
 
+TEST(PageTable, EveryPageTheCodeNamesHasItsRow) {
+  using namespace frame;
+  const int named[] = {kFundsPage,
+                       kBuyPage,
+                       kDealsPage,
+                       kTodayOrdersPage,
+                       kFundFlowPage,
+                       kBankPage,
+                       kChangePasswordPage,
+                       kAllotmentNumbersPage,
+                       kSellPage,
+                       kStartPage,
+                       kTransferRecordsPage,
+                       kFundCodesPage,
+                       kFundAccountsPage,
+                       kFundSharesPage,
+                       kFundCompaniesPage,
+                       kFundOrdersPage,
+                       kFundDealsPage,
+                       kFundPurchasePage,
+                       kFundSubscriptionPage,
+                       kFundRedemptionPage,
+                       kFundConversionPage,
+                       kFundDividendPage,
+                       kInvestmentPlansPage,
+                       kFundAccountOpeningPage,
+                       kModifyContactPage,
+                       kRiskGradePage,
+                       kDeliverySlipsPage,
+                       kRiskTestPage,
+                       kNewsPage,
+                       kServicePage,
+                       kEContractPage,
+                       kThirdBoardSellPage};
+  for (int type : named)
+    EXPECT_NE(FindPage(type), nullptr) << type;
+  EXPECT_EQ(FindPage(kNoPage), nullptr); // the frame's own view
+}
+
 struct RecordingStarter : frame::CProgramStarter {
   std::vector<frame::RestartCommand> started;
   bool Start(const frame::RestartCommand& command) override {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "client/shell/PageTypes.h"
+
 class CFramePage;
 class COrderPageOwner;
 class CPageServices;
@@ -21,19 +23,6 @@ class CStartPageOwner;
 class QWidget;
 
 namespace frame {
-
-// Page types outside the table's order that the frame and tree use.
-inline constexpr int kStartPage = 14;
-inline constexpr int kNoPage = 57;  // the frame's client view, before any page
-inline constexpr int kBuyPage = 2;
-inline constexpr int kSellPage = 12;
-inline constexpr int kFundsPage = 1;
-inline constexpr int kDealsPage = 6;
-inline constexpr int kTodayOrdersPage = 7;
-inline constexpr int kRiskTestPage = 44;
-inline constexpr int kFundAccountOpeningPage = 39;
-// The third-board order page that sells a third-board position.
-inline constexpr int kThirdBoardSellPage = 50;
 
 // What the frame asks for, in order, when a page comes into view and on
 // "刷新".

@@ -5,6 +5,7 @@
 #include <QTextBrowser>
 
 #include "client/shell/ColorLabel.h"
+#include "client/shell/PageTypes.h"
 #include "client/frame/LinkLabel.h"
 #include "client/shell/SkinColours.h"
 #include "platform/qt/FindControl.h"
@@ -39,7 +40,7 @@ QString LinkifyText(const QString& text) {
 }
 
 CStartPage::CStartPage(CStartPageOwner& owner, bool skinned, QWidget* parent)
-    : CFramePage(kPageType, parent),
+    : CFramePage(frame::kStartPage, parent),
       owner_(owner),
       greeting_(new CColorLabel(skinned, this)),
       subtitle_(new CColorLabel(skinned, this)),

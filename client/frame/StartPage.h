@@ -28,7 +28,6 @@ class CStartPageOwner {
 
 class CStartPage : public CFramePage {
  public:
-  static constexpr int kPageType = 14;
   static constexpr int kTopBand = 53;
 
   CStartPage(CStartPageOwner& owner, bool skinned, QWidget* parent);

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/trade/FieldText.h"
 #include "platform/ByteOrder.h"
 
 namespace {
 
-// Copies at most size - 1 bytes, so that the field keeps a zero at its end.
 void PutText(std::vector<uint8_t>& out, size_t offset, size_t size, std::string_view text) {
-  std::memcpy(out.data() + offset, text.data(), std::min(text.size(), size - 1));
+  trade::PutFieldText(out.data() + offset, size, text);
 }
 
 // The fields both layouts share.
@@ -41,6 +41,6 @@ std::vector<uint8_t> BuildTokenLoginRequest(const LoginRequestFields& fields,
   out[40] = '0';
   platform::StoreLE<int32_t>(out.data() + 48, static_cast<int32_t>(std::strlen(kLoginProgramVersion)));
   PutText(out, 136, 257, signatureHex);
-  std::memcpy(out.data() + 392, tokenSerial.data(), std::min<size_t>(tokenSerial.size(), 16));
+  trade::PutFieldText(out.data() + 392, 16, tokenSerial, trade::FieldEnd::kFull);
   return out;
 }

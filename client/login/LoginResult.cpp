@@ -6,6 +6,7 @@
 
 #include "client/shell/PasswordDigest.h"
 #include "client/shell/RiskTables.h"
+#include "common/trade/FieldText.h"
 #include "platform/CodePage.h"
 #include "platform/WholeFile.h"
 #include "platform/LocalDate.h"
@@ -21,7 +22,7 @@ TaggedTable AnsiTable(const std::vector<shell::RiskLevelEntry>& levels) {
     TaggedListEntry entry{};
     entry.key = level.level;
     const std::string name = platform::Utf8ToAnsi(level.name);
-    std::memcpy(entry.text, name.data(), std::min(name.size(), sizeof entry.text - 1));
+    trade::PutFieldText(entry.text, name);
     table.push_back(entry);
   }
   return table;

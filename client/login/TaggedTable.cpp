@@ -5,11 +5,12 @@
 #include <cstring>
 #include <set>
 
+#include "common/trade/FieldText.h"
+
 namespace {
 
 constexpr size_t kMaxTagLength = 49;
 constexpr size_t kMaxNumberLength = 19;
-constexpr size_t kMaxEntryText = sizeof(TaggedListEntry::text) - 1;
 
 // A decimal number of at most 19 digits; false for anything else.
 bool ParseNumber(std::string_view digits, long long& value) {
@@ -48,7 +49,7 @@ bool ParseTaggedList(std::string_view text, TaggedTable& table) {
     if (!keys.insert(key).second) return false;
     TaggedListEntry item{};
     item.key = static_cast<int32_t>(key);
-    std::memcpy(item.text, name.data(), std::min(name.size(), kMaxEntryText));
+    trade::PutFieldText(item.text, name);
     parsed.push_back(item);
   }
   table = std::move(parsed);

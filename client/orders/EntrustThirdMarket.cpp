@@ -24,6 +24,7 @@
 #include "client/shell/CodeTables.h"
 #include "client/shell/ProgramFiles.h"
 #include "client/shell/SkinColours.h"
+#include "common/trade/FieldText.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
@@ -144,7 +145,7 @@ TradeRequest CEntrustThirdMarket::Head(uint8_t function) const {
   request.functionCode = function;
   request.market = kThirdBoardMarket;
   const std::string& fundAccount = owner_.LoginResult().State().fundAccount;
-  std::memcpy(request.fundAccount, fundAccount.data(), std::min(fundAccount.size(), sizeof request.fundAccount - 1));
+  trade::PutFieldText(request.fundAccount, fundAccount);
   return request;
 }
 
@@ -181,7 +182,7 @@ void CEntrustThirdMarket::QueryPrice() {
   const std::string code = CodeText();
   if (code.empty()) return;
   TradeRequest request = Head(kTradeThirdBoardPrice);
-  std::memcpy(request.securityCode, code.data(), code.size());
+  trade::PutFieldText(request.securityCode, code);
   owner_.SendTradeRequest(request, GetHandle());
 }
 

@@ -10,6 +10,7 @@
 #include "client/login/LoginResult.h"
 #include "client/orders/SortReportListCtrl.h"
 #include "common/trade/AnswerRows.h"
+#include "common/trade/FieldText.h"
 #include "common/trade/FundRows.h"
 #include "platform/CodePage.h"
 #include "platform/qt/FindControl.h"
@@ -26,7 +27,7 @@ constexpr const char* kColumns[] = {"意向申报序号", "证券代码", "意�
 // A field of the row as a cell: its text up to the NUL, in UTF-8.
 template <size_t N>
 std::string Cell(const char (&field)[N]) {
-  return platform::AnsiToUtf8(std::string(field, strnlen(field, N)));
+  return platform::AnsiToUtf8(std::string(trade::FieldView(field)));
 }
 
 // The cells of a row in column order; the last column stays empty.
@@ -56,7 +57,7 @@ void CIntentionQuotes::Refresh() {
   TradeRequest request{};
   request.functionCode = kTradeIntentionQuotes;
   const std::string& fundAccount = owner_.LoginResult().State().fundAccount;
-  std::memcpy(request.fundAccount, fundAccount.data(), std::min(fundAccount.size(), sizeof request.fundAccount - 1));
+  trade::PutFieldText(request.fundAccount, fundAccount);
   owner_.SendTradeRequest(request, GetHandle());
   list_->ResetColumns(kColumns, Qt::AlignRight);
   list_->AutoSizeColumns();

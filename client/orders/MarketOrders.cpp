@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/trade/FieldText.h"
+
 namespace orders {
 
 namespace {
@@ -26,9 +28,8 @@ std::optional<std::string> FindOrderTypeCaption(std::span<const JY::MarketOrderT
 }
 
 void PutOrderType(TradeRequest& request, std::string_view code) {
-  auto* field = reinterpret_cast<uint8_t*>(&request) + trade::kOrderTypeField.offset;
-  std::memset(field, 0, trade::kOrderTypeField.size);
-  std::memcpy(field, code.data(), std::min<size_t>(code.size(), trade::kOrderTypeField.size - 1));
+  trade::PutFieldText(reinterpret_cast<uint8_t*>(&request) + trade::kOrderTypeField.offset, trade::kOrderTypeField.size,
+                      code);
 }
 
 TradeRequest BuildMarketMaxRequest(const OrderFields& fields, std::string_view typeCode) {

@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/trade/FieldText.h"
 #include "platform/ByteOrder.h"
 
 namespace orders {
 
 namespace {
-
-template <size_t N>
-void PutText(char (&field)[N], std::string_view text) {
-  std::memcpy(field, text.data(), std::min(text.size(), N - 1));
-}
 
 // The text at `offset`, at most `size` bytes and never past the answer.
 std::string TextAt(std::span<const uint8_t> bytes, size_t offset, size_t size) {
@@ -27,9 +23,9 @@ TradeRequest BaseRequest(uint8_t function, const OrderFields& fields) {
   request.functionCode = function;
   request.market = fields.market;
   request.currency = fields.currency;
-  PutText(request.fundAccount, fields.fundAccount);
-  PutText(request.shareholderCode, fields.shareholderCode);
-  PutText(request.securityCode, fields.code);
+  trade::PutFieldText(request.fundAccount, fields.fundAccount);
+  trade::PutFieldText(request.shareholderCode, fields.shareholderCode);
+  trade::PutFieldText(request.securityCode, fields.code);
   request.price = fields.price;
   return request;
 }
@@ -50,7 +46,7 @@ TradeRequest BuildMaxQuantityRequest(const OrderFields& fields) {
 TradeRequest BuildFundsRequest(std::string_view fundAccount) {
   TradeRequest request{};
   request.functionCode = kTradeFunds;
-  PutText(request.fundAccount, fundAccount);
+  trade::PutFieldText(request.fundAccount, fundAccount);
   return request;
 }
 
@@ -87,7 +83,7 @@ BridgeStockRecord MakeBridgeStockRecord(char market, std::string_view code) {
   BridgeStockRecord record{};
   record.type = kBridgeShowStock;
   record.market = market;
-  std::memcpy(record.code, code.data(), std::min(code.size(), sizeof record.code));
+  trade::PutFieldText(record.code, code, trade::FieldEnd::kFull);
   return record;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/trade/FieldText.h"
 #include "platform/Printf.h"
 
 namespace orders {
@@ -12,9 +13,8 @@ std::optional<std::vector<uint8_t>> BuildThirdBoardOrder(const ThirdBoardOrder& 
   head.functionCode = kTradeThirdBoardOrder;
   head.market = '6';
   head.currency = order.currency;
-  std::memcpy(head.fundAccount, order.fundAccount.data(), std::min(order.fundAccount.size(), sizeof head.fundAccount - 1));
-  std::memcpy(head.shareholderCode, order.shareholderCode.data(),
-              std::min(order.shareholderCode.size(), sizeof head.shareholderCode - 1));
+  trade::PutFieldText(head.fundAccount, order.fundAccount);
+  trade::PutFieldText(head.shareholderCode, order.shareholderCode);
   const std::string values[] = {"",
                                 "",
                                 "",

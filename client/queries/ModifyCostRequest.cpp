@@ -6,18 +6,13 @@
 #include <cstring>
 
 #include "client/queries/AccountFigures.h"
+#include "common/trade/FieldText.h"
 #include "common/trade/RequestFields.h"
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
 
 namespace queries {
 namespace {
-
-// A text into a request field, cut so that the field keeps its NUL.
-template <size_t N>
-void PutText(char (&field)[N], const std::string& text) {
-  std::memcpy(field, text.data(), std::min(text.size(), N - 1));
-}
 
 // The reference travels where a sell carries the position's tag.
 constexpr size_t kReferenceBytes = sizeof(orders::PositionRow::sellTag);
@@ -60,13 +55,13 @@ TradeRequest BuildCostRequest(const CostChangeTarget& target, double cost) {
   TradeRequest request{};
   request.functionCode = kTradeReferenceCost;
   request.market = target.market;
-  PutText(request.fundAccount, target.fundAccount);
-  PutText(request.shareholderCode, target.account);
+  trade::PutFieldText(request.fundAccount, target.fundAccount);
+  trade::PutFieldText(request.shareholderCode, target.account);
   request.businessCode = '0';
-  PutText(request.securityCode, target.code);
+  trade::PutFieldText(request.securityCode, target.code);
   request.price = cost;
-  auto* bytes = reinterpret_cast<uint8_t*>(&request);
-  std::memcpy(bytes + trade::kSellTagField.offset, target.reference.data(), std::min(target.reference.size(), kReferenceBytes));
+  trade::PutFieldText(reinterpret_cast<uint8_t*>(&request) + trade::kSellTagField.offset, kReferenceBytes, target.reference,
+                      trade::FieldEnd::kFull);
   return request;
 }
 

@@ -6,6 +6,7 @@
 #include "client/queries/QueryRequest.h"
 #include "client/queries/RecordText.h"
 #include "client/shell/CodeTables.h"
+#include "common/trade/FieldText.h"
 #include "common/trade/RequestFields.h"
 #include "platform/Printf.h"
 
@@ -14,15 +15,6 @@ namespace queries {
 const char* const kOrderColumnTitles[13] = {"委托号",   "委托时间", "方向",     "证券代码", "证券名称",
                                             "委托数量", "委托价格", "状态  ",   "证券账号", "成交数量",
                                             "撤单数量", "委托日期", ""};
-
-namespace {
-
-template <size_t N>
-void PutField(uint8_t* bytes, size_t offset, const char (&field)[N]) {
-  std::memcpy(bytes + offset, field, strnlen(field, N));
-}
-
-}  // namespace
 
 std::optional<OrderRow> OrderAt(std::span<const uint8_t> rows, size_t index) {
   if (index >= rows.size() / sizeof(OrderRow)) return std::nullopt;
@@ -51,10 +43,10 @@ std::vector<std::string> OrderCells(const OrderRow& row, std::span<const uint8_t
 TradeRequest BuildCancelRequest(const OrderRow& row, const std::string& fundAccount) {
   TradeRequest request = NewQueryRequest(kTradeCancel, fundAccount);
   request.market = row.market;
-  auto* bytes = reinterpret_cast<uint8_t*>(&request);
-  PutField(bytes, offsetof(TradeRequest, shareholderCode), row.account);
+  trade::PutFieldText(request.shareholderCode, trade::FieldView(row.account), trade::FieldEnd::kFull);
   request.businessCode = row.businessCode;
-  PutField(bytes, offsetof(TradeRequest, securityCode), row.code);
+  trade::PutFieldText(request.securityCode, trade::FieldView(row.code), trade::FieldEnd::kFull);
+  auto* bytes = reinterpret_cast<uint8_t*>(&request);
   request.quantity = row.quantity;
   request.price = row.price;
   std::memcpy(bytes + trade::kOrderNumberField.offset, row.orderNumber, trade::kOrderNumberField.size);

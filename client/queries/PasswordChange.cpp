@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "client/queries/QueryRequest.h"
+#include "common/trade/FieldText.h"
 #include "platform/Ascii.h"
 
 namespace queries {
@@ -12,8 +13,7 @@ namespace {
 constexpr size_t kNewPasswordBytes = sizeof(TradeRequest::password);
 
 void PutPassword(TradeRequest& request, size_t offset, const std::string& text) {
-  auto* bytes = reinterpret_cast<uint8_t*>(&request);
-  std::memcpy(bytes + offset, text.data(), std::min(text.size(), kNewPasswordBytes - 1));
+  trade::PutFieldText(reinterpret_cast<uint8_t*>(&request) + offset, kNewPasswordBytes, text);
 }
 
 }  // namespace

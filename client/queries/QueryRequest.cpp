@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/trade/FieldText.h"
 #include "common/trade/RequestFields.h"
 #include "platform/Printf.h"
 
@@ -10,8 +11,7 @@ namespace queries {
 namespace {
 
 void PutText(TradeRequest& request, size_t offset, const std::string& text, size_t room) {
-  auto* bytes = reinterpret_cast<uint8_t*>(&request);
-  std::memcpy(bytes + offset, text.data(), std::min(text.size(), room - 1));
+  trade::PutFieldText(reinterpret_cast<uint8_t*>(&request) + offset, room, text);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "client/queries/QueryRequest.h"
+#include "common/trade/FieldText.h"
 
 namespace services {
 namespace {
@@ -18,7 +19,7 @@ constexpr size_t kAmountOffset = 80;
 constexpr size_t kPasswordBytes = 11;  // each password field, its zero included
 
 void Put(TradeRequest& request, size_t offset, const std::string& text, size_t bytes) {
-  std::memcpy(reinterpret_cast<uint8_t*>(&request) + offset, text.data(), std::min(text.size(), bytes - 1));
+  trade::PutFieldText(reinterpret_cast<uint8_t*>(&request) + offset, bytes, text);
 }
 
 bool IsPasswordChange(BankOperation operation) { return operation == BankOperation::kChangePassword; }

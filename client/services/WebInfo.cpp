@@ -54,9 +54,9 @@ CImageButton* CWebInfo::MakeButton(int id, int icon, int x) {
 }
 
 bool CWebInfo::OpenWebPage() {
-  if (!html_ || (pageType_ != kNewsPage && pageType_ != kServicePage)) return false;
+  if (!html_ || (pageType_ != frame::kNewsPage && pageType_ != frame::kServicePage)) return false;
   const std::string address = shell::FirmFormAddress();
-  const shell::FirmPage page = pageType_ == kNewsPage ? shell::FirmPage::kBranchNews : shell::FirmPage::kExpert;
+  const shell::FirmPage page = pageType_ == frame::kNewsPage ? shell::FirmPage::kBranchNews : shell::FirmPage::kExpert;
   const bool opened = !address.empty() && html_->Navigate(address, shell::FirmPageForm(page, owner_.LoginResult().State()));
   // A page that cannot be opened says why rather than stay blank.
   notice_->setText(opened ? QString() : QString::fromStdString(shell::FirmPageProblemText()));

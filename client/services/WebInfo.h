@@ -6,6 +6,7 @@
 #pragma once
 
 #include "client/queries/QueryPage.h"
+#include "client/shell/PageTypes.h"
 
 class CImageButton;
 class QLabel;
@@ -20,8 +21,6 @@ class CWebInfo : public CQueryPage {
   static constexpr int kBackId = 1234;
   static constexpr int kForwardId = 1235;
   static constexpr int kHtmlId = 1183;
-  static constexpr int kNewsPage = 45;
-  static constexpr int kServicePage = 46;
   static constexpr int kButtonRowHeight = 30;
 
   CWebInfo(CPageServices& owner, int pageType, QWidget* parent);

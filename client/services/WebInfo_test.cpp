@@ -34,7 +34,7 @@ TEST(WebInfo, PostsTheCustomerFormForItsPageAndAgainOnReload) {
   struct Case {
     int type;
     shell::FirmPage page;
-  } cases[] = {{CWebInfo::kServicePage, shell::FirmPage::kExpert}, {CWebInfo::kNewsPage, shell::FirmPage::kBranchNews}};
+  } cases[] = {{frame::kServicePage, shell::FirmPage::kExpert}, {frame::kNewsPage, shell::FirmPage::kBranchNews}};
   size_t posts = 0;
   for (const Case& c : cases) {
     CWebInfo page(owner, c.type, nullptr);
@@ -56,7 +56,7 @@ TEST(WebInfo, PostsTheCustomerFormForItsPageAndAgainOnReload) {
 TEST(WebInfo, OpensNothingWithoutTheFirmsWebServer) {
   SetWebServer("");
   hollis::test::FakePageServices owner;
-  CWebInfo page(owner, CWebInfo::kServicePage, nullptr);
+  CWebInfo page(owner, frame::kServicePage, nullptr);
   page.resize(600, 400);
   page.show();
   // The page says why it stays empty, in place of a blank web control.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/trade/FieldText.h"
 #include "common/trade/RequestFields.h"
 
 namespace trade {
@@ -21,12 +22,11 @@ void Store(TradeRequest& request, size_t offset, T value) {
   std::memcpy(reinterpret_cast<uint8_t*>(&request) + offset, &value, sizeof value);
 }
 
-// Copies the text and its NUL into the field at offset; false when it
-// does not fit `size` bytes.
+// The text and its NUL into the field at offset; false when it does not
+// fit `size` bytes or holds a NUL of its own.
 bool StoreText(TradeRequest& request, size_t offset, size_t size, std::string_view text) {
-  if (text.size() + 1 > size || text.find('\0') != std::string_view::npos) return false;
-  std::memcpy(reinterpret_cast<uint8_t*>(&request) + offset, text.data(), text.size());
-  return true;
+  return text.find('\0') == std::string_view::npos &&
+         PutFieldText(reinterpret_cast<uint8_t*>(&request) + offset, size, text);
 }
 
 std::string_view Trimmed(std::string_view text) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "quillon/market/records/QuoteRequests.h"
+
 void TrendDay::Clear(int minutes) {
   date = 0;
   refPrice = 0;
@@ -71,13 +73,9 @@ std::vector<std::uint8_t> BuildHisMinuteRequest(const StockKey& key, std::int32_
 
 std::vector<std::uint8_t> BuildInfoIndexRequest(std::uint8_t vendor, std::uint8_t kind, const StockKey& key,
                                                 std::int32_t date) {
-  std::vector<std::uint8_t> out = RequestHead(1, HQ_INFO_INDEX);
-  AppendValue(out, vendor);
-  AppendValue(out, kind);
-  AppendValue(out, key);
-  AppendValue(out, date);
-  AppendValue(out, date);
-  return out;
+  InfoRequest22 request = MakeInfoRequest(HQ_INFO_INDEX, vendor, kind, key, date, date);
+  request.head.serial = 1;
+  return RequestBytes(request);
 }
 
 void TrendData::Reset(int minutesPerDay) {

@@ -1,19 +1,20 @@
-// The HQ_KLINE request a bar table was given and keeps (29 bytes: u16
-// serial, u16 type, the stock key at 4, the period at 12, then date and bar
-// count): the table sends it again on every refresh and takes only the
-// replies of its period.
+// The HQ_KLINE request (KLineRequest29) a bar table was given and keeps: the
+// table sends it again on every refresh and takes only the replies of its
+// period, which a reply carries where its request did.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "quillon/market/records/QuoteRequests.h"
+
 class MainFrameServices;
 
 class KLineRequest {
  public:
-  static constexpr std::size_t kSize = 29;
-  static constexpr std::size_t kPeriodOffset = 12;
+  static constexpr std::size_t kSize = sizeof(KLineRequest29);
+  static constexpr std::size_t kPeriodOffset = offsetof(KLineRequest29, period);
 
   // Keeps the first 29 bytes; false, keeping the old request, when fewer came.
   bool Keep(const std::uint8_t* request, std::size_t length);

@@ -369,7 +369,8 @@ void CQuoteTable::SendSortRequest(const CGridColProp& column) {
   const StockTable& stocks = m_pListOwner->GetListStocks();
   std::vector<std::uint8_t> request;
   if (m_bySelectedMarket < 128) {
-    request = BuildSortMarketRequest(m_bySelectedMarket, stocks.GetStocks().front().key.classCode, offset, width);
+    const std::uint8_t classCode = stocks.GetStocks().front().key.classCode;
+    request = RequestBytes(MakeSortMarketRequest(m_bySelectedMarket, classCode, offset, width));
     m_PendingMarketRequest = request;
   } else {
     std::vector<StockKey> keys;

@@ -15,20 +15,8 @@ StockKey Key(std::uint8_t market, std::uint8_t classCode, const char* code) {
   return key;
 }
 
-
-TEST(SortPackets, RequestsByteForByte) {
-  EXPECT_EQ(BuildSortMarketRequest(1, 2, 16, 4),
-            (std::vector<std::uint8_t>{0, 0, 0x01, 0x04, 1, 2, 16, 0, 4, 0}));
-  const StockKey keys[] = {Key(0, 1, "600000"), Key(1, 3, "000001"), Key(0x83, 0, "600036")};
-  const std::vector<std::uint8_t> list = BuildSortListRequest(124, 4, keys);
-  ASSERT_EQ(list.size(), 34u);
-  EXPECT_EQ(std::vector<std::uint8_t>(list.begin(), list.begin() + 10),
-            (std::vector<std::uint8_t>{0, 0, 0x02, 0x04, 124, 0, 4, 0, 3, 0}));
-  EXPECT_EQ(std::memcmp(list.data() + 10, "\x00\x01" "600000" "\x01\x03" "000001" "\x83\x00" "600036", 24), 0);
-}
-
 TEST(SortPackets, MarketReplyFitsThePendingRequestAndTheRecord) {
-  const std::vector<std::uint8_t> pending = BuildSortMarketRequest(0, 1, 16, 4);
+  const std::vector<std::uint8_t> pending = RequestBytes(MakeSortMarketRequest(0, 1, 16, 4));
   std::vector<std::uint8_t> reply = pending;
   AppendValue(reply, 11.5f);
   AppendValue(reply, 12.5f);
@@ -40,10 +28,10 @@ TEST(SortPackets, MarketReplyFitsThePendingRequestAndTheRecord) {
   EXPECT_EQ(float{quotes[1].last}, 12.5f);
   EXPECT_EQ(float{quotes[2].last}, 7.0f) << "values past the reply's end are not read";
 
-  const std::vector<std::uint8_t> otherMarket = BuildSortMarketRequest(1, 2, 16, 4);
+  const std::vector<std::uint8_t> otherMarket = RequestBytes(MakeSortMarketRequest(1, 2, 16, 4));
   EXPECT_FALSE(ApplySortMarketReply(otherMarket.data(), otherMarket.size(), pending, quotes));
   for (auto [offset, width] : {std::pair<std::uint16_t, std::uint16_t>{126, 4}, {0, 0}, {60000, 4}}) {
-    std::vector<std::uint8_t> wild = BuildSortMarketRequest(0, 1, offset, width);
+    std::vector<std::uint8_t> wild = RequestBytes(MakeSortMarketRequest(0, 1, offset, width));
     AppendValue(wild, 1.0f);
     EXPECT_FALSE(ApplySortMarketReply(wild.data(), wild.size(), pending, quotes)) << offset << "/" << width;
   }

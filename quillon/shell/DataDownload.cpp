@@ -7,7 +7,9 @@
 #include "platform/CodePage.h"
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/model/MarketTable.h"
+#include "quillon/market/records/InfoPackets.h"
 #include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/market/records/QuoteRequests.h"
 #include "quillon/market/records/TradingCalendar.h"
 #include "quillon/market/store/Disk.h"
 #include "quillon/market/store/InfoStore.h"
@@ -18,14 +20,7 @@ namespace shell {
 
 namespace {
 
-constexpr size_t kInfoPacketSize = 22;
-constexpr size_t kInfoKindOffset = 5;
-constexpr size_t kInfoKeyOffset = 6;
-constexpr size_t kInfoIdOffset = 14;
-constexpr size_t kInfoSecondOffset = 18;
-constexpr size_t kDownloadPacketSize = 21;
 constexpr size_t kDayPacketSize = 18;
-constexpr size_t kExRightsPacketSize = 16;
 constexpr uint8_t kInfoKindToday = 0, kInfoKindRange = 1, kInfoKindTips = 2, kInfoKindCompany = 3,
                   kInfoKindExchange = 4, kInfoKindUrgent = 5;
 
@@ -204,42 +199,33 @@ void CDataDownload::StockStep() {
     SendPacket(packet, TakeSerial());
   }
   if (choice_.todayInfo && hasVendors_ && market) {
-    std::vector<uint8_t> packet = Packet(HQ_INFO_INDEX, kInfoPacketSize, key, kInfoKeyOffset);
-    packet[4] = vendor_;
-    packet[kInfoKindOffset] = kInfoKindToday;
-    WriteAt(packet.data(), kInfoIdOffset, market->GetHead().tradeDate);
-    WriteAt(packet.data(), kInfoSecondOffset, market->GetHead().tradeDate);
+    const int32_t today = market->GetHead().tradeDate;
+    std::vector<uint8_t> packet =
+        RequestBytes(MakeInfoRequest(HQ_INFO_INDEX, vendor_, kInfoKindToday, key, today, today));
     SendPacket(packet, TakeSerial());
   }
   for (const auto& [ticked, period] : {std::pair{choice_.fiveMinute, kPeriodMin5}, std::pair{choice_.day, kPeriodDay}}) {
     if (!ticked) continue;
-    std::vector<uint8_t> packet = Packet(HQ_KLINE_DOWNLOAD, kDownloadPacketSize, key, 4);
-    packet[kKLineReplyPeriodOffset] = static_cast<uint8_t>(period);
-    WriteAt(packet.data(), 13, choice_.fromDate);
-    WriteAt(packet.data(), 17, choice_.toDate);
+    std::vector<uint8_t> packet = RequestBytes(
+        MakeKLineDownloadRequest(key, static_cast<uint8_t>(period), choice_.fromDate, choice_.toDate));
     SendPacket(packet, TakeSerial());
   }
   if (choice_.rangeInfo) {
-    std::vector<uint8_t> packet = Packet(HQ_INFO_INDEX, kInfoPacketSize, key, kInfoKeyOffset);
-    packet[4] = vendor_;
-    packet[kInfoKindOffset] = kInfoKindRange;
-    WriteAt(packet.data(), kInfoIdOffset, choice_.fromDate);
-    WriteAt(packet.data(), kInfoSecondOffset, choice_.toDate);
+    std::vector<uint8_t> packet =
+        RequestBytes(MakeInfoRequest(HQ_INFO_INDEX, vendor_, kInfoKindRange, key, choice_.fromDate, choice_.toDate));
     TakeSerial();
     owner_.SendDownloadRequest(packet);
   }
   if (choice_.companyData && hasVendors_) {
-    std::vector<uint8_t> packet = Packet(HQ_INFO_INDEX, kInfoPacketSize, key, kInfoKeyOffset);
-    packet[4] = vendor_;
-    packet[kInfoKindOffset] = kInfoKindCompany;
+    std::vector<uint8_t> packet = RequestBytes(MakeInfoRequest(HQ_INFO_INDEX, vendor_, kInfoKindCompany, key, 0, 0));
     lastKind_ = kInfoKindCompany;
     TakeSerial();
     owner_.SendDownloadRequest(packet);
   }
   if (choice_.exRights) {
     // The stamp of the stored file that the reply replaces.
-    std::vector<uint8_t> packet = Packet(HQ_EXRIGHTS_EX, kExRightsPacketSize, key, 4);
-    WriteAt(packet.data(), 12, CDisk(context_).ReadExRightsHeader(key));
+    std::vector<uint8_t> packet =
+        RequestBytes(MakeExRightsRequest(HQ_EXRIGHTS_EX, key, CDisk(context_).ReadExRightsHeader(key)));
     SendPacket(packet, TakeSerial());
   }
   if (serial_ == kFirstSerial) {
@@ -277,7 +263,7 @@ void CDataDownload::OnReply(const uint8_t* reply, size_t length) {
 }
 
 void CDataDownload::OnStockReply(uint16_t type, const uint8_t* reply, size_t length) {
-  if (type == HQ_INFO_INDEX && length >= kInfoPacketSize) {
+  if (type == HQ_INFO_INDEX && length >= kInfoPacketBytes) {
     RequestTexts(reply, length, stock_.key, TakeSerial());
     return;
   }
@@ -296,19 +282,18 @@ bool CDataDownload::IsAwaitedReply(uint16_t type, const uint8_t* reply, size_t l
   const uint16_t serial = ReadAt<uint16_t>(reply, 0);
   if (serial < kFirstSerial || serial != serial_ - 1) return false;
   if (type != HQ_INFO_TEXT) return true;
-  return length >= kInfoIdOffset + 4 && reply[kInfoKindOffset] == lastKind_ &&
-         ReadAt<int32_t>(reply, kInfoIdOffset) == lastEntryId_;
+  return length >= kInfoPacketId + 4 && reply[kInfoPacketKind] == lastKind_ &&
+         ReadAt<int32_t>(reply, kInfoPacketId) == lastEntryId_;
 }
 
 void CDataDownload::RequestTexts(const uint8_t* reply, size_t length, const StockKey& key, uint16_t serial) {
   entries_ = BuildInfoIndexEntries(reply, length);
-  lastKind_ = reply[kInfoKindOffset];
+  lastKind_ = reply[kInfoPacketKind];
   for (const InfoIndexEntry& entry : entries_) {
-    std::vector<uint8_t> packet = Packet(HQ_INFO_TEXT, kInfoPacketSize, key, kInfoKeyOffset);
-    packet[4] = count_ == 0 ? vendor_ : entry.vendor;
-    packet[kInfoKindOffset] = lastKind_;
-    WriteAt(packet.data(), kInfoIdOffset, entry.id);
-    if (count_ != 0) WriteAt(packet.data(), kInfoSecondOffset, entry.version);
+    // The first item of a run goes to the chosen vendor without a version.
+    const bool first = count_ == 0;
+    std::vector<uint8_t> packet = RequestBytes(MakeInfoRequest(HQ_INFO_TEXT, first ? vendor_ : entry.vendor, lastKind_,
+                                                               key, entry.id, first ? 0 : entry.version));
     lastEntryId_ = entry.id;
     SendPacket(packet, serial);
   }
@@ -357,9 +342,7 @@ void CDataDownload::SendInfoIndex(int kind, const StockKey& key, bool takeSerial
   infoSerial_ = takeSerial ? TakeSerial() : 0;
   entries_.clear();
   if (hasVendors_) {
-    std::vector<uint8_t> packet = Packet(HQ_INFO_INDEX, kInfoPacketSize, key, kInfoKeyOffset);
-    packet[4] = vendor_;
-    packet[kInfoKindOffset] = lastKind_;
+    std::vector<uint8_t> packet = RequestBytes(MakeInfoRequest(HQ_INFO_INDEX, vendor_, lastKind_, key, 0, 0));
     SendPacket(packet, infoSerial_);
   }
   count_ = 0;
@@ -376,13 +359,13 @@ void CDataDownload::OnInfoReply(uint16_t type, const uint8_t* reply, size_t leng
     Finish();
     return;
   }
-  if (length < kInfoIdOffset + 4 || reply[kInfoKindOffset] != lastKind_) return;
+  if (length < kInfoPacketId + 4 || reply[kInfoPacketKind] != lastKind_) return;
   if (type == HQ_INFO_INDEX) {
     RequestTexts(reply, length, infoKey_, infoSerial_);
     if (entries_.empty()) NextInfoStep();
     return;
   }
-  if (type == HQ_INFO_TEXT && !entries_.empty() && ReadAt<int32_t>(reply, kInfoIdOffset) == lastEntryId_) {
+  if (type == HQ_INFO_TEXT && !entries_.empty() && ReadAt<int32_t>(reply, kInfoPacketId) == lastEntryId_) {
     NextInfoStep();
   }
 }

@@ -40,12 +40,32 @@ class InProgramUpgrade {
   virtual bool IsDownloading() const { return false; }
 };
 
-// One entry of the server's shortcut list (HQ_SHORTCUT_LIST), 27 bytes:
-// code text at 0, kind at 8 (1 a stock, 2 a page), text at 9 (16 bytes),
-// market at 25, class at 26.
+#pragma pack(push, 1)
+// One entry of the server's shortcut list (HQ_SHORTCUT_LIST: u16 count at 4,
+// entries from 6), also the keyboard wizard's own entries, 27 bytes:
+//
+//   offset  size  content
+//   0       8     key text (ANSI), NUL-padded
+//   8       1     kind: 1 a stock, 2 an information page, 3 and 4 a class's
+//                 rows, 5 a class's ranking
+//   9       16    caption (ANSI); for a stock the server sends its code,
+//                 which the frame replaces by the stock's name
+//   25      1     market
+//   26      1     class
 struct ShortcutEntry {
-  uint8_t bytes[27];
+  char key[8];
+  uint8_t kind;
+  char caption[16];
+  uint8_t market;
+  uint8_t classCode;
 };
+#pragma pack(pop)
+static_assert(sizeof(ShortcutEntry) == 27);
+static_assert(offsetof(ShortcutEntry, kind) == 8);
+static_assert(offsetof(ShortcutEntry, caption) == 9);
+static_assert(offsetof(ShortcutEntry, market) == 25);
+static_assert(offsetof(ShortcutEntry, classCode) == 26);
+constexpr uint8_t kShortcutStock = 1;
 
 // Keyboard wizard: its shortcut list and rows.
 class KeyboardWizard {

@@ -53,9 +53,9 @@ bool RowBefore(const std::string& a, const std::string& b) {
 
 std::string FieldText(const char* field, size_t width) { return std::string(FixedFieldText(field, width)); }
 
-std::string ShortcutText(const ShortcutEntry& record, size_t offset, size_t width) {
-  return platform::AnsiToUtf8(
-      FixedFieldText(reinterpret_cast<const char*>(record.bytes) + offset, width));
+template <size_t N>
+std::string ShortcutText(const char (&field)[N]) {
+  return platform::AnsiToUtf8(FixedFieldText(field, N));
 }
 
 // A stock by code in the market, then by name in the market, then by name
@@ -87,12 +87,12 @@ WizardChoice KeyChoice(int kind, std::string text) {
 ShortcutEntry MakeShortcut(std::string_view key, uint8_t kind, std::string_view caption, uint8_t market,
                            uint8_t classCode) {
   ShortcutEntry record{};
-  std::memcpy(record.bytes, key.data(), std::min<size_t>(key.size(), kShortcutKind));
-  record.bytes[kShortcutKind] = kind;
+  std::memcpy(record.key, key.data(), std::min(key.size(), sizeof record.key));
+  record.kind = kind;
   const std::string ansi = platform::Utf8ToAnsi(caption);
-  std::memcpy(record.bytes + kShortcutCaption, ansi.data(), std::min<size_t>(ansi.size(), 16));
-  record.bytes[kShortcutMarket] = market;
-  record.bytes[kShortcutClass] = classCode;
+  std::memcpy(record.caption, ansi.data(), std::min(ansi.size(), sizeof record.caption));
+  record.market = market;
+  record.classCode = classCode;
   return record;
 }
 
@@ -175,7 +175,7 @@ void CKeyRows::AddIndexRows() {
 
 void CKeyRows::AddShortcutRows() {
   for (const ShortcutEntry& record : shortcuts_)
-    Add(ShortcutText(record, 0, 8) + "\t" + ShortcutText(record, kShortcutCaption, 16));
+    Add(ShortcutText(record.key) + "\t" + ShortcutText(record.caption));
 }
 
 void CKeyRows::AddStockRow(const StockEntry31& stock) {
@@ -224,7 +224,7 @@ void CKeyRows::EnsureSorted() {
 const ShortcutEntry* CKeyRows::FindShortcut(std::string_view key) const {
   if (key.empty()) return nullptr;
   for (const ShortcutEntry& record : shortcuts_)
-    if (platform::AnsiToUtf8(FixedFieldText(reinterpret_cast<const char*>(record.bytes), 8)) == key) return &record;
+    if (ShortcutText(record.key) == key) return &record;
   return nullptr;
 }
 
@@ -291,8 +291,8 @@ WizardEntry CKeyRows::ReadEntry(std::string_view row) const {
   WizardEntry entry{std::string(parts.key), std::string(parts.name),
                     parts.hasShortName ? MarketIdFromShortName(parts.shortName) : 255, -1};
   if (const ShortcutEntry* record = FindShortcut(parts.key)) {
-    entry.market = record->bytes[kShortcutMarket];
-    entry.rowKind = record->bytes[kShortcutKind];
+    entry.market = record->market;
+    entry.rowKind = record->kind;
   }
   return entry;
 }

@@ -63,13 +63,6 @@ struct WizardEntry {
   int rowKind = -1;
 };
 
-// Shortcut records (ShortcutEntry): key text 8 bytes at 0, kind at 8,
-// caption 16 bytes at 9, market at 25, class at 26.
-inline constexpr size_t kShortcutKind = 8;
-inline constexpr size_t kShortcutCaption = 9;
-inline constexpr size_t kShortcutMarket = 25;
-inline constexpr size_t kShortcutClass = 26;
-
 // A shortcut record of the key text, kind, caption (UTF-8, stored in the
 // ANSI code page), market and class.
 ShortcutEntry MakeShortcut(std::string_view key, uint8_t kind, std::string_view caption, uint8_t market,

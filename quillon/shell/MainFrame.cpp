@@ -299,12 +299,12 @@ void CMainFrame::OnWizardHotKey(const std::string& text) {
 bool CMainFrame::OpenWizardShortcut(const std::string& text) {
   const ShortcutEntry* record = keyDlg_->GetRows().FindShortcut(text);
   if (!record) return false;
-  const uint8_t market = record->bytes[kShortcutMarket];
-  const uint8_t classCode = record->bytes[kShortcutClass];
+  const uint8_t market = record->market;
+  const uint8_t classCode = record->classCode;
   int tab = -1, item = -1;
   CTabObjEx* tabs = Home() ? Home()->GetTable().GetTabs() : nullptr;
   const bool found = tabs && tabs->FindMarketClass(market, classCode, tab, item);
-  switch (record->bytes[kShortcutKind]) {
+  switch (record->kind) {
     case 2: OpenInfoCategory(static_cast<unsigned>(std::atoi(text.c_str()) + kWizardPageBase)); break;
     case 3:
       if (found) Home()->ShowClassRow(-1, tab, item, -1);

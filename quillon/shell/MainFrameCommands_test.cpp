@@ -26,6 +26,7 @@
 #include "quillon/market/settings/ui/BlockPartOf.h"
 #include "quillon/market/store/KLineFiles.h"
 #include "quillon/monitor/AlarmSetDialog.h"
+#include "quillon/monitor/InfoBrowseView.h"
 #include "quillon/monitor/ShowAlarmWnd.h"
 #include "quillon/monitor/StockListDlg.h"
 #include "quillon/selection/CwsjSelStkDlg.h"
@@ -160,7 +161,7 @@ TEST_F(QuillonTest, FormulaManagerCommandShowsTheProgramsFormulas) {
     }
     return static_cast<int>(QDialog::Rejected);
   };
-  EXPECT_TRUE(frame->OnCommand(32914));
+  EXPECT_TRUE(frame->OnCommand(ID_FORMULA_MANAGER));
   EXPECT_EQ(tabs, 4);
   EXPECT_EQ(group, "趋向指标");
   EXPECT_GT(formulas, 0);
@@ -216,72 +217,133 @@ TEST_F(QuillonTest, TheWizardsFormulaRowsFollowTheFormulaManager) {
   EXPECT_TRUE(wizardHas(after.front()));
 }
 
-TEST_F(QuillonTest, RunsTheCommandTable) {
-  WriteSites({{"demo", sim.Port()}}, 0);
-  ASSERT_TRUE(Start());
-  ASSERT_TRUE(WaitForQuotes());
+// The program started on the demo site with the hooks answering for the
+// user, for the commands of the frame's table one at a time.
+class QuillonCommandTest : public QuillonTest {
+ protected:
+  void SetUp() override {
+    QuillonTest::SetUp();
+    if (HasFatalFailure()) return;
+    WriteSites({{"demo", sim.Port()}}, 0);
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitForQuotes());
+    Headless(*frame, opened);
+  }
+
   std::vector<std::string> opened;
-  Headless(*frame, opened);
+};
+
+// The frame carries every command of its table, each run once with every
+// dialog and question cancelled: only the help and the feedback mail open
+// a page. A number no one has is not carried.
+TEST_F(QuillonCommandTest, EveryCommandOfTheTableIsCarried) {
   platform::RegKey settings;
   settings.Create(platform::RegRoot::CurrentUser, "Software\\Hollis");
   settings.SetStringValue("FeedbackMail", "help@example.com");
   settings.SetStringValue("ForumPage", "javascript:alert(1)");
   platform::ScriptedMessageBoxes boxes({platform::IDCANCEL, platform::IDCANCEL});
   for (unsigned id : frame->GetFrameCommands()) {
-    if (id == 57665 || id == 32804) continue;  // closing and disconnecting are run last
+    if (id == ID_APP_EXIT || id == ID_DISCONNECT) continue;  // closing ends the program; disconnecting has its test
     EXPECT_TRUE(frame->OnCommand(id)) << id;
   }
-  // The modeless selection tools are made once and shown again while
-  // their windows are open.
+  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_EQ(boxes.Shown().size(), 2u) << "the download and restore questions";
+  EXPECT_FALSE(frame->OnCommand(60000)) << "no one has this command";
+}
+
+// The modeless selection tools are made once and shown again while their
+// windows are open; a closed tool is forgotten.
+TEST_F(QuillonCommandTest, TheSelectionToolsAreMadeOnceAndForgottenWhenClosed) {
+  const std::vector<unsigned> commands{ID_CONDITION_SELECT, ID_BASIC_SELECT, ID_TRADE_SYSTEM_OPTIMIZE};
+  for (unsigned id : commands) ASSERT_TRUE(frame->OnCommand(id)) << id;
   selection::CSelectionTools& tools = frame->GetSelectionTools();
   const std::vector<QDialog*> toolWindows{tools.GetConditionSelection(), tools.GetFinanceSelection(),
                                           tools.GetParamOptimize()};
   for (QDialog* tool : toolWindows) ASSERT_NE(tool, nullptr);
-  for (unsigned id : {32915u, 32916u, 32917u}) frame->OnCommand(id);
+  for (unsigned id : commands) frame->OnCommand(id);
   EXPECT_EQ(toolWindows, (std::vector<QDialog*>{tools.GetConditionSelection(), tools.GetFinanceSelection(),
                                                 tools.GetParamOptimize()}));
   EXPECT_TRUE(toolWindows[0]->isVisible());
-  // A closed tool is forgotten.
   toolWindows[1]->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(tools.GetFinanceSelection(), nullptr);
-  // The scheme chooser is made once and shown again while it is open.
+}
+
+// The scheme chooser is made once and shown again while it is open.
+TEST_F(QuillonCommandTest, TheSchemeChooserIsMadeOnceAndShownAgain) {
+  ASSERT_TRUE(frame->OnCommand(ID_STYLE));
   CStyleDlg* style = frame->GetStyleDialog();
   ASSERT_NE(style, nullptr);
-  frame->OnCommand(32822);
+  frame->OnCommand(ID_STYLE);
   EXPECT_EQ(frame->GetStyleDialog(), style);
   EXPECT_TRUE(style->isVisible());
-  // The help and the feedback mail went out; a forum page that is not a
-  // web page did not.
+}
+
+// The help and the feedback mail go out; a forum page that is not a web
+// page does not.
+TEST_F(QuillonCommandTest, HelpAndFeedbackOpenTheirPagesAndAForumThatIsNoWebPageDoesNot) {
+  platform::RegKey settings;
+  settings.Create(platform::RegRoot::CurrentUser, "Software\\Hollis");
+  settings.SetStringValue("FeedbackMail", "help@example.com");
+  settings.SetStringValue("ForumPage", "javascript:alert(1)");
+  for (unsigned id : {ID_HELP, ID_FEEDBACK, ID_FORUM}) EXPECT_TRUE(frame->OnCommand(id)) << id;
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[0], ProgramFile("Quillhelp.chm"));
   EXPECT_EQ(opened[1].rfind("mailto:help@example.com?subject=", 0), 0u);
-  EXPECT_EQ(boxes.Shown().size(), 2u) << "the download and restore questions, both cancelled";
+}
+
+// Cancelled, the setup download stays put and the restore of the defaults
+// does not start.
+TEST_F(QuillonCommandTest, CancelledDownloadAndRestoreQuestionsChangeNothing) {
+  platform::RegKey settings;
+  settings.Create(platform::RegRoot::CurrentUser, "Software\\Hollis");
+  settings.SetStringValue("SetupAddress", "https://setup.example.com/");
+  platform::ScriptedMessageBoxes boxes({platform::IDCANCEL, platform::IDCANCEL});
+  EXPECT_TRUE(frame->OnCommand(ID_DOWNLOAD_SETUP));
+  EXPECT_TRUE(frame->OnCommand(ID_RESTORE_DEFAULTS));
+  EXPECT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_TRUE(opened.empty());
   EXPECT_FALSE(frame->IsRestoringDefaults());
-  // 32817 again: out of full screen.
+}
+
+TEST_F(QuillonCommandTest, FullScreenGoesInAndOut) {
+  frame->OnCommand(ID_FULL_SCREEN);
   EXPECT_TRUE(frame->IsFullScreen());
-  frame->OnCommand(32817);
+  frame->OnCommand(ID_FULL_SCREEN);
   EXPECT_FALSE(frame->IsFullScreen());
-  // 32872 opened the information browser on category 32872 - 2323; a
-  // notice command reuses it, and it keeps that category.
+}
+
+// The urgent notices open the information browser on their category; a
+// notice command reuses it, and it keeps that category.
+TEST_F(QuillonCommandTest, TheUrgentNoticesOpenTheBrowserThatANoticeReuses) {
+  ASSERT_TRUE(frame->OnCommand(ID_URGENT_NOTICE));
   frame->OnCommand(shell::kNoticeFirst + 4);
   EXPECT_EQ(frame->GetActiveView()->GetPageMain(), kInfoBrowseView);
-  EXPECT_EQ(frame->GetActiveView()->GetPageSub(), 30549);
-  // The market range selects the class in the quote list.
+  EXPECT_EQ(frame->GetActiveView()->GetPageSub(), CInfoBrowseView::kUrgentNotices);
+}
+
+// The market range selects the class in the quote list; the menus of the
+// markets and notices were built from the directory.
+TEST_F(QuillonCommandTest, TheMarketCommandsAndMenusFollowTheDirectory) {
   frame->OnCommand(shell::kMarketClassFirst + 1);
   EXPECT_EQ(Home()->GetStockTable().GetStocks().front().key.classCode,
             frame->GetMarketDirectory().GetMarketAt(0)->GetStockTableAt(1)->GetClassCode());
-  // The menus of the markets and notices were built from the directory.
   ASSERT_NE(frame->FindMenu("报价"), nullptr);
   EXPECT_EQ(frame->FindMenu("报价")->actions().size(), frame->GetMarketDirectory().GetMarketCount());
   ASSERT_NE(frame->FindMenu("公告"), nullptr);
-  EXPECT_FALSE(frame->OnCommand(60000)) << "no one has this command";
-  // Ctrl+Tab in a view is swallowed; Tab alone is not.
+}
+
+// Ctrl+Tab in a view is swallowed; Tab alone is not.
+TEST_F(QuillonCommandTest, CtrlTabInAViewIsSwallowed) {
   QKeyEvent ctrlTab(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
   QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
   EXPECT_TRUE(frame->eventFilter(Home(), &ctrlTab));
   EXPECT_FALSE(frame->eventFilter(Home(), &tab));
-  frame->OnCommand(32804);
+}
+
+TEST_F(QuillonCommandTest, DisconnectClosesTheLink) {
+  ASSERT_TRUE(frame->GetLink().IsConnected());
+  EXPECT_TRUE(frame->OnCommand(ID_DISCONNECT));
   EXPECT_FALSE(frame->GetLink().IsConnected());
 }
 
@@ -320,8 +382,8 @@ TEST_F(QuillonTest, BroadcastAboutAndOptionsReachTheirDialogs) {
       shown.push_back(platform::FindControlAs<QComboBox>(options, shell::CCommOptionDlg::IDC_SITES)->itemText(0).toStdString());
     return static_cast<int>(QDialog::Rejected);
   };
-  frame->OnCommand(57664);
-  frame->OnCommand(32814);
+  frame->OnCommand(ID_APP_ABOUT);
+  frame->OnCommand(ID_COMM_OPTIONS);
   EXPECT_EQ(shown, (std::vector<std::string>{"20100105 (" + std::to_string(shell::kProgramVersion) + ")",
                                              "[demo]127.0.0.1:" + std::to_string(sim.Port())}));
 }
@@ -333,7 +395,7 @@ TEST_F(QuillonTest, RestoreDefaultsKeepsTheUserBlocksAndAsksForARestart) {
   hollis::test::WriteFile(ProgramFile("config/tech.ini"), "[x]\r\n");
   hollis::test::WriteFile(ProgramFile("config/UserDef.ini"), "[mine]\r\nkey_temp=0,600000;\r\n");
   platform::ScriptedMessageBoxes boxes({platform::IDOK});
-  frame->OnCommand(32958);
+  frame->OnCommand(ID_RESTORE_DEFAULTS);
   ASSERT_EQ(boxes.Shown().size(), 2u);
   EXPECT_EQ(boxes.Shown()[0].caption, "警告");
   EXPECT_EQ(boxes.Shown()[1].text, "请重新运行程序");
@@ -346,10 +408,11 @@ TEST_F(QuillonTest, RestoreDefaultsKeepsTheUserBlocksAndAsksForARestart) {
 
 namespace {
 
-// The batch download through the frame's request path: the dialog of
-// command 32913 with its date range on the demo market's last days.
+// The batch download through the frame's request path: the dialog of the
+// data-download command with its date range on the demo market's last
+// days.
 shell::CDataDownDlg* OpenDataDownload(shell::CMainFrame& frame, const std::vector<StockEntry31>& stocks) {
-  frame.OnCommand(32913);
+  frame.OnCommand(ID_DATA_DOWNLOAD);
   shell::CDataDownDlg* dialog = frame.GetDataDownDialog();
   if (!dialog) return nullptr;
   std::vector<std::string> rows;
@@ -484,6 +547,6 @@ TEST_F(QuillonTest, AQuotePushCrossingAnAlarmShowsOneLineInThePopUp) {
       rows = settings->GetAlarmList()->topLevelItemCount();
     return static_cast<int>(QDialog::Rejected);
   };
-  EXPECT_TRUE(frame->OnCommand(32941));
+  EXPECT_TRUE(frame->OnCommand(ID_ALARM_SETTINGS));
   EXPECT_EQ(rows, 1);
 }

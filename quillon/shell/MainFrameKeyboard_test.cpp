@@ -120,7 +120,7 @@ TEST_F(QuillonTest, KeyboardWizardSortsByARankingAndOpensTheServersShortcuts) {
   WriteAt(list.data(), 4, uint16_t{2});
   for (const shell::ShortcutEntry& record :
        {shell::MakeShortcut("61", 4, "深证A股", 1, 1), shell::MakeShortcut("65", 5, "深A排名", 1, 1)})
-    list.insert(list.end(), record.bytes, record.bytes + sizeof record.bytes);
+    list.insert(list.end(), reinterpret_cast<const uint8_t*>(&record), reinterpret_cast<const uint8_t*>(&record + 1));
   frame->GetDispatcher().OnResponse(list.data(), list.size(), 1);
   ASSERT_TRUE(wizard.GetRows().Contains("61\t深证A股"));
   ASSERT_TRUE(wizard.GetRows().Contains("77\t今日提示"));

@@ -345,7 +345,7 @@ TEST_F(QuillonTest, StatusBarsShowLinkProgressClockAndRollingIndexes) {
             0) << "an index name in the monitor bar";
 
   // Disconnected, the lamp goes out.
-  frame->OnCommand(32804);
+  frame->OnCommand(ID_DISCONNECT);
   EXPECT_FALSE(info.IsConnected());
   picture = frame->grab().toImage();
   EXPECT_NE(hollis::test::PixelAt(picture, icon.center().x(), icon.center().y()), RGB(0, 176, 0));

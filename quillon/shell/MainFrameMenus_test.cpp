@@ -16,6 +16,7 @@
 #include "quillon/formutools/FormuKMBSSelDlg.h"
 #include "quillon/intraday/OverlayFile.h"
 #include "quillon/intraday/RealAnaView.h"
+#include "quillon/intraday/TrendMenu.h"
 #include "quillon/market/settings/UserStocks.h"
 #include "quillon/market/store/InfoStore.h"
 #include "quillon/monitor/F10View.h"
@@ -23,6 +24,7 @@
 #include "quillon/techanalysis/TechAnaView.h"
 #include "quillon/techanalysis/TechAnalysisCurve.h"
 #include "quillon/techanalysis/TechObject.h"
+#include "quillon/techanalysis/TechMenu.h"
 #include "quillon/techanalysis/TechPanel.h"
 #include "testing/MainFrameFixture.h"
 
@@ -148,9 +150,12 @@ TEST_F(QuillonTest, TheIntradayChartsMenusReachTheirViewsCommands) {
   // 转到 (历史分析, F10, 综合排名, 多股同列, the two indexes, the quote
   // list), the axes, 买卖力道, all indicators, 信息地雷, the days, full
   // screen, 所属板块, 属性 and 设为首页.
-  std::vector<unsigned> common = {32800, 32931, 32932, 32851, 32850, 32833, 32834, 32852, 32853, 32854, 32846,
-                                  32847, 32844, 32836, 32838, 32856, 32857, 32817, 32923, 32807, 32927};
-  for (unsigned id = 32858; id <= 32868; ++id) common.push_back(id);
+  std::vector<unsigned> common = {ID_USER_STOCK_SETTINGS, ID_GO_BACK, ID_OPEN_HOME_PAGE, ID_HISTORY, ID_F10_DATA,
+                                  ID_RANKING, ID_MULTI_STOCK, ID_SH_INDEX, ID_SZ_INDEX, ID_QUOTE_LIST,
+                                  ID_TREND_PERCENT_AXIS, ID_TREND_PLAIN_AXIS, ID_TREND_BUY_SELL,
+                                  ID_TREND_ALL_INDICATORS, ID_TREND_INFO_MINE, ID_TREND_ADD_DAY, ID_TREND_REMOVE_DAY,
+                                  ID_FULL_SCREEN, ID_BLOCK_PART_OF, ID_PROPERTIES, ID_SET_HOME_PAGE};
+  for (unsigned id = ID_TREND_DAYS_FIRST; id <= ID_TREND_DAYS_LAST; ++id) common.push_back(id);
   common.insert(common.end(), blocks.begin(), blocks.end());
 
   const StockEntry31 stock = Home()->GetStockTable().GetStocks()[0];
@@ -161,9 +166,11 @@ TEST_F(QuillonTest, TheIntradayChartsMenusReachTheirViewsCommands) {
   const QPoint at = Middle(chart.GetPricePane()->GetRect());
   std::vector<unsigned> stockMenu = common;
   // 报价显示牌, 量比指标, 筹码去向 and the overlay stocks.
-  for (unsigned id : {32843u, 32835u, 32873u, 32963u, 32964u, 32965u}) stockMenu.push_back(id);
+  for (unsigned id : {ID_TREND_QUOTE_BOARD, ID_TREND_VOLUME_RATIO, ID_TREND_CHIP_FLOW, ID_OVERLAY_ADD, ID_OVERLAY_CLEAR,
+                      ID_OVERLAY_CLEAR_ALL})
+    stockMenu.push_back(id);
 
-  MenuPick pick = RightClickAndPick(*view, at, 32860);  // 三日走势
+  MenuPick pick = RightClickAndPick(*view, at, ID_TREND_DAYS_FIRST + 2);  // 三日走势
   EXPECT_EQ(Sorted(pick.offered), Sorted(stockMenu));
   EXPECT_EQ(chart.GetDayCount(), 3);
   struct Step {
@@ -173,14 +180,14 @@ TEST_F(QuillonTest, TheIntradayChartsMenusReachTheirViewsCommands) {
   };
   const bool panelShown = view->IsPanelShown();
   const Step stockSteps[] = {
-      {"增加一天", 32856, [&] { return chart.GetDayCount() == 4; }},
-      {"当日走势", 32858, [&] { return chart.GetDayCount() == 1; }},
-      {"百分比坐标", 32846, [&] { return chart.GetPricePane()->GetAxisType() == 1; }},
-      {"普通坐标", 32847, [&] { return chart.GetPricePane()->GetAxisType() == 0; }},
-      {"所有指标", 32836, [&] { return chart.GetIndicatorState() == 4; }},
-      {"量比指标", 32835, [&] { return chart.GetIndicatorState() == 2; }},
-      {"报价显示牌", 32843, [&] { return view->IsPanelShown() != panelShown; }},
-      {"报价显示牌 again", 32843, [&] { return view->IsPanelShown() == panelShown; }},
+      {"增加一天", ID_TREND_ADD_DAY, [&] { return chart.GetDayCount() == 4; }},
+      {"当日走势", ID_TREND_DAYS_FIRST, [&] { return chart.GetDayCount() == 1; }},
+      {"百分比坐标", ID_TREND_PERCENT_AXIS, [&] { return chart.GetPricePane()->GetAxisType() == 1; }},
+      {"普通坐标", ID_TREND_PLAIN_AXIS, [&] { return chart.GetPricePane()->GetAxisType() == 0; }},
+      {"所有指标", ID_TREND_ALL_INDICATORS, [&] { return chart.GetIndicatorState() == 4; }},
+      {"量比指标", ID_TREND_VOLUME_RATIO, [&] { return chart.GetIndicatorState() == 2; }},
+      {"报价显示牌", ID_TREND_QUOTE_BOARD, [&] { return view->IsPanelShown() != panelShown; }},
+      {"报价显示牌 again", ID_TREND_QUOTE_BOARD, [&] { return view->IsPanelShown() == panelShown; }},
   };
   for (const Step& step : stockSteps) {
     EXPECT_TRUE(RightClickAndPick(*view, at, step.id).found) << step.what;
@@ -193,14 +200,14 @@ TEST_F(QuillonTest, TheIntradayChartsMenusReachTheirViewsCommands) {
   ASSERT_TRUE(overlays.Write(stock.key.code, {{other.key.market, std::string(other.key.code, 6)}}));
   {
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
-    EXPECT_TRUE(RightClickAndPick(*view, at, 32965).found);
+    EXPECT_TRUE(RightClickAndPick(*view, at, ID_OVERLAY_CLEAR_ALL).found);
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, "是否清除所有股票的叠加?");
     EXPECT_FALSE(std::filesystem::exists(overlays.GetPath()));
   }
 
   // 属性: the chart's settings sheet.
-  EXPECT_TRUE(RightClickAndPick(*view, at, 32807).found);
+  EXPECT_TRUE(RightClickAndPick(*view, at, ID_PROPERTIES).found);
   ASSERT_NE(view->GetOptionSheet(), nullptr);
   EXPECT_EQ(view->GetOptionSheet()->windowTitle().toStdString(), "分时走势画面设置");
   view->GetOptionSheet()->close();
@@ -213,19 +220,19 @@ TEST_F(QuillonTest, TheIntradayChartsMenusReachTheirViewsCommands) {
   CChartTrend& indexChart = index->GetChart();
   const QPoint indexAt = Middle(indexChart.GetPricePane()->GetRect());
   std::vector<unsigned> indexMenu = common;
-  indexMenu.push_back(32869);
-  indexMenu.push_back(32870);
-  pick = RightClickAndPick(*index, indexAt, 32869);  // ADL指标
+  indexMenu.push_back(ID_TREND_ADL);
+  indexMenu.push_back(ID_TREND_LONG_SHORT);
+  pick = RightClickAndPick(*index, indexAt, ID_TREND_ADL);  // ADL指标
   EXPECT_EQ(Sorted(pick.offered), Sorted(indexMenu));
   EXPECT_EQ(indexChart.GetIndicatorState(), 1);
-  EXPECT_TRUE(RightClickAndPick(*index, indexAt, 32870).found);  // 多空指标
+  EXPECT_TRUE(RightClickAndPick(*index, indexAt, ID_TREND_LONG_SHORT).found);  // 多空指标
   EXPECT_EQ(indexChart.GetIndicatorState(), 2);
-  EXPECT_TRUE(RightClickAndPick(*index, indexAt, 32807).found);
+  EXPECT_TRUE(RightClickAndPick(*index, indexAt, ID_PROPERTIES).found);
   ASSERT_NE(index->GetOptionSheet(), nullptr);
   EXPECT_EQ(index->GetOptionSheet()->windowTitle().toStdString(), "分时走势画面设置");
   index->GetOptionSheet()->close();
   // 历史分析 opens the index's K-line view.
-  EXPECT_TRUE(RightClickAndPick(*index, indexAt, 32851).found);
+  EXPECT_TRUE(RightClickAndPick(*index, indexAt, ID_HISTORY).found);
   EXPECT_NE(qobject_cast<CTechAnaView*>(frame->GetActiveView()), nullptr);
 }
 
@@ -254,26 +261,34 @@ TEST_F(QuillonTest, TheKLineChartsMenuReachesTheViewsCommands) {
   // ex-rights modes, 画线工具, the indicator popup, the expert
   // indications, volume or amount, the information marks, 个股资料,
   // 所属板块, 属性 and 设为首页.
-  std::vector<unsigned> expected = {32800, 32931, 32932, 32832, 32825, 32826, 32967, 32827, 32828, 32829, 32830,
-                                    32831, 32910, 32934, 32935, 32936, 32877, 150000, 32903, 32925, 32926, 32933,
-                                    32937, 32918, 32919, 32920, 42941, 42942, 32943, 32944, 32850, 32923, 32807,
-                                    32927};
+  std::vector<unsigned> expected = {ID_USER_STOCK_SETTINGS, ID_GO_BACK, ID_OPEN_HOME_PAGE, ID_PERIOD_DAY,
+                                    ID_PERIOD_WEEK, ID_PERIOD_MONTH, ID_PERIOD_MIN1, ID_PERIOD_MIN5, ID_PERIOD_MIN15,
+                                    ID_PERIOD_MIN30, ID_PERIOD_MIN60, ID_PERIOD_MIN120, ID_TREND_OR_KLINE,
+                                    ID_EXRIGHTS_FORWARD, ID_EXRIGHTS_BACKWARD, ID_EXRIGHTS_NONE, ID_DRAW_TOOLBAR,
+                                    ID_TOGGLE_COMMON, ID_FORMULA_PARAMS, ID_FORMULA_HELP, ID_FORMULA_EDIT,
+                                    ID_COMMON_INDICATORS, ID_DRAW_OVERLAY, ID_COLOR_KLINE_FORMULA,
+                                    ID_TRADE_SYSTEM_FORMULA, ID_CLEAR_EXPERT_FORMULAS, ID_VOLUME_BY_SHARES,
+                                    ID_VOLUME_BY_AMOUNT, ID_INFO_MINE_SHOW, ID_INFO_MINE_HIDE, ID_F10_DATA,
+                                    ID_BLOCK_PART_OF, ID_PROPERTIES, ID_SET_HOME_PAGE};
   const std::vector<unsigned> blocks = UserBlockCommands(frame->GetProgramFolder(), frame->GetDirectory());
   expected.insert(expected.end(), blocks.begin(), blocks.end());
-  MenuPick pick = RightClickAndPick(*view, at, 32825);  // 周
+  MenuPick pick = RightClickAndPick(*view, at, ID_PERIOD_WEEK);  // 周
   EXPECT_EQ(Sorted(pick.offered), Sorted(expected));
   EXPECT_EQ(panel.GetPeriod(), 2);
-  EXPECT_TRUE(RightClickAndPick(*view, at, 32832).found);  // 日
+  EXPECT_TRUE(RightClickAndPick(*view, at, ID_PERIOD_DAY).found);  // 日
   EXPECT_EQ(panel.GetPeriod(), 1);
 
   // A check mark shows the mode that holds.
-  EXPECT_TRUE(RightClickAndPick(*view, at, 32934).found);  // 向前复权
+  EXPECT_TRUE(RightClickAndPick(*view, at, ID_EXRIGHTS_FORWARD).found);  // 向前复权
   EXPECT_EQ(CTechPanel::GetAdjustModeSetting(), 1);
-  EXPECT_TRUE(RightClickAndPick(*view, at, 42942).found);  // 以成交金额绘图
+  EXPECT_TRUE(RightClickAndPick(*view, at, ID_VOLUME_BY_AMOUNT).found);  // 以成交金额绘图
   EXPECT_EQ(view->GetVolumeMode(), 2);
-  pick = RightClickAndPick(*view, at, 32936);  // 还原
-  for (const auto& [id, checked] : std::vector<std::pair<unsigned, bool>>{
-           {32934, true}, {32935, false}, {32936, false}, {42941, false}, {42942, true}, {32943, true}, {32944, false}})
+  pick = RightClickAndPick(*view, at, ID_EXRIGHTS_NONE);  // 还原
+  const std::vector<std::pair<unsigned, bool>> marks{
+      {ID_EXRIGHTS_FORWARD, true}, {ID_EXRIGHTS_BACKWARD, false}, {ID_EXRIGHTS_NONE, false},
+      {ID_VOLUME_BY_SHARES, false}, {ID_VOLUME_BY_AMOUNT, true}, {ID_INFO_MINE_SHOW, true},
+      {ID_INFO_MINE_HIDE, false}};
+  for (const auto& [id, checked] : marks)
     EXPECT_EQ(Has(pick.checked, id), checked) << id;
   EXPECT_EQ(CTechPanel::GetAdjustModeSetting(), 0);
 
@@ -290,18 +305,18 @@ TEST_F(QuillonTest, TheKLineChartsMenuReachesTheViewsCommands) {
   const int markX = kline.Layer().GetBarXAt(infoBar), markY = kline.Axis().GetPlotRect().top + 8;
   int kind = 0;
   EXPECT_NE(kline.HitTestMarker(markX, markY, kind), 0u);
-  EXPECT_TRUE(RightClickAndPick(*view, at, 32944).found);  // 隐藏 信息地雷
+  EXPECT_TRUE(RightClickAndPick(*view, at, ID_INFO_MINE_HIDE).found);  // 隐藏 信息地雷
   EXPECT_FALSE(frame->GetShowInfoTips());
   EXPECT_EQ(kline.HitTestMarker(markX, markY, kind), 0u);
-  pick = RightClickAndPick(*view, at, 32943);  // 显示 信息地雷
-  EXPECT_TRUE(Has(pick.checked, 32944));
+  pick = RightClickAndPick(*view, at, ID_INFO_MINE_SHOW);  // 显示 信息地雷
+  EXPECT_TRUE(Has(pick.checked, ID_INFO_MINE_HIDE));
   EXPECT_TRUE(frame->GetShowInfoTips());
   EXPECT_NE(kline.HitTestMarker(markX, markY, kind), 0u);
 
   // The expert indications: the formula chosen in the dialog marks the
   // bars until they are cancelled.
   std::string chosen;
-  pick = RightClickAndPick<CFormuKMBSSelDlg>(*view, at, 32918, [&chosen](CFormuKMBSSelDlg& dialog) {
+  pick = RightClickAndPick<CFormuKMBSSelDlg>(*view, at, ID_COLOR_KLINE_FORMULA, [&chosen](CFormuKMBSSelDlg& dialog) {
     EXPECT_EQ(dialog.windowTitle().toStdString(), "K线模式指示/智能买卖系统指示");
     if (QListWidgetItem* item = dialog.GetList()->currentItem())
       chosen = item->text().section(QLatin1Char(','), 0, 0).toStdString();
@@ -310,11 +325,11 @@ TEST_F(QuillonTest, TheKLineChartsMenuReachesTheViewsCommands) {
   EXPECT_TRUE(pick.found);
   ASSERT_FALSE(chosen.empty()) << "the program's formulas hold colour K-line patterns";
   EXPECT_EQ(panel.GetCurve(0)->GetColorFormula(), chosen);
-  EXPECT_TRUE(RightClickAndPick(*view, at, 32920).found);  // 取消专家指示
+  EXPECT_TRUE(RightClickAndPick(*view, at, ID_CLEAR_EXPERT_FORMULAS).found);  // 取消专家指示
   EXPECT_EQ(panel.GetCurve(0)->GetColorFormula(), "");
 
   // 属性: the sheet of the display, indicator line and layout pages.
-  EXPECT_TRUE(RightClickAndPick(*view, at, 32807).found);
+  EXPECT_TRUE(RightClickAndPick(*view, at, ID_PROPERTIES).found);
   ASSERT_NE(view->GetOptionSheet(), nullptr);
   EXPECT_EQ(view->GetOptionSheet()->windowTitle().toStdString(), "历史分析画面设置");
   auto* pages = view->GetOptionSheet()->findChild<QTabWidget*>();
@@ -328,7 +343,7 @@ TEST_F(QuillonTest, TheKLineChartsMenuReachesTheViewsCommands) {
   // 画线工具: the bar opens below the menu bar, leaves with its view and
   // comes back to the same place.
   CDrawToolBar* bar = frame->GetDrawToolBar();
-  EXPECT_TRUE(RightClickAndPick(*view, at, 32877).found);
+  EXPECT_TRUE(RightClickAndPick(*view, at, ID_DRAW_TOOLBAR).found);
   ASSERT_TRUE(bar->isVisible());
   const int menuBottom = frame->menuBar()->mapToGlobal(QPoint(0, frame->menuBar()->height())).y();
   EXPECT_GE(bar->frameGeometry().top(), menuBottom);
@@ -340,8 +355,8 @@ TEST_F(QuillonTest, TheKLineChartsMenuReachesTheViewsCommands) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(bar->isVisible());
   EXPECT_EQ(bar->pos(), place);
-  pick = RightClickAndPick(*view, at, 32877);
-  EXPECT_TRUE(Has(pick.checked, 32877));
+  pick = RightClickAndPick(*view, at, ID_DRAW_TOOLBAR);
+  EXPECT_TRUE(Has(pick.checked, ID_DRAW_TOOLBAR));
   EXPECT_FALSE(bar->isVisible());
 
   // Ctrl+Z and Ctrl+F11: the mini window shows the stock.
@@ -358,11 +373,11 @@ TEST_F(QuillonTest, TheKLineChartsMenuReachesTheViewsCommands) {
   }
 
   // 个股资料: the stock's F10 pages.
-  EXPECT_TRUE(RightClickAndPick(*view, at, 32850).found);
+  EXPECT_TRUE(RightClickAndPick(*view, at, ID_F10_DATA).found);
   EXPECT_NE(qobject_cast<CF10View*>(frame->GetActiveView()), nullptr);
   view->Activate();
 
   // 分时/日线: the stock's intraday view.
-  EXPECT_TRUE(RightClickAndPick(*view, at, 32910).found);
+  EXPECT_TRUE(RightClickAndPick(*view, at, ID_TREND_OR_KLINE).found);
   EXPECT_TRUE(platform::WaitUntil([&] { return qobject_cast<CRealAnaView*>(frame->GetActiveView()) != nullptr; }, kWaitMs));
 }

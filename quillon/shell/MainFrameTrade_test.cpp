@@ -54,7 +54,7 @@ TEST_F(QuillonTest, TradeCommandStartsTheTradingClientThroughTheBridge) {
   ASSERT_EQ(chmod(program.c_str(), 0755), 0);
   const std::string expected = "-h" + std::to_string(frame->GetTradeBridge().GetHandle()) + "\n";
 
-  EXPECT_TRUE(frame->OnCommand(32819));
+  EXPECT_TRUE(frame->OnCommand(ID_TRADE));
   ASSERT_TRUE(platform::WaitUntil([&] { return hollis::test::ReadFile(arguments) == expected; }, kWaitMs));
   // Before the client reported, the wizard's fast trade starts it too.
   frame->OnWizardResult(6, "22");

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QSystemTrayIcon>
 
+#include "quillon/market/records/QuoteRequests.h"
 #include "testing/DetailReplies.h"
 #include "testing/MainFrameFixture.h"
 
@@ -35,7 +36,7 @@ TEST_F(QuillonTest, CtrlZHidesTheFrameBehindTheMiniWindowUntilADoubleClick) {
       [&] {
         for (const auto& body : sim.Bodies(0))
           if (body.size() == shell::CMiniQuotes::kRequestSize && ReadAt<uint16_t>(body.data(), 2) == HQ_REALTIME &&
-              std::memcmp(body.data() + 6, &selected.key, sizeof(StockKey)) == 0)
+              std::memcmp(body.data() + sizeof(RealtimeRequestHead6), &selected.key, sizeof(StockKey)) == 0)
             return true;
         return false;
       },
@@ -58,7 +59,7 @@ TEST_F(QuillonTest, CtrlZHidesTheFrameBehindTheMiniWindowUntilADoubleClick) {
   QKeyEvent again(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
   QCoreApplication::sendEvent(Home(), &again);
   ASSERT_TRUE(mini.isVisible());
-  EXPECT_TRUE(frame->OnCommand(32955));
+  EXPECT_TRUE(frame->OnCommand(ID_MINI_AUTO_HIDE));
   EXPECT_TRUE(platform::WaitUntil([&] { return !mini.isVisible(); }, kWaitMs));
   emit frame->GetTrayIcon()->activated(QSystemTrayIcon::DoubleClick);
   EXPECT_TRUE(frame->isVisible());

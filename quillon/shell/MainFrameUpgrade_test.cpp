@@ -17,6 +17,7 @@
 #include "platform/WholeFile.h"
 #include "platform/qt/FindControl.h"
 #include "quillon/market/model/MarketTable.h"
+#include "quillon/market/records/QuoteRequests.h"
 #include "quillon/market/store/Disk.h"
 #include "quillon/shell/InfoStatusBar.h"
 #include "quillon/shell/InfomationDlg.h"
@@ -112,9 +113,12 @@ TEST_F(QuillonTest, FetchesFixedFilesByStampAndDetectsANewerVersion) {
   frame->GetDispatcher().AskFixedFile("NETMENU.INI");
   const int32_t stamp = ByteChecksum(reinterpret_cast<const uint8_t*>(menu.data()), menu.size());
   auto stamped = [&] {
-    for (const auto& body : sim.Bodies(0))
-      if (body.size() > 8 && ReadAt<uint16_t>(body.data(), 2) == HQ_FILE && ReadAt<int32_t>(body.data(), 4) == stamp)
+    for (const auto& body : sim.Bodies(0)) {
+      FileRequestHead8 file{};
+      if (body.size() > sizeof file && ReadRequest(body.data(), body.size(), file) && file.head.type == HQ_FILE &&
+          file.stamp == stamp)
         return true;
+    }
     return false;
   };
   EXPECT_TRUE(platform::WaitUntil(stamped, kWaitMs));

@@ -19,6 +19,7 @@
 #include "quillon/intraday/MulListView.h"
 #include "quillon/intraday/OverlayFile.h"
 #include "quillon/intraday/RealAnaView.h"
+#include "quillon/market/records/QuoteRequests.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/monitor/F10View.h"
 #include "quillon/monitor/InfoBrowseView.h"
@@ -74,10 +75,13 @@ TEST_F(QuillonTest, QuoteListSwitchesClassSortsThroughTheServerAndTurnsPages) {
 
   ASSERT_TRUE(table.SortByCaption("最新"));
   auto asked = [&] {
-    for (const auto& body : sim.Bodies(0))
-      if (body.size() == 10 && ReadAt<uint16_t>(body.data(), 2) == HQ_SORT_MARKET && body[4] == classKey.market &&
-          body[5] == classKey.classCode && ReadAt<uint16_t>(body.data(), 6) == 16)
+    for (const auto& body : sim.Bodies(0)) {
+      SortMarketRequest10 sort{};
+      if (body.size() == sizeof sort && ReadRequest(body.data(), body.size(), sort) &&
+          sort.head.type == HQ_SORT_MARKET && sort.market == classKey.market && sort.classCode == classKey.classCode &&
+          sort.offset == 16)
         return true;
+    }
     return false;
   };
   ASSERT_TRUE(platform::WaitUntil(asked, kWaitMs));

@@ -13,7 +13,6 @@ namespace shell {
 namespace {
 
 constexpr double kNearZero = 1e-6;
-constexpr uint16_t kRequestCount = 3;
 
 bool NearZero(double value) { return std::fabs(value) <= kNearZero; }
 
@@ -102,12 +101,8 @@ int CMiniQuotes::OnReply(const uint8_t* reply, size_t length) {
 }
 
 std::vector<uint8_t> CMiniQuotes::BuildRequest() const {
-  std::vector<uint8_t> packet;
-  AppendValue(packet, uint16_t{0});
-  AppendValue(packet, HQ_REALTIME);
-  AppendValue(packet, kRequestCount);
-  for (const StockEntry31* stock : {&stock_, &shIndex_, &szIndex_}) AppendValue(packet, stock->key);
-  return packet;
+  const StockKey keys[] = {stock_.key, shIndex_.key, szIndex_.key};
+  return BuildRealtimeRequest(keys);
 }
 
 std::vector<uint8_t> CMiniQuotes::BuildStoredReply() const {

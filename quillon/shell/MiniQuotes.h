@@ -4,8 +4,8 @@
 // replies, builds the window's one quote request and the texts of its
 // line.
 //
-// Quote request (30 bytes): u16 serial, u16 0x0301, u16 count 3, then the
-// 8-byte keys of the stock, the Shanghai index and the Shenzhen index.
+// Its quote request (HQ_REALTIME, QuoteRequests.h) names three keys: the
+// stock's, the Shanghai index's and the Shenzhen index's.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +17,7 @@
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/model/StockList.h"
 #include "quillon/market/records/MarketRecords.h"
+#include "quillon/market/records/QuoteRequests.h"
 
 namespace shell {
 
@@ -50,7 +51,7 @@ struct MiniPart {
 
 class CMiniQuotes {
  public:
-  static constexpr size_t kRequestSize = 30;
+  static constexpr size_t kRequestSize = sizeof(RealtimeRequestHead6) + 3 * sizeof(StockKey);
   // The index kinds of the market directory the line shows.
   static constexpr int kShIndexKind = 3;
   static constexpr int kSzIndexKind = 4;

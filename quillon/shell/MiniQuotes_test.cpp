@@ -104,12 +104,15 @@ TEST_F(MiniQuotesTest, RepliesOfOtherTypesOrCutShortTakeOnlyWhatTheyHold) {
 
 TEST_F(MiniQuotesTest, RequestsTheStockAndBothIndexesIn30Bytes) {
   const std::vector<uint8_t> packet = quotes.BuildRequest();
-  ASSERT_EQ(packet.size(), CMiniQuotes::kRequestSize);
-  EXPECT_EQ(ReadAt<uint16_t>(packet.data(), 2), HQ_REALTIME);
-  EXPECT_EQ(ReadAt<uint16_t>(packet.data(), 4), 3);
-  EXPECT_EQ(std::memcmp(packet.data() + 6, &share.key, 8), 0);
-  EXPECT_EQ(std::memcmp(packet.data() + 14, &sh.key, 8), 0);
-  EXPECT_EQ(std::memcmp(packet.data() + 22, &sz.key, 8), 0);
+  ASSERT_EQ(packet.size(), 30u);
+  RealtimeRequestHead6 head{};
+  ASSERT_TRUE(ReadRequest(packet.data(), packet.size(), head));
+  EXPECT_EQ(head.head.type, HQ_REALTIME);
+  EXPECT_EQ(head.count, 3);
+  const uint8_t* keys = packet.data() + sizeof head;
+  EXPECT_EQ(std::memcmp(keys, &share.key, 8), 0);
+  EXPECT_EQ(std::memcmp(keys + 8, &sh.key, 8), 0);
+  EXPECT_EQ(std::memcmp(keys + 16, &sz.key, 8), 0);
 
   // The stored reply of the timer gives the stock its own quote back.
   const std::vector<uint8_t> stored = quotes.BuildStoredReply();

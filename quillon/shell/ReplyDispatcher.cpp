@@ -11,6 +11,7 @@
 #include "quillon/market/records/DataFiles.h"
 #include "quillon/market/records/MarketRecords.h"
 #include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/market/records/QuoteRequests.h"
 #include "quillon/market/store/Disk2.h"
 #include "quillon/market/store/InfoStore.h"
 
@@ -24,12 +25,6 @@ constexpr size_t kShortcutCount = 4, kShortcutEntries = 6;
 constexpr size_t kNameMarket = 4, kNameCount = 5, kNameEntries = 7, kNameEntrySize = 14;
 constexpr size_t kFinanceMarket = 4, kFinanceStatus = 5, kFinanceLength = 6, kFinanceTable = 10;
 constexpr size_t kBroadcastLine1 = 4, kBroadcastLine2 = 36, kBroadcastLength = 105, kBroadcastBody = 109;
-
-std::vector<uint8_t> Request(uint16_t type, size_t length) {
-  std::vector<uint8_t> packet(length, 0);
-  WriteAt(packet.data(), kPacketTypeOffset, type);
-  return packet;
-}
 
 // A NUL-padded text field of the reply, as UTF-8; never reads past `end`.
 std::string TextField(const uint8_t* reply, size_t offset, size_t end) {
@@ -81,19 +76,17 @@ void CReplyDispatcher::SubscribeQuotes() {
   CollectSubscriptionStocks(m_SubscribedStocks);
   const int count = m_SubscribedStocks.GetCount();
   if (count <= 0) return;
-  std::vector<uint8_t> packet = Request(HQ_REALTIME, kRealtimeEntryOffset + sizeof(StockKey) * static_cast<size_t>(count));
-  WriteAt(packet.data(), kRealtimeCountOffset, static_cast<uint16_t>(count));
-  for (int i = 0; i < count; ++i) {
-    WriteAt(packet.data(), kRealtimeEntryOffset + sizeof(StockKey) * static_cast<size_t>(i),
-            m_SubscribedStocks.GetStocks()[static_cast<size_t>(i)].key);
-  }
+  std::vector<StockKey> keys;
+  keys.reserve(static_cast<size_t>(count));
+  for (const StockEntry31& stock : m_SubscribedStocks.GetStocks()) keys.push_back(stock.key);
+  std::vector<uint8_t> packet = BuildRealtimeRequest(keys);
   SendRequest(packet.data(), packet.size(), kFrameSerial, true);
 }
 
 void CReplyDispatcher::BeginCommunicate() {
   sink_.SetResync(true);
-  std::vector<uint8_t> packet = Request(HQ_BEGIN, kPacketHeadSize);
-  SendRequest(packet.data(), packet.size(), kFrameSerial, true);
+  HqPacketHead begin = MakeBeginRequest();
+  SendRequest(reinterpret_cast<uint8_t*>(&begin), sizeof begin, kFrameSerial, true);
   platform::Trace("CMainFrame::BeginCommunicate");
 }
 
@@ -108,18 +101,15 @@ void CReplyDispatcher::AskFixedFile(const std::string& name) {
   if (name == "SPROFIT2.BIN") local = disk.GetProfitFilePath();
   const bool upgradeFile = platform::StartsWithIgnoringAsciiCase(name, "UP\\");
   const int32_t stamp = upgradeFile ? 0 : FileByteChecksum(local);
-  std::vector<uint8_t> packet = Request(HQ_FILE, kFileRequestNameOffset + ansi.size() + 1);
-  WriteAt(packet.data(), kPacketHeadSize, stamp);
-  std::memcpy(packet.data() + kFileRequestNameOffset, ansi.data(), ansi.size());
+  std::vector<uint8_t> packet = BuildFileRequest(stamp, ansi);
   m_AskedFiles.insert(platform::ToUpperAscii(ansi));
   SendRequest(packet.data(), packet.size(), kFrameSerial, true);
 }
 
 void CReplyDispatcher::AskInfoIndex(int kind, uint16_t serial) {
-  std::vector<uint8_t> packet = Request(HQ_INFO_INDEX, 22);
-  packet[4] = GetDefaultInfoVendor(programFolder_);
-  packet[5] = static_cast<uint8_t>(kind);
-  WriteAt(packet.data(), 14, int32_t{-1});
+  const uint8_t vendor = GetDefaultInfoVendor(programFolder_);
+  std::vector<uint8_t> packet =
+      RequestBytes(MakeInfoRequest(HQ_INFO_INDEX, vendor, static_cast<uint8_t>(kind), StockKey{}, -1, 0));
   if (kind == 2) {
     WriteAt(packet.data(), kPacketSerialOffset, serial);
     SendPacket(packet.data(), packet.size());
@@ -129,9 +119,8 @@ void CReplyDispatcher::AskInfoIndex(int kind, uint16_t serial) {
 }
 
 void CReplyDispatcher::AskFinance(int market) {
-  std::vector<uint8_t> packet = Request(HQ_FINANCE, 9);
-  packet[4] = static_cast<uint8_t>(market);
-  WriteAt(packet.data(), 5, FileWordChecksum(CDisk(context_).GetFinanceFilePath(market)));
+  std::vector<uint8_t> packet = RequestBytes(
+      MakeFinanceRequest(static_cast<uint8_t>(market), FileWordChecksum(CDisk(context_).GetFinanceFilePath(market))));
   SendRequest(packet.data(), packet.size(), kFrameSerial, true);
 }
 
@@ -220,9 +209,8 @@ void CReplyDispatcher::OnLogin(const uint8_t* reply, size_t length) {
     return;
   }
   for (const char* name : {"UP\\VERSION.INI", "SCROLL.HTM", "TAB.INI"}) AskFixedFile(name);
-  std::vector<uint8_t> ready = Request(HQ_READY, 6);
-  WriteAt(ready.data(), kPacketHeadSize, uint16_t{1});
-  SendRequest(ready.data(), ready.size(), kFrameSerial, true);
+  ReadyRequest6 ready = MakeReadyRequest();
+  SendRequest(reinterpret_cast<uint8_t*>(&ready), sizeof ready, kFrameSerial, true);
   if (!parts_.fixedFiles || !parts_.fixedFiles->WaitsForVersionFile()) BeginCommunicate();
 }
 
@@ -257,8 +245,7 @@ void CReplyDispatcher::OnMarketStamp(const uint8_t* reply, size_t length) {
 }
 
 void CReplyDispatcher::AskMarketImage(int market) {
-  std::vector<uint8_t> packet = Request(HQ_MARKET_INIT, 9);
-  packet[4] = static_cast<uint8_t>(market);
+  std::vector<uint8_t> packet = RequestBytes(MakeMarketInitRequest(static_cast<uint8_t>(market)));
   if (SendRequest(packet.data(), packet.size(), kFrameSerial, true)) m_ImagesAsked.insert(market);
 }
 
@@ -286,14 +273,15 @@ void CReplyDispatcher::OnShortcutList(const uint8_t* reply, size_t length) {
   std::vector<ShortcutEntry> entries(count);
   if (count != 0) std::memcpy(entries.data(), reply + kShortcutEntries, count * sizeof(ShortcutEntry));
   for (ShortcutEntry& entry : entries) {
-    if (entry.bytes[8] != 1) continue;
+    if (entry.kind != kShortcutStock) continue;
     StockKey key{};
-    key.market = entry.bytes[25];
-    key.classCode = entry.bytes[26];
-    std::memcpy(key.code, entry.bytes + 9, sizeof key.code);
+    key.market = entry.market;
+    key.classCode = entry.classCode;
+    std::memcpy(key.code, entry.caption, sizeof key.code);
     const StockEntry31 stock = directory_.FindStockByKey(key);
-    std::memset(entry.bytes + 9, 0, 16);
-    std::memcpy(entry.bytes + 9, stock.name, sizeof stock.name);
+    static_assert(sizeof stock.name <= sizeof entry.caption);
+    std::memset(entry.caption, 0, sizeof entry.caption);
+    std::memcpy(entry.caption, stock.name, sizeof stock.name);
   }
   parts_.wizard->SetShortcuts(entries);
   parts_.wizard->FillRows(directory_);

@@ -14,6 +14,7 @@
 #include "quillon/market/records/DataFiles.h"
 #include "quillon/market/records/MarketRecords.h"
 #include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/market/records/QuoteRequests.h"
 #include "quillon/market/store/Disk.h"
 #include "quillon/market/store/InfoStore.h"
 #include "quillon/shell/QuoteLink.h"
@@ -131,11 +132,13 @@ TEST_F(DispatcherTest, SubscriptionCoversTheActiveViewOnly) {
   dispatcher.SubscribeQuotes();
   ASSERT_EQ(sink.sent.size(), 1u);
   const Bytes& request = sink.sent[0];
-  ASSERT_EQ(request.size(), 6u + 3 * sizeof(StockKey));
-  EXPECT_EQ(ReadAt<uint16_t>(request.data(), kPacketSerialOffset), 1);
-  EXPECT_EQ(ReadAt<uint16_t>(request.data(), kPacketTypeOffset), HQ_REALTIME);
-  EXPECT_EQ(ReadAt<uint16_t>(request.data(), 4), 3);
-  EXPECT_EQ(std::memcmp(request.data() + 6, &stocks[0].key, sizeof(StockKey)), 0);
+  ASSERT_EQ(request.size(), sizeof(RealtimeRequestHead6) + 3 * sizeof(StockKey));
+  RealtimeRequestHead6 head{};
+  ASSERT_TRUE(ReadRequest(request.data(), request.size(), head));
+  EXPECT_EQ(head.head.serial, 1);
+  EXPECT_EQ(head.head.type, HQ_REALTIME);
+  EXPECT_EQ(head.count, 3);
+  EXPECT_EQ(std::memcmp(request.data() + sizeof head, &stocks[0].key, sizeof(StockKey)), 0);
 }
 
 TEST_F(DispatcherTest, RequestsDuringAStoredReplyReachOnlyTheStore) {

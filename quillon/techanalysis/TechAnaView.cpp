@@ -696,14 +696,18 @@ bool CTechAnaView::HandleKey(unsigned key, unsigned flags) {
     case VK_F1:
       // The bar-trade view takes the panel's K-line request: stock and period.
       if (auto* detail = dynamic_cast<CKLineTDetailView*>(open(kKLineTDetailView, -1, false)))
-        if (auto* table = dynamic_cast<CKLineDetailTable*>(detail->GetTable()); table && panel_)
-          table->SetBar(panel_->GetLastRequest().data(), panel_->GetLastRequest().size());
+        if (auto* table = dynamic_cast<CKLineDetailTable*>(detail->GetTable()); table && panel_) {
+          const std::vector<uint8_t> request = RequestBytes(panel_->GetLastRequest());
+          table->SetBar(request.data(), request.size());
+        }
       return true;
     case VK_F2:
       // The price distribution counts the panel's bars.
       if (auto* detail = dynamic_cast<CDetailSideView*>(open(kKLinePDetailView, -1, false)))
-        if (auto* table = dynamic_cast<CKLinePriceDetailTable*>(detail->GetTable()); table && panel_)
-          table->SetBar(panel_->GetLastRequest().data(), panel_->GetLastRequest().size());
+        if (auto* table = dynamic_cast<CKLinePriceDetailTable*>(detail->GetTable()); table && panel_) {
+          const std::vector<uint8_t> request = RequestBytes(panel_->GetLastRequest());
+          table->SetBar(request.data(), request.size());
+        }
       return true;
     case VK_F10: open(kF10View, 1, false); return true;
     case VK_RETURN:

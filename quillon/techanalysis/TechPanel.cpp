@@ -9,7 +9,9 @@
 #include "quillon/formutools/FormuHelp.h"
 #include "quillon/intraday/ChartAxis.h"
 #include "quillon/market/records/DataPaths.h"
+#include "quillon/market/records/InfoPackets.h"
 #include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/market/store/KLineFiles.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/settings/SharedHelpers.h"
 #include "quillon/market/settings/UserStocks.h"
@@ -35,15 +37,9 @@ namespace {
 
 constexpr char kExRightsSection[] = "除权";
 constexpr char kExRightsKey[] = "CQTYPE";
-constexpr size_t kExRightsRequestSize = 16;
-constexpr size_t kExRightsCountOffset = 16;
-constexpr size_t kExRightsRecordOffset = 18;
-constexpr size_t kKLineCountOffset = 17;
-constexpr size_t kKLineCount2Offset = 21;
-constexpr size_t kKLineBarOffset = 23;
-constexpr size_t kInfoReplyKindOffset = 5;
-constexpr size_t kInfoReplyKeyOffset = 6;
 constexpr uint16_t kSerial = 1;
+// A keyed reply carries its stock right behind the packet head.
+constexpr size_t kReplyKeyOffset = sizeof(HqPacketHead);
 // Bars after the last one an information request covers.
 constexpr int32_t kInfoRangeSlack = 10;
 
@@ -508,7 +504,7 @@ void CTechPanel::SetStock(StockEntry31 stock) {
 void CTechPanel::Reset() {
   viewport_.Reset();
   barsHeld_ = 0;
-  lastRequest_.fill(0);
+  lastRequest_ = {};
   for (auto& curve : curves_) curve->Clear();
   dateCurve_->Clear();
   series_.Clear();
@@ -538,35 +534,30 @@ void CTechPanel::RequestData(bool useCache) {
 }
 
 void CTechPanel::BuildKLineRequest() {
-  request_.fill(0);
-  WriteAt(request_.data(), 2, HQ_KLINE);
-  WriteAt(request_.data(), 4, m_Stock.key);
-  request_[12] = period_;
-  WriteAt(request_.data(), 13, static_cast<int32_t>(barsHeld_));
-  WriteAt(request_.data(), 17, static_cast<uint16_t>(BarsToAsk(viewport_.barsPerScreen, fullMode_)));
+  request_ = MakeKLineRequest(m_Stock.key, period_, static_cast<int32_t>(barsHeld_),
+                              static_cast<uint16_t>(BarsToAsk(viewport_.barsPerScreen, fullMode_)));
 }
 
 void CTechPanel::SendKLineRequest(bool useCache) {
-  WriteAt(request_.data(), 0, kSerial);
-  std::vector<uint8_t> body(request_.begin(), request_.end());
+  request_.head.serial = kSerial;
+  std::vector<uint8_t> body = RequestBytes(request_);
   frame_.SendRequest(body, useCache);
 }
 
 void CTechPanel::SendExRightsRequest() {
-  std::vector<uint8_t> body(kExRightsRequestSize, 0);
-  WriteAt(body.data(), 0, kSerial);
-  WriteAt(body.data(), 2, HQ_EXRIGHTS_EX);
-  WriteAt(body.data(), 4, m_Stock.key);
-  WriteAt(body.data(), 12, StoredExRightsStamp(frame_.GetProgramFolder(), m_Stock.key));
+  ExRightsRequest16 request =
+      MakeExRightsRequest(HQ_EXRIGHTS_EX, m_Stock.key, StoredExRightsStamp(frame_.GetProgramFolder(), m_Stock.key));
+  request.head.serial = kSerial;
+  std::vector<uint8_t> body = RequestBytes(request);
   frame_.SendRequest(body, true);
 }
 
 void CTechPanel::RequestMoreBars() {
   BuildKLineRequest();
-  std::copy_n(request_.begin(), 2, lastRequest_.begin());
+  lastRequest_.head.serial = request_.head.serial;
   // A server without older bars answers the same request with nothing new;
   // asking it again would loop.
-  if (request_ == lastRequest_) return;
+  if (RequestBytes(request_) == RequestBytes(lastRequest_)) return;
   SendKLineRequest(true);
   lastRequest_ = request_;
 }
@@ -574,19 +565,17 @@ void CTechPanel::RequestMoreBars() {
 void CTechPanel::RequestInfoIndex(const uint8_t* reply, size_t length) {
   const std::string folder = frame_.GetProgramFolder();
   if (LoadInfoVendorFile(folder).empty()) return;
-  const int count = std::min<int>(ReadAt<uint16_t>(reply, kKLineCountOffset) + ReadAt<uint16_t>(reply, kKLineCount2Offset),
-                                  static_cast<int>((length - kKLineBarOffset) / sizeof(KLineBar)));
+  const int count =
+      std::min<int>(ReadAt<uint16_t>(reply, kKLineReplyCountOffset) + ReadAt<uint16_t>(reply, kKLineReplyCount2Offset),
+                    static_cast<int>((length - kKLineReplyBarOffset) / sizeof(KLineBar)));
   if (count < 1) return;
-  const uint32_t first = ReadAt<uint32_t>(reply, kKLineBarOffset);
-  const uint32_t last = ReadAt<uint32_t>(reply, kKLineBarOffset + (count - 1) * sizeof(KLineBar));
-  std::vector<uint8_t> body(kInfoRequestSize, 0);
-  WriteAt(body.data(), 0, kSerial);
-  WriteAt(body.data(), 2, HQ_INFO_INDEX);
-  body[4] = GetDefaultInfoVendor(folder);
-  body[5] = infoKind_;
-  WriteAt(body.data(), 6, KeyAt(reply, 4));
-  WriteAt(body.data(), 14, first);
-  WriteAt(body.data(), 18, static_cast<uint32_t>(last + kInfoRangeSlack));
+  const uint32_t first = ReadAt<uint32_t>(reply, kKLineReplyBarOffset);
+  const uint32_t last = ReadAt<uint32_t>(reply, kKLineReplyBarOffset + (count - 1) * sizeof(KLineBar));
+  InfoRequest22 request =
+      MakeInfoRequest(HQ_INFO_INDEX, GetDefaultInfoVendor(folder), infoKind_, KeyAt(reply, kReplyKeyOffset),
+                      static_cast<int32_t>(first), static_cast<int32_t>(last + kInfoRangeSlack));
+  request.head.serial = kSerial;
+  std::vector<uint8_t> body = RequestBytes(request);
   if (isConnected_()) PurgeInfoIndex(folder, body.data(), body.size());
   frame_.SendRequest(body, true);
 }
@@ -600,7 +589,8 @@ bool CTechPanel::HasMarket() const {
 void CTechPanel::OnReply(const std::uint8_t* packet, std::size_t length) {
   if (packet == nullptr || length < kPacketTypeOffset + 2) return;
   const uint16_t type = ReadAt<uint16_t>(packet, kPacketTypeOffset);
-  const bool keyed = length >= 12 && StockKey::IsEqual(KeyAt(packet, 4), m_Stock.key);
+  const bool keyed =
+      length >= kReplyKeyOffset + sizeof(StockKey) && StockKey::IsEqual(KeyAt(packet, kReplyKeyOffset), m_Stock.key);
   switch (type) {
     case HQ_KLINE:
       OnKLineReply(packet, length);
@@ -609,11 +599,12 @@ void CTechPanel::OnReply(const std::uint8_t* packet, std::size_t length) {
       OnRealtimeReply(packet, length);
       break;
     case HQ_EXRIGHTS_EX: {
-      if (!keyed || length < kExRightsRecordOffset) return;
-      const size_t room = (length - kExRightsRecordOffset) / sizeof(ExRightsRecord168);
-      const int count = static_cast<int>(std::min<size_t>(ReadAt<uint16_t>(packet, kExRightsCountOffset), room));
+      if (!keyed || length < sizeof(ExRightsReplyHead)) return;
+      const auto head = ReadAt<ExRightsReplyHead>(packet, 0);
+      const size_t room = (length - sizeof head) / sizeof(ExRightsRecord168);
+      const int count = static_cast<int>(std::min<size_t>(static_cast<uint16_t>(head.count), room));
       std::vector<ExRightsRecord168> records(count);
-      if (count > 0) std::memcpy(records.data(), packet + kExRightsRecordOffset, count * sizeof(ExRightsRecord168));
+      if (count > 0) std::memcpy(records.data(), packet + sizeof head, count * sizeof(ExRightsRecord168));
       series_.SetExRightsRecords(records.data(), count);
       Recalculate();
       break;
@@ -625,7 +616,7 @@ void CTechPanel::OnReply(const std::uint8_t* packet, std::size_t length) {
       OnInfoIndexReply(packet, length);
       break;
     case HQ_INFO_TEXT:
-      if (mineDlg_ && length > kInfoReplyKindOffset && packet[kInfoReplyKindOffset] == infoKind_)
+      if (mineDlg_ && length > kInfoPacketKind && packet[kInfoPacketKind] == infoKind_)
         mineDlg_->ShowInfoText(packet, length);
       break;
     default:
@@ -634,14 +625,14 @@ void CTechPanel::OnReply(const std::uint8_t* packet, std::size_t length) {
 }
 
 void CTechPanel::OnKLineReply(const uint8_t* packet, size_t length) {
-  if (length < kKLineBarOffset || packet[12] != period_) return;
-  if (!StockKey::IsEqual(KeyAt(packet, 4), m_Stock.key) || !HasMarket()) return;
+  if (length < kKLineReplyBarOffset || packet[kKLineReplyPeriodOffset] != period_) return;
+  if (!StockKey::IsEqual(KeyAt(packet, kReplyKeyOffset), m_Stock.key) || !HasMarket()) return;
   // The counts are the server's: never read past the bars the reply holds.
-  const int room = static_cast<int>((length - kKLineBarOffset) / sizeof(KLineBar));
-  const int liveCount = std::min<int>(ReadAt<uint16_t>(packet, kKLineCount2Offset), room);
-  const int count = std::min(ReadAt<uint16_t>(packet, kKLineCountOffset) + liveCount, room);
+  const int room = static_cast<int>((length - kKLineReplyBarOffset) / sizeof(KLineBar));
+  const int liveCount = std::min<int>(ReadAt<uint16_t>(packet, kKLineReplyCount2Offset), room);
+  const int count = std::min(ReadAt<uint16_t>(packet, kKLineReplyCountOffset) + liveCount, room);
   std::vector<KLineBar> bars(std::max(count, 0));
-  if (count > 0) std::memcpy(bars.data(), packet + kKLineBarOffset, count * sizeof(KLineBar));
+  if (count > 0) std::memcpy(bars.data(), packet + kKLineReplyBarOffset, count * sizeof(KLineBar));
   const MarketTable* market = view_->GetDirectory().GetMarket(m_Stock.key.market);
   if (!series_.MergeBars(market->GetHead().tradeDate, bars.data(), count, volumeUnit_, true)) return;
   if (markersOn_ && paneCount_ > 0) panes_[0]->SetMarkerFlags(series_.GetBarFlags());
@@ -675,8 +666,8 @@ void CTechPanel::OnRealtimeReply(const uint8_t* packet, size_t length) {
 }
 
 void CTechPanel::OnInfoIndexReply(const uint8_t* packet, size_t length) {
-  if (!markersOn_ || length < kInfoReplyKeyOffset + sizeof(StockKey)) return;
-  if (packet[kInfoReplyKindOffset] != infoKind_ || !StockKey::IsEqual(KeyAt(packet, kInfoReplyKeyOffset), m_Stock.key))
+  if (!markersOn_ || length < kInfoPacketKey + sizeof(StockKey)) return;
+  if (packet[kInfoPacketKind] != infoKind_ || !StockKey::IsEqual(KeyAt(packet, kInfoPacketKey), m_Stock.key))
     return;
   const std::vector<InfoIndexEntry> entries = BuildInfoIndexEntries(packet, length);
   if (entries.empty()) return;

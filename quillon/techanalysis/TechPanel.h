@@ -17,6 +17,7 @@
 #include "quillon/market/model/KLineBarSeries.h"
 #include "quillon/objects/BaseObject.h"
 #include "quillon/objects/BaseTable.h"
+#include "quillon/market/records/QuoteRequests.h"
 #include "quillon/objects/Splitter.h"
 #include "quillon/techanalysis/KLineViewport.h"
 #include "quillon/techanalysis/TechMenu.h"
@@ -49,11 +50,6 @@ constexpr std::uint32_t WM_KLINE_CURSOR_DATE = WM_USER + 111;  // wParam date, l
 inline constexpr std::array<uint8_t, 9> kPeriodTable = {1, 2, 4, 7, 8, 16, 32, 64, 128};
 enum : uint8_t { kStepNextPeriod = 255, kStepPreviousPeriod = 254 };
 
-// K-line request (29 bytes), little-endian:
-//    0 u16 serial (stamped by the frame)   2 u16 0x0701
-//    4 StockKey   12 u8 period   13 i32 bars already held, from the newest
-//   17 u16 bars asked   19 10 bytes zero
-constexpr size_t kKLineRequestSize = 29;
 // Bars a request asks: one and a half screens once the layout is known,
 // else 200 in full mode and 20 in mini mode.
 int BarsToAsk(int barsPerScreen, bool fullMode);
@@ -185,7 +181,7 @@ class CTechPanel : public CBaseObject {
   const KLineBarSeries& GetSeries() const { return series_; }
   const std::vector<std::string>& GetUsedNames() const { return usedNames_; }
   const std::vector<std::string>& GetCommonNames() const { return commonNames_; }
-  const std::array<uint8_t, kKLineRequestSize>& GetLastRequest() const { return lastRequest_; }
+  const KLineRequest29& GetLastRequest() const { return lastRequest_; }
   uint8_t GetPeriod() const { return period_; }
   int GetBarTotal() const { return viewport_.barTotal; }
   int GetBarsHeld() const { return barsHeld_; }
@@ -282,8 +278,8 @@ class CTechPanel : public CBaseObject {
   RECT mainRect_;
   KLineBarSeries series_;
   int barsHeld_ = 0;
-  std::array<uint8_t, kKLineRequestSize> lastRequest_{};
-  std::array<uint8_t, kKLineRequestSize> request_{};
+  KLineRequest29 lastRequest_{};
+  KLineRequest29 request_{};
   uint8_t period_ = 1;
   uint32_t hoverDate_ = 0;
   uint32_t shownHoverDate_ = 0;

@@ -31,7 +31,12 @@ namespace {
 
 using techtest::DemoChart;
 
-uint16_t AskedIn(const std::vector<uint8_t>& request) { return ReadAt<uint16_t>(request.data(), 17); }
+// A K-line request as the server reads it; all zero when it is cut short.
+KLineRequest29 KLineRequestIn(const std::vector<uint8_t>& body) {
+  KLineRequest29 request{};
+  EXPECT_TRUE(ReadRequest(body.data(), body.size(), request));
+  return request;
+}
 
 std::vector<std::vector<uint8_t>> RequestsOfType(const std::vector<std::vector<uint8_t>>& requests, uint16_t type) {
   std::vector<std::vector<uint8_t>> found;
@@ -104,14 +109,14 @@ TEST_F(ChartTest, RequestsAskForScreensOfBars) {
   chart.panel->RequestData(true);
   const auto klines = RequestsOfType(chart.frame.requests, HQ_KLINE);
   ASSERT_EQ(klines.size(), 1u);
-  const std::vector<uint8_t>& request = klines[0];
-  ASSERT_EQ(request.size(), kKLineRequestSize);
-  EXPECT_EQ(ReadAt<uint16_t>(request.data(), 0), 1);
-  EXPECT_EQ(std::memcmp(request.data() + 4, &chart.stock.key, 8), 0);
-  EXPECT_EQ(request[12], 1);
-  EXPECT_EQ(ReadAt<int32_t>(request.data(), 13), 0);
-  EXPECT_EQ(AskedIn(request), 200);
-  EXPECT_EQ(std::count(request.begin() + 19, request.end(), 0), 10);
+  ASSERT_EQ(klines[0].size(), sizeof(KLineRequest29));
+  const KLineRequest29 request = KLineRequestIn(klines[0]);
+  EXPECT_EQ(request.head.serial, 1);
+  EXPECT_TRUE(StockKey::IsEqual(request.key, chart.stock.key));
+  EXPECT_EQ(request.period, 1);
+  EXPECT_EQ(request.held, 0);
+  EXPECT_EQ(request.asked, 200);
+  EXPECT_EQ(std::count(std::begin(request.reserved), std::end(request.reserved), 0), 10);
   EXPECT_EQ(RequestsOfType(chart.frame.requests, HQ_EXRIGHTS_EX).size(), 1u);
   chart.Serve();
 
@@ -129,8 +134,8 @@ TEST_F(ChartTest, RequestsAskForScreensOfBars) {
   panel().OnKeyDown(VK_LEFT, kKeyControl);
   const auto more = RequestsOfType(chart.frame.requests, HQ_KLINE);
   ASSERT_EQ(more.size(), 1u);
-  EXPECT_EQ(AskedIn(more[0]), 88);
-  EXPECT_EQ(ReadAt<int32_t>(more[0].data(), 13), 200);
+  EXPECT_EQ(KLineRequestIn(more[0]).asked, 88);
+  EXPECT_EQ(KLineRequestIn(more[0]).held, 200);
   // The same request is not sent twice while nothing came back.
   panel().OnKeyDown(VK_LEFT, kKeyControl);
   EXPECT_EQ(RequestsOfType(chart.frame.requests, HQ_KLINE).size(), 1u);
@@ -150,7 +155,7 @@ TEST_F(ChartTest, MiniModeAsksTwentyBars) {
   mini.SetStock(chart.stock);
   mini.RequestData(true);
   ASSERT_EQ(chart.frame.requests.size(), 1u);  // no ex-rights request in mini mode
-  EXPECT_EQ(AskedIn(chart.frame.requests[0]), 20);
+  EXPECT_EQ(KLineRequestIn(chart.frame.requests[0]).asked, 20);
   // A one-pane panel has no switchable pane: a non-overlay indicator is refused.
   EXPECT_EQ(mini.SetIndicator("MACD", false), 0);
   EXPECT_EQ(mini.SetIndicator("NOSUCH", false), 0);
@@ -255,7 +260,7 @@ TEST_F(ChartTest, CursorKeysAndValueBox) {
   panel().OnKeyDown(VK_F9, 0);
   panel().OnKeyDown(VK_F9, 0);
   EXPECT_EQ(panel().GetPeriod(), 128);
-  EXPECT_EQ(RequestsOfType(chart.frame.requests, HQ_KLINE).back()[12], 128);
+  EXPECT_EQ(KLineRequestIn(RequestsOfType(chart.frame.requests, HQ_KLINE).back()).period, 128);
 }
 
 TEST_F(ChartTest, PanesMatchTheFormulaEngine) {

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/WholeFile.h"
+#include "platform/WideMoves.h"
 
 #include "quillon/market/records/DataPaths.h"
 
@@ -312,22 +313,6 @@ template <bool kOneClass, class Find>
   return entry;
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-bool HasWideMoves() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return has;
-}
-
-template <bool kOneClass, class Find>
-__attribute__((target("avx2"))) const uint8_t* ApplyPushedEntriesWide(PushTarget& target, const uint8_t* entries,
-                                                                      const uint8_t* end,
-                                                                      const uint8_t*& lastApplied, const Find& find) {
-  return ApplyPushedEntries<kOneClass>(target, entries, end, lastApplied, find);
-}
-#endif
 
 }  // namespace
 
@@ -343,12 +328,9 @@ int StockTable::ApplyPushed(const uint8_t* entries, int count) {
   const auto find = [this](StockKey key) { return FindStock(key); };
   const uint8_t* end = entries + static_cast<size_t>(count) * sizeof(QuotePushEntry);
   const uint8_t* lastApplied = nullptr;
-#if defined(__x86_64__) || defined(__i386__)
-  end = HasWideMoves() ? ApplyPushedEntriesWide<kOneClass>(target, entries, end, lastApplied, find)
-                       : ApplyPushedEntries<kOneClass>(target, entries, end, lastApplied, find);
-#else
-  end = ApplyPushedEntries<kOneClass>(target, entries, end, lastApplied, find);
-#endif
+  end = platform::RunWithWideMoves([&]() __attribute__((always_inline)) {
+    return ApplyPushedEntries<kOneClass>(target, entries, end, lastApplied, find);
+  });
   if (lastApplied) {
     m_nNextPushed = static_cast<int>(target.next);
     m_nMinuteIndex = ReadAt<int16_t>(lastApplied, offsetof(QuotePushEntry, minuteIndex));

@@ -2,7 +2,9 @@
 
 #include "quillon/market/records/TradingCalendar.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -28,9 +30,14 @@ float AmountScale(int period) {
 // Prices reach the program as integer thousandths divided by 1000, so most
 // floats are the nearest float to an exact thousandth; plain truncation of
 // price x 1000 would turn 10.12 (10.11999988...) into 10.119. Such a float
-// keeps its thousandth; any other value is truncated toward zero.
+// keeps its thousandth; any other value is truncated toward zero. A price
+// from the server may be anything: one beyond what a record holds keeps the
+// nearest value it can hold, and one that is no number is 0.
 int32_t PriceToThousandths(float price) {
-  const double scaled = static_cast<double>(price) * 1000.0;
+  if (std::isnan(price)) return 0;
+  const double scaled = std::clamp(static_cast<double>(price) * 1000.0,
+                                   static_cast<double>(std::numeric_limits<int32_t>::min()),
+                                   static_cast<double>(std::numeric_limits<int32_t>::max()));
   const double nearest = std::round(scaled);
   if (static_cast<float>(nearest / 1000.0) == price) return static_cast<int32_t>(nearest);
   return static_cast<int32_t>(std::trunc(scaled));

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using market_test::Key;
@@ -24,6 +26,10 @@ TEST(KLineFileRecord, StoresPricesInThousandthsAndScalesAmountByPeriod) {
       {10.12f, 10120, 10.12f},     // 10.1199998...: the float of a thousandth keeps it
       {3456.789f, 3456789, 3456.789f},
       {-0.0015f, -1, -0.001f},  // toward zero
+      {3e9f, 2147483647, 2147483.647f},  // beyond a record: the nearest it holds
+      {-3e9f, -2147483647 - 1, -2147483.648f},
+      {std::numeric_limits<float>::infinity(), 2147483647, 2147483.647f},
+      {std::numeric_limits<float>::quiet_NaN(), 0, 0.f},
   };
   for (const Case& c : cases) {
     const KLineBar bar = Bar(20240105, c.price, 0, 0);

@@ -2,30 +2,26 @@
 
 #include <cstring>
 
-#include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/market/records/QuoteRequests.h"
 
 namespace {
 
-InfoPacket Head(uint16_t type, uint8_t vendor, uint8_t kind, const StockKey& key) {
+static_assert(sizeof(InfoRequest22) == kInfoPacketBytes);
+
+InfoPacket ToPacket(const InfoRequest22& request) {
   InfoPacket packet{};
-  WriteAt(packet.data(), 2, type);
-  packet[4] = vendor;
-  packet[kInfoPacketKind] = kind;
-  WriteAt(packet.data(), kInfoPacketKey, key);
+  std::memcpy(packet.data(), &request, sizeof request);
   return packet;
 }
 
 }  // namespace
 
 InfoPacket MakeInfoIndexRequest(uint8_t vendor, uint8_t kind, const StockKey& key) {
-  return Head(HQ_INFO_INDEX, vendor, kind, key);
+  return ToPacket(MakeInfoRequest(HQ_INFO_INDEX, vendor, kind, key, 0, 0));
 }
 
 InfoPacket MakeInfoTextRequest(const InfoIndexEntry& entry, uint8_t kind, const StockKey& key) {
-  InfoPacket packet = Head(HQ_INFO_TEXT, entry.vendor, kind, key);
-  WriteAt(packet.data(), kInfoPacketId, entry.id);
-  WriteAt(packet.data(), kInfoPacketStamp, entry.version);
-  return packet;
+  return ToPacket(MakeInfoRequest(HQ_INFO_TEXT, entry.vendor, kind, key, entry.id, entry.version));
 }
 
 bool ReadInfoTextReply(const uint8_t* reply, size_t length, InfoTextReply& out) {
