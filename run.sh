@@ -54,9 +54,9 @@ start_program() {
   mkdir -p "$(dirname "$screenshot")"
   local shot
   shot=$(cd "$(dirname "$screenshot")" && pwd)/$(basename "$screenshot")
-  # Offscreen the web views render in software; their engine's sandbox
-  # refuses to start as root.
-  QT_QPA_PLATFORM=offscreen QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu" HOLLIS_SCREENSHOT=$shot "$@"
+  # Offscreen the web views render in software (run as root, the programs
+  # themselves start the engine without its sandbox).
+  QT_QPA_PLATFORM=offscreen QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu" HOLLIS_SCREENSHOT=$shot "$@"
   echo "saved $shot"
 }
 

@@ -20,3 +20,8 @@ cmake -S . -B build -G Ninja -DHOLLIS_WERROR=ON
 cmake --build build -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j "$jobs"
+# The suites that drive a whole program's frame, a second time on a real X
+# server: window activation, focus and the pointer behave there as on a
+# desktop, which the offscreen platform does not show.
+HOLLIS_TEST_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x900x24" \
+  ctest --test-dir build --output-on-failure -j "$jobs" -L frame

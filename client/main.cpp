@@ -7,11 +7,13 @@
 
 #include "client/ProgramWindows.h"
 #include "client/shell/ClientApp.h"
+#include "platform/BrowserEngine.h"
 #include "platform/ProgramFolder.h"
 #include "platform/qt/ChineseLocale.h"
 #include "platform/qt/MessageBox.h"
 
 int main(int argc, char** argv) {
+  platform::PrepareBrowserEngine();
   QApplication qt(argc, argv);
   platform::UseChineseLocale(qt);
   platform::InstallQtMessageBoxes();

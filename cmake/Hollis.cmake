@@ -41,7 +41,9 @@ set(HOLLIS_TEST_TIMEOUT 120)
 # A GoogleTest executable whose cases each run as their own CTest test,
 # each in a fresh program folder and registry, its time zone pinned (see
 # testing/TestMain.cpp). A folder whose tests start the browser engine sets
-# HOLLIS_TEST_STARTS_BROWSER first (see cmake/Sanitize.cmake).
+# HOLLIS_TEST_STARTS_BROWSER first (see cmake/Sanitize.cmake); a folder
+# whose tests drive a whole program's frame sets HOLLIS_TEST_LABELS to
+# "frame", and ./test.sh runs those a second time on a real X server.
 function(hollis_test target)
   cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
   list(FILTER ARG_DEPS EXCLUDE REGEX "^QT$")
@@ -55,9 +57,13 @@ function(hollis_test target)
   if(HOLLIS_TEST_STARTS_BROWSER AND HOLLIS_BROWSER_TEST_ENVIRONMENT)
     set(browser ENVIRONMENT_MODIFICATION ${HOLLIS_BROWSER_TEST_ENVIRONMENT})
   endif()
+  set(labels)
+  if(HOLLIS_TEST_LABELS)
+    set(labels LABELS ${HOLLIS_TEST_LABELS})
+  endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
-               TIMEOUT ${HOLLIS_TEST_TIMEOUT} ${browser})
+               TIMEOUT ${HOLLIS_TEST_TIMEOUT} ${browser} ${labels})
 endfunction()
 
 # Tests of a Qt target run under a QApplication.

@@ -112,6 +112,7 @@ TradeWindow TradeRequestQueue::RouteAnswer(uintptr_t wParam) {
   const TradeWindow window = entry->window;
   entry->roundTripMs = now - entry->submitTick;
   entry->lastTick = now;
+  entry->reported = false;
   const bool moreParts =
       answer.Status() == 0 && IsMultiPartCode(answer.FunctionCode()) && answer.HasMoreParts();
   // Settle the entry before forwarding: the window may submit again while
@@ -127,6 +128,18 @@ void TradeRequestQueue::ExpirePending() {
   std::copy_if(pending_.begin(), pending_.end(), std::back_inserter(late_), expired);
   std::erase_if(pending_, expired);
   if (late_.size() > kLateRequestsKept) late_.erase(late_.begin(), late_.end() - kLateRequestsKept);
+}
+
+std::vector<PendingRequest> TradeRequestQueue::TakeUnanswered() {
+  ExpirePending();
+  const uint32_t now = ticks_();
+  std::vector<PendingRequest> unanswered;
+  for (PendingRequest& request : pending_) {
+    if (request.reported || uint32_t(now - request.lastTick) < noAnswerMs_) continue;
+    request.reported = true;
+    unanswered.push_back(request);
+  }
+  return unanswered;
 }
 
 namespace {

@@ -23,6 +23,9 @@ using TradeWindow = int32_t;
 // answer, should it still come, reaches the window (an order may have been
 // accepted after all).
 inline constexpr uint32_t kTradeRequestWaitMs = 120'000;
+// How long a request may go without any sign of an answer before the
+// window that asked is told that the server does not answer.
+inline constexpr uint32_t kTradeNoAnswerMs = 30'000;
 
 // The largest answer the program takes: larger ones are ignored.
 inline constexpr size_t kTradeAnswerBufferSize = 40'000;
@@ -56,6 +59,7 @@ struct PendingRequest {
   uint32_t roundTripMs;  // 0 until the first part of the answer arrives
   TradeWindow window;    // the window that asked
   uint32_t lastTick;     // last sign of life: sending or an answer part
+  bool reported;         // TakeUnanswered has returned it since its last sign of life
 };
 
 // Results of SubmitRequest.
@@ -113,12 +117,21 @@ class TradeRequestQueue {
   void ExpirePending();
   const std::vector<PendingRequest>& Pending() const { return pending_; }
 
+  // The pending requests without a sign of life for the no-answer time,
+  // each returned once (again only after a further part renewed it), so
+  // that their windows can say the server does not answer. They stay
+  // pending: an answer that still comes is routed as any other.
+  std::vector<PendingRequest> TakeUnanswered();
+  void SetNoAnswerMs(uint32_t ms) { noAnswerMs_ = ms; }
+  uint32_t NoAnswerMs() const { return noAnswerMs_; }
+
  private:
   TickSource ticks_;
   // Not owned: the link and the delivery the owner handed in.
   TradeSessionLink* session_ = nullptr;
   TradeAnswerDelivery* delivery_ = nullptr;
   TradeWindow owner_ = 0;
+  uint32_t noAnswerMs_ = kTradeNoAnswerMs;
   std::vector<PendingRequest> pending_;
   std::vector<PendingRequest> late_;  // the newest kLateRequestsKept expired ones
   std::vector<uint8_t> answer_;

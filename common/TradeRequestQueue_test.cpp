@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -265,6 +266,39 @@ TEST_F(TradeRequestQueueTest, RoundTripIsStoredWhileAMultiPartAnswerArrives) {
   Answer(MakeAnswer(deals, 0, '1'));
   now += kTradeRequestWaitMs - 1;
   EXPECT_EQ(Answer(MakeAnswer(deals, 0, '0')), kQueryPage);
+}
+
+// A request without any sign of an answer for the no-answer time is
+// returned once, stays pending and still routes its answer; a part that
+// comes renews it, so that only a further silence reports it again.
+TEST_F(TradeRequestQueueTest, UnansweredRequestsAreReportedOnceAndStillRouteTheirAnswer) {
+  queue.SetNoAnswerMs(1000);
+  const TradeRequest deals = MakeRequest(kTradeDeals, "");
+  const TradeRequest funds = MakeRequest(kTradeFunds, "");
+  ASSERT_EQ(Submit(deals, kQueryPage), kSubmitSent);
+  now += 400;
+  ASSERT_EQ(Submit(funds, kMainFrame), kSubmitSent);
+  const auto codes = [&] {
+    std::vector<std::pair<uint8_t, TradeWindow>> taken;
+    for (const PendingRequest& request : queue.TakeUnanswered())
+      taken.emplace_back(request.request.functionCode, request.window);
+    return taken;
+  };
+  using Taken = std::vector<std::pair<uint8_t, TradeWindow>>;
+  now += 599;
+  EXPECT_EQ(codes(), Taken{});
+  now += 1;
+  EXPECT_EQ(codes(), (Taken{{kTradeDeals, kQueryPage}}));
+  EXPECT_EQ(codes(), Taken{});
+  Answer(MakeAnswer(deals, 0, '1'));  // a late first part renews the wait
+  now += 400;
+  EXPECT_EQ(codes(), (Taken{{kTradeFunds, kMainFrame}}));
+  now += 600;
+  EXPECT_EQ(codes(), (Taken{{kTradeDeals, kQueryPage}}));
+  EXPECT_EQ(queue.Pending().size(), 2u);
+  EXPECT_EQ(Answer(MakeAnswer(funds, 0, '0')), kMainFrame);
+  EXPECT_EQ(Answer(MakeAnswer(deals, 0, '0')), kQueryPage);
+  EXPECT_TRUE(queue.Pending().empty());
 }
 
 TEST_F(TradeRequestQueueTest, CopyTradeAnswerOnlyDuringADeliveryAndWhenItFits) {

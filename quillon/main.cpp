@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/BrowserEngine.h"
 #include "platform/ProgramFolder.h"
 #include "platform/qt/ChineseLocale.h"
 #include "platform/qt/MessageBox.h"
@@ -40,6 +41,7 @@ void TakeScreenshotWhenQuoted(shell::CMainFrame& frame, const QString& path, int
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::PrepareBrowserEngine();
   QApplication application(argc, argv);
   platform::UseChineseLocale(application);
   platform::InstallQtMessageBoxes();

@@ -136,6 +136,7 @@ class MainFrameTest : public hollis::test::RegistryFixture {
     context.quoteSites.quoteEntries = {MakeTradeEntry("演示行情", "127.0.0.1", quotePeer.Port())};
     context.quoteSites.branchQuoteEntries = {0};
     context.stockListFolder = hollis::test::MakeTempDir();
+    context.noAnswerMs = noAnswerMs;
     frame = std::make_unique<CMainFrame>(std::move(context));
     frame->show();
     ASSERT_TRUE(platform::WaitUntil([&] { return frame->PageTypeInView() == frame::kStartPage; }, kWaitMs));
@@ -174,6 +175,7 @@ class MainFrameTest : public hollis::test::RegistryFixture {
   // The frame's program folder, where the order pages keep their options.
   const std::string programFolder = hollis::test::MakeTempDir();
   int skinMode = 0;
+  uint32_t noAnswerMs = kTradeNoAnswerMs;
   std::unique_ptr<jysim::JySim> sim;
   std::optional<sim::DemoClientLogin> login;
   CClientDoc document;
@@ -325,6 +327,40 @@ TEST_F(MainFrameTest, ACodeTheMarketDoesNotListIsPointedOut) {
   code->lineEdit()->clear();
   QTest::keyClicks(code->lineEdit(), QStringLiteral("600001"));
   EXPECT_TRUE(platform::WaitUntil([] { return !QToolTip::isVisible(); }, kWaitMs));
+}
+
+// A frame that gives up on an answer soon.
+class SilentGatewayTest : public MainFrameTest {
+ protected:
+  SilentGatewayTest() { noAnswerMs = 300; }
+};
+
+// The gateway keeps its answers: a query page opened from the tree says
+// in its status line that the gateway did not answer, whether the frame
+// asked for it (the deals) or the page itself (the day's orders).
+TEST_F(SilentGatewayTest, APageWhoseAnswerNeverComesSaysTheGatewayDidNotAnswer) {
+  ASSERT_TRUE(Settled());
+  sim->HoldAnswers(true);
+  frame->resize(800, 600);
+  QTreeWidget* tree = frame->FileViewBar()->Tree();
+  const struct {
+    const char* item;
+    int page;
+  } cases[] = {{"成交查询[F6]", frame::kDealsPage}, {"委托查询[F5]", frame::kTodayOrdersPage}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    const QList<QTreeWidgetItem*> found = tree->findItems(QString::fromUtf8(c.item), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    tree->scrollToItem(found[0]);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[0]).center());
+    ASSERT_EQ(frame->PageTypeInView(), c.page);
+    const auto* status = dynamic_cast<const QLabel*>(platform::FindControl(frame->Page(c.page), 1322));
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("正在查询"))) << status->text().toStdString();
+    EXPECT_TRUE(platform::WaitUntil([&] { return status->text() == QString::fromUtf8(kNoAnswerText); }, kWaitMs))
+        << status->text().toStdString();
+  }
+  EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_F(MainFrameTest, TheQueryPagesFillFromTheGatewayAndTheLoginAndAskOncePerSwitch) {

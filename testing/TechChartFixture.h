@@ -147,7 +147,7 @@ struct DemoChart {
     LoadDefaultFormulas(engine);
     stock = demo.GetStocks().GetStocks()[stockIndex];
     view.resize(width, height);
-    panel = std::make_unique<CTechPanel>(&view, frame, engine, stock);
+    panel = std::make_unique<CTechPanel>(&view, frame, engine, family, stock);
     panel->SetFullMode(true);
     panel->CreatePanes(3, true);
     panel->AttachToView();
@@ -182,6 +182,7 @@ struct DemoChart {
   DemoMarket demo;
   hollis::test::FakeFrame frame;
   CFormuEngine engine;
+  std::shared_ptr<TechPanelFamily> family = std::make_shared<TechPanelFamily>();
   ChartView view;
   StockEntry31 stock;
   std::unique_ptr<CTechPanel> panel;

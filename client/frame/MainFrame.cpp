@@ -129,6 +129,11 @@ CMainFrame::CMainFrame(FrameContext context)
   bridge::CCopyDataOwner& bridgeOwner = *this;
   copyData_ = std::make_unique<bridge::CCopyDataWnd>(bridgeOwner, GetHandle(), context_.analysisWindow);
   SetTimer(kKeepAliveTimer, kKeepAliveMs);
+  if (context_.requests) {
+    context_.requests->SetNoAnswerMs(context_.noAnswerMs);
+    // Often enough that the user hears of it soon after the no-answer time.
+    SetTimer(kNoAnswerTimer, std::clamp<uint32_t>(context_.noAnswerMs / 4, 10, 1000));
+  }
   // The order pages' quote site: today's stock list from the file until a
   // site sends its own, the connection steps from the first.
   quotesite::QuoteSiteOwner& quoteOwner = *this;
@@ -164,6 +169,7 @@ CMainFrame::~CMainFrame() {
   KillTimer(kKeepAliveTimer);
   KillTimer(kIdleTimer);
   KillTimer(kNoticeTimer);
+  KillTimer(kNoAnswerTimer);
   // The tree and the view go with the window, after the pages and members
   // they call back: nothing of them may reach the frame any more.
   tree_->Tree()->blockSignals(true);
@@ -397,6 +403,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   KillTimer(kKeepAliveTimer);
   KillTimer(kIdleTimer);
   KillTimer(kNoticeTimer);
+  KillTimer(kNoAnswerTimer);
   frame::SaveWindowPos(position_);
   QMainWindow::closeEvent(event);
 }
@@ -433,6 +440,7 @@ platform::LRESULT CMainFrame::WindowProc(uint32_t message, platform::WPARAM wPar
 void CMainFrame::OnTimer(uint32_t id) {
   if (id == kKeepAliveTimer && context_.session) context_.session->SendKeepAlive();
   if (id == kIdleTimer) OnIdleCheck();
+  if (id == kNoAnswerTimer) ReportUnanswered();
   if (id == kNoticeTimer) {
     // The notice button flashes: its picture on, then off.
     const bool on = notices_.OnBlinkTick();
@@ -572,6 +580,20 @@ void CMainFrame::OnSessionNotify(platform::WPARAM event) {
   if (event != EV_ON_CLOSE) return;
   // There is no reconnection: the user logs in again.
   if (platform::MessageBox(this, kLostSessionText, "警告", platform::MB_OK) == platform::IDOK) Relogin();
+}
+
+void CMainFrame::ReportUnanswered() {
+  for (const PendingRequest& request : context_.requests->TakeUnanswered()) {
+    // The frame's own requests fill the page in view, which may be waiting
+    // for this one.
+    const bool own = request.window == GetHandle();
+    const platform::HWND told = own ? (pageInView_ ? pageInView_->GetHandle() : 0) : request.window;
+    if (told != 0 &&
+        platform::SendMessage(told, WM_TRADE_NO_ANSWER, request.request.functionCode, own ? 0 : 1) != 0) {
+      continue;
+    }
+    ShowStatusNote(QString::fromUtf8(kNoAnswerText));
+  }
 }
 
 void CMainFrame::OnAnswer(platform::WPARAM wParam) {

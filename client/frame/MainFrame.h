@@ -110,6 +110,8 @@ struct FrameContext {
   const shell::CRiskTables* riskTables = nullptr;
   // Picks a quote site in the site dialogs; null: the menu.
   std::function<int(const shell::AnalysisQuoteSites&)> pickQuoteSite;
+  // How long a request may go unanswered before the user is told.
+  uint32_t noAnswerMs = kTradeNoAnswerMs;
 };
 
 class CMainFrame : public QMainWindow,
@@ -126,6 +128,7 @@ class CMainFrame : public QMainWindow,
   static constexpr uint32_t kKeepAliveTimer = 10011;
   static constexpr uint32_t kIdleTimer = 1;
   static constexpr uint32_t kNoticeTimer = 2;
+  static constexpr uint32_t kNoAnswerTimer = 3;
   static constexpr int kKeepAliveMs = 30000;
   static constexpr int kIdleCheckMs = 1000;
   static constexpr int kNoticeBlinkMs = 400;
@@ -272,6 +275,8 @@ class CMainFrame : public QMainWindow,
   void PlaceWindow();
   void OnAnswer(platform::WPARAM wParam);
   void OnSessionNotify(platform::WPARAM event);
+  // Tells the windows whose requests went unanswered, or the status line.
+  void ReportUnanswered();
   void OnIdleCheck();
   void OnUnlock();
   // One step of what a page asks for when it comes into view.

@@ -10,6 +10,7 @@
 #include "client/queries/QueryAnswer.h"
 #include "client/queries/QueryRequest.h"
 #include "client/queries/StatementRows.h"
+#include "client/session/RequestRound.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/ColorLabel.h"
 #include "client/widgets/SkinKit.h"
@@ -56,10 +57,12 @@ void CListPage::SendQuery() {
   const int firstDay = first_ ? PickedDay(*first_) : platform::TodayDateNumber();
   const int lastDay = last_ ? PickedDay(*last_) : firstDay;
   const TradeRequest request = BuildQuery(firstDay, lastDay);
-  if (query_.table)
-    Submit(request);
-  else
-    SubmitToFrame(request);
+  const int sent = query_.table ? Submit(request) : SubmitToFrame(request);
+  // Without a session nothing went out and no answer will come.
+  if (!session::AnswerDue(sent)) {
+    SetStatus(QString::fromUtf8(kQueryNotSentText));
+    return;
+  }
   SetStatus(QString::fromStdString(WaitingText(firstDay, lastDay)));
 }
 
@@ -80,7 +83,19 @@ void CListPage::OnAnswer(std::span<const uint8_t> answer) {
   if (filed.kind == queries::ListAnswerKind::kComplete || filed.kind == queries::ListAnswerKind::kEmpty)
     ShowResult();
   else if (filed.kind == queries::ListAnswerKind::kFailed)
-    platform::MessageBox(this, filed.message, queries::kRefusalCaption, platform::MB_OK);
+    Refused(filed.message);
+}
+
+void CListPage::Refused(const std::string& message) {
+  // The status line no longer says the page waits.
+  SetStatus(QString::fromStdString(message));
+  platform::MessageBox(this, message, queries::kRefusalCaption, platform::MB_OK);
+}
+
+bool CListPage::OnNoAnswer(uint8_t functionCode, bool askedByPage) {
+  if (askedByPage || functionCode != query_.functionCode) return CQueryPage::OnNoAnswer(functionCode, askedByPage);
+  SetStatus(QString::fromUtf8(kNoAnswerText));
+  return true;
 }
 
 void CListPage::Print() { PrintList(*list_, PrintTitle(query_.printFormat)); }

@@ -78,6 +78,10 @@ class CListPage : public CQueryPage {
   // A page that files its own answers: the parts go into its table and
   // the result shows once complete; a refusal shows the server's text.
   void OnAnswer(std::span<const uint8_t> answer) override;
+  // The page's query, also when the frame asked it for the page.
+  bool OnNoAnswer(uint8_t functionCode, bool askedByPage) override;
+  // The server refused the query: its text on the status line and in a box.
+  void Refused(const std::string& message);
 
   const ListQuery query_;
   CSortReportListCtrl* list_;

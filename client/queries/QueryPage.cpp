@@ -41,9 +41,16 @@ void CQueryPage::Show(frame::PageShow what) {
 }
 
 platform::LRESULT CQueryPage::WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
+  if (message == WM_TRADE_NO_ANSWER) return OnNoAnswer(uint8_t(wParam), lParam != 0) ? 1 : 0;
   if (message != WM_TRADE_ANSWER) return MessageWindow::WindowProc(message, wParam, lParam);
   OnAnswer(owner_.LastTradeAnswer());
   return 0;
+}
+
+bool CQueryPage::OnNoAnswer(uint8_t /*functionCode*/, bool askedByPage) {
+  if (!askedByPage || !status_) return false;
+  SetStatus(QString::fromUtf8(kNoAnswerText));
+  return true;
 }
 
 CColorLabel* CQueryPage::MakeStatusLabel(const QString& text) {

@@ -56,6 +56,11 @@ class CQueryPage : public QWidget, public platform::MessageWindow {
  protected:
   // An answer to a request the page sent with itself as the receiver.
   virtual void OnAnswer(std::span<const uint8_t> /*answer*/) {}
+  // A request of the function had no answer in time: the page's own
+  // request (`askedByPage`) or one the frame sent while the page is in
+  // view. True when the page told the user; by default the status line
+  // does so for the page's own requests.
+  virtual bool OnNoAnswer(uint8_t functionCode, bool askedByPage);
 
   // Where an exported workbook goes; false when the user cancels.
   virtual bool AskSaveFileName(const std::string& proposed, std::string& chosen);

@@ -8,6 +8,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 
+#include "platform/BrowserEngine.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/WebAddress.h"
 
@@ -90,6 +91,8 @@ CHtmlCtrl::CHtmlCtrl(QWidget* parent) : QWebEngineView(parent), page_(new Page(*
   connect(page_, &QWebEnginePage::linkHovered, this, &CHtmlCtrl::OnStatusTextChange);
   connect(page_, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest&) { OnNewWindow(); });
   connect(page_, &QWebEnginePage::windowCloseRequested, this, &CHtmlCtrl::OnCloseRequested);
+  connect(page_, &QWebEnginePage::renderProcessTerminated, this,
+          [this](QWebEnginePage::RenderProcessTerminationStatus status, int) { OnPageProcessEnded(status); });
 }
 
 CHtmlCtrl::~CHtmlCtrl() {
@@ -118,6 +121,11 @@ void CHtmlCtrl::SetScriptsEnabled(bool enabled) {
 void CHtmlCtrl::SetRemoteLoadsEnabled(bool enabled) { blocker_->remote_ = enabled; }
 
 void CHtmlCtrl::ShowProgramPage(const std::string& html) {
+  failureShown_ = false;
+  ShowHtml(html);
+}
+
+void CHtmlCtrl::ShowHtml(const std::string& html) {
   programLoad_ = true;
   // The engine lets a script close only a window that a script opened; on
   // the program's own page closing the window becomes the close address.
@@ -136,6 +144,7 @@ bool CHtmlCtrl::Navigate(const std::string& address, const std::string& postData
     request.setPostData(QByteArray::fromStdString(postData));
   }
   programLoad_ = true;
+  failureShown_ = false;
   page_->load(request);
   return true;
 }
@@ -171,6 +180,14 @@ void CHtmlCtrl::OnNewWindow() {
 
 void CHtmlCtrl::OnCloseRequested() {
   if (ownPage_) page_->triggerAction(QWebEnginePage::Back);
+}
+
+void CHtmlCtrl::OnPageProcessEnded(QWebEnginePage::RenderProcessTerminationStatus status) {
+  // A page process that cannot even show the text would end again: the
+  // text is put up once until the next load.
+  if (status == QWebEnginePage::NormalTerminationStatus || failureShown_) return;
+  failureShown_ = true;
+  ShowHtml(std::string("<html><body><p>") + platform::kBrowserPageFailedText + "</p></body></html>");
 }
 
 }  // namespace services

@@ -9,10 +9,12 @@
 // window ("javascript:window.close()") steps back one page. Both are
 // honoured only while the program's own page is shown; a page of the web
 // cannot reach them. Scripts and loads from the network can be switched
-// off for a control.
+// off for a control. When the engine's page process ends before its time
+// the control says so instead of staying blank.
 #pragma once
 
 #include <QUrl>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <string>
@@ -51,7 +53,6 @@ class CHtmlCtrl : public QWebEngineView {
   // address that closes the window.
   static constexpr char kFormAddress[] = "ToDialog";
   static constexpr char kCloseAddress[] = "javascript:window.close()";
-
   explicit CHtmlCtrl(QWidget* parent = nullptr);
   ~CHtmlCtrl() override;
 
@@ -90,12 +91,15 @@ class CHtmlCtrl : public QWebEngineView {
   void OnStatusTextChange(const QString& text);
   void OnNewWindow();
   void OnCloseRequested();
+  void OnPageProcessEnded(QWebEnginePage::RenderProcessTerminationStatus status);
+  void ShowHtml(const std::string& html);
 
   Page* page_;
   Blocker* blocker_;
   std::string statusText_;
   bool ownPage_ = false;
   bool programLoad_ = false;  // the next main-frame load is the program's own
+  bool failureShown_ = false;  // the failure text is up: a second end is not answered again
 };
 
 }  // namespace services

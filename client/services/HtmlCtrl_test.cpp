@@ -5,10 +5,13 @@
 #include <QLabel>
 #include <QTest>
 
+#include <csignal>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "client/services/RiskFormCtrl.h"
+#include "platform/BrowserEngine.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
 #include "testing/PageServer.h"
@@ -132,6 +135,35 @@ TEST(HtmlCtrl, WebPageReachesNoPseudoAddressAndOpensNewWindowsInPlace) {
   RunScript(control, "document.getElementById('go').click();");
   ASSERT_TRUE(platform::WaitUntil([&] { return control.title() == "server"; }, kWaitMs));
   EXPECT_EQ(posts, 0);
+}
+
+// A page whose page process is killed says so instead of staying blank,
+// and the next load shows the page again.
+TEST(HtmlCtrl, APageWhoseProcessEndsSaysSo) {
+  hollis::test::PageServer server;
+  server.Serve("/home.htm", "<html><head><title>home</title></head><body>home</body></html>");
+  CHtmlCtrl control;
+  control.resize(400, 300);
+  control.show();
+  // The page's text as the engine reports it; an answer that comes after
+  // the wait finds its own copy of the state.
+  const auto text = [&] {
+    auto shown = std::make_shared<QString>();
+    control.page()->toPlainText([shown](const QString& plain) { *shown = plain.isEmpty() ? " " : plain; });
+    platform::WaitUntil([&] { return !shown->isEmpty(); }, 2000);
+    return *shown;
+  };
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(control.Navigate(server.Address("/home.htm")));
+    ASSERT_TRUE(platform::WaitUntil([&] { return control.title() == "home"; }, kWaitMs)) << round;
+    const qint64 pid = control.page()->renderProcessPid();
+    ASSERT_GT(pid, 0);
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    QString last;
+    ASSERT_TRUE(platform::WaitUntil([&] { return (last = text()).contains(QString::fromUtf8(platform::kBrowserPageFailedText)); },
+                                    kWaitMs))
+        << round << " shows " << last.toStdString();
+  }
 }
 
 }  // namespace

@@ -22,6 +22,16 @@ constexpr uint32_t WM_VERSION_NOTICE = WM_USER + 141;
 constexpr uint32_t WM_STARTPAGE_NOTICE = WM_USER + 184;  // to the start page
 constexpr uint32_t WM_RISK_CHECK = WM_USER + 185;
 constexpr uint32_t WM_RISK_GRADE_READY = WM_USER + 186;
+// Sent by the frame when a request had no sign of an answer for the
+// request list's no-answer time: wParam its function code, lParam 1 to the
+// window that asked, 0 to the page in view for a request of the frame's
+// own. A window that tells the user returns 1; otherwise the frame's
+// status line does.
+constexpr uint32_t WM_TRADE_NO_ANSWER = WM_USER + 187;
+// What the status line says then.
+inline constexpr const char* kNoAnswerText = "交易服务器没有应答，请稍后再试。";
+// What a page's status line says when its query could not be sent.
+inline constexpr const char* kQueryNotSentText = "查询指令未能发出，请检查与交易服务器的连接。";
 
 namespace frame {
 

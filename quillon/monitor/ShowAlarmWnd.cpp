@@ -22,8 +22,7 @@ constexpr int kTextColour = 56;
 constexpr size_t kStampLength = 11;
 // The bytes after the time stamp that name the stock and the measure.
 constexpr size_t kSubjectLength = 21;
-// The close box: a square in the 15-pixel margin the width leaves right of
-// the widest line.
+// The close box: a square in the top-right corner, above the lines.
 constexpr int kCloseBoxSize = 9;
 constexpr int kCloseBoxInset = 3;
 
@@ -112,7 +111,7 @@ void CShowAlarmWnd::paintEvent(QPaintEvent*) {
   painter.setPen(platform::ToQColor(GetSchemeColor(kTextColour)));
   const QFontMetrics metrics(painter.font());
   for (size_t n = 0; n < lines_.size(); ++n) {
-    const QRect row(2, static_cast<int>(n) * metrics.height(), width(), metrics.height());
+    const QRect row(2, kLinesTop + static_cast<int>(n) * metrics.height(), width(), metrics.height());
     painter.drawText(row, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QString::fromStdString(lines_[n]));
   }
   const QRect box = CloseBoxRect();

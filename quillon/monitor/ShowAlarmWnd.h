@@ -24,6 +24,9 @@ class CShowAlarmWnd : public QWidget, public AlarmLineSink {
   static constexpr size_t kMaxLines = 5;
   static constexpr int kFirstWidth = 300;
   static constexpr int kFirstHeight = 200;
+  // The lines begin below the close box, so that no line, however wide,
+  // runs into it; the height's spare 35 pixels hold the strip.
+  static constexpr int kLinesTop = 15;
 
   // Hidden, 300 x 200 with its bottom-right corner on the parent's.
   explicit CShowAlarmWnd(QWidget* parent);
@@ -44,7 +47,7 @@ class CShowAlarmWnd : public QWidget, public AlarmLineSink {
   // of and 80 above the bottom-right corner of the owner's rectangle.
   void ShowLines(const QRect& owner);
   const std::vector<std::string>& GetLines() const { return lines_; }
-  // The close box, in the spare margin right of the widest line.
+  // The close box, in the top-right corner above the lines.
   QRect CloseBoxRect() const;
 
  protected:

@@ -111,14 +111,25 @@ TEST(ShowAlarmWnd, Screenshot) {
   const COLORREF back = GetSchemeColor(0), text = GetSchemeColor(56);
   EXPECT_EQ(hollis::test::PixelAt(image, image.width() - 4, image.height() - 4), back);
   EXPECT_EQ(hollis::test::PixelAt(image, 0, 0), RGB(0, 0, 0)) << "the outline";
+  const int top = CShowAlarmWnd::kLinesTop;
   for (int n = 0; n < 3; ++n) {
-    const RECT line{2, n * lineHeight, image.width() - 2, (n + 1) * lineHeight};
+    const RECT line{2, top + n * lineHeight, image.width() - 2, top + (n + 1) * lineHeight};
     EXPECT_GT(hollis::test::CountPixels(image, line, text, hollis::test::kTextTolerance), 10) << "line " << n;
   }
-  const RECT below{2, 3 * lineHeight + 2, image.width() - 2, image.height() - 2};
+  const RECT below{2, top + 3 * lineHeight + 2, image.width() - 2, image.height() - 2};
   EXPECT_EQ(hollis::test::CountPixels(image, below, text, hollis::test::kTextTolerance), 0);
+  // The close box stands clear of the text: the strip it stands in, down to
+  // three pixels below it, holds nothing but the ground (the box's outline
+  // covers one pixel past its right and bottom).
   const QRect box = popup.CloseBoxRect();
   EXPECT_EQ(hollis::test::PixelAt(image, box.left(), box.center().y()), text) << "the close box";
+  const QRect drawn = box.adjusted(0, 0, 1, 1);
+  int inStrip = 0;
+  for (int y = 1; y <= drawn.bottom() + 3; ++y) {
+    for (int x = 1; x < image.width() - 1; ++x)
+      inStrip += !drawn.contains(x, y) && hollis::test::PixelAt(image, x, y) != back;
+  }
+  EXPECT_EQ(inStrip, 0) << "text beside the close box";
 }
 
 }  // namespace

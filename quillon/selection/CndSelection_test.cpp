@@ -244,6 +244,7 @@ TEST_F(CndSelectionDialog, RunButtonLatchesAndAPressStopsTheRun) {
   dialog->OnRunOrStop();
   EXPECT_FALSE(dialog->IsRunning());
   EXPECT_FALSE(run->IsPushed());
+  EXPECT_EQ(run->text().toStdString(), "执行选股(&R)");
   EXPECT_EQ(platform::FindControlAs<CTextProgressCtrl>(dialog, 1054)->GetText(), "选股执行被中止！");
   const std::vector<std::string> all = EngineSelection();
   size_t at = 0;

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +194,27 @@ TEST_F(FinanceSelectionDialog, SelectsStocksByCodeFromFixtureRecords) {
   // Clearing with nothing selected empties the list.
   dialog->OnClearStocks();
   EXPECT_EQ(platform::FindControlAs<QListWidget>(dialog, selection::CSelStkDlgBase::IDC_STOCKS)->count(), 0);
+}
+
+// A run started with a click on the run button ends with every button
+// captioned as before it, access keys in their brackets.
+TEST_F(FinanceSelectionDialog, ARunEndsWithTheButtonsCaptionedAsBefore) {
+  AddCondition(0, selection::kGreater, "2500", false);
+  dialog->AddStocks(lines);
+  dialog->show();
+  const auto captions = [&] {
+    std::vector<std::string> texts;
+    for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+      texts.push_back(button->text().toStdString());
+    return texts;
+  };
+  const std::vector<std::string> before = captions();
+  auto* run = platform::FindControlAs<QPushButton>(dialog, 1);
+  ASSERT_EQ(run->text().toStdString(), "执行选股(&R)");
+  QTest::mouseClick(run, Qt::LeftButton);
+  ASSERT_TRUE(platform::WaitUntil([&] { return !dialog->IsRunning(); }, 10000));
+  EXPECT_EQ(Results().size(), 4u);  // 3000 to 6000 shares
+  EXPECT_EQ(captions(), before);
 }
 
 TEST_F(FinanceSelectionDialog, ClosingDuringARunStopsItFirst) {

@@ -22,6 +22,8 @@ namespace {
 // Stocks a worker takes at a time: small enough that the cores finish
 // together, large enough that taking them costs nothing.
 constexpr int64_t kChunk = 8;
+// The run button's caption while idle, before the first run and after each.
+constexpr const char* kRunCaption = "执行选股(&R)";
 
 }  // namespace
 
@@ -43,7 +45,7 @@ CSelStkDlgBase::CSelStkDlgBase(MainFrameServices& frame, QWidget* parent) : QDia
   makeUserStocks_ = WithId(new QPushButton("生成自选"), IDC_MAKE_USER_STOCKS);
   progress_ = MakeProgress(QPalette::Window);
   runButton_ = WithId(new CButtonEx, 1);
-  runButton_->setText("执行选股(&R)");
+  runButton_->setText(kRunCaption);
   runButton_->setAutoDefault(false);
   exitButton_ = WithId(new QPushButton("退出(&X)"), 2);
   exitButton_->setAutoDefault(false);
@@ -195,7 +197,7 @@ void CSelStkDlgBase::Finish() {
   poll_->stop();
   running_ = false;
   runButton_->SetPushed(false);
-  runButton_->setText("执行选股&R");
+  runButton_->setText(kRunCaption);
   resultCount_->setText(QString("选中个股数：%1").arg(results_->count()));
   LockInputs(false);
 }

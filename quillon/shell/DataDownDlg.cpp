@@ -22,6 +22,10 @@ namespace shell {
 namespace {
 
 constexpr int kWeekSeconds = 604800;
+// The buttons' captions while no download runs, before the first and
+// after each, with their access keys in brackets.
+constexpr const char* kStartCaption = "开始下载(&D)";
+constexpr const char* kPauseCaption = "暂停下载(&P)";
 
 int32_t DateNumber(const QDate& date) { return date.year() * 10000 + date.month() * 100 + date.day(); }
 
@@ -89,10 +93,10 @@ CDataDownDlg::CDataDownDlg(const StoreContext& context, DataDownloadOwner& owner
   // bar in the light 3D colour would hide that text and itself.
   const QColor window = palette().color(QPalette::Window);
   progress_->SetBkColor(RGB(window.red(), window.green(), window.blue()));
-  startButton_ = platform::WithControlId(new QPushButton("开始下载(&D)"), 1103);
+  startButton_ = platform::WithControlId(new QPushButton(kStartCaption), 1103);
   startButton_->setCheckable(true);
   startButton_->setDefault(true);
-  pauseButton_ = platform::WithControlId(new QPushButton("暂停下载(&P)"), 1108);
+  pauseButton_ = platform::WithControlId(new QPushButton(kPauseCaption), 1108);
   pauseButton_->setCheckable(true);
   pauseButton_->setEnabled(false);
   pauseButton_->hide();
@@ -234,10 +238,10 @@ void CDataDownDlg::Sync() {
   const bool running = download_.IsRunning();
   EnableEditing(!running);
   startButton_->setChecked(running);
-  startButton_->setText(running ? "停止下载&S" : "开始下载&S");
+  startButton_->setText(running ? "停止下载&S" : kStartCaption);
   pauseButton_->setEnabled(running);
   pauseButton_->setChecked(download_.IsPaused());
-  pauseButton_->setText(download_.IsPaused() ? "继续下载&C" : "暂停下载&P");
+  pauseButton_->setText(download_.IsPaused() ? "继续下载&C" : kPauseCaption);
   progress_->SetRange(0, download_.GetProgressUpper());
   progress_->SetPos(download_.GetProgressPos());
   progress_->SetText(download_.GetProgressText());

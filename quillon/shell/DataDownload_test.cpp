@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
@@ -202,6 +204,34 @@ TEST_F(DataDownloadTest, DialogsBarFollowsItsTitleAndShowsItsTexts) {
   EXPECT_EQ(progress->GetPaintedWidth(), progress->width());
   hollis::test::SaveScreenshot(dialog.grab().toImage(), "data_download_done.png");
   EXPECT_GT(TextPixelsOnTheBar(*progress), 50) << "the closing text stands out from the bar";
+}
+
+// A download started with a click on its button reads "停止下载&S" while it
+// runs and ends with every button captioned as before it.
+TEST_F(DataDownloadTest, ADownloadEndsWithTheButtonsCaptionedAsBefore) {
+  shell::CDataDownDlg dialog(store.context, owner);
+  dialog.show();
+  dialog.AddStocks({CDataDownload::StockRowText(first)});
+  platform::FindControlAs<QCheckBox>(&dialog, 1045)->setChecked(true);
+  const auto captions = [&] {
+    std::vector<std::string> texts;
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+      texts.push_back(button->text().toStdString());
+    return texts;
+  };
+  const std::vector<std::string> before = captions();
+  auto* start = platform::FindControlAs<QPushButton>(&dialog, 1103);
+  ASSERT_EQ(start->text().toStdString(), "开始下载(&D)");
+  QTest::mouseClick(start, Qt::LeftButton);
+  ASSERT_EQ(owner.queue.size(), 1u);
+  EXPECT_EQ(start->text().toStdString(), "停止下载&S");
+  const Bytes packet = owner.queue.front();
+  owner.queue.pop_front();
+  for (const Bytes& reply : hqsim::AnswerDemoRequest(demo, packet.data(), packet.size()))
+    dialog.OnReply(reply.data(), reply.size());
+  dialog.findChild<QTimer*>()->setInterval(1);
+  ASSERT_TRUE(platform::WaitUntil([&] { return dialog.GetDownload().IsFinished(); }, 5000));
+  EXPECT_EQ(captions(), before);
 }
 
 TEST_F(DataDownloadTest, AnUnknownRowIsPassedOverOnceByTheTimer) {

@@ -159,7 +159,8 @@ TEST(ViewKinds, TechnicalKindsOpenTheTechnicalViewWithAnEngine) {
       {kTechAnaViewFutures, [](CBaseView* v) { return dynamic_cast<CTechAnaViewFutures*>(v) != nullptr; }},
   };
   for (const Case& c : cases) {
-    std::unique_ptr<CBaseView> view(shell::CreateView(c.kind, frame, &engine));
+    std::unique_ptr<CBaseView> view(
+        shell::CreateView(c.kind, frame, &engine, std::make_shared<TechPanelFamily>()));
     EXPECT_TRUE(c.isRightClass(view.get())) << c.kind;
     std::unique_ptr<CBaseView> without(shell::CreateView(c.kind, frame));
     EXPECT_EQ(without, nullptr) << "no K-line view opens without the formula engine: " << c.kind;

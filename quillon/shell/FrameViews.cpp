@@ -1,5 +1,7 @@
 #include "quillon/shell/FrameViews.h"
 
+#include <algorithm>
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -43,7 +45,7 @@ CBaseView* CFrameViews::OpenView(const ViewRequest& request) {
     if (view->GetPageMain() == request.kind) return ReuseView(*view, request);
   if (!area_) return nullptr;
   NoteAnalysisKind(request.kind);
-  CBaseView* view = CreateView(request.kind, frame_, formulas_);
+  CBaseView* view = CreateView(request.kind, frame_, formulas_, techPanels_);
   if (!view) return nullptr;
   auto* quotes = qobject_cast<CQuotationView*>(view);
   if (quotes) {
@@ -56,6 +58,9 @@ CBaseView* CFrameViews::OpenView(const ViewRequest& request) {
   // stays on top of the others. Queued: a window that goes first takes the
   // call with it.
   connect(view, &QObject::destroyed, window, &QObject::deleteLater, Qt::QueuedConnection);
+  // The view below takes the whole area again: the area gave it back its
+  // small normal size when this one was maximised over it.
+  connect(window, &QObject::destroyed, this, &CFrameViews::ShowTopView, Qt::QueuedConnection);
   AddView(view);
   const int pageIndex[2] = {request.kind, request.sub};
   view->SetPageIndex(pageIndex);
@@ -109,7 +114,20 @@ CBaseView* CFrameViews::GetActiveView() const {
   return views_.empty() ? nullptr : views_.back();
 }
 
+void CFrameViews::ShowTopView() {
+  if (!area_) return;
+  const QList<QMdiSubWindow*> stack = area_->subWindowList(QMdiArea::StackingOrder);
+  const auto top = std::find_if(stack.rbegin(), stack.rend(), [](QMdiSubWindow* window) {
+    return qobject_cast<CBaseView*>(window->widget()) != nullptr;
+  });
+  if (top == stack.rend()) return;
+  if (!(*top)->isMaximized()) (*top)->showMaximized();
+  area_->setActiveSubWindow(*top);
+}
+
 void CFrameViews::OnSubWindowActivated(QMdiSubWindow* window) {
+  // Every view fills the area, whichever way it came to the top.
+  if (window && !window->isMaximized()) window->showMaximized();
   if (!window || window == activeWindow_) return;
   // The view that was active hears of it first.
   if (activeWindow_)

@@ -9,11 +9,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/objects/MainFrameServices.h"
+#include "quillon/techanalysis/TechPanelFamily.h"
 
 class CBaseView;
 class CFormuEngine;
@@ -85,6 +87,8 @@ class CFrameViews : public QObject {
   void QuotesShown();
 
  private:
+  // Maximises and activates the view on top of the area.
+  void ShowTopView();
   CBaseView* ReuseView(CBaseView& view, const ViewRequest& request);
   void NoteAnalysisKind(int kind);
 
@@ -94,6 +98,8 @@ class CFrameViews : public QObject {
   BlockSource blocks_;
   QMdiArea* area_ = nullptr;           // the frame's
   CFormuEngine* formulas_ = nullptr;   // not owned
+  // Shared with the K-line panels, which may close after the view set.
+  std::shared_ptr<TechPanelFamily> techPanels_ = std::make_shared<TechPanelFamily>();
   std::vector<CBaseView*> views_;      // owned by their sub-windows
   CQuotationView* home_ = nullptr;     // one of views_
   QPointer<QMdiSubWindow> activeWindow_;

@@ -280,7 +280,7 @@ TEST_F(QuillonTest, TheKLineChartsMenuReachesTheViewsCommands) {
 
   // A check mark shows the mode that holds.
   EXPECT_TRUE(RightClickAndPick(*view, at, ID_EXRIGHTS_FORWARD).found);  // 向前复权
-  EXPECT_EQ(CTechPanel::GetAdjustModeSetting(), 1);
+  EXPECT_EQ(panel.GetAdjustMode(), 1);
   EXPECT_TRUE(RightClickAndPick(*view, at, ID_VOLUME_BY_AMOUNT).found);  // 以成交金额绘图
   EXPECT_EQ(view->GetVolumeMode(), 2);
   pick = RightClickAndPick(*view, at, ID_EXRIGHTS_NONE);  // 还原
@@ -290,7 +290,7 @@ TEST_F(QuillonTest, TheKLineChartsMenuReachesTheViewsCommands) {
       {ID_INFO_MINE_HIDE, false}};
   for (const auto& [id, checked] : marks)
     EXPECT_EQ(Has(pick.checked, id), checked) << id;
-  EXPECT_EQ(CTechPanel::GetAdjustModeSetting(), 0);
+  EXPECT_EQ(panel.GetAdjustMode(), 0);
 
   // The information marks follow the program's switch.
   const auto markedBar = [&] {

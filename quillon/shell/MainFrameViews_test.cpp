@@ -10,6 +10,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QShortcut>
+#include <QMenu>
+#include <QTimer>
+#include <QTest>
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +36,9 @@
 #include "quillon/objects/Text.h"
 #include "quillon/quotes/ReportTable.h"
 #include "quillon/shell/ViewKinds.h"
+#include "platform/qt/EventLoop.h"
+#include "quillon/shell/QmvUI.h"
+#include "platform/qt/Gdi.h"
 #include "quillon/techanalysis/DrawToolBar.h"
 #include "quillon/techanalysis/PDetailView.h"
 #include "quillon/techanalysis/PaintFile.h"
@@ -52,6 +58,35 @@ namespace {
 // The value a signed cell stands for: its sign mark dropped; 0 for the
 // empty mark.
 double CellValue(const std::string& text) { return text.size() > 1 ? std::atof(text.c_str() + 1) : 0; }
+
+// Clicks a title of the skinned menu bar, then the item of its popup whose
+// text (without "&" marks) starts with `item`; false when either is
+// missing or the popup did not open.
+bool ChooseFromMenuBar(shell::CMainFrame& frame, const QString& title, const QString& item) {
+  const std::vector<UI::MenuBarItem>& titles = frame.GetChrome().GetMenuBarItems();
+  const auto found = std::find_if(titles.begin(), titles.end(),
+                                  [&](const UI::MenuBarItem& t) { return QString::fromStdString(t.caption) == title; });
+  if (found == titles.end()) return false;
+  // The popup runs its own loop: the item is clicked from a timer that
+  // finds it open.
+  bool chosen = false, done = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || done) return;
+    done = true;
+    for (QAction* action : menu->actions()) {
+      if (!action->text().remove(QLatin1Char('&')).startsWith(item)) continue;
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+      chosen = true;
+      return;
+    }
+    menu->close();
+  });
+  poll.start(10);
+  QTest::mouseClick(&frame, Qt::LeftButton, {}, platform::ToQRect(found->rect).center());
+  return platform::WaitUntil([&] { return done && !QApplication::activePopupWidget(); }, kWaitMs) && chosen;
+}
 
 }  // namespace
 
@@ -335,6 +370,37 @@ TEST_F(QuillonTest, EscapeFromTheMultiStockViewShowsTheQuoteListAgain) {
   const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
   ASSERT_FALSE(stack.isEmpty());
   EXPECT_EQ(stack.back()->widget(), Home());
+  EXPECT_EQ(frame->GetActiveView(), Home());
+}
+
+// 查看 → 多股同列 from the menu bar, then Esc typed into the window: the
+// quote list fills the main area again.
+TEST_F(QuillonTest, MultiStockFromTheMenuAndEscapeBringTheQuoteListBack) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  ASSERT_TRUE(ChooseFromMenuBar(*frame, "查看", "多股同列"));
+  QPointer<CBaseView> multi;
+  ASSERT_TRUE(platform::WaitUntil([&] { return (multi = qobject_cast<CMulListView*>(frame->GetActiveView())); }, kWaitMs));
+  ASSERT_TRUE(platform::WaitUntil([&] { return multi->isVisible(); }, kWaitMs));
+  QTest::keyClick(frame->windowHandle(), Qt::Key_Escape);
+  ASSERT_TRUE(platform::WaitUntil([&] { return multi.isNull(); }, kWaitMs));
+  auto* area = frame->findChild<QMdiArea*>();
+  ASSERT_NE(area, nullptr);
+  const QRect whole = area->viewport()->rect();
+  const auto fills = [&] {
+    QWidget* window = Home()->parentWidget();
+    return Home()->isVisible() && window->geometry() == whole && Home()->width() >= whole.width() - 8 &&
+           Home()->height() >= whole.height() - 8;
+  };
+  const bool filled = platform::WaitUntil(fills, kWaitMs);
+  const std::string shots = HOLLIS_SCREENSHOT_DIR;
+  std::filesystem::create_directories(shots);
+  frame->grab().save(QString::fromStdString(shots + "/multi-stock-escape.png"));
+  const QRect placed = Home()->parentWidget()->geometry();
+  EXPECT_TRUE(filled) << "window " << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height() << " quote list " << Home()->width() << "x" << Home()->height() << " visible " << Home()->isVisible()
+                      << " in " << whole.width() << "x" << whole.height();
   EXPECT_EQ(frame->GetActiveView(), Home());
 }
 

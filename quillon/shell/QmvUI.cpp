@@ -320,6 +320,7 @@ void CQmvUI::OnMouseMove(POINT client) {
   const POINT point = ClientToWindow(client);
   const auto contains = [&](const MenuBarItem& item) { return item.rect.Contains(point.x, point.y); };
   if (std::none_of(items_.begin(), items_.end(), contains)) m_bMenuRectCapture = false;
+  const int before = rootMenuIndex_;
   const POINT origin = WindowOrigin();
   for (MenuBarItem& item : items_) {
     if (contains(item)) {
@@ -332,7 +333,10 @@ void CQmvUI::OnMouseMove(POINT client) {
     }
     RepaintItem(item);
   }
-  if (trackingPopup_) PostShowMenu(rootMenuIndex_, rootMenuIndex_ >= 0 ? popupPosition_ : POINT{-1, -1});
+  // While a popup is open, moving onto another item switches to its popup;
+  // a move within the open item leaves it alone.
+  if (trackingPopup_ && rootMenuIndex_ != before)
+    PostShowMenu(rootMenuIndex_, rootMenuIndex_ >= 0 ? popupPosition_ : POINT{-1, -1});
 }
 
 void CQmvUI::OnPopupMouseMove(POINT window) {
@@ -364,11 +368,20 @@ void CQmvUI::OnLButtonDblClk(POINT screen) { ClickMenuItem(screen, false); }
 void CQmvUI::ClickMenuItem(POINT point, bool clientPoint) {
   const POINT origin = WindowOrigin();
   const POINT window = clientPoint ? ClientToWindow(point) : POINT{point.x - origin.x, point.y - origin.y};
-  if (rootMenuIndex_ < 0 || rootMenuIndex_ >= static_cast<int>(items_.size())) return;
-  MenuBarItem& item = items_[static_cast<size_t>(rootMenuIndex_)];
-  if (!item.rect.Contains(window.x, window.y)) return;
-  // A second click on an open item only turns it back to hot.
-  if (item.state == MenuBarItem::kPressed) {
+  // The item is the one under the press: the window system need not have
+  // reported a move onto it first (the pointer may enter the window and
+  // press at once, or have moved while a popup held the mouse).
+  const auto under = std::find_if(items_.begin(), items_.end(),
+                                  [&](const MenuBarItem& item) { return item.rect.Contains(window.x, window.y); });
+  if (under == items_.end()) return;
+  if (under->index != rootMenuIndex_ && rootMenuIndex_ >= 0 && rootMenuIndex_ < static_cast<int>(items_.size())) {
+    items_[static_cast<size_t>(rootMenuIndex_)].state = MenuBarItem::kNormal;
+    RepaintItem(items_[static_cast<size_t>(rootMenuIndex_)]);
+  }
+  rootMenuIndex_ = under->index;
+  MenuBarItem& item = *under;
+  // A second click on the item whose popup is open only turns it back to hot.
+  if (trackingPopup_ && item.state == MenuBarItem::kPressed) {
     item.state = MenuBarItem::kHot;
     RepaintItem(item);
     return;
@@ -419,11 +432,12 @@ void CQmvUI::OnExitMenuLoop() {
     MenuBarItem& item = items_[static_cast<size_t>(rootMenuIndex_)];
     const POINT origin = WindowOrigin();
     const QPoint cursor = QCursor::pos();
-    if (!item.rect.Contains(cursor.x() - origin.x, cursor.y() - origin.y)) {
-      rootMenuIndex_ = -1;
-      item.state = MenuBarItem::kNormal;
-      RepaintItem(item);
-    }
+    // The popup is closed: the item is no longer pressed, so the next
+    // click on it opens it again.
+    const bool over = item.rect.Contains(cursor.x() - origin.x, cursor.y() - origin.y);
+    if (!over) rootMenuIndex_ = -1;
+    item.state = over ? MenuBarItem::kHot : MenuBarItem::kNormal;
+    RepaintItem(item);
   }
   trackingPopup_ = false;
 }

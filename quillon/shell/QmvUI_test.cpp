@@ -3,6 +3,7 @@
 #include "quillon/shell/QmvUI.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,6 +20,7 @@
 #include "platform/CodePage.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
+#include "platform/qt/EventLoop.h"
 #include "platform/RegistryKeys.h"
 #include "quillon/shell/MainFrame.h"
 #include "quillon/shell/ResourceFiles.h"
@@ -203,6 +205,25 @@ TEST_F(ChromeTest, ClickingAnOpenItemAgainTurnsItHotWithoutASecondPopup) {
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(stateWhileOpen, MenuBarItem::kHot);
   EXPECT_FALSE(chrome.IsTrackingPopup());
+}
+
+// A press on a title opens its popup though no move onto the title came
+// first (the pointer may enter the window and press at once); with the
+// pointer resting on the title, each press after a closed popup opens it
+// again.
+TEST_F(ChromeTest, EveryPressOnATitleOpensItsPopup) {
+  int shown = 0;
+  QObject::connect(fileMenu, &QMenu::aboutToShow, [&] {
+    ++shown;
+    QTimer::singleShot(0, fileMenu, [this] { fileMenu->close(); });
+  });
+  const QPoint title = Centre(Item(0).rect);
+  for (int press = 1; press <= 3; ++press) {
+    if (press == 2) QCursor::setPos(frame.mapToGlobal(title));
+    QTest::mouseClick(&frame, Qt::LeftButton, {}, title);
+    ASSERT_TRUE(platform::WaitUntil([&] { return shown == press && !chrome.IsTrackingPopup(); }, 10000))
+        << "press " << press << " opened " << shown;
+  }
 }
 
 TEST_F(ChromeTest, MenuStillReactsAtExactly800PixelsButIsNotPainted) {

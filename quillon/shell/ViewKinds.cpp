@@ -56,12 +56,13 @@ int ChooseAnalysisKind(int kind, int mode, bool futures, bool index) {
   return kind;
 }
 
-CBaseView* CreateView(int kind, MainFrameServices& frame, CFormuEngine* engine) {
+CBaseView* CreateView(int kind, MainFrameServices& frame, CFormuEngine* engine,
+                      std::shared_ptr<TechPanelFamily> family) {
   if (kind == kQuotationView) return new CQuotationView(frame);
   if (IsIntradayKind(kind)) {
     // The panel's day K-line runs its bars through the formula engine.
-    if (!engine) return new CRealAnaView(frame, nullptr, kind);
-    CDayKLineMaker dayKLine(frame, *engine);
+    if (!engine || !family) return new CRealAnaView(frame, nullptr, kind);
+    CDayKLineMaker dayKLine(frame, *engine, family);
     return new CRealAnaView(frame, nullptr, kind, &dayKLine);
   }
   if (kind == kMulListView) return new CMulListView(frame);
@@ -75,10 +76,10 @@ CBaseView* CreateView(int kind, MainFrameServices& frame, CFormuEngine* engine) 
   if (kind == kPDetailView) return new CPDetailView(frame);
   if (kind == kKLinePDetailView) return new CKLinePDetailView(frame);
   // The K-line views draw through the formula engine; without one they cannot open.
-  if (!engine) return nullptr;
-  if (kind == kTechAnaViewStock) return new CTechAnaViewStock(frame, *engine);
-  if (kind == kTechAnaViewIndex) return new CTechAnaViewIndex(frame, *engine);
-  if (kind == kTechAnaViewFutures) return new CTechAnaViewFutures(frame, *engine);
+  if (!engine || !family) return nullptr;
+  if (kind == kTechAnaViewStock) return new CTechAnaViewStock(frame, *engine, family);
+  if (kind == kTechAnaViewIndex) return new CTechAnaViewIndex(frame, *engine, family);
+  if (kind == kTechAnaViewFutures) return new CTechAnaViewFutures(frame, *engine, family);
   return nullptr;
 }
 

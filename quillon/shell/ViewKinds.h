@@ -2,9 +2,11 @@
 // choice between the intraday and the technical analysis of a stock.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "quillon/objects/FrameIds.h"
+#include "quillon/techanalysis/TechPanelFamily.h"
 
 class CBaseView;
 class CFormuEngine;
@@ -35,6 +37,10 @@ int ChooseAnalysisKind(int kind, int mode, bool futures, bool index);
 // technical analysis kinds need the formula engine their indicators run on
 // and make no view without one; the intraday kinds then open without the
 // day K-line of their price panel.
-CBaseView* CreateView(int kind, MainFrameServices& frame, CFormuEngine* engine = nullptr);
+// The K-line views and the intraday views' day K-line need the engine and
+// the family of K-line panels they join; without them the K-line views do
+// not open.
+CBaseView* CreateView(int kind, MainFrameServices& frame, CFormuEngine* engine = nullptr,
+                      std::shared_ptr<TechPanelFamily> family = nullptr);
 
 }  // namespace shell

@@ -3,8 +3,9 @@
 #include "quillon/objects/BaseView.h"
 #include "quillon/techanalysis/TechObject.h"
 
-CDayKLinePanel::CDayKLinePanel(CBaseView& view, MainFrameServices& frame, CFormuEngine& engine, StockEntry31 stock)
-    : panel_(std::make_unique<CTechPanel>(&view, frame, engine, stock)) {
+CDayKLinePanel::CDayKLinePanel(CBaseView& view, MainFrameServices& frame, CFormuEngine& engine,
+                               std::shared_ptr<TechPanelFamily> family, StockEntry31 stock)
+    : panel_(std::make_unique<CTechPanel>(&view, frame, engine, std::move(family), stock)) {
   panel_->SetFullMode(false);
   panel_->CreatePanes(1, false);
   panel_->SetVisible(0);
@@ -25,5 +26,5 @@ void CDayKLinePanel::Place(const RECT& rect) {
 }
 
 std::unique_ptr<CDayKLinePage> CDayKLineMaker::CreateDayKLine(CBaseView& view, StockEntry31 stock) {
-  return std::make_unique<CDayKLinePanel>(view, frame_, engine_, stock);
+  return std::make_unique<CDayKLinePanel>(view, frame_, engine_, family_, stock);
 }

@@ -14,7 +14,8 @@ class MainFrameServices;
 
 class CDayKLinePanel : public CDayKLinePage {
  public:
-  CDayKLinePanel(CBaseView& view, MainFrameServices& frame, CFormuEngine& engine, StockEntry31 stock);
+  CDayKLinePanel(CBaseView& view, MainFrameServices& frame, CFormuEngine& engine,
+                 std::shared_ptr<TechPanelFamily> family, StockEntry31 stock);
 
   CTechPanel& GetTechPanel() { return *panel_; }
 
@@ -28,11 +29,13 @@ class CDayKLinePanel : public CDayKLinePage {
 
 class CDayKLineMaker : public CDayKLineFactory {
  public:
-  CDayKLineMaker(MainFrameServices& frame, CFormuEngine& engine) : frame_(frame), engine_(engine) {}
+  CDayKLineMaker(MainFrameServices& frame, CFormuEngine& engine, std::shared_ptr<TechPanelFamily> family)
+      : frame_(frame), engine_(engine), family_(std::move(family)) {}
 
   std::unique_ptr<CDayKLinePage> CreateDayKLine(CBaseView& view, StockEntry31 stock) override;
 
  private:
   MainFrameServices& frame_;
   CFormuEngine& engine_;
+  std::shared_ptr<TechPanelFamily> family_;
 };

@@ -32,7 +32,7 @@ TEST(DayKLinePanel, AsksOnceAndItsDoubleClickShowsThatDay) {
   techtest::LoadDemoMarkets(demo, frame);
   ASSERT_TRUE(techtest::LoadDefaultFormulas(engine));
   const StockEntry31 stock = demo.GetStocks().GetStocks()[100];
-  CDayKLineMaker maker(frame, engine);
+  CDayKLineMaker maker(frame, engine, std::make_shared<TechPanelFamily>());
   CRealAnaView view(frame, nullptr, CRealAnaView::kKind, &maker);
   view.resize(900, 600);
   StockTable table;

@@ -143,9 +143,11 @@ class CTechAnaView::TextEdit : public CPaintTextEdit {
   CTechAnaView& view_;
 };
 
-CTechAnaView::CTechAnaView(MainFrameServices& frame, CFormuEngine& engine, int intradayKind, QWidget* parent)
+CTechAnaView::CTechAnaView(MainFrameServices& frame, CFormuEngine& engine, std::shared_ptr<TechPanelFamily> family,
+                           int intradayKind, QWidget* parent)
     : CBaseView(frame, parent),
       engine_(engine),
+      family_(std::move(family)),
       intradayKind_(intradayKind),
       splitter_(this),
       textEdit_(std::make_unique<TextEdit>(*this)) {
@@ -178,7 +180,7 @@ void CTechAnaView::OnInitialUpdate(const StockTable* stocks, const StockList* pa
   splitter_.SetPanes(1, 2);
   splitter_.SetPaneInfo(0, CSplitter::kPaneRest, 0, 0);
   splitter_.SetPaneInfo(1, CSplitter::kPaneDraggable, 200, 200);
-  panel_ = std::make_unique<CTechPanel>(this, GetFrame(), engine_, stock);
+  panel_ = std::make_unique<CTechPanel>(this, GetFrame(), engine_, family_, stock);
   panel_->SetVolumeMode(volumeMode_);
   // An area is selected only while no drawing is under way.
   panel_->SetAreaSelectionCheck(
@@ -430,7 +432,7 @@ void CTechAnaView::OnExRights(int mode) {
   if (pricePanel_) pricePanel_->ResetCyq();
   if (panel_) panel_->SetAdjustMode(mode);
   CIniFile config(GetConfigIniPath(GetFrame().GetProgramFolder()));
-  config.WriteInt(CTechPanel::GetAdjustModeSetting(), "CQTYPE", "除权");
+  config.WriteInt(family_->GetAdjustMode(), "CQTYPE", "除权");
   update();
 }
 
@@ -510,9 +512,9 @@ bool CTechAnaView::OnCommand(unsigned id) {
 
 bool CTechAnaView::IsCommandChecked(unsigned id) const {
   switch (id) {
-    case ID_EXRIGHTS_FORWARD: return CTechPanel::GetAdjustModeSetting() == 1;
-    case ID_EXRIGHTS_BACKWARD: return CTechPanel::GetAdjustModeSetting() == 2;
-    case ID_EXRIGHTS_NONE: return CTechPanel::GetAdjustModeSetting() == 0;
+    case ID_EXRIGHTS_FORWARD: return family_->GetAdjustMode() == 1;
+    case ID_EXRIGHTS_BACKWARD: return family_->GetAdjustMode() == 2;
+    case ID_EXRIGHTS_NONE: return family_->GetAdjustMode() == 0;
     case ID_DRAW_TOOLBAR: return IsDrawToolBarVisible();
     case ID_VOLUME_BY_SHARES: return volumeMode_ == 1;
     case ID_VOLUME_BY_AMOUNT: return volumeMode_ == 2;

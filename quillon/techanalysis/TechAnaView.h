@@ -15,6 +15,7 @@
 #include "quillon/techanalysis/BasePaint.h"
 #include "quillon/techanalysis/TechMenu.h"
 #include "quillon/techanalysis/TechOptionOwner.h"
+#include "quillon/techanalysis/TechPanelFamily.h"
 #include "quillon/uikit/EditEx.h"
 
 #include <QDialog>
@@ -34,7 +35,8 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
 
  public:
   // intradayKind: the view kind Enter and F5 open.
-  CTechAnaView(MainFrameServices& frame, CFormuEngine& engine, int intradayKind, QWidget* parent = nullptr);
+  CTechAnaView(MainFrameServices& frame, CFormuEngine& engine, std::shared_ptr<TechPanelFamily> family,
+               int intradayKind, QWidget* parent = nullptr);
   ~CTechAnaView() override;
 
   void OnInitialUpdate(const StockTable* stocks, const StockList* pages) override;
@@ -158,6 +160,7 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
   std::vector<PaintEntry> Entries() const;
 
   CFormuEngine& engine_;
+  std::shared_ptr<TechPanelFamily> family_;
   int intradayKind_;
   CSplitter splitter_;
   std::unique_ptr<CTechPanel> panel_;
@@ -188,13 +191,16 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
 
 class CTechAnaViewStock : public CTechAnaView {
  public:
-  CTechAnaViewStock(MainFrameServices& frame, CFormuEngine& engine) : CTechAnaView(frame, engine, 6) {}
+  CTechAnaViewStock(MainFrameServices& frame, CFormuEngine& engine, std::shared_ptr<TechPanelFamily> family)
+      : CTechAnaView(frame, engine, std::move(family), 6) {}
 };
 class CTechAnaViewIndex : public CTechAnaView {
  public:
-  CTechAnaViewIndex(MainFrameServices& frame, CFormuEngine& engine) : CTechAnaView(frame, engine, 14) {}
+  CTechAnaViewIndex(MainFrameServices& frame, CFormuEngine& engine, std::shared_ptr<TechPanelFamily> family)
+      : CTechAnaView(frame, engine, std::move(family), 14) {}
 };
 class CTechAnaViewFutures : public CTechAnaView {
  public:
-  CTechAnaViewFutures(MainFrameServices& frame, CFormuEngine& engine) : CTechAnaView(frame, engine, 15) {}
+  CTechAnaViewFutures(MainFrameServices& frame, CFormuEngine& engine, std::shared_ptr<TechPanelFamily> family)
+      : CTechAnaView(frame, engine, std::move(family), 15) {}
 };

@@ -49,7 +49,7 @@ struct TechView {
     techtest::LoadDemoMarkets(demo, frame);
     techtest::LoadDefaultFormulas(engine);
     for (int i : {100, 101, 102}) stocks.push_back(demo.GetStocks().GetStocks()[static_cast<size_t>(i)]);
-    view = std::make_unique<CTechAnaViewStock>(frame, engine);
+    view = std::make_unique<CTechAnaViewStock>(frame, engine, std::make_shared<TechPanelFamily>());
     view->resize(width, height);
     StockTable table;
     table.SetStocks({stocks[0]});

@@ -43,14 +43,6 @@ constexpr size_t kReplyKeyOffset = sizeof(HqPacketHead);
 // Bars after the last one an information request covers.
 constexpr int32_t kInfoRangeSlack = 10;
 
-// The process-wide state every panel shares.
-std::vector<CTechPanel*>& Panels() {
-  static std::vector<CTechPanel*> panels;
-  return panels;
-}
-int g_adjustMode = 0;
-int g_drawScale = 0;
-
 StockKey KeyAt(const uint8_t* packet, size_t offset) {
   StockKey key;
   std::memcpy(&key, packet + offset, sizeof(key));
@@ -105,11 +97,13 @@ BoxValueRecord ComputeBarValues(const KLineBar* bars, int count, int index) {
 
 // ---- construction ----------------------------------------------------------
 
-CTechPanel::CTechPanel(CBaseView* owner, MainFrameServices& frame, CFormuEngine& engine, StockEntry31 stock)
+CTechPanel::CTechPanel(CBaseView* owner, MainFrameServices& frame, CFormuEngine& engine,
+                       std::shared_ptr<TechPanelFamily> family, StockEntry31 stock)
     : CBaseObject(owner, &stock),
       view_(owner),
       frame_(frame),
       engine_(engine),
+      family_(std::move(family)),
       isConnected_([] { return true; }),
       splitter_(owner),
       datePane_(std::make_unique<CTechObject>()),
@@ -120,13 +114,13 @@ CTechPanel::CTechPanel(CBaseView* owner, MainFrameServices& frame, CFormuEngine&
   std::snprintf(m_szClassName, sizeof(m_szClassName), "CTechPanel");
   series_.SetPeriod(period_);
   ReadLayoutOptions();
-  Panels().push_back(this);
+  family_->Join(this);
   const CIniFile config(GetConfigIniPath(frame_.GetProgramFolder()));
-  g_adjustMode = config.ReadInt(kExRightsKey, kExRightsSection, 0);
+  family_->SetAdjustMode(config.ReadInt(kExRightsKey, kExRightsSection, 0));
 }
 
 CTechPanel::~CTechPanel() {
-  std::erase(Panels(), this);
+  family_->Leave(this);
   FreePanes();
   delete tipEdit_;
   delete mineDlg_;
@@ -315,7 +309,7 @@ void CTechPanel::PrevCommonIndicator() {
 }
 
 void CTechPanel::ReapplyIndicatorEverywhere(const std::string& name) {
-  for (CTechPanel* panel : Panels()) panel->ReapplyIndicator(name);
+  for (CTechPanel* panel : family_->GetPanels()) panel->ReapplyIndicator(name);
 }
 
 void CTechPanel::ReapplyIndicator(const std::string& name) {
@@ -469,20 +463,8 @@ bool CTechPanel::OnCommand(unsigned id) {
   }
 }
 
-void CTechPanel::SetDrawScale(int flag, const std::string& programFolder) {
-  if (flag == g_drawScale) return;
-  g_drawScale = flag;
-  CConfigIni(programFolder).SetDrawScale(flag);
-}
-
-int CTechPanel::GetDrawScale() { return g_drawScale; }
-
-int CTechPanel::GetAdjustModeSetting() { return g_adjustMode; }
-
-const std::vector<CTechPanel*>& CTechPanel::LivePanels() { return Panels(); }
-
 void CTechPanel::SetAdjustMode(int mode) {
-  g_adjustMode = mode;
+  family_->SetAdjustMode(mode);
   Recalculate();
 }
 
@@ -687,7 +669,7 @@ void CTechPanel::OnInfoIndexReply(const uint8_t* packet, size_t length) {
 // ---- calculation and the visible range -----------------------------------------
 
 void CTechPanel::Recalculate() {
-  series_.SetAdjustMode(g_adjustMode);
+  series_.SetAdjustMode(family_->GetAdjustMode());
   viewport_.barTotal = series_.GetCount();
   if (viewport_.barTotal == 0 || paneCount_ < 1) return;
   const KLineBar* bars = series_.GetBars();

@@ -21,6 +21,7 @@
 #include "quillon/objects/Splitter.h"
 #include "quillon/techanalysis/KLineViewport.h"
 #include "quillon/techanalysis/TechMenu.h"
+#include "quillon/techanalysis/TechPanelFamily.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -66,7 +67,9 @@ BoxValueRecord ComputeBarValues(const KLineBar* bars, int count, int index);
 
 class CTechPanel : public CBaseObject {
  public:
-  CTechPanel(CBaseView* owner, MainFrameServices& frame, CFormuEngine& engine, StockEntry31 stock);
+  // The panel joins the family for its lifetime.
+  CTechPanel(CBaseView* owner, MainFrameServices& frame, CFormuEngine& engine, std::shared_ptr<TechPanelFamily> family,
+             StockEntry31 stock);
   ~CTechPanel() override;
 
   // ---- for the hosts ----
@@ -126,15 +129,12 @@ class CTechPanel : public CBaseObject {
   // offers the user stocks and the indicator commands alone, which every
   // host carries.
   void SetMenuChecks(CommandChecked checked) { menuChecks_ = std::move(checked); }
-  // The intraday charts' draw-scale flag; stored in config.ini when changed.
-  static void SetDrawScale(int flag, const std::string& programFolder);
-  static int GetDrawScale();
-
-  // ---- process-wide state ----
-  static int GetAdjustModeSetting();
-  static const std::vector<CTechPanel*>& LivePanels();
-  // Rebuilds the panes showing the indicator in every live panel.
-  static void ReapplyIndicatorEverywhere(const std::string& name);
+  // ---- state shared with the family ----
+  TechPanelFamily& GetFamily() const { return *family_; }
+  // The ex-rights adjustment of the family's panels.
+  int GetAdjustMode() const { return family_->GetAdjustMode(); }
+  // Rebuilds the panes showing the indicator in every panel of the family.
+  void ReapplyIndicatorEverywhere(const std::string& name);
   void ReapplyIndicator(const std::string& name);
 
   // ---- scrolling and zoom ----
@@ -242,6 +242,7 @@ class CTechPanel : public CBaseObject {
   CBaseView* view_;
   MainFrameServices& frame_;
   CFormuEngine& engine_;
+  std::shared_ptr<TechPanelFamily> family_;
   std::function<bool()> isConnected_;
   std::function<bool()> canSelectArea_;
   CommandChecked menuChecks_;

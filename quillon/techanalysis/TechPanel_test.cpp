@@ -146,8 +146,25 @@ TEST_F(ChartTest, RequestsAskForScreensOfBars) {
   EXPECT_EQ(panel().GetEndBar(), 147);
 }
 
+// A panel shares its family's state and no other: the ex-rights mode set
+// through one panel holds for its sibling, a panel of another family keeps
+// its own, and a panel leaves its family when it goes.
+TEST_F(ChartTest, PanelsShareTheirFamilysStateOnly) {
+  const auto other = std::make_shared<TechPanelFamily>();
+  {
+    CTechPanel sibling(&chart.view, chart.frame, chart.engine, chart.family, chart.stock);
+    CTechPanel stranger(&chart.view, chart.frame, chart.engine, other, chart.stock);
+    EXPECT_EQ(chart.family->GetPanels().size(), 2u);
+    sibling.SetAdjustMode(KLineBarSeries::kAdjustForward);
+    EXPECT_EQ(panel().GetAdjustMode(), KLineBarSeries::kAdjustForward);
+    EXPECT_EQ(stranger.GetAdjustMode(), KLineBarSeries::kAdjustNone);
+  }
+  EXPECT_EQ(chart.family->GetPanels(), std::vector<CTechPanel*>{chart.panel.get()});
+  EXPECT_TRUE(other->GetPanels().empty());
+}
+
 TEST_F(ChartTest, MiniModeAsksTwentyBars) {
-  CTechPanel mini(&chart.view, chart.frame, chart.engine, chart.stock);
+  CTechPanel mini(&chart.view, chart.frame, chart.engine, chart.family, chart.stock);
   mini.SetFullMode(false);
   ASSERT_EQ(mini.CreatePanes(1, false), 1);
   EXPECT_EQ(mini.CreatePanes(1, false), 0);

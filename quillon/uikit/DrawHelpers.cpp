@@ -2,8 +2,6 @@
 
 #include "quillon/uikit/FontColor.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QWidget>
 
 #include <cmath>
@@ -165,34 +163,4 @@ void DrawSignedValue(Dc& dc, const RECT& rect, unsigned format, const std::strin
   dc.SelectBrush(oldBrush);
   dc.SelectPen(oldPen);
   dc.SetTextColor(oldText);
-}
-
-namespace {
-
-QAction* FindActionByText(QMenu* menu, const std::string& text, int* position) {
-  if (!menu) return nullptr;
-  const QString wanted = QString::fromStdString(text);
-  const QList<QAction*> actions = menu->actions();
-  for (int i = 0; i < actions.size(); ++i) {
-    if (actions[i]->text() != wanted) continue;
-    if (position) *position = i;
-    return actions[i];
-  }
-  return nullptr;
-}
-
-}  // namespace
-
-int DeleteMenuItemByText(QMenu* menu, const std::string& text) {
-  int position = -1;
-  QAction* action = FindActionByText(menu, text, &position);
-  if (!action) return -1;
-  menu->removeAction(action);
-  if (action->parent() == menu) delete action;
-  return position;
-}
-
-QMenu* AddSubMenuByText(QMenu* menu, const std::string& text) {
-  QAction* action = FindActionByText(menu, text, nullptr);
-  return action ? action->menu() : nullptr;
 }

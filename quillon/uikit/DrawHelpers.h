@@ -8,7 +8,6 @@
 
 #include <string>
 
-class QMenu;
 class QWidget;
 
 // Fills a triangle with the current pen and brush: flag set, base on the
@@ -39,7 +38,3 @@ enum : unsigned {
 void DrawSignedValue(platform::Dc& dc, const RECT& rect, unsigned format, const std::string& text,
                      unsigned flags);
 
-// Removes the first item whose text equals the text; its position, or -1.
-int DeleteMenuItemByText(QMenu* menu, const std::string& text);
-// The sub-menu of the first item whose text equals the text, or null.
-QMenu* AddSubMenuByText(QMenu* menu, const std::string& text);

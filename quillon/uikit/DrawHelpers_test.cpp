@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QMenu>
 #include <QPainter>
 #include <QWidget>
 
@@ -134,18 +133,4 @@ TEST_F(DrawHelpersTest, TrianglesPointWhereTheFlagSays) {
   EXPECT_EQ(edges(DrawUpTriangle, false, false), -1);   // right: base on the left
   EXPECT_EQ(edges(DrawArrow, true, true), +1);  // up: apex on top, shaft below
   EXPECT_EQ(edges(DrawArrow, false, true), -1);
-}
-
-TEST(MenuLookups, ByExactText) {
-  QMenu menu;
-  menu.addAction("打开");
-  menu.addSeparator();
-  QMenu* sub = menu.addMenu("工具");
-  menu.addAction("关闭");
-  EXPECT_EQ(AddSubMenuByText(&menu, "工具"), sub);
-  EXPECT_EQ(AddSubMenuByText(&menu, "打开"), nullptr);
-  EXPECT_EQ(DeleteMenuItemByText(&menu, "关"), -1);
-  EXPECT_EQ(menu.actions().size(), 4);
-  EXPECT_EQ(DeleteMenuItemByText(&menu, "关闭"), 3);
-  EXPECT_EQ(menu.actions().size(), 3);
 }

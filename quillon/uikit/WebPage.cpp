@@ -5,6 +5,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
+#include "platform/BrowserEngine.h"
 #include "platform/qt/WebAddress.h"
 #include "quillon/uikit/ShellOpenDocument.h"
 
@@ -22,12 +23,15 @@ CWebPage::CWebPage(QObject* parent) : QWebEnginePage(SharedProfile(), parent), o
   connect(this, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
     platform::OpenWebAddress(request.requestedUrl().toString().toStdString(), opener_);
   });
+  connect(this, &QWebEnginePage::renderProcessTerminated, this,
+          [this](RenderProcessTerminationStatus status, int) { OnPageProcessEnded(status); });
 }
 
 bool CWebPage::Navigate(const std::string& address) {
   const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
   if (!platform::IsWebAddress(url)) return false;
   homeHost_ = url.host();
+  failureShown_ = false;
   load(url);
   return true;
 }
@@ -36,6 +40,14 @@ void CWebPage::ShowText(const QString& html) {
   homeHost_.clear();
   // No base address: the text gets an opaque origin and reaches no file.
   setHtml(html, QUrl());
+}
+
+void CWebPage::OnPageProcessEnded(RenderProcessTerminationStatus status) {
+  // A page process that cannot even show the text would end again: the
+  // text is put up once until the next load.
+  if (status == NormalTerminationStatus || failureShown_) return;
+  failureShown_ = true;
+  ShowText(QString("<html><body><p>%1</p></body></html>").arg(QString::fromUtf8(platform::kBrowserPageFailedText)));
 }
 
 QWebEngineProfile* CWebPage::SharedProfile() {

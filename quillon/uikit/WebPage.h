@@ -4,7 +4,8 @@
 // the desktop's browser instead; every other address (a local file, a
 // script, a mail address) is refused. All pages share one profile that
 // keeps cookies, cache and storage in memory, so nothing a page stores
-// lands on disk.
+// lands on disk. When the engine's page process ends before its time the
+// page says so instead of staying blank.
 #pragma once
 
 #include <QString>
@@ -47,6 +48,9 @@ class CWebPage : public QWebEnginePage {
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
 
  private:
+  void OnPageProcessEnded(RenderProcessTerminationStatus status);
+
   QString homeHost_;
   Opener opener_;
+  bool failureShown_ = false;  // the failure text is up: a second end is not answered again
 };

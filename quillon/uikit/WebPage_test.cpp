@@ -5,9 +5,12 @@
 #include <QWebEngineProfile>
 
 #include <algorithm>
+#include <csignal>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/BrowserEngine.h"
 #include "platform/qt/EventLoop.h"
 #include "quillon/uikit/HtmlCtrl.h"
 #include "testing/PageServer.h"
@@ -83,6 +86,35 @@ TEST(WebPage, LinksLeavingTheHostOpenInTheDesktopBrowser) {
   EXPECT_EQ(opened.size(), 2u);
   EXPECT_EQ(std::count(server.Requests().begin(), server.Requests().end(), "/next.htm"), 1)
       << "the page left for another host was not loaded in the view";
+}
+
+// A page whose page process is killed says so instead of staying blank,
+// and the next load shows the page again.
+TEST(WebPage, APageWhoseProcessEndsSaysSo) {
+  hollis::test::PageServer server;
+  server.Serve("/home.htm", "<html><head><title>home</title></head><body>home</body></html>");
+  CHtmlCtrl control;
+  control.resize(400, 300);
+  control.show();
+  // The page's text as the engine reports it; an answer that comes after
+  // the wait finds its own copy of the state.
+  const auto text = [&] {
+    auto shown = std::make_shared<QString>();
+    control.page()->toPlainText([shown](const QString& plain) { *shown = plain.isEmpty() ? " " : plain; });
+    platform::WaitUntil([&] { return !shown->isEmpty(); }, 2000);
+    return *shown;
+  };
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(control.GetWebPage().Navigate(server.Address("/home.htm")));
+    ASSERT_TRUE(platform::WaitUntil([&] { return control.title() == "home"; }, 30000)) << round;
+    const qint64 pid = control.page()->renderProcessPid();
+    ASSERT_GT(pid, 0);
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    QString last;
+    ASSERT_TRUE(platform::WaitUntil([&] { return (last = text()).contains(QString::fromUtf8(platform::kBrowserPageFailedText)); },
+                                    30000))
+        << round << " shows " << last.toStdString();
+  }
 }
 
 }  // namespace

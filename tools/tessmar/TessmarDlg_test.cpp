@@ -1,5 +1,7 @@
 #include "tools/tessmar/TessmarDlg.h"
 
+#include "platform/Ascii.h"
+#include "platform/DataProtection.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 
@@ -63,7 +65,10 @@ TEST(CTessmarDlg, OpeningSeedsTheRegistryAndOkWritesTheChosenBranch) {
   EXPECT_EQ(Dword("Software\\Hollis\\HqSvr", "HqServerCount"), 4u);
   EXPECT_EQ(Bytes("Software\\Hollis\\HqSvr", "Ip0"), "127.0.0.1");
   EXPECT_EQ(Dword("Software\\Hollis\\VIPSvr", "HqServerCount"), 2u);
-  EXPECT_EQ(Bytes("Software\\Hollis\\VIPSvr", "DefaultPassword"), "plomb");  // a new site's login
+  // A new site's login password, stored protected for the user.
+  const auto password = platform::HexToBytes(Bytes("Software\\Hollis\\VIPSvr", "DefaultPassword"));
+  ASSERT_TRUE(password);
+  EXPECT_EQ(platform::UnprotectData(*password), "plomb");
   EXPECT_EQ(Bytes("Software\\Hollis\\formuGroup\\技术指标", "9"), "OBV");
   EXPECT_EQ(Dword(tessmar::kTradeLoginKey, "TrojCheckVersion"), 0u);
 

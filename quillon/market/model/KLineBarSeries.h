@@ -50,9 +50,6 @@ class KLineBarSeries {
   const InfoIndexEntry* GetInfoEntries(int& count) const;
   const ExRightsRecord168* FindExRightsRecord(int32_t date) const;
 
-  // Binary search over the raw times for the bar in the same period as the
-  // given bar's time; -1 when none.
-  int FindBar(const KLineBar& bar) const;
   int FindBarByTime(uint32_t time) const;
   int CountBarsBetween(uint32_t a, uint32_t b) const;
   // The time of the bar n places after the bar of the time; -1 when either
@@ -62,16 +59,12 @@ class KLineBarSeries {
   // Whether time b lies in the same bar of the series' period as time a
   // (never when b < a). Weeks run from Sunday to Saturday.
   bool IsSamePeriod(uint32_t a, uint32_t b) const;
-  // The time of the bar that holds the minute index on the market's
-  // trading date (the date itself for day, week and month bars).
-  uint32_t MakeBarTime(int minuteIndex, const MarketTable& market) const;
 
   // The factor of an ex-rights event in the current mode: f forward, 1 / f
   // backward, 1 without a mode or when the event cannot be computed.
   double GetExRightsFactor(const ExRightsRecord168& record) const;
 
   void SetAdjustMode(int mode);
-  void RebuildAdjusted();
   // Replaces the ex-rights records (nothing when n <= 0).
   void SetExRightsRecords(const ExRightsRecord168* records, int n);
   // Adds information items ahead of the kept ones; an item replaces a kept
@@ -83,10 +76,17 @@ class KLineBarSeries {
   bool UpdateFromQuote(const QuotePushEntry& entry, float unit, const MarketTable& market);
   // Removes every bar whose time lies in [a, b].
   void RemoveBarsBetween(uint32_t a, uint32_t b);
-  void AccumulateBar(int index, const KLineBar& bar);
 
  private:
   bool IsMinutePeriod() const;
+  // Binary search over the raw times for the bar in the same period as the
+  // given bar's time; -1 when none.
+  int FindBar(const KLineBar& bar) const;
+  // The time of the bar that holds the minute index on the market's
+  // trading date (the date itself for day, week and month bars).
+  uint32_t MakeBarTime(int minuteIndex, const MarketTable& market) const;
+  void RebuildAdjusted();
+  void AccumulateBar(int index, const KLineBar& bar);
   uint32_t BarDate(const KLineBar& bar) const;
   void RecreateFlags();
   void MarkInfoBars();
