@@ -109,6 +109,11 @@ if [[ -n "$client" ]]; then
     "[交易入口]" "本地演示交易=127.0.0.1:$port" "[行情入口]" "行情主站=127.0.0.1:$quote_port" \
     "[交易VIP入口]" "VIP主站=127.0.0.1:$port" "[ukey入口]" "Ukey主站=127.0.0.1:$port" |
     iconv -f UTF-8 -t GB18030 >"$run_dir/program/服务器.dat"
+  # The sample investment-plan agreement and fund account-opening notice
+  # that an installation supplies, in the ANSI code page.
+  for page in DT.htm KH.htm; do
+    iconv -f UTF-8 -t GB18030 "resources/demo/$page" >"$run_dir/program/$page"
+  done
   settings=$run_dir/settings.reg
   iconv -f UTF-8 -t GB18030 >"$settings" <<REG
 REGEDIT4

@@ -305,7 +305,7 @@ DemoFundBook::DemoFundBook(const DemoCustomer& customer, int day)
   contracts_.push_back(contract);
 }
 
-bool DemoFundBook::Answer(const Bytes& request, const DemoCustomer& customer, Answers& answers) {
+bool DemoFundBook::Answer(const Bytes& request, const DemoCustomer& customer, DemoLedger& ledger, Answers& answers) {
   if (request.size() < kTradeRequestSize) return false;
   const uint8_t code = request[0];
   // The merge and split of the structured fund; the other exchange-fund
@@ -340,8 +340,8 @@ bool DemoFundBook::Answer(const Bytes& request, const DemoCustomer& customer, An
     }
     case kTradeFundBuy:
     case kTradeFundSell:
-    case kTradeFundDividend: answers.push_back(Business(request)); return true;
-    case kTradeFundOrderCancel: answers.push_back(Cancel(request)); return true;
+    case kTradeFundDividend: answers.push_back(Business(request, ledger)); return true;
+    case kTradeFundOrderCancel: answers.push_back(Cancel(request, ledger)); return true;
     case kTradeInvestmentPlanChange: answers.push_back(PlanChange(request)); return true;
     case kTradeFundAccountOpening: answers.push_back(OpenAccount(request)); return true;
     case kTradeContractSigning: answers.push_back(Sign(request)); return true;
@@ -461,7 +461,9 @@ Bytes DemoFundBook::Taken(const Bytes& request, const DemoFund& fund, double amo
   PutText(order.row.status, "已报");
   order.shares = shares;
   order.targetShares = targetShares;
+  order.frozenCash = request[40] == '9' || request[40] == 'a' ? amount : 0;
   order.cancellable = true;
+  order.placed = std::chrono::steady_clock::now();
   orders_.push_back(order);
 
   Bytes answer = AnswerFor(request);
@@ -474,7 +476,7 @@ Bytes DemoFundBook::Taken(const Bytes& request, const DemoFund& fund, double amo
   return answer;
 }
 
-Bytes DemoFundBook::Business(const Bytes& request) {
+Bytes DemoFundBook::Business(const Bytes& request, DemoLedger& ledger) {
   const DemoFund* fund = FundByCode(Field(request, kCode, 7));
   if (fund == nullptr || fund->productId != Number<int32_t>(request, kProductId) ||
       fund->registrarNo != Number<int32_t>(request, kRegistrarNo)) {
@@ -486,7 +488,7 @@ Bytes DemoFundBook::Business(const Bytes& request) {
     const double amount = Number<double>(request, kAmount);
     if (!(amount > 0) || amount > kDemoFundCash) return RefusalAnswer(request, kBadFundAmountText);
     if (sub == '9' && std::string_view(fund->status) != "发行") return RefusalAnswer(request, kNotInIssueText);
-    AddShares(*fund, amount / fund->nav);
+    if (!ledger.Freeze(amount)) return RefusalAnswer(request, kNoFundsText);
     return Taken(request, *fund, amount, sub == '9' ? "基金认购" : "基金申购", amount / fund->nav, 0, "");
   }
   trade::FundShareRow* held = ShareOf(fund->code);
@@ -503,11 +505,57 @@ Bytes DemoFundBook::Business(const Bytes& request) {
     return RefusalAnswer(request, kUnknownFundText);
   }
   if (sub != 'b' && sub != 'd') return RefusalAnswer(request, kUnknownFundText);
-  AddShares(*fund, -shares);
+  // The shares are held until the order is confirmed or cancelled.
+  held->available -= shares;
   if (target == nullptr) return Taken(request, *fund, 0, "基金赎回", -shares, 0, "");
-  const double targetShares = shares * fund->nav / target->nav;
-  AddShares(*target, targetShares);
-  return Taken(request, *fund, 0, "基金转换", -shares, targetShares, target->code);
+  return Taken(request, *fund, 0, "基金转换", -shares, shares * fund->nav / target->nav, target->code);
+}
+
+void DemoFundBook::Confirm(DemoLedger& ledger, std::chrono::steady_clock::time_point placedBy) {
+  for (Order& order : orders_) {
+    if (!order.cancellable || order.placed > placedBy) continue;
+    order.cancellable = false;
+    PutText(order.row.status, "已确认");
+    const DemoFund* fund = FundByCode(trade::FieldView(order.row.fundCode));
+    const DemoFund* target = FundByCode(trade::FieldView(order.row.targetCode));
+    if (fund == nullptr) continue;
+    const std::string business = platform::AnsiToUtf8(std::string(trade::FieldView(order.row.business)));
+    double amount = order.row.amount;
+    if (order.frozenCash > 0) ledger.Settle(-order.frozenCash, business.c_str(), true);
+    if (order.shares > 0) AddShares(*fund, order.shares);
+    if (order.shares < 0) {
+      // What the order held leaves the holding; only the count of shares
+      // falls, as available shares fell when it was taken.
+      AddShares(*fund, order.shares);
+      ShareOf(fund->code)->available -= order.shares;
+      if (target == nullptr) {
+        amount = -order.shares * fund->nav;
+        ledger.Settle(amount, business.c_str(), false);
+      }
+    }
+    if (target != nullptr) AddShares(*target, order.targetShares);
+    AddDeal(order, *fund, amount);
+  }
+}
+
+void DemoFundBook::AddDeal(const Order& order, const DemoFund& fund, double amount) {
+  trade::FundDealRow deal{};
+  PutRaw(deal.dealDate, day_);
+  PutRaw(deal.orderDate, trade::FieldView(order.row.date));
+  PutRaw(deal.orderNumber, std::to_string(order.row.orderNumber));
+  deal.registrarNo = fund.registrarNo;
+  std::memcpy(deal.fundAccount, order.row.fundAccount, std::min(sizeof deal.fundAccount, sizeof order.row.fundAccount));
+  PutRaw(deal.fundCode, fund.code);
+  PutText(deal.fundName, fund.name);
+  std::memcpy(deal.targetCode, order.row.targetCode, std::min(sizeof deal.targetCode, sizeof order.row.targetCode));
+  deal.sharesOrdered = order.row.shares;
+  deal.amountOrdered = order.row.amount;
+  deal.dealAmount = amount;
+  deal.dealShares = order.shares < 0 ? -order.shares : order.shares;
+  PutRaw(deal.dealNumber, "CJ" + std::to_string(order.row.orderNumber));
+  std::memcpy(deal.company, order.row.company, std::min(sizeof deal.company, sizeof order.row.company));
+  std::memcpy(deal.business, order.row.business, std::min(sizeof deal.business, sizeof order.row.business));
+  deals_.push_back(deal);
 }
 
 int32_t DemoFundBook::LargestMergeOrSplit(char subCode) const {
@@ -560,17 +608,18 @@ Bytes DemoFundBook::MergeOrSplit(const Bytes& request) {
   return answer;
 }
 
-Bytes DemoFundBook::Cancel(const Bytes& request) {
+Bytes DemoFundBook::Cancel(const Bytes& request, DemoLedger& ledger) {
   const std::string number = Field(request, kCancelNumber, 11);
   for (Order& order : orders_) {
     if (std::to_string(order.row.orderNumber) != number) continue;
     if (!order.cancellable) break;
     order.cancellable = false;
     PutText(order.row.status, "已撤单");
-    if (const DemoFund* fund = FundByCode(trade::FieldView(order.row.fundCode))) AddShares(*fund, -order.shares);
-    if (const DemoFund* target = FundByCode(trade::FieldView(order.row.targetCode))) {
-      AddShares(*target, -order.targetShares);
-    }
+    // What the order held comes back: the purchase's cash, the
+    // redemption's or conversion's shares.
+    ledger.Unfreeze(order.frozenCash);
+    trade::FundShareRow* held = order.shares < 0 ? ShareOf(std::string(trade::FieldView(order.row.fundCode))) : nullptr;
+    if (held != nullptr) held->available -= order.shares;
     return AnswerFor(request);
   }
   return RefusalAnswer(request, kFundNotCancellableText);

@@ -2,11 +2,16 @@
 // funds the firm sells with their companies, the customer's registrar
 // accounts, fund shares, fund orders and deals, regular-investment
 // agreements, risk grade and counter record, and the managed plans with
-// their electronic contracts and pages. Orders change the shares at once
-// (a purchase adds shares at the fund's value, a redemption takes them),
-// so that the share and order lists show them; a cancel gives them back.
+// their electronic contracts and pages. An order is taken as the
+// registrar takes it: a subscription or purchase holds its cash in the
+// customer's ledger (sim/DemoLedger.h), a redemption or conversion its
+// shares, and the order stays cancellable, which gives them back, until it
+// is confirmed. Confirmation moves the money and the shares (a purchase
+// buys shares at the fund's value, a redemption sells them for cash) and
+// writes the fund deal.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -14,6 +19,7 @@
 #include <vector>
 
 #include "common/trade/FundRows.h"
+#include "sim/DemoLedger.h"
 #include "sim/GatewayAnswers.h"
 
 namespace jysim {
@@ -101,24 +107,29 @@ class DemoFundBook {
 
   // True for the fund requests; their answers are appended in sending
   // order. Requests of other accounts are left to the gateway (false).
-  bool Answer(const std::vector<uint8_t>& request, const DemoCustomer& customer,
+  bool Answer(const std::vector<uint8_t>& request, const DemoCustomer& customer, DemoLedger& ledger,
               std::vector<std::vector<uint8_t>>& answers);
+  // Confirms every open order taken no later than `placedBy`.
+  void Confirm(DemoLedger& ledger, std::chrono::steady_clock::time_point placedBy);
 
  private:
   struct Order {
     trade::FundOrderRow row;
-    // The shares the order added to its fund and to the target fund;
-    // a cancel takes them back.
+    // The shares the order adds to its fund (negative: takes from it) and
+    // to the target fund once it is confirmed, and the cash it holds.
     double shares;
     double targetShares;
-    bool cancellable;
+    double frozenCash;
+    bool cancellable;  // open: neither confirmed nor cancelled
+    std::chrono::steady_clock::time_point placed;
   };
   using Answers = std::vector<std::vector<uint8_t>>;
 
   std::vector<uint8_t> Query(const std::vector<uint8_t>& request) const;
   Answers PartedQuery(const std::vector<uint8_t>& request) const;
-  std::vector<uint8_t> Business(const std::vector<uint8_t>& request);
-  std::vector<uint8_t> Cancel(const std::vector<uint8_t>& request);
+  std::vector<uint8_t> Business(const std::vector<uint8_t>& request, DemoLedger& ledger);
+  std::vector<uint8_t> Cancel(const std::vector<uint8_t>& request, DemoLedger& ledger);
+  void AddDeal(const Order& order, const DemoFund& fund, double amount);
   std::vector<uint8_t> PlanChange(const std::vector<uint8_t>& request);
   std::vector<uint8_t> OpenAccount(const std::vector<uint8_t>& request);
   std::vector<uint8_t> Sign(const std::vector<uint8_t>& request);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "common/trade/FieldList.h"
@@ -26,7 +27,7 @@ class DemoFundBookTest : public ::testing::Test {
   // The answer parts of one request.
   std::vector<Bytes> Ask(const Bytes& request) {
     std::vector<Bytes> answers;
-    EXPECT_TRUE(book_.Answer(request, customer_, answers));
+    EXPECT_TRUE(book_.Answer(request, customer_, ledger_, answers));
     return answers;
   }
   Bytes AskOne(const Bytes& request) {
@@ -69,7 +70,16 @@ class DemoFundBookTest : public ::testing::Test {
     return 0;
   }
 
+  void ConfirmAll() { book_.Confirm(ledger_, std::chrono::steady_clock::time_point::max()); }
+  std::string StatusOf(int32_t orderNumber) {
+    for (const auto& row : FundOrders()) {
+      if (row.orderNumber == orderNumber) return platform::AnsiToUtf8(std::string(FieldView(row.status)));
+    }
+    return "";
+  }
+
   DemoCustomer customer_;
+  DemoLedger ledger_{customer_, LocalDay()};
   DemoFundBook book_{customer_, LocalDay()};
 };
 
@@ -107,12 +117,16 @@ TEST_F(DemoFundBookTest, EveryFundTableIsAnswered) {
   std::vector<Bytes> other;
   Bytes stranger = Plain(kTradeFundInfo);
   std::memcpy(stranger.data() + 3, "800100000009", 12);
-  EXPECT_FALSE(book_.Answer(stranger, customer_, other));
+  EXPECT_FALSE(book_.Answer(stranger, customer_, ledger_, other));
   EXPECT_TRUE(other.empty());
 }
 
-TEST_F(DemoFundBookTest, APurchaseShowsInSharesAndOrdersUntilItIsCancelled) {
-  const double before = SharesOf("519002");
+// A purchase holds its cash in the ledger and is listed as reported; a
+// cancel gives the cash back. Confirmed, it takes the cash with a fund-flow
+// record, adds the shares and is listed among the fund deals.
+TEST_F(DemoFundBookTest, APurchaseHoldsItsCashUntilItIsCancelledOrConfirmed) {
+  const double shares = SharesOf("519002");
+  const double cash = ledger_.Available();
   const Bytes answer = AskOne(Order(trade::FundBusiness::Purchase, "519002", "1000"));
   ASSERT_EQ(Refusal(answer), "");
   trade::FundBusinessAnswer taken;
@@ -120,31 +134,62 @@ TEST_F(DemoFundBookTest, APurchaseShowsInSharesAndOrdersUntilItIsCancelled) {
   EXPECT_EQ(FieldView(taken.fundCode), "519002");
   EXPECT_EQ(taken.amount, 1000);
   EXPECT_EQ(FieldView(taken.orderNumber), std::to_string(kFirstFundOrderNumber));
-  EXPECT_EQ(SharesOf("519002"), before + 1000);
+  EXPECT_EQ(SharesOf("519002"), shares) << "shares come with the confirmation";
+  EXPECT_EQ(ledger_.Available(), cash - 1000);
 
   const auto orders = FundOrders();
   ASSERT_EQ(orders.size(), 2u);
   const trade::FundOrderRow placed = orders.back();
   EXPECT_EQ(placed.orderNumber, kFirstFundOrderNumber);
   EXPECT_EQ(platform::AnsiToUtf8(std::string(FieldView(placed.business))), "基金申购");
+  EXPECT_EQ(StatusOf(placed.orderNumber), "已报");
 
   EXPECT_EQ(Refusal(AskOne(BytesOf(*trade::FundCancelRequest(placed, true)))), "");
-  EXPECT_EQ(SharesOf("519002"), before);
-  EXPECT_EQ(platform::AnsiToUtf8(std::string(FieldView(FundOrders().back().status))), "已撤单");
+  EXPECT_EQ(ledger_.Available(), cash);
+  EXPECT_EQ(StatusOf(placed.orderNumber), "已撤单");
   EXPECT_EQ(Refusal(AskOne(BytesOf(*trade::FundCancelRequest(placed, false)))), kFundNotCancellableText);
   EXPECT_EQ(Refusal(AskOne(BytesOf(*trade::FundCancelRequest(orders.front(), false)))), kFundNotCancellableText)
       << "a regular-investment debit";
+
+  const size_t flows = ledger_.FundFlows().size();
+  const auto deals = [&] {
+    return Ask(BytesOf(*trade::FundDateRangeRequest(kTradeFundDeals, customer_.fundAccount, LocalDay(), LocalDay())));
+  };
+  size_t dealRows = 0;
+  for (const Bytes& part : deals()) dealRows += TradeAnswer(part).RowCount(sizeof(trade::FundDealRow));
+  ASSERT_EQ(Refusal(AskOne(Order(trade::FundBusiness::Purchase, "519002", "1000"))), "");
+  ConfirmAll();
+  const int32_t confirmed = kFirstFundOrderNumber + 1;
+  EXPECT_EQ(StatusOf(confirmed), "已确认");
+  EXPECT_EQ(SharesOf("519002"), shares + 1000);
+  EXPECT_EQ(ledger_.Available(), cash - 1000);
+  ASSERT_EQ(ledger_.FundFlows().size(), flows + 1);
+  EXPECT_EQ(ledger_.FundFlows().back().amount, -1000);
+  EXPECT_EQ(platform::AnsiToUtf8(std::string(FieldView(ledger_.FundFlows().back().business))), "基金申购");
+  std::vector<trade::FundDealRow> listed;
+  for (const Bytes& part : deals()) {
+    for (const auto& row : trade::AnswerRowsOf<trade::FundDealRow>(TradeAnswer(part))) listed.push_back(row);
+  }
+  ASSERT_EQ(listed.size(), dealRows + 1);
+  EXPECT_EQ(FieldView(listed.back().orderNumber), std::to_string(confirmed));
+  EXPECT_EQ(listed.back().dealAmount, 1000);
+  EXPECT_EQ(listed.back().dealShares, 1000);
+  EXPECT_EQ(Refusal(AskOne(BytesOf(*trade::FundCancelRequest(FundOrders().back(), false)))), kFundNotCancellableText);
 }
 
 TEST_F(DemoFundBookTest, BusinessesMoveSharesOrAreRefused) {
   using trade::FundBusiness;
+  const double cash = ledger_.Available();
   EXPECT_EQ(Refusal(AskOne(Order(FundBusiness::Subscription, "000123", "2000"))), "");
-  EXPECT_EQ(SharesOf("000123"), 2000);
   EXPECT_EQ(Refusal(AskOne(Order(FundBusiness::Redemption, "519001", "3000"))), "");
-  EXPECT_EQ(SharesOf("519001"), 7000);
   EXPECT_EQ(Refusal(AskOne(Order(FundBusiness::Conversion, "519001", "1000", 1002))), "");
+  EXPECT_EQ(SharesOf("519001"), 10000) << "held, not yet gone";
+  EXPECT_EQ(ledger_.Available(), cash - 2000);
+  ConfirmAll();
+  EXPECT_EQ(SharesOf("000123"), 2000);
   EXPECT_EQ(SharesOf("519001"), 6000);
   EXPECT_EQ(SharesOf("519002"), 5000 + 1250) << "1000 shares at 1.25 into a fund at 1.00";
+  EXPECT_EQ(ledger_.Available(), cash - 2000 + 3000 * 1.25) << "the redemption's cash came in";
 
   struct {
     const char* why;
@@ -158,6 +203,8 @@ TEST_F(DemoFundBookTest, BusinessesMoveSharesOrAreRefused) {
       {"more than the funds", Order(FundBusiness::Purchase, "519001", "100000.01"), kBadFundAmountText},
   };
   for (const auto& c : refusals) EXPECT_EQ(Refusal(AskOne(c.request)), c.text) << c.why;
+  ASSERT_TRUE(ledger_.Freeze(ledger_.Available() - 50));
+  EXPECT_EQ(Refusal(AskOne(Order(FundBusiness::Purchase, "519001", "100"))), kNoFundsText) << "the cash held elsewhere";
 }
 
 TEST_F(DemoFundBookTest, MergesAndSplitsMoveTheStructuredFundOrAreRefused) {
@@ -202,7 +249,7 @@ TEST_F(DemoFundBookTest, MergesAndSplitsMoveTheStructuredFundOrAreRefused) {
   }
   // Another exchange-fund operation is the gateway's, not the book's.
   std::vector<Bytes> answers;
-  EXPECT_FALSE(book_.Answer(request(kTradeExchangeFund, '5', "500001", 100), customer_, answers));
+  EXPECT_FALSE(book_.Answer(request(kTradeExchangeFund, '5', "500001", 100), customer_, ledger_, answers));
 }
 
 TEST_F(DemoFundBookTest, OrdersComeInPartsWithinTheirDays) {

@@ -157,6 +157,8 @@ void DemoLedger::ReplayMorning(const DemoCustomer& customer) {
 
   Credit('2', 1000.50, "银行转存", "09:10:00", nullptr);
   Credit('1', 1000.50, "银行转存", "09:20:11", nullptr);
+  AddTransfer(3, "银行转证券", "银行发起", 1000.50, "09:20:11", "交易成功");
+  AddTransfer(3, "查询余额", "券商发起", 0, "09:25:40", "余额12345.67元");
   Credit('1', 120.00, "红利入账", "09:25:00", &holdings_[2]);
 
   const size_t partly = Place('1', sh, "600001", false, 1000, Cents(first.last * 1.01), "900001", "09:31:05", Fill::kNever);
@@ -442,13 +444,13 @@ bool DemoLedger::Answer(const Bytes& request, const DemoCustomer& customer, std:
                      function == kTradeMarketSell;
   const bool query = function == kTradeTodayOrders || function == kTradeDeals || function == kTradeDeliverySlips ||
                      function == kTradeFundFlow || function == kTradePositions || function == kTradeFunds ||
-                     function == kTradeMaxBuyQuantity;
+                     function == kTradeMaxBuyQuantity || function == kTradeMarketMaxBuy;
   if (!order && !query && function != kTradeCancel && function != kTradeReferenceCost) return false;
   if (Field(request, offsetof(TradeRequest, fundAccount), 13) != customer.fundAccount) {
     // The sells, positions, market-price orders and cost changes came
     // later: other accounts keep the plain answer there.
     const bool plain = function == kTradeSell || function == kTradePositions || function == kTradeMarketBuy ||
-                       function == kTradeMarketSell || function == kTradeReferenceCost;
+                       function == kTradeMarketSell || function == kTradeReferenceCost || function == kTradeMarketMaxBuy;
     answers.push_back(plain ? AnswerFor(request) : RefusalAnswer(request, kUnknownAccountText));
     return true;
   }
@@ -486,10 +488,64 @@ bool DemoLedger::Answer(const Bytes& request, const DemoCustomer& customer, std:
       parts = {RowsAnswerFor(request, trade::RowBytes(row), 1)};
       break;
     }
+    case kTradeMarketMaxBuy: parts = {MarketMaxBuyAnswer(request)}; break;
     default: parts = {OrderAnswer(request)}; break;
   }
   answers.insert(answers.end(), parts.begin(), parts.end());
   return true;
+}
+
+// A market-price buy fills at the best ask (the last price when there is
+// none): the largest buy the available cash covers there.
+Bytes DemoLedger::MarketMaxBuyAnswer(const Bytes& request) const {
+  const char market = static_cast<char>(request[offsetof(TradeRequest, market)]);
+  const std::string code = Field(request, offsetof(TradeRequest, securityCode), 6);
+  const std::optional<MarketPrice> quote = DemoMarketPrice(market, code);
+  if (!quote) return RefusalAnswer(request, kUnknownCodeText);
+  trade::LargestQuantityRow row{};
+  PutFixedText(row.code, code);
+  row.price = quote->ask > 0 ? quote->ask : quote->last;
+  row.quantity = LargestBuy(Available(), row.price, IsShanghai(market));
+  return RowsAnswerFor(request, trade::RowBytes(row), 1);
+}
+
+bool DemoLedger::BankTransfer(bool in, int32_t bank, double amount) {
+  if (!(amount > 0) || (!in && amount > Available())) return false;
+  const std::string time = NowText();
+  Credit('1', in ? amount : -amount, in ? "银行转存" : "银行转取", time, nullptr);
+  AddTransfer(bank, in ? "银行转证券" : "证券转银行", "券商发起", amount, time, "交易成功");
+  return true;
+}
+
+bool DemoLedger::Freeze(double amount) {
+  if (!(amount > 0) || amount > Available() + 1e-9) return false;
+  frozen_ = Cents(frozen_ + amount);
+  return true;
+}
+
+void DemoLedger::Unfreeze(double amount) { frozen_ = Cents(std::max(0.0, frozen_ - amount)); }
+
+void DemoLedger::Settle(double amount, const char* business, bool fromFrozen) {
+  if (fromFrozen) Unfreeze(-amount);
+  Credit('1', amount, business, NowText(), nullptr);
+}
+
+void DemoLedger::AddTransfer(int32_t bank, const char* business, const char* direction, double amount,
+                             const std::string& time, const char* message) {
+  trade::TransferRow row{};
+  PutFixedText(row.date, day_);
+  row.currency = '1';
+  row.bank = bank;
+  PutFixedText(row.business, Ansi(business));
+  PutFixedText(row.assetAccount, fundAccount_);
+  PutFixedText(row.tradeAccount, "6222000000000001");
+  PutFixedText(row.direction, Ansi(direction));
+  row.amount = static_cast<float>(amount);
+  PutFixedText(row.time, time);
+  PutFixedText(row.channel, "01");
+  PutFixedText(row.serial, platform::Printf("T%07zu", transfers_.size() + 1));
+  PutFixedText(row.message, Ansi(message));
+  transfers_.push_back(row);
 }
 
 Bytes DemoLedger::OrderAnswer(const Bytes& request) {

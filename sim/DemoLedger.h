@@ -1,7 +1,9 @@
 // The demo customer's account as the gateway keeps it through the day:
 // cash in renminbi and US dollars, the positions, and the orders, deals,
-// delivery slips and fund-flow records of the day. Every stock order the
-// gateway takes goes through it: a buy freezes its amount and fees, a sell
+// delivery slips, fund-flow and bank-transfer records of the day. The bank
+// desk's transfers and the fund book's orders move their cash through it
+// too. Every stock order the gateway takes goes through it: a buy freezes
+// its amount and fees, a sell
 // its shares; an order whose price reaches the demo market's best opposite
 // price (the market the quote-site peer serves) is filled there at once,
 // which moves cash and shares and writes a deal, a slip and a fund-flow
@@ -64,7 +66,8 @@ class DemoLedger {
   void SetDealPartRows(size_t rows) { dealPartRows_ = rows > 0 ? rows : 1; }
 
   // True for the requests the ledger answers (orders, cancels and the
-  // stock queries); their answers are appended in sending order.
+  // stock queries, the largest buys at a price and at the market among
+  // them); their answers are appended in sending order.
   bool Answer(const std::vector<uint8_t>& request, const DemoCustomer& customer,
               std::vector<std::vector<uint8_t>>& answers);
 
@@ -79,8 +82,23 @@ class DemoLedger {
   const std::vector<trade::FundFlowRow>& FundFlows() const { return flows_; }
   std::vector<trade::PositionRow> Positions() const;
   std::vector<trade::FundsRow> Funds() const;
-  // Renminbi that a buy may use.
+  const std::vector<trade::TransferRow>& Transfers() const { return transfers_; }
+  // Renminbi that a buy may use, and that may leave for the bank.
   double Available() const { return cash_[0] - frozen_; }
+
+  // The bank desk's transfer of renminbi into the account (`in`) or out of
+  // it, with its fund-flow record and its transfer record; false, and
+  // nothing moves, for an amount not above 0 or, going out, above
+  // Available().
+  bool BankTransfer(bool in, int32_t bank, double amount);
+  // Renminbi another desk holds for an order of its own (a fund purchase):
+  // false, and nothing held, for an amount not above 0 or above
+  // Available(). Unfreeze gives it back.
+  bool Freeze(double amount);
+  void Unfreeze(double amount);
+  // Another desk's business moves renminbi in (positive) or out, with its
+  // fund-flow record; out of what Freeze held when `fromFrozen`.
+  void Settle(double amount, const char* business, bool fromFrozen);
 
   // For the tests of the client's lists: rows the ledger would not make
   // itself, appended as they are.
@@ -125,6 +143,9 @@ class DemoLedger {
   std::vector<uint8_t> CancelAnswer(const std::vector<uint8_t>& request);
   std::vector<std::vector<uint8_t>> OrderQuery(const std::vector<uint8_t>& request) const;
   std::vector<uint8_t> CostChangeAnswer(const std::vector<uint8_t>& request);
+  std::vector<uint8_t> MarketMaxBuyAnswer(const std::vector<uint8_t>& request) const;
+  void AddTransfer(int32_t bank, const char* business, const char* direction, double amount, const std::string& time,
+                   const char* message);
 
   std::string day_;
   std::string fundAccount_;
@@ -135,6 +156,7 @@ class DemoLedger {
   std::vector<trade::DealRow> deals_;
   std::vector<trade::DeliverySlipRow> slips_;
   std::vector<trade::FundFlowRow> flows_;
+  std::vector<trade::TransferRow> transfers_;
   int nextOrderNumber_ = 1001;
   int nextDealNumber_ = 1;
   size_t orderPartRows_ = 3;

@@ -95,7 +95,8 @@ std::vector<Bytes> Questions(const Bytes& request, size_t partRows) {
 
 int32_t DemoGradeOf(int32_t score) { return score < 40 ? 1 : score < 60 ? 2 : score < 80 ? 3 : 4; }
 
-bool DemoServices::Answer(const Bytes& request, const DemoCustomer& customer, std::vector<Bytes>& answers) {
+bool DemoServices::Answer(const Bytes& request, const DemoCustomer& customer, DemoLedger& ledger,
+                          std::vector<Bytes>& answers) {
   if (request.size() < kTradeRequestSize) return false;
   const uint8_t code = request[0];
   const bool bank = code >= kTradeBankFirst && code <= kTradeBankLast;
@@ -106,7 +107,7 @@ bool DemoServices::Answer(const Bytes& request, const DemoCustomer& customer, st
   if (code == kTradeBankList) {
     answers.push_back(BankList(request));
   } else if (bank) {
-    answers.push_back(Bank(request, customer));
+    answers.push_back(Bank(request, customer, ledger));
   } else if (code == kTradeRiskQuestions) {
     const std::vector<Bytes> parts = Questions(request, partRows_);
     answers.insert(answers.end(), parts.begin(), parts.end());
@@ -127,7 +128,7 @@ bool DemoServices::Answer(const Bytes& request, const DemoCustomer& customer, st
   return true;
 }
 
-Bytes DemoServices::Bank(const Bytes& request, const DemoCustomer& customer) {
+Bytes DemoServices::Bank(const Bytes& request, const DemoCustomer& customer, DemoLedger& ledger) {
   const int bankCode = std::atoi(Field(request, kBankCode, 5).c_str());
   if (bankCode != 1 && bankCode != 2) return RefusalAnswer(request, kNoFundResultText);
   const uint8_t code = request[0];
@@ -148,14 +149,14 @@ Bytes DemoServices::Bank(const Bytes& request, const DemoCustomer& customer) {
       std::snprintf(text, sizeof text, "储蓄余额：%.2f元", bank_);
       return Accepted(request, text);
     case kTradeBankFirst + 2:  // 'I': to the bank
-      if (!(amount > 0) || amount > transferable_) return RefusalAnswer(request, kTransferableShortText);
-      transferable_ -= amount;
+      if (!ledger.BankTransfer(false, bankCode, amount)) return RefusalAnswer(request, kTransferableShortText);
       bank_ += amount;
       return Accepted(request, kTransferDoneText);
     case kTradeBankFirst + 3:  // 'J': to the fund account
-      if (!(amount > 0) || amount > bank_) return RefusalAnswer(request, kBankShortText);
+      if (!(amount > 0) || amount > bank_ || !ledger.BankTransfer(true, bankCode, amount)) {
+        return RefusalAnswer(request, kBankShortText);
+      }
       bank_ -= amount;
-      transferable_ += amount;
       return Accepted(request, kTransferDoneText);
     default:  // 'K'
       if (bankCode != 1) return RefusalAnswer(request, kNoFundResultText);

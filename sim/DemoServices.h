@@ -1,6 +1,7 @@
 // The demo customer's services at the gateway: the banks the fund account
-// is linked to, with transfers both ways, the bank balance and the savings
-// password change ('G', 'H'-'K'); the risk questionnaire, its answers and
+// is linked to, with transfers both ways through the customer's ledger
+// (sim/DemoLedger.h), the bank balance and the savings password change
+// ('G', 'H'-'K'); the risk questionnaire, its answers and
 // the grade they give (0x06-0x08); and the contact change (0x0D). Requests
 // of other accounts are left to the gateway's other answers.
 #pragma once
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "sim/DemoFundBook.h"
+#include "sim/DemoLedger.h"
 #include "sim/GatewayAnswers.h"
 
 namespace jysim {
@@ -31,7 +33,6 @@ inline constexpr const char* kZipRequiredText = "邮政编码必须为6位!";
 // the bank with the fund password only.
 inline constexpr const char* kDemoSavingsPassword = "135790";
 inline constexpr double kDemoBankBalance = 50000.0;
-inline constexpr double kDemoTransferable = 20000.0;
 
 // The questionnaire: three questions of three choices; a choice's score is
 // its position times 10, its code its position plus 10 times the question.
@@ -47,7 +48,7 @@ class DemoServices {
 
   // True for the requests above of the demo customer's fund account; their
   // answers are appended.
-  bool Answer(const std::vector<uint8_t>& request, const DemoCustomer& customer,
+  bool Answer(const std::vector<uint8_t>& request, const DemoCustomer& customer, DemoLedger& ledger,
               std::vector<std::vector<uint8_t>>& answers);
 
   double BankBalance() const { return bank_; }
@@ -55,13 +56,12 @@ class DemoServices {
   const std::vector<std::string>& LastContact() const { return contact_; }
 
  private:
-  std::vector<uint8_t> Bank(const std::vector<uint8_t>& request, const DemoCustomer& customer);
+  std::vector<uint8_t> Bank(const std::vector<uint8_t>& request, const DemoCustomer& customer, DemoLedger& ledger);
   std::vector<uint8_t> RiskAnswer(const std::vector<uint8_t>& request);
   std::vector<uint8_t> ContactChange(const std::vector<uint8_t>& request, const DemoCustomer& customer);
 
   size_t partRows_ = 4;
   double bank_ = kDemoBankBalance;
-  double transferable_ = kDemoTransferable;
   std::string savingsPassword_ = kDemoSavingsPassword;
   int32_t score_ = 0;        // of the assessment under way
   int32_t lastScore_ = -1;   // of the last finished assessment; -1: none

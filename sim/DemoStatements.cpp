@@ -27,41 +27,6 @@ std::string Field(const std::vector<uint8_t>& bytes, size_t offset, size_t size)
   return std::string(text, strnlen(text, size));
 }
 
-// A transfer into the account and a balance query.
-std::vector<Row> TransferRows(const DemoCustomer& customer, const std::string& day) {
-  struct Transfer {
-    int32_t bank;
-    const char* business;
-    const char* direction;
-    float amount;
-    const char* time;
-    const char* serial;
-    const char* message;
-  };
-  constexpr Transfer kTransfers[] = {
-      {3, "银行转证券", "银行发起", 1000.5F, "09:20:11", "T0000001", "交易成功"},
-      {3, "查询余额", "券商发起", 0.0F, "09:25:40", "T0000002", "余额12345.67元"},
-  };
-  std::vector<Row> rows;
-  for (const Transfer& transfer : kTransfers) {
-    trade::TransferRow row{};
-    PutText(row.date, day);
-    row.currency = '1';
-    row.bank = transfer.bank;
-    PutText(row.business, transfer.business);
-    PutText(row.assetAccount, customer.fundAccount);
-    PutText(row.tradeAccount, "6222000000000001");
-    PutText(row.direction, transfer.direction);
-    row.amount = transfer.amount;
-    PutText(row.time, transfer.time);
-    PutText(row.channel, "01");
-    PutText(row.serial, transfer.serial);
-    PutText(row.message, transfer.message);
-    rows.push_back(trade::RowBytes(row));
-  }
-  return rows;
-}
-
 // Two subscriptions, the second of which won: one in Shanghai, one in
 // Shenzhen (account and code with leading zeros).
 std::vector<Row> AllotmentRows(const DemoCustomer& customer, const std::string& day) {
@@ -132,7 +97,7 @@ std::vector<std::vector<uint8_t>> PartedAnswers(const std::vector<uint8_t>& requ
 }
 
 bool AnswerStatements(const std::vector<uint8_t>& request, DemoCustomer& customer, int today,
-                      std::vector<std::vector<uint8_t>>& answers) {
+                      const std::vector<trade::TransferRow>& transfers, std::vector<std::vector<uint8_t>>& answers) {
   if (request.size() < kTradeRequestSize) return false;
   const uint8_t function = request[0];
   if (function != kTradeTransferRecords && function != kTradeAllotmentNumbers && function != kTradePasswordChange)
@@ -143,9 +108,12 @@ bool AnswerStatements(const std::vector<uint8_t>& request, DemoCustomer& custome
   }
   const std::string day = std::to_string(today);
   switch (function) {
-    case kTradeTransferRecords:
-      AnswerRange(request, day, TransferRows(customer, day), kDemoTransferRows, answers);
+    case kTradeTransferRecords: {
+      std::vector<Row> rows;
+      for (const trade::TransferRow& row : transfers) rows.push_back(trade::RowBytes(row));
+      AnswerRange(request, day, rows, kDemoTransferRows, answers);
       break;
+    }
     case kTradeAllotmentNumbers: AnswerRange(request, day, AllotmentRows(customer, day), 1, answers); break;
     default: answers.push_back(PasswordAnswer(request, customer)); break;
   }

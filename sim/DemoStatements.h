@@ -1,14 +1,15 @@
 // The demo customer's statements as the gateway answers them: the bank
-// transfer records 'm' and the allotment numbers 'N' of a date range (all
-// records are dated today; the allotments come in two parts; the fund
-// flow is the ledger's, sim/DemoLedger.h), and the trading password change '9', checked against the
-// customer's present password. Passwords are compared and kept, never
+// transfer records 'm' (the ledger's, sim/DemoLedger.h) and the allotment
+// numbers 'N' of a date range (all records are dated today; the allotments
+// come in two parts), and the trading password change '9', checked against
+// the customer's present password. Passwords are compared and kept, never
 // written anywhere else.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "common/trade/AnswerRows.h"
 #include "sim/GatewayAnswers.h"
 
 namespace jysim {
@@ -17,7 +18,7 @@ inline constexpr const char* kNoRecordsText = "没有查询结果!";
 inline constexpr const char* kWrongOldPasswordText = "原交易密码错误!";
 inline constexpr const char* kEmptyNewPasswordText = "新密码不能为空!";
 
-// Rows of the answers, for the tests that read them back.
+// Rows of an answer part, for the tests that read them back.
 inline constexpr size_t kDemoTransferRows = 2;
 inline constexpr size_t kDemoAllotmentRows = 2;
 
@@ -30,6 +31,6 @@ std::vector<std::vector<uint8_t>> PartedAnswers(const std::vector<uint8_t>& requ
 // sending order. Accounts other than the customer's are refused; a
 // password change that succeeds replaces the customer's password.
 bool AnswerStatements(const std::vector<uint8_t>& request, DemoCustomer& customer, int today,
-                      std::vector<std::vector<uint8_t>>& answers);
+                      const std::vector<trade::TransferRow>& transfers, std::vector<std::vector<uint8_t>>& answers);
 
 }  // namespace jysim

@@ -582,7 +582,12 @@ TEST_F(SellPageTest, AMarketPriceBuyCarriesTheTypeCodeOfItsMarket) {
   EXPECT_EQ(types->currentText(), "对手方最优价格");
   QFocusEvent focusIn(QEvent::FocusIn);
   QApplication::sendEvent(Box(page, 1209), &focusIn);
-  ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1361) == "12300"; }, kWaitMs));
+  // As many as the cash buys at the best ask, where a market-price buy fills.
+  const std::optional<jysim::MarketPrice> quote = jysim::DemoMarketPrice('2', "000003");
+  ASSERT_TRUE(quote);
+  const int32_t buyable = jysim::LargestBuy(gateway_.Ledger().Available(), quote->ask, false);
+  ASSERT_GT(buyable, 0);
+  ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1361) == QString::number(buyable); }, kWaitMs));
   const auto largest = RequestsOf('c');
   ASSERT_FALSE(largest.empty());
   EXPECT_EQ(OrderTypeOf(largest.back()), "b");
@@ -840,7 +845,8 @@ TEST_F(SellPageTest, AThirdBoardOrderSendsTheFieldsItShows) {
   ASSERT_EQ(orders.size(), 1u);
   const std::string text(reinterpret_cast<const char*>(orders[0].data() + 48));
   EXPECT_EQ(orders[0].size(), kTradeRequestSize + text.size());
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(orders[0].data() + 27)), "0100000001");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(orders[0].data() + 27)), jysim::DemoCustomer().thirdBoardCode)
+      << "the third-board account comes first";
   const std::string names =
       "USER_CODE|MARKET|SECU_ACC|ACCOUNT|SEAT|SECU_CODE|TRD_ID|PRICE|QTY|BIZ_NO|EXT_INST|EXT_REC_NUM|OP_REMARK|"
       "MATCH_SEAT|MATCH_NUM|";
@@ -869,17 +875,25 @@ TEST_F(SellPageTest, AThirdBoardOrderSendsTheFieldsItShows) {
   EXPECT_EQ(frame_->prompts.passwordPrompts[0], "验证交易密码后，才能取消。");
 }
 
-TEST_F(SellPageTest, TheIntentionQuotesShowTheirColumnsAndNoRows) {
+// The intention quotes list the server's rows, each field in its column;
+// a refresh replaces them.
+TEST_F(SellPageTest, TheIntentionQuotesShowTheServersRows) {
   CIntentionQuotes page(*frame_, nullptr);
   page.show();
   page.Refresh();
-  ASSERT_TRUE(platform::WaitUntil([&] { return RequestsOf(')').size() == 1; }, kWaitMs));
-  page.Refresh();
-  EXPECT_EQ(std::string(RequestsOf(')')[0].fundAccount), "800100000001");
   const CSortReportListCtrl& list = page.List();
+  ASSERT_TRUE(platform::WaitUntil([&] { return list.RowCount() == jysim::kDemoIntentionQuotes; }, kWaitMs));
+  page.Refresh();
+  ASSERT_TRUE(platform::WaitUntil([&] { return RequestsOf(')').size() == 2; }, kWaitMs));
+  ASSERT_TRUE(platform::WaitUntil([&] { return list.RowCount() == jysim::kDemoIntentionQuotes; }, kWaitMs));
+  EXPECT_EQ(std::string(RequestsOf(')')[0].fundAccount), "800100000001");
   EXPECT_EQ(list.GetColumnCount(), 17) << "created once";
   EXPECT_EQ(list.headerItem()->text(5), "意向交易单元代码");
-  EXPECT_EQ(list.RowCount(), 0);
+  const std::vector<std::string> first = {"101", "430001", "1000", "3.50", "买入", "208001", "90001", "70001",
+                                          "岚曜证券", "010-88888000", "09:30:00", "5001", "", "0"};
+  for (size_t column = 0; column < first.size(); ++column)
+    EXPECT_EQ(list.CellText(0, static_cast<int>(column)), first[column]) << column;
+  EXPECT_EQ(list.CellText(0, 16), "");
 }
 
 }  // namespace

@@ -147,8 +147,14 @@ TEST_F(FundBusinessTest, SubscriptionPurchaseAndRedemptionGoThroughAndShowInTheS
   EXPECT_NE(shown[0].text.find("赎 回 份 额：100 份"), std::string::npos);
   EXPECT_EQ(shown[1].caption, "基金赎回委托结果");
 
-  // The redemption asked the frame for the shares again.
-  EXPECT_TRUE(platform::WaitUntil([&] { return SharesOf("519001") > before && SharesOf("000123") > 0; }, kWaitMs));
+  // The redemption asked the frame for the shares again; the orders move
+  // them once the registrar confirms them.
+  ASSERT_TRUE(platform::WaitUntil([&] { return RequestsOf(kTradeFundShares).size() >= 2; }, kWaitMs));
+  EXPECT_EQ(SharesOf("519001"), before) << "not yet confirmed";
+  gateway_.ConfirmFundOrders();
+  AskFrame(kTradeFundShares);
+  EXPECT_EQ(SharesOf("519001"), before + 1000 / 1.25 - 100);
+  EXPECT_GT(SharesOf("000123"), 0);
 }
 
 TEST_F(FundBusinessTest, ARefusalForARegistrarWithoutAccountAsksForOpeningAndBadAmountsSendNothing) {

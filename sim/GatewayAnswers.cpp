@@ -14,6 +14,7 @@
 #include "common/trade/FieldList.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
+#include "platform/LocalDate.h"
 
 namespace jysim {
 
@@ -115,7 +116,8 @@ std::vector<uint8_t> Accepted(const std::vector<uint8_t>& request, const DemoCus
   std::memcpy(answer.data() + offsetof(TradeRequest, fundAccount), customer.fundAccount.data(),
               std::min(customer.fundAccount.size(), sizeof(TradeRequest::fundAccount) - 1));
   const JY::LoginRecord records[] = {Account(customer, customer.shanghaiCode, '1'),
-                                     Account(customer, customer.shenzhenCode, '2')};
+                                     Account(customer, customer.shenzhenCode, '2'),
+                                     Account(customer, customer.thirdBoardCode, '6')};
   platform::StoreLE<int32_t>(answer.data() + kLoginAnswerCount, static_cast<int32_t>(std::size(records)));
   answer[kLoginAnswerLastPart] = '0';
   answer[kLoginAnswerClass] = static_cast<uint8_t>(customer.classLetter);
@@ -148,6 +150,33 @@ std::vector<uint8_t> OrderTaken(const std::vector<uint8_t>& request, const Trade
   return answer;
 }
 
+std::vector<uint8_t> Concat(std::vector<uint8_t> head, const std::vector<uint8_t>& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+// Intention quote n of the day: buys and sells of the demo's third-board
+// securities from other members' trading units.
+trade::IntentionQuoteRow IntentionQuote(int n) {
+  trade::IntentionQuoteRow row{};
+  const bool buy = n % 2 == 0;
+  Put(row.quoteNumber, std::to_string(101 + n));
+  Put(row.code, kDemoThirdBoardCodes[n % std::size(kDemoThirdBoardCodes)]);
+  Put(row.quantity, std::to_string(1000 * (n + 1)));
+  Put(row.price, std::to_string(3 + n) + ".50");
+  Put(row.side, platform::Utf8ToAnsi(buy ? "买入" : "卖出"));
+  Put(row.tradingUnit, std::to_string(208001 + n));
+  Put(row.serialNumber, std::to_string(90001 + n));
+  Put(row.userCode, std::to_string(70001 + n));
+  Put(row.userName, platform::Utf8ToAnsi(n == 1 ? "澄川证券" : "岚曜证券"));
+  Put(row.contact, "010-8888800" + std::to_string(n));
+  Put(row.time, "09:3" + std::to_string(n) + ":00");
+  Put(row.agreementNumber, std::to_string(5001 + n));
+  Put(row.state, "0");
+  Put(row.date, std::to_string(platform::TodayDateNumber()));
+  return row;
+}
+
 std::vector<uint8_t> ThirdBoardQuery(const std::vector<uint8_t>& request) {
   std::vector<uint8_t> rows;
   int32_t count = 0;
@@ -170,6 +199,8 @@ std::vector<uint8_t> ThirdBoardQuery(const std::vector<uint8_t>& request) {
     row.quantity = kDemoThirdBoardMax;
     rows = trade::RowBytes(row);
     count = 1;
+  } else if (request[0] == kTradeIntentionQuotes) {
+    for (count = 0; count < kDemoIntentionQuotes; ++count) rows = Concat(rows, trade::RowBytes(IntentionQuote(count)));
   }
   return RowsAnswer(request, rows, count);
 }
@@ -196,6 +227,8 @@ std::vector<uint8_t> ThirdBoardOrder(const std::vector<uint8_t>& request, int& n
   if (parts.size() != 30 || parts[0] != "USER_CODE" || parts[14] != "MATCH_NUM") {
     return Refusal(request, kBadFieldListText);
   }
+  const bool confirmation = parts[21] == "1B" || parts[21] == "1S";
+  if (confirmation && (parts[28].empty() || parts[29].empty())) return Refusal(request, kNoCounterpartyText);
   TradeRequest fields{};
   std::memcpy(&fields, request.data(), 40);
   std::memcpy(fields.securityCode, parts[20].data(), std::min<size_t>(parts[20].size(), 6));
@@ -240,7 +273,7 @@ std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const D
   if (request.size() < kTradeRequestSize) return AnswerFor(request);
   const uint8_t function = request[0];
   if (function == kTradeFundShares) return FundSharesAnswer(request, customer);
-  const bool known = function == kTradeMarketMaxBuy || function == kTradeExchangeFund ||
+  const bool known = function == kTradeExchangeFund ||
                      function == kTradeExchangeFundMax || function == kTradeWarrantQuery ||
                      function == kTradeWarrantExercise || function == kTradeThirdBoardList ||
                      function == kTradeThirdBoardPrice || function == kTradeThirdBoardMax ||
@@ -255,10 +288,10 @@ std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const D
     return ThirdBoardQuery(request);
   }
   if (function == kTradeThirdBoardOrder) return ThirdBoardOrder(request, nextOrderNumber);
-  if (function == kTradeMarketMaxBuy || function == kTradeExchangeFundMax) {
+  if (function == kTradeExchangeFundMax) {
     trade::LargestQuantityRow row{};
     Put(row.code, std::string_view(fields.securityCode, strnlen(fields.securityCode, 6)));
-    row.quantity = function == kTradeMarketMaxBuy ? kDemoMarketMaxBuy : kDemoFundMax;
+    row.quantity = kDemoFundMax;
     return RowsAnswer(request, trade::RowBytes(row), 1);
   }
   if (function == kTradeWarrantQuery) {

@@ -1,6 +1,6 @@
 // The answers jysim gives: a plain one for any request, and the login of
-// its demo customer: a fund account with two shareholder accounts
-// (Shanghai A and Shenzhen A), the answer's extension blocks (version and
+// its demo customer: a fund account with three shareholder accounts
+// (Shanghai A, Shenzhen A and the third board), the answer's extension blocks (version and
 // notice texts, server time, two market-price order types, a
 // messaging-client login text and tagged code tables ending in the branch
 // number), and a second, locked account.
@@ -26,6 +26,8 @@ struct DemoCustomer {
   std::string lockedAccount = "800100000002";
   std::string shanghaiCode = "A100000001";
   std::string shenzhenCode = "0100000001";
+  // The third-board shareholder account (market '6').
+  std::string thirdBoardCode = "0200000001";
   char classLetter = '6';
   // The messaging client's login text at the end of the answer; an empty
   // one is sent as a length of 0.
@@ -69,11 +71,6 @@ std::vector<DemoFundShare> DemoFundShares();
 // cost of 0 or more, else refused with kNoPositionText (sim/DemoLedger.h).
 inline constexpr const char* kNoPositionText = "没有该证券的持仓!";
 
-// Market-price orders of the demo customer: 'c' answers this largest buy
-// for any code; the orders 'd' and 'e' go to the ledger, and their answers
-// carry the order-type code at 82.
-inline constexpr int32_t kDemoMarketMaxBuy = 12300;
-
 // Exchange-listed fund business: 'o' answers this largest quantity, 'n'
 // takes any quantity above 0. Warrants: 'i' answers the exercisable
 // quantity and the price (thousandths), 'j' takes any quantity above 0.
@@ -85,10 +82,14 @@ inline constexpr double kDemoExercisePrice = 12345;
 // 5, code at 22), '*' prices every code at 3.50 (88-byte rows, the price
 // at 0 and 0 at 16), ',' answers this largest quantity, '-' (a field-list
 // request) is taken when its text names the 15 order fields and carries
-// 15 values, and ')' answers no intention quotes.
+// 15 values (a trade confirmation, "1B" or "1S", only with its counterparty
+// seat and agreement number), and ')' answers kDemoIntentionQuotes rows
+// (IntentionQuoteRow).
 inline constexpr const char* kDemoThirdBoardCodes[] = {"430001", "430083", "830083"};
 inline constexpr int32_t kDemoThirdBoardMax = 5000;
+inline constexpr int32_t kDemoIntentionQuotes = 3;
 inline constexpr const char* kBadFieldListText = "字段列表不符!";
+inline constexpr const char* kNoCounterpartyText = "成交确认委托须填写对手席位和约定号!";
 
 }  // namespace jysim
 

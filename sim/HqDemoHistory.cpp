@@ -70,6 +70,14 @@ int32_t DemoTradeDate(const DemoMarket& market) {
   return image.size() >= kMarketInitDateOffset + 4 ? ReadAt<int32_t>(image.data(), kMarketInitDateOffset) : 0;
 }
 
+int32_t DemoTradingDayOf(int32_t date) {
+  if (!MakeTimeFromDate(date)) return date;
+  for (int weekday = GetDayOfWeek(date); weekday == 0 || weekday == 6; weekday = (weekday + 6) % 7) {
+    date = PreviousDate(date);
+  }
+  return date;
+}
+
 std::vector<int32_t> DemoTradingDays(const DemoMarket& market) {
   const int32_t tradeDate = DemoTradeDate(market);
   if (!MakeTimeFromDate(tradeDate)) return {};

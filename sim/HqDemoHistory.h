@@ -18,6 +18,9 @@ using Body = std::vector<uint8_t>;
 
 // The trading date of the demo market.
 int32_t DemoTradeDate(const DemoMarket& market);
+// The trading day of a date (yyyymmdd): the date itself on a weekday, else
+// the Friday before it.
+int32_t DemoTradingDayOf(int32_t date);
 
 // Trading days of history a stock has before the trading date: enough
 // that a month chart as wide as a screen is full (about 27 years).

@@ -30,6 +30,8 @@
 #include "quillon/quotes/SortPackets.h"
 #include "testing/FakeFrame.h"
 #include "sim/HqSim.h"
+#include "sim/PeerProgram.h"
+#include "platform/LocalDate.h"
 #include "sim/encoder/ReplyEncoder.h"
 
 namespace {
@@ -78,8 +80,10 @@ struct DemoLink {
   } parts;
   bool loggedIn = false;
 
-  DemoLink() {
-    parts.sim.ServeDemo();
+  // A market clock of zero leaves the market to the requests.
+  explicit DemoLink(std::chrono::milliseconds clock = {}, int32_t date = DemoMarket::kDefaultTradeDate) {
+    parts.sim.ServeDemo(DemoMarket::kDefaultSeed, date);
+    parts.sim.SetMarketClock(clock);
     parts.owner.session = &parts.session;
     loggedIn = parts.sim.Start() &&
                parts.session.Open(parts.owner.GetHandle(), "127.0.0.1", parts.sim.Port(), "guest", "") == 1 &&
@@ -170,6 +174,83 @@ TEST(HqDemo, RealtimeRequestsMoveTheMarketAtItsPace) {
       minutes.push_back(ReadAt<int16_t>(reply.data(), 6));
     }
     EXPECT_EQ(minutes, c.minutes);
+  }
+}
+
+// The minutes of the realtime bodies of a serial the owner received, in order.
+std::vector<int> PushedMinutes(const Collector& owner, uint16_t serial) {
+  std::vector<int> minutes;
+  for (const Bytes& body : owner.bodies) {
+    if (TypeOf(body) == HQ_REALTIME && ReadAt<uint16_t>(body.data(), 0) == serial && body.size() >= 8)
+      minutes.push_back(ReadAt<int16_t>(body.data(), 6));
+  }
+  return minutes;
+}
+
+// With a market clock the market moves by itself and each client's last
+// realtime request is answered again after every move, unasked and under
+// its serial; the requests themselves leave the minute alone, so a sort
+// and the quotes that follow it agree. A client that subscribed nothing
+// is pushed nothing.
+TEST(HqDemo, MarketClockMovesTheMarketAndPushesSubscriptions) {
+  using namespace std::chrono_literals;
+  StockKey key{};
+  key.classCode = 1;
+  std::memcpy(key.code, "600001", 6);
+  Bytes subscribe = Request(HQ_REALTIME, {1, 0}, 9);
+  AppendValue(subscribe, key);
+
+  // Driven by the test: the clock's own period never passes.
+  DemoLink link(1h);
+  ASSERT_TRUE(link.loggedIn);
+  auto& [sim, owner, session] = link.parts;
+  Collector quiet;
+  CSession other;
+  quiet.session = &other;
+  ASSERT_EQ(other.Open(quiet.GetHandle(), "127.0.0.1", sim.Port(), "guest", ""), 1);
+  ASSERT_TRUE(quiet.WaitFor(HQ_LOGIN));
+  for (int n = 0; n < 2; ++n) {
+    session.SendPacket(subscribe.data(), static_cast<int>(subscribe.size()));
+    ASSERT_TRUE(platform::WaitUntil([&] { return PushedMinutes(owner, 9).size() == size_t(n + 1); }, 5000));
+  }
+  EXPECT_EQ(PushedMinutes(owner, 9), (std::vector<int>{0, 0})) << "the first request opens the day, no more";
+  sim.StepMarket();
+  sim.StepMarket();
+  ASSERT_TRUE(platform::WaitUntil([&] { return PushedMinutes(owner, 9).size() == 4; }, 5000));
+  EXPECT_EQ(PushedMinutes(owner, 9), (std::vector<int>{0, 0, 1, 2}));
+  EXPECT_EQ(owner.bodies.back().size(), 6 + sizeof(QuotePushEntry));
+  EXPECT_EQ(quiet.bodies.size(), 1u) << "only its login answer";
+
+  // A running clock pushes with no request and no help.
+  DemoLink running(20ms);
+  ASSERT_TRUE(running.loggedIn);
+  running.parts.session.SendPacket(subscribe.data(), static_cast<int>(subscribe.size()));
+  ASSERT_TRUE(platform::WaitUntil([&] { return PushedMinutes(running.parts.owner, 9).size() >= 3; }, 5000));
+  const std::vector<int> minutes = PushedMinutes(running.parts.owner, 9);
+  EXPECT_LT(minutes.front(), minutes.back());
+}
+
+// The trading day a date falls on, and the market dated at it: the peer
+// program dates its market at today's trading day unless told a date.
+TEST(HqDemo, MarketIsDatedAtATradingDay) {
+  const struct {
+    int32_t date, tradingDay;
+  } cases[] = {{20240108, 20240108}, {20240106, 20240105}, {20240107, 20240105}, {20220101, 20211231},
+               {20240301, 20240301}, {20240302, 20240301}};
+  for (const auto& c : cases) EXPECT_EQ(hqsim::DemoTradingDayOf(c.date), c.tradingDay) << c.date;
+
+  const int32_t today = hqsim::DemoTradingDayOf(platform::TodayDateNumber());
+  const auto program = sim::test::PeerProgram::Start("hqsim", {"--port", "0"});
+  ASSERT_TRUE(program);
+  const auto dated = sim::test::PeerProgram::Start("hqsim", {"--port", "0", "--date", "20240105"});
+  ASSERT_TRUE(dated);
+  for (const auto& [port, date] : {std::pair{program->Port(), today}, std::pair{dated->Port(), 20240105}}) {
+    Collector owner;
+    CSession session;
+    owner.session = &session;
+    ASSERT_EQ(session.Open(owner.GetHandle(), "127.0.0.1", port, "guest", ""), 1);
+    ASSERT_TRUE(owner.WaitFor(HQ_LOGIN));
+    EXPECT_EQ(ReadAt<int32_t>(owner.Find(HQ_LOGIN)->data(), 4), date);
   }
 }
 

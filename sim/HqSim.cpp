@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <numeric>
 
 namespace hqsim {
 namespace {
@@ -31,6 +32,7 @@ struct Client {
   std::optional<InfoLoginRecord> infoLogin;
   ReplyEncoder encoder;  // what this client's expander holds
   bool silent = false;   // accepted, never answered
+  std::vector<uint8_t> subscription;  // the last realtime request
 };
 
 // The first body of a client is its login: the information login by its
@@ -85,6 +87,11 @@ struct HqSim::State final : sim::PeerHandler {
   // much wall time has passed since it last moved (0: on every one).
   std::chrono::milliseconds demoPace{0};
   std::optional<std::chrono::steady_clock::time_point> lastMove;
+  // The server ticks at the greatest common period of the keep-alive and
+  // the market clock; each runs every so many ticks (0: never).
+  std::chrono::milliseconds keepAlive{0};
+  std::chrono::milliseconds marketStep{0};
+  int64_t ticks = 0;
   // Last, so that it stops serving before the rest goes.
   sim::PeerServer server{*this};
 
@@ -98,6 +105,8 @@ struct HqSim::State final : sim::PeerHandler {
   bool MisbehaveOnLogin(size_t index);
   bool AnswerFromDemo(size_t index, const uint8_t* body, size_t size, bool login);
   bool DemoMoves(const uint8_t* body, size_t size);
+  void StepMarket();
+  void SetTickPeriod();
   bool SendFramed(size_t index, const std::vector<uint8_t>& body);
   Client* Find(int index);
 };
@@ -133,13 +142,38 @@ void HqSim::State::OnClosed(size_t index) {
   client.reader.Reset();
   client.encoder = ReplyEncoder();
   client.silent = false;
+  sim::Release(client.subscription);
 }
 
 void HqSim::State::OnTick() {
+  ++ticks;
+  auto due = [&](std::chrono::milliseconds period) {
+    const auto tick = std::gcd(keepAlive.count(), marketStep.count());
+    return period.count() > 0 && ticks % (period.count() / tick) == 0;
+  };
+  if (due(marketStep)) StepMarket();
+  if (!due(keepAlive)) return;
   for (size_t index = 0; index < clients.size(); ++index) {
     const Client& client = clients[index];
     if (server.IsOpen(index) && client.quoteLogin && !client.silent) SendFramed(index, {});
   }
+}
+
+void HqSim::State::StepMarket() {
+  if (!demo) return;
+  demo->Advance();
+  for (size_t index = 0; index < clients.size(); ++index) {
+    Client& client = clients[index];
+    if (!server.IsOpen(index) || client.silent || client.subscription.empty()) continue;
+    for (const std::vector<uint8_t>& push :
+         AnswerDemoRequest(*demo, client.subscription.data(), client.subscription.size(), false)) {
+      SendFramed(index, client.encoder.Answer(push));
+    }
+  }
+}
+
+void HqSim::State::SetTickPeriod() {
+  server.SetTickPeriod(std::chrono::milliseconds(std::gcd(keepAlive.count(), marketStep.count())));
 }
 
 // False when the client is gone.
@@ -181,6 +215,9 @@ bool HqSim::State::AnswerFromDemo(size_t index, const uint8_t* body, size_t size
   if (login) {
     if (client.quoteLogin) answers.push_back(BuildDemoLoginAnswer(*demo));
   } else {
+    if (size >= kPacketHeadSize && ReadAt<uint16_t>(body, kPacketTypeOffset) == HQ_REALTIME) {
+      client.subscription.assign(body, body + size);
+    }
     answers = AnswerDemoRequest(*demo, body, size, DemoMoves(body, size));
   }
   for (const std::vector<uint8_t>& answer : answers) {
@@ -192,6 +229,7 @@ bool HqSim::State::AnswerFromDemo(size_t index, const uint8_t* body, size_t size
 
 bool HqSim::State::DemoMoves(const uint8_t* body, size_t size) {
   if (size < kPacketHeadSize || ReadAt<uint16_t>(body, kPacketTypeOffset) != HQ_REALTIME) return false;
+  if (marketStep.count() > 0) return demo->GetMinuteIndex() < 0;
   const auto now = std::chrono::steady_clock::now();
   if (lastMove && now - *lastMove < demoPace) return false;
   lastMove = now;
@@ -212,8 +250,8 @@ HqSim::HqSim() : m_state(std::make_unique<State>()) {}
 
 HqSim::~HqSim() { Stop(); }
 
-void HqSim::ServeDemo(uint64_t seed) {
-  m_state->demo = std::make_unique<DemoMarket>(seed);
+void HqSim::ServeDemo(uint64_t seed, int32_t tradeDate) {
+  m_state->demo = std::make_unique<DemoMarket>(seed, tradeDate);
   // The demo site keeps the industry and block lists of its market.
   ServeFile("HANGYE.INI", BuildDemoIndustryFile(*m_state->demo));
   ServeFile("BLOCKS.INI", BuildDemoBlockFile(*m_state->demo));
@@ -229,7 +267,20 @@ void HqSim::ServeFile(const std::string& name, const std::vector<uint8_t>& bytes
   m_state->files[platform::ToUpperAscii(name)] = bytes;
 }
 
-void HqSim::SetKeepAlive(std::chrono::milliseconds period) { m_state->server.SetTickPeriod(period); }
+void HqSim::SetKeepAlive(std::chrono::milliseconds period) {
+  m_state->keepAlive = period;
+  m_state->SetTickPeriod();
+}
+
+void HqSim::SetMarketClock(std::chrono::milliseconds step) {
+  m_state->marketStep = step;
+  m_state->SetTickPeriod();
+}
+
+void HqSim::StepMarket() {
+  auto lock = m_state->server.Lock();
+  m_state->StepMarket();
+}
 
 bool HqSim::Start(int port) { return m_state->server.Start(port); }
 
@@ -245,7 +296,7 @@ size_t HqSim::HeldBytes() const {
   auto lock = m_state->server.Lock();
   size_t held = 0;
   for (const Client& client : m_state->clients) {
-    held += client.pending.capacity();
+    held += client.pending.capacity() + client.subscription.capacity();
     for (const auto& body : client.bodies) held += body.capacity();
   }
   return held;

@@ -27,16 +27,28 @@ class HqSim {
   HqSim& operator=(const HqSim&) = delete;
 
   // Before Start: answers logins and requests from the demo market of the
-  // seed (HqDemoReplies.h), for every client, and serves its industry and
-  // block lists (HqDemoBlocks.h).
-  void ServeDemo(uint64_t seed = DemoMarket::kDefaultSeed);
+  // seed dated at the trading date (HqDemoReplies.h), for every client, and
+  // serves its industry and block lists (HqDemoBlocks.h).
+  void ServeDemo(uint64_t seed = DemoMarket::kDefaultSeed, int32_t tradeDate = DemoMarket::kDefaultTradeDate);
 
-  // The least wall time between two moves of the demo market, which moves
-  // a minute on a realtime request (0, the default: on every one). With a
-  // pace, the requests a client sends together (a sort's answer and the
-  // subscription that follows it) see the same minute, as they would at a
-  // quote site whose quotes move with time.
+  // Without a market clock: the least wall time between two moves of the
+  // demo market, which moves a minute on a realtime request (0, the
+  // default: on every one). With a pace, the requests a client sends
+  // together (a sort's answer and the subscription that follows it) see the
+  // same minute.
   void SetDemoPace(std::chrono::milliseconds pace);
+
+  // Before Start: the demo market moves by itself, a minute every `step`,
+  // and after each move every client's subscription is pushed, as a quote
+  // site pushes the quotes of the stocks a client subscribed. The
+  // subscription is the client's last realtime request: the push is the
+  // answer to it at the new minute, under its serial. Realtime requests
+  // then move nothing (but the first, which opens the day). Off until set,
+  // so that tests see only the frames they script.
+  void SetMarketClock(std::chrono::milliseconds step);
+  // One step of the market clock, now, whether or not a clock is set: the
+  // tests' way to drive the market.
+  void StepMarket();
 
   // Before Start or while serving: the fixed file the program asks by
   // HQ_FILE under this name ("NETMENU.INI", "UP\VERSION.INI"; any case).

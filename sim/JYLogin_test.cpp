@@ -80,9 +80,12 @@ TEST_F(JYLoginTest, TheDemoCustomerLogsIn) {
   EXPECT_EQ(Raw(platform::kQuoteSiteKey, "CUST_CLS"), "6");
   // The gateway sent a messaging ticket: with no messaging client the
   // hand-over fails with its message, and no trade session is kept.
+  // The customer's third-board account is one this program does not
+  // trade: it says so first.
   ASSERT_TRUE(driver_.Answers().Ticket());
-  ASSERT_EQ(boxes.Shown().size(), 1u);
-  EXPECT_EQ(boxes.Shown()[0].text, "登陆岚曜通失败!");
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "登录到营业部");
+  EXPECT_EQ(boxes.Shown()[1].text, "登陆岚曜通失败!");
   EXPECT_FALSE(context_.currentSession);
   EXPECT_TRUE(platform::WaitUntil([&] { return driver_.Winner() == nullptr; }, 5000));
 }
@@ -96,7 +99,7 @@ TEST_F(JYLoginTest, WithoutATicketTheSessionGoesToTheMainFrame) {
   platform::ScriptedMessageBoxes boxes;
   ASSERT_TRUE(LogIn(demo_.fundAccount, demo_.password));
   ASSERT_TRUE(dialog_.done);
-  EXPECT_TRUE(boxes.Shown().empty());
+  EXPECT_EQ(boxes.Shown().size(), 1u) << "only the third-board account's warning";
   ASSERT_TRUE(context_.currentSession);
   EXPECT_EQ(context_.currentSession->GetOwnerWindow(), frame.GetHandle()) << "no notice reaches the dialog";
   EXPECT_EQ(TradeRequests().CurrentSession(), context_.currentSession.get());

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -50,7 +52,25 @@ struct Client {
   std::vector<uint8_t> pending;
   std::vector<std::vector<uint8_t>> bodies;    // kept only when asked
   std::vector<std::vector<uint8_t>> requests;  // kept only when asked
+  std::string fundAccount;  // of the login the link's session won
 };
+
+// The gateway knows the customer of a link by the login its session won:
+// a request that leaves its fund account empty (the customer's own record
+// and identity types are asked so) is that customer's. True when the
+// account was filled in; the answers then repeat the request's head as it
+// was sent, for the client matches them by it.
+constexpr size_t kAccountOffset = offsetof(TradeRequest, fundAccount);
+bool NameTheCustomer(std::vector<uint8_t>& request, const std::string& fundAccount) {
+  if (fundAccount.empty() || request.size() < kTradeRequestSize || request[kAccountOffset] != 0) return false;
+  std::memcpy(request.data() + kAccountOffset, fundAccount.data(),
+              std::min(fundAccount.size(), sizeof(TradeRequest::fundAccount) - 1));
+  return true;
+}
+void LeaveTheAccountOut(std::vector<uint8_t>& answer) {
+  if (answer.size() >= kAccountOffset + sizeof(TradeRequest::fundAccount))
+    std::memset(answer.data() + kAccountOffset, 0, sizeof(TradeRequest::fundAccount));
+}
 
 }  // namespace
 
@@ -97,10 +117,12 @@ struct JySim::State final : sim::PeerHandler {
   DemoServices services;
   bool holdAnswers = false;
   std::vector<std::pair<size_t, std::vector<uint8_t>>> heldAnswers;  // client, framed body
+  std::chrono::milliseconds fundConfirmation{0};  // 0: only when asked
   // Last, so that it stops serving before the rest goes.
   sim::PeerServer server{*this};
 
   void OnAccepted(size_t index) override { clients.resize(index + 1); }
+  void OnTick() override { fundBook.Confirm(ledger, std::chrono::steady_clock::now() - fundConfirmation); }
   void OnReceived(size_t index, const uint8_t* data, size_t size) override;
   void OnClosed(size_t index) override {
     Client& client = clients[index];
@@ -192,14 +214,17 @@ bool JySim::State::Handle(size_t index, const std::vector<uint8_t>& body) {
       plain.resize(plainLength);
       if (keepBodies) client.requests.push_back(plain);
       const bool login = !plain.empty() && plain[0] == kTradeLogin;
+      const bool named = !login && NameTheCustomer(plain, client.fundAccount);
       std::vector<std::vector<uint8_t>> answers;
       if (login) {
         answers.push_back(LoginAnswerFor(plain, customer));
-      } else if (!services.Answer(plain, customer, answers) && !fundBook.Answer(plain, customer, answers) &&
+        if (TradeAnswer(answers.back()).Status() == 0) client.fundAccount = customer.fundAccount;
+      } else if (!services.Answer(plain, customer, ledger, answers) && !fundBook.Answer(plain, customer, ledger, answers) &&
                  !ledger.Answer(plain, customer, answers) &&
-                 !AnswerStatements(plain, customer, LocalDay(), answers)) {
+                 !AnswerStatements(plain, customer, LocalDay(), ledger.Transfers(), answers)) {
         answers.push_back(OrderAnswerFor(plain, customer, ledger.NextOrderNumber()));
       }
+      if (named) std::for_each(answers.begin(), answers.end(), LeaveTheAccountOut);
       // The parts of one answer go out one package each.
       for (size_t i = 0; i + 1 < answers.size(); ++i) {
         std::vector<uint8_t> part = BuildDataPackage(answers[i], client.clientKey, keys.serverKey);
@@ -250,6 +275,17 @@ void JySim::SetCustomer(const DemoCustomer& customer) {
   m_state->ledger = DemoLedger(customer, LocalDay());
   m_state->fundBook = DemoFundBook(customer, LocalDay());
   m_state->services = DemoServices();
+}
+
+void JySim::SetFundConfirmation(std::chrono::milliseconds after) {
+  m_state->fundConfirmation = after;
+  // Checked a few times in each period, so that no order waits much more.
+  m_state->server.SetTickPeriod(std::max(after / 4, std::chrono::milliseconds(1)));
+}
+
+void JySim::ConfirmFundOrders() {
+  auto lock = m_state->server.Lock();
+  m_state->fundBook.Confirm(m_state->ledger, std::chrono::steady_clock::time_point::max());
 }
 
 void JySim::SetOrderPartRows(size_t rows) {

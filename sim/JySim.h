@@ -9,6 +9,7 @@
 // is safe from any thread.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -78,6 +79,12 @@ class JySim {
   void AddSlipRow(const trade::DeliverySlipRow& row);
   // The demo customer's account as it stands.
   DemoLedger Ledger() const;
+  // Before Start: a fund order is confirmed this long after it was taken,
+  // as the registrar confirms it (its money and shares move, its deal is
+  // written); until then it can be cancelled. Off until set: orders wait
+  // for ConfirmFundOrders, which confirms every open one now.
+  void SetFundConfirmation(std::chrono::milliseconds after);
+  void ConfirmFundOrders();
 
   // Clients are numbered from 0 in the order they connected.
   int ClientCount() const;

@@ -26,7 +26,10 @@
 #include "client/frame/OrderPageHost.h"
 #include "client/frame/QueryPageHost.h"
 #include "client/funds/FoundEContract.h"
+#include "client/funds/KHNoticeDlg.h"
 #include "client/orders/ENtrust.h"
+#include "client/orders/EntrustThirdMarket.h"
+#include "client/orders/IntentionQuotes.h"
 #include "client/orders/QuotePanel.h"
 #include "client/orders/ReportHeaderCtrl.h"
 #include "client/orders/SortReportListCtrl.h"
@@ -51,6 +54,7 @@
 #include "sim/GatewayAnswers.h"
 #include "sim/GatewayTestKeys.h"
 #include "sim/JySim.h"
+#include "sim/ModalDriver.h"
 #include "sim/TqSim.h"
 #include "sim/TradeTestSession.h"
 #include "testing/ImageProbe.h"
@@ -234,22 +238,23 @@ TEST_F(MainFrameTest, EveryTreeItemOpensItsPage) {
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
       const int found = bar->FindPageOfItem(*it);
       const int type = found > 0 ? found : frame::kStartPage;
+      // The account opening's notice is declined, which leads to the start page.
+      if (type == frame::kFundAccountOpeningPage)
+        jysim::test::WhenModal<funds::CKHNoticeDlg>([](funds::CKHNoticeDlg& notice) { notice.reject(); });
       tree->setCurrentItem(*it);
       ASSERT_TRUE(Settled()) << (*it)->text(0).toStdString();
       EXPECT_NE(frame->Page(type), nullptr) << (*it)->text(0).toStdString();
-      // Without customer information the risk test and the fund account
-      // opening return to the page before.
-      if (type != frame::kRiskTestPage && type != frame::kFundAccountOpeningPage) {
+      if (type != frame::kFundAccountOpeningPage) {
         EXPECT_EQ(frame->PageTypeInView(), type) << (*it)->text(0).toStdString();
       }
     }
   }
-  // The last item, 基金开户, went back to its group, which shows the start page.
+  // The last item, 基金开户, declined, shows the start page.
   EXPECT_EQ(frame->PageTypeInView(), frame::kStartPage);
   EXPECT_TRUE(boxes.Shown().empty());
   // A page no tree offers opens all the same.
-  bar->SelectPage(48);
-  EXPECT_EQ(frame->PageTypeInView(), 48);
+  bar->SelectPage(20);
+  EXPECT_EQ(frame->PageTypeInView(), 20);
   // The order pages are their forms, not placeholders: buy and sell,
   // market-price orders, warrant exercise, exchange-listed funds, intention
   // quotes and the third-board orders.
@@ -384,7 +389,7 @@ TEST_F(MainFrameTest, TheQueryPagesFillFromTheGatewayAndTheLoginAndAskOncePerSwi
   bar->SelectPage(19);
   const auto* shareholders = dynamic_cast<CGDList*>(dynamic_cast<CQueryPageHost*>(frame->Page(19))->Page());
   ASSERT_NE(shareholders, nullptr);
-  ASSERT_EQ(shareholders->List().RowCount(), 2);
+  ASSERT_EQ(shareholders->List().RowCount(), 3);
   EXPECT_EQ(shareholders->List().CellText(0, 1), "沪Ａ");
   EXPECT_EQ(shareholders->List().CellText(1, 1), "深Ａ");
   bar->SelectPage(frame::kTodayOrdersPage);
@@ -579,6 +584,95 @@ TEST_F(MainFrameTest, ACutSessionRestartsTheProgramWithAutoLog) {
   EXPECT_EQ(command.args, (std::vector<std::string>{"000000", "-h77", "AUTOLOG"}));
   EXPECT_EQ(command.keyPassword, "123456");  // handed over, never an argument
   ASSERT_TRUE(platform::WaitUntil([&] { return !frame->isVisible(); }, kWaitMs));
+}
+
+// The demo customer holds a third-board account, so the stock tree has
+// the "三板" group: each of its items, clicked, opens its page; the
+// intention quotes list the gateway's rows, and a trade confirmation sends
+// the counterparty seat and agreement number typed on its page.
+TEST_F(MainFrameTest, TheThirdBoardItemsOpenTheirPagesAndPlaceAnOrder) {
+  ASSERT_TRUE(Settled());
+  CFileViewBar* bar = frame->FileViewBar();
+  QTreeWidget* tree = bar->Tree();
+  const QList<QTreeWidgetItem*> groups = tree->findItems(QStringLiteral("三板"), Qt::MatchExactly);
+  ASSERT_EQ(groups.size(), 1);
+  QTreeWidgetItem* group = groups[0];
+  ASSERT_EQ(group->childCount(), 9);
+  auto click = [&](QTreeWidgetItem* item) {
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    return Settled();
+  };
+  for (int i = 0; i < group->childCount(); ++i) {
+    QTreeWidgetItem* item = group->child(i);
+    const std::string text = item->text(0).toStdString();
+    ASSERT_TRUE(click(item)) << text;
+    const int type = bar->FindPageOfItem(item);
+    ASSERT_EQ(frame->PageTypeInView(), type) << text;
+    ASSERT_NE(dynamic_cast<COrderPageHost*>(frame->Page(type)), nullptr) << text;
+    EXPECT_EQ(LabelText(frame->Page(type), 1322), item->text(0)) << "the page's title";
+  }
+  const auto* quotes = dynamic_cast<CIntentionQuotes*>(dynamic_cast<COrderPageHost*>(frame->Page(48))->Window());
+  ASSERT_NE(quotes, nullptr);
+  const CSortReportListCtrl& quoteList = quotes->List();
+  ASSERT_TRUE(platform::WaitUntil([&] { return quoteList.RowCount() == jysim::kDemoIntentionQuotes; }, kWaitMs));
+  EXPECT_EQ(quoteList.CellText(0, 1), "430001");
+  EXPECT_EQ(quoteList.CellText(1, 4), "卖出");
+
+  // 成交确认买入委托: a code typed, its price and largest quantity come.
+  QTreeWidgetItem* confirmation = tree->findItems(QStringLiteral("成交确认买入委托"), Qt::MatchExactly | Qt::MatchRecursive)[0];
+  ASSERT_TRUE(click(confirmation));
+  auto* page = dynamic_cast<CEntrustThirdMarket*>(dynamic_cast<COrderPageHost*>(frame->Page(55))->Window());
+  ASSERT_NE(page, nullptr);
+  auto* code = platform::FindControlAs<QComboBox>(page, 1211);
+  ASSERT_TRUE(platform::WaitUntil([&] { return code->count() == 3; }, kWaitMs));
+  QTest::keyClicks(code->lineEdit(), QStringLiteral("430083"));
+  ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1360) == "5000"; }, kWaitMs));
+  EXPECT_EQ(platform::FindControlAs<QLineEdit>(page, 1031)->text(), "3.50");
+  QTest::keyClicks(platform::FindControlAs<QLineEdit>(page, 1210), QStringLiteral("654321"));
+  QTest::keyClicks(platform::FindControlAs<QLineEdit>(page, 1212), QStringLiteral("77"));
+  QTest::keyClicks(platform::FindControlAs<QLineEdit>(page, 1209), QStringLiteral("1000"));
+  QTest::mouseClick(platform::FindControlAs<QPushButton>(page, 1006), Qt::LeftButton);
+  ASSERT_EQ(prompts.confirmations.size(), 1u);
+  ASSERT_FALSE(boxes.Shown().empty());
+  EXPECT_EQ(boxes.Shown().back().caption, "买入委托结果");
+  EXPECT_NE(boxes.Shown().back().text.find("委 托 号："), std::string::npos) << boxes.Shown().back().text;
+  EXPECT_EQ(LabelText(page, 1360), "4000");
+  const std::vector<Bytes> requests = sim->Requests(sim->ClientCount() - 1);
+  const auto order = std::find_if(requests.rbegin(), requests.rend(), [](const Bytes& r) { return r[0] == '-'; });
+  ASSERT_NE(order, requests.rend());
+  const std::string fields(reinterpret_cast<const char*>(order->data() + 48));
+  EXPECT_TRUE(fields.ends_with("|430083|1B|3.50|1000|||||654321|77|")) << fields;
+}
+
+// The frame asks the customer's own record without a fund account, and
+// the gateway answers it for the customer of the session's login. With the
+// record the risk questionnaire and the fund account opening open from the
+// tree; without it both went back to the page before.
+TEST_F(MainFrameTest, TheCustomersRecordLetsTheRiskTestAndTheAccountOpeningOpen) {
+  ASSERT_TRUE(platform::WaitUntil([&] { return document.m_CustomerInfo.GetSize() > 0; }, kWaitMs));
+  ASSERT_TRUE(Settled());
+  QTreeWidget* tree = frame->FileViewBar()->Tree();
+  auto click = [&](const char* text) {
+    const QList<QTreeWidgetItem*> found = tree->findItems(QString::fromUtf8(text), Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.size() != 1) return false;
+    tree->scrollToItem(found[0]);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[0]).center());
+    return Settled();
+  };
+  ASSERT_TRUE(click("风险级别评估"));
+  EXPECT_EQ(frame->PageTypeInView(), frame::kRiskTestPage);
+  EXPECT_TRUE(document.m_RiskQuestions.IsComplete());
+
+  QTest::mouseClick(platform::FindControlAs<QPushButton>(frame->FileViewBar(), 59153), Qt::LeftButton);
+  bool noticed = false;
+  jysim::test::WhenModal<funds::CKHNoticeDlg>([&](funds::CKHNoticeDlg& notice) {
+    noticed = true;
+    notice.reject();
+  });
+  ASSERT_TRUE(click("基金开户"));
+  EXPECT_TRUE(noticed) << "the account opening's notice";
+  EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_F(MainFrameTest, ScreenshotShowsTheFunctionTree) {

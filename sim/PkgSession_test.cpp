@@ -455,9 +455,10 @@ TEST_F(LoginThroughSessionTest, TheDemoCustomerLogsInWithItsAccountsAndBlocks) {
   const LoginAnswer answer = LogIn(demo.fundAccount, demo.password);
   ASSERT_EQ(answer.outcome, LoginOutcome::Accepted);
   EXPECT_EQ(answer.fundAccount, demo.fundAccount);
-  ASSERT_EQ(answer.accounts.size(), 2u);
+  ASSERT_EQ(answer.accounts.size(), 3u);
   EXPECT_STREQ(answer.accounts[0].shareholderCode, demo.shanghaiCode.c_str());
   EXPECT_EQ(answer.accounts[1].market, '2');
+  EXPECT_EQ(answer.accounts[2].market, '6') << "the third board";
   EXPECT_EQ(BranchCodeFromAccount(answer.accounts[0].defaultFundAccount), "8001");
   EXPECT_EQ(CustomerClass(answer.classLetter), 2);
   EXPECT_TRUE(answer.blocks.hasTexts);
@@ -524,7 +525,7 @@ TEST(LoginRaceThroughSessions, TheFastestOfThreeGatewaysWinsAndTheLoginGoesThrou
   ASSERT_TRUE(platform::WaitUntil([&] { return !owner.answers.empty(); }, kWaitMs));
   const LoginAnswer answer = ReadLoginAnswer(owner.answers.front().bytes, "");
   EXPECT_EQ(answer.outcome, LoginOutcome::Accepted);
-  EXPECT_EQ(answer.accounts.size(), 2u);
+  EXPECT_EQ(answer.accounts.size(), 3u);
 }
 
 TEST(LoginRaceThroughSessions, AManualSiteThatNeverAnswersIsGivenUp) {
@@ -667,7 +668,7 @@ TEST_F(LoginDlgTest, TheDemoCustomerLogsInOverTheFastestSite) {
   dialog.open();
   LogIn(dialog, demo.password);
   ASSERT_TRUE(platform::WaitUntil([&] { return dialog.result() == QDialog::Accepted; }, kWaitMs));
-  EXPECT_EQ(result.Accounts().size(), 2u);
+  EXPECT_EQ(result.Accounts().size(), 3u);
   EXPECT_EQ(result.PasswordDigest(), shell::HashPassword(demo.password));
   EXPECT_EQ(result.State().fundAccount, demo.fundAccount);
   EXPECT_EQ(result.State().serverName, "site1");

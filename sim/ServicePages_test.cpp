@@ -43,7 +43,8 @@ class BankPageTest : public QueryPageSessionTest<QueryPageFrame> {
     std::vector<std::vector<uint8_t>> answers;
     const TradeRequest ask = queries::NewQueryRequest(kTradeBankList, frame_.fundAccount);
     const auto* bytes = reinterpret_cast<const uint8_t*>(&ask);
-    ASSERT_TRUE(banks.Answer({bytes, bytes + sizeof ask}, DemoCustomer(), answers));
+    DemoLedger ledger(DemoCustomer(), LocalDay());
+    ASSERT_TRUE(banks.Answer({bytes, bytes + sizeof ask}, DemoCustomer(), ledger, answers));
     frame_.bankList.assign(answers[0].begin() + kTradeAnswerRowsOffset, answers[0].end());
     page_ = std::make_unique<CBankDlg>(frame_, nullptr, kWaitMs);
     page_->resize(460, 360);
@@ -76,7 +77,7 @@ TEST_F(BankPageTest, TransfersInAndOutSucceedAndFailAsTheGatewaySays) {
 
   page_->SelectBank(1);
   ASSERT_EQ(page_->Operation(), BankOperation::kToBank);
-  Fill("", DemoCustomer().password.c_str(), "30000");
+  Fill("", DemoCustomer().password.c_str(), "9000000");
   page_->Send();
   ASSERT_EQ(boxes.Shown().size(), 4u);
   EXPECT_EQ(boxes.Shown()[3].caption, "提示");

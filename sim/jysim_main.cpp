@@ -2,6 +2,8 @@
 // 127.0.0.1:N until it is interrupted or terminated, with the key files
 // that keytool wrote into DIR (default: config/ in the program folder).
 // Port 0 picks a free port; the first line of the output is the port in use.
+// A fund order is confirmed 30 seconds after it was taken.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,5 +33,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   jysim::JySim peer(gatewayKeys);
+  peer.SetFundConfirmation(std::chrono::seconds(30));
   return sim::ServeUntilStopped(peer, port, "jysim");
 }

@@ -23,6 +23,9 @@
 class DemoMarket {
  public:
   static constexpr uint64_t kDefaultSeed = 20091218;
+  // The trading date tests build the market at; the quote peer program
+  // dates its market at today's trading day instead.
+  static constexpr int32_t kDefaultTradeDate = 20091218;
   // The id of the block pseudo-market of the block push.
   static constexpr uint8_t kBlockMarketId = 0x80;
   // The last minute index of the day (9:30-11:30 and 13:00-15:00).
@@ -46,7 +49,7 @@ class DemoMarket {
 #pragma pack(pop)
   static_assert(sizeof(Breadth) == 24);
 
-  explicit DemoMarket(uint64_t seed = kDefaultSeed, int32_t tradeDate = 20091218);
+  explicit DemoMarket(uint64_t seed = kDefaultSeed, int32_t tradeDate = kDefaultTradeDate);
 
   // A volume or amount as the wire carries it: the nearest whole number.
   static float WholeNumber(double value) { return static_cast<float>(std::round(value)); }

@@ -19,10 +19,10 @@ constexpr int kStartAlias = 13;  // an old number of the start page
 
 }  // namespace
 
-CFileViewBar::CFileViewBar(CFileViewBarOwner* owner, bool fundAccountOpening, bool skinned, QWidget* parent)
+CFileViewBar::CFileViewBar(CFileViewBarOwner* owner, const frame::TreeOptions& options, bool skinned, QWidget* parent)
     : QWidget(parent),
       owner_(owner),
-      fundAccountOpening_(fundAccountOpening),
+      options_(options),
       stocks_(new QPushButton(QStringLiteral("股票"), this)),
       funds_(new QPushButton(QStringLiteral("基金"), this)),
       tree_(new QTreeWidget(this)) {
@@ -56,7 +56,7 @@ void CFileViewBar::BuildTree(frame::TreeTab tab) {
   lastAccepted_ = nullptr;
   stockOrderGroup_ = nullptr;
   for (auto& entry : items_) entry.second = nullptr;
-  for (const frame::TreeItemDef& group : frame::BuildTreeItems(tab, fundAccountOpening_)) {
+  for (const frame::TreeItemDef& group : frame::BuildTreeItems(tab, options_)) {
     auto* groupItem = new QTreeWidgetItem(tree_, {QString::fromStdString(group.text)});
     groupItem->setData(0, kPageRole, group.pageType);
     if (group.pageType == frame::kStartPage && tab == frame::TreeTab::Stocks) stockOrderGroup_ = groupItem;
@@ -101,7 +101,7 @@ QTreeWidgetItem* CFileViewBar::ItemOfPage(int pageType) const {
 void CFileViewBar::SelectPage(int pageType) {
   if (pageType == kStartAlias) pageType = frame::kStartPage;
   QTreeWidgetItem* item = ItemOfPage(pageType);
-  if (!item && !frame::IsOfferedByTree(pageType)) {
+  if (!item && !frame::IsOfferedByTree(pageType, options_)) {
     // No tree offers it: the page opens without a tree item.
     owner_->ShowPage(pageType);
     return;

@@ -32,8 +32,8 @@ class CFileViewBarOwner {
 
 class CFileViewBar : public QWidget {
  public:
-  // fundAccountOpening: the login's feature tags name "<FUND_KH>".
-  CFileViewBar(CFileViewBarOwner* owner, bool fundAccountOpening, bool skinned, QWidget* parent = nullptr);
+  // options: the groups the login has.
+  CFileViewBar(CFileViewBarOwner* owner, const frame::TreeOptions& options, bool skinned, QWidget* parent = nullptr);
 
   // Selects the item of a page type, which shows its page. A page no tree
   // offers is shown directly.
@@ -58,7 +58,7 @@ class CFileViewBar : public QWidget {
   QTreeWidgetItem* ItemOfPage(int pageType) const;
 
   CFileViewBarOwner* owner_;  // not owned: the frame, which outlives its tree
-  bool fundAccountOpening_;
+  frame::TreeOptions options_;
   QPushButton* stocks_;
   QPushButton* funds_;
   QTreeWidget* tree_;

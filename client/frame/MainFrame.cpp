@@ -102,8 +102,12 @@ CMainFrame::CMainFrame(FrameContext context)
 
   // The client area: the function tree and the page pane.
   auto* splitter = new QSplitter(Qt::Horizontal, this);
-  tree_ = new CFileViewBar(this, context_.login.features.find("<FUND_KH>") != std::string::npos,
-                           Skinned(), splitter);
+  frame::TreeOptions treeOptions;
+  treeOptions.fundAccountOpening = context_.login.features.find("<FUND_KH>") != std::string::npos;
+  const std::vector<JY::LoginRecord>& accounts = LoginResult().Accounts();
+  treeOptions.thirdBoard =
+      std::any_of(accounts.begin(), accounts.end(), [](const JY::LoginRecord& account) { return account.market == '6'; });
+  tree_ = new CFileViewBar(this, treeOptions, Skinned(), splitter);
   view_ = new CClientView(this, splitter);
   splitter->addWidget(tree_);
   splitter->addWidget(view_);

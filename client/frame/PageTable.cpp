@@ -191,15 +191,24 @@ constexpr PageEntry kPages[] = {
     {.type = kEContractPage, .className = "CFoundEContract", .make = Query<funds::CFoundEContract>,
      .tree = {G::FundOrders, 7, "电子合同"},
      .asks = {Ask::IdTypes, Ask::FundInfo, Ask::RiskGrade, Ask::Page}},
-    {.type = 48, .className = "CIntentionQuotes", .make = IntentionQuotesPage},
-    {.type = 49, .className = "CEntrustThirdMarket", .mode = 1, .make = OrderOfMode<CEntrustThirdMarket>},
-    {.type = kThirdBoardSellPage, .className = "CEntrustThirdMarket", .mode = 2, .make = OrderOfMode<CEntrustThirdMarket>},
-    {.type = 51, .className = "CEntrustThirdMarket", .mode = 3, .make = OrderOfMode<CEntrustThirdMarket>},
-    {.type = 52, .className = "CEntrustThirdMarket", .mode = 4, .make = OrderOfMode<CEntrustThirdMarket>},
-    {.type = 53, .className = "CEntrustThirdMarket", .mode = 5, .make = OrderOfMode<CEntrustThirdMarket>},
-    {.type = 54, .className = "CEntrustThirdMarket", .mode = 6, .make = OrderOfMode<CEntrustThirdMarket>},
-    {.type = 55, .className = "CEntrustThirdMarket", .mode = 7, .make = OrderOfMode<CEntrustThirdMarket>},
-    {.type = 56, .className = "CEntrustThirdMarket", .mode = 8, .make = OrderOfMode<CEntrustThirdMarket>},
+    {.type = 48, .className = "CIntentionQuotes", .make = IntentionQuotesPage,
+     .tree = {G::ThirdBoard, 8, "意向行情查询"}},
+    {.type = 49, .className = "CEntrustThirdMarket", .mode = 1, .make = OrderOfMode<CEntrustThirdMarket>,
+     .tree = {G::ThirdBoard, 0, "买入委托"}},
+    {.type = kThirdBoardSellPage, .className = "CEntrustThirdMarket", .mode = 2, .make = OrderOfMode<CEntrustThirdMarket>,
+     .tree = {G::ThirdBoard, 1, "卖出委托"}},
+    {.type = 51, .className = "CEntrustThirdMarket", .mode = 3, .make = OrderOfMode<CEntrustThirdMarket>,
+     .tree = {G::ThirdBoard, 2, "意向买入委托"}},
+    {.type = 52, .className = "CEntrustThirdMarket", .mode = 4, .make = OrderOfMode<CEntrustThirdMarket>,
+     .tree = {G::ThirdBoard, 3, "意向卖出委托"}},
+    {.type = 53, .className = "CEntrustThirdMarket", .mode = 5, .make = OrderOfMode<CEntrustThirdMarket>,
+     .tree = {G::ThirdBoard, 4, "定价买入委托"}},
+    {.type = 54, .className = "CEntrustThirdMarket", .mode = 6, .make = OrderOfMode<CEntrustThirdMarket>,
+     .tree = {G::ThirdBoard, 5, "定价卖出委托"}},
+    {.type = 55, .className = "CEntrustThirdMarket", .mode = 7, .make = OrderOfMode<CEntrustThirdMarket>,
+     .tree = {G::ThirdBoard, 6, "成交确认买入委托"}},
+    {.type = 56, .className = "CEntrustThirdMarket", .mode = 8, .make = OrderOfMode<CEntrustThirdMarket>,
+     .tree = {G::ThirdBoard, 7, "成交确认卖出委托"}},
 };
 // Every row makes its page: the frame has nothing to show for a row without
 // a maker.
@@ -218,6 +227,7 @@ constexpr GroupDef kGroups[] = {
     {G::StockQueries, TreeTab::Stocks, "查询", 0},
     {G::Bank, TreeTab::Stocks, "银证", 0},
     {G::ExchangeFunds, TreeTab::Stocks, "场内开放式基金", 0},
+    {G::ThirdBoard, TreeTab::Stocks, "三板", 0},
     {G::Other, TreeTab::Stocks, "其他", 0},
     {G::FundOrders, TreeTab::Funds, "委托", kStartPage},
     {G::FundQueries, TreeTab::Funds, "查询", 0},
@@ -246,10 +256,13 @@ int FunctionKeyPage(int key) {
   return 0;
 }
 
-std::vector<TreeItemDef> BuildTreeItems(TreeTab tab, bool fundAccountOpening) {
+std::vector<TreeItemDef> BuildTreeItems(TreeTab tab, const TreeOptions& options) {
   std::vector<TreeItemDef> groups;
   for (const GroupDef& def : kGroups) {
-    if (def.tab != tab || (def.group == G::FundAccounts && !fundAccountOpening)) continue;
+    if (def.tab != tab || (def.group == G::FundAccounts && !options.fundAccountOpening) ||
+        (def.group == G::ThirdBoard && !options.thirdBoard)) {
+      continue;
+    }
     std::vector<const PageEntry*> members;
     for (const PageEntry& entry : kPages) {
       if (entry.tree.group == def.group) members.push_back(&entry);
@@ -263,10 +276,10 @@ std::vector<TreeItemDef> BuildTreeItems(TreeTab tab, bool fundAccountOpening) {
   return groups;
 }
 
-bool IsOfferedByTree(int pageType) {
+bool IsOfferedByTree(int pageType, const TreeOptions& options) {
   if (pageType == kStartPage) return true;
   const PageEntry* entry = FindPage(pageType);
-  return entry && entry->tree.group != TreeGroup::None;
+  return entry && entry->tree.group != TreeGroup::None && (entry->tree.group != G::ThirdBoard || options.thirdBoard);
 }
 
 int StartFunctionPageType(int startFunction) {

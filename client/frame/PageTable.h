@@ -58,6 +58,15 @@ enum class TreeGroup : uint8_t {
   FundOrders,
   FundQueries,
   FundAccounts,  // only when the login's feature tags name "<FUND_KH>"
+  ThirdBoard,    // only when the login holds a third-board shareholder account
+};
+
+// What the login decides of the trees: the fund account group shows when
+// its feature tags name "<FUND_KH>", the third-board group ("三板") when it
+// holds a shareholder account of market '6'.
+struct TreeOptions {
+  bool fundAccountOpening = false;
+  bool thirdBoard = false;
 };
 
 // A page's item in its tree: the group, the place in the group and the
@@ -105,12 +114,13 @@ struct TreeItemDef {
   std::vector<TreeItemDef> children;
 };
 
-// The groups of a tab in tree order. The fund tab has its account group
-// only when the login's feature tags name "<FUND_KH>".
-std::vector<TreeItemDef> BuildTreeItems(TreeTab tab, bool fundAccountOpening);
+// The groups of a tab in tree order, those the login has.
+std::vector<TreeItemDef> BuildTreeItems(TreeTab tab, const TreeOptions& options);
 
-// Whether either tab's tree (with every group) offers the page type.
-bool IsOfferedByTree(int pageType);
+// Whether either tab's tree offers the page type: with every group but the
+// third board's, which counts only when the login has it. A page the tree
+// cannot offer opens without a tree item.
+bool IsOfferedByTree(int pageType, const TreeOptions& options);
 
 // The page type of a stored start function; a row outside the table's
 // seven rows reads as the welcome page, row 6.

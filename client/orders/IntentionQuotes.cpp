@@ -4,10 +4,14 @@
 #include <QVBoxLayout>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "client/login/LoginResult.h"
 #include "client/orders/SortReportListCtrl.h"
+#include "common/trade/AnswerRows.h"
 #include "common/trade/FieldText.h"
+#include "common/trade/FundRows.h"
 #include "platform/CodePage.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
@@ -19,6 +23,21 @@ constexpr const char* kColumns[] = {"意向申报序号", "证券代码", "意�
                                     "意向交易单元代码", "意向流水号", "用户代码", "用户名称", "联系方式",
                                     "申报时间", "自动约定号", "备用字段", "记录状态", "委托日期",
                                     "备用标志", ""};
+
+// A field of the row as a cell: its text up to the NUL, in UTF-8.
+template <size_t N>
+std::string Cell(const char (&field)[N]) {
+  return platform::AnsiToUtf8(std::string(trade::FieldView(field)));
+}
+
+// The cells of a row in column order; the last column stays empty.
+std::vector<std::string> Cells(const trade::IntentionQuoteRow& row) {
+  return {Cell(row.quoteNumber), Cell(row.code),         Cell(row.quantity),        Cell(row.price),
+          Cell(row.side),        Cell(row.tradingUnit),  Cell(row.serialNumber),    Cell(row.userCode),
+          Cell(row.userName),    Cell(row.contact),      Cell(row.time),            Cell(row.agreementNumber),
+          Cell(row.spare),       Cell(row.state),        Cell(row.date),            Cell(row.spareFlag),
+          ""};
+}
 
 }  // namespace
 
@@ -46,8 +65,15 @@ void CIntentionQuotes::Refresh() {
 
 void CIntentionQuotes::OnAnswer() {
   const TradeAnswer answer(owner_.LastTradeAnswer());
-  if (!answer.IsValid() || answer.FunctionCode() != kTradeIntentionQuotes || answer.Status() == 0) return;
-  platform::MessageBox(this, platform::AnsiToUtf8(answer.Message()), "业务处理结果", platform::MB_OK);
+  if (!answer.IsValid() || answer.FunctionCode() != kTradeIntentionQuotes) return;
+  if (answer.Status() != 0) {
+    platform::MessageBox(this, platform::AnsiToUtf8(answer.Message()), "业务处理结果", platform::MB_OK);
+    return;
+  }
+  for (const trade::IntentionQuoteRow& row : trade::AnswerRowsOf<trade::IntentionQuoteRow>(answer)) {
+    list_->AddRow(Cells(row));
+  }
+  list_->AutoSizeColumns();
 }
 
 platform::LRESULT CIntentionQuotes::WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {

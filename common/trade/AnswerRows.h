@@ -336,6 +336,37 @@ struct ThirdBoardPriceRow {
 static_assert(sizeof(ThirdBoardPriceRow) == 88);
 static_assert(offsetof(ThirdBoardPriceRow, price) == 16);
 
+// IntentionQuoteRow (160 bytes, answer ')'), one intention quote of the
+// third board; every field is a text, in the order of the page's columns
+//   0   quote number (10)     10  security code (9)     19  quantity (12)
+//   31  price (12)            43  side (6)              49  trading unit (7)
+//   56  serial number (12)    68  user code (10)        78  user name (20)
+//   98  contact (20)          118 time (9)              127 agreement number (10)
+//   137 spare field (8)       145 record state (2)      147 order date (9)
+//   156 spare flag (4)
+struct IntentionQuoteRow {
+  char quoteNumber[10];
+  char code[9];
+  char quantity[12];
+  char price[12];
+  char side[6];
+  char tradingUnit[7];
+  char serialNumber[12];
+  char userCode[10];
+  char userName[20];
+  char contact[20];
+  char time[9];
+  char agreementNumber[10];
+  char spare[8];
+  char state[2];
+  char date[9];
+  char spareFlag[4];
+};
+static_assert(sizeof(IntentionQuoteRow) == 160);
+static_assert(offsetof(IntentionQuoteRow, side) == 43 && offsetof(IntentionQuoteRow, userName) == 78);
+static_assert(offsetof(IntentionQuoteRow, time) == 118 && offsetof(IntentionQuoteRow, state) == 145);
+static_assert(offsetof(IntentionQuoteRow, spareFlag) == 156);
+
 // OrderAnswerRecord (the first 144 bytes of a successful buy or sell answer; the
 // order number runs on to the answer's end)
 //   0   the request's first 27 bytes     40  security code (8)

@@ -153,6 +153,23 @@ TEST_F(QuillonTest, QuoteListSwitchesClassSortsThroughTheServerAndTurnsPages) {
   EXPECT_EQ(CConfigIni(frame->GetProgramFolder()).GetQuotePageDownCount(), 15);
 }
 
+// The quote site pushes the quotes of the rows on screen after every move
+// of its market: the list's cells follow with nothing asked or touched.
+TEST_F(QuillonTest, TheQuoteListFollowsTheSitesPushes) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  CQuotationView* view = Home();
+  ASSERT_EQ(view->SelectClass(0, 1), 1);
+  CGridColProp& volume = *view->GetTable().FindColumn("总量(手)");
+  ASSERT_TRUE(platform::WaitUntil([&] { return CellValue(volume.GetCellText(0)) > 0; }, kWaitMs));
+  for (int step = 0; step < 3; ++step) {
+    const std::string before = volume.GetCellText(0);
+    sim.StepMarket();
+    ASSERT_TRUE(platform::WaitUntil([&] { return volume.GetCellText(0) != before; }, kWaitMs)) << step;
+  }
+}
+
 // The A-share list sorted by 涨幅% against the quote peer: the rows follow
 // the change each stock had when the peer answered the sort, which a
 // demo market of the same seed, moved as far as the peer's, tells. The
