@@ -158,7 +158,7 @@ class Gateway {
   // The last part of the answer.
   Bytes Ask(const Bytes& request) {
     std::vector<Bytes> answers;
-    if (!ledger_.Answer(request, customer_, answers) && !funds_.Answer(request, customer_, answers)) {
+    if (!ledger_.Answer(request, customer_, answers) && !funds_.Answer(request, customer_, ledger_, answers)) {
       answers.push_back(jysim::AnswerFor(request));
     }
     return answers.back();
