@@ -371,6 +371,10 @@ TEST_F(QuillonTest, TheKLineChartsMenuReachesTheViewsCommands) {
     QCoreApplication::sendEvent(&mini, &doubleClick);
     ASSERT_TRUE(frame->isVisible()) << key;
   }
+  // On a window system the frame comes back on screen later than it is
+  // shown; a right-click before that opens no menu.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  view->Activate();
 
   // 个股资料: the stock's F10 pages.
   EXPECT_TRUE(RightClickAndPick(*view, at, ID_F10_DATA).found);
