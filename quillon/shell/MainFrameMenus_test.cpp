@@ -162,6 +162,7 @@ TEST_F(QuillonTest, TheIntradayChartsMenusReachTheirViewsCommands) {
   auto* view = qobject_cast<CRealAnaView*>(frame->OpenView(StockRequest(kRealAnaViewStock, -1, stock)));
   ASSERT_NE(view, nullptr);
   view->grab();  // painting lays the chart out
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
   CChartTrend& chart = view->GetChart();
   const QPoint at = Middle(chart.GetPricePane()->GetRect());
   std::vector<unsigned> stockMenu = common;
@@ -191,7 +192,8 @@ TEST_F(QuillonTest, TheIntradayChartsMenusReachTheirViewsCommands) {
   };
   for (const Step& step : stockSteps) {
     EXPECT_TRUE(RightClickAndPick(*view, at, step.id).found) << step.what;
-    EXPECT_TRUE(step.done()) << step.what;
+    // On a window system the pick reaches the view through the event loop.
+    EXPECT_TRUE(platform::WaitUntil(step.done, kWaitMs)) << step.what;
   }
 
   // The overlay stocks: every list goes after the question.
