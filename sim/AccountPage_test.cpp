@@ -23,11 +23,11 @@
 
 #include "client/frame/MainFrame.h"
 #include "client/orders/Entrust_MC.h"
-#include "client/orders/SortReportListCtrl.h"
 #include "client/queries/Account.h"
 #include "client/queries/DateRangePage.h"
 #include "client/queries/ModifyCostDlg.h"
 #include "client/shell/ClientDoc.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "common/ClientKeyContainer.h"
 #include "common/TradeRequestQueue.h"
 #include "platform/CodePage.h"

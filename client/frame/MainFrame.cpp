@@ -26,7 +26,6 @@
 #include "client/frame/SiteInfoDlg.h"
 #include "client/frame/VersionDlg.h"
 #include "client/orders/OrderWait.h"
-#include "client/login/RequestWaitDlg.h"
 #include "client/shell/ClientAboutDlg.h"
 #include "client/shell/ClientApp.h"
 #include "client/shell/ClientDoc.h"
@@ -34,14 +33,15 @@
 #include "client/shell/FirmPages.h"
 #include "client/shell/ProgramFiles.h"
 #include "client/shell/RiskTables.h"
+#include "client/widgets/RequestWaitDlg.h"
 #include "common/PkgSession.h"
 #include "common/SessionEvents.h"
 #include "platform/CodePage.h"
+#include "platform/LocalDate.h"
 #include "platform/MessageBox.h"
 #include "platform/Printf.h"
 #include "platform/qt/Gdi.h"
 #include "platform/qt/MessageBox.h"
-#include "platform/LocalDate.h"
 
 namespace {
 
