@@ -2,10 +2,11 @@
 // chooses them. One row of the page table is the whole description of a
 // page: its type, class name and mode, how it is made, its item in the
 // tree, its function key and start-function row, whether it has a
-// security code box, what the frame asks for when it comes into view or
-// the user refreshes it, and which of the frame's answers it shows or is
-// told of. The frame, the tree, the keys and the answer routes read
-// nothing else; a new page is its class and its row.
+// security code box, what other pages may hand it, what the frame asks for
+// when it comes into view or the user refreshes it, and which of the
+// frame's answers it shows or is told of. The frame, the tree, the keys
+// and the answer routes read nothing else; a new page is its class and its
+// row.
 #pragma once
 
 #include <array>
@@ -19,7 +20,7 @@
 #include "client/shell/PageTypes.h"
 
 class CFramePage;
-class COrderPageOwner;
+class COrderPageLinks;
 class CPageServices;
 class CStartPageOwner;
 class QWidget;
@@ -105,10 +106,16 @@ constexpr AnswerUse Told(uint8_t code, uint32_t message, uint8_t on = kLastPart)
 // In the order the page takes them.
 using AnswerUses = std::array<AnswerUse, 4>;
 
+// What another page may hand over when it selects a page: a position to
+// sell (of a third-board account or another), a code to buy, a fund share
+// to redeem. One row takes each; the frame hands it through the page's
+// virtual of the same name.
+enum class Preset : uint8_t { None, Position, ThirdBoardPosition, Code, FundShare };
+
 // What the makers hand the pages: the frame in its roles.
 struct PageOwners {
-  COrderPageOwner& orders;
   CPageServices& pages;
+  COrderPageLinks& links;
   CStartPageOwner& start;
   bool skinned;
 };
@@ -124,6 +131,8 @@ struct PageEntry {
   TreeSlot tree = {};
   int functionKey = 0;        // 1 to 12 for F1 to F12
   bool codeBox = false;       // refilled when the quote site sends a new stock list
+  bool hearsQuoteSite = false;  // told of the quote site's news also while out of view
+  Preset preset = Preset::None;
   Asks asks = {Ask::Page};
   const char* refreshName = nullptr;  // the name the frame's title shows when the page is refreshed
   AnswerUses answers = {};
@@ -134,6 +143,8 @@ struct PageEntry {
 std::span<const PageEntry> PageTable();
 // The entry of a page type; null for a type outside the table.
 const PageEntry* FindPage(int type);
+// The entry that takes the preset; null for none.
+const PageEntry* PresetPage(Preset preset);
 // The page type of F1 to F12 (key 1 to 12); 0 for none.
 int FunctionKeyPage(int key);
 
