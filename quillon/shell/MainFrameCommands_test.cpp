@@ -45,8 +45,6 @@
 #include "quillon/shell/ViewKinds.h"
 #include "quillon/uikit/AboutDlg.h"
 #include "quillon/uikit/TextProgressCtrl.h"
-#include "sim/HqDemoHistory.h"
-#include "platform/LocalDate.h"
 #include "quillon/monitor/StockPicker.h"
 #include "testing/DemoMarket.h"
 #include "testing/FormuStoreFixture.h"
@@ -506,8 +504,10 @@ TEST_F(QuillonTest, DataDownloadStoresTheDayBarsOfDemoStocks) {
 // bars until the data download fetches them, and says so; once the
 // download has fetched those days a plain condition finds stocks.
 TEST_F(QuillonTest, AfterTheDataDownloadOfItsDaysAConditionFindsStocks) {
+  QDate day = QDate::currentDate();  // the last weekday up to today
+  while (day.dayOfWeek() > 5) day = day.addDays(-1);
   sim.Stop();
-  sim.ServeDemo(DemoMarket::kDefaultSeed, hqsim::DemoTradingDayOf(platform::TodayDateNumber()));
+  sim.ServeDemo(DemoMarket::kDefaultSeed, day.year() * 10000 + day.month() * 100 + day.day());
   ASSERT_TRUE(sim.Start());
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
