@@ -107,6 +107,7 @@ void CAnswerDispatcher::OnError(uint8_t code, const std::string& message) {
     PostIfExists(FindRoute(kTradeFundAccounts)->tell, WM_FUNDACCOUNTS_READY);
     return;
   }
+  host_.TellRefusal(code, message);
   host_.ShowMessage(message, "业务处理结果");
 }
 
