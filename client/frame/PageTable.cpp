@@ -15,10 +15,9 @@
 #include "client/funds/FoundInfo.h"
 #include "client/funds/FoundKH.h"
 #include "client/funds/FoundList.h"
-#include "client/funds/FundTransaction.h"
-#include "client/funds/FundRiskGrade.h"
 #include "client/funds/FoundWithdraw.h"
-#include "client/login/RequestWaitDlg.h"
+#include "client/funds/FundRiskGrade.h"
+#include "client/funds/FundTransaction.h"
 #include "client/orders/ENtrust.h"
 #include "client/orders/ETF_LOF.h"
 #include "client/orders/EntrustThirdMarket.h"
@@ -41,6 +40,7 @@
 #include "client/services/ModifyContact.h"
 #include "client/services/RiskTest.h"
 #include "client/services/WebInfo.h"
+#include "client/widgets/RequestWaitDlg.h"
 
 namespace frame {
 namespace {

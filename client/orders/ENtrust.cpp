@@ -18,18 +18,17 @@
 
 #include "client/login/LoginResult.h"
 #include "client/orders/EditRules.h"
-#include "client/orders/OrderFormGrid.h"
 #include "client/orders/MarketOrders.h"
+#include "client/orders/OrderFormGrid.h"
 #include "client/orders/OrderKinds.h"
-#include "client/orders/OrderWait.h"
-#include "client/orders/OrderTypeCombo.h"
 #include "client/orders/OrderPrompts.h"
+#include "client/orders/OrderTypeCombo.h"
+#include "client/orders/OrderWait.h"
 #include "client/orders/PriceEdit.h"
 #include "client/orders/QuantityEdit.h"
 #include "client/orders/QuotePanel.h"
 #include "client/orders/QuoteSiteMenu.h"
 #include "client/orders/ShareholderCombo.h"
-#include "client/orders/SortReportListCtrl.h"
 #include "client/orders/StockCodeCombo.h"
 #include "client/quotesite/HqSiteSession.h"
 #include "client/quotesite/SecurityTable.h"
@@ -38,7 +37,9 @@
 #include "client/shell/CodeTables.h"
 #include "client/shell/ProgramFiles.h"
 #include "client/shell/SkinColours.h"
+#include "client/widgets/OrderPasswordOption.h"
 #include "client/widgets/SkinKit.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "common/TradeRequestQueue.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
@@ -117,7 +118,8 @@ void CENtrust::BuildForm() {
   submit_ = buttons.submit;
   clear_ = buttons.clear;
   resultOk_ = widgets::MakeButton(this, QStringLiteral("确定"), 1084, skinned);
-  orderPassword_ = orders::MakeOrderPasswordOption(this, owner_);
+  orderPassword_ = widgets::MakeOrderPasswordOption(
+      this, owner_.ProgramFolder(), [this](const char* prompt) { return orders::ConfirmTradePassword(this, owner_, prompt); });
   siteLabel_ = platform::MakeLabel(this, "行情连接信息", 1211);
   siteLabel_->installEventFilter(this);
   panel_ = platform::MakeControl<CQuotePanel>(this, 1039);
@@ -209,7 +211,7 @@ void CENtrust::EnterCode(const std::string& code) {
   code_->MatchCode();
 }
 
-void CENtrust::LoadOrderPasswordOption() { orders::LoadOrderPasswordOption(orderPassword_, owner_); }
+void CENtrust::LoadOrderPasswordOption() { widgets::LoadOrderPasswordOption(orderPassword_, owner_.ProgramFolder()); }
 
 void CENtrust::ClearEntryFields() {
   funds_->clear();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "client/login/LoginResult.h"
-#include "client/orders/SortReportListCtrl.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "common/trade/AnswerRows.h"
 #include "common/trade/FieldText.h"
 #include "common/trade/FundRows.h"

@@ -1,17 +1,15 @@
 #include "client/orders/OrderWait.h"
 
-#include "client/login/RequestWaitDlg.h"
 #include "client/orders/OrderPageOwner.h"
 #include "client/orders/OrderPrompts.h"
 #include "client/orders/OrderTicket.h"
 #include "client/orders/TradePasswordGuard.h"
-#include "client/shell/ProgramFiles.h"
+#include "client/widgets/RequestWaitDlg.h"
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/WidgetKit.h"
 
-#include <QCheckBox>
 #include <QLineEdit>
 
 namespace orders {
@@ -63,24 +61,6 @@ void ShowResultBox(QWidget* page, const COrderTicket& ticket, std::span<const ui
                    int decimals) {
   platform::MessageBox(page, ticket.ResultText(answer, currency, decimals), ticket.Kind().ResultTitle(),
                        platform::MB_OK);
-}
-
-QCheckBox* MakeOrderPasswordOption(QWidget* page, COrderPageOwner& owner) {
-  auto* option = platform::MakeControl<QCheckBox>(page, 1024, QStringLiteral("每次买卖委托校验密码"));
-  QObject::connect(option, &QCheckBox::clicked, page, [page, option, &owner](bool on) {
-    if (!on && !ConfirmTradePassword(page, owner, "验证交易密码后，才能取消。")) {
-      const QSignalBlocker block(option);
-      option->setChecked(true);
-      return;
-    }
-    shell::SetOrderPasswordCheck(owner.ProgramFolder(), on);
-  });
-  return option;
-}
-
-void LoadOrderPasswordOption(QCheckBox* option, COrderPageOwner& owner) {
-  const QSignalBlocker block(option);
-  option->setChecked(shell::IsOrderPasswordCheckOn(owner.ProgramFolder()) == 1);
 }
 
 bool ConfirmTradePassword(QWidget* page, COrderPageOwner& owner, const char* prompt) {

@@ -14,7 +14,6 @@
 #include "platform/qt/WindowMessages.h"
 
 class COrderPageOwner;
-class QCheckBox;
 class QWidget;
 
 namespace orders {
@@ -33,14 +32,6 @@ void SendBack(QWidget* page, const TicketCheck& check, const EntryBoxes& boxes);
 // Confirms the order in the order dialog of its kind or in its question
 // box. True when the customer said yes.
 bool ConfirmOrder(QWidget* page, COrderPageOwner& owner, const COrderTicket& ticket, const std::string& text);
-
-// The order-password option (1024) of an order page: ticked, every order
-// asks the trading password. Switching it off asks the password first and
-// stays on when it is not confirmed; the state is stored in the program
-// folder.
-QCheckBox* MakeOrderPasswordOption(QWidget* page, COrderPageOwner& owner);
-// Ticks the option as stored.
-void LoadOrderPasswordOption(QCheckBox* option, COrderPageOwner& owner);
 
 // Asks the trading password with the prompt; after too many wrong ones the
 // session ends. True when it was confirmed.
