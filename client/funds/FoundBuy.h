@@ -60,6 +60,7 @@ class CFoundBuy : public CQueryPage {
   // Presets a redemption with the fund share row at that index of the
   // document's table (nothing for -1).
   void SelectShareRow(int index);
+  void PresetFundShare(int documentIndex) override { SelectShareRow(documentIndex); }
   void SubmitOrder();
   void OnClear();
   void OnListDblClk();

@@ -52,8 +52,8 @@ const ThirdBoardMode& ModeOf(int mode) { return kThirdBoardModes[mode >= 1 && mo
 
 }  // namespace
 
-CEntrustThirdMarket::CEntrustThirdMarket(COrderPageOwner& owner, int mode, QWidget* parent, int waitTimeoutMs)
-    : QWidget(parent), owner_(owner), mode_(ModeOf(mode)),
+CEntrustThirdMarket::CEntrustThirdMarket(CPageServices& owner, int mode, QWidget* parent, int waitTimeoutMs)
+    : CFramePage(parent), owner_(owner), mode_(ModeOf(mode)),
       ticket_(std::make_unique<orders::CThirdBoardOrderKind>(mode_.tradeCode, mode_.buy), waitTimeoutMs) {
   title_ = platform::MakeLabel(this, mode_.title, 1322);
   orders::StyleOrderTitle(title_);

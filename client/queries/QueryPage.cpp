@@ -25,7 +25,7 @@ constexpr int kStatusFontTenths = 110;
 constexpr int kStatusFontWeight = 300;
 }  // namespace
 
-CQueryPage::CQueryPage(CPageServices& owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+CQueryPage::CQueryPage(CPageServices& owner, QWidget* parent) : CFramePage(parent), owner_(owner) {
   if (!owner_.Skinned()) return;
   // In skin mode the page, its buttons and its texts stand on the chrome's
   // colour.
