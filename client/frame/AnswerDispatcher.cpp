@@ -66,6 +66,7 @@ void CAnswerDispatcher::OnError(uint8_t code, const std::string& message) {
     Deliver(code, kLastPart);
     return;
   }
+  host_.TellRefusal(code, message);
   host_.ShowMessage(message, "业务处理结果");
 }
 

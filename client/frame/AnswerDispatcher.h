@@ -36,6 +36,9 @@ class CAnswerHost {
   virtual bool EndFrameWait() = 0;
   // A message box over the frame; text and caption UTF-8.
   virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
+  // The server refused a request of the function (its text UTF-8): the
+  // page in view, which may be waiting for it, is told.
+  virtual void TellRefusal(uint8_t functionCode, const std::string& text) = 0;
 };
 
 class CAnswerDispatcher {

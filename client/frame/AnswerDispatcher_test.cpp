@@ -42,6 +42,7 @@ struct FakeHost : frame::CAnswerHost {
   std::vector<std::pair<int, uint32_t>> posted;
   std::vector<uint32_t> frameMessages;
   std::vector<std::pair<std::string, std::string>> boxes;
+  std::vector<std::pair<uint8_t, std::string>> refusals;
   bool PageExists(int type) override { return std::find(pages.begin(), pages.end(), type) != pages.end(); }
   void ShowOnPage(int type, PageShow what) override { shown.emplace_back(type, what); }
   void PostToPage(int type, uint32_t message) override { posted.emplace_back(type, message); }
@@ -49,6 +50,7 @@ struct FakeHost : frame::CAnswerHost {
   bool waitOpen = false;
   bool EndFrameWait() override { return waitOpen; }
   void ShowMessage(const std::string& text, const std::string& caption) override { boxes.emplace_back(text, caption); }
+  void TellRefusal(uint8_t code, const std::string& text) override { refusals.emplace_back(code, text); }
 };
 
 // A status-0 answer part with rows of `rowSize` bytes.
@@ -152,11 +154,14 @@ TEST_F(AnswerDispatcherTest, NoResultEmptiesTheTablesWithoutAMessageBox) {
   EXPECT_EQ(document.m_Deals.GetSize(), 0u);
   EXPECT_EQ(document.m_DealSummary.GetSize(), 0u);
   EXPECT_TRUE(host.boxes.empty());
+  EXPECT_TRUE(host.refusals.empty());
   EXPECT_EQ(host.shown.back(), (std::pair<int, PageShow>{frame::kDealsPage, PageShow::Summary}));
 
+  // A refusal goes in a box and to the page in view.
   dispatcher.OnOwnAnswer(Failure('7', "资金账号不存在"));
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0], (std::pair<std::string, std::string>{"资金账号不存在", "业务处理结果"}));
+  EXPECT_EQ(host.refusals, (std::vector<std::pair<uint8_t, std::string>>{{'7', "资金账号不存在"}}));
 }
 
 TEST_F(AnswerDispatcherTest, CustomerAndRiskAnswersPostTheirNotices) {
