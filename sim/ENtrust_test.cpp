@@ -103,7 +103,6 @@ class BuyPageTest : public hollis::test::RegistryFixture {
     sites.SetStringValue("DefaultPassword", "plomb");
     gateway_.KeepBodies();
     ASSERT_TRUE(gateway_.Start());
-    JY::PkgRace() = {};
     ConnectTradeSession();
     frame_ = std::make_unique<Frame>();
     ASSERT_TRUE(frame_->StartQuoteSite());
