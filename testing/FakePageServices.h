@@ -155,7 +155,7 @@ class FakeOrderPageOwner : public FakePageServices, public COrderPageOwner, publ
   void ReconnectQuoteSites() override { connector_->ConnectQuoteSites(); }
   orders::CTradePasswordGuard& PasswordGuard() override { return guard_; }
   void EndSession() override { ++endedSessions; }
-  void ShowStockInAnalysisProgram(const orders::BridgeStockRecord& record) override { bridged.push_back(record); }
+  void ShowStockInAnalysisProgram(const bridge::BridgeStockRecord& record) override { bridged.push_back(record); }
 
   void NotifyOrderPages(uint32_t message, platform::WPARAM wParam) override {
     if (page) platform::PostMessage(page->GetHandle(), message, wParam, 0);
@@ -166,7 +166,7 @@ class FakeOrderPageOwner : public FakePageServices, public COrderPageOwner, publ
 
   CENtrust* page = nullptr;
   int endedSessions = 0;
-  std::vector<orders::BridgeStockRecord> bridged;
+  std::vector<bridge::BridgeStockRecord> bridged;
 
  private:
   std::string folder_ = platform::ProgramFolder();

@@ -236,7 +236,7 @@ class CMainFrame : public QMainWindow,
   orders::CTradePasswordGuard& PasswordGuard() override { return passwordGuard_; }
   void EndSession() override;
   COrderPrompts& Prompts() override { return context_.prompts ? *context_.prompts : prompts_; }
-  void ShowStockInAnalysisProgram(const orders::BridgeStockRecord& record) override;
+  void ShowStockInAnalysisProgram(const bridge::BridgeStockRecord& record) override;
   // CPageServices (the calls it shares with COrderPageOwner are above)
   void SellPosition(bool thirdBoard, int documentIndex) override;
   void RedeemFundShare(int documentIndex) override;

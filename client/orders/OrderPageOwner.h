@@ -10,6 +10,7 @@
 #include <string>
 
 #include "client/orders/OrderRecords.h"
+#include "common/BridgeRecords.h"
 #include "common/TradeRequest.h"
 #include "common/TradeRequestQueue.h"
 #include "platform/qt/WindowMessages.h"
@@ -62,7 +63,7 @@ class COrderPageOwner {
   // Skin mode: the pages draw their buttons in the skinned look.
   virtual bool Skinned() const { return false; }
   // Tells the analysis program which security the customer chose.
-  virtual void ShowStockInAnalysisProgram(const orders::BridgeStockRecord& record) = 0;
+  virtual void ShowStockInAnalysisProgram(const bridge::BridgeStockRecord& record) = 0;
 
  protected:
   ~COrderPageOwner() = default;
