@@ -461,6 +461,17 @@ int TextRequestsFor(const hqsim::HqSim& sim, int32_t id) {
   return count;
 }
 
+// The middle of a section of the F10 list: the sections run down each
+// block, then on to the next block to the right.
+QPoint SectionPoint(const CF10ListTable& list, int index) {
+  RECT block;
+  list.GetBlockRect(block);
+  const RECT cells = list.GetCellRect();
+  const int across = index / list.GetRowsPerBlock(), down = index % list.GetRowsPerBlock();
+  return QPoint(cells.left + across * block.Width() + block.Width() / 2,
+                cells.top + down * list.GetRowHeight() + list.GetRowHeight() / 2);
+}
+
 bool Shows(CText* pane, const std::string& text) {
   return pane && pane->GetWindow() && pane->GetWindow()->toPlainText().contains(QString::fromStdString(text));
 }
@@ -518,15 +529,21 @@ TEST_F(QuillonTest, TipsPopUpAndF10ShowsTheSectionsOfAStock) {
             0)
       << "the stock's code in the title band";
 
-  // The first section again: its stored text is shown and not asked for.
+  // A click on a section shows its text; the first section again: its
+  // stored text is shown and not asked for.
   const int32_t firstId = ReadAt<int32_t>(browser.GetPendingRequest().data(), 14);
   ASSERT_TRUE(platform::WaitUntil([&] { return TextRequestsFor(sim, firstId) == 1; }, kWaitMs));
-  browser.SelectEntry(1);
+  const auto clickSection = [&](int index) {
+    hollis::test::ClickView(*f10, SectionPoint(*browser.GetList(), index));
+    return platform::WaitUntil([&] { return browser.GetSelectedEntry() == index; }, kWaitMs);
+  };
+  // The second section stands in the next block, the third under the first.
+  ASSERT_TRUE(clickSection(browser.GetList()->GetRowsPerBlock()));
   const int32_t secondId = ReadAt<int32_t>(browser.GetPendingRequest().data(), 14);
   ASSERT_TRUE(platform::WaitUntil([&] { return Shows(browser.GetTextPane(), std::to_string(secondId)); }, kWaitMs));
-  browser.SelectEntry(0);
+  ASSERT_TRUE(clickSection(0));
   EXPECT_TRUE(Shows(browser.GetTextPane(), std::to_string(firstId))) << "answered at once from the store";
-  browser.SelectEntry(2);  // a text the store lacks goes out behind any earlier request
+  ASSERT_TRUE(clickSection(1));  // a text the store lacks goes out behind any earlier request
   const int32_t thirdId = ReadAt<int32_t>(browser.GetPendingRequest().data(), 14);
   ASSERT_TRUE(platform::WaitUntil([&] { return TextRequestsFor(sim, thirdId) == 1; }, kWaitMs));
   EXPECT_EQ(TextRequestsFor(sim, firstId), 1);
