@@ -59,35 +59,6 @@ namespace {
 // empty mark.
 double CellValue(const std::string& text) { return text.size() > 1 ? std::atof(text.c_str() + 1) : 0; }
 
-// Clicks a title of the skinned menu bar, then the item of its popup whose
-// text (without "&" marks) starts with `item`; false when either is
-// missing or the popup did not open.
-bool ChooseFromMenuBar(shell::CMainFrame& frame, const QString& title, const QString& item) {
-  const std::vector<UI::MenuBarItem>& titles = frame.GetChrome().GetMenuBarItems();
-  const auto found = std::find_if(titles.begin(), titles.end(),
-                                  [&](const UI::MenuBarItem& t) { return QString::fromStdString(t.caption) == title; });
-  if (found == titles.end()) return false;
-  // The popup runs its own loop: the item is clicked from a timer that
-  // finds it open.
-  bool chosen = false, done = false;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu || done) return;
-    done = true;
-    for (QAction* action : menu->actions()) {
-      if (!action->text().remove(QLatin1Char('&')).startsWith(item)) continue;
-      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-      chosen = true;
-      return;
-    }
-    menu->close();
-  });
-  poll.start(10);
-  QTest::mouseClick(&frame, Qt::LeftButton, {}, platform::ToQRect(found->rect).center());
-  return platform::WaitUntil([&] { return done && !QApplication::activePopupWidget(); }, kWaitMs) && chosen;
-}
-
 }  // namespace
 
 // The quote list on the demo market: it switches to another class, sorts
