@@ -1,6 +1,7 @@
 // What the price panel's small lists share: a grid without title, header
-// or lines whose shown columns split its width evenly, and which keeps its
-// last row in view as rows are added.
+// or lines whose shown columns split its width evenly (widening a column
+// whose texts would not fit its share), and which keeps its last row in
+// view as rows are added.
 #pragma once
 
 #include "quillon/objects/Table.h"
@@ -12,6 +13,9 @@ class CMiniListTable : public CTable {
   // Appends and, with a rectangle to show it in, scrolls it into view.
   void AddRow(RowTexts texts) override;
   using CTable::AddRow;
-  // Every shown column the same width.
+  // Every shown column the same width, when each one's widest text fits
+  // that; otherwise each column gets its widest text and an equal part of
+  // the width left over (all of them shrunk alike when even the texts do
+  // not fit).
   void AutoSizeColumns(platform::Dc* dc) override;
 };
