@@ -2,7 +2,7 @@
 // shows them: filling it (columns, rows, column widths), sorting on a
 // number column and on a text column (goal under 50 ms each), and a
 // scroll of one page with the repaint of what it shows.
-#include "client/orders/SortReportListCtrl.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "platform/Printf.h"
 
 #include <QApplication>

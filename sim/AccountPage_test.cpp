@@ -22,14 +22,12 @@
 #include <vector>
 
 #include "client/frame/MainFrame.h"
-#include "client/frame/OrderPageHost.h"
-#include "client/frame/QueryPageHost.h"
 #include "client/orders/Entrust_MC.h"
-#include "client/orders/SortReportListCtrl.h"
 #include "client/queries/Account.h"
 #include "client/queries/DateRangePage.h"
 #include "client/queries/ModifyCostDlg.h"
 #include "client/shell/ClientDoc.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "common/ClientKeyContainer.h"
 #include "common/TradeRequestQueue.h"
 #include "platform/CodePage.h"
@@ -92,9 +90,7 @@ class AccountPageTest : public hollis::test::RegistryFixture {
   // Opens the page and waits for the whole chain: the fund shares come last.
   CAccount* OpenPage() {
     frame->FileViewBar()->SelectPage(frame::kFundsPage);
-    auto* host = dynamic_cast<CQueryPageHost*>(frame->Page(frame::kFundsPage));
-    if (!host) return nullptr;
-    auto* page = dynamic_cast<CAccount*>(host->Page());
+    auto* page = dynamic_cast<CAccount*>(frame->Page(frame::kFundsPage));
     if (!page || !platform::WaitUntil([&] { return page->FundSharesList().RowCount() > 0; }, kWaitMs)) return nullptr;
     return Settled() ? page : nullptr;
   }
@@ -192,7 +188,7 @@ TEST_F(AccountPageTest, ASortedRowStillOpensTheSellPageOnItsPositionAndBuyTypesI
   Select(positions, RowOfCode(positions, "600003"));
   page->OnPositionDoubleClick();
   ASSERT_EQ(frame->PageTypeInView(), frame::kSellPage);
-  auto* sell = dynamic_cast<CEntrust_MC*>(dynamic_cast<COrderPageHost*>(frame->Page(frame::kSellPage))->Entrust());
+  auto* sell = dynamic_cast<CEntrust_MC*>(frame->Page(frame::kSellPage));
   ASSERT_NE(sell, nullptr);
   ASSERT_TRUE(sell->ChosenPosition().has_value());
   EXPECT_EQ(sell->ChosenPosition()->code, "600003");
@@ -280,15 +276,13 @@ TEST_F(AccountPageTest, TheStatementPagesQueryWhenSelected) {
   const std::map<int, int> rows{{8, static_cast<int>(sim->Ledger().FundFlows().size())}, {18, 2}, {11, 2}};
   for (const int type : {8, 18, 11}) {
     frame->FileViewBar()->SelectPage(type);
-    auto* host = dynamic_cast<CQueryPageHost*>(frame->Page(type));
-    ASSERT_NE(host, nullptr) << type;
-    auto* page = dynamic_cast<CDateRangePage*>(host->Page());
+    auto* page = dynamic_cast<CDateRangePage*>(frame->Page(type));
     ASSERT_NE(page, nullptr) << type;
     EXPECT_TRUE(platform::WaitUntil([&] { return page->List().RowCount() == rows.at(type); }, kWaitMs)) << type;
   }
   const size_t sent = sim->Requests(sim->ClientCount() - 1).size();
   frame->FileViewBar()->SelectPage(10);
-  ASSERT_NE(dynamic_cast<CQueryPageHost*>(frame->Page(10)), nullptr);
+  ASSERT_NE(dynamic_cast<CQueryPage*>(frame->Page(10)), nullptr);
   ASSERT_TRUE(Settled());
   EXPECT_EQ(sim->Requests(sim->ClientCount() - 1).size(), sent);
   EXPECT_TRUE(boxes.Shown().empty());

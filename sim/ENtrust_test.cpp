@@ -22,26 +22,26 @@
 #include <string>
 #include <vector>
 
-#include "common/LoginAnswer.h"
 #include "client/funds/FundTransaction.h"
 #include "client/login/LoginResult.h"
-#include "client/orders/Entrust_MC.h"
 #include "client/orders/ETF_LOF.h"
 #include "client/orders/EntrustThirdMarket.h"
-#include "client/orders/IntentionQuotes.h"
+#include "client/orders/Entrust_MC.h"
 #include "client/orders/Entrust_MC_Sjwt.h"
+#include "client/orders/IntentionQuotes.h"
+#include "client/orders/OrderPrompts.h"
+#include "client/orders/QuotePanel.h"
+#include "client/orders/ShareholderCombo.h"
 #include "client/orders/SjENtrust.h"
 #include "client/orders/WarrantExercisePage.h"
-#include "client/orders/OrderPrompts.h"
-#include "client/orders/ShareholderCombo.h"
-#include "client/orders/SortReportListCtrl.h"
-#include "client/orders/QuotePanel.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/PasswordDigest.h"
 #include "client/shell/ProgramFiles.h"
-#include "common/QmvButton.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "common/ClientKeyContainer.h"
+#include "common/LoginAnswer.h"
 #include "common/PkgSession.h"
+#include "common/QmvButton.h"
 #include "common/SessionEvents.h"
 #include "common/TradeRequestQueue.h"
 #include "common/trade/FundRequests.h"
@@ -86,6 +86,9 @@ class Frame : public jysim::test::AnswerRoutingWindow, public hollis::test::Fake
 
   int SendTradeRequest(const TradeRequest& request, platform::HWND window) override {
     return SubmitRequest(&request, sizeof request, 0, window);
+  }
+  int SendFieldListRequest(std::span<const uint8_t> request, platform::HWND window) override {
+    return SubmitRequest(request.data(), request.size(), 1, window);
   }
   std::span<const uint8_t> LastTradeAnswer() const override { return TradeRequests().LastAnswer(); }
 
@@ -140,7 +143,7 @@ class BuyPageTest : public hollis::test::RegistryFixture {
   std::string CodeOf(int index) const { return std::string(frame_->Securities().Entries()[index].code, 6); }
 
   std::unique_ptr<CENtrust> MakePage(int waitMs = 120000) {
-    auto page = std::make_unique<CENtrust>(*frame_, nullptr, waitMs);
+    auto page = std::make_unique<CENtrust>(*frame_, *frame_, nullptr, waitMs);
     frame_->page = page.get();
     page->resize(640, 380);
     page->show();
@@ -436,7 +439,7 @@ class SellPageTest : public BuyPageTest {
   template <typename Page = CEntrust_MC>
   std::unique_ptr<Page> MakeSellPage() {
     confirmKind_ = 2;
-    auto page = std::make_unique<Page>(*frame_, nullptr);
+    auto page = std::make_unique<Page>(*frame_, *frame_, nullptr);
     frame_->page = page.get();
     page->resize(760, 560);
     page->show();
@@ -567,7 +570,7 @@ TEST_F(SellPageTest, TheSellPageWithItsPositions) {
 
 TEST_F(SellPageTest, AMarketPriceBuyCarriesTheTypeCodeOfItsMarket) {
   platform::ScriptedMessageBoxes boxes;
-  CSjENtrust page(*frame_, nullptr);
+  CSjENtrust page(*frame_, *frame_, nullptr);
   frame_->page = &page;
   page.resize(640, 380);
   page.show();
@@ -646,14 +649,14 @@ TEST_F(SellPageTest, TheFundPageSendsItsOperationWithoutAPrice) {
   };
   const Labels labels[] = {{0, "场内基金申购", "最大申购", "申购金额", "元"}, {1, "场内基金赎回", "最大赎回", "赎回份额", "份"}};
   for (const Labels& expected : labels) {
-    CETF_LOF page(*frame_, expected.operation, nullptr);
+    CETF_LOF page(*frame_, *frame_, expected.operation, nullptr);
     EXPECT_EQ(LabelText(page, 1366), expected.title);
     EXPECT_EQ(LabelText(page, 1190), expected.largest);
     EXPECT_EQ(LabelText(page, 1191), expected.quantity);
     EXPECT_EQ(LabelText(page, 1194), expected.unit);
   }
 
-  CETF_LOF page(*frame_, 0, nullptr);
+  CETF_LOF page(*frame_, *frame_, 0, nullptr);
   frame_->page = &page;
   page.show();
   page.Refresh();
@@ -676,7 +679,7 @@ TEST_F(SellPageTest, TheFundPageSendsItsOperationWithoutAPrice) {
   EXPECT_NE(boxes.Shown().back().text.find("委 托 数 量：1000 \r\n"), std::string::npos);
 
   // Without an operation nothing is sent.
-  CETF_LOF none(*frame_, -1, nullptr);
+  CETF_LOF none(*frame_, *frame_, -1, nullptr);
   frame_->page = &none;
   ChooseCode(none, "500001");
   Box(none, 1209)->setText("1000");
@@ -705,7 +708,7 @@ struct FundSharesWindow : platform::MessageWindow {
 
 TEST_F(SellPageTest, AMergeAndASplitGoThroughAndShowInTheFundShares) {
   platform::ScriptedMessageBoxes boxes;
-  funds::CFundTransaction merge(*frame_, 1, nullptr);
+  funds::CFundTransaction merge(*frame_, *frame_, 1, nullptr);
   frame_->page = &merge;
   merge.show();
   merge.Refresh();
@@ -760,7 +763,7 @@ TEST_F(SellPageTest, AMergeAndASplitGoThroughAndShowInTheFundShares) {
   EXPECT_EQ(boxes.Shown().back().caption, "业务处理结果");
   EXPECT_EQ(boxes.Shown().back().text, jysim::kBadMergeQuantityText);
 
-  funds::CFundTransaction split(*frame_, 2, nullptr);
+  funds::CFundTransaction split(*frame_, *frame_, 2, nullptr);
   frame_->page = &split;
   split.show();
   split.Refresh();
@@ -783,7 +786,7 @@ TEST_F(SellPageTest, AMergeAndASplitGoThroughAndShowInTheFundShares) {
 
 TEST_F(SellPageTest, AWarrantIsExercisedAtTheQueriedPrice) {
   platform::ScriptedMessageBoxes boxes;
-  CWarrantExercisePage page(*frame_, nullptr);
+  CWarrantExercisePage page(*frame_, *frame_, nullptr);
   frame_->page = &page;
   page.show();
   page.Refresh();

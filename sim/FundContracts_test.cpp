@@ -21,12 +21,12 @@
 #include <string>
 
 #include "client/funds/PlanDisclosureDlg.h"
-#include "client/orders/SortReportListCtrl.h"
 #include "client/services/HtmlCtrl.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/ClientSettings.h"
 #include "client/shell/ColorLabel.h"
 #include "client/shell/FirmPages.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "common/TradeRequestQueue.h"
 #include "common/trade/FieldList.h"
 #include "common/trade/FundRequests.h"

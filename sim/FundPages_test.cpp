@@ -19,9 +19,9 @@
 #include <string>
 
 #include "client/funds/FundCodeCombo.h"
-#include "client/orders/SortReportListCtrl.h"
 #include "client/services/RiskGradeDlg.h"
 #include "client/shell/ClientDoc.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "common/TradeRequestQueue.h"
 #include "common/trade/FundRequests.h"
 #include "common/trade/TradeCodes.h"

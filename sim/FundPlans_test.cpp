@@ -18,9 +18,9 @@
 
 #include "client/funds/FundCodeCombo.h"
 #include "client/funds/InvestPlanDlg.h"
-#include "client/orders/SortReportListCtrl.h"
 #include "client/shell/AgreementDlg.h"
 #include "client/shell/ClientDoc.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "common/RegValues.h"
 #include "common/TradeRequestQueue.h"
 #include "common/trade/FundRequests.h"

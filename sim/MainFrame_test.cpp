@@ -23,22 +23,20 @@
 #include <QTreeWidget>
 
 #include "client/frame/MainFrame.h"
-#include "client/frame/OrderPageHost.h"
-#include "client/frame/QueryPageHost.h"
 #include "client/funds/FoundEContract.h"
 #include "client/funds/KHNoticeDlg.h"
 #include "client/orders/ENtrust.h"
 #include "client/orders/EntrustThirdMarket.h"
 #include "client/orders/IntentionQuotes.h"
 #include "client/orders/QuotePanel.h"
-#include "client/orders/ReportHeaderCtrl.h"
-#include "client/orders/SortReportListCtrl.h"
 #include "client/queries/Account.h"
-#include "client/queries/ListPage.h"
 #include "client/queries/EntrustList.h"
 #include "client/queries/GDList.h"
-#include "client/shell/ProgramFiles.h"
+#include "client/queries/ListPage.h"
 #include "client/shell/ClientDoc.h"
+#include "client/shell/ProgramFiles.h"
+#include "client/widgets/ReportHeaderCtrl.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "common/ClientKeyContainer.h"
 #include "common/PkgSession.h"
 #include "common/QmvButton.h"
@@ -68,6 +66,13 @@ constexpr uint16_t kKeepAliveCommand = 261;
 using Bytes = std::vector<uint8_t>;
 
 const jysim::TestKeys& Keys() { return jysim::test::GatewayTestKeys(); }
+
+// An order form, not a placeholder: the order entry, the third-board order
+// or the intention quotes.
+bool IsOrderForm(CFramePage* page) {
+  return dynamic_cast<CENtrust*>(page) || dynamic_cast<CEntrustThirdMarket*>(page) ||
+         dynamic_cast<CIntentionQuotes*>(page);
+}
 
 // Records the restarts instead of starting a program.
 struct RecordingStarter : frame::CProgramStarter {
@@ -152,9 +157,9 @@ class MainFrameTest : public hollis::test::RegistryFixture {
   CENtrust* OpenBuyPageWithQuote() {
     if (!platform::WaitUntil([&] { return frame->QuoteSites().QuoteSite() != nullptr; }, kWaitMs)) return nullptr;
     frame->FileViewBar()->SelectPage(frame::kBuyPage);
-    auto* host = dynamic_cast<COrderPageHost*>(frame->Page(frame::kBuyPage));
-    if (!host) return nullptr;
-    CENtrust& page = *host->Entrust();
+    auto* buy = dynamic_cast<CENtrust*>(frame->Page(frame::kBuyPage));
+    if (!buy) return nullptr;
+    CENtrust& page = *buy;
     const auto entries = frame->QuoteSites().Securities().Entries();
     const auto share = std::find_if(entries.begin(), entries.end(), [](const auto& entry) {
       return entry.market == '1' && entry.code[0] == '6' && (entry.flag & 2) == 0 && entry.prevClose > 0;
@@ -222,9 +227,7 @@ TEST_F(MainFrameTest, RoutesAnAnswerToThePageThatAskedAndFilesItsOwnIntoTheDocum
   EXPECT_EQ(document.m_Funds.GetAt(0)[0], '1');  // the demo customer's renminbi, then US dollars
   EXPECT_EQ(document.m_Funds.GetAt(1)[0], '2');
   ASSERT_TRUE(Settled());
-  const auto* host = dynamic_cast<CQueryPageHost*>(frame->Page(frame::kFundsPage));
-  ASSERT_NE(host, nullptr);
-  const auto* funds = dynamic_cast<const CAccount*>(host->Page());
+  const auto* funds = dynamic_cast<const CAccount*>(frame->Page(frame::kFundsPage));
   ASSERT_NE(funds, nullptr);
   EXPECT_EQ(funds->FundsList().RowCount(), 2);
   EXPECT_EQ(funds->PositionsList().RowCount(), static_cast<int>(document.m_Positions.GetSize()));
@@ -260,10 +263,10 @@ TEST_F(MainFrameTest, EveryTreeItemOpensItsPage) {
   // quotes and the third-board orders.
   for (int type : {2, 12, 16, 17, 15, 20, 23, 24, 25, 48, 49, 56}) {
     bar->SelectPage(type);
-    EXPECT_NE(dynamic_cast<COrderPageHost*>(frame->Page(type)), nullptr) << type;
+    EXPECT_TRUE(IsOrderForm(frame->Page(type))) << type;
   }
-  EXPECT_NE(dynamic_cast<COrderPageHost*>(frame->Page(12))->Entrust(), nullptr);
-  EXPECT_EQ(dynamic_cast<COrderPageHost*>(frame->Page(48))->Entrust(), nullptr);
+  EXPECT_NE(dynamic_cast<CENtrust*>(frame->Page(12)), nullptr);
+  EXPECT_EQ(dynamic_cast<CENtrust*>(frame->Page(48)), nullptr);
 }
 
 TEST_F(MainFrameTest, TheBuyItemOpensTheBuyPageWhereABuyIsAnswered) {
@@ -288,9 +291,7 @@ TEST_F(MainFrameTest, TheBuyItemOpensTheBuyPageWhereABuyIsAnswered) {
   // The gateway keeps the order: it is listed among the day's orders,
   // filled at the market's ask, which it reached.
   frame->FileViewBar()->SelectPage(frame::kTodayOrdersPage);
-  const auto* host = dynamic_cast<CQueryPageHost*>(frame->Page(frame::kTodayOrdersPage));
-  ASSERT_NE(host, nullptr);
-  const auto* orders = dynamic_cast<CEntrustList*>(host->Page());
+  const auto* orders = dynamic_cast<CEntrustList*>(frame->Page(frame::kTodayOrdersPage));
   ASSERT_NE(orders, nullptr);
   const auto& list = orders->List();
   ASSERT_TRUE(platform::WaitUntil([&] { return list.RowCount() == 6; }, kWaitMs));
@@ -318,9 +319,9 @@ TEST_F(MainFrameTest, ACodeTheMarketDoesNotListIsPointedOut) {
   ASSERT_TRUE(platform::WaitUntil([&] { return frame->QuoteSites().QuoteSite() != nullptr; }, kWaitMs));
   ASSERT_TRUE(platform::WaitUntil([&] { return !frame->QuoteSites().Securities().Entries().empty(); }, kWaitMs));
   frame->FileViewBar()->SelectPage(frame::kBuyPage);
-  auto* host = dynamic_cast<COrderPageHost*>(frame->Page(frame::kBuyPage));
-  ASSERT_NE(host, nullptr);
-  auto* code = platform::FindControlAs<QComboBox>(host->Entrust(), 1210);
+  auto* buy = dynamic_cast<CENtrust*>(frame->Page(frame::kBuyPage));
+  ASSERT_NE(buy, nullptr);
+  auto* code = platform::FindControlAs<QComboBox>(buy, 1210);
   QTest::keyClicks(code->lineEdit(), QStringLiteral("999999"));
   ASSERT_TRUE(platform::WaitUntil([] { return QToolTip::isVisible(); }, kWaitMs));
   EXPECT_EQ(QToolTip::text(), QStringLiteral("行情列表中没有证券代码 999999，请检查代码。"));
@@ -375,9 +376,7 @@ TEST_F(MainFrameTest, TheQueryPagesFillFromTheGatewayAndTheLoginAndAskOncePerSwi
   };
   CFileViewBar* bar = frame->FileViewBar();
   bar->SelectPage(frame::kTodayOrdersPage);
-  const auto* host = dynamic_cast<CQueryPageHost*>(frame->Page(frame::kTodayOrdersPage));
-  ASSERT_NE(host, nullptr);
-  const auto* orders = dynamic_cast<CEntrustList*>(host->Page());
+  const auto* orders = dynamic_cast<CEntrustList*>(frame->Page(frame::kTodayOrdersPage));
   ASSERT_NE(orders, nullptr);
   ASSERT_TRUE(platform::WaitUntil([&] { return orders->List().RowCount() == 5; }, kWaitMs));
   ASSERT_TRUE(Settled());
@@ -387,7 +386,7 @@ TEST_F(MainFrameTest, TheQueryPagesFillFromTheGatewayAndTheLoginAndAskOncePerSwi
   EXPECT_EQ(orderQueries(), 1u);
 
   bar->SelectPage(19);
-  const auto* shareholders = dynamic_cast<CGDList*>(dynamic_cast<CQueryPageHost*>(frame->Page(19))->Page());
+  const auto* shareholders = dynamic_cast<CGDList*>(frame->Page(19));
   ASSERT_NE(shareholders, nullptr);
   ASSERT_EQ(shareholders->List().RowCount(), 3);
   EXPECT_EQ(shareholders->List().CellText(0, 1), "沪Ａ");
@@ -524,12 +523,10 @@ TEST_F(MainFrameTest, AClickOnAListTitleSortsTheDealsAndTheFundFlow) {
     SCOPED_TRACE(c.page);
     frame->FileViewBar()->SelectPage(c.page);
     ASSERT_TRUE(Settled());
-    const auto* host = dynamic_cast<CQueryPageHost*>(frame->Page(c.page));
-    ASSERT_NE(host, nullptr);
-    const auto* page = dynamic_cast<CListPage*>(host->Page());
+    const auto* page = dynamic_cast<CListPage*>(frame->Page(c.page));
     ASSERT_NE(page, nullptr);
     const CSortReportListCtrl* list = &page->List();
-    QTest::mouseClick(platform::FindControl(host->Page(), 1008), Qt::LeftButton);  // 查询
+    QTest::mouseClick(platform::FindControl(page, 1008), Qt::LeftButton);  // 查询
     ASSERT_TRUE(platform::WaitUntil([&] { return list->RowCount() >= 3; }, kWaitMs));
     ASSERT_TRUE(Settled());
     std::vector<double> numbers = ColumnNumbers(*list, c.column);
@@ -609,10 +606,10 @@ TEST_F(MainFrameTest, TheThirdBoardItemsOpenTheirPagesAndPlaceAnOrder) {
     ASSERT_TRUE(click(item)) << text;
     const int type = bar->FindPageOfItem(item);
     ASSERT_EQ(frame->PageTypeInView(), type) << text;
-    ASSERT_NE(dynamic_cast<COrderPageHost*>(frame->Page(type)), nullptr) << text;
+    ASSERT_TRUE(IsOrderForm(frame->Page(type))) << text;
     EXPECT_EQ(LabelText(frame->Page(type), 1322), item->text(0)) << "the page's title";
   }
-  const auto* quotes = dynamic_cast<CIntentionQuotes*>(dynamic_cast<COrderPageHost*>(frame->Page(48))->Window());
+  const auto* quotes = dynamic_cast<CIntentionQuotes*>(frame->Page(48));
   ASSERT_NE(quotes, nullptr);
   const CSortReportListCtrl& quoteList = quotes->List();
   ASSERT_TRUE(platform::WaitUntil([&] { return quoteList.RowCount() == jysim::kDemoIntentionQuotes; }, kWaitMs));
@@ -622,7 +619,7 @@ TEST_F(MainFrameTest, TheThirdBoardItemsOpenTheirPagesAndPlaceAnOrder) {
   // 成交确认买入委托: a code typed, its price and largest quantity come.
   QTreeWidgetItem* confirmation = tree->findItems(QStringLiteral("成交确认买入委托"), Qt::MatchExactly | Qt::MatchRecursive)[0];
   ASSERT_TRUE(click(confirmation));
-  auto* page = dynamic_cast<CEntrustThirdMarket*>(dynamic_cast<COrderPageHost*>(frame->Page(55))->Window());
+  auto* page = dynamic_cast<CEntrustThirdMarket*>(frame->Page(55));
   ASSERT_NE(page, nullptr);
   auto* code = platform::FindControlAs<QComboBox>(page, 1211);
   ASSERT_TRUE(platform::WaitUntil([&] { return code->count() == 3; }, kWaitMs));

@@ -2,8 +2,8 @@
 // fills the list once its last part is in, an empty range and a refused
 // query, and a confirmed cancel that reaches the gateway and refreshes the
 // list.
-#include "client/queries/EntrustList.h"
 #include "client/queries/BatchCancelDlg.h"
+#include "client/queries/EntrustList.h"
 #include "client/queries/Withdraw.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +22,9 @@
 
 #include "client/login/LoginResult.h"
 #include "client/orders/OrderPrompts.h"
-#include "client/orders/SortReportListCtrl.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/ColorLabel.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "common/PkgSession.h"
 #include "common/TradeRequestQueue.h"
 #include "platform/CodePage.h"

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "client/orders/PasswordEdit.h"
+#include "client/queries/QueryRequest.h"
 #include "client/services/BankDlg.h"
 #include "client/services/ModifyContact.h"
 #include "client/services/RiskFormCtrl.h"
 #include "client/services/RiskGradeDlg.h"
 #include "client/services/RiskResultDlg.h"
 #include "client/services/RiskTest.h"
-#include "client/queries/QueryRequest.h"
+#include "client/widgets/PasswordEdit.h"
 #include "common/trade/AnswerRows.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/EventLoop.h"

@@ -2,9 +2,9 @@
 // requests are kept and answered with `sendResult`, the answer forwarded
 // is the test's, the login and the document are the test's, the
 // confirmations answer `confirm`, and the frame's own requests and page
-// switches are counted. The same fake serves the order pages, with the
-// quote site of a peer. Peer tests route through the real request list
-// by overriding the sending calls.
+// switches are counted. The order pages take it with the quote site of a
+// peer beside it. Peer tests route through the real request list by
+// overriding the sending calls.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,7 @@
 
 #include "client/login/LoginResult.h"
 #include "client/orders/ENtrust.h"
-#include "client/orders/OrderPageOwner.h"
+#include "client/orders/OrderPageLinks.h"
 #include "client/orders/OrderPrompts.h"
 #include "client/orders/OrderRecords.h"
 #include "client/orders/TradePasswordGuard.h"
@@ -53,6 +53,7 @@ struct ScriptedConfirmations : COrderPrompts {
 
 class FakePageServices : public CPageServices {
  public:
+  explicit FakePageServices(std::string passwordDigest = {}) : guard(std::move(passwordDigest)) {}
   virtual ~FakePageServices() = default;
 
   // A login of the fund account with the shareholder accounts.
@@ -79,6 +80,9 @@ class FakePageServices : public CPageServices {
   }
   platform::HWND FrameWindow() const override { return 0; }
   std::span<const uint8_t> LastTradeAnswer() const override { return answer; }
+  void RequestFunds(platform::HWND window) override {
+    SendTradeRequest(orders::BuildFundsRequest(login.State().fundAccount), window);
+  }
   const CLoginResult& LoginResult() const override { return login; }
   std::string FundAccount() const override { return fundAccount; }
   CClientDoc& Document() override { return document; }
@@ -91,6 +95,8 @@ class FakePageServices : public CPageServices {
   void RedeemFundShare(int documentIndex) override { redeemed.push_back(documentIndex); }
   void BuyCode(const std::string& code) override { bought.push_back(code); }
   const std::string& ProgramFolder() const override { return programFolder; }
+  orders::CTradePasswordGuard& PasswordGuard() override { return guard; }
+  void EndSession() override { ++endedSessions; }
   // The trading password: each question is kept and answered `passwordOk`.
   bool ConfirmTradePassword(QWidget*, const char* prompt) override {
     passwordPrompts.emplace_back(prompt);
@@ -114,15 +120,16 @@ class FakePageServices : public CPageServices {
   std::string programFolder = platform::ProgramFolder();
   bool passwordOk = true;
   std::vector<std::string> passwordPrompts;
+  orders::CTradePasswordGuard guard;  // the password whose digest the test gives
+  int endedSessions = 0;
 };
 
-// The fake as the owner of an order page: the quote site is a peer's, the
-// trading password the one whose digest the test gives, the ended
-// sessions are counted and the securities shown to the analysis program
-// kept. The order page `page` hears the quote site's news.
-class FakeOrderPageOwner : public FakePageServices, public COrderPageOwner, public quotesite::QuoteSiteOwner {
+// The fake with the links of an order page: the quote site is a peer's
+// and the securities shown to the analysis program are kept. The order
+// page `page` hears the quote site's news.
+class FakeOrderPageOwner : public FakePageServices, public COrderPageLinks, public quotesite::QuoteSiteOwner {
  public:
-  explicit FakeOrderPageOwner(std::string passwordDigest) : guard_(std::move(passwordDigest)) {}
+  explicit FakeOrderPageOwner(std::string passwordDigest) : FakePageServices(std::move(passwordDigest)) {}
 
   // Connects to the quote peer at the port as the only site.
   bool ConnectQuoteSite(int port, int waitMs) {
@@ -134,27 +141,11 @@ class FakeOrderPageOwner : public FakePageServices, public COrderPageOwner, publ
     return platform::WaitUntil([&] { return connector_->QuoteSite() != nullptr; }, waitMs);
   }
 
-  // The calls both interfaces share.
-  int SendTradeRequest(const TradeRequest& request, platform::HWND window) override {
-    return FakePageServices::SendTradeRequest(request, window);
-  }
-  std::span<const uint8_t> LastTradeAnswer() const override { return FakePageServices::LastTradeAnswer(); }
-  const CLoginResult& LoginResult() const override { return login; }
-  CClientDoc& Document() override { return document; }
-  COrderPrompts& Prompts() override { return prompts; }
-  bool Skinned() const override { return skinned; }
-
-  void RequestFunds(platform::HWND window) override {
-    SendTradeRequest(orders::BuildFundsRequest(login.State().fundAccount), window);
-  }
-  const std::string& ProgramFolder() const override { return folder_; }
   quotesite::CHqSiteSession* QuoteSite() const override { return connector_->QuoteSite(); }
   bool IsConnectingQuoteSite() const override { return connector_->IsConnectingQuoteSite(); }
   const quotesite::CSecurityTable& Securities() const override { return connector_->Securities(); }
   const quotesite::CLimitList& Limits() const override { return connector_->Limits(); }
   void ReconnectQuoteSites() override { connector_->ConnectQuoteSites(); }
-  orders::CTradePasswordGuard& PasswordGuard() override { return guard_; }
-  void EndSession() override { ++endedSessions; }
   void ShowStockInAnalysisProgram(const orders::BridgeStockRecord& record) override { bridged.push_back(record); }
 
   void NotifyOrderPages(uint32_t message, platform::WPARAM wParam) override {
@@ -165,12 +156,9 @@ class FakeOrderPageOwner : public FakePageServices, public COrderPageOwner, publ
   }
 
   CENtrust* page = nullptr;
-  int endedSessions = 0;
   std::vector<orders::BridgeStockRecord> bridged;
 
  private:
-  std::string folder_ = platform::ProgramFolder();
-  orders::CTradePasswordGuard guard_;
   std::unique_ptr<quotesite::CQuoteSiteConnector> connector_;
 };
 

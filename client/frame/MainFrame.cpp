@@ -22,16 +22,10 @@
 #include <QTreeWidget>
 
 #include "client/frame/FrameSettingsSheet.h"
-#include "client/frame/OrderPageHost.h"
-#include "client/frame/QueryPageHost.h"
-#include "client/funds/FoundBuy.h"
 #include "client/frame/RiskReminderDlg.h"
 #include "client/frame/SiteInfoDlg.h"
 #include "client/frame/VersionDlg.h"
-#include "client/orders/EntrustThirdMarket.h"
-#include "client/orders/Entrust_MC.h"
 #include "client/orders/OrderWait.h"
-#include "client/login/RequestWaitDlg.h"
 #include "client/shell/ClientAboutDlg.h"
 #include "client/shell/ClientApp.h"
 #include "client/shell/ClientDoc.h"
@@ -39,14 +33,15 @@
 #include "client/shell/FirmPages.h"
 #include "client/shell/ProgramFiles.h"
 #include "client/shell/RiskTables.h"
+#include "client/widgets/RequestWaitDlg.h"
 #include "common/PkgSession.h"
 #include "common/SessionEvents.h"
 #include "platform/CodePage.h"
+#include "platform/LocalDate.h"
 #include "platform/MessageBox.h"
 #include "platform/Printf.h"
 #include "platform/qt/Gdi.h"
 #include "platform/qt/MessageBox.h"
-#include "platform/LocalDate.h"
 
 namespace {
 
@@ -613,25 +608,25 @@ void CMainFrame::OnAnswer(platform::WPARAM wParam) {
 
 std::unique_ptr<CFramePage> CMainFrame::MakePage(const frame::PageEntry& entry) {
   frame::PageOwners owners{*this, *this, *this, context_.skinMode != 0};
-  return entry.make(owners, entry, view_);
+  std::unique_ptr<CFramePage> page = entry.make(owners, entry, view_);
+  page->SetPageType(entry.type, entry.className);
+  return page;
+}
+
+CFramePage* CMainFrame::SelectPresetPage(frame::Preset preset) {
+  const frame::PageEntry* entry = frame::PresetPage(preset);
+  if (!entry) return nullptr;
+  tree_->SelectPage(entry->type);
+  return Page(entry->type);
 }
 
 void CMainFrame::SellPosition(bool thirdBoard, int documentIndex) {
-  const int pageType = thirdBoard ? frame::kThirdBoardSellPage : frame::kSellPage;
-  tree_->SelectPage(pageType);
-  const auto* host = dynamic_cast<COrderPageHost*>(Page(pageType));
-  if (!host) return;
-  if (auto* thirdBoardPage = dynamic_cast<CEntrustThirdMarket*>(host->Window())) {
-    thirdBoardPage->SetStockFromPosition(documentIndex);
-  } else if (auto* sellPage = dynamic_cast<CEntrust_MC*>(host->Entrust())) {
-    sellPage->SetStockFromPosition(documentIndex);
-  }
+  const frame::Preset preset = thirdBoard ? frame::Preset::ThirdBoardPosition : frame::Preset::Position;
+  if (CFramePage* page = SelectPresetPage(preset)) page->PresetPosition(documentIndex);
 }
 
 void CMainFrame::RedeemFundShare(int documentIndex) {
-  tree_->SelectPage(frame::kFundRedemptionPage);
-  const auto* host = dynamic_cast<CQueryPageHost*>(Page(frame::kFundRedemptionPage));
-  if (auto* page = host ? dynamic_cast<funds::CFoundBuy*>(host->Page()) : nullptr) page->SelectShareRow(documentIndex);
+  if (CFramePage* page = SelectPresetPage(frame::Preset::FundShare)) page->PresetFundShare(documentIndex);
 }
 
 bool CMainFrame::ConfirmTradePassword(QWidget* page, const char* prompt) {
@@ -639,11 +634,7 @@ bool CMainFrame::ConfirmTradePassword(QWidget* page, const char* prompt) {
 }
 
 void CMainFrame::BuyCode(const std::string& code) {
-  tree_->SelectPage(frame::kBuyPage);
-  const auto* host = dynamic_cast<COrderPageHost*>(Page(frame::kBuyPage));
-  if (!host || !host->Entrust()) return;
-  host->Entrust()->Refresh();
-  host->Entrust()->EnterCode(code);
+  if (CFramePage* page = SelectPresetPage(frame::Preset::Code)) page->PresetCode(code);
 }
 
 CFramePage* CMainFrame::Page(int pageType) const {
@@ -817,10 +808,15 @@ void CMainFrame::ShowStockInAnalysisProgram(const orders::BridgeStockRecord& rec
 }
 
 void CMainFrame::NotifyOrderPages(uint32_t message, platform::WPARAM wParam) {
-  std::vector<CFramePage*> told;
-  for (CFramePage* page : {pageInView_, Page(frame::kBuyPage), Page(frame::kSellPage)}) {
-    if (!page || std::find(told.begin(), told.end(), page) != told.end()) continue;
-    told.push_back(page);
+  // The page in view, and the pages that hear the quote site out of view.
+  std::vector<CFramePage*> told{pageInView_};
+  for (const frame::PageEntry& entry : frame::PageTable()) {
+    if (entry.hearsQuoteSite) told.push_back(Page(entry.type));
+  }
+  std::vector<CFramePage*> posted;
+  for (CFramePage* page : told) {
+    if (!page || std::find(posted.begin(), posted.end(), page) != posted.end()) continue;
+    posted.push_back(page);
     platform::PostMessage(page->GetHandle(), message, wParam, 0);
   }
 }

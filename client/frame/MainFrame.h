@@ -20,7 +20,7 @@
 #include "client/frame/AnswerDispatcher.h"
 #include "client/frame/ClientUI.h"
 #include "client/frame/FileViewBar.h"
-#include "client/frame/FramePage.h"
+#include "client/widgets/FramePage.h"
 #include "client/frame/FrameNotices.h"
 #include "client/frame/FramePlacement.h"
 #include "client/frame/FrameRequests.h"
@@ -28,7 +28,7 @@
 #include "client/frame/Restart.h"
 #include "client/frame/StartPage.h"
 #include "client/login/LoginResult.h"
-#include "client/orders/OrderPageOwner.h"
+#include "client/orders/OrderPageLinks.h"
 #include "client/orders/OrderPrompts.h"
 #include "client/orders/TradePasswordGuard.h"
 #include "client/quotesite/QuoteSiteConnector.h"
@@ -119,8 +119,8 @@ class CMainFrame : public QMainWindow,
                    private CClientViewHost,
                    private CFileViewBarOwner,
                    private frame::CAnswerHost,
-                   private COrderPageOwner,
                    private CPageServices,
+                   private COrderPageLinks,
                    private quotesite::QuoteSiteOwner,
                    private bridge::CCopyDataOwner,
                    private CStartPageOwner {
@@ -217,7 +217,7 @@ class CMainFrame : public QMainWindow,
   void PostToFrame(uint32_t message) override;
   bool EndFrameWait() override;
   void ShowMessage(const std::string& text, const std::string& caption) override;
-  // COrderPageOwner
+  // CPageServices
   int SendTradeRequest(const TradeRequest& request, platform::HWND window) override;
   int SendFieldListRequest(std::span<const uint8_t> request, platform::HWND window) override {
     return context_.requests->SubmitRequest(request, 1, window);
@@ -225,26 +225,26 @@ class CMainFrame : public QMainWindow,
   platform::HWND FrameWindow() const override { return GetHandle(); }
   std::span<const uint8_t> LastTradeAnswer() const override { return context_.requests->LastAnswer(); }
   void RequestFunds(platform::HWND window) override { requests_.RequestFunds(window); }
+  void RequestPositions() override { requests_.RequestPositions(GetHandle()); }
   const CLoginResult& LoginResult() const override;
   CClientDoc& Document() override { return *context_.document; }
   const std::string& ProgramFolder() const override { return context_.programFolder; }
+  std::span<const uint8_t> SecurityTable() const override;
+  std::span<const uint8_t> BankList() const override { return dispatcher_.BankList().Bytes(); }
+  COrderPrompts& Prompts() override { return context_.prompts ? *context_.prompts : prompts_; }
+  orders::CTradePasswordGuard& PasswordGuard() override { return passwordGuard_; }
+  void EndSession() override;
+  bool ConfirmTradePassword(QWidget* page, const char* prompt) override;
+  void SellPosition(bool thirdBoard, int documentIndex) override;
+  void BuyCode(const std::string& code) override;
+  void RedeemFundShare(int documentIndex) override;
+  // COrderPageLinks
   quotesite::CHqSiteSession* QuoteSite() const override { return quoteSites_->QuoteSite(); }
   bool IsConnectingQuoteSite() const override { return quoteSites_->IsConnectingQuoteSite(); }
   const quotesite::CSecurityTable& Securities() const override { return quoteSites_->Securities(); }
   const quotesite::CLimitList& Limits() const override { return quoteSites_->Limits(); }
   void ReconnectQuoteSites() override;
-  orders::CTradePasswordGuard& PasswordGuard() override { return passwordGuard_; }
-  void EndSession() override;
-  COrderPrompts& Prompts() override { return context_.prompts ? *context_.prompts : prompts_; }
   void ShowStockInAnalysisProgram(const orders::BridgeStockRecord& record) override;
-  // CPageServices (the calls it shares with COrderPageOwner are above)
-  void SellPosition(bool thirdBoard, int documentIndex) override;
-  void RedeemFundShare(int documentIndex) override;
-  bool ConfirmTradePassword(QWidget* page, const char* prompt) override;
-  void BuyCode(const std::string& code) override;
-  void RequestPositions() override { requests_.RequestPositions(GetHandle()); }
-  std::span<const uint8_t> SecurityTable() const override;
-  std::span<const uint8_t> BankList() const override { return dispatcher_.BankList().Bytes(); }
   // QuoteSiteOwner
   void NotifyOrderPages(uint32_t message, platform::WPARAM wParam) override;
   void RefillStockCodeBoxes() override;
@@ -264,9 +264,10 @@ class CMainFrame : public QMainWindow,
 
   frame::QuoteSiteAccess QuoteSiteDialogs();
 
-  // A new page of the type: the business pages built so far, otherwise a
-  // placeholder.
+  // A new page of the entry's type, made as its row says.
   std::unique_ptr<CFramePage> MakePage(const frame::PageEntry& entry);
+  // Selects the page that takes the preset; null when it was not made.
+  CFramePage* SelectPresetPage(frame::Preset preset);
 
   void BuildMenus();
   void BuildToolBars();

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "client/frame/OrderPageHost.h"
-#include "client/frame/QueryPageHost.h"
 #include "client/frame/StartPage.h"
 #include "client/funds/FoundAccount.h"
 #include "client/funds/FoundBuy.h"
@@ -15,10 +13,9 @@
 #include "client/funds/FoundInfo.h"
 #include "client/funds/FoundKH.h"
 #include "client/funds/FoundList.h"
-#include "client/funds/FundTransaction.h"
-#include "client/funds/FundRiskGrade.h"
 #include "client/funds/FoundWithdraw.h"
-#include "client/login/RequestWaitDlg.h"
+#include "client/funds/FundRiskGrade.h"
+#include "client/funds/FundTransaction.h"
 #include "client/orders/ENtrust.h"
 #include "client/orders/ETF_LOF.h"
 #include "client/orders/EntrustThirdMarket.h"
@@ -41,62 +38,46 @@
 #include "client/services/ModifyContact.h"
 #include "client/services/RiskTest.h"
 #include "client/services/WebInfo.h"
+#include "client/widgets/RequestWaitDlg.h"
 
 namespace frame {
 namespace {
 
 using PagePtr = std::unique_ptr<CFramePage>;
 using G = TreeGroup;
-constexpr int kWaitMs = COrderPageHost::kOrderWaitMs;
+// How long an order waits for its answer before its outcome is unknown.
+constexpr int kWaitMs = session::kRequestTimeoutMs;
 
 // The makers of the pages' kinds of constructor.
-template <typename Form>  // Form(owner, parent, wait)
-PagePtr Order(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
-  return COrderPageHost::Make(entry.type, entry.className, parent,
-                              [&](QWidget* page) { return new Form(owners.orders, page, kWaitMs); });
+template <typename Form>  // Form(owner, links, parent, wait)
+PagePtr Order(PageOwners& owners, const PageEntry&, QWidget* parent) {
+  return std::make_unique<Form>(owners.pages, owners.links, parent, kWaitMs);
 }
-template <typename Form>  // Form(owner, mode, parent, wait)
+template <typename Form>  // Form(owner, links, mode, parent, wait)
 PagePtr OrderOfMode(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
-  return COrderPageHost::Make(entry.type, entry.className, parent,
-                              [&](QWidget* page) { return new Form(owners.orders, entry.mode, page, kWaitMs); });
+  return std::make_unique<Form>(owners.pages, owners.links, entry.mode, parent, kWaitMs);
 }
 template <typename Page>  // Page(owner, parent)
-PagePtr Query(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
-  return CQueryPageHost::Make(entry.type, entry.className, parent,
-                              [&](QWidget* page) { return new Page(owners.pages, page); });
+PagePtr Query(PageOwners& owners, const PageEntry&, QWidget* parent) {
+  return std::make_unique<Page>(owners.pages, parent);
 }
 template <typename Page>  // Page(owner, parent, wait)
-PagePtr WaitingQuery(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
-  return CQueryPageHost::Make(entry.type, entry.className, parent, [&](QWidget* page) {
-    return new Page(owners.pages, page, CRequestWaitDlg::kTimeoutMs);
-  });
+PagePtr WaitingQuery(PageOwners& owners, const PageEntry&, QWidget* parent) {
+  return std::make_unique<Page>(owners.pages, parent, CRequestWaitDlg::kTimeoutMs);
 }
 
-PagePtr BuyPage(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
-  return COrderPageHost::Make(entry.type, entry.className, parent,
-                              [&](QWidget* page) { return new CENtrust(owners.orders, page, kWaitMs, kBuyPageKind); });
+PagePtr BuyPage(PageOwners& owners, const PageEntry&, QWidget* parent) {
+  return std::make_unique<CENtrust>(owners.pages, owners.links, parent, kWaitMs, kBuyPageKind);
 }
-PagePtr IntentionQuotesPage(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
-  return COrderPageHost::Make(entry.type, entry.className, parent,
-                              [&](QWidget* page) { return new CIntentionQuotes(owners.orders, page); });
-}
-PagePtr FundsPage(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
-  return CQueryPageHost::Make(entry.type, entry.className, parent,
-                              [&](QWidget* page) { return new CAccount(owners.pages, page); });
+PagePtr ThirdBoardPage(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
+  return std::make_unique<CEntrustThirdMarket>(owners.pages, entry.mode, parent, kWaitMs);
 }
 PagePtr FundBusinessPage(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
-  return CQueryPageHost::Make(entry.type, entry.className, parent, [&](QWidget* page) {
-    return new funds::CFoundBuy(owners.pages, funds::FundPageKindOf(entry.mode), page, CRequestWaitDlg::kTimeoutMs);
-  });
-}
-PagePtr RiskGradePage(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
-  return CQueryPageHost::Make(entry.type, entry.className, parent,
-                              [&](QWidget* page) { return new funds::CFundRiskGrade(owners.pages, page); });
+  return std::make_unique<funds::CFoundBuy>(owners.pages, funds::FundPageKindOf(entry.mode), parent,
+                                            CRequestWaitDlg::kTimeoutMs);
 }
 PagePtr WebInfoPage(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
-  return CQueryPageHost::Make(entry.type, entry.className, parent, [&](QWidget* page) {
-    return new services::CWebInfo(owners.pages, entry.type, page);
-  });
+  return std::make_unique<services::CWebInfo>(owners.pages, entry.type, parent);
 }
 PagePtr WelcomePage(PageOwners& owners, const PageEntry&, QWidget* parent) {
   return std::make_unique<CStartPage>(owners.start, owners.skinned, parent);
@@ -110,10 +91,10 @@ constexpr Asks kFundBuying = {Ask::RiskGrade, Ask::FundInfo, Ask::Page};
 constexpr Asks kFundSelling = {Ask::RiskGrade, Ask::FundInfo, Ask::FundShares, Ask::Page};
 
 constexpr PageEntry kPages[] = {
-    {.type = kFundsPage, .className = "CAccount", .make = FundsPage, .tree = {G::StockQueries, 0, "资金证券[F4]"},
+    {.type = kFundsPage, .className = "CAccount", .make = Query<CAccount>, .tree = {G::StockQueries, 0, "资金证券[F4]"},
      .functionKey = 4, .asks = {Ask::Funds}, .refreshName = "账号查询"},
     {.type = kBuyPage, .className = "CENtrust", .make = BuyPage, .tree = {G::StockOrders, 0, "买入[F1]"}, .functionKey = 1,
-     .codeBox = true},
+     .codeBox = true, .hearsQuoteSite = true, .preset = Preset::Code},
     {.type = 5, .className = "CWithdraw", .make = WaitingQuery<CWithdraw>, .tree = {G::StockOrders, 1, "撤单[F3]"},
      .functionKey = 3, .asks = {Ask::Page, Ask::ServerDate}, .refreshName = "撤单"},
     {.type = kDealsPage, .className = "CDeal", .make = Query<CDeal>, .tree = {G::StockQueries, 2, "成交查询[F6]"},
@@ -129,7 +110,7 @@ constexpr PageEntry kPages[] = {
     {.type = kAllotmentNumbersPage, .className = "CXgph", .make = Query<CXgph>, .tree = {G::StockQueries, 4, "新股配号[F8]"},
      .functionKey = 8, .refreshName = "配号查询"},
     {.type = kSellPage, .className = "CEntrust_MC", .make = Order<CEntrust_MC>, .tree = {G::StockOrders, 2, "卖出[F2]"},
-     .functionKey = 2, .codeBox = true},
+     .functionKey = 2, .codeBox = true, .hearsQuoteSite = true, .preset = Preset::Position},
     {.type = kStartPage, .className = "CStartPage", .make = WelcomePage, .asks = kNothing},
     {.type = 15, .className = "CQQ_XQ", .make = Order<CWarrantExercisePage>, .tree = {G::Other, 2, "权证行权"},
      .codeBox = true},
@@ -167,7 +148,7 @@ constexpr PageEntry kPages[] = {
     {.type = kFundSubscriptionPage, .className = "CFoundBuy", .mode = 0, .make = FundBusinessPage, .tree = {G::FundOrders, 0, "基金认购"},
      .asks = kFundBuying},
     {.type = kFundRedemptionPage, .className = "CFoundBuy", .mode = 2, .make = FundBusinessPage, .tree = {G::FundOrders, 2, "基金赎回"},
-     .asks = kFundSelling},
+     .preset = Preset::FundShare, .asks = kFundSelling},
     {.type = 35, .className = "CFoundWithdraw", .make = WaitingQuery<funds::CFoundWithdraw>,
      .tree = {G::FundOrders, 3, "基金撤单"}},
     {.type = kFundConversionPage, .className = "CFoundBuy", .mode = 3, .make = FundBusinessPage, .tree = {G::FundOrders, 4, "基金转换"},
@@ -180,7 +161,7 @@ constexpr PageEntry kPages[] = {
      .asks = {Ask::QueryRiskGrade, Ask::RiskQuestions, Ask::AccountOpening}},
     {.type = kModifyContactPage, .className = "CModifyContact", .make = Query<services::CModifyContact>,
      .tree = {G::Other, 9, "修改联系方式"}, .asks = {Ask::CustomerInfo, Ask::IdTypes}},
-    {.type = kRiskGradePage, .className = "CFundRiskGrade", .make = RiskGradePage, .tree = {G::Other, 7, "风险级别查询"},
+    {.type = kRiskGradePage, .className = "CFundRiskGrade", .make = Query<funds::CFundRiskGrade>, .tree = {G::Other, 7, "风险级别查询"},
      .asks = {Ask::QueryRiskGrade}},
     {.type = kDeliverySlipsPage, .className = "CDZD", .make = Query<CDZD>, .tree = {G::StockQueries, 5, "交割单"}},
     {.type = kRiskTestPage, .className = "CRiskTest", .make = WaitingQuery<services::CRiskTest>, .tree = {G::Other, 8, "风险级别评估"}, .asks = kNothing},
@@ -191,23 +172,23 @@ constexpr PageEntry kPages[] = {
     {.type = kEContractPage, .className = "CFoundEContract", .make = Query<funds::CFoundEContract>,
      .tree = {G::FundOrders, 7, "电子合同"},
      .asks = {Ask::IdTypes, Ask::FundInfo, Ask::RiskGrade, Ask::Page}},
-    {.type = 48, .className = "CIntentionQuotes", .make = IntentionQuotesPage,
+    {.type = 48, .className = "CIntentionQuotes", .make = Query<CIntentionQuotes>,
      .tree = {G::ThirdBoard, 8, "意向行情查询"}},
-    {.type = 49, .className = "CEntrustThirdMarket", .mode = 1, .make = OrderOfMode<CEntrustThirdMarket>,
+    {.type = 49, .className = "CEntrustThirdMarket", .mode = 1, .make = ThirdBoardPage,
      .tree = {G::ThirdBoard, 0, "买入委托"}},
-    {.type = kThirdBoardSellPage, .className = "CEntrustThirdMarket", .mode = 2, .make = OrderOfMode<CEntrustThirdMarket>,
-     .tree = {G::ThirdBoard, 1, "卖出委托"}},
-    {.type = 51, .className = "CEntrustThirdMarket", .mode = 3, .make = OrderOfMode<CEntrustThirdMarket>,
+    {.type = kThirdBoardSellPage, .className = "CEntrustThirdMarket", .mode = 2, .make = ThirdBoardPage,
+     .tree = {G::ThirdBoard, 1, "卖出委托"}, .preset = Preset::ThirdBoardPosition},
+    {.type = 51, .className = "CEntrustThirdMarket", .mode = 3, .make = ThirdBoardPage,
      .tree = {G::ThirdBoard, 2, "意向买入委托"}},
-    {.type = 52, .className = "CEntrustThirdMarket", .mode = 4, .make = OrderOfMode<CEntrustThirdMarket>,
+    {.type = 52, .className = "CEntrustThirdMarket", .mode = 4, .make = ThirdBoardPage,
      .tree = {G::ThirdBoard, 3, "意向卖出委托"}},
-    {.type = 53, .className = "CEntrustThirdMarket", .mode = 5, .make = OrderOfMode<CEntrustThirdMarket>,
+    {.type = 53, .className = "CEntrustThirdMarket", .mode = 5, .make = ThirdBoardPage,
      .tree = {G::ThirdBoard, 4, "定价买入委托"}},
-    {.type = 54, .className = "CEntrustThirdMarket", .mode = 6, .make = OrderOfMode<CEntrustThirdMarket>,
+    {.type = 54, .className = "CEntrustThirdMarket", .mode = 6, .make = ThirdBoardPage,
      .tree = {G::ThirdBoard, 5, "定价卖出委托"}},
-    {.type = 55, .className = "CEntrustThirdMarket", .mode = 7, .make = OrderOfMode<CEntrustThirdMarket>,
+    {.type = 55, .className = "CEntrustThirdMarket", .mode = 7, .make = ThirdBoardPage,
      .tree = {G::ThirdBoard, 6, "成交确认买入委托"}},
-    {.type = 56, .className = "CEntrustThirdMarket", .mode = 8, .make = OrderOfMode<CEntrustThirdMarket>,
+    {.type = 56, .className = "CEntrustThirdMarket", .mode = 8, .make = ThirdBoardPage,
      .tree = {G::ThirdBoard, 7, "成交确认卖出委托"}},
 };
 // Every row makes its page: the frame has nothing to show for a row without
@@ -247,6 +228,12 @@ const PageEntry* FindPage(int type) {
   const auto found =
       std::find_if(std::begin(kPages), std::end(kPages), [type](const PageEntry& e) { return e.type == type; });
   return found == std::end(kPages) ? nullptr : &*found;
+}
+
+const PageEntry* PresetPage(Preset preset) {
+  const auto found = std::find_if(std::begin(kPages), std::end(kPages),
+                                  [preset](const PageEntry& e) { return e.preset == preset; });
+  return preset == Preset::None || found == std::end(kPages) ? nullptr : &*found;
 }
 
 int FunctionKeyPage(int key) {

@@ -1,8 +1,9 @@
 // The business pages of the trading client and the function tree that
 // chooses them. One row of the page table is the whole description of a
 // page: its type, class name and mode, how it is made, its item in the
-// tree, its function key, whether it has a security code box and what the
-// frame asks for when it comes into view or the user refreshes it. The
+// tree, its function key, whether it has a security code box, what other
+// pages may hand it and what the frame asks for when it comes into view or
+// the user refreshes it. The
 // frame, the tree and the keys read nothing else; a new page is its class
 // and its row.
 #pragma once
@@ -17,7 +18,7 @@
 #include "client/shell/PageTypes.h"
 
 class CFramePage;
-class COrderPageOwner;
+class COrderPageLinks;
 class CPageServices;
 class CStartPageOwner;
 class QWidget;
@@ -77,10 +78,16 @@ struct TreeSlot {
   const char* label = nullptr;
 };
 
+// What another page may hand over when it selects a page: a position to
+// sell (of a third-board account or another), a code to buy, a fund share
+// to redeem. One row takes each; the frame hands it through the page's
+// virtual of the same name.
+enum class Preset : uint8_t { None, Position, ThirdBoardPosition, Code, FundShare };
+
 // What the makers hand the pages: the frame in its roles.
 struct PageOwners {
-  COrderPageOwner& orders;
   CPageServices& pages;
+  COrderPageLinks& links;
   CStartPageOwner& start;
   bool skinned;
 };
@@ -96,6 +103,8 @@ struct PageEntry {
   TreeSlot tree = {};
   int functionKey = 0;        // 1 to 12 for F1 to F12
   bool codeBox = false;       // refilled when the quote site sends a new stock list
+  bool hearsQuoteSite = false;  // told of the quote site's news also while out of view
+  Preset preset = Preset::None;
   Asks asks = {Ask::Page};
   const char* refreshName = nullptr;  // the name the frame's title shows when the page is refreshed
 };
@@ -104,6 +113,8 @@ struct PageEntry {
 std::span<const PageEntry> PageTable();
 // The entry of a page type; null for a type outside the table.
 const PageEntry* FindPage(int type);
+// The entry that takes the preset; null for none.
+const PageEntry* PresetPage(Preset preset);
 // The page type of F1 to F12 (key 1 to 12); 0 for none.
 int FunctionKeyPage(int key);
 

@@ -40,7 +40,7 @@ QString LinkifyText(const QString& text) {
 }
 
 CStartPage::CStartPage(CStartPageOwner& owner, bool skinned, QWidget* parent)
-    : CFramePage(frame::kStartPage, parent),
+    : CFramePage(parent),
       owner_(owner),
       greeting_(new CColorLabel(skinned, this)),
       subtitle_(new CColorLabel(skinned, this)),

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "client/frame/FramePage.h"
+#include "client/widgets/FramePage.h"
 
 class CColorLabel;
 class QTextBrowser;

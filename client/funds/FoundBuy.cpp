@@ -15,18 +15,17 @@
 #include "client/funds/FundCodeCombo.h"
 #include "client/funds/FundQueryRows.h"
 #include "client/login/LoginResult.h"
-#include "client/login/RequestWaitDlg.h"
-#include "client/orders/SortReportListCtrl.h"
 #include "client/queries/QueryAnswer.h"
 #include "client/queries/RecordText.h"
 #include "client/services/RiskGradeDlg.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/CodeTables.h"
 #include "client/shell/ColorLabel.h"
-#include "client/shell/ProgramFiles.h"
 #include "client/shell/CustomerFacts.h"
 #include "client/shell/RiskTables.h"
+#include "client/widgets/RequestWaitDlg.h"
 #include "client/widgets/SkinKit.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "common/trade/TradeCodes.h"
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
@@ -87,7 +86,8 @@ CFoundBuy::CFoundBuy(CPageServices& owner, const FundPageKind& kind, QWidget* pa
       largeRedeem_(platform::MakeControl<QComboBox>(this, kLargeRedeemId)),
       submit_(widgets::MakeButton(this, QString::fromUtf8("委托(&Y)"), kSubmitId, owner.Skinned())),
       clear_(widgets::MakeButton(this, QString::fromUtf8("清除(&C)"), kClearId, owner.Skinned())),
-      orderPassword_(platform::MakeControl<QCheckBox>(this, kOrderPasswordId, QString::fromUtf8("每次买卖委托校验密码"))),
+      orderPassword_(widgets::MakeOrderPasswordOption(
+          this, owner.ProgramFolder(), [this](const char* prompt) { return owner_.ConfirmTradePassword(this, prompt); })),
       countLine_(platform::MakeControl<CColorLabel>(this, kCountLineId, owner.Skinned())),
       list_(platform::MakeControl<CSortReportListCtrl>(this, kListId)),
       ticket_(kind, waitTimeoutMs) {
@@ -111,7 +111,6 @@ CFoundBuy::CFoundBuy(CPageServices& owner, const FundPageKind& kind, QWidget* pa
   connect(target_, &CFundCodeCombo::CodeSelected, this, [this](int row) { OnCodeSelected(target_, row); });
   connect(submit_, &QPushButton::clicked, this, [this] { SubmitOrder(); });
   connect(clear_, &QPushButton::clicked, this, [this] { OnClear(); });
-  connect(orderPassword_, &QCheckBox::clicked, this, [this](bool on) { OnPasswordOption(on); });
   connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { OnListDblClk(); });
   Layout();
   OnFundInfoReady();
@@ -149,17 +148,7 @@ int CFoundBuy::LocalHour() const { return QTime::currentTime().hour(); }
 
 void CFoundBuy::SendQuery() {
   if (Kind().buys) Submit(NewRequest(kTradeFunds));
-  const QSignalBlocker block(orderPassword_);
-  orderPassword_->setChecked(shell::IsOrderPasswordCheckOn(owner_.ProgramFolder()) == 1);
-}
-
-void CFoundBuy::OnPasswordOption(bool on) {
-  if (!on && !owner_.ConfirmTradePassword(this, "验证交易密码后，才能取消。")) {
-    const QSignalBlocker block(orderPassword_);
-    orderPassword_->setChecked(true);
-    return;
-  }
-  shell::SetOrderPasswordCheck(owner_.ProgramFolder(), on);
+  widgets::LoadOrderPasswordOption(orderPassword_, owner_.ProgramFolder());
 }
 
 void CFoundBuy::Show(frame::PageShow what) {

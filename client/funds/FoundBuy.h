@@ -14,6 +14,7 @@
 
 #include "client/funds/FundTicket.h"
 #include "client/queries/QueryPage.h"
+#include "client/widgets/OrderPasswordOption.h"
 #include "common/trade/FundRows.h"
 
 class QCheckBox;
@@ -40,7 +41,7 @@ class CFoundBuy : public CQueryPage {
   static constexpr int kLargeRedeemId = 1147;
   static constexpr int kSubmitId = 1006;
   static constexpr int kClearId = 1011;
-  static constexpr int kOrderPasswordId = 1024;
+  static constexpr int kOrderPasswordId = widgets::kOrderPasswordOptionId;
   static constexpr int kCountLineId = 1127;
   static constexpr int kListId = 1217;
 
@@ -59,12 +60,10 @@ class CFoundBuy : public CQueryPage {
   // Presets a redemption with the fund share row at that index of the
   // document's table (nothing for -1).
   void SelectShareRow(int index);
+  void PresetFundShare(int documentIndex) override { SelectShareRow(documentIndex); }
   void SubmitOrder();
   void OnClear();
   void OnListDblClk();
-  // The order-password check box was clicked to `on`: clearing it asks the
-  // trading password first, and a refusal keeps it set.
-  void OnPasswordOption(bool on);
 
   CFundCodeCombo& CodeBox() const { return *code_; }
   CSortReportListCtrl& List() const { return *list_; }

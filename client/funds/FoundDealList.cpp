@@ -3,8 +3,8 @@
 #include <QDateEdit>
 
 #include "client/funds/FundQueryRows.h"
-#include "client/orders/SortReportListCtrl.h"
 #include "client/shell/ClientDoc.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "common/trade/TradeCodes.h"
 
 namespace funds {

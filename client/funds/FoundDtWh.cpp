@@ -10,12 +10,12 @@
 #include <cstring>
 
 #include "client/funds/InvestPlanDlg.h"
-#include "client/orders/SortReportListCtrl.h"
 #include "client/queries/RecordText.h"
 #include "client/shell/AgreementDlg.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/ColorLabel.h"
 #include "client/widgets/SkinKit.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "common/trade/FundRequests.h"
 #include "common/trade/TradeCodes.h"
 #include "platform/Printf.h"

@@ -10,14 +10,14 @@
 #include <cstring>
 
 #include "client/funds/KHNoticeDlg.h"
-#include "client/login/RequestWaitDlg.h"
-#include "client/session/RequestRound.h"
 #include "client/queries/QueryAnswer.h"
 #include "client/queries/RecordText.h"
 #include "client/services/RiskGradeDlg.h"
+#include "client/session/RequestRound.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/ColorLabel.h"
 #include "client/shell/CustomerFacts.h"
+#include "client/widgets/RequestWaitDlg.h"
 #include "client/widgets/SkinKit.h"
 #include "common/trade/FieldList.h"
 #include "common/trade/FundRequests.h"

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/orders/SortReportListCtrl.h"
 #include "client/queries/QueryAnswer.h"
 #include "client/queries/RecordText.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/CodeTables.h"
 #include "client/shell/ColorLabel.h"
 #include "client/widgets/SkinKit.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "common/trade/TradeCodes.h"
 #include "platform/CodePage.h"
 #include "platform/Printf.h"

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "client/orders/SortReportListCtrl.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "testing/FakePageServices.h"
 
 namespace funds {

@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "client/funds/FundQueryRows.h"
-#include "client/orders/SortReportListCtrl.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/ColorLabel.h"
 #include "client/widgets/SkinKit.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "platform/qt/WidgetKit.h"
 
 namespace funds {

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "client/orders/SortReportListCtrl.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/ColorLabel.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "common/trade/FundRows.h"
 #include "testing/FakePageServices.h"
 

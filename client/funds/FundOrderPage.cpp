@@ -2,11 +2,11 @@
 
 #include <QTreeWidgetItem>
 
-#include "client/login/RequestWaitDlg.h"
-#include "client/session/RequestRound.h"
-#include "client/orders/SortReportListCtrl.h"
 #include "client/queries/QueryAnswer.h"
+#include "client/session/RequestRound.h"
 #include "client/shell/ClientDoc.h"
+#include "client/widgets/RequestWaitDlg.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "common/trade/FundRequests.h"
 #include "common/trade/TradeCodes.h"
 #include "platform/qt/MessageBox.h"

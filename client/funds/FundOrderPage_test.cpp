@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "client/orders/SortReportListCtrl.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "testing/FakePageServices.h"

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "client/login/LoginResult.h"
-#include "client/orders/SortReportListCtrl.h"
 #include "client/queries/RecordText.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/ColorLabel.h"
 #include "client/shell/RiskTables.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "platform/Printf.h"
 #include "platform/qt/WidgetKit.h"
 

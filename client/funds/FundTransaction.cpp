@@ -50,7 +50,7 @@ class CFundTransactionOrder : public orders::CExchangeFundOrder {
 
 }  // namespace
 
-CFundTransaction::CFundTransaction(COrderPageOwner& owner, int mode, QWidget* parent, int waitTimeoutMs)
-    : CENtrust(owner, parent, waitTimeoutMs, KindOf(ModeOf(mode)), std::make_unique<CFundTransactionOrder>(ModeOf(mode))) {}
+CFundTransaction::CFundTransaction(CPageServices& owner, COrderPageLinks& links, int mode, QWidget* parent, int waitTimeoutMs)
+    : CENtrust(owner, links, parent, waitTimeoutMs, KindOf(ModeOf(mode)), std::make_unique<CFundTransactionOrder>(ModeOf(mode))) {}
 
 }  // namespace funds

@@ -23,7 +23,7 @@ inline constexpr FundTransactionMode kFundTransactionModes[] = {{0, ""}, {5, "åœ
 class CFundTransaction : public CENtrust {
  public:
   // mode: 0, 1 or 2 (another counts as 0).
-  CFundTransaction(COrderPageOwner& owner, int mode, QWidget* parent = nullptr,
+  CFundTransaction(CPageServices& owner, COrderPageLinks& links, int mode, QWidget* parent = nullptr,
                    int waitTimeoutMs = session::kRequestTimeoutMs);
 };
 

@@ -18,18 +18,17 @@
 
 #include "client/login/LoginResult.h"
 #include "client/orders/EditRules.h"
-#include "client/orders/OrderFormGrid.h"
 #include "client/orders/MarketOrders.h"
+#include "client/orders/OrderFormGrid.h"
 #include "client/orders/OrderKinds.h"
-#include "client/orders/OrderWait.h"
-#include "client/orders/OrderTypeCombo.h"
 #include "client/orders/OrderPrompts.h"
+#include "client/orders/OrderTypeCombo.h"
+#include "client/orders/OrderWait.h"
 #include "client/orders/PriceEdit.h"
 #include "client/orders/QuantityEdit.h"
 #include "client/orders/QuotePanel.h"
 #include "client/orders/QuoteSiteMenu.h"
 #include "client/orders/ShareholderCombo.h"
-#include "client/orders/SortReportListCtrl.h"
 #include "client/orders/StockCodeCombo.h"
 #include "client/quotesite/HqSiteSession.h"
 #include "client/quotesite/SecurityTable.h"
@@ -38,7 +37,9 @@
 #include "client/shell/CodeTables.h"
 #include "client/shell/ProgramFiles.h"
 #include "client/shell/SkinColours.h"
+#include "client/widgets/OrderPasswordOption.h"
 #include "client/widgets/SkinKit.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "common/TradeRequestQueue.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
@@ -83,10 +84,11 @@ std::unique_ptr<orders::COrderKind> PricedOrderOf(const OrderPageKind& kind) {
 
 }  // namespace
 
-CENtrust::CENtrust(COrderPageOwner& owner, QWidget* parent, int waitTimeoutMs, const OrderPageKind& kind,
+CENtrust::CENtrust(CPageServices& owner, COrderPageLinks& links, QWidget* parent, int waitTimeoutMs, const OrderPageKind& kind,
                    std::unique_ptr<orders::COrderKind> orderKind)
-    : QWidget(parent),
+    : CFramePage(parent),
       owner_(owner),
+      links_(links),
       kind_(kind),
       ticket_(orderKind ? std::move(orderKind) : PricedOrderOf(kind), waitTimeoutMs) {
   BuildForm();
@@ -103,8 +105,8 @@ void CENtrust::BuildForm() {
   for (int i = 0; i < 5; ++i) labels_[i] = platform::MakeLabel(this, texts[i], kLabelIds[i]);
   accounts_ = platform::MakeControl<CShareholderCombo>(this, 1122);
   code_ = platform::MakeControl<CStockCodeCombo>(
-      this, 1210, [this] { return owner_.Securities().Entries(); },
-      [this](const orders::BridgeStockRecord& record) { owner_.ShowStockInAnalysisProgram(record); });
+      this, 1210, [this] { return links_.Securities().Entries(); },
+      [this](const orders::BridgeStockRecord& record) { links_.ShowStockInAnalysisProgram(record); });
   funds_ = MakeSunken(this, 1360);
   price_ = platform::MakeControl<CPriceEdit>(this, 1031);
   spin_ = orders::MakePriceSpin(this, [this](bool up) { OnPriceSpin(up); });
@@ -117,7 +119,8 @@ void CENtrust::BuildForm() {
   submit_ = buttons.submit;
   clear_ = buttons.clear;
   resultOk_ = widgets::MakeButton(this, QStringLiteral("确定"), 1084, skinned);
-  orderPassword_ = orders::MakeOrderPasswordOption(this, owner_);
+  orderPassword_ = widgets::MakeOrderPasswordOption(
+      this, owner_.ProgramFolder(), [this](const char* prompt) { return orders::ConfirmTradePassword(this, owner_, prompt); });
   siteLabel_ = platform::MakeLabel(this, "行情连接信息", 1211);
   siteLabel_->installEventFilter(this);
   panel_ = platform::MakeControl<CQuotePanel>(this, 1039);
@@ -185,7 +188,7 @@ void CENtrust::OnInitialUpdate() {
   ClearEntryFields();
   code_->FillStockList();
   code_->setFocus();
-  panel_->SetContext({owner_.Securities().Entries(), &owner_.Limits()});
+  panel_->SetContext({links_.Securities().Entries(), &links_.Limits()});
   accounts_->FillAccounts(owner_.LoginResult().Accounts());
   if (kind_.renewsQuote) SetTimer(kQuoteTimer, kQuoteTimerMs);
   SetEntryMode(true);
@@ -209,7 +212,12 @@ void CENtrust::EnterCode(const std::string& code) {
   code_->MatchCode();
 }
 
-void CENtrust::LoadOrderPasswordOption() { orders::LoadOrderPasswordOption(orderPassword_, owner_); }
+void CENtrust::PresetCode(const std::string& code) {
+  Refresh();
+  EnterCode(code);
+}
+
+void CENtrust::LoadOrderPasswordOption() { widgets::LoadOrderPasswordOption(orderPassword_, owner_.ProgramFolder()); }
 
 void CENtrust::ClearEntryFields() {
   funds_->clear();
@@ -332,7 +340,7 @@ void CENtrust::FindPosition() {
 void CENtrust::FillPositionList() {
   list_->ResetColumns(kPositionColumns, Qt::AlignRight);
   const CResultTable& table = owner_.Document().m_Positions;
-  const auto securities = owner_.Securities().Entries();
+  const auto securities = links_.Securities().Entries();
   const std::span<const uint8_t> securityRows(reinterpret_cast<const uint8_t*>(securities.data()),
                                               securities.size_bytes());
   for (size_t index = 0; index < table.GetSize(); ++index) {
@@ -373,7 +381,7 @@ void CENtrust::OnPositionDblClk() {
 }
 
 const quotesite::SecurityEntry* CENtrust::Security() const {
-  const auto entries = owner_.Securities().Entries();
+  const auto entries = links_.Securities().Entries();
   if (security_ < 0 || static_cast<size_t>(security_) >= entries.size()) return nullptr;
   return &entries[static_cast<size_t>(security_)];
 }
@@ -408,7 +416,7 @@ void CENtrust::OnCodeSelected(int index) {
 void CENtrust::SayUnknownCode() {
   std::string typed;
   // Only a whole code is looked up; the market's list must have come.
-  if (!code_->GetStockCode(typed) || typed.size() != 6 || owner_.Securities().Entries().empty()) return;
+  if (!code_->GetStockCode(typed) || typed.size() != 6 || links_.Securities().Entries().empty()) return;
   const QString text = QStringLiteral("行情列表中没有证券代码 %1，请检查代码。").arg(QString::fromStdString(typed));
   QToolTip::showText(code_->mapToGlobal(QPoint(0, code_->height())), text, code_);
 }
@@ -416,13 +424,13 @@ void CENtrust::SayUnknownCode() {
 void CENtrust::LoadQuote() {
   const quotesite::SecurityEntry* entry = Security();
   if (entry == nullptr) return;
-  panel_->SetContext({owner_.Securities().Entries(), &owner_.Limits()});
+  panel_->SetContext({links_.Securities().Entries(), &links_.Limits()});
   panel_->SetPreviousClose(entry->prevClose * 0.001);
   panel_->SetStockCode(std::string_view(entry->code, strnlen(entry->code, sizeof entry->code)));
   panel_->SetStockName(std::string_view(entry->name, strnlen(entry->name, sizeof entry->name)));
   panel_->ShowPriceLimits(accounts_->GetSelCurrency());
-  quotesite::CHqSiteSession* site = owner_.QuoteSite();
-  const auto types = owner_.Securities().Types();
+  quotesite::CHqSiteSession* site = links_.QuoteSite();
+  const auto types = links_.Securities().Types();
   if (site == nullptr || static_cast<size_t>(security_) >= types.size()) return;
   uint8_t code[quotesite::kCodeSize];
   code[0] = types[static_cast<size_t>(security_)];
@@ -472,8 +480,8 @@ void CENtrust::OnStockListReady(platform::WPARAM wParam) {
 }
 
 void CENtrust::RefreshSiteLabel() {
-  const quotesite::CHqSiteSession* site = owner_.QuoteSite();
-  if (owner_.IsConnectingQuoteSite()) {
+  const quotesite::CHqSiteSession* site = links_.QuoteSite();
+  if (links_.IsConnectingQuoteSite()) {
     siteLabel_->setText(QStringLiteral("连接行情站点中...    "));
   } else if (site != nullptr && site->GetLoginState() == quotesite::CHqSiteSession::kLoggedIn) {
     siteLabel_->setText(QString::fromStdString(platform::Printf("连接行情:%s", site->GetSiteName().c_str())));
@@ -486,7 +494,7 @@ void CENtrust::OnQuoteSiteMenu() {
   shell::AnalysisQuoteSites sites;
   shell::AnalysisQuoteSite current;
   shell::ReadAnalysisQuoteSite(sites, current);
-  const auto items = orders::QuoteSiteMenuItems(sites, owner_.QuoteSite());
+  const auto items = orders::QuoteSiteMenuItems(sites, links_.QuoteSite());
   if (items.empty()) return;
   QMenu menu(this);
   for (size_t i = 0; i < items.size(); ++i) {
@@ -497,7 +505,7 @@ void CENtrust::OnQuoteSiteMenu() {
   const QAction* chosen = menu.exec(QCursor::pos());
   if (chosen == nullptr) return;
   shell::SaveQuoteSite(sites, chosen->data().toInt());
-  owner_.ReconnectQuoteSites();
+  links_.ReconnectQuoteSites();
 }
 
 std::string CENtrust::SelectedShareholderCode() const {

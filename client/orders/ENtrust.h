@@ -22,12 +22,13 @@
 #include <span>
 #include <string>
 
-#include "client/orders/OrderPageOwner.h"
+#include "client/orders/OrderPageLinks.h"
 #include "client/orders/OrderTicket.h"
 #include "client/orders/PositionRecords.h"
 #include "client/orders/TradePasswordGuard.h"
 #include "client/quotesite/SecurityTable.h"
-#include "platform/qt/MessageWindow.h"
+#include "client/shell/PageServices.h"
+#include "client/widgets/FramePage.h"
 
 class CPriceEdit;
 class CQuantityEdit;
@@ -79,26 +80,28 @@ inline constexpr OrderPageKind kBuyPageKind{kTradeBuy, 1, "买入委托", "买�
 inline constexpr uint32_t kQuoteTimer = 5;
 inline constexpr int kQuoteTimerMs = 6000;
 
-class CENtrust : public QWidget, public platform::MessageWindow {
+class CENtrust : public CFramePage {
  public:
   // orderKind: the rules of the order the page places; the buy's priced
   // order of the page kind's function when none is given.
-  CENtrust(COrderPageOwner& owner, QWidget* parent = nullptr, int waitTimeoutMs = session::kRequestTimeoutMs,
+  CENtrust(CPageServices& owner, COrderPageLinks& links, QWidget* parent = nullptr, int waitTimeoutMs = session::kRequestTimeoutMs,
            const OrderPageKind& kind = kBuyPageKind, std::unique_ptr<orders::COrderKind> orderKind = nullptr);
   ~CENtrust() override;
 
   // Each time the page is shown: the side query asked again, entry fields
   // emptied.
-  void Refresh();
+  void Refresh() override;
   void LoadOrderPasswordOption();
   // The frame refills the code box when the quote site sent a new list.
-  void FillStockList();
+  void FillStockList() override;
   // Types the code into the code box and looks it up (the funds page's
   // buy of a position).
   void EnterCode(const std::string& code);
   // From the funds page: the position at that index of the position
   // table becomes the chosen one and fills the code; -1 does nothing.
   void SetStockFromPosition(int index);
+  void PresetPosition(int documentIndex) override { SetStockFromPosition(documentIndex); }
+  void PresetCode(const std::string& code) override;
 
   // The handlers, public for the frame's commands and for tests.
   void OnSubmit();
@@ -180,7 +183,8 @@ class CENtrust : public QWidget, public platform::MessageWindow {
   void ShowOrderResult(std::span<const uint8_t> answer);
   bool IsResultInPage() const;
 
-  COrderPageOwner& owner_;
+  CPageServices& owner_;
+  COrderPageLinks& links_;
   OrderPageKind kind_;
   QLabel* title_;
   CShareholderCombo* accounts_;

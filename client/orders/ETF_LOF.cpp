@@ -40,5 +40,5 @@ std::unique_ptr<orders::COrderKind> FundOrderOf(int operation) {
 
 }  // namespace
 
-CETF_LOF::CETF_LOF(COrderPageOwner& owner, int operation, QWidget* parent, int waitTimeoutMs)
-    : CENtrust(owner, parent, waitTimeoutMs, KindOf(operation), FundOrderOf(operation)) {}
+CETF_LOF::CETF_LOF(CPageServices& owner, COrderPageLinks& links, int operation, QWidget* parent, int waitTimeoutMs)
+    : CENtrust(owner, links, parent, waitTimeoutMs, KindOf(operation), FundOrderOf(operation)) {}

@@ -23,6 +23,6 @@ inline constexpr ExchangeFundOperation kExchangeFundOperations[] = {
 class CETF_LOF : public CENtrust {
  public:
   // operation: an index of kExchangeFundOperations; -1 none.
-  CETF_LOF(COrderPageOwner& owner, int operation, QWidget* parent = nullptr,
+  CETF_LOF(CPageServices& owner, COrderPageLinks& links, int operation, QWidget* parent = nullptr,
            int waitTimeoutMs = session::kRequestTimeoutMs);
 };

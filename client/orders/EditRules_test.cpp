@@ -7,7 +7,7 @@
 
 #include "client/orders/EditRules.h"
 #include "client/orders/OrderRecords.h"
-#include "client/orders/PasswordCells.h"
+#include "client/widgets/PasswordCells.h"
 #include "platform/ByteOrder.h"
 
 namespace {

@@ -15,15 +15,15 @@
 #include "client/orders/EditRules.h"
 #include "client/orders/OrderFormGrid.h"
 #include "client/orders/OrderKinds.h"
-#include "client/orders/OrderWait.h"
 #include "client/orders/OrderPrompts.h"
+#include "client/orders/OrderWait.h"
 #include "client/orders/PositionRecords.h"
 #include "client/orders/ShareholderCombo.h"
 #include "client/orders/ThirdBoardOrder.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/CodeTables.h"
-#include "client/shell/ProgramFiles.h"
 #include "client/shell/SkinColours.h"
+#include "client/widgets/OrderPasswordOption.h"
 #include "common/trade/FieldText.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
@@ -52,8 +52,8 @@ const ThirdBoardMode& ModeOf(int mode) { return kThirdBoardModes[mode >= 1 && mo
 
 }  // namespace
 
-CEntrustThirdMarket::CEntrustThirdMarket(COrderPageOwner& owner, int mode, QWidget* parent, int waitTimeoutMs)
-    : QWidget(parent), owner_(owner), mode_(ModeOf(mode)),
+CEntrustThirdMarket::CEntrustThirdMarket(CPageServices& owner, int mode, QWidget* parent, int waitTimeoutMs)
+    : CFramePage(parent), owner_(owner), mode_(ModeOf(mode)),
       ticket_(std::make_unique<orders::CThirdBoardOrderKind>(mode_.tradeCode, mode_.buy), waitTimeoutMs) {
   title_ = platform::MakeLabel(this, mode_.title, 1322);
   orders::StyleOrderTitle(title_);
@@ -70,7 +70,8 @@ CEntrustThirdMarket::CEntrustThirdMarket(COrderPageOwner& owner, int mode, QWidg
   counterparty_ = {platform::MakeLabel(this, "对手席位", 1237), platform::MakeControl<QLineEdit>(this, 1210),
                    platform::MakeLabel(this, "约定序号", 1238), platform::MakeControl<QLineEdit>(this, 1212)};
   const orders::OrderButtons buttons = orders::MakeOrderButtons(this, false);
-  orderPassword_ = orders::MakeOrderPasswordOption(this, owner_);
+  orderPassword_ = widgets::MakeOrderPasswordOption(
+      this, owner_.ProgramFolder(), [this](const char* prompt) { return orders::ConfirmTradePassword(this, owner_, prompt); });
 
   const char* labels[] = {"股东代码", "证券代码", "委托价格", "最大数量", "委托数量"};
   const int ids[] = {1362, 1363, 1364, 1358, 1365};
@@ -120,7 +121,7 @@ void CEntrustThirdMarket::CounterpartyFields::Fill(orders::OrderDetails& details
 
 void CEntrustThirdMarket::Refresh() {
   const CResultTable& table = owner_.Document().m_ThirdBoardPositions;
-  orders::LoadOrderPasswordOption(orderPassword_, owner_);
+  widgets::LoadOrderPasswordOption(orderPassword_, owner_.ProgramFolder());
   if (table.IsComplete() && table.GetSize() > 0) {
     FillCodeList();
     return;

@@ -12,15 +12,13 @@
 // panel, funds, result view or skinned buttons.
 #pragma once
 
-#include <QWidget>
-
 #include <cstdint>
 #include <span>
 #include <string>
 
-#include "client/orders/OrderPageOwner.h"
 #include "client/orders/OrderTicket.h"
-#include "platform/qt/MessageWindow.h"
+#include "client/shell/PageServices.h"
+#include "client/widgets/FramePage.h"
 
 namespace orders {
 class COrderFormGrid;
@@ -42,13 +40,13 @@ inline constexpr ThirdBoardMode kThirdBoardModes[8] = {
     {"意向卖出委托", false, "HS"}, {"定价买入委托", true, "OB"}, {"定价卖出委托", false, "OS"},
     {"成交确认买入委托", true, "1B"}, {"成交确认卖出委托", false, "1S"}};
 
-class CEntrustThirdMarket : public QWidget, public platform::MessageWindow {
+class CEntrustThirdMarket : public CFramePage {
  public:
   // mode: 1 to 8.
-  CEntrustThirdMarket(COrderPageOwner& owner, int mode, QWidget* parent = nullptr, int waitTimeoutMs = session::kRequestTimeoutMs);
+  CEntrustThirdMarket(CPageServices& owner, int mode, QWidget* parent = nullptr, int waitTimeoutMs = session::kRequestTimeoutMs);
   ~CEntrustThirdMarket() override;
 
-  void Refresh();
+  void Refresh() override;
   void OnSubmit();
   void OnClear();
   void OnPriceSpin(bool up);
@@ -56,6 +54,7 @@ class CEntrustThirdMarket : public QWidget, public platform::MessageWindow {
   // Types the code text and looks it up in the security list.
   void OnCodeEdited();
   void SetStockFromPosition(int index);
+  void PresetPosition(int documentIndex) override { SetStockFromPosition(documentIndex); }
 
   platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override;
 
@@ -78,7 +77,7 @@ class CEntrustThirdMarket : public QWidget, public platform::MessageWindow {
   std::string CodeText() const;
   TradeRequest Head(uint8_t function) const;
 
-  COrderPageOwner& owner_;
+  CPageServices& owner_;
   ThirdBoardMode mode_;
   QLabel* title_;
   CShareholderCombo* accounts_;

@@ -19,6 +19,6 @@ inline constexpr OrderPageKind kSellPageKind{.function = kTradeSell,
 
 class CEntrust_MC : public CENtrust {
  public:
-  explicit CEntrust_MC(COrderPageOwner& owner, QWidget* parent = nullptr,
+  CEntrust_MC(CPageServices& owner, COrderPageLinks& links, QWidget* parent = nullptr,
                        int waitTimeoutMs = session::kRequestTimeoutMs);
 };

@@ -20,6 +20,6 @@ inline constexpr OrderPageKind kMarketSellPageKind{.function = kTradeMarketSell,
 
 class CEntrust_MC_Sjwt : public CENtrust {
  public:
-  explicit CEntrust_MC_Sjwt(COrderPageOwner& owner, QWidget* parent = nullptr,
+  CEntrust_MC_Sjwt(CPageServices& owner, COrderPageLinks& links, QWidget* parent = nullptr,
                             int waitTimeoutMs = session::kRequestTimeoutMs);
 };

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "client/login/LoginResult.h"
-#include "client/orders/SortReportListCtrl.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "common/trade/AnswerRows.h"
 #include "common/trade/FieldText.h"
 #include "common/trade/FundRows.h"
@@ -41,8 +41,8 @@ std::vector<std::string> Cells(const trade::IntentionQuoteRow& row) {
 
 }  // namespace
 
-CIntentionQuotes::CIntentionQuotes(COrderPageOwner& owner, QWidget* parent)
-    : QWidget(parent), owner_(owner), list_(new CSortReportListCtrl(this)) {
+CIntentionQuotes::CIntentionQuotes(CPageServices& owner, QWidget* parent)
+    : CFramePage(parent), owner_(owner), list_(new CSortReportListCtrl(this)) {
   QLabel* title = platform::MakeLabel(this, "意向行情查询", 1322);
   platform::SetControlId(list_, 1236);
   platform::ApplyListColours(list_, owner_.Skinned());

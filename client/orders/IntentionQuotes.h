@@ -2,20 +2,17 @@
 // the page asks the server for on every refresh.
 #pragma once
 
-#include <QWidget>
-
-#include "client/orders/OrderPageOwner.h"
-#include "platform/qt/MessageWindow.h"
+#include "client/shell/PageServices.h"
+#include "client/widgets/FramePage.h"
 
 class CSortReportListCtrl;
 
-
-class CIntentionQuotes : public QWidget, public platform::MessageWindow {
+class CIntentionQuotes : public CFramePage {
  public:
-  explicit CIntentionQuotes(COrderPageOwner& owner, QWidget* parent = nullptr);
+  explicit CIntentionQuotes(CPageServices& owner, QWidget* parent = nullptr);
   ~CIntentionQuotes() override;
 
-  void Refresh();
+  void Refresh() override;
   CSortReportListCtrl& List() const { return *list_; }
 
   platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override;
@@ -23,6 +20,6 @@ class CIntentionQuotes : public QWidget, public platform::MessageWindow {
  private:
   void OnAnswer();
 
-  COrderPageOwner& owner_;
+  CPageServices& owner_;
   CSortReportListCtrl* list_;
 };

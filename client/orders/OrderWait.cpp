@@ -1,17 +1,15 @@
 #include "client/orders/OrderWait.h"
 
-#include "client/login/RequestWaitDlg.h"
-#include "client/orders/OrderPageOwner.h"
 #include "client/orders/OrderPrompts.h"
 #include "client/orders/OrderTicket.h"
 #include "client/orders/TradePasswordGuard.h"
-#include "client/shell/ProgramFiles.h"
+#include "client/shell/PageServices.h"
+#include "client/widgets/RequestWaitDlg.h"
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/WidgetKit.h"
 
-#include <QCheckBox>
 #include <QLineEdit>
 
 namespace orders {
@@ -30,14 +28,14 @@ void SendBack(QWidget* page, const TicketCheck& check, const EntryBoxes& boxes) 
   if (box != nullptr) box->setFocus();
 }
 
-bool ConfirmOrder(QWidget* page, COrderPageOwner& owner, const COrderTicket& ticket, const std::string& text) {
+bool ConfirmOrder(QWidget* page, CPageServices& owner, const COrderTicket& ticket, const std::string& text) {
   const ConfirmStyle style = ticket.Kind().Confirmation();
   if (style.boxTitle.empty()) return owner.Prompts().ConfirmOrder(page, style.dialogKind, text);
   return platform::MessageBox(page, text, style.boxTitle, platform::MB_YESNO | platform::MB_ICONQUESTION) ==
          platform::IDYES;
 }
 
-void PlaceOrder(QWidget* page, platform::HWND window, COrderPageOwner& owner, COrderTicket& ticket,
+void PlaceOrder(QWidget* page, platform::HWND window, CPageServices& owner, COrderTicket& ticket,
                 const OrderPlacement& placement, const std::function<void()>& beforeWait) {
   const OrderRequest& request = placement.request;
   if (!request.refused.empty()) {
@@ -51,7 +49,7 @@ void PlaceOrder(QWidget* page, platform::HWND window, COrderPageOwner& owner, CO
   }
   if (placement.askPassword && !ConfirmTradePassword(page, owner, "验证交易密码后，才能发送委托指令。")) return;
   const int sent = request.fieldList.empty() ? owner.SendTradeRequest(request.fixed, window)
-                                             : owner.SendLongTradeRequest(request.fieldList, window);
+                                             : owner.SendFieldListRequest(request.fieldList, window);
   AwaitOrder(page, ticket, sent, owner.Skinned(), beforeWait);
 }
 
@@ -65,25 +63,7 @@ void ShowResultBox(QWidget* page, const COrderTicket& ticket, std::span<const ui
                        platform::MB_OK);
 }
 
-QCheckBox* MakeOrderPasswordOption(QWidget* page, COrderPageOwner& owner) {
-  auto* option = platform::MakeControl<QCheckBox>(page, 1024, QStringLiteral("每次买卖委托校验密码"));
-  QObject::connect(option, &QCheckBox::clicked, page, [page, option, &owner](bool on) {
-    if (!on && !ConfirmTradePassword(page, owner, "验证交易密码后，才能取消。")) {
-      const QSignalBlocker block(option);
-      option->setChecked(true);
-      return;
-    }
-    shell::SetOrderPasswordCheck(owner.ProgramFolder(), on);
-  });
-  return option;
-}
-
-void LoadOrderPasswordOption(QCheckBox* option, COrderPageOwner& owner) {
-  const QSignalBlocker block(option);
-  option->setChecked(shell::IsOrderPasswordCheckOn(owner.ProgramFolder()) == 1);
-}
-
-bool ConfirmTradePassword(QWidget* page, COrderPageOwner& owner, const char* prompt) {
+bool ConfirmTradePassword(QWidget* page, CPageServices& owner, const char* prompt) {
   const bool confirmed =
       owner.Prompts().ConfirmTradePassword(page, owner.PasswordGuard(), {"密码确认", prompt, "密码输入有误，必须重新确认。"});
   if (!confirmed && owner.PasswordGuard().Exhausted()) owner.EndSession();

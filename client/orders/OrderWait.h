@@ -13,8 +13,7 @@
 #include "client/orders/OrderTicket.h"
 #include "platform/qt/WindowMessages.h"
 
-class COrderPageOwner;
-class QCheckBox;
+class CPageServices;
 class QWidget;
 
 namespace orders {
@@ -32,19 +31,11 @@ void SendBack(QWidget* page, const TicketCheck& check, const EntryBoxes& boxes);
 
 // Confirms the order in the order dialog of its kind or in its question
 // box. True when the customer said yes.
-bool ConfirmOrder(QWidget* page, COrderPageOwner& owner, const COrderTicket& ticket, const std::string& text);
-
-// The order-password option (1024) of an order page: ticked, every order
-// asks the trading password. Switching it off asks the password first and
-// stays on when it is not confirmed; the state is stored in the program
-// folder.
-QCheckBox* MakeOrderPasswordOption(QWidget* page, COrderPageOwner& owner);
-// Ticks the option as stored.
-void LoadOrderPasswordOption(QCheckBox* option, COrderPageOwner& owner);
+bool ConfirmOrder(QWidget* page, CPageServices& owner, const COrderTicket& ticket, const std::string& text);
 
 // Asks the trading password with the prompt; after too many wrong ones the
 // session ends. True when it was confirmed.
-bool ConfirmTradePassword(QWidget* page, COrderPageOwner& owner, const char* prompt);
+bool ConfirmTradePassword(QWidget* page, CPageServices& owner, const char* prompt);
 
 // The order whose submission gave `sent`: when nothing went out the
 // customer is told so; otherwise `beforeWait` runs and the page waits for
@@ -64,7 +55,7 @@ struct OrderPlacement {
 // is refused before anything is asked; then the confirmation, the trading
 // password when asked, the request sent with `window` as the one that
 // waits, and the wait (`beforeWait` runs once the order went out).
-void PlaceOrder(QWidget* page, platform::HWND window, COrderPageOwner& owner, COrderTicket& ticket,
+void PlaceOrder(QWidget* page, platform::HWND window, CPageServices& owner, COrderTicket& ticket,
                 const OrderPlacement& placement, const std::function<void()>& beforeWait);
 
 // The server's refusal (its message, ANSI), titled "业务处理结果".

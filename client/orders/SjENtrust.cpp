@@ -3,7 +3,7 @@
 #include "client/login/LoginResult.h"
 #include "client/orders/OrderKinds.h"
 
-CSjENtrust::CSjENtrust(COrderPageOwner& owner, QWidget* parent, int waitTimeoutMs)
-    : CENtrust(owner, parent, waitTimeoutMs, kMarketBuyPageKind,
+CSjENtrust::CSjENtrust(CPageServices& owner, COrderPageLinks& links, QWidget* parent, int waitTimeoutMs)
+    : CENtrust(owner, links, parent, waitTimeoutMs, kMarketBuyPageKind,
                std::make_unique<orders::CMarketPriceOrder>(false, "市 价 买 入 确 认", kMarketBuyPageKind.resultTitle,
                                                            owner.LoginResult().Blocks().orderTypes)) {}

@@ -19,6 +19,6 @@ inline constexpr OrderPageKind kMarketBuyPageKind{.function = kTradeMarketBuy,
 
 class CSjENtrust : public CENtrust {
  public:
-  explicit CSjENtrust(COrderPageOwner& owner, QWidget* parent = nullptr,
+  CSjENtrust(CPageServices& owner, COrderPageLinks& links, QWidget* parent = nullptr,
                       int waitTimeoutMs = session::kRequestTimeoutMs);
 };

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "client/orders/PasswordEdit.h"
+#include "client/widgets/PasswordEdit.h"
 #include "client/widgets/SkinKit.h"
 #include "common/KeyPad.h"
 #include "platform/Printf.h"

@@ -9,8 +9,8 @@
 #include <QTest>
 
 #include "client/orders/OrderConfirmDlg.h"
-#include "client/orders/PasswordEdit.h"
 #include "client/shell/PasswordDigest.h"
+#include "client/widgets/PasswordEdit.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/FindControl.h"
 

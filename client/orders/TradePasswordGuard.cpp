@@ -1,7 +1,7 @@
 #include "client/orders/TradePasswordGuard.h"
 
-#include "client/orders/PasswordCells.h"
 #include "client/shell/PasswordDigest.h"
+#include "client/widgets/PasswordCells.h"
 
 namespace orders {
 

@@ -2,6 +2,6 @@
 
 #include "client/orders/OrderKinds.h"
 
-CWarrantExercisePage::CWarrantExercisePage(COrderPageOwner& owner, QWidget* parent, int waitTimeoutMs)
-    : CENtrust(owner, parent, waitTimeoutMs, kWarrantExercisePageKind,
+CWarrantExercisePage::CWarrantExercisePage(CPageServices& owner, COrderPageLinks& links, QWidget* parent, int waitTimeoutMs)
+    : CENtrust(owner, links, parent, waitTimeoutMs, kWarrantExercisePageKind,
                std::make_unique<orders::CWarrantExerciseOrder>()) {}

@@ -22,6 +22,6 @@ inline constexpr OrderPageKind kWarrantExercisePageKind{.function = kTradeWarran
 
 class CWarrantExercisePage : public CENtrust {
  public:
-  explicit CWarrantExercisePage(COrderPageOwner& owner, QWidget* parent = nullptr,
+  CWarrantExercisePage(CPageServices& owner, COrderPageLinks& links, QWidget* parent = nullptr,
                                 int waitTimeoutMs = session::kRequestTimeoutMs);
 };

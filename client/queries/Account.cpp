@@ -7,13 +7,13 @@
 
 #include <algorithm>
 
-#include "client/orders/ReportHeaderCtrl.h"
-#include "client/orders/SortReportListCtrl.h"
 #include "client/queries/AccountFigures.h"
 #include "client/queries/ModifyCostDlg.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/ColorLabel.h"
+#include "client/widgets/ReportHeaderCtrl.h"
 #include "client/widgets/SkinKit.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "common/QmvButton.h"
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/WidgetKit.h"

@@ -14,9 +14,9 @@
 
 #include "client/login/LoginResult.h"
 #include "client/orders/OrderPrompts.h"
-#include "client/orders/SortReportListCtrl.h"
 #include "client/queries/AccountFigures.h"
 #include "client/shell/ClientDoc.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "platform/MessageBox.h"
 #include "testing/FakePageServices.h"
 

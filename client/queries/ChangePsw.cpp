@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <string>
 
-#include "client/login/RequestWaitDlg.h"
-#include "client/orders/PasswordEdit.h"
 #include "client/queries/QueryAnswer.h"
 #include "client/shell/ColorLabel.h"
+#include "client/widgets/PasswordEdit.h"
+#include "client/widgets/RequestWaitDlg.h"
 #include "client/widgets/SkinKit.h"
 #include "common/KeyPad.h"
 #include "platform/qt/FindControl.h"

@@ -1,8 +1,8 @@
 #include "client/queries/DZD.h"
 
-#include "client/orders/SortReportListCtrl.h"
 #include "client/queries/DeliverySlipRows.h"
 #include "client/shell/ClientDoc.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "platform/qt/MessageBox.h"
 
 namespace {

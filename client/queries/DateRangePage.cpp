@@ -1,7 +1,7 @@
 #include "client/queries/DateRangePage.h"
 
-#include "client/orders/SortReportListCtrl.h"
 #include "client/shell/ClientDoc.h"
+#include "client/widgets/SortReportListCtrl.h"
 
 CDateRangePage::CDateRangePage(CPageServices& owner, QWidget* parent, const ListQuery& query,
                                std::span<const queries::ListColumn> columns)

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QVBoxLayout>
 
-#include "client/orders/SortReportListCtrl.h"
 #include "client/shell/ClientDoc.h"
 #include "client/widgets/SkinTabCtrl.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "platform/qt/WidgetKit.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <QPushButton>
 
-#include "client/orders/SortReportListCtrl.h"
 #include "client/widgets/SkinKit.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "platform/qt/WidgetKit.h"
 
 namespace {

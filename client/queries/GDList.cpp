@@ -1,9 +1,9 @@
 #include "client/queries/GDList.h"
 
 #include "client/login/LoginResult.h"
-#include "client/orders/SortReportListCtrl.h"
 #include "client/queries/RecordText.h"
 #include "client/shell/CodeTables.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
 #include "platform/qt/WidgetKit.h"

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "client/orders/SortReportListCtrl.h"
 #include "client/queries/QueryAnswer.h"
 #include "client/queries/QueryRequest.h"
 #include "client/queries/StatementRows.h"
@@ -14,6 +13,7 @@
 #include "client/shell/ClientDoc.h"
 #include "client/shell/ColorLabel.h"
 #include "client/widgets/SkinKit.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "platform/LocalDate.h"
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/WidgetKit.h"

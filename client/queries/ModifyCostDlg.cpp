@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "client/login/RequestWaitDlg.h"
 #include "client/session/RequestRound.h"
+#include "client/widgets/RequestWaitDlg.h"
 #include "platform/CodePage.h"
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/WidgetKit.h"

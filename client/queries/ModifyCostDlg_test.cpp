@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "client/login/RequestWaitDlg.h"
+#include "client/widgets/RequestWaitDlg.h"
 #include "common/TradeRequestQueue.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"

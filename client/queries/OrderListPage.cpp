@@ -4,13 +4,13 @@
 #include <QPushButton>
 
 #include "client/login/LoginResult.h"
-#include "client/login/RequestWaitDlg.h"
-#include "client/session/RequestRound.h"
 #include "client/orders/OrderPrompts.h"
-#include "client/orders/SortReportListCtrl.h"
 #include "client/queries/QueryAnswer.h"
+#include "client/session/RequestRound.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/CodeTables.h"
+#include "client/widgets/RequestWaitDlg.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
 

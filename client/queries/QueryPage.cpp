@@ -10,14 +10,14 @@
 
 #include "client/login/LoginResult.h"
 #include "client/orders/ListPrintJob.h"
-#include "client/orders/SortReportListCtrl.h"
 #include "client/queries/QueryRequest.h"
 #include "client/shell/ColorLabel.h"
 #include "client/shell/SkinColours.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
-#include "platform/qt/WidgetKit.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/qt/WidgetKit.h"
 
 namespace {
 // The status line's font: 11 points, light.
@@ -25,7 +25,7 @@ constexpr int kStatusFontTenths = 110;
 constexpr int kStatusFontWeight = 300;
 }  // namespace
 
-CQueryPage::CQueryPage(CPageServices& owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+CQueryPage::CQueryPage(CPageServices& owner, QWidget* parent) : CFramePage(parent), owner_(owner) {
   if (!owner_.Skinned()) return;
   // In skin mode the page, its buttons and its texts stand on the chrome's
   // colour.

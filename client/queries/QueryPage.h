@@ -12,19 +12,18 @@
 #include <vector>
 
 #include <QColor>
-#include <QWidget>
 
 #include "client/shell/FrameMessages.h"
 #include "client/queries/ListExport.h"
 #include "client/shell/PageServices.h"
-#include "platform/qt/MessageWindow.h"
+#include "client/widgets/FramePage.h"
 
 class QDateEdit;
 class QPrinter;
 class CColorLabel;
 class CSortReportListCtrl;
 
-class CQueryPage : public QWidget, public platform::MessageWindow {
+class CQueryPage : public CFramePage {
  public:
   // The status line's colour; the lists take the kit's.
   static inline const QColor kStatusColour{168, 4, 77};
@@ -41,13 +40,11 @@ class CQueryPage : public QWidget, public platform::MessageWindow {
   // Builds and sends the page's query; selecting and refreshing the page
   // run it. Pages that send nothing keep the default.
   virtual void SendQuery() {}
+  void Refresh() override { SendQuery(); }
   // Fills the list from the page's result table.
   virtual void ShowResult() {}
   // The frame filed rows that the page shows.
-  virtual void Show(frame::PageShow what);
-  // The notices a page asks the customer to accept before the frame sends
-  // the page's requests; true when they were.
-  virtual bool ConfirmNotices() { return false; }
+  void Show(frame::PageShow what) override;
 
   platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override;
 

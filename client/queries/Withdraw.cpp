@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "client/orders/SortReportListCtrl.h"
 #include "client/queries/BatchCancelDlg.h"
+#include "client/widgets/SortReportListCtrl.h"
 #include "platform/qt/FindControl.h"
 
 namespace {

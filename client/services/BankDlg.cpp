@@ -10,14 +10,14 @@
 
 #include <cstring>
 
-#include "client/login/RequestWaitDlg.h"
-#include "client/orders/PasswordEdit.h"
 #include "client/queries/PasswordChange.h"
 #include "client/queries/QueryAnswer.h"
 #include "client/queries/QueryRequest.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/CodeTables.h"
 #include "client/shell/ColorLabel.h"
+#include "client/widgets/PasswordEdit.h"
+#include "client/widgets/RequestWaitDlg.h"
 #include "client/widgets/SkinKit.h"
 #include "common/KeyPad.h"
 #include "platform/CodePage.h"

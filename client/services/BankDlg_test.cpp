@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/orders/PasswordEdit.h"
+#include "client/widgets/PasswordEdit.h"
 #include "common/TradeRequest.h"
 #include "platform/ByteOrder.h"
 #include "platform/MessageBox.h"

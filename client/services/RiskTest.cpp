@@ -4,13 +4,13 @@
 #include <QResizeEvent>
 
 #include "client/login/LoginResult.h"
-#include "client/login/RequestWaitDlg.h"
-#include "client/session/RequestRound.h"
 #include "client/queries/QueryAnswer.h"
 #include "client/services/RiskFormCtrl.h"
 #include "client/services/RiskResultDlg.h"
+#include "client/session/RequestRound.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/RiskTables.h"
+#include "client/widgets/RequestWaitDlg.h"
 #include "platform/CodePage.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"

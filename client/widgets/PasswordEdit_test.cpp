@@ -1,15 +1,12 @@
-// The password box and the numeric boxes driven by key events: what the
-// window shows, what the box keeps, which keys get in.
-#include "client/orders/PasswordEdit.h"
+// The password box driven by key events: what the window shows and what
+// the box keeps.
+#include "client/widgets/PasswordEdit.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
-
-#include "client/orders/PriceEdit.h"
-#include "client/orders/QuantityEdit.h"
 
 namespace {
 
@@ -52,27 +49,6 @@ TEST(PasswordEdit, PastingAndSettingKeepEveryCharacter) {
   EXPECT_EQ(box.text(), "******");
   box.ClearCells();
   EXPECT_EQ(Password(box), "");
-}
-
-TEST(NumericEdits, KeysThatGetInAndArrowSteps) {
-  CPriceEdit price;
-  price.SetDecimals(2);
-  QTest::keyClicks(&price, "12.345a.");
-  EXPECT_EQ(price.text(), "12.34");
-  price.home(false);
-  QTest::keyClicks(&price, "9");
-  EXPECT_EQ(price.text(), "912.34");
-  QTest::keyClick(&price, Qt::Key_Up);
-  EXPECT_EQ(price.text(), "912.35");
-  EXPECT_DOUBLE_EQ(price.GetValue(), 912.35);
-
-  CQuantityEdit quantity;
-  QTest::keyClicks(&quantity, "250");
-  QTest::keyClick(&quantity, Qt::Key_Up);
-  EXPECT_EQ(quantity.text(), "250") << "no stepping before SetStep";
-  quantity.SetStep(1, 100);
-  QTest::keyClick(&quantity, Qt::Key_Up);
-  EXPECT_EQ(quantity.text(), "350");
 }
 
 }  // namespace

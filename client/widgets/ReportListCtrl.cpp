@@ -1,4 +1,4 @@
-#include "client/orders/ReportListCtrl.h"
+#include "client/widgets/ReportListCtrl.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "client/orders/ReportHeaderCtrl.h"
+#include "client/widgets/ReportHeaderCtrl.h"
 
 CReportListCtrl::CReportListCtrl(QWidget* parent) : QTreeWidget(parent), header_(new CReportHeaderCtrl(this)) {
   setHeader(header_);

@@ -1,4 +1,4 @@
-#include "client/orders/ReportHeaderCtrl.h"
+#include "client/widgets/ReportHeaderCtrl.h"
 
 #include <QPainter>
 

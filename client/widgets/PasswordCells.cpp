@@ -1,4 +1,4 @@
-#include "client/orders/PasswordCells.h"
+#include "client/widgets/PasswordCells.h"
 
 #include <cstring>
 #include <random>

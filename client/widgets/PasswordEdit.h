@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "client/orders/PasswordCells.h"
+#include "client/widgets/PasswordCells.h"
 
 class CPasswordEdit : public QLineEdit {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "client/orders/ReportRows.h"
+#include "client/widgets/ReportRows.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,11 +1,11 @@
-#include "client/orders/ReportRows.h"
+#include "client/widgets/ReportRows.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
-#include "client/orders/ReportHeaderCtrl.h"
-#include "client/orders/SortReportListCtrl.h"
+#include "client/widgets/ReportHeaderCtrl.h"
+#include "client/widgets/SortReportListCtrl.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "client/orders/SortReportListCtrl.h"
+#include "client/widgets/SortReportListCtrl.h"
 
 #include <QHeaderView>
 
 #include <algorithm>
 #include <cstddef>
 
-#include "client/orders/ReportHeaderCtrl.h"
-#include "client/orders/ReportRows.h"
 #include "client/shell/SkinColours.h"
+#include "client/widgets/ReportHeaderCtrl.h"
+#include "client/widgets/ReportRows.h"
 
 CSortReportListCtrl::CSortReportListCtrl(QWidget* parent) : CReportListCtrl(parent) {
   setColumnCount(0);

@@ -1,4 +1,4 @@
-#include "client/login/RequestWaitDlg.h"
+#include "client/widgets/RequestWaitDlg.h"
 
 #include <QLabel>
 #include <QPushButton>

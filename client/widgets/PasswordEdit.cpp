@@ -1,4 +1,4 @@
-#include "client/orders/PasswordEdit.h"
+#include "client/widgets/PasswordEdit.h"
 
 #include <QKeyEvent>
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "client/orders/ReportListCtrl.h"
+#include "client/widgets/ReportListCtrl.h"
 
 class CSortReportListCtrl : public CReportListCtrl {
  public:
