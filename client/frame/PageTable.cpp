@@ -15,7 +15,7 @@
 #include "client/funds/FoundList.h"
 #include "client/funds/FoundWithdraw.h"
 #include "client/funds/FundRiskGrade.h"
-#include "client/funds/FundTransaction.h"
+#include "client/orders/FundTransaction.h"
 #include "client/orders/ENtrust.h"
 #include "client/orders/ETF_LOF.h"
 #include "client/orders/EntrustThirdMarket.h"
@@ -121,9 +121,9 @@ constexpr PageEntry kPages[] = {
     {.type = kTransferRecordsPage, .className = "CHbcx", .make = Query<CHbcx>, .tree = {G::Bank, 1, "转账查询[F10]"}, .functionKey = 10, .refreshName = "银证转帐查询"},
     {.type = 19, .className = "CGDList", .make = Query<CGDList>, .tree = {G::Other, 4, "股东列表"}, .asks = kNothing},
     {.type = 20, .className = "CETF_LOF", .make = OrderOfMode<CETF_LOF>},
-    {.type = 21, .className = "CFundTransaction", .mode = 1, .make = OrderOfMode<funds::CFundTransaction>,
+    {.type = 21, .className = "CFundTransaction", .mode = 1, .make = OrderOfMode<orders::CFundTransaction>,
      .tree = {G::ExchangeFunds, 3, "场内基金合并"}, .codeBox = true},
-    {.type = 22, .className = "CFundTransaction", .mode = 2, .make = OrderOfMode<funds::CFundTransaction>,
+    {.type = 22, .className = "CFundTransaction", .mode = 2, .make = OrderOfMode<orders::CFundTransaction>,
      .tree = {G::ExchangeFunds, 4, "场内基金分拆"}, .codeBox = true},
     {.type = 23, .className = "CETF_LOF", .mode = 2, .make = OrderOfMode<CETF_LOF>,
      .tree = {G::ExchangeFunds, 0, "场内基金认购"}},
