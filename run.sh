@@ -156,9 +156,16 @@ peer=$!
 trap 'kill "$peer" 2>/dev/null || true; wait "$peer" 2>/dev/null || true' EXIT
 port=$(peer_port "$port_file" "$peer" hqsim)
 
-# The site list: one site, the local peer, connected at start and again
-# after a lost link; the feedback address the about box names. Registry
-# text is read in the ANSI code page.
+# The registry an installation seeds: the setup tool's built-in registry
+# text (its formula groups, default quote-site login, ...), imported with
+# the same parser. Registry text is read in the ANSI code page; the import
+# deletes the file.
+setup=$run_dir/setup.reg
+iconv -f UTF-8 -t GB18030 tools/tessmar/SiteRegistry.reg >"$setup"
+QT_QPA_PLATFORM=offscreen build/bin/Brevane WRITE "$setup"
+
+# The site list over it: one site, the local peer, connected at start and
+# again after a lost link; the feedback address the about box names.
 sites=$run_dir/sites.reg
 iconv -f UTF-8 -t GB18030 >"$sites" <<REG
 REGEDIT4

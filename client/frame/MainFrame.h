@@ -217,6 +217,7 @@ class CMainFrame : public QMainWindow,
   void PostToFrame(uint32_t message) override;
   bool EndFrameWait() override;
   void ShowMessage(const std::string& text, const std::string& caption) override;
+  void TellRefusal(uint8_t functionCode, const std::string& text) override;
   // CPageServices
   int SendTradeRequest(const TradeRequest& request, platform::HWND window) override;
   int SendFieldListRequest(std::span<const uint8_t> request, platform::HWND window) override {

@@ -27,6 +27,16 @@ constexpr int32_t kFileOrder[4] = {2, 3, 1, 4};
 // Registry key names of the groups of types 1-4.
 constexpr const char* kGroupTypeNames[4] = {"技术指标", "条件选股", "交易系统", "五彩K线"};
 constexpr size_t kMaxGroupName = 200;
+// The groups of types 1-4 that the setup tool's registry text seeds, which
+// the default formula file's group numbers refer to. A type whose registry
+// key holds no group gets these, so that a store without the installation's
+// keys still shows every formula.
+const std::vector<std::string_view> kDefaultGroups[4] = {
+    {"趋向指标", "反趋向指标", "能量指标", "量价指标", "压力支撑指标", "主图指标", "成交量指标", "其它", "推荐公式"},
+    {"指标条件选股", "其它", "推荐公式"},
+    {"指标交易系统", "其它", "推荐公式"},
+    {"K线模式", "其它"},
+};
 // The smallest object record of a formula: tag, five empty texts, three
 // numbers and an empty parameter list.
 constexpr size_t kMinFormuBytes = 2 + 5 + 12 + 2;
@@ -100,14 +110,17 @@ void CFormuManage::LoadGroups() {
     std::vector<JGroupName>& groups = groups_[type - 1];
     groups.clear();
     platform::RegKey key;
-    if (key.Open(platform::RegRoot::CurrentUser, std::string(kGroupKey) + kGroupTypeNames[type - 1]) !=
-        platform::kRegSuccess)
-      continue;
-    for (int32_t number = 1;; ++number) {
-      std::string name;
-      if (key.QueryStringValue(std::to_string(number), name, kMaxGroupName) != platform::kRegSuccess) break;
-      groups.push_back({std::move(name), number});
+    if (key.Open(platform::RegRoot::CurrentUser, std::string(kGroupKey) + kGroupTypeNames[type - 1]) ==
+        platform::kRegSuccess) {
+      for (int32_t number = 1;; ++number) {
+        std::string name;
+        if (key.QueryStringValue(std::to_string(number), name, kMaxGroupName) != platform::kRegSuccess) break;
+        groups.push_back({std::move(name), number});
+      }
     }
+    if (!groups.empty()) continue;
+    int32_t number = 0;
+    for (std::string_view name : kDefaultGroups[type - 1]) groups.push_back({std::string(name), ++number});
   }
 }
 

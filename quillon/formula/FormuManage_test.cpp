@@ -320,8 +320,31 @@ TEST(FormuStore, GroupNamesReadUntilTheFirstGap) {
   EXPECT_EQ(indicators[1].name, "反趋向指标");
   EXPECT_EQ(indicators[1].number, 2);
   EXPECT_EQ(store.GetGroups(4).size(), 1u);
-  EXPECT_TRUE(store.GetGroups(2).empty());
   EXPECT_TRUE(store.GetGroups(5).empty());
+}
+
+// Without the installation's group keys each type gets the groups the setup
+// tool seeds, and every formula of the default file lands in one of them.
+TEST(FormuStore, WithoutGroupKeysEveryDefaultFormulaHasItsSeededGroup) {
+  platform::RegKey root;
+  ASSERT_EQ(root.Create(platform::RegRoot::CurrentUser, "Software\\Hollis"), platform::kRegSuccess);
+  root.RecurseDeleteKey("formuGroup");
+  FreshConfigFolder();
+  WriteFile(CFormuManage::FilePath(), DefaultBytes());
+  CFormuManage store;
+  ASSERT_TRUE(store.LoadFile());
+  const std::pair<int32_t, size_t> groupCounts[] = {{1, 9}, {2, 3}, {3, 3}, {4, 2}};
+  for (const auto& [type, count] : groupCounts) {
+    SCOPED_TRACE(type);
+    const auto& groups = store.GetGroups(type);
+    ASSERT_EQ(groups.size(), count);
+    EXPECT_EQ(groups.back().number, static_cast<int32_t>(count));
+    for (const auto& formula : *store.GetList(type))
+      EXPECT_TRUE(formula->group >= 1 && formula->group <= static_cast<int32_t>(count)) << formula->name;
+  }
+  EXPECT_EQ(store.GetGroups(1)[5].name, "主图指标");
+  EXPECT_EQ(store.GetGroups(4)[0].name, "K线模式");
+  store.SetRestored(true);
 }
 
 // ---- changes and the end --------------------------------------------------------

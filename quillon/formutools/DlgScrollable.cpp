@@ -76,6 +76,27 @@ float CDlgScrollable::GetValue(int row) const {
   return ok ? value : values_[static_cast<size_t>(row)];
 }
 
+int CDlgScrollable::FirstRowOutOfRange() const {
+  for (int k = 0; k < rowCount_; ++k) {
+    const float value = GetValue(k);
+    if (value < summary_.params[k].minimum || value > summary_.params[k].maximum) return k;
+  }
+  return -1;
+}
+
+QString CDlgScrollable::RangeMessage(int row) const {
+  const FormuParamEntry& param = summary_.params[row];
+  return QStringLiteral("参数%1的值应在%2 ~ %3之间")
+      .arg(QString::fromUtf8(param.name), Number(param.minimum), Number(param.maximum));
+}
+
+void CDlgScrollable::FocusRow(int row) {
+  QLineEdit* edit = edits_[static_cast<size_t>(row)];
+  ensureWidgetVisible(edit);
+  edit->setFocus();
+  edit->selectAll();
+}
+
 void CDlgScrollable::RestoreDefaults() {
   for (int k = 0; k < rowCount_; ++k) edits_[static_cast<size_t>(k)]->setText(Number(summary_.params[k].defaultValue));
 }

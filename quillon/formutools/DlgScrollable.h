@@ -38,6 +38,12 @@ class CDlgScrollable : public QScrollArea {
   // no number keeps the row's last value).
   float GetValue(int row) const;
   int GetRowCount() const { return rowCount_; }
+  // The first row whose value lies outside its parameter's range, or -1.
+  int FirstRowOutOfRange() const;
+  // "参数<name>的值应在<minimum> ~ <maximum>之间" for the row.
+  QString RangeMessage(int row) const;
+  // Puts the keyboard in the row's edit with its text selected.
+  void FocusRow(int row);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -1,5 +1,6 @@
 #include "quillon/formutools/ParamOptDlg.h"
 
+#include "platform/qt/MessageBox.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/WidgetKit.h"
 #include "quillon/formula/FormuEngine.h"
@@ -55,11 +56,20 @@ CParamOptDlg::CParamOptDlg(CFormuEngine& engine, std::string name, QWidget* pare
   resize(520, 340);
 }
 
+bool CParamOptDlg::ValuesInRange() {
+  const int row = rows_->FirstRowOutOfRange();
+  if (row < 0) return true;
+  platform::MessageBox(this, rows_->RangeMessage(row).toStdString(), {}, platform::MB_OK | platform::MB_ICONWARNING);
+  rows_->FocusRow(row);
+  return false;
+}
+
 void CParamOptDlg::accept() {
   if (!rows_) {
     reject();
     return;
   }
+  if (!ValuesInRange()) return;
   rows_->StoreValues();
   QDialog::accept();
 }
@@ -78,6 +88,7 @@ void CParamOptDlg::OnSaveParams() {
     reject();
     return;
   }
+  if (!ValuesInRange()) return;
   rows_->StoreValues();
   if (CFormu* formula = engine_.FindFormu(1, name_)) {
     const int count = std::min<int>(rows_->GetRowCount(), static_cast<int>(formula->params.size()));

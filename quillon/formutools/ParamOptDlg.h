@@ -1,5 +1,7 @@
 // "参数调整": changes the parameter values of an indicator that a chart
-// shows. "确定" makes the edited values the formula's current values,
+// shows. Each value must lie in its parameter's range, which its row
+// shows; "确定" and "保存参数" name the first one outside it and keep the
+// dialog open. "确定" makes the edited values the formula's current values,
 // "取消" puts back the values the parameters had when it opened, "恢复默认"
 // shows the defaults and "保存参数" also makes the edited values the
 // stored defaults.
@@ -33,6 +35,9 @@ class CParamOptDlg : public QDialog {
   CDlgScrollable* GetRows() const { return rows_; }
 
  private:
+  // False, after saying which, when a row's value is outside its range.
+  bool ValuesInRange();
+
   CFormuEngine& engine_;
   std::string name_;
   CDlgScrollable* rows_ = nullptr;  // owned by the dialog's window

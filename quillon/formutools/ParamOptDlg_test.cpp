@@ -1,5 +1,6 @@
 #include "quillon/formutools/ParamOptDlg.h"
 
+#include "platform/MessageBox.h"
 #include "platform/qt/FindControl.h"
 #include "quillon/formutools/DlgScrollable.h"
 #include "testing/FormuStoreFixture.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -62,7 +65,7 @@ TEST(ParamDialog, OkCancelDefaultsAndSave) {
   const Step steps[] = {
       {"cancel puts back the value", "5", false, &CParamOptDlg::reject, 9, 9},
       {"defaults then cancel change nothing", "5", true, &CParamOptDlg::reject, 9, 9},
-      {"a value outside the range is taken as typed", "400", false, &CParamOptDlg::accept, 400, 9},
+      {"a value at the top of the range is taken", "200", false, &CParamOptDlg::accept, 200, 9},
       {"defaults then OK", "5", true, &CParamOptDlg::accept, 9, 9},
       {"save makes the value the default too", "7", false, &CParamOptDlg::OnSaveParams, 7, 7},
   };
@@ -78,6 +81,43 @@ TEST(ParamDialog, OkCancelDefaultsAndSave) {
   FormuStoreFixture restarted(false);
   EXPECT_EQ(restarted.engine.FindFormu(1, "MACD")->params[0]->defaultValue, 7);
   EXPECT_EQ(restarted.engine.FindFormu(1, "MACD")->params[0]->current, 7);
+}
+
+// The range a row shows is the range it takes: a typed value outside it is
+// named, its edit gets the keyboard and nothing is stored until it fits.
+TEST(ParamDialog, AValueOutsideItsRangeIsRefused) {
+  FormuStoreFixture store;
+  const auto button = [](QWidget& dialog, const char* text) {
+    for (QPushButton* b : dialog.findChildren<QPushButton*>())
+      if (b->text() == QString::fromUtf8(text)) return b;
+    return static_cast<QPushButton*>(nullptr);
+  };
+  for (const char* close : {"确定", "保存参数"}) {
+    SCOPED_TRACE(close);
+    platform::ScriptedMessageBoxes boxes;
+    const float current = Current(store, 1);
+    const float stored = store.engine.FindFormu(1, "MACD")->params[1]->defaultValue;
+    CParamOptDlg dialog(store.engine, "MACD");
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QLineEdit* edit = ValueEdit(dialog, 2);
+    EXPECT_EQ(Label(dialog, CDlgScrollable::IDC_FIRST_RANGE, 2)->text().toStdString(), "(2 ~ 200)");
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("500"));
+    QTest::mouseClick(button(dialog, close), Qt::LeftButton);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "参数SHORT的值应在2 ~ 200之间");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.focusWidget(), edit);
+    EXPECT_EQ(edit->selectedText().toStdString(), "500");
+    EXPECT_EQ(Current(store, 1), current);
+    EXPECT_EQ(store.engine.FindFormu(1, "MACD")->params[1]->defaultValue, stored);
+
+    QTest::keyClicks(edit, QStringLiteral("20"));
+    QTest::mouseClick(button(dialog, close), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(Current(store, 1), 20);
+  }
 }
 
 TEST(ParamDialog, WithoutTheIndicatorOkActsAsCancel) {

@@ -206,7 +206,9 @@ void CRealAnaView::PageStock(bool forward) {
   const bool moved = forward ? (m_PageList.PageForward(1) || m_PageList.ResetToFirst()) : m_PageList.PageBack(1);
   StockEntry31 stock{};
   if (!moved || !m_PageList.GetCurrent(stock)) return;
-  int kind = m_nListType, sub = -1;
+  // Not an analysis kind: the next stock opens in the analysis shown now,
+  // where this view's own kind would switch to the other one.
+  int kind = -1, sub = -1;
   if (!GetFrame().ChooseAnalysisView(kind, sub, stock)) return;
   ViewRequest request;
   request.kind = kind;

@@ -105,7 +105,6 @@ AreaStatResult CalculateAreaStat(const KLineBar* bars, int count, int first, int
                                  const FinanceRecord120* finance, int decimals, int unit, AreaStatTexts& out) {
   if (!bars || first < 0 || last < first || last >= count) return AreaStatResult::kNoRange;
   out.count = "共" + std::to_string(last - first + 1) + "组数据";
-  if (!finance) return AreaStatResult::kNoFinance;
 
   const double prevClose = first > 0 ? bars[first - 1].close : bars[first].open;
   const double open = bars[first].open, close = bars[last].close;
@@ -129,12 +128,13 @@ AreaStatResult CalculateAreaStat(const KLineBar* bars, int count, int first, int
   out.changePercent = FormatScaled(prevClose != 0 ? change * 100 / prevClose : 0, 1, decimals) + "%";
   out.amplitude = FormatScaled(low != 0 ? (high - low) * 100 / low : 0, 1, decimals) + "%";
 
-  const double shares = finance->tradableShares;  // in 10^4 shares
+  // Only the turnover rate needs the finance record (its tradable shares).
+  const double shares = finance ? finance->tradableShares : 0;  // in 10^4 shares
   out.turnoverEnabled = std::fabs(shares) > 0.000001;
   out.turnover.clear();
   if (out.turnoverEnabled)
     out.turnover = Printf("%.2f", volume * (unit == 0 ? 1 : unit) / shares / 10000 * 100) + "%";
-  return AreaStatResult::kDone;
+  return finance ? AreaStatResult::kDone : AreaStatResult::kNoFinance;
 }
 
 }  // namespace selection

@@ -47,9 +47,10 @@ struct AreaStatTexts {
 
 enum class AreaStatResult { kNoRange, kNoFinance, kDone };
 
-// Fills the texts from bars first to last. Without a finance record only
-// the count text changes (kNoFinance); `unit` is the stock's trading unit
-// in shares per hand (0 counts as 1), `decimals` its price decimals.
+// Fills the texts from bars first to last. Without a finance record the
+// turnover rate is left empty and disabled (kNoFinance): every other figure
+// comes from the bars alone. `unit` is the stock's trading unit in shares
+// per hand (0 counts as 1), `decimals` its price decimals.
 AreaStatResult CalculateAreaStat(const KLineBar* bars, int count, int first, int last,
                                  const FinanceRecord120* finance, int decimals, int unit, AreaStatTexts& out);
 

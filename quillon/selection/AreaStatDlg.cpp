@@ -155,12 +155,8 @@ void CAreaStatDlg::Calculate() {
       CalculateAreaStat(series_.GetBars(), series_.GetCount(), first_, last_, hasFinance ? &finance : nullptr,
                         GetPriceDecimals(stock_.flags), stock_.volumeUnit, texts_);
   if (result == AreaStatResult::kNoRange) return;
-  results_[IDC_COUNT]->setText(QString::fromStdString(texts_.count));
-  if (result == AreaStatResult::kNoFinance) {
-    platform::MessageBox("财务数据不全！");
-    return;
-  }
   ShowTexts();
+  if (result == AreaStatResult::kNoFinance) platform::MessageBox("财务数据不全！");
 }
 
 void CAreaStatDlg::ShowTexts() {

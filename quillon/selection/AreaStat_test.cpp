@@ -103,12 +103,17 @@ TEST(AreaStat, SumsARangeAndGuardsItsDivisors) {
   EXPECT_FALSE(texts.turnoverEnabled);
   EXPECT_EQ(texts.turnover, "");
 
-  // Without a finance record only the count changes.
-  AreaStatTexts kept;
-  kept.open = "kept";
-  EXPECT_EQ(selection::CalculateAreaStat(bars.data(), 6, 0, 1, nullptr, 2, 1, kept), AreaStatResult::kNoFinance);
-  EXPECT_EQ(kept.count, "共2组数据");
-  EXPECT_EQ(kept.open, "kept");
+  // Without a finance record the bars' figures are all there; only the
+  // turnover rate waits for the shares.
+  AreaStatTexts partial;
+  partial.turnover = "1.00%";
+  EXPECT_EQ(selection::CalculateAreaStat(bars.data(), 6, 0, 1, nullptr, 2, 1, partial), AreaStatResult::kNoFinance);
+  EXPECT_EQ(partial.count, "共2组数据");
+  EXPECT_EQ(partial.open, "10.00");
+  EXPECT_EQ(partial.close, "11.50");
+  EXPECT_EQ(partial.volume, "2000");
+  EXPECT_FALSE(partial.turnoverEnabled);
+  EXPECT_EQ(partial.turnover, "");
 }
 
 TEST(AreaStat, RangeValuesStepByPeriod) {
@@ -164,6 +169,31 @@ TEST(AreaStat, DialogShowsTheRangeAsATable) {
   dialog.OnRefresh();
   EXPECT_EQ(text(selection::CAreaStatDlg::IDC_COUNT), "无此时段的数据!");
   EXPECT_EQ(text(selection::CAreaStatDlg::IDC_OPEN), "");
+}
+
+// A stock without financial data still shows what its bars give: the box
+// says the financial data is missing and only the turnover rate is blank.
+TEST(AreaStat, DialogWithoutFinanceShowsTheBarsFigures) {
+  MarketDirectory directory;
+  DemoMarket demo;
+  StockEntry31 stock;
+  ASSERT_TRUE(hollis::test::LoadDemoDirectory(directory, hollis::test::MakeTempDir("area"), demo, stock));
+  const std::vector<KLineBar> bars = DayBars();
+  KLineBarSeries series;
+  series.SetPeriod(1);
+  series.MergeBars(0, bars.data(), 6, 1, true);
+
+  platform::ScriptedMessageBoxes boxes;
+  selection::CAreaStatDlg dialog(1, 3, stock, series, 1, directory);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "财务数据不全！");
+  const auto text = [&](int id) { return platform::FindControlAs<QLabel>(&dialog, id)->text().toStdString(); };
+  EXPECT_EQ(text(selection::CAreaStatDlg::IDC_COUNT), "共3组数据");
+  EXPECT_EQ(text(selection::CAreaStatDlg::IDC_OPEN), "11.00");
+  EXPECT_EQ(text(selection::CAreaStatDlg::IDC_CLOSE), "13.50");
+  EXPECT_EQ(text(selection::CAreaStatDlg::IDC_CHANGE_PERCENT), "28.57%");
+  EXPECT_EQ(text(selection::CAreaStatDlg::IDC_TURNOVER), "");
+  EXPECT_FALSE(platform::FindControlAs<QLabel>(&dialog, selection::CAreaStatDlg::IDC_TURNOVER)->isEnabled());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ bool CCndSelection::Prepare(CFormuEngine& engine, const std::vector<FormuConditi
   conditions_.clear();
   workers_.clear();
   errorText_.clear();
+  lacking_ = 0;
   if (conditions.empty()) return false;
   for (const FormuCondition& entry : conditions) {
     const std::string_view name(entry.name, strnlen(entry.name, sizeof entry.name));
@@ -52,14 +53,19 @@ bool CCndSelection::RunCondition(size_t k, const FormuBar* bars, int32_t count, 
 }
 
 bool CCndSelection::Evaluate(const FormuBar* bars, int32_t count, int worker) {
+  return Judge(bars, count, worker) == Outcome::kHit;
+}
+
+CCndSelection::Outcome CCndSelection::Judge(const FormuBar* bars, int32_t count, int worker) {
   Worker& w = *workers_[static_cast<size_t>(worker)];
   bool acc = false;
   // Every condition runs, as the engine's fold does: one without a result
   // makes the stock no hit whatever the others give.
   for (size_t k = 0; k < conditions_.size(); ++k) {
+    if (count < conditions_[k].lookBack) return Outcome::kTooFewBars;
     bool ok = false;
     const bool value = RunCondition(k, bars, count, w, ok);
-    if (!ok) return false;
+    if (!ok) return Outcome::kMiss;
     if (k == 0)
       acc = value;
     else if (conditions_[k - 1].join == 0)
@@ -67,7 +73,7 @@ bool CCndSelection::Evaluate(const FormuBar* bars, int32_t count, int worker) {
     else if (conditions_[k - 1].join == 1)
       acc = acc || value;
   }
-  return acc;
+  return acc ? Outcome::kHit : Outcome::kMiss;
 }
 
 bool CCndSelection::SelectStock(const std::string& programFolder, BarRequest request, int worker) {
@@ -78,11 +84,12 @@ bool CCndSelection::SelectStock(const std::string& programFolder, BarRequest req
   auto listed = w.exRights.find(request.key.market);
   if (listed == w.exRights.end())
     listed = w.exRights.emplace(request.key.market, ExRightsFileList(programFolder, request.key.market)).first;
-  if (!LoadDayBarsWithExRights(programFolder, reinterpret_cast<const uint8_t*>(&request), sizeof request, series,
-                               listed->second.MayHold(request.key)))
-    return false;
-  const int count = series.GetCount();
-  return count > 0 && Evaluate(series.GetBars(), count, worker);
+  const bool loaded = LoadDayBarsWithExRights(programFolder, reinterpret_cast<const uint8_t*>(&request), sizeof request,
+                                              series, listed->second.MayHold(request.key));
+  const int count = loaded ? series.GetCount() : 0;
+  const Outcome outcome = count > 0 ? Judge(series.GetBars(), count, worker) : Outcome::kTooFewBars;
+  if (outcome == Outcome::kTooFewBars) ++lacking_;
+  return outcome == Outcome::kHit;
 }
 
 }  // namespace selection

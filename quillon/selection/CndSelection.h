@@ -13,6 +13,7 @@
 #include "quillon/market/store/KLineFiles.h"
 #include "quillon/selection/BarRequest.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,9 +39,12 @@ class CCndSelection {
   // condition has no result (too few bars, no value).
   bool Evaluate(const FormuBar* bars, int32_t count, int worker);
   // Reads the stock's bars of the request from the local files (forward
-  // adjusted) and evaluates them; a stock without bars in the range is no
-  // hit.
+  // adjusted) and evaluates them. A stock without bars in the range, or
+  // with fewer than a condition looks back over, is no hit and is counted
+  // as lacking data.
   bool SelectStock(const std::string& programFolder, BarRequest request, int worker);
+  // The stocks SelectStock found lacking data since Prepare.
+  int64_t GetLackingCount() const { return lacking_.load(); }
 
  private:
   struct Condition {
@@ -62,12 +66,17 @@ class CCndSelection {
     std::map<int, ExRightsFileList> exRights;
   };
 
+  enum class Outcome { kMiss, kHit, kTooFewBars };
+  // The folded conditions on the bars; kTooFewBars when a condition looks
+  // back over more bars than there are.
+  Outcome Judge(const FormuBar* bars, int32_t count, int worker);
   // The truth of condition k on the bars; false in `ok` when it has none.
   bool RunCondition(size_t k, const FormuBar* bars, int32_t count, Worker& worker, bool& ok) const;
 
   std::vector<Condition> conditions_;
   std::vector<std::unique_ptr<Worker>> workers_;
   std::string errorText_;
+  std::atomic<int64_t> lacking_{0};
 };
 
 }  // namespace selection

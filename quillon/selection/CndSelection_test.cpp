@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -221,6 +222,56 @@ TEST_F(CndSelectionDialog, SelectsWhatTheEngineSelectsInListOrder) {
   // The check means something only when the market is split.
   EXPECT_GT(expected.size(), 0u);
   EXPECT_LT(expected.size(), keys.size());
+}
+
+// Stocks without local bars of the range, or with fewer than a condition
+// looks back over, select nothing and are counted: the end of the run says
+// how many, and that the data download fetches them.
+TEST_F(CndSelectionDialog, AfterTheRunItSaysHowManyStocksLackedLocalBars) {
+  std::vector<std::string> withoutFiles;
+  for (const StockEntry31& listed : demo.GetStocks().GetStocks()) {
+    if (withoutFiles.size() == 3) break;
+    if (std::none_of(keys.begin(), keys.end(), [&](const StockKey& k) { return StockKey::IsEqual(k, listed.key); }))
+      withoutFiles.push_back(monitor::StockPicker::ChosenLine(frame.directory.FindStockByKey(listed.key)));
+  }
+  const struct {
+    const char* why;
+    QDate start, end;
+    size_t lacking;
+  } cases[] = {
+      {"stocks never downloaded", QDate(2009, 6, 1), QDate(2009, 12, 18), withoutFiles.size()},
+      {"a range shorter than the averages", QDate(2009, 12, 14), QDate(2009, 12, 18), keys.size() + withoutFiles.size()},
+      {"a range after the files' last day", QDate(2010, 3, 1), QDate(2010, 4, 30), keys.size() + withoutFiles.size()},
+  };
+  AddCondition("MA", false);
+  dialog->AddStocks(lines);
+  dialog->AddStocks(withoutFiles);
+  dialog->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Picker(selection::CFormuCndSelStkDlg::IDC_END)->setDate(QDate(2010, 12, 31));  // the start may move past the end
+    Picker(selection::CFormuCndSelStkDlg::IDC_START)->setDate(c.start);
+    Picker(selection::CFormuCndSelStkDlg::IDC_END)->setDate(c.end);
+    platform::ScriptedMessageBoxes boxes;
+    QTest::mouseClick(platform::FindControlAs<CButtonEx>(dialog, 1), Qt::LeftButton);
+    ASSERT_TRUE(platform::WaitUntil([&] { return !dialog->IsRunning(); }, 20000));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    const std::string text = boxes.Shown()[0].text;
+    const std::string range = c.start.toString("yyyy-MM-dd").toStdString() + "至" +
+                              c.end.toString("yyyy-MM-dd").toStdString();
+    EXPECT_EQ(text.rfind(std::to_string(c.lacking) + "只股票在" + range + "的本地日线数据不足", 0), 0u) << text;
+    EXPECT_NE(text.find("数据下载"), std::string::npos) << text;
+    EXPECT_EQ(Results(), EngineSelection());
+  }
+  // Where every stock has its bars the run ends without a word.
+  dialog->OnClearStocks();
+  dialog->AddStocks(lines);
+  Picker(selection::CFormuCndSelStkDlg::IDC_START)->setDate(QDate(2009, 6, 1));
+  platform::ScriptedMessageBoxes boxes;
+  QTest::mouseClick(platform::FindControlAs<CButtonEx>(dialog, 1), Qt::LeftButton);
+  ASSERT_TRUE(platform::WaitUntil([&] { return !dialog->IsRunning(); }, 20000));
+  EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_F(CndSelectionDialog, RunButtonLatchesAndAPressStopsTheRun) {

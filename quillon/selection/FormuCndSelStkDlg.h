@@ -6,10 +6,12 @@
 #pragma once
 
 #include "quillon/formula/FormuEngine.h"
+#include "quillon/selection/CndSelection.h"
 #include "quillon/selection/ConditionLines.h"
 #include "quillon/selection/SelStkDlgBase.h"
 
 #include <array>
+#include <memory>
 
 class QComboBox;
 class QDateEdit;
@@ -48,10 +50,14 @@ class CFormuCndSelStkDlg : public CSelStkDlgBase {
   bool PrepareRun(const std::vector<std::string>& lines, CParallelRun::Job& job) override;
   bool HasConditions() const override { return conditions_.GetCount() > 0; }
   std::vector<QWidget*> RunLockedControls() const override;
+  // Says how many stocks lacked local bars for the conditions, and that
+  // the data download fetches them.
+  void OnRunDone() override;
 
  private:
   CFormuEngine& engine_;
   CConditionLines<FormuCondition> conditions_;
+  std::shared_ptr<CCndSelection> selection_;  // of the last run
   QComboBox* formula_;
   std::array<QLabel*, kShownParams> paramLabels_;
   std::array<QLineEdit*, kShownParams> paramEdits_;

@@ -170,6 +170,7 @@ void CSelStkDlgBase::Poll() {
     ShowHits(total);
     Finish();
     progress_->SetText("选股完成.");
+    OnRunDone();
     return;
   }
   int64_t settled = shown_;

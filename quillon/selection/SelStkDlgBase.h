@@ -85,6 +85,8 @@ class CSelStkDlgBase : public QDialog {
   virtual void OnRemoveCondition() = 0;
   // Controls of the subclass that a run disables.
   virtual std::vector<QWidget*> RunLockedControls() const { return {}; }
+  // Called when a run has gone through every stock (not when stopped).
+  virtual void OnRunDone() {}
 
   void closeEvent(QCloseEvent* event) override;
   // Esc: as the close box, the run stops first.

@@ -9,6 +9,10 @@
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -21,6 +25,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/qt/FindControl.h"
+#include "quillon/formutools/ChangeDlg.h"
 #include "quillon/formutools/FormuLDlg.h"
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/settings/ui/BlockPartOf.h"
@@ -40,7 +45,9 @@
 #include "quillon/shell/ViewKinds.h"
 #include "quillon/uikit/AboutDlg.h"
 #include "quillon/uikit/TextProgressCtrl.h"
+#include "quillon/monitor/StockPicker.h"
 #include "testing/DemoMarket.h"
+#include "testing/FormuStoreFixture.h"
 #include "testing/DetailReplies.h"
 #include "testing/MainFrameFixture.h"
 
@@ -141,30 +148,54 @@ TEST_F(QuillonTest, QuoteListAnalysisCommandsChooseTheAnalysis) {
   }
 }
 
-TEST_F(QuillonTest, FormulaManagerCommandShowsTheProgramsFormulas) {
-  platform::RegKey groups;
-  groups.Create(platform::RegRoot::CurrentUser, "Software\\Hollis\\formuGroup\\技术指标");
-  groups.SetStringValue("1", "趋向指标");
+// On a store without the installation's formula groups, the manager opened
+// with its key lists formulas on every tab, and "新建" in a group adds one.
+TEST_F(QuillonTest, FormulaManagerKeyShowsEveryTabsFormulasAndNewAddsOne) {
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
   std::vector<std::string> opened;
   Headless(*frame, opened);
-  int tabs = 0;
-  std::string group;
-  int formulas = 0;
+  frame->show();
+  platform::ScriptedMessageBoxes boxes;
+  std::vector<int> formulasByTab;
+  std::string added;
   frame->GetDesktopHooksToSet().runDialog = [&](QDialog& dialog) {
-    if (auto* manager = qobject_cast<Formuate::CFormuLDlg*>(&dialog)) {
-      tabs = manager->GetTabs()->count();
-      QTreeWidgetItem* first = manager->GetTree()->topLevelItem(0);
-      group = first ? first->text(0).toStdString() : "";
-      formulas = first ? first->childCount() : 0;
+    auto* manager = qobject_cast<Formuate::CFormuLDlg*>(&dialog);
+    if (!manager) return static_cast<int>(QDialog::Rejected);
+    manager->show();
+    if (!QTest::qWaitForWindowExposed(manager)) return static_cast<int>(QDialog::Rejected);
+    QTabBar* tabs = manager->GetTabs();
+    QTreeWidget* tree = manager->GetTree();
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+      QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+      int formulas = 0;
+      for (int g = 0; g < tree->topLevelItemCount(); ++g) formulas += tree->topLevelItem(g)->childCount();
+      formulasByTab.push_back(formulas);
     }
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    QTreeWidgetItem* group = tree->topLevelItem(0);
+    if (!group) return static_cast<int>(QDialog::Rejected);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(group).center());
+    formutest::WhenModal<Formuate::CChangeDlg>([](Formuate::CChangeDlg& edit) {
+      auto* name = platform::FindControlAs<QLineEdit>(&edit, Formuate::CChangeDlg::IDC_NAME);
+      QTest::keyClicks(name, QStringLiteral("MYIND"));
+      QTest::keyClicks(edit.GetSourceEdit(), QStringLiteral("A=CLOSE;"));
+      for (QPushButton* button : edit.findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("确认")) QTest::mouseClick(button, Qt::LeftButton);
+    });
+    QTest::mouseClick(platform::FindControlAs<QPushButton>(manager, Formuate::CFormuLDlg::IDC_NEW), Qt::LeftButton);
+    // The tree is built anew after the insertion.
+    QTreeWidgetItem* first = tree->topLevelItem(0);
+    for (int f = 0; first && f < first->childCount(); ++f) added += first->child(f)->text(0).toStdString() + " ";
     return static_cast<int>(QDialog::Rejected);
   };
-  EXPECT_TRUE(frame->OnCommand(ID_FORMULA_MANAGER));
-  EXPECT_EQ(tabs, 4);
-  EXPECT_EQ(group, "趋向指标");
-  EXPECT_GT(formulas, 0);
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  QTest::keyClick(frame, Qt::Key_G, Qt::ControlModifier | Qt::AltModifier);
+  ASSERT_EQ(formulasByTab.size(), 4u);
+  for (int count : formulasByTab) EXPECT_GT(count, 0);
+  EXPECT_NE(added.find("MYIND"), std::string::npos) << added;
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text;
 }
 
 // A formula deleted in the manager, opened with its key, leaves the
@@ -467,6 +498,61 @@ TEST_F(QuillonTest, DataDownloadStoresTheDayBarsOfDemoStocks) {
   dialog->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(frame->GetDataDownDialog(), nullptr);
+}
+
+// On a market dated today: the condition selection's default days hold no
+// bars until the data download fetches them, and says so; once the
+// download has fetched those days a plain condition finds stocks.
+TEST_F(QuillonTest, AfterTheDataDownloadOfItsDaysAConditionFindsStocks) {
+  QDate day = QDate::currentDate();  // the last weekday up to today
+  while (day.dayOfWeek() > 5) day = day.addDays(-1);
+  sim.Stop();
+  sim.ServeDemo(DemoMarket::kDefaultSeed, day.year() * 10000 + day.month() * 100 + day.day());
+  ASSERT_TRUE(sim.Start());
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  const std::vector<StockEntry31> stocks = AShares(frame->GetMarketDirectory(), 30);
+  std::vector<std::string> lines;
+  for (const StockEntry31& stock : stocks) lines.push_back(monitor::StockPicker::ChosenLine(stock));
+
+  ASSERT_TRUE(frame->OnCommand(ID_CONDITION_SELECT));
+  auto* selection = frame->GetSelectionTools().GetConditionSelection();
+  ASSERT_NE(selection, nullptr);
+  selection->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(selection));
+  auto* formula = platform::FindControlAs<QComboBox>(selection, selection::CFormuCndSelStkDlg::IDC_FORMULA);
+  formula->setCurrentIndex(formula->findText("C109,", Qt::MatchStartsWith));
+  QTest::mouseClick(platform::FindControlAs<QPushButton>(selection, selection::CSelStkDlgBase::IDC_ADD_CONDITION),
+                    Qt::LeftButton);
+  selection->AddStocks(lines);
+  const auto run = [&](platform::ScriptedMessageBoxes& boxes) {
+    QTest::mouseClick(platform::FindControl(selection, 1), Qt::LeftButton);
+    return platform::WaitUntil([&] { return !selection->IsRunning(); }, kWaitMs) && boxes.Shown().size() <= 1;
+  };
+  const auto results = [&] { return platform::FindControlAs<QListWidget>(selection, 1107)->count(); };
+  {
+    platform::ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(run(boxes));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text.rfind(std::to_string(stocks.size()) + "只股票在", 0), 0u) << boxes.Shown()[0].text;
+    EXPECT_EQ(results(), 0);
+  }
+
+  // The download of the day bars from the selection's first day on.
+  shell::CDataDownDlg* download = OpenDataDownload(*frame, stocks);
+  ASSERT_NE(download, nullptr);
+  platform::FindControlAs<QDateEdit>(download, 1107)->setDate(QDate::currentDate());
+  platform::FindControlAs<QDateEdit>(download, 1106)->setDate(
+      platform::FindControlAs<QDateEdit>(selection, selection::CFormuCndSelStkDlg::IDC_START)->date());
+  QTest::mouseClick(platform::FindControlAs<QPushButton>(download, 1103), Qt::LeftButton);
+  ASSERT_TRUE(platform::WaitUntil([&] { return download->GetDownload().IsFinished(); }, kWaitMs));
+  download->close();
+
+  platform::ScriptedMessageBoxes boxes;
+  ASSERT_TRUE(run(boxes));
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text;
+  EXPECT_GT(results(), 0);
 }
 
 TEST_F(QuillonTest, DataDownloadEndsWithAMessageWhenTheLinkIsCut) {

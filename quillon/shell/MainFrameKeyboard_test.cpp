@@ -4,10 +4,15 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 
 #include <algorithm>
 
+#include "platform/qt/EventLoop.h"
+#include "quillon/intraday/PricePanel.h"
+#include "quillon/intraday/RealAnaView.h"
 #include "quillon/objects/GridColProp.h"
+#include "quillon/quotes/MiniTraceDetailTable.h"
 #include "quillon/shell/ViewKinds.h"
 #include "testing/MainFrameFixture.h"
 
@@ -134,4 +139,59 @@ TEST_F(QuillonTest, KeyboardWizardSortsByARankingAndOpensTheServersShortcuts) {
   frame->OnWizardResult(shell::kWizardHotKey, "77");
   EXPECT_EQ(frame->GetActiveView()->GetPageMain(), kInfoBrowseView);
   EXPECT_EQ(frame->GetActiveView()->GetPageSub(), 6);
+}
+
+// Every open of a stock's intraday view fills its tick list: a stock typed
+// in the quote list, again and after another, the stock Page Down moves
+// to, and the view again after the stock's K-line view.
+TEST_F(QuillonTest, EveryOpenOfAStocksIntradayViewFillsItsTickList) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->resize(1200, 860);  // room for the tick list below the board
+  frame->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  shell::CKeyDlg& wizard = frame->GetKeyDlg();
+  ASSERT_TRUE(platform::WaitUntil(
+      [&] {
+        const std::vector<std::string>& rows = wizard.GetRows().GetRows();
+        return std::any_of(rows.begin(), rows.end(), [](const std::string& row) { return row.rfind("600001\t", 0) == 0; });
+      },
+      kWaitMs));
+  // The tick list of the active view, filled for the stock it shows.
+  const auto ticksShown = [&](const std::string& why) {
+    auto* view = qobject_cast<CRealAnaView*>(frame->GetActiveView());
+    if (!view || view->GetPageMain() != kRealAnaViewStock)
+      return ::testing::AssertionFailure() << why << ": no stock intraday view";
+    CMiniTraceDetailTable* ticks = view->GetPricePanel()->GetTickList();
+    // Drawn, the list shows the stock's trades down to the newest, as many
+    // as fit.
+    int fit = 0;
+    const auto shown = [&] {
+      view->grab();
+      fit = ticks->GetRowHeight() > 0 ? ticks->GetCellRect().Height() / ticks->GetRowHeight() : 0;
+      return StockKey::IsEqual(ticks->GetStock().key, view->GetChart().GetStock().key) && fit > 0 &&
+             ticks->GetRowCount() >= 2 && ticks->GetTopRow() + ticks->GetVisibleRows() == ticks->GetRowCount() &&
+             ticks->GetVisibleRows() == std::min(fit, ticks->GetRowCount());
+    };
+    if (!platform::WaitUntil(shown, kWaitMs))
+      return ::testing::AssertionFailure() << why << ": " << ticks->GetVisibleRows() << " of "
+                                           << ticks->GetRowCount() << " rows shown from row "
+                                           << ticks->GetTopRow() << ", room for " << fit << " ("
+                                           << std::string(view->GetChart().GetStock().key.code, 6) << ")";
+    return ::testing::AssertionSuccess();
+  };
+  const auto press = [&](Qt::Key key) { QTest::keyClick(frame->GetActiveView(), key); };
+  for (const char* typed : {"601", "601", "602", "601"}) {
+    SCOPED_TRACE(typed);
+    Home()->Activate();
+    TypeIntoWizard(*Home(), wizard, typed);
+    PressEnter(wizard);
+    EXPECT_TRUE(ticksShown("typed in the quote list"));
+    press(Qt::Key_PageDown);
+    EXPECT_TRUE(ticksShown("paged to the next stock"));
+    press(Qt::Key_Return);  // the K-line view
+    press(Qt::Key_Return);  // and back
+    EXPECT_TRUE(ticksShown("back from the K-line view"));
+  }
 }

@@ -70,7 +70,7 @@ TEST(CTessmarDlg, OpeningSeedsTheRegistryAndOkWritesTheChosenBranch) {
   const auto password = platform::HexToBytes(stored.c_str());  // the text before its terminator
   ASSERT_TRUE(password);
   EXPECT_EQ(platform::UnprotectData(*password), "plomb");
-  EXPECT_EQ(Bytes("Software\\Hollis\\formuGroup\\技术指标", "9"), "OBV");
+  EXPECT_EQ(Bytes("Software\\Hollis\\formuGroup\\技术指标", "6"), "主图指标");
   EXPECT_EQ(Dword(tessmar::kTradeLoginKey, "TrojCheckVersion"), 0u);
 
   auto* telecom = Control<QRadioButton>(&dialog, CTessmarDlg::IDC_TELECOM);
