@@ -46,7 +46,7 @@ class FakeOrderPageLinks : public FakePageServices, public COrderPageLinks, publ
   const quotesite::CSecurityTable& Securities() const override { return connector_->Securities(); }
   const quotesite::CLimitList& Limits() const override { return connector_->Limits(); }
   void ReconnectQuoteSites() override { connector_->ConnectQuoteSites(); }
-  void ShowStockInAnalysisProgram(const orders::BridgeStockRecord& record) override { bridged.push_back(record); }
+  void ShowStockInAnalysisProgram(const bridge::BridgeStockRecord& record) override { bridged.push_back(record); }
 
   void NotifyOrderPages(uint32_t message, platform::WPARAM wParam) override {
     if (page) platform::PostMessage(page->GetHandle(), message, wParam, 0);
@@ -56,7 +56,7 @@ class FakeOrderPageLinks : public FakePageServices, public COrderPageLinks, publ
   }
 
   CENtrust* page = nullptr;
-  std::vector<orders::BridgeStockRecord> bridged;
+  std::vector<bridge::BridgeStockRecord> bridged;
 
  private:
   std::unique_ptr<quotesite::CQuoteSiteConnector> connector_;
