@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -44,6 +45,7 @@
 #include "quillon/shell/ViewKinds.h"
 #include "quillon/uikit/AboutDlg.h"
 #include "quillon/uikit/TextProgressCtrl.h"
+#include "quillon/monitor/StockPicker.h"
 #include "testing/DemoMarket.h"
 #include "testing/FormuStoreFixture.h"
 #include "testing/DetailReplies.h"
@@ -527,6 +529,61 @@ TEST_F(QuillonTest, DataDownloadStoresTheDayBarsOfDemoStocks) {
   dialog->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(frame->GetDataDownDialog(), nullptr);
+}
+
+// On a market dated today: the condition selection's default days hold no
+// bars until the data download fetches them, and says so; once the
+// download has fetched those days a plain condition finds stocks.
+TEST_F(QuillonTest, AfterTheDataDownloadOfItsDaysAConditionFindsStocks) {
+  QDate day = QDate::currentDate();  // the last weekday up to today
+  while (day.dayOfWeek() > 5) day = day.addDays(-1);
+  sim.Stop();
+  sim.ServeDemo(DemoMarket::kDefaultSeed, day.year() * 10000 + day.month() * 100 + day.day());
+  ASSERT_TRUE(sim.Start());
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  const std::vector<StockEntry31> stocks = AShares(frame->GetMarketDirectory(), 30);
+  std::vector<std::string> lines;
+  for (const StockEntry31& stock : stocks) lines.push_back(monitor::StockPicker::ChosenLine(stock));
+
+  ASSERT_TRUE(frame->OnCommand(ID_CONDITION_SELECT));
+  auto* selection = frame->GetSelectionTools().GetConditionSelection();
+  ASSERT_NE(selection, nullptr);
+  selection->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(selection));
+  auto* formula = platform::FindControlAs<QComboBox>(selection, selection::CFormuCndSelStkDlg::IDC_FORMULA);
+  formula->setCurrentIndex(formula->findText("C109,", Qt::MatchStartsWith));
+  QTest::mouseClick(platform::FindControlAs<QPushButton>(selection, selection::CSelStkDlgBase::IDC_ADD_CONDITION),
+                    Qt::LeftButton);
+  selection->AddStocks(lines);
+  const auto run = [&](platform::ScriptedMessageBoxes& boxes) {
+    QTest::mouseClick(platform::FindControl(selection, 1), Qt::LeftButton);
+    return platform::WaitUntil([&] { return !selection->IsRunning(); }, kWaitMs) && boxes.Shown().size() <= 1;
+  };
+  const auto results = [&] { return platform::FindControlAs<QListWidget>(selection, 1107)->count(); };
+  {
+    platform::ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(run(boxes));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text.rfind(std::to_string(stocks.size()) + "只股票在", 0), 0u) << boxes.Shown()[0].text;
+    EXPECT_EQ(results(), 0);
+  }
+
+  // The download of the day bars from the selection's first day on.
+  shell::CDataDownDlg* download = OpenDataDownload(*frame, stocks);
+  ASSERT_NE(download, nullptr);
+  platform::FindControlAs<QDateEdit>(download, 1107)->setDate(QDate::currentDate());
+  platform::FindControlAs<QDateEdit>(download, 1106)->setDate(
+      platform::FindControlAs<QDateEdit>(selection, selection::CFormuCndSelStkDlg::IDC_START)->date());
+  QTest::mouseClick(platform::FindControlAs<QPushButton>(download, 1103), Qt::LeftButton);
+  ASSERT_TRUE(platform::WaitUntil([&] { return download->GetDownload().IsFinished(); }, kWaitMs));
+  download->close();
+
+  platform::ScriptedMessageBoxes boxes;
+  ASSERT_TRUE(run(boxes));
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text;
+  EXPECT_GT(results(), 0);
 }
 
 TEST_F(QuillonTest, DataDownloadEndsWithAMessageWhenTheLinkIsCut) {
