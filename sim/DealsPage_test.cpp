@@ -76,6 +76,7 @@ class Frame : public jysim::test::QueryPageFrame, public frame::CAnswerHost {
   void ShowMessage(const std::string& text, const std::string& caption) override {
     platform::MessageBox(text, caption, platform::MB_OK);
   }
+  void TellRefusal(uint8_t, const std::string&) override {}
 
   frame::CFrameRequests requests{TradeRequests(), GetHandle(), fundAccount};
   frame::CAnswerDispatcher dispatcher{document, requests, *this};
@@ -116,7 +117,6 @@ class DealsPageTest : public hollis::test::RegistryFixture {
     gateway_.KeepBodies();
     AddCancellation();
     ASSERT_TRUE(gateway_.Start());
-    JY::PkgRace() = {};
     jysim::test::ConnectTradeSession(session_, sessionOwner_, gateway_.Port(), kWaitMs);
     frame_.login.TakeAnswer(jysim::test::DemoLoginAnswer(), "演示营业部");
     TradeRequests().SetCurrentSession(&session_);

@@ -62,6 +62,7 @@ class Frame : public jysim::test::QueryPageFrame, public frame::CAnswerHost {
   void ShowMessage(const std::string& text, const std::string& caption) override {
     platform::MessageBox(text, caption, platform::MB_OK);
   }
+  void TellRefusal(uint8_t, const std::string&) override {}
 
   frame::CFrameRequests requests{TradeRequests(), GetHandle(), fundAccount};
   frame::CAnswerDispatcher dispatcher{document, requests, *this};

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "common/Package.h"
 #include "common/RsaKeyGenerator.h"
@@ -116,6 +117,7 @@ struct JySim::State final : sim::PeerHandler {
   DemoFundBook fundBook{customer, LocalDay()};
   DemoServices services;
   bool holdAnswers = false;
+  std::map<uint8_t, std::string> refusals;  // function code, text
   std::vector<std::pair<size_t, std::vector<uint8_t>>> heldAnswers;  // client, framed body
   std::chrono::milliseconds fundConfirmation{0};  // 0: only when asked
   // Last, so that it stops serving before the rest goes.
@@ -216,7 +218,10 @@ bool JySim::State::Handle(size_t index, const std::vector<uint8_t>& body) {
       const bool login = !plain.empty() && plain[0] == kTradeLogin;
       const bool named = !login && NameTheCustomer(plain, client.fundAccount);
       std::vector<std::vector<uint8_t>> answers;
-      if (login) {
+      const auto refusal = plain.empty() ? refusals.end() : refusals.find(plain[0]);
+      if (refusal != refusals.end()) {
+        answers.push_back(RefusalAnswer(plain, refusal->second.c_str()));
+      } else if (login) {
         answers.push_back(LoginAnswerFor(plain, customer));
         if (TradeAnswer(answers.back()).Status() == 0) client.fundAccount = customer.fundAccount;
       } else if (!services.Answer(plain, customer, ledger, answers) && !fundBook.Answer(plain, customer, ledger, answers) &&
@@ -331,6 +336,15 @@ void JySim::ReleaseAnswers() {
   auto lock = m_state->server.Lock();
   for (const auto& [client, body] : m_state->heldAnswers) m_state->SendFramed(client, body);
   m_state->heldAnswers.clear();
+}
+
+void JySim::RefuseFunction(uint8_t functionCode, const std::string& text) {
+  auto lock = m_state->server.Lock();
+  if (text.empty()) {
+    m_state->refusals.erase(functionCode);
+  } else {
+    m_state->refusals[functionCode] = text;
+  }
 }
 
 void JySim::KeepBodies(bool keep) {

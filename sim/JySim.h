@@ -108,6 +108,10 @@ class JySim {
   // ReleaseAnswers, which sends them in order.
   void HoldAnswers(bool hold);
   void ReleaseAnswers();
+  // Every later request of the function is refused with the text (UTF-8),
+  // as a gateway refuses what it does not serve; an empty text serves it
+  // again.
+  void RefuseFunction(uint8_t functionCode, const std::string& text);
 
   // Sends go out in order, as the client's socket takes them.
   // Sends one framed body; false when the client is gone.

@@ -330,6 +330,43 @@ TEST_F(MainFrameTest, ACodeTheMarketDoesNotListIsPointedOut) {
   EXPECT_TRUE(platform::WaitUntil([] { return !QToolTip::isVisible(); }, kWaitMs));
 }
 
+// The gateway refuses the query the frame sends for the page in view: the
+// page's status line gives the gateway's text in place of its waiting
+// text, after the opening from the tree and after its 查询 button, and the
+// text is in the box too.
+TEST_F(MainFrameTest, ARefusedQueryForThePageInViewPutsTheGatewaysTextOnItsStatusLine) {
+  ASSERT_TRUE(Settled());
+  frame->resize(800, 600);
+  QTreeWidget* tree = frame->FileViewBar()->Tree();
+  const QString refusal = QStringLiteral("本营业部暂不提供此项查询");
+  const struct {
+    const char* item;
+    int page;
+    uint8_t code;
+  } cases[] = {{"成交查询[F6]", frame::kDealsPage, kTradeDeals},
+               {"交割单", frame::kDeliverySlipsPage, kTradeDeliverySlips}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    sim->RefuseFunction(c.code, refusal.toStdString());
+    const QList<QTreeWidgetItem*> found = tree->findItems(QString::fromUtf8(c.item), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    tree->scrollToItem(found[0]);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[0]).center());
+    ASSERT_EQ(frame->PageTypeInView(), c.page);
+    QWidget* page = frame->Page(c.page);
+    const auto* status = dynamic_cast<const QLabel*>(platform::FindControl(page, 1322));
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(platform::WaitUntil([&] { return status->text() == refusal; }, kWaitMs)) << status->text().toStdString();
+
+    auto* query = platform::FindControlAs<QPushButton>(page, CQueryPage::kQueryButtonId);
+    QTest::mouseClick(query, Qt::LeftButton);
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("正在查询"))) << status->text().toStdString();
+    EXPECT_TRUE(platform::WaitUntil([&] { return status->text() == refusal; }, kWaitMs)) << status->text().toStdString();
+  }
+  ASSERT_EQ(boxes.Shown().size(), 4u);
+  for (const platform::MessageBoxRequest& box : boxes.Shown()) EXPECT_EQ(box.text, refusal.toStdString());
+}
+
 // A frame that gives up on an answer soon.
 class SilentGatewayTest : public MainFrameTest {
  protected:

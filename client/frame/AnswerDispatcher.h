@@ -1,9 +1,10 @@
 // The main frame's handling of the answers to its own requests: the rows
 // of each query answer are filed into the document's table of its code
-// (parts accumulate until the last), and the pages that show them are told;
-// some complete answers ask for the next result (funds, then positions,
-// then fund shares). An answer that matches no request is dropped, except
-// a server notice for the start page.
+// (parts accumulate until the last), and the pages whose rows of the page
+// table take the answer are shown it or told; some complete answers ask
+// for the next result (funds, then positions, then fund shares). An answer
+// that matches no request is dropped, except a server notice for the start
+// page.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +36,9 @@ class CAnswerHost {
   virtual bool EndFrameWait() = 0;
   // A message box over the frame; text and caption UTF-8.
   virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
+  // The server refused a request of the function (its text UTF-8): the
+  // page in view, which may be waiting for it, is told.
+  virtual void TellRefusal(uint8_t functionCode, const std::string& text) = 0;
 };
 
 class CAnswerDispatcher {
@@ -56,10 +60,10 @@ class CAnswerDispatcher {
   void OnNoResult(uint8_t code);
   void OnRows(uint8_t code, std::span<const uint8_t> answer);
   void OnLastPart(uint8_t code);
-  void ShowIfExists(int pageType, PageShow what);
-  // Posts to the pages of the types that exist; type 0 is none.
-  void PostIfExists(std::span<const int> pageTypes, uint32_t message);
-  void AfterPositions();
+  // Shows the answer on the made pages whose rows take it at the event, or
+  // posts them their message; true when a page took it.
+  bool Deliver(uint8_t code, uint8_t event);
+  void AfterPositions(uint8_t event);
 
   CClientDoc& document_;
   CFrameRequests& requests_;

@@ -781,6 +781,12 @@ void CMainFrame::ShowMessage(const std::string& text, const std::string& caption
   platform::MessageBox(this, text, caption, platform::MB_OK);
 }
 
+void CMainFrame::TellRefusal(uint8_t functionCode, const std::string& text) {
+  if (!pageInView_) return;
+  platform::SendMessage(pageInView_->GetHandle(), WM_TRADE_REFUSED, functionCode,
+                        reinterpret_cast<platform::LPARAM>(&text));
+}
+
 int CMainFrame::SendTradeRequest(const TradeRequest& request, platform::HWND window) {
   return context_.requests->SubmitRequest({reinterpret_cast<const uint8_t*>(&request), sizeof request}, 0, window);
 }
@@ -803,8 +809,8 @@ void CMainFrame::EndSession() {
   platform::PostMessage(GetHandle(), WM_CLOSE, 0, 0);
 }
 
-void CMainFrame::ShowStockInAnalysisProgram(const orders::BridgeStockRecord& record) {
-  copyData_->SendShowStock(record.market, std::string(record.code, sizeof record.code));
+void CMainFrame::ShowStockInAnalysisProgram(const bridge::BridgeStockRecord& record) {
+  copyData_->SendShowStock(record);
 }
 
 void CMainFrame::NotifyOrderPages(uint32_t message, platform::WPARAM wParam) {

@@ -217,6 +217,7 @@ class CMainFrame : public QMainWindow,
   void PostToFrame(uint32_t message) override;
   bool EndFrameWait() override;
   void ShowMessage(const std::string& text, const std::string& caption) override;
+  void TellRefusal(uint8_t functionCode, const std::string& text) override;
   // CPageServices
   int SendTradeRequest(const TradeRequest& request, platform::HWND window) override;
   int SendFieldListRequest(std::span<const uint8_t> request, platform::HWND window) override {
@@ -244,7 +245,7 @@ class CMainFrame : public QMainWindow,
   const quotesite::CSecurityTable& Securities() const override { return quoteSites_->Securities(); }
   const quotesite::CLimitList& Limits() const override { return quoteSites_->Limits(); }
   void ReconnectQuoteSites() override;
-  void ShowStockInAnalysisProgram(const orders::BridgeStockRecord& record) override;
+  void ShowStockInAnalysisProgram(const bridge::BridgeStockRecord& record) override;
   // QuoteSiteOwner
   void NotifyOrderPages(uint32_t message, platform::WPARAM wParam) override;
   void RefillStockCodeBoxes() override;

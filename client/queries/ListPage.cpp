@@ -98,6 +98,12 @@ bool CListPage::OnNoAnswer(uint8_t functionCode, bool askedByPage) {
   return true;
 }
 
+bool CListPage::OnFrameRefusal(uint8_t functionCode, const std::string& text) {
+  if (query_.table || functionCode != query_.functionCode) return false;
+  SetStatus(QString::fromStdString(text));
+  return true;
+}
+
 void CListPage::Print() { PrintList(*list_, PrintTitle(query_.printFormat)); }
 
 void CListPage::Export() { ExportList(*list_, query_.exportTitle, query_.textColumns); }

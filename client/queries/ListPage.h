@@ -80,6 +80,9 @@ class CListPage : public CQueryPage {
   void OnAnswer(std::span<const uint8_t> answer) override;
   // The page's query, also when the frame asked it for the page.
   bool OnNoAnswer(uint8_t functionCode, bool askedByPage) override;
+  // The frame's answer to the page's query was a refusal: the server's text
+  // replaces the waiting text on the status line (the frame shows the box).
+  bool OnFrameRefusal(uint8_t functionCode, const std::string& text) override;
   // The server refused the query: its text on the status line and in a box.
   void Refused(const std::string& message);
 

@@ -42,6 +42,9 @@ void CQueryPage::Show(frame::PageShow what) {
 
 platform::LRESULT CQueryPage::WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
   if (message == WM_TRADE_NO_ANSWER) return OnNoAnswer(uint8_t(wParam), lParam != 0) ? 1 : 0;
+  if (message == WM_TRADE_REFUSED) {
+    return OnFrameRefusal(uint8_t(wParam), *reinterpret_cast<const std::string*>(lParam)) ? 1 : 0;
+  }
   if (message != WM_TRADE_ANSWER) return MessageWindow::WindowProc(message, wParam, lParam);
   OnAnswer(owner_.LastTradeAnswer());
   return 0;

@@ -58,6 +58,10 @@ class CQueryPage : public CFramePage {
   // view. True when the page told the user; by default the status line
   // does so for the page's own requests.
   virtual bool OnNoAnswer(uint8_t functionCode, bool askedByPage);
+  // The server refused a request of the function that the frame sent while
+  // the page is in view (text UTF-8). True when the page told the user; by
+  // default it does not.
+  virtual bool OnFrameRefusal(uint8_t /*functionCode*/, const std::string& /*text*/) { return false; }
 
   // Where an exported workbook goes; false when the user cancels.
   virtual bool AskSaveFileName(const std::string& proposed, std::string& chosen);

@@ -28,7 +28,12 @@ constexpr uint32_t WM_RISK_GRADE_READY = WM_USER + 186;
 // own. A window that tells the user returns 1; otherwise the frame's
 // status line does.
 constexpr uint32_t WM_TRADE_NO_ANSWER = WM_USER + 187;
-// What the status line says then.
+// Sent by the frame to the page in view when the server refused a request
+// of the frame's own: wParam its function code, lParam the server's text
+// (a const std::string*, UTF-8). A page that waited for it puts the text on
+// its status line and returns 1.
+constexpr uint32_t WM_TRADE_REFUSED = WM_USER + 188;
+// What the status line says when no answer comes.
 inline constexpr const char* kNoAnswerText = "交易服务器没有应答，请稍后再试。";
 // What a page's status line says when its query could not be sent.
 inline constexpr const char* kQueryNotSentText = "查询指令未能发出，请检查与交易服务器的连接。";
