@@ -68,7 +68,6 @@ QFont LabelFont(const char* family, int points, int weight) {
 
 std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
-// A text field of a record, which need not end with a zero.
 constexpr const char* kPositionColumns[] = {" 证券账号", "证券代码", "证券名称", "证券总额", "可用数量",
                                             "参考成本", "最新价",    "市  值",   "参考盈亏", ""};
 

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -15,6 +16,7 @@
 #include <QTabBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -248,6 +250,25 @@ TEST_F(QuillonTest, TheWizardsFormulaRowsFollowTheFormulaManager) {
   EXPECT_TRUE(wizardHas(after.front()));
 }
 
+// Ctrl+Alt+P asks where to save the picture, naming the file type in
+// Chinese as every other text of the program.
+TEST_F(QuillonTest, SavePictureNamesItsFileTypeInChinese) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  QStringList filters;
+  QTimer::singleShot(0, frame, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    filters = dialog->nameFilters();
+    dialog->reject();
+  });
+  QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(filters, QStringList{QString::fromUtf8("位图文件 (*.bmp)")});
+}
+
 // The program started on the demo site with the hooks answering for the
 // user, for the commands of the frame's table one at a time.
 class QuillonCommandTest : public QuillonTest {
@@ -272,13 +293,15 @@ TEST_F(QuillonCommandTest, EveryCommandOfTheTableIsCarried) {
   settings.Create(platform::RegRoot::CurrentUser, "Software\\Hollis");
   settings.SetStringValue("FeedbackMail", "help@example.com");
   settings.SetStringValue("ForumPage", "javascript:alert(1)");
-  platform::ScriptedMessageBoxes boxes({platform::IDCANCEL, platform::IDCANCEL});
+  hollis::test::WriteFile(ProgramFile("Quillhelp.chm"), "help");
+  // The trading client is missing (交易 comes first).
+  platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDCANCEL, platform::IDCANCEL});
   for (unsigned id : frame->GetFrameCommands()) {
     if (id == ID_APP_EXIT || id == ID_DISCONNECT) continue;  // closing ends the program; disconnecting has its test
     EXPECT_TRUE(frame->OnCommand(id)) << id;
   }
   EXPECT_EQ(opened.size(), 2u);
-  EXPECT_EQ(boxes.Shown().size(), 2u) << "the download and restore questions";
+  EXPECT_EQ(boxes.Shown().size(), 3u) << "the missing trading client, the download and restore questions";
   EXPECT_FALSE(frame->OnCommand(60000)) << "no one has this command";
 }
 
@@ -310,17 +333,46 @@ TEST_F(QuillonCommandTest, TheSchemeChooserIsMadeOnceAndShownAgain) {
   EXPECT_TRUE(style->isVisible());
 }
 
-// The help and the feedback mail go out; a forum page that is not a web
-// page does not.
-TEST_F(QuillonCommandTest, HelpAndFeedbackOpenTheirPagesAndAForumThatIsNoWebPageDoesNot) {
+// 帮助 → 系统帮助 and 建议反馈 from the menu bar open the help file and a
+// mail to the feedback address, or say why they cannot: no help file, no
+// feedback address, no mail program (the address is shown instead). A
+// forum page that is not a web page is not opened.
+TEST_F(QuillonCommandTest, HelpAndFeedbackOpenTheirPagesOrSayWhyNot) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  bool mailProgram = false;
+  frame->GetDesktopHooksToSet().openDocument = [&](const std::string& address) {
+    if (address.rfind("mailto:", 0) == 0 && !mailProgram) return false;
+    opened.push_back(address);
+    return true;
+  };
+  platform::ScriptedMessageBoxes boxes;
+  const auto lastBox = [&] { return boxes.Shown().empty() ? std::string() : boxes.Shown().back().text; };
+  ASSERT_TRUE(ChooseFromMenuBar(*frame, "帮助", "系统帮助"));
+  ASSERT_TRUE(platform::WaitUntil([&] { return boxes.Shown().size() == 1; }, kWaitMs));
+  EXPECT_EQ(lastBox(), "找不到帮助文件Quillhelp.chm，请重新安装软件。");
+  ASSERT_TRUE(ChooseFromMenuBar(*frame, "帮助", "建议反馈"));
+  ASSERT_TRUE(platform::WaitUntil([&] { return boxes.Shown().size() == 2; }, kWaitMs));
+  EXPECT_EQ(lastBox(), "没有设置反馈邮件地址，请与证券公司联系。");
+  EXPECT_TRUE(opened.empty());
+
+  hollis::test::WriteFile(ProgramFile("Quillhelp.chm"), "help");
   platform::RegKey settings;
   settings.Create(platform::RegRoot::CurrentUser, "Software\\Hollis");
   settings.SetStringValue("FeedbackMail", "help@example.com");
   settings.SetStringValue("ForumPage", "javascript:alert(1)");
-  for (unsigned id : {ID_HELP, ID_FEEDBACK, ID_FORUM}) EXPECT_TRUE(frame->OnCommand(id)) << id;
-  ASSERT_EQ(opened.size(), 2u);
+  ASSERT_TRUE(ChooseFromMenuBar(*frame, "帮助", "系统帮助"));
+  ASSERT_TRUE(platform::WaitUntil([&] { return opened.size() == 1; }, kWaitMs));
   EXPECT_EQ(opened[0], ProgramFile("Quillhelp.chm"));
+  ASSERT_TRUE(ChooseFromMenuBar(*frame, "帮助", "建议反馈"));
+  ASSERT_TRUE(platform::WaitUntil([&] { return boxes.Shown().size() == 3; }, kWaitMs));
+  EXPECT_EQ(lastBox(), "没有找到邮件程序，请将建议和错误报告发送到:\nhelp@example.com");
+  mailProgram = true;
+  ASSERT_TRUE(ChooseFromMenuBar(*frame, "帮助", "建议反馈"));
+  ASSERT_TRUE(platform::WaitUntil([&] { return opened.size() == 2; }, kWaitMs));
   EXPECT_EQ(opened[1].rfind("mailto:help@example.com?subject=", 0), 0u);
+  EXPECT_TRUE(frame->OnCommand(ID_FORUM));
+  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_EQ(boxes.Shown().size(), 3u);
 }
 
 // Cancelled, the setup download stays put and the restore of the defaults

@@ -1,8 +1,9 @@
 // The frame's web windows, one for each web tab of the chrome: made the
 // first time the tab is chosen, shown again and sent back to the tab's
 // address on a later choice, hidden when the quotes tab is chosen. A tab
-// whose address is not an http or https address opens nothing. The tab bar
-// marks the tab of the active window.
+// without an address, or whose address is not an http or https address,
+// opens nothing and says why. The tab bar marks the tab of the active
+// window.
 #pragma once
 
 #include <QObject>
@@ -17,6 +18,7 @@
 #include "quillon/shell/QmvUI.h"
 
 class QMdiArea;
+class QMdiSubWindow;
 
 namespace shell {
 
@@ -36,6 +38,11 @@ class CWebTabs : public QObject {
 
  private:
   CIEMdiClientView* MakeWindow(int index, const std::string& name, const std::string& url);
+  // Marks the tab of the window: a web window's own, the quotes tab for a
+  // view of the program.
+  void MarkTabOf(QMdiSubWindow& window);
+  // Says why a tab opens nothing; the tab bar goes back to the window shown.
+  void Refuse(const std::string& text);
 
   QMdiArea& area_;
   UI::CQmvUI& chrome_;
