@@ -560,7 +560,7 @@ TEST_F(MainFrameUnitTest, TheStartPageShowsTheNoticesAndWritesTheNoticeFileOnce)
   EXPECT_TRUE(boxes.Shown().empty());
 
   // A server notice after login takes the first line, and the customer's
-  // level comes with it.
+  // level comes with it, by the name the login gave it.
   std::vector<uint8_t> risk(64, 0);
   risk[16] = 1;
   risk[20] = 3;
@@ -570,7 +570,7 @@ TEST_F(MainFrameUnitTest, TheStartPageShowsTheNoticesAndWritesTheNoticeFileOnce)
   std::memcpy(serverNotice.data() + 40, "market closes early", 19);
   frame->Dispatcher().OnUnmatchedAnswer(serverNotice);
   ASSERT_TRUE(platform::WaitUntil([&] { return start->Text().contains(QStringLiteral("风险等级")); }, kWaitMs));
-  EXPECT_EQ(start->Text(), QStringLiteral("market closes early\n您当前的风险等级：3\n\n公告 www.example.com"));
+  EXPECT_EQ(start->Text(), QStringLiteral("market closes early\n您当前的风险等级：积极型\n\n公告 www.example.com"));
 }
 
 TEST_F(MainFrameUnitTest, ANewNoticeBlinksUntilTheNoticeButtonIsPressed) {
