@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
@@ -26,6 +27,7 @@
 #include "client/funds/FoundList.h"
 #include "client/login/LoginResult.h"
 #include "client/orders/TradePasswordDlg.h"
+#include "client/queries/Withdraw.h"
 #include "client/services/BankDlg.h"
 #include "client/services/ModifyContact.h"
 #include "client/shell/ClientDoc.h"
@@ -531,6 +533,28 @@ TEST_F(MainFrameUnitTest, InSkinModeTheFundQueryAndServicePagesMakeSkinnedButton
     const auto* button = dynamic_cast<const UI::CQmvButton*>(platform::FindControl(frame->Page(c.page), c.button));
     ASSERT_NE(button, nullptr) << c.page << " " << c.button;
     EXPECT_EQ(button->Look(), UI::QmvLook::Client) << c.page << " " << c.button;
+  }
+}
+
+// The skinned buttons draw their captions in a font of their own: in the
+// frame's first size the cancel page's row gives each the room its whole
+// caption takes.
+TEST_F(MainFrameUnitTest, InSkinModeTheCancelPagesButtonsHoldTheirWholeCaptions) {
+  constexpr int kCancelPage = 5;  // 撤单[F3]
+  skinMode = 1;
+  MakeFrame();
+  frame->resize(755, 530);
+  frame->ShowPage(kCancelPage);
+  QWidget* page = frame->Page(kCancelPage);
+  ASSERT_NE(page, nullptr);
+  const QFontMetrics caption(UI::QmvCaptionFont());
+  for (int id : {CWithdraw::kCancelCommandId, CWithdraw::kCheckAllId, CWithdraw::kUncheckAllId,
+                 CWithdraw::kSelectByCategoryId, CQueryPage::kPrintButtonId, CWithdraw::kWithdrawExportId}) {
+    const auto* button = platform::FindControlAs<QPushButton>(page, id);
+    ASSERT_NE(button, nullptr) << id;
+    const int needed = caption.size(Qt::TextShowMnemonic, button->text()).width() + 2;
+    EXPECT_TRUE(platform::WaitUntil([&] { return button->isVisible() && button->width() >= needed; }, kWaitMs))
+        << button->text().toStdString() << " " << button->width() << " < " << needed;
   }
 }
 
