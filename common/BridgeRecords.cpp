@@ -1,4 +1,5 @@
 #include "common/BridgeRecords.h"
+#include "common/trade/FieldText.h"
 
 #include <algorithm>
 
@@ -9,12 +10,6 @@ namespace bridge {
 std::optional<int32_t> BridgeMessageType(std::span<const uint8_t> data) {
   if (data.size() < 4) return std::nullopt;
   return platform::LoadLE<int32_t>(data.data());
-}
-
-void PutFixedText(char* field, size_t size, std::string_view text) {
-  std::memset(field, 0, size);
-  if (size == 0) return;
-  std::memcpy(field, text.data(), std::min(text.size(), size - 1));
 }
 
 std::optional<std::string> FixedText(const char* field, size_t size) {
@@ -53,7 +48,15 @@ bool OrderTextsTerminated(const BridgeOrderRecord& order) {
 BridgeTextRecord MakeTextRecord(int32_t type, std::string_view text) {
   BridgeTextRecord record{};
   record.type = type;
-  PutFixedText(record.text, text);
+  trade::PutFieldText(record.text, text);
+  return record;
+}
+
+BridgeStockRecord MakeStockRecord(char market, std::string_view code) {
+  BridgeStockRecord record{};
+  record.type = JY_SHOW_STOCK;
+  record.market = market;
+  trade::PutFieldText(record.securityCode, code, trade::FieldEnd::kFull);
   return record;
 }
 

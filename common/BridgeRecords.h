@@ -129,10 +129,12 @@ static_assert(offsetof(BridgeHoldingRecord, quantity) == 52);
 struct BridgeStockRecord {
   int32_t type;
   char market;
-  char securityCode[6];
+  char securityCode[6];  // six digits, no NUL of its own
   char zero;
 };
 static_assert(sizeof(BridgeStockRecord) == 12);
+static_assert(offsetof(BridgeStockRecord, market) == 4);
+static_assert(offsetof(BridgeStockRecord, securityCode) == 5);
 
 struct BridgePeerRecord {
   int32_t type;
@@ -165,12 +167,6 @@ std::span<const uint8_t> BridgeBytes(const Record& record) {
   return {reinterpret_cast<const uint8_t*>(&record), sizeof(Record)};
 }
 
-// Copies the text into a fixed field, cut so that its NUL fits.
-void PutFixedText(char* field, size_t size, std::string_view text);
-template <size_t N>
-void PutFixedText(char (&field)[N], std::string_view text) {
-  PutFixedText(field, N, text);
-}
 // The text of a fixed field; nullopt when it has no NUL inside the field.
 std::optional<std::string> FixedText(const char* field, size_t size);
 template <size_t N>
@@ -193,6 +189,8 @@ BridgeOrderRecord MakePriceAnswer(int32_t quantity);
 bool OrderTextsTerminated(const BridgeOrderRecord& order);
 
 BridgeTextRecord MakeTextRecord(int32_t type, std::string_view text);
+// JY_SHOW_STOCK for a security: its first six code bytes fill the field.
+BridgeStockRecord MakeStockRecord(char market, std::string_view code);
 std::vector<uint8_t> MakeAccountsAnswer(std::span<const BridgeAccountRecord> rows);
 // The rows of an accounts answer; nullopt when the count is negative,
 // above kMaxBridgeAccounts or runs past the data.

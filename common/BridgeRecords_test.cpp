@@ -1,4 +1,5 @@
 #include "common/BridgeRecords.h"
+#include "common/trade/FieldText.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ TEST(BridgeRecords, FixedTextsNeedTheirTerminator) {
   EXPECT_FALSE(FixedText(record.text));
 
   BridgeOrderRecord order{};
-  PutFixedText(order.fundAccount, "800100000001");
+  trade::PutFieldText(order.fundAccount, "800100000001");
   EXPECT_TRUE(OrderTextsTerminated(order));
   std::memset(order.securityCode, '6', sizeof(order.securityCode));
   EXPECT_FALSE(OrderTextsTerminated(order));
@@ -42,7 +43,7 @@ TEST(BridgeRecords, FixedTextsNeedTheirTerminator) {
 
 TEST(BridgeRecords, AccountsAnswerRoundTripAndBounds) {
   BridgeAccountRecord row{};
-  PutFixedText(row.shareholderCode, "A123456789");
+  trade::PutFieldText(row.shareholderCode, "A123456789");
   row.market = '1';
   row.funds = 1500.5f;
   const std::vector<BridgeAccountRecord> rows{row, row};

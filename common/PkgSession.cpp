@@ -14,23 +14,10 @@
 
 namespace JY {
 
-namespace {
-
-char g_challenge[kPkgChallengeLength + 1];
-
-}  // namespace
-
-PkgRaceState& PkgRace() {
-  static PkgRaceState race;
-  return race;
-}
-
 uint32_t PkgTickCount() {
   const auto now = std::chrono::steady_clock::now().time_since_epoch();
   return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
-
-const char* PkgChallengeText() { return g_challenge; }
 
 CPkgSession::CPkgSession(PkgVariant variant) : m_variant(variant) {}
 
@@ -120,7 +107,7 @@ bool CPkgSession::CheckDataBody() {
     case CLIENT_TIME: {
       if (body.size() < 10) break;
       const uint32_t figure = PkgU32(body, 6);
-      const uint32_t elapsed = PkgTickCount() - PkgRace().startTick;
+      const uint32_t elapsed = PkgTickCount() - m_race->startTick;
       m_answered = true;
       m_score = figure + elapsed;
       if (Tracing()) {
@@ -128,8 +115,8 @@ bool CPkgSession::CheckDataBody() {
                         GetSessionId(), m_siteName.c_str(), static_cast<int>(elapsed),
                         static_cast<int>(figure));
       }
-      if (PkgRace().mode == 1) {
-        PkgRace().winner = GetSessionId();
+      if (m_race->mode == 1) {
+        m_race->winner = GetSessionId();
         platform::PostMessage(GetOwnerWindow(), WM_SESSION_NOTIFY, EV_JY_FASTEST, 0);
       }
       return true;
@@ -199,8 +186,8 @@ bool CPkgSession::HandleKeyExchange(std::span<const uint8_t> body) {
     const size_t available = std::min(body.size() - trailer, kPkgChallengeLength);
     size_t length = 0;
     while (length < available && body[trailer + length] != 0) ++length;
-    std::memcpy(g_challenge, body.data() + trailer, length);
-    g_challenge[length] = 0;
+    std::memcpy(m_challenge, body.data() + trailer, length);
+    m_challenge[length] = 0;
   }
   if (!m_pendingServerList.empty()) WriteServerList();
   platform::PostMessage(GetOwnerWindow(), WM_SESSION_NOTIFY, EV_JY_KEY, 1);

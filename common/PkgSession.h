@@ -8,6 +8,10 @@
 // trading client puts "GETh" in front of every frame it sends, writes no
 // traces and keeps the challenge text that follows the gateway's key
 // exchange.
+//
+// A session raced by a login is handed the race's state by the login that
+// owns both; a session outside a race measures against a race of its own
+// that never began, so no two logins of one process see each other's race.
 #pragma once
 
 #include <cstdint>
@@ -24,25 +28,27 @@ namespace JY {
 
 enum class PkgVariant { Analysis, TradingClient };
 
-// The login's race over the sessions of its trade sites.
+// The login's race over the sessions of its trade sites, owned by the login
+// and handed to each session it opens.
 struct PkgRaceState {
   int mode = 0;            // 1: one site chosen by hand; 2, 3: groups
   uint32_t startTick = 0;  // PkgTickCount() when the race began
   int winner = -1;         // manual mode: the session that answered
 };
-PkgRaceState& PkgRace();
 // Milliseconds from a steady clock, wrapping at 32 bits.
 uint32_t PkgTickCount();
 
-// The challenge text of the last gateway key exchange the trading client
-// accepted (at most 30 characters), which the token login signs.
+// The longest challenge text kept from a gateway's key exchange.
 inline constexpr size_t kPkgChallengeLength = 30;
-const char* PkgChallengeText();
 
 class CPkgSession : public CJYSession, public TradeSessionLink {
  public:
   explicit CPkgSession(PkgVariant variant = PkgVariant::Analysis);
   ~CPkgSession() override;
+
+  // Joins the owner's race (which must outlive the membership); null
+  // leaves it, as a winner handed on as the trade session does.
+  void JoinRace(PkgRaceState* race) { m_race = race ? race : &m_ownRace; }
 
   // Frames and sends one body: the base Send's result.
   int Send(const void* bytes, int count) override;
@@ -81,6 +87,9 @@ class CPkgSession : public CJYSession, public TradeSessionLink {
   // True once the gateway's key exchange was accepted.
   bool HasServerKey() const { return m_hasServerKey; }
   const std::string& GetCertName() const { return m_certName; }
+  // The trading client's challenge text from this session's last accepted
+  // key exchange (at most 30 characters), which the token login signs.
+  const char* ChallengeText() const { return m_challenge; }
   PkgVariant GetVariant() const { return m_variant; }
 
  private:
@@ -93,6 +102,9 @@ class CPkgSession : public CJYSession, public TradeSessionLink {
   bool Tracing() const { return m_variant == PkgVariant::Analysis; }
 
   PkgVariant m_variant;
+  PkgRaceState m_ownRace;
+  PkgRaceState* m_race = &m_ownRace;
+  char m_challenge[kPkgChallengeLength + 1] = {};
   int m_receiveState = 0;
   uint32_t m_bodyLength = 0;
   std::vector<uint8_t> m_body;

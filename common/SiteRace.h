@@ -24,7 +24,7 @@ inline constexpr char kRaceFailedText[] =
     "连接交易服务器失败!\r\n可能原因是：\r\n1、交易软件被防火墙屏蔽。请检查防火墙设置。\r\n"
     "2、所用网络不能连接交易服务器的地址或端口。请向网管了解。\r\n3、所用网络使用了代理服务器。请向网管了解。";
 
-// Race modes, shared with the package sessions (JY::PkgRace()).
+// Race modes, shared with the package sessions (JY::PkgRaceState).
 enum RaceMode : int { kRaceManual = 1, kRaceFirstGroup = 2, kRacePublic = 3 };
 
 // The first group: the branch's priority entries in slot order (indices

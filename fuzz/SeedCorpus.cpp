@@ -22,6 +22,7 @@
 #include "common/RsaKeyGenerator.h"
 #include "common/TradeRequest.h"
 #include "common/trade/FundRequests.h"
+#include "common/trade/FieldText.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "quillon/formula/Archive.h"
@@ -209,19 +210,19 @@ void AddTradeSeeds(Corpus& corpus) {
   corpus.Add("Bridge_fuzz", "state", RecordBytes(bridge::BridgeStateRecord{bridge::JY_STATE, bridge::kTradeLoggedIn, 7}));
   corpus.Add("Bridge_fuzz", "test", RecordBytes(static_cast<int32_t>(bridge::JY_TEST)));
   bridge::BridgeAccountRecord row{};
-  bridge::PutFixedText(row.shareholderCode, gateway.Customer().shanghaiCode);
+  trade::PutFieldText(row.shareholderCode, gateway.Customer().shanghaiCode);
   row.market = '1';
   row.currency = '0';
   row.funds = 12345.5f;
-  bridge::PutFixedText(row.fundAccount, account);
+  trade::PutFieldText(row.fundAccount, account);
   corpus.Add("Bridge_fuzz", "accounts", bridge::MakeAccountsAnswer(std::span(&row, 1)));
   bridge::BridgeOrderRecord order{};
   order.type = bridge::JY_BUY;
   order.market = '1';
   order.currency = '0';
-  bridge::PutFixedText(order.fundAccount, account);
-  bridge::PutFixedText(order.shareholderCode, gateway.Customer().shanghaiCode);
-  bridge::PutFixedText(order.securityCode, "600001");
+  trade::PutFieldText(order.fundAccount, account);
+  trade::PutFieldText(order.shareholderCode, gateway.Customer().shanghaiCode);
+  trade::PutFieldText(order.securityCode, "600001");
   bridge::SetOrderQuantityAndPrice(order, 100, 10.0);
   corpus.Add("Bridge_fuzz", "buy", RecordBytes(order));
   corpus.Add("Bridge_fuzz", "price-answer", RecordBytes(bridge::MakePriceAnswer(500)));

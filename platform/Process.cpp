@@ -2,7 +2,9 @@
 
 #include "platform/Trace.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <csignal>
 #include <cstring>
 #include <spawn.h>
@@ -19,7 +21,7 @@ namespace {
 // signal mask, whatever this process ignores or blocks (ignored signals
 // would otherwise survive exec).
 std::optional<pid_t> Spawn(const std::string& program, const std::vector<std::string>& args,
-                           const std::string& extraVariable = {}) {
+                           const std::string& extraVariable = {}, int outputFd = -1) {
   std::vector<char*> argv;
   argv.reserve(args.size() + 2);
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -41,8 +43,12 @@ std::optional<pid_t> Spawn(const std::string& program, const std::vector<std::st
   if (!extraVariable.empty()) environment.push_back(const_cast<char*>(extraVariable.c_str()));
   environment.push_back(nullptr);
 
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (outputFd >= 0) posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
   pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, program.c_str(), nullptr, &attributes, argv.data(), environment.data());
+  const int rc = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environment.data());
+  posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (rc != 0) {
     Trace("cannot start %s: %s", program.c_str(), std::strerror(rc));
@@ -80,6 +86,28 @@ std::optional<int> RunProgram(const std::string& program, const std::vector<std:
   const std::optional<pid_t> pid = Spawn(program, args);
   if (!pid) return std::nullopt;
   return Wait(*pid);
+}
+
+std::optional<std::string> RunProgramForOutput(const std::string& program, const std::vector<std::string>& args) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+  const std::optional<pid_t> pid = Spawn(program, args, {}, fds[1]);
+  close(fds[1]);
+  std::string output;
+  char buffer[4096];
+  while (pid) {
+    const ssize_t got = read(fds[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    // Read to the end, so that the child never blocks on a full pipe.
+    if (output.size() < kMaxProgramOutput) output.append(buffer, static_cast<size_t>(got));
+  }
+  close(fds[0]);
+  if (!pid) return std::nullopt;
+  const std::optional<int> code = Wait(*pid);
+  if (code != 0) return std::nullopt;
+  output.resize(std::min(output.size(), kMaxProgramOutput));
+  return output;
 }
 
 bool StartProgramWithSecret(const std::string& program, const std::vector<std::string>& args,

@@ -4,6 +4,7 @@
 // holds.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,14 @@ bool StartProgramWithSecret(const std::string& program, const std::vector<std::s
 // exit code, or 128 + the signal number when a signal ended it; nullopt
 // when it could not be started.
 std::optional<int> RunProgram(const std::string& program, const std::vector<std::string>& args);
+
+// The most of a program's output that RunProgramForOutput keeps.
+inline constexpr size_t kMaxProgramOutput = 64 * 1024;
+
+// Runs `program` like RunProgram and returns what it wrote to its standard
+// output (at most kMaxProgramOutput bytes); nullopt when it could not be
+// started or did not end with exit code 0.
+std::optional<std::string> RunProgramForOutput(const std::string& program, const std::vector<std::string>& args);
 
 // Opens a file or a web address with the desktop's program for it
 // (xdg-open). Returns when the opener was started, without waiting for it.

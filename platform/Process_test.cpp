@@ -59,6 +59,19 @@ TEST(Process, RunReturnsTheExitCode) {
   EXPECT_FALSE(platform::StartProgram("/no/such/program", {}));
 }
 
+// The output comes back whole, cut at the limit when a program writes more
+// than that; a failed or missing program gives none.
+TEST(Process, RunForOutputReturnsWhatTheProgramWrote) {
+  EXPECT_EQ(platform::RunProgramForOutput("sh", {"-c", "printf 'thunderbird.desktop\\n'"}), "thunderbird.desktop\n");
+  EXPECT_EQ(platform::RunProgramForOutput("sh", {"-c", "exit 0"}), "");
+  const std::optional<std::string> long_output =
+      platform::RunProgramForOutput("sh", {"-c", "head -c 200000 /dev/zero"});
+  ASSERT_TRUE(long_output);
+  EXPECT_EQ(long_output->size(), platform::kMaxProgramOutput);
+  EXPECT_EQ(platform::RunProgramForOutput("sh", {"-c", "echo partial; exit 3"}), std::nullopt);
+  EXPECT_EQ(platform::RunProgramForOutput("/no/such/program", {}), std::nullopt);
+}
+
 // OpenDocument hands the target to xdg-open as one argument.
 TEST(Process, OpenDocumentPassesTheTargetWhole) {
   hollis::test::StandInPrograms programs;

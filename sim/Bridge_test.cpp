@@ -88,7 +88,7 @@ TEST(Bridge, BothProgramsTalk) {
   EXPECT_EQ(boxes.Shown()[0].caption, "委托返回结果");
   EXPECT_NE(boxes.Shown()[0].text.find("0042"), std::string::npos);
 
-  client.SendShowStock('4', "200011");
+  client.SendShowStock(bridge::MakeStockRecord('4', "200011"));
   EXPECT_EQ(analysisFrame.shown.at(0), std::make_pair(1, std::string("200011")));
   analysis.UnregisterFastOrder(&dialog);
 }

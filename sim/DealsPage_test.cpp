@@ -117,7 +117,6 @@ class DealsPageTest : public hollis::test::RegistryFixture {
     gateway_.KeepBodies();
     AddCancellation();
     ASSERT_TRUE(gateway_.Start());
-    JY::PkgRace() = {};
     jysim::test::ConnectTradeSession(session_, sessionOwner_, gateway_.Port(), kWaitMs);
     frame_.login.TakeAnswer(jysim::test::DemoLoginAnswer(), "演示营业部");
     TradeRequests().SetCurrentSession(&session_);

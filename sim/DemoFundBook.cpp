@@ -7,11 +7,11 @@
 #include <map>
 #include <optional>
 
-#include "common/BridgeRecords.h"
 #include "common/TradeRequest.h"
 #include "common/trade/AnswerRows.h"
 #include "common/trade/FieldList.h"
 #include "common/trade/PlanPages.h"
+#include "common/trade/FieldText.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "sim/DemoStatements.h"
@@ -25,16 +25,6 @@ using Bytes = std::vector<uint8_t>;
 constexpr size_t kCode = 41, kRegistrarNo = 48, kAmount = 56, kShares = 64, kTargetProduct = 76;
 constexpr size_t kDividendMode = 80, kLargeRedeemMode = 92, kProductId = 96;
 constexpr size_t kFirstDay = 89, kLastDay = 100, kCancelNumber = 78;
-
-template <size_t N>
-void PutText(char (&field)[N], const std::string& utf8) {
-  bridge::PutFixedText(field, platform::Utf8ToAnsi(utf8));
-}
-
-template <size_t N>
-void PutRaw(char (&field)[N], std::string_view text) {
-  bridge::PutFixedText(field, text);
-}
 
 std::string Field(const Bytes& bytes, size_t offset, size_t size) {
   if (bytes.size() < offset + size) return {};
@@ -95,15 +85,15 @@ trade::FundInfoRow InfoRow(const DemoFund& fund) {
   trade::FundInfoRow row{};
   row.productId = fund.productId;
   row.registrarNo = fund.registrarNo;
-  PutRaw(row.code, fund.code);
-  PutText(row.name, fund.name);
-  PutText(row.company, fund.company);
+  trade::PutFieldText(row.code, fund.code);
+  trade::PutFieldText(row.name, platform::Utf8ToAnsi(fund.name));
+  trade::PutFieldText(row.company, platform::Utf8ToAnsi(fund.company));
   row.nav = fund.nav;
-  PutRaw(row.chargeModes, fund.chargeModes);
+  trade::PutFieldText(row.chargeModes, fund.chargeModes);
   row.minPerson = 1000;
   row.minInstitution = 10000;
   row.minHolding = 100;
-  PutText(row.category, fund.category);
+  trade::PutFieldText(row.category, platform::Utf8ToAnsi(fund.category));
   row.riskGrade = fund.riskGrade;
   return row;
 }
@@ -112,35 +102,35 @@ trade::FundSupplementRow SupplementRow(const DemoFund& fund) {
   trade::FundSupplementRow row{};
   row.productId = fund.productId;
   row.registrarNo = fund.registrarNo;
-  PutRaw(row.code, fund.code);
-  PutText(row.registrarName, CompanyOf(fund.registrarNo)->name);
-  PutText(row.status, fund.status);
+  trade::PutFieldText(row.code, fund.code);
+  trade::PutFieldText(row.registrarName, platform::Utf8ToAnsi(CompanyOf(fund.registrarNo)->name));
+  trade::PutFieldText(row.status, platform::Utf8ToAnsi(fund.status));
   return row;
 }
 
 trade::FundAccountRow AccountRow(int32_t registrarNo, int number, const std::string& day) {
   trade::FundAccountRow row{};
   row.registrarNo = registrarNo;
-  PutRaw(row.fundAccount, "F" + std::to_string(98000000 + number));
-  PutText(row.customerName, "演示客户");
-  PutRaw(row.openDate, day);
-  PutText(row.company, CompanyOf(registrarNo)->name);
-  PutText(row.status, "正常");
+  trade::PutFieldText(row.fundAccount, "F" + std::to_string(98000000 + number));
+  trade::PutFieldText(row.customerName, platform::Utf8ToAnsi("演示客户"));
+  trade::PutFieldText(row.openDate, day);
+  trade::PutFieldText(row.company, platform::Utf8ToAnsi(CompanyOf(registrarNo)->name));
+  trade::PutFieldText(row.status, platform::Utf8ToAnsi("正常"));
   return row;
 }
 
 trade::CustomerInfoRow CustomerRow() {
   trade::CustomerInfoRow row{};
-  PutText(row.name, "演示客户");
+  trade::PutFieldText(row.name, platform::Utf8ToAnsi("演示客户"));
   row.sex = '1';
-  PutText(row.address, "北京市西城区演示路1号");
-  PutRaw(row.zip, "100032");
-  PutRaw(row.tel, "010-66660000");
-  PutRaw(row.mobile, "13800000000");
-  PutRaw(row.email, "demo@example.com");
+  trade::PutFieldText(row.address, platform::Utf8ToAnsi("北京市西城区演示路1号"));
+  trade::PutFieldText(row.zip, "100032");
+  trade::PutFieldText(row.tel, "010-66660000");
+  trade::PutFieldText(row.mobile, "13800000000");
+  trade::PutFieldText(row.email, "demo@example.com");
   row.kind = '0';
   row.idType = '0';
-  PutRaw(row.idNumber, kDemoIdNumber);
+  trade::PutFieldText(row.idNumber, kDemoIdNumber);
   return row;
 }
 
@@ -155,7 +145,7 @@ std::vector<trade::IdTypeRow> IdTypeRows() {
     trade::IdTypeRow row{};
     row.kind = type.kind;
     row.type = type.type;
-    PutText(row.name, type.name);
+    trade::PutFieldText(row.name, platform::Utf8ToAnsi(type.name));
     rows.push_back(row);
   }
   return rows;
@@ -163,11 +153,11 @@ std::vector<trade::IdTypeRow> IdTypeRows() {
 
 trade::CustomerRiskRow RiskRow(const std::string& account) {
   trade::CustomerRiskRow row{};
-  PutRaw(row.fundAccount, account);
+  trade::PutFieldText(row.fundAccount, account);
   row.score = 60;
   row.grade = kDemoRiskGrade;
-  PutRaw(row.time, "2026-01-05");
-  PutText(row.remark, "积极型");  // the name of kDemoRiskGrade
+  trade::PutFieldText(row.time, "2026-01-05");
+  trade::PutFieldText(row.remark, platform::Utf8ToAnsi("积极型"));  // the name of kDemoRiskGrade
   return row;
 }
 
@@ -187,12 +177,12 @@ std::vector<trade::ContractProductRow> ProductRows() {
   std::vector<trade::ContractProductRow> rows;
   for (const Product& product : kProducts) {
     trade::ContractProductRow row{};
-    PutRaw(row.planCode, product.code);
+    trade::PutFieldText(row.planCode, product.code);
     row.productId = product.productId;
-    PutText(row.planName, product.name);
-    PutRaw(row.riskCheck, product.riskCheck);
+    trade::PutFieldText(row.planName, platform::Utf8ToAnsi(product.name));
+    trade::PutFieldText(row.riskCheck, product.riskCheck);
     row.offered = product.offered;
-    PutRaw(row.validity, "2027-12-31");
+    trade::PutFieldText(row.validity, "2027-12-31");
     rows.push_back(row);
   }
   return rows;
@@ -213,33 +203,33 @@ DemoFundBook::DemoFundBook(const DemoCustomer& customer, int day)
   accounts_ = {AccountRow(1, 1, "20200106"), AccountRow(2, 2, "20210315")};
   for (const DemoFundShare& share : DemoFundShares()) {
     trade::FundShareRow row{};
-    PutRaw(row.assetAccount, account_);
-    PutRaw(row.fundAccount, account_);
-    PutRaw(row.fundCode, share.code);
+    trade::PutFieldText(row.assetAccount, account_);
+    trade::PutFieldText(row.fundAccount, account_);
+    trade::PutFieldText(row.fundCode, share.code);
     row.dividendMode = share.dividendMode;
     row.quantity = share.quantity;
     row.available = share.available;
     row.frozen = share.quantity - share.available;
     row.marketValue = share.marketValue;
-    PutText(row.company, share.company);
-    PutText(row.fundName, share.name);
-    PutText(row.chargeMode, "前端收费");
+    trade::PutFieldText(row.company, platform::Utf8ToAnsi(share.company));
+    trade::PutFieldText(row.fundName, platform::Utf8ToAnsi(share.name));
+    trade::PutFieldText(row.chargeMode, platform::Utf8ToAnsi("前端收费"));
     shares_.push_back(row);
   }
   // A regular-investment debit of today, which the order query lists but
   // does not cancel.
   Order debit{};
-  PutRaw(debit.row.date, day_);
-  PutRaw(debit.row.time, "09:00:00");
-  PutRaw(debit.row.assetAccount, account_);
+  trade::PutFieldText(debit.row.date, day_);
+  trade::PutFieldText(debit.row.time, "09:00:00");
+  trade::PutFieldText(debit.row.assetAccount, account_);
   debit.row.orderNumber = 1901;
-  PutRaw(debit.row.fundAccount, "F98000001");
-  PutRaw(debit.row.fundCode, "519001");
-  PutText(debit.row.fundName, "稳健增长");
+  trade::PutFieldText(debit.row.fundAccount, "F98000001");
+  trade::PutFieldText(debit.row.fundCode, "519001");
+  trade::PutFieldText(debit.row.fundName, platform::Utf8ToAnsi("稳健增长"));
   debit.row.amount = 500;
-  PutText(debit.row.company, "岚曜基金");
-  PutText(debit.row.business, "定期定额");
-  PutText(debit.row.status, "已确认");
+  trade::PutFieldText(debit.row.company, platform::Utf8ToAnsi("岚曜基金"));
+  trade::PutFieldText(debit.row.business, platform::Utf8ToAnsi("定期定额"));
+  trade::PutFieldText(debit.row.status, platform::Utf8ToAnsi("已确认"));
   orders_.push_back(debit);
 
   struct Deal {
@@ -254,54 +244,54 @@ DemoFundBook::DemoFundBook(const DemoCustomer& customer, int day)
   int number = 1;
   for (const Deal& deal : kDeals) {
     trade::FundDealRow row{};
-    PutRaw(row.dealDate, day_);
-    PutRaw(row.orderDate, day_);
-    PutRaw(row.orderNumber, std::to_string(1800 + number));
+    trade::PutFieldText(row.dealDate, day_);
+    trade::PutFieldText(row.orderDate, day_);
+    trade::PutFieldText(row.orderNumber, std::to_string(1800 + number));
     row.registrarNo = 1;
-    PutRaw(row.fundAccount, "F98000001");
-    PutRaw(row.fundCode, deal.code);
-    PutText(row.fundName, deal.name);
-    PutRaw(row.targetCode, deal.target);
+    trade::PutFieldText(row.fundAccount, "F98000001");
+    trade::PutFieldText(row.fundCode, deal.code);
+    trade::PutFieldText(row.fundName, platform::Utf8ToAnsi(deal.name));
+    trade::PutFieldText(row.targetCode, deal.target);
     row.sharesOrdered = deal.shares;
     row.amountOrdered = deal.amount;
     row.dealAmount = deal.amount;
     row.dealShares = deal.shares;
-    PutRaw(row.dealNumber, "CJ" + std::to_string(number++));
-    PutText(row.company, "岚曜基金");
-    PutText(row.business, deal.business);
+    trade::PutFieldText(row.dealNumber, "CJ" + std::to_string(number++));
+    trade::PutFieldText(row.company, platform::Utf8ToAnsi("岚曜基金"));
+    trade::PutFieldText(row.business, platform::Utf8ToAnsi(deal.business));
     deals_.push_back(row);
   }
 
   trade::InvestPlanRow plan{};
-  PutRaw(plan.code, "DT0001");
+  trade::PutFieldText(plan.code, "DT0001");
   plan.registrarNo = 1;
   plan.productId = 1001;
   plan.amount = 500;
   plan.discount = 1;
   plan.periodKind = '2';
-  PutRaw(plan.nextDate, "2027-01-08");
-  PutRaw(plan.endDate, "2028-12-08");
-  PutText(plan.status, "正常");
-  PutText(plan.behaviour, "定期定额申购");
-  PutText(plan.cycleType, "每月");
-  PutText(plan.chargeMode, "前端收费");
+  trade::PutFieldText(plan.nextDate, "2027-01-08");
+  trade::PutFieldText(plan.endDate, "2028-12-08");
+  trade::PutFieldText(plan.status, platform::Utf8ToAnsi("正常"));
+  trade::PutFieldText(plan.behaviour, platform::Utf8ToAnsi("定期定额申购"));
+  trade::PutFieldText(plan.cycleType, platform::Utf8ToAnsi("每月"));
+  trade::PutFieldText(plan.chargeMode, platform::Utf8ToAnsi("前端收费"));
   plans_.push_back(plan);
 
   trade::SignedContractRow contract{};
-  PutRaw(contract.fundAccount, account_);
-  PutRaw(contract.planCode, "JH0002");
+  trade::PutFieldText(contract.fundAccount, account_);
+  trade::PutFieldText(contract.planCode, "JH0002");
   contract.productId = 3002;
-  PutText(contract.planName, "岚曜安享2号集合资产管理计划");
+  trade::PutFieldText(contract.planName, platform::Utf8ToAnsi("岚曜安享2号集合资产管理计划"));
   contract.validity = 20271231;
-  PutRaw(contract.signDate, "20260105");
+  trade::PutFieldText(contract.signDate, "20260105");
   contract.kind = '1';
-  PutRaw(contract.signTime, "093015");
-  PutRaw(contract.contractState, "1");
-  PutRaw(contract.disclosureState, "1");
-  PutRaw(contract.riskMatchState, "1");
-  PutRaw(contract.riskGrade, std::to_string(kDemoRiskGrade));
-  PutRaw(contract.idType, "0");
-  PutRaw(contract.idNumber, kDemoIdNumber);
+  trade::PutFieldText(contract.signTime, "093015");
+  trade::PutFieldText(contract.contractState, "1");
+  trade::PutFieldText(contract.disclosureState, "1");
+  trade::PutFieldText(contract.riskMatchState, "1");
+  trade::PutFieldText(contract.riskGrade, std::to_string(kDemoRiskGrade));
+  trade::PutFieldText(contract.idType, "0");
+  trade::PutFieldText(contract.idNumber, kDemoIdNumber);
   contracts_.push_back(contract);
 }
 
@@ -373,8 +363,8 @@ Bytes DemoFundBook::Query(const Bytes& request) const {
   for (const DemoFundCompany& company : kDemoFundCompanies) {
     trade::FundCompanyRow row{};
     row.registrarNo = company.registrarNo;
-    PutText(row.name, company.name);
-    PutText(row.fullName, company.fullName);
+    trade::PutFieldText(row.name, platform::Utf8ToAnsi(company.name));
+    trade::PutFieldText(row.fullName, platform::Utf8ToAnsi(company.fullName));
     row.state = company.state;
     companies.push_back(row);
   }
@@ -425,13 +415,13 @@ void DemoFundBook::AddShares(const DemoFund& fund, double shares) {
   trade::FundShareRow* row = ShareOf(fund.code);
   if (row == nullptr) {
     trade::FundShareRow added{};
-    PutRaw(added.assetAccount, account_);
-    PutRaw(added.fundAccount, account_);
-    PutRaw(added.fundCode, fund.code);
+    trade::PutFieldText(added.assetAccount, account_);
+    trade::PutFieldText(added.fundAccount, account_);
+    trade::PutFieldText(added.fundCode, fund.code);
     added.dividendMode = '0';
-    PutText(added.company, CompanyOf(fund.registrarNo)->name);
-    PutText(added.fundName, fund.name);
-    PutText(added.chargeMode, "前端收费");
+    trade::PutFieldText(added.company, platform::Utf8ToAnsi(CompanyOf(fund.registrarNo)->name));
+    trade::PutFieldText(added.fundName, platform::Utf8ToAnsi(fund.name));
+    trade::PutFieldText(added.chargeMode, platform::Utf8ToAnsi("前端收费"));
     shares_.push_back(added);
     row = &shares_.back();
   }
@@ -444,21 +434,21 @@ void DemoFundBook::AddShares(const DemoFund& fund, double shares) {
 Bytes DemoFundBook::Taken(const Bytes& request, const DemoFund& fund, double amount, const char* business,
                           double shares, double targetShares, const char* targetCode) {
   Order order{};
-  PutRaw(order.row.date, day_);
-  PutRaw(order.row.time, NowText("%H:%M:%S"));
-  PutRaw(order.row.cancelTag, "W" + std::to_string(nextOrder_));
-  PutRaw(order.row.assetAccount, account_);
+  trade::PutFieldText(order.row.date, day_);
+  trade::PutFieldText(order.row.time, NowText("%H:%M:%S"));
+  trade::PutFieldText(order.row.cancelTag, "W" + std::to_string(nextOrder_));
+  trade::PutFieldText(order.row.assetAccount, account_);
   order.row.orderNumber = nextOrder_++;
-  PutRaw(order.row.fundAccount, "F" + std::to_string(98000000 + fund.registrarNo));
-  PutRaw(order.row.fundCode, fund.code);
-  PutText(order.row.fundName, fund.name);
+  trade::PutFieldText(order.row.fundAccount, "F" + std::to_string(98000000 + fund.registrarNo));
+  trade::PutFieldText(order.row.fundCode, fund.code);
+  trade::PutFieldText(order.row.fundName, platform::Utf8ToAnsi(fund.name));
   order.row.shares = request[0] == kTradeFundSell ? Number<double>(request, kShares) : 0;
   order.row.amount = amount;
   order.row.largeRedeem = request[40] == 'b' ? static_cast<char>(request[kLargeRedeemMode]) : '\0';
-  PutRaw(order.row.targetCode, targetCode);
-  PutText(order.row.company, CompanyOf(fund.registrarNo)->name);
-  PutText(order.row.business, business);
-  PutText(order.row.status, "已报");
+  trade::PutFieldText(order.row.targetCode, targetCode);
+  trade::PutFieldText(order.row.company, platform::Utf8ToAnsi(CompanyOf(fund.registrarNo)->name));
+  trade::PutFieldText(order.row.business, platform::Utf8ToAnsi(business));
+  trade::PutFieldText(order.row.status, platform::Utf8ToAnsi("已报"));
   order.shares = shares;
   order.targetShares = targetShares;
   order.frozenCash = request[40] == '9' || request[40] == 'a' ? amount : 0;
@@ -469,9 +459,9 @@ Bytes DemoFundBook::Taken(const Bytes& request, const DemoFund& fund, double amo
   Bytes answer = AnswerFor(request);
   trade::FundBusinessAnswer taken;
   std::memcpy(&taken, answer.data(), sizeof taken);
-  PutRaw(taken.fundCode, fund.code);
+  trade::PutFieldText(taken.fundCode, fund.code);
   taken.amount = amount;
-  PutRaw(taken.orderNumber, std::to_string(order.row.orderNumber));
+  trade::PutFieldText(taken.orderNumber, std::to_string(order.row.orderNumber));
   std::memcpy(answer.data(), &taken, sizeof taken);
   return answer;
 }
@@ -515,7 +505,7 @@ void DemoFundBook::Confirm(DemoLedger& ledger, std::chrono::steady_clock::time_p
   for (Order& order : orders_) {
     if (!order.cancellable || order.placed > placedBy) continue;
     order.cancellable = false;
-    PutText(order.row.status, "已确认");
+    trade::PutFieldText(order.row.status, platform::Utf8ToAnsi("已确认"));
     const DemoFund* fund = FundByCode(trade::FieldView(order.row.fundCode));
     const DemoFund* target = FundByCode(trade::FieldView(order.row.targetCode));
     if (fund == nullptr) continue;
@@ -540,19 +530,19 @@ void DemoFundBook::Confirm(DemoLedger& ledger, std::chrono::steady_clock::time_p
 
 void DemoFundBook::AddDeal(const Order& order, const DemoFund& fund, double amount) {
   trade::FundDealRow deal{};
-  PutRaw(deal.dealDate, day_);
-  PutRaw(deal.orderDate, trade::FieldView(order.row.date));
-  PutRaw(deal.orderNumber, std::to_string(order.row.orderNumber));
+  trade::PutFieldText(deal.dealDate, day_);
+  trade::PutFieldText(deal.orderDate, trade::FieldView(order.row.date));
+  trade::PutFieldText(deal.orderNumber, std::to_string(order.row.orderNumber));
   deal.registrarNo = fund.registrarNo;
   std::memcpy(deal.fundAccount, order.row.fundAccount, std::min(sizeof deal.fundAccount, sizeof order.row.fundAccount));
-  PutRaw(deal.fundCode, fund.code);
-  PutText(deal.fundName, fund.name);
+  trade::PutFieldText(deal.fundCode, fund.code);
+  trade::PutFieldText(deal.fundName, platform::Utf8ToAnsi(fund.name));
   std::memcpy(deal.targetCode, order.row.targetCode, std::min(sizeof deal.targetCode, sizeof order.row.targetCode));
   deal.sharesOrdered = order.row.shares;
   deal.amountOrdered = order.row.amount;
   deal.dealAmount = amount;
   deal.dealShares = order.shares < 0 ? -order.shares : order.shares;
-  PutRaw(deal.dealNumber, "CJ" + std::to_string(order.row.orderNumber));
+  trade::PutFieldText(deal.dealNumber, "CJ" + std::to_string(order.row.orderNumber));
   std::memcpy(deal.company, order.row.company, std::min(sizeof deal.company, sizeof order.row.company));
   std::memcpy(deal.business, order.row.business, std::min(sizeof deal.business, sizeof order.row.business));
   deals_.push_back(deal);
@@ -567,7 +557,7 @@ Bytes DemoFundBook::ExchangeFundMax(const Bytes& request) const {
   const std::string code = Field(request, offsetof(TradeRequest, securityCode), 7);
   if (code != kDemoExchangeFunds[0].code) return RefusalAnswer(request, kNotParentFundText);
   trade::LargestQuantityRow row{};
-  PutRaw(row.code, code);
+  trade::PutFieldText(row.code, code);
   row.quantity = LargestMergeOrSplit(static_cast<char>(request[offsetof(TradeRequest, businessCode)]));
   return RowsAnswerFor(request, trade::RowBytes(row), 1);
 }
@@ -587,11 +577,11 @@ Bytes DemoFundBook::MergeOrSplit(const Bytes& request) {
     trade::FundShareRow* row = ShareOf(kDemoExchangeFunds[i].code);
     if (row == nullptr) {
       trade::FundShareRow added{};
-      PutRaw(added.assetAccount, account_);
-      PutRaw(added.fundAccount, account_);
-      PutRaw(added.fundCode, kDemoExchangeFunds[i].code);
-      PutText(added.fundName, kDemoExchangeFunds[i].name);
-      PutText(added.company, kDemoFundCompanies[0].name);
+      trade::PutFieldText(added.assetAccount, account_);
+      trade::PutFieldText(added.fundAccount, account_);
+      trade::PutFieldText(added.fundCode, kDemoExchangeFunds[i].code);
+      trade::PutFieldText(added.fundName, platform::Utf8ToAnsi(kDemoExchangeFunds[i].name));
+      trade::PutFieldText(added.company, platform::Utf8ToAnsi(kDemoFundCompanies[0].name));
       shares_.push_back(added);
       row = &shares_.back();
     }
@@ -600,10 +590,10 @@ Bytes DemoFundBook::MergeOrSplit(const Bytes& request) {
   Bytes answer = AnswerFor(request);
   trade::OrderAnswerRecord taken;
   std::memcpy(&taken, answer.data(), sizeof taken);
-  PutRaw(taken.code, code);
+  trade::PutFieldText(taken.code, code);
   taken.quantity = fields.quantity;
   taken.price = fields.price;
-  PutRaw(taken.orderNumber, std::to_string(nextOrder_++));
+  trade::PutFieldText(taken.orderNumber, std::to_string(nextOrder_++));
   std::memcpy(answer.data(), &taken, sizeof taken);
   return answer;
 }
@@ -614,7 +604,7 @@ Bytes DemoFundBook::Cancel(const Bytes& request, DemoLedger& ledger) {
     if (std::to_string(order.row.orderNumber) != number) continue;
     if (!order.cancellable) break;
     order.cancellable = false;
-    PutText(order.row.status, "已撤单");
+    trade::PutFieldText(order.row.status, platform::Utf8ToAnsi("已撤单"));
     // What the order held comes back: the purchase's cash, the
     // redemption's or conversion's shares.
     ledger.Unfreeze(order.frozenCash);
@@ -650,8 +640,8 @@ Bytes DemoFundBook::PlanChange(const Bytes& request) {
   if (amountText.empty() || *end != '\0' || !(amount > 0)) return RefusalAnswer(request, kBadFundAmountText);
   if (operation == "1") {
     plan->amount = static_cast<float>(amount);
-    PutRaw(plan->endDate, term);
-    if (!value("NEXT_DATE").empty()) PutRaw(plan->nextDate, value("NEXT_DATE"));
+    trade::PutFieldText(plan->endDate, term);
+    if (!value("NEXT_DATE").empty()) trade::PutFieldText(plan->nextDate, value("NEXT_DATE"));
     return AnswerFor(request);
   }
   const DemoFund* fund = FundByCode(value("FUND_INTL"));
@@ -659,13 +649,13 @@ Bytes DemoFundBook::PlanChange(const Bytes& request) {
   trade::InvestPlanRow row = plans_.empty() ? trade::InvestPlanRow{} : plans_.front();
   char code[16];
   std::snprintf(code, sizeof code, "DT%04d", nextPlan_++);
-  PutRaw(row.code, code);
+  trade::PutFieldText(row.code, code);
   row.registrarNo = fund->registrarNo;
   row.productId = fund->productId;
   row.amount = static_cast<float>(amount);
   row.failures = 0;
-  PutRaw(row.endDate, term);
-  PutText(row.status, "正常");
+  trade::PutFieldText(row.endDate, term);
+  trade::PutFieldText(row.status, platform::Utf8ToAnsi("正常"));
   plans_.push_back(row);
   return AnswerFor(request);
 }
@@ -683,7 +673,7 @@ Bytes DemoFundBook::OpenAccount(const Bytes& request) {
   Bytes answer = AnswerFor(request);
   trade::FundBusinessAnswer taken;
   std::memcpy(&taken, answer.data(), sizeof taken);
-  PutRaw(taken.orderNumber, "KH" + std::to_string(1000 + nextApplication_++));
+  trade::PutFieldText(taken.orderNumber, "KH" + std::to_string(1000 + nextApplication_++));
   std::memcpy(answer.data(), &taken, sizeof taken);
   return answer;
 }
@@ -708,15 +698,15 @@ Bytes DemoFundBook::Sign(const Bytes& request) {
   if (values->at("OPERATION_TYPE") != "0") return RefusalAnswer(request, kBadFieldListText);
   if (signedBefore != contracts_.end()) return RefusalAnswer(request, kAlreadySignedText);
   trade::SignedContractRow row = contracts_.empty() ? trade::SignedContractRow{} : contracts_.front();
-  PutRaw(row.planCode, trade::FieldView(product->planCode));
+  trade::PutFieldText(row.planCode, trade::FieldView(product->planCode));
   row.productId = productId;
   std::memcpy(row.planName, product->planName, std::min(sizeof row.planName, sizeof product->planName));
   row.planName[sizeof row.planName - 1] = '\0';
   row.validity = std::atoi(values->at("LIMIT_DATE").c_str());
-  PutRaw(row.signDate, day_);
-  PutRaw(row.signTime, NowText("%H%M%S"));
-  PutRaw(row.riskMatchState, values->at("RISKMATCHING"));
-  PutRaw(row.riskGrade, values->at("CUSTRISKENDURANCE"));
+  trade::PutFieldText(row.signDate, day_);
+  trade::PutFieldText(row.signTime, NowText("%H%M%S"));
+  trade::PutFieldText(row.riskMatchState, values->at("RISKMATCHING"));
+  trade::PutFieldText(row.riskGrade, values->at("CUSTRISKENDURANCE"));
   contracts_.push_back(row);
   return AnswerFor(request);
 }
@@ -727,7 +717,7 @@ Bytes DemoFundBook::RiskMatch(const Bytes& request) const {
   const DemoFund* plan = FundByCode(Field(request, kCode, trade::kPlanPageNameSize));
   if (plan == nullptr) return RefusalAnswer(request, kUnknownProductText);
   trade::RiskMatchRow row{};
-  PutRaw(row.text, kDemoRiskGrade >= plan->riskGrade ? "10" : "11");
+  trade::PutFieldText(row.text, kDemoRiskGrade >= plan->riskGrade ? "10" : "11");
   return RowsAnswerFor(request, trade::RowBytes(row), 1);
 }
 

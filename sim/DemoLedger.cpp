@@ -5,8 +5,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "common/BridgeRecords.h"
 #include "common/TradeRequest.h"
+#include "common/trade/FieldText.h"
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
 #include "sim/DemoStatements.h"
@@ -15,7 +15,6 @@
 namespace jysim {
 namespace {
 
-using bridge::PutFixedText;
 using Bytes = std::vector<uint8_t>;
 
 // Request fields of the queries and the cancel.
@@ -57,7 +56,7 @@ bool IsCancellable(const trade::OrderRow& row) {
 void SetStatus(trade::OrderRow& row, char status, const char* text) {
   row.status = status;
   std::memset(row.statusText, 0, sizeof row.statusText);
-  PutFixedText(row.statusText, Ansi(text));
+  trade::PutFieldText(row.statusText, Ansi(text));
 }
 
 // The demo market as the quote-site peer serves it: opened and one minute
@@ -169,29 +168,29 @@ void DemoLedger::ReplayMorning(const DemoCustomer& customer) {
 
   trade::OrderRow designation{};
   designation.market = '1';
-  PutFixedText(designation.account, sh);
-  PutFixedText(designation.code, kDesignationCode);
-  PutFixedText(designation.name, Ansi("登记指定"));
+  trade::PutFieldText(designation.account, sh);
+  trade::PutFieldText(designation.code, kDesignationCode);
+  trade::PutFieldText(designation.name, Ansi("登记指定"));
   designation.businessCode = '1';
-  PutFixedText(designation.direction, Ansi("指定交易"));
+  trade::PutFieldText(designation.direction, Ansi("指定交易"));
   designation.quantity = designation.filled = 1;
-  PutFixedText(designation.orderNumber, "900004");
-  PutFixedText(designation.orderDate, day_);
-  PutFixedText(designation.orderTime, "10:15:00");
+  trade::PutFieldText(designation.orderNumber, "900004");
+  trade::PutFieldText(designation.orderDate, day_);
+  trade::PutFieldText(designation.orderTime, "10:15:00");
   SetStatus(designation, '0', "已 成 交");
-  PutFixedText(designation.fundAccount, fundAccount_);
+  trade::PutFieldText(designation.fundAccount, fundAccount_);
   orders_.push_back({designation, 0});
   trade::DealRow deal{};
   deal.market = '1';
-  PutFixedText(deal.account, sh);
-  PutFixedText(deal.orderNumber, "900004");
-  PutFixedText(deal.code, kDesignationCode);
-  PutFixedText(deal.name, Ansi("登记指定"));
+  trade::PutFieldText(deal.account, sh);
+  trade::PutFieldText(deal.orderNumber, "900004");
+  trade::PutFieldText(deal.code, kDesignationCode);
+  trade::PutFieldText(deal.name, Ansi("登记指定"));
   deal.direction = '0';
-  PutFixedText(deal.directionText, Ansi("指定交易"));
+  trade::PutFieldText(deal.directionText, Ansi("指定交易"));
   deal.quantity = 1;
-  PutFixedText(deal.date, day_);
-  PutFixedText(deal.time, "10:15:00");
+  trade::PutFieldText(deal.date, day_);
+  trade::PutFieldText(deal.time, "10:15:00");
   deals_.push_back(deal);
 
   const double sale = Cents(first.last * 1.02);
@@ -212,18 +211,18 @@ size_t DemoLedger::Place(char market, const std::string& account, const std::str
   const MarketPrice quote = DemoMarketPrice(market, code).value_or(MarketPrice{});
   trade::OrderRow row{};
   row.market = market;
-  PutFixedText(row.account, account);
-  PutFixedText(row.code, code);
-  PutFixedText(row.name, quote.name);
+  trade::PutFieldText(row.account, account);
+  trade::PutFieldText(row.code, code);
+  trade::PutFieldText(row.name, quote.name);
   row.businessCode = sell ? '2' : '1';
-  PutFixedText(row.direction, Ansi(sell ? "卖出" : "买入"));
+  trade::PutFieldText(row.direction, Ansi(sell ? "卖出" : "买入"));
   row.quantity = quantity;
   row.price = price;
-  PutFixedText(row.orderNumber, number);
-  PutFixedText(row.orderDate, day_);
-  PutFixedText(row.orderTime, time);
+  trade::PutFieldText(row.orderNumber, number);
+  trade::PutFieldText(row.orderDate, day_);
+  trade::PutFieldText(row.orderTime, time);
   SetStatus(row, ' ', "未 成 交");
-  PutFixedText(row.fundAccount, fundAccount_);
+  trade::PutFieldText(row.fundAccount, fundAccount_);
   Order order{row};
   if (sell) {
     Holding* holding = Find(account, code);
@@ -288,29 +287,29 @@ void DemoLedger::Execute(size_t index, int32_t quantity, double price, const std
 
   trade::DealRow deal{};
   deal.market = row.market;
-  PutFixedText(deal.account, account);
+  trade::PutFieldText(deal.account, account);
   std::memcpy(deal.orderNumber, row.orderNumber, sizeof deal.orderNumber);
-  PutFixedText(deal.code, code);
+  trade::PutFieldText(deal.code, code);
   std::memcpy(deal.name, row.name, sizeof deal.name);
   deal.direction = row.businessCode;
-  PutFixedText(deal.directionText, trade::FieldView(row.direction));
+  trade::PutFieldText(deal.directionText, trade::FieldView(row.direction));
   deal.quantity = quantity;
   deal.price = price;
   deal.hiddenAmount = amount;
-  PutFixedText(deal.date, day_);
-  PutFixedText(deal.time, time);
+  trade::PutFieldText(deal.date, day_);
+  trade::PutFieldText(deal.time, time);
   deal.amount = static_cast<float>(amount);
   deals_.push_back(deal);
 
   trade::DeliverySlipRow slip{};
-  PutFixedText(slip.date, day_);
+  trade::PutFieldText(slip.date, day_);
   slip.balance = cash_[0];
-  PutFixedText(slip.time, time);
-  PutFixedText(slip.account, account);
-  PutFixedText(slip.assetAccount, fundAccount_);
-  PutFixedText(slip.orderNumber, trade::FieldView(row.orderNumber));
-  PutFixedText(slip.code, code);
-  PutFixedText(slip.name, trade::FieldView(row.name));
+  trade::PutFieldText(slip.time, time);
+  trade::PutFieldText(slip.account, account);
+  trade::PutFieldText(slip.assetAccount, fundAccount_);
+  trade::PutFieldText(slip.orderNumber, trade::FieldView(row.orderNumber));
+  trade::PutFieldText(slip.code, code);
+  trade::PutFieldText(slip.name, trade::FieldView(row.name));
   slip.orderPrice = row.price;
   slip.orderQuantity = row.quantity;
   slip.price = price;
@@ -321,7 +320,7 @@ void DemoLedger::Execute(size_t index, int32_t quantity, double price, const std
   slip.stampTax = fees.stampTax;
   slip.transferFee = fees.transferFee;
   const char* business = sell ? "证券卖出" : "证券买入";
-  PutFixedText(slip.business, Ansi(business));
+  trade::PutFieldText(slip.business, Ansi(business));
   slip.currency = '1';
   slips_.push_back(slip);
   AddFlow('1', business, settled, time, &deal, fees);
@@ -347,21 +346,21 @@ void DemoLedger::CancelRest(size_t index) {
 void DemoLedger::AddFlow(char currency, const char* business, double amount, const std::string& time,
                          const trade::DealRow* deal, const DealFees& fees) {
   trade::FundFlowRow row{};
-  PutFixedText(row.business, Ansi(business));
+  trade::PutFieldText(row.business, Ansi(business));
   row.currency = currency;
-  PutFixedText(row.date, day_);
-  PutFixedText(row.time, time);
+  trade::PutFieldText(row.date, day_);
+  trade::PutFieldText(row.time, time);
   row.amount = amount;
   row.balance = cash_[currency == '1' ? 0 : 1];
   if (deal) {
     std::memcpy(row.account, deal->account, sizeof row.account);
     row.price = deal->price;
     row.quantity = deal->quantity;
-    PutFixedText(row.dealNumber, platform::Printf("D%06d", nextDealNumber_++));
-    PutFixedText(row.code, trade::FieldView(deal->code));
-    PutFixedText(row.remark, std::string(trade::FieldView(deal->directionText)) + std::string(trade::FieldView(deal->name)));
+    trade::PutFieldText(row.dealNumber, platform::Printf("D%06d", nextDealNumber_++));
+    trade::PutFieldText(row.code, trade::FieldView(deal->code));
+    trade::PutFieldText(row.remark, std::string(trade::FieldView(deal->directionText)) + std::string(trade::FieldView(deal->name)));
   } else {
-    PutFixedText(row.remark, Ansi(business));
+    trade::PutFieldText(row.remark, Ansi(business));
   }
   row.fee = fees.commission;
   row.stampDuty = fees.stampTax;
@@ -378,18 +377,18 @@ void DemoLedger::Credit(char currency, double amount, const char* business, cons
   AddFlow(currency, business, amount, time, nullptr, {});
   if (!dividendOf) return;
   trade::FundFlowRow& flow = flows_.back();
-  PutFixedText(flow.account, dividendOf->account);
-  PutFixedText(flow.code, dividendOf->code);
+  trade::PutFieldText(flow.account, dividendOf->account);
+  trade::PutFieldText(flow.code, dividendOf->code);
   trade::DeliverySlipRow slip{};
-  PutFixedText(slip.date, day_);
+  trade::PutFieldText(slip.date, day_);
   slip.balance = cash;
-  PutFixedText(slip.time, time);
-  PutFixedText(slip.account, dividendOf->account);
-  PutFixedText(slip.assetAccount, fundAccount_);
-  PutFixedText(slip.code, dividendOf->code);
-  PutFixedText(slip.name, dividendOf->name);
+  trade::PutFieldText(slip.time, time);
+  trade::PutFieldText(slip.account, dividendOf->account);
+  trade::PutFieldText(slip.assetAccount, fundAccount_);
+  trade::PutFieldText(slip.code, dividendOf->code);
+  trade::PutFieldText(slip.name, dividendOf->name);
   slip.settled = amount;
-  PutFixedText(slip.business, Ansi(business));
+  trade::PutFieldText(slip.business, Ansi(business));
   slip.currency = currency;
   slips_.push_back(slip);
 }
@@ -406,9 +405,9 @@ std::vector<trade::PositionRow> DemoLedger::Positions() const {
     const double last = DemoMarketPrice(holding.market, holding.code).value_or(MarketPrice{}).last;
     trade::PositionRow row{};
     row.market = holding.market;
-    PutFixedText(row.account, holding.account);
-    PutFixedText(row.code, holding.code);
-    PutFixedText(row.name, holding.name);
+    trade::PutFieldText(row.account, holding.account);
+    trade::PutFieldText(row.code, holding.code);
+    trade::PutFieldText(row.name, holding.name);
     row.total = holding.total;
     row.available = holding.available;
     row.frozen = holding.frozen;
@@ -416,7 +415,7 @@ std::vector<trade::PositionRow> DemoLedger::Positions() const {
     row.marketValue = Cents(last * holding.total);
     row.profit = Cents((last - holding.cost) * holding.total);
     row.cost = std::round(holding.cost * 1000) / 1000;
-    PutFixedText(row.fundAccount, fundAccount_);
+    trade::PutFieldText(row.fundAccount, fundAccount_);
     const std::string tag = "TAG" + holding.code;
     std::memcpy(row.sellTag, tag.data(), std::min(tag.size(), sizeof row.sellTag));
     rows.push_back(row);
@@ -482,7 +481,7 @@ bool DemoLedger::Answer(const Bytes& request, const DemoCustomer& customer, std:
       TradeRequest fields;
       std::memcpy(&fields, request.data(), sizeof fields);
       trade::LargestQuantityRow row{};
-      PutFixedText(row.code, Field(request, offsetof(TradeRequest, securityCode), 6));
+      trade::PutFieldText(row.code, Field(request, offsetof(TradeRequest, securityCode), 6));
       row.price = fields.price;
       row.quantity = LargestBuy(Available(), fields.price, IsShanghai(fields.market));
       parts = {RowsAnswerFor(request, trade::RowBytes(row), 1)};
@@ -503,7 +502,7 @@ Bytes DemoLedger::MarketMaxBuyAnswer(const Bytes& request) const {
   const std::optional<MarketPrice> quote = DemoMarketPrice(market, code);
   if (!quote) return RefusalAnswer(request, kUnknownCodeText);
   trade::LargestQuantityRow row{};
-  PutFixedText(row.code, code);
+  trade::PutFieldText(row.code, code);
   row.price = quote->ask > 0 ? quote->ask : quote->last;
   row.quantity = LargestBuy(Available(), row.price, IsShanghai(market));
   return RowsAnswerFor(request, trade::RowBytes(row), 1);
@@ -533,18 +532,18 @@ void DemoLedger::Settle(double amount, const char* business, bool fromFrozen) {
 void DemoLedger::AddTransfer(int32_t bank, const char* business, const char* direction, double amount,
                              const std::string& time, const char* message) {
   trade::TransferRow row{};
-  PutFixedText(row.date, day_);
+  trade::PutFieldText(row.date, day_);
   row.currency = '1';
   row.bank = bank;
-  PutFixedText(row.business, Ansi(business));
-  PutFixedText(row.assetAccount, fundAccount_);
-  PutFixedText(row.tradeAccount, "6222000000000001");
-  PutFixedText(row.direction, Ansi(direction));
+  trade::PutFieldText(row.business, Ansi(business));
+  trade::PutFieldText(row.assetAccount, fundAccount_);
+  trade::PutFieldText(row.tradeAccount, "6222000000000001");
+  trade::PutFieldText(row.direction, Ansi(direction));
   row.amount = static_cast<float>(amount);
-  PutFixedText(row.time, time);
-  PutFixedText(row.channel, "01");
-  PutFixedText(row.serial, platform::Printf("T%07zu", transfers_.size() + 1));
-  PutFixedText(row.message, Ansi(message));
+  trade::PutFieldText(row.time, time);
+  trade::PutFieldText(row.channel, "01");
+  trade::PutFieldText(row.serial, platform::Printf("T%07zu", transfers_.size() + 1));
+  trade::PutFieldText(row.message, Ansi(message));
   transfers_.push_back(row);
 }
 
@@ -580,10 +579,10 @@ Bytes DemoLedger::OrderAnswer(const Bytes& request) {
   Bytes answer = AnswerFor(request);
   trade::OrderAnswerRecord taken;
   std::memcpy(&taken, answer.data(), sizeof taken);
-  PutFixedText(taken.code, code.substr(0, 6));
+  trade::PutFieldText(taken.code, code.substr(0, 6));
   taken.quantity = fields.quantity;
   taken.price = fields.price;
-  PutFixedText(taken.orderNumber, number);
+  trade::PutFieldText(taken.orderNumber, number);
   std::memcpy(answer.data(), &taken, sizeof taken);
   if (atMarket) std::memcpy(answer.data() + kOrderTypeAnswerAt, request.data() + kOrderTypeAt, kOrderTypeSize);
   return answer;

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <optional>
 
-#include "common/BridgeRecords.h"
 #include "common/TradeRequest.h"
 #include "common/trade/FieldList.h"
 #include "common/trade/FundRows.h"
+#include "common/trade/FieldText.h"
 #include "platform/CodePage.h"
 
 namespace jysim {
@@ -50,7 +50,7 @@ Bytes BankList(const Bytes& request) {
   Bytes rows;
   for (const Demo& demo : banks) {
     trade::BankEntry bank{};
-    bridge::PutFixedText(bank.name, platform::Utf8ToAnsi(demo.name));
+    trade::PutFieldText(bank.name, platform::Utf8ToAnsi(demo.name));
     bank.code = demo.code;
     bank.offered = demo.offered;
     bank.needsSavingsPassword = demo.savings;
@@ -66,11 +66,11 @@ trade::RiskQuestionRow QuestionRow(int question, int choice) {
   static const char* const kChoices[kDemoChoices] = {"较少 <b>", "一般", "较多"};
   trade::RiskQuestionRow row{};
   row.question = question;
-  bridge::PutFixedText(row.questionText, platform::Utf8ToAnsi(kQuestions[question - 1]));
+  trade::PutFieldText(row.questionText, platform::Utf8ToAnsi(kQuestions[question - 1]));
   row.choiceCode = 10 * question + choice;
-  bridge::PutFixedText(row.choiceText, platform::Utf8ToAnsi(kChoices[choice - 1]));
+  trade::PutFieldText(row.choiceText, platform::Utf8ToAnsi(kChoices[choice - 1]));
   row.score = 10 * choice;
-  bridge::PutFixedText(row.remark, "R" + std::to_string(row.choiceCode));
+  trade::PutFieldText(row.remark, "R" + std::to_string(row.choiceCode));
   return row;
 }
 
@@ -115,10 +115,10 @@ bool DemoServices::Answer(const Bytes& request, const DemoCustomer& customer, De
     answers.push_back(RiskAnswer(request));
   } else if (code == kTradeCustomerRisk) {
     trade::CustomerRiskRow row{};
-    bridge::PutFixedText(row.fundAccount, customer.fundAccount);
+    trade::PutFieldText(row.fundAccount, customer.fundAccount);
     row.score = lastScore_;
     row.grade = DemoGradeOf(lastScore_);
-    bridge::PutFixedText(row.time, "2026-01-05");
+    trade::PutFieldText(row.time, "2026-01-05");
     Bytes rows;
     Append(rows, row);
     answers.push_back(RowsAnswerFor(request, rows, 1));

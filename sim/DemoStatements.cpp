@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "common/BridgeRecords.h"
 #include "common/TradeRequest.h"
 #include "common/trade/AnswerRows.h"
+#include "common/trade/FieldText.h"
 #include "platform/CodePage.h"
 
 namespace jysim {
@@ -17,11 +17,6 @@ constexpr size_t kFirstDay = 89, kLastDay = 100, kNewPassword = 111, kPasswordBy
 using Row = std::vector<uint8_t>;
 
 // A UTF-8 text into a row's field, as GB2312.
-template <size_t N>
-void PutText(char (&field)[N], const std::string& utf8) {
-  bridge::PutFixedText(field, platform::Utf8ToAnsi(utf8));
-}
-
 std::string Field(const std::vector<uint8_t>& bytes, size_t offset, size_t size) {
   const auto* text = reinterpret_cast<const char*>(bytes.data() + offset);
   return std::string(text, strnlen(text, size));
@@ -45,14 +40,14 @@ std::vector<Row> AllotmentRows(const DemoCustomer& customer, const std::string& 
   std::vector<Row> rows;
   for (const Allotment& allotment : kAllotments) {
     trade::AllotmentRow row{};
-    PutText(row.date, day);
-    PutText(row.account, allotment.code[0] == '0' ? customer.shenzhenCode : customer.shanghaiCode);
-    PutText(row.orderNumber, allotment.order);
-    PutText(row.code, allotment.code);
-    PutText(row.name, allotment.name);
+    trade::PutFieldText(row.date, platform::Utf8ToAnsi(day));
+    trade::PutFieldText(row.account, platform::Utf8ToAnsi(allotment.code[0] == '0' ? customer.shenzhenCode : customer.shanghaiCode));
+    trade::PutFieldText(row.orderNumber, platform::Utf8ToAnsi(allotment.order));
+    trade::PutFieldText(row.code, platform::Utf8ToAnsi(allotment.code));
+    trade::PutFieldText(row.name, platform::Utf8ToAnsi(allotment.name));
     row.count = allotment.count;
-    PutText(row.firstNumber, allotment.first);
-    PutText(row.winning, allotment.flag);
+    trade::PutFieldText(row.firstNumber, platform::Utf8ToAnsi(allotment.first));
+    trade::PutFieldText(row.winning, platform::Utf8ToAnsi(allotment.flag));
     rows.push_back(trade::RowBytes(row));
   }
   return rows;

@@ -106,7 +106,6 @@ class BuyPageTest : public hollis::test::RegistryFixture {
     sites.SetStringValue("DefaultPassword", "plomb");
     gateway_.KeepBodies();
     ASSERT_TRUE(gateway_.Start());
-    JY::PkgRace() = {};
     ConnectTradeSession();
     frame_ = std::make_unique<Frame>();
     ASSERT_TRUE(frame_->StartQuoteSite());
@@ -208,7 +207,7 @@ TEST_F(BuyPageTest, ABuyIsConfirmedSentAndAnsweredWithItsOrderNumber) {
   EXPECT_EQ(page->ChosenSecurity(), share);
   EXPECT_EQ(page->Decimals(), 2);
   ASSERT_FALSE(frame_->bridged.empty());
-  EXPECT_EQ(std::string(frame_->bridged.back().code, 6), CodeOf(share));
+  EXPECT_EQ(std::string(frame_->bridged.back().securityCode, 6), CodeOf(share));
 
   Box(*page, 1031)->setText("10");
   Box(*page, 1209)->setText("300");

@@ -12,6 +12,7 @@
 #include "common/TradeRequest.h"
 #include "common/trade/AnswerRows.h"
 #include "common/trade/FieldList.h"
+#include "common/trade/FieldText.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/LocalDate.h"
@@ -39,11 +40,6 @@ std::string Field(const std::vector<uint8_t>& request, size_t offset, size_t siz
   return std::string(text, strnlen(text, size));
 }
 
-template <size_t N>
-void Put(char (&field)[N], std::string_view text) {
-  std::memcpy(field, text.data(), std::min(text.size(), N - 1));
-}
-
 std::vector<uint8_t> Refusal(const std::vector<uint8_t>& request, const char* text) {
   std::vector<uint8_t> answer = AnswerFor(request);
   platform::StoreLE<uint16_t>(answer.data() + offsetof(TradeAnswerHeader, status), 1);
@@ -55,12 +51,12 @@ std::vector<uint8_t> Refusal(const std::vector<uint8_t>& request, const char* te
 
 JY::LoginRecord Account(const DemoCustomer& customer, const std::string& code, char market) {
   JY::LoginRecord record{};
-  Put(record.shareholderCode, code);
+  trade::PutFieldText(record.shareholderCode, code);
   record.market = market;
   record.currency = '1';
   record.customerNumber = 1;
-  Put(record.name, platform::Utf8ToAnsi("演示客户"));
-  Put(record.defaultFundAccount, customer.fundAccount);
+  trade::PutFieldText(record.name, platform::Utf8ToAnsi("演示客户"));
+  trade::PutFieldText(record.defaultFundAccount, customer.fundAccount);
   record.mainShareholder = '1';
   return record;
 }
@@ -94,8 +90,8 @@ void AppendBlocks(std::vector<uint8_t>& out, const DemoCustomer& customer) {
   for (const auto& [market, code, name] : orderTypes) {
     JY::MarketOrderType type{};
     type.market = market;
-    Put(type.code, code);
-    Put(type.name, platform::Utf8ToAnsi(name));
+    trade::PutFieldText(type.code, code);
+    trade::PutFieldText(type.name, platform::Utf8ToAnsi(name));
     const auto* bytes = reinterpret_cast<const uint8_t*>(&type);
     out.insert(out.end(), bytes, bytes + sizeof type);
   }
@@ -142,10 +138,10 @@ std::vector<uint8_t> OrderTaken(const std::vector<uint8_t>& request, const Trade
   std::vector<uint8_t> answer = AnswerFor(request);
   trade::OrderAnswerRecord taken;
   std::memcpy(&taken, answer.data(), sizeof taken);
-  Put(taken.code, std::string_view(fields.securityCode, strnlen(fields.securityCode, 6)));
+  trade::PutFieldText(taken.code, std::string_view(fields.securityCode, strnlen(fields.securityCode, 6)));
   taken.quantity = fields.quantity;
   taken.price = fields.price;
-  Put(taken.orderNumber, std::to_string(nextOrderNumber++));
+  trade::PutFieldText(taken.orderNumber, std::to_string(nextOrderNumber++));
   std::memcpy(answer.data(), &taken, sizeof taken);
   return answer;
 }
@@ -160,20 +156,20 @@ std::vector<uint8_t> Concat(std::vector<uint8_t> head, const std::vector<uint8_t
 trade::IntentionQuoteRow IntentionQuote(int n) {
   trade::IntentionQuoteRow row{};
   const bool buy = n % 2 == 0;
-  Put(row.quoteNumber, std::to_string(101 + n));
-  Put(row.code, kDemoThirdBoardCodes[n % std::size(kDemoThirdBoardCodes)]);
-  Put(row.quantity, std::to_string(1000 * (n + 1)));
-  Put(row.price, std::to_string(3 + n) + ".50");
-  Put(row.side, platform::Utf8ToAnsi(buy ? "买入" : "卖出"));
-  Put(row.tradingUnit, std::to_string(208001 + n));
-  Put(row.serialNumber, std::to_string(90001 + n));
-  Put(row.userCode, std::to_string(70001 + n));
-  Put(row.userName, platform::Utf8ToAnsi(n == 1 ? "澄川证券" : "岚曜证券"));
-  Put(row.contact, "010-8888800" + std::to_string(n));
-  Put(row.time, "09:3" + std::to_string(n) + ":00");
-  Put(row.agreementNumber, std::to_string(5001 + n));
-  Put(row.state, "0");
-  Put(row.date, std::to_string(platform::TodayDateNumber()));
+  trade::PutFieldText(row.quoteNumber, std::to_string(101 + n));
+  trade::PutFieldText(row.code, kDemoThirdBoardCodes[n % std::size(kDemoThirdBoardCodes)]);
+  trade::PutFieldText(row.quantity, std::to_string(1000 * (n + 1)));
+  trade::PutFieldText(row.price, std::to_string(3 + n) + ".50");
+  trade::PutFieldText(row.side, platform::Utf8ToAnsi(buy ? "买入" : "卖出"));
+  trade::PutFieldText(row.tradingUnit, std::to_string(208001 + n));
+  trade::PutFieldText(row.serialNumber, std::to_string(90001 + n));
+  trade::PutFieldText(row.userCode, std::to_string(70001 + n));
+  trade::PutFieldText(row.userName, platform::Utf8ToAnsi(n == 1 ? "澄川证券" : "岚曜证券"));
+  trade::PutFieldText(row.contact, "010-8888800" + std::to_string(n));
+  trade::PutFieldText(row.time, "09:3" + std::to_string(n) + ":00");
+  trade::PutFieldText(row.agreementNumber, std::to_string(5001 + n));
+  trade::PutFieldText(row.state, "0");
+  trade::PutFieldText(row.date, std::to_string(platform::TodayDateNumber()));
   return row;
 }
 
@@ -183,8 +179,8 @@ std::vector<uint8_t> ThirdBoardQuery(const std::vector<uint8_t>& request) {
   if (request[0] == kTradeThirdBoardList) {
     for (const char* code : kDemoThirdBoardCodes) {
       trade::ThirdBoardCodeRow row{};
-      Put(row.name, platform::Utf8ToAnsi(std::string("三板") + (code + 4)));
-      Put(row.code, code);
+      trade::PutFieldText(row.name, platform::Utf8ToAnsi(std::string("三板") + (code + 4)));
+      trade::PutFieldText(row.code, code);
       const std::vector<uint8_t> bytes = trade::RowBytes(row);
       rows.insert(rows.end(), bytes.begin(), bytes.end());
       ++count;
@@ -245,16 +241,16 @@ std::vector<uint8_t> FundSharesAnswer(const std::vector<uint8_t>& request, const
   std::vector<uint8_t> rows;
   for (const DemoFundShare& share : DemoFundShares()) {
     trade::FundShareRow row{};
-    Put(row.assetAccount, customer.fundAccount);
-    Put(row.fundAccount, customer.fundAccount);
-    Put(row.fundCode, share.code);
+    trade::PutFieldText(row.assetAccount, customer.fundAccount);
+    trade::PutFieldText(row.fundAccount, customer.fundAccount);
+    trade::PutFieldText(row.fundCode, share.code);
     row.dividendMode = share.dividendMode;
     row.quantity = share.quantity;
     row.available = share.available;
     row.frozen = share.quantity - share.available;
     row.marketValue = share.marketValue;
-    Put(row.company, platform::Utf8ToAnsi(share.company));
-    Put(row.fundName, platform::Utf8ToAnsi(share.name));
+    trade::PutFieldText(row.company, platform::Utf8ToAnsi(share.company));
+    trade::PutFieldText(row.fundName, platform::Utf8ToAnsi(share.name));
     const std::vector<uint8_t> bytes = trade::RowBytes(row);
     rows.insert(rows.end(), bytes.begin(), bytes.end());
   }
@@ -290,7 +286,7 @@ std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const D
   if (function == kTradeThirdBoardOrder) return ThirdBoardOrder(request, nextOrderNumber);
   if (function == kTradeExchangeFundMax) {
     trade::LargestQuantityRow row{};
-    Put(row.code, std::string_view(fields.securityCode, strnlen(fields.securityCode, 6)));
+    trade::PutFieldText(row.code, std::string_view(fields.securityCode, strnlen(fields.securityCode, 6)));
     row.quantity = kDemoFundMax;
     return RowsAnswer(request, trade::RowBytes(row), 1);
   }

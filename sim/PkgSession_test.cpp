@@ -141,7 +141,6 @@ class PkgSessionTest : public ::testing::Test {
   void SetUp() override {
     sim.KeepBodies();
     ASSERT_TRUE(sim.Start());
-    JY::PkgRace() = {};
   }
 
   // Opens a prepared session and waits until the gateway was measured.
@@ -177,12 +176,12 @@ TEST_P(PkgSessionVariantTest, HandshakeThenRequestAndAnswer) {
   CPkgSession session(GetParam());
   // The manual race posts 1028 from the measured session; group races
   // leave the choice to the login.
-  JY::PkgRace().mode = client ? 2 : 1;
-  JY::PkgRace().startTick = JY::PkgTickCount();
+  JY::PkgRaceState race{client ? 2 : 1, JY::PkgTickCount(), -1};
+  session.JoinRace(&race);
   Connect(session);
   EXPECT_GE(session.GetScore(), 40u);
   EXPECT_EQ(owner.Count(EV_JY_HELLO), 1);
-  EXPECT_EQ(JY::PkgRace().winner, client ? -1 : 3);
+  EXPECT_EQ(race.winner, client ? -1 : 3);
 
   ExchangeKeys(session);
   // Posted before the key notice, so delivered by now when posted at all.
@@ -193,7 +192,7 @@ TEST_P(PkgSessionVariantTest, HandshakeThenRequestAndAnswer) {
   EXPECT_EQ(sim.SawMagic(Client()), client);
   EXPECT_EQ(hollis::test::ReadFile(ServerListPath()), ValidServerList("总部"));
   if (client) {
-    EXPECT_STREQ(JY::PkgChallengeText(), "0123456789ABCDEFGHIJ0123456789");
+    EXPECT_STREQ(session.ChallengeText(), "0123456789ABCDEFGHIJ0123456789");
   }
 
   const Bytes request = Request('6');
@@ -240,6 +239,39 @@ TEST_F(PkgSessionTest, AReceivedServerListReplacesTheFileOnlyWhenItIsValid) {
     EXPECT_EQ(hollis::test::ReadFile(ServerListPath()), c.kept);
   }
   std::filesystem::remove(ServerListPath());
+}
+
+// Two logins of one process: each session measures against its own
+// login's race and keeps its own gateway's challenge.
+TEST_F(PkgSessionTest, TwoSessionsShareNeitherRaceNorChallenge) {
+  jysim::JySim other(Keys().gateway);
+  ASSERT_TRUE(other.Start());
+  sim.SetChallenge("FIRST-GATEWAY");
+  other.SetChallenge("SECOND-GATEWAY");
+  JY::PkgRaceState manual{kRaceManual, JY::PkgTickCount(), -1};
+  JY::PkgRaceState group{kRaceFirstGroup, JY::PkgTickCount(), -1};
+  CPkgSession first(PkgVariant::TradingClient);
+  CPkgSession second(PkgVariant::TradingClient);
+  first.JoinRace(&manual);
+  second.JoinRace(&group);
+  Connect(first);
+  ExchangeKeys(first);
+
+  Owner otherOwner;
+  otherOwner.session = &second;
+  second.SetSessionId(7);
+  second.SetSiteState(2);
+  ASSERT_EQ(second.Open(otherOwner.GetHandle(), "127.0.0.1", other.Port()), 1);
+  ASSERT_TRUE(platform::WaitUntil([&] { return second.Answered(); }, kWaitMs));
+  ASSERT_TRUE(second.LoadClientKeys(ClientImage()));
+  ASSERT_TRUE(second.SendClientCert());
+  ASSERT_TRUE(platform::WaitUntil([&] { return otherOwner.Count(EV_JY_KEY, 1) == 1; }, kWaitMs));
+
+  EXPECT_EQ(manual.winner, 3);
+  EXPECT_EQ(group.winner, -1);
+  EXPECT_EQ(otherOwner.Count(EV_JY_FASTEST), 0);
+  EXPECT_STREQ(first.ChallengeText(), "FIRST-GATEWAY");
+  EXPECT_STREQ(second.ChallengeText(), "SECOND-GATEWAY");
 }
 
 TEST_F(PkgSessionTest, FailedAnswerPackagesAreReportedAndTheLinkStays) {
@@ -503,13 +535,13 @@ TEST(LoginRaceThroughSessions, TheFastestOfThreeGatewaysWinsAndTheLoginGoesThrou
   LoginRace race(owner.GetHandle());
   race.NewAttempt();
   ASSERT_TRUE(race.Start(kRaceFirstGroup, sites, JY::PkgTickCount()));
-  EXPECT_EQ(JY::PkgRace().mode, kRaceFirstGroup);
+  EXPECT_EQ(race.SessionRace().mode, kRaceFirstGroup);
   ASSERT_TRUE(platform::WaitUntil([&] { return race.Poll(JY::PkgTickCount()); }, kWaitMs));
   CPkgSession* winner = race.TakeWinner();
   ASSERT_NE(winner, nullptr);
   EXPECT_EQ(winner->GetSiteName(), "site1");
   // In a group race the sessions leave the choice to the login.
-  EXPECT_EQ(JY::PkgRace().winner, -1);
+  EXPECT_EQ(race.SessionRace().winner, -1);
   ASSERT_TRUE(platform::WaitUntil([&] { return !sims[0]->IsConnected(0) && !sims[2]->IsConnected(0); }, kWaitMs));
 
   owner.session = winner;

@@ -79,7 +79,6 @@ class QueryPageSessionTest : public hollis::test::RegistryFixture {
     RegistryFixture::SetUp();
     gateway_.KeepBodies();
     ASSERT_TRUE(gateway_.Start());
-    JY::PkgRace() = {};
     ConnectTradeSession(session_, sessionOwner_, gateway_.Port(), kSessionWaitMs);
     frame_.login.TakeAnswer(DemoLoginAnswer(), "演示营业部");
     TradeRequests().SetCurrentSession(&session_);

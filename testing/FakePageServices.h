@@ -146,7 +146,7 @@ class FakeOrderPageOwner : public FakePageServices, public COrderPageLinks, publ
   const quotesite::CSecurityTable& Securities() const override { return connector_->Securities(); }
   const quotesite::CLimitList& Limits() const override { return connector_->Limits(); }
   void ReconnectQuoteSites() override { connector_->ConnectQuoteSites(); }
-  void ShowStockInAnalysisProgram(const orders::BridgeStockRecord& record) override { bridged.push_back(record); }
+  void ShowStockInAnalysisProgram(const bridge::BridgeStockRecord& record) override { bridged.push_back(record); }
 
   void NotifyOrderPages(uint32_t message, platform::WPARAM wParam) override {
     if (page) platform::PostMessage(page->GetHandle(), message, wParam, 0);
@@ -156,7 +156,7 @@ class FakeOrderPageOwner : public FakePageServices, public COrderPageLinks, publ
   }
 
   CENtrust* page = nullptr;
-  std::vector<orders::BridgeStockRecord> bridged;
+  std::vector<bridge::BridgeStockRecord> bridged;
 
  private:
   std::unique_ptr<quotesite::CQuoteSiteConnector> connector_;

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QImage>
 #include <QMenu>
+#include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -17,6 +21,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "platform/qt/EventLoop.h"
+#include "platform/qt/Gdi.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/market/settings/HqSrvRegKey.h"
 #include "quillon/quotes/QuotationView.h"
@@ -136,6 +141,42 @@ inline ViewRequest StockRequest(int kind, int sub, const StockEntry31& stock) {
   request.pages.AddStock(stock);
   request.pages.SetCurrentStock(stock.key);
   return request;
+}
+
+// Where a title of the skinned menu bar stands in the frame; empty when
+// the bar has no such title.
+inline QRect MenuBarTitle(shell::CMainFrame& frame, const QString& title) {
+  const std::vector<UI::MenuBarItem>& titles = frame.GetChrome().GetMenuBarItems();
+  const auto found = std::find_if(titles.begin(), titles.end(),
+                                  [&](const UI::MenuBarItem& t) { return QString::fromStdString(t.caption) == title; });
+  return found == titles.end() ? QRect() : platform::ToQRect(found->rect);
+}
+
+// Clicks a title of the skinned menu bar, then the item of its popup whose
+// text (without "&" marks) starts with `item`; false when either is
+// missing or the popup did not open.
+inline bool ChooseFromMenuBar(shell::CMainFrame& frame, const QString& title, const QString& item) {
+  const QRect at = MenuBarTitle(frame, title);
+  if (at.isEmpty()) return false;
+  // The popup runs its own loop: the item is clicked from a timer that
+  // finds it open.
+  bool chosen = false, done = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || done) return;
+    done = true;
+    for (QAction* action : menu->actions()) {
+      if (!action->text().remove(QLatin1Char('&')).startsWith(item)) continue;
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+      chosen = true;
+      return;
+    }
+    menu->close();
+  });
+  poll.start(10);
+  QTest::mouseClick(&frame, Qt::LeftButton, {}, at.center());
+  return platform::WaitUntil([&] { return done && !QApplication::activePopupWidget(); }, kWaitMs) && chosen;
 }
 
 }  // namespace frametest

@@ -69,10 +69,10 @@ void CCopyDataWnd::SendAccounts() {
   for (const BridgeShareholder& shareholder : owner_.Shareholders()) {
     if (rows.size() == static_cast<size_t>(kMaxBridgeAccounts)) break;
     BridgeAccountRecord row{};
-    PutFixedText(row.shareholderCode, shareholder.code);
+    trade::PutFieldText(row.shareholderCode, shareholder.code);
     row.market = shareholder.market;
     row.currency = shareholder.currency;
-    PutFixedText(row.fundAccount, fundAccount);
+    trade::PutFieldText(row.fundAccount, fundAccount);
     const char currency = FundsCurrencyOf(shareholder.market);
     for (const trade::FundsRow& funds : funds_) {
       if (currency == 0 || funds.currency != currency) continue;
@@ -92,11 +92,7 @@ void CCopyDataWnd::SendHolding(const BridgeHoldingRecord& holding) {
 
 void CCopyDataWnd::SendPriceAnswer(int32_t quantity) { Send(BridgeBytes(MakePriceAnswer(quantity))); }
 
-void CCopyDataWnd::SendShowStock(char market, const std::string& code) {
-  BridgeStockRecord record{};
-  record.type = JY_SHOW_STOCK;
-  record.market = market;
-  trade::PutFieldText(record.securityCode, code, trade::FieldEnd::kFull);
+void CCopyDataWnd::SendShowStock(const BridgeStockRecord& record) {
   Send(BridgeBytes(record));
 }
 
@@ -105,9 +101,9 @@ void CCopyDataWnd::SubmitOrder(const BridgeOrderRecord& order, uint8_t functionC
   request.functionCode = functionCode;
   request.market = order.market;
   request.currency = order.currency;
-  PutFixedText(request.fundAccount, *FixedText(order.fundAccount));
-  PutFixedText(request.shareholderCode, *FixedText(order.shareholderCode));
-  PutFixedText(request.securityCode, *FixedText(order.securityCode));
+  trade::PutFieldText(request.fundAccount, *FixedText(order.fundAccount));
+  trade::PutFieldText(request.shareholderCode, *FixedText(order.shareholderCode));
+  trade::PutFieldText(request.securityCode, *FixedText(order.securityCode));
   if (functionCode == kTradeMaxBuyQuantity) {
     request.price = QuestionPrice(order);
   } else {
@@ -231,10 +227,10 @@ void CCopyDataWnd::OnPositionsAnswer(const TradeAnswer& answer, bool lastPart) {
       continue;
     }
     BridgeHoldingRecord holding{};
-    PutFixedText(holding.fundAccount, owner_.FundAccount());
+    trade::PutFieldText(holding.fundAccount, owner_.FundAccount());
     holding.market = query_.market;
-    PutFixedText(holding.shareholderCode, trade::FieldView(row.account));
-    PutFixedText(holding.securityCode, trade::FieldView(row.code));
+    trade::PutFieldText(holding.shareholderCode, trade::FieldView(row.account));
+    trade::PutFieldText(holding.securityCode, trade::FieldView(row.code));
     // The rest of the row from the name on goes back as it came.
     std::memcpy(holding.rowTail, bytes.data() + offsetof(trade::PositionRow, name), sizeof(holding.rowTail));
     holding.quantity = row.available;
@@ -249,11 +245,11 @@ void CCopyDataWnd::OnPositionsAnswer(const TradeAnswer& answer, bool lastPart) {
 void CCopyDataWnd::AnswerPosition() {
   if (!holding_) {
     BridgeHoldingRecord holding{};
-    PutFixedText(holding.fundAccount, owner_.FundAccount());
+    trade::PutFieldText(holding.fundAccount, owner_.FundAccount());
     holding.market = query_.market;
     for (const BridgeShareholder& shareholder : owner_.Shareholders()) {
       if (shareholder.market != query_.market) continue;
-      PutFixedText(holding.shareholderCode, shareholder.code);
+      trade::PutFieldText(holding.shareholderCode, shareholder.code);
       break;
     }
     holding_ = holding;

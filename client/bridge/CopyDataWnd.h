@@ -72,7 +72,7 @@ class CCopyDataWnd : public platform::MessageWindow {
   void SendAccounts();
   void SendHolding(const BridgeHoldingRecord& holding);
   void SendPriceAnswer(int32_t quantity);
-  void SendShowStock(char market, const std::string& code);
+  void SendShowStock(const BridgeStockRecord& record);
 
   void OnBuyOrder(const BridgeOrderRecord& order);
   void OnSellOrder(const BridgeOrderRecord& order);

@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "testing/BridgeFakes.h"
 #include "testing/CopyDataRecorder.h"
+#include "common/trade/FieldText.h"
 
 namespace {
 
@@ -61,9 +62,9 @@ TEST_F(CopyDataWndTest, OrdersBecomeTradeRequests) {
   order.type = JY_BUY;
   order.market = '2';
   order.currency = '1';
-  PutFixedText(order.fundAccount, "800100000001");
-  PutFixedText(order.shareholderCode, "0222222222");
-  PutFixedText(order.securityCode, "000001");
+  trade::PutFieldText(order.fundAccount, "800100000001");
+  trade::PutFieldText(order.shareholderCode, "0222222222");
+  trade::PutFieldText(order.securityCode, "000001");
   SetOrderQuantityAndPrice(order, 300, 12.34);
   platform::SendCopyData(main_.GetHandle(), 0, BridgeBytes(order));
   ASSERT_EQ(frame_.requests.size(), 1u);

@@ -14,58 +14,16 @@
 namespace frame {
 namespace {
 
-
-// Where the complete rows of an answer go, once filed into the document's
-// table of its code: the page that shows them, the pages told by a
-// message and the frame's own messages. Codes with a flow of their own
-// (funds, positions, deals, fund information, fund shares and the bank
-// list) are handled beside the table.
-struct Route {
+// The frame's own messages once an answer is complete: the customer's
+// grade and facts may call for the risk reminder.
+struct FrameNotice {
   uint8_t code;
-  int page = 0;                 // shown PageShow::Result
-  bool emptyOnNoResult = false;  // an empty result empties the table and shows the page
-  uint32_t message = 0;         // posted to the pages of `tell`
-  std::array<int, 7> tell = {};
-  std::array<uint32_t, 2> frameMessages = {};
+  std::array<uint32_t, 2> messages;
 };
-
-constexpr Route kRoutes[] = {
-    {.code = kTradeFundFlow, .page = kFundFlowPage, .emptyOnNoResult = true},
-    {.code = kTradeAllotmentNumbers, .page = kAllotmentNumbersPage, .emptyOnNoResult = true},
-    {.code = kTradeTransferRecords, .page = kTransferRecordsPage, .emptyOnNoResult = true},
-    {.code = kTradeDeliverySlips, .page = kDeliverySlipsPage, .emptyOnNoResult = true},
-    {.code = kTradeFundOrders, .page = kFundOrdersPage, .emptyOnNoResult = true},
-    {.code = kTradeFundDeals, .page = kFundDealsPage, .emptyOnNoResult = true},
-    {.code = kTradeInvestmentPlans, .page = kInvestmentPlansPage, .emptyOnNoResult = true},
-    {.code = kTradeFundSupplement,
-     .page = kFundCodesPage,
-     .message = WM_FUNDINFO_READY,
-     .tell = {kFundPurchasePage, kFundSubscriptionPage, kFundRedemptionPage, kFundDividendPage, kFundConversionPage,
-              kInvestmentPlansPage, kEContractPage}},
-    {.code = kTradeCustomerRisk, .frameMessages = {WM_RISK_GRADE_READY, WM_RISK_CHECK}},
-    {.code = kTradeFundShares,
-     .message = WM_FUNDSHARES_READY,
-     .tell = {kFundSharesPage, kFundRedemptionPage, kFundDividendPage, kFundConversionPage, kFundsPage}},
-    {.code = kTradeFundAccounts, .message = WM_FUNDACCOUNTS_READY, .tell = {kFundAccountsPage, kFundAccountOpeningPage}},
-    {.code = kTradeFundCompanies,
-     .page = kFundCompaniesPage,
-     .message = WM_FUNDCOMPANIES_READY,
-     .tell = {kFundAccountOpeningPage}},
-    {.code = kTradeCustomerInfo1,
-     .message = WM_CUSTINFO_READY,
-     .tell = {kFundAccountOpeningPage, kChangePasswordPage, kModifyContactPage},
-     .frameMessages = {WM_RISK_CHECK}},
-    {.code = kTradeCustomerInfo2,
-     .message = WM_IDTYPES_READY,
-     .tell = {kFundAccountOpeningPage, kChangePasswordPage, kEContractPage}},
+constexpr FrameNotice kFrameNotices[] = {
+    {kTradeCustomerRisk, {WM_RISK_GRADE_READY, WM_RISK_CHECK}},
+    {kTradeCustomerInfo1, {WM_RISK_CHECK}},
 };
-
-const Route* FindRoute(uint8_t code) {
-  for (const Route& route : kRoutes) {
-    if (route.code == code) return &route;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -78,7 +36,7 @@ void CAnswerDispatcher::OnUnmatchedAnswer(std::span<const uint8_t> answer) {
   const auto* text = reinterpret_cast<const char*>(answer.data() + kTradeAnswerMessageOffset);
   const size_t held = answer.size() - kTradeAnswerMessageOffset;
   startPageNotice_.assign(text, strnlen(text, std::min(held, kStartPageNoticeBytes)));
-  PostIfExists(std::array{kStartPage}, WM_STARTPAGE_NOTICE);
+  Deliver(kTradeNotice, kLastPart);
 }
 
 void CAnswerDispatcher::OnOwnAnswer(std::span<const uint8_t> answer) {
@@ -103,8 +61,9 @@ void CAnswerDispatcher::OnError(uint8_t code, const std::string& message) {
     return;
   }
   if (code == kTradeFundAccounts && trade::Says(message, trade::GatewayText::kNoRegistrarAccount)) {
+    // No account at the registrar: an empty, complete list.
     document_.m_FundAccounts.RemoveAll();
-    PostIfExists(FindRoute(kTradeFundAccounts)->tell, WM_FUNDACCOUNTS_READY);
+    Deliver(code, kLastPart);
     return;
   }
   host_.TellRefusal(code, message);
@@ -112,29 +71,14 @@ void CAnswerDispatcher::OnError(uint8_t code, const std::string& message) {
 }
 
 void CAnswerDispatcher::OnNoResult(uint8_t code) {
-  switch (code) {
-    case kTradeDeals:
-      document_.m_Deals.RemoveAll();
-      document_.m_DealSummary.RemoveAll();
-      ShowIfExists(kDealsPage, PageShow::Detail);
-      ShowIfExists(kDealsPage, PageShow::Summary);
-      return;
-    case kTradeFundShares:
-      document_.m_FundShares.RemoveAll();
-      ShowIfExists(kFundSharesPage, PageShow::Result);
-      PostIfExists(std::array{kFundsPage}, WM_FUNDSHARES_READY);
-      return;
-    case kTradePositions:
-      document_.m_Positions.RemoveAll();
-      AfterPositions();
-      return;
-    case kTradeBankList: ShowIfExists(kBankPage, PageShow::NoBankList); return;
-    default: break;
+  if (!IsAnswerTaken(code, kNoResult)) return;  // '+' and the rest: nothing to show
+  if (CResultTable* table = document_.TableForCode(code)) table->RemoveAll();
+  if (code == kTradeDeals) document_.m_DealSummary.RemoveAll();
+  if (code == kTradePositions) {
+    AfterPositions(kNoResult);
+    return;
   }
-  const Route* route = FindRoute(code);
-  if (!route || !route->emptyOnNoResult) return;  // '+' and the rest: nothing to show
-  document_.TableForCode(code)->RemoveAll();
-  ShowIfExists(route->page, PageShow::Result);
+  Deliver(code, kNoResult);
 }
 
 void CAnswerDispatcher::OnRows(uint8_t code, std::span<const uint8_t> answer) {
@@ -152,48 +96,48 @@ void CAnswerDispatcher::OnRows(uint8_t code, std::span<const uint8_t> answer) {
       AddDealToSummary(document_.m_DealSummary, *trade::RowAt<trade::DealRow>(head.Row(i, kRowSize), 0));
     }
   }
-  if (code == kTradeFunds) ShowIfExists(kFundsPage, PageShow::Funds);
+  Deliver(code, kEachPart);
 }
 
 void CAnswerDispatcher::OnLastPart(uint8_t code) {
   switch (code) {
     case kTradeFunds: requests_.RequestPositions(requests_.Frame()); return;
-    case kTradePositions: AfterPositions(); return;
-    case kTradeDeals:
-      ShowIfExists(kDealsPage, PageShow::Detail);
-      ShowIfExists(kDealsPage, PageShow::Summary);
-      return;
+    case kTradePositions: AfterPositions(kLastPart); return;
     case kTradeFundInfo: requests_.RequestFundInfoExtra(); return;
     case kTradeFundSupplement: MergeFundInfo(document_); break;
     case kTradeBankList:
-      if (host_.EndFrameWait()) ShowIfExists(kBankPage, PageShow::BankList);
-      return;
+      if (!host_.EndFrameWait()) return;  // no wait was open, or it timed out: nothing to show
+      break;
     default: break;
   }
-  const Route* route = FindRoute(code);
-  if (!route) return;  // the risk questions and third-board positions: nothing more
-  if (route->page != 0) ShowIfExists(route->page, PageShow::Result);
-  PostIfExists(route->tell, route->message);
-  for (uint32_t message : route->frameMessages) {
-    if (message != 0) host_.PostToFrame(message);
+  Deliver(code, kLastPart);
+  for (const FrameNotice& notice : kFrameNotices) {
+    if (notice.code != code) continue;
+    for (uint32_t message : notice.messages) {
+      if (message != 0) host_.PostToFrame(message);
+    }
   }
 }
 
-void CAnswerDispatcher::AfterPositions() {
-  if (!host_.PageExists(kFundsPage)) return;
-  host_.ShowOnPage(kFundsPage, PageShow::Positions);
-  host_.ShowOnPage(kFundsPage, PageShow::Funds);
-  requests_.RequestFundShares();
+void CAnswerDispatcher::AfterPositions(uint8_t event) {
+  // The fund shares follow the positions only for a page that shows them.
+  if (Deliver(kTradePositions, event)) requests_.RequestFundShares();
 }
 
-void CAnswerDispatcher::ShowIfExists(int pageType, PageShow what) {
-  if (host_.PageExists(pageType)) host_.ShowOnPage(pageType, what);
-}
-
-void CAnswerDispatcher::PostIfExists(std::span<const int> pageTypes, uint32_t message) {
-  for (int type : pageTypes) {
-    if (type != 0 && host_.PageExists(type)) host_.PostToPage(type, message);
+bool CAnswerDispatcher::Deliver(uint8_t code, uint8_t event) {
+  bool reached = false;
+  for (const PageEntry& entry : PageTable()) {
+    for (const AnswerUse& use : entry.answers) {
+      if (use.code != code || (use.on & event) == 0 || !host_.PageExists(entry.type)) continue;
+      reached = true;
+      if (use.message != 0) {
+        host_.PostToPage(entry.type, use.message);
+      } else {
+        host_.ShowOnPage(entry.type, use.show);
+      }
+    }
   }
+  return reached;
 }
 
 void AddDealToSummary(CResultTable& summary, const trade::DealRow& deal) {

@@ -1,9 +1,10 @@
 // The main frame's handling of the answers to its own requests: the rows
 // of each query answer are filed into the document's table of its code
-// (parts accumulate until the last), and the pages that show them are told;
-// some complete answers ask for the next result (funds, then positions,
-// then fund shares). An answer that matches no request is dropped, except
-// a server notice for the start page.
+// (parts accumulate until the last), and the pages whose rows of the page
+// table take the answer are shown it or told; some complete answers ask
+// for the next result (funds, then positions, then fund shares). An answer
+// that matches no request is dropped, except a server notice for the start
+// page.
 #pragma once
 
 #include <cstddef>
@@ -59,10 +60,10 @@ class CAnswerDispatcher {
   void OnNoResult(uint8_t code);
   void OnRows(uint8_t code, std::span<const uint8_t> answer);
   void OnLastPart(uint8_t code);
-  void ShowIfExists(int pageType, PageShow what);
-  // Posts to the pages of the types that exist; type 0 is none.
-  void PostIfExists(std::span<const int> pageTypes, uint32_t message);
-  void AfterPositions();
+  // Shows the answer on the made pages whose rows take it at the event, or
+  // posts them their message; true when a page took it.
+  bool Deliver(uint8_t code, uint8_t event);
+  void AfterPositions(uint8_t event);
 
   CClientDoc& document_;
   CFrameRequests& requests_;

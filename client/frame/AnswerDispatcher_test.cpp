@@ -47,7 +47,8 @@ struct FakeHost : frame::CAnswerHost {
   void ShowOnPage(int type, PageShow what) override { shown.emplace_back(type, what); }
   void PostToPage(int type, uint32_t message) override { posted.emplace_back(type, message); }
   void PostToFrame(uint32_t message) override { frameMessages.push_back(message); }
-  bool EndFrameWait() override { return false; }
+  bool waitOpen = false;
+  bool EndFrameWait() override { return waitOpen; }
   void ShowMessage(const std::string& text, const std::string& caption) override { boxes.emplace_back(text, caption); }
   void TellRefusal(uint8_t code, const std::string& text) override { refusals.emplace_back(code, text); }
 };
@@ -201,6 +202,94 @@ TEST_F(AnswerDispatcherTest, AServerNoticeKeepsAHundredBytesAndNeverReadsPastThe
   // Other unmatched answers are dropped.
   dispatcher.OnUnmatchedAnswer(Part('8', {Bytes(128, 1)}, 128, '0'));
   EXPECT_EQ(document.m_Funds.GetSize(), 0u);
+}
+
+// Every answer a page row takes is one the frame files, and every row is
+// the one its page type finds.
+TEST(AnswerRoutes, EveryAnswerARowTakesIsFiledByTheFrameForAPageOfItsOwn) {
+  CClientDoc document;
+  int uses = 0;
+  for (const frame::PageEntry& entry : frame::PageTable()) {
+    EXPECT_EQ(frame::FindPage(entry.type), &entry) << entry.type;
+    for (const frame::AnswerUse& use : entry.answers) {
+      if (use.on == 0) continue;
+      ++uses;
+      EXPECT_TRUE(document.TableForCode(use.code) || use.code == kTradeBankList || use.code == kTradeNotice)
+          << entry.type << " takes " << int(use.code);
+    }
+  }
+  EXPECT_GT(uses, 0);
+}
+
+// With every page made, sample answers by function code reach the pages
+// their rows name, shown or told, and no others.
+TEST_F(AnswerDispatcherTest, AnswersReachThePagesWhoseRowsTakeThem) {
+  using Shown = std::vector<std::pair<int, PageShow>>;
+  using Posted = std::vector<std::pair<int, uint32_t>>;
+  for (const frame::PageEntry& entry : frame::PageTable()) host.pages.push_back(entry.type);
+  host.waitOpen = true;
+  struct Case {
+    const char* name;
+    Bytes answer;
+    Shown shown;
+    Posted posted;
+  };
+  const auto done = [](uint8_t code) { return Part(code, {}, 0, '0'); };
+  const auto none = [](uint8_t code) { return Failure(code, "没有查询结果"); };
+  const Case cases[] = {
+      {"fund flow", done(kTradeFundFlow), {{8, PageShow::Result}}, {}},
+      {"no fund flow", none(kTradeFundFlow), {{8, PageShow::Result}}, {}},
+      {"allotment numbers", done(kTradeAllotmentNumbers), {{11, PageShow::Result}}, {}},
+      {"delivery slips", none(kTradeDeliverySlips), {{42, PageShow::Result}}, {}},
+      {"deals", none(kTradeDeals), {{6, PageShow::Detail}, {6, PageShow::Summary}}, {}},
+      {"fund orders", done(kTradeFundOrders), {{30, PageShow::Result}}, {}},
+      {"investment plans", done(kTradeInvestmentPlans), {{38, PageShow::Result}}, {}},
+      {"fund supplement",
+       done(kTradeFundSupplement),
+       {{26, PageShow::Result}},
+       {{32, WM_FUNDINFO_READY},
+        {33, WM_FUNDINFO_READY},
+        {34, WM_FUNDINFO_READY},
+        {36, WM_FUNDINFO_READY},
+        {37, WM_FUNDINFO_READY},
+        {38, WM_FUNDINFO_READY},
+        {47, WM_FUNDINFO_READY}}},
+      {"no fund supplement", none(kTradeFundSupplement), {}, {}},
+      {"fund shares",
+       done(kTradeFundShares),
+       {},
+       {{1, WM_FUNDSHARES_READY},
+        {28, WM_FUNDSHARES_READY},
+        {34, WM_FUNDSHARES_READY},
+        {36, WM_FUNDSHARES_READY},
+        {37, WM_FUNDSHARES_READY}}},
+      {"no fund shares", none(kTradeFundShares), {{28, PageShow::Result}}, {{1, WM_FUNDSHARES_READY}}},
+      {"fund accounts", done(kTradeFundAccounts), {}, {{27, WM_FUNDACCOUNTS_READY}, {39, WM_FUNDACCOUNTS_READY}}},
+      {"no registrar account",
+       Failure(kTradeFundAccounts, "客户未开通该基金登记公司"),
+       {},
+       {{27, WM_FUNDACCOUNTS_READY}, {39, WM_FUNDACCOUNTS_READY}}},
+      {"fund companies", done(kTradeFundCompanies), {{29, PageShow::Result}}, {{39, WM_FUNDCOMPANIES_READY}}},
+      {"customer facts",
+       done(kTradeCustomerInfo1),
+       {},
+       {{10, WM_CUSTINFO_READY}, {39, WM_CUSTINFO_READY}, {40, WM_CUSTINFO_READY}}},
+      {"identity types", done(kTradeCustomerInfo2), {}, {{10, WM_IDTYPES_READY}, {39, WM_IDTYPES_READY}, {47, WM_IDTYPES_READY}}},
+      {"bank list", done(kTradeBankList), {{9, PageShow::BankList}}, {}},
+      {"no bank list", none(kTradeBankList), {{9, PageShow::NoBankList}}, {}},
+      {"positions", done(kTradePositions), {{1, PageShow::Positions}, {1, PageShow::Funds}}, {}},
+      {"funds part", Part(kTradeFunds, {}, 0, '1'), {{1, PageShow::Funds}}, {}},
+      {"risk questions", done(kTradeRiskQuestions), {}, {}},
+  };
+  for (const Case& c : cases) {
+    host.shown.clear();
+    host.posted.clear();
+    dispatcher.OnOwnAnswer(c.answer);
+    Posted posted = host.posted;
+    std::sort(posted.begin(), posted.end());
+    EXPECT_EQ(host.shown, c.shown) << c.name;
+    EXPECT_EQ(posted, c.posted) << c.name;
+  }
 }
 
 TEST_F(AnswerDispatcherTest, OncePerRunRequestsAreSentOnce) {

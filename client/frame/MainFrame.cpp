@@ -809,8 +809,8 @@ void CMainFrame::EndSession() {
   platform::PostMessage(GetHandle(), WM_CLOSE, 0, 0);
 }
 
-void CMainFrame::ShowStockInAnalysisProgram(const orders::BridgeStockRecord& record) {
-  copyData_->SendShowStock(record.market, std::string(record.code, sizeof record.code));
+void CMainFrame::ShowStockInAnalysisProgram(const bridge::BridgeStockRecord& record) {
+  copyData_->SendShowStock(record);
 }
 
 void CMainFrame::NotifyOrderPages(uint32_t message, platform::WPARAM wParam) {

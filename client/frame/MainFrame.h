@@ -240,7 +240,7 @@ class CMainFrame : public QMainWindow,
   const quotesite::CSecurityTable& Securities() const override { return quoteSites_->Securities(); }
   const quotesite::CLimitList& Limits() const override { return quoteSites_->Limits(); }
   void ReconnectQuoteSites() override;
-  void ShowStockInAnalysisProgram(const orders::BridgeStockRecord& record) override;
+  void ShowStockInAnalysisProgram(const bridge::BridgeStockRecord& record) override;
   // QuoteSiteOwner
   void NotifyOrderPages(uint32_t message, platform::WPARAM wParam) override;
   void RefillStockCodeBoxes() override;

@@ -80,7 +80,6 @@ TEST(FramePlacement, PlacesTheFrameByTheInterfacePosition) {
 TEST(PageTable, TheStartFunctionOutsideTheTableIsTheWelcomePage) {
   const std::pair<int, int> cases[] = {{0, 2}, {3, 7}, {6, 14}, {7, 14}, {-1, 14}, {1000, 14}};
   for (const auto& [row, type] : cases) EXPECT_EQ(frame::StartFunctionPageType(row), type) << row;
-  EXPECT_EQ(frame::PageTable().size(), 52u);
   EXPECT_FALSE(frame::IsOfferedByTree(48, {})) << "no third-board account";
   EXPECT_TRUE(frame::IsOfferedByTree(48, {.thirdBoard = true}));
   EXPECT_TRUE(frame::IsOfferedByTree(39, {}));

@@ -39,6 +39,7 @@
 #include "client/services/RiskTest.h"
 #include "client/services/WebInfo.h"
 #include "client/widgets/RequestWaitDlg.h"
+#include "common/trade/TradeCodes.h"
 
 namespace frame {
 namespace {
@@ -77,7 +78,7 @@ PagePtr FundBusinessPage(PageOwners& owners, const PageEntry& entry, QWidget* pa
                                             CRequestWaitDlg::kTimeoutMs);
 }
 PagePtr WebInfoPage(PageOwners& owners, const PageEntry& entry, QWidget* parent) {
-  return std::make_unique<services::CWebInfo>(owners.pages, entry.type, parent);
+  return std::make_unique<services::CWebInfo>(owners.pages, shell::FirmPage(entry.mode), parent);
 }
 PagePtr WelcomePage(PageOwners& owners, const PageEntry&, QWidget* parent) {
   return std::make_unique<CStartPage>(owners.start, owners.skinned, parent);
@@ -90,35 +91,55 @@ constexpr Asks kNothing = {};
 constexpr Asks kFundBuying = {Ask::RiskGrade, Ask::FundInfo, Ask::Page};
 constexpr Asks kFundSelling = {Ask::RiskGrade, Ask::FundInfo, Ask::FundShares, Ask::Page};
 
+// The answers of a result list: shown once complete and, emptied, when
+// the server had none.
+constexpr uint8_t kResultOrNone = kLastPart | kNoResult;
+constexpr AnswerUse kFundsReady = Told(kTradeFundSupplement, WM_FUNDINFO_READY);
+constexpr AnswerUse kSharesReady = Told(kTradeFundShares, WM_FUNDSHARES_READY);
+constexpr AnswerUse kCustomerReady = Told(kTradeCustomerInfo1, WM_CUSTINFO_READY);
+constexpr AnswerUse kIdTypesReady = Told(kTradeCustomerInfo2, WM_IDTYPES_READY);
+constexpr AnswerUse kFundAccountsReady = Told(kTradeFundAccounts, WM_FUNDACCOUNTS_READY);
+
 constexpr PageEntry kPages[] = {
     {.type = kFundsPage, .className = "CAccount", .make = Query<CAccount>, .tree = {G::StockQueries, 0, "资金证券[F4]"},
-     .functionKey = 4, .asks = {Ask::Funds}, .refreshName = "账号查询"},
+     .functionKey = 4, .asks = {Ask::Funds}, .refreshName = "账号查询",
+     .answers = {Shows(kTradeFunds, PageShow::Funds, kEachPart), Shows(kTradePositions, PageShow::Positions, kResultOrNone),
+                 Shows(kTradePositions, PageShow::Funds, kResultOrNone), Told(kTradeFundShares, WM_FUNDSHARES_READY, kResultOrNone)},
+     .startFunction = 2},
     {.type = kBuyPage, .className = "CENtrust", .make = BuyPage, .tree = {G::StockOrders, 0, "买入[F1]"}, .functionKey = 1,
-     .codeBox = true, .hearsQuoteSite = true, .preset = Preset::Code},
+     .codeBox = true, .hearsQuoteSite = true, .preset = Preset::Code, .startFunction = 0},
     {.type = 5, .className = "CWithdraw", .make = WaitingQuery<CWithdraw>, .tree = {G::StockOrders, 1, "撤单[F3]"},
      .functionKey = 3, .asks = {Ask::Page, Ask::ServerDate}, .refreshName = "撤单"},
     {.type = kDealsPage, .className = "CDeal", .make = Query<CDeal>, .tree = {G::StockQueries, 2, "成交查询[F6]"},
-     .functionKey = 6, .refreshName = "成交查询"},
+     .functionKey = 6, .refreshName = "成交查询",
+     .answers = {Shows(kTradeDeals, PageShow::Detail, kResultOrNone), Shows(kTradeDeals, PageShow::Summary, kResultOrNone)},
+     .startFunction = 4},
     {.type = kTodayOrdersPage, .className = "CEntrustList", .make = WaitingQuery<CEntrustList>,
-     .tree = {G::StockQueries, 1, "委托查询[F5]"}, .functionKey = 5, .asks = {Ask::Page, Ask::ServerDate}, .refreshName = "委托查询"},
+     .tree = {G::StockQueries, 1, "委托查询[F5]"}, .functionKey = 5, .asks = {Ask::Page, Ask::ServerDate}, .refreshName = "委托查询",
+     .startFunction = 3},
     {.type = kFundFlowPage, .className = "CBailChanged", .make = Query<CBailChanged>, .tree = {G::StockQueries, 3, "资金流水[F7]"},
-     .functionKey = 7, .refreshName = "资金流水"},
+     .functionKey = 7, .refreshName = "资金流水", .answers = {Shows(kTradeFundFlow, PageShow::Result, kResultOrNone)},
+     .startFunction = 5},
     {.type = kBankPage, .className = "CBankDlg", .make = WaitingQuery<services::CBankDlg>, .tree = {G::Bank, 0, "银证转账[F9]"}, .functionKey = 9,
-     .asks = {Ask::BankList, Ask::Page}, .refreshName = "银证转账"},
+     .asks = {Ask::BankList, Ask::Page}, .refreshName = "银证转账",
+     .answers = {Shows(kTradeBankList, PageShow::BankList), Shows(kTradeBankList, PageShow::NoBankList, kNoResult)}},
     {.type = kChangePasswordPage, .className = "CChangePsw", .make = WaitingQuery<CChangePsw>, .tree = {G::Other, 3, "修改密码"},
-     .asks = kNothing, .refreshName = "改密码"},
+     .asks = kNothing, .refreshName = "改密码", .answers = {kCustomerReady, kIdTypesReady}},
     {.type = kAllotmentNumbersPage, .className = "CXgph", .make = Query<CXgph>, .tree = {G::StockQueries, 4, "新股配号[F8]"},
-     .functionKey = 8, .refreshName = "配号查询"},
+     .functionKey = 8, .refreshName = "配号查询",
+     .answers = {Shows(kTradeAllotmentNumbers, PageShow::Result, kResultOrNone)}},
     {.type = kSellPage, .className = "CEntrust_MC", .make = Order<CEntrust_MC>, .tree = {G::StockOrders, 2, "卖出[F2]"},
-     .functionKey = 2, .codeBox = true, .hearsQuoteSite = true, .preset = Preset::Position},
-    {.type = kStartPage, .className = "CStartPage", .make = WelcomePage, .asks = kNothing},
+     .functionKey = 2, .codeBox = true, .hearsQuoteSite = true, .preset = Preset::Position, .startFunction = 1},
+    {.type = kStartPage, .className = "CStartPage", .make = WelcomePage, .asks = kNothing,
+     .answers = {Told(kTradeNotice, WM_STARTPAGE_NOTICE)}, .startFunction = 6},
     {.type = 15, .className = "CQQ_XQ", .make = Order<CWarrantExercisePage>, .tree = {G::Other, 2, "权证行权"},
      .codeBox = true},
     {.type = 16, .className = "CSjENtrust", .make = Order<CSjENtrust>, .tree = {G::Other, 0, "市价买入"},
      .codeBox = true},
     {.type = 17, .className = "CEntrust_MC_Sjwt", .make = Order<CEntrust_MC_Sjwt>, .tree = {G::Other, 1, "市价卖出"},
      .codeBox = true},
-    {.type = kTransferRecordsPage, .className = "CHbcx", .make = Query<CHbcx>, .tree = {G::Bank, 1, "转账查询[F10]"}, .functionKey = 10, .refreshName = "银证转帐查询"},
+    {.type = kTransferRecordsPage, .className = "CHbcx", .make = Query<CHbcx>, .tree = {G::Bank, 1, "转账查询[F10]"}, .functionKey = 10, .refreshName = "银证转帐查询",
+     .answers = {Shows(kTradeTransferRecords, PageShow::Result, kResultOrNone)}},
     {.type = 19, .className = "CGDList", .make = Query<CGDList>, .tree = {G::Other, 4, "股东列表"}, .asks = kNothing},
     {.type = 20, .className = "CETF_LOF", .make = OrderOfMode<CETF_LOF>},
     {.type = 21, .className = "CFundTransaction", .mode = 1, .make = OrderOfMode<funds::CFundTransaction>,
@@ -132,46 +153,51 @@ constexpr PageEntry kPages[] = {
     {.type = 25, .className = "CETF_LOF", .mode = 1, .make = OrderOfMode<CETF_LOF>,
      .tree = {G::ExchangeFunds, 2, "场内基金赎回"}},
     {.type = kFundCodesPage, .className = "CFoundInfo", .make = Query<funds::CFoundInfo>, .tree = {G::FundQueries, 1, "基金代码"},
-     .asks = {Ask::FundInfo, Ask::RiskGrade, Ask::RiskQuestions}},
+     .asks = {Ask::FundInfo, Ask::RiskGrade, Ask::RiskQuestions}, .answers = {Shows(kTradeFundSupplement, PageShow::Result)}},
     {.type = kFundAccountsPage, .className = "CFoundAccount", .make = Query<funds::CFoundAccount>, .tree = {G::FundQueries, 3, "基金帐号"},
-     .asks = {Ask::FundAccounts}},
+     .asks = {Ask::FundAccounts}, .answers = {kFundAccountsReady}},
     {.type = kFundSharesPage, .className = "CFoundList", .make = Query<funds::CFoundList>, .tree = {G::FundQueries, 0, "基金份额"},
-     .asks = {Ask::FundInfo, Ask::FundShares, Ask::Page}},
+     .asks = {Ask::FundInfo, Ask::FundShares, Ask::Page},
+     .answers = {kSharesReady, Shows(kTradeFundShares, PageShow::Result, kNoResult)}},
     {.type = kFundCompaniesPage, .className = "CFoundCompany", .make = Query<funds::CFoundCompany>, .tree = {G::FundQueries, 2, "基金公司"},
-     .asks = {Ask::FundCompanies}},
+     .asks = {Ask::FundCompanies}, .answers = {Shows(kTradeFundCompanies, PageShow::Result)}},
     {.type = kFundOrdersPage, .className = "CFoundEntrustList", .make = WaitingQuery<funds::CFoundEntrustList>,
-     .tree = {G::FundQueries, 5, "基金委托查询"}},
+     .tree = {G::FundQueries, 5, "基金委托查询"}, .answers = {Shows(kTradeFundOrders, PageShow::Result, kResultOrNone)}},
     {.type = kFundDealsPage, .className = "CFoundDealList", .make = Query<funds::CFoundDealList>,
-     .tree = {G::FundQueries, 4, "基金成交查询"}},
+     .tree = {G::FundQueries, 4, "基金成交查询"}, .answers = {Shows(kTradeFundDeals, PageShow::Result, kResultOrNone)}},
     {.type = kFundPurchasePage, .className = "CFoundBuy", .mode = 1, .make = FundBusinessPage, .tree = {G::FundOrders, 1, "基金申购"},
-     .asks = kFundBuying},
+     .asks = kFundBuying, .answers = {kFundsReady}},
     {.type = kFundSubscriptionPage, .className = "CFoundBuy", .mode = 0, .make = FundBusinessPage, .tree = {G::FundOrders, 0, "基金认购"},
-     .asks = kFundBuying},
+     .asks = kFundBuying, .answers = {kFundsReady}},
     {.type = kFundRedemptionPage, .className = "CFoundBuy", .mode = 2, .make = FundBusinessPage, .tree = {G::FundOrders, 2, "基金赎回"},
-     .preset = Preset::FundShare, .asks = kFundSelling},
+     .preset = Preset::FundShare, .asks = kFundSelling, .answers = {kFundsReady, kSharesReady}},
     {.type = 35, .className = "CFoundWithdraw", .make = WaitingQuery<funds::CFoundWithdraw>,
      .tree = {G::FundOrders, 3, "基金撤单"}},
     {.type = kFundConversionPage, .className = "CFoundBuy", .mode = 3, .make = FundBusinessPage, .tree = {G::FundOrders, 4, "基金转换"},
-     .asks = kFundSelling},
+     .asks = kFundSelling, .answers = {kFundsReady, kSharesReady}},
     {.type = kFundDividendPage, .className = "CFoundBuy", .mode = 4, .make = FundBusinessPage, .tree = {G::FundOrders, 5, "基金分红设置"},
-     .asks = kFundSelling},
+     .asks = kFundSelling, .answers = {kFundsReady, kSharesReady}},
     {.type = kInvestmentPlansPage, .className = "CFoundDtWh", .make = Query<funds::CFoundDtWh>, .tree = {G::FundOrders, 6, "定期定额协议"},
-     .asks = {Ask::Page, Ask::FundInfo}},
+     .asks = {Ask::Page, Ask::FundInfo},
+     .answers = {Shows(kTradeInvestmentPlans, PageShow::Result, kResultOrNone), kFundsReady}},
     {.type = kFundAccountOpeningPage, .className = "CFoundKH", .make = WaitingQuery<funds::CFoundKH>, .tree = {G::FundAccounts, 0, "基金开户"},
-     .asks = {Ask::QueryRiskGrade, Ask::RiskQuestions, Ask::AccountOpening}},
+     .asks = {Ask::QueryRiskGrade, Ask::RiskQuestions, Ask::AccountOpening},
+     .answers = {kFundAccountsReady, Told(kTradeFundCompanies, WM_FUNDCOMPANIES_READY), kCustomerReady, kIdTypesReady}},
     {.type = kModifyContactPage, .className = "CModifyContact", .make = Query<services::CModifyContact>,
-     .tree = {G::Other, 9, "修改联系方式"}, .asks = {Ask::CustomerInfo, Ask::IdTypes}},
+     .tree = {G::Other, 9, "修改联系方式"}, .asks = {Ask::CustomerInfo, Ask::IdTypes},
+     .answers = {kCustomerReady}},
     {.type = kRiskGradePage, .className = "CFundRiskGrade", .make = Query<funds::CFundRiskGrade>, .tree = {G::Other, 7, "风险级别查询"},
      .asks = {Ask::QueryRiskGrade}},
-    {.type = kDeliverySlipsPage, .className = "CDZD", .make = Query<CDZD>, .tree = {G::StockQueries, 5, "交割单"}},
+    {.type = kDeliverySlipsPage, .className = "CDZD", .make = Query<CDZD>, .tree = {G::StockQueries, 5, "交割单"},
+     .answers = {Shows(kTradeDeliverySlips, PageShow::Result, kResultOrNone)}},
     {.type = kRiskTestPage, .className = "CRiskTest", .make = WaitingQuery<services::CRiskTest>, .tree = {G::Other, 8, "风险级别评估"}, .asks = kNothing},
-    {.type = kNewsPage, .className = "CWebInfo", .make = WebInfoPage, .tree = {G::Other, 5, "岚曜资讯[F11]"}, .functionKey = 11,
+    {.type = kNewsPage, .className = "CWebInfo", .mode = int(shell::FirmPage::kBranchNews), .make = WebInfoPage, .tree = {G::Other, 5, "岚曜资讯[F11]"}, .functionKey = 11,
      .asks = kNothing},
-    {.type = kServicePage, .className = "CWebInfo", .make = WebInfoPage, .tree = {G::Other, 6, "在线服务[F12]"}, .functionKey = 12,
+    {.type = kServicePage, .className = "CWebInfo", .mode = int(shell::FirmPage::kExpert), .make = WebInfoPage, .tree = {G::Other, 6, "在线服务[F12]"}, .functionKey = 12,
      .asks = kNothing},
     {.type = kEContractPage, .className = "CFoundEContract", .make = Query<funds::CFoundEContract>,
      .tree = {G::FundOrders, 7, "电子合同"},
-     .asks = {Ask::IdTypes, Ask::FundInfo, Ask::RiskGrade, Ask::Page}},
+     .asks = {Ask::IdTypes, Ask::FundInfo, Ask::RiskGrade, Ask::Page}, .answers = {kFundsReady, kIdTypesReady}},
     {.type = 48, .className = "CIntentionQuotes", .make = Query<CIntentionQuotes>,
      .tree = {G::ThirdBoard, 8, "意向行情查询"}},
     {.type = 49, .className = "CEntrustThirdMarket", .mode = 1, .make = ThirdBoardPage,
@@ -195,6 +221,17 @@ constexpr PageEntry kPages[] = {
 // a maker.
 static_assert(std::ranges::all_of(kPages, [](const PageEntry& entry) { return entry.make != nullptr; }));
 
+// The settings' start-function list: rows 0 to 6, each opening one page;
+// the welcome page's row stands for any other.
+constexpr int kStartFunctionRows = 7;
+constexpr int kWelcomeRow = 6;
+static_assert([] {
+  for (int row = 0; row < kStartFunctionRows; ++row) {
+    if (std::ranges::count(kPages, row, &PageEntry::startFunction) != 1) return false;
+  }
+  return true;
+}());
+
 // The groups of the trees in tree order: the tab, the text and the page
 // the group itself stands for.
 struct GroupDef {
@@ -215,10 +252,6 @@ constexpr GroupDef kGroups[] = {
     {G::FundAccounts, TreeTab::Funds, "基金帐户管理", 0},
 };
 
-// The page types of the start-function rows 0..6.
-constexpr std::array<int, 7> kStartFunctions{kBuyPage, kSellPage, kFundsPage, kTodayOrdersPage, kDealsPage, kFundFlowPage,
-                                              kStartPage};
-constexpr int kWelcomeRow = 6;
 
 }  // namespace
 
@@ -269,9 +302,16 @@ bool IsOfferedByTree(int pageType, const TreeOptions& options) {
   return entry && entry->tree.group != TreeGroup::None && (entry->tree.group != G::ThirdBoard || options.thirdBoard);
 }
 
+bool IsAnswerTaken(uint8_t code, uint8_t events) {
+  return std::ranges::any_of(kPages, [&](const PageEntry& entry) {
+    return std::ranges::any_of(entry.answers, [&](const AnswerUse& use) { return use.code == code && (use.on & events) != 0; });
+  });
+}
+
 int StartFunctionPageType(int startFunction) {
-  const bool inTable = startFunction >= 0 && startFunction < int(kStartFunctions.size());
-  return kStartFunctions[size_t(inTable ? startFunction : kWelcomeRow)];
+  const bool inTable = startFunction >= 0 && startFunction < kStartFunctionRows;
+  const int row = inTable ? startFunction : kWelcomeRow;
+  return std::ranges::find(kPages, row, &PageEntry::startFunction)->type;
 }
 
 }  // namespace frame

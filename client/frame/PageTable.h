@@ -1,11 +1,12 @@
 // The business pages of the trading client and the function tree that
 // chooses them. One row of the page table is the whole description of a
 // page: its type, class name and mode, how it is made, its item in the
-// tree, its function key, whether it has a security code box, what other
-// pages may hand it and what the frame asks for when it comes into view or
-// the user refreshes it. The
-// frame, the tree and the keys read nothing else; a new page is its class
-// and its row.
+// tree, its function key and start-function row, whether it has a
+// security code box, what other pages may hand it, what the frame asks for
+// when it comes into view or the user refreshes it, and which of the
+// frame's answers it shows or is told of. The frame, the tree, the keys
+// and the answer routes read nothing else; a new page is its class and its
+// row.
 #pragma once
 
 #include <array>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "client/shell/FrameMessages.h"
 #include "client/shell/PageTypes.h"
 
 class CFramePage;
@@ -78,6 +80,32 @@ struct TreeSlot {
   const char* label = nullptr;
 };
 
+// When a page takes an answer the frame files into the document (flags).
+enum AnswerEvent : uint8_t {
+  kEachPart = 1,  // after the rows of every part are filed
+  kLastPart = 2,  // once the answer is complete (an unasked notice is one part)
+  kNoResult = 4,  // the server had no rows: the document's table is emptied
+};
+
+// One answer a page takes: after the frame filed the rows of the answer
+// with the function code, at the events of `on`, it shows them on the page
+// (`show`) or, with a message, posts that message to the page. Only pages
+// that were made are reached.
+struct AnswerUse {
+  uint8_t code = 0;
+  uint8_t on = 0;  // AnswerEvent flags; 0: the slot is unused
+  PageShow show = PageShow::Result;
+  uint32_t message = 0;
+};
+constexpr AnswerUse Shows(uint8_t code, PageShow what, uint8_t on = kLastPart) {
+  return {.code = code, .on = on, .show = what};
+}
+constexpr AnswerUse Told(uint8_t code, uint32_t message, uint8_t on = kLastPart) {
+  return {.code = code, .on = on, .message = message};
+}
+// In the order the page takes them.
+using AnswerUses = std::array<AnswerUse, 4>;
+
 // What another page may hand over when it selects a page: a position to
 // sell (of a third-board account or another), a code to buy, a fund share
 // to redeem. One row takes each; the frame hands it through the page's
@@ -107,6 +135,8 @@ struct PageEntry {
   Preset preset = Preset::None;
   Asks asks = {Ask::Page};
   const char* refreshName = nullptr;  // the name the frame's title shows when the page is refreshed
+  AnswerUses answers = {};
+  int startFunction = -1;     // its row (0 to 6) in the settings' start-function list; -1 for none
 };
 
 // The pages in table order.
@@ -132,6 +162,10 @@ std::vector<TreeItemDef> BuildTreeItems(TreeTab tab, const TreeOptions& options)
 // third board's, which counts only when the login has it. A page the tree
 // cannot offer opens without a tree item.
 bool IsOfferedByTree(int pageType, const TreeOptions& options);
+
+// Whether a row of the table takes the answer with the function code at
+// one of the events.
+bool IsAnswerTaken(uint8_t code, uint8_t events);
 
 // The page type of a stored start function; a row outside the table's
 // seven rows reads as the welcome page, row 6.

@@ -27,11 +27,6 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 // A fixed text field up to its first NUL.
-template <size_t N>
-std::string_view FieldText(const char (&field)[N]) {
-  return std::string_view(field, strnlen(field, N));
-}
-
 std::string Lowered(std::string_view text) {
   std::string lowered(text);
   std::transform(lowered.begin(), lowered.end(), lowered.begin(),
@@ -49,12 +44,12 @@ int FindFund(const CResultTable* table, std::string_view ansiText) {
   int found = -1;
   for (size_t i = 0; i < table->GetSize(); ++i) {
     const trade::FundInfoRow row = *table->RowAt<trade::FundInfoRow>(i);
-    if (Trimmed(FieldText(row.code)) == ansiText) found = static_cast<int>(i);
+    if (Trimmed(trade::FieldView(row.code)) == ansiText) found = static_cast<int>(i);
   }
   const std::string typed = Lowered(ansiText);
   for (size_t i = 0; i < table->GetSize(); ++i) {
     const trade::FundInfoRow row = *table->RowAt<trade::FundInfoRow>(i);
-    if (Lowered(Trimmed(GetPinyinInitials(FieldText(row.name)))) == typed) found = static_cast<int>(i);
+    if (Lowered(Trimmed(GetPinyinInitials(trade::FieldView(row.name)))) == typed) found = static_cast<int>(i);
   }
   return found;
 }
@@ -82,9 +77,9 @@ void CFundCodeCombo::OnSetFundTable(const CResultTable* table, Offered offered) 
   if (table == nullptr) return;
   for (size_t i = 0; i < table->GetSize(); ++i) {
     const trade::FundInfoRow row = *table->RowAt<trade::FundInfoRow>(i);
-    if (Trimmed(FieldText(row.code)).empty() || (offered_ && !offered_(row))) continue;
-    const std::string_view name = FieldText(row.name);
-    const std::string item = std::string(FieldText(row.code)) + " " + std::string(name.substr(0, kNameBytes));
+    if (Trimmed(trade::FieldView(row.code)).empty() || (offered_ && !offered_(row))) continue;
+    const std::string_view name = trade::FieldView(row.name);
+    const std::string item = std::string(trade::FieldView(row.code)) + " " + std::string(name.substr(0, kNameBytes));
     addItem(QString::fromStdString(platform::AnsiToUtf8(item)), static_cast<int>(i));
   }
   setCurrentIndex(-1);
@@ -121,10 +116,10 @@ int32_t CFundCodeCombo::GetRegistrarNo() const { return Current() ? Current()->r
 float CFundCodeCombo::GetNav() const { return Current() ? Current()->nav : -1.0f; }
 int32_t CFundCodeCombo::GetRiskGrade() const { return Current() ? Current()->riskGrade : 0; }
 std::string CFundCodeCombo::GetChargeModes() const {
-  return Current() ? std::string(FieldText(Current()->chargeModes)) : std::string();
+  return Current() ? std::string(trade::FieldView(Current()->chargeModes)) : std::string();
 }
 std::string CFundCodeCombo::GetCompanyName() const {
-  return Current() ? std::string(FieldText(Current()->company)) : std::string();
+  return Current() ? std::string(trade::FieldView(Current()->company)) : std::string();
 }
 
 // Backspace and Delete first cut the edit back to the code, so that they

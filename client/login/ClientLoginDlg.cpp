@@ -535,7 +535,7 @@ bool CClientLoginDlg::BuildTokenRequest(std::vector<uint8_t>& request) {
   const char* failure = nullptr;
   if (!GetTokenId(*context_.tokens, serial)) {
     failure = kInsertTokenText;
-  } else if (!SignChallenge(*context_.tokens, context_.tokenPin, serial, JY::PkgChallengeText(), signature)) {
+  } else if (!SignChallenge(*context_.tokens, context_.tokenPin, serial, race_.Winner()->ChallengeText(), signature)) {
     failure = kTokenCheckFailedText;
   }
   if (failure) {

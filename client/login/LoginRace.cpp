@@ -30,13 +30,12 @@ bool LoginRace::Start(RaceMode mode, std::span<const TradeEntryRecord> sites, ui
   mode_ = mode;
   startTick_ = nowTick;
   judge_.Start(nowTick);
-  JY::PkgRace() = {};
-  JY::PkgRace().mode = mode;
-  JY::PkgRace().startTick = nowTick;
+  sessionRace_ = {mode, nowTick, -1};
   bool opened = false;
   for (const TradeEntryRecord& site : sites) {
     auto session = std::make_unique<JY::CPkgSession>(JY::PkgVariant::TradingClient);
     const std::string host = EntryHost(site);
+    session->JoinRace(&sessionRace_);
     session->SetSessionId(static_cast<int>(sessions_.size()));
     session->SetSite(EntryName(site), host, site.port);
     session->SetSiteState(2);
@@ -77,7 +76,9 @@ JY::CPkgSession* LoginRace::TakeWinner() {
 
 std::unique_ptr<JY::CPkgSession> LoginRace::ReleaseWinner() {
   for (auto& session : sessions_) {
-    if (session.get() == winner_ && winner_ != nullptr) return std::move(session);
+    if (session.get() != winner_ || winner_ == nullptr) continue;
+    session->JoinRace(nullptr);
+    return std::move(session);
   }
   return nullptr;
 }

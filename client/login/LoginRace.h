@@ -49,6 +49,8 @@ class LoginRace {
   std::unique_ptr<JY::CPkgSession> ReleaseWinner();
   RaceMode Mode() const { return mode_; }
   size_t SessionCount() const { return sessions_.size(); }
+  // The race state its sessions share.
+  const JY::PkgRaceState& SessionRace() const { return sessionRace_; }
 
  private:
   platform::HWND owner_;
@@ -56,6 +58,8 @@ class LoginRace {
   RaceMode mode_ = kRaceFirstGroup;
   uint32_t startTick_ = 0;
   RaceJudge judge_;
+  // Declared before the sessions, which point at it.
+  JY::PkgRaceState sessionRace_;
   std::vector<std::unique_ptr<JY::CPkgSession>> sessions_;
   JY::CPkgSession* winner_ = nullptr;
 };

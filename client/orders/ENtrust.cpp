@@ -69,11 +69,6 @@ QFont LabelFont(const char* family, int points, int weight) {
 std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 // A text field of a record, which need not end with a zero.
-template <size_t N>
-std::string FieldText(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
-
 constexpr const char* kPositionColumns[] = {" 证券账号", "证券代码", "证券名称", "证券总额", "可用数量",
                                             "参考成本", "最新价",    "市  值",   "参考盈亏", ""};
 
@@ -106,7 +101,7 @@ void CENtrust::BuildForm() {
   accounts_ = platform::MakeControl<CShareholderCombo>(this, 1122);
   code_ = platform::MakeControl<CStockCodeCombo>(
       this, 1210, [this] { return links_.Securities().Entries(); },
-      [this](const orders::BridgeStockRecord& record) { links_.ShowStockInAnalysisProgram(record); });
+      [this](const bridge::BridgeStockRecord& record) { links_.ShowStockInAnalysisProgram(record); });
   funds_ = MakeSunken(this, 1360);
   price_ = platform::MakeControl<CPriceEdit>(this, 1031);
   spin_ = orders::MakePriceSpin(this, [this](bool up) { OnPriceSpin(up); });
@@ -510,7 +505,7 @@ void CENtrust::OnQuoteSiteMenu() {
 
 std::string CENtrust::SelectedShareholderCode() const {
   const JY::LoginRecord* account = accounts_->GetSelAccount();
-  return account ? FieldText(account->shareholderCode) : "";
+  return account ? std::string(trade::FieldView(account->shareholderCode)) : "";
 }
 
 orders::OrderFields CENtrust::AccountFields() const {

@@ -7,18 +7,9 @@
 
 namespace orders {
 
-namespace {
+std::string OrderTypeCode(const JY::MarketOrderType& type) { return std::string(trade::FieldView(type.code)); }
 
-template <size_t N>
-std::string FieldText(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
-
-}  // namespace
-
-std::string OrderTypeCode(const JY::MarketOrderType& type) { return FieldText(type.code); }
-
-std::string OrderTypeCaption(const JY::MarketOrderType& type) { return FieldText(type.name); }
+std::string OrderTypeCaption(const JY::MarketOrderType& type) { return std::string(trade::FieldView(type.name)); }
 
 std::optional<std::string> FindOrderTypeCaption(std::span<const JY::MarketOrderType> types, std::string_view code) {
   for (const JY::MarketOrderType& type : types) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "client/orders/OrderRecords.h"
+#include "common/BridgeRecords.h"
 
 namespace quotesite {
 class CHqSiteSession;
@@ -23,7 +24,7 @@ class COrderPageLinks {
   virtual void ReconnectQuoteSites() = 0;
 
   // Tells the analysis program which security the customer chose.
-  virtual void ShowStockInAnalysisProgram(const orders::BridgeStockRecord& record) = 0;
+  virtual void ShowStockInAnalysisProgram(const bridge::BridgeStockRecord& record) = 0;
 
  protected:
   ~COrderPageLinks() = default;

@@ -79,12 +79,4 @@ std::optional<double> AvailableFunds(std::span<const uint8_t> rows, size_t rowSi
   return std::nullopt;
 }
 
-BridgeStockRecord MakeBridgeStockRecord(char market, std::string_view code) {
-  BridgeStockRecord record{};
-  record.type = kBridgeShowStock;
-  record.market = market;
-  trade::PutFieldText(record.code, code, trade::FieldEnd::kFull);
-  return record;
-}
-
 }  // namespace orders

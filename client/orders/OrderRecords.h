@@ -7,9 +7,6 @@
 //     56 double price
 //   answers: '1' a trade::OrderAnswerRecord, 'P' trade::LargestQuantityRow
 //   rows, '8' trade::FundsRow rows
-//
-//   BridgeStockRecord (12 bytes, to the analysis program)
-//     0 int32 0x1010   4 market character   5 code (6)   11 0
 #pragma once
 
 #include <cstddef>
@@ -63,19 +60,5 @@ std::optional<MaxQuantityRow> ReadLastMaxQuantityRow(const TradeAnswer& answer);
 
 // The available amount of the first funds row of the currency.
 std::optional<double> AvailableFunds(std::span<const uint8_t> rows, size_t rowSize, char currency);
-
-#pragma pack(push, 1)
-struct BridgeStockRecord {
-  int32_t type;
-  char market;
-  char code[6];
-  char end;
-};
-#pragma pack(pop)
-static_assert(sizeof(BridgeStockRecord) == 12);
-static_assert(offsetof(BridgeStockRecord, code) == 5);
-inline constexpr int32_t kBridgeShowStock = 0x1010;
-
-BridgeStockRecord MakeBridgeStockRecord(char market, std::string_view code);
 
 }  // namespace orders

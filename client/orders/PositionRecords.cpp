@@ -12,11 +12,6 @@ namespace orders {
 
 namespace {
 
-template <size_t N>
-std::string FieldText(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
-
 template <typename Match>
 std::optional<size_t> FindRow(std::span<const uint8_t> rows, Match match) {
   for (size_t index = 0; index < rows.size() / kPositionRowSize; ++index) {
@@ -34,8 +29,8 @@ std::optional<PositionRow> PositionAt(std::span<const uint8_t> rows, size_t inde
   return row;
 }
 
-std::string PositionAccount(const PositionRow& row) { return FieldText(row.account); }
-std::string PositionCode(const PositionRow& row) { return FieldText(row.code); }
+std::string PositionAccount(const PositionRow& row) { return std::string(trade::FieldView(row.account)); }
+std::string PositionCode(const PositionRow& row) { return std::string(trade::FieldView(row.code)); }
 
 std::optional<size_t> FindPosition(std::span<const uint8_t> rows, const PositionKey& key) {
   return FindRow(rows, [&](const PositionRow& row) {
@@ -53,7 +48,7 @@ std::vector<std::string> PositionCells(const PositionRow& row, std::span<const u
   const bool priced = row.marketValue > 0 && row.total != 0;
   return {platform::AnsiToUtf8(PositionAccount(row)),
           code,
-          platform::AnsiToUtf8(FieldText(row.name)),
+          platform::AnsiToUtf8(std::string(trade::FieldView(row.name))),
           std::to_string(row.total),
           std::to_string(row.available),
           shell::FormatPriceByCode(row.cost, code, securityTable),
@@ -72,7 +67,7 @@ TradeRequest BuildPositionsRequest(std::string_view fundAccount) {
 TradeRequest BuildSellRequest(uint8_t function, const OrderFields& fields, const PositionRow* position) {
   if (position == nullptr) return BuildOrderRequest(function, fields);
   OrderFields sold = fields;
-  sold.fundAccount = FieldText(position->fundAccount);
+  sold.fundAccount = std::string(trade::FieldView(position->fundAccount));
   TradeRequest request = BuildOrderRequest(function, sold);
   static_assert(sizeof position->sellTag == trade::kSellTagField.size);
   std::memcpy(reinterpret_cast<uint8_t*>(&request) + trade::kSellTagField.offset, position->sellTag, sizeof position->sellTag);

@@ -86,7 +86,7 @@ void CStockCodeCombo::Report(int index) {
   const auto entries = table_();
   if (!bridge_ || index < 0 || static_cast<size_t>(index) >= entries.size()) return;
   const quotesite::SecurityEntry& entry = entries[static_cast<size_t>(index)];
-  bridge_(orders::MakeBridgeStockRecord(entry.market, std::string_view(entry.code, sizeof entry.code)));
+  bridge_(bridge::MakeStockRecord(entry.market, std::string_view(entry.code, sizeof entry.code)));
 }
 
 bool CStockCodeCombo::GetStockCode(std::string& code) const {

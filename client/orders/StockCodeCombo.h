@@ -15,13 +15,14 @@
 
 #include "client/orders/OrderRecords.h"
 #include "client/quotesite/SecurityTable.h"
+#include "common/BridgeRecords.h"
 
 class CStockCodeCombo : public QComboBox {
   Q_OBJECT
 
  public:
   using TableSource = std::function<std::span<const quotesite::SecurityEntry>()>;
-  using BridgeSender = std::function<void(const orders::BridgeStockRecord&)>;
+  using BridgeSender = std::function<void(const bridge::BridgeStockRecord&)>;
   static constexpr int kCodeLength = 6;
 
   CStockCodeCombo(TableSource table, BridgeSender bridge, QWidget* parent = nullptr);

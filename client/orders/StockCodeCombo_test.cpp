@@ -26,9 +26,9 @@ quotesite::SecurityEntry Entry(char market, const char* code, const char* name, 
 struct CodeBoxTest : ::testing::Test {
   std::vector<quotesite::SecurityEntry> table{Entry('1', "600000", "PFYH"), Entry('2', "000001", "PAYH"),
                                               Entry('1', "900901", "HIDDEN", 5)};
-  std::vector<orders::BridgeStockRecord> bridged;
+  std::vector<bridge::BridgeStockRecord> bridged;
   CStockCodeCombo box{[this] { return std::span<const quotesite::SecurityEntry>(table); },
-                      [this](const orders::BridgeStockRecord& record) { bridged.push_back(record); }};
+                      [this](const bridge::BridgeStockRecord& record) { bridged.push_back(record); }};
   QSignalSpy selected{&box, &CStockCodeCombo::CodeSelected};
 
   void SetUp() override { box.FillStockList(); }
@@ -46,7 +46,7 @@ TEST_F(CodeBoxTest, EachKeystrokeLooksTheCodeUp) {
   ASSERT_EQ(bridged.size(), 1u);
   EXPECT_EQ(bridged[0].type, 0x1010);
   EXPECT_EQ(bridged[0].market, '1');
-  EXPECT_EQ(std::string(bridged[0].code, 6), "600000");
+  EXPECT_EQ(std::string(bridged[0].securityCode, 6), "600000");
   std::string code;
   ASSERT_TRUE(box.GetStockCode(code));
   EXPECT_EQ(code, "600000");

@@ -6,7 +6,6 @@
 
 #include "client/login/LoginResult.h"
 #include "client/services/RiskFormCtrl.h"
-#include "client/shell/FirmPages.h"
 #include "client/widgets/ImageButton.h"
 #include "platform/qt/FindControl.h"
 
@@ -18,7 +17,7 @@ constexpr int kIconSize = 16;
 
 }  // namespace
 
-CWebInfo::CWebInfo(CPageServices& owner, int pageType, QWidget* parent) : CQueryPage(owner, parent), pageType_(pageType) {
+CWebInfo::CWebInfo(CPageServices& owner, shell::FirmPage page, QWidget* parent) : CQueryPage(owner, parent), page_(page) {
   CImageButton* reload = MakeButton(kReloadId, QStyle::SP_BrowserReload, 2);
   CImageButton* back = MakeButton(kBackId, QStyle::SP_ArrowBack, 2 + kButtonSize + 4);
   CImageButton* forward = MakeButton(kForwardId, QStyle::SP_ArrowForward, 2 + 2 * (kButtonSize + 4));
@@ -54,10 +53,9 @@ CImageButton* CWebInfo::MakeButton(int id, int icon, int x) {
 }
 
 bool CWebInfo::OpenWebPage() {
-  if (!html_ || (pageType_ != frame::kNewsPage && pageType_ != frame::kServicePage)) return false;
+  if (!html_) return false;
   const std::string address = shell::FirmFormAddress();
-  const shell::FirmPage page = pageType_ == frame::kNewsPage ? shell::FirmPage::kBranchNews : shell::FirmPage::kExpert;
-  const bool opened = !address.empty() && html_->Navigate(address, shell::FirmPageForm(page, owner_.LoginResult().State()));
+  const bool opened = !address.empty() && html_->Navigate(address, shell::FirmPageForm(page_, owner_.LoginResult().State()));
   // A page that cannot be opened says why rather than stay blank.
   notice_->setText(opened ? QString() : QString::fromStdString(shell::FirmPageProblemText()));
   notice_->setVisible(!opened);

@@ -1,12 +1,12 @@
 // The web information pages ("岚曜资讯" and "在线服务"): a page of the firm's
 // web site in a web control, reached by posting the customer's
 // identification to the firm's web entry, with reload, back and forward
-// buttons above it. One instance serves each page type; it opens its page
-// once when made, and again on reload.
+// buttons above it. Each page is an instance for one of the firm's pages;
+// it opens it once when made, and again on reload.
 #pragma once
 
 #include "client/queries/QueryPage.h"
-#include "client/shell/PageTypes.h"
+#include "client/shell/FirmPages.h"
 
 class CImageButton;
 class QLabel;
@@ -23,10 +23,10 @@ class CWebInfo : public CQueryPage {
   static constexpr int kHtmlId = 1183;
   static constexpr int kButtonRowHeight = 30;
 
-  CWebInfo(CPageServices& owner, int pageType, QWidget* parent);
+  CWebInfo(CPageServices& owner, shell::FirmPage page, QWidget* parent);
 
-  // Posts the customer's form to the web entry for the page of this
-  // page's type; nothing without the firm's web server or for another type.
+  // Posts the customer's form to the web entry for this page's firm page;
+  // nothing without the firm's web server.
   bool OpenWebPage();
   CRiskFormCtrl* Html() const { return html_; }
   // The text shown in place of the page, when one is shown.
@@ -38,7 +38,7 @@ class CWebInfo : public CQueryPage {
  private:
   CImageButton* MakeButton(int id, int icon, int x);
 
-  int pageType_;
+  shell::FirmPage page_;
   CRiskFormCtrl* html_ = nullptr;
   QLabel* notice_ = nullptr;
 };

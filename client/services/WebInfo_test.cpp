@@ -23,7 +23,7 @@ void SetWebServer(const std::string& server) {
   platform::CreateUserKey(shell::kJySvr1Key).SetStringValue(shell::kFirmWebServerValue, server);
 }
 
-// Each page type posts the customer's form for its own page to the web
+// Each page posts the customer's form for its own firm page to the web
 // entry when made, and the same form again on reload.
 TEST(WebInfo, PostsTheCustomerFormForItsPageAndAgainOnReload) {
   hollis::test::PageServer server;
@@ -31,18 +31,14 @@ TEST(WebInfo, PostsTheCustomerFormForItsPageAndAgainOnReload) {
   SetWebServer("http://127.0.0.1:" + std::to_string(server.Port()));
   hollis::test::FakePageServices owner;
   owner.LogIn({});
-  struct Case {
-    int type;
-    shell::FirmPage page;
-  } cases[] = {{frame::kServicePage, shell::FirmPage::kExpert}, {frame::kNewsPage, shell::FirmPage::kBranchNews}};
   size_t posts = 0;
-  for (const Case& c : cases) {
-    CWebInfo page(owner, c.type, nullptr);
+  for (const shell::FirmPage firmPage : {shell::FirmPage::kExpert, shell::FirmPage::kBranchNews}) {
+    CWebInfo page(owner, firmPage, nullptr);
     page.resize(600, 400);
     page.show();
     ASSERT_NE(page.Html(), nullptr);
     EXPECT_EQ(page.Html()->geometry(), QRect(0, CWebInfo::kButtonRowHeight, 600, 400 - CWebInfo::kButtonRowHeight));
-    const std::string form = shell::FirmPageForm(c.page, owner.login.State());
+    const std::string form = shell::FirmPageForm(firmPage, owner.login.State());
     ASSERT_TRUE(platform::WaitUntil([&] { return server.Posts().size() == posts + 1; }, 30000));
     EXPECT_EQ(server.Posts().back(), form);
     EXPECT_EQ(server.Requests().back(), kEntry);
@@ -56,7 +52,7 @@ TEST(WebInfo, PostsTheCustomerFormForItsPageAndAgainOnReload) {
 TEST(WebInfo, OpensNothingWithoutTheFirmsWebServer) {
   SetWebServer("");
   hollis::test::FakePageServices owner;
-  CWebInfo page(owner, frame::kServicePage, nullptr);
+  CWebInfo page(owner, shell::FirmPage::kExpert, nullptr);
   page.resize(600, 400);
   page.show();
   // The page says why it stays empty, in place of a blank web control.

@@ -72,6 +72,12 @@ unsigned VirtualKeyOf(int key) {
   }
 }
 
+// A system key posted back to the view as a plain key press.
+class SystemKeyEvent final : public QKeyEvent {
+ public:
+  using QKeyEvent::QKeyEvent;
+};
+
 }  // namespace
 
 // The view's message window: messages by handle go to the view's
@@ -610,9 +616,11 @@ void CBaseView::mouseMoveEvent(QMouseEvent* event) {
 void CBaseView::keyPressEvent(QKeyEvent* event) {
   const unsigned key = VirtualKeyOf(event->key());
   const bool alt = event->modifiers() & Qt::AltModifier;
-  if (key != 0 && alt && !(event->modifiers() & Qt::ControlModifier)) {
-    // A system key comes back as a plain key.
-    QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, event->key(), Qt::NoModifier));
+  if (key != 0 && alt && !(event->modifiers() & Qt::ControlModifier) && !dynamic_cast<SystemKeyEvent*>(event)) {
+    // A system key comes back as a plain key press after the events
+    // already queued; Alt is still held then, and the objects see it so
+    // (Alt+M of the quote list and the charts).
+    QCoreApplication::postEvent(this, new SystemKeyEvent(QEvent::KeyPress, event->key(), event->modifiers()));
     return;
   }
   if (key != 0) HandleKeyDown(key, KeyFlags(event->modifiers()));

@@ -184,10 +184,10 @@ int CMultiTable::OnKeyDown(unsigned key, unsigned) {
 }
 
 int CMultiTable::OnLButtonDown(unsigned flags, int x, int y) {
-  RECT block;
-  GetBlockRect(block);
-  if (block.IsEmpty()) return 0;
-  const int width = block.Width();
+  // Only the width counts: a list without a header row has column
+  // rectangles of no height.
+  const int width = BlockWidth();
+  if (width <= 0) return 0;
   const int d = std::max(0, std::min((x - m_rcCells.left) / width, m_nTotalBlocks - 1));
   if (m_rcCells.Contains(x, y)) {
     if (m_nRowHeight > 0) SetCurSel((y - m_rcCells.top) / m_nRowHeight + d * m_nRowsPerBlock);

@@ -1,12 +1,27 @@
 #include "quillon/quotes/MiniListTable.h"
 
+#include <algorithm>
 #include <cmath>
 
 void CMiniListTable::AddRow(RowTexts texts) {
   CTable::AddRow(texts);
-  if (m_rect.IsEmpty()) return;
+  if (!m_rect.IsEmpty()) KeepLastRowInView();
+}
+
+void CMiniListTable::CalcLayout(platform::Dc* dc) {
+  CTable::CalcLayout(dc);
+  // Rows may have come while the cells had no room; none past the first
+  // shown must stay hidden then.
+  if (m_nTopRow > 0 && m_nRowCount - m_nTopRow < Fit()) KeepLastRowInView();
+}
+
+void CMiniListTable::KeepLastRowInView() {
+  const int fit = Fit();
+  // Before the first layout nothing fits: scrolling then would put the
+  // first shown row past every row, and the layout would keep it there.
+  if (fit <= 0) return;
+  m_nTopRow = std::max(0, m_nRowCount - fit);
   CalcVisibleRows();
-  ScrollToBottom();
 }
 
 void CMiniListTable::AutoSizeColumns(platform::Dc*) {

@@ -12,6 +12,14 @@ class CMiniListTable : public CTable {
   // Appends and, with a rectangle to show it in, scrolls it into view.
   void AddRow(RowTexts texts) override;
   using CTable::AddRow;
+  // The table's layout; rows that came before there was room for them end
+  // with the last in view.
+  void CalcLayout(platform::Dc* dc) override;
   // Every shown column the same width.
   void AutoSizeColumns(platform::Dc* dc) override;
+
+ private:
+  // The first row shown becomes the one that puts the last row at the
+  // bottom; nothing while the cells have no room (before the first layout).
+  void KeepLastRowInView();
 };

@@ -114,6 +114,25 @@ TEST_F(TickLists, PushesAddARowWhenVolumeAndAmountGrew) {
   EXPECT_EQ(list.GetLastAmount(), 0);
 }
 
+// The trades can come before the list was first laid out (a quick site
+// answers before the view is drawn): the layout shows them all, and a
+// later push keeps the newest in view.
+TEST_F(TickLists, TradesLoadedBeforeTheFirstLayoutAreAllShown) {
+  CMiniTraceDetailTableStock list(&view, &frame, Stock(2, "600000"));
+  const RECT rect{0, 0, 200, 400};  // room for every trade
+  list.SetRect(&rect);
+  Load(list, Trades(11));
+  ASSERT_EQ(list.GetRowCount(), 10);
+  list.CalcLayout(nullptr);
+  EXPECT_EQ(list.GetTopRow(), 0);
+  EXPECT_EQ(list.GetVisibleRows(), 10);
+
+  Send(list, Quote(10.6f, 1200, 12000, 40), 11);
+  ASSERT_EQ(list.GetRowCount(), 11);
+  EXPECT_EQ(list.GetTopRow(), 0);
+  EXPECT_EQ(list.GetVisibleRows(), 11);
+}
+
 TEST_F(TickLists, IndexListShowsAmounts) {
   CMiniTraceDetailTableIndex list(&view, &frame, Stock(0, "000001"));
   std::vector<TickRecord26> minutes = {Tick(0, 3010, 100, 2500000), Tick(1, 2990, 300, 4000000)};

@@ -1,6 +1,7 @@
 #include "quillon/quotes/QuotationView.h"
 
 #include "platform/CodePage.h"
+#include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/records/DataFiles.h"
@@ -427,6 +428,12 @@ bool CQuotationView::OnCommand(unsigned id) {
       if (GetFrame().EditUserStocks(kBlockListKey)) table_.SelectMarket(kBlockListKey);
       return true;
     case ID_QUOTE_DELETE_USER_STOCK: table_.DeleteFromUserStocks(); return true;
+    case ID_QUOTE_LIST:
+      // Elsewhere the command brings this list forward; here it says why
+      // nothing changes.
+      if (GetFrame().GetActiveView() != this) return CBaseView::OnCommand(id);
+      platform::MessageBox("当前显示的就是动态显示牌。", "提示");
+      return true;
     default: return CBaseView::OnCommand(id);
   }
 }

@@ -1,5 +1,6 @@
 #include "quillon/quotes/QuoteTable.h"
 
+#include "platform/MessageBox.h"
 #include "platform/Trace.h"
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/model/MarketTable.h"
@@ -836,6 +837,11 @@ int CQuoteTable::OnKeyDown(unsigned key, unsigned flags) {
       if (m_pListOwner->AddToUserStocks(stock)) SelectMarket(kUserBlockKey);
       return 1;
     case 'M':
+      if (control && !alt) {
+        // The information marks belong to a stock's charts, not to the list.
+        platform::MessageBox("信息地雷(Ctrl+M)在个股的分时走势图和K线图中查看:\n选中股票后按Enter或F5进入。", "提示");
+        return 1;
+      }
       if (!alt || !m_pListOwner || m_nRowCount == 0 || !GetSelectedStock(stock)) return 0;
       m_pListOwner->OpenMultiStock();
       return 1;

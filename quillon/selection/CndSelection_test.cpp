@@ -258,7 +258,9 @@ TEST_F(CndSelectionDialog, AfterTheRunItSaysHowManyStocksLackedLocalBars) {
     ASSERT_TRUE(platform::WaitUntil([&] { return !dialog->IsRunning(); }, 20000));
     ASSERT_EQ(boxes.Shown().size(), 1u);
     const std::string text = boxes.Shown()[0].text;
-    EXPECT_EQ(text.rfind(std::to_string(c.lacking) + "只股票的本地日线数据不足", 0), 0u) << text;
+    const std::string range = c.start.toString("yyyy-MM-dd").toStdString() + "至" +
+                              c.end.toString("yyyy-MM-dd").toStdString();
+    EXPECT_EQ(text.rfind(std::to_string(c.lacking) + "只股票在" + range + "的本地日线数据不足", 0), 0u) << text;
     EXPECT_NE(text.find("数据下载"), std::string::npos) << text;
     EXPECT_EQ(Results(), EngineSelection());
   }

@@ -134,9 +134,12 @@ void CFormuCndSelStkDlg::OnRunDone() {
   if (lacking == 0) return;
   // The files hold only what was downloaded: without this a run over
   // stocks never downloaded would end with no hit and no reason.
-  platform::MessageBox(platform::Printf("%lld只股票的本地%s数据不足，没有参加选股。\n"
-                                        "请先用“数据下载”下载所选时段的数据，再执行选股。",
-                                        static_cast<long long>(lacking), period_->currentText().toStdString().c_str()),
+  const std::string from = start_->date().toString("yyyy-MM-dd").toStdString();
+  const std::string to = end_->date().toString("yyyy-MM-dd").toStdString();
+  platform::MessageBox(platform::Printf("%lld只股票在%s至%s的本地%s数据不足，没有参加选股。\n"
+                                        "请先用“数据下载”下载这段时间的数据，再执行选股。",
+                                        static_cast<long long>(lacking), from.c_str(), to.c_str(),
+                                        period_->currentText().toStdString().c_str()),
                        "", platform::MB_ICONWARNING);
 }
 

@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/CodePage.h"
 #include "platform/FolderNames.h"
@@ -74,6 +75,8 @@ constexpr int kWizardPageBase = 2252;
 constexpr char kBoardSection[] = "BoardSet";
 constexpr char kRestoreQuestion[] = "确定要将系统恢复到默认的设置吗?\r\n这个操作只保留自选股,所有其他设置均会丢失!";
 // The tips and urgent-notice pop-up.
+// The help file in the program folder.
+constexpr char kHelpFile[] = "Quillhelp.chm";
 constexpr const char* kDefaultedFiles[] = {"config.ini", "tech.ini", "Table.ini", "alarm.ini"};
 
 // The frame's title: the product, and for VIP customers the name their
@@ -604,8 +607,8 @@ std::vector<CommandRow> CMainFrame::CommandTable() {
       {ID_TRADE, [this] { OnTrade(); }},
       {ID_STYLE, [this] { OnStyle(); }},
       {ID_URGENT_NOTICE, [this] { OpenInfoCategory(ID_URGENT_NOTICE); }},
-      {ID_HELP, [this] { hooks_.openDocument(programFolder_ + "/Quillhelp.chm"); }},
-      {ID_FEEDBACK, [this] { OpenConfiguredPage("FeedbackMail", "mailto:"); }},
+      {ID_HELP, [this] { OpenHelp(); }},
+      {ID_FEEDBACK, [this] { OpenFeedbackMail(); }},
       {ID_INTRODUCTION,
        [this] {
          const std::string path = platform::ResolvePath(programFolder_ + "/Tollbrook.TXT");
@@ -626,13 +629,13 @@ std::vector<CommandRow> CMainFrame::CommandTable() {
       {ID_CONDITION_SELECT, [this] { selectionTools_.ShowConditionSelection(formulas_); }},
       {ID_BASIC_SELECT, [this] { selectionTools_.ShowFinanceSelection(); }},
       {ID_TRADE_SYSTEM_OPTIMIZE, [this] { selectionTools_.ShowParamOptimize(formulas_); }},
-      {ID_FORUM, [this] { OpenConfiguredPage("ForumPage", ""); }},
+      {ID_FORUM, [this] { OpenConfiguredPage("ForumPage"); }},
       {ID_HOME_PAGE, [this] { OpenHomePage(); }},
       {ID_ALARM_SETTINGS, [this] { alarms_->OpenSettings(hooks_); }},
       {ID_DOWNLOAD_SETUP,
        [this] {
          if (platform::MessageBox("是否关闭行情软件，并下载最新版本？", "提示", platform::MB_OKCANCEL) != platform::IDOK) return;
-         OpenConfiguredPage("SetupAddress", "");
+         OpenConfiguredPage("SetupAddress");
          QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
        }},
       {ID_MINI_SHOW_CODE, [this] { tray_->ToggleSetting("SHOWCODE"); }},
@@ -679,22 +682,41 @@ void CMainFrame::OnAppAbout() {
   hooks_.runDialog(dialog);
 }
 
-void CMainFrame::OpenConfiguredPage(const char* key, const std::string& prefix) {
+std::string CMainFrame::ConfiguredAddress(const char* key) const {
   // The feedback mail, the forum page and the setup download are values
   // the installation writes under the program's registry key.
   platform::RegKey settings;
   std::string address;
-  if (settings.Open(platform::RegRoot::CurrentUser, platform::kHollisKey) != platform::kRegSuccess) return;
-  settings.QueryStringValue(key, address);
-  if (address.empty()) return;
-  if (prefix.empty()) {
-    if (IsWebAddress(address)) hooks_.openDocument(address);
+  if (settings.Open(platform::RegRoot::CurrentUser, platform::kHollisKey) == platform::kRegSuccess)
+    settings.QueryStringValue(key, address);
+  return address;
+}
+
+void CMainFrame::OpenConfiguredPage(const char* key) {
+  const std::string address = ConfiguredAddress(key);
+  if (IsWebAddress(address)) hooks_.openDocument(address);
+}
+
+void CMainFrame::OpenHelp() {
+  const std::string path = platform::ResolvePath(programFolder_ + "/" + kHelpFile);
+  if (!std::filesystem::is_regular_file(path)) {
+    platform::MessageBox(std::string("找不到帮助文件") + kHelpFile + "，请重新安装软件。", "系统帮助");
     return;
   }
+  if (!hooks_.openDocument(path)) platform::MessageBox("没有可以打开帮助文件的程序。", "系统帮助");
+}
+
+void CMainFrame::OpenFeedbackMail() {
+  const std::string address = ConfiguredAddress("FeedbackMail");
   // A mail address: nothing but the address itself, then the subject.
-  if (address.find_first_of("?&/:\\ ") != std::string::npos) return;
-  hooks_.openDocument(prefix + address + "?subject=" +
-                      QUrl::toPercentEncoding("意见反馈及错误报告").toStdString());
+  if (address.empty() || address.find_first_of("?&/:\\ ") != std::string::npos) {
+    platform::MessageBox("没有设置反馈邮件地址，请与证券公司联系。", "建议反馈");
+    return;
+  }
+  const std::string mail =
+      kMailScheme + address + "?subject=" + QUrl::toPercentEncoding("意见反馈及错误报告").toStdString();
+  if (!hooks_.openDocument(mail))
+    platform::MessageBox("没有找到邮件程序，请将建议和错误报告发送到:\n" + address, "建议反馈");
 }
 
 void CMainFrame::ToggleFullScreen() {

@@ -326,7 +326,15 @@ class CMainFrame : public QMainWindow,
   // Command 32822: the scheme chooser over the quote list.
   void OnStyle();
   void RestoreDefaults();
-  void OpenConfiguredPage(const char* key, const std::string& prefix);
+  // The value the installation wrote under the program's key; empty when
+  // there is none.
+  std::string ConfiguredAddress(const char* key) const;
+  // The web page of the value; nothing for what is no web address.
+  void OpenConfiguredPage(const char* key);
+  // The help file, or why it cannot be shown.
+  void OpenHelp();
+  // A mail to the feedback address, or why none can be written.
+  void OpenFeedbackMail();
 
   std::string programFolder_;
   CFormuEngine* formulas_ = nullptr;  // not owned

@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -44,6 +45,7 @@
 #include "quillon/shell/ViewKinds.h"
 #include "quillon/uikit/AboutDlg.h"
 #include "quillon/uikit/TextProgressCtrl.h"
+#include "quillon/monitor/StockPicker.h"
 #include "testing/DemoMarket.h"
 #include "testing/FormuStoreFixture.h"
 #include "testing/DetailReplies.h"
@@ -270,13 +272,15 @@ TEST_F(QuillonCommandTest, EveryCommandOfTheTableIsCarried) {
   settings.Create(platform::RegRoot::CurrentUser, "Software\\Hollis");
   settings.SetStringValue("FeedbackMail", "help@example.com");
   settings.SetStringValue("ForumPage", "javascript:alert(1)");
-  platform::ScriptedMessageBoxes boxes({platform::IDCANCEL, platform::IDCANCEL});
+  hollis::test::WriteFile(ProgramFile("Quillhelp.chm"), "help");
+  // The trading client is missing (交易 comes first).
+  platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDCANCEL, platform::IDCANCEL});
   for (unsigned id : frame->GetFrameCommands()) {
     if (id == ID_APP_EXIT || id == ID_DISCONNECT) continue;  // closing ends the program; disconnecting has its test
     EXPECT_TRUE(frame->OnCommand(id)) << id;
   }
   EXPECT_EQ(opened.size(), 2u);
-  EXPECT_EQ(boxes.Shown().size(), 2u) << "the download and restore questions";
+  EXPECT_EQ(boxes.Shown().size(), 3u) << "the missing trading client, the download and restore questions";
   EXPECT_FALSE(frame->OnCommand(60000)) << "no one has this command";
 }
 
@@ -308,17 +312,46 @@ TEST_F(QuillonCommandTest, TheSchemeChooserIsMadeOnceAndShownAgain) {
   EXPECT_TRUE(style->isVisible());
 }
 
-// The help and the feedback mail go out; a forum page that is not a web
-// page does not.
-TEST_F(QuillonCommandTest, HelpAndFeedbackOpenTheirPagesAndAForumThatIsNoWebPageDoesNot) {
+// 帮助 → 系统帮助 and 建议反馈 from the menu bar open the help file and a
+// mail to the feedback address, or say why they cannot: no help file, no
+// feedback address, no mail program (the address is shown instead). A
+// forum page that is not a web page is not opened.
+TEST_F(QuillonCommandTest, HelpAndFeedbackOpenTheirPagesOrSayWhyNot) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  bool mailProgram = false;
+  frame->GetDesktopHooksToSet().openDocument = [&](const std::string& address) {
+    if (address.rfind("mailto:", 0) == 0 && !mailProgram) return false;
+    opened.push_back(address);
+    return true;
+  };
+  platform::ScriptedMessageBoxes boxes;
+  const auto lastBox = [&] { return boxes.Shown().empty() ? std::string() : boxes.Shown().back().text; };
+  ASSERT_TRUE(ChooseFromMenuBar(*frame, "帮助", "系统帮助"));
+  ASSERT_TRUE(platform::WaitUntil([&] { return boxes.Shown().size() == 1; }, kWaitMs));
+  EXPECT_EQ(lastBox(), "找不到帮助文件Quillhelp.chm，请重新安装软件。");
+  ASSERT_TRUE(ChooseFromMenuBar(*frame, "帮助", "建议反馈"));
+  ASSERT_TRUE(platform::WaitUntil([&] { return boxes.Shown().size() == 2; }, kWaitMs));
+  EXPECT_EQ(lastBox(), "没有设置反馈邮件地址，请与证券公司联系。");
+  EXPECT_TRUE(opened.empty());
+
+  hollis::test::WriteFile(ProgramFile("Quillhelp.chm"), "help");
   platform::RegKey settings;
   settings.Create(platform::RegRoot::CurrentUser, "Software\\Hollis");
   settings.SetStringValue("FeedbackMail", "help@example.com");
   settings.SetStringValue("ForumPage", "javascript:alert(1)");
-  for (unsigned id : {ID_HELP, ID_FEEDBACK, ID_FORUM}) EXPECT_TRUE(frame->OnCommand(id)) << id;
-  ASSERT_EQ(opened.size(), 2u);
+  ASSERT_TRUE(ChooseFromMenuBar(*frame, "帮助", "系统帮助"));
+  ASSERT_TRUE(platform::WaitUntil([&] { return opened.size() == 1; }, kWaitMs));
   EXPECT_EQ(opened[0], ProgramFile("Quillhelp.chm"));
+  ASSERT_TRUE(ChooseFromMenuBar(*frame, "帮助", "建议反馈"));
+  ASSERT_TRUE(platform::WaitUntil([&] { return boxes.Shown().size() == 3; }, kWaitMs));
+  EXPECT_EQ(lastBox(), "没有找到邮件程序，请将建议和错误报告发送到:\nhelp@example.com");
+  mailProgram = true;
+  ASSERT_TRUE(ChooseFromMenuBar(*frame, "帮助", "建议反馈"));
+  ASSERT_TRUE(platform::WaitUntil([&] { return opened.size() == 2; }, kWaitMs));
   EXPECT_EQ(opened[1].rfind("mailto:help@example.com?subject=", 0), 0u);
+  EXPECT_TRUE(frame->OnCommand(ID_FORUM));
+  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_EQ(boxes.Shown().size(), 3u);
 }
 
 // Cancelled, the setup download stays put and the restore of the defaults
@@ -496,6 +529,61 @@ TEST_F(QuillonTest, DataDownloadStoresTheDayBarsOfDemoStocks) {
   dialog->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(frame->GetDataDownDialog(), nullptr);
+}
+
+// On a market dated today: the condition selection's default days hold no
+// bars until the data download fetches them, and says so; once the
+// download has fetched those days a plain condition finds stocks.
+TEST_F(QuillonTest, AfterTheDataDownloadOfItsDaysAConditionFindsStocks) {
+  QDate day = QDate::currentDate();  // the last weekday up to today
+  while (day.dayOfWeek() > 5) day = day.addDays(-1);
+  sim.Stop();
+  sim.ServeDemo(DemoMarket::kDefaultSeed, day.year() * 10000 + day.month() * 100 + day.day());
+  ASSERT_TRUE(sim.Start());
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  const std::vector<StockEntry31> stocks = AShares(frame->GetMarketDirectory(), 30);
+  std::vector<std::string> lines;
+  for (const StockEntry31& stock : stocks) lines.push_back(monitor::StockPicker::ChosenLine(stock));
+
+  ASSERT_TRUE(frame->OnCommand(ID_CONDITION_SELECT));
+  auto* selection = frame->GetSelectionTools().GetConditionSelection();
+  ASSERT_NE(selection, nullptr);
+  selection->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(selection));
+  auto* formula = platform::FindControlAs<QComboBox>(selection, selection::CFormuCndSelStkDlg::IDC_FORMULA);
+  formula->setCurrentIndex(formula->findText("C109,", Qt::MatchStartsWith));
+  QTest::mouseClick(platform::FindControlAs<QPushButton>(selection, selection::CSelStkDlgBase::IDC_ADD_CONDITION),
+                    Qt::LeftButton);
+  selection->AddStocks(lines);
+  const auto run = [&](platform::ScriptedMessageBoxes& boxes) {
+    QTest::mouseClick(platform::FindControl(selection, 1), Qt::LeftButton);
+    return platform::WaitUntil([&] { return !selection->IsRunning(); }, kWaitMs) && boxes.Shown().size() <= 1;
+  };
+  const auto results = [&] { return platform::FindControlAs<QListWidget>(selection, 1107)->count(); };
+  {
+    platform::ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(run(boxes));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text.rfind(std::to_string(stocks.size()) + "只股票在", 0), 0u) << boxes.Shown()[0].text;
+    EXPECT_EQ(results(), 0);
+  }
+
+  // The download of the day bars from the selection's first day on.
+  shell::CDataDownDlg* download = OpenDataDownload(*frame, stocks);
+  ASSERT_NE(download, nullptr);
+  platform::FindControlAs<QDateEdit>(download, 1107)->setDate(QDate::currentDate());
+  platform::FindControlAs<QDateEdit>(download, 1106)->setDate(
+      platform::FindControlAs<QDateEdit>(selection, selection::CFormuCndSelStkDlg::IDC_START)->date());
+  QTest::mouseClick(platform::FindControlAs<QPushButton>(download, 1103), Qt::LeftButton);
+  ASSERT_TRUE(platform::WaitUntil([&] { return download->GetDownload().IsFinished(); }, kWaitMs));
+  download->close();
+
+  platform::ScriptedMessageBoxes boxes;
+  ASSERT_TRUE(run(boxes));
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text;
+  EXPECT_GT(results(), 0);
 }
 
 TEST_F(QuillonTest, DataDownloadEndsWithAMessageWhenTheLinkIsCut) {

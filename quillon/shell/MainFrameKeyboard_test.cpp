@@ -148,6 +148,7 @@ TEST_F(QuillonTest, EveryOpenOfAStocksIntradayViewFillsItsTickList) {
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
   ASSERT_TRUE(WaitForQuotes());
+  frame->resize(1200, 860);  // room for the tick list below the board
   frame->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
   shell::CKeyDlg& wizard = frame->GetKeyDlg();
@@ -163,11 +164,21 @@ TEST_F(QuillonTest, EveryOpenOfAStocksIntradayViewFillsItsTickList) {
     if (!view || view->GetPageMain() != kRealAnaViewStock)
       return ::testing::AssertionFailure() << why << ": no stock intraday view";
     CMiniTraceDetailTable* ticks = view->GetPricePanel()->GetTickList();
-    if (!platform::WaitUntil([&] { return ticks->GetRowCount() > 0; }, kWaitMs))
-      return ::testing::AssertionFailure() << why << ": no ticks for "
-                                           << std::string(view->GetChart().GetStock().key.code, 6);
-    if (!StockKey::IsEqual(ticks->GetStock().key, view->GetChart().GetStock().key))
-      return ::testing::AssertionFailure() << why << ": the ticks of another stock";
+    // Drawn, the list shows the stock's trades down to the newest, as many
+    // as fit.
+    int fit = 0;
+    const auto shown = [&] {
+      view->grab();
+      fit = ticks->GetRowHeight() > 0 ? ticks->GetCellRect().Height() / ticks->GetRowHeight() : 0;
+      return StockKey::IsEqual(ticks->GetStock().key, view->GetChart().GetStock().key) && fit > 0 &&
+             ticks->GetRowCount() >= 2 && ticks->GetTopRow() + ticks->GetVisibleRows() == ticks->GetRowCount() &&
+             ticks->GetVisibleRows() == std::min(fit, ticks->GetRowCount());
+    };
+    if (!platform::WaitUntil(shown, kWaitMs))
+      return ::testing::AssertionFailure() << why << ": " << ticks->GetVisibleRows() << " of "
+                                           << ticks->GetRowCount() << " rows shown from row "
+                                           << ticks->GetTopRow() << ", room for " << fit << " ("
+                                           << std::string(view->GetChart().GetStock().key.code, 6) << ")";
     return ::testing::AssertionSuccess();
   };
   const auto press = [&](Qt::Key key) { QTest::keyClick(frame->GetActiveView(), key); };

@@ -14,6 +14,7 @@
 
 #include "platform/MessageBox.h"
 #include "quillon/formutools/FormuKMBSSelDlg.h"
+#include "quillon/intraday/MulListView.h"
 #include "quillon/intraday/OverlayFile.h"
 #include "quillon/intraday/RealAnaView.h"
 #include "quillon/intraday/TrendMenu.h"
@@ -386,4 +387,39 @@ TEST_F(QuillonTest, TheKLineChartsMenuReachesTheViewsCommands) {
   // 分时/日线: the stock's intraday view.
   EXPECT_TRUE(RightClickAndPick(*view, at, ID_TREND_OR_KLINE).found);
   EXPECT_TRUE(platform::WaitUntil([&] { return qobject_cast<CRealAnaView*>(frame->GetActiveView()) != nullptr; }, kWaitMs));
+}
+
+// The quote list's own keys and its 转到 menu: Ctrl+M, which the charts
+// take for their information marks, and 转到 → 动态显示牌 on the list
+// itself say why nothing changes; Alt+M opens 多股同列 on the selected
+// stock.
+TEST_F(QuillonTest, TheQuoteListsMultiStockKeyActsAndItsOtherKeysSayWhyNot) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  CQuotationView* home = Home();
+  const RECT cells = home->GetTable().GetCellRect();
+  const int rowHeight = home->GetTable().GetRowHeight();
+  const QPoint secondRow(cells.left + 40, cells.top + rowHeight + rowHeight / 2);
+  {
+    platform::ScriptedMessageBoxes boxes;
+    QTest::keyClick(home, Qt::Key_M, Qt::ControlModifier);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "信息地雷(Ctrl+M)在个股的分时走势图和K线图中查看:\n选中股票后按Enter或F5进入。");
+    EXPECT_TRUE(RightClickAndPick(*home, secondRow, ID_QUOTE_LIST).found);
+    ASSERT_TRUE(platform::WaitUntil([&] { return boxes.Shown().size() == 2; }, kWaitMs));
+    EXPECT_EQ(boxes.Shown()[1].text, "当前显示的就是动态显示牌。");
+    EXPECT_EQ(frame->GetActiveView(), home);
+  }
+  // The right click selected the second row.
+  StockEntry31 selected;
+  ASSERT_TRUE(home->GetTable().GetSelectedStock(selected));
+  EXPECT_TRUE(StockKey::IsEqual(selected.key, home->GetStockTable().GetStocks()[1].key));
+  QTest::keyClick(home, Qt::Key_M, Qt::AltModifier);
+  CMulListView* multi = nullptr;
+  ASSERT_TRUE(platform::WaitUntil([&] { return (multi = qobject_cast<CMulListView*>(frame->GetActiveView())); }, kWaitMs));
+  StockEntry31 current;
+  multi->GetCurStock(&current);
+  EXPECT_TRUE(StockKey::IsEqual(current.key, selected.key));
 }

@@ -48,13 +48,22 @@ TEST_F(QuillonTest, TradeCommandStartsTheTradingClientThroughTheBridge) {
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
   ASSERT_TRUE(WaitForQuotes());
-  // A stand-in trading client that writes down its command line.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  // 交易 on the menu bar with no trading client installed says so.
+  const QPoint trade = MenuBarTitle(*frame, "交易").center();
   const std::string program = ProgramFile("client"), arguments = ProgramFile("client.args");
+  {
+    platform::ScriptedMessageBoxes boxes;
+    QTest::mouseClick(frame, Qt::LeftButton, {}, trade);
+    ASSERT_TRUE(platform::WaitUntil([&] { return boxes.Shown().size() == 1; }, kWaitMs));
+    EXPECT_EQ(boxes.Shown()[0].text, "没有安装交易客户端，找不到交易程序:\n" + program);
+  }
+  // A stand-in trading client that writes down its command line.
   hollis::test::WriteFile(program, "#!/bin/sh\necho \"$@\" >> \"" + arguments + "\"\n");
   ASSERT_EQ(chmod(program.c_str(), 0755), 0);
   const std::string expected = "-h" + std::to_string(frame->GetTradeBridge().GetHandle()) + "\n";
 
-  EXPECT_TRUE(frame->OnCommand(ID_TRADE));
+  QTest::mouseClick(frame, Qt::LeftButton, {}, trade);
   ASSERT_TRUE(platform::WaitUntil([&] { return hollis::test::ReadFile(arguments) == expected; }, kWaitMs));
   // Before the client reported, the wizard's fast trade starts it too.
   frame->OnWizardResult(6, "22");

@@ -59,35 +59,6 @@ namespace {
 // empty mark.
 double CellValue(const std::string& text) { return text.size() > 1 ? std::atof(text.c_str() + 1) : 0; }
 
-// Clicks a title of the skinned menu bar, then the item of its popup whose
-// text (without "&" marks) starts with `item`; false when either is
-// missing or the popup did not open.
-bool ChooseFromMenuBar(shell::CMainFrame& frame, const QString& title, const QString& item) {
-  const std::vector<UI::MenuBarItem>& titles = frame.GetChrome().GetMenuBarItems();
-  const auto found = std::find_if(titles.begin(), titles.end(),
-                                  [&](const UI::MenuBarItem& t) { return QString::fromStdString(t.caption) == title; });
-  if (found == titles.end()) return false;
-  // The popup runs its own loop: the item is clicked from a timer that
-  // finds it open.
-  bool chosen = false, done = false;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu || done) return;
-    done = true;
-    for (QAction* action : menu->actions()) {
-      if (!action->text().remove(QLatin1Char('&')).startsWith(item)) continue;
-      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-      chosen = true;
-      return;
-    }
-    menu->close();
-  });
-  poll.start(10);
-  QTest::mouseClick(&frame, Qt::LeftButton, {}, platform::ToQRect(found->rect).center());
-  return platform::WaitUntil([&] { return done && !QApplication::activePopupWidget(); }, kWaitMs) && chosen;
-}
-
 }  // namespace
 
 // The quote list on the demo market: it switches to another class, sorts
@@ -461,6 +432,17 @@ int TextRequestsFor(const hqsim::HqSim& sim, int32_t id) {
   return count;
 }
 
+// The middle of a section of the F10 list: the sections run down each
+// block, then on to the next block to the right.
+QPoint SectionPoint(const CF10ListTable& list, int index) {
+  RECT block;
+  list.GetBlockRect(block);
+  const RECT cells = list.GetCellRect();
+  const int across = index / list.GetRowsPerBlock(), down = index % list.GetRowsPerBlock();
+  return QPoint(cells.left + across * block.Width() + block.Width() / 2,
+                cells.top + down * list.GetRowHeight() + list.GetRowHeight() / 2);
+}
+
 bool Shows(CText* pane, const std::string& text) {
   return pane && pane->GetWindow() && pane->GetWindow()->toPlainText().contains(QString::fromStdString(text));
 }
@@ -518,15 +500,21 @@ TEST_F(QuillonTest, TipsPopUpAndF10ShowsTheSectionsOfAStock) {
             0)
       << "the stock's code in the title band";
 
-  // The first section again: its stored text is shown and not asked for.
+  // A click on a section shows its text; the first section again: its
+  // stored text is shown and not asked for.
   const int32_t firstId = ReadAt<int32_t>(browser.GetPendingRequest().data(), 14);
   ASSERT_TRUE(platform::WaitUntil([&] { return TextRequestsFor(sim, firstId) == 1; }, kWaitMs));
-  browser.SelectEntry(1);
+  const auto clickSection = [&](int index) {
+    hollis::test::ClickView(*f10, SectionPoint(*browser.GetList(), index));
+    return platform::WaitUntil([&] { return browser.GetSelectedEntry() == index; }, kWaitMs);
+  };
+  // The second section stands in the next block, the third under the first.
+  ASSERT_TRUE(clickSection(browser.GetList()->GetRowsPerBlock()));
   const int32_t secondId = ReadAt<int32_t>(browser.GetPendingRequest().data(), 14);
   ASSERT_TRUE(platform::WaitUntil([&] { return Shows(browser.GetTextPane(), std::to_string(secondId)); }, kWaitMs));
-  browser.SelectEntry(0);
+  ASSERT_TRUE(clickSection(0));
   EXPECT_TRUE(Shows(browser.GetTextPane(), std::to_string(firstId))) << "answered at once from the store";
-  browser.SelectEntry(2);  // a text the store lacks goes out behind any earlier request
+  ASSERT_TRUE(clickSection(1));  // a text the store lacks goes out behind any earlier request
   const int32_t thirdId = ReadAt<int32_t>(browser.GetPendingRequest().data(), 14);
   ASSERT_TRUE(platform::WaitUntil([&] { return TextRequestsFor(sim, thirdId) == 1; }, kWaitMs));
   EXPECT_EQ(TextRequestsFor(sim, firstId), 1);

@@ -4,19 +4,19 @@
 #include <charconv>
 #include <cstring>
 
+#include "common/trade/FieldText.h"
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
 
 namespace shell {
 namespace {
 
-// Copies the text as ANSI into a NUL-terminated field, cut to fit.
+// Copies the text as ANSI into a NUL-terminated field, cut to fit between
+// two characters.
 template <size_t N>
 void CopyField(char (&field)[N], std::string_view utf8) {
   const std::string ansi = platform::Utf8ToAnsi(utf8);
-  const std::string_view cut = platform::AnsiPrefix(ansi, N - 1);
-  std::memset(field, 0, N);
-  std::memcpy(field, cut.data(), cut.size());
+  trade::PutFieldText(field, platform::AnsiPrefix(ansi, N - 1));
 }
 
 // The text up to the first of the stop characters, and what follows it.

@@ -3,6 +3,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "platform/MessageBox.h"
 #include "platform/qt/WebAddress.h"
 #include "quillon/monitor/IEView.h"
 
@@ -25,7 +26,16 @@ CWebTabs::CWebTabs(QMdiArea& area, UI::CQmvUI& chrome, std::function<bool(const 
 void CWebTabs::OnWebTab(int index, const QString& name, const QString& url) {
   if (index < 0 || index >= UI::kTabCount) return;
   const std::string address = url.toStdString();
-  if (!platform::IsWebAddress(address)) return;
+  // A tab without a web address says so rather than leave the click
+  // unanswered.
+  if (address.empty()) {
+    platform::MessageBox("没有设置\"" + name.toStdString() + "\"的网址，请与证券公司联系。", "提示");
+    return;
+  }
+  if (!platform::IsWebAddress(address)) {
+    platform::MessageBox("\"" + name.toStdString() + "\"的网址不是网页地址，不能打开:\n" + address, "提示");
+    return;
+  }
   CIEMdiClientView* window = windows_[static_cast<size_t>(index)];
   if (!window) {
     MakeWindow(index, name.toStdString(), address);

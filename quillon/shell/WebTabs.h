@@ -1,8 +1,9 @@
 // The frame's web windows, one for each web tab of the chrome: made the
 // first time the tab is chosen, shown again and sent back to the tab's
 // address on a later choice, hidden when the quotes tab is chosen. A tab
-// whose address is not an http or https address opens nothing. The tab bar
-// marks the tab of the active window.
+// without an address, or whose address is not an http or https address,
+// opens nothing and says why. The tab bar marks the tab of the active
+// window.
 #pragma once
 
 #include <QObject>

@@ -11,12 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Registry.h"
+#include "platform/RegistryKeys.h"
 #include "platform/qt/EventLoop.h"
+#include "platform/qt/Gdi.h"
 #include "quillon/monitor/IEView.h"
 #include "quillon/shell/MainFrame.h"
 #include "testing/ImageProbe.h"
@@ -62,10 +67,17 @@ TEST(WebTabs, WebTabsOpenTheirPagesAndOnlyWebAddresses) {
   UI::CQmvUI& chrome = frame.GetChrome();
   shell::CWebTabs& tabs = *frame.GetWebTabs();
 
-  // A script or a local file from tab.ini is refused: no window is made.
-  for (int tab : {3, 4}) {
-    ClickTab(frame, chrome, tab);
-    EXPECT_EQ(tabs.GetWindow(tab), nullptr) << tab;
+  // A script or a local file from tab.ini is refused with a word: no
+  // window is made.
+  {
+    platform::ScriptedMessageBoxes boxes;
+    for (int tab : {3, 4}) {
+      ClickTab(frame, chrome, tab);
+      EXPECT_EQ(tabs.GetWindow(tab), nullptr) << tab;
+    }
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[0].text, "\"脚本\"的网址不是网页地址，不能打开:\njavascript:alert(1)");
+    EXPECT_EQ(boxes.Shown()[1].text, "\"文件\"的网址不是网页地址，不能打开:\nfile:///etc/passwd");
   }
 
   ClickTab(frame, chrome, 1);
@@ -105,6 +117,28 @@ TEST(WebTabs, WebTabsOpenTheirPagesAndOnlyWebAddresses) {
   EXPECT_TRUE(newsFrame->isVisible());
   EXPECT_EQ(chrome.GetSelectedTab(), 1);
   EXPECT_TRUE(opened.empty());
+}
+
+// With no tab.ini the firm's web site has a tab; without the address the
+// installation writes, a click on it says so.
+TEST(WebTabs, TheFirmsTabWithoutAnAddressSaysSo) {
+  std::filesystem::remove(platform::ProgramFolder() + "/config/tab.ini");
+  platform::RegKey settings;
+  if (settings.Open(platform::RegRoot::CurrentUser, platform::kHollisKey) == platform::kRegSuccess)
+    settings.DeleteValue("FirmWebSite");
+  shell::CMainFrame frame(platform::ProgramFolder(), shell::QuoteLinkSettings{});
+  ASSERT_TRUE(frame.Create());
+  frame.resize(1000, 700);
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  UI::CQmvUI& chrome = frame.GetChrome();
+  ASSERT_EQ(chrome.GetTabs()[1].name, "岚曜网站");
+  platform::ScriptedMessageBoxes boxes;
+  frame.grab();  // the tabs get their places when painted
+  QTest::mouseClick(&frame, Qt::LeftButton, {}, platform::ToQRect(chrome.GetTabs()[1].rect).center());
+  ASSERT_TRUE(platform::WaitUntil([&] { return boxes.Shown().size() == 1; }, kWaitMs));
+  EXPECT_EQ(boxes.Shown()[0].text, "没有设置\"岚曜网站\"的网址，请与证券公司联系。");
+  EXPECT_EQ(frame.GetWebTabs()->GetWindow(1), nullptr);
 }
 
 }  // namespace

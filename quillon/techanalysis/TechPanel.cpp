@@ -11,7 +11,6 @@
 #include "quillon/market/records/DataPaths.h"
 #include "quillon/market/records/InfoPackets.h"
 #include "quillon/market/records/QuoteProtocol.h"
-#include "quillon/market/store/KLineFiles.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/settings/SharedHelpers.h"
 #include "quillon/market/settings/UserStocks.h"
@@ -37,17 +36,6 @@ namespace {
 
 constexpr char kExRightsSection[] = "除权";
 constexpr char kExRightsKey[] = "CQTYPE";
-constexpr uint16_t kSerial = 1;
-// A keyed reply carries its stock right behind the packet head.
-constexpr size_t kReplyKeyOffset = sizeof(HqPacketHead);
-// Bars after the last one an information request covers.
-constexpr int32_t kInfoRangeSlack = 10;
-
-StockKey KeyAt(const uint8_t* packet, size_t offset) {
-  StockKey key;
-  std::memcpy(&key, packet + offset, sizeof(key));
-  return key;
-}
 
 // The first four bytes of the stock's stored ex-rights file; 0 without one.
 int32_t StoredExRightsStamp(const std::string& programFolder, const StockKey& stock) {
@@ -57,21 +45,6 @@ int32_t StoredExRightsStamp(const std::string& programFolder, const StockKey& st
 }
 
 }  // namespace
-
-int BarsToAsk(int barsPerScreen, bool fullMode) {
-  if (barsPerScreen > 0) return static_cast<uint16_t>(barsPerScreen + barsPerScreen / 2);
-  return fullMode ? 200 : 20;
-}
-
-uint8_t StepPeriodCode(uint8_t current, uint8_t code) {
-  if (code != kStepNextPeriod && code != kStepPreviousPeriod) return code;
-  const auto it = std::find(kPeriodTable.begin(), kPeriodTable.end(), current);
-  const int n = static_cast<int>(kPeriodTable.size());
-  const int index = it == kPeriodTable.end() ? 0 : static_cast<int>(it - kPeriodTable.begin());
-  const int step = code == kStepNextPeriod ? 1 : n - 1;
-  return kPeriodTable[(index + step) % n];
-}
-
 
 BoxValueRecord ComputeBarValues(const KLineBar* bars, int count, int index) {
   BoxValueRecord record;
@@ -97,6 +70,8 @@ BoxValueRecord ComputeBarValues(const KLineBar* bars, int count, int index) {
 
 // ---- construction ----------------------------------------------------------
 
+// ---- construction ----------------------------------------------------------
+
 CTechPanel::CTechPanel(CBaseView* owner, MainFrameServices& frame, CFormuEngine& engine,
                        std::shared_ptr<TechPanelFamily> family, StockEntry31 stock)
     : CBaseObject(owner, &stock),
@@ -105,14 +80,12 @@ CTechPanel::CTechPanel(CBaseView* owner, MainFrameServices& frame, CFormuEngine&
       engine_(engine),
       family_(std::move(family)),
       isConnected_([] { return true; }),
+      model_(engine, stock),
       splitter_(owner),
-      datePane_(std::make_unique<CTechObject>()),
-      dateCurve_(std::make_unique<CTechAnalysisCurve>(engine)),
-      dateRecord_(EmptyIndicatorRecord()) {
+      datePane_(std::make_unique<CTechObject>()) {
   ResetState();
   LoadCommonIndicators();
   std::snprintf(m_szClassName, sizeof(m_szClassName), "CTechPanel");
-  series_.SetPeriod(period_);
   ReadLayoutOptions();
   family_->Join(this);
   const CIniFile config(GetConfigIniPath(frame_.GetProgramFolder()));
@@ -129,22 +102,19 @@ CTechPanel::~CTechPanel() {
 CMineDlg* CTechPanel::GetMineDialog() const { return mineDlg_.data(); }
 
 void CTechPanel::ResetState() {
-  period_ = 1;
   paneCount_ = 0;
   // A new set of panes starts without bars or cursor at the same width.
   const int width = viewport_.barWidth;
   viewport_ = CKLineViewport{};
   viewport_.barWidth = width;
-  barsHeld_ = 0;
   selectedPane_ = -1;
   switchPane_ = 2;
   commonIndex_ = 0;
-  infoKind_ = 1;
   cursorDate_ = -1;
 }
 
 void CTechPanel::SetFullMode(bool on) {
-  fullMode_ = on;
+  model_.SetFullMode(on);
   markersOn_ = on;
   showYAxis_ = on ? 1 : 0;
   if (!on || view_ == nullptr) return;
@@ -162,15 +132,15 @@ void CTechPanel::SetFullMode(bool on) {
     valueBox_ = std::make_unique<CBoxTable>(view_, m_Stock, CBoxTable::kBar);
     valueBox_->SetStock(m_Stock);
     valueBox_->SetVisible(0);
-    valueBox_->SetPeriod(period_);
+    valueBox_->SetPeriod(GetPeriod());
   }
 }
 
 int CTechPanel::CreatePanes(int n, bool withDatePane) {
   if (n < 1 || n == paneCount_) return 0;
   FreePanes();
-  hasDatePane_ = withDatePane;
   paneCount_ = n;
+  model_.CreateCurves(n, withDatePane);
   const int rows = n + (withDatePane ? 2 : 1);
   splitter_.SetPanes(0, rows);
   splitter_.SetPaneInfo(0, CSplitter::kPaneRest, 0, 0);
@@ -183,29 +153,25 @@ int CTechPanel::CreatePanes(int n, bool withDatePane) {
   panes_[0]->drawOverlay = CConfigIni(frame_.GetProgramFolder()).GetDrawSubTechAnaObj();
   panes_[0]->showInfoMarkers = [this] { return frame_.GetShowInfoTips(); };
   panes_[0]->Invalidate(true);
-  for (int i = 0; i <= n; ++i) curves_.push_back(std::make_unique<CTechAnalysisCurve>(engine_));
-  records_.assign(n + 1, EmptyIndicatorRecord());
   if (n > 1) {
     tabs_ = std::make_unique<CZBTab>(view_, this);
     for (const std::string& name : commonNames_) tabs_->AddTab(name);
   }
   InitIndicators();
-  for (auto& pane : panes_) pane->SetPeriod(period_);
+  for (auto& pane : panes_) pane->SetPeriod(GetPeriod());
   return 1;
 }
 
 void CTechPanel::FreePanes() {
   panes_.clear();
-  curves_.clear();
-  records_.clear();
+  model_.FreeCurves();
   tabs_.reset();
-  series_.Clear();
   ResetState();
 }
 
 void CTechPanel::AttachToView() {
   if (view_ == nullptr) return;
-  if (hasDatePane_) view_->AddObject(datePane_.get());
+  if (model_.HasDateRow()) view_->AddObject(datePane_.get());
   for (auto& pane : panes_) view_->AddObject(pane.get());
   if (tabs_) view_->AddObject(tabs_.get());
   if (valueBox_) view_->AddObject(valueBox_.get());
@@ -213,37 +179,19 @@ void CTechPanel::AttachToView() {
 
 void CTechPanel::InitIndicators() {
   if (paneCount_ < 1) return;
-  if (hasDatePane_) {
-    dateRecord_ = EmptyIndicatorRecord();
-    dateRecord_.lineKinds[0] = kLineKindDate;
-    dateRecord_.lineCount = 1;
-    dateCurve_->SetFormula("date", 1, &dateRecord_);
-  }
-  records_[0] = EmptyIndicatorRecord();
-  records_[0].lineKinds[0] = kLineKindKLine;
-  records_[0].lineCount = 4;
-  curves_[0]->SetFormula("KLINE", 1, &records_[0]);
-  usedNames_ = LoadUsedIndicators(frame_.GetProgramFolder());
-  // A short list leaves the panes it does not name empty.
-  if (usedNames_.size() < static_cast<size_t>(paneCount_)) usedNames_.resize(paneCount_);
+  model_.InitIndicators(LoadUsedIndicators(frame_.GetProgramFolder()));
   for (int i = 0; i < paneCount_; ++i) {
-    // A name without a formula leaves the pane without lines.
-    IndicatorRecord234& record = records_[i + 1];
-    record = EmptyIndicatorRecord();
-    BuildIndicatorRecord(engine_, usedNames_[i], record);
-    panes_[i]->SetScaleValues(record);
-    if (i == 0) record.mainChart = 1;
-    curves_[i + 1]->SetFormula(usedNames_[i], 1, &record);
-    if (i >= 2 && tabs_) tabs_->SelectByName(usedNames_[i]);
+    panes_[i]->SetScaleValues(model_.GetRecord(i + 1));
+    if (i >= 2 && tabs_) tabs_->SelectByName(model_.GetUsedNames()[i]);
   }
 }
 
 void CTechPanel::LoadCommonIndicators() { commonNames_ = ::LoadCommonIndicators(frame_.GetProgramFolder()); }
 
-void CTechPanel::SaveUsedIndicators() { ::SaveUsedIndicators(frame_.GetProgramFolder(), usedNames_); }
+void CTechPanel::SaveUsedIndicators() { ::SaveUsedIndicators(frame_.GetProgramFolder(), model_.GetUsedNames()); }
 
 void CTechPanel::ReadLayoutOptions() {
-  if (!fullMode_) return;
+  if (!IsFullMode()) return;
   const CConfigIni config(frame_.GetProgramFolder());
   showYAxis_ = config.GetShowYAxis();
   yAxisRight_ = config.GetYAxisPosition() != 0 ? 1 : 0;
@@ -254,28 +202,21 @@ void CTechPanel::ReadLayoutOptions() {
 
 // ---- indicators -------------------------------------------------------------
 
-int CTechPanel::SetIndicator(const std::string& name, bool toSwitchPane) {
-  IndicatorRecord234 record = EmptyIndicatorRecord();
-  if (!BuildIndicatorRecord(engine_, name, record)) return 0;
-  const bool toPane = record.mainChart == 0 || toSwitchPane;
-  const int pane = toPane ? switchPane_ : 0;
-  // A panel with fewer panes has no switchable pane to fill.
-  if (pane >= paneCount_) return 0;
-  const int index = toPane ? pane + 1 : 1;
-  const size_t useIndex = toPane ? static_cast<size_t>(pane) : 0;
-  if (toPane) record.mainChart = 0;
-  panes_[pane]->SetScaleValues(record);
-  usedNames_[useIndex] = name;
-  records_[index] = record;
-  CTechAnalysisCurve& curve = *curves_[index];
-  curve.SetFormula(name, 1, &record);
-  curve.SetBarData(series_.GetBars(), viewport_.barTotal * static_cast<int32_t>(sizeof(KLineBar)));
-  curve.Calculate(0, viewport_.barTotal, volumeMode_);
-  if (toPane) {
-    panes_[pane]->SetMainSource(&curve, viewport_.firstBar, viewport_.endBar);
+// Pane 0 draws its indicator over the K-line; any other pane draws its own.
+void CTechPanel::ShowIndicator(int pane) {
+  panes_[pane]->SetScaleValues(model_.GetRecord(pane + 1));
+  CTechAnalysisCurve* curve = model_.GetCurve(pane + 1);
+  if (pane == 0) {
+    panes_[0]->SetOverlaySource(curve);
   } else {
-    panes_[0]->SetOverlaySource(&curve);
+    panes_[pane]->SetMainSource(curve, viewport_.firstBar, viewport_.endBar);
   }
+}
+
+int CTechPanel::SetIndicator(const std::string& name, bool toSwitchPane) {
+  const int pane = model_.PlaceIndicator(name, toSwitchPane, switchPane_);
+  if (pane < 0) return 0;
+  ShowIndicator(pane);
   if (tabs_) tabs_->SelectByName(name);
   UpdateRange(false);
   Repaint();
@@ -314,20 +255,9 @@ void CTechPanel::ReapplyIndicatorEverywhere(const std::string& name) {
 
 void CTechPanel::ReapplyIndicator(const std::string& name) {
   for (int i = 0; i < paneCount_; ++i) {
-    if (usedNames_[i] != name) continue;
-    IndicatorRecord234& record = records_[i + 1];
-    BuildIndicatorRecord(engine_, name, record);
-    if (i == 0) record.mainChart = 1;
-    panes_[i]->SetScaleValues(record);
-    CTechAnalysisCurve& curve = *curves_[i + 1];
-    curve.SetFormula(name, 1, &record);
-    curve.SetBarData(series_.GetBars(), viewport_.barTotal * static_cast<int32_t>(sizeof(KLineBar)));
-    curve.Calculate(0, viewport_.barTotal, volumeMode_);
-    if (i == 0) {
-      panes_[0]->SetOverlaySource(&curve);
-    } else {
-      panes_[i]->SetMainSource(&curve, viewport_.firstBar, viewport_.endBar);
-    }
+    if (model_.GetUsedNames()[i] != name) continue;
+    model_.RebuildIndicator(i);
+    ShowIndicator(i);
     panes_[i]->MarkLayout();
     UpdateRange(false);
     panes_[i]->Invalidate(true);
@@ -345,8 +275,9 @@ void CTechPanel::ReloadTabs() {
 
 std::string CTechPanel::GetSelectedIndicatorName() const {
   if (selectedPane_ < 0 || selectedPane_ >= paneCount_) return {};
-  return usedNames_[selectedPane_];
+  return model_.GetUsedNames()[selectedPane_];
 }
+
 
 std::string CTechPanel::CommonToggleCaption() const {
   const std::string name = GetSelectedIndicatorName();
@@ -374,7 +305,7 @@ void CTechPanel::ShowCommonIndicatorDialog() {
 
 void CTechPanel::ShowExRightsDialog(uint32_t date) {
   int count = 0;
-  const ExRightsRecord168* records = series_.GetExRightsRecords(count);
+  const ExRightsRecord168* records = GetSeries().GetExRightsRecords(count);
   if (!records || count <= 0) return;
   CCQDataDlg dialog(records, count, m_Stock, view_ ? view_->GetHostWindow() : nullptr);
   dialog.SetSelectDate(static_cast<int32_t>(date));
@@ -411,29 +342,27 @@ void CTechPanel::SetDrawOverlay(bool on) {
 }
 
 void CTechPanel::SetTradeSystemFormula(const std::string& name) {
-  if (curves_.empty()) return;
-  curves_[0]->SetTradeFormula(name);
+  if (model_.GetCurveCount() == 0) return;
+  model_.GetCurve(0)->SetTradeFormula(name);
   RecalculateKLine();
 }
 
 void CTechPanel::SetColorKLineFormula(const std::string& name) {
-  if (curves_.empty()) return;
-  curves_[0]->SetColorFormula(name);
+  if (model_.GetCurveCount() == 0) return;
+  model_.GetCurve(0)->SetColorFormula(name);
   RecalculateKLine();
 }
 
 void CTechPanel::ClearExpertFormulas() {
-  if (curves_.empty()) return;
-  curves_[0]->SetTradeFormula({});
-  curves_[0]->SetColorFormula({});
+  if (model_.GetCurveCount() == 0) return;
+  model_.GetCurve(0)->SetTradeFormula({});
+  model_.GetCurve(0)->SetColorFormula({});
   RecalculateKLine();
 }
 
 void CTechPanel::RecalculateKLine() {
-  CTechAnalysisCurve& curve = *curves_[0];
-  curve.SetBarData(series_.GetBars(), viewport_.barTotal * static_cast<int32_t>(sizeof(KLineBar)));
-  curve.Calculate(0, viewport_.barTotal, volumeMode_);
-  if (viewport_.barTotal > 0) panes_[0]->SetMainSource(&curve, viewport_.firstBar, viewport_.endBar);
+  model_.CalculateCurve(0);
+  if (viewport_.barTotal > 0) panes_[0]->SetMainSource(model_.GetCurve(0), viewport_.firstBar, viewport_.endBar);
   panes_[0]->Invalidate(true);
 }
 
@@ -468,6 +397,7 @@ void CTechPanel::SetAdjustMode(int mode) {
   Recalculate();
 }
 
+
 // ---- stock, period and requests ------------------------------------------------
 
 void CTechPanel::SetStock(StockEntry31 stock) {
@@ -475,130 +405,86 @@ void CTechPanel::SetStock(StockEntry31 stock) {
     valueBox_->SetType(stock.key.market == 3 ? CBoxTable::kInterestBar : CBoxTable::kBar);
     valueBox_->SetStock(stock);
   }
-  volumeUnit_ = stock.volumeUnit == 0 ? 1.0f : static_cast<float>(stock.volumeUnit);
   HidePopups();
   CBaseObject::SetStock(stock);
   for (auto& pane : panes_) pane->SetStock(stock);
   datePane_->SetStock(stock);
+  model_.SetStock(stock);
   Reset();
 }
 
+// The model has started over: no bars on the screen and the panes'
+// indicators read again.
 void CTechPanel::Reset() {
   viewport_.Reset();
-  barsHeld_ = 0;
-  lastRequest_ = {};
-  for (auto& curve : curves_) curve->Clear();
-  dateCurve_->Clear();
-  series_.Clear();
   if (markersOn_ && paneCount_ > 0) panes_[0]->SetMarkerFlags(nullptr);
   InitIndicators();
 }
 
 void CTechPanel::SetPeriod(uint8_t code) {
-  if (code == period_) return;
-  period_ = code;
+  if (!model_.SetPeriod(code)) return;
   Reset();
   if (valueBox_) valueBox_->SetPeriod(code);
   for (auto& pane : panes_) pane->SetPeriod(code);
   datePane_->SetPeriod(code);
-  series_.SetPeriod(code);
-  BuildKLineRequest();
   SendKLineRequest(true);
-  if (fullMode_) SendExRightsRequest();
+  if (IsFullMode()) SendExRightsRequest();
 }
 
-void CTechPanel::StepPeriod(uint8_t code) { SetPeriod(StepPeriodCode(period_, code)); }
+void CTechPanel::StepPeriod(uint8_t code) { SetPeriod(StepPeriodCode(GetPeriod(), code)); }
 
 void CTechPanel::RequestData(bool useCache) {
-  BuildKLineRequest();
   SendKLineRequest(useCache);
-  if (fullMode_) SendExRightsRequest();
-}
-
-void CTechPanel::BuildKLineRequest() {
-  request_ = MakeKLineRequest(m_Stock.key, period_, static_cast<int32_t>(barsHeld_),
-                              static_cast<uint16_t>(BarsToAsk(viewport_.barsPerScreen, fullMode_)));
+  if (IsFullMode()) SendExRightsRequest();
 }
 
 void CTechPanel::SendKLineRequest(bool useCache) {
-  request_.head.serial = kSerial;
-  std::vector<uint8_t> body = RequestBytes(request_);
+  std::vector<uint8_t> body = model_.BuildKLineRequest(viewport_.barsPerScreen);
   frame_.SendRequest(body, useCache);
 }
 
 void CTechPanel::SendExRightsRequest() {
-  ExRightsRequest16 request =
-      MakeExRightsRequest(HQ_EXRIGHTS_EX, m_Stock.key, StoredExRightsStamp(frame_.GetProgramFolder(), m_Stock.key));
-  request.head.serial = kSerial;
-  std::vector<uint8_t> body = RequestBytes(request);
+  std::vector<uint8_t> body = model_.BuildExRightsRequest(StoredExRightsStamp(frame_.GetProgramFolder(), m_Stock.key));
   frame_.SendRequest(body, true);
 }
 
 void CTechPanel::RequestMoreBars() {
-  BuildKLineRequest();
-  lastRequest_.head.serial = request_.head.serial;
-  // A server without older bars answers the same request with nothing new;
-  // asking it again would loop.
-  if (RequestBytes(request_) == RequestBytes(lastRequest_)) return;
-  SendKLineRequest(true);
-  lastRequest_ = request_;
+  std::vector<uint8_t> body = model_.BuildMoreBarsRequest(viewport_.barsPerScreen);
+  if (!body.empty()) frame_.SendRequest(body, true);
 }
 
-void CTechPanel::RequestInfoIndex(const uint8_t* reply, size_t length) {
+void CTechPanel::RequestInfoIndex(const KLineReplyTaken& reply) {
   const std::string folder = frame_.GetProgramFolder();
-  if (LoadInfoVendorFile(folder).empty()) return;
-  const int count =
-      std::min<int>(ReadAt<uint16_t>(reply, kKLineReplyCountOffset) + ReadAt<uint16_t>(reply, kKLineReplyCount2Offset),
-                    static_cast<int>((length - kKLineReplyBarOffset) / sizeof(KLineBar)));
-  if (count < 1) return;
-  const uint32_t first = ReadAt<uint32_t>(reply, kKLineReplyBarOffset);
-  const uint32_t last = ReadAt<uint32_t>(reply, kKLineReplyBarOffset + (count - 1) * sizeof(KLineBar));
-  InfoRequest22 request =
-      MakeInfoRequest(HQ_INFO_INDEX, GetDefaultInfoVendor(folder), infoKind_, KeyAt(reply, kReplyKeyOffset),
-                      static_cast<int32_t>(first), static_cast<int32_t>(last + kInfoRangeSlack));
-  request.head.serial = kSerial;
-  std::vector<uint8_t> body = RequestBytes(request);
+  if (LoadInfoVendorFile(folder).empty() || reply.count < 1) return;
+  std::vector<uint8_t> body = model_.BuildInfoIndexRequest(GetDefaultInfoVendor(folder), reply);
   if (isConnected_()) PurgeInfoIndex(folder, body.data(), body.size());
   frame_.SendRequest(body, true);
 }
 
 // ---- replies ---------------------------------------------------------------------
 
-bool CTechPanel::HasMarket() const {
-  return view_ != nullptr && view_->GetDirectory().GetMarket(m_Stock.key.market) != nullptr;
+const MarketTable* CTechPanel::GetMarket() const {
+  return view_ == nullptr ? nullptr : view_->GetDirectory().GetMarket(m_Stock.key.market);
 }
 
 void CTechPanel::OnReply(const std::uint8_t* packet, std::size_t length) {
   if (packet == nullptr || length < kPacketTypeOffset + 2) return;
-  const uint16_t type = ReadAt<uint16_t>(packet, kPacketTypeOffset);
-  const bool keyed =
-      length >= kReplyKeyOffset + sizeof(StockKey) && StockKey::IsEqual(KeyAt(packet, kReplyKeyOffset), m_Stock.key);
-  switch (type) {
+  switch (ReadAt<uint16_t>(packet, kPacketTypeOffset)) {
     case HQ_KLINE:
       OnKLineReply(packet, length);
       break;
     case HQ_REALTIME:
       OnRealtimeReply(packet, length);
       break;
-    case HQ_EXRIGHTS_EX: {
-      if (!keyed || length < sizeof(ExRightsReplyHead)) return;
-      const auto head = ReadAt<ExRightsReplyHead>(packet, 0);
-      const size_t room = (length - sizeof head) / sizeof(ExRightsRecord168);
-      const int count = static_cast<int>(std::min<size_t>(static_cast<uint16_t>(head.count), room));
-      std::vector<ExRightsRecord168> records(count);
-      if (count > 0) std::memcpy(records.data(), packet + sizeof head, count * sizeof(ExRightsRecord168));
-      series_.SetExRightsRecords(records.data(), count);
-      Recalculate();
-      break;
-    }
+    case HQ_EXRIGHTS_EX:
     case HQ_EXRIGHTS:
-      if (keyed) Recalculate();
+      if (model_.TakeExRightsReply(packet, length)) Recalculate();
       break;
     case HQ_INFO_INDEX:
       OnInfoIndexReply(packet, length);
       break;
     case HQ_INFO_TEXT:
-      if (mineDlg_ && length > kInfoPacketKind && packet[kInfoPacketKind] == infoKind_)
+      if (mineDlg_ && length > kInfoPacketKind && packet[kInfoPacketKind] == CKLineModel::kInfoKind)
         mineDlg_->ShowInfoText(packet, length);
       break;
     default:
@@ -607,61 +493,40 @@ void CTechPanel::OnReply(const std::uint8_t* packet, std::size_t length) {
 }
 
 void CTechPanel::OnKLineReply(const uint8_t* packet, size_t length) {
-  if (length < kKLineReplyBarOffset || packet[kKLineReplyPeriodOffset] != period_) return;
-  if (!StockKey::IsEqual(KeyAt(packet, kReplyKeyOffset), m_Stock.key) || !HasMarket()) return;
-  // The counts are the server's: never read past the bars the reply holds.
-  const int room = static_cast<int>((length - kKLineReplyBarOffset) / sizeof(KLineBar));
-  const int liveCount = std::min<int>(ReadAt<uint16_t>(packet, kKLineReplyCount2Offset), room);
-  const int count = std::min(ReadAt<uint16_t>(packet, kKLineReplyCountOffset) + liveCount, room);
-  std::vector<KLineBar> bars(std::max(count, 0));
-  if (count > 0) std::memcpy(bars.data(), packet + kKLineReplyBarOffset, count * sizeof(KLineBar));
-  const MarketTable* market = view_->GetDirectory().GetMarket(m_Stock.key.market);
-  if (!series_.MergeBars(market->GetHead().tradeDate, bars.data(), count, volumeUnit_, true)) return;
-  if (markersOn_ && paneCount_ > 0) panes_[0]->SetMarkerFlags(series_.GetBarFlags());
+  const MarketTable* market = GetMarket();
+  if (market == nullptr) return;
   const bool live = !frame_.IsCachedReply();
-  if (period_ == 1 && markersOn_ && (!isConnected_() || live)) RequestInfoIndex(packet, length);
+  const KLineReplyTaken taken = model_.TakeKLineReply(packet, length, market->GetHead().tradeDate, live);
+  if (!taken.merged) return;
+  if (markersOn_ && paneCount_ > 0) panes_[0]->SetMarkerFlags(GetSeries().GetBarFlags());
+  if (GetPeriod() == 1 && markersOn_ && (!isConnected_() || live)) RequestInfoIndex(taken);
   Recalculate();
-  if (live) barsHeld_ = std::min(barsHeld_ + liveCount, viewport_.barTotal);
   if (viewport_.cursor == 0) viewport_.cursor = viewport_.firstBar;
 }
 
 void CTechPanel::OnRealtimeReply(const uint8_t* packet, size_t length) {
-  if (length < kRealtimeEntryOffset || view_ == nullptr) return;
-  const size_t room = (length - kRealtimeEntryOffset) / sizeof(QuotePushEntry);
-  const size_t count = std::min<size_t>(ReadAt<uint16_t>(packet, kRealtimeCountOffset), room);
-  const MarketTable* market = view_->GetDirectory().GetMarket(m_Stock.key.market);
-  QuotePushEntry entry;
-  size_t i = 0;
-  for (; i < count; ++i) {
-    std::memcpy(&entry, packet + kRealtimeEntryOffset + i * sizeof(QuotePushEntry), sizeof(entry));
-    if (StockKey::IsEqual(entry.key, m_Stock.key)) break;
-  }
-  if (i == count || market == nullptr) return;
-  const QuoteRecord129& quote = entry.quote;
-  if (quote.open != 0 && quote.high != 0 && quote.low != 0 && quote.last != 0 && quote.volume != 0) {
-    if (frame_.IsCachedReply() && isConnected_()) return;
-    if (!series_.UpdateFromQuote(entry, volumeUnit_, *market)) return;
-    if (markersOn_ && paneCount_ > 0) panes_[0]->SetMarkerFlags(series_.GetBarFlags());
+  const MarketTable* market = GetMarket();
+  if (market == nullptr) return;
+  const QuoteTaken taken =
+      model_.TakeRealtimeReply(packet, length, *market, frame_.IsCachedReply() && isConnected_());
+  if (taken == QuoteTaken::kIgnored) return;
+  if (taken == QuoteTaken::kFolded) {
+    if (markersOn_ && paneCount_ > 0) panes_[0]->SetMarkerFlags(GetSeries().GetBarFlags());
     Recalculate();
   }
   if (valueBox_ && valueBox_->IsVisible()) UpdateValueBox(viewport_.cursor);
 }
 
 void CTechPanel::OnInfoIndexReply(const uint8_t* packet, size_t length) {
-  if (!markersOn_ || length < kInfoPacketKey + sizeof(StockKey)) return;
-  if (packet[kInfoPacketKind] != infoKind_ || !StockKey::IsEqual(KeyAt(packet, kInfoPacketKey), m_Stock.key))
-    return;
-  const std::vector<InfoIndexEntry> entries = BuildInfoIndexEntries(packet, length);
-  if (entries.empty()) return;
-  series_.AddInfoEntries(entries.data(), static_cast<int>(entries.size()));
+  if (!markersOn_ || !model_.TakeInfoIndexReply(packet, length)) return;
   if (paneCount_ > 0) {
-    panes_[0]->SetMarkerFlags(series_.GetBarFlags());
+    panes_[0]->SetMarkerFlags(GetSeries().GetBarFlags());
     panes_[0]->Invalidate(true);
   }
   int count = 0;
-  const InfoIndexEntry* held = series_.GetInfoEntries(count);
+  const InfoIndexEntry* held = GetSeries().GetInfoEntries(count);
   if (count > 0 && mineDlg_) {
-    mineDlg_->SetStockAndKind(infoKind_, m_Stock.key);
+    mineDlg_->SetStockAndKind(CKLineModel::kInfoKind, m_Stock.key);
     mineDlg_->SetIndexEntries(held, count);
   }
 }
@@ -669,21 +534,11 @@ void CTechPanel::OnInfoIndexReply(const uint8_t* packet, size_t length) {
 // ---- calculation and the visible range -----------------------------------------
 
 void CTechPanel::Recalculate() {
-  series_.SetAdjustMode(family_->GetAdjustMode());
-  viewport_.barTotal = series_.GetCount();
+  model_.SetAdjustMode(family_->GetAdjustMode());
+  viewport_.barTotal = model_.Recalculate();
   if (viewport_.barTotal == 0 || paneCount_ < 1) return;
-  const KLineBar* bars = series_.GetBars();
-  const int32_t bytes = viewport_.barTotal * static_cast<int32_t>(sizeof(KLineBar));
-  for (auto& curve : curves_) {
-    curve->SetBarData(bars, bytes);
-    curve->Calculate(0, viewport_.barTotal, volumeMode_);
-  }
   for (auto& pane : panes_) pane->SetBarCount(viewport_.barTotal);
-  if (hasDatePane_) {
-    dateCurve_->SetBarData(bars, bytes);
-    dateCurve_->Calculate(0, viewport_.barTotal, volumeMode_);
-    datePane_->SetBarCount(viewport_.barTotal);
-  }
+  if (model_.HasDateRow()) datePane_->SetBarCount(viewport_.barTotal);
   UpdateRange(false);
   Repaint();
 }
@@ -703,10 +558,11 @@ void CTechPanel::CalcVisibleRange(bool keepCursor) {
 
 void CTechPanel::AssignSources() {
   if (viewport_.barTotal < 1 || paneCount_ < 1) return;
-  panes_[0]->SetMainSource(curves_[0].get(), viewport_.firstBar, viewport_.endBar);
-  if (hasDatePane_) datePane_->SetMainSource(dateCurve_.get(), viewport_.firstBar, viewport_.endBar);
-  panes_[0]->SetOverlaySource(curves_[1].get());
-  for (int i = 1; i < paneCount_; ++i) panes_[i]->SetMainSource(curves_[i + 1].get(), viewport_.firstBar, viewport_.endBar);
+  panes_[0]->SetMainSource(model_.GetCurve(0), viewport_.firstBar, viewport_.endBar);
+  if (model_.HasDateRow()) datePane_->SetMainSource(model_.GetDateCurve(), viewport_.firstBar, viewport_.endBar);
+  panes_[0]->SetOverlaySource(model_.GetCurve(1));
+  for (int i = 1; i < paneCount_; ++i)
+    panes_[i]->SetMainSource(model_.GetCurve(i + 1), viewport_.firstBar, viewport_.endBar);
 }
 
 void CTechPanel::MarkPanesDirty() {
@@ -716,7 +572,7 @@ void CTechPanel::MarkPanesDirty() {
 
 void CTechPanel::Repaint() {
   for (auto& pane : panes_) pane->Invalidate(true);
-  if (hasDatePane_) datePane_->Invalidate(true);
+  if (model_.HasDateRow()) datePane_->Invalidate(true);
 }
 
 // ---- layout ------------------------------------------------------------------
@@ -759,11 +615,11 @@ void CTechPanel::LayoutPanes() {
   if (!mainRect_.IsEmpty()) return;
   RECT row;
   for (int i = 1; i < paneCount_; ++i) LayoutPane(i, splitter_.GetPaneRect(i, &row) ? row : RECT{});
-  if (tabs_ && splitter_.GetPaneRect(paneCount_ + (hasDatePane_ ? 1 : 0), &row)) {
+  if (tabs_ && splitter_.GetPaneRect(paneCount_ + (model_.HasDateRow() ? 1 : 0), &row)) {
     const RECT inner{row.left + 1, row.top + 1, row.right - 1, row.bottom - 1};
     tabs_->SetRect(&inner);
   }
-  if (hasDatePane_) {
+  if (model_.HasDateRow()) {
     const RECT outer = splitter_.GetPaneRect(paneCount_, &row) ? row : RECT{};
     CChartAxis& axis = datePane_->Axis();
     axis.outer = outer;
@@ -802,7 +658,7 @@ void CTechPanel::PlaceValueBox() {
   valueBox_->SetRect(&box);
 }
 
-CChartAxis* CTechPanel::GetDayAxis() { return period_ == 1 && paneCount_ > 0 ? &panes_[0]->Axis() : nullptr; }
+CChartAxis* CTechPanel::GetDayAxis() { return GetPeriod() == 1 && paneCount_ > 0 ? &panes_[0]->Axis() : nullptr; }
 
 int CTechPanel::FindPaneByKind(uint16_t kind) const {
   for (int i = 0; i < paneCount_; ++i) {
@@ -875,7 +731,7 @@ void CTechPanel::ZoomOut() {
 // The keyboard cursor at the bar's close in the K-line pane, with the value
 // box showing the bar.
 void CTechPanel::ShowCursorAt(int index) {
-  const KLineBar* bar = series_.GetBar(index);
+  const KLineBar* bar = GetSeries().GetBar(index);
   if (bar == nullptr || paneCount_ < 1) return;
   CTechObject& pane = *panes_[0];
   const int oldX = pane.Layer().GetCursorX();
@@ -897,14 +753,14 @@ void CTechPanel::ShowKeyboardCursor(bool on, int, int y) {
     if (on) pane->Layer().SetCursor(viewport_.cursor, y);
   }
   if (!on) viewport_.cursor = -1;
-  if (period_ != 1 || !fullMode_ || paneCount_ < 1 || panes_[0]->NeedsLayout() || viewport_.barTotal < 1) return;
-  const KLineBar* bar = series_.GetBar(viewport_.cursor >= 0 && viewport_.cursor < viewport_.barTotal ? viewport_.cursor : viewport_.barTotal - 1);
+  if (GetPeriod() != 1 || !IsFullMode() || paneCount_ < 1 || panes_[0]->NeedsLayout() || viewport_.barTotal < 1) return;
+  const KLineBar* bar = GetSeries().GetBar(viewport_.cursor >= 0 && viewport_.cursor < viewport_.barTotal ? viewport_.cursor : viewport_.barTotal - 1);
   if (bar) SendToView(WM_KLINE_CURSOR_DATE, static_cast<std::intptr_t>(bar->time), 0);
 }
 
 void CTechPanel::UpdateValueBox(int index) {
   if (index < 0 || !valueBox_) return;
-  boxValues_ = ComputeBarValues(series_.GetBars(), viewport_.barTotal, index);
+  boxValues_ = ComputeBarValues(GetSeries().GetBars(), viewport_.barTotal, index);
   valueBox_->ShowValues(boxValues_, 2);
   valueBox_->Invalidate(true);
 }
@@ -960,7 +816,7 @@ int CTechPanel::OnKeyDown(unsigned key, unsigned flags) {
       }
       return 1;
     case VK_UP: {
-      const int found = cursorDate_ >= 0 ? series_.FindBarByTime(static_cast<uint32_t>(cursorDate_)) : -1;
+      const int found = cursorDate_ >= 0 ? GetSeries().FindBarByTime(static_cast<uint32_t>(cursorDate_)) : -1;
       if (found >= 0) viewport_.cursor = found;
       ZoomIn();
       ShowKeyboardCursor(false, -1, -1);
@@ -973,7 +829,7 @@ int CTechPanel::OnKeyDown(unsigned key, unsigned flags) {
     case 'M':
     case 109:
       // Ctrl+M: the information marks of the stock.
-      if (!control || !fullMode_ || !mineDlg_) return 0;
+      if (!control || !IsFullMode() || !mineDlg_) return 0;
       mineDlg_->show();
       mineDlg_->raise();
       return 1;
@@ -1014,7 +870,7 @@ int CTechPanel::OnLButtonDown(unsigned flags, int x, int y) {
   }
   if (valueBox_ && valueBox_->IsVisible() && valueBox_->OnLButtonDown(flags, x, y)) return 1;
   if (tabs_ && tabs_->OnLButtonDown(flags, x, y)) return 1;
-  if (!fullMode_) return 0;
+  if (!IsFullMode()) return 0;
   if (hoverDate_ != 0) {
     // Marker clicks: an ex-rights marker opens the stock's ex-rights list
     // at its day, an information marker the texts of that day. The click
@@ -1036,7 +892,7 @@ int CTechPanel::OnLButtonDown(unsigned flags, int x, int y) {
     const int oldX = panes_[0]->Layer().GetCursorX();
     viewport_.cursor = panes_[0]->Layer().SetCursorFromX(x);
     ShowKeyboardCursor(true, x, y);
-    const KLineBar* bar = series_.GetBar(viewport_.cursor);
+    const KLineBar* bar = GetSeries().GetBar(viewport_.cursor);
     cursorDate_ = bar ? static_cast<int>(bar->time) : -1;
     for (int column : {oldX, panes_[0]->Layer().GetCursorX()}) {
       const RECT strip{column - 1, GetRect().top, column + 2, GetRect().bottom};
@@ -1092,13 +948,13 @@ int CTechPanel::OnLButtonDblClk(unsigned, int x, int y) {
   }
   selectedPane_ = PaneAtTitle(x, y, 16);
   if (selectedPane_ < 0) {
-    if (period_ != 1 || paneCount_ < 1) return 0;
+    if (GetPeriod() != 1 || paneCount_ < 1) return 0;
     const int bar = viewport_.cursor >= 0 ? viewport_.cursor : panes_[0]->GetFirstBar() + panes_[0]->Axis().GetBarIndexFromX(x);
-    const KLineBar* found = series_.GetBar(bar);
-    if (found) SendToView(WM_SHOW_TREND_DAY, static_cast<std::intptr_t>(found->time), std::max(0, series_.IndexFromEnd(bar)));
+    const KLineBar* found = GetSeries().GetBar(bar);
+    if (found) SendToView(WM_SHOW_TREND_DAY, static_cast<std::intptr_t>(found->time), std::max(0, GetSeries().IndexFromEnd(bar)));
     return 1;
   }
-  if (records_[selectedPane_ + 1].lineCount > 0) EditFormula();
+  if (GetRecord(selectedPane_ + 1).lineCount > 0) EditFormula();
   return 1;
 }
 
@@ -1153,7 +1009,7 @@ int CTechPanel::OnMouseMove(unsigned flags, int x, int y) {
   if (x == lastMouseX_ && y == lastMouseY_) return 0;
   lastMouseX_ = x;
   lastMouseY_ = y;
-  if (!fullMode_ || paneCount_ < 1 || viewport_.barTotal < 1) return 0;
+  if (!IsFullMode() || paneCount_ < 1 || viewport_.barTotal < 1) return 0;
   const RECT& first = panes_[0]->Axis().GetPlotRect();
   const RECT& last = panes_[paneCount_ - 1]->Axis().GetPlotRect();
   const RECT area{first.left, first.top, last.right, last.bottom};
@@ -1170,9 +1026,9 @@ int CTechPanel::OnMouseMove(unsigned flags, int x, int y) {
   datePane_->crossY = y;
   if (inside) {
     UpdateHover(x, y);
-    if (period_ == 1) {
+    if (GetPeriod() == 1) {
       const auto date = static_cast<uint32_t>(panes_[0]->Axis().GetDateFromX(x));
-      const KLineBar* newest = series_.GetBar(viewport_.barTotal - 1);
+      const KLineBar* newest = GetSeries().GetBar(viewport_.barTotal - 1);
       SendToView(WM_KLINE_CURSOR_DATE, date ? date : (newest ? newest->time : 0), y);
     }
   } else {
@@ -1206,7 +1062,7 @@ void CTechPanel::ShowTooltip() {
   std::string text;
   if (hoverKind_ == kMarkerInfo) {
     int count = 0;
-    const InfoIndexEntry* entries = series_.GetInfoEntries(count);
+    const InfoIndexEntry* entries = GetSeries().GetInfoEntries(count);
     InfoIndexList list;
     list.Attach(entries, count);
     const int found = list.FindNearestDate(static_cast<int32_t>(hoverDate_));
@@ -1216,7 +1072,7 @@ void CTechPanel::ShowTooltip() {
       text = std::to_string(InfoEntryDate(entry)) + ": " + platform::AnsiToUtf8(title);
     }
   } else if (hoverKind_ == kMarkerExRights) {
-    text = ExRightsTooltip(series_.FindExRightsRecord(static_cast<int32_t>(hoverDate_)));
+    text = ExRightsTooltip(GetSeries().FindExRightsRecord(static_cast<int32_t>(hoverDate_)));
   }
   tipEdit_->setText(QString::fromStdString(text));
   tipEdit_->setGeometry(lastMouseX_ + 10, lastMouseY_, 300, 20);

@@ -1,10 +1,11 @@
 // The K-line technical panel: the bars of one stock in one period with
-// indicator panes. It asks the quote server for bars, ex-rights records and
-// information entries, keeps them in the stock's bar series, computes one
-// curve per pane through the formula engine once over all bars, and hands
-// each pane its curve and the visible bar range; scrolling and zooming only
-// move that range. It owns the chart's interaction: cursor, zoom, scroll,
-// value box, markers and their tooltips, indicator tabs and context menu.
+// indicator panes. Its model (CKLineModel) builds the requests for bars,
+// ex-rights records and information entries, keeps what the replies bring
+// in the stock's bar series and computes one curve per pane once over all
+// bars; the panel sends the requests through the frame, hands each pane
+// its curve and the visible bar range, and scrolling and zooming only move
+// that range. It owns the chart's interaction: cursor, zoom, scroll, value
+// box, markers and their tooltips, indicator tabs and context menu.
 //
 // A host view shows it by placing GetSplitter() in its layout, calling
 // AttachToView(), and passing replies, keys, mouse input, ticks and the
@@ -14,11 +15,10 @@
 #pragma once
 
 #include "quillon/formula/IndicatorRecord234.h"
-#include "quillon/market/model/KLineBarSeries.h"
 #include "quillon/objects/BaseObject.h"
 #include "quillon/objects/BaseTable.h"
-#include "quillon/market/records/QuoteRequests.h"
 #include "quillon/objects/Splitter.h"
+#include "quillon/techanalysis/KLineModel.h"
 #include "quillon/techanalysis/KLineViewport.h"
 #include "quillon/techanalysis/TechMenu.h"
 #include "quillon/techanalysis/TechPanelFamily.h"
@@ -37,26 +37,16 @@ class CBaseView;
 class CFormuEngine;
 class CFrameInfoRequests;
 class CMineDlg;
-class CTechAnalysisCurve;
 class CTechObject;
 class CZBTab;
 class CChartAxis;
 class MainFrameServices;
+class MarketTable;
 
 // Messages to the owner view.
 constexpr std::uint32_t WM_SHOW_TREND_DAY = WM_USER + 2345;  // wParam date, lParam bars from the newest
 constexpr std::uint32_t WM_KLINE_CURSOR_DATE = WM_USER + 111;  // wParam date, lParam mouse y or 0
 
-// Period codes in the order F8 and F9 step through them.
-inline constexpr std::array<uint8_t, 9> kPeriodTable = {1, 2, 4, 7, 8, 16, 32, 64, 128};
-enum : uint8_t { kStepNextPeriod = 255, kStepPreviousPeriod = 254 };
-
-// Bars a request asks: one and a half screens once the layout is known,
-// else 200 in full mode and 20 in mini mode.
-int BarsToAsk(int barsPerScreen, bool fullMode);
-// The next or previous period of the table (wrapping), for the step codes;
-// any other code stands for itself.
-uint8_t StepPeriodCode(uint8_t current, uint8_t code);
 // The tooltip of an ex-rights marker: "%d(10股)" with the record's date,
 // then each non-zero part (bonus and rights shares, rights price,
 // dividend); empty without a record.
@@ -118,7 +108,7 @@ class CTechPanel : public CBaseObject {
   // indicator from the common list.
   std::string CommonToggleCaption() const;
   // The host view's volume display: 1 volume, 2 amount (0 in other hosts).
-  void SetVolumeMode(int mode) { volumeMode_ = mode; }
+  void SetVolumeMode(int mode) { model_.SetVolumeMode(mode); }
   // Whether the quote session is connected; connected when not set.
   void SetConnectionProbe(std::function<bool()> probe) { isConnected_ = std::move(probe); }
   // Whether a left-button drag over a pane selects an area for the
@@ -169,8 +159,8 @@ class CTechPanel : public CBaseObject {
   int GetPaneCount() const { return paneCount_; }
   CTechObject* GetPane(int i) const { return panes_[i].get(); }
   CTechObject* GetDatePane() const { return datePane_.get(); }
-  CTechAnalysisCurve* GetCurve(int i) const { return curves_[i].get(); }
-  const IndicatorRecord234& GetRecord(int i) const { return records_[i]; }
+  CTechAnalysisCurve* GetCurve(int i) const { return model_.GetCurve(i); }
+  const IndicatorRecord234& GetRecord(int i) const { return model_.GetRecord(i); }
   CZBTab* GetTabs() const { return tabs_.get(); }
   CBoxTable* GetValueBox() const { return valueBox_.get(); }
   // The values the value box was last given.
@@ -178,13 +168,14 @@ class CTechPanel : public CBaseObject {
   QLineEdit* GetTipEdit() const { return tipEdit_; }
   // The information marks dialog of the full mode.
   CMineDlg* GetMineDialog() const;
-  const KLineBarSeries& GetSeries() const { return series_; }
-  const std::vector<std::string>& GetUsedNames() const { return usedNames_; }
+  const CKLineModel& GetModel() const { return model_; }
+  const KLineBarSeries& GetSeries() const { return model_.GetSeries(); }
+  const std::vector<std::string>& GetUsedNames() const { return model_.GetUsedNames(); }
   const std::vector<std::string>& GetCommonNames() const { return commonNames_; }
-  const KLineRequest29& GetLastRequest() const { return lastRequest_; }
-  uint8_t GetPeriod() const { return period_; }
+  const KLineRequest29& GetLastRequest() const { return model_.GetLastRequest(); }
+  uint8_t GetPeriod() const { return model_.GetPeriod(); }
   int GetBarTotal() const { return viewport_.barTotal; }
-  int GetBarsHeld() const { return barsHeld_; }
+  int GetBarsHeld() const { return model_.GetBarsHeld(); }
   int GetFirstBar() const { return viewport_.firstBar; }
   int GetEndBar() const { return viewport_.endBar; }
   int GetBarsPerScreen() const { return viewport_.barsPerScreen; }
@@ -195,7 +186,7 @@ class CTechPanel : public CBaseObject {
   void SetSelectedPane(int pane) { selectedPane_ = pane; }
   uint32_t GetHoverDate() const { return hoverDate_; }
   int GetHoverKind() const { return hoverKind_; }
-  bool IsFullMode() const { return fullMode_; }
+  bool IsFullMode() const { return model_.IsFullMode(); }
 
  private:
   void ResetState();
@@ -208,14 +199,15 @@ class CTechPanel : public CBaseObject {
   void SelectCommonIndicator();
   void NextCommonIndicator();
   void PrevCommonIndicator();
-  void BuildKLineRequest();
   void SendKLineRequest(bool useCache);
   void SendExRightsRequest();
   void RequestMoreBars();
-  void RequestInfoIndex(const uint8_t* reply, size_t length);
+  void RequestInfoIndex(const KLineReplyTaken& reply);
   void OnKLineReply(const uint8_t* packet, size_t length);
   void OnRealtimeReply(const uint8_t* packet, size_t length);
   void OnInfoIndexReply(const uint8_t* packet, size_t length);
+  // Sets the indicator's scale on its pane and hands the pane its curve.
+  void ShowIndicator(int pane);
   void Recalculate();
   void RecalculateKLine();
   void UpdateRange(bool keepCursor);
@@ -235,7 +227,8 @@ class CTechPanel : public CBaseObject {
   void UpdateHover(int x, int y);
   void ShowTooltip();
   void SendToView(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam);
-  bool HasMarket() const;
+  // The market of the stock in the view's directory; null without a view.
+  const MarketTable* GetMarket() const;
   int PaneAtTitle(int x, int y, int inset) const;
   void ShowContextMenu(int x, int y);
 
@@ -246,15 +239,11 @@ class CTechPanel : public CBaseObject {
   std::function<bool()> isConnected_;
   std::function<bool()> canSelectArea_;
   CommandChecked menuChecks_;
-  int volumeMode_ = 0;
+  CKLineModel model_;
 
   CSplitter splitter_;
   std::vector<std::unique_ptr<CTechObject>> panes_;
-  std::vector<std::unique_ptr<CTechAnalysisCurve>> curves_;
-  std::vector<IndicatorRecord234> records_;
   std::unique_ptr<CTechObject> datePane_;
-  std::unique_ptr<CTechAnalysisCurve> dateCurve_;
-  IndicatorRecord234 dateRecord_;
   std::unique_ptr<CBoxTable> valueBox_;
   BoxValueRecord boxValues_;
   std::unique_ptr<CZBTab> tabs_;
@@ -264,35 +253,25 @@ class CTechPanel : public CBaseObject {
 
   int cursorDate_ = -1;
   bool markersOn_ = true;
-  bool hasDatePane_ = true;
   int showYAxis_ = 1;
   int yAxisRight_ = 1;
   int showScaleValues_ = 1;
   int showStockName_ = 1;
   int showDateCursor_ = 1;
-  bool fullMode_ = true;
   int switchPane_ = 2;
   int commonIndex_ = 0;
   int paneCount_ = 0;
   // The bars on the screen, their width and the cursor bar.
   CKLineViewport viewport_;
   RECT mainRect_;
-  KLineBarSeries series_;
-  int barsHeld_ = 0;
-  KLineRequest29 lastRequest_{};
-  KLineRequest29 request_{};
-  uint8_t period_ = 1;
   uint32_t hoverDate_ = 0;
   uint32_t shownHoverDate_ = 0;
   int hoverKind_ = 0;
   int lastMouseX_ = 0;
   int lastMouseY_ = 0;
-  uint8_t infoKind_ = 1;
   int selectedPane_ = -1;
-  float volumeUnit_ = 1;
   POINT areaStart_;
   POINT areaEnd_;
   int areaPane_ = -1;  // the pane an area selection started in, -1 when none
   std::vector<std::string> commonNames_;
-  std::vector<std::string> usedNames_;
 };

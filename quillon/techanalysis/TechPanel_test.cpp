@@ -45,19 +45,6 @@ std::vector<std::vector<uint8_t>> RequestsOfType(const std::vector<std::vector<u
   return found;
 }
 
-TEST(TechPanelRules, StepsAndCounts) {
-  EXPECT_EQ(BarsToAsk(0, true), 200);
-  EXPECT_EQ(BarsToAsk(0, false), 20);
-  EXPECT_EQ(BarsToAsk(61, true), 91);
-  EXPECT_EQ(BarsToAsk(61, false), 91);
-
-  struct PeriodCase {
-    uint8_t current, code, expected;
-  } periods[] = {{1, kStepNextPeriod, 2},       {64, kStepNextPeriod, 128}, {128, kStepNextPeriod, 1},
-                 {1, kStepPreviousPeriod, 128}, {2, kStepPreviousPeriod, 1}, {1, 16, 16}};
-  for (const PeriodCase& c : periods) EXPECT_EQ(StepPeriodCode(c.current, c.code), c.expected) << int(c.current);
-}
-
 TEST(TechPanelRules, ValueBoxRecord) {
   const KLineBar bars[] = {{20240102, 10, 11, 9, 10, 500, 5000}, {20240103, 10, 12, 9.5f, 11, 600, 0}};
   struct Case {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "quillon/tradegw/TradeCodes.h"
+#include "common/trade/FieldText.h"
 
 namespace tradegw {
 namespace {
@@ -145,9 +146,9 @@ bridge::BridgeOrderRecord CFastOrderForm::OrderRecord(const FastOrder& order) co
   record.type = side_ == FastSide::Buy ? bridge::JY_BUY : bridge::JY_SELL;
   record.market = market;
   record.currency = currency;
-  bridge::PutFixedText(record.fundAccount, fundAccount);
-  bridge::PutFixedText(record.shareholderCode, shareholderCode);
-  bridge::PutFixedText(record.securityCode, stock_ ? std::string_view(stock_->code).substr(0, 6) : "");
+  trade::PutFieldText(record.fundAccount, fundAccount);
+  trade::PutFieldText(record.shareholderCode, shareholderCode);
+  trade::PutFieldText(record.securityCode, stock_ ? std::string_view(stock_->code).substr(0, 6) : "");
   bridge::SetOrderQuantityAndPrice(record, order.quantity, order.price);
   return record;
 }
@@ -157,9 +158,9 @@ bridge::BridgeOrderRecord CFastOrderForm::PriceQuestion() const {
   record.type = bridge::JY_PRICE;
   record.market = market;
   record.currency = currency;
-  bridge::PutFixedText(record.fundAccount, fundAccount);
-  bridge::PutFixedText(record.shareholderCode, shareholderCode);
-  bridge::PutFixedText(record.securityCode, codeText);
+  trade::PutFieldText(record.fundAccount, fundAccount);
+  trade::PutFieldText(record.shareholderCode, shareholderCode);
+  trade::PutFieldText(record.securityCode, codeText);
   bridge::SetQuestionPrice(record, ParsePrice(priceText).value_or(0));
   return record;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "quillon/tradegw/TradeCodes.h"
+#include "common/trade/FieldText.h"
 
 namespace {
 
@@ -96,17 +97,17 @@ TEST(FastOrderForm, AccountsOfTheStocksMarketAndShareClass) {
   CFastOrderForm form(FastSide::Buy);
   form.SetStock({1, 2, "200011", "B"});  // a Shenzhen B share: market '4', class '3'
   bridge::BridgeAccountRecord a{}, b{}, c{};
-  bridge::PutFixedText(a.shareholderCode, "A0001");
+  trade::PutFieldText(a.shareholderCode, "A0001");
   a.market = '2';
   a.currency = '1';
   a.funds = 10;
-  bridge::PutFixedText(b.shareholderCode, "B0002");
+  trade::PutFieldText(b.shareholderCode, "B0002");
   b.market = '4';
   b.currency = '3';
   b.funds = 20;
-  bridge::PutFixedText(b.fundAccount, "800100000001");
+  trade::PutFieldText(b.fundAccount, "800100000001");
   c = b;
-  bridge::PutFixedText(c.shareholderCode, "B0003");
+  trade::PutFieldText(c.shareholderCode, "B0003");
   c.funds = 30;
   const bridge::BridgeAccountRecord rows[] = {a, b, c};
   EXPECT_TRUE(form.ApplyAccounts(rows));

@@ -79,13 +79,12 @@ bool CJYLoginDriver::StartGroup(RaceMode mode, const std::vector<TradeEntryRecor
   mode_ = mode;
   startTick_ = JY::PkgTickCount();
   judge_.Start(startTick_);
-  JY::PkgRace() = {};
-  JY::PkgRace().mode = mode;
-  JY::PkgRace().startTick = startTick_;
+  sessionRace_ = {mode, startTick_, -1};
   const char* trace = mode == kRaceManual ? "手动连接" : mode == kRacePublic ? "公共连接" : "优先连接";
   for (const TradeEntryRecord& site : sites) {
     auto session = std::make_unique<JY::CPkgSession>(JY::PkgVariant::Analysis);
     const int id = static_cast<int>(sessions_.size());
+    session->JoinRace(&sessionRace_);
     session->SetSessionId(id);
     session->SetSite(EntryName(site), EntryHost(site), site.port);
     session->SetSiteState(2);
@@ -209,6 +208,7 @@ void CJYLoginDriver::FinishLogin() {
     // the frame's, so no notice ever reaches the closed dialog.
     for (auto& session : sessions_) {
       if (session.get() != winner_) continue;
+      session->JoinRace(nullptr);
       context_.currentSession = std::move(session);
       context_.currentSession->SetOwnerWindow(context_.frameWindow);
       TradeRequests().SetCurrentSession(context_.currentSession.get());

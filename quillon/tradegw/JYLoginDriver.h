@@ -85,6 +85,8 @@ class CJYLoginDriver : public platform::MessageWindow {
   RaceJudge judge_;
   RaceMode mode_ = kRaceFirstGroup;
   uint32_t startTick_ = 0;
+  // Declared before the sessions, which point at it.
+  JY::PkgRaceState sessionRace_;
   std::vector<std::unique_ptr<JY::CPkgSession>> sessions_;
   JY::CPkgSession* winner_ = nullptr;
   JYLoginCheck check_;

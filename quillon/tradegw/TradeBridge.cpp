@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
@@ -20,8 +21,18 @@ CTradeBridge::CTradeBridge(CTradeBridgeOwner& owner, std::string clientProgram)
 CTradeBridge::~CTradeBridge() = default;
 
 void CTradeBridge::OnTrade() {
+  // Without the trading client installed beside the program the command
+  // says so instead of doing nothing.
+  if (!std::filesystem::is_regular_file(clientProgram_)) {
+    platform::MessageBox("没有安装交易客户端，找不到交易程序:\n" + clientProgram_, "提示");
+    return;
+  }
   const std::optional<int> pid = platform::StartProgramWithId(clientProgram_, {"-h" + std::to_string(GetHandle())});
-  if (pid) clientPid_ = *pid;
+  if (!pid) {
+    platform::MessageBox("启动交易客户端失败!\n" + clientProgram_, "提示");
+    return;
+  }
+  clientPid_ = *pid;
 }
 
 int CTradeBridge::StartFastTrade(const std::string& text) {

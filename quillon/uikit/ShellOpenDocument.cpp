@@ -4,6 +4,8 @@
 #include "platform/Registry.h"
 #include "platform/qt/WebAddress.h"
 
+#include <optional>
+
 namespace {
 
 constexpr char kPlaceholder[] = "%1";
@@ -25,6 +27,14 @@ std::string RegisteredBrowserCommand() {
       open.QueryStringValue("", command) != platform::kRegSuccess)
     return {};
   return command;
+}
+
+// Whether the desktop names a program for mail addresses; true when it
+// cannot be asked, so that the opener still gets its chance.
+bool HasMailProgram() {
+  const std::optional<std::string> handler =
+      platform::RunProgramForOutput("xdg-mime", {"query", "default", "x-scheme-handler/mailto"});
+  return !handler || handler->find_first_not_of(" \t\r\n") != std::string::npos;
 }
 
 }  // namespace
@@ -57,6 +67,10 @@ std::vector<std::string> SplitCommandLine(const std::string& command) {
 }
 
 int ShellOpenDocument(const std::string& target) {
+  // A mail address with no mail program on the desktop would be dropped by
+  // the opener without a word, and no browser sends mail.
+  if (target.rfind(kMailScheme, 0) == 0)
+    return HasMailProgram() && platform::OpenDocument(target) ? kShellOpened : kShellNoAssociation;
   if (platform::OpenDocument(target)) return kShellOpened;
   std::vector<std::string> words = SplitCommandLine(CutBrowserCommand(RegisteredBrowserCommand()));
   if (words.empty()) return kShellNoAssociation;

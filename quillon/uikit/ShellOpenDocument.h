@@ -29,9 +29,13 @@ std::string CutBrowserCommand(const std::string& command);
 // into a word and are dropped.
 std::vector<std::string> SplitCommandLine(const std::string& command);
 
+// The scheme of mail addresses.
+inline constexpr char kMailScheme[] = "mailto:";
+
 // The desktop's opener for the target; when it cannot be started, the
 // registered browser with the target as its last argument. Above
-// kShellOpenFailed when either was started.
+// kShellOpenFailed when either was started. A mail address goes only to
+// the opener, and only when the desktop names a mail program.
 int ShellOpenDocument(const std::string& target);
 
 // An http or https address handed to ShellOpenDocument; anything else is

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -61,6 +64,24 @@ TEST_F(ShellOpenTest, DesktopOpenerFirstThenTheRegisteredBrowserWithTheTargetWho
   EXPECT_FALSE(OpenInBrowser("file:///etc/passwd"));
   EXPECT_TRUE(OpenInBrowser("https://example.com/"));
   EXPECT_EQ(programs.Started(), "1\nhttps://example.com/\n");
+}
+
+// A mail address goes to the opener only when the desktop names a mail
+// program; the registered browser never gets it.
+TEST_F(ShellOpenTest, MailAddressNeedsAMailProgram) {
+  const std::string mail = "mailto:help@example.com?subject=x";
+  programs.Add("xdg-open");
+  RegisterBrowser("\"" + programs.Add("web browser") + "\" \"%1\"");
+  const auto mailProgram = [&](const std::string& answer) {
+    const std::string path = programs.Folder() + "/xdg-mime";
+    std::ofstream(path) << "#!/bin/sh\nprintf '" << answer << "'\n";
+    ASSERT_EQ(chmod(path.c_str(), 0700), 0);
+  };
+  mailProgram("\\n");
+  EXPECT_EQ(ShellOpenDocument(mail), kShellNoAssociation);
+  mailProgram("thunderbird.desktop\\n");
+  EXPECT_GT(ShellOpenDocument(mail), kShellOpenFailed);
+  EXPECT_EQ(programs.Started(), "1\n" + mail + "\n");
 }
 
 TEST_F(ShellOpenTest, RegisteredBrowserThatCannotStartReportsFileNotFound) {

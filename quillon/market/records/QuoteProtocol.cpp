@@ -1,5 +1,6 @@
 #include "quillon/market/records/QuoteProtocol.h"
 
+#include "common/trade/FieldText.h"
 #include "platform/Ascii.h"
 #include "platform/ByteOrder.h"
 
@@ -7,17 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-namespace {
-
-// Copies text into a NUL-padded field, always leaving a terminator.
-template <size_t N>
-void CopyField(char (&field)[N], std::string_view text) {
-  std::memset(field, 0, N);
-  std::memcpy(field, text.data(), std::min(text.size(), N - 1));
-}
-
-}  // namespace
 
 void WriteQuoteHeader(uint8_t* out, uint32_t bodyLength) {
   std::memset(out, 0xFD, 4);
@@ -111,9 +101,9 @@ InfoLoginRecord BuildInfoLogin(std::string_view storedAccount, uint32_t customer
                                std::string_view userName, std::string_view password) {
   InfoLoginRecord record{};
   record.head = HqPacketHead{0, HQ_INFO_LOGIN};
-  CopyField(record.account, UnscrambleAccount(storedAccount));
+  trade::PutFieldText(record.account, UnscrambleAccount(storedAccount));
   record.customerClass = customerClass;
-  CopyField(record.userName, userName);
-  CopyField(record.password, password);
+  trade::PutFieldText(record.userName, userName);
+  trade::PutFieldText(record.password, password);
   return record;
 }
