@@ -548,7 +548,7 @@ TEST_F(MainFrameUnitTest, InSkinModeTheCancelPagesButtonsHoldTheirWholeCaptions)
   ASSERT_NE(page, nullptr);
   const QFontMetrics caption(UI::QmvCaptionFont());
   for (int id : {CWithdraw::kCancelCommandId, CWithdraw::kCheckAllId, CWithdraw::kUncheckAllId,
-                 CWithdraw::kSelectByCategoryId, CQueryPage::kPrintButtonId, CWithdraw::kWithdrawExportId}) {
+                 CWithdraw::kSelectByCategoryId, CRequestPage::kPrintButtonId, CWithdraw::kWithdrawExportId}) {
     const auto* button = platform::FindControlAs<QPushButton>(page, id);
     ASSERT_NE(button, nullptr) << id;
     const int needed = caption.size(Qt::TextShowMnemonic, button->text()).width() + 2;
