@@ -11,6 +11,7 @@
 #include "common/trade/AnswerRows.h"
 #include "common/trade/FieldList.h"
 #include "common/trade/PlanPages.h"
+#include "common/trade/RequestFields.h"
 #include "common/trade/FieldText.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
@@ -21,22 +22,13 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Request fields read here.
-constexpr size_t kCode = 41, kRegistrarNo = 48, kAmount = 56, kShares = 64, kTargetProduct = 76;
-constexpr size_t kDividendMode = 80, kLargeRedeemMode = 92, kProductId = 96;
-constexpr size_t kFirstDay = 89, kLastDay = 100, kCancelNumber = 78;
+using trade::RequestFieldText;
+using trade::RequestFieldValue;
 
 std::string Field(const Bytes& bytes, size_t offset, size_t size) {
   if (bytes.size() < offset + size) return {};
   const auto* text = reinterpret_cast<const char*>(bytes.data() + offset);
   return std::string(text, strnlen(text, size));
-}
-
-template <typename T>
-T Number(const Bytes& bytes, size_t offset) {
-  T value{};
-  if (bytes.size() >= offset + sizeof value) std::memcpy(&value, bytes.data() + offset, sizeof value);
-  return value;
 }
 
 const DemoFund* FundByCode(std::string_view code) {
@@ -381,8 +373,8 @@ Bytes DemoFundBook::Query(const Bytes& request) const {
 
 DemoFundBook::Answers DemoFundBook::PartedQuery(const Bytes& request) const {
   // "00000000" on both sides asks for every row; the days compare as texts.
-  std::string first = Field(request, kFirstDay, 9);
-  std::string last = Field(request, kLastDay, 9);
+  std::string first(RequestFieldText(request, trade::kFirstDayField));
+  std::string last(RequestFieldText(request, trade::kLastDayField));
   if (first == "00000000" && last == "00000000") last = "99999999";
   const auto within = [&](std::string_view day) { return day >= first && day <= last; };
   std::vector<Bytes> rows;
@@ -442,16 +434,16 @@ Bytes DemoFundBook::Taken(const Bytes& request, const DemoFund& fund, double amo
   trade::PutFieldText(order.row.fundAccount, "F" + std::to_string(98000000 + fund.registrarNo));
   trade::PutFieldText(order.row.fundCode, fund.code);
   trade::PutFieldText(order.row.fundName, platform::Utf8ToAnsi(fund.name));
-  order.row.shares = request[0] == kTradeFundSell ? Number<double>(request, kShares) : 0;
+  order.row.shares = request[0] == kTradeFundSell ? RequestFieldValue<double>(request, trade::kSharesField) : 0;
   order.row.amount = amount;
-  order.row.largeRedeem = request[40] == 'b' ? static_cast<char>(request[kLargeRedeemMode]) : '\0';
+  order.row.largeRedeem = request[offsetof(TradeRequest, businessCode)] == 'b' ? RequestFieldValue<char>(request, trade::kLargeRedeemModeField) : '\0';
   trade::PutFieldText(order.row.targetCode, targetCode);
   trade::PutFieldText(order.row.company, platform::Utf8ToAnsi(CompanyOf(fund.registrarNo)->name));
   trade::PutFieldText(order.row.business, platform::Utf8ToAnsi(business));
   trade::PutFieldText(order.row.status, platform::Utf8ToAnsi("已报"));
   order.shares = shares;
   order.targetShares = targetShares;
-  order.frozenCash = request[40] == '9' || request[40] == 'a' ? amount : 0;
+  order.frozenCash = request[offsetof(TradeRequest, businessCode)] == '9' || request[offsetof(TradeRequest, businessCode)] == 'a' ? amount : 0;
   order.cancellable = true;
   order.placed = std::chrono::steady_clock::now();
   orders_.push_back(order);
@@ -467,15 +459,15 @@ Bytes DemoFundBook::Taken(const Bytes& request, const DemoFund& fund, double amo
 }
 
 Bytes DemoFundBook::Business(const Bytes& request, DemoLedger& ledger) {
-  const DemoFund* fund = FundByCode(Field(request, kCode, 7));
-  if (fund == nullptr || fund->productId != Number<int32_t>(request, kProductId) ||
-      fund->registrarNo != Number<int32_t>(request, kRegistrarNo)) {
+  const DemoFund* fund = FundByCode(Field(request, offsetof(TradeRequest, securityCode), 7));
+  if (fund == nullptr || fund->productId != RequestFieldValue<int32_t>(request, trade::kProductIdField) ||
+      fund->registrarNo != RequestFieldValue<int32_t>(request, trade::kRegistrarNoField)) {
     return RefusalAnswer(request, kUnknownFundText);
   }
   if (!HasAccountAt(fund->registrarNo)) return RefusalAnswer(request, kNoRegistrarAccountText);
-  const char sub = static_cast<char>(request[40]);
+  const char sub = static_cast<char>(request[offsetof(TradeRequest, businessCode)]);
   if (sub == '9' || sub == 'a') {
-    const double amount = Number<double>(request, kAmount);
+    const double amount = RequestFieldValue<double>(request, trade::kAmountField);
     if (!(amount > 0) || amount > kDemoFundCash) return RefusalAnswer(request, kBadFundAmountText);
     if (sub == '9' && std::string_view(fund->status) != "发行") return RefusalAnswer(request, kNotInIssueText);
     if (!ledger.Freeze(amount)) return RefusalAnswer(request, kNoFundsText);
@@ -484,13 +476,13 @@ Bytes DemoFundBook::Business(const Bytes& request, DemoLedger& ledger) {
   trade::FundShareRow* held = ShareOf(fund->code);
   if (sub == 'c') {
     if (held == nullptr) return RefusalAnswer(request, kNotEnoughSharesText);
-    held->dividendMode = static_cast<char>(request[kDividendMode]);
+    held->dividendMode = RequestFieldValue<char>(request, trade::kDividendModeField);
     return Taken(request, *fund, 0, "分红设置", 0, 0, "");
   }
-  const double shares = Number<double>(request, kShares);
+  const double shares = RequestFieldValue<double>(request, trade::kSharesField);
   if (!(shares > 0)) return RefusalAnswer(request, kBadFundAmountText);
   if (held == nullptr || shares > held->available) return RefusalAnswer(request, kNotEnoughSharesText);
-  const DemoFund* target = sub == 'd' ? FundByProduct(Number<int32_t>(request, kTargetProduct)) : nullptr;
+  const DemoFund* target = sub == 'd' ? FundByProduct(RequestFieldValue<int32_t>(request, trade::kTargetProductField)) : nullptr;
   if (sub == 'd' && (target == nullptr || target->registrarNo != fund->registrarNo)) {
     return RefusalAnswer(request, kUnknownFundText);
   }
@@ -599,7 +591,7 @@ Bytes DemoFundBook::MergeOrSplit(const Bytes& request) {
 }
 
 Bytes DemoFundBook::Cancel(const Bytes& request, DemoLedger& ledger) {
-  const std::string number = Field(request, kCancelNumber, 11);
+  const std::string number(RequestFieldText(request, trade::kOrderNumberField));
   for (Order& order : orders_) {
     if (std::to_string(order.row.orderNumber) != number) continue;
     if (!order.cancellable) break;
@@ -714,7 +706,7 @@ Bytes DemoFundBook::Sign(const Bytes& request) {
 // The first character says nothing here; the second is '0' when the
 // customer's grade reaches the plan's.
 Bytes DemoFundBook::RiskMatch(const Bytes& request) const {
-  const DemoFund* plan = FundByCode(Field(request, kCode, trade::kPlanPageNameSize));
+  const DemoFund* plan = FundByCode(RequestFieldText(request, trade::kPlanTextField));
   if (plan == nullptr) return RefusalAnswer(request, kUnknownProductText);
   trade::RiskMatchRow row{};
   trade::PutFieldText(row.text, kDemoRiskGrade >= plan->riskGrade ? "10" : "11");
@@ -724,7 +716,7 @@ Bytes DemoFundBook::RiskMatch(const Bytes& request) const {
 // The page in pieces of at most 1028 bytes, the answer naming it at 45
 // (the 15 bytes before the rows).
 DemoFundBook::Answers DemoFundBook::PlanPage(const Bytes& request) const {
-  const std::string name = Field(request, kCode, trade::kPlanPageNameSize);
+  const std::string name(RequestFieldText(request, trade::kPlanTextField));
   const bool known = std::any_of(std::begin(kDemoFunds), std::end(kDemoFunds), [&](const DemoFund& fund) {
     return name == trade::PlanPageName(fund.code, trade::kPlanDisclosurePage) ||
            name == trade::PlanPageName(fund.code, trade::kPlanContractPage);

@@ -201,32 +201,35 @@ std::vector<uint8_t> ThirdBoardQuery(const std::vector<uint8_t>& request) {
   return RowsAnswer(request, rows, count);
 }
 
-// The values of a field-list request: the text at 48 holds the names and
-// then the values, each followed by "|"; its length is at 40.
-std::vector<std::string> FieldListValues(const std::vector<uint8_t>& request) {
-  const int32_t length = platform::LoadLE<int32_t>(request.data() + 40);
-  const int32_t fields = platform::LoadLE<int32_t>(request.data() + 44);
-  if (length < 0 || fields <= 0 || static_cast<size_t>(length) > request.size() - 48) return {};
-  const std::string text(reinterpret_cast<const char*>(request.data() + 48), static_cast<size_t>(length));
+// The names and then the values of a field-list request, each followed by
+// "|" in its text; none when the text does not hold one value a name.
+std::optional<std::vector<std::string>> FieldListParts(const std::vector<uint8_t>& request) {
+  if (request.size() < kTradeRequestSize) return std::nullopt;
+  const int32_t length = platform::LoadLE<int32_t>(request.data() + trade::kFieldListLengthOffset);
+  const int32_t count = platform::LoadLE<int32_t>(request.data() + trade::kFieldListCountOffset);
+  if (length < 0 || count <= 0 || static_cast<size_t>(length) > request.size() - trade::kFieldListTextOffset) {
+    return std::nullopt;
+  }
+  const std::string text(reinterpret_cast<const char*>(request.data() + trade::kFieldListTextOffset),
+                         static_cast<size_t>(length));
   std::vector<std::string> parts;
   size_t start = 0;
-  for (size_t bar = text.find('|'); bar != std::string::npos; bar = text.find('|', start)) {
+  for (size_t bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1) {
     parts.push_back(text.substr(start, bar - start));
-    start = bar + 1;
   }
-  if (start != text.size() || parts.size() != 2 * static_cast<size_t>(fields)) return {};
+  if (start != text.size() || parts.size() != 2 * static_cast<size_t>(count)) return std::nullopt;
   return parts;
 }
 
 std::vector<uint8_t> ThirdBoardOrder(const std::vector<uint8_t>& request, int& nextOrderNumber) {
-  const std::vector<std::string> parts = FieldListValues(request);
+  const std::vector<std::string> parts = FieldListParts(request).value_or(std::vector<std::string>{});
   if (parts.size() != 30 || parts[0] != "USER_CODE" || parts[14] != "MATCH_NUM") {
     return Refusal(request, kBadFieldListText);
   }
   const bool confirmation = parts[21] == "1B" || parts[21] == "1S";
   if (confirmation && (parts[28].empty() || parts[29].empty())) return Refusal(request, kNoCounterpartyText);
   TradeRequest fields{};
-  std::memcpy(&fields, request.data(), 40);
+  std::memcpy(&fields, request.data(), trade::kFieldListHeadSize);
   std::memcpy(fields.securityCode, parts[20].data(), std::min<size_t>(parts[20].size(), 6));
   fields.quantity = std::atoi(parts[23].c_str());
   fields.price = std::atof(parts[22].c_str());
@@ -331,21 +334,11 @@ std::vector<uint8_t> RowsAnswerFor(const std::vector<uint8_t>& request, const st
 // The named values of a field-list request (GB2312), none when its text
 // does not hold one value a name.
 std::optional<std::map<std::string, std::string>> FieldValues(const std::vector<uint8_t>& request) {
-  if (request.size() < kTradeRequestSize) return std::nullopt;
-  const int32_t length = platform::LoadLE<int32_t>(request.data() + 40);
-  const int32_t count = platform::LoadLE<int32_t>(request.data() + 44);
-  if (length < 0 || count <= 0 || static_cast<size_t>(length) > request.size() - trade::kFieldListTextOffset) {
-    return std::nullopt;
-  }
-  const std::string text(reinterpret_cast<const char*>(request.data() + trade::kFieldListTextOffset),
-                         static_cast<size_t>(length));
-  std::vector<std::string> parts;
-  for (size_t start = 0, bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1) {
-    parts.push_back(text.substr(start, bar - start));
-  }
-  if (parts.size() != 2 * static_cast<size_t>(count)) return std::nullopt;
+  const std::optional<std::vector<std::string>> parts = FieldListParts(request);
+  if (!parts) return std::nullopt;
+  const size_t count = parts->size() / 2;
   std::map<std::string, std::string> values;
-  for (size_t i = 0; i < static_cast<size_t>(count); ++i) values[parts[i]] = parts[i + static_cast<size_t>(count)];
+  for (size_t i = 0; i < count; ++i) values[(*parts)[i]] = (*parts)[i + count];
   return values;
 }
 

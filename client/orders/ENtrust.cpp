@@ -16,12 +16,12 @@
 
 #include <cstring>
 
-#include "client/login/LoginResult.h"
+#include "client/shell/LoginResult.h"
 #include "client/orders/EditRules.h"
 #include "client/orders/MarketOrders.h"
 #include "client/orders/OrderFormGrid.h"
 #include "client/orders/OrderKinds.h"
-#include "client/orders/OrderPrompts.h"
+#include "client/widgets/OrderPrompts.h"
 #include "client/orders/OrderTypeCombo.h"
 #include "client/orders/OrderWait.h"
 #include "client/orders/PriceEdit.h"
@@ -68,7 +68,6 @@ QFont LabelFont(const char* family, int points, int weight) {
 
 std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
-// A text field of a record, which need not end with a zero.
 constexpr const char* kPositionColumns[] = {" 证券账号", "证券代码", "证券名称", "证券总额", "可用数量",
                                             "参考成本", "最新价",    "市  值",   "参考盈亏", ""};
 

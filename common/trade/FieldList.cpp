@@ -40,9 +40,9 @@ std::optional<std::vector<uint8_t>> FieldListRequestBytes(const TradeRequest& he
   const std::optional<std::string> text = FieldListText(fields, values);
   if (!text || kFieldListTextOffset + text->size() + 1 > kFieldListRequestSize) return std::nullopt;
   std::vector<uint8_t> bytes(kTradeRequestSize + text->size(), 0);
-  std::memcpy(bytes.data(), &head, 40);
-  platform::StoreLE<int32_t>(bytes.data() + 40, static_cast<int32_t>(text->size()));
-  platform::StoreLE<int32_t>(bytes.data() + 44, static_cast<int32_t>(fields.size()));
+  std::memcpy(bytes.data(), &head, kFieldListHeadSize);
+  platform::StoreLE<int32_t>(bytes.data() + kFieldListLengthOffset, static_cast<int32_t>(text->size()));
+  platform::StoreLE<int32_t>(bytes.data() + kFieldListCountOffset, static_cast<int32_t>(fields.size()));
   std::memcpy(bytes.data() + kFieldListTextOffset, text->data(), text->size());
   return bytes;
 }

@@ -35,6 +35,9 @@ struct RequestFieldDef {
 };
 
 inline constexpr size_t kFieldListRequestSize = 10240;
+inline constexpr size_t kFieldListHeadSize = 40;
+inline constexpr size_t kFieldListLengthOffset = 40;
+inline constexpr size_t kFieldListCountOffset = 44;
 inline constexpr size_t kFieldListTextOffset = 48;
 
 // The value with every "|" that stands as a character of its own replaced

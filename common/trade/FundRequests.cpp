@@ -1,5 +1,6 @@
 #include "common/trade/FundRequests.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,23 +11,21 @@
 namespace trade {
 namespace {
 
-constexpr size_t kCancelTag = 41;
-constexpr size_t kRegistrarNo = 48;
-constexpr size_t kAmount = 56;
-constexpr size_t kShares = 64;
-constexpr size_t kPlanText = 41;
+// A plan's name goes into the request as the plan cache holds it.
+static_assert(kPlanTextField.size == kPlanPageNameSize);
 
 template <typename T>
-void Store(TradeRequest& request, size_t offset, T value) {
+void Store(TradeRequest& request, RequestField field, T value) {
   static_assert(std::is_trivially_copyable_v<T>);
-  std::memcpy(reinterpret_cast<uint8_t*>(&request) + offset, &value, sizeof value);
+  assert(field.size == sizeof value);
+  std::memcpy(reinterpret_cast<uint8_t*>(&request) + field.offset, &value, sizeof value);
 }
 
-// The text and its NUL into the field at offset; false when it does not
-// fit `size` bytes or holds a NUL of its own.
-bool StoreText(TradeRequest& request, size_t offset, size_t size, std::string_view text) {
+// The text and its NUL into the field; false when it does not fit or holds
+// a NUL of its own.
+bool StoreText(TradeRequest& request, RequestField field, std::string_view text) {
   return text.find('\0') == std::string_view::npos &&
-         PutFieldText(reinterpret_cast<uint8_t*>(&request) + offset, size, text);
+         PutFieldText(reinterpret_cast<uint8_t*>(&request) + field.offset, field.size, text);
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -67,7 +66,7 @@ std::optional<std::string> FundAmountField(std::string_view text) {
 std::optional<TradeRequest> FundAccountRequest(uint8_t functionCode, std::string_view fundAccount) {
   TradeRequest request{};
   request.functionCode = functionCode;
-  if (!StoreText(request, offsetof(TradeRequest, fundAccount), sizeof request.fundAccount, fundAccount)) {
+  if (!StoreText(request, {offsetof(TradeRequest, fundAccount), sizeof request.fundAccount}, fundAccount)) {
     return std::nullopt;
   }
   return request;
@@ -92,29 +91,29 @@ char FundBusinessSubCode(FundBusiness business) {
 std::optional<TradeRequest> FundBusinessRequest(const FundOrder& order) {
   std::optional<TradeRequest> request = FundAccountRequest(FundBusinessCode(order.business), order.fundAccount);
   if (!request || order.code.empty() ||
-      !StoreText(*request, offsetof(TradeRequest, securityCode), sizeof request->securityCode, order.code)) {
+      !StoreText(*request, {offsetof(TradeRequest, securityCode), sizeof request->securityCode}, order.code)) {
     return std::nullopt;
   }
   request->businessCode = FundBusinessSubCode(order.business);
-  Store(*request, kRegistrarNo, order.registrarNo);
-  Store(*request, kProductIdField.offset, order.productId);
+  Store(*request, kRegistrarNoField, order.registrarNo);
+  Store(*request, kProductIdField, order.productId);
   if (order.business == FundBusiness::Dividend) {
-    Store(*request, kDividendModeField.offset, order.dividendMode);
+    Store(*request, kDividendModeField, order.dividendMode);
     return request;
   }
   const std::optional<double> amount = ParseFundAmount(order.amountText);
   if (!amount) return std::nullopt;
   switch (order.business) {
     case FundBusiness::Subscription:
-    case FundBusiness::Purchase: Store(*request, kAmount, *amount); break;
+    case FundBusiness::Purchase: Store(*request, kAmountField, *amount); break;
     case FundBusiness::Redemption:
-      Store(*request, kShares, *amount);
-      Store(*request, kLargeRedeemModeField.offset, order.largeRedeemMode);
+      Store(*request, kSharesField, *amount);
+      Store(*request, kLargeRedeemModeField, order.largeRedeemMode);
       break;
     case FundBusiness::Conversion:
       if (order.targetProductId < 1) return std::nullopt;
-      Store(*request, kShares, *amount);
-      Store(*request, kTargetProductField.offset, order.targetProductId);
+      Store(*request, kSharesField, *amount);
+      Store(*request, kTargetProductField, order.targetProductId);
       break;
     case FundBusiness::Dividend: break;
   }
@@ -127,19 +126,19 @@ std::optional<TradeRequest> FundDateRangeRequest(uint8_t functionCode, std::stri
   if (!request || firstDay < 0 || firstDay > 99991231 || lastDay < 0 || lastDay > 99991231) return std::nullopt;
   char day[kFirstDayField.size];
   std::snprintf(day, sizeof day, "%08d", firstDay);
-  StoreText(*request, kFirstDayField.offset, kFirstDayField.size, day);
+  StoreText(*request, kFirstDayField, day);
   std::snprintf(day, sizeof day, "%08d", lastDay);
-  StoreText(*request, kLastDayField.offset, kFirstDayField.size, day);
+  StoreText(*request, kLastDayField, day);
   return request;
 }
 
 std::optional<TradeRequest> FundCancelRequest(const FundOrderRow& order, bool withTag) {
   std::optional<TradeRequest> request = FundAccountRequest(kTradeFundOrderCancel, FieldView(order.assetAccount));
   if (!request) return std::nullopt;
-  if (!StoreText(*request, kOrderNumberField.offset, kOrderNumberField.size, std::to_string(order.orderNumber))) {
+  if (!StoreText(*request, kOrderNumberField, std::to_string(order.orderNumber))) {
     return std::nullopt;
   }
-  if (withTag && !StoreText(*request, kCancelTag, sizeof order.cancelTag, FieldView(order.cancelTag))) {
+  if (withTag && !StoreText(*request, kCancelTagField, FieldView(order.cancelTag))) {
     return std::nullopt;
   }
   return request;
@@ -148,7 +147,7 @@ std::optional<TradeRequest> FundCancelRequest(const FundOrderRow& order, bool wi
 std::optional<TradeRequest> PlanTextRequest(uint8_t functionCode, std::string_view fundAccount,
                                             std::string_view text) {
   std::optional<TradeRequest> request = FundAccountRequest(functionCode, fundAccount);
-  if (!request || text.empty() || !StoreText(*request, kPlanText, kPlanPageNameSize, text)) return std::nullopt;
+  if (!request || text.empty() || !StoreText(*request, kPlanTextField, text)) return std::nullopt;
   return request;
 }
 

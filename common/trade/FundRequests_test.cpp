@@ -1,4 +1,5 @@
 #include "common/trade/FundRequests.h"
+#include "common/trade/RequestFields.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,25 @@ TEST(FundRequests, ValidityDatesAreReadDigitByDigit) {
     std::memcpy(product.validity, c.text, std::strlen(c.text));
     EXPECT_EQ(ContractValidityDate(product), c.date) << c.text;
   }
+}
+
+// The gateway's readers of named fields: a request cut short reads as zero
+// or empty, never past its end; a text without its NUL stops at the field.
+TEST(FundRequests, NamedFieldsReadBackAndNeverPastTheBytesHeld) {
+  TradeRequest request = FundBusinessRequest({FundBusiness::Conversion, "800100000001", "519001", 12, 34, "100", 7,
+                                              '0', '1'}).value();
+  std::memset(request.specific64 + (kFirstDayField.offset - 64), 'x', kFirstDayField.size + 2);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&request);
+  const std::span<const uint8_t> whole(bytes, sizeof request);
+  EXPECT_EQ(RequestFieldValue<int32_t>(whole, kRegistrarNoField), 12);
+  EXPECT_EQ(RequestFieldValue<double>(whole, kSharesField), 100.0);
+  EXPECT_EQ(RequestFieldValue<int32_t>(whole, kTargetProductField), 7);
+  EXPECT_EQ(RequestFieldText(whole, kFirstDayField), std::string(kFirstDayField.size, 'x'));
+  const std::span<const uint8_t> cut = whole.first(kTargetProductField.offset + 3);
+  EXPECT_EQ(RequestFieldValue<int32_t>(cut, kTargetProductField), 0);
+  EXPECT_EQ(RequestFieldValue<double>(cut, kSharesField), 100.0);
+  EXPECT_EQ(RequestFieldText(cut, kFirstDayField), "");
+  EXPECT_EQ(RequestFieldValue<double>(whole, kTargetProductField), 0.0) << "a size that is not the field's";
 }
 
 }  // namespace

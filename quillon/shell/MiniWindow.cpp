@@ -11,6 +11,7 @@
 #include "platform/qt/Gdi.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/settings/IniFile.h"
+#include "quillon/shell/ProgramVersion.h"
 #include "quillon/uikit/FontColor.h"
 
 namespace shell {
@@ -38,7 +39,9 @@ CMiniWindow::CMiniWindow(CMiniWindowOwner& owner, const MarketDirectory& directo
       owner_(owner),
       directory_(directory),
       configPath_(GetConfigIniPath(programFolder)) {
-  setWindowTitle("MiniWindow");
+  // It stands for the hidden main frame: a window list names it as the
+  // program.
+  setWindowTitle(QString::fromUtf8(kProductTitle));
   setGeometry(0, 0, 1, 1);
   setCursor(Qt::ArrowCursor);
   connect(&timer_, &QTimer::timeout, this, [this] {
