@@ -6,7 +6,9 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
@@ -39,6 +41,40 @@ constexpr double kFitPadding = 1.0;
 
 const std::string kNoText;
 
+// Digits a double holds exactly: a longer run (an account or identity
+// number) stays a text.
+constexpr std::size_t kMaxNumberDigits = 15;
+
+bool AllDigits(std::string_view part) {
+  return std::all_of(part.begin(), part.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// The number a cell text stands for and the number format that shows it
+// with the same decimals; false for any other text.
+bool ReadNumber(std::string_view text, double& number, std::string& format) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  const bool percent = text.back() == '%';
+  if (percent) text.remove_suffix(1);
+  const bool negative = !text.empty() && text.front() == '-';
+  if (!text.empty() && (negative || text.front() == '+')) text.remove_prefix(1);
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+  if (whole.empty() || !AllDigits(whole) || !AllDigits(fraction) || (point != std::string_view::npos && fraction.empty()))
+    return false;
+  // A leading zero marks a code ("000001", "0930"), not a number.
+  if ((whole.size() > 1 && whole.front() == '0') || whole.size() + fraction.size() > kMaxNumberDigits) return false;
+  if (std::from_chars(text.data(), text.data() + text.size(), number).ec != std::errc()) return false;
+  if (negative) number = -number;
+  if (percent) number /= 100;
+  format = "0";
+  if (!fraction.empty()) format += "." + std::string(fraction.size(), '0');
+  if (percent) format += "%";
+  return true;
+}
+
 }  // namespace
 
 void CXlsxWorkbook::SetSheetName(std::string_view name) {
@@ -62,20 +98,27 @@ void CXlsxWorkbook::SetTextFormat(int column, int firstRow, int lastRow) {
 
 void CXlsxWorkbook::WriteText(int row, int column, std::string_view text) {
   if (row < 0 || column < 0) return;
-  cells_[{row, column}] = std::string(text);
+  cells_[{row, column}] = Cell{std::string(text), {}, 0};
+}
+
+void CXlsxWorkbook::WriteValue(int row, int column, std::string_view text) {
+  if (row < 0 || column < 0) return;
+  Cell cell{std::string(text), {}, 0};
+  if (!ReadNumber(text, cell.number, cell.numberFormat)) cell.numberFormat.clear();
+  cells_[{row, column}] = std::move(cell);
 }
 
 void CXlsxWorkbook::AutoFitColumns() {
   widths_.clear();
-  for (const auto& [at, text] : cells_) {
+  for (const auto& [at, cell] : cells_) {
     double& width = widths_[at.second];
-    width = std::max(width, DisplayWidth(text) + kFitPadding);
+    width = std::max(width, DisplayWidth(cell.text) + kFitPadding);
   }
 }
 
 const std::string& CXlsxWorkbook::GetCell(int row, int column) const {
   const auto found = cells_.find({row, column});
-  return found == cells_.end() ? kNoText : found->second;
+  return found == cells_.end() ? kNoText : found->second.text;
 }
 
 double CXlsxWorkbook::GetColumnWidth(int column) const {
@@ -136,10 +179,24 @@ bool CXlsxWorkbook::WriteTo(const std::string& path, Error& error) const {
       if (cells_.find({row, range.column}) == cells_.end())
         result = worksheet_write_blank(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(range.column),
                                        text);
+  // One format for each number format the cells use; a number in a text
+  // range is written as its text.
+  std::map<std::string, lxw_format*> numberFormats;
   for (auto it = cells_.begin(); sheet && it != cells_.end() && result == LXW_NO_ERROR; ++it) {
     const auto [row, column] = it->first;
-    result = worksheet_write_string(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
-                                    it->second.c_str(), IsText(row, column) ? text : nullptr);
+    const Cell& cell = it->second;
+    const auto r = static_cast<lxw_row_t>(row);
+    const auto c = static_cast<lxw_col_t>(column);
+    if (IsText(row, column) || cell.numberFormat.empty()) {
+      result = worksheet_write_string(sheet, r, c, cell.text.c_str(), IsText(row, column) ? text : nullptr);
+      continue;
+    }
+    lxw_format*& format = numberFormats[cell.numberFormat];
+    if (!format) {
+      format = workbook_add_format(workbook);
+      format_set_num_format(format, cell.numberFormat.c_str());
+    }
+    result = worksheet_write_number(sheet, r, c, cell.number, format);
   }
   for (auto it = widths_.begin(); sheet && it != widths_.end() && result == LXW_NO_ERROR; ++it)
     result = worksheet_set_column(sheet, static_cast<lxw_col_t>(it->first), static_cast<lxw_col_t>(it->first),

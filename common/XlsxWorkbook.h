@@ -1,8 +1,8 @@
 // A one-sheet workbook, built in memory and written as an .xlsx file: the
-// spreadsheet a grid table exports to. Every cell holds a text exactly as
-// given (UTF-8), so codes with leading zeros and signed values keep their
-// form; a range can also carry the text number format "@", which keeps a
-// value typed there later a text as well.
+// spreadsheet a grid table exports to. A cell holds a text exactly as given
+// (UTF-8), or a number that shows as the text it was read from; a range can
+// also carry the text number format "@", which keeps every value there
+// (and one typed there later) a text, so codes keep their leading zeros.
 #pragma once
 
 #include <map>
@@ -30,6 +30,12 @@ class CXlsxWorkbook {
   void SetTextFormat(int column, int firstRow, int lastRow);
   // Row and column count from 0 (cell A1); a negative one is ignored.
   void WriteText(int row, int column, std::string_view text);
+  // A text that reads as a plain decimal number (blanks around it, a sign,
+  // a trailing "%") becomes a number cell whose format shows it with the
+  // same decimals ("12.30" the number 12.3 as 0.00, "1.25%" 0.0125 as
+  // 0.00%); any other text, and a run of digits with a leading zero such
+  // as a stock code, stays a text.
+  void WriteValue(int row, int column, std::string_view text);
   // Each column that holds a text becomes as wide as its widest text.
   void AutoFitColumns();
 
@@ -37,6 +43,7 @@ class CXlsxWorkbook {
   // on failure an existing file at path is left as it was.
   bool SaveAs(const std::string& path, Error& error) const;
 
+  // The cell's text (a number cell's as given).
   const std::string& GetCell(int row, int column) const;
   // Width in characters set by AutoFitColumns, 0 for a column left alone.
   double GetColumnWidth(int column) const;
@@ -45,11 +52,16 @@ class CXlsxWorkbook {
   struct TextRange {
     int column, firstRow, lastRow;
   };
+  struct Cell {
+    std::string text;
+    std::string numberFormat;  // empty for a text cell
+    double number = 0;
+  };
   bool IsText(int row, int column) const;
   bool WriteTo(const std::string& path, Error& error) const;
 
   std::string sheetName_;
-  std::map<std::pair<int, int>, std::string> cells_;  // by (row, column)
+  std::map<std::pair<int, int>, Cell> cells_;  // by (row, column)
   std::vector<TextRange> textRanges_;
   std::map<int, double> widths_;  // by column
 };

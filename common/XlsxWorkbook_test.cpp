@@ -50,6 +50,61 @@ TEST(XlsxWorkbook, CellsReadBackWithTheSheetNameTextFormatAndFittedWidths) {
   }
 }
 
+TEST(XlsxWorkbook, FiguresBecomeNumbersWithTheirDecimalsAndOtherTextsStayTexts) {
+  struct Case {
+    const char* text;
+    bool number;
+    double value;
+    const char* format;
+  } cases[] = {
+      {"12.30", true, 12.3, "0.00"},
+      {" 1500", true, 1500, "0"},
+      {"-0.125", true, -0.125, "0.000"},
+      {"+7", true, 7, "0"},
+      {"1.25%", true, 0.0125, "0.00%"},
+      {"0", true, 0, "0"},
+      {"0.50", true, 0.5, "0.00"},
+      {"000001", false, 0, ""},          // a code keeps its zeros
+      {"0930", false, 0, ""},
+      {"1234567890123456", false, 0, ""},  // more digits than a double keeps
+      {"  －  ", false, 0, ""},
+      {"09:30", false, 0, ""},
+      {"+12 B", false, 0, ""},
+      {"12.", false, 0, ""},
+      {".5", false, 0, ""},
+      {"1e5", false, 0, ""},
+      {"", false, 0, ""},
+      {"%", false, 0, ""},
+  };
+  CXlsxWorkbook book;
+  book.SetTextFormat(1, 0, 0);
+  book.WriteValue(0, 1, "12.5");  // in a text range: kept a text
+  const int count = static_cast<int>(std::size(cases));
+  for (int r = 0; r < count; ++r) book.WriteValue(r, 0, cases[r].text);
+  const std::string path = MakeTempDir() + "/numbers.xlsx";
+  CXlsxWorkbook::Error error;
+  ASSERT_TRUE(book.SaveAs(path, error)) << error.description;
+
+  XlsxSheet sheet;
+  ASSERT_TRUE(ReadXlsx(path, sheet));
+  for (int r = 0; r < count; ++r) {
+    const Case& c = cases[r];
+    const std::string cell = "A" + std::to_string(r + 1);
+    EXPECT_EQ(sheet.numbers.count(cell), c.number ? 1u : 0u) << c.text;
+    if (!c.number) {
+      if (*c.text) {
+        EXPECT_EQ(sheet.cells[cell], c.text);
+      }
+      continue;
+    }
+    EXPECT_DOUBLE_EQ(sheet.numbers[cell], c.value) << c.text;
+    EXPECT_EQ(sheet.formats[cell], c.format) << c.text;
+    EXPECT_EQ(book.GetCell(r, 0), c.text);
+  }
+  EXPECT_EQ(sheet.cells["B1"], "12.5");
+  EXPECT_EQ(sheet.numbers.count("B1"), 0u);
+}
+
 TEST(XlsxWorkbook, SheetNamesLoseForbiddenSignsAndExtraLength) {
   struct Case {
     std::string given, expected;

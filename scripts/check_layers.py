@@ -75,6 +75,12 @@ LAYERS = {
 }
 for _index, _name in enumerate(CLIENT):
     LAYERS["client/" + _name] = ("client/" + _name, ["platform", "common"] + ["client/" + n for n in CLIENT[:_index]])
+# The query, service and fund pages reach the login's results, the
+# confirmations and the shared widgets through client/shell and
+# client/widgets, never the login dialogs or the order forms.
+for _name in ["queries", "services", "funds"]:
+    _layer, _allowed = LAYERS["client/" + _name]
+    LAYERS["client/" + _name] = (_layer, [a for a in _allowed if a not in ("client/login", "client/orders")])
 CLIENT_LAYERS = ["client/" + name for name in CLIENT]
 # Folders without an entry: quillon/<x> and client/<x> are subsystems of
 # their program (the trading client is built from client/, common/ and
@@ -193,8 +199,9 @@ def check(root):
 
 def self_test():
     """A tiny tree with upward includes (one of them from a client folder
-    into the frame), one include of testing/ and circles must give exactly
-    those findings; the same tree without them none."""
+    into the frame, one from a fund page into the order pages), one include
+    of testing/ and circles must give exactly those findings; the same tree
+    without them none."""
     files = {
         "platform/Bytes.h": "",
         "common/Socket.h": '#include "platform/Bytes.h"\n',
@@ -216,10 +223,14 @@ def self_test():
         "client/queries/Page.cpp": '#include "client/shell/Doc.h"\n#include "client/frame/Frame.h"\n',
         "client/frame/Frame.h": '#include "client/queries/Page.h"\n#include "client/bridge/Bridge.h"\n',
         "client/queries/Page.h": "",
+        "client/funds/Fund.cpp": '#include "client/queries/Page.h"\n#include "client/orders/Form.h"\n',
+        "client/orders/Form.h": '#include "client/login/Login.h"\n',
+        "client/login/Login.h": "",
         "client/bridge/Bridge.h": "",
         "client/Main.cpp": '#include "client/frame/Frame.h"\n',
     }
     expected = [
+        "client/funds/Fund.cpp:2: includes client/orders/Form.h: client/funds may not include client/orders",
         "client/queries/Page.cpp:2: includes client/frame/Frame.h: client/queries may not include client/frame",
         "quillon/formula/Engine.cpp:1: includes common/Socket.h: quillon/formula may not include common",
         "quillon/market/records/Record.h:1: includes quillon/market/model/Table.h: "
@@ -239,7 +250,7 @@ def self_test():
         if got != expected:
             print("self-test: expected\n  " + "\n  ".join(expected) + "\ngot\n  " + "\n  ".join(got))
             return 1
-        for path in ["client/queries/Page.cpp", "quillon/market/records/Record.h", "quillon/market/model/Table.cpp",
+        for path in ["client/funds/Fund.cpp", "client/queries/Page.cpp", "quillon/market/records/Record.h", "quillon/market/model/Table.cpp",
                      "quillon/formula/Engine.cpp", "quillon/quotes/Page.cpp", "tools/tessmar/Dlg.cpp"]:
             os.remove(os.path.join(root, path))
         got = check(root)

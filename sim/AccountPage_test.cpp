@@ -282,7 +282,7 @@ TEST_F(AccountPageTest, TheStatementPagesQueryWhenSelected) {
   }
   const size_t sent = sim->Requests(sim->ClientCount() - 1).size();
   frame->FileViewBar()->SelectPage(10);
-  ASSERT_NE(dynamic_cast<CQueryPage*>(frame->Page(10)), nullptr);
+  ASSERT_NE(dynamic_cast<CRequestPage*>(frame->Page(10)), nullptr);
   ASSERT_TRUE(Settled());
   EXPECT_EQ(sim->Requests(sim->ClientCount() - 1).size(), sent);
   EXPECT_TRUE(boxes.Shown().empty());

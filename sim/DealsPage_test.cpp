@@ -28,8 +28,8 @@
 #include "client/frame/AnswerDispatcher.h"
 #include "client/frame/FrameRequests.h"
 #include "client/frame/PageTable.h"
-#include "client/login/LoginResult.h"
-#include "client/orders/OrderPrompts.h"
+#include "client/shell/LoginResult.h"
+#include "client/widgets/OrderPrompts.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/CodeTables.h"
 #include "client/shell/ColorLabel.h"
@@ -80,7 +80,7 @@ class Frame : public jysim::test::QueryPageFrame, public frame::CAnswerHost {
 
   frame::CFrameRequests requests{TradeRequests(), GetHandle(), fundAccount};
   frame::CAnswerDispatcher dispatcher{document, requests, *this};
-  std::map<int, CQueryPage*> pages;
+  std::map<int, CRequestPage*> pages;
   std::vector<frame::PageShow> shown;
 };
 
@@ -341,8 +341,8 @@ TEST_F(DealsPageTest, EachTabExportsItsOwnListAndPrintingTakesTheDetail) {
 TEST_F(DealsPageTest, AnEmptyRangeEmptiesBothListsAndARefusalShowsItsText) {
   platform::ScriptedMessageBoxes boxes;
   QueryAndWait();
-  auto* first = platform::FindControlAs<QDateEdit>(page_.get(), CQueryPage::kFirstDayId);
-  auto* last = platform::FindControlAs<QDateEdit>(page_.get(), CQueryPage::kLastDayId);
+  auto* first = platform::FindControlAs<QDateEdit>(page_.get(), CRequestPage::kFirstDayId);
+  auto* last = platform::FindControlAs<QDateEdit>(page_.get(), CRequestPage::kLastDayId);
   first->setDate(first->date().addDays(-3));
   last->setDate(last->date().addDays(-2));
   QueryAndWait();
@@ -423,9 +423,9 @@ TEST_F(DealsPageTest, DeliverySlipsListTheirFiguresAndExportCodesAndAccountsAsTe
   EXPECT_EQ(boxes.Shown()[1].caption, "提示");
   EXPECT_TRUE(QFile::exists(QString::fromStdString(slips_->pdfPath)));
 
-  auto* firstDay = platform::FindControlAs<QDateEdit>(slips_.get(), CQueryPage::kFirstDayId);
+  auto* firstDay = platform::FindControlAs<QDateEdit>(slips_.get(), CRequestPage::kFirstDayId);
   firstDay->setDate(firstDay->date().addDays(1));
-  auto* lastDay = platform::FindControlAs<QDateEdit>(slips_.get(), CQueryPage::kLastDayId);
+  auto* lastDay = platform::FindControlAs<QDateEdit>(slips_.get(), CRequestPage::kLastDayId);
   lastDay->setDate(lastDay->date().addDays(1));
   const size_t shown = frame_.shown.size();
   slips_->SendQuery();

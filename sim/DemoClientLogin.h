@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "client/frame/MainFrame.h"
-#include "client/login/LoginResult.h"
+#include "client/shell/LoginResult.h"
 #include "client/shell/FailedLoginCounter.h"
 #include "common/PkgSession.h"
 #include "common/ServerList.h"

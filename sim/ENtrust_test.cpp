@@ -22,14 +22,14 @@
 #include <string>
 #include <vector>
 
-#include "client/funds/FundTransaction.h"
-#include "client/login/LoginResult.h"
+#include "client/orders/FundTransaction.h"
+#include "client/shell/LoginResult.h"
 #include "client/orders/ETF_LOF.h"
 #include "client/orders/EntrustThirdMarket.h"
 #include "client/orders/Entrust_MC.h"
 #include "client/orders/Entrust_MC_Sjwt.h"
 #include "client/orders/IntentionQuotes.h"
-#include "client/orders/OrderPrompts.h"
+#include "client/widgets/OrderPrompts.h"
 #include "client/orders/QuotePanel.h"
 #include "client/orders/ShareholderCombo.h"
 #include "client/orders/SjENtrust.h"
@@ -61,7 +61,7 @@
 #include "sim/JySim.h"
 #include "sim/TqSim.h"
 #include "sim/TradeTestSession.h"
-#include "testing/FakePageServices.h"
+#include "testing/FakeOrderPageLinks.h"
 #include "testing/ImageProbe.h"
 #include "testing/RegistryFixture.h"
 #include "testing/TestSupport.h"
@@ -74,9 +74,9 @@ using Bytes = std::vector<uint8_t>;
 // The main frame as far as the order pages need it: the page fake with the
 // answer router of the trade session in front, so that requests go
 // through the real request list to the gateway peer.
-class Frame : public jysim::test::AnswerRoutingWindow, public hollis::test::FakeOrderPageOwner {
+class Frame : public jysim::test::AnswerRoutingWindow, public hollis::test::FakeOrderPageLinks {
  public:
-  Frame() : FakeOrderPageOwner(shell::HashPassword(jysim::DemoCustomer().password)) {}
+  Frame() : FakeOrderPageLinks(shell::HashPassword(jysim::DemoCustomer().password)) {}
 
   // Starts the quote peer and connects to it as the frame's only site.
   bool StartQuoteSite() {
@@ -707,7 +707,7 @@ struct FundSharesWindow : platform::MessageWindow {
 
 TEST_F(SellPageTest, AMergeAndASplitGoThroughAndShowInTheFundShares) {
   platform::ScriptedMessageBoxes boxes;
-  funds::CFundTransaction merge(*frame_, *frame_, 1, nullptr);
+  orders::CFundTransaction merge(*frame_, *frame_, 1, nullptr);
   frame_->page = &merge;
   merge.show();
   merge.Refresh();
@@ -762,7 +762,7 @@ TEST_F(SellPageTest, AMergeAndASplitGoThroughAndShowInTheFundShares) {
   EXPECT_EQ(boxes.Shown().back().caption, "业务处理结果");
   EXPECT_EQ(boxes.Shown().back().text, jysim::kBadMergeQuantityText);
 
-  funds::CFundTransaction split(*frame_, *frame_, 2, nullptr);
+  orders::CFundTransaction split(*frame_, *frame_, 2, nullptr);
   frame_->page = &split;
   split.show();
   split.Refresh();

@@ -66,7 +66,7 @@ class Frame : public jysim::test::QueryPageFrame, public frame::CAnswerHost {
 
   frame::CFrameRequests requests{TradeRequests(), GetHandle(), fundAccount};
   frame::CAnswerDispatcher dispatcher{document, requests, *this};
-  std::map<int, CQueryPage*> pages;
+  std::map<int, CRequestPage*> pages;
 };
 
 class FundQueryPagesTest : public jysim::test::QueryPageSessionTest<Frame> {
@@ -88,7 +88,7 @@ class FundQueryPagesTest : public jysim::test::QueryPageSessionTest<Frame> {
   }
 
   static bool Shows(const CSortReportListCtrl& list, int rows) { return list.RowCount() == rows; }
-  static std::string Status(const CQueryPage& page) { return page.StatusLabel()->text().toStdString(); }
+  static std::string Status(const CRequestPage& page) { return page.StatusLabel()->text().toStdString(); }
 
   // The list row whose first column shows the text; -1 when none does.
   static int LineOf(const CSortReportListCtrl& list, const std::string& first) {
@@ -98,7 +98,7 @@ class FundQueryPagesTest : public jysim::test::QueryPageSessionTest<Frame> {
     return -1;
   }
 
-  std::vector<std::unique_ptr<CQueryPage>> owned_;
+  std::vector<std::unique_ptr<CRequestPage>> owned_;
 };
 
 TEST_F(FundQueryPagesTest, EveryPageFillsFromTheGatewaysAnswers) {

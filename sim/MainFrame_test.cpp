@@ -358,7 +358,7 @@ TEST_F(MainFrameTest, ARefusedQueryForThePageInViewPutsTheGatewaysTextOnItsStatu
     ASSERT_NE(status, nullptr);
     EXPECT_TRUE(platform::WaitUntil([&] { return status->text() == refusal; }, kWaitMs)) << status->text().toStdString();
 
-    auto* query = platform::FindControlAs<QPushButton>(page, CQueryPage::kQueryButtonId);
+    auto* query = platform::FindControlAs<QPushButton>(page, CRequestPage::kQueryButtonId);
     QTest::mouseClick(query, Qt::LeftButton);
     EXPECT_TRUE(status->text().startsWith(QStringLiteral("正在查询"))) << status->text().toStdString();
     EXPECT_TRUE(platform::WaitUntil([&] { return status->text() == refusal; }, kWaitMs)) << status->text().toStdString();

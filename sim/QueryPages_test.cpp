@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "client/login/LoginResult.h"
-#include "client/orders/OrderPrompts.h"
+#include "client/shell/LoginResult.h"
+#include "client/widgets/OrderPrompts.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/ColorLabel.h"
 #include "client/widgets/SortReportListCtrl.h"
@@ -134,8 +134,8 @@ TEST_F(OrderQueryTest, AMultiPartAnswerIsShownOnceWhenItsLastPartArrives) {
 TEST_F(OrderQueryTest, AnEmptyRangeShowsTheZeroCountAndARefusalItsText) {
   platform::ScriptedMessageBoxes boxes;
   QueryAndWait();
-  auto* first = platform::FindControlAs<QDateEdit>(page_.get(), CQueryPage::kFirstDayId);
-  auto* last = platform::FindControlAs<QDateEdit>(page_.get(), CQueryPage::kLastDayId);
+  auto* first = platform::FindControlAs<QDateEdit>(page_.get(), CRequestPage::kFirstDayId);
+  auto* last = platform::FindControlAs<QDateEdit>(page_.get(), CRequestPage::kLastDayId);
   first->setDate(first->date().addDays(-3));
   last->setDate(last->date().addDays(-2));
   QueryAndWait();

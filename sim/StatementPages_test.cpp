@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "client/login/LoginResult.h"
-#include "client/orders/OrderPrompts.h"
+#include "client/shell/LoginResult.h"
+#include "client/widgets/OrderPrompts.h"
 #include "client/queries/BailChanged.h"
 #include "client/queries/ChangePsw.h"
 #include "client/queries/Hbcx.h"

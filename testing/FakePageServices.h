@@ -2,9 +2,9 @@
 // requests are kept and answered with `sendResult`, the answer forwarded
 // is the test's, the login and the document are the test's, the
 // confirmations answer `confirm`, and the frame's own requests and page
-// switches are counted. The order pages take it with the quote site of a
-// peer beside it. Peer tests route through the real request list by
-// overriding the sending calls.
+// switches are counted. The order pages take it with the links of
+// FakeOrderPageLinks.h beside it. Peer tests route through the real
+// request list by overriding the sending calls.
 #pragma once
 
 #include <cstdint>
@@ -15,22 +15,15 @@
 #include <utility>
 #include <vector>
 
-#include "client/login/LoginResult.h"
-#include "client/orders/ENtrust.h"
-#include "client/orders/OrderPageLinks.h"
-#include "client/orders/OrderPrompts.h"
-#include "client/orders/OrderRecords.h"
-#include "client/orders/TradePasswordGuard.h"
-#include "client/quotesite/QuoteSiteConnector.h"
 #include "client/shell/ClientDoc.h"
+#include "client/shell/LoginResult.h"
 #include "client/shell/PageServices.h"
+#include "client/widgets/OrderPrompts.h"
+#include "client/widgets/TradePasswordGuard.h"
 #include "common/LoginAnswer.h"
-#include "common/ServerList.h"
 #include "common/TradeRequestQueue.h"
 #include "platform/ProgramFolder.h"
-#include "platform/qt/EventLoop.h"
 #include "platform/qt/MessageWindow.h"
-#include "testing/TestSupport.h"
 
 namespace hollis::test {
 
@@ -80,9 +73,7 @@ class FakePageServices : public CPageServices {
   }
   platform::HWND FrameWindow() const override { return 0; }
   std::span<const uint8_t> LastTradeAnswer() const override { return answer; }
-  void RequestFunds(platform::HWND window) override {
-    SendTradeRequest(orders::BuildFundsRequest(login.State().fundAccount), window);
-  }
+  void RequestFunds(platform::HWND) override { ++fundsRequests; }
   const CLoginResult& LoginResult() const override { return login; }
   std::string FundAccount() const override { return fundAccount; }
   CClientDoc& Document() override { return document; }
@@ -114,6 +105,7 @@ class FakePageServices : public CPageServices {
   std::vector<std::vector<uint8_t>> fieldLists;
   std::vector<uint8_t> answer;
   int positionRequests = 0;
+  int fundsRequests = 0;
   std::vector<std::pair<bool, int>> sold;
   std::vector<int> redeemed;  // fund share rows handed to the redemption page
   std::vector<std::string> bought;
@@ -122,44 +114,6 @@ class FakePageServices : public CPageServices {
   std::vector<std::string> passwordPrompts;
   orders::CTradePasswordGuard guard;  // the password whose digest the test gives
   int endedSessions = 0;
-};
-
-// The fake with the links of an order page: the quote site is a peer's
-// and the securities shown to the analysis program are kept. The order
-// page `page` hears the quote site's news.
-class FakeOrderPageOwner : public FakePageServices, public COrderPageLinks, public quotesite::QuoteSiteOwner {
- public:
-  explicit FakeOrderPageOwner(std::string passwordDigest) : FakePageServices(std::move(passwordDigest)) {}
-
-  // Connects to the quote peer at the port as the only site.
-  bool ConnectQuoteSite(int port, int waitMs) {
-    quotesite::QuoteSiteSources sources;
-    sources.quoteEntries = {MakeTradeEntry("演示行情", "127.0.0.1", port)};
-    sources.branchQuoteEntries = {0};
-    connector_ = std::make_unique<quotesite::CQuoteSiteConnector>(*this, sources, MakeTempDir(), 60000);
-    connector_->ConnectQuoteSites();
-    return platform::WaitUntil([&] { return connector_->QuoteSite() != nullptr; }, waitMs);
-  }
-
-  quotesite::CHqSiteSession* QuoteSite() const override { return connector_->QuoteSite(); }
-  bool IsConnectingQuoteSite() const override { return connector_->IsConnectingQuoteSite(); }
-  const quotesite::CSecurityTable& Securities() const override { return connector_->Securities(); }
-  const quotesite::CLimitList& Limits() const override { return connector_->Limits(); }
-  void ReconnectQuoteSites() override { connector_->ConnectQuoteSites(); }
-  void ShowStockInAnalysisProgram(const bridge::BridgeStockRecord& record) override { bridged.push_back(record); }
-
-  void NotifyOrderPages(uint32_t message, platform::WPARAM wParam) override {
-    if (page) platform::PostMessage(page->GetHandle(), message, wParam, 0);
-  }
-  void RefillStockCodeBoxes() override {
-    if (page) page->FillStockList();
-  }
-
-  CENtrust* page = nullptr;
-  std::vector<bridge::BridgeStockRecord> bridged;
-
- private:
-  std::unique_ptr<quotesite::CQuoteSiteConnector> connector_;
 };
 
 }  // namespace hollis::test

@@ -12,8 +12,10 @@ namespace hollis::test {
 
 namespace {
 
-// The built-in number format "@".
-constexpr int kTextFormatId = 49;
+// The built-in number formats a writer may refer to by id alone.
+const std::map<int, std::string> kBuiltInFormats = {
+    {1, "0"}, {2, "0.00"}, {9, "0%"}, {10, "0.00%"}, {49, "@"},
+};
 
 QXmlStreamReader Reader(const std::string& xml) { return QXmlStreamReader(QByteArray::fromStdString(xml)); }
 
@@ -30,9 +32,9 @@ std::vector<std::string> SharedStrings(const std::string& xml) {
   return strings;
 }
 
-// Indexes of the cell formats whose number format is text.
-std::set<int> TextStyles(const std::string& xml) {
-  std::set<int> textFormats{kTextFormatId}, styles;
+// The number format code of each cell format that has one, by index.
+std::map<int, std::string> CellFormats(const std::string& xml) {
+  std::map<int, std::string> codes = kBuiltInFormats, styles;
   QXmlStreamReader reader = Reader(xml);
   bool inCellXfs = false;
   int index = 0;
@@ -41,11 +43,12 @@ std::set<int> TextStyles(const std::string& xml) {
     if (reader.isEndElement() && reader.name() == u"cellXfs") inCellXfs = false;
     if (!reader.isStartElement()) continue;
     const auto attributes = reader.attributes();
-    if (reader.name() == u"numFmt" && attributes.value("formatCode") == u"@")
-      textFormats.insert(attributes.value("numFmtId").toInt());
+    if (reader.name() == u"numFmt")
+      codes[attributes.value("numFmtId").toInt()] = attributes.value("formatCode").toString().toStdString();
     if (reader.name() == u"cellXfs") inCellXfs = true;
     if (reader.name() == u"xf" && inCellXfs) {
-      if (textFormats.count(attributes.value("numFmtId").toInt())) styles.insert(index);
+      const auto code = codes.find(attributes.value("numFmtId").toInt());
+      if (code != codes.end()) styles[index] = code->second;
       ++index;
     }
   }
@@ -64,7 +67,7 @@ bool ReadXlsx(const std::string& path, XlsxSheet& sheet) {
     if (workbook.readNext() == QXmlStreamReader::StartElement && workbook.name() == u"sheet")
       sheet.name = workbook.attributes().value("name").toString().toStdString();
   const std::vector<std::string> strings = SharedStrings(members["xl/sharedStrings.xml"]);
-  const std::set<int> textStyles = TextStyles(members["xl/styles.xml"]);
+  const std::map<int, std::string> formats = CellFormats(members["xl/styles.xml"]);
   QXmlStreamReader reader = Reader(members["xl/worksheets/sheet1.xml"]);
   std::string ref, type;
   while (!reader.atEnd()) {
@@ -76,11 +79,15 @@ bool ReadXlsx(const std::string& path, XlsxSheet& sheet) {
     } else if (reader.name() == u"c") {
       ref = attributes.value("r").toString().toStdString();
       type = attributes.value("t").toString().toStdString();
-      if (attributes.hasAttribute("s") && textStyles.count(attributes.value("s").toInt())) sheet.textCells.insert(ref);
+      const auto format = attributes.hasAttribute("s") ? formats.find(attributes.value("s").toInt()) : formats.end();
+      if (format != formats.end()) sheet.formats[ref] = format->second;
+      if (format != formats.end() && format->second == "@") sheet.textCells.insert(ref);
     } else if (reader.name() == u"v") {
       const QString value = reader.readElementText();
       const auto index = static_cast<std::size_t>(value.toULong());
       sheet.cells[ref] = type == "s" && index < strings.size() ? strings[index] : value.toStdString();
+      // A cell without a type holds a number.
+      if (type.empty()) sheet.numbers[ref] = value.toDouble();
     }
   }
   return !reader.hasError();

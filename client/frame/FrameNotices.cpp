@@ -1,6 +1,6 @@
 #include "client/frame/FrameNotices.h"
 
-#include "client/login/LoginResult.h"
+#include "client/shell/LoginResult.h"
 #include "platform/AtomicFile.h"
 
 namespace frame {

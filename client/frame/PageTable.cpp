@@ -15,7 +15,7 @@
 #include "client/funds/FoundList.h"
 #include "client/funds/FoundWithdraw.h"
 #include "client/funds/FundRiskGrade.h"
-#include "client/funds/FundTransaction.h"
+#include "client/orders/FundTransaction.h"
 #include "client/orders/ENtrust.h"
 #include "client/orders/ETF_LOF.h"
 #include "client/orders/EntrustThirdMarket.h"
@@ -142,9 +142,9 @@ constexpr PageEntry kPages[] = {
      .answers = {Shows(kTradeTransferRecords, PageShow::Result, kResultOrNone)}},
     {.type = 19, .className = "CGDList", .make = Query<CGDList>, .tree = {G::Other, 4, "股东列表"}, .asks = kNothing},
     {.type = 20, .className = "CETF_LOF", .make = OrderOfMode<CETF_LOF>},
-    {.type = 21, .className = "CFundTransaction", .mode = 1, .make = OrderOfMode<funds::CFundTransaction>,
+    {.type = 21, .className = "CFundTransaction", .mode = 1, .make = OrderOfMode<orders::CFundTransaction>,
      .tree = {G::ExchangeFunds, 3, "场内基金合并"}, .codeBox = true},
-    {.type = 22, .className = "CFundTransaction", .mode = 2, .make = OrderOfMode<funds::CFundTransaction>,
+    {.type = 22, .className = "CFundTransaction", .mode = 2, .make = OrderOfMode<orders::CFundTransaction>,
      .tree = {G::ExchangeFunds, 4, "场内基金分拆"}, .codeBox = true},
     {.type = 23, .className = "CETF_LOF", .mode = 2, .make = OrderOfMode<CETF_LOF>,
      .tree = {G::ExchangeFunds, 0, "场内基金认购"}},

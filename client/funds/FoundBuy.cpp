@@ -14,7 +14,7 @@
 #include "client/funds/FoundList.h"
 #include "client/funds/FundCodeCombo.h"
 #include "client/funds/FundQueryRows.h"
-#include "client/login/LoginResult.h"
+#include "client/shell/LoginResult.h"
 #include "client/queries/QueryAnswer.h"
 #include "client/queries/RecordText.h"
 #include "client/services/RiskGradeDlg.h"
@@ -69,7 +69,7 @@ std::string TrimmedCode(const trade::FundShareRow& share) {
 }  // namespace
 
 CFoundBuy::CFoundBuy(CPageServices& owner, const FundPageKind& kind, QWidget* parent, int waitTimeoutMs)
-    : CQueryPage(owner, parent),
+    : CRequestPage(owner, parent),
       title_(platform::MakeControl<CColorLabel>(this, 1322, owner.Skinned())),
       codeCaption_(platform::MakeLabel(this, kind.target ? "转出代码" : "基金代码", 1363)),
       code_(platform::MakeControl<CFundCodeCombo>(this, kCodeBoxId)),
@@ -164,7 +164,7 @@ platform::LRESULT CFoundBuy::WindowProc(uint32_t message, platform::WPARAM wPara
     OnFundSharesReady();
     return 0;
   }
-  return CQueryPage::WindowProc(message, wParam, lParam);
+  return CRequestPage::WindowProc(message, wParam, lParam);
 }
 
 void CFoundBuy::OnFundInfoReady() {

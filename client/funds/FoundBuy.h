@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "client/funds/FundTicket.h"
-#include "client/queries/QueryPage.h"
+#include "client/queries/RequestPage.h"
 #include "client/widgets/OrderPasswordOption.h"
 #include "common/trade/FundRows.h"
 
@@ -30,7 +30,7 @@ namespace funds {
 
 class CFundCodeCombo;
 
-class CFoundBuy : public CQueryPage {
+class CFoundBuy : public CRequestPage {
  public:
   static constexpr int kCodeBoxId = 1210;
   static constexpr int kTargetBoxId = 1211;

@@ -128,7 +128,7 @@ std::optional<std::string> CanModifyPlan(const trade::InvestPlanRow& plan) {
 }
 
 CFoundDtWh::CFoundDtWh(CPageServices& owner, QWidget* parent)
-    : CQueryPage(owner, parent),
+    : CRequestPage(owner, parent),
       company_(platform::MakeControl<QComboBox>(this, kCompanyFilterId)),
       status_(platform::MakeControl<QComboBox>(this, kStatusFilterId)),
       add_(widgets::MakeButton(this, U(kLoading), kAddId, owner.Skinned())),
@@ -170,7 +170,7 @@ platform::LRESULT CFoundDtWh::WindowProc(uint32_t message, platform::WPARAM wPar
     OnFundInfoReady();
     return 0;
   }
-  return CQueryPage::WindowProc(message, wParam, lParam);
+  return CRequestPage::WindowProc(message, wParam, lParam);
 }
 
 std::vector<trade::InvestPlanRow> CFoundDtWh::DocumentPlans() const {

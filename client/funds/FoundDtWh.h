@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "client/queries/QueryPage.h"
+#include "client/queries/RequestPage.h"
 #include "client/shell/ResultTable.h"
 #include "common/trade/FundRows.h"
 
@@ -47,7 +47,7 @@ std::vector<std::string> PlanCells(const trade::InvestPlanRow& plan, const CResu
 // Why an agreement cannot be changed; nullopt when it can.
 std::optional<std::string> CanModifyPlan(const trade::InvestPlanRow& plan);
 
-class CFoundDtWh : public CQueryPage {
+class CFoundDtWh : public CRequestPage {
  public:
   static constexpr int kCompanyFilterId = 1222;
   static constexpr int kStatusFilterId = 1133;

@@ -12,7 +12,7 @@
 
 #include "client/funds/FoundDtWh.h"
 #include "client/funds/PlanDisclosureDlg.h"
-#include "client/login/LoginResult.h"
+#include "client/shell/LoginResult.h"
 #include "client/queries/QueryAnswer.h"
 #include "client/queries/RecordText.h"
 #include "client/services/RiskGradeDlg.h"
@@ -151,7 +151,7 @@ ContractRefusalShown ReadContractRefusal(uint8_t function, const std::string& re
 }
 
 CFoundEContract::CFoundEContract(CPageServices& owner, QWidget* parent)
-    : CQueryPage(owner, parent),
+    : CRequestPage(owner, parent),
       banner_(platform::MakeControl<CColorLabel>(this, kBannerId, owner.Skinned())),
       planCount_(platform::MakeControl<CColorLabel>(this, kPlanCountId, owner.Skinned())),
       sign_(widgets::MakeButton(this, U("签署电子签名合同"), kSignId, owner.Skinned())),
@@ -232,7 +232,7 @@ platform::LRESULT CFoundEContract::WindowProc(uint32_t message, platform::WPARAM
     OnIdTypesReady();
     return 0;
   }
-  return CQueryPage::WindowProc(message, wParam, lParam);
+  return CRequestPage::WindowProc(message, wParam, lParam);
 }
 
 void CFoundEContract::OnRefusal(uint8_t code, const std::string& text) {

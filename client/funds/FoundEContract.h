@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "client/queries/QueryPage.h"
+#include "client/queries/RequestPage.h"
 #include "common/trade/FieldList.h"
 #include "common/trade/FundRows.h"
 
@@ -51,7 +51,7 @@ struct ContractRefusalShown {
 };
 ContractRefusalShown ReadContractRefusal(uint8_t function, const std::string& refusal);
 
-class CFoundEContract : public CQueryPage {
+class CFoundEContract : public CRequestPage {
  public:
   static constexpr int kBannerId = 1231;
   static constexpr int kPlanCountId = 1230;

@@ -1,7 +1,7 @@
 #include "client/funds/FoundInfo.h"
 
 #include "client/funds/FundQueryRows.h"
-#include "client/login/LoginResult.h"
+#include "client/shell/LoginResult.h"
 #include "client/shell/ClientDoc.h"
 
 namespace funds {

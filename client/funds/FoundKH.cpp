@@ -80,7 +80,7 @@ std::optional<std::string> OpeningFieldProblem(const char* label, const std::str
 }
 
 CFoundKH::CFoundKH(CPageServices& owner, QWidget* parent, int waitTimeoutMs)
-    : CQueryPage(owner, parent),
+    : CRequestPage(owner, parent),
       assetAccount_(platform::MakeControl<QLineEdit>(this, kAssetAccountId)),
       company_(platform::MakeControl<QComboBox>(this, kCompanyId)),
       dividend_(platform::MakeControl<QComboBox>(this, kDividendId)),
@@ -202,7 +202,7 @@ platform::LRESULT CFoundKH::WindowProc(uint32_t message, platform::WPARAM wParam
     case WM_IDTYPES_READY: OnIdTypesReady(); return 0;
     case WM_FUNDCOMPANIES_READY: OnCompaniesReady(); return 0;
     case WM_FUNDACCOUNTS_READY: return 0;
-    default: return CQueryPage::WindowProc(message, wParam, lParam);
+    default: return CRequestPage::WindowProc(message, wParam, lParam);
   }
 }
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "client/queries/QueryPage.h"
+#include "client/queries/RequestPage.h"
 #include "client/session/RequestRound.h"
 
 class QComboBox;
@@ -51,7 +51,7 @@ std::optional<std::vector<std::string>> AccountOpeningValues(const AccountOpenin
 // a length other than `length` (0: any); nullopt when it is fine.
 std::optional<std::string> OpeningFieldProblem(const char* label, const std::string& text, int length);
 
-class CFoundKH : public CQueryPage {
+class CFoundKH : public CRequestPage {
  public:
   static constexpr int kAssetAccountId = 1148;
   static constexpr int kCompanyId = 1149;

@@ -59,7 +59,7 @@ std::vector<std::string> FundsCells(const trade::FundsRow& row, double fundMarke
 }
 
 CFoundList::CFoundList(CPageServices& owner, QWidget* parent)
-    : CQueryPage(owner, parent),
+    : CRequestPage(owner, parent),
       fundsCaption_(platform::MakeControl<CColorLabel>(this, 1000, owner.Skinned())),
       funds_(platform::MakeControl<CSortReportListCtrl>(this, kFundsListId)),
       print_(widgets::MakeButton(this, QString::fromUtf8("打印"), kPrintId, owner.Skinned())),
@@ -83,7 +83,7 @@ platform::LRESULT CFoundList::WindowProc(uint32_t message, platform::WPARAM wPar
     ShowResult();
     return 0;
   }
-  return CQueryPage::WindowProc(message, wParam, lParam);
+  return CRequestPage::WindowProc(message, wParam, lParam);
 }
 
 void CFoundList::ShowResult() {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "client/queries/QueryPage.h"
+#include "client/queries/RequestPage.h"
 #include "common/trade/AnswerRows.h"
 
 class QPushButton;
@@ -25,7 +25,7 @@ std::vector<std::string> FundShareCells(const trade::FundShareRow& share);
 // currency; an unknown currency shows its code.
 std::vector<std::string> FundsCells(const trade::FundsRow& row, double fundMarketValue);
 
-class CFoundList : public CQueryPage {
+class CFoundList : public CRequestPage {
  public:
   static constexpr int kFundsListId = 1003;
   static constexpr int kShareListId = 1217;

@@ -23,7 +23,7 @@ constexpr int kListTop = 40;
 }  // namespace
 
 CFundListPage::CFundListPage(CPageServices& owner, QWidget* parent, const FundList& description)
-    : CQueryPage(owner, parent),
+    : CRequestPage(owner, parent),
       description_(description),
       list_(platform::MakeControl<CSortReportListCtrl>(this, description.listId)),
       print_(widgets::MakeButton(this, QString::fromUtf8("打印"), description.printId, owner.Skinned())) {

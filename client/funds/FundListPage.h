@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "client/queries/QueryPage.h"
+#include "client/queries/RequestPage.h"
 
 class QPushButton;
 class CClientDoc;
@@ -29,7 +29,7 @@ struct FundList {
   std::span<const char* const> titles;
 };
 
-class CFundListPage : public CQueryPage {
+class CFundListPage : public CRequestPage {
  public:
   void ShowResult() override;
   void OnPrint();

@@ -14,7 +14,7 @@
 namespace funds {
 namespace {
 
-std::string Status(const CQueryPage& page) { return page.StatusLabel()->text().toStdString(); }
+std::string Status(const CRequestPage& page) { return page.StatusLabel()->text().toStdString(); }
 
 TEST(FundListPageTest, TheFramesMessageListsTheAccountsOrNoneAfterARefusal) {
   hollis::test::FakePageServices services;

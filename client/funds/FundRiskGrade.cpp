@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/login/LoginResult.h"
+#include "client/shell/LoginResult.h"
 #include "client/queries/RecordText.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/ColorLabel.h"
@@ -33,7 +33,7 @@ std::vector<std::string> RiskGradeCells(const trade::CustomerRiskRow& row, const
 }
 
 CFundRiskGrade::CFundRiskGrade(CPageServices& owner, QWidget* parent)
-    : CQueryPage(owner, parent), list_(platform::MakeControl<CSortReportListCtrl>(this, kListId)) {
+    : CRequestPage(owner, parent), list_(platform::MakeControl<CSortReportListCtrl>(this, kListId)) {
   MakeStatusLabel(QString::fromUtf8("风险等级"))->setGeometry(10, 5, 200, 20);
   StyleList(*list_);
   ShowResult();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "client/queries/QueryPage.h"
+#include "client/queries/RequestPage.h"
 #include "common/trade/FundRows.h"
 
 namespace shell {
@@ -19,7 +19,7 @@ namespace funds {
 // of at least 1 ("未评估" otherwise), an unnamed grade shows its number.
 std::vector<std::string> RiskGradeCells(const trade::CustomerRiskRow& row, const shell::CRiskTables& names);
 
-class CFundRiskGrade : public CQueryPage {
+class CFundRiskGrade : public CRequestPage {
  public:
   static constexpr int kListId = 1195;
 

@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "client/funds/FundCodeCombo.h"
-#include "client/login/LoginResult.h"
+#include "client/shell/LoginResult.h"
 #include "client/queries/QueryAnswer.h"
 #include "client/queries/RecordText.h"
 #include "client/shell/ClientApp.h"

@@ -34,7 +34,7 @@
 #include "common/LoginAnswer.h"
 #include "client/login/LoginRace.h"
 #include "client/login/LoginRequest.h"
-#include "client/login/LoginResult.h"
+#include "client/shell/LoginResult.h"
 #include "common/MessagingClient.h"
 #include "client/login/WrongCodeCounter.h"
 #include "client/shell/LoginDlg.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "client/login/TaggedTable.h"
+#include "client/shell/TaggedTable.h"
 #include "platform/ByteOrder.h"
 
 namespace {

@@ -16,12 +16,12 @@
 
 #include <cstring>
 
-#include "client/login/LoginResult.h"
+#include "client/shell/LoginResult.h"
 #include "client/orders/EditRules.h"
 #include "client/orders/MarketOrders.h"
 #include "client/orders/OrderFormGrid.h"
 #include "client/orders/OrderKinds.h"
-#include "client/orders/OrderPrompts.h"
+#include "client/widgets/OrderPrompts.h"
 #include "client/orders/OrderTypeCombo.h"
 #include "client/orders/OrderWait.h"
 #include "client/orders/PriceEdit.h"

@@ -25,7 +25,7 @@
 #include "client/orders/OrderPageLinks.h"
 #include "client/orders/OrderTicket.h"
 #include "client/orders/PositionRecords.h"
-#include "client/orders/TradePasswordGuard.h"
+#include "client/widgets/TradePasswordGuard.h"
 #include "client/quotesite/SecurityTable.h"
 #include "client/shell/PageServices.h"
 #include "client/widgets/FramePage.h"

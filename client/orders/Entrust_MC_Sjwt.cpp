@@ -1,6 +1,6 @@
 #include "client/orders/Entrust_MC_Sjwt.h"
 
-#include "client/login/LoginResult.h"
+#include "client/shell/LoginResult.h"
 #include "client/orders/OrderKinds.h"
 
 CEntrust_MC_Sjwt::CEntrust_MC_Sjwt(CPageServices& owner, COrderPageLinks& links, QWidget* parent, int waitTimeoutMs)

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "client/login/LoginResult.h"
+#include "client/shell/LoginResult.h"
 #include "client/widgets/SortReportListCtrl.h"
 #include "common/trade/AnswerRows.h"
 #include "common/trade/FieldText.h"

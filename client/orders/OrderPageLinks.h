@@ -4,7 +4,6 @@
 // implements it; tests build a small one on a quote peer.
 #pragma once
 
-#include "client/orders/OrderRecords.h"
 #include "common/BridgeRecords.h"
 
 namespace quotesite {

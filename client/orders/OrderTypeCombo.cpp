@@ -1,6 +1,6 @@
 #include "client/orders/OrderTypeCombo.h"
 
-#include "client/login/LoginResult.h"
+#include "client/shell/LoginResult.h"
 #include "client/orders/MarketOrders.h"
 #include "platform/CodePage.h"
 

@@ -1,8 +1,8 @@
 #include "client/orders/OrderWait.h"
 
-#include "client/orders/OrderPrompts.h"
+#include "client/widgets/OrderPrompts.h"
 #include "client/orders/OrderTicket.h"
-#include "client/orders/TradePasswordGuard.h"
+#include "client/widgets/TradePasswordGuard.h"
 #include "client/shell/PageServices.h"
 #include "client/widgets/RequestWaitDlg.h"
 #include "platform/CodePage.h"

@@ -1,6 +1,6 @@
 #include "client/orders/SjENtrust.h"
 
-#include "client/login/LoginResult.h"
+#include "client/shell/LoginResult.h"
 #include "client/orders/OrderKinds.h"
 
 CSjENtrust::CSjENtrust(CPageServices& owner, COrderPageLinks& links, QWidget* parent, int waitTimeoutMs)

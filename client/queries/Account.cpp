@@ -46,7 +46,7 @@ class CPositionsListCtrl final : public CSortReportListCtrl {
 }  // namespace
 
 CAccount::CAccount(CPageServices& owner, QWidget* parent)
-    : CQueryPage(owner, parent),
+    : CRequestPage(owner, parent),
       fundsLabel_(MakeLabel(kFundsLabelId, "资金查询")),
       positionsLabel_(MakeLabel(kPositionsLabelId, "证券查询")),
       fundSharesLabel_(MakeLabel(kFundSharesLabelId, "开放式基金查询")),
@@ -107,7 +107,7 @@ void CAccount::Show(frame::PageShow what) {
 }
 
 platform::LRESULT CAccount::WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
-  if (message != WM_FUNDSHARES_READY) return CQueryPage::WindowProc(message, wParam, lParam);
+  if (message != WM_FUNDSHARES_READY) return CRequestPage::WindowProc(message, wParam, lParam);
   OnFundSharesReady();
   return 0;
 }
@@ -197,7 +197,7 @@ void CAccount::Sell(int row, bool byMarket) {
 
 void CAccount::Buy(int row) {
   if (row < 0) return;
-  owner_.BuyCode(orders::PositionCode(positionRows_.Row(static_cast<size_t>(row))));
+  owner_.BuyCode(std::string(trade::FieldView(positionRows_.Row(static_cast<size_t>(row)).code)));
 }
 
 void CAccount::ModifyCost(int row) {
@@ -258,13 +258,13 @@ bool CAccount::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  return CQueryPage::eventFilter(watched, event);
+  return CRequestPage::eventFilter(watched, event);
 }
 
 bool CAccount::HasFundShares() const { return owner_.Document().m_FundShares.GetSize() > 0; }
 
 void CAccount::resizeEvent(QResizeEvent* event) {
-  CQueryPage::resizeEvent(event);
+  CRequestPage::resizeEvent(event);
   LayOut(width(), height());
 }
 

@@ -10,13 +10,13 @@
 #include <string>
 
 #include "client/queries/PositionList.h"
-#include "client/queries/QueryPage.h"
+#include "client/queries/RequestPage.h"
 
 class QPushButton;
 class CColorLabel;
 class CSortReportListCtrl;
 
-class CAccount : public CQueryPage {
+class CAccount : public CRequestPage {
  public:
   static constexpr int kFundsLabelId = 1000;
   static constexpr int kPositionsLabelId = 1001;

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "client/orders/PositionRecords.h"
+#include "common/trade/AnswerRows.h"
 #include "client/queries/RecordText.h"
 #include "client/shell/CodeTables.h"
 #include "platform/CodePage.h"
@@ -28,7 +28,7 @@ int CurrencyBucket(char currency) {
 HoldingTotals SumHoldings(std::span<const uint8_t> positions, std::span<const uint8_t> fundShares) {
   HoldingTotals totals;
   for (size_t i = 0; i < positions.size() / kPositionRowSize; ++i) {
-    const auto row = RowAt<orders::PositionRow>(positions, i);
+    const auto row = RowAt<trade::PositionRow>(positions, i);
     const int bucket = MarketBucket(row.market);
     totals.marketValue[bucket] += row.marketValue;
     totals.profit[bucket] += row.profit;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "client/orders/PositionRecords.h"
+#include "common/trade/AnswerRows.h"
 #include "client/queries/ModifyCostRequest.h"
 #include "client/queries/PositionList.h"
 #include "platform/CodePage.h"
@@ -21,8 +21,8 @@ std::vector<uint8_t> Bytes(const std::vector<Row>& rows) {
   return bytes;
 }
 
-orders::PositionRow Position(char market, const char* code, int32_t total, double value, double profit, double cost) {
-  orders::PositionRow row{};
+trade::PositionRow Position(char market, const char* code, int32_t total, double value, double profit, double cost) {
+  trade::PositionRow row{};
   row.market = market;
   std::strcpy(row.account, "A100000001");
   std::strcpy(row.code, code);
@@ -116,7 +116,7 @@ TEST(AccountFiguresTest, FundShareCellsAndCountTexts) {
 TEST(PositionListTest, CellsFollowTheMarketAndTheFiguresHeld) {
   using namespace queries;
   struct Case {
-    orders::PositionRow row;
+    trade::PositionRow row;
     int column;
     const char* text;
   } cases[] = {
@@ -187,7 +187,7 @@ TEST(PositionListTest, SortingTogglesOnlyOnTheCurrentColumn) {
   for (size_t i = 0; i < list.Count(); ++i) {
     const int index = list.DocumentIndex(i, document);
     ASSERT_GE(index, 0);
-    EXPECT_EQ(Codes(list)[i], orders::PositionCode(*orders::PositionAt(document, size_t(index))));
+    EXPECT_EQ(Codes(list)[i], std::string(trade::FieldView(trade::RowAt<trade::PositionRow>(document, size_t(index))->code)));
   }
   // Once the document changed under the page, no row is chosen at all.
   const auto refilled = Bytes(std::vector{Position('1', "600003", 300, 3100, 1, 9)});
@@ -213,7 +213,7 @@ TEST(ModifyCostRequestTest, TypedCostsAreTrimmedAndChecked) {
 }
 
 TEST(ModifyCostRequestTest, RequestCarriesThePositionBack) {
-  orders::PositionRow row = Position('2', "000003", 2000, 13200, 1200, 6);
+  trade::PositionRow row = Position('2', "000003", 2000, 13200, 1200, 6);
   std::strcpy(row.account, "0100000001");
   std::strcpy(row.name, platform::Utf8ToAnsi("持仓丙").c_str());
   std::strcpy(row.fundAccount, "800100000001");

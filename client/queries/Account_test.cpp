@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "client/login/LoginResult.h"
-#include "client/orders/OrderPrompts.h"
+#include "client/shell/LoginResult.h"
+#include "client/widgets/OrderPrompts.h"
 #include "client/queries/AccountFigures.h"
 #include "client/shell/ClientDoc.h"
 #include "client/widgets/SortReportListCtrl.h"
@@ -25,7 +25,7 @@ namespace {
 using FakeFrame = hollis::test::FakePageServices;
 
 void AddPosition(CClientDoc& document, char market, const char* code) {
-  orders::PositionRow row{};
+  trade::PositionRow row{};
   row.market = market;
   std::strcpy(row.code, code);
   row.total = 100;

@@ -11,8 +11,8 @@
 #include <algorithm>
 
 #include "client/shell/FrameMessages.h"
-#include "client/login/LoginResult.h"
-#include "client/queries/QueryPage.h"
+#include "client/shell/LoginResult.h"
+#include "client/queries/RequestPage.h"
 #include "client/shell/PageServices.h"
 #include "client/widgets/SkinKit.h"
 #include "platform/qt/WidgetKit.h"

@@ -45,7 +45,7 @@ std::string ReadTrimmed(const CPasswordEdit& edit) {
 }  // namespace
 
 CChangePsw::CChangePsw(CPageServices& owner, QWidget* parent, int waitTimeoutMs)
-    : CQueryPage(owner, parent),
+    : CRequestPage(owner, parent),
       title_(platform::MakeControl<CColorLabel>(this, kTitleId, owner.Skinned())),
       pageStatus_(platform::MakeControl<CColorLabel>(this, kStatusId, owner.Skinned())),
       present_(MakeEdit(kPresentId)),

@@ -9,7 +9,7 @@
 #include <span>
 
 #include "client/queries/PasswordChange.h"
-#include "client/queries/QueryPage.h"
+#include "client/queries/RequestPage.h"
 #include "client/session/RequestRound.h"
 
 class QPushButton;
@@ -17,7 +17,7 @@ class QRadioButton;
 class CColorLabel;
 class CPasswordEdit;
 
-class CChangePsw : public CQueryPage {
+class CChangePsw : public CRequestPage {
  public:
   static constexpr int kTitleId = 1375;
   static constexpr int kTradingRadioId = 1054;

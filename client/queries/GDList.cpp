@@ -1,6 +1,6 @@
 #include "client/queries/GDList.h"
 
-#include "client/login/LoginResult.h"
+#include "client/shell/LoginResult.h"
 #include "client/queries/RecordText.h"
 #include "client/shell/CodeTables.h"
 #include "client/widgets/SortReportListCtrl.h"
@@ -37,7 +37,7 @@ std::vector<std::string> ShareholderCells(const JY::LoginRecord& account) {
 }  // namespace queries
 
 CGDList::CGDList(CPageServices& owner, QWidget* parent)
-    : CQueryPage(owner, parent), list_(platform::MakeControl<CSortReportListCtrl>(this, kListId)) {
+    : CRequestPage(owner, parent), list_(platform::MakeControl<CSortReportListCtrl>(this, kListId)) {
   StyleList(*list_);
   FillAccounts();
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "client/queries/QueryPage.h"
+#include "client/queries/RequestPage.h"
 #include "common/LoginRecords.h"
 
 class CSortReportListCtrl;
@@ -16,7 +16,7 @@ namespace queries {
 std::vector<std::string> ShareholderCells(const JY::LoginRecord& account);
 }  // namespace queries
 
-class CGDList : public CQueryPage {
+class CGDList : public CRequestPage {
  public:
   static constexpr int kListId = 1384;
 

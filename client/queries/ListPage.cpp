@@ -19,7 +19,7 @@
 #include "platform/qt/WidgetKit.h"
 
 CListPage::CListPage(CPageServices& owner, QWidget* parent, const ListQuery& query)
-    : CQueryPage(owner, parent),
+    : CRequestPage(owner, parent),
       query_(query),
       list_(platform::MakeControl<CSortReportListCtrl>(this, query.listId)),
       statusLabel_(MakeStatusLabel(QString::fromUtf8(query.templateText))) {
@@ -93,7 +93,7 @@ void CListPage::Refused(const std::string& message) {
 }
 
 bool CListPage::OnNoAnswer(uint8_t functionCode, bool askedByPage) {
-  if (askedByPage || functionCode != query_.functionCode) return CQueryPage::OnNoAnswer(functionCode, askedByPage);
+  if (askedByPage || functionCode != query_.functionCode) return CRequestPage::OnNoAnswer(functionCode, askedByPage);
   SetStatus(QString::fromUtf8(kNoAnswerText));
   return true;
 }

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "client/queries/QueryPage.h"
+#include "client/queries/RequestPage.h"
 #include "client/queries/RowStatistics.h"
 
 class QDateEdit;
@@ -34,7 +34,7 @@ struct ListQuery {
   CResultTable CClientDoc::*table = nullptr;
   bool dateRange = true;  // the day pickers; without them the query asks for today
   int listId = 0;
-  int printButtonId = CQueryPage::kPrintButtonId;
+  int printButtonId = CRequestPage::kPrintButtonId;
   const char* templateText = "";  // the status line before the first query
   const char* waitingFormat = "";  // the status line while the query is out; takes both days
   const char* printFormat = "";    // takes the branch name and the fund account
@@ -45,7 +45,7 @@ struct ListQuery {
                                        const std::string& entry) = nullptr;
 };
 
-class CListPage : public CQueryPage {
+class CListPage : public CRequestPage {
  public:
   void SendQuery() override;
   virtual void Print();

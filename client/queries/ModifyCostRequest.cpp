@@ -15,12 +15,12 @@ namespace queries {
 namespace {
 
 // The reference travels where a sell carries the position's tag.
-constexpr size_t kReferenceBytes = sizeof(orders::PositionRow::sellTag);
+constexpr size_t kReferenceBytes = sizeof(trade::PositionRow::sellTag);
 static_assert(kReferenceBytes == trade::kSellTagField.size);
 
 }  // namespace
 
-CostChangeTarget CostChangeTargetOf(const orders::PositionRow& row) {
+CostChangeTarget CostChangeTargetOf(const trade::PositionRow& row) {
   const auto* reference = reinterpret_cast<const char*>(row.sellTag);
   return {row.market,
           std::string(FieldView(row.account)),

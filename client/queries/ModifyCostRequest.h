@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "client/orders/PositionRecords.h"
+#include "common/trade/AnswerRows.h"
 #include "common/TradeRequest.h"
 
 namespace queries {
@@ -29,7 +29,7 @@ struct CostChangeTarget {
   std::string reference;
 };
 
-CostChangeTarget CostChangeTargetOf(const orders::PositionRow& row);
+CostChangeTarget CostChangeTargetOf(const trade::PositionRow& row);
 
 enum class CostInput {
   kEmpty,    // nothing but blanks: the edit keeps its text

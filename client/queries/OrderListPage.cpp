@@ -3,8 +3,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include "client/login/LoginResult.h"
-#include "client/orders/OrderPrompts.h"
+#include "client/shell/LoginResult.h"
+#include "client/widgets/OrderPrompts.h"
 #include "client/queries/QueryAnswer.h"
 #include "client/session/RequestRound.h"
 #include "client/shell/ClientDoc.h"

@@ -16,13 +16,13 @@ namespace {
 // Doubles closer than this compare equal.
 constexpr double kSameValue = 0.00001;
 
-std::optional<double> LastPrice(const orders::PositionRow& row) {
+std::optional<double> LastPrice(const trade::PositionRow& row) {
   if (row.marketValue <= 0 || row.total < 1) return std::nullopt;
   return row.marketValue / row.total;
 }
 
 // The profit rate in percent, when the row has a cost and a quantity.
-std::optional<double> ProfitRate(const orders::PositionRow& row) {
+std::optional<double> ProfitRate(const trade::PositionRow& row) {
   if (row.total == 0 || row.cost == 0) return std::nullopt;
   return row.profit / (row.total * row.cost) * 100;
 }
@@ -40,7 +40,7 @@ int CompareOptional(std::optional<double> a, std::optional<double> b) {
   return CompareDoubles(*a, *b);
 }
 
-int Compare(const orders::PositionRow& a, const orders::PositionRow& b, int column) {
+int Compare(const trade::PositionRow& a, const trade::PositionRow& b, int column) {
   switch (column) {
     case kAccountColumn: return CompareTexts(FieldView(a.account), FieldView(b.account));
     case kCodeColumn: return CompareTexts(FieldView(a.code), FieldView(b.code));
@@ -67,7 +67,7 @@ void CPositionList::Replace(std::span<const uint8_t> documentRows) {
 }
 
 std::string CPositionList::Cell(size_t index, int column, std::span<const uint8_t> securityTable) const {
-  const orders::PositionRow& row = rows_[index];
+  const trade::PositionRow& row = rows_[index];
   switch (column) {
     case kAccountColumn: return platform::AnsiToUtf8(std::string(FieldView(row.account)));
     case kCodeColumn: return platform::AnsiToUtf8(std::string(FieldView(row.code)));

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "client/orders/PositionRecords.h"
+#include "common/trade/AnswerRows.h"
 
 namespace queries {
 
@@ -47,7 +47,7 @@ class CPositionList {
   // the remembered sort is not applied again.
   void Replace(std::span<const uint8_t> documentRows);
   size_t Count() const { return rows_.size(); }
-  const orders::PositionRow& Row(size_t index) const { return rows_[index]; }
+  const trade::PositionRow& Row(size_t index) const { return rows_[index]; }
 
   // The text of a cell; prices take the decimals of the code in the
   // security table (20-byte rows).
@@ -64,7 +64,7 @@ class CPositionList {
   int DocumentIndex(size_t row, std::span<const uint8_t> documentRows) const;
 
  private:
-  std::vector<orders::PositionRow> rows_;
+  std::vector<trade::PositionRow> rows_;
   int sortColumn_ = kAccountColumn;
   bool ascending_ = true;
 };

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "client/login/LoginResult.h"
-#include "client/orders/OrderPrompts.h"
+#include "client/shell/LoginResult.h"
+#include "client/widgets/OrderPrompts.h"
 #include "client/queries/EntrustList.h"
 #include "client/queries/GDList.h"
 #include "client/queries/Withdraw.h"
@@ -83,7 +83,7 @@ std::vector<uint8_t> CancelAnswer() {
   return answer;
 }
 
-void Deliver(FakeOwner& owner, CQueryPage& page, std::vector<uint8_t> answer) { owner.Deliver(page, std::move(answer)); }
+void Deliver(FakeOwner& owner, CRequestPage& page, std::vector<uint8_t> answer) { owner.Deliver(page, std::move(answer)); }
 
 TEST(ShareholderList, OneRowAnAccountInLoginOrder) {
   FakeOwner owner({Account("A100000001", '1', "演示客户", 12), Account("0100000001", '2', "演示客户", 3)});
@@ -153,7 +153,7 @@ TEST(OrderQueryPage, InSkinModeThePageStandsOnTheChromeColour) {
     QImage image(page.size(), QImage::Format_RGB32);
     page.render(&image);
     // Right of the buttons, where no control lies.
-    const QWidget* exportButton = platform::FindControl(&page, CQueryPage::kExportButtonId);
+    const QWidget* exportButton = platform::FindControl(&page, CRequestPage::kExportButtonId);
     const QPoint free = exportButton->geometry().center() + QPoint(exportButton->width(), 0);
     EXPECT_EQ(image.pixelColor(free) == shell::kChromeBackColour, skinned);
     // The list keeps its own colours.

@@ -60,7 +60,7 @@ std::string ReadPassword(const CPasswordEdit& edit) {
 }  // namespace
 
 CBankDlg::CBankDlg(CPageServices& owner, QWidget* parent, int waitTimeoutMs)
-    : CQueryPage(owner, parent),
+    : CRequestPage(owner, parent),
       title_(platform::MakeControl<CColorLabel>(this, kTitleId, owner.Skinned())),
       banks_(platform::MakeControl<QComboBox>(this, kBankListId)),
       savingsLabel_(platform::MakeControl<QLabel>(this, kSavingsLabelId, QStringLiteral("储蓄密码"))),

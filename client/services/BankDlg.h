@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include "client/queries/QueryPage.h"
+#include "client/queries/RequestPage.h"
 #include "client/services/BankTransfer.h"
 #include "client/session/RequestRound.h"
 
@@ -24,7 +24,7 @@ class CPasswordEdit;
 
 namespace services {
 
-class CBankDlg : public CQueryPage {
+class CBankDlg : public CRequestPage {
  public:
   static constexpr int kTitleId = 1322;
   static constexpr int kBankListId = 1276;

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "client/login/LoginResult.h"
+#include "client/shell/LoginResult.h"
 #include "client/queries/QueryAnswer.h"
 #include "client/services/BankTransfer.h"
 #include "client/shell/ClientDoc.h"
@@ -46,7 +46,7 @@ ContactCheck CheckContact(const std::string& tel, const std::string& mobile, con
   return {};
 }
 
-CModifyContact::CModifyContact(CPageServices& owner, QWidget* parent) : CQueryPage(owner, parent) {
+CModifyContact::CModifyContact(CPageServices& owner, QWidget* parent) : CRequestPage(owner, parent) {
   auto* heading = platform::MakeControl<QLabel>(this, 1052, QStringLiteral("修改联系方式"));
   heading->setGeometry(20, 10, 400, 24);
   auto* note = platform::MakeControl<QLabel>(
@@ -79,7 +79,7 @@ CModifyContact::CModifyContact(CPageServices& owner, QWidget* parent) : CQueryPa
 QLineEdit* CModifyContact::Edit(int id) const { return platform::FindControlAs<QLineEdit>(this, id); }
 
 platform::LRESULT CModifyContact::WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
-  if (message != WM_CUSTINFO_READY) return CQueryPage::WindowProc(message, wParam, lParam);
+  if (message != WM_CUSTINFO_READY) return CRequestPage::WindowProc(message, wParam, lParam);
   OnCustInfoReady();
   return 0;
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "client/queries/QueryPage.h"
+#include "client/queries/RequestPage.h"
 
 class QLineEdit;
 
@@ -23,7 +23,7 @@ struct ContactCheck {
   const char* message = "";
 };
 
-class CModifyContact : public CQueryPage {
+class CModifyContact : public CRequestPage {
  public:
   static constexpr int kAddressId = 1060;
   static constexpr int kTelId = 1138;

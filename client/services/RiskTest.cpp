@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QResizeEvent>
 
-#include "client/login/LoginResult.h"
+#include "client/shell/LoginResult.h"
 #include "client/queries/QueryAnswer.h"
 #include "client/services/RiskFormCtrl.h"
 #include "client/services/RiskResultDlg.h"
@@ -23,7 +23,7 @@ constexpr const char* kAnswerCaption = "业务处理结果";
 }  // namespace
 
 CRiskTest::CRiskTest(CPageServices& owner, QWidget* parent, int waitTimeoutMs)
-    : CQueryPage(owner, parent), waitTimeoutMs_(waitTimeoutMs) {
+    : CRequestPage(owner, parent), waitTimeoutMs_(waitTimeoutMs) {
   auto* placeholder = new QLabel(QStringLiteral("题目"), this);
   platform::SetControlId(placeholder, kHtmlId);
   placeholder->setGeometry(0, 0, 400, 300);
@@ -86,7 +86,7 @@ void CRiskTest::SendAnswers(size_t k, bool closing) {
 }
 
 platform::LRESULT CRiskTest::WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
-  if (message != WM_RISK_SEND_NEXT) return CQueryPage::WindowProc(message, wParam, lParam);
+  if (message != WM_RISK_SEND_NEXT) return CRequestPage::WindowProc(message, wParam, lParam);
   SendAnswers(next_, wParam == 1);
   return 0;
 }
@@ -149,7 +149,7 @@ void CRiskTest::ShowRiskResult(const RiskResultTexts& texts) {
 }
 
 void CRiskTest::resizeEvent(QResizeEvent* event) {
-  CQueryPage::resizeEvent(event);
+  CRequestPage::resizeEvent(event);
   if (html_) html_->setGeometry(rect());
 }
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "client/queries/QueryPage.h"
+#include "client/queries/RequestPage.h"
 #include "client/services/RiskQuestionnaire.h"
 
 class CRequestWaitDlg;
@@ -25,7 +25,7 @@ class CRiskFormCtrl;
 // request (wParam 1).
 inline constexpr uint32_t WM_RISK_SEND_NEXT = WM_USER + 22;
 
-class CRiskTest : public CQueryPage {
+class CRiskTest : public CRequestPage {
  public:
   static constexpr int kHtmlId = 1183;
 

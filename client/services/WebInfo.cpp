@@ -4,7 +4,7 @@
 #include <QResizeEvent>
 #include <QStyle>
 
-#include "client/login/LoginResult.h"
+#include "client/shell/LoginResult.h"
 #include "client/services/RiskFormCtrl.h"
 #include "client/widgets/ImageButton.h"
 #include "platform/qt/FindControl.h"
@@ -17,7 +17,7 @@ constexpr int kIconSize = 16;
 
 }  // namespace
 
-CWebInfo::CWebInfo(CPageServices& owner, shell::FirmPage page, QWidget* parent) : CQueryPage(owner, parent), page_(page) {
+CWebInfo::CWebInfo(CPageServices& owner, shell::FirmPage page, QWidget* parent) : CRequestPage(owner, parent), page_(page) {
   CImageButton* reload = MakeButton(kReloadId, QStyle::SP_BrowserReload, 2);
   CImageButton* back = MakeButton(kBackId, QStyle::SP_ArrowBack, 2 + kButtonSize + 4);
   CImageButton* forward = MakeButton(kForwardId, QStyle::SP_ArrowForward, 2 + 2 * (kButtonSize + 4));
@@ -64,7 +64,7 @@ bool CWebInfo::OpenWebPage() {
 }
 
 void CWebInfo::resizeEvent(QResizeEvent* event) {
-  CQueryPage::resizeEvent(event);
+  CRequestPage::resizeEvent(event);
   const QRect below(0, kButtonRowHeight, width(), std::max(0, height() - kButtonRowHeight));
   notice_->setGeometry(below);
   if (html_) html_->setGeometry(below);

@@ -5,7 +5,7 @@
 // it opens it once when made, and again on reload.
 #pragma once
 
-#include "client/queries/QueryPage.h"
+#include "client/queries/RequestPage.h"
 #include "client/shell/FirmPages.h"
 
 class CImageButton;
@@ -15,7 +15,7 @@ namespace services {
 
 class CRiskFormCtrl;
 
-class CWebInfo : public CQueryPage {
+class CWebInfo : public CRequestPage {
  public:
   static constexpr int kReloadId = 1233;
   static constexpr int kBackId = 1234;

@@ -257,23 +257,26 @@ void CChartTrend::Draw(platform::Dc* dc, const RECT* clip) {
   dc->SelectFont(oldFont);
 }
 
-void CChartTrend::DrawTimeAxis(platform::Dc& dc) {
-  const int labelWidth = dc.GetTextExtent("00:00").width();
-  frame_.timeLabelWidth = labelWidth;
+std::vector<TimeLabel> CChartTrend::GetTimeLabels() const {
   const RECT& chart = geometry_.chartRect;
   const RECT& axis = geometry_.timeAxisRect;
-  if (chart.left >= chart.right || axis.IsEmpty()) return;
-  const int sections = GetTimeSectionCount();
-  const RECT column = geometry_.GetDayRect(0);
-  const std::vector<int> labels = TimeLabelSections(sections, column.Width(), labelWidth);
+  if (chart.left >= chart.right || axis.IsEmpty()) return {};
+  // The labels stay within the chart object: where no scale lies beside
+  // the axis (the cells of the multi-stock view) the first and the last
+  // move inwards rather than lose their ends.
+  const RECT bounds{m_rect.left, axis.top, m_rect.right, axis.bottom};
+  return TimeLabelBoxes(GetTimeSectionCount(), geometry_.GetDayRect(0), frame_.timeLabelWidth, bounds);
+}
+
+void CChartTrend::DrawTimeAxis(platform::Dc& dc) {
+  frame_.timeLabelWidth = dc.GetTextExtent("00:00").width();
+  const std::vector<TimeLabel> labels = GetTimeLabels();
   // A column narrower than its half hours has no room for labels.
   if (labels.empty()) return;
-  const int sectionWidth = column.Width() / sections;
   const COLORREF oldText = dc.SetTextColor(timeAxisColour_);
-  for (int k : labels) {
-    const int left = column.left - labelWidth / 2 + k * sectionWidth;
-    RECT box{left, axis.top, left + labelWidth, axis.bottom};
-    dc.DrawText(ClockText(MinuteOfIndex(k * 30)), box, kLabelFormat);
+  for (const TimeLabel& label : labels) {
+    RECT box = label.box;
+    dc.DrawText(ClockText(MinuteOfIndex(label.section * 30)), box, kLabelFormat);
   }
   for (int day = 1; day < GetDayCount(); ++day) {
     const int date = GetDayDate(day);

@@ -132,6 +132,8 @@ class CChartTrend : public CBaseObject, public CTrendSource {
   int GetCursorActive() const { return cursorActive_; }
   POINT GetLastMousePoint() const { return lastMouse_; }
   const TrendGeometry& GetGeometry() const { return geometry_; }
+  // The time axis's labels under the latest day, as last drawn.
+  std::vector<TimeLabel> GetTimeLabels() const;
   const std::vector<CChart*>& GetPanes() const { return panes_; }
   CChartTrace* GetPricePane() const { return pricePane_.get(); }
   CChartChengJiao* GetVolumePane() const { return volumePane_.get(); }

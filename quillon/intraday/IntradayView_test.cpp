@@ -311,6 +311,22 @@ TEST(IntradayView, MultiStockViewFromThePeer) {
   const COLORREF price = GetSchemeColor(CChartTrace::kColourPrice);
   for (const auto& chart : view.GetCharts())
     EXPECT_GE(LineHits(image, *chart, *chart->GetPriceSeries(0), 1, price, 90), 10) << chart->GetStock().name;
+  // Each cell's time labels, the close's "15:00" too, lie whole within the
+  // cell, and the close's text is drawn there.
+  const COLORREF axisText = GetSchemeColor(CChartTrend::kColourTimeAxis);
+  for (const auto& chart : view.GetCharts()) {
+    const RECT cell = chart->GetRect();
+    const std::vector<TimeLabel> labels = chart->GetTimeLabels();
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(labels.back().section, chart->GetTimeSectionCount()) << "the close is labelled";
+    for (const TimeLabel& label : labels) {
+      EXPECT_GE(label.box.left, cell.left);
+      EXPECT_LE(label.box.right, cell.right);
+    }
+    const RECT close = labels.back().box;
+    const RECT closeRight{(close.left + close.right) / 2, close.top, close.right, close.bottom};
+    EXPECT_GT(CountPixels(image, closeRight, axisText, hollis::test::kTextTolerance), 5) << "the minutes of 15:00";
+  }
   // The current cell's frame inverts what lies under it.
   const RECT cell = view.GetCellRect(0);
   const COLORREF inverted = PixelAt(image, cell.left + 1, (cell.top + cell.bottom) / 2);

@@ -54,8 +54,34 @@ std::vector<int> TimeLabelSections(int sections, int columnWidth, int labelWidth
   std::vector<int> labels;
   const int sectionWidth = sections > 0 ? columnWidth / sections : 0;
   if (sectionWidth <= 0) return labels;
-  const int step = std::max(1, (labelWidth + 3 + sectionWidth - 1) / sectionWidth);
+  const int step = std::max(1, (labelWidth + kTimeLabelGap + sectionWidth - 1) / sectionWidth);
   for (int k = 0; k <= sections; k += step) labels.push_back(k);
+  return labels;
+}
+
+std::vector<TimeLabel> TimeLabelBoxes(int sections, const RECT& column, int labelWidth, const RECT& bounds) {
+  std::vector<TimeLabel> placed;
+  for (int k : TimeLabelSections(sections, column.Width(), labelWidth)) {
+    const int centred = column.left - labelWidth / 2 + k * (column.Width() / sections);
+    // Where the bounds are narrower than a label its left end shows.
+    const int left = std::max(bounds.left, std::min(centred, bounds.right - labelWidth));
+    placed.push_back(TimeLabel{k, RECT{left, bounds.top, left + labelWidth, bounds.bottom}});
+  }
+  std::vector<TimeLabel> labels;
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    const TimeLabel& label = placed[i];
+    const bool last = i + 1 == placed.size();
+    const auto touches = [](const TimeLabel& before, const TimeLabel& after) {
+      return before.box.right + kTimeLabelGap > after.box.left;
+    };
+    // A label between the ends gives way to the last one.
+    if (i > 0 && !last && touches(label, placed.back())) continue;
+    if (!labels.empty() && touches(labels.back(), label)) {
+      if (!last) continue;
+      labels.pop_back();
+    }
+    labels.push_back(label);
+  }
   return labels;
 }
 

@@ -51,6 +51,22 @@ class TrendGeometry {
 // none when a section is narrower than a pixel.
 std::vector<int> TimeLabelSections(int sections, int columnWidth, int labelWidth);
 
+// Pixels kept free between two time labels.
+inline constexpr int kTimeLabelGap = 3;
+
+// One time label under a day column: its half-hour section and its box.
+struct TimeLabel {
+  int section;
+  RECT box;
+};
+
+// The time labels under a day column, from the sections above: each box
+// centred under its half hour, and moved inside `bounds` where it would
+// stick out of them (so the first and the last keep their whole text at
+// the ends of a chart without scales). A label that a moved one would then
+// touch is left out; the last one, the close, is always kept.
+std::vector<TimeLabel> TimeLabelBoxes(int sections, const RECT& column, int labelWidth, const RECT& bounds);
+
 // The cursor after a cursor key asked for `minute` on `day`. One day: the
 // minute wraps round the day's last minute (M - 1 in mode 2, else the last
 // loaded one). Several days: past either end of a day it moves to the next

@@ -94,6 +94,46 @@ TEST(TrendGeometry, TimeLabelsStepOverNarrowSections) {
   EXPECT_TRUE(TimeLabelSections(0, 240, 30).empty());
 }
 
+// Every label's box lies within the bounds and clear of its neighbours;
+// the open and the close keep their places at the ends.
+TEST(TrendGeometry, TimeLabelsStayWithinTheChartAndClearOfEachOther) {
+  struct Case {
+    const char* what;
+    RECT column, bounds;
+    int labelWidth;
+    std::vector<int> sections;
+    int lastRight;  // where the close's label ends
+  };
+  const Case cases[] = {
+      {"scales on both sides: centred under their half hours", {50, 0, 450, 20}, {0, 0, 500, 20}, 30,
+       {0, 1, 2, 3, 4, 5, 6, 7, 8}, 465},
+      {"a cell without scales: the ends move inwards", {0, 0, 400, 20}, {0, 0, 400, 20}, 30,
+       {0, 1, 2, 3, 4, 5, 6, 7, 8}, 400},
+      {"a narrow cell: the moved ends push their neighbours out", {0, 0, 136, 20}, {0, 0, 136, 20}, 30,
+       {0, 4, 8}, 136},
+      {"room for the ends only", {0, 0, 80, 20}, {0, 0, 80, 20}, 30, {0, 8}, 80},
+      {"narrower than two labels: the later one alone", {0, 0, 48, 20}, {0, 0, 48, 20}, 30, {6}, 48},
+  };
+  for (const Case& c : cases) {
+    const std::vector<TimeLabel> labels = TimeLabelBoxes(8, c.column, c.labelWidth, c.bounds);
+    std::vector<int> sections;
+    for (size_t i = 0; i < labels.size(); ++i) {
+      const RECT& box = labels[i].box;
+      sections.push_back(labels[i].section);
+      EXPECT_GE(box.left, c.bounds.left) << c.what;
+      EXPECT_LE(box.right, c.bounds.right) << c.what;
+      EXPECT_EQ(box.Width(), c.labelWidth) << c.what;
+      if (i > 0) {
+        EXPECT_GE(box.left, labels[i - 1].box.right + kTimeLabelGap) << c.what;
+      }
+    }
+    EXPECT_EQ(sections, c.sections) << c.what;
+    ASSERT_FALSE(labels.empty()) << c.what;
+    EXPECT_EQ(labels.back().box.right, c.lastRight) << c.what;
+  }
+  EXPECT_TRUE(TimeLabelBoxes(8, RECT{0, 0, 7, 20}, 30, RECT{0, 0, 7, 20}).empty()) << "no room for half hours";
+}
+
 TEST(TrendGeometry, UnknownMarketHasNoMinutes) {
   TrendLayoutInput in;
   in.object = RECT{0, 0, 400, 300};

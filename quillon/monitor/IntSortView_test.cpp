@@ -94,7 +94,10 @@ TEST(IntSortView, AsksForTheClassAndFillsTheNineListsFromTheServer) {
   EXPECT_EQ(f.frame.requests.size(), 1u);
 
   f.Answer();
-  for (int k = 0; k < CSumSort::kLists; ++k) EXPECT_EQ(f.Sort().GetList(k)->GetRowCount(), 10) << "list " << k;
+  // Ten entries a list come back; the order-ratio lists show their top
+  // and bottom six.
+  const int rows[CSumSort::kLists] = {10, 10, 10, 10, 10, 10, 6, 6, 10};
+  for (int k = 0; k < CSumSort::kLists; ++k) EXPECT_EQ(f.Sort().GetList(k)->GetRowCount(), rows[k]) << "list " << k;
   f.Sort().GetList(0)->SetCurSel(0);
   EXPECT_EQ(f.Sort().GetSelectedName(), f.TopRiser());
 

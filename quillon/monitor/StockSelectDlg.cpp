@@ -37,7 +37,8 @@ CStockSelectDlg::CStockSelectDlg(const MarketDirectory& directory, std::string p
                                  int templateId)
     : QDialog(parent), picker_(directory, std::move(programFolder)) {
   setProperty("templateId", templateId);
-  setWindowTitle(QString::fromUtf8("股票选择对话框基类"));
+  // The pickers built on this dialog give their own titles.
+  setWindowTitle(QString::fromUtf8("选择股票"));
   tree_ = platform::MakeControl<CTreeCombo>(this, IDC_TREE);
   // The combo lays out no size of its own: keep the height it starts with.
   tree_->setMinimumHeight(tree_->height());

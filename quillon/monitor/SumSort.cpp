@@ -23,7 +23,12 @@ constexpr const char* kTitles[CSumSort::kLists] = {
     "今日量比排名",  "今日委比前6名", "今日委比后6名", "今日总金额排名",
 };
 constexpr int kVolumeRatioList = 5;
+constexpr int kOrderRatioTopList = 6;
+constexpr int kOrderRatioBottomList = 7;
 constexpr int kTurnoverList = 8;
+// The order-ratio lists are the top and bottom six ("前6名", "后6名"),
+// however many entries each list of the reply brings.
+constexpr int kOrderRatioRows = 6;
 constexpr int kTextFormat = 0x26;  // right-aligned, vertically centred, one line
 constexpr int kSignedColours = 1;
 constexpr int kPlainText = 32;
@@ -266,6 +271,7 @@ void CSumSort::AddRankRow(int list, const StockTable& table, const char code[6],
   QuoteRecord129 quote{};
   if (!table.FindStockBy(stock, quote, std::string_view(code, 6), 1)) return;
   CReportTable& rows = *lists_[static_cast<std::size_t>(list)];
+  if ((list == kOrderRatioTopList || list == kOrderRatioBottomList) && rows.GetRowCount() >= kOrderRatioRows) return;
   const std::string name = NameText(stock);
   const std::string priceText = FormatSignedFloat(price, stock.prevClose, 1.0f, 2);
   const std::string valueText = RankValueText(list, value);

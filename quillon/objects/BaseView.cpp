@@ -234,7 +234,7 @@ void CBaseView::DrawObjects(QPainter& target, const QRect& clipBox) {
       if (!area.IsEmpty()) object->Draw(&dc, &area);
     }
     if (reload) {
-      CacheSchemeColors();
+      GetFontColor().CacheChartColors();
       m_bSchemeChanged = 0;
       update();  // one more full paint with the new colours everywhere
     }
@@ -544,7 +544,7 @@ bool AskSavePath(QWidget* parent, const std::string& defaultName, const QString&
 }  // namespace
 
 bool CBaseView::AskPicturePath(const std::string& defaultName, std::string& chosen) {
-  return AskSavePath(this, defaultName, QStringLiteral("Bitmap Files (*.bmp)"), QStringLiteral("bmp"), chosen);
+  return AskSavePath(this, defaultName, QStringLiteral("位图文件 (*.bmp)"), QStringLiteral("bmp"), chosen);
 }
 
 bool CBaseView::AskSaveFileName(const std::string& defaultName, const std::string& filter, std::string& chosen) {

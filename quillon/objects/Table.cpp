@@ -28,7 +28,7 @@ constexpr const char* kVLinesKey = "显示纵线";
 // The workbook an export writes: an .xlsx file, whatever name the user
 // gives it.
 constexpr const char* kWorkbookSuffix = ".xlsx";
-constexpr const char* kWorkbookFilter = "Microsoft Excel Files(*.xlsx)";
+constexpr const char* kWorkbookFilter = "Excel 工作簿 (*.xlsx)";
 // The column kept as text, so that codes keep their leading zeros.
 constexpr int kTextColumn = 1;
 
@@ -256,7 +256,9 @@ void CTable::WriteExcelCells(CProgressDlg* progress, CXlsxWorkbook& sheet, bool 
       progress->SetStep(1);
     }
     for (int i = 0; i < cells; ++i) {
-      sheet.WriteText(i + 1, k, column->FormatCellForExport(i));
+      // Figures go in as numbers that a sheet can sum; column B's codes
+      // stay texts through its text format.
+      sheet.WriteValue(i + 1, k, column->FormatCellForExport(i));
       if (progress) progress->StepIt();
     }
     ++k;

@@ -571,6 +571,10 @@ TEST_F(TableExport, ShownColumnsAndHiddenOnesReadBackFromTheChosenFile) {
                              {"A3", "2"}, {"B3", "600000"}, {"C3", "浦发银行"}, {"D3", "  －  "}, {"E3", "b"},
                          }));
   EXPECT_EQ(sheet.textCells, (std::set<std::string>{"B1", "B2", "B3"}));
+  // The row numbers and the change are numbers a sheet can sum; codes,
+  // names and the empty mark stay texts.
+  EXPECT_EQ(sheet.numbers, (std::map<std::string, double>{{"A2", 1}, {"A3", 2}, {"D2", 1.25}}));
+  EXPECT_EQ(sheet.formats["D2"], "0.00");
   EXPECT_EQ(sheet.widths.size(), 5u) << "every exported column is fitted";
 }
 

@@ -1,9 +1,19 @@
 #include "quillon/quotes/MiniTraceDetailTable.h"
 
 #include "quillon/objects/BaseView.h"
+#include "quillon/uikit/FontColor.h"
+#include "quillon/uikit/SchemeFonts.h"
+#include "platform/qt/Gdi.h"
 #include "testing/DetailReplies.h"
+#include "testing/ImageProbe.h"
 
 #include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -82,6 +92,53 @@ TEST_F(TickLists, ShenzhenStocksShowTheNumberOfTrades) {
   EXPECT_EQ(Row(list, 2)[3], "3");
   list.SetStock(Stock(2, "600000"));
   EXPECT_EQ(list.GetColumnCount(), 3);
+}
+
+// In the widths the price panel gives it, each of the four columns of a
+// Shenzhen stock's list is at least as wide as its widest text and lies
+// within the list; when every text fits an equal share the columns keep
+// equal widths.
+TEST_F(TickLists, ColumnsAreWideEnoughForTheirTexts) {
+  GetFontColor().LoadCurrentScheme();
+  StockEntry31 shenzhen = Stock(2, "000001");
+  shenzhen.key.market = 1;
+  CMiniTraceDetailTableStock list(&view, &frame, shenzhen);
+  // Big trades: five-digit hands with the side mark, four-digit counts.
+  std::vector<TickRecord26> ticks;
+  for (int i = 0; i < 11; ++i)
+    ticks.push_back(Tick(static_cast<int16_t>(i), 10.5f + static_cast<float>(i) / 100,
+                         1234500.f * static_cast<float>(i + 1), 1.3e7f * static_cast<float>(i + 1), 10.49f, 10.51f,
+                         1234 * (i + 1)));
+  Load(list, ticks);
+  ASSERT_EQ(list.GetColumnCount(), 4);
+  const QFontMetrics metrics(GetSchemeQFont(8));
+  struct Case {
+    int width;
+    bool equal;
+  };
+  for (const Case c : {Case{180, false}, Case{220, false}, Case{400, true}}) {
+    const RECT rect{0, 0, c.width, 200};
+    list.SetRect(&rect);
+    QImage image(c.width, 200, QImage::Format_RGB32);
+    QPainter painter(&image);
+    platform::Dc dc(painter);
+    list.Draw(&dc, &rect);
+    for (int col = 0; col < list.GetColumnCount(); ++col) {
+      const CGridColProp& column = *list.GetColumn(col);
+      int widest = 0;
+      for (int row = 0; row < list.GetRowCount(); ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(column.GetCellText(row))));
+      // The cell draws one pixel inside each side of its column.
+      EXPECT_GE(column.m_rect.Width(), widest + 2) << c.width << " " << column.GetCaption();
+      EXPECT_GE(column.m_rect.left, rect.left) << c.width;
+      EXPECT_LE(column.m_rect.right, rect.right) << c.width;
+      if (c.equal) {
+        EXPECT_NEAR(column.m_rect.Width(), c.width / 4, 1) << column.GetCaption();
+      }
+    }
+    EXPECT_EQ(list.GetColumn(3)->m_rect.right, rect.right) << c.width;
+    if (c.width == 220) hollis::test::SaveScreenshot(image, "tick_list.png");
+  }
 }
 
 TEST_F(TickLists, PushesAddARowWhenVolumeAndAmountGrew) {

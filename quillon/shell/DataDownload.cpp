@@ -67,9 +67,11 @@ std::vector<std::string> CDataDownload::CategoryNames() const {
 }
 
 std::vector<std::string> CDataDownload::MarketRowNames() const {
+  // Only an exchange has announcements: the block and user-list
+  // pseudo-markets are left out.
   std::vector<std::string> names;
-  for (int n = 0; n < context_.directory.GetMarketCount(); ++n)
-    names.push_back(context_.directory.GetMarketAt(n)->GetName() + "交易所公告");
+  for (const MarketTable* market : context_.directory.GetExchangeMarkets())
+    names.push_back(market->GetName() + "交易所公告");
   return names;
 }
 
@@ -314,8 +316,9 @@ void CDataDownload::NextInfoStep() {
       [[fallthrough]];
     case kMarketStep: {
       infoRow_ = NextTicked(choice_.markets, infoRow_);
-      const MarketTable* market = infoRow_ >= 0 ? context_.directory.GetMarketAt(infoRow_) : nullptr;
-      if (market) {
+      const std::vector<const MarketTable*> exchanges = context_.directory.GetExchangeMarkets();
+      if (infoRow_ >= 0 && infoRow_ < static_cast<int>(exchanges.size())) {
+        const MarketTable* market = exchanges[static_cast<size_t>(infoRow_)];
         StockKey key{};
         key.market = market->GetMarketId();
         return SendInfoIndex(kInfoKindExchange, key, false, "正在下载交易所公告信息...");

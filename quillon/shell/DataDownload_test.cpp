@@ -3,13 +3,16 @@
 // from the K-line files.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -234,6 +237,21 @@ TEST_F(DataDownloadTest, ADownloadEndsWithTheButtonsCaptionedAsBefore) {
   EXPECT_EQ(captions(), before);
 }
 
+// "添加股票" opens the stock picker under a title a user reads.
+TEST_F(DataDownloadTest, AddStocksOpensThePickerUnderItsOwnTitle) {
+  shell::CDataDownDlg dialog(store.context, owner);
+  dialog.show();
+  std::string title;
+  QTimer::singleShot(0, &dialog, [&] {
+    QWidget* picker = QApplication::activeModalWidget();
+    if (!picker) return;
+    title = picker->windowTitle().toStdString();
+    picker->close();
+  });
+  QTest::mouseClick(platform::FindControlAs<QPushButton>(&dialog, 1002), Qt::LeftButton);
+  EXPECT_EQ(title, "选择股票");
+}
+
 TEST_F(DataDownloadTest, AnUnknownRowIsPassedOverOnceByTheTimer) {
   download.AddStocks({"999999,无此股,沪", CDataDownload::StockRowText(first), CDataDownload::StockRowText(second)});
   choice.day = true;
@@ -340,11 +358,26 @@ TEST_F(DataDownloadTest, StoreRequestsUseTheFramesSerialAndTheTimerMovesOn) {
   EXPECT_TRUE(download.IsFinished());
 }
 
+// Only the exchanges offer announcements: the block and category
+// pseudo-markets, which follow them in the directory, are not listed, in
+// the dialog's list either.
 TEST_F(DataDownloadTest, InformationPhaseAsksTheTickedAnnouncementsThenTips) {
+  store.directory.AddMarket(std::make_unique<MarketTable>(128, "板块指数"));
+  store.directory.AddMarket(std::make_unique<MarketTable>(129, "行业分类"));
+  const std::vector<std::string> rows{store.directory.GetMarketAt(0)->GetName() + "交易所公告",
+                                      store.directory.GetMarketAt(1)->GetName() + "交易所公告"};
+  EXPECT_EQ(download.MarketRowNames(), rows);
+  {
+    shell::CDataDownDlg dialog(store.context, owner);
+    auto* list = platform::FindControlAs<QListWidget>(&dialog, 1111);
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> shown;
+    for (int i = 0; i < list->count(); ++i) shown.push_back(list->item(i)->text().toStdString());
+    EXPECT_EQ(shown, rows);
+  }
   StoreVendor(3);
   choice.markets = {false, true};
   choice.tips = true;
-  ASSERT_EQ(download.MarketRowNames().size(), 2u);
   download.Start(choice);
   ASSERT_EQ(owner.sent.size(), 1u);
   EXPECT_EQ(TypeOf(owner.sent[0]), HQ_INFO_INDEX);

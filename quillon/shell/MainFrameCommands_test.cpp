@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -15,6 +16,7 @@
 #include <QTabBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -246,6 +248,25 @@ TEST_F(QuillonTest, TheWizardsFormulaRowsFollowTheFormulaManager) {
     if (std::find(after.begin(), after.end(), row) == after.end()) deleted = row;
   EXPECT_FALSE(wizardHas(deleted)) << deleted;
   EXPECT_TRUE(wizardHas(after.front()));
+}
+
+// Ctrl+Alt+P asks where to save the picture, naming the file type in
+// Chinese as every other text of the program.
+TEST_F(QuillonTest, SavePictureNamesItsFileTypeInChinese) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  QStringList filters;
+  QTimer::singleShot(0, frame, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    filters = dialog->nameFilters();
+    dialog->reject();
+  });
+  QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(filters, QStringList{QString::fromUtf8("位图文件 (*.bmp)")});
 }
 
 // The program started on the demo site with the hooks answering for the

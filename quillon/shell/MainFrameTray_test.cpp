@@ -30,6 +30,7 @@ TEST_F(QuillonTest, CtrlZHidesTheFrameBehindTheMiniWindowUntilADoubleClick) {
   EXPECT_FALSE(frame->isVisible());
   EXPECT_TRUE(mini.isVisible());
   EXPECT_TRUE(mini.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(mini.windowTitle().toStdString(), "岚曜行情") << "it stands for the hidden program";
   EXPECT_TRUE(frame->GetTrayIcon()->isVisible());
   EXPECT_TRUE(StockKey::IsEqual(mini.GetQuotes().GetStock().key, selected.key));
   EXPECT_TRUE(platform::WaitUntil(

@@ -11,6 +11,7 @@
 #include "platform/qt/Gdi.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/settings/IniFile.h"
+#include "quillon/shell/ProgramVersion.h"
 #include "quillon/uikit/FontColor.h"
 
 namespace shell {
@@ -24,11 +25,11 @@ constexpr int kPartPadding = 3;  // each part is this much wider than its text
 COLORREF ColourOf(MiniTone tone) {
   switch (tone) {
     case MiniTone::Code: return GetSchemeColor(kCodeColour);
-    case MiniTone::Rise: return SchemeRiseColor;
-    case MiniTone::Fall: return SchemeFallColor;
+    case MiniTone::Rise: return GetFontColor().RiseColor();
+    case MiniTone::Fall: return GetFontColor().FallColor();
     case MiniTone::Level: break;
   }
-  return SchemeFlatColor;
+  return GetFontColor().FlatColor();
 }
 
 }  // namespace
@@ -38,7 +39,9 @@ CMiniWindow::CMiniWindow(CMiniWindowOwner& owner, const MarketDirectory& directo
       owner_(owner),
       directory_(directory),
       configPath_(GetConfigIniPath(programFolder)) {
-  setWindowTitle("MiniWindow");
+  // It stands for the hidden main frame: a window list names it as the
+  // program.
+  setWindowTitle(QString::fromUtf8(kProductTitle));
   setGeometry(0, 0, 1, 1);
   setCursor(Qt::ArrowCursor);
   connect(&timer_, &QTimer::timeout, this, [this] {

@@ -14,13 +14,26 @@ CWebTabs::CWebTabs(QMdiArea& area, UI::CQmvUI& chrome, std::function<bool(const 
   // The tab bar marks the tab of the active window: a web window its own
   // tab, a view of the program the quotes tab.
   connect(&area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
-    if (!window) return;
-    if (auto* web = qobject_cast<CIEMdiClientView*>(window->widget())) {
-      web->OnMdiActivate(true);
-    } else {
-      chrome_.SelectTab(0);
-    }
+    if (window) MarkTabOf(*window);
   });
+}
+
+void CWebTabs::MarkTabOf(QMdiSubWindow& window) {
+  if (auto* web = qobject_cast<CIEMdiClientView*>(window.widget())) {
+    web->OnMdiActivate(true);
+  } else {
+    chrome_.SelectTab(0);
+  }
+}
+
+void CWebTabs::Refuse(const std::string& text) {
+  platform::MessageBox(text, "提示");
+  // The tab bar marks the window still shown, not the refused tab.
+  if (QMdiSubWindow* active = area_.activeSubWindow()) {
+    MarkTabOf(*active);
+  } else {
+    chrome_.SelectTab(0);
+  }
 }
 
 void CWebTabs::OnWebTab(int index, const QString& name, const QString& url) {
@@ -29,11 +42,11 @@ void CWebTabs::OnWebTab(int index, const QString& name, const QString& url) {
   // A tab without a web address says so rather than leave the click
   // unanswered.
   if (address.empty()) {
-    platform::MessageBox("没有设置\"" + name.toStdString() + "\"的网址，请与证券公司联系。", "提示");
+    Refuse("没有设置\"" + name.toStdString() + "\"的网址，请与证券公司联系。");
     return;
   }
   if (!platform::IsWebAddress(address)) {
-    platform::MessageBox("\"" + name.toStdString() + "\"的网址不是网页地址，不能打开:\n" + address, "提示");
+    Refuse("\"" + name.toStdString() + "\"的网址不是网页地址，不能打开:\n" + address);
     return;
   }
   CIEMdiClientView* window = windows_[static_cast<size_t>(index)];

@@ -18,6 +18,7 @@
 #include "quillon/shell/QmvUI.h"
 
 class QMdiArea;
+class QMdiSubWindow;
 
 namespace shell {
 
@@ -37,6 +38,11 @@ class CWebTabs : public QObject {
 
  private:
   CIEMdiClientView* MakeWindow(int index, const std::string& name, const std::string& url);
+  // Marks the tab of the window: a web window's own, the quotes tab for a
+  // view of the program.
+  void MarkTabOf(QMdiSubWindow& window);
+  // Says why a tab opens nothing; the tab bar goes back to the window shown.
+  void Refuse(const std::string& text);
 
   QMdiArea& area_;
   UI::CQmvUI& chrome_;

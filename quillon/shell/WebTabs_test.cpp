@@ -76,6 +76,7 @@ TEST(WebTabs, WebTabsOpenTheirPagesAndOnlyWebAddresses) {
       EXPECT_EQ(tabs.GetWindow(tab), nullptr) << tab;
     }
     ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(chrome.GetSelectedTab(), 0);
     EXPECT_EQ(boxes.Shown()[0].text, "\"脚本\"的网址不是网页地址，不能打开:\njavascript:alert(1)");
     EXPECT_EQ(boxes.Shown()[1].text, "\"文件\"的网址不是网页地址，不能打开:\nfile:///etc/passwd");
   }
@@ -139,6 +140,7 @@ TEST(WebTabs, TheFirmsTabWithoutAnAddressSaysSo) {
   ASSERT_TRUE(platform::WaitUntil([&] { return boxes.Shown().size() == 1; }, kWaitMs));
   EXPECT_EQ(boxes.Shown()[0].text, "没有设置\"岚曜网站\"的网址，请与证券公司联系。");
   EXPECT_EQ(frame.GetWebTabs()->GetWindow(1), nullptr);
+  EXPECT_EQ(chrome.GetSelectedTab(), 0) << "the tab bar marks the window still shown";
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ bool AskSavePathOnScreen(QWidget* parent, std::string& path) {
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix("txt");
-  dialog.setNameFilters({"Text Files (*.txt)", "All Files (*.*)"});
+  dialog.setNameFilters({"文本文件 (*.txt)", "所有文件 (*)"});
   dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   path = dialog.selectedFiles().front().toStdString();

@@ -16,6 +16,13 @@ MarketTable* MarketDirectory::GetMarketAt(int n) const {
   return it->second.get();
 }
 
+std::vector<const MarketTable*> MarketDirectory::GetExchangeMarkets() const {
+  std::vector<const MarketTable*> markets;
+  for (const auto& [id, market] : m_Markets)
+    if (IsExchangeMarket(id)) markets.push_back(market.get());
+  return markets;
+}
+
 MarketTable* MarketDirectory::FindMarketOf(const uint8_t* image, size_t size) const {
   if (!image || size <= kMarketInitHeadOffset) return nullptr;
   return GetMarket(image[kMarketInitHeadOffset]);
@@ -49,8 +56,7 @@ int MarketDirectory::LoadMarketFiles(const std::string& programFolder) {
   Clear();
   for (int id = 0; id <= 4; ++id) {
     auto market = std::make_unique<MarketTable>();
-    // A market id byte above 127 (negative as a signed byte) is no exchange.
-    if (market->LoadFromFile(programFolder, id) && static_cast<int8_t>(market->GetMarketId()) >= 0) {
+    if (market->LoadFromFile(programFolder, id) && IsExchangeMarket(market->GetMarketId())) {
       AddMarket(std::move(market));
     }
   }

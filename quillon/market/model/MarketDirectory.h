@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What receiving a market initialisation did.
 enum class MarketInitResult {
@@ -31,6 +32,11 @@ class MarketDirectory {
   MarketTable* GetMarket(int marketId) const;
   MarketTable* GetMarketAt(int n) const;
   int GetMarketCount() const { return static_cast<int>(m_Markets.size()); }
+  // An exchange's market id: one below 128 (positive as a signed byte); the
+  // block and user-list pseudo-markets take the ids from 128 up.
+  static bool IsExchangeMarket(int marketId) { return marketId >= 0 && marketId < 128; }
+  // The exchange markets, in ascending id.
+  std::vector<const MarketTable*> GetExchangeMarkets() const;
   // The market whose id is the id byte (offset 8) of an HQ_MARKET_INIT image.
   MarketTable* FindMarketOf(const uint8_t* image, size_t size) const;
   // The market whose name (UTF-8) equals the text.

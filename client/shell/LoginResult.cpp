@@ -1,4 +1,4 @@
-#include "client/login/LoginResult.h"
+#include "client/shell/LoginResult.h"
 
 #include <cstring>
 #include <ctime>

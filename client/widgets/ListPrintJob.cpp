@@ -1,4 +1,4 @@
-#include "client/orders/ListPrintJob.h"
+#include "client/widgets/ListPrintJob.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 #include <QPrinter>
 #include <QTreeWidget>
 
-#include "client/orders/PrintLayout.h"
+#include "client/widgets/PrintLayout.h"
 #include "platform/qt/FontFaces.h"
 
 namespace {

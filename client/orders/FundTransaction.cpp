@@ -1,4 +1,4 @@
-#include "client/funds/FundTransaction.h"
+#include "client/orders/FundTransaction.h"
 
 #include <iterator>
 #include <memory>
@@ -6,7 +6,7 @@
 #include "client/orders/OrderKinds.h"
 #include "platform/Printf.h"
 
-namespace funds {
+namespace orders {
 namespace {
 
 const FundTransactionMode& ModeOf(int mode) {
@@ -53,4 +53,4 @@ class CFundTransactionOrder : public orders::CExchangeFundOrder {
 CFundTransaction::CFundTransaction(CPageServices& owner, COrderPageLinks& links, int mode, QWidget* parent, int waitTimeoutMs)
     : CENtrust(owner, links, parent, waitTimeoutMs, KindOf(ModeOf(mode)), std::make_unique<CFundTransactionOrder>(ModeOf(mode))) {}
 
-}  // namespace funds
+}  // namespace orders

@@ -1,4 +1,4 @@
-#include "client/orders/OrderConfirmDlg.h"
+#include "client/widgets/OrderConfirmDlg.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

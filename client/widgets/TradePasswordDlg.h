@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "client/orders/TradePasswordGuard.h"
+#include "client/widgets/TradePasswordGuard.h"
 
 class CPasswordEdit;
 class QLabel;

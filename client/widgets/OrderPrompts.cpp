@@ -1,7 +1,7 @@
-#include "client/orders/OrderPrompts.h"
+#include "client/widgets/OrderPrompts.h"
 
-#include "client/orders/OrderConfirmDlg.h"
-#include "client/orders/TradePasswordDlg.h"
+#include "client/widgets/OrderConfirmDlg.h"
+#include "client/widgets/TradePasswordDlg.h"
 
 bool COrderPrompts::ConfirmOrder(QWidget* parent, int kind, const std::string& text) {
   COrderConfirmDlg dialog(parent, skinned_);

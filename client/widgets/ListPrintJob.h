@@ -10,7 +10,7 @@
 #include <QFont>
 #include <QString>
 
-#include "client/orders/PrintJob.h"
+#include "client/widgets/PrintJob.h"
 
 class QTreeWidget;
 

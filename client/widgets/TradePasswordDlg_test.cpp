@@ -1,6 +1,6 @@
 // The trading-password dialog over the run's guard, and the order
 // confirmation's look by kind.
-#include "client/orders/TradePasswordDlg.h"
+#include "client/widgets/TradePasswordDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "client/orders/OrderConfirmDlg.h"
+#include "client/widgets/OrderConfirmDlg.h"
 #include "client/shell/PasswordDigest.h"
 #include "client/widgets/PasswordEdit.h"
 #include "platform/MessageBox.h"

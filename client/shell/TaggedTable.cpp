@@ -1,4 +1,4 @@
-#include "client/login/TaggedTable.h"
+#include "client/shell/TaggedTable.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Printing a report list: the page split and order, the remaining-time
 // text, the columns stretched to the paper, and a list written to PDF.
-#include "client/orders/ListPrintJob.h"
+#include "client/widgets/ListPrintJob.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <QPrinter>
 #include <QTreeWidget>
 
-#include "client/orders/PrintLayout.h"
+#include "client/widgets/PrintLayout.h"
 #include "platform/WholeFile.h"
 #include "testing/TestSupport.h"
 

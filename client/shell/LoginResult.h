@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/LoginAnswer.h"
-#include "client/login/TaggedTable.h"
+#include "client/shell/TaggedTable.h"
 #include "client/shell/LoginState.h"
 #include "common/ServerList.h"
 

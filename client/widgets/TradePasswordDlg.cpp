@@ -1,4 +1,4 @@
-#include "client/orders/TradePasswordDlg.h"
+#include "client/widgets/TradePasswordDlg.h"
 
 #include <QCursor>
 #include <QGridLayout>

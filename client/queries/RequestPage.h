@@ -1,9 +1,9 @@
-// What every query and service page of the trading client shares: a form
-// in the frame's page pane with a window handle of its own (the answers
-// to the requests it sends with itself as the receiver come to it), the
-// status line, the look of its result lists, and the printing and export
-// of a list. A page sends its query when it is selected or refreshed and
-// shows its result when the answer is complete.
+// A page that sends trade requests and shows their answers: the query,
+// fund, bank, password, risk and web pages of the trading client. On top
+// of the frame's page it holds the page services, the status line, the
+// look of its result lists, and the printing and export of a list. A page
+// sends its request when it is selected or refreshed and shows its result
+// when the answer is complete.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +23,7 @@ class QPrinter;
 class CColorLabel;
 class CSortReportListCtrl;
 
-class CQueryPage : public CFramePage {
+class CRequestPage : public CFramePage {
  public:
   // The status line's colour; the lists take the kit's.
   static inline const QColor kStatusColour{168, 4, 77};
@@ -35,7 +35,7 @@ class CQueryPage : public CFramePage {
   static constexpr int kExportButtonId = 1064;
   static constexpr int kStatisticsButtonId = 1063;
 
-  CQueryPage(CPageServices& owner, QWidget* parent);
+  CRequestPage(CPageServices& owner, QWidget* parent);
 
   // Builds and sends the page's query; selecting and refreshing the page
   // run it. Pages that send nothing keep the default.

@@ -1,4 +1,4 @@
-#include "client/orders/TradePasswordGuard.h"
+#include "client/widgets/TradePasswordGuard.h"
 
 #include "client/shell/PasswordDigest.h"
 #include "client/widgets/PasswordCells.h"

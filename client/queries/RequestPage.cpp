@@ -1,4 +1,4 @@
-#include "client/queries/QueryPage.h"
+#include "client/queries/RequestPage.h"
 
 #include <QCursor>
 #include <QDateEdit>
@@ -8,8 +8,8 @@
 #include <QPrinter>
 #include <QTreeWidgetItem>
 
-#include "client/login/LoginResult.h"
-#include "client/orders/ListPrintJob.h"
+#include "client/shell/LoginResult.h"
+#include "client/widgets/ListPrintJob.h"
 #include "client/queries/QueryRequest.h"
 #include "client/shell/ColorLabel.h"
 #include "client/shell/SkinColours.h"
@@ -25,7 +25,7 @@ constexpr int kStatusFontTenths = 110;
 constexpr int kStatusFontWeight = 300;
 }  // namespace
 
-CQueryPage::CQueryPage(CPageServices& owner, QWidget* parent) : CFramePage(parent), owner_(owner) {
+CRequestPage::CRequestPage(CPageServices& owner, QWidget* parent) : CFramePage(parent), owner_(owner) {
   if (!owner_.Skinned()) return;
   // In skin mode the page, its buttons and its texts stand on the chrome's
   // colour.
@@ -36,11 +36,11 @@ CQueryPage::CQueryPage(CPageServices& owner, QWidget* parent) : CFramePage(paren
   setAutoFillBackground(true);
 }
 
-void CQueryPage::Show(frame::PageShow what) {
+void CRequestPage::Show(frame::PageShow what) {
   if (what == frame::PageShow::Result) ShowResult();
 }
 
-platform::LRESULT CQueryPage::WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
+platform::LRESULT CRequestPage::WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
   if (message == WM_TRADE_NO_ANSWER) return OnNoAnswer(uint8_t(wParam), lParam != 0) ? 1 : 0;
   if (message == WM_TRADE_REFUSED) {
     return OnFrameRefusal(uint8_t(wParam), *reinterpret_cast<const std::string*>(lParam)) ? 1 : 0;
@@ -50,13 +50,13 @@ platform::LRESULT CQueryPage::WindowProc(uint32_t message, platform::WPARAM wPar
   return 0;
 }
 
-bool CQueryPage::OnNoAnswer(uint8_t /*functionCode*/, bool askedByPage) {
+bool CRequestPage::OnNoAnswer(uint8_t /*functionCode*/, bool askedByPage) {
   if (!askedByPage || !status_) return false;
   SetStatus(QString::fromUtf8(kNoAnswerText));
   return true;
 }
 
-CColorLabel* CQueryPage::MakeStatusLabel(const QString& text) {
+CColorLabel* CRequestPage::MakeStatusLabel(const QString& text) {
   status_ = platform::MakeControl<CColorLabel>(this, kStatusLabelId, owner_.Skinned());
   status_->setText(text);
   status_->SetLabelFont(kStatusFontTenths, kStatusFontWeight, false, false, "");
@@ -64,23 +64,23 @@ CColorLabel* CQueryPage::MakeStatusLabel(const QString& text) {
   return status_;
 }
 
-void CQueryPage::SetStatus(const QString& text, const QColor& colour) {
+void CRequestPage::SetStatus(const QString& text, const QColor& colour) {
   if (!status_) return;
   status_->setText(text);
   status_->SetLabel(colour, palette().color(QPalette::Button), text, 0);
 }
 
-void CQueryPage::WrapStatus() {
+void CRequestPage::WrapStatus() {
   if (status_) status_->setWordWrap(true);
 }
 
-QDateEdit* CQueryPage::MakeDatePicker(int id) {
+QDateEdit* CRequestPage::MakeDatePicker(int id) {
   auto* picker = platform::MakeControl<QDateEdit>(this, id, QDate::currentDate());
   picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   return picker;
 }
 
-void CQueryPage::StyleList(CSortReportListCtrl& list) const {
+void CRequestPage::StyleList(CSortReportListCtrl& list) const {
   list.setSelectionBehavior(QAbstractItemView::SelectRows);
   list.setAllColumnsShowFocus(true);
   const bool skinned = owner_.Skinned();
@@ -90,7 +90,7 @@ void CQueryPage::StyleList(CSortReportListCtrl& list) const {
   list.SetTextBkColor(back);
 }
 
-void CQueryPage::FillList(CSortReportListCtrl& list, std::span<const char* const> titles,
+void CRequestPage::FillList(CSortReportListCtrl& list, std::span<const char* const> titles,
                           const std::vector<std::vector<std::string>>& rows) {
   list.ResetColumns(titles, Qt::AlignRight);
   list.AddRows(rows);
@@ -102,22 +102,22 @@ void CQueryPage::FillList(CSortReportListCtrl& list, std::span<const char* const
   list.setFocus();
 }
 
-int CQueryPage::Submit(const TradeRequest& request) { return owner_.SendTradeRequest(request, GetHandle()); }
+int CRequestPage::Submit(const TradeRequest& request) { return owner_.SendTradeRequest(request, GetHandle()); }
 
-int CQueryPage::SubmitToFrame(const TradeRequest& request) {
+int CRequestPage::SubmitToFrame(const TradeRequest& request) {
   return owner_.SendTradeRequest(request, owner_.FrameWindow());
 }
 
-TradeRequest CQueryPage::NewRequest(uint8_t functionCode) const {
+TradeRequest CRequestPage::NewRequest(uint8_t functionCode) const {
   return queries::NewQueryRequest(functionCode, owner_.FundAccount());
 }
 
-std::string CQueryPage::PrintTitle(const char* format) const {
+std::string CRequestPage::PrintTitle(const char* format) const {
   const std::string account = platform::AnsiToUtf8(owner_.FundAccount());
   return platform::Printf(format, owner_.LoginResult().BranchName().c_str(), account.c_str());
 }
 
-bool CQueryPage::AskSaveFileName(const std::string& proposed, std::string& chosen) {
+bool CRequestPage::AskSaveFileName(const std::string& proposed, std::string& chosen) {
   const QString path = QFileDialog::getSaveFileName(this, QString(), QString::fromStdString(proposed),
                                                     QStringLiteral("Microsoft Excel Files(*.xlsx)"));
   if (path.isEmpty()) return false;
@@ -125,12 +125,12 @@ bool CQueryPage::AskSaveFileName(const std::string& proposed, std::string& chose
   return true;
 }
 
-bool CQueryPage::AskPrinter(QPrinter& printer) {
+bool CRequestPage::AskPrinter(QPrinter& printer) {
   QPrintDialog dialog(&printer, this);
   return dialog.exec() == QDialog::Accepted;
 }
 
-int CQueryPage::AskStatisticsEntry(const std::vector<std::string>& entries) {
+int CRequestPage::AskStatisticsEntry(const std::vector<std::string>& entries) {
   QMenu menu(this);
   QAction* heading = menu.addAction(QStringLiteral("选择要统计的证券"));
   heading->setEnabled(false);
@@ -143,7 +143,7 @@ int CQueryPage::AskStatisticsEntry(const std::vector<std::string>& entries) {
   return found == actions.end() ? -1 : static_cast<int>(found - actions.begin());
 }
 
-void CQueryPage::PrintList(const CSortReportListCtrl& list, const std::string& title) {
+void CRequestPage::PrintList(const CSortReportListCtrl& list, const std::string& title) {
   CListPrintJob job;
   job.SetTitle(QString::fromStdString(title));
   job.SetFooter(QStringLiteral(" "));
@@ -153,7 +153,7 @@ void CQueryPage::PrintList(const CSortReportListCtrl& list, const std::string& t
   job.DoPrint();
 }
 
-void CQueryPage::ExportList(const CSortReportListCtrl& list, const std::string& title,
+void CRequestPage::ExportList(const CSortReportListCtrl& list, const std::string& title,
                             std::span<const int> textColumns) {
   std::string path;
   if (!AskSaveFileName(queries::ProposedWorkbookName(title), path)) return;

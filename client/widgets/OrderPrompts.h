@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "client/orders/TradePasswordGuard.h"
+#include "client/widgets/TradePasswordGuard.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "client/orders/PrintJob.h"
+#include "client/widgets/PrintJob.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "client/orders/PrintLayout.h"
+#include "client/widgets/PrintLayout.h"
 #include "platform/MessageBox.h"
 #include "platform/Printf.h"
 #include "platform/qt/FindControl.h"

@@ -9,7 +9,7 @@
 
 #include "client/orders/ENtrust.h"
 
-namespace funds {
+namespace orders {
 
 // What the page's mode chooses: the business and its sub-code (0, empty:
 // no business).
@@ -27,4 +27,4 @@ class CFundTransaction : public CENtrust {
                    int waitTimeoutMs = session::kRequestTimeoutMs);
 };
 
-}  // namespace funds
+}  // namespace orders

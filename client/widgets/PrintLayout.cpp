@@ -1,4 +1,4 @@
-#include "client/orders/PrintLayout.h"
+#include "client/widgets/PrintLayout.h"
 
 #include <algorithm>
 #include <cstdlib>
