@@ -234,7 +234,7 @@ void CBaseView::DrawObjects(QPainter& target, const QRect& clipBox) {
       if (!area.IsEmpty()) object->Draw(&dc, &area);
     }
     if (reload) {
-      CacheSchemeColors();
+      GetFontColor().CacheChartColors();
       m_bSchemeChanged = 0;
       update();  // one more full paint with the new colours everywhere
     }

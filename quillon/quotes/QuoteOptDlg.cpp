@@ -143,9 +143,9 @@ void CQuoteOptDlg::LoadSettings() {
   for (std::size_t i = 0; i < kColourControls.size(); ++i) {
     // The signed-value colours come from the drawers' copies.
     const int scheme = kColourControls[i].scheme;
-    colourButtons_[i]->SetColor(scheme == kUpColour     ? SchemeRiseColor
-                                : scheme == kDownColour ? SchemeFallColor
-                                : scheme == kFlatColour ? SchemeFlatColor
+    colourButtons_[i]->SetColor(scheme == kUpColour     ? GetFontColor().RiseColor()
+                                : scheme == kDownColour ? GetFontColor().FallColor()
+                                : scheme == kFlatColour ? GetFontColor().FlatColor()
                                                         : GetSchemeColor(scheme));
   }
   const unsigned style = table_ ? table_->GetStyle() : 0;

@@ -150,7 +150,7 @@ TEST_F(QuillonTest, F6ShowsTheUserStocksAndTheViewsBoardOpensTheQuickDialogs) {
   RECT caption, value;
   board->GetItemRects(caption, value, kAsk1);
   int priced = 0;
-  for (COLORREF colour : {SchemeRiseColor, SchemeFallColor, SchemeFlatColor})
+  for (COLORREF colour : {GetFontColor().RiseColor(), GetFontColor().FallColor(), GetFontColor().FlatColor()})
     priced += hollis::test::CountPixels(picture, value, colour, hollis::test::kTextTolerance);
   EXPECT_GT(priced, 5) << "the ask price is drawn in a price colour";
 

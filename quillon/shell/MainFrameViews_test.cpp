@@ -190,6 +190,22 @@ TEST_F(QuillonTest, AShareListSortedByChangeFollowsThePeersValues) {
 // line button and a drag across the K-line chart leave a line that the
 // stock's drawing file keeps for the next time the stock is shown. The bar
 // taking the focus and the frame getting it back leave the chart as it is.
+// The ex-rights mode saved by the last run is the one the K-line views
+// draw with.
+TEST_F(QuillonTest, KLineViewsStartWithTheSavedExRightsMode) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  std::filesystem::create_directories(platform::ProgramFolder() + "/config");
+  ASSERT_TRUE(CConfigIni(platform::ProgramFolder()).SetExRightsMode(KLineBarSeries::kAdjustBackward));
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  const StockEntry31 stock = Home()->GetStockTable().GetStocks()[2];
+  auto* view = dynamic_cast<CTechAnaView*>(frame->OpenView(StockRequest(kTechAnaViewStock, -1, stock)));
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(platform::WaitUntil([&] { return view->GetPanel()->GetBarTotal() > 0; }, kWaitMs));
+  EXPECT_EQ(view->GetPanel()->GetAdjustMode(), KLineBarSeries::kAdjustBackward);
+  EXPECT_EQ(view->GetPanel()->GetSeries().GetAdjustMode(), KLineBarSeries::kAdjustBackward);
+}
+
 TEST_F(QuillonTest, DrawingToolBarDrawsALineThatTheStockKeeps) {
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());

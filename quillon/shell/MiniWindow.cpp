@@ -25,11 +25,11 @@ constexpr int kPartPadding = 3;  // each part is this much wider than its text
 COLORREF ColourOf(MiniTone tone) {
   switch (tone) {
     case MiniTone::Code: return GetSchemeColor(kCodeColour);
-    case MiniTone::Rise: return SchemeRiseColor;
-    case MiniTone::Fall: return SchemeFallColor;
+    case MiniTone::Rise: return GetFontColor().RiseColor();
+    case MiniTone::Fall: return GetFontColor().FallColor();
     case MiniTone::Level: break;
   }
-  return SchemeFlatColor;
+  return GetFontColor().FlatColor();
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ TEST_F(MiniWindowTest, PaintsTheCodeAndThePriceInTheSchemesColours) {
     return RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
   };
   EXPECT_GT(hollis::test::CountPixels(picture, rectOf(0), GetSchemeColor(44), hollis::test::kTextTolerance), 5);
-  EXPECT_GT(hollis::test::CountPixels(picture, rectOf(1), SchemeRiseColor, hollis::test::kTextTolerance), 5);
+  EXPECT_GT(hollis::test::CountPixels(picture, rectOf(1), GetFontColor().RiseColor(), hollis::test::kTextTolerance), 5);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ bool CVrelApp::InitInstance(const std::vector<std::string>& arguments) {
   }
   formulasLoaded_ = formulas_.GetFormuManage().LoadFile();
   GetFontColor().LoadCurrentScheme();
-  CacheSchemeColors();
+  GetFontColor().CacheChartColors();
   if (!StartFrame()) return false;
   RunUpdater();
   return true;

@@ -89,10 +89,8 @@ void CBaseUIOptDlg::RepaintConfiguredWindow() { RepaintForScheme(view_.data(), f
 
 void CBaseUIOptDlg::ApplyChanges() {
   StoreColoursAndFonts();
-  SchemeRiseColor = GetSchemeColor(22);
-  SchemeFallColor = GetSchemeColor(23);
-  SchemeFlatColor = GetSchemeColor(24);
-  CacheSchemeColors();
+  GetFontColor().CopySignColors();
+  GetFontColor().CacheChartColors();
   std::string name = GetSelectedScheme();
   // The built-in scheme is never changed on disk: its edits become the
   // temporary scheme.

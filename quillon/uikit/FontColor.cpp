@@ -20,11 +20,6 @@
 
 namespace fs = std::filesystem;
 
-COLORREF SchemeRiseColor = 0x0000FF;
-COLORREF SchemeFallColor = 0xFFFF00;
-COLORREF SchemeFlatColor = 0xC0C0C0;
-ChartDrawCache g_ChartDrawCache;
-
 namespace {
 
 constexpr COLORREF kBuiltinColors[kSchemeColorCount] = {
@@ -75,13 +70,6 @@ std::string ReadCurrentName() {
 
 bool WriteCurrentName(const std::string& name) {
   return CIniFile(GetSchemeFolder() + kConfigFile).WriteString(name, kConfigKey, kConfigSection);
-}
-
-void CopyCachedColors(const std::vector<COLORREF>& colors) {
-  if (colors.size() <= 24) return;
-  SchemeRiseColor = colors[22];
-  SchemeFallColor = colors[23];
-  SchemeFlatColor = colors[24];
 }
 
 // Little-endian reading and writing of the .fc image.
@@ -196,7 +184,7 @@ int CFontColor::LoadCurrentScheme() {
     SetDefaults();
     return 0;
   }
-  CopyCachedColors(colors_);
+  CopySignColors();
   return 1;
 }
 
@@ -281,7 +269,7 @@ void CFontColor::SetDefaultFonts() {
 
 void CFontColor::SetDefaultColors() {
   colors_.assign(std::begin(kBuiltinColors), std::end(kBuiltinColors));
-  CopyCachedColors(colors_);
+  CopySignColors();
 }
 
 void CFontColor::SetDefaults() {
@@ -362,17 +350,24 @@ bool SetSchemeFont(int index, std::unique_ptr<LOGFONT>& font) {
 bool SelectColorScheme(const std::string& name) { return GetFontColor().SelectScheme(name) != 0; }
 bool SaveColorScheme(const std::string& name) { return GetFontColor().SaveScheme(name) != 0; }
 
-void CacheSchemeColors() {
-  ChartDrawCache& cache = g_ChartDrawCache;
-  for (int i = 0; i < 5; ++i) cache.candle[i] = GetSchemeColor(1 + i);
-  cache.frame[0] = GetSchemeColor(53);
-  for (int i = 1; i < 6; ++i) cache.frame[i] = GetSchemeColor(6 + i);
-  for (int i = 0; i < 9; ++i) cache.lines[i] = GetSchemeColor(12 + i);
-  cache.moreLines[0] = GetSchemeColor(21);
-  for (int i = 1; i < 6; ++i) cache.moreLines[i] = GetSchemeColor(65 + i);
-  cache.lastLine = GetSchemeColor(71);
+void CFontColor::CopySignColors() {
+  if (GetColorCount() <= 24) return;
+  rise_ = colors_[22];
+  fall_ = colors_[23];
+  flat_ = colors_[24];
+}
+
+void CFontColor::CacheChartColors() {
+  ChartDrawCache& cache = chartCache_;
+  for (int i = 0; i < 5; ++i) cache.candle[i] = GetColor(1 + i);
+  cache.frame[0] = GetColor(53);
+  for (int i = 1; i < 6; ++i) cache.frame[i] = GetColor(6 + i);
+  for (int i = 0; i < 9; ++i) cache.lines[i] = GetColor(12 + i);
+  cache.moreLines[0] = GetColor(21);
+  for (int i = 1; i < 6; ++i) cache.moreLines[i] = GetColor(65 + i);
+  cache.lastLine = GetColor(71);
   for (int i = 0; i < 3; ++i) {
-    const LOGFONT* font = GetSchemeFont(i);
+    const LOGFONT* font = GetFont(i);
     cache.fonts[i] = font ? *font : GetBuiltinSchemeFont(i);
   }
 }

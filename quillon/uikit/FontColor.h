@@ -29,11 +29,16 @@ inline constexpr int kFontRecordSize = 156;
 inline constexpr char kBuiltinSchemeName[] = "系统默认";
 inline constexpr char kTemporarySchemeName[] = "临时方案";
 
-// Copies of colours 22 (rise), 23 (fall) and 24 (unchanged) for code that
-// colours a value by its sign.
-extern COLORREF SchemeRiseColor;
-extern COLORREF SchemeFallColor;
-extern COLORREF SchemeFlatColor;
+// The chart code's copy of the scheme's chart colours and fonts.
+struct ChartDrawCache {
+  COLORREF candle[5] = {};       // colours 1-5
+  COLORREF frame[6] = {};        // colours 53, 7-11
+  COLORREF lines[9] = {};        // colours 12-20
+  COLORREF moreLines[6] = {};    // colours 21, 66-70
+  COLORREF lastLine = 0;         // colour 71
+  LOGFONT fonts[3] = {};         // fonts 0, 1, 2
+  int metrics[4] = {15, 85, 2, 8};
+};
 
 class CFontColor {
  public:
@@ -75,9 +80,26 @@ class CFontColor {
   int GetColorCount() const { return static_cast<int>(colors_.size()); }
   int GetFontCount() const { return static_cast<int>(fonts_.size()); }
 
+  // Copies of colours 22 (rise), 23 (fall) and 24 (unchanged) for code that
+  // colours a value by its sign: taken with the built-in colours, with every
+  // loaded scheme and by CopySignColors when an option page applies.
+  COLORREF RiseColor() const { return rise_; }
+  COLORREF FallColor() const { return fall_; }
+  COLORREF FlatColor() const { return flat_; }
+  void CopySignColors();
+
+  // Copies the scheme into the chart cache: at start-up, after a scheme
+  // change before the next paint, and when an option page applies.
+  void CacheChartColors();
+  const ChartDrawCache& ChartCache() const { return chartCache_; }
+
  private:
   std::vector<std::unique_ptr<LOGFONT>> fonts_;
   std::vector<COLORREF> colors_;
+  COLORREF rise_ = 0x0000FF;
+  COLORREF fall_ = 0xFFFF00;
+  COLORREF flat_ = 0xC0C0C0;
+  ChartDrawCache chartCache_;
 };
 
 // The program's one scheme.
@@ -111,18 +133,3 @@ const LOGFONT* GetSchemeFont(int index);
 bool SetSchemeFont(int index, std::unique_ptr<LOGFONT>& font);
 bool SelectColorScheme(const std::string& name);
 bool SaveColorScheme(const std::string& name);
-
-// Chart drawing globals, read by the chart code.
-struct ChartDrawCache {
-  COLORREF candle[5] = {};       // colours 1-5
-  COLORREF frame[6] = {};        // colours 53, 7-11
-  COLORREF lines[9] = {};        // colours 12-20
-  COLORREF moreLines[6] = {};    // colours 21, 66-70
-  COLORREF lastLine = 0;         // colour 71
-  LOGFONT fonts[3] = {};         // fonts 0, 1, 2
-  int metrics[4] = {15, 85, 2, 8};
-};
-extern ChartDrawCache g_ChartDrawCache;
-
-// Copies the scheme into g_ChartDrawCache.
-void CacheSchemeColors();

@@ -112,7 +112,7 @@ TEST_F(SchemeTest, BuiltinNameIsRecordedButNeverWritten) {
   scheme.SetColor(22, 0x123456);
   EXPECT_EQ(scheme.LoadCurrentScheme(), 0);
   EXPECT_EQ(scheme.GetColor(22), 0x0000FFu);
-  EXPECT_EQ(SchemeRiseColor, 0x0000FFu);
+  EXPECT_EQ(GetFontColor().RiseColor(), 0x0000FFu);
 }
 
 TEST_F(SchemeTest, OlderSchemeGainsItsMissingColoursOnFirstUse) {
@@ -234,8 +234,8 @@ TEST_F(SchemeTest, FontsAreMadeAndReplacedByIndex) {
 TEST_F(SchemeTest, ChartCacheTakesItsColoursFromTheScheme) {
   SetSchemeColor(53, 0x111111);
   SetSchemeColor(70, 0x222222);
-  CacheSchemeColors();
-  const ChartDrawCache& cache = g_ChartDrawCache;
+  GetFontColor().CacheChartColors();
+  const ChartDrawCache& cache = GetFontColor().ChartCache();
   EXPECT_EQ(cache.candle[0], 0x0000C0u);
   EXPECT_EQ(cache.frame[0], 0x111111u);
   EXPECT_EQ(cache.frame[1], GetSchemeColor(7));

@@ -230,7 +230,7 @@ TEST_F(OptionPagesTest, PagesShowWhatOtherPagesOfTheSheetChanged) {
   other.GetColourButton(1008)->OnPopupSelEndOk(0x00010101);
   EXPECT_EQ(GetCurrentSchemeName(), kTemporarySchemeName);
   EXPECT_EQ(GetSchemeColor(22), 0x00010101u);
-  EXPECT_EQ(SchemeRiseColor, 0x00010101u);
+  EXPECT_EQ(GetFontColor().RiseColor(), 0x00010101u);
 }
 
 // The quote list's or intraday view's side of the pages.
