@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidgetItem>
 
@@ -22,6 +23,8 @@
 #include <vector>
 
 #include "client/frame/MainFrame.h"
+#include "client/funds/FoundBuy.h"
+#include "client/funds/FoundList.h"
 #include "client/orders/Entrust_MC.h"
 #include "client/queries/Account.h"
 #include "client/queries/DateRangePage.h"
@@ -210,6 +213,26 @@ TEST_F(AccountPageTest, ASortedRowStillOpensTheSellPageOnItsPositionAndBuyTypesI
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text, "请选中一条股份记录");
   EXPECT_EQ(frame->PageTypeInView(), frame::kFundsPage);
+}
+
+// A double click on a fund share opens the redemption page on that fund:
+// the frame hands the share to the page its row names.
+TEST_F(AccountPageTest, ADoubleClickOnAFundShareOpensTheRedemptionOnIt) {
+  frame->FileViewBar()->OnTab(frame::TreeTab::Funds);
+  frame->FileViewBar()->SelectPage(frame::kFundSharesPage);
+  auto* shares = dynamic_cast<CSortReportListCtrl*>(
+      platform::FindControl(frame->Page(frame::kFundSharesPage), funds::CFoundList::kShareListId));
+  ASSERT_NE(shares, nullptr);
+  ASSERT_TRUE(platform::WaitUntil([&] { return shares->RowCount() == 2; }, kWaitMs));
+  ASSERT_TRUE(Settled());
+  const std::string code = shares->CellText(1, 1);
+  const QRect place = shares->visualItemRect(shares->topLevelItem(1));
+  QTest::mouseClick(shares->viewport(), Qt::LeftButton, {}, place.center());
+  QTest::mouseDClick(shares->viewport(), Qt::LeftButton, {}, place.center());
+  ASSERT_EQ(frame->PageTypeInView(), frame::kFundRedemptionPage);
+  auto* fund = platform::FindControlAs<QComboBox>(frame->Page(frame::kFundRedemptionPage), funds::CFoundBuy::kCodeBoxId);
+  ASSERT_NE(fund, nullptr);
+  EXPECT_TRUE(fund->currentText().startsWith(QString::fromStdString(code))) << fund->currentText().toStdString();
 }
 
 TEST_F(AccountPageTest, TheReferenceCostChangeReachesTheGatewayAndThePositionsAreAskedAgain) {

@@ -9,6 +9,7 @@
 #include "quillon/intraday/IntradayView.h"
 #include "quillon/intraday/RealAnaView.h"
 #include "quillon/market/model/MarketTable.h"
+#include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/quotes/QuotationView.h"
 #include "quillon/shell/ViewKinds.h"
@@ -33,7 +34,11 @@ int MarketPosition(const MarketDirectory& directory, int marketId) {
 
 CFrameViews::CFrameViews(MainFrameServices& frame, MarketDirectory& directory, std::string programFolder,
                          BlockSource blocks)
-    : frame_(frame), directory_(directory), programFolder_(std::move(programFolder)), blocks_(std::move(blocks)) {}
+    : frame_(frame),
+      directory_(directory),
+      programFolder_(std::move(programFolder)),
+      blocks_(std::move(blocks)),
+      techPanels_(std::make_shared<TechPanelFamily>(CConfigIni(programFolder_).GetExRightsMode())) {}
 
 void CFrameViews::NoteAnalysisKind(int kind) {
   if (AnalysisModeOf(kind) >= 0) analysisMode_ = AnalysisModeOf(kind);

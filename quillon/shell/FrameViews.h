@@ -99,7 +99,7 @@ class CFrameViews : public QObject {
   QMdiArea* area_ = nullptr;           // the frame's
   CFormuEngine* formulas_ = nullptr;   // not owned
   // Shared with the K-line panels, which may close after the view set.
-  std::shared_ptr<TechPanelFamily> techPanels_ = std::make_shared<TechPanelFamily>();
+  std::shared_ptr<TechPanelFamily> techPanels_;
   std::vector<CBaseView*> views_;      // owned by their sub-windows
   CQuotationView* home_ = nullptr;     // one of views_
   QPointer<QMdiSubWindow> activeWindow_;

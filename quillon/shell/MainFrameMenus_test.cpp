@@ -18,6 +18,7 @@
 #include "quillon/intraday/OverlayFile.h"
 #include "quillon/intraday/RealAnaView.h"
 #include "quillon/intraday/TrendMenu.h"
+#include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/settings/UserStocks.h"
 #include "quillon/market/store/InfoStore.h"
 #include "quillon/monitor/F10View.h"
@@ -284,6 +285,7 @@ TEST_F(QuillonTest, TheKLineChartsMenuReachesTheViewsCommands) {
   // A check mark shows the mode that holds.
   EXPECT_TRUE(RightClickAndPick(*view, at, ID_EXRIGHTS_FORWARD).found);  // 向前复权
   EXPECT_EQ(panel.GetAdjustMode(), 1);
+  EXPECT_EQ(CConfigIni(frame->GetProgramFolder()).GetExRightsMode(), 1);  // kept for the next start
   EXPECT_TRUE(RightClickAndPick(*view, at, ID_VOLUME_BY_AMOUNT).found);  // 以成交金额绘图
   EXPECT_EQ(view->GetVolumeMode(), 2);
   pick = RightClickAndPick(*view, at, ID_EXRIGHTS_NONE);  // 还原
@@ -294,6 +296,7 @@ TEST_F(QuillonTest, TheKLineChartsMenuReachesTheViewsCommands) {
   for (const auto& [id, checked] : marks)
     EXPECT_EQ(Has(pick.checked, id), checked) << id;
   EXPECT_EQ(panel.GetAdjustMode(), 0);
+  EXPECT_EQ(CConfigIni(frame->GetProgramFolder()).GetExRightsMode(), 0);
 
   // The information marks follow the program's switch.
   const auto markedBar = [&] {

@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QShortcut>
 #include <QMenu>
 #include <QTimer>
@@ -190,6 +191,22 @@ TEST_F(QuillonTest, AShareListSortedByChangeFollowsThePeersValues) {
 // line button and a drag across the K-line chart leave a line that the
 // stock's drawing file keeps for the next time the stock is shown. The bar
 // taking the focus and the frame getting it back leave the chart as it is.
+// The ex-rights mode saved by the last run is the one the K-line views
+// draw with.
+TEST_F(QuillonTest, KLineViewsStartWithTheSavedExRightsMode) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  std::filesystem::create_directories(platform::ProgramFolder() + "/config");
+  ASSERT_TRUE(CConfigIni(platform::ProgramFolder()).SetExRightsMode(KLineBarSeries::kAdjustBackward));
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  const StockEntry31 stock = Home()->GetStockTable().GetStocks()[2];
+  auto* view = dynamic_cast<CTechAnaView*>(frame->OpenView(StockRequest(kTechAnaViewStock, -1, stock)));
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(platform::WaitUntil([&] { return view->GetPanel()->GetBarTotal() > 0; }, kWaitMs));
+  EXPECT_EQ(view->GetPanel()->GetAdjustMode(), KLineBarSeries::kAdjustBackward);
+  EXPECT_EQ(view->GetPanel()->GetSeries().GetAdjustMode(), KLineBarSeries::kAdjustBackward);
+}
+
 TEST_F(QuillonTest, DrawingToolBarDrawsALineThatTheStockKeeps) {
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
@@ -448,6 +465,22 @@ bool Shows(CText* pane, const std::string& text) {
 }
 
 }  // namespace
+
+// The program opens on the whole work area of its screen, a window manager
+// or none, and the tips of the day pop up in the middle of it, clear of
+// the menu bar.
+TEST_F(QuillonTest, TheFrameOpensOnTheWorkAreaWithTheTipsInItsMiddle) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  const QRect work = frame->screen()->availableGeometry();
+  EXPECT_TRUE(platform::WaitUntil([&] { return frame->geometry() == work; }, kWaitMs))
+      << frame->width() << "x" << frame->height() << " on " << work.width() << "x" << work.height();
+  ASSERT_TRUE(platform::WaitUntil(
+      [&] { return frame->GetNoticeDialog() && frame->GetNoticeDialog()->isVisible(); }, kWaitMs));
+  const QRect tips = frame->GetNoticeDialog()->geometry();
+  EXPECT_LE((tips.center() - frame->geometry().center()).manhattanLength(), 4)
+      << tips.x() << "," << tips.y() << " " << tips.width() << "x" << tips.height();
+}
 
 // Information from the server: the tips of the day pop up after the login,
 // F10 of a demo stock lists its sections with their texts, and a text

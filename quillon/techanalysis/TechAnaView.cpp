@@ -431,8 +431,7 @@ void CTechAnaView::SetPeriod(uint8_t period) {
 void CTechAnaView::OnExRights(int mode) {
   if (pricePanel_) pricePanel_->ResetCyq();
   if (panel_) panel_->SetAdjustMode(mode);
-  CIniFile config(GetConfigIniPath(GetFrame().GetProgramFolder()));
-  config.WriteInt(family_->GetAdjustMode(), "CQTYPE", "除权");
+  CConfigIni(GetFrame().GetProgramFolder()).SetExRightsMode(family_->GetAdjustMode());
   update();
 }
 

@@ -34,9 +34,6 @@
 
 namespace {
 
-constexpr char kExRightsSection[] = "除权";
-constexpr char kExRightsKey[] = "CQTYPE";
-
 // The first four bytes of the stock's stored ex-rights file; 0 without one.
 int32_t StoredExRightsStamp(const std::string& programFolder, const StockKey& stock) {
   std::vector<uint8_t> bytes;
@@ -88,8 +85,6 @@ CTechPanel::CTechPanel(CBaseView* owner, MainFrameServices& frame, CFormuEngine&
   std::snprintf(m_szClassName, sizeof(m_szClassName), "CTechPanel");
   ReadLayoutOptions();
   family_->Join(this);
-  const CIniFile config(GetConfigIniPath(frame_.GetProgramFolder()));
-  family_->SetAdjustMode(config.ReadInt(kExRightsKey, kExRightsSection, 0));
 }
 
 CTechPanel::~CTechPanel() {

@@ -1,8 +1,9 @@
 // What the K-line panels of one frame share: the panels alive (an indicator
 // whose formula is edited in one panel is re-applied in all of them) and
-// the ex-rights adjustment they all draw with. The frame's view set owns
-// it and hands it to every K-line view it makes; a panel keeps its share
-// so that the family outlives the last panel, however the windows close.
+// the ex-rights adjustment they all draw with. The frame's view set makes
+// it with the saved adjustment and hands it to every K-line view it makes;
+// a panel keeps its share so that the family outlives the last panel,
+// however the windows close.
 #pragma once
 
 #include <vector>
@@ -11,6 +12,8 @@ class CTechPanel;
 
 class TechPanelFamily {
  public:
+  explicit TechPanelFamily(int adjustMode = 0) : adjustMode_(adjustMode) {}
+
   void Join(CTechPanel* panel) { panels_.push_back(panel); }
   void Leave(CTechPanel* panel) { std::erase(panels_, panel); }
   const std::vector<CTechPanel*>& GetPanels() const { return panels_; }

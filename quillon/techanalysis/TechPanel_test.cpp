@@ -7,6 +7,7 @@
 #include "quillon/formutools/FormuHelp.h"
 #include "quillon/formutools/FormuToolDialogs.h"
 #include "quillon/formutools/ParamOptDlg.h"
+#include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/market/settings/ui/CQDataDlg.h"
 #include "quillon/objects/ZBTab.h"
@@ -135,9 +136,18 @@ TEST_F(ChartTest, RequestsAskForScreensOfBars) {
 
 // A panel shares its family's state and no other: the ex-rights mode set
 // through one panel holds for its sibling, a panel of another family keeps
-// its own, and a panel leaves its family when it goes.
+// its own, a new panel draws with the mode its family was made with (not
+// one it reads for itself), and a panel leaves its family when it goes.
 TEST_F(ChartTest, PanelsShareTheirFamilysStateOnly) {
   const auto other = std::make_shared<TechPanelFamily>();
+  {
+    const auto saved = std::make_shared<TechPanelFamily>(KLineBarSeries::kAdjustBackward);
+    ASSERT_TRUE(CConfigIni(chart.frame.programFolder).SetExRightsMode(KLineBarSeries::kAdjustForward));
+    CTechPanel joined(&chart.view, chart.frame, chart.engine, saved, chart.stock);
+    EXPECT_EQ(joined.GetAdjustMode(), KLineBarSeries::kAdjustBackward);
+    CTechPanel second(&chart.view, chart.frame, chart.engine, chart.family, chart.stock);
+    EXPECT_EQ(panel().GetAdjustMode(), KLineBarSeries::kAdjustNone);
+  }
   {
     CTechPanel sibling(&chart.view, chart.frame, chart.engine, chart.family, chart.stock);
     CTechPanel stranger(&chart.view, chart.frame, chart.engine, other, chart.stock);

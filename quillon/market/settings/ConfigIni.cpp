@@ -101,6 +101,9 @@ bool CConfigIni::SetTechPageDownCount(int v) { return m_IniFile.WriteInt(v, "Tec
 int CConfigIni::GetDrawSubTechAnaObj() const { return m_IniFile.ReadInt("DrawSubTechAnaObj", "TechOption", 1); }
 bool CConfigIni::SetDrawSubTechAnaObj(int v) { return m_IniFile.WriteInt(v, "DrawSubTechAnaObj", "TechOption"); }
 
+int CConfigIni::GetExRightsMode() const { return m_IniFile.ReadInt("CQTYPE", "除权", 0); }
+bool CConfigIni::SetExRightsMode(int v) { return m_IniFile.WriteInt(v, "CQTYPE", "除权"); }
+
 int CConfigIni::GetQuotePageDownCount() const {
   return std::max(0, m_IniFile.ReadInt("QuotePageDownCount", "QuoteOption", 0));
 }

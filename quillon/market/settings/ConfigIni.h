@@ -60,6 +60,9 @@ class CConfigIni {
   bool SetTechPageDownCount(int value);
   int GetDrawSubTechAnaObj() const;
   bool SetDrawSubTechAnaObj(int value);
+  // The K-line charts' ex-rights adjustment: 0 none, 1 forward, 2 backward.
+  int GetExRightsMode() const;
+  bool SetExRightsMode(int value);
   int GetQuotePageDownCount() const;  // negative gives 0
   bool SetQuotePageDownCount(int value);
   int GetQuoteShowStatRow() const;
