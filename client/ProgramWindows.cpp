@@ -118,7 +118,6 @@ QWidget* CProgramWindows::CreateMainFrame(const std::string& title) {
   context.login.noticeFlag = (blocks.flags & 0xFF) == 1;
   context.login.newNotice = loginResult_.NewNotice();
   context.login.branchCode = loginResult_.BranchCode();
-  context.riskTables = &app_->RiskTables();
   context.skinMode = app_->SkinMode();
   context.programFolder = app_->ProgramFolder();
   context.programPath = QCoreApplication::applicationFilePath().toStdString();

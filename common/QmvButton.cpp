@@ -13,6 +13,9 @@ namespace {
 // The stored path holds at most 1024 UTF-16 units with its terminator.
 constexpr int kMostPathUnits = 1023;
 constexpr int kCutRows = 4;  // rows shortened at the top and the bottom of a client face
+// Room either side of a skinned caption: the frame, the rounded corner and a
+// little air.
+constexpr int kCaptionMargin = 6;
 const QColor kCaptionColour(40, 40, 40);
 
 int FaceGrey(int row, int rows, bool hover) {
@@ -21,6 +24,8 @@ int FaceGrey(int row, int rows, bool hover) {
 }
 
 }  // namespace
+
+QFont QmvCaptionFont() { return platform::MakeFont("宋体", -15); }
 
 QmvLook QmvLookForSkinMode(int skinMode) { return skinMode != 0 ? QmvLook::Client : QmvLook::Standard; }
 
@@ -42,6 +47,15 @@ std::vector<QmvFaceRow> QmvFaceRows(const RECT& face, bool hover, bool cutCorner
 }
 
 CQmvButton::CQmvButton(QmvLook look, QWidget* parent) : QPushButton(parent), look_(look) {}
+
+QSize CQmvButton::sizeHint() const {
+  QSize hint = QPushButton::sizeHint();
+  if (look_ == QmvLook::Standard) return hint;
+  const QSize caption = QFontMetrics(QmvCaptionFont()).size(Qt::TextShowMnemonic, text());
+  // The caption is centred beside a picture as high as the face.
+  const int picture = picturePath_.isEmpty() ? 0 : hint.height();
+  return hint.expandedTo(QSize(caption.width() + 2 * kCaptionMargin + picture, caption.height() + 4));
+}
 
 int CQmvButton::SetImage(const std::string& ansiPath, int width, int height) {
   picturePath_ = QString::fromStdString(platform::AnsiToUtf8(ansiPath)).left(kMostPathUnits);
@@ -87,7 +101,7 @@ void CQmvButton::paintEvent(QPaintEvent* event) {
   // The caption: centred, or centred right of a square picture as high as
   // the face; one pixel lower right while pressed.
   const QString caption = text();
-  painter.setFont(platform::MakeFont("宋体", -15));
+  painter.setFont(QmvCaptionFont());
   const QSize size = QFontMetrics(painter.font()).size(Qt::TextShowMnemonic, caption);
   const int faceWidth = face.Width();
   const int faceHeight = face.Height();

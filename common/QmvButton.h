@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <QFont>
 #include <QPushButton>
 #include <QString>
 
@@ -40,6 +41,9 @@ struct QmvFaceRow {
 // rows are shortened to follow the frame's rounded corners.
 std::vector<QmvFaceRow> QmvFaceRows(const RECT& face, bool hover, bool cutCorners);
 
+// The font a skinned button draws its caption in, whatever the widget's own.
+QFont QmvCaptionFont();
+
 class CQmvButton : public QPushButton {
  public:
   explicit CQmvButton(QmvLook look = QmvLook::Analysis, QWidget* parent = nullptr);
@@ -48,6 +52,10 @@ class CQmvButton : public QPushButton {
   // its drawn size. Returns the length of the stored path in UTF-16 units,
   // at most 1023.
   int SetImage(const std::string& ansiPath, int width, int height);
+
+  // Skinned, room for the caption in its own font (and the picture) besides
+  // what a plain button of the text asks for.
+  QSize sizeHint() const override;
 
   QmvLook Look() const { return look_; }
   bool Hover() const { return hover_; }

@@ -587,9 +587,11 @@ TEST_F(MainFrameTest, LongTextsAndHeadingsAreSeenWhole) {
   const auto* status = dynamic_cast<const QLabel*>(platform::FindControl(cancel, 1322));
   ASSERT_NE(status, nullptr);
   ASSERT_TRUE(platform::WaitUntil([&] { return status->text().contains(QStringLiteral("批量撤单")); }, kWaitMs));
-  const QRect needed = status->fontMetrics().boundingRect(status->rect(), Qt::TextWordWrap, status->text());
-  EXPECT_LE(needed.height(), status->height());
-  EXPECT_LE(needed.width(), status->width());
+  // The page's layout takes the wrapped text's height on the event loop.
+  const auto needed = [&] { return status->fontMetrics().boundingRect(status->rect(), Qt::TextWordWrap, status->text()); };
+  EXPECT_TRUE(platform::WaitUntil([&] { return needed().height() <= status->height(); }, kWaitMs))
+      << needed().height() << " > " << status->height();
+  EXPECT_LE(needed().width(), status->width());
   ASSERT_TRUE(hollis::test::SaveScreenshot(frame->grab().toImage(), "client_cancel_page.png"));
 
   frame->FileViewBar()->OnTab(frame::TreeTab::Funds);

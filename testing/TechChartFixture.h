@@ -4,8 +4,6 @@
 // quote server answers.
 #pragma once
 
-#include "quillon/formula/Archive.h"
-#include "quillon/formula/DefaultFormuFile.h"
 #include "quillon/formula/FormuEngine.h"
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/records/QuoteProtocol.h"
@@ -14,6 +12,7 @@
 #include "sim/HqDemoHistory.h"
 #include "testing/DemoMarket.h"
 #include "testing/FakeFrame.h"
+#include "testing/TechFormulas.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,25 +27,6 @@
 #include <vector>
 
 namespace techtest {
-
-inline bool LoadDefaultFormulas(CFormuEngine& engine) {
-  const auto bytes = Formuate::DefaultFormuFile();
-  ArchiveReader reader(bytes.data(), bytes.size());
-  return engine.GetFormuManage().Serialize(reader) == Formuate::CFormuManage::ReadResult::kWhole;
-}
-
-// Adds a formula without parameters to the engine's store (never written)
-// and compiles it; false when it does not compile.
-inline bool AddFormula(CFormuEngine& engine, int32_t type, const std::string& name, const std::string& source) {
-  auto formula = std::make_unique<Formuate::CFormu>();
-  formula->name = name;
-  formula->type = type;
-  formula->source = source;
-  engine.GetFormuManage().SetRestored(true);
-  if (!engine.GetFormuManage().AddFormu(type, std::move(formula))) return false;
-  Formuate::CFormu* stored = engine.FindFormu(type, name);
-  return stored != nullptr && engine.Compile(*stored);
-}
 
 // n day bars from 2024-01-02 on, a slow zigzag around 10; every fifth bar
 // is flat.

@@ -501,10 +501,10 @@ frame::QuoteSiteAccess CMainFrame::QuoteSiteDialogs() {
 }
 
 std::string CMainFrame::StartPageText(bool withRiskLevel) {
-  // Without the level names the level shows as its number.
-  const shell::CRiskTables noNames;
-  const shell::CRiskTables& tables = context_.riskTables ? *context_.riskTables : noNames;
-  const std::string risk = withRiskLevel ? shell::FormatRiskLevelText(*context_.document, tables) : "";
+  // The level's name as the login named it, as the fund pages show it.
+  shell::CRiskTables names;
+  LoginResult().CopyRiskTables(names);
+  const std::string risk = withRiskLevel ? shell::FormatRiskLevelText(*context_.document, names) : "";
   return frame::StartPageText(platform::AnsiToUtf8(dispatcher_.StartPageNotice()), risk,
                               platform::AnsiToUtf8(context_.login.notice), withRiskLevel);
 }

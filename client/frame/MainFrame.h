@@ -45,9 +45,6 @@ class QMenu;
 class QToolBar;
 class QTimer;
 class CClientDoc;
-namespace shell {
-class CRiskTables;
-}
 namespace JY {
 class CPkgSession;
 }
@@ -106,8 +103,6 @@ struct FrameContext {
   std::string programVersion = shell::kInstallVersion;
   // Where the branch notice files are kept; empty: none is written.
   std::string noticeFolder;
-  // The risk level names for the start page; null: the level's number.
-  const shell::CRiskTables* riskTables = nullptr;
   // Picks a quote site in the site dialogs; null: the menu.
   std::function<int(const shell::AnalysisQuoteSites&)> pickQuoteSite;
   // How long a request may go unanswered before the user is told.

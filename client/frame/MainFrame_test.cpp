@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
@@ -24,6 +25,7 @@
 #include "client/funds/FoundDtWh.h"
 #include "client/funds/FoundEContract.h"
 #include "client/funds/FoundList.h"
+#include "client/queries/Withdraw.h"
 #include "client/shell/LoginResult.h"
 #include "client/widgets/TradePasswordDlg.h"
 #include "client/services/BankDlg.h"
@@ -533,6 +535,28 @@ TEST_F(MainFrameUnitTest, InSkinModeTheFundQueryAndServicePagesMakeSkinnedButton
   }
 }
 
+// The skinned buttons draw their captions in a font of their own: in the
+// frame's first size the cancel page's row gives each the room its whole
+// caption takes.
+TEST_F(MainFrameUnitTest, InSkinModeTheCancelPagesButtonsHoldTheirWholeCaptions) {
+  constexpr int kCancelPage = 5;  // 撤单[F3]
+  skinMode = 1;
+  MakeFrame();
+  frame->resize(755, 530);
+  frame->ShowPage(kCancelPage);
+  QWidget* page = frame->Page(kCancelPage);
+  ASSERT_NE(page, nullptr);
+  const QFontMetrics caption(UI::QmvCaptionFont());
+  for (int id : {CWithdraw::kCancelCommandId, CWithdraw::kCheckAllId, CWithdraw::kUncheckAllId,
+                 CWithdraw::kSelectByCategoryId, CRequestPage::kPrintButtonId, CWithdraw::kWithdrawExportId}) {
+    const auto* button = platform::FindControlAs<QPushButton>(page, id);
+    ASSERT_NE(button, nullptr) << id;
+    const int needed = caption.size(Qt::TextShowMnemonic, button->text()).width() + 2;
+    EXPECT_TRUE(platform::WaitUntil([&] { return button->isVisible() && button->width() >= needed; }, kWaitMs))
+        << button->text().toStdString() << " " << button->width() << " < " << needed;
+  }
+}
+
 TEST_F(MainFrameUnitTest, TheWindowPositionIsSavedWhenTheFrameCloses) {
   settings.interfacePos = 5;
   frame::SaveWindowPos({40, 50, 700, 500});
@@ -559,7 +583,7 @@ TEST_F(MainFrameUnitTest, TheStartPageShowsTheNoticesAndWritesTheNoticeFileOnce)
   EXPECT_TRUE(boxes.Shown().empty());
 
   // A server notice after login takes the first line, and the customer's
-  // level comes with it.
+  // level comes with it, by the name the login gave it.
   std::vector<uint8_t> risk(64, 0);
   risk[16] = 1;
   risk[20] = 3;
@@ -569,7 +593,7 @@ TEST_F(MainFrameUnitTest, TheStartPageShowsTheNoticesAndWritesTheNoticeFileOnce)
   std::memcpy(serverNotice.data() + 40, "market closes early", 19);
   frame->Dispatcher().OnUnmatchedAnswer(serverNotice);
   ASSERT_TRUE(platform::WaitUntil([&] { return start->Text().contains(QStringLiteral("风险等级")); }, kWaitMs));
-  EXPECT_EQ(start->Text(), QStringLiteral("market closes early\n您当前的风险等级：3\n\n公告 www.example.com"));
+  EXPECT_EQ(start->Text(), QStringLiteral("market closes early\n您当前的风险等级：积极型\n\n公告 www.example.com"));
 }
 
 TEST_F(MainFrameUnitTest, ANewNoticeBlinksUntilTheNoticeButtonIsPressed) {

@@ -793,6 +793,7 @@ void CMainFrame::ShowNotices(const std::string& caption, int kind, const StockKe
     noticeDlg_->SetRequestSerial(0);
     // It pops up beside the user's work without taking the keyboard.
     noticeDlg_->setAttribute(Qt::WA_ShowWithoutActivating);
+    noticeDlg_->move(geometry().center() - noticeDlg_->rect().center());
   }
   noticeDlg_->setWindowTitle(QString::fromStdString(caption));
   noticeDlg_->show();

@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QShortcut>
 #include <QMenu>
 #include <QTimer>
@@ -464,6 +465,22 @@ bool Shows(CText* pane, const std::string& text) {
 }
 
 }  // namespace
+
+// The program opens on the whole work area of its screen, a window manager
+// or none, and the tips of the day pop up in the middle of it, clear of
+// the menu bar.
+TEST_F(QuillonTest, TheFrameOpensOnTheWorkAreaWithTheTipsInItsMiddle) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  const QRect work = frame->screen()->availableGeometry();
+  EXPECT_TRUE(platform::WaitUntil([&] { return frame->geometry() == work; }, kWaitMs))
+      << frame->width() << "x" << frame->height() << " on " << work.width() << "x" << work.height();
+  ASSERT_TRUE(platform::WaitUntil(
+      [&] { return frame->GetNoticeDialog() && frame->GetNoticeDialog()->isVisible(); }, kWaitMs));
+  const QRect tips = frame->GetNoticeDialog()->geometry();
+  EXPECT_LE((tips.center() - frame->geometry().center()).manhattanLength(), 4)
+      << tips.x() << "," << tips.y() << " " << tips.width() << "x" << tips.height();
+}
 
 // Information from the server: the tips of the day pop up after the login,
 // F10 of a demo stock lists its sections with their texts, and a text

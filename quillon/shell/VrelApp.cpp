@@ -1,6 +1,7 @@
 #include "quillon/shell/VrelApp.h"
 
 #include <QDialog>
+#include <QScreen>
 
 #include <chrono>
 #include <thread>
@@ -87,7 +88,10 @@ bool CVrelApp::StartFrame() {
   login.messagingServer = {tradeServer_.host, tradeServer_.port};
   if (!frame_->Create()) return false;
   frame_->StartWork();
-  frame_->resize(900, 400);
+  // The frame opens maximised on its screen's work area. A window manager
+  // maximises it on request; without one the request changes nothing, so
+  // the frame is placed on the work area before it is shown.
+  frame_->setGeometry(frame_->screen()->availableGeometry());
   frame_->showMaximized();
   frame_->OpenHomeView();
   frame_->OpenHomePage();

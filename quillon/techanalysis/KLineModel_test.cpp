@@ -1,12 +1,11 @@
 #include "quillon/techanalysis/KLineModel.h"
 
-#include "quillon/formula/Archive.h"
-#include "quillon/formula/DefaultFormuFile.h"
 #include "quillon/formula/FormuEngine.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/market/store/KLineFiles.h"
 #include "testing/DemoMarket.h"
 #include "testing/QuotePeer.h"
+#include "testing/TechFormulas.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +15,6 @@
 namespace {
 
 constexpr int32_t kTradeDate = DemoMarket::kDefaultTradeDate;
-
-bool LoadDefaultFormulas(CFormuEngine& engine) {
-  const auto bytes = Formuate::DefaultFormuFile();
-  ArchiveReader reader(bytes.data(), bytes.size());
-  return engine.GetFormuManage().Serialize(reader) == Formuate::CFormuManage::ReadResult::kWhole;
-}
 
 KLineRequest29 KLineRequestIn(const std::vector<uint8_t>& body) {
   KLineRequest29 request{};
@@ -207,7 +200,7 @@ TEST_F(KLineModelTest, ReplyFillsTheSeries) {
 // ten bonus shares on ten halve the bars before the event going forward
 // and double those from it going backward; no mode gives the raw bars back.
 TEST_F(KLineModelTest, RecalculationAfterAnExRightsModeChange) {
-  ASSERT_TRUE(LoadDefaultFormulas(engine));
+  ASSERT_TRUE(techtest::LoadDefaultFormulas(engine));
   const std::vector<KLineBar> shown(bars.end() - 40, bars.end());
   const std::vector<uint8_t> reply = KLineReply(stock.key, 1, shown, 40, 0);
   ASSERT_TRUE(model.TakeKLineReply(reply.data(), reply.size(), kTradeDate, true).merged);

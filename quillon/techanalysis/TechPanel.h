@@ -19,6 +19,7 @@
 #include "quillon/objects/BaseTable.h"
 #include "quillon/objects/Splitter.h"
 #include "quillon/techanalysis/KLineModel.h"
+#include "quillon/techanalysis/KLinePaneLayout.h"
 #include "quillon/techanalysis/KLineViewport.h"
 #include "quillon/techanalysis/TechMenu.h"
 #include "quillon/techanalysis/TechPanelFamily.h"
@@ -253,17 +254,13 @@ class CTechPanel : public CBaseObject {
 
   int cursorDate_ = -1;
   bool markersOn_ = true;
-  int showYAxis_ = 1;
-  int yAxisRight_ = 1;
-  int showScaleValues_ = 1;
-  int showStockName_ = 1;
-  int showDateCursor_ = 1;
   int switchPane_ = 2;
   int commonIndex_ = 0;
   int paneCount_ = 0;
   // The bars on the screen, their width and the cursor bar.
   CKLineViewport viewport_;
-  RECT mainRect_;
+  // The rectangles of the panes and the axis options.
+  CKLinePaneLayout layout_;
   uint32_t hoverDate_ = 0;
   uint32_t shownHoverDate_ = 0;
   int hoverKind_ = 0;
