@@ -104,7 +104,7 @@ void CTechPanel::ResetState() {
   viewport_.barWidth = width;
   selectedPane_ = -1;
   switchPane_ = 2;
-  commonIndex_ = 0;
+  common_.index = 0;
   cursorDate_ = -1;
 }
 
@@ -150,7 +150,7 @@ int CTechPanel::CreatePanes(int n, bool withDatePane) {
   panes_[0]->Invalidate(true);
   if (n > 1) {
     tabs_ = std::make_unique<CZBTab>(view_, this);
-    for (const std::string& name : commonNames_) tabs_->AddTab(name);
+    for (const std::string& name : common_.names) tabs_->AddTab(name);
   }
   InitIndicators();
   for (auto& pane : panes_) pane->SetPeriod(GetPeriod());
@@ -181,7 +181,7 @@ void CTechPanel::InitIndicators() {
   }
 }
 
-void CTechPanel::LoadCommonIndicators() { commonNames_ = ::LoadCommonIndicators(frame_.GetProgramFolder()); }
+void CTechPanel::LoadCommonIndicators() { common_.names = ::LoadCommonIndicators(frame_.GetProgramFolder()); }
 
 void CTechPanel::SaveUsedIndicators() { ::SaveUsedIndicators(frame_.GetProgramFolder(), model_.GetUsedNames()); }
 
@@ -220,27 +220,26 @@ int CTechPanel::SetIndicator(const std::string& name, bool toSwitchPane) {
 }
 
 void CTechPanel::OnSelectTab(int index) {
-  commonIndex_ = index;
+  common_.index = index;
   SelectCommonIndicator();
 }
 
 void CTechPanel::SelectCommonIndicator() {
-  if (switchPane_ >= paneCount_ || commonIndex_ < 0 || commonIndex_ >= static_cast<int>(commonNames_.size())) return;
-  const std::string name = commonNames_[commonIndex_];
+  const std::string name = common_.Current();
+  if (switchPane_ >= paneCount_ || name.empty()) return;
   SetIndicator(name, false);
   SetIndicator(name, true);
 }
 
 void CTechPanel::NextCommonIndicator() {
-  if (paneCount_ <= 1 || viewport_.barTotal < 1 || commonNames_.empty()) return;
-  commonIndex_ = (commonIndex_ + 1) % static_cast<int>(commonNames_.size());
+  if (paneCount_ <= 1 || viewport_.barTotal < 1 || common_.Empty()) return;
+  common_.Next();
   SelectCommonIndicator();
 }
 
 void CTechPanel::PrevCommonIndicator() {
-  if (paneCount_ <= 1 || viewport_.barTotal < 1 || commonNames_.empty()) return;
-  const int n = static_cast<int>(commonNames_.size());
-  commonIndex_ = (commonIndex_ + n - 1) % n;
+  if (paneCount_ <= 1 || viewport_.barTotal < 1 || common_.Empty()) return;
+  common_.Prev();
   SelectCommonIndicator();
 }
 
@@ -263,7 +262,7 @@ void CTechPanel::ReloadTabs() {
   LoadCommonIndicators();
   if (!tabs_) return;
   tabs_->RemoveAllTabs();
-  for (const std::string& name : commonNames_) tabs_->AddTab(name);
+  for (const std::string& name : common_.names) tabs_->AddTab(name);
   tabs_->SelectByName(GetSelectedIndicatorName());
   tabs_->Invalidate(true);
 }
@@ -275,21 +274,14 @@ std::string CTechPanel::GetSelectedIndicatorName() const {
 
 
 std::string CTechPanel::CommonToggleCaption() const {
-  const std::string name = GetSelectedIndicatorName();
-  const bool common = std::find(commonNames_.begin(), commonNames_.end(), name) != commonNames_.end();
-  return common ? "取消常用(&C)" : "设为常用(&C)";
+  return common_.Contains(GetSelectedIndicatorName()) ? "取消常用(&C)" : "设为常用(&C)";
 }
 
 void CTechPanel::ToggleCommonIndicator() {
   const std::string name = GetSelectedIndicatorName();
   if (name.empty()) return;
-  const auto it = std::find(commonNames_.begin(), commonNames_.end(), name);
-  if (it != commonNames_.end()) {
-    commonNames_.erase(it);
-  } else {
-    commonNames_.push_back(name);
-  }
-  SaveCommonIndicators(frame_.GetProgramFolder(), commonNames_);
+  common_.Toggle(name);
+  SaveCommonIndicators(frame_.GetProgramFolder(), common_.names);
   ReloadTabs();
 }
 

@@ -18,6 +18,7 @@
 #include "quillon/objects/BaseObject.h"
 #include "quillon/objects/BaseTable.h"
 #include "quillon/objects/Splitter.h"
+#include "quillon/techanalysis/CommonIndicatorRing.h"
 #include "quillon/techanalysis/KLineModel.h"
 #include "quillon/techanalysis/KLinePaneLayout.h"
 #include "quillon/techanalysis/KLineViewport.h"
@@ -172,7 +173,7 @@ class CTechPanel : public CBaseObject {
   const CKLineModel& GetModel() const { return model_; }
   const KLineBarSeries& GetSeries() const { return model_.GetSeries(); }
   const std::vector<std::string>& GetUsedNames() const { return model_.GetUsedNames(); }
-  const std::vector<std::string>& GetCommonNames() const { return commonNames_; }
+  const std::vector<std::string>& GetCommonNames() const { return common_.names; }
   const KLineRequest29& GetLastRequest() const { return model_.GetLastRequest(); }
   uint8_t GetPeriod() const { return model_.GetPeriod(); }
   int GetBarTotal() const { return viewport_.barTotal; }
@@ -255,7 +256,6 @@ class CTechPanel : public CBaseObject {
   int cursorDate_ = -1;
   bool markersOn_ = true;
   int switchPane_ = 2;
-  int commonIndex_ = 0;
   int paneCount_ = 0;
   // The bars on the screen, their width and the cursor bar.
   CKLineViewport viewport_;
@@ -270,5 +270,6 @@ class CTechPanel : public CBaseObject {
   POINT areaStart_;
   POINT areaEnd_;
   int areaPane_ = -1;  // the pane an area selection started in, -1 when none
-  std::vector<std::string> commonNames_;
+  // The common indicators the switching pane rotates through.
+  CCommonIndicatorRing common_;
 };
