@@ -130,3 +130,9 @@ void CInfoBrowseView::SetSubKind(int sub) {
   const int page[2] = {GetPageMain(), sub};
   SetPageIndex(page);
 }
+
+void CInfoBrowseView::OpenCategory(int sub) {
+  SetSubKind(sub);
+  // Before the first painting the painting chooses it.
+  if (categoryShown_) SelectOpenedCategory();
+}

@@ -1,7 +1,7 @@
 // The information browser ("信息浏览", view kind 13): the categories on the
 // left (CInfoMainTable), the titles of the chosen category at the top
 // right (CInfoSubTable) and the chosen text below them, or the web page
-// when the item is one. Its sub-kind is the category it opened with.
+// when the item is one. Its sub-kind is the category it shows.
 #pragma once
 
 #include "quillon/objects/BaseView.h"
@@ -38,6 +38,9 @@ class CInfoBrowseView : public CBaseView, public InfoPaneOwner {
   // Only web addresses are loaded.
   void ShowWebPage(const std::string& address) override;
   void SetSubKind(int sub) override;
+  // Turns an open browser to another category, as a second notice
+  // command does.
+  void OpenCategory(int sub);
 
   CInfoMainTable* GetMainTable() const { return main_.get(); }
   CInfoSubTable* GetSubTable() const { return sub_.get(); }

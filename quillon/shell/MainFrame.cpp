@@ -40,6 +40,7 @@
 #include "quillon/market/settings/ui/BlockPartOf.h"
 #include "quillon/market/store/InfoStore.h"
 #include "quillon/monitor/StockListDlg.h"
+#include "quillon/monitor/InfoBrowseView.h"
 #include "quillon/quotes/QuotationView.h"
 #include "quillon/shell/CommOptionDlg.h"
 #include "quillon/shell/DataDownDlg.h"
@@ -241,7 +242,8 @@ void CMainFrame::OpenInfoCategory(unsigned id) {
   ViewRequest request;
   request.kind = kInfoBrowseView;
   request.sub = NoticeCategory(id);
-  OpenView(request);
+  // An open browser is reused: it turns to the chosen category.
+  if (auto* browser = qobject_cast<CInfoBrowseView*>(OpenView(request))) browser->OpenCategory(request.sub);
 }
 
 void CMainFrame::OpenWebLink(unsigned id) {

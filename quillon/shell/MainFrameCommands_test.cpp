@@ -403,12 +403,12 @@ TEST_F(QuillonCommandTest, FullScreenGoesInAndOut) {
 }
 
 // The urgent notices open the information browser on their category; a
-// notice command reuses it, and it keeps that category.
+// notice command reuses it and turns it to its own category.
 TEST_F(QuillonCommandTest, TheUrgentNoticesOpenTheBrowserThatANoticeReuses) {
   ASSERT_TRUE(frame->OnCommand(ID_URGENT_NOTICE));
   frame->OnCommand(shell::kNoticeFirst + 4);
   EXPECT_EQ(frame->GetActiveView()->GetPageMain(), kInfoBrowseView);
-  EXPECT_EQ(frame->GetActiveView()->GetPageSub(), CInfoBrowseView::kUrgentNotices);
+  EXPECT_EQ(frame->GetActiveView()->GetPageSub(), 4);
 }
 
 // The market range selects the class in the quote list; the menus of the

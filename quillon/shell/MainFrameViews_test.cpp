@@ -553,6 +553,24 @@ TEST_F(QuillonTest, TipsPopUpAndF10ShowsTheSectionsOfAStock) {
   EXPECT_EQ(TextRequestsFor(sim, firstId), 1);
 }
 
+// A second exchange chosen from the notice menu turns the open browser to
+// that exchange's announcements.
+TEST_F(QuillonTest, ASecondNoticeFromTheMenuBarShowsTheChosenExchange) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->resize(1000, 640);
+  ASSERT_TRUE(ChooseFromMenuBar(*frame, "公告", "上海交易所公告"));
+  auto* browser = qobject_cast<CInfoBrowseView*>(frame->GetActiveView());
+  ASSERT_NE(browser, nullptr);
+  ASSERT_TRUE(platform::WaitUntil([&] { return browser->GetMainTable()->GetMarketByte() == 0; }, kWaitMs));
+  ASSERT_TRUE(platform::WaitUntil([&] { return browser->GetSubTable()->GetRowCount() > 0; }, kWaitMs));
+  ASSERT_TRUE(ChooseFromMenuBar(*frame, "公告", "深圳交易所公告"));
+  EXPECT_EQ(frame->GetActiveView(), browser);
+  EXPECT_EQ(browser->GetPageSub(), 1);
+  EXPECT_TRUE(platform::WaitUntil([&] { return browser->GetMainTable()->GetMarketByte() == 1; }, kWaitMs));
+}
+
 // The notice menu opens the information browser on an exchange's
 // announcements; Ctrl+M on an intraday chart with an information mark
 // shows the mark's text.
