@@ -306,6 +306,26 @@ TEST_F(BuyPageTest, TypingIntoTheFilledPriceReplacesIt) {
   EXPECT_DOUBLE_EQ(buys[0].price, 12.35);
 }
 
+// Typed as a user types, a single click on 委托 opens the confirmation:
+// the focus leaving the quantity box does not take the click.
+TEST_F(BuyPageTest, OneClickOnTheOrderButtonAfterTypingConfirms) {
+  platform::ScriptedMessageBoxes boxes;
+  auto page = MakePage();
+  page->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+  ChooseCode(*page, CodeOf(ShanghaiShare()));
+  QLineEdit* price = Box(*page, 1031);
+  QTest::mouseClick(price, Qt::LeftButton);
+  QTest::keyClicks(price, "10");
+  QLineEdit* quantity = Box(*page, 1209);
+  QTest::mouseClick(quantity, Qt::LeftButton);
+  QTest::keyClicks(quantity, "300");
+  ASSERT_TRUE(quantity->hasFocus());
+  QTest::mouseClick(platform::FindControlAs<QPushButton>(page.get(), 1006), Qt::LeftButton);
+  ASSERT_EQ(frame_->prompts.asked.size(), 1u);
+  EXPECT_NE(frame_->prompts.asked[0].second.find("委 托 价 格：10.00 元"), std::string::npos);
+}
+
 TEST_F(BuyPageTest, PushesKeepThePanelLive) {
   auto page = MakePage();
   ChooseCode(*page, CodeOf(ShanghaiShare()));

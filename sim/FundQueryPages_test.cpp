@@ -229,7 +229,8 @@ TEST_F(FundQueryPagesTest, AnOrderPlacedOnTheBusinessPageIsListedAndCancelled) {
   orders.render(&image);
   ASSERT_TRUE(hollis::test::SaveScreenshot(image, "fund_orders.png"));
   const CSortReportListCtrl& shown = orders.List();
-  const QRect area(shown.mapTo(&orders, QPoint(0, 0)), shown.size());
+  // Below the rows, inside the list's viewport (a scroll bar may take the list's bottom).
+  const QRect area(shown.viewport()->mapTo(&orders, QPoint(0, 0)), shown.viewport()->size());
   EXPECT_EQ(hollis::test::PixelAt(image, area.center().x(), area.bottom() - 10), RGB(237, 236, 224));
   EXPECT_EQ(Status(orders), funds::FundOrderResultText("基金委托查询结果:共 %ld 条记录", 2));
 }

@@ -123,7 +123,13 @@ std::vector<Body> AnswerDemoTicks(const DemoMarket& market, const uint8_t* body,
   if (size < (trace ? 18u : 14u)) return {};
   const StockKey key = ReadAt<StockKey>(body, 4);
   std::vector<MinuteRecord28> minutes;
-  if (!DemoTodayMinutes(market, key, minutes)) return {};
+  QuotePushEntry now;
+  if (!DemoTodayMinutes(market, key, minutes) || !market.GetPushEntry(key, now)) return {};
+  // The trades so far share out the quote's count as the minutes share out
+  // its volume, so the last trade's count is the quote's and a later push
+  // counts on from it.
+  const double trades = now.quote.tradeCount;
+  const double volume = now.quote.volume;
   const int64_t tickSize = DemoPriceDecimals(market, key) == 3 ? 1 : 10;
   std::vector<TickRecord26> ticks;
   for (size_t i = 0; i < minutes.size(); ++i) {
@@ -141,7 +147,7 @@ std::vector<Body> AnswerDemoTicks(const DemoMarket& market, const uint8_t* body,
       tick.extra1.price = PriceFromThousandths(static_cast<double>(ThousandthsFromPrice(minutes[i].price) - tickSize));
       tick.extra2.price = PriceFromThousandths(static_cast<double>(ThousandthsFromPrice(minutes[i].price) + tickSize));
     }
-    tick.count = static_cast<int32_t>(i + 1) * 17;
+    tick.count = volume > 0 ? static_cast<int32_t>(std::lround(trades * minutes[i].volume / volume)) : 0;
     ticks.push_back(tick);
   }
   Body out = SeriesHead(ReadAt<uint16_t>(body, 0), trace ? HQ_TRACE : HQ_TICKS, key);

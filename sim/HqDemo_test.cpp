@@ -438,6 +438,16 @@ TEST(HqDemo, IntradayAnswers) {
   const Bytes ticks = answer(HQ_TICKS, 14, 10, 12);
   EXPECT_EQ(count(ticks, 12), 10);
   EXPECT_EQ(ticks.size(), 14 + 10 * sizeof(TickRecord26));
+  // The trades' cumulative count grows to the quote's, so that a push
+  // after them counts on from the last one.
+  int32_t before = 0;
+  for (int i = 0; i < 10; ++i) {
+    TickRecord26 tick;
+    std::memcpy(&tick, ticks.data() + 14 + static_cast<size_t>(i) * sizeof tick, sizeof tick);
+    EXPECT_GE(tick.count, before) << i;
+    before = tick.count;
+  }
+  EXPECT_EQ(before, int32_t{now.quote.tradeCount});
 
   const Bytes past = answer(HQ_HISMINUTE, 22, 2, 16);
   ASSERT_EQ(past.size(), sizeof(HisMinuteHead) + 241 * sizeof(MinuteRecord28));

@@ -18,6 +18,7 @@ class FakeFrame : public MainFrameServices {
 
   std::vector<std::string> calls;
   MarketDirectory directory;
+  CFontColor* scheme = nullptr;
   std::string programFolder;
   std::vector<CBaseView*> views;  // not owned
   CBaseView* home = nullptr;      // not owned
@@ -30,6 +31,8 @@ class FakeFrame : public MainFrameServices {
   bool showInfoTips = true;
 
   const MarketDirectory& GetDirectory() override { return directory; }
+  // The scheme handed to the views: the program's unless a test sets one.
+  CFontColor& GetScheme() override { return scheme ? *scheme : GetFontColor(); }
   std::string GetProgramFolder() override { return programFolder; }
   void GetViewAreaSize(int& width, int& height) override;
   std::vector<CBaseView*> GetViews() override { return views; }

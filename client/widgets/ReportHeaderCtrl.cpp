@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 CReportHeaderCtrl::CReportHeaderCtrl(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
   setSectionsClickable(true);
   setHighlightSections(false);
@@ -11,6 +13,27 @@ void CReportHeaderCtrl::SetSortArrow(int column, bool ascending) {
   sortColumn_ = column;
   ascending_ = ascending;
   viewport()->update();
+}
+
+namespace {
+
+// The title's margin at either side and the arrow's room take quarters of
+// the header's height.
+int Quarter(int height) { return height / 4; }
+constexpr int kArrowQuarters = 3;
+
+QString Title(const QHeaderView& header, int logicalIndex) {
+  return header.model() ? header.model()->headerData(logicalIndex, header.orientation()).toString() : QString();
+}
+
+}  // namespace
+
+QSize CReportHeaderCtrl::sectionSizeFromContents(int logicalIndex) const {
+  QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+  const int d = Quarter(size.height());
+  const int titled = fontMetrics().horizontalAdvance(Title(*this, logicalIndex)) + (2 + kArrowQuarters) * d + 1;
+  size.setWidth(std::max(size.width(), titled));
+  return size;
 }
 
 void CReportHeaderCtrl::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
@@ -23,16 +46,16 @@ void CReportHeaderCtrl::paintSection(QPainter* painter, const QRect& rect, int l
   painter->drawLine(rect.topRight(), rect.bottomRight());
   painter->drawLine(rect.bottomLeft(), rect.bottomRight());
 
-  const int d = rect.height() / 4;
+  const int d = Quarter(rect.height());
   const bool sorted = logicalIndex == sortColumn_;
   QRect text = rect;
-  if (sorted) text.setRight(text.right() - 3 * d);
+  if (sorted) text.setRight(text.right() - kArrowQuarters * d);
   text.adjust(d, 0, -d, 0);
   if (text.left() < text.right()) {
     const QVariant align = model() ? model()->headerData(logicalIndex, orientation(), Qt::TextAlignmentRole) : QVariant();
     const Qt::Alignment horizontal =
         align.isValid() ? Qt::Alignment(align.toInt()) & Qt::AlignHorizontal_Mask : Qt::AlignLeft;
-    const QString title = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+    const QString title = Title(*this, logicalIndex);
     painter->setPen(colours.buttonText().color());
     painter->drawText(text, int(horizontal | Qt::AlignVCenter),
                       fontMetrics().elidedText(title, Qt::ElideRight, text.width()));

@@ -1,5 +1,7 @@
 // The header of the trading client's report lists: it draws an etched
-// arrow in the sort column, pointing up for ascending order.
+// arrow in the sort column, pointing up for ascending order. A title asks
+// for room beside the arrow, so that sorting by a column sized to its
+// title does not cut the title.
 #pragma once
 
 #include <QHeaderView>
@@ -15,6 +17,7 @@ class CReportHeaderCtrl : public QHeaderView {
 
  protected:
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+  QSize sectionSizeFromContents(int logicalIndex) const override;
 
  private:
   int sortColumn_ = -1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 
 #include "client/widgets/ReportHeaderCtrl.h"
 #include "client/widgets/SortReportListCtrl.h"
@@ -136,6 +137,27 @@ TEST(ReportListWidthTest, ColumnsFitTheirWidestCellAnywhereInALongList) {
           << column;
     }
     EXPECT_GT(list.columnWidth(c.column), list.fontMetrics().horizontalAdvance(QString::fromUtf8(c.text)));
+  }
+}
+
+// A column sized to its title keeps the whole title once a click on it
+// sorts the list and the arrow takes its place at the right.
+TEST(ReportRowsTest, ASortedColumnSizedToItsTitleShowsTheWholeTitle) {
+  CSortReportListCtrl list;
+  for (const char* title : {"成交数量", "证券名称", ""}) list.AddColumn(title, Qt::AlignLeft, 50);
+  list.AddRows({{"1", "甲"}, {"3", "乙"}, {"2", "丙"}});
+  list.resize(400, 200);
+  list.show();
+  list.AutoSizeColumns();
+  CReportHeaderCtrl& header = list.Header();
+  for (int column = 0; column < 2; ++column) {
+    SCOPED_TRACE(column);
+    const QPoint spot(header.sectionViewportPosition(column) + header.sectionSize(column) / 2, header.height() / 2);
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, spot);
+    ASSERT_EQ(header.SortColumn(), column);
+    // The title's room: the section less its margins and the arrow.
+    const int room = header.sectionSize(column) - 5 * (header.height() / 4);
+    EXPECT_GE(room, header.fontMetrics().horizontalAdvance(list.headerItem()->text(column)));
   }
 }
 

@@ -220,7 +220,8 @@ void CBaseView::DrawObjects(QPainter& target, const QRect& clipBox) {
     painter.setBrushOrigin(((clip.left % 8) + 8) % 8, ((clip.top % 8) + 8) % 8);
     painter.translate(-clip.left, -clip.top);
     platform::Dc& dc = bitmap.GetDc();
-    dc.FillSolidRect(clip, GetSchemeColor(0));
+    CFontColor& scheme = frame_.GetScheme();
+    dc.FillSolidRect(clip, scheme.GetColor(0));
     const int oldMode = dc.SetBkMode(platform::TRANSPARENT);
     const bool reload = m_bSchemeChanged != 0;
     if (m_pRootObject) {
@@ -234,7 +235,7 @@ void CBaseView::DrawObjects(QPainter& target, const QRect& clipBox) {
       if (!area.IsEmpty()) object->Draw(&dc, &area);
     }
     if (reload) {
-      GetFontColor().CacheChartColors();
+      scheme.CacheChartColors();
       m_bSchemeChanged = 0;
       update();  // one more full paint with the new colours everywhere
     }

@@ -10,6 +10,7 @@
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/model/StockList.h"
 #include "quillon/market/model/StockTable.h"
+#include "quillon/uikit/FontColor.h"
 
 #include <cstdint>
 #include <string>
@@ -35,6 +36,9 @@ class MainFrameServices {
   // program folder whose config and user-list files they write.
   virtual const MarketDirectory& GetDirectory() = 0;
   virtual std::string GetProgramFolder() = 0;
+  // The program's font and colour scheme, which the frame is handed by the
+  // application and hands on to its views.
+  virtual CFontColor& GetScheme() = 0;
   // Size of the area that holds the views; a view takes it when created
   // and on activation.
   virtual void GetViewAreaSize(int& width, int& height) = 0;

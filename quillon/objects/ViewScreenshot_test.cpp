@@ -142,3 +142,21 @@ TEST(ViewScreenshot, TwoPanesAndTabStrips) {
   EXPECT_GT(CountPixels(buttons, CTabObjEx::MenuMarkRect(view.markets.GetTabRect(1)), black), 3);
   EXPECT_EQ(CountPixels(buttons, CTabObjEx::MenuMarkRect(view.markets.GetTabRect(2)), black), 0);
 }
+
+// A view paints with the scheme its frame hands it, not with whatever
+// scheme the process holds.
+TEST(ViewScreenshot, TheBackgroundComesFromTheFramesScheme) {
+  GetFontColor().SetDefaults();
+  CFontColor frameScheme;
+  frameScheme.SetDefaults();
+  ASSERT_EQ(frameScheme.SetColor(0, 0x00123456), 1);
+  ASSERT_NE(GetSchemeColor(0), 0x00123456u);
+  FakeFrame frame;
+  frame.scheme = &frameScheme;
+  CBaseView view(frame);
+  view.resize(60, 40);
+  view.show();
+  QCoreApplication::processEvents();
+  const QImage image = view.grab().toImage();
+  EXPECT_EQ(PixelAt(image, 30, 20), 0x00123456u);
+}

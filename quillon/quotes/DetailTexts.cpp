@@ -78,6 +78,11 @@ std::string SidedVolumeText(int hands, double estimate) {
   return estimate >= 0 ? Printf("+%d B", hands) : Printf("-%d S", hands);
 }
 
+std::string TradeCountText(std::int64_t before, std::int64_t now) {
+  if (now < before) return std::string(kEmptyCellMark);
+  return Printf("%lld", static_cast<long long>(now - before));
+}
+
 std::string TenThousandsText(double amount) {
   const double a = amount / 10000;
   return amount >= 1000000 ? Printf("%d", static_cast<int>(a)) : Printf("%.2f", a);

@@ -32,6 +32,11 @@ TickRecord26 TickFromQuote(const QuoteRecord129& quote);
 
 // "+N B" for an estimate of 0 or more, "-N S" below 0.
 std::string SidedVolumeText(int hands, double estimate);
+// The number of trades between two cumulative counts, "%d" of their
+// difference. A count that went backwards (a server that started its count
+// again, or counts from two sources that disagree) gives no number of
+// trades: the empty mark.
+std::string TradeCountText(std::int64_t before, std::int64_t now);
 // An amount in ten thousands: "%d" from 1 000 000 on, else "%.2f".
 std::string TenThousandsText(double amount);
 // "%02d:%02d" of minutes after midnight; the empty mark for a negative time.

@@ -117,7 +117,7 @@ void CMiniTraceDetailTable::AppendQuote(const QuoteRecord129& q, int minuteIndex
   if (!TakeGrowth(q, volume, amount)) return;
   row.volume = Printf(" %d", static_cast<int>(volume / m_fVolumeUnit));
   row.amount = Printf(" %d", static_cast<int>(amount / 10000));
-  row.trades = Printf("%d", q.tradeCount - lastTrades_);
+  row.trades = TradeCountText(lastTrades_, q.tradeCount);
   lastTrades_ = q.tradeCount;
   float average = 0;
   row.estimate = paired ? EstimateActiveVolumeF(pair, 1, m_Quote.prevClose, average) : 0;
@@ -191,10 +191,9 @@ void CMiniTraceDetailTableStock::LoadTicks(const std::vector<TickRecord26>& tick
   LoadRows(ticks, [this](const TickRecord26* t, int i, float volume, float) {
     float average = 0;
     const float e = EstimateActiveVolumeF(t, i, m_Quote.prevClose, average);
-    const std::int32_t trades = i == 0 ? t[0].count : t[i].count - t[i - 1].count;
     return std::vector<std::string>{TimeText(t[i].minute), PriceText(t[i].price),
                                     SidedVolumeText(static_cast<int>(volume / m_fVolumeUnit), e),
-                                    Printf("%d", trades)};
+                                    TradeCountText(i == 0 ? 0 : t[i - 1].count, t[i].count)};
   });
 }
 

@@ -94,6 +94,31 @@ TEST_F(TickLists, ShenzhenStocksShowTheNumberOfTrades) {
   EXPECT_EQ(list.GetColumnCount(), 3);
 }
 
+// The number of trades is the growth of a cumulative count. A count that
+// went backwards (a server that started counting again, a push whose count
+// disagrees with the loaded trades) is no number of trades: the cell shows
+// the empty mark, never a negative figure, and the later ones count from
+// the new total.
+TEST_F(TickLists, ACountThatGoesBackwardsIsNoNumberOfTrades) {
+  StockEntry31 shenzhen = Stock(2, "600001");
+  shenzhen.key.market = 1;
+  CMiniTraceDetailTableStock list(&view, &frame, shenzhen);
+  std::vector<TickRecord26> ticks = Trades(11);  // counts 3, 6 ... 33
+  ticks[6].count = 4;
+  Load(list, ticks);
+  ASSERT_EQ(list.GetRowCount(), 10);
+  EXPECT_EQ(Row(list, 4)[3], "3");
+  EXPECT_EQ(Row(list, 5)[3], std::string(kEmptyCellMark)) << "4 after 18";
+  EXPECT_EQ(Row(list, 6)[3], "20") << "counted from the lower total";
+
+  Send(list, Quote(10.6f, 1200, 12000, 21), 11);
+  ASSERT_EQ(list.GetRowCount(), 11);
+  EXPECT_EQ(Row(list, 10)[3], std::string(kEmptyCellMark)) << "21 after 33";
+  Send(list, Quote(10.6f, 1300, 13060, 26), 12);
+  ASSERT_EQ(list.GetRowCount(), 12);
+  EXPECT_EQ(Row(list, 11)[3], "5");
+}
+
 // In the widths the price panel gives it, each of the four columns of a
 // Shenzhen stock's list is at least as wide as its widest text and lies
 // within the list; when every text fits an equal share the columns keep

@@ -444,6 +444,46 @@ TEST_F(QuoteListTest, ExportWritesTheShownColumnsOfTheList) {
   EXPECT_EQ(sheet.textCells.count("B" + std::to_string(table.GetRowCount() + 1)), 1u);
 }
 
+// A fall keeps its minus in the sheet: a change's text is the colour mark
+// followed by the value with its own sign, and only the mark goes; a price
+// loses its mark and stays positive.
+TEST_F(QuoteListTest, AFallingStockExportsItsChangeNegativeAndItsPricePositive) {
+  ASSERT_EQ(view->SelectClass(0, 1), 1);
+  CQuoteTable& table = view->GetTable();
+  ASSERT_GT(table.GetRowCount(), 0);
+  QuoteRowInput input;
+  input.stock = first;
+  input.quote.prevClose = 10.0f;
+  input.quote.open = input.quote.high = 10.0f;
+  input.quote.low = input.quote.last = 9.5f;
+  input.quote.volume = 1000;
+  const QuoteRowTextArray texts = BuildQuoteRowTexts(input);
+  const std::vector<std::string_view> views(texts.begin(), texts.end());
+  table.SetRowEx(true, 0, views);
+  view->answer = hollis::test::MakeTempDir() + "/fall.xlsx";
+  EXPECT_TRUE(view->OnCommand(ID_QUOTE_EXPORT_EXCEL));
+  hollis::test::XlsxSheet sheet;
+  ASSERT_TRUE(hollis::test::ReadXlsx(view->answer, sheet));
+  // The sheet's column of each caption, from the captions in row 1.
+  auto cellOf = [&sheet](const std::string& caption) {
+    for (const auto& [cell, text] : sheet.cells) {
+      const std::size_t digits = cell.find_first_of("0123456789");
+      if (text == caption && cell.substr(digits) == "1") return cell.substr(0, digits) + "2";
+    }
+    return std::string();
+  };
+  struct Case {
+    const char* caption;
+    double number;
+  } cases[] = {{"涨跌", -0.5}, {"涨幅%", -5.0}, {"最新", 9.5}, {"最低", 9.5}, {"今开", 10.0}};
+  for (const Case& c : cases) {
+    const std::string cell = cellOf(c.caption);
+    ASSERT_FALSE(cell.empty()) << c.caption;
+    ASSERT_EQ(sheet.numbers.count(cell), 1u) << c.caption << " " << sheet.cells[cell];
+    EXPECT_DOUBLE_EQ(sheet.numbers[cell], c.number) << c.caption;
+  }
+}
+
 TEST_F(QuoteListTest, TheTablePagesWorkOnTheQuoteTable) {
   CQuoteTable& table = view->GetTable();
   CSetCellRectDlg cells(&table, view.get());

@@ -1,14 +1,11 @@
 #include "quillon/quotes/TraceDetailTable.h"
 
-#include "platform/Printf.h"
 #include "quillon/objects/BaseTable.h"
 #include "quillon/quotes/DetailTexts.h"
 #include "quillon/quotes/QuoteRowTexts.h"
 #include "quillon/uikit/FontColor.h"
 
 #include <cstring>
-
-using platform::Printf;
 
 CTraceDetailTable::CTraceDetailTable(CObjectHost* owner, MainFrameServices* frame, StockEntry31 stock)
     : CDetailTable(owner, frame, stock) {
@@ -43,7 +40,7 @@ void CTraceDetailTable::RequestData(bool useCache) { RequestTraceData(frame_, m_
 void CTraceDetailTable::GetTitle(std::string& out) const { out = "个股分时成交名细-" + name_; }
 
 std::array<std::string, 6> CTraceDetailTable::RowOf(const TickRecord26* ticks, int i, double volume,
-                                                    long trades) const {
+                                                    std::int64_t tradesBefore, std::int64_t trades) const {
   const TickRecord26& tick = ticks[i];
   double average = 0;
   const double e = EstimateActiveVolume(ticks, i, m_Quote.prevClose, average);
@@ -57,7 +54,7 @@ std::array<std::string, 6> CTraceDetailTable::RowOf(const TickRecord26* ticks, i
           IsBlank(average) ? std::string(kEmptyCellMark) : FormatSignedDouble(average, m_dRefPrice, 1, 3),
           SidedVolumeText(static_cast<int>(volume / hand), e),
           FormatSignedFloat(static_cast<float>(static_cast<int>(e / hand)), 0, 1, 0),
-          Printf("%ld", trades)};
+          TradeCountText(tradesBefore, trades)};
 }
 
 void CTraceDetailTable::LoadTicks(const std::vector<TickRecord26>& ticks) {
@@ -65,8 +62,7 @@ void CTraceDetailTable::LoadTicks(const std::vector<TickRecord26>& ticks) {
   for (std::size_t i = 0; i < ticks.size(); ++i) {
     const bool first = i == 0;
     const double volume = first ? ticks[0].volume : static_cast<double>(ticks[i].volume) - ticks[i - 1].volume;
-    const long trades = first ? ticks[0].count : static_cast<long>(ticks[i].count) - ticks[i - 1].count;
-    const auto row = RowOf(ticks.data(), static_cast<int>(i), volume, trades);
+    const auto row = RowOf(ticks.data(), static_cast<int>(i), volume, first ? 0 : ticks[i - 1].count, ticks[i].count);
     AddRow({row[0], row[1], row[2], row[3], row[4], row[5]});
   }
   lastVolume_ = ticks.empty() ? 0 : ticks.back().volume;
@@ -82,7 +78,7 @@ void CTraceDetailTable::AppendQuote(const QuoteRecord129& quote, int minuteIndex
   TickRecord26 pair[2] = {TickFromQuote(kept_), TickFromQuote(quote)};
   pair[1].minute = static_cast<std::int16_t>(minuteIndex);
   kept_ = quote;
-  const auto row = RowOf(pair, 1, quote.volume - lastVolume_, static_cast<long>(quote.tradeCount) - lastTrades_);
+  const auto row = RowOf(pair, 1, quote.volume - lastVolume_, lastTrades_, quote.tradeCount);
   lastVolume_ = quote.volume;
   lastTrades_ = quote.tradeCount;
   AddRow({row[0], row[1], row[2], row[3], row[4], row[5]});

@@ -7,6 +7,7 @@
 #include "quillon/quotes/DetailTable.h"
 
 #include <array>
+#include <cstdint>
 
 class CTraceDetailTable : public CDetailTable {
  public:
@@ -24,8 +25,10 @@ class CTraceDetailTable : public CDetailTable {
 
  private:
   // The row of trade i of the array (the first compares with the previous
-  // close), its volume and trades given as differences.
-  std::array<std::string, 6> RowOf(const TickRecord26* ticks, int i, double volume, long trades) const;
+  // close), its volume given as a difference, its trades as the cumulative
+  // counts before it and at it.
+  std::array<std::string, 6> RowOf(const TickRecord26* ticks, int i, double volume, std::int64_t tradesBefore,
+                                   std::int64_t trades) const;
 
   QuoteRecord129 kept_{};  // the last quote pushed
   double lastVolume_ = 0;

@@ -80,6 +80,12 @@ TEST_F(DetailTables, TickTableJudgesEachTradeAndFollowsPushes) {
   ASSERT_EQ(table.GetRowCount(), 4);
   EXPECT_EQ(Row(table, 3), (std::vector<std::string>{"09:34", "+10.60", "+10.600", "-10 S", "--5", "25"}));
 
+  // A count below the last one is no number of trades.
+  const Bytes behind = Push(stock.key, Quote(10.6f, 3500, 37120, 32), 5);
+  table.OnReply(behind.data(), behind.size());
+  ASSERT_EQ(table.GetRowCount(), 5);
+  EXPECT_EQ(Row(table, 4).back(), kEmpty);
+
   // A new stock starts from nothing.
   table.SetStock(Stock(2, "600001"));
   EXPECT_EQ(table.GetRowCount(), 0);

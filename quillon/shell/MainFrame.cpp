@@ -92,10 +92,11 @@ QString FrameTitle(bool vip) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(std::string programFolder, QuoteLinkSettings linkSettings, std::string tradingClient,
-                       QWidget* parent)
+CMainFrame::CMainFrame(std::string programFolder, QuoteLinkSettings linkSettings, CFontColor& scheme,
+                       std::string tradingClient, QWidget* parent)
     : QMainWindow(parent),
       programFolder_(std::move(programFolder)),
+      scheme_(scheme),
       tradeBridge_(std::make_unique<tradegw::CTradeBridge>(*this, std::move(tradingClient))) {
   setWindowTitle(FrameTitle(linkSettings.vip));
   chrome_.Attach(*this, programFolder_, linkSettings.vip);

@@ -85,8 +85,8 @@ class CMainFrame : public QMainWindow,
 
   // `tradingClient` is the trading client's program, which the trade
   // command starts.
-  CMainFrame(std::string programFolder, QuoteLinkSettings linkSettings, std::string tradingClient = {},
-             QWidget* parent = nullptr);
+  CMainFrame(std::string programFolder, QuoteLinkSettings linkSettings, CFontColor& scheme,
+             std::string tradingClient = {}, QWidget* parent = nullptr);
   ~CMainFrame() override;
 
   // Builds the window's parts and starts timers 1 and 10011; false when
@@ -114,6 +114,7 @@ class CMainFrame : public QMainWindow,
 
   // MainFrameServices.
   const MarketDirectory& GetDirectory() override { return directory_; }
+  CFontColor& GetScheme() override { return scheme_; }
   std::string GetProgramFolder() override { return programFolder_; }
   void GetViewAreaSize(int& width, int& height) override;
   std::vector<CBaseView*> GetViews() override { return views_->GetViews(); }
@@ -337,6 +338,7 @@ class CMainFrame : public QMainWindow,
   void OpenFeedbackMail();
 
   std::string programFolder_;
+  CFontColor& scheme_;  // the application's; it outlives the frame
   CFormuEngine* formulas_ = nullptr;  // not owned
   MarketDirectory directory_;
   // Parts of the frame, each fed by the dispatcher through its interface.

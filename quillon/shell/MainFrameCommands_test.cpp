@@ -62,9 +62,15 @@ TEST_F(QuillonTest, BlockPartOfDialogReachesTheFrame) {
   frame->ShowBlockPartOf(Home()->GetStockTable().GetStocks().front());
   CBlockPartOf* dialog = frame->GetBlockPartOf();
   ASSERT_NE(dialog, nullptr);
+  // On a real window system the dialog takes input once it is on screen.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
   emit dialog->SelectTarget(2, 3, 4);
   EXPECT_EQ(frame->GetLastBlockTarget(), (std::vector<int>{2, 3, 4}));
-  emit dialog->Closed();
+  // 退出 closes the dialog, which is deleted (as the program's own loop
+  // would do on its return) and forgotten by the frame.
+  QTest::mouseClick(platform::FindControlAs<QPushButton>(dialog, 2), Qt::LeftButton);
+  EXPECT_FALSE(dialog->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(frame->GetBlockPartOf(), nullptr);
 }
 

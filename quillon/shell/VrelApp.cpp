@@ -48,8 +48,8 @@ bool CVrelApp::InitInstance(const std::vector<std::string>& arguments) {
     return false;
   }
   formulasLoaded_ = formulas_.GetFormuManage().LoadFile();
-  GetFontColor().LoadCurrentScheme();
-  GetFontColor().CacheChartColors();
+  scheme_.LoadCurrentScheme();
+  scheme_.CacheChartColors();
   if (!StartFrame()) return false;
   RunUpdater();
   return true;
@@ -78,7 +78,8 @@ bool CVrelApp::StartFrame() {
   settings.loginFlags = loginFlags_;
   settings.infoServers = infoServers_;
   settings.infoLogin = ReadInfoLoginSettings();
-  frame_ = std::make_unique<CMainFrame>(programFolder_, std::move(settings), programFolder_ + "/" + kTradingClientFile);
+  frame_ = std::make_unique<CMainFrame>(programFolder_, std::move(settings), scheme_,
+                                        programFolder_ + "/" + kTradingClientFile);
   frame_->SetFormulaEngine(&formulas_);
   tradegw::JYLoginContext& login = frame_->GetTradeLoginContext();
   login.tradeEntries = tradeEntries_;
@@ -121,7 +122,7 @@ void CVrelApp::RunUpdater() {
 
 int CVrelApp::ExitInstance() {
   frame_.reset();
-  GetFontColor().DeleteFonts();
+  scheme_.DeleteFonts();
   return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "quillon/shell/ProgramVersion.h"
 #include "quillon/shell/ResourceFiles.h"
 #include "quillon/shell/StartupSettings.h"
+#include "quillon/uikit/FontColor.h"
 
 namespace shell {
 
@@ -53,6 +54,12 @@ class CVrelApp {
   std::string GetCrashReportPath() const;
 
  private:
+  // The program's font and colour scheme, installed for the accessors of
+  // the drawing code and handed to the frame; declared first, so it
+  // outlives everything that draws with it.
+  CFontColor scheme_;
+  ProgramSchemeScope schemeScope_{scheme_};
+
   // Steps up to the command-line rule: what is written and read even when
   // the program then ends.
   bool PrepareFiles();

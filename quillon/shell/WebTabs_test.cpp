@@ -54,7 +54,7 @@ TEST(WebTabs, WebTabsOpenTheirPagesAndOnlyWebAddresses) {
                                                "\n[tab2]\nname=网站\nurl=" + server.Address("/firm.htm") +
                                                "\n[tab3]\nname=脚本\nurl=javascript:alert(1)\n"
                                                "[tab4]\nname=文件\nurl=file:///etc/passwd\n"));
-  shell::CMainFrame frame(platform::ProgramFolder(), shell::QuoteLinkSettings{});
+  shell::CMainFrame frame(platform::ProgramFolder(), shell::QuoteLinkSettings{}, GetFontColor());
   ASSERT_TRUE(frame.Create());
   std::vector<std::string> opened;
   frame.GetDesktopHooksToSet().openDocument = [&](const std::string& address) {
@@ -127,7 +127,7 @@ TEST(WebTabs, TheFirmsTabWithoutAnAddressSaysSo) {
   platform::RegKey settings;
   if (settings.Open(platform::RegRoot::CurrentUser, platform::kHollisKey) == platform::kRegSuccess)
     settings.DeleteValue("FirmWebSite");
-  shell::CMainFrame frame(platform::ProgramFolder(), shell::QuoteLinkSettings{});
+  shell::CMainFrame frame(platform::ProgramFolder(), shell::QuoteLinkSettings{}, GetFontColor());
   ASSERT_TRUE(frame.Create());
   frame.resize(1000, 700);
   frame.show();

@@ -104,14 +104,14 @@ void CTechPanel::ResetState() {
   viewport_.barWidth = width;
   selectedPane_ = -1;
   switchPane_ = 2;
-  commonIndex_ = 0;
+  common_.index = 0;
   cursorDate_ = -1;
 }
 
 void CTechPanel::SetFullMode(bool on) {
   model_.SetFullMode(on);
   markersOn_ = on;
-  showYAxis_ = on ? 1 : 0;
+  layout_.options.showYAxis = on ? 1 : 0;
   if (!on || view_ == nullptr) return;
   if (tipEdit_ == nullptr) {
     tipEdit_ = new QLineEdit(view_->GetHostWindow());
@@ -150,7 +150,7 @@ int CTechPanel::CreatePanes(int n, bool withDatePane) {
   panes_[0]->Invalidate(true);
   if (n > 1) {
     tabs_ = std::make_unique<CZBTab>(view_, this);
-    for (const std::string& name : commonNames_) tabs_->AddTab(name);
+    for (const std::string& name : common_.names) tabs_->AddTab(name);
   }
   InitIndicators();
   for (auto& pane : panes_) pane->SetPeriod(GetPeriod());
@@ -181,18 +181,18 @@ void CTechPanel::InitIndicators() {
   }
 }
 
-void CTechPanel::LoadCommonIndicators() { commonNames_ = ::LoadCommonIndicators(frame_.GetProgramFolder()); }
+void CTechPanel::LoadCommonIndicators() { common_.names = ::LoadCommonIndicators(frame_.GetProgramFolder()); }
 
 void CTechPanel::SaveUsedIndicators() { ::SaveUsedIndicators(frame_.GetProgramFolder(), model_.GetUsedNames()); }
 
 void CTechPanel::ReadLayoutOptions() {
   if (!IsFullMode()) return;
   const CConfigIni config(frame_.GetProgramFolder());
-  showYAxis_ = config.GetShowYAxis();
-  yAxisRight_ = config.GetYAxisPosition() != 0 ? 1 : 0;
-  showScaleValues_ = config.GetShowYAxisScale();
-  showStockName_ = config.GetShowStockName();
-  showDateCursor_ = config.GetShowDateCursor();
+  layout_.options.showYAxis = config.GetShowYAxis();
+  layout_.options.yAxisRight = config.GetYAxisPosition() != 0 ? 1 : 0;
+  layout_.options.showScaleValues = config.GetShowYAxisScale();
+  layout_.options.showStockName = config.GetShowStockName();
+  layout_.options.showDateCursor = config.GetShowDateCursor();
 }
 
 // ---- indicators -------------------------------------------------------------
@@ -220,27 +220,26 @@ int CTechPanel::SetIndicator(const std::string& name, bool toSwitchPane) {
 }
 
 void CTechPanel::OnSelectTab(int index) {
-  commonIndex_ = index;
+  common_.index = index;
   SelectCommonIndicator();
 }
 
 void CTechPanel::SelectCommonIndicator() {
-  if (switchPane_ >= paneCount_ || commonIndex_ < 0 || commonIndex_ >= static_cast<int>(commonNames_.size())) return;
-  const std::string name = commonNames_[commonIndex_];
+  const std::string name = common_.Current();
+  if (switchPane_ >= paneCount_ || name.empty()) return;
   SetIndicator(name, false);
   SetIndicator(name, true);
 }
 
 void CTechPanel::NextCommonIndicator() {
-  if (paneCount_ <= 1 || viewport_.barTotal < 1 || commonNames_.empty()) return;
-  commonIndex_ = (commonIndex_ + 1) % static_cast<int>(commonNames_.size());
+  if (paneCount_ <= 1 || viewport_.barTotal < 1 || common_.Empty()) return;
+  common_.Next();
   SelectCommonIndicator();
 }
 
 void CTechPanel::PrevCommonIndicator() {
-  if (paneCount_ <= 1 || viewport_.barTotal < 1 || commonNames_.empty()) return;
-  const int n = static_cast<int>(commonNames_.size());
-  commonIndex_ = (commonIndex_ + n - 1) % n;
+  if (paneCount_ <= 1 || viewport_.barTotal < 1 || common_.Empty()) return;
+  common_.Prev();
   SelectCommonIndicator();
 }
 
@@ -263,7 +262,7 @@ void CTechPanel::ReloadTabs() {
   LoadCommonIndicators();
   if (!tabs_) return;
   tabs_->RemoveAllTabs();
-  for (const std::string& name : commonNames_) tabs_->AddTab(name);
+  for (const std::string& name : common_.names) tabs_->AddTab(name);
   tabs_->SelectByName(GetSelectedIndicatorName());
   tabs_->Invalidate(true);
 }
@@ -275,21 +274,14 @@ std::string CTechPanel::GetSelectedIndicatorName() const {
 
 
 std::string CTechPanel::CommonToggleCaption() const {
-  const std::string name = GetSelectedIndicatorName();
-  const bool common = std::find(commonNames_.begin(), commonNames_.end(), name) != commonNames_.end();
-  return common ? "取消常用(&C)" : "设为常用(&C)";
+  return common_.Contains(GetSelectedIndicatorName()) ? "取消常用(&C)" : "设为常用(&C)";
 }
 
 void CTechPanel::ToggleCommonIndicator() {
   const std::string name = GetSelectedIndicatorName();
   if (name.empty()) return;
-  const auto it = std::find(commonNames_.begin(), commonNames_.end(), name);
-  if (it != commonNames_.end()) {
-    commonNames_.erase(it);
-  } else {
-    commonNames_.push_back(name);
-  }
-  SaveCommonIndicators(frame_.GetProgramFolder(), commonNames_);
+  common_.Toggle(name);
+  SaveCommonIndicators(frame_.GetProgramFolder(), common_.names);
   ReloadTabs();
 }
 
@@ -573,41 +565,20 @@ void CTechPanel::Repaint() {
 // ---- layout ------------------------------------------------------------------
 
 RECT CTechPanel::BaseRect() const {
-  if (!mainRect_.IsEmpty()) return mainRect_;
   RECT row;
-  return splitter_.GetPaneRect(0, &row) ? row : RECT{};
+  return layout_.BaseRect(splitter_.GetPaneRect(0, &row) ? row : RECT{});
 }
 
 void CTechPanel::LayoutPane(int i, const RECT& outer) {
-  CChartAxis& axis = panes_[i]->Axis();
-  axis.outer = outer;
-  const int height = outer.Height();
-  if (i == 0) {
-    axis.gridLineCount = CChartAxis::kAutoGridLines | std::max(height / 40, 0);
-    std::snprintf(axis.valueFormat, sizeof(axis.valueFormat), "%%.%dlf", GetPriceDecimals(m_Stock.flags));
-  } else {
-    if (axis.GetScaleValues().empty()) axis.gridLineCount = CChartAxis::kAutoGridLines | std::max(height / 30, 0);
-    std::snprintf(axis.valueFormat, sizeof(axis.valueFormat), "%s", i == 1 ? "%.0lf" : "%.3lf");
-  }
-  axis.topMargin = 15;
-  axis.bottomMargin = 8;
-  axis.scaleWidth = 85;
-  axis.lineWidth = 2;
-  axis.scaleOnRight = yAxisRight_;
-  axis.scaleShown = showYAxis_;
-  axis.showScaleValues = showScaleValues_;
-  axis.showCursorDate = 0;
-  axis.showStockName = i == 0 ? showStockName_ : 0;
-  axis.barWidth = viewport_.barWidth;
-  axis.barGap = viewport_.BarGap();
-  axis.UpdateLayout();
+  layout_.LayoutPane(panes_[i]->Axis(), i, outer, GetPriceDecimals(m_Stock.flags), viewport_.barWidth,
+                     viewport_.BarGap());
   panes_[i]->SetRect(&outer);
 }
 
 void CTechPanel::LayoutPanes() {
   if (paneCount_ < 1) return;
   LayoutPane(0, BaseRect());
-  if (!mainRect_.IsEmpty()) return;
+  if (layout_.HasBox()) return;
   RECT row;
   for (int i = 1; i < paneCount_; ++i) LayoutPane(i, splitter_.GetPaneRect(i, &row) ? row : RECT{});
   if (tabs_ && splitter_.GetPaneRect(paneCount_ + (model_.HasDateRow() ? 1 : 0), &row)) {
@@ -616,21 +587,7 @@ void CTechPanel::LayoutPanes() {
   }
   if (model_.HasDateRow()) {
     const RECT outer = splitter_.GetPaneRect(paneCount_, &row) ? row : RECT{};
-    CChartAxis& axis = datePane_->Axis();
-    axis.outer = outer;
-    axis.topMargin = axis.bottomMargin = 0;
-    axis.gridLineCount = 0;
-    axis.scaleWidth = 85;
-    axis.lineWidth = 2;
-    axis.scaleOnRight = yAxisRight_;
-    axis.scaleShown = showYAxis_;
-    axis.showScaleValues = 0;
-    axis.showCursorDate = showDateCursor_;
-    axis.showStockName = 0;
-    axis.barWidth = viewport_.barWidth;
-    axis.barGap = viewport_.BarGap();
-    std::snprintf(axis.valueFormat, sizeof(axis.valueFormat), "%s", "%ld");
-    axis.UpdateLayout();
+    layout_.LayoutDateRow(datePane_->Axis(), outer, viewport_.barWidth, viewport_.BarGap());
     datePane_->SetRect(&outer);
   }
   PlaceValueBox();
@@ -638,18 +595,14 @@ void CTechPanel::LayoutPanes() {
 }
 
 void CTechPanel::SetBoxRect(int left, int top, int right, int bottom) {
-  mainRect_ = RECT{left, top, right, bottom};
+  layout_.box = RECT{left, top, right, bottom};
   UpdateRange(false);
   PlaceValueBox();
 }
 
-// The value box covers the scale column beside the K-line pane's plot.
 void CTechPanel::PlaceValueBox() {
   if (!valueBox_ || paneCount_ < 1) return;
-  const RECT& plot = panes_[0]->Axis().GetPlotRect();
-  const RECT base = BaseRect();
-  const RECT box = yAxisRight_ ? RECT{plot.right - 10, plot.top, base.right - 3, plot.bottom}
-                               : RECT{base.left, plot.top, plot.left, plot.bottom};
+  const RECT box = layout_.ValueBoxRect(panes_[0]->Axis().GetPlotRect(), BaseRect());
   valueBox_->SetRect(&box);
 }
 
@@ -669,9 +622,9 @@ CChartAxis* CTechPanel::GetAxisOfKind(uint16_t kind) {
 }
 
 int CTechPanel::PaneFromPlotPoint(int x, int y) const {
-  for (int i = 0; i < paneCount_; ++i)
-    if (panes_[i]->Axis().GetPlotRect().Contains(x, y)) return i;
-  return -1;
+  std::vector<const CChartAxis*> axes;
+  for (int i = 0; i < paneCount_; ++i) axes.push_back(&panes_[i]->Axis());
+  return CKLinePaneLayout::PaneAt(axes, x, y);
 }
 
 int CTechPanel::GetKindAtPoint(int x, int y) const {
@@ -1033,7 +986,7 @@ int CTechPanel::OnMouseMove(unsigned flags, int x, int y) {
   // The scale column, where the cross-hair's value label is drawn.
   const RECT& outer = panes_[paneCount_ - 1]->Axis().outer;
   const int top = panes_[0]->Axis().outer.top;
-  const RECT column = yAxisRight_ ? RECT{last.right, top, outer.right, outer.bottom}
+  const RECT column = layout_.options.yAxisRight ? RECT{last.right, top, outer.right, outer.bottom}
                                   : RECT{outer.left, top, last.left, outer.bottom};
   InvalidateArea(&column, false);
   for (auto& pane : panes_) pane->Invalidate(false);

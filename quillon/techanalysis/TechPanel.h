@@ -18,7 +18,9 @@
 #include "quillon/objects/BaseObject.h"
 #include "quillon/objects/BaseTable.h"
 #include "quillon/objects/Splitter.h"
+#include "quillon/techanalysis/CommonIndicatorRing.h"
 #include "quillon/techanalysis/KLineModel.h"
+#include "quillon/techanalysis/KLinePaneLayout.h"
 #include "quillon/techanalysis/KLineViewport.h"
 #include "quillon/techanalysis/TechMenu.h"
 #include "quillon/techanalysis/TechPanelFamily.h"
@@ -171,7 +173,7 @@ class CTechPanel : public CBaseObject {
   const CKLineModel& GetModel() const { return model_; }
   const KLineBarSeries& GetSeries() const { return model_.GetSeries(); }
   const std::vector<std::string>& GetUsedNames() const { return model_.GetUsedNames(); }
-  const std::vector<std::string>& GetCommonNames() const { return commonNames_; }
+  const std::vector<std::string>& GetCommonNames() const { return common_.names; }
   const KLineRequest29& GetLastRequest() const { return model_.GetLastRequest(); }
   uint8_t GetPeriod() const { return model_.GetPeriod(); }
   int GetBarTotal() const { return viewport_.barTotal; }
@@ -253,17 +255,12 @@ class CTechPanel : public CBaseObject {
 
   int cursorDate_ = -1;
   bool markersOn_ = true;
-  int showYAxis_ = 1;
-  int yAxisRight_ = 1;
-  int showScaleValues_ = 1;
-  int showStockName_ = 1;
-  int showDateCursor_ = 1;
   int switchPane_ = 2;
-  int commonIndex_ = 0;
   int paneCount_ = 0;
   // The bars on the screen, their width and the cursor bar.
   CKLineViewport viewport_;
-  RECT mainRect_;
+  // The rectangles of the panes and the axis options.
+  CKLinePaneLayout layout_;
   uint32_t hoverDate_ = 0;
   uint32_t shownHoverDate_ = 0;
   int hoverKind_ = 0;
@@ -273,5 +270,6 @@ class CTechPanel : public CBaseObject {
   POINT areaStart_;
   POINT areaEnd_;
   int areaPane_ = -1;  // the pane an area selection started in, -1 when none
-  std::vector<std::string> commonNames_;
+  // The common indicators the switching pane rotates through.
+  CCommonIndicatorRing common_;
 };
