@@ -220,6 +220,18 @@ TEST(HqDemo, MarketClockMovesTheMarketAndPushesSubscriptions) {
   EXPECT_EQ(PushedMinutes(owner, 9), (std::vector<int>{0, 0, 1, 2}));
   EXPECT_EQ(owner.bodies.back().size(), 6 + sizeof(QuotePushEntry));
   EXPECT_EQ(quiet.bodies.size(), 1u) << "only its login answer";
+  const size_t pushes = owner.bodies.size();
+  EXPECT_NE(owner.bodies[pushes - 2], owner.bodies[pushes - 1]) << "a step before the close moves the quote";
+
+  // At the close the market stops: further steps still push the quote, but
+  // it neither moves nor trades.
+  for (int step = 2; step < DemoMarket::kLastMinute + 3; ++step) sim.StepMarket();
+  ASSERT_TRUE(platform::WaitUntil([&] { return owner.bodies.size() == pushes + DemoMarket::kLastMinute + 1; }, 5000));
+  const std::vector<int> closing = PushedMinutes(owner, 9);
+  EXPECT_EQ(closing[closing.size() - 4], DemoMarket::kLastMinute);
+  EXPECT_EQ(closing.back(), DemoMarket::kLastMinute);
+  for (size_t n = owner.bodies.size() - 3; n < owner.bodies.size(); ++n)
+    EXPECT_EQ(owner.bodies[n], owner.bodies[n - 1]) << "push " << n << " after the close";
 
   // A running clock pushes with no request and no help.
   DemoLink running(20ms);

@@ -161,7 +161,9 @@ void HqSim::State::OnTick() {
 
 void HqSim::State::StepMarket() {
   if (!demo) return;
-  demo->Advance();
+  // The market closes at the day's last minute: the quotes are still
+  // pushed but no longer move or trade.
+  if (demo->GetMinuteIndex() < DemoMarket::kLastMinute) demo->Advance();
   for (size_t index = 0; index < clients.size(); ++index) {
     Client& client = clients[index];
     if (!server.IsOpen(index) || client.silent || client.subscription.empty()) continue;

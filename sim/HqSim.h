@@ -39,7 +39,8 @@ class HqSim {
   void SetDemoPace(std::chrono::milliseconds pace);
 
   // Before Start: the demo market moves by itself, a minute every `step`,
-  // and after each move every client's subscription is pushed, as a quote
+  // up to the day's last minute, where the market closes and stops moving,
+  // and after each step every client's subscription is pushed, as a quote
   // site pushes the quotes of the stocks a client subscribed. The
   // subscription is the client's last realtime request: the push is the
   // answer to it at the new minute, under its serial. Realtime requests

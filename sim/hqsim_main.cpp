@@ -6,8 +6,9 @@
 // given. --fault makes every quote link a bad one: "login-close" closes it
 // with the login answer, "cut-frame" after half of it, "silent" never
 // answers. A quote link is kept alive with an empty frame every 15 seconds.
-// The demo market moves a minute every 3 seconds and each client's
-// subscribed quotes are pushed after every move.
+// The demo market moves a minute every 10 seconds, so that its day lasts
+// 40 minutes, and each client's subscribed quotes are pushed after every
+// move; at the close it stops moving.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -66,8 +67,8 @@ int main(int argc, char** argv) {
   // Well inside the 51 seconds after which the analysis program closes a
   // link that brought nothing.
   peer.SetKeepAlive(std::chrono::seconds(15));
-  // The demo's quotes move with time, a minute every 3 seconds, and are
+  // The demo's quotes move with time, a minute every 10 seconds, and are
   // pushed to the clients that subscribed them.
-  peer.SetMarketClock(std::chrono::seconds(3));
+  peer.SetMarketClock(std::chrono::seconds(10));
   return sim::ServeUntilStopped(peer, port, "hqsim");
 }
