@@ -15,6 +15,7 @@
 #include "platform/qt/MessageBox.h"
 #include "quillon/shell/MainFrame.h"
 #include "quillon/shell/VrelApp.h"
+#include "quillon/uikit/HtmlCtrl.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ void TakeScreenshotWhenQuoted(shell::CMainFrame& frame, const QString& path, int
 
 int main(int argc, char** argv) {
   platform::PrepareBrowserEngine();
+  RegisterAppScheme();
   QApplication application(argc, argv);
   platform::UseChineseLocale(application);
   platform::InstallQtMessageBoxes();

@@ -203,7 +203,9 @@ TEST(HqDemo, MarketClockMovesTheMarketAndPushesSubscriptions) {
   // Driven by the test: the clock's own period never passes.
   DemoLink link(1h);
   ASSERT_TRUE(link.loggedIn);
-  auto& [sim, owner, session] = link.parts;
+  auto& sim = link.parts.sim;
+  auto& owner = link.parts.owner;
+  auto& session = link.parts.session;
   Collector quiet;
   CSession other;
   quiet.session = &other;

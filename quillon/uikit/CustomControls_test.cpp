@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QAbstractItemView>
 #include <QTest>
+#include <QWebEngineUrlScheme>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,10 @@ extern "C" const char* __asan_default_options() { return "new_delete_type_mismat
 #endif
 
 namespace {
+
+// The program registers its "app:" scheme before the application object
+// exists; a static initialiser runs before the test main makes it.
+const bool appSchemeRegistered = (RegisterAppScheme(), true);
 
 using hollis::test::PaintCounter;
 
@@ -177,6 +182,21 @@ TEST(FontPreviewCombo, ListsTheInstalledFontsAndMarksScalableOnes) {
   for (int i = 0; i < combo.count(); ++i) anyTrueType |= (combo.itemData(i).toInt() & 4) != 0;
   EXPECT_TRUE(anyTrueType);
   EXPECT_EQ(combo.view()->sizeHintForRow(0), CFontPreviewCombo::kItemFontHeight + 4);
+}
+
+// A control made after the registration installs its handler without the
+// engine's complaint that the scheme is unknown.
+TEST(HtmlCtrl, TheAppSchemeIsKnownToTheEngineBeforeTheControlInstallsIt) {
+  ASSERT_TRUE(appSchemeRegistered);
+  static QStringList messages;
+  messages.clear();
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+    messages << text;
+  });
+  { CHtmlCtrl control; }
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(QWebEngineUrlScheme::schemeByName("app").name(), QByteArray("app"));
+  EXPECT_FALSE(messages.join('\n').contains("register the custom scheme")) << messages.join('\n').toStdString();
 }
 
 TEST(HtmlCtrl, AppLinksAreCommandsWhateverTheirCase) {

@@ -5,6 +5,7 @@
 #include <QTimerEvent>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 
 #include "platform/Ascii.h"
@@ -41,6 +42,13 @@ class AppSchemeHandler : public QWebEngineUrlSchemeHandler {
  public:
   static constexpr char kScheme[] = "app";
 
+  static void Register() {
+    if (QWebEngineUrlScheme::schemeByName(kScheme).name() == kScheme) return;
+    QWebEngineUrlScheme scheme(kScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    QWebEngineUrlScheme::registerScheme(scheme);
+  }
+
   using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
   void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::RequestDenied); }
 
@@ -49,6 +57,8 @@ class AppSchemeHandler : public QWebEngineUrlSchemeHandler {
     profile->installUrlSchemeHandler(kScheme, new AppSchemeHandler(profile));
   }
 };
+
+void RegisterAppScheme() { AppSchemeHandler::Register(); }
 
 CHtmlCtrl::CHtmlCtrl(QWidget* parent) : QWebEngineView(parent), page_(new Page(*this)) {
   setPage(page_);

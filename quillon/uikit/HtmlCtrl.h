@@ -16,6 +16,12 @@
 // The command of an "app:" address (the prefix in any case), or nothing.
 bool ParseAppCommand(std::string_view url, std::string& command);
 
+// Tells the browser engine that "app:" is a scheme of the program's own.
+// The engine takes schemes only before the application object exists, so
+// main() calls this first; without it the engine hands "app:" links to
+// the desktop instead of to the page.
+void RegisterAppScheme();
+
 class CHtmlCtrl : public QWebEngineView {
   Q_OBJECT
 
