@@ -446,7 +446,7 @@ TEST(HqDemo, IntradayAnswers) {
   for (int i = 0; i < 10; ++i) {
     TickRecord26 tick;
     std::memcpy(&tick, ticks.data() + 14 + static_cast<size_t>(i) * sizeof tick, sizeof tick);
-    EXPECT_GE(tick.count, before) << i;
+    EXPECT_GE(int32_t{tick.count}, before) << i;
     before = tick.count;
   }
   EXPECT_EQ(before, int32_t{now.quote.tradeCount});

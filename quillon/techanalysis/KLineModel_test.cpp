@@ -123,8 +123,8 @@ TEST_F(KLineModelTest, RequestsForStockAndPeriod) {
     EXPECT_EQ(request.head.type, HQ_KLINE);
     EXPECT_TRUE(StockKey::IsEqual(request.key, shown.key));
     EXPECT_EQ(request.period, c.period);
-    EXPECT_EQ(request.held, 0);
-    EXPECT_EQ(request.asked, c.asked);
+    EXPECT_EQ(int32_t{request.held}, 0);
+    EXPECT_EQ(uint16_t{request.asked}, c.asked);
     EXPECT_EQ(std::count(std::begin(request.reserved), std::end(request.reserved), 0), 10);
   }
 
@@ -138,14 +138,14 @@ TEST_F(KLineModelTest, RequestsForStockAndPeriod) {
   Serve(model.BuildKLineRequest(0));
   ASSERT_EQ(model.GetBarsHeld(), 200);
   const std::vector<uint8_t> more = model.BuildMoreBarsRequest(59);
-  EXPECT_EQ(KLineRequestIn(more).held, 200);
-  EXPECT_EQ(KLineRequestIn(more).asked, 88);
-  EXPECT_EQ(model.GetLastRequest().held, 200);
+  EXPECT_EQ(int32_t{KLineRequestIn(more).held}, 200);
+  EXPECT_EQ(uint16_t{KLineRequestIn(more).asked}, 88);
+  EXPECT_EQ(int32_t{model.GetLastRequest().held}, 200);
   // While nothing came back the same request is not built again.
   EXPECT_TRUE(model.BuildMoreBarsRequest(59).empty());
   Serve(more);
   EXPECT_EQ(model.GetBarsHeld(), 288);
-  EXPECT_EQ(KLineRequestIn(model.BuildMoreBarsRequest(59)).held, 288);
+  EXPECT_EQ(int32_t{KLineRequestIn(model.BuildMoreBarsRequest(59)).held}, 288);
 }
 
 // A reply fills the series: bars of the stock and period merge in, counts
@@ -192,8 +192,8 @@ TEST_F(KLineModelTest, ReplyFillsTheSeries) {
   EXPECT_EQ(info.vendor, 7);
   EXPECT_EQ(info.kind, CKLineModel::kInfoKind);
   EXPECT_TRUE(StockKey::IsEqual(info.key, stock.key));
-  EXPECT_EQ(info.first, static_cast<int32_t>(last.front().time));
-  EXPECT_EQ(info.second, static_cast<int32_t>(last.back().time) + 10);
+  EXPECT_EQ(int32_t{info.first}, static_cast<int32_t>(last.front().time));
+  EXPECT_EQ(int32_t{info.second}, static_cast<int32_t>(last.back().time) + 10);
 }
 
 // An ex-rights mode change recalculates every curve over the adjusted bars:

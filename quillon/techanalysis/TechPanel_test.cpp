@@ -102,8 +102,8 @@ TEST_F(ChartTest, RequestsAskForScreensOfBars) {
   EXPECT_EQ(request.head.serial, 1);
   EXPECT_TRUE(StockKey::IsEqual(request.key, chart.stock.key));
   EXPECT_EQ(request.period, 1);
-  EXPECT_EQ(request.held, 0);
-  EXPECT_EQ(request.asked, 200);
+  EXPECT_EQ(int32_t{request.held}, 0);
+  EXPECT_EQ(uint16_t{request.asked}, 200);
   EXPECT_EQ(std::count(std::begin(request.reserved), std::end(request.reserved), 0), 10);
   EXPECT_EQ(RequestsOfType(chart.frame.requests, HQ_EXRIGHTS_EX).size(), 1u);
   chart.Serve();
@@ -122,8 +122,8 @@ TEST_F(ChartTest, RequestsAskForScreensOfBars) {
   panel().OnKeyDown(VK_LEFT, kKeyControl);
   const auto more = RequestsOfType(chart.frame.requests, HQ_KLINE);
   ASSERT_EQ(more.size(), 1u);
-  EXPECT_EQ(KLineRequestIn(more[0]).asked, 88);
-  EXPECT_EQ(KLineRequestIn(more[0]).held, 200);
+  EXPECT_EQ(uint16_t{KLineRequestIn(more[0]).asked}, 88);
+  EXPECT_EQ(int32_t{KLineRequestIn(more[0]).held}, 200);
   // The same request is not sent twice while nothing came back.
   panel().OnKeyDown(VK_LEFT, kKeyControl);
   EXPECT_EQ(RequestsOfType(chart.frame.requests, HQ_KLINE).size(), 1u);
@@ -169,7 +169,7 @@ TEST_F(ChartTest, MiniModeAsksTwentyBars) {
   mini.SetStock(chart.stock);
   mini.RequestData(true);
   ASSERT_EQ(chart.frame.requests.size(), 1u);  // no ex-rights request in mini mode
-  EXPECT_EQ(KLineRequestIn(chart.frame.requests[0]).asked, 20);
+  EXPECT_EQ(uint16_t{KLineRequestIn(chart.frame.requests[0]).asked}, 20);
   // A one-pane panel has no switchable pane: a non-overlay indicator is refused.
   EXPECT_EQ(mini.SetIndicator("MACD", false), 0);
   EXPECT_EQ(mini.SetIndicator("NOSUCH", false), 0);

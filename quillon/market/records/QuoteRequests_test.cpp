@@ -82,8 +82,8 @@ TEST(QuoteRequests, ReadingNeedsTheWholeRecord) {
   ASSERT_TRUE(ReadRequest(bytes.data(), bytes.size(), read));
   EXPECT_EQ(read.head.type, HQ_KLINE);
   EXPECT_EQ(read.period, 2);
-  EXPECT_EQ(read.held, 5);
-  EXPECT_EQ(read.asked, 30);
+  EXPECT_EQ(int32_t{read.held}, 5);
+  EXPECT_EQ(uint16_t{read.asked}, 30);
   EXPECT_FALSE(ReadRequest(bytes.data(), bytes.size() - 1, read));
   EXPECT_FALSE(ReadRequest(nullptr, 100, read));
 }
