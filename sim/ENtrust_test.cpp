@@ -150,6 +150,17 @@ class BuyPageTest : public hollis::test::RegistryFixture {
     return page;
   }
 
+  // Makes the page the active window. On a shared X server without a
+  // window manager another test's window can take the activation while
+  // this one waits, so the request is repeated a few times.
+  static bool Activate(QWidget& page) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      page.activateWindow();
+      if (QTest::qWaitForWindowActive(&page, 2000)) return true;
+    }
+    return false;
+  }
+
   // Types the code, waits for the page to take it and for its quote.
   void ChooseCode(CENtrust& page, const std::string& code) {
     auto* box = platform::FindControlAs<QComboBox>(&page, 1210);
@@ -281,8 +292,7 @@ TEST_F(BuyPageTest, ACompletedCodeTheDefaultPriceAndTheLargestQuantity) {
 TEST_F(BuyPageTest, TypingIntoTheFilledPriceReplacesIt) {
   platform::ScriptedMessageBoxes boxes;
   auto page = MakePage();
-  page->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+  ASSERT_TRUE(Activate(*page));
   ChooseCode(*page, CodeOf(ShanghaiShare()));
   QLineEdit* price = Box(*page, 1031);
   QTest::mouseClick(price, Qt::LeftButton, {}, QPoint(price->width() - 4, price->height() / 2));
@@ -311,8 +321,7 @@ TEST_F(BuyPageTest, TypingIntoTheFilledPriceReplacesIt) {
 TEST_F(BuyPageTest, OneClickOnTheOrderButtonAfterTypingConfirms) {
   platform::ScriptedMessageBoxes boxes;
   auto page = MakePage();
-  page->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+  ASSERT_TRUE(Activate(*page));
   ChooseCode(*page, CodeOf(ShanghaiShare()));
   QLineEdit* price = Box(*page, 1031);
   QTest::mouseClick(price, Qt::LeftButton);
