@@ -7,7 +7,6 @@
 #include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/market/store/InfoStore.h"
 #include "quillon/market/store/KLineFiles.h"
-#include "quillon/techanalysis/CommonIndicators.h"
 
 #include <algorithm>
 #include <cstring>
@@ -189,7 +188,7 @@ void CKLineModel::FreeCurves() {
   barsHeld_ = 0;
 }
 
-void CKLineModel::InitIndicators(std::vector<std::string> names) {
+void CKLineModel::InitKLineCurves() {
   if (paneCount_ < 1) return;
   if (withDate_) {
     dateRecord_ = EmptyIndicatorRecord();
@@ -201,45 +200,11 @@ void CKLineModel::InitIndicators(std::vector<std::string> names) {
   records_[0].lineKinds[0] = kLineKindKLine;
   records_[0].lineCount = 4;
   curves_[0]->SetFormula("KLINE", 1, &records_[0]);
-  usedNames_ = std::move(names);
-  // A short list leaves the panes it does not name empty.
-  if (usedNames_.size() < static_cast<size_t>(paneCount_)) usedNames_.resize(paneCount_);
-  for (int i = 0; i < paneCount_; ++i) {
-    // A name without a formula leaves the pane without lines.
-    IndicatorRecord234 record = EmptyIndicatorRecord();
-    BuildIndicatorRecord(engine_, usedNames_[i], record);
-    if (i == 0) record.mainChart = 1;
-    SetRecord(i + 1, usedNames_[i], record);
-  }
 }
 
-void CKLineModel::SetRecord(int index, const std::string& name, const IndicatorRecord234& record) {
-  records_[index] = record;
-  curves_[index]->SetFormula(name, 1, &records_[index]);
-}
-
-int CKLineModel::PlaceIndicator(const std::string& name, bool toSwitchPane, int switchPane) {
-  IndicatorRecord234 record = EmptyIndicatorRecord();
-  if (!BuildIndicatorRecord(engine_, name, record)) return -1;
-  const bool toPane = record.mainChart == 0 || toSwitchPane;
-  const int pane = toPane ? switchPane : 0;
-  // A chart with fewer panes has no switchable pane to fill.
-  if (pane >= paneCount_) return -1;
-  if (toPane) record.mainChart = 0;
-  usedNames_[pane] = name;
-  const int index = toPane ? pane + 1 : 1;
-  SetRecord(index, name, record);
-  CalculateCurve(index);
-  return pane;
-}
-
-void CKLineModel::RebuildIndicator(int pane) {
-  const std::string& name = usedNames_[pane];
-  IndicatorRecord234& record = records_[pane + 1];
-  BuildIndicatorRecord(engine_, name, record);
-  if (pane == 0) record.mainChart = 1;
-  curves_[pane + 1]->SetFormula(name, 1, &record);
-  CalculateCurve(pane + 1);
+void CKLineModel::SetIndicator(int pane, const std::string& name, const IndicatorRecord234& record) {
+  records_[pane + 1] = record;
+  curves_[pane + 1]->SetFormula(name, 1, &records_[pane + 1]);
 }
 
 int CKLineModel::Recalculate() {

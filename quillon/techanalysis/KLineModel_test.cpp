@@ -212,7 +212,12 @@ TEST_F(KLineModelTest, RecalculationAfterAnExRightsModeChange) {
   const std::vector<uint8_t> exRights = ExRightsReply(stock.key, {record});
   ASSERT_TRUE(model.TakeExRightsReply(exRights.data(), exRights.size()));
   model.CreateCurves(2, true);
-  model.InitIndicators({"MA", "VOL"});
+  model.InitKLineCurves();
+  for (const auto& [pane, name] : {std::pair{0, "MA"}, std::pair{1, "VOL"}}) {
+    IndicatorRecord234 indicator = EmptyIndicatorRecord();
+    ASSERT_TRUE(BuildIndicatorRecord(engine, name, indicator));
+    model.SetIndicator(pane, name, indicator);
+  }
 
   model.SetAdjustMode(KLineBarSeries::kAdjustNone);
   ASSERT_EQ(model.Recalculate(), 40);

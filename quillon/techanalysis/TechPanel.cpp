@@ -67,8 +67,6 @@ BoxValueRecord ComputeBarValues(const KLineBar* bars, int count, int index) {
 
 // ---- construction ----------------------------------------------------------
 
-// ---- construction ----------------------------------------------------------
-
 CTechPanel::CTechPanel(CBaseView* owner, MainFrameServices& frame, CFormuEngine& engine,
                        std::shared_ptr<TechPanelFamily> family, StockEntry31 stock)
     : CBaseObject(owner, &stock),
@@ -78,10 +76,10 @@ CTechPanel::CTechPanel(CBaseView* owner, MainFrameServices& frame, CFormuEngine&
       family_(std::move(family)),
       isConnected_([] { return true; }),
       model_(engine, stock),
+      indicators_(model_, engine, frame.GetProgramFolder()),
       splitter_(owner),
       datePane_(std::make_unique<CTechObject>()) {
   ResetState();
-  LoadCommonIndicators();
   std::snprintf(m_szClassName, sizeof(m_szClassName), "CTechPanel");
   ReadLayoutOptions();
   family_->Join(this);
@@ -103,8 +101,7 @@ void CTechPanel::ResetState() {
   viewport_ = CKLineViewport{};
   viewport_.barWidth = width;
   selectedPane_ = -1;
-  switchPane_ = 2;
-  common_.index = 0;
+  indicators_.SelectCommon(0);
   cursorDate_ = -1;
 }
 
@@ -145,12 +142,13 @@ int CTechPanel::CreatePanes(int n, bool withDatePane) {
   splitter_.SetPaneInfo(rows - 1, CSplitter::kPaneNoLine, 20, 20);
 
   for (int i = 0; i < n; ++i) panes_.push_back(std::make_unique<CTechObject>());
-  panes_[0]->drawOverlay = CConfigIni(frame_.GetProgramFolder()).GetDrawSubTechAnaObj();
+  indicators_.LoadDrawOverlay();
+  panes_[0]->drawOverlay = indicators_.GetDrawOverlay() ? 1 : 0;
   panes_[0]->showInfoMarkers = [this] { return frame_.GetShowInfoTips(); };
   panes_[0]->Invalidate(true);
   if (n > 1) {
     tabs_ = std::make_unique<CZBTab>(view_, this);
-    for (const std::string& name : common_.names) tabs_->AddTab(name);
+    for (const std::string& name : indicators_.GetCommonNames()) tabs_->AddTab(name);
   }
   InitIndicators();
   for (auto& pane : panes_) pane->SetPeriod(GetPeriod());
@@ -174,16 +172,12 @@ void CTechPanel::AttachToView() {
 
 void CTechPanel::InitIndicators() {
   if (paneCount_ < 1) return;
-  model_.InitIndicators(LoadUsedIndicators(frame_.GetProgramFolder()));
+  indicators_.Init();
   for (int i = 0; i < paneCount_; ++i) {
     panes_[i]->SetScaleValues(model_.GetRecord(i + 1));
-    if (i >= 2 && tabs_) tabs_->SelectByName(model_.GetUsedNames()[i]);
+    if (i >= CKLineIndicatorSet::kSwitchPane && tabs_) tabs_->SelectByName(indicators_.GetName(i));
   }
 }
-
-void CTechPanel::LoadCommonIndicators() { common_.names = ::LoadCommonIndicators(frame_.GetProgramFolder()); }
-
-void CTechPanel::SaveUsedIndicators() { ::SaveUsedIndicators(frame_.GetProgramFolder(), model_.GetUsedNames()); }
 
 void CTechPanel::ReadLayoutOptions() {
   if (!IsFullMode()) return;
@@ -209,38 +203,29 @@ void CTechPanel::ShowIndicator(int pane) {
 }
 
 int CTechPanel::SetIndicator(const std::string& name, bool toSwitchPane) {
-  const int pane = model_.PlaceIndicator(name, toSwitchPane, switchPane_);
+  const int pane = indicators_.Show(name, toSwitchPane);
   if (pane < 0) return 0;
-  ShowIndicator(pane);
-  if (tabs_) tabs_->SelectByName(name);
-  UpdateRange(false);
-  Repaint();
-  SaveUsedIndicators();
+  ShowIndicators({pane}, name);
   return 1;
 }
 
+void CTechPanel::ShowIndicators(const std::vector<int>& panes, const std::string& name) {
+  for (int pane : panes) {
+    ShowIndicator(pane);
+    if (tabs_) tabs_->SelectByName(name);
+    UpdateRange(false);
+    Repaint();
+  }
+}
+
 void CTechPanel::OnSelectTab(int index) {
-  common_.index = index;
-  SelectCommonIndicator();
+  indicators_.SelectCommon(index);
+  ShowIndicators(indicators_.ShowCurrentCommon(), indicators_.GetCurrentCommon());
 }
 
-void CTechPanel::SelectCommonIndicator() {
-  const std::string name = common_.Current();
-  if (switchPane_ >= paneCount_ || name.empty()) return;
-  SetIndicator(name, false);
-  SetIndicator(name, true);
-}
-
-void CTechPanel::NextCommonIndicator() {
-  if (paneCount_ <= 1 || viewport_.barTotal < 1 || common_.Empty()) return;
-  common_.Next();
-  SelectCommonIndicator();
-}
-
-void CTechPanel::PrevCommonIndicator() {
-  if (paneCount_ <= 1 || viewport_.barTotal < 1 || common_.Empty()) return;
-  common_.Prev();
-  SelectCommonIndicator();
+void CTechPanel::StepCommonIndicator(int step) {
+  if (paneCount_ <= 1 || viewport_.barTotal < 1 || !indicators_.StepCommon(step)) return;
+  ShowIndicators(indicators_.ShowCurrentCommon(), indicators_.GetCurrentCommon());
 }
 
 void CTechPanel::ReapplyIndicatorEverywhere(const std::string& name) {
@@ -248,41 +233,33 @@ void CTechPanel::ReapplyIndicatorEverywhere(const std::string& name) {
 }
 
 void CTechPanel::ReapplyIndicator(const std::string& name) {
-  for (int i = 0; i < paneCount_; ++i) {
-    if (model_.GetUsedNames()[i] != name) continue;
-    model_.RebuildIndicator(i);
-    ShowIndicator(i);
-    panes_[i]->MarkLayout();
+  for (int pane : indicators_.Reapply(name)) {
+    ShowIndicator(pane);
+    panes_[pane]->MarkLayout();
     UpdateRange(false);
-    panes_[i]->Invalidate(true);
+    panes_[pane]->Invalidate(true);
   }
 }
 
 void CTechPanel::ReloadTabs() {
-  LoadCommonIndicators();
+  indicators_.LoadCommon();
   if (!tabs_) return;
   tabs_->RemoveAllTabs();
-  for (const std::string& name : common_.names) tabs_->AddTab(name);
+  for (const std::string& name : indicators_.GetCommonNames()) tabs_->AddTab(name);
   tabs_->SelectByName(GetSelectedIndicatorName());
   tabs_->Invalidate(true);
 }
 
 std::string CTechPanel::GetSelectedIndicatorName() const {
-  if (selectedPane_ < 0 || selectedPane_ >= paneCount_) return {};
-  return model_.GetUsedNames()[selectedPane_];
+  return indicators_.GetName(selectedPane_);
 }
 
-
 std::string CTechPanel::CommonToggleCaption() const {
-  return common_.Contains(GetSelectedIndicatorName()) ? "取消常用(&C)" : "设为常用(&C)";
+  return indicators_.CommonToggleCaption(GetSelectedIndicatorName());
 }
 
 void CTechPanel::ToggleCommonIndicator() {
-  const std::string name = GetSelectedIndicatorName();
-  if (name.empty()) return;
-  common_.Toggle(name);
-  SaveCommonIndicators(frame_.GetProgramFolder(), common_.names);
-  ReloadTabs();
+  if (indicators_.ToggleCommon(GetSelectedIndicatorName())) ReloadTabs();
 }
 
 void CTechPanel::ShowCommonIndicatorDialog() {
@@ -319,36 +296,28 @@ void CTechPanel::EditFormulaParams() {
   ReapplyIndicatorEverywhere(name);
 }
 
-bool CTechPanel::GetDrawOverlay() const { return paneCount_ > 0 && panes_[0]->drawOverlay != 0; }
+bool CTechPanel::GetDrawOverlay() const { return paneCount_ > 0 && indicators_.GetDrawOverlay(); }
 
 void CTechPanel::SetDrawOverlay(bool on) {
   if (paneCount_ < 1) return;
+  indicators_.SetDrawOverlay(on);
   panes_[0]->drawOverlay = on ? 1 : 0;
   panes_[0]->Invalidate(true);
-  CConfigIni(frame_.GetProgramFolder()).SetDrawSubTechAnaObj(on ? 1 : 0);
 }
 
 void CTechPanel::SetTradeSystemFormula(const std::string& name) {
-  if (model_.GetCurveCount() == 0) return;
-  model_.GetCurve(0)->SetTradeFormula(name);
-  RecalculateKLine();
+  if (indicators_.SetTradeSystemFormula(name)) ShowKLine();
 }
 
 void CTechPanel::SetColorKLineFormula(const std::string& name) {
-  if (model_.GetCurveCount() == 0) return;
-  model_.GetCurve(0)->SetColorFormula(name);
-  RecalculateKLine();
+  if (indicators_.SetColorKLineFormula(name)) ShowKLine();
 }
 
 void CTechPanel::ClearExpertFormulas() {
-  if (model_.GetCurveCount() == 0) return;
-  model_.GetCurve(0)->SetTradeFormula({});
-  model_.GetCurve(0)->SetColorFormula({});
-  RecalculateKLine();
+  if (indicators_.ClearExpertFormulas()) ShowKLine();
 }
 
-void CTechPanel::RecalculateKLine() {
-  model_.CalculateCurve(0);
+void CTechPanel::ShowKLine() {
   if (viewport_.barTotal > 0) panes_[0]->SetMainSource(model_.GetCurve(0), viewport_.firstBar, viewport_.endBar);
   panes_[0]->Invalidate(true);
 }
@@ -744,10 +713,10 @@ int CTechPanel::OnKeyDown(unsigned key, unsigned flags) {
       Repaint();
       return 1;
     case VK_END:
-      NextCommonIndicator();
+      StepCommonIndicator(1);
       return 1;
     case VK_HOME:
-      PrevCommonIndicator();
+      StepCommonIndicator(-1);
       return 1;
     case VK_LEFT:
       if (control) {

@@ -4,7 +4,8 @@
 // in the stock's bar series and computes one curve per pane once over all
 // bars; the panel sends the requests through the frame, hands each pane
 // its curve and the visible bar range, and scrolling and zooming only move
-// that range. It owns the chart's interaction: cursor, zoom, scroll, value
+// that range. Its indicator set (CKLineIndicatorSet) chooses the indicator
+// of each pane and has the model compute it. It owns the chart's interaction: cursor, zoom, scroll, value
 // box, markers and their tooltips, indicator tabs and context menu.
 //
 // A host view shows it by placing GetSplitter() in its layout, calling
@@ -18,7 +19,7 @@
 #include "quillon/objects/BaseObject.h"
 #include "quillon/objects/BaseTable.h"
 #include "quillon/objects/Splitter.h"
-#include "quillon/techanalysis/CommonIndicatorRing.h"
+#include "quillon/techanalysis/KLineIndicatorSet.h"
 #include "quillon/techanalysis/KLineModel.h"
 #include "quillon/techanalysis/KLinePaneLayout.h"
 #include "quillon/techanalysis/KLineViewport.h"
@@ -172,8 +173,9 @@ class CTechPanel : public CBaseObject {
   CMineDlg* GetMineDialog() const;
   const CKLineModel& GetModel() const { return model_; }
   const KLineBarSeries& GetSeries() const { return model_.GetSeries(); }
-  const std::vector<std::string>& GetUsedNames() const { return model_.GetUsedNames(); }
-  const std::vector<std::string>& GetCommonNames() const { return common_.names; }
+  const CKLineIndicatorSet& GetIndicators() const { return indicators_; }
+  const std::vector<std::string>& GetUsedNames() const { return indicators_.GetUsedNames(); }
+  const std::vector<std::string>& GetCommonNames() const { return indicators_.GetCommonNames(); }
   const KLineRequest29& GetLastRequest() const { return model_.GetLastRequest(); }
   uint8_t GetPeriod() const { return model_.GetPeriod(); }
   int GetBarTotal() const { return viewport_.barTotal; }
@@ -195,12 +197,9 @@ class CTechPanel : public CBaseObject {
   void Reset();
   void FreePanes();
   void InitIndicators();
-  void LoadCommonIndicators();
   void ReloadTabs();
-  void SaveUsedIndicators();
-  void SelectCommonIndicator();
-  void NextCommonIndicator();
-  void PrevCommonIndicator();
+  // Shows the common indicator one step forward (+1) or back (-1).
+  void StepCommonIndicator(int step);
   void SendKLineRequest(bool useCache);
   void SendExRightsRequest();
   void RequestMoreBars();
@@ -210,8 +209,11 @@ class CTechPanel : public CBaseObject {
   void OnInfoIndexReply(const uint8_t* packet, size_t length);
   // Sets the indicator's scale on its pane and hands the pane its curve.
   void ShowIndicator(int pane);
+  // The panes that took the indicator show it, with its tab chosen.
+  void ShowIndicators(const std::vector<int>& panes, const std::string& name);
   void Recalculate();
-  void RecalculateKLine();
+  // The K-line pane draws its curve after the curve was computed again.
+  void ShowKLine();
   void UpdateRange(bool keepCursor);
   void CalcVisibleRange(bool keepCursor);
   void AssignSources();
@@ -242,6 +244,7 @@ class CTechPanel : public CBaseObject {
   std::function<bool()> canSelectArea_;
   CommandChecked menuChecks_;
   CKLineModel model_;
+  CKLineIndicatorSet indicators_;
 
   CSplitter splitter_;
   std::vector<std::unique_ptr<CTechObject>> panes_;
@@ -255,7 +258,6 @@ class CTechPanel : public CBaseObject {
 
   int cursorDate_ = -1;
   bool markersOn_ = true;
-  int switchPane_ = 2;
   int paneCount_ = 0;
   // The bars on the screen, their width and the cursor bar.
   CKLineViewport viewport_;
@@ -270,6 +272,4 @@ class CTechPanel : public CBaseObject {
   POINT areaStart_;
   POINT areaEnd_;
   int areaPane_ = -1;  // the pane an area selection started in, -1 when none
-  // The common indicators the switching pane rotates through.
-  CCommonIndicatorRing common_;
 };
