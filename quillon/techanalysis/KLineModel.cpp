@@ -1,6 +1,8 @@
 #include "quillon/techanalysis/KLineModel.h"
 
 #include "platform/ByteOrder.h"
+#include "platform/CodePage.h"
+#include "platform/Printf.h"
 #include "quillon/formula/FormuEngine.h"
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/records/InfoPackets.h"
@@ -36,6 +38,18 @@ std::vector<uint8_t> StampedBytes(Request request) {
 int BarsToAsk(int barsPerScreen, bool fullMode) {
   if (barsPerScreen > 0) return static_cast<uint16_t>(barsPerScreen + barsPerScreen / 2);
   return fullMode ? 200 : 20;
+}
+
+std::string ExRightsTooltip(const ExRightsRecord168* record) {
+  if (record == nullptr) return {};
+  std::string text = platform::Printf("%d(10股)", record->date);
+  const std::pair<const char*, int32_t> parts[] = {{"送%.2f", record->bonusShares},
+                                                   {"配%.2f", record->rightsShares},
+                                                   {"配价%.2f", record->rightsPrice},
+                                                   {"分红%.2f", record->cashDividend}};
+  for (const auto& [format, value] : parts)
+    if (value != 0) text += platform::Printf(format, value / 1000.0);
+  return text;
 }
 
 uint8_t StepPeriodCode(uint8_t current, uint8_t code) {
@@ -167,6 +181,24 @@ bool CKLineModel::TakeInfoIndexReply(const uint8_t* packet, size_t length) {
   if (entries.empty()) return false;
   series_.AddInfoEntries(entries.data(), static_cast<int>(entries.size()));
   return true;
+}
+
+// ---- marker tooltips ------------------------------------------------------------
+
+std::string CKLineModel::InfoTooltip(uint32_t date) const {
+  int count = 0;
+  const InfoIndexEntry* entries = series_.GetInfoEntries(count);
+  InfoIndexList list;
+  list.Attach(entries, count);
+  const int found = list.FindNearestDate(static_cast<int32_t>(date));
+  if (found < 0 || found >= count) return {};
+  const InfoIndexEntry& entry = entries[found];
+  const std::string title(entry.title, strnlen(entry.title, sizeof(entry.title)));
+  return std::to_string(InfoEntryDate(entry)) + ": " + platform::AnsiToUtf8(title);
+}
+
+std::string CKLineModel::ExRightsTooltip(uint32_t date) const {
+  return ::ExRightsTooltip(series_.FindExRightsRecord(static_cast<int32_t>(date)));
 }
 
 // ---- curves ----------------------------------------------------------------------

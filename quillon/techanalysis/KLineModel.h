@@ -37,6 +37,10 @@ std::uint8_t StepPeriodCode(std::uint8_t current, std::uint8_t code);
 // Bars a request asks: one and a half screens once the layout is known,
 // else 200 in full mode and 20 in mini mode.
 int BarsToAsk(int barsPerScreen, bool fullMode);
+// The tooltip of an ex-rights marker: "%d(10股)" with the record's date,
+// then each non-zero part (bonus and rights shares, rights price,
+// dividend); empty without a record.
+std::string ExRightsTooltip(const ExRightsRecord168* record);
 
 // What a K-line reply brought.
 struct KLineReplyTaken {
@@ -113,6 +117,13 @@ class CKLineModel {
   // The stock's information index entries added to the series; false for
   // another stock or kind, or no entries.
   bool TakeInfoIndexReply(const std::uint8_t* packet, std::size_t length);
+
+  // ---- marker tooltips ----
+  // The information entry nearest the day as "date: title"; empty without
+  // entries.
+  std::string InfoTooltip(std::uint32_t date) const;
+  // The ex-rights record of the day; empty without one.
+  std::string ExRightsTooltip(std::uint32_t date) const;
 
   // ---- curves ----
   // Curves and records for n panes (and the date row), all empty.

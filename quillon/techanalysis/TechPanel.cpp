@@ -1,7 +1,5 @@
 #include "quillon/techanalysis/TechPanel.h"
 
-#include "platform/CodePage.h"
-#include "platform/Printf.h"
 #include "platform/WholeFile.h"
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/MessageWindow.h"
@@ -19,7 +17,6 @@
 #include "quillon/objects/BaseView.h"
 #include "quillon/objects/FrameInfoRequests.h"
 #include "quillon/objects/ZBTab.h"
-#include "quillon/techanalysis/CommonIndicators.h"
 #include "quillon/techanalysis/TechAnalysisCurve.h"
 #include "quillon/techanalysis/TechObject.h"
 #include "quillon/techanalysis/ZBCommonUseOptDlg.h"
@@ -30,7 +27,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -590,11 +586,7 @@ CChartAxis* CTechPanel::GetAxisOfKind(uint16_t kind) {
   return pane < 0 ? nullptr : &panes_[pane]->Axis();
 }
 
-int CTechPanel::PaneFromPlotPoint(int x, int y) const {
-  std::vector<const CChartAxis*> axes;
-  for (int i = 0; i < paneCount_; ++i) axes.push_back(&panes_[i]->Axis());
-  return CKLinePaneLayout::PaneAt(axes, x, y);
-}
+int CTechPanel::PaneFromPlotPoint(int x, int y) const { return CKLinePaneLayout::PaneAt(PaneAxes(), x, y); }
 
 int CTechPanel::GetKindAtPoint(int x, int y) const {
   const int pane = PaneFromPlotPoint(x, y);
@@ -762,19 +754,14 @@ int CTechPanel::OnKeyDown(unsigned key, unsigned flags) {
 
 // ---- mouse -------------------------------------------------------------------
 
-// The pane whose title strip (plot left to right, outer top to plot top,
-// narrowed by inset at both ends) holds the point; -1 when none.
-int CTechPanel::PaneAtTitle(int x, int y, int inset) const {
-  for (int i = 0; i < paneCount_; ++i) {
-    const CChartAxis& axis = panes_[i]->Axis();
-    const RECT strip{axis.GetPlotRect().left + inset, axis.outer.top, axis.GetPlotRect().right - inset, axis.GetPlotRect().top};
-    if (strip.Contains(x, y)) return i;
-  }
-  return -1;
+std::vector<const CChartAxis*> CTechPanel::PaneAxes() const {
+  std::vector<const CChartAxis*> axes;
+  for (int i = 0; i < paneCount_; ++i) axes.push_back(&panes_[i]->Axis());
+  return axes;
 }
 
 int CTechPanel::OnLButtonDown(unsigned flags, int x, int y) {
-  const int titled = PaneAtTitle(x, y, 0);
+  const int titled = CKLinePaneLayout::TitleAt(PaneAxes(), x, y, 0);
   if (titled >= 0) {
     TitleState& title = panes_[titled]->Title();
     if (title.overflow && title.leftArrowBox.Contains(x, y)) {
@@ -856,14 +843,9 @@ int CTechPanel::OnLButtonUp(unsigned, int x, int y) {
 }
 
 int CTechPanel::OnLButtonDblClk(unsigned, int x, int y) {
-  for (int i = 0; i < paneCount_; ++i) {
-    const CChartAxis& axis = panes_[i]->Axis();
-    const int top = axis.outer.top;
-    const RECT left{axis.GetPlotRect().left + 1, top + 1, axis.GetPlotRect().left + 15, top + 15};
-    const RECT right{axis.GetPlotRect().right - 15, top + 1, axis.GetPlotRect().right - 1, top + 15};
-    if (left.Contains(x, y) || right.Contains(x, y)) return 1;
-  }
-  selectedPane_ = PaneAtTitle(x, y, 16);
+  const std::vector<const CChartAxis*> axes = PaneAxes();
+  if (CKLinePaneLayout::OnTitleArrow(axes, x, y)) return 1;
+  selectedPane_ = CKLinePaneLayout::TitleAt(axes, x, y, 16);
   if (selectedPane_ < 0) {
     if (GetPeriod() != 1 || paneCount_ < 1) return 0;
     const int bar = viewport_.cursor >= 0 ? viewport_.cursor : panes_[0]->GetFirstBar() + panes_[0]->Axis().GetBarIndexFromX(x);
@@ -927,10 +909,9 @@ int CTechPanel::OnMouseMove(unsigned flags, int x, int y) {
   lastMouseX_ = x;
   lastMouseY_ = y;
   if (!IsFullMode() || paneCount_ < 1 || viewport_.barTotal < 1) return 0;
-  const RECT& first = panes_[0]->Axis().GetPlotRect();
-  const RECT& last = panes_[paneCount_ - 1]->Axis().GetPlotRect();
-  const RECT area{first.left, first.top, last.right, last.bottom};
-  const bool inside = area.Contains(x, y);
+  const CChartAxis& first = panes_[0]->Axis();
+  const CChartAxis& last = panes_[paneCount_ - 1]->Axis();
+  const bool inside = CKLinePaneLayout::PlotArea(first, last).Contains(x, y);
   const bool wasOn = panes_[0]->crossOn != 0;
   if (!inside && !wasOn) return 0;
   for (auto& pane : panes_) {
@@ -952,11 +933,7 @@ int CTechPanel::OnMouseMove(unsigned flags, int x, int y) {
     hoverDate_ = 0;
     hoverKind_ = 0;
   }
-  // The scale column, where the cross-hair's value label is drawn.
-  const RECT& outer = panes_[paneCount_ - 1]->Axis().outer;
-  const int top = panes_[0]->Axis().outer.top;
-  const RECT column = layout_.options.yAxisRight ? RECT{last.right, top, outer.right, outer.bottom}
-                                  : RECT{outer.left, top, last.left, outer.bottom};
+  const RECT column = layout_.ScaleColumn(first, last);
   InvalidateArea(&column, false);
   for (auto& pane : panes_) pane->Invalidate(false);
   datePane_->Invalidate(false);
@@ -976,37 +953,13 @@ void CTechPanel::OnTimer(unsigned id) {
 }
 
 void CTechPanel::ShowTooltip() {
-  std::string text;
-  if (hoverKind_ == kMarkerInfo) {
-    int count = 0;
-    const InfoIndexEntry* entries = GetSeries().GetInfoEntries(count);
-    InfoIndexList list;
-    list.Attach(entries, count);
-    const int found = list.FindNearestDate(static_cast<int32_t>(hoverDate_));
-    if (found >= 0 && found < count) {
-      const InfoIndexEntry& entry = entries[found];
-      const std::string title(entry.title, strnlen(entry.title, sizeof(entry.title)));
-      text = std::to_string(InfoEntryDate(entry)) + ": " + platform::AnsiToUtf8(title);
-    }
-  } else if (hoverKind_ == kMarkerExRights) {
-    text = ExRightsTooltip(GetSeries().FindExRightsRecord(static_cast<int32_t>(hoverDate_)));
-  }
+  const std::string text = hoverKind_ == kMarkerInfo       ? model_.InfoTooltip(hoverDate_)
+                           : hoverKind_ == kMarkerExRights ? model_.ExRightsTooltip(hoverDate_)
+                                                           : std::string();
   tipEdit_->setText(QString::fromStdString(text));
   tipEdit_->setGeometry(lastMouseX_ + 10, lastMouseY_, 300, 20);
   tipEdit_->show();
   shownHoverDate_ = hoverDate_;
-}
-
-std::string ExRightsTooltip(const ExRightsRecord168* record) {
-  if (record == nullptr) return {};
-  std::string text = platform::Printf("%d(10股)", record->date);
-  const std::pair<const char*, int32_t> parts[] = {{"送%.2f", record->bonusShares},
-                                                   {"配%.2f", record->rightsShares},
-                                                   {"配价%.2f", record->rightsPrice},
-                                                   {"分红%.2f", record->cashDividend}};
-  for (const auto& [format, value] : parts)
-    if (value != 0) text += platform::Printf(format, value / 1000.0);
-  return text;
 }
 
 void CTechPanel::SetVisible(int visible) {

@@ -50,10 +50,6 @@ class MarketTable;
 constexpr std::uint32_t WM_SHOW_TREND_DAY = WM_USER + 2345;  // wParam date, lParam bars from the newest
 constexpr std::uint32_t WM_KLINE_CURSOR_DATE = WM_USER + 111;  // wParam date, lParam mouse y or 0
 
-// The tooltip of an ex-rights marker: "%d(10股)" with the record's date,
-// then each non-zero part (bonus and rights shares, rights price,
-// dividend); empty without a record.
-std::string ExRightsTooltip(const ExRightsRecord168* record);
 // The value box's record (kind 2) of bar i, with bar i - 1 for the previous
 // close; all zero outside the bars.
 BoxValueRecord ComputeBarValues(const KLineBar* bars, int count, int index);
@@ -233,7 +229,8 @@ class CTechPanel : public CBaseObject {
   void SendToView(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam);
   // The market of the stock in the view's directory; null without a view.
   const MarketTable* GetMarket() const;
-  int PaneAtTitle(int x, int y, int inset) const;
+  // The axes of the panes, top to bottom, for the layout's hit tests.
+  std::vector<const CChartAxis*> PaneAxes() const;
   void ShowContextMenu(int x, int y);
 
   CBaseView* view_;
