@@ -6,7 +6,6 @@
 #include "quillon/market/store/InfoStore.h"
 #include "quillon/market/store/KLineFiles.h"
 #include "testing/DemoMarket.h"
-#include "sim/HqDemoIntraday.h"
 #include "testing/QuotePeer.h"
 #include "testing/TechFormulas.h"
 
