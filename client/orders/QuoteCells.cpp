@@ -46,7 +46,7 @@ void CQuoteCells::Clear() {
 }
 
 bool CQuoteCells::HasFlag(uint8_t bit, const QuoteContext& context) const {
-  for (const quotesite::SecurityEntry& entry : context.securities) {
+  for (const shell::SecurityEntry& entry : context.securities) {
     if (std::string_view(entry.code, strnlen(entry.code, sizeof entry.code)) == code_ && (entry.flag & bit)) {
       return true;
     }
