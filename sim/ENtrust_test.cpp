@@ -134,7 +134,7 @@ class BuyPageTest : public hollis::test::RegistryFixture {
   int ShanghaiShare() const {
     const auto entries = frame_->SecurityTable();
     for (size_t i = 0; i < entries.size(); ++i) {
-      if (entries[i].market == '1' && entries[i].code[0] == '6' && (entries[i].flag & 2) == 0 && entries[i].prevClose > 0)
+      if (entries[i].market == '1' && entries[i].code[0] == '6' && (entries[i].flag & shell::kThousandthsFlag) == 0 && entries[i].prevClose > 0)
         return static_cast<int>(i);
     }
     return -1;

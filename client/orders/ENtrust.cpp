@@ -383,7 +383,7 @@ void CENtrust::RecomputeDecimals() {
   if (currency == '1' || currency == '3') decimals_ = 2;
   if (currency == '2') decimals_ = 3;
   const shell::SecurityEntry* entry = Security();
-  if (entry == nullptr || (entry->flag & 2)) decimals_ = 3;
+  if (entry == nullptr || (entry->flag & shell::kThousandthsFlag)) decimals_ = 3;
   price_->SetDecimals(decimals_);
   panel_->SetDecimals(decimals_);
 }
