@@ -162,7 +162,7 @@ class MainFrameTest : public hollis::test::RegistryFixture {
     CENtrust& page = *buy;
     const auto entries = frame->QuoteSites().Securities().Entries();
     const auto share = std::find_if(entries.begin(), entries.end(), [](const auto& entry) {
-      return entry.market == '1' && entry.code[0] == '6' && (entry.flag & 2) == 0 && entry.prevClose > 0;
+      return entry.market == '1' && entry.code[0] == '6' && (entry.flag & shell::kThousandthsFlag) == 0 && entry.prevClose > 0;
     });
     if (share == entries.end()) return nullptr;
     auto* code = platform::FindControlAs<QComboBox>(&page, 1210);

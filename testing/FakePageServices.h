@@ -78,7 +78,7 @@ class FakePageServices : public CPageServices {
   std::string FundAccount() const override { return fundAccount; }
   CClientDoc& Document() override { return document; }
   COrderPrompts& Prompts() override { return prompts; }
-  std::span<const uint8_t> SecurityTable() const override { return {}; }
+  std::span<const shell::SecurityEntry> SecurityTable() const override { return {}; }
   bool Skinned() const override { return skinned; }
   std::span<const uint8_t> BankList() const override { return bankList; }
   void RequestPositions() override { ++positionRequests; }
@@ -88,11 +88,6 @@ class FakePageServices : public CPageServices {
   const std::string& ProgramFolder() const override { return programFolder; }
   orders::CTradePasswordGuard& PasswordGuard() override { return guard; }
   void EndSession() override { ++endedSessions; }
-  // The trading password: each question is kept and answered `passwordOk`.
-  bool ConfirmTradePassword(QWidget*, const char* prompt) override {
-    passwordPrompts.emplace_back(prompt);
-    return passwordOk;
-  }
 
   std::string fundAccount = "800100000001";
   CLoginResult login;
@@ -110,8 +105,6 @@ class FakePageServices : public CPageServices {
   std::vector<int> redeemed;  // fund share rows handed to the redemption page
   std::vector<std::string> bought;
   std::string programFolder = platform::ProgramFolder();
-  bool passwordOk = true;
-  std::vector<std::string> passwordPrompts;
   orders::CTradePasswordGuard guard;  // the password whose digest the test gives
   int endedSessions = 0;
 };

@@ -629,10 +629,6 @@ void CMainFrame::RedeemFundShare(int documentIndex) {
   if (CFramePage* page = SelectPresetPage(frame::Preset::FundShare)) page->PresetFundShare(documentIndex);
 }
 
-bool CMainFrame::ConfirmTradePassword(QWidget* page, const char* prompt) {
-  return orders::ConfirmTradePassword(page, *this, prompt);
-}
-
 void CMainFrame::BuyCode(const std::string& code) {
   if (CFramePage* page = SelectPresetPage(frame::Preset::Code)) page->PresetCode(code);
 }
@@ -789,11 +785,6 @@ void CMainFrame::TellRefusal(uint8_t functionCode, const std::string& text) {
 
 int CMainFrame::SendTradeRequest(const TradeRequest& request, platform::HWND window) {
   return context_.requests->SubmitRequest({reinterpret_cast<const uint8_t*>(&request), sizeof request}, 0, window);
-}
-
-std::span<const uint8_t> CMainFrame::SecurityTable() const {
-  const auto entries = quoteSites_->Securities().Entries();
-  return {reinterpret_cast<const uint8_t*>(entries.data()), entries.size_bytes()};
 }
 
 const CLoginResult& CMainFrame::LoginResult() const {

@@ -136,7 +136,7 @@ void CAccount::ShowPositions() {
 
 void CAccount::FillPositionRows() {
   positions_->DeleteAllRows();
-  const std::span<const uint8_t> securities = owner_.SecurityTable();
+  const std::span<const shell::SecurityEntry> securities = owner_.SecurityTable();
   for (size_t row = 0; row < positionRows_.Count(); ++row) {
     std::vector<std::string> cells;
     for (int column = 0; column < queries::kPositionColumnCount; ++column) {

@@ -8,6 +8,7 @@
 
 #include "client/widgets/TradePasswordGuard.h"
 
+class CPageServices;
 class QWidget;
 
 // The texts of one trading-password question.
@@ -32,3 +33,12 @@ class COrderPrompts {
  private:
   bool skinned_ = false;
 };
+
+namespace widgets {
+
+// Asks the trading password with the prompt (UTF-8) over the page in the
+// page services' prompts, counted against the run's guard; after too many
+// wrong entries the session ends. True when it was confirmed.
+bool ConfirmTradePassword(QWidget* page, CPageServices& owner, const char* prompt);
+
+}  // namespace widgets
