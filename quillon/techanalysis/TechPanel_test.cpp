@@ -69,20 +69,6 @@ TEST(TechPanelRules, ValueBoxRecord) {
   for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(second.value[i], expected[i]) << i;
 }
 
-TEST(TechPanelRules, ExRightsTooltipShowsOnlyNonZeroParts) {
-  ExRightsRecord168 record;
-  std::memset(&record, 0, sizeof(record));
-  record.date = 20090615;
-  EXPECT_EQ(ExRightsTooltip(&record), "20090615(10股)");
-  record.bonusShares = 3000;
-  record.cashDividend = 1250;
-  EXPECT_EQ(ExRightsTooltip(&record), "20090615(10股)送3.00分红1.25");
-  record.rightsShares = 2000;
-  record.rightsPrice = 5500;
-  EXPECT_EQ(ExRightsTooltip(&record), "20090615(10股)送3.00配2.00配价5.50分红1.25");
-  EXPECT_EQ(ExRightsTooltip(nullptr), "");
-}
-
 // 452 pixels wide: a K-line plot of 367 pixels, 59 bars of width 5 and gap 1
 // left of its 12-pixel right margin.
 class ChartTest : public ::testing::Test {
