@@ -45,7 +45,7 @@ constexpr const char* kTradePassword = "135790";
 // grade, fund shares) into the document, as the main frame does.
 class FundFrame : public jysim::test::QueryPageFrame {
  public:
-  FundFrame() { guard = orders::CTradePasswordGuard(shell::HashPassword(kTradePassword)); }
+  FundFrame() { guard = widgets::CTradePasswordGuard(shell::HashPassword(kTradePassword)); }
   platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override {
     const platform::LRESULT result = QueryPageFrame::WindowProc(message, wParam, lParam);
     if (message != WM_TRADE_ANSWER) return result;

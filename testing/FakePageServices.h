@@ -38,9 +38,9 @@ struct ScriptedConfirmations : COrderPrompts {
     asked.emplace_back(kind, text);
     return confirm;
   }
-  bool ConfirmTradePassword(QWidget*, orders::CTradePasswordGuard& guard, const TradePasswordTexts& texts) override {
+  bool ConfirmTradePassword(QWidget*, widgets::CTradePasswordGuard& guard, const TradePasswordTexts& texts) override {
     passwordPrompts.push_back(texts.prompt);
-    return password && guard.Check(*password) == orders::CTradePasswordGuard::Outcome::kMatch;
+    return password && guard.Check(*password) == widgets::CTradePasswordGuard::Outcome::kMatch;
   }
 };
 
@@ -86,7 +86,7 @@ class FakePageServices : public CPageServices {
   void RedeemFundShare(int documentIndex) override { redeemed.push_back(documentIndex); }
   void BuyCode(const std::string& code) override { bought.push_back(code); }
   const std::string& ProgramFolder() const override { return programFolder; }
-  orders::CTradePasswordGuard& PasswordGuard() override { return guard; }
+  widgets::CTradePasswordGuard& PasswordGuard() override { return guard; }
   void EndSession() override { ++endedSessions; }
 
   std::string fundAccount = "800100000001";
@@ -105,7 +105,7 @@ class FakePageServices : public CPageServices {
   std::vector<int> redeemed;  // fund share rows handed to the redemption page
   std::vector<std::string> bought;
   std::string programFolder = platform::ProgramFolder();
-  orders::CTradePasswordGuard guard;  // the password whose digest the test gives
+  widgets::CTradePasswordGuard guard;  // the password whose digest the test gives
   int endedSessions = 0;
 };
 

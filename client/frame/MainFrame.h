@@ -207,7 +207,7 @@ class CMainFrame : public QMainWindow,
   void NoteMissingCustomerInfo() override;
   // CAnswerHost
   bool PageExists(int pageType) override { return Page(pageType) != nullptr; }
-  void ShowOnPage(int pageType, frame::PageShow what) override;
+  void ShowOnPage(int pageType, shell::PageShow what) override;
   void PostToPage(int pageType, uint32_t message) override;
   void PostToFrame(uint32_t message) override;
   bool EndFrameWait() override;
@@ -228,7 +228,7 @@ class CMainFrame : public QMainWindow,
   std::span<const shell::SecurityEntry> SecurityTable() const override { return quoteSites_->Securities().Entries(); }
   std::span<const uint8_t> BankList() const override { return dispatcher_.BankList().Bytes(); }
   COrderPrompts& Prompts() override { return context_.prompts ? *context_.prompts : prompts_; }
-  orders::CTradePasswordGuard& PasswordGuard() override { return passwordGuard_; }
+  widgets::CTradePasswordGuard& PasswordGuard() override { return passwordGuard_; }
   void EndSession() override;
   void SellPosition(bool thirdBoard, int documentIndex) override;
   void BuyCode(const std::string& code) override;
@@ -306,9 +306,9 @@ class CMainFrame : public QMainWindow,
   QTimer* noteTimer_ = nullptr;
   std::map<int, std::unique_ptr<CFramePage>> pages_;
   CFramePage* pageInView_ = nullptr;
-  int pageTypeInView_ = frame::kNoPage;
+  int pageTypeInView_ = shell::kNoPage;
   CLoginResult noLogin_;  // the login of a frame made without one
-  orders::CTradePasswordGuard passwordGuard_;
+  widgets::CTradePasswordGuard passwordGuard_;
   COrderPrompts prompts_;
   std::unique_ptr<bridge::CCopyDataWnd> copyData_;
   std::unique_ptr<quotesite::CQuoteSiteConnector> quoteSites_;

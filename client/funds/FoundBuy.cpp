@@ -152,8 +152,8 @@ void CFoundBuy::SendQuery() {
   widgets::LoadOrderPasswordOption(orderPassword_, owner_.ProgramFolder());
 }
 
-void CFoundBuy::Show(frame::PageShow what) {
-  if (what == frame::PageShow::Funds && Kind().buys) ShowAvailableFunds();
+void CFoundBuy::Show(shell::PageShow what) {
+  if (what == shell::PageShow::Funds && Kind().buys) ShowAvailableFunds();
 }
 
 platform::LRESULT CFoundBuy::WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {

@@ -101,9 +101,9 @@ QPushButton* CAccount::MakeButton(int id, const char* text) {
   return button;
 }
 
-void CAccount::Show(frame::PageShow what) {
-  if (what == frame::PageShow::Funds) ShowFunds();
-  if (what == frame::PageShow::Positions) ShowPositions();
+void CAccount::Show(shell::PageShow what) {
+  if (what == shell::PageShow::Funds) ShowFunds();
+  if (what == shell::PageShow::Positions) ShowPositions();
 }
 
 platform::LRESULT CAccount::WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {

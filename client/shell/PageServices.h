@@ -21,7 +21,7 @@ class CClientDoc;
 class CLoginResult;
 class COrderPrompts;
 
-namespace orders {
+namespace widgets {
 class CTradePasswordGuard;
 }
 
@@ -59,7 +59,7 @@ class CPageServices {
 
   virtual COrderPrompts& Prompts() = 0;
   // The run's trading-password guard: it counts wrong entries.
-  virtual orders::CTradePasswordGuard& PasswordGuard() = 0;
+  virtual widgets::CTradePasswordGuard& PasswordGuard() = 0;
   // Wrong trading passwords were typed too often: the session ends.
   virtual void EndSession() = 0;
 

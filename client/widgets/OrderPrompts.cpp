@@ -11,7 +11,7 @@ bool COrderPrompts::ConfirmOrder(QWidget* parent, int kind, const std::string& t
   return dialog.exec() == QDialog::Accepted;
 }
 
-bool COrderPrompts::ConfirmTradePassword(QWidget* parent, orders::CTradePasswordGuard& guard,
+bool COrderPrompts::ConfirmTradePassword(QWidget* parent, widgets::CTradePasswordGuard& guard,
                                          const TradePasswordTexts& texts) {
   CTradePasswordDlg dialog(guard, parent, skinned_);
   dialog.SetTitle(texts.title);

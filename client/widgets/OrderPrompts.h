@@ -27,7 +27,7 @@ class COrderPrompts {
   // COrderConfirmDlg of the kind with the summary; true for OK.
   virtual bool ConfirmOrder(QWidget* parent, int kind, const std::string& text);
   // CTradePasswordDlg with the texts; true when the password matched.
-  virtual bool ConfirmTradePassword(QWidget* parent, orders::CTradePasswordGuard& guard,
+  virtual bool ConfirmTradePassword(QWidget* parent, widgets::CTradePasswordGuard& guard,
                                     const TradePasswordTexts& texts);
 
  private:
