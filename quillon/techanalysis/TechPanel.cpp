@@ -39,28 +39,6 @@ int32_t StoredExRightsStamp(const std::string& programFolder, const StockKey& st
 
 }  // namespace
 
-BoxValueRecord ComputeBarValues(const KLineBar* bars, int count, int index) {
-  BoxValueRecord record;
-  if (bars == nullptr || index < 0 || index >= count) return record;
-  const KLineBar& bar = bars[index];
-  double* v = record.value;
-  record.time = static_cast<int32_t>(bar.time);
-  v[0] = bar.open;
-  v[1] = bar.high;
-  v[2] = bar.low;
-  v[3] = bar.close;
-  v[4] = index > 0 ? bars[index - 1].close : bar.open;
-  v[5] = bar.volume;
-  v[6] = bar.amount;
-  // No amount: the mean of high and low times the volume stands in.
-  if (v[6] >= 0 && v[6] <= 0.000002) v[6] = (v[1] + v[2]) / 2 * v[5];
-  if (index > 0 && bars[index - 1].close != 0) {
-    v[7] = (v[3] - v[4]) / v[4] * 100;
-    v[8] = (v[1] - v[2]) / v[4] * 100;
-  }
-  return record;
-}
-
 // ---- construction ----------------------------------------------------------
 
 CTechPanel::CTechPanel(CBaseView* owner, MainFrameServices& frame, CFormuEngine& engine,
@@ -177,12 +155,7 @@ void CTechPanel::InitIndicators() {
 
 void CTechPanel::ReadLayoutOptions() {
   if (!IsFullMode()) return;
-  const CConfigIni config(frame_.GetProgramFolder());
-  layout_.options.showYAxis = config.GetShowYAxis();
-  layout_.options.yAxisRight = config.GetYAxisPosition() != 0 ? 1 : 0;
-  layout_.options.showScaleValues = config.GetShowYAxisScale();
-  layout_.options.showStockName = config.GetShowStockName();
-  layout_.options.showDateCursor = config.GetShowDateCursor();
+  layout_.options = ReadAxisOptions(CConfigIni(frame_.GetProgramFolder()));
 }
 
 // ---- indicators -------------------------------------------------------------
@@ -669,7 +642,9 @@ void CTechPanel::ShowKeyboardCursor(bool on, int, int y) {
 
 void CTechPanel::UpdateValueBox(int index) {
   if (index < 0 || !valueBox_) return;
-  boxValues_ = ComputeBarValues(GetSeries().GetBars(), viewport_.barTotal, index);
+  const KLineBarValues values = ComputeBarValues(GetSeries().GetBars(), viewport_.barTotal, index);
+  boxValues_.time = values.time;
+  std::copy(values.value.begin(), values.value.end(), boxValues_.value);
   valueBox_->ShowValues(boxValues_, 2);
   valueBox_->Invalidate(true);
 }

@@ -50,10 +50,6 @@ class MarketTable;
 constexpr std::uint32_t WM_SHOW_TREND_DAY = WM_USER + 2345;  // wParam date, lParam bars from the newest
 constexpr std::uint32_t WM_KLINE_CURSOR_DATE = WM_USER + 111;  // wParam date, lParam mouse y or 0
 
-// The value box's record (kind 2) of bar i, with bar i - 1 for the previous
-// close; all zero outside the bars.
-BoxValueRecord ComputeBarValues(const KLineBar* bars, int count, int index);
-
 class CTechPanel : public CBaseObject {
  public:
   // The panel joins the family for its lifetime.
