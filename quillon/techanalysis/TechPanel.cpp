@@ -322,7 +322,6 @@ void CTechPanel::SetAdjustMode(int mode) {
   Recalculate();
 }
 
-
 // ---- stock, period and requests ------------------------------------------------
 
 void CTechPanel::SetStock(StockEntry31 stock) {

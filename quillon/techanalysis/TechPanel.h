@@ -5,8 +5,11 @@
 // bars; the panel sends the requests through the frame, hands each pane
 // its curve and the visible bar range, and scrolling and zooming only move
 // that range. Its indicator set (CKLineIndicatorSet) chooses the indicator
-// of each pane and has the model compute it. It owns the chart's interaction: cursor, zoom, scroll, value
-// box, markers and their tooltips, indicator tabs and context menu.
+// of each pane and has the model compute it; its viewport (CKLineViewport)
+// keeps the visible range and its layout (CKLinePaneLayout) the panes'
+// geometry. The panel draws what they hold and turns the chart's input
+// into their calls: cursor, zoom, scroll, value box, markers and their
+// tooltips, indicator tabs and context menu.
 //
 // A host view shows it by placing GetSplitter() in its layout, calling
 // AttachToView(), and passing replies, keys, mouse input, ticks and the
@@ -29,7 +32,6 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
