@@ -40,6 +40,28 @@ int BarsToAsk(int barsPerScreen, bool fullMode) {
   return fullMode ? 200 : 20;
 }
 
+KLineBarValues ComputeBarValues(const KLineBar* bars, int count, int index) {
+  KLineBarValues values;
+  if (bars == nullptr || index < 0 || index >= count) return values;
+  const KLineBar& bar = bars[index];
+  auto& v = values.value;
+  values.time = static_cast<int32_t>(bar.time);
+  v[0] = bar.open;
+  v[1] = bar.high;
+  v[2] = bar.low;
+  v[3] = bar.close;
+  v[4] = index > 0 ? bars[index - 1].close : bar.open;
+  v[5] = bar.volume;
+  v[6] = bar.amount;
+  // No amount: the mean of high and low times the volume stands in.
+  if (v[6] >= 0 && v[6] <= 0.000002) v[6] = (v[1] + v[2]) / 2 * v[5];
+  if (index > 0 && bars[index - 1].close != 0) {
+    v[7] = (v[3] - v[4]) / v[4] * 100;
+    v[8] = (v[1] - v[2]) / v[4] * 100;
+  }
+  return values;
+}
+
 std::string ExRightsTooltip(const ExRightsRecord168* record) {
   if (record == nullptr) return {};
   std::string text = platform::Printf("%d(10股)", record->date);

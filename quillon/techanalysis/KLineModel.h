@@ -37,6 +37,16 @@ std::uint8_t StepPeriodCode(std::uint8_t current, std::uint8_t code);
 // Bars a request asks: one and a half screens once the layout is known,
 // else 200 in full mode and 20 in mini mode.
 int BarsToAsk(int barsPerScreen, bool fullMode);
+// What the value box shows of bar i: open, high, low, close, the previous
+// close (bar i - 1's, the bar's own open for the first), volume, amount
+// (the mean of high and low times the volume for a bar without one), and
+// change and amplitude in percent of the previous close (0 for the first
+// bar). time: the bar's. All zero outside the bars.
+struct KLineBarValues {
+  std::int32_t time = 0;
+  std::array<double, 9> value{};
+};
+KLineBarValues ComputeBarValues(const KLineBar* bars, int count, int index);
 // The tooltip of an ex-rights marker: "%d(10股)" with the record's date,
 // then each non-zero part (bonus and rights shares, rights price,
 // dividend); empty without a record.

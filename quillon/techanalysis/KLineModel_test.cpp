@@ -50,6 +50,29 @@ std::vector<uint8_t> ExRightsReply(const StockKey& key, const std::vector<ExRigh
   return reply;
 }
 
+TEST(KLineModelRules, ValueBoxRecord) {
+  const KLineBar bars[] = {{20240102, 10, 11, 9, 10, 500, 5000}, {20240103, 10, 12, 9.5f, 11, 600, 0}};
+  struct Case {
+    int index;
+    double previousClose, amount, change, amplitude;
+  } cases[] = {
+      {0, 10, 5000, 0, 0},                        // no bar before: its own open, no percentages
+      {1, 10, (12 + 9.5) / 2 * 600, 10, 25},      // no amount: the mean price times the volume
+      {2, 0, 0, 0, 0},                            // outside the bars: all zero
+  };
+  for (const Case& c : cases) {
+    const KLineBarValues record = ComputeBarValues(bars, 2, c.index);
+    EXPECT_DOUBLE_EQ(record.value[4], c.previousClose) << c.index;
+    EXPECT_DOUBLE_EQ(record.value[6], c.amount) << c.index;
+    EXPECT_NEAR(record.value[7], c.change, 1e-9) << c.index;
+    EXPECT_NEAR(record.value[8], c.amplitude, 1e-9) << c.index;
+  }
+  const KLineBarValues second = ComputeBarValues(bars, 2, 1);
+  EXPECT_EQ(second.time, 20240103);
+  const double expected[6] = {10, 12, 9.5, 11, 10, 600};
+  for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(second.value[i], expected[i]) << i;
+}
+
 TEST(KLineModelTooltips, ExRightsTooltipShowsOnlyNonZeroParts) {
   ExRightsRecord168 record;
   std::memset(&record, 0, sizeof(record));

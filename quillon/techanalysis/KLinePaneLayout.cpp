@@ -1,9 +1,20 @@
 #include "quillon/techanalysis/KLinePaneLayout.h"
 
 #include "quillon/intraday/ChartAxis.h"
+#include "quillon/market/settings/ConfigIni.h"
 
 #include <algorithm>
 #include <cstdio>
+
+KLineAxisOptions ReadAxisOptions(const CConfigIni& config) {
+  KLineAxisOptions options;
+  options.showYAxis = config.GetShowYAxis();
+  options.yAxisRight = config.GetYAxisPosition() != 0 ? 1 : 0;
+  options.showScaleValues = config.GetShowYAxisScale();
+  options.showStockName = config.GetShowStockName();
+  options.showDateCursor = config.GetShowDateCursor();
+  return options;
+}
 
 void CKLinePaneLayout::LayoutPane(CChartAxis& axis, int pane, const RECT& outer, int priceDecimals, int barWidth,
                                   int barGap) const {

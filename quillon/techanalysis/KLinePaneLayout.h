@@ -11,6 +11,7 @@
 #include <vector>
 
 class CChartAxis;
+class CConfigIni;
 
 struct KLineAxisOptions {
   int showYAxis = 1;
@@ -19,6 +20,9 @@ struct KLineAxisOptions {
   int showStockName = 1;
   int showDateCursor = 1;
 };
+
+// The options as the user set them in config.ini.
+KLineAxisOptions ReadAxisOptions(const CConfigIni& config);
 
 class CKLinePaneLayout {
  public:

@@ -1,9 +1,12 @@
 #include "quillon/techanalysis/KLinePaneLayout.h"
 
 #include "quillon/intraday/ChartAxis.h"
+#include "quillon/market/settings/ConfigIni.h"
+#include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,23 @@ namespace {
 
 bool Same(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The scale options come from config.ini; any non-zero position puts the
+// scale on the right.
+TEST(KLinePaneLayout, AxisOptionsFromTheConfig) {
+  const std::string folder = hollis::test::MakeTempDir("layout");
+  std::filesystem::create_directories(folder + "/config");
+  CConfigIni config(folder);
+  ASSERT_TRUE(config.SetShowYAxis(0));
+  ASSERT_TRUE(config.SetShowYAxisScale(0));
+  for (const auto& [position, right] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{2, 1}}) {
+    ASSERT_TRUE(config.SetYAxisPosition(position));
+    const KLineAxisOptions options = ReadAxisOptions(config);
+    EXPECT_EQ(options.yAxisRight, right) << position;
+    EXPECT_EQ(options.showYAxis, 0);
+    EXPECT_EQ(options.showScaleValues, 0);
+  }
 }
 
 TEST(KLinePaneLayout, TheBoxWinsOverTheSplitterRow) {

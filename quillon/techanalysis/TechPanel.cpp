@@ -39,28 +39,6 @@ int32_t StoredExRightsStamp(const std::string& programFolder, const StockKey& st
 
 }  // namespace
 
-BoxValueRecord ComputeBarValues(const KLineBar* bars, int count, int index) {
-  BoxValueRecord record;
-  if (bars == nullptr || index < 0 || index >= count) return record;
-  const KLineBar& bar = bars[index];
-  double* v = record.value;
-  record.time = static_cast<int32_t>(bar.time);
-  v[0] = bar.open;
-  v[1] = bar.high;
-  v[2] = bar.low;
-  v[3] = bar.close;
-  v[4] = index > 0 ? bars[index - 1].close : bar.open;
-  v[5] = bar.volume;
-  v[6] = bar.amount;
-  // No amount: the mean of high and low times the volume stands in.
-  if (v[6] >= 0 && v[6] <= 0.000002) v[6] = (v[1] + v[2]) / 2 * v[5];
-  if (index > 0 && bars[index - 1].close != 0) {
-    v[7] = (v[3] - v[4]) / v[4] * 100;
-    v[8] = (v[1] - v[2]) / v[4] * 100;
-  }
-  return record;
-}
-
 // ---- construction ----------------------------------------------------------
 
 CTechPanel::CTechPanel(CBaseView* owner, MainFrameServices& frame, CFormuEngine& engine,
@@ -74,7 +52,7 @@ CTechPanel::CTechPanel(CBaseView* owner, MainFrameServices& frame, CFormuEngine&
       model_(engine, stock),
       indicators_(model_, engine, frame.GetProgramFolder()),
       splitter_(owner),
-      datePane_(std::make_unique<CTechObject>()) {
+      datePane_(std::make_unique<CTechObject>(frame.GetScheme())) {
   ResetState();
   std::snprintf(m_szClassName, sizeof(m_szClassName), "CTechPanel");
   ReadLayoutOptions();
@@ -137,7 +115,7 @@ int CTechPanel::CreatePanes(int n, bool withDatePane) {
   if (withDatePane) splitter_.SetPaneInfo(n, 0, 16, 16);
   splitter_.SetPaneInfo(rows - 1, CSplitter::kPaneNoLine, 20, 20);
 
-  for (int i = 0; i < n; ++i) panes_.push_back(std::make_unique<CTechObject>());
+  for (int i = 0; i < n; ++i) panes_.push_back(std::make_unique<CTechObject>(frame_.GetScheme()));
   indicators_.LoadDrawOverlay();
   panes_[0]->drawOverlay = indicators_.GetDrawOverlay() ? 1 : 0;
   panes_[0]->showInfoMarkers = [this] { return frame_.GetShowInfoTips(); };
@@ -177,12 +155,7 @@ void CTechPanel::InitIndicators() {
 
 void CTechPanel::ReadLayoutOptions() {
   if (!IsFullMode()) return;
-  const CConfigIni config(frame_.GetProgramFolder());
-  layout_.options.showYAxis = config.GetShowYAxis();
-  layout_.options.yAxisRight = config.GetYAxisPosition() != 0 ? 1 : 0;
-  layout_.options.showScaleValues = config.GetShowYAxisScale();
-  layout_.options.showStockName = config.GetShowStockName();
-  layout_.options.showDateCursor = config.GetShowDateCursor();
+  layout_.options = ReadAxisOptions(CConfigIni(frame_.GetProgramFolder()));
 }
 
 // ---- indicators -------------------------------------------------------------
@@ -348,7 +321,6 @@ void CTechPanel::SetAdjustMode(int mode) {
   family_->SetAdjustMode(mode);
   Recalculate();
 }
-
 
 // ---- stock, period and requests ------------------------------------------------
 
@@ -597,12 +569,12 @@ int CTechPanel::GetKindAtPoint(int x, int y) const {
 
 int CTechPanel::GetAreaStartBar() {
   if (paneCount_ < 1) return -1;
-  return panes_[0]->Layer().SetCursorFromX(areaStart_.x);
+  return panes_[0]->Layer().SetCursorFromX(area_.GetStart().x);
 }
 
 int CTechPanel::GetAreaEndBar() {
   if (paneCount_ < 1) return -1;
-  return panes_[0]->Layer().SetCursorFromX(areaEnd_.x);
+  return panes_[0]->Layer().SetCursorFromX(area_.GetEnd().x);
 }
 
 // ---- scrolling and zoom ----------------------------------------------------------
@@ -669,7 +641,9 @@ void CTechPanel::ShowKeyboardCursor(bool on, int, int y) {
 
 void CTechPanel::UpdateValueBox(int index) {
   if (index < 0 || !valueBox_) return;
-  boxValues_ = ComputeBarValues(GetSeries().GetBars(), viewport_.barTotal, index);
+  const KLineBarValues values = ComputeBarValues(GetSeries().GetBars(), viewport_.barTotal, index);
+  boxValues_.time = values.time;
+  std::copy(values.value.begin(), values.value.end(), boxValues_.value);
   valueBox_->ShowValues(boxValues_, 2);
   valueBox_->Invalidate(true);
 }
@@ -805,13 +779,7 @@ int CTechPanel::OnLButtonDown(unsigned flags, int x, int y) {
     valueBox_->SetVisible(1);
     UpdateValueBox(viewport_.cursor);
   }
-  if (canSelectArea_ && canSelectArea_()) {
-    // An area selection starts at the bar under the mouse.
-    areaPane_ = pane;
-    areaStart_ = areaEnd_ = POINT{x, y};
-    const int bar = panes_[0]->GetFirstBar() + panes_[0]->Axis().GetBarIndexFromX(x);
-    areaStart_.x = std::max(panes_[0]->Layer().GetBarXAt(bar), panes_[0]->Axis().GetPlotRect().left);
-  }
+  if (canSelectArea_ && canSelectArea_()) area_.Begin(pane, POINT{x, y}, BarXUnder(x));
   for (auto& p : panes_) {
     p->cursorFollowsMouse = 1;
     p->crossX = x;
@@ -822,18 +790,11 @@ int CTechPanel::OnLButtonDown(unsigned flags, int x, int y) {
 }
 
 int CTechPanel::OnLButtonUp(unsigned, int x, int y) {
-  if (!canSelectArea_ || !canSelectArea_() || areaPane_ < 0) return 0;
-  const int pane = PaneFromPlotPoint(x, y);
-  const bool samePane = pane == areaPane_;
-  areaPane_ = -1;
-  if (!samePane) return 0;
-  areaEnd_ = POINT{x, y};
-  CKLineLayer& layer = panes_[0]->Layer();
-  const int endBar = panes_[0]->GetFirstBar() + panes_[0]->Axis().GetBarIndexFromX(x);
-  areaEnd_.x = std::max(layer.GetBarXAt(endBar), panes_[0]->Axis().GetPlotRect().left);
-  if (areaEnd_.x < areaStart_.x) std::swap(areaStart_, areaEnd_);
-  const int first = panes_[0]->Axis().GetBarIndexFromX(areaStart_.x);
-  const int last = panes_[0]->Axis().GetBarIndexFromX(areaEnd_.x);
+  if (!canSelectArea_ || !canSelectArea_() || area_.GetPane() < 0) return 0;
+  if (!area_.Finish(PaneFromPlotPoint(x, y), POINT{x, y}, BarXUnder(x))) return 0;
+  const CChartAxis& axis = panes_[0]->Axis();
+  const int first = axis.GetBarIndexFromX(area_.GetStart().x);
+  const int last = axis.GetBarIndexFromX(area_.GetEnd().x);
   if (last - first <= 1 || view_ == nullptr) return 0;
   QMenu menu;
   menu.addAction(QString::fromUtf8("区域统计\t(&A)"))->setData(ID_AREA_STATISTICS);
@@ -885,18 +846,19 @@ void CTechPanel::ShowContextMenu(int x, int y) {
   if (chosen != 0 && !OnCommand(chosen)) view_->OnCommand(chosen);
 }
 
-bool CTechPanel::GetAreaBand(POINT& start, POINT& end) const {
-  if (areaPane_ < 0 || (areaEnd_.x == areaStart_.x && areaEnd_.y == areaStart_.y)) return false;
-  start = areaStart_;
-  end = areaEnd_;
-  return true;
+bool CTechPanel::GetAreaBand(POINT& start, POINT& end) const { return area_.GetBand(start, end); }
+
+int CTechPanel::BarXUnder(int x) {
+  const CChartAxis& axis = panes_[0]->Axis();
+  const int bar = panes_[0]->GetFirstBar() + axis.GetBarIndexFromX(x);
+  return std::max(panes_[0]->Layer().GetBarXAt(bar), axis.GetPlotRect().left);
 }
 
 void CTechPanel::DragArea(int x, int y) {
-  if (areaPane_ < 0 || areaPane_ >= paneCount_ || !canSelectArea_ || !canSelectArea_()) return;
-  // The band stays inside the plot it started in.
-  const RECT& plot = panes_[areaPane_]->Axis().GetPlotRect();
-  areaEnd_ = POINT{std::clamp(x, plot.left, plot.right - 1), std::clamp(y, plot.top, plot.bottom - 1)};
+  const int pane = area_.GetPane();
+  if (pane < 0 || pane >= paneCount_ || !canSelectArea_ || !canSelectArea_()) return;
+  const RECT& plot = panes_[pane]->Axis().GetPlotRect();
+  area_.Drag(POINT{x, y}, plot);
   InvalidateArea(&plot, false);
 }
 

@@ -5,8 +5,11 @@
 // bars; the panel sends the requests through the frame, hands each pane
 // its curve and the visible bar range, and scrolling and zooming only move
 // that range. Its indicator set (CKLineIndicatorSet) chooses the indicator
-// of each pane and has the model compute it. It owns the chart's interaction: cursor, zoom, scroll, value
-// box, markers and their tooltips, indicator tabs and context menu.
+// of each pane and has the model compute it; its viewport (CKLineViewport)
+// keeps the visible range and its layout (CKLinePaneLayout) the panes'
+// geometry. The panel draws what they hold and turns the chart's input
+// into their calls: cursor, zoom, scroll, value box, markers and their
+// tooltips, indicator tabs and context menu.
 //
 // A host view shows it by placing GetSplitter() in its layout, calling
 // AttachToView(), and passing replies, keys, mouse input, ticks and the
@@ -19,6 +22,7 @@
 #include "quillon/objects/BaseObject.h"
 #include "quillon/objects/BaseTable.h"
 #include "quillon/objects/Splitter.h"
+#include "quillon/techanalysis/KLineAreaSelection.h"
 #include "quillon/techanalysis/KLineIndicatorSet.h"
 #include "quillon/techanalysis/KLineModel.h"
 #include "quillon/techanalysis/KLinePaneLayout.h"
@@ -29,7 +33,6 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -49,10 +52,6 @@ class MarketTable;
 // Messages to the owner view.
 constexpr std::uint32_t WM_SHOW_TREND_DAY = WM_USER + 2345;  // wParam date, lParam bars from the newest
 constexpr std::uint32_t WM_KLINE_CURSOR_DATE = WM_USER + 111;  // wParam date, lParam mouse y or 0
-
-// The value box's record (kind 2) of bar i, with bar i - 1 for the previous
-// close; all zero outside the bars.
-BoxValueRecord ComputeBarValues(const KLineBar* bars, int count, int index);
 
 class CTechPanel : public CBaseObject {
  public:
@@ -223,6 +222,8 @@ class CTechPanel : public CBaseObject {
   void Apply(const ViewportMove& move);
   // The mouse moved with a button down: the area selection's far corner.
   void DragArea(int x, int y);
+  // The x of the bar under x in the K-line pane, kept inside its plot.
+  int BarXUnder(int x);
   void HideValueBoxAndCursor();
   void UpdateHover(int x, int y);
   void ShowTooltip();
@@ -266,7 +267,5 @@ class CTechPanel : public CBaseObject {
   int lastMouseX_ = 0;
   int lastMouseY_ = 0;
   int selectedPane_ = -1;
-  POINT areaStart_;
-  POINT areaEnd_;
-  int areaPane_ = -1;  // the pane an area selection started in, -1 when none
+  CKLineAreaSelection area_;
 };
