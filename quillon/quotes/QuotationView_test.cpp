@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,6 +107,8 @@ class QuoteListTest : public ::testing::Test {
     ASSERT_TRUE(frame.directory.AddBlockMarket(blocks.data(), blocks.size()));
     first = demo.GetStocks().GetStocks()[10];
     second = demo.GetStocks().GetStocks()[20];
+    // The program's config folder, which the table settings go to.
+    std::filesystem::create_directories(std::filesystem::path(CTable::GetSettingsPath()).parent_path());
     hollis::test::WriteFile(frame.programFolder + "/config/BLOCKS.INI",
                             "[Area-North]\r\nkey_temp= \r\n[Area-South]\r\nkey_temp= \r\n[Concept]\r\nkey_temp= \r\n");
     hollis::test::WriteFile(frame.programFolder + "/config/UserDef.ini",
@@ -486,7 +489,7 @@ TEST_F(QuoteListTest, AFallingStockExportsItsChangeNegativeAndItsPricePositive) 
 
 TEST_F(QuoteListTest, TheTablePagesWorkOnTheQuoteTable) {
   CQuoteTable& table = view->GetTable();
-  CSetCellRectDlg cells(&table, view.get());
+  CSetCellRectDlg cells(view->GetScheme(), &table, view.get());
   cells.OnInitDialog();
   EXPECT_EQ(cells.GetRowHeight(), 20);
   cells.OnHScroll(CSetCellRectDlg::SB_THUMBTRACK, 50, cells.GetRowHeightSlider());
@@ -494,7 +497,7 @@ TEST_F(QuoteListTest, TheTablePagesWorkOnTheQuoteTable) {
   table.CalcLayout(nullptr);
   EXPECT_EQ(table.GetCellHeightPercent(), 50) << "the table reads what the page stored";
 
-  CTableOptDlg chooser(&table, view.get());
+  CTableOptDlg chooser(view->GetScheme(), &table, view.get());
   chooser.OnInitDialog();
   ASSERT_GT(chooser.GetList()->count(), 1);
   chooser.OnOK();
