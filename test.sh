@@ -22,6 +22,7 @@ export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j "$jobs"
 # The suites that drive a whole program's frame, a second time on a real X
 # server: window activation, focus and the pointer behave there as on a
-# desktop, which the offscreen platform does not show.
-HOLLIS_TEST_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x900x24" \
+# desktop, which the offscreen platform does not show. Each test process
+# starts its own Xvfb, so tests running side by side never share a screen.
+HOLLIS_TEST_PLATFORM=xcb HOLLIS_TEST_OWN_XSERVER=1 \
   ctest --test-dir build --output-on-failure -j "$jobs" -L frame

@@ -17,10 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CResultTable orders(sizeof(queries::OrderRow));
   queries::FileListAnswer(orders, bytes);
   if (orders.GetSize() * sizeof(queries::OrderRow) > size) std::abort();
+  // The same bytes read as a security table of whole entries.
+  std::vector<shell::SecurityEntry> securities(size / sizeof(shell::SecurityEntry));
+  if (!securities.empty()) std::memcpy(securities.data(), data, securities.size() * sizeof(shell::SecurityEntry));
   std::vector<queries::OrderRow> rows;
   for (size_t i = 0; i < orders.GetSize(); ++i) {
     rows.push_back(*queries::OrderAt(orders.Bytes(), i));
-    queries::OrderCells(rows.back(), bytes);
+    queries::OrderCells(rows.back(), securities);
     queries::CancelConfirmText(rows.back());
   }
   const std::vector<queries::StatisticsRow> statistics = queries::OrderStatisticsRows(rows);

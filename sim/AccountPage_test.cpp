@@ -73,7 +73,7 @@ class AccountPageTest : public hollis::test::RegistryFixture {
     frame = std::make_unique<CMainFrame>(std::move(context));
     frame->resize(900, 600);
     frame->show();
-    ASSERT_TRUE(platform::WaitUntil([&] { return frame->PageTypeInView() == frame::kStartPage; }, kWaitMs));
+    ASSERT_TRUE(platform::WaitUntil([&] { return frame->PageTypeInView() == shell::kStartPage; }, kWaitMs));
   }
 
   // The gateway answered every request the frame has sent so far.
@@ -92,8 +92,8 @@ class AccountPageTest : public hollis::test::RegistryFixture {
 
   // Opens the page and waits for the whole chain: the fund shares come last.
   CAccount* OpenPage() {
-    frame->FileViewBar()->SelectPage(frame::kFundsPage);
-    auto* page = dynamic_cast<CAccount*>(frame->Page(frame::kFundsPage));
+    frame->FileViewBar()->SelectPage(shell::kFundsPage);
+    auto* page = dynamic_cast<CAccount*>(frame->Page(shell::kFundsPage));
     if (!page || !platform::WaitUntil([&] { return page->FundSharesList().RowCount() > 0; }, kWaitMs)) return nullptr;
     return Settled() ? page : nullptr;
   }
@@ -190,38 +190,38 @@ TEST_F(AccountPageTest, ASortedRowStillOpensTheSellPageOnItsPositionAndBuyTypesI
   ASSERT_EQ(positions.CellText(0, 1), "000003");
   Select(positions, RowOfCode(positions, "600003"));
   page->OnPositionDoubleClick();
-  ASSERT_EQ(frame->PageTypeInView(), frame::kSellPage);
-  auto* sell = dynamic_cast<CEntrust_MC*>(frame->Page(frame::kSellPage));
+  ASSERT_EQ(frame->PageTypeInView(), shell::kSellPage);
+  auto* sell = dynamic_cast<CEntrust_MC*>(frame->Page(shell::kSellPage));
   ASSERT_NE(sell, nullptr);
   ASSERT_TRUE(sell->ChosenPosition().has_value());
   EXPECT_EQ(sell->ChosenPosition()->code, "600003");
 
-  frame->FileViewBar()->SelectPage(frame::kFundsPage);
+  frame->FileViewBar()->SelectPage(shell::kFundsPage);
   ASSERT_TRUE(Settled());
   Select(positions, RowOfCode(positions, "000003"));
   page->OnBuyButton();
-  ASSERT_EQ(frame->PageTypeInView(), frame::kBuyPage);
-  auto* code = platform::FindControlAs<QComboBox>(frame->Page(frame::kBuyPage), 1210);
+  ASSERT_EQ(frame->PageTypeInView(), shell::kBuyPage);
+  auto* code = platform::FindControlAs<QComboBox>(frame->Page(shell::kBuyPage), 1210);
   ASSERT_NE(code, nullptr);
   EXPECT_EQ(code->currentText(), "000003");
 
   // Without a selection the buttons ask for one.
-  frame->FileViewBar()->SelectPage(frame::kFundsPage);
+  frame->FileViewBar()->SelectPage(shell::kFundsPage);
   ASSERT_TRUE(Settled());
   positions.clearSelection();
   page->OnSellButton();
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text, "请选中一条股份记录");
-  EXPECT_EQ(frame->PageTypeInView(), frame::kFundsPage);
+  EXPECT_EQ(frame->PageTypeInView(), shell::kFundsPage);
 }
 
 // A double click on a fund share opens the redemption page on that fund:
 // the frame hands the share to the page its row names.
 TEST_F(AccountPageTest, ADoubleClickOnAFundShareOpensTheRedemptionOnIt) {
   frame->FileViewBar()->OnTab(frame::TreeTab::Funds);
-  frame->FileViewBar()->SelectPage(frame::kFundSharesPage);
+  frame->FileViewBar()->SelectPage(shell::kFundSharesPage);
   auto* shares = dynamic_cast<CSortReportListCtrl*>(
-      platform::FindControl(frame->Page(frame::kFundSharesPage), funds::CFoundList::kShareListId));
+      platform::FindControl(frame->Page(shell::kFundSharesPage), funds::CFoundList::kShareListId));
   ASSERT_NE(shares, nullptr);
   ASSERT_TRUE(platform::WaitUntil([&] { return shares->RowCount() == 2; }, kWaitMs));
   ASSERT_TRUE(Settled());
@@ -229,8 +229,8 @@ TEST_F(AccountPageTest, ADoubleClickOnAFundShareOpensTheRedemptionOnIt) {
   const QRect place = shares->visualItemRect(shares->topLevelItem(1));
   QTest::mouseClick(shares->viewport(), Qt::LeftButton, {}, place.center());
   QTest::mouseDClick(shares->viewport(), Qt::LeftButton, {}, place.center());
-  ASSERT_EQ(frame->PageTypeInView(), frame::kFundRedemptionPage);
-  auto* fund = platform::FindControlAs<QComboBox>(frame->Page(frame::kFundRedemptionPage), funds::CFoundBuy::kCodeBoxId);
+  ASSERT_EQ(frame->PageTypeInView(), shell::kFundRedemptionPage);
+  auto* fund = platform::FindControlAs<QComboBox>(frame->Page(shell::kFundRedemptionPage), funds::CFoundBuy::kCodeBoxId);
   ASSERT_NE(fund, nullptr);
   EXPECT_TRUE(fund->currentText().startsWith(QString::fromStdString(code))) << fund->currentText().toStdString();
 }

@@ -5,9 +5,13 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
 
 #include "client/bridge/CopyDataWnd.h"
+#include "common/TradeRequest.h"
+#include "common/trade/AnswerRows.h"
+#include "common/trade/FieldText.h"
 #include "platform/MessageBox.h"
 #include "quillon/tradegw/TradeBridge.h"
 #include "testing/BridgeFakes.h"
@@ -21,13 +25,15 @@ struct BuyDialog : tradegw::CFastOrderHost {
   int changes = 0;
 };
 
-std::vector<uint8_t> Answer(uint8_t code, std::vector<uint8_t> row, size_t rowCount) {
-  std::vector<uint8_t> bytes(60, 0);
-  bytes[0] = code;
-  bytes[40] = static_cast<uint8_t>(rowCount);
-  bytes[44] = '0';
-  bytes.resize(std::max<size_t>(60 + row.size(), 144));
-  if (!row.empty()) std::memcpy(bytes.data() + 60, row.data(), row.size());
+// The last part of an answer of the function with the rows.
+std::vector<uint8_t> Answer(uint8_t code, const std::vector<uint8_t>& rows, uint32_t rowCount) {
+  TradeAnswerHeader head{};
+  head.requestHead[0] = code;
+  head.rowCount = rowCount;
+  head.moreParts = '0';
+  std::vector<uint8_t> bytes(std::max(kTradeAnswerRowsOffset + rows.size(), kTradeAnswerMinSize), 0);
+  std::memcpy(bytes.data(), &head, sizeof head);
+  std::copy(rows.begin(), rows.end(), bytes.begin() + kTradeAnswerRowsOffset);
   return bytes;
 }
 
@@ -81,9 +87,10 @@ TEST(Bridge, BothProgramsTalk) {
   EXPECT_STREQ(request.shareholderCode, "A111111111");
 
   platform::ScriptedMessageBoxes boxes;
-  std::vector<uint8_t> result = Answer(kTradeBuy, {}, 0);
-  std::memcpy(result.data() + 64, "0042", 4);
-  client.OnTradeAnswer(result);
+  trade::OrderAnswerRecord taken{};
+  taken.requestHead[0] = kTradeBuy;
+  trade::PutFieldText(taken.orderNumber, "0042");
+  client.OnTradeAnswer(trade::RowBytes(taken));
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].caption, "委托返回结果");
   EXPECT_NE(boxes.Shown()[0].text.find("0042"), std::string::npos);

@@ -66,7 +66,7 @@ class Frame : public jysim::test::QueryPageFrame, public frame::CAnswerHost {
   }
   // CAnswerHost
   bool PageExists(int pageType) override { return pages.count(pageType) > 0; }
-  void ShowOnPage(int pageType, frame::PageShow what) override {
+  void ShowOnPage(int pageType, shell::PageShow what) override {
     shown.push_back(what);
     pages.at(pageType)->Show(what);
   }
@@ -81,7 +81,7 @@ class Frame : public jysim::test::QueryPageFrame, public frame::CAnswerHost {
   frame::CFrameRequests requests{TradeRequests(), GetHandle(), fundAccount};
   frame::CAnswerDispatcher dispatcher{document, requests, *this};
   std::map<int, CRequestPage*> pages;
-  std::vector<frame::PageShow> shown;
+  std::vector<shell::PageShow> shown;
 };
 
 using ScriptedDeal = jysim::test::ScriptedPage<CDeal>;
@@ -124,7 +124,7 @@ class DealsPageTest : public hollis::test::RegistryFixture {
     SetTradeAnswerWindow(frame_.GetHandle());
     page_ = std::make_unique<ScriptedDeal>(frame_, nullptr);
     slips_ = std::make_unique<ScriptedSlips>(frame_, nullptr);
-    frame_.pages = {{frame::kDealsPage, page_.get()}, {kDeliverySlipPage, slips_.get()}};
+    frame_.pages = {{shell::kDealsPage, page_.get()}, {kDeliverySlipPage, slips_.get()}};
     page_->resize(820, 360);
     page_->show();
   }
@@ -184,7 +184,7 @@ TEST_F(DealsPageTest, ARangeListsEveryDealAndTheirSummaryWithIndependentTotals) 
   QueryAndWait();
   // Whatever else the event loop brings, each list was shown only once.
   ASSERT_FALSE(platform::WaitUntil([&] { return frame_.shown.size() > 2; }, 200));
-  EXPECT_EQ(frame_.shown, (std::vector<frame::PageShow>{frame::PageShow::Detail, frame::PageShow::Summary}));
+  EXPECT_EQ(frame_.shown, (std::vector<shell::PageShow>{shell::PageShow::Detail, shell::PageShow::Summary}));
 
   const std::vector<Deal> deals = GatewayDeals(gateway_);
   const CSortReportListCtrl& detail = page_->DetailList();

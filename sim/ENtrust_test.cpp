@@ -132,14 +132,14 @@ class BuyPageTest : public hollis::test::RegistryFixture {
 
   // The first Shanghai A share of the quote site's list with 2-decimal prices.
   int ShanghaiShare() const {
-    const auto entries = frame_->Securities().Entries();
+    const auto entries = frame_->SecurityTable();
     for (size_t i = 0; i < entries.size(); ++i) {
-      if (entries[i].market == '1' && entries[i].code[0] == '6' && (entries[i].flag & 2) == 0 && entries[i].prevClose > 0)
+      if (entries[i].market == '1' && entries[i].code[0] == '6' && (entries[i].flag & shell::kThousandthsFlag) == 0 && entries[i].prevClose > 0)
         return static_cast<int>(i);
     }
     return -1;
   }
-  std::string CodeOf(int index) const { return std::string(frame_->Securities().Entries()[index].code, 6); }
+  std::string CodeOf(int index) const { return std::string(frame_->SecurityTable()[index].code, 6); }
 
   std::unique_ptr<CENtrust> MakePage(int waitMs = 120000) {
     auto page = std::make_unique<CENtrust>(*frame_, *frame_, nullptr, waitMs);
@@ -255,7 +255,7 @@ TEST_F(BuyPageTest, ACompletedCodeTheDefaultPriceAndTheLargestQuantity) {
   platform::ScriptedMessageBoxes boxes;
   auto page = MakePage();
   // A Shenzhen share typed without its leading zeros.
-  const auto entries = frame_->Securities().Entries();
+  const auto entries = frame_->SecurityTable();
   int share = -1;
   for (size_t i = 0; i < entries.size() && share < 0; ++i) {
     const std::string code = CodeOf(static_cast<int>(i));
@@ -746,7 +746,7 @@ TEST_F(SellPageTest, AMergeAndASplitGoThroughAndShowInTheFundShares) {
   ChooseCode(merge, "184101");
   const JY::LoginRecord* account = dynamic_cast<CShareholderCombo*>(platform::FindControl(&merge, 1122))->GetSelAccount();
   ASSERT_NE(account, nullptr);
-  EXPECT_EQ(account->market, frame_->Securities().Entries()[merge.ChosenSecurity()].market);
+  EXPECT_EQ(account->market, frame_->SecurityTable()[merge.ChosenSecurity()].market);
   ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(merge, 1361) == "2000"; }, kWaitMs));
   EXPECT_EQ(RequestsOf(kTradeExchangeFundMax).back().businessCode, jysim::kMergeSubCode);
   {

@@ -21,6 +21,7 @@
 #include "client/funds/FundCodeCombo.h"
 #include "client/services/RiskGradeDlg.h"
 #include "client/shell/ClientDoc.h"
+#include "client/shell/PasswordDigest.h"
 #include "client/widgets/SortReportListCtrl.h"
 #include "common/TradeRequestQueue.h"
 #include "common/trade/FundRequests.h"
@@ -37,11 +38,14 @@
 namespace {
 
 constexpr int kWaitMs = 5000;
+// The trading password the frame's guard knows.
+constexpr const char* kTradePassword = "135790";
 
 // The frame files the answers sent to it (fund information, customer risk
 // grade, fund shares) into the document, as the main frame does.
 class FundFrame : public jysim::test::QueryPageFrame {
  public:
+  FundFrame() { guard = widgets::CTradePasswordGuard(shell::HashPassword(kTradePassword)); }
   platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override {
     const platform::LRESULT result = QueryPageFrame::WindowProc(message, wParam, lParam);
     if (message != WM_TRADE_ANSWER) return result;
@@ -204,13 +208,13 @@ TEST_F(FundBusinessTest, TheOrderPasswordOptionAsksThePasswordBeforeAnOrderAndBe
   Open(4);
   auto& option = *dynamic_cast<QCheckBox*>(platform::FindControl(page_.get(), funds::CFoundBuy::kOrderPasswordId));
   option.click();  // setting it asks nothing
-  EXPECT_TRUE(frame_.passwordPrompts.empty());
+  EXPECT_TRUE(frame_.prompts.passwordPrompts.empty());
   page_->SendQuery();
   EXPECT_TRUE(option.isChecked()) << "the refresh reads the stored option";
 
-  frame_.passwordOk = false;
+  frame_.prompts.password.reset();
   EXPECT_EQ(Order("519001", "", {platform::IDYES}).size(), 1u);
-  EXPECT_EQ(frame_.passwordPrompts, std::vector<std::string>{"验证交易密码后，才能发送委托指令。"});
+  EXPECT_EQ(frame_.prompts.passwordPrompts, std::vector<std::string>{"验证交易密码后，才能发送委托指令。"});
   EXPECT_TRUE(RequestsOf(kTradeFundDividend).empty()) << "a refused password sends nothing";
 
   option.click();
@@ -218,12 +222,12 @@ TEST_F(FundBusinessTest, TheOrderPasswordOptionAsksThePasswordBeforeAnOrderAndBe
   page_->SendQuery();
   EXPECT_TRUE(option.isChecked());
 
-  frame_.passwordOk = true;
+  frame_.prompts.password = kTradePassword;
   EXPECT_EQ(Order("519001", "", {platform::IDYES}).size(), 2u);
   EXPECT_EQ(RequestsOf(kTradeFundDividend).size(), 1u);
   option.click();
   EXPECT_FALSE(option.isChecked());
-  EXPECT_EQ(frame_.passwordPrompts.back(), "验证交易密码后，才能取消。");
+  EXPECT_EQ(frame_.prompts.passwordPrompts.back(), "验证交易密码后，才能取消。");
   page_->SendQuery();
   EXPECT_FALSE(option.isChecked()) << "cleared in the stored option too";
 }

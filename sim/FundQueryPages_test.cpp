@@ -53,7 +53,7 @@ class Frame : public jysim::test::QueryPageFrame, public frame::CAnswerHost {
     return 0;
   }
   bool PageExists(int pageType) override { return pages.count(pageType) > 0; }
-  void ShowOnPage(int pageType, frame::PageShow what) override { pages.at(pageType)->Show(what); }
+  void ShowOnPage(int pageType, shell::PageShow what) override { pages.at(pageType)->Show(what); }
   void PostToPage(int pageType, uint32_t message) override {
     platform::PostMessage(pages.at(pageType)->GetHandle(), message, 0, 0);
   }

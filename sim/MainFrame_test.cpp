@@ -103,8 +103,8 @@ struct ConfirmingPrompts : COrderPrompts {
     confirmations.push_back(text);
     return true;
   }
-  bool ConfirmTradePassword(QWidget*, orders::CTradePasswordGuard& guard, const TradePasswordTexts&) override {
-    return guard.Check(typed) == orders::CTradePasswordGuard::Outcome::kMatch;
+  bool ConfirmTradePassword(QWidget*, widgets::CTradePasswordGuard& guard, const TradePasswordTexts&) override {
+    return guard.Check(typed) == widgets::CTradePasswordGuard::Outcome::kMatch;
   }
 };
 
@@ -144,7 +144,7 @@ class MainFrameTest : public hollis::test::RegistryFixture {
     context.noAnswerMs = noAnswerMs;
     frame = std::make_unique<CMainFrame>(std::move(context));
     frame->show();
-    ASSERT_TRUE(platform::WaitUntil([&] { return frame->PageTypeInView() == frame::kStartPage; }, kWaitMs));
+    ASSERT_TRUE(platform::WaitUntil([&] { return frame->PageTypeInView() == shell::kStartPage; }, kWaitMs));
   }
 
   // The gateway answered every request the frame has sent so far.
@@ -156,13 +156,13 @@ class MainFrameTest : public hollis::test::RegistryFixture {
   // once the quote site has sent its list; waits for the share's quote.
   CENtrust* OpenBuyPageWithQuote() {
     if (!platform::WaitUntil([&] { return frame->QuoteSites().QuoteSite() != nullptr; }, kWaitMs)) return nullptr;
-    frame->FileViewBar()->SelectPage(frame::kBuyPage);
-    auto* buy = dynamic_cast<CENtrust*>(frame->Page(frame::kBuyPage));
+    frame->FileViewBar()->SelectPage(shell::kBuyPage);
+    auto* buy = dynamic_cast<CENtrust*>(frame->Page(shell::kBuyPage));
     if (!buy) return nullptr;
     CENtrust& page = *buy;
     const auto entries = frame->QuoteSites().Securities().Entries();
     const auto share = std::find_if(entries.begin(), entries.end(), [](const auto& entry) {
-      return entry.market == '1' && entry.code[0] == '6' && (entry.flag & 2) == 0 && entry.prevClose > 0;
+      return entry.market == '1' && entry.code[0] == '6' && (entry.flag & shell::kThousandthsFlag) == 0 && entry.prevClose > 0;
     });
     if (share == entries.end()) return nullptr;
     auto* code = platform::FindControlAs<QComboBox>(&page, 1210);
@@ -221,13 +221,13 @@ TEST_F(MainFrameTest, RoutesAnAnswerToThePageThatAskedAndFilesItsOwnIntoTheDocum
 
   // The funds page asks through the frame: the funds rows are filed, then
   // the positions are asked and the page is told.
-  frame->FileViewBar()->SelectPage(frame::kFundsPage);
+  frame->FileViewBar()->SelectPage(shell::kFundsPage);
   ASSERT_TRUE(platform::WaitUntil([&] { return document.m_Funds.GetSize() == 2 && document.m_Positions.IsComplete(); },
                                   kWaitMs));
   EXPECT_EQ(document.m_Funds.GetAt(0)[0], '1');  // the demo customer's renminbi, then US dollars
   EXPECT_EQ(document.m_Funds.GetAt(1)[0], '2');
   ASSERT_TRUE(Settled());
-  const auto* funds = dynamic_cast<const CAccount*>(frame->Page(frame::kFundsPage));
+  const auto* funds = dynamic_cast<const CAccount*>(frame->Page(shell::kFundsPage));
   ASSERT_NE(funds, nullptr);
   EXPECT_EQ(funds->FundsList().RowCount(), 2);
   EXPECT_EQ(funds->PositionsList().RowCount(), static_cast<int>(document.m_Positions.GetSize()));
@@ -240,20 +240,20 @@ TEST_F(MainFrameTest, EveryTreeItemOpensItsPage) {
     QTreeWidget* tree = bar->Tree();
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
       const int found = bar->FindPageOfItem(*it);
-      const int type = found > 0 ? found : frame::kStartPage;
+      const int type = found > 0 ? found : shell::kStartPage;
       // The account opening's notice is declined, which leads to the start page.
-      if (type == frame::kFundAccountOpeningPage)
+      if (type == shell::kFundAccountOpeningPage)
         jysim::test::WhenModal<funds::CKHNoticeDlg>([](funds::CKHNoticeDlg& notice) { notice.reject(); });
       tree->setCurrentItem(*it);
       ASSERT_TRUE(Settled()) << (*it)->text(0).toStdString();
       EXPECT_NE(frame->Page(type), nullptr) << (*it)->text(0).toStdString();
-      if (type != frame::kFundAccountOpeningPage) {
+      if (type != shell::kFundAccountOpeningPage) {
         EXPECT_EQ(frame->PageTypeInView(), type) << (*it)->text(0).toStdString();
       }
     }
   }
   // The last item, 基金开户, declined, shows the start page.
-  EXPECT_EQ(frame->PageTypeInView(), frame::kStartPage);
+  EXPECT_EQ(frame->PageTypeInView(), shell::kStartPage);
   EXPECT_TRUE(boxes.Shown().empty());
   // A page no tree offers opens all the same.
   bar->SelectPage(20);
@@ -272,7 +272,7 @@ TEST_F(MainFrameTest, EveryTreeItemOpensItsPage) {
 TEST_F(MainFrameTest, TheBuyItemOpensTheBuyPageWhereABuyIsAnswered) {
   CENtrust* page = OpenBuyPageWithQuote();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(frame->PageTypeInView(), frame::kBuyPage);
+  EXPECT_EQ(frame->PageTypeInView(), shell::kBuyPage);
   EXPECT_EQ(quotePeer.LoginUser(0), "visitor");
   EXPECT_TRUE(LabelText(page, 1211).startsWith(QStringLiteral("连接行情:演示行情")));
   const std::string available = platform::Printf("%.2f", sim->Ledger().Available());
@@ -290,8 +290,8 @@ TEST_F(MainFrameTest, TheBuyItemOpensTheBuyPageWhereABuyIsAnswered) {
 
   // The gateway keeps the order: it is listed among the day's orders,
   // filled at the market's ask, which it reached.
-  frame->FileViewBar()->SelectPage(frame::kTodayOrdersPage);
-  const auto* orders = dynamic_cast<CEntrustList*>(frame->Page(frame::kTodayOrdersPage));
+  frame->FileViewBar()->SelectPage(shell::kTodayOrdersPage);
+  const auto* orders = dynamic_cast<CEntrustList*>(frame->Page(shell::kTodayOrdersPage));
   ASSERT_NE(orders, nullptr);
   const auto& list = orders->List();
   ASSERT_TRUE(platform::WaitUntil([&] { return list.RowCount() == 6; }, kWaitMs));
@@ -318,8 +318,8 @@ TEST_F(MainFrameTest, TheBuyItemOpensTheBuyPageWhereABuyIsAnswered) {
 TEST_F(MainFrameTest, ACodeTheMarketDoesNotListIsPointedOut) {
   ASSERT_TRUE(platform::WaitUntil([&] { return frame->QuoteSites().QuoteSite() != nullptr; }, kWaitMs));
   ASSERT_TRUE(platform::WaitUntil([&] { return !frame->QuoteSites().Securities().Entries().empty(); }, kWaitMs));
-  frame->FileViewBar()->SelectPage(frame::kBuyPage);
-  auto* buy = dynamic_cast<CENtrust*>(frame->Page(frame::kBuyPage));
+  frame->FileViewBar()->SelectPage(shell::kBuyPage);
+  auto* buy = dynamic_cast<CENtrust*>(frame->Page(shell::kBuyPage));
   ASSERT_NE(buy, nullptr);
   auto* code = platform::FindControlAs<QComboBox>(buy, 1210);
   QTest::keyClicks(code->lineEdit(), QStringLiteral("999999"));
@@ -343,8 +343,8 @@ TEST_F(MainFrameTest, ARefusedQueryForThePageInViewPutsTheGatewaysTextOnItsStatu
     const char* item;
     int page;
     uint8_t code;
-  } cases[] = {{"成交查询[F6]", frame::kDealsPage, kTradeDeals},
-               {"交割单", frame::kDeliverySlipsPage, kTradeDeliverySlips}};
+  } cases[] = {{"成交查询[F6]", shell::kDealsPage, kTradeDeals},
+               {"交割单", shell::kDeliverySlipsPage, kTradeDeliverySlips}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
     sim->RefuseFunction(c.code, refusal.toStdString());
@@ -384,7 +384,7 @@ TEST_F(SilentGatewayTest, APageWhoseAnswerNeverComesSaysTheGatewayDidNotAnswer) 
   const struct {
     const char* item;
     int page;
-  } cases[] = {{"成交查询[F6]", frame::kDealsPage}, {"委托查询[F5]", frame::kTodayOrdersPage}};
+  } cases[] = {{"成交查询[F6]", shell::kDealsPage}, {"委托查询[F5]", shell::kTodayOrdersPage}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
     const QList<QTreeWidgetItem*> found = tree->findItems(QString::fromUtf8(c.item), Qt::MatchExactly | Qt::MatchRecursive);
@@ -412,13 +412,13 @@ TEST_F(MainFrameTest, TheQueryPagesFillFromTheGatewayAndTheLoginAndAskOncePerSwi
     return count;
   };
   CFileViewBar* bar = frame->FileViewBar();
-  bar->SelectPage(frame::kTodayOrdersPage);
-  const auto* orders = dynamic_cast<CEntrustList*>(frame->Page(frame::kTodayOrdersPage));
+  bar->SelectPage(shell::kTodayOrdersPage);
+  const auto* orders = dynamic_cast<CEntrustList*>(frame->Page(shell::kTodayOrdersPage));
   ASSERT_NE(orders, nullptr);
   ASSERT_TRUE(platform::WaitUntil([&] { return orders->List().RowCount() == 5; }, kWaitMs));
   ASSERT_TRUE(Settled());
   EXPECT_EQ(orderQueries(), 1u);
-  bar->SelectPage(frame::kTodayOrdersPage);
+  bar->SelectPage(shell::kTodayOrdersPage);
   ASSERT_TRUE(Settled());
   EXPECT_EQ(orderQueries(), 1u);
 
@@ -428,7 +428,7 @@ TEST_F(MainFrameTest, TheQueryPagesFillFromTheGatewayAndTheLoginAndAskOncePerSwi
   ASSERT_EQ(shareholders->List().RowCount(), 3);
   EXPECT_EQ(shareholders->List().CellText(0, 1), "沪Ａ");
   EXPECT_EQ(shareholders->List().CellText(1, 1), "深Ａ");
-  bar->SelectPage(frame::kTodayOrdersPage);
+  bar->SelectPage(shell::kTodayOrdersPage);
   ASSERT_TRUE(Settled());
   EXPECT_EQ(orderQueries(), 2u);
   EXPECT_TRUE(boxes.Shown().empty());
@@ -514,7 +514,7 @@ TEST_F(SkinnedMainFrameTest, TheOrderPagesOfTheTreeDrawTheSkinnedButtons) {
   const struct {
     int type;
     const char* picture;
-  } pages[] = {{frame::kBuyPage, "client_buy_skin.png"}, {frame::kSellPage, "client_sell_skin.png"}};
+  } pages[] = {{shell::kBuyPage, "client_buy_skin.png"}, {shell::kSellPage, "client_sell_skin.png"}};
   for (const auto& page : pages) {
     frame->FileViewBar()->SelectPage(page.type);
     ASSERT_EQ(frame->PageTypeInView(), page.type);
@@ -555,7 +555,7 @@ TEST_F(MainFrameTest, AClickOnAListTitleSortsTheDealsAndTheFundFlow) {
   const struct {
     int page;
     int column;  // a column of numbers the gateway's rows do not list in order
-  } cases[] = {{frame::kDealsPage, 4}, {8, 1}};
+  } cases[] = {{shell::kDealsPage, 4}, {8, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page);
     frame->FileViewBar()->SelectPage(c.page);
@@ -697,7 +697,7 @@ TEST_F(MainFrameTest, TheCustomersRecordLetsTheRiskTestAndTheAccountOpeningOpen)
     return Settled();
   };
   ASSERT_TRUE(click("风险级别评估"));
-  EXPECT_EQ(frame->PageTypeInView(), frame::kRiskTestPage);
+  EXPECT_EQ(frame->PageTypeInView(), shell::kRiskTestPage);
   EXPECT_TRUE(document.m_RiskQuestions.IsComplete());
 
   QTest::mouseClick(platform::FindControlAs<QPushButton>(frame->FileViewBar(), 59153), Qt::LeftButton);

@@ -125,7 +125,7 @@ TEST_F(QuoteSiteConnectorTest, ARefusedManualSiteHandsOnAtOnceAndTheFirstListWin
   ASSERT_EQ(table.Count(), static_cast<int>(tradable.size()));
   ASSERT_LT(table.Count(), static_cast<int>(sent.size())) << "the indices are left out";
   for (size_t i = 0; i < tradable.size(); ++i) {
-    const SecurityEntry& entry = table.Entries()[i];
+    const shell::SecurityEntry& entry = table.Entries()[i];
     ASSERT_EQ(std::memcmp(entry.code, tradable[i].code, 6), 0) << i;
     ASSERT_EQ(entry.market, MarketOfType(tradable[i].type)) << i;
     ASSERT_EQ(int32_t{entry.prevClose}, int32_t{tradable[i].prevClose}) << i;

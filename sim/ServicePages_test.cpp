@@ -49,7 +49,7 @@ class BankPageTest : public QueryPageSessionTest<QueryPageFrame> {
     page_ = std::make_unique<CBankDlg>(frame_, nullptr, kWaitMs);
     page_->resize(460, 360);
     page_->show();
-    page_->Show(frame::PageShow::BankList);
+    page_->Show(shell::PageShow::BankList);
   }
   void Fill(const char* savings, const char* second, const char* third) {
     platform::FindControlAs<CPasswordEdit>(page_.get(), CBankDlg::kSavingsId)->SetPassword(savings);

@@ -12,6 +12,7 @@
 #include "client/orders/OrderPageLinks.h"
 #include "client/orders/OrderRecords.h"
 #include "client/quotesite/QuoteSiteConnector.h"
+#include "client/shell/SecurityEntry.h"
 #include "common/ServerList.h"
 #include "platform/qt/EventLoop.h"
 #include "testing/FakePageServices.h"
@@ -43,7 +44,8 @@ class FakeOrderPageLinks : public FakePageServices, public COrderPageLinks, publ
 
   quotesite::CHqSiteSession* QuoteSite() const override { return connector_->QuoteSite(); }
   bool IsConnectingQuoteSite() const override { return connector_->IsConnectingQuoteSite(); }
-  const quotesite::CSecurityTable& Securities() const override { return connector_->Securities(); }
+  std::span<const shell::SecurityEntry> SecurityTable() const override { return connector_->Securities().Entries(); }
+  std::span<const uint8_t> SecurityTypes() const override { return connector_->Securities().Types(); }
   const quotesite::CLimitList& Limits() const override { return connector_->Limits(); }
   void ReconnectQuoteSites() override { connector_->ConnectQuoteSites(); }
   void ShowStockInAnalysisProgram(const bridge::BridgeStockRecord& record) override { bridged.push_back(record); }

@@ -38,9 +38,9 @@ struct ScriptedConfirmations : COrderPrompts {
     asked.emplace_back(kind, text);
     return confirm;
   }
-  bool ConfirmTradePassword(QWidget*, orders::CTradePasswordGuard& guard, const TradePasswordTexts& texts) override {
+  bool ConfirmTradePassword(QWidget*, widgets::CTradePasswordGuard& guard, const TradePasswordTexts& texts) override {
     passwordPrompts.push_back(texts.prompt);
-    return password && guard.Check(*password) == orders::CTradePasswordGuard::Outcome::kMatch;
+    return password && guard.Check(*password) == widgets::CTradePasswordGuard::Outcome::kMatch;
   }
 };
 
@@ -78,7 +78,7 @@ class FakePageServices : public CPageServices {
   std::string FundAccount() const override { return fundAccount; }
   CClientDoc& Document() override { return document; }
   COrderPrompts& Prompts() override { return prompts; }
-  std::span<const uint8_t> SecurityTable() const override { return {}; }
+  std::span<const shell::SecurityEntry> SecurityTable() const override { return {}; }
   bool Skinned() const override { return skinned; }
   std::span<const uint8_t> BankList() const override { return bankList; }
   void RequestPositions() override { ++positionRequests; }
@@ -86,13 +86,8 @@ class FakePageServices : public CPageServices {
   void RedeemFundShare(int documentIndex) override { redeemed.push_back(documentIndex); }
   void BuyCode(const std::string& code) override { bought.push_back(code); }
   const std::string& ProgramFolder() const override { return programFolder; }
-  orders::CTradePasswordGuard& PasswordGuard() override { return guard; }
+  widgets::CTradePasswordGuard& PasswordGuard() override { return guard; }
   void EndSession() override { ++endedSessions; }
-  // The trading password: each question is kept and answered `passwordOk`.
-  bool ConfirmTradePassword(QWidget*, const char* prompt) override {
-    passwordPrompts.emplace_back(prompt);
-    return passwordOk;
-  }
 
   std::string fundAccount = "800100000001";
   CLoginResult login;
@@ -110,9 +105,7 @@ class FakePageServices : public CPageServices {
   std::vector<int> redeemed;  // fund share rows handed to the redemption page
   std::vector<std::string> bought;
   std::string programFolder = platform::ProgramFolder();
-  bool passwordOk = true;
-  std::vector<std::string> passwordPrompts;
-  orders::CTradePasswordGuard guard;  // the password whose digest the test gives
+  widgets::CTradePasswordGuard guard;  // the password whose digest the test gives
   int endedSessions = 0;
 };
 

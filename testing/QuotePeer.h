@@ -5,6 +5,7 @@
 #pragma once
 
 #include "sim/HqDemoHistory.h"
+#include "sim/HqDemoIntraday.h"
 #include "sim/HqDemoReplies.h"
 #include "sim/HqSim.h"
 #include "sim/ProxyProcess.h"

@@ -28,7 +28,7 @@ class CAnswerHost {
   virtual ~CAnswerHost() = default;
   // The page of the type was created (only created pages are told).
   virtual bool PageExists(int pageType) = 0;
-  virtual void ShowOnPage(int pageType, PageShow what) = 0;
+  virtual void ShowOnPage(int pageType, shell::PageShow what) = 0;
   virtual void PostToPage(int pageType, uint32_t message) = 0;
   virtual void PostToFrame(uint32_t message) = 0;
   // Ends the frame's own wait dialog; true when it was open and had not

@@ -15,7 +15,7 @@
 
 namespace {
 
-using frame::PageShow;
+using shell::PageShow;
 using Bytes = std::vector<uint8_t>;
 
 constexpr TradeWindow kFrame = 7;
@@ -38,13 +38,13 @@ struct FakeSession : TradeSessionLink {
 
 struct FakeHost : frame::CAnswerHost {
   std::vector<int> pages;
-  std::vector<std::pair<int, PageShow>> shown;
+  std::vector<std::pair<int, shell::PageShow>> shown;
   std::vector<std::pair<int, uint32_t>> posted;
   std::vector<uint32_t> frameMessages;
   std::vector<std::pair<std::string, std::string>> boxes;
   std::vector<std::pair<uint8_t, std::string>> refusals;
   bool PageExists(int type) override { return std::find(pages.begin(), pages.end(), type) != pages.end(); }
-  void ShowOnPage(int type, PageShow what) override { shown.emplace_back(type, what); }
+  void ShowOnPage(int type, shell::PageShow what) override { shown.emplace_back(type, what); }
   void PostToPage(int type, uint32_t message) override { posted.emplace_back(type, message); }
   void PostToFrame(uint32_t message) override { frameMessages.push_back(message); }
   bool waitOpen = false;
@@ -104,7 +104,7 @@ class AnswerDispatcherTest : public ::testing::Test {
 };
 
 TEST_F(AnswerDispatcherTest, AThreePartPositionAnswerIsKeptWholeAndAsksFundSharesOnce) {
-  host.pages = {frame::kFundsPage};
+  host.pages = {shell::kFundsPage};
   const Bytes row(144, 'x');
   dispatcher.OnOwnAnswer(Part('6', {row, row}, 144, '1'));
   dispatcher.OnOwnAnswer(Part('6', {row}, 144, '1'));
@@ -112,7 +112,7 @@ TEST_F(AnswerDispatcherTest, AThreePartPositionAnswerIsKeptWholeAndAsksFundShare
   dispatcher.OnOwnAnswer(Part('6', {row, row}, 144, '0'));
   EXPECT_EQ(document.m_Positions.GetSize(), 5u);
   EXPECT_EQ(session.Count(kTradeFundShares), 1);
-  const std::vector<std::pair<int, PageShow>> expected{{1, PageShow::Positions}, {1, PageShow::Funds}};
+  const std::vector<std::pair<int, shell::PageShow>> expected{{1, shell::PageShow::Positions}, {1, shell::PageShow::Funds}};
   EXPECT_EQ(host.shown, expected);
   // The next query replaces the complete result.
   dispatcher.OnOwnAnswer(Part('6', {row}, 144, '0'));
@@ -120,7 +120,7 @@ TEST_F(AnswerDispatcherTest, AThreePartPositionAnswerIsKeptWholeAndAsksFundShare
 }
 
 TEST_F(AnswerDispatcherTest, FundsAskForPositionsAfterTheLastPart) {
-  host.pages = {frame::kFundsPage};
+  host.pages = {shell::kFundsPage};
   dispatcher.OnOwnAnswer(Part('8', {Bytes(128, 1)}, 128, '1'));
   EXPECT_EQ(session.Count(kTradePositions), 0);
   dispatcher.OnOwnAnswer(Part('8', {Bytes(128, 2)}, 128, '0'));
@@ -148,14 +148,14 @@ TEST_F(AnswerDispatcherTest, DealsAddUpPerAccountCodeAndDirection) {
 }
 
 TEST_F(AnswerDispatcherTest, NoResultEmptiesTheTablesWithoutAMessageBox) {
-  host.pages = {frame::kDealsPage};
+  host.pages = {shell::kDealsPage};
   dispatcher.OnOwnAnswer(Part('5', {DealRow("A1", "600000", '1', 100, 10.0, 1000.0f)}, sizeof(trade::DealRow), '0'));
   dispatcher.OnOwnAnswer(Failure('5', "没有查询结果"));
   EXPECT_EQ(document.m_Deals.GetSize(), 0u);
   EXPECT_EQ(document.m_DealSummary.GetSize(), 0u);
   EXPECT_TRUE(host.boxes.empty());
   EXPECT_TRUE(host.refusals.empty());
-  EXPECT_EQ(host.shown.back(), (std::pair<int, PageShow>{frame::kDealsPage, PageShow::Summary}));
+  EXPECT_EQ(host.shown.back(), (std::pair<int, shell::PageShow>{shell::kDealsPage, shell::PageShow::Summary}));
 
   // A refusal goes in a box and to the page in view.
   dispatcher.OnOwnAnswer(Failure('7', "资金账号不存在"));
@@ -165,7 +165,7 @@ TEST_F(AnswerDispatcherTest, NoResultEmptiesTheTablesWithoutAMessageBox) {
 }
 
 TEST_F(AnswerDispatcherTest, CustomerAndRiskAnswersPostTheirNotices) {
-  host.pages = {frame::kFundAccountOpeningPage};
+  host.pages = {shell::kFundAccountOpeningPage};
   Bytes customer(308, 0);
   customer[272] = '1';
   dispatcher.OnOwnAnswer(Part(0x01, {customer}, 308, '0'));
@@ -180,13 +180,13 @@ TEST_F(AnswerDispatcherTest, CustomerAndRiskAnswersPostTheirNotices) {
 }
 
 TEST_F(AnswerDispatcherTest, AServerNoticeKeepsAHundredBytesAndNeverReadsPastTheAnswer) {
-  host.pages = {frame::kStartPage};
+  host.pages = {shell::kStartPage};
   Bytes notice(200, 0);
   notice[0] = 0x0E;
   std::memset(notice.data() + 40, 'n', 150);
   dispatcher.OnUnmatchedAnswer(notice);
   EXPECT_EQ(dispatcher.StartPageNotice(), std::string(100, 'n'));
-  EXPECT_EQ(host.posted, (std::vector<std::pair<int, uint32_t>>{{frame::kStartPage, WM_STARTPAGE_NOTICE}}));
+  EXPECT_EQ(host.posted, (std::vector<std::pair<int, uint32_t>>{{shell::kStartPage, WM_STARTPAGE_NOTICE}}));
 
   // A text without its terminator ends with the answer.
   Bytes cut(144, 'c');
@@ -224,7 +224,7 @@ TEST(AnswerRoutes, EveryAnswerARowTakesIsFiledByTheFrameForAPageOfItsOwn) {
 // With every page made, sample answers by function code reach the pages
 // their rows name, shown or told, and no others.
 TEST_F(AnswerDispatcherTest, AnswersReachThePagesWhoseRowsTakeThem) {
-  using Shown = std::vector<std::pair<int, PageShow>>;
+  using Shown = std::vector<std::pair<int, shell::PageShow>>;
   using Posted = std::vector<std::pair<int, uint32_t>>;
   for (const frame::PageEntry& entry : frame::PageTable()) host.pages.push_back(entry.type);
   host.waitOpen = true;
@@ -237,16 +237,16 @@ TEST_F(AnswerDispatcherTest, AnswersReachThePagesWhoseRowsTakeThem) {
   const auto done = [](uint8_t code) { return Part(code, {}, 0, '0'); };
   const auto none = [](uint8_t code) { return Failure(code, "没有查询结果"); };
   const Case cases[] = {
-      {"fund flow", done(kTradeFundFlow), {{8, PageShow::Result}}, {}},
-      {"no fund flow", none(kTradeFundFlow), {{8, PageShow::Result}}, {}},
-      {"allotment numbers", done(kTradeAllotmentNumbers), {{11, PageShow::Result}}, {}},
-      {"delivery slips", none(kTradeDeliverySlips), {{42, PageShow::Result}}, {}},
-      {"deals", none(kTradeDeals), {{6, PageShow::Detail}, {6, PageShow::Summary}}, {}},
-      {"fund orders", done(kTradeFundOrders), {{30, PageShow::Result}}, {}},
-      {"investment plans", done(kTradeInvestmentPlans), {{38, PageShow::Result}}, {}},
+      {"fund flow", done(kTradeFundFlow), {{8, shell::PageShow::Result}}, {}},
+      {"no fund flow", none(kTradeFundFlow), {{8, shell::PageShow::Result}}, {}},
+      {"allotment numbers", done(kTradeAllotmentNumbers), {{11, shell::PageShow::Result}}, {}},
+      {"delivery slips", none(kTradeDeliverySlips), {{42, shell::PageShow::Result}}, {}},
+      {"deals", none(kTradeDeals), {{6, shell::PageShow::Detail}, {6, shell::PageShow::Summary}}, {}},
+      {"fund orders", done(kTradeFundOrders), {{30, shell::PageShow::Result}}, {}},
+      {"investment plans", done(kTradeInvestmentPlans), {{38, shell::PageShow::Result}}, {}},
       {"fund supplement",
        done(kTradeFundSupplement),
-       {{26, PageShow::Result}},
+       {{26, shell::PageShow::Result}},
        {{32, WM_FUNDINFO_READY},
         {33, WM_FUNDINFO_READY},
         {34, WM_FUNDINFO_READY},
@@ -263,22 +263,22 @@ TEST_F(AnswerDispatcherTest, AnswersReachThePagesWhoseRowsTakeThem) {
         {34, WM_FUNDSHARES_READY},
         {36, WM_FUNDSHARES_READY},
         {37, WM_FUNDSHARES_READY}}},
-      {"no fund shares", none(kTradeFundShares), {{28, PageShow::Result}}, {{1, WM_FUNDSHARES_READY}}},
+      {"no fund shares", none(kTradeFundShares), {{28, shell::PageShow::Result}}, {{1, WM_FUNDSHARES_READY}}},
       {"fund accounts", done(kTradeFundAccounts), {}, {{27, WM_FUNDACCOUNTS_READY}, {39, WM_FUNDACCOUNTS_READY}}},
       {"no registrar account",
        Failure(kTradeFundAccounts, "客户未开通该基金登记公司"),
        {},
        {{27, WM_FUNDACCOUNTS_READY}, {39, WM_FUNDACCOUNTS_READY}}},
-      {"fund companies", done(kTradeFundCompanies), {{29, PageShow::Result}}, {{39, WM_FUNDCOMPANIES_READY}}},
+      {"fund companies", done(kTradeFundCompanies), {{29, shell::PageShow::Result}}, {{39, WM_FUNDCOMPANIES_READY}}},
       {"customer facts",
        done(kTradeCustomerInfo1),
        {},
        {{10, WM_CUSTINFO_READY}, {39, WM_CUSTINFO_READY}, {40, WM_CUSTINFO_READY}}},
       {"identity types", done(kTradeCustomerInfo2), {}, {{10, WM_IDTYPES_READY}, {39, WM_IDTYPES_READY}, {47, WM_IDTYPES_READY}}},
-      {"bank list", done(kTradeBankList), {{9, PageShow::BankList}}, {}},
-      {"no bank list", none(kTradeBankList), {{9, PageShow::NoBankList}}, {}},
-      {"positions", done(kTradePositions), {{1, PageShow::Positions}, {1, PageShow::Funds}}, {}},
-      {"funds part", Part(kTradeFunds, {}, 0, '1'), {{1, PageShow::Funds}}, {}},
+      {"bank list", done(kTradeBankList), {{9, shell::PageShow::BankList}}, {}},
+      {"no bank list", none(kTradeBankList), {{9, shell::PageShow::NoBankList}}, {}},
+      {"positions", done(kTradePositions), {{1, shell::PageShow::Positions}, {1, shell::PageShow::Funds}}, {}},
+      {"funds part", Part(kTradeFunds, {}, 0, '1'), {{1, shell::PageShow::Funds}}, {}},
       {"risk questions", done(kTradeRiskQuestions), {}, {}},
   };
   for (const Case& c : cases) {

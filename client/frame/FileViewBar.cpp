@@ -59,7 +59,7 @@ void CFileViewBar::BuildTree(frame::TreeTab tab) {
   for (const frame::TreeItemDef& group : frame::BuildTreeItems(tab, options_)) {
     auto* groupItem = new QTreeWidgetItem(tree_, {QString::fromStdString(group.text)});
     groupItem->setData(0, kPageRole, group.pageType);
-    if (group.pageType == frame::kStartPage && tab == frame::TreeTab::Stocks) stockOrderGroup_ = groupItem;
+    if (group.pageType == shell::kStartPage && tab == frame::TreeTab::Stocks) stockOrderGroup_ = groupItem;
     for (const frame::TreeItemDef& function : group.children) {
       auto* item = new QTreeWidgetItem(groupItem, {QString::fromStdString(function.text)});
       item->setData(0, kPageRole, function.pageType);
@@ -81,7 +81,7 @@ void CFileViewBar::OnTab(frame::TreeTab tab) {
   if (tab == currentTab_) return;
   BuildTree(tab);
   currentTab_ = tab;
-  SelectPage(frame::kStartPage);
+  SelectPage(shell::kStartPage);
 }
 
 int CFileViewBar::FindPageOfItem(const QTreeWidgetItem* item) const {
@@ -99,7 +99,7 @@ QTreeWidgetItem* CFileViewBar::ItemOfPage(int pageType) const {
 }
 
 void CFileViewBar::SelectPage(int pageType) {
-  if (pageType == kStartAlias) pageType = frame::kStartPage;
+  if (pageType == kStartAlias) pageType = shell::kStartPage;
   QTreeWidgetItem* item = ItemOfPage(pageType);
   if (!item && !frame::IsOfferedByTree(pageType, options_)) {
     // No tree offers it: the page opens without a tree item.
@@ -120,15 +120,15 @@ void CFileViewBar::AcceptCurrentItem() { lastAccepted_ = tree_->currentItem(); }
 void CFileViewBar::OnSelChanged(QTreeWidgetItem* item) {
   if (!item) return;
   const int found = FindPageOfItem(item);
-  const int type = found > 0 ? found : frame::kStartPage;
+  const int type = found > 0 ? found : shell::kStartPage;
   owner_->ShowPage(type);
-  const bool needsCustomer = found == frame::kFundAccountOpeningPage || found == frame::kRiskTestPage;
+  const bool needsCustomer = found == shell::kFundAccountOpeningPage || found == shell::kRiskTestPage;
   if (needsCustomer && !owner_->HasCustomerInfo()) owner_->NoteMissingCustomerInfo();
-  if (found == frame::kFundAccountOpeningPage && (!owner_->HasCustomerInfo() || owner_->IsInstitution())) {
+  if (found == shell::kFundAccountOpeningPage && (!owner_->HasCustomerInfo() || owner_->IsInstitution())) {
     ReturnToLastItem();
     return;
   }
-  if (found == frame::kRiskTestPage) {
+  if (found == shell::kRiskTestPage) {
     if (owner_->HasCustomerInfo() && owner_->IsInstitution()) {
       owner_->ShowWarning(shell::AssessmentText(shell::AssessmentPrompt::kInstitution));
     }

@@ -423,8 +423,8 @@ platform::LRESULT CMainFrame::WindowProc(uint32_t message, platform::WPARAM wPar
     case WM_RISK_CHECK: OnRiskCheck(); return 0;
     case WM_CLOSE: close(); return 0;
     case WM_RISK_GRADE_READY:
-      ShowOnPage(frame::kRiskGradePage, frame::PageShow::RiskGrade);
-      PostToPage(frame::kStartPage, WM_STARTPAGE_NOTICE);
+      ShowOnPage(shell::kRiskGradePage, shell::PageShow::RiskGrade);
+      PostToPage(shell::kStartPage, WM_STARTPAGE_NOTICE);
       return 0;
     case kUnlockMessage: OnUnlock(); return 0;
     case quotesite::WM_QUOTESITE_RECONNECT: quoteSites_->ConnectQuoteSites(); return 0;
@@ -447,7 +447,7 @@ void CMainFrame::OnNotice() {
   KillTimer(kNoticeTimer);
   notices_.OnNoticeButton();
   noticeAction_->setIcon(QIcon());
-  tree_->SelectPage(frame::kStartPage);
+  tree_->SelectPage(shell::kStartPage);
 }
 
 void CMainFrame::OnSettings() {
@@ -485,7 +485,7 @@ void CMainFrame::OnRiskCheck() {
   const shell::CustomerFacts customer = shell::ReadCustomerFacts(document);
   if (customer.Assessed() || !customer.Individual()) return;
   CRiskReminderDlg reminder(this);
-  if (reminder.exec() == QDialog::Accepted) tree_->SelectPage(frame::kRiskTestPage);
+  if (reminder.exec() == QDialog::Accepted) tree_->SelectPage(shell::kRiskTestPage);
 }
 
 frame::QuoteSiteAccess CMainFrame::QuoteSiteDialogs() {
@@ -629,10 +629,6 @@ void CMainFrame::RedeemFundShare(int documentIndex) {
   if (CFramePage* page = SelectPresetPage(frame::Preset::FundShare)) page->PresetFundShare(documentIndex);
 }
 
-bool CMainFrame::ConfirmTradePassword(QWidget* page, const char* prompt) {
-  return orders::ConfirmTradePassword(page, *this, prompt);
-}
-
 void CMainFrame::BuyCode(const std::string& code) {
   if (CFramePage* page = SelectPresetPage(frame::Preset::Code)) page->PresetCode(code);
 }
@@ -659,7 +655,7 @@ void CMainFrame::ShowPage(int pageType) {
   if (pageInView_) pageInView_->hide();
   pageInView_ = page;
   pageTypeInView_ = pageType;
-  if (pageType != frame::kStartPage) page->setFocus();
+  if (pageType != shell::kStartPage) page->setFocus();
   OnRefresh();
 }
 
@@ -726,10 +722,10 @@ void CMainFrame::CheckServerDate() {
                        "提示", platform::MB_OK | platform::MB_ICONWARNING);
 }
 
-void CMainFrame::OnTodayOrders() { tree_->SelectPage(frame::kTodayOrdersPage); }
+void CMainFrame::OnTodayOrders() { tree_->SelectPage(shell::kTodayOrdersPage); }
 
 void CMainFrame::OnOpenStartPage(platform::WPARAM wParam) {
-  const int type = wParam == 1 ? frame::kStartPage : frame::StartFunctionPageType(startFunction_);
+  const int type = wParam == 1 ? shell::kStartPage : frame::StartFunctionPageType(startFunction_);
   tree_->SelectPage(type);
   tree_->AcceptCurrentItem();
   ShowPopupNotice();
@@ -761,7 +757,7 @@ void CMainFrame::ShowWarning(const char* text) {
   platform::MessageBox(this, text, "提示", platform::MB_OK | platform::MB_ICONWARNING);
 }
 
-void CMainFrame::ShowOnPage(int pageType, frame::PageShow what) {
+void CMainFrame::ShowOnPage(int pageType, shell::PageShow what) {
   if (CFramePage* page = Page(pageType)) page->Show(what);
 }
 
@@ -789,11 +785,6 @@ void CMainFrame::TellRefusal(uint8_t functionCode, const std::string& text) {
 
 int CMainFrame::SendTradeRequest(const TradeRequest& request, platform::HWND window) {
   return context_.requests->SubmitRequest({reinterpret_cast<const uint8_t*>(&request), sizeof request}, 0, window);
-}
-
-std::span<const uint8_t> CMainFrame::SecurityTable() const {
-  const auto entries = quoteSites_->Securities().Entries();
-  return {reinterpret_cast<const uint8_t*>(entries.data()), entries.size_bytes()};
 }
 
 const CLoginResult& CMainFrame::LoginResult() const {

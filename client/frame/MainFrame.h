@@ -207,7 +207,7 @@ class CMainFrame : public QMainWindow,
   void NoteMissingCustomerInfo() override;
   // CAnswerHost
   bool PageExists(int pageType) override { return Page(pageType) != nullptr; }
-  void ShowOnPage(int pageType, frame::PageShow what) override;
+  void ShowOnPage(int pageType, shell::PageShow what) override;
   void PostToPage(int pageType, uint32_t message) override;
   void PostToFrame(uint32_t message) override;
   bool EndFrameWait() override;
@@ -225,19 +225,18 @@ class CMainFrame : public QMainWindow,
   const CLoginResult& LoginResult() const override;
   CClientDoc& Document() override { return *context_.document; }
   const std::string& ProgramFolder() const override { return context_.programFolder; }
-  std::span<const uint8_t> SecurityTable() const override;
+  std::span<const shell::SecurityEntry> SecurityTable() const override { return quoteSites_->Securities().Entries(); }
   std::span<const uint8_t> BankList() const override { return dispatcher_.BankList().Bytes(); }
   COrderPrompts& Prompts() override { return context_.prompts ? *context_.prompts : prompts_; }
-  orders::CTradePasswordGuard& PasswordGuard() override { return passwordGuard_; }
+  widgets::CTradePasswordGuard& PasswordGuard() override { return passwordGuard_; }
   void EndSession() override;
-  bool ConfirmTradePassword(QWidget* page, const char* prompt) override;
   void SellPosition(bool thirdBoard, int documentIndex) override;
   void BuyCode(const std::string& code) override;
   void RedeemFundShare(int documentIndex) override;
   // COrderPageLinks
   quotesite::CHqSiteSession* QuoteSite() const override { return quoteSites_->QuoteSite(); }
   bool IsConnectingQuoteSite() const override { return quoteSites_->IsConnectingQuoteSite(); }
-  const quotesite::CSecurityTable& Securities() const override { return quoteSites_->Securities(); }
+  std::span<const uint8_t> SecurityTypes() const override { return quoteSites_->Securities().Types(); }
   const quotesite::CLimitList& Limits() const override { return quoteSites_->Limits(); }
   void ReconnectQuoteSites() override;
   void ShowStockInAnalysisProgram(const bridge::BridgeStockRecord& record) override;
@@ -307,9 +306,9 @@ class CMainFrame : public QMainWindow,
   QTimer* noteTimer_ = nullptr;
   std::map<int, std::unique_ptr<CFramePage>> pages_;
   CFramePage* pageInView_ = nullptr;
-  int pageTypeInView_ = frame::kNoPage;
+  int pageTypeInView_ = shell::kNoPage;
   CLoginResult noLogin_;  // the login of a frame made without one
-  orders::CTradePasswordGuard passwordGuard_;
+  widgets::CTradePasswordGuard passwordGuard_;
   COrderPrompts prompts_;
   std::unique_ptr<bridge::CCopyDataWnd> copyData_;
   std::unique_ptr<quotesite::CQuoteSiteConnector> quoteSites_;

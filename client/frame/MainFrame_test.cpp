@@ -87,41 +87,41 @@ TEST(PageTable, TheStartFunctionOutsideTheTableIsTheWelcomePage) {
 
 TEST(PageTable, EveryPageTheCodeNamesHasItsRow) {
   using namespace frame;
-  const int named[] = {kFundsPage,
-                       kBuyPage,
-                       kDealsPage,
-                       kTodayOrdersPage,
-                       kFundFlowPage,
-                       kBankPage,
-                       kChangePasswordPage,
-                       kAllotmentNumbersPage,
-                       kSellPage,
-                       kStartPage,
-                       kTransferRecordsPage,
-                       kFundCodesPage,
-                       kFundAccountsPage,
-                       kFundSharesPage,
-                       kFundCompaniesPage,
-                       kFundOrdersPage,
-                       kFundDealsPage,
-                       kFundPurchasePage,
-                       kFundSubscriptionPage,
-                       kFundRedemptionPage,
-                       kFundConversionPage,
-                       kFundDividendPage,
-                       kInvestmentPlansPage,
-                       kFundAccountOpeningPage,
-                       kModifyContactPage,
-                       kRiskGradePage,
-                       kDeliverySlipsPage,
-                       kRiskTestPage,
-                       kNewsPage,
-                       kServicePage,
-                       kEContractPage,
-                       kThirdBoardSellPage};
+  const int named[] = {shell::kFundsPage,
+                       shell::kBuyPage,
+                       shell::kDealsPage,
+                       shell::kTodayOrdersPage,
+                       shell::kFundFlowPage,
+                       shell::kBankPage,
+                       shell::kChangePasswordPage,
+                       shell::kAllotmentNumbersPage,
+                       shell::kSellPage,
+                       shell::kStartPage,
+                       shell::kTransferRecordsPage,
+                       shell::kFundCodesPage,
+                       shell::kFundAccountsPage,
+                       shell::kFundSharesPage,
+                       shell::kFundCompaniesPage,
+                       shell::kFundOrdersPage,
+                       shell::kFundDealsPage,
+                       shell::kFundPurchasePage,
+                       shell::kFundSubscriptionPage,
+                       shell::kFundRedemptionPage,
+                       shell::kFundConversionPage,
+                       shell::kFundDividendPage,
+                       shell::kInvestmentPlansPage,
+                       shell::kFundAccountOpeningPage,
+                       shell::kModifyContactPage,
+                       shell::kRiskGradePage,
+                       shell::kDeliverySlipsPage,
+                       shell::kRiskTestPage,
+                       shell::kNewsPage,
+                       shell::kServicePage,
+                       shell::kEContractPage,
+                       shell::kThirdBoardSellPage};
   for (int type : named)
     EXPECT_NE(FindPage(type), nullptr) << type;
-  EXPECT_EQ(FindPage(kNoPage), nullptr); // the frame's own view
+  EXPECT_EQ(FindPage(shell::kNoPage), nullptr); // the frame's own view
 }
 
 struct RecordingStarter : frame::CProgramStarter {
@@ -174,7 +174,7 @@ class MainFrameUnitTest : public hollis::test::RegistryFixture {
   bool newNotice = false;
   std::string serverVersion;
   std::string noticeFolder = hollis::test::MakeTempDir("frame");
-  int firstPage = frame::kStartPage;  // the page the frame opens with
+  int firstPage = shell::kStartPage;  // the page the frame opens with
   std::unique_ptr<CMainFrame> frame;
 };
 
@@ -405,7 +405,7 @@ TEST_F(FrameRefreshTest, AFunctionThatNeedsTheCustomerRecordSaysWhyItDidNotOpen)
   ASSERT_NE(item, nullptr);
   tree->scrollToItem(item);
   QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-  EXPECT_EQ(frame->PageTypeInView(), frame::kStartPage);
+  EXPECT_EQ(frame->PageTypeInView(), shell::kStartPage);
   EXPECT_EQ(frame->StatusNote(), QStringLiteral("未取得客户资料，暂时不能使用该功能，请稍后再试。"));
   EXPECT_EQ(std::count(session.codes.begin(), session.codes.end(), kTradeCustomerInfo1), 1);
   EXPECT_TRUE(boxes.Shown().empty());
@@ -435,10 +435,10 @@ TEST_F(FrameRefreshTest, SelectingThePageInViewDoesNotRefreshItButTheRefreshComm
   // The day's orders page asks its orders on each refresh.
   const auto refreshes = [&] { return std::count(session.codes.begin(), session.codes.end(), kTradeTodayOrders); };
   CFileViewBar* bar = frame->FileViewBar();
-  bar->SelectPage(frame::kTodayOrdersPage);
-  ASSERT_EQ(frame->PageTypeInView(), frame::kTodayOrdersPage);
+  bar->SelectPage(shell::kTodayOrdersPage);
+  ASSERT_EQ(frame->PageTypeInView(), shell::kTodayOrdersPage);
   EXPECT_EQ(refreshes(), 1);
-  bar->SelectPage(frame::kTodayOrdersPage);
+  bar->SelectPage(shell::kTodayOrdersPage);
   EXPECT_EQ(refreshes(), 1);
   // The first query is given up, so that the next is not a duplicate.
   queue.OnSessionLost();
@@ -446,16 +446,16 @@ TEST_F(FrameRefreshTest, SelectingThePageInViewDoesNotRefreshItButTheRefreshComm
   frame->OnRefresh();
   EXPECT_EQ(refreshes(), 2);
   // One instance a page, kept while another is shown.
-  CFramePage* kept = frame->Page(frame::kTodayOrdersPage);
-  bar->SelectPage(frame::kDealsPage);
-  bar->SelectPage(frame::kTodayOrdersPage);
-  EXPECT_EQ(frame->Page(frame::kTodayOrdersPage), kept);
+  CFramePage* kept = frame->Page(shell::kTodayOrdersPage);
+  bar->SelectPage(shell::kDealsPage);
+  bar->SelectPage(shell::kTodayOrdersPage);
+  EXPECT_EQ(frame->Page(shell::kTodayOrdersPage), kept);
 
   // With the fund tree built the buy page has no item: the page in view stays.
   bar->OnTab(frame::TreeTab::Funds);
-  EXPECT_EQ(frame->PageTypeInView(), frame::kStartPage);
-  bar->SelectPage(frame::kBuyPage);
-  EXPECT_EQ(frame->PageTypeInView(), frame::kStartPage);
+  EXPECT_EQ(frame->PageTypeInView(), shell::kStartPage);
+  bar->SelectPage(shell::kBuyPage);
+  EXPECT_EQ(frame->PageTypeInView(), shell::kStartPage);
   // Every group item shows the start page; the fund tree lacks account
   // opening without "<FUND_KH>".
   EXPECT_EQ(bar->Tree()->topLevelItemCount(), 2);
@@ -463,12 +463,12 @@ TEST_F(FrameRefreshTest, SelectingThePageInViewDoesNotRefreshItButTheRefreshComm
 
 INSTANTIATE_TEST_SUITE_P(
     PageRows, FrameRefreshTest,
-    ::testing::Values(RefreshCase{frame::kFundsPage, {kTradeFunds}},
+    ::testing::Values(RefreshCase{shell::kFundsPage, {kTradeFunds}},
                       RefreshCase{21, {}},  // the merge page: no fund chosen yet, nothing to ask
                       RefreshCase{22, {}},
                       RefreshCase{45, {}},  // nothing at all
                       RefreshCase{46, {}},
-                      RefreshCase{frame::kRiskTestPage, {kTradeRiskQuestions}},  // the page's own question request
+                      RefreshCase{shell::kRiskTestPage, {kTradeRiskQuestions}},  // the page's own question request
                       RefreshCase{26, {kTradeFundInfo, kTradeCustomerRisk, kTradeRiskQuestions}},
                       RefreshCase{27, {kTradeFundAccounts}},
                       RefreshCase{29, {kTradeFundCompanies}},
@@ -487,18 +487,18 @@ INSTANTIATE_TEST_SUITE_P(
                       RefreshCase{47,
                                   {kTradeCustomerInfo2, kTradeFundInfo, kTradeCustomerRisk, kTradeSignatureAgreement,
                                    kTradeContractProducts, kTradeSignedContracts}},
-                      RefreshCase{frame::kFundAccountOpeningPage, {kTradeCustomerRisk, kTradeRiskQuestions}}));
+                      RefreshCase{shell::kFundAccountOpeningPage, {kTradeCustomerRisk, kTradeRiskQuestions}}));
 
 TEST_F(MainFrameUnitTest, TheRiskTestIsRefusedToAnInstitution) {
   std::vector<uint8_t> customer(308, 0);
   customer[272] = '1';
   document.m_CustomerInfo.Add(customer);
   MakeFrame();
-  frame->FileViewBar()->SelectPage(frame::kDealsPage);
-  frame->FileViewBar()->SelectPage(frame::kRiskTestPage);
+  frame->FileViewBar()->SelectPage(shell::kDealsPage);
+  frame->FileViewBar()->SelectPage(shell::kRiskTestPage);
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text, "机构户请到营业部进行风险承受能力评估。");
-  EXPECT_EQ(frame->PageTypeInView(), frame::kDealsPage);
+  EXPECT_EQ(frame->PageTypeInView(), shell::kDealsPage);
 }
 
 TEST_F(MainFrameUnitTest, InSkinModeTheFrameDrawsItsOwnChrome) {
@@ -573,7 +573,7 @@ TEST_F(MainFrameUnitTest, TheWindowPositionIsSavedWhenTheFrameCloses) {
 TEST_F(MainFrameUnitTest, TheStartPageShowsTheNoticesAndWritesTheNoticeFileOnce) {
   notice = "\xb9\xab\xb8\xe6 www.example.com";  // "公告" in the ANSI code page
   MakeFrame();
-  auto* start = dynamic_cast<CStartPage*>(frame->Page(frame::kStartPage));
+  auto* start = dynamic_cast<CStartPage*>(frame->Page(shell::kStartPage));
   ASSERT_NE(start, nullptr);
   EXPECT_EQ(start->Text(), QStringLiteral("\n公告 www.example.com"));
   std::vector<uint8_t> bytes;
@@ -600,7 +600,7 @@ TEST_F(MainFrameUnitTest, ANewNoticeBlinksUntilTheNoticeButtonIsPressed) {
   notice = "n";
   newNotice = true;
   settings.startFunId = 4;
-  firstPage = frame::kDealsPage;
+  firstPage = shell::kDealsPage;
   MakeFrame();
   ASSERT_TRUE(frame->Notices().Blinking());
   frame->OnTimer(CMainFrame::kNoticeTimer);
@@ -610,7 +610,7 @@ TEST_F(MainFrameUnitTest, ANewNoticeBlinksUntilTheNoticeButtonIsPressed) {
   EXPECT_FALSE(std::filesystem::exists(noticeFolder + "/yyb0101msg.dat"));
   frame->NoticeAction()->trigger();
   EXPECT_FALSE(frame->Notices().Blinking());
-  EXPECT_EQ(frame->PageTypeInView(), frame::kStartPage);
+  EXPECT_EQ(frame->PageTypeInView(), shell::kStartPage);
   EXPECT_TRUE(std::filesystem::exists(noticeFolder + "/yyb0101msg.dat"));
 }
 
@@ -621,7 +621,7 @@ TEST_F(MainFrameUnitTest, AFlaggedNewNoticeOpensTheWelcomePageWithoutTouchingThe
   settings.startFunId = 2;
   MakeFrame();
   EXPECT_FALSE(frame->Notices().Blinking());
-  EXPECT_EQ(frame->PageTypeInView(), frame::kStartPage);
+  EXPECT_EQ(frame->PageTypeInView(), shell::kStartPage);
   EXPECT_EQ(frame->StartFunction(), 6);
   EXPECT_EQ(settings.startFunId, 2);
 }
@@ -647,7 +647,7 @@ TEST_F(MainFrameUnitTest, TheRiskQuestionnaireIsOfferedOnceToAnUnassessedIndivid
   MakeFrame();
   frame->WindowProc(WM_RISK_CHECK, 0, 0);
   ASSERT_EQ(answers.titles, std::vector<std::string>{"提示"});
-  EXPECT_EQ(frame->PageTypeInView(), frame::kRiskTestPage);
+  EXPECT_EQ(frame->PageTypeInView(), shell::kRiskTestPage);
   frame->WindowProc(WM_RISK_CHECK, 0, 0);
   EXPECT_EQ(answers.titles.size(), 1u);
 }

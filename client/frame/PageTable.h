@@ -94,10 +94,10 @@ enum AnswerEvent : uint8_t {
 struct AnswerUse {
   uint8_t code = 0;
   uint8_t on = 0;  // AnswerEvent flags; 0: the slot is unused
-  PageShow show = PageShow::Result;
+  shell::PageShow show = shell::PageShow::Result;
   uint32_t message = 0;
 };
-constexpr AnswerUse Shows(uint8_t code, PageShow what, uint8_t on = kLastPart) {
+constexpr AnswerUse Shows(uint8_t code, shell::PageShow what, uint8_t on = kLastPart) {
   return {.code = code, .on = on, .show = what};
 }
 constexpr AnswerUse Told(uint8_t code, uint32_t message, uint8_t on = kLastPart) {
@@ -151,7 +151,7 @@ int FunctionKeyPage(int key);
 // One item of a tree: a group at the root (page 0 means none) or a function.
 struct TreeItemDef {
   std::string text;  // UTF-8
-  int pageType;      // a group: kStartPage for "委托", 0 for the others
+  int pageType;      // a group: shell::kStartPage for "委托", 0 for the others
   std::vector<TreeItemDef> children;
 };
 

@@ -23,6 +23,7 @@
 #include "client/shell/ColorLabel.h"
 #include "client/shell/CustomerFacts.h"
 #include "client/shell/RiskTables.h"
+#include "client/widgets/OrderPrompts.h"
 #include "client/widgets/RequestWaitDlg.h"
 #include "client/widgets/SkinKit.h"
 #include "client/widgets/SortReportListCtrl.h"
@@ -87,7 +88,7 @@ CFoundBuy::CFoundBuy(CPageServices& owner, const FundPageKind& kind, QWidget* pa
       submit_(widgets::MakeButton(this, QString::fromUtf8("委托(&Y)"), kSubmitId, owner.Skinned())),
       clear_(widgets::MakeButton(this, QString::fromUtf8("清除(&C)"), kClearId, owner.Skinned())),
       orderPassword_(widgets::MakeOrderPasswordOption(
-          this, owner.ProgramFolder(), [this](const char* prompt) { return owner_.ConfirmTradePassword(this, prompt); })),
+          this, owner.ProgramFolder(), [this](const char* prompt) { return widgets::ConfirmTradePassword(this, owner_, prompt); })),
       countLine_(platform::MakeControl<CColorLabel>(this, kCountLineId, owner.Skinned())),
       list_(platform::MakeControl<CSortReportListCtrl>(this, kListId)),
       ticket_(kind, waitTimeoutMs) {
@@ -151,8 +152,8 @@ void CFoundBuy::SendQuery() {
   widgets::LoadOrderPasswordOption(orderPassword_, owner_.ProgramFolder());
 }
 
-void CFoundBuy::Show(frame::PageShow what) {
-  if (what == frame::PageShow::Funds && Kind().buys) ShowAvailableFunds();
+void CFoundBuy::Show(shell::PageShow what) {
+  if (what == shell::PageShow::Funds && Kind().buys) ShowAvailableFunds();
 }
 
 platform::LRESULT CFoundBuy::WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
@@ -344,7 +345,7 @@ void CFoundBuy::SubmitOrder() {
     amount_->setFocus();
     return;
   }
-  if (orderPassword_->isChecked() && !owner_.ConfirmTradePassword(this, "验证交易密码后，才能发送委托指令。")) return;
+  if (orderPassword_->isChecked() && !widgets::ConfirmTradePassword(this, owner_, "验证交易密码后，才能发送委托指令。")) return;
   SendOrder(entry);
 }
 

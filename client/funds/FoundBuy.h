@@ -52,7 +52,7 @@ class CFoundBuy : public CRequestPage {
   // The page's refresh: a buying page asks the funds for itself (the frame
   // asks the rest); the order-password option is read again.
   void SendQuery() override;
-  void Show(frame::PageShow what) override;
+  void Show(shell::PageShow what) override;
   platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override;
 
   void OnFundInfoReady();

@@ -74,8 +74,8 @@ CFoundList::CFoundList(CPageServices& owner, QWidget* parent)
 
 void CFoundList::SendQuery() { Submit(NewRequest(kTradeFunds)); }
 
-void CFoundList::Show(frame::PageShow what) {
-  if (what == frame::PageShow::Result) ShowResult();
+void CFoundList::Show(shell::PageShow what) {
+  if (what == shell::PageShow::Result) ShowResult();
 }
 
 platform::LRESULT CFoundList::WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {

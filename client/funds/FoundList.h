@@ -36,7 +36,7 @@ class CFoundList : public CRequestPage {
   // Asks the funds for this page; the frame asks the shares.
   void SendQuery() override;
   void ShowResult() override;
-  void Show(frame::PageShow what) override;
+  void Show(shell::PageShow what) override;
   platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override;
   void ShowFunds();
   void OnShareDblClk();

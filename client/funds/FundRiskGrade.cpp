@@ -39,8 +39,8 @@ CFundRiskGrade::CFundRiskGrade(CPageServices& owner, QWidget* parent)
   ShowResult();
 }
 
-void CFundRiskGrade::Show(frame::PageShow what) {
-  if (what == frame::PageShow::RiskGrade || what == frame::PageShow::Result) ShowResult();
+void CFundRiskGrade::Show(shell::PageShow what) {
+  if (what == shell::PageShow::RiskGrade || what == shell::PageShow::Result) ShowResult();
 }
 
 void CFundRiskGrade::ShowResult() {

@@ -26,7 +26,7 @@ class CFundRiskGrade : public CRequestPage {
   CFundRiskGrade(CPageServices& owner, QWidget* parent);
 
   void ShowResult() override;
-  void Show(frame::PageShow what) override;
+  void Show(shell::PageShow what) override;
 
   const CSortReportListCtrl& List() const { return *list_; }
 

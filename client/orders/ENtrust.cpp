@@ -99,7 +99,7 @@ void CENtrust::BuildForm() {
   for (int i = 0; i < 5; ++i) labels_[i] = platform::MakeLabel(this, texts[i], kLabelIds[i]);
   accounts_ = platform::MakeControl<CShareholderCombo>(this, 1122);
   code_ = platform::MakeControl<CStockCodeCombo>(
-      this, 1210, [this] { return links_.Securities().Entries(); },
+      this, 1210, [this] { return owner_.SecurityTable(); },
       [this](const bridge::BridgeStockRecord& record) { links_.ShowStockInAnalysisProgram(record); });
   funds_ = MakeSunken(this, 1360);
   price_ = platform::MakeControl<CPriceEdit>(this, 1031);
@@ -114,7 +114,7 @@ void CENtrust::BuildForm() {
   clear_ = buttons.clear;
   resultOk_ = widgets::MakeButton(this, QStringLiteral("确定"), 1084, skinned);
   orderPassword_ = widgets::MakeOrderPasswordOption(
-      this, owner_.ProgramFolder(), [this](const char* prompt) { return orders::ConfirmTradePassword(this, owner_, prompt); });
+      this, owner_.ProgramFolder(), [this](const char* prompt) { return widgets::ConfirmTradePassword(this, owner_, prompt); });
   siteLabel_ = platform::MakeLabel(this, "行情连接信息", 1211);
   siteLabel_->installEventFilter(this);
   panel_ = platform::MakeControl<CQuotePanel>(this, 1039);
@@ -182,7 +182,7 @@ void CENtrust::OnInitialUpdate() {
   ClearEntryFields();
   code_->FillStockList();
   code_->setFocus();
-  panel_->SetContext({links_.Securities().Entries(), &links_.Limits()});
+  panel_->SetContext({owner_.SecurityTable(), &links_.Limits()});
   accounts_->FillAccounts(owner_.LoginResult().Accounts());
   if (kind_.renewsQuote) SetTimer(kQuoteTimer, kQuoteTimerMs);
   SetEntryMode(true);
@@ -269,7 +269,7 @@ void CENtrust::AfterOrder() {
   if (ticket_.Kind().WhenLargest() == orders::LargestAsk::kCodeChosen) QueryLargestQuantity();
 }
 
-void CENtrust::OnSecurityChosen(const quotesite::SecurityEntry& entry) {
+void CENtrust::OnSecurityChosen(const shell::SecurityEntry& entry) {
   if (!ReadsPositions()) {
     // The account follows the security's market before its largest
     // quantity is asked.
@@ -324,7 +324,7 @@ void CENtrust::ShowPositionQuantity() {
 
 void CENtrust::FindPosition() {
   chosen_.reset();
-  const quotesite::SecurityEntry* entry = Security();
+  const shell::SecurityEntry* entry = Security();
   if (entry == nullptr || entry->market != accounts_->GetSelMarket()) return;
   const orders::PositionKey key{SelectedShareholderCode(),
                                 std::string(entry->code, strnlen(entry->code, sizeof entry->code))};
@@ -334,11 +334,9 @@ void CENtrust::FindPosition() {
 void CENtrust::FillPositionList() {
   list_->ResetColumns(kPositionColumns, Qt::AlignRight);
   const CResultTable& table = owner_.Document().m_Positions;
-  const auto securities = links_.Securities().Entries();
-  const std::span<const uint8_t> securityRows(reinterpret_cast<const uint8_t*>(securities.data()),
-                                              securities.size_bytes());
+  const auto securities = owner_.SecurityTable();
   for (size_t index = 0; index < table.GetSize(); ++index) {
-    list_->AddRow(orders::PositionCells(*orders::PositionAt(table.Bytes(), index), securityRows));
+    list_->AddRow(orders::PositionCells(*orders::PositionAt(table.Bytes(), index), securities));
   }
   if (list_->topLevelItemCount() > 0) list_->setCurrentItem(list_->topLevelItem(0));
   list_->AutoSizeColumns();
@@ -374,8 +372,8 @@ void CENtrust::OnPositionDblClk() {
   if (index) ChoosePosition(*orders::PositionAt(rows, *index));
 }
 
-const quotesite::SecurityEntry* CENtrust::Security() const {
-  const auto entries = links_.Securities().Entries();
+const shell::SecurityEntry* CENtrust::Security() const {
+  const auto entries = owner_.SecurityTable();
   if (security_ < 0 || static_cast<size_t>(security_) >= entries.size()) return nullptr;
   return &entries[static_cast<size_t>(security_)];
 }
@@ -384,8 +382,8 @@ void CENtrust::RecomputeDecimals() {
   const char currency = accounts_->GetSelCurrency();
   if (currency == '1' || currency == '3') decimals_ = 2;
   if (currency == '2') decimals_ = 3;
-  const quotesite::SecurityEntry* entry = Security();
-  if (entry == nullptr || (entry->flag & 2)) decimals_ = 3;
+  const shell::SecurityEntry* entry = Security();
+  if (entry == nullptr || (entry->flag & shell::kThousandthsFlag)) decimals_ = 3;
   price_->SetDecimals(decimals_);
   panel_->SetDecimals(decimals_);
 }
@@ -397,7 +395,7 @@ void CENtrust::OnCodeSelected(int index) {
   panel_->Clear();
   security_ = index;
   RecomputeDecimals();
-  const quotesite::SecurityEntry* entry = Security();
+  const shell::SecurityEntry* entry = Security();
   if (entry == nullptr) {
     SayUnknownCode();
     return;
@@ -410,21 +408,21 @@ void CENtrust::OnCodeSelected(int index) {
 void CENtrust::SayUnknownCode() {
   std::string typed;
   // Only a whole code is looked up; the market's list must have come.
-  if (!code_->GetStockCode(typed) || typed.size() != 6 || links_.Securities().Entries().empty()) return;
+  if (!code_->GetStockCode(typed) || typed.size() != 6 || owner_.SecurityTable().empty()) return;
   const QString text = QStringLiteral("行情列表中没有证券代码 %1，请检查代码。").arg(QString::fromStdString(typed));
   QToolTip::showText(code_->mapToGlobal(QPoint(0, code_->height())), text, code_);
 }
 
 void CENtrust::LoadQuote() {
-  const quotesite::SecurityEntry* entry = Security();
+  const shell::SecurityEntry* entry = Security();
   if (entry == nullptr) return;
-  panel_->SetContext({links_.Securities().Entries(), &links_.Limits()});
+  panel_->SetContext({owner_.SecurityTable(), &links_.Limits()});
   panel_->SetPreviousClose(entry->prevClose * 0.001);
   panel_->SetStockCode(std::string_view(entry->code, strnlen(entry->code, sizeof entry->code)));
   panel_->SetStockName(std::string_view(entry->name, strnlen(entry->name, sizeof entry->name)));
   panel_->ShowPriceLimits(accounts_->GetSelCurrency());
   quotesite::CHqSiteSession* site = links_.QuoteSite();
-  const auto types = links_.Securities().Types();
+  const auto types = links_.SecurityTypes();
   if (site == nullptr || static_cast<size_t>(security_) >= types.size()) return;
   uint8_t code[quotesite::kCodeSize];
   code[0] = types[static_cast<size_t>(security_)];
@@ -610,7 +608,7 @@ void CENtrust::OnSubmit() {
   }
   const std::string shareholder = platform::AnsiToUtf8(SelectedShareholderCode());
   const std::string confirmation = ticket_.ConfirmationText(shareholder, entry.code, check);
-  const quotesite::SecurityEntry* security = Security();
+  const shell::SecurityEntry* security = Security();
   if (security != nullptr && security->market != accounts_->GetSelMarket()) {
     const int answer = platform::MessageBox(
         this,

@@ -138,7 +138,7 @@ class CENtrust : public CFramePage {
   void OnQuote(uint32_t message, const uint8_t* packet);
   void OnStockListReady(platform::WPARAM wParam);
   void OnAccountChanged();
-  void OnSecurityChosen(const quotesite::SecurityEntry& entry);
+  void OnSecurityChosen(const shell::SecurityEntry& entry);
   void OnQueryAnswer(const TradeAnswer& answer);
   void OnPriceFocus();
   void OnPriceLeave();
@@ -176,7 +176,7 @@ class CENtrust : public CFramePage {
   void LoadQuote();
   void RecomputeDecimals();
   // The entry of the security table, or null outside it.
-  const quotesite::SecurityEntry* Security() const;
+  const shell::SecurityEntry* Security() const;
   void RefreshSiteLabel();
   void SetEntryMode(bool entry);
   void ShowRefusal(const std::string& message);

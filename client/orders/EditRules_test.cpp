@@ -7,7 +7,6 @@
 
 #include "client/orders/EditRules.h"
 #include "client/orders/OrderRecords.h"
-#include "client/widgets/PasswordCells.h"
 #include "platform/ByteOrder.h"
 
 namespace {
@@ -169,23 +168,6 @@ TEST(OrderRecords, FundsOfTheAccountsCurrency) {
   EXPECT_EQ(AvailableFunds(rows, kFundsRowSize, '1'), amount);
   EXPECT_FALSE(AvailableFunds(rows, kFundsRowSize, '3'));
   EXPECT_FALSE(AvailableFunds(std::span(rows).first(kFundsRowSize + 20), kFundsRowSize, '1'));
-}
-
-TEST(PasswordCells, EditsKeepOrderAndRefuseOutOfRange) {
-  CPasswordCells cells;
-  ASSERT_TRUE(cells.Insert(0, "abc"));
-  ASSERT_TRUE(cells.Remove(0, 1));
-  EXPECT_FALSE(cells.Insert(3, "x"));  // beyond the count
-  EXPECT_FALSE(cells.Remove(1, 2));
-  ASSERT_TRUE(cells.Insert(2, "d"));
-  ASSERT_TRUE(cells.Insert(0, std::string(40, 'z')));  // across mask positions and buffer growth
-  std::string plain;
-  cells.GetPlain(plain);
-  EXPECT_EQ(plain, std::string(40, 'z') + "bcd");
-  WipeString(plain);
-  EXPECT_TRUE(plain.empty());
-  cells.Clear();
-  EXPECT_EQ(cells.Count(), 0u);
 }
 
 }  // namespace

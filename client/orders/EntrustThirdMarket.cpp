@@ -71,7 +71,7 @@ CEntrustThirdMarket::CEntrustThirdMarket(CPageServices& owner, int mode, QWidget
                    platform::MakeLabel(this, "约定序号", 1238), platform::MakeControl<QLineEdit>(this, 1212)};
   const orders::OrderButtons buttons = orders::MakeOrderButtons(this, false);
   orderPassword_ = widgets::MakeOrderPasswordOption(
-      this, owner_.ProgramFolder(), [this](const char* prompt) { return orders::ConfirmTradePassword(this, owner_, prompt); });
+      this, owner_.ProgramFolder(), [this](const char* prompt) { return widgets::ConfirmTradePassword(this, owner_, prompt); });
 
   const char* labels[] = {"股东代码", "证券代码", "委托价格", "最大数量", "委托数量"};
   const int ids[] = {1362, 1363, 1364, 1358, 1365};

@@ -4,12 +4,14 @@
 // implements it; tests build a small one on a quote peer.
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 #include "common/BridgeRecords.h"
 
 namespace quotesite {
 class CHqSiteSession;
 class CLimitList;
-class CSecurityTable;
 }  // namespace quotesite
 
 class COrderPageLinks {
@@ -17,7 +19,10 @@ class COrderPageLinks {
   // The quote site in use, or null.
   virtual quotesite::CHqSiteSession* QuoteSite() const = 0;
   virtual bool IsConnectingQuoteSite() const = 0;
-  virtual const quotesite::CSecurityTable& Securities() const = 0;
+  // The quote-site security type of each entry of the page services'
+  // security table, in its order: what a quote request names beside the
+  // code.
+  virtual std::span<const uint8_t> SecurityTypes() const = 0;
   virtual const quotesite::CLimitList& Limits() const = 0;
   // The user picked another quote site: drop the sessions and connect.
   virtual void ReconnectQuoteSites() = 0;

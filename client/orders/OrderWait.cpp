@@ -47,7 +47,7 @@ void PlaceOrder(QWidget* page, platform::HWND window, CPageServices& owner, COrd
     if (placement.quantityBox != nullptr) placement.quantityBox->setFocus();
     return;
   }
-  if (placement.askPassword && !ConfirmTradePassword(page, owner, "验证交易密码后，才能发送委托指令。")) return;
+  if (placement.askPassword && !widgets::ConfirmTradePassword(page, owner, "验证交易密码后，才能发送委托指令。")) return;
   const int sent = request.fieldList.empty() ? owner.SendTradeRequest(request.fixed, window)
                                              : owner.SendFieldListRequest(request.fieldList, window);
   AwaitOrder(page, ticket, sent, owner.Skinned(), beforeWait);
@@ -61,13 +61,6 @@ void ShowResultBox(QWidget* page, const COrderTicket& ticket, std::span<const ui
                    int decimals) {
   platform::MessageBox(page, ticket.ResultText(answer, currency, decimals), ticket.Kind().ResultTitle(),
                        platform::MB_OK);
-}
-
-bool ConfirmTradePassword(QWidget* page, CPageServices& owner, const char* prompt) {
-  const bool confirmed =
-      owner.Prompts().ConfirmTradePassword(page, owner.PasswordGuard(), {"密码确认", prompt, "密码输入有误，必须重新确认。"});
-  if (!confirmed && owner.PasswordGuard().Exhausted()) owner.EndSession();
-  return confirmed;
 }
 
 void AwaitOrder(QWidget* page, COrderTicket& ticket, int sent, bool skinned, const std::function<void()>& beforeWait) {

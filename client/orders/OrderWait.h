@@ -33,10 +33,6 @@ void SendBack(QWidget* page, const TicketCheck& check, const EntryBoxes& boxes);
 // box. True when the customer said yes.
 bool ConfirmOrder(QWidget* page, CPageServices& owner, const COrderTicket& ticket, const std::string& text);
 
-// Asks the trading password with the prompt; after too many wrong ones the
-// session ends. True when it was confirmed.
-bool ConfirmTradePassword(QWidget* page, CPageServices& owner, const char* prompt);
-
 // The order whose submission gave `sent`: when nothing went out the
 // customer is told so; otherwise `beforeWait` runs and the page waits for
 // the answer in the wait dialog of the skin flag's look.

@@ -42,7 +42,7 @@ std::optional<size_t> FindPositionOfCode(std::span<const uint8_t> rows, std::str
   return FindRow(rows, [&](const PositionRow& row) { return PositionCode(row) == code; });
 }
 
-std::vector<std::string> PositionCells(const PositionRow& row, std::span<const uint8_t> securityTable) {
+std::vector<std::string> PositionCells(const PositionRow& row, std::span<const shell::SecurityEntry> securityTable) {
   const std::string code = PositionCode(row);
   const char* money = row.market == '3' ? "%.3f" : "%.2f";
   const bool priced = row.marketValue > 0 && row.total != 0;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "client/orders/OrderRecords.h"
+#include "client/shell/SecurityEntry.h"
 
 namespace orders {
 
@@ -42,7 +43,7 @@ std::optional<size_t> FindPositionOfCode(std::span<const uint8_t> rows, std::str
 // The texts of a row in the positions list, the empty last column
 // included. The cost and the last price take the decimals of the code in
 // the security table (20-byte rows).
-std::vector<std::string> PositionCells(const PositionRow& row, std::span<const uint8_t> securityTable);
+std::vector<std::string> PositionCells(const PositionRow& row, std::span<const shell::SecurityEntry> securityTable);
 
 TradeRequest BuildPositionsRequest(std::string_view fundAccount);
 // The sell (function '2', or another sell code) of `fields`, with what

@@ -46,7 +46,7 @@ void CQuoteCells::Clear() {
 }
 
 bool CQuoteCells::HasFlag(uint8_t bit, const QuoteContext& context) const {
-  for (const quotesite::SecurityEntry& entry : context.securities) {
+  for (const shell::SecurityEntry& entry : context.securities) {
     if (std::string_view(entry.code, strnlen(entry.code, sizeof entry.code)) == code_ && (entry.flag & bit)) {
       return true;
     }
@@ -89,7 +89,7 @@ bool CQuoteCells::ShowPriceLimits(char currency, const QuoteContext& context) {
   currency_ = currency;
   if (prevClose_ == 0) return false;
   cells_.prevClose = Price(prevClose_);
-  const bool bond = HasFlag(1, context);
+  const bool bond = HasFlag(shell::kBondFlag, context);
   const bool listed = ApplyLimitList(context);
   if (!listed && !IsStName() && !IsPtName() && shell::HasNoPriceLimit(code_) == 0 && !IsUnlimitedCode(code_) &&
       IsTenPercentCode(code_, bond)) {
@@ -99,7 +99,7 @@ bool CQuoteCells::ShowPriceLimits(char currency, const QuoteContext& context) {
     bond_ = true;
     cells_.interest.clear();
   }
-  if (HasFlag(4, context)) {
+  if (HasFlag(shell::kFundFlag, context)) {
     fund_ = true;
     cells_.netValue.clear();
   }
@@ -131,12 +131,12 @@ bool CQuoteCells::ShowQuote(std::span<const uint8_t> record, const QuoteContext&
   cells_.totalAmount = amount > 10000 ? platform::Printf("%lld万", static_cast<long long>(amount / 10000))
                                       : platform::Printf("%lld", static_cast<long long>(amount));
   const double extra = PriceAt(record, 110) * 0.001;
-  if (HasFlag(1, context)) {
+  if (HasFlag(shell::kBondFlag, context)) {
     bond_ = true;
     cells_.interest = platform::Printf("%.2f", extra);
     cells_.fullPrice = last > 0 ? platform::Printf("%.2f", extra + last) : std::string("-");
   }
-  if (HasFlag(4, context)) {
+  if (HasFlag(shell::kFundFlag, context)) {
     fund_ = true;
     cells_.netValue = platform::Printf("%.3f", extra);
   }

@@ -28,7 +28,7 @@ inline constexpr int kBookLevels = 5;
 // What the panel reads of the main frame: the security table and the
 // site's price limits (null when none).
 struct QuoteContext {
-  std::span<const quotesite::SecurityEntry> securities;
+  std::span<const shell::SecurityEntry> securities;
   const quotesite::CLimitList* limits = nullptr;
 };
 

@@ -12,7 +12,7 @@
 namespace {
 
 using orders::CQuoteCells;
-using quotesite::SecurityEntry;
+using shell::SecurityEntry;
 
 SecurityEntry Entry(const char* code, uint8_t flag = 0) {
   SecurityEntry entry{};

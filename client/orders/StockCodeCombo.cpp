@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string_view EntryCode(const quotesite::SecurityEntry& entry) {
+std::string_view EntryCode(const shell::SecurityEntry& entry) {
   return orders::Trimmed(std::string_view(entry.code, strnlen(entry.code, sizeof entry.code)));
 }
 
@@ -43,7 +43,7 @@ void CStockCodeCombo::FillStockList() {
   lineEntries_.clear();
   const auto entries = table_();
   for (size_t i = 0; i < entries.size(); ++i) {
-    const quotesite::SecurityEntry& entry = entries[i];
+    const shell::SecurityEntry& entry = entries[i];
     if (entry.flag == 5 || entry.flag == 8 || EntryCode(entry).empty()) continue;
     const std::string name = platform::AnsiToUtf8(std::string(entry.name, strnlen(entry.name, sizeof entry.name)));
     addItem(QString::fromStdString(std::string(EntryCode(entry)) + " " + name));
@@ -85,7 +85,7 @@ void CStockCodeCombo::Report(int index) {
   emit CodeSelected(index);
   const auto entries = table_();
   if (!bridge_ || index < 0 || static_cast<size_t>(index) >= entries.size()) return;
-  const quotesite::SecurityEntry& entry = entries[static_cast<size_t>(index)];
+  const shell::SecurityEntry& entry = entries[static_cast<size_t>(index)];
   bridge_(bridge::MakeStockRecord(entry.market, std::string_view(entry.code, sizeof entry.code)));
 }
 

@@ -21,7 +21,7 @@ class CStockCodeCombo : public QComboBox {
   Q_OBJECT
 
  public:
-  using TableSource = std::function<std::span<const quotesite::SecurityEntry>()>;
+  using TableSource = std::function<std::span<const shell::SecurityEntry>()>;
   using BridgeSender = std::function<void(const bridge::BridgeStockRecord&)>;
   static constexpr int kCodeLength = 6;
 

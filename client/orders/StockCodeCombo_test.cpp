@@ -14,8 +14,8 @@
 
 namespace {
 
-quotesite::SecurityEntry Entry(char market, const char* code, const char* name, uint8_t flag = 0) {
-  quotesite::SecurityEntry entry{};
+shell::SecurityEntry Entry(char market, const char* code, const char* name, uint8_t flag = 0) {
+  shell::SecurityEntry entry{};
   entry.market = market;
   std::memcpy(entry.code, code, 6);
   std::memcpy(entry.name, name, std::strlen(name));
@@ -24,10 +24,10 @@ quotesite::SecurityEntry Entry(char market, const char* code, const char* name, 
 }
 
 struct CodeBoxTest : ::testing::Test {
-  std::vector<quotesite::SecurityEntry> table{Entry('1', "600000", "PFYH"), Entry('2', "000001", "PAYH"),
+  std::vector<shell::SecurityEntry> table{Entry('1', "600000", "PFYH"), Entry('2', "000001", "PAYH"),
                                               Entry('1', "900901", "HIDDEN", 5)};
   std::vector<bridge::BridgeStockRecord> bridged;
-  CStockCodeCombo box{[this] { return std::span<const quotesite::SecurityEntry>(table); },
+  CStockCodeCombo box{[this] { return std::span<const shell::SecurityEntry>(table); },
                       [this](const bridge::BridgeStockRecord& record) { bridged.push_back(record); }};
   QSignalSpy selected{&box, &CStockCodeCombo::CodeSelected};
 

@@ -101,9 +101,9 @@ QPushButton* CAccount::MakeButton(int id, const char* text) {
   return button;
 }
 
-void CAccount::Show(frame::PageShow what) {
-  if (what == frame::PageShow::Funds) ShowFunds();
-  if (what == frame::PageShow::Positions) ShowPositions();
+void CAccount::Show(shell::PageShow what) {
+  if (what == shell::PageShow::Funds) ShowFunds();
+  if (what == shell::PageShow::Positions) ShowPositions();
 }
 
 platform::LRESULT CAccount::WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
@@ -136,7 +136,7 @@ void CAccount::ShowPositions() {
 
 void CAccount::FillPositionRows() {
   positions_->DeleteAllRows();
-  const std::span<const uint8_t> securities = owner_.SecurityTable();
+  const std::span<const shell::SecurityEntry> securities = owner_.SecurityTable();
   for (size_t row = 0; row < positionRows_.Count(); ++row) {
     std::vector<std::string> cells;
     for (int column = 0; column < queries::kPositionColumnCount; ++column) {

@@ -35,7 +35,7 @@ class CAccount : public CRequestPage {
 
   CAccount(CPageServices& owner, QWidget* parent);
 
-  void Show(frame::PageShow what) override;
+  void Show(shell::PageShow what) override;
   platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override;
 
   // Refills the funds list from the document, with the sums of the

@@ -51,7 +51,7 @@ class AccountTest : public ::testing::Test {
 
 TEST_F(AccountTest, FundSharesTakeTheLowerHalfOnlyWhenThereAreAny) {
   AddPosition(frame.document, '1', "600001");
-  page.Show(frame::PageShow::Positions);
+  page.Show(shell::PageShow::Positions);
   page.OnFundSharesReady();
   EXPECT_TRUE(page.FundSharesList().isHidden());
   EXPECT_EQ(page.PositionsList().geometry(), QRect(0, 150, 800, 450));
@@ -67,7 +67,7 @@ TEST_F(AccountTest, FundSharesTakeTheLowerHalfOnlyWhenThereAreAny) {
   queries::FundsRow funds{};
   funds.currency = '1';
   frame.document.m_Funds.Add({reinterpret_cast<const uint8_t*>(&funds), sizeof funds});
-  page.Show(frame::PageShow::Funds);
+  page.Show(shell::PageShow::Funds);
   EXPECT_EQ(page.FundsList().CellText(0, 4), "10.00");
 }
 
@@ -79,7 +79,7 @@ TEST_F(AccountTest, ThirdBoardPositionsGoToTheirOwnPageOnlyFromTheListItself) {
 
   AddPosition(frame.document, '1', "600001");
   AddPosition(frame.document, '6', "430001");
-  page.Show(frame::PageShow::Positions);
+  page.Show(shell::PageShow::Positions);
   // Without a selection the list's own actions do nothing.
   page.OnPositionDoubleClick();
   page.OnContextCommand(CAccount::kBuyCommand);

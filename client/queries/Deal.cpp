@@ -48,9 +48,9 @@ void CDeal::AddTab(CSortReportListCtrl* list, const char* title) {
   tabs_->addTab(child, QString::fromUtf8(title));
 }
 
-void CDeal::Show(frame::PageShow what) {
-  if (what == frame::PageShow::Detail) ShowDetail();
-  if (what == frame::PageShow::Summary) ShowSummary();
+void CDeal::Show(shell::PageShow what) {
+  if (what == shell::PageShow::Detail) ShowDetail();
+  if (what == shell::PageShow::Summary) ShowSummary();
 }
 
 void CDeal::ShowDetail() {

@@ -23,7 +23,7 @@ class CDeal : public CListPage {
 
   CDeal(CPageServices& owner, QWidget* parent);
 
-  void Show(frame::PageShow what) override;
+  void Show(shell::PageShow what) override;
   void ShowDetail();
   void ShowSummary();
   // Exports the list of the tab that is shown; printing takes the detail

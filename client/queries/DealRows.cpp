@@ -18,7 +18,7 @@ std::optional<DealSummaryRow> DealSummaryAt(std::span<const uint8_t> rows, size_
   return trade::RowAt<DealSummaryRow>(rows, index);
 }
 
-std::vector<std::string> DealDetailCells(const DealRow& row, std::span<const uint8_t> securityTable) {
+std::vector<std::string> DealDetailCells(const DealRow& row, std::span<const shell::SecurityEntry> securityTable) {
   const std::string code = FieldText(row.code);
   return {FieldText(row.account),
           FieldText(row.directionText),
@@ -33,7 +33,7 @@ std::vector<std::string> DealDetailCells(const DealRow& row, std::span<const uin
           ""};
 }
 
-std::vector<std::string> DealSummaryCells(const DealSummaryRow& row, std::span<const uint8_t> securityTable) {
+std::vector<std::string> DealSummaryCells(const DealSummaryRow& row, std::span<const shell::SecurityEntry> securityTable) {
   const std::string code = FieldText(row.code);
   return {FieldText(row.account),
           FieldText(row.directionName),

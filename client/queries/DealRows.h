@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client/queries/RowStatistics.h"
+#include "client/shell/SecurityEntry.h"
 #include "common/TradeRequest.h"
 #include "common/trade/AnswerRows.h"
 
@@ -30,8 +31,8 @@ std::optional<DealSummaryRow> DealSummaryAt(std::span<const uint8_t> rows, size_
 
 // The texts of a row in its list; prices take the decimals of the code in
 // the security table (20-byte entries).
-std::vector<std::string> DealDetailCells(const DealRow& row, std::span<const uint8_t> securityTable);
-std::vector<std::string> DealSummaryCells(const DealSummaryRow& row, std::span<const uint8_t> securityTable);
+std::vector<std::string> DealDetailCells(const DealRow& row, std::span<const shell::SecurityEntry> securityTable);
+std::vector<std::string> DealSummaryCells(const DealSummaryRow& row, std::span<const shell::SecurityEntry> securityTable);
 
 
 // The status line with d deal rows and s summary rows once both lists are

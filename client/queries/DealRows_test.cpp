@@ -68,8 +68,8 @@ TEST(DealCells, DetailAndSummaryTextsInColumnOrder) {
   std::memcpy(row.time, "09:31:06", 8);
   row.amount = 1000.5f;
   // Two security rows, the code's flag clear: two decimals.
-  std::vector<uint8_t> securities(40, 0);
-  std::memcpy(securities.data() + 1, "600001", 6);
+  std::vector<shell::SecurityEntry> securities(2);
+  std::memcpy(securities[0].code, "600001", 6);
   EXPECT_EQ(queries::DealDetailCells(row, securities),
             (std::vector<std::string>{"A100000001", "买入", "600001", "甲", "100", "10.00", "1000.50", "20261216",
                                       "09:31:06", "900001", ""}));

@@ -39,7 +39,7 @@ COrderListPage::COrderListPage(CPageServices& owner, QWidget* parent, ListQuery 
 }
 
 std::vector<std::vector<std::string>> COrderListPage::LoadRows(
-    std::vector<std::string> (*cells)(const queries::OrderRow&, std::span<const uint8_t>)) {
+    std::vector<std::string> (*cells)(const queries::OrderRow&, std::span<const shell::SecurityEntry>)) {
   const CResultTable& orders = owner_.Document().m_Orders;
   rows_.clear();
   std::vector<std::vector<std::string>> texts;
@@ -100,7 +100,7 @@ void COrderListPage::CancelOrder() {
   if (index < 0 || static_cast<size_t>(index) >= rows_.size()) return;
   const queries::OrderRow row = rows_[static_cast<size_t>(index)];
   if (!queries::IsCustomerAccount(row, owner_.LoginResult().Accounts())) return;
-  if (!shell::CanCancelOrder({reinterpret_cast<const uint8_t*>(&row), sizeof row})) {
+  if (!shell::CanCancelOrder(row)) {
     platform::MessageBox(this, "该笔委托不允许撤单", "提示", platform::MB_OK);
     return;
   }

@@ -36,7 +36,7 @@ class COrderListPage : public CListPage {
 
   // Takes the rows of the document's orders table; their list texts.
   std::vector<std::vector<std::string>> LoadRows(
-      std::vector<std::string> (*cells)(const queries::OrderRow&, std::span<const uint8_t>));
+      std::vector<std::string> (*cells)(const queries::OrderRow&, std::span<const shell::SecurityEntry>));
   // The list row of the first selected row; -1 when none is selected.
   int FirstSelectedRow() const;
 

@@ -23,7 +23,7 @@ std::optional<OrderRow> OrderAt(std::span<const uint8_t> rows, size_t index) {
   return row;
 }
 
-std::vector<std::string> OrderCells(const OrderRow& row, std::span<const uint8_t> securityTable) {
+std::vector<std::string> OrderCells(const OrderRow& row, std::span<const shell::SecurityEntry> securityTable) {
   const std::string code = FieldText(row.code);
   return {FieldText(row.orderNumber),
           FieldText(row.orderTime),

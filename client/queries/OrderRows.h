@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "client/queries/RowStatistics.h"
+#include "client/shell/SecurityEntry.h"
 #include "common/LoginRecords.h"
 #include "common/TradeRequest.h"
 #include "common/trade/AnswerRows.h"
@@ -42,7 +43,7 @@ extern const char* const kOrderColumnTitles[13];
 std::optional<OrderRow> OrderAt(std::span<const uint8_t> rows, size_t index);
 // The texts of a row in the list; the price takes the decimals of the code
 // in the security table (20-byte entries).
-std::vector<std::string> OrderCells(const OrderRow& row, std::span<const uint8_t> securityTable);
+std::vector<std::string> OrderCells(const OrderRow& row, std::span<const shell::SecurityEntry> securityTable);
 
 // The cancel of an order.
 TradeRequest BuildCancelRequest(const OrderRow& row, const std::string& fundAccount);

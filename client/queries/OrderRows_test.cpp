@@ -85,11 +85,10 @@ TEST(OrderRows, OnlyOrdersOfTheCustomersAccountsAreCancelled) {
 TEST(OrderRows, CellsAndTheCancelRequest) {
   const OrderRow row = Order("600001", "持仓甲", '1', "买入", 1000, 500);
   // The code's entry in the security table: prices in cents.
-  std::vector<uint8_t> table(20, 0);
-  table[0] = '1';
-  std::memcpy(table.data() + 1, "600001", 6);
-  std::vector<uint8_t> two = table;
-  two.insert(two.end(), table.begin(), table.end());
+  shell::SecurityEntry entry{};
+  entry.market = '1';
+  std::memcpy(entry.code, "600001", 6);
+  const std::vector<shell::SecurityEntry> two = {entry, entry};
   const std::vector<std::string> cells = queries::OrderCells(row, two);
   ASSERT_EQ(cells.size(), 13u);
   EXPECT_EQ(cells[0], "1234567890");

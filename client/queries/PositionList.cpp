@@ -66,7 +66,7 @@ void CPositionList::Replace(std::span<const uint8_t> documentRows) {
   if (!rows_.empty()) std::memcpy(rows_.data(), documentRows.data(), rows_.size() * kPositionRowSize);
 }
 
-std::string CPositionList::Cell(size_t index, int column, std::span<const uint8_t> securityTable) const {
+std::string CPositionList::Cell(size_t index, int column, std::span<const shell::SecurityEntry> securityTable) const {
   const trade::PositionRow& row = rows_[index];
   switch (column) {
     case kAccountColumn: return platform::AnsiToUtf8(std::string(FieldView(row.account)));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "client/shell/SecurityEntry.h"
 #include "common/trade/AnswerRows.h"
 
 namespace queries {
@@ -51,7 +52,7 @@ class CPositionList {
 
   // The text of a cell; prices take the decimals of the code in the
   // security table (20-byte rows).
-  std::string Cell(size_t row, int column, std::span<const uint8_t> securityTable) const;
+  std::string Cell(size_t row, int column, std::span<const shell::SecurityEntry> securityTable) const;
   int GetRowProfitSign(size_t row) const;
 
   // A header click; false, with nothing changed, while the list is empty.

@@ -36,8 +36,8 @@ CRequestPage::CRequestPage(CPageServices& owner, QWidget* parent) : CFramePage(p
   setAutoFillBackground(true);
 }
 
-void CRequestPage::Show(frame::PageShow what) {
-  if (what == frame::PageShow::Result) ShowResult();
+void CRequestPage::Show(shell::PageShow what) {
+  if (what == shell::PageShow::Result) ShowResult();
 }
 
 platform::LRESULT CRequestPage::WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
@@ -149,7 +149,7 @@ void CRequestPage::PrintList(const CSortReportListCtrl& list, const std::string&
   job.SetFooter(QStringLiteral(" "));
   job.SetPageFormat("Page %d of %d");
   job.SetList(&list);
-  job.SetPrintDialog([this](QPrinter& printer, orders::PrintInfo&) { return AskPrinter(printer); });
+  job.SetPrintDialog([this](QPrinter& printer, widgets::PrintInfo&) { return AskPrinter(printer); });
   job.DoPrint();
 }
 

@@ -44,7 +44,7 @@ class CRequestPage : public CFramePage {
   // Fills the list from the page's result table.
   virtual void ShowResult() {}
   // The frame filed rows that the page shows.
-  void Show(frame::PageShow what) override;
+  void Show(shell::PageShow what) override;
 
   platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override;
 

@@ -19,7 +19,7 @@ constexpr char kOnlyCancellable = '1';
 
 }  // namespace
 
-std::vector<std::string> WithdrawCells(const OrderRow& row, std::span<const uint8_t> securityTable) {
+std::vector<std::string> WithdrawCells(const OrderRow& row, std::span<const shell::SecurityEntry> securityTable) {
   // The order query's texts, laid out in this list's column order.
   const std::vector<std::string> order = OrderCells(row, securityTable);
   constexpr int kFromOrderColumn[] = {0, 8, 2, 3, 4, 5, 6, 7, 1, 9, 10, 12};
@@ -67,8 +67,7 @@ std::vector<std::string> CategoryValues(std::span<const OrderRow> rows, OrderCat
 std::vector<size_t> BatchRows(std::span<const OrderRow> rows, const std::vector<bool>& checked) {
   std::vector<size_t> chosen;
   for (size_t i = 0; i < rows.size() && i < checked.size(); ++i) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&rows[i]);
-    if (checked[i] && shell::CanCancelOrder({bytes, sizeof(OrderRow)})) chosen.push_back(i);
+    if (checked[i] && shell::CanCancelOrder(rows[i])) chosen.push_back(i);
   }
   return chosen;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "client/queries/OrderRows.h"
+#include "client/shell/SecurityEntry.h"
 #include "common/TradeRequest.h"
 
 namespace queries {
@@ -27,7 +28,7 @@ inline constexpr const char* kWithdrawInitialText =
     "点击\"撤单\"按钮执行批量撤单。";
 
 // The texts of a row in the same-day list.
-std::vector<std::string> WithdrawCells(const OrderRow& row, std::span<const uint8_t> securityTable);
+std::vector<std::string> WithdrawCells(const OrderRow& row, std::span<const shell::SecurityEntry> securityTable);
 // The query of today's (yyyymmdd) orders that can still be cancelled.
 TradeRequest BuildCancellableQuery(const std::string& fundAccount, int today);
 

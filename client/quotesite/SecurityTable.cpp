@@ -110,7 +110,7 @@ bool CSecurityTable::LoadStockList(const std::string& folder, std::time_t now) {
 void CSecurityTable::Keep(const StockFileRecord& record) {
   const char market = MarketOfType(record.type);
   if (market == 0) return;
-  SecurityEntry kept;
+  shell::SecurityEntry kept;
   kept.market = market;
   std::memcpy(kept.code, record.code, sizeof kept.code);
   std::memcpy(kept.name, record.name, sizeof kept.name);

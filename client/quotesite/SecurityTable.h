@@ -18,27 +18,11 @@
 #include <vector>
 
 #include "client/quotesite/TqProtocol.h"
+#include "client/shell/SecurityEntry.h"
 
 namespace quotesite {
 
 #pragma pack(push, 1)
-
-// One security of the table, as the order pages read it.
-//   0  char     market: '1' Shanghai A, '2' Shenzhen A, '3' Shanghai B, '4' Shenzhen B
-//   1  char[6]  security code (digits)
-//   7  char[8]  security name (GB2312, not terminated when 8 bytes long)
-//  15  i32      previous close, thousandths
-//  19  u8       flag byte: 1 a bond, 2 prices in steps of 0.001, 4 a fund
-struct SecurityEntry {
-  char market;
-  char code[6];
-  char name[8];
-  int32_t prevClose;
-  uint8_t flag;
-};
-static_assert(sizeof(SecurityEntry) == 20);
-static_assert(offsetof(SecurityEntry, name) == 7);
-static_assert(offsetof(SecurityEntry, prevClose) == 15);
 
 // One record of StockClient.dat (no header, list order).
 //   0  u8       security type as received
@@ -78,7 +62,7 @@ class CSecurityTable {
   // there is no such file of that day.
   bool LoadStockList(const std::string& folder, std::time_t now);
 
-  std::span<const SecurityEntry> Entries() const { return entries_; }
+  std::span<const shell::SecurityEntry> Entries() const { return entries_; }
   std::span<const uint8_t> Types() const { return types_; }
   int Count() const { return static_cast<int>(entries_.size()); }
   int32_t Checksum() const { return checksum_; }
@@ -87,7 +71,7 @@ class CSecurityTable {
   // Appends the record when its type is kept, with its market character.
   void Keep(const StockFileRecord& record);
 
-  std::vector<SecurityEntry> entries_;
+  std::vector<shell::SecurityEntry> entries_;
   std::vector<uint8_t> types_;  // the security type of each entry
   int32_t checksum_ = 0;        // 0 until a list of the day has been summed
 };

@@ -57,7 +57,7 @@ const std::vector<WireSecurityEntry> kList = {
     Wire(0x13, "010107", "国债", 100500, 3),
 };
 
-std::string Code(const SecurityEntry& entry) { return std::string(entry.code, 6); }
+std::string Code(const shell::SecurityEntry& entry) { return std::string(entry.code, 6); }
 
 TEST(SecurityTable, KeepsTheTradableEntriesAndWritesEveryOneToTheFile) {
   const std::string folder = hollis::test::MakeTempDir();
@@ -77,7 +77,7 @@ TEST(SecurityTable, KeepsTheTradableEntriesAndWritesEveryOneToTheFile) {
   };
   ASSERT_EQ(table.Count(), static_cast<int>(expected.size()));
   for (size_t i = 0; i < expected.size(); ++i) {
-    const SecurityEntry& entry = table.Entries()[i];
+    const shell::SecurityEntry& entry = table.Entries()[i];
     EXPECT_EQ(entry.market, expected[i].market) << i;
     EXPECT_EQ(Code(entry), expected[i].code) << i;
     EXPECT_EQ(int32_t{entry.prevClose}, int32_t{expected[i].prevClose}) << i;

@@ -116,9 +116,9 @@ CBankDlg::CBankDlg(CPageServices& owner, QWidget* parent, int waitTimeoutMs)
   connect(clear_, &QPushButton::clicked, this, &CBankDlg::ClearInputs);
 }
 
-void CBankDlg::Show(frame::PageShow what) {
-  if (what == frame::PageShow::BankList) ShowBankList();
-  if (what == frame::PageShow::NoBankList) SetNote(QString::fromUtf8(kNoBanksText), CColorLabel::kCentred, kNoteColour);
+void CBankDlg::Show(shell::PageShow what) {
+  if (what == shell::PageShow::BankList) ShowBankList();
+  if (what == shell::PageShow::NoBankList) SetNote(QString::fromUtf8(kNoBanksText), CColorLabel::kCentred, kNoteColour);
 }
 
 void CBankDlg::ShowBankList() {

@@ -51,7 +51,7 @@ class CBankDlg : public CRequestPage {
   // The frame's refresh: empty inputs, and the transferable figure is
   // asked afresh before it is shown again.
   void SendQuery() override;
-  void Show(frame::PageShow what) override;
+  void Show(shell::PageShow what) override;
 
   // The bank list arrived: the banks into the drop-down list, the first
   // chosen with its default operation.

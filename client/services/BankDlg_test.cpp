@@ -53,7 +53,7 @@ class BankPageTest : public ::testing::Test {
   // The page shows the bank list and gets the answer to the funds query
   // it sends for the transferable figure.
   void ShowBanksWithFreshFunds() {
-    page_.Show(frame::PageShow::BankList);
+    page_.Show(shell::PageShow::BankList);
     ASSERT_FALSE(owner_.sent.empty());
     EXPECT_EQ(owner_.sent.back().functionCode, kTradeFunds);
     owner_.sent.clear();
@@ -119,7 +119,7 @@ TEST_F(BankPageTest, ATransferIsSentOnlyAfterTheCustomerSaysYes) {
 }
 
 TEST_F(BankPageTest, WithoutABankListTheRadiosStayOff) {
-  page_.Show(frame::PageShow::NoBankList);
+  page_.Show(shell::PageShow::NoBankList);
   EXPECT_EQ(page_.PageStatus().toStdString(), "未取得转帐银行");
   for (int i = 0; i < kBankOperationCount; ++i) EXPECT_FALSE(Radio(BankOperation(i))->isEnabled());
   page_.Send();

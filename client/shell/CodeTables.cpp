@@ -28,7 +28,6 @@ constexpr const char* kNoLimitCodes[] = {"000195", "000396", "000696", "000796",
 
 // Orders of these two codes cannot be cancelled.
 constexpr const char* kUncancellableCodes[] = {"799999", "799998"};
-constexpr size_t kOrderCodeOffset = 12;
 
 template <size_t N>
 const char* Lookup(const CodeText (&table)[N], char code) {
@@ -94,15 +93,12 @@ std::string FormatPrice(char currency, double value, int decimals) {
   return FormatAmount(currency, value);
 }
 
-std::string FormatPriceByCode(double value, std::string_view code, std::span<const uint8_t> securityTable) {
-  const size_t rows = securityTable.size() / kSecurityRowSize;
-  if (code.empty() || rows <= 1) return Format("%.3f", value);
+std::string FormatPriceByCode(double value, std::string_view code, std::span<const SecurityEntry> securityTable) {
+  if (code.empty() || securityTable.size() <= 1) return Format("%.3f", value);
   const std::string_view key = code.substr(0, 6);
-  for (size_t row = 0; row < rows; ++row) {
-    const uint8_t* bytes = securityTable.data() + row * kSecurityRowSize;
-    const std::string_view rowCode(reinterpret_cast<const char*>(bytes + 1), strnlen(reinterpret_cast<const char*>(bytes + 1), 6));
-    if (rowCode != key) continue;
-    return Format((bytes[19] & 2) ? "%.3f" : "%.2f", value);
+  for (const SecurityEntry& entry : securityTable) {
+    if (trade::FieldView(entry.code) != key) continue;
+    return Format((entry.flag & kThousandthsFlag) ? "%.3f" : "%.2f", value);
   }
   return Format("%.3f", value);
 }
@@ -118,9 +114,9 @@ int HasNoPriceLimit(std::string_view code) {
   return 0;
 }
 
-int CanCancelOrder(std::span<const uint8_t> orderRow) {
-  if (orderRow.size() < kOrderCodeOffset + 6) return 1;
-  const std::string_view code(reinterpret_cast<const char*>(orderRow.data() + kOrderCodeOffset), 6);
+int CanCancelOrder(const trade::OrderRow& orderRow) {
+  // The six code characters, as the two fixed codes have them.
+  const std::string_view code(orderRow.code, 6);
   for (const char* fixed : kUncancellableCodes) {
     if (code == fixed) return 0;
   }

@@ -12,6 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "client/shell/SecurityEntry.h"
+#include "common/trade/AnswerRows.h"
+
 namespace shell {
 
 // Market names: '1' 沪Ａ, '2' 深Ａ, '3' 沪Ｂ, '4' 深Ｂ, '6' 三板.
@@ -33,22 +36,17 @@ std::string FormatAmount(char currency, double value);
 // decimals 3: "%.3f"; 0: as FormatAmount; any other: "%.2f".
 std::string FormatPrice(char currency, double value, int decimals);
 
-// One row of the main frame's security table, as the price formatting
-// reads it: the 6-character code at offset 1 and the flag byte at 19, whose
-// bit 1 (value 2) marks prices with 3 decimals.
-inline constexpr size_t kSecurityRowSize = 20;
-// "%.2f" when the table holds more than one row and the row of the code's
-// first 6 characters has bit 1 of its flags clear; "%.3f" otherwise.
-std::string FormatPriceByCode(double value, std::string_view code,
-                              std::span<const uint8_t> securityTable);
+// "%.2f" when the security table holds more than one entry and the entry
+// of the code's first 6 characters has no kThousandthsFlag; "%.3f"
+// otherwise.
+std::string FormatPriceByCode(double value, std::string_view code, std::span<const SecurityEntry> securityTable);
 
 // 1 for codes without a daily price limit (bond and repo codes and a
 // built-in list), 0 otherwise and for codes shorter than 3 characters.
 int HasNoPriceLimit(std::string_view code);
-// An order row (312 bytes) can be cancelled unless its security code at
-// offset 12 is one of the two codes of non-cancellable orders.
-inline constexpr size_t kOrderRowSize = 312;
-int CanCancelOrder(std::span<const uint8_t> orderRow);
+// An order row can be cancelled unless its security code is one of the
+// two codes of non-cancellable orders.
+int CanCancelOrder(const trade::OrderRow& orderRow);
 // "YYYY年MM月DD日" of 8 characters YYYYMMDD; empty for a shorter text.
 std::string FormatDateText(std::string_view yyyymmdd);
 // Copies the zero-terminated source into target; its length plus 1.

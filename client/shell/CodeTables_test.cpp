@@ -67,16 +67,14 @@ TEST(CodeTables, PriceAndAmountFormats) {
 }
 
 TEST(CodeTables, PriceByCodeReadsTheSecurityTable) {
-  auto row = [](const char* code, uint8_t flags) {
-    std::vector<uint8_t> bytes(kSecurityRowSize, 0);
-    std::memcpy(bytes.data() + 1, code, 6);
-    bytes[19] = flags;
-    return bytes;
+  auto entry = [](const char* code, uint8_t flags) {
+    SecurityEntry security{};
+    std::memcpy(security.code, code, sizeof security.code);
+    security.flag = flags;
+    return security;
   };
-  std::vector<uint8_t> one = row("600000", 0);
-  std::vector<uint8_t> two = one;
-  const std::vector<uint8_t> fund = row("510050", 2);
-  two.insert(two.end(), fund.begin(), fund.end());
+  const std::vector<SecurityEntry> one = {entry("600000", 0)};
+  const std::vector<SecurityEntry> two = {entry("600000", 0), entry("510050", kThousandthsFlag)};
 
   EXPECT_EQ(FormatPriceByCode(1.5, "600000", one), "1.500");  // one row: always 3 places
   EXPECT_EQ(FormatPriceByCode(1.5, "600000", two), "1.50");
@@ -97,10 +95,10 @@ TEST(CodeTables, CodesWithoutPriceLimit) {
 }
 
 TEST(CodeTables, OrdersOfTheTwoFixedCodesCannotBeCancelled) {
-  std::vector<uint8_t> order(kOrderRowSize, 0);
-  std::memcpy(order.data() + 12, "799999", 6);
+  trade::OrderRow order{};
+  std::memcpy(order.code, "799999", 6);
   EXPECT_EQ(CanCancelOrder(order), 0);
-  std::memcpy(order.data() + 12, "600000", 6);
+  std::memcpy(order.code, "600000", 6);
   EXPECT_EQ(CanCancelOrder(order), 1);
 }
 

@@ -38,7 +38,7 @@ inline constexpr const char* kNoAnswerText = "交易服务器没有应答，请�
 // What a page's status line says when its query could not be sent.
 inline constexpr const char* kQueryNotSentText = "查询指令未能发出，请检查与交易服务器的连接。";
 
-namespace frame {
+namespace shell {
 
 // What a page shows again after the frame filed rows into the document.
 enum class PageShow {
@@ -52,4 +52,4 @@ enum class PageShow {
   RiskGrade,       // the risk grade page
 };
 
-}  // namespace frame
+}  // namespace shell

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 
+#include "client/shell/SecurityEntry.h"
 #include "common/TradeRequest.h"
 #include "common/TradeRequestQueue.h"
 #include "platform/qt/WindowMessages.h"
@@ -19,9 +20,8 @@
 class CClientDoc;
 class CLoginResult;
 class COrderPrompts;
-class QWidget;
 
-namespace orders {
+namespace widgets {
 class CTradePasswordGuard;
 }
 
@@ -49,8 +49,8 @@ class CPageServices {
   virtual CClientDoc& Document() = 0;
   // The program folder, whose client.ini keeps the order-password option.
   virtual const std::string& ProgramFolder() const = 0;
-  // The quote site's security table, 20-byte entries.
-  virtual std::span<const uint8_t> SecurityTable() const = 0;
+  // The quote site's security table; empty before its stock list came.
+  virtual std::span<const shell::SecurityEntry> SecurityTable() const = 0;
   // The banks of the fund account, 56-byte entries, as the frame read them
   // once this run; empty before.
   virtual std::span<const uint8_t> BankList() const = 0;
@@ -59,12 +59,9 @@ class CPageServices {
 
   virtual COrderPrompts& Prompts() = 0;
   // The run's trading-password guard: it counts wrong entries.
-  virtual orders::CTradePasswordGuard& PasswordGuard() = 0;
+  virtual widgets::CTradePasswordGuard& PasswordGuard() = 0;
   // Wrong trading passwords were typed too often: the session ends.
   virtual void EndSession() = 0;
-  // Asks the trading password with the prompt (UTF-8) over the page; after
-  // too many wrong ones the session ends. True when it was confirmed.
-  virtual bool ConfirmTradePassword(QWidget* page, const char* prompt) = 0;
 
   // Selects the sell page (the third-board order page for a third-board
   // position) and chooses the position at that index of the document's

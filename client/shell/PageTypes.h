@@ -5,7 +5,7 @@
 // alone. They sit below the pages, so that no page includes the frame.
 #pragma once
 
-namespace frame {
+namespace shell {
 
 inline constexpr int kFundsPage = 1;
 inline constexpr int kBuyPage = 2;
@@ -42,4 +42,4 @@ inline constexpr int kEContractPage = 47;
 inline constexpr int kThirdBoardSellPage = 50;
 inline constexpr int kNoPage = 57;  // the frame's client view, before any page
 
-}  // namespace frame
+}  // namespace shell

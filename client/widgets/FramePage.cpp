@@ -8,4 +8,4 @@ void CFramePage::SetPageType(int pageType, const char* className) {
   setObjectName(QString::fromLatin1(className));
 }
 
-void CFramePage::Show(frame::PageShow) {}
+void CFramePage::Show(shell::PageShow) {}

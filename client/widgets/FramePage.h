@@ -26,7 +26,7 @@ class CFramePage : public QWidget, public platform::MessageWindow {
   // Asks the server for the page's data again (showing a page always does).
   virtual void Refresh() {}
   // The frame filed rows into the document that the page shows.
-  virtual void Show(frame::PageShow what);
+  virtual void Show(shell::PageShow what);
   // The fund account opening page asks the customer to confirm its notices
   // before the requests it needs are sent.
   virtual bool ConfirmNotices() { return false; }

@@ -38,7 +38,7 @@ Qt::Alignment ColumnAlignment(Qt::Alignment format) {
 CListPrintJob::CListPrintJob()
     : titleFont_(PrintFont("Arial", 12)), footerFont_(PrintFont("Times New Roman", 6)), bodyFont_(PrintFont("Arial", 8)) {}
 
-bool CListPrintJob::OnPreparePrinting(orders::PrintInfo& info, bool setupOnly) {
+bool CListPrintJob::OnPreparePrinting(widgets::PrintInfo& info, bool setupOnly) {
   info.minPage = 1;
   if (!list_ || list_->topLevelItemCount() == 0 || list_->columnCount() == 0) return false;
   const QTreeWidgetItem* header = list_->headerItem();
@@ -54,26 +54,26 @@ bool CListPrintJob::OnPreparePrinting(orders::PrintInfo& info, bool setupOnly) {
   return CPrintJob::OnPreparePrinting(info, setupOnly);
 }
 
-QRect CListPrintJob::UsableRect(const QPainter& painter, const orders::PrintInfo& info) const {
+QRect CListPrintJob::UsableRect(const QPainter& painter, const widgets::PrintInfo& info) const {
   const QPaintDevice* device = painter.device();
   const auto across = [device](int mm) { return static_cast<int>(mm * device->logicalDpiX() / kMmPerInch); };
   const auto down = [device](int mm) { return static_cast<int>(mm * device->logicalDpiY() / kMmPerInch); };
   return info.drawRect.adjusted(across(left_), down(top_), -across(right_), -down(bottom_));
 }
 
-void CListPrintJob::OnBeginPrinting(QPainter& painter, orders::PrintInfo& info) {
+void CListPrintJob::OnBeginPrinting(QPainter& painter, widgets::PrintInfo& info) {
   bodyHeight_ = TextHeight(painter, bodyFont_) + 4;
   titleHeight_ = TextHeight(painter, titleFont_) + 4;
   usable_ = UsableRect(painter, info);
-  x_ = orders::ScaleColumns(widths_, usable_.width());
+  x_ = widgets::ScaleColumns(widths_, usable_.width());
   // The heading and title bands move the top down, the footer band the
   // bottom up.
   const int titleBand = TitleBand(painter, usable_, 1, false);
   painter.setFont(footerFont_);
   footerBand_ = painter.boundingRect(usable_, Qt::TextWordWrap | Qt::AlignLeft, footer_).height() + 2;
   const int rowsHeight = usable_.height() - titleBand - bodyHeight_ - footerBand_;
-  rowsPerPage_ = orders::RowsPerPage(rowsHeight, bodyHeight_);
-  maxPage_ = orders::MaximumPage(rowCount_, rowsPerPage_);
+  rowsPerPage_ = widgets::RowsPerPage(rowsHeight, bodyHeight_);
+  maxPage_ = widgets::MaximumPage(rowCount_, rowsPerPage_);
   info.maxPage = maxPage_;
 }
 
@@ -82,7 +82,7 @@ int CListPrintJob::TitleBand(QPainter& painter, const QRect& area, int page, boo
   int pageWidth = 0;
   int height = 0;
   if (!pageFormat_.empty()) {
-    const QString number = QString::fromStdString(orders::FormatPageNumber(pageFormat_, page, maxPage_));
+    const QString number = QString::fromStdString(widgets::FormatPageNumber(pageFormat_, page, maxPage_));
     QRect box = painter.boundingRect(area, Qt::TextWordWrap | Qt::AlignRight, number);
     box.moveRight(area.right());
     if (draw) painter.drawText(box, Qt::TextWordWrap | Qt::AlignRight, number);
@@ -104,7 +104,7 @@ void CListPrintJob::DrawCell(QPainter& painter, const QRect& cell, const QString
   painter.drawLine(cell.topLeft(), cell.topRight());
 }
 
-void CListPrintJob::OnPrint(QPainter& painter, orders::PrintInfo& info) {
+void CListPrintJob::OnPrint(QPainter& painter, widgets::PrintInfo& info) {
   QRect area = usable_;
   painter.setBackgroundMode(Qt::TransparentMode);
   area.setTop(area.top() + TitleBand(painter, area, info.currentPage, true));
@@ -119,7 +119,7 @@ void CListPrintJob::OnPrint(QPainter& painter, orders::PrintInfo& info) {
   for (int i = 0; i < columns; ++i) DrawCell(painter, cellAt(i, area.top()), headings_[size_t(i)], i);
   int top = area.top() + bodyHeight_;
 
-  const orders::RowSpan rows = orders::RowsOfPage(info.currentPage, rowsPerPage_, rowCount_);
+  const widgets::RowSpan rows = widgets::RowsOfPage(info.currentPage, rowsPerPage_, rowCount_);
   for (int row = rows.first; row < rows.end; ++row) {
     const QTreeWidgetItem* item = list_->topLevelItem(row);
     QRect cell;

@@ -18,9 +18,9 @@ class CListPrintJob : public CPrintJob {
  public:
   CListPrintJob();
 
-  bool OnPreparePrinting(orders::PrintInfo& info, bool setupOnly = false) override;
-  void OnBeginPrinting(QPainter& painter, orders::PrintInfo& info) override;
-  void OnPrint(QPainter& painter, orders::PrintInfo& info) override;
+  bool OnPreparePrinting(widgets::PrintInfo& info, bool setupOnly = false) override;
+  void OnBeginPrinting(QPainter& painter, widgets::PrintInfo& info) override;
+  void OnPrint(QPainter& painter, widgets::PrintInfo& info) override;
 
   // Set by the page before printing.
   void SetTitle(const QString& title) { title_ = title; }
@@ -36,7 +36,7 @@ class CListPrintJob : public CPrintJob {
 
  private:
   // The usable rectangle of the page: the drawing area less the margins.
-  QRect UsableRect(const QPainter& painter, const orders::PrintInfo& info) const;
+  QRect UsableRect(const QPainter& painter, const widgets::PrintInfo& info) const;
   // Draws (or only measures) the title band; its height.
   int TitleBand(QPainter& painter, const QRect& area, int page, bool draw);
   void DrawCell(QPainter& painter, const QRect& cell, const QString& text, int column);

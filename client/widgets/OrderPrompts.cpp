@@ -1,5 +1,6 @@
 #include "client/widgets/OrderPrompts.h"
 
+#include "client/shell/PageServices.h"
 #include "client/widgets/OrderConfirmDlg.h"
 #include "client/widgets/TradePasswordDlg.h"
 
@@ -10,7 +11,7 @@ bool COrderPrompts::ConfirmOrder(QWidget* parent, int kind, const std::string& t
   return dialog.exec() == QDialog::Accepted;
 }
 
-bool COrderPrompts::ConfirmTradePassword(QWidget* parent, orders::CTradePasswordGuard& guard,
+bool COrderPrompts::ConfirmTradePassword(QWidget* parent, widgets::CTradePasswordGuard& guard,
                                          const TradePasswordTexts& texts) {
   CTradePasswordDlg dialog(guard, parent, skinned_);
   dialog.SetTitle(texts.title);
@@ -18,3 +19,14 @@ bool COrderPrompts::ConfirmTradePassword(QWidget* parent, orders::CTradePassword
   dialog.SetErrorText(texts.errorText);
   return dialog.exec() == QDialog::Accepted;
 }
+
+namespace widgets {
+
+bool ConfirmTradePassword(QWidget* page, CPageServices& owner, const char* prompt) {
+  const bool confirmed =
+      owner.Prompts().ConfirmTradePassword(page, owner.PasswordGuard(), {"密码确认", prompt, "密码输入有误，必须重新确认。"});
+  if (!confirmed && owner.PasswordGuard().Exhausted()) owner.EndSession();
+  return confirmed;
+}
+
+}  // namespace widgets

@@ -8,6 +8,7 @@
 
 #include "client/widgets/TradePasswordGuard.h"
 
+class CPageServices;
 class QWidget;
 
 // The texts of one trading-password question.
@@ -26,9 +27,18 @@ class COrderPrompts {
   // COrderConfirmDlg of the kind with the summary; true for OK.
   virtual bool ConfirmOrder(QWidget* parent, int kind, const std::string& text);
   // CTradePasswordDlg with the texts; true when the password matched.
-  virtual bool ConfirmTradePassword(QWidget* parent, orders::CTradePasswordGuard& guard,
+  virtual bool ConfirmTradePassword(QWidget* parent, widgets::CTradePasswordGuard& guard,
                                     const TradePasswordTexts& texts);
 
  private:
   bool skinned_ = false;
 };
+
+namespace widgets {
+
+// Asks the trading password with the prompt (UTF-8) over the page in the
+// page services' prompts, counted against the run's guard; after too many
+// wrong entries the session ends. True when it was confirmed.
+bool ConfirmTradePassword(QWidget* page, CPageServices& owner, const char* prompt);
+
+}  // namespace widgets

@@ -4,7 +4,7 @@
 #include <random>
 #include <string.h>
 
-namespace orders {
+namespace widgets {
 
 void WipeBytes(void* bytes, size_t length) {
   if (length != 0) explicit_bzero(bytes, length);
@@ -73,4 +73,4 @@ void CPasswordCells::GetPlain(std::string& out) const {
   }
 }
 
-}  // namespace orders
+}  // namespace widgets

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orders {
+namespace widgets {
 
 // Zero-fills the bytes in a way the compiler does not drop.
 void WipeBytes(void* bytes, size_t length);
@@ -46,4 +46,4 @@ class CPasswordCells {
   std::vector<uint8_t> cells_;
 };
 
-}  // namespace orders
+}  // namespace widgets

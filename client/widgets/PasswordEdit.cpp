@@ -16,7 +16,7 @@ void CPasswordEdit::SetPassword(std::string_view text) {
 }
 
 int CPasswordEdit::GetPassword(std::string& out) const {
-  orders::WipeString(out);
+  widgets::WipeString(out);
   cells_.GetPlain(out);
   return static_cast<int>(out.size());
 }
@@ -44,7 +44,7 @@ void CPasswordEdit::OnTextUpdate(const QString& text) {
     // One byte a character, as the shown '*'s count them.
     QByteArray typed = text.mid(caret - change, change).toLatin1();
     cells_.Insert(static_cast<size_t>(caret - change), std::string_view(typed.constData(), typed.size()));
-    orders::WipeBytes(typed.data(), static_cast<size_t>(typed.size()));
+    widgets::WipeBytes(typed.data(), static_cast<size_t>(typed.size()));
   } else if (change < 0) {
     cells_.Remove(static_cast<size_t>(caret), static_cast<size_t>(-change));
   }

@@ -39,6 +39,6 @@ class CPasswordEdit : public QLineEdit {
   void ShowMasked(int caret);
   void CollapseSelection();
 
-  orders::CPasswordCells cells_;
+  widgets::CPasswordCells cells_;
   int shownLength_ = 0;
 };

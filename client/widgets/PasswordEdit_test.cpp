@@ -1,5 +1,5 @@
 // The password box driven by key events: what the window shows and what
-// the box keeps.
+// the box keeps; the cells it keeps them in.
 #include "client/widgets/PasswordEdit.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
+
+#include "client/widgets/PasswordCells.h"
 
 namespace {
 
@@ -49,6 +51,23 @@ TEST(PasswordEdit, PastingAndSettingKeepEveryCharacter) {
   EXPECT_EQ(box.text(), "******");
   box.ClearCells();
   EXPECT_EQ(Password(box), "");
+}
+
+TEST(PasswordCells, EditsKeepOrderAndRefuseOutOfRange) {
+  widgets::CPasswordCells cells;
+  ASSERT_TRUE(cells.Insert(0, "abc"));
+  ASSERT_TRUE(cells.Remove(0, 1));
+  EXPECT_FALSE(cells.Insert(3, "x"));  // beyond the count
+  EXPECT_FALSE(cells.Remove(1, 2));
+  ASSERT_TRUE(cells.Insert(2, "d"));
+  ASSERT_TRUE(cells.Insert(0, std::string(40, 'z')));  // across mask positions and buffer growth
+  std::string plain;
+  cells.GetPlain(plain);
+  EXPECT_EQ(plain, std::string(40, 'z') + "bcd");
+  widgets::WipeString(plain);
+  EXPECT_TRUE(plain.empty());
+  cells.Clear();
+  EXPECT_EQ(cells.Count(), 0u);
 }
 
 }  // namespace

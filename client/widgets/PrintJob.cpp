@@ -20,7 +20,7 @@ namespace {
 
 constexpr char kStartFailed[] = "Could not start print job.";
 
-bool ShowPrintDialog(QPrinter& printer, orders::PrintInfo& info) {
+bool ShowPrintDialog(QPrinter& printer, widgets::PrintInfo& info) {
   QPrintDialog dialog(&printer, QApplication::activeWindow());
   dialog.setMinMax(info.minPage, info.maxPage);
   printer.setFromTo(info.fromPage, info.toPage);
@@ -68,11 +68,11 @@ CPrintJob::CPrintJob() : printer_(std::make_unique<QPrinter>(QPrinter::HighResol
 
 CPrintJob::~CPrintJob() = default;
 
-void CPrintJob::OnPrint(QPainter&, orders::PrintInfo&) {}
-void CPrintJob::OnEndPrinting(QPainter&, orders::PrintInfo&) {}
-void CPrintJob::OnBeginPrinting(QPainter&, orders::PrintInfo&) {}
+void CPrintJob::OnPrint(QPainter&, widgets::PrintInfo&) {}
+void CPrintJob::OnEndPrinting(QPainter&, widgets::PrintInfo&) {}
+void CPrintJob::OnBeginPrinting(QPainter&, widgets::PrintInfo&) {}
 
-bool CPrintJob::OnPreparePrinting(orders::PrintInfo& info, bool setupOnly) {
+bool CPrintJob::OnPreparePrinting(widgets::PrintInfo& info, bool setupOnly) {
   if (setupOnly) return true;
   if (info.maxPage < info.minPage) info.maxPage = info.minPage;
   info.fromPage = info.minPage;
@@ -88,7 +88,7 @@ bool CPrintJob::KeepPrinting() {
 }
 
 bool CPrintJob::DoPrint() {
-  orders::PrintInfo info;
+  widgets::PrintInfo info;
   info.printer = printer_.get();
   if (!OnPreparePrinting(info)) return false;
   printer_->setDocName(QString::fromStdString(documentName_));
@@ -117,16 +117,16 @@ bool CPrintJob::DoPrint() {
   return printed;
 }
 
-bool CPrintJob::PrintPages(QPainter& painter, orders::PrintInfo& info, ProgressDlg& progress) {
-  const std::vector<int> pages = orders::PagesInRange(info.fromPage, info.toPage, info.minPage, info.maxPage);
-  const int count = orders::PageCountOfRange(info.fromPage, info.toPage, info.minPage, info.maxPage);
+bool CPrintJob::PrintPages(QPainter& painter, widgets::PrintInfo& info, ProgressDlg& progress) {
+  const std::vector<int> pages = widgets::PagesInRange(info.fromPage, info.toPage, info.minPage, info.maxPage);
+  const int count = widgets::PageCountOfRange(info.fromPage, info.toPage, info.minPage, info.maxPage);
   progress.SetPageCount(count);
   QElapsedTimer clock;
   clock.start();
   int averageMs = 0;
   for (size_t i = 0; i < pages.size(); ++i) {
     const int k = static_cast<int>(i) + 1;
-    progress.ShowPage(k, count, orders::RemainingTimeText(averageMs, count, k - 1));
+    progress.ShowPage(k, count, widgets::RemainingTimeText(averageMs, count, k - 1));
     info.currentPage = pages[i];
     // Every page after the first starts a new sheet.
     if (i > 0 && !printer_->newPage()) return false;

@@ -13,7 +13,7 @@ class QPainter;
 class QPrinter;
 class QWidget;
 
-namespace orders {
+namespace widgets {
 
 // What a job knows while it prints.
 struct PrintInfo {
@@ -26,23 +26,23 @@ struct PrintInfo {
   QPrinter* printer = nullptr;
 };
 
-}  // namespace orders
+}  // namespace widgets
 
 class CPrintJob {
  public:
   // Shows the print dialog on the printer and the page range of `info`;
   // false when the user cancelled. Tests put a PDF printer in its place.
-  using PrintDialog = std::function<bool(QPrinter& printer, orders::PrintInfo& info)>;
+  using PrintDialog = std::function<bool(QPrinter& printer, widgets::PrintInfo& info)>;
 
   CPrintJob();
   virtual ~CPrintJob();
 
   // Runs the job; false when nothing was printed or the job was stopped.
   virtual bool DoPrint();
-  virtual void OnPrint(QPainter& painter, orders::PrintInfo& info);
-  virtual void OnEndPrinting(QPainter& painter, orders::PrintInfo& info);
-  virtual void OnBeginPrinting(QPainter& painter, orders::PrintInfo& info);
-  virtual bool OnPreparePrinting(orders::PrintInfo& info, bool setupOnly = false);
+  virtual void OnPrint(QPainter& painter, widgets::PrintInfo& info);
+  virtual void OnEndPrinting(QPainter& painter, widgets::PrintInfo& info);
+  virtual void OnBeginPrinting(QPainter& painter, widgets::PrintInfo& info);
+  virtual bool OnPreparePrinting(widgets::PrintInfo& info, bool setupOnly = false);
 
   void SetPrintDialog(PrintDialog dialog) { dialog_ = std::move(dialog); }
   // The parent of the progress dialog (the list pages give none).
@@ -56,7 +56,7 @@ class CPrintJob {
   class ProgressDlg;
   // Keeps the event loop running between pages; false when the job is to stop.
   bool KeepPrinting();
-  bool PrintPages(QPainter& painter, orders::PrintInfo& info, ProgressDlg& progress);
+  bool PrintPages(QPainter& painter, widgets::PrintInfo& info, ProgressDlg& progress);
 
   QWidget* parent_ = nullptr;
   std::string documentName_ = "senza nome";

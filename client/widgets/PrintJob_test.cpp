@@ -17,7 +17,7 @@
 
 namespace {
 
-using orders::kUnknownMaxPage;
+using widgets::kUnknownMaxPage;
 
 TEST(PrintLayout, PagesOfARangeInOrder) {
   struct Case {
@@ -34,8 +34,8 @@ TEST(PrintLayout, PagesOfARangeInOrder) {
       {"unknown page count stops after page 1", 1, kUnknownMaxPage, 1, kUnknownMaxPage, {1}, kUnknownMaxPage - 1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(orders::PagesInRange(c.from, c.to, c.minPage, c.maxPage), c.pages) << c.name;
-    EXPECT_EQ(orders::PageCountOfRange(c.from, c.to, c.minPage, c.maxPage), c.count) << c.name;
+    EXPECT_EQ(widgets::PagesInRange(c.from, c.to, c.minPage, c.maxPage), c.pages) << c.name;
+    EXPECT_EQ(widgets::PageCountOfRange(c.from, c.to, c.minPage, c.maxPage), c.count) << c.name;
   }
 }
 
@@ -52,31 +52,31 @@ TEST(PrintLayout, RemainingTimeText) {
       {20000, 4, 1, "60 seconds"},          // a minute exactly is still seconds
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(orders::RemainingTimeText(c.averageMs, c.pageCount, c.printed), c.text) << c.averageMs;
+    EXPECT_EQ(widgets::RemainingTimeText(c.averageMs, c.pageCount, c.printed), c.text) << c.averageMs;
   }
 }
 
 TEST(PrintLayout, RowsSplitIntoPagesAndColumnsFillTheWidth) {
   // 40 rows at 20 a page: three pages, the last without rows.
-  EXPECT_EQ(orders::MaximumPage(40, 20), 3);
-  EXPECT_EQ(orders::RowsOfPage(2, 20, 40).first, 20);
-  EXPECT_EQ(orders::RowsOfPage(2, 20, 40).end, 40);
-  EXPECT_EQ(orders::RowsOfPage(3, 20, 40).first, orders::RowsOfPage(3, 20, 40).end);
-  EXPECT_EQ(orders::RowsOfPage(2, 20, 25).end, 25);
-  EXPECT_EQ(orders::RowsPerPage(1000, 19), 49);
-  EXPECT_EQ(orders::RowsPerPage(30, 19), 1);  // never none, so no page count divides by zero
+  EXPECT_EQ(widgets::MaximumPage(40, 20), 3);
+  EXPECT_EQ(widgets::RowsOfPage(2, 20, 40).first, 20);
+  EXPECT_EQ(widgets::RowsOfPage(2, 20, 40).end, 40);
+  EXPECT_EQ(widgets::RowsOfPage(3, 20, 40).first, widgets::RowsOfPage(3, 20, 40).end);
+  EXPECT_EQ(widgets::RowsOfPage(2, 20, 25).end, 25);
+  EXPECT_EQ(widgets::RowsPerPage(1000, 19), 49);
+  EXPECT_EQ(widgets::RowsPerPage(30, 19), 1);  // never none, so no page count divides by zero
 
-  EXPECT_EQ(orders::ScaleColumns({50, 100, 50, 0}, 400), (std::vector<int>{0, 100, 300, 400, 400}));
-  EXPECT_EQ(orders::ScaleColumns({300, 300}, 300), (std::vector<int>{0, 150, 300}));
-  EXPECT_EQ(orders::ScaleColumns({0, 0}, 300), (std::vector<int>{0, 150, 300}));
+  EXPECT_EQ(widgets::ScaleColumns({50, 100, 50, 0}, 400), (std::vector<int>{0, 100, 300, 400, 400}));
+  EXPECT_EQ(widgets::ScaleColumns({300, 300}, 300), (std::vector<int>{0, 150, 300}));
+  EXPECT_EQ(widgets::ScaleColumns({0, 0}, 300), (std::vector<int>{0, 150, 300}));
 
-  EXPECT_EQ(orders::FormatPageNumber("Page %d of %d", 2, 3), "Page 2 of 3");
-  EXPECT_EQ(orders::FormatPageNumber("%s %d%% %d %d", 1, 2), "%s 1% 2 %d");  // nothing else is read
+  EXPECT_EQ(widgets::FormatPageNumber("Page %d of %d", 2, 3), "Page 2 of 3");
+  EXPECT_EQ(widgets::FormatPageNumber("%s %d%% %d %d", 1, 2), "%s 1% 2 %d");  // nothing else is read
 }
 
 // A PDF printer in place of the print dialog.
 CPrintJob::PrintDialog PdfTo(const std::string& path) {
-  return [path](QPrinter& printer, orders::PrintInfo&) {
+  return [path](QPrinter& printer, widgets::PrintInfo&) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(path));
     return true;
@@ -146,22 +146,22 @@ TEST(ListPrintJob, NothingIsPrintedWithoutRowsOrWhenTheDialogIsCancelled) {
   CListPrintJob empty;
   empty.SetList(&list);
   bool asked = false;
-  empty.SetPrintDialog([&](QPrinter&, orders::PrintInfo&) { return asked = true; });
+  empty.SetPrintDialog([&](QPrinter&, widgets::PrintInfo&) { return asked = true; });
   EXPECT_FALSE(empty.DoPrint());
   EXPECT_FALSE(asked);  // no dialog either
 
   FillList(list, 3);
   CListPrintJob cancelled;
   cancelled.SetList(&list);
-  cancelled.SetPrintDialog([](QPrinter&, orders::PrintInfo&) { return false; });
+  cancelled.SetPrintDialog([](QPrinter&, widgets::PrintInfo&) { return false; });
   EXPECT_FALSE(cancelled.DoPrint());
 }
 
 // Records the pages a job prints, for the order of a backwards range.
 class RecordingJob : public CPrintJob {
  public:
-  void OnBeginPrinting(QPainter&, orders::PrintInfo& info) override { info.maxPage = 3; }
-  void OnPrint(QPainter&, orders::PrintInfo& info) override {
+  void OnBeginPrinting(QPainter&, widgets::PrintInfo& info) override { info.maxPage = 3; }
+  void OnPrint(QPainter&, widgets::PrintInfo& info) override {
     pages.push_back(info.currentPage);
     if (cancelAfter == static_cast<int>(pages.size())) Cancel();
   }
@@ -172,7 +172,7 @@ class RecordingJob : public CPrintJob {
 TEST(PrintJob, ABackwardsRangePrintsFallingAndACancelStopsTheJob) {
   const std::string folder = hollis::test::MakeTempDir("print");
   RecordingJob job;
-  job.SetPrintDialog([path = folder + "/job.pdf"](QPrinter& printer, orders::PrintInfo& info) {
+  job.SetPrintDialog([path = folder + "/job.pdf"](QPrinter& printer, widgets::PrintInfo& info) {
     PdfTo(path)(printer, info);
     info.fromPage = 3;
     info.toPage = 1;

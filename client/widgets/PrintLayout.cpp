@@ -5,7 +5,7 @@
 
 #include "platform/Printf.h"
 
-namespace orders {
+namespace widgets {
 
 namespace {
 
@@ -92,4 +92,4 @@ std::string FormatPageNumber(const std::string& format, int page, int pageCount)
   return text;
 }
 
-}  // namespace orders
+}  // namespace widgets

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace orders {
+namespace widgets {
 
 // The maximum page of a job whose page count is not known.
 inline constexpr int kUnknownMaxPage = 0xFFFF;
@@ -44,4 +44,4 @@ RowSpan RowsOfPage(int page, int rowsPerPage, int rowCount);
 // and then the page count; nothing else of the format is interpreted.
 std::string FormatPageNumber(const std::string& format, int page, int pageCount);
 
-}  // namespace orders
+}  // namespace widgets

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <numeric>
 
-namespace orders {
+namespace widgets {
 
 namespace {
 
@@ -92,4 +92,4 @@ bool IsEmphasisRow(const std::vector<std::string>& titles, const std::vector<std
   return emphasis;
 }
 
-}  // namespace orders
+}  // namespace widgets

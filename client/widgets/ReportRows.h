@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orders {
+namespace widgets {
 
 // How the cells of one column compare.
 enum class CellKind { kDate, kNumber, kText };
@@ -39,4 +39,4 @@ std::vector<size_t> SortedRowOrder(const std::vector<std::vector<std::string>>& 
 // of either kind decides over an earlier one.
 bool IsEmphasisRow(const std::vector<std::string>& titles, const std::vector<std::string>& cells);
 
-}  // namespace orders
+}  // namespace widgets

@@ -10,7 +10,7 @@
 
 namespace {
 
-using orders::CellKind;
+using widgets::CellKind;
 
 TEST(ReportRowsTest, CellKindsAndComparison) {
   struct Case {
@@ -29,27 +29,27 @@ TEST(ReportRowsTest, CellKindsAndComparison) {
       {"abc", "abd", CellKind::kText, -1},
       {"浦发银行", "浦发银行", CellKind::kText, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(orders::CompareCells(c.a, c.b, c.kind), c.expected) << c.a << " " << c.b;
+  for (const Case& c : cases) EXPECT_EQ(widgets::CompareCells(c.a, c.b, c.kind), c.expected) << c.a << " " << c.b;
 
-  EXPECT_TRUE(orders::IsDateCell("01/02/2024"));
-  EXPECT_TRUE(orders::IsDateCell("2024-01-02"));
-  EXPECT_FALSE(orders::IsDateCell("2024-1-02"));
-  EXPECT_TRUE(orders::IsNumericCell("-12.5"));
-  EXPECT_TRUE(orders::IsNumericCell(""));
-  EXPECT_FALSE(orders::IsNumericCell("12元"));
+  EXPECT_TRUE(widgets::IsDateCell("01/02/2024"));
+  EXPECT_TRUE(widgets::IsDateCell("2024-01-02"));
+  EXPECT_FALSE(widgets::IsDateCell("2024-1-02"));
+  EXPECT_TRUE(widgets::IsNumericCell("-12.5"));
+  EXPECT_TRUE(widgets::IsNumericCell(""));
+  EXPECT_FALSE(widgets::IsNumericCell("12元"));
   // One kind a column: a single text cell makes the column text.
-  EXPECT_EQ(orders::ColumnKind({"10", "9", "停牌"}), CellKind::kText);
-  EXPECT_EQ(orders::ColumnKind({"10", "", "9.5"}), CellKind::kNumber);
-  EXPECT_EQ(orders::ColumnKind({"2024-01-02", "01/02/2024"}), CellKind::kDate);
+  EXPECT_EQ(widgets::ColumnKind({"10", "9", "停牌"}), CellKind::kText);
+  EXPECT_EQ(widgets::ColumnKind({"10", "", "9.5"}), CellKind::kNumber);
+  EXPECT_EQ(widgets::ColumnKind({"2024-01-02", "01/02/2024"}), CellKind::kDate);
 }
 
 TEST(ReportRowsTest, SortingIsNumericPerColumnAndStable) {
   const std::vector<std::vector<std::string>> rows = {
       {"a", "10.5"}, {"b", "9"}, {"c", "10.5"}, {"d", "100"}, {"e", "10.25"}};
-  EXPECT_EQ(orders::SortedRowOrder(rows, 1, true), (std::vector<size_t>{1, 4, 0, 2, 3}));
-  EXPECT_EQ(orders::SortedRowOrder(rows, 1, false), (std::vector<size_t>{3, 0, 2, 4, 1}));
+  EXPECT_EQ(widgets::SortedRowOrder(rows, 1, true), (std::vector<size_t>{1, 4, 0, 2, 3}));
+  EXPECT_EQ(widgets::SortedRowOrder(rows, 1, false), (std::vector<size_t>{3, 0, 2, 4, 1}));
   // A short row counts as empty in the column.
-  EXPECT_EQ(orders::SortedRowOrder({{"x", "5"}, {"y"}}, 1, true), (std::vector<size_t>{1, 0}));
+  EXPECT_EQ(widgets::SortedRowOrder({{"x", "5"}, {"y"}}, 1, true), (std::vector<size_t>{1, 0}));
 }
 
 TEST(ReportRowsTest, EmphasisRows) {
@@ -72,7 +72,7 @@ TEST(ReportRowsTest, EmphasisRows) {
       {&positionTitles, {"600000", "12.5", "撤卖"}, false},  // a later column decides
       {&positionTitles, {"600000", "-1", "买入"}, true},
   };
-  for (const Case& c : cases) EXPECT_EQ(orders::IsEmphasisRow(*c.titles, c.cells), c.emphasis) << c.cells[0];
+  for (const Case& c : cases) EXPECT_EQ(widgets::IsEmphasisRow(*c.titles, c.cells), c.emphasis) << c.cells[0];
 }
 
 TEST(SortReportListCtrlTest, HeaderClicksSortAndToggleTheArrow) {

@@ -139,7 +139,7 @@ void CSortReportListCtrl::OnHeaderClick(int column) {
   std::vector<std::string> texts;
   texts.reserve(static_cast<size_t>(count));
   for (int row = 0; row < count; ++row) texts.push_back(CellText(row, column));
-  const std::vector<size_t> order = orders::SortedOrder({texts.begin(), texts.end()}, ascending);
+  const std::vector<size_t> order = widgets::SortedOrder({texts.begin(), texts.end()}, ascending);
   // The rows leave and come back all at once: one at a time, each move
   // would shift every row after it.
   const QList<QTreeWidgetItem*> items = invisibleRootItem()->takeChildren();
@@ -152,5 +152,5 @@ void CSortReportListCtrl::OnHeaderClick(int column) {
 QColor CSortReportListCtrl::RowTextColour(int row) const {
   std::vector<std::string> titles;
   for (int column = 0; column < columnCount(); ++column) titles.push_back(headerItem()->text(column).toStdString());
-  return orders::IsEmphasisRow(titles, RowTexts(row)) ? shell::kEmphasisColour : QColor();
+  return widgets::IsEmphasisRow(titles, RowTexts(row)) ? shell::kEmphasisColour : QColor();
 }

@@ -32,7 +32,7 @@ bool RunPasswordKeyPad(QWidget* parent, std::string& text, bool skinned) {
   return true;
 }
 
-CTradePasswordDlg::CTradePasswordDlg(orders::CTradePasswordGuard& guard, QWidget* parent, bool skinned)
+CTradePasswordDlg::CTradePasswordDlg(widgets::CTradePasswordGuard& guard, QWidget* parent, bool skinned)
     : QDialog(parent),
       guard_(guard),
       password_(new CPasswordEdit(this)),
@@ -77,8 +77,8 @@ void CTradePasswordDlg::OnOK() {
   std::string password;
   password_->GetPassword(password);
   const auto outcome = guard_.Check(password);
-  orders::WipeString(password);
-  using Outcome = orders::CTradePasswordGuard::Outcome;
+  widgets::WipeString(password);
+  using Outcome = widgets::CTradePasswordGuard::Outcome;
   switch (outcome) {
     case Outcome::kEmpty:
       password_->setFocus();
@@ -106,7 +106,7 @@ void CTradePasswordDlg::OnOK() {
 void CTradePasswordDlg::OnKeyPad() {
   std::string text;
   if (keyPad_ && keyPad_(this, text)) password_->SetPassword(text);
-  orders::WipeString(text);
+  widgets::WipeString(text);
 }
 
 void CTradePasswordDlg::keyPressEvent(QKeyEvent* event) {

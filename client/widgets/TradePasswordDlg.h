@@ -21,7 +21,7 @@ class CTradePasswordDlg : public QDialog {
   using KeyPadRunner = std::function<bool(QWidget* parent, std::string& text)>;
 
   // skinned: its buttons and its key pad in the skinned look.
-  CTradePasswordDlg(orders::CTradePasswordGuard& guard, QWidget* parent = nullptr, bool skinned = false);
+  CTradePasswordDlg(widgets::CTradePasswordGuard& guard, QWidget* parent = nullptr, bool skinned = false);
   ~CTradePasswordDlg() override;
 
   // Empty texts keep the dialog's own.
@@ -41,7 +41,7 @@ class CTradePasswordDlg : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  orders::CTradePasswordGuard& guard_;
+  widgets::CTradePasswordGuard& guard_;
   CPasswordEdit* password_;
   QLabel* prompt_label_;
   std::string title_;

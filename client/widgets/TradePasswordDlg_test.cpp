@@ -16,7 +16,7 @@
 
 namespace {
 
-using orders::CTradePasswordGuard;
+using widgets::CTradePasswordGuard;
 
 void Type(CTradePasswordDlg& dialog, const char* password) {
   dialog.PasswordBox().SetPassword(password);
@@ -92,9 +92,9 @@ TEST(OrderConfirmDlg, PictureAndTitleByKind) {
 }
 
 TEST(TradePasswordGuard, DigestsCompareWholly) {
-  EXPECT_TRUE(orders::ConstantTimeEquals("ABCD", "ABCD"));
-  EXPECT_FALSE(orders::ConstantTimeEquals("ABCD", "ABCE"));
-  EXPECT_FALSE(orders::ConstantTimeEquals("ABCD", "ABC"));
+  EXPECT_TRUE(widgets::ConstantTimeEquals("ABCD", "ABCD"));
+  EXPECT_FALSE(widgets::ConstantTimeEquals("ABCD", "ABCE"));
+  EXPECT_FALSE(widgets::ConstantTimeEquals("ABCD", "ABC"));
   CTradePasswordGuard noDigest("");
   EXPECT_EQ(noDigest.Check(""), CTradePasswordGuard::Outcome::kEmpty);
   EXPECT_EQ(noDigest.Check("x"), CTradePasswordGuard::Outcome::kWrong);

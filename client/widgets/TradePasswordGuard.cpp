@@ -3,7 +3,7 @@
 #include "client/shell/PasswordDigest.h"
 #include "client/widgets/PasswordCells.h"
 
-namespace orders {
+namespace widgets {
 
 bool ConstantTimeEquals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -23,4 +23,4 @@ CTradePasswordGuard::Outcome CTradePasswordGuard::Check(std::string_view passwor
   return Exhausted() ? Outcome::kExhausted : Outcome::kWrong;
 }
 
-}  // namespace orders
+}  // namespace widgets

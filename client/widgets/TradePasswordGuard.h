@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace orders {
+namespace widgets {
 
 // Equal length and bytes, in a time that does not depend on where they
 // differ.
@@ -34,4 +34,4 @@ class CTradePasswordGuard {
   int wrong_ = 0;
 };
 
-}  // namespace orders
+}  // namespace widgets

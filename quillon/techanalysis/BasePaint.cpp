@@ -178,11 +178,11 @@ void CBasePaint::DrawHandles(QPainter& painter) const {
 void CBasePaint::DrawAngleLabel(QPainter& painter, POINT p1, POINT p2) const {
   char text[32];
   std::snprintf(text, sizeof(text), "%5.0f'", paint::DirectionAngle(p1, p2) * 180 / paint::kPi);
-  if (const LOGFONT* font = GetSchemeFont(2)) painter.setFont(ToQFont(*font));
+  if (const LOGFONT* font = Scheme().GetFont(2)) painter.setFont(ToQFont(*font));
   const QString label = QString::fromLatin1(text);
   const QRect box = painter.fontMetrics().boundingRect(label);
   const QRect rect(p1.x - box.width(), p1.y - box.height(), box.width(), box.height());
-  painter.fillRect(rect, platform::ToQColor(GetSchemeColor(0)));
+  painter.fillRect(rect, platform::ToQColor(Scheme().GetColor(0)));
   painter.setPen(platform::ToQColor(colour_));
   painter.drawText(rect, Qt::AlignRight | Qt::AlignBottom, label);
 }

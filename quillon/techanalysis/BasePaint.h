@@ -88,6 +88,8 @@ class CBasePaint {
   int CountBars(int32_t a, int32_t b) const;
   int BarIndex(int32_t date) const;
   CPaintHost* Host() const { return host_; }
+  // The view's colours and fonts.
+  CFontColor& Scheme() const { return host_->GetPaintScheme(); }
   const KLineBarSeries* Series() const { return series_; }
 
   PaintAnchor anchor1_;

@@ -27,14 +27,6 @@ enum : int {
   kColourBuy = 65,
 };
 
-QPen SolidPen(int colourIndex, int width = 1) {
-  QPen pen(platform::ToQColor(GetSchemeColor(colourIndex)));
-  pen.setWidth(width);
-  return pen;
-}
-
-QBrush SchemeBrush(int colourIndex) { return QBrush(platform::ToQColor(GetSchemeColor(colourIndex))); }
-
 bool IsDayPeriod(uint8_t period) { return period == 1 || period == 2 || period == 4; }
 
 // Parts of a packed minute time.
@@ -56,6 +48,21 @@ void DrawRectOutline(Dc& dc, const RECT& rect) {
 void NormalizeRect(RECT& rect) {
   if (rect.left > rect.right) std::swap(rect.left, rect.right);
   if (rect.top > rect.bottom) std::swap(rect.top, rect.bottom);
+}
+
+COLORREF CKLineLayer::Colour(int index) const { return scheme_.GetColor(index); }
+
+QPen CKLineLayer::SolidPen(int colourIndex, int width) const {
+  QPen pen(platform::ToQColor(Colour(colourIndex)));
+  pen.setWidth(width);
+  return pen;
+}
+
+QBrush CKLineLayer::SchemeBrush(int colourIndex) const { return QBrush(platform::ToQColor(Colour(colourIndex))); }
+
+QFont CKLineLayer::SchemeFont(int index) const {
+  const LOGFONT* font = scheme_.GetFont(index);
+  return ToQFont(font ? *font : GetBuiltinSchemeFont(index));
 }
 
 std::string FormatAxisValue(const std::string& format, double value) {
@@ -204,8 +211,8 @@ void CKLineLayer::DrawScaleLabel(Dc& dc, int y, double value) {
   const int scaleX = axis_->GetAxisX();
   RECT box = axis_->scaleOnRight ? RECT{scaleX + 2, y - 8, axis_->outer.right, y + 8}
                                  : RECT{axis_->outer.left, y - 8, scaleX - 2, y + 8};
-  const QFont oldFont = dc.SelectFont(GetSchemeQFont(1));
-  dc.SetTextColor(GetSchemeColor(kColourScaleText));
+  const QFont oldFont = dc.SelectFont(SchemeFont(1));
+  dc.SetTextColor(Colour(kColourScaleText));
   dc.SetBkMode(platform::TRANSPARENT);
   const unsigned align = axis_->scaleOnRight ? platform::DT_LEFT : platform::DT_RIGHT;
   dc.DrawText(FormatAxisValue(axis_->valueFormat, value), box, align | platform::DT_VCENTER | platform::DT_SINGLELINE);
@@ -230,9 +237,9 @@ void CKLineLayer::DrawRecord(Dc& dc, IndicatorOutput output, const IndicatorReco
         DrawVolumeBars(dc, output, firstLine + i);
         break;
       case kLineKindDate: {
-        const QFont oldFont = dc.SelectFont(GetSchemeQFont(1));
+        const QFont oldFont = dc.SelectFont(SchemeFont(1));
         const QPen oldPen = dc.SelectPen(SolidPen(kColourScalePen, axis_->lineWidth));
-        dc.SetTextColor(GetSchemeColor(kColourScaleText));
+        dc.SetTextColor(Colour(kColourScaleText));
         dc.SetBkMode(platform::TRANSPARENT);
         if (IsDayPeriod(period_)) {
           DrawDayAxis(dc, output);
@@ -282,7 +289,7 @@ void CKLineLayer::DrawExtremes(Dc& dc, IndicatorOutput output, int firstLine) {
     if (output.Value(firstLine + 3, i) < low) low = output.Value(firstLine + 3, lowBar = i);
   }
   const QPen oldPen = dc.SelectPen(QPen(Qt::white, 2));
-  const QFont oldFont = dc.SelectFont(GetSchemeQFont(2));
+  const QFont oldFont = dc.SelectFont(SchemeFont(2));
   dc.SetTextColor(RGB(255, 255, 255));
   dc.SetBkMode(platform::TRANSPARENT);
   const int middle = (firstBar + endBar) / 2;
@@ -417,7 +424,7 @@ void CKLineLayer::DrawTitle(Dc& dc, IndicatorOutput output, const IndicatorRecor
   if (record.lineCount < 1 || record.lineKinds[0] == kLineKindDate) return;
   const RECT& plot = axis_->GetPlotRect();
   const int top = axis_->outer.top;
-  const QFont oldFont = dc.SelectFont(GetSchemeQFont(2));
+  const QFont oldFont = dc.SelectFont(SchemeFont(2));
   dc.SetBkMode(platform::TRANSPARENT);
   int x = plot.left + 16;
   auto put = [&](const std::string& text, COLORREF colour) {
@@ -428,11 +435,11 @@ void CKLineLayer::DrawTitle(Dc& dc, IndicatorOutput output, const IndicatorRecor
   };
   if (axis_->showStockName && stock_ != nullptr) {
     const std::string name(stock_->name, strnlen(stock_->name, sizeof(stock_->name)));
-    x += put(GetPeriodName(period_) + "   " + platform::AnsiToUtf8(name), GetSchemeColor(kColourTitle)) + 5;
+    x += put(GetPeriodName(period_) + "   " + platform::AnsiToUtf8(name), Colour(kColourTitle)) + 5;
   }
   const std::string recordName(record.name, strnlen(record.name, sizeof(record.name)));
   const int nameWidth = dc.GetTextExtent(QString::fromStdString(recordName)).width();
-  if (x + nameWidth < plot.right) x += put(recordName, GetSchemeColor(kColourTitle)) + 5;
+  if (x + nameWidth < plot.right) x += put(recordName, Colour(kColourTitle)) + 5;
 
   const std::vector<std::string> names = SplitOutputNames(record);
   std::vector<std::string> items;
@@ -469,7 +476,7 @@ void CKLineLayer::DrawTitle(Dc& dc, IndicatorOutput output, const IndicatorRecor
   for (int k = title_->overflow ? title_->firstItem : 0; k < static_cast<int>(items.size()); ++k) {
     const int width = dc.GetTextExtent(QString::fromStdString(items[k])).width();
     if (x + width > plot.right - 16) break;
-    x += put(items[k], GetSchemeColor(kColourLine0 + k % 10)) + 2;
+    x += put(items[k], Colour(kColourLine0 + k % 10)) + 2;
   }
   for (const std::string& item : items) title_->text += item;
   dc.SelectFont(oldFont);
@@ -478,7 +485,7 @@ void CKLineLayer::DrawTitle(Dc& dc, IndicatorOutput output, const IndicatorRecor
 void CKLineLayer::DrawMarkers(Dc& dc, const uint8_t* flags, bool showInfo) {
   if (flags == nullptr || axis_ == nullptr) return;
   const RECT& plot = axis_->GetPlotRect();
-  const QFont oldFont = dc.SelectFont(GetSchemeQFont(2));
+  const QFont oldFont = dc.SelectFont(SchemeFont(2));
   const QSize extent = dc.GetTextExtent("$");
   markerTextWidth = extent.width();
   markerTextHeight = extent.height();
@@ -491,12 +498,12 @@ void CKLineLayer::DrawMarkers(Dc& dc, const uint8_t* flags, bool showInfo) {
       RECT icon{x - 8, plot.top + 1, x + 8, plot.top + 17};
       dc.SelectPen(SolidPen(kColourTitle));
       DrawRectOutline(dc, RECT{icon.left + 2, icon.top + 2, icon.right - 3, icon.bottom - 3});
-      dc.SetTextColor(GetSchemeColor(kColourTitle));
+      dc.SetTextColor(Colour(kColourTitle));
       dc.DrawText(std::string("i"), icon, platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE);
     }
     if (KLineBarSeries::BarHasExRights(flags[i])) {
       RECT box{x - 8, plot.bottom - markerTextHeight - 1, x - 8 + markerTextWidth + 1, plot.bottom};
-      dc.SetTextColor(GetSchemeColor(kColourExRights));
+      dc.SetTextColor(Colour(kColourExRights));
       dc.DrawText(std::string("$"), box, platform::DT_CENTER | platform::DT_SINGLELINE);
     }
   }
@@ -543,9 +550,9 @@ void CKLineLayer::DrawCursorValue(Dc& dc, int y) {
   const int scaleX = axis_->GetAxisX();
   RECT box = axis_->scaleOnRight ? RECT{scaleX + 2, y - 10, axis_->outer.right, y + 4}
                                  : RECT{axis_->outer.left, y - 10, scaleX - 2, y + 4};
-  const QFont oldFont = dc.SelectFont(GetSchemeQFont(0));
-  dc.FillSolidRect(box, GetSchemeColor(kColourLabelFill));
-  dc.SetTextColor(GetSchemeColor(kColourLabelText));
+  const QFont oldFont = dc.SelectFont(SchemeFont(0));
+  dc.FillSolidRect(box, Colour(kColourLabelFill));
+  dc.SetTextColor(Colour(kColourLabelText));
   dc.SetBkMode(platform::TRANSPARENT);
   const unsigned align = axis_->scaleOnRight ? platform::DT_LEFT : platform::DT_RIGHT;
   dc.DrawText(FormatAxisValue(axis_->valueFormat, axis_->YToValue(y)), box, align | platform::DT_SINGLELINE);
@@ -559,9 +566,9 @@ void CKLineLayer::DrawCursorDate(Dc& dc, int x) {
   const int top = axis_->outer.top + 2, bottom = axis_->outer.bottom - 1;
   RECT box = axis_->scaleOnRight ? RECT{x - 16, top, x + axis_->scaleWidth + 30, bottom}
                                  : RECT{x - axis_->scaleWidth - 16, top, x + 30, bottom};
-  const QFont oldFont = dc.SelectFont(GetSchemeQFont(0));
-  dc.FillSolidRect(box, GetSchemeColor(kColourLabelFill));
-  dc.SetTextColor(GetSchemeColor(kColourLabelText));
+  const QFont oldFont = dc.SelectFont(SchemeFont(0));
+  dc.FillSolidRect(box, Colour(kColourLabelFill));
+  dc.SetTextColor(Colour(kColourLabelText));
   dc.SetBkMode(platform::TRANSPARENT);
   const unsigned align = axis_->scaleOnRight ? platform::DT_LEFT : platform::DT_RIGHT;
   dc.DrawText(FormatBarTime(time), box, align | platform::DT_SINGLELINE);
@@ -584,10 +591,10 @@ void CKLineLayer::DrawSignals(Dc& dc, const std::vector<int32_t>& bars, int kind
     int colour;
   } kinds[] = {{"B", kColourBuy}, {"S", kColourSell}, {"K", kColourColorKLine}};
   const auto& look = kinds[std::clamp(kind, 0, 2)];
-  const QFont oldFont = dc.SelectFont(GetSchemeQFont(2));
+  const QFont oldFont = dc.SelectFont(SchemeFont(2));
   dc.SelectPen(SolidPen(look.colour));
   dc.SelectBrush(SchemeBrush(look.colour));
-  dc.SetTextColor(GetSchemeColor(look.colour));
+  dc.SetTextColor(Colour(look.colour));
   dc.SetBkMode(platform::TRANSPARENT);
   for (int32_t bar : bars) {
     if (bar < firstBar || bar >= endBar || bar >= kline.Bars()) continue;

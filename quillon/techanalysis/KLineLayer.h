@@ -14,6 +14,10 @@
 #include <vector>
 
 class CChartAxis;
+class CFontColor;
+class QBrush;
+class QFont;
+class QPen;
 namespace platform {
 class Dc;
 }
@@ -47,7 +51,9 @@ std::string FormatAxisValue(const std::string& format, double value);
 
 class CKLineLayer {
  public:
-  explicit CKLineLayer(TitleState* title) : title_(title) {}
+  // title: where the title's layout is kept; scheme: the colours and fonts
+  // the layer draws with, its pane's owner's.
+  CKLineLayer(TitleState* title, CFontColor& scheme) : title_(title), scheme_(scheme) {}
 
   // Lays the axis out; false when the margins or the scale fill the pane,
   // or the plot is too small for bar positions: the layer then draws
@@ -109,9 +115,16 @@ class CKLineLayer {
   void DrawTitle(platform::Dc& dc, IndicatorOutput output, const IndicatorRecord234& record, int firstLine);
   RECT BodyRect(int x, int yA, int yB) const;
   bool MissesClip(const RECT& rect) const;
+  // The scheme's colours and fonts; a font the scheme lacks is the
+  // built-in one of that index.
+  COLORREF Colour(int index) const;
+  QPen SolidPen(int colourIndex, int width = 1) const;
+  QBrush SchemeBrush(int colourIndex) const;
+  QFont SchemeFont(int index) const;
 
   CChartAxis* axis_ = nullptr;
   TitleState* title_;
+  CFontColor& scheme_;
   RECT clipRect_;
   const StockEntry31* stock_ = nullptr;
   uint8_t period_ = 1;

@@ -1,13 +1,14 @@
 #include "quillon/techanalysis/KLineModel.h"
 
 #include "platform/ByteOrder.h"
+#include "platform/CodePage.h"
+#include "platform/Printf.h"
 #include "quillon/formula/FormuEngine.h"
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/records/InfoPackets.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/market/store/InfoStore.h"
 #include "quillon/market/store/KLineFiles.h"
-#include "quillon/techanalysis/CommonIndicators.h"
 
 #include <algorithm>
 #include <cstring>
@@ -37,6 +38,40 @@ std::vector<uint8_t> StampedBytes(Request request) {
 int BarsToAsk(int barsPerScreen, bool fullMode) {
   if (barsPerScreen > 0) return static_cast<uint16_t>(barsPerScreen + barsPerScreen / 2);
   return fullMode ? 200 : 20;
+}
+
+KLineBarValues ComputeBarValues(const KLineBar* bars, int count, int index) {
+  KLineBarValues values;
+  if (bars == nullptr || index < 0 || index >= count) return values;
+  const KLineBar& bar = bars[index];
+  auto& v = values.value;
+  values.time = static_cast<int32_t>(bar.time);
+  v[0] = bar.open;
+  v[1] = bar.high;
+  v[2] = bar.low;
+  v[3] = bar.close;
+  v[4] = index > 0 ? bars[index - 1].close : bar.open;
+  v[5] = bar.volume;
+  v[6] = bar.amount;
+  // No amount: the mean of high and low times the volume stands in.
+  if (v[6] >= 0 && v[6] <= 0.000002) v[6] = (v[1] + v[2]) / 2 * v[5];
+  if (index > 0 && bars[index - 1].close != 0) {
+    v[7] = (v[3] - v[4]) / v[4] * 100;
+    v[8] = (v[1] - v[2]) / v[4] * 100;
+  }
+  return values;
+}
+
+std::string ExRightsTooltip(const ExRightsRecord168* record) {
+  if (record == nullptr) return {};
+  std::string text = platform::Printf("%d(10股)", record->date);
+  const std::pair<const char*, int32_t> parts[] = {{"送%.2f", record->bonusShares},
+                                                   {"配%.2f", record->rightsShares},
+                                                   {"配价%.2f", record->rightsPrice},
+                                                   {"分红%.2f", record->cashDividend}};
+  for (const auto& [format, value] : parts)
+    if (value != 0) text += platform::Printf(format, value / 1000.0);
+  return text;
 }
 
 uint8_t StepPeriodCode(uint8_t current, uint8_t code) {
@@ -170,6 +205,24 @@ bool CKLineModel::TakeInfoIndexReply(const uint8_t* packet, size_t length) {
   return true;
 }
 
+// ---- marker tooltips ------------------------------------------------------------
+
+std::string CKLineModel::InfoTooltip(uint32_t date) const {
+  int count = 0;
+  const InfoIndexEntry* entries = series_.GetInfoEntries(count);
+  InfoIndexList list;
+  list.Attach(entries, count);
+  const int found = list.FindNearestDate(static_cast<int32_t>(date));
+  if (found < 0 || found >= count) return {};
+  const InfoIndexEntry& entry = entries[found];
+  const std::string title(entry.title, strnlen(entry.title, sizeof(entry.title)));
+  return std::to_string(InfoEntryDate(entry)) + ": " + platform::AnsiToUtf8(title);
+}
+
+std::string CKLineModel::ExRightsTooltip(uint32_t date) const {
+  return ::ExRightsTooltip(series_.FindExRightsRecord(static_cast<int32_t>(date)));
+}
+
 // ---- curves ----------------------------------------------------------------------
 
 void CKLineModel::CreateCurves(int paneCount, bool withDate) {
@@ -189,7 +242,7 @@ void CKLineModel::FreeCurves() {
   barsHeld_ = 0;
 }
 
-void CKLineModel::InitIndicators(std::vector<std::string> names) {
+void CKLineModel::InitKLineCurves() {
   if (paneCount_ < 1) return;
   if (withDate_) {
     dateRecord_ = EmptyIndicatorRecord();
@@ -201,45 +254,11 @@ void CKLineModel::InitIndicators(std::vector<std::string> names) {
   records_[0].lineKinds[0] = kLineKindKLine;
   records_[0].lineCount = 4;
   curves_[0]->SetFormula("KLINE", 1, &records_[0]);
-  usedNames_ = std::move(names);
-  // A short list leaves the panes it does not name empty.
-  if (usedNames_.size() < static_cast<size_t>(paneCount_)) usedNames_.resize(paneCount_);
-  for (int i = 0; i < paneCount_; ++i) {
-    // A name without a formula leaves the pane without lines.
-    IndicatorRecord234 record = EmptyIndicatorRecord();
-    BuildIndicatorRecord(engine_, usedNames_[i], record);
-    if (i == 0) record.mainChart = 1;
-    SetRecord(i + 1, usedNames_[i], record);
-  }
 }
 
-void CKLineModel::SetRecord(int index, const std::string& name, const IndicatorRecord234& record) {
-  records_[index] = record;
-  curves_[index]->SetFormula(name, 1, &records_[index]);
-}
-
-int CKLineModel::PlaceIndicator(const std::string& name, bool toSwitchPane, int switchPane) {
-  IndicatorRecord234 record = EmptyIndicatorRecord();
-  if (!BuildIndicatorRecord(engine_, name, record)) return -1;
-  const bool toPane = record.mainChart == 0 || toSwitchPane;
-  const int pane = toPane ? switchPane : 0;
-  // A chart with fewer panes has no switchable pane to fill.
-  if (pane >= paneCount_) return -1;
-  if (toPane) record.mainChart = 0;
-  usedNames_[pane] = name;
-  const int index = toPane ? pane + 1 : 1;
-  SetRecord(index, name, record);
-  CalculateCurve(index);
-  return pane;
-}
-
-void CKLineModel::RebuildIndicator(int pane) {
-  const std::string& name = usedNames_[pane];
-  IndicatorRecord234& record = records_[pane + 1];
-  BuildIndicatorRecord(engine_, name, record);
-  if (pane == 0) record.mainChart = 1;
-  curves_[pane + 1]->SetFormula(name, 1, &record);
-  CalculateCurve(pane + 1);
+void CKLineModel::SetIndicator(int pane, const std::string& name, const IndicatorRecord234& record) {
+  records_[pane + 1] = record;
+  curves_[pane + 1]->SetFormula(name, 1, &records_[pane + 1]);
 }
 
 int CKLineModel::Recalculate() {

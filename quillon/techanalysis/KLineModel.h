@@ -5,7 +5,8 @@
 // row and one indicator a pane. CTechPanel draws what it holds and turns
 // input into its calls; the program folder, the quote session and the
 // frame stay with the panel, which hands the model what it read there (the
-// stored ex-rights stamp, the information vendor, the indicator names).
+// stored ex-rights stamp, the information vendor). Which indicator a pane
+// shows is CKLineIndicatorSet's choice.
 //
 // Curve 0 is the K-line, curve i + 1 the indicator of pane i; pane 0 shows
 // the K-line with its indicator drawn over it.
@@ -36,6 +37,20 @@ std::uint8_t StepPeriodCode(std::uint8_t current, std::uint8_t code);
 // Bars a request asks: one and a half screens once the layout is known,
 // else 200 in full mode and 20 in mini mode.
 int BarsToAsk(int barsPerScreen, bool fullMode);
+// What the value box shows of bar i: open, high, low, close, the previous
+// close (bar i - 1's, the bar's own open for the first), volume, amount
+// (the mean of high and low times the volume for a bar without one), and
+// change and amplitude in percent of the previous close (0 for the first
+// bar). time: the bar's. All zero outside the bars.
+struct KLineBarValues {
+  std::int32_t time = 0;
+  std::array<double, 9> value{};
+};
+KLineBarValues ComputeBarValues(const KLineBar* bars, int count, int index);
+// The tooltip of an ex-rights marker: "%d(10股)" with the record's date,
+// then each non-zero part (bonus and rights shares, rights price,
+// dividend); empty without a record.
+std::string ExRightsTooltip(const ExRightsRecord168* record);
 
 // What a K-line reply brought.
 struct KLineReplyTaken {
@@ -113,22 +128,25 @@ class CKLineModel {
   // another stock or kind, or no entries.
   bool TakeInfoIndexReply(const std::uint8_t* packet, std::size_t length);
 
+  // ---- marker tooltips ----
+  // The information entry nearest the day as "date: title"; empty without
+  // entries.
+  std::string InfoTooltip(std::uint32_t date) const;
+  // The ex-rights record of the day; empty without one.
+  std::string ExRightsTooltip(std::uint32_t date) const;
+
   // ---- curves ----
   // Curves and records for n panes (and the date row), all empty.
   void CreateCurves(int paneCount, bool withDate);
   // No curves and no bars; the period code back to day bars (the series
   // keeps its own until the next SetPeriod).
   void FreeCurves();
-  // The K-line and date curves, and each pane's indicator from the names
-  // (a short list leaves the panes it does not name empty).
-  void InitIndicators(std::vector<std::string> names);
-  // Builds the indicator's record and curve for the pane it goes to: pane
-  // 0 over the K-line when its formula draws there and toSwitchPane is
-  // false, else the switch pane. Returns the pane, -1 for a name without
-  // an indicator formula or a switch pane the chart lacks.
-  int PlaceIndicator(const std::string& name, bool toSwitchPane, int switchPane);
-  // Builds the pane's indicator again from its (edited) formula.
-  void RebuildIndicator(int pane);
+  // The formulas of the K-line and date curves (after the curves were
+  // made or the stock changed).
+  void InitKLineCurves();
+  // Pane `pane`'s indicator: its record and its curve's formula. The curve
+  // is computed by CalculateCurve(pane + 1) or the next Recalculate.
+  void SetIndicator(int pane, const std::string& name, const IndicatorRecord234& record);
   // Applies the adjust mode to the series and computes every curve over
   // all bars; returns the bars held in the series.
   int Recalculate();
@@ -141,13 +159,11 @@ class CKLineModel {
   CTechAnalysisCurve* GetDateCurve() const { return dateCurve_.get(); }
   int GetCurveCount() const { return static_cast<int>(curves_.size()); }
   const IndicatorRecord234& GetRecord(int i) const { return records_[i]; }
-  const std::vector<std::string>& GetUsedNames() const { return usedNames_; }
   const KLineBarSeries& GetSeries() const { return series_; }
 
  private:
   // The bars, requests and curves of the stock and period start over.
   void Clear();
-  void SetRecord(int index, const std::string& name, const IndicatorRecord234& record);
 
   CFormuEngine& engine_;
   StockEntry31 stock_;
@@ -168,5 +184,4 @@ class CKLineModel {
   std::vector<IndicatorRecord234> records_;
   std::unique_ptr<CTechAnalysisCurve> dateCurve_;
   IndicatorRecord234 dateRecord_;
-  std::vector<std::string> usedNames_;
 };

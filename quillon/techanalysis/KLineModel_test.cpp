@@ -1,7 +1,9 @@
 #include "quillon/techanalysis/KLineModel.h"
 
+#include "platform/CodePage.h"
 #include "quillon/formula/FormuEngine.h"
 #include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/market/store/InfoStore.h"
 #include "quillon/market/store/KLineFiles.h"
 #include "testing/DemoMarket.h"
 #include "testing/QuotePeer.h"
@@ -46,6 +48,43 @@ std::vector<uint8_t> ExRightsReply(const StockKey& key, const std::vector<ExRigh
   std::memcpy(reply.data(), &head, sizeof head);
   if (!records.empty()) std::memcpy(reply.data() + sizeof head, records.data(), records.size() * sizeof(ExRightsRecord168));
   return reply;
+}
+
+TEST(KLineModelRules, ValueBoxRecord) {
+  const KLineBar bars[] = {{20240102, 10, 11, 9, 10, 500, 5000}, {20240103, 10, 12, 9.5f, 11, 600, 0}};
+  struct Case {
+    int index;
+    double previousClose, amount, change, amplitude;
+  } cases[] = {
+      {0, 10, 5000, 0, 0},                        // no bar before: its own open, no percentages
+      {1, 10, (12 + 9.5) / 2 * 600, 10, 25},      // no amount: the mean price times the volume
+      {2, 0, 0, 0, 0},                            // outside the bars: all zero
+  };
+  for (const Case& c : cases) {
+    const KLineBarValues record = ComputeBarValues(bars, 2, c.index);
+    EXPECT_DOUBLE_EQ(record.value[4], c.previousClose) << c.index;
+    EXPECT_DOUBLE_EQ(record.value[6], c.amount) << c.index;
+    EXPECT_NEAR(record.value[7], c.change, 1e-9) << c.index;
+    EXPECT_NEAR(record.value[8], c.amplitude, 1e-9) << c.index;
+  }
+  const KLineBarValues second = ComputeBarValues(bars, 2, 1);
+  EXPECT_EQ(second.time, 20240103);
+  const double expected[6] = {10, 12, 9.5, 11, 10, 600};
+  for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(second.value[i], expected[i]) << i;
+}
+
+TEST(KLineModelTooltips, ExRightsTooltipShowsOnlyNonZeroParts) {
+  ExRightsRecord168 record;
+  std::memset(&record, 0, sizeof(record));
+  record.date = 20090615;
+  EXPECT_EQ(ExRightsTooltip(&record), "20090615(10股)");
+  record.bonusShares = 3000;
+  record.cashDividend = 1250;
+  EXPECT_EQ(ExRightsTooltip(&record), "20090615(10股)送3.00分红1.25");
+  record.rightsShares = 2000;
+  record.rightsPrice = 5500;
+  EXPECT_EQ(ExRightsTooltip(&record), "20090615(10股)送3.00配2.00配价5.50分红1.25");
+  EXPECT_EQ(ExRightsTooltip(nullptr), "");
 }
 
 class KLineModelTest : public ::testing::Test {
@@ -194,6 +233,21 @@ TEST_F(KLineModelTest, ReplyFillsTheSeries) {
   EXPECT_TRUE(StockKey::IsEqual(info.key, stock.key));
   EXPECT_EQ(int32_t{info.first}, static_cast<int32_t>(last.front().time));
   EXPECT_EQ(int32_t{info.second}, static_cast<int32_t>(last.back().time) + 10);
+
+  // The entries the server answers mark their days; a marker's tooltip is
+  // the entry of its day, none before they came.
+  EXPECT_EQ(model.InfoTooltip(last.back().time), "");
+  const std::vector<uint8_t> request = model.BuildInfoIndexRequest(7, taken);
+  for (const auto& answer : hqsim::AnswerDemoInfoIndex(demo, request.data(), request.size()))
+    EXPECT_TRUE(model.TakeInfoIndexReply(answer.data(), answer.size()));
+  int count = 0;
+  const InfoIndexEntry* entries = model.GetSeries().GetInfoEntries(count);
+  ASSERT_GT(count, 0);
+  const InfoIndexEntry& entry = entries[count - 1];
+  const std::string title = platform::AnsiToUtf8(std::string(entry.title, strnlen(entry.title, sizeof entry.title)));
+  ASSERT_FALSE(title.empty());
+  EXPECT_EQ(model.InfoTooltip(static_cast<uint32_t>(InfoEntryDate(entry))),
+            std::to_string(InfoEntryDate(entry)) + ": " + title);
 }
 
 // An ex-rights mode change recalculates every curve over the adjusted bars:
@@ -212,7 +266,12 @@ TEST_F(KLineModelTest, RecalculationAfterAnExRightsModeChange) {
   const std::vector<uint8_t> exRights = ExRightsReply(stock.key, {record});
   ASSERT_TRUE(model.TakeExRightsReply(exRights.data(), exRights.size()));
   model.CreateCurves(2, true);
-  model.InitIndicators({"MA", "VOL"});
+  model.InitKLineCurves();
+  for (const auto& [pane, name] : {std::pair{0, "MA"}, std::pair{1, "VOL"}}) {
+    IndicatorRecord234 indicator = EmptyIndicatorRecord();
+    ASSERT_TRUE(BuildIndicatorRecord(engine, name, indicator));
+    model.SetIndicator(pane, name, indicator);
+  }
 
   model.SetAdjustMode(KLineBarSeries::kAdjustNone);
   ASSERT_EQ(model.Recalculate(), 40);

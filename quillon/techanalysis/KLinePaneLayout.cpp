@@ -1,9 +1,20 @@
 #include "quillon/techanalysis/KLinePaneLayout.h"
 
 #include "quillon/intraday/ChartAxis.h"
+#include "quillon/market/settings/ConfigIni.h"
 
 #include <algorithm>
 #include <cstdio>
+
+KLineAxisOptions ReadAxisOptions(const CConfigIni& config) {
+  KLineAxisOptions options;
+  options.showYAxis = config.GetShowYAxis();
+  options.yAxisRight = config.GetYAxisPosition() != 0 ? 1 : 0;
+  options.showScaleValues = config.GetShowYAxisScale();
+  options.showStockName = config.GetShowStockName();
+  options.showDateCursor = config.GetShowDateCursor();
+  return options;
+}
 
 void CKLinePaneLayout::LayoutPane(CChartAxis& axis, int pane, const RECT& outer, int priceDecimals, int barWidth,
                                   int barGap) const {
@@ -56,4 +67,35 @@ int CKLinePaneLayout::PaneAt(const std::vector<const CChartAxis*>& axes, int x, 
   for (size_t i = 0; i < axes.size(); ++i)
     if (axes[i]->GetPlotRect().Contains(x, y)) return static_cast<int>(i);
   return -1;
+}
+
+int CKLinePaneLayout::TitleAt(const std::vector<const CChartAxis*>& axes, int x, int y, int inset) {
+  for (size_t i = 0; i < axes.size(); ++i) {
+    const RECT& plot = axes[i]->GetPlotRect();
+    const RECT strip{plot.left + inset, axes[i]->outer.top, plot.right - inset, plot.top};
+    if (strip.Contains(x, y)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool CKLinePaneLayout::OnTitleArrow(const std::vector<const CChartAxis*>& axes, int x, int y) {
+  for (const CChartAxis* axis : axes) {
+    const RECT& plot = axis->GetPlotRect();
+    const int top = axis->outer.top;
+    const RECT left{plot.left + 1, top + 1, plot.left + 15, top + 15};
+    const RECT right{plot.right - 15, top + 1, plot.right - 1, top + 15};
+    if (left.Contains(x, y) || right.Contains(x, y)) return true;
+  }
+  return false;
+}
+
+RECT CKLinePaneLayout::PlotArea(const CChartAxis& first, const CChartAxis& last) {
+  return RECT{first.GetPlotRect().left, first.GetPlotRect().top, last.GetPlotRect().right, last.GetPlotRect().bottom};
+}
+
+RECT CKLinePaneLayout::ScaleColumn(const CChartAxis& first, const CChartAxis& last) const {
+  const RECT& plot = last.GetPlotRect();
+  const RECT& outer = last.outer;
+  const int top = first.outer.top;
+  return options.yAxisRight ? RECT{plot.right, top, outer.right, outer.bottom} : RECT{outer.left, top, plot.left, outer.bottom};
 }

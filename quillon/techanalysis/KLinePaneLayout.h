@@ -11,6 +11,7 @@
 #include <vector>
 
 class CChartAxis;
+class CConfigIni;
 
 struct KLineAxisOptions {
   int showYAxis = 1;
@@ -19,6 +20,9 @@ struct KLineAxisOptions {
   int showStockName = 1;
   int showDateCursor = 1;
 };
+
+// The options as the user set them in config.ini.
+KLineAxisOptions ReadAxisOptions(const CConfigIni& config);
 
 class CKLinePaneLayout {
  public:
@@ -39,4 +43,16 @@ class CKLinePaneLayout {
 
   // The pane whose plot holds (x, y), -1 when none does.
   static int PaneAt(const std::vector<const CChartAxis*>& axes, int x, int y);
+  // The pane whose title strip (plot left to right, outer top to plot top,
+  // narrowed by inset at both ends) holds the point; -1 when none does.
+  static int TitleAt(const std::vector<const CChartAxis*>& axes, int x, int y, int inset);
+  // Whether the point is on the scroll arrow box at either end of a
+  // pane's title (14 pixels square, one in from the plot's edge).
+  static bool OnTitleArrow(const std::vector<const CChartAxis*>& axes, int x, int y);
+  // The plots of the panes from the first's top left to the last's bottom
+  // right: where the cross-hair follows the mouse.
+  static RECT PlotArea(const CChartAxis& first, const CChartAxis& last);
+  // The scale column beside the plots, from the first pane's top to the
+  // last's bottom, where the cross-hair's value label is drawn.
+  RECT ScaleColumn(const CChartAxis& first, const CChartAxis& last) const;
 };

@@ -1,14 +1,17 @@
 // What a drawing tool needs of the view it is drawn in: the coordinates of
 // the pane it lives in (found again by the pane's kind each time, so a tool
 // never holds an axis that went with a rebuilt pane), the price decimals
-// of the stock shown, and the one edit box the text tools type into. Each
-// tool keeps its own host and bar series.
+// of the stock shown, the one edit box the text tools type into, and the
+// colours and fonts the view draws with. Each tool keeps its own host and
+// bar series.
 #pragma once
 
 #include "platform/GdiTypes.h"
 
 #include <cstdint>
 #include <string>
+
+class CFontColor;
 
 // A pane's coordinates as the tools see them.
 class CPaintAxis {
@@ -53,4 +56,5 @@ class CPaintHost {
   virtual CPaintAxis* GetPaintAxis(uint16_t paneKind) = 0;
   virtual int GetPaintPriceDecimals() = 0;
   virtual CPaintTextEdit* GetPaintTextEdit() = 0;
+  virtual CFontColor& GetPaintScheme() = 0;
 };

@@ -24,8 +24,8 @@ void SetPen(QPainter& painter, COLORREF colour, Qt::PenStyle style = Qt::SolidLi
   painter.setBrush(Qt::NoBrush);
 }
 
-void SetToolFont(QPainter& painter) {
-  if (const LOGFONT* font = GetSchemeFont(2)) painter.setFont(ToQFont(*font));
+void SetToolFont(QPainter& painter, CFontColor& scheme) {
+  if (const LOGFONT* font = scheme.GetFont(2)) painter.setFont(ToQFont(*font));
 }
 
 bool InRect(const RECT& rect, POINT point) {
@@ -46,7 +46,7 @@ CPaintArrow::CPaintArrow(CPaintHost* host, const KLineBarSeries* series, int typ
                          COLORREF colour)
     : CBasePaint(host, series, type, kind, period, colour) {
   // Arrows take the up-bar or down-bar outline colour.
-  colour_ = GetSchemeColor(type == 1 ? 1 : 2);
+  colour_ = Scheme().GetColor(type == 1 ? 1 : 2);
 }
 
 bool CPaintArrow::SetPoint2(POINT point) {
@@ -174,7 +174,7 @@ void CPaintGold::Draw(QPainter& painter, int flags) {
     const RECT plot = Plot();
     SetPen(painter, colour_);
     for (const int y : {p1.y, p2.y}) painter.drawLine(plot.left, y, plot.right, y);
-    SetToolFont(painter);
+    SetToolFont(painter, Scheme());
     for (const paint::Level& level : paint::RatioLevels(GetType())) {
       const int y = paint::LevelY(p1.y, p2.y, level.ratio);
       if (y < plot.top || y >= plot.bottom) continue;
@@ -258,7 +258,7 @@ int CPaintCyc::HitTest(POINT point) {
 
 void CPaintCyc::Draw(QPainter& painter, int flags) {
   const RECT plot = Plot();
-  SetToolFont(painter);
+  SetToolFont(painter, Scheme());
   for (const Line& line : Lines()) {
     SetPen(painter, colour_);
     painter.drawLine(line.x, plot.top, line.x, plot.bottom);
@@ -450,7 +450,7 @@ void CPaintText::Draw(QPainter& painter, int flags) {
   POINT p{};
   if (text_.empty() || !AnchorToScreen(anchor1_, p)) return;
   const RECT r = GetTextRect();
-  SetToolFont(painter);
+  SetToolFont(painter, Scheme());
   if (!(flags & kDrawRubber)) {
     SetPen(painter, colour_);
     painter.drawText(platform::ToQRect(r), Qt::AlignLeft | Qt::AlignBottom, QString::fromStdString(text_));

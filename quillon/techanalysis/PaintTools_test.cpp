@@ -3,6 +3,7 @@
 #include "quillon/market/model/KLineBarSeries.h"
 #include "quillon/techanalysis/PaintFile.h"
 #include "quillon/techanalysis/PaintGeometry.h"
+#include "quillon/uikit/FontColor.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +36,13 @@ class LinearAxis : public CPaintAxis {
 
 class Host : public CPaintHost {
  public:
+  Host() { scheme.SetDefaults(); }
   LinearAxis axis;
   CPaintAxis* GetPaintAxis(uint16_t kind) override { return kind == kKLinePaneKind ? &axis : nullptr; }
   int GetPaintPriceDecimals() override { return 2; }
   CPaintTextEdit* GetPaintTextEdit() override { return nullptr; }
+  CFontColor& GetPaintScheme() override { return scheme; }
+  CFontColor scheme;
 };
 
 struct Fixture {

@@ -88,6 +88,7 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
   CPaintAxis* GetPaintAxis(uint16_t paneKind) override;
   int GetPaintPriceDecimals() override;
   CPaintTextEdit* GetPaintTextEdit() override;
+  CFontColor& GetPaintScheme() override { return GetFrame().GetScheme(); }
 
   // CTechOptionOwner.
   CTechPanel* GetPanel() const override { return panel_.get(); }

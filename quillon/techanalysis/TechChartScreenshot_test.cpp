@@ -58,4 +58,36 @@ TEST(TechChartScreenshot, DailyChartWithVolumeAndMacd) {
   EXPECT_EQ(PixelAt(image, panel.GetPane(2)->Axis().GetAxisX(), (macd.top + macd.bottom) / 2), GetSchemeColor(53));
 }
 
+// The panes draw with the scheme of the frame they are shown in, not the
+// program's: its rising candles' brush and its scale line here.
+TEST(TechChartScreenshot, PanesDrawWithTheFramesScheme) {
+  GetFontColor().LoadCurrentScheme();
+  CFontColor scheme;
+  scheme.SetDefaults();
+  constexpr COLORREF kRiseBrush = 0x00A0B0C0;
+  constexpr COLORREF kScaleLine = 0x0010E020;
+  ASSERT_TRUE(scheme.SetColor(3, kRiseBrush));
+  ASSERT_TRUE(scheme.SetColor(53, kScaleLine));
+  ASSERT_NE(GetSchemeColor(3), kRiseBrush);
+  techtest::DemoChart chart(100, 900, 600, &scheme);
+  chart.Open();
+  const QImage image = chart.Paint();
+  ASSERT_TRUE(hollis::test::SaveScreenshot(image, "kline_chart_frame_scheme.png"));
+
+  CTechPanel& panel = *chart.panel;
+  CTechObject& kline = *panel.GetPane(0);
+  const CChartAxis& axis = kline.Axis();
+  int rising = 0;
+  for (int i = panel.GetFirstBar(); i < panel.GetEndBar(); ++i) {
+    const KLineBar& bar = *panel.GetSeries().GetBar(i);
+    const int yOpen = axis.ValueToY(bar.open), yClose = axis.ValueToY(bar.close);
+    if (bar.close < bar.open || std::abs(yOpen - yClose) < 6) continue;
+    EXPECT_EQ(PixelAt(image, kline.Layer().GetBarXAt(i) + 1, (yOpen + yClose) / 2), kRiseBrush) << i;
+    ++rising;
+  }
+  EXPECT_GT(rising, 5);
+  const RECT& macd = panel.GetPane(2)->Axis().GetPlotRect();
+  EXPECT_EQ(PixelAt(image, panel.GetPane(2)->Axis().GetAxisX(), (macd.top + macd.bottom) / 2), kScaleLine);
+}
+
 }  // namespace

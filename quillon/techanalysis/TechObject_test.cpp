@@ -3,6 +3,7 @@
 #include "platform/qt/Gdi.h"
 
 #include "quillon/techanalysis/TechAnalysisCurve.h"
+#include "quillon/uikit/FontColor.h"
 #include "testing/TechChartFixture.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ using techtest::MakeBars;
 class PaneTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    scheme.SetDefaults();
     ASSERT_TRUE(techtest::LoadDefaultFormulas(engine));
     CChartAxis& axis = pane.Axis();
     axis.outer = RECT{0, 0, 600, 300};
@@ -41,7 +43,8 @@ class PaneTest : public ::testing::Test {
   }
 
   CFormuEngine engine;
-  CTechObject pane;
+  CFontColor scheme;  // the built-in colours and fonts
+  CTechObject pane{scheme};
 };
 
 TEST_F(PaneTest, BodyWidthIsAlwaysOdd) {

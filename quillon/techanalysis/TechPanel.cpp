@@ -1,7 +1,5 @@
 #include "quillon/techanalysis/TechPanel.h"
 
-#include "platform/CodePage.h"
-#include "platform/Printf.h"
 #include "platform/WholeFile.h"
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/MessageWindow.h"
@@ -19,7 +17,6 @@
 #include "quillon/objects/BaseView.h"
 #include "quillon/objects/FrameInfoRequests.h"
 #include "quillon/objects/ZBTab.h"
-#include "quillon/techanalysis/CommonIndicators.h"
 #include "quillon/techanalysis/TechAnalysisCurve.h"
 #include "quillon/techanalysis/TechObject.h"
 #include "quillon/techanalysis/ZBCommonUseOptDlg.h"
@@ -30,7 +27,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -43,30 +39,6 @@ int32_t StoredExRightsStamp(const std::string& programFolder, const StockKey& st
 
 }  // namespace
 
-BoxValueRecord ComputeBarValues(const KLineBar* bars, int count, int index) {
-  BoxValueRecord record;
-  if (bars == nullptr || index < 0 || index >= count) return record;
-  const KLineBar& bar = bars[index];
-  double* v = record.value;
-  record.time = static_cast<int32_t>(bar.time);
-  v[0] = bar.open;
-  v[1] = bar.high;
-  v[2] = bar.low;
-  v[3] = bar.close;
-  v[4] = index > 0 ? bars[index - 1].close : bar.open;
-  v[5] = bar.volume;
-  v[6] = bar.amount;
-  // No amount: the mean of high and low times the volume stands in.
-  if (v[6] >= 0 && v[6] <= 0.000002) v[6] = (v[1] + v[2]) / 2 * v[5];
-  if (index > 0 && bars[index - 1].close != 0) {
-    v[7] = (v[3] - v[4]) / v[4] * 100;
-    v[8] = (v[1] - v[2]) / v[4] * 100;
-  }
-  return record;
-}
-
-// ---- construction ----------------------------------------------------------
-
 // ---- construction ----------------------------------------------------------
 
 CTechPanel::CTechPanel(CBaseView* owner, MainFrameServices& frame, CFormuEngine& engine,
@@ -78,10 +50,10 @@ CTechPanel::CTechPanel(CBaseView* owner, MainFrameServices& frame, CFormuEngine&
       family_(std::move(family)),
       isConnected_([] { return true; }),
       model_(engine, stock),
+      indicators_(model_, engine, frame.GetProgramFolder()),
       splitter_(owner),
-      datePane_(std::make_unique<CTechObject>()) {
+      datePane_(std::make_unique<CTechObject>(frame.GetScheme())) {
   ResetState();
-  LoadCommonIndicators();
   std::snprintf(m_szClassName, sizeof(m_szClassName), "CTechPanel");
   ReadLayoutOptions();
   family_->Join(this);
@@ -103,8 +75,7 @@ void CTechPanel::ResetState() {
   viewport_ = CKLineViewport{};
   viewport_.barWidth = width;
   selectedPane_ = -1;
-  switchPane_ = 2;
-  common_.index = 0;
+  indicators_.SelectCommon(0);
   cursorDate_ = -1;
 }
 
@@ -144,13 +115,14 @@ int CTechPanel::CreatePanes(int n, bool withDatePane) {
   if (withDatePane) splitter_.SetPaneInfo(n, 0, 16, 16);
   splitter_.SetPaneInfo(rows - 1, CSplitter::kPaneNoLine, 20, 20);
 
-  for (int i = 0; i < n; ++i) panes_.push_back(std::make_unique<CTechObject>());
-  panes_[0]->drawOverlay = CConfigIni(frame_.GetProgramFolder()).GetDrawSubTechAnaObj();
+  for (int i = 0; i < n; ++i) panes_.push_back(std::make_unique<CTechObject>(frame_.GetScheme()));
+  indicators_.LoadDrawOverlay();
+  panes_[0]->drawOverlay = indicators_.GetDrawOverlay() ? 1 : 0;
   panes_[0]->showInfoMarkers = [this] { return frame_.GetShowInfoTips(); };
   panes_[0]->Invalidate(true);
   if (n > 1) {
     tabs_ = std::make_unique<CZBTab>(view_, this);
-    for (const std::string& name : common_.names) tabs_->AddTab(name);
+    for (const std::string& name : indicators_.GetCommonNames()) tabs_->AddTab(name);
   }
   InitIndicators();
   for (auto& pane : panes_) pane->SetPeriod(GetPeriod());
@@ -174,25 +146,16 @@ void CTechPanel::AttachToView() {
 
 void CTechPanel::InitIndicators() {
   if (paneCount_ < 1) return;
-  model_.InitIndicators(LoadUsedIndicators(frame_.GetProgramFolder()));
+  indicators_.Init();
   for (int i = 0; i < paneCount_; ++i) {
     panes_[i]->SetScaleValues(model_.GetRecord(i + 1));
-    if (i >= 2 && tabs_) tabs_->SelectByName(model_.GetUsedNames()[i]);
+    if (i >= CKLineIndicatorSet::kSwitchPane && tabs_) tabs_->SelectByName(indicators_.GetName(i));
   }
 }
 
-void CTechPanel::LoadCommonIndicators() { common_.names = ::LoadCommonIndicators(frame_.GetProgramFolder()); }
-
-void CTechPanel::SaveUsedIndicators() { ::SaveUsedIndicators(frame_.GetProgramFolder(), model_.GetUsedNames()); }
-
 void CTechPanel::ReadLayoutOptions() {
   if (!IsFullMode()) return;
-  const CConfigIni config(frame_.GetProgramFolder());
-  layout_.options.showYAxis = config.GetShowYAxis();
-  layout_.options.yAxisRight = config.GetYAxisPosition() != 0 ? 1 : 0;
-  layout_.options.showScaleValues = config.GetShowYAxisScale();
-  layout_.options.showStockName = config.GetShowStockName();
-  layout_.options.showDateCursor = config.GetShowDateCursor();
+  layout_.options = ReadAxisOptions(CConfigIni(frame_.GetProgramFolder()));
 }
 
 // ---- indicators -------------------------------------------------------------
@@ -209,38 +172,29 @@ void CTechPanel::ShowIndicator(int pane) {
 }
 
 int CTechPanel::SetIndicator(const std::string& name, bool toSwitchPane) {
-  const int pane = model_.PlaceIndicator(name, toSwitchPane, switchPane_);
+  const int pane = indicators_.Show(name, toSwitchPane);
   if (pane < 0) return 0;
-  ShowIndicator(pane);
-  if (tabs_) tabs_->SelectByName(name);
-  UpdateRange(false);
-  Repaint();
-  SaveUsedIndicators();
+  ShowIndicators({pane}, name);
   return 1;
 }
 
+void CTechPanel::ShowIndicators(const std::vector<int>& panes, const std::string& name) {
+  for (int pane : panes) {
+    ShowIndicator(pane);
+    if (tabs_) tabs_->SelectByName(name);
+    UpdateRange(false);
+    Repaint();
+  }
+}
+
 void CTechPanel::OnSelectTab(int index) {
-  common_.index = index;
-  SelectCommonIndicator();
+  indicators_.SelectCommon(index);
+  ShowIndicators(indicators_.ShowCurrentCommon(), indicators_.GetCurrentCommon());
 }
 
-void CTechPanel::SelectCommonIndicator() {
-  const std::string name = common_.Current();
-  if (switchPane_ >= paneCount_ || name.empty()) return;
-  SetIndicator(name, false);
-  SetIndicator(name, true);
-}
-
-void CTechPanel::NextCommonIndicator() {
-  if (paneCount_ <= 1 || viewport_.barTotal < 1 || common_.Empty()) return;
-  common_.Next();
-  SelectCommonIndicator();
-}
-
-void CTechPanel::PrevCommonIndicator() {
-  if (paneCount_ <= 1 || viewport_.barTotal < 1 || common_.Empty()) return;
-  common_.Prev();
-  SelectCommonIndicator();
+void CTechPanel::StepCommonIndicator(int step) {
+  if (paneCount_ <= 1 || viewport_.barTotal < 1 || !indicators_.StepCommon(step)) return;
+  ShowIndicators(indicators_.ShowCurrentCommon(), indicators_.GetCurrentCommon());
 }
 
 void CTechPanel::ReapplyIndicatorEverywhere(const std::string& name) {
@@ -248,41 +202,33 @@ void CTechPanel::ReapplyIndicatorEverywhere(const std::string& name) {
 }
 
 void CTechPanel::ReapplyIndicator(const std::string& name) {
-  for (int i = 0; i < paneCount_; ++i) {
-    if (model_.GetUsedNames()[i] != name) continue;
-    model_.RebuildIndicator(i);
-    ShowIndicator(i);
-    panes_[i]->MarkLayout();
+  for (int pane : indicators_.Reapply(name)) {
+    ShowIndicator(pane);
+    panes_[pane]->MarkLayout();
     UpdateRange(false);
-    panes_[i]->Invalidate(true);
+    panes_[pane]->Invalidate(true);
   }
 }
 
 void CTechPanel::ReloadTabs() {
-  LoadCommonIndicators();
+  indicators_.LoadCommon();
   if (!tabs_) return;
   tabs_->RemoveAllTabs();
-  for (const std::string& name : common_.names) tabs_->AddTab(name);
+  for (const std::string& name : indicators_.GetCommonNames()) tabs_->AddTab(name);
   tabs_->SelectByName(GetSelectedIndicatorName());
   tabs_->Invalidate(true);
 }
 
 std::string CTechPanel::GetSelectedIndicatorName() const {
-  if (selectedPane_ < 0 || selectedPane_ >= paneCount_) return {};
-  return model_.GetUsedNames()[selectedPane_];
+  return indicators_.GetName(selectedPane_);
 }
 
-
 std::string CTechPanel::CommonToggleCaption() const {
-  return common_.Contains(GetSelectedIndicatorName()) ? "取消常用(&C)" : "设为常用(&C)";
+  return indicators_.CommonToggleCaption(GetSelectedIndicatorName());
 }
 
 void CTechPanel::ToggleCommonIndicator() {
-  const std::string name = GetSelectedIndicatorName();
-  if (name.empty()) return;
-  common_.Toggle(name);
-  SaveCommonIndicators(frame_.GetProgramFolder(), common_.names);
-  ReloadTabs();
+  if (indicators_.ToggleCommon(GetSelectedIndicatorName())) ReloadTabs();
 }
 
 void CTechPanel::ShowCommonIndicatorDialog() {
@@ -319,36 +265,28 @@ void CTechPanel::EditFormulaParams() {
   ReapplyIndicatorEverywhere(name);
 }
 
-bool CTechPanel::GetDrawOverlay() const { return paneCount_ > 0 && panes_[0]->drawOverlay != 0; }
+bool CTechPanel::GetDrawOverlay() const { return paneCount_ > 0 && indicators_.GetDrawOverlay(); }
 
 void CTechPanel::SetDrawOverlay(bool on) {
   if (paneCount_ < 1) return;
+  indicators_.SetDrawOverlay(on);
   panes_[0]->drawOverlay = on ? 1 : 0;
   panes_[0]->Invalidate(true);
-  CConfigIni(frame_.GetProgramFolder()).SetDrawSubTechAnaObj(on ? 1 : 0);
 }
 
 void CTechPanel::SetTradeSystemFormula(const std::string& name) {
-  if (model_.GetCurveCount() == 0) return;
-  model_.GetCurve(0)->SetTradeFormula(name);
-  RecalculateKLine();
+  if (indicators_.SetTradeSystemFormula(name)) ShowKLine();
 }
 
 void CTechPanel::SetColorKLineFormula(const std::string& name) {
-  if (model_.GetCurveCount() == 0) return;
-  model_.GetCurve(0)->SetColorFormula(name);
-  RecalculateKLine();
+  if (indicators_.SetColorKLineFormula(name)) ShowKLine();
 }
 
 void CTechPanel::ClearExpertFormulas() {
-  if (model_.GetCurveCount() == 0) return;
-  model_.GetCurve(0)->SetTradeFormula({});
-  model_.GetCurve(0)->SetColorFormula({});
-  RecalculateKLine();
+  if (indicators_.ClearExpertFormulas()) ShowKLine();
 }
 
-void CTechPanel::RecalculateKLine() {
-  model_.CalculateCurve(0);
+void CTechPanel::ShowKLine() {
   if (viewport_.barTotal > 0) panes_[0]->SetMainSource(model_.GetCurve(0), viewport_.firstBar, viewport_.endBar);
   panes_[0]->Invalidate(true);
 }
@@ -383,7 +321,6 @@ void CTechPanel::SetAdjustMode(int mode) {
   family_->SetAdjustMode(mode);
   Recalculate();
 }
-
 
 // ---- stock, period and requests ------------------------------------------------
 
@@ -621,11 +558,7 @@ CChartAxis* CTechPanel::GetAxisOfKind(uint16_t kind) {
   return pane < 0 ? nullptr : &panes_[pane]->Axis();
 }
 
-int CTechPanel::PaneFromPlotPoint(int x, int y) const {
-  std::vector<const CChartAxis*> axes;
-  for (int i = 0; i < paneCount_; ++i) axes.push_back(&panes_[i]->Axis());
-  return CKLinePaneLayout::PaneAt(axes, x, y);
-}
+int CTechPanel::PaneFromPlotPoint(int x, int y) const { return CKLinePaneLayout::PaneAt(PaneAxes(), x, y); }
 
 int CTechPanel::GetKindAtPoint(int x, int y) const {
   const int pane = PaneFromPlotPoint(x, y);
@@ -708,7 +641,9 @@ void CTechPanel::ShowKeyboardCursor(bool on, int, int y) {
 
 void CTechPanel::UpdateValueBox(int index) {
   if (index < 0 || !valueBox_) return;
-  boxValues_ = ComputeBarValues(GetSeries().GetBars(), viewport_.barTotal, index);
+  const KLineBarValues values = ComputeBarValues(GetSeries().GetBars(), viewport_.barTotal, index);
+  boxValues_.time = values.time;
+  std::copy(values.value.begin(), values.value.end(), boxValues_.value);
   valueBox_->ShowValues(boxValues_, 2);
   valueBox_->Invalidate(true);
 }
@@ -744,10 +679,10 @@ int CTechPanel::OnKeyDown(unsigned key, unsigned flags) {
       Repaint();
       return 1;
     case VK_END:
-      NextCommonIndicator();
+      StepCommonIndicator(1);
       return 1;
     case VK_HOME:
-      PrevCommonIndicator();
+      StepCommonIndicator(-1);
       return 1;
     case VK_LEFT:
       if (control) {
@@ -793,19 +728,14 @@ int CTechPanel::OnKeyDown(unsigned key, unsigned flags) {
 
 // ---- mouse -------------------------------------------------------------------
 
-// The pane whose title strip (plot left to right, outer top to plot top,
-// narrowed by inset at both ends) holds the point; -1 when none.
-int CTechPanel::PaneAtTitle(int x, int y, int inset) const {
-  for (int i = 0; i < paneCount_; ++i) {
-    const CChartAxis& axis = panes_[i]->Axis();
-    const RECT strip{axis.GetPlotRect().left + inset, axis.outer.top, axis.GetPlotRect().right - inset, axis.GetPlotRect().top};
-    if (strip.Contains(x, y)) return i;
-  }
-  return -1;
+std::vector<const CChartAxis*> CTechPanel::PaneAxes() const {
+  std::vector<const CChartAxis*> axes;
+  for (int i = 0; i < paneCount_; ++i) axes.push_back(&panes_[i]->Axis());
+  return axes;
 }
 
 int CTechPanel::OnLButtonDown(unsigned flags, int x, int y) {
-  const int titled = PaneAtTitle(x, y, 0);
+  const int titled = CKLinePaneLayout::TitleAt(PaneAxes(), x, y, 0);
   if (titled >= 0) {
     TitleState& title = panes_[titled]->Title();
     if (title.overflow && title.leftArrowBox.Contains(x, y)) {
@@ -887,14 +817,9 @@ int CTechPanel::OnLButtonUp(unsigned, int x, int y) {
 }
 
 int CTechPanel::OnLButtonDblClk(unsigned, int x, int y) {
-  for (int i = 0; i < paneCount_; ++i) {
-    const CChartAxis& axis = panes_[i]->Axis();
-    const int top = axis.outer.top;
-    const RECT left{axis.GetPlotRect().left + 1, top + 1, axis.GetPlotRect().left + 15, top + 15};
-    const RECT right{axis.GetPlotRect().right - 15, top + 1, axis.GetPlotRect().right - 1, top + 15};
-    if (left.Contains(x, y) || right.Contains(x, y)) return 1;
-  }
-  selectedPane_ = PaneAtTitle(x, y, 16);
+  const std::vector<const CChartAxis*> axes = PaneAxes();
+  if (CKLinePaneLayout::OnTitleArrow(axes, x, y)) return 1;
+  selectedPane_ = CKLinePaneLayout::TitleAt(axes, x, y, 16);
   if (selectedPane_ < 0) {
     if (GetPeriod() != 1 || paneCount_ < 1) return 0;
     const int bar = viewport_.cursor >= 0 ? viewport_.cursor : panes_[0]->GetFirstBar() + panes_[0]->Axis().GetBarIndexFromX(x);
@@ -958,10 +883,9 @@ int CTechPanel::OnMouseMove(unsigned flags, int x, int y) {
   lastMouseX_ = x;
   lastMouseY_ = y;
   if (!IsFullMode() || paneCount_ < 1 || viewport_.barTotal < 1) return 0;
-  const RECT& first = panes_[0]->Axis().GetPlotRect();
-  const RECT& last = panes_[paneCount_ - 1]->Axis().GetPlotRect();
-  const RECT area{first.left, first.top, last.right, last.bottom};
-  const bool inside = area.Contains(x, y);
+  const CChartAxis& first = panes_[0]->Axis();
+  const CChartAxis& last = panes_[paneCount_ - 1]->Axis();
+  const bool inside = CKLinePaneLayout::PlotArea(first, last).Contains(x, y);
   const bool wasOn = panes_[0]->crossOn != 0;
   if (!inside && !wasOn) return 0;
   for (auto& pane : panes_) {
@@ -983,11 +907,7 @@ int CTechPanel::OnMouseMove(unsigned flags, int x, int y) {
     hoverDate_ = 0;
     hoverKind_ = 0;
   }
-  // The scale column, where the cross-hair's value label is drawn.
-  const RECT& outer = panes_[paneCount_ - 1]->Axis().outer;
-  const int top = panes_[0]->Axis().outer.top;
-  const RECT column = layout_.options.yAxisRight ? RECT{last.right, top, outer.right, outer.bottom}
-                                  : RECT{outer.left, top, last.left, outer.bottom};
+  const RECT column = layout_.ScaleColumn(first, last);
   InvalidateArea(&column, false);
   for (auto& pane : panes_) pane->Invalidate(false);
   datePane_->Invalidate(false);
@@ -1007,37 +927,13 @@ void CTechPanel::OnTimer(unsigned id) {
 }
 
 void CTechPanel::ShowTooltip() {
-  std::string text;
-  if (hoverKind_ == kMarkerInfo) {
-    int count = 0;
-    const InfoIndexEntry* entries = GetSeries().GetInfoEntries(count);
-    InfoIndexList list;
-    list.Attach(entries, count);
-    const int found = list.FindNearestDate(static_cast<int32_t>(hoverDate_));
-    if (found >= 0 && found < count) {
-      const InfoIndexEntry& entry = entries[found];
-      const std::string title(entry.title, strnlen(entry.title, sizeof(entry.title)));
-      text = std::to_string(InfoEntryDate(entry)) + ": " + platform::AnsiToUtf8(title);
-    }
-  } else if (hoverKind_ == kMarkerExRights) {
-    text = ExRightsTooltip(GetSeries().FindExRightsRecord(static_cast<int32_t>(hoverDate_)));
-  }
+  const std::string text = hoverKind_ == kMarkerInfo       ? model_.InfoTooltip(hoverDate_)
+                           : hoverKind_ == kMarkerExRights ? model_.ExRightsTooltip(hoverDate_)
+                                                           : std::string();
   tipEdit_->setText(QString::fromStdString(text));
   tipEdit_->setGeometry(lastMouseX_ + 10, lastMouseY_, 300, 20);
   tipEdit_->show();
   shownHoverDate_ = hoverDate_;
-}
-
-std::string ExRightsTooltip(const ExRightsRecord168* record) {
-  if (record == nullptr) return {};
-  std::string text = platform::Printf("%d(10股)", record->date);
-  const std::pair<const char*, int32_t> parts[] = {{"送%.2f", record->bonusShares},
-                                                   {"配%.2f", record->rightsShares},
-                                                   {"配价%.2f", record->rightsPrice},
-                                                   {"分红%.2f", record->cashDividend}};
-  for (const auto& [format, value] : parts)
-    if (value != 0) text += platform::Printf(format, value / 1000.0);
-  return text;
 }
 
 void CTechPanel::SetVisible(int visible) {

@@ -4,8 +4,12 @@
 // in the stock's bar series and computes one curve per pane once over all
 // bars; the panel sends the requests through the frame, hands each pane
 // its curve and the visible bar range, and scrolling and zooming only move
-// that range. It owns the chart's interaction: cursor, zoom, scroll, value
-// box, markers and their tooltips, indicator tabs and context menu.
+// that range. Its indicator set (CKLineIndicatorSet) chooses the indicator
+// of each pane and has the model compute it; its viewport (CKLineViewport)
+// keeps the visible range and its layout (CKLinePaneLayout) the panes'
+// geometry. The panel draws what they hold and turns the chart's input
+// into their calls: cursor, zoom, scroll, value box, markers and their
+// tooltips, indicator tabs and context menu.
 //
 // A host view shows it by placing GetSplitter() in its layout, calling
 // AttachToView(), and passing replies, keys, mouse input, ticks and the
@@ -18,7 +22,7 @@
 #include "quillon/objects/BaseObject.h"
 #include "quillon/objects/BaseTable.h"
 #include "quillon/objects/Splitter.h"
-#include "quillon/techanalysis/CommonIndicatorRing.h"
+#include "quillon/techanalysis/KLineIndicatorSet.h"
 #include "quillon/techanalysis/KLineModel.h"
 #include "quillon/techanalysis/KLinePaneLayout.h"
 #include "quillon/techanalysis/KLineViewport.h"
@@ -28,7 +32,6 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,14 +51,6 @@ class MarketTable;
 // Messages to the owner view.
 constexpr std::uint32_t WM_SHOW_TREND_DAY = WM_USER + 2345;  // wParam date, lParam bars from the newest
 constexpr std::uint32_t WM_KLINE_CURSOR_DATE = WM_USER + 111;  // wParam date, lParam mouse y or 0
-
-// The tooltip of an ex-rights marker: "%d(10股)" with the record's date,
-// then each non-zero part (bonus and rights shares, rights price,
-// dividend); empty without a record.
-std::string ExRightsTooltip(const ExRightsRecord168* record);
-// The value box's record (kind 2) of bar i, with bar i - 1 for the previous
-// close; all zero outside the bars.
-BoxValueRecord ComputeBarValues(const KLineBar* bars, int count, int index);
 
 class CTechPanel : public CBaseObject {
  public:
@@ -172,8 +167,9 @@ class CTechPanel : public CBaseObject {
   CMineDlg* GetMineDialog() const;
   const CKLineModel& GetModel() const { return model_; }
   const KLineBarSeries& GetSeries() const { return model_.GetSeries(); }
-  const std::vector<std::string>& GetUsedNames() const { return model_.GetUsedNames(); }
-  const std::vector<std::string>& GetCommonNames() const { return common_.names; }
+  const CKLineIndicatorSet& GetIndicators() const { return indicators_; }
+  const std::vector<std::string>& GetUsedNames() const { return indicators_.GetUsedNames(); }
+  const std::vector<std::string>& GetCommonNames() const { return indicators_.GetCommonNames(); }
   const KLineRequest29& GetLastRequest() const { return model_.GetLastRequest(); }
   uint8_t GetPeriod() const { return model_.GetPeriod(); }
   int GetBarTotal() const { return viewport_.barTotal; }
@@ -195,12 +191,9 @@ class CTechPanel : public CBaseObject {
   void Reset();
   void FreePanes();
   void InitIndicators();
-  void LoadCommonIndicators();
   void ReloadTabs();
-  void SaveUsedIndicators();
-  void SelectCommonIndicator();
-  void NextCommonIndicator();
-  void PrevCommonIndicator();
+  // Shows the common indicator one step forward (+1) or back (-1).
+  void StepCommonIndicator(int step);
   void SendKLineRequest(bool useCache);
   void SendExRightsRequest();
   void RequestMoreBars();
@@ -210,8 +203,11 @@ class CTechPanel : public CBaseObject {
   void OnInfoIndexReply(const uint8_t* packet, size_t length);
   // Sets the indicator's scale on its pane and hands the pane its curve.
   void ShowIndicator(int pane);
+  // The panes that took the indicator show it, with its tab chosen.
+  void ShowIndicators(const std::vector<int>& panes, const std::string& name);
   void Recalculate();
-  void RecalculateKLine();
+  // The K-line pane draws its curve after the curve was computed again.
+  void ShowKLine();
   void UpdateRange(bool keepCursor);
   void CalcVisibleRange(bool keepCursor);
   void AssignSources();
@@ -231,7 +227,8 @@ class CTechPanel : public CBaseObject {
   void SendToView(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam);
   // The market of the stock in the view's directory; null without a view.
   const MarketTable* GetMarket() const;
-  int PaneAtTitle(int x, int y, int inset) const;
+  // The axes of the panes, top to bottom, for the layout's hit tests.
+  std::vector<const CChartAxis*> PaneAxes() const;
   void ShowContextMenu(int x, int y);
 
   CBaseView* view_;
@@ -242,6 +239,7 @@ class CTechPanel : public CBaseObject {
   std::function<bool()> canSelectArea_;
   CommandChecked menuChecks_;
   CKLineModel model_;
+  CKLineIndicatorSet indicators_;
 
   CSplitter splitter_;
   std::vector<std::unique_ptr<CTechObject>> panes_;
@@ -255,7 +253,6 @@ class CTechPanel : public CBaseObject {
 
   int cursorDate_ = -1;
   bool markersOn_ = true;
-  int switchPane_ = 2;
   int paneCount_ = 0;
   // The bars on the screen, their width and the cursor bar.
   CKLineViewport viewport_;
@@ -270,6 +267,4 @@ class CTechPanel : public CBaseObject {
   POINT areaStart_;
   POINT areaEnd_;
   int areaPane_ = -1;  // the pane an area selection started in, -1 when none
-  // The common indicators the switching pane rotates through.
-  CCommonIndicatorRing common_;
 };

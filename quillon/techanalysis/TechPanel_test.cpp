@@ -46,43 +46,6 @@ std::vector<std::vector<uint8_t>> RequestsOfType(const std::vector<std::vector<u
   return found;
 }
 
-TEST(TechPanelRules, ValueBoxRecord) {
-  const KLineBar bars[] = {{20240102, 10, 11, 9, 10, 500, 5000}, {20240103, 10, 12, 9.5f, 11, 600, 0}};
-  struct Case {
-    int index;
-    double previousClose, amount, change, amplitude;
-  } cases[] = {
-      {0, 10, 5000, 0, 0},                        // no bar before: its own open, no percentages
-      {1, 10, (12 + 9.5) / 2 * 600, 10, 25},      // no amount: the mean price times the volume
-      {2, 0, 0, 0, 0},                            // outside the bars: all zero
-  };
-  for (const Case& c : cases) {
-    const BoxValueRecord record = ComputeBarValues(bars, 2, c.index);
-    EXPECT_DOUBLE_EQ(record.value[4], c.previousClose) << c.index;
-    EXPECT_DOUBLE_EQ(record.value[6], c.amount) << c.index;
-    EXPECT_NEAR(record.value[7], c.change, 1e-9) << c.index;
-    EXPECT_NEAR(record.value[8], c.amplitude, 1e-9) << c.index;
-  }
-  const BoxValueRecord second = ComputeBarValues(bars, 2, 1);
-  EXPECT_EQ(second.time, 20240103);
-  const double expected[6] = {10, 12, 9.5, 11, 10, 600};
-  for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(second.value[i], expected[i]) << i;
-}
-
-TEST(TechPanelRules, ExRightsTooltipShowsOnlyNonZeroParts) {
-  ExRightsRecord168 record;
-  std::memset(&record, 0, sizeof(record));
-  record.date = 20090615;
-  EXPECT_EQ(ExRightsTooltip(&record), "20090615(10股)");
-  record.bonusShares = 3000;
-  record.cashDividend = 1250;
-  EXPECT_EQ(ExRightsTooltip(&record), "20090615(10股)送3.00分红1.25");
-  record.rightsShares = 2000;
-  record.rightsPrice = 5500;
-  EXPECT_EQ(ExRightsTooltip(&record), "20090615(10股)送3.00配2.00配价5.50分红1.25");
-  EXPECT_EQ(ExRightsTooltip(nullptr), "");
-}
-
 // 452 pixels wide: a K-line plot of 367 pixels, 59 bars of width 5 and gap 1
 // left of its 12-pixel right margin.
 class ChartTest : public ::testing::Test {
