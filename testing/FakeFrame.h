@@ -19,7 +19,10 @@ class FakeFrame : public MainFrameServices {
 
   std::vector<std::string> calls;
   MarketDirectory directory;
-  BuiltinScheme scheme;  // handed to the views; tests change it to see them follow
+  BuiltinScheme ownScheme;
+  // The scheme handed to the views: the frame's own (the built-in one)
+  // unless a test sets another.
+  CFontColor* scheme = &ownScheme;
   std::string programFolder;
   std::vector<CBaseView*> views;  // not owned
   CBaseView* home = nullptr;      // not owned
@@ -32,7 +35,7 @@ class FakeFrame : public MainFrameServices {
   bool showInfoTips = true;
 
   const MarketDirectory& GetDirectory() override { return directory; }
-  CFontColor& GetScheme() override { return scheme; }
+  CFontColor& GetScheme() override { return scheme ? *scheme : ownScheme; }
   std::string GetProgramFolder() override { return programFolder; }
   void GetViewAreaSize(int& width, int& height) override;
   std::vector<CBaseView*> GetViews() override { return views; }

@@ -146,7 +146,7 @@ TEST(ViewScreenshot, TwoPanesAndTabStrips) {
 // A view paints with the scheme its frame hands it.
 TEST(ViewScreenshot, TheBackgroundComesFromTheFramesScheme) {
   FakeFrame frame;
-  ASSERT_EQ(frame.scheme.SetColor(0, 0x00123456), 1);
+  ASSERT_EQ(frame.GetScheme().SetColor(0, 0x00123456), 1);
   CBaseView view(frame);
   view.resize(60, 40);
   view.show();

@@ -355,7 +355,7 @@ TEST_F(QuoteListTest, ANameColourPickedOnTheSheetIsDrawnAtOnce) {
   ASSERT_NE(popup, nullptr);
   QTest::mouseMove(popup, popup->CellRect(24).center());
   QTest::mouseClick(popup, Qt::LeftButton, {}, popup->CellRect(24).center());
-  EXPECT_EQ(frame.scheme.GetColor(43), pink);
+  EXPECT_EQ(frame.GetScheme().GetColor(43), pink);
   const QImage image = view->grab().toImage();
   EXPECT_TRUE(hollis::test::SaveScreenshot(image, "quote_list_pink_names.png"));
   EXPECT_GT(hollis::test::CountPixels(image, names, pink, hollis::test::kTextTolerance), 20);
