@@ -772,6 +772,11 @@ void CENtrust::OnTimer(uint32_t id) {
   if (id == kQuoteTimer && security_ >= 0 && isVisible()) LoadQuote();
 }
 
+void CENtrust::keyPressEvent(QKeyEvent* event) {
+  if (orders::PressDefaultButton(event, submit_)) return;
+  CFramePage::keyPressEvent(event);
+}
+
 bool CENtrust::eventFilter(QObject* watched, QEvent* event) {
   if (watched == price_ && event->type() == QEvent::FocusIn) OnPriceFocus();
   if (watched == price_ && event->type() == QEvent::FocusOut) OnPriceLeave();
