@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "client/frame/FramePlacement.h"
 #include "client/frame/MainFrame.h"
 #include "client/funds/FoundBuy.h"
 #include "client/funds/FoundList.h"
@@ -288,6 +289,34 @@ TEST_F(AccountPageTest, ScreenshotShowsTheThreeLists) {
             10);
   // The fund shares fill the lower half.
   EXPECT_GT(page->FundSharesList().geometry().top(), page->height() / 2);
+}
+
+// At the frame's first size the page is narrower than the count line and
+// its four buttons side by side: the line moves below the buttons and
+// shows whole, its last characters drawn and no button over it.
+TEST_F(AccountPageTest, AtTheFramesFirstSizeThePositionsLineShowsWhole) {
+  const RECT screen{0, 0, 1920, 1080};
+  const RECT first = frame::PlaceFrame(screen, screen, {}, 0, false);
+  frame->resize(first.Width(), first.Height());
+  CAccount* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  const QLabel* line = platform::FindControlAs<QLabel>(page, CAccount::kPositionsLabelId);
+  ASSERT_EQ(line->text(), "证券查询共 3 笔，双击证券进入卖出。");
+  const int textWidth = line->fontMetrics().horizontalAdvance(line->text());
+  EXPECT_GE(line->width(), textWidth);
+  for (const int id : {CAccount::kSellId, CAccount::kBuyId, CAccount::kPositionsExportId, CAccount::kModifyCostId}) {
+    EXPECT_FALSE(line->geometry().intersects(platform::FindControl(page, id)->geometry())) << id;
+  }
+  EXPECT_GE(page->PositionsList().geometry().top(), line->geometry().bottom());
+
+  const QImage shot = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_TRUE(hollis::test::SaveScreenshot(shot, "funds_page_first_size.png"));
+  // "出。" at the end of the line, in the status colour.
+  const int end = line->x() + textWidth;
+  const int last = line->fontMetrics().horizontalAdvance(QStringLiteral("出。"));
+  EXPECT_GT(hollis::test::CountPixels(shot, RECT{end - last, line->y(), end, line->y() + line->height()},
+                                      RGB(168, 4, 77), hollis::test::kTextTolerance),
+            10);
 }
 
 }  // namespace

@@ -335,6 +335,49 @@ TEST_F(BuyPageTest, OneClickOnTheOrderButtonAfterTypingConfirms) {
   EXPECT_NE(frame_->prompts.asked[0].second.find("委 托 价 格：10.00 元"), std::string::npos);
 }
 
+// Typed as a user types, into whatever has the focus: the code box keeps
+// out what is not a digit, and Enter does what the form's default button
+// "委托" does, moving on to the box still to fill: the price, which takes
+// the ask, then the quantity, then the confirmation.
+TEST_F(BuyPageTest, EnterMovesFromTheCodeToThePriceAndOnToTheConfirmation) {
+  platform::ScriptedMessageBoxes boxes;
+  auto page = MakePage();
+  ASSERT_TRUE(Activate(*page));
+  auto* codeBox = platform::FindControlAs<QComboBox>(page.get(), 1210);
+  ASSERT_EQ(QApplication::focusWidget(), codeBox);
+  const int share = ShanghaiShare();
+  const std::string code = CodeOf(share);
+  QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString("a" + code.substr(0, 3) + "x. " + code.substr(3) + "9"));
+  EXPECT_EQ(codeBox->currentText().left(7).toStdString(), code + " ") << "letters, blanks, dots and a seventh digit stay out";
+  ASSERT_TRUE(platform::WaitUntil([&] { return page->ChosenSecurity() == share; }, kWaitMs));
+  ASSERT_TRUE(platform::WaitUntil([&] { return !Panel(*page).Cells().Cells().last.empty(); }, kWaitMs));
+  const std::string ask = Panel(*page).Cells().Cells().askPrice[0];
+  ASSERT_FALSE(ask.empty());
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QLineEdit* price = Box(*page, 1031);
+  EXPECT_EQ(QApplication::focusWidget(), price);
+  EXPECT_EQ(price->text().toStdString(), ask);
+  // Nothing queued behind the key chooses the code again and empties the price.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(page->ChosenSecurity(), share);
+  EXPECT_EQ(price->text().toStdString(), ask);
+  EXPECT_TRUE(frame_->prompts.asked.empty());
+
+  QTest::keyClick(price, Qt::Key_Return);
+  QLineEdit* quantity = Box(*page, 1209);
+  ASSERT_EQ(QApplication::focusWidget(), quantity);
+  EXPECT_TRUE(frame_->prompts.asked.empty());
+  QTest::keyClicks(quantity, "100");
+  QTest::keyClick(quantity, Qt::Key_Enter, Qt::KeypadModifier);
+  ASSERT_EQ(frame_->prompts.asked.size(), 1u);
+  EXPECT_NE(frame_->prompts.asked[0].second.find("委 托 价 格：" + ask + " 元"), std::string::npos);
+  const auto buys = RequestsOf(kTradeBuy);
+  ASSERT_EQ(buys.size(), 1u);
+  EXPECT_EQ(std::string(buys[0].securityCode), code);
+  EXPECT_EQ(buys[0].quantity, 100);
+}
+
 TEST_F(BuyPageTest, PushesKeepThePanelLive) {
   auto page = MakePage();
   ChooseCode(*page, CodeOf(ShanghaiShare()));

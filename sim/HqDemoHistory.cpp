@@ -123,15 +123,28 @@ std::vector<MinuteRecord28> DemoDayMinutes(const KLineBar& day, int count, int d
     MinuteRecord28& m = minutes[static_cast<size_t>(i)];
     m.price = OnTick(price, decimals);
     m.volume = DemoMarket::WholeNumber(day.volume * share);
-    m.amount = DemoMarket::WholeNumber(day.amount * share);
     m.bidVolume = DemoMarket::WholeNumber(m.volume / 50.0);
     m.askVolume = DemoMarket::WholeNumber(m.volume / 60.0);
   }
   if (count > 0) {
     minutes.back().price = day.close;
     minutes.back().volume = day.volume;
-    minutes.back().amount = day.amount;
   }
+  // Each minute's shares change hands at its price, so the running amount
+  // over the running volume is the day's average price so far; scaled so
+  // that the last minute's amount is the day's.
+  std::vector<double> paid(minutes.size());
+  double sum = 0;
+  float before = 0;
+  for (size_t i = 0; i < minutes.size(); ++i) {
+    sum += static_cast<double>(minutes[i].price) * (minutes[i].volume - before);
+    before = minutes[i].volume;
+    paid[i] = sum;
+  }
+  for (size_t i = 0; i < minutes.size(); ++i) {
+    minutes[i].amount = sum > 0 ? DemoMarket::WholeNumber(day.amount * paid[i] / sum) : 0;
+  }
+  if (count > 0) minutes.back().amount = day.amount;
   return minutes;
 }
 

@@ -46,10 +46,12 @@ std::vector<KLineBar> DemoMinuteBars(const DemoMarket& market, const StockKey& k
 // Minutes of a trading day: 9:30-11:30 and 13:00-15:00.
 constexpr int kDemoDayMinutes = 241;
 // The first `count` minutes of a day that ends there as the bar says: from
-// its open to its close through its high and low, its volume and amount
-// spread over the minutes as trading goes, busiest at the open and the
-// close and varying from minute to minute, prices on the tick of
-// `decimals` (2 or 3) decimals, volumes and amounts whole.
+// its open to its close through its high and low, its volume spread over
+// the minutes as trading goes, busiest at the open and the close and
+// varying from minute to minute, each minute's amount its volume at its
+// price (so that the running average price follows the day) up to the
+// day's amount, prices on the tick of `decimals` (2 or 3) decimals,
+// volumes and amounts whole.
 std::vector<MinuteRecord28> DemoDayMinutes(const KLineBar& day, int count, int decimals);
 // The minutes of the trading date up to the market's current one, the last
 // at the quote; an index's minutes carry its market's breadth. False for an

@@ -410,6 +410,22 @@ TEST(HqDemo, MinuteVolumesVary) {
   EXPECT_NEAR((morning[1].volume - morning[0].volume) / morning[0].volume, volumes[1] / volumes[0], 0.01);
 }
 
+// Each minute's shares change hands at its price: the running amount over
+// the running volume, the average price line of the intraday chart, climbs
+// with a day that climbs, and the last minute's amount is the day's.
+TEST(HqDemo, MinuteAmountsFollowThePrices) {
+  const KLineBar day{20261201, 10.0f, 11.0f, 10.0f, 11.0f, 2400000, 25200000};
+  const std::vector<MinuteRecord28> minutes = hqsim::DemoDayMinutes(day, hqsim::kDemoDayMinutes, 2);
+  ASSERT_EQ(minutes.size(), static_cast<size_t>(hqsim::kDemoDayMinutes));
+  EXPECT_EQ(float{minutes.back().amount}, float{day.amount});  // copies: the fields are packed
+  std::vector<double> averages;
+  for (const MinuteRecord28& m : minutes) averages.push_back(double{m.amount} / double{m.volume});
+  EXPECT_NEAR(averages.back(), day.amount / day.volume, 1e-6);
+  EXPECT_NEAR(averages.front(), 10.0, 0.1) << "the first minute's price";
+  for (size_t i = 1; i < averages.size(); ++i) EXPECT_GE(averages[i], averages[i - 1] - 1e-4) << i;
+  EXPECT_GT(averages.back() - averages.front(), 0.3) << "a flat average line";
+}
+
 // The day's minutes and trades follow the market's current minute; a
 // past day's minutes are those of its day bar.
 TEST(HqDemo, IntradayAnswers) {

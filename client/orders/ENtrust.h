@@ -128,6 +128,8 @@ class CENtrust : public CFramePage {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Enter that no box took presses "委托" (or the focused button).
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void BuildForm();

@@ -1,8 +1,10 @@
 #include "client/orders/OrderFormGrid.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -79,6 +81,16 @@ QSpinBox* MakePriceSpin(QWidget* page, const std::function<void(bool up)>& step)
     spin->setValue(kSpinRest);
   });
   return spin;
+}
+
+bool PressDefaultButton(const QKeyEvent* event, QPushButton* defaultButton) {
+  const int key = event->key();
+  if ((key != Qt::Key_Return && key != Qt::Key_Enter) || (event->modifiers() & ~Qt::KeypadModifier) != 0) return false;
+  auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+  QPushButton* pressed = focused != nullptr ? focused : defaultButton;
+  if (pressed == nullptr || !pressed->isVisible() || !pressed->isEnabled()) return false;
+  pressed->click();
+  return true;
 }
 
 void TakeLargestQuantity(const QLabel* largest, QLineEdit* quantity) {

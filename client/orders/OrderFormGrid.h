@@ -10,6 +10,7 @@
 class QColor;
 class QGridLayout;
 class QHBoxLayout;
+class QKeyEvent;
 class QLabel;
 class QLayout;
 class QLineEdit;
@@ -51,6 +52,12 @@ void SetTextColour(QWidget* widget, const QColor& colour);
 // The price spin (1378): its arrows step the price through `step`, and the
 // spin itself returns to rest, so that it steps without end both ways.
 QSpinBox* MakePriceSpin(QWidget* page, const std::function<void(bool up)>& step);
+
+// The keyboard handling of a dialog, which an order form lacks as a page:
+// Enter (or the keypad's Enter) that none of the form's boxes took presses
+// the focused push button, or else the default button when it is shown
+// and enabled. True when a button was pressed.
+bool PressDefaultButton(const QKeyEvent* event, QPushButton* defaultButton);
 
 // The "↓" button: the largest quantity, when above 0, goes into the
 // quantity box, which gets the focus.

@@ -119,6 +119,20 @@ bool CStockCodeCombo::FilterKey(QKeyEvent* event) {
   return digit && edit->text().size() - edit->selectedText().size() >= kCodeLength;
 }
 
+void CStockCodeCombo::keyPressEvent(QKeyEvent* event) {
+  // The keyboard reaches the box, which hands the keys on to its edit field
+  // past the field's filter: they are filtered here as they come.
+  const int key = event->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    // Left to the form: Enter presses its default button. The box does not
+    // take it to choose the shown line once more.
+    event->ignore();
+    return;
+  }
+  if (FilterKey(event)) return;
+  QComboBox::keyPressEvent(event);
+}
+
 bool CStockCodeCombo::eventFilter(QObject* watched, QEvent* event) {
   if (watched == lineEdit() && event->type() == QEvent::KeyPress) return FilterKey(static_cast<QKeyEvent*>(event));
   return QComboBox::eventFilter(watched, event);

@@ -24,6 +24,10 @@ constexpr int kLabelFontTenths = 110;
 constexpr int kLabelFontWeight = 300;
 constexpr int kButtonWidth = 75;
 constexpr int kFundsLabelWidth = 80;
+// Where the positions list starts, and the line the count text takes above
+// it when there is no room beside the buttons.
+constexpr int kPositionsTop = 150;
+constexpr int kLineHeight = 22;
 constexpr int kThirdBoardMarket = '6';
 
 constexpr char kNoSelectionText[] = "请选中一条股份记录";
@@ -131,6 +135,8 @@ void CAccount::ShowPositions() {
   FillPositionRows();
   positions_->AutoSizeColumns();
   SetLabelText(*positionsLabel_, queries::PositionsCountText(positionRows_.Count()));
+  // A longer count text may need a line of its own.
+  LayOut(width(), height());
   positions_->setFocus();
 }
 
@@ -279,11 +285,21 @@ void CAccount::LayOut(int cx, int cy) {
   positionsExport_->setGeometry(cx - 2 * w - 20, 125, w, 22);
   buy_->setGeometry(cx - 3 * w - 30, 125, w, 22);
   sell_->setGeometry(cx - 4 * w - 40, 125, w, 22);
-  // The count text reaches up to the buttons where there is room for it.
-  positionsLabel_->setGeometry(10, 130, std::max(90, cx - 4 * w - 60), 20);
+  // The count text reaches up to the buttons. Where the page is too narrow
+  // for the whole text beside them, it takes a line of its own below them
+  // and the positions list starts one line lower, so that no button hides
+  // the end of it.
+  const int room = cx - 4 * w - 60;
+  const bool ownLine = positionsLabel_->fontMetrics().horizontalAdvance(positionsLabel_->text()) > room;
+  const int top = ownLine ? kPositionsTop + kLineHeight : kPositionsTop;
+  if (ownLine) {
+    positionsLabel_->setGeometry(10, kPositionsTop, std::max(90, cx - 20), 20);
+  } else {
+    positionsLabel_->setGeometry(10, 130, std::max(90, room), 20);
+  }
   const bool shares = HasFundShares();
-  const int bottom = shares && cy > 150 ? (cy - 150) / 2 + 150 : std::max(cy, 150);
-  positions_->setGeometry(0, 150, cx, bottom - 150);
+  const int bottom = shares && cy > top ? (cy - top) / 2 + top : std::max(cy, top);
+  positions_->setGeometry(0, top, cx, bottom - top);
   fundSharesLabel_->setGeometry(10, bottom + 5, std::max(90, cx - 20), 20);
   fundShares_->setGeometry(0, bottom + 25, cx, std::max(0, cy - bottom - 25));
   fundSharesLabel_->setVisible(shares);

@@ -119,6 +119,24 @@ TEST(IntradayView, FillsFromThePeerAndFollowsItsQuotes) {
   EXPECT_EQ(chart.GetMinuteCount(), 60);
   EXPECT_EQ(chart.GetRefPrice(0), float{stock.prevClose});
   EXPECT_GT((*chart.GetMinuteVolumeSeries(0))[10], 0);
+  // The average line runs with the day: at every minute the running amount
+  // over the running volume, which the minutes' prices and volumes make up
+  // to the scale of the day's amount.
+  {
+    const Series& prices = *chart.GetPriceSeries(0);
+    const Series& volumes = *chart.GetMinuteVolumeSeries(0);
+    const Series& averages = *chart.GetAverageSeries(0);
+    std::vector<double> running;
+    double paid = 0, traded = 0;
+    for (size_t minute = 0; minute < 60; ++minute) {
+      paid += prices[minute] * volumes[minute];
+      traded += volumes[minute];
+      running.push_back(paid / traded);
+    }
+    const double scale = averages[59] / running[59];
+    for (size_t minute = 0; minute < 60; ++minute)
+      EXPECT_NEAR(averages[minute], running[minute] * scale, running[minute] * 0.0005) << minute;
+  }
 
   // Three days: the two past days come from history-minute replies.
   view.HandleKeyDown('3', kKeyControl);

@@ -569,12 +569,12 @@ int CTechPanel::GetKindAtPoint(int x, int y) const {
 
 int CTechPanel::GetAreaStartBar() {
   if (paneCount_ < 1) return -1;
-  return panes_[0]->Layer().SetCursorFromX(areaStart_.x);
+  return panes_[0]->Layer().SetCursorFromX(area_.GetStart().x);
 }
 
 int CTechPanel::GetAreaEndBar() {
   if (paneCount_ < 1) return -1;
-  return panes_[0]->Layer().SetCursorFromX(areaEnd_.x);
+  return panes_[0]->Layer().SetCursorFromX(area_.GetEnd().x);
 }
 
 // ---- scrolling and zoom ----------------------------------------------------------
@@ -779,13 +779,7 @@ int CTechPanel::OnLButtonDown(unsigned flags, int x, int y) {
     valueBox_->SetVisible(1);
     UpdateValueBox(viewport_.cursor);
   }
-  if (canSelectArea_ && canSelectArea_()) {
-    // An area selection starts at the bar under the mouse.
-    areaPane_ = pane;
-    areaStart_ = areaEnd_ = POINT{x, y};
-    const int bar = panes_[0]->GetFirstBar() + panes_[0]->Axis().GetBarIndexFromX(x);
-    areaStart_.x = std::max(panes_[0]->Layer().GetBarXAt(bar), panes_[0]->Axis().GetPlotRect().left);
-  }
+  if (canSelectArea_ && canSelectArea_()) area_.Begin(pane, POINT{x, y}, BarXUnder(x));
   for (auto& p : panes_) {
     p->cursorFollowsMouse = 1;
     p->crossX = x;
@@ -796,18 +790,11 @@ int CTechPanel::OnLButtonDown(unsigned flags, int x, int y) {
 }
 
 int CTechPanel::OnLButtonUp(unsigned, int x, int y) {
-  if (!canSelectArea_ || !canSelectArea_() || areaPane_ < 0) return 0;
-  const int pane = PaneFromPlotPoint(x, y);
-  const bool samePane = pane == areaPane_;
-  areaPane_ = -1;
-  if (!samePane) return 0;
-  areaEnd_ = POINT{x, y};
-  CKLineLayer& layer = panes_[0]->Layer();
-  const int endBar = panes_[0]->GetFirstBar() + panes_[0]->Axis().GetBarIndexFromX(x);
-  areaEnd_.x = std::max(layer.GetBarXAt(endBar), panes_[0]->Axis().GetPlotRect().left);
-  if (areaEnd_.x < areaStart_.x) std::swap(areaStart_, areaEnd_);
-  const int first = panes_[0]->Axis().GetBarIndexFromX(areaStart_.x);
-  const int last = panes_[0]->Axis().GetBarIndexFromX(areaEnd_.x);
+  if (!canSelectArea_ || !canSelectArea_() || area_.GetPane() < 0) return 0;
+  if (!area_.Finish(PaneFromPlotPoint(x, y), POINT{x, y}, BarXUnder(x))) return 0;
+  const CChartAxis& axis = panes_[0]->Axis();
+  const int first = axis.GetBarIndexFromX(area_.GetStart().x);
+  const int last = axis.GetBarIndexFromX(area_.GetEnd().x);
   if (last - first <= 1 || view_ == nullptr) return 0;
   QMenu menu;
   menu.addAction(QString::fromUtf8("区域统计\t(&A)"))->setData(ID_AREA_STATISTICS);
@@ -859,18 +846,19 @@ void CTechPanel::ShowContextMenu(int x, int y) {
   if (chosen != 0 && !OnCommand(chosen)) view_->OnCommand(chosen);
 }
 
-bool CTechPanel::GetAreaBand(POINT& start, POINT& end) const {
-  if (areaPane_ < 0 || (areaEnd_.x == areaStart_.x && areaEnd_.y == areaStart_.y)) return false;
-  start = areaStart_;
-  end = areaEnd_;
-  return true;
+bool CTechPanel::GetAreaBand(POINT& start, POINT& end) const { return area_.GetBand(start, end); }
+
+int CTechPanel::BarXUnder(int x) {
+  const CChartAxis& axis = panes_[0]->Axis();
+  const int bar = panes_[0]->GetFirstBar() + axis.GetBarIndexFromX(x);
+  return std::max(panes_[0]->Layer().GetBarXAt(bar), axis.GetPlotRect().left);
 }
 
 void CTechPanel::DragArea(int x, int y) {
-  if (areaPane_ < 0 || areaPane_ >= paneCount_ || !canSelectArea_ || !canSelectArea_()) return;
-  // The band stays inside the plot it started in.
-  const RECT& plot = panes_[areaPane_]->Axis().GetPlotRect();
-  areaEnd_ = POINT{std::clamp(x, plot.left, plot.right - 1), std::clamp(y, plot.top, plot.bottom - 1)};
+  const int pane = area_.GetPane();
+  if (pane < 0 || pane >= paneCount_ || !canSelectArea_ || !canSelectArea_()) return;
+  const RECT& plot = panes_[pane]->Axis().GetPlotRect();
+  area_.Drag(POINT{x, y}, plot);
   InvalidateArea(&plot, false);
 }
 

@@ -22,6 +22,7 @@
 #include "quillon/objects/BaseObject.h"
 #include "quillon/objects/BaseTable.h"
 #include "quillon/objects/Splitter.h"
+#include "quillon/techanalysis/KLineAreaSelection.h"
 #include "quillon/techanalysis/KLineIndicatorSet.h"
 #include "quillon/techanalysis/KLineModel.h"
 #include "quillon/techanalysis/KLinePaneLayout.h"
@@ -221,6 +222,8 @@ class CTechPanel : public CBaseObject {
   void Apply(const ViewportMove& move);
   // The mouse moved with a button down: the area selection's far corner.
   void DragArea(int x, int y);
+  // The x of the bar under x in the K-line pane, kept inside its plot.
+  int BarXUnder(int x);
   void HideValueBoxAndCursor();
   void UpdateHover(int x, int y);
   void ShowTooltip();
@@ -264,7 +267,5 @@ class CTechPanel : public CBaseObject {
   int lastMouseX_ = 0;
   int lastMouseY_ = 0;
   int selectedPane_ = -1;
-  POINT areaStart_;
-  POINT areaEnd_;
-  int areaPane_ = -1;  // the pane an area selection started in, -1 when none
+  CKLineAreaSelection area_;
 };
