@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cells.SetStockCode("600000");
   cells.SetPreviousClose(10);
   const bool shown = cells.ShowQuote(bytes, {});
-  if (shown != (size >= orders::kQuoteRecordSize)) std::abort();
+  if (shown != (size >= quotesite::kQuoteRecordSize)) std::abort();
   int sign = 0;
   cells.ChangeText(sign);
   return 0;

@@ -88,7 +88,7 @@ TEST(Bridge, BothProgramsTalk) {
 
   platform::ScriptedMessageBoxes boxes;
   trade::OrderAnswerRecord taken{};
-  taken.requestHead[0] = kTradeBuy;
+  taken.functionCode = kTradeBuy;
   trade::PutFieldText(taken.orderNumber, "0042");
   client.OnTradeAnswer(trade::RowBytes(taken));
   ASSERT_EQ(boxes.Shown().size(), 1u);

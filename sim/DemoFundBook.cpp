@@ -25,12 +25,6 @@ using Bytes = std::vector<uint8_t>;
 using trade::RequestFieldText;
 using trade::RequestFieldValue;
 
-std::string Field(const Bytes& bytes, size_t offset, size_t size) {
-  if (bytes.size() < offset + size) return {};
-  const auto* text = reinterpret_cast<const char*>(bytes.data() + offset);
-  return std::string(text, strnlen(text, size));
-}
-
 const DemoFund* FundByCode(std::string_view code) {
   for (const DemoFund& fund : kDemoFunds) {
     if (fund.code == code) return &fund;
@@ -294,7 +288,7 @@ bool DemoFundBook::Answer(const Bytes& request, const DemoCustomer& customer, De
   // operations are the gateway's.
   const char sub = static_cast<char>(request[offsetof(TradeRequest, businessCode)]);
   if ((code == kTradeExchangeFund || code == kTradeExchangeFundMax) && (sub == kMergeSubCode || sub == kSplitSubCode)) {
-    if (Field(request, offsetof(TradeRequest, fundAccount), 13) != customer.fundAccount) return false;
+    if (RequestFieldText(request, trade::kFundAccountField) != customer.fundAccount) return false;
     answers.push_back(code == kTradeExchangeFund ? MergeOrSplit(request) : ExchangeFundMax(request));
     return true;
   }
@@ -307,7 +301,7 @@ bool DemoFundBook::Answer(const Bytes& request, const DemoCustomer& customer, De
   if (std::find(std::begin(kCodes), std::end(kCodes), code) == std::end(kCodes)) return false;
   // The book keeps the demo customer's funds only; a request of another
   // account is left to the gateway's other answers.
-  if (Field(request, offsetof(TradeRequest, fundAccount), 13) != customer.fundAccount) return false;
+  if (RequestFieldText(request, trade::kFundAccountField) != customer.fundAccount) return false;
   switch (code) {
     case kTradeFundOrders:
     case kTradeFundDeals: {
@@ -459,7 +453,7 @@ Bytes DemoFundBook::Taken(const Bytes& request, const DemoFund& fund, double amo
 }
 
 Bytes DemoFundBook::Business(const Bytes& request, DemoLedger& ledger) {
-  const DemoFund* fund = FundByCode(Field(request, offsetof(TradeRequest, securityCode), 7));
+  const DemoFund* fund = FundByCode(RequestFieldText(request, trade::kSecurityCodeField));
   if (fund == nullptr || fund->productId != RequestFieldValue<int32_t>(request, trade::kProductIdField) ||
       fund->registrarNo != RequestFieldValue<int32_t>(request, trade::kRegistrarNoField)) {
     return RefusalAnswer(request, kUnknownFundText);
@@ -546,7 +540,7 @@ int32_t DemoFundBook::LargestMergeOrSplit(char subCode) const {
 }
 
 Bytes DemoFundBook::ExchangeFundMax(const Bytes& request) const {
-  const std::string code = Field(request, offsetof(TradeRequest, securityCode), 7);
+  const std::string code(RequestFieldText(request, trade::kSecurityCodeField));
   if (code != kDemoExchangeFunds[0].code) return RefusalAnswer(request, kNotParentFundText);
   trade::LargestQuantityRow row{};
   trade::PutFieldText(row.code, code);
@@ -557,7 +551,7 @@ Bytes DemoFundBook::ExchangeFundMax(const Bytes& request) const {
 Bytes DemoFundBook::MergeOrSplit(const Bytes& request) {
   TradeRequest fields;
   std::memcpy(&fields, request.data(), sizeof fields);
-  const std::string code = Field(request, offsetof(TradeRequest, securityCode), 7);
+  const std::string code(RequestFieldText(request, trade::kSecurityCodeField));
   if (code != kDemoExchangeFunds[0].code) return RefusalAnswer(request, kNotParentFundText);
   if (fields.quantity <= 0 || fields.quantity % 2 != 0) return RefusalAnswer(request, kBadMergeQuantityText);
   if (fields.quantity > LargestMergeOrSplit(fields.businessCode)) return RefusalAnswer(request, kNotEnoughHeldText);

@@ -7,6 +7,7 @@
 
 #include "common/TradeRequest.h"
 #include "common/trade/FieldText.h"
+#include "common/trade/RequestFields.h"
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
 #include "sim/DemoStatements.h"
@@ -17,21 +18,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Request fields of the queries and the cancel.
-constexpr size_t kFirstDay = 89, kLastDay = 100, kCancelNumber = 78;
-// The order query's offset 40: '1' asks only for the orders that can
+// The order query's business code '1' asks only for the orders that can
 // still be cancelled.
-constexpr size_t kOnlyCancellable = 40;
-// A market-price order's type code, which its answer repeats at 82.
-constexpr size_t kOrderTypeAt = 78, kOrderTypeAnswerAt = 82, kOrderTypeSize = 3;
+constexpr char kOnlyCancellable = '1';
 // The designation order of the morning: no money moves with it.
 constexpr const char* kDesignationCode = "799999";
-
-std::string Field(const Bytes& bytes, size_t offset, size_t size) {
-  if (bytes.size() < offset + size) return {};
-  const auto* text = reinterpret_cast<const char*>(bytes.data() + offset);
-  return std::string(text, strnlen(text, size));
-}
 
 double Cents(double value) { return std::round(value * 100) / 100; }
 
@@ -84,7 +75,8 @@ std::vector<Bytes> RowsBytes(const std::vector<Row>& rows) {
 std::vector<Bytes> RangeAnswer(const Bytes& request, const std::string& day, const std::vector<Bytes>& rows,
                                size_t partRows) {
   // The days compare as texts: both are yyyymmdd.
-  if (day < Field(request, kFirstDay, 9) || day > Field(request, kLastDay, 9) || rows.empty()) {
+  if (day < trade::RequestFieldText(request, trade::kFirstDayField) ||
+      day > trade::RequestFieldText(request, trade::kLastDayField) || rows.empty()) {
     return {RefusalAnswer(request, kNoOrdersText)};
   }
   return PartedAnswers(request, rows, partRows);
@@ -445,7 +437,7 @@ bool DemoLedger::Answer(const Bytes& request, const DemoCustomer& customer, std:
                      function == kTradeFundFlow || function == kTradePositions || function == kTradeFunds ||
                      function == kTradeMaxBuyQuantity || function == kTradeMarketMaxBuy;
   if (!order && !query && function != kTradeCancel && function != kTradeReferenceCost) return false;
-  if (Field(request, offsetof(TradeRequest, fundAccount), 13) != customer.fundAccount) {
+  if (trade::RequestFieldText(request, trade::kFundAccountField) != customer.fundAccount) {
     // The sells, positions, market-price orders and cost changes came
     // later: other accounts keep the plain answer there.
     const bool plain = function == kTradeSell || function == kTradePositions || function == kTradeMarketBuy ||
@@ -481,7 +473,7 @@ bool DemoLedger::Answer(const Bytes& request, const DemoCustomer& customer, std:
       TradeRequest fields;
       std::memcpy(&fields, request.data(), sizeof fields);
       trade::LargestQuantityRow row{};
-      trade::PutFieldText(row.code, Field(request, offsetof(TradeRequest, securityCode), 6));
+      trade::PutFieldText(row.code, trade::RequestFieldText(request, trade::kSecurityCodeField).substr(0, 6));
       row.price = fields.price;
       row.quantity = LargestBuy(Available(), fields.price, IsShanghai(fields.market));
       parts = {RowsAnswerFor(request, trade::RowBytes(row), 1)};
@@ -498,7 +490,7 @@ bool DemoLedger::Answer(const Bytes& request, const DemoCustomer& customer, std:
 // none): the largest buy the available cash covers there.
 Bytes DemoLedger::MarketMaxBuyAnswer(const Bytes& request) const {
   const char market = static_cast<char>(request[offsetof(TradeRequest, market)]);
-  const std::string code = Field(request, offsetof(TradeRequest, securityCode), 6);
+  const std::string code(trade::RequestFieldText(request, trade::kSecurityCodeField).substr(0, 6));
   const std::optional<MarketPrice> quote = DemoMarketPrice(market, code);
   if (!quote) return RefusalAnswer(request, kUnknownCodeText);
   trade::LargestQuantityRow row{};
@@ -553,8 +545,8 @@ Bytes DemoLedger::OrderAnswer(const Bytes& request) {
   const uint8_t function = request[0];
   const bool sell = function == kTradeSell || function == kTradeMarketSell;
   const bool atMarket = function == kTradeMarketBuy || function == kTradeMarketSell;
-  const std::string account = Field(request, offsetof(TradeRequest, shareholderCode), 13);
-  const std::string code = Field(request, offsetof(TradeRequest, securityCode), 7);
+  const std::string account(trade::RequestFieldText(request, trade::kShareholderCodeField));
+  const std::string code(trade::RequestFieldText(request, trade::kSecurityCodeField));
   const std::optional<MarketPrice> quote = DemoMarketPrice(fields.market, code);
   if (sell) {
     const Holding* holding = Find(account, code);
@@ -584,12 +576,15 @@ Bytes DemoLedger::OrderAnswer(const Bytes& request) {
   taken.price = fields.price;
   trade::PutFieldText(taken.orderNumber, number);
   std::memcpy(answer.data(), &taken, sizeof taken);
-  if (atMarket) std::memcpy(answer.data() + kOrderTypeAnswerAt, request.data() + kOrderTypeAt, kOrderTypeSize);
+  if (atMarket) {
+    std::memcpy(answer.data() + trade::kOrderAnswerTypeOffset, request.data() + trade::kOrderTypeField.offset,
+                trade::kOrderTypeField.size);
+  }
   return answer;
 }
 
 Bytes DemoLedger::CancelAnswer(const Bytes& request) {
-  const std::string number = Field(request, kCancelNumber, 11);
+  const std::string number(trade::RequestFieldText(request, trade::kOrderNumberField));
   for (size_t i = 0; i < orders_.size(); ++i) {
     if (trade::FieldView(orders_[i].row.orderNumber) != number) continue;
     // Filled, cancelled and designation orders stay as they are.
@@ -603,7 +598,7 @@ Bytes DemoLedger::CancelAnswer(const Bytes& request) {
 std::vector<Bytes> DemoLedger::OrderQuery(const Bytes& request) const {
   std::vector<Bytes> listed;
   for (const Order& order : orders_) {
-    if (request[kOnlyCancellable] != '1' || IsCancellable(order.row)) listed.push_back(trade::RowBytes(order.row));
+    if (request[offsetof(TradeRequest, businessCode)] != kOnlyCancellable || IsCancellable(order.row)) listed.push_back(trade::RowBytes(order.row));
   }
   return RangeAnswer(request, day_, listed, orderPartRows_);
 }
@@ -611,8 +606,8 @@ std::vector<Bytes> DemoLedger::OrderQuery(const Bytes& request) const {
 Bytes DemoLedger::CostChangeAnswer(const Bytes& request) {
   TradeRequest fields;
   std::memcpy(&fields, request.data(), sizeof fields);
-  Holding* holding = Find(Field(request, offsetof(TradeRequest, shareholderCode), 13),
-                          Field(request, offsetof(TradeRequest, securityCode), 7));
+  Holding* holding = Find(std::string(trade::RequestFieldText(request, trade::kShareholderCodeField)),
+                          std::string(trade::RequestFieldText(request, trade::kSecurityCodeField)));
   if (!holding || !(fields.price >= 0)) return RefusalAnswer(request, kNoPositionText);
   holding->cost = fields.price;
   return AnswerFor(request);

@@ -10,6 +10,7 @@
 #include "common/trade/FieldList.h"
 #include "common/trade/FundRows.h"
 #include "common/trade/FieldText.h"
+#include "common/trade/RequestFields.h"
 #include "platform/CodePage.h"
 
 namespace jysim {
@@ -17,15 +18,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Bank request fields.
-constexpr size_t kBankCode = 40, kSavings = 45, kNewSavings = 56, kFundPassword = 67, kAmount = 80;
-constexpr size_t kBankPasswordBytes = 11;
 constexpr size_t kAnswerTextBytes = kTradeAnswerMinSize - kTradeAnswerMessageOffset - 1;
-
-std::string Field(const Bytes& bytes, size_t offset, size_t size) {
-  const auto* text = reinterpret_cast<const char*>(bytes.data() + offset);
-  return std::string(text, strnlen(text, size));
-}
 
 // An accepted operation with the server's text (UTF-8) at 40.
 Bytes Accepted(const Bytes& request, const std::string& text) {
@@ -103,7 +96,7 @@ bool DemoServices::Answer(const Bytes& request, const DemoCustomer& customer, De
   const bool risk = code == kTradeRiskQuestions || code == kTradeRiskLast ||
                     (code == kTradeCustomerRisk && lastScore_ >= 0);
   if (!bank && !risk && code != kTradeContactChange) return false;
-  if (Field(request, offsetof(TradeRequest, fundAccount), 13) != customer.fundAccount) return false;
+  if (trade::RequestFieldText(request, trade::kFundAccountField) != customer.fundAccount) return false;
   if (code == kTradeBankList) {
     answers.push_back(BankList(request));
   } else if (bank) {
@@ -129,7 +122,7 @@ bool DemoServices::Answer(const Bytes& request, const DemoCustomer& customer, De
 }
 
 Bytes DemoServices::Bank(const Bytes& request, const DemoCustomer& customer, DemoLedger& ledger) {
-  const int bankCode = std::atoi(Field(request, kBankCode, 5).c_str());
+  const int bankCode = std::atoi(std::string(trade::RequestFieldText(request, trade::kBankCodeField)).c_str());
   if (bankCode != 1 && bankCode != 2) return RefusalAnswer(request, kNoFundResultText);
   const uint8_t code = request[0];
   // Bank 1 asks the savings password for 'H', 'J' and 'K'; both banks the
@@ -137,12 +130,11 @@ Bytes DemoServices::Bank(const Bytes& request, const DemoCustomer& customer, Dem
   const bool savingsAsked = bankCode == 1 && code != kTradeBankFirst + 2;
   const bool fundAsked = code == kTradeBankFirst + 2 || code == kTradeBankFirst + 3 ||
                          (bankCode == 2 && code == kTradeBankFirst + 1);
-  if (savingsAsked && Field(request, kSavings, kBankPasswordBytes) != savingsPassword_)
+  if (savingsAsked && trade::RequestFieldText(request, trade::kSavingsPasswordField) != savingsPassword_)
     return RefusalAnswer(request, kWrongSavingsPasswordText);
-  if (fundAsked && Field(request, kFundPassword, kBankPasswordBytes) != customer.password)
+  if (fundAsked && trade::RequestFieldText(request, trade::kFundPasswordField) != customer.password)
     return RefusalAnswer(request, kWrongFundPasswordText);
-  double amount = 0;
-  std::memcpy(&amount, request.data() + kAmount, sizeof amount);
+  const double amount = trade::RequestFieldValue<double>(request, trade::kTransferAmountField);
   char text[64];
   switch (code) {
     case kTradeBankFirst + 1:  // 'H'
@@ -160,7 +152,7 @@ Bytes DemoServices::Bank(const Bytes& request, const DemoCustomer& customer, Dem
       return Accepted(request, kTransferDoneText);
     default:  // 'K'
       if (bankCode != 1) return RefusalAnswer(request, kNoFundResultText);
-      savingsPassword_ = Field(request, kNewSavings, kBankPasswordBytes);
+      savingsPassword_ = trade::RequestFieldText(request, trade::kNewSavingsPasswordField);
       return Accepted(request, kPasswordChangedText);
   }
 }

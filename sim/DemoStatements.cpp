@@ -7,20 +7,13 @@
 #include "common/TradeRequest.h"
 #include "common/trade/AnswerRows.h"
 #include "common/trade/FieldText.h"
+#include "common/trade/RequestFields.h"
 #include "platform/CodePage.h"
 
 namespace jysim {
 namespace {
 
-constexpr size_t kFirstDay = 89, kLastDay = 100, kNewPassword = 111, kPasswordBytes = 11;
-
 using Row = std::vector<uint8_t>;
-
-// A UTF-8 text into a row's field, as GB2312.
-std::string Field(const std::vector<uint8_t>& bytes, size_t offset, size_t size) {
-  const auto* text = reinterpret_cast<const char*>(bytes.data() + offset);
-  return std::string(text, strnlen(text, size));
-}
 
 // Two subscriptions, the second of which won: one in Shanghai, one in
 // Shenzhen (account and code with leading zeros).
@@ -58,7 +51,8 @@ std::vector<Row> AllotmentRows(const DemoCustomer& customer, const std::string& 
 void AnswerRange(const std::vector<uint8_t>& request, const std::string& day, const std::vector<Row>& rows,
                  size_t partRows, std::vector<std::vector<uint8_t>>& answers) {
   // The days compare as texts: both are yyyymmdd.
-  if (day < Field(request, kFirstDay, 9) || day > Field(request, kLastDay, 9)) {
+  if (day < trade::RequestFieldText(request, trade::kFirstDayField) ||
+      day > trade::RequestFieldText(request, trade::kLastDayField)) {
     answers.push_back(RefusalAnswer(request, kNoRecordsText));
     return;
   }
@@ -67,9 +61,9 @@ void AnswerRange(const std::vector<uint8_t>& request, const std::string& day, co
 }
 
 std::vector<uint8_t> PasswordAnswer(const std::vector<uint8_t>& request, DemoCustomer& customer) {
-  if (Field(request, offsetof(TradeRequest, password), kPasswordBytes) != customer.password)
+  if (trade::RequestFieldText(request, trade::kPasswordField) != customer.password)
     return RefusalAnswer(request, kWrongOldPasswordText);
-  std::string fresh = Field(request, kNewPassword, kPasswordBytes);
+  std::string fresh(trade::RequestFieldText(request, trade::kNewPasswordField));
   if (fresh.empty()) return RefusalAnswer(request, kEmptyNewPasswordText);
   customer.password = std::move(fresh);
   return AnswerFor(request);
@@ -97,7 +91,7 @@ bool AnswerStatements(const std::vector<uint8_t>& request, DemoCustomer& custome
   const uint8_t function = request[0];
   if (function != kTradeTransferRecords && function != kTradeAllotmentNumbers && function != kTradePasswordChange)
     return false;
-  if (Field(request, offsetof(TradeRequest, fundAccount), sizeof(TradeRequest::fundAccount)) != customer.fundAccount) {
+  if (trade::RequestFieldText(request, trade::kFundAccountField) != customer.fundAccount) {
     answers.push_back(RefusalAnswer(request, kUnknownAccountText));
     return true;
   }

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -75,8 +76,17 @@ class FundBusinessTest : public jysim::test::QueryPageSessionTest<FundFrame> {
     QueryPageSessionTest::TearDown();
   }
 
-  // Asks the frame's table of the code and waits for all its parts.
+  // Asks the frame's table of the code and waits for all its parts. An
+  // earlier ask of the table (a page's) is answered first: the request
+  // list does not take the same request twice while one waits.
   void AskFrame(uint8_t code) {
+    ASSERT_TRUE(platform::WaitUntil(
+        [&] {
+          const auto& pending = TradeRequests().Pending();
+          return std::none_of(pending.begin(), pending.end(),
+                              [&](const PendingRequest& waiting) { return waiting.request.functionCode == code; });
+        },
+        kWaitMs));
     CResultTable& table = *frame_.TableOf(code);
     table.RemoveAll();
     ASSERT_EQ(frame_.SendTradeRequest(*trade::FundAccountRequest(code, frame_.fundAccount), frame_.GetHandle()),

@@ -13,6 +13,7 @@
 #include "common/trade/AnswerRows.h"
 #include "common/trade/FieldList.h"
 #include "common/trade/FieldText.h"
+#include "common/trade/RequestFields.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/LocalDate.h"
@@ -33,12 +34,6 @@ std::vector<uint8_t> AnswerFor(const std::vector<uint8_t>& request) {
 }
 
 namespace {
-
-std::string Field(const std::vector<uint8_t>& request, size_t offset, size_t size) {
-  if (request.size() < offset + size) return {};
-  const auto* text = reinterpret_cast<const char*>(request.data() + offset);
-  return std::string(text, strnlen(text, size));
-}
 
 std::vector<uint8_t> Refusal(const std::vector<uint8_t>& request, const char* text) {
   std::vector<uint8_t> answer = AnswerFor(request);
@@ -240,7 +235,7 @@ std::vector<uint8_t> ThirdBoardOrder(const std::vector<uint8_t>& request, int& n
 // The fund shares ('O') of the demo account; other accounts get the plain
 // answer.
 std::vector<uint8_t> FundSharesAnswer(const std::vector<uint8_t>& request, const DemoCustomer& customer) {
-  if (Field(request, offsetof(TradeRequest, fundAccount), 13) != customer.fundAccount) return AnswerFor(request);
+  if (trade::RequestFieldText(request, trade::kFundAccountField) != customer.fundAccount) return AnswerFor(request);
   std::vector<uint8_t> rows;
   for (const DemoFundShare& share : DemoFundShares()) {
     trade::FundShareRow row{};
@@ -277,7 +272,7 @@ std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const D
                      function == kTradeWarrantExercise || function == kTradeThirdBoardList ||
                      function == kTradeThirdBoardPrice || function == kTradeThirdBoardMax ||
                      function == kTradeThirdBoardOrder || function == kTradeIntentionQuotes;
-  if (!known || Field(request, offsetof(TradeRequest, fundAccount), 13) != customer.fundAccount) {
+  if (!known || trade::RequestFieldText(request, trade::kFundAccountField) != customer.fundAccount) {
     return AnswerFor(request);
   }
   TradeRequest fields;
@@ -306,13 +301,13 @@ std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const D
 std::vector<uint8_t> LoginAnswerFor(const std::vector<uint8_t>& request, const DemoCustomer& customer) {
   if (request.size() < kTradeRequestSize) return AnswerFor(request);
   const char type = static_cast<char>(request[1]);
-  const std::string account = type == '0' ? Field(request, offsetof(TradeRequest, fundAccount), 13)
-                                          : Field(request, offsetof(TradeRequest, shareholderCode), 13);
+  const std::string account(
+      trade::RequestFieldText(request, type == '0' ? trade::kFundAccountField : trade::kShareholderCodeField));
   if (account == customer.lockedAccount) return Refusal(request, kLockedAccountText);
   const bool known = type == '0' ? account == customer.fundAccount
                                  : account == customer.shanghaiCode || account == customer.shenzhenCode;
   if (!known) return Refusal(request, kUnknownAccountText);
-  if (Field(request, offsetof(TradeRequest, password), 11) != customer.password) {
+  if (trade::RequestFieldText(request, trade::kPasswordField) != customer.password) {
     return Refusal(request, kWrongPasswordText);
   }
   return Accepted(request, customer);

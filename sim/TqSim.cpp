@@ -350,24 +350,22 @@ void TqSim::CloseClient(int client) {
 }
 
 std::vector<uint8_t> TqSim::QuoteRecord(const StockEntry31& stock, const QuoteRecord129& quote) {
-  std::vector<uint8_t> record(kQuoteRecordSize, 0);
-  uint8_t* r = record.data();
-  std::memcpy(r, stock.key.code, 6);
-  platform::StoreLE<int32_t>(r + 6, Thousandths(quote.open));
-  platform::StoreLE<int32_t>(r + 10, Thousandths(quote.high));
-  platform::StoreLE<int32_t>(r + 14, Thousandths(quote.low));
-  platform::StoreLE<int32_t>(r + 18, Thousandths(quote.last));
-  platform::StoreLE<int32_t>(r + 22, Shares(quote.volume));
-  platform::StoreLE<int32_t>(r + 26, Shares(quote.amount));
-  for (size_t level = 0; level < 5; ++level) {
-    platform::StoreLE<int32_t>(r + 30 + 8 * level, Thousandths(quote.bid[level].price));
-    platform::StoreLE<int32_t>(r + 34 + 8 * level, Shares(quote.bid[level].volume));
-    platform::StoreLE<int32_t>(r + 70 + 8 * level, Thousandths(quote.ask[level].price));
-    platform::StoreLE<int32_t>(r + 74 + 8 * level, Shares(quote.ask[level].volume));
+  quotesite::QuoteRecord record{};
+  std::memcpy(record.code, stock.key.code, sizeof record.code);
+  record.open = Thousandths(quote.open);
+  record.high = Thousandths(quote.high);
+  record.low = Thousandths(quote.low);
+  record.last = Thousandths(quote.last);
+  record.totalVolume = static_cast<uint32_t>(Shares(quote.volume));
+  record.totalAmount = static_cast<uint32_t>(Shares(quote.amount));
+  for (size_t level = 0; level < std::size(record.bids); ++level) {
+    record.bids[level] = {Thousandths(quote.bid[level].price), Shares(quote.bid[level].volume)};
+    record.asks[level] = {Thousandths(quote.ask[level].price), Shares(quote.ask[level].volume)};
   }
-  platform::StoreLE<int32_t>(r + 110, Thousandths(quote.interest));
-  platform::StoreLE<int16_t>(r + 114, static_cast<int16_t>(stock.GetVolumeUnit()));
-  return record;
+  record.extra = Thousandths(quote.interest);
+  record.lot = static_cast<int16_t>(stock.GetVolumeUnit());
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+  return {bytes, bytes + sizeof record};
 }
 
 }  // namespace tqsim

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "quillon/objects/MainFrameServices.h"
+#include "testing/BuiltinScheme.h"
 
 #include <cstdint>
 #include <string>
@@ -18,7 +19,10 @@ class FakeFrame : public MainFrameServices {
 
   std::vector<std::string> calls;
   MarketDirectory directory;
-  CFontColor* scheme = nullptr;
+  BuiltinScheme ownScheme;
+  // The scheme handed to the views: the frame's own (the built-in one)
+  // unless a test sets another.
+  CFontColor* scheme = &ownScheme;
   std::string programFolder;
   std::vector<CBaseView*> views;  // not owned
   CBaseView* home = nullptr;      // not owned
@@ -31,8 +35,7 @@ class FakeFrame : public MainFrameServices {
   bool showInfoTips = true;
 
   const MarketDirectory& GetDirectory() override { return directory; }
-  // The scheme handed to the views: the program's unless a test sets one.
-  CFontColor& GetScheme() override { return scheme ? *scheme : GetFontColor(); }
+  CFontColor& GetScheme() override { return scheme ? *scheme : ownScheme; }
   std::string GetProgramFolder() override { return programFolder; }
   void GetViewAreaSize(int& width, int& height) override;
   std::vector<CBaseView*> GetViews() override { return views; }

@@ -34,8 +34,8 @@ void CIntradayStandIn::CalcLayout(platform::Dc* dc) {
 }
 
 void CIntradayStandIn::ReloadColors() {
-  m_crFrame = GetSchemeColor(kColourFrame);
-  m_crText = GetSchemeColor(8);
+  m_crFrame = SchemeColor(kColourFrame);
+  m_crText = SchemeColor(8);
   m_Layout.ReloadColors();
   m_Label.ReloadColors();
   CBaseObject::ReloadColors();

@@ -115,7 +115,8 @@ inline int PriceTextPixels(const QImage& picture, QWidget& frame, CQuotationView
   const RECT band{origin.x() + cells.left, origin.y() + cells.top, origin.x() + cells.right,
                   origin.y() + cells.top + view.GetTable().GetRowHeight()};
   int count = 0;
-  for (COLORREF colour : {GetFontColor().RiseColor(), GetFontColor().FallColor(), GetFontColor().FlatColor()}) {
+  CFontColor& scheme = view.GetScheme();
+  for (COLORREF colour : {scheme.RiseColor(), scheme.FallColor(), scheme.FlatColor()}) {
     count += hollis::test::CountPixels(picture, band, colour, hollis::test::kTextTolerance);
   }
   return count;

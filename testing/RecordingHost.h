@@ -1,10 +1,11 @@
 // A window for drawable objects in tests and benchmarks: it gives them a
-// market directory of its own and keeps the bounds of every area they mark
+// market directory and a scheme (the built-in one) of their own and keeps the bounds of every area they mark
 // for painting again; everything else does nothing.
 #pragma once
 
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/objects/ObjectHost.h"
+#include "testing/BuiltinScheme.h"
 
 #include <algorithm>
 
@@ -13,6 +14,7 @@ namespace hollis::test {
 class RecordingHost final : public CObjectHost {
  public:
   const MarketDirectory& GetDirectory() override { return directory; }
+  CFontColor& GetScheme() override { return scheme; }
   QWidget* GetHostWindow() override { return nullptr; }
   void InvalidateArea(const RECT& rect) override {
     dirty = dirty.IsEmpty() ? rect
@@ -31,6 +33,7 @@ class RecordingHost final : public CObjectHost {
   void KillObjectTimer(unsigned) override {}
 
   MarketDirectory directory;
+  BuiltinScheme scheme;
   RECT dirty{};  // bounds of the areas marked since it was last emptied
 };
 

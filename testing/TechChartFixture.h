@@ -122,7 +122,7 @@ class ChartView : public CBaseView {
 
 // A full-mode chart of three panes and the date row over a demo stock.
 struct DemoChart {
-  // scheme: the frame's colours and fonts; the program's when null.
+  // scheme: the frame's colours and fonts; the frame's own when null.
   explicit DemoChart(int stockIndex = 100, int width = 800, int height = 600, CFontColor* scheme = nullptr)
       : view(frame) {
     frame.scheme = scheme;

@@ -189,7 +189,7 @@ void CCopyDataWnd::OnOrderAnswer(const TradeAnswer& answer, std::span<const uint
   if (answer.Status() == 0) {
     const trade::OrderAnswerRecord order = *trade::RowAt<trade::OrderAnswerRecord>(bytes, 0);
     char priceText[64];
-    std::snprintf(priceText, sizeof(priceText), bytes[2] == '2' ? "%.3f" : "%.2f", order.price);
+    std::snprintf(priceText, sizeof(priceText), order.currency == '2' ? "%.3f" : "%.2f", order.price);
     char buffer[kBridgeTextSize];
     std::snprintf(buffer, sizeof(buffer),
                   "\r\n证 券 账 号：%s\r\n\r\n证 券 代 码：%s\r\n\r\n委 托 数 量：%ld 股\r\n\r\n委 托 价 格：%s "

@@ -10,6 +10,7 @@
 #include "client/shell/RiskTables.h"
 #include "common/TradeRequestQueue.h"
 #include "common/trade/FundRows.h"
+#include "common/trade/RequestFields.h"
 #include "common/trade/TradeCodes.h"
 #include "platform/CodePage.h"
 #include "testing/ScriptedRequestWait.h"
@@ -162,9 +163,8 @@ TEST(FundTicket, EachKindsRequest) {
     EXPECT_EQ(request->functionCode, c.function) << c.kind.title;
     EXPECT_EQ(request->businessCode, c.subCode) << c.kind.title;
     EXPECT_STREQ(request->fundAccount, "800100000001") << c.kind.title;
-    int32_t target = 0;
-    std::memcpy(&target, reinterpret_cast<const uint8_t*>(&*request) + 76, sizeof target);
-    EXPECT_EQ(target, c.target) << c.kind.title;
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(&*request), sizeof *request);
+    EXPECT_EQ(trade::RequestFieldValue<int32_t>(bytes, trade::kTargetProductField), c.target) << c.kind.title;
   }
   // A fund account longer than its field sends nothing.
   EXPECT_FALSE(CFundTicket(kPurchasePageKind, 50).Request(Entry("100"), std::string(20, '8')));

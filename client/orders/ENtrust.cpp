@@ -440,20 +440,21 @@ void CENtrust::OnQuote(uint32_t message, const uint8_t* packet) {
     RefreshSiteLabel();
     // Checked by the session: the records its count announces are there.
     if (platform::LoadLE<int16_t>(packet + quotesite::kAnswerHeadSize) < 1) return;
-    panel_->ShowQuote({packet + quotesite::kQuoteRecordOffset, orders::kQuoteRecordSize});
+    panel_->ShowQuote({packet + quotesite::kQuoteRecordOffset, quotesite::kQuoteRecordSize});
     return;
   }
   if (message != quotesite::WM_HQ_QUOTE_PUSH || kind != quotesite::TQ_QUOTE_PUSH) return;
-  // A push becomes a quote answer of one record: its data from +49 is the
-  // record from +6, copied only as far as the push holds it.
-  constexpr size_t kPushData = 49;
-  constexpr size_t kRecordData = quotesite::kQuoteRecordOffset + 6;
-  uint8_t quote[quotesite::kQuoteRecordOffset + orders::kQuoteRecordSize] = {};
+  // A push becomes a quote answer of one record: the unit's data from its
+  // byte 14 on is the record from the open price on, copied only as far as
+  // the push holds it.
+  constexpr size_t kPushData = quotesite::kPushRecordDataOffset + 14;
+  constexpr size_t kRecordData = quotesite::kQuoteRecordOffset + offsetof(quotesite::QuoteRecord, open);
+  uint8_t quote[quotesite::kQuoteRecordOffset + quotesite::kQuoteRecordSize] = {};
   std::memcpy(quote, packet, quotesite::kAnswerHeadSize);
   platform::StoreLE<int16_t>(quote + quotesite::kAnswerHeadSize, 1);
-  const size_t copied = std::min<size_t>(112, quotesite::kPushRecordSize - kPushData);
+  const size_t copied = std::min(sizeof quote - kRecordData, quotesite::kPushRecordSize - kPushData);
   std::memcpy(quote + kRecordData, packet + kPushData, copied);
-  panel_->ShowQuote({quote + quotesite::kQuoteRecordOffset, orders::kQuoteRecordSize});
+  panel_->ShowQuote({quote + quotesite::kQuoteRecordOffset, quotesite::kQuoteRecordSize});
 }
 
 void CENtrust::OnStockListReady(platform::WPARAM wParam) {

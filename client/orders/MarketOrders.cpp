@@ -32,9 +32,10 @@ TradeRequest BuildMarketMaxRequest(const OrderFields& fields, std::string_view t
 }
 
 std::string AnswerOrderType(std::span<const uint8_t> answer) {
-  if (answer.size() <= kAnswerOrderTypeOffset) return {};
-  const auto* text = reinterpret_cast<const char*>(answer.data() + kAnswerOrderTypeOffset);
-  return std::string(text, strnlen(text, std::min<size_t>(3, answer.size() - kAnswerOrderTypeOffset)));
+  constexpr size_t kAt = trade::kOrderAnswerTypeOffset;
+  if (answer.size() <= kAt) return {};
+  const auto* text = reinterpret_cast<const char*>(answer.data() + kAt);
+  return std::string(text, strnlen(text, std::min(trade::kOrderTypeField.size, answer.size() - kAt)));
 }
 
 }  // namespace orders

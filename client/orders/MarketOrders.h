@@ -26,8 +26,6 @@
 
 namespace orders {
 
-inline constexpr size_t kAnswerOrderTypeOffset = 82;
-
 std::string OrderTypeCode(const JY::MarketOrderType& type);
 // The caption as sent (GB2312).
 std::string OrderTypeCaption(const JY::MarketOrderType& type);

@@ -290,7 +290,7 @@ std::vector<uint8_t> Answer(uint8_t function, uint16_t status = 0, const char* t
   fields.price = 10.5;
   std::memcpy(fields.specific64, "0042", 4);
   std::memcpy(answer.data(), &fields, sizeof fields);
-  std::memcpy(answer.data() + kAnswerOrderTypeOffset, typeCode, std::strlen(typeCode));
+  std::memcpy(answer.data() + trade::kOrderAnswerTypeOffset, typeCode, std::strlen(typeCode));
   std::memcpy(answer.data() + 38, &status, sizeof status);
   std::memcpy(answer.data() + 40, "600001", 6);  // an answer's code stands at 40
   return answer;

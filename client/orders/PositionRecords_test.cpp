@@ -94,11 +94,11 @@ TEST(PositionRecordsTest, OrderTypeCaptionsAndAnswers) {
   EXPECT_EQ(orders::FindOrderTypeCaption(types, "c"), std::nullopt);
 
   std::vector<uint8_t> answer(144, 0);
-  std::memcpy(answer.data() + orders::kAnswerOrderTypeOffset, "b", 1);
+  std::memcpy(answer.data() + trade::kOrderAnswerTypeOffset, "b", 1);
   EXPECT_EQ(orders::AnswerOrderType(answer), "b");
   // A code at the answer's very end is read without going past it.
-  answer.resize(orders::kAnswerOrderTypeOffset + 2);
-  answer[orders::kAnswerOrderTypeOffset + 1] = 'x';
+  answer.resize(trade::kOrderAnswerTypeOffset + 2);
+  answer[trade::kOrderAnswerTypeOffset + 1] = 'x';
   EXPECT_EQ(orders::AnswerOrderType(answer), "bx");
 }
 

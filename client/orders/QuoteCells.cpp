@@ -4,10 +4,11 @@
 #include <cstring>
 
 #include "client/shell/CodeTables.h"
-#include "platform/ByteOrder.h"
 #include "platform/Printf.h"
 
 namespace orders {
+
+static_assert(std::size(quotesite::QuoteRecord{}.bids) == kBookLevels);
 
 namespace {
 
@@ -18,14 +19,9 @@ bool StartsWithAny(std::string_view text, std::initializer_list<std::string_view
   return false;
 }
 
-int32_t PriceAt(std::span<const uint8_t> record, size_t offset) {
-  return platform::LoadLE<int32_t>(record.data() + offset);
-}
-
 // A volume or amount field: with the top bit set, the low 31 bits count
 // hundreds. Kept in 64 bits, where the hundreds always fit.
-int64_t ScaledAt(std::span<const uint8_t> record, size_t offset) {
-  const uint32_t raw = platform::LoadLE<uint32_t>(record.data() + offset);
+int64_t Scaled(uint32_t raw) {
   if (raw & 0x80000000u) return int64_t{raw & 0x7FFFFFFFu} * 100;
   return raw;
 }
@@ -107,30 +103,32 @@ bool CQuoteCells::ShowPriceLimits(char currency, const QuoteContext& context) {
 }
 
 bool CQuoteCells::ShowQuote(std::span<const uint8_t> record, const QuoteContext& context) {
-  if (record.size() < kQuoteRecordSize) return false;
+  quotesite::QuoteRecord quote;
+  if (record.size() < sizeof quote) return false;
+  std::memcpy(&quote, record.data(), sizeof quote);
   cells_.prevClose = Price(prevClose_);
-  const int16_t lot = platform::LoadLE<int16_t>(record.data() + 114);
-  const double last = PriceAt(record, 18) * 0.001;
+  const int16_t lot = quote.lot;
+  const double last = quote.last * 0.001;
   if (lot > 0) {
     for (int i = 0; i < kBookLevels; ++i) {
-      const size_t bid = 30 + 8 * static_cast<size_t>(i);
-      const size_t ask = 70 + 8 * static_cast<size_t>(i);
-      cells_.bidPrice[i] = Price(PriceAt(record, bid) * 0.001);
-      cells_.bidVolume[i] = platform::Printf("%lld", static_cast<long long>(PriceAt(record, bid + 4) / lot));
-      cells_.askPrice[i] = Price(PriceAt(record, ask) * 0.001);
-      cells_.askVolume[i] = platform::Printf("%lld", static_cast<long long>(PriceAt(record, ask + 4) / lot));
+      const quotesite::QuoteLevel& bid = quote.bids[i];
+      const quotesite::QuoteLevel& ask = quote.asks[i];
+      cells_.bidPrice[i] = Price(bid.price * 0.001);
+      cells_.bidVolume[i] = platform::Printf("%lld", static_cast<long long>(bid.volume / lot));
+      cells_.askPrice[i] = Price(ask.price * 0.001);
+      cells_.askVolume[i] = platform::Printf("%lld", static_cast<long long>(ask.volume / lot));
     }
     cells_.lastCopy = Price(last);
-    cells_.totalVolume = platform::Printf("%lld", static_cast<long long>(ScaledAt(record, 22) / lot));
+    cells_.totalVolume = platform::Printf("%lld", static_cast<long long>(Scaled(quote.totalVolume) / lot));
   }
   cells_.last = Price(last);
-  cells_.open = Price(PriceAt(record, 6) * 0.001);
-  cells_.high = Price(PriceAt(record, 10) * 0.001);
-  cells_.low = Price(PriceAt(record, 14) * 0.001);
-  const int64_t amount = ScaledAt(record, 26);
+  cells_.open = Price(quote.open * 0.001);
+  cells_.high = Price(quote.high * 0.001);
+  cells_.low = Price(quote.low * 0.001);
+  const int64_t amount = Scaled(quote.totalAmount);
   cells_.totalAmount = amount > 10000 ? platform::Printf("%lld万", static_cast<long long>(amount / 10000))
                                       : platform::Printf("%lld", static_cast<long long>(amount));
-  const double extra = PriceAt(record, 110) * 0.001;
+  const double extra = quote.extra * 0.001;
   if (HasFlag(shell::kBondFlag, context)) {
     bond_ = true;
     cells_.interest = platform::Printf("%.2f", extra);

@@ -1,14 +1,6 @@
 // The texts of the order pages' quote panel and the rules that fill them:
 // the static price limits shown before the first quote, and each quote
-// record of the quote site.
-//
-// Quote record (116 bytes; prices int32 thousandths, volumes in shares):
-//   6 open  10 high  14 low  18 last
-//   22 total volume, 26 total amount (top bit set: low 31 bits x 100)
-//   30 + 8i bid i+1 price, 34 + 8i its volume    (i = 0..4)
-//   70 + 8i ask i+1 price, 74 + 8i its volume
-//   110 interest (bonds) or net value (funds), thousandths
-//   114 int16 shares per lot
+// record of the quote site (quotesite::QuoteRecord).
 #pragma once
 
 #include <array>
@@ -22,7 +14,6 @@
 
 namespace orders {
 
-inline constexpr size_t kQuoteRecordSize = 116;
 inline constexpr int kBookLevels = 5;
 
 // What the panel reads of the main frame: the security table and the
@@ -57,7 +48,7 @@ class CQuoteCells {
   // codes, +/-10 %. False when there is no previous close.
   bool ShowPriceLimits(char currency, const QuoteContext& context);
   // Fills the texts from one quote record; false (nothing changed) for a
-  // record shorter than kQuoteRecordSize.
+  // record shorter than a quotesite::QuoteRecord.
   bool ShowQuote(std::span<const uint8_t> record, const QuoteContext& context);
 
   // All ten book prices "0.00", or all "0.000".

@@ -33,18 +33,17 @@ CQuoteCells Cells(const char* code, const char* name, double close, int decimals
 
 // A quote record: prices in thousandths, every book level the same.
 std::vector<uint8_t> Record(int32_t last, int16_t lot, uint32_t volume = 1000, uint32_t amount = 10000) {
-  std::vector<uint8_t> record(orders::kQuoteRecordSize, 0);
-  for (size_t offset : {6, 10, 14, 18}) platform::StoreLE<int32_t>(record.data() + offset, last);
-  platform::StoreLE<uint32_t>(record.data() + 22, volume);
-  platform::StoreLE<uint32_t>(record.data() + 26, amount);
+  quotesite::QuoteRecord quote{};
+  quote.open = quote.high = quote.low = quote.last = last;
+  quote.totalVolume = volume;
+  quote.totalAmount = amount;
   for (int i = 0; i < 5; ++i) {
-    platform::StoreLE<int32_t>(record.data() + 30 + 8 * i, last - 10 * (i + 1));
-    platform::StoreLE<int32_t>(record.data() + 34 + 8 * i, 500);
-    platform::StoreLE<int32_t>(record.data() + 70 + 8 * i, last + 10 * (i + 1));
-    platform::StoreLE<int32_t>(record.data() + 74 + 8 * i, 700);
+    quote.bids[i] = {last - 10 * (i + 1), 500};
+    quote.asks[i] = {last + 10 * (i + 1), 700};
   }
-  platform::StoreLE<int16_t>(record.data() + 114, lot);
-  return record;
+  quote.lot = lot;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&quote);
+  return {bytes, bytes + sizeof quote};
 }
 
 TEST(QuoteCells, LimitsBeforeAndAfterTheFirstQuote) {
@@ -128,7 +127,7 @@ TEST(QuoteCells, QuoteFieldsVolumesAndAmounts) {
   EXPECT_EQ(cells.ChangeText(sign), "+10.00%");
   EXPECT_EQ(sign, 1);
 
-  EXPECT_FALSE(cells.ShowQuote(std::vector<uint8_t>(orders::kQuoteRecordSize - 1, 0), {}));
+  EXPECT_FALSE(cells.ShowQuote(std::vector<uint8_t>(quotesite::kQuoteRecordSize - 1, 0), {}));
   ASSERT_TRUE(cells.ShowQuote(Record(0, 100), {}));
   EXPECT_FALSE(cells.IsBookEmpty()) << "book prices of a zero last are not all zero";
   std::vector<uint8_t> empty = Record(0, 100);

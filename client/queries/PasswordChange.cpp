@@ -5,15 +5,14 @@
 
 #include "client/queries/QueryRequest.h"
 #include "common/trade/FieldText.h"
+#include "common/trade/RequestFields.h"
 #include "platform/Ascii.h"
 
 namespace queries {
 namespace {
 
-constexpr size_t kNewPasswordBytes = sizeof(TradeRequest::password);
-
-void PutPassword(TradeRequest& request, size_t offset, const std::string& text) {
-  trade::PutFieldText(reinterpret_cast<uint8_t*>(&request) + offset, kNewPasswordBytes, text);
+void PutPassword(TradeRequest& request, trade::RequestField field, const std::string& text) {
+  trade::PutFieldText(reinterpret_cast<uint8_t*>(&request) + field.offset, field.size, text);
 }
 
 }  // namespace
@@ -32,8 +31,8 @@ PasswordCheck CheckPasswordChange(const std::string& present, const std::string&
 TradeRequest BuildPasswordChange(const std::string& fundAccount, const std::string& present,
                                  const std::string& confirm) {
   TradeRequest request = NewQueryRequest(kTradePasswordChange, fundAccount);
-  PutPassword(request, offsetof(TradeRequest, password), present);
-  PutPassword(request, kNewPasswordOffset, confirm);
+  PutPassword(request, trade::kPasswordField, present);
+  PutPassword(request, trade::kNewPasswordField, confirm);
   return request;
 }
 

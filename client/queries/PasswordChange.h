@@ -11,7 +11,6 @@
 
 namespace queries {
 
-inline constexpr size_t kNewPasswordOffset = kTradeNewPasswordOffset;
 // The password edits take this many characters, the key pad a few more.
 inline constexpr int kPasswordEditLength = 8;
 inline constexpr int kPasswordPadLength = 10;

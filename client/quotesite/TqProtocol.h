@@ -133,6 +133,40 @@ struct LimitEntry {
 };
 static_assert(sizeof(LimitEntry) == 14);
 
+// One level of a quote record's order book.
+struct QuoteLevel {
+  int32_t price;   // thousandths
+  int32_t volume;  // shares
+};
+
+// One record of TQ_QUOTE (prices int32 thousandths, volumes in shares).
+//   0    char[6]  security code
+//   6    open     10 high     14 low     18 last
+//   22   u32      total volume; 26 u32 total amount (top bit set: the
+//                 low 31 bits count hundreds)
+//   30   five bid levels (QuoteLevel), the best first
+//   70   five ask levels
+//   110  i32      interest (bonds) or net value (funds), thousandths
+//   114  i16      shares per lot
+struct QuoteRecord {
+  char code[6];
+  int32_t open;
+  int32_t high;
+  int32_t low;
+  int32_t last;
+  uint32_t totalVolume;
+  uint32_t totalAmount;
+  QuoteLevel bids[5];
+  QuoteLevel asks[5];
+  int32_t extra;
+  int16_t lot;
+};
+static_assert(sizeof(QuoteRecord) == kQuoteRecordSize);
+static_assert(offsetof(QuoteRecord, open) == 6 && offsetof(QuoteRecord, last) == 18);
+static_assert(offsetof(QuoteRecord, totalVolume) == 22 && offsetof(QuoteRecord, totalAmount) == 26);
+static_assert(offsetof(QuoteRecord, bids) == 30 && offsetof(QuoteRecord, asks) == 70);
+static_assert(offsetof(QuoteRecord, extra) == 110 && offsetof(QuoteRecord, lot) == 114);
+
 #pragma pack(pop)
 
 // The stock-list record handed to the main frame: the answer's 28-byte

@@ -7,19 +7,13 @@
 
 #include "client/queries/QueryRequest.h"
 #include "common/trade/FieldText.h"
+#include "common/trade/RequestFields.h"
 
 namespace services {
 namespace {
 
-constexpr size_t kBankCodeOffset = 40;
-constexpr size_t kSavingsOffset = 45;
-constexpr size_t kNewSavingsOffset = 56;
-constexpr size_t kFundPasswordOffset = 67;
-constexpr size_t kAmountOffset = 80;
-constexpr size_t kPasswordBytes = 11;  // each password field, its zero included
-
-void Put(TradeRequest& request, size_t offset, const std::string& text, size_t bytes) {
-  trade::PutFieldText(reinterpret_cast<uint8_t*>(&request) + offset, bytes, text);
+void Put(TradeRequest& request, trade::RequestField field, const std::string& text) {
+  trade::PutFieldText(reinterpret_cast<uint8_t*>(&request) + field.offset, field.size, text);
 }
 
 bool IsPasswordChange(BankOperation operation) { return operation == BankOperation::kChangePassword; }
@@ -91,14 +85,17 @@ TradeRequest BuildBankRequest(const std::string& fundAccount, const trade::BankE
   TradeRequest request = queries::NewQueryRequest(DefinitionOf(operation).code, fundAccount);
   char code[16];
   std::snprintf(code, sizeof code, "%02d", static_cast<int>(bank.code));
-  Put(request, kBankCodeOffset, code, kSavingsOffset - kBankCodeOffset);
-  if (NeedsSavingsPassword(bank, operation)) Put(request, kSavingsOffset, inputs.savings, kPasswordBytes);
+  Put(request, trade::kBankCodeField, code);
+  if (NeedsSavingsPassword(bank, operation)) Put(request, trade::kSavingsPasswordField, inputs.savings);
   if (IsPasswordChange(operation)) {
-    Put(request, kNewSavingsOffset, inputs.second, kPasswordBytes);
+    Put(request, trade::kNewSavingsPasswordField, inputs.second);
     return request;
   }
-  if (NeedsFundPassword(bank, operation)) Put(request, kFundPasswordOffset, inputs.second, kPasswordBytes);
-  if (IsTransfer(operation)) std::memcpy(reinterpret_cast<uint8_t*>(&request) + kAmountOffset, &amount, sizeof amount);
+  if (NeedsFundPassword(bank, operation)) Put(request, trade::kFundPasswordField, inputs.second);
+  if (IsTransfer(operation)) {
+    static_assert(sizeof amount == trade::kTransferAmountField.size);
+    std::memcpy(reinterpret_cast<uint8_t*>(&request) + trade::kTransferAmountField.offset, &amount, sizeof amount);
+  }
   return request;
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "common/trade/RequestFields.h"
+
 namespace services {
 namespace {
 
@@ -63,8 +65,8 @@ TEST(BankTransfer, ChecksStopAtTheFirstMissingInput) {
   EXPECT_DOUBLE_EQ(CheckBankInputs(both, O::kToFunds, {"1", "2", "12.5"}).amount, 12.5);
 }
 
-std::string Text(const TradeRequest& request, size_t offset) {
-  return reinterpret_cast<const char*>(&request) + offset;
+std::string Text(const TradeRequest& request, trade::RequestField field) {
+  return std::string(trade::RequestFieldText({reinterpret_cast<const uint8_t*>(&request), sizeof request}, field));
 }
 
 TEST(BankTransfer, RequestsCarryOnlyThePasswordsTheBankAsksFor) {
@@ -73,10 +75,10 @@ TEST(BankTransfer, RequestsCarryOnlyThePasswordsTheBankAsksFor) {
     trade::BankEntry bank;
     O operation;
     uint8_t code;
-    const char* savings45;
-    const char* new56;
-    const char* fund67;
-    double amount80;
+    const char* savings;
+    const char* newSavings;
+    const char* fund;
+    double amount;
   } cases[] = {
       {"bank to funds, both passwords", Bank(15, 15, 15, 7), O::kToFunds, 'J', "111", "", "222", 12.5},
       {"funds to bank, fund password only", Bank(15, 0, 15, 7), O::kToBank, 'I', "", "", "222", 12.5},
@@ -87,17 +89,16 @@ TEST(BankTransfer, RequestsCarryOnlyThePasswordsTheBankAsksFor) {
     const TradeRequest request = BuildBankRequest("800100000001", c.bank, c.operation, {"111", "222", "12.5"}, 12.5);
     EXPECT_EQ(request.functionCode, c.code) << c.why;
     EXPECT_STREQ(request.fundAccount, "800100000001") << c.why;
-    EXPECT_EQ(Text(request, 40), "07") << c.why;
-    EXPECT_EQ(Text(request, 45), c.savings45) << c.why;
-    EXPECT_EQ(Text(request, 56), c.new56) << c.why;
-    EXPECT_EQ(Text(request, 67), c.fund67) << c.why;
-    double amount;
-    std::memcpy(&amount, reinterpret_cast<const uint8_t*>(&request) + 80, sizeof amount);
-    EXPECT_EQ(amount, c.amount80) << c.why;
+    EXPECT_EQ(Text(request, trade::kBankCodeField), "07") << c.why;
+    EXPECT_EQ(Text(request, trade::kSavingsPasswordField), c.savings) << c.why;
+    EXPECT_EQ(Text(request, trade::kNewSavingsPasswordField), c.newSavings) << c.why;
+    EXPECT_EQ(Text(request, trade::kFundPasswordField), c.fund) << c.why;
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(&request), sizeof request);
+    EXPECT_EQ(trade::RequestFieldValue<double>(bytes, trade::kTransferAmountField), c.amount) << c.why;
   }
   // A password longer than its field is cut, never running into the next.
   const TradeRequest cut = BuildBankRequest("8", Bank(15, 15, 15), O::kToFunds, {"12345678901234", "x", "1"}, 1);
-  EXPECT_EQ(Text(cut, 45), "1234567890");
+  EXPECT_EQ(Text(cut, trade::kSavingsPasswordField), "1234567890");
 }
 
 }  // namespace

@@ -369,12 +369,17 @@ static_assert(offsetof(IntentionQuoteRow, spareFlag) == 156);
 
 // OrderAnswerRecord (the first 144 bytes of a successful buy or sell answer; the
 // order number runs on to the answer's end)
-//   0   the request's first 27 bytes     40  security code (8)
-//   27  shareholder code (to the status) 48  int32 quantity
-//   38  u16 status, 0                    56  double price
-//                                        64  order number
+//   0   the request's first 27 bytes:    40  security code (8)
+//       function, market, currency,      48  int32 quantity
+//       fund account, password           56  double price
+//   27  shareholder code (to the status) 64  order number
+//   38  u16 status, 0
 struct OrderAnswerRecord {
-  uint8_t requestHead[27];
+  uint8_t functionCode;
+  char market;
+  char currency;  // '1' renminbi, '2' US dollar, '3' HK dollar
+  char fundAccount[13];
+  char password[11];
   char shareholderCode[11];
   uint16_t status;
   char code[8];
@@ -384,12 +389,19 @@ struct OrderAnswerRecord {
   char orderNumber[80];
 };
 static_assert(sizeof(OrderAnswerRecord) == kTradeAnswerMinSize);
+static_assert(offsetof(OrderAnswerRecord, currency) == offsetof(TradeRequest, currency));
+static_assert(offsetof(OrderAnswerRecord, password) == offsetof(TradeRequest, password));
 static_assert(offsetof(OrderAnswerRecord, shareholderCode) == offsetof(TradeRequest, shareholderCode));
 static_assert(offsetof(OrderAnswerRecord, status) == offsetof(TradeAnswerHeader, status));
 static_assert(offsetof(OrderAnswerRecord, code) == 40);
 static_assert(offsetof(OrderAnswerRecord, quantity) == 48);
 static_assert(offsetof(OrderAnswerRecord, price) == 56);
 static_assert(offsetof(OrderAnswerRecord, orderNumber) == 64);
+// A market-price order's answer repeats the request's order-type code (3
+// bytes, as kOrderTypeField) here, behind the order number's text.
+inline constexpr size_t kOrderAnswerTypeOffset = 82;
+static_assert(kOrderAnswerTypeOffset > offsetof(OrderAnswerRecord, orderNumber) &&
+              kOrderAnswerTypeOffset + 3 <= sizeof(OrderAnswerRecord));
 
 // FundFlowRow (160 bytes, answer '7'); the money fields are in the row's
 // currency

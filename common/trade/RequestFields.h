@@ -1,19 +1,25 @@
 // The places in a fixed trade request that the requests write beyond
 // TradeRequest's own head fields, each named once for every request that
 // uses it. Most lie in the function-specific bytes (64 to 136); the fund
-// requests also give three head fields another meaning:
+// and bank requests also give head fields another meaning:
 //
+//   40  bank code (5 bytes)               bank business, from the business
+//                                         code onwards
 //   41  cancel tag (9 bytes)              fund cancels, in place of the code
+//   45  savings password (11 bytes)       bank business
+//   56  new savings password (11 bytes)   the bank's password change
 //   41  plan text (32 bytes)              plan pages, from the code onwards
 //   48  int32 registrar number            fund business, in place of the quantity
 //   56  double amount                     fund subscription and purchase, in
 //                                         place of the price
 //   64  double shares                     fund redemption and conversion
+//   67  fund password (11 bytes)          bank business
 //   76  int32 target product id           fund conversion
 //   78  order-type code (2 and a NUL)     market-price orders, their largest
 //                                         quantity, the third board's
 //   78  order number (11 bytes)           cancels of an order
 //   80  char dividend mode                fund dividend choice
+//   80  double amount                     bank transfers
 //   89  first day "yyyymmdd" (9 bytes)    date-range queries
 //   92  char large-redemption mode        fund redemption
 //   96  int32 product id                  fund business
@@ -38,7 +44,21 @@ struct RequestField {
   size_t size;
 };
 
+// The head's text fields, as a reader of a request's bytes names them.
+inline constexpr RequestField kFundAccountField{offsetof(TradeRequest, fundAccount), sizeof(TradeRequest::fundAccount)};
+inline constexpr RequestField kPasswordField{offsetof(TradeRequest, password), sizeof(TradeRequest::password)};
+inline constexpr RequestField kShareholderCodeField{offsetof(TradeRequest, shareholderCode),
+                                                    sizeof(TradeRequest::shareholderCode)};
+inline constexpr RequestField kSecurityCodeField{offsetof(TradeRequest, securityCode), sizeof(TradeRequest::securityCode)};
+// A password change's new password, as long as the password's field.
+inline constexpr RequestField kNewPasswordField{kTradeNewPasswordOffset, sizeof(TradeRequest::password)};
+
+inline constexpr RequestField kBankCodeField{40, 5};
 inline constexpr RequestField kCancelTagField{41, 9};
+inline constexpr RequestField kSavingsPasswordField{45, 11};
+inline constexpr RequestField kNewSavingsPasswordField{56, 11};
+inline constexpr RequestField kFundPasswordField{67, 11};
+inline constexpr RequestField kTransferAmountField{80, 8};
 inline constexpr RequestField kPlanTextField{41, 32};
 inline constexpr RequestField kRegistrarNoField{48, 4};
 inline constexpr RequestField kAmountField{56, 8};
@@ -68,6 +88,13 @@ static_assert(InSpecificBytes(kTargetProductField) && InSpecificBytes(kOrderType
               InSpecificBytes(kFirstDayField) && InSpecificBytes(kLargeRedeemModeField) &&
               InSpecificBytes(kProductIdField) && InSpecificBytes(kLastDayField) && InSpecificBytes(kSellTagField) &&
               InSpecificBytes(kSharesField));
+// The bank fields begin at the business code and follow one another.
+static_assert(kBankCodeField.offset == offsetof(TradeRequest, businessCode) &&
+              kBankCodeField.offset + kBankCodeField.size == kSavingsPasswordField.offset &&
+              kSavingsPasswordField.offset + kSavingsPasswordField.size == kNewSavingsPasswordField.offset &&
+              kNewSavingsPasswordField.offset + kNewSavingsPasswordField.size == kFundPasswordField.offset &&
+              kFundPasswordField.offset + kFundPasswordField.size <= kTransferAmountField.offset &&
+              InSpecificBytes(kTransferAmountField));
 // The fields one request writes together do not overlap.
 static_assert(kTargetProductField.offset + kTargetProductField.size <= kDividendModeField.offset);
 static_assert(kFirstDayField.offset + kFirstDayField.size <= kLastDayField.offset);

@@ -5,7 +5,7 @@
 #include "quillon/formutools/FormuHelp.h"
 #include "quillon/formutools/FormuUIOptDlg.h"
 #include "quillon/uikit/ColorButton.h"
-#include "quillon/uikit/FontColor.h"
+#include "testing/BuiltinScheme.h"
 #include "testing/FormuStoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -67,9 +67,9 @@ TEST(FormulaHelp, ShowsTheTextUnchangedAndReadOnly) {
 }
 
 TEST(IndicatorLinePage, AChosenColourGoesIntoItsSchemeColourAtOnce) {
-  GetFontColor().LoadCurrentScheme();
+  hollis::test::BuiltinScheme scheme;
   QWidget view;
-  CFormuUIOptDlg page(&view);
+  CFormuUIOptDlg page(scheme, &view);
   page.OnInitDialog();
   struct Case {
     int line;
@@ -79,14 +79,13 @@ TEST(IndicatorLinePage, AChosenColourGoesIntoItsSchemeColourAtOnce) {
     auto* button = platform::FindControlAs<CColorButton>(&page, 1014 + c.line);
     ASSERT_NE(button, nullptr) << c.line;
     EXPECT_EQ(CFormuUIOptDlg::SchemeColourOfLine(c.line), c.scheme);
-    EXPECT_EQ(button->GetColor(), GetSchemeColor(c.scheme)) << c.line;
+    EXPECT_EQ(button->GetColor(), scheme.GetColor(c.scheme)) << c.line;
     const COLORREF chosen = RGB(10, 20, c.line);
     button->SetColor(chosen);
     emit button->SelEndOk(chosen, 1014 + c.line);
-    EXPECT_EQ(GetSchemeColor(c.scheme), chosen) << c.line;
+    EXPECT_EQ(scheme.GetColor(c.scheme), chosen) << c.line;
   }
   EXPECT_FALSE(page.GetSchemeCombo()->isEnabled());
-  GetFontColor().LoadCurrentScheme();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "quillon/formutools/FormuUIOptDlg.h"
 
+#include "quillon/uikit/FontColor.h"
+
 #include <QGridLayout>
 #include <QVBoxLayout>
 
@@ -14,7 +16,10 @@ constexpr CBaseUIOptDlg::ColourSetting kLineColours[CFormuUIOptDlg::kLines] = {
 
 }  // namespace
 
-CFormuUIOptDlg::CFormuUIOptDlg(QWidget* view, QWidget* parent) : CBaseUIOptDlg(IDD, view, parent) {
+CFormuUIOptDlg::CFormuUIOptDlg(QWidget* view, QWidget* parent) : CFormuUIOptDlg(GetFontColor(), view, parent) {}
+
+CFormuUIOptDlg::CFormuUIOptDlg(CFontColor& scheme, QWidget* view, QWidget* parent)
+    : CBaseUIOptDlg(IDD, scheme, view, parent) {
   setWindowTitle(QStringLiteral("指标画线设置"));
   ShowSchemeNameOnly();
   auto* grid = new QGridLayout;

@@ -18,6 +18,8 @@ class CFormuUIOptDlg : public CBaseUIOptDlg {
   static int SchemeColourOfLine(int line) { return line <= 10 ? 11 + line : 55 + line; }
 
   // view: the window whose display the page configures.
+  CFormuUIOptDlg(CFontColor& scheme, QWidget* view, QWidget* parent = nullptr);
+  // The same on the program-wide scheme, for the code not yet handed one.
   explicit CFormuUIOptDlg(QWidget* view, QWidget* parent = nullptr);
 
   void OnInitDialog() override;

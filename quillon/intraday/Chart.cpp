@@ -68,14 +68,14 @@ CChart::CChart(CObjectHost* owner, const StockEntry31* stock, CTrendSource* sour
 
 void CChart::ReloadColors() {
   CBaseObject::ReloadColors();
-  horzLineColour_ = GetSchemeColor(kColourHorzLines);
-  vertLineColour_ = GetSchemeColor(kColourVertLines);
-  cursorColour_ = GetSchemeColor(kColourCursor);
-  titleColour_ = GetSchemeColor(kColourTitle);
-  upColour_ = GetSchemeColor(kColourUp);
-  downColour_ = GetSchemeColor(kColourDown);
-  scaleFont_ = GetSchemeQFont(kFontScale);
-  titleFont_ = GetSchemeQFont(kFontTitle);
+  horzLineColour_ = SchemeColor(kColourHorzLines);
+  vertLineColour_ = SchemeColor(kColourVertLines);
+  cursorColour_ = SchemeColor(kColourCursor);
+  titleColour_ = SchemeColor(kColourTitle);
+  upColour_ = SchemeColor(kColourUp);
+  downColour_ = SchemeColor(kColourDown);
+  scaleFont_ = SchemeFont(kFontScale);
+  titleFont_ = SchemeFont(kFontTitle);
 }
 
 void CChart::SetStock(StockEntry31 stock) {

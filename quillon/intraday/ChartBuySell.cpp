@@ -29,10 +29,10 @@ CChartBuySell::CChartBuySell(CObjectHost* owner, const StockEntry31* stock, CTre
 
 void CChartBuySell::ReloadColors() {
   CChart::ReloadColors();
-  scaleTextColour_ = GetSchemeColor(kColourScaleText);
-  buyColour_ = GetSchemeColor(kColourBuy);
-  sellColour_ = GetSchemeColor(kColourSell);
-  diffTextColour_ = GetSchemeColor(kColourDiffText);
+  scaleTextColour_ = SchemeColor(kColourScaleText);
+  buyColour_ = SchemeColor(kColourBuy);
+  sellColour_ = SchemeColor(kColourSell);
+  diffTextColour_ = SchemeColor(kColourDiffText);
 }
 
 void CChartBuySell::ResetRange() {

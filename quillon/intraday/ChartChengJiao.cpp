@@ -22,7 +22,7 @@ CChartChengJiao::CChartChengJiao(CObjectHost* owner, const StockEntry31* stock, 
 
 void CChartChengJiao::ReloadColors() {
   CChart::ReloadColors();
-  scaleTextColour_ = GetSchemeColor(kColourScaleText);
+  scaleTextColour_ = SchemeColor(kColourScaleText);
 }
 
 void CChartChengJiao::SetStock(StockEntry31 stock) {

@@ -18,8 +18,8 @@ CChartChouMa::CChartChouMa(CObjectHost* owner, const StockEntry31* stock, CTrend
 
 void CChartChouMa::ReloadColors() {
   CChartZhiBiao::ReloadColors();
-  lineColour_ = GetSchemeColor(kColourChipLine);
-  barColour_ = GetSchemeColor(kColourBars);
+  lineColour_ = SchemeColor(kColourChipLine);
+  barColour_ = SchemeColor(kColourBars);
 }
 
 void CChartChouMa::ResetRange() {

@@ -34,10 +34,10 @@ CChartTrace::CChartTrace(CObjectHost* owner, const StockEntry31* stock, CTrendSo
 
 void CChartTrace::ReloadColors() {
   CChart::ReloadColors();
-  flatColour_ = GetSchemeColor(kColourFlat);
-  averageColour_ = GetSchemeColor(kColourAverage);
-  priceColour_ = GetSchemeColor(kColourPrice);
-  nameColour_ = GetSchemeColor(kColourName);
+  flatColour_ = SchemeColor(kColourFlat);
+  averageColour_ = SchemeColor(kColourAverage);
+  priceColour_ = SchemeColor(kColourPrice);
+  nameColour_ = SchemeColor(kColourName);
 }
 
 void CChartTrace::SetStock(StockEntry31 stock) {

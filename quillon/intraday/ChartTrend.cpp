@@ -161,8 +161,8 @@ void CChartTrend::SetVolumeLineWidth(int width, bool redraw) {
 
 void CChartTrend::ReloadColors() {
   CBaseObject::ReloadColors();
-  timeAxisColour_ = GetSchemeColor(kColourTimeAxis);
-  timeAxisFont_ = GetSchemeQFont(kFontTimeAxis);
+  timeAxisColour_ = SchemeColor(kColourTimeAxis);
+  timeAxisFont_ = SchemeFont(kFontTimeAxis);
 }
 
 void CChartTrend::SetVisible(int visible) {

@@ -60,7 +60,6 @@ struct ChartFixture {
   StockEntry31 stock;
 
   explicit ChartFixture(int kind = CIntradayView::kKind) {
-    GetFontColor().LoadCurrentScheme();
     EXPECT_TRUE(hollis::test::LoadDemoDirectory(frame.directory, frame.programFolder, demo, stock));
     if (kind == CIntradayView::kIndexKind) {
       EXPECT_TRUE(frame.directory.GetIndexStock(3, stock));

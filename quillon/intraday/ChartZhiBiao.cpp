@@ -23,8 +23,8 @@ CChartZhiBiao::CChartZhiBiao(CObjectHost* owner, const StockEntry31* stock, CTre
 
 void CChartZhiBiao::ReloadColors() {
   CChart::ReloadColors();
-  scaleTextColour_ = GetSchemeColor(kColourScaleText);
-  lineColour_ = GetSchemeColor(kColourLine);
+  scaleTextColour_ = SchemeColor(kColourScaleText);
+  lineColour_ = SchemeColor(kColourLine);
 }
 
 void CChartZhiBiao::SetStock(StockEntry31 stock) {

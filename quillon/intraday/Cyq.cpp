@@ -107,8 +107,8 @@ void CCyq::CalcLayout(platform::Dc* dc) {
 
 void CCyq::ReloadColors() {
   CBaseObject::ReloadColors();
-  textColour_ = GetSchemeColor(11);
-  lineColour_ = GetSchemeColor(0) ^ 0xFFFFFF;
+  textColour_ = SchemeColor(11);
+  lineColour_ = SchemeColor(0) ^ 0xFFFFFF;
 }
 
 int CCyq::OnLButtonDown(unsigned, int x, int y) {
@@ -179,7 +179,7 @@ void CCyq::Draw(platform::Dc* dc, const RECT* clip) {
 
 void CCyq::DrawTexts(platform::Dc& dc) {
   QPainter& painter = dc.Painter();
-  painter.setFont(GetSchemeQFont(2));
+  painter.setFont(SchemeFont(2));
   const int height = painter.fontMetrics().boundingRect(QStringLiteral("Sample")).height();
   // Each line's text cell starts at its top; the baseline lies one ascent
   // below.

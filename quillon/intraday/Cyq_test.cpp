@@ -68,7 +68,6 @@ struct ChipFixture {
   std::string folder = hollis::test::MakeTempDir("cyq");
 
   ChipFixture() {
-    GetFontColor().LoadCurrentScheme();
     for (int i = 0; i < 120; ++i) {
       const float mid = 15 + 3 * std::sin(static_cast<float>(i) * 0.1f);
       bars.push_back(
@@ -120,7 +119,7 @@ TEST(Cyq, DrawsRowsLayersAndTexts) {
   // The profit gauge (fifth line from the bottom) runs beside its label's
   // glyphs, from just below the line's top to the baseline, and leaves the
   // descent rows next to the line below free.
-  const QFontMetrics metrics(GetSchemeQFont(2), &image);
+  const QFontMetrics metrics(ToQFont(GetBuiltinSchemeFont(2)), &image);
   const int line = area.bottom - 5 * metrics.boundingRect(QStringLiteral("Sample")).height();
   const int baseline = line + metrics.ascent();
   const COLORREF gauge = RGB(255, 255, 0);

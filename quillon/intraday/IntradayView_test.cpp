@@ -66,7 +66,6 @@ struct SiteFrame : FakeFrame, platform::MessageWindow {
   // Loads the demo market's directory and lets the peer's market trade
   // for some minutes; false when the directory cannot be loaded.
   bool TradeDemo(const DemoMarket& demo, StockEntry31& first, int minutes) {
-    GetFontColor().LoadCurrentScheme();
     if (!hollis::test::LoadDemoDirectory(directory, programFolder, demo, first)) return false;
     for (int i = 0; i < minutes; ++i) Push(first.key);
     return true;
@@ -102,7 +101,6 @@ bool ColourNear(const QImage& image, int x, int y, COLORREF colour) {
 }
 
 TEST(IntradayView, FillsFromThePeerAndFollowsItsQuotes) {
-  GetFontColor().LoadCurrentScheme();
   SiteFrame frame;
   StockEntry31 stock;
   ASSERT_TRUE(hollis::test::LoadDemoDirectory(frame.directory, frame.programFolder, DemoMarket(), stock));
@@ -177,9 +175,9 @@ TEST(IntradayView, FillsFromThePeerAndFollowsItsQuotes) {
     const int x = chart.GetMinuteX(minute, 0);
     const size_t at = static_cast<size_t>(minute);
     priceHits += ColourNear(image, x, SeriesY(price, price.GetMaximum(), price.GetMinimum(), prices[at]),
-                            GetSchemeColor(CChartTrace::kColourPrice));
+                            frame.GetScheme().GetColor(CChartTrace::kColourPrice));
     averageHits += ColourNear(image, x, SeriesY(price, price.GetMaximum(), price.GetMinimum(), averages[at]),
-                              GetSchemeColor(CChartTrace::kColourAverage));
+                              frame.GetScheme().GetColor(CChartTrace::kColourAverage));
   }
   EXPECT_GE(priceHits, 9);
   EXPECT_GE(averageHits, 9);
@@ -192,8 +190,8 @@ TEST(IntradayView, FillsFromThePeerAndFollowsItsQuotes) {
     const int top = SeriesY(volume, volume.GetMaximum(), 0, volumes[at]);
     const int bottom = volume.GetPlotRect().bottom - 1;
     if (volumes[at] <= 0 || bottom - top < 3) continue;
-    const COLORREF colour = prices[at] < prices[at - 1] ? GetSchemeColor(CChartChengJiao::kColourDown)
-                                                        : GetSchemeColor(CChartChengJiao::kColourUp);
+    const COLORREF colour = prices[at] < prices[at - 1] ? frame.GetScheme().GetColor(CChartChengJiao::kColourDown)
+                                                        : frame.GetScheme().GetColor(CChartChengJiao::kColourUp);
     barHits += CountPixels(image, RECT{chart.GetMinuteX(minute, 0), top + 1, chart.GetMinuteX(minute, 0) + 1, bottom},
                            colour) > 0;
   }
@@ -221,7 +219,6 @@ int CountOther(const QImage& image, const RECT& rect, COLORREF colour) {
 }
 
 TEST(IntradayView, AnalysisViewShowsChartAndPanel) {
-  GetFontColor().LoadCurrentScheme();
   SiteFrame frame;
   StockEntry31 stock;
   ASSERT_TRUE(hollis::test::LoadDemoDirectory(frame.directory, frame.programFolder, DemoMarket(), stock));
@@ -297,7 +294,7 @@ TEST(IntradayView, OverlayStocksFromThePeer) {
   for (const OverlayStock& overlay : overlays)
     EXPECT_GE(LineHits(image, chart, overlay.prices, reference / overlay.stock.prevClose, overlay.colour, 60), 7)
         << "each overlay's line, scaled to the stock";
-  EXPECT_GE(LineHits(image, chart, *chart.GetPriceSeries(0), 1, GetSchemeColor(CChartTrace::kColourPrice), 60), 7);
+  EXPECT_GE(LineHits(image, chart, *chart.GetPriceSeries(0), 1, frame.GetScheme().GetColor(CChartTrace::kColourPrice), 60), 7);
   frame.view = nullptr;
 }
 
@@ -326,12 +323,12 @@ TEST(IntradayView, MultiStockViewFromThePeer) {
   view.grab();
   const QImage image = view.grab().toImage();
   ASSERT_TRUE(SaveScreenshot(image, "multi_stock_view.png"));
-  const COLORREF price = GetSchemeColor(CChartTrace::kColourPrice);
+  const COLORREF price = frame.GetScheme().GetColor(CChartTrace::kColourPrice);
   for (const auto& chart : view.GetCharts())
     EXPECT_GE(LineHits(image, *chart, *chart->GetPriceSeries(0), 1, price, 90), 10) << chart->GetStock().name;
   // Each cell's time labels, the close's "15:00" too, lie whole within the
   // cell, and the close's text is drawn there.
-  const COLORREF axisText = GetSchemeColor(CChartTrend::kColourTimeAxis);
+  const COLORREF axisText = frame.GetScheme().GetColor(CChartTrend::kColourTimeAxis);
   for (const auto& chart : view.GetCharts()) {
     const RECT cell = chart->GetRect();
     const std::vector<TimeLabel> labels = chart->GetTimeLabels();

@@ -24,7 +24,6 @@ struct GridFixture {
   std::unique_ptr<CMulListView> view;
 
   explicit GridFixture(int stocks = 20, int current = 0) {
-    GetFontColor().LoadCurrentScheme();
     StockEntry31 first;
     EXPECT_TRUE(hollis::test::LoadDemoDirectory(frame.directory, frame.programFolder, demo, first));
     const std::vector<StockEntry31>& all = demo.GetStocks().GetStocks();

@@ -169,8 +169,8 @@ void CRealAnaView::OnSettings() {
   if (sheet_) return;
   const std::string folder = GetFrame().GetProgramFolder();
   sheet_ = new COptPropSheet("分时走势画面设置", this);
-  sheet_->AddPage(new CRealUIOptDlg(&GetChart(), this, folder), "界面设置");
-  sheet_->AddPage(new COthRealUIOptDlg(this, this, folder), "其他界面");
+  sheet_->AddPage(new CRealUIOptDlg(GetScheme(), &GetChart(), this, folder), "界面设置");
+  sheet_->AddPage(new COthRealUIOptDlg(GetScheme(), this, this, folder), "其他界面");
   sheet_->show();
 }
 

@@ -40,7 +40,6 @@ struct AnalysisFixture : ::testing::Test {
   std::unique_ptr<CRealAnaView> view;
 
   void Open(int kind) {
-    GetFontColor().LoadCurrentScheme();
     ASSERT_TRUE(hollis::test::LoadDemoDirectory(frame.directory, frame.programFolder, DemoMarket(), stock));
     std::filesystem::create_directories(std::filesystem::path(frame.programFolder) / "config");
     view = std::make_unique<CRealAnaView>(frame, nullptr, kind);

@@ -46,8 +46,9 @@ constexpr int kBoldWeight = 700;
 
 }  // namespace
 
-CRealUIOptDlg::CRealUIOptDlg(CChartTrend* chart, CBaseView* view, std::string programFolder, QWidget* parent)
-    : CBaseUIOptDlg(IDD, view, parent), chart_(chart), view_(view), programFolder_(std::move(programFolder)) {
+CRealUIOptDlg::CRealUIOptDlg(CFontColor& scheme, CChartTrend* chart, CBaseView* view, std::string programFolder,
+                             QWidget* parent)
+    : CBaseUIOptDlg(IDD, scheme, view, parent), chart_(chart), view_(view), programFolder_(std::move(programFolder)) {
   setWindowTitle(QStringLiteral("界面设置"));
   auto* grid = new QGridLayout;
   static_cast<QBoxLayout*>(layout())->addLayout(grid);
@@ -114,9 +115,9 @@ void CRealUIOptDlg::ReadWidths() {
 
 void CRealUIOptDlg::LoadSettings() {
   loading_ = true;
-  for (int i = 0; i < kColourCount; ++i) colours_[static_cast<size_t>(i)]->SetColor(GetSchemeColor(kColours[i].scheme));
+  for (int i = 0; i < kColourCount; ++i) colours_[static_cast<size_t>(i)]->SetColor(GetScheme().GetColor(kColours[i].scheme));
   for (int r = 0; r < kFontRows; ++r) {
-    const LOGFONT* font = GetSchemeFont(kFonts[r].scheme);
+    const LOGFONT* font = GetScheme().GetFont(kFonts[r].scheme);
     if (!font) continue;
     FontControls& controls = fonts_[static_cast<size_t>(r)];
     controls.face->setCurrentIndex(controls.face->findText(QString::fromStdString(GetFaceName(*font))));
@@ -130,7 +131,7 @@ void CRealUIOptDlg::LoadSettings() {
 
 void CRealUIOptDlg::ApplyChanges() {
   if (loading_) return;
-  for (int i = 0; i < kColourCount; ++i) SetSchemeColor(kColours[i].scheme, colours_[static_cast<size_t>(i)]->GetColor());
+  for (int i = 0; i < kColourCount; ++i) GetScheme().SetColor(kColours[i].scheme, colours_[static_cast<size_t>(i)]->GetColor());
   for (int r = 0; r < kFontRows; ++r) {
     const FontControls& controls = fonts_[static_cast<size_t>(r)];
     // A row without a face or a size keeps its font.
@@ -140,7 +141,7 @@ void CRealUIOptDlg::ApplyChanges() {
                       (controls.styles[1]->IsPushed() ? 4 : 0);
     const std::string face = controls.face->currentText().toStdString();
     std::unique_ptr<LOGFONT> font = CreateSchemeFont(face.c_str(), -size, style);
-    if (font) SetSchemeFont(kFonts[r].scheme, font);
+    if (font) GetScheme().SetFont(kFonts[r].scheme, font);
   }
   // The views keep drawing objects that cache scheme values: they reload
   // them before the base repaints.

@@ -32,7 +32,8 @@ class CRealUIOptDlg : public CBaseUIOptDlg {
   enum FontRow { kTitleRow, kScaleRow, kCursorRow };
 
   // The chart and the view it draws in are not owned.
-  CRealUIOptDlg(CChartTrend* chart, CBaseView* view, std::string programFolder, QWidget* parent = nullptr);
+  CRealUIOptDlg(CFontColor& scheme, CChartTrend* chart, CBaseView* view, std::string programFolder,
+                QWidget* parent = nullptr);
 
   // The scheme combo, the stored widths, the installed fonts, then the
   // scheme's colours and fonts.

@@ -35,7 +35,6 @@ struct PageFixture {
   std::unique_ptr<CIntradayView> view;
 
   PageFixture() {
-    GetFontColor().LoadCurrentScheme();
     EXPECT_TRUE(hollis::test::LoadDemoDirectory(frame.directory, frame.programFolder, demo, stock));
     stock.prevClose = 10;
     std::filesystem::create_directories(frame.programFolder + "/config");
@@ -67,7 +66,7 @@ struct PageFixture {
     view->grab();
     const QImage image = view->grab().toImage();
     return CountPixels(image, view->GetChart().GetPricePane()->GetPlotRect(),
-                       GetSchemeColor(CChartTrace::kColourAverage));
+                       frame.GetScheme().GetColor(CChartTrace::kColourAverage));
   }
 };
 
@@ -78,7 +77,7 @@ TEST(RealUIOptDlg, AverageWidthIsWrittenAndDrawn) {
   const int thin = f.AveragePixels();
   ASSERT_GT(thin, 100);
 
-  CRealUIOptDlg page(&f.view->GetChart(), f.view.get(), f.frame.programFolder);
+  CRealUIOptDlg page(f.frame.GetScheme(), &f.view->GetChart(), f.view.get(), f.frame.programFolder);
   page.OnInitDialog();
   EXPECT_EQ(page.GetWidthCombo(CRealUIOptDlg::kAverageWidth)->currentIndex(), 0);
   page.GetWidthCombo(CRealUIOptDlg::kAverageWidth)->setCurrentIndex(1);
@@ -97,7 +96,7 @@ TEST(RealUIOptDlg, WidthsTheComboCannotShowAreNotChosen) {
   config.SetVolumeLineWidth(3);
   config.SetPriceDistLineWidth(2);
   f.OpenView();
-  CRealUIOptDlg page(&f.view->GetChart(), f.view.get(), f.frame.programFolder);
+  CRealUIOptDlg page(f.frame.GetScheme(), &f.view->GetChart(), f.view.get(), f.frame.programFolder);
   page.OnInitDialog();
   EXPECT_EQ(page.GetWidthCombo(CRealUIOptDlg::kVolumeWidth)->currentIndex(), -1);
   EXPECT_EQ(page.GetWidthCombo(CRealUIOptDlg::kPriceWidth)->currentIndex(), 1);
@@ -109,7 +108,7 @@ TEST(RealUIOptDlg, WidthsTheComboCannotShowAreNotChosen) {
 TEST(RealUIOptDlg, FontRowBecomesTheSchemeFont) {
   PageFixture f;
   f.OpenView();
-  CRealUIOptDlg page(&f.view->GetChart(), f.view.get(), f.frame.programFolder);
+  CRealUIOptDlg page(f.frame.GetScheme(), &f.view->GetChart(), f.view.get(), f.frame.programFolder);
   page.OnInitDialog();
   const int row = CRealUIOptDlg::kScaleRow;
   ASSERT_GT(page.GetFaceCombo(row)->count(), 0);
@@ -121,7 +120,7 @@ TEST(RealUIOptDlg, FontRowBecomesTheSchemeFont) {
     page.GetStyleButton(row, style)->click();  // each click latches it and applies
   }
   EXPECT_TRUE(page.IsModified());
-  const LOGFONT* font = GetSchemeFont(1);
+  const LOGFONT* font = f.frame.GetScheme().GetFont(1);
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(font->lfHeight, -12);
   EXPECT_EQ(font->lfWeight, 700);
@@ -133,7 +132,6 @@ TEST(RealUIOptDlg, FontRowBecomesTheSchemeFont) {
   page.LoadSettings();
   EXPECT_TRUE(page.GetStyleButton(row, 0)->IsPushed());
   EXPECT_EQ(page.GetSizeCombo(row)->currentText(), "12");
-  GetFontColor().LoadCurrentScheme();
 }
 
 // In its sheet the page offers the named schemes, and a colour chosen on
@@ -142,7 +140,7 @@ TEST(RealUIOptDlg, ColourChoiceWritesThroughTheSchemePage) {
   PageFixture f;
   f.OpenView();
   COptPropSheet sheet("分时走势画面设置", f.view.get());
-  auto* page = new CRealUIOptDlg(&f.view->GetChart(), f.view.get(), f.frame.programFolder);
+  auto* page = new CRealUIOptDlg(f.frame.GetScheme(), &f.view->GetChart(), f.view.get(), f.frame.programFolder);
   sheet.AddPage(page, "界面设置");
   auto* schemes = qobject_cast<QComboBox*>(platform::FindControl(page, CBaseUIOptDlg::IDC_SCHEME));
   ASSERT_NE(schemes, nullptr);
@@ -155,11 +153,10 @@ TEST(RealUIOptDlg, ColourChoiceWritesThroughTheSchemePage) {
   auto* priceLine = qobject_cast<CColorButton*>(platform::FindControl(page, 1067));
   ASSERT_EQ(priceLine, page->GetColourButton(7));
   priceLine->OnPopupSelEndOk(0x123456);
-  EXPECT_EQ(GetSchemeColor(50), 0x123456u);
+  EXPECT_EQ(f.frame.GetScheme().GetColor(50), 0x123456u);
   EXPECT_TRUE(page->IsModified());
   EXPECT_EQ(schemes->currentText().toStdString(), kTemporarySchemeName);
   EXPECT_TRUE(f.view->IsSchemeChanged());
-  GetFontColor().LoadCurrentScheme();
 }
 
 }  // namespace

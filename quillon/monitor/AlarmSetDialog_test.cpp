@@ -10,6 +10,7 @@
 #include "platform/qt/FindControl.h"
 #include "quillon/monitor/AlarmWatchList.h"
 #include "quillon/monitor/ShowAlarmWnd.h"
+#include "testing/BuiltinScheme.h"
 #include "testing/DemoShares.h"
 
 #include <QCheckBox>
@@ -29,7 +30,8 @@ using monitor::CAlarmSetDialog;
 
 struct AlarmDialogTest : ::testing::Test, hollis::test::DemoShares {
   QWidget owner;
-  monitor::CShowAlarmWnd popup{&owner};
+  hollis::test::BuiltinScheme scheme;
+  monitor::CShowAlarmWnd popup{scheme, &owner};
   monitor::CAlarmWatchList watch;
   int subscribed = 0;
   std::string path = monitor::CAlarmFile::PathOf(folder);

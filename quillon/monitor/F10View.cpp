@@ -93,7 +93,7 @@ bool CF10View::OnCommand(unsigned id) {
 void CF10View::OnProperties() {
   if (sheet_) return;
   sheet_ = new COptPropSheet("F10公告信息画面设置", this);
-  sheet_->AddPage(new CInfoUIOptDlg(this, this), "界面设置");
+  sheet_->AddPage(new CInfoUIOptDlg(GetScheme(), this, this), "界面设置");
   sheet_->show();
 }
 

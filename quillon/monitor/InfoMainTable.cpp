@@ -43,13 +43,13 @@ CInfoMainTable::CInfoMainTable(CObjectHost* host, InfoPaneOwner* view, MainFrame
     : CTable(host, stock), view_(view), frame_(frame), requests_(frame) {
   std::strcpy(m_szClassName, "CInfoMainTable");
   Create(kTableAutoSize | kTableSelect | kTableHLines);
-  AddColumn("MainTableCol", 50, GetSchemeColor(kColour), 0x24, 0x3);
+  AddColumn("MainTableCol", 50, SchemeColor(kColour), 0x24, 0x3);
 }
 
 void CInfoMainTable::ReloadColors() {
   CTable::ReloadColors();
-  SetFont(GetSchemeQFont(kFont));
-  SetColumnColor("MainTableCol", GetSchemeColor(kColour));
+  SetFont(SchemeFont(kFont));
+  SetColumnColor("MainTableCol", SchemeColor(kColour));
 }
 
 void CInfoMainTable::FillCategories() {

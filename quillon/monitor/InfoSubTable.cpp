@@ -31,13 +31,13 @@ CInfoSubTable::CInfoSubTable(CObjectHost* host, InfoPaneOwner* view, MainFrameSe
     : CTable(host, stock), view_(view), requests_(frame), categories_(categories) {
   std::strcpy(m_szClassName, "CInfoSubTable");
   Create(kStyle);
-  for (const Column& column : kColumns) AddColumn(column.caption, column.width, GetSchemeColor(column.colour), 0x24, 0x3);
+  for (const Column& column : kColumns) AddColumn(column.caption, column.width, SchemeColor(column.colour), 0x24, 0x3);
 }
 
 void CInfoSubTable::ReloadColors() {
   CTable::ReloadColors();
-  SetFont(GetSchemeQFont(kFont));
-  for (const Column& column : kColumns) SetColumnColor(column.caption, GetSchemeColor(column.colour));
+  SetFont(SchemeFont(kFont));
+  for (const Column& column : kColumns) SetColumnColor(column.caption, SchemeColor(column.colour));
 }
 
 void CInfoSubTable::SetIndexEntries(const InfoIndexEntry* entries, int count) {

@@ -55,7 +55,6 @@ struct InfoFixture : ::testing::Test {
   StockEntry31 first;
 
   void SetUp() override {
-    GetFontColor().SetDefaults();
     ASSERT_TRUE(hollis::test::LoadDemoDirectory(frame.directory, frame.programFolder, demo, first));
     ASSERT_TRUE(platform::CreateFolders(DataFolderPath(frame.programFolder)));
     const Bytes vendors = hqsim::BuildDemoInfoVendors();

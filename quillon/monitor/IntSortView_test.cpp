@@ -44,7 +44,6 @@ struct RankingFixture {
   StockEntry31 first;
 
   RankingFixture() {
-    GetFontColor().LoadCurrentScheme();
     EXPECT_TRUE(hollis::test::LoadDemoDirectory(frame.directory, frame.programFolder, demo, first));
     for (int i = 0; i < 30; ++i) demo.Advance();
     view = std::make_unique<CIntSortView>(frame);
@@ -176,11 +175,12 @@ TEST(IntSortView, ScreenshotShowsTheFilledGridAndTheTabs) {
   ASSERT_TRUE(hollis::test::SaveScreenshot(image, "ranking_view.png"));
   // Stock names in each list, the focus frame's list first; the tab band
   // at the bottom is drawn.
+  CFontColor& scheme = f.frame.GetScheme();
   for (int k = 0; k < CSumSort::kLists; ++k)
-    EXPECT_GT(hollis::test::CountPixels(image, f.Sort().GetList(k)->GetRect(), GetSchemeColor(43), hollis::test::kTextTolerance), 20)
+    EXPECT_GT(hollis::test::CountPixels(image, f.Sort().GetList(k)->GetRect(), scheme.GetColor(43), hollis::test::kTextTolerance), 20)
         << "list " << k;
   const RECT band{0, 620 - CSumSort::kTabHeight, 900, 620};
-  EXPECT_LT(hollis::test::CountPixels(image, band, GetSchemeColor(0)), 900 * CSumSort::kTabHeight);
+  EXPECT_LT(hollis::test::CountPixels(image, band, scheme.GetColor(0)), 900 * CSumSort::kTabHeight);
 }
 
 }  // namespace

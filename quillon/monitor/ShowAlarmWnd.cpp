@@ -37,9 +37,10 @@ std::string SubjectOf(const std::string& line) {
 
 }  // namespace
 
-CShowAlarmWnd::CShowAlarmWnd(QWidget* parent)
+CShowAlarmWnd::CShowAlarmWnd(CFontColor& scheme, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::WindowDoesNotAcceptFocus) {
+                          Qt::WindowCloseButtonHint | Qt::WindowDoesNotAcceptFocus),
+      scheme_(scheme) {
   setWindowTitle(QString::fromUtf8("报警提示(请及时修改设置避免报警窗口弹出)"));
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFocusPolicy(Qt::NoFocus);
@@ -73,7 +74,7 @@ void CShowAlarmWnd::RemoveLine(const std::string& first, const std::string& seco
 }
 
 QSize CShowAlarmWnd::PaintLines() const {
-  const QFontMetrics metrics(GetSchemeQFont(kFont));
+  const QFontMetrics metrics(GetSchemeQFont(scheme_, kFont));
   int widest = 0;
   for (const std::string& line : lines_)
     widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(line)));
@@ -105,10 +106,10 @@ QRect CShowAlarmWnd::CloseBoxRect() const {
 void CShowAlarmWnd::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setPen(Qt::black);
-  painter.setBrush(platform::ToQColor(GetSchemeColor(kBackColour)));
+  painter.setBrush(platform::ToQColor(scheme_.GetColor(kBackColour)));
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
-  painter.setFont(GetSchemeQFont(kFont));
-  painter.setPen(platform::ToQColor(GetSchemeColor(kTextColour)));
+  painter.setFont(GetSchemeQFont(scheme_, kFont));
+  painter.setPen(platform::ToQColor(scheme_.GetColor(kTextColour)));
   const QFontMetrics metrics(painter.font());
   for (size_t n = 0; n < lines_.size(); ++n) {
     const QRect row(2, kLinesTop + static_cast<int>(n) * metrics.height(), width(), metrics.height());

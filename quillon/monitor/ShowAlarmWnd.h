@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class CFontColor;
+
 namespace monitor {
 
 class CShowAlarmWnd : public QWidget, public AlarmLineSink {
@@ -28,8 +30,9 @@ class CShowAlarmWnd : public QWidget, public AlarmLineSink {
   // runs into it; the height's spare 35 pixels hold the strip.
   static constexpr int kLinesTop = 15;
 
-  // Hidden, 300 x 200 with its bottom-right corner on the parent's.
-  explicit CShowAlarmWnd(QWidget* parent);
+  // Hidden, 300 x 200 with its bottom-right corner on the parent's; it
+  // draws in the scheme's colours and font.
+  CShowAlarmWnd(CFontColor& scheme, QWidget* parent);
 
   // A line equal to a held one apart from its time stamp changes nothing;
   // one that names the same stock and measure as a held line (the 21 bytes
@@ -56,6 +59,7 @@ class CShowAlarmWnd : public QWidget, public AlarmLineSink {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  CFontColor& scheme_;
   std::vector<std::string> lines_;
 };
 

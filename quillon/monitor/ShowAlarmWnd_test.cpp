@@ -4,6 +4,7 @@
 
 #include "quillon/uikit/FontColor.h"
 #include "quillon/uikit/SchemeFonts.h"
+#include "testing/BuiltinScheme.h"
 #include "testing/ImageProbe.h"
 
 #include <QApplication>
@@ -23,7 +24,8 @@ std::string PriceLine(const char* time, const char* stock, const char* price, co
 
 TEST(ShowAlarmWnd, KeepsReplacesAndLimitsItsLines) {
   QWidget owner;
-  CShowAlarmWnd popup(&owner);
+  hollis::test::BuiltinScheme scheme;
+  CShowAlarmWnd popup(scheme, &owner);
   // The same alarm with an unchanged price keeps its first time.
   popup.AddLine(PriceLine("09:30:00", "600001浦江银行", "10.50"));
   popup.AddLine(PriceLine("09:30:05", "600001浦江银行", "10.50"));
@@ -43,7 +45,8 @@ TEST(ShowAlarmWnd, KeepsReplacesAndLimitsItsLines) {
 
 TEST(ShowAlarmWnd, RemovesOnlyTheLinesHoldingBothTexts) {
   QWidget owner;
-  CShowAlarmWnd popup(&owner);
+  hollis::test::BuiltinScheme scheme;
+  CShowAlarmWnd popup(scheme, &owner);
   popup.AddLine(PriceLine("09:30:00", "600001浦江银行", "9.50", "低于"));
   popup.AddLine("[09:30:00] 600001浦江银行 的涨幅 = 6.00 , 超过报警值[5.00]");
   popup.RemoveLine("600001浦江银行 的最新价", "高于报警值");
@@ -58,13 +61,14 @@ TEST(ShowAlarmWnd, ShowsBesideTheOwnersCornerWithoutTheFocusAndClosesWhenEmpty) 
   owner.setGeometry(100, 100, 900, 600);
   owner.show();
   owner.activateWindow();
-  CShowAlarmWnd popup(&owner);
+  hollis::test::BuiltinScheme scheme;
+  CShowAlarmWnd popup(scheme, &owner);
   EXPECT_FALSE(popup.isVisible());
   EXPECT_EQ(popup.PaintLines(), QSize(15, 35));
 
   popup.AddLine(PriceLine("09:30:00", "600001浦江银行", "10.50"));
   const QSize size = popup.PaintLines();
-  const QFontMetrics metrics(GetSchemeQFont(3));
+  const QFontMetrics metrics(GetSchemeQFont(scheme, 3));
   EXPECT_EQ(size.height(), 5 * metrics.height() + 35);
   EXPECT_GT(size.width(), 15);
   const QRect frame = owner.frameGeometry();
@@ -96,10 +100,10 @@ TEST(ShowAlarmWnd, ShowsBesideTheOwnersCornerWithoutTheFocusAndClosesWhenEmpty) 
 }
 
 TEST(ShowAlarmWnd, Screenshot) {
-  GetFontColor().SetDefaults();
   QWidget owner;
   owner.setGeometry(0, 0, 1000, 700);
-  CShowAlarmWnd popup(&owner);
+  hollis::test::BuiltinScheme scheme;
+  CShowAlarmWnd popup(scheme, &owner);
   popup.AddLine(PriceLine("09:30:00", "600001浦江银行", "10.50"));
   popup.AddLine("[09:31:12] 000002东湖地产 的跌幅 = -3.01 , 超过报警值[3.00]");
   popup.AddLine("[09:32:40] 600005江南钢铁 的成交量 = 5001 , 高于报警值[5000]");
@@ -107,8 +111,8 @@ TEST(ShowAlarmWnd, Screenshot) {
   const QImage image = popup.grab().toImage();
   EXPECT_TRUE(hollis::test::SaveScreenshot(image, "alarm_window.png"));
 
-  const int lineHeight = QFontMetrics(GetSchemeQFont(3)).height();
-  const COLORREF back = GetSchemeColor(0), text = GetSchemeColor(56);
+  const int lineHeight = QFontMetrics(GetSchemeQFont(scheme, 3)).height();
+  const COLORREF back = scheme.GetColor(0), text = scheme.GetColor(56);
   EXPECT_EQ(hollis::test::PixelAt(image, image.width() - 4, image.height() - 4), back);
   EXPECT_EQ(hollis::test::PixelAt(image, 0, 0), RGB(0, 0, 0)) << "the outline";
   const int top = CShowAlarmWnd::kLinesTop;

@@ -76,10 +76,10 @@ CSumSort::~CSumSort() = default;
 void CSumSort::CreateTables(CObjectHost* owner) {
   for (int k = 0; k < kLists; ++k) {
     auto list = std::make_unique<CReportTable>(owner, m_Stock);
-    list->AddKeyColumn("名字", 70, GetSchemeColor(kNameColour), kTextFormat, 1);
+    list->AddKeyColumn("名字", 70, list->SchemeColor(kNameColour), kTextFormat, 1);
     list->AddNumberColumn("最新", 65, kSignedColours, 0xFFFFFF, kTextFormat, 3);
     if (k == kTurnoverList)
-      list->AddNumberColumn("值", 65, kPlainText, GetSchemeColor(kTurnoverColour), kTextFormat, 3);
+      list->AddNumberColumn("值", 65, kPlainText, list->SchemeColor(kTurnoverColour), kTextFormat, 3);
     else
       list->AddNumberColumn("值", 65, kSignedColours, 0xFFFFFF, kTextFormat, 3);
     if (k == 0) list->SetFocused(true);

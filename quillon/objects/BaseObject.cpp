@@ -2,6 +2,8 @@
 
 #include "platform/qt/Gdi.h"
 #include "quillon/market/model/MarketDirectory.h"
+#include "quillon/uikit/FontColor.h"
+#include "quillon/uikit/SchemeFonts.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -113,6 +115,16 @@ void CBaseObject::SetOwner(CObjectHost* owner) {
   if (owner == m_pOwner) return;
   Invalidate(true);
   m_pOwner = owner;
+}
+
+CFontColor* CBaseObject::GetScheme() const { return m_pOwner ? &m_pOwner->GetScheme() : nullptr; }
+
+COLORREF CBaseObject::SchemeColor(int index) const {
+  return m_pOwner ? m_pOwner->GetScheme().GetColor(index) : GetBuiltinSchemeColor(index);
+}
+
+QFont CBaseObject::SchemeFont(int index) const {
+  return m_pOwner ? GetSchemeQFont(m_pOwner->GetScheme(), index) : ToQFont(GetBuiltinSchemeFont(index));
 }
 
 void CBaseObject::Invalidate(bool erase) { InvalidateArea(&m_rect, erase); }

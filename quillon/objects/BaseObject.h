@@ -14,6 +14,9 @@
 #include <cstddef>
 #include <cstdint>
 
+class CFontColor;
+class QFont;
+
 namespace platform {
 class Dc;
 }
@@ -91,6 +94,13 @@ class CBaseObject {
   virtual void OnSelectTab(int index);
   virtual void RequestData(bool useCache);
   virtual void SetStock(StockEntry31 stock);
+
+  // The owner's scheme; null while no window holds the object.
+  CFontColor* GetScheme() const;
+  // Colours and fonts of the owner's scheme; of the built-in scheme while
+  // no window holds the object.
+  COLORREF SchemeColor(int index) const;
+  QFont SchemeFont(int index) const;
 
   // Invalidates a rectangle of the owner's window; nothing without owner.
   void InvalidateArea(const RECT* rect, bool erase = true);

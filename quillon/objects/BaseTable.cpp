@@ -80,11 +80,11 @@ CBaseTable::CBaseTable(CObjectHost* owner, StockEntry31 stock) : CBaseObject(own
 
 void CBaseTable::ReloadColors() {
   CBaseObject::ReloadColors();
-  m_Font = GetSchemeQFont(kBoardFont);
-  m_crBack = GetSchemeColor(kColourBack);
-  m_crBoard = GetSchemeColor(kColourBoard);
-  m_crCaption = GetSchemeColor(kColourCaption);
-  m_crHot = GetSchemeColor(kColourHot);
+  m_Font = SchemeFont(kBoardFont);
+  m_crBack = SchemeColor(kColourBack);
+  m_crBoard = SchemeColor(kColourBoard);
+  m_crCaption = SchemeColor(kColourCaption);
+  m_crHot = SchemeColor(kColourHot);
 }
 
 void CBaseTable::SetStock(StockEntry31 stock) {
@@ -114,10 +114,10 @@ void CBaseTable::SetTexts(std::span<const std::string_view> texts) {
   for (std::size_t i = 0; i < count; ++i) m_Items[i].m_strValue.assign(texts[i]);
 }
 
-void CBaseTable::DrawItemValue(platform::Dc& dc, const CTableCellProp& item, RECT value) {
+void CBaseTable::DrawItemValue(platform::Dc& dc, const CTableCellProp& item, RECT value) const {
   if (item.m_nNumberFormat != 0) {
     DrawSignedValue(dc, value, static_cast<unsigned>(item.m_nValueFormat), item.m_strValue,
-                    static_cast<unsigned>(item.m_nNumberFormat));
+                    static_cast<unsigned>(item.m_nNumberFormat), GetSignColours(GetScheme()));
     return;
   }
   dc.SetTextColor(item.m_crValue);
@@ -132,7 +132,7 @@ void CBaseTable::Draw(platform::Dc* dc, const RECT* clip) {
   const QFont oldFont = dc->SelectFont(m_Font);
   CBaseObject::Draw(dc, clip);
   dc->FillSolidRect(RECT{m_rect.left + 1, m_rect.top + 1, m_rect.right - 1, m_rect.bottom}, m_crBack);
-  const QPen oldPen = dc->SelectPen(QPen(platform::ToQColor(GetSchemeColor(kColourSeparator)), 2));
+  const QPen oldPen = dc->SelectPen(QPen(platform::ToQColor(SchemeColor(kColourSeparator)), 2));
   if (m_bFrame) {
     const QBrush oldBrush = dc->SelectBrush(Qt::NoBrush);
     dc->Rectangle(RECT{m_rect.left + 1, m_rect.top + 1, m_rect.right - 1, m_rect.bottom - 1});
@@ -175,10 +175,10 @@ void CBoxTable::SetType(int type) {
   const auto add = [&](const char* caption, int numberFormat, COLORREF colour) {
     AddItem(caption, numberFormat, kItemShown, colour, right);
   };
-  const auto time = [&] { add("时  间", 0, GetSchemeColor(kColourTime)); };
-  const auto volume = [&] { add("成 交 量", 0, GetSchemeColor(kColourVolume)); };
-  const auto amount = [&] { add("成 交 金 额", 0, GetSchemeColor(kColourAmount)); };
-  const auto interest = [&] { add("持  仓", 0, GetSchemeColor(kColourAmount)); };
+  const auto time = [&] { add("时  间", 0, SchemeColor(kColourTime)); };
+  const auto volume = [&] { add("成 交 量", 0, SchemeColor(kColourVolume)); };
+  const auto amount = [&] { add("成 交 金 额", 0, SchemeColor(kColourAmount)); };
+  const auto interest = [&] { add("持  仓", 0, SchemeColor(kColourAmount)); };
   const auto bar = [&] {
     time();
     for (const char* caption : {"开  盘", "最  高", "最    低", "收  盘"}) add(caption, 16, kLightYellow);
@@ -207,7 +207,7 @@ void CBoxTable::SetType(int type) {
       bar();
       amount();
       add("涨幅", 2, kLightYellow);
-      add("振幅", 0, GetSchemeColor(kColourVolume));
+      add("振幅", 0, SchemeColor(kColourVolume));
       break;
     case kInterestMinute:
       minute();
@@ -225,9 +225,9 @@ void CBoxTable::SetType(int type) {
 void CBoxTable::ReloadColors() {
   CBaseTable::ReloadColors();
   if (m_nType < kIndexMinute || m_nType > kBar) return;
-  SetItemColor("时  间", GetSchemeColor(kColourTime));
-  SetItemColor("成 交 量", GetSchemeColor(kColourVolume));
-  SetItemColor("成 交 金 额", GetSchemeColor(kColourAmount));
+  SetItemColor("时  间", SchemeColor(kColourTime));
+  SetItemColor("成 交 量", SchemeColor(kColourVolume));
+  SetItemColor("成 交 金 额", SchemeColor(kColourAmount));
 }
 
 void CBoxTable::CalcLayout(platform::Dc* dc) {

@@ -69,7 +69,7 @@ class CBaseTable : public CBaseObject {
  protected:
   // The item's value: through the signed-number drawer for a number
   // format, else as text in the item's colour ("0" as the empty mark).
-  static void DrawItemValue(platform::Dc& dc, const CTableCellProp& item, RECT value);
+  void DrawItemValue(platform::Dc& dc, const CTableCellProp& item, RECT value) const;
 
   int m_nHotItem = -1;
   QFont m_Font;

@@ -57,17 +57,17 @@ QImage Paint(CBaseObject& object, const RECT& rect) {
   return image;
 }
 
-// Height of the sample text in the board font.
+// Height of the sample text in the board font. The tables here belong to
+// no window: they draw with the built-in scheme.
 int SampleHeight() {
   QImage image(10, 10, QImage::Format_RGB32);
   QPainter painter(&image);
   platform::Dc dc(painter);
-  dc.SelectFont(GetSchemeQFont(3));
+  dc.SelectFont(ToQFont(GetBuiltinSchemeFont(3)));
   return dc.GetTextExtent(QStringLiteral("SampleText")).height();
 }
 
 TEST(BoxTable, TypesSizeTheBoxToTheirItems) {
-  GetFontColor().LoadCurrentScheme();
   const int h = SampleHeight();
   struct Case {
     int type;
@@ -149,7 +149,6 @@ class Board : public CBaseTable {
 };
 
 TEST(BaseTable, ItemsTextsAndTheEmptyMark) {
-  GetFontColor().LoadCurrentScheme();
   Board board;
   board.SetTexts({"10.00", "x", "+0.5", "ignored"});
   EXPECT_EQ(board.GetItem(2).m_strValue, "+0.5");
@@ -166,7 +165,7 @@ TEST(BaseTable, ItemsTextsAndTheEmptyMark) {
   EXPECT_EQ(zero.copy(50, 0, 100, 32), mark.copy(50, 0, 100, 32));
   board.SetHotItem(1);
   const QImage hot = Paint(board, RECT{0, 0, 150, 70});
-  EXPECT_EQ(hot.pixelColor(140, 40), platform::ToQColor(GetSchemeColor(36))) << "the second shown item is hot";
+  EXPECT_EQ(hot.pixelColor(140, 40), platform::ToQColor(GetBuiltinSchemeColor(36))) << "the second shown item is hot";
 }
 
 }  // namespace

@@ -96,6 +96,7 @@ class CBaseView : public QWidget, public CObjectHost, public COptionsWindow {
   void KillObjectTimer(unsigned id) override;
   POINT GetCursorPos() const override;
   const MarketDirectory& GetDirectory() override { return frame_.GetDirectory(); }
+  CFontColor& GetScheme() override { return frame_.GetScheme(); }
   QWidget* GetHostWindow() override { return this; }
   void InvalidateArea(const RECT& rect) override;
   void SetViewCursor(Qt::CursorShape shape) override;

@@ -3,7 +3,6 @@
 #include "platform/qt/Gdi.h"
 #include "quillon/objects/GridColProp.h"
 #include "quillon/uikit/DrawHelpers.h"
-#include "quillon/uikit/FontColor.h"
 
 #include <QString>
 
@@ -12,8 +11,6 @@
 
 namespace {
 
-// Scheme colours of signed values: up, down, flat.
-constexpr int kUpColour = 22, kDownColour = 23, kFlatColour = 24;
 constexpr int kSignMarkInset = 4;
 constexpr int kOverhang = 2;
 
@@ -174,9 +171,9 @@ void CCellTextCache::Render(Cell& cell) {
   dc.FillSolidRect(RECT{0, 0, width, height}, look.back);
   COLORREF colour = look.text;
   if (isSigned)
-    colour = GetSchemeColor(empty ? kFlatColour
-                                  : entry.sign == '+' ? kUpColour
-                                  : entry.sign == '-' ? kDownColour : kFlatColour);
+    colour = empty ? look.signs.flat
+                   : entry.sign == '+' ? look.signs.rise
+                   : entry.sign == '-' ? look.signs.fall : look.signs.flat;
   painter_.setPen(platform::ToQColor(colour));
   // Right-aligned and centred vertically, as a single-line cell is.
   const int x = width - entry.shownWidth;
@@ -191,7 +188,7 @@ void CCellTextCache::Render(Cell& cell) {
     const int letterTop = (height - letterHeight_) / 2;
     const RECT triangle{x - letterWidth_ + kSignMarkInset, letterTop + kSignMarkInset, x - kSignMarkInset,
                         letterTop + letterHeight_ - kSignMarkInset};
-    const QColor markColour = platform::ToQColor(GetSchemeColor(entry.sign == '+' ? kUpColour : kDownColour));
+    const QColor markColour = platform::ToQColor(entry.sign == '+' ? look.signs.rise : look.signs.fall);
     const QPen oldPen = dc.SelectPen(QPen(markColour));
     const QBrush oldBrush = dc.SelectBrush(QBrush(markColour));
     DrawDownTriangle(dc, triangle, entry.sign == '+');

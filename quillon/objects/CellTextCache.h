@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/GdiTypes.h"
+#include "quillon/uikit/DrawHelpers.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -51,6 +52,7 @@ class CCellTextCache {
     COLORREF back = 0;
     int width = 0;  // of the cell
     int height = 0;
+    SignColours signs;  // colours of signed texts and their marks
     bool operator==(const Look&) const = default;
   };
 

@@ -74,15 +74,15 @@ CF10ListTable::CF10ListTable(CObjectHost* owner, StockEntry31 stock, int mode, i
 
 void CF10ListTable::AddColumns() {
   for (const Column& column : ColumnsOf(m_nMode))
-    AddColumn(column.caption, column.width, GetSchemeColor(column.colour), kTextFormat, kColumnFlags);
+    AddColumn(column.caption, column.width, SchemeColor(column.colour), kTextFormat, kColumnFlags);
 }
 
 void CF10ListTable::ReloadColors() {
   CMultiTable::ReloadColors();
-  SetFont(GetSchemeQFont(kFont));
-  m_crName = GetSchemeColor(kNameColour);
-  m_crCode = GetSchemeColor(kCodeColour);
-  for (const Column& column : ColumnsOf(m_nMode)) SetColumnColor(column.caption, GetSchemeColor(column.colour));
+  SetFont(SchemeFont(kFont));
+  m_crName = SchemeColor(kNameColour);
+  m_crCode = SchemeColor(kCodeColour);
+  for (const Column& column : ColumnsOf(m_nMode)) SetColumnColor(column.caption, SchemeColor(column.colour));
 }
 
 void CF10ListTable::SetStock(StockEntry31 stock) {

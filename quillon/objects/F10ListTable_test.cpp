@@ -90,7 +90,6 @@ void Paint(CF10ListTable& table, const RECT& rect) {
 class F10List : public ::testing::Test {
  protected:
   void SetUp() override {
-    GetFontColor().SetDefaults();
     view.resize(400, 300);
     view.show();
   }

@@ -1,16 +1,9 @@
 #include "quillon/objects/GridColProp.h"
 
 #include "platform/qt/Gdi.h"
-#include "quillon/uikit/FontColor.h"
 #include "quillon/uikit/DrawHelpers.h"
 
 #include <utility>
-
-namespace {
-constexpr int kTitleColour = 39;  // "表格标题"
-}
-
-CGridColProp::CGridColProp() : m_crText(GetSchemeColor(kTitleColour)) {}
 
 CGridColProp::CGridColProp(std::string_view caption, int width, COLORREF colour, int format, unsigned flags)
     : m_crText(colour), m_nFormat(format), m_nFlags(flags), m_strCaption(caption) {
@@ -43,7 +36,8 @@ int CGridColProp::FindCell(std::string_view text) const {
   return -1;
 }
 
-void CGridColProp::DrawCell(platform::Dc* dc, const RECT& rect, int row, COLORREF changedColour) const {
+void CGridColProp::DrawCell(platform::Dc* dc, const RECT& rect, int row, COLORREF changedColour,
+                            const SignColours& signs) const {
   const GridCell& cell = m_Cells[row];
   if (cell.changed) dc->FillSolidRect(rect, changedColour);
   RECT box = rect;
@@ -52,9 +46,9 @@ void CGridColProp::DrawCell(platform::Dc* dc, const RECT& rect, int row, COLORRE
     dc->DrawText(cell.text, box, static_cast<unsigned>(m_nFormat));
   } else if (m_nNumberFormat == kNumberPlain) {
     dc->SetTextColor(m_crText);
-    DrawSignedValue(*dc, box, static_cast<unsigned>(m_nFormat), cell.text, kSignedPlain);
+    DrawSignedValue(*dc, box, static_cast<unsigned>(m_nFormat), cell.text, kSignedPlain, signs);
   } else {
-    DrawSignedValue(*dc, box, static_cast<unsigned>(m_nFormat), cell.text, static_cast<unsigned>(m_nNumberFormat));
+    DrawSignedValue(*dc, box, static_cast<unsigned>(m_nFormat), cell.text, static_cast<unsigned>(m_nNumberFormat), signs);
   }
 }
 

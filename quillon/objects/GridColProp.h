@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+struct SignColours;
+
 namespace platform {
 class Dc;
 }
@@ -43,7 +45,6 @@ class CGridColProp {
  public:
   static constexpr int kMinWidth = 18;
 
-  CGridColProp();
   CGridColProp(std::string_view caption, int width, COLORREF colour, int format, unsigned flags);
   // Number column: the width is raised to 18 when smaller.
   CGridColProp(std::string_view caption, int width, int numberFormat, COLORREF colour, int format,
@@ -63,7 +64,7 @@ class CGridColProp {
   void ClearChanged(int first, int count);
   // The first row holding exactly text, -1 when none.
   int FindCell(std::string_view text) const;
-  void DrawCell(platform::Dc* dc, const RECT& rect, int row, COLORREF changedColour) const;
+  void DrawCell(platform::Dc* dc, const RECT& rect, int row, COLORREF changedColour, const SignColours& signs) const;
   // The text a spreadsheet gets for an existing row: as it stands in a text
   // column; in a signed column without its leading '+', '-' or '=' (the
   // colour that sign gives is lost there), and "0" alone as the empty mark.

@@ -64,7 +64,7 @@ int CMultiTable::RowsOfBlock(int i) const {
 
 void CMultiTable::ReloadColors() {
   CTable::ReloadColors();
-  SetFont(GetSchemeQFont(kMultiTableFont));
+  SetFont(SchemeFont(kMultiTableFont));
 }
 
 void CMultiTable::SetRect(const RECT* rect) {
@@ -235,13 +235,14 @@ void CMultiTable::DrawCells(platform::Dc* dc, const RECT* clip) {
   const int rpb = m_nRowsPerBlock;
   if (width == 0 || rpb <= 0) return;
   const int rows = std::min(m_nVisibleRows, m_nRowCount - m_nTopRow);
+  const SignColours signs = GetSignColours(GetScheme());
   for (const auto& column : m_Columns) {
     for (int i = 0; i < rows; ++i) {
       const int offset = (i / rpb) * width;
       const int top = m_rcCells.top + (i % rpb) * m_nRowHeight;
       const RECT cell{column->m_rect.left + 1 + offset, top, column->m_rect.right - 1 + offset, top + m_nRowHeight};
       if (cell.left > clip->right) break;
-      column->DrawCell(dc, cell, m_nTopRow + i, m_crChanged);
+      column->DrawCell(dc, cell, m_nTopRow + i, m_crChanged, signs);
     }
   }
 }

@@ -27,6 +27,7 @@ using hollis::test::kTextTolerance;
 using hollis::test::PixelAt;
 using hollis::test::SaveScreenshot;
 
+// A table of no window: it draws with the built-in scheme.
 class TickTable : public CMultiTable {
  public:
   explicit TickTable(unsigned style, const char* section = "")
@@ -79,7 +80,6 @@ struct TwoBlocks {
 };
 
 TEST(MultiTable, BlockArithmetic) {
-  GetFontColor().LoadCurrentScheme();
   struct Case {
     int rows;
     int largestTop;
@@ -185,7 +185,6 @@ TEST(MultiTable, RightClickMenuGoesToTheView) {
 }
 
 TEST(MultiTable, Screenshot) {
-  GetFontColor().LoadCurrentScheme();
   TwoBlocks t(26, 230);
   t.table.SortByColumn(t.table.GetColumn(1));
   t.table.m_nCurSel = 13;  // the fourth row of the second block
@@ -202,12 +201,12 @@ TEST(MultiTable, Screenshot) {
   const int selectedY = rowTop(13 % rows) + t.rh / 2;
   // The selection fills its row of the second block only; the sorted price
   // column is filled in every block.
-  EXPECT_EQ(PixelAt(image, time.right - 3 + width, selectedY), GetSchemeColor(CTable::kColourSelect));
-  EXPECT_EQ(PixelAt(image, time.right - 3, selectedY), GetSchemeColor(CTable::kColourBack));
-  EXPECT_EQ(PixelAt(image, price.left + 3, selectedY), GetSchemeColor(CTable::kColourSelect));
+  EXPECT_EQ(PixelAt(image, time.right - 3 + width, selectedY), GetBuiltinSchemeColor(CTable::kColourSelect));
+  EXPECT_EQ(PixelAt(image, time.right - 3, selectedY), GetBuiltinSchemeColor(CTable::kColourBack));
+  EXPECT_EQ(PixelAt(image, price.left + 3, selectedY), GetBuiltinSchemeColor(CTable::kColourSelect));
   // Grid lines repeat in the second block.
-  EXPECT_EQ(PixelAt(image, (time.left + time.right) / 2 + width, rowTop(2)), GetSchemeColor(CTable::kColourHLine));
-  EXPECT_EQ(PixelAt(image, time.right + width, rowTop(0) + t.rh / 2), GetSchemeColor(CTable::kColourVLine));
+  EXPECT_EQ(PixelAt(image, (time.left + time.right) / 2 + width, rowTop(2)), GetBuiltinSchemeColor(CTable::kColourHLine));
+  EXPECT_EQ(PixelAt(image, time.right + width, rowTop(0) + t.rh / 2), GetBuiltinSchemeColor(CTable::kColourVLine));
   // The second block begins with the eleventh row: its time in the column's colour.
   const RECT cell{time.left + width, rowTop(0), time.right + width, rowTop(1)};
   EXPECT_GT(CountPixels(image, cell, RGB(200, 200, 200), kTextTolerance), 5);

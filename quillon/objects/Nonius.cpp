@@ -21,9 +21,9 @@ void CNonius::SetLabel(const RECT* rect, const std::string& text, int visible, u
 
 void CNonius::ReloadColors() {
   CBaseObject::ReloadColors();
-  m_Font = GetSchemeQFont(0);
-  m_crText = GetSchemeColor(kColourText);
-  m_crFill = GetSchemeColor(kColourFill);
+  m_Font = SchemeFont(0);
+  m_crText = SchemeColor(kColourText);
+  m_crFill = SchemeColor(kColourFill);
   m_crSpare = 0xFFFF00;
 }
 

@@ -1,7 +1,7 @@
 #include "quillon/objects/Nonius.h"
 
 #include "platform/qt/Gdi.h"
-#include "quillon/uikit/FontColor.h"
+#include "testing/RecordingHost.h"
 
 #include <QImage>
 #include <QPainter>
@@ -31,8 +31,7 @@ QImage Paint(CNonius& label) {
 }  // namespace
 
 TEST(Nonius, DrawsItsTextOnTheSchemeFill) {
-  GetFontColor().SetDefaults();
-  CNonius label(nullptr);
+  CNonius label(nullptr);  // outside a window: the built-in scheme
   EXPECT_EQ(label.IsVisible(), 0);
   const RECT rect{10, 10, 70, 30};
   label.SetLabel(&rect, "12.34", 1, platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE);
@@ -46,14 +45,13 @@ TEST(Nonius, DrawsItsTextOnTheSchemeFill) {
   EXPECT_EQ(label.GetText(), "12.34");
 }
 
-TEST(Nonius, TakesNewSchemeColoursWhenReloaded) {
-  GetFontColor().SetDefaults();
-  CNonius label(nullptr);
+TEST(Nonius, TakesNewSchemeColoursOfItsWindowWhenReloaded) {
+  hollis::test::RecordingHost host;
+  CNonius label(&host);
   const RECT rect{0, 0, 80, 40};
   label.SetLabel(&rect, "", 1, 0);
-  SetSchemeColor(10, RGB(0, 128, 0));
+  host.scheme.SetColor(10, RGB(0, 128, 0));
   EXPECT_EQ(Paint(label).pixel(5, 5), qRgb(0, 0, 192));  // not reloaded yet
   label.ReloadColors();
   EXPECT_EQ(Paint(label).pixel(5, 5), qRgb(0, 128, 0));
-  GetFontColor().SetDefaults();
 }

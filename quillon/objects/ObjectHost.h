@@ -1,5 +1,5 @@
 // What a drawable object needs of the window that holds it: the market
-// directory it reads, painting, the mouse (capture, cursor shape and
+// directory it reads, the font and colour scheme it draws with, painting, the mouse (capture, cursor shape and
 // position, a press routed again), the window's message handle, layout and
 // tab notifications, popup menus and commands, and timers. The view implements it; objects hold it as
 // their owner and never see the view itself.
@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+class CFontColor;
 class MarketDirectory;
 class QMenu;
 class QPoint;
@@ -29,6 +30,8 @@ class CObjectHost {
 
   // The market directory of the window's stocks.
   virtual const MarketDirectory& GetDirectory() = 0;
+  // The font and colour scheme the window's objects draw with.
+  virtual CFontColor& GetScheme() = 0;
   // The widget the objects draw in: it takes the mouse capture while an
   // object is dragged and parents an object's own child window.
   virtual QWidget* GetHostWindow() = 0;

@@ -102,7 +102,7 @@ void CScrollObj::CalcLayout(platform::Dc* dc) {
 }
 
 void CScrollObj::ReloadColors() {
-  for (int i = 0; i < 5; ++i) m_crColors[i] = GetSchemeColor(kSchemeColours[i]);
+  for (int i = 0; i < 5; ++i) m_crColors[i] = SchemeColor(kSchemeColours[i]);
   CBaseObject::ReloadColors();
 }
 

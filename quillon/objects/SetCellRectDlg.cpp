@@ -28,8 +28,8 @@ QSlider* MakeSlider(QWidget* parent, int id) {
 
 }  // namespace
 
-CSetCellRectDlg::CSetCellRectDlg(CTable* table, QWidget* view, QWidget* parent)
-    : CTablePage(IDD, table, view, parent),
+CSetCellRectDlg::CSetCellRectDlg(CFontColor& scheme, CTable* table, QWidget* view, QWidget* parent)
+    : CTablePage(IDD, scheme, table, view, parent),
       rowHeightSlider_(MakeSlider(this, IDC_ROW_HEIGHT)),
       columnWidthSlider_(MakeSlider(this, IDC_COLUMN_WIDTH)) {
   auto* grid = new QGridLayout;

@@ -20,7 +20,7 @@ class CSetCellRectDlg : public CTablePage {
   // and the dragged thumb. Arrow keys and the thumb's release store none.
   enum { SB_PAGELEFT = 2, SB_PAGERIGHT = 3, SB_THUMBTRACK = 5 };
 
-  CSetCellRectDlg(CTable* table, QWidget* view, QWidget* parent = nullptr);
+  CSetCellRectDlg(CFontColor& scheme, CTable* table, QWidget* view, QWidget* parent = nullptr);
 
   // Places the sliders at the stored sizes (20 and 0 when none is stored).
   void OnInitDialog() override;

@@ -4,6 +4,7 @@
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/market/settings/SharedHelpers.h"
 #include "quillon/objects/MultiTable.h"
+#include "testing/BuiltinScheme.h"
 
 #include <QSlider>
 
@@ -34,11 +35,12 @@ class CellSizeTest : public ::testing::Test {
     std::remove(GetConfigIniPath().c_str());
   }
   static CIniFile Config() { return CIniFile(GetConfigIniPath()); }
+  hollis::test::BuiltinScheme scheme;
 };
 
 TEST_F(CellSizeTest, SlidersStartAtTheStoredSizesOrThePagesDefaults) {
   SizedTable table(kTraceDetailSection);
-  CSetCellRectDlg fresh(&table, nullptr);
+  CSetCellRectDlg fresh(scheme, &table, nullptr);
   fresh.OnInitDialog();
   EXPECT_EQ(fresh.GetRowHeightSlider()->value(), 20);
   EXPECT_EQ(fresh.GetColumnWidthSlider()->value(), 0) << "the table itself still uses its own default";
@@ -46,7 +48,7 @@ TEST_F(CellSizeTest, SlidersStartAtTheStoredSizesOrThePagesDefaults) {
 
   Config().WriteInt(45, "CellHeight", kTraceDetailSection);
   Config().WriteInt(30, "CellWidth", kTraceDetailSection);
-  CSetCellRectDlg stored(&table, nullptr);
+  CSetCellRectDlg stored(scheme, &table, nullptr);
   stored.OnInitDialog();
   EXPECT_EQ(stored.GetRowHeight(), 45);
   EXPECT_EQ(stored.GetColumnWidthSlider()->value(), 30);
@@ -54,7 +56,7 @@ TEST_F(CellSizeTest, SlidersStartAtTheStoredSizesOrThePagesDefaults) {
 
 TEST_F(CellSizeTest, PageStepsAndDraggingStoreAndRelayOutArrowKeysDoNot) {
   SizedTable table(kKLineDetailSection);
-  CSetCellRectDlg page(&table, nullptr);
+  CSetCellRectDlg page(scheme, &table, nullptr);
   page.OnInitDialog();
   struct Case {
     int code;
@@ -83,7 +85,7 @@ TEST_F(CellSizeTest, PageStepsAndDraggingStoreAndRelayOutArrowKeysDoNot) {
 
 TEST_F(CellSizeTest, ATableWithoutASectionIsLaidOutButNothingIsStored) {
   SizedTable table("");
-  CSetCellRectDlg page(&table, nullptr);
+  CSetCellRectDlg page(scheme, &table, nullptr);
   page.OnInitDialog();
   table.MarkLaidOut();
   page.GetRowHeightSlider()->triggerAction(QAbstractSlider::SliderPageStepAdd);

@@ -7,7 +7,7 @@
 
 CSplitter::CSplitter(CObjectHost* owner) : CBaseObject(owner, nullptr) {
   std::strcpy(m_szClassName, "CSplitter");
-  m_crBar = GetSchemeColor(kColourBar);
+  m_crBar = SchemeColor(kColourBar);
 }
 
 void CSplitter::SetPanes(int orientation, int count) {
@@ -107,7 +107,7 @@ CSplitter* CSplitter::FindSplitterAt(POINT point) {
 }
 
 void CSplitter::ReloadColors() {
-  m_crBar = GetSchemeColor(kColourBar);
+  m_crBar = SchemeColor(kColourBar);
   for (int i = 0; i < m_nPaneCount; ++i)
     if (m_Panes[i].object) m_Panes[i].object->ReloadColors();
   CBaseObject::ReloadColors();

@@ -59,16 +59,16 @@ void DrawArrows(platform::Dc& dc, const TabStripGeometry& geometry, int hovered,
   dc.SelectPen(oldPen);
 }
 
-void LoadStripColours(COLORREF arrows[3], COLORREF& text, COLORREF& curText, COLORREF& curFill, COLORREF& lines,
-                      COLORREF& back) {
-  arrows[0] = GetSchemeColor(57);
-  arrows[1] = GetSchemeColor(58);
-  arrows[2] = GetSchemeColor(59);
-  text = GetSchemeColor(kTabColourText);
-  curText = GetSchemeColor(kTabColourCurText);
-  curFill = GetSchemeColor(kTabColourCurFill);
-  lines = GetSchemeColor(kTabColourLines);
-  back = GetSchemeColor(0);
+void LoadStripColours(const CBaseObject& strip, COLORREF arrows[3], COLORREF& text, COLORREF& curText,
+                      COLORREF& curFill, COLORREF& lines, COLORREF& back) {
+  arrows[0] = strip.SchemeColor(57);
+  arrows[1] = strip.SchemeColor(58);
+  arrows[2] = strip.SchemeColor(59);
+  text = strip.SchemeColor(kTabColourText);
+  curText = strip.SchemeColor(kTabColourCurText);
+  curFill = strip.SchemeColor(kTabColourCurFill);
+  lines = strip.SchemeColor(kTabColourLines);
+  back = strip.SchemeColor(0);
 }
 
 }  // namespace
@@ -133,8 +133,8 @@ void CTabObj::CalcLayout(platform::Dc* dc) {
 }
 
 void CTabObj::ReloadColors() {
-  m_Font = GetSchemeQFont(4);
-  LoadStripColours(m_crArrow, m_crText, m_crCurText, m_crCurFill, m_crLines, m_crBack);
+  m_Font = SchemeFont(4);
+  LoadStripColours(*this, m_crArrow, m_crText, m_crCurText, m_crCurFill, m_crLines, m_crBack);
   CBaseObject::ReloadColors();
 }
 
@@ -343,7 +343,7 @@ void CTabObjEx::CalcLayout(platform::Dc* dc) {
 }
 
 void CTabObjEx::ReloadColors() {
-  LoadStripColours(m_crArrow, m_crText, m_crCurText, m_crCurFill, m_crLines, m_crBack);
+  LoadStripColours(*this, m_crArrow, m_crText, m_crCurText, m_crCurFill, m_crLines, m_crBack);
   CBaseObject::ReloadColors();
 }
 

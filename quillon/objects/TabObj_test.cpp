@@ -216,6 +216,7 @@ TEST(TabStrips, OverflowingTabsScrollWithTheArrowsUntilTheLastTabShows) {
 
 TEST(TabObjEx, StyleDecidesWhetherALeftClickOpensTheMenuOrSelects) {
   std::filesystem::remove(GetConfigIniPath());
+  std::filesystem::create_directories(std::filesystem::path(GetConfigIniPath()).parent_path());
   FakeFrame frame;
   TabView view(frame);
   CTabObjEx strip(&view);
@@ -293,7 +294,7 @@ TEST(ZBTab, TabsLieFromTheLeftAndAClickTellsTheTarget) {
   QImage scratch(1, 1, QImage::Format_RGB32);
   QPainter painter(&scratch);
   platform::Dc dc(painter);
-  dc.SelectFont(GetSchemeQFont(4));
+  dc.SelectFont(GetSchemeQFont(frame.GetScheme(), 4));
   int left = 10;
   for (int i = 0; i < 3; ++i) {
     const int width = dc.GetTextExtent(QString::fromStdString(row.GetTabName(i))).width() + 16;
@@ -325,6 +326,7 @@ TEST(ZBTab, TabsLieFromTheLeftAndAClickTellsTheTarget) {
     row.Draw(&canvas, &rect);
   }
   const RECT& current = row.GetTabRect(1);
-  EXPECT_GT(hollis::test::CountPixels(image, current, GetSchemeColor(53)), 20);
-  EXPECT_GT(hollis::test::CountPixels(image, current, GetSchemeColor(kTabColourCurText), hollis::test::kTextTolerance), 0);
+  CFontColor& scheme = frame.GetScheme();
+  EXPECT_GT(hollis::test::CountPixels(image, current, scheme.GetColor(53)), 20);
+  EXPECT_GT(hollis::test::CountPixels(image, current, scheme.GetColor(kTabColourCurText), hollis::test::kTextTolerance), 0);
 }

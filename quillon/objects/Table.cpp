@@ -41,10 +41,9 @@ struct SortEntry {
 
 }  // namespace
 
-CTable::CTable(CObjectHost* owner, StockEntry31 stock) : CBaseObject(owner, &stock) {
+CTable::CTable(CObjectHost* owner, StockEntry31 stock)
+    : CBaseObject(owner, &stock), m_TitleCell("", 0, SchemeColor(kColourTitle), kCellCentre, 0) {
   std::strcpy(m_szClassName, "CTable");
-  m_TitleCell.m_crText = GetSchemeColor(kColourTitle);
-  m_TitleCell.m_nFormat = kCellCentre;
 }
 
 CTable::~CTable() {
@@ -324,14 +323,14 @@ void CTable::InvalidateLayout() {
 
 void CTable::ReloadColors() {
   CBaseObject::ReloadColors();
-  m_crBack = GetSchemeColor(kColourBack);
-  m_crSelect = GetSchemeColor(kColourSelect);
-  m_crVLine = GetSchemeColor(kColourVLine);
-  m_crHLine = GetSchemeColor(kColourHLine);
-  m_crHeader = GetSchemeColor(kColourHeader);
-  m_crFrame = GetSchemeColor(kColourFrame);
-  m_crChanged = GetSchemeColor(kColourChanged);
-  m_TitleCell.m_crText = GetSchemeColor(kColourTitle);
+  m_crBack = SchemeColor(kColourBack);
+  m_crSelect = SchemeColor(kColourSelect);
+  m_crVLine = SchemeColor(kColourVLine);
+  m_crHLine = SchemeColor(kColourHLine);
+  m_crHeader = SchemeColor(kColourHeader);
+  m_crFrame = SchemeColor(kColourFrame);
+  m_crChanged = SchemeColor(kColourChanged);
+  m_TitleCell.m_crText = SchemeColor(kColourTitle);
   m_bWidthsDirty = 1;
 }
 
@@ -474,6 +473,7 @@ void CTable::DrawCells(platform::Dc* dc, const RECT* clip) {
   if (first >= end) return;
   const bool selection = (m_nStyle & kTableSelect) != 0;
   QPainter& painter = dc->Painter();
+  const SignColours signs = GetSignColours(GetScheme());
   for (std::size_t c = 0; c < m_Columns.size(); ++c) {
     const CGridColProp& column = *m_Columns[c];
     if (!column.IsDrawn()) continue;
@@ -482,13 +482,13 @@ void CTable::DrawCells(platform::Dc* dc, const RECT* clip) {
     if (cell.right < clip->left || cell.Width() <= 0) continue;
     const bool cached = CCellTextCache::IsCachedColumn(column);
     const bool sortColumn = selection && &column == m_pSortColumn;
-    CCellTextCache::Look look{column.m_nNumberFormat, column.m_crText, m_crBack, cell.Width(), m_nRowHeight};
+    CCellTextCache::Look look{column.m_nNumberFormat, column.m_crText, m_crBack, cell.Width(), m_nRowHeight, signs};
     for (int i = first; i < end; ++i) {
       cell.top = m_rcCells.top + i * m_nRowHeight;
       cell.bottom = cell.top + m_nRowHeight;
       const int row = m_nTopRow + i;
       if (!cached) {
-        column.DrawCell(dc, cell, row, m_crChanged);
+        column.DrawCell(dc, cell, row, m_crChanged, signs);
         continue;
       }
       // The picture carries the background the selection drew under it;

@@ -1,5 +1,6 @@
 #include "quillon/objects/TableCommands.h"
 
+#include "quillon/objects/BaseView.h"
 #include "quillon/objects/MultiTable.h"
 #include "quillon/objects/SetCellRectDlg.h"
 
@@ -15,7 +16,7 @@ bool CTableCommands::OnCommand(unsigned id, CTable* table) {
 void CTableCommands::OpenSheet(CTable* table) {
   if (sheet_) return;
   sheet_ = new COptPropSheet("属性设置", view_);
-  sheet_->AddPage(new CSetCellRectDlg(table, view_), CSetCellRectDlg::kTitle);
+  sheet_->AddPage(new CSetCellRectDlg(view_->GetScheme(), table, view_), CSetCellRectDlg::kTitle);
   sheet_->show();
 }
 

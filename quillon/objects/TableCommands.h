@@ -8,14 +8,15 @@
 
 #include <QPointer>
 
+class CBaseView;
 class CSetCellRectDlg;
 class CTable;
-class QWidget;
 
 class CTableCommands {
  public:
-  // view: the owner of the sheet; it must outlive this object's use.
-  explicit CTableCommands(QWidget* view) : view_(view) {}
+  // view: the owner of the sheet, whose scheme its page edits; it must
+  // outlive this object's use.
+  explicit CTableCommands(CBaseView* view) : view_(view) {}
 
   // Handles the table's commands for table; false for any other id, and
   // for every id while there is no table.
@@ -29,7 +30,7 @@ class CTableCommands {
  private:
   void OpenSheet(CTable* table);
 
-  QWidget* view_;  // not owned
+  CBaseView* view_;  // not owned
   // Owned by the view as its child; closing the sheet deletes it.
   QPointer<COptPropSheet> sheet_;
 };

@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CTableOptDlg::CTableOptDlg(CTable* table, QWidget* view, QWidget* parent)
-    : CTablePage(IDD, table, view, parent), list_(new CCheckDragListBox(this)) {
+CTableOptDlg::CTableOptDlg(CFontColor& scheme, CTable* table, QWidget* view, QWidget* parent)
+    : CTablePage(IDD, scheme, table, view, parent), list_(new CCheckDragListBox(this)) {
   platform::SetControlId(list_, IDC_LIST);
   auto* up = platform::MakeControl<QPushButton>(this, IDC_UP, QStringLiteral("上移(&U)"));
   auto* down = platform::MakeControl<QPushButton>(this, IDC_DOWN, QStringLiteral("下移(&D)"));

@@ -17,7 +17,7 @@ class CTableOptDlg : public CTablePage {
   // The page's title in its sheet.
   static constexpr const char* kTitle = "列设置";
 
-  CTableOptDlg(CTable* table, QWidget* view, QWidget* parent = nullptr);
+  CTableOptDlg(CFontColor& scheme, CTable* table, QWidget* view, QWidget* parent = nullptr);
 
   // Lists every column the table saves and selects the first.
   void OnInitDialog() override;

@@ -4,6 +4,7 @@
 #include "quillon/market/settings/SharedHelpers.h"
 #include "quillon/objects/Table.h"
 #include "quillon/uikit/CheckDragListBox.h"
+#include "testing/BuiltinScheme.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +47,9 @@ class ChooserTest : public ::testing::Test {
   }
   CCheckDragListBox& List() const { return *page.GetList(); }
 
+  hollis::test::BuiltinScheme scheme;
   CTable table{nullptr, StockEntry31()};
-  CTableOptDlg page{&table, nullptr};
+  CTableOptDlg page{scheme, &table, nullptr};
 };
 
 TEST_F(ChooserTest, ListsSavedColumnsWithTheirBoxesAndFixesThoseThatCannotMove) {

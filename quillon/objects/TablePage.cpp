@@ -4,8 +4,8 @@
 
 #include <QComboBox>
 
-CTablePage::CTablePage(int dialogId, CTable* table, QWidget* view, QWidget* parent)
-    : CBaseUIOptDlg(dialogId, view, parent), table_(table) {
+CTablePage::CTablePage(int dialogId, CFontColor& scheme, CTable* table, QWidget* view, QWidget* parent)
+    : CBaseUIOptDlg(dialogId, scheme, view, parent), table_(table) {
   GetSchemeCombo()->hide();
   for (int id : {IDC_SAVE_AS, IDC_DELETE})
     if (QWidget* button = platform::FindControl(this, id)) button->hide();

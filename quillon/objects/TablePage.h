@@ -13,7 +13,7 @@ class CTablePage : public CBaseUIOptDlg {
 
  public:
   // view: the window that shows the table.
-  CTablePage(int dialogId, CTable* table, QWidget* view, QWidget* parent = nullptr);
+  CTablePage(int dialogId, CFontColor& scheme, CTable* table, QWidget* view, QWidget* parent = nullptr);
 
   void OnInitDialog() override {}
   void ApplyChanges() override {}

@@ -38,6 +38,7 @@ using hollis::test::kTextTolerance;
 using hollis::test::PixelAt;
 using hollis::test::SaveScreenshot;
 
+// Without an owner the table draws with the built-in scheme.
 class TestTable : public CTable {
  public:
   explicit TestTable(unsigned style, CBaseView* owner = nullptr) : CTable(owner, StockEntry31()) {
@@ -111,7 +112,7 @@ TEST(GridColumns, ChangedMarks) {
     EXPECT_EQ(column.m_Cells[0].changed, c.changed) << c.before << " -> " << c.after;
     EXPECT_EQ(column.GetCellText(0), c.after);
   }
-  CGridColProp column;
+  CGridColProp column("价", 40, 0, kCellRight, kColShown);
   column.m_Cells.assign(3, GridCell{0, "x", true});
   column.ClearChanged(2, 2);  // reaches beyond the cells: nothing
   EXPECT_TRUE(column.m_Cells[2].changed);
@@ -441,7 +442,6 @@ TEST(TableResize, DraggingAnEdgeWidensTheColumnAndMovesTheRest) {
 }
 
 TEST(TableScreenshot, FilledTable) {
-  GetFontColor().LoadCurrentScheme();
   TestTable table(kTableTitle | kTableHeader | kTableVLines | kTableHLines | kTableOutline | kTableSelect |
                   kTableSortable | kTableStatRow);
   table.SetTitle("分价表");
@@ -469,12 +469,12 @@ TEST(TableScreenshot, FilledTable) {
   auto rowTop = [&](int visibleRow) { return cells.top + visibleRow * rowHeight; };
   // Grid lines: across the cells at each row's top, down each column's right edge.
   const int middle = (name.left + name.right) / 2;
-  EXPECT_EQ(PixelAt(image, middle, rowTop(2)), GetSchemeColor(CTable::kColourHLine));
-  EXPECT_EQ(PixelAt(image, name.right, rowTop(2) + rowHeight / 2), GetSchemeColor(CTable::kColourVLine));
+  EXPECT_EQ(PixelAt(image, middle, rowTop(2)), GetBuiltinSchemeColor(CTable::kColourHLine));
+  EXPECT_EQ(PixelAt(image, name.right, rowTop(2) + rowHeight / 2), GetBuiltinSchemeColor(CTable::kColourVLine));
   // The selected row is filled behind its short name; the next row is not.
   const int selected = rowTop(table.GetCurSel()) + rowHeight / 2;
-  EXPECT_EQ(PixelAt(image, name.right - 3, selected), GetSchemeColor(CTable::kColourSelect));
-  EXPECT_EQ(PixelAt(image, name.right - 3, selected + rowHeight), GetSchemeColor(CTable::kColourBack));
+  EXPECT_EQ(PixelAt(image, name.right - 3, selected), GetBuiltinSchemeColor(CTable::kColourSelect));
+  EXPECT_EQ(PixelAt(image, name.right - 3, selected + rowHeight), GetBuiltinSchemeColor(CTable::kColourBack));
   // The code of a known row in its column's colour, inside its cell and not the next.
   const int row = table.FindRow("600020") - table.GetTopRow();
   ASSERT_GE(row, 1);
@@ -485,11 +485,11 @@ TEST(TableScreenshot, FilledTable) {
   // The caption of the code column and the title in their scheme colours.
   const RECT& header = table.GetHeaderRect();
   EXPECT_GT(CountPixels(image, RECT{code.left + 1, header.top + 1, code.right, header.bottom - 1},
-                        GetSchemeColor(CTable::kColourHeader), kTextTolerance),
+                        GetBuiltinSchemeColor(CTable::kColourHeader), kTextTolerance),
             10);
   const RECT& title = table.GetTitleRect();
   EXPECT_GT(CountPixels(image, RECT{title.left + 1, title.top + 1, title.right - 1, title.bottom - 1},
-                        GetSchemeColor(CTable::kColourTitle), kTextTolerance),
+                        GetBuiltinSchemeColor(CTable::kColourTitle), kTextTolerance),
             10);
 }
 

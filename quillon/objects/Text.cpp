@@ -42,10 +42,10 @@ void CText::ForwardArrowKeys() {
 
 void CText::ReloadColors() {
   CBaseObject::ReloadColors();
-  m_crBk = GetSchemeColor(0);
-  m_crText = GetSchemeColor(49);
+  m_crBk = SchemeColor(0);
+  m_crText = SchemeColor(49);
   if (!m_pWindow) return;
-  m_pWindow->setFont(GetSchemeQFont(9));
+  m_pWindow->setFont(SchemeFont(9));
   QPalette palette = m_pWindow->palette();
   palette.setColor(QPalette::Base, platform::ToQColor(m_crBk));
   palette.setColor(QPalette::Text, platform::ToQColor(m_crText));

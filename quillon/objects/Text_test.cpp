@@ -29,7 +29,6 @@ class KeyView : public CBaseView {
 }  // namespace
 
 TEST(Text, HostsAWindowOverItsRectangle) {
-  GetFontColor().SetDefaults();
   FakeFrame frame;
   KeyView view(frame);
   view.resize(300, 200);

@@ -75,21 +75,21 @@ class SampleView : public CBaseView {
 // The current tab filled, its label in the current text colour, another
 // tab's label in the text colour, each tab framed.
 template <typename Strip>
-void ExpectStripColours(const QImage& image, const Strip& strip) {
+void ExpectStripColours(const QImage& image, const Strip& strip, CFontColor& scheme) {
   const RECT current = strip.GetTabRect(strip.GetCurTab());
   const RECT other = strip.GetTabRect(strip.GetCurTab() == 0 ? 1 : 0);
-  EXPECT_EQ(PixelAt(image, current.left + 3, current.top + 3), GetSchemeColor(kTabColourCurFill));
-  EXPECT_GT(CountPixels(image, current, GetSchemeColor(kTabColourCurText), kTextTolerance), 5);
-  EXPECT_GT(CountPixels(image, other, GetSchemeColor(kTabColourText), kTextTolerance), 5);
-  EXPECT_EQ(CountPixels(image, other, GetSchemeColor(kTabColourCurText), kTextTolerance), 0);
-  EXPECT_EQ(PixelAt(image, other.left, (other.top + other.bottom) / 2), GetSchemeColor(kTabColourLines));
+  EXPECT_EQ(PixelAt(image, current.left + 3, current.top + 3), scheme.GetColor(kTabColourCurFill));
+  EXPECT_GT(CountPixels(image, current, scheme.GetColor(kTabColourCurText), kTextTolerance), 5);
+  EXPECT_GT(CountPixels(image, other, scheme.GetColor(kTabColourText), kTextTolerance), 5);
+  EXPECT_EQ(CountPixels(image, other, scheme.GetColor(kTabColourCurText), kTextTolerance), 0);
+  EXPECT_EQ(PixelAt(image, other.left, (other.top + other.bottom) / 2), scheme.GetColor(kTabColourLines));
 }
 
 }  // namespace
 
 TEST(ViewScreenshot, TwoPanesAndTabStrips) {
-  GetFontColor().LoadCurrentScheme();
   FakeFrame frame;
+  CFontColor& scheme = frame.GetScheme();
   SampleView view(frame);
   view.show();
   QCoreApplication::processEvents();
@@ -101,28 +101,28 @@ TEST(ViewScreenshot, TwoPanesAndTabStrips) {
   RECT bar;
   view.columns.GetBarRect(1, &bar);
   EXPECT_EQ(bar.left, 480 - 180 - 1);
-  EXPECT_EQ(PixelAt(image, bar.left + 1, 100), GetSchemeColor(CSplitter::kColourBar));
+  EXPECT_EQ(PixelAt(image, bar.left + 1, 100), scheme.GetColor(CSplitter::kColourBar));
   EXPECT_EQ(view.chart.GetSplitter().GetRect(), view.chart.GetRect());
 
   // The chart frames its panes and shows the cursor label in the price pane.
   RECT price, volume;
   view.chart.GetSplitter().GetPaneRect(0, &price);
   view.chart.GetSplitter().GetPaneRect(1, &volume);
-  const COLORREF frameColour = GetSchemeColor(CIntradayStandIn::kColourFrame);
+  const COLORREF frameColour = scheme.GetColor(CIntradayStandIn::kColourFrame);
   EXPECT_EQ(PixelAt(image, price.left, (price.top + price.bottom) / 2), frameColour);
   EXPECT_EQ(PixelAt(image, (volume.left + volume.right) / 2, volume.bottom - 1), frameColour);
   const RECT& label = view.chart.GetLabel().GetRect();
-  EXPECT_EQ(PixelAt(image, label.right - 2, label.bottom - 2), GetSchemeColor(CNonius::kColourFill));
-  EXPECT_GT(CountPixels(image, label, GetSchemeColor(CNonius::kColourText), kTextTolerance), 5);
+  EXPECT_EQ(PixelAt(image, label.right - 2, label.bottom - 2), scheme.GetColor(CNonius::kColourFill));
+  EXPECT_GT(CountPixels(image, label, scheme.GetColor(CNonius::kColourText), kTextTolerance), 5);
 
   // The scroll bar's thumb stands out from its track.
   const RECT& thumb = view.scroll.GetThumb();
   const int x = (thumb.left + thumb.right) / 2;
-  EXPECT_EQ(PixelAt(image, x, (thumb.top + thumb.bottom) / 2), GetSchemeColor(CScrollObj::kSchemeColours[1]));
-  EXPECT_EQ(PixelAt(image, x, thumb.bottom + 5), GetSchemeColor(CScrollObj::kSchemeColours[0]));
+  EXPECT_EQ(PixelAt(image, x, (thumb.top + thumb.bottom) / 2), scheme.GetColor(CScrollObj::kSchemeColours[1]));
+  EXPECT_EQ(PixelAt(image, x, thumb.bottom + 5), scheme.GetColor(CScrollObj::kSchemeColours[0]));
 
-  ExpectStripColours(image, view.tabs);
-  ExpectStripColours(image, view.markets);
+  ExpectStripColours(image, view.tabs, scheme);
+  ExpectStripColours(image, view.markets, scheme);
 
   // The market tabs as push buttons, with the menu mark of a tab with items.
   view.markets.AddTab(1, "深圳B股", 1);
@@ -143,16 +143,10 @@ TEST(ViewScreenshot, TwoPanesAndTabStrips) {
   EXPECT_EQ(CountPixels(buttons, CTabObjEx::MenuMarkRect(view.markets.GetTabRect(2)), black), 0);
 }
 
-// A view paints with the scheme its frame hands it, not with whatever
-// scheme the process holds.
+// A view paints with the scheme its frame hands it.
 TEST(ViewScreenshot, TheBackgroundComesFromTheFramesScheme) {
-  GetFontColor().SetDefaults();
-  CFontColor frameScheme;
-  frameScheme.SetDefaults();
-  ASSERT_EQ(frameScheme.SetColor(0, 0x00123456), 1);
-  ASSERT_NE(GetSchemeColor(0), 0x00123456u);
   FakeFrame frame;
-  frame.scheme = &frameScheme;
+  ASSERT_EQ(frame.GetScheme().SetColor(0, 0x00123456), 1);
   CBaseView view(frame);
   view.resize(60, 40);
   view.show();

@@ -22,7 +22,7 @@ CZBTab::CZBTab(CObjectHost* owner, CBaseObject* target) : CTabObj(owner), target
 
 void CZBTab::ReloadColors() {
   CTabObj::ReloadColors();
-  outlineFill_ = GetSchemeColor(53);
+  outlineFill_ = SchemeColor(53);
 }
 
 void CZBTab::CalcLayout(platform::Dc* dc) {

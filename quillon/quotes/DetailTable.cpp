@@ -48,8 +48,8 @@ void CDetailTable::RefreshOwnQuote() {
 
 void CDetailTable::ReloadColors() {
   CMultiTable::ReloadColors();
-  nameColour_ = GetSchemeColor(43);
-  codeColour_ = GetSchemeColor(44);
+  nameColour_ = SchemeColor(43);
+  codeColour_ = SchemeColor(44);
 }
 
 void CDetailTable::OnReply(const std::uint8_t* packet, std::size_t length) {

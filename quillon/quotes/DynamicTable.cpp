@@ -72,11 +72,11 @@ void CDynamicTable::Add(const char* caption, int numberFormat, int flags, COLORR
 
 void CDynamicTable::ReloadBoardColors() {
   CBaseTable::ReloadColors();
-  titleLine_ = GetSchemeColor(32);
-  codeColour_ = GetSchemeColor(44);
-  nameColour_ = GetSchemeColor(43);
-  bidBars_ = GetSchemeColor(27);
-  askBars_ = GetSchemeColor(28);
+  titleLine_ = SchemeColor(32);
+  codeColour_ = SchemeColor(44);
+  nameColour_ = SchemeColor(43);
+  bidBars_ = SchemeColor(27);
+  askBars_ = SchemeColor(28);
 }
 
 void CDynamicTable::SetStock(StockEntry31 stock) {
@@ -189,25 +189,25 @@ CDynamicTableIndex::CDynamicTableIndex(CObjectHost* owner, MainFrameServices* fr
   Add("最新指数", 16, kShown);
   Add("指数涨跌", 20, kShown);
   Add("指数涨幅", 20, kShown);
-  Add("成交总额", 0, kShown, GetSchemeColor(41));
-  Add("成交总量", 0, kShown, GetSchemeColor(40));
+  Add("成交总额", 0, kShown, SchemeColor(41));
+  Add("成交总量", 0, kShown, SchemeColor(40));
   for (const char* caption : {"昨日收盘", "今日开盘", "最高指数"}) Add(caption, 16, kShown);
   Add("最低指数", 16, kShownLine);
-  Add("委 买 量", 0, kShown, GetSchemeColor(40));
-  Add("委 卖 量", 0, kShown, GetSchemeColor(40));
+  Add("委 买 量", 0, kShown, SchemeColor(40));
+  Add("委 卖 量", 0, kShown, SchemeColor(40));
   Add("委  比", 1, kShown);
-  Add("上涨家数", 0, kShown, GetSchemeColor(56));
-  Add("平盘家数", 0, kShown, GetSchemeColor(56));
-  Add("下跌家数", 0, kShownLine, GetSchemeColor(56));
+  Add("上涨家数", 0, kShown, SchemeColor(56));
+  Add("平盘家数", 0, kShown, SchemeColor(56));
+  Add("下跌家数", 0, kShownLine, SchemeColor(56));
   ReloadColors();
   SetStock(stock);
 }
 
 void CDynamicTableIndex::ReloadColors() {
   ReloadBoardColors();
-  SetItemColor("成交总额", GetSchemeColor(41));
-  for (const char* caption : {"成交总量", "委 买 量", "委 卖 量"}) SetItemColor(caption, GetSchemeColor(40));
-  for (const char* caption : {"上涨家数", "平盘家数", "下跌家数"}) SetItemColor(caption, GetSchemeColor(56));
+  SetItemColor("成交总额", SchemeColor(41));
+  for (const char* caption : {"成交总量", "委 买 量", "委 卖 量"}) SetItemColor(caption, SchemeColor(40));
+  for (const char* caption : {"上涨家数", "平盘家数", "下跌家数"}) SetItemColor(caption, SchemeColor(56));
 }
 
 void CDynamicTableIndex::RequestData(bool useCache) {
@@ -278,7 +278,7 @@ CDynamicTableStock::CDynamicTableStock(CObjectHost* owner, MainFrameServices* fr
                                        CQuickTradeHost* trade, bool futures)
     : CDynamicTable(owner, frame, stock, 2), trade_(trade) {
   std::strcpy(m_szClassName, futures ? "CDynamicTableFutures" : "CDynamicTableStock");
-  const COLORREF volume = GetSchemeColor(40), amount = GetSchemeColor(41);
+  const COLORREF volume = SchemeColor(40), amount = SchemeColor(41);
   // Column 1.
   Add("委比", 1, kShownLine);
   for (const char* caption : {"卖⑤", "卖④", "卖③", "卖②"}) Add(caption, 16, kShown);
@@ -318,7 +318,7 @@ CDynamicTableFutures::CDynamicTableFutures(CObjectHost* owner, MainFrameServices
 
 void CDynamicTableStock::ReloadColors() {
   ReloadBoardColors();
-  const COLORREF volume = GetSchemeColor(40), amount = GetSchemeColor(41);
+  const COLORREF volume = SchemeColor(40), amount = SchemeColor(41);
   for (int i : {16, 17, 20, 22, 23, 24, 25, 26, 28, 29, 30, 31, 32, 41})
     m_Items[static_cast<std::size_t>(i)].m_crValue = volume;
   for (int i : {18, 19}) m_Items[static_cast<std::size_t>(i)].m_crValue = amount;

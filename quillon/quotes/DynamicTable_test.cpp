@@ -244,7 +244,6 @@ TEST_F(QuoteBoards, PriceCellsPlaceQuickOrders) {
 }
 
 TEST_F(QuoteBoards, QuoteBoardScreenshot) {
-  GetFontColor().LoadCurrentScheme();
   std::filesystem::create_directories(std::filesystem::path(GetConfigIniPath(frame.programFolder)).parent_path());
   ASSERT_TRUE(CConfigIni(frame.programFolder).SetDrawScale(1));
   CDynamicTableStock board(&view, &frame, Stock(2, "600000"), &host);
@@ -261,9 +260,10 @@ TEST_F(QuoteBoards, QuoteBoardScreenshot) {
   ASSERT_TRUE(hollis::test::SaveScreenshot(image, "quote_board.png"));
   const RECT box = board.GetCloseBox();
   EXPECT_EQ(hollis::test::PixelAt(image, box.left + 2, box.top + 7), RGB(0x64, 0x64, 0x64));
+  CFontColor& scheme = frame.GetScheme();
   const RECT title = board.GetTitleRect();
   const int middle = (title.left + title.right) / 2;
-  EXPECT_GT(hollis::test::CountPixels(image, RECT{title.left, title.top, middle, title.bottom}, GetSchemeColor(44),
+  EXPECT_GT(hollis::test::CountPixels(image, RECT{title.left, title.top, middle, title.bottom}, scheme.GetColor(44),
                                       hollis::test::kTextTolerance),
             5);
   // The largest of the ten volumes (买V1, 3 hands) fills its bar; 卖V5
@@ -271,11 +271,11 @@ TEST_F(QuoteBoards, QuoteBoardScreenshot) {
   const int rows = board.GetVisibleRowCount();
   RECT caption, value;
   board.GetItemRects(caption, value, rows + 7);  // 买V1
-  EXPECT_EQ(hollis::test::PixelAt(image, caption.right - 3, (caption.top + caption.bottom) / 2), GetSchemeColor(27));
+  EXPECT_EQ(hollis::test::PixelAt(image, caption.right - 3, (caption.top + caption.bottom) / 2), scheme.GetColor(27));
   board.GetItemRects(caption, value, rows + 1);  // 卖V5
   const int y = (caption.top + caption.bottom) / 2;
-  EXPECT_EQ(hollis::test::PixelAt(image, caption.left + 4, y), GetSchemeColor(28));
-  EXPECT_NE(hollis::test::PixelAt(image, caption.right - 3, y), GetSchemeColor(28));
+  EXPECT_EQ(hollis::test::PixelAt(image, caption.left + 4, y), scheme.GetColor(28));
+  EXPECT_NE(hollis::test::PixelAt(image, caption.right - 3, y), scheme.GetColor(28));
 }
 
 }  // namespace

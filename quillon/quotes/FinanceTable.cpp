@@ -91,7 +91,7 @@ FinanceTextArray FinanceTexts(const QuoteRecord129& quote, const FinanceRecord12
 
 CFinanceTable::CFinanceTable(CObjectHost* owner, StockEntry31 stock, int year) : CBaseTable(owner, stock) {
   std::strcpy(m_szClassName, "CFinanceTable");
-  const COLORREF value = GetSchemeColor(56);
+  const COLORREF value = SchemeColor(56);
   const FinanceTextArray captions = FinanceCaptions(year);
   for (int i = 0; i < kFinanceItems; ++i)
     AddItem(captions[i], kFormats[i], kItemShown | kItemSeparator, value, kItemTextFormat);
@@ -105,9 +105,9 @@ CFinanceTable::~CFinanceTable() = default;
 
 void CFinanceTable::ReloadColors() {
   CBaseTable::ReloadColors();
-  titleLine_ = GetSchemeColor(32);
-  codeColour_ = GetSchemeColor(44);
-  nameColour_ = GetSchemeColor(43);
+  titleLine_ = SchemeColor(32);
+  codeColour_ = SchemeColor(44);
+  nameColour_ = SchemeColor(43);
 }
 
 void CFinanceTable::SetVisible(int visible) {
@@ -208,7 +208,7 @@ void CFinanceTable::Draw(platform::Dc* dc, const RECT* clip) {
   dc->FillSolidRect(RECT{m_rect.left + 1, m_rect.top + 1, m_rect.right - 1, m_rect.bottom}, m_crBack);
 
   DrawStockTitle(*dc, title_, title_.right, code_, name_, {codeColour_, nameColour_, titleLine_});
-  const QPen oldPen = dc->SelectPen(QPen(platform::ToQColor(GetSchemeColor(53))));
+  const QPen oldPen = dc->SelectPen(QPen(platform::ToQColor(SchemeColor(53))));
 
   const int last = std::min(GetItemCount(), first_ + PairsOnScreen());
   for (int i = first_; i < last; ++i) {

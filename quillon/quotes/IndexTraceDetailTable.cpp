@@ -14,13 +14,13 @@ CIndexTraceDetailTable::CIndexTraceDetailTable(CObjectHost* owner, MainFrameServ
     : CDetailTable(owner, frame, stock), mode_(mode) {
   std::strcpy(m_szClassName, "CIndexTraceDetailTable");
   constexpr COLORREF white = 0xFFFFFF;
-  AddColumn("时间", 70, GetSchemeColor(42), kCellRight, kDetailColumnFlags);
+  AddColumn("时间", 70, SchemeColor(42), kCellRight, kDetailColumnFlags);
   for (const char* caption : {"指数", "涨值", "涨幅"})
     AddNumberColumn(caption, 50, 16, white, kCellRight, kDetailColumnFlags);
-  AddNumberColumn("涨数", 50, 16, GetSchemeColor(23), kCellRight, kDetailColumnFlags);
-  AddNumberColumn("跌数", 80, kNumberPlain, GetSchemeColor(22), kCellRight, kDetailColumnFlags);
+  AddNumberColumn("涨数", 50, 16, SchemeColor(23), kCellRight, kDetailColumnFlags);
+  AddNumberColumn("跌数", 80, kNumberPlain, SchemeColor(22), kCellRight, kDetailColumnFlags);
   for (const char* caption : {"成交值", "累计成交量", "成交量"})
-    AddNumberColumn(caption, 100, kNumberPlain, GetSchemeColor(40), kCellRight, kDetailColumnFlags);
+    AddNumberColumn(caption, 100, kNumberPlain, SchemeColor(40), kCellRight, kDetailColumnFlags);
   if (mode_ == 0) SetTitle("每分钟成交明细");
   if (mode_ == 1) SetTitle("每5分钟成交明细");
   ReloadColors();
@@ -29,10 +29,10 @@ CIndexTraceDetailTable::CIndexTraceDetailTable(CObjectHost* owner, MainFrameServ
 
 void CIndexTraceDetailTable::ReloadColors() {
   CDetailTable::ReloadColors();
-  SetColumnColor("时间", GetSchemeColor(42));
-  SetColumnColor("涨数", GetSchemeColor(23));
-  SetColumnColor("跌数", GetSchemeColor(22));
-  for (const char* caption : {"成交值", "累计成交量", "成交量"}) SetColumnColor(caption, GetSchemeColor(40));
+  SetColumnColor("时间", SchemeColor(42));
+  SetColumnColor("涨数", SchemeColor(23));
+  SetColumnColor("跌数", SchemeColor(22));
+  for (const char* caption : {"成交值", "累计成交量", "成交量"}) SetColumnColor(caption, SchemeColor(40));
 }
 
 void CIndexTraceDetailTable::SetStock(StockEntry31 stock) {

@@ -35,11 +35,11 @@ const char* PeriodCaption(std::uint8_t period) {
 CKLineDetailTable::CKLineDetailTable(CObjectHost* owner, MainFrameServices* frame, StockEntry31 stock)
     : CDetailTable(owner, frame, stock) {
   std::strcpy(m_szClassName, "CKLineDetailTable");
-  AddColumn("时间", 70, GetSchemeColor(42), kCellRight, kDetailColumnFlags);
+  AddColumn("时间", 70, SchemeColor(42), kCellRight, kDetailColumnFlags);
   for (const char* caption : {"今开", "最高", "最低", "收盘"})
     AddNumberColumn(caption, 50, 16, 0xFFFFFF, kCellRight, kDetailColumnFlags);
-  AddNumberColumn("成交量", 80, kNumberPlain, GetSchemeColor(40), kCellRight, kDetailColumnFlags);
-  AddNumberColumn("成交金额", 100, kNumberPlain, GetSchemeColor(41), kCellRight, kDetailColumnFlags);
+  AddNumberColumn("成交量", 80, kNumberPlain, SchemeColor(40), kCellRight, kDetailColumnFlags);
+  AddNumberColumn("成交金额", 100, kNumberPlain, SchemeColor(41), kCellRight, kDetailColumnFlags);
   SetTitle("K线成交明细");
   ReloadColors();
   SetStock(stock);
@@ -47,9 +47,9 @@ CKLineDetailTable::CKLineDetailTable(CObjectHost* owner, MainFrameServices* fram
 
 void CKLineDetailTable::ReloadColors() {
   CDetailTable::ReloadColors();
-  SetColumnColor("时间", GetSchemeColor(42));
-  SetColumnColor("成交量", GetSchemeColor(40));
-  SetColumnColor("成交金额", GetSchemeColor(41));
+  SetColumnColor("时间", SchemeColor(42));
+  SetColumnColor("成交量", SchemeColor(40));
+  SetColumnColor("成交金额", SchemeColor(41));
 }
 
 void CKLineDetailTable::SetStock(StockEntry31 stock) {

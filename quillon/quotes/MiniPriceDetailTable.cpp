@@ -21,15 +21,15 @@ CMiniPriceDetailTable::CMiniPriceDetailTable(CObjectHost* owner, MainFrameServic
   std::strcpy(m_szClassName, "CMiniPriceDetailTable");
   Create(kTableAutoSize);
   AddNumberColumn(kPriceCaption, 10, 16, 0xFFFFFF, 0, kColumnFlags);
-  AddNumberColumn(kVolumeCaption, 10, kNumberPlain, GetSchemeColor(40), 0, kColumnFlags);
+  AddNumberColumn(kVolumeCaption, 10, kNumberPlain, SchemeColor(40), 0, kColumnFlags);
   ReloadColors();
   CMiniPriceDetailTable::SetStock(stock);
 }
 
 void CMiniPriceDetailTable::ReloadColors() {
   CTable::ReloadColors();
-  SetFont(GetSchemeQFont(8));
-  SetColumnColor(kVolumeCaption, GetSchemeColor(40));
+  SetFont(SchemeFont(8));
+  SetColumnColor(kVolumeCaption, SchemeColor(40));
 }
 
 void CMiniPriceDetailTable::SetStock(StockEntry31 stock) {

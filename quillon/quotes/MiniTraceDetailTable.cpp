@@ -24,7 +24,7 @@ CMiniTraceDetailTable::CMiniTraceDetailTable(CObjectHost* owner, MainFrameServic
     : CMiniListTable(owner, stock), frame_(frame) {
   std::strcpy(m_szClassName, "CMiniTraceDetailTable");
   Create(kTableAutoSize);
-  AddNumberColumn("时间", 10, 0, GetSchemeColor(42), 0, kColumnFlags);
+  AddNumberColumn("时间", 10, 0, SchemeColor(42), 0, kColumnFlags);
   AddNumberColumn("成交价", 10, 16, 0, 0, kColumnFlags);
   AddNumberColumn("成交量", 10, 16, 0xFFFFFF, kCellRight, kColumnFlags);
   ReloadColors();
@@ -33,9 +33,9 @@ CMiniTraceDetailTable::CMiniTraceDetailTable(CObjectHost* owner, MainFrameServic
 
 void CMiniTraceDetailTable::ReloadColors() {
   CTable::ReloadColors();
-  SetColumnColor("时间", GetSchemeColor(42));
-  SetColumnColor("成交量", GetSchemeColor(40));
-  SetFont(GetSchemeQFont(8));
+  SetColumnColor("时间", SchemeColor(42));
+  SetColumnColor("成交量", SchemeColor(40));
+  SetFont(SchemeFont(8));
 }
 
 void CMiniTraceDetailTable::SetStock(StockEntry31 stock) {

@@ -124,7 +124,6 @@ TEST_F(TickLists, ACountThatGoesBackwardsIsNoNumberOfTrades) {
 // within the list; when every text fits an equal share the columns keep
 // equal widths.
 TEST_F(TickLists, ColumnsAreWideEnoughForTheirTexts) {
-  GetFontColor().LoadCurrentScheme();
   StockEntry31 shenzhen = Stock(2, "000001");
   shenzhen.key.market = 1;
   CMiniTraceDetailTableStock list(&view, &frame, shenzhen);
@@ -136,7 +135,7 @@ TEST_F(TickLists, ColumnsAreWideEnoughForTheirTexts) {
                          1234 * (i + 1)));
   Load(list, ticks);
   ASSERT_EQ(list.GetColumnCount(), 4);
-  const QFontMetrics metrics(GetSchemeQFont(8));
+  const QFontMetrics metrics(GetSchemeQFont(frame.GetScheme(), 8));
   struct Case {
     int width;
     bool equal;

@@ -14,7 +14,7 @@ CPriceDetailTable::CPriceDetailTable(CObjectHost* owner, MainFrameServices* fram
     : CDetailTable(owner, frame, stock) {
   std::strcpy(m_szClassName, "CPriceDetailTable");
   AddNumberColumn("成交价", 70, 1, 0xFFFFFF, kCellRight, kDetailColumnFlags);
-  AddNumberColumn(kVolumeCaption, 100, kNumberPlain, GetSchemeColor(40), kCellRight, kDetailColumnFlags);
+  AddNumberColumn(kVolumeCaption, 100, kNumberPlain, SchemeColor(40), kCellRight, kDetailColumnFlags);
   SetTitle("分价明细");
   ReloadColors();
   SetStock(stock);
@@ -22,7 +22,7 @@ CPriceDetailTable::CPriceDetailTable(CObjectHost* owner, MainFrameServices* fram
 
 void CPriceDetailTable::ReloadColors() {
   CDetailTable::ReloadColors();
-  SetColumnColor(kVolumeCaption, GetSchemeColor(40));
+  SetColumnColor(kVolumeCaption, SchemeColor(40));
 }
 
 void CPriceDetailTable::SetStock(StockEntry31 stock) {

@@ -393,10 +393,10 @@ void CQuotationView::OnProperties() {
   if (sheet_) return;
   const std::string folder = GetFrame().GetProgramFolder();
   sheet_ = new COptPropSheet("动态显示牌画面设置", this);
-  sheet_->AddPage(new CQuoteOptDlg(&table_, this, GetDirectory(), folder), "画面设置");
-  sheet_->AddPage(new COtherUIOptDlg(this, this, folder), "其它界面");
-  sheet_->AddPage(new CTableOptDlg(&table_, this), CTableOptDlg::kTitle);
-  sheet_->AddPage(new CSetCellRectDlg(&table_, this), CSetCellRectDlg::kTitle);
+  sheet_->AddPage(new CQuoteOptDlg(GetScheme(), &table_, this, GetDirectory(), folder), "画面设置");
+  sheet_->AddPage(new COtherUIOptDlg(GetScheme(), this, this, folder), "其它界面");
+  sheet_->AddPage(new CTableOptDlg(GetScheme(), &table_, this), CTableOptDlg::kTitle);
+  sheet_->AddPage(new CSetCellRectDlg(GetScheme(), &table_, this), CSetCellRectDlg::kTitle);
   sheet_->show();
 }
 

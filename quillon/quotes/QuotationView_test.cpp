@@ -21,6 +21,10 @@
 #include "quillon/objects/SetCellRectDlg.h"
 #include "quillon/objects/TableOptDlg.h"
 #include "quillon/uikit/CheckDragListBox.h"
+#include "quillon/uikit/ColorButton.h"
+#include "quillon/uikit/ColourPalette.h"
+#include "quillon/uikit/ColourPopup.h"
+#include "testing/ImageProbe.h"
 
 #include <QSlider>
 
@@ -37,6 +41,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,6 +111,8 @@ class QuoteListTest : public ::testing::Test {
     ASSERT_TRUE(frame.directory.AddBlockMarket(blocks.data(), blocks.size()));
     first = demo.GetStocks().GetStocks()[10];
     second = demo.GetStocks().GetStocks()[20];
+    // The program's config folder, which the table settings go to.
+    std::filesystem::create_directories(std::filesystem::path(CTable::GetSettingsPath()).parent_path());
     hollis::test::WriteFile(frame.programFolder + "/config/BLOCKS.INI",
                             "[Area-North]\r\nkey_temp= \r\n[Area-South]\r\nkey_temp= \r\n[Concept]\r\nkey_temp= \r\n");
     hollis::test::WriteFile(frame.programFolder + "/config/UserDef.ini",
@@ -116,6 +123,24 @@ class QuoteListTest : public ::testing::Test {
     view->OnInitialUpdate(nullptr, nullptr);
   }
   CTabObjEx& Tabs() { return *view->GetTable().GetTabs(); }
+  // Shows the list and opens its option sheet from the table's right-click
+  // menu, as the user does; the sheet's display page, null when none.
+  CQuoteOptDlg* OpenSheetWithTheMouse() {
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view.get())) return nullptr;
+    const RECT cells = view->GetTable().GetCellRect();
+    QTimer::singleShot(0, [] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      for (QAction* action : menu->actions())
+        if (action->text() == QStringLiteral("属性(&R)"))
+          QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    });
+    QTest::mouseClick(view.get(), Qt::RightButton, {}, QPoint(cells.left + 20, cells.top + 5));
+    if (!view->GetOptionSheet()) return nullptr;
+    view->GetOptionSheet()->show();
+    return qobject_cast<CQuoteOptDlg*>(view->GetOptionSheet()->GetPage(0));
+  }
   int TabOf(std::uint8_t key) {
     int tab = -1;
     Tabs().FindTabByKey(key, tab);
@@ -294,21 +319,8 @@ TEST_F(QuoteListTest, TheOptionSheetOpensOnceAndIsForgottenWhenClosed) {
 // The grid lines chosen on the sheet's first page, reached from the list's
 // right-click menu, are those of the list at the next start.
 TEST_F(QuoteListTest, GridLinesChosenOnTheSheetAreKeptForTheNextStart) {
-  view->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-  const RECT cells = view->GetTable().GetCellRect();
-  QTimer::singleShot(0, [] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu) return;
-    for (QAction* action : menu->actions())
-      if (action->text() == QStringLiteral("属性(&R)"))
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-  });
-  QTest::mouseClick(view.get(), Qt::RightButton, {}, QPoint(cells.left + 20, cells.top + 5));
-  ASSERT_NE(view->GetOptionSheet(), nullptr);
-  auto* page = qobject_cast<CQuoteOptDlg*>(view->GetOptionSheet()->GetPage(0));
+  CQuoteOptDlg* page = OpenSheetWithTheMouse();
   ASSERT_NE(page, nullptr);
-  view->GetOptionSheet()->show();
   auto* horizontal = platform::FindControlAs<QCheckBox>(page, CQuoteOptDlg::IDC_HLINES);
   ASSERT_NE(horizontal, nullptr);
   ASSERT_TRUE(horizontal->isChecked());
@@ -321,6 +333,32 @@ TEST_F(QuoteListTest, GridLinesChosenOnTheSheetAreKeptForTheNextStart) {
   next.OnInitialUpdate(nullptr, nullptr);
   EXPECT_EQ(next.GetTable().GetStyle() & kTableHLines, 0u);
   EXPECT_NE(next.GetTable().GetStyle() & kTableVLines, 0u);
+}
+
+// A colour picked with the mouse on the sheet goes into the frame's scheme,
+// and the list draws its stock names in it at once.
+TEST_F(QuoteListTest, ANameColourPickedOnTheSheetIsDrawnAtOnce) {
+  ASSERT_EQ(view->SelectClass(0, 1), 1);
+  CQuoteOptDlg* page = OpenSheetWithTheMouse();
+  ASSERT_NE(page, nullptr);
+  CQuoteTable& table = view->GetTable();
+  const RECT column = table.FindColumn("名字")->m_rect;
+  const RECT cells = table.GetCellRect();
+  const RECT names{column.left, cells.top, column.right, cells.top + 5 * table.GetRowHeight()};
+  const COLORREF pink = ColourPalette::Entry(24).colour;
+  ASSERT_EQ(hollis::test::CountPixels(view->grab().toImage(), names, pink, hollis::test::kTextTolerance), 0);
+
+  auto* button = platform::FindControlAs<CColorButton>(page, 1004);  // "股票名称"
+  ASSERT_NE(button, nullptr);
+  QTest::mouseClick(button, Qt::LeftButton);
+  CColourPopup* popup = button->GetPopup();
+  ASSERT_NE(popup, nullptr);
+  QTest::mouseMove(popup, popup->CellRect(24).center());
+  QTest::mouseClick(popup, Qt::LeftButton, {}, popup->CellRect(24).center());
+  EXPECT_EQ(frame.GetScheme().GetColor(43), pink);
+  const QImage image = view->grab().toImage();
+  EXPECT_TRUE(hollis::test::SaveScreenshot(image, "quote_list_pink_names.png"));
+  EXPECT_GT(hollis::test::CountPixels(image, names, pink, hollis::test::kTextTolerance), 20);
 }
 
 // The sheet's other page reaches the view: the tab strip takes the style,
@@ -486,7 +524,7 @@ TEST_F(QuoteListTest, AFallingStockExportsItsChangeNegativeAndItsPricePositive) 
 
 TEST_F(QuoteListTest, TheTablePagesWorkOnTheQuoteTable) {
   CQuoteTable& table = view->GetTable();
-  CSetCellRectDlg cells(&table, view.get());
+  CSetCellRectDlg cells(view->GetScheme(), &table, view.get());
   cells.OnInitDialog();
   EXPECT_EQ(cells.GetRowHeight(), 20);
   cells.OnHScroll(CSetCellRectDlg::SB_THUMBTRACK, 50, cells.GetRowHeightSlider());
@@ -494,7 +532,7 @@ TEST_F(QuoteListTest, TheTablePagesWorkOnTheQuoteTable) {
   table.CalcLayout(nullptr);
   EXPECT_EQ(table.GetCellHeightPercent(), 50) << "the table reads what the page stored";
 
-  CTableOptDlg chooser(&table, view.get());
+  CTableOptDlg chooser(view->GetScheme(), &table, view.get());
   chooser.OnInitDialog();
   ASSERT_GT(chooser.GetList()->count(), 1);
   chooser.OnOK();

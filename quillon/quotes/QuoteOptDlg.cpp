@@ -59,9 +59,9 @@ const std::array<CQuoteOptDlg::ColourControl, 15> CQuoteOptDlg::kColourControls 
     {1085, 37, "表格外框"},
 }};
 
-CQuoteOptDlg::CQuoteOptDlg(CQuoteTable* table, QWidget* view, const MarketDirectory& directory,
+CQuoteOptDlg::CQuoteOptDlg(CFontColor& scheme, CQuoteTable* table, QWidget* view, const MarketDirectory& directory,
                            std::string programFolder, QWidget* parent)
-    : CBaseUIOptDlg(IDD, view, parent), table_(table), directory_(directory),
+    : CBaseUIOptDlg(IDD, scheme, view, parent), table_(table), directory_(directory),
       programFolder_(std::move(programFolder)) {
   auto* colours = new QGridLayout;
   for (std::size_t i = 0; i < kColourControls.size(); ++i) {
@@ -143,17 +143,17 @@ void CQuoteOptDlg::LoadSettings() {
   for (std::size_t i = 0; i < kColourControls.size(); ++i) {
     // The signed-value colours come from the drawers' copies.
     const int scheme = kColourControls[i].scheme;
-    colourButtons_[i]->SetColor(scheme == kUpColour     ? GetFontColor().RiseColor()
-                                : scheme == kDownColour ? GetFontColor().FallColor()
-                                : scheme == kFlatColour ? GetFontColor().FlatColor()
-                                                        : GetSchemeColor(scheme));
+    colourButtons_[i]->SetColor(scheme == kUpColour     ? GetScheme().RiseColor()
+                                : scheme == kDownColour ? GetScheme().FallColor()
+                                : scheme == kFlatColour ? GetScheme().FlatColor()
+                                                        : GetScheme().GetColor(scheme));
   }
   const unsigned style = table_ ? table_->GetStyle() : 0;
   const QSignalBlocker blockH(hlines_), blockV(vlines_);
   hlines_->setChecked((style & kTableHLines) != 0);
   vlines_->setChecked((style & kTableVLines) != 0);
   EnableLineColours();
-  const LOGFONT* font = GetSchemeFont(kTableFont);
+  const LOGFONT* font = GetScheme().GetFont(kTableFont);
   if (!font) return;
   const QString face = QString::fromStdString(GetFaceName(*font));
   if (face_->findText(face) < 0) face_->addItem(face);
@@ -168,13 +168,13 @@ void CQuoteOptDlg::LoadSettings() {
 
 void CQuoteOptDlg::ApplyChanges() {
   for (std::size_t i = 0; i < kColourControls.size(); ++i)
-    SetSchemeColor(kColourControls[i].scheme, colourButtons_[i]->GetColor());
+    GetScheme().SetColor(kColourControls[i].scheme, colourButtons_[i]->GetColor());
   const std::string face = face_->currentText().toStdString();
   const int size = size_->currentText().toInt();
   if (!face.empty() && size > 0) {
     const int style = (bold_->IsPushed() ? 1 : 0) | (italic_->IsPushed() ? 2 : 0) | (underline_->IsPushed() ? 4 : 0);
     std::unique_ptr<LOGFONT> font = CreateSchemeFont(face.c_str(), -size, style);
-    if (font) SetSchemeFont(kTableFont, font);
+    if (font) GetScheme().SetFont(kTableFont, font);
   }
   CBaseUIOptDlg::ApplyChanges();
   if (table_) {

@@ -47,8 +47,8 @@ class CQuoteOptDlg : public CBaseUIOptDlg {
   // The page configures the table of the view; the directory names the
   // markets and classes of the default quote page, whose choice goes to
   // the program folder's config.ini.
-  CQuoteOptDlg(CQuoteTable* table, QWidget* view, const MarketDirectory& directory, std::string programFolder,
-               QWidget* parent = nullptr);
+  CQuoteOptDlg(CFontColor& scheme, CQuoteTable* table, QWidget* view, const MarketDirectory& directory,
+               std::string programFolder, QWidget* parent = nullptr);
 
   void OnInitDialog() override;
   void LoadSettings() override;

@@ -8,7 +8,7 @@
 #include "quillon/quotes/QuoteTable.h"
 #include "quillon/uikit/ButtonEx.h"
 #include "quillon/uikit/ColorButton.h"
-#include "quillon/uikit/FontColor.h"
+#include "testing/BuiltinScheme.h"
 #include "testing/DemoMarket.h"
 #include "testing/TestSupport.h"
 
@@ -33,16 +33,9 @@ class QuoteOptDlgTest : public ::testing::Test {
     }
     hollis::test::WriteFile(GetConfigIniPath(folder), "");
     table.Create(~unsigned{kTableTitle | kTableOutline});
-    // The built-in scheme when none was loaded; its table font comes back.
-    if (!GetSchemeFont(6)) GetFontColor().SetDefaults();
-    savedFont = *GetSchemeFont(6);
-  }
-  void TearDown() override {
-    auto font = std::make_unique<LOGFONT>(savedFont);
-    SetSchemeFont(6, font);
   }
   std::unique_ptr<CQuoteOptDlg> OpenPage() {
-    auto page = std::make_unique<CQuoteOptDlg>(&table, nullptr, directory, folder);
+    auto page = std::make_unique<CQuoteOptDlg>(scheme, &table, nullptr, directory, folder);
     page->OnInitDialog();
     return page;
   }
@@ -53,8 +46,8 @@ class QuoteOptDlgTest : public ::testing::Test {
   const DemoMarket demo;
   MarketDirectory directory;
   const std::string folder = hollis::test::MakeTempDir("quoteopt");
+  hollis::test::BuiltinScheme scheme;
   CQuoteTable table{nullptr, 2026};
-  LOGFONT savedFont;
 };
 
 TEST_F(QuoteOptDlgTest, DefaultQuotePageStartsAtTheLastMarketAndIsSavedOnChange) {
@@ -105,7 +98,7 @@ TEST_F(QuoteOptDlgTest, BoldSizeMakesTheTableFontAndComesBack) {
   const bool wasBold = bold->IsPushed();
   page->OnBold();
   if (wasBold) page->OnBold();
-  const LOGFONT* font = GetSchemeFont(6);
+  const LOGFONT* font = scheme.GetFont(6);
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(font->lfHeight, -12);
   EXPECT_EQ(font->lfWeight, 700);
@@ -118,16 +111,16 @@ TEST_F(QuoteOptDlgTest, BoldSizeMakesTheTableFontAndComesBack) {
 
 TEST_F(QuoteOptDlgTest, ColoursGoToTheSchemeInPlace) {
   auto page = OpenPage();
-  const COLORREF before = GetSchemeColor(44);
+  const COLORREF before = scheme.GetColor(44);
   page->SetColour(1003, RGB(1, 2, 3));
   page->ApplyChanges();
-  EXPECT_EQ(GetSchemeColor(44), RGB(1, 2, 3));
+  EXPECT_EQ(scheme.GetColor(44), RGB(1, 2, 3));
   page->SetColour(1003, before);
   page->ApplyChanges();
-  EXPECT_EQ(GetSchemeColor(44), before);
+  EXPECT_EQ(scheme.GetColor(44), before);
   // A colour chosen in the button's popup applies at once.
   platform::FindControlAs<CColorButton>(page.get(), 1004)->OnPopupSelEndOk(RGB(4, 5, 6));
-  EXPECT_EQ(GetSchemeColor(43), RGB(4, 5, 6));
+  EXPECT_EQ(scheme.GetColor(43), RGB(4, 5, 6));
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ static_assert(std::size(kColumns) == 53);
 // Index figures that ordinary lists start without.
 constexpr std::string_view kInitiallyHidden[] = {"证券只数", "上涨家数", "平盘家数", "下跌家数", "单位净值"};
 
-COLORREF ColourOf(int colour) { return colour < 0 ? kWhite : GetSchemeColor(colour); }
+COLORREF ColourOf(const CBaseObject& table, int colour) { return colour < 0 ? kWhite : table.SchemeColor(colour); }
 
 }  // namespace
 
@@ -128,7 +128,7 @@ void CQuoteTable::DefineColumns() {
   for (const ColumnDef& def : kColumns) {
     const std::string_view caption = def.caption.empty() ? std::string_view(m_EarningsCaptions[earnings++])
                                                           : def.caption;
-    const COLORREF colour = ColourOf(def.colour);
+    const COLORREF colour = ColourOf(*this, def.colour);
     switch (def.kind) {
       case Kind::kText: AddColumn(caption, def.width, colour, kCellRight, def.flags); break;
       case Kind::kKey: AddKeyColumn(caption, def.width, colour, kCellRight, def.flags); break;
@@ -164,17 +164,17 @@ void CQuoteTable::InitColumns() {
 void CQuoteTable::ReloadColors() {
   CTable::ReloadColors();
   m_CellCache.Clear();
-  SetFont(GetSchemeQFont(kTableFont));
-  for (std::string_view caption : {"index", "代码", "MarketID"}) SetColumnColor(caption, GetSchemeColor(kCodeColour));
-  SetColumnColor("名字", GetSchemeColor(kNameColour));
-  SetColumnColor("总量(手)", GetSchemeColor(kVolumeColour));
-  SetColumnColor("现量(手)", GetSchemeColor(kVolumeColour));
-  SetColumnColor("成交金额(万)", GetSchemeColor(kAmountColour));
+  SetFont(SchemeFont(kTableFont));
+  for (std::string_view caption : {"index", "代码", "MarketID"}) SetColumnColor(caption, SchemeColor(kCodeColour));
+  SetColumnColor("名字", SchemeColor(kNameColour));
+  SetColumnColor("总量(手)", SchemeColor(kVolumeColour));
+  SetColumnColor("现量(手)", SchemeColor(kVolumeColour));
+  SetColumnColor("成交金额(万)", SchemeColor(kAmountColour));
   for (std::string_view caption : {"序", "换手率%", "买盘", "卖盘", "总股本(万)", "流通股(万)", "流通市值(亿)",
                                    "主营收入(亿)", "利润总额(万)", "净利润(万)", "资本公积金(亿)", "总资产(亿)",
                                    "股东权益(亿)", "资产负债比 %", "调整后每股净资产", "净资产收益率%"})
-    SetColumnColor(caption, GetSchemeColor(kFigureColour));
-  for (const std::string& caption : m_EarningsCaptions) SetColumnColor(caption, GetSchemeColor(kFigureColour));
+    SetColumnColor(caption, SchemeColor(kFigureColour));
+  for (const std::string& caption : m_EarningsCaptions) SetColumnColor(caption, SchemeColor(kFigureColour));
 }
 
 bool CQuoteTable::ApplyTexts(int row, RowTexts texts, bool withMark) {

@@ -20,7 +20,7 @@ constexpr int kReportFont = 8;
 CReportTable::CReportTable(CObjectHost* owner, StockEntry31 stock) : CTable(owner, stock) {
   std::strcpy(m_szClassName, "CReportTable");
   Create(kReportStyle);
-  SetFont(GetSchemeQFont(kReportFont));
+  SetFont(SchemeFont(kReportFont));
 }
 
 int CReportTable::SetFocused(bool focused) {
@@ -40,7 +40,7 @@ void CReportTable::GetSelectedCode(std::string& out) const {
 
 void CReportTable::ReloadColors() {
   CTable::ReloadColors();
-  SetFont(GetSchemeQFont(kReportFont));
+  SetFont(SchemeFont(kReportFont));
 }
 
 int CReportTable::OnLButtonDown(unsigned flags, int x, int y) {

@@ -11,11 +11,11 @@ CTraceDetailTable::CTraceDetailTable(CObjectHost* owner, MainFrameServices* fram
     : CDetailTable(owner, frame, stock) {
   std::strcpy(m_szClassName, "CTraceDetailTable");
   constexpr COLORREF white = 0xFFFFFF;
-  AddNumberColumn("时间", 10, 0, GetSchemeColor(42), kCellRight, kDetailColumnFlags);
+  AddNumberColumn("时间", 10, 0, SchemeColor(42), kCellRight, kDetailColumnFlags);
   for (const char* caption : {"成交价", "均价", "成交量"})
     AddNumberColumn(caption, 10, 16, white, kCellRight, kDetailColumnFlags);
   AddNumberColumn("买卖差", 10, 1, white, kCellRight, kDetailColumnFlags);
-  AddNumberColumn("成交笔", 10, kNumberPlain, GetSchemeColor(40), kCellRight, kDetailColumnFlags);
+  AddNumberColumn("成交笔", 10, kNumberPlain, SchemeColor(40), kCellRight, kDetailColumnFlags);
   SetTitle("成交明细");
   ReloadColors();
   SetStock(stock);
@@ -23,9 +23,9 @@ CTraceDetailTable::CTraceDetailTable(CObjectHost* owner, MainFrameServices* fram
 
 void CTraceDetailTable::ReloadColors() {
   CDetailTable::ReloadColors();
-  SetColumnColor("时间", GetSchemeColor(42));
-  SetColumnColor("成交量", GetSchemeColor(40));
-  SetColumnColor("成交笔", GetSchemeColor(40));
+  SetColumnColor("时间", SchemeColor(42));
+  SetColumnColor("成交量", SchemeColor(40));
+  SetColumnColor("成交笔", SchemeColor(40));
 }
 
 void CTraceDetailTable::SetStock(StockEntry31 stock) {

@@ -202,7 +202,6 @@ TEST_F(DetailTables, BarTableFoldsPushesIntoTheLastBar) {
 }
 
 TEST_F(DetailTables, TickDetailScreenshot) {
-  GetFontColor().LoadCurrentScheme();
   const StockEntry31 stock = Stock(2, "600000");
   CTraceDetailTable table(&view, &frame, stock);
   std::vector<TickRecord26> ticks;
@@ -221,18 +220,19 @@ TEST_F(DetailTables, TickDetailScreenshot) {
   ASSERT_TRUE(hollis::test::SaveScreenshot(image, "tick_details.png"));
   // The title band shows the code in its colour left of the middle and the
   // title right of it; the first block's time column holds its times.
+  CFontColor& scheme = frame.GetScheme();
   const RECT title = table.GetTitleRect();
   const int middle = (title.left + title.right) / 2;
-  EXPECT_GT(hollis::test::CountPixels(image, RECT{middle - 80, title.top, middle, title.bottom}, GetSchemeColor(44),
+  EXPECT_GT(hollis::test::CountPixels(image, RECT{middle - 80, title.top, middle, title.bottom}, scheme.GetColor(44),
                                       hollis::test::kTextTolerance),
             5);
   EXPECT_GT(hollis::test::CountPixels(image, RECT{middle, title.top, middle + 120, title.bottom},
-                                      GetSchemeColor(CTable::kColourTitle), hollis::test::kTextTolerance),
+                                      scheme.GetColor(CTable::kColourTitle), hollis::test::kTextTolerance),
             5);
   const RECT time = table.GetColumn(0)->m_rect;
   const RECT cells = table.GetCellRect();
   EXPECT_GT(hollis::test::CountPixels(image, RECT{time.left, cells.top, time.right, cells.top + 3 * table.GetRowHeight()},
-                                      GetSchemeColor(42), hollis::test::kTextTolerance),
+                                      scheme.GetColor(42), hollis::test::kTextTolerance),
             5);
   EXPECT_GT(table.GetTotalBlocks(), 1) << "forty rows wrap into blocks";
 }

@@ -11,9 +11,10 @@
 
 namespace shell {
 
-CFrameAlarms::CFrameAlarms(QWidget& frame, std::string programFolder, const MarketDirectory& directory,
-                           std::function<void()> resubscribe)
+CFrameAlarms::CFrameAlarms(QWidget& frame, CFontColor& scheme, std::string programFolder,
+                           const MarketDirectory& directory, std::function<void()> resubscribe)
     : frame_(frame),
+      scheme_(scheme),
       programFolder_(std::move(programFolder)),
       directory_(directory),
       resubscribe_(std::move(resubscribe)) {}
@@ -21,7 +22,7 @@ CFrameAlarms::CFrameAlarms(QWidget& frame, std::string programFolder, const Mark
 CFrameAlarms::~CFrameAlarms() = default;
 
 void CFrameAlarms::Create() {
-  if (!popup_) popup_ = new monitor::CShowAlarmWnd(&frame_);
+  if (!popup_) popup_ = new monitor::CShowAlarmWnd(scheme_, &frame_);
 }
 
 bool CFrameAlarms::LoadAlarmList() {

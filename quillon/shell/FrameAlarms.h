@@ -13,6 +13,8 @@
 
 class QWidget;
 
+class CFontColor;
+
 namespace monitor {
 class CShowAlarmWnd;
 }
@@ -21,9 +23,10 @@ namespace shell {
 
 class CFrameAlarms : public AlarmWatch {
  public:
-  // frame: the owner of the pop-up, whose rectangle places it;
-  // resubscribe sends the realtime subscription again.
-  CFrameAlarms(QWidget& frame, std::string programFolder, const MarketDirectory& directory,
+  // frame: the owner of the pop-up, whose rectangle places it; scheme:
+  // the colours and font the pop-up draws with; resubscribe sends the
+  // realtime subscription again.
+  CFrameAlarms(QWidget& frame, CFontColor& scheme, std::string programFolder, const MarketDirectory& directory,
                std::function<void()> resubscribe);
   ~CFrameAlarms() override;
 
@@ -44,6 +47,7 @@ class CFrameAlarms : public AlarmWatch {
 
  private:
   QWidget& frame_;
+  CFontColor& scheme_;
   std::string programFolder_;
   const MarketDirectory& directory_;
   std::function<void()> resubscribe_;

@@ -13,9 +13,11 @@
 
 namespace shell {
 
-CFrameTray::CFrameTray(QMainWindow& frame, const MarketDirectory& directory, const std::string& programFolder,
-                       std::function<void(std::vector<uint8_t>&)> send)
-    : frame_(frame), send_(std::move(send)), mini_(std::make_unique<CMiniWindow>(*this, directory, programFolder)) {
+CFrameTray::CFrameTray(QMainWindow& frame, CFontColor& scheme, const MarketDirectory& directory,
+                       const std::string& programFolder, std::function<void(std::vector<uint8_t>&)> send)
+    : frame_(frame),
+      send_(std::move(send)),
+      mini_(std::make_unique<CMiniWindow>(*this, scheme, directory, programFolder)) {
   CreateTrayIcon();
 }
 

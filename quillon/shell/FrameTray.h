@@ -28,9 +28,10 @@ class CFrameTray : public QObject, public platform::MessageWindow, public CMiniW
   static constexpr uint32_t kMiniHideTimer = 20003;
   static constexpr int kMiniHideMs = 100;
 
-  // `send` sends a quote request with the frame's serial.
-  CFrameTray(QMainWindow& frame, const MarketDirectory& directory, const std::string& programFolder,
-             std::function<void(std::vector<uint8_t>&)> send);
+  // `send` sends a quote request with the frame's serial; the mini window
+  // draws with the scheme.
+  CFrameTray(QMainWindow& frame, CFontColor& scheme, const MarketDirectory& directory,
+             const std::string& programFolder, std::function<void(std::vector<uint8_t>&)> send);
   ~CFrameTray() override;
 
   CMiniWindow& GetMiniWindow() { return *mini_; }

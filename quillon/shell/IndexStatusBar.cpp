@@ -59,9 +59,10 @@ void CIndexStatusBar::Clear() {
 
 void CIndexStatusBar::ReloadColors() {
   CStatusBarEx::ReloadColors();
-  nameColour_ = GetSchemeColor(kNameColor);
-  amountColour_ = GetSchemeColor(kAmountColor);
-  volumeColour_ = GetSchemeColor(kVolumeColor);
+  CFontColor& scheme = GetScheme();
+  nameColour_ = scheme.GetColor(kNameColor);
+  amountColour_ = scheme.GetColor(kAmountColor);
+  volumeColour_ = scheme.GetColor(kVolumeColor);
 }
 
 bool CIndexStatusBar::OnMonitorBarOptions() {
@@ -127,13 +128,14 @@ void CIndexStatusBar::PaintRow(QPainter& painter, int row) {
     return area;
   };
   const unsigned line = platform::DT_VCENTER | platform::DT_SINGLELINE;
+  const SignColours signs = GetSignColours(&GetScheme());
   dc.SetTextColor(nameColour_);
   RECT cell = next(entry->texts[0]);
   dc.DrawText(entry->texts[0], cell, platform::DT_RIGHT | line);
   const unsigned styles[3] = {kPriceStyle, kChangeStyle, kPercentStyle};
   for (int i = 0; i < 3; ++i) {
     cell = next(entry->texts[static_cast<size_t>(i + 1)]);
-    DrawSignedValue(dc, cell, line, entry->texts[static_cast<size_t>(i + 1)], styles[i]);
+    DrawSignedValue(dc, cell, line, entry->texts[static_cast<size_t>(i + 1)], styles[i], signs);
   }
   dc.SetTextColor(amountColour_);
   cell = next(entry->texts[4]);

@@ -76,7 +76,7 @@ void CInfoStatusBar::ReloadColors() {
   progress_->setFont(GetBarFont());
   progress_->SetBkColor(GetBkColor());
   progress_->SetTextColor(GetTextColor());
-  progress_->SetBarColor(GetSchemeColor(kProgressColor));
+  progress_->SetBarColor(GetScheme().GetColor(kProgressColor));
 }
 
 void CInfoStatusBar::SetConnected(bool connected) {
@@ -171,7 +171,7 @@ void CInfoStatusBar::KeepNewsLocation(const std::string& location) {
 }
 
 void CInfoStatusBar::OnStatusBarOptions() {
-  CStatusOptionDlg dialog(programFolder_, this);
+  CStatusOptionDlg dialog(GetScheme(), programFolder_, this);
   if (GetOwner().GetDesktopHooks().runDialog(dialog) != QDialog::Accepted) return;
   SetScrollSpeed(dialog.GetSpeed());
   ShowBar(dialog.GetShow());

@@ -114,11 +114,11 @@ CMainFrame::CMainFrame(std::string programFolder, QuoteLinkSettings linkSettings
       *this, directory_, programFolder_,
       [this]() -> const std::vector<uint8_t>& { return dispatcher_->GetBlockReply(); });
   connect(views_.get(), &CFrameViews::QuotesShown, this, &CMainFrame::QuotesShown);
-  tray_ = std::make_unique<CFrameTray>(*this, directory_, programFolder_,
+  tray_ = std::make_unique<CFrameTray>(*this, scheme_, directory_, programFolder_,
                                        [this](std::vector<uint8_t>& packet) { SendRequest(packet, true); });
   keyDlg_ = new CKeyDlg(*this, directory_, programFolder_, this);
   prompt_ = new CDialogPrompt(*this, [this](const std::string& address) { return hooks_.openDocument(address); });
-  alarms_ = std::make_unique<CFrameAlarms>(*this, programFolder_, directory_, [this] { SubscribeQuotes(); });
+  alarms_ = std::make_unique<CFrameAlarms>(*this, scheme_, programFolder_, directory_, [this] { SubscribeQuotes(); });
   dispatcher_ = std::make_unique<CReplyDispatcher>(programFolder_, directory_, *link_, *this,
                                                    DispatcherParts{fixedFiles_.get(), keyDlg_, statusBars_.get(),
                                                                    &tray_->GetMiniWindow(), alarms_.get(), prompt_});
@@ -830,7 +830,7 @@ void CMainFrame::ReloadStatusBars() {
 
 void CMainFrame::OnStyle() {
   // One chooser, made on the first command and shown again while open.
-  if (!m_pStyleDlg) m_pStyleDlg = new CStyleDlg(Home(), this);
+  if (!m_pStyleDlg) m_pStyleDlg = new CStyleDlg(scheme_, Home(), this);
   m_pStyleDlg->show();
   m_pStyleDlg->raise();
 }

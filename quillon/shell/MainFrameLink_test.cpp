@@ -47,7 +47,7 @@ TEST_F(QuillonTest, StartsConnectsReceivesTheDemoMarketAndStoresIt) {
   EXPECT_TRUE(Exists(ProgramFile("uires/maintitle")));
   EXPECT_TRUE(Exists(ProgramFile("config/formu.dat")));
   EXPECT_TRUE(app->FormulasLoaded());
-  EXPECT_GT(GetFontColor().GetColorCount(), 0);
+  EXPECT_GT(frame->GetScheme().GetColorCount(), 0);
 
   // Logged in, received the markets and quotes, and stored them.
   ASSERT_TRUE(WaitForQuotes());
@@ -341,7 +341,7 @@ TEST_F(QuillonTest, StatusBarsShowLinkProgressClockAndRollingIndexes) {
   EXPECT_GE(control.width(), control.TextWidthAt(control.GetText(), control.height()));
   const QRect pane = index.GetItemRect(0).translated(index.mapTo(frame, QPoint(0, 0)));
   EXPECT_GT(hollis::test::CountPixels(picture, RECT{pane.left(), pane.top(), pane.right(), pane.bottom()},
-                                      GetSchemeColor(shell::CIndexStatusBar::kNameColor), hollis::test::kTextTolerance),
+                                      frame->GetScheme().GetColor(shell::CIndexStatusBar::kNameColor), hollis::test::kTextTolerance),
             0) << "an index name in the monitor bar";
 
   // Disconnected, the lamp goes out.

@@ -150,7 +150,8 @@ TEST_F(QuillonTest, F6ShowsTheUserStocksAndTheViewsBoardOpensTheQuickDialogs) {
   RECT caption, value;
   board->GetItemRects(caption, value, kAsk1);
   int priced = 0;
-  for (COLORREF colour : {GetFontColor().RiseColor(), GetFontColor().FallColor(), GetFontColor().FlatColor()})
+  CFontColor& scheme = frame->GetScheme();
+  for (COLORREF colour : {scheme.RiseColor(), scheme.FallColor(), scheme.FlatColor()})
     priced += hollis::test::CountPixels(picture, value, colour, hollis::test::kTextTolerance);
   EXPECT_GT(priced, 5) << "the ask price is drawn in a price colour";
 

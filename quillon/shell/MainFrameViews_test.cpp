@@ -211,7 +211,6 @@ TEST_F(QuillonTest, DrawingToolBarDrawsALineThatTheStockKeeps) {
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
   ASSERT_TRUE(WaitForQuotes());
-  GetFontColor().LoadCurrentScheme();
   frame->resize(1100, 700);
   const StockEntry31 stock = Home()->GetStockTable().GetStocks()[2];
   const StockEntry31 other = Home()->GetStockTable().GetStocks()[3];
@@ -522,13 +521,14 @@ TEST_F(QuillonTest, TipsPopUpAndF10ShowsTheSectionsOfAStock) {
   const QImage picture = frame->grab().toImage();
   hollis::test::SaveScreenshot(picture, "f10_view.png");
   const QPoint origin = f10->mapTo(frame, QPoint(0, 0));
+  CFontColor& scheme = frame->GetScheme();
   const RECT text = browser.GetTextPane()->GetRect();
   const RECT textBand{origin.x() + text.left, origin.y() + text.top, origin.x() + text.right, origin.y() + text.top + 40};
-  EXPECT_GT(hollis::test::CountPixels(picture, textBand, GetSchemeColor(49), hollis::test::kTextTolerance), 0)
+  EXPECT_GT(hollis::test::CountPixels(picture, textBand, scheme.GetColor(49), hollis::test::kTextTolerance), 0)
       << "the text in the scheme's information text colour";
   const RECT title = browser.GetList()->GetTitleRect();
   const RECT titleBand{origin.x() + title.left, origin.y() + title.top, origin.x() + title.right, origin.y() + title.bottom};
-  EXPECT_GT(hollis::test::CountPixels(picture, titleBand, GetSchemeColor(CF10ListTable::kCodeColour),
+  EXPECT_GT(hollis::test::CountPixels(picture, titleBand, scheme.GetColor(CF10ListTable::kCodeColour),
                                       hollis::test::kTextTolerance),
             0)
       << "the stock's code in the title band";
@@ -589,14 +589,15 @@ TEST_F(QuillonTest, NoticeMenuFillsTheBrowserAndCtrlMShowsAMark) {
   const QImage picture = frame->grab().toImage();
   hollis::test::SaveScreenshot(picture, "info_browser.png");
   const QPoint origin = browser->mapTo(frame, QPoint(0, 0));
+  CFontColor& scheme = frame->GetScheme();
   const RECT categories = browser->GetMainTable()->GetCellRect();
   const RECT band{origin.x() + categories.left, origin.y() + categories.top, origin.x() + categories.right,
                   origin.y() + categories.bottom};
-  EXPECT_GT(hollis::test::CountPixels(picture, band, GetSchemeColor(56), hollis::test::kTextTolerance), 0)
+  EXPECT_GT(hollis::test::CountPixels(picture, band, scheme.GetColor(56), hollis::test::kTextTolerance), 0)
       << "the category names";
   const RECT text = browser->GetTextPane()->GetRect();
   const RECT textBand{origin.x() + text.left, origin.y() + text.top, origin.x() + text.right, origin.y() + text.top + 40};
-  EXPECT_GT(hollis::test::CountPixels(picture, textBand, GetSchemeColor(49), hollis::test::kTextTolerance), 0);
+  EXPECT_GT(hollis::test::CountPixels(picture, textBand, scheme.GetColor(49), hollis::test::kTextTolerance), 0);
 
   // The intraday chart of a share: its mark arrives, Ctrl+M shows its text.
   StockEntry31 stock;

@@ -22,21 +22,13 @@ constexpr int kBackColour = 0;
 constexpr int kCodeColour = 44;
 constexpr int kPartPadding = 3;  // each part is this much wider than its text
 
-COLORREF ColourOf(MiniTone tone) {
-  switch (tone) {
-    case MiniTone::Code: return GetSchemeColor(kCodeColour);
-    case MiniTone::Rise: return GetFontColor().RiseColor();
-    case MiniTone::Fall: return GetFontColor().FallColor();
-    case MiniTone::Level: break;
-  }
-  return GetFontColor().FlatColor();
-}
-
 }  // namespace
 
-CMiniWindow::CMiniWindow(CMiniWindowOwner& owner, const MarketDirectory& directory, std::string programFolder)
+CMiniWindow::CMiniWindow(CMiniWindowOwner& owner, CFontColor& scheme, const MarketDirectory& directory,
+                         std::string programFolder)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       owner_(owner),
+      scheme_(scheme),
       directory_(directory),
       configPath_(GetConfigIniPath(programFolder)) {
   // It stands for the hidden main frame: a window list names it as the
@@ -125,9 +117,19 @@ void CMiniWindow::Relayout() {
   update();
 }
 
+COLORREF CMiniWindow::ColourOf(MiniTone tone) const {
+  switch (tone) {
+    case MiniTone::Code: return scheme_.GetColor(kCodeColour);
+    case MiniTone::Rise: return scheme_.RiseColor();
+    case MiniTone::Fall: return scheme_.FallColor();
+    case MiniTone::Level: break;
+  }
+  return scheme_.FlatColor();
+}
+
 void CMiniWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), platform::ToQColor(GetSchemeColor(kBackColour)));
+  painter.fillRect(rect(), platform::ToQColor(scheme_.GetColor(kBackColour)));
   painter.setPen(Qt::black);
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
   if (!quotes_.HasStock()) return;

@@ -15,8 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/GdiTypes.h"
 #include "quillon/shell/FrameParts.h"
 #include "quillon/shell/MiniQuotes.h"
+
+class CFontColor;
 
 namespace shell {
 
@@ -40,7 +43,8 @@ class CMiniWindow : public QWidget, public MiniWindow {
   static constexpr int kTimerMs = 1000;
   static constexpr char kSection[] = "MINIWINDOWS";
 
-  CMiniWindow(CMiniWindowOwner& owner, const MarketDirectory& directory, std::string programFolder);
+  // It draws in the scheme's colours.
+  CMiniWindow(CMiniWindowOwner& owner, CFontColor& scheme, const MarketDirectory& directory, std::string programFolder);
 
   // Takes the index entries and quotes of the directory, reads the
   // settings, places the window and starts the one-second repaint.
@@ -78,7 +82,11 @@ class CMiniWindow : public QWidget, public MiniWindow {
   // its position; then repaints.
   void Relayout();
 
+  // The colour of a part of the line.
+  COLORREF ColourOf(MiniTone tone) const;
+
   CMiniWindowOwner& owner_;
+  CFontColor& scheme_;
   const MarketDirectory& directory_;
   std::string configPath_;
   CMiniQuotes quotes_;

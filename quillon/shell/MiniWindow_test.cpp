@@ -16,6 +16,7 @@
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/uikit/FontColor.h"
+#include "testing/BuiltinScheme.h"
 #include "testing/DemoDirectory.h"
 #include "testing/DetailReplies.h"
 #include "testing/ImageProbe.h"
@@ -50,12 +51,15 @@ struct MiniWindowTest : ::testing::Test {
   std::string folder = hollis::test::MakeTempDir("program");
   StockEntry31 share;
   RecordingOwner owner;
+  // The scheme the window is handed, with a background of its own.
+  hollis::test::BuiltinScheme scheme;
   std::unique_ptr<CMiniWindow> window;
 
   void SetUp() override {
     ASSERT_TRUE(hollis::test::LoadDemoDirectory(directory, folder, DemoMarket(), share));
     std::filesystem::create_directories(folder + "/config");
-    window = std::make_unique<CMiniWindow>(owner, directory, folder);
+    scheme.SetColor(0, RGB(0, 0, 64));
+    window = std::make_unique<CMiniWindow>(owner, scheme, directory, folder);
   }
   int Setting(const char* key) const {
     return CIniFile(GetConfigIniPath(folder)).ReadInt(key, CMiniWindow::kSection, -1);
@@ -89,7 +93,7 @@ TEST_F(MiniWindowTest, StartsCentredAndKeepsThePlaceItIsDraggedTo) {
   EXPECT_EQ(Setting("YPOS"), window->y());
 
   // The next window starts where this one was left.
-  CMiniWindow next(owner, directory, folder);
+  CMiniWindow next(owner, scheme, directory, folder);
   next.Create();
   EXPECT_EQ(next.pos(), window->pos());
 }
@@ -143,7 +147,6 @@ TEST_F(MiniWindowTest, SwitchesChangeTheLineAndAreKept) {
 // The line: a black frame round the scheme's background, the code in its
 // own colour and a rising price in the rise colour.
 TEST_F(MiniWindowTest, PaintsTheCodeAndThePriceInTheSchemesColours) {
-  GetFontColor().LoadCurrentScheme();
   window->Create();
   window->ShowFor(Shares(), share);
   QuoteRecord129 quote = detail_test::Quote(11.5f, 100, 1150);
@@ -153,14 +156,14 @@ TEST_F(MiniWindowTest, PaintsTheCodeAndThePriceInTheSchemesColours) {
   const QImage picture = window->grab().toImage();
   hollis::test::SaveScreenshot(picture, "mini_window.png");
   EXPECT_EQ(hollis::test::PixelAt(picture, 0, 0), 0x000000u);
-  EXPECT_EQ(hollis::test::PixelAt(picture, 1, picture.height() / 2), GetSchemeColor(0));
+  EXPECT_EQ(hollis::test::PixelAt(picture, 1, picture.height() / 2), RGB(0, 0, 64));
   ASSERT_EQ(window->GetPartRects().size(), 2u);
   const auto rectOf = [&](int part) {
     const QRect r = window->GetPartRects()[static_cast<size_t>(part)];
     return RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
   };
-  EXPECT_GT(hollis::test::CountPixels(picture, rectOf(0), GetSchemeColor(44), hollis::test::kTextTolerance), 5);
-  EXPECT_GT(hollis::test::CountPixels(picture, rectOf(1), GetFontColor().RiseColor(), hollis::test::kTextTolerance), 5);
+  EXPECT_GT(hollis::test::CountPixels(picture, rectOf(0), scheme.GetColor(44), hollis::test::kTextTolerance), 5);
+  EXPECT_GT(hollis::test::CountPixels(picture, rectOf(1), scheme.RiseColor(), hollis::test::kTextTolerance), 5);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/RegistryKeys.h"
 #include "quillon/shell/MainFrame.h"
 #include "quillon/shell/ResourceFiles.h"
+#include "testing/BuiltinScheme.h"
 #include "testing/ImageProbe.h"
 
 namespace {
@@ -273,7 +274,8 @@ TEST_F(ChromeTest, TabClickSelectsTheTabAndOpensItsPage) {
 TEST(SkinnedMainFrame, ShowsTheCaptionMenuBarAndTabs) {
   shell::ExtractUiFiles(shell::BuiltInResources{}, Folder());
   WriteFile(Folder() + "/config/tab.ini", platform::Utf8ToAnsi("[tab1]\nname=资讯\nurl=http://x/\n"));
-  shell::CMainFrame frame(Folder(), shell::QuoteLinkSettings{}, GetFontColor());
+  hollis::test::BuiltinScheme scheme;
+  shell::CMainFrame frame(Folder(), shell::QuoteLinkSettings{}, scheme);
   ASSERT_TRUE(frame.Create());
   for (const char* title : {"系统", "功能", "报价分析", "资讯"}) frame.menuBar()->addMenu(title)->addAction("x");
   frame.menuBar()->addAction("交易");

@@ -28,9 +28,10 @@ void CStatusBarEx::SetBkColor(COLORREF colour) {
 
 void CStatusBarEx::ReloadColors() {
   reload_ = false;
-  bkColor_ = GetSchemeColor(kBackColor);
-  textColor_ = GetSchemeColor(kTextColor);
-  if (const LOGFONT* font = GetSchemeFont(kBarFont)) font_ = ToQFont(*font);
+  CFontColor& scheme = owner_.GetScheme();
+  bkColor_ = scheme.GetColor(kBackColor);
+  textColor_ = scheme.GetColor(kTextColor);
+  if (const LOGFONT* font = scheme.GetFont(kBarFont)) font_ = ToQFont(*font);
   setFont(font_);
   updateGeometry();
 }

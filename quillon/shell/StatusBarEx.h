@@ -15,6 +15,8 @@
 #include "platform/qt/MessageWindow.h"
 #include "quillon/shell/DesktopHooks.h"
 
+class CFontColor;
+
 namespace shell {
 
 // What the bars ask of the frame.
@@ -27,6 +29,8 @@ class StatusBarOwner {
   virtual void OnToggleConnect(bool connected) = 0;
   // The status-bar options were saved: views and bars take the scheme.
   virtual void OnBarOptionsSaved() = 0;
+  // The program's scheme, which the bars draw with.
+  virtual CFontColor& GetScheme() = 0;
   virtual const DesktopHooks& GetDesktopHooks() const = 0;
 
  protected:
@@ -71,6 +75,7 @@ class CStatusBarEx : public QWidget, public platform::MessageWindow {
   // The reload a paint applies first.
   void ApplyPendingReload();
   StatusBarOwner& GetOwner() const { return owner_; }
+  CFontColor& GetScheme() const { return owner_.GetScheme(); }
 
  private:
   struct Pane {

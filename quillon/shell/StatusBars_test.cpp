@@ -20,6 +20,7 @@
 #include "quillon/shell/InfoStatusBar.h"
 #include "quillon/shell/StatusOptionDlg.h"
 #include "quillon/uikit/HtmlCtrl.h"
+#include "testing/BuiltinScheme.h"
 #include "testing/DemoMarket.h"
 #include "testing/PageServer.h"
 #include "testing/TestSupport.h"
@@ -123,10 +124,12 @@ struct FakeOwner : shell::StatusBarOwner {
   std::vector<unsigned> commands;
   int saved = 0;
   shell::DesktopHooks hooks;
+  hollis::test::BuiltinScheme scheme;
   void OnBarCommand(unsigned id) override { commands.push_back(id); }
   void OnToggleConnect(bool) override {}
   void OnBarOptionsSaved() override { ++saved; }
   const shell::DesktopHooks& GetDesktopHooks() const override { return hooks; }
+  CFontColor& GetScheme() override { return scheme; }
 };
 
 TEST_F(IndexTextTest, SecondEntryStartsTheRollOnce) {

@@ -43,8 +43,8 @@ double SpeedFromSlider(int position, int minimum, int maximum) {
   return position == 0 ? 0.0 : static_cast<double>(maximum - minimum) / position;
 }
 
-CStatusOptionDlg::CStatusOptionDlg(std::string programFolder, QWidget* parent)
-    : QDialog(parent), programFolder_(std::move(programFolder)) {
+CStatusOptionDlg::CStatusOptionDlg(CFontColor& scheme, std::string programFolder, QWidget* parent)
+    : QDialog(parent), scheme_(scheme), programFolder_(std::move(programFolder)) {
   setWindowTitle("状态栏设置");
   showBox_ = new QCheckBox("显示(&D)");
   showBox_->setProperty("ctrlId", 1017);
@@ -89,11 +89,11 @@ CStatusOptionDlg::CStatusOptionDlg(std::string programFolder, QWidget* parent)
   const CConfigIni config(programFolder_);
   showBox_->setChecked(config.GetShowStatusBar() != 0);
   speedSlider_->setValue(SliderFromSpeed(config.GetStatusBarSpeed(), kSpeedSliderMin, kSpeedSliderMax));
-  textColour_ = GetSchemeColor(kTextColor);
-  barColour_ = GetSchemeColor(kBarColor);
+  textColour_ = scheme_.GetColor(kTextColor);
+  barColour_ = scheme_.GetColor(kBarColor);
   PaintButton(textColourButton_, textColour_);
   PaintButton(barColourButton_, barColour_);
-  if (const LOGFONT* font = GetSchemeFont(kBarFont)) {
+  if (const LOGFONT* font = scheme_.GetFont(kBarFont)) {
     faceBox_->setCurrentFont(QFont(QString::fromStdString(GetFaceName(*font))));
     sizeBox_->setCurrentText(QString::number(std::abs(font->lfHeight)));
     boldButton_->setChecked(font->lfWeight == kBoldWeight);
@@ -137,11 +137,11 @@ void CStatusOptionDlg::accept() {
       const int style = (underlineButton_->isChecked() ? kUnderlineStyle : 0) |
                         (boldButton_->isChecked() ? kBoldStyle : 0) | (italicButton_->isChecked() ? kItalicStyle : 0);
       std::unique_ptr<LOGFONT> font = CreateSchemeFont(face.c_str(), -size, style);
-      if (font) SetSchemeFont(kBarFont, font);
+      if (font) scheme_.SetFont(kBarFont, font);
     }
-    SetSchemeColor(kTextColor, textColour_);
-    SetSchemeColor(kBarColor, barColour_);
-    SaveColorScheme(GetCurrentSchemeName());
+    scheme_.SetColor(kTextColor, textColour_);
+    scheme_.SetColor(kBarColor, barColour_);
+    scheme_.SaveScheme(GetCurrentSchemeName());
   }
   QDialog::accept();
 }

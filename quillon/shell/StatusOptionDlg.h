@@ -9,6 +9,7 @@
 
 #include "platform/GdiTypes.h"
 
+class CFontColor;
 class QCheckBox;
 class QComboBox;
 class QFontComboBox;
@@ -29,7 +30,9 @@ class CStatusOptionDlg : public QDialog {
   Q_OBJECT
 
  public:
-  CStatusOptionDlg(std::string programFolder, QWidget* parent = nullptr);
+  // scheme: the program's, whose bar colours and font the dialog edits and
+  // saves.
+  CStatusOptionDlg(CFontColor& scheme, std::string programFolder, QWidget* parent = nullptr);
 
   bool GetShow() const { return show_; }
   double GetSpeed() const { return speed_; }
@@ -41,6 +44,7 @@ class CStatusOptionDlg : public QDialog {
   void PickColour(QPushButton* button, COLORREF& colour);
   static void PaintButton(QPushButton* button, COLORREF colour);
 
+  CFontColor& scheme_;
   std::string programFolder_;
   QCheckBox* showBox_;
   QSlider* speedSlider_;

@@ -24,6 +24,7 @@
 #include "platform/qt/Gdi.h"
 #include "quillon/monitor/IEView.h"
 #include "quillon/shell/MainFrame.h"
+#include "testing/BuiltinScheme.h"
 #include "testing/ImageProbe.h"
 #include "testing/PageServer.h"
 #include "testing/TestSupport.h"
@@ -54,7 +55,8 @@ TEST(WebTabs, WebTabsOpenTheirPagesAndOnlyWebAddresses) {
                                                "\n[tab2]\nname=网站\nurl=" + server.Address("/firm.htm") +
                                                "\n[tab3]\nname=脚本\nurl=javascript:alert(1)\n"
                                                "[tab4]\nname=文件\nurl=file:///etc/passwd\n"));
-  shell::CMainFrame frame(platform::ProgramFolder(), shell::QuoteLinkSettings{}, GetFontColor());
+  hollis::test::BuiltinScheme scheme;
+  shell::CMainFrame frame(platform::ProgramFolder(), shell::QuoteLinkSettings{}, scheme);
   ASSERT_TRUE(frame.Create());
   std::vector<std::string> opened;
   frame.GetDesktopHooksToSet().openDocument = [&](const std::string& address) {
@@ -127,7 +129,8 @@ TEST(WebTabs, TheFirmsTabWithoutAnAddressSaysSo) {
   platform::RegKey settings;
   if (settings.Open(platform::RegRoot::CurrentUser, platform::kHollisKey) == platform::kRegSuccess)
     settings.DeleteValue("FirmWebSite");
-  shell::CMainFrame frame(platform::ProgramFolder(), shell::QuoteLinkSettings{}, GetFontColor());
+  hollis::test::BuiltinScheme scheme;
+  shell::CMainFrame frame(platform::ProgramFolder(), shell::QuoteLinkSettings{}, scheme);
   ASSERT_TRUE(frame.Create());
   frame.resize(1000, 700);
   frame.show();

@@ -33,7 +33,10 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 }  // namespace
 
 CBaseUIOptDlg::CBaseUIOptDlg(int dialogId, QWidget* view, QWidget* parent)
-    : QWidget(parent), dialogId_(dialogId), view_(view) {
+    : CBaseUIOptDlg(dialogId, GetFontColor(), view, parent) {}
+
+CBaseUIOptDlg::CBaseUIOptDlg(int dialogId, CFontColor& scheme, QWidget* view, QWidget* parent)
+    : QWidget(parent), dialogId_(dialogId), scheme_(scheme), view_(view) {
   auto* row = new QHBoxLayout;
   schemeLabel_ = new QLabel(QStringLiteral("方案:"), this);
   schemes_ = platform::MakeControl<QComboBox>(this, IDC_SCHEME);
@@ -89,8 +92,8 @@ void CBaseUIOptDlg::RepaintConfiguredWindow() { RepaintForScheme(view_.data(), f
 
 void CBaseUIOptDlg::ApplyChanges() {
   StoreColoursAndFonts();
-  GetFontColor().CopySignColors();
-  GetFontColor().CacheChartColors();
+  scheme_.CopySignColors();
+  scheme_.CacheChartColors();
   std::string name = GetSelectedScheme();
   // The built-in scheme is never changed on disk: its edits become the
   // temporary scheme.
@@ -102,20 +105,20 @@ void CBaseUIOptDlg::ApplyChanges() {
   }
   modified_ = true;
   RepaintConfiguredWindow();
-  SaveColorScheme(name);
+  scheme_.SaveScheme(name);
 }
 
 void CBaseUIOptDlg::OnSchemeChange() {
   // The built-in scheme loads its defaults although no file is read, so
   // the controls follow whatever the selection gave.
-  SelectColorScheme(GetSelectedScheme());
+  scheme_.SelectScheme(GetSelectedScheme());
   LoadSettings();
   RepaintConfiguredWindow();
 }
 
 void CBaseUIOptDlg::SelectDefaultScheme() {
   schemes_->setCurrentIndex(0);
-  SelectColorScheme(kBuiltinSchemeName);
+  scheme_.SelectScheme(kBuiltinSchemeName);
   LoadSettings();
   RepaintConfiguredWindow();
 }
@@ -145,7 +148,7 @@ void CBaseUIOptDlg::OnSaveAs() {
     schemes_->addItem(text);
   }
   schemes_->setCurrentIndex(schemes_->findText(text));
-  if (SaveColorScheme(name)) return;
+  if (scheme_.SaveScheme(name)) return;
   platform::MessageBox(this, "方案文件保存出错！", "出错", platform::MB_ICONERROR);
   if (added) schemes_->removeItem(schemes_->findText(text));
   SelectSchemeText(former);
@@ -217,9 +220,9 @@ void CBaseUIOptDlg::InitFontBoxes() {
 }
 
 void CBaseUIOptDlg::LoadSettings() {
-  for (const ColourButton& colour : colours_) colour.button->SetColor(GetSchemeColor(colour.scheme));
+  for (const ColourButton& colour : colours_) colour.button->SetColor(scheme_.GetColor(colour.scheme));
   for (FontRow& row : fonts_) {
-    const LOGFONT* font = GetSchemeFont(row.scheme);
+    const LOGFONT* font = scheme_.GetFont(row.scheme);
     if (!font) continue;
     row.face->setCurrentIndex(row.face->findText(QString::fromStdString(GetFaceName(*font))));
     row.size->setCurrentIndex(row.size->findText(QString::number(std::abs(font->lfHeight))));
@@ -230,7 +233,7 @@ void CBaseUIOptDlg::LoadSettings() {
 }
 
 void CBaseUIOptDlg::StoreColoursAndFonts() {
-  for (const ColourButton& colour : colours_) SetSchemeColor(colour.scheme, colour.button->GetColor());
+  for (const ColourButton& colour : colours_) scheme_.SetColor(colour.scheme, colour.button->GetColor());
   for (const FontRow& row : fonts_) {
     // A row without a face or a size keeps its font, and so does a face
     // that gives no font.
@@ -240,7 +243,7 @@ void CBaseUIOptDlg::StoreColoursAndFonts() {
                       (row.styles[1]->IsPushed() ? 4 : 0);
     const std::string face = row.face->currentText().toStdString();
     std::unique_ptr<LOGFONT> font = CreateSchemeFont(face.c_str(), -size, style);
-    if (font) SetSchemeFont(row.scheme, font);
+    if (font) scheme_.SetFont(row.scheme, font);
   }
 }
 

@@ -19,6 +19,7 @@
 
 class CButtonEx;
 class CColorButton;
+class CFontColor;
 class CFontPreviewCombo;
 class QComboBox;
 class QGridLayout;
@@ -50,7 +51,10 @@ class CBaseUIOptDlg : public QWidget {
     const char* label;
   };
 
-  // view: the window whose display the page configures.
+  // scheme: the scheme the page edits, which the view draws with; view:
+  // the window whose display the page configures.
+  CBaseUIOptDlg(int dialogId, CFontColor& scheme, QWidget* view, QWidget* parent = nullptr);
+  // The same on the program-wide scheme, for the code not yet handed one.
   CBaseUIOptDlg(int dialogId, QWidget* view, QWidget* parent = nullptr);
 
   int GetDialogId() const { return dialogId_; }
@@ -91,6 +95,7 @@ class CBaseUIOptDlg : public QWidget {
   // Asks the new scheme's name; false when the user cancels.
   virtual bool AskSchemeName(std::string& name);
   QWidget* GetView() const { return view_.data(); }
+  CFontColor& GetScheme() const { return scheme_; }
   // The box shows the current scheme only: pages that do not choose
   // schemes. Such a page follows the scheme each time it is shown: it
   // lists the stored schemes again, selects the current name (the first
@@ -126,6 +131,7 @@ class CBaseUIOptDlg : public QWidget {
   void StoreColoursAndFonts();
 
   int dialogId_;
+  CFontColor& scheme_;
   QPointer<QWidget> view_;
   QLabel* schemeLabel_ = nullptr;  // owned by the page
   QComboBox* schemes_ = nullptr;   // owned by the page

@@ -71,7 +71,11 @@ TEST(ButtonEx, RepaintsOnlyWhenTheLatchedLookChanges) {
 TEST(EditEx, WidensPastFiveCharactersAndHandsEnterAndEscapeToItsView) {
   QWidget view;
   TextTool tool;
-  CEditEx edit(&view, &tool);
+  CFontColor scheme;
+  scheme.SetDefaults();
+  scheme.SetColor(0, RGB(4, 5, 6));
+  scheme.SetColor(11, RGB(7, 8, 9));
+  CEditEx edit(scheme, &view, &tool);
   edit.setGeometry(10, 10, 40, 20);
   view.show();
   EXPECT_EQ(edit.maxLength(), CEditEx::kTextLimit);
@@ -89,7 +93,8 @@ TEST(EditEx, WidensPastFiveCharactersAndHandsEnterAndEscapeToItsView) {
   QTest::keyClick(&edit, Qt::Key_Escape);
   EXPECT_EQ(tool.done, 1);
   EXPECT_EQ(tool.cancelled, 1);
-  EXPECT_EQ(edit.SetTextColor(RGB(1, 2, 3), true), GetSchemeColor(11));
+  EXPECT_EQ(edit.GetBkColor(), RGB(4, 5, 6));
+  EXPECT_EQ(edit.SetTextColor(RGB(1, 2, 3), true), RGB(7, 8, 9));
 }
 
 TEST(HistoryCombo, KeepsTheNewestEntriesOnTopWithoutRepeats) {

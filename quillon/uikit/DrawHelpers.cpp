@@ -101,8 +101,13 @@ void DrawArrow(Dc& dc, const RECT& rect, bool up) {
   dc.FillRect(shaft, dc.Painter().brush());
 }
 
+SignColours GetSignColours(CFontColor* scheme) {
+  const auto colour = [scheme](int index) { return scheme ? scheme->GetColor(index) : GetBuiltinSchemeColor(index); };
+  return SignColours{colour(22), colour(23), colour(24)};
+}
+
 void DrawSignedValue(Dc& dc, const RECT& rect, unsigned format, const std::string& utf8,
-                     unsigned flags) {
+                     unsigned flags, const SignColours& colours) {
   const QString text = QString::fromStdString(utf8);
   if (flags == kSignedPlain) {
     RECT box = rect;
@@ -115,9 +120,8 @@ void DrawSignedValue(Dc& dc, const RECT& rect, unsigned format, const std::strin
     return;
   }
   const char sign = text.isEmpty() ? '\0' : static_cast<char>(text.at(0).unicode());
-  const int colourIndex = sign == '+' ? 22 : sign == '-' ? 23 : 24;
-  const COLORREF markColour = GetSchemeColor(sign == '+' ? 22 : 23);
-  const COLORREF oldText = dc.SetTextColor(GetSchemeColor(colourIndex));
+  const COLORREF markColour = sign == '+' ? colours.rise : colours.fall;
+  const COLORREF oldText = dc.SetTextColor(sign == '+' ? colours.rise : sign == '-' ? colours.fall : colours.flat);
   const QPen oldPen = dc.SelectPen(QPen(platform::ToQColor(markColour)));
   const QBrush oldBrush = dc.SelectBrush(QBrush(platform::ToQColor(markColour)));
   const bool signed_ = sign == '+' || sign == '-';

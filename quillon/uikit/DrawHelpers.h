@@ -8,6 +8,7 @@
 
 #include <string>
 
+class CFontColor;
 class QWidget;
 
 // Fills a triangle with the current pen and brush: flag set, base on the
@@ -31,10 +32,21 @@ enum : unsigned {
   kSignedPlain = 32,       // exactly 32: the text as it stands
 };
 
+// The colours of signed values: scheme colours 22 for "+", 23 for "-" and
+// 24 for the rest.
+struct SignColours {
+  COLORREF rise = 0;
+  COLORREF fall = 0;
+  COLORREF flat = 0;
+  bool operator==(const SignColours&) const = default;
+};
+// Those of the scheme; of the built-in scheme without one.
+SignColours GetSignColours(CFontColor* scheme);
+
 // Draws a number whose first character is its sign ("+", "-" or another),
-// coloured with scheme colour 22 for "+", 23 for "-", 24 otherwise. The
-// text "0" is drawn as the empty mark. format: DrawText flags, DT_RIGHT
-// for right-aligned cells, otherwise left-aligned.
+// in the rise colour for "+", the fall colour for "-", the flat colour
+// otherwise. The text "0" is drawn as the empty mark. format: DrawText
+// flags, DT_RIGHT for right-aligned cells, otherwise left-aligned.
 void DrawSignedValue(platform::Dc& dc, const RECT& rect, unsigned format, const std::string& text,
-                     unsigned flags);
+                     unsigned flags, const SignColours& colours);
 

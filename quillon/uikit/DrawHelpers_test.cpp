@@ -40,7 +40,9 @@ QImage Cell(Paint paint) {
 }
 
 QImage Render(const std::string& text, unsigned format, unsigned flags) {
-  return Cell([&](Dc& dc, RECT cell) { DrawSignedValue(dc, cell, format | kOneLine, text, flags); });
+  // The built-in scheme's sign colours, as an object outside any window takes them.
+  const SignColours colours = GetSignColours(nullptr);
+  return Cell([&](Dc& dc, RECT cell) { DrawSignedValue(dc, cell, format | kOneLine, text, flags, colours); });
 }
 
 std::set<QRgb> Colours(const QImage& image, QRect area = kCell) {
@@ -51,10 +53,7 @@ std::set<QRgb> Colours(const QImage& image, QRect area = kCell) {
   return colours;
 }
 
-class DrawHelpersTest : public ::testing::Test {
- protected:
-  void SetUp() override { GetFontColor().SetDefaults(); }
-};
+class DrawHelpersTest : public ::testing::Test {};
 
 }  // namespace
 
@@ -76,6 +75,15 @@ TEST_F(DrawHelpersTest, SignedValuesTakeTheColourOfTheirSign) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(Colours(Render(c.text, c.format, c.flags)), std::set<QRgb>{c.colour}) << c.text << " " << c.flags;
+}
+
+TEST_F(DrawHelpersTest, SignColoursAreThoseOfTheSchemeHandedIn) {
+  CFontColor scheme;
+  scheme.SetDefaults();
+  scheme.SetColor(22, RGB(1, 2, 3));
+  scheme.SetColor(24, RGB(7, 8, 9));
+  const SignColours colours = GetSignColours(&scheme);
+  EXPECT_EQ(colours, (SignColours{RGB(1, 2, 3), GetBuiltinSchemeColor(23), RGB(7, 8, 9)}));
 }
 
 TEST_F(DrawHelpersTest, ZeroIsTheEmptyMarkWithoutArrow) {

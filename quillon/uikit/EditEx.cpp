@@ -6,8 +6,10 @@
 #include "platform/qt/Gdi.h"
 #include "quillon/uikit/FontColor.h"
 
-CEditEx::CEditEx(QWidget* parent, EditExOwner* owner)
-    : QLineEdit(parent), owner_(owner), background_(GetSchemeColor(0)), text_(GetSchemeColor(11)) {
+CEditEx::CEditEx(QWidget* parent, EditExOwner* owner) : CEditEx(GetFontColor(), parent, owner) {}
+
+CEditEx::CEditEx(CFontColor& scheme, QWidget* parent, EditExOwner* owner)
+    : QLineEdit(parent), owner_(owner), background_(scheme.GetColor(0)), text_(scheme.GetColor(11)) {
   setMaxLength(kTextLimit);
   ApplyColours();
   connect(this, &QLineEdit::textChanged, this, &CEditEx::Widen);

@@ -8,6 +8,8 @@
 
 #include "platform/GdiTypes.h"
 
+class CFontColor;
+
 // What the view holding the edit does with Enter and Escape.
 class EditExOwner {
  public:
@@ -22,7 +24,10 @@ class CEditEx : public QLineEdit {
  public:
   static constexpr int kTextLimit = 50;
 
-  // The owner, when given, hears Enter and Escape.
+  // The owner, when given, hears Enter and Escape. The colours are the
+  // scheme's when the edit is made.
+  CEditEx(CFontColor& scheme, QWidget* parent, EditExOwner* owner = nullptr);
+  // The same with the program-wide scheme, for the code not yet handed one.
   explicit CEditEx(QWidget* parent = nullptr, EditExOwner* owner = nullptr);
 
   // Replaces the text colour, repainting at once when asked; the old one.

@@ -153,7 +153,11 @@ CFontColor* g_installedScheme = nullptr;
 
 CFontColor& GetFontColor() {
   if (g_installedScheme) return *g_installedScheme;
-  static CFontColor standalone;
+  static CFontColor& standalone = []() -> CFontColor& {
+    static CFontColor scheme;
+    scheme.SetDefaults();
+    return scheme;
+  }();
   return standalone;
 }
 
@@ -361,8 +365,6 @@ const LOGFONT* GetSchemeFont(int index) { return GetFontColor().GetFont(index); 
 bool SetSchemeFont(int index, std::unique_ptr<LOGFONT>& font) {
   return GetFontColor().SetFont(index, font) != 0;
 }
-bool SelectColorScheme(const std::string& name) { return GetFontColor().SelectScheme(name) != 0; }
-bool SaveColorScheme(const std::string& name) { return GetFontColor().SaveScheme(name) != 0; }
 
 void CFontColor::CopySignColors() {
   if (GetColorCount() <= 24) return;

@@ -102,9 +102,10 @@ class CFontColor {
   ChartDrawCache chartCache_;
 };
 
-// The program's one scheme: the scheme its owner installed (the
-// application, for its whole life), or a scheme of its own for code that
-// runs without one (tests, benchmarks).
+// The program-wide scheme, for the code not yet handed its owner's scheme:
+// the scheme its owner installed (the application, for its whole life),
+// or a scheme of its own, made with the built-in colours and fonts, for
+// code that runs without one (tests, benchmarks).
 CFontColor& GetFontColor();
 
 // Installs a scheme as the program's for the scope's life; the scheme
@@ -141,10 +142,9 @@ std::unique_ptr<LOGFONT> CreateSystemFont(int height);
 // The UTF-8 face name of a LOGFONT.
 std::string GetFaceName(const LOGFONT& font);
 
-// The accessors that drawing code uses, on the program's scheme.
+// The accessors on the program-wide scheme, for the code not yet handed
+// its owner's scheme.
 COLORREF GetSchemeColor(int index);
 bool SetSchemeColor(int index, COLORREF colour);
 const LOGFONT* GetSchemeFont(int index);
 bool SetSchemeFont(int index, std::unique_ptr<LOGFONT>& font);
-bool SelectColorScheme(const std::string& name);
-bool SaveColorScheme(const std::string& name);

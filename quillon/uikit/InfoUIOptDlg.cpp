@@ -15,7 +15,8 @@ constexpr CBaseUIOptDlg::FontSetting kFonts[] = {
 
 }  // namespace
 
-CInfoUIOptDlg::CInfoUIOptDlg(QWidget* view, QWidget* parent) : CBaseUIOptDlg(IDD, view, parent) {
+CInfoUIOptDlg::CInfoUIOptDlg(CFontColor& scheme, QWidget* view, QWidget* parent)
+    : CBaseUIOptDlg(IDD, scheme, view, parent) {
   setWindowTitle(QStringLiteral("界面设置"));
   auto* colours = new QGridLayout;
   AddColourButtons(kColours, 4, colours, 2);

@@ -11,7 +11,7 @@ class CInfoUIOptDlg : public CBaseUIOptDlg {
  public:
   enum { IDD = 190 };
 
-  explicit CInfoUIOptDlg(QWidget* view, QWidget* parent = nullptr);
+  CInfoUIOptDlg(CFontColor& scheme, QWidget* view, QWidget* parent = nullptr);
 
   void OnInitDialog() override;
 };

@@ -75,20 +75,18 @@ class OptionPagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::remove_all(GetSchemeFolder());
-    GetFontColor().LoadCurrentScheme();
+    scheme.LoadCurrentScheme();
     hollis::test::WriteFile(GetConfigIniPath(folder), "");
   }
-  void TearDown() override {
-    std::filesystem::remove_all(GetSchemeFolder());
-    GetFontColor().LoadCurrentScheme();
-  }
+  void TearDown() override { std::filesystem::remove_all(GetSchemeFolder()); }
 
+  CFontColor scheme;  // the scheme the pages edit and the window draws with
   RecordingWindow window;
   const std::string folder = hollis::test::MakeTempDir("optpages");
 };
 
 TEST_F(OptionPagesTest, EditsOfTheBuiltInSchemeBecomeTheTemporaryScheme) {
-  CInfoUIOptDlg page(&window);
+  CInfoUIOptDlg page(scheme, &window);
   page.OnInitDialog();
   QComboBox* schemes = page.GetSchemeCombo();
   ASSERT_EQ(schemes->currentText().toStdString(), kBuiltinSchemeName);
@@ -97,7 +95,7 @@ TEST_F(OptionPagesTest, EditsOfTheBuiltInSchemeBecomeTheTemporaryScheme) {
 
   infoText->OnPopupSelEndOk(0x123456);
   infoText->OnPopupSelEndOk(0x654321);
-  EXPECT_EQ(GetSchemeColor(49), 0x654321u);
+  EXPECT_EQ(scheme.GetColor(49), 0x654321u);
   EXPECT_EQ(schemes->currentText().toStdString(), kTemporarySchemeName);
   EXPECT_EQ(schemes->count(), 2) << "the temporary scheme is added once";
   EXPECT_TRUE(SchemeFileExists(kTemporarySchemeName));
@@ -107,13 +105,13 @@ TEST_F(OptionPagesTest, EditsOfTheBuiltInSchemeBecomeTheTemporaryScheme) {
   // The built-in scheme is as it was when chosen again.
   schemes->setCurrentIndex(0);
   page.OnSchemeChange();
-  EXPECT_EQ(GetSchemeColor(49), GetBuiltinSchemeColor(49));
+  EXPECT_EQ(scheme.GetColor(49), GetBuiltinSchemeColor(49));
   EXPECT_EQ(infoText->GetColor(), GetBuiltinSchemeColor(49));
   EXPECT_EQ(window.schemeChanges, 3);
 }
 
 TEST_F(OptionPagesTest, SaveAsRefusesTheBuiltInNameAndAsksBeforeOverwriting) {
-  NamedInfoPage page(&window);
+  NamedInfoPage page(scheme, &window);
   page.OnInitDialog();
   QComboBox* schemes = page.GetSchemeCombo();
   ScriptedMessageBoxes boxes({platform::IDOK, platform::IDNO});
@@ -132,7 +130,7 @@ TEST_F(OptionPagesTest, SaveAsRefusesTheBuiltInNameAndAsksBeforeOverwriting) {
   const std::string stored = hollis::test::ReadFile(GetSchemeFilePath("蓝色"));
 
   // The same name again, answered No: box and file stay as they are.
-  SetSchemeColor(49, 0x010203);
+  scheme.SetColor(49, 0x010203);
   page.names = {"蓝色"};
   page.OnSaveAs();
   ASSERT_EQ(boxes.Shown().size(), 2u);
@@ -150,9 +148,9 @@ TEST_F(OptionPagesTest, SaveAsRefusesTheBuiltInNameAndAsksBeforeOverwriting) {
 }
 
 TEST_F(OptionPagesTest, DeletingASchemeRemovesItsFileAndGoesBackToTheBuiltIn) {
-  SetSchemeColor(49, 0x0A0B0C);
-  ASSERT_TRUE(SaveColorScheme("绿色"));
-  CInfoUIOptDlg page(&window);
+  scheme.SetColor(49, 0x0A0B0C);
+  ASSERT_TRUE(scheme.SaveScheme("绿色"));
+  CInfoUIOptDlg page(scheme, &window);
   page.OnInitDialog();
   QComboBox* schemes = page.GetSchemeCombo();
   ASSERT_EQ(schemes->currentText(), QStringLiteral("绿色"));
@@ -166,7 +164,7 @@ TEST_F(OptionPagesTest, DeletingASchemeRemovesItsFileAndGoesBackToTheBuiltIn) {
   EXPECT_EQ(schemes->findText(QStringLiteral("绿色")), -1);
   EXPECT_EQ(schemes->currentIndex(), 0);
   EXPECT_EQ(GetCurrentSchemeName(), kBuiltinSchemeName);
-  EXPECT_EQ(GetSchemeColor(49), GetBuiltinSchemeColor(49));
+  EXPECT_EQ(scheme.GetColor(49), GetBuiltinSchemeColor(49));
   EXPECT_EQ(page.GetColourButton(1088)->GetColor(), GetBuiltinSchemeColor(49));
 
   // The built-in scheme cannot be deleted.
@@ -177,7 +175,7 @@ TEST_F(OptionPagesTest, DeletingASchemeRemovesItsFileAndGoesBackToTheBuiltIn) {
 }
 
 TEST_F(OptionPagesTest, AFontRowMakesItsSchemeFontAtOnce) {
-  CInfoUIOptDlg page(&window);
+  CInfoUIOptDlg page(scheme, &window);
   page.OnInitDialog();
   CFontPreviewCombo* face = page.GetFaceCombo(0);
   ASSERT_GT(face->count(), 0);
@@ -186,7 +184,7 @@ TEST_F(OptionPagesTest, AFontRowMakesItsSchemeFontAtOnce) {
   size->setCurrentIndex(size->findText("14"));
   emit size->activated(size->currentIndex());
   page.GetStyleButton(0, 0)->click();
-  const LOGFONT* font = GetSchemeFont(10);
+  const LOGFONT* font = scheme.GetFont(10);
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(font->lfHeight, -14);
   EXPECT_EQ(font->lfWeight, 700);
@@ -196,7 +194,7 @@ TEST_F(OptionPagesTest, AFontRowMakesItsSchemeFontAtOnce) {
 
 TEST_F(OptionPagesTest, ClosingTheSheetTellsItsOwnerOnceAfterThePagesAreGone) {
   auto* sheet = new COptPropSheet("F10公告信息画面设置", &window);
-  auto* page = new CInfoUIOptDlg(&window);
+  auto* page = new CInfoUIOptDlg(scheme, &window);
   window.watchedPage = page;
   sheet->AddPage(page, "界面设置");
   QPointer<COptPropSheet> alive = sheet;
@@ -215,9 +213,9 @@ TEST_F(OptionPagesTest, ClosingTheSheetTellsItsOwnerOnceAfterThePagesAreGone) {
 }
 
 TEST_F(OptionPagesTest, PagesShowWhatOtherPagesOfTheSheetChanged) {
-  CInfoUIOptDlg info(&window);
+  CInfoUIOptDlg info(scheme, &window);
   info.OnInitDialog();
-  COthRealUIOptDlg other(&window, nullptr, folder);
+  COthRealUIOptDlg other(scheme, &window, nullptr, folder);
   other.OnInitDialog();
   info.GetColourButton(1074)->OnPopupSelEndOk(0x00ABCDEF);
   EXPECT_NE(other.GetColourButton(1074)->GetColor(), 0x00ABCDEFu);
@@ -229,8 +227,8 @@ TEST_F(OptionPagesTest, PagesShowWhatOtherPagesOfTheSheetChanged) {
   // Its own edits go on into that scheme.
   other.GetColourButton(1008)->OnPopupSelEndOk(0x00010101);
   EXPECT_EQ(GetCurrentSchemeName(), kTemporarySchemeName);
-  EXPECT_EQ(GetSchemeColor(22), 0x00010101u);
-  EXPECT_EQ(GetFontColor().RiseColor(), 0x00010101u);
+  EXPECT_EQ(scheme.GetColor(22), 0x00010101u);
+  EXPECT_EQ(scheme.RiseColor(), 0x00010101u);
 }
 
 // The quote list's or intraday view's side of the pages.
@@ -264,7 +262,7 @@ TEST_F(OptionPagesTest, TheTabStyleCheckShowsTheStoredStyleAndStoresItWithoutASt
   const Case cases[] = {{"", false}, {"1", true}, {"2", false}, {"3", true}};
   for (const Case& c : cases) {
     hollis::test::WriteFile(GetConfigIniPath(folder), std::string("[TabObjEx]\r\nStyle=") + c.stored + "\r\n");
-    COtherUIOptDlg page(&window, nullptr, folder);
+    COtherUIOptDlg page(scheme, &window, nullptr, folder);
     page.OnInitDialog();
     auto* check = platform::FindControlAs<QCheckBox>(&page, COtherUIOptDlg::IDC_TAB_STYLE);
     EXPECT_EQ(check->isChecked(), c.checked) << c.stored;
@@ -277,7 +275,7 @@ TEST_F(OptionPagesTest, TheTabStyleCheckShowsTheStoredStyleAndStoresItWithoutASt
   }
 
   RecordingOwner owner;
-  COtherUIOptDlg page(&window, &owner, folder);
+  COtherUIOptDlg page(scheme, &window, &owner, folder);
   page.OnInitDialog();
   const int stored = CConfigIni(folder).GetTabObjExStyle();
   platform::FindControlAs<QCheckBox>(&page, COtherUIOptDlg::IDC_TAB_STYLE)->click();
@@ -288,9 +286,9 @@ TEST_F(OptionPagesTest, PageTurnSecondsOfOneToNineAreRefused) {
   CConfigIni(folder).SetQuotePageDownCount(30);
   CConfigIni(folder).SetTrendPageDownCount(30);
   RecordingOwner owner;
-  COtherUIOptDlg quotePage(&window, &owner, folder);
+  COtherUIOptDlg quotePage(scheme, &window, &owner, folder);
   quotePage.OnInitDialog();
-  COthRealUIOptDlg realPage(&window, &owner, folder);
+  COthRealUIOptDlg realPage(scheme, &window, &owner, folder);
   realPage.OnInitDialog();
   struct Case {
     const char* typed;
@@ -325,7 +323,7 @@ TEST_F(OptionPagesTest, TheIntradayPageStartsFromTheSettingsAndSetsTheAxis) {
   config.SetTrendAxisType(1);
   config.SetTrendPercent(50);
   RecordingOwner owner;
-  COthRealUIOptDlg page(&window, &owner, folder);
+  COthRealUIOptDlg page(scheme, &window, &owner, folder);
   page.OnInitDialog();
   auto* panel = platform::FindControlAs<QCheckBox>(&page, COthRealUIOptDlg::IDC_PRICE_PANEL);
   auto* drawScale = platform::FindControlAs<QCheckBox>(&page, COthRealUIOptDlg::IDC_DRAW_SCALE);
@@ -357,7 +355,7 @@ TEST_F(OptionPagesTest, TheIntradayPageStartsFromTheSettingsAndSetsTheAxis) {
   // Another stored axis type checks neither radio, and a change then only
   // shows or hides the panel.
   config.SetTrendAxisType(2);
-  COthRealUIOptDlg other(&window, &owner, folder);
+  COthRealUIOptDlg other(scheme, &window, &owner, folder);
   other.OnInitDialog();
   const std::size_t axes = owner.axes.size();
   other.OnDisplayChange();
@@ -365,17 +363,17 @@ TEST_F(OptionPagesTest, TheIntradayPageStartsFromTheSettingsAndSetsTheAxis) {
 }
 
 TEST_F(OptionPagesTest, TheSchemeChooserMakesTheChosenSchemeCurrent) {
-  SetSchemeColor(0, 0x00102030);
-  ASSERT_TRUE(SaveColorScheme("夜间"));
-  ASSERT_TRUE(SelectColorScheme(kBuiltinSchemeName) || GetCurrentSchemeName() == kBuiltinSchemeName);
-  auto* dialog = new CStyleDlg(&window, nullptr);
+  scheme.SetColor(0, 0x00102030);
+  ASSERT_TRUE(scheme.SaveScheme("夜间"));
+  ASSERT_TRUE(scheme.SelectScheme(kBuiltinSchemeName) || GetCurrentSchemeName() == kBuiltinSchemeName);
+  auto* dialog = new CStyleDlg(scheme, &window, nullptr);
   QPointer<CStyleDlg> alive = dialog;
   QListWidget* list = dialog->GetSchemeList();
   ASSERT_EQ(list->count(), 2);
   EXPECT_EQ(list->currentItem()->text().toStdString(), kBuiltinSchemeName);
   list->setCurrentRow(1);
   EXPECT_EQ(GetCurrentSchemeName(), "夜间");
-  EXPECT_EQ(GetSchemeColor(0), 0x00102030u);
+  EXPECT_EQ(scheme.GetColor(0), 0x00102030u);
   EXPECT_EQ(window.schemeChanges, 1);
   dialog->show();
   platform::FindControlAs<QPushButton>(dialog, CStyleDlg::IDC_EXIT)->click();

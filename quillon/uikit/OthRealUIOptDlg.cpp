@@ -37,9 +37,9 @@ Control* Make(QWidget* parent, int id, const char* text) {
 
 }  // namespace
 
-COthRealUIOptDlg::COthRealUIOptDlg(QWidget* view, COthRealUIOptOwner* owner, std::string programFolder,
+COthRealUIOptDlg::COthRealUIOptDlg(CFontColor& scheme, QWidget* view, COthRealUIOptOwner* owner, std::string programFolder,
                                    QWidget* parent)
-    : CBaseUIOptDlg(IDD, view, parent), owner_(owner), programFolder_(std::move(programFolder)) {
+    : CBaseUIOptDlg(IDD, scheme, view, parent), owner_(owner), programFolder_(std::move(programFolder)) {
   setWindowTitle(QStringLiteral("其他界面"));
   ShowSchemeNameOnly();
   auto* colours = new QGridLayout;

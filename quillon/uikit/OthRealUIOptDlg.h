@@ -48,7 +48,8 @@ class COthRealUIOptDlg : public CBaseUIOptDlg {
   // owner is the view as an intraday analysis view, null for another
   // window: then only the colours and fonts act. Settings are read from
   // the program folder's config.ini.
-  COthRealUIOptDlg(QWidget* view, COthRealUIOptOwner* owner, std::string programFolder, QWidget* parent = nullptr);
+  COthRealUIOptDlg(CFontColor& scheme, QWidget* view, COthRealUIOptOwner* owner, std::string programFolder,
+                   QWidget* parent = nullptr);
 
   void OnInitDialog() override;
   void LoadSettings() override;

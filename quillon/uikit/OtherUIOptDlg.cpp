@@ -24,8 +24,9 @@ constexpr int kFirstTabStyle = 1, kSecondTabStyle = 2;
 
 }  // namespace
 
-COtherUIOptDlg::COtherUIOptDlg(QWidget* view, COtherUIOptOwner* owner, std::string programFolder, QWidget* parent)
-    : CBaseUIOptDlg(IDD, view, parent), owner_(owner), programFolder_(std::move(programFolder)) {
+COtherUIOptDlg::COtherUIOptDlg(CFontColor& scheme, QWidget* view, COtherUIOptOwner* owner, std::string programFolder,
+                               QWidget* parent)
+    : CBaseUIOptDlg(IDD, scheme, view, parent), owner_(owner), programFolder_(std::move(programFolder)) {
   setWindowTitle(QStringLiteral("其它界面"));
   ShowSchemeNameOnly();
   auto* scroll = new QGroupBox(QStringLiteral("滚动条设置"), this);

@@ -30,7 +30,8 @@ class COtherUIOptDlg : public CBaseUIOptDlg {
   // owner may be null: the tab style is then stored for the next strip and
   // the interval is not kept. The settings live in the program folder's
   // config.ini.
-  COtherUIOptDlg(QWidget* view, COtherUIOptOwner* owner, std::string programFolder, QWidget* parent = nullptr);
+  COtherUIOptDlg(CFontColor& scheme, QWidget* view, COtherUIOptOwner* owner, std::string programFolder,
+                 QWidget* parent = nullptr);
 
   void OnInitDialog() override;
   void LoadSettings() override;

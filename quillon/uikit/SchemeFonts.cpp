@@ -9,9 +9,9 @@ QFont ToQFont(const LOGFONT& font) {
                             font.lfUnderline != 0, font.lfStrikeOut != 0);
 }
 
-QFont GetSchemeQFont(int index) {
-  const LOGFONT* font = GetSchemeFont(index);
+QFont GetSchemeQFont(const CFontColor& scheme, int index) {
+  const LOGFONT* font = scheme.GetFont(index);
   return ToQFont(font ? *font : GetBuiltinSchemeFont(index));
 }
 
-QColor GetSchemeQColor(int index) { return platform::ToQColor(GetSchemeColor(index)); }
+QFont GetSchemeQFont(int index) { return GetSchemeQFont(GetFontColor(), index); }

@@ -1,5 +1,4 @@
-// The Qt edge of the scheme: its LOGFONTs as QFonts and its COLORREFs as
-// QColors.
+// The Qt edge of the scheme: its LOGFONTs as QFonts.
 #pragma once
 
 #include "platform/GdiTypes.h"
@@ -9,7 +8,10 @@
 
 QFont ToQFont(const LOGFONT& font);
 
+class CFontColor;
+
 // Scheme font of the index as a QFont; the built-in font of that index
 // when the scheme has none there.
+QFont GetSchemeQFont(const CFontColor& scheme, int index);
+// The same on the program-wide scheme, for the code not yet handed one.
 QFont GetSchemeQFont(int index);
-QColor GetSchemeQColor(int index);

@@ -128,10 +128,10 @@ class TextProgressTest : public ::testing::Test {
     bar.setGeometry(0, 0, 100, 20);
     parent.show();
     QCoreApplication::processEvents();
+    bar.SetBkColor(kBack);
     counter = std::make_unique<PaintCounter>(&bar);
   }
-  // The bar takes scheme colour 0 when it is made.
-  const bool schemeSet = (GetFontColor().SetDefaults(), true);
+  static constexpr COLORREF kBack = RGB(10, 20, 30);
   QWidget parent;
   CTextProgressCtrl bar{&parent};
   std::unique_ptr<PaintCounter> counter;
@@ -151,12 +151,12 @@ TEST_F(TextProgressTest, RepaintsOnlyWhenTheFilledWidthChanges) {
   QImage image(bar.size(), QImage::Format_RGB32);
   bar.render(&image);
   EXPECT_TRUE(hollis::test::SaveScreenshot(image, "text_progress.png"));
-  // The fill ends at the painted width; the rest is scheme colour 0.
+  // The fill ends at the painted width; the rest is the background.
   const int filled = bar.GetPaintedWidth(), middle = bar.height() / 2;
   EXPECT_EQ(hollis::test::PixelAt(image, filled - 1, middle), RGB(0, 0, 255));
-  EXPECT_EQ(hollis::test::PixelAt(image, filled, middle), GetSchemeColor(0));
+  EXPECT_EQ(hollis::test::PixelAt(image, filled, middle), kBack);
   EXPECT_EQ(hollis::test::PixelAt(image, 30, 3), RGB(0, 0, 255));
-  EXPECT_EQ(hollis::test::PixelAt(image, 80, 3), GetSchemeColor(0));
+  EXPECT_EQ(hollis::test::PixelAt(image, 80, 3), kBack);
 }
 
 TEST_F(TextProgressTest, EmptyRangeDrawsNothingAndSettles) {  bar.SetRange(5, 5);

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-CStyleDlg::CStyleDlg(QWidget* view, QWidget* parent) : QDialog(parent), view_(view) {
+CStyleDlg::CStyleDlg(CFontColor& scheme, QWidget* view, QWidget* parent)
+    : QDialog(parent), scheme_(scheme), view_(view) {
   setWindowTitle(QStringLiteral("界面风格"));
   setModal(false);
   setAttribute(Qt::WA_DeleteOnClose);
@@ -38,6 +39,6 @@ void CStyleDlg::FillSchemes() {
 void CStyleDlg::OnSelectScheme() {
   const QListWidgetItem* chosen = schemes_->currentItem();
   if (!chosen) return;
-  SelectColorScheme(chosen->text().toStdString());
+  scheme_.SelectScheme(chosen->text().toStdString());
   RepaintForScheme(view_.data(), true);
 }

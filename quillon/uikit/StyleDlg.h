@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QPointer>
 
+class CFontColor;
 class QListWidget;
 
 class CStyleDlg : public QDialog {
@@ -15,8 +16,9 @@ class CStyleDlg : public QDialog {
  public:
   enum { IDD = 182, IDC_SCHEMES = 1003, IDC_EXIT = 1 };
 
-  // view: the window redrawn after a choice; parent: the frame.
-  CStyleDlg(QWidget* view, QWidget* parent);
+  // scheme: the program's scheme, which takes the choice; view: the window
+  // redrawn after a choice; parent: the frame.
+  CStyleDlg(CFontColor& scheme, QWidget* view, QWidget* parent);
 
   QListWidget* GetSchemeList() const { return schemes_; }
   // The chosen scheme becomes current.
@@ -25,6 +27,7 @@ class CStyleDlg : public QDialog {
  private:
   void FillSchemes();
 
+  CFontColor& scheme_;
   QPointer<QWidget> view_;
   QListWidget* schemes_ = nullptr;  // owned by the dialog
 };

@@ -2,7 +2,6 @@
 
 #include "platform/qt/FontFaces.h"
 #include "platform/qt/Gdi.h"
-#include "quillon/uikit/FontColor.h"
 #include "quillon/uikit/MemDC.h"
 
 #include <QFontMetrics>
@@ -18,7 +17,7 @@ int TextProgressFilledWidth(int position, int lower, int upper, int width) {
 CTextProgressCtrl::CTextProgressCtrl(QWidget* parent)
     : QWidget(parent),
       m_crBarColor(platform::ToColorRef(palette().color(QPalette::Highlight))),
-      m_crBkColor(GetSchemeColor(0)),
+      m_crBkColor(platform::ToColorRef(palette().color(QPalette::Base))),
       m_crTextColor(platform::ToColorRef(palette().color(QPalette::Window))) {
   setAttribute(Qt::WA_OpaquePaintEvent);  // nothing is erased before painting
   setCursor(Qt::PointingHandCursor);

@@ -1,6 +1,7 @@
 // A progress bar that prints its text over the bar: the text is drawn in
 // the text colour over the filled part and in the parent's text colour
-// (its palette's window text) over the rest.
+// (its palette's window text) over the rest. The background is the
+// palette's base colour until the owner sets its own.
 #pragma once
 
 #include "platform/GdiTypes.h"
