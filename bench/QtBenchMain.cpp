@@ -1,14 +1,12 @@
-// The main() of the benchmarks that paint: an offscreen application with
-// the current colour scheme loaded, then every registered benchmark.
-#include "quillon/uikit/FontColor.h"
-
+// The main() of the benchmarks that paint: an offscreen application, then
+// every registered benchmark. The windows they paint hand their objects
+// the scheme of their stand-in frame or host.
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  GetFontColor().LoadCurrentScheme();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -333,8 +333,8 @@ TEST_F(AccountPageTest, TheStatementPagesQueryWhenSelected) {
     EXPECT_TRUE(platform::WaitUntil([&] { return page->List().RowCount() == rows.at(type); }, kWaitMs)) << type;
   }
   const size_t sent = sim->Requests(sim->ClientCount() - 1).size();
-  frame->FileViewBar()->SelectPage(10);
-  ASSERT_NE(dynamic_cast<CRequestPage*>(frame->Page(10)), nullptr);
+  frame->FileViewBar()->SelectPage(shell::kChangePasswordPage);
+  ASSERT_NE(dynamic_cast<CRequestPage*>(frame->Page(shell::kChangePasswordPage)), nullptr);
   ASSERT_TRUE(Settled());
   EXPECT_EQ(sim->Requests(sim->ClientCount() - 1).size(), sent);
   EXPECT_TRUE(boxes.Shown().empty());

@@ -49,7 +49,7 @@ const DemoFundCompany* CompanyOf(int32_t registrarNo) {
 // One part with all the rows, or the empty result when there are none.
 template <typename Row>
 Bytes AllRows(const Bytes& request, const std::vector<Row>& rows) {
-  if (rows.empty()) return RefusalAnswer(request, kNoFundResultText);
+  if (rows.empty()) return RefusalAnswer(request, kNoResultText);
   Bytes bytes;
   for (const Row& row : rows) {
     const Bytes one = trade::RowBytes(row);
@@ -381,7 +381,7 @@ DemoFundBook::Answers DemoFundBook::PartedQuery(const Bytes& request) const {
       if (within(trade::FieldView(deal.dealDate))) rows.push_back(trade::RowBytes(deal));
     }
   }
-  if (rows.empty()) return {RefusalAnswer(request, kNoFundResultText)};
+  if (rows.empty()) return {RefusalAnswer(request, kNoResultText)};
   return PartedAnswers(request, rows, partRows_);
 }
 

@@ -25,7 +25,6 @@
 namespace jysim {
 
 // The server's texts, UTF-8 (sent as GB2312).
-inline constexpr const char* kNoFundResultText = "没有查询结果!";
 inline constexpr const char* kNoRegistrarAccountText = "客户未开通该基金登记公司";
 inline constexpr const char* kUnknownFundText = "基金代码不存在!";
 inline constexpr const char* kNotInIssueText = "该基金不在认购期!";

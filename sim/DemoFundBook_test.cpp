@@ -261,7 +261,7 @@ TEST_F(DemoFundBookTest, OrdersComeInPartsWithinTheirDays) {
   EXPECT_FALSE(TradeAnswer(parts[1]).HasMoreParts());
   EXPECT_EQ(Refusal(AskOne(BytesOf(*trade::FundDateRangeRequest(kTradeFundDeals, customer_.fundAccount, 20000101,
                                                                 20000102)))),
-            kNoFundResultText);
+            kNoResultText);
   const int today = LocalDay();
   const auto deals = Ask(BytesOf(*trade::FundDateRangeRequest(kTradeFundDeals, customer_.fundAccount, today, today)));
   ASSERT_EQ(deals.size(), 2u) << "two deals, one a part";

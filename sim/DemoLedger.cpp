@@ -77,7 +77,7 @@ std::vector<Bytes> RangeAnswer(const Bytes& request, const std::string& day, con
   // The days compare as texts: both are yyyymmdd.
   if (day < trade::RequestFieldText(request, trade::kFirstDayField) ||
       day > trade::RequestFieldText(request, trade::kLastDayField) || rows.empty()) {
-    return {RefusalAnswer(request, kNoOrdersText)};
+    return {RefusalAnswer(request, kNoResultText)};
   }
   return PartedAnswers(request, rows, partRows);
 }

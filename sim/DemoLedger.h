@@ -24,7 +24,6 @@
 namespace jysim {
 
 // The server's texts, UTF-8 (sent as GB2312).
-inline constexpr const char* kNoOrdersText = "没有查询结果!";
 inline constexpr const char* kNotCancellableText = "该委托不存在或已不能撤单!";
 inline constexpr const char* kUnknownCodeText = "证券代码不存在!";
 

@@ -123,7 +123,7 @@ bool DemoServices::Answer(const Bytes& request, const DemoCustomer& customer, De
 
 Bytes DemoServices::Bank(const Bytes& request, const DemoCustomer& customer, DemoLedger& ledger) {
   const int bankCode = std::atoi(std::string(trade::RequestFieldText(request, trade::kBankCodeField)).c_str());
-  if (bankCode != 1 && bankCode != 2) return RefusalAnswer(request, kNoFundResultText);
+  if (bankCode != 1 && bankCode != 2) return RefusalAnswer(request, kNoResultText);
   const uint8_t code = request[0];
   // Bank 1 asks the savings password for 'H', 'J' and 'K'; both banks the
   // fund password for transfers, bank 2 also for the balance.
@@ -151,7 +151,7 @@ Bytes DemoServices::Bank(const Bytes& request, const DemoCustomer& customer, Dem
       bank_ -= amount;
       return Accepted(request, kTransferDoneText);
     default:  // 'K'
-      if (bankCode != 1) return RefusalAnswer(request, kNoFundResultText);
+      if (bankCode != 1) return RefusalAnswer(request, kNoResultText);
       savingsPassword_ = trade::RequestFieldText(request, trade::kNewSavingsPasswordField);
       return Accepted(request, kPasswordChangedText);
   }

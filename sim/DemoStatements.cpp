@@ -53,7 +53,7 @@ void AnswerRange(const std::vector<uint8_t>& request, const std::string& day, co
   // The days compare as texts: both are yyyymmdd.
   if (day < trade::RequestFieldText(request, trade::kFirstDayField) ||
       day > trade::RequestFieldText(request, trade::kLastDayField)) {
-    answers.push_back(RefusalAnswer(request, kNoRecordsText));
+    answers.push_back(RefusalAnswer(request, kNoResultText));
     return;
   }
   const std::vector<std::vector<uint8_t>> parts = PartedAnswers(request, rows, partRows);

@@ -14,7 +14,6 @@
 
 namespace jysim {
 
-inline constexpr const char* kNoRecordsText = "没有查询结果!";
 inline constexpr const char* kWrongOldPasswordText = "原交易密码错误!";
 inline constexpr const char* kEmptyNewPasswordText = "新密码不能为空!";
 

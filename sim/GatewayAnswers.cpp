@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "client/login/LoginRequest.h"
 #include "common/LoginRecords.h"
 #include "common/TradeRequest.h"
 #include "common/trade/AnswerRows.h"
@@ -299,8 +300,8 @@ std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const D
 }
 
 std::vector<uint8_t> LoginAnswerFor(const std::vector<uint8_t>& request, const DemoCustomer& customer) {
-  if (request.size() < kTradeRequestSize) return AnswerFor(request);
-  const char type = static_cast<char>(request[1]);
+  if (request.size() < kLoginRequestSize) return AnswerFor(request);
+  const char type = static_cast<char>(request[offsetof(LoginRequestRecord, accountType)]);
   const std::string account(
       trade::RequestFieldText(request, type == '0' ? trade::kFundAccountField : trade::kShareholderCodeField));
   if (account == customer.lockedAccount) return Refusal(request, kLockedAccountText);

@@ -34,7 +34,9 @@ struct DemoCustomer {
   std::string messagingLogin = "demo-messaging-login";
 };
 
-// Texts of the refusals, UTF-8 (sent as GB2312).
+// Texts of the refusals, UTF-8 (sent as GB2312). A query with no rows is
+// refused with kNoResultText.
+inline constexpr const char* kNoResultText = "没有查询结果!";
 inline constexpr const char* kWrongPasswordText = "交易密码错误!";
 inline constexpr const char* kLockedAccountText = "该账户已被冻结,请与营业部联系!";
 inline constexpr const char* kUnknownAccountText = "资金账号不存在!";

@@ -265,8 +265,8 @@ TEST_F(MainFrameTest, EveryTreeItemOpensItsPage) {
     bar->SelectPage(type);
     EXPECT_TRUE(IsOrderForm(frame->Page(type))) << type;
   }
-  EXPECT_NE(dynamic_cast<CENtrust*>(frame->Page(12)), nullptr);
-  EXPECT_EQ(dynamic_cast<CENtrust*>(frame->Page(48)), nullptr);
+  EXPECT_NE(dynamic_cast<CENtrust*>(frame->Page(shell::kSellPage)), nullptr);
+  EXPECT_EQ(dynamic_cast<CENtrust*>(frame->Page(shell::kIntentionQuotesPage)), nullptr);
 }
 
 TEST_F(MainFrameTest, TheBuyItemOpensTheBuyPageWhereABuyIsAnswered) {
@@ -422,8 +422,8 @@ TEST_F(MainFrameTest, TheQueryPagesFillFromTheGatewayAndTheLoginAndAskOncePerSwi
   ASSERT_TRUE(Settled());
   EXPECT_EQ(orderQueries(), 1u);
 
-  bar->SelectPage(19);
-  const auto* shareholders = dynamic_cast<CGDList*>(frame->Page(19));
+  bar->SelectPage(shell::kShareholdersPage);
+  const auto* shareholders = dynamic_cast<CGDList*>(frame->Page(shell::kShareholdersPage));
   ASSERT_NE(shareholders, nullptr);
   ASSERT_EQ(shareholders->List().RowCount(), 3);
   EXPECT_EQ(shareholders->List().CellText(0, 1), "沪Ａ");
@@ -581,9 +581,9 @@ TEST_F(MainFrameTest, AClickOnAListTitleSortsTheDealsAndTheFundFlow) {
 // contract page's heading and buttons are seen whole.
 TEST_F(MainFrameTest, LongTextsAndHeadingsAreSeenWhole) {
   frame->resize(800, 600);
-  frame->FileViewBar()->SelectPage(5);
+  frame->FileViewBar()->SelectPage(shell::kCancelPage);
   ASSERT_TRUE(Settled());
-  const QWidget* cancel = frame->Page(5);
+  const QWidget* cancel = frame->Page(shell::kCancelPage);
   const auto* status = dynamic_cast<const QLabel*>(platform::FindControl(cancel, 1322));
   ASSERT_NE(status, nullptr);
   ASSERT_TRUE(platform::WaitUntil([&] { return status->text().contains(QStringLiteral("批量撤单")); }, kWaitMs));
@@ -595,9 +595,9 @@ TEST_F(MainFrameTest, LongTextsAndHeadingsAreSeenWhole) {
   ASSERT_TRUE(hollis::test::SaveScreenshot(frame->grab().toImage(), "client_cancel_page.png"));
 
   frame->FileViewBar()->OnTab(frame::TreeTab::Funds);
-  frame->FileViewBar()->SelectPage(47);
+  frame->FileViewBar()->SelectPage(shell::kEContractPage);
   ASSERT_TRUE(Settled());
-  const QWidget* contracts = frame->Page(47);
+  const QWidget* contracts = frame->Page(shell::kEContractPage);
   ASSERT_NE(contracts, nullptr);
   const auto* heading = dynamic_cast<const QLabel*>(platform::FindControl(contracts, funds::CFoundEContract::kBannerId));
   ASSERT_NE(heading, nullptr);
@@ -648,7 +648,7 @@ TEST_F(MainFrameTest, TheThirdBoardItemsOpenTheirPagesAndPlaceAnOrder) {
     ASSERT_TRUE(IsOrderForm(frame->Page(type))) << text;
     EXPECT_EQ(LabelText(frame->Page(type), 1322), item->text(0)) << "the page's title";
   }
-  const auto* quotes = dynamic_cast<CIntentionQuotes*>(frame->Page(48));
+  const auto* quotes = dynamic_cast<CIntentionQuotes*>(frame->Page(shell::kIntentionQuotesPage));
   ASSERT_NE(quotes, nullptr);
   const CSortReportListCtrl& quoteList = quotes->List();
   ASSERT_TRUE(platform::WaitUntil([&] { return quoteList.RowCount() == jysim::kDemoIntentionQuotes; }, kWaitMs));
@@ -658,7 +658,7 @@ TEST_F(MainFrameTest, TheThirdBoardItemsOpenTheirPagesAndPlaceAnOrder) {
   // 成交确认买入委托: a code typed, its price and largest quantity come.
   QTreeWidgetItem* confirmation = tree->findItems(QStringLiteral("成交确认买入委托"), Qt::MatchExactly | Qt::MatchRecursive)[0];
   ASSERT_TRUE(click(confirmation));
-  auto* page = dynamic_cast<CEntrustThirdMarket*>(frame->Page(55));
+  auto* page = dynamic_cast<CEntrustThirdMarket*>(frame->Page(shell::kThirdBoardConfirmBuyPage));
   ASSERT_NE(page, nullptr);
   auto* code = platform::FindControlAs<QComboBox>(page, 1211);
   ASSERT_TRUE(platform::WaitUntil([&] { return code->count() == 3; }, kWaitMs));

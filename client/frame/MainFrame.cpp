@@ -479,10 +479,9 @@ void CMainFrame::OnAbout() {
 }
 
 void CMainFrame::OnRiskCheck() {
-  const CClientDoc& document = *context_.document;
-  if (!riskOffer_ || document.m_CustomerRisk.GetSize() == 0 || document.m_CustomerInfo.GetSize() == 0) return;
+  const shell::CustomerFacts customer = shell::ReadCustomerFacts(*context_.document);
+  if (!riskOffer_ || !customer.riskKnown || !customer.known) return;
   riskOffer_ = false;
-  const shell::CustomerFacts customer = shell::ReadCustomerFacts(document);
   if (customer.Assessed() || !customer.Individual()) return;
   CRiskReminderDlg reminder(this);
   if (reminder.exec() == QDialog::Accepted) tree_->SelectPage(shell::kRiskTestPage);

@@ -539,12 +539,11 @@ TEST_F(MainFrameUnitTest, InSkinModeTheFundQueryAndServicePagesMakeSkinnedButton
 // frame's first size the cancel page's row gives each the room its whole
 // caption takes.
 TEST_F(MainFrameUnitTest, InSkinModeTheCancelPagesButtonsHoldTheirWholeCaptions) {
-  constexpr int kCancelPage = 5;  // 撤单[F3]
   skinMode = 1;
   MakeFrame();
   frame->resize(755, 530);
-  frame->ShowPage(kCancelPage);
-  QWidget* page = frame->Page(kCancelPage);
+  frame->ShowPage(shell::kCancelPage);
+  QWidget* page = frame->Page(shell::kCancelPage);
   ASSERT_NE(page, nullptr);
   const QFontMetrics caption(UI::QmvCaptionFont());
   for (int id : {CWithdraw::kCancelCommandId, CWithdraw::kCheckAllId, CWithdraw::kUncheckAllId,

@@ -264,7 +264,7 @@ void CFoundKH::OnCustInfoReady() {
   }
   documentType_ = row.idType;
   OnIdTypesReady();
-  institution_ = row.kind == '1';
+  institution_ = shell::ReadCustomerFacts(owner_.Document()).Institution();
   if (institution_) platform::MessageBox(this, "机构户不能网上开户", "提示", platform::MB_OK);
   UpdateButtons();
 }

@@ -1,46 +1,52 @@
 #include "client/login/LoginRequest.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "common/trade/FieldText.h"
-#include "platform/ByteOrder.h"
 
 namespace {
 
-void PutText(std::vector<uint8_t>& out, size_t offset, size_t size, std::string_view text) {
-  trade::PutFieldText(out.data() + offset, size, text);
+// The fields both layouts share.
+LoginRequestRecord CommonFields(const LoginRequestFields& fields) {
+  LoginRequestRecord out{};
+  out.functionCode = 'L';
+  out.accountType = fields.accountType;
+  if (fields.accountType == '0') {
+    trade::PutFieldText(out.fundAccount, fields.account);
+  } else {
+    trade::PutFieldText(out.shareholderCode, fields.account);
+  }
+  trade::PutFieldText(out.password, fields.password);
+  trade::PutFieldText(out.fixedCode, kLoginFixedCode);
+  trade::PutFieldText(out.version, kLoginProgramVersion);
+  trade::PutFieldText(out.diskSerial, fields.diskSerial);
+  trade::PutFieldText(out.adapterAddress, fields.adapterAddress);
+  return out;
 }
 
-// The fields both layouts share.
-std::vector<uint8_t> CommonFields(const LoginRequestFields& fields, size_t size) {
-  std::vector<uint8_t> out(size, 0);
-  out[0] = 'L';
-  out[1] = static_cast<uint8_t>(fields.accountType);
-  PutText(out, fields.accountType == '0' ? 3 : 27, 13, fields.account);
-  PutText(out, 16, 11, fields.password);
-  PutText(out, 41, 7, kLoginFixedCode);
-  PutText(out, 64, 17, kLoginProgramVersion);
-  PutText(out, 81, 21, fields.diskSerial);
-  PutText(out, 111, 21, fields.adapterAddress);
-  return out;
+template <typename Record>
+std::vector<uint8_t> Bytes(const Record& record) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+  return {bytes, bytes + sizeof record};
 }
 
 }  // namespace
 
 std::vector<uint8_t> BuildLoginRequest(const LoginRequestFields& fields) {
-  std::vector<uint8_t> out = CommonFields(fields, kLoginRequestSize);
-  PutText(out, 48, 16, fields.localAddress);
-  return out;
+  LoginRequestRecord out = CommonFields(fields);
+  trade::PutFieldText(out.at48, sizeof out.at48, fields.localAddress);
+  return Bytes(out);
 }
 
 std::vector<uint8_t> BuildTokenLoginRequest(const LoginRequestFields& fields,
                                             std::string_view signatureHex,
                                             std::string_view tokenSerial) {
-  std::vector<uint8_t> out = CommonFields(fields, kTokenLoginRequestSize);
-  out[40] = '0';
-  platform::StoreLE<int32_t>(out.data() + 48, static_cast<int32_t>(std::strlen(kLoginProgramVersion)));
-  PutText(out, 136, 257, signatureHex);
-  trade::PutFieldText(out.data() + 392, 16, tokenSerial, trade::FieldEnd::kFull);
-  return out;
+  TokenLoginRequestRecord out{};
+  out.head = CommonFields(fields);
+  out.head.tokenFlag = '0';
+  const int32_t versionLength = static_cast<int32_t>(std::strlen(kLoginProgramVersion));
+  std::memcpy(out.head.at48, &versionLength, sizeof versionLength);
+  trade::PutFieldText(out.signature, signatureHex, trade::FieldEnd::kFull);
+  trade::PutFieldText(out.tokenSerial, tokenSerial, trade::FieldEnd::kFull);
+  return Bytes(out);
 }

@@ -9,6 +9,7 @@ namespace shell {
 
 inline constexpr int kFundsPage = 1;
 inline constexpr int kBuyPage = 2;
+inline constexpr int kCancelPage = 5;
 inline constexpr int kDealsPage = 6;
 inline constexpr int kTodayOrdersPage = 7;
 inline constexpr int kFundFlowPage = 8;
@@ -18,6 +19,7 @@ inline constexpr int kAllotmentNumbersPage = 11;
 inline constexpr int kSellPage = 12;
 inline constexpr int kStartPage = 14;
 inline constexpr int kTransferRecordsPage = 18;
+inline constexpr int kShareholdersPage = 19;
 inline constexpr int kFundCodesPage = 26;
 inline constexpr int kFundAccountsPage = 27;
 inline constexpr int kFundSharesPage = 28;
@@ -38,8 +40,11 @@ inline constexpr int kRiskTestPage = 44;
 inline constexpr int kNewsPage = 45;
 inline constexpr int kServicePage = 46;
 inline constexpr int kEContractPage = 47;
+inline constexpr int kIntentionQuotesPage = 48;
 // The third-board order page that sells a third-board position.
 inline constexpr int kThirdBoardSellPage = 50;
+// The third-board trade confirmation of a buy.
+inline constexpr int kThirdBoardConfirmBuyPage = 55;
 inline constexpr int kNoPage = 57;  // the frame's client view, before any page
 
 }  // namespace shell

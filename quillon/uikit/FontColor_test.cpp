@@ -48,8 +48,9 @@ class SchemeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::remove_all(GetSchemeFolder());
-    GetFontColor().SetDefaults();
+    current.SetDefaults();
   }
+  CFontColor current;  // the scheme that is loaded, saved and chosen
 };
 
 }  // namespace
@@ -78,15 +79,14 @@ TEST_F(SchemeTest, BuiltinSchemeRoundTripsThroughItsImage) {
 }
 
 TEST_F(SchemeTest, SavedSchemeIsListedSwitchedAndReadBackByteForByte) {
-  CFontColor& scheme = GetFontColor();
   EXPECT_EQ(GetCurrentSchemeName(), "临时方案");
-  scheme.SetColor(0, RGB(1, 2, 3));
-  ASSERT_EQ(scheme.SaveScheme("蓝色"), 1);
+  current.SetColor(0, RGB(1, 2, 3));
+  ASSERT_EQ(current.SaveScheme("蓝色"), 1);
   const std::string saved = ReadFile(GetSchemeFilePath("蓝色"));
-  EXPECT_EQ(saved, scheme.Store());
+  EXPECT_EQ(saved, current.Store());
 
-  scheme.SetColor(0, RGB(9, 9, 9));
-  ASSERT_EQ(scheme.SaveScheme("abc"), 1);
+  current.SetColor(0, RGB(9, 9, 9));
+  ASSERT_EQ(current.SaveScheme("abc"), 1);
   WriteFile(GetSchemeFolder() + ".fc", saved);
   WriteFile(GetSchemeFolder() + "notes.txt", "x");
   std::vector<std::string> names{"kept"};
@@ -94,43 +94,41 @@ TEST_F(SchemeTest, SavedSchemeIsListedSwitchedAndReadBackByteForByte) {
   EXPECT_EQ(names, (std::vector<std::string>{"kept", "abc", "蓝色"}));
 
   EXPECT_EQ(GetCurrentSchemeName(), "abc");
-  EXPECT_EQ(scheme.SelectScheme("abc"), 0);  // already current: nothing reloaded
-  EXPECT_EQ(scheme.GetColor(0), RGB(9, 9, 9));
-  ASSERT_EQ(scheme.SelectScheme("蓝色"), 1);
-  EXPECT_EQ(scheme.GetColor(0), RGB(1, 2, 3));
+  EXPECT_EQ(current.SelectScheme("abc"), 0);  // already current: nothing reloaded
+  EXPECT_EQ(current.GetColor(0), RGB(9, 9, 9));
+  ASSERT_EQ(current.SelectScheme("蓝色"), 1);
+  EXPECT_EQ(current.GetColor(0), RGB(1, 2, 3));
   EXPECT_EQ(GetCurrentSchemeName(), "蓝色");
-  EXPECT_EQ(scheme.Store(), saved);
-  ASSERT_EQ(scheme.SaveCurrentScheme(), 1);
+  EXPECT_EQ(current.Store(), saved);
+  ASSERT_EQ(current.SaveCurrentScheme(), 1);
   EXPECT_EQ(ReadFile(GetSchemeFilePath("蓝色")), saved);
 }
 
 TEST_F(SchemeTest, BuiltinNameIsRecordedButNeverWritten) {
-  CFontColor& scheme = GetFontColor();
-  ASSERT_EQ(scheme.SaveScheme(""), 1);
+  ASSERT_EQ(current.SaveScheme(""), 1);
   EXPECT_EQ(GetCurrentSchemeName(), "系统默认");
   EXPECT_FALSE(fs::exists(GetSchemeFilePath("系统默认")));
-  scheme.SetColor(22, 0x123456);
-  EXPECT_EQ(scheme.LoadCurrentScheme(), 0);
-  EXPECT_EQ(scheme.GetColor(22), 0x0000FFu);
-  EXPECT_EQ(GetFontColor().RiseColor(), 0x0000FFu);
+  current.SetColor(22, 0x123456);
+  EXPECT_EQ(current.LoadCurrentScheme(), 0);
+  EXPECT_EQ(current.GetColor(22), 0x0000FFu);
+  EXPECT_EQ(current.RiseColor(), 0x0000FFu);
 }
 
 TEST_F(SchemeTest, OlderSchemeGainsItsMissingColoursOnFirstUse) {
   WriteFile(GetSchemeFilePath("old"), ShortScheme(63, 11));
-  CFontColor& scheme = GetFontColor();
-  ASSERT_EQ(scheme.SelectScheme("old"), 1);
-  scheme.SetColor(18, 1);
-  scheme.SetColor(21, 2);
-  EXPECT_EQ(scheme.GetColorCount(), 63);
+  ASSERT_EQ(current.SelectScheme("old"), 1);
+  current.SetColor(18, 1);
+  current.SetColor(21, 2);
+  EXPECT_EQ(current.GetColorCount(), 63);
 
-  EXPECT_EQ(scheme.GetColor(66), 0x50DC00u);
-  EXPECT_EQ(scheme.GetColorCount(), 72);
-  EXPECT_EQ(scheme.GetColor(18), 0x00DCA0u);
-  EXPECT_EQ(scheme.GetColor(21), 0xFADCDCu);
-  EXPECT_EQ(ReadFile(GetSchemeFilePath("old")), scheme.Store());
+  EXPECT_EQ(current.GetColor(66), 0x50DC00u);
+  EXPECT_EQ(current.GetColorCount(), 72);
+  EXPECT_EQ(current.GetColor(18), 0x00DCA0u);
+  EXPECT_EQ(current.GetColor(21), 0xFADCDCu);
+  EXPECT_EQ(ReadFile(GetSchemeFilePath("old")), current.Store());
 
-  for (int index : {80, -1}) EXPECT_EQ(scheme.GetColor(index), 0xFFFFFFFFu) << index;
-  EXPECT_EQ(scheme.GetColorCount(), 72);
+  for (int index : {80, -1}) EXPECT_EQ(current.GetColor(index), 0xFFFFFFFFu) << index;
+  EXPECT_EQ(current.GetColorCount(), 72);
 }
 
 TEST_F(SchemeTest, ColoursBeforeTheExtensionAreFilledOneByOne) {
@@ -162,45 +160,42 @@ TEST_F(SchemeTest, DamagedFilesFailAndLeaveTheBuiltinScheme) {
       {"cut inside a font", good.substr(0, good.size() - 1)},
       {"font count beyond the file", good.substr(0, 292) + std::string("\x0C\x00\x00\x00", 4) + good.substr(296)},
   };
-  CFontColor& scheme = GetFontColor();
   for (const Case& c : cases) {
     fs::remove_all(GetSchemeFolder());
-    scheme.SetColor(22, 0x123456);
+    current.SetColor(22, 0x123456);
     WriteFile(GetSchemeFilePath("bad"), c.bytes);
-    EXPECT_EQ(scheme.SelectScheme("bad"), 0) << c.what;
-    EXPECT_EQ(scheme.GetColorCount(), 72) << c.what;
-    EXPECT_EQ(scheme.GetColor(22), 0x0000FFu) << c.what;
+    EXPECT_EQ(current.SelectScheme("bad"), 0) << c.what;
+    EXPECT_EQ(current.GetColorCount(), 72) << c.what;
+    EXPECT_EQ(current.GetColor(22), 0x0000FFu) << c.what;
     EXPECT_EQ(ReadFile(GetSchemeFilePath("bad")), c.bytes) << c.what;
   }
   // A file whose name lacks ".fc" is not read.
   WriteFile(GetSchemeFolder() + "plain", good);
-  EXPECT_EQ(scheme.LoadFromFile(GetSchemeFolder() + "plain"), 0);
+  EXPECT_EQ(current.LoadFromFile(GetSchemeFolder() + "plain"), 0);
 }
 
 // A scheme file is replaced by a new one, never rewritten in place: a
 // reader of the old file (or a save cut short) never sees it half written.
 TEST_F(SchemeTest, SavingReplacesTheFileWhole) {
-  CFontColor& scheme = GetFontColor();
   const std::string path = GetSchemeFilePath("kept");
   WriteFile(path, "old bytes");
   const int reader = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(reader, 0);
-  ASSERT_EQ(scheme.SaveToFile(path), 1);
+  ASSERT_EQ(current.SaveToFile(path), 1);
   char held[16] = {};
   EXPECT_EQ(pread(reader, held, sizeof held, 0), 9);
   EXPECT_EQ(std::string(held), "old bytes");
   close(reader);
-  EXPECT_EQ(ReadFile(path), scheme.Store());
-  EXPECT_EQ(scheme.SaveToFile(GetSchemeFolder() + "missing/kept.fc"), 0);
+  EXPECT_EQ(ReadFile(path), current.Store());
+  EXPECT_EQ(current.SaveToFile(GetSchemeFolder() + "missing/kept.fc"), 0);
 }
 
 TEST_F(SchemeTest, NamesThatLeaveTheFolderAreRefused) {
-  CFontColor& scheme = GetFontColor();
-  ASSERT_EQ(scheme.SaveScheme("ok"), 1);
+  ASSERT_EQ(current.SaveScheme("ok"), 1);
   platform::ScriptedMessageBoxes boxes;
   for (const char* name : {"../up", "a\\b", "x:y", "why?", "a|b"}) {
-    EXPECT_EQ(scheme.SaveScheme(name), 0) << name;
-    EXPECT_EQ(scheme.SelectScheme(name), 0) << name;
+    EXPECT_EQ(current.SaveScheme(name), 0) << name;
+    EXPECT_EQ(current.SelectScheme(name), 0) << name;
   }
   ASSERT_EQ(boxes.Shown().size(), 5u);
   EXPECT_EQ(boxes.Shown()[0].text, "错误方案名！不能包括以下字符：\n\\/:*?\"<>|");
@@ -222,25 +217,25 @@ TEST_F(SchemeTest, FontsAreMadeAndReplacedByIndex) {
   EXPECT_EQ(fallback->lfHeight, -16);
   EXPECT_EQ(fallback->lfWeight, 400);
 
-  EXPECT_FALSE(SetSchemeFont(11, bold));
+  EXPECT_FALSE(current.SetFont(11, bold));
   ASSERT_TRUE(bold);  // refused: the caller keeps it
-  EXPECT_TRUE(SetSchemeFont(3, bold));
+  EXPECT_TRUE(current.SetFont(3, bold));
   EXPECT_FALSE(bold);
-  EXPECT_EQ(GetFaceName(*GetSchemeFont(3)), "黑体");
-  EXPECT_EQ(GetSchemeFont(11), nullptr);
-  EXPECT_FALSE(SetSchemeColor(72, 0));
+  EXPECT_EQ(GetFaceName(*current.GetFont(3)), "黑体");
+  EXPECT_EQ(current.GetFont(11), nullptr);
+  EXPECT_FALSE(current.SetColor(72, 0));
 }
 
 TEST_F(SchemeTest, ChartCacheTakesItsColoursFromTheScheme) {
-  SetSchemeColor(53, 0x111111);
-  SetSchemeColor(70, 0x222222);
-  GetFontColor().CacheChartColors();
-  const ChartDrawCache& cache = GetFontColor().ChartCache();
+  current.SetColor(53, 0x111111);
+  current.SetColor(70, 0x222222);
+  current.CacheChartColors();
+  const ChartDrawCache& cache = current.ChartCache();
   EXPECT_EQ(cache.candle[0], 0x0000C0u);
   EXPECT_EQ(cache.frame[0], 0x111111u);
-  EXPECT_EQ(cache.frame[1], GetSchemeColor(7));
-  EXPECT_EQ(cache.lines[8], GetSchemeColor(20));
-  EXPECT_EQ(cache.moreLines[0], GetSchemeColor(21));
+  EXPECT_EQ(cache.frame[1], current.GetColor(7));
+  EXPECT_EQ(cache.lines[8], current.GetColor(20));
+  EXPECT_EQ(cache.moreLines[0], current.GetColor(21));
   EXPECT_EQ(cache.moreLines[5], 0x222222u);
   EXPECT_EQ(cache.lastLine, 0xDCA050u);
   EXPECT_EQ(GetFaceName(cache.fonts[1]), "System");
@@ -271,7 +266,7 @@ TEST_F(SchemeTest, AnInstalledSchemeIsTheProgramsForItsScopeOnly) {
 TEST_F(SchemeTest, LongNamesKeepTheirFirst99AnsiBytesInWholeCharacters) {
   std::string name;
   for (int i = 0; i < 60; ++i) name += "方";  // 120 bytes in GB2312
-  ASSERT_EQ(GetFontColor().SaveScheme(name), 1);
+  ASSERT_EQ(current.SaveScheme(name), 1);
   std::string kept;
   for (int i = 0; i < 49; ++i) kept += "方";
   EXPECT_EQ(GetCurrentSchemeName(), kept);

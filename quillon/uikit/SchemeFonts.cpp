@@ -13,5 +13,3 @@ QFont GetSchemeQFont(const CFontColor& scheme, int index) {
   const LOGFONT* font = scheme.GetFont(index);
   return ToQFont(font ? *font : GetBuiltinSchemeFont(index));
 }
-
-QFont GetSchemeQFont(int index) { return GetSchemeQFont(GetFontColor(), index); }

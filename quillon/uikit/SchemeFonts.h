@@ -13,5 +13,3 @@ class CFontColor;
 // Scheme font of the index as a QFont; the built-in font of that index
 // when the scheme has none there.
 QFont GetSchemeQFont(const CFontColor& scheme, int index);
-// The same on the program-wide scheme, for the code not yet handed one.
-QFont GetSchemeQFont(int index);
