@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 
 #include "client/shell/ResultTable.h"
+#include "client/widgets/CodeEditCut.h"
 #include "common/PinyinInitials.h"
 #include "platform/CodePage.h"
 
@@ -121,28 +122,13 @@ std::string CFundCodeCombo::GetCompanyName() const {
   return Current() ? std::string(trade::FieldView(Current()->company)) : std::string();
 }
 
-// Backspace and Delete first cut the edit back to the code, so that they
-// remove a character of the code rather than of the appended name. Keys
-// reach the box or, when it has the focus itself, its edit.
+// Keys reach the box or, when it has the focus itself, its edit.
 void CFundCodeCombo::CutToCode(int key) {
   QLineEdit* edit = lineEdit();
   const bool back = key == Qt::Key_Backspace;
   if ((!back && key != Qt::Key_Delete) || edit == nullptr) return;
-  const int caret = edit->cursorPosition();
-  const bool selected = edit->hasSelectedText();
-  const bool atEdge = back ? caret == 0 : caret >= edit->text().size();
-  if (!selected && atEdge) return;
-  const int codeChars = static_cast<int>(kCodeBytes);
-  const int start = selected ? edit->selectionStart() : caret;
-  const int end = selected ? start + static_cast<int>(edit->selectedText().size()) : caret;
   const QSignalBlocker quiet(this);
-  edit->setText(edit->text().left(codeChars));
-  if (!selected) {
-    edit->setCursorPosition(std::min(caret, codeChars));
-    return;
-  }
-  const int from = std::min(start, codeChars);
-  edit->setSelection(from, std::max(0, std::min(end, codeChars) - from));
+  widgets::CutEditToCode(edit, back, static_cast<int>(kCodeBytes));
 }
 
 void CFundCodeCombo::keyPressEvent(QKeyEvent* event) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "client/orders/EditRules.h"
+#include "client/widgets/CodeEditCut.h"
 #include "platform/CodePage.h"
 
 namespace {
@@ -100,13 +101,7 @@ bool CStockCodeCombo::FilterKey(QKeyEvent* event) {
   QLineEdit* edit = lineEdit();
   const int key = event->key();
   if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
-    const bool atEdge = key == Qt::Key_Backspace ? edit->cursorPosition() == 0
-                                                 : edit->cursorPosition() == edit->text().size();
-    if (edit->hasSelectedText() || !atEdge) {
-      const int caret = edit->cursorPosition();
-      edit->setText(edit->text().left(kCodeLength));
-      edit->setCursorPosition(std::min(caret, kCodeLength));
-    }
+    widgets::CutEditToCode(edit, key == Qt::Key_Backspace, kCodeLength);
     return false;
   }
   if (IsSwallowedKey(key)) return true;

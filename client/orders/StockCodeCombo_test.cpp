@@ -61,6 +61,30 @@ TEST_F(CodeBoxTest, OnlyDigitsGetInAndAnUnlistedEntryIsStillFound) {
   EXPECT_EQ(box.currentText(), "900901") << "six digits at most";
 }
 
+TEST_F(CodeBoxTest, BackspaceAndDeleteRemoveTheSelectionOfACodeAndName) {
+  // The keyboard reaches the box, which hands the keys on to its edit.
+  struct Case {
+    const char* what;
+    Qt::Key select;  // with Shift, after the caret went to the end
+    Qt::Key key;
+    const char* left;
+  };
+  const Case cases[] = {{"all selected, Backspace", Qt::Key_Home, Qt::Key_Backspace, ""},
+                        {"all selected, Delete", Qt::Key_Home, Qt::Key_Delete, ""},
+                        {"the name's last letter selected", Qt::Key_Left, Qt::Key_Backspace, "60000"},
+                        {"nothing selected, Backspace", Qt::Key_unknown, Qt::Key_Backspace, "60000"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    box.setEditText("");
+    QTest::keyClicks(&box, "600000");
+    ASSERT_EQ(box.currentText(), "600000 PFYH");
+    QTest::keyClick(&box, Qt::Key_End);
+    if (c.select != Qt::Key_unknown) QTest::keyClick(&box, c.select, Qt::ShiftModifier);
+    QTest::keyClick(&box, c.key);
+    EXPECT_EQ(box.currentText(), c.left);
+  }
+}
+
 JY::LoginRecord Account(const char* code, char market, char currency) {
   JY::LoginRecord record{};
   std::memcpy(record.shareholderCode, code, std::strlen(code));
