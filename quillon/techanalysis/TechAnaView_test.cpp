@@ -535,26 +535,30 @@ TEST(TechOptionPages, LayoutPageWritesAndRefusesShortPageTurns) {
   }
 }
 
-TEST(TechOptionPages, DisplayPageWritesTheScheme) {
-  GetFontColor().LoadCurrentScheme();
+// The page edits the scheme the view draws with, its frame's.
+TEST(TechOptionPages, DisplayPageWritesTheViewsScheme) {
   TechView t;
-  CTechUIOptDlg page(*t.view, t.view.get());
+  CFontColor& scheme = t.frame.GetScheme();
+  CTechUIOptDlg page(t.view->GetScheme(), *t.view, t.view.get());
   page.OnInitDialog();
   auto* bold = platform::FindControlAs<QPushButton>(&page, 1029);
   ASSERT_NE(bold, nullptr);
   auto* face = platform::FindControlAs<CFontPreviewCombo>(&page, 1027);
   ASSERT_GT(face->count(), 0);
   face->setCurrentIndex(0);
-  EXPECT_EQ(GetFaceName(*GetSchemeFont(2)), face->itemText(0).toStdString());
-  const bool wasBold = GetSchemeFont(2)->lfWeight == 700;
+  EXPECT_EQ(GetFaceName(*scheme.GetFont(2)), face->itemText(0).toStdString());
+  const bool wasBold = scheme.GetFont(2)->lfWeight == 700;
+  // The program-wide scheme is not the page's to change.
+  ASSERT_NE(&scheme, &GetFontColor());
+  const std::string programWide = GetFontColor().Store();
   bold->click();
-  EXPECT_EQ(GetSchemeFont(2)->lfWeight == 700, !wasBold);
+  EXPECT_EQ(scheme.GetFont(2)->lfWeight == 700, !wasBold);
+  EXPECT_EQ(GetFontColor().Store(), programWide);
   // A row without a face leaves its font as it is.
-  const LOGFONT before = *GetSchemeFont(1);
+  const LOGFONT before = *scheme.GetFont(1);
   platform::FindControlAs<CFontPreviewCombo>(&page, 1060)->setCurrentIndex(-1);
   platform::FindControlAs<QPushButton>(&page, 1062)->click();
-  EXPECT_EQ(GetSchemeFont(1)->lfWeight, before.lfWeight);
-  GetFontColor().LoadCurrentScheme();
+  EXPECT_EQ(scheme.GetFont(1)->lfWeight, before.lfWeight);
 }
 
 TEST(TechPricePanel, TabsAskOnceAndTheChipsTakeTheBoardsPlace) {
