@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <chrono>
 
 #include "client/bridge/CopyDataWnd.h"
@@ -15,6 +14,7 @@
 #include "platform/MessageBox.h"
 #include "quillon/tradegw/TradeBridge.h"
 #include "testing/BridgeFakes.h"
+#include "testing/TradeAnswers.h"
 
 namespace {
 
@@ -27,14 +27,7 @@ struct BuyDialog : tradegw::CFastOrderHost {
 
 // The last part of an answer of the function with the rows.
 std::vector<uint8_t> Answer(uint8_t code, const std::vector<uint8_t>& rows, uint32_t rowCount) {
-  TradeAnswerHeader head{};
-  head.requestHead[0] = code;
-  head.rowCount = rowCount;
-  head.moreParts = '0';
-  std::vector<uint8_t> bytes(std::max(kTradeAnswerRowsOffset + rows.size(), kTradeAnswerMinSize), 0);
-  std::memcpy(bytes.data(), &head, sizeof head);
-  std::copy(rows.begin(), rows.end(), bytes.begin() + kTradeAnswerRowsOffset);
-  return bytes;
+  return hollis::test::RowsAnswer(code, rows, static_cast<int32_t>(rowCount));
 }
 
 TEST(Bridge, BothProgramsTalk) {

@@ -9,6 +9,7 @@
 #include "testing/BridgeFakes.h"
 #include "testing/CopyDataRecorder.h"
 #include "common/trade/FieldText.h"
+#include "testing/TradeAnswers.h"
 
 namespace {
 
@@ -17,14 +18,12 @@ using namespace bridge;
 // An answer of the gateway: head, status, row count, last-part mark, rows.
 std::vector<uint8_t> Answer(uint8_t code, uint16_t status, std::vector<std::vector<uint8_t>> rows,
                             bool last = true) {
-  std::vector<uint8_t> bytes(60, 0);
-  bytes[0] = code;
-  platform::StoreLE<uint16_t>(bytes.data() + 38, status);
-  platform::StoreLE<uint32_t>(bytes.data() + 40, static_cast<uint32_t>(rows.size()));
-  bytes[44] = last ? '0' : '1';
+  std::vector<uint8_t> bytes;
   for (const auto& row : rows) bytes.insert(bytes.end(), row.begin(), row.end());
-  bytes.resize(std::max<size_t>(bytes.size(), 144));
-  return bytes;
+  std::vector<uint8_t> answer =
+      hollis::test::RowsAnswer(code, bytes, static_cast<int32_t>(rows.size()), last ? '0' : '1');
+  platform::StoreLE<uint16_t>(answer.data() + offsetof(TradeAnswerHeader, status), status);
+  return answer;
 }
 
 std::vector<uint8_t> PositionRow(char market, const char* shareholder, const char* code, int32_t quantity) {

@@ -10,8 +10,8 @@
 
 #include "client/frame/PageTable.h"
 #include "client/shell/CustomerFacts.h"
-#include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
+#include "testing/TradeAnswers.h"
 
 namespace {
 
@@ -55,22 +55,12 @@ struct FakeHost : frame::CAnswerHost {
 
 // A status-0 answer part with rows of `rowSize` bytes.
 Bytes Part(uint8_t code, const std::vector<Bytes>& rows, size_t rowSize, char continuation) {
-  Bytes answer(std::max<size_t>(60 + rows.size() * rowSize, 144), 0);
-  answer[0] = code;
-  platform::StoreLE<uint32_t>(answer.data() + 40, uint32_t(rows.size()));
-  answer[44] = uint8_t(continuation);
-  for (size_t i = 0; i < rows.size(); ++i) std::memcpy(answer.data() + 60 + i * rowSize, rows[i].data(), rowSize);
-  return answer;
+  Bytes bytes(rows.size() * rowSize, 0);
+  for (size_t i = 0; i < rows.size(); ++i) std::memcpy(bytes.data() + i * rowSize, rows[i].data(), rowSize);
+  return hollis::test::RowsAnswer(code, bytes, static_cast<int32_t>(rows.size()), continuation);
 }
 
-Bytes Failure(uint8_t code, const std::string& utf8) {
-  Bytes answer(144, 0);
-  answer[0] = code;
-  platform::StoreLE<uint16_t>(answer.data() + 38, 1);
-  const std::string ansi = platform::Utf8ToAnsi(utf8);
-  std::memcpy(answer.data() + 40, ansi.data(), std::min<size_t>(ansi.size(), 100));
-  return answer;
-}
+Bytes Failure(uint8_t code, const std::string& utf8) { return hollis::test::RefusalAnswer(code, utf8); }
 
 Bytes DealRow(const char* account, const char* code, char direction, int32_t quantity, double price, float amount) {
   trade::DealRow row{};

@@ -589,7 +589,7 @@ TEST_F(MainFrameUnitTest, TheStartPageShowsTheNoticesAndWritesTheNoticeFileOnce)
   document.m_CustomerRisk.Add(risk);
   std::vector<uint8_t> serverNotice(144, 0);
   serverNotice[0] = 0x0E;
-  std::memcpy(serverNotice.data() + 40, "market closes early", 19);
+  std::memcpy(serverNotice.data() + kTradeAnswerMessageOffset, "market closes early", 19);
   frame->Dispatcher().OnUnmatchedAnswer(serverNotice);
   ASSERT_TRUE(platform::WaitUntil([&] { return start->Text().contains(QStringLiteral("风险等级")); }, kWaitMs));
   EXPECT_EQ(start->Text(), QStringLiteral("market closes early\n您当前的风险等级：积极型\n\n公告 www.example.com"));

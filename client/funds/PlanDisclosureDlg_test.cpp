@@ -13,6 +13,7 @@
 #include "common/trade/TradeCodes.h"
 #include "platform/MessageBox.h"
 #include "testing/FakePageServices.h"
+#include "testing/TradeAnswers.h"
 
 namespace {
 
@@ -24,14 +25,11 @@ struct Piece {
 // The last part of an answer to `code`: the name at 45 and the rows.
 std::vector<uint8_t> Answer(uint8_t code, const std::string& name, const std::vector<std::vector<uint8_t>>& rows,
                             size_t rowSize) {
-  std::vector<uint8_t> bytes(kTradeAnswerRowsOffset + rows.size() * rowSize, 0);
-  bytes[0] = code;
-  const auto count = static_cast<uint32_t>(rows.size());
-  std::memcpy(bytes.data() + 40, &count, sizeof count);
-  bytes[44] = '0';
-  std::memcpy(bytes.data() + trade::kPlanPageNameOffset, name.data(), std::min<size_t>(name.size(), 15));
-  for (size_t i = 0; i < rows.size(); ++i) std::memcpy(bytes.data() + 60 + i * rowSize, rows[i].data(), rowSize);
-  return bytes;
+  std::vector<uint8_t> bytes(rows.size() * rowSize, 0);
+  for (size_t i = 0; i < rows.size(); ++i) std::memcpy(bytes.data() + i * rowSize, rows[i].data(), rowSize);
+  std::vector<uint8_t> answer = hollis::test::RowsAnswer(code, bytes, static_cast<int32_t>(rows.size()));
+  std::memcpy(answer.data() + trade::kPlanPageNameOffset, name.data(), std::min<size_t>(name.size(), 15));
+  return answer;
 }
 
 std::vector<uint8_t> PageAnswer(const std::string& name, int32_t total, const std::vector<Piece>& pieces) {

@@ -7,7 +7,7 @@
 
 #include "client/orders/EditRules.h"
 #include "client/orders/OrderRecords.h"
-#include "platform/ByteOrder.h"
+#include "testing/TradeAnswers.h"
 
 namespace {
 
@@ -134,18 +134,16 @@ TEST(OrderRecords, RequestBytes) {
 }
 
 std::vector<uint8_t> MaxQuantityAnswer(int32_t statedRows, int rowsHeld) {
-  std::vector<uint8_t> answer(60 + 24 * rowsHeld, 0);
-  answer.resize(std::max<size_t>(answer.size(), kTradeAnswerMinSize));
-  answer[0] = 'P';
-  platform::StoreLE<int32_t>(answer.data() + 40, statedRows);
+  std::vector<uint8_t> rows;
   for (int row = 0; row < rowsHeld; ++row) {
-    uint8_t* bytes = answer.data() + 60 + 24 * row;
-    std::memcpy(bytes, "600000", 6);
-    const double price = 10 + row;
-    std::memcpy(bytes + 8, &price, 8);
-    platform::StoreLE<int32_t>(bytes + 16, 1000 * (row + 1));
+    trade::LargestQuantityRow largest{};
+    std::memcpy(largest.code, "600000", 6);
+    largest.price = 10 + row;
+    largest.quantity = 1000 * (row + 1);
+    const std::vector<uint8_t> bytes = trade::RowBytes(largest);
+    rows.insert(rows.end(), bytes.begin(), bytes.end());
   }
-  return answer;
+  return hollis::test::RowsAnswer('P', rows, statedRows);
 }
 
 TEST(OrderRecords, LargestQuantityReadsTheLastRowHeld) {

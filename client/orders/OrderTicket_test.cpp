@@ -14,6 +14,7 @@
 #include "common/TradeRequestQueue.h"
 #include "platform/CodePage.h"
 #include "testing/ScriptedRequestWait.h"
+#include "testing/TradeAnswers.h"
 
 namespace {
 
@@ -229,17 +230,7 @@ TEST(OrderTicket, EachKindsLargestQuantityQuery) {
 // An answer of the function holding the rows.
 template <typename Row>
 std::vector<uint8_t> RowsAnswer(uint8_t function, std::initializer_list<Row> rows, char moreParts = '0') {
-  std::vector<uint8_t> answer(kTradeAnswerRowsOffset, 0);
-  answer[0] = function;
-  const int32_t count = static_cast<int32_t>(rows.size());
-  std::memcpy(answer.data() + offsetof(TradeAnswerHeader, rowCount), &count, sizeof count);
-  answer[offsetof(TradeAnswerHeader, moreParts)] = static_cast<uint8_t>(moreParts);
-  for (const Row& row : rows) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&row);
-    answer.insert(answer.end(), bytes, bytes + sizeof row);
-  }
-  answer.resize(std::max(answer.size(), kTradeAnswerMinSize));
-  return answer;
+  return hollis::test::RowsAnswerOf(function, std::vector<Row>(rows), moreParts);
 }
 
 trade::LargestQuantityRow Largest(const char* code, double price, int32_t quantity) {
@@ -282,17 +273,16 @@ TEST(OrderTicket, LargestQuantityAnswersAreReadForTheBoxes) {
 
 // An order answer of the function with status 0, or the refusal text.
 std::vector<uint8_t> Answer(uint8_t function, uint16_t status = 0, const char* typeCode = "") {
-  std::vector<uint8_t> answer(kTradeAnswerMinSize, 0);
-  TradeRequest fields{};
-  fields.functionCode = function;
-  std::memcpy(fields.shareholderCode, "A100000001", 10);
-  fields.quantity = 300;
-  fields.price = 10.5;
-  std::memcpy(fields.specific64, "0042", 4);
-  std::memcpy(answer.data(), &fields, sizeof fields);
+  trade::OrderAnswerRecord taken{};
+  taken.functionCode = function;
+  std::memcpy(taken.shareholderCode, "A100000001", 10);
+  taken.status = status;
+  std::memcpy(taken.code, "600001", 6);
+  taken.quantity = 300;
+  taken.price = 10.5;
+  std::memcpy(taken.orderNumber, "0042", 4);
+  std::vector<uint8_t> answer = trade::RowBytes(taken);
   std::memcpy(answer.data() + trade::kOrderAnswerTypeOffset, typeCode, std::strlen(typeCode));
-  std::memcpy(answer.data() + 38, &status, sizeof status);
-  std::memcpy(answer.data() + 40, "600001", 6);  // an answer's code stands at 40
   return answer;
 }
 

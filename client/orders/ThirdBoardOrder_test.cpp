@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "common/trade/FieldList.h"
 #include "platform/ByteOrder.h"
 
 namespace {
@@ -30,14 +31,16 @@ TEST(ThirdBoardOrderTest, TheOrderTextFollowsTheFieldList) {
       "USER_CODE|MARKET|SECU_ACC|ACCOUNT|SEAT|SECU_CODE|TRD_ID|PRICE|QTY|BIZ_NO|EXT_INST|EXT_REC_NUM|OP_REMARK|"
       "MATCH_SEAT|MATCH_NUM|||||123456|430001|1B|3.50|1000|||||654321|77|";
   ASSERT_EQ(bytes->size(), kTradeRequestSize + text.size());
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->data() + 48)), text);
-  EXPECT_EQ((*bytes)[0], '-');
-  EXPECT_EQ((*bytes)[1], '6');
-  EXPECT_EQ((*bytes)[2], '1');
-  EXPECT_STREQ(reinterpret_cast<const char*>(bytes->data() + 3), "800100000001");
-  EXPECT_STREQ(reinterpret_cast<const char*>(bytes->data() + 27), "0600000001");
-  EXPECT_EQ(platform::LoadLE<int32_t>(bytes->data() + 40), static_cast<int32_t>(text.size()));
-  EXPECT_EQ(platform::LoadLE<int32_t>(bytes->data() + 44), 15);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->data() + trade::kFieldListTextOffset)), text);
+  TradeRequest head;
+  std::memcpy(&head, bytes->data(), sizeof head);
+  EXPECT_EQ(head.functionCode, '-');
+  EXPECT_EQ(head.market, '6');
+  EXPECT_EQ(head.currency, '1');
+  EXPECT_STREQ(head.fundAccount, "800100000001");
+  EXPECT_STREQ(head.shareholderCode, "0600000001");
+  EXPECT_EQ(platform::LoadLE<int32_t>(bytes->data() + trade::kFieldListLengthOffset), static_cast<int32_t>(text.size()));
+  EXPECT_EQ(platform::LoadLE<int32_t>(bytes->data() + trade::kFieldListCountOffset), 15);
 }
 
 TEST(ThirdBoardOrderTest, ValuesThatDoNotFitAreRefused) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "client/queries/WithdrawRows.h"
-#include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
+#include "testing/TradeAnswers.h"
 
 namespace {
 
@@ -48,12 +48,7 @@ std::vector<JY::LoginRecord> Accounts() {
 
 // An answer of `code` with `status`; a refusal carries `text`.
 std::vector<uint8_t> Answer(uint8_t code, uint16_t status, const std::string& text = {}) {
-  std::vector<uint8_t> answer(kTradeAnswerMinSize, 0);
-  answer[0] = code;
-  platform::StoreLE<uint16_t>(answer.data() + 38, status);
-  const std::string ansi = platform::Utf8ToAnsi(text);
-  std::memcpy(answer.data() + 40, ansi.data(), ansi.size());
-  return answer;
+  return hollis::test::RefusalAnswer(code, text, status);
 }
 
 TEST(CancelBatch, OrdersGoOutOneAtATimeAndARefusalDoesNotStopTheBatch) {

@@ -12,10 +12,10 @@
 
 #include "client/widgets/RequestWaitDlg.h"
 #include "common/TradeRequestQueue.h"
-#include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/EventLoop.h"
 #include "testing/FakePageServices.h"
+#include "testing/TradeAnswers.h"
 
 namespace {
 
@@ -26,12 +26,7 @@ constexpr int kWaitMs = 5000;
 using FakeOwner = hollis::test::FakePageServices;
 
 std::vector<uint8_t> Answer(uint8_t code, uint16_t status, const char* message = "") {
-  std::vector<uint8_t> answer(kTradeAnswerMinSize, 0);
-  answer[0] = code;
-  std::memcpy(answer.data() + 38, &status, sizeof status);
-  const std::string text = platform::Utf8ToAnsi(message);
-  std::memcpy(answer.data() + 40, text.data(), text.size());
-  return answer;
+  return hollis::test::RefusalAnswer(code, message, status);
 }
 
 queries::CostChangeTarget Target() {

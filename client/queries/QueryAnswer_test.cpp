@@ -12,9 +12,8 @@
 #include "client/queries/ListExport.h"
 #include "client/queries/QueryRequest.h"
 #include "client/shell/ResultTable.h"
-#include "platform/ByteOrder.h"
-#include "platform/CodePage.h"
 #include "testing/TestSupport.h"
+#include "testing/TradeAnswers.h"
 #include "testing/XlsxReader.h"
 
 namespace {
@@ -24,23 +23,12 @@ constexpr size_t kRow = 48;
 
 // An answer part of `rows` rows of kRow bytes, each filled with its number.
 Bytes Part(int rows, char more, int statedRows = -1) {
-  Bytes answer(kTradeAnswerRowsOffset + static_cast<size_t>(rows) * kRow, 0);
-  answer.resize(std::max(answer.size(), kTradeAnswerMinSize));
-  answer[0] = '4';
-  platform::StoreLE<int32_t>(answer.data() + 40, statedRows < 0 ? rows : statedRows);
-  answer[44] = static_cast<uint8_t>(more);
-  for (int i = 0; i < rows; ++i) std::memset(answer.data() + 60 + i * kRow, '1' + i, kRow);
-  return answer;
+  Bytes bytes(static_cast<size_t>(rows) * kRow, 0);
+  for (int i = 0; i < rows; ++i) std::memset(bytes.data() + i * kRow, '1' + i, kRow);
+  return hollis::test::RowsAnswer('4', bytes, statedRows < 0 ? rows : statedRows, more);
 }
 
-Bytes Refusal(const char* text) {
-  Bytes answer(kTradeAnswerMinSize, 0);
-  answer[0] = '4';
-  platform::StoreLE<uint16_t>(answer.data() + 38, 1);
-  const std::string ansi = platform::Utf8ToAnsi(text);
-  std::memcpy(answer.data() + 40, ansi.data(), ansi.size());
-  return answer;
-}
+Bytes Refusal(const char* text) { return hollis::test::RefusalAnswer('4', text); }
 
 TEST(QueryAnswer, PartsAccumulateUntilTheLastAndANewResultReplacesTheOld) {
   using queries::ListAnswerKind;

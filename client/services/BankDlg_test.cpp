@@ -12,10 +12,11 @@
 
 #include "client/widgets/PasswordEdit.h"
 #include "common/TradeRequest.h"
-#include "platform/ByteOrder.h"
+#include "common/trade/RequestFields.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/FindControl.h"
 #include "testing/FakePageServices.h"
+#include "testing/TradeAnswers.h"
 
 namespace services {
 namespace {
@@ -57,17 +58,10 @@ class BankPageTest : public ::testing::Test {
     ASSERT_FALSE(owner_.sent.empty());
     EXPECT_EQ(owner_.sent.back().functionCode, kTradeFunds);
     owner_.sent.clear();
-    std::vector<uint8_t> answer(kTradeAnswerRowsOffset, 0);
-    answer[0] = kTradeFunds;
-    platform::StoreLE<int32_t>(answer.data() + 40, 1);
-    answer[44] = '0';
     trade::FundsRow funds{};
     funds.currency = '1';
     funds.transferable = 1234.5;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&funds);
-    answer.insert(answer.end(), bytes, bytes + sizeof funds);
-    answer.resize(std::max(answer.size(), kTradeAnswerMinSize));
-    owner_.Deliver(page_, std::move(answer));
+    owner_.Deliver(page_, hollis::test::RowsAnswerOf(kTradeFunds, std::vector{funds}));
   }
 
   hollis::test::FakePageServices owner_;
@@ -114,8 +108,9 @@ TEST_F(BankPageTest, ATransferIsSentOnlyAfterTheCustomerSaysYes) {
   EXPECT_EQ(boxes.Shown()[1].text, "转款金额：12.5元\r\n\r\n按“是”转款，按“否”取消。");
   ASSERT_EQ(owner_.sent.size(), 1u);
   EXPECT_EQ(owner_.sent[0].functionCode, 'I');
-  EXPECT_STREQ(reinterpret_cast<const char*>(&owner_.sent[0]) + 45, "");  // the bank asks no savings password
-  EXPECT_STREQ(reinterpret_cast<const char*>(&owner_.sent[0]) + 67, "222222");
+  const std::span<const uint8_t> sent(reinterpret_cast<const uint8_t*>(&owner_.sent[0]), sizeof owner_.sent[0]);
+  EXPECT_EQ(trade::RequestFieldText(sent, trade::kSavingsPasswordField), "");  // the bank asks no savings password
+  EXPECT_EQ(trade::RequestFieldText(sent, trade::kFundPasswordField), "222222");
 }
 
 TEST_F(BankPageTest, WithoutABankListTheRadiosStayOff) {

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "common/trade/FieldList.h"
 #include "common/trade/FundRows.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/FindControl.h"
@@ -66,7 +67,7 @@ TEST_F(ContactPageTest, ABarInATextIsSentAsT) {
   page_.SendChange();
   EXPECT_EQ(Edit(CModifyContact::kAddressId)->text(), "Room 1T2");
   ASSERT_EQ(owner_.fieldLists.size(), 1u);
-  const std::string text(reinterpret_cast<const char*>(owner_.fieldLists[0].data() + 48));
+  const std::string text(reinterpret_cast<const char*>(owner_.fieldLists[0].data() + trade::kFieldListTextOffset));
   EXPECT_EQ(owner_.fieldLists[0][0], kTradeContactChange);
   EXPECT_TRUE(text.ends_with("|OP_REMARK|0|888888||Room 1T2|100000|010|139|||||")) << text;
 }

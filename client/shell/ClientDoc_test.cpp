@@ -6,19 +6,16 @@
 
 #include "client/shell/ClientView.h"
 #include "common/TradeRequest.h"
-#include "platform/ByteOrder.h"
+#include "testing/TradeAnswers.h"
 
 namespace {
 
 // An answer part of `rows` rows of `rowSize` bytes, row i filled with i+1,
 // at least as long as a valid answer.
 std::vector<uint8_t> Answer(uint8_t code, int rows, size_t rowSize, char continuation, int claimed = -1) {
-  std::vector<uint8_t> answer(std::max(60 + rows * rowSize, kTradeAnswerMinSize), 0);
-  answer[0] = code;
-  platform::StoreLE<int32_t>(answer.data() + 40, claimed < 0 ? rows : claimed);
-  answer[44] = static_cast<uint8_t>(continuation);
-  for (int i = 0; i < rows; ++i) std::fill_n(answer.begin() + 60 + i * rowSize, rowSize, uint8_t(i + 1));
-  return answer;
+  std::vector<uint8_t> bytes(rows * rowSize, 0);
+  for (int i = 0; i < rows; ++i) std::fill_n(bytes.begin() + i * rowSize, rowSize, uint8_t(i + 1));
+  return hollis::test::RowsAnswer(code, bytes, claimed < 0 ? rows : claimed, continuation);
 }
 
 TEST(ClientDoc, AnswerPartsGatherUntilTheLastAndTheNextResultStartsAfresh) {
