@@ -11,6 +11,7 @@
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/objects/TabObj.h"
+#include "quillon/objects/ZBTab.h"
 #include "quillon/quotes/DynamicTable.h"
 #include "quillon/quotes/MiniPriceDetailTable.h"
 #include "quillon/selection/AreaStatDlg.h"
@@ -33,6 +34,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTest>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 
@@ -391,6 +394,37 @@ TEST(TechAnaView, AreaCommandRunsTheStatisticsOfTheDraggedBars) {
   EXPECT_EQ(shownFirst, first);
   EXPECT_EQ(shownLast, last);
   EXPECT_EQ(count, "共2组数据");
+}
+
+// The region a widget was painted in since the recorder was made.
+class PaintedRegion : public QObject {
+ public:
+  explicit PaintedRegion(QWidget* widget) { widget->installEventFilter(this); }
+  QRegion region;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+};
+
+// End and Home show the next and the previous common indicator, and the
+// tab row marks its tab at once.
+TEST(TechAnaView, CommonIndicatorKeysRepaintTheTabRow) {
+  TechView t;
+  t.view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(t.view.get()));
+  QCoreApplication::processEvents();
+  CZBTab& tabs = *t.view->GetPanel()->GetTabs();
+  const QRect row = platform::ToQRect(tabs.GetRect());
+  for (Qt::Key key : {Qt::Key_End, Qt::Key_Home}) {
+    PaintedRegion painted(t.view.get());
+    const int before = tabs.GetCurTab();
+    t.Key(key);
+    EXPECT_NE(tabs.GetCurTab(), before) << key;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return painted.region.intersects(row); }, 2000)) << key;
+  }
 }
 
 TEST(TechAnaView, PageKeysWrapForwardOnly) {

@@ -181,10 +181,12 @@ int CTechPanel::SetIndicator(const std::string& name, bool toSwitchPane) {
 void CTechPanel::ShowIndicators(const std::vector<int>& panes, const std::string& name) {
   for (int pane : panes) {
     ShowIndicator(pane);
-    if (tabs_) tabs_->SelectByName(name);
     UpdateRange(false);
     Repaint();
   }
+  if (panes.empty() || !tabs_) return;
+  tabs_->SelectByName(name);
+  tabs_->Invalidate(true);
 }
 
 void CTechPanel::OnSelectTab(int index) {
