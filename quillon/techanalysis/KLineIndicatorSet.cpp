@@ -5,6 +5,8 @@
 #include "quillon/techanalysis/CommonIndicators.h"
 #include "quillon/techanalysis/KLineModel.h"
 
+#include <algorithm>
+
 CKLineIndicatorSet::CKLineIndicatorSet(CKLineModel& model, CFormuEngine& engine, std::string programFolder)
     : model_(model), engine_(engine), programFolder_(std::move(programFolder)) {
   LoadCommon();
@@ -36,6 +38,16 @@ void CKLineIndicatorSet::Init() {
     record.mainChart = OverKLine(i);
     model_.SetIndicator(i, usedNames_[i], record);
   }
+  FollowSwitchPane();
+}
+
+// The common list steps on from the indicator the switch pane shows, when
+// that is one of the list.
+void CKLineIndicatorSet::FollowSwitchPane() {
+  if (!HasSwitchPane()) return;
+  const auto& names = common_.names;
+  const auto it = std::find(names.begin(), names.end(), usedNames_[kSwitchPane]);
+  if (it != names.end()) common_.index = static_cast<int>(it - names.begin());
 }
 
 std::string CKLineIndicatorSet::GetName(int pane) const {
@@ -59,6 +71,7 @@ int CKLineIndicatorSet::Show(const std::string& name, bool toSwitchPane) {
   model_.SetIndicator(pane, name, record);
   model_.CalculateCurve(pane + 1);
   SaveUsed();
+  if (pane == kSwitchPane) FollowSwitchPane();
   return pane;
 }
 

@@ -21,7 +21,8 @@ class CKLineModel;
 
 class CKLineIndicatorSet {
  public:
-  // The pane that shows the indicators the user switches through.
+  // The pane that shows the indicators the user switches through; the
+  // common list steps on from the one it shows.
   static constexpr int kSwitchPane = 2;
 
   CKLineIndicatorSet(CKLineModel& model, CFormuEngine& engine, std::string programFolder);
@@ -81,6 +82,7 @@ class CKLineIndicatorSet {
 
  private:
   void SaveUsed() const;
+  void FollowSwitchPane();
 
   CKLineModel& model_;
   CFormuEngine& engine_;

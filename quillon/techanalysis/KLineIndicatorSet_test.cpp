@@ -104,6 +104,7 @@ TEST_F(IndicatorSetTest, CommonIndicatorsRotateThroughTheSwitchPane) {
   ASSERT_TRUE(SaveCommonIndicators(folder, {"EXPMA", "KDJ"}));
   CKLineIndicatorSet& indicators = Open(3, nullptr);
   ASSERT_EQ(indicators.GetCommonNames(), (std::vector<std::string>{"EXPMA", "KDJ"}));
+  EXPECT_EQ(indicators.GetCommonIndex(), 0);  // MACD is not on the list
   EXPECT_EQ(indicators.ShowCurrentCommon(), (std::vector<int>{0, 2}));
   EXPECT_EQ(indicators.GetUsedNames(), (std::vector<std::string>{"EXPMA", "VOL", "EXPMA"}));
   ASSERT_TRUE(indicators.StepCommon(1));
@@ -121,6 +122,16 @@ TEST_F(IndicatorSetTest, CommonIndicatorsRotateThroughTheSwitchPane) {
   EXPECT_EQ(LoadCommonIndicators(folder), std::vector<std::string>{"EXPMA"});
   // The index off the list chooses nothing.
   EXPECT_TRUE(indicators.ShowCurrentCommon().empty());
+
+  // The list steps on from what the switch pane shows, however it got there.
+  ASSERT_TRUE(SaveCommonIndicators(folder, {"MA", "MACD", "RSI", "KDJ"}));
+  CKLineIndicatorSet& shown = Open(3, "MA,VOL,MACD,");
+  EXPECT_EQ(shown.GetCommonIndex(), 1);
+  shown.StepCommon(1);
+  EXPECT_EQ(shown.GetCurrentCommon(), "RSI");
+  shown.Show("KDJ", false);
+  shown.StepCommon(-1);
+  EXPECT_EQ(shown.GetCurrentCommon(), "RSI");
 
   // No switch pane: nothing to fill.
   CKLineIndicatorSet& small = Open(2, "MA,VOL,");

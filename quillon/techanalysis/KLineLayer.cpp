@@ -50,7 +50,9 @@ void NormalizeRect(RECT& rect) {
   if (rect.top > rect.bottom) std::swap(rect.top, rect.bottom);
 }
 
-COLORREF CKLineLayer::Colour(int index) const { return scheme_.GetColor(index); }
+COLORREF CKLineLayer::Colour(int index) const {
+  return scheme_ ? scheme_->GetColor(index) : GetBuiltinSchemeColor(index);
+}
 
 QPen CKLineLayer::SolidPen(int colourIndex, int width) const {
   QPen pen(platform::ToQColor(Colour(colourIndex)));
@@ -61,8 +63,7 @@ QPen CKLineLayer::SolidPen(int colourIndex, int width) const {
 QBrush CKLineLayer::SchemeBrush(int colourIndex) const { return QBrush(platform::ToQColor(Colour(colourIndex))); }
 
 QFont CKLineLayer::SchemeFont(int index) const {
-  const LOGFONT* font = scheme_.GetFont(index);
-  return ToQFont(font ? *font : GetBuiltinSchemeFont(index));
+  return scheme_ ? GetSchemeQFont(*scheme_, index) : ToQFont(GetBuiltinSchemeFont(index));
 }
 
 std::string FormatAxisValue(const std::string& format, double value) {

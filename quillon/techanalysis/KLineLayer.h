@@ -51,9 +51,10 @@ std::string FormatAxisValue(const std::string& format, double value);
 
 class CKLineLayer {
  public:
-  // title: where the title's layout is kept; scheme: the colours and fonts
-  // the layer draws with, its pane's owner's.
-  CKLineLayer(TitleState* title, CFontColor& scheme) : title_(title), scheme_(scheme) {}
+  explicit CKLineLayer(TitleState* title) : title_(title) {}
+  // The colours and fonts the layer draws with, its pane's owner's; the
+  // built-in ones while null.
+  void SetScheme(CFontColor* scheme) { scheme_ = scheme; }
 
   // Lays the axis out; false when the margins or the scale fill the pane,
   // or the plot is too small for bar positions: the layer then draws
@@ -115,8 +116,7 @@ class CKLineLayer {
   void DrawTitle(platform::Dc& dc, IndicatorOutput output, const IndicatorRecord234& record, int firstLine);
   RECT BodyRect(int x, int yA, int yB) const;
   bool MissesClip(const RECT& rect) const;
-  // The scheme's colours and fonts; a font the scheme lacks is the
-  // built-in one of that index.
+  // The scheme's colours and fonts.
   COLORREF Colour(int index) const;
   QPen SolidPen(int colourIndex, int width = 1) const;
   QBrush SchemeBrush(int colourIndex) const;
@@ -124,7 +124,7 @@ class CKLineLayer {
 
   CChartAxis* axis_ = nullptr;
   TitleState* title_;
-  CFontColor& scheme_;
+  CFontColor* scheme_ = nullptr;
   RECT clipRect_;
   const StockEntry31* stock_ = nullptr;
   uint8_t period_ = 1;

@@ -106,7 +106,7 @@ class CTechAnaView::TextEdit : public CPaintTextEdit {
     if (!view_.edit_) {
       view_.edit_ = new CEditEx(&view_, &view_);
       view_.edit_->setGeometry(0, 0, 50, 20);
-      if (const LOGFONT* font = view_.GetFrame().GetScheme().GetFont(2)) view_.edit_->setFont(ToQFont(*font));
+      if (const LOGFONT* font = view_.GetScheme().GetFont(2)) view_.edit_->setFont(ToQFont(*font));
       view_.edit_->hide();
     }
     return *view_.edit_;
@@ -133,7 +133,7 @@ class CTechAnaView::TextEdit : public CPaintTextEdit {
   void SelectAll() override { Edit().selectAll(); }
   PaintTextSize TextExtent(const std::string& text) const override {
     QFont font;
-    if (const LOGFONT* scheme = view_.GetFrame().GetScheme().GetFont(2)) font = ToQFont(*scheme);
+    if (const LOGFONT* scheme = view_.GetScheme().GetFont(2)) font = ToQFont(*scheme);
     const QFontMetrics metrics(font);
     const QString shown = QString::fromStdString(platform::AnsiToUtf8(text));
     return PaintTextSize{metrics.horizontalAdvance(shown), metrics.height()};
@@ -612,7 +612,7 @@ void CTechAnaView::OnSettings() {
   sheet->setAttribute(Qt::WA_DeleteOnClose);
   sheet->setWindowTitle(QStringLiteral("历史分析画面设置"));
   auto* tabs = new QTabWidget(sheet);
-  auto* display = new CTechUIOptDlg(*this, this, tabs);
+  auto* display = new CTechUIOptDlg(GetScheme(), *this, this, tabs);
   tabs->addTab(display, QStringLiteral("画面设置"));
   display->OnInitDialog();
   auto* lines = new CFormuUIOptDlg(this, tabs);

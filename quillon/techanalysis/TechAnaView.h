@@ -88,7 +88,7 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
   CPaintAxis* GetPaintAxis(uint16_t paneKind) override;
   int GetPaintPriceDecimals() override;
   CPaintTextEdit* GetPaintTextEdit() override;
-  CFontColor& GetPaintScheme() override { return GetFrame().GetScheme(); }
+  CFontColor& GetPaintScheme() override { return GetScheme(); }
 
   // CTechOptionOwner.
   CTechPanel* GetPanel() const override { return panel_.get(); }

@@ -11,6 +11,7 @@
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/objects/TabObj.h"
+#include "quillon/objects/ZBTab.h"
 #include "quillon/quotes/DynamicTable.h"
 #include "quillon/quotes/MiniPriceDetailTable.h"
 #include "quillon/selection/AreaStatDlg.h"
@@ -33,6 +34,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTest>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 
@@ -393,6 +396,37 @@ TEST(TechAnaView, AreaCommandRunsTheStatisticsOfTheDraggedBars) {
   EXPECT_EQ(count, "共2组数据");
 }
 
+// The region a widget was painted in since the recorder was made.
+class PaintedRegion : public QObject {
+ public:
+  explicit PaintedRegion(QWidget* widget) { widget->installEventFilter(this); }
+  QRegion region;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+};
+
+// End and Home show the next and the previous common indicator, and the
+// tab row marks its tab at once.
+TEST(TechAnaView, CommonIndicatorKeysRepaintTheTabRow) {
+  TechView t;
+  t.view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(t.view.get()));
+  QCoreApplication::processEvents();
+  CZBTab& tabs = *t.view->GetPanel()->GetTabs();
+  const QRect row = platform::ToQRect(tabs.GetRect());
+  for (Qt::Key key : {Qt::Key_End, Qt::Key_Home}) {
+    PaintedRegion painted(t.view.get());
+    const int before = tabs.GetCurTab();
+    t.Key(key);
+    EXPECT_NE(tabs.GetCurTab(), before) << key;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return painted.region.intersects(row); }, 2000)) << key;
+  }
+}
+
 TEST(TechAnaView, PageKeysWrapForwardOnly) {
   TechView t;
   StockList pages;
@@ -535,26 +569,30 @@ TEST(TechOptionPages, LayoutPageWritesAndRefusesShortPageTurns) {
   }
 }
 
-TEST(TechOptionPages, DisplayPageWritesTheScheme) {
-  GetFontColor().LoadCurrentScheme();
+// The page edits the scheme the view draws with, its frame's.
+TEST(TechOptionPages, DisplayPageWritesTheViewsScheme) {
   TechView t;
-  CTechUIOptDlg page(*t.view, t.view.get());
+  CFontColor& scheme = t.frame.GetScheme();
+  CTechUIOptDlg page(t.view->GetScheme(), *t.view, t.view.get());
   page.OnInitDialog();
   auto* bold = platform::FindControlAs<QPushButton>(&page, 1029);
   ASSERT_NE(bold, nullptr);
   auto* face = platform::FindControlAs<CFontPreviewCombo>(&page, 1027);
   ASSERT_GT(face->count(), 0);
   face->setCurrentIndex(0);
-  EXPECT_EQ(GetFaceName(*GetSchemeFont(2)), face->itemText(0).toStdString());
-  const bool wasBold = GetSchemeFont(2)->lfWeight == 700;
+  EXPECT_EQ(GetFaceName(*scheme.GetFont(2)), face->itemText(0).toStdString());
+  const bool wasBold = scheme.GetFont(2)->lfWeight == 700;
+  // The program-wide scheme is not the page's to change.
+  ASSERT_NE(&scheme, &GetFontColor());
+  const std::string programWide = GetFontColor().Store();
   bold->click();
-  EXPECT_EQ(GetSchemeFont(2)->lfWeight == 700, !wasBold);
+  EXPECT_EQ(scheme.GetFont(2)->lfWeight == 700, !wasBold);
+  EXPECT_EQ(GetFontColor().Store(), programWide);
   // A row without a face leaves its font as it is.
-  const LOGFONT before = *GetSchemeFont(1);
+  const LOGFONT before = *scheme.GetFont(1);
   platform::FindControlAs<CFontPreviewCombo>(&page, 1060)->setCurrentIndex(-1);
   platform::FindControlAs<QPushButton>(&page, 1062)->click();
-  EXPECT_EQ(GetSchemeFont(1)->lfWeight, before.lfWeight);
-  GetFontColor().LoadCurrentScheme();
+  EXPECT_EQ(scheme.GetFont(1)->lfWeight, before.lfWeight);
 }
 
 TEST(TechPricePanel, TabsAskOnceAndTheChipsTakeTheBoardsPlace) {

@@ -12,8 +12,8 @@ namespace {
 using hollis::test::PixelAt;
 
 TEST(TechChartScreenshot, DailyChartWithVolumeAndMacd) {
-  GetFontColor().LoadCurrentScheme();
   techtest::DemoChart chart(100, 900, 600);
+  CFontColor& scheme = chart.frame.GetScheme();
   chart.Open();
   chart.view.show();
   QCoreApplication::processEvents();
@@ -36,9 +36,9 @@ TEST(TechChartScreenshot, DailyChartWithVolumeAndMacd) {
     ASSERT_EQ(x, axis.GetBarX(i - panel.GetFirstBar()));
     const bool rising = bar.close >= bar.open;
     const int mid = (yOpen + yClose) / 2;
-    EXPECT_EQ(PixelAt(image, x + 1, mid), GetSchemeColor(rising ? 3 : 4)) << i;
-    EXPECT_EQ(PixelAt(image, x - 2, mid), GetSchemeColor(rising ? 1 : 2)) << i;
-    EXPECT_EQ(PixelAt(image, x + 2, mid), GetSchemeColor(rising ? 1 : 2)) << i;
+    EXPECT_EQ(PixelAt(image, x + 1, mid), scheme.GetColor(rising ? 3 : 4)) << i;
+    EXPECT_EQ(PixelAt(image, x - 2, mid), scheme.GetColor(rising ? 1 : 2)) << i;
+    EXPECT_EQ(PixelAt(image, x + 2, mid), scheme.GetColor(rising ? 1 : 2)) << i;
     ++probed;
   }
   EXPECT_GT(probed, 10);
@@ -48,27 +48,26 @@ TEST(TechChartScreenshot, DailyChartWithVolumeAndMacd) {
   const int x = volume.Layer().GetBarXAt(panel.GetEndBar() - 10);
   EXPECT_EQ(x, kline.Layer().GetBarXAt(panel.GetEndBar() - 10));
   const COLORREF bottom = PixelAt(image, x, volume.Axis().GetPlotRect().bottom - 2);
-  EXPECT_TRUE(bottom == GetSchemeColor(3) || bottom == GetSchemeColor(4) || bottom == GetSchemeColor(1) ||
-              bottom == GetSchemeColor(2));
+  EXPECT_TRUE(bottom == scheme.GetColor(3) || bottom == scheme.GetColor(4) || bottom == scheme.GetColor(1) ||
+              bottom == scheme.GetColor(2));
   // The MACD sticks and the scale line of the pane are drawn.
   const RECT& macd = panel.GetPane(2)->Axis().GetPlotRect();
-  EXPECT_GT(hollis::test::CountPixels(image, macd, GetSchemeColor(1)) +
-                hollis::test::CountPixels(image, macd, GetSchemeColor(2)),
+  EXPECT_GT(hollis::test::CountPixels(image, macd, scheme.GetColor(1)) +
+                hollis::test::CountPixels(image, macd, scheme.GetColor(2)),
             50);
-  EXPECT_EQ(PixelAt(image, panel.GetPane(2)->Axis().GetAxisX(), (macd.top + macd.bottom) / 2), GetSchemeColor(53));
+  EXPECT_EQ(PixelAt(image, panel.GetPane(2)->Axis().GetAxisX(), (macd.top + macd.bottom) / 2), scheme.GetColor(53));
 }
 
 // The panes draw with the scheme of the frame they are shown in, not the
 // program's: its rising candles' brush and its scale line here.
 TEST(TechChartScreenshot, PanesDrawWithTheFramesScheme) {
-  GetFontColor().LoadCurrentScheme();
   CFontColor scheme;
   scheme.SetDefaults();
   constexpr COLORREF kRiseBrush = 0x00A0B0C0;
   constexpr COLORREF kScaleLine = 0x0010E020;
   ASSERT_TRUE(scheme.SetColor(3, kRiseBrush));
   ASSERT_TRUE(scheme.SetColor(53, kScaleLine));
-  ASSERT_NE(GetSchemeColor(3), kRiseBrush);
+  ASSERT_NE(GetBuiltinSchemeColor(3), kRiseBrush);
   techtest::DemoChart chart(100, 900, 600, &scheme);
   chart.Open();
   const QImage image = chart.Paint();

@@ -5,7 +5,7 @@
 #include "quillon/techanalysis/TechAnalysisObj.h"
 #include "quillon/uikit/FontColor.h"
 
-CTechObject::CTechObject(CFontColor& scheme) : CBaseObject(nullptr, nullptr), scheme_(scheme), layer_(&title_, scheme) {
+CTechObject::CTechObject() : CBaseObject(nullptr, nullptr), layer_(&title_) {
   axis_.rightMargin = 12;
   layer_.SetAxis(&axis_);
 }
@@ -62,7 +62,9 @@ void CTechObject::CalcLayout(platform::Dc* dc) {
 void CTechObject::Draw(platform::Dc* dc, const RECT* clip) {
   if (barCount_ < 1 || dc == nullptr || !layer_.Prepare(&axis_)) return;
   CBaseObject::Draw(dc, clip);
-  dc->FillSolidRect(m_rect, scheme_.GetColor(0));
+  // The pane draws with its window's colours and fonts.
+  layer_.SetScheme(GetScheme());
+  dc->FillSolidRect(m_rect, SchemeColor(0));
   layer_.SetStock(&m_Stock);
   layer_.SetPeriod(period_);
   if (!keyCursor) {

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <functional>
 
-class CFontColor;
 class CTechAnalysisObj;
 
 // Sent to the owner view when the K-line pane's layout was recomputed:
@@ -20,8 +19,7 @@ constexpr std::uint32_t WM_KLINE_FIRST_BAR = WM_USER + 113;
 
 class CTechObject : public CBaseObject {
  public:
-  // scheme: the colours and fonts the pane draws with, its owner's.
-  explicit CTechObject(CFontColor& scheme);
+  CTechObject();
 
   // The curve drawn over [first, end); it builds its output buffer.
   void SetMainSource(CTechAnalysisObj* curve, int first, int end);
@@ -63,7 +61,6 @@ class CTechObject : public CBaseObject {
   std::function<bool()> showInfoMarkers;
 
  private:
-  CFontColor& scheme_;
   TitleState title_;
   CKLineLayer layer_;
   bool InfoMarkersShown() const { return !showInfoMarkers || showInfoMarkers(); }

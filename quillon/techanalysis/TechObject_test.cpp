@@ -3,7 +3,6 @@
 #include "platform/qt/Gdi.h"
 
 #include "quillon/techanalysis/TechAnalysisCurve.h"
-#include "quillon/uikit/FontColor.h"
 #include "testing/TechChartFixture.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +15,6 @@ using techtest::MakeBars;
 class PaneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    scheme.SetDefaults();
     ASSERT_TRUE(techtest::LoadDefaultFormulas(engine));
     CChartAxis& axis = pane.Axis();
     axis.outer = RECT{0, 0, 600, 300};
@@ -43,8 +41,7 @@ class PaneTest : public ::testing::Test {
   }
 
   CFormuEngine engine;
-  CFontColor scheme;  // the built-in colours and fonts
-  CTechObject pane{scheme};
+  CTechObject pane;  // no window: the built-in colours and fonts
 };
 
 TEST_F(PaneTest, BodyWidthIsAlwaysOdd) {

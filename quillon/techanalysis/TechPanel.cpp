@@ -52,7 +52,7 @@ CTechPanel::CTechPanel(CBaseView* owner, MainFrameServices& frame, CFormuEngine&
       model_(engine, stock),
       indicators_(model_, engine, frame.GetProgramFolder()),
       splitter_(owner),
-      datePane_(std::make_unique<CTechObject>(frame.GetScheme())) {
+      datePane_(std::make_unique<CTechObject>()) {
   ResetState();
   std::snprintf(m_szClassName, sizeof(m_szClassName), "CTechPanel");
   ReadLayoutOptions();
@@ -115,7 +115,7 @@ int CTechPanel::CreatePanes(int n, bool withDatePane) {
   if (withDatePane) splitter_.SetPaneInfo(n, 0, 16, 16);
   splitter_.SetPaneInfo(rows - 1, CSplitter::kPaneNoLine, 20, 20);
 
-  for (int i = 0; i < n; ++i) panes_.push_back(std::make_unique<CTechObject>(frame_.GetScheme()));
+  for (int i = 0; i < n; ++i) panes_.push_back(std::make_unique<CTechObject>());
   indicators_.LoadDrawOverlay();
   panes_[0]->drawOverlay = indicators_.GetDrawOverlay() ? 1 : 0;
   panes_[0]->showInfoMarkers = [this] { return frame_.GetShowInfoTips(); };
@@ -181,10 +181,12 @@ int CTechPanel::SetIndicator(const std::string& name, bool toSwitchPane) {
 void CTechPanel::ShowIndicators(const std::vector<int>& panes, const std::string& name) {
   for (int pane : panes) {
     ShowIndicator(pane);
-    if (tabs_) tabs_->SelectByName(name);
     UpdateRange(false);
     Repaint();
   }
+  if (panes.empty() || !tabs_) return;
+  tabs_->SelectByName(name);
+  tabs_->Invalidate(true);
 }
 
 void CTechPanel::OnSelectTab(int index) {

@@ -47,8 +47,8 @@ QPushButton* Toggle(QWidget* parent, const char* text, int id) {
 
 }  // namespace
 
-CTechUIOptDlg::CTechUIOptDlg(CTechOptionOwner& owner, QWidget* view, QWidget* parent)
-    : CBaseUIOptDlg(183, view, parent), view_(owner) {
+CTechUIOptDlg::CTechUIOptDlg(CFontColor& scheme, CTechOptionOwner& owner, QWidget* view, QWidget* parent)
+    : CBaseUIOptDlg(183, scheme, view, parent), view_(owner) {
   auto* grid = new QGridLayout;
   static_cast<QBoxLayout*>(layout())->addLayout(grid);
   for (int i = 0; i < 12; ++i) {
@@ -90,9 +90,9 @@ void CTechUIOptDlg::OnInitDialog() {
 
 void CTechUIOptDlg::LoadSettings() {
   loading_ = true;
-  for (int i = 0; i < 12; ++i) colours_[i]->SetColor(GetSchemeColor(kColours[i].schemeColour));
+  for (int i = 0; i < 12; ++i) colours_[i]->SetColor(GetScheme().GetColor(kColours[i].schemeColour));
   for (FontRow& row : fonts_) {
-    const LOGFONT* font = GetSchemeFont(row.schemeFont);
+    const LOGFONT* font = GetScheme().GetFont(row.schemeFont);
     if (!font) continue;
     row.face->setCurrentIndex(row.face->findText(QString::fromStdString(GetFaceName(*font))));
     row.size->setCurrentIndex(row.size->findText(QString::number(std::abs(font->lfHeight))));
@@ -105,14 +105,14 @@ void CTechUIOptDlg::LoadSettings() {
 
 void CTechUIOptDlg::ApplyChanges() {
   if (loading_) return;
-  for (int i = 0; i < 12; ++i) SetSchemeColor(kColours[i].schemeColour, colours_[i]->GetColor());
+  for (int i = 0; i < 12; ++i) GetScheme().SetColor(kColours[i].schemeColour, colours_[i]->GetColor());
   for (const FontRow& row : fonts_) {
     if (row.face->currentIndex() < 0 || row.size->currentIndex() < 0) continue;
     const int style = (row.bold->isChecked() ? 1 : 0) | (row.italic->isChecked() ? 2 : 0) |
                       (row.underline->isChecked() ? 4 : 0);
     const std::string face = row.face->currentText().toStdString();
     std::unique_ptr<LOGFONT> font = CreateSchemeFont(face.c_str(), -row.size->currentText().toInt(), style);
-    if (font) SetSchemeFont(row.schemeFont, font);
+    if (font) GetScheme().SetFont(row.schemeFont, font);
   }
   view_.RepaintForOptions(true);
   CBaseUIOptDlg::ApplyChanges();

@@ -1,6 +1,6 @@
 // The display page of the K-line screen's option sheet: twelve colours and
-// three fonts of the current colour scheme (indicator names, axis texts,
-// cursor texts). Every change goes into the scheme at once and the views
+// three fonts of the colour scheme the screen draws with (indicator names,
+// axis texts, cursor texts). Every change goes into the scheme at once and the views
 // repaint.
 #pragma once
 
@@ -16,8 +16,9 @@ class CTechUIOptDlg : public CBaseUIOptDlg {
   Q_OBJECT
 
  public:
+  // scheme: the scheme the K-line screen draws with, which the page edits;
   // view: the K-line screen's window, repainted after each change.
-  CTechUIOptDlg(CTechOptionOwner& owner, QWidget* view, QWidget* parent = nullptr);
+  CTechUIOptDlg(CFontColor& scheme, CTechOptionOwner& owner, QWidget* view, QWidget* parent = nullptr);
 
   // The scheme combo, then the controls from the scheme.
   void OnInitDialog() override;
