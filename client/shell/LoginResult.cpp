@@ -1,6 +1,5 @@
 #include "client/shell/LoginResult.h"
 
-#include <cstring>
 #include <ctime>
 #include <utility>
 
