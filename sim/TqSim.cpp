@@ -35,7 +35,7 @@ struct Client {
 std::vector<uint8_t> Head(uint16_t type, uint16_t serial) {
   std::vector<uint8_t> body(kAnswerHeadSize, 0);
   platform::StoreLE<uint16_t>(body.data(), type);
-  platform::StoreLE<uint16_t>(body.data() + 2, serial);
+  platform::StoreLE<uint16_t>(body.data() + kBodySerialOffset, serial);
   return body;
 }
 
@@ -121,7 +121,7 @@ void TqSim::State::Handle(size_t index, const std::vector<uint8_t>& body) {
   if (body.size() < 4) return;
   Client& client = *clients[index];
   const uint16_t type = platform::LoadLE<uint16_t>(body.data());
-  const uint16_t serial = platform::LoadLE<uint16_t>(body.data() + 2);
+  const uint16_t serial = platform::LoadLE<uint16_t>(body.data() + kBodySerialOffset);
   if (type == TQ_HELLO) return SendChallenge(index);
   if (type == TQ_KEY_EXCHANGE) {
     const size_t m = serial;  // the plain length stands where a serial would
@@ -219,11 +219,11 @@ const StockEntry31* TqSim::State::Find(const uint8_t* code, QuoteRecord129& quot
 
 void TqSim::State::AnswerQuote(size_t index, const std::vector<uint8_t>& body) {
   if (body.size() < kQuoteRequestHead) return;
-  const size_t n = platform::LoadLE<uint16_t>(body.data() + 4);
+  const size_t n = platform::LoadLE<uint16_t>(body.data() + kQuoteRequestCountOffset);
   if (kQuoteRequestHead + n * kCodeSize > body.size()) return;
   Client& client = *clients[index];
   client.hasRequest = true;
-  client.quoteSerial = platform::LoadLE<uint16_t>(body.data() + 2);
+  client.quoteSerial = platform::LoadLE<uint16_t>(body.data() + kBodySerialOffset);
   client.codes.assign(body.begin() + kQuoteRequestHead, body.begin() + static_cast<ptrdiff_t>(kQuoteRequestHead + n * kCodeSize));
   std::vector<uint8_t> answer = Head(TQ_QUOTE, client.quoteSerial);
   platform::AppendLE<int16_t>(answer, static_cast<int16_t>(n));
@@ -316,7 +316,8 @@ bool TqSim::SendPush(int client) {
     QuoteRecord129 quote{};
     if (const StockEntry31* stock = state_->Find(code, quote)) {
       const std::vector<uint8_t> record = QuoteRecord(*stock, quote);
-      std::memcpy(unit.data() + 2 + 14, record.data() + 6, kPushDataSize - 14);
+      std::memcpy(unit.data() + 2 + kPushQuoteOffset, record.data() + offsetof(quotesite::QuoteRecord, open),
+                  kPushDataSize - kPushQuoteOffset);
     }
     body.insert(body.end(), unit.begin(), unit.end());
   }

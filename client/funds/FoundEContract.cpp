@@ -478,9 +478,7 @@ void CFoundEContract::OnPrint() {
   std::string name;
   const auto& shareholders = owner_.LoginResult().State().shareholders;
   if (!shareholders.empty()) {
-    constexpr size_t kNameOffset = 20;
-    const auto* text = reinterpret_cast<const char*>(shareholders.front().data()) + kNameOffset;
-    name = platform::AnsiToUtf8(std::string(text, strnlen(text, shareholders.front().size() - kNameOffset)));
+    name = platform::AnsiToUtf8(std::string(trade::FieldView(shareholders.front().name)));
   }
   const std::string account = platform::AnsiToUtf8(owner_.FundAccount());
   const std::string title = platform::Printf(

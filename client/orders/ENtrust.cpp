@@ -434,7 +434,7 @@ void CENtrust::LoadQuote() {
 
 void CENtrust::OnQuote(uint32_t message, const uint8_t* packet) {
   if (packet == nullptr || Security() == nullptr) return;
-  if (platform::LoadLE<uint16_t>(packet + 2) != quoteSerial_) return;
+  if (platform::LoadLE<uint16_t>(packet + quotesite::kBodySerialOffset) != quoteSerial_) return;
   const uint16_t kind = platform::LoadLE<uint16_t>(packet);
   if (message == quotesite::WM_HQ_QUOTE && kind == quotesite::TQ_QUOTE) {
     RefreshSiteLabel();
@@ -445,10 +445,10 @@ void CENtrust::OnQuote(uint32_t message, const uint8_t* packet) {
     return;
   }
   if (message != quotesite::WM_HQ_QUOTE_PUSH || kind != quotesite::TQ_QUOTE_PUSH) return;
-  // A push becomes a quote answer of one record: the unit's data from its
-  // byte 14 on is the record from the open price on, copied only as far as
-  // the push holds it.
-  constexpr size_t kPushData = quotesite::kPushRecordDataOffset + 14;
+  // A push becomes a quote answer of one record: the unit's quote part is
+  // the record from the open price on, copied only as far as the push
+  // holds it.
+  constexpr size_t kPushData = quotesite::kPushRecordDataOffset + quotesite::kPushQuoteOffset;
   constexpr size_t kRecordData = quotesite::kQuoteRecordOffset + offsetof(quotesite::QuoteRecord, open);
   uint8_t quote[quotesite::kQuoteRecordOffset + quotesite::kQuoteRecordSize] = {};
   std::memcpy(quote, packet, quotesite::kAnswerHeadSize);

@@ -24,7 +24,7 @@ ProxyMode SocketProxyMode(int type) {
 }
 
 uint16_t BodyType(const std::vector<uint8_t>& body) { return platform::LoadLE<uint16_t>(body.data()); }
-uint16_t BodySerial(const std::vector<uint8_t>& body) { return platform::LoadLE<uint16_t>(body.data() + 2); }
+uint16_t BodySerial(const std::vector<uint8_t>& body) { return platform::LoadLE<uint16_t>(body.data() + kBodySerialOffset); }
 
 void ShowNotice(std::string_view ansiText) {
   if (ansiText.empty()) return;

@@ -61,7 +61,7 @@ std::vector<uint8_t> BuildLogin(std::string_view userName, std::string_view dige
 std::vector<uint8_t> BuildStockListRequest(uint16_t serial) {
   std::vector<uint8_t> body(kStockListRequestSize, 0);
   platform::StoreLE<uint16_t>(body.data(), TQ_STOCKLIST_REQ);
-  platform::StoreLE<uint16_t>(body.data() + 2, serial);
+  platform::StoreLE<uint16_t>(body.data() + kBodySerialOffset, serial);
   return body;
 }
 

@@ -69,6 +69,12 @@ constexpr size_t kLoginBodySize = 2 * kDigestLength + 11;
 constexpr size_t kMaxUserName = kLoginBodySize - 10 - kDigestLength;
 constexpr size_t kStockListRequestSize = 13;
 
+// Every body opens with its u16 type; requests and the answers to them
+// carry the request's u16 serial after it.
+constexpr size_t kBodySerialOffset = 2;
+// A quote request's u16 count of codes, after the serial.
+constexpr size_t kQuoteRequestCountOffset = 4;
+
 // Answers of the site share a 28-byte head; counts follow it.
 constexpr size_t kAnswerHeadSize = 28;
 constexpr size_t kListCountOffsets[8] = {166, 186, 206, 226, 378, 398, 418, 438};
@@ -77,12 +83,17 @@ constexpr size_t kQuoteRecordSize = 116;
 constexpr size_t kQuoteRecordOffset = 30;
 constexpr size_t kPushUnitSize = 90;
 constexpr size_t kPushDataSize = 88;
+// A push unit's data: the security code, eight bytes not read, then from
+// here the quote record from its open price on, as far as the unit holds
+// it.
+constexpr size_t kPushQuoteOffset = 14;
 constexpr size_t kLimitEntryOffset = 32;
 
 // A quote request carries the 7-byte codes {market character, 6-character
 // code}; the kept request (type, serial, count, codes) fits 1024 bytes.
 constexpr size_t kCodeSize = 7;
 constexpr size_t kQuoteRequestHead = 6;
+static_assert(kQuoteRequestCountOffset + 2 == kQuoteRequestHead);
 constexpr size_t kMaxQuoteCodes = (1024 - kQuoteRequestHead) / kCodeSize;
 
 #pragma pack(push, 1)

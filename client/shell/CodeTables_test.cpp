@@ -116,9 +116,8 @@ TEST(LoginState, ServerNameDateAndCustomer) {
   EXPECT_EQ(GetServerDate(state).size(), 8u);
   state.serverDate = 20100423;
   EXPECT_EQ(GetServerDate(state), "20100423");
-  ShareholderRow row{};
-  row[16] = 0x39;
-  row[17] = 0x30;
+  JY::LoginRecord row{};
+  row.customerNumber = 0x3039;
   state.shareholders.push_back(row);
   EXPECT_EQ(GetCustomerNumber(state), 0x3039);
   // 16 characters of two bytes each: the 30-byte limit keeps 15 whole ones.

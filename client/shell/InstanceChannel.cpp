@@ -6,7 +6,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
-#include "platform/ByteOrder.h"
+#include "common/BridgeRecords.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ std::string SocketPath(const std::string& folder, InstanceRole role) {
   return folder + "/" + RoleName(role) + std::to_string(getpid());
 }
 
-size_t MessageSize(char kind) { return kind == kInstancePeer ? 1 + kPeerRecordSize : 1; }
+size_t MessageSize(char kind) { return kind == kInstancePeer ? 1 + sizeof(bridge::BridgePeerRecord) : 1; }
 
 }  // namespace
 
@@ -62,9 +62,9 @@ void CInstanceChannel::OnReadable(QLocalSocket* socket) {
     return;
   }
   if (message[0] == kInstancePeer) {
-    const auto* record = reinterpret_cast<const uint8_t*>(message.constData() + 1);
-    acted = platform::LoadLE<int32_t>(record) == kPeerRecordType &&
-            owner_->OnPeerWindow(platform::LoadLE<int32_t>(record + 4));
+    const auto record = bridge::ReadBridgeRecord<bridge::BridgePeerRecord>(
+        {reinterpret_cast<const uint8_t*>(message.constData() + 1), sizeof(bridge::BridgePeerRecord)});
+    acted = record && record->type == bridge::JY_PEER && owner_->OnPeerWindow(record->window);
   }
   socket->write(acted ? "1" : "0", 1);
   socket->flush();
@@ -91,10 +91,8 @@ bool CInstanceChannel::Send(const std::string& instance, char kind, int32_t wind
   if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
   QByteArray message(1, kind);
   if (kind == kInstancePeer) {
-    uint8_t record[kPeerRecordSize];
-    platform::StoreLE<int32_t>(record, kPeerRecordType);
-    platform::StoreLE<int32_t>(record + 4, window);
-    message.append(reinterpret_cast<const char*>(record), kPeerRecordSize);
+    const bridge::BridgePeerRecord record{bridge::JY_PEER, window};
+    message.append(reinterpret_cast<const char*>(&record), sizeof record);
   }
   socket.write(message);
   if (!socket.waitForBytesWritten(kConnectTimeoutMs)) return false;

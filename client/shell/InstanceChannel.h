@@ -23,8 +23,6 @@ enum class InstanceRole { kLogin, kFrame };
 
 inline constexpr char kInstanceClose = 'C';
 inline constexpr char kInstancePeer = 'P';
-inline constexpr int32_t kPeerRecordType = 0x1011;
-inline constexpr size_t kPeerRecordSize = 8;
 
 // What a client does with the messages of later clients.
 class CInstanceChannelOwner {

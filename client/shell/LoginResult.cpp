@@ -1,6 +1,5 @@
 #include "client/shell/LoginResult.h"
 
-#include <cstring>
 #include <ctime>
 #include <utility>
 
@@ -53,12 +52,7 @@ void CLoginResult::KeepPasswordDigest(std::string_view password) { passwordDiges
 void CLoginResult::TakeAnswer(const LoginAnswer& answer, std::string_view serverName) {
   accounts_ = answer.accounts;
   blocks_ = answer.blocks;
-  state_.shareholders.clear();
-  for (const JY::LoginRecord& record : accounts_) {
-    shell::ShareholderRow row;
-    std::memcpy(row.data(), &record, sizeof record);
-    state_.shareholders.push_back(row);
-  }
+  state_.shareholders = accounts_;
   state_.fundAccount = answer.fundAccount;
   state_.serverDate = blocks_.hasServerTime ? LocalDateOf(blocks_.serverTime) : 0;
   shell::SetServerName(state_, serverName);

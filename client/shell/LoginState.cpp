@@ -3,14 +3,12 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/LocalDate.h"
 
 namespace shell {
 namespace {
 
-constexpr size_t kCustomerNumberOffset = 16;
 
 int LocalDate() { return platform::TodayDateNumber(); }
 
@@ -25,7 +23,7 @@ std::string GetServerDate(const CLoginState& state) {
 
 int32_t GetCustomerNumber(const CLoginState& state) {
   if (state.shareholders.empty()) return 0;
-  return platform::LoadLE<int32_t>(state.shareholders.front().data() + kCustomerNumberOffset);
+  return state.shareholders.front().customerNumber;
 }
 
 const std::string& GetServerName(const CLoginState& state) { return state.serverName; }

@@ -3,24 +3,20 @@
 // and name. The login fills it; until then it is empty.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace shell {
+#include "common/LoginRecords.h"
 
-// A shareholder-account row of the login answer; the first row carries the
-// customer number as int32 at 16.
-inline constexpr size_t kShareholderRowSize = 80;
-using ShareholderRow = std::array<uint8_t, kShareholderRowSize>;
+namespace shell {
 
 // The trade server's name holds at most this many bytes.
 inline constexpr size_t kServerNameMaxLength = 30;
 
 struct CLoginState {
-  std::vector<ShareholderRow> shareholders;
+  std::vector<JY::LoginRecord> shareholders;  // the first carries the customer number
   std::string fundAccount;
   int serverDate = 0;  // yyyymmdd from the server's clock; 0 before a login
   std::string serverName;
