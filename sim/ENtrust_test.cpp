@@ -590,6 +590,25 @@ TEST_F(SellPageTest, ASellFromAChosenPositionKeepsItsSecurityAfterTheListRefills
   EXPECT_EQ(Box(*page, 1209)->text(), "900");
 }
 
+// A double click on a position focuses the price box before the
+// position's quote has come; the quote then fills in bid 1.
+TEST_F(SellPageTest, ADoubleClickedPositionIsPricedAtBid1WhenItsQuoteComes) {
+  auto page = MakeSellPage();
+  ASSERT_TRUE(Activate(*page));
+  CSortReportListCtrl& list = *page->PositionList();
+  const QPoint row = list.visualItemRect(list.topLevelItem(2)).center();
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row);
+  QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, row);
+  ASSERT_TRUE(platform::WaitUntil(
+      [&] { return page->ChosenSecurity() >= 0 && CodeOf(page->ChosenSecurity()) == "000003"; }, kWaitMs));
+  QLineEdit* price = Box(*page, 1031);
+  EXPECT_TRUE(price->hasFocus());
+  ASSERT_TRUE(platform::WaitUntil([&] { return !Panel(*page).Cells().Cells().bidPrice[0].empty(); }, kWaitMs));
+  ASSERT_TRUE(platform::WaitUntil([&] { return !price->text().isEmpty(); }, kWaitMs));
+  EXPECT_EQ(price->text().toStdString(), Panel(*page).Cells().Cells().bidPrice[0]);
+  EXPECT_EQ(price->selectedText(), price->text());
+}
+
 TEST_F(SellPageTest, TypedCodesPickTheAccountThatHoldsThem) {
   auto page = MakeSellPage();
   // Held in Shenzhen while the Shanghai account is selected.

@@ -441,6 +441,7 @@ void CENtrust::OnQuote(uint32_t message, const uint8_t* packet) {
     // Checked by the session: the records its count announces are there.
     if (platform::LoadLE<int16_t>(packet + quotesite::kAnswerHeadSize) < 1) return;
     panel_->ShowQuote({packet + quotesite::kQuoteRecordOffset, quotesite::kQuoteRecordSize});
+    if (kind_.quoteFillsPrice && price_->hasFocus()) FillDefaultPrice();
     return;
   }
   if (message != quotesite::WM_HQ_QUOTE_PUSH || kind != quotesite::TQ_QUOTE_PUSH) return;
@@ -543,6 +544,10 @@ void CENtrust::OnPriceFocus() {
     if (code_->HasMatch()) QueryLargestQuantity();
     return;
   }
+  FillDefaultPrice();
+}
+
+void CENtrust::FillDefaultPrice() {
   if (!price_->text().isEmpty()) return;
   const orders::QuoteTextCells& cells = panel_->Cells().Cells();
   orders::QuoteTexts texts{kind_.askSide ? cells.askPrice[0] : cells.bidPrice[0], cells.last, cells.lastCopy,

@@ -70,6 +70,10 @@ struct OrderPageKind {
   // A new stock list looks the typed code up again (else the choice is
   // dropped).
   bool rematchesNewList = false;
+  // A quote answer fills the default price into the focused, empty price
+  // box: the double click on a position focuses the box before the
+  // position's quote has come.
+  bool quoteFillsPrice = false;
   bool blackTitle = false;  // the title in black, not in the side's colour
 };
 
@@ -143,6 +147,8 @@ class CENtrust : public CFramePage {
   void OnSecurityChosen(const shell::SecurityEntry& entry);
   void OnQueryAnswer(const TradeAnswer& answer);
   void OnPriceFocus();
+  // The default price from the quote panel, into an empty price box.
+  void FillDefaultPrice();
   void OnPriceLeave();
   void OnQuantityFocus();
 

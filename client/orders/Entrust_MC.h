@@ -15,7 +15,8 @@ inline constexpr OrderPageKind kSellPageKind{.function = kTradeSell,
                                              .askSide = false,
                                              .side = OrderSide::kPositionList,
                                              .renewsQuote = false,
-                                             .rematchesNewList = true};
+                                             .rematchesNewList = true,
+                                             .quoteFillsPrice = true};
 
 class CEntrust_MC : public CENtrust {
  public:
