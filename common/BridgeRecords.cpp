@@ -63,14 +63,14 @@ BridgeStockRecord MakeStockRecord(char market, std::string_view code) {
 std::vector<uint8_t> MakeAccountsAnswer(std::span<const BridgeAccountRecord> rows) {
   std::vector<uint8_t> data(kAccountsHead + sizeof(BridgeAccountRecord) * (rows.size() + 1), 0);
   platform::StoreLE<int32_t>(data.data(), JY_ACCOUNTS);
-  platform::StoreLE<int32_t>(data.data() + 4, static_cast<int32_t>(rows.size()));
+  platform::StoreLE<int32_t>(data.data() + offsetof(BridgeAccountsHead, count), static_cast<int32_t>(rows.size()));
   if (!rows.empty()) std::memcpy(data.data() + kAccountsHead, rows.data(), rows.size_bytes());
   return data;
 }
 
 std::optional<std::vector<BridgeAccountRecord>> ReadAccountsAnswer(std::span<const uint8_t> data) {
   if (data.size() < kAccountsHead) return std::nullopt;
-  const int32_t count = platform::LoadLE<int32_t>(data.data() + 4);
+  const int32_t count = platform::LoadLE<int32_t>(data.data() + offsetof(BridgeAccountsHead, count));
   if (count < 0 || count > kMaxBridgeAccounts) return std::nullopt;
   const size_t bytes = sizeof(BridgeAccountRecord) * static_cast<size_t>(count);
   if (data.size() - kAccountsHead < bytes) return std::nullopt;

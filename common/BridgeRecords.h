@@ -142,10 +142,16 @@ struct BridgePeerRecord {
 };
 static_assert(sizeof(BridgePeerRecord) == 8);
 
+// The accounts answer: this head, the rows, then one spare row.
+struct BridgeAccountsHead {
+  int32_t type;
+  int32_t count;
+};
+static_assert(sizeof(BridgeAccountsHead) == 8);
+
 #pragma pack(pop)
 
-// The accounts answer: type, count, the rows, then one spare row.
-inline constexpr size_t kAccountsHead = 8;
+inline constexpr size_t kAccountsHead = sizeof(BridgeAccountsHead);
 // Most rows an accounts answer carries; a larger count is refused.
 inline constexpr int32_t kMaxBridgeAccounts = 64;
 

@@ -28,6 +28,10 @@ inline constexpr uint16_t CLIENT_SERVERLIST = 259;
 inline constexpr uint16_t CLIENT_COMMAND = 260;
 inline constexpr uint16_t CLIENT_KEEPALIVE = 261;
 
+// A server-list body: the u16 type, the list's u32 length, the list.
+inline constexpr size_t kServerListLengthOffset = 2;
+inline constexpr size_t kServerListDataOffset = 6;
+
 // The largest body either end accepts.
 inline constexpr uint32_t kPkgMaxBody = 0x100000;
 inline constexpr char kPkgClientMagic[4] = {'G', 'E', 'T', 'h'};

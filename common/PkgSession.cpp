@@ -122,11 +122,11 @@ bool CPkgSession::CheckDataBody() {
       return true;
     }
     case CLIENT_SERVERLIST: {
-      if (body.size() < 6) break;
-      const auto length = static_cast<int32_t>(PkgU32(body, 2));
-      if (length > 0 && static_cast<size_t>(length) > body.size() - 6) break;
+      if (body.size() < kServerListDataOffset) break;
+      const auto length = static_cast<int32_t>(PkgU32(body, kServerListLengthOffset));
+      if (length > 0 && static_cast<size_t>(length) > body.size() - kServerListDataOffset) break;
       if (length <= 0) return true;
-      m_pendingServerList.assign(body.begin() + 6, body.begin() + 6 + length);
+      m_pendingServerList.assign(body.begin() + kServerListDataOffset, body.begin() + kServerListDataOffset + length);
       if (m_hasServerKey) WriteServerList();
       return true;
     }

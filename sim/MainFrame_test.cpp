@@ -224,8 +224,8 @@ TEST_F(MainFrameTest, RoutesAnAnswerToThePageThatAskedAndFilesItsOwnIntoTheDocum
   frame->FileViewBar()->SelectPage(shell::kFundsPage);
   ASSERT_TRUE(platform::WaitUntil([&] { return document.m_Funds.GetSize() == 2 && document.m_Positions.IsComplete(); },
                                   kWaitMs));
-  EXPECT_EQ(document.m_Funds.GetAt(0)[0], '1');  // the demo customer's renminbi, then US dollars
-  EXPECT_EQ(document.m_Funds.GetAt(1)[0], '2');
+  EXPECT_EQ(document.m_Funds.RowAt<trade::FundsRow>(0)->currency, '1');  // the demo customer's renminbi, then US dollars
+  EXPECT_EQ(document.m_Funds.RowAt<trade::FundsRow>(1)->currency, '2');
   ASSERT_TRUE(Settled());
   const auto* funds = dynamic_cast<const CAccount*>(frame->Page(shell::kFundsPage));
   ASSERT_NE(funds, nullptr);

@@ -15,7 +15,6 @@ constexpr int kFundsButtonId = 59153;
 constexpr int kTreeId = 105;
 constexpr int kButtonRowHeight = 22;
 constexpr int kPageRole = Qt::UserRole;
-constexpr int kStartAlias = 13;  // an old number of the start page
 
 }  // namespace
 
@@ -99,7 +98,7 @@ QTreeWidgetItem* CFileViewBar::ItemOfPage(int pageType) const {
 }
 
 void CFileViewBar::SelectPage(int pageType) {
-  if (pageType == kStartAlias) pageType = shell::kStartPage;
+  if (pageType == shell::kStartPageAlias) pageType = shell::kStartPage;
   QTreeWidgetItem* item = ItemOfPage(pageType);
   if (!item && !frame::IsOfferedByTree(pageType, options_)) {
     // No tree offers it: the page opens without a tree item.

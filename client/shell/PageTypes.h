@@ -18,6 +18,8 @@ inline constexpr int kChangePasswordPage = 10;
 inline constexpr int kAllotmentNumbersPage = 11;
 inline constexpr int kSellPage = 12;
 inline constexpr int kStartPage = 14;
+// An older number of the start page; selecting it selects the start page.
+inline constexpr int kStartPageAlias = 13;
 inline constexpr int kTransferRecordsPage = 18;
 inline constexpr int kShareholdersPage = 19;
 inline constexpr int kFundCodesPage = 26;

@@ -32,9 +32,6 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 }  // namespace
 
-CBaseUIOptDlg::CBaseUIOptDlg(int dialogId, QWidget* view, QWidget* parent)
-    : CBaseUIOptDlg(dialogId, GetFontColor(), view, parent) {}
-
 CBaseUIOptDlg::CBaseUIOptDlg(int dialogId, CFontColor& scheme, QWidget* view, QWidget* parent)
     : QWidget(parent), dialogId_(dialogId), scheme_(scheme), view_(view) {
   auto* row = new QHBoxLayout;

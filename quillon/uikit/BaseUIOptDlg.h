@@ -54,8 +54,6 @@ class CBaseUIOptDlg : public QWidget {
   // scheme: the scheme the page edits, which the view draws with; view:
   // the window whose display the page configures.
   CBaseUIOptDlg(int dialogId, CFontColor& scheme, QWidget* view, QWidget* parent = nullptr);
-  // The same on the program-wide scheme, for the code not yet handed one.
-  CBaseUIOptDlg(int dialogId, QWidget* view, QWidget* parent = nullptr);
 
   int GetDialogId() const { return dialogId_; }
   // Fills the scheme combo and selects the current scheme (the first

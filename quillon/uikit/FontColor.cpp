@@ -359,12 +359,6 @@ std::string GetFaceName(const LOGFONT& font) {
   return FromAnsi(std::string(font.lfFaceName, strnlen(font.lfFaceName, sizeof(font.lfFaceName))));
 }
 
-COLORREF GetSchemeColor(int index) { return GetFontColor().GetColor(index); }
-bool SetSchemeColor(int index, COLORREF colour) { return GetFontColor().SetColor(index, colour) != 0; }
-const LOGFONT* GetSchemeFont(int index) { return GetFontColor().GetFont(index); }
-bool SetSchemeFont(int index, std::unique_ptr<LOGFONT>& font) {
-  return GetFontColor().SetFont(index, font) != 0;
-}
 
 void CFontColor::CopySignColors() {
   if (GetColorCount() <= 24) return;

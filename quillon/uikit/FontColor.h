@@ -141,10 +141,3 @@ std::unique_ptr<LOGFONT> CreateSchemeFont(const char* face, int height, int styl
 std::unique_ptr<LOGFONT> CreateSystemFont(int height);
 // The UTF-8 face name of a LOGFONT.
 std::string GetFaceName(const LOGFONT& font);
-
-// The accessors on the program-wide scheme, for the code not yet handed
-// its owner's scheme.
-COLORREF GetSchemeColor(int index);
-bool SetSchemeColor(int index, COLORREF colour);
-const LOGFONT* GetSchemeFont(int index);
-bool SetSchemeFont(int index, std::unique_ptr<LOGFONT>& font);

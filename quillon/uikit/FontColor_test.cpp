@@ -252,15 +252,15 @@ TEST_F(SchemeTest, AnInstalledSchemeIsTheProgramsForItsScopeOnly) {
     ProgramSchemeScope scope(owned);
     EXPECT_EQ(&GetFontColor(), &owned);
     owned.SetDefaults();
-    EXPECT_TRUE(SetSchemeColor(22, 0x00010203));
+    EXPECT_TRUE(GetFontColor().SetColor(22, 0x00010203));
     owned.CopySignColors();
     owned.CacheChartColors();
     EXPECT_EQ(owned.RiseColor(), 0x00010203u);
-    EXPECT_EQ(owned.ChartCache().candle[0], GetSchemeColor(1));
+    EXPECT_EQ(owned.ChartCache().candle[0], GetFontColor().GetColor(1));
   }
   EXPECT_EQ(&GetFontColor(), &before);
   EXPECT_EQ(before.RiseColor(), beforeRise);
-  EXPECT_NE(GetSchemeColor(22), 0x00010203u);
+  EXPECT_NE(GetFontColor().GetColor(22), 0x00010203u);
 }
 
 TEST_F(SchemeTest, LongNamesKeepTheirFirst99AnsiBytesInWholeCharacters) {
