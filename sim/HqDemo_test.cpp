@@ -451,6 +451,32 @@ TEST(HqDemo, IntradayAnswers) {
   MinuteRecord28 last;
   std::memcpy(&last, minute.data() + 16 + 29 * sizeof last, sizeof last);
   EXPECT_EQ(float{last.price}, float{now.quote.last});  // copies: the fields are packed
+  // The minute a push builds follows on from the last one: the running buy
+  // volume (the chip flow) and deal count end at the quote's, and the book
+  // totals (the buy and sell lines) at its five levels.
+  ASSERT_NE(key.classCode, 0);
+  float bid = 0;
+  float ask = 0;
+  for (int level = 0; level < 5; ++level) {
+    bid += now.quote.bid[level].volume;
+    ask += now.quote.ask[level].volume;
+  }
+  EXPECT_EQ(float{last.extra20.value}, float{now.quote.buyVolume});
+  EXPECT_EQ(int32_t{last.extra24.value}, int32_t{now.quote.tradeCount});
+  EXPECT_EQ(float{last.bidVolume}, bid);
+  EXPECT_EQ(float{last.askVolume}, ask);
+  float buyBefore = 0;
+  int32_t dealsBefore = 0;
+  for (int i = 0; i < 30; ++i) {
+    MinuteRecord28 m;
+    std::memcpy(&m, minute.data() + 16 + static_cast<size_t>(i) * sizeof m, sizeof m);
+    EXPECT_GE(float{m.extra20.value}, buyBefore) << i;
+    EXPECT_GE(int32_t{m.extra24.value}, dealsBefore) << i;
+    EXPECT_GT(float{m.bidVolume}, bid / 2) << i;
+    EXPECT_LT(float{m.bidVolume}, bid * 2) << i;
+    buyBefore = m.extra20.value;
+    dealsBefore = m.extra24.value;
+  }
 
   EXPECT_EQ(count(answer(HQ_TRACE, 18, 0, 12), 14), 30);
   const Bytes ticks = answer(HQ_TICKS, 14, 10, 12);
