@@ -16,7 +16,6 @@ constexpr CBaseUIOptDlg::ColourSetting kLineColours[CFormuUIOptDlg::kLines] = {
 
 }  // namespace
 
-CFormuUIOptDlg::CFormuUIOptDlg(QWidget* view, QWidget* parent) : CFormuUIOptDlg(GetFontColor(), view, parent) {}
 
 CFormuUIOptDlg::CFormuUIOptDlg(CFontColor& scheme, QWidget* view, QWidget* parent)
     : CBaseUIOptDlg(IDD, scheme, view, parent) {

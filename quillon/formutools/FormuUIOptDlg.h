@@ -19,8 +19,6 @@ class CFormuUIOptDlg : public CBaseUIOptDlg {
 
   // view: the window whose display the page configures.
   CFormuUIOptDlg(CFontColor& scheme, QWidget* view, QWidget* parent = nullptr);
-  // The same on the program-wide scheme, for the code not yet handed one.
-  explicit CFormuUIOptDlg(QWidget* view, QWidget* parent = nullptr);
 
   void OnInitDialog() override;
 };

@@ -54,11 +54,9 @@ class CVrelApp {
   std::string GetCrashReportPath() const;
 
  private:
-  // The program's font and colour scheme, installed for the accessors of
-  // the drawing code and handed to the frame; declared first, so it
-  // outlives everything that draws with it.
+  // The program's font and colour scheme, handed to the frame; declared
+  // first, so it outlives everything that draws with it.
   CFontColor scheme_;
-  ProgramSchemeScope schemeScope_{scheme_};
 
   // Steps up to the command-line rule: what is written and read even when
   // the program then ends.

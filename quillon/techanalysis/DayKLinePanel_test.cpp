@@ -25,7 +25,6 @@ int Count(const hollis::test::FakeFrame& frame, uint16_t type) {
 }
 
 TEST(DayKLinePanel, AsksOnceAndItsDoubleClickShowsThatDay) {
-  GetFontColor().LoadCurrentScheme();
   DemoMarket demo;
   hollis::test::FakeFrame frame;
   CFormuEngine engine;

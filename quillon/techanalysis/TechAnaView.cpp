@@ -104,7 +104,7 @@ class CTechAnaView::TextEdit : public CPaintTextEdit {
   explicit TextEdit(CTechAnaView& view) : view_(view) {}
   CEditEx& Edit() {
     if (!view_.edit_) {
-      view_.edit_ = new CEditEx(&view_, &view_);
+      view_.edit_ = new CEditEx(view_.GetScheme(), &view_, &view_);
       view_.edit_->setGeometry(0, 0, 50, 20);
       if (const LOGFONT* font = view_.GetScheme().GetFont(2)) view_.edit_->setFont(ToQFont(*font));
       view_.edit_->hide();
@@ -615,7 +615,7 @@ void CTechAnaView::OnSettings() {
   auto* display = new CTechUIOptDlg(GetScheme(), *this, this, tabs);
   tabs->addTab(display, QStringLiteral("画面设置"));
   display->OnInitDialog();
-  auto* lines = new CFormuUIOptDlg(this, tabs);
+  auto* lines = new CFormuUIOptDlg(GetScheme(), this, tabs);
   tabs->addTab(lines, QStringLiteral("指标画线设置"));
   lines->OnInitDialog();
   tabs->addTab(new CTechLayoutOptDlg(*this, tabs), QStringLiteral("布局设置"));

@@ -129,7 +129,6 @@ struct TechView {
 };
 
 TEST(TechAnaViewScreenshot, TrendLineAndGoldenSection) {
-  GetFontColor().LoadCurrentScheme();
   TechView t;
   t.view->show();
   const RECT plot = t.KLinePlot();
@@ -582,12 +581,8 @@ TEST(TechOptionPages, DisplayPageWritesTheViewsScheme) {
   face->setCurrentIndex(0);
   EXPECT_EQ(GetFaceName(*scheme.GetFont(2)), face->itemText(0).toStdString());
   const bool wasBold = scheme.GetFont(2)->lfWeight == 700;
-  // The program-wide scheme is not the page's to change.
-  ASSERT_NE(&scheme, &GetFontColor());
-  const std::string programWide = GetFontColor().Store();
   bold->click();
   EXPECT_EQ(scheme.GetFont(2)->lfWeight == 700, !wasBold);
-  EXPECT_EQ(GetFontColor().Store(), programWide);
   // A row without a face leaves its font as it is.
   const LOGFONT before = *scheme.GetFont(1);
   platform::FindControlAs<CFontPreviewCombo>(&page, 1060)->setCurrentIndex(-1);
@@ -596,7 +591,6 @@ TEST(TechOptionPages, DisplayPageWritesTheViewsScheme) {
 }
 
 TEST(TechPricePanel, TabsAskOnceAndTheChipsTakeTheBoardsPlace) {
-  GetFontColor().LoadCurrentScheme();
   TechView t;
   CPricePanelTech& panel = *t.view->GetPricePanel();
   CTabObj& tabs = *panel.GetTabStrip();
@@ -645,7 +639,6 @@ TEST(TechPricePanel, TabsAskOnceAndTheChipsTakeTheBoardsPlace) {
 }
 
 TEST(TechAnaViewScreenshot, PricePanelShowsTheChips) {
-  GetFontColor().LoadCurrentScheme();
   TechView t;
   t.view->show();
   CPricePanelTech& panel = *t.view->GetPricePanel();

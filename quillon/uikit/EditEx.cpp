@@ -6,7 +6,6 @@
 #include "platform/qt/Gdi.h"
 #include "quillon/uikit/FontColor.h"
 
-CEditEx::CEditEx(QWidget* parent, EditExOwner* owner) : CEditEx(GetFontColor(), parent, owner) {}
 
 CEditEx::CEditEx(CFontColor& scheme, QWidget* parent, EditExOwner* owner)
     : QLineEdit(parent), owner_(owner), background_(scheme.GetColor(0)), text_(scheme.GetColor(11)) {

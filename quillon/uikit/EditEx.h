@@ -27,8 +27,6 @@ class CEditEx : public QLineEdit {
   // The owner, when given, hears Enter and Escape. The colours are the
   // scheme's when the edit is made.
   CEditEx(CFontColor& scheme, QWidget* parent, EditExOwner* owner = nullptr);
-  // The same with the program-wide scheme, for the code not yet handed one.
-  explicit CEditEx(QWidget* parent = nullptr, EditExOwner* owner = nullptr);
 
   // Replaces the text colour, repainting at once when asked; the old one.
   COLORREF SetTextColor(COLORREF colour, bool update);

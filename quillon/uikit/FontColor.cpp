@@ -144,29 +144,6 @@ LOGFONT GetBuiltinSchemeFont(int index) {
   return *CreateSchemeFont(kBuiltinFonts[index].face, kBuiltinFonts[index].height, 0);
 }
 
-namespace {
-
-// The scheme that GetFontColor hands out while an owner has one installed.
-CFontColor* g_installedScheme = nullptr;
-
-}  // namespace
-
-CFontColor& GetFontColor() {
-  if (g_installedScheme) return *g_installedScheme;
-  static CFontColor& standalone = []() -> CFontColor& {
-    static CFontColor scheme;
-    scheme.SetDefaults();
-    return scheme;
-  }();
-  return standalone;
-}
-
-ProgramSchemeScope::ProgramSchemeScope(CFontColor& scheme) : previous_(g_installedScheme) {
-  g_installedScheme = &scheme;
-}
-
-ProgramSchemeScope::~ProgramSchemeScope() { g_installedScheme = previous_; }
-
 COLORREF CFontColor::GetColor(int index) {
   if (index >= 0 && index < GetColorCount()) return colors_[index];
   if (index < kSchemeColorsRequired || index >= kSchemeColorCount) return 0xFFFFFFFF;

@@ -102,24 +102,6 @@ class CFontColor {
   ChartDrawCache chartCache_;
 };
 
-// The program-wide scheme, for the code not yet handed its owner's scheme:
-// the scheme its owner installed (the application, for its whole life),
-// or a scheme of its own, made with the built-in colours and fonts, for
-// code that runs without one (tests, benchmarks).
-CFontColor& GetFontColor();
-
-// Installs a scheme as the program's for the scope's life; the scheme
-// installed before comes back when it ends.
-class ProgramSchemeScope {
- public:
-  explicit ProgramSchemeScope(CFontColor& scheme);
-  ~ProgramSchemeScope();
-  ProgramSchemeScope(const ProgramSchemeScope&) = delete;
-  ProgramSchemeScope& operator=(const ProgramSchemeScope&) = delete;
-
- private:
-  CFontColor* previous_;
-};
 
 COLORREF GetBuiltinSchemeColor(int index);  // 0xFFFFFFFF outside 0..71
 LOGFONT GetBuiltinSchemeFont(int index);    // font 0 outside 0..10

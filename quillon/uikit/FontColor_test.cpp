@@ -242,27 +242,6 @@ TEST_F(SchemeTest, ChartCacheTakesItsColoursFromTheScheme) {
   EXPECT_EQ(cache.metrics[1], 85);
 }
 
-// The owner's scheme is the program's while its scope lasts; the scheme
-// before it comes back, untouched, when the scope ends.
-TEST_F(SchemeTest, AnInstalledSchemeIsTheProgramsForItsScopeOnly) {
-  CFontColor& before = GetFontColor();
-  const COLORREF beforeRise = before.RiseColor();
-  CFontColor owned;
-  {
-    ProgramSchemeScope scope(owned);
-    EXPECT_EQ(&GetFontColor(), &owned);
-    owned.SetDefaults();
-    EXPECT_TRUE(GetFontColor().SetColor(22, 0x00010203));
-    owned.CopySignColors();
-    owned.CacheChartColors();
-    EXPECT_EQ(owned.RiseColor(), 0x00010203u);
-    EXPECT_EQ(owned.ChartCache().candle[0], GetFontColor().GetColor(1));
-  }
-  EXPECT_EQ(&GetFontColor(), &before);
-  EXPECT_EQ(before.RiseColor(), beforeRise);
-  EXPECT_NE(GetFontColor().GetColor(22), 0x00010203u);
-}
-
 TEST_F(SchemeTest, LongNamesKeepTheirFirst99AnsiBytesInWholeCharacters) {
   std::string name;
   for (int i = 0; i < 60; ++i) name += "方";  // 120 bytes in GB2312
