@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <numeric>
 
+#include "platform/CodePage.h"
+
 namespace widgets {
 
 namespace {
@@ -45,9 +47,12 @@ CellKind ColumnKind(const std::vector<std::string_view>& cells) {
   return CellKind::kText;
 }
 
+// Text and dates compare as the texts' GB2312 bytes, the order the gateway's
+// texts have on the wire: Chinese then sorts by pinyin, as a user expects,
+// where UTF-8 bytes would sort it by radical.
 int CompareCells(std::string_view a, std::string_view b, CellKind kind) {
   if (kind == CellKind::kNumber) return Sign(LeadingNumber(a), LeadingNumber(b));
-  return Sign(a.compare(b), 0);
+  return Sign(platform::Utf8ToAnsi(a).compare(platform::Utf8ToAnsi(b)), 0);
 }
 
 std::vector<size_t> SortedOrder(const std::vector<std::string_view>& cells, bool ascending) {
@@ -63,9 +68,11 @@ std::vector<size_t> SortedOrder(const std::vector<std::string_view>& cells, bool
     });
     return order;
   }
+  // Each cell is converted once, not once a comparison.
+  std::vector<std::string> texts(cells.size());
+  for (size_t i = 0; i < cells.size(); ++i) texts[i] = platform::Utf8ToAnsi(cells[i]);
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    const int result = CompareCells(cells[a], cells[b], kind);
-    return ascending ? result < 0 : result > 0;
+    return ascending ? texts[a] < texts[b] : texts[b] < texts[a];
   });
   return order;
 }

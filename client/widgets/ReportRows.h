@@ -23,7 +23,7 @@ bool IsNumericCell(std::string_view cell);
 // numeric, text otherwise.
 CellKind ColumnKind(const std::vector<std::string_view>& cells);
 // -1, 0 or 1. Numbers compare by their full value (the leading number of
-// the text, 0 when there is none); dates and texts byte by byte.
+// the text, 0 when there is none); dates and texts by their GB2312 bytes.
 int CompareCells(std::string_view a, std::string_view b, CellKind kind);
 
 // The order of one column's cells after sorting them: stable, so equal

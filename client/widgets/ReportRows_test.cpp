@@ -28,8 +28,10 @@ TEST(ReportRowsTest, CellKindsAndComparison) {
       {"2024-01-09", "2024-01-10", CellKind::kDate, -1},
       {"abc", "abd", CellKind::kText, -1},
       {"浦发银行", "浦发银行", CellKind::kText, 0},
+      {"峨眉建设", "登记指定", CellKind::kText, 1},  // pinyin order (e after deng)
   };
   for (const Case& c : cases) EXPECT_EQ(widgets::CompareCells(c.a, c.b, c.kind), c.expected) << c.a << " " << c.b;
+  EXPECT_EQ(widgets::SortedOrder({"峨眉建设", "登记指定", "安徽合力"}, true), (std::vector<size_t>{2, 1, 0}));
 
   EXPECT_TRUE(widgets::IsDateCell("01/02/2024"));
   EXPECT_TRUE(widgets::IsDateCell("2024-01-02"));
