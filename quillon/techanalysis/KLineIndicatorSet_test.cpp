@@ -59,7 +59,7 @@ TEST_F(IndicatorSetTest, InitReadsTheUsedList) {
     EXPECT_EQ(indicators.GetUsedNames(), c.names);
     for (int pane = 0; pane < c.panes; ++pane) {
       EXPECT_EQ(model.GetRecord(pane + 1).lineCount, c.lineCounts[pane]) << pane;
-      EXPECT_EQ(model.GetRecord(pane + 1).mainChart, pane == 0 ? 1 : 0) << pane;
+      EXPECT_EQ(int32_t{model.GetRecord(pane + 1).mainChart}, pane == 0 ? 1 : 0) << pane;
       EXPECT_EQ(model.GetCurve(pane + 1)->GetName(), c.names[pane]) << pane;
     }
     EXPECT_EQ(indicators.GetName(c.panes), "");
@@ -94,7 +94,7 @@ TEST_F(IndicatorSetTest, ShowPlacesTheIndicatorAndStoresTheList) {
     if (c.pane < 0) continue;
     EXPECT_EQ(indicators.GetName(c.pane), c.name);
     EXPECT_EQ(model.GetCurve(c.pane + 1)->GetName(), c.name);
-    EXPECT_EQ(model.GetRecord(c.pane + 1).mainChart, c.pane == 0 ? 1 : 0);
+    EXPECT_EQ(int32_t{model.GetRecord(c.pane + 1).mainChart}, c.pane == 0 ? 1 : 0);
   }
 }
 
@@ -154,7 +154,7 @@ TEST_F(IndicatorSetTest, ReapplyRebuildsEveryPaneShowingTheIndicator) {
   EXPECT_EQ(indicators.Reapply("ONE"), (std::vector<int>{0, 2}));
   for (int pane : {0, 2}) {
     EXPECT_EQ(model.GetRecord(pane + 1).lineCount, 2) << pane;
-    EXPECT_EQ(model.GetRecord(pane + 1).mainChart, pane == 0 ? 1 : 0) << pane;
+    EXPECT_EQ(int32_t{model.GetRecord(pane + 1).mainChart}, pane == 0 ? 1 : 0) << pane;
   }
   EXPECT_EQ(model.GetRecord(2).lineCount, 5);  // VOL as it was
   EXPECT_TRUE(indicators.Reapply("KDJ").empty());
