@@ -150,15 +150,11 @@ class BuyPageTest : public hollis::test::RegistryFixture {
     return page;
   }
 
-  // Makes the page the active window. On a shared X server without a
-  // window manager another test's window can take the activation while
-  // this one waits, so the request is repeated a few times.
+  // Makes the page the active window (each test process has an X server
+  // of its own, so no other window competes for the activation).
   static bool Activate(QWidget& page) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      page.activateWindow();
-      if (QTest::qWaitForWindowActive(&page, 2000)) return true;
-    }
-    return false;
+    page.activateWindow();
+    return QTest::qWaitForWindowActive(&page);
   }
 
   // Types the code, waits for the page to take it and for its quote.
