@@ -73,7 +73,7 @@ TEST_F(BankPageTest, TransfersInAndOutSucceedAndFailAsTheGatewaySays) {
   ASSERT_EQ(boxes.Shown().size(), 2u);
   EXPECT_EQ(boxes.Shown()[1].caption, "处理结果");
   EXPECT_EQ(boxes.Shown()[1].text, kTransferDoneText);
-  EXPECT_EQ(Third(), "1000");  // a success keeps the inputs
+  EXPECT_EQ(Third(), "");  // a transfer done leaves no amount for a second one
 
   page_->SelectBank(1);
   ASSERT_EQ(page_->Operation(), BankOperation::kToBank);
@@ -100,6 +100,47 @@ TEST_F(BankPageTest, TransfersInAndOutSucceedAndFailAsTheGatewaySays) {
   QDir().mkpath(HOLLIS_SCREENSHOT_DIR);
   ASSERT_TRUE(shot.save(QString(HOLLIS_SCREENSHOT_DIR) + "/bank_transfer_page.png"));
   EXPECT_EQ(shot.width(), 460);
+}
+
+// The customer types the passwords and the amount and clicks "确定"; once
+// the gateway has answered the transfer, both password boxes and the
+// amount are empty, so that a second transfer is typed afresh.
+TEST_F(BankPageTest, AnAnsweredTransferLeavesNoPasswordsNorAmountBehind) {
+  struct Case {
+    const char* name;
+    BankOperation operation;  // the chosen bank's default
+    const char* savings;      // empty: the bank asks none, its box is off
+    const char* amount;
+  };
+  const Case cases[] = {
+      {"bank to funds, first bank", BankOperation::kToFunds, kDemoSavingsPassword, "1000"},
+      {"funds to bank, second bank", BankOperation::kToBank, "", "100"},
+  };
+  platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK, platform::IDYES, platform::IDOK});
+  for (const Case& c : cases) {
+    if (c.operation == BankOperation::kToBank) {
+      QTest::keyClick(platform::FindControl(page_.get(), CBankDlg::kBankListId), Qt::Key_Down);
+    }
+    ASSERT_EQ(page_->Operation(), c.operation) << c.name;
+    const size_t shown = boxes.Shown().size();
+    auto* savings = platform::FindControlAs<CPasswordEdit>(page_.get(), CBankDlg::kSavingsId);
+    auto* fund = platform::FindControlAs<CPasswordEdit>(page_.get(), CBankDlg::kSecondId);
+    auto* amount = platform::FindControlAs<QLineEdit>(page_.get(), CBankDlg::kThirdId);
+    if (*c.savings != '\0') QTest::keyClicks(savings, c.savings);
+    QTest::keyClicks(fund, QString::fromStdString(DemoCustomer().password));
+    QTest::keyClicks(amount, c.amount);
+    QTest::mouseClick(platform::FindControl(page_.get(), CBankDlg::kSendId), Qt::LeftButton);
+    ASSERT_EQ(boxes.Shown().size(), shown + 2) << c.name;
+    EXPECT_EQ(boxes.Shown().back().text, kTransferDoneText) << c.name;
+    for (CPasswordEdit* box : {savings, fund}) {
+      std::string left;
+      EXPECT_EQ(box->GetPassword(left), 0) << c.name;
+      EXPECT_EQ(box->text(), "") << c.name;
+    }
+    EXPECT_EQ(amount->text(), "") << c.name;
+  }
+  EXPECT_EQ(RequestsOf(kTradeBankFirst + 3).size(), 1u);
+  EXPECT_EQ(RequestsOf(kTradeBankFirst + 2).size(), 1u);
 }
 
 TEST_F(BankPageTest, WrongPasswordsAndTheSavingsPasswordChange) {

@@ -218,7 +218,7 @@ void CBankDlg::Send() {
   bool go = check.ready;
   if (!go && !check.message.empty()) SetNote(QString::fromUtf8(check.message), kLeftAligned, kStatusColour);
   if (!go && check.focus != BankField::kNone) Focus(check.focus, check.clearFocused);
-  if (go && (operation == BankOperation::kToFunds || operation == BankOperation::kToBank)) {
+  if (go && IsTransfer(operation)) {
     const std::string question = "转款金额：" + inputs.third + "元\r\n\r\n按“是”转款，按“否”取消。";
     const char* caption = operation == BankOperation::kToFunds ? "“储蓄→保证金”确认" : "“保证金→储蓄”确认";
     go = platform::MessageBox(this, question, caption, platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
@@ -262,6 +262,9 @@ void CBankDlg::OnAnswer(std::span<const uint8_t> answer) {
     return;
   }
   platform::MessageBox(this, platform::AnsiToUtf8(head.Message()), kDoneCaption, platform::MB_OK);
+  // A transfer done leaves neither passwords nor the amount behind: the
+  // next one is typed afresh rather than sent again with one click.
+  if (operation_ && IsTransfer(*operation_)) ClearInputs();
   if (code == DefinitionOf(BankOperation::kToBank).code) QueryFundBalance();
   clear_->setFocus();
 }

@@ -17,14 +17,14 @@ void Put(TradeRequest& request, trade::RequestField field, const std::string& te
 }
 
 bool IsPasswordChange(BankOperation operation) { return operation == BankOperation::kChangePassword; }
-bool IsTransfer(BankOperation operation) {
-  return operation == BankOperation::kToFunds || operation == BankOperation::kToBank;
-}
-
 BankCheck Missing(BankField field, bool clear = false) { return {false, field, clear, {}, 0}; }
 BankCheck Ready(double amount = 0) { return {true, BankField::kNone, false, {}, amount}; }
 
 }  // namespace
+
+bool IsTransfer(BankOperation operation) {
+  return operation == BankOperation::kToFunds || operation == BankOperation::kToBank;
+}
 
 BankOperationDef DefinitionOf(BankOperation operation) {
   switch (operation) {

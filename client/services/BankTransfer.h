@@ -32,6 +32,8 @@ struct BankOperationDef {
   uint8_t bit;  // in the bank's masks
 };
 BankOperationDef DefinitionOf(BankOperation operation);
+// Whether the operation moves money: bank to funds or funds to bank.
+bool IsTransfer(BankOperation operation);
 
 // Whether the bank offers the operation.
 bool Offers(const trade::BankEntry& bank, BankOperation operation);
