@@ -470,6 +470,19 @@ TEST_F(BuyPageTest, TheBuyPageWithItsQuotePanel) {
   EXPECT_GT(EmphasisTextPixels(image, *page, 1366), 10);
 }
 
+// The analysis program has set no quote site yet: a click on the
+// quote-site label says so instead of doing nothing.
+TEST_F(BuyPageTest, AClickOnTheQuoteSiteLabelWithNoSiteSaysWhy) {
+  platform::ScriptedMessageBoxes boxes;
+  auto page = MakePage();
+  QWidget* label = platform::FindControl(page.get(), 1211);
+  ASSERT_TRUE(label->isVisible());
+  QTest::mouseClick(label, Qt::LeftButton);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "没有可选的行情站点：岚曜行情还没有设置行情站点。");
+  EXPECT_EQ(boxes.Shown()[0].caption, "提示");
+}
+
 TEST_F(BuyPageTest, InSkinModeTheOrderButtonsAreSkinned) {
   frame_->skinned = true;
   auto page = MakePage();

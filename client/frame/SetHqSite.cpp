@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "client/shell/SelectHqMenu.h"
 #include "platform/qt/FindControl.h"
-#include "platform/qt/MessageBox.h"
 
 namespace {
 
@@ -33,11 +33,7 @@ CSetHqSite::CSetHqSite(frame::QuoteSiteAccess access, QWidget* parent)
 void CSetHqSite::OnSelectQuoteSite() {
   shell::AnalysisQuoteSites sites;
   const int index = frame::PickQuoteSite(access_, sites, this);
-  if (index < 0 && sites.sites.empty()) {
-    // The sites are the analysis program's; none are set until it ran.
-    platform::MessageBox(this, "没有可选的行情站点：岚曜行情还没有设置行情站点。", "提示",
-                         platform::MB_OK | platform::MB_ICONWARNING);
-  }
+  if (index < 0 && sites.sites.empty()) shell::ReportNoQuoteSites(this);
   if (index < 0) return;
   shell::SaveQuoteSite(sites, index);
   if (!(access_.chosen && access_.chosen()) && access_.reconnect) access_.reconnect();

@@ -36,6 +36,7 @@
 #include "client/shell/ClientDoc.h"
 #include "client/shell/CodeTables.h"
 #include "client/shell/ProgramFiles.h"
+#include "client/shell/SelectHqMenu.h"
 #include "client/shell/SkinColours.h"
 #include "client/widgets/OrderPasswordOption.h"
 #include "client/widgets/SkinKit.h"
@@ -489,7 +490,10 @@ void CENtrust::OnQuoteSiteMenu() {
   shell::AnalysisQuoteSite current;
   shell::ReadAnalysisQuoteSite(sites, current);
   const auto items = orders::QuoteSiteMenuItems(sites, links_.QuoteSite());
-  if (items.empty()) return;
+  if (items.empty()) {
+    shell::ReportNoQuoteSites(this);
+    return;
+  }
   QMenu menu(this);
   for (size_t i = 0; i < items.size(); ++i) {
     QAction* action = menu.addAction(QString::fromStdString(items[i]));

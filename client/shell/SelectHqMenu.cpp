@@ -3,6 +3,8 @@
 #include <QCursor>
 #include <QMenu>
 
+#include "platform/qt/MessageBox.h"
+
 namespace shell {
 
 int PickQuoteSiteFromMenu(const AnalysisQuoteSites& sites, QWidget* parent) {
@@ -14,6 +16,11 @@ int PickQuoteSiteFromMenu(const AnalysisQuoteSites& sites, QWidget* parent) {
   }
   const QAction* chosen = menu.exec(QCursor::pos());
   return chosen ? chosen->data().toInt() : -1;
+}
+
+void ReportNoQuoteSites(QWidget* parent) {
+  platform::MessageBox(parent, "没有可选的行情站点：岚曜行情还没有设置行情站点。", "提示",
+                       platform::MB_OK | platform::MB_ICONWARNING);
 }
 
 bool ChooseQuoteSite(QWidget* parent) {

@@ -12,6 +12,10 @@ namespace shell {
 // the current one the default item. The index picked, or -1.
 int PickQuoteSiteFromMenu(const AnalysisQuoteSites& sites, QWidget* parent);
 
+// Says why there is nothing to pick: the sites are the analysis
+// program's, and it has set none until it ran.
+void ReportNoQuoteSites(QWidget* parent);
+
 // Reads the sites, shows the menu and stores the site picked at once.
 // False when there is no site or nothing was picked.
 bool ChooseQuoteSite(QWidget* parent);
