@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
+#include <QTreeView>
 
 #include <algorithm>
 #include <optional>
@@ -30,6 +35,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "platform/qt/ChineseLocale.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/WidgetKit.h"
 #include "testing/FakePageServices.h"
@@ -141,6 +147,71 @@ TEST(OrderQueryPage, PartsShowOnceCompleteTheHeaderDoesNotSortAndACancelMarksIts
   // An answer with no cancel waiting is not shown.
   Deliver(owner, page, CancelAnswer());
   EXPECT_EQ(boxes.Shown().size(), 1u);
+}
+
+// The locale the client's start-up sets, for one test.
+class ChineseLocale {
+ public:
+  ChineseLocale() { platform::UseChineseLocale(*QCoreApplication::instance()); }
+  ~ChineseLocale() {
+    QLocale::setDefault(before_);
+    qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator*>());
+  }
+
+ private:
+  QLocale before_;
+};
+
+// The modified time the file dialog's detail list shows for `name`, once
+// it has listed the file.
+QString ShownModifiedTime(const QFileDialog& dialog, const QString& name) {
+  for (const QTreeView* view : dialog.findChildren<QTreeView*>()) {
+    const QAbstractItemModel* files = view->model();
+    for (int row = 0; row < files->rowCount(view->rootIndex()); ++row) {
+      if (files->index(row, 0, view->rootIndex()).data().toString() != name) continue;
+      return files->index(row, 3, view->rootIndex()).data().toString();
+    }
+  }
+  return {};
+}
+
+// The export button's save dialog writes the times of the files it lists
+// the Chinese way, as every date of the client, not in the desktop's
+// language.
+TEST(OrderQueryPage, TheExportDialogWritesItsFileTimesInChinese) {
+  constexpr int kWaitMs = 5000;
+  ChineseLocale chinese;
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString name = QStringLiteral("旧委托.xlsx");
+  QFile old(folder.filePath(name));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(old.setFileTime(QDateTime(QDate(2026, 12, 9), QTime(9, 30)), QFileDevice::FileModificationTime));
+  old.close();
+
+  FakeOwner owner({Account("A100000001", '1', "演示客户", 1)});
+  CEntrustList page(owner, nullptr, 120000);
+  page.resize(700, 300);
+  page.show();
+  // While the dialog runs: it lists the folder, the time is read, and the
+  // dialog is cancelled (also when the time never shows).
+  QString shown;
+  bool moved = false;
+  QElapsedTimer waited;
+  waited.start();
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    if (!moved) dialog->setDirectory(folder.path());
+    moved = true;
+    shown = ShownModifiedTime(*dialog, name);
+    if (!shown.isEmpty() || waited.elapsed() > kWaitMs) dialog->reject();
+  });
+  poll.start(10);
+  QTest::mouseClick(platform::FindControl(&page, CRequestPage::kExportButtonId), Qt::LeftButton);
+  EXPECT_TRUE(moved);
+  EXPECT_EQ(shown.toStdString(), "2026/12/9 09:30");
 }
 
 TEST(OrderQueryPage, InSkinModeThePageStandsOnTheChromeColour) {

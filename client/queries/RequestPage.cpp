@@ -16,6 +16,7 @@
 #include "client/widgets/SortReportListCtrl.h"
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
+#include "platform/qt/ChineseLocale.h"
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/WidgetKit.h"
 
@@ -118,10 +119,11 @@ std::string CRequestPage::PrintTitle(const char* format) const {
 }
 
 bool CRequestPage::AskSaveFileName(const std::string& proposed, std::string& chosen) {
-  const QString path = QFileDialog::getSaveFileName(this, QString(), QString::fromStdString(proposed),
-                                                    QStringLiteral("Microsoft Excel Files(*.xlsx)"));
-  if (path.isEmpty()) return false;
-  chosen = path.toStdString();
+  QFileDialog dialog(this, QString(), QString::fromStdString(proposed), QStringLiteral("Microsoft Excel Files(*.xlsx)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  platform::UseDefaultLocaleDates(dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  chosen = dialog.selectedFiles().front().toStdString();
   return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+class QFileDialog;
+
 namespace platform {
 
 // Makes zh_CN the default locale and installs Qt's own Chinese
@@ -12,5 +14,12 @@ namespace platform {
 // application object is made; false when the translations are not
 // installed (the locale is set all the same).
 bool UseChineseLocale(QCoreApplication& application);
+
+// Qt's file dialog writes the modified times of its files in the
+// desktop's locale, not in the default one: this dialog writes them in the
+// default locale, as every other date of the program. It stays Qt's own
+// dialog, whose texts the translations turn Chinese, rather than the
+// desktop's, which would speak the desktop's language.
+void UseDefaultLocaleDates(QFileDialog& dialog);
 
 }  // namespace platform
