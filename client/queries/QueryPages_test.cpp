@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@
 #include "client/widgets/OrderPrompts.h"
 #include "client/queries/EntrustList.h"
 #include "client/queries/GDList.h"
+#include "client/queries/ListExport.h"
 #include "client/queries/Withdraw.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/ColorLabel.h"
@@ -195,7 +197,7 @@ TEST(OrderQueryPage, TheExportDialogWritesItsFileTimesInChinese) {
   page.show();
   // While the dialog runs: it lists the folder, the time is read, and the
   // dialog is cancelled (also when the time never shows).
-  QString shown;
+  QString shown, proposed;
   bool moved = false;
   QElapsedTimer waited;
   waited.start();
@@ -203,7 +205,10 @@ TEST(OrderQueryPage, TheExportDialogWritesItsFileTimesInChinese) {
   QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (dialog == nullptr) return;
-    if (!moved) dialog->setDirectory(folder.path());
+    if (!moved) {
+      proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+      dialog->setDirectory(folder.path());
+    }
     moved = true;
     shown = ShownModifiedTime(*dialog, name);
     if (!shown.isEmpty() || waited.elapsed() > kWaitMs) dialog->reject();
@@ -211,6 +216,7 @@ TEST(OrderQueryPage, TheExportDialogWritesItsFileTimesInChinese) {
   poll.start(10);
   QTest::mouseClick(platform::FindControl(&page, CRequestPage::kExportButtonId), Qt::LeftButton);
   EXPECT_TRUE(moved);
+  EXPECT_EQ(proposed.toStdString(), queries::ProposedWorkbookName(CEntrustList::kExportTitle));
   EXPECT_EQ(shown.toStdString(), "2026/12/9 09:30");
 }
 
