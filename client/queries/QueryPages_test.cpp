@@ -41,6 +41,7 @@
 #include "platform/qt/FindControl.h"
 #include "platform/qt/WidgetKit.h"
 #include "testing/FakePageServices.h"
+#include "testing/FileDialogDates.h"
 #include "testing/TestSupport.h"
 
 namespace {
@@ -151,38 +152,12 @@ TEST(OrderQueryPage, PartsShowOnceCompleteTheHeaderDoesNotSortAndACancelMarksIts
   EXPECT_EQ(boxes.Shown().size(), 1u);
 }
 
-// The locale the client's start-up sets, for one test.
-class ChineseLocale {
- public:
-  ChineseLocale() { platform::UseChineseLocale(*QCoreApplication::instance()); }
-  ~ChineseLocale() {
-    QLocale::setDefault(before_);
-    qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator*>());
-  }
-
- private:
-  QLocale before_;
-};
-
-// The modified time the file dialog's detail list shows for `name`, once
-// it has listed the file.
-QString ShownModifiedTime(const QFileDialog& dialog, const QString& name) {
-  for (const QTreeView* view : dialog.findChildren<QTreeView*>()) {
-    const QAbstractItemModel* files = view->model();
-    for (int row = 0; row < files->rowCount(view->rootIndex()); ++row) {
-      if (files->index(row, 0, view->rootIndex()).data().toString() != name) continue;
-      return files->index(row, 3, view->rootIndex()).data().toString();
-    }
-  }
-  return {};
-}
-
 // The export button's save dialog writes the times of the files it lists
 // the Chinese way, as every date of the client, not in the desktop's
 // language.
 TEST(OrderQueryPage, TheExportDialogWritesItsFileTimesInChinese) {
   constexpr int kWaitMs = 5000;
-  ChineseLocale chinese;
+  hollis::test::ChineseLocale chinese;
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const QString name = QStringLiteral("旧委托.xlsx");
@@ -210,7 +185,7 @@ TEST(OrderQueryPage, TheExportDialogWritesItsFileTimesInChinese) {
       dialog->setDirectory(folder.path());
     }
     moved = true;
-    shown = ShownModifiedTime(*dialog, name);
+    shown = hollis::test::ShownModifiedTime(*dialog, name);
     if (!shown.isEmpty() || waited.elapsed() > kWaitMs) dialog->reject();
   });
   poll.start(10);

@@ -1,6 +1,7 @@
 #include "quillon/monitor/StockListDlg.h"
 
 #include "platform/Ascii.h"
+#include "platform/qt/ChineseLocale.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/WidgetKit.h"
@@ -327,6 +328,7 @@ bool CStockListDlg::AskIniPath(bool save, std::string& path) {
   if (!save) dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilter(kIniFilter);
   dialog.setDefaultSuffix("ini");
+  platform::UseDefaultLocaleDates(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   path = dialog.selectedFiles().front().toStdString();
   return true;

@@ -1,6 +1,7 @@
 #include "quillon/objects/BaseView.h"
 
 #include "platform/Process.h"
+#include "platform/qt/ChineseLocale.h"
 #include "platform/qt/Gdi.h"
 #include "platform/qt/MessageWindow.h"
 #include "quillon/market/settings/ConfigIni.h"
@@ -537,6 +538,7 @@ bool AskSavePath(QWidget* parent, const std::string& defaultName, const QString&
   dialog.setOption(QFileDialog::ReadOnly, false);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
   dialog.selectFile(QString::fromStdString(defaultName));
+  platform::UseDefaultLocaleDates(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   chosen = dialog.selectedFiles().front().toStdString();
   return true;

@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -49,6 +52,7 @@
 #include "quillon/uikit/TextProgressCtrl.h"
 #include "quillon/monitor/StockPicker.h"
 #include "testing/DemoMarket.h"
+#include "testing/FileDialogDates.h"
 #include "testing/FormuStoreFixture.h"
 #include "testing/DetailReplies.h"
 #include "testing/MainFrameFixture.h"
@@ -257,22 +261,44 @@ TEST_F(QuillonTest, TheWizardsFormulaRowsFollowTheFormulaManager) {
 }
 
 // Ctrl+Alt+P asks where to save the picture, naming the file type in
-// Chinese as every other text of the program.
-TEST_F(QuillonTest, SavePictureNamesItsFileTypeInChinese) {
+// Chinese as every other text of the program, and writing the times of the
+// files it lists the Chinese way, not in the desktop's language.
+TEST_F(QuillonTest, SavePictureNamesItsFileTypeAndFileTimesInChinese) {
+  constexpr int kWaitMs = 5000;
+  hollis::test::ChineseLocale chinese;
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString name = QStringLiteral("旧图.bmp");
+  QFile old(folder.filePath(name));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(old.setFileTime(QDateTime(QDate(2026, 12, 9), QTime(9, 30)), QFileDevice::FileModificationTime));
+  old.close();
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
   ASSERT_TRUE(WaitForQuotes());
   frame->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  // While the dialog runs: it lists the folder, the time is read, and the
+  // dialog is cancelled (also when the time never shows).
   QStringList filters;
-  QTimer::singleShot(0, frame, [&] {
+  QString shown;
+  QElapsedTimer waited;
+  waited.start();
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (!dialog) return;
-    filters = dialog->nameFilters();
-    dialog->reject();
+    if (filters.isEmpty()) {
+      filters = dialog->nameFilters();
+      dialog->setDirectory(folder.path());
+    }
+    shown = hollis::test::ShownModifiedTime(*dialog, name);
+    if (!shown.isEmpty() || waited.elapsed() > kWaitMs) dialog->reject();
   });
+  poll.start(10);
   QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_EQ(filters, QStringList{QString::fromUtf8("位图文件 (*.bmp)")});
+  EXPECT_EQ(shown.toStdString(), "2026/12/9 09:30");
 }
 
 // The program started on the demo site with the hooks answering for the

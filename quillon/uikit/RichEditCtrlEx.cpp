@@ -15,6 +15,7 @@
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
 #include "platform/Process.h"
+#include "platform/qt/ChineseLocale.h"
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/WebAddress.h"
 #include "quillon/uikit/RichFindDialog.h"
@@ -50,6 +51,7 @@ bool AskSavePathOnScreen(QWidget* parent, std::string& path) {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix("txt");
   dialog.setNameFilters({"文本文件 (*.txt)", "所有文件 (*)"});
+  platform::UseDefaultLocaleDates(dialog);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   path = dialog.selectedFiles().front().toStdString();
