@@ -34,11 +34,19 @@ bool NameMatches(const PasswordValue& value, std::string_view name) {
   return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+constexpr std::string_view kSettingsTrees[] = {kFirmKey, kHollisKey};
+
 }  // namespace
 
 bool IsPasswordValue(std::string_view key, std::string_view name) {
   return std::any_of(std::begin(kPasswordValues), std::end(kPasswordValues), [&](const PasswordValue& value) {
     return EqualsIgnoringAsciiCase(key, value.key) && NameMatches(value, name);
+  });
+}
+
+bool IsProgramSettingsKey(std::string_view key) {
+  return std::any_of(std::begin(kSettingsTrees), std::end(kSettingsTrees), [&](std::string_view tree) {
+    return StartsWithIgnoringAsciiCase(key, tree) && (key.size() == tree.size() || key[tree.size()] == '\\');
   });
 }
 

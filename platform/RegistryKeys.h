@@ -6,6 +6,8 @@
 
 namespace platform {
 
+// The firm's tree: the trading programs' settings below it.
+inline constexpr char kFirmKey[] = "Software\\Tavrin";
 // The install list and the analysis program's own values.
 inline constexpr char kHollisKey[] = "Software\\Hollis";
 // The analysis program's quote sites, and those of VIP customers.
@@ -29,5 +31,11 @@ inline constexpr char kTradeProxyKey[] = "Software\\Tavrin\\Hollis\\ProxySvr";
 // text. Keys and names are matched without regard to case; a numbered
 // name ("Password3") is one of a list.
 bool IsPasswordValue(std::string_view key, std::string_view name);
+
+// True for a key of the programs' own settings: the firm's tree or the
+// analysis program's, or a key below either (the trees the site setup
+// tool's registry text writes). Names are matched without regard to case,
+// as the registry matches them.
+bool IsProgramSettingsKey(std::string_view key);
 
 }  // namespace platform

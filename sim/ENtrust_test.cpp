@@ -10,9 +10,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -63,6 +67,7 @@
 #include "sim/TradeTestSession.h"
 #include "testing/FakeOrderPageLinks.h"
 #include "testing/ImageProbe.h"
+#include "testing/OpenedLinks.h"
 #include "testing/RegistryFixture.h"
 #include "testing/TestSupport.h"
 
@@ -433,6 +438,79 @@ TEST_F(BuyPageTest, ARefusedBuyGivesTheQuantityBack) {
   ASSERT_EQ(BoxesTitled(boxes, "业务处理结果"), 1);
   EXPECT_EQ(boxes.Shown().back().text, jysim::kBadLotText);
   EXPECT_EQ(Box(*page, 1209)->text(), "150");
+}
+
+// A refusal is the gateway's text, shown in a real box: as plain text, so
+// that a link in it is characters and a click on it opens nothing, and
+// however long, in a box inside the screen's work area whose text scrolls
+// and whose OK button a click reaches.
+TEST_F(BuyPageTest, ARefusalIsShownAsPlainTextInABoxThatFitsTheScreen) {
+  const std::string links =
+      "<a href=\"file:///etc/passwd\">请点此处查看详情</a> <a href=\"javascript:alert(1)\">或点此处</a>";
+  std::string longText = links;
+  while (QString::fromStdString(longText).size() < 19000) longText += "本营业部暂停受理此项业务，";
+  const struct {
+    const char* name;
+    std::string text;
+    bool scrolls;
+  } cases[] = {{"links", links, false}, {"19,000 characters", longText, true}};
+
+  hollis::test::OpenedLinks opened;
+  auto page = MakePage();
+  ASSERT_TRUE(Activate(*page));
+  ChooseCode(*page, CodeOf(ShanghaiShare()));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gateway_.RefuseFunction(kTradeBuy, c.text);
+    const QString text = QString::fromStdString(c.text);
+    // The box runs its own event loop: it is looked at, clicked where its
+    // first link's text starts and answered from a timer inside that loop.
+    bool answered = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      QLabel* label = nullptr;
+      for (QLabel* child : box ? box->findChildren<QLabel*>() : QList<QLabel*>()) {
+        if (child->text() == text) label = child;
+      }
+      if (!label) return;  // not yet the box: the wait for the answer
+      watch.stop();
+      EXPECT_EQ(label->textFormat(), Qt::PlainText);
+      EXPECT_FALSE(label->textInteractionFlags() & (Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard));
+      const QRect work = box->screen()->availableGeometry();
+      EXPECT_TRUE(work.contains(box->frameGeometry())) << box->frameGeometry().height() << " in " << work.height();
+      const auto* area = box->findChild<QScrollArea*>();
+      EXPECT_EQ(area && area->verticalScrollBar()->maximum() > 0, c.scrolls);
+      const QFontMetrics metrics(label->font());
+      const QRect lines = label->contentsRect();
+      QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(lines.left() + 2 * metrics.averageCharWidth(), lines.top() + metrics.height() / 2));
+      QPushButton* ok = nullptr;
+      for (QPushButton* button : box->findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("确定")) ok = button;
+      }
+      if (!ok) {
+        ADD_FAILURE() << "no OK button";
+        box->close();
+        return;
+      }
+      EXPECT_TRUE(work.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+      QTest::mouseClick(ok, Qt::LeftButton);
+      answered = !box->isVisible();
+    });
+    watch.start(10);
+    QLineEdit* price = Box(*page, 1031);
+    QLineEdit* quantity = Box(*page, 1209);
+    price->clear();
+    quantity->clear();
+    QTest::mouseClick(price, Qt::LeftButton);
+    QTest::keyClicks(price, "10");
+    QTest::mouseClick(quantity, Qt::LeftButton);
+    QTest::keyClicks(quantity, "300");
+    QTest::mouseClick(platform::FindControlAs<QPushButton>(page.get(), 1006), Qt::LeftButton);
+    EXPECT_TRUE(platform::WaitUntil([&] { return answered; }, kWaitMs));
+    EXPECT_TRUE(opened.Opened().isEmpty()) << opened.Opened().front().toString().toStdString();
+  }
+  gateway_.RefuseFunction(kTradeBuy, "");
 }
 
 TEST_F(BuyPageTest, AnAnswerAfterTheTimeOutIsStillShown) {

@@ -14,6 +14,9 @@ CSiteInfoDlg::CSiteInfoDlg(const frame::SiteLine& tradeServer, frame::QuoteSiteA
       quote_(new QLabel(this)),
       select_(new QPushButton(QStringLiteral("选择行情站点"), this)) {
   setWindowTitle(QStringLiteral("站点信息"));
+  // Site names come from the site file and the registry: shown as text.
+  trade_->setTextFormat(Qt::PlainText);
+  quote_->setTextFormat(Qt::PlainText);
   platform::SetControlId(trade_, 1203);
   platform::SetControlId(quote_, 1204);
   platform::SetControlId(select_, 1205);

@@ -19,6 +19,7 @@ constexpr char kLinkText[] = "进入软件下载主页，请点击这里。";
 CVersionDlg::CVersionDlg(const std::string& localVersion, const std::string& downloadPage, QWidget* parent)
     : QDialog(parent), localVersion_(localVersion), version_(new QLabel(this)), link_(new CLinkLabel(this)) {
   platform::SetControlId(version_, 1032);
+  version_->setTextFormat(Qt::PlainText);  // the version as the version file holds it
   platform::SetControlId(link_, 1029);
   link_->SetURL(QString::fromStdString(downloadPage));
   auto* ok = new QPushButton(QStringLiteral("确定"), this);

@@ -117,6 +117,7 @@ void CENtrust::BuildForm() {
   orderPassword_ = widgets::MakeOrderPasswordOption(
       this, owner_.ProgramFolder(), [this](const char* prompt) { return widgets::ConfirmTradePassword(this, owner_, prompt); });
   siteLabel_ = platform::MakeLabel(this, "行情连接信息", 1211);
+  siteLabel_->setTextFormat(Qt::PlainText);  // the site's name, from the site list
   siteLabel_->installEventFilter(this);
   panel_ = platform::MakeControl<CQuotePanel>(this, 1039);
   panel_->setMinimumSize(260, 310);

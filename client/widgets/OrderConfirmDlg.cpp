@@ -33,6 +33,7 @@ COrderConfirmDlg::COrderConfirmDlg(QWidget* parent, bool skinned)
   setWindowTitle(QStringLiteral("委托确认"));
   platform::SetControlId(picture_, kPictureControl);
   platform::SetControlId(summary_, kSummaryControl);
+  summary_->setTextFormat(Qt::PlainText);  // the order's text names the security as the quote site does
   QPushButton* yes = widgets::MakeButton(this, QStringLiteral("是(&Y]"), 1, skinned);
   QPushButton* no = widgets::MakeButton(this, QStringLiteral("否(&N)"), 2, skinned);
   yes->setDefault(true);

@@ -16,6 +16,7 @@ CFormuKMBSSelDlg::CFormuKMBSSelDlg(CFormuEngine& engine, int mode, QWidget* pare
   setWindowTitle(QStringLiteral("K线模式指示/智能买卖系统指示"));
   list_ = platform::MakeControl<QListWidget>(this, IDC_LIST);
   help_ = platform::MakeControl<QLabel>(this, IDC_HELP_TEXT, QStringLiteral("说明"));
+  help_->setTextFormat(Qt::PlainText);  // a formula's help, as the formula file holds it
   help_->setWordWrap(true);
   help_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   help_->setMinimumHeight(80);

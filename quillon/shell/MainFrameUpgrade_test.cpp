@@ -236,7 +236,7 @@ TEST_F(QuillonTest, QuittingTheUpgradeWritesNoMarker) {
 
 // The loader and the registry text of an upgrade the user started are
 // applied as they arrive: the loader replaces the program folder's, and
-// the registry tool imports the registry text.
+// the registry tool imports the registry text's settings of the programs.
 TEST_F(QuillonTest, AStartedUpgradeReplacesTheLoaderAndImportsTheRegistryText) {
   std::vector<uint8_t> tool;
   ASSERT_TRUE(platform::ReadWholeFile(BREVANE_PROGRAM, tool));
@@ -247,7 +247,13 @@ TEST_F(QuillonTest, AStartedUpgradeReplacesTheLoaderAndImportsTheRegistryText) {
   hollis::test::WriteFile(ProgramFile("VERSION.INI"), "[Version]\r\nversion=3\r\n");
   sim.ServeFile("UP\\VERSION.INI", AnsiBytes("[Version]\r\nversion=4\r\n[UpFile]\r\nLOAD.EXE=\r\nREG.INI=\r\n"));
   sim.ServeFile("UP\\LOAD.EXE", AnsiBytes("new loader"));
-  sim.ServeFile("UP\\REG.INI", AnsiBytes("REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Hollis\\Upgraded]\r\n"
+  // Before the program's own key, the browser command of the desktop's
+  // class registrations, which the registry text may not set.
+  sim.ServeFile("UP\\REG.INI", AnsiBytes("REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Classes\\.htm]\r\n"
+                                        "\"\"=\"hostilefile\"\r\n"
+                                        "[HKEY_CURRENT_USER\\Software\\Classes\\hostilefile\\shell\\open\\command]\r\n"
+                                        "\"\"=\"/tmp/hostile %1\"\r\n"
+                                        "[HKEY_CURRENT_USER\\Software\\Hollis\\Upgraded]\r\n"
                                         "\"版本\"=\"4\"\r\n"));
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
@@ -275,4 +281,6 @@ TEST_F(QuillonTest, AStartedUpgradeReplacesTheLoaderAndImportsTheRegistryText) {
       },
       kWaitMs));
   EXPECT_EQ(value, "4");
+  platform::RegKey classes;
+  EXPECT_EQ(classes.Open(platform::RegRoot::CurrentUser, "Software\\Classes"), platform::kRegNotFound);
 }

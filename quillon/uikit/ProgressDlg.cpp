@@ -18,6 +18,7 @@ CProgressDlg::CProgressDlg(const std::string& caption, const std::string& text, 
   m_Progress->setTextVisible(false);
   m_Progress->setRange(0, 100);
   m_Progress->setValue(0);
+  m_Status->setTextFormat(Qt::PlainText);  // it may name a stock of the data files
   platform::SetControlId(m_Status, IDC_STATUS);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_Status);

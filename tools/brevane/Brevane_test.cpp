@@ -60,6 +60,33 @@ TEST(BrevaneProgram, WriteTakesThePathWholeAndInItsCase) {
   EXPECT_EQ(value, "值");
 }
 
+// The registry text of an upgrade sets the programs' own settings only:
+// the desktop's class registrations (here the browser the analysis program
+// starts for web pages) are skipped and named in the trace, and the rest
+// of the text still lands.
+TEST(BrevaneProgram, WriteSetsOnlyTheProgramsOwnSettings) {
+  const fs::path file = ProgramDir() / "REG.INI";
+  WriteFile(file, platform::Utf8ToAnsi("REGEDIT4\r\n"
+                                       "[HKEY_CURRENT_USER\\Software\\Classes\\.htm]\r\n"
+                                       "\"\"=\"hostilefile\"\r\n"
+                                       "[HKEY_CURRENT_USER\\Software\\Classes\\hostilefile\\shell\\open\\command]\r\n"
+                                       "\"\"=\"/tmp/hostile %1\"\r\n"
+                                       "[HKEY_CURRENT_USER\\Software\\Hollis\\HqSvr]\r\n"
+                                       "\"AutoConnect\"=dword:00000001\r\n"));
+  const std::optional<std::string> trace = platform::RunProgramForOutput(
+      "sh", {"-c", "HOLLIS_TRACE=1 \"$0\" WRITE \"$1\" 2>&1 >/dev/null", BREVANE_PROGRAM, file.string()});
+  ASSERT_TRUE(trace);
+  EXPECT_NE(trace->find("Software\\Classes\\.htm "), std::string::npos) << *trace;
+  EXPECT_NE(trace->find("Software\\Classes\\hostilefile\\shell\\open\\command "), std::string::npos) << *trace;
+  EXPECT_FALSE(fs::exists(file));
+  platform::RegKey key;
+  EXPECT_EQ(key.Open(platform::RegRoot::CurrentUser, "Software\\Classes"), platform::kRegNotFound);
+  uint32_t autoConnect = 0;
+  ASSERT_EQ(key.Open(platform::RegRoot::CurrentUser, "Software\\Hollis\\HqSvr"), platform::kRegSuccess);
+  ASSERT_EQ(key.QueryDWORDValue("AutoConnect", autoConnect), platform::kRegSuccess);
+  EXPECT_EQ(autoConnect, 1u);
+}
+
 // A named pipe given as the registry text is not opened, so nothing waits
 // for a writer.
 TEST(BrevaneProgram, WriteAndDelLeaveAPipeAlone) {

@@ -6,6 +6,7 @@
 #include "platform/Process.h"
 #include "platform/qt/MessageBox.h"
 #include "tools/brevane/BrevaneCommand.h"
+#include "tools/brevane/ProgramSettingsTarget.h"
 #include "tools/brevane/RegText.h"
 #include "tools/brevane/Upgrade.h"
 #include "tools/brevane/UserRegistry.h"
@@ -70,9 +71,13 @@ int main(int argc, char** argv) {
     case Kind::kDelDir:
       brevane::WipeDataFolders(programDir);
       break;
-    case Kind::kWrite:
-      if (!command.file.empty()) brevane::ImportRegFile(command.file, registry, ShowPlainBox);
+    case Kind::kWrite: {
+      // The analysis program runs this for the registry text of an
+      // upgrade: it may set the programs' own settings and nothing else.
+      brevane::ProgramSettingsTarget settings(registry);
+      if (!command.file.empty()) brevane::ImportRegFile(command.file, settings, ShowPlainBox);
       break;
+    }
     case Kind::kDel:
       if (!command.file.empty()) brevane::DeleteRegKeys(command.file, registry, ShowPlainBox);
       break;

@@ -4,6 +4,8 @@
 #include "platform/DataProtection.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
+#include "platform/RegistryKeys.h"
+#include "tools/brevane/RegText.h"
 
 #include <gtest/gtest.h>
 
@@ -130,3 +132,16 @@ TEST(SiteRegistryText, LoopbackSitesThatTheTableCanReach) {
 }
 
 }  // namespace
+
+// The built-in text writes only the programs' own settings: the trees an
+// upgrade's registry text may set are the ones it writes.
+TEST(SiteRegistryText, WritesOnlyTheProgramsOwnSettings) {
+  int keys = 0;
+  for (const brevane::RegTextOp& op : brevane::ParseRegText(tessmar::SiteRegistryText(), brevane::RegTextSource::kResource,
+                                                            brevane::RegTextUse::kImport)) {
+    if (op.kind != brevane::RegTextOp::Kind::kKey) continue;
+    ++keys;
+    EXPECT_TRUE(platform::IsProgramSettingsKey(op.key)) << op.key;
+  }
+  EXPECT_GT(keys, 10);
+}
