@@ -975,11 +975,11 @@ TEST_F(LoginDlgTest, ThePasswordKeyPadFillsThePassword) {
     for (int key : {1000, 1010}) {
       auto* button = platform::FindControlAs<QPushButton>(pad, key);
       typed += button->text();
-      button->click();
+      QTest::mouseClick(button, Qt::LeftButton);
     }
-    platform::FindControlAs<QPushButton>(pad, 1)->click();
+    QTest::mouseClick(platform::FindControlAs<QPushButton>(pad, 1), Qt::LeftButton);
   });
-  platform::FindControlAs<QPushButton>(&dialog, 1132)->click();
+  QTest::mouseClick(platform::FindControl(&dialog, 1132), Qt::LeftButton);
   EXPECT_EQ(platform::FindControlAs<QLineEdit>(&dialog, 1188)->text(), typed);
   EXPECT_EQ(typed.size(), 2);
 }

@@ -1,11 +1,15 @@
 // Choosing a menu item the way a user does: a click on the menu's title in
-// the menu bar, then a click on the item in the menu that opened.
+// the menu bar, or a right click on a window, then a click on the item in
+// the menu that opened.
 #pragma once
 
 #include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/qt/EventLoop.h"
 
@@ -32,6 +36,34 @@ inline bool ClickMenuItem(QMenuBar& bar, const QString& title, const QString& it
   if (!itemAction) return false;
   QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(itemAction).center());
   return platform::WaitUntil([&] { return !menu->isVisible(); }, 2000);
+}
+
+// A right click at `at` of the widget, then a click on the item of the
+// context menu it opens. The menu runs its own event loop, so the item is
+// clicked from a timer that looks for it (for at most two seconds); false
+// when no menu opened or it has no such item.
+inline bool RightClickAndChoose(QWidget& widget, QPoint at, const QString& item) {
+  bool chosen = false;
+  QElapsedTimer clock;
+  clock.start();
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu && clock.elapsed() < 2000) return;
+    poll.stop();
+    if (!menu) return;
+    QAction* action = FindMenuAction(*menu, item);
+    if (!action) {
+      menu->close();
+      return;
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    chosen = true;
+  });
+  poll.start(10);
+  QTest::mouseClick(&widget, Qt::RightButton, {}, at);
+  poll.stop();
+  return chosen;
 }
 
 }  // namespace hollis::test

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "client/shell/CustomerFacts.h"
-#include "client/widgets/ImageButton.h"
+#include "client/shell/ImageButton.h"
 #include "platform/qt/FindControl.h"
 
 namespace {

@@ -23,6 +23,7 @@
 #include "client/login/LoginStore.h"
 #include "client/session/KeyContainer.h"
 #include "client/shell/FailedLoginCounter.h"
+#include "client/shell/ImageButton.h"
 #include "client/shell/ProgramFiles.h"
 #include "common/KeyPad.h"
 #include "common/SessionEvents.h"
@@ -59,6 +60,10 @@ constexpr int kSettingsButton = 3;
 constexpr int kSwitchButton = 4;
 constexpr int kScanButton = 1196;
 constexpr int kScanSettings = 1201;
+// The key-pad picture's edge, body and keys.
+constexpr QColor kKeyPadEdge{31, 78, 121};
+constexpr QColor kKeyPadBody{58, 124, 196};
+constexpr QColor kKeyPadKeys{244, 248, 252};
 constexpr int kMaxAccount = 12;
 constexpr int kMaxPassword = 10;
 constexpr const char* kManualClosedText =
@@ -153,8 +158,8 @@ CClientLoginDlg::Buttons CClientLoginDlg::MakeButtons() {
   auto* quit = button("退 出", kQuitButton);
   auto* settings = button("设置", kSettingsButton);
   auto* switchLook = button("换界面", kSwitchButton);
-  auto* accountPad = button("键盘", kAccountKeyPad);
-  auto* passwordPad = button("键盘", kPasswordKeyPad);
+  auto* accountPad = MakeKeyPadButton(kAccountKeyPad);
+  auto* passwordPad = MakeKeyPadButton(kPasswordKeyPad);
   login->setDefault(true);
   connect(login, &QPushButton::clicked, this, &CClientLoginDlg::OnLogin);
   connect(quit, &QPushButton::clicked, this, &QDialog::reject);
@@ -165,6 +170,36 @@ CClientLoginDlg::Buttons CClientLoginDlg::MakeButtons() {
   connect(passwordPad, &QPushButton::clicked, this,
           [this] { OpenKeyPad(QStringLiteral("输入交易密码"), kMaxPassword, password_, code_); });
   return {login, quit, settings, switchLook, accountPad, passwordPad};
+}
+
+QImage CClientLoginDlg::KeyPadPicture() {
+  // A keyboard seen from above: a blue body with two rows of keys and a
+  // space bar. Drawn without smoothing, so every pixel is one of its three
+  // colours or clear.
+  QImage picture(kKeyPadPictureSize, QImage::Format_ARGB32);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setPen(kKeyPadEdge);
+  painter.setBrush(kKeyPadBody);
+  painter.drawRect(0, 0, picture.width() - 1, picture.height() - 1);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(kKeyPadKeys);
+  for (int row : {3, 7}) {
+    for (int column = 3; column + 3 < picture.width() - 2; column += 4) painter.drawRect(column, row, 3, 3);
+  }
+  painter.drawRect(6, 11, picture.width() - 12, 2);
+  return picture;
+}
+
+QPushButton* CClientLoginDlg::MakeKeyPadButton(int id) {
+  // The picture in the grey copy at rest and in colour under the pointer,
+  // with no edge, over the dialog's own background.
+  auto* button = platform::MakeControl<CImageButton>(this, id);
+  button->SetIcon(KeyPadPicture(), shell::kIconGrey);
+  button->SetDrawBorder(false);
+  button->SetTransparent();
+  button->setFixedSize(kKeyPadPictureSize + QSize(6, 6));
+  return button;
 }
 
 void CClientLoginDlg::LayOut(const Buttons& buttons) {

@@ -29,6 +29,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QPoint>
+#include <QSize>
 
 #include "client/login/AccountField.h"
 #include "common/LoginAnswer.h"
@@ -43,6 +44,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class CFailedLoginCounter;
 class CTokenLibrary;
 class CYZM;
@@ -121,6 +123,10 @@ class CClientLoginDlg : public QDialog, public CLoginDlg, private platform::Mess
   // The login button.
   void OnLogin();
 
+  // The picture of the two key-pad buttons, our own small keyboard.
+  static constexpr QSize kKeyPadPictureSize{21, 16};
+  static QImage KeyPadPicture();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
@@ -161,6 +167,8 @@ class CClientLoginDlg : public QDialog, public CLoginDlg, private platform::Mess
     QWidget *login, *quit, *settings, *switchLook, *accountPad, *passwordPad;
   };
   Buttons MakeButtons();
+  // A key-pad button: the picture alone, no caption.
+  QPushButton* MakeKeyPadButton(int id);
   void LayOut(const Buttons& buttons);
   void OnSwitchInterface();
   void OnSettings();

@@ -6,7 +6,7 @@
 
 #include "client/shell/LoginResult.h"
 #include "client/services/RiskFormCtrl.h"
-#include "client/widgets/ImageButton.h"
+#include "client/shell/ImageButton.h"
 #include "platform/qt/FindControl.h"
 
 namespace services {

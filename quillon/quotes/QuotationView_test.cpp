@@ -25,6 +25,7 @@
 #include "quillon/uikit/ColourPalette.h"
 #include "quillon/uikit/ColourPopup.h"
 #include "testing/ImageProbe.h"
+#include "testing/MenuClicks.h"
 
 #include <QSlider>
 
@@ -32,7 +33,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QTest>
-#include <QTimer>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -129,14 +129,7 @@ class QuoteListTest : public ::testing::Test {
     view->show();
     if (!QTest::qWaitForWindowExposed(view.get())) return nullptr;
     const RECT cells = view->GetTable().GetCellRect();
-    QTimer::singleShot(0, [] {
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (!menu) return;
-      for (QAction* action : menu->actions())
-        if (action->text() == QStringLiteral("属性(&R)"))
-          QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-    });
-    QTest::mouseClick(view.get(), Qt::RightButton, {}, QPoint(cells.left + 20, cells.top + 5));
+    hollis::test::RightClickAndChoose(*view, QPoint(cells.left + 20, cells.top + 5), QStringLiteral("属性(R)"));
     if (!view->GetOptionSheet()) return nullptr;
     view->GetOptionSheet()->show();
     return qobject_cast<CQuoteOptDlg*>(view->GetOptionSheet()->GetPage(0));

@@ -33,8 +33,6 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -161,7 +159,10 @@ CTechAnaView::CTechAnaView(MainFrameServices& frame, CFormuEngine& engine, std::
 }
 
 CTechAnaView::~CTechAnaView() {
-  if (optionSheet_) delete optionSheet_.data();
+  if (optionSheet_) {
+    optionSheet_->ForgetOwner();
+    delete optionSheet_.data();
+  }
   // A view destroyed without being closed keeps its drawings as well.
   SaveDrawings(true);
   DeleteTools(true);
@@ -441,6 +442,10 @@ int CTechAnaView::OnQuickTrade(const std::string& code) {
 }
 
 platform::LRESULT CTechAnaView::WindowProc(std::uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
+  if (message == WM_OPTIONS_CHANGED) {
+    optionSheet_ = nullptr;
+    return 0;
+  }
   if (!pricePanel_) return CBaseView::WindowProc(message, wParam, lParam);
   CCyq& cyq = *pricePanel_->GetCyq();
   switch (message) {
@@ -608,21 +613,11 @@ void CTechAnaView::ChooseExpertFormula(int mode) {
 
 void CTechAnaView::OnSettings() {
   if (optionSheet_) return;
-  auto* sheet = new QDialog(this, Qt::Window);
-  sheet->setAttribute(Qt::WA_DeleteOnClose);
-  sheet->setWindowTitle(QStringLiteral("历史分析画面设置"));
-  auto* tabs = new QTabWidget(sheet);
-  auto* display = new CTechUIOptDlg(GetScheme(), *this, this, tabs);
-  tabs->addTab(display, QStringLiteral("画面设置"));
-  display->OnInitDialog();
-  auto* lines = new CFormuUIOptDlg(GetScheme(), this, tabs);
-  tabs->addTab(lines, QStringLiteral("指标画线设置"));
-  lines->OnInitDialog();
-  tabs->addTab(new CTechLayoutOptDlg(*this, tabs), QStringLiteral("布局设置"));
-  auto* layout = new QVBoxLayout(sheet);
-  layout->addWidget(tabs);
-  optionSheet_ = sheet;
-  sheet->show();
+  optionSheet_ = new COptPropSheet("历史分析画面设置", this);
+  optionSheet_->AddPage(new CTechUIOptDlg(GetScheme(), *this, this), "画面设置");
+  optionSheet_->AddPage(new CFormuUIOptDlg(GetScheme(), this), "指标画线设置");
+  optionSheet_->AddPage(new CTechLayoutOptDlg(*this), "布局设置");
+  optionSheet_->show();
 }
 
 // ---- keys ------------------------------------------------------------------------------

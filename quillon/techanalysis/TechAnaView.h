@@ -16,6 +16,7 @@
 #include "quillon/techanalysis/TechMenu.h"
 #include "quillon/techanalysis/TechOptionOwner.h"
 #include "quillon/techanalysis/TechPanelFamily.h"
+#include "quillon/uikit/BaseUIOptDlg.h"
 #include "quillon/uikit/EditEx.h"
 
 #include <QDialog>
@@ -114,7 +115,7 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
   // Runs the modal interval statistics; a test answers through it.
   void SetAreaStatRunner(std::function<int(QDialog&)> run) { areaStatRunner_ = std::move(run); }
   // The open option sheet, null when none.
-  QDialog* GetOptionSheet() const { return optionSheet_; }
+  COptPropSheet* GetOptionSheet() const { return optionSheet_; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -185,7 +186,7 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
   StockKey drawingStock_{};  // the stock the tools belong to
   QPointer<CEditEx> edit_;
   std::unique_ptr<TextEdit> textEdit_;
-  QPointer<QDialog> optionSheet_;
+  QPointer<COptPropSheet> optionSheet_;
   std::function<bool(COLORREF&)> colourPicker_;
   std::function<int(QDialog&)> areaStatRunner_ = [](QDialog& dialog) { return dialog.exec(); };
 };

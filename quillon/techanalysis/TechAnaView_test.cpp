@@ -24,6 +24,7 @@
 #include "quillon/uikit/FontPreviewCombo.h"
 #include "testing/FormuStoreFixture.h"
 #include "testing/ImageProbe.h"
+#include "testing/MenuClicks.h"
 #include "testing/ObjectMouse.h"
 #include "testing/TechChartFixture.h"
 
@@ -38,6 +39,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QTabBar>
 
 #include <filesystem>
 
@@ -524,6 +526,56 @@ TEST(TechOptionPages, IndicatorLinePageSitsBetweenDisplayAndLayout) {
   EXPECT_NE(qobject_cast<CFormuUIOptDlg*>(tabs->widget(1)), nullptr);
   EXPECT_EQ(tabs->tabText(2).toStdString(), "布局设置");
   t.view->GetOptionSheet()->close();
+}
+
+// 属性 from the chart's context menu opens the option sheet. Its pages apply
+// each change as it is made; 确定 closes the sheet keeping the change, 取消
+// closes it and changes nothing, and either way the view forgets it.
+TEST(TechOptionPages, TheSheetOpensFromTheMenuAndItsButtonsCloseIt) {
+  TechView t;
+  t.view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(t.view.get()));
+  const RECT plot = t.KLinePlot();
+  const QPoint inChart((plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2);
+  const CConfigIni config(t.frame.programFolder);
+  // Opens the sheet on its layout page; null when it did not open.
+  const auto openLayoutPage = [&]() -> COptPropSheet* {
+    if (!hollis::test::RightClickAndChoose(*t.view, inChart, QStringLiteral("属性(R)"))) return nullptr;
+    COptPropSheet* sheet = t.view->GetOptionSheet();
+    if (!sheet || !QTest::qWaitForWindowExposed(sheet)) return nullptr;
+    QTabBar* tabs = sheet->findChild<QTabWidget*>()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    return sheet;
+  };
+  // Clicks the sheet's button; true when the sheet closed and went.
+  const auto clickButton = [&](COptPropSheet* sheet, const char* text) {
+    for (QPushButton* button : sheet->findChildren<QPushButton*>())
+      if (button->text() == QString::fromUtf8(text)) QTest::mouseClick(button, Qt::LeftButton);
+    if (sheet->isVisible()) return false;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return t.view->GetOptionSheet() == nullptr;
+  };
+
+  ASSERT_TRUE(t.view->IsQuoteBoardShown());
+  COptPropSheet* sheet = openLayoutPage();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->windowTitle().toStdString(), "历史分析画面设置");
+  auto* board = platform::FindControlAs<QCheckBox>(sheet, 1042);
+  ASSERT_TRUE(board && board->isVisible());
+  // On the box, not beside its text.
+  QTest::mouseClick(board, Qt::LeftButton, {}, QPoint(6, board->height() / 2));
+  EXPECT_FALSE(t.view->IsQuoteBoardShown()) << "the page applies the change at once";
+  ASSERT_TRUE(clickButton(sheet, "确定")) << "确定 closes the sheet";
+  EXPECT_FALSE(t.view->IsQuoteBoardShown());
+  EXPECT_EQ(config.GetShowQuoteBoard(), 0);
+
+  sheet = openLayoutPage();
+  ASSERT_NE(sheet, nullptr) << "a closed sheet opens again";
+  EXPECT_FALSE(platform::FindControlAs<QCheckBox>(sheet, 1042)->isChecked());
+  ASSERT_TRUE(clickButton(sheet, "取消")) << "取消 closes the sheet";
+  EXPECT_FALSE(t.view->IsQuoteBoardShown());
+  EXPECT_EQ(config.GetShowQuoteBoard(), 0);
+  EXPECT_EQ(config.GetShowYAxis(), 1);
 }
 
 TEST(TechOptionPages, LayoutPageWritesAndRefusesShortPageTurns) {

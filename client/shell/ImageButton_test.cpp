@@ -1,5 +1,5 @@
 // The icon button's colours, derived icons, check-box state and frame.
-#include "client/widgets/ImageButton.h"
+#include "client/shell/ImageButton.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ TEST(ImageButton, OffsetColoursShrinkToKeepEveryChannelInRange) {
       {QColor(10, 100, 100), -30, QColor(0, 90, 90)},
       {QColor(255, 0, 0), 5, QColor(255, 0, 0)},
   };
-  for (const Case& c : cases) EXPECT_EQ(widgets::OffsetColour(c.colour, c.offset), c.result) << c.offset;
+  for (const Case& c : cases) EXPECT_EQ(shell::OffsetColour(c.colour, c.offset), c.result) << c.offset;
 
   CImageButton button;
   const QColor before = button.Color(CImageButton::kBackActive);
@@ -32,16 +32,16 @@ TEST(ImageButton, DerivedIconsKeepBlackAndGreyOrDarkenTheRest) {
   QImage icon(2, 1, QImage::Format_ARGB32);
   icon.setPixel(0, 0, qRgb(0, 0, 0));
   icon.setPixel(1, 0, qRgb(200, 100, 50));
-  const QImage grey = widgets::DeriveIcon(icon, widgets::kIconGrey);
+  const QImage grey = shell::DeriveIcon(icon, shell::kIconGrey);
   EXPECT_EQ(grey.pixel(0, 0), qRgb(0, 0, 0));
   const int g = int(0.299 * 200 + 0.587 * 100 + 0.114 * 50);
   EXPECT_EQ(grey.pixel(1, 0), qRgb(g, g, g));
-  EXPECT_EQ(widgets::DeriveIcon(icon, widgets::kIconDarker).pixel(1, 0), qRgb(150, 75, 37));
+  EXPECT_EQ(shell::DeriveIcon(icon, shell::kIconDarker).pixel(1, 0), qRgb(150, 75, 37));
 
   CImageButton button;
   EXPECT_EQ(button.SetIcon(QImage(), 0), CImageButton::kIconUnreadable);
   EXPECT_EQ(button.SetIcon(icon, 7), CImageButton::kIconUnreadable);  // the second one is missing
-  EXPECT_EQ(button.SetIcon(icon, widgets::kIconGrey), CImageButton::kDone);
+  EXPECT_EQ(button.SetIcon(icon, shell::kIconGrey), CImageButton::kDone);
 }
 
 TEST(ImageButton, OnlyACheckBoxKeepsItsStateAndAClickFlipsIt) {

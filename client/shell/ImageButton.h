@@ -13,7 +13,7 @@
 #include <QPoint>
 #include <QPushButton>
 
-namespace widgets {
+namespace shell {
 
 // A derived second icon: a grey copy or a darker copy of the first; black
 // pixels stay black.
@@ -25,7 +25,7 @@ QImage DeriveIcon(const QImage& icon, int kind);
 // would leave 0..255 for a channel shrinks towards 0 until all three fit.
 QColor OffsetColour(const QColor& colour, int offset);
 
-}  // namespace widgets
+}  // namespace shell
 
 class CImageButton : public QPushButton {
  public:

@@ -1,10 +1,10 @@
-#include "client/widgets/ImageButton.h"
+#include "client/shell/ImageButton.h"
 
 #include <algorithm>
 
 #include <QPainter>
 
-namespace widgets {
+namespace shell {
 
 QImage DeriveIcon(const QImage& icon, int kind) {
   QImage derived = icon.convertToFormat(QImage::Format_ARGB32);
@@ -35,7 +35,7 @@ QColor OffsetColour(const QColor& colour, int offset) {
   return QColor(colour.red() + offset, colour.green() + offset, colour.blue() + offset);
 }
 
-}  // namespace widgets
+}  // namespace shell
 
 CImageButton::CImageButton(QWidget* parent) : QPushButton(parent) {
   ResetColours();
@@ -49,13 +49,13 @@ void CImageButton::ResetColours() {
 }
 
 int CImageButton::SetIcon(const QImage& first, int second, const QImage& other) {
-  const bool derived = second == widgets::kIconGrey || second == widgets::kIconDarker;
+  const bool derived = second == shell::kIconGrey || second == shell::kIconDarker;
   if (first.isNull() || (second != 0 && !derived && other.isNull())) {
     icons_ = {};
     return kIconUnreadable;
   }
   icons_[0] = first;
-  icons_[1] = second == 0 ? QImage() : derived ? widgets::DeriveIcon(first, second) : other;
+  icons_[1] = second == 0 ? QImage() : derived ? shell::DeriveIcon(first, second) : other;
   update();
   return kDone;
 }
@@ -89,7 +89,7 @@ int CImageButton::SetColor(int index, const QColor& colour, bool repaint) {
 int CImageButton::OffsetColor(int index, int offset, bool repaint) {
   if (index < 0 || index > kTextFocused) return kBadColourIndex;
   if (offset < -255 || offset > 255) return kBadOffset;
-  colours_[size_t(index)] = widgets::OffsetColour(colours_[size_t(index)], offset);
+  colours_[size_t(index)] = shell::OffsetColour(colours_[size_t(index)], offset);
   if (repaint) update();
   return kDone;
 }
@@ -234,7 +234,7 @@ void CImageButton::paintEvent(QPaintEvent*) {
     if (isEnabled()) {
       painter.drawImage(place, icon);
     } else {
-      painter.drawImage(place, widgets::DeriveIcon(icon, widgets::kIconGrey));
+      painter.drawImage(place, shell::DeriveIcon(icon, shell::kIconGrey));
     }
   }
   if (!caption.isEmpty()) {
