@@ -223,8 +223,9 @@ TEST_F(QuillonTest, DrawingToolBarDrawsALineThatTheStockKeeps) {
   CDrawToolBar* bar = frame->GetDrawToolBar();
   ASSERT_NE(bar, nullptr);
   EXPECT_TRUE(bar->isHidden());
-  for (QShortcut* shortcut : frame->findChildren<QShortcut*>())
-    if (shortcut->key() == QKeySequence(QStringLiteral("Ctrl+X"))) emit shortcut->activated();
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  QTest::keyClick(view, Qt::Key_X, Qt::ControlModifier);
   EXPECT_FALSE(bar->isHidden());
   EXPECT_TRUE(view->IsDrawToolBarVisible());
   bar->GetButton(3)->trigger();  // "线段"
