@@ -1,11 +1,22 @@
 #include "quillon/formula/FormuOptimise.h"
 
 #include "quillon/formula/FormuEngine.h"
+#include "quillon/formula/FormuOpTable.h"
 #include "quillon/formula/FormuScore.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace formu {
+
+namespace {
+
+int32_t WholeBars(float window) {
+  constexpr float kMax = 2147483520.0f;  // the largest float below 2^31
+  return window >= kMax ? static_cast<int32_t>(kMax) : std::max(1, static_cast<int32_t>(window));
+}
+
+}  // namespace
 
 std::vector<float> ParameterValues(float minimum, float maximum, float step, size_t limit) {
   std::vector<float> values{minimum};
@@ -33,6 +44,7 @@ bool COptimise::Prepare(CFormuEngine& engine, std::string_view name, int workers
   lookBack_ = engine.GetLookBack();
   if (program_.finals.size() < 2) return fail(kErrFinalCount);
   combinations_ = 1;
+  std::vector<int32_t> longest(static_cast<size_t>(std::max(0, engine.GetVariableCount())), 0);
   for (int32_t v = 0; v < engine.GetVariableCount(); ++v) {
     const FormuVariable& variable = engine.GetVariable(v);
     if (variable.kind != FormuVariable::kParameter) continue;
@@ -41,10 +53,23 @@ bool COptimise::Prepare(CFormuEngine& engine, std::string_view name, int workers
                                       static_cast<size_t>(kMaxCombinations / combinations_)));
     combinations_ *= static_cast<int64_t>(values_.back().size());
     if (combinations_ == 0) return fail(kErrEvaluation);
+    longest[static_cast<size_t>(v)] = WholeBars(*std::max_element(values_.back().begin(), values_.back().end()));
   }
   if (values_.empty()) {
     combinations_ = 0;
     return fail(kErrNoParameters);
+  }
+  // A window is the topmost operand of its function: the instruction just
+  // before the function's. One given by a parameter looks back as far as
+  // the largest value the search gives it.
+  searchLookBack_ = lookBack_;
+  for (size_t i = 1; i < program_.code.size(); ++i) {
+    const Instruction& function = program_.code[i];
+    const Instruction& window = program_.code[i - 1];
+    if (function.kind != Instruction::kOperator || !IsFormuWindowFunction(function.id) ||
+        window.kind != Instruction::kVariable || window.index < 0 || static_cast<size_t>(window.index) >= longest.size())
+      continue;
+    searchLookBack_ = std::max(searchLookBack_, longest[static_cast<size_t>(window.index)]);
   }
   workers_.assign(static_cast<size_t>(std::max(1, workers)), Worker());
   return true;

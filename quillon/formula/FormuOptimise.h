@@ -40,6 +40,11 @@ class COptimise {
   // formula's look-back.
   bool SetBars(const FormuBar* bars, int32_t count);
   int64_t GetCombinationCount() const { return combinations_; }
+  // The bars the search needs for every combination to have values: the
+  // look-back with each window parameter at the largest value searched.
+  // Fewer bars (but at least the look-back) still give a result, from the
+  // combinations whose windows fit.
+  int32_t GetSearchLookBack() const { return searchLookBack_; }
   // Scores combination `index` (parameter 1 moving fastest) on a worker.
   // Different workers may score at once.
   void Score(int64_t index, int worker);
@@ -65,6 +70,7 @@ class COptimise {
   std::vector<std::vector<float>> values_;  // one list a parameter
   int64_t combinations_ = 0;
   int32_t lookBack_ = 1;
+  int32_t searchLookBack_ = 1;
   int32_t bars_ = 0;
   std::vector<Worker> workers_;
   // The first combination's own score, which may be no number.

@@ -15,6 +15,7 @@
 #include "quillon/monitor/StockPicker.h"
 #include "quillon/selection/ConditionLines.h"
 #include "quillon/selection/FormuCndSelStkDlg.h"
+#include "quillon/selection/FormuParamOptimizeDlg.h"
 #include "quillon/uikit/ButtonEx.h"
 #include "quillon/uikit/TextProgressCtrl.h"
 #include "testing/DemoDirectory.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -154,6 +156,17 @@ class CndSelectionDialog : public ::testing::Test {
   QDateEdit* Picker(int id) const { return platform::FindControlAs<QDateEdit>(dialog, id); }
   void TearDown() override { delete dialog.data(); }
 
+  // Picker lines of the first `count` demo stocks that have no local files.
+  std::vector<std::string> StocksWithoutFiles(size_t count) const {
+    std::vector<std::string> found;
+    for (const StockEntry31& listed : demo.GetStocks().GetStocks()) {
+      if (found.size() == count) break;
+      if (std::none_of(keys.begin(), keys.end(), [&](const StockKey& k) { return StockKey::IsEqual(k, listed.key); }))
+        found.push_back(monitor::StockPicker::ChosenLine(frame.directory.FindStockByKey(listed.key)));
+    }
+    return found;
+  }
+
   // Chooses a condition formula and adds it with the join.
   void AddCondition(const char* name, bool orJoin) {
     auto* formula = platform::FindControlAs<QComboBox>(dialog, selection::CFormuCndSelStkDlg::IDC_FORMULA);
@@ -228,12 +241,7 @@ TEST_F(CndSelectionDialog, SelectsWhatTheEngineSelectsInListOrder) {
 // looks back over, select nothing and are counted: the end of the run says
 // how many, and that the data download fetches them.
 TEST_F(CndSelectionDialog, AfterTheRunItSaysHowManyStocksLackedLocalBars) {
-  std::vector<std::string> withoutFiles;
-  for (const StockEntry31& listed : demo.GetStocks().GetStocks()) {
-    if (withoutFiles.size() == 3) break;
-    if (std::none_of(keys.begin(), keys.end(), [&](const StockKey& k) { return StockKey::IsEqual(k, listed.key); }))
-      withoutFiles.push_back(monitor::StockPicker::ChosenLine(frame.directory.FindStockByKey(listed.key)));
-  }
+  const std::vector<std::string> withoutFiles = StocksWithoutFiles(3);
   const struct {
     const char* why;
     QDate start, end;
@@ -329,6 +337,84 @@ TEST_F(CndSelectionDialog, RefusesToRunWithoutConditionsOrStocksAndKeepsParamete
   edit->setText(QString::number(ma->params[0]->minimum));
   AddCondition("MA", true);
   EXPECT_EQ(ma->params[0]->current, ma->params[0]->minimum);
+}
+
+// The parameter search over the same local files.
+class ParamOptimizeDialog : public CndSelectionDialog {
+ protected:
+  void SetUp() override {
+    CndSelectionDialog::SetUp();
+    if (HasFatalFailure()) return;
+    optimise = new selection::CFormuParamOptimizeDlg(engine, frame);
+    optimise->resize(760, 520);
+    auto* formula = platform::FindControlAs<QComboBox>(optimise, selection::CFormuParamOptimizeDlg::IDC_FORMULA);
+    formula->setCurrentIndex(formula->findText("BOLL,", Qt::MatchStartsWith));
+  }
+  void TearDown() override {
+    delete optimise.data();
+    CndSelectionDialog::TearDown();
+  }
+  QDateEdit* OptimisePicker(int id) const { return platform::FindControlAs<QDateEdit>(optimise, id); }
+  // Column 1 (trades) of every row, "" when empty.
+  std::vector<std::string> Trades() const {
+    std::vector<std::string> cells;
+    const QTableWidget* list = optimise->GetList();
+    for (int row = 0; row < list->rowCount(); ++row)
+      cells.push_back(list->item(row, 1) ? list->item(row, 1)->text().toStdString() : "");
+    return cells;
+  }
+
+  QPointer<selection::CFormuParamOptimizeDlg> optimise;
+};
+
+// Stocks without local bars of the range, with fewer than the system's
+// windows, or with no trade over bars too few for the longer windows the
+// search tries keep their rows empty (not "0" and "0.00%") and are
+// counted: the end of the run says how many, and that the data download
+// fetches them. Where every stock has its bars the run ends without a word.
+TEST_F(ParamOptimizeDialog, AfterTheRunItSaysHowManyStocksLackedLocalBars) {
+  std::vector<std::string> rows(lines.begin(), lines.begin() + 3);
+  const std::vector<std::string> withoutFiles = StocksWithoutFiles(2);
+  optimise->AddStocks(rows);
+  optimise->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(optimise));
+  const struct {
+    const char* why;
+    QDate start, end;
+    bool withoutFiles;
+    std::vector<std::string> trades;  // of the rows with files
+  } cases[] = {
+      {"bars enough for every window", QDate(2009, 6, 1), QDate(2009, 12, 18), false, {"1", "2", "1"}},
+      {"stocks never downloaded", QDate(2009, 6, 1), QDate(2009, 12, 18), true, {"1", "2", "1"}},
+      {"a range shorter than the system's window", QDate(2009, 12, 14), QDate(2009, 12, 18), true, {"", "", ""}},
+      {"no trade where the longer windows find too few bars", QDate(2009, 10, 1), QDate(2009, 12, 18), true,
+       {"", "1", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    if (c.withoutFiles) optimise->AddStocks(withoutFiles);
+    OptimisePicker(selection::CFormuParamOptimizeDlg::IDC_END)->setDate(QDate(2010, 12, 31));
+    OptimisePicker(selection::CFormuParamOptimizeDlg::IDC_START)->setDate(c.start);
+    OptimisePicker(selection::CFormuParamOptimizeDlg::IDC_END)->setDate(c.end);
+    platform::ScriptedMessageBoxes boxes;
+    QTest::mouseClick(platform::FindControlAs<CButtonEx>(optimise, 1), Qt::LeftButton);
+    ASSERT_TRUE(platform::WaitUntil([&] { return !optimise->IsRunning(); }, 20000));
+    std::vector<std::string> trades = c.trades;
+    if (c.withoutFiles) trades.insert(trades.end(), withoutFiles.size(), "");
+    EXPECT_EQ(Trades(), trades);
+    const auto lacking = static_cast<size_t>(std::count(trades.begin(), trades.end(), ""));
+    if (lacking == 0) {
+      EXPECT_TRUE(boxes.Shown().empty());
+      continue;
+    }
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    const std::string range = c.start.toString("yyyy-MM-dd").toStdString() + "至" +
+                              c.end.toString("yyyy-MM-dd").toStdString();
+    const std::string text = boxes.Shown()[0].text;
+    EXPECT_EQ(text.rfind(std::to_string(lacking) + "只股票在" + range + "的本地日线数据不足，没有参加优化。", 0), 0u)
+        << text;
+    EXPECT_NE(text.find("数据下载"), std::string::npos) << text;
+  }
 }
 
 }  // namespace

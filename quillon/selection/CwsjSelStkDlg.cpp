@@ -79,11 +79,13 @@ bool CCwsjSelStkDlg::PrepareRun(const std::vector<std::string>& lines, CParallel
   // The figures are read here, on the window's thread, where quotes are
   // applied; the workers test copies.
   auto figures = std::make_shared<std::vector<std::optional<FinanceFigures>>>();
+  withoutFigures_ = 0;
   for (const std::string& line : lines) {
     StockEntry31 stock;
     FinanceFigures found;
-    const bool known = FindStockOfLine(frame_.GetDirectory(), line, stock) &&
-                       LoadFinanceFigures(frame_.GetDirectory(), stock, found);
+    const bool listed = FindStockOfLine(frame_.GetDirectory(), line, stock);
+    const bool known = listed && LoadFinanceFigures(frame_.GetDirectory(), stock, found);
+    if (listed && !known) ++withoutFigures_;
     figures->push_back(known ? std::optional(found) : std::nullopt);
   }
   job = [figures, conditions = conditions_.GetConditions()](int64_t item, int) {
@@ -91,6 +93,12 @@ bool CCwsjSelStkDlg::PrepareRun(const std::vector<std::string>& lines, CParallel
     return stock && StockMatches(*stock, conditions);
   };
   return true;
+}
+
+void CCwsjSelStkDlg::OnRunDone() {
+  // The figures come from the quote server some seconds after it is
+  // connected (the finance tables and the earnings file).
+  SayStocksLackedData(withoutFigures_, "没有本地财务数据", "选股", "请先连接行情服务器，收到财务数据后再执行选股。");
 }
 
 }  // namespace selection

@@ -40,10 +40,14 @@ class CCwsjSelStkDlg : public CSelStkDlgBase {
  protected:
   bool PrepareRun(const std::vector<std::string>& lines, CParallelRun::Job& job) override;
   bool HasConditions() const override { return conditions_.GetCount() > 0; }
+  // Says how many stocks had no finance figures to test, and where they
+  // come from.
+  void OnRunDone() override;
 
  private:
   std::vector<FinanceField> fields_;
   CConditionLines<FinanceCondition> conditions_;
+  int64_t withoutFigures_ = 0;  // stocks of the last run without finance figures
   QTabBar* tab_;
   QListWidget* fieldList_;
   QComboBox* comparison_;

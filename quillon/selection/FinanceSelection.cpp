@@ -36,6 +36,7 @@ bool LoadFinanceFigures(const MarketDirectory& directory, const StockEntry31& st
   if (!table) return false;
   const int i = table->FindStock(stock.key);
   if (i < 0 || !table->GetFinanceRecord(out.finance, i) || !table->GetProfitRecord(out.profit, i)) return false;
+  if (out.finance.code[0] == '\0') return false;
   QuoteRecord129 quote;
   table->GetQuote(quote, i);
   out.price = quote.last != 0 ? quote.last : quote.prevClose;

@@ -41,7 +41,8 @@ struct FinanceFigures {
   double price = 0;
 };
 // The stock's figures; false when its table, its finance record or its
-// profit record is missing.
+// profit record is missing, or when the finance table had no row for it
+// (its record was left all zero): a stock without figures is not tested.
 bool LoadFinanceFigures(const MarketDirectory& directory, const StockEntry31& stock, FinanceFigures& out);
 
 // The stock's value of a field; false when it has none (the price-earnings

@@ -3,6 +3,7 @@
 // finds stocks by market and code and stops its run before it closes.
 #include "quillon/selection/FinanceSelection.h"
 
+#include "platform/MessageBox.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
 #include "quillon/monitor/StockPicker.h"
@@ -211,10 +212,47 @@ TEST_F(FinanceSelectionDialog, ARunEndsWithTheButtonsCaptionedAsBefore) {
   const std::vector<std::string> before = captions();
   auto* run = platform::FindControlAs<QPushButton>(dialog, 1);
   ASSERT_EQ(run->text().toStdString(), "执行选股(&R)");
+  platform::ScriptedMessageBoxes boxes;
   QTest::mouseClick(run, Qt::LeftButton);
   ASSERT_TRUE(platform::WaitUntil([&] { return !dialog->IsRunning(); }, 10000));
   EXPECT_EQ(Results().size(), 4u);  // 3000 to 6000 shares
   EXPECT_EQ(captions(), before);
+  EXPECT_TRUE(boxes.Shown().empty()) << "every stock had its figures";
+}
+
+// Stocks without finance figures take no part: neither those the finance
+// table has no row for (their figures would read as zeros and pass "less
+// than") nor any stock while the earnings file is missing. The end of the
+// run says how many there were and where the figures come from.
+TEST_F(FinanceSelectionDialog, AfterTheRunItSaysHowManyStocksHadNoFigures) {
+  ASSERT_GE(table->GetCount(), 9);
+  std::vector<std::string> candidates = lines;
+  for (size_t i = 6; i < 9; ++i) candidates.push_back(monitor::StockPicker::ChosenLine(table->GetStocks()[i]));
+  AddCondition(0, selection::kLess, "1500", false);
+  dialog->AddStocks(candidates);
+  dialog->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  const struct {
+    const char* why;
+    bool earningsFile;
+    size_t without;
+    std::vector<std::string> selected;
+  } cases[] = {
+      {"stocks the finance table does not hold", true, 3, {lines[0]}},
+      {"no earnings file yet", false, candidates.size(), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    if (!c.earningsFile) table->LoadProfitRecords(nullptr, 0);
+    platform::ScriptedMessageBoxes boxes;
+    QTest::mouseClick(platform::FindControlAs<QPushButton>(dialog, 1), Qt::LeftButton);
+    ASSERT_TRUE(platform::WaitUntil([&] { return !dialog->IsRunning(); }, 10000));
+    EXPECT_EQ(Results(), c.selected);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    const std::string text = boxes.Shown()[0].text;
+    EXPECT_EQ(text.rfind(std::to_string(c.without) + "只股票没有本地财务数据，没有参加选股。", 0), 0u) << text;
+    EXPECT_NE(text.find("行情服务器"), std::string::npos) << text;
+  }
 }
 
 TEST_F(FinanceSelectionDialog, ClosingDuringARunStopsItFirst) {

@@ -1,6 +1,5 @@
 #include "quillon/selection/FormuCndSelStkDlg.h"
 
-#include "platform/MessageBox.h"
 #include "platform/Printf.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/WidgetKit.h"
@@ -130,17 +129,8 @@ void CFormuCndSelStkDlg::OnDateChanged(QDateEdit* changed) {
 std::vector<QWidget*> CFormuCndSelStkDlg::RunLockedControls() const { return {period_, start_, end_}; }
 
 void CFormuCndSelStkDlg::OnRunDone() {
-  const int64_t lacking = selection_ ? selection_->GetLackingCount() : 0;
-  if (lacking == 0) return;
-  // The files hold only what was downloaded: without this a run over
-  // stocks never downloaded would end with no hit and no reason.
-  const std::string from = start_->date().toString("yyyy-MM-dd").toStdString();
-  const std::string to = end_->date().toString("yyyy-MM-dd").toStdString();
-  platform::MessageBox(platform::Printf("%lld只股票在%s至%s的本地%s数据不足，没有参加选股。\n"
-                                        "请先用“数据下载”下载这段时间的数据，再执行选股。",
-                                        static_cast<long long>(lacking), from.c_str(), to.c_str(),
-                                        period_->currentText().toStdString().c_str()),
-                       "", platform::MB_ICONWARNING);
+  SayStocksLackedData(selection_ ? selection_->GetLackingCount() : 0, LackingBarsText(start_, end_, period_), "选股",
+                      DownloadBarsText("选股"));
 }
 
 bool CFormuCndSelStkDlg::PrepareRun(const std::vector<std::string>& lines, CParallelRun::Job& job) {

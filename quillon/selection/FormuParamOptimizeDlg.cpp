@@ -191,6 +191,7 @@ void CFormuParamOptimizeDlg::Run() {
   optimise_ = std::make_shared<formu::COptimise>();
   prepared_ = optimise_->Prepare(engine_, name, CParallelRun::CoreCount());
   row_ = -1;
+  lacking_ = 0;
   poll_->start();
   NextRow();
 }
@@ -205,10 +206,13 @@ void CFormuParamOptimizeDlg::NextRow() {
     BarRequest request = request_;
     request.key = stock.key;
     KLineBarSeries series;
-    if (!LoadDayBarsWithExRights(frame_.GetProgramFolder(), reinterpret_cast<const uint8_t*>(&request),
-                                 sizeof request, series) ||
-        !optimise_->SetBars(series.GetBars(), series.GetCount()))
+    const bool loaded = LoadDayBarsWithExRights(frame_.GetProgramFolder(), reinterpret_cast<const uint8_t*>(&request),
+                                                sizeof request, series);
+    rowBars_ = loaded ? series.GetCount() : 0;
+    if (!loaded || !optimise_->SetBars(series.GetBars(), rowBars_)) {
+      ++lacking_;
       continue;
+    }
     const std::shared_ptr<formu::COptimise> optimise = optimise_;
     run_.Start(optimise->GetCombinationCount(), CParallelRun::CoreCount(), kChunk,
                [optimise](int64_t item, int worker) {
@@ -220,6 +224,7 @@ void CFormuParamOptimizeDlg::NextRow() {
   if (!running_) return;
   Finish();
   progress_->SetText("执行完成.");
+  SayStocksLackedData(lacking_, LackingBarsText(start_, end_, period_), "优化", DownloadBarsText("优化"));
 }
 
 void CFormuParamOptimizeDlg::Poll() {
@@ -232,6 +237,12 @@ void CFormuParamOptimizeDlg::Poll() {
 void CFormuParamOptimizeDlg::ShowResult(int row) {
   std::vector<double> result;
   if (!optimise_->GetResult(result) || result.size() <= 1) return;
+  // No trade over bars too few for the longer windows searched says
+  // nothing of the system: the row stays empty and counts as lacking bars.
+  if (result[1] == 0 && rowBars_ < optimise_->GetSearchLookBack()) {
+    ++lacking_;
+    return;
+  }
   SetCell(row, 1, Printf("%.0f", result[1]));
   SetCell(row, 2, Printf("%.2f%%", result[0] * 100));
   // The best values of the first three parameters.

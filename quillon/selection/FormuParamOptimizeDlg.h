@@ -107,6 +107,8 @@ class CFormuParamOptimizeDlg : public QDialog {
   bool prepared_ = false;
   BarRequest request_;
   int row_ = -1;  // the row being searched
+  int32_t rowBars_ = 0;  // its local bars in the range
+  int64_t lacking_ = 0;  // rows of the run without the bars the search needs
 };
 
 }  // namespace selection

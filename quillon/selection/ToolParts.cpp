@@ -2,6 +2,7 @@
 
 #include "platform/GdiTypes.h"
 #include "platform/MessageBox.h"
+#include "platform/Printf.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/WidgetKit.h"
 #include "quillon/formula/FormuEngine.h"
@@ -115,6 +116,21 @@ void RemoveSelectedOrAll(QListWidget* list) {
 }
 
 QString StockCountText(int count) { return QString("股票总数: %1").arg(count); }
+
+void SayStocksLackedData(int64_t count, const std::string& why, const std::string& run, const std::string& remedy) {
+  if (count <= 0) return;
+  platform::MessageBox(
+      platform::Printf("%lld只股票%s，没有参加%s。\n", static_cast<long long>(count), why.c_str(), run.c_str()) + remedy,
+      "", platform::MB_ICONWARNING);
+}
+
+std::string LackingBarsText(const QDateEdit* start, const QDateEdit* end, const QComboBox* period) {
+  return "在" + start->date().toString("yyyy-MM-dd").toStdString() + "至" +
+         end->date().toString("yyyy-MM-dd").toStdString() + "的本地" + period->currentText().toStdString() +
+         "数据不足";
+}
+
+std::string DownloadBarsText(const std::string& run) { return "请先用“数据下载”下载这段时间的数据，再执行" + run + "。"; }
 
 std::vector<std::string> PickStocks(MainFrameServices& frame, QWidget* parent, const RunDialog& run) {
   monitor::CStockSelectDlg picker(frame.GetDirectory(), frame.GetProgramFolder(), parent);

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QPalette>
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -64,6 +65,18 @@ void AppendNewLines(QListWidget* list, const std::vector<std::string>& lines);
 void RemoveSelectedOrAll(QListWidget* list);
 // "股票总数: N"
 QString StockCountText(int count);
+
+// After a run: a warning that `count` stocks took no part for want of
+// local data, "N只股票" + why + "，没有参加" + what the run does + "。",
+// then the remedy on a line of its own. Nothing when no stock lacked data:
+// without it, stocks never downloaded end a run with no result and no
+// reason.
+void SayStocksLackedData(int64_t count, const std::string& why, const std::string& run, const std::string& remedy);
+// The reason of stocks whose local bars of the period do not cover what
+// the run needs between the two pickers' dates.
+std::string LackingBarsText(const QDateEdit* start, const QDateEdit* end, const QComboBox* period);
+// The remedy for lacking bars: download the range, then run again.
+std::string DownloadBarsText(const std::string& run);
 
 // The stock picker, modal; its chosen lines after OK, else none.
 std::vector<std::string> PickStocks(MainFrameServices& frame, QWidget* parent, const RunDialog& run);

@@ -45,6 +45,7 @@
 #include "quillon/techanalysis/PaintFile.h"
 #include "quillon/techanalysis/PaintTools.h"
 #include "quillon/techanalysis/TechAnaView.h"
+#include "quillon/techanalysis/TechObject.h"
 #include "quillon/techanalysis/TechPanel.h"
 #include "quillon/uikit/MineDlg.h"
 #include "quillon/uikit/RichEditCtrlEx.h"
@@ -187,9 +188,10 @@ TEST_F(QuillonTest, AShareListSortedByChangeFollowsThePeersValues) {
   EXPECT_GT(PriceTextPixels(picture, *frame, *view), 0) << "the first row holds coloured prices";
 }
 
-// Ctrl+X shows the frame's drawing-tool bar over the technical view; its
-// line button and a drag across the K-line chart leave a line that the
-// stock's drawing file keeps for the next time the stock is shown. The bar
+// Ctrl+X shows the frame's drawing-tool bar over the technical view, clear
+// of the chart's title line; its line button and a drag across the K-line
+// chart leave a line that the stock's drawing file keeps for the next time
+// the stock is shown. The bar
 // taking the focus and the frame getting it back leave the chart as it is.
 // The ex-rights mode saved by the last run is the one the K-line views
 // draw with.
@@ -221,8 +223,9 @@ TEST_F(QuillonTest, DrawingToolBarDrawsALineThatTheStockKeeps) {
   CDrawToolBar* bar = frame->GetDrawToolBar();
   ASSERT_NE(bar, nullptr);
   EXPECT_TRUE(bar->isHidden());
-  for (QShortcut* shortcut : frame->findChildren<QShortcut*>())
-    if (shortcut->key() == QKeySequence(QStringLiteral("Ctrl+X"))) emit shortcut->activated();
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  QTest::keyClick(view, Qt::Key_X, Qt::ControlModifier);
   EXPECT_FALSE(bar->isHidden());
   EXPECT_TRUE(view->IsDrawToolBarVisible());
   bar->GetButton(3)->trigger();  // "线段"
@@ -251,14 +254,21 @@ TEST_F(QuillonTest, DrawingToolBarDrawsALineThatTheStockKeeps) {
   EXPECT_EQ(bar->GetPressed(), 0);  // back to the selection
   view->GetTools()[0]->SetSelected(false);
 
-  // The frame with the tool bar floating over it.
-  QImage picture = frame->grab().toImage();
-  const QPoint barAt = view->mapTo(frame, QPoint(plot.left + 20, plot.top + 4));
-  {
-    QPainter painter(&picture);
-    painter.drawImage(barAt, bar->grab().toImage());
-  }
+  // The frame with the tool bar floating over it, three buttons a row at
+  // the frame's top right, where it covers none of the chart's title line.
+  const QImage alone = frame->grab().toImage();
+  QImage picture = alone;
+  QPainter(&picture).drawImage(bar->pos() - frame->mapToGlobal(QPoint(0, 0)), bar->grab().toImage());
   ASSERT_TRUE(hollis::test::SaveScreenshot(picture, "drawing_toolbar.png"));
+  EXPECT_LT(bar->width(), bar->height()) << "three buttons a row";
+  const CChartAxis& axis = view->GetPanel()->GetPane(0)->Axis();
+  const QPoint titleLeft = view->mapTo(frame, QPoint(axis.GetPlotRect().left, axis.outer.top));
+  const QPoint titleRight = view->mapTo(frame, QPoint(axis.GetPlotRect().right, axis.GetPlotRect().top));
+  const RECT title{titleLeft.x(), titleLeft.y(), titleRight.x(), titleRight.y()};
+  const COLORREF titleColour = frame->GetScheme().GetColor(11);
+  const int titlePixels = hollis::test::CountPixels(alone, title, titleColour);
+  EXPECT_GT(titlePixels, 20) << "the title line is drawn";
+  EXPECT_EQ(hollis::test::CountPixels(picture, title, titleColour), titlePixels) << "the bar covers the title line";
   const COLORREF yellow = 0x0000FFFF;
   POINT p1, p2;
   ASSERT_TRUE(view->GetTools()[0]->GetScreenPoints(p1, p2));

@@ -1,13 +1,16 @@
 #include "quillon/techanalysis/DrawToolBar.h"
 
 #include <QAction>
+#include <QGridLayout>
 #include <QMainWindow>
 #include <QPainter>
 #include <QPixmap>
-#include <QToolBar>
-#include <QVBoxLayout>
+#include <QScreen>
+#include <QToolButton>
 
 #include "quillon/objects/FrameIds.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -26,7 +29,9 @@ constexpr Button kButtons[CDrawToolBar::kButtonCount] = {
 static_assert(ID_TOOL_FIRST + CDrawToolBar::kButtonCount - 1 == ID_TOOL_DELETE);
 
 constexpr int kIconSize = 20;
-constexpr int kFirstMargin = 8;  // from the top left of the frame's central area
+// The first place: this far left of the right edge of the frame's central
+// area.
+constexpr int kFirstInset = 30;
 
 QIcon GlyphIcon(const char* glyph) {
   QPixmap picture(kIconSize, kIconSize);
@@ -46,24 +51,28 @@ std::string CDrawToolBar::ButtonText(int index) {
   return index >= 0 && index < kButtonCount ? kButtons[index].text : "";
 }
 
-CDrawToolBar::CDrawToolBar(QWidget* frame)
-    : QWidget(frame, Qt::Tool | Qt::WindowDoesNotAcceptFocus), bar_(new QToolBar(this)) {
+CDrawToolBar::CDrawToolBar(QWidget* frame) : QWidget(frame, Qt::Tool | Qt::WindowDoesNotAcceptFocus) {
   // The bar floats beside the frame without taking the focus from it, so
   // the frame's active view stays the one its buttons arm.
   setAttribute(Qt::WA_ShowWithoutActivating);
   setWindowTitle(QString::fromUtf8("画线工具"));
-  bar_->setIconSize(QSize(kIconSize, kIconSize));
+  auto* layout = new QGridLayout(this);
+  layout->setContentsMargins(1, 1, 1, 1);
+  layout->setSpacing(0);
   for (int i = 0; i < kButtonCount; ++i) {
-    QAction* action = bar_->addAction(GlyphIcon(kButtons[i].glyph), QString::fromUtf8(kButtons[i].text));
+    auto* action = new QAction(GlyphIcon(kButtons[i].glyph), QString::fromUtf8(kButtons[i].text), this);
     action->setCheckable(true);
     action->setStatusTip(action->text());
     const unsigned id = ID_TOOL_FIRST + static_cast<unsigned>(i);
     action->setData(id);
     connect(action, &QAction::triggered, this, [this, id] { emit Command(id); });
+    auto* button = new QToolButton(this);
+    button->setDefaultAction(action);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(kIconSize, kIconSize));
+    layout->addWidget(button, i / kButtonsPerRow, i % kButtonsPerRow);
+    buttons_.append(action);
   }
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(bar_);
   adjustSize();
 }
 
@@ -75,14 +84,16 @@ void CDrawToolBar::ShowBar(bool shown) {
     return;
   }
   if (!placed_) {
-    // The first place is inside the frame, clear of its menu bar.
+    // The first place is at the top right of the frame's central area,
+    // clear of its menu bar.
     auto* frame = qobject_cast<QMainWindow*>(parentWidget());
     QWidget* area = frame && frame->centralWidget() ? frame->centralWidget() : parentWidget();
-    if (area) place_ = area->mapToGlobal(QPoint(kFirstMargin, kFirstMargin));
+    if (area) place_ = area->mapToGlobal(QPoint(area->width() - kFirstInset, 0));
     placed_ = area != nullptr;
   }
-  if (placed_) move(place_);
+  // Shown first: the bar's size is final only once it is laid out.
   show();
+  if (placed_) move(InReach(place_));
 }
 
 void CDrawToolBar::Park() {
@@ -108,4 +119,16 @@ int CDrawToolBar::GetPressed() const {
   return -1;
 }
 
-QAction* CDrawToolBar::GetButton(int index) const { return bar_->actions().at(index); }
+QAction* CDrawToolBar::GetButton(int index) const { return buttons_.at(index); }
+
+QPoint CDrawToolBar::InReach(QPoint place) const {
+  const QWidget* frame = parentWidget();
+  const QScreen* screen = frame ? frame->screen() : this->screen();
+  if (!screen) return place;
+  QRect room = screen->availableGeometry();
+  if (frame) room = room.united(frame->frameGeometry());
+  const QSize size = frameGeometry().size();
+  place.setX(std::max(room.left(), std::min(place.x(), room.right() + 1 - size.width())));
+  place.setY(std::max(room.top(), std::min(place.y(), room.bottom() + 1 - size.height())));
+  return place;
+}

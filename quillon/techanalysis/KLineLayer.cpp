@@ -35,6 +35,11 @@ int MinuteDay(uint32_t t) { return (t >> 11) & 31; }
 int MinuteHour(uint32_t t) { return (t >> 6) & 31; }
 int MinuteOfHour(uint32_t t) { return t & 63; }
 
+// Two rectangles share no pixel.
+bool Apart(const RECT& a, const RECT& b) {
+  return a.right <= b.left || a.left >= b.right || a.bottom <= b.top || a.top >= b.bottom;
+}
+
 }  // namespace
 
 void DrawRectOutline(Dc& dc, const RECT& rect) {
@@ -275,10 +280,7 @@ void CKLineLayer::DrawCandles(Dc& dc, IndicatorOutput output, int firstLine) {
   }
 }
 
-bool CKLineLayer::MissesClip(const RECT& rect) const {
-  return rect.right <= clipRect_.left || rect.left >= clipRect_.right || rect.bottom <= clipRect_.top ||
-         rect.top >= clipRect_.bottom;
-}
+bool CKLineLayer::MissesClip(const RECT& rect) const { return Apart(rect, clipRect_); }
 
 void CKLineLayer::DrawExtremes(Dc& dc, IndicatorOutput output, int firstLine) {
   if (firstLine + 4 > output.Lines()) return;
@@ -308,8 +310,15 @@ void CKLineLayer::DrawExtremes(Dc& dc, IndicatorOutput output, int firstLine) {
     dc.MoveTo(tipX, y);
     dc.LineTo(x + 6 * dir, y + headUp);
     const QString text = QString::fromStdString(platform::Printf("%.3f", static_cast<double>(value)));
-    const int width = dc.GetTextExtent(text).width();
-    dc.TextOut(dir > 0 ? x + 16 : x - 16 - width, textY, text);
+    const QSize extent = dc.GetTextExtent(text);
+    const int left = dir > 0 ? x + 16 : x - 16 - extent.width();
+    // The highest high lies at the plot's top, in the row of the
+    // information marks: a text that would run through one of them goes
+    // just below the row instead.
+    const RECT box{left, textY, left + extent.width(), textY + extent.height()};
+    if (std::any_of(infoBoxes_.begin(), infoBoxes_.end(), [&](const RECT& info) { return !Apart(box, info); }))
+      textY = axis_->GetPlotRect().top + kInfoMarkSize + 2;
+    dc.TextOut(left, textY, text);
   };
   if (highBar >= 0) {
     const int y = axis_->ValueToY(high) + 1;
@@ -484,6 +493,7 @@ void CKLineLayer::DrawTitle(Dc& dc, IndicatorOutput output, const IndicatorRecor
 }
 
 void CKLineLayer::DrawMarkers(Dc& dc, const uint8_t* flags, bool showInfo) {
+  infoBoxes_.clear();
   if (flags == nullptr || axis_ == nullptr) return;
   const RECT& plot = axis_->GetPlotRect();
   const QFont oldFont = dc.SelectFont(SchemeFont(2));
@@ -496,7 +506,8 @@ void CKLineLayer::DrawMarkers(Dc& dc, const uint8_t* flags, bool showInfo) {
     if (x < 0) continue;
     if (showInfo && KLineBarSeries::BarHasInfo(flags[i])) {
       // The information mark: a small boxed "i" above the bar.
-      RECT icon{x - 8, plot.top + 1, x + 8, plot.top + 17};
+      RECT icon{x - 8, plot.top + 1, x + 8, plot.top + 1 + kInfoMarkSize};
+      infoBoxes_.push_back(icon);
       dc.SelectPen(SolidPen(kColourTitle));
       DrawRectOutline(dc, RECT{icon.left + 2, icon.top + 2, icon.right - 3, icon.bottom - 3});
       dc.SetTextColor(Colour(kColourTitle));
@@ -518,7 +529,7 @@ uint32_t CKLineLayer::HitTestMarker(const uint8_t* flags, int x, int y, bool sho
   for (int i = std::max(firstBar, 0); i < endBar; ++i) {
     const int barX = GetBarXAt(i);
     if (barX < 0) continue;
-    const RECT info{barX - 8, plot.top + 1, barX + 8, plot.top + 17};
+    const RECT info{barX - 8, plot.top + 1, barX + 8, plot.top + 1 + kInfoMarkSize};
     const RECT exRights{barX - 8, plot.bottom - markerTextHeight - 1, barX - 8 + markerTextWidth + 1, plot.bottom};
     if (showInfo && KLineBarSeries::BarHasInfo(flags[i]) && info.Contains(x, y)) {
       kind = kMarkerInfo;

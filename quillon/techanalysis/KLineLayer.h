@@ -28,6 +28,9 @@ inline constexpr float kRangeEmptyMin = 3.4028233e21f;
 
 // Marker kinds of the per-bar flags.
 enum : int { kMarkerInfo = 1, kMarkerExRights = 2 };
+// An information mark is a box this many pixels square, one pixel below
+// the plot's top, centred on its bar.
+inline constexpr int kInfoMarkSize = 16;
 // Signal kinds of DrawSignals.
 enum : int { kSignalBuy = 0, kSignalSell = 1, kSignalColorKLine = 2 };
 
@@ -71,6 +74,9 @@ class CKLineLayer {
   int SetCursor(int index, int y);
 
   void DrawObjects(platform::Dc& dc, IndicatorOutput output, const RECT& clip);
+  // Draws the marks of the visible bars and keeps where the information
+  // marks went, which the extremes' labels keep clear of; a pane without
+  // flags calls it too, with none.
   void DrawMarkers(platform::Dc& dc, const uint8_t* flags, bool showInfo);
   // The date of the marked bar under the point and its kind; 0 and kind 0
   // when none.
@@ -126,6 +132,7 @@ class CKLineLayer {
   TitleState* title_;
   CFontColor* scheme_ = nullptr;
   RECT clipRect_;
+  std::vector<RECT> infoBoxes_;  // the information marks of the last DrawMarkers
   const StockEntry31* stock_ = nullptr;
   uint8_t period_ = 1;
 };

@@ -870,8 +870,15 @@ void CTechAnaView::OnMouseMove(unsigned flags, POINT point) {
     update();
   }
   if (inPlot) lastPoint_ = point;
-  for (CBaseObject* object : m_Objects)
+  bool panelReached = false;
+  for (CBaseObject* object : m_Objects) {
+    panelReached = panelReached || object == panel_.get();
     if (object->IsVisible() && object->OnMouseMove(flags, point.x, point.y)) break;
+  }
+  // The panel's tab row lies in front of the panel and keeps the moves over
+  // its tabs; the cross-hair must still learn that the pointer left the
+  // panes, or its lines and labels would stay where the pointer was.
+  if (panel_ && !panelReached && !(flags & (MK_LBUTTON | MK_MBUTTON))) panel_->OnMouseMove(flags, point.x, point.y);
   UpdateToolCursor(point);
 }
 

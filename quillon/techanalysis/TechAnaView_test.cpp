@@ -18,6 +18,7 @@
 #include "quillon/techanalysis/PaintTools.h"
 #include "quillon/techanalysis/TechAnalysisCurve.h"
 #include "quillon/techanalysis/TechLayoutOptDlg.h"
+#include "quillon/techanalysis/TechObject.h"
 #include "quillon/techanalysis/TechPanel.h"
 #include "quillon/techanalysis/TechUIOptDlg.h"
 #include "quillon/uikit/FontColor.h"
@@ -191,27 +192,49 @@ TEST(TechAnaView, DraggingAnAreaDrawsTheRubberBand) {
 }
 
 // The cross-hair follows the pointer over the chart with its value label
-// in the scale column; when the pointer leaves the view (for a menu) the
-// label goes with it.
-TEST(TechAnaView, CrossHairLabelGoesWhenThePointerLeaves) {
-  TechView t;
-  t.view->show();
-  const RECT plot = t.KLinePlot();
-  const int y = plot.top + 50;
-  const auto labelRow = [&](const QImage& image) {
-    QImage row = image.copy(0, y - 6, image.width(), 13);
-    // The plot itself shows the cross-hair's lines, not its label.
-    QPainter(&row).fillRect(plot.left, 0, plot.right - plot.left, row.height(), Qt::black);
-    return row;
-  };
-  const QImage before = labelRow(t.view->grab().toImage());
-  QMouseEvent move(QEvent::MouseMove, QPointF(plot.left + 80, y), t.view->mapToGlobal(QPointF(plot.left + 80, y)),
-                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(t.view.get(), &move);
-  EXPECT_NE(labelRow(t.view->grab().toImage()), before) << "the value label in the scale column";
-  QEvent leave(QEvent::Leave);
-  QCoreApplication::sendEvent(t.view.get(), &leave);
-  EXPECT_EQ(labelRow(t.view->grab().toImage()), before) << "a stale label stays after the pointer left";
+// in the scale column and its date label in the date row; when the pointer
+// goes, the labels go with it: out of the view (for a menu), or straight
+// onto a tab of the indicator tabs, which keeps the moves over it.
+TEST(TechAnaView, CrossHairLabelsGoWhenThePointerGoes) {
+  enum class Away { kLeave, kOntoATab };
+  for (const Away away : {Away::kLeave, Away::kOntoATab}) {
+    SCOPED_TRACE(away == Away::kLeave ? "leaving the view" : "onto a tab");
+    TechView t;
+    t.view->show();
+    const RECT plot = t.KLinePlot();
+    const int y = plot.top + 50, x = plot.left + 80;
+    CZBTab* tabs = t.view->GetPanel()->GetTabs();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_GT(tabs->GetTabCount(), 0);
+    const RECT tab = tabs->GetTabRect(0);
+    const RECT dates = t.view->GetPanel()->GetDatePane()->GetRect();
+    // The value label's row beside the plot and the date row, the plot
+    // itself blacked out: it shows the cross-hair's lines, not its labels.
+    const auto labels = [&](const QImage& image) {
+      QImage rows = image.copy(0, y - 6, image.width(), 13);
+      QPainter(&rows).fillRect(plot.left, 0, plot.right - plot.left, rows.height(), Qt::black);
+      return std::make_pair(rows, image.copy(dates.left, dates.top, dates.right - dates.left, dates.bottom - dates.top));
+    };
+    const auto before = labels(t.view->grab().toImage());
+    const auto move = [&](int mx, int my) {
+      QMouseEvent event(QEvent::MouseMove, QPointF(mx, my), t.view->mapToGlobal(QPointF(mx, my)), Qt::NoButton,
+                        Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(t.view.get(), &event);
+    };
+    move(x, y);
+    const auto shown = labels(t.view->grab().toImage());
+    EXPECT_NE(shown.first, before.first) << "the value label in the scale column";
+    EXPECT_NE(shown.second, before.second) << "the date label in the date row";
+    if (away == Away::kLeave) {
+      QEvent leave(QEvent::Leave);
+      QCoreApplication::sendEvent(t.view.get(), &leave);
+    } else {
+      move((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
+    }
+    const auto after = labels(t.view->grab().toImage());
+    EXPECT_EQ(after.first, before.first) << "a stale value label stays";
+    EXPECT_EQ(after.second, before.second) << "a stale date label stays";
+  }
 }
 
 TEST(TechAnaView, ToolsArePlacedSelectedAndDeletedByTheMouse) {

@@ -1,3 +1,4 @@
+#include "quillon/market/model/KLineBarSeries.h"
 #include "quillon/techanalysis/TechObject.h"
 #include "quillon/uikit/FontColor.h"
 #include "testing/ImageProbe.h"
@@ -87,6 +88,42 @@ TEST(TechChartScreenshot, PanesDrawWithTheFramesScheme) {
   EXPECT_GT(rising, 5);
   const RECT& macd = panel.GetPane(2)->Axis().GetPlotRect();
   EXPECT_EQ(PixelAt(image, panel.GetPane(2)->Axis().GetAxisX(), (macd.top + macd.bottom) / 2), kScaleLine);
+}
+
+// Every visible bar carries an information mark, so the marks fill the
+// row at the plot's top where the highest high lies: the high's label is
+// written below that row, clear of the marks, and not through them.
+TEST(TechChartScreenshot, HighestPriceLabelKeepsClearOfTheInformationMarks) {
+  CFontColor scheme;
+  scheme.SetDefaults();
+  constexpr COLORREF kMarks = 0x00205080;  // the marks' colour, the title's
+  ASSERT_TRUE(scheme.SetColor(11, kMarks));
+  // Only the extremes' labels are white: the overlay's lines are grey.
+  for (int line = 12; line < 22; ++line) ASSERT_TRUE(scheme.SetColor(line, 0x00808080));
+  techtest::DemoChart chart(100, 900, 600, &scheme);
+  chart.Open();
+  CTechPanel& panel = *chart.panel;
+  CTechObject& kline = *panel.GetPane(0);
+  const std::vector<uint8_t> flags(static_cast<size_t>(panel.GetBarTotal()), KLineBarSeries::kFlagInfo);
+  chart.Paint();  // lays the panes out
+  kline.SetMarkerFlags(flags.data());
+  const QImage image = chart.Paint();
+  ASSERT_TRUE(hollis::test::SaveScreenshot(image, "kline_info_marks.png"));
+
+  int highBar = panel.GetFirstBar();
+  for (int i = panel.GetFirstBar(); i < panel.GetEndBar(); ++i)
+    if (panel.GetSeries().GetBar(i)->high > panel.GetSeries().GetBar(highBar)->high) highBar = i;
+  const RECT& plot = kline.Axis().GetPlotRect();
+  const int x = kline.Layer().GetBarXAt(highBar);
+  // The label lies on the side of the arrow away from the nearer edge,
+  // beyond the arrow's tail 16 pixels from the bar.
+  const bool right = highBar <= (panel.GetFirstBar() + panel.GetEndBar()) / 2;
+  const int textLeft = right ? x + 19 : x - 70, textRight = right ? x + 70 : x - 19;
+  const RECT markRow{textLeft, plot.top + 1, textRight, plot.top + 1 + kInfoMarkSize};
+  const RECT belowRow{textLeft, markRow.bottom, textRight, markRow.bottom + 18};
+  EXPECT_GT(hollis::test::CountPixels(image, markRow, kMarks), 20) << "the marks are drawn";
+  EXPECT_EQ(hollis::test::CountPixels(image, markRow, 0x00FFFFFF), 0) << "the label runs through the marks";
+  EXPECT_GT(hollis::test::CountPixels(image, belowRow, 0x00FFFFFF), 10) << "the label below the marks";
 }
 
 }  // namespace

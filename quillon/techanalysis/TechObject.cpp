@@ -80,7 +80,7 @@ void CTechObject::Draw(platform::Dc* dc, const RECT* clip) {
   if (overlay && drawOverlay) layer_.DrawObjects(*dc, overlay, area);
   const IndicatorOutput main(mainSource_ ? mainSource_->GetOutput() : nullptr);
   if (main) {
-    if (markerFlags_) layer_.DrawMarkers(*dc, markerFlags_, InfoMarkersShown());
+    layer_.DrawMarkers(*dc, markerFlags_, InfoMarkersShown());
     layer_.DrawObjects(*dc, main, area);
     if (!mainSource_->GetTradeFormula().empty()) {
       layer_.DrawSignals(*dc, mainSource_->GetBuyBars(), kSignalBuy, main);
