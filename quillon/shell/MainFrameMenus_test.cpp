@@ -288,6 +288,16 @@ TEST_F(QuillonTest, TheKLineChartsMenuReachesTheViewsCommands) {
   EXPECT_EQ(CConfigIni(frame->GetProgramFolder()).GetExRightsMode(), 1);  // kept for the next start
   EXPECT_TRUE(RightClickAndPick(*view, at, ID_VOLUME_BY_AMOUNT).found);  // 以成交金额绘图
   EXPECT_EQ(view->GetVolumeMode(), 2);
+  // The volume pane draws amounts, and its averages are of amounts too.
+  const CTechAnalysisCurve* volume = nullptr;
+  for (int i = 0; i < panel.GetCurveCount(); ++i)
+    if (panel.GetCurve(i)->GetName() == "VOL") volume = panel.GetCurve(i);
+  ASSERT_NE(volume, nullptr);
+  ASSERT_GE(volume->GetLineCount(), 2);
+  const int last = volume->GetBarCount() - 1;
+  ASSERT_GE(last, 0);
+  EXPECT_GT(volume->GetLine(0)[last], 0.0f);
+  EXPECT_GT(volume->GetLine(1)[last], 0.0f) << "MA1 of the amounts";
   pick = RightClickAndPick(*view, at, ID_EXRIGHTS_NONE);  // 还原
   const std::vector<std::pair<unsigned, bool>> marks{
       {ID_EXRIGHTS_FORWARD, true}, {ID_EXRIGHTS_BACKWARD, false}, {ID_EXRIGHTS_NONE, false},

@@ -46,23 +46,30 @@ void CTechAnalysisCurve::FillKLine() {
 
 void CTechAnalysisCurve::CalcLine(int firstLine, const IndicatorRecord234& record, int volumeMode) {
   if (barCount_ <= 0 || bars_ == nullptr) return;
-  if (engine_.SetBarData(bars_, barCount_) == 0) return;
+  // In amount mode the volume pane draws amounts, so its formula runs over
+  // bars whose volume is the amount / 10000: its averages are then averages
+  // of what the pane draws, not of volumes drawn on another scale.
+  const bool amounts = volumeMode == 2 && name_ == "VOL";
+  std::vector<KLineBar> amountBars;
+  if (amounts) {
+    amountBars.assign(bars_, bars_ + barCount_);
+    for (KLineBar& bar : amountBars) bar.volume = bar.amount / 10000.0f;
+  }
+  if (engine_.SetBarData(amounts ? amountBars.data() : bars_, barCount_) == 0) return;
   const FormuValue* result = nullptr;
   if (!engine_.Execute(kFormuIndicator, name_, result) || result == nullptr) return;
   const int perLine = result->Count() / barCount_;
   const int lines = std::min<int>(record.lineCount, lineCount_ - firstLine);
-  if (volumeMode == 2 && name_ == "VOL") {
-    if (perLine < 1 || lines < 1) return;
-    std::vector<float>& amounts = lines_[firstLine];
-    for (int i = 0; i < barCount_; ++i) amounts[i] = bars_[i].amount / 10000.0f;
-    return;
-  }
   const double* values = result->elements.data();
   for (int j = 0; j < std::min(perLine, lines); ++j) {
     std::vector<float>& line = lines_[firstLine + j];
     const double* block = values + static_cast<size_t>(j) * barCount_;
     for (int i = 0; i < barCount_; ++i) line[i] = static_cast<float>(block[i]);
   }
+  // The first line is the bar's amount whatever the formula's first line.
+  if (!amounts || perLine < 1 || lines < 1) return;
+  std::vector<float>& first = lines_[firstLine];
+  for (int i = 0; i < barCount_; ++i) first[i] = bars_[i].amount / 10000.0f;
 }
 
 void CTechAnalysisCurve::CalcTradeSignals() {

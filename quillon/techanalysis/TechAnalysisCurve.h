@@ -10,8 +10,9 @@ class CTechAnalysisCurve : public CTechAnalysisObj {
  public:
   using CTechAnalysisObj::CTechAnalysisObj;
 
-  // volumeMode 2 shows amounts: the first line of "VOL" becomes each bar's
-  // amount / 10000. The range is not used: every bar is computed.
+  // volumeMode 2 shows amounts: "VOL" runs over bars whose volume is the
+  // amount / 10000, and its first line is each bar's amount / 10000. The
+  // range is not used: every bar is computed.
   void Calculate(int first, int end, int volumeMode) override;
 
  private:

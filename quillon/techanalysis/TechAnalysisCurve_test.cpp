@@ -157,16 +157,25 @@ TEST_F(CurveTest, IndicatorLinesAreTheEngineValues) {
       EXPECT_EQ(curve.GetLine(line)[i], static_cast<float>(result->elements[line * 300 + i]));
 }
 
-TEST_F(CurveTest, AmountModeChangesOnlyTheFirstVolumeLine) {
+// In amount mode the volume pane draws amounts / 10000, and its averages
+// are averages of those, also for a curve that was never calculated over
+// volumes (the view's mode switch starts its curves anew).
+TEST_F(CurveTest, AmountModeDrawsAmountsAndAveragesThem) {
   const std::vector<KLineBar> bars = MakeBars(100);
   CTechAnalysisCurve curve(engine);
-  Prepare(curve, "VOL", bars);
+  Prepare(curve, "VOL", bars, 2);
   ASSERT_GE(curve.GetLineCount(), 2);
-  const std::vector<float> second = curve.GetLine(1);
-  EXPECT_EQ(curve.GetLine(0)[10], bars[10].volume);
-  curve.Calculate(0, 100, 2);
   EXPECT_FLOAT_EQ(curve.GetLine(0)[10], bars[10].amount / 10000);
-  EXPECT_EQ(curve.GetLine(1), second);
+  // MA1 is the 5-bar average.
+  float sum = 0;
+  for (int i = 6; i <= 10; ++i) sum += bars[i].amount / 10000;
+  EXPECT_NEAR(curve.GetLine(1)[10], sum / 5, sum / 5 * 1e-5);
+  // Back to volumes.
+  curve.Calculate(0, 100, 1);
+  EXPECT_EQ(curve.GetLine(0)[10], bars[10].volume);
+  sum = 0;
+  for (int i = 6; i <= 10; ++i) sum += bars[i].volume;
+  EXPECT_NEAR(curve.GetLine(1)[10], sum / 5, sum / 5 * 1e-5);
 }
 
 TEST_F(CurveTest, SignalsMarkOnlyValuesStrictlyAroundOne) {

@@ -158,6 +158,7 @@ class CTechPanel : public CBaseObject {
   CTechObject* GetPane(int i) const { return panes_[i].get(); }
   CTechObject* GetDatePane() const { return datePane_.get(); }
   CTechAnalysisCurve* GetCurve(int i) const { return model_.GetCurve(i); }
+  int GetCurveCount() const { return model_.GetCurveCount(); }
   const IndicatorRecord234& GetRecord(int i) const { return model_.GetRecord(i); }
   CZBTab* GetTabs() const { return tabs_.get(); }
   CBoxTable* GetValueBox() const { return valueBox_.get(); }
