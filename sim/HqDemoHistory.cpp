@@ -160,6 +160,16 @@ std::vector<KLineBar> DemoDayBars(const DemoMarket& market, const StockKey& key)
   const int decimals = DemoPriceDecimals(market, key);
   Stream random{KeySeed(market, key)};
   const std::vector<Event> events = Events(market, key);
+  // An index trades what its stocks trade: its volume is theirs, and its
+  // amount their volume at their prices, which move with the index.
+  double shares = 1;
+  double paidPerPoint = 1;
+  if (const std::vector<int> members = market.GetIndexMembers(key); !members.empty()) {
+    double prices = 0;
+    for (int m : members) prices += market.GetStocks().GetStocks()[static_cast<size_t>(m)].prevClose;
+    shares = static_cast<double>(members.size());
+    paidPerPoint = prices / shares / entry.quote.prevClose;
+  }
   // A walk backwards from the previous close in adjusted prices; raw prices
   // before an event are higher by its factor.
   std::vector<KLineBar> bars(kDemoHistoryDays);
@@ -172,7 +182,7 @@ std::vector<KLineBar> DemoDayBars(const DemoMarket& market, const StockKey& key)
     const double open = close * (1 + (random.Uniform() - 0.5) * 0.04);
     const double high = std::max(open, close) * (1 + random.Uniform() * 0.02);
     const double low = std::min(open, close) * (1 - random.Uniform() * 0.02);
-    const float volume = static_cast<float>(std::floor(1000 + random.Uniform() * 20000) * 100);
+    const float volume = DemoMarket::WholeNumber(std::floor(1000 + random.Uniform() * 20000) * 100 * shares);
     KLineBar& bar = bars[i];
     bar.time = static_cast<uint32_t>(days[i]);
     bar.open = OnTick(open * scale, decimals);
@@ -180,7 +190,7 @@ std::vector<KLineBar> DemoDayBars(const DemoMarket& market, const StockKey& key)
     bar.low = OnTick(low * scale, decimals);
     bar.close = OnTick(close * scale, decimals);
     bar.volume = volume;
-    bar.amount = DemoMarket::WholeNumber(volume * (high + low) / 2 * scale);
+    bar.amount = DemoMarket::WholeNumber(volume * (high + low) / 2 * scale * paidPerPoint);
     close = std::max(0.5, close / (1 + (random.Uniform() - 0.5) * 0.05));
   }
   if (market.GetMinuteIndex() < 0) return bars;

@@ -665,6 +665,56 @@ TEST(HqDemo, PastMinutesStayAsThePushesBroughtThem) {
   }
 }
 
+// An index trades what its stocks trade, in its history as on the trading
+// date: its past bars carry volumes of the day's scale and amounts at its
+// stocks' prices, so the volume pane shows every bar and not the trading
+// date's alone.
+TEST(HqDemo, IndexBarsCarryTheirVolumeHistory) {
+  DemoMarket market;
+  for (int minute = 0; minute <= DemoMarket::kLastMinute; ++minute) market.Advance();
+  const StockKey index = market.GetStocks().GetStocks()[0].key;
+  ASSERT_EQ(index.classCode, 0);
+  const int32_t tradeDate = hqsim::DemoTradeDate(market);
+  // The trading date's bars against those before it.
+  const struct {
+    const char* name;
+    Bytes (*make)(const StockKey&);
+    bool minutes;
+  } periods[] = {
+      {"day", KLineRequest<kPeriodDay>, false},
+      {"week", KLineRequest<kPeriodWeek>, false},
+      {"5 minutes", KLineRequest<kPeriodMin5>, true},
+  };
+  for (const auto& period : periods) {
+    SCOPED_TRACE(period.name);
+    const Bytes request = period.make(index);
+    const std::vector<hqsim::Body> answers = hqsim::AnswerDemoRequest(market, request.data(), request.size());
+    ASSERT_EQ(answers.size(), 1u);
+    const std::vector<KLineBar> bars = KLineReplyBars(answers[0].data(), answers[0].size());
+    ASSERT_GT(bars.size(), 100u);
+    double pastVolume = 0, pastAmount = 0, todayVolume = 0, todayAmount = 0;
+    int past = 0, today = 0;
+    for (const KLineBar& bar : bars) {
+      ASSERT_GT(bar.volume, 0);
+      ASSERT_GT(bar.amount, 0);
+      const int32_t date = period.minutes ? MinuteTimeDate(bar.time) : static_cast<int32_t>(bar.time);
+      const bool isToday = period.minutes ? date == tradeDate : &bar == &bars.back();
+      (isToday ? todayVolume : pastVolume) += bar.volume;
+      (isToday ? todayAmount : pastAmount) += bar.amount;
+      ++(isToday ? today : past);
+    }
+    ASSERT_GT(today, 0);
+    ASSERT_GT(past, 0);
+    const double volumeRatio = (pastVolume / past) / (todayVolume / today);
+    EXPECT_GT(volumeRatio, 0.1) << "past bars' volumes next to the trading date's";
+    EXPECT_LT(volumeRatio, 10);
+    // The price a share paid, past and today.
+    const double priceRatio = (pastAmount / pastVolume) / (todayAmount / todayVolume);
+    EXPECT_GT(priceRatio, 0.5);
+    EXPECT_LT(priceRatio, 2);
+  }
+}
+
 // Every answer with a packed form, packed as the site sends it when asked
 // to, expands to the plain answer byte for byte: the demo market's values
 // are those the wire carries.

@@ -522,6 +522,14 @@ bool DemoMarket::GetDayMinutes(const StockKey& key, std::vector<MinuteRecord28>&
   return true;
 }
 
+std::vector<int> DemoMarket::GetIndexMembers(const StockKey& key) const {
+  const int position = stocks_.FindStock(key);
+  for (const auto& [i, members] : indices_) {
+    if (i == position) return members;
+  }
+  return {};
+}
+
 DemoMarket::Breadth DemoMarket::GetBreadth(int marketId, int minute) const {
   if ((marketId != 0 && marketId != 1) || minute < 0) return {};
   const std::vector<Breadth>& history = breadth_[marketId];

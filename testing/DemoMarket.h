@@ -80,6 +80,8 @@ class DemoMarket {
   // the current one is the quote. Before the first Advance, one minute at
   // the previous close. False when the key is unknown.
   bool GetDayMinutes(const StockKey& key, std::vector<MinuteRecord28>& out) const;
+  // The positions of the stocks an index is made of; empty for any other key.
+  std::vector<int> GetIndexMembers(const StockKey& key) const;
   // The current quote of a stock as pushed; false when the key is unknown.
   bool GetPushEntry(const StockKey& key, QuotePushEntry& out) const;
   // An HQ_REALTIME reply holding the current quotes of the known keys.
