@@ -63,31 +63,6 @@ float OnTick(double price, int decimals) {
   return PriceFromThousandths(std::round(price * 1000.0 / tick) * tick);
 }
 
-// A stock's minutes so far lead up to its quote, from which the chart
-// builds the minutes that pushes bring: the running buy volume and deal
-// count grow with the running volume to the quote's, and the order book's
-// bid and ask totals vary about the quote's book to end at it.
-void FollowTheQuote(const QuoteRecord129& q, uint64_t seed, std::vector<MinuteRecord28>& minutes) {
-  double bid = 0;
-  double ask = 0;
-  for (int level = 0; level < 5; ++level) {
-    bid += q.bid[level].volume;
-    ask += q.ask[level].volume;
-  }
-  Stream random{seed};
-  for (size_t i = 0; i < minutes.size(); ++i) {
-    MinuteRecord28& m = minutes[i];
-    const bool last = i + 1 == minutes.size();
-    const double share = q.volume > 0 ? std::min(1.0, double{m.volume} / q.volume) : 0.0;
-    m.extra20.value = last ? q.buyVolume : DemoMarket::WholeNumber(q.buyVolume * share);
-    m.extra24.value = last ? q.tradeCount : static_cast<int32_t>(std::lround(q.tradeCount * share));
-    const double bidSwing = 0.6 + 0.8 * random.Uniform();
-    const double askSwing = 0.6 + 0.8 * random.Uniform();
-    m.bidVolume = DemoMarket::WholeNumber(last ? bid : bid * bidSwing);
-    m.askVolume = DemoMarket::WholeNumber(last ? ask : ask * askSwing);
-  }
-}
-
 }  // namespace
 
 int32_t DemoTradeDate(const DemoMarket& market) {
@@ -174,26 +149,7 @@ std::vector<MinuteRecord28> DemoDayMinutes(const KLineBar& day, int count, int d
 }
 
 bool DemoTodayMinutes(const DemoMarket& market, const StockKey& key, std::vector<MinuteRecord28>& out) {
-  QuotePushEntry entry;
-  if (!market.GetPushEntry(key, entry)) return false;
-  const QuoteRecord129& q = entry.quote;
-  const int count = std::min(std::max(market.GetMinuteIndex(), 0) + 1, kDemoDayMinutes);
-  const float open = q.open > 0 ? q.open : q.prevClose;
-  const float last = q.last > 0 ? q.last : open;
-  const float high = std::max({q.high, open, last});
-  const float low = q.low > 0 ? std::min({q.low, open, last}) : std::min(open, last);
-  out = DemoDayMinutes(KLineBar{0, open, high, low, last, q.volume, q.amount}, count, DemoPriceDecimals(market, key));
-  if (key.classCode != 0) {
-    FollowTheQuote(q, KeySeed(market, key), out);
-    return true;
-  }
-  for (size_t i = 0; i < out.size(); ++i) {
-    const DemoMarket::Breadth breadth = market.GetBreadth(key.market, static_cast<int>(i));
-    out[i].extra20.counts.first = static_cast<int16_t>(breadth.advancing);
-    out[i].extra20.counts.second = static_cast<int16_t>(breadth.declining);
-    out[i].extra24.indexValue = breadth.meanChange;
-  }
-  return true;
+  return market.GetDayMinutes(key, out);
 }
 
 std::vector<KLineBar> DemoDayBars(const DemoMarket& market, const StockKey& key) {
@@ -204,6 +160,16 @@ std::vector<KLineBar> DemoDayBars(const DemoMarket& market, const StockKey& key)
   const int decimals = DemoPriceDecimals(market, key);
   Stream random{KeySeed(market, key)};
   const std::vector<Event> events = Events(market, key);
+  // An index trades what its stocks trade: its volume is theirs, and its
+  // amount their volume at their prices, which move with the index.
+  double shares = 1;
+  double paidPerPoint = 1;
+  if (const std::vector<int> members = market.GetIndexMembers(key); !members.empty()) {
+    double prices = 0;
+    for (int m : members) prices += market.GetStocks().GetStocks()[static_cast<size_t>(m)].prevClose;
+    shares = static_cast<double>(members.size());
+    paidPerPoint = prices / shares / entry.quote.prevClose;
+  }
   // A walk backwards from the previous close in adjusted prices; raw prices
   // before an event are higher by its factor.
   std::vector<KLineBar> bars(kDemoHistoryDays);
@@ -216,7 +182,7 @@ std::vector<KLineBar> DemoDayBars(const DemoMarket& market, const StockKey& key)
     const double open = close * (1 + (random.Uniform() - 0.5) * 0.04);
     const double high = std::max(open, close) * (1 + random.Uniform() * 0.02);
     const double low = std::min(open, close) * (1 - random.Uniform() * 0.02);
-    const float volume = static_cast<float>(std::floor(1000 + random.Uniform() * 20000) * 100);
+    const float volume = DemoMarket::WholeNumber(std::floor(1000 + random.Uniform() * 20000) * 100 * shares);
     KLineBar& bar = bars[i];
     bar.time = static_cast<uint32_t>(days[i]);
     bar.open = OnTick(open * scale, decimals);
@@ -224,7 +190,7 @@ std::vector<KLineBar> DemoDayBars(const DemoMarket& market, const StockKey& key)
     bar.low = OnTick(low * scale, decimals);
     bar.close = OnTick(close * scale, decimals);
     bar.volume = volume;
-    bar.amount = DemoMarket::WholeNumber(volume * (high + low) / 2 * scale);
+    bar.amount = DemoMarket::WholeNumber(volume * (high + low) / 2 * scale * paidPerPoint);
     close = std::max(0.5, close / (1 + (random.Uniform() - 0.5) * 0.05));
   }
   if (market.GetMinuteIndex() < 0) return bars;

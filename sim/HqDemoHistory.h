@@ -53,8 +53,9 @@ constexpr int kDemoDayMinutes = 241;
 // day's amount, prices on the tick of `decimals` (2 or 3) decimals,
 // volumes and amounts whole.
 std::vector<MinuteRecord28> DemoDayMinutes(const KLineBar& day, int count, int decimals);
-// The minutes of the trading date up to the market's current one, the last
-// at the quote; an index's minutes carry its market's breadth. False for an
+// The minutes of the trading date up to the market's current one, each the
+// quote as it stood at that minute's end (DemoMarket::GetDayMinutes), so
+// that every request and every push tells the same day. False for an
 // unknown key.
 bool DemoTodayMinutes(const DemoMarket& market, const StockKey& key, std::vector<MinuteRecord28>& out);
 // The stock's ex-rights events (bonus shares), ordered by date; every third

@@ -451,32 +451,6 @@ TEST(HqDemo, IntradayAnswers) {
   MinuteRecord28 last;
   std::memcpy(&last, minute.data() + 16 + 29 * sizeof last, sizeof last);
   EXPECT_EQ(float{last.price}, float{now.quote.last});  // copies: the fields are packed
-  // The minute a push builds follows on from the last one: the running buy
-  // volume (the chip flow) and deal count end at the quote's, and the book
-  // totals (the buy and sell lines) at its five levels.
-  ASSERT_NE(key.classCode, 0);
-  float bid = 0;
-  float ask = 0;
-  for (int level = 0; level < 5; ++level) {
-    bid += now.quote.bid[level].volume;
-    ask += now.quote.ask[level].volume;
-  }
-  EXPECT_EQ(float{last.extra20.value}, float{now.quote.buyVolume});
-  EXPECT_EQ(int32_t{last.extra24.value}, int32_t{now.quote.tradeCount});
-  EXPECT_EQ(float{last.bidVolume}, bid);
-  EXPECT_EQ(float{last.askVolume}, ask);
-  float buyBefore = 0;
-  int32_t dealsBefore = 0;
-  for (int i = 0; i < 30; ++i) {
-    MinuteRecord28 m;
-    std::memcpy(&m, minute.data() + 16 + static_cast<size_t>(i) * sizeof m, sizeof m);
-    EXPECT_GE(float{m.extra20.value}, buyBefore) << i;
-    EXPECT_GE(int32_t{m.extra24.value}, dealsBefore) << i;
-    EXPECT_GT(float{m.bidVolume}, bid / 2) << i;
-    EXPECT_LT(float{m.bidVolume}, bid * 2) << i;
-    buyBefore = m.extra20.value;
-    dealsBefore = m.extra24.value;
-  }
 
   EXPECT_EQ(count(answer(HQ_TRACE, 18, 0, 12), 14), 30);
   const Bytes ticks = answer(HQ_TICKS, 14, 10, 12);
@@ -616,6 +590,129 @@ Bytes InfoRequest(const StockKey& key) {
   WriteAt(request.data(), 6, key);
   WriteAt<int32_t>(request.data(), 14, 2001);  // the newest item of kind 1
   return request;
+}
+
+// The minutes of a HQ_MINUTE answer for the key.
+std::vector<MinuteRecord28> DayMinutes(DemoMarket& market, const StockKey& key) {
+  const Bytes request = KeyRequest(HQ_MINUTE, 18, key);
+  const std::vector<hqsim::Body> answers = hqsim::AnswerDemoRequest(market, request.data(), request.size());
+  if (answers.size() != 1 || answers[0].size() < 16) return {};
+  const Bytes& body = answers[0];
+  const size_t count = static_cast<size_t>(std::max<int16_t>(ReadAt<int16_t>(body.data(), 14), 0));
+  if (body.size() != 16 + count * sizeof(MinuteRecord28)) return {};
+  std::vector<MinuteRecord28> minutes(count);
+  std::memcpy(minutes.data(), body.data() + 16, body.size() - 16);
+  return minutes;
+}
+
+// The day's minutes are the quotes as the pushes brought them, minute by
+// minute, so the chart draws the same day whenever it is opened: a request
+// later in the day answers the same past minutes, each the price, volume,
+// amount, book totals, buy volume and deal count its push carried, and the
+// average price line (running amount over running volume) starts at the
+// first minute's price.
+TEST(HqDemo, PastMinutesStayAsThePushesBroughtThem) {
+  DemoMarket market;
+  const std::vector<StockEntry31>& stocks = market.GetStocks().GetStocks();
+  const auto bond = std::find_if(stocks.begin(), stocks.end(), [](const StockEntry31& s) { return s.key.classCode == 3; });
+  ASSERT_NE(bond, stocks.end());
+  // An index, a share and a bond (prices of three decimals).
+  const StockKey keys[] = {stocks[0].key, stocks[20].key, bond->key};
+  ASSERT_EQ(keys[0].classCode, 0);
+  constexpr int kEarly = 30;
+  constexpr int kLate = 90;
+  std::vector<std::vector<QuoteRecord129>> pushed(std::size(keys));
+  std::vector<std::vector<MinuteRecord28>> early(std::size(keys));
+  for (int minute = 0; minute < kLate; ++minute) {
+    market.Advance();
+    for (size_t k = 0; k < std::size(keys); ++k) {
+      QuotePushEntry entry;
+      ASSERT_TRUE(market.GetPushEntry(keys[k], entry));
+      pushed[k].push_back(entry.quote);
+      if (minute + 1 == kEarly) early[k] = DayMinutes(market, keys[k]);
+    }
+  }
+  for (size_t k = 0; k < std::size(keys); ++k) {
+    SCOPED_TRACE(std::string(keys[k].code, 6));
+    const std::vector<MinuteRecord28> late = DayMinutes(market, keys[k]);
+    ASSERT_EQ(early[k].size(), static_cast<size_t>(kEarly));
+    ASSERT_EQ(late.size(), static_cast<size_t>(kLate));
+    for (size_t i = 0; i < early[k].size(); ++i)
+      EXPECT_EQ(std::memcmp(&early[k][i], &late[i], sizeof(MinuteRecord28)), 0) << "minute " << i << " changed";
+    for (size_t i = 0; i < late.size(); ++i) {
+      // Copies: the fields are packed.
+      const QuoteRecord129& q = pushed[k][i];
+      const MinuteRecord28 m = late[i];
+      EXPECT_EQ(float{m.price}, float{q.last}) << i;
+      EXPECT_EQ(float{m.volume}, float{q.volume}) << i;
+      EXPECT_EQ(float{m.amount}, float{q.amount}) << i;
+      if (keys[k].classCode == 0) continue;
+      float bid = 0;
+      float ask = 0;
+      for (int level = 0; level < 5; ++level) {
+        bid += q.bid[level].volume;
+        ask += q.ask[level].volume;
+      }
+      EXPECT_EQ(float{m.bidVolume}, bid) << i;
+      EXPECT_EQ(float{m.askVolume}, ask) << i;
+      EXPECT_EQ(float{m.extra20.value}, float{q.buyVolume}) << i;
+      EXPECT_EQ(int32_t{m.extra24.value}, int32_t{q.tradeCount}) << i;
+    }
+    if (keys[k].classCode == 0) continue;
+    const MinuteRecord28 first = late.front();
+    EXPECT_NEAR(double{first.amount} / double{first.volume}, double{first.price}, 0.0005)
+        << "the average line starts at the first minute's price";
+  }
+}
+
+// An index trades what its stocks trade, in its history as on the trading
+// date: its past bars carry volumes of the day's scale and amounts at its
+// stocks' prices, so the volume pane shows every bar and not the trading
+// date's alone.
+TEST(HqDemo, IndexBarsCarryTheirVolumeHistory) {
+  DemoMarket market;
+  for (int minute = 0; minute <= DemoMarket::kLastMinute; ++minute) market.Advance();
+  const StockKey index = market.GetStocks().GetStocks()[0].key;
+  ASSERT_EQ(index.classCode, 0);
+  const int32_t tradeDate = hqsim::DemoTradeDate(market);
+  // The trading date's bars against those before it.
+  const struct {
+    const char* name;
+    Bytes (*make)(const StockKey&);
+    bool minutes;
+  } periods[] = {
+      {"day", KLineRequest<kPeriodDay>, false},
+      {"week", KLineRequest<kPeriodWeek>, false},
+      {"5 minutes", KLineRequest<kPeriodMin5>, true},
+  };
+  for (const auto& period : periods) {
+    SCOPED_TRACE(period.name);
+    const Bytes request = period.make(index);
+    const std::vector<hqsim::Body> answers = hqsim::AnswerDemoRequest(market, request.data(), request.size());
+    ASSERT_EQ(answers.size(), 1u);
+    const std::vector<KLineBar> bars = KLineReplyBars(answers[0].data(), answers[0].size());
+    ASSERT_GT(bars.size(), 100u);
+    double pastVolume = 0, pastAmount = 0, todayVolume = 0, todayAmount = 0;
+    int past = 0, today = 0;
+    for (const KLineBar& bar : bars) {
+      ASSERT_GT(bar.volume, 0);
+      ASSERT_GT(bar.amount, 0);
+      const int32_t date = period.minutes ? MinuteTimeDate(bar.time) : static_cast<int32_t>(bar.time);
+      const bool isToday = period.minutes ? date == tradeDate : &bar == &bars.back();
+      (isToday ? todayVolume : pastVolume) += bar.volume;
+      (isToday ? todayAmount : pastAmount) += bar.amount;
+      ++(isToday ? today : past);
+    }
+    ASSERT_GT(today, 0);
+    ASSERT_GT(past, 0);
+    const double volumeRatio = (pastVolume / past) / (todayVolume / today);
+    EXPECT_GT(volumeRatio, 0.1) << "past bars' volumes next to the trading date's";
+    EXPECT_LT(volumeRatio, 10);
+    // The price a share paid, past and today.
+    const double priceRatio = (pastAmount / pastVolume) / (todayAmount / todayVolume);
+    EXPECT_GT(priceRatio, 0.5);
+    EXPECT_LT(priceRatio, 2);
+  }
 }
 
 // Every answer with a packed form, packed as the site sends it when asked

@@ -313,6 +313,7 @@ void DemoMarket::Advance() {
     if (stocks_.GetStocks()[i].key.classCode != 0) MoveStock(i);
   }
   MoveIndices();
+  KeepMinute();
 }
 
 void DemoMarket::MoveStock(int i) {
@@ -461,6 +462,72 @@ void DemoMarket::MoveIndices() {
     q.lastVolume = q.volume - before.volume;
     stocks_.SetStockAt(nullptr, &q, i);
   }
+}
+
+namespace {
+
+// What the day's minute record keeps of a quote at the minute's end. An
+// index has no order book: its layout carries its stocks' bid and ask
+// totals and breadth in the place of the book.
+MinuteRecord28 MinuteOfQuote(const StockEntry31& stock, const QuoteRecord129& q) {
+  MinuteRecord28 m{};
+  m.price = q.last > 0 ? q.last : stock.prevClose;
+  m.volume = q.volume;
+  m.amount = q.amount;
+  if (stock.key.classCode == 0) {
+    DemoMarket::Breadth breadth;
+    std::memcpy(&breadth, reinterpret_cast<const uint8_t*>(&q) + kIndexQuoteExtraOffset, sizeof(breadth));
+    m.bidVolume = breadth.bidVolume;
+    m.askVolume = breadth.askVolume;
+    m.extra20.counts.first = static_cast<int16_t>(breadth.advancing);
+    m.extra20.counts.second = static_cast<int16_t>(breadth.declining);
+    m.extra24.indexValue = breadth.meanChange;
+    return m;
+  }
+  float bid = 0;
+  float ask = 0;
+  for (int level = 0; level < 5; ++level) {
+    bid += q.bid[level].volume;
+    ask += q.ask[level].volume;
+  }
+  m.bidVolume = bid;
+  m.askVolume = ask;
+  m.extra20.value = q.buyVolume;
+  m.extra24.value = q.tradeCount;
+  return m;
+}
+
+}  // namespace
+
+// A market that goes on moving after the close rewrites its last minute,
+// which stays the current one.
+void DemoMarket::KeepMinute() {
+  minutes_.resize(static_cast<size_t>(minuteIndex_) + 1);
+  std::vector<MinuteRecord28>& minute = minutes_.back();
+  minute.resize(static_cast<size_t>(stocks_.GetCount()));
+  for (int i = 0; i < stocks_.GetCount(); ++i) {
+    minute[static_cast<size_t>(i)] = MinuteOfQuote(stocks_.GetStocks()[i], stocks_.GetQuotes()[i]);
+  }
+}
+
+bool DemoMarket::GetDayMinutes(const StockKey& key, std::vector<MinuteRecord28>& out) const {
+  const int i = stocks_.FindStock(key);
+  if (i < 0) return false;
+  out.clear();
+  if (minutes_.empty()) {
+    out.push_back(MinuteOfQuote(stocks_.GetStocks()[i], stocks_.GetQuotes()[i]));
+    return true;
+  }
+  for (const std::vector<MinuteRecord28>& minute : minutes_) out.push_back(minute[static_cast<size_t>(i)]);
+  return true;
+}
+
+std::vector<int> DemoMarket::GetIndexMembers(const StockKey& key) const {
+  const int position = stocks_.FindStock(key);
+  for (const auto& [i, members] : indices_) {
+    if (i == position) return members;
+  }
+  return {};
 }
 
 DemoMarket::Breadth DemoMarket::GetBreadth(int marketId, int minute) const {

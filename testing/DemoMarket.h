@@ -11,6 +11,7 @@
 // own stocks (all shares, A or B shares, the largest A shares, a board).
 #pragma once
 
+#include "quillon/market/records/DataFiles.h"
 #include "quillon/market/records/MarketRecords.h"
 #include "quillon/market/model/StockTable.h"
 
@@ -71,6 +72,16 @@ class DemoMarket {
   // The breadth of market 0 or 1 at a minute up to the current one; zero
   // for any other.
   Breadth GetBreadth(int marketId, int minute) const;
+  // The minutes of the day up to the current one, each the stock's quote as
+  // it stood at the end of that minute, as HQ_MINUTE carries it: last price,
+  // running volume and amount, the bid and ask totals of the book, and a
+  // stock's running buy volume and deal count or an index's shares up and
+  // down and their plain mean change. A minute once passed stays as it was;
+  // the current one is the quote. Before the first Advance, one minute at
+  // the previous close. False when the key is unknown.
+  bool GetDayMinutes(const StockKey& key, std::vector<MinuteRecord28>& out) const;
+  // The positions of the stocks an index is made of; empty for any other key.
+  std::vector<int> GetIndexMembers(const StockKey& key) const;
   // The current quote of a stock as pushed; false when the key is unknown.
   bool GetPushEntry(const StockKey& key, QuotePushEntry& out) const;
   // An HQ_REALTIME reply holding the current quotes of the known keys.
@@ -100,6 +111,7 @@ class DemoMarket {
   Totals Sum(const std::vector<int>& members) const;
   void MoveStock(int i);
   void MoveIndices();
+  void KeepMinute();
 
   uint64_t seed_;
   Random random_;
@@ -108,6 +120,8 @@ class DemoMarket {
   int minuteIndex_ = -1;
   // Each market's breadth minute by minute.
   std::array<std::vector<Breadth>, 2> breadth_;
+  // Every stock's minute (by position), minute by minute.
+  std::vector<std::vector<MinuteRecord28>> minutes_;
   // Each market's A shares, and each index with its stocks, by position.
   std::array<std::vector<int>, 2> shares_;
   std::vector<std::pair<int, std::vector<int>>> indices_;

@@ -20,6 +20,8 @@
 #include <filesystem>
 
 #include "platform/CodePage.h"
+#include "quillon/intraday/ChartStockTrend.h"
+#include "quillon/intraday/IntradayView.h"
 #include "quillon/intraday/MulListView.h"
 #include "quillon/intraday/OverlayFile.h"
 #include "quillon/intraday/RealAnaView.h"
@@ -422,6 +424,62 @@ TEST_F(QuillonTest, TheIntradayViewsOverlaysJoinTheSubscription) {
   };
   EXPECT_TRUE(has(stock));
   EXPECT_TRUE(has(other));
+}
+
+// Enter on the quote list opens the chosen stock's intraday chart and Esc
+// closes it. Opened again later in the day, the chart draws the same
+// morning: every minute it showed comes back as it was, and the average
+// line starts at the first minute's price.
+TEST_F(QuillonTest, TheIntradayChartOpenedAgainDrawsTheSameMorning) {
+  // The test moves the market; the frame's own requests move it no more.
+  sim.SetDemoPace(std::chrono::hours(1));
+  for (int minute = 0; minute < 30; ++minute) sim.StepMarket();
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  // The A shares, whose first row is chosen.
+  ASSERT_EQ(Home()->SelectClass(0, 1), 1);
+
+  struct Day {
+    Series prices, volumes, averages;
+  };
+  // Enter on the list, then the chart's minutes once the site's answer is
+  // in: a minute the answer brought has traded, one that a push carried
+  // over has not.
+  const auto open = [&](int minutes, Day& day) {
+    QTest::keyClick(Home(), Qt::Key_Return);
+    auto* view = dynamic_cast<CIntradayView*>(frame->GetActiveView());
+    if (!view || !view->GetStockChart()) return static_cast<CIntradayView*>(nullptr);
+    const CChartStockTrend& chart = *view->GetStockChart();
+    const bool loaded = platform::WaitUntil(
+        [&] {
+          if (chart.GetMinuteCount() < minutes) return false;
+          const Series& volumes = *chart.GetMinuteVolumeSeries(0);
+          return std::all_of(volumes.begin() + 1, volumes.begin() + minutes, [](double v) { return v > 0; });
+        },
+        kWaitMs);
+    if (!loaded) return static_cast<CIntradayView*>(nullptr);
+    day.prices.assign(chart.GetPriceSeries(0)->begin(), chart.GetPriceSeries(0)->begin() + minutes);
+    day.volumes.assign(chart.GetMinuteVolumeSeries(0)->begin(), chart.GetMinuteVolumeSeries(0)->begin() + minutes);
+    day.averages.assign(chart.GetAverageSeries(0)->begin(), chart.GetAverageSeries(0)->begin() + minutes);
+    return view;
+  };
+
+  Day first;
+  QPointer<CIntradayView> view = open(30, first);
+  ASSERT_NE(view, nullptr);
+  EXPECT_NEAR(first.averages[0], first.prices[0], 0.005) << "the average line starts at the first price";
+  QTest::keyClick(view, Qt::Key_Escape);
+  ASSERT_TRUE(platform::WaitUntil([&] { return view.isNull() && frame->GetActiveView() == Home(); }, kWaitMs));
+
+  for (int minute = 0; minute < 30; ++minute) sim.StepMarket();
+  Day again;
+  ASSERT_NE(open(60, again), nullptr);
+  for (size_t minute = 0; minute < first.prices.size(); ++minute) {
+    EXPECT_EQ(again.prices[minute], first.prices[minute]) << minute;
+    EXPECT_EQ(again.volumes[minute], first.volumes[minute]) << minute;
+    EXPECT_EQ(again.averages[minute], first.averages[minute]) << minute;
+  }
 }
 
 TEST_F(QuillonTest, RankingViewFillsFromTheServerAndEnterOpensTheStock) {

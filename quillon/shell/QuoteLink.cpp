@@ -18,32 +18,6 @@ constexpr char kAllSitesFailed[] = "连接主站失败！";
 constexpr int kInfoRetryMs = 30000;
 constexpr int kInfoFailureLimit = 30;
 
-struct ProxyChoice {
-  int mode = 0;
-  std::string host;
-  int port = 0;
-  std::string user;
-  std::string password;
-  int userCheck = 0;
-};
-
-// The proxy of the proxy list when it is switched on: type 0 is HTTP
-// (mode 1), type 2 SOCKS5 (mode 2), anything else none.
-ProxyChoice ReadProxy() {
-  CProxySrvRegKey proxies;
-  ProxyChoice choice;
-  if (proxies.Open() != platform::kRegSuccess || !proxies.GetIsUseProxy() || proxies.GetCursel() < 0) return choice;
-  const int sel = proxies.GetCursel();
-  const int type = proxies.GetProxyType(sel);
-  choice.mode = type == 0 ? 1 : type == 2 ? 2 : 0;
-  choice.host = proxies.GetIp(sel);
-  choice.port = proxies.GetPort(sel);
-  choice.user = proxies.GetUserName(sel);
-  choice.password = proxies.GetPassWord(sel);
-  choice.userCheck = proxies.GetIsUserVerify(sel);
-  return choice;
-}
-
 }  // namespace
 
 CQuoteLink::CQuoteLink(QuoteLinkOwner& owner, QuoteLinkSettings settings, std::unique_ptr<QuoteSiteSource> sites,
@@ -155,8 +129,9 @@ int CQuoteLink::OpenSession(int site, const QuoteSite& to) {
   if (IsConnected()) return 1;
   CSession& session = *m_Sessions[static_cast<size_t>(site)];
   if (open_) return open_(session, to);
-  const ProxyChoice proxy = ReadProxy();
-  session.SetProxy(proxy.mode, proxy.host, proxy.port, proxy.userCheck, proxy.user, proxy.password);
+  ChosenProxy proxy;
+  ReadChosenProxy(proxy);
+  session.SetProxy(proxy.mode, proxy.host, proxy.port, proxy.userVerify ? 1 : 0, proxy.userName, proxy.password);
   return session.Open(GetHandle(), to.host, to.port, to.user, to.password);
 }
 

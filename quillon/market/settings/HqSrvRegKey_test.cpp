@@ -198,8 +198,9 @@ TEST_F(SiteListTest, TheChosenProxyGivesTheSessionMode) {
   const Case cases[] = {
       {kProxyTypeHttp, ProxyChoice::kProxy, kQuoteProxyHttp},
       {kProxyTypeSocks5, ProxyChoice::kProxy, kQuoteProxySocks5},
-      {1, ProxyChoice::kUnknownType, kQuoteProxyNone},
-      {3, ProxyChoice::kUnknownType, kQuoteProxyNone},
+      // Types the dialog never writes: no socket negotiates them.
+      {1, ProxyChoice::kDirect, kQuoteProxyNone},
+      {3, ProxyChoice::kDirect, kQuoteProxyNone},
   };
   for (const Case& c : cases) {
     list.SetProxyType(1, c.type);

@@ -90,8 +90,8 @@ ProxyChoice ReadChosenProxy(ChosenProxy& proxy) {
   } else if (type == kProxyTypeSocks5) {
     proxy.mode = kQuoteProxySocks5;
   } else {
-    platform::Trace("proxy %d has the unknown type %d; not connecting", index, type);
-    return ProxyChoice::kUnknownType;
+    platform::Trace("proxy %d has the type %d, which no socket negotiates; connecting directly", index, type);
+    return ProxyChoice::kDirect;
   }
   proxy.host = key.GetIp(index);
   proxy.port = key.GetPort(index);

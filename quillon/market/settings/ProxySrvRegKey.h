@@ -77,12 +77,12 @@ struct ChosenProxy {
 };
 
 enum class ProxyChoice {
-  kDirect,       // no proxy is used: the list cannot be opened, is off, or Cursel is negative
-  kProxy,        // connect through the proxy
-  kUnknownType,  // the chosen proxy's type is neither HTTP nor SOCKS5: do not connect
+  kDirect,  // no proxy: the list cannot be opened, is off, Cursel is negative,
+            // or the chosen proxy's type is neither HTTP nor SOCKS5
+  kProxy,   // connect through the proxy
 };
 
-// Reads the chosen proxy of the list. A stored type other than HTTP or
-// SOCKS5 is reported, never taken as a direct connection, so a user who
-// asked for a proxy is not connected around it.
+// Reads the chosen proxy of the list, as every quote session takes it. The
+// socket negotiates only HTTP and SOCKS5, so a stored type of any other
+// value (the dialog never writes one) connects directly.
 ProxyChoice ReadChosenProxy(ChosenProxy& proxy);
