@@ -511,10 +511,12 @@ class SellPageTest : public BuyPageTest {
     page->resize(760, 560);
     page->show();
     page->Refresh();
-    EXPECT_TRUE(platform::WaitUntil([&] { return page->PositionList()->RowCount() == 3; }, kWaitMs));
+    EXPECT_TRUE(platform::WaitUntil([&] { return page->PositionList()->RowCount() == Holdings(); }, kWaitMs));
     return page;
   }
   static QComboBox* Combo(const QWidget& page, int id) { return platform::FindControlAs<QComboBox>(&page, id); }
+  // The demo customer's positions: three shares and one of the third board.
+  int Holdings() const { return static_cast<int>(gateway_.Ledger().Positions().size()); }
   static std::string OrderTypeOf(const TradeRequest& request) {
     return std::string(reinterpret_cast<const char*>(&request) + 78);
   }
@@ -532,7 +534,8 @@ TEST_F(SellPageTest, ASellFromAChosenPositionKeepsItsSecurityAfterTheListRefills
   platform::ScriptedMessageBoxes boxes;
   auto page = MakeSellPage();
   const CSortReportListCtrl& list = *page->PositionList();
-  EXPECT_EQ(LabelText(*page, 1001), "证券查询共 3 笔，双击证券进行卖出。");
+  ASSERT_EQ(Holdings(), 4);
+  EXPECT_EQ(LabelText(*page, 1001), "证券查询共 4 笔，双击证券进行卖出。");
   // 600001 as the morning left it: 900 of its shares may be sold, and it
   // is priced at the quote site's price.
   const std::vector<trade::PositionRow> held = gateway_.Ledger().Positions();
@@ -572,7 +575,7 @@ TEST_F(SellPageTest, ASellFromAChosenPositionKeepsItsSecurityAfterTheListRefills
   // The list is asked again; the chosen position is found again in it,
   // with the 300 shares the sell (above the market, so still open) holds.
   ASSERT_TRUE(platform::WaitUntil([&] { return RequestsOf(kTradePositions).size() == 2; }, kWaitMs));
-  ASSERT_TRUE(platform::WaitUntil([&] { return list.RowCount() == 3 && !LabelText(*page, 1361).isEmpty(); }, kWaitMs));
+  ASSERT_TRUE(platform::WaitUntil([&] { return list.RowCount() == Holdings() && !LabelText(*page, 1361).isEmpty(); }, kWaitMs));
   ASSERT_TRUE(page->ChosenPosition().has_value());
   EXPECT_EQ(page->ChosenPosition()->code, "600001");
   EXPECT_EQ(LabelText(*page, 1361), "600");
@@ -876,7 +879,7 @@ TEST_F(SellPageTest, AWarrantIsExercisedAtTheQueriedPrice) {
   frame_->page = &page;
   page.show();
   page.Refresh();
-  ASSERT_TRUE(platform::WaitUntil([&] { return frame_->Document().m_Positions.GetSize() == 3; }, kWaitMs));
+  ASSERT_TRUE(platform::WaitUntil([&] { return frame_->Document().m_Positions.GetSize() == size_t(Holdings()); }, kWaitMs));
   ChooseCode(page, "600003");
   // 500 held, 200 of them held back by the morning's open sell.
   EXPECT_EQ(LabelText(page, 1361), "300") << "the holding of the positions";
@@ -914,7 +917,9 @@ TEST_F(SellPageTest, AThirdBoardOrderSendsTheFieldsItShows) {
 
   codes->setEditText("430083");
   page.OnCodeEdited();
-  ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1360) == "5000"; }, kWaitMs));
+  // The largest buy is what the account's cash buys at the price.
+  const int32_t largestBuy = jysim::LargestBuy(gateway_.Ledger().Available(), jysim::kDemoThirdBoardPrice, false);
+  ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1360) == QString::number(largestBuy); }, kWaitMs));
   EXPECT_EQ(Box(page, 1031)->text(), "3.50") << "the price at 0 when 16 holds 0";
   const auto largest = RequestsOf(kTradeThirdBoardMax);
   ASSERT_FALSE(largest.empty());
@@ -942,7 +947,7 @@ TEST_F(SellPageTest, AThirdBoardOrderSendsTheFieldsItShows) {
   ASSERT_TRUE(text.starts_with(names + "||||"));
   EXPECT_TRUE(text.ends_with("|430083|1B|3.50|1000|||||654321|77|")) << text;
   ASSERT_EQ(BoxesTitled(boxes, "买入委托结果"), 1);
-  EXPECT_EQ(LabelText(page, 1360), "4000");
+  EXPECT_EQ(LabelText(page, 1360), QString::number(largestBuy - 1000));
 
   // The plain modes hide the counterparty fields.
   CEntrustThirdMarket sell(*frame_, 2, nullptr);
