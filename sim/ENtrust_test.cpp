@@ -969,6 +969,50 @@ TEST_F(SellPageTest, AThirdBoardOrderSendsTheFieldsItShows) {
   EXPECT_EQ(frame_->prompts.passwordPrompts[0], "验证交易密码后，才能取消。");
 }
 
+// Typed as a user types: Enter on the third-board page does what its
+// default button "委托" does, as on the buy page, moving on to the box
+// still to fill, and with every box filled it asks for the confirmation.
+TEST_F(SellPageTest, EnterWalksTheThirdBoardBoxesOnToTheConfirmation) {
+  platform::ScriptedMessageBoxes boxes;
+  CEntrustThirdMarket page(*frame_, 1, nullptr);
+  frame_->page = nullptr;
+  page.resize(640, 420);
+  page.show();
+  ASSERT_TRUE(Activate(page));
+  page.Refresh();
+  auto* codes = Combo(page, 1211);
+  ASSERT_TRUE(platform::WaitUntil([&] { return codes->count() == 3; }, kWaitMs));
+  QTest::mouseClick(codes->lineEdit(), Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), codes);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), codes) << "no code yet";
+  EXPECT_EQ(codes->count(), 3) << "Enter adds no line";
+
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("430083"));
+  ASSERT_TRUE(platform::WaitUntil([&] { return !LabelText(page, 1360).isEmpty(); }, kWaitMs));
+  QLineEdit* price = Box(page, 1031);
+  price->clear();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), price);
+  EXPECT_EQ(codes->count(), 3);
+  // Leaving the code box asked the price again.
+  ASSERT_TRUE(platform::WaitUntil([&] { return price->text() == "3.50"; }, kWaitMs));
+
+  QTest::keyClick(price, Qt::Key_Return);
+  QLineEdit* quantity = Box(page, 1209);
+  ASSERT_EQ(QApplication::focusWidget(), quantity);
+  EXPECT_TRUE(frame_->prompts.asked.empty());
+  QTest::keyClicks(quantity, QStringLiteral("1000"));
+  QTest::keyClick(quantity, Qt::Key_Enter, Qt::KeypadModifier);
+  ASSERT_EQ(frame_->prompts.asked.size(), 1u);
+  EXPECT_NE(frame_->prompts.asked[0].second.find("证 券 代 码：430083"), std::string::npos);
+  EXPECT_NE(frame_->prompts.asked[0].second.find("委 托 数 量：1000 股"), std::string::npos);
+  const auto orders = PlainRequestsOf(kTradeThirdBoardOrder);
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_TRUE(std::string(reinterpret_cast<const char*>(orders[0].data() + 48)).ends_with("|430083|0B|3.50|1000|||||||"));
+  ASSERT_EQ(BoxesTitled(boxes, "买入委托结果"), 1);
+}
+
 // The intention quotes list the server's rows, each field in its column;
 // a refresh replaces them.
 TEST_F(SellPageTest, TheIntentionQuotesShowTheServersRows) {
