@@ -467,7 +467,15 @@ bool DemoLedger::Answer(const Bytes& request, const DemoCustomer& customer, std:
     case kTradeTodayOrders: parts = OrderQuery(request); break;
     case kTradeDeals: parts = RangeAnswer(request, day_, RowsBytes(deals_), dealPartRows_); break;
     case kTradeDeliverySlips: parts = RangeAnswer(request, day_, RowsBytes(slips_), std::max<size_t>(slips_.size(), 1)); break;
-    case kTradeFundFlow: parts = RangeAnswer(request, day_, RowsBytes(flows_), std::max<size_t>(flows_.size(), 1)); break;
+    case kTradeFundFlow: {
+      // The fund flow is the statement of one currency's account.
+      const char asked = static_cast<char>(request[offsetof(TradeRequest, currency)]);
+      std::vector<trade::FundFlowRow> rows;
+      std::copy_if(flows_.begin(), flows_.end(), std::back_inserter(rows),
+                   [&](const trade::FundFlowRow& row) { return row.currency == (asked != 0 ? asked : '1'); });
+      parts = RangeAnswer(request, day_, RowsBytes(rows), std::max<size_t>(rows.size(), 1));
+      break;
+    }
     case kTradePositions: {
       const std::vector<Bytes> rows = RowsBytes(Positions());
       Bytes all;

@@ -70,7 +70,8 @@ class DemoLedger {
   // True for the requests the ledger answers (orders, the third board's
   // among them, cancels and the stock queries, the largest buys at a price
   // and at the market and the third board's largest quantity among them);
-  // their answers are appended in sending order.
+  // their answers are appended in sending order. The fund flow lists the
+  // rows of the currency the request names, renminbi when it names none.
   bool Answer(const std::vector<uint8_t>& request, const DemoCustomer& customer,
               std::vector<std::vector<uint8_t>>& answers);
 

@@ -335,4 +335,29 @@ TEST(DemoLedger, TheThirdBoardsLargestQuantityComesFromTheAccount) {
   EXPECT_EQ(largest("OS", "430083"), 1800);
 }
 
+// The fund flow is the statement of one currency's account: the
+// renminbi's when the request names none.
+TEST(DemoLedger, TheFundFlowListsTheRowsOfOneCurrency) {
+  jysim::DemoLedger ledger(kCustomer, 20260105);
+  const auto currencies = [&](char asked) {
+    Bytes query = Request(kTradeFundFlow, '1', "", 0, 0);
+    query[2] = static_cast<uint8_t>(asked);
+    std::memcpy(query.data() + 89, "20260105", 8);
+    std::memcpy(query.data() + 100, "20260105", 8);
+    const Bytes answer = Ask(ledger, query);
+    std::string listed;
+    const uint32_t count = platform::LoadLE<uint32_t>(answer.data() + 40);
+    for (uint32_t i = 0; i < count; ++i) {
+      listed += trade::RowAt<trade::FundFlowRow>(std::span(answer).subspan(60), i)->currency;
+    }
+    return listed;
+  };
+  size_t renminbi = 0;
+  for (const trade::FundFlowRow& row : ledger.FundFlows()) renminbi += row.currency == '1';
+  ASSERT_LT(renminbi, ledger.FundFlows().size()) << "the day has a US-dollar row";
+  EXPECT_EQ(currencies(0), std::string(renminbi, '1'));
+  EXPECT_EQ(currencies('1'), std::string(renminbi, '1'));
+  EXPECT_EQ(currencies('2'), std::string(ledger.FundFlows().size() - renminbi, '2'));
+}
+
 }  // namespace
