@@ -57,6 +57,15 @@ const trade::PositionRow* Holding(const std::vector<trade::PositionRow>& rows, c
   return nullptr;
 }
 
+// A refused order: the gateway's text, and no order taken nor cash held.
+void ExpectRefused(const Bytes& answer, const char* text, const jysim::DemoLedger& ledger, size_t orders,
+                   double available) {
+  EXPECT_EQ(Status(answer), 1);
+  EXPECT_EQ(Message(answer), text);
+  EXPECT_EQ(ledger.Orders().size(), orders);
+  EXPECT_EQ(ledger.Available(), available);
+}
+
 // What every page must agree on, whatever happened before.
 void ExpectConsistent(const jysim::DemoLedger& ledger) {
   const std::vector<trade::FundsRow> funds = ledger.Funds();
@@ -154,10 +163,7 @@ TEST(DemoLedger, OrdersFillWherePricesCrossAndWaitOrAreRefusedOtherwise) {
     const Bytes answer = Ask(ledger, Request(c.function, '1', c.code, c.quantity, c.price));
     ExpectConsistent(ledger);
     if (c.refusal) {
-      EXPECT_EQ(Status(answer), 1);
-      EXPECT_EQ(Message(answer), c.refusal);
-      EXPECT_EQ(ledger.Orders().size(), orders);
-      EXPECT_EQ(ledger.Available(), available);
+      ExpectRefused(answer, c.refusal, ledger, orders, available);
       continue;
     }
     ASSERT_EQ(Status(answer), 0);
@@ -281,10 +287,7 @@ TEST(DemoLedger, ThirdBoardOrdersAreBookedAndCancelledLikeTheOthers) {
     const Bytes answer = Ask(ledger, ThirdBoardOrder(c.tradeCode, c.code, c.quantity, c.matchSeat, "77"));
     ExpectConsistent(ledger);
     if (c.refusal) {
-      EXPECT_EQ(Status(answer), 1);
-      EXPECT_EQ(Message(answer), c.refusal);
-      EXPECT_EQ(ledger.Orders().size(), orders);
-      EXPECT_EQ(ledger.Available(), available);
+      ExpectRefused(answer, c.refusal, ledger, orders, available);
       EXPECT_EQ(Holding(ledger.Positions(), "430083")->available, sellable);
       continue;
     }
