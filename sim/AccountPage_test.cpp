@@ -162,8 +162,10 @@ TEST_F(AccountPageTest, ShowsFundsWithTheirTotalsPositionsAndFundSharesAfterARef
               std::atof(funds.CellText(0, 2).c_str()) + std::atof(funds.CellText(0, 3).c_str()), 0.001);
   EXPECT_EQ(funds.CellText(1, 1), "3000.500");  // US dollars take three decimals
 
+  // Three shares and the third-board holding.
   const CSortReportListCtrl& positions = page->PositionsList();
-  ASSERT_EQ(positions.RowCount(), 3);
+  ASSERT_EQ(positions.RowCount(), 4);
+  ASSERT_EQ(ledger.Positions().size(), 4u);
   const trade::PositionRow first = ledger.Positions()[0];
   const auto quoted = jysim::DemoMarketPrice('1', "600001");
   ASSERT_TRUE(quoted.has_value());
@@ -175,7 +177,7 @@ TEST_F(AccountPageTest, ShowsFundsWithTheirTotalsPositionsAndFundSharesAfterARef
   EXPECT_EQ(positions.CellText(0, 8), platform::Printf("%.2f", first.profit));
   EXPECT_EQ(positions.CellText(0, 9), platform::Printf("%.2f%%", first.profit / (first.cost * first.total) * 100));
   EXPECT_EQ(platform::FindControlAs<QLabel>(page, CAccount::kPositionsLabelId)->text(),
-            "证券查询共 3 笔，双击证券进入卖出。");
+            "证券查询共 4 笔，双击证券进入卖出。");
   EXPECT_EQ(page->FundSharesList().RowCount(), 2);
   EXPECT_EQ(page->FundSharesList().CellText(0, 1), "519001");
   EXPECT_EQ(platform::FindControlAs<QLabel>(page, CAccount::kFundSharesLabelId)->text(),
@@ -267,7 +269,7 @@ TEST_F(AccountPageTest, TheReferenceCostChangeReachesTheGatewayAndThePositionsAr
   // The positions are asked again, and with them the whole lower chain.
   EXPECT_TRUE(platform::WaitUntil([&] { return Received(kTradePositions).size() == positionsAsked + 1; }, kWaitMs));
   EXPECT_TRUE(Settled());
-  EXPECT_EQ(page->PositionsList().RowCount(), 3);
+  EXPECT_EQ(page->PositionsList().RowCount(), static_cast<int>(sim->Ledger().Positions().size()));
 }
 
 TEST_F(AccountPageTest, ScreenshotShowsTheThreeLists) {
@@ -301,7 +303,7 @@ TEST_F(AccountPageTest, AtTheFramesFirstSizeThePositionsLineShowsWhole) {
   CAccount* page = OpenPage();
   ASSERT_NE(page, nullptr);
   const QLabel* line = platform::FindControlAs<QLabel>(page, CAccount::kPositionsLabelId);
-  ASSERT_EQ(line->text(), "证券查询共 3 笔，双击证券进入卖出。");
+  ASSERT_EQ(line->text(), "证券查询共 4 笔，双击证券进入卖出。");
   const int textWidth = line->fontMetrics().horizontalAdvance(line->text());
   EXPECT_GE(line->width(), textWidth);
   for (const int id : {CAccount::kSellId, CAccount::kBuyId, CAccount::kPositionsExportId, CAccount::kModifyCostId}) {
@@ -324,8 +326,10 @@ TEST_F(AccountPageTest, AtTheFramesFirstSizeThePositionsLineShowsWhole) {
 // The statement pages in the frame: selecting one sends its query and its
 // list fills from the answer; the password page sends nothing.
 TEST_F(AccountPageTest, TheStatementPagesQueryWhenSelected) {
-  // The fund flow has a row for every movement of the day's cash.
-  const std::map<int, int> rows{{8, static_cast<int>(sim->Ledger().FundFlows().size())}, {18, 2}, {11, 2}};
+  // The fund flow has a row for every movement of the day's renminbi.
+  const std::vector<trade::FundFlowRow> flows = sim->Ledger().FundFlows();
+  const auto renminbi = std::count_if(flows.begin(), flows.end(), [](const auto& row) { return row.currency == '1'; });
+  const std::map<int, int> rows{{8, static_cast<int>(renminbi)}, {18, 2}, {11, 2}};
   for (const int type : {8, 18, 11}) {
     frame->FileViewBar()->SelectPage(type);
     auto* page = dynamic_cast<CDateRangePage*>(frame->Page(type));

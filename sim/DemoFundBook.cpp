@@ -174,11 +174,56 @@ std::vector<trade::ContractProductRow> ProductRows() {
   return rows;
 }
 
-// A page of a plan, long enough to come in three pieces.
-std::string PlanPageText(const std::string& name) {
-  std::string page = "<html><head><meta charset=\"gb2312\"></head><body><h1>" + name + "</h1>";
-  for (int i = 0; page.size() < 2400; ++i) page += "<p>" + platform::Utf8ToAnsi("第" + std::to_string(i + 1) + "条") + "</p>";
-  return page + "</body></html>";
+// The two pages of a plan: the risk disclosure and the electronic
+// contract, each a heading with the plan's name, a few short clauses and a
+// closing line; each comes in two pieces.
+struct PlanPageKind {
+  int page;
+  const char* title;
+  const char* opening;
+  const char* clauses[10];
+  const char* closing;
+};
+constexpr PlanPageKind kPlanPageKinds[] = {
+    {trade::kPlanDisclosurePage,
+     "风险揭示书",
+     "尊敬的委托人：参与集合资产管理计划前，请仔细阅读本风险揭示书，充分了解计划的风险。",
+     {"本计划为非保本浮动收益型产品，委托人可能损失部分或全部本金。",
+      "计划的过往业绩不代表其未来表现，管理人不保证计划一定盈利，也不保证最低收益。",
+      "计划主要投资于证券市场，其净值随市场价格波动，委托人须承担市场风险。",
+      "计划只在开放期内办理参与和退出，存续期内资金不能随时取回，存在流动性风险。",
+      "计划投资的债券可能因发行人违约而不能按期兑付，存在信用风险。",
+      "管理人的投资判断可能有误，管理人或托管人的运营差错也可能使计划资产受损。",
+      "计划份额达不到成立条件时计划不能成立，管理人将退还委托人的参与资金及同期利息。",
+      "法律法规和监管政策的变化可能影响计划的投资运作和收益。",
+      "战争、自然灾害等不可抗力可能使计划资产遭受损失。",
+      "请委托人根据自身的风险承受能力审慎决定是否参与本计划。"},
+     "委托人声明：本人已阅读并理解上述风险，自愿承担参与本计划的风险和损失。"},
+    {trade::kPlanContractPage,
+     "电子合同",
+     "本合同由委托人、管理人岚曜证券和托管人共同订立，各方的权利和义务以本合同为准。",
+     {"委托人自愿将其合法所有的资金委托管理人，按本合同约定进行投资管理。",
+      "管理人应当恪尽职守，以诚实信用、谨慎勤勉的原则管理和运用计划资产。",
+      "托管人负责保管计划资产，办理资金清算，并监督管理人的投资运作。",
+      "计划资产独立于管理人和托管人的固有财产，不得用于清偿其自身的债务。",
+      "委托人在开放期内可申请参与或退出计划，参与和退出的金额以确认结果为准。",
+      "管理人按计划资产净值的年费率1.5%计提管理费，托管人按年费率0.25%计提托管费。",
+      "管理人每季度向委托人披露计划的资产净值和投资情况。",
+      "计划的收益在扣除费用后按委托人持有的份额分配。",
+      "因本合同发生的争议，双方应协商解决；协商不成的，提交管理人住所地的仲裁机构仲裁。",
+      "委托人签署本合同，即表示已阅读并理解风险揭示书的全部内容。"},
+     "本合同自委托人签署且参与资金交付之日起生效，至计划终止之日止。"},
+};
+
+// The page (GB2312) of a fund's plan.
+std::string PlanPageText(const DemoFund& fund, const PlanPageKind& kind) {
+  static const char* const kNumbers[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十"};
+  std::string page = std::string("<html><head><meta charset=\"gb2312\"></head><body><h1>") + fund.name +
+                     "集合资产管理计划" + kind.title + "</h1><p>" + kind.opening + "</p>";
+  for (size_t i = 0; i < std::size(kind.clauses); ++i) {
+    page += std::string("<p>第") + kNumbers[i] + "条　" + kind.clauses[i] + "</p>";
+  }
+  return platform::Utf8ToAnsi(page + "<p>" + kind.closing + "</p></body></html>");
 }
 
 }  // namespace
@@ -711,14 +756,19 @@ Bytes DemoFundBook::RiskMatch(const Bytes& request) const {
 // (the 15 bytes before the rows).
 DemoFundBook::Answers DemoFundBook::PlanPage(const Bytes& request) const {
   const std::string name(RequestFieldText(request, trade::kPlanTextField));
-  const bool known = std::any_of(std::begin(kDemoFunds), std::end(kDemoFunds), [&](const DemoFund& fund) {
-    return name == trade::PlanPageName(fund.code, trade::kPlanDisclosurePage) ||
-           name == trade::PlanPageName(fund.code, trade::kPlanContractPage);
-  });
-  if (!known || name.size() >= kTradeAnswerRowsOffset - trade::kPlanPageNameOffset) {
+  const DemoFund* fund = nullptr;
+  const PlanPageKind* kind = nullptr;
+  for (const DemoFund& each : kDemoFunds) {
+    for (const PlanPageKind& page : kPlanPageKinds) {
+      if (name != trade::PlanPageName(each.code, page.page)) continue;
+      fund = &each;
+      kind = &page;
+    }
+  }
+  if (!fund || name.size() >= kTradeAnswerRowsOffset - trade::kPlanPageNameOffset) {
     return {RefusalAnswer(request, kUnknownProductText)};
   }
-  const std::string page = PlanPageText(name);
+  const std::string page = PlanPageText(*fund, *kind);
   std::vector<Bytes> pieces;
   for (size_t at = 0; at < page.size(); at += trade::kPlanPieceBytes) {
     trade::PlanPagePiece piece{};

@@ -309,19 +309,41 @@ TEST_F(DemoFundBookTest, FieldListFunctionsChangeTheBook) {
   EXPECT_EQ(Refusal(AskOne(signing)), kAlreadySignedText);
 }
 
+// Each page of a plan is its heading, the plan's name and the page's
+// title, over short clauses; it comes in pieces of the answer's rows.
 TEST_F(DemoFundBookTest, PlanPagesComeInPiecesAndTheRiskMatchInOneRow) {
-  const auto parts = Ask(BytesOf(*trade::PlanTextRequest(kTradePlanPages, customer_.fundAccount, "JH0001_2.htm")));
-  ASSERT_EQ(parts.size(), 3u);
-  Bytes pieces;
-  for (const Bytes& part : parts) {
-    EXPECT_EQ(trade::PlanPageNameOf(TradeAnswer(part)), "JH0001_2.htm");
-    const TradeAnswer read(part);
-    const auto row = read.Row(0, sizeof(trade::PlanPagePiece));
-    pieces.insert(pieces.end(), row.begin(), row.end());
+  const struct {
+    const char* name;
+    const char* heading;
+  } pages[] = {{"JH0001_2.htm", "<h1>岚曜稳健1号集合资产管理计划风险揭示书</h1>"},
+               {"JH0002_1.htm", "<h1>岚曜安享2号集合资产管理计划电子合同</h1>"}};
+  for (const auto& expected : pages) {
+    SCOPED_TRACE(expected.name);
+    const auto parts = Ask(BytesOf(*trade::PlanTextRequest(kTradePlanPages, customer_.fundAccount, expected.name)));
+    Bytes pieces;
+    for (const Bytes& part : parts) {
+      EXPECT_EQ(trade::PlanPageNameOf(TradeAnswer(part)), expected.name);
+      const TradeAnswer read(part);
+      const auto row = read.Row(0, sizeof(trade::PlanPagePiece));
+      pieces.insert(pieces.end(), row.begin(), row.end());
+    }
+    const auto ansi = trade::AssemblePlanPage(pieces);
+    ASSERT_TRUE(ansi);
+    EXPECT_GT(parts.size(), 1u);
+    EXPECT_EQ(parts.size(), (ansi->size() + trade::kPlanPieceBytes - 1) / trade::kPlanPieceBytes);
+    const std::string page = platform::AnsiToUtf8(*ansi);
+    EXPECT_TRUE(page.starts_with("<html>") && page.ends_with("</html>"));
+    EXPECT_NE(page.find(expected.heading), std::string::npos) << page;
+    EXPECT_EQ(page.find(".htm"), std::string::npos) << "the file's name is no text of the page";
+    // Every clause says something after its number.
+    size_t clauses = 0;
+    for (size_t at = page.find("<p>第"); at != std::string::npos; at = page.find("<p>第", at + 1), ++clauses) {
+      const size_t end = page.find("</p>", at);
+      ASSERT_NE(end, std::string::npos);
+      EXPECT_GT(end - at, std::string("<p>第十条　").size() + 30) << page.substr(at, end - at);
+    }
+    EXPECT_GE(clauses, 5u);
   }
-  const auto page = trade::AssemblePlanPage(pieces);
-  ASSERT_TRUE(page);
-  EXPECT_TRUE(page->starts_with("<html>") && page->ends_with("</html>"));
   EXPECT_NE(Refusal(AskOne(BytesOf(*trade::PlanTextRequest(kTradePlanPages, customer_.fundAccount, "JH0009_2.htm")))),
             "");
 

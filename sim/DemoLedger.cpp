@@ -50,6 +50,11 @@ void SetStatus(trade::OrderRow& row, char status, const char* text) {
   trade::PutFieldText(row.statusText, Ansi(text));
 }
 
+constexpr char kThirdBoardMarket = '6';
+// The third board's trade codes (TRD_ID) end in 'B' for a buy and 'S' for
+// a sell: "0B", "HS", "1B" ...
+constexpr size_t kTradeCodeSize = 2;
+
 // The demo market as the quote-site peer serves it: opened and one minute
 // on.
 const DemoMarket& TradingMarket() {
@@ -112,6 +117,11 @@ int32_t LargestBuy(double cash, double price, bool shanghai) {
 
 std::optional<MarketPrice> DemoMarketPrice(char market, const std::string& code) {
   if (code.size() != 6) return std::nullopt;
+  if (market == kThirdBoardMarket) {
+    const auto listed = std::find(std::begin(kDemoThirdBoardCodes), std::end(kDemoThirdBoardCodes), code);
+    if (listed == std::end(kDemoThirdBoardCodes)) return std::nullopt;
+    return MarketPrice{Ansi(ThirdBoardName(code).c_str()), kDemoThirdBoardPrice, 0, 0};
+  }
   const uint8_t id = IsShanghai(market) ? 0 : 1;
   const StockTable& table = TradingMarket().GetStocks();
   const std::vector<StockEntry31>& stocks = table.GetStocks();
@@ -137,13 +147,16 @@ void DemoLedger::ReplayMorning(const DemoCustomer& customer) {
     return DemoMarketPrice(market, code).value_or(MarketPrice{"", 10, 10, 10});
   };
   const MarketPrice first = price('1', "600001"), second = price('1', "600003"), third = price('2', "000003");
+  const MarketPrice board = price(kThirdBoardMarket, kDemoThirdBoardCodes[1]);
   const std::string& sh = customer.shanghaiCode;
   const std::string& sz = customer.shenzhenCode;
   cash_[0] = 100000.00;
   cash_[1] = 2000.00;
   holdings_ = {{'1', sh, "600001", first.name, 1000, 1000, 0, Cents(first.last * 0.93)},
                {'1', sh, "600003", second.name, 500, 500, 0, Cents(second.last * 1.08)},
-               {'2', sz, "000003", third.name, 2000, 2000, 0, Cents(third.last * 0.9)}};
+               {'2', sz, "000003", third.name, 2000, 2000, 0, Cents(third.last * 0.9)},
+               {kThirdBoardMarket, customer.thirdBoardCode, kDemoThirdBoardCodes[1], board.name, 3000, 3000, 0,
+                Cents(board.last * 0.92)}};
   fundAccount_ = customer.fundAccount;
 
   Credit('2', 1000.50, "银行转存", "09:10:00", nullptr);
@@ -432,16 +445,18 @@ bool DemoLedger::Answer(const Bytes& request, const DemoCustomer& customer, std:
   if (request.size() < kTradeRequestSize) return false;
   const uint8_t function = request[0];
   const bool order = function == kTradeBuy || function == kTradeSell || function == kTradeMarketBuy ||
-                     function == kTradeMarketSell;
+                     function == kTradeMarketSell || function == kTradeThirdBoardOrder;
   const bool query = function == kTradeTodayOrders || function == kTradeDeals || function == kTradeDeliverySlips ||
                      function == kTradeFundFlow || function == kTradePositions || function == kTradeFunds ||
-                     function == kTradeMaxBuyQuantity || function == kTradeMarketMaxBuy;
+                     function == kTradeMaxBuyQuantity || function == kTradeMarketMaxBuy ||
+                     function == kTradeThirdBoardMax;
   if (!order && !query && function != kTradeCancel && function != kTradeReferenceCost) return false;
   if (trade::RequestFieldText(request, trade::kFundAccountField) != customer.fundAccount) {
     // The sells, positions, market-price orders and cost changes came
     // later: other accounts keep the plain answer there.
     const bool plain = function == kTradeSell || function == kTradePositions || function == kTradeMarketBuy ||
-                       function == kTradeMarketSell || function == kTradeReferenceCost || function == kTradeMarketMaxBuy;
+                       function == kTradeMarketSell || function == kTradeReferenceCost || function == kTradeMarketMaxBuy ||
+                       function == kTradeThirdBoardOrder || function == kTradeThirdBoardMax;
     answers.push_back(plain ? AnswerFor(request) : RefusalAnswer(request, kUnknownAccountText));
     return true;
   }
@@ -452,7 +467,15 @@ bool DemoLedger::Answer(const Bytes& request, const DemoCustomer& customer, std:
     case kTradeTodayOrders: parts = OrderQuery(request); break;
     case kTradeDeals: parts = RangeAnswer(request, day_, RowsBytes(deals_), dealPartRows_); break;
     case kTradeDeliverySlips: parts = RangeAnswer(request, day_, RowsBytes(slips_), std::max<size_t>(slips_.size(), 1)); break;
-    case kTradeFundFlow: parts = RangeAnswer(request, day_, RowsBytes(flows_), std::max<size_t>(flows_.size(), 1)); break;
+    case kTradeFundFlow: {
+      // The fund flow is the statement of one currency's account.
+      const char asked = static_cast<char>(request[offsetof(TradeRequest, currency)]);
+      std::vector<trade::FundFlowRow> rows;
+      std::copy_if(flows_.begin(), flows_.end(), std::back_inserter(rows),
+                   [&](const trade::FundFlowRow& row) { return row.currency == (asked != 0 ? asked : '1'); });
+      parts = RangeAnswer(request, day_, RowsBytes(rows), std::max<size_t>(rows.size(), 1));
+      break;
+    }
     case kTradePositions: {
       const std::vector<Bytes> rows = RowsBytes(Positions());
       Bytes all;
@@ -480,6 +503,8 @@ bool DemoLedger::Answer(const Bytes& request, const DemoCustomer& customer, std:
       break;
     }
     case kTradeMarketMaxBuy: parts = {MarketMaxBuyAnswer(request)}; break;
+    case kTradeThirdBoardMax: parts = {ThirdBoardMaxAnswer(request)}; break;
+    case kTradeThirdBoardOrder: parts = {ThirdBoardOrderAnswer(request)}; break;
     default: parts = {OrderAnswer(request)}; break;
   }
   answers.insert(answers.end(), parts.begin(), parts.end());
@@ -539,48 +564,97 @@ void DemoLedger::AddTransfer(int32_t bank, const char* business, const char* dir
   transfers_.push_back(row);
 }
 
-Bytes DemoLedger::OrderAnswer(const Bytes& request) {
-  TradeRequest fields;
-  std::memcpy(&fields, request.data(), sizeof fields);
-  const uint8_t function = request[0];
-  const bool sell = function == kTradeSell || function == kTradeMarketSell;
-  const bool atMarket = function == kTradeMarketBuy || function == kTradeMarketSell;
-  const std::string account(trade::RequestFieldText(request, trade::kShareholderCodeField));
-  const std::string code(trade::RequestFieldText(request, trade::kSecurityCodeField));
-  const std::optional<MarketPrice> quote = DemoMarketPrice(fields.market, code);
-  if (sell) {
-    const Holding* holding = Find(account, code);
-    if (!holding || fields.quantity <= 0 || fields.quantity > holding->available) {
+Bytes DemoLedger::Book(const Bytes& request, const OrderTerms& terms) {
+  const std::optional<MarketPrice> quote = DemoMarketPrice(terms.market, terms.code);
+  if (terms.sell) {
+    const Holding* holding = Find(terms.account, terms.code);
+    if (!holding || terms.quantity <= 0 || terms.quantity > holding->available) {
       return RefusalAnswer(request, kNoSharesText);
     }
     if (!quote) return RefusalAnswer(request, kUnknownCodeText);
   } else {
-    if (fields.quantity <= 0 || fields.quantity % 100 != 0) return RefusalAnswer(request, kBadLotText);
+    if (terms.quantity <= 0 || terms.quantity % 100 != 0) return RefusalAnswer(request, kBadLotText);
     if (!quote) return RefusalAnswer(request, kUnknownCodeText);
-    const double price = atMarket ? quote->ask : fields.price;
-    const double amount = Cents(fields.quantity * price);
-    if (amount + FeesOf(false, IsShanghai(fields.market), fields.quantity, amount).Total() > Available() + 1e-9) {
+    const double price = terms.atMarket ? quote->ask : terms.price;
+    const double amount = Cents(terms.quantity * price);
+    if (amount + FeesOf(false, IsShanghai(terms.market), terms.quantity, amount).Total() > Available() + 1e-9) {
       return RefusalAnswer(request, kNoFundsText);
     }
   }
   const std::string number = std::to_string(nextOrderNumber_++);
-  const double price = atMarket ? (sell ? quote->bid : quote->ask) : fields.price;
-  Place(fields.market, account, code, sell, fields.quantity, price, number, NowText(),
-        atMarket ? Fill::kAtMarket : Fill::kIfCrossing);
+  const double price = terms.atMarket ? (terms.sell ? quote->bid : quote->ask) : terms.price;
+  Place(terms.market, terms.account, terms.code, terms.sell, terms.quantity, price, number, NowText(),
+        terms.atMarket ? Fill::kAtMarket : Fill::kIfCrossing);
 
   Bytes answer = AnswerFor(request);
   trade::OrderAnswerRecord taken;
   std::memcpy(&taken, answer.data(), sizeof taken);
-  trade::PutFieldText(taken.code, code.substr(0, 6));
-  taken.quantity = fields.quantity;
-  taken.price = fields.price;
+  trade::PutFieldText(taken.code, terms.code.substr(0, 6));
+  taken.quantity = terms.quantity;
+  taken.price = terms.price;
   trade::PutFieldText(taken.orderNumber, number);
   std::memcpy(answer.data(), &taken, sizeof taken);
-  if (atMarket) {
+  return answer;
+}
+
+Bytes DemoLedger::OrderAnswer(const Bytes& request) {
+  TradeRequest fields;
+  std::memcpy(&fields, request.data(), sizeof fields);
+  const uint8_t function = request[0];
+  const bool atMarket = function == kTradeMarketBuy || function == kTradeMarketSell;
+  Bytes answer = Book(request, {fields.market, std::string(trade::RequestFieldText(request, trade::kShareholderCodeField)),
+                                std::string(trade::RequestFieldText(request, trade::kSecurityCodeField)),
+                                function == kTradeSell || function == kTradeMarketSell, atMarket, fields.quantity,
+                                fields.price});
+  if (atMarket && TradeAnswer(answer).Status() == 0) {
     std::memcpy(answer.data() + trade::kOrderAnswerTypeOffset, request.data() + trade::kOrderTypeField.offset,
                 trade::kOrderTypeField.size);
   }
   return answer;
+}
+
+// A third-board order is a field-list request: its head names the market
+// and the shareholder account, its fields the code, the trade code, the
+// price and the quantity. A trade confirmation ("1B", "1S") needs the
+// counterparty's seat and the agreement number.
+Bytes DemoLedger::ThirdBoardOrderAnswer(const Bytes& request) {
+  const auto values = FieldValues(request);
+  const auto value = [&](const char* name) {
+    const auto found = values->find(name);
+    return found == values->end() ? std::string() : found->second;
+  };
+  if (!values || values->size() != 15 || !values->contains("USER_CODE") || !values->contains("MATCH_NUM")) {
+    return RefusalAnswer(request, kBadFieldListText);
+  }
+  const std::string tradeCode = value("TRD_ID");
+  const bool sell = tradeCode.size() == kTradeCodeSize && tradeCode[1] == 'S';
+  if (tradeCode.size() != kTradeCodeSize || (!sell && tradeCode[1] != 'B')) return RefusalAnswer(request, kBadFieldListText);
+  if (tradeCode[0] == '1' && (value("MATCH_SEAT").empty() || value("MATCH_NUM").empty())) {
+    return RefusalAnswer(request, kNoCounterpartyText);
+  }
+  return Book(request, {kThirdBoardMarket, std::string(trade::RequestFieldText(request, trade::kShareholderCodeField)),
+                        value("SECU_CODE"), sell, false, std::atoi(value("QTY").c_str()),
+                        std::atof(value("PRICE").c_str())});
+}
+
+// The largest quantity of a third-board order at a price: what the
+// renminbi available buys, or the shares of the account that may be sold.
+Bytes DemoLedger::ThirdBoardMaxAnswer(const Bytes& request) {
+  TradeRequest fields;
+  std::memcpy(&fields, request.data(), sizeof fields);
+  const std::string code(trade::RequestFieldText(request, trade::kSecurityCodeField).substr(0, 6));
+  if (!DemoMarketPrice(kThirdBoardMarket, code)) return RefusalAnswer(request, kUnknownCodeText);
+  const std::string_view tradeCode = trade::RequestFieldText(request, trade::kOrderTypeField);
+  trade::LargestQuantityRow row{};
+  trade::PutFieldText(row.code, code);
+  row.price = fields.price;
+  if (tradeCode.size() == kTradeCodeSize && tradeCode[1] == 'S') {
+    const Holding* holding = Find(std::string(trade::RequestFieldText(request, trade::kShareholderCodeField)), code);
+    row.quantity = holding ? holding->available : 0;
+  } else {
+    row.quantity = LargestBuy(Available(), fields.price, false);
+  }
+  return RowsAnswerFor(request, trade::RowBytes(row), 1);
 }
 
 Bytes DemoLedger::CancelAnswer(const Bytes& request) {

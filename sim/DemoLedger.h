@@ -45,14 +45,17 @@ DealFees FeesOf(bool sell, bool shanghai, int32_t quantity, double amount);
 // price of 0 or less.
 int32_t LargestBuy(double cash, double price, bool shanghai);
 
-// A security's price as the demo market quotes it, in yuan.
+// A security's price as the demo market quotes it, in yuan. The third
+// board's securities (market '6') have a price of the day and no best
+// bid or ask: their orders wait until they are cancelled.
 struct MarketPrice {
   std::string name;  // GB2312
   double last = 0;
   double bid = 0;  // best bid, 0 when there is none
   double ask = 0;  // best ask, 0 when there is none
 };
-// The quote of a code in Shanghai (market '1' or '3') or Shenzhen.
+// The quote of a code in Shanghai (market '1' or '3'), on the third board
+// (market '6') or in Shenzhen.
 std::optional<MarketPrice> DemoMarketPrice(char market, const std::string& code);
 
 class DemoLedger {
@@ -64,9 +67,11 @@ class DemoLedger {
   void SetOrderPartRows(size_t rows) { orderPartRows_ = rows > 0 ? rows : 1; }
   void SetDealPartRows(size_t rows) { dealPartRows_ = rows > 0 ? rows : 1; }
 
-  // True for the requests the ledger answers (orders, cancels and the
-  // stock queries, the largest buys at a price and at the market among
-  // them); their answers are appended in sending order.
+  // True for the requests the ledger answers (orders, the third board's
+  // among them, cancels and the stock queries, the largest buys at a price
+  // and at the market and the third board's largest quantity among them);
+  // their answers are appended in sending order. The fund flow lists the
+  // rows of the currency the request names, renminbi when it names none.
   bool Answer(const std::vector<uint8_t>& request, const DemoCustomer& customer,
               std::vector<std::vector<uint8_t>>& answers);
 
@@ -138,7 +143,22 @@ class DemoLedger {
               const Holding* dividendOf);
   Holding* Find(const std::string& account, const std::string& code);
 
+  // What an order asks for, as its request gives it.
+  struct OrderTerms {
+    char market;
+    std::string account;
+    std::string code;
+    bool sell;
+    bool atMarket;
+    int32_t quantity;
+    double price;
+  };
+  // Checks an order against the account and books it: the refusal, or the
+  // answer of the taken order with its number.
+  std::vector<uint8_t> Book(const std::vector<uint8_t>& request, const OrderTerms& terms);
   std::vector<uint8_t> OrderAnswer(const std::vector<uint8_t>& request);
+  std::vector<uint8_t> ThirdBoardOrderAnswer(const std::vector<uint8_t>& request);
+  std::vector<uint8_t> ThirdBoardMaxAnswer(const std::vector<uint8_t>& request);
   std::vector<uint8_t> CancelAnswer(const std::vector<uint8_t>& request);
   std::vector<std::vector<uint8_t>> OrderQuery(const std::vector<uint8_t>& request) const;
   std::vector<uint8_t> CostChangeAnswer(const std::vector<uint8_t>& request);

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "client/orders/ThirdBoardOrder.h"
 #include "common/TradeRequest.h"
+#include "common/trade/FieldList.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 
@@ -25,7 +27,9 @@ Bytes Request(uint8_t function, char market, const std::string& code, int32_t qu
   request.functionCode = function;
   request.market = market;
   std::memcpy(request.fundAccount, kCustomer.fundAccount.data(), kCustomer.fundAccount.size());
-  const std::string& account = market == '1' ? kCustomer.shanghaiCode : kCustomer.shenzhenCode;
+  const std::string& account = market == '1'   ? kCustomer.shanghaiCode
+                               : market == '6' ? kCustomer.thirdBoardCode
+                                               : kCustomer.shenzhenCode;
   std::memcpy(request.shareholderCode, account.data(), account.size());
   std::memcpy(request.securityCode, code.data(), std::min<size_t>(code.size(), 6));
   request.quantity = quantity;
@@ -51,6 +55,15 @@ const trade::PositionRow* Holding(const std::vector<trade::PositionRow>& rows, c
     if (trade::FieldView(row.code) == code) return &row;
   }
   return nullptr;
+}
+
+// A refused order: the gateway's text, and no order taken nor cash held.
+void ExpectRefused(const Bytes& answer, const char* text, const jysim::DemoLedger& ledger, size_t orders,
+                   double available) {
+  EXPECT_EQ(Status(answer), 1);
+  EXPECT_EQ(Message(answer), text);
+  EXPECT_EQ(ledger.Orders().size(), orders);
+  EXPECT_EQ(ledger.Available(), available);
 }
 
 // What every page must agree on, whatever happened before.
@@ -150,10 +163,7 @@ TEST(DemoLedger, OrdersFillWherePricesCrossAndWaitOrAreRefusedOtherwise) {
     const Bytes answer = Ask(ledger, Request(c.function, '1', c.code, c.quantity, c.price));
     ExpectConsistent(ledger);
     if (c.refusal) {
-      EXPECT_EQ(Status(answer), 1);
-      EXPECT_EQ(Message(answer), c.refusal);
-      EXPECT_EQ(ledger.Orders().size(), orders);
-      EXPECT_EQ(ledger.Available(), available);
+      ExpectRefused(answer, c.refusal, ledger, orders, available);
       continue;
     }
     ASSERT_EQ(Status(answer), 0);
@@ -226,6 +236,131 @@ TEST(DemoLedger, ACancelGivesBackWhatTheRestFrozeAndShowsAsCancelled) {
     const auto row = trade::RowAt<trade::OrderRow>(std::span(answers.back()).subspan(60), i);
     EXPECT_NE(trade::FieldView(row->orderNumber), "1001");
   }
+}
+
+// A third-board order of the demo customer's third-board account, as the
+// order page sends it: the head and the 15 fields of the order.
+Bytes ThirdBoardOrder(const std::string& tradeCode, const std::string& code, int32_t quantity,
+                      const std::string& matchSeat, const std::string& matchNumber) {
+  TradeRequest head;
+  std::memcpy(&head, Request(kTradeThirdBoardOrder, '6', "", 0, 0).data(), sizeof head);
+  const std::string values[] = {"", "", "", "", "", code, tradeCode, "3.50", std::to_string(quantity),
+                                "", "", "", "", matchSeat, matchNumber};
+  return *trade::FieldListRequestBytes(head, orders::kThirdBoardOrderFields, values);
+}
+
+// Third-board orders go through the same book: a buy freezes its cash, a
+// sell its shares, both wait (the board has no continuous market) until a
+// cancel gives back what they froze; a sell beyond the holding, an unknown
+// code and a trade confirmation without its counterparty are refused.
+TEST(DemoLedger, ThirdBoardOrdersAreBookedAndCancelledLikeTheOthers) {
+  const struct Case {
+    const char* name;
+    const char* tradeCode;
+    const char* code;
+    int32_t quantity;
+    const char* matchSeat;
+    const char* refusal;  // null: taken
+    double cash;          // frozen by the order
+    int32_t shares;       // of 430083 frozen by the order
+  } cases[] = {
+      {"buy", "0B", "430001", 1000, "", nullptr, 3505, 0},
+      {"fixed-price buy", "OB", "830083", 2000, "", nullptr, 7005, 0},
+      {"sell within the holding", "0S", "430083", 1000, "", nullptr, 0, 1000},
+      {"intention sell of the whole holding", "HS", "430083", 3000, "", nullptr, 0, 3000},
+      {"trade confirmation", "1S", "430083", 500, "654321", nullptr, 0, 500},
+      {"sell beyond the holding", "0S", "430083", 3100, "", jysim::kNoSharesText, 0, 0},
+      {"sell of a code not held", "0S", "430001", 100, "", jysim::kNoSharesText, 0, 0},
+      {"buy of a code the board does not list", "0B", "430999", 1000, "", jysim::kUnknownCodeText, 0, 0},
+      {"odd lot", "0B", "430001", 150, "", jysim::kBadLotText, 0, 0},
+      {"trade confirmation without its counterparty", "1B", "430001", 1000, "", jysim::kNoCounterpartyText, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    jysim::DemoLedger ledger(kCustomer, 20260105);
+    const double available = ledger.Available();
+    const trade::PositionRow* held = Holding(ledger.Positions(), "430083");
+    ASSERT_NE(held, nullptr);
+    const int32_t sellable = held->available;
+    ASSERT_EQ(sellable, 3000);
+    const size_t orders = ledger.Orders().size();
+    const Bytes answer = Ask(ledger, ThirdBoardOrder(c.tradeCode, c.code, c.quantity, c.matchSeat, "77"));
+    ExpectConsistent(ledger);
+    if (c.refusal) {
+      ExpectRefused(answer, c.refusal, ledger, orders, available);
+      EXPECT_EQ(Holding(ledger.Positions(), "430083")->available, sellable);
+      continue;
+    }
+    ASSERT_EQ(Status(answer), 0) << Message(answer);
+    trade::OrderAnswerRecord taken;
+    std::memcpy(&taken, answer.data(), sizeof taken);
+    EXPECT_EQ(trade::FieldView(taken.orderNumber), "1001");
+    EXPECT_EQ(trade::FieldView(taken.code), c.code);
+    EXPECT_EQ(taken.quantity, c.quantity);
+    EXPECT_EQ(taken.price, 3.5);
+    ASSERT_EQ(ledger.Orders().size(), orders + 1);
+    const trade::OrderRow order = ledger.Orders().back();
+    EXPECT_EQ(order.market, '6');
+    EXPECT_EQ(trade::FieldView(order.account), kCustomer.thirdBoardCode);
+    EXPECT_EQ(trade::FieldView(order.code), c.code);
+    EXPECT_EQ(platform::AnsiToUtf8(std::string(trade::FieldView(order.name))), jysim::ThirdBoardName(c.code));
+    EXPECT_EQ(order.status, ' ') << "no market fills it";
+    EXPECT_NEAR(available - ledger.Available(), c.cash, 1e-6);
+    EXPECT_EQ(sellable - Holding(ledger.Positions(), "430083")->available, c.shares);
+
+    Bytes cancel = Request(kTradeCancel, '6', c.code, 0, 0);
+    std::memcpy(cancel.data() + 78, "1001", 4);
+    EXPECT_EQ(Status(Ask(ledger, cancel)), 0);
+    EXPECT_EQ(ledger.Orders().back().status, '2');
+    EXPECT_NEAR(ledger.Available(), available, 1e-6);
+    EXPECT_EQ(Holding(ledger.Positions(), "430083")->available, sellable);
+    ExpectConsistent(ledger);
+  }
+}
+
+// The third board's largest quantity at a price comes from the account:
+// what the cash buys, or the holding that may be sold.
+TEST(DemoLedger, TheThirdBoardsLargestQuantityComesFromTheAccount) {
+  jysim::DemoLedger ledger(kCustomer, 20260105);
+  const auto largest = [&](const char* tradeCode, const char* code) {
+    Bytes request = Request(kTradeThirdBoardMax, '6', code, 0, 3.5);
+    std::memcpy(request.data() + 78, tradeCode, 2);
+    const Bytes answer = Ask(ledger, request);
+    if (Status(answer) != 0) return -1;
+    return trade::RowAt<trade::LargestQuantityRow>(std::span(answer).subspan(60), 0)->quantity;
+  };
+  EXPECT_EQ(largest("0B", "430001"), jysim::LargestBuy(ledger.Available(), 3.5, false));
+  EXPECT_GT(largest("HB", "430001"), 20000);
+  EXPECT_EQ(largest("0S", "430083"), 3000);
+  EXPECT_EQ(largest("1S", "430001"), 0) << "not held";
+  EXPECT_EQ(largest("0B", "430999"), -1) << "not listed";
+  ASSERT_EQ(Status(Ask(ledger, ThirdBoardOrder("OS", "430083", 1200, "", ""))), 0);
+  EXPECT_EQ(largest("OS", "430083"), 1800);
+}
+
+// The fund flow is the statement of one currency's account: the
+// renminbi's when the request names none.
+TEST(DemoLedger, TheFundFlowListsTheRowsOfOneCurrency) {
+  jysim::DemoLedger ledger(kCustomer, 20260105);
+  const auto currencies = [&](char asked) {
+    Bytes query = Request(kTradeFundFlow, '1', "", 0, 0);
+    query[2] = static_cast<uint8_t>(asked);
+    std::memcpy(query.data() + 89, "20260105", 8);
+    std::memcpy(query.data() + 100, "20260105", 8);
+    const Bytes answer = Ask(ledger, query);
+    std::string listed;
+    const uint32_t count = platform::LoadLE<uint32_t>(answer.data() + 40);
+    for (uint32_t i = 0; i < count; ++i) {
+      listed += trade::RowAt<trade::FundFlowRow>(std::span(answer).subspan(60), i)->currency;
+    }
+    return listed;
+  };
+  size_t renminbi = 0;
+  for (const trade::FundFlowRow& row : ledger.FundFlows()) renminbi += row.currency == '1';
+  ASSERT_LT(renminbi, ledger.FundFlows().size()) << "the day has a US-dollar row";
+  EXPECT_EQ(currencies(0), std::string(renminbi, '1'));
+  EXPECT_EQ(currencies('1'), std::string(renminbi, '1'));
+  EXPECT_EQ(currencies('2'), std::string(ledger.FundFlows().size() - renminbi, '2'));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "common/trade/FieldText.h"
 #include "common/trade/RequestFields.h"
 #include "platform/CodePage.h"
+#include "platform/Printf.h"
 
 namespace jysim {
 namespace {
@@ -56,7 +57,7 @@ Bytes BankList(const Bytes& request) {
 trade::RiskQuestionRow QuestionRow(int question, int choice) {
   static const char* const kQuestions[kDemoQuestions] = {"您的投资经验有多少年？", "您能承受的最大亏损是多少？",
                                                          "您的投资目标是什么？"};
-  static const char* const kChoices[kDemoChoices] = {"较少 <b>", "一般", "较多"};
+  static const char* const kChoices[kDemoChoices] = {"较少", "一般", "较多"};
   trade::RiskQuestionRow row{};
   row.question = question;
   trade::PutFieldText(row.questionText, platform::Utf8ToAnsi(kQuestions[question - 1]));
@@ -111,7 +112,7 @@ bool DemoServices::Answer(const Bytes& request, const DemoCustomer& customer, De
     trade::PutFieldText(row.fundAccount, customer.fundAccount);
     row.score = lastScore_;
     row.grade = DemoGradeOf(lastScore_);
-    trade::PutFieldText(row.time, "2026-01-05");
+    trade::PutFieldText(row.time, lastTestDate_);
     Bytes rows;
     Append(rows, row);
     answers.push_back(RowsAnswerFor(request, rows, 1));
@@ -173,6 +174,8 @@ Bytes DemoServices::RiskAnswer(const Bytes& request) {
   }
   if (value("OPERATION_TYPE") == "2") {
     lastScore_ = score_;
+    const int day = LocalDay();
+    lastTestDate_ = platform::Printf("%04d-%02d-%02d", day / 10000, day / 100 % 100, day % 100);
     return AnswerFor(request);
   }
   if (value("STATUS") == "1") score_ = 0;

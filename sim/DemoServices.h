@@ -65,6 +65,7 @@ class DemoServices {
   std::string savingsPassword_ = kDemoSavingsPassword;
   int32_t score_ = 0;        // of the assessment under way
   int32_t lastScore_ = -1;   // of the last finished assessment; -1: none
+  std::string lastTestDate_;  // of the last finished assessment, yyyy-mm-dd
   std::vector<std::string> contact_;
 };
 

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "common/TradeRequest.h"
 #include "common/trade/AnswerRows.h"
+#include "common/trade/FieldList.h"
+#include "common/trade/FieldText.h"
+#include "common/trade/FundRows.h"
 #include "platform/CodePage.h"
+#include "platform/Printf.h"
 #include "sim/DemoLedger.h"
 
 namespace jysim {
@@ -47,6 +53,48 @@ TEST(DemoServices, BankListAndQuestionnaireOfTheDemoCustomerOnly) {
     rows += part.RowCount(trade::kRiskQuestionRowSize);
   }
   EXPECT_EQ(rows, size_t(kDemoQuestions * kDemoChoices));
+}
+
+// The questionnaire's texts are plain texts, and the grade of a finished
+// assessment carries the day it was taken.
+TEST(DemoServices, TheQuestionnaireIsPlainTextAndTheGradeDatedByTheLastTest) {
+  DemoServices services;
+  const DemoCustomer customer;
+  DemoLedger ledger(customer, LocalDay());
+  std::vector<std::vector<uint8_t>> answers;
+  services.SetPartRows(100);
+  ASSERT_TRUE(services.Answer(Request(kTradeRiskQuestions, customer.fundAccount), customer, ledger, answers));
+  const TradeAnswer questions(answers.back());
+  ASSERT_EQ(questions.RowCount(trade::kRiskQuestionRowSize), size_t(kDemoQuestions * kDemoChoices));
+  for (uint32_t i = 0; i < questions.RowCount(trade::kRiskQuestionRowSize); ++i) {
+    const auto row = trade::RowAt<trade::RiskQuestionRow>(questions.Row(i, trade::kRiskQuestionRowSize), 0);
+    for (const std::string_view text : {trade::FieldView(row->questionText), trade::FieldView(row->choiceText)}) {
+      EXPECT_EQ(text.find_first_of("<>&"), std::string_view::npos) << platform::AnsiToUtf8(std::string(text));
+    }
+  }
+
+  // Every question answered with its first choice, then the closing request.
+  TradeRequest head{};
+  head.functionCode = kTradeRiskLast;
+  std::strncpy(head.fundAccount, customer.fundAccount.c_str(), sizeof head.fundAccount - 1);
+  for (int question = 1; question <= kDemoQuestions + 1; ++question) {
+    const int asked = std::min(question, kDemoQuestions);
+    const std::string values[] = {question > kDemoQuestions ? "2" : "1", std::to_string(asked), "0", "",
+                                  std::to_string(10 * asked + 1), "", "10", "", question == 1 ? "1" : "0",
+                                  customer.fundAccount};
+    answers.clear();
+    ASSERT_TRUE(services.Answer(*trade::FieldListRequestBytes(head, trade::RiskAnswerFields, values), customer, ledger,
+                                answers));
+    ASSERT_EQ(TradeAnswer(answers.back()).Status(), 0) << question;
+  }
+  answers.clear();
+  ASSERT_TRUE(services.Answer(Request(kTradeCustomerRisk, customer.fundAccount), customer, ledger, answers));
+  const TradeAnswer grade(answers.back());
+  ASSERT_EQ(grade.RowCount(sizeof(trade::CustomerRiskRow)), 1u);
+  const auto row = trade::RowAt<trade::CustomerRiskRow>(grade.Row(0, sizeof(trade::CustomerRiskRow)), 0);
+  EXPECT_EQ(row->score, 10 * kDemoQuestions);
+  const int day = LocalDay();
+  EXPECT_EQ(trade::FieldView(row->time), platform::Printf("%04d-%02d-%02d", day / 10000, day / 100 % 100, day % 100));
 }
 
 // A transfer request of bank 1 with both passwords right.

@@ -602,10 +602,12 @@ class SellPageTest : public BuyPageTest {
     page->resize(760, 560);
     page->show();
     page->Refresh();
-    EXPECT_TRUE(platform::WaitUntil([&] { return page->PositionList()->RowCount() == 3; }, kWaitMs));
+    EXPECT_TRUE(platform::WaitUntil([&] { return page->PositionList()->RowCount() == Holdings(); }, kWaitMs));
     return page;
   }
   static QComboBox* Combo(const QWidget& page, int id) { return platform::FindControlAs<QComboBox>(&page, id); }
+  // The demo customer's positions: three shares and one of the third board.
+  int Holdings() const { return static_cast<int>(gateway_.Ledger().Positions().size()); }
   static std::string OrderTypeOf(const TradeRequest& request) {
     return std::string(reinterpret_cast<const char*>(&request) + 78);
   }
@@ -623,7 +625,8 @@ TEST_F(SellPageTest, ASellFromAChosenPositionKeepsItsSecurityAfterTheListRefills
   platform::ScriptedMessageBoxes boxes;
   auto page = MakeSellPage();
   const CSortReportListCtrl& list = *page->PositionList();
-  EXPECT_EQ(LabelText(*page, 1001), "证券查询共 3 笔，双击证券进行卖出。");
+  ASSERT_EQ(Holdings(), 4);
+  EXPECT_EQ(LabelText(*page, 1001), "证券查询共 4 笔，双击证券进行卖出。");
   // 600001 as the morning left it: 900 of its shares may be sold, and it
   // is priced at the quote site's price.
   const std::vector<trade::PositionRow> held = gateway_.Ledger().Positions();
@@ -663,7 +666,7 @@ TEST_F(SellPageTest, ASellFromAChosenPositionKeepsItsSecurityAfterTheListRefills
   // The list is asked again; the chosen position is found again in it,
   // with the 300 shares the sell (above the market, so still open) holds.
   ASSERT_TRUE(platform::WaitUntil([&] { return RequestsOf(kTradePositions).size() == 2; }, kWaitMs));
-  ASSERT_TRUE(platform::WaitUntil([&] { return list.RowCount() == 3 && !LabelText(*page, 1361).isEmpty(); }, kWaitMs));
+  ASSERT_TRUE(platform::WaitUntil([&] { return list.RowCount() == Holdings() && !LabelText(*page, 1361).isEmpty(); }, kWaitMs));
   ASSERT_TRUE(page->ChosenPosition().has_value());
   EXPECT_EQ(page->ChosenPosition()->code, "600001");
   EXPECT_EQ(LabelText(*page, 1361), "600");
@@ -967,7 +970,7 @@ TEST_F(SellPageTest, AWarrantIsExercisedAtTheQueriedPrice) {
   frame_->page = &page;
   page.show();
   page.Refresh();
-  ASSERT_TRUE(platform::WaitUntil([&] { return frame_->Document().m_Positions.GetSize() == 3; }, kWaitMs));
+  ASSERT_TRUE(platform::WaitUntil([&] { return frame_->Document().m_Positions.GetSize() == size_t(Holdings()); }, kWaitMs));
   ChooseCode(page, "600003");
   // 500 held, 200 of them held back by the morning's open sell.
   EXPECT_EQ(LabelText(page, 1361), "300") << "the holding of the positions";
@@ -1005,7 +1008,9 @@ TEST_F(SellPageTest, AThirdBoardOrderSendsTheFieldsItShows) {
 
   codes->setEditText("430083");
   page.OnCodeEdited();
-  ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1360) == "5000"; }, kWaitMs));
+  // The largest buy is what the account's cash buys at the price.
+  const int32_t largestBuy = jysim::LargestBuy(gateway_.Ledger().Available(), jysim::kDemoThirdBoardPrice, false);
+  ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1360) == QString::number(largestBuy); }, kWaitMs));
   EXPECT_EQ(Box(page, 1031)->text(), "3.50") << "the price at 0 when 16 holds 0";
   const auto largest = RequestsOf(kTradeThirdBoardMax);
   ASSERT_FALSE(largest.empty());
@@ -1033,7 +1038,7 @@ TEST_F(SellPageTest, AThirdBoardOrderSendsTheFieldsItShows) {
   ASSERT_TRUE(text.starts_with(names + "||||"));
   EXPECT_TRUE(text.ends_with("|430083|1B|3.50|1000|||||654321|77|")) << text;
   ASSERT_EQ(BoxesTitled(boxes, "买入委托结果"), 1);
-  EXPECT_EQ(LabelText(page, 1360), "4000");
+  EXPECT_EQ(LabelText(page, 1360), QString::number(largestBuy - 1000));
 
   // The plain modes hide the counterparty fields.
   CEntrustThirdMarket sell(*frame_, 2, nullptr);
@@ -1053,6 +1058,50 @@ TEST_F(SellPageTest, AThirdBoardOrderSendsTheFieldsItShows) {
   EXPECT_EQ(shell::IsOrderPasswordCheckOn(platform::ProgramFolder()), 1);
   ASSERT_EQ(frame_->prompts.passwordPrompts.size(), 1u);
   EXPECT_EQ(frame_->prompts.passwordPrompts[0], "验证交易密码后，才能取消。");
+}
+
+// Typed as a user types: Enter on the third-board page does what its
+// default button "委托" does, as on the buy page, moving on to the box
+// still to fill, and with every box filled it asks for the confirmation.
+TEST_F(SellPageTest, EnterWalksTheThirdBoardBoxesOnToTheConfirmation) {
+  platform::ScriptedMessageBoxes boxes;
+  CEntrustThirdMarket page(*frame_, 1, nullptr);
+  frame_->page = nullptr;
+  page.resize(640, 420);
+  page.show();
+  ASSERT_TRUE(Activate(page));
+  page.Refresh();
+  auto* codes = Combo(page, 1211);
+  ASSERT_TRUE(platform::WaitUntil([&] { return codes->count() == 3; }, kWaitMs));
+  QTest::mouseClick(codes->lineEdit(), Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), codes);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), codes) << "no code yet";
+  EXPECT_EQ(codes->count(), 3) << "Enter adds no line";
+
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("430083"));
+  ASSERT_TRUE(platform::WaitUntil([&] { return !LabelText(page, 1360).isEmpty(); }, kWaitMs));
+  QLineEdit* price = Box(page, 1031);
+  price->clear();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), price);
+  EXPECT_EQ(codes->count(), 3);
+  // Leaving the code box asked the price again.
+  ASSERT_TRUE(platform::WaitUntil([&] { return price->text() == "3.50"; }, kWaitMs));
+
+  QTest::keyClick(price, Qt::Key_Return);
+  QLineEdit* quantity = Box(page, 1209);
+  ASSERT_EQ(QApplication::focusWidget(), quantity);
+  EXPECT_TRUE(frame_->prompts.asked.empty());
+  QTest::keyClicks(quantity, QStringLiteral("1000"));
+  QTest::keyClick(quantity, Qt::Key_Enter, Qt::KeypadModifier);
+  ASSERT_EQ(frame_->prompts.asked.size(), 1u);
+  EXPECT_NE(frame_->prompts.asked[0].second.find("证 券 代 码：430083"), std::string::npos);
+  EXPECT_NE(frame_->prompts.asked[0].second.find("委 托 数 量：1000 股"), std::string::npos);
+  const auto orders = PlainRequestsOf(kTradeThirdBoardOrder);
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_TRUE(std::string(reinterpret_cast<const char*>(orders[0].data() + 48)).ends_with("|430083|0B|3.50|1000|||||||"));
+  ASSERT_EQ(BoxesTitled(boxes, "买入委托结果"), 1);
 }
 
 // The intention quotes list the server's rows, each field in its column;

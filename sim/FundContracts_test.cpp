@@ -31,6 +31,7 @@
 #include "common/trade/FieldList.h"
 #include "common/trade/FundRequests.h"
 #include "common/trade/TradeCodes.h"
+#include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/qt/EventLoop.h"
@@ -82,21 +83,21 @@ class FundContractsTest : public jysim::test::QueryPageSessionTest<jysim::test::
       auto* dialog = dynamic_cast<funds::CPlanDisclosureDlg*>(QApplication::activeModalWidget());
       ASSERT_NE(dialog, nullptr);
       ASSERT_TRUE(platform::WaitUntil([&] { return dialog->OkButton().isEnabled(); }, kWaitMs));
-      EXPECT_NE(dialog->ShownPage().find("JH0001_2.htm"), std::string::npos);
+      EXPECT_NE(dialog->ShownPage().find(platform::Utf8ToAnsi("<h1>岚曜稳健1号集合资产管理计划风险揭示书</h1>")), std::string::npos);
       if (shot) {
         // The page text reached the web control before the picture is taken.
         // Held by the callbacks, which may answer after the wait.
         auto text = std::make_shared<QString>();
         ASSERT_TRUE(platform::WaitUntil([&] {
           dialog->Html().page()->toPlainText([text](const QString& plain) { *text = plain; });
-          return text->contains("JH0001_2.htm");
+          return text->contains(QStringLiteral("岚曜稳健1号集合资产管理计划风险揭示书"));
         }, kWaitMs));
         *shot = dialog->grab().toImage();
       }
       dialog->OkButton().click();
       EXPECT_EQ(dialog->windowTitle().toStdString(), funds::CPlanDisclosureDlg::kContractCaption);
       ASSERT_TRUE(platform::WaitUntil([&] { return dialog->OkButton().isEnabled(); }, kWaitMs));
-      EXPECT_NE(dialog->ShownPage().find("JH0001_1.htm"), std::string::npos);
+      EXPECT_NE(dialog->ShownPage().find(platform::Utf8ToAnsi("<h1>岚曜稳健1号集合资产管理计划电子合同</h1>")), std::string::npos);
       dialog->OkButton().click();
     });
   }

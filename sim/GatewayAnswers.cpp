@@ -175,7 +175,7 @@ std::vector<uint8_t> ThirdBoardQuery(const std::vector<uint8_t>& request) {
   if (request[0] == kTradeThirdBoardList) {
     for (const char* code : kDemoThirdBoardCodes) {
       trade::ThirdBoardCodeRow row{};
-      trade::PutFieldText(row.name, platform::Utf8ToAnsi(std::string("三板") + (code + 4)));
+      trade::PutFieldText(row.name, platform::Utf8ToAnsi(ThirdBoardName(code)));
       trade::PutFieldText(row.code, code);
       const std::vector<uint8_t> bytes = trade::RowBytes(row);
       rows.insert(rows.end(), bytes.begin(), bytes.end());
@@ -183,12 +183,7 @@ std::vector<uint8_t> ThirdBoardQuery(const std::vector<uint8_t>& request) {
     }
   } else if (request[0] == kTradeThirdBoardPrice) {
     trade::ThirdBoardPriceRow row{};
-    row.reference = 3.5;
-    rows = trade::RowBytes(row);
-    count = 1;
-  } else if (request[0] == kTradeThirdBoardMax) {
-    trade::LargestQuantityRow row{};
-    row.quantity = kDemoThirdBoardMax;
+    row.reference = kDemoThirdBoardPrice;
     rows = trade::RowBytes(row);
     count = 1;
   } else if (request[0] == kTradeIntentionQuotes) {
@@ -217,22 +212,6 @@ std::optional<std::vector<std::string>> FieldListParts(const std::vector<uint8_t
   return parts;
 }
 
-std::vector<uint8_t> ThirdBoardOrder(const std::vector<uint8_t>& request, int& nextOrderNumber) {
-  const std::vector<std::string> parts = FieldListParts(request).value_or(std::vector<std::string>{});
-  if (parts.size() != 30 || parts[0] != "USER_CODE" || parts[14] != "MATCH_NUM") {
-    return Refusal(request, kBadFieldListText);
-  }
-  const bool confirmation = parts[21] == "1B" || parts[21] == "1S";
-  if (confirmation && (parts[28].empty() || parts[29].empty())) return Refusal(request, kNoCounterpartyText);
-  TradeRequest fields{};
-  std::memcpy(&fields, request.data(), trade::kFieldListHeadSize);
-  std::memcpy(fields.securityCode, parts[20].data(), std::min<size_t>(parts[20].size(), 6));
-  fields.quantity = std::atoi(parts[23].c_str());
-  fields.price = std::atof(parts[22].c_str());
-  std::vector<uint8_t> plain(request.begin(), request.begin() + kTradeRequestSize);
-  return OrderTaken(plain, fields, nextOrderNumber);
-}
-
 // The fund shares ('O') of the demo account; other accounts get the plain
 // answer.
 std::vector<uint8_t> FundSharesAnswer(const std::vector<uint8_t>& request, const DemoCustomer& customer) {
@@ -258,6 +237,10 @@ std::vector<uint8_t> FundSharesAnswer(const std::vector<uint8_t>& request, const
 
 }  // namespace
 
+std::string ThirdBoardName(const std::string& code) {
+  return "三板" + code.substr(std::min<size_t>(code.size(), 4));
+}
+
 std::vector<DemoFundShare> DemoFundShares() {
   return {{"岚曜基金", "519001", "稳健增长", 10000, 8000, 12345.6, '0'},
           {"岚曜基金", "519002", "货币增利", 5000, 5000, 5000, '1'}};
@@ -271,18 +254,15 @@ std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const D
   const bool known = function == kTradeExchangeFund ||
                      function == kTradeExchangeFundMax || function == kTradeWarrantQuery ||
                      function == kTradeWarrantExercise || function == kTradeThirdBoardList ||
-                     function == kTradeThirdBoardPrice || function == kTradeThirdBoardMax ||
-                     function == kTradeThirdBoardOrder || function == kTradeIntentionQuotes;
+                     function == kTradeThirdBoardPrice || function == kTradeIntentionQuotes;
   if (!known || trade::RequestFieldText(request, trade::kFundAccountField) != customer.fundAccount) {
     return AnswerFor(request);
   }
   TradeRequest fields;
   std::memcpy(&fields, request.data(), sizeof fields);
-  if (function == kTradeThirdBoardList || function == kTradeThirdBoardPrice || function == kTradeThirdBoardMax ||
-      function == kTradeIntentionQuotes) {
+  if (function == kTradeThirdBoardList || function == kTradeThirdBoardPrice || function == kTradeIntentionQuotes) {
     return ThirdBoardQuery(request);
   }
-  if (function == kTradeThirdBoardOrder) return ThirdBoardOrder(request, nextOrderNumber);
   if (function == kTradeExchangeFundMax) {
     trade::LargestQuantityRow row{};
     trade::PutFieldText(row.code, std::string_view(fields.securityCode, strnlen(fields.securityCode, 6)));

@@ -51,8 +51,8 @@ inline constexpr const char* kNoFundsText = "可用资金不足!";
 inline constexpr const char* kNoSharesText = "可卖数量不足!";
 // Answers to the order functions of the demo customer's fund account that
 // the stock ledger (sim/DemoLedger.h) does not keep: the fund shares, the
-// exchange-listed fund business, warrants and the third board below, each
-// order taken with the next order number. Other accounts get the plain
+// exchange-listed fund business, warrants and the third board's lists
+// below, each order taken with the next order number. Other accounts get the plain
 // AnswerFor, as do other functions.
 std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const DemoCustomer& customer,
                                     int& nextOrderNumber);
@@ -81,15 +81,15 @@ inline constexpr int32_t kDemoExercisable = 3000;
 inline constexpr double kDemoExercisePrice = 12345;
 
 // The third board: '+' lists kDemoThirdBoardCodes (144-byte rows, name at
-// 5, code at 22), '*' prices every code at 3.50 (88-byte rows, the price
-// at 0 and 0 at 16), ',' answers this largest quantity, '-' (a field-list
-// request) is taken when its text names the 15 order fields and carries
-// 15 values (a trade confirmation, "1B" or "1S", only with its counterparty
-// seat and agreement number), and ')' answers kDemoIntentionQuotes rows
-// (IntentionQuoteRow).
+// 5, code at 22), '*' prices every code at kDemoThirdBoardPrice (88-byte
+// rows, the price at 0 and 0 at 16), and ')' answers kDemoIntentionQuotes
+// rows (IntentionQuoteRow). The largest quantity ',' and the order '-' go
+// through the customer's stock ledger (sim/DemoLedger.h).
 inline constexpr const char* kDemoThirdBoardCodes[] = {"430001", "430083", "830083"};
-inline constexpr int32_t kDemoThirdBoardMax = 5000;
+inline constexpr double kDemoThirdBoardPrice = 3.5;
 inline constexpr int32_t kDemoIntentionQuotes = 3;
+// The name of a third-board security of the list (UTF-8).
+std::string ThirdBoardName(const std::string& code);
 inline constexpr const char* kBadFieldListText = "字段列表不符!";
 inline constexpr const char* kNoCounterpartyText = "成交确认委托须填写对手席位和约定号!";
 

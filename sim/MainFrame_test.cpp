@@ -33,6 +33,7 @@
 #include "client/queries/EntrustList.h"
 #include "client/queries/GDList.h"
 #include "client/queries/ListPage.h"
+#include "client/queries/Withdraw.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/ProgramFiles.h"
 #include "client/widgets/ReportHeaderCtrl.h"
@@ -663,7 +664,8 @@ TEST_F(MainFrameTest, TheThirdBoardItemsOpenTheirPagesAndPlaceAnOrder) {
   auto* code = platform::FindControlAs<QComboBox>(page, 1211);
   ASSERT_TRUE(platform::WaitUntil([&] { return code->count() == 3; }, kWaitMs));
   QTest::keyClicks(code->lineEdit(), QStringLiteral("430083"));
-  ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1360) == "5000"; }, kWaitMs));
+  const int32_t largest = jysim::LargestBuy(sim->Ledger().Available(), jysim::kDemoThirdBoardPrice, false);
+  ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1360) == QString::number(largest); }, kWaitMs));
   EXPECT_EQ(platform::FindControlAs<QLineEdit>(page, 1031)->text(), "3.50");
   QTest::keyClicks(platform::FindControlAs<QLineEdit>(page, 1210), QStringLiteral("654321"));
   QTest::keyClicks(platform::FindControlAs<QLineEdit>(page, 1212), QStringLiteral("77"));
@@ -673,12 +675,104 @@ TEST_F(MainFrameTest, TheThirdBoardItemsOpenTheirPagesAndPlaceAnOrder) {
   ASSERT_FALSE(boxes.Shown().empty());
   EXPECT_EQ(boxes.Shown().back().caption, "买入委托结果");
   EXPECT_NE(boxes.Shown().back().text.find("委 托 号："), std::string::npos) << boxes.Shown().back().text;
-  EXPECT_EQ(LabelText(page, 1360), "4000");
+  EXPECT_EQ(LabelText(page, 1360), QString::number(largest - 1000));
   const std::vector<Bytes> requests = sim->Requests(sim->ClientCount() - 1);
   const auto order = std::find_if(requests.rbegin(), requests.rend(), [](const Bytes& r) { return r[0] == '-'; });
   ASSERT_NE(order, requests.rend());
   const std::string fields(reinterpret_cast<const char*>(order->data() + 48));
   EXPECT_TRUE(fields.ends_with("|430083|1B|3.50|1000|||||654321|77|")) << fields;
+}
+
+// The gateway books third-board orders as it books the others, through
+// the pages as a customer uses them: a sell beyond the third-board holding
+// is refused with the gateway's text; a buy freezes its cash, shows among
+// the day's orders and on the cancel page, where a double click cancels it
+// and gives the cash back.
+TEST_F(MainFrameTest, ThirdBoardOrdersAreBookedListedAndCancelled) {
+  ASSERT_TRUE(Settled());
+  frame->resize(900, 600);
+  QTreeWidget* tree = frame->FileViewBar()->Tree();
+  const auto click = [&](QTreeWidgetItem* item) {
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    return Settled();
+  };
+  const auto item = [&](const char* text) {
+    return tree->findItems(QString::fromUtf8(text), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+  };
+  QTreeWidgetItem* board = tree->findItems(QStringLiteral("三板"), Qt::MatchExactly).value(0);
+  ASSERT_NE(board, nullptr);
+  // Opens the board's order page of the title, types the code and waits
+  // for its largest quantity, types the quantity and clicks 委托.
+  const auto order = [&](const char* title, const char* code, int32_t largest, const char* quantity) {
+    QTreeWidgetItem* page = nullptr;
+    for (int i = 0; i < board->childCount(); ++i) {
+      if (board->child(i)->text(0) == QString::fromUtf8(title)) page = board->child(i);
+    }
+    ASSERT_NE(page, nullptr) << title;
+    ASSERT_TRUE(click(page));
+    QWidget* form = frame->Page(frame->PageTypeInView());
+    ASSERT_NE(dynamic_cast<CEntrustThirdMarket*>(form), nullptr) << title;
+    auto* codes = platform::FindControlAs<QComboBox>(form, 1211);
+    ASSERT_TRUE(platform::WaitUntil([&] { return codes->count() == 3; }, kWaitMs));
+    QTest::keyClicks(codes->lineEdit(), QString::fromUtf8(code));
+    ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(form, 1360) == QString::number(largest); }, kWaitMs))
+        << LabelText(form, 1360).toStdString();
+    QTest::keyClicks(platform::FindControlAs<QLineEdit>(form, 1209), QString::fromUtf8(quantity));
+    QTest::mouseClick(platform::FindControlAs<QPushButton>(form, 1006), Qt::LeftButton);
+  };
+
+  const size_t ordersBefore = sim->Ledger().Orders().size();
+  order("卖出委托", "430083", 3000, "3100");
+  ASSERT_EQ(prompts.confirmations.size(), 1u);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "业务处理结果");
+  EXPECT_EQ(boxes.Shown()[0].text, jysim::kNoSharesText);
+  EXPECT_EQ(sim->Ledger().Orders().size(), ordersBefore);
+
+  const double available = sim->Ledger().Available();
+  order("买入委托", "430001", jysim::LargestBuy(available, jysim::kDemoThirdBoardPrice, false), "1000");
+  ASSERT_EQ(prompts.confirmations.size(), 2u);
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(boxes.Shown()[1].caption, "买入委托结果");
+  const std::vector<trade::OrderRow> booked = sim->Ledger().Orders();
+  ASSERT_EQ(booked.size(), ordersBefore + 1);
+  const QString number = QString::fromLatin1(trade::FieldView(booked.back().orderNumber));
+  EXPECT_NE(boxes.Shown()[1].text.find("委 托 号：" + number.toStdString()), std::string::npos) << boxes.Shown()[1].text;
+  EXPECT_NEAR(sim->Ledger().Available(), available - 3505, 1e-6) << "3500 and the least commission frozen";
+
+  const auto rowOf = [&](const CSortReportListCtrl& list) {
+    for (int row = 0; row < list.RowCount(); ++row) {
+      if (list.CellText(row, 0) == number.toStdString()) return row;
+    }
+    return -1;
+  };
+  ASSERT_TRUE(click(item("委托查询[F5]")));
+  const auto* orders = dynamic_cast<CEntrustList*>(frame->Page(shell::kTodayOrdersPage));
+  ASSERT_NE(orders, nullptr);
+  ASSERT_TRUE(platform::WaitUntil([&] { return rowOf(orders->List()) >= 0; }, kWaitMs));
+  const int listed = rowOf(orders->List());
+  EXPECT_EQ(orders->List().CellText(listed, 2), "买入");
+  EXPECT_EQ(orders->List().CellText(listed, 3), "430001");
+  EXPECT_EQ(orders->List().CellText(listed, 5), "1000");
+  EXPECT_EQ(orders->List().CellText(listed, 7), "未 成 交");
+
+  ASSERT_TRUE(click(item("撤单[F3]")));
+  auto* cancel = dynamic_cast<CWithdraw*>(frame->Page(shell::kCancelPage));
+  ASSERT_NE(cancel, nullptr);
+  const CSortReportListCtrl& open = cancel->List();
+  ASSERT_TRUE(platform::WaitUntil([&] { return rowOf(open) >= 0; }, kWaitMs));
+  EXPECT_EQ(open.CellText(rowOf(open), 3), "430001");
+  const QPoint row = open.visualItemRect(open.topLevelItem(rowOf(open))).center();
+  QTest::mouseClick(open.viewport(), Qt::LeftButton, {}, row);
+  QTest::mouseDClick(open.viewport(), Qt::LeftButton, {}, row);
+  ASSERT_EQ(prompts.confirmations.size(), 3u);
+  EXPECT_NE(prompts.confirmations[2].find("430001"), std::string::npos) << prompts.confirmations[2];
+  ASSERT_TRUE(platform::WaitUntil([&] { return boxes.Shown().size() == 3; }, kWaitMs));
+  EXPECT_EQ(boxes.Shown()[2].text, "撤单请求已发");
+  EXPECT_EQ(sim->Ledger().Orders().back().status, '2');
+  EXPECT_NEAR(sim->Ledger().Available(), available, 1e-6);
+  ASSERT_TRUE(platform::WaitUntil([&] { return rowOf(open) < 0; }, kWaitMs)) << "no longer cancellable";
 }
 
 // The frame asks the customer's own record without a fund account, and

@@ -246,7 +246,7 @@ TEST_F(RiskPageTest, AnsweredQuestionnaireGivesTheGatewaysGrade) {
   ASSERT_TRUE(FormShown(page));
   ASSERT_EQ(page.Questions().size(), size_t(kDemoQuestions));
   EXPECT_EQ(page.Questions()[2].choices.size(), size_t(kDemoChoices));
-  EXPECT_NE(page.PageHtml().find("较少 &lt;b&gt;"), std::string::npos);
+  EXPECT_NE(page.PageHtml().find("type=\"radio\" value=\"1\">较少<br>"), std::string::npos) << "the gateway's plain text";
 
   // The page as the customer sees it, once the engine has drawn the form:
   // the title row of the questionnaire is blue.

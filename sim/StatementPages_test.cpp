@@ -4,6 +4,7 @@
 // right present password and a matching confirmation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <QApplication>
@@ -88,12 +89,16 @@ TEST_F(StatementPagesTest, FundFlowFillsItsListAndAnEmptyRangeEmptiesIt) {
   QueryAndWait(*page);
   const CSortReportListCtrl& list = page->List();
   const jysim::DemoLedger ledger = gateway_.Ledger();
-  const int rows = static_cast<int>(ledger.FundFlows().size());
+  // The page shows no currency: the gateway lists the renminbi account's
+  // flow only, not the morning's US-dollar deposit.
+  const int rows = static_cast<int>(std::count_if(ledger.FundFlows().begin(), ledger.FundFlows().end(),
+                                                  [](const trade::FundFlowRow& row) { return row.currency == '1'; }));
+  ASSERT_LT(rows, static_cast<int>(ledger.FundFlows().size()));
   ASSERT_EQ(list.RowCount(), rows);
   const std::string today = std::to_string(jysim::LocalDay());
   EXPECT_EQ(list.CellText(0, 0), today);
-  EXPECT_EQ(list.CellText(0, 1), "1000.500");  // US dollars take three decimals
-  EXPECT_EQ(list.CellText(0, 8), "0.000");
+  EXPECT_EQ(list.CellText(0, 1), "1000.50");
+  EXPECT_EQ(list.CellText(0, 8), "0.00");
   // The morning's sale: its amount is the sale less the fees shown, and
   // the balance moves by it.
   const int sale = rows - 1;

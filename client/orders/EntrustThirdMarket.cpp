@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +62,8 @@ CEntrustThirdMarket::CEntrustThirdMarket(CPageServices& owner, int mode, QWidget
   accounts_ = platform::MakeControl<CShareholderCombo>(this, 1122);
   code_ = platform::MakeControl<QComboBox>(this, 1211);
   code_->setEditable(true);
+  // The box lists the server's securities only: Enter adds no typed line.
+  code_->setInsertPolicy(QComboBox::NoInsert);
   price_ = platform::MakeControl<QLineEdit>(this, 1031);
   QSpinBox* spin = orders::MakePriceSpin(this, [this](bool up) { OnPriceSpin(up); });
   maxQuantity_ = platform::MakeValueLabel(this, 1360);
@@ -70,6 +73,7 @@ CEntrustThirdMarket::CEntrustThirdMarket(CPageServices& owner, int mode, QWidget
   counterparty_ = {platform::MakeLabel(this, "对手席位", 1237), platform::MakeControl<QLineEdit>(this, 1210),
                    platform::MakeLabel(this, "约定序号", 1238), platform::MakeControl<QLineEdit>(this, 1212)};
   const orders::OrderButtons buttons = orders::MakeOrderButtons(this, false);
+  submit_ = buttons.submit;
   orderPassword_ = widgets::MakeOrderPasswordOption(
       this, owner_.ProgramFolder(), [this](const char* prompt) { return widgets::ConfirmTradePassword(this, owner_, prompt); });
 
@@ -318,6 +322,11 @@ platform::LRESULT CEntrustThirdMarket::WindowProc(uint32_t message, platform::WP
     return 0;
   }
   return platform::MessageWindow::WindowProc(message, wParam, lParam);
+}
+
+void CEntrustThirdMarket::keyPressEvent(QKeyEvent* event) {
+  if (orders::PressDefaultButton(event, submit_)) return;
+  CFramePage::keyPressEvent(event);
 }
 
 bool CEntrustThirdMarket::eventFilter(QObject* watched, QEvent* event) {

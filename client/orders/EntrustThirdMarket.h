@@ -26,8 +26,10 @@ class COrderFormGrid;
 class CShareholderCombo;
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 struct ThirdBoardMode {
   const char* title;
@@ -60,6 +62,9 @@ class CEntrustThirdMarket : public CFramePage {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Enter presses the default button "委托", whose checks move the focus
+  // on to the box still to fill, as on the buy page.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   bool TradeConfirmation() const { return mode_.tradeCode[0] == '1'; }
@@ -97,5 +102,6 @@ class CEntrustThirdMarket : public CFramePage {
     void Fill(orders::OrderDetails& details) const;
   } counterparty_;
   QCheckBox* orderPassword_;
+  QPushButton* submit_;
   orders::COrderTicket ticket_;
 };
