@@ -63,6 +63,12 @@ namespace {
 // empty mark.
 double CellValue(const std::string& text) { return text.size() > 1 ? std::atof(text.c_str() + 1) : 0; }
 
+std::vector<std::string> TextsOfRow(const CTable& table, int row) {
+  std::vector<std::string> texts;
+  table.GetRowText(row, texts);
+  return texts;
+}
+
 }  // namespace
 
 // The quote list on the demo market: it switches to another class, sorts
@@ -637,11 +643,7 @@ TEST_F(QuillonTest, F1InTheKLineViewListsTheChartsBarsARowEach) {
   ASSERT_NE(details, nullptr);
   CDetailTable& table = *details->GetTable();
   ASSERT_TRUE(platform::WaitUntil([&] { return table.GetRowCount() > 10; }, kWaitMs)) << table.GetRowCount();
-  const auto rowText = [&](int row) {
-    std::vector<std::string> texts;
-    table.GetRowText(row, texts);
-    return texts;
-  };
+  const auto rowText = [&](int row) { return TextsOfRow(table, row); };
   const int32_t today = frame->GetDirectory().GetMarket(stock.key.market)->GetHead().tradeDate;
   const auto datesRunUpToToday = [&] {
     std::string last;
@@ -689,11 +691,7 @@ TEST_F(QuillonTest, RankingFromTheMenuListsTheLowestOrderRatiosAndSignedFalls) {
            view->GetSumSort()->GetList(6)->GetRowCount() == 6 && view->GetSumSort()->GetList(7)->GetRowCount() == 6;
   };
   ASSERT_TRUE(platform::WaitUntil(filled, kWaitMs));
-  const auto valueText = [&](int list, int row) {
-    std::vector<std::string> texts;
-    view->GetSumSort()->GetList(list)->GetRowText(row, texts);
-    return texts.at(2);
-  };
+  const auto valueText = [&](int list, int row) { return TextsOfRow(*view->GetSumSort()->GetList(list), row).at(2); };
   // The value as drawn: the sign mark only picks the colour.
   const auto values = [&](int list) {
     std::vector<double> out;
