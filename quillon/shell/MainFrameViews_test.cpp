@@ -715,3 +715,47 @@ TEST_F(QuillonTest, RankingFromTheMenuListsTheLowestOrderRatiosAndSignedFalls) {
   EXPECT_GT(hollis::test::CountPixels(picture, column, scheme.FallColor(), hollis::test::kTextTolerance), 20);
   EXPECT_EQ(hollis::test::CountPixels(picture, column, scheme.RiseColor(), hollis::test::kTextTolerance), 0);
 }
+
+// 查看 → 综合排名 from a block of the quote list ranks that block: the
+// ranking's tab strip shows it, the site is asked for the block's lists
+// and they hold its members.
+TEST_F(QuillonTest, RankingFromABlockOfTheQuoteListRanksThatBlock) {
+  sim.KeepBodies();
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  const MarketDirectory& directory = frame->GetDirectory();
+  constexpr int kItem = 2;
+  int blocks = -1;
+  ASSERT_TRUE(platform::WaitUntil(
+      [&] {
+        for (int t = 0; t < directory.GetMarketCount(); ++t)
+          if (directory.GetMarketAt(t)->GetMarketId() == 128) blocks = t;
+        return blocks >= 0 && directory.GetMarketAt(blocks)->GetClassCount() > kItem;
+      },
+      kWaitMs));
+  ASSERT_EQ(Home()->SelectClass(blocks, kItem), 1);
+  const StockTable& block = *directory.GetMarketAt(blocks)->GetStockTableAt(kItem);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  ASSERT_TRUE(ChooseFromMenuBar(*frame, "查看", "综合排名"));
+  auto* view = dynamic_cast<CIntSortView*>(frame->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetSumSort()->GetTabs()->GetCurTab(), blocks);
+  const auto askedForTheBlock = [&] {
+    for (const auto& body : sim.Bodies(0))
+      if (body.size() == sizeof(RankRequest) && ReadAt<uint16_t>(body.data(), kPacketTypeOffset) == HQ_RANK_BLOCK &&
+          body[4] == 128 && body[5] == block.GetClassCode())
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(platform::WaitUntil(askedForTheBlock, kWaitMs));
+  CReportTable& risers = *view->GetSumSort()->GetList(0);
+  ASSERT_TRUE(platform::WaitUntil([&] { return risers.GetRowCount() > 0; }, kWaitMs));
+  for (int row = 0; row < risers.GetRowCount(); ++row) {
+    const std::string name = TextsOfRow(risers, row).at(0);
+    const auto member = [&](const StockEntry31& stock) {
+      return platform::AnsiToUtf8(std::string_view(stock.name, strnlen(stock.name, sizeof stock.name))) == name;
+    };
+    EXPECT_TRUE(std::any_of(block.GetStocks().begin(), block.GetStocks().end(), member)) << name;
+  }
+}
