@@ -29,7 +29,7 @@ TEST(RankValueText, FormatsEachKindOfList) {
     const char* text;
   };
   const Case cases[] = {
-      {0, 0.1234f, "+12.34%"}, {1, -0.05f, "-5.00%"}, {6, 0.0f, "  －  %"},
+      {0, 0.1234f, "+12.34%"}, {1, -0.05f, "--5.00%"}, {6, 0.0f, "  －  %"},
       {5, 1.5f, "+1.50"},      {5, 0.0f, "  －  "},   {8, 123456.0f, "12.35"},
   };
   for (const Case& c : cases) EXPECT_EQ(RankValueText(c.list, c.value), c.text) << c.list << " " << c.value;

@@ -12,7 +12,6 @@
 #include "quillon/quotes/ReportTable.h"
 #include "quillon/uikit/FontColor.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -41,15 +40,6 @@ std::string NameText(const StockEntry31& stock) {
   return platform::AnsiToUtf8(std::string_view(stock.name, strnlen(stock.name, sizeof(stock.name))));
 }
 
-// A value against 0 with two decimals: the sign mark, then the size, so a
-// fall shows one minus; the empty mark for 0.
-std::string SignedText(float value) {
-  if (value == 0.0f) return FormatSignedFloat(0.0f, 0.0f, 1.0f, 2);
-  char text[64];
-  std::snprintf(text, sizeof(text), "%c%.2f", value > 0 ? '+' : '-', std::fabs(static_cast<double>(value)));
-  return text;
-}
-
 }  // namespace
 
 std::string RankValueText(int list, float value) {
@@ -58,8 +48,10 @@ std::string RankValueText(int list, float value) {
     std::snprintf(text, sizeof(text), "%.2f", static_cast<double>(value) / 10000.0);
     return text;
   }
-  if (list == kVolumeRatioList) return SignedText(value);
-  return SignedText(value * 100.0f) + "%";
+  // The sign mark goes before the printed value, which keeps its own
+  // minus: the mark picks the colour and is not drawn, the minus is.
+  if (list == kVolumeRatioList) return FormatSignedFloat(value, 0.0f, 1.0f, 2);
+  return FormatSignedFloat(value * 100.0f, 0.0f, 1.0f, 2) + "%";
 }
 
 CSumSort::CSumSort(CObjectHost* owner, MainFrameServices& frame, const StockEntry31& stock, int rows)

@@ -11,6 +11,9 @@
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/settings/IniFile.h"
+#include "quillon/monitor/IntSortView.h"
+#include "quillon/monitor/SumSort.h"
+#include "quillon/objects/TabObj.h"
 #include "quillon/quotes/QuotationView.h"
 #include "quillon/shell/ViewKinds.h"
 
@@ -166,16 +169,16 @@ CBaseView* CFrameViews::OpenIndexIntraday(int indexKind) {
 void CFrameViews::OpenRanking(int tab, int item) {
   ViewRequest request;
   request.kind = kIntSortView;
-  if (CBaseView* view = OpenView(request)) view->SelectClass(tab, item);
+  auto* view = dynamic_cast<CIntSortView*>(OpenView(request));
+  // The ranking's own tab strip picks the class: it then shows it, and its
+  // refreshes (a block's above all) ask for that class.
+  if (view && view->GetSumSort()) view->GetSumSort()->GetTabs()->SelectFlat(tab, item);
 }
 
 void CFrameViews::OpenRankingForKey(std::uint8_t market, std::uint8_t classCode) {
   int marketPosition = -1, tablePosition = -1;
-  ViewRequest request;
-  request.kind = kIntSortView;
-  CBaseView* view = OpenView(request);
-  if (view && directory_.FindClassPosition(market, classCode, marketPosition, tablePosition))
-    view->SelectClass(marketPosition, tablePosition);
+  directory_.FindClassPosition(market, classCode, marketPosition, tablePosition);
+  OpenRanking(marketPosition, tablePosition);
 }
 
 void CFrameViews::ShowQuoteBoard(int) {

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <filesystem>
 
@@ -37,12 +38,14 @@
 #include "quillon/objects/F10ListTable.h"
 #include "quillon/objects/GridColProp.h"
 #include "quillon/objects/Text.h"
+#include "quillon/quotes/DetailTexts.h"
 #include "quillon/quotes/ReportTable.h"
 #include "quillon/shell/ViewKinds.h"
 #include "platform/qt/EventLoop.h"
 #include "quillon/shell/QmvUI.h"
 #include "platform/qt/Gdi.h"
 #include "quillon/techanalysis/DrawToolBar.h"
+#include "quillon/techanalysis/DetailSideView.h"
 #include "quillon/techanalysis/PDetailView.h"
 #include "quillon/techanalysis/PaintFile.h"
 #include "quillon/techanalysis/PaintTools.h"
@@ -62,6 +65,12 @@ namespace {
 // The value a signed cell stands for: its sign mark dropped; 0 for the
 // empty mark.
 double CellValue(const std::string& text) { return text.size() > 1 ? std::atof(text.c_str() + 1) : 0; }
+
+std::vector<std::string> TextsOfRow(const CTable& table, int row) {
+  std::vector<std::string> texts;
+  table.GetRowText(row, texts);
+  return texts;
+}
 
 }  // namespace
 
@@ -681,4 +690,140 @@ TEST_F(QuillonTest, NoticeMenuFillsTheBrowserAndCtrlMShowsAMark) {
   EXPECT_EQ(marks->GetTitleList()->count(), 5);
   EXPECT_TRUE(platform::WaitUntil(
       [&] { return marks->GetTextControl()->toPlainText().contains(QStringLiteral("演示资讯正文")); }, kWaitMs));
+}
+
+
+// F1 typed in a stock's K-line view opens the bar details of the chart's
+// period: a row a bar, each with its own date, the newest today's; the
+// day's pushes then change that row and add none.
+TEST_F(QuillonTest, F1InTheKLineViewListsTheChartsBarsARowEach) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  ASSERT_EQ(Home()->SelectClass(0, 1), 1);
+  const StockEntry31 stock = Home()->GetStockTable().GetStocks().front();
+  auto* chart = dynamic_cast<CTechAnaView*>(frame->OpenView(StockRequest(kTechAnaViewStock, -1, stock)));
+  ASSERT_NE(chart, nullptr);
+  ASSERT_TRUE(platform::WaitUntil([&] { return chart->GetPanel()->GetBarTotal() > 0; }, kWaitMs));
+  ASSERT_EQ(chart->GetPanel()->GetPeriod(), kBarDay);
+  QTest::keyClick(chart, Qt::Key_F1);
+  auto* details = dynamic_cast<CKLineTDetailView*>(frame->GetActiveView());
+  ASSERT_NE(details, nullptr);
+  CDetailTable& table = *details->GetTable();
+  ASSERT_TRUE(platform::WaitUntil([&] { return table.GetRowCount() > 10; }, kWaitMs)) << table.GetRowCount();
+  const auto rowText = [&](int row) { return TextsOfRow(table, row); };
+  const int32_t today = frame->GetDirectory().GetMarket(stock.key.market)->GetHead().tradeDate;
+  const auto datesRunUpToToday = [&] {
+    std::string last;
+    for (int row = 0; row < table.GetRowCount(); ++row) {
+      const std::string date = rowText(row).at(0);
+      if (date.size() != 8 || date <= last) return ::testing::AssertionFailure() << "row " << row << ": " << date;
+      last = date;
+    }
+    if (last != std::to_string(today)) return ::testing::AssertionFailure() << "newest " << last;
+    return ::testing::AssertionSuccess();
+  };
+
+  // The market moves on: today's row follows the stock's price.
+  sim.StepMarket();
+  ASSERT_TRUE(platform::WaitUntil([&] { return rowText(table.GetRowCount() - 1).at(0) == std::to_string(today); }, kWaitMs));
+  const int rows = table.GetRowCount();
+  const QuoteRecord129 before = frame->GetDirectory().GetQuote(stock.key);
+  sim.StepMarket();
+  ASSERT_TRUE(platform::WaitUntil([&] { return frame->GetDirectory().GetQuote(stock.key).volume > before.volume; }, kWaitMs));
+  const QuoteRecord129 now = frame->GetDirectory().GetQuote(stock.key);
+  EXPECT_TRUE(platform::WaitUntil(
+      [&] { return std::fabs(CellValue(rowText(table.GetRowCount() - 1).at(4)) - now.last) < 0.006; },
+      kWaitMs))
+      << rowText(table.GetRowCount() - 1).at(4) << " for " << now.last;
+  EXPECT_EQ(table.GetRowCount(), rows);
+  EXPECT_TRUE(datesRunUpToToday());
+  hollis::test::SaveScreenshot(frame->grab().toImage(), "kline_bar_details.png");
+}
+
+// 查看 → 综合排名 over the A shares while the day is under way: the bottom
+// order-ratio list holds the lowest ratios, lowest first and below every
+// one of the top list, drawn in the fall colour; falls show their minus.
+TEST_F(QuillonTest, RankingFromTheMenuListsTheLowestOrderRatiosAndSignedFalls) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  for (int i = 0; i < 10; ++i) sim.StepMarket();
+  ASSERT_EQ(Home()->SelectClass(0, 1), 1);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  ASSERT_TRUE(ChooseFromMenuBar(*frame, "查看", "综合排名"));
+  CIntSortView* view = nullptr;
+  const auto filled = [&] {
+    view = dynamic_cast<CIntSortView*>(frame->GetActiveView());
+    return view && view->GetSumSort()->GetList(1)->GetRowCount() > 0 &&
+           view->GetSumSort()->GetList(6)->GetRowCount() == 6 && view->GetSumSort()->GetList(7)->GetRowCount() == 6;
+  };
+  ASSERT_TRUE(platform::WaitUntil(filled, kWaitMs));
+  const auto valueText = [&](int list, int row) { return TextsOfRow(*view->GetSumSort()->GetList(list), row).at(2); };
+  // The value as drawn: the sign mark only picks the colour.
+  const auto values = [&](int list) {
+    std::vector<double> out;
+    for (int row = 0; row < view->GetSumSort()->GetList(list)->GetRowCount(); ++row) out.push_back(CellValue(valueText(list, row)));
+    return out;
+  };
+  const std::vector<double> top = values(6), bottom = values(7), falls = values(1);
+  EXPECT_TRUE(std::is_sorted(top.rbegin(), top.rend()));
+  EXPECT_TRUE(std::is_sorted(bottom.begin(), bottom.end())) << valueText(7, 0) << " " << valueText(7, 5);
+  EXPECT_LT(bottom.back(), top.back()) << valueText(7, 5) << " against " << valueText(6, 5);
+  ASSERT_LT(falls.front(), 0) << valueText(1, 0);
+  EXPECT_TRUE(std::is_sorted(falls.begin(), falls.end()));
+
+  ASSERT_LT(bottom.back(), 0);
+  const QImage picture = view->grab().toImage();
+  hollis::test::SaveScreenshot(picture, "ranking_order_ratios.png");
+  const CReportTable& list = *view->GetSumSort()->GetList(7);
+  const RECT column{list.GetColumn(2)->m_rect.left, list.GetCellRect().top, list.GetColumn(2)->m_rect.right,
+                    list.GetCellRect().bottom};
+  CFontColor& scheme = view->GetScheme();
+  EXPECT_GT(hollis::test::CountPixels(picture, column, scheme.FallColor(), hollis::test::kTextTolerance), 20);
+  EXPECT_EQ(hollis::test::CountPixels(picture, column, scheme.RiseColor(), hollis::test::kTextTolerance), 0);
+}
+
+// 查看 → 综合排名 from a block of the quote list ranks that block: the
+// ranking's tab strip shows it, the site is asked for the block's lists
+// and they hold its members.
+TEST_F(QuillonTest, RankingFromABlockOfTheQuoteListRanksThatBlock) {
+  sim.KeepBodies();
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  const MarketDirectory& directory = frame->GetDirectory();
+  constexpr int kItem = 2;
+  int blocks = -1;
+  ASSERT_TRUE(platform::WaitUntil(
+      [&] {
+        for (int t = 0; t < directory.GetMarketCount(); ++t)
+          if (directory.GetMarketAt(t)->GetMarketId() == 128) blocks = t;
+        return blocks >= 0 && directory.GetMarketAt(blocks)->GetClassCount() > kItem;
+      },
+      kWaitMs));
+  ASSERT_EQ(Home()->SelectClass(blocks, kItem), 1);
+  const StockTable& block = *directory.GetMarketAt(blocks)->GetStockTableAt(kItem);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  ASSERT_TRUE(ChooseFromMenuBar(*frame, "查看", "综合排名"));
+  auto* view = dynamic_cast<CIntSortView*>(frame->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetSumSort()->GetTabs()->GetCurTab(), blocks);
+  const auto askedForTheBlock = [&] {
+    for (const auto& body : sim.Bodies(0))
+      if (body.size() == sizeof(RankRequest) && ReadAt<uint16_t>(body.data(), kPacketTypeOffset) == HQ_RANK_BLOCK &&
+          body[4] == 128 && body[5] == block.GetClassCode())
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(platform::WaitUntil(askedForTheBlock, kWaitMs));
+  CReportTable& risers = *view->GetSumSort()->GetList(0);
+  ASSERT_TRUE(platform::WaitUntil([&] { return risers.GetRowCount() > 0; }, kWaitMs));
+  for (int row = 0; row < risers.GetRowCount(); ++row) {
+    const std::string name = TextsOfRow(risers, row).at(0);
+    const auto member = [&](const StockEntry31& stock) {
+      return platform::AnsiToUtf8(std::string_view(stock.name, strnlen(stock.name, sizeof stock.name))) == name;
+    };
+    EXPECT_TRUE(std::any_of(block.GetStocks().begin(), block.GetStocks().end(), member)) << name;
+  }
 }

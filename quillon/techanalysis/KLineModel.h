@@ -104,7 +104,10 @@ class CKLineModel {
   // The information index of the days a K-line reply covered (and ten
   // bars past them).
   std::vector<std::uint8_t> BuildInfoIndexRequest(std::uint8_t vendor, const KLineReplyTaken& reply) const;
+  // The last older-bars request sent.
   const KLineRequest29& GetLastRequest() const { return lastRequest_; }
+  // The current K-line request: the stock, the period and the bars asked.
+  const KLineRequest29& GetRequest() const { return request_; }
   int GetBarsHeld() const { return barsHeld_; }
   // The information kind the chart asks for and marks on its bars.
   static constexpr std::uint8_t kInfoKind = 1;

@@ -693,7 +693,7 @@ bool CTechAnaView::HandleKey(unsigned key, unsigned flags) {
       // The bar-trade view takes the panel's K-line request: stock and period.
       if (auto* detail = dynamic_cast<CKLineTDetailView*>(open(kKLineTDetailView, -1, false)))
         if (auto* table = dynamic_cast<CKLineDetailTable*>(detail->GetTable()); table && panel_) {
-          const std::vector<uint8_t> request = RequestBytes(panel_->GetLastRequest());
+          const std::vector<uint8_t> request = RequestBytes(panel_->GetKLineRequest());
           table->SetBar(request.data(), request.size());
         }
       return true;
@@ -701,7 +701,7 @@ bool CTechAnaView::HandleKey(unsigned key, unsigned flags) {
       // The price distribution counts the panel's bars.
       if (auto* detail = dynamic_cast<CDetailSideView*>(open(kKLinePDetailView, -1, false)))
         if (auto* table = dynamic_cast<CKLinePriceDetailTable*>(detail->GetTable()); table && panel_) {
-          const std::vector<uint8_t> request = RequestBytes(panel_->GetLastRequest());
+          const std::vector<uint8_t> request = RequestBytes(panel_->GetKLineRequest());
           table->SetBar(request.data(), request.size());
         }
       return true;

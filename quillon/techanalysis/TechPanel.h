@@ -172,7 +172,8 @@ class CTechPanel : public CBaseObject {
   const CKLineIndicatorSet& GetIndicators() const { return indicators_; }
   const std::vector<std::string>& GetUsedNames() const { return indicators_.GetUsedNames(); }
   const std::vector<std::string>& GetCommonNames() const { return indicators_.GetCommonNames(); }
-  const KLineRequest29& GetLastRequest() const { return model_.GetLastRequest(); }
+  // The current K-line request, which the bar detail tables are handed.
+  const KLineRequest29& GetKLineRequest() const { return model_.GetRequest(); }
   uint8_t GetPeriod() const { return model_.GetPeriod(); }
   int GetBarTotal() const { return viewport_.barTotal; }
   int GetBarsHeld() const { return model_.GetBarsHeld(); }
