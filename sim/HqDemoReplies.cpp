@@ -150,19 +150,11 @@ RankQuote DemoRankQuote(const DemoMarket& market, const StockEntry31& stock, con
   r.low = q.low;
   r.volume = q.volume;
   r.amount = q.amount;
-  if (stock.key.classCode == 0) {
-    // An index has no order book: its layout carries the bid and ask
-    // totals of its stocks in the place of the second bid level.
-    DemoMarket::Breadth breadth;
-    std::memcpy(&breadth, reinterpret_cast<const uint8_t*>(&q) + kIndexQuoteExtraOffset, sizeof(breadth));
-    r.bidVolume = breadth.bidVolume;
-    r.askVolume = breadth.askVolume;
-  } else {
-    for (int level = 0; level < 5; ++level) {
-      r.bidVolume += q.bid[level].volume;
-      r.askVolume += q.ask[level].volume;
-    }
-  }
+  // An index has no order book: its layout carries the bid and ask totals
+  // of its stocks in the place of the second bid level.
+  const DemoMarket::BookTotals book = DemoMarket::GetBookTotals(stock, q);
+  r.bidVolume = book.bid;
+  r.askVolume = book.ask;
   const int minutes = std::max(market.GetMinuteIndex(), 0) + 1;
   r.volumeBase = stock.volumeRefer * static_cast<float>(minutes);
   std::vector<MinuteRecord28> day;

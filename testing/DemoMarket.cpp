@@ -474,30 +474,41 @@ MinuteRecord28 MinuteOfQuote(const StockEntry31& stock, const QuoteRecord129& q)
   m.price = q.last > 0 ? q.last : stock.prevClose;
   m.volume = q.volume;
   m.amount = q.amount;
+  const DemoMarket::BookTotals book = DemoMarket::GetBookTotals(stock, q);
+  m.bidVolume = book.bid;
+  m.askVolume = book.ask;
   if (stock.key.classCode == 0) {
-    DemoMarket::Breadth breadth;
-    std::memcpy(&breadth, reinterpret_cast<const uint8_t*>(&q) + kIndexQuoteExtraOffset, sizeof(breadth));
-    m.bidVolume = breadth.bidVolume;
-    m.askVolume = breadth.askVolume;
+    const DemoMarket::Breadth breadth = DemoMarket::ReadBreadth(q);
     m.extra20.counts.first = static_cast<int16_t>(breadth.advancing);
     m.extra20.counts.second = static_cast<int16_t>(breadth.declining);
     m.extra24.indexValue = breadth.meanChange;
     return m;
   }
-  float bid = 0;
-  float ask = 0;
-  for (int level = 0; level < 5; ++level) {
-    bid += q.bid[level].volume;
-    ask += q.ask[level].volume;
-  }
-  m.bidVolume = bid;
-  m.askVolume = ask;
   m.extra20.value = q.buyVolume;
   m.extra24.value = q.tradeCount;
   return m;
 }
 
 }  // namespace
+
+DemoMarket::Breadth DemoMarket::ReadBreadth(const QuoteRecord129& quote) {
+  Breadth breadth;
+  std::memcpy(&breadth, reinterpret_cast<const uint8_t*>(&quote) + kIndexQuoteExtraOffset, sizeof(breadth));
+  return breadth;
+}
+
+DemoMarket::BookTotals DemoMarket::GetBookTotals(const StockEntry31& stock, const QuoteRecord129& quote) {
+  if (stock.key.classCode == 0) {
+    const Breadth breadth = ReadBreadth(quote);
+    return {breadth.bidVolume, breadth.askVolume};
+  }
+  BookTotals book;
+  for (int level = 0; level < 5; ++level) {
+    book.bid += quote.bid[level].volume;
+    book.ask += quote.ask[level].volume;
+  }
+  return book;
+}
 
 // A market that goes on moving after the close rewrites its last minute,
 // which stays the current one.

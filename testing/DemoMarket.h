@@ -49,6 +49,15 @@ class DemoMarket {
   };
 #pragma pack(pop)
   static_assert(sizeof(Breadth) == 24);
+  // The breadth an index's quote carries in its layout.
+  static Breadth ReadBreadth(const QuoteRecord129& quote);
+  // The bid and ask totals a quote shows: an index's are its stocks', a
+  // stock's are the sums of its five levels.
+  struct BookTotals {
+    float bid = 0;
+    float ask = 0;
+  };
+  static BookTotals GetBookTotals(const StockEntry31& stock, const QuoteRecord129& quote);
 
   explicit DemoMarket(uint64_t seed = kDefaultSeed, int32_t tradeDate = kDefaultTradeDate);
 

@@ -156,43 +156,20 @@ TEST(OrderQueryPage, PartsShowOnceCompleteTheHeaderDoesNotSortAndACancelMarksIts
 // the Chinese way, as every date of the client, not in the desktop's
 // language.
 TEST(OrderQueryPage, TheExportDialogWritesItsFileTimesInChinese) {
-  constexpr int kWaitMs = 5000;
   hollis::test::ChineseLocale chinese;
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  const QString name = QStringLiteral("旧委托.xlsx");
-  QFile old(folder.filePath(name));
-  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-  ASSERT_TRUE(old.setFileTime(QDateTime(QDate(2026, 12, 9), QTime(9, 30)), QFileDevice::FileModificationTime));
-  old.close();
-
+  QString proposed;
+  hollis::test::DatedFileDialogWatch watch(QStringLiteral("旧委托.xlsx"), [&](QFileDialog& dialog) {
+    proposed = QFileInfo(dialog.selectedFiles().value(0)).fileName();
+  });
+  ASSERT_TRUE(watch.Made());
   FakeOwner owner({Account("A100000001", '1', "演示客户", 1)});
   CEntrustList page(owner, nullptr, 120000);
   page.resize(700, 300);
   page.show();
-  // While the dialog runs: it lists the folder, the time is read, and the
-  // dialog is cancelled (also when the time never shows).
-  QString shown, proposed;
-  bool moved = false;
-  QElapsedTimer waited;
-  waited.start();
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr) return;
-    if (!moved) {
-      proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
-      dialog->setDirectory(folder.path());
-    }
-    moved = true;
-    shown = hollis::test::ShownModifiedTime(*dialog, name);
-    if (!shown.isEmpty() || waited.elapsed() > kWaitMs) dialog->reject();
-  });
-  poll.start(10);
   QTest::mouseClick(platform::FindControl(&page, CRequestPage::kExportButtonId), Qt::LeftButton);
-  EXPECT_TRUE(moved);
+  EXPECT_TRUE(watch.Seen());
   EXPECT_EQ(proposed.toStdString(), queries::ProposedWorkbookName(CEntrustList::kExportTitle));
-  EXPECT_EQ(shown.toStdString(), "2026/12/9 09:30");
+  EXPECT_EQ(watch.shown.toStdString(), "2026/12/9 09:30");
 }
 
 TEST(OrderQueryPage, InSkinModeThePageStandsOnTheChromeColour) {

@@ -7,8 +7,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,7 +14,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -264,41 +261,19 @@ TEST_F(QuillonTest, TheWizardsFormulaRowsFollowTheFormulaManager) {
 // Chinese as every other text of the program, and writing the times of the
 // files it lists the Chinese way, not in the desktop's language.
 TEST_F(QuillonTest, SavePictureNamesItsFileTypeAndFileTimesInChinese) {
-  constexpr int kWaitMs = 5000;
   hollis::test::ChineseLocale chinese;
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  const QString name = QStringLiteral("旧图.bmp");
-  QFile old(folder.filePath(name));
-  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-  ASSERT_TRUE(old.setFileTime(QDateTime(QDate(2026, 12, 9), QTime(9, 30)), QFileDevice::FileModificationTime));
-  old.close();
+  QStringList filters;
+  hollis::test::DatedFileDialogWatch watch(QStringLiteral("旧图.bmp"),
+                                           [&](QFileDialog& dialog) { filters = dialog.nameFilters(); });
+  ASSERT_TRUE(watch.Made());
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
   ASSERT_TRUE(WaitForQuotes());
   frame->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-  // While the dialog runs: it lists the folder, the time is read, and the
-  // dialog is cancelled (also when the time never shows).
-  QStringList filters;
-  QString shown;
-  QElapsedTimer waited;
-  waited.start();
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    if (filters.isEmpty()) {
-      filters = dialog->nameFilters();
-      dialog->setDirectory(folder.path());
-    }
-    shown = hollis::test::ShownModifiedTime(*dialog, name);
-    if (!shown.isEmpty() || waited.elapsed() > kWaitMs) dialog->reject();
-  });
-  poll.start(10);
   QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_EQ(filters, QStringList{QString::fromUtf8("位图文件 (*.bmp)")});
-  EXPECT_EQ(shown.toStdString(), "2026/12/9 09:30");
+  EXPECT_EQ(watch.shown.toStdString(), "2026/12/9 09:30");
 }
 
 // The program started on the demo site with the hooks answering for the
