@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "client/orders/ThirdBoardOrder.h"
 #include "common/BridgeRecords.h"
 #include "common/ClientKeyContainer.h"
 #include "common/Package.h"
@@ -165,14 +166,42 @@ class Gateway {
     return answers.back();
   }
 
+  // The answer to a request of the order pages' own functions (the third
+  // board's among them).
+  Bytes AskOrderPage(const Bytes& request) { return jysim::OrderAnswerFor(request, customer_, nextOrderNumber_); }
+
   Bytes Login() const { return jysim::LoginAnswerFor(Request(kTradeLogin), customer_); }
   const jysim::DemoCustomer& Customer() const { return customer_; }
 
  private:
+  int nextOrderNumber_ = 1;
   jysim::DemoCustomer customer_;
   jysim::DemoLedger ledger_{customer_, 20240105};
   jysim::DemoFundBook funds_{customer_, 20240105};
 };
+
+// The third board's pages: its queries, an order taken and an order
+// refused for want of the counterparty's seat and agreement number.
+void AddThirdBoardSeeds(Corpus& corpus, Gateway& gateway) {
+  for (const auto& [what, function] : {std::pair{"intention-quotes", kTradeIntentionQuotes},
+                                       {"list", kTradeThirdBoardList}, {"price", kTradeThirdBoardPrice},
+                                       {"largest", kTradeThirdBoardMax}}) {
+    corpus.Add("ThirdBoardAnswers_fuzz", what, gateway.AskOrderPage(gateway.Request(function, "430001")));
+  }
+  orders::ThirdBoardOrder order;
+  order.fundAccount = gateway.Customer().fundAccount;
+  order.shareholderCode = gateway.Customer().shanghaiCode;
+  order.code = "430001";
+  order.tradeCode = "0B";
+  order.price = 3.5;
+  order.quantity = 1000;
+  for (const auto& [what, tradeCode] : {std::pair{"order", "0B"}, {"refused", "1B"}}) {
+    order.tradeCode = tradeCode;
+    const auto request = orders::BuildThirdBoardOrder(order, nullptr);
+    if (!request) std::exit(1);
+    corpus.Add("ThirdBoardAnswers_fuzz", what, gateway.AskOrderPage(*request));
+  }
+}
 
 void AddTradeSeeds(Corpus& corpus) {
   Gateway gateway;
@@ -198,6 +227,7 @@ void AddTradeSeeds(Corpus& corpus) {
   }
   corpus.Add("QueryAnswers_fuzz", "orders", orders);
   corpus.Add("QueryAnswers_fuzz", "login", login);
+  AddThirdBoardSeeds(corpus, gateway);
 
   const std::string& account = gateway.Customer().fundAccount;
   corpus.Add("FundAnswers_fuzz", "fund-info", fund(trade::FundAccountRequest(kTradeFundInfo, account)));

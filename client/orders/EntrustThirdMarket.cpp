@@ -21,6 +21,7 @@
 #include "client/orders/PositionRecords.h"
 #include "client/orders/ShareholderCombo.h"
 #include "client/orders/ThirdBoardOrder.h"
+#include "client/orders/ThirdBoardRows.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/CodeTables.h"
 #include "client/shell/SkinColours.h"
@@ -37,7 +38,6 @@ namespace {
 
 // The market character of the third board's requests.
 constexpr char kThirdBoardMarket = '6';
-constexpr size_t kPriceRowSize = sizeof(trade::ThirdBoardPriceRow);
 
 template <size_t N>
 std::string RowText(const char (&field)[N]) {
@@ -138,9 +138,7 @@ void CEntrustThirdMarket::FillCodeList() {
   const QSignalBlocker block(code_);
   code_->clear();
   for (size_t i = 0; i < table.GetSize(); ++i) {
-    const trade::ThirdBoardCodeRow row = CodeRow(table, i);
-    const std::string line = RowText(row.code) + " " + platform::AnsiToUtf8(RowText(row.name));
-    code_->addItem(QString::fromStdString(line));
+    code_->addItem(QString::fromStdString(orders::ThirdBoardCodeLine(CodeRow(table, i))));
   }
   code_->setCurrentIndex(-1);
 }
@@ -166,7 +164,7 @@ void CEntrustThirdMarket::OnCodeEdited() {
   typed = typed.substr(0, typed.find_first_not_of("0123456789"));
   int found = -1;
   for (size_t i = 0; i < table.GetSize(); ++i) {
-    if (RowText(CodeRow(table, i).code) == typed) found = static_cast<int>(i);
+    if (orders::ThirdBoardCode(CodeRow(table, i)) == typed) found = static_cast<int>(i);
   }
   if (found < 0) return;
   code_->setCurrentIndex(found);
@@ -289,11 +287,8 @@ void CEntrustThirdMarket::OnQueryRows(const TradeAnswer& answer) {
     return;
   }
   if (function == kTradeThirdBoardPrice) {
-    // Every row is read inside the answer; the last one stays.
-    for (uint32_t i = 0; i < answer.RowCount(kPriceRowSize); ++i) {
-      const auto row = trade::RowAt<trade::ThirdBoardPriceRow>(answer.Row(i, kPriceRowSize), 0);
-      const double price = row->price < 0.000001 ? row->reference : row->price;
-      price_->setText(QString::fromStdString(platform::Printf("%.2f", price)));
+    if (const auto price = orders::ThirdBoardPrice(answer)) {
+      price_->setText(QString::fromStdString(platform::Printf("%.2f", *price)));
     }
     QueryMaxQuantity();
     return;

@@ -3,43 +3,15 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include <cstring>
-#include <string>
-#include <vector>
-
+#include "client/orders/ThirdBoardRows.h"
 #include "client/shell/LoginResult.h"
 #include "client/widgets/SortReportListCtrl.h"
-#include "common/trade/AnswerRows.h"
 #include "common/trade/FieldText.h"
 #include "common/trade/FundRows.h"
 #include "platform/CodePage.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/WidgetKit.h"
-
-namespace {
-
-constexpr const char* kColumns[] = {"意向申报序号", "证券代码", "意向申报数量", "意向申报价格", "买卖类别",
-                                    "意向交易单元代码", "意向流水号", "用户代码", "用户名称", "联系方式",
-                                    "申报时间", "自动约定号", "备用字段", "记录状态", "委托日期",
-                                    "备用标志", ""};
-
-// A field of the row as a cell: its text up to the NUL, in UTF-8.
-template <size_t N>
-std::string Cell(const char (&field)[N]) {
-  return platform::AnsiToUtf8(std::string(trade::FieldView(field)));
-}
-
-// The cells of a row in column order; the last column stays empty.
-std::vector<std::string> Cells(const trade::IntentionQuoteRow& row) {
-  return {Cell(row.quoteNumber), Cell(row.code),         Cell(row.quantity),        Cell(row.price),
-          Cell(row.side),        Cell(row.tradingUnit),  Cell(row.serialNumber),    Cell(row.userCode),
-          Cell(row.userName),    Cell(row.contact),      Cell(row.time),            Cell(row.agreementNumber),
-          Cell(row.spare),       Cell(row.state),        Cell(row.date),            Cell(row.spareFlag),
-          ""};
-}
-
-}  // namespace
 
 CIntentionQuotes::CIntentionQuotes(CPageServices& owner, QWidget* parent)
     : CFramePage(parent), owner_(owner), list_(new CSortReportListCtrl(this)) {
@@ -59,7 +31,7 @@ void CIntentionQuotes::Refresh() {
   const std::string& fundAccount = owner_.LoginResult().State().fundAccount;
   trade::PutFieldText(request.fundAccount, fundAccount);
   owner_.SendTradeRequest(request, GetHandle());
-  list_->ResetColumns(kColumns, Qt::AlignRight);
+  list_->ResetColumns(orders::kIntentionQuoteTitles, Qt::AlignRight);
   list_->AutoSizeColumns();
 }
 
@@ -71,7 +43,7 @@ void CIntentionQuotes::OnAnswer() {
     return;
   }
   for (const trade::IntentionQuoteRow& row : trade::AnswerRowsOf<trade::IntentionQuoteRow>(answer)) {
-    list_->AddRow(Cells(row));
+    list_->AddRow(orders::IntentionQuoteCells(row));
   }
   list_->AutoSizeColumns();
 }

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QPointer>
 #include <QWidget>
 
 #include "client/session/KeyContainer.h"
@@ -37,6 +36,8 @@ constexpr char kImClientProgram[] = "lanyao/UcStar.exe";
 constexpr char kSeveralClientsText[] = "你正在打开一个新的交易程序，离开的时候别忘了与其他的交易程序一起退出!";
 constexpr char kTooManyFailuresText[] = "登录错误次数太多，必须关掉所有交易程序，重新登录！";
 constexpr char kTooManyFailuresCaption[] = "登录提示";
+// Posted by the failed-login watcher to the application's own window.
+constexpr uint32_t WM_FAILED_LOGIN_EVENT = WM_USER + 1;
 
 uint32_t TickCount() {
   using namespace std::chrono;
@@ -163,12 +164,11 @@ void CClientApp::StartFailedLoginWatcher() {
   const bool first = CInstanceChannel::FindEarlierInstance(stateFolder_, InstanceRole::kLogin).empty() &&
                      CInstanceChannel::FindEarlierInstance(stateFolder_, InstanceRole::kFrame).empty();
   failedLogins_.Open(stateFolder_.empty() ? nullptr : &stateFolder_, first);
-  QPointer<CClientApp> self(this);
-  shell::StartEventWatcher(failedLogins_.EventName(), [self] {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [self] {
-      if (self) self->OnFailedLoginEvent();
-    }, Qt::QueuedConnection);
-  });
+  // The watcher's thread only posts to this object's handle: the message is
+  // dropped when the object is gone before it arrives.
+  const platform::HWND window = GetHandle();
+  shell::StartEventWatcher(failedLogins_.EventName(),
+                           [window] { platform::PostMessage(window, WM_FAILED_LOGIN_EVENT, 0, 0); });
 }
 
 // Every client still at its login dialog ends; a client past it goes on.
@@ -196,6 +196,14 @@ bool CClientApp::RunMainWindow() {
   frame_->show();
   platform::StartProgram(programFolder_ + "/" + kUpdaterProgramName, {"-auto"});
   return true;
+}
+
+platform::LRESULT CClientApp::WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
+  if (message == WM_FAILED_LOGIN_EVENT) {
+    OnFailedLoginEvent();
+    return 0;
+  }
+  return platform::MessageWindow::WindowProc(message, wParam, lParam);
 }
 
 bool CClientApp::eventFilter(QObject* watched, QEvent* event) {

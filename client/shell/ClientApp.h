@@ -22,6 +22,7 @@
 #include "client/shell/SiteLists.h"
 #include "client/shell/StartArguments.h"
 #include "common/ClientKeyContainer.h"
+#include "platform/qt/MessageWindow.h"
 
 class QWidget;
 
@@ -30,7 +31,9 @@ inline constexpr char kTradeServerIniFileName[] = "QmvTServer.ini";
 inline constexpr char kUpdaterProgramName[] = "岚曜自动升级.exe";
 inline constexpr int kDefaultTradeServerPort = 8001;
 
-class CClientApp : public QObject, public CInstanceChannelOwner {
+// Its message window receives what the failed-login watcher posts from
+// its own thread.
+class CClientApp : public QObject, public platform::MessageWindow, public CInstanceChannelOwner {
   Q_OBJECT
 
  public:
@@ -72,6 +75,7 @@ class CClientApp : public QObject, public CInstanceChannelOwner {
  protected:
   // Keeps the time of the last keyboard or mouse input for the idle lock.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override;
 
  private:
   bool OnInstanceClose() override;

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <mutex>
 
@@ -107,12 +108,57 @@ LRESULT SendMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam)
   return target ? target->WindowProc(message, wParam, lParam) : 0;
 }
 
-bool PostMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-  if (!MessageWindow::FromHandle(window) || !QCoreApplication::instance()) return false;
+namespace {
+
+// Posted messages wait in this queue, in the order they were posted, until
+// the user-interface thread delivers them. The queue's lock hands each one
+// over from the posting thread, so everything that thread wrote before it
+// posted is seen by the handler; the call queued to the event loop only
+// wakes the delivery and carries nothing of its own.
+struct PostedMessage {
+  HWND window;
+  uint32_t message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+struct PostQueue {
+  std::mutex mutex;
+  std::deque<PostedMessage> messages;
+};
+
+PostQueue& ThePostQueue() {
+  static PostQueue queue;
+  return queue;
+}
+
+// One wake-up is queued for each message, so each delivers the oldest.
+void DeliverPosted() {
+  PostQueue& queue = ThePostQueue();
+  PostedMessage next;
+  {
+    std::lock_guard lock(queue.mutex);
+    if (queue.messages.empty()) return;
+    next = queue.messages.front();
+    queue.messages.pop_front();
+  }
   // The handle is looked up again at delivery: the window may be gone.
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(), [=] { SendMessage(window, message, wParam, lParam); },
-      Qt::QueuedConnection);
+  SendMessage(next.window, next.message, next.wParam, next.lParam);
+}
+
+}  // namespace
+
+bool PostMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (!MessageWindow::FromHandle(window)) return false;
+  PostQueue& queue = ThePostQueue();
+  std::lock_guard lock(queue.mutex);
+  QCoreApplication* application = QCoreApplication::instance();
+  if (!application) return false;
+  queue.messages.push_back({window, message, wParam, lParam});
+  // Queued under the lock, which the delivery takes after it: the poster
+  // is done with the wake-up before the user-interface thread frees it.
+  // A lambda without captures, so the wake-up holds nothing to read.
+  QMetaObject::invokeMethod(application, [] { DeliverPosted(); }, Qt::QueuedConnection);
   return true;
 }
 

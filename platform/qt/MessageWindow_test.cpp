@@ -61,6 +61,35 @@ TEST(MessageWindow, SendIsSynchronousAndPostWaitsForTheLoop) {
   EXPECT_EQ(window.messages[2], WM_USER + 3);
 }
 
+// A worker that keeps posting while the loop delivers: every message
+// arrives once, in order, with the values the worker wrote before posting
+// it (what a ThreadSanitizer build checks).
+TEST(MessageWindow, PostsOfARunningWorkerArriveInOrder) {
+  constexpr int kPosts = 200;
+  std::vector<platform::WPARAM> written(kPosts);
+  std::vector<platform::WPARAM> seen;
+  struct Reader : Recorder {
+    std::vector<platform::WPARAM>* written;
+    std::vector<platform::WPARAM>* seen;
+    platform::LRESULT WindowProc(uint32_t, platform::WPARAM wParam, platform::LPARAM) override {
+      seen->push_back((*written)[wParam]);
+      return 0;
+    }
+  } reader;
+  reader.written = &written;
+  reader.seen = &seen;
+  std::thread worker([&] {
+    for (int i = 0; i < kPosts; ++i) {
+      written[static_cast<size_t>(i)] = static_cast<platform::WPARAM>(i + 1);
+      platform::PostMessage(reader.GetHandle(), WM_USER, static_cast<platform::WPARAM>(i), 0);
+    }
+  });
+  const bool all = platform::WaitUntil([&] { return seen.size() == kPosts; }, 10000);
+  worker.join();
+  ASSERT_TRUE(all);
+  for (int i = 0; i < kPosts; ++i) EXPECT_EQ(seen[static_cast<size_t>(i)], static_cast<platform::WPARAM>(i + 1));
+}
+
 TEST(MessageWindow, MessagesToMissingWindowsAreDropped) {
   auto window = std::make_unique<Recorder>();
   const platform::HWND handle = window->GetHandle();
