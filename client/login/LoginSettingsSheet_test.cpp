@@ -145,6 +145,16 @@ TEST_F(SettingsSheetTest, TheQuoteSiteButtonStoresThePickAtOnce) {
   EXPECT_EQ(Dword("Software\\Hollis\\HqSvr", "CurrentSel"), 1u) << "cancelling keeps the choice";
 }
 
+// With no quote site set, a click on the button says why instead of
+// doing nothing.
+TEST_F(SettingsSheetTest, TheQuoteSiteButtonWithNoSiteSaysWhy) {
+  QWidget* page = Sheet().findChild<QTabWidget*>()->widget(1);
+  platform::ScriptedMessageBoxes boxes({platform::IDOK});
+  QTest::mouseClick(Control<QPushButton>(page, 1208), Qt::LeftButton);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "没有可选的行情站点：岚曜行情还没有设置行情站点。");
+}
+
 TEST_F(SettingsSheetTest, PresetAccountsAreAddedAndTheLastRemovalLeavesNoSelection) {
   values.accounts = {0, {{"800100000001", 0}}};
   QWidget* page = Sheet().findChild<QTabWidget*>()->widget(0);

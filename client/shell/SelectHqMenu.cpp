@@ -27,7 +27,10 @@ bool ChooseQuoteSite(QWidget* parent) {
   AnalysisQuoteSites sites;
   AnalysisQuoteSite current;
   ReadAnalysisQuoteSite(sites, current);
-  if (sites.sites.empty()) return false;
+  if (sites.sites.empty()) {
+    ReportNoQuoteSites(parent);
+    return false;
+  }
   const int index = PickQuoteSiteFromMenu(sites, parent);
   return index >= 0 && SaveQuoteSite(sites, index);
 }
