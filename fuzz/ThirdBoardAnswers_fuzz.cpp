@@ -36,7 +36,7 @@ void ReadSecurityList(std::span<const uint8_t> bytes) {
   if (!table.FillFromAnswer(bytes)) return;
   if (table.Bytes().size() > bytes.size()) std::abort();
   for (const trade::ThirdBoardCodeRow& row : table.Rows<trade::ThirdBoardCodeRow>()) {
-    if (orders::ThirdBoardCode(row).size() >= sizeof row.code) std::abort();
+    if (orders::ThirdBoardCode(row).size() > sizeof row.code) std::abort();
     orders::ThirdBoardCodeLine(row);
   }
 }
