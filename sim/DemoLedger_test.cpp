@@ -279,7 +279,8 @@ TEST(DemoLedger, ThirdBoardOrdersAreBookedAndCancelledLikeTheOthers) {
     SCOPED_TRACE(c.name);
     jysim::DemoLedger ledger(kCustomer, 20260105);
     const double available = ledger.Available();
-    const trade::PositionRow* held = Holding(ledger.Positions(), "430083");
+    const std::vector<trade::PositionRow> positions = ledger.Positions();
+    const trade::PositionRow* held = Holding(positions, "430083");
     ASSERT_NE(held, nullptr);
     const int32_t sellable = held->available;
     ASSERT_EQ(sellable, 3000);
