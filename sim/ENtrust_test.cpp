@@ -15,9 +15,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <cstring>
@@ -469,21 +469,21 @@ TEST_F(BuyPageTest, ARefusalIsShownAsPlainTextInABoxThatFitsTheScreen) {
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
       auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      QLabel* label = nullptr;
-      for (QLabel* child : box ? box->findChildren<QLabel*>() : QList<QLabel*>()) {
-        if (child->text() == text) label = child;
+      QTextEdit* shown = nullptr;
+      for (QTextEdit* child : box ? box->findChildren<QTextEdit*>() : QList<QTextEdit*>()) {
+        if (child->toPlainText() == text) shown = child;
       }
-      if (!label) return;  // not yet the box: the wait for the answer
+      if (!shown) return;  // not yet the box: the wait for the answer
       watch.stop();
-      EXPECT_EQ(label->textFormat(), Qt::PlainText);
-      EXPECT_FALSE(label->textInteractionFlags() & (Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard));
+      EXPECT_TRUE(shown->isReadOnly());
+      EXPECT_FALSE(shown->textInteractionFlags() & (Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard));
       const QRect work = box->screen()->availableGeometry();
       EXPECT_TRUE(work.contains(box->frameGeometry())) << box->frameGeometry().height() << " in " << work.height();
-      const auto* area = box->findChild<QScrollArea*>();
-      EXPECT_EQ(area && area->verticalScrollBar()->maximum() > 0, c.scrolls);
-      const QFontMetrics metrics(label->font());
-      const QRect lines = label->contentsRect();
-      QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(lines.left() + 2 * metrics.averageCharWidth(), lines.top() + metrics.height() / 2));
+      EXPECT_EQ(shown->verticalScrollBar()->maximum() > 0, c.scrolls);
+      const QFontMetrics metrics(shown->font());
+      const QPoint firstLink(2 * metrics.averageCharWidth(), metrics.height() / 2);
+      EXPECT_TRUE(shown->anchorAt(firstLink).isEmpty()) << "the link's text is no link";
+      QTest::mouseClick(shown->viewport(), Qt::LeftButton, {}, firstLink);
       QPushButton* ok = nullptr;
       for (QPushButton* button : box->findChildren<QPushButton*>()) {
         if (button->text() == QStringLiteral("确定")) ok = button;

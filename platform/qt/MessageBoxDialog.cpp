@@ -2,14 +2,19 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace platform {
 namespace {
@@ -52,22 +57,23 @@ int UnansweredAnswer(unsigned flags) {
 MessageBoxDialog::MessageBoxDialog(QWidget* parent, const MessageBoxRequest& request)
     : QDialog(parent),
       flags_(request.flags),
-      text_(new QLabel),
-      area_(new QScrollArea(this)),
+      text_(new QTextEdit(this)),
       answer_(UnansweredAnswer(request.flags)) {
   setWindowTitle(QString::fromStdString(request.caption.empty() ? "错误" : request.caption));
   if (request.flags & (MB_TOPMOST | MB_SYSTEMMODAL)) setWindowFlag(Qt::WindowStaysOnTopHint);
 
-  text_->setTextFormat(Qt::PlainText);
+  // A read-only view of plain text that looks like a label on the dialog:
+  // no frame, no margin, the dialog's background. Only a click gives it
+  // the focus, which stays on the default button.
+  text_->setReadOnly(true);
   text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  text_->setWordWrap(true);
-  text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  text_->setText(QString::fromStdString(request.text));
-  area_->setFrameShape(QFrame::NoFrame);
-  area_->setWidgetResizable(true);
-  area_->setWidget(text_);
-  area_->viewport()->setAutoFillBackground(false);
-  text_->setAutoFillBackground(false);
+  text_->setFocusPolicy(Qt::ClickFocus);
+  text_->setFrameShape(QFrame::NoFrame);
+  text_->viewport()->setAutoFillBackground(false);
+  text_->document()->setDocumentMargin(0);
+  text_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  text_->setPlainText(QString::fromStdString(request.text));
 
   auto* grid = new QGridLayout(this);
   grid->setSizeConstraint(QLayout::SetFixedSize);
@@ -78,7 +84,7 @@ MessageBoxDialog::MessageBoxDialog(QWidget* parent, const MessageBoxRequest& req
     iconLabel->setPixmap(icon.pixmap(size, size));
     grid->addWidget(iconLabel, 0, 0, Qt::AlignTop);
   }
-  grid->addWidget(area_, 0, 1);
+  grid->addWidget(text_, 0, 1);
 
   auto* row = new QHBoxLayout;
   row->addStretch();
@@ -106,6 +112,21 @@ QAbstractButton* MessageBoxDialog::Button(int answer) const {
   return found == buttons_.end() ? nullptr : found->second;
 }
 
+// A Windows message box takes a button's letter alone, as well as with
+// Alt (which the button's mnemonic handles).
+void MessageBoxDialog::keyPressEvent(QKeyEvent* event) {
+  if (!(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))) {
+    for (const auto& [answer, button] : buttons_) {
+      const QKeySequence mnemonic = QKeySequence::mnemonic(button->text());
+      if (!mnemonic.isEmpty() && mnemonic[0].key() == event->key()) {
+        button->click();
+        return;
+      }
+    }
+  }
+  QDialog::keyPressEvent(event);
+}
+
 void MessageBoxDialog::reject() {
   if (CancelAnswer(flags_) == 0) return;
   answer_ = CancelAnswer(flags_);
@@ -117,13 +138,16 @@ void MessageBoxDialog::FitToWorkArea() {
   const QScreen* screen = owner ? owner->screen() : this->screen();
   const QRect work = screen->availableGeometry();
   // Lines wrap at half the work area's width, as a short text keeps its
-  // own width.
+  // own width. The text is measured in a copy of the view's document (its
+  // font, margin and wrap mode): the view lays its own out again at
+  // whatever width the view has at the moment.
   const int wrapWidth = std::max(work.width() / 2, 1);
+  const std::unique_ptr<QTextDocument> document(text_->document()->clone());
+  document->setTextWidth(wrapWidth);
+  const int width = std::clamp(static_cast<int>(std::ceil(document->idealWidth())), 1, wrapWidth);
+  document->setTextWidth(width);
+  const int height = static_cast<int>(std::ceil(document->size().height()));
   const QFontMetrics metrics(text_->font());
-  const QRect natural = metrics.boundingRect(QRect(0, 0, wrapWidth, 1 << 24), Qt::TextWordWrap | Qt::TextExpandTabs,
-                                             text_->text());
-  const int width = std::min(natural.width() + metrics.averageCharWidth(), wrapWidth);
-  const int height = text_->heightForWidth(width);
 
   // Everything but the text: the margins, the button row and the spacing
   // between them, and the window frame's title bar above them all.
@@ -138,9 +162,9 @@ void MessageBoxDialog::FitToWorkArea() {
   // it would narrow the text, whose wrapped lines would then need it. A
   // text that scrolls keeps its width beside it.
   const bool scrolls = areaHeight < height;
-  area_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  const int scrollBar = scrolls ? area_->verticalScrollBar()->sizeHint().width() : 0;
-  area_->setFixedSize(width + scrollBar, areaHeight);
+  text_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  const int scrollBar = scrolls ? text_->verticalScrollBar()->sizeHint().width() : 0;
+  text_->setFixedSize(width + scrollBar, areaHeight);
 }
 
 }  // namespace platform
