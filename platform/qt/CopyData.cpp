@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -29,11 +30,12 @@ constexpr int kAnswerLimitMs = 15000;
 constexpr int kExpiryCheckMs = 250;
 // The request head: u32 tag, u32 length.
 constexpr size_t kHeadSize = 8;
-// Requests a port receives at once. A sender beyond them takes the place
-// of the one that has waited longest: senders who never finish cannot hold
-// more than this, nor keep a real request out (it sends at once and is
-// answered long before as many newer senders come after it).
+// Requests a port receives at once, still arriving. Senders who never
+// finish cannot hold more than this.
 constexpr size_t kMaxPending = 32;
+// Connections that may wait to be accepted, and the most accepted at one
+// wake-up.
+constexpr int kBacklog = 256;
 
 // The ports of this process, served while one of its sends waits. Only
 // the user-interface thread touches it. A forked child inherits the list
@@ -123,16 +125,11 @@ std::vector<CopyDataPort*> OwnPorts() {
 }
 
 // Serves the port of `window` when it is still open (a handler run before
-// may have closed it): its waiting connections (fd -1) or what arrived on
-// one of its pending connections.
-void ServeIfOpen(HWND window, int fd) {
+// may have closed it).
+void ServeIfOpen(HWND window) {
   for (CopyDataPort* port : OwnPorts()) {
     if (port->Window() != window) continue;
-    if (fd < 0) {
-      port->AcceptWaiting();
-    } else {
-      port->ReadPending(fd);
-    }
+    port->Serve();
     return;
   }
 }
@@ -145,15 +142,11 @@ std::optional<LRESULT> AwaitAnswer(int fd) {
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return std::nullopt;
     std::vector<pollfd> entries{{fd, POLLIN, 0}};
-    std::vector<std::pair<HWND, int>> served;  // the port's window, the pending connection or -1
+    std::vector<HWND> served;
     for (CopyDataPort* port : OwnPorts()) {
       port->DropExpired();
-      entries.push_back({port->ListenFd(), POLLIN, 0});
-      served.emplace_back(port->Window(), -1);
-      for (int pending : port->PendingFds()) {
-        entries.push_back({pending, POLLIN, 0});
-        served.emplace_back(port->Window(), pending);
-      }
+      entries.push_back({port->WaitFd(), POLLIN, 0});
+      served.push_back(port->Window());
     }
     const int waitMs = static_cast<int>(std::min<long long>(left.count(), kExpiryCheckMs));
     const int rc = poll(entries.data(), entries.size(), waitMs);
@@ -165,7 +158,7 @@ std::optional<LRESULT> AwaitAnswer(int fd) {
       return answer;
     }
     for (size_t i = 1; i < entries.size(); ++i) {
-      if (entries[i].revents != 0) ServeIfOpen(served[i - 1].first, served[i - 1].second);
+      if (entries[i].revents != 0) ServeIfOpen(served[i - 1]);
     }
   }
 }
@@ -184,30 +177,63 @@ std::string CopyDataFolder() {
   return FolderIsPrivate(folder) ? folder : std::string();
 }
 
-// A connection whose request is still arriving: the sender's credentials,
-// the bytes so far, and what watches it on the event loop.
+// A connection whose request is still arriving: the sender's credentials
+// and the bytes so far. It owns the descriptor.
 struct CopyDataPort::Pending {
+  enum class Progress { kWaiting, kWhole, kBroken };
+
   int fd = -1;
   ucred peer{};
   std::vector<uint8_t> bytes;
   std::chrono::steady_clock::time_point deadline;
-  QSocketNotifier* notifier = nullptr;
-  QTimer* timer = nullptr;
+  bool heard = false;  // bytes wait in the socket, unread
 
-  // Stops watching; the watchers may be in their own signal, so they go
-  // once the event loop is back.
-  void Disarm() {
-    notifier->setEnabled(false);
-    notifier->deleteLater();
-    timer->stop();
-    timer->deleteLater();
-  }
+  explicit Pending(int socket) : fd(socket) {}
+  ~Pending() { close(fd); }
+  Pending(const Pending&) = delete;
+  Pending& operator=(const Pending&) = delete;
+
   // The bytes the request still lacks: the head, then its data.
   size_t Missing() const {
     if (bytes.size() < kHeadSize) return kHeadSize - bytes.size();
     uint32_t length = 0;
     std::memcpy(&length, bytes.data() + 4, sizeof length);
     return kHeadSize + length - bytes.size();
+  }
+  // Reads what has arrived, never more than the request.
+  Progress Receive() {
+    for (size_t missing = Missing(); missing > 0; missing = Missing()) {
+      uint8_t chunk[16384];
+      const ssize_t got = read(fd, chunk, std::min(missing, sizeof chunk));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Progress::kWaiting;
+      if (got <= 0) return Progress::kBroken;
+      bytes.insert(bytes.end(), chunk, chunk + got);
+      uint32_t length = 0;
+      if (bytes.size() >= kHeadSize) std::memcpy(&length, bytes.data() + 4, sizeof length);
+      if (length > kMaxCopyDataBytes) return Progress::kBroken;
+    }
+    return Progress::kWhole;
+  }
+  // Whether the sender has sent anything, read or not yet read. A sender
+  // that closed without sending counts as silent.
+  bool Heard() {
+    if (!bytes.empty() || heard) return true;
+    uint8_t byte = 0;
+    heard = recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+    return heard;
+  }
+  // Hands the whole request to `handler` and answers the sender. Touches
+  // no port: the handler may destroy the one that received it.
+  void Answer(const CopyDataPort::Handler& handler) const {
+    CopyDataMessage message;
+    message.senderPid = peer.pid;
+    message.senderUid = peer.uid;
+    std::memcpy(&message.tag, bytes.data(), sizeof message.tag);
+    message.data = std::span<const uint8_t>(bytes).subspan(kHeadSize);
+    const int64_t result = handler ? handler(message) : 0;
+    // Eight bytes into an empty socket: this never waits for the sender.
+    WriteAll(fd, &result, sizeof(result));
   }
 };
 
@@ -218,17 +244,27 @@ CopyDataPort::CopyDataPort(HWND window, Handler handler, int requestLimitMs)
   if (!FillAddress(path_, address)) return;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return;
+  const int watch = epoll_create1(EPOLL_CLOEXEC);
+  epoll_event listening{};
+  listening.events = EPOLLIN;
+  listening.data.fd = fd;
   // A socket file left by a crashed program of an earlier run under the
   // same handle is replaced.
   unlink(path_.c_str());
-  if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 || listen(fd, 16) != 0) {
+  if (watch < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+      listen(fd, kBacklog) != 0 || epoll_ctl(watch, EPOLL_CTL_ADD, fd, &listening) != 0) {
+    if (watch >= 0) close(watch);
     close(fd);
     return;
   }
   chmod(path_.c_str(), 0600);
   listenFd_ = fd;
-  notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read);
-  QObject::connect(notifier_, &QSocketNotifier::activated, [this] { AcceptWaiting(); });
+  epollFd_ = watch;
+  notifier_ = new QSocketNotifier(watch, QSocketNotifier::Read);
+  QObject::connect(notifier_, &QSocketNotifier::activated, [this] { Serve(); });
+  expiry_ = new QTimer;
+  expiry_->setInterval(std::min(requestLimitMs, kExpiryCheckMs));
+  QObject::connect(expiry_, &QTimer::timeout, [this] { DropExpired(); });
   PortList& list = Ports();
   if (list.owner != getpid()) list = PortList{getpid(), {}};
   list.ports.push_back(this);
@@ -237,98 +273,92 @@ CopyDataPort::CopyDataPort(HWND window, Handler handler, int requestLimitMs)
 CopyDataPort::~CopyDataPort() {
   PortList& list = Ports();
   std::erase(list.ports, this);
-  for (const auto& pending : pending_) {
-    pending->Disarm();
-    close(pending->fd);
-  }
+  pending_.clear();
+  delete expiry_;
   delete notifier_;
   if (listenFd_ < 0) return;
+  close(epollFd_);
   close(listenFd_);
   unlink(path_.c_str());
 }
 
-std::vector<int> CopyDataPort::PendingFds() const {
-  std::vector<int> fds;
-  for (const auto& pending : pending_) fds.push_back(pending->fd);
-  return fds;
+void CopyDataPort::Serve() {
+  if (epollFd_ < 0) return;
+  epoll_event events[kMaxPending + 1];
+  const int count = epoll_wait(epollFd_, events, std::size(events), 0);
+  const std::weak_ptr<int> alive = life_;
+  bool waiting = false;
+  for (int i = 0; i < count; ++i) {
+    if (events[i].data.fd == listenFd_) {
+      waiting = true;
+      continue;
+    }
+    ReadPending(events[i].data.fd);
+    if (alive.expired()) return;
+  }
+  if (waiting) AcceptWaiting();
 }
 
 void CopyDataPort::AcceptWaiting() {
-  if (listenFd_ < 0) return;
-  for (;;) {
+  const std::weak_ptr<int> alive = life_;
+  // At most a backlog's worth at a time: a flood faster than this loop
+  // must not hold the event loop in it.
+  for (int accepted = 0; accepted < kBacklog; ++accepted) {
     const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (fd < 0) return;
-    auto pending = std::make_unique<Pending>();
-    pending->fd = fd;
+    if (fd < 0) break;
+    auto pending = std::make_unique<Pending>(fd);
     socklen_t peerSize = sizeof(pending->peer);
     if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &pending->peer, &peerSize) != 0 || pending->peer.uid != getuid()) {
-      close(fd);
       continue;
     }
-    if (pending_.size() >= kMaxPending) Drop(pending_.front()->fd);
     pending->deadline = std::chrono::steady_clock::now() + requestLimit_;
-    pending->notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
-    QObject::connect(pending->notifier, &QSocketNotifier::activated, [this, fd] { ReadPending(fd); });
-    pending->timer = new QTimer;
-    pending->timer->setSingleShot(true);
-    QObject::connect(pending->timer, &QTimer::timeout, [this, fd] { Drop(fd); });
-    pending->timer->start(requestLimit_);
+    const Pending::Progress progress = pending->Receive();
+    if (progress == Pending::Progress::kBroken) continue;
+    if (progress == Pending::Progress::kWhole) {
+      const Handler handler = handler_;
+      pending->Answer(handler);
+      if (alive.expired()) return;
+      continue;
+    }
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = fd;
+    if (epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &event) != 0) continue;
+    MakeRoom();
     pending_.push_back(std::move(pending));
   }
+  if (!pending_.empty() && !expiry_->isActive()) expiry_->start();
 }
 
 void CopyDataPort::ReadPending(int fd) {
   auto found = std::find_if(pending_.begin(), pending_.end(), [fd](const auto& pending) { return pending->fd == fd; });
   if (found == pending_.end()) return;
-  Pending& pending = **found;
-  for (size_t missing = pending.Missing(); missing > 0; missing = pending.Missing()) {
-    uint8_t chunk[16384];
-    const ssize_t got = read(fd, chunk, std::min(missing, sizeof chunk));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;  // the rest comes later
-    if (got <= 0) {
-      Drop(fd);
-      return;
-    }
-    pending.bytes.insert(pending.bytes.end(), chunk, chunk + got);
-    uint32_t length = 0;
-    if (pending.bytes.size() >= kHeadSize) std::memcpy(&length, pending.bytes.data() + 4, sizeof length);
-    if (length > kMaxCopyDataBytes) {
-      Drop(fd);
-      return;
-    }
-  }
-  // The request is whole: it leaves the pending list before the handler
-  // runs, which may serve this port again or destroy it.
+  const Pending::Progress progress = (*found)->Receive();
+  if (progress == Pending::Progress::kWaiting) return;  // the rest comes later
+  // The request leaves the pending list before the handler runs, which
+  // may serve this port again or destroy it.
   const std::unique_ptr<Pending> taken = std::move(*found);
   pending_.erase(found);
-  taken->Disarm();
-  CopyDataMessage message;
-  message.senderPid = taken->peer.pid;
-  message.senderUid = taken->peer.uid;
-  std::memcpy(&message.tag, taken->bytes.data(), sizeof message.tag);
-  message.data = std::span<const uint8_t>(taken->bytes).subspan(kHeadSize);
-  const Handler handler = handler_;
-  const int64_t result = handler ? handler(message) : 0;
-  WriteAll(fd, &result, sizeof(result));
-  close(fd);
+  if (progress == Pending::Progress::kWhole) {
+    const Handler handler = handler_;
+    taken->Answer(handler);
+  }
+}
+
+// Makes room for one more pending connection: the oldest that has sent
+// nothing goes first, a request under way only when all have begun.
+void CopyDataPort::MakeRoom() {
+  while (pending_.size() >= kMaxPending) {
+    auto victim = std::find_if(pending_.begin(), pending_.end(), [](const auto& pending) { return !pending->Heard(); });
+    if (victim == pending_.end()) victim = pending_.begin();
+    pending_.erase(victim);
+  }
 }
 
 void CopyDataPort::DropExpired() {
   const auto now = std::chrono::steady_clock::now();
-  std::vector<int> expired;
-  for (const auto& pending : pending_) {
-    if (pending->deadline <= now) expired.push_back(pending->fd);
-  }
-  for (int fd : expired) Drop(fd);
-}
-
-void CopyDataPort::Drop(int fd) {
-  auto found = std::find_if(pending_.begin(), pending_.end(), [fd](const auto& pending) { return pending->fd == fd; });
-  if (found == pending_.end()) return;
-  (*found)->Disarm();
-  close(fd);
-  pending_.erase(found);
+  std::erase_if(pending_, [now](const auto& pending) { return pending->deadline <= now; });
+  if (pending_.empty() && expiry_ != nullptr) expiry_->stop();
 }
 
 std::optional<LRESULT> SendCopyData(HWND target, uint32_t tag, std::span<const uint8_t> data) {
@@ -337,6 +367,11 @@ std::optional<LRESULT> SendCopyData(HWND target, uint32_t tag, std::span<const u
   if (!FillAddress(SocketPath(target), address)) return std::nullopt;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return std::nullopt;
+  // Connecting waits while the receiver's backlog is full, and writing
+  // while it has not read the bytes before: neither waits past the time
+  // limit of the answer.
+  const timeval limit{kAnswerLimitMs / 1000, 0};
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
   std::optional<LRESULT> result;
   const uint32_t head[2] = {tag, static_cast<uint32_t>(data.size())};
   if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&

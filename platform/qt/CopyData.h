@@ -13,10 +13,16 @@
 // sent to its own windows, as a synchronous send between two programs
 // must: a receiver that answers by sending back does not dead-lock.
 //
-// A receiver reads its requests as they arrive, on the event loop: a
-// sender that connects and sends nothing (or only part of its request)
-// costs the receiver nothing while it waits, and is dropped after the
-// request time limit, or sooner when many newer senders arrive.
+// A receiver reads its requests as they arrive, on the event loop, and
+// never waits for a sender. A real sender writes its whole request right
+// after it connects, so each wake-up accepts every waiting connection and
+// answers the requests that are already whole at once. The rest wait for
+// their bytes without costing the event loop anything, at most a small
+// number at a time: when a newer one needs room, the oldest that has sent
+// nothing goes first (else the oldest), and each is closed unanswered when
+// its request is not whole within the request time limit. So a flood of
+// connections that send nothing, or only part of a request, cannot keep
+// a real request out.
 #pragma once
 
 #include <chrono>
@@ -66,29 +72,37 @@ class CopyDataPort {
 
   bool IsListening() const { return listenFd_ >= 0; }
   HWND Window() const { return window_; }
-  int ListenFd() const { return listenFd_; }
+  // Readable while a connection waits to be accepted or a pending request
+  // has bytes to read: then Serve() does the work. The event loop watches
+  // it, and so does a send of this process while it waits for its answer.
+  int WaitFd() const { return epollFd_; }
   // The connections whose requests are still arriving.
-  std::vector<int> PendingFds() const;
   size_t PendingCount() const { return pending_.size(); }
-  // Accepts the waiting connections.
-  void AcceptWaiting();
-  // Reads what arrived on a pending connection; a whole request is handled
-  // and answered.
-  void ReadPending(int fd);
+  // Reads what arrived on the pending connections and accepts the waiting
+  // ones; each whole request is handled and answered. The handler may
+  // destroy the port.
+  void Serve();
   // Closes the pending connections past their time limit.
   void DropExpired();
 
  private:
   struct Pending;
-  void Drop(int fd);
+  void AcceptWaiting();
+  void ReadPending(int fd);
+  void MakeRoom();
 
   HWND window_;
   Handler handler_;
   std::chrono::milliseconds requestLimit_;
   int listenFd_ = -1;
+  // Watches the listening socket and every pending connection.
+  int epollFd_ = -1;
   std::string path_;
   QSocketNotifier* notifier_ = nullptr;
+  QTimer* expiry_ = nullptr;
   std::vector<std::unique_ptr<Pending>> pending_;
+  // Expires with the port: a handler may destroy it while it is serving.
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 // Sends the block to the window and returns its result; nullopt when no
