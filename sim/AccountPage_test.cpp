@@ -16,6 +16,7 @@
 #include <map>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <span>
@@ -30,6 +31,7 @@
 #include "client/queries/Account.h"
 #include "client/queries/DateRangePage.h"
 #include "client/queries/ModifyCostDlg.h"
+#include "client/quotesite/SecurityTable.h"
 #include "client/shell/ClientDoc.h"
 #include "client/widgets/SortReportListCtrl.h"
 #include "common/ClientKeyContainer.h"
@@ -66,11 +68,18 @@ class AccountPageTest : public hollis::test::RegistryFixture {
     login.emplace(sim->Port(), jysim::test::DemoClientImage());
     ASSERT_TRUE(login->LogIn(kWaitMs));
     settings.lockTime = 0;
+    OpenFrame(hollis::test::MakeTempDir());
+  }
+
+  // The frame of the login, with the stock list of the day that the folder
+  // holds, if any.
+  void OpenFrame(const std::string& stockListFolder) {
+    frame.reset();
     FrameContext context = login->FrameContextAfterLogin();
     context.document = &document;
     context.settings = &settings;
     context.programFolder = programFolder;
-    context.stockListFolder = hollis::test::MakeTempDir();
+    context.stockListFolder = stockListFolder;
     frame = std::make_unique<CMainFrame>(std::move(context));
     frame->resize(900, 600);
     frame->show();
@@ -183,6 +192,47 @@ TEST_F(AccountPageTest, ShowsFundsWithTheirTotalsPositionsAndFundSharesAfterARef
   EXPECT_EQ(platform::FindControlAs<QLabel>(page, CAccount::kFundSharesLabelId)->text(),
             "开放式基金份额查询，共 2 条记录。");
   EXPECT_TRUE(page->FundSharesList().isVisible());
+}
+
+// The quote site lists the shares of Shanghai and Shenzhen, not the third
+// board: beside the quoted shares' two decimals the third-board row's last
+// price keeps three, and its reference profit stays blank while its rate
+// shows and the renminbi total counts it.
+TEST_F(AccountPageTest, TheThirdBoardRowKeepsThreeDecimalsAndNoProfitBesideQuotedShares) {
+  const std::string folder = hollis::test::MakeTempDir();
+  {
+    std::ofstream list(folder + "/" + quotesite::kStockFileName, std::ios::binary);
+    for (const auto& [type, code] : {std::pair{0x11, "600001"}, {0x11, "600003"}, {0x21, "000003"}}) {
+      quotesite::StockFileRecord record{};
+      record.type = static_cast<uint8_t>(type);
+      std::memcpy(record.code, code, sizeof record.code);
+      list.write(reinterpret_cast<const char*>(&record), sizeof record);
+    }
+  }
+  OpenFrame(folder);
+  ASSERT_EQ(frame->QuoteSites().Securities().Count(), 3);
+  CAccount* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+
+  const CSortReportListCtrl& positions = page->PositionsList();
+  const int quoted = RowOfCode(positions, "600001");
+  const int board = RowOfCode(positions, "430083");
+  ASSERT_GE(quoted, 0);
+  ASSERT_GE(board, 0);
+  const auto share = jysim::DemoMarketPrice('1', "600001");
+  ASSERT_TRUE(share.has_value());
+  EXPECT_EQ(positions.CellText(quoted, 6), platform::Printf("%.2f", share->last));
+  EXPECT_EQ(positions.CellText(board, 6), platform::Printf("%.3f", jysim::kDemoThirdBoardPrice));
+  EXPECT_EQ(positions.CellText(board, 8), "");
+  double profit = 0;
+  for (const trade::PositionRow& row : sim->Ledger().Positions()) {
+    profit += row.profit;
+    if (trade::FieldView(row.code) != "430083") continue;
+    ASSERT_GT(row.profit, 0);
+    EXPECT_EQ(positions.CellText(board, 9), platform::Printf("%.2f%%", row.profit / (row.cost * row.total) * 100));
+  }
+  EXPECT_EQ(page->FundsList().CellText(0, 6), platform::Printf("%.2f", profit));
+  EXPECT_TRUE(hollis::test::SaveScreenshot(page->grab().toImage(), "funds_page_quoted.png"));
 }
 
 TEST_F(AccountPageTest, ASortedRowStillOpensTheSellPageOnItsPositionAndBuyTypesItsCode) {

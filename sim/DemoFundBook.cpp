@@ -13,9 +13,11 @@
 #include "common/trade/PlanPages.h"
 #include "common/trade/RequestFields.h"
 #include "common/trade/FieldText.h"
+#include "common/trade/FundRequests.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "sim/DemoStatements.h"
+#include "sim/OrderFigures.h"
 
 namespace jysim {
 namespace {
@@ -598,7 +600,8 @@ Bytes DemoFundBook::MergeOrSplit(const Bytes& request) {
   std::memcpy(&fields, request.data(), sizeof fields);
   const std::string code(RequestFieldText(request, trade::kSecurityCodeField));
   if (code != kDemoExchangeFunds[0].code) return RefusalAnswer(request, kNotParentFundText);
-  if (fields.quantity <= 0 || fields.quantity % 2 != 0) return RefusalAnswer(request, kBadMergeQuantityText);
+  if (!OrderQuantity(fields.quantity) || fields.quantity % 2 != 0) return RefusalAnswer(request, kBadMergeQuantityText);
+  if (!OrderPrice(fields.price)) return RefusalAnswer(request, kBadPriceText);
   if (fields.quantity > LargestMergeOrSplit(fields.businessCode)) return RefusalAnswer(request, kNotEnoughHeldText);
   const int32_t sign = fields.businessCode == kMergeSubCode ? 1 : -1;
   exchangeHeld_[0] += sign * fields.quantity;
@@ -665,12 +668,11 @@ Bytes DemoFundBook::PlanChange(const Bytes& request) {
   const std::string today = day_.substr(0, 4) + "-" + day_.substr(4, 2) + "-" + day_.substr(6, 2);
   const std::string term = value("PROTOCOL_TERM");
   if (term.size() != 10 || term <= today) return RefusalAnswer(request, kPastEndDateText);
-  const std::string amountText = value("ORDER_AMT");
-  char* end = nullptr;
-  const double amount = std::strtod(amountText.c_str(), &end);
-  if (amountText.empty() || *end != '\0' || !(amount > 0)) return RefusalAnswer(request, kBadFundAmountText);
+  // The amount as the fund desk reads it: "1e3", "inf" and "0x10" are none.
+  const std::optional<double> amount = trade::ParseFundAmount(value("ORDER_AMT"));
+  if (!amount) return RefusalAnswer(request, kBadFundAmountText);
   if (operation == "1") {
-    plan->amount = static_cast<float>(amount);
+    plan->amount = static_cast<float>(*amount);
     trade::PutFieldText(plan->endDate, term);
     if (!value("NEXT_DATE").empty()) trade::PutFieldText(plan->nextDate, value("NEXT_DATE"));
     return AnswerFor(request);
@@ -683,7 +685,7 @@ Bytes DemoFundBook::PlanChange(const Bytes& request) {
   trade::PutFieldText(row.code, code);
   row.registrarNo = fund->registrarNo;
   row.productId = fund->productId;
-  row.amount = static_cast<float>(amount);
+  row.amount = static_cast<float>(*amount);
   row.failures = 0;
   trade::PutFieldText(row.endDate, term);
   trade::PutFieldText(row.status, platform::Utf8ToAnsi("正常"));

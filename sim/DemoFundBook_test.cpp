@@ -4,12 +4,14 @@
 
 #include <chrono>
 #include <cstring>
+#include <limits>
 
 #include "common/trade/FieldList.h"
 #include "common/trade/FundRequests.h"
 #include "common/trade/PlanPages.h"
 #include "platform/CodePage.h"
 #include "sim/DemoLedger.h"
+#include "sim/OrderFigures.h"
 
 namespace jysim {
 namespace {
@@ -208,14 +210,14 @@ TEST_F(DemoFundBookTest, BusinessesMoveSharesOrAreRefused) {
 }
 
 TEST_F(DemoFundBookTest, MergesAndSplitsMoveTheStructuredFundOrAreRefused) {
-  const auto request = [&](uint8_t function, char subCode, const char* code, int32_t quantity) {
+  const auto request = [&](uint8_t function, char subCode, const char* code, int32_t quantity, double price = 1.0) {
     TradeRequest fields{};
     fields.functionCode = function;
     std::memcpy(fields.fundAccount, customer_.fundAccount.data(), customer_.fundAccount.size());
     fields.businessCode = subCode;
     std::strcpy(fields.securityCode, code);
     fields.quantity = quantity;
-    fields.price = 1.0;
+    fields.price = price;
     return BytesOf(fields);
   };
   const auto largest = [&](char subCode) {
@@ -231,10 +233,14 @@ TEST_F(DemoFundBookTest, MergesAndSplitsMoveTheStructuredFundOrAreRefused) {
     int32_t quantity;
     const char* refusal;  // empty: taken
     int32_t parent, classA;  // the fund shares after the request; 0 before the family is listed
+    double price = 1.0;
   } cases[] = {
       {kMergeSubCode, "184102", 2, kNotParentFundText, 0, 0},  // a class is not merged by its own code
       {kMergeSubCode, "184101", 3, kBadMergeQuantityText, 0, 0},
       {kMergeSubCode, "184101", 0, kBadMergeQuantityText, 0, 0},
+      {kMergeSubCode, "184101", -2, kBadMergeQuantityText, 0, 0},
+      {kMergeSubCode, "184101", 2000, kBadPriceText, 0, 0, std::numeric_limits<double>::quiet_NaN()},
+      {kMergeSubCode, "184101", 2000, kBadPriceText, 0, 0, -1.0},
       {kMergeSubCode, "184101", 2002, kNotEnoughHeldText, 0, 0},
       {kMergeSubCode, "184101", 2000, "", 4000, 0},
       {kMergeSubCode, "184101", 2, kNotEnoughHeldText, 4000, 0},
@@ -242,7 +248,7 @@ TEST_F(DemoFundBookTest, MergesAndSplitsMoveTheStructuredFundOrAreRefused) {
       {kSplitSubCode, "184101", 1000, "", 3000, 500},
   };
   for (const auto& c : cases) {
-    const Bytes answer = AskOne(request(kTradeExchangeFund, c.subCode, c.code, c.quantity));
+    const Bytes answer = AskOne(request(kTradeExchangeFund, c.subCode, c.code, c.quantity, c.price));
     EXPECT_EQ(Refusal(answer), c.refusal) << c.code << " " << c.quantity;
     EXPECT_EQ(SharesOf("184101"), c.parent) << c.quantity;
     EXPECT_EQ(SharesOf("184102"), c.classA) << c.quantity;
@@ -272,11 +278,16 @@ TEST_F(DemoFundBookTest, OrdersComeInPartsWithinTheirDays) {
 
 TEST_F(DemoFundBookTest, FieldListFunctionsChangeTheBook) {
   // A regular-investment agreement: a past end date is refused, a later one added.
-  const auto plan = [&](const std::string& term) {
+  const auto plan = [&](const std::string& term, const std::string& amount = "300.00") {
     return FieldList(kTradeInvestmentPlanChange, trade::InvestPlanFields,
-                     {"0", "", "39", "1", customer_.fundAccount, "519001", "1", "0", "300.00", "1", term, "", "", "3", "3"});
+                     {"0", "", "39", "1", customer_.fundAccount, "519001", "1", "0", amount, "1", term, "", "", "3", "3"});
   };
   EXPECT_EQ(Refusal(AskOne(plan("2000-01-01"))), kPastEndDateText);
+  // An amount is plain decimal digits above 0.
+  for (const char* amount : {"inf", "1e3", "0x10", "300.00abc", "-300", "0", ""}) {
+    EXPECT_EQ(Refusal(AskOne(plan("2099-01-01", amount))), kBadFundAmountText) << amount;
+  }
+  EXPECT_EQ(Rows<trade::InvestPlanRow>(kTradeInvestmentPlans).size(), 1u);
   EXPECT_EQ(Refusal(AskOne(plan("2099-01-01"))), "");
   EXPECT_EQ(Rows<trade::InvestPlanRow>(kTradeInvestmentPlans).size(), 2u);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <limits>
 
 #include "common/TradeRequest.h"
 #include "common/trade/FieldText.h"
@@ -11,6 +12,7 @@
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
 #include "sim/DemoStatements.h"
+#include "sim/OrderFigures.h"
 #include "testing/DemoMarket.h"
 
 namespace jysim {
@@ -105,8 +107,10 @@ DealFees FeesOf(bool sell, bool shanghai, int32_t quantity, double amount) {
 }
 
 int32_t LargestBuy(double cash, double price, bool shanghai) {
-  if (price <= 0) return 0;
-  auto lots = static_cast<int32_t>(cash / price / 100);
+  if (!OrderPrice(price) || !(cash > 0)) return 0;
+  // A price of a fraction of a fen would count more lots than a quantity holds.
+  constexpr double kMostLots = std::numeric_limits<int32_t>::max() / 100;
+  auto lots = static_cast<int32_t>(std::min(cash / price / 100, kMostLots));
   const auto costs = [&](int32_t n) {
     const double amount = Cents(n * 100 * price);
     return amount + FeesOf(false, shanghai, n * 100, amount).Total();
@@ -526,7 +530,7 @@ Bytes DemoLedger::MarketMaxBuyAnswer(const Bytes& request) const {
 }
 
 bool DemoLedger::BankTransfer(bool in, int32_t bank, double amount) {
-  if (!(amount > 0) || (!in && amount > Available())) return false;
+  if (!(amount > 0) || !std::isfinite(amount) || (!in && amount > Available())) return false;
   const std::string time = NowText();
   Credit('1', in ? amount : -amount, in ? "银行转存" : "银行转取", time, nullptr);
   AddTransfer(bank, in ? "银行转证券" : "证券转银行", "券商发起", amount, time, "交易成功");
@@ -565,33 +569,34 @@ void DemoLedger::AddTransfer(int32_t bank, const char* business, const char* dir
 }
 
 Bytes DemoLedger::Book(const Bytes& request, const OrderTerms& terms) {
+  if (!terms.quantity) return RefusalAnswer(request, kBadQuantityText);
+  if (!terms.price) return RefusalAnswer(request, kBadPriceText);
+  const int32_t quantity = *terms.quantity;
   const std::optional<MarketPrice> quote = DemoMarketPrice(terms.market, terms.code);
   if (terms.sell) {
     const Holding* holding = Find(terms.account, terms.code);
-    if (!holding || terms.quantity <= 0 || terms.quantity > holding->available) {
-      return RefusalAnswer(request, kNoSharesText);
-    }
+    if (!holding || quantity > holding->available) return RefusalAnswer(request, kNoSharesText);
     if (!quote) return RefusalAnswer(request, kUnknownCodeText);
   } else {
-    if (terms.quantity <= 0 || terms.quantity % 100 != 0) return RefusalAnswer(request, kBadLotText);
+    if (quantity % 100 != 0) return RefusalAnswer(request, kBadLotText);
     if (!quote) return RefusalAnswer(request, kUnknownCodeText);
-    const double price = terms.atMarket ? quote->ask : terms.price;
-    const double amount = Cents(terms.quantity * price);
-    if (amount + FeesOf(false, IsShanghai(terms.market), terms.quantity, amount).Total() > Available() + 1e-9) {
+    const double price = terms.atMarket ? quote->ask : *terms.price;
+    const double amount = Cents(quantity * price);
+    if (amount + FeesOf(false, IsShanghai(terms.market), quantity, amount).Total() > Available() + 1e-9) {
       return RefusalAnswer(request, kNoFundsText);
     }
   }
   const std::string number = std::to_string(nextOrderNumber_++);
-  const double price = terms.atMarket ? (terms.sell ? quote->bid : quote->ask) : terms.price;
-  Place(terms.market, terms.account, terms.code, terms.sell, terms.quantity, price, number, NowText(),
+  const double price = terms.atMarket ? (terms.sell ? quote->bid : quote->ask) : *terms.price;
+  Place(terms.market, terms.account, terms.code, terms.sell, quantity, price, number, NowText(),
         terms.atMarket ? Fill::kAtMarket : Fill::kIfCrossing);
 
   Bytes answer = AnswerFor(request);
   trade::OrderAnswerRecord taken;
   std::memcpy(&taken, answer.data(), sizeof taken);
   trade::PutFieldText(taken.code, terms.code.substr(0, 6));
-  taken.quantity = terms.quantity;
-  taken.price = terms.price;
+  taken.quantity = quantity;
+  taken.price = *terms.price;
   trade::PutFieldText(taken.orderNumber, number);
   std::memcpy(answer.data(), &taken, sizeof taken);
   return answer;
@@ -602,10 +607,13 @@ Bytes DemoLedger::OrderAnswer(const Bytes& request) {
   std::memcpy(&fields, request.data(), sizeof fields);
   const uint8_t function = request[0];
   const bool atMarket = function == kTradeMarketBuy || function == kTradeMarketSell;
+  // A market-price order names no price (0); one that names a price names
+  // a real one.
+  const std::optional<double> price = atMarket && fields.price == 0 ? 0.0 : OrderPrice(fields.price);
   Bytes answer = Book(request, {fields.market, std::string(trade::RequestFieldText(request, trade::kShareholderCodeField)),
                                 std::string(trade::RequestFieldText(request, trade::kSecurityCodeField)),
-                                function == kTradeSell || function == kTradeMarketSell, atMarket, fields.quantity,
-                                fields.price});
+                                function == kTradeSell || function == kTradeMarketSell, atMarket,
+                                OrderQuantity(fields.quantity), price});
   if (atMarket && TradeAnswer(answer).Status() == 0) {
     std::memcpy(answer.data() + trade::kOrderAnswerTypeOffset, request.data() + trade::kOrderTypeField.offset,
                 trade::kOrderTypeField.size);
@@ -633,8 +641,7 @@ Bytes DemoLedger::ThirdBoardOrderAnswer(const Bytes& request) {
     return RefusalAnswer(request, kNoCounterpartyText);
   }
   return Book(request, {kThirdBoardMarket, std::string(trade::RequestFieldText(request, trade::kShareholderCodeField)),
-                        value("SECU_CODE"), sell, false, std::atoi(value("QTY").c_str()),
-                        std::atof(value("PRICE").c_str())});
+                        value("SECU_CODE"), sell, false, OrderQuantity(value("QTY")), OrderPrice(value("PRICE"))});
 }
 
 // The largest quantity of a third-board order at a price: what the
@@ -682,7 +689,9 @@ Bytes DemoLedger::CostChangeAnswer(const Bytes& request) {
   std::memcpy(&fields, request.data(), sizeof fields);
   Holding* holding = Find(std::string(trade::RequestFieldText(request, trade::kShareholderCodeField)),
                           std::string(trade::RequestFieldText(request, trade::kSecurityCodeField)));
-  if (!holding || !(fields.price >= 0)) return RefusalAnswer(request, kNoPositionText);
+  if (!holding) return RefusalAnswer(request, kNoPositionText);
+  // A cost of 0 is a holding that cost nothing; below it there is none.
+  if (fields.price != 0 && !OrderPrice(fields.price)) return RefusalAnswer(request, kBadPriceText);
   holding->cost = fields.price;
   return AnswerFor(request);
 }

@@ -42,7 +42,7 @@ struct DealFees {
 DealFees FeesOf(bool sell, bool shanghai, int32_t quantity, double amount);
 
 // The largest whole-lot buy that the cash covers with its fees; 0 for a
-// price of 0 or less.
+// price that is none (sim/OrderFigures.h).
 int32_t LargestBuy(double cash, double price, bool shanghai);
 
 // A security's price as the demo market quotes it, in yuan. The third
@@ -92,8 +92,8 @@ class DemoLedger {
 
   // The bank desk's transfer of renminbi into the account (`in`) or out of
   // it, with its fund-flow record and its transfer record; false, and
-  // nothing moves, for an amount not above 0 or, going out, above
-  // Available().
+  // nothing moves, for an amount not above 0, not finite or, going out,
+  // above Available().
   bool BankTransfer(bool in, int32_t bank, double amount);
   // Renminbi another desk holds for an order of its own (a fund purchase):
   // false, and nothing held, for an amount not above 0 or above
@@ -143,15 +143,17 @@ class DemoLedger {
               const Holding* dividendOf);
   Holding* Find(const std::string& account, const std::string& code);
 
-  // What an order asks for, as its request gives it.
+  // What an order asks for, as its request gives it: no quantity or price
+  // where the request's is none (sim/OrderFigures.h). A market-price order
+  // names no price of its own (0).
   struct OrderTerms {
     char market;
     std::string account;
     std::string code;
     bool sell;
     bool atMarket;
-    int32_t quantity;
-    double price;
+    std::optional<int32_t> quantity;
+    std::optional<double> price;
   };
   // Checks an order against the account and books it: the refusal, or the
   // answer of the taken order with its number.

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "common/trade/FieldList.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
+#include "sim/OrderFigures.h"
 
 namespace {
 
@@ -240,13 +242,17 @@ TEST(DemoLedger, ACancelGivesBackWhatTheRestFrozeAndShowsAsCancelled) {
 
 // A third-board order of the demo customer's third-board account, as the
 // order page sends it: the head and the 15 fields of the order.
-Bytes ThirdBoardOrder(const std::string& tradeCode, const std::string& code, int32_t quantity,
-                      const std::string& matchSeat, const std::string& matchNumber) {
+Bytes ThirdBoardOrder(const std::string& tradeCode, const std::string& code, const std::string& quantity,
+                      const std::string& price, const std::string& matchSeat = "", const std::string& matchNumber = "") {
   TradeRequest head;
   std::memcpy(&head, Request(kTradeThirdBoardOrder, '6', "", 0, 0).data(), sizeof head);
-  const std::string values[] = {"", "", "", "", "", code, tradeCode, "3.50", std::to_string(quantity),
+  const std::string values[] = {"", "", "", "", "", code, tradeCode, price, quantity,
                                 "", "", "", "", matchSeat, matchNumber};
   return *trade::FieldListRequestBytes(head, orders::kThirdBoardOrderFields, values);
+}
+Bytes ThirdBoardOrder(const std::string& tradeCode, const std::string& code, int32_t quantity,
+                      const std::string& matchSeat, const std::string& matchNumber) {
+  return ThirdBoardOrder(tradeCode, code, std::to_string(quantity), "3.50", matchSeat, matchNumber);
 }
 
 // Third-board orders go through the same book: a buy freezes its cash, a
@@ -337,6 +343,107 @@ TEST(DemoLedger, TheThirdBoardsLargestQuantityComesFromTheAccount) {
   EXPECT_EQ(largest("0B", "430999"), -1) << "not listed";
   ASSERT_EQ(Status(Ask(ledger, ThirdBoardOrder("OS", "430083", 1200, "", ""))), 0);
   EXPECT_EQ(largest("OS", "430083"), 1800);
+}
+
+// Every figure the account holds: its cash, its holdings with their
+// costs, and how many orders and deals it has. A NaN among them makes two
+// lists unequal.
+std::vector<double> AccountFigures(const jysim::DemoLedger& ledger) {
+  std::vector<double> figures;
+  for (const trade::FundsRow& row : ledger.Funds()) figures.insert(figures.end(), {row.balance, row.available, row.frozen});
+  for (const trade::PositionRow& row : ledger.Positions()) {
+    figures.insert(figures.end(), {double(row.total), double(row.available), double(row.frozen), row.cost});
+  }
+  figures.push_back(double(ledger.Orders().size()));
+  figures.push_back(double(ledger.Deals().size()));
+  return figures;
+}
+
+constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// An order of any kind whose quantity or price is none is refused before
+// anything is booked: an overflowing count is not the whole holding, an
+// exponent or a tail does not make a quantity, and a price below 0 or not
+// finite holds no cash.
+TEST(DemoLedger, EveryOrderKindRefusesAQuantityOrPriceThatIsNone) {
+  const auto quote = jysim::DemoMarketPrice('1', "600001");
+  ASSERT_TRUE(quote.has_value());
+  const struct {
+    const char* name;
+    Bytes request;
+    const char* refusal;
+  } cases[] = {
+      {"buy of no shares", Request(kTradeBuy, '1', "600001", 0, quote->ask), jysim::kBadQuantityText},
+      {"buy of fewer than none", Request(kTradeBuy, '1', "600001", -100, quote->ask), jysim::kBadQuantityText},
+      {"buy below 0", Request(kTradeBuy, '1', "600001", 1000, -3.5), jysim::kBadPriceText},
+      {"buy at 0", Request(kTradeBuy, '1', "600001", 1000, 0), jysim::kBadPriceText},
+      {"buy at nan", Request(kTradeBuy, '1', "600001", 100, kNan), jysim::kBadPriceText},
+      {"buy at infinity", Request(kTradeBuy, '1', "600001", 100, kInfinity), jysim::kBadPriceText},
+      {"sell of fewer than none", Request(kTradeSell, '1', "600001", -100, quote->bid), jysim::kBadQuantityText},
+      {"sell below 0", Request(kTradeSell, '1', "600001", 100, -3.5), jysim::kBadPriceText},
+      {"sell at nan", Request(kTradeSell, '1', "600001", 100, kNan), jysim::kBadPriceText},
+      {"market buy of no shares", Request(kTradeMarketBuy, '1', "600001", 0, 0), jysim::kBadQuantityText},
+      {"market buy at nan", Request(kTradeMarketBuy, '1', "600001", 100, kNan), jysim::kBadPriceText},
+      {"market sell below 0", Request(kTradeMarketSell, '1', "600001", 100, -3.5), jysim::kBadPriceText},
+      {"third-board sell of 2^32 + 3000", ThirdBoardOrder("0S", "430083", "4294970296", "3.50"), jysim::kBadQuantityText},
+      {"third-board quantity with an exponent", ThirdBoardOrder("0B", "430001", "1e3", "3.50"), jysim::kBadQuantityText},
+      {"third-board quantity with a tail", ThirdBoardOrder("0B", "430001", "100abc", "3.50"), jysim::kBadQuantityText},
+      {"third-board quantity with a sign", ThirdBoardOrder("0S", "430083", "+100", "3.50"), jysim::kBadQuantityText},
+      {"third-board quantity with a fraction", ThirdBoardOrder("0S", "430083", "100.5", "3.50"), jysim::kBadQuantityText},
+      {"third-board quantity left out", ThirdBoardOrder("0B", "430001", "", "3.50"), jysim::kBadQuantityText},
+      {"third-board buy below 0", ThirdBoardOrder("0B", "430001", "1000", "-3.50"), jysim::kBadPriceText},
+      {"third-board buy at nan", ThirdBoardOrder("0B", "430001", "1000", "nan"), jysim::kBadPriceText},
+      {"third-board sell at infinity", ThirdBoardOrder("0S", "430083", "1000", "inf"), jysim::kBadPriceText},
+      {"third-board price with an exponent", ThirdBoardOrder("0B", "430001", "1000", "35e-1"), jysim::kBadPriceText},
+      {"third-board price with a tail", ThirdBoardOrder("0B", "430001", "1000", "3.50yuan"), jysim::kBadPriceText},
+      {"third-board price of 0", ThirdBoardOrder("0B", "430001", "1000", "0.00"), jysim::kBadPriceText},
+      {"third-board price left out", ThirdBoardOrder("0B", "430001", "1000", ""), jysim::kBadPriceText},
+      {"cost change to infinity", Request(kTradeReferenceCost, '1', "600001", 0, kInfinity), jysim::kBadPriceText},
+      {"cost change to nan", Request(kTradeReferenceCost, '1', "600001", 0, kNan), jysim::kBadPriceText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    jysim::DemoLedger ledger(kCustomer, 20260105);
+    const std::vector<double> before = AccountFigures(ledger);
+    const Bytes answer = Ask(ledger, c.request);
+    EXPECT_EQ(Status(answer), 1);
+    EXPECT_EQ(Message(answer), c.refusal);
+    EXPECT_EQ(AccountFigures(ledger), before);
+  }
+
+  // The exchange-listed fund and warrant orders that the gateway takes
+  // beside the ledger read their figures alike, and number no refusal.
+  const struct {
+    int32_t quantity;
+    double price;
+    const char* refusal;
+  } figures[] = {{0, 1.0, jysim::kBadQuantityText},
+                 {-100, 1.0, jysim::kBadQuantityText},
+                 {100, -1.0, jysim::kBadPriceText},
+                 {100, kNan, jysim::kBadPriceText},
+                 {100, kInfinity, jysim::kBadPriceText}};
+  for (const uint8_t function : {kTradeExchangeFund, kTradeWarrantExercise}) {
+    for (const auto& c : figures) {
+      SCOPED_TRACE(testing::Message() << function << " " << c.quantity << " at " << c.price);
+      int next = 1001;
+      const Bytes answer = jysim::OrderAnswerFor(Request(function, '1', "600003", c.quantity, c.price), kCustomer, next);
+      EXPECT_EQ(Status(answer), 1);
+      EXPECT_EQ(Message(answer), c.refusal);
+      EXPECT_EQ(next, 1001);
+    }
+  }
+}
+
+// The largest buy at a price that is none is nothing, and at a price of
+// a fraction of a fen no more than the quantity field holds.
+TEST(DemoLedger, TheLargestBuyStaysWithinTheQuantityField) {
+  EXPECT_EQ(jysim::LargestBuy(100000, kNan, true), 0);
+  EXPECT_EQ(jysim::LargestBuy(100000, kInfinity, true), 0);
+  EXPECT_EQ(jysim::LargestBuy(100000, -3.5, true), 0);
+  const int32_t largest = jysim::LargestBuy(100000, 1e-6, false);
+  EXPECT_GT(largest, 2000000000);
+  EXPECT_EQ(largest % 100, 0);
 }
 
 // The fund flow is the statement of one currency's account: the

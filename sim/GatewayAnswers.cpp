@@ -18,6 +18,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/LocalDate.h"
+#include "sim/OrderFigures.h"
 
 namespace jysim {
 
@@ -275,7 +276,8 @@ std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const D
     row.price = kDemoExercisePrice;
     return RowsAnswer(request, trade::RowBytes(row), 1);
   }
-  if (fields.quantity <= 0) return Refusal(request, kBadLotText);
+  if (!OrderQuantity(fields.quantity)) return Refusal(request, kBadQuantityText);
+  if (!OrderPrice(fields.price)) return Refusal(request, kBadPriceText);
   return OrderTaken(request, fields, nextOrderNumber);
 }
 

@@ -70,12 +70,14 @@ struct DemoFundShare {
 };
 std::vector<DemoFundShare> DemoFundShares();
 // A reference-cost change 'a' is taken for a held code of the account at a
-// cost of 0 or more, else refused with kNoPositionText (sim/DemoLedger.h).
+// finite cost of 0 or more; a code not held is refused with kNoPositionText,
+// another cost with kBadPriceText (sim/DemoLedger.h, sim/OrderFigures.h).
 inline constexpr const char* kNoPositionText = "没有该证券的持仓!";
 
 // Exchange-listed fund business: 'o' answers this largest quantity, 'n'
-// takes any quantity above 0. Warrants: 'i' answers the exercisable
-// quantity and the price (thousandths), 'j' takes any quantity above 0.
+// takes any quantity and price (sim/OrderFigures.h). Warrants: 'i' answers
+// the exercisable quantity and the price (thousandths), 'j' takes any
+// quantity and price.
 inline constexpr int32_t kDemoFundMax = 45600;
 inline constexpr int32_t kDemoExercisable = 3000;
 inline constexpr double kDemoExercisePrice = 12345;

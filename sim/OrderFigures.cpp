@@ -1,0 +1,35 @@
+#include "sim/OrderFigures.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "common/trade/FundRequests.h"
+
+namespace jysim {
+
+std::optional<int32_t> OrderQuantity(int64_t quantity) {
+  if (quantity <= 0 || quantity > std::numeric_limits<int32_t>::max()) return std::nullopt;
+  return static_cast<int32_t>(quantity);
+}
+
+std::optional<int32_t> OrderQuantity(std::string_view text) {
+  // from_chars alone would take a sign and stop at the first non-digit.
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  int64_t quantity = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), quantity);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return OrderQuantity(quantity);
+}
+
+std::optional<double> OrderPrice(double price) {
+  if (!std::isfinite(price) || !(price > 0)) return std::nullopt;
+  return price;
+}
+
+std::optional<double> OrderPrice(std::string_view text) {
+  const std::optional<double> price = trade::ParseFundAmount(text);
+  return price ? OrderPrice(*price) : std::nullopt;
+}
+
+}  // namespace jysim
