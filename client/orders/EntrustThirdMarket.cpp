@@ -288,7 +288,7 @@ void CEntrustThirdMarket::OnQueryRows(const TradeAnswer& answer) {
   }
   if (function == kTradeThirdBoardPrice) {
     if (const auto price = orders::ThirdBoardPrice(answer)) {
-      price_->setText(QString::fromStdString(platform::Printf("%.2f", *price)));
+      price_->setText(QString::fromStdString(orders::ThirdBoardPriceText(*price)));
     }
     QueryMaxQuantity();
     return;
