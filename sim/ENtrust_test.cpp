@@ -619,6 +619,18 @@ class SellPageTest : public BuyPageTest {
         [&] { return page.ChosenSecurity() >= 0 && CodeOf(page.ChosenSecurity()) == code; }, kWaitMs));
   }
   int SelectedAccount(const CENtrust& page) const { return Combo(page, 1122)->currentIndex(); }
+  // A third-board page of the mode outside the frame, shown, active and
+  // listing the board's three securities once they came.
+  std::unique_ptr<CEntrustThirdMarket> ShowThirdBoardPage(int mode) {
+    auto page = std::make_unique<CEntrustThirdMarket>(*frame_, mode, nullptr);
+    frame_->page = nullptr;
+    page->resize(640, 420);
+    page->show();
+    EXPECT_TRUE(Activate(*page));
+    page->Refresh();
+    platform::WaitUntil([&] { return Combo(*page, 1211)->count() == 3; }, kWaitMs);
+    return page;
+  }
 };
 
 TEST_F(SellPageTest, ASellFromAChosenPositionKeepsItsSecurityAfterTheListRefills) {
@@ -1065,14 +1077,10 @@ TEST_F(SellPageTest, AThirdBoardOrderSendsTheFieldsItShows) {
 // still to fill, and with every box filled it asks for the confirmation.
 TEST_F(SellPageTest, EnterWalksTheThirdBoardBoxesOnToTheConfirmation) {
   platform::ScriptedMessageBoxes boxes;
-  CEntrustThirdMarket page(*frame_, 1, nullptr);
-  frame_->page = nullptr;
-  page.resize(640, 420);
-  page.show();
-  ASSERT_TRUE(Activate(page));
-  page.Refresh();
+  const auto shown = ShowThirdBoardPage(1);
+  CEntrustThirdMarket& page = *shown;
   auto* codes = Combo(page, 1211);
-  ASSERT_TRUE(platform::WaitUntil([&] { return codes->count() == 3; }, kWaitMs));
+  ASSERT_EQ(codes->count(), 3);
   QTest::mouseClick(codes->lineEdit(), Qt::LeftButton);
   ASSERT_EQ(QApplication::focusWidget(), codes);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -1113,14 +1121,10 @@ TEST_F(SellPageTest, ATradeConfirmationStopsAtAnEmptyCounterpartyBox) {
   const auto lastReminder = [&] { return boxes.Shown().empty() ? std::string() : boxes.Shown().back().text; };
   for (const int mode : {8, 7}) {
     SCOPED_TRACE(mode);
-    CEntrustThirdMarket page(*frame_, mode, nullptr);
-    frame_->page = nullptr;
-    page.resize(640, 420);
-    page.show();
-    ASSERT_TRUE(Activate(page));
-    page.Refresh();
+    const auto shown = ShowThirdBoardPage(mode);
+    CEntrustThirdMarket& page = *shown;
     auto* codes = Combo(page, 1211);
-    ASSERT_TRUE(platform::WaitUntil([&] { return codes->count() == 3; }, kWaitMs));
+    ASSERT_EQ(codes->count(), 3);
     QTest::mouseClick(codes->lineEdit(), Qt::LeftButton);
     QTest::keyClicks(codes->lineEdit(), QStringLiteral("430083"));
     ASSERT_TRUE(platform::WaitUntil([&] { return !LabelText(page, 1360).isEmpty(); }, kWaitMs));
