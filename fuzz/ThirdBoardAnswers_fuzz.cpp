@@ -2,6 +2,7 @@
 // the security list, the price and largest-quantity queries and the order.
 // Every row read lies inside what was received, and every text read stays
 // within its field.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -49,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!answer.IsValid()) return 0;
   ReadIntentionQuotes(answer, size);
   ReadSecurityList(bytes);
-  orders::ThirdBoardPrice(answer);
+  // A price offered is one the price box and an order can hold.
+  if (const auto price = orders::ThirdBoardPrice(answer); price && !(std::isfinite(*price) && *price >= 0 && *price < 1e8))
+    std::abort();
 
   // The page's ticket tells the answer apart as the page does; the order
   // kind reads the largest quantity and an order's result.

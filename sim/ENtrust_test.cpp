@@ -619,6 +619,18 @@ class SellPageTest : public BuyPageTest {
         [&] { return page.ChosenSecurity() >= 0 && CodeOf(page.ChosenSecurity()) == code; }, kWaitMs));
   }
   int SelectedAccount(const CENtrust& page) const { return Combo(page, 1122)->currentIndex(); }
+  // A third-board page of the mode outside the frame, shown, active and
+  // listing the board's three securities once they came.
+  std::unique_ptr<CEntrustThirdMarket> ShowThirdBoardPage(int mode) {
+    auto page = std::make_unique<CEntrustThirdMarket>(*frame_, mode, nullptr);
+    frame_->page = nullptr;
+    page->resize(640, 420);
+    page->show();
+    EXPECT_TRUE(Activate(*page));
+    page->Refresh();
+    platform::WaitUntil([&] { return Combo(*page, 1211)->count() == 3; }, kWaitMs);
+    return page;
+  }
 };
 
 TEST_F(SellPageTest, ASellFromAChosenPositionKeepsItsSecurityAfterTheListRefills) {
@@ -1065,14 +1077,10 @@ TEST_F(SellPageTest, AThirdBoardOrderSendsTheFieldsItShows) {
 // still to fill, and with every box filled it asks for the confirmation.
 TEST_F(SellPageTest, EnterWalksTheThirdBoardBoxesOnToTheConfirmation) {
   platform::ScriptedMessageBoxes boxes;
-  CEntrustThirdMarket page(*frame_, 1, nullptr);
-  frame_->page = nullptr;
-  page.resize(640, 420);
-  page.show();
-  ASSERT_TRUE(Activate(page));
-  page.Refresh();
+  const auto shown = ShowThirdBoardPage(1);
+  CEntrustThirdMarket& page = *shown;
   auto* codes = Combo(page, 1211);
-  ASSERT_TRUE(platform::WaitUntil([&] { return codes->count() == 3; }, kWaitMs));
+  ASSERT_EQ(codes->count(), 3);
   QTest::mouseClick(codes->lineEdit(), Qt::LeftButton);
   ASSERT_EQ(QApplication::focusWidget(), codes);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -1102,6 +1110,64 @@ TEST_F(SellPageTest, EnterWalksTheThirdBoardBoxesOnToTheConfirmation) {
   ASSERT_EQ(orders.size(), 1u);
   EXPECT_TRUE(std::string(reinterpret_cast<const char*>(orders[0].data() + 48)).ends_with("|430083|0B|3.50|1000|||||||"));
   ASSERT_EQ(BoxesTitled(boxes, "买入委托结果"), 1);
+}
+
+// A trade confirmation names the counterparty's seat and the agreement
+// number, in both directions: Enter stops at the one still empty and
+// "委托" says which it is, with nothing sent; a refused order keeps what
+// was typed for the second attempt.
+TEST_F(SellPageTest, ATradeConfirmationStopsAtAnEmptyCounterpartyBox) {
+  platform::ScriptedMessageBoxes boxes;
+  const auto lastReminder = [&] { return boxes.Shown().empty() ? std::string() : boxes.Shown().back().text; };
+  for (const int mode : {8, 7}) {
+    SCOPED_TRACE(mode);
+    const auto shown = ShowThirdBoardPage(mode);
+    CEntrustThirdMarket& page = *shown;
+    auto* codes = Combo(page, 1211);
+    ASSERT_EQ(codes->count(), 3);
+    QTest::mouseClick(codes->lineEdit(), Qt::LeftButton);
+    QTest::keyClicks(codes->lineEdit(), QStringLiteral("430083"));
+    ASSERT_TRUE(platform::WaitUntil([&] { return !LabelText(page, 1360).isEmpty(); }, kWaitMs));
+    QLineEdit* quantity = Box(page, 1209);
+    QLineEdit* seat = Box(page, 1210);
+    QLineEdit* number = Box(page, 1212);
+    QTest::mouseClick(quantity, Qt::LeftButton);
+    QTest::keyClicks(quantity, QStringLiteral("150"));
+    QTest::keyClick(quantity, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), seat);
+    EXPECT_EQ(lastReminder(), "请输入对手席位!");
+    QTest::keyClicks(seat, QStringLiteral("654321"));
+    QTest::keyClick(seat, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), number);
+    EXPECT_EQ(lastReminder(), "请输入约定序号!");
+    QTest::mouseClick(platform::FindControl(&page, 1006), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), number);
+    EXPECT_EQ(BoxesTitled(boxes, "提醒"), mode == 8 ? 3 : 6);
+    EXPECT_EQ(lastReminder(), "请输入约定序号!");
+    EXPECT_TRUE(frame_->prompts.asked.empty());
+    EXPECT_TRUE(PlainRequestsOf(kTradeThirdBoardOrder).empty());
+    EXPECT_EQ(quantity->text(), "150") << "nothing to type again";
+    if (mode == 8) continue;
+
+    // An odd lot is refused by the server: the boxes keep what was typed.
+    QTest::keyClicks(number, QStringLiteral("77"));
+    QTest::keyClick(number, Qt::Key_Return);
+    ASSERT_EQ(frame_->prompts.asked.size(), 1u);
+    ASSERT_EQ(BoxesTitled(boxes, "业务处理结果"), 1);
+    EXPECT_EQ(lastReminder(), jysim::kBadLotText);
+    EXPECT_EQ(quantity->text(), "150");
+    EXPECT_EQ(page.focusWidget(), quantity);
+    EXPECT_EQ(seat->text(), "654321");
+    EXPECT_EQ(number->text(), "77");
+    QTest::keyClick(quantity, Qt::Key_Backspace);
+    QTest::keyClick(quantity, Qt::Key_Backspace);
+    QTest::keyClicks(quantity, QStringLiteral("00"));
+    QTest::keyClick(quantity, Qt::Key_Return);
+    ASSERT_EQ(BoxesTitled(boxes, "买入委托结果"), 1);
+    const auto orders = PlainRequestsOf(kTradeThirdBoardOrder);
+    ASSERT_EQ(orders.size(), 2u);
+    EXPECT_TRUE(std::string(reinterpret_cast<const char*>(orders[1].data() + 48)).ends_with("|430083|1B|3.50|100|||||654321|77|"));
+  }
 }
 
 // The intention quotes list the server's rows, each field in its column;

@@ -637,6 +637,33 @@ TEST_F(MainFrameUnitTest, ANewerServerVersionShowsTheVersionNoticeAndTheMenuTheV
   EXPECT_EQ(answers.titles, (std::vector<std::string>{"版本更新提示", "查看版本", "站点信息", "岚曜证券网上证券委托系统"}));
 }
 
+// The analysis program has set no quote site yet: "选择行情站点" in the
+// site information says so instead of doing nothing.
+TEST_F(MainFrameUnitTest, TheSiteInformationsQuoteSiteButtonWithNoSiteSaysWhy) {
+  MakeFrame();
+  const size_t shown = boxes.Shown().size();
+  bool clicked = false;
+  QTimer clicker;
+  QObject::connect(&clicker, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    clicker.stop();
+    EXPECT_EQ(dialog->windowTitle(), "站点信息");
+    QWidget* select = platform::FindControl(dialog, 1205);
+    if (select != nullptr && select->isVisible()) {
+      QTest::mouseClick(select, Qt::LeftButton);
+      clicked = true;
+    }
+    dialog->accept();
+  });
+  clicker.start(10);
+  ASSERT_TRUE(hollis::test::ClickMenuItem(*frame->menuBar(), QStringLiteral("帮助"), QStringLiteral("站点信息")));
+  ASSERT_TRUE(clicked);
+  ASSERT_EQ(boxes.Shown().size(), shown + 1);
+  EXPECT_EQ(boxes.Shown().back().text, "没有可选的行情站点：岚曜行情还没有设置行情站点。");
+  EXPECT_EQ(boxes.Shown().back().caption, "提示");
+}
+
 TEST_F(MainFrameUnitTest, TheRiskQuestionnaireIsOfferedOnceToAnUnassessedIndividual) {
   ModalAnswers answers(true);
   std::vector<uint8_t> customer(308, 0);

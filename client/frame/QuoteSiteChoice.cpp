@@ -8,7 +8,10 @@ namespace frame {
 int PickQuoteSite(const QuoteSiteAccess& access, shell::AnalysisQuoteSites& sites, QWidget* parent) {
   shell::AnalysisQuoteSite current;
   shell::ReadAnalysisQuoteSite(sites, current);
-  if (sites.sites.empty()) return -1;
+  if (sites.sites.empty()) {
+    shell::ReportNoQuoteSites(parent);
+    return -1;
+  }
   const int index = access.pick ? access.pick(sites) : shell::PickQuoteSiteFromMenu(sites, parent);
   return index >= 0 && index < static_cast<int>(sites.sites.size()) ? index : -1;
 }

@@ -31,7 +31,8 @@ struct QuoteSiteAccess {
 };
 
 // Reads the analysis program's quote sites into `sites` and lets the user
-// pick one; -1 when there is none or nothing was picked.
+// pick one; -1 when nothing was picked or there is none, which the user is
+// told.
 int PickQuoteSite(const QuoteSiteAccess& access, shell::AnalysisQuoteSites& sites, QWidget* parent);
 
 // "%s[%s]%s:%d" with the lead text and the site.

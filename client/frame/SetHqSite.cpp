@@ -4,7 +4,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "client/shell/SelectHqMenu.h"
 #include "platform/qt/FindControl.h"
 
 namespace {
@@ -33,7 +32,6 @@ CSetHqSite::CSetHqSite(frame::QuoteSiteAccess access, QWidget* parent)
 void CSetHqSite::OnSelectQuoteSite() {
   shell::AnalysisQuoteSites sites;
   const int index = frame::PickQuoteSite(access_, sites, this);
-  if (index < 0 && sites.sites.empty()) shell::ReportNoQuoteSites(this);
   if (index < 0) return;
   shell::SaveQuoteSite(sites, index);
   if (!(access_.chosen && access_.chosen()) && access_.reconnect) access_.reconnect();

@@ -642,20 +642,12 @@ void CENtrust::OnSubmit() {
   });
 }
 
-void CENtrust::ShowRefusal(const std::string& message) {
-  orders::ShowRefusal(this, message);
-  if (quantity_->text().toLongLong() < 1 && lastQuantity_ > 0) {
-    quantity_->setText(QString::number(lastQuantity_));
-    quantity_->setFocus();
-  }
-}
-
 void CENtrust::OnAnswer() {
   const std::span<const uint8_t> bytes = owner_.LastTradeAnswer();
   switch (ticket_.Classify(bytes)) {
     case orders::AnswerKind::kRefused:
     case orders::AnswerKind::kRefusedLate:
-      ShowRefusal(TradeAnswer(bytes).Message());
+      orders::ShowOrderRefusal(this, TradeAnswer(bytes).Message(), quantity_, lastQuantity_);
       return;
     case orders::AnswerKind::kAccepted:
       ShowOrderResult(bytes);

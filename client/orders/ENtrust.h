@@ -187,7 +187,6 @@ class CENtrust : public CFramePage {
   const shell::SecurityEntry* Security() const;
   void RefreshSiteLabel();
   void SetEntryMode(bool entry);
-  void ShowRefusal(const std::string& message);
   void ShowOrderResult(std::span<const uint8_t> answer);
   bool IsResultInPage() const;
 

@@ -230,9 +230,13 @@ void CEntrustThirdMarket::OnSubmit() {
   entry.code = CodeText();
   entry.priceText = price_->text().toStdString();
   entry.quantityText = quantity_->text().toStdString();
+  entry.matchSeat = counterparty_.seat->text().toStdString();
+  entry.matchNumber = counterparty_.number->text().toStdString();
   const orders::TicketCheck check = ticket_.Check(entry);
   if (!check.Ready()) {
-    orders::SendBack(this, check, {code_, price_, quantity_});
+    orders::SendBack(this, check,
+                     {.code = code_, .price = price_, .quantity = quantity_, .matchSeat = counterparty_.seat,
+                      .matchNumber = counterparty_.number});
     return;
   }
   orders::OrderDetails details = AccountDetails();
@@ -243,7 +247,10 @@ void CEntrustThirdMarket::OnSubmit() {
   const std::string shareholder = platform::AnsiToUtf8(details.fields.shareholderCode);
   const orders::OrderPlacement placement{ticket_.ConfirmationText(shareholder, entry.code, check),
                                          ticket_.Request(details), orderPassword_->isChecked(), quantity_};
-  orders::PlaceOrder(this, GetHandle(), owner_, ticket_, placement, [this] { quantity_->clear(); });
+  orders::PlaceOrder(this, GetHandle(), owner_, ticket_, placement, [this, &check] {
+    quantity_->clear();
+    sentQuantity_ = check.quantity;
+  });
 }
 
 void CEntrustThirdMarket::OnAnswer() {
@@ -258,8 +265,8 @@ void CEntrustThirdMarket::OnAnswer() {
   }
   switch (ticket_.Classify(bytes)) {
     case orders::AnswerKind::kRefused:
-      orders::ShowRefusal(this, answer.Message());
-      code_->setFocus();
+      // What the customer typed stays for a second attempt.
+      if (!orders::ShowOrderRefusal(this, answer.Message(), quantity_, sentQuantity_)) code_->setFocus();
       return;
     case orders::AnswerKind::kQueryRow:
       OnQueryRows(answer);
@@ -288,7 +295,7 @@ void CEntrustThirdMarket::OnQueryRows(const TradeAnswer& answer) {
   }
   if (function == kTradeThirdBoardPrice) {
     if (const auto price = orders::ThirdBoardPrice(answer)) {
-      price_->setText(QString::fromStdString(platform::Printf("%.2f", *price)));
+      price_->setText(QString::fromStdString(orders::ThirdBoardPriceText(*price)));
     }
     QueryMaxQuantity();
     return;

@@ -104,4 +104,6 @@ class CEntrustThirdMarket : public CFramePage {
   QCheckBox* orderPassword_;
   QPushButton* submit_;
   orders::COrderTicket ticket_;
+  // The quantity of the order last sent, which a refusal gives back.
+  int32_t sentQuantity_ = 0;
 };

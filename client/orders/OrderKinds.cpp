@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/orders/EditRules.h"
 #include "client/orders/MarketOrders.h"
 #include "client/orders/ThirdBoardOrder.h"
 #include "client/shell/CodeTables.h"
@@ -192,6 +193,19 @@ bool CThirdBoardOrderKind::IsQueryAnswer(uint8_t function) const {
 
 TicketCheck CThirdBoardOrderKind::ReadTerms(const OrderEntry& entry) const {
   return ReadPrice(entry, 0.0001, [](double price) { return platform::Printf("%.2f", price); });
+}
+
+TicketCheck CThirdBoardOrderKind::ReadCounterparty(const OrderEntry& entry) const {
+  TicketCheck check;
+  if (!TradeConfirmation()) return check;
+  if (Trimmed(entry.matchSeat).empty()) {
+    check.field = EntryField::kMatchSeat;
+    check.reminder = "请输入对手席位!";
+  } else if (Trimmed(entry.matchNumber).empty()) {
+    check.field = EntryField::kMatchNumber;
+    check.reminder = "请输入约定序号!";
+  }
+  return check;
 }
 
 std::string CThirdBoardOrderKind::ConfirmationText(const std::string& shareholder, const std::string& code,

@@ -146,6 +146,9 @@ class CThirdBoardOrderKind : public COrderKind {
   uint8_t Function() const override;
   bool IsQueryAnswer(uint8_t function) const override;
   TicketCheck ReadTerms(const OrderEntry& entry) const override;
+  // A trade confirmation names the counterparty's seat and the agreement
+  // number, without which the server refuses it.
+  TicketCheck ReadCounterparty(const OrderEntry& entry) const override;
   std::string ConfirmationText(const std::string& shareholder, const std::string& code,
                                const TicketCheck& check) const override;
   ConfirmStyle Confirmation() const override { return {buy_ ? 1 : 2, {}}; }

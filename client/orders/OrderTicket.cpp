@@ -87,6 +87,7 @@ TicketCheck COrderTicket::Check(const OrderEntry& entry) const {
     return check;
   }
   check.quantity = static_cast<int32_t>(quantity);
+  if (TicketCheck missing = kind_->ReadCounterparty(entry); !missing.Ready()) return missing;
   return check;
 }
 

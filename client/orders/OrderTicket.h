@@ -46,10 +46,14 @@ struct OrderEntry {
   std::optional<std::string> choice;
   char currency = '1';  // of the selected account
   int decimals = 3;     // of the page's prices
+  // Third board, trade confirmation: the counterparty's seat and the
+  // agreement number as typed.
+  std::string matchSeat;
+  std::string matchNumber;
 };
 
 // The box a check sends the customer back to.
-enum class EntryField { kNone, kCode, kPrice, kQuantity, kChoice };
+enum class EntryField { kNone, kCode, kPrice, kQuantity, kChoice, kMatchSeat, kMatchNumber };
 
 struct TicketCheck {
   EntryField field = EntryField::kNone;  // kNone: ready to confirm
@@ -125,6 +129,9 @@ class COrderKind {
   // a price of at least 0.001 by default, rewritten with the page's
   // decimals.
   virtual TicketCheck ReadTerms(const OrderEntry& entry) const;
+  // What the kind needs beyond the quantity, checked last as the form
+  // lists it below the quantity: nothing by default.
+  virtual TicketCheck ReadCounterparty(const OrderEntry&) const { return {}; }
   // The confirmation text (UTF-8) with the shareholder code (UTF-8).
   virtual std::string ConfirmationText(const std::string& shareholder, const std::string& code,
                                        const TicketCheck& check) const;
@@ -160,7 +167,7 @@ class COrderTicket {
 
   const COrderKind& Kind() const { return *kind_; }
 
-  // The code, the terms and the quantity, in that order.
+  // The code, the terms, the quantity and the counterparty, in that order.
   TicketCheck Check(const OrderEntry& entry) const;
   std::string ConfirmationText(const std::string& shareholder, const std::string& code,
                                const TicketCheck& check) const {

@@ -43,6 +43,7 @@ const Kind kFund{"fund", [] { return std::make_unique<CExchangeFundOrder>('5', "
 const Kind kFundWithout{"fund without operation", [] { return std::make_unique<CExchangeFundOrder>(0, "基金申赎", "委托结果"); }};
 const Kind kWarrant{"warrant", [] { return std::make_unique<CWarrantExerciseOrder>(); }};
 const Kind kThirdBoard{"third board", [] { return std::make_unique<CThirdBoardOrderKind>("1B", true); }};
+const Kind kThirdBoardPlain{"third board, plain", [] { return std::make_unique<CThirdBoardOrderKind>("0B", true); }};
 
 OrderEntry Entry(std::string price, std::string quantity, std::optional<std::string> choice = std::nullopt) {
   OrderEntry entry;
@@ -52,6 +53,13 @@ OrderEntry Entry(std::string price, std::string quantity, std::optional<std::str
   entry.choice = std::move(choice);
   entry.currency = '1';
   entry.decimals = 2;
+  return entry;
+}
+
+// A trade confirmation's entry with the counterparty's seat and number.
+OrderEntry WithCounterparty(OrderEntry entry, std::string seat = "654321", std::string number = "77") {
+  entry.matchSeat = std::move(seat);
+  entry.matchNumber = std::move(number);
   return entry;
 }
 
@@ -74,13 +82,20 @@ TEST(OrderTicket, EachKindChecksItsTerms) {
       {kMarketSell, Entry("", "100", "对手方最优价格"), EntryField::kNone, false, "", "对手方最优价格"},
       {kFund, Entry("", "5000"), EntryField::kNone, false, "", ""},
       {kFundWithout, Entry("", "5000"), EntryField::kChoice, false, "请先选择操作", ""},
-      {kThirdBoard, Entry("0.00009", "100"), EntryField::kPrice, true, "", ""},
-      {kThirdBoard, Entry("3.456", "100"), EntryField::kNone, false, "", "3.46"},
+      {kThirdBoard, WithCounterparty(Entry("0.00009", "100")), EntryField::kPrice, true, "", ""},
+      {kThirdBoard, WithCounterparty(Entry("3.456", "100")), EntryField::kNone, false, "", "3.46"},
+      // The counterparty comes after the quantity, the seat before the number.
+      {kThirdBoard, WithCounterparty(Entry("3.5", "0"), "", ""), EntryField::kQuantity, true, "", ""},
+      {kThirdBoard, WithCounterparty(Entry("3.5", "100"), " ", ""), EntryField::kMatchSeat, false, "请输入对手席位!", ""},
+      {kThirdBoard, WithCounterparty(Entry("3.5", "100"), "654321", " "), EntryField::kMatchNumber, false,
+       "请输入约定序号!", ""},
+      {kThirdBoardPlain, Entry("3.5", "100"), EntryField::kNone, false, "", "3.50"},
   };
   for (const auto& c : cases) {
     const COrderTicket ticket(c.kind.make());
     const TicketCheck check = ticket.Check(c.entry);
-    const std::string where = std::string(c.kind.name) + " " + c.entry.priceText + "/" + c.entry.quantityText;
+    const std::string where = std::string(c.kind.name) + " " + c.entry.priceText + "/" + c.entry.quantityText + "/" +
+                              c.entry.matchSeat + "/" + c.entry.matchNumber;
     EXPECT_EQ(check.field, c.field) << where;
     EXPECT_EQ(check.empty, c.empty) << where;
     EXPECT_EQ(check.reminder, c.reminder) << where;
@@ -117,7 +132,7 @@ TEST(OrderTicket, EachKindsConfirmation) {
       {kWarrant, Entry("1.2", "100"),
        "\r\n证 券 账 号：A1\r\n\r\n证 券 代 码：600001\r\n\r\n委 托 价 格：1.200 元\r\n\r\n委 托 数 量：100 股\r\n\r\n按 “是” 确 认，按 “否” 取 消。",
        0, "行 权 确 认"},
-      {kThirdBoard, Entry("3.456", "0100"),
+      {kThirdBoard, WithCounterparty(Entry("3.456", "0100")),
        "\r\n证 券 账 号：A1\r\n\r\n证 券 代 码：600001\r\n\r\n委 托 价 格：3.46 元\r\n\r\n委 托 数 量：100 股\r\n\r\n按 “是” 确 认，按 “否” 取 消。",
        1, ""},
   };

@@ -22,6 +22,8 @@ void SendBack(QWidget* page, const TicketCheck& check, const EntryBoxes& boxes) 
     case EntryField::kPrice: box = boxes.price; break;
     case EntryField::kQuantity: box = boxes.quantity; break;
     case EntryField::kChoice: box = boxes.choice; break;
+    case EntryField::kMatchSeat: box = boxes.matchSeat; break;
+    case EntryField::kMatchNumber: box = boxes.matchNumber; break;
     case EntryField::kNone: break;
   }
   if (auto* edit = qobject_cast<QLineEdit*>(box); edit && check.empty) edit->clear();
@@ -55,6 +57,14 @@ void PlaceOrder(QWidget* page, platform::HWND window, CPageServices& owner, COrd
 
 void ShowRefusal(QWidget* page, const std::string& message) {
   platform::MessageBox(page, platform::AnsiToUtf8(message), "业务处理结果", platform::MB_OK);
+}
+
+bool ShowOrderRefusal(QWidget* page, const std::string& message, QLineEdit* quantity, int32_t sentQuantity) {
+  ShowRefusal(page, message);
+  if (quantity->text().toLongLong() >= 1 || sentQuantity <= 0) return false;
+  quantity->setText(QString::number(sentQuantity));
+  quantity->setFocus();
+  return true;
 }
 
 void ShowResultBox(QWidget* page, const COrderTicket& ticket, std::span<const uint8_t> answer, char currency,

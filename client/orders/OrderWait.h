@@ -14,6 +14,7 @@
 #include "platform/qt/WindowMessages.h"
 
 class CPageServices;
+class QLineEdit;
 class QWidget;
 
 namespace orders {
@@ -24,6 +25,8 @@ struct EntryBoxes {
   QWidget* price = nullptr;
   QWidget* quantity = nullptr;
   QWidget* choice = nullptr;
+  QWidget* matchSeat = nullptr;
+  QWidget* matchNumber = nullptr;
 };
 // Shows the check's reminder and sends the customer to the box it names,
 // emptied when the check says so.
@@ -56,6 +59,11 @@ void PlaceOrder(QWidget* page, platform::HWND window, CPageServices& owner, COrd
 
 // The server's refusal (its message, ANSI), titled "业务处理结果".
 void ShowRefusal(QWidget* page, const std::string& message);
+// The refusal of an order, after which the quantity emptied when it was
+// sent (`sentQuantity`) goes back into the quantity box, when that is
+// still empty, and the box is focused for a second attempt. True when the
+// quantity was given back.
+bool ShowOrderRefusal(QWidget* page, const std::string& message, QLineEdit* quantity, int32_t sentQuantity);
 // The result of a taken order in a box titled as its kind says.
 void ShowResultBox(QWidget* page, const COrderTicket& ticket, std::span<const uint8_t> answer, char currency,
                    int decimals);

@@ -2,11 +2,25 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "common/trade/FieldText.h"
 #include "platform/Printf.h"
 
 namespace orders {
+
+namespace {
+
+constexpr size_t kPriceField = 7;
+static_assert(std::string_view(kThirdBoardOrderFields[kPriceField].name) == "PRICE");
+
+}  // namespace
+
+std::string ThirdBoardPriceText(double price) { return platform::Printf("%.2f", price); }
+
+bool IsThirdBoardPrice(double price) {
+  return FitsField(kThirdBoardOrderFields[kPriceField], ThirdBoardPriceText(price));
+}
 
 std::optional<std::vector<uint8_t>> BuildThirdBoardOrder(const ThirdBoardOrder& order, std::string* refused) {
   TradeRequest head{};
@@ -22,7 +36,7 @@ std::optional<std::vector<uint8_t>> BuildThirdBoardOrder(const ThirdBoardOrder& 
                                 order.seat,
                                 order.code,
                                 order.tradeCode,
-                                platform::Printf("%.2f", order.price),
+                                ThirdBoardPriceText(order.price),
                                 std::to_string(order.quantity),
                                 "",
                                 "",

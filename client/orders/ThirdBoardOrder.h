@@ -23,6 +23,13 @@ inline constexpr RequestFieldDef kThirdBoardOrderFields[] = {
     {"备注信息", "OP_REMARK", "VARCHAR(20)", false}, {"对手席位", "MATCH_SEAT", "VARCHAR(6)", false},
     {"约定号", "MATCH_NUM", "INT", false}};
 
+// The price as an order sends it, with two decimals.
+std::string ThirdBoardPriceText(double price);
+// Whether an order can carry the price: its text fits the order's price
+// field, so it has no sign, is neither infinite nor NaN and has at most
+// eight whole digits.
+bool IsThirdBoardPrice(double price);
+
 struct ThirdBoardOrder {
   char currency = '0';
   std::string fundAccount;

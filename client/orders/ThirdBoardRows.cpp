@@ -1,6 +1,7 @@
 #include "client/orders/ThirdBoardRows.h"
 
 #include "client/orders/EditRules.h"
+#include "client/orders/ThirdBoardOrder.h"
 #include "common/trade/FieldText.h"
 #include "platform/CodePage.h"
 
@@ -48,7 +49,10 @@ std::optional<double> ThirdBoardPrice(const TradeAnswer& answer) {
   const auto row = trade::RowAt<trade::ThirdBoardPriceRow>(answer.Row(rows - 1, kRowSize), 0);
   if (!row) return std::nullopt;
   // A price this small is the server's "no price yet".
-  return row->price < 0.000001 ? row->reference : row->price;
+  const double price = row->price < 0.000001 ? row->reference : row->price;
+  // Only a price that an order can carry is offered.
+  if (!IsThirdBoardPrice(price)) return std::nullopt;
+  return price;
 }
 
 }  // namespace orders

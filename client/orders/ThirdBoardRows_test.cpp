@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -38,6 +39,15 @@ TEST(ThirdBoardRows, ThePriceIsTheLastRowsOrItsReferenceWhenItHasNone) {
          return answer;
        }(),
        3.62},
+      // Only a price an order can carry: no sign, infinity or NaN, at most
+      // eight whole digits.
+      {"a negative price has none", hollis::test::RowsAnswerOf(kTradeThirdBoardPrice, std::vector{Price(3.5, -2)}), 3.5},
+      {"a negative reference", hollis::test::RowsAnswerOf(kTradeThirdBoardPrice, std::vector{Price(-3.5, 0)}),
+       std::nullopt},
+      {"NaN", hollis::test::RowsAnswerOf(kTradeThirdBoardPrice, std::vector{Price(3.5, std::nan(""))}), std::nullopt},
+      {"the largest", hollis::test::RowsAnswerOf(kTradeThirdBoardPrice, std::vector{Price(0, 99999999.99)}),
+       99999999.99},
+      {"one digit more", hollis::test::RowsAnswerOf(kTradeThirdBoardPrice, std::vector{Price(0, 1e8)}), std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(orders::ThirdBoardPrice(TradeAnswer(c.answer)), c.price) << c.why;
 }
