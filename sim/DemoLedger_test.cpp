@@ -401,6 +401,8 @@ TEST(DemoLedger, EveryOrderKindRefusesAQuantityOrPriceThatIsNone) {
       {"third-board price left out", ThirdBoardOrder("0B", "430001", "1000", ""), jysim::kBadPriceText},
       {"cost change to infinity", Request(kTradeReferenceCost, '1', "600001", 0, kInfinity), jysim::kBadPriceText},
       {"cost change to nan", Request(kTradeReferenceCost, '1', "600001", 0, kNan), jysim::kBadPriceText},
+      {"cost change to 1e308", Request(kTradeReferenceCost, '1', "600001", 0, 1e308), jysim::kBadPriceText},
+      {"sell at 1e308", Request(kTradeSell, '1', "600001", 100, 1e308), jysim::kBadPriceText},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

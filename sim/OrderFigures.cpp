@@ -23,7 +23,10 @@ std::optional<int32_t> OrderQuantity(std::string_view text) {
 }
 
 std::optional<double> OrderPrice(double price) {
-  if (!std::isfinite(price) || !(price > 0)) return std::nullopt;
+  // The gateway's price columns hold eight whole digits: a larger price is
+  // no price, and keeps every amount and profit of the ledger finite.
+  constexpr double kPriceLimit = 1e8;
+  if (!std::isfinite(price) || !(price > 0) || price >= kPriceLimit) return std::nullopt;
   return price;
 }
 

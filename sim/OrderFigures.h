@@ -1,10 +1,11 @@
 // The figures of an order as the gateway takes them, for every kind of
 // order it books: a quantity is a whole number of shares above 0 that fits
-// the request's 32-bit field, a price a finite number of yuan above 0.
+// the request's 32-bit field, a price a finite number of yuan above 0
+// and below 100,000,000.
 // Field-list orders carry both as text: a quantity of decimal digits only,
 // a price of decimal digits with at most one point (blanks around it
 // allowed, as the fund desk reads its amounts). Whatever else arrives
-// ("1e3", "100abc", "4294970296", "-3.50", "nan", "inf") is no figure, and
+// ("1e3", "100abc", "4294970296", "-3.50", "nan", "inf", "1e308") is no figure, and
 // the order is refused before anything is booked.
 #pragma once
 
