@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -18,6 +15,7 @@
 #include "client/login/LoginStore.h"
 #include "common/RegValues.h"
 #include "testing/RegistryFixture.h"
+#include "testing/SavingChild.h"
 #include "testing/TestSupport.h"
 
 namespace {
@@ -143,54 +141,7 @@ std::vector<StoredList> StoredLists() {
   };
 }
 
-// A child process that stores the two versions of a list in turn, without
-// end, and writes a byte to a pipe as each save begins.
-class SavingChild {
- public:
-  explicit SavingChild(const std::function<bool(int)>& save) {
-    if (pipe2(fds_, O_CLOEXEC) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds_[0]);
-      for (int version = 0;; version ^= 1) {
-        if (write(fds_[1], "s", 1) != 1) _exit(1);
-        save(version);
-      }
-    }
-    close(fds_[1]);
-  }
-  ~SavingChild() {
-    Kill();
-    if (fds_[0] >= 0) close(fds_[0]);
-  }
-  SavingChild(const SavingChild&) = delete;
-  SavingChild& operator=(const SavingChild&) = delete;
-
-  // True once `count` further saves have begun.
-  bool AwaitSaves(size_t count) {
-    pollfd waiting{fds_[0], POLLIN, 0};
-    char byte = 0;
-    while (count > 0 && poll(&waiting, 1, 20000) == 1 && read(fds_[0], &byte, 1) == 1) --count;
-    return count == 0;
-  }
-
-  // Kills the child after `spin` microseconds of busy work, so that the
-  // kill lands anywhere in a save rather than just as one begins.
-  void Kill(int spin = 0) {
-    if (pid_ <= 0) return;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(spin);
-    while (std::chrono::steady_clock::now() < until) {
-    }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  int fds_[2] = {-1, -1};
-  pid_t pid_ = -1;
-};
-
+using hollis::test::SavingChild;
 using SavedListsTest = hollis::test::RegistryFixture;
 
 // The texts of the two versions, stored and read here; version 0 stays stored.
