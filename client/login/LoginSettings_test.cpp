@@ -86,7 +86,8 @@ std::vector<StoredList> StoredLists() {
        [](int version) {
          shell::UserAccounts accounts;
          accounts.currentSel = version ? 3 : 0;
-         for (int i = 0; i < (version ? 4 : 2); ++i) accounts.accounts.push_back({std::to_string(version * 100 + i), version + i});
+         for (int i = 0; i < (version ? 4 : 2); ++i)
+           accounts.accounts.push_back({std::to_string(version * 100 + i), version + i});
          return shell::SaveUserAccounts(accounts);
        },
        [] {
@@ -188,10 +189,10 @@ TEST_F(SavedListsTest, AReaderBesideASavingProcessSeesOnlyWholeLists) {
   }
 }
 
-// A child process that may not grow any file by more than `pages` pages of
-// the store (one page is a bit more than a change of a few values takes)
-// saves version 1. It reports success and has stored the new list whole, or
-// reports failure and has left the old one; never a part of each.
+// Saves version 1 in a child process that may grow no file by more than
+// `pages` pages of the store (a change of a few values takes one page);
+// whether the save reported success. A save that succeeds has stored the new
+// list whole, one that fails has left the old one: never a part of each.
 bool SavedWithRoomFor(const StoredList& list, int pages) {
   struct stat log {};
   if (stat((platform::RegistryFilePath() + "-wal").c_str(), &log) != 0) return false;
@@ -222,7 +223,8 @@ TEST_F(SavedListsTest, ASaveTheStoreTakesOnlyInPartIsReportedAndLeavesTheOldList
         EXPECT_FALSE(saved) << list.name << ": nothing could be stored";
       }
     }
-  }  setenv("HOLLIS_REGISTRY", shared.c_str(), 1);
+  }
+  setenv("HOLLIS_REGISTRY", shared.c_str(), 1);
 }
 
 }  // namespace
