@@ -60,9 +60,17 @@ std::string HomeFolder() {
 class Store {
  public:
   // Runs `body(store)` under the store's lock; kRegIoFailed when the store
-  // cannot be opened.
+  // cannot be opened, or when an operation of the open batch failed: the
+  // batch can then only roll back, and nothing more may join it.
   template <typename Body>
   static RegResult With(Body&& body) {
+    return Locked([&](Store& store) { return store.Broken() ? kRegIoFailed : body(store); });
+  }
+
+  // The same for the batch and the snapshot themselves, which must reach a
+  // store whose batch failed.
+  template <typename Body>
+  static RegResult Locked(Body&& body) {
     std::lock_guard lock(Mutex());
     Store* store = Current();
     if (!store) return kRegIoFailed;
@@ -89,14 +97,24 @@ class Store {
     return false;
   }
 
-  void Fail(const char* what) const {
+  // A failed statement inside a batch breaks the batch: SQLite may have
+  // rolled its transaction back already, and the writes after it would each
+  // be committed on their own.
+  void Fail(const char* what) {
     Trace("registry %s: %s: %s", path_.c_str(), what, sqlite3_errmsg(db_));
+    if (scope_ == Scope::kBatch) broken_ = true;
   }
 
-  // A batch of this process holds a write transaction open: the
+  // A batch or a snapshot of this process holds a transaction open: the
   // operations inside it add to that transaction instead of their own.
-  bool InBatch() const { return batch_; }
-  void SetBatch(bool on) { batch_ = on; }
+  enum class Scope { kNone, kBatch, kSnapshot };
+  bool InScope() const { return scope_ != Scope::kNone; }
+  bool Broken() const { return broken_; }
+  void Enter(Scope scope) { scope_ = scope; }
+  void Leave() {
+    scope_ = Scope::kNone;
+    broken_ = false;
+  }
 
   int64_t Changes() const { return sqlite3_changes64(db_); }
   int64_t LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
@@ -193,7 +211,8 @@ class Store {
   sqlite3* db_;
   std::string path_;
   pid_t pid_;
-  bool batch_ = false;
+  Scope scope_ = Scope::kNone;
+  bool broken_ = false;
   std::unordered_map<const char*, sqlite3_stmt*> statements_;
 };
 
@@ -261,25 +280,25 @@ class Transaction {
   enum Kind { kRead, kWrite };
   Transaction(Store& store, Kind kind)
       : store_(store),
-        inBatch_(store.InBatch()),
-        open_(inBatch_ || store.Exec(kind == kWrite ? "BEGIN IMMEDIATE" : "BEGIN")) {}
+        inScope_(store.InScope()),
+        open_(inScope_ || store.Exec(kind == kWrite ? "BEGIN IMMEDIATE" : "BEGIN")) {}
   ~Transaction() {
-    if (open_ && !inBatch_) store_.Exec("ROLLBACK");
+    if (open_ && !inScope_) store_.Exec("ROLLBACK");
   }
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
 
   bool ok() const { return open_; }
-  // Inside a batch the batch commits.
+  // Inside a batch or a snapshot, that one commits.
   RegResult Commit() {
     open_ = false;
-    if (inBatch_) return kRegSuccess;
+    if (inScope_) return kRegSuccess;
     return store_.Exec("COMMIT") ? kRegSuccess : kRegIoFailed;
   }
 
  private:
   Store& store_;
-  bool inBatch_;
+  bool inScope_;
   bool open_;
 };
 
@@ -405,17 +424,17 @@ std::string RegistryFilePath() {
 }
 
 RegistryBatch::RegistryBatch() {
-  open_ = Store::With([](Store& store) {
-            if (store.InBatch() || !store.Exec("BEGIN IMMEDIATE")) return kRegIoFailed;
-            store.SetBatch(true);
+  open_ = Store::Locked([](Store& store) {
+            if (store.InScope() || !store.Exec("BEGIN IMMEDIATE")) return kRegIoFailed;
+            store.Enter(Store::Scope::kBatch);
             return kRegSuccess;
           }) == kRegSuccess;
 }
 
 RegistryBatch::~RegistryBatch() {
   if (!open_) return;
-  Store::With([](Store& store) {
-    store.SetBatch(false);
+  Store::Locked([](Store& store) {
+    store.Leave();
     store.Exec("ROLLBACK");
     return kRegSuccess;
   });
@@ -424,11 +443,30 @@ RegistryBatch::~RegistryBatch() {
 long RegistryBatch::Commit() {
   if (!open_) return kRegInvalidHandle;
   open_ = false;
-  return Store::With([](Store& store) {
-    store.SetBatch(false);
-    if (store.Exec("COMMIT")) return kRegSuccess;
+  return Store::Locked([](Store& store) {
+    const bool broken = store.Broken();
+    store.Leave();
+    if (!broken && store.Exec("COMMIT")) return kRegSuccess;
     store.Exec("ROLLBACK");
     return kRegIoFailed;
+  });
+}
+
+RegistrySnapshot::RegistrySnapshot() {
+  open_ = Store::Locked([](Store& store) {
+            if (store.InScope() || !store.Exec("BEGIN")) return kRegIoFailed;
+            store.Enter(Store::Scope::kSnapshot);
+            return kRegSuccess;
+          }) == kRegSuccess;
+}
+
+RegistrySnapshot::~RegistrySnapshot() {
+  if (!open_) return;
+  Store::Locked([](Store& store) {
+    store.Leave();
+    // A read may have written (a password rewritten protected): keep it.
+    if (!store.Exec("COMMIT")) store.Exec("ROLLBACK");
+    return kRegSuccess;
   });
 }
 

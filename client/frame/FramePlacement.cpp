@@ -7,6 +7,7 @@
 
 #include "client/shell/RegistryText.h"
 #include "platform/Registry.h"
+#include "platform/RegistryBatch.h"
 
 namespace frame {
 namespace {
@@ -45,12 +46,15 @@ WindowPos LoadWindowPos() {
 }
 
 void SaveWindowPos(const WindowPos& pos) {
-  platform::RegKey key;
-  if (key.Create(platform::RegRoot::CurrentUser, kWinPosKey) != platform::kRegSuccess) return;
   const int fields[] = {pos.left, pos.top, pos.width, pos.height};
-  for (size_t i = 0; i < 4; ++i) {
-    if (!shell::WriteDword(key, kPosNames[i], fields[i])) return;
-  }
+  platform::WriteAsOne([&] {
+    platform::RegKey key;
+    if (key.Create(platform::RegRoot::CurrentUser, kWinPosKey) != platform::kRegSuccess) return false;
+    for (size_t i = 0; i < 4; ++i) {
+      if (!shell::WriteDword(key, kPosNames[i], fields[i])) return false;
+    }
+    return true;
+  });
 }
 
 RECT PlaceFrame(const RECT& work, const RECT& screen, const WindowPos& saved, int interfacePos, bool largeScheme) {

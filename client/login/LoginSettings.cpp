@@ -4,6 +4,7 @@
 
 #include "common/AccountInput.h"
 #include "client/login/LoginStore.h"
+#include "platform/RegistryBatch.h"
 
 std::string TradeServerLine(const TradeEntryRecord& entry) {
   return (entry.builtIn ? "" : "[*]") + EntryName(entry) + "(" + EntryHost(entry) + "," +
@@ -34,6 +35,7 @@ std::vector<TradeEntryRecord> LoadTradeServerList(const std::vector<TradeEntryRe
     entry.builtIn = 1;
     list.push_back(entry);
   }
+  const platform::RegistrySnapshot snapshot;
   const int own = std::min(shell::ReadTradeEntryCount(), static_cast<int>(kMaxOwnTradeSites));
   for (int i = 0; i < own; ++i) {
     TradeEntryRecord site{};

@@ -9,6 +9,7 @@
 #include "common/RegValues.h"
 #include "platform/Ascii.h"
 #include "platform/Profile.h"
+#include "platform/RegistryBatch.h"
 
 namespace {
 
@@ -48,33 +49,41 @@ bool SharesLetter(const std::string& letters, const std::string& set) {
 }  // namespace
 
 bool SaveLoginChoice(const LoginChoice& choice) {
-  platform::RegKey trade = platform::CreateUserKey(shell::kJySvr1Key);
-  if (!trade.IsOpen()) return false;
-  const bool saved = shell::WriteText(trade, "BrokerName", choice.branchName) == platform::kRegSuccess &&
-                     shell::WriteFixedText(trade, "BrokerCode", choice.branchCode, shell::kBrokerCodeSize) ==
-                         platform::kRegSuccess &&
-                     shell::WriteFixedText(trade, "LoginBroker", choice.branchCode, shell::kBrokerCodeSize) ==
-                         platform::kRegSuccess &&
-                     shell::WriteDword(trade, "ExchangeID", choice.loginMode) &&
-                     shell::WriteDword(trade, "CurrentSel", choice.manualSite);
-  if (!saved) return false;
-  platform::RegKey user = platform::CreateUserKey(shell::kUserAccountsKey);
-  return user.IsOpen() && shell::WriteDword(user, "UserCurrentSel", choice.presetAccount);
+  return platform::WriteAsOne([&] {
+    platform::RegKey trade = platform::CreateUserKey(shell::kJySvr1Key);
+    platform::RegKey user = platform::CreateUserKey(shell::kUserAccountsKey);
+    return trade.IsOpen() && user.IsOpen() &&
+           shell::WriteText(trade, "BrokerName", choice.branchName) == platform::kRegSuccess &&
+           shell::WriteFixedText(trade, "BrokerCode", choice.branchCode, shell::kBrokerCodeSize) ==
+               platform::kRegSuccess &&
+           shell::WriteFixedText(trade, "LoginBroker", choice.branchCode, shell::kBrokerCodeSize) ==
+               platform::kRegSuccess &&
+           shell::WriteDword(trade, "ExchangeID", choice.loginMode) &&
+           shell::WriteDword(trade, "CurrentSel", choice.manualSite) &&
+           shell::WriteDword(user, "UserCurrentSel", choice.presetAccount);
+  });
 }
 
 void AddCustomerClass(char classLetter, char specialLetter) {
-  platform::RegKey key = platform::CreateUserKey(kHollisQuoteKey);
-  if (!key.IsOpen()) return;
-  AddLetter(key, "CUST_CLS", classLetter);
-  AddLetter(key, "SPECIAL_CUST", specialLetter);
+  // Each letter list is read and extended in one transaction, so another
+  // client's login cannot slip a letter in between and lose it.
+  platform::WriteAsOne([&] {
+    platform::RegKey key = platform::CreateUserKey(kHollisQuoteKey);
+    if (!key.IsOpen()) return false;
+    AddLetter(key, "CUST_CLS", classLetter);
+    AddLetter(key, "SPECIAL_CUST", specialLetter);
+    return true;
+  });
 }
 
 bool SaveInfoLoginAccount(std::string_view fundAccount, char classLetter) {
   const int customerClass = CustomerClass(classLetter);
   if (customerClass == 0) return false;
-  platform::RegKey key = platform::CreateUserKey(kHollisKey);
-  return key.IsOpen() && shell::WriteDword(key, "class", customerClass) &&
-         shell::WriteText(key, "acc", EncodeInfoAccount(fundAccount)) == platform::kRegSuccess;
+  return platform::WriteAsOne([&] {
+    platform::RegKey key = platform::CreateUserKey(kHollisKey);
+    return key.IsOpen() && shell::WriteDword(key, "class", customerClass) &&
+           shell::WriteText(key, "acc", EncodeInfoAccount(fundAccount)) == platform::kRegSuccess;
+  });
 }
 
 void UpdateQmvTSwitch(std::string_view qmvtSection, std::string_view branchCode,

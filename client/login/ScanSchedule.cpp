@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "client/shell/RegistryText.h"
+#include "platform/RegistryBatch.h"
 
 namespace {
 
@@ -48,14 +49,16 @@ ScanSchedule LoadScanSchedule() {
 }
 
 bool SaveScanSchedule(const ScanSchedule& schedule) {
-  platform::RegKey key;
-  if (key.Create(platform::RegRoot::CurrentUser, kScanScheduleKey) != platform::kRegSuccess) return false;
   char date[64];
   std::snprintf(date, sizeof date, "%d-%d-%d-%d", schedule.last.year, schedule.last.month, schedule.last.day,
                 schedule.last.week);
-  return shell::WriteDword(key, "ScheduleSetting", schedule.command) &&
-         shell::WriteDword(key, "IsChecked", schedule.completed ? 1 : 0) &&
-         shell::WriteText(key, "TimeLastCheck", date) == platform::kRegSuccess;
+  return platform::WriteAsOne([&] {
+    platform::RegKey key;
+    return key.Create(platform::RegRoot::CurrentUser, kScanScheduleKey) == platform::kRegSuccess &&
+           shell::WriteDword(key, "ScheduleSetting", schedule.command) &&
+           shell::WriteDword(key, "IsChecked", schedule.completed ? 1 : 0) &&
+           shell::WriteText(key, "TimeLastCheck", date) == platform::kRegSuccess;
+  });
 }
 
 bool ScanIsDue(const ScanSchedule& schedule, const ScanDate& today) {

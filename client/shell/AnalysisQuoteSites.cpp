@@ -6,6 +6,7 @@
 #include "client/shell/RegistryText.h"
 #include "common/RegValues.h"
 #include "platform/Registry.h"
+#include "platform/RegistryBatch.h"
 #include "platform/RegistryKeys.h"
 
 namespace shell {
@@ -58,6 +59,7 @@ bool IsVipCustomer() {
 }
 
 bool ReadAnalysisQuoteSite(AnalysisQuoteSites& list, AnalysisQuoteSite& current) {
+  const platform::RegistrySnapshot snapshot;
   RegKey key;
   if (key.Open(RegRoot::CurrentUser, SiteKeyPath()) != kRegSuccess) return false;
   list.sites.clear();
@@ -81,15 +83,18 @@ bool ReadAnalysisQuoteSite(AnalysisQuoteSites& list, AnalysisQuoteSite& current)
 
 bool SaveQuoteSite(AnalysisQuoteSites& list, int index) {
   if (index < 0 || index >= static_cast<int>(list.sites.size())) return false;
-  RegKey key;
-  if (key.Create(RegRoot::CurrentUser, SiteKeyPath()) != kRegSuccess ||
-      key.SetDWORDValue("CurrentSel", static_cast<uint32_t>(index)) != kRegSuccess) {
-    return false;
-  }
-  list.selected = index;
   const AnalysisQuoteSite& site = list.sites[static_cast<size_t>(index)];
-  return WriteFixedText(key, "CURRENTIP", site.address) == kRegSuccess &&
-         key.SetDWORDValue("CURRENTPORT", static_cast<uint32_t>(site.port)) == kRegSuccess;
+  // The analysis program trusts the address and port over the index: the
+  // three go together or not at all.
+  const bool saved = platform::WriteAsOne([&] {
+    RegKey key;
+    return key.Create(RegRoot::CurrentUser, SiteKeyPath()) == kRegSuccess &&
+           key.SetDWORDValue("CurrentSel", static_cast<uint32_t>(index)) == kRegSuccess &&
+           WriteFixedText(key, "CURRENTIP", site.address) == kRegSuccess &&
+           key.SetDWORDValue("CURRENTPORT", static_cast<uint32_t>(site.port)) == kRegSuccess;
+  });
+  if (saved) list.selected = index;
+  return saved;
 }
 
 }  // namespace shell

@@ -5,6 +5,7 @@
 #include "client/shell/RegistryText.h"
 #include "common/RegValues.h"
 #include "platform/Registry.h"
+#include "platform/RegistryBatch.h"
 
 namespace shell {
 namespace {
@@ -55,22 +56,28 @@ int CountTradeSites(int tradeEntryCount) {
 }
 
 void FixTradeSiteSelection(const std::vector<TradeEntryRecord>& tradeEntries) {
-  RegKey key;
-  if (!OpenKey(key, kJySvr1Key)) return;
   int common = 0;
   for (const TradeEntryRecord& entry : tradeEntries) common += entry.flag == 0 ? 1 : 0;
-  uint32_t previous = 0;
-  uint32_t selected = 0;
-  if (ReadDword(key, "CommSiteCount", previous) && ReadDword(key, "CurrentSel", selected)) {
-    const int own = static_cast<int>(RegKeyGetDword(key, "TransEntryCount"));
-    const int moved = static_cast<int>(selected) + common - static_cast<int>(previous);
-    const int fixed = moved < 0 || moved >= static_cast<int>(tradeEntries.size()) + own ? 0 : moved;
-    if (fixed != static_cast<int>(selected)) WriteDword(key, "CurrentSel", fixed);
-  }
-  WriteDword(key, "CommSiteCount", common);
+  // The moved selection and the count it was moved for are stored together:
+  // a selection moved without its count would be moved again at the next
+  // start.
+  platform::WriteAsOne([&] {
+    RegKey key;
+    if (!OpenKey(key, kJySvr1Key)) return false;
+    uint32_t previous = 0;
+    uint32_t selected = 0;
+    if (ReadDword(key, "CommSiteCount", previous) && ReadDword(key, "CurrentSel", selected)) {
+      const int own = static_cast<int>(RegKeyGetDword(key, "TransEntryCount"));
+      const int moved = static_cast<int>(selected) + common - static_cast<int>(previous);
+      const int fixed = moved < 0 || moved >= static_cast<int>(tradeEntries.size()) + own ? 0 : moved;
+      if (fixed != static_cast<int>(selected) && !WriteDword(key, "CurrentSel", fixed)) return false;
+    }
+    return WriteDword(key, "CommSiteCount", common);
+  });
 }
 
 void LoadTradeSettings(TradeSettings& trade, InterfaceSettings& ui, int tradeEntryCount) {
+  const platform::RegistrySnapshot snapshot;
   RegKey key;
   if (OpenKey(key, kJySvr1Key)) {
     ReadText(key, "BrokerName", trade.brokerName, kBrokerTextBytes);
@@ -96,6 +103,7 @@ void LoadTradeSettings(TradeSettings& trade, InterfaceSettings& ui, int tradeEnt
 
 void LoadProxySettings(ProxySettings& proxy) {
   proxy = ProxySettings{};
+  const platform::RegistrySnapshot snapshot;
   RegKey key;
   if (!OpenKey(key, kClientProxyKey)) return;
   const uint32_t type = RegKeyGetDword(key, "ProxyType");
@@ -109,6 +117,7 @@ void LoadProxySettings(ProxySettings& proxy) {
 
 void LoadUserAccounts(UserAccounts& accounts) {
   accounts = UserAccounts{};
+  const platform::RegistrySnapshot snapshot;
   RegKey key;
   if (!OpenKey(key, kUserAccountsKey)) return;
   const int count = static_cast<int>(std::min<uint32_t>(RegKeyGetDword(key, "UserCount"), kMaxSites));
@@ -132,61 +141,69 @@ bool SaveTradeServers(const std::vector<TradeEntryRecord>& list, int currentSel,
     if (!FitsEntry(entry)) return false;
     ++own;
   }
-  RegKey key;
-  if (!CreateKey(key, kJySvr1Key) || !WriteDword(key, "TransEntryCount", own) ||
-      !WriteDword(key, "CurrentSel", currentSel) || !WriteDword(key, "Auto", raceFlag)) {
-    return false;
-  }
-  int number = 0;
-  for (const TradeEntryRecord& entry : list) {
-    if (entry.builtIn) continue;
-    if (WriteFixedText(key, RegValueName("Name", number), EntryName(entry)) != kRegSuccess ||
-        WriteFixedText(key, RegValueName("Ip", number), EntryHost(entry)) != kRegSuccess ||
-        !WriteDword(key, RegValueName("Port", number), entry.port)) {
+  return platform::WriteAsOne([&] {
+    RegKey key;
+    if (!CreateKey(key, kJySvr1Key) || !WriteDword(key, "TransEntryCount", own) ||
+        !WriteDword(key, "CurrentSel", currentSel) || !WriteDword(key, "Auto", raceFlag)) {
       return false;
     }
-    ++number;
-  }
-  return true;
+    int number = 0;
+    for (const TradeEntryRecord& entry : list) {
+      if (entry.builtIn) continue;
+      if (WriteFixedText(key, RegValueName("Name", number), EntryName(entry)) != kRegSuccess ||
+          WriteFixedText(key, RegValueName("Ip", number), EntryHost(entry)) != kRegSuccess ||
+          !WriteDword(key, RegValueName("Port", number), entry.port)) {
+        return false;
+      }
+      ++number;
+    }
+    return true;
+  });
 }
 
 bool SaveInterfaceSettings(const InterfaceSettings& ui) {
-  RegKey key;
-  if (!CreateKey(key, kInterfaceKey)) return false;
-  const bool written = WriteDword(key, "locktime", ui.lockTime) && WriteDword(key, "exittype", ui.exitType) &&
-                       WriteDword(key, "opennum", ui.openNum) && WriteDword(key, "interfacepos", ui.interfacePos) &&
-                       WriteDword(key, "startfunid2", ui.startFunId) && WriteDword(key, "showname", ui.showName) &&
-                       WriteDword(key, "SoftKeyPad", ui.softKeyPad);
-  return WriteDword(key, "DisableQmvTAuto", ui.disableQmvTAuto) && written;
+  return platform::WriteAsOne([&] {
+    RegKey key;
+    return CreateKey(key, kInterfaceKey) && WriteDword(key, "locktime", ui.lockTime) &&
+           WriteDword(key, "exittype", ui.exitType) && WriteDword(key, "opennum", ui.openNum) &&
+           WriteDword(key, "interfacepos", ui.interfacePos) && WriteDword(key, "startfunid2", ui.startFunId) &&
+           WriteDword(key, "showname", ui.showName) && WriteDword(key, "SoftKeyPad", ui.softKeyPad) &&
+           WriteDword(key, "DisableQmvTAuto", ui.disableQmvTAuto);
+  });
 }
 
 bool SaveProxySettings(const ProxySettings& proxy) {
   if (!FitsFixedValue(proxy.ip) || !FitsFixedValue(proxy.user) || !FitsFixedValue(proxy.password)) return false;
-  RegKey key;
-  if (!CreateKey(key, kClientProxyKey)) return false;
-  return WriteDword(key, "ProxyType", proxy.type) && WriteFixedText(key, "ProxyIp", proxy.ip) == kRegSuccess &&
-         WriteDword(key, "ProxyPort", proxy.port) && WriteDword(key, "SocksCheck5", proxy.socksCheck5) &&
-         WriteFixedText(key, "SocksUser", proxy.user) == kRegSuccess &&
-         RegKeySetPassword(key, "SocksPwd", proxy.password);
+  return platform::WriteAsOne([&] {
+    RegKey key;
+    return CreateKey(key, kClientProxyKey) && WriteDword(key, "ProxyType", proxy.type) &&
+           WriteFixedText(key, "ProxyIp", proxy.ip) == kRegSuccess && WriteDword(key, "ProxyPort", proxy.port) &&
+           WriteDword(key, "SocksCheck5", proxy.socksCheck5) &&
+           WriteFixedText(key, "SocksUser", proxy.user) == kRegSuccess &&
+           RegKeySetPassword(key, "SocksPwd", proxy.password);
+  });
 }
 
 bool SaveUserAccounts(const UserAccounts& accounts) {
   for (const UserAccount& account : accounts.accounts) {
     if (!FitsFixedValue(account.account)) return false;
   }
-  RegKey key;
-  if (!CreateKey(key, kUserAccountsKey) || !WriteDword(key, "UserCount", static_cast<int>(accounts.accounts.size())) ||
-      !WriteDword(key, "UserCurrentSel", accounts.currentSel)) {
-    return false;
-  }
-  for (size_t i = 0; i < accounts.accounts.size(); ++i) {
-    const int number = static_cast<int>(i);
-    if (WriteFixedText(key, RegValueName("Account", number), accounts.accounts[i].account) != kRegSuccess ||
-        !WriteDword(key, RegValueName("Type", number), accounts.accounts[i].type)) {
+  return platform::WriteAsOne([&] {
+    RegKey key;
+    if (!CreateKey(key, kUserAccountsKey) ||
+        !WriteDword(key, "UserCount", static_cast<int>(accounts.accounts.size())) ||
+        !WriteDword(key, "UserCurrentSel", accounts.currentSel)) {
       return false;
     }
-  }
-  return true;
+    for (size_t i = 0; i < accounts.accounts.size(); ++i) {
+      const int number = static_cast<int>(i);
+      if (WriteFixedText(key, RegValueName("Account", number), accounts.accounts[i].account) != kRegSuccess ||
+          !WriteDword(key, RegValueName("Type", number), accounts.accounts[i].type)) {
+        return false;
+      }
+    }
+    return true;
+  });
 }
 
 }  // namespace shell

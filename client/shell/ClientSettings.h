@@ -1,7 +1,9 @@
 // The trading client's stored settings: the trade, interface, proxy and
 // account values under Software\Tavrin\Hollis, with their defaults when a
-// key or value is missing. Keys are opened per call and closed again; a
-// store operation stops at its first failed write.
+// key or value is missing. Keys are opened per call and closed again. A
+// store operation writes its values as one registry transaction, so a save
+// that fails or is cut off leaves the old values whole; a load reads one
+// state of the store.
 //
 //   JySvr1     UI, BrokerName, BrokerCode, ExchangeID, CurrentSel, CommSiteCount,
 //              TransEntryCount, Name%d/Ip%d/Port%d (the user's own trade servers), Auto

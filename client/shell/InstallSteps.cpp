@@ -13,6 +13,7 @@
 #include "platform/FileCopy.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
+#include "platform/RegistryBatch.h"
 #include "platform/RegistryKeys.h"
 
 namespace shell {
@@ -54,21 +55,21 @@ std::string TodayWithWeekday() {
 }  // namespace
 
 void WriteInstallRecord(const std::string& programPath) {
-  RegKey key;
-  if (key.Open(RegRoot::CurrentUser, kInstallKey) != kRegSuccess) return;
-  const uint32_t count = RegKeyGetDword(key, "RegCount");
-  if (const uint32_t found = FindInstallRecord(key, count)) {
-    SetText(key, RegValueName("path", static_cast<int>(found)), programPath);
-    return;
-  }
-  const int number = static_cast<int>(count) + 1;
-  // Written in this order; the first failed write ends the record.
-  if (!WriteDword(key, "RegCount", number) ||
-      !SetText(key, RegValueName("name", number), kInstallName) ||
-      !SetText(key, RegValueName("path", number), programPath)) {
-    return;
-  }
-  SetText(key, RegValueName("ver", number), kInstallVersion);
+  // The count is read and the record added in one transaction: a record is
+  // never counted without its values, and two programs starting at once do
+  // not take the same number.
+  platform::WriteAsOne([&] {
+    RegKey key;
+    if (key.Open(RegRoot::CurrentUser, kInstallKey) != kRegSuccess) return false;
+    const uint32_t count = RegKeyGetDword(key, "RegCount");
+    if (const uint32_t found = FindInstallRecord(key, count)) {
+      return SetText(key, RegValueName("path", static_cast<int>(found)), programPath);
+    }
+    const int number = static_cast<int>(count) + 1;
+    return WriteDword(key, "RegCount", number) && SetText(key, RegValueName("name", number), kInstallName) &&
+           SetText(key, RegValueName("path", number), programPath) &&
+           SetText(key, RegValueName("ver", number), kInstallVersion);
+  });
 }
 
 void ExtractSkinFiles(const std::string& programFolder) {
@@ -89,15 +90,19 @@ void DoFirstRunSetup(const std::string& programPath, const std::string& programF
       current.QueryDWORDValue("RunOnce", runOnce) == kRegSuccess) {
     return;
   }
-  if (current.Create(RegRoot::CurrentUser, kJySvr1Key) != kRegSuccess || !SetText(current, "TraderName", kTraderName) ||
-      !WriteDword(current, "RunOnce", 1)) {
-    return;
-  }
-  RegKey schedule;
-  if (schedule.Create(RegRoot::CurrentUser, kScanScheduleKey) == kRegSuccess && SetText(schedule, "TraderName", kTraderName) &&
-      WriteDword(schedule, "ScheduleSetting", 1) && WriteDword(schedule, "IsChecked", 0)) {
-    SetText(schedule, "TimeLastCheck", TodayWithWeekday());
-  }
+  const bool marked = platform::WriteAsOne([&] {
+    return current.Create(RegRoot::CurrentUser, kJySvr1Key) == kRegSuccess &&
+           SetText(current, "TraderName", kTraderName) && WriteDword(current, "RunOnce", 1);
+  });
+  if (!marked) return;
+  // The scan schedule's start values, whole or not at all; the setup goes
+  // on either way.
+  platform::WriteAsOne([&] {
+    RegKey schedule;
+    return schedule.Create(RegRoot::CurrentUser, kScanScheduleKey) == kRegSuccess &&
+           SetText(schedule, "TraderName", kTraderName) && WriteDword(schedule, "ScheduleSetting", 1) &&
+           WriteDword(schedule, "IsChecked", 0) && SetText(schedule, "TimeLastCheck", TodayWithWeekday());
+  });
   const std::string name = std::filesystem::path(programPath).filename();
   if (platform::ToUpperAscii(name) != platform::ToUpperAscii(kClientProgramName)) {
     platform::CopyFileReplacing(programPath, programFolder + "/" + kClientProgramName);

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "quillon/market/settings/ProxySrvRegKey.h"
 #include "quillon/market/settings/ui/HQSvrDlg.h"
 #include "quillon/market/settings/ui/ProxyDlg.h"
+#include "testing/SavingChild.h"
 
 namespace {
 
@@ -238,6 +241,56 @@ TEST_F(CommOptionsTest, DeletingTheOnlySiteStoresAnEmptyList) {
   ASSERT_EQ(sites.Open(false), platform::kRegSuccess);
   EXPECT_EQ(sites.GetHqServerCount(), 0);
   EXPECT_EQ(sites.GetCurrentSel(), -1);
+}
+
+// Both lists and the switches as they read back, as one text.
+std::string Text(const shell::CCommOptions& options) {
+  std::ostringstream text;
+  for (const shell::SiteEntry& site : options.sites)
+    text << site.name << ' ' << site.address << ' ' << site.port << ' ' << site.userName << ' ' << site.password << ';';
+  text << options.currentSite << ' ' << options.autoConnect << ' ' << options.autoReconnect << ' ' << options.interval
+       << ' ' << options.useProxy << ';';
+  for (const shell::ProxyEntry& proxy : options.proxies)
+    text << proxy.address << ' ' << proxy.port << ' ' << proxy.type << ' ' << proxy.userCheck << ' ' << proxy.password
+         << ';';
+  return text.str() + std::to_string(options.currentProxy);
+}
+
+// A save killed at any moment leaves the stored options as they were or as
+// the save meant them, never a site's name with another site's address.
+TEST_F(CommOptionsTest, ASaveKilledAtAnyMomentLeavesTheListsWhole) {
+  shell::CCommOptions versions[2] = {Stored(), Stored()};
+  shell::CCommOptions& other = versions[1];
+  for (int i = 0; i < 4; ++i) {
+    const std::string number = std::to_string(i + 5);
+    other.sites.push_back({"站" + number, "10.0.9." + number, 9000 + i, "u" + number, "p" + number, {}});
+  }
+  other.sites.erase(other.sites.begin(), other.sites.begin() + 2);
+  other.proxies = {{"10.0.8.1", 3128, "pu", "pp", kProxyTypeSocks5, 1, {}}};
+  other.currentSite = 3;
+  other.currentProxy = 0;
+  other.autoConnect = 0;
+  other.autoReconnect = 1;
+  other.interval = 9;
+  other.useProxy = 0;
+  const auto save = [&](int version) { return versions[version].Save(); };
+  std::string texts[2];
+  for (int version : {1, 0}) {
+    ASSERT_TRUE(save(version));
+    texts[version] = Text(Stored());
+  }
+  ASSERT_NE(texts[0], texts[1]);
+
+  std::mt19937 random(20261218);
+  std::uniform_int_distribution<size_t> saves(1, 6);
+  std::uniform_int_distribution<int> spin(0, 400);
+  for (int round = 0; round < 25; ++round) {
+    hollis::test::SavingChild child(save);
+    ASSERT_TRUE(child.AwaitSaves(saves(random)));
+    child.Kill(spin(random));
+    const std::string stored = Text(Stored());
+    ASSERT_TRUE(stored == texts[0] || stored == texts[1]) << "round " << round << ": " << stored;
+  }
 }
 
 }  // namespace

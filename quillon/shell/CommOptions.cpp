@@ -4,6 +4,7 @@
 
 #include "quillon/market/settings/HqSrvRegKey.h"
 #include "quillon/market/settings/ProxySrvRegKey.h"
+#include "platform/RegistryBatch.h"
 
 namespace shell {
 
@@ -47,6 +48,7 @@ std::string CCommOptions::KindText(int type, int userCheck) {
 
 void CCommOptions::Load() {
   *this = CCommOptions(vip_);
+  const platform::RegistrySnapshot snapshot;
   CHqSrvRegKey siteList;
   if (siteList.Open(vip_) != platform::kRegSuccess) return;
   for (int i = 0; i < siteList.GetHqServerCount(); ++i) {
@@ -75,11 +77,15 @@ void CCommOptions::Load() {
 }
 
 bool CCommOptions::AddSite(SiteEntry site) {
-  CHqSrvRegKey siteList;
-  if (siteList.Open(vip_) != platform::kRegSuccess) return false;
   const int index = static_cast<int>(sites.size());
-  WriteSite(siteList, index, site);
-  siteList.SetHqServerCount(index + 1);
+  const bool saved = platform::WriteAsOne([&] {
+    CHqSrvRegKey siteList;
+    if (siteList.Open(vip_) != platform::kRegSuccess) return false;
+    WriteSite(siteList, index, site);
+    siteList.SetHqServerCount(index + 1);
+    return true;
+  });
+  if (!saved) return false;
   site.label = Label("[%s] %s:%d", site.name, site.address, site.port);
   sites.push_back(std::move(site));
   currentSite = index;
@@ -88,9 +94,13 @@ bool CCommOptions::AddSite(SiteEntry site) {
 
 bool CCommOptions::ModifySite(int index, SiteEntry site) {
   if (index < 0 || index >= static_cast<int>(sites.size())) return false;
-  CHqSrvRegKey siteList;
-  if (siteList.Open(vip_) != platform::kRegSuccess) return false;
-  WriteSite(siteList, index, site);
+  const bool saved = platform::WriteAsOne([&] {
+    CHqSrvRegKey siteList;
+    if (siteList.Open(vip_) != platform::kRegSuccess) return false;
+    WriteSite(siteList, index, site);
+    return true;
+  });
+  if (!saved) return false;
   site.label = Label("[%s] %s:%d", site.name, site.address, site.port);
   sites[static_cast<size_t>(index)] = std::move(site);
   currentSite = index;
@@ -114,9 +124,13 @@ bool CCommOptions::AddProxy(ProxyEntry proxy) {
 
 bool CCommOptions::ModifyProxy(int index, ProxyEntry proxy) {
   if (index < 0 || index >= static_cast<int>(proxies.size())) return false;
-  CProxySrvRegKey proxyList;
-  if (proxyList.Open() != platform::kRegSuccess) return false;
-  WriteProxy(proxyList, index, proxy);
+  const bool saved = platform::WriteAsOne([&] {
+    CProxySrvRegKey proxyList;
+    if (proxyList.Open() != platform::kRegSuccess) return false;
+    WriteProxy(proxyList, index, proxy);
+    return true;
+  });
+  if (!saved) return false;
   proxy.label = Label("(%s) %s:%d", KindText(proxy.type, proxy.userCheck), proxy.address, proxy.port);
   proxies[static_cast<size_t>(index)] = std::move(proxy);
   currentProxy = index;
@@ -130,21 +144,25 @@ void CCommOptions::DeleteProxy(int index) {
 }
 
 bool CCommOptions::Save() {
-  CHqSrvRegKey siteList;
-  if (siteList.Open(vip_) != platform::kRegSuccess) return false;
-  for (size_t i = 0; i < sites.size(); ++i) WriteSite(siteList, static_cast<int>(i), sites[i]);
-  siteList.SetCurrentSel(currentSite);
-  siteList.SetHqServerCount(static_cast<int>(sites.size()));
-  siteList.SetAutoConnect(autoConnect);
-  siteList.SetAutoReconnect(autoReconnect);
-  siteList.SetAutoReconnInterval(interval);
-  CProxySrvRegKey proxyList;
-  if (proxyList.Open() != platform::kRegSuccess) return true;
-  proxyList.SetIsUseProxy(useProxy);
-  proxyList.SetProxyServerCount(static_cast<int>(proxies.size()));
-  for (size_t j = 0; j < proxies.size(); ++j) WriteProxy(proxyList, static_cast<int>(j), proxies[j]);
-  proxyList.SetCursel(currentProxy);
-  return true;
+  // Both lists and the switches as one transaction: a site list cut off
+  // half-way would pair one site's name with another's address.
+  return platform::WriteAsOne([&] {
+    CHqSrvRegKey siteList;
+    if (siteList.Open(vip_) != platform::kRegSuccess) return false;
+    for (size_t i = 0; i < sites.size(); ++i) WriteSite(siteList, static_cast<int>(i), sites[i]);
+    siteList.SetCurrentSel(currentSite);
+    siteList.SetHqServerCount(static_cast<int>(sites.size()));
+    siteList.SetAutoConnect(autoConnect);
+    siteList.SetAutoReconnect(autoReconnect);
+    siteList.SetAutoReconnInterval(interval);
+    CProxySrvRegKey proxyList;
+    if (proxyList.Open() != platform::kRegSuccess) return true;
+    proxyList.SetIsUseProxy(useProxy);
+    proxyList.SetProxyServerCount(static_cast<int>(proxies.size()));
+    for (size_t j = 0; j < proxies.size(); ++j) WriteProxy(proxyList, static_cast<int>(j), proxies[j]);
+    proxyList.SetCursel(currentProxy);
+    return true;
+  });
 }
 
 }  // namespace shell

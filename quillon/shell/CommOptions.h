@@ -37,11 +37,13 @@ class CCommOptions {
   // Reads both lists; a list that cannot be opened leaves its part empty
   // and the switches cleared.
   void Load();
-  // Stores everything; false when the site list cannot be opened.
+  // Stores everything as one registry transaction; false when the site
+  // list cannot be opened or the store did not take the values.
   bool Save();
 
-  // The new site is written at the end of the list at once; false when the
-  // list cannot be opened. The new site becomes the current one.
+  // The new site is written at the end of the list at once; false, with
+  // nothing changed, when the list cannot be opened or the store did not
+  // take the site. The new site becomes the current one.
   bool AddSite(SiteEntry site);
   bool ModifySite(int index, SiteEntry site);
   // Only in memory until Save; the selection moves to the same index or

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "quillon/market/settings/HqSrvRegKey.h"
+#include "platform/RegistryBatch.h"
 
 namespace shell {
 
 bool CRegistrySiteSource::Read(QuoteSiteList& out) {
+  const platform::RegistrySnapshot snapshot;
   CHqSrvRegKey key;
   if (key.Open(vip_) != platform::kRegSuccess) return false;
   out = {};
@@ -26,8 +28,13 @@ int CRegistrySiteSource::GetCurrent() {
 }
 
 void CRegistrySiteSource::SetCurrent(int site) {
-  CHqSrvRegKey key;
-  if (key.Open(vip_) == platform::kRegSuccess) key.SetCurrentSel(site);
+  // The index with the address and port it stands for, or none of them.
+  platform::WriteAsOne([&] {
+    CHqSrvRegKey key;
+    if (key.Open(vip_) != platform::kRegSuccess) return false;
+    key.SetCurrentSel(site);
+    return true;
+  });
 }
 
 }  // namespace shell

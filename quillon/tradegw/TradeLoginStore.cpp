@@ -5,6 +5,7 @@
 
 #include "common/RegValues.h"
 #include "platform/Registry.h"
+#include "platform/RegistryBatch.h"
 #include "platform/RegistryKeys.h"
 
 namespace tradegw {
@@ -77,6 +78,7 @@ std::vector<TradeEntryRecord> LoadSites(std::span<const TradeEntryRecord> tradeE
     site.builtIn = 1;
     sites.push_back(site);
   }
+  const platform::RegistrySnapshot snapshot;
   const platform::RegKey key = platform::OpenUserKey(platform::kTradeLoginKey);
   uint32_t count = 0;
   if (!key.IsOpen() || !ReadDword(key, "TransEntryCount", count)) return sites;
@@ -92,30 +94,32 @@ int GetSiteCount(std::span<const TradeEntryRecord> tradeEntries) {
 }
 
 bool SaveSiteList(std::span<const TradeEntryRecord> sites, int currentSel, bool automatic) {
-  platform::RegKey key = platform::CreateUserKey(platform::kTradeLoginKey);
-  if (!key.IsOpen()) return false;
   std::vector<const TradeEntryRecord*> own;
   for (const TradeEntryRecord& site : sites) {
     if (site.builtIn == 0) own.push_back(&site);
   }
-  if (!WriteDword(key, "TransEntryCount", static_cast<uint32_t>(own.size())) ||
-      !WriteDword(key, "CurrentSel", static_cast<uint32_t>(std::max(currentSel, 0))) ||
-      !WriteDword(key, "Auto", automatic ? 1 : 0)) {
-    return false;
-  }
-  for (size_t i = 0; i < own.size(); ++i) {
-    const int index = static_cast<int>(i);
-    if (!WriteText(key, RegValueName("Name", index), EntryName(*own[i])) ||
-        !WriteText(key, RegValueName("Ip", index), EntryHost(*own[i])) ||
-        !WriteDword(key, RegValueName("Port", index), static_cast<uint32_t>(own[i]->port))) {
+  return platform::WriteAsOne([&] {
+    platform::RegKey key = platform::CreateUserKey(platform::kTradeLoginKey);
+    if (!key.IsOpen() || !WriteDword(key, "TransEntryCount", static_cast<uint32_t>(own.size())) ||
+        !WriteDword(key, "CurrentSel", static_cast<uint32_t>(std::max(currentSel, 0))) ||
+        !WriteDword(key, "Auto", automatic ? 1 : 0)) {
       return false;
     }
-  }
-  return true;
+    for (size_t i = 0; i < own.size(); ++i) {
+      const int index = static_cast<int>(i);
+      if (!WriteText(key, RegValueName("Name", index), EntryName(*own[i])) ||
+          !WriteText(key, RegValueName("Ip", index), EntryHost(*own[i])) ||
+          !WriteDword(key, RegValueName("Port", index), static_cast<uint32_t>(own[i]->port))) {
+        return false;
+      }
+    }
+    return true;
+  });
 }
 
 PresetAccounts LoadAccountList() {
   PresetAccounts accounts;
+  const platform::RegistrySnapshot snapshot;
   const platform::RegKey key = platform::OpenUserKey(kTradeUserKey);
   uint32_t count = 0;
   uint32_t current = 0;
@@ -137,24 +141,26 @@ PresetAccounts LoadAccountList() {
 }
 
 bool SaveAccountList(const PresetAccounts& accounts) {
-  platform::RegKey key = platform::CreateUserKey(kTradeUserKey);
-  if (!key.IsOpen()) return false;
-  if (!WriteDword(key, "UserCount", static_cast<uint32_t>(accounts.texts.size())) ||
-      !WriteDword(key, "UserCurrentSel", static_cast<uint32_t>(std::max(accounts.current, 0)))) {
-    return false;
-  }
-  for (size_t i = 0; i < accounts.texts.size(); ++i) {
-    const int index = static_cast<int>(i);
-    const int type = i < accounts.types.size() ? accounts.types[i] : 0;
-    if (!WriteText(key, RegValueName("Account", index), accounts.texts[i]) ||
-        !WriteDword(key, RegValueName("Type", index), static_cast<uint32_t>(type))) {
+  return platform::WriteAsOne([&] {
+    platform::RegKey key = platform::CreateUserKey(kTradeUserKey);
+    if (!key.IsOpen() || !WriteDword(key, "UserCount", static_cast<uint32_t>(accounts.texts.size())) ||
+        !WriteDword(key, "UserCurrentSel", static_cast<uint32_t>(std::max(accounts.current, 0)))) {
       return false;
     }
-  }
-  return true;
+    for (size_t i = 0; i < accounts.texts.size(); ++i) {
+      const int index = static_cast<int>(i);
+      const int type = i < accounts.types.size() ? accounts.types[i] : 0;
+      if (!WriteText(key, RegValueName("Account", index), accounts.texts[i]) ||
+          !WriteDword(key, RegValueName("Type", index), static_cast<uint32_t>(type))) {
+        return false;
+      }
+    }
+    return true;
+  });
 }
 
 void LoadLoginSettings(LoginSettings& settings, int siteCount) {
+  const platform::RegistrySnapshot snapshot;
   const platform::RegKey key = platform::OpenUserKey(platform::kTradeLoginKey);
   if (key.IsOpen()) {
     ReadText(key, "BrokerName", settings.brokerName, kBrokerTextBytes);
@@ -167,26 +173,31 @@ void LoadLoginSettings(LoginSettings& settings, int siteCount) {
 }
 
 bool SaveLoginChoice(const LoginSettings& settings, int userCurrentSel) {
-  platform::RegKey trade = platform::CreateUserKey(platform::kTradeLoginKey);
-  if (!trade.IsOpen()) return false;
-  const bool saved =
-      trade.SetValue("BrokerName", platform::RegType::String, settings.brokerName.data(),
-                     settings.brokerName.size()) == platform::kRegSuccess &&
-      WriteFixedText(trade, "BrokerCode", settings.brokerCode, kBrokerTextBytes) &&
-      WriteFixedText(trade, "LoginBroker", settings.brokerCode, kBrokerTextBytes) &&
-      WriteDword(trade, "ExchangeID", static_cast<uint32_t>(settings.exchangeId)) &&
-      WriteDword(trade, "CurrentSel", static_cast<uint32_t>(std::max(settings.currentSel, 0)));
-  if (!saved) return false;
-  platform::RegKey user = platform::CreateUserKey(kTradeUserKey);
-  return user.IsOpen() && WriteDword(user, "UserCurrentSel", static_cast<uint32_t>(std::max(userCurrentSel, 0)));
+  return platform::WriteAsOne([&] {
+    platform::RegKey trade = platform::CreateUserKey(platform::kTradeLoginKey);
+    platform::RegKey user = platform::CreateUserKey(kTradeUserKey);
+    return trade.IsOpen() && user.IsOpen() &&
+           trade.SetValue("BrokerName", platform::RegType::String, settings.brokerName.data(),
+                          settings.brokerName.size()) == platform::kRegSuccess &&
+           WriteFixedText(trade, "BrokerCode", settings.brokerCode, kBrokerTextBytes) &&
+           WriteFixedText(trade, "LoginBroker", settings.brokerCode, kBrokerTextBytes) &&
+           WriteDword(trade, "ExchangeID", static_cast<uint32_t>(settings.exchangeId)) &&
+           WriteDword(trade, "CurrentSel", static_cast<uint32_t>(std::max(settings.currentSel, 0))) &&
+           WriteDword(user, "UserCurrentSel", static_cast<uint32_t>(std::max(userCurrentSel, 0)));
+  });
 }
 
 void AddCustomerClass(char classLetter, char specialLetter) {
   if (classLetter == 0) return;
-  platform::RegKey key = platform::CreateUserKey(platform::kQuoteSiteKey);
-  if (!key.IsOpen()) return;
-  AddLetter(key, "CUST_CLS", classLetter);
-  AddLetter(key, "SPECIAL_CUST", specialLetter);
+  // Each letter list is read and extended in one transaction, so another
+  // program's login cannot slip a letter in between and lose it.
+  platform::WriteAsOne([&] {
+    platform::RegKey key = platform::CreateUserKey(platform::kQuoteSiteKey);
+    if (!key.IsOpen()) return false;
+    AddLetter(key, "CUST_CLS", classLetter);
+    AddLetter(key, "SPECIAL_CUST", specialLetter);
+    return true;
+  });
 }
 
 std::optional<std::string> CheckSiteInput(std::string_view name, std::string_view host, std::string_view port) {

@@ -1,6 +1,7 @@
 #include "tools/tessmar/TessmarSetup.h"
 
 #include "platform/Registry.h"
+#include "platform/RegistryBatch.h"
 #include "tools/brevane/UserRegistry.h"
 
 #include <cstring>
@@ -56,19 +57,21 @@ bool WriteTrojCheckVersion(TessmarMode mode) {
 
 bool WriteQuoteSiteChoice(const SiteTableRow& row, int provider) {
   const int32_t site = row.quoteSite[provider == 1 ? 1 : 0];
-  return SetCurrentSel(kTradeQuoteKey, site) && SetCurrentSel(kQuoteKey, site);
+  return platform::WriteAsOne(
+      [&] { return SetCurrentSel(kTradeQuoteKey, site) && SetCurrentSel(kQuoteKey, site); });
 }
 
 bool WriteBrokerInfo(const SiteTableRow& row) {
-  platform::RegKey key;
-  if (!CreateKey(key, kTradeLoginKey)) return false;
   char code[kBrokerCodeSize] = {};
   std::strncpy(code, row.code, kBrokerCodeSize - 1);
-  return key.SetValue("BrokerName", platform::RegType::String, row.name,
-                      std::strlen(row.name)) == kRegSuccess &&
-         key.SetValue("BrokerCode", platform::RegType::String, code, sizeof code) ==
-             kRegSuccess &&
-         key.SetDWORDValue("CurrentSel", static_cast<uint32_t>(row.tradeSite)) == kRegSuccess;
+  return platform::WriteAsOne([&] {
+    platform::RegKey key;
+    return CreateKey(key, kTradeLoginKey) &&
+           key.SetValue("BrokerName", platform::RegType::String, row.name, std::strlen(row.name)) ==
+               kRegSuccess &&
+           key.SetValue("BrokerCode", platform::RegType::String, code, sizeof code) == kRegSuccess &&
+           key.SetDWORDValue("CurrentSel", static_cast<uint32_t>(row.tradeSite)) == kRegSuccess;
+  });
 }
 
 }  // namespace tessmar

@@ -1,5 +1,6 @@
 #include "quillon/market/settings/ProxySrvRegKey.h"
 
+#include "platform/RegistryBatch.h"
 #include "platform/Trace.h"
 #include "quillon/market/settings/HqSrvRegKey.h"
 
@@ -80,6 +81,7 @@ int ProxyKindOf(int type, bool userVerify) {
 
 ProxyChoice ReadChosenProxy(ChosenProxy& proxy) {
   proxy = ChosenProxy();
+  const platform::RegistrySnapshot snapshot;
   CProxySrvRegKey key;
   if (key.Open() != platform::kRegSuccess || key.GetIsUseProxy() == 0) return ProxyChoice::kDirect;
   const int index = key.GetCursel();
