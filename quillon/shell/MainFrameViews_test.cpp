@@ -25,6 +25,7 @@
 #include "quillon/intraday/IntradayView.h"
 #include "quillon/intraday/MulListView.h"
 #include "quillon/intraday/OverlayFile.h"
+#include "quillon/intraday/PricePanelTech.h"
 #include "quillon/intraday/RealAnaView.h"
 #include "quillon/market/records/QuoteRequests.h"
 #include "quillon/market/settings/ConfigIni.h"
@@ -199,11 +200,6 @@ TEST_F(QuillonTest, AShareListSortedByChangeFollowsThePeersValues) {
   EXPECT_GT(PriceTextPixels(picture, *frame, *view), 0) << "the first row holds coloured prices";
 }
 
-// Ctrl+X shows the frame's drawing-tool bar over the technical view, clear
-// of the chart's title line; its line button and a drag across the K-line
-// chart leave a line that the stock's drawing file keeps for the next time
-// the stock is shown. The bar
-// taking the focus and the frame getting it back leave the chart as it is.
 // The ex-rights mode saved by the last run is the one the K-line views
 // draw with.
 TEST_F(QuillonTest, KLineViewsStartWithTheSavedExRightsMode) {
@@ -220,6 +216,11 @@ TEST_F(QuillonTest, KLineViewsStartWithTheSavedExRightsMode) {
   EXPECT_EQ(view->GetPanel()->GetSeries().GetAdjustMode(), KLineBarSeries::kAdjustBackward);
 }
 
+// Ctrl+X opens the frame's drawing-tool bar over the K-line chart's plot,
+// clear of the chart's title line and of the price panel, on the screen;
+// its line button and a drag across the K-line chart leave a line that the
+// stock's drawing file keeps for the next time the stock is shown. The bar
+// taking the focus and the frame getting it back leave the chart as it is.
 TEST_F(QuillonTest, DrawingToolBarDrawsALineThatTheStockKeeps) {
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
@@ -239,6 +240,22 @@ TEST_F(QuillonTest, DrawingToolBarDrawsALineThatTheStockKeeps) {
   QTest::keyClick(view, Qt::Key_X, Qt::ControlModifier);
   EXPECT_FALSE(bar->isHidden());
   EXPECT_TRUE(view->IsDrawToolBarVisible());
+  {
+    const QPoint origin = view->mapToGlobal(QPoint(0, 0));
+    const CChartAxis& kline = view->GetPanel()->GetPane(0)->Axis();
+    const QRect plot = platform::ToQRect(kline.GetPlotRect()).translated(origin);
+    const QRect titleLine =
+        QRect(QPoint(kline.outer.left, kline.outer.top), QPoint(kline.outer.right - 1, kline.GetPlotRect().top - 1))
+            .translated(origin);
+    const QRect pricePanel = platform::ToQRect(view->GetPricePanel()->GetRect()).translated(origin);
+    const QRect placed = bar->frameGeometry();
+    ASSERT_FALSE(titleLine.isEmpty());
+    ASSERT_FALSE(pricePanel.isEmpty());
+    EXPECT_TRUE(plot.contains(placed)) << "the bar lies over the chart's plot";
+    EXPECT_FALSE(placed.intersects(titleLine)) << "the bar covers the title line";
+    EXPECT_FALSE(placed.intersects(pricePanel)) << "the bar covers the price panel";
+    EXPECT_TRUE(frame->screen()->availableGeometry().contains(placed)) << "the bar leaves the screen";
+  }
   bar->GetButton(3)->trigger();  // "线段"
   EXPECT_EQ(view->GetToolIndex(), 3);
   EXPECT_EQ(bar->GetPressed(), 3);

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QGridLayout>
-#include <QMainWindow>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -29,9 +28,8 @@ constexpr Button kButtons[CDrawToolBar::kButtonCount] = {
 static_assert(ID_TOOL_FIRST + CDrawToolBar::kButtonCount - 1 == ID_TOOL_DELETE);
 
 constexpr int kIconSize = 20;
-// The first place: this far left of the right edge of the frame's central
-// area.
-constexpr int kFirstInset = 30;
+// How far inside the chart's top left corner the bar opens.
+constexpr int kChartInset = 4;
 
 QIcon GlyphIcon(const char* glyph) {
   QPixmap picture(kIconSize, kIconSize);
@@ -76,24 +74,21 @@ CDrawToolBar::CDrawToolBar(QWidget* frame) : QWidget(frame, Qt::Tool | Qt::Windo
   adjustSize();
 }
 
-void CDrawToolBar::ShowBar(bool shown) {
+void CDrawToolBar::ShowBar(bool shown, const QRect& chart) {
   parked_ = false;
   if (!shown) {
     if (isVisible()) place_ = pos();
     hide();
     return;
   }
-  if (!placed_) {
-    // The first place is at the top right of the frame's central area,
-    // clear of its menu bar.
-    auto* frame = qobject_cast<QMainWindow*>(parentWidget());
-    QWidget* area = frame && frame->centralWidget() ? frame->centralWidget() : parentWidget();
-    if (area) place_ = area->mapToGlobal(QPoint(area->width() - kFirstInset, 0));
-    placed_ = area != nullptr;
-  }
   // Shown first: the bar's size is final only once it is laid out.
   show();
-  if (placed_) move(InReach(place_));
+  const bool stillOver = placed_ && chart.contains(QRect(place_, frameGeometry().size()));
+  if (!stillOver && !chart.isEmpty()) {
+    place_ = chart.topLeft() + QPoint(kChartInset, kChartInset);
+    placed_ = true;
+  }
+  ShowAtPlace();
 }
 
 void CDrawToolBar::Park() {
@@ -106,7 +101,9 @@ void CDrawToolBar::Park() {
 
 void CDrawToolBar::Unpark() {
   if (!parked_) return;
-  ShowBar(true);
+  parked_ = false;
+  show();
+  ShowAtPlace();
 }
 
 void CDrawToolBar::SetPressed(int index) {
@@ -121,14 +118,16 @@ int CDrawToolBar::GetPressed() const {
 
 QAction* CDrawToolBar::GetButton(int index) const { return buttons_.at(index); }
 
-QPoint CDrawToolBar::InReach(QPoint place) const {
+void CDrawToolBar::ShowAtPlace() {
+  if (!placed_) return;
   const QWidget* frame = parentWidget();
   const QScreen* screen = frame ? frame->screen() : this->screen();
-  if (!screen) return place;
-  QRect room = screen->availableGeometry();
-  if (frame) room = room.united(frame->frameGeometry());
-  const QSize size = frameGeometry().size();
-  place.setX(std::max(room.left(), std::min(place.x(), room.right() + 1 - size.width())));
-  place.setY(std::max(room.top(), std::min(place.y(), room.bottom() + 1 - size.height())));
-  return place;
+  QPoint place = place_;
+  if (screen) {
+    const QRect room = screen->availableGeometry();
+    const QSize size = frameGeometry().size();
+    place.setX(std::max(room.left(), std::min(place.x(), room.right() + 1 - size.width())));
+    place.setY(std::max(room.top(), std::min(place.y(), room.bottom() + 1 - size.height())));
+  }
+  move(place);
 }

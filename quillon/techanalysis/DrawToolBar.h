@@ -23,12 +23,13 @@ class CDrawToolBar : public QWidget {
 
   explicit CDrawToolBar(QWidget* frame);
 
-  // Shows the bar where it stood last, or hides it. The first time its
-  // top left corner stands 30 pixels left of the top right corner of the
-  // frame's central area (below its menu and tool bars), so that it covers
-  // the quote board's edge rather than the chart's title line; a bar that
-  // would leave both the screen and the frame is moved back.
-  void ShowBar(bool shown);
+  // Shows the bar over `chart` (the chart's plot, in screen coordinates),
+  // or hides it. It stands where it stood last while that lies inside the
+  // chart, else in the chart's top left corner: below the chart's title
+  // line, away from the price panel beside the chart and from the value
+  // box at the plot's right edge. A bar that would leave the screen is
+  // moved back onto it.
+  void ShowBar(bool shown, const QRect& chart);
   // Shown by the user, also while it is parked.
   bool IsShown() const { return !isHidden() || parked_; }
   // The technical view that uses the bar went inactive: the bar leaves the
@@ -48,9 +49,9 @@ class CDrawToolBar : public QWidget {
   void Command(unsigned id);
 
  private:
-  // The place, moved so that the whole bar lies on the frame's screen or
-  // over the frame.
-  QPoint InReach(QPoint place) const;
+  // Shows the bar at place_, moved so that the whole bar lies on the
+  // frame's screen.
+  void ShowAtPlace();
 
   QList<QAction*> buttons_;
   bool parked_ = false;

@@ -1,6 +1,7 @@
 #include "quillon/techanalysis/KLineAreaSelection.h"
 
-#include <algorithm>
+#include "quillon/techanalysis/PaintGeometry.h"
+
 #include <utility>
 
 void CKLineAreaSelection::Begin(int pane, POINT point, int barX) {
@@ -11,7 +12,7 @@ void CKLineAreaSelection::Begin(int pane, POINT point, int barX) {
 
 bool CKLineAreaSelection::Drag(POINT point, const RECT& plot) {
   if (pane_ < 0) return false;
-  end_ = POINT{std::clamp(point.x, plot.left, plot.right - 1), std::clamp(point.y, plot.top, plot.bottom - 1)};
+  end_ = paint::ClampToRect(point, plot);
   return true;
 }
 

@@ -29,6 +29,10 @@ double DirectionAngle(POINT a, POINT b) {
   return b.y < a.y ? 2 * kPi - angle : angle;
 }
 
+POINT ClampToRect(POINT p, const RECT& rect) {
+  return POINT{std::clamp(p.x, rect.left, rect.right - 1), std::clamp(p.y, rect.top, rect.bottom - 1)};
+}
+
 namespace {
 
 // The x where the line PQ meets the height y (integer arithmetic).

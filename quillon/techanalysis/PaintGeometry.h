@@ -24,6 +24,10 @@ double PointAngle(POINT p, POINT a, POINT b);
 double LineDistance(POINT p, POINT a, POINT b);
 // Direction of B seen from A, 0 to 2 pi, clockwise on the screen.
 double DirectionAngle(POINT a, POINT b);
+// The point of the rectangle nearest to P: a point outside moves onto the
+// rectangle's last column or row (right and bottom lie outside it). The
+// rectangle must not be empty.
+POINT ClampToRect(POINT p, const RECT& rect);
 // Stretches the line PQ to the left and right (or top and bottom) edges of
 // the rectangle, keeping the ends inside it vertically.
 void ClipLineToRect(POINT& p, POINT& q, const RECT& rect);

@@ -19,6 +19,7 @@
 #include "quillon/quotes/QuickTradeHost.h"
 #include "quillon/techanalysis/DetailSideView.h"
 #include "quillon/techanalysis/DrawToolBar.h"
+#include "quillon/techanalysis/PaintGeometry.h"
 #include "quillon/techanalysis/PaintTools.h"
 #include "quillon/techanalysis/TechLayoutOptDlg.h"
 #include "quillon/techanalysis/TechObject.h"
@@ -577,9 +578,15 @@ bool CTechAnaView::IsDrawToolBarVisible() const {
 void CTechAnaView::OnDrawToolBar() {
   const bool show = !IsDrawToolBarVisible();
   toolBarVisible_ = show;
-  if (CDrawToolBar* bar = GetFrame().GetDrawToolBar()) bar->ShowBar(show);
+  if (CDrawToolBar* bar = GetFrame().GetDrawToolBar()) bar->ShowBar(show, ChartOnScreen());
   // Hiding the bar disarms the tool.
   SetToolIndex(show ? toolIndex_ : 0);
+}
+
+QRect CTechAnaView::ChartOnScreen() const {
+  if (!panel_ || panel_->GetPaneCount() < 1) return QRect();
+  const QRect plot = platform::ToQRect(panel_->GetPane(0)->Axis().GetPlotRect());
+  return plot.isEmpty() ? QRect() : plot.translated(mapToGlobal(QPoint(0, 0)));
 }
 
 void CTechAnaView::SetToolIndex(int index) {
@@ -814,7 +821,9 @@ CBasePaint* CTechAnaView::CreateTool(POINT point) {
 
 void CTechAnaView::OnLButtonDown(unsigned flags, POINT point) {
   CheckPeriod();
-  if (!panel_ || panel_->PaneFromPlotPoint(point.x, point.y) == -1) {
+  heldPane_ = -1;
+  const int pane = panel_ ? panel_->PaneFromPlotPoint(point.x, point.y) : -1;
+  if (pane == -1) {
     HandleLButtonDown(flags, point.x, point.y);
     return;
   }
@@ -823,6 +832,9 @@ void CTechAnaView::OnLButtonDown(unsigned flags, POINT point) {
     update();
     return;
   }
+  // Until the button is released the tool is placed or dragged within the
+  // pane it started in.
+  heldPane_ = pane;
   if (toolIndex_ == 0) {
     if (textEdit_->IsShown() && currentTool_) currentTool_->SetPoint2(point);
     SelectToolAt(point);
@@ -831,9 +843,11 @@ void CTechAnaView::OnLButtonDown(unsigned flags, POINT point) {
       currentTool_->ScreenToAnchor(point, dragStart_);
     }
     // A press on no tool goes to the panel: the cursor, the value box and
-    // the area selection.
-    if (!currentTool_ || dragHit_ == kHitNone)
+    // the area selection, which keeps its own band inside the plot.
+    if (!currentTool_ || dragHit_ == kHitNone) {
+      heldPane_ = -1;
       if (CBaseObject* object = ClickTarget(point)) object->OnLButtonDown(flags, point.x, point.y);
+    }
   } else if (toolIndex_ == 14 && currentTool_ && textEdit_->IsShown()) {
     if (textEdit_->Text().empty()) {
       currentTool_->SetPoint1(point);
@@ -859,6 +873,7 @@ void CTechAnaView::OnLButtonDown(unsigned flags, POINT point) {
 }
 
 void CTechAnaView::OnMouseMove(unsigned flags, POINT point) {
+  if (flags & MK_LBUTTON) point = HeldPoint(point);
   const bool inPlot = panel_ && panel_->PaneFromPlotPoint(point.x, point.y) != -1;
   if (inPlot && (flags & MK_LBUTTON) && currentTool_) {
     if (toolIndex_ == 0 || toolIndex_ == 5) {
@@ -883,6 +898,8 @@ void CTechAnaView::OnMouseMove(unsigned flags, POINT point) {
 }
 
 void CTechAnaView::OnLButtonUp(unsigned flags, POINT point) {
+  point = HeldPoint(point);
+  heldPane_ = -1;
   if (toolIndex_ == 14) return;
   if (currentTool_) {
     if (toolIndex_ != 0 && toolIndex_ != 5 && !currentTool_->SetPoint2(point)) {
@@ -911,6 +928,18 @@ void CTechAnaView::OnLButtonDblClk(unsigned flags, POINT point) {
 void CTechAnaView::OnRButtonDown(unsigned flags, POINT point) {
   if (textEdit_->IsShown()) OnPaintCancel();
   if (CBaseObject* object = ClickTarget(point)) object->OnRButtonDown(flags, point.x, point.y);
+}
+
+POINT CTechAnaView::HeldPoint(POINT point) const {
+  if (!panel_ || heldPane_ < 0 || heldPane_ >= panel_->GetPaneCount()) return point;
+  const Axis axis(&panel_->GetPane(heldPane_)->Axis());
+  RECT edge = axis.Plot();
+  if (edge.IsEmpty() || edge.Contains(point.x, point.y)) return point;
+  // Right of the newest bar shown the plot holds no bar to anchor to: from
+  // outside, that bar's column is the plot's right edge.
+  if (const int n = axis.ShownCount(); n > 0)
+    edge.right = std::clamp(axis.ShownX(n - 1) + 1, edge.left + 1, edge.right);
+  return paint::ClampToRect(point, edge);
 }
 
 CBaseObject* CTechAnaView::ClickTarget(POINT point) const {

@@ -140,6 +140,9 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
   void OnToolCommand(unsigned id);
   // 32877: the frame's drawing-tool bar shown when hidden, hidden when shown.
   void OnDrawToolBar();
+  // The K-line pane's plot in screen coordinates, where the drawing-tool
+  // bar opens; empty before the panes are laid out.
+  QRect ChartOnScreen() const;
   void SetToolIndex(int index);
   void OnSettings();
   // The interval statistics of the bars selected in the chart, modal.
@@ -157,6 +160,11 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
   void CheckPeriod();
   void UpdateToolCursor(POINT point);
   uint16_t KindAt(POINT point) const;
+  // The point as the tool being placed or dragged takes it: a point the
+  // mouse reached outside the plot the press was in is taken on the plot's
+  // edge, as the pointer itself cannot be held inside the plot on every
+  // window system.
+  POINT HeldPoint(POINT point) const;
   // The object a double or right click at the point goes to.
   CBaseObject* ClickTarget(POINT point) const;
   std::vector<PaintEntry> Entries() const;
@@ -178,6 +186,7 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
   CBasePaint* currentTool_ = nullptr;
   CBasePaint* parallelSource_ = nullptr;
   POINT lastPoint_{0, 0};
+  int heldPane_ = -1;  // the pane a tool is placed or dragged in; -1 when none
   int dragHit_ = 0;
   PaintAnchor dragStart_;
   int pageDownSeconds_ = 0;

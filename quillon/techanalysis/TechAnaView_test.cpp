@@ -282,6 +282,71 @@ TEST(TechAnaView, ToolsArePlacedSelectedAndDeletedByTheMouse) {
   EXPECT_EQ(t.view->GetParallelSource(), nullptr);
 }
 
+// A tool's end point that the mouse takes out of the pane the press was in
+// stays on that pane's plot: released right of the K-line pane (over the
+// price panel) it ends on the last bar shown, released below it (over the
+// indicator pane) at the plot's lowest value; a handle dragged out stops at
+// the edge the same way. The drawing file keeps those ends.
+TEST(TechAnaView, ToolEndLeavingThePaneStaysOnItsPlotEdge) {
+  enum class Beyond { kRight, kBelow };
+  struct Case {
+    const char* name;
+    bool dragHandle;  // drag a placed line's second handle, else place a new line
+    Beyond beyond;
+  };
+  const Case cases[] = {
+      {"placed, released right of the pane", false, Beyond::kRight},
+      {"placed, released below the pane", false, Beyond::kBelow},
+      {"handle dragged below the pane", true, Beyond::kBelow},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TechView t;
+    t.view->show();
+    const RECT plot = t.KLinePlot();
+    const CPaintAxis* axis = t.view->GetPaintAxis(kKLinePaneKind);
+    ASSERT_NE(axis, nullptr);
+    ASSERT_GT(axis->ShownCount(), 0);
+    const auto drag = [&](QPoint from, QPoint to) {
+      QTest::mousePress(t.view.get(), Qt::LeftButton, {}, from);
+      QTest::mouseMove(t.view.get(), (from + to) / 2);
+      QTest::mouseMove(t.view.get(), to);
+      QTest::mouseRelease(t.view.get(), Qt::LeftButton, {}, to);
+    };
+    const QPoint start(plot.left + 40, plot.top + 40);
+    const QPoint out = c.beyond == Beyond::kRight ? QPoint(plot.right + 60, plot.top + 100)
+                                                  : QPoint(plot.left + 160, plot.bottom + 40);
+    ASSERT_NE(t.view->GetPanel()->PaneFromPlotPoint(out.x(), out.y()), 0);
+    t.view->OnCommand(ID_TOOL_FIRST + 3);  // 线段
+    if (c.dragHandle) {
+      drag(start, QPoint(plot.left + 160, plot.top + 100));
+      ASSERT_EQ(t.view->GetTools().size(), 1u);
+      POINT p1, p2;
+      ASSERT_TRUE(t.view->GetTools()[0]->GetScreenPoints(p1, p2));
+      drag(QPoint(p2.x, p2.y), out);
+    } else {
+      drag(start, out);
+    }
+    ASSERT_EQ(t.view->GetTools().size(), 1u);
+    t.view->SaveDrawings(true);
+    std::vector<PaintEntry> entries;
+    ASSERT_TRUE(ReadPaintFile(t.PaintPath(0), entries));
+    ASSERT_EQ(entries.size(), 1u);
+    const PaintRecord39& line = entries[0].record;
+    // The end's value lies within a pixel of the edge's (or the pointer's)
+    // height.
+    const auto valueAt = [&](int y) { return std::make_pair(axis->YToValue(y + 1), axis->YToValue(y - 1)); };
+    const auto [low, high] = valueAt(c.beyond == Beyond::kBelow ? plot.bottom - 1 : out.y());
+    EXPECT_GE(line.value2, low);
+    EXPECT_LE(line.value2, high);
+    if (c.beyond == Beyond::kRight) {
+      EXPECT_EQ(line.date2, axis->ShownDate(axis->ShownCount() - 1)) << "the last bar shown";
+    } else {
+      EXPECT_EQ(line.date2, axis->DateFromX(out.x()));
+    }
+  }
+}
+
 TEST(TechAnaView, TextToolMovesWhileEmptyAndFinishesWithText) {
   TechView t;
   const RECT plot = t.KLinePlot();
