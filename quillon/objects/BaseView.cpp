@@ -627,10 +627,16 @@ void CBaseView::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (key != 0) HandleKeyDown(key, KeyFlags(event->modifiers()));
-  // Characters typed without Alt go to the keyboard wizard, also those of
-  // keys that have no virtual-key code here (".").
+  ForwardTypedChar(event);
+}
+
+void CBaseView::ForwardTypedChar(const QKeyEvent* event) {
+  // Characters typed without Alt and Ctrl go to the keyboard wizard, also
+  // those of keys that have no virtual-key code here (".") and of keys
+  // whose key-down a view keeps for itself.
+  if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return;
   const QString text = event->text();
-  if (!alt && !text.isEmpty() && text.front().unicode() >= 0x20) frame_.OnViewChar(text.toStdString());
+  if (!text.isEmpty() && text.front().unicode() >= 0x20) frame_.OnViewChar(text.toStdString());
 }
 
 void CBaseView::keyReleaseEvent(QKeyEvent* event) {

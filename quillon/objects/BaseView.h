@@ -161,6 +161,8 @@ class CBaseView : public QWidget, public CObjectHost, public COptionsWindow {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // Hands the character a key press types to the frame's keyboard wizard.
+  void ForwardTypedChar(const QKeyEvent* event);
   void keyReleaseEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 

@@ -821,6 +821,8 @@ int CQuoteTable::OnKeyDown(unsigned key, unsigned flags) {
   StockEntry31 stock;
   switch (key) {
     case VK_RETURN:
+    case VK_F5:
+      // Both open the selected stock in the analysis type used last.
       if (!m_pListOwner || !GetSelectedStock(stock)) return 0;
       m_pListOwner->OpenAnalysis(stock, GetRowList());
       return 1;

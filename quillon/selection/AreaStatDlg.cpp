@@ -6,7 +6,9 @@
 #include "quillon/market/settings/SharedHelpers.h"
 #include "quillon/selection/ToolParts.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -114,13 +116,29 @@ CAreaStatDlg::CAreaStatDlg(int first, int last, const StockEntry31& stock, const
 
   connect(refresh, &QPushButton::clicked, this, &CAreaStatDlg::OnRefresh);
   connect(exit, &QPushButton::clicked, this, &QDialog::accept);
-  connect(startDate_, &QDateEdit::editingFinished, this, &CAreaStatDlg::OnRefresh);
-  connect(endDate_, &QDateEdit::editingFinished, this, &CAreaStatDlg::OnRefresh);
+  // A date picked from a calendar refreshes when the calendar closes; the
+  // picker losing the focus does not, or leaving the dialog would ask for
+  // the figures again.
+  for (QDateEdit* picker : {startDate_, endDate_})
+    if (QCalendarWidget* calendar = picker->calendarWidget()) calendar->installEventFilter(this);
 
   if (first_ >= 0 && last_ >= 0) {
     Calculate();
     ShowRange();
   }
+}
+
+CAreaStatDlg::~CAreaStatDlg() {
+  // The base class deletes the calendars after this part of the dialog is
+  // gone; they report to it no more.
+  for (QDateEdit* picker : {startDate_, endDate_})
+    if (QCalendarWidget* calendar = picker->calendarWidget()) calendar->removeEventFilter(this);
+}
+
+bool CAreaStatDlg::eventFilter(QObject* watched, QEvent* event) {
+  const bool calendar = watched == startDate_->calendarWidget() || watched == endDate_->calendarWidget();
+  if (calendar && event->type() == QEvent::Hide) OnRefresh();
+  return QDialog::eventFilter(watched, event);
 }
 
 int CAreaStatDlg::MinuteYear() const {

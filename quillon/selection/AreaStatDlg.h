@@ -52,6 +52,7 @@ class CAreaStatDlg : public QDialog {
   // first and last: the bar range (-1: none, the dialog starts empty).
   CAreaStatDlg(int first, int last, const StockEntry31& stock, const KLineBarSeries& series, int period,
                const MarketDirectory& directory, QWidget* parent = nullptr);
+  ~CAreaStatDlg() override;
 
   // Takes the entered range and shows its statistics, or that there are
   // none.
@@ -62,6 +63,10 @@ class CAreaStatDlg : public QDialog {
   const AreaStatTexts& GetTexts() const { return texts_; }
   int GetFirst() const { return first_; }
   int GetLast() const { return last_; }
+
+ protected:
+  // The close-up of either date picker's calendar refreshes.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool FindRange();

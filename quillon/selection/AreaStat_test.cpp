@@ -11,12 +11,17 @@
 #include "testing/ImageProbe.h"
 #include "testing/TestSupport.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -171,29 +176,93 @@ TEST(AreaStat, DialogShowsTheRangeAsATable) {
   EXPECT_EQ(text(selection::CAreaStatDlg::IDC_OPEN), "");
 }
 
-// A stock without financial data still shows what its bars give: the box
-// says the financial data is missing and only the turnover rate is blank.
-TEST(AreaStat, DialogWithoutFinanceShowsTheBarsFigures) {
+// The dialog over three of the fixture's bars, for a stock the directory
+// holds no financial data of; the boxes it shows are recorded.
+struct NoFinanceDialog {
+  NoFinanceDialog() {
+    loaded = hollis::test::LoadDemoDirectory(directory, hollis::test::MakeTempDir("area"), demo, stock);
+    const std::vector<KLineBar> bars = DayBars();
+    series.SetPeriod(1);
+    series.MergeBars(0, bars.data(), 6, 1, true);
+    if (loaded) dialog = std::make_unique<selection::CAreaStatDlg>(1, 3, stock, series, 1, directory);
+  }
+  std::string Text(int id) const {
+    return platform::FindControlAs<QLabel>(dialog.get(), id)->text().toStdString();
+  }
+  QDateEdit* StartDate() const {
+    return platform::FindControlAs<QDateEdit>(dialog.get(), selection::CAreaStatDlg::IDC_START_DATE);
+  }
+  // Shown and active, as the user meets it.
+  bool Show() {
+    dialog->show();
+    dialog->activateWindow();
+    return QTest::qWaitForWindowActive(dialog.get());
+  }
+
+  platform::ScriptedMessageBoxes boxes;
   MarketDirectory directory;
   DemoMarket demo;
   StockEntry31 stock;
-  ASSERT_TRUE(hollis::test::LoadDemoDirectory(directory, hollis::test::MakeTempDir("area"), demo, stock));
-  const std::vector<KLineBar> bars = DayBars();
+  bool loaded = false;
   KLineBarSeries series;
-  series.SetPeriod(1);
-  series.MergeBars(0, bars.data(), 6, 1, true);
+  std::unique_ptr<selection::CAreaStatDlg> dialog;
+};
 
-  platform::ScriptedMessageBoxes boxes;
-  selection::CAreaStatDlg dialog(1, 3, stock, series, 1, directory);
-  ASSERT_EQ(boxes.Shown().size(), 1u);
-  EXPECT_EQ(boxes.Shown()[0].text, "财务数据不全！");
-  const auto text = [&](int id) { return platform::FindControlAs<QLabel>(&dialog, id)->text().toStdString(); };
-  EXPECT_EQ(text(selection::CAreaStatDlg::IDC_COUNT), "共3组数据");
-  EXPECT_EQ(text(selection::CAreaStatDlg::IDC_OPEN), "11.00");
-  EXPECT_EQ(text(selection::CAreaStatDlg::IDC_CLOSE), "13.50");
-  EXPECT_EQ(text(selection::CAreaStatDlg::IDC_CHANGE_PERCENT), "28.57%");
-  EXPECT_EQ(text(selection::CAreaStatDlg::IDC_TURNOVER), "");
-  EXPECT_FALSE(platform::FindControlAs<QLabel>(&dialog, selection::CAreaStatDlg::IDC_TURNOVER)->isEnabled());
+// A stock without financial data still shows what its bars give: the box
+// says the financial data is missing and only the turnover rate is blank.
+TEST(AreaStat, DialogWithoutFinanceShowsTheBarsFigures) {
+  NoFinanceDialog t;
+  ASSERT_TRUE(t.loaded);
+  ASSERT_EQ(t.boxes.Shown().size(), 1u);
+  EXPECT_EQ(t.boxes.Shown()[0].text, "财务数据不全！");
+  EXPECT_EQ(t.Text(selection::CAreaStatDlg::IDC_COUNT), "共3组数据");
+  EXPECT_EQ(t.Text(selection::CAreaStatDlg::IDC_OPEN), "11.00");
+  EXPECT_EQ(t.Text(selection::CAreaStatDlg::IDC_CLOSE), "13.50");
+  EXPECT_EQ(t.Text(selection::CAreaStatDlg::IDC_CHANGE_PERCENT), "28.57%");
+  EXPECT_EQ(t.Text(selection::CAreaStatDlg::IDC_TURNOVER), "");
+  EXPECT_FALSE(platform::FindControlAs<QLabel>(t.dialog.get(), selection::CAreaStatDlg::IDC_TURNOVER)->isEnabled());
+}
+
+// Leaving asks for no figures: 退出 closes the dialog at the first click,
+// also when the focus was in a date field, and the box does not come again.
+TEST(AreaStat, ExitClosesAtTheFirstClickWithoutAskingAgain) {
+  NoFinanceDialog t;
+  ASSERT_TRUE(t.loaded);
+  ASSERT_TRUE(t.Show());
+  QDateEdit* start = t.StartDate();
+  QTest::mouseClick(start, Qt::LeftButton, {}, QPoint(8, start->height() / 2));
+  ASSERT_TRUE(start->hasFocus());
+  QTest::mouseClick(platform::FindControlAs<QPushButton>(t.dialog.get(), 2), Qt::LeftButton);
+  EXPECT_FALSE(t.dialog->isVisible());
+  EXPECT_EQ(t.dialog->result(), QDialog::Accepted);
+  EXPECT_EQ(t.boxes.Shown().size(), 1u) << "only the box of the opening";
+}
+
+// A day picked from the start date's calendar is a new range: the figures
+// follow it, and the box says again that the financial data is missing.
+TEST(AreaStat, ADayPickedFromTheCalendarRefreshes) {
+  NoFinanceDialog t;
+  ASSERT_TRUE(t.loaded);
+  ASSERT_TRUE(t.Show());
+  QDateEdit* start = t.StartDate();
+  QTest::mouseClick(start, Qt::LeftButton, {}, QPoint(start->width() - 6, start->height() / 2));
+  QCalendarWidget* calendar = start->calendarWidget();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->isVisible(); }, 2000));
+  auto* days = calendar->findChild<QTableView*>();
+  ASSERT_NE(days, nullptr);
+  // The first cell of the 4th: the days of the month before end on the 31st.
+  QModelIndex fourth;
+  for (int row = 0; row < days->model()->rowCount() && !fourth.isValid(); ++row)
+    for (int column = 0; column < days->model()->columnCount() && !fourth.isValid(); ++column)
+      if (days->model()->index(row, column).data().toString() == "4") fourth = days->model()->index(row, column);
+  ASSERT_TRUE(fourth.isValid());
+  QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(fourth).center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !calendar->isVisible(); }, 2000));
+  EXPECT_EQ(start->date(), QDate(2024, 1, 4));
+  EXPECT_EQ(t.Text(selection::CAreaStatDlg::IDC_COUNT), "共2组数据");
+  EXPECT_EQ(t.Text(selection::CAreaStatDlg::IDC_OPEN), "12.00");
+  EXPECT_EQ(t.boxes.Shown().size(), 2u);
+  EXPECT_TRUE(t.dialog->isVisible());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The keyboard wizard in the running frame: keys typed in the quote list
-// pick a stock, a ranking or one of the server's shortcuts.
+// The keyboard wizard in the running frame: keys typed in the views pick
+// a stock, a ranking or one of the server's shortcuts.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +14,7 @@
 #include "quillon/objects/GridColProp.h"
 #include "quillon/quotes/MiniTraceDetailTable.h"
 #include "quillon/shell/ViewKinds.h"
+#include "quillon/techanalysis/TechAnaView.h"
 #include "testing/MainFrameFixture.h"
 
 using namespace frametest;
@@ -194,4 +195,26 @@ TEST_F(QuillonTest, EveryOpenOfAStocksIntradayViewFillsItsTickList) {
     press(Qt::Key_Return);  // and back
     EXPECT_TRUE(ticksShown("back from the K-line view"));
   }
+}
+
+// The K-line view keeps the key-downs of J and Z for Ctrl+J and Ctrl+Z,
+// yet the letters typed still reach the keyboard wizard; with Ctrl held
+// the key is the view's command and types nothing.
+TEST_F(QuillonTest, LettersTypedInTheKLineViewReachTheKeyboardWizard) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  const StockEntry31 stock = Home()->GetStockTable().GetStocks().front();
+  auto* view = dynamic_cast<CTechAnaView*>(frame->OpenView(StockRequest(kTechAnaViewStock, -1, stock)));
+  ASSERT_NE(view, nullptr);
+  shell::CKeyDlg& wizard = frame->GetKeyDlg();
+
+  QTest::keyClicks(view, "zjs");
+  EXPECT_TRUE(wizard.isVisible());
+  EXPECT_EQ(wizard.GetEdit()->text(), "zjs");
+
+  const bool boardShown = view->IsQuoteBoardShown();
+  QTest::keyClick(view, Qt::Key_J, Qt::ControlModifier);
+  EXPECT_NE(view->IsQuoteBoardShown(), boardShown);
+  EXPECT_EQ(wizard.GetEdit()->text(), "zjs");
 }

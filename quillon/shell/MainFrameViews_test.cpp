@@ -372,6 +372,40 @@ TEST_F(QuillonTest, OpensAndReusesEveryViewKind) {
   EXPECT_EQ(index->GetPageMain(), kRealAnaViewIndex);
 }
 
+// F5 on the quote list opens the selected stock as Enter does, in the
+// analysis type the user opened last: F5 in that view switched to the
+// other type, so F5 on the list opens the other one next time.
+TEST_F(QuillonTest, F5OnTheQuoteListOpensTheStockInTheAnalysisUsedLast) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  ASSERT_EQ(Home()->SelectClass(0, 1), 1);  // the A shares
+  QTest::keyClick(Home(), Qt::Key_Down);
+  StockEntry31 chosen{};
+  ASSERT_TRUE(Home()->GetTable().GetSelectedStock(chosen));
+  const auto shows = [&](CBaseView* view) {
+    return view && view != Home() && StockKey::IsEqual(view->GetStockTable().GetStocks().front().key, chosen.key);
+  };
+
+  QTest::keyClick(Home(), Qt::Key_F5);
+  CBaseView* first = frame->GetActiveView();
+  ASSERT_TRUE(shows(first)) << "F5 opened no analysis of the selected stock";
+  const int firstKind = first->GetPageMain();
+  ASSERT_TRUE(shell::IsIntradayKind(firstKind) || shell::IsTechnicalKind(firstKind)) << firstKind;
+  EXPECT_EQ(first->GetPageList().GetCount(), Home()->GetTable().GetRowList().GetCount());
+
+  QTest::keyClick(first, Qt::Key_F5);
+  CBaseView* second = frame->GetActiveView();
+  ASSERT_TRUE(shows(second));
+  const int secondKind = second->GetPageMain();
+  ASSERT_NE(shell::IsIntradayKind(secondKind), shell::IsIntradayKind(firstKind)) << "F5 switches the analysis";
+
+  Home()->Activate();
+  QTest::keyClick(Home(), Qt::Key_F5);
+  EXPECT_TRUE(shows(frame->GetActiveView()));
+  EXPECT_EQ(frame->GetActiveView()->GetPageMain(), secondKind);
+}
+
 // 多股同列 and Esc: the view goes with its window, and the quote list is
 // on top again instead of an empty window.
 TEST_F(QuillonTest, EscapeFromTheMultiStockViewShowsTheQuoteListAgain) {

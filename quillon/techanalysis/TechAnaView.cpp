@@ -747,6 +747,9 @@ void CTechAnaView::keyPressEvent(QKeyEvent* event) {
     default: break;
   }
   if (key != 0 && HandleKey(key, ctrl ? unsigned{kKeyControl} : 0u)) {
+    // The key-down stays here; the letter it types still goes to the
+    // keyboard wizard, as every other one does.
+    ForwardTypedChar(event);
     CheckPeriod();
     return;
   }
