@@ -423,13 +423,21 @@ std::string RegistryFilePath() {
   return HomeFolder() + "/.config/hollis/registry.sqlite";
 }
 
-RegistryBatch::RegistryBatch() {
-  open_ = Store::Locked([](Store& store) {
-            if (store.InScope() || !store.Exec("BEGIN IMMEDIATE")) return kRegIoFailed;
-            store.Enter(Store::Scope::kBatch);
-            return kRegSuccess;
-          }) == kRegSuccess;
+namespace {
+
+// Opens the store's transaction for a batch or a snapshot; false when one
+// is open already or the store refuses.
+bool EnterScope(Store::Scope scope, const char* begin) {
+  return Store::Locked([&](Store& store) {
+           if (store.InScope() || !store.Exec(begin)) return kRegIoFailed;
+           store.Enter(scope);
+           return kRegSuccess;
+         }) == kRegSuccess;
 }
+
+}  // namespace
+
+RegistryBatch::RegistryBatch() : open_(EnterScope(Store::Scope::kBatch, "BEGIN IMMEDIATE")) {}
 
 RegistryBatch::~RegistryBatch() {
   if (!open_) return;
@@ -452,13 +460,7 @@ long RegistryBatch::Commit() {
   });
 }
 
-RegistrySnapshot::RegistrySnapshot() {
-  open_ = Store::Locked([](Store& store) {
-            if (store.InScope() || !store.Exec("BEGIN")) return kRegIoFailed;
-            store.Enter(Store::Scope::kSnapshot);
-            return kRegSuccess;
-          }) == kRegSuccess;
-}
+RegistrySnapshot::RegistrySnapshot() : open_(EnterScope(Store::Scope::kSnapshot, "BEGIN")) {}
 
 RegistrySnapshot::~RegistrySnapshot() {
   if (!open_) return;

@@ -8,9 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <random>
+#include <string>
 
 namespace hollis::test {
 
@@ -62,5 +65,24 @@ class SavingChild {
   int fds_[2] = {-1, -1};
   pid_t pid_ = -1;
 };
+
+// Kills a child that saves versions 0 and 1 in turn at `rounds` moments
+// drawn from a fixed seed, and reads the store after each kill: empty when
+// every reading was versions[0] or versions[1], else what went wrong first.
+inline std::string ReadingsAfterKills(const std::function<bool(int version)>& save,
+                                      const std::function<std::string()>& read, const std::array<std::string, 2>& versions,
+                                      int rounds = 25) {
+  std::mt19937 random(20261218);
+  std::uniform_int_distribution<size_t> saves(1, 6);
+  std::uniform_int_distribution<int> spin(0, 400);
+  for (int round = 0; round < rounds; ++round) {
+    SavingChild child(save);
+    if (!child.AwaitSaves(saves(random))) return "round " + std::to_string(round) + ": the child stopped saving";
+    child.Kill(spin(random));
+    const std::string stored = read();
+    if (stored != versions[0] && stored != versions[1]) return "round " + std::to_string(round) + ": " + stored;
+  }
+  return "";
+}
 
 }  // namespace hollis::test

@@ -8,8 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <functional>
-#include <random>
 #include <sstream>
 
 #include "client/login/LoginStore.h"
@@ -146,8 +146,8 @@ using hollis::test::SavingChild;
 using SavedListsTest = hollis::test::RegistryFixture;
 
 // The texts of the two versions, stored and read here; version 0 stays stored.
-std::vector<std::string> Versions(const StoredList& list) {
-  std::vector<std::string> texts(2);
+std::array<std::string, 2> Versions(const StoredList& list) {
+  std::array<std::string, 2> texts;
   for (int version : {1, 0}) {
     list.save(version);
     texts[version] = list.read();
@@ -155,30 +155,21 @@ std::vector<std::string> Versions(const StoredList& list) {
   return texts;
 }
 
-bool IsOneOf(const std::string& text, const std::vector<std::string>& versions) {
+bool IsOneOf(const std::string& text, const std::array<std::string, 2>& versions) {
   return text == versions[0] || text == versions[1];
 }
 
 TEST_F(SavedListsTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewListWhole) {
-  std::mt19937 random(20261218);
-  std::uniform_int_distribution<size_t> saves(1, 6);
-  std::uniform_int_distribution<int> spin(0, 400);
   for (const StoredList& list : StoredLists()) {
-    const std::vector<std::string> versions = Versions(list);
+    const std::array<std::string, 2> versions = Versions(list);
     ASSERT_NE(versions[0], versions[1]) << list.name;
-    for (int round = 0; round < 25; ++round) {
-      SavingChild child(list.save);
-      ASSERT_TRUE(child.AwaitSaves(saves(random))) << list.name;
-      child.Kill(spin(random));
-      const std::string stored = list.read();
-      ASSERT_TRUE(IsOneOf(stored, versions)) << list.name << ", round " << round << ": " << stored;
-    }
+    EXPECT_EQ(hollis::test::ReadingsAfterKills(list.save, list.read, versions), "") << list.name;
   }
 }
 
 TEST_F(SavedListsTest, AReaderBesideASavingProcessSeesOnlyWholeLists) {
   for (const StoredList& list : StoredLists()) {
-    const std::vector<std::string> versions = Versions(list);
+    const std::array<std::string, 2> versions = Versions(list);
     SavingChild child(list.save);
     ASSERT_TRUE(child.AwaitSaves(1)) << list.name;
     for (int reading = 0; reading < 300; ++reading) {
@@ -215,7 +206,7 @@ TEST_F(SavedListsTest, ASaveTheStoreTakesOnlyInPartIsReportedAndLeavesTheOldList
   setenv("HOLLIS_REGISTRY", (hollis::test::MakeTempDir("growing") + "/registry.sqlite").c_str(), 1);
   for (const StoredList& list : StoredLists()) {
     for (const int pages : {0, 1}) {
-      const std::vector<std::string> versions = Versions(list);
+      const std::array<std::string, 2> versions = Versions(list);
       const bool saved = SavedWithRoomFor(list, pages);
       EXPECT_EQ(list.read(), versions[saved ? 1 : 0]) << list.name << ", " << pages << " pages"
                                                         << (saved ? ", reported saved" : ", reported failed");

@@ -213,7 +213,7 @@ void CEntrustThirdMarket::QueryMaxQuantity() {
 void CEntrustThirdMarket::OnPriceSpin(bool up) {
   const double price = std::atof(price_->text().toStdString().c_str());
   if (!up && price <= 0.01) return;
-  price_->setText(QString::fromStdString(platform::Printf("%.2f", up ? price + 0.01 : price - 0.01)));
+  price_->setText(QString::fromStdString(orders::ThirdBoardPriceText(up ? price + 0.01 : price - 0.01)));
 }
 
 void CEntrustThirdMarket::OnTakeMaxQuantity() { orders::TakeLargestQuantity(maxQuantity_, quantity_); }

@@ -192,7 +192,7 @@ bool CThirdBoardOrderKind::IsQueryAnswer(uint8_t function) const {
 }
 
 TicketCheck CThirdBoardOrderKind::ReadTerms(const OrderEntry& entry) const {
-  return ReadPrice(entry, 0.0001, [](double price) { return platform::Printf("%.2f", price); });
+  return ReadPrice(entry, 0.0001, ThirdBoardPriceText);
 }
 
 TicketCheck CThirdBoardOrderKind::ReadCounterparty(const OrderEntry& entry) const {

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -274,23 +274,14 @@ TEST_F(CommOptionsTest, ASaveKilledAtAnyMomentLeavesTheListsWhole) {
   other.interval = 9;
   other.useProxy = 0;
   const auto save = [&](int version) { return versions[version].Save(); };
-  std::string texts[2];
+  std::array<std::string, 2> texts;
   for (int version : {1, 0}) {
     ASSERT_TRUE(save(version));
     texts[version] = Text(Stored());
   }
   ASSERT_NE(texts[0], texts[1]);
 
-  std::mt19937 random(20261218);
-  std::uniform_int_distribution<size_t> saves(1, 6);
-  std::uniform_int_distribution<int> spin(0, 400);
-  for (int round = 0; round < 25; ++round) {
-    hollis::test::SavingChild child(save);
-    ASSERT_TRUE(child.AwaitSaves(saves(random)));
-    child.Kill(spin(random));
-    const std::string stored = Text(Stored());
-    ASSERT_TRUE(stored == texts[0] || stored == texts[1]) << "round " << round << ": " << stored;
-  }
+  EXPECT_EQ(hollis::test::ReadingsAfterKills(save, [this] { return Text(Stored()); }, texts), "");
 }
 
 }  // namespace
