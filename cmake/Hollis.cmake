@@ -61,7 +61,12 @@ function(hollis_test target)
   if(HOLLIS_TEST_LABELS)
     set(labels LABELS ${HOLLIS_TEST_LABELS})
   endif()
+  # The cases are listed when CTest first runs the program, and a loaded
+  # machine (or a sanitizer build) can take far longer than the module's
+  # 5 s default to start a Qt test program: the listing gets the room a
+  # test gets.
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT ${HOLLIS_TEST_TIMEOUT}
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
                TIMEOUT ${HOLLIS_TEST_TIMEOUT} ${browser} ${labels})
 endfunction()
