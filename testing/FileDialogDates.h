@@ -63,7 +63,6 @@ class DatedFileDialogWatch {
     made_ = file.open(QIODevice::WriteOnly) &&
             file.setFileTime(QDateTime(QDate(2026, 12, 9), QTime(9, 30)), QFileDevice::FileModificationTime);
     QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
-    waited_.start();
     poll_.start(10);
   }
 
@@ -79,6 +78,9 @@ class DatedFileDialogWatch {
     if (!seen_) {
       if (first_) first_(*dialog);
       dialog->setDirectory(folder_.path());
+      // The dialog lists the folder in the background: its time starts
+      // when it opens, not when the watch was made before a slow start.
+      waited_.start();
     }
     seen_ = true;
     shown = ShownModifiedTime(*dialog, name_);
