@@ -104,27 +104,24 @@ TEST_F(QuillonTest, TheQuoteMenuStaysOpenWhileTheIndustryListRebuildsIt) {
   };
   ASSERT_EQ(industries(), 0);
 
-  // The popups run their own loops: a timer that finds 报价 open opens the
-  // market's popup, lets the industry list arrive, then chooses the class.
-  bool done = false, rebuilt = false, stayedOpen = false;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (done || !quotes || QApplication::activePopupWidget() != quotes) return;
-    done = true;
-    QTest::mouseClick(quotes, Qt::LeftButton, {}, quotes->actionGeometry(market->menuAction()).center());
-    if (!platform::WaitUntil([&] { return market && market->isVisible(); }, kWaitMs)) return;
-    frame->GetDispatcher().AskFixedFile("HANGYE.INI");
-    rebuilt = platform::WaitUntil([&] { return industries() > 20 && !Asked("HANGYE.INI"); }, kWaitMs);
-    // Whatever was let go is gone now.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    stayedOpen = quotes && market && chosenItem && quotes->isVisible() && market->isVisible();
-    if (stayedOpen) QTest::mouseClick(market, Qt::LeftButton, {}, market->actionGeometry(chosenItem).center());
-  });
-  poll.start(10);
-  QTest::mouseClick(frame, Qt::LeftButton, {}, MenuBarTitle(*frame, "报价").center());
-  ASSERT_TRUE(platform::WaitUntil(
-      [&] { return done && !QApplication::activePopupWidget() && !frame->GetChrome().IsTrackingPopup(); }, kWaitMs));
-  poll.stop();
+  // The popups run their own loops: while 报价 is open, the market's popup
+  // opens, the industry list arrives, then the class is chosen.
+  bool rebuilt = false, stayedOpen = false;
+  ASSERT_TRUE(WhileMenuBarPopupOpen(*frame, "报价", [&](QMenu& open) {
+    QTest::mouseClick(&open, Qt::LeftButton, {}, open.actionGeometry(market->menuAction()).center());
+    if (&open == quotes.data() && platform::WaitUntil([&] { return market && market->isVisible(); }, kWaitMs)) {
+      frame->GetDispatcher().AskFixedFile("HANGYE.INI");
+      rebuilt = platform::WaitUntil([&] { return industries() > 20 && !Asked("HANGYE.INI"); }, kWaitMs);
+      // Whatever was let go is gone now.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      stayedOpen = quotes && market && chosenItem && quotes->isVisible() && market->isVisible();
+    }
+    if (stayedOpen) {
+      QTest::mouseClick(market, Qt::LeftButton, {}, market->actionGeometry(chosenItem).center());
+      return;
+    }
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  }));
   EXPECT_TRUE(rebuilt);
   ASSERT_TRUE(stayedOpen);
   EXPECT_EQ(Home()->GetStockTable().GetStocks().front().key.classCode,
@@ -139,16 +136,10 @@ TEST_F(QuillonTest, TheQuoteMenuStaysOpenWhileTheIndustryListRebuildsIt) {
   ASSERT_NE(industryPopup, nullptr);
   EXPECT_EQ(industryPopup->actions().size(), industries());
   QMenu* opened = nullptr;
-  QTimer look;
-  QObject::connect(&look, &QTimer::timeout, [&] {
-    opened = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!opened) return;
-    look.stop();
-    opened->close();
-  });
-  look.start(10);
-  QTest::mouseClick(frame, Qt::LeftButton, {}, MenuBarTitle(*frame, "报价").center());
-  ASSERT_TRUE(platform::WaitUntil([&] { return opened != nullptr && !frame->GetChrome().IsTrackingPopup(); }, kWaitMs));
+  ASSERT_TRUE(WhileMenuBarPopupOpen(*frame, "报价", [&](QMenu& open) {
+    opened = &open;
+    open.close();
+  }));
   EXPECT_EQ(opened, now);
 }
 
