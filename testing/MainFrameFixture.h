@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,31 +154,43 @@ inline QRect MenuBarTitle(shell::CMainFrame& frame, const QString& title) {
   return found == titles.end() ? QRect() : platform::ToQRect(found->rect);
 }
 
-// Clicks a title of the skinned menu bar, then the item of its popup whose
-// text (without "&" marks) starts with `item`; false when either is
-// missing or the popup did not open.
-inline bool ChooseFromMenuBar(shell::CMainFrame& frame, const QString& title, const QString& item) {
+// Clicks a title of the skinned menu bar and runs `whileOpen` on the popup
+// that opened, inside the popup's own loop (from a timer that finds it
+// open); true once `whileOpen` ran and the popup closed again. `whileOpen`
+// closes the popup or chooses an item.
+inline bool WhileMenuBarPopupOpen(shell::CMainFrame& frame, const QString& title,
+                                  const std::function<void(QMenu&)>& whileOpen) {
   const QRect at = MenuBarTitle(frame, title);
   if (at.isEmpty()) return false;
-  // The popup runs its own loop: the item is clicked from a timer that
-  // finds it open.
-  bool chosen = false, done = false;
+  bool done = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu || done) return;
     done = true;
-    for (QAction* action : menu->actions()) {
-      if (!action->text().remove(QLatin1Char('&')).startsWith(item)) continue;
-      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-      chosen = true;
-      return;
-    }
-    menu->close();
+    whileOpen(*menu);
   });
   poll.start(10);
   QTest::mouseClick(&frame, Qt::LeftButton, {}, at.center());
-  return platform::WaitUntil([&] { return done && !QApplication::activePopupWidget(); }, kWaitMs) && chosen;
+  return platform::WaitUntil(
+      [&] { return done && !QApplication::activePopupWidget() && !frame.GetChrome().IsTrackingPopup(); }, kWaitMs);
+}
+
+// Clicks a title of the skinned menu bar, then the item of its popup whose
+// text (without "&" marks) starts with `item`; false when either is
+// missing or the popup did not open.
+inline bool ChooseFromMenuBar(shell::CMainFrame& frame, const QString& title, const QString& item) {
+  bool chosen = false;
+  const bool closed = WhileMenuBarPopupOpen(frame, title, [&](QMenu& menu) {
+    for (QAction* action : menu.actions()) {
+      if (!action->text().remove(QLatin1Char('&')).startsWith(item)) continue;
+      QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action).center());
+      chosen = true;
+      return;
+    }
+    menu.close();
+  });
+  return closed && chosen;
 }
 
 }  // namespace frametest

@@ -6,6 +6,8 @@
 #include <QMenuBar>
 #include <QShortcut>
 
+#include <utility>
+
 #include "quillon/objects/FrameIds.h"
 
 namespace shell {
@@ -30,8 +32,11 @@ constexpr Accelerator kAccelerators[] = {
 }  // namespace
 
 CFrameCommands::CFrameCommands(QMainWindow& window, std::function<bool(unsigned)> fallback,
-                               std::function<void()> menuChanged)
-    : window_(window), fallback_(std::move(fallback)), menuChanged_(std::move(menuChanged)) {}
+                               std::function<void()> menuChanged, std::function<bool()> menuOpen)
+    : window_(window),
+      fallback_(std::move(fallback)),
+      menuChanged_(std::move(menuChanged)),
+      menuOpen_(std::move(menuOpen)) {}
 
 void CFrameCommands::AddRows(std::vector<CommandRow> rows) {
   for (CommandRow& row : rows) rows_[row.id] = std::move(row);
@@ -105,7 +110,19 @@ QMenu* CFrameCommands::FindMenu(const std::string& title) const {
   return nullptr;
 }
 
+bool CFrameCommands::DeferWhileMenuOpen(DataMenu menu, std::function<void()> build) {
+  if (!menuOpen_ || !menuOpen_()) return false;
+  deferred_[menu] = std::move(build);
+  return true;
+}
+
+void CFrameCommands::OnMenuClosed() {
+  const std::map<DataMenu, std::function<void()>> builds = std::exchange(deferred_, {});
+  for (const auto& [menu, build] : builds) build();
+}
+
 void CFrameCommands::BuildMarketMenu(const MarketDirectory& directory) {
+  if (DeferWhileMenuOpen(kMarketMenu, [this, &directory] { BuildMarketMenu(directory); })) return;
   if (directory.GetMarketCount() == 0) return;
   QMenuBar* bar = window_.menuBar();
   if (QMenu* old = FindMenu(kQuoteMenuTitle)) {
@@ -120,6 +137,8 @@ void CFrameCommands::BuildMarketMenu(const MarketDirectory& directory) {
 }
 
 void CFrameCommands::BuildNoticeMenu(const MarketDirectory& directory, const std::vector<uint8_t>& categoryFile) {
+  if (DeferWhileMenuOpen(kNoticeMenu, [this, &directory, categoryFile] { BuildNoticeMenu(directory, categoryFile); }))
+    return;
   QMenuBar* bar = window_.menuBar();
   QAction* before = nullptr;
   if (QMenu* old = FindMenu(kNoticeMenuTitle)) {
@@ -135,6 +154,7 @@ void CFrameCommands::BuildNoticeMenu(const MarketDirectory& directory, const std
 }
 
 void CFrameCommands::BuildWebMenu(const std::string& netMenuPath) {
+  if (DeferWhileMenuOpen(kWebMenu, [this, netMenuPath] { BuildWebMenu(netMenuPath); })) return;
   QMenu* notices = FindMenu(kNoticeMenuTitle);
   if (!notices) return;
   QMenuBar* bar = window_.menuBar();

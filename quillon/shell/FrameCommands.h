@@ -39,8 +39,12 @@ class CFrameCommands : public QObject {
  public:
   // `window` holds the menu bar and the accelerators; `fallback` takes the
   // commands no row carries (the active view's) and says whether it did;
-  // `menuChanged` runs after a menu of data is built again.
-  CFrameCommands(QMainWindow& window, std::function<bool(unsigned)> fallback, std::function<void()> menuChanged);
+  // `menuChanged` runs after a menu of data is built again. `menuOpen` says
+  // whether a popup of the menu bar is open: a menu of data asked for then
+  // is built only once it closed (OnMenuClosed), so that the open menu is
+  // neither deleted under its loop nor taken away from the user.
+  CFrameCommands(QMainWindow& window, std::function<bool(unsigned)> fallback, std::function<void()> menuChanged,
+                 std::function<bool()> menuOpen = {});
 
   void AddRows(std::vector<CommandRow> rows);
   void AddRanges(std::vector<CommandRange> ranges);
@@ -56,15 +60,27 @@ class CFrameCommands : public QObject {
   void BuildMarketMenu(const MarketDirectory& directory);
   void BuildNoticeMenu(const MarketDirectory& directory, const std::vector<uint8_t>& categoryFile);
   void BuildWebMenu(const std::string& netMenuPath);
+  // The popup of the menu bar closed: the menus asked for while it was
+  // open are built now, each once, from the data as it stands.
+  void OnMenuClosed();
   const std::vector<std::string>& GetWebLinks() const { return webLinks_; }
   int GetNetMenuCount() const { return netMenus_; }
 
  private:
+  // The menus of data, in the order they are built after a popup closed
+  // (the web menus go after the notice menu).
+  enum DataMenu { kMarketMenu, kNoticeMenu, kWebMenu };
+
   QMenu* AddMenu(QMenu* parent, const MenuItem& item);
+  // True when a popup is open: `build` then waits for it to close, in
+  // place of an earlier request for the same menu.
+  bool DeferWhileMenuOpen(DataMenu menu, std::function<void()> build);
 
   QMainWindow& window_;
   std::function<bool(unsigned)> fallback_;
   std::function<void()> menuChanged_;
+  std::function<bool()> menuOpen_;
+  std::map<DataMenu, std::function<void()>> deferred_;
   std::map<unsigned, CommandRow> rows_;
   std::vector<CommandRange> ranges_;
   std::vector<std::string> webLinks_;

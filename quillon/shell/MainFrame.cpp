@@ -132,7 +132,9 @@ CMainFrame::CMainFrame(std::string programFolder, QuoteLinkSettings linkSettings
       [this] {
         chrome_.BuildMenuBar();
         menuBar()->update();
-      });
+      },
+      [this] { return chrome_.IsMenuOpen(); });
+  connect(&chrome_, &UI::CQmvUI::MenuClosed, commands_.get(), &CFrameCommands::OnMenuClosed);
   commands_->AddRows(CommandTable());
   commands_->AddRanges(CommandRanges());
 }

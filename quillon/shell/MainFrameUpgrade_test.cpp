@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -61,6 +62,85 @@ TEST_F(QuillonTest, TheSitesIndustriesAndBlocksFillTheirTabsAndMenus) {
     ASSERT_NE(popup, nullptr) << name;
     EXPECT_EQ(popup->actions().size(), classes(id));
   }
+}
+
+// The industry list arrives while the user holds the 报价 menu open on its
+// first market's popup, as on a first start: the frame builds the menu
+// anew only once the popup closed, so the open menu stays and its items
+// work; the bar then opens the new menu.
+TEST_F(QuillonTest, TheQuoteMenuStaysOpenWhileTheIndustryListRebuildsIt) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->KillTimer(shell::CMainFrame::kTimer1);  // the test asks for the file itself
+  const MarketDirectory& directory = frame->GetMarketDirectory();
+  const MarketTable& first = *directory.GetMarketAt(0);
+  const auto popupNamed = [](const QMenu& menu, const std::string& name) -> QMenu* {
+    for (QAction* action : menu.actions())
+      if (action->menu() && action->text().toStdString() == name) return action->menu();
+    return nullptr;
+  };
+  const QPointer<QMenu> quotes = frame->FindMenu("报价");
+  ASSERT_TRUE(quotes);
+  const QPointer<QMenu> market = popupNamed(*quotes, first.GetName());
+  ASSERT_TRUE(market);
+  // The second class the popup offers as a plain item, and the class it names.
+  QAction* item = nullptr;
+  int classIndex = -1;
+  for (QAction* action : market->actions()) {
+    if (action->menu() || action->isSeparator()) continue;
+    for (int n = 0; n < first.GetClassCount(); ++n)
+      if (first.GetStockTableAt(n)->GetName() == action->text().toStdString()) classIndex = n;
+    if (classIndex > 0) {
+      item = action;
+      break;
+    }
+  }
+  ASSERT_NE(item, nullptr);
+  const QPointer<QAction> chosenItem = item;
+  const auto industries = [&] {
+    const MarketTable* industry = directory.GetMarket(129);
+    return industry ? industry->GetClassCount() : 0;
+  };
+  ASSERT_EQ(industries(), 0);
+
+  // The popups run their own loops: while 报价 is open, the market's popup
+  // opens, the industry list arrives, then the class is chosen.
+  bool rebuilt = false, stayedOpen = false;
+  ASSERT_TRUE(WhileMenuBarPopupOpen(*frame, "报价", [&](QMenu& open) {
+    QTest::mouseClick(&open, Qt::LeftButton, {}, open.actionGeometry(market->menuAction()).center());
+    if (&open == quotes.data() && platform::WaitUntil([&] { return market && market->isVisible(); }, kWaitMs)) {
+      frame->GetDispatcher().AskFixedFile("HANGYE.INI");
+      rebuilt = platform::WaitUntil([&] { return industries() > 20 && !Asked("HANGYE.INI"); }, kWaitMs);
+      // Whatever was let go is gone now.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      stayedOpen = quotes && market && chosenItem && quotes->isVisible() && market->isVisible();
+    }
+    if (stayedOpen) {
+      QTest::mouseClick(market, Qt::LeftButton, {}, market->actionGeometry(chosenItem).center());
+      return;
+    }
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  }));
+  EXPECT_TRUE(rebuilt);
+  ASSERT_TRUE(stayedOpen);
+  EXPECT_EQ(Home()->GetStockTable().GetStocks().front().key.classCode,
+            first.GetStockTableAt(classIndex)->GetClassCode());
+
+  // Closed, the menu is built anew with the industries, and the bar opens
+  // the new one.
+  ASSERT_TRUE(platform::WaitUntil([&] { return !quotes; }, kWaitMs));
+  QMenu* now = frame->FindMenu("报价");
+  ASSERT_NE(now, nullptr);
+  const QMenu* industryPopup = popupNamed(*now, directory.GetMarket(129)->GetName());
+  ASSERT_NE(industryPopup, nullptr);
+  EXPECT_EQ(industryPopup->actions().size(), industries());
+  QMenu* opened = nullptr;
+  ASSERT_TRUE(WhileMenuBarPopupOpen(*frame, "报价", [&](QMenu& open) {
+    opened = &open;
+    open.close();
+  }));
+  EXPECT_EQ(opened, now);
 }
 
 // Timer 1 asks the fixed files one at a time, every ten connected seconds.

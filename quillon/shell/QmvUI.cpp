@@ -413,7 +413,10 @@ void CQmvUI::ShowMenuPopup(int index, POINT screen) {
   rootMenuIndex_ = index;
   trackingPopup_ = true;
   QAction* action = ItemAction(index);
-  QMenu* menu = action ? action->menu() : nullptr;
+  // Events handled inside the popup's loop may delete the menu (the frame
+  // rebuilds its menus from data as it arrives): it is only ever reached
+  // through a guarded pointer.
+  const QPointer<QMenu> menu = action ? action->menu() : nullptr;
   if (!menu) {
     OnExitMenuLoop();
     return;
@@ -425,6 +428,7 @@ void CQmvUI::ShowMenuPopup(int index, POINT screen) {
   if (menu) menu->removeEventFilter(&hook);
   openMenu_ = nullptr;
   OnExitMenuLoop();
+  emit MenuClosed();
 }
 
 void CQmvUI::OnExitMenuLoop() {

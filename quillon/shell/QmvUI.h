@@ -131,7 +131,7 @@ class CQmvUI : public QObject, public shell::SkinnedChrome {
   void OnLButtonUp(POINT client);
   void OnCaptureLost();
   // Opens the popup of menu item `index` at a screen point; returns when it
-  // closes.
+  // closes, then emits MenuClosed.
   void ShowMenuPopup(int index, POINT screen);
   void OnExitMenuLoop();
   void RepaintCaption() override;
@@ -146,12 +146,17 @@ class CQmvUI : public QObject, public shell::SkinnedChrome {
   int GetCapturedButton() const { return capturedButton_; }
   int GetRootMenuIndex() const { return rootMenuIndex_; }
   bool IsTrackingPopup() const { return trackingPopup_; }
+  // True while a popup of the bar runs its loop: the frame's menus must not
+  // be taken away under it then.
+  bool IsMenuOpen() const { return !openMenu_.isNull(); }
 
  signals:
   // Tab clicks, after the tab became the selected one.
   void QuotesTabClicked();
   void MessagingTabClicked();
   void WebTabClicked(int index, const QString& name, const QString& url);
+  // A popup of the bar closed and its loop returned.
+  void MenuClosed();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -189,7 +194,7 @@ class CQmvUI : public QObject, public shell::SkinnedChrome {
   QPointer<QMainWindow> frame_;
   int capturedButton_ = 0;
   std::vector<MenuBarItem> items_;
-  std::vector<QAction*> itemActions_;
+  std::vector<QPointer<QAction>> itemActions_;
   std::vector<CaptionButton> buttons_;
   bool m_bMenuRectCapture = false;
   ChromeFont font_;

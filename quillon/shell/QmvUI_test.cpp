@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -225,6 +226,31 @@ TEST_F(ChromeTest, EveryPressOnATitleOpensItsPopup) {
     ASSERT_TRUE(platform::WaitUntil([&] { return shown == press && !chrome.IsTrackingPopup(); }, 10000))
         << "press " << press << " opened " << shown;
   }
+}
+
+// Something handled inside the popup's loop deletes the open menu: the
+// loop ends without touching it, the chrome reports the popup closed and
+// its bar follows the frame's menu.
+TEST_F(ChromeTest, AMenuDeletedWhileItsPopupIsOpenEndsTheLoopSafely) {
+  QSignalSpy closed(&chrome, &UI::CQmvUI::MenuClosed);
+  const QPointer<QMenu> menu = fileMenu;
+  bool deleted = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (deleted || !menu || QApplication::activePopupWidget() != menu) return;
+    EXPECT_TRUE(chrome.IsMenuOpen());
+    frame.menuBar()->removeAction(menu->menuAction());
+    menu->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    deleted = !menu;
+  });
+  poll.start(10);
+  QTest::mouseClick(&frame, Qt::LeftButton, {}, Centre(Item(0).rect));
+  ASSERT_TRUE(platform::WaitUntil([&] { return deleted && closed.count() == 1; }, 10000));
+  EXPECT_FALSE(chrome.IsTrackingPopup());
+  EXPECT_FALSE(chrome.IsMenuOpen());
+  ASSERT_TRUE(platform::WaitUntil([&] { return chrome.GetMenuBarItems().size() == 2u; }, 10000));
+  EXPECT_EQ(Item(0).caption, "功能");
 }
 
 TEST_F(ChromeTest, MenuStillReactsAtExactly800PixelsButIsNotPainted) {
