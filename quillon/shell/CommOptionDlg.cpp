@@ -175,7 +175,7 @@ void CCommOptionDlg::OnAddSite() {
   if (runDialog_(entry) != QDialog::Accepted) return;
   ApplyChange([&] {
     if (!options_.AddSite(FromDialog(entry))) return false;
-    if (siteAdded_) siteAdded_(options_.currentSite);
+    if (siteAdded_) siteAdded_(options_.sites.back().slot);
     return true;
   });
 }

@@ -42,7 +42,8 @@ class CCommOptionDlg : public QDialog {
   // Runs an entry dialog modally and returns its result (a test answers in
   // place of the user).
   using DialogRunner = std::function<int(QDialog&)>;
-  // Told the list index of each site added, so the frame can connect to it.
+  // Told where each added site is stored in the site list, so the frame
+  // can connect to it.
   using SiteAdded = std::function<void(int)>;
 
   CCommOptionDlg(bool vip, DialogRunner runDialog, SiteAdded siteAdded, QWidget* parent = nullptr);

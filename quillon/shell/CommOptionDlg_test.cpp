@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ struct EntryAnswers {
     set(CHQSvrDlg::IDC_IP, e.ip);
     set(CHQSvrDlg::IDC_PORT, e.port);
     set(CHQSvrDlg::IDC_PASSWORD, e.password);
-    platform::FindControlAs<QPushButton>(&dialog, 1)->click();
+    QTest::mouseClick(platform::FindControlAs<QPushButton>(&dialog, 1), Qt::LeftButton);
     return dialog.result();
   }
 };
@@ -204,6 +205,110 @@ TEST_F(CommOptionsTest, CancelKeepsOnlyWhatAddAndModifyWrote) {
   ASSERT_EQ(stored.sites.size(), 3u) << "the delete needed OK";
   EXPECT_EQ(stored.sites[0].name, "上海二");
   EXPECT_EQ(stored.sites[2].name, "北京");
+}
+
+// One step of a road through the dialog: a click on button `id`, or with
+// `row` set, choosing that row of box `id` with the keyboard.
+struct Step {
+  int id;
+  int row = -1;
+};
+
+// The stored sites by name and the proxies by address, each list followed
+// by its current entry, then where the added sites were said to be stored.
+std::string Summary(const shell::CCommOptions& options, const std::vector<int>& added) {
+  std::string text;
+  for (const shell::SiteEntry& site : options.sites) text += site.name + " ";
+  if (options.currentSite >= 0) text += "[" + options.sites[static_cast<size_t>(options.currentSite)].name + "]";
+  text += " /";
+  for (const shell::ProxyEntry& proxy : options.proxies) text += " " + proxy.address;
+  if (options.currentProxy >= 0) text += " [" + options.proxies[static_cast<size_t>(options.currentProxy)].address + "]";
+  for (int site : added) text += " +" + std::to_string(site);
+  return text;
+}
+
+// Deleting waits for OK while adding and modifying write at once: whatever
+// was deleted before, a write goes where its entry is stored, so Cancel
+// keeps every site and proxy the user did not change, each once, and OK
+// stores the list as the dialog showed it.
+TEST_F(CommOptionsTest, AnAddOrModifyAfterADeleteWritesWhereItsEntryIsStored) {
+  struct Road {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<Entry> entries;
+    const char* afterCancel;
+    const char* afterOk;
+  };
+  const Step del{Dlg::IDC_SITE_DELETE}, modify{Dlg::IDC_SITE_MODIFY}, add{Dlg::IDC_SITE_ADD};
+  const Step delProxy{Dlg::IDC_PROXY_DELETE}, modifyProxy{Dlg::IDC_PROXY_MODIFY}, addProxy{Dlg::IDC_PROXY_ADD};
+  const auto site = [](int row) { return Step{Dlg::IDC_SITES, row}; };
+  const auto proxy = [](int row) { return Step{Dlg::IDC_PROXIES, row}; };
+  const Entry shenzhen2{"深圳二", "10.0.0.12", "8012", ""}, beijing2{"北京二", "10.0.0.13", "8013", ""};
+  const Entry guangzhou{"广州", "10.0.0.4", "8004", ""};
+  const Road roads[] = {
+      {"delete the first, modify the row that moved up", {site(0), del, modify}, {shenzhen2},
+       "上海 深圳二 北京 [深圳二] / 10.0.1.1 10.0.1.2 10.0.1.3 [10.0.1.2]",
+       "深圳二 北京 [深圳二] / 10.0.1.1 10.0.1.2 10.0.1.3 [10.0.1.2]"},
+      {"delete the first, then add", {site(0), del, add}, {guangzhou},
+       "上海 深圳 北京 广州 [深圳] / 10.0.1.1 10.0.1.2 10.0.1.3 [10.0.1.2] +3",
+       "深圳 北京 广州 [广州] / 10.0.1.1 10.0.1.2 10.0.1.3 [10.0.1.2] +3"},
+      {"delete the last, then add", {site(2), del, add}, {guangzhou},
+       "上海 深圳 北京 广州 [深圳] / 10.0.1.1 10.0.1.2 10.0.1.3 [10.0.1.2] +3",
+       "上海 深圳 广州 [广州] / 10.0.1.1 10.0.1.2 10.0.1.3 [10.0.1.2] +3"},
+      {"delete two, modify the one left", {site(0), del, del, modify}, {beijing2},
+       "上海 深圳 北京二 [深圳] / 10.0.1.1 10.0.1.2 10.0.1.3 [10.0.1.2]",
+       "北京二 [北京二] / 10.0.1.1 10.0.1.2 10.0.1.3 [10.0.1.2]"},
+      {"modify, then delete the same", {site(1), modify, del}, {shenzhen2},
+       "上海 深圳二 北京 [深圳二] / 10.0.1.1 10.0.1.2 10.0.1.3 [10.0.1.2]",
+       "上海 北京 [北京] / 10.0.1.1 10.0.1.2 10.0.1.3 [10.0.1.2]"},
+      {"delete the first proxy, modify the row that moved up", {proxy(0), delProxy, modifyProxy},
+       {{"", "10.0.1.22", "1022", ""}},
+       "上海 深圳 北京 [深圳] / 10.0.1.1 10.0.1.22 10.0.1.3 [10.0.1.22]",
+       "上海 深圳 北京 [深圳] / 10.0.1.22 10.0.1.3 [10.0.1.22]"},
+      {"delete a proxy, add one and modify it", {proxy(0), delProxy, addProxy, modifyProxy},
+       {{"", "10.0.1.4", "1084", ""}, {"", "10.0.1.44", "1044", ""}},
+       "上海 深圳 北京 [深圳] / 10.0.1.1 10.0.1.2 10.0.1.3 [10.0.1.2]",
+       "上海 深圳 北京 [深圳] / 10.0.1.2 10.0.1.3 10.0.1.44 [10.0.1.44]"},
+  };
+  for (const Road& road : roads) {
+    for (const int button : {2, 1}) {
+      SCOPED_TRACE(std::string(road.what) + (button == 1 ? ", OK" : ", Cancel"));
+      SetUp();
+      {
+        CHqSrvRegKey sites;
+        ASSERT_EQ(sites.Open(false), platform::kRegSuccess);
+        sites.SetName(2, "北京");
+        sites.SetIP(2, "10.0.0.3");
+        sites.SetPort(2, 8003);
+        sites.SetHqServerCount(3);
+        CProxySrvRegKey proxies;
+        ASSERT_EQ(proxies.Open(), platform::kRegSuccess);
+        proxies.SetIp(2, "10.0.1.3");
+        proxies.SetPort(2, 3128);
+        proxies.SetProxyServerCount(3);
+      }
+      answers = {road.entries};
+      added.clear();
+      Dlg dialog(false, Runner(), Added());
+      dialog.show();
+      for (const Step& step : road.steps) {
+        if (step.row >= 0) {
+          auto* box = platform::FindControlAs<QComboBox>(&dialog, step.id);
+          QTest::keyClick(box, Qt::Key_Home);
+          for (int row = 0; row < step.row; ++row) QTest::keyClick(box, Qt::Key_Down);
+          ASSERT_EQ(box->currentIndex(), step.row);
+        } else {
+          auto* pressed = platform::FindControlAs<QPushButton>(&dialog, step.id);
+          ASSERT_TRUE(pressed->isEnabled()) << step.id;
+          QTest::mouseClick(pressed, Qt::LeftButton);
+        }
+      }
+      EXPECT_EQ(answers.next, road.entries.size()) << "every entry dialog was answered";
+      QTest::mouseClick(platform::FindControlAs<QPushButton>(&dialog, button), Qt::LeftButton);
+      EXPECT_FALSE(dialog.isVisible());
+      EXPECT_EQ(Summary(Stored(), added), button == 1 ? road.afterOk : road.afterCancel);
+    }
+  }
 }
 
 TEST_F(CommOptionsTest, RefusesBadEntriesAndABadInterval) {

@@ -1,6 +1,7 @@
 #include "quillon/shell/CommOptions.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "quillon/market/settings/HqSrvRegKey.h"
 #include "quillon/market/settings/ProxySrvRegKey.h"
@@ -36,6 +37,18 @@ void WriteProxy(CProxySrvRegKey& list, int index, const ProxyEntry& proxy) {
   list.SetIsUserVerify(index, proxy.userCheck);
 }
 
+// Writes an entry that is stored at `slot` as one transaction; an entry
+// not stored yet stays in memory until Save.
+template <typename Writes>
+bool WriteStored(int slot, Writes&& writes) {
+  return slot < 0 || platform::WriteAsOne(std::forward<Writes>(writes));
+}
+
+template <typename Entry>
+void NumberSlots(std::vector<Entry>& entries) {
+  for (size_t i = 0; i < entries.size(); ++i) entries[i].slot = static_cast<int>(i);
+}
+
 // The selection after removing `index` from a list now `count` long.
 int SelectionAfterDelete(int index, int count) { return index < count ? index : count - 1; }
 
@@ -53,10 +66,11 @@ void CCommOptions::Load() {
   if (siteList.Open(vip_) != platform::kRegSuccess) return;
   for (int i = 0; i < siteList.GetHqServerCount(); ++i) {
     SiteEntry site{siteList.GetName(i), siteList.GetIp(i), siteList.GetPort(i), siteList.GetUserName(i),
-                   siteList.GetPassword(i), {}};
+                   siteList.GetPassword(i), {}, i};
     site.label = Label("[%s]%s:%d", site.name, site.address, site.port);
     sites.push_back(std::move(site));
   }
+  storedSites_ = static_cast<int>(sites.size());
   currentSite = siteList.GetCurrentSel();
   if (currentSite >= static_cast<int>(sites.size())) currentSite = -1;
   CProxySrvRegKey proxyList;
@@ -68,7 +82,7 @@ void CCommOptions::Load() {
   useProxy = proxyList.GetIsUseProxy();
   for (int j = 0; j < proxyList.GetProxyServerCount(); ++j) {
     ProxyEntry proxy{proxyList.GetIp(j),       proxyList.GetPort(j),         proxyList.GetUserName(j),
-                     proxyList.GetPassWord(j), proxyList.GetProxyType(j),     proxyList.GetIsUserVerify(j), {}};
+                     proxyList.GetPassWord(j), proxyList.GetProxyType(j),     proxyList.GetIsUserVerify(j), {}, j};
     proxy.label = Label("(%s) %s:%d", KindText(proxy.type, proxy.userCheck), proxy.address, proxy.port);
     proxies.push_back(std::move(proxy));
   }
@@ -77,27 +91,31 @@ void CCommOptions::Load() {
 }
 
 bool CCommOptions::AddSite(SiteEntry site) {
-  const int index = static_cast<int>(sites.size());
+  // After every stored site, the ones waiting to be deleted too: Cancel
+  // keeps them.
+  site.slot = storedSites_;
   const bool saved = platform::WriteAsOne([&] {
     CHqSrvRegKey siteList;
     if (siteList.Open(vip_) != platform::kRegSuccess) return false;
-    WriteSite(siteList, index, site);
-    siteList.SetHqServerCount(index + 1);
+    WriteSite(siteList, site.slot, site);
+    siteList.SetHqServerCount(site.slot + 1);
     return true;
   });
   if (!saved) return false;
+  storedSites_ = site.slot + 1;
   site.label = Label("[%s] %s:%d", site.name, site.address, site.port);
   sites.push_back(std::move(site));
-  currentSite = index;
+  currentSite = static_cast<int>(sites.size()) - 1;
   return true;
 }
 
 bool CCommOptions::ModifySite(int index, SiteEntry site) {
   if (index < 0 || index >= static_cast<int>(sites.size())) return false;
-  const bool saved = platform::WriteAsOne([&] {
+  site.slot = sites[static_cast<size_t>(index)].slot;
+  const bool saved = WriteStored(site.slot, [&] {
     CHqSrvRegKey siteList;
     if (siteList.Open(vip_) != platform::kRegSuccess) return false;
-    WriteSite(siteList, index, site);
+    WriteSite(siteList, site.slot, site);
     return true;
   });
   if (!saved) return false;
@@ -124,10 +142,11 @@ bool CCommOptions::AddProxy(ProxyEntry proxy) {
 
 bool CCommOptions::ModifyProxy(int index, ProxyEntry proxy) {
   if (index < 0 || index >= static_cast<int>(proxies.size())) return false;
-  const bool saved = platform::WriteAsOne([&] {
+  proxy.slot = proxies[static_cast<size_t>(index)].slot;
+  const bool saved = WriteStored(proxy.slot, [&] {
     CProxySrvRegKey proxyList;
     if (proxyList.Open() != platform::kRegSuccess) return false;
-    WriteProxy(proxyList, index, proxy);
+    WriteProxy(proxyList, proxy.slot, proxy);
     return true;
   });
   if (!saved) return false;
@@ -146,7 +165,8 @@ void CCommOptions::DeleteProxy(int index) {
 bool CCommOptions::Save() {
   // Both lists and the switches as one transaction: a site list cut off
   // half-way would pair one site's name with another's address.
-  return platform::WriteAsOne([&] {
+  bool proxiesSaved = false;
+  const bool saved = platform::WriteAsOne([&] {
     CHqSrvRegKey siteList;
     if (siteList.Open(vip_) != platform::kRegSuccess) return false;
     for (size_t i = 0; i < sites.size(); ++i) WriteSite(siteList, static_cast<int>(i), sites[i]);
@@ -161,8 +181,15 @@ bool CCommOptions::Save() {
     proxyList.SetProxyServerCount(static_cast<int>(proxies.size()));
     for (size_t j = 0; j < proxies.size(); ++j) WriteProxy(proxyList, static_cast<int>(j), proxies[j]);
     proxyList.SetCursel(currentProxy);
+    proxiesSaved = true;
     return true;
   });
+  if (!saved) return false;
+  // Every row is now stored at its own index.
+  NumberSlots(sites);
+  storedSites_ = static_cast<int>(sites.size());
+  if (proxiesSaved) NumberSlots(proxies);
+  return true;
 }
 
 }  // namespace shell

@@ -1,8 +1,11 @@
 // What the communication options dialog edits: the quote-site list and the
 // proxy list of the registry, the current site and proxy, and the
 // connection switches. Load reads both lists afresh; adding or modifying a
-// site and modifying a proxy write the registry at once, deleting and the
-// switches only with Save.
+// site and modifying a stored proxy write the registry at once, deleting and
+// the switches only with Save. A write made at once goes to the slot where
+// that entry is stored, never to its row in the box: a delete waiting for
+// Save shifts the rows, not the stored list, so a later add or modify must
+// not land on another stored entry when the dialog is cancelled.
 #pragma once
 
 #include <string>
@@ -17,6 +20,7 @@ struct SiteEntry {
   std::string userName;
   std::string password;
   std::string label;  // the text of the site box
+  int slot = -1;      // where the site is stored in the registry now
 };
 
 struct ProxyEntry {
@@ -27,6 +31,7 @@ struct ProxyEntry {
   int type = 0;        // 0 HTTP, 2 SOCKS5
   int userCheck = 0;   // 0 or 1
   std::string label;   // the text of the proxy box
+  int slot = -1;       // where the proxy is stored now; -1 until Save
 };
 
 class CCommOptions {
@@ -41,10 +46,12 @@ class CCommOptions {
   // list cannot be opened or the store did not take the values.
   bool Save();
 
-  // The new site is written at the end of the list at once; false, with
-  // nothing changed, when the list cannot be opened or the store did not
-  // take the site. The new site becomes the current one.
+  // The new site is written at once after the last stored site (a deleted
+  // one still counts until Save); false, with nothing changed, when the
+  // list cannot be opened or the store did not take the site. The new site
+  // becomes the current one.
   bool AddSite(SiteEntry site);
+  // Writes the site of row `index` at once where it is stored.
   bool ModifySite(int index, SiteEntry site);
   // Only in memory until Save; the selection moves to the same index or
   // the one before.
@@ -52,6 +59,8 @@ class CCommOptions {
   // A new proxy is kept in memory until Save; false when the proxy list
   // cannot be opened.
   bool AddProxy(ProxyEntry proxy);
+  // A stored proxy is written at once where it is stored; one added in
+  // this run stays in memory until Save, like its add.
   bool ModifyProxy(int index, ProxyEntry proxy);
   void DeleteProxy(int index);
 
@@ -69,6 +78,9 @@ class CCommOptions {
 
  private:
   bool vip_;
+  // The site count the registry holds now: the loaded sites and those added
+  // since, whatever waits to be deleted.
+  int storedSites_ = 0;
 };
 
 }  // namespace shell
