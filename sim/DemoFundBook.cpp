@@ -13,7 +13,6 @@
 #include "common/trade/PlanPages.h"
 #include "common/trade/RequestFields.h"
 #include "common/trade/FieldText.h"
-#include "common/trade/FundRequests.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "sim/DemoStatements.h"
@@ -509,7 +508,9 @@ Bytes DemoFundBook::Business(const Bytes& request, DemoLedger& ledger) {
   const char sub = static_cast<char>(request[offsetof(TradeRequest, businessCode)]);
   if (sub == '9' || sub == 'a') {
     const double amount = RequestFieldValue<double>(request, trade::kAmountField);
-    if (!(amount > 0) || amount > kDemoFundCash) return RefusalAnswer(request, kBadFundAmountText);
+    if (!HundredthsAmount(amount, kDoubleRecordLimit) || amount > kDemoFundCash) {
+      return RefusalAnswer(request, kBadFundAmountText);
+    }
     if (sub == '9' && std::string_view(fund->status) != "发行") return RefusalAnswer(request, kNotInIssueText);
     if (!ledger.Freeze(amount)) return RefusalAnswer(request, kNoFundsText);
     return Taken(request, *fund, amount, sub == '9' ? "基金认购" : "基金申购", amount / fund->nav, 0, "");
@@ -521,7 +522,7 @@ Bytes DemoFundBook::Business(const Bytes& request, DemoLedger& ledger) {
     return Taken(request, *fund, 0, "分红设置", 0, 0, "");
   }
   const double shares = RequestFieldValue<double>(request, trade::kSharesField);
-  if (!(shares > 0)) return RefusalAnswer(request, kBadFundAmountText);
+  if (!HundredthsAmount(shares, kDoubleRecordLimit)) return RefusalAnswer(request, kBadFundAmountText);
   if (held == nullptr || shares > held->available) return RefusalAnswer(request, kNotEnoughSharesText);
   const DemoFund* target = sub == 'd' ? FundByProduct(RequestFieldValue<int32_t>(request, trade::kTargetProductField)) : nullptr;
   if (sub == 'd' && (target == nullptr || target->registrarNo != fund->registrarNo)) {
@@ -601,7 +602,7 @@ Bytes DemoFundBook::MergeOrSplit(const Bytes& request) {
   const std::string code(RequestFieldText(request, trade::kSecurityCodeField));
   if (code != kDemoExchangeFunds[0].code) return RefusalAnswer(request, kNotParentFundText);
   if (!OrderQuantity(fields.quantity) || fields.quantity % 2 != 0) return RefusalAnswer(request, kBadMergeQuantityText);
-  if (!OrderPrice(fields.price)) return RefusalAnswer(request, kBadPriceText);
+  if (!OrderPrice(fields.price, kThreeDecimalTick)) return RefusalAnswer(request, kBadPriceText);
   if (fields.quantity > LargestMergeOrSplit(fields.businessCode)) return RefusalAnswer(request, kNotEnoughHeldText);
   const int32_t sign = fields.businessCode == kMergeSubCode ? 1 : -1;
   exchangeHeld_[0] += sign * fields.quantity;
@@ -668,8 +669,9 @@ Bytes DemoFundBook::PlanChange(const Bytes& request) {
   const std::string today = day_.substr(0, 4) + "-" + day_.substr(4, 2) + "-" + day_.substr(6, 2);
   const std::string term = value("PROTOCOL_TERM");
   if (term.size() != 10 || term <= today) return RefusalAnswer(request, kPastEndDateText);
-  // The amount as the fund desk reads it: "1e3", "inf" and "0x10" are none.
-  const std::optional<double> amount = trade::ParseFundAmount(value("ORDER_AMT"));
+  // The amount as the fund desk reads it ("1e3", "inf" and "0x10" are
+  // none), in whole fen that the agreement's float holds.
+  const std::optional<double> amount = HundredthsAmount(value("ORDER_AMT"), kFloatRecordLimit);
   if (!amount) return RefusalAnswer(request, kBadFundAmountText);
   if (operation == "1") {
     plan->amount = static_cast<float>(*amount);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -209,6 +210,61 @@ TEST_F(DemoFundBookTest, BusinessesMoveSharesOrAreRefused) {
   EXPECT_EQ(Refusal(AskOne(Order(FundBusiness::Purchase, "519001", "100"))), kNoFundsText) << "the cash held elsewhere";
 }
 
+// A subscription's or purchase's amount and a redemption's or
+// conversion's shares are whole hundredths, at least one, and finite:
+// what is not is refused before any cash or share is held. A hundredth
+// goes through.
+TEST_F(DemoFundBookTest, AnAmountOrShareCountIsWholeHundredthsAtLeastOne) {
+  using trade::FundBusiness;
+  // The order with its figure put into the request's double as it comes.
+  const auto order = [&](FundBusiness business, const char* code, double figure) {
+    Bytes request = Order(business, code, "1", business == FundBusiness::Conversion ? 1002 : 0);
+    const bool buys = business == FundBusiness::Subscription || business == FundBusiness::Purchase;
+    std::memcpy(request.data() + (buys ? 56 : 64), &figure, sizeof figure);
+    return request;
+  };
+  const struct {
+    FundBusiness business;
+    const char* code;
+    double figure;
+    const char* refusal;  // empty: taken
+  } cases[] = {
+      {FundBusiness::Purchase, "519001", std::numeric_limits<double>::denorm_min(), kBadFundAmountText},
+      {FundBusiness::Purchase, "519001", 0.001, kBadFundAmountText},
+      {FundBusiness::Purchase, "519001", 100.005, kBadFundAmountText},
+      {FundBusiness::Purchase, "519001", std::numeric_limits<double>::quiet_NaN(), kBadFundAmountText},
+      {FundBusiness::Purchase, "519001", -1, kBadFundAmountText},
+      {FundBusiness::Subscription, "000123", std::numeric_limits<double>::denorm_min(), kBadFundAmountText},
+      {FundBusiness::Subscription, "000123", 0.009, kBadFundAmountText},
+      {FundBusiness::Redemption, "519001", std::numeric_limits<double>::denorm_min(), kBadFundAmountText},
+      {FundBusiness::Redemption, "519001", 0.001, kBadFundAmountText},
+      {FundBusiness::Redemption, "519001", 10.005, kBadFundAmountText},
+      {FundBusiness::Redemption, "519001", std::numeric_limits<double>::infinity(), kBadFundAmountText},
+      {FundBusiness::Conversion, "519001", std::numeric_limits<double>::denorm_min(), kBadFundAmountText},
+      {FundBusiness::Conversion, "519001", 0.015, kBadFundAmountText},
+      {FundBusiness::Purchase, "519001", 0.01, ""},
+      {FundBusiness::Subscription, "000123", 100.01, ""},
+      {FundBusiness::Redemption, "519001", 0.01, ""},
+      {FundBusiness::Conversion, "519001", 10.01, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.code << " " << int(c.business) << " of " << c.figure);
+    const double cash = ledger_.Available();
+    const size_t orders = FundOrders().size();
+    const auto held = Rows<trade::FundShareRow>(kTradeFundShares);
+    EXPECT_EQ(Refusal(AskOne(order(c.business, c.code, c.figure))), c.refusal);
+    if (*c.refusal == '\0') {
+      EXPECT_EQ(FundOrders().size(), orders + 1);
+      continue;
+    }
+    EXPECT_EQ(FundOrders().size(), orders);
+    EXPECT_EQ(ledger_.Available(), cash);
+    const auto after = Rows<trade::FundShareRow>(kTradeFundShares);
+    ASSERT_EQ(after.size(), held.size());
+    for (size_t i = 0; i < held.size(); ++i) EXPECT_EQ(after[i].available, held[i].available) << i;
+  }
+}
+
 TEST_F(DemoFundBookTest, MergesAndSplitsMoveTheStructuredFundOrAreRefused) {
   const auto request = [&](uint8_t function, char subCode, const char* code, int32_t quantity, double price = 1.0) {
     TradeRequest fields{};
@@ -283,13 +339,19 @@ TEST_F(DemoFundBookTest, FieldListFunctionsChangeTheBook) {
                      {"0", "", "39", "1", customer_.fundAccount, "519001", "1", "0", amount, "1", term, "", "", "3", "3"});
   };
   EXPECT_EQ(Refusal(AskOne(plan("2000-01-01"))), kPastEndDateText);
-  // An amount is plain decimal digits above 0.
-  for (const char* amount : {"inf", "1e3", "0x10", "300.00abc", "-300", "0", ""}) {
+  // An amount is plain decimal digits in whole fen, at least one, below
+  // what the agreement's float holds to the fen (2^17 yuan).
+  for (const char* amount : {"inf", "1e3", "0x10", "300.00abc", "-300", "0", "", "0.009", "0.000000000001", "300.005",
+                             "131072", "4294967296", "999999999999999"}) {
     EXPECT_EQ(Refusal(AskOne(plan("2099-01-01", amount))), kBadFundAmountText) << amount;
   }
   EXPECT_EQ(Rows<trade::InvestPlanRow>(kTradeInvestmentPlans).size(), 1u);
   EXPECT_EQ(Refusal(AskOne(plan("2099-01-01"))), "");
-  EXPECT_EQ(Rows<trade::InvestPlanRow>(kTradeInvestmentPlans).size(), 2u);
+  EXPECT_EQ(Refusal(AskOne(plan("2099-01-01", "0.01"))), "");
+  EXPECT_EQ(Refusal(AskOne(plan("2099-01-01", "131071.99"))), "");
+  const auto plans = Rows<trade::InvestPlanRow>(kTradeInvestmentPlans);
+  ASSERT_EQ(plans.size(), 4u);
+  EXPECT_EQ(std::lround(plans.back().amount * 100), 13107199) << "the agreement holds every fen";
 
   // An account at registrar 3 opens the purchases of its funds.
   const auto opening = [&](const std::string& id) {

@@ -124,7 +124,7 @@ std::optional<MarketPrice> DemoMarketPrice(char market, const std::string& code)
   if (market == kThirdBoardMarket) {
     const auto listed = std::find(std::begin(kDemoThirdBoardCodes), std::end(kDemoThirdBoardCodes), code);
     if (listed == std::end(kDemoThirdBoardCodes)) return std::nullopt;
-    return MarketPrice{Ansi(ThirdBoardName(code).c_str()), kDemoThirdBoardPrice, 0, 0};
+    return MarketPrice{Ansi(ThirdBoardName(code).c_str()), kDemoThirdBoardPrice, 0, 0, kTwoDecimalTick};
   }
   const uint8_t id = IsShanghai(market) ? 0 : 1;
   const StockTable& table = TradingMarket().GetStocks();
@@ -133,8 +133,10 @@ std::optional<MarketPrice> DemoMarketPrice(char market, const std::string& code)
     if (stocks[i].key.market != id || std::memcmp(stocks[i].key.code, code.data(), 6) != 0) continue;
     QuoteRecord129 quote;
     table.GetQuote(quote, static_cast<int>(i));
+    const bool thousandths = (stocks[i].flags & kStockFlagThreeDecimals) != 0 || market == '3';
     return MarketPrice{std::string(stocks[i].name, strnlen(stocks[i].name, sizeof stocks[i].name)), Yuan(quote.last),
-                       Yuan(quote.bid[0].price), Yuan(quote.ask[0].price)};
+                       Yuan(quote.bid[0].price), Yuan(quote.ask[0].price),
+                       thousandths ? kThreeDecimalTick : kTwoDecimalTick};
   }
   return std::nullopt;
 }
@@ -530,7 +532,7 @@ Bytes DemoLedger::MarketMaxBuyAnswer(const Bytes& request) const {
 }
 
 bool DemoLedger::BankTransfer(bool in, int32_t bank, double amount) {
-  if (!(amount > 0) || !std::isfinite(amount) || (!in && amount > Available())) return false;
+  if (!TransferAmount(amount) || (!in && amount > Available())) return false;
   const std::string time = NowText();
   Credit('1', in ? amount : -amount, in ? "银行转存" : "银行转取", time, nullptr);
   AddTransfer(bank, in ? "银行转证券" : "证券转银行", "券商发起", amount, time, "交易成功");
@@ -607,12 +609,16 @@ Bytes DemoLedger::OrderAnswer(const Bytes& request) {
   std::memcpy(&fields, request.data(), sizeof fields);
   const uint8_t function = request[0];
   const bool atMarket = function == kTradeMarketBuy || function == kTradeMarketSell;
+  const std::string code(trade::RequestFieldText(request, trade::kSecurityCodeField));
   // A market-price order names no price (0); one that names a price names
-  // a real one.
-  const std::optional<double> price = atMarket && fields.price == 0 ? 0.0 : OrderPrice(fields.price);
+  // one its order page could send: in the code's steps, or in thousandths
+  // for a code the market does not list.
+  const std::optional<MarketPrice> quote = DemoMarketPrice(fields.market, code);
+  const std::optional<double> price = atMarket && fields.price == 0
+                                          ? 0.0
+                                          : OrderPrice(fields.price, quote ? quote->tick : kThreeDecimalTick);
   Bytes answer = Book(request, {fields.market, std::string(trade::RequestFieldText(request, trade::kShareholderCodeField)),
-                                std::string(trade::RequestFieldText(request, trade::kSecurityCodeField)),
-                                function == kTradeSell || function == kTradeMarketSell, atMarket,
+                                code, function == kTradeSell || function == kTradeMarketSell, atMarket,
                                 OrderQuantity(fields.quantity), price});
   if (atMarket && TradeAnswer(answer).Status() == 0) {
     std::memcpy(answer.data() + trade::kOrderAnswerTypeOffset, request.data() + trade::kOrderTypeField.offset,
@@ -624,7 +630,8 @@ Bytes DemoLedger::OrderAnswer(const Bytes& request) {
 // A third-board order is a field-list request: its head names the market
 // and the shareholder account, its fields the code, the trade code, the
 // price and the quantity. A trade confirmation ("1B", "1S") needs the
-// counterparty's seat and the agreement number.
+// counterparty's seat and the agreement number. The page's price box has
+// two decimals, whatever the code.
 Bytes DemoLedger::ThirdBoardOrderAnswer(const Bytes& request) {
   const auto values = FieldValues(request);
   const auto value = [&](const char* name) {
@@ -641,7 +648,8 @@ Bytes DemoLedger::ThirdBoardOrderAnswer(const Bytes& request) {
     return RefusalAnswer(request, kNoCounterpartyText);
   }
   return Book(request, {kThirdBoardMarket, std::string(trade::RequestFieldText(request, trade::kShareholderCodeField)),
-                        value("SECU_CODE"), sell, false, OrderQuantity(value("QTY")), OrderPrice(value("PRICE"))});
+                        value("SECU_CODE"), sell, false, OrderQuantity(value("QTY")),
+                        OrderPrice(value("PRICE"), kTwoDecimalTick)});
 }
 
 // The largest quantity of a third-board order at a price: what the

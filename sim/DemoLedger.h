@@ -20,6 +20,7 @@
 
 #include "common/trade/AnswerRows.h"
 #include "sim/GatewayAnswers.h"
+#include "sim/OrderFigures.h"
 
 namespace jysim {
 
@@ -45,6 +46,11 @@ DealFees FeesOf(bool sell, bool shanghai, int32_t quantity, double amount);
 // price that is none (sim/OrderFigures.h).
 int32_t LargestBuy(double cash, double price, bool shanghai);
 
+// The amount of a bank transfer, in yuan: whole fen, at least one, below
+// what the float of the transfer record holds to the fen; nullopt unless
+// it is one.
+inline std::optional<double> TransferAmount(double amount) { return HundredthsAmount(amount, kFloatRecordLimit); }
+
 // A security's price as the demo market quotes it, in yuan. The third
 // board's securities (market '6') have a price of the day and no best
 // bid or ask: their orders wait until they are cancelled.
@@ -53,6 +59,10 @@ struct MarketPrice {
   double last = 0;
   double bid = 0;  // best bid, 0 when there is none
   double ask = 0;  // best ask, 0 when there is none
+  // The step of its limit prices, as the order page's price box has it:
+  // three decimals for the codes quoted in thousandths and the Shanghai B
+  // shares (US dollars), else two (sim/OrderFigures.h).
+  double tick = kTwoDecimalTick;
 };
 // The quote of a code in Shanghai (market '1' or '3'), on the third board
 // (market '6') or in Shenzhen.
@@ -92,8 +102,8 @@ class DemoLedger {
 
   // The bank desk's transfer of renminbi into the account (`in`) or out of
   // it, with its fund-flow record and its transfer record; false, and
-  // nothing moves, for an amount not above 0, not finite or, going out,
-  // above Available().
+  // nothing moves, for an amount that is none (TransferAmount) or, going
+  // out, above Available().
   bool BankTransfer(bool in, int32_t bank, double amount);
   // Renminbi another desk holds for an order of its own (a fund purchase):
   // false, and nothing held, for an amount not above 0 or above

@@ -437,6 +437,81 @@ TEST(DemoLedger, EveryOrderKindRefusesAQuantityOrPriceThatIsNone) {
   }
 }
 
+constexpr double kDenormal = std::numeric_limits<double>::denorm_min();  // 4.9e-324
+
+// A limit price is a whole number of its code's steps, at least one: fen
+// for the shares quoted in fen and the third board, thousandths for the
+// funds, the Shanghai B shares and the warrants. What is not is refused
+// before anything is booked; one step and a figure in steps are taken.
+TEST(DemoLedger, ALimitPriceIsAWholeNumberOfItsCodesSteps) {
+  EXPECT_EQ(jysim::DemoMarketPrice('1', "600001")->tick, jysim::kTwoDecimalTick);
+  EXPECT_EQ(jysim::DemoMarketPrice('1', "500001")->tick, jysim::kThreeDecimalTick) << "a fund";
+  EXPECT_EQ(jysim::DemoMarketPrice('3', "900001")->tick, jysim::kThreeDecimalTick) << "a Shanghai B share";
+  const struct {
+    const char* name;
+    Bytes request;
+    const char* refusal;  // empty: taken
+  } cases[] = {
+      {"buy at 4.9e-324", Request(kTradeBuy, '1', "600001", 100, kDenormal), jysim::kBadPriceText},
+      {"buy below a fen", Request(kTradeBuy, '1', "600001", 100, 0.009), jysim::kBadPriceText},
+      {"buy at a thousandth of a share in fen", Request(kTradeBuy, '1', "600001", 100, 0.001), jysim::kBadPriceText},
+      {"buy between two fen", Request(kTradeBuy, '1', "600001", 100, 3.505), jysim::kBadPriceText},
+      {"buy at one fen", Request(kTradeBuy, '1', "600001", 100, 0.01), ""},
+      {"buy at 3.51", Request(kTradeBuy, '1', "600001", 100, 3.51), ""},
+      {"sell at 4.9e-324", Request(kTradeSell, '1', "600001", 100, kDenormal), jysim::kBadPriceText},
+      {"sell between two fen", Request(kTradeSell, '1', "600001", 100, 99.999), jysim::kBadPriceText},
+      {"market sell naming 4.9e-324", Request(kTradeMarketSell, '1', "600001", 100, kDenormal), jysim::kBadPriceText},
+      {"fund buy below a thousandth", Request(kTradeBuy, '1', "500001", 100, 0.0005), jysim::kBadPriceText},
+      {"fund buy between two thousandths", Request(kTradeBuy, '1', "500001", 100, 1.0005), jysim::kBadPriceText},
+      {"fund buy at one thousandth", Request(kTradeBuy, '1', "500001", 100, 0.001), ""},
+      {"fund buy at 1.001", Request(kTradeBuy, '1', "500001", 100, 1.001), ""},
+      {"Shanghai B buy at 0.123", Request(kTradeBuy, '3', "900001", 100, 0.123), ""},
+      {"third-board buy at 0.001", ThirdBoardOrder("0B", "430001", "1000", "0.001"), jysim::kBadPriceText},
+      {"third-board buy at 1e-13", ThirdBoardOrder("0B", "430001", "1000", "0.0000000000001"), jysim::kBadPriceText},
+      {"third-board buy between two fen", ThirdBoardOrder("0B", "430001", "1000", "3.505"), jysim::kBadPriceText},
+      {"third-board buy at one fen", ThirdBoardOrder("0B", "430001", "1000", "0.01"), ""},
+      {"third-board sell at 3.51", ThirdBoardOrder("0S", "430083", "1000", "3.51"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    jysim::DemoLedger ledger(kCustomer, 20260105);
+    const std::vector<double> before = AccountFigures(ledger);
+    const size_t orders = ledger.Orders().size();
+    const Bytes answer = Ask(ledger, c.request);
+    if (*c.refusal != '\0') {
+      EXPECT_EQ(Status(answer), 1);
+      EXPECT_EQ(Message(answer), c.refusal);
+      EXPECT_EQ(AccountFigures(ledger), before);
+    } else {
+      EXPECT_EQ(Status(answer), 0);
+      EXPECT_EQ(ledger.Orders().size(), orders + 1);
+    }
+  }
+
+  // The exchange-listed fund and the warrant orders beside the ledger
+  // count their prices in thousandths.
+  const struct {
+    double price;
+    const char* refusal;  // empty: taken
+  } prices[] = {{kDenormal, jysim::kBadPriceText},
+                {0.0005, jysim::kBadPriceText},
+                {12.3455, jysim::kBadPriceText},
+                {0.001, ""},
+                {12.345, ""}};
+  for (const uint8_t function : {kTradeExchangeFund, kTradeWarrantExercise}) {
+    for (const auto& c : prices) {
+      SCOPED_TRACE(testing::Message() << function << " at " << c.price);
+      int next = 1001;
+      const Bytes answer = jysim::OrderAnswerFor(Request(function, '1', "600003", 100, c.price), kCustomer, next);
+      EXPECT_EQ(Status(answer), *c.refusal ? 1 : 0);
+      if (*c.refusal != '\0') {
+        EXPECT_EQ(Message(answer), c.refusal);
+      }
+      EXPECT_EQ(next, *c.refusal ? 1001 : 1002);
+    }
+  }
+}
+
 // The largest buy at a price that is none is nothing, and at a price of
 // a fraction of a fen no more than the quantity field holds.
 TEST(DemoLedger, TheLargestBuyStaysWithinTheQuantityField) {

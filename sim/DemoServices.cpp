@@ -136,6 +136,10 @@ Bytes DemoServices::Bank(const Bytes& request, const DemoCustomer& customer, Dem
   if (fundAsked && trade::RequestFieldText(request, trade::kFundPasswordField) != customer.password)
     return RefusalAnswer(request, kWrongFundPasswordText);
   const double amount = trade::RequestFieldValue<double>(request, trade::kTransferAmountField);
+  // An amount that is none is refused as such, before what the bank or
+  // the account holds is asked.
+  const bool transfer = code == kTradeBankFirst + 2 || code == kTradeBankFirst + 3;
+  if (transfer && !TransferAmount(amount)) return RefusalAnswer(request, kBadTransferAmountText);
   char text[64];
   switch (code) {
     case kTradeBankFirst + 1:  // 'H'
@@ -146,7 +150,7 @@ Bytes DemoServices::Bank(const Bytes& request, const DemoCustomer& customer, Dem
       bank_ += amount;
       return Accepted(request, kTransferDoneText);
     case kTradeBankFirst + 3:  // 'J': to the fund account
-      if (!(amount > 0) || amount > bank_ || !ledger.BankTransfer(true, bankCode, amount)) {
+      if (amount > bank_ || !ledger.BankTransfer(true, bankCode, amount)) {
         return RefusalAnswer(request, kBankShortText);
       }
       bank_ -= amount;

@@ -21,6 +21,8 @@ inline constexpr const char* kWrongSavingsPasswordText = "储蓄密码错误!";
 inline constexpr const char* kWrongFundPasswordText = "资金密码错误!";
 inline constexpr const char* kBankShortText = "银行余额不足!";
 inline constexpr const char* kTransferableShortText = "可转金额不足!";
+// A transfer amount that is none (TransferAmount, sim/DemoLedger.h).
+inline constexpr const char* kBadTransferAmountText = "转账金额不合法!";
 inline constexpr const char* kTransferDoneText = "转账成功";
 inline constexpr const char* kPasswordChangedText = "储蓄密码修改成功";
 inline constexpr const char* kContactChangedText = "联系方式修改成功";

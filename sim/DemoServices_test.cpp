@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "common/TradeRequest.h"
@@ -154,6 +156,49 @@ TEST(DemoServices, TransfersMoveTheLedgersCashAndAreRecorded) {
     EXPECT_FLOAT_EQ(ledger.Transfers().back().amount, static_cast<float>(c.amount));
   }
   EXPECT_DOUBLE_EQ(services.BankBalance(), kDemoBankBalance - 1000 + 400);
+}
+
+// An amount that is none is refused as such, whichever way it goes, before
+// the bank's or the account's money is looked at, and moves nothing: below
+// a fen, between two fen, not finite, or beyond what the float of the
+// transfer record holds to the fen. A fen, and the most the record holds,
+// go through.
+TEST(DemoServices, ATransferAmountThatIsNoneIsRefusedAsSuch) {
+  DemoServices services;
+  const DemoCustomer customer;
+  DemoLedger ledger(customer, LocalDay());
+  const auto text = [&](uint8_t code, double amount) {
+    std::vector<std::vector<uint8_t>> answers;
+    EXPECT_TRUE(services.Answer(Transfer(code, amount), customer, ledger, answers));
+    const TradeAnswer answer(answers.back());
+    return platform::AnsiToUtf8(answer.Status() == 0
+                                    ? std::string(reinterpret_cast<const char*>(answers.back().data() + 40))
+                                    : std::string(answer.Message()));
+  };
+  const uint8_t directions[] = {kTradeBankFirst + 2, kTradeBankFirst + 3};
+  for (const uint8_t code : directions) {
+    for (const double amount : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::infinity(), std::numeric_limits<double>::denorm_min(),
+                                0.009, 0.015, 100.001, 131072.0, 1e15}) {
+      SCOPED_TRACE(testing::Message() << code << " of " << amount);
+      const double available = ledger.Available();
+      const size_t flows = ledger.FundFlows().size(), records = ledger.Transfers().size();
+      EXPECT_EQ(text(code, amount), kBadTransferAmountText);
+      EXPECT_EQ(ledger.Available(), available);
+      EXPECT_EQ(services.BankBalance(), kDemoBankBalance);
+      EXPECT_EQ(ledger.FundFlows().size(), flows);
+      EXPECT_EQ(ledger.Transfers().size(), records);
+    }
+  }
+
+  const double available = ledger.Available();
+  EXPECT_EQ(text(kTradeBankFirst + 3, 0.01), kTransferDoneText);
+  EXPECT_EQ(text(kTradeBankFirst + 2, 0.01), kTransferDoneText);
+  EXPECT_EQ(text(kTradeBankFirst + 3, 49000), kTransferDoneText);
+  ASSERT_GE(ledger.Available(), 131071.99);
+  EXPECT_EQ(text(kTradeBankFirst + 2, 131071.99), kTransferDoneText);
+  EXPECT_EQ(std::lround(ledger.Transfers().back().amount * 100), 13107199) << "the record holds every fen";
+  EXPECT_NEAR(ledger.Available(), available + 49000 - 131071.99, 1e-6);
 }
 
 }  // namespace

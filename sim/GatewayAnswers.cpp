@@ -277,7 +277,7 @@ std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const D
     return RowsAnswer(request, trade::RowBytes(row), 1);
   }
   if (!OrderQuantity(fields.quantity)) return Refusal(request, kBadQuantityText);
-  if (!OrderPrice(fields.price)) return Refusal(request, kBadPriceText);
+  if (!OrderPrice(fields.price, kThreeDecimalTick)) return Refusal(request, kBadPriceText);
   return OrderTaken(request, fields, nextOrderNumber);
 }
 

@@ -75,9 +75,9 @@ std::vector<DemoFundShare> DemoFundShares();
 inline constexpr const char* kNoPositionText = "没有该证券的持仓!";
 
 // Exchange-listed fund business: 'o' answers this largest quantity, 'n'
-// takes any quantity and price (sim/OrderFigures.h). Warrants: 'i' answers
-// the exercisable quantity and the price (thousandths), 'j' takes any
-// quantity and price.
+// takes any quantity and any price in thousandths (sim/OrderFigures.h).
+// Warrants: 'i' answers the exercisable quantity and the price
+// (thousandths), 'j' takes any quantity and price in thousandths.
 inline constexpr int32_t kDemoFundMax = 45600;
 inline constexpr int32_t kDemoExercisable = 3000;
 inline constexpr double kDemoExercisePrice = 12345;

@@ -7,6 +7,18 @@
 #include "common/trade/FundRequests.h"
 
 namespace jysim {
+namespace {
+
+// Whether a finite figure above 0 is a whole number of `step`s, at least
+// one. The request's double holds a decimal such as 3.51 only to within
+// a few units of its last bit: a figure that far from the step counts as
+// on it, one of a digit beyond the step as off it.
+bool InSteps(double figure, double step) {
+  const double steps = std::round(figure / step);
+  return steps >= 1 && std::abs(figure - steps * step) <= figure * 1e-12;
+}
+
+}  // namespace
 
 std::optional<int32_t> OrderQuantity(int64_t quantity) {
   if (quantity <= 0 || quantity > std::numeric_limits<int32_t>::max()) return std::nullopt;
@@ -30,9 +42,25 @@ std::optional<double> OrderPrice(double price) {
   return price;
 }
 
-std::optional<double> OrderPrice(std::string_view text) {
+std::optional<double> OrderPrice(double price, double tick) {
+  if (!OrderPrice(price) || !InSteps(price, tick)) return std::nullopt;
+  return price;
+}
+
+std::optional<double> OrderPrice(std::string_view text, double tick) {
   const std::optional<double> price = trade::ParseFundAmount(text);
-  return price ? OrderPrice(*price) : std::nullopt;
+  return price ? OrderPrice(*price, tick) : std::nullopt;
+}
+
+std::optional<double> HundredthsAmount(double amount, double limit) {
+  // Above 0 and below the limit: neither NaN nor infinite.
+  if (!(amount > 0) || !(amount < limit) || !InSteps(amount, 0.01)) return std::nullopt;
+  return amount;
+}
+
+std::optional<double> HundredthsAmount(std::string_view text, double limit) {
+  const std::optional<double> amount = trade::ParseFundAmount(text);
+  return amount ? HundredthsAmount(*amount, limit) : std::nullopt;
 }
 
 }  // namespace jysim

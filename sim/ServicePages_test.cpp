@@ -77,7 +77,7 @@ TEST_F(BankPageTest, TransfersInAndOutSucceedAndFailAsTheGatewaySays) {
 
   page_->SelectBank(1);
   ASSERT_EQ(page_->Operation(), BankOperation::kToBank);
-  Fill("", DemoCustomer().password.c_str(), "9000000");
+  Fill("", DemoCustomer().password.c_str(), "120000");
   page_->Send();
   ASSERT_EQ(boxes.Shown().size(), 4u);
   EXPECT_EQ(boxes.Shown()[3].caption, "提示");
@@ -141,6 +141,31 @@ TEST_F(BankPageTest, AnAnsweredTransferLeavesNoPasswordsNorAmountBehind) {
   }
   EXPECT_EQ(RequestsOf(kTradeBankFirst + 3).size(), 1u);
   EXPECT_EQ(RequestsOf(kTradeBankFirst + 2).size(), 1u);
+}
+
+// An amount typed beyond the fen, or beyond what the gateway's transfer
+// record holds, is refused with a text that says the amount is not valid,
+// and no money moves.
+TEST_F(BankPageTest, AnAmountTheGatewayCannotBookIsRefusedAsSuch) {
+  platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK, platform::IDYES, platform::IDOK});
+  const DemoLedger before = gateway_.Ledger();
+  ASSERT_EQ(page_->Operation(), BankOperation::kToFunds);
+  for (const char* amount : {"0.015", "9000000"}) {
+    SCOPED_TRACE(amount);
+    const size_t shown = boxes.Shown().size();
+    QTest::keyClicks(platform::FindControlAs<CPasswordEdit>(page_.get(), CBankDlg::kSavingsId), kDemoSavingsPassword);
+    QTest::keyClicks(platform::FindControlAs<CPasswordEdit>(page_.get(), CBankDlg::kSecondId),
+                     QString::fromStdString(DemoCustomer().password));
+    QTest::keyClicks(platform::FindControlAs<QLineEdit>(page_.get(), CBankDlg::kThirdId), amount);
+    ASSERT_EQ(Third(), amount);
+    QTest::mouseClick(platform::FindControl(page_.get(), CBankDlg::kSendId), Qt::LeftButton);
+    ASSERT_EQ(boxes.Shown().size(), shown + 2);
+    EXPECT_EQ(boxes.Shown().back().caption, "提示");
+    EXPECT_EQ(boxes.Shown().back().text, kBadTransferAmountText);
+  }
+  const DemoLedger after = gateway_.Ledger();
+  EXPECT_EQ(after.Available(), before.Available());
+  EXPECT_EQ(after.Transfers().size(), before.Transfers().size());
 }
 
 TEST_F(BankPageTest, WrongPasswordsAndTheSavingsPasswordChange) {
