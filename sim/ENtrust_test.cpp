@@ -68,6 +68,7 @@
 #include "testing/FakeOrderPageLinks.h"
 #include "testing/ImageProbe.h"
 #include "testing/OpenedLinks.h"
+#include "testing/PasteRoads.h"
 #include "testing/RegistryFixture.h"
 #include "testing/TestSupport.h"
 
@@ -315,6 +316,86 @@ TEST_F(BuyPageTest, TypingIntoTheFilledPriceReplacesIt) {
   const auto buys = RequestsOf(kTradeBuy);
   ASSERT_EQ(buys.size(), 1u);
   EXPECT_DOUBLE_EQ(buys[0].price, 12.35);
+}
+
+// A paste through the price and quantity boxes' own menu item 粘贴 goes
+// in only when the keys could have typed it: "1e308" and "100abc" leave
+// the boxes as typed, and the confirmation shows the figures the order
+// carries.
+TEST_F(BuyPageTest, APastedFigureIsTakenWholeOrRefused) {
+  platform::ScriptedMessageBoxes boxes;
+  auto page = MakePage();
+  ASSERT_TRUE(Activate(*page));
+  ChooseCode(*page, CodeOf(ShanghaiShare()));
+  QLineEdit* price = Box(*page, 1031);
+  QTest::mouseClick(price, Qt::LeftButton);
+  QTest::keyClicks(price, "10.5");
+  for (const char* text : {"1e308", "nan", "inf", "-1"}) {
+    price->selectAll();
+    ASSERT_TRUE(hollis::test::PasteInto(*price, text, hollis::test::PasteRoad::kMenu));
+    EXPECT_EQ(price->text(), "10.5") << text;
+  }
+  QLineEdit* quantity = Box(*page, 1209);
+  QTest::mouseClick(quantity, Qt::LeftButton);
+  for (const char* text : {"100abc", "1e3"}) {
+    quantity->selectAll();
+    ASSERT_TRUE(hollis::test::PasteInto(*quantity, text, hollis::test::PasteRoad::kMenu));
+    EXPECT_EQ(quantity->text(), "") << text;
+  }
+  quantity->selectAll();
+  ASSERT_TRUE(hollis::test::PasteInto(*quantity, "300", hollis::test::PasteRoad::kMenu));
+  EXPECT_EQ(quantity->text(), "300");
+  QTest::mouseClick(platform::FindControlAs<QPushButton>(page.get(), 1006), Qt::LeftButton);
+  ASSERT_EQ(frame_->prompts.asked.size(), 1u);
+  const std::string& confirmation = frame_->prompts.asked[0].second;
+  EXPECT_NE(confirmation.find("委 托 价 格：10.50 元"), std::string::npos) << confirmation;
+  EXPECT_NE(confirmation.find("委 托 数 量：300 股"), std::string::npos) << confirmation;
+  const auto buys = RequestsOf(kTradeBuy);
+  ASSERT_EQ(buys.size(), 1u);
+  EXPECT_EQ(buys[0].price, 10.5);
+  EXPECT_EQ(buys[0].quantity, 300);
+}
+
+// A quantity of 0 or beyond the order's field, and a price of 0 or below
+// (a filled-in price may carry a sign), stop the order with a word on what
+// is wrong; the box keeps what it holds and takes the focus, and nothing
+// is confirmed or sent.
+TEST_F(BuyPageTest, AFigureRefusedBeforeSendingSaysWhy) {
+  platform::ScriptedMessageBoxes boxes;
+  auto page = MakePage();
+  ASSERT_TRUE(Activate(*page));
+  ChooseCode(*page, CodeOf(ShanghaiShare()));
+  QLineEdit* price = Box(*page, 1031);
+  QLineEdit* quantity = Box(*page, 1209);
+  const struct {
+    const char* price;
+    const char* quantity;
+    QLineEdit* box;
+    const char* said;
+  } cases[] = {
+      {"10", "0", quantity, "买入数量必须大于0!"},
+      {"10", "000", quantity, "买入数量必须大于0!"},
+      {"10", "2147483648", quantity, "买入数量不能大于2147483647!"},
+      {"10", "9999999999", quantity, "买入数量不能大于2147483647!"},
+      {"0.00", "100", price, "买入价格必须大于0!"},
+      {"-1.00", "100", price, "买入价格必须大于0!"},
+  };
+  for (const auto& c : cases) {
+    price->setText(c.price);
+    quantity->clear();
+    QTest::mouseClick(quantity, Qt::LeftButton);
+    QTest::keyClicks(quantity, c.quantity);
+    const size_t shown = boxes.Shown().size();
+    QTest::mouseClick(platform::FindControlAs<QPushButton>(page.get(), 1006), Qt::LeftButton);
+    ASSERT_EQ(boxes.Shown().size(), shown + 1) << c.said;
+    EXPECT_EQ(boxes.Shown().back().caption, "提醒");
+    EXPECT_EQ(boxes.Shown().back().text, c.said);
+    EXPECT_EQ(price->text(), c.price);
+    EXPECT_EQ(quantity->text(), c.quantity);
+    EXPECT_EQ(QApplication::focusWidget(), c.box) << c.said;
+  }
+  EXPECT_TRUE(frame_->prompts.asked.empty());
+  EXPECT_TRUE(RequestsOf(kTradeBuy).empty());
 }
 
 // Typed as a user types, a single click on 委托 opens the confirmation:
@@ -926,18 +1007,28 @@ TEST_F(SellPageTest, AMergeAndASplitGoThroughAndShowInTheFundShares) {
     for (int id : {1031, 1192}) EXPECT_FALSE(platform::FindControl(&merge, id)->isVisible()) << "no price box nor its unit";
   }
 
-  // Quantities that are no positive number send nothing and empty the box.
-  for (const char* typed : {"0", "-2", "abc", ""}) {
-    Box(merge, 1209)->setText(typed);
+  // Quantities that are no positive number send nothing and say why,
+  // but for an empty box; the box keeps what it holds.
+  const struct {
+    const char* typed;
+    const char* said;
+  } refused[] = {{"0", "委托数量必须大于0!"}, {"-2", "委托数量必须大于0!"}, {"abc", "委托数量有误，请重新输入!"}, {"", nullptr}};
+  for (const auto& r : refused) {
+    const size_t shown = boxes.Shown().size();
+    Box(merge, 1209)->setText(r.typed);
     merge.OnSubmit();
-    EXPECT_TRUE(Box(merge, 1209)->text().isEmpty()) << typed;
+    EXPECT_EQ(Box(merge, 1209)->text(), r.typed);
+    ASSERT_EQ(boxes.Shown().size(), shown + (r.said ? 1 : 0)) << r.typed;
+    if (r.said) {
+      EXPECT_EQ(boxes.Shown().back().text, r.said);
+    }
   }
-  EXPECT_TRUE(boxes.Shown().empty());
+  ASSERT_EQ(BoxesTitled(boxes, "提醒"), 3);
 
   Box(merge, 1209)->setText(" 400 ");
   merge.OnSubmit();
   ASSERT_EQ(BoxesTitled(boxes, "场内基金合并确认"), 1);
-  EXPECT_NE(boxes.Shown()[0].text.find("基 金 代 码：184101\r\n\r\n委 托 数 量：400 \r\n"), std::string::npos);
+  EXPECT_NE(boxes.Shown()[3].text.find("基 金 代 码：184101\r\n\r\n委 托 数 量：400 \r\n"), std::string::npos);
   ASSERT_EQ(BoxesTitled(boxes, "委托结果"), 1);
   EXPECT_NE(boxes.Shown().back().text.find("委 托 数 量：400 \r\n"), std::string::npos);
   const auto orders = RequestsOf(kTradeExchangeFund);
@@ -1168,6 +1259,40 @@ TEST_F(SellPageTest, ATradeConfirmationStopsAtAnEmptyCounterpartyBox) {
     ASSERT_EQ(orders.size(), 2u);
     EXPECT_TRUE(std::string(reinterpret_cast<const char*>(orders[1].data() + 48)).ends_with("|430083|1B|3.50|100|||||654321|77|"));
   }
+}
+
+// Every order kind's price and quantity boxes, on every road a paste
+// takes, refuse what their keys could not have typed and keep what they
+// held.
+TEST_F(SellPageTest, EveryOrderBoxRefusesAPasteItsKeysCouldNotType) {
+  std::vector<std::unique_ptr<QWidget>> pages;
+  pages.push_back(std::make_unique<CENtrust>(*frame_, *frame_, nullptr));
+  pages.push_back(std::make_unique<CEntrust_MC>(*frame_, *frame_, nullptr));
+  pages.push_back(std::make_unique<CSjENtrust>(*frame_, *frame_, nullptr));
+  pages.push_back(std::make_unique<CEntrust_MC_Sjwt>(*frame_, *frame_, nullptr));
+  pages.push_back(std::make_unique<CETF_LOF>(*frame_, *frame_, 0, nullptr));
+  pages.push_back(std::make_unique<orders::CFundTransaction>(*frame_, *frame_, 1, nullptr));
+  pages.push_back(std::make_unique<CWarrantExercisePage>(*frame_, *frame_, nullptr));
+  for (int mode = 1; mode <= 8; ++mode) pages.push_back(std::make_unique<CEntrustThirdMarket>(*frame_, mode, nullptr));
+  int boxes = 0;
+  for (const auto& page : pages) {
+    page->show();
+    for (const int id : {1031, 1209}) {
+      QLineEdit* box = Box(*page, id);
+      if (box == nullptr || !box->isVisible()) continue;
+      ++boxes;
+      const std::string where = page->metaObject()->className() + std::string(" ") + std::to_string(id);
+      SCOPED_TRACE(where);
+      hollis::test::ExpectNoFigureGetsIn(*box, "200");
+      box->clear();
+      hollis::test::PasteInto(*box, "200", hollis::test::PasteRoad::kMenu);
+      EXPECT_EQ(box->text(), "200") << where << " takes a figure";
+    }
+  }
+  // Price and quantity on the buy, sell and warrant pages, the quantity
+  // alone on the two market-price and the two fund pages, both on the
+  // eight third-board pages.
+  EXPECT_EQ(boxes, 3 * 2 + 4 + 8 * 2);
 }
 
 // The intention quotes list the server's rows, each field in its column;

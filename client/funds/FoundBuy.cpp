@@ -23,6 +23,7 @@
 #include "client/shell/ColorLabel.h"
 #include "client/shell/CustomerFacts.h"
 #include "client/shell/RiskTables.h"
+#include "client/widgets/FigureValidator.h"
 #include "client/widgets/OrderPrompts.h"
 #include "client/widgets/RequestWaitDlg.h"
 #include "client/widgets/SkinKit.h"
@@ -100,6 +101,7 @@ CFoundBuy::CFoundBuy(CPageServices& owner, const FundPageKind& kind, QWidget* pa
   FillCodes(*largeRedeem_, kLargeRedeemItems);
   nav_->setVisible(!kind.target);
   target_->setVisible(kind.target);
+  widgets::HoldToFigureRule(*amount_, widgets::kAmountRule);
   amount_->setVisible(kind.amount);
   amount_->setEnabled(kind.amount);
   dividend_->setVisible(!kind.amount);

@@ -21,6 +21,7 @@
 #include "client/shell/ColorLabel.h"
 #include "client/shell/LoginState.h"
 #include "client/shell/PageServices.h"
+#include "client/widgets/FigureValidator.h"
 #include "client/widgets/SkinKit.h"
 #include "common/RegValues.h"
 #include "common/trade/FieldList.h"
@@ -79,6 +80,8 @@ CInvestPlanDlg::CInvestPlanDlg(CPageServices& owner, int mode, const trade::Inve
   setWindowTitle(U(adding ? "协议增加" : "协议修改"));
   submit_->setText(U(adding ? "新增" : "修改"));
   code_->setEnabled(adding);
+  // The plan sends its amount in whole cents.
+  widgets::HoldToFigureRule(*amount_, widgets::kCentAmountRule);
   account_->setReadOnly(true);
   agreement_->setReadOnly(true);
   nextDate_->setEnabled(false);

@@ -386,6 +386,7 @@ void CENtrust::RecomputeDecimals() {
   if (currency == '2') decimals_ = 3;
   const shell::SecurityEntry* entry = Security();
   if (entry == nullptr || (entry->flag & shell::kThousandthsFlag)) decimals_ = 3;
+  if (kind_.priceDecimals != 0) decimals_ = kind_.priceDecimals;
   price_->SetDecimals(decimals_);
   panel_->SetDecimals(decimals_);
 }
@@ -610,6 +611,8 @@ void CENtrust::OnSubmit() {
     entry.choice = platform::AnsiToUtf8(orders::OrderTypeCaption(*type));
   entry.currency = accounts_->GetSelCurrency();
   entry.decimals = decimals_;
+  entry.priceCaption = kind_.priceLabel;
+  entry.quantityCaption = kind_.quantityLabel;
   const orders::TicketCheck check = ticket_.Check(entry);
   // A price read is written back as it will be confirmed.
   if (kind_.priced && !check.terms.text.empty()) price_->setText(QString::fromStdString(check.terms.text));

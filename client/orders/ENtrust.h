@@ -75,6 +75,8 @@ struct OrderPageKind {
   // position's quote has come.
   bool quoteFillsPrice = false;
   bool blackTitle = false;  // the title in black, not in the side's colour
+  // The decimals of every price of the page; 0: those of the security.
+  int priceDecimals = 0;
 };
 
 inline constexpr OrderPageKind kBuyPageKind{kTradeBuy, 1, "买入委托", "买入价格", "最大可买",

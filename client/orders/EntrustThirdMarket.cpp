@@ -25,6 +25,7 @@
 #include "client/shell/ClientDoc.h"
 #include "client/shell/CodeTables.h"
 #include "client/shell/SkinColours.h"
+#include "client/widgets/FigureValidator.h"
 #include "client/widgets/OrderPasswordOption.h"
 #include "common/trade/FieldText.h"
 #include "platform/ByteOrder.h"
@@ -70,6 +71,8 @@ CEntrustThirdMarket::CEntrustThirdMarket(CPageServices& owner, int mode, QWidget
   // The third-board form keeps plain buttons in skin mode too.
   auto* takeMax = platform::MakeControl<QPushButton>(this, 1000, QStringLiteral("↓"));
   quantity_ = platform::MakeControl<QLineEdit>(this, 1209);
+  widgets::HoldToFigureRule(*price_, widgets::PriceRule(orders::kThirdBoardDecimals));
+  widgets::HoldToFigureRule(*quantity_, widgets::kQuantityRule);
   counterparty_ = {platform::MakeLabel(this, "对手席位", 1237), platform::MakeControl<QLineEdit>(this, 1210),
                    platform::MakeLabel(this, "约定序号", 1238), platform::MakeControl<QLineEdit>(this, 1212)};
   const orders::OrderButtons buttons = orders::MakeOrderButtons(this, false);

@@ -27,7 +27,8 @@ std::vector<uint8_t> PriceAnswer(double reference, double price) {
 }
 
 // A price answer that no order could carry leaves the price box as it
-// was: the box never shows "nan", "inf", a sign or hundreds of digits.
+// was: the box never shows "nan", "inf", a sign, hundreds of digits or
+// "0.00".
 TEST(EntrustThirdMarketTest, APriceNoOrderCanCarryLeavesThePriceBoxAsItWas) {
   hollis::test::FakePageServices frame;
   frame.LogIn({});
@@ -61,6 +62,8 @@ TEST(EntrustThirdMarketTest, APriceNoOrderCanCarryLeavesThePriceBoxAsItWas) {
       {"negative infinity", -kInfinity, -kInfinity},
       {"1e308", 3.6, 1e308},
       {"nine whole digits", 3.6, 123456789.0},
+      {"0 and no reference", 0, 0},
+      {"0 in two decimals", 0.004, 0},
   };
   for (const auto& c : cases) {
     frame.Deliver(page, PriceAnswer(c.reference, c.price));

@@ -13,9 +13,6 @@ namespace orders {
 
 namespace {
 
-// Warrant prices always have three decimals.
-constexpr int kWarrantDecimals = 3;
-
 // A sell carries what the chosen position holds when it is the position of
 // the order's account and code.
 TradeRequest SellRequest(uint8_t function, const OrderDetails& details) {
@@ -192,7 +189,9 @@ bool CThirdBoardOrderKind::IsQueryAnswer(uint8_t function) const {
 }
 
 TicketCheck CThirdBoardOrderKind::ReadTerms(const OrderEntry& entry) const {
-  return ReadPrice(entry, 0.0001, ThirdBoardPriceText);
+  OrderEntry priced = entry;
+  priced.decimals = kThirdBoardDecimals;
+  return ReadPrice(priced, 0.0001, ThirdBoardPriceText);
 }
 
 TicketCheck CThirdBoardOrderKind::ReadCounterparty(const OrderEntry& entry) const {

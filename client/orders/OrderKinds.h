@@ -50,6 +50,9 @@ class CSellOrder : public CPricedOrder {
   OrderRequest Request(const OrderDetails& details) const override;
 };
 
+// Warrant prices always have three decimals.
+inline constexpr int kWarrantDecimals = 3;
+
 // The warrant exercise 'j': a priced order with three decimals, confirmed
 // in a question box, whose result names the exercise code.
 class CWarrantExerciseOrder : public CPricedOrder {

@@ -1,27 +1,63 @@
 #include "client/orders/OrderTicket.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
 #include "client/orders/EditRules.h"
 #include "client/shell/CodeTables.h"
+#include "client/widgets/FigureRule.h"
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
 
 namespace orders {
 
+namespace {
+
+TicketCheck Refused(EntryField field, std::string reminder) {
+  TicketCheck check;
+  check.field = field;
+  check.reminder = std::move(reminder);
+  return check;
+}
+
+constexpr int32_t kLargestQuantity = std::numeric_limits<int32_t>::max();
+
+// The quantity a text says, read whole: digits only, or a sign and digits
+// (a quantity filled in from elsewhere); none for anything else. A value
+// beyond the order's 32-bit field reads as one past its largest.
+std::optional<int64_t> ReadQuantity(std::string_view text) {
+  const bool negative = text.starts_with('-');
+  if (negative) text.remove_prefix(1);
+  if (text.empty() || !widgets::FitsFigureRule(text, {static_cast<int>(text.size()), 0})) return std::nullopt;
+  text.remove_prefix(std::min(text.find_first_not_of('0'), text.size()));
+  // Ten digits hold every 32-bit value; more are beyond it all the same.
+  constexpr int64_t kBeyond = int64_t{kLargestQuantity} + 1;
+  const int64_t value = text.size() > 10 ? kBeyond : std::min<int64_t>(text.empty() ? 0 : std::stoll(std::string(text)), kBeyond);
+  return negative ? -value : value;
+}
+
+std::string AboveZeroText(const std::string& caption) { return caption + "必须大于0!"; }
+std::string WrongText(const std::string& caption) { return caption + "有误，请重新输入!"; }
+
+}  // namespace
+
 TicketCheck COrderKind::ReadPrice(const OrderEntry& entry, double minimum,
                                   const std::function<std::string(double)>& text) {
-  TicketCheck check;
-  const std::string trimmed(Trimmed(entry.priceText));
-  const double price = trimmed.empty() ? 0 : std::atof(trimmed.c_str());
-  if (price < minimum) {
-    check.field = EntryField::kPrice;
-    check.empty = true;
-    return check;
+  const std::string_view trimmed = Trimmed(entry.priceText);
+  if (trimmed.empty()) return Refused(EntryField::kPrice, {});
+  const widgets::FigureRule rule = widgets::PriceRule(entry.decimals);
+  const std::optional<double> price = widgets::ReadFigure(trimmed, rule);
+  if (!price) {
+    // A price filled in from elsewhere may carry a sign.
+    const bool negative = trimmed.starts_with('-') && widgets::ReadFigure(trimmed.substr(1), rule);
+    return Refused(EntryField::kPrice, negative ? AboveZeroText(entry.priceCaption) : WrongText(entry.priceCaption));
   }
-  check.terms = {price, text(price)};
+  if (*price < minimum) return Refused(EntryField::kPrice, AboveZeroText(entry.priceCaption));
+  TicketCheck check;
+  const std::string confirmed = text(*price);
+  check.terms = {std::strtod(confirmed.c_str(), nullptr), confirmed};
   return check;
 }
 
@@ -72,21 +108,19 @@ COrderTicket::COrderTicket(std::unique_ptr<COrderKind> kind, int timeoutMs)
     : kind_(std::move(kind)), round_(timeoutMs) {}
 
 TicketCheck COrderTicket::Check(const OrderEntry& entry) const {
-  if (entry.code.empty()) {
-    TicketCheck missing;
-    missing.field = EntryField::kCode;
-    return missing;
-  }
+  if (entry.code.empty()) return Refused(EntryField::kCode, {});
   TicketCheck check = kind_->ReadTerms(entry);
   if (!check.Ready()) return check;
   check.quantityText = std::string(Trimmed(entry.quantityText));
-  const long long quantity = std::strtoll(check.quantityText.c_str(), nullptr, 10);
-  if (quantity <= 0 || quantity > std::numeric_limits<int32_t>::max()) {
-    check.field = EntryField::kQuantity;
-    check.empty = true;
-    return check;
+  const std::string& caption = entry.quantityCaption;
+  if (check.quantityText.empty()) return Refused(EntryField::kQuantity, {});
+  const std::optional<int64_t> quantity = ReadQuantity(check.quantityText);
+  if (!quantity) return Refused(EntryField::kQuantity, WrongText(caption));
+  if (*quantity <= 0) return Refused(EntryField::kQuantity, AboveZeroText(caption));
+  if (*quantity > kLargestQuantity) {
+    return Refused(EntryField::kQuantity, platform::Printf("%s不能大于%d!", caption.c_str(), kLargestQuantity));
   }
-  check.quantity = static_cast<int32_t>(quantity);
+  check.quantity = static_cast<int32_t>(*quantity);
   if (TicketCheck missing = kind_->ReadCounterparty(entry); !missing.Ready()) return missing;
   return check;
 }

@@ -46,6 +46,10 @@ struct OrderEntry {
   std::optional<std::string> choice;
   char currency = '1';  // of the selected account
   int decimals = 3;     // of the page's prices
+  // The captions of the page's price and quantity boxes (UTF-8), which
+  // say what is wrong with a figure.
+  std::string priceCaption = "委托价格";
+  std::string quantityCaption = "委托数量";
   // Third board, trade confirmation: the counterparty's seat and the
   // agreement number as typed.
   std::string matchSeat;
@@ -55,9 +59,10 @@ struct OrderEntry {
 // The box a check sends the customer back to.
 enum class EntryField { kNone, kCode, kPrice, kQuantity, kChoice, kMatchSeat, kMatchNumber };
 
+// A box the check names keeps what was typed: the reminder says what is
+// wrong with it, or nothing when the box is empty.
 struct TicketCheck {
   EntryField field = EntryField::kNone;  // kNone: ready to confirm
-  bool empty = false;                    // the box is emptied before the focus
   std::string reminder;                  // shown first, titled "提醒" (UTF-8)
   OrderTerms terms;
   int32_t quantity = 0;
@@ -126,8 +131,8 @@ class COrderKind {
   // The functions of the queries the page sends beside the order.
   virtual bool IsQueryAnswer(uint8_t function) const = 0;
   // Reads the terms of the entry (the code and quantity are the ticket's):
-  // a price of at least 0.001 by default, rewritten with the page's
-  // decimals.
+  // a price of at least 0.001 by default, read whole as a price box of the
+  // entry's decimals holds it, rewritten with those decimals.
   virtual TicketCheck ReadTerms(const OrderEntry& entry) const;
   // What the kind needs beyond the quantity, checked last as the form
   // lists it below the quantity: nothing by default.
@@ -155,8 +160,10 @@ class COrderKind {
   // The function of the largest-quantity query; 0 when there is none.
   virtual uint8_t LargestFunction() const { return 0; }
 
-  // The entry's price when it is at least `minimum`, written as `text`
-  // gives it; otherwise the price box, emptied.
+  // The entry's price when it is a figure of at least `minimum`, written as
+  // `text` gives it; the order carries the figure of that text, so the
+  // confirmation shows what is sent. Otherwise the price box, with what is
+  // wrong with it.
   static TicketCheck ReadPrice(const OrderEntry& entry, double minimum,
                                const std::function<std::string(double)>& text);
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -64,32 +65,50 @@ OrderEntry WithCounterparty(OrderEntry entry, std::string seat = "654321", std::
 }
 
 TEST(OrderTicket, EachKindChecksItsTerms) {
+  // A figure is read whole: what is wrong with it is said, and an empty
+  // box only takes the focus.
   const struct {
     const Kind& kind;
     OrderEntry entry;
     EntryField field;
-    bool empty;
     std::string reminder;
     std::string terms;
   } cases[] = {
-      {kBuy, Entry(" 10.5 ", "100"), EntryField::kNone, false, "", "10.50"},
-      {kBuy, Entry("0.0009", "100"), EntryField::kPrice, true, "", ""},
-      {kBuy, Entry("10", " 0 "), EntryField::kQuantity, true, "", ""},
-      {kBuy, Entry("10", "2147483648"), EntryField::kQuantity, true, "", ""},
-      {kSell, Entry("", "100"), EntryField::kPrice, true, "", ""},
-      {kWarrant, Entry("1.2", "100"), EntryField::kNone, false, "", "1.200"},
-      {kMarketBuy, Entry("", "100"), EntryField::kChoice, false, "请先选择委托类型", ""},
-      {kMarketSell, Entry("", "100", "对手方最优价格"), EntryField::kNone, false, "", "对手方最优价格"},
-      {kFund, Entry("", "5000"), EntryField::kNone, false, "", ""},
-      {kFundWithout, Entry("", "5000"), EntryField::kChoice, false, "请先选择操作", ""},
-      {kThirdBoard, WithCounterparty(Entry("0.00009", "100")), EntryField::kPrice, true, "", ""},
-      {kThirdBoard, WithCounterparty(Entry("3.456", "100")), EntryField::kNone, false, "", "3.46"},
+      {kBuy, Entry(" 10.5 ", "100"), EntryField::kNone, "", "10.50"},
+      {kBuy, Entry("0.00", "100"), EntryField::kPrice, "委托价格必须大于0!", ""},
+      {kBuy, Entry("-1.00", "100"), EntryField::kPrice, "委托价格必须大于0!", ""},
+      {kBuy, Entry("1e3", "100"), EntryField::kPrice, "委托价格有误，请重新输入!", ""},
+      {kBuy, Entry("nan", "100"), EntryField::kPrice, "委托价格有误，请重新输入!", ""},
+      {kBuy, Entry("inf", "100"), EntryField::kPrice, "委托价格有误，请重新输入!", ""},
+      {kBuy, Entry("1e308", "100"), EntryField::kPrice, "委托价格有误，请重新输入!", ""},
+      {kBuy, Entry("10.005", "100"), EntryField::kPrice, "委托价格有误，请重新输入!", ""},
+      {kBuy, Entry("123456789", "100"), EntryField::kPrice, "委托价格有误，请重新输入!", ""},
+      {kBuy, Entry("10", " 0 "), EntryField::kQuantity, "委托数量必须大于0!", ""},
+      {kBuy, Entry("10", "-100"), EntryField::kQuantity, "委托数量必须大于0!", ""},
+      {kBuy, Entry("10", "2147483648"), EntryField::kQuantity, "委托数量不能大于2147483647!", ""},
+      {kBuy, Entry("10", "99999999999999999999"), EntryField::kQuantity, "委托数量不能大于2147483647!", ""},
+      {kBuy, Entry("10", "2147483647"), EntryField::kNone, "", "10.00"},
+      {kBuy, Entry("10", "100abc"), EntryField::kQuantity, "委托数量有误，请重新输入!", ""},
+      {kBuy, Entry("10", "1e3"), EntryField::kQuantity, "委托数量有误，请重新输入!", ""},
+      {kBuy, Entry("10", "100.5"), EntryField::kQuantity, "委托数量有误，请重新输入!", ""},
+      {kBuy, Entry("10", ""), EntryField::kQuantity, "", ""},
+      {kSell, Entry("", "100"), EntryField::kPrice, "", ""},
+      {kWarrant, Entry("1.2", "100"), EntryField::kNone, "", "1.200"},
+      {kWarrant, Entry("12.345", "100"), EntryField::kNone, "", "12.345"},
+      {kMarketBuy, Entry("", "100"), EntryField::kChoice, "请先选择委托类型", ""},
+      {kMarketSell, Entry("", "100", "对手方最优价格"), EntryField::kNone, "", "对手方最优价格"},
+      {kMarketSell, Entry("", "0", "对手方最优价格"), EntryField::kQuantity, "委托数量必须大于0!", ""},
+      {kFund, Entry("", "5000"), EntryField::kNone, "", ""},
+      {kFundWithout, Entry("", "5000"), EntryField::kChoice, "请先选择操作", ""},
+      {kThirdBoard, WithCounterparty(Entry("0.00", "100")), EntryField::kPrice, "委托价格必须大于0!", ""},
+      {kThirdBoard, WithCounterparty(Entry("3.456", "100")), EntryField::kPrice, "委托价格有误，请重新输入!", ""},
+      {kThirdBoard, WithCounterparty(Entry("3.45", "100")), EntryField::kNone, "", "3.45"},
       // The counterparty comes after the quantity, the seat before the number.
-      {kThirdBoard, WithCounterparty(Entry("3.5", "0"), "", ""), EntryField::kQuantity, true, "", ""},
-      {kThirdBoard, WithCounterparty(Entry("3.5", "100"), " ", ""), EntryField::kMatchSeat, false, "请输入对手席位!", ""},
-      {kThirdBoard, WithCounterparty(Entry("3.5", "100"), "654321", " "), EntryField::kMatchNumber, false,
-       "请输入约定序号!", ""},
-      {kThirdBoardPlain, Entry("3.5", "100"), EntryField::kNone, false, "", "3.50"},
+      {kThirdBoard, WithCounterparty(Entry("3.5", "0"), "", ""), EntryField::kQuantity, "委托数量必须大于0!", ""},
+      {kThirdBoard, WithCounterparty(Entry("3.5", "100"), " ", ""), EntryField::kMatchSeat, "请输入对手席位!", ""},
+      {kThirdBoard, WithCounterparty(Entry("3.5", "100"), "654321", " "), EntryField::kMatchNumber, "请输入约定序号!",
+       ""},
+      {kThirdBoardPlain, Entry("3.5", "100"), EntryField::kNone, "", "3.50"},
   };
   for (const auto& c : cases) {
     const COrderTicket ticket(c.kind.make());
@@ -97,12 +116,19 @@ TEST(OrderTicket, EachKindChecksItsTerms) {
     const std::string where = std::string(c.kind.name) + " " + c.entry.priceText + "/" + c.entry.quantityText + "/" +
                               c.entry.matchSeat + "/" + c.entry.matchNumber;
     EXPECT_EQ(check.field, c.field) << where;
-    EXPECT_EQ(check.empty, c.empty) << where;
     EXPECT_EQ(check.reminder, c.reminder) << where;
     if (check.Ready()) {
       EXPECT_EQ(check.terms.text, c.terms) << where;
+      // A priced order carries the figure the confirmation shows.
+      if (!c.terms.empty() && c.terms[0] >= '0' && c.terms[0] <= '9') {
+        EXPECT_EQ(check.terms.price, std::strtod(check.terms.text.c_str(), nullptr)) << where;
+      }
     }
   }
+  // The page's captions name the box.
+  OrderEntry sell = Entry("0.00", "100");
+  sell.priceCaption = "卖出价格";
+  EXPECT_EQ(COrderTicket(kSell.make()).Check(sell).reminder, "卖出价格必须大于0!");
   // Without a code nothing else is read.
   OrderEntry noCode = Entry("", "");
   noCode.code.clear();
@@ -132,8 +158,8 @@ TEST(OrderTicket, EachKindsConfirmation) {
       {kWarrant, Entry("1.2", "100"),
        "\r\n证 券 账 号：A1\r\n\r\n证 券 代 码：600001\r\n\r\n委 托 价 格：1.200 元\r\n\r\n委 托 数 量：100 股\r\n\r\n按 “是” 确 认，按 “否” 取 消。",
        0, "行 权 确 认"},
-      {kThirdBoard, WithCounterparty(Entry("3.456", "0100")),
-       "\r\n证 券 账 号：A1\r\n\r\n证 券 代 码：600001\r\n\r\n委 托 价 格：3.46 元\r\n\r\n委 托 数 量：100 股\r\n\r\n按 “是” 确 认，按 “否” 取 消。",
+      {kThirdBoard, WithCounterparty(Entry("3.4", "0100")),
+       "\r\n证 券 账 号：A1\r\n\r\n证 券 代 码：600001\r\n\r\n委 托 价 格：3.40 元\r\n\r\n委 托 数 量：100 股\r\n\r\n按 “是” 确 认，按 “否” 取 消。",
        1, ""},
   };
   for (const auto& c : cases) {

@@ -26,7 +26,6 @@ void SendBack(QWidget* page, const TicketCheck& check, const EntryBoxes& boxes) 
     case EntryField::kMatchNumber: box = boxes.matchNumber; break;
     case EntryField::kNone: break;
   }
-  if (auto* edit = qobject_cast<QLineEdit*>(box); edit && check.empty) edit->clear();
   if (box != nullptr) box->setFocus();
 }
 

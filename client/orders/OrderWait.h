@@ -29,7 +29,7 @@ struct EntryBoxes {
   QWidget* matchNumber = nullptr;
 };
 // Shows the check's reminder and sends the customer to the box it names,
-// emptied when the check says so.
+// which keeps what was typed.
 void SendBack(QWidget* page, const TicketCheck& check, const EntryBoxes& boxes);
 
 // Confirms the order in the order dialog of its kind or in its question

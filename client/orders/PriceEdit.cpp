@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "client/orders/EditRules.h"
+#include "client/widgets/FigureValidator.h"
 
 namespace orders {
 
@@ -32,7 +33,12 @@ bool PassNumericKey(QLineEdit& box, QKeyEvent* event, int decimals) {
 
 }  // namespace orders
 
-CPriceEdit::CPriceEdit(QWidget* parent) : QLineEdit(parent) {}
+CPriceEdit::CPriceEdit(QWidget* parent) : QLineEdit(parent) { widgets::HoldToFigureRule(*this, widgets::PriceRule(decimals_)); }
+
+void CPriceEdit::SetDecimals(int decimals) {
+  decimals_ = decimals;
+  widgets::HoldToFigureRule(*this, widgets::PriceRule(decimals_));
+}
 
 double CPriceEdit::GetValue() const {
   const std::string trimmed(orders::Trimmed(text().toStdString()));

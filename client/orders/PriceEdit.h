@@ -1,5 +1,6 @@
 // The price box of the order pages (and the amount box of the fund pages):
-// it takes digits and one '.' with at most its decimals behind it, and its
+// it takes digits and one '.' with at most its decimals behind it, by any
+// road (keys, paste, drop), and its
 // arrow keys step the price. A filled price is taken whole when the box
 // gets the focus, by a click as by the keyboard, so what the customer types
 // replaces it rather than being refused behind its last decimal.
@@ -22,7 +23,8 @@ class CPriceEdit : public QLineEdit {
  public:
   explicit CPriceEdit(QWidget* parent = nullptr);
 
-  void SetDecimals(int decimals) { decimals_ = decimals; }
+  // A price's decimals; the box holds a price of eight whole digits.
+  void SetDecimals(int decimals);
   int Decimals() const { return decimals_; }
   // Arrow keys step by 100 (money amounts).
   void SetAmountMode(bool on) { amountMode_ = on; }

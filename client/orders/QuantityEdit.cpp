@@ -4,15 +4,17 @@
 
 #include "client/orders/EditRules.h"
 #include "client/orders/PriceEdit.h"
+#include "client/widgets/FigureValidator.h"
 
 namespace {
 
-// A quantity takes the price box's characters with two decimals.
+// The keys a quantity passes on are the price box's with two decimals;
+// its figure rule then keeps the box to whole numbers.
 constexpr int kQuantityDecimals = 2;
 
 }  // namespace
 
-CQuantityEdit::CQuantityEdit(QWidget* parent) : QLineEdit(parent) {}
+CQuantityEdit::CQuantityEdit(QWidget* parent) : QLineEdit(parent) { widgets::HoldToFigureRule(*this, widgets::kQuantityRule); }
 
 void CQuantityEdit::SetStep(int mode, int step) {
   mode_ = mode;

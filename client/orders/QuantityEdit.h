@@ -1,5 +1,6 @@
-// The quantity box of the order pages: digits (and the price box's rule),
-// and arrow keys that step by a lot once SetStep has switched them on.
+// The quantity box of the order pages: digits only, by any road (keys,
+// paste, drop), and arrow keys that step by a lot once SetStep has
+// switched them on.
 #pragma once
 
 #include <QLineEdit>

@@ -16,7 +16,7 @@ static_assert(std::string_view(kThirdBoardOrderFields[kPriceField].name) == "PRI
 
 }  // namespace
 
-std::string ThirdBoardPriceText(double price) { return platform::Printf("%.2f", price); }
+std::string ThirdBoardPriceText(double price) { return platform::Printf("%.*f", kThirdBoardDecimals, price); }
 
 bool IsThirdBoardPrice(double price) {
   return FitsField(kThirdBoardOrderFields[kPriceField], ThirdBoardPriceText(price));

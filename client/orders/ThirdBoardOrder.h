@@ -24,6 +24,7 @@ inline constexpr RequestFieldDef kThirdBoardOrderFields[] = {
     {"约定号", "MATCH_NUM", "INT", false}};
 
 // The price as an order sends it, with two decimals.
+inline constexpr int kThirdBoardDecimals = 2;
 std::string ThirdBoardPriceText(double price);
 // Whether an order can carry the price: its text fits the order's price
 // field, so it has no sign, is neither infinite nor NaN and has at most

@@ -1,5 +1,7 @@
 #include "client/orders/ThirdBoardRows.h"
 
+#include <cstdlib>
+
 #include "client/orders/EditRules.h"
 #include "client/orders/ThirdBoardOrder.h"
 #include "common/trade/FieldText.h"
@@ -50,8 +52,9 @@ std::optional<double> ThirdBoardPrice(const TradeAnswer& answer) {
   if (!row) return std::nullopt;
   // A price this small is the server's "no price yet".
   const double price = row->price < 0.000001 ? row->reference : row->price;
-  // Only a price that an order can carry is offered.
-  if (!IsThirdBoardPrice(price)) return std::nullopt;
+  // Only a price that an order can carry is offered: its text fits the
+  // order's field and says more than 0.
+  if (!IsThirdBoardPrice(price) || !(std::strtod(ThirdBoardPriceText(price).c_str(), nullptr) > 0)) return std::nullopt;
   return price;
 }
 

@@ -29,8 +29,8 @@ std::string ThirdBoardCodeLine(const trade::ThirdBoardCodeRow& row);
 
 // The price to offer: that of the answer's last row, or its reference
 // price when the row has none; none for an answer without a whole row or
-// with a price no order can carry (negative, infinite, NaN, beyond eight
-// whole digits).
+// with a price no order can carry (0 in two decimals, negative, infinite,
+// NaN, beyond eight whole digits).
 std::optional<double> ThirdBoardPrice(const TradeAnswer& answer);
 
 }  // namespace orders

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "client/orders/ENtrust.h"
+#include "client/orders/OrderKinds.h"
 
 inline constexpr OrderPageKind kWarrantExercisePageKind{.function = kTradeWarrantExercise,
                                                         .confirmKind = 0,
@@ -18,7 +19,8 @@ inline constexpr OrderPageKind kWarrantExercisePageKind{.function = kTradeWarran
                                                         .side = OrderSide::kPositions,
                                                         .quotePanel = false,
                                                         .renewsQuote = false,
-                                                        .rematchesNewList = true};
+                                                        .rematchesNewList = true,
+                                                        .priceDecimals = orders::kWarrantDecimals};
 
 class CWarrantExercisePage : public CENtrust {
  public:

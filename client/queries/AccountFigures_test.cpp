@@ -204,6 +204,10 @@ TEST(ModifyCostRequestTest, TypedCostsAreTrimmedAndChecked) {
       {"   ", queries::CostInput::kEmpty, -1},         {"", queries::CostInput::kEmpty, -1},
       {"-0.01", queries::CostInput::kInvalid, -1},     {"12abc", queries::CostInput::kInvalid, -1},
       {"abc", queries::CostInput::kInvalid, -1},
+      // Read whole as the box holds it: no exponent, no hexadecimal, three
+      // decimals as confirmed.
+      {"1e3", queries::CostInput::kInvalid, -1},       {"0x10", queries::CostInput::kInvalid, -1},
+      {"1.0005", queries::CostInput::kInvalid, -1},    {"12.345", queries::CostInput::kValid, 12.345},
   };
   for (const Case& c : cases) {
     double cost = -1;

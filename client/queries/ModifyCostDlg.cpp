@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "client/session/RequestRound.h"
+#include "client/widgets/FigureValidator.h"
 #include "client/widgets/RequestWaitDlg.h"
 #include "platform/CodePage.h"
 #include "platform/qt/MessageBox.h"
@@ -27,6 +28,7 @@ CModifyCostDlg::CModifyCostDlg(CPageServices& owner, const queries::CostChangeTa
     : QDialog(parent), owner_(owner), target_(target), newCost_(platform::MakeControl<QLineEdit>(this, kNewCostControl)) {
   setWindowTitle(QStringLiteral("修改参考成本"));
   newCost_->setAlignment(Qt::AlignRight);
+  widgets::HoldToFigureRule(*newCost_, queries::kCostRule);
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("股东代码"), ValueLabel(target_.account, kAccountControl, this));
   form->addRow(QStringLiteral("证券代码"), ValueLabel(target_.code, kCodeControl, this));

@@ -15,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/qt/EventLoop.h"
 #include "testing/FakePageServices.h"
+#include "testing/PasteRoads.h"
 #include "testing/TradeAnswers.h"
 
 namespace {
@@ -77,6 +78,17 @@ TEST_F(ModifyCostDlgTest, RefusedInputIsNeverSent) {
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].caption, "修 改 成 本");
   EXPECT_TRUE(owner.sent.empty());
+}
+
+// The new cost box takes only what its keys could have typed: a paste of
+// anything else leaves it as it was.
+TEST_F(ModifyCostDlgTest, APasteItsKeysCouldNotTypeIsRefused) {
+  dialog.show();
+  QLineEdit& cost = dialog.NewCostEdit();
+  hollis::test::ExpectNoFigureGetsIn(cost, "8.5");
+  cost.clear();
+  QTest::keyClicks(&cost, "-7.1234");
+  EXPECT_EQ(cost.text(), "7.123");
 }
 
 TEST_F(ModifyCostDlgTest, SuccessAsksThePositionsAgainAndCloses) {

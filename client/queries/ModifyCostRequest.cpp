@@ -1,8 +1,6 @@
 #include "client/queries/ModifyCostRequest.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "client/queries/AccountFigures.h"
@@ -34,12 +32,10 @@ CostChangeTarget CostChangeTargetOf(const trade::PositionRow& row) {
 CostInput ParseNewCost(std::string_view text, double& cost) {
   const size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return CostInput::kEmpty;
-  const std::string trimmed(text.substr(first, text.find_last_not_of(' ') - first + 1));
-  char* end = nullptr;
-  const double value = std::strtod(trimmed.c_str(), &end);
-  // Text that is not wholly a number would be sent as a price it never said.
-  if (end != trimmed.c_str() + trimmed.size() || !std::isfinite(value) || value < 0) return CostInput::kInvalid;
-  cost = value;
+  // Text that is not wholly a figure would be sent as a price it never said.
+  const std::optional<double> value = widgets::ReadFigure(text.substr(first, text.find_last_not_of(' ') - first + 1), kCostRule);
+  if (!value) return CostInput::kInvalid;
+  cost = *value;
   return CostInput::kValid;
 }
 

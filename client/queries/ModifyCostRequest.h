@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "client/widgets/FigureRule.h"
 #include "common/trade/AnswerRows.h"
 #include "common/TradeRequest.h"
 
@@ -31,12 +32,15 @@ struct CostChangeTarget {
 
 CostChangeTarget CostChangeTargetOf(const trade::PositionRow& row);
 
+// The new cost is a price of three decimals, as the confirmation shows it.
+inline constexpr widgets::FigureRule kCostRule = widgets::PriceRule(3);
+
 enum class CostInput {
   kEmpty,    // nothing but blanks: the edit keeps its text
-  kInvalid,  // below 0 or not a number: the edit is emptied
+  kInvalid,  // anything but a figure of the cost rule (a sign, "1e3"): the edit is emptied
   kValid
 };
-// Reads the typed price, blanks around it ignored; 0 is a valid price.
+// Reads the typed price whole, blanks around it ignored; 0 is a valid price.
 CostInput ParseNewCost(std::string_view text, double& cost);
 
 // The question put before the change is sent (UTF-8).

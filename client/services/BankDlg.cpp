@@ -16,6 +16,7 @@
 #include "client/shell/ClientDoc.h"
 #include "client/shell/CodeTables.h"
 #include "client/shell/ColorLabel.h"
+#include "client/widgets/FigureValidator.h"
 #include "client/widgets/PasswordEdit.h"
 #include "client/widgets/RequestWaitDlg.h"
 #include "client/widgets/SkinKit.h"
@@ -74,6 +75,7 @@ CBankDlg::CBankDlg(CPageServices& owner, QWidget* parent, int waitTimeoutMs)
       yuan_(platform::MakeControl<QLabel>(this, kYuanId, QStringLiteral("元"))),
       clear_(widgets::MakeButton(this, QStringLiteral("清除"), kClearId, owner.Skinned())),
       note_(platform::MakeControl<CColorLabel>(this, kPageStatusId, owner.Skinned())),
+      amountRule_(new widgets::CFigureValidator(kTransferRule, this)),
       round_(waitTimeoutMs) {
   title_->SetLabel(kStatusColour, palette().color(QPalette::Button), QString::fromUtf8(kTitleText), CColorLabel::kCentred);
   title_->setText(QString::fromUtf8(kTitleText));
@@ -170,6 +172,8 @@ void CBankDlg::ChooseOperation(BankOperation operation) {
   thirdLabel_->setText(QString::fromUtf8(look.thirdLabel));
   third_->setEnabled(look.amountEnabled);
   third_->setEchoMode(look.masked ? QLineEdit::Password : QLineEdit::Normal);
+  // The third box holds an amount for a transfer, else a password.
+  third_->setValidator(IsTransfer(operation) ? amountRule_ : nullptr);
   yuan_->setVisible(look.yuanShown);
   const bool savings = NeedsSavingsPassword(*bank, operation);
   const bool second = operation == BankOperation::kChangePassword || NeedsFundPassword(*bank, operation);

@@ -21,6 +21,9 @@ class QPushButton;
 class QRadioButton;
 class CColorLabel;
 class CPasswordEdit;
+namespace widgets {
+class CFigureValidator;
+}
 
 namespace services {
 
@@ -95,6 +98,8 @@ class CBankDlg : public CRequestPage {
   QPushButton* clear_;
   CColorLabel* note_;
   std::optional<BankOperation> operation_;
+  // The amount's rule, which the third box follows while it holds one.
+  widgets::CFigureValidator* amountRule_;
   session::CRequestRound round_;  // of the operation
   bool fundsAsked_ = false;       // the page's own funds query is out
   bool fundsFresh_ = false;       // the funds rows came since the page came into view

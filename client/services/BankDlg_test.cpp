@@ -16,6 +16,7 @@
 #include "platform/MessageBox.h"
 #include "platform/qt/FindControl.h"
 #include "testing/FakePageServices.h"
+#include "testing/PasteRoads.h"
 #include "testing/TradeAnswers.h"
 
 namespace services {
@@ -111,6 +112,31 @@ TEST_F(BankPageTest, ATransferIsSentOnlyAfterTheCustomerSaysYes) {
   const std::span<const uint8_t> sent(reinterpret_cast<const uint8_t*>(&owner_.sent[0]), sizeof owner_.sent[0]);
   EXPECT_EQ(trade::RequestFieldText(sent, trade::kSavingsPasswordField), "");  // the bank asks no savings password
   EXPECT_EQ(trade::RequestFieldText(sent, trade::kFundPasswordField), "222222");
+}
+
+// The amount of a transfer is taken whole: a paste its keys could not
+// have typed leaves the box as it was, and a text that is no figure sends
+// nothing. The same box confirming a new password takes any text.
+TEST_F(BankPageTest, ATransferAmountIsAFigureReadWhole) {
+  ShowBanksWithFreshFunds();
+  page_.show();
+  EditOf<CPasswordEdit>(CBankDlg::kSecondId)->SetPassword("222222");
+  QLineEdit* amount = EditOf(CBankDlg::kThirdId);
+  hollis::test::ExpectNoFigureGetsIn(*amount, "12.5");
+  platform::ScriptedMessageBoxes boxes({platform::IDYES});
+  for (const char* text : {"1e3", "inf", "0x10"}) {
+    amount->setText(text);
+    page_.Send();
+    EXPECT_EQ(page_.PageStatus().toStdString(), kLeastTransferText) << text;
+  }
+  EXPECT_TRUE(boxes.Shown().empty());
+  EXPECT_TRUE(owner_.sent.empty());
+
+  page_.SelectBank(1);
+  page_.ChooseOperation(BankOperation::kChangePassword);
+  amount->clear();
+  hollis::test::PasteInto(*amount, "ab1e3", hollis::test::PasteRoad::kCtrlV);
+  EXPECT_EQ(amount->text(), "ab1e3");
 }
 
 TEST_F(BankPageTest, WithoutABankListTheRadiosStayOff) {

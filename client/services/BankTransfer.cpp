@@ -71,13 +71,10 @@ BankCheck CheckBankInputs(const trade::BankEntry& bank, BankOperation operation,
   if (NeedsFundPassword(bank, operation) && inputs.second.empty()) return Missing(BankField::kSecond);
   if (!IsTransfer(operation)) return Ready();
   if (inputs.third.empty()) return Missing(BankField::kThird, true);
-  char* end = nullptr;
-  const double amount = std::strtod(inputs.third.c_str(), &end);
-  // Text that is no number is no amount either.
-  if (end == inputs.third.c_str() || *end != '\0' || !(amount >= kLeastTransfer - 1e-9)) {
-    return {false, BankField::kThird, true, kLeastTransferText};
-  }
-  return Ready(amount);
+  // Read whole: text that is no figure ("1e3", "inf") is no amount either.
+  const std::optional<double> amount = widgets::ReadFigure(inputs.third, kTransferRule);
+  if (!amount || !(*amount >= kLeastTransfer - 1e-9)) return {false, BankField::kThird, true, kLeastTransferText};
+  return Ready(*amount);
 }
 
 TradeRequest BuildBankRequest(const std::string& fundAccount, const trade::BankEntry& bank, BankOperation operation,

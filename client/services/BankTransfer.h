@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "client/widgets/FigureRule.h"
 #include "common/TradeRequest.h"
 #include "common/trade/AnswerRows.h"
 
@@ -62,6 +63,8 @@ struct BankCheck {
   double amount = 0;                   // a transfer's amount once ready
 };
 
+// The amount box holds a money amount as the order pages' amount boxes do.
+inline constexpr widgets::FigureRule kTransferRule = widgets::kAmountRule;
 inline constexpr double kLeastTransfer = 0.01;
 inline constexpr const char* kLeastTransferText = "网上转账金额不能少于0.01元";
 
