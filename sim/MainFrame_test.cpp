@@ -550,9 +550,10 @@ class ConfirmationKeysTest : public MainFrameTest {
     jysim::test::WhenModal<COrderConfirmDlg>([this, key](COrderConfirmDlg& dialog) {
       titles.push_back(dialog.windowTitle().toStdString());
       dialog.activateWindow();
-      QTest::qWaitForWindowActive(&dialog);
+      const bool active = platform::WaitUntil(
+          [&] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == &dialog; }, kWaitMs);
       QWidget* focus = QApplication::focusWidget();
-      focusOnYes.push_back(focus == platform::FindControl(&dialog, 1));
+      focusOnYes.push_back(active && focus == platform::FindControl(&dialog, 1));
       if (focus) QTest::keyClick(focus, key);
       if (dialog.isVisible()) {
         leftOpen.push_back(key);
@@ -612,7 +613,9 @@ TEST_F(ConfirmationKeysTest, YOrNAloneAnswersTheBuyAndTheCancel) {
     AnswerWith(key);
     QTest::mouseClick(open.viewport(), Qt::LeftButton, {}, row);
     QTest::mouseDClick(open.viewport(), Qt::LeftButton, {}, row);
-    if (key == 'N') EXPECT_EQ(status(), unfilled) << "refused: the order stays";
+    if (key == 'N') {
+      EXPECT_EQ(status(), unfilled) << "refused: the order stays";
+    }
   }
   EXPECT_EQ(leftOpen, "");
   ASSERT_TRUE(platform::WaitUntil([&] { return boxes.Shown().size() == 2; }, kWaitMs));

@@ -673,7 +673,9 @@ TEST_F(MainFrameUnitTest, TheBlinkingNoticeMovesNothing) {
   ASSERT_TRUE(nextBlink());
   seen.clear();  // from the frame's first size on
   for (int blink = 0; blink < 4; ++blink) ASSERT_TRUE(nextBlink());
-  if (!ShowsNoticePicture(button)) ASSERT_TRUE(nextBlink());
+  if (!ShowsNoticePicture(button)) {
+    ASSERT_TRUE(nextBlink());
+  }
   const QRect row = tree->visualItemRect(transfers);
   const QPoint aim = tree->viewport()->mapTo(frame.get(), QPoint(row.center().x(), row.bottom() - 1));
   ASSERT_TRUE(nextBlink());
