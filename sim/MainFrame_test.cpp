@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -36,6 +37,7 @@
 #include "client/queries/Withdraw.h"
 #include "client/shell/ClientDoc.h"
 #include "client/shell/ProgramFiles.h"
+#include "client/widgets/OrderConfirmDlg.h"
 #include "client/widgets/ReportHeaderCtrl.h"
 #include "client/widgets/SortReportListCtrl.h"
 #include "common/ClientKeyContainer.h"
@@ -138,7 +140,7 @@ class MainFrameTest : public hollis::test::RegistryFixture {
     context.starter = &starter;
     context.programFolder = programFolder;
     context.skinMode = skinMode;
-    context.prompts = &prompts;
+    context.prompts = framePrompts;
     context.quoteSites.quoteEntries = {MakeTradeEntry("演示行情", "127.0.0.1", quotePeer.Port())};
     context.quoteSites.branchQuoteEntries = {0};
     context.stockListFolder = hollis::test::MakeTempDir();
@@ -178,6 +180,7 @@ class MainFrameTest : public hollis::test::RegistryFixture {
   const jysim::DemoCustomer demo{};
   tqsim::TqSim quotePeer;
   ConfirmingPrompts prompts;
+  COrderPrompts* framePrompts = &prompts;  // null: the frame's own dialogs
   // The frame's program folder, where the order pages keep their options.
   const std::string programFolder = hollis::test::MakeTempDir();
   int skinMode = 0;
@@ -533,6 +536,93 @@ TEST_F(SkinnedMainFrameTest, TheOrderPagesOfTheTreeDrawTheSkinnedButtons) {
       EXPECT_EQ(shot.pixel(top + QPoint(0, 1)), qRgb(255, 255, 255)) << page.type << " " << id;
     }
   }
+}
+
+// The frame's own order confirmations, each answered with one key where
+// the focus is, as a user answers them.
+class ConfirmationKeysTest : public MainFrameTest {
+ protected:
+  ConfirmationKeysTest() { framePrompts = nullptr; }
+
+  // Presses the key in the next order confirmation and keeps its title and
+  // whether the focus was on 是; one the key left open is closed with 否.
+  void AnswerWith(char key) {
+    jysim::test::WhenModal<COrderConfirmDlg>([this, key](COrderConfirmDlg& dialog) {
+      titles.push_back(dialog.windowTitle().toStdString());
+      dialog.activateWindow();
+      const bool active = platform::WaitUntil(
+          [&] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == &dialog; }, kWaitMs);
+      QWidget* focus = QApplication::focusWidget();
+      focusOnYes.push_back(active && focus == platform::FindControl(&dialog, 1));
+      if (focus) QTest::keyClick(focus, key);
+      if (dialog.isVisible()) {
+        leftOpen.push_back(key);
+        dialog.reject();
+      }
+    });
+  }
+
+  std::vector<std::string> titles;
+  std::vector<bool> focusOnYes;
+  std::string leftOpen;
+};
+
+TEST_F(ConfirmationKeysTest, YOrNAloneAnswersTheBuyAndTheCancel) {
+  CENtrust* buy = OpenBuyPageWithQuote();
+  ASSERT_NE(buy, nullptr);
+  ASSERT_TRUE(Settled());
+  const size_t ordersBefore = sim->Ledger().Orders().size();
+  for (char key : {'n', 'Y'}) {
+    platform::FindControlAs<QLineEdit>(buy, 1031)->setText("10");
+    platform::FindControlAs<QLineEdit>(buy, 1209)->setText("100");
+    AnswerWith(key);
+    QTest::mouseClick(platform::FindControlAs<QPushButton>(buy, 1006), Qt::LeftButton);
+  }
+  EXPECT_EQ(leftOpen, "");
+  ASSERT_EQ(sim->Ledger().Orders().size(), ordersBefore + 1) << "only the buy answered Y is sent";
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "买入委托结果");
+  ASSERT_TRUE(Settled());
+
+  // The morning's open buy of 000003, from the cancel page of the tree.
+  QTreeWidget* tree = frame->FileViewBar()->Tree();
+  QTreeWidgetItem* item = tree->findItems(QStringLiteral("撤单[F3]"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+  ASSERT_NE(item, nullptr);
+  tree->scrollToItem(item);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+  auto* cancel = dynamic_cast<CWithdraw*>(frame->Page(shell::kCancelPage));
+  ASSERT_NE(cancel, nullptr);
+  const CSortReportListCtrl& open = cancel->List();
+  const auto rowOf = [&] {
+    for (int row = 0; row < open.RowCount(); ++row) {
+      if (open.CellText(row, 0) == "900003") return row;
+    }
+    return -1;
+  };
+  ASSERT_TRUE(platform::WaitUntil([&] { return rowOf() >= 0; }, kWaitMs));
+  ASSERT_TRUE(Settled());
+  const auto status = [&] {
+    for (const trade::OrderRow& order : sim->Ledger().Orders()) {
+      if (trade::FieldView(order.orderNumber) == "900003") return order.status;
+    }
+    return '\0';
+  };
+  const char unfilled = status();
+  for (char key : {'N', 'y'}) {
+    const QPoint row = open.visualItemRect(open.topLevelItem(rowOf())).center();
+    AnswerWith(key);
+    QTest::mouseClick(open.viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(open.viewport(), Qt::LeftButton, {}, row);
+    if (key == 'N') {
+      EXPECT_EQ(status(), unfilled) << "refused: the order stays";
+    }
+  }
+  EXPECT_EQ(leftOpen, "");
+  ASSERT_TRUE(platform::WaitUntil([&] { return boxes.Shown().size() == 2; }, kWaitMs));
+  EXPECT_EQ(boxes.Shown()[1].text, "撤单请求已发");
+  EXPECT_EQ(status(), '2');
+  EXPECT_EQ(titles, (std::vector<std::string>{"买入确认", "买入确认", "撤单确认", "撤单确认"}));
+  EXPECT_EQ(focusOnYes, std::vector<bool>(4, true));
 }
 
 // The column's texts as numbers, top row first.

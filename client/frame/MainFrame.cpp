@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QWindow>
 #include <QMenuBar>
 #include <QScreen>
@@ -215,6 +216,7 @@ void CMainFrame::BuildToolBars() {
   toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   toolBar_->addAction(QStringLiteral("刷新"), this, &CMainFrame::OnRefresh);
   noticeAction_ = toolBar_->addAction(QStringLiteral("通知"), this, &CMainFrame::OnNotice);
+  ShowNoticePicture(false);
   toolBar_->addAction(QStringLiteral("重新登录"), this, [this] { Restart(false); });
   toolBar_->addAction(QStringLiteral("锁住用户界面"), this, &CMainFrame::OnLock);
   toolBar_->addAction(QStringLiteral("设置"), this, &CMainFrame::OnSettings);
@@ -439,14 +441,27 @@ void CMainFrame::OnTimer(uint32_t id) {
   if (id == kNoticeTimer) {
     // The notice button flashes: its picture on, then off.
     const bool on = notices_.OnBlinkTick();
-    noticeAction_->setIcon(on ? style()->standardIcon(QStyle::SP_MessageBoxInformation) : QIcon());
+    ShowNoticePicture(on);
   }
+}
+
+// Off, the button shows a clear picture of the same size rather than none:
+// without a picture it would be smaller, and the bar with it, so each blink
+// would move the tree and the page under the pointer.
+void CMainFrame::ShowNoticePicture(bool on) {
+  if (on) {
+    noticeAction_->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    return;
+  }
+  QPixmap clear(toolBar_->iconSize());
+  clear.fill(Qt::transparent);
+  noticeAction_->setIcon(QIcon(clear));
 }
 
 void CMainFrame::OnNotice() {
   KillTimer(kNoticeTimer);
   notices_.OnNoticeButton();
-  noticeAction_->setIcon(QIcon());
+  ShowNoticePicture(false);
   tree_->SelectPage(shell::kStartPage);
 }
 

@@ -200,6 +200,8 @@ class CMainFrame : public QMainWindow,
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  // The notice button's picture of the blink phase; both have one size.
+  void ShowNoticePicture(bool on);
   // CClientViewHost
   QWidget* CurrentPage() override { return pageInView_; }
   // CFileViewBarOwner

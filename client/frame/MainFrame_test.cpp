@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <set>
 
 #include "client/funds/FoundBuy.h"
 #include "client/funds/FoundDtWh.h"
@@ -158,6 +159,15 @@ class MainFrameUnitTest : public hollis::test::RegistryFixture {
     frame = std::make_unique<CMainFrame>(std::move(context));
     frame->show();
     ASSERT_TRUE(platform::WaitUntil([&] { return frame->PageTypeInView() == firstPage; }, kWaitMs));
+  }
+  // A new notice, and a start page other than the welcome page: the notice
+  // button blinks.
+  void MakeBlinkingFrame() {
+    notice = "n";
+    newNotice = true;
+    settings.startFunId = 4;
+    firstPage = shell::kDealsPage;
+    MakeFrame();
   }
 
   platform::ScriptedMessageBoxes boxes;
@@ -595,22 +605,87 @@ TEST_F(MainFrameUnitTest, TheStartPageShowsTheNoticesAndWritesTheNoticeFileOnce)
   EXPECT_EQ(start->Text(), QStringLiteral("market closes early\n您当前的风险等级：积极型\n\n公告 www.example.com"));
 }
 
+// Whether the notice button shows its picture: a pixel of it is not clear.
+bool ShowsNoticePicture(const QAction& notice) {
+  const QImage picture = notice.icon().pixmap(16, 16).toImage();
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      if (qAlpha(picture.pixel(x, y)) != 0) return true;
+    }
+  }
+  return false;
+}
+
 TEST_F(MainFrameUnitTest, ANewNoticeBlinksUntilTheNoticeButtonIsPressed) {
-  notice = "n";
-  newNotice = true;
-  settings.startFunId = 4;
-  firstPage = shell::kDealsPage;
-  MakeFrame();
+  MakeBlinkingFrame();
   ASSERT_TRUE(frame->Notices().Blinking());
   frame->OnTimer(CMainFrame::kNoticeTimer);
-  EXPECT_FALSE(frame->NoticeAction()->icon().isNull());
+  EXPECT_TRUE(ShowsNoticePicture(*frame->NoticeAction()));
   frame->OnTimer(CMainFrame::kNoticeTimer);
-  EXPECT_TRUE(frame->NoticeAction()->icon().isNull());
+  EXPECT_FALSE(ShowsNoticePicture(*frame->NoticeAction()));
   EXPECT_FALSE(std::filesystem::exists(noticeFolder + "/yyb0101msg.dat"));
   frame->NoticeAction()->trigger();
   EXPECT_FALSE(frame->Notices().Blinking());
   EXPECT_EQ(frame->PageTypeInView(), shell::kStartPage);
   EXPECT_TRUE(std::filesystem::exists(noticeFolder + "/yyb0101msg.dat"));
+}
+
+// While the notice blinks the tool bar keeps its height, so the tree and
+// the pages stay where the user aims: a click aimed at 转账查询 while the
+// picture shows, and made after it went, opens 转账查询.
+TEST_F(MainFrameUnitTest, TheBlinkingNoticeMovesNothing) {
+  MakeBlinkingFrame();
+  frame->resize(800, 600);
+  ASSERT_TRUE(frame->Notices().Blinking());
+  auto* toolBar = frame->findChild<QToolBar*>();
+  ASSERT_NE(toolBar, nullptr);
+  QTreeWidget* tree = frame->FileViewBar()->Tree();
+  QTreeWidgetItem* transfers =
+      tree->findItems(QStringLiteral("转账查询[F10]"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+  ASSERT_NE(transfers, nullptr);
+  tree->scrollToItem(transfers);
+
+  // Where the bar, the tree and the pages lie, sampled while the notice's
+  // timer runs on the event loop.
+  std::set<std::vector<int>> seen;
+  int samples = 0;
+  QTimer sampler;
+  QObject::connect(&sampler, &QTimer::timeout, [&] {
+    std::vector<int> sides;
+    for (const QRect& r : {toolBar->geometry(), QRect(tree->mapTo(frame.get(), QPoint()), tree->size()),
+                           frame->centralWidget()->geometry()}) {
+      sides.insert(sides.end(), {r.x(), r.y(), r.width(), r.height()});
+    }
+    seen.insert(sides);
+    ++samples;
+  });
+  sampler.start(5);
+  const QAction& button = *frame->NoticeAction();
+  // Waits for the next blink, and for a few samples after it, when the
+  // frame has laid out whatever the blink changed.
+  const auto nextBlink = [&] {
+    const bool shown = ShowsNoticePicture(button);
+    if (!platform::WaitUntil([&] { return ShowsNoticePicture(button) != shown; }, kWaitMs)) return false;
+    const int after = samples + 3;
+    return platform::WaitUntil([&] { return samples >= after; }, kWaitMs);
+  };
+  ASSERT_TRUE(platform::WaitUntil([&] { return frame->size() == QSize(800, 600); }, kWaitMs));
+  ASSERT_TRUE(nextBlink());
+  seen.clear();  // from the frame's first size on
+  for (int blink = 0; blink < 4; ++blink) ASSERT_TRUE(nextBlink());
+  if (!ShowsNoticePicture(button)) {
+    ASSERT_TRUE(nextBlink());
+  }
+  const QRect row = tree->visualItemRect(transfers);
+  const QPoint aim = tree->viewport()->mapTo(frame.get(), QPoint(row.center().x(), row.bottom() - 1));
+  ASSERT_TRUE(nextBlink());
+  sampler.stop();
+  EXPECT_EQ(seen.size(), 1u) << "the bar, the tree or the pages moved";
+  QWidget* under = frame->childAt(aim);
+  ASSERT_NE(under, nullptr);
+  QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(frame.get(), aim));
+  EXPECT_EQ(frame->PageTypeInView(), shell::kTransferRecordsPage);
+  EXPECT_TRUE(frame->Notices().Blinking());
 }
 
 TEST_F(MainFrameUnitTest, AFlaggedNewNoticeOpensTheWelcomePageWithoutTouchingTheStoredStartFunction) {

@@ -1,6 +1,7 @@
 #include "client/widgets/OrderConfirmDlg.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -8,6 +9,7 @@
 
 #include "client/widgets/SkinKit.h"
 #include "platform/qt/FindControl.h"
+#include "platform/qt/WidgetKit.h"
 
 namespace {
 
@@ -34,9 +36,10 @@ COrderConfirmDlg::COrderConfirmDlg(QWidget* parent, bool skinned)
   platform::SetControlId(picture_, kPictureControl);
   platform::SetControlId(summary_, kSummaryControl);
   summary_->setTextFormat(Qt::PlainText);  // the order's text names the security as the quote site does
-  QPushButton* yes = widgets::MakeButton(this, QStringLiteral("是(&Y]"), 1, skinned);
+  QPushButton* yes = widgets::MakeButton(this, QStringLiteral("是(&Y)"), 1, skinned);
   QPushButton* no = widgets::MakeButton(this, QStringLiteral("否(&N)"), 2, skinned);
   yes->setDefault(true);
+  yes->setFocus();  // so that Y or N alone answers from the start
   connect(yes, &QPushButton::clicked, this, &QDialog::accept);
   connect(no, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -61,6 +64,10 @@ void COrderConfirmDlg::OnInitDialog() {
     setWindowTitle(QString::fromUtf8(look.title));
   }
   summary_->setText(QString::fromStdString(text_));
+}
+
+void COrderConfirmDlg::keyPressEvent(QKeyEvent* event) {
+  if (!platform::ClickButtonOfLetter(this, *event)) QDialog::keyPressEvent(event);
 }
 
 int COrderConfirmDlg::exec() {

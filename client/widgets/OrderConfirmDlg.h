@@ -1,5 +1,7 @@
 // The confirmation of an order before it is sent: the order's summary, a
-// picture and a title by kind (1 buy, 2 sell, 3 cancel); OK or Cancel.
+// picture and a title by kind (1 buy, 2 sell, 3 cancel); OK or Cancel. It
+// opens with the focus on 是, so Y or N alone answers, as Alt and the
+// letter do.
 #pragma once
 
 #include <QDialog>
@@ -21,6 +23,9 @@ class COrderConfirmDlg : public QDialog {
   int exec() override;
   // The picture's bitmap number (255 buy, 254 sell, 256 cancel).
   int PictureId() const { return pictureId_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   int kind_ = kBuy;

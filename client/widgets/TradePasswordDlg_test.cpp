@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include "client/shell/PasswordDigest.h"
 #include "client/widgets/PasswordEdit.h"
 #include "platform/MessageBox.h"
+#include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
 
 namespace {
@@ -89,6 +91,42 @@ TEST(OrderConfirmDlg, PictureAndTitleByKind) {
   EXPECT_EQ(dialog.PictureId(), 254);
   EXPECT_EQ(dialog.windowTitle(), "卖出确认");
   EXPECT_EQ(platform::FindControlAs<QLabel>(&dialog, 1208)->text(), "summary");
+}
+
+// The confirmation opens with the focus on 是, which shows "是(Y)": Y or N
+// alone answers, in either case, as Alt and the letter do; with Ctrl, or
+// another letter, the dialog stays open.
+TEST(OrderConfirmDlg, YOrNAloneAnswers) {
+  const struct {
+    char key;
+    Qt::KeyboardModifiers modifiers;
+    int result;  // -1: the dialog stays
+  } cases[] = {
+      {'y', Qt::NoModifier, QDialog::Accepted}, {'Y', Qt::ShiftModifier, QDialog::Accepted},
+      {'n', Qt::NoModifier, QDialog::Rejected}, {'N', Qt::NoModifier, QDialog::Rejected},
+      {'y', Qt::AltModifier, QDialog::Accepted}, {'n', Qt::AltModifier, QDialog::Rejected},
+      {'y', Qt::ControlModifier, -1},           {'x', Qt::NoModifier, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.key << " modifiers " << c.modifiers.toInt());
+    COrderConfirmDlg dialog;
+    dialog.SetKind(COrderConfirmDlg::kCancel);
+    dialog.OnInitDialog();
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* yes = platform::FindControlAs<QPushButton>(&dialog, 1);
+    EXPECT_EQ(yes->text(), QStringLiteral("是(&Y)"));
+    ASSERT_EQ(QApplication::focusWidget(), yes);
+    QTest::keyClick(yes, c.key, c.modifiers);
+    if (c.result < 0) {
+      EXPECT_TRUE(dialog.isVisible());
+      continue;
+    }
+    // Alt and the letter click as a shortcut does, visibly, a moment later.
+    EXPECT_TRUE(platform::WaitUntil([&] { return !dialog.isVisible(); }, 5000));
+    EXPECT_EQ(dialog.result(), c.result);
+  }
 }
 
 TEST(TradePasswordGuard, DigestsCompareWholly) {

@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -15,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+
+#include "platform/qt/WidgetKit.h"
 
 namespace platform {
 namespace {
@@ -112,19 +113,8 @@ QAbstractButton* MessageBoxDialog::Button(int answer) const {
   return found == buttons_.end() ? nullptr : found->second;
 }
 
-// A Windows message box takes a button's letter alone, as well as with
-// Alt (which the button's mnemonic handles).
 void MessageBoxDialog::keyPressEvent(QKeyEvent* event) {
-  if (!(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))) {
-    for (const auto& [answer, button] : buttons_) {
-      const QKeySequence mnemonic = QKeySequence::mnemonic(button->text());
-      if (!mnemonic.isEmpty() && mnemonic[0].key() == event->key()) {
-        button->click();
-        return;
-      }
-    }
-  }
-  QDialog::keyPressEvent(event);
+  if (!ClickButtonOfLetter(this, *event)) QDialog::keyPressEvent(event);
 }
 
 void MessageBoxDialog::reject() {

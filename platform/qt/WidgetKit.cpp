@@ -1,8 +1,11 @@
 #include "platform/qt/WidgetKit.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -44,6 +47,19 @@ QPushButton* AddButton(QWidget* parent, QLayout* layout, const char* text, int i
     layout->addWidget(button);
   }
   return button;
+}
+
+bool ClickButtonOfLetter(QWidget* dialog, const QKeyEvent& event) {
+  if (event.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) return false;
+  for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+    if (!button->isVisible() || !button->isEnabled()) continue;
+    const QKeySequence mnemonic = QKeySequence::mnemonic(button->text());
+    if (!mnemonic.isEmpty() && mnemonic[0].key() == event.key()) {
+      button->click();
+      return true;
+    }
+  }
+  return false;
 }
 
 void ApplyListColours(QWidget* list, bool skinned) {

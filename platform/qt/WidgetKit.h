@@ -13,6 +13,7 @@
 
 class QDialog;
 class QDialogButtonBox;
+class QKeyEvent;
 class QLabel;
 class QLayout;
 class QPushButton;
@@ -54,6 +55,14 @@ QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog, const QString& ok, const 
 // A push button with its id, added at the end of `layout`: in a grid, in a
 // new row of its first column.
 QPushButton* AddButton(QWidget* parent, QLayout* layout, const char* text, int id);
+
+// A Windows dialog presses a button by the letter its label marks ("是(&Y)"
+// by Y) also without Alt, when the key reaches the dialog: a button with
+// the focus takes no letters itself, a text box does. For a key pressed
+// without Alt, Ctrl or Meta, clicks the dialog's shown and enabled button
+// that marks its letter, in either case; true when one was clicked. Alt and
+// the letter stay with the button's own mnemonic.
+bool ClickButtonOfLetter(QWidget* dialog, const QKeyEvent& event);
 
 // The report lists' colours: dark blue text on parchment, on light grey in
 // skin mode.
