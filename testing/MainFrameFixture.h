@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,6 +29,8 @@
 #include "quillon/quotes/QuotationView.h"
 #include "quillon/shell/MainFrame.h"
 #include "quillon/shell/VrelApp.h"
+#include "quillon/techanalysis/TechAnaView.h"
+#include "quillon/techanalysis/TechPanel.h"
 #include "quillon/uikit/FontColor.h"
 #include "testing/ImageProbe.h"
 #include "testing/QuotePeer.h"
@@ -145,6 +148,14 @@ inline ViewRequest StockRequest(int kind, int sub, const StockEntry31& stock) {
   return request;
 }
 
+// The stock's K-line view, opened and holding its bars; null when it did
+// not open or no bars came.
+inline CTechAnaView* OpenKLineView(shell::CMainFrame& frame, const StockEntry31& stock) {
+  auto* view = dynamic_cast<CTechAnaView*>(frame.OpenView(StockRequest(kTechAnaViewStock, -1, stock)));
+  if (!view || !platform::WaitUntil([&] { return view->GetPanel()->GetBarTotal() > 0; }, kWaitMs)) return nullptr;
+  return view;
+}
+
 // Where a title of the skinned menu bar stands in the frame; empty when
 // the bar has no such title.
 inline QRect MenuBarTitle(shell::CMainFrame& frame, const QString& title) {
@@ -191,6 +202,15 @@ inline bool ChooseFromMenuBar(shell::CMainFrame& frame, const QString& title, co
     menu.close();
   });
   return closed && chosen;
+}
+
+// A key pressed as the keyboard sends it: to the window that has the
+// focus, through the frame's shortcuts first; with no such window shown,
+// to the frame, the window under the pointer, as an X server without a
+// window manager does.
+inline void PressKey(QWidget& frame, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWindow* focused = QGuiApplication::focusWindow();
+  QTest::keyClick(focused && focused->isVisible() ? focused : frame.windowHandle(), key, modifiers);
 }
 
 }  // namespace frametest

@@ -160,11 +160,13 @@ void CKeyDlg::OnOK() {
   const int current = list_->currentRow();
   if (current < 0 || static_cast<size_t>(current) >= shown_.size()) {
     ClearInput();
-    hide();
+    Close();
     return;
   }
   const std::string row = rows_.GetRows()[static_cast<size_t>(shown_[static_cast<size_t>(current)])];
-  hide();
+  // The keys are back with the view before the choice runs, so that a
+  // view the choice opens takes them from there.
+  Close();
   const WizardEntry entry = rows_.ReadEntry(row);
   SelectEntry(entry.key, entry.caption, entry.market, entry.rowKind);
 }
@@ -189,8 +191,12 @@ void CKeyDlg::Send(const WizardChoice& choice) {
 
 void CKeyDlg::ShowOrHide(bool show) {
   if (!show) {
-    hide();
+    Close();
     return;
+  }
+  if (isHidden()) {
+    QWidget* typing = QApplication::focusWidget();
+    keysFrom_ = typing && typing->window() != this ? typing : nullptr;
   }
   this->show();
   raise();
@@ -203,7 +209,21 @@ void CKeyDlg::TypeText(const QString& text) {
   edit_->insert(text);
 }
 
-void CKeyDlg::reject() { hide(); }
+void CKeyDlg::reject() { Close(); }
+
+void CKeyDlg::Close() {
+  const bool active = isActiveWindow();
+  hide();
+  // A hidden active window leaves no window active behind it, so the keys
+  // would reach no view and the frame's shortcuts (Ctrl+X) would answer to
+  // none. The window the keys came from is activated again; a wizard the
+  // user left for another window (deactivation) keeps out of the way.
+  QWidget* back = keysFrom_ ? keysFrom_.data() : parentWidget();
+  keysFrom_ = nullptr;
+  if (!active || !back || !back->isVisible()) return;
+  back->activateWindow();
+  if (back != parentWidget()) back->setFocus(Qt::OtherFocusReason);
+}
 
 void CKeyDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

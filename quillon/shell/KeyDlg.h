@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPoint>
+#include <QPointer>
 
 #include <span>
 #include <string>
@@ -124,6 +125,9 @@ class CKeyDlg : public QDialog, public KeyboardWizard {
  private:
   void OnTextChanged(const QString& text);
   void Send(const WizardChoice& choice);
+  // Enter, Esc or the owner closed the wizard: it hides and the keys go
+  // back to the widget they came from.
+  void Close();
 
   CKeyDlgOwner& owner_;
   const MarketDirectory& directory_;
@@ -138,6 +142,9 @@ class CKeyDlg : public QDialog, public KeyboardWizard {
   std::vector<int> shown_;
   bool placed_ = false;
   QPoint dragOffset_;
+  // The widget that had the keyboard when the wizard opened (the view the
+  // user typed in); null when that was none or it is gone.
+  QPointer<QWidget> keysFrom_;
 };
 
 }  // namespace shell

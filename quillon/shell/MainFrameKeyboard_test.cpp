@@ -14,6 +14,7 @@
 #include "quillon/objects/GridColProp.h"
 #include "quillon/quotes/MiniTraceDetailTable.h"
 #include "quillon/shell/ViewKinds.h"
+#include "quillon/techanalysis/DrawToolBar.h"
 #include "quillon/techanalysis/TechAnaView.h"
 #include "testing/MainFrameFixture.h"
 
@@ -217,4 +218,46 @@ TEST_F(QuillonTest, LettersTypedInTheKLineViewReachTheKeyboardWizard) {
   QTest::keyClick(view, Qt::Key_J, Qt::ControlModifier);
   EXPECT_NE(view->IsQuoteBoardShown(), boardShown);
   EXPECT_EQ(wizard.GetEdit()->text(), "zjs");
+}
+
+// Enter or Esc closes the keyboard wizard that typing in the K-line view
+// opened: the keys go back to the view, and with them the frame's Ctrl+X,
+// which answers only while the frame is the active window.
+TEST_F(QuillonTest, TheKeyboardWizardHandsTheKeysBackToTheKLineView) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  const StockEntry31 stock = Home()->GetStockTable().GetStocks()[2];
+  CTechAnaView* view = OpenKLineView(*frame, stock);
+  ASSERT_NE(view, nullptr);
+  view->grab();  // painting lays the panes out
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  ASSERT_EQ(QApplication::focusWidget(), view);
+  shell::CKeyDlg& wizard = frame->GetKeyDlg();
+  CDrawToolBar& bar = *frame->GetDrawToolBar();
+
+  struct Case {
+    std::vector<Qt::Key> typed;
+    Qt::Key closing;
+  };
+  const Case cases[] = {
+      {{Qt::Key_6, Qt::Key_0, Qt::Key_1}, Qt::Key_Return},  // 600001: the view shows it
+      {{Qt::Key_Z, Qt::Key_J, Qt::Key_S}, Qt::Key_Escape},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.closing == Qt::Key_Return ? "Enter" : "Esc");
+    for (Qt::Key key : c.typed) PressKey(*frame, key);
+    ASSERT_TRUE(wizard.isVisible());
+    EXPECT_EQ(wizard.GetEdit()->text().size(), 3);
+    PressKey(*frame, c.closing);
+    EXPECT_FALSE(wizard.isVisible());
+    EXPECT_EQ(frame->GetActiveView(), view);
+    EXPECT_TRUE(platform::WaitUntil([&] { return QApplication::focusWidget() == view; }, 2000));
+    PressKey(*frame, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(bar.IsShown()) << "Ctrl+X opened no drawing-tool bar";
+    PressKey(*frame, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_FALSE(bar.IsShown());
+  }
+  EXPECT_EQ(std::string(view->GetStockTable().GetStocks().front().key.code, 6), "600001");
 }

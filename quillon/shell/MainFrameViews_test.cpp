@@ -209,9 +209,8 @@ TEST_F(QuillonTest, KLineViewsStartWithTheSavedExRightsMode) {
   ASSERT_TRUE(Start());
   ASSERT_TRUE(WaitForQuotes());
   const StockEntry31 stock = Home()->GetStockTable().GetStocks()[2];
-  auto* view = dynamic_cast<CTechAnaView*>(frame->OpenView(StockRequest(kTechAnaViewStock, -1, stock)));
+  CTechAnaView* view = OpenKLineView(*frame, stock);
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(platform::WaitUntil([&] { return view->GetPanel()->GetBarTotal() > 0; }, kWaitMs));
   EXPECT_EQ(view->GetPanel()->GetAdjustMode(), KLineBarSeries::kAdjustBackward);
   EXPECT_EQ(view->GetPanel()->GetSeries().GetAdjustMode(), KLineBarSeries::kAdjustBackward);
 }
@@ -228,9 +227,8 @@ TEST_F(QuillonTest, DrawingToolBarDrawsALineThatTheStockKeeps) {
   frame->resize(1100, 700);
   const StockEntry31 stock = Home()->GetStockTable().GetStocks()[2];
   const StockEntry31 other = Home()->GetStockTable().GetStocks()[3];
-  auto* view = dynamic_cast<CTechAnaView*>(frame->OpenView(StockRequest(kTechAnaViewStock, -1, stock)));
+  CTechAnaView* view = OpenKLineView(*frame, stock);
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(platform::WaitUntil([&] { return view->GetPanel()->GetBarTotal() > 0; }, kWaitMs));
   view->grab();  // painting lays the panes out
   CDrawToolBar* bar = frame->GetDrawToolBar();
   ASSERT_NE(bar, nullptr);
@@ -316,6 +314,64 @@ TEST_F(QuillonTest, DrawingToolBarDrawsALineThatTheStockKeeps) {
   // Ctrl+X again hides the bar.
   frame->OnCommand(ID_DRAW_TOOLBAR);
   EXPECT_TRUE(bar->isHidden());
+}
+
+// The drawing-tool bar opens over the K-line chart's plot the first time,
+// here by 查看 → 画线工具 with the frame away from the screen's corner;
+// afterwards, by Ctrl+X or by the menu, where the user left it, also off
+// the plot, pulled onto the screen when it hung over the edge. (Without a
+// window manager the bar has no caption to drag: it moves as the window
+// manager moves it.)
+TEST_F(QuillonTest, DrawingToolBarReopensWhereTheUserLeftIt) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->showNormal();
+  frame->setGeometry(120, 90, 900, 600);
+  const StockEntry31 stock = Home()->GetStockTable().GetStocks()[2];
+  CTechAnaView* view = OpenKLineView(*frame, stock);
+  ASSERT_NE(view, nullptr);
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  ASSERT_TRUE(platform::WaitUntil([&] { return frame->mapToGlobal(QPoint(0, 0)).x() >= 120; }, kWaitMs));
+  CDrawToolBar& bar = *frame->GetDrawToolBar();
+  const QRect plot =
+      platform::ToQRect(view->GetPanel()->GetPane(0)->Axis().GetPlotRect()).translated(view->mapToGlobal(QPoint(0, 0)));
+  const QRect screen = frame->screen()->availableGeometry();
+  const auto toggle = [&](bool byMenu) {
+    if (byMenu) {
+      ASSERT_TRUE(ChooseFromMenuBar(*frame, "查看", "画线工具"));
+    } else {
+      PressKey(*frame, Qt::Key_X, Qt::ControlModifier);
+    }
+  };
+
+  toggle(true);
+  ASSERT_TRUE(bar.IsShown());
+  EXPECT_TRUE(plot.contains(bar.frameGeometry())) << "the bar opened away from the plot";
+  EXPECT_LE((bar.pos() - plot.topLeft()).manhattanLength(), 10) << "the bar opened away from the plot's corner";
+
+  // The user moves the bar over the bottom edge of the plot; closed and
+  // opened again by either road, it stands there.
+  const QPoint left = plot.bottomLeft() + QPoint(40, -bar.height() / 2);
+  ASSERT_TRUE(screen.contains(QRect(left, bar.frameGeometry().size())));
+  bar.move(left);
+  for (bool byMenu : {false, true}) {
+    toggle(byMenu);
+    ASSERT_FALSE(bar.IsShown());
+    toggle(byMenu);
+    ASSERT_TRUE(bar.IsShown());
+    EXPECT_EQ(bar.pos(), left) << (byMenu ? "by the menu" : "by Ctrl+X");
+  }
+
+  // Left hanging over the screen's right edge, it comes back whole on the
+  // screen, at the edge.
+  bar.move(screen.right() - bar.width() / 2, left.y());
+  toggle(false);
+  toggle(false);
+  EXPECT_TRUE(screen.contains(bar.frameGeometry()));
+  EXPECT_EQ(bar.frameGeometry().right(), screen.right());
+  EXPECT_EQ(bar.pos().y(), left.y());
 }
 
 TEST_F(QuillonTest, PriceDistributionViewShowsTheDaysTrades) {
@@ -753,9 +809,8 @@ TEST_F(QuillonTest, F1InTheKLineViewListsTheChartsBarsARowEach) {
   ASSERT_TRUE(WaitForQuotes());
   ASSERT_EQ(Home()->SelectClass(0, 1), 1);
   const StockEntry31 stock = Home()->GetStockTable().GetStocks().front();
-  auto* chart = dynamic_cast<CTechAnaView*>(frame->OpenView(StockRequest(kTechAnaViewStock, -1, stock)));
+  CTechAnaView* chart = OpenKLineView(*frame, stock);
   ASSERT_NE(chart, nullptr);
-  ASSERT_TRUE(platform::WaitUntil([&] { return chart->GetPanel()->GetBarTotal() > 0; }, kWaitMs));
   ASSERT_EQ(chart->GetPanel()->GetPeriod(), kBarDay);
   QTest::keyClick(chart, Qt::Key_F1);
   auto* details = dynamic_cast<CKLineTDetailView*>(frame->GetActiveView());

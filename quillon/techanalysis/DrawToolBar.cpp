@@ -77,14 +77,17 @@ CDrawToolBar::CDrawToolBar(QWidget* frame) : QWidget(frame, Qt::Tool | Qt::Windo
 void CDrawToolBar::ShowBar(bool shown, const QRect& chart) {
   parked_ = false;
   if (!shown) {
-    if (isVisible()) place_ = pos();
+    if (isVisible()) {
+      place_ = pos();
+      placed_ = true;
+    }
     hide();
     return;
   }
   // Shown first: the bar's size is final only once it is laid out.
   show();
-  const bool stillOver = placed_ && chart.contains(QRect(place_, frameGeometry().size()));
-  if (!stillOver && !chart.isEmpty()) {
+  // Where the user left it; the first time over the chart.
+  if (!placed_ && !chart.isEmpty()) {
     place_ = chart.topLeft() + QPoint(kChartInset, kChartInset);
     placed_ = true;
   }

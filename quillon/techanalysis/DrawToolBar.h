@@ -23,12 +23,12 @@ class CDrawToolBar : public QWidget {
 
   explicit CDrawToolBar(QWidget* frame);
 
-  // Shows the bar over `chart` (the chart's plot, in screen coordinates),
-  // or hides it. It stands where it stood last while that lies inside the
-  // chart, else in the chart's top left corner: below the chart's title
-  // line, away from the price panel beside the chart and from the value
-  // box at the plot's right edge. A bar that would leave the screen is
-  // moved back onto it.
+  // Shows the bar or hides it. Shown the first time, it stands in the top
+  // left corner of `chart` (the chart's plot, in screen coordinates):
+  // below the chart's title line, away from the price panel beside the
+  // chart and from the value box at the plot's right edge. Afterwards it
+  // stands where the user left it, on the chart or off it. A bar that
+  // would leave the screen is moved back onto it.
   void ShowBar(bool shown, const QRect& chart);
   // Shown by the user, also while it is parked.
   bool IsShown() const { return !isHidden() || parked_; }
