@@ -1,15 +1,22 @@
 #include "platform/Registry.h"
+#include "platform/RegistryBatch.h"
 
 #include "platform/Process.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <poll.h>
 #include <sys/stat.h>
@@ -371,6 +378,148 @@ TEST(Registry, TwoProcessesOpenAFreshStoreAtOnce) {
     ASSERT_EQ(results[0], 0) << "round " << round;
     ASSERT_EQ(results[1], 0) << "round " << round;
   }
+}
+
+// Lets this process meet file modes as any user does: root drops the
+// capabilities that let it read and write past them. False when it could
+// not.
+bool MeetFileModes() {
+  if (geteuid() != 0) return true;
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct caps[2]{};
+  if (syscall(SYS_capget, &header, caps) != 0) return false;
+  for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+    caps[cap / 32].effective &= ~(1u << (cap % 32));
+    caps[cap / 32].permitted &= ~(1u << (cap % 32));
+  }
+  return syscall(SYS_capset, &header, caps) == 0;
+}
+
+// What a process of its own finds in the store: "read", or what went wrong.
+std::string ReadInAnotherProcess(const std::function<std::string()>& reading) {
+  int result[2];
+  if (pipe2(result, O_CLOEXEC) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    const std::string found = MeetFileModes() ? reading() : "cannot drop root's file capabilities";
+    if (write(result[1], found.data(), found.size()) < 0) _exit(1);
+    _exit(0);
+  }
+  close(result[1]);
+  std::string found;
+  char buffer[256];
+  for (ssize_t got; (got = read(result[0], buffer, sizeof buffer)) > 0;) found.append(buffer, static_cast<size_t>(got));
+  close(result[0]);
+  waitpid(child, nullptr, 0);
+  return found;
+}
+
+// A store whose file, folder or both the user may not write reads whole,
+// with the log a running writer keeps beside it or without one; writes to
+// it fail instead of being lost silently.
+TEST(Registry, AStoreThatCannotBeWrittenStillReads) {
+  RegistryEnvironment restore;
+  struct Case {
+    const char* name;
+    mode_t file;
+    mode_t folder;
+    bool writerOpen;  // a process that wrote last still has the store open
+  } cases[] = {
+      {"read-only file", 0400, 0700, false},
+      {"read-only folder", 0600, 0500, false},
+      {"read-only file and folder", 0400, 0500, false},
+      {"read-only folder beside an open writer", 0400, 0500, true},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = hollis::test::MakeTempDir("readonly");
+    const std::string store = folder + "/registry.sqlite";
+    setenv("HOLLIS_REGISTRY", store.c_str(), 1);
+    RegKey key;
+    ASSERT_EQ(key.Create(RegRoot::CurrentUser, "Software\\Tests\\Kept"), kRegSuccess);
+    ASSERT_EQ(key.SetStringValue("site", "10.0.0.1"), kRegSuccess);
+    if (!c.writerOpen) CloseRegistryStore();  // folds the log into the file and removes it
+    for (const char* suffix : {"", "-wal", "-shm"}) chmod((store + suffix).c_str(), c.file);
+    chmod(folder.c_str(), c.folder);
+
+    const std::string found = ReadInAnotherProcess([] {
+      RegKey kept;
+      std::string site;
+      if (kept.Open(RegRoot::CurrentUser, "Software\\Tests\\Kept") != kRegSuccess) return std::string("key not opened");
+      if (kept.QueryStringValue("site", site) != kRegSuccess) return std::string("value not read");
+      if (site != "10.0.0.1") return "value read as " + site;
+      RegKey existing;
+      if (existing.Create(RegRoot::CurrentUser, "Software\\Tests\\Kept") != kRegSuccess) {
+        return std::string("existing key not created");
+      }
+      if (kept.SetStringValue("site", "10.0.0.2") != kRegIoFailed) return std::string("written");
+      return std::string("read");
+    });
+    EXPECT_EQ(found, "read") << c.name;
+    chmod(folder.c_str(), 0700);
+    CloseRegistryStore();
+  }
+}
+
+// The child half of the reader test below: holds a batch that has written
+// to the store the parent names, says so on one pipe and waits until the
+// parent closes the other.
+TEST(RegistryChild, HoldsABatchUntilReleased) {
+  const char* store = std::getenv("HOLLIS_REGISTRY_CHILD");
+  const char* gate = std::getenv("HOLLIS_REGISTRY_HOLD");
+  if (!store || !gate) GTEST_SKIP() << "runs only as the child of Registry.AReaderDoesNotWaitForAnotherProcesssBatch";
+  int holding = -1;
+  int release = -1;
+  ASSERT_EQ(std::sscanf(gate, "%d %d", &holding, &release), 2);
+  setenv("HOLLIS_REGISTRY", store, 1);
+  RegistryBatch batch;
+  ASSERT_TRUE(batch.IsOpen());
+  RegKey locked;
+  ASSERT_EQ(locked.Open(RegRoot::CurrentUser, "Software\\Tests\\Locked"), kRegSuccess);
+  ASSERT_EQ(locked.SetStringValue("state", "during"), kRegSuccess);
+  ASSERT_EQ(write(holding, "h", 1), 1);
+  char byte = 0;
+  while (read(release, &byte, 1) < 0 && errno == EINTR) {
+  }
+}
+
+// A program's first read of the store while another process holds the
+// write lock in the middle of a batch: it neither waits for that process
+// nor gives up, and sees the store as it was before the batch.
+TEST(Registry, AReaderDoesNotWaitForAnotherProcesssBatch) {
+  RegKey key = TestKey("Locked");
+  ASSERT_EQ(key.SetStringValue("state", "before"), kRegSuccess);
+  // The child inherits the write end of `holding` and the read end of
+  // `release`, and nothing else of the two pipes.
+  int holding[2];
+  int release[2];
+  ASSERT_EQ(pipe2(holding, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(release, O_CLOEXEC), 0);
+  fcntl(holding[1], F_SETFD, 0);
+  fcntl(release[0], F_SETFD, 0);
+  setenv("HOLLIS_REGISTRY_CHILD", RegistryFilePath().c_str(), 1);
+  setenv("HOLLIS_REGISTRY_HOLD", (std::to_string(holding[1]) + " " + std::to_string(release[0])).c_str(), 1);
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+  std::optional<int> held;
+  std::thread writer([&] { held = RunProgram(self, {"--gtest_filter=RegistryChild.HoldsABatchUntilReleased"}); });
+  EXPECT_TRUE(AwaitBytes(holding[0], 1, 20000));
+  unsetenv("HOLLIS_REGISTRY_HOLD");
+  unsetenv("HOLLIS_REGISTRY_CHILD");
+  close(holding[1]);
+  close(release[0]);
+
+  CloseRegistryStore();  // the next operation opens the store as a program starting does
+  const auto start = std::chrono::steady_clock::now();
+  RegKey reader;
+  std::string state;
+  EXPECT_EQ(reader.Open(RegRoot::CurrentUser, "Software\\Tests\\Locked"), kRegSuccess);
+  EXPECT_EQ(reader.QueryStringValue("state", state), kRegSuccess);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(state, "before");
+
+  close(release[1]);
+  writer.join();
+  close(holding[0]);
+  EXPECT_EQ(held, 0);
 }
 
 }  // namespace
