@@ -38,12 +38,15 @@ class CCommOptions {
   // and the switches cleared.
   void Load();
   // Stores everything as one registry transaction; false when the site
-  // list cannot be opened or the store did not take the values.
+  // list cannot be opened or the store did not take the values, and
+  // without writing when the load could not read the store (the lists held
+  // are then not the stored ones).
   bool Save();
 
   // The new site is written at the end of the list at once; false, with
-  // nothing changed, when the list cannot be opened or the store did not
-  // take the site. The new site becomes the current one.
+  // nothing changed, when the list cannot be opened, the load could not
+  // read the store, or the store did not take the site. The new site
+  // becomes the current one.
   bool AddSite(SiteEntry site);
   bool ModifySite(int index, SiteEntry site);
   // Only in memory until Save; the selection moves to the same index or
@@ -69,6 +72,7 @@ class CCommOptions {
 
  private:
   bool vip_;
+  bool unread_ = false;  // the last load could not read the store
 };
 
 }  // namespace shell
