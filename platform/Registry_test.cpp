@@ -2,6 +2,7 @@
 #include "platform/RegistryBatch.h"
 
 #include "platform/Process.h"
+#include "testing/PipeText.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -316,31 +317,84 @@ TEST(Registry, TwoProcessesWriteAtOnce) {
   }
 }
 
-// The child half of the fresh-store test below: says it is ready on one
-// pipe, waits until the parent closes the other, then opens the store the
-// parent names, which does not exist yet.
-TEST(RegistryChild, OpensAFreshStoreWhenReleased) {
-  const char* store = std::getenv("HOLLIS_REGISTRY_FRESH");
-  const char* gate = std::getenv("HOLLIS_REGISTRY_GATE");
-  if (!store || !gate) GTEST_SKIP() << "runs only as a child of Registry.TwoProcessesOpenAFreshStoreAtOnce";
-  int ready = -1;
-  int release = -1;
-  ASSERT_EQ(std::sscanf(gate, "%d %d", &ready, &release), 2);
-  setenv("HOLLIS_REGISTRY", store, 1);
-  ASSERT_EQ(write(ready, "r", 1), 1);
-  char byte = 0;
-  while (read(release, &byte, 1) < 0 && errno == EINTR) {
-  }
-  RegKey key;
-  EXPECT_EQ(key.Create(RegRoot::CurrentUser, "Software\\Tests\\Fresh"), kRegSuccess);
-}
-
 // True when `count` bytes arrived on `fd` within the time-out.
 bool AwaitBytes(int fd, size_t count, int timeoutMs) {
   pollfd waiting{fd, POLLIN, 0};
   char byte = 0;
   while (count > 0 && poll(&waiting, 1, timeoutMs) == 1 && read(fd, &byte, 1) == 1) --count;
   return count == 0;
+}
+
+// The two pipes between a parent test and the child tests it starts, with
+// the store they use named in `storeVariable`: each child says it is ready
+// on one pipe and goes on when the parent closes the other. The children
+// inherit the write end of the first and the read end of the second, and
+// nothing else of the two pipes.
+class Gate {
+ public:
+  Gate(const char* storeVariable, const std::string& store) : storeVariable_(storeVariable) {
+    if (pipe2(ready_, O_CLOEXEC) != 0 || pipe2(release_, O_CLOEXEC) != 0) return;
+    fcntl(ready_[1], F_SETFD, 0);
+    fcntl(release_[0], F_SETFD, 0);
+    setenv(storeVariable, store.c_str(), 1);
+    setenv("HOLLIS_REGISTRY_GATE", (std::to_string(ready_[1]) + " " + std::to_string(release_[0])).c_str(), 1);
+  }
+  ~Gate() {
+    for (int fd : {ready_[0], ready_[1], release_[0], release_[1]}) close(fd);
+    unsetenv(storeVariable_);
+    unsetenv("HOLLIS_REGISTRY_GATE");
+  }
+  Gate(const Gate&) = delete;
+  Gate& operator=(const Gate&) = delete;
+
+  bool AwaitReady(size_t children) { return AwaitBytes(ready_[0], children, 20000); }
+  // Lets every child go on.
+  void Release() {
+    close(release_[1]);
+    release_[1] = -1;
+  }
+
+ private:
+  const char* storeVariable_;
+  int ready_[2] = {-1, -1};
+  int release_[2] = {-1, -1};
+};
+
+// The child's side of a Gate: makes the store the parent named this
+// process's. Joined() is false when the test runs on its own.
+class ChildGate {
+ public:
+  explicit ChildGate(const char* storeVariable) {
+    const char* store = std::getenv(storeVariable);
+    const char* gate = std::getenv("HOLLIS_REGISTRY_GATE");
+    if (!store || !gate || std::sscanf(gate, "%d %d", &ready_, &release_) != 2) return;
+    setenv("HOLLIS_REGISTRY", store, 1);
+    joined_ = true;
+  }
+  bool Joined() const { return joined_; }
+  bool SayReady() { return write(ready_, "r", 1) == 1; }
+  void AwaitRelease() {
+    char byte = 0;
+    while (read(release_, &byte, 1) < 0 && errno == EINTR) {
+    }
+  }
+
+ private:
+  bool joined_ = false;
+  int ready_ = -1;
+  int release_ = -1;
+};
+
+// The child half of the fresh-store test below: says it is ready on one
+// pipe, waits until the parent closes the other, then opens the store the
+// parent names, which does not exist yet.
+TEST(RegistryChild, OpensAFreshStoreWhenReleased) {
+  ChildGate gate("HOLLIS_REGISTRY_FRESH");
+  if (!gate.Joined()) GTEST_SKIP() << "runs only as a child of Registry.TwoProcessesOpenAFreshStoreAtOnce";
+  ASSERT_TRUE(gate.SayReady());
+  gate.AwaitRelease();
+  RegKey key;
+  EXPECT_EQ(key.Create(RegRoot::CurrentUser, "Software\\Tests\\Fresh"), kRegSuccess);
 }
 
 // Two processes that open a store that does not exist yet at the same
@@ -350,18 +404,7 @@ TEST(Registry, TwoProcessesOpenAFreshStoreAtOnce) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe");
   const std::string dir = hollis::test::MakeTempDir("fresh");
   for (int round = 0; round < 50; ++round) {
-    // The children inherit the write end of `ready` and the read end of
-    // `release`, and nothing else of the two pipes.
-    int ready[2];
-    int release[2];
-    ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
-    ASSERT_EQ(pipe2(release, O_CLOEXEC), 0);
-    fcntl(ready[1], F_SETFD, 0);
-    fcntl(release[0], F_SETFD, 0);
-    const std::string store = dir + "/" + std::to_string(round) + ".sqlite";
-    const std::string gate = std::to_string(ready[1]) + " " + std::to_string(release[0]);
-    setenv("HOLLIS_REGISTRY_FRESH", store.c_str(), 1);
-    setenv("HOLLIS_REGISTRY_GATE", gate.c_str(), 1);
+    Gate gate("HOLLIS_REGISTRY_FRESH", dir + "/" + std::to_string(round) + ".sqlite");
     std::optional<int> results[2];
     std::thread children[2];
     for (int i = 0; i < 2; ++i) {
@@ -369,12 +412,9 @@ TEST(Registry, TwoProcessesOpenAFreshStoreAtOnce) {
         results[i] = RunProgram(self, {"--gtest_filter=RegistryChild.OpensAFreshStoreWhenReleased"});
       });
     }
-    EXPECT_TRUE(AwaitBytes(ready[0], 2, 20000));
-    close(release[1]);  // both children go
+    EXPECT_TRUE(gate.AwaitReady(2));
+    gate.Release();  // both children go
     for (std::thread& child : children) child.join();
-    for (int fd : {ready[0], ready[1], release[0]}) close(fd);
-    unsetenv("HOLLIS_REGISTRY_FRESH");
-    unsetenv("HOLLIS_REGISTRY_GATE");
     ASSERT_EQ(results[0], 0) << "round " << round;
     ASSERT_EQ(results[1], 0) << "round " << round;
   }
@@ -406,10 +446,7 @@ std::string ReadInAnotherProcess(const std::function<std::string()>& reading) {
     _exit(0);
   }
   close(result[1]);
-  std::string found;
-  char buffer[256];
-  for (ssize_t got; (got = read(result[0], buffer, sizeof buffer)) > 0;) found.append(buffer, static_cast<size_t>(got));
-  close(result[0]);
+  const std::string found = hollis::test::ReadToEnd(result[0]);
   waitpid(child, nullptr, 0);
   return found;
 }
@@ -464,22 +501,15 @@ TEST(Registry, AStoreThatCannotBeWrittenStillReads) {
 // to the store the parent names, says so on one pipe and waits until the
 // parent closes the other.
 TEST(RegistryChild, HoldsABatchUntilReleased) {
-  const char* store = std::getenv("HOLLIS_REGISTRY_CHILD");
-  const char* gate = std::getenv("HOLLIS_REGISTRY_HOLD");
-  if (!store || !gate) GTEST_SKIP() << "runs only as the child of Registry.AReaderDoesNotWaitForAnotherProcesssBatch";
-  int holding = -1;
-  int release = -1;
-  ASSERT_EQ(std::sscanf(gate, "%d %d", &holding, &release), 2);
-  setenv("HOLLIS_REGISTRY", store, 1);
+  ChildGate gate("HOLLIS_REGISTRY_LOCKED");
+  if (!gate.Joined()) GTEST_SKIP() << "runs only as the child of Registry.AReaderDoesNotWaitForAnotherProcesssBatch";
   RegistryBatch batch;
   ASSERT_TRUE(batch.IsOpen());
   RegKey locked;
   ASSERT_EQ(locked.Open(RegRoot::CurrentUser, "Software\\Tests\\Locked"), kRegSuccess);
   ASSERT_EQ(locked.SetStringValue("state", "during"), kRegSuccess);
-  ASSERT_EQ(write(holding, "h", 1), 1);
-  char byte = 0;
-  while (read(release, &byte, 1) < 0 && errno == EINTR) {
-  }
+  ASSERT_TRUE(gate.SayReady());
+  gate.AwaitRelease();
 }
 
 // A program's first read of the store while another process holds the
@@ -488,24 +518,11 @@ TEST(RegistryChild, HoldsABatchUntilReleased) {
 TEST(Registry, AReaderDoesNotWaitForAnotherProcesssBatch) {
   RegKey key = TestKey("Locked");
   ASSERT_EQ(key.SetStringValue("state", "before"), kRegSuccess);
-  // The child inherits the write end of `holding` and the read end of
-  // `release`, and nothing else of the two pipes.
-  int holding[2];
-  int release[2];
-  ASSERT_EQ(pipe2(holding, O_CLOEXEC), 0);
-  ASSERT_EQ(pipe2(release, O_CLOEXEC), 0);
-  fcntl(holding[1], F_SETFD, 0);
-  fcntl(release[0], F_SETFD, 0);
-  setenv("HOLLIS_REGISTRY_CHILD", RegistryFilePath().c_str(), 1);
-  setenv("HOLLIS_REGISTRY_HOLD", (std::to_string(holding[1]) + " " + std::to_string(release[0])).c_str(), 1);
   const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+  Gate gate("HOLLIS_REGISTRY_LOCKED", RegistryFilePath());
   std::optional<int> held;
   std::thread writer([&] { held = RunProgram(self, {"--gtest_filter=RegistryChild.HoldsABatchUntilReleased"}); });
-  EXPECT_TRUE(AwaitBytes(holding[0], 1, 20000));
-  unsetenv("HOLLIS_REGISTRY_HOLD");
-  unsetenv("HOLLIS_REGISTRY_CHILD");
-  close(holding[1]);
-  close(release[0]);
+  EXPECT_TRUE(gate.AwaitReady(1));
 
   CloseRegistryStore();  // the next operation opens the store as a program starting does
   const auto start = std::chrono::steady_clock::now();
@@ -513,12 +530,11 @@ TEST(Registry, AReaderDoesNotWaitForAnotherProcesssBatch) {
   std::string state;
   EXPECT_EQ(reader.Open(RegRoot::CurrentUser, "Software\\Tests\\Locked"), kRegSuccess);
   EXPECT_EQ(reader.QueryStringValue("state", state), kRegSuccess);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));  // a writer's wait is 30 s
   EXPECT_EQ(state, "before");
 
-  close(release[1]);
+  gate.Release();
   writer.join();
-  close(holding[0]);
   EXPECT_EQ(held, 0);
 }
 

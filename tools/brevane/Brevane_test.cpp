@@ -5,6 +5,7 @@
 #include "platform/Registry.h"
 #include "tools/brevane/testdata/Waiter.h"
 
+#include "testing/PipeText.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -127,10 +128,7 @@ std::pair<int, std::string> RunWithFileLimit(rlim_t limit, std::vector<std::stri
     _exit(127);
   }
   close(trace[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t got; (got = read(trace[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(got));
-  close(trace[0]);
+  const std::string text = hollis::test::ReadToEnd(trace[0]);
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return {-1, text};
   return {WEXITSTATUS(status), text};
