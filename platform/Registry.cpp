@@ -75,15 +75,15 @@ class Store {
     std::lock_guard lock(Mutex());
     Store* store = Current();
     if (!store) {
-      ++Failures();
+      ++ReadFailures();
       return kRegIoFailed;
     }
     return body(*store);
   }
 
-  // How many operations of this process found the store unreadable or
-  // unwritable so far.
-  static std::atomic<uint64_t>& Failures() {
+  // How many reads of this process found the store unreadable so far. A
+  // write that fails is not counted: it is reported by its own result.
+  static std::atomic<uint64_t>& ReadFailures() {
     static std::atomic<uint64_t> failures{0};
     return failures;
   }
@@ -95,7 +95,7 @@ class Store {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
         SQLITE_OK) {
-      Fail("prepare");
+      Fail("prepare", true);
       return nullptr;
     }
     statements_.emplace(sql, statement);
@@ -111,9 +111,9 @@ class Store {
   // A failed statement inside a batch breaks the batch: SQLite may have
   // rolled its transaction back already, and the writes after it would each
   // be committed on their own.
-  void Fail(const char* what) {
+  void Fail(const char* what, bool read = false) {
     Trace("registry %s: %s: %s", path_.c_str(), what, sqlite3_errmsg(db_));
-    ++Failures();
+    if (read) ++ReadFailures();
     if (scope_ == Scope::kBatch) broken_ = true;
   }
 
@@ -329,7 +329,7 @@ class Query {
   int Step() {
     if (!statement_) return SQLITE_ERROR;
     const int rc = sqlite3_step(statement_);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) store_.Fail(sqlite3_sql(statement_));
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) store_.Fail(sqlite3_sql(statement_), sqlite3_stmt_readonly(statement_));
     return rc;
   }
 
@@ -540,9 +540,9 @@ long RegistryBatch::Commit() {
 }
 
 RegistrySnapshot::RegistrySnapshot()
-    : failures_(Store::Failures()), open_(EnterScope(Store::Scope::kSnapshot, "BEGIN")) {}
+    : failures_(Store::ReadFailures()), open_(EnterScope(Store::Scope::kSnapshot, "BEGIN")) {}
 
-bool RegistrySnapshot::Failed() const { return Store::Failures() != failures_; }
+bool RegistrySnapshot::Failed() const { return Store::ReadFailures() != failures_; }
 
 RegistrySnapshot::~RegistrySnapshot() {
   if (!open_) return;

@@ -50,9 +50,9 @@ class RegistrySnapshot {
   ~RegistrySnapshot();
   RegistrySnapshot(const RegistrySnapshot&) = delete;
   RegistrySnapshot& operator=(const RegistrySnapshot&) = delete;
-  // True once a registry operation of this process since the snapshot
-  // began found the store unreadable (or a write in it failed): what was
-  // read is then not what is stored, and a list read so is not saved back.
+  // True once a registry read of this process since the snapshot began
+  // found the store unreadable: what was read is then not what is stored,
+  // and a list read so is not saved back.
   bool Failed() const;
 
  private:

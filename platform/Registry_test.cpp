@@ -420,6 +420,24 @@ TEST(Registry, TwoProcessesOpenAFreshStoreAtOnce) {
   }
 }
 
+// A missing key read in a snapshot is an empty list; a store that cannot
+// be read is not, and the snapshot says so.
+TEST(Registry, ASnapshotTellsAStoreItCouldNotReadFromAMissingKey) {
+  RegistryEnvironment restore;
+  RegKey key;
+  {
+    const RegistrySnapshot snapshot;
+    EXPECT_EQ(key.Open(RegRoot::CurrentUser, "Software\\Tests\\Nowhere"), kRegNotFound);
+    EXPECT_FALSE(snapshot.Failed());
+  }
+  const std::string notAStore = hollis::test::MakeTempDir("garbage") + "/registry.sqlite";
+  hollis::test::WriteFile(notAStore, std::string(8192, 'x'));
+  setenv("HOLLIS_REGISTRY", notAStore.c_str(), 1);
+  const RegistrySnapshot snapshot;
+  EXPECT_EQ(key.Open(RegRoot::CurrentUser, "Software\\Tests\\Nowhere"), kRegIoFailed);
+  EXPECT_TRUE(snapshot.Failed());
+}
+
 // Lets this process meet file modes as any user does: root drops the
 // capabilities that let it read and write past them. False when it could
 // not.
