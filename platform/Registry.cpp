@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -73,8 +74,18 @@ class Store {
   static RegResult Locked(Body&& body) {
     std::lock_guard lock(Mutex());
     Store* store = Current();
-    if (!store) return kRegIoFailed;
+    if (!store) {
+      ++ReadFailures();
+      return kRegIoFailed;
+    }
     return body(*store);
+  }
+
+  // How many reads of this process found the store unreadable so far. A
+  // write that fails is not counted: it is reported by its own result.
+  static std::atomic<uint64_t>& ReadFailures() {
+    static std::atomic<uint64_t> failures{0};
+    return failures;
   }
 
   // A cached statement for a literal SQL text, reset and unbound.
@@ -84,7 +95,7 @@ class Store {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
         SQLITE_OK) {
-      Fail("prepare");
+      Fail("prepare", true);
       return nullptr;
     }
     statements_.emplace(sql, statement);
@@ -100,8 +111,9 @@ class Store {
   // A failed statement inside a batch breaks the batch: SQLite may have
   // rolled its transaction back already, and the writes after it would each
   // be committed on their own.
-  void Fail(const char* what) {
+  void Fail(const char* what, bool read = false) {
     Trace("registry %s: %s: %s", path_.c_str(), what, sqlite3_errmsg(db_));
+    if (read) ++ReadFailures();
     if (scope_ == Scope::kBatch) broken_ = true;
   }
 
@@ -162,44 +174,110 @@ class Store {
   }
 
   static Store* Open(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !CreatePrivateFolders(path.substr(0, slash))) {
-      Trace("registry %s: cannot create its folder", path.c_str());
+    // An existing store is only opened: neither its folder nor its file
+    // need be writable for reading it.
+    if (access(path.c_str(), F_OK) != 0 && !CreateFile(path)) return nullptr;
+    Store* store = Connect(path, path, SQLITE_OPEN_READWRITE);
+    int tables = store ? store->Tables() : -1;
+    if (tables < 0 && store && (store->error_ == SQLITE_READONLY || store->error_ == SQLITE_CANTOPEN) &&
+        access((path + "-wal").c_str(), F_OK) != 0) {
+      // A read-only folder without the store's log: nobody can have
+      // written to the store since the log was folded in, and SQLite cannot
+      // make the shared-memory file that it reads a store through. The file
+      // alone is the whole store then, and is read as it stands.
+      delete store;
+      store = Connect(path, ImmutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+      tables = store ? store->Tables() : -1;
+    }
+    if (tables < 0) {
+      if (store) Trace("registry %s: cannot read: %s", path.c_str(), sqlite3_errstr(store->error_));
+      delete store;
       return nullptr;
     }
-    // The store is the user's own: create the file private before SQLite
-    // creates it with the default mode.
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0) close(fd);
-
-    sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-      Trace("registry %s: cannot open: %s", path.c_str(), db ? sqlite3_errmsg(db) : "no memory");
-      sqlite3_close(db);
+    // The tables are made once, by the first process that opens the store;
+    // every later open only reads, and so never waits for a writer.
+    if (tables < 2 && !store->PrepareRetrying()) {
+      delete store;
       return nullptr;
-    }
-    auto* store = new Store(db, path);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    // Two processes opening a new store at once both switch its journal
-    // mode, and that step meets the other's lock without waiting on the busy
-    // handler; so the whole first step is retried until the busy time-out.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
-    while (const int error = store->Prepare()) {
-      if ((error != SQLITE_BUSY && error != SQLITE_LOCKED) || std::chrono::steady_clock::now() >= deadline) {
-        delete store;
-        return nullptr;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return store;
   }
 
+  // Creates the store's folder and file, private to the user, before
+  // SQLite creates the file with the default mode.
+  static bool CreateFile(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !CreatePrivateFolders(path.substr(0, slash))) {
+      Trace("registry %s: cannot create its folder", path.c_str());
+      return false;
+    }
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) close(fd);
+    return true;
+  }
+
+  // A connection to the store at `path`, opened by `name` (the path or a
+  // URI for it); null when SQLite refuses the file. NORMAL sync is safe
+  // with WAL.
+  static Store* Connect(const std::string& path, const std::string& name, int flags) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+      Trace("registry %s: cannot open: %s", path.c_str(), db ? sqlite3_errmsg(db) : "no memory");
+      sqlite3_close(db);
+      return nullptr;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    auto* store = new Store(db, path);
+    store->Exec("PRAGMA synchronous=NORMAL");
+    return store;
+  }
+
+  // The URI that opens `path` read-only as a file nobody changes.
+  static std::string ImmutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (const char c : path) {
+      if (c == '%' || c == '?' || c == '#') {
+        static const char kHex[] = "0123456789ABCDEF";
+        uri += {'%', kHex[static_cast<unsigned char>(c) >> 4], kHex[c & 0xF]};
+      } else {
+        uri += c;
+      }
+    }
+    return uri + "?immutable=1";
+  }
+
+  // How many of the store's two tables exist, -1 when the store cannot be
+  // read (error_ tells why). A reader in WAL mode takes no lock that a
+  // writer holds.
+  int Tables() {
+    sqlite3_stmt* query = nullptr;
+    const char* sql = "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('keys', 'vals')";
+    int rc = sqlite3_prepare_v2(db_, sql, -1, &query, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(query);
+    const int tables = rc == SQLITE_ROW ? sqlite3_column_int(query, 0) : -1;
+    error_ = rc & 0xFF;
+    sqlite3_finalize(query);
+    return tables;
+  }
+
+  // Two processes opening a new store at once both switch its journal
+  // mode, and that step meets the other's lock without waiting on the busy
+  // handler; so the whole first step is retried until the busy time-out.
+  bool PrepareRetrying() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    while (const int error = Prepare()) {
+      if ((error != SQLITE_BUSY && error != SQLITE_LOCKED) || std::chrono::steady_clock::now() >= deadline) {
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
   // Sets the journal mode and makes the tables; SQLITE_OK, or the primary
-  // code of the step that failed. WAL lets readers run beside a writer;
-  // NORMAL sync is safe with WAL.
+  // code of the step that failed. WAL lets readers run beside a writer.
   int Prepare() {
-    for (const char* step : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "BEGIN IMMEDIATE"}) {
+    for (const char* step : {"PRAGMA journal_mode=WAL", "BEGIN IMMEDIATE"}) {
       if (!Exec(step)) return sqlite3_errcode(db_) & 0xFF;
     }
     if (Exec(kSchema) && Exec("COMMIT")) return SQLITE_OK;
@@ -211,6 +289,7 @@ class Store {
   sqlite3* db_;
   std::string path_;
   pid_t pid_;
+  int error_ = SQLITE_OK;  // of the last look at the tables
   Scope scope_ = Scope::kNone;
   bool broken_ = false;
   std::unordered_map<const char*, sqlite3_stmt*> statements_;
@@ -250,7 +329,7 @@ class Query {
   int Step() {
     if (!statement_) return SQLITE_ERROR;
     const int rc = sqlite3_step(statement_);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) store_.Fail(sqlite3_sql(statement_));
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) store_.Fail(sqlite3_sql(statement_), sqlite3_stmt_readonly(statement_));
     return rc;
   }
 
@@ -460,7 +539,10 @@ long RegistryBatch::Commit() {
   });
 }
 
-RegistrySnapshot::RegistrySnapshot() : open_(EnterScope(Store::Scope::kSnapshot, "BEGIN")) {}
+RegistrySnapshot::RegistrySnapshot()
+    : failures_(Store::ReadFailures()), open_(EnterScope(Store::Scope::kSnapshot, "BEGIN")) {}
+
+bool RegistrySnapshot::Failed() const { return Store::ReadFailures() != failures_; }
 
 RegistrySnapshot::~RegistrySnapshot() {
   if (!open_) return;
@@ -488,12 +570,18 @@ void RegKey::Close() { id_ = 0; }
 RegResult RegKey::Resolve(int64_t start, std::string_view path, bool create) {
   if (start == 0) return kRegInvalidHandle;
   int64_t id = 0;
-  const RegResult result = Store::With([&](Store& store) {
-    Transaction transaction(store, create ? Transaction::kWrite : Transaction::kRead);
-    if (!transaction.ok()) return kRegIoFailed;
-    const RegResult walked = Walk(store, start, path, create, id);
-    return walked == kRegSuccess ? transaction.Commit() : walked;
-  });
+  // Creating a key that exists only reads it, so that a store that cannot
+  // be written still opens every key it holds.
+  const auto walk = [&](bool creating) {
+    return Store::With([&](Store& store) {
+      Transaction transaction(store, creating ? Transaction::kWrite : Transaction::kRead);
+      if (!transaction.ok()) return kRegIoFailed;
+      const RegResult walked = Walk(store, start, path, creating, id);
+      return walked == kRegSuccess ? transaction.Commit() : walked;
+    });
+  };
+  RegResult result = walk(false);
+  if (result == kRegNotFound && create) result = walk(true);
   Close();
   if (result == kRegSuccess) id_ = id;
   return result;

@@ -2,6 +2,8 @@
 // and several reads that see one state of it.
 #pragma once
 
+#include <cstdint>
+
 namespace platform {
 
 // Makes the registry writes of this process one transaction until Commit:
@@ -48,8 +50,13 @@ class RegistrySnapshot {
   ~RegistrySnapshot();
   RegistrySnapshot(const RegistrySnapshot&) = delete;
   RegistrySnapshot& operator=(const RegistrySnapshot&) = delete;
+  // True once a registry read of this process since the snapshot began
+  // found the store unreadable: what was read is then not what is stored,
+  // and a list read so is not saved back.
+  bool Failed() const;
 
  private:
+  uint64_t failures_ = 0;
   bool open_ = false;
 };
 

@@ -1,15 +1,23 @@
 #include "platform/Registry.h"
+#include "platform/RegistryBatch.h"
 
 #include "platform/Process.h"
+#include "testing/PipeText.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <poll.h>
 #include <sys/stat.h>
@@ -309,31 +317,84 @@ TEST(Registry, TwoProcessesWriteAtOnce) {
   }
 }
 
-// The child half of the fresh-store test below: says it is ready on one
-// pipe, waits until the parent closes the other, then opens the store the
-// parent names, which does not exist yet.
-TEST(RegistryChild, OpensAFreshStoreWhenReleased) {
-  const char* store = std::getenv("HOLLIS_REGISTRY_FRESH");
-  const char* gate = std::getenv("HOLLIS_REGISTRY_GATE");
-  if (!store || !gate) GTEST_SKIP() << "runs only as a child of Registry.TwoProcessesOpenAFreshStoreAtOnce";
-  int ready = -1;
-  int release = -1;
-  ASSERT_EQ(std::sscanf(gate, "%d %d", &ready, &release), 2);
-  setenv("HOLLIS_REGISTRY", store, 1);
-  ASSERT_EQ(write(ready, "r", 1), 1);
-  char byte = 0;
-  while (read(release, &byte, 1) < 0 && errno == EINTR) {
-  }
-  RegKey key;
-  EXPECT_EQ(key.Create(RegRoot::CurrentUser, "Software\\Tests\\Fresh"), kRegSuccess);
-}
-
 // True when `count` bytes arrived on `fd` within the time-out.
 bool AwaitBytes(int fd, size_t count, int timeoutMs) {
   pollfd waiting{fd, POLLIN, 0};
   char byte = 0;
   while (count > 0 && poll(&waiting, 1, timeoutMs) == 1 && read(fd, &byte, 1) == 1) --count;
   return count == 0;
+}
+
+// The two pipes between a parent test and the child tests it starts, with
+// the store they use named in `storeVariable`: each child says it is ready
+// on one pipe and goes on when the parent closes the other. The children
+// inherit the write end of the first and the read end of the second, and
+// nothing else of the two pipes.
+class Gate {
+ public:
+  Gate(const char* storeVariable, const std::string& store) : storeVariable_(storeVariable) {
+    if (pipe2(ready_, O_CLOEXEC) != 0 || pipe2(release_, O_CLOEXEC) != 0) return;
+    fcntl(ready_[1], F_SETFD, 0);
+    fcntl(release_[0], F_SETFD, 0);
+    setenv(storeVariable, store.c_str(), 1);
+    setenv("HOLLIS_REGISTRY_GATE", (std::to_string(ready_[1]) + " " + std::to_string(release_[0])).c_str(), 1);
+  }
+  ~Gate() {
+    for (int fd : {ready_[0], ready_[1], release_[0], release_[1]}) close(fd);
+    unsetenv(storeVariable_);
+    unsetenv("HOLLIS_REGISTRY_GATE");
+  }
+  Gate(const Gate&) = delete;
+  Gate& operator=(const Gate&) = delete;
+
+  bool AwaitReady(size_t children) { return AwaitBytes(ready_[0], children, 20000); }
+  // Lets every child go on.
+  void Release() {
+    close(release_[1]);
+    release_[1] = -1;
+  }
+
+ private:
+  const char* storeVariable_;
+  int ready_[2] = {-1, -1};
+  int release_[2] = {-1, -1};
+};
+
+// The child's side of a Gate: makes the store the parent named this
+// process's. Joined() is false when the test runs on its own.
+class ChildGate {
+ public:
+  explicit ChildGate(const char* storeVariable) {
+    const char* store = std::getenv(storeVariable);
+    const char* gate = std::getenv("HOLLIS_REGISTRY_GATE");
+    if (!store || !gate || std::sscanf(gate, "%d %d", &ready_, &release_) != 2) return;
+    setenv("HOLLIS_REGISTRY", store, 1);
+    joined_ = true;
+  }
+  bool Joined() const { return joined_; }
+  bool SayReady() { return write(ready_, "r", 1) == 1; }
+  void AwaitRelease() {
+    char byte = 0;
+    while (read(release_, &byte, 1) < 0 && errno == EINTR) {
+    }
+  }
+
+ private:
+  bool joined_ = false;
+  int ready_ = -1;
+  int release_ = -1;
+};
+
+// The child half of the fresh-store test below: says it is ready on one
+// pipe, waits until the parent closes the other, then opens the store the
+// parent names, which does not exist yet.
+TEST(RegistryChild, OpensAFreshStoreWhenReleased) {
+  ChildGate gate("HOLLIS_REGISTRY_FRESH");
+  if (!gate.Joined()) GTEST_SKIP() << "runs only as a child of Registry.TwoProcessesOpenAFreshStoreAtOnce";
+  ASSERT_TRUE(gate.SayReady());
+  gate.AwaitRelease();
+  RegKey key;
+  EXPECT_EQ(key.Create(RegRoot::CurrentUser, "Software\\Tests\\Fresh"), kRegSuccess);
 }
 
 // Two processes that open a store that does not exist yet at the same
@@ -343,18 +404,7 @@ TEST(Registry, TwoProcessesOpenAFreshStoreAtOnce) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe");
   const std::string dir = hollis::test::MakeTempDir("fresh");
   for (int round = 0; round < 50; ++round) {
-    // The children inherit the write end of `ready` and the read end of
-    // `release`, and nothing else of the two pipes.
-    int ready[2];
-    int release[2];
-    ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
-    ASSERT_EQ(pipe2(release, O_CLOEXEC), 0);
-    fcntl(ready[1], F_SETFD, 0);
-    fcntl(release[0], F_SETFD, 0);
-    const std::string store = dir + "/" + std::to_string(round) + ".sqlite";
-    const std::string gate = std::to_string(ready[1]) + " " + std::to_string(release[0]);
-    setenv("HOLLIS_REGISTRY_FRESH", store.c_str(), 1);
-    setenv("HOLLIS_REGISTRY_GATE", gate.c_str(), 1);
+    Gate gate("HOLLIS_REGISTRY_FRESH", dir + "/" + std::to_string(round) + ".sqlite");
     std::optional<int> results[2];
     std::thread children[2];
     for (int i = 0; i < 2; ++i) {
@@ -362,15 +412,148 @@ TEST(Registry, TwoProcessesOpenAFreshStoreAtOnce) {
         results[i] = RunProgram(self, {"--gtest_filter=RegistryChild.OpensAFreshStoreWhenReleased"});
       });
     }
-    EXPECT_TRUE(AwaitBytes(ready[0], 2, 20000));
-    close(release[1]);  // both children go
+    EXPECT_TRUE(gate.AwaitReady(2));
+    gate.Release();  // both children go
     for (std::thread& child : children) child.join();
-    for (int fd : {ready[0], ready[1], release[0]}) close(fd);
-    unsetenv("HOLLIS_REGISTRY_FRESH");
-    unsetenv("HOLLIS_REGISTRY_GATE");
     ASSERT_EQ(results[0], 0) << "round " << round;
     ASSERT_EQ(results[1], 0) << "round " << round;
   }
+}
+
+// A missing key read in a snapshot is an empty list; a store that cannot
+// be read is not, and the snapshot says so.
+TEST(Registry, ASnapshotTellsAStoreItCouldNotReadFromAMissingKey) {
+  RegistryEnvironment restore;
+  RegKey key;
+  {
+    const RegistrySnapshot snapshot;
+    EXPECT_EQ(key.Open(RegRoot::CurrentUser, "Software\\Tests\\Nowhere"), kRegNotFound);
+    EXPECT_FALSE(snapshot.Failed());
+  }
+  const std::string notAStore = hollis::test::MakeTempDir("garbage") + "/registry.sqlite";
+  hollis::test::WriteFile(notAStore, std::string(8192, 'x'));
+  setenv("HOLLIS_REGISTRY", notAStore.c_str(), 1);
+  const RegistrySnapshot snapshot;
+  EXPECT_EQ(key.Open(RegRoot::CurrentUser, "Software\\Tests\\Nowhere"), kRegIoFailed);
+  EXPECT_TRUE(snapshot.Failed());
+}
+
+// Lets this process meet file modes as any user does: root drops the
+// capabilities that let it read and write past them. False when it could
+// not.
+bool MeetFileModes() {
+  if (geteuid() != 0) return true;
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct caps[2]{};
+  if (syscall(SYS_capget, &header, caps) != 0) return false;
+  for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+    caps[cap / 32].effective &= ~(1u << (cap % 32));
+    caps[cap / 32].permitted &= ~(1u << (cap % 32));
+  }
+  return syscall(SYS_capset, &header, caps) == 0;
+}
+
+// What a process of its own finds in the store: "read", or what went wrong.
+std::string ReadInAnotherProcess(const std::function<std::string()>& reading) {
+  int result[2];
+  if (pipe2(result, O_CLOEXEC) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    const std::string found = MeetFileModes() ? reading() : "cannot drop root's file capabilities";
+    if (write(result[1], found.data(), found.size()) < 0) _exit(1);
+    _exit(0);
+  }
+  close(result[1]);
+  const std::string found = hollis::test::ReadToEnd(result[0]);
+  waitpid(child, nullptr, 0);
+  return found;
+}
+
+// A store whose file, folder or both the user may not write reads whole,
+// with the log a running writer keeps beside it or without one; writes to
+// it fail instead of being lost silently.
+TEST(Registry, AStoreThatCannotBeWrittenStillReads) {
+  RegistryEnvironment restore;
+  struct Case {
+    const char* name;
+    mode_t file;
+    mode_t folder;
+    bool writerOpen;  // a process that wrote last still has the store open
+  } cases[] = {
+      {"read-only file", 0400, 0700, false},
+      {"read-only folder", 0600, 0500, false},
+      {"read-only file and folder", 0400, 0500, false},
+      {"read-only folder beside an open writer", 0400, 0500, true},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = hollis::test::MakeTempDir("readonly");
+    const std::string store = folder + "/registry.sqlite";
+    setenv("HOLLIS_REGISTRY", store.c_str(), 1);
+    RegKey key;
+    ASSERT_EQ(key.Create(RegRoot::CurrentUser, "Software\\Tests\\Kept"), kRegSuccess);
+    ASSERT_EQ(key.SetStringValue("site", "10.0.0.1"), kRegSuccess);
+    if (!c.writerOpen) CloseRegistryStore();  // folds the log into the file and removes it
+    for (const char* suffix : {"", "-wal", "-shm"}) chmod((store + suffix).c_str(), c.file);
+    chmod(folder.c_str(), c.folder);
+
+    const std::string found = ReadInAnotherProcess([] {
+      RegKey kept;
+      std::string site;
+      if (kept.Open(RegRoot::CurrentUser, "Software\\Tests\\Kept") != kRegSuccess) return std::string("key not opened");
+      if (kept.QueryStringValue("site", site) != kRegSuccess) return std::string("value not read");
+      if (site != "10.0.0.1") return "value read as " + site;
+      RegKey existing;
+      if (existing.Create(RegRoot::CurrentUser, "Software\\Tests\\Kept") != kRegSuccess) {
+        return std::string("existing key not created");
+      }
+      if (kept.SetStringValue("site", "10.0.0.2") != kRegIoFailed) return std::string("written");
+      return std::string("read");
+    });
+    EXPECT_EQ(found, "read") << c.name;
+    chmod(folder.c_str(), 0700);
+    CloseRegistryStore();
+  }
+}
+
+// The child half of the reader test below: holds a batch that has written
+// to the store the parent names, says so on one pipe and waits until the
+// parent closes the other.
+TEST(RegistryChild, HoldsABatchUntilReleased) {
+  ChildGate gate("HOLLIS_REGISTRY_LOCKED");
+  if (!gate.Joined()) GTEST_SKIP() << "runs only as the child of Registry.AReaderDoesNotWaitForAnotherProcesssBatch";
+  RegistryBatch batch;
+  ASSERT_TRUE(batch.IsOpen());
+  RegKey locked;
+  ASSERT_EQ(locked.Open(RegRoot::CurrentUser, "Software\\Tests\\Locked"), kRegSuccess);
+  ASSERT_EQ(locked.SetStringValue("state", "during"), kRegSuccess);
+  ASSERT_TRUE(gate.SayReady());
+  gate.AwaitRelease();
+}
+
+// A program's first read of the store while another process holds the
+// write lock in the middle of a batch: it neither waits for that process
+// nor gives up, and sees the store as it was before the batch.
+TEST(Registry, AReaderDoesNotWaitForAnotherProcesssBatch) {
+  RegKey key = TestKey("Locked");
+  ASSERT_EQ(key.SetStringValue("state", "before"), kRegSuccess);
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+  Gate gate("HOLLIS_REGISTRY_LOCKED", RegistryFilePath());
+  std::optional<int> held;
+  std::thread writer([&] { held = RunProgram(self, {"--gtest_filter=RegistryChild.HoldsABatchUntilReleased"}); });
+  EXPECT_TRUE(gate.AwaitReady(1));
+
+  CloseRegistryStore();  // the next operation opens the store as a program starting does
+  const auto start = std::chrono::steady_clock::now();
+  RegKey reader;
+  std::string state;
+  EXPECT_EQ(reader.Open(RegRoot::CurrentUser, "Software\\Tests\\Locked"), kRegSuccess);
+  EXPECT_EQ(reader.QueryStringValue("state", state), kRegSuccess);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));  // a writer's wait is 30 s
+  EXPECT_EQ(state, "before");
+
+  gate.Release();
+  writer.join();
+  EXPECT_EQ(held, 0);
 }
 
 }  // namespace

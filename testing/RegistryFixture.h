@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "common/RegValues.h"
 #include "platform/Registry.h"
+#include "testing/TestSupport.h"
 
 namespace hollis::test {
 
@@ -57,6 +59,25 @@ class RegistryFixture : public ::testing::Test {
     Key(path).QueryValue(name, type, data);
     return std::string(data.begin(), data.end());
   }
+};
+
+// While it lives, HOLLIS_REGISTRY names a file that is no store: every
+// registry operation fails as on a store that cannot be read. Restore
+// points it back at the store it named before.
+class UnreadableStore {
+ public:
+  UnreadableStore() : saved_(platform::RegistryFilePath()) {
+    const std::string file = MakeTempDir("unreadable") + "/registry.sqlite";
+    WriteFile(file, std::string(8192, 'x'));
+    setenv("HOLLIS_REGISTRY", file.c_str(), 1);
+  }
+  ~UnreadableStore() { Restore(); }
+  UnreadableStore(const UnreadableStore&) = delete;
+  UnreadableStore& operator=(const UnreadableStore&) = delete;
+  void Restore() { setenv("HOLLIS_REGISTRY", saved_.c_str(), 1); }
+
+ private:
+  std::string saved_;
 };
 
 }  // namespace hollis::test

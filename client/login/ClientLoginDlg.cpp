@@ -269,7 +269,8 @@ bool CClientLoginDlg::eventFilter(QObject* watched, QEvent* event) {
 void CClientLoginDlg::OnSettings() {
   LoginSettingsValues values;
   values.accounts = context_.accounts;
-  values.tradeServers = LoadTradeServerList(*context_.tradeEntries);
+  bool serversRead = true;
+  values.tradeServers = LoadTradeServerList(*context_.tradeEntries, serversRead);
   values.selectedSite = context_.manualSite;
   values.automaticFixed = TokenPresent();
   values.automatic = context_.autoMode || values.automaticFixed;
@@ -283,7 +284,7 @@ void CClientLoginDlg::OnSettings() {
     proxy_ = values.proxy;
     interface_ = values.ui;
     race_.SetProxy(proxy_);
-    shell::SaveTradeServers(values.tradeServers, values.selectedSite, values.automatic ? 1 : 0);
+    if (serversRead) shell::SaveTradeServers(values.tradeServers, values.selectedSite, values.automatic ? 1 : 0);
     shell::SaveProxySettings(proxy_);
     shell::SaveUserAccounts(context_.accounts);
     shell::SaveInterfaceSettings(interface_);

@@ -28,7 +28,7 @@ const char* CheckProxy(const shell::ProxySettings& proxy) {
   return nullptr;
 }
 
-std::vector<TradeEntryRecord> LoadTradeServerList(const std::vector<TradeEntryRecord>& tradeEntries) {
+std::vector<TradeEntryRecord> LoadTradeServerList(const std::vector<TradeEntryRecord>& tradeEntries, bool& read) {
   std::vector<TradeEntryRecord> list;
   for (TradeEntryRecord entry : tradeEntries) {
     if (entry.flag != 0) continue;
@@ -41,6 +41,7 @@ std::vector<TradeEntryRecord> LoadTradeServerList(const std::vector<TradeEntryRe
     TradeEntryRecord site{};
     if (ReadOwnTradeSite(i, site) && site.port != 0) list.push_back(site);
   }
+  read = !snapshot.Failed();
   return list;
 }
 

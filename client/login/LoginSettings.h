@@ -34,7 +34,8 @@ const char* CheckProxy(const shell::ProxySettings& proxy);
 // The trade-server page's list: the server list's visible entries (built
 // in), then the user's own sites under JySvr1 (TransEntryCount, at most
 // 100); an own site whose name, host or port cannot be read, or whose port
-// is 0, is left out.
-std::vector<TradeEntryRecord> LoadTradeServerList(const std::vector<TradeEntryRecord>& tradeEntries);
+// is 0, is left out. `read` is false when the store could not be read: the
+// user's own sites are then unknown, not none, and the list is not saved.
+std::vector<TradeEntryRecord> LoadTradeServerList(const std::vector<TradeEntryRecord>& tradeEntries, bool& read);
 // The count of the user's own sites in the list.
 size_t OwnSiteCount(const std::vector<TradeEntryRecord>& list);

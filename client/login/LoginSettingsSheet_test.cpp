@@ -42,9 +42,23 @@ class SettingsSheetTest : public hollis::test::RegistryFixture {
     QTimer::singleShot(0, [act] { act(QApplication::activeModalWidget()); });
   }
 
+  // What the login dialog is opened with: one branch, one built-in trade
+  // entry.
+  LoginContext& Context() {
+    context_.branches = &branches_;
+    context_.tradeEntries = &entries_;
+    context_.proxy = &proxy_;
+    context_.interfaceSettings = &live;
+    return context_;
+  }
+
   LoginSettingsValues values;
   shell::InterfaceSettings live;
   std::unique_ptr<CLoginSettingsSheet> sheet_;
+  std::vector<BranchRecord> branches_ = std::vector<BranchRecord>(1);
+  std::vector<TradeEntryRecord> entries_ = {MakeTradeEntry("built", "10.0.0.1", 7001)};
+  shell::ProxySettings proxy_;
+  LoginContext context_;
 };
 
 TEST_F(SettingsSheetTest, AProxyInUseCannotBeConfirmedWithoutAnAddress) {
@@ -198,15 +212,7 @@ TEST_F(SettingsSheetTest, TheInterfacePageTakesItsValuesOnlyWhenShown) {
 // The login dialog's settings button: the values go back into the program
 // and the registry.
 TEST_F(SettingsSheetTest, TheLoginStoresWhatTheSheetConfirms) {
-  std::vector<BranchRecord> branches(1);
-  std::vector<TradeEntryRecord> entries = {MakeTradeEntry("built", "10.0.0.1", 7001)};
-  shell::ProxySettings proxy;
-  LoginContext context;
-  context.branches = &branches;
-  context.tradeEntries = &entries;
-  context.proxy = &proxy;
-  context.interfaceSettings = &live;
-  CClientLoginDlg dialog(context);
+  CClientLoginDlg dialog(Context());
   WhenModal([](QWidget* sheet) {
     QWidget* page = sheet->findChild<QTabWidget*>()->widget(2);
     Control<QRadioButton>(page, 1386)->click();  // HTTP/1.1
@@ -215,11 +221,40 @@ TEST_F(SettingsSheetTest, TheLoginStoresWhatTheSheetConfirms) {
     Control<QPushButton>(sheet, 1)->click();
   });
   Control<QPushButton>(&dialog, 3)->click();
-  EXPECT_EQ(proxy.type, 3);
-  EXPECT_EQ(proxy.ip, "proxy.local");
+  EXPECT_EQ(proxy_.type, 3);
+  EXPECT_EQ(proxy_.ip, "proxy.local");
   EXPECT_EQ(Dword("Software\\Tavrin\\Hollis\\ProxySvr", "ProxyType"), 3u);
   EXPECT_EQ(Dword("Software\\Tavrin\\Hollis\\ProxySvr", "ProxyPort"), 3128u);
   EXPECT_EQ(Dword("Software\\Tavrin\\Hollis\\JySvr1", "Auto"), 1u);
+}
+
+// Lists that the program could not read from the store (it could not open
+// it then) are not saved over the stored ones when the sheet is confirmed:
+// the user's accounts and own trade servers stay.
+TEST_F(SettingsSheetTest, ListsTheStoreCouldNotGiveAreNotSavedOverTheStoredOnes) {
+  shell::UserAccounts stored;
+  stored.accounts = {{"800100000001", 2}, {"800100000002", 3}};
+  ASSERT_TRUE(shell::SaveUserAccounts(stored));
+  ASSERT_TRUE(shell::SaveTradeServers({MakeTradeEntry("mine", "10.0.0.2", 80), MakeTradeEntry("also", "10.0.0.3", 81)},
+                                      0, 1));
+  LoginContext& context = Context();
+  hollis::test::UnreadableStore unreadable;
+  shell::LoadUserAccounts(context.accounts);  // as the program does when it starts
+  EXPECT_TRUE(context.accounts.unread);
+  CClientLoginDlg dialog(context);
+  WhenModal([&](QWidget* sheet) {
+    unreadable.Restore();  // the store can be written again by the time the user confirms
+    QTest::mouseClick(Control<QPushButton>(sheet, 1), Qt::LeftButton);
+  });
+  QTest::mouseClick(Control<QPushButton>(&dialog, 3), Qt::LeftButton);
+
+  shell::UserAccounts accounts;
+  shell::LoadUserAccounts(accounts);
+  EXPECT_EQ(accounts.accounts.size(), 2u);
+  bool read = false;
+  const std::vector<TradeEntryRecord> servers = LoadTradeServerList(entries_, read);
+  EXPECT_TRUE(read);
+  EXPECT_EQ(OwnSiteCount(servers), 2u);
 }
 
 }  // namespace

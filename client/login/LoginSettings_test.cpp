@@ -63,7 +63,9 @@ TEST_F(TradeServerListTest, VisibleEntriesThenTheUsersOwnSites) {
     key.SetStringValue(RegValueName("Ip", i), "10.0.1." + std::to_string(i));
     key.SetDWORDValue(RegValueName("Port", i), i == 1 ? 0 : 8000 + i);  // port 0 is left out
   }
-  const std::vector<TradeEntryRecord> list = LoadTradeServerList(entries);
+  bool read = false;
+  const std::vector<TradeEntryRecord> list = LoadTradeServerList(entries, read);
+  EXPECT_TRUE(read);
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(EntryName(list[0]), "a");
   EXPECT_EQ(list[0].builtIn, 1);
@@ -109,7 +111,9 @@ std::vector<StoredList> StoredLists() {
        },
        [] {
          std::ostringstream text;
-         for (const TradeEntryRecord& entry : LoadTradeServerList({})) text << TradeServerLine(entry) << ' ';
+         bool read = false;
+         for (const TradeEntryRecord& entry : LoadTradeServerList({}, read)) text << TradeServerLine(entry) << ' ';
+         if (!read) text << "unread";
          return text.str();
        }},
       {"interface settings",

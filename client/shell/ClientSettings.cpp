@@ -119,7 +119,10 @@ void LoadUserAccounts(UserAccounts& accounts) {
   accounts = UserAccounts{};
   const platform::RegistrySnapshot snapshot;
   RegKey key;
-  if (!OpenKey(key, kUserAccountsKey)) return;
+  if (!OpenKey(key, kUserAccountsKey)) {
+    accounts.unread = snapshot.Failed();
+    return;
+  }
   const int count = static_cast<int>(std::min<uint32_t>(RegKeyGetDword(key, "UserCount"), kMaxSites));
   accounts.currentSel = static_cast<int>(RegKeyGetDword(key, "UserCurrentSel"));
   for (int i = 0; i < count; ++i) {
@@ -132,6 +135,7 @@ void LoadUserAccounts(UserAccounts& accounts) {
     account.type = type > kLargestExchangeId ? 0 : static_cast<int>(type);
     accounts.accounts.push_back(account);
   }
+  accounts.unread = snapshot.Failed();
 }
 
 bool SaveTradeServers(const std::vector<TradeEntryRecord>& list, int currentSel, int raceFlag) {
@@ -185,6 +189,7 @@ bool SaveProxySettings(const ProxySettings& proxy) {
 }
 
 bool SaveUserAccounts(const UserAccounts& accounts) {
+  if (accounts.unread) return false;
   for (const UserAccount& account : accounts.accounts) {
     if (!FitsFixedValue(account.account)) return false;
   }

@@ -67,6 +67,9 @@ struct UserAccount {
 struct UserAccounts {
   int currentSel = 0;
   std::vector<UserAccount> accounts;
+  // The load could not read the store: the list is not the stored one, and
+  // saving it would replace the user's accounts.
+  bool unread = false;
 };
 
 // The skin mode UI of JySvr1; 0 when missing.
@@ -83,6 +86,7 @@ void FixTradeSiteSelection(const std::vector<TradeEntryRecord>& tradeEntries);
 
 void LoadTradeSettings(TradeSettings& trade, InterfaceSettings& ui, int tradeEntryCount);
 void LoadProxySettings(ProxySettings& proxy);
+// Marks the accounts unread when the store could not be read.
 void LoadUserAccounts(UserAccounts& accounts);
 
 // The user's own trade servers (builtIn 0) of the list, the selected site
@@ -93,6 +97,8 @@ bool SaveInterfaceSettings(const InterfaceSettings& ui);
 // The password is stored protected for the current user; false, with
 // nothing written, when the address, user or password does not fit.
 bool SaveProxySettings(const ProxySettings& proxy);
+// Nothing is written, and false returned, for accounts whose load could not
+// read the store: the stored ones stay.
 bool SaveUserAccounts(const UserAccounts& accounts);
 
 }  // namespace shell

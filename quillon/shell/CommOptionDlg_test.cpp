@@ -24,6 +24,7 @@
 #include "quillon/market/settings/ProxySrvRegKey.h"
 #include "quillon/market/settings/ui/HQSvrDlg.h"
 #include "quillon/market/settings/ui/ProxyDlg.h"
+#include "testing/RegistryFixture.h"
 #include "testing/SavingChild.h"
 
 namespace {
@@ -387,6 +388,21 @@ TEST_F(CommOptionsTest, ASaveKilledAtAnyMomentLeavesTheListsWhole) {
   ASSERT_NE(texts[0], texts[1]);
 
   EXPECT_EQ(hollis::test::ReadingsAfterKills(save, [this] { return Text(Stored()); }, texts), "");
+}
+
+// Lists the dialog could not read from the store (it could not open it
+// then) are not saved over the stored ones: neither OK nor a new site
+// replaces the user's sites and proxies.
+TEST_F(CommOptionsTest, ListsTheStoreCouldNotGiveAreNotSavedOverTheStoredOnes) {
+  const std::string before = Text(Stored());
+  hollis::test::UnreadableStore unreadable;
+  Dlg dialog(false, Runner(), Added());
+  unreadable.Restore();  // the store can be written again by the time the user acts
+  EXPECT_TRUE(Items(dialog, Dlg::IDC_SITES).empty());
+  answers.entries = {{"新站", "10.0.0.9", "8009", "pw"}};
+  QTest::mouseClick(platform::FindControlAs<QPushButton>(&dialog, Dlg::IDC_SITE_ADD), Qt::LeftButton);
+  QTest::mouseClick(platform::FindControlAs<QPushButton>(&dialog, 1), Qt::LeftButton);
+  EXPECT_EQ(Text(Stored()), before);
 }
 
 }  // namespace

@@ -63,7 +63,10 @@ void CCommOptions::Load() {
   *this = CCommOptions(vip_);
   const platform::RegistrySnapshot snapshot;
   CHqSrvRegKey siteList;
-  if (siteList.Open(vip_) != platform::kRegSuccess) return;
+  if (siteList.Open(vip_) != platform::kRegSuccess) {
+    unread_ = true;
+    return;
+  }
   for (int i = 0; i < siteList.GetHqServerCount(); ++i) {
     SiteEntry site{siteList.GetName(i), siteList.GetIp(i), siteList.GetPort(i), siteList.GetUserName(i),
                    siteList.GetPassword(i), {}, i};
@@ -75,7 +78,10 @@ void CCommOptions::Load() {
   if (currentSite >= static_cast<int>(sites.size())) currentSite = -1;
   CProxySrvRegKey proxyList;
   // The switches are read only when the proxy list opens too.
-  if (proxyList.Open() != platform::kRegSuccess) return;
+  if (proxyList.Open() != platform::kRegSuccess) {
+    unread_ = true;
+    return;
+  }
   autoConnect = siteList.GetAutoConnect();
   autoReconnect = siteList.GetAutoReconnect();
   interval = siteList.GetAutoReconnInterval();
@@ -88,9 +94,11 @@ void CCommOptions::Load() {
   }
   currentProxy = proxyList.GetCursel();
   if (currentProxy >= static_cast<int>(proxies.size())) currentProxy = -1;
+  unread_ = snapshot.Failed();
 }
 
 bool CCommOptions::AddSite(SiteEntry site) {
+  if (unread_) return false;
   // After every stored site, the ones waiting to be deleted too: Cancel
   // keeps them.
   site.slot = storedSites_;
@@ -163,6 +171,8 @@ void CCommOptions::DeleteProxy(int index) {
 }
 
 bool CCommOptions::Save() {
+  // Lists the load could not read would replace the user's.
+  if (unread_) return false;
   // Both lists and the switches as one transaction: a site list cut off
   // half-way would pair one site's name with another's address.
   bool proxiesSaved = false;

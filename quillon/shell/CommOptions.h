@@ -43,12 +43,15 @@ class CCommOptions {
   // and the switches cleared.
   void Load();
   // Stores everything as one registry transaction; false when the site
-  // list cannot be opened or the store did not take the values.
+  // list cannot be opened or the store did not take the values, and
+  // without writing when the load could not read the store (the lists held
+  // are then not the stored ones).
   bool Save();
 
   // The new site is written at once after the last stored site (a deleted
   // one still counts until Save); false, with nothing changed, when the
-  // list cannot be opened or the store did not take the site. The new site
+  // list cannot be opened, the load could not read the store, or the store
+  // did not take the site. The new site
   // becomes the current one.
   bool AddSite(SiteEntry site);
   // Writes the site of row `index` at once where it is stored.
@@ -81,6 +84,7 @@ class CCommOptions {
   // The site count the registry holds now: the loaded sites and those added
   // since, whatever waits to be deleted.
   int storedSites_ = 0;
+  bool unread_ = false;  // the last load could not read the store
 };
 
 }  // namespace shell

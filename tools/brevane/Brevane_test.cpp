@@ -5,15 +5,24 @@
 #include "platform/Registry.h"
 #include "tools/brevane/testdata/Waiter.h"
 
+#include "testing/PipeText.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -96,6 +105,67 @@ TEST(BrevaneProgram, WriteAndDelLeaveAPipeAlone) {
     EXPECT_EQ(platform::RunProgram(BREVANE_PROGRAM, {command, pipe.string()}), 0) << command;
     EXPECT_TRUE(fs::is_fifo(pipe)) << command;
   }
+}
+
+// Runs the finisher with `args` in a process whose files may not grow past
+// `limit` bytes, with SIGXFSZ ignored: a write past it fails as it would on
+// a full disk. Its exit code (-1 when it did not end by itself) and trace.
+std::pair<int, std::string> RunWithFileLimit(rlim_t limit, std::vector<std::string> args) {
+  int trace[2];
+  if (pipe2(trace, O_CLOEXEC) != 0) return {-1, ""};
+  args.insert(args.begin(), BREVANE_PROGRAM);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit files{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &files);
+    dup2(trace[1], STDERR_FILENO);
+    setenv("HOLLIS_TRACE", "1", 1);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(trace[1]);
+  const std::string text = hollis::test::ReadToEnd(trace[0]);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return {-1, text};
+  return {WEXITSTATUS(status), text};
+}
+
+// An upgrade's registry text imported into a store that cannot grow: the
+// store takes the writes one by one and refuses them only as they are
+// committed together. That is reported as a failed write, the text stays
+// and the exit code says so; once the store has room, the same text
+// imports.
+TEST(BrevaneProgram, WriteIntoAStoreThatCannotGrowKeepsTheTextToImportAgain) {
+  const std::string shared = platform::RegistryFilePath();
+  const std::string store = hollis::test::MakeTempDir("full") + "/registry.sqlite";
+  setenv("HOLLIS_REGISTRY", store.c_str(), 1);
+  platform::RegKey key;
+  ASSERT_EQ(key.Create(platform::RegRoot::CurrentUser, "Software\\Hollis"), platform::kRegSuccess);
+  struct stat log {};
+  ASSERT_EQ(stat((store + "-wal").c_str(), &log), 0);
+
+  std::string text = "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Hollis\\HqSvr]\r\n";
+  for (int i = 0; i < 200; ++i) text += "\"Name" + std::to_string(i) + "\"=\"" + std::string(150, 'n') + "\"\r\n";
+  const fs::path file = ProgramDir() / "REG.INI";
+  WriteFile(file, text);
+
+  const auto [full, trace] = RunWithFileLimit(static_cast<rlim_t>(log.st_size), {"WRITE", file.string()});
+  EXPECT_NE(full, 0);
+  EXPECT_NE(trace.find("Write key error!"), std::string::npos) << trace;
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_EQ(key.Open(platform::RegRoot::CurrentUser, "Software\\Hollis\\HqSvr"), platform::kRegNotFound);
+
+  EXPECT_EQ(platform::RunProgram(BREVANE_PROGRAM, {"WRITE", file.string()}), 0);
+  EXPECT_FALSE(fs::exists(file));
+  std::string value;
+  ASSERT_EQ(key.Open(platform::RegRoot::CurrentUser, "Software\\Hollis\\HqSvr"), platform::kRegSuccess);
+  EXPECT_EQ(key.QueryStringValue("Name199", value), platform::kRegSuccess);
+  EXPECT_EQ(value, std::string(150, 'n'));
+  setenv("HOLLIS_REGISTRY", shared.c_str(), 1);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ class ProgramSettingsTarget : public RegistryTarget {
     return target_.DeleteLeafKey(parent, name);
   }
   void BeginSteps() override { target_.BeginSteps(); }
-  void EndSteps() override { target_.EndSteps(); }
+  bool EndSteps() override { return target_.EndSteps(); }
 
  private:
   RegistryTarget& target_;  // not owned

@@ -181,23 +181,38 @@ std::vector<RegTextOp> ParseRegText(std::string_view text, RegTextSource source,
 
 namespace {
 
+constexpr char kWriteKeyError[] = "Write key error!";
+
 // The import's steps as one group of the target, ended before every
 // message so that no other program waits on the store while a message box
 // waits for the user.
 class StepGroup {
  public:
   explicit StepGroup(RegistryTarget& target) : target_(target) { target_.BeginSteps(); }
-  ~StepGroup() { target_.EndSteps(); }
+  ~StepGroup() {
+    if (open_) target_.EndSteps();
+  }
   StepGroup(const StepGroup&) = delete;
   StepGroup& operator=(const StepGroup&) = delete;
-  void Show(const RegTextMessage& message, const std::string& text, const std::string& title) {
-    target_.EndSteps();
+
+  // Ends the group; false when the store did not take its steps.
+  bool End() {
+    open_ = false;
+    return target_.EndSteps();
+  }
+  // Shows a message between two groups; false when the steps before it did
+  // not land.
+  bool Show(const RegTextMessage& message, const std::string& text, const std::string& title) {
+    const bool landed = End();
     message(text, title);
     target_.BeginSteps();
+    open_ = true;
+    return landed;
   }
 
  private:
   RegistryTarget& target_;
+  bool open_ = true;
 };
 
 }  // namespace
@@ -208,11 +223,14 @@ int ApplyRegTextImport(const std::vector<RegTextOp>& ops, RegistryTarget& target
   for (const RegTextOp& op : ops) {
     switch (op.kind) {
       case RegTextOp::Kind::kMessage:
-        group.Show(message, op.text, op.title);
+        if (!group.Show(message, op.text, op.title)) {
+          message(kWriteKeyError, " ");
+          return 1;
+        }
         break;
       case RegTextOp::Kind::kKey:
         if (!target.CreateKey(op.key)) {
-          group.Show(message, "Write key error!", " ");
+          group.Show(message, kWriteKeyError, " ");
           return 1;
         }
         break;
@@ -223,6 +241,12 @@ int ApplyRegTextImport(const std::vector<RegTextOp>& ops, RegistryTarget& target
         if (!target.SetDword(op.key, op.name, op.dword)) return 1;
         break;
     }
+  }
+  // A store that cannot grow refuses the writes only as they are
+  // committed: reported as a write that failed, so the text stays.
+  if (!group.End()) {
+    message(kWriteKeyError, " ");
+    return 1;
   }
   return 0;
 }

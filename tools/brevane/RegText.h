@@ -84,17 +84,19 @@ class RegistryTarget {
   // no subkeys. The result is ignored by the deletion.
   virtual bool DeleteLeafKey(const std::string& parent, const std::string& name) = 0;
   // The steps between these two calls land together or not at all: a
-  // process killed between them leaves the tree as it was.
+  // process killed between them leaves the tree as it was. EndSteps is
+  // false when they did not land (the store refused them as a whole).
   virtual void BeginSteps() {}
-  virtual void EndSteps() {}
+  virtual bool EndSteps() { return true; }
 };
 
 // Shows a message box with the text and title.
 using RegTextMessage = std::function<void(const std::string& text, const std::string& title)>;
 
-// Applies import steps: 0 when done, 1 when a key cannot be created (after
-// the message "Write key error!") or a value cannot be written (silently).
-// The steps before the failing one stay applied.
+// Applies import steps: 0 when done, 1 when a key cannot be created or the
+// store does not take the steps written (after the message "Write key
+// error!") or a value cannot be written (silently). The steps before the
+// failing one stay applied, as far as the store took them.
 int ApplyRegTextImport(const std::vector<RegTextOp>& ops, RegistryTarget& target,
                        const RegTextMessage& message);
 
@@ -108,7 +110,8 @@ int ApplyRegTextDelete(const std::vector<RegTextOp>& ops, RegistryTarget& target
 // Imports a registry text file (ANSI code page) and deletes it when every
 // step succeeded. 0 when done or when the file cannot be read (only a
 // regular file is, found whatever the case of its path), 1 on a key or
-// value failure (the file then stays).
+// value failure or when the store did not take the writes (the file then
+// stays, to be imported again).
 int ImportRegFile(const std::string& path, RegistryTarget& target,
                   const RegTextMessage& message);
 

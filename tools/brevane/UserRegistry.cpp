@@ -54,10 +54,11 @@ bool UserRegistry::DeleteLeafKey(const std::string& parent, const std::string& n
 void UserRegistry::BeginSteps() { batch_.emplace(); }
 
 // What the steps wrote lands, a failed step's part with it, as it would
-// have step by step.
-void UserRegistry::EndSteps() {
-  if (batch_ && batch_->IsOpen()) batch_->Commit();
+// have step by step; false when the store would not take it (a full disk).
+bool UserRegistry::EndSteps() {
+  const bool landed = !batch_ || !batch_->IsOpen() || batch_->Commit() == kRegSuccess;
   batch_.reset();
+  return landed;
 }
 
 }  // namespace brevane

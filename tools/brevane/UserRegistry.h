@@ -19,7 +19,7 @@ class UserRegistry : public RegistryTarget {
   bool DeleteLeafKey(const std::string& parent, const std::string& name) override;
   // One registry transaction over the steps between the two.
   void BeginSteps() override;
-  void EndSteps() override;
+  bool EndSteps() override;
 
  private:
   // The values of a text follow their key line: the key stays open.

@@ -1,6 +1,8 @@
 // Brevane: carries out the one command of its command line (finishing an
 // upgrade, wiping the data folders, importing or deleting registry text)
-// and ends with exit code 0. It has no window besides its message boxes.
+// and ends with exit code 0, or 1 when a registry text could not be written
+// (its file then stays for another import). It has no window besides its
+// message boxes.
 #include "platform/Ascii.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Process.h"
@@ -53,6 +55,7 @@ int main(int argc, char** argv) {
       brevane::ParseBrevaneCommand({argv + 1, argv + argc});
   const std::string programDir = platform::ProgramFolder();
   brevane::UserRegistry registry;
+  int exitCode = 0;
   using Kind = brevane::BrevaneCommand::Kind;
   switch (command.kind) {
     case Kind::kCopyTemp: {
@@ -75,7 +78,7 @@ int main(int argc, char** argv) {
       // The analysis program runs this for the registry text of an
       // upgrade: it may set the programs' own settings and nothing else.
       brevane::ProgramSettingsTarget settings(registry);
-      if (!command.file.empty()) brevane::ImportRegFile(command.file, settings, ShowPlainBox);
+      if (!command.file.empty()) exitCode = brevane::ImportRegFile(command.file, settings, ShowPlainBox);
       break;
     }
     case Kind::kDel:
@@ -87,5 +90,5 @@ int main(int argc, char** argv) {
     case Kind::kNone:
       break;
   }
-  return 0;
+  return exitCode;
 }
