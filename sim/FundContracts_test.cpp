@@ -13,11 +13,14 @@
 #include <QPushButton>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPersistentModelIndex>
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "client/funds/PlanDisclosureDlg.h"
@@ -166,13 +169,17 @@ TEST_F(FundContractsTest, AnEmptyContractListShowsInThePageRatherThanTheGateways
 }
 
 // A right-click on the contract's row and a click on the menu's item;
-// what the message boxes said meanwhile.
-std::vector<platform::MessageBoxRequest> ChooseContractItem(RecordingContractPage& page, const char* item) {
+// what the message boxes said meanwhile. `whileOpen` runs while the menu
+// is up, before the click.
+std::vector<platform::MessageBoxRequest> ChooseContractItem(RecordingContractPage& page, const char* item,
+                                                            const std::function<void()>& whileOpen = {}) {
   platform::ScriptedMessageBoxes boxes;
   const CSortReportListCtrl& list = page.Contracts();
-  QTimer::singleShot(0, [item] {
+  QTimer::singleShot(0, [item, whileOpen] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu) return;
+    if (whileOpen) whileOpen();
+    ASSERT_EQ(QApplication::activePopupWidget(), menu);
     for (QAction* action : menu->actions()) {
       if (action->text() == QString::fromUtf8(item)) QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
     }
@@ -199,6 +206,37 @@ TEST_F(FundContractsTest, AContractOpensItsReportPageOnTheFirmsServerOnly) {
   EXPECT_EQ(page_->opened.size(), 1u);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text, "无法打开券商网站的网页。");
+}
+
+// The gateway's answers refill the list while the row's menu is up: the
+// right-clicked row is gone, whatever rows came in its place. The choice
+// opens nothing, least of all another contract's page.
+TEST_F(FundContractsTest, AContractListRefilledUnderItsMenuOpensNoOtherContract) {
+  platform::RegKey key;
+  ASSERT_EQ(key.Create(platform::RegRoot::CurrentUser, shell::kJySvr1Key), platform::kRegSuccess);
+  ASSERT_EQ(key.SetStringValue(shell::kFirmWebServerValue, "https://www.example.com"), platform::kRegSuccess);
+  std::optional<trade::ContractProductRow> plan;
+  for (const auto& row : frame_.document.m_ContractProducts.Rows<trade::ContractProductRow>())
+    if (trade::FieldView(row.planCode) == "JH0001") plan = row;
+  ASSERT_TRUE(plan);
+  const auto signing = funds::ContractSigningValues(*plan, frame_.fundAccount, "10", 3);
+  ASSERT_TRUE(signing);
+  const auto bytes = trade::FieldListRequestBytes(
+      *trade::FundAccountRequest(kTradeContractSigning, frame_.fundAccount), trade::ContractSigningFields, *signing);
+  ASSERT_TRUE(bytes);
+  bool refilled = false;
+  const auto shown = ChooseContractItem(*page_, "查看电子合同文本", [&] {
+    // The plan is signed; the page asks the list again on the answer, and
+    // once more the same two contracts fill the list afresh.
+    ASSERT_EQ(frame_.SendFieldListRequest(*bytes, page_->GetHandle()), kSubmitSent);
+    ASSERT_TRUE(platform::WaitUntil([&] { return page_->Contracts().RowCount() == 2; }, kWaitMs));
+    const QPersistentModelIndex first(page_->Contracts().model()->index(0, 0));
+    page_->QueryContracts();
+    refilled = platform::WaitUntil([&] { return !first.isValid() && page_->Contracts().RowCount() == 2; }, kWaitMs);
+  });
+  EXPECT_TRUE(refilled);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(page_->opened.empty()) << page_->opened.front();
 }
 
 // Without the customer's record a double click on a plan says why nothing is signed.

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 #include "platform/qt/EventLoop.h"
 
 namespace hollis::test {
@@ -41,8 +43,10 @@ inline bool ClickMenuItem(QMenuBar& bar, const QString& title, const QString& it
 // A right click at `at` of the widget, then a click on the item of the
 // context menu it opens. The menu runs its own event loop, so the item is
 // clicked from a timer that looks for it (for at most two seconds); false
-// when no menu opened or it has no such item.
-inline bool RightClickAndChoose(QWidget& widget, QPoint at, const QString& item) {
+// when no menu opened or it has no such item. `whileOpen` runs once the
+// menu is up, before the click.
+inline bool RightClickAndChoose(QWidget& widget, QPoint at, const QString& item,
+                                const std::function<void()>& whileOpen = {}) {
   bool chosen = false;
   QElapsedTimer clock;
   clock.start();
@@ -52,6 +56,7 @@ inline bool RightClickAndChoose(QWidget& widget, QPoint at, const QString& item)
     if (!menu && clock.elapsed() < 2000) return;
     poll.stop();
     if (!menu) return;
+    if (whileOpen) whileOpen();
     QAction* action = FindMenuAction(*menu, item);
     if (!action) {
       menu->close();

@@ -21,6 +21,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -82,6 +83,7 @@ class ChartView : public CBaseView {
   std::vector<std::tuple<std::uint32_t, platform::WPARAM, platform::LPARAM>> messages;
   std::vector<std::pair<std::string, unsigned>> menuItems;  // text and command of every item shown
   unsigned menuAnswer = 0;
+  std::function<void()> duringMenu;  // what happens while a menu is up
   std::vector<unsigned> commands;
 
  private:
@@ -108,6 +110,7 @@ class ChartView : public CBaseView {
   unsigned TrackPopupMenu(QMenu& menu, const QPoint&) override {
     menuItems.clear();
     KeepItems(menu);
+    if (duringMenu) duringMenu();
     return menuAnswer;
   }
   bool OnCommand(unsigned id) override {

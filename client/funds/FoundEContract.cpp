@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QMenu>
+#include <QPersistentModelIndex>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -183,14 +184,17 @@ CFoundEContract::CFoundEContract(CPageServices& owner, QWidget* parent)
   connect(plans_, &QTreeWidget::itemDoubleClicked, this,
           [this](QTreeWidgetItem* item) { SignProduct(plans_->indexOfTopLevelItem(item)); });
   connect(contracts_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    QTreeWidgetItem* item = contracts_->itemAt(at);
-    if (item == nullptr) return;
+    // The row is held by a persistent index: an answer that refills the
+    // list while the menu is open drops it, and the choice then opens
+    // nothing rather than another contract's page.
+    const QPersistentModelIndex row(contracts_->indexAt(at));
+    if (!row.isValid()) return;
     QMenu menu(this);
     QAction* disclosure = menu.addAction(U("查看电子风险揭示书"));
     QAction* contract = menu.addAction(U("查看电子合同文本"));
     QAction* chosen = menu.exec(contracts_->viewport()->mapToGlobal(at));
-    if (chosen == disclosure || chosen == contract) {
-      OnContractMenu(contracts_->indexOfTopLevelItem(item), chosen == disclosure ? 1 : 2);
+    if ((chosen == disclosure || chosen == contract) && row.isValid()) {
+      OnContractMenu(row.row(), chosen == disclosure ? 1 : 2);
     }
   });
 }

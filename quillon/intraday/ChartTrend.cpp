@@ -337,7 +337,7 @@ void CChartTrend::ShowContextMenu(int x, int y) {
   FillMenu(menu, items);
   QWidget* window = m_pOwner->GetHostWindow();
   const QPoint global = window ? window->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
-  const unsigned chosen = m_pOwner->TrackPopupMenu(menu, global);
+  const unsigned chosen = TrackStockMenu(*m_pOwner, menu, global);
   if (chosen) m_pOwner->OnCommand(chosen);
 }
 

@@ -4,10 +4,14 @@
 #include "quillon/uikit/FontColor.h"
 #include "testing/DemoDirectory.h"
 #include "testing/FakeFrame.h"
+#include "testing/MenuClicks.h"
 #include "testing/ObjectMouse.h"
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -459,6 +463,33 @@ TEST(ChartTrend, ContextMenuOffersTheUserBlocks) {
   };
   EXPECT_EQ(items({}), (Items{{32800, "自选股设置(&O)..."}}));
   EXPECT_EQ(items({"A", "B"}), (Items{{40000, "A"}, {40001, "B"}, {0, ""}, {32800, "自选股设置(&O)..."}}));
+}
+
+// The view comes to show another stock while the chart's menu is up (the
+// trading client asks for a stock from inside the menu's loop): the
+// command chosen for the first stock is dropped rather than run for the
+// second; with the stock unchanged it runs.
+TEST(ChartTrend, AMenuChoiceIsDroppedWhenTheStockChangesUnderTheMenu) {
+  ChartFixture f;
+  const StockTable* table = f.frame.directory.GetStockTable(f.stock.key.market, f.stock.key.classCode);
+  ASSERT_NE(table, nullptr);
+  const auto other = std::find_if(table->GetStocks().begin(), table->GetStocks().end(), [&](const StockEntry31& s) {
+    return !StockKey::IsEqual(s.key, f.stock.key);
+  });
+  ASSERT_NE(other, table->GetStocks().end());
+  f.view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.view.get()));
+  const RECT pane = f.Chart().GetPricePane()->GetRect();
+  ASSERT_GT(pane.right - pane.left, 20);
+  const QPoint at((pane.left + pane.right) / 2, (pane.top + pane.bottom) / 2);
+  for (const bool change : {false, true}) {
+    f.view->ShowStock(&f.stock);
+    f.frame.calls.clear();
+    EXPECT_TRUE(hollis::test::RightClickAndChoose(*f.view, at, QStringLiteral("所属板块(B)"), [&] {
+      if (change) f.view->ShowStock(&*other);
+    }));
+    EXPECT_EQ(std::count(f.frame.calls.begin(), f.frame.calls.end(), "BlockPartOf"), change ? 0 : 1) << change;
+  }
 }
 
 // The tag reply of a key: head, key and eight tag bytes.

@@ -206,3 +206,9 @@ int CBaseObject::MinuteOfIndex(int index) const {
   }
   return -1;
 }
+
+unsigned CBaseObject::TrackStockMenu(CObjectHost& host, QMenu& menu, const QPoint& globalPos) const {
+  const StockKey shown = m_Stock.key;
+  const unsigned chosen = host.TrackPopupMenu(menu, globalPos);
+  return StockKey::IsEqual(shown, m_Stock.key) ? chosen : 0;
+}

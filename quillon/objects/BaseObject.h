@@ -102,6 +102,11 @@ class CBaseObject {
   COLORREF SchemeColor(int index) const;
   QFont SchemeFont(int index) const;
 
+  // Shows the menu through host and gives the chosen command; 0 as well
+  // when the object came to show another stock while the menu was open
+  // (the window may change its stock from inside the menu's loop), for
+  // the commands were offered for the stock the menu opened on.
+  unsigned TrackStockMenu(CObjectHost& host, QMenu& menu, const QPoint& globalPos) const;
   // Invalidates a rectangle of the owner's window; nothing without owner.
   void InvalidateArea(const RECT* rect, bool erase = true);
   // Minutes since midnight of a trading-minute index of the object's

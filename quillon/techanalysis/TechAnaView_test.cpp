@@ -730,6 +730,50 @@ TEST(TechOptionPages, DisplayPageWritesTheViewsScheme) {
   EXPECT_EQ(scheme.GetFont(1)->lfWeight, before.lfWeight);
 }
 
+// The view comes to show another stock from inside a chart's context menu
+// (the trading client asks for a stock while the menu is up). A command
+// chosen from the K-line chart's menu was offered for the first stock and
+// is dropped; the small minute chart of the price panel stays the same
+// object, follows the new stock, and its menu closes without harm.
+TEST(TechPricePanel, AStockChangeUnderAChartsMenu) {
+  TechView t;
+  t.view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(t.view.get()));
+  const RECT plot = t.KLinePlot();
+  const QPoint inKLine((plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2);
+  for (const bool change : {false, true}) {
+    t.view->ShowStock(&t.stocks[0]);
+    t.frame.calls.clear();
+    EXPECT_TRUE(hollis::test::RightClickAndChoose(*t.view, inKLine, QStringLiteral("所属板块(B)"), [&] {
+      if (change) t.view->ShowStock(&t.stocks[1]);
+    }));
+    EXPECT_EQ(std::count(t.frame.calls.begin(), t.frame.calls.end(), "BlockPartOf"), change ? 0 : 1) << change;
+  }
+
+  CPricePanelTech& panel = *t.view->GetPricePanel();
+  panel.GetTabStrip()->SetCurTab(CPricePanelTech::kTabTrend, false);
+  t.view->grab();
+  CChartTrend* chart = panel.GetTrendChart();
+  const RECT small = chart->GetRect();
+  ASSERT_TRUE(chart->IsVisible());
+  ASSERT_GT(small.bottom - small.top, 20);
+  // The chart takes the clicks above its panes (the panes, placed before
+  // it, take their own).
+  int panesTop = small.bottom;
+  for (CChart* pane : chart->GetPanes()) panesTop = std::min<int>(panesTop, pane->GetRect().top);
+  ASSERT_GT(panesTop - small.top, 4);
+  bool opened = false;
+  // No such item: the menu is closed once the stock changed.
+  EXPECT_FALSE(hollis::test::RightClickAndChoose(
+      *t.view, QPoint((small.left + small.right) / 2, (small.top + panesTop) / 2), QStringLiteral("-"), [&] {
+        opened = true;
+        t.view->ShowStock(&t.stocks[2]);
+      }));
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(panel.GetTrendChart(), chart);
+  EXPECT_TRUE(StockKey::IsEqual(chart->GetStock().key, t.stocks[2].key));
+}
+
 TEST(TechPricePanel, TabsAskOnceAndTheChipsTakeTheBoardsPlace) {
   TechView t;
   CPricePanelTech& panel = *t.view->GetPricePanel();

@@ -800,7 +800,7 @@ int CTechPanel::OnLButtonUp(unsigned, int x, int y) {
   if (last - first <= 1 || view_ == nullptr) return 0;
   QMenu menu;
   menu.addAction(QString::fromUtf8("区域统计\t(&A)"))->setData(ID_AREA_STATISTICS);
-  const unsigned chosen = view_->TrackPopupMenu(menu, view_->GetHostWindow()->mapToGlobal(QPoint(x, y)));
+  const unsigned chosen = TrackStockMenu(*view_, menu, view_->GetHostWindow()->mapToGlobal(QPoint(x, y)));
   if (chosen != 0) view_->OnCommand(chosen);
   return 0;
 }
@@ -844,7 +844,7 @@ void CTechPanel::ShowContextMenu(int x, int y) {
   }
   QMenu menu;
   FillMenu(menu, items);
-  const unsigned chosen = view_->TrackPopupMenu(menu, view_->GetHostWindow()->mapToGlobal(QPoint(x, y)));
+  const unsigned chosen = TrackStockMenu(*view_, menu, view_->GetHostWindow()->mapToGlobal(QPoint(x, y)));
   if (chosen != 0 && !OnCommand(chosen)) view_->OnCommand(chosen);
 }
 

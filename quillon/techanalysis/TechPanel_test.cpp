@@ -513,6 +513,17 @@ TEST_F(ChartTest, ContextMenuAndAreaSelection) {
   const int first = panel().GetFirstBar();
   EXPECT_EQ(panel().GetAreaStartBar(), first + 30 / 6);
   EXPECT_EQ(panel().GetAreaEndBar(), first + 90 / 6);
+  // The panel came to show another stock while the menu was up: the
+  // statistics of the old stock's bars are not run.
+  chart.view.commands.clear();
+  const std::vector<StockEntry31>& all = chart.demo.GetStocks().GetStocks();
+  const StockEntry31 other = StockKey::IsEqual(all[0].key, chart.stock.key) ? all[1] : all[0];
+  chart.view.duringMenu = [&] { panel().SetStock(other); };
+  panel().OnLButtonDown(MK_LBUTTON, kline.left + 90, y);
+  panel().OnLButtonUp(0, kline.left + 30, y);
+  chart.view.duringMenu = nullptr;
+  EXPECT_EQ(chart.view.menuItems.size(), 1u);
+  EXPECT_TRUE(chart.view.commands.empty());
   // Next to each other: nothing to count.
   chart.view.menuItems.clear();
   panel().OnLButtonDown(MK_LBUTTON, kline.left + 30, y);
