@@ -86,6 +86,10 @@ struct TechView {
     }));
   }
   RECT KLinePlot() { return view->GetPaintAxis(kKLinePaneKind)->Plot(); }
+  QPoint KLinePlotCentre() {
+    const RECT plot = KLinePlot();
+    return {(plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2};
+  }
   RECT PanePlot(int pane) {
     const RECT plot = KLinePlot();
     for (int y = plot.bottom + 5; y < view->height(); y += 5) {
@@ -623,8 +627,7 @@ TEST(TechOptionPages, TheSheetOpensFromTheMenuAndItsButtonsCloseIt) {
   TechView t;
   t.view->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(t.view.get()));
-  const RECT plot = t.KLinePlot();
-  const QPoint inChart((plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2);
+  const QPoint inChart = t.KLinePlotCentre();
   const CConfigIni config(t.frame.programFolder);
   // Opens the sheet on its layout page; null when it did not open.
   const auto openLayoutPage = [&]() -> COptPropSheet* {
@@ -739,8 +742,7 @@ TEST(TechPricePanel, AStockChangeUnderAChartsMenu) {
   TechView t;
   t.view->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(t.view.get()));
-  const RECT plot = t.KLinePlot();
-  const QPoint inKLine((plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2);
+  const QPoint inKLine = t.KLinePlotCentre();
   for (const bool change : {false, true}) {
     t.view->ShowStock(&t.stocks[0]);
     t.frame.calls.clear();
