@@ -23,4 +23,4 @@ std::string RegKeyGetPassword(platform::RegKey& key, std::string_view name);
 // Writes the password protected; nothing is written when it cannot be
 // protected, so a password never reaches the store in plain text. False
 // when nothing was written.
-bool RegKeySetPassword(platform::RegKey& key, std::string_view name, std::string_view password);
+[[nodiscard]] bool RegKeySetPassword(platform::RegKey& key, std::string_view name, std::string_view password);

@@ -41,7 +41,7 @@ class CXlsxWorkbook {
 
   // Writes the workbook to path. The file appears only once it is whole:
   // on failure an existing file at path is left as it was.
-  bool SaveAs(const std::string& path, Error& error) const;
+  [[nodiscard]] bool SaveAs(const std::string& path, Error& error) const;
 
   // The cell's text (a number cell's as given).
   const std::string& GetCell(int row, int column) const;
@@ -58,7 +58,7 @@ class CXlsxWorkbook {
     double number = 0;
   };
   bool IsText(int row, int column) const;
-  bool WriteTo(const std::string& path, Error& error) const;
+  [[nodiscard]] bool WriteTo(const std::string& path, Error& error) const;
 
   std::string sheetName_;
   std::map<std::pair<int, int>, Cell> cells_;  // by (row, column)

@@ -2,6 +2,7 @@
 
 #include "platform/ProgramFolder.h"
 #include "platform/Trace.h"
+#include "platform/WriteFault.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -82,7 +83,9 @@ bool AtomicFile::Open() {
 
 bool AtomicFile::Write(const void* data, size_t size) {
   if (m_nFd < 0 || m_bFailed) return false;
-  if (!WriteAll(m_nFd, static_cast<const char*>(data), size)) {
+  const bool fault = WriteFaultAt(m_strPath);
+  if (fault) errno = ENOSPC;
+  if (fault || !WriteAll(m_nFd, static_cast<const char*>(data), size)) {
     Trace("cannot write %s: %s", m_strPath.c_str(), std::strerror(errno));
     m_bFailed = true;
   }
@@ -100,7 +103,8 @@ bool AtomicFile::WriteZeros(size_t size) {
 }
 
 bool AtomicFile::Commit() {
-  if (m_nFd < 0 || m_bFailed) {
+  if (m_nFd < 0 || m_bFailed || WriteFaultAt(m_strPath)) {
+    if (m_nFd >= 0 && !m_bFailed) Trace("cannot write %s: %s", m_strPath.c_str(), std::strerror(ENOSPC));
     Discard();
     return false;
   }

@@ -28,14 +28,14 @@ class AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
 
   // Creates the temporary file; false when the folder does not take it.
-  bool Open();
+  [[nodiscard]] bool Open();
   // Appends bytes; false (and every later call fails) when a write fails.
-  bool Write(const void* data, size_t size);
-  bool WriteZeros(size_t size);
+  [[nodiscard]] bool Write(const void* data, size_t size);
+  [[nodiscard]] bool WriteZeros(size_t size);
   // The permission bits the replacement gets, in place of the old file's.
   void SetMode(mode_t mode) { m_nMode = mode; }
   // Flushes and renames the temporary file over the target.
-  bool Commit();
+  [[nodiscard]] bool Commit();
 
   const std::string& GetPath() const { return m_strPath; }
 
@@ -51,7 +51,7 @@ class AtomicFile {
 
 // Replaces the file at path by bytes (see AtomicFile); false when anything
 // fails, in which case the old file is untouched.
-bool WriteFileAtomically(std::string_view path, std::string_view bytes);
-bool WriteFileAtomically(std::string_view path, const void* data, size_t size);
+[[nodiscard]] bool WriteFileAtomically(std::string_view path, std::string_view bytes);
+[[nodiscard]] bool WriteFileAtomically(std::string_view path, const void* data, size_t size);
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileRewrite.h"
+#include "platform/WriteFault.h"
 
 #include "testing/TestSupport.h"
 
@@ -86,6 +87,26 @@ TEST_F(AtomicFileTest, AFullDiskLeavesTheOldFileWhole) {
   EXPECT_FALSE(more);
   EXPECT_FALSE(committed);
   ExpectOldFileWhole();
+}
+
+// The tests' write fault fails the writer as a full disk does, for the
+// files under its prefix only, and only while it lives.
+TEST_F(AtomicFileTest, AWriteFaultFailsTheWritesUnderItsPrefix) {
+  const std::string other = hollis::test::MakeTempDir() + "/other.dat";
+  {
+    const WriteFault fault(folder_);
+    EXPECT_FALSE(WriteFileAtomically(path_, "new"));
+    EXPECT_FALSE(WriteFileAtomically(path_, ""));
+    EXPECT_TRUE(WriteFileAtomically(other, "elsewhere"));
+    ExpectOldFileWhole();
+  }
+  {
+    const WriteFault everywhere;
+    EXPECT_FALSE(WriteFileAtomically(other, "again"));
+  }
+  EXPECT_EQ(ReadFile(other), "elsewhere");
+  EXPECT_TRUE(WriteFileAtomically(path_, "new"));
+  EXPECT_EQ(ReadFile(path_), "new");
 }
 
 // Bytes equal to the file's are not written again (a rename would fail

@@ -10,6 +10,6 @@ namespace platform {
 // temporary file beside the target, which is then renamed over it: a
 // failed copy leaves the old target as it was, and a read-only target is
 // replaced like any other. The copy gets the permission bits of `from`.
-bool CopyFileReplacing(const std::string& from, const std::string& to);
+[[nodiscard]] bool CopyFileReplacing(const std::string& from, const std::string& to);
 
 }  // namespace platform

@@ -11,7 +11,7 @@ namespace platform {
 // Replaces the file as WriteFileAtomically does, but a file that already
 // holds exactly these bytes is left as it is: a peer that sends the same
 // list again costs a read, not a flushed rewrite.
-bool ReplaceFileIfChanged(std::string_view path, const void* data, size_t size);
+[[nodiscard]] bool ReplaceFileIfChanged(std::string_view path, const void* data, size_t size);
 
 // Removes, in the folder and every folder below it, the temporary files
 // that the atomic writer left behind when its process was killed before

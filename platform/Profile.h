@@ -56,13 +56,13 @@ std::vector<std::string> GetPrivateProfileSection(std::string_view section, std:
 // section or the section at the end of the file. A null value deletes the
 // key; a null key deletes the section with all its lines. False when the
 // file cannot be read or written.
-bool WritePrivateProfileString(std::string_view section, std::optional<std::string_view> key,
+[[nodiscard]] bool WritePrivateProfileString(std::string_view section, std::optional<std::string_view> key,
                                std::optional<std::string_view> value, std::string_view path);
 
 // Replaces every line of section with lines (each "key=value"), adding the
 // section at the end of the file when missing. False when the file cannot
 // be read or written.
-bool WritePrivateProfileSection(std::string_view section, const std::vector<std::string>& lines,
+[[nodiscard]] bool WritePrivateProfileSection(std::string_view section, const std::vector<std::string>& lines,
                                 std::string_view path);
 
 // Several writes of one file made as one: each call below is applied, in
@@ -82,7 +82,7 @@ class ProfileChanges {
   // Applies every change gathered and writes the file when they changed it;
   // the changes are then forgotten. False when the file cannot be read or
   // written, in which case it is left as it was.
-  bool Commit();
+  [[nodiscard]] bool Commit();
 
  private:
   // One write, its texts already in the file's code page.

@@ -4,6 +4,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/PrivateFolder.h"
 #include "platform/Trace.h"
+#include "platform/WriteFault.h"
 
 #include <sqlite3.h>
 
@@ -129,6 +130,7 @@ class Store {
   }
 
   int64_t Changes() const { return sqlite3_changes64(db_); }
+  const std::string& Path() const { return path_; }
   int64_t LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 
   // Closes this process's connection; the next operation opens it again.
@@ -325,9 +327,15 @@ class Query {
     return *this;
   }
 
-  // SQLITE_ROW, SQLITE_DONE, or an error (traced).
+  // SQLITE_ROW, SQLITE_DONE, or an error (traced). A write under a test's
+  // WriteFault fails as on a full disk.
   int Step() {
     if (!statement_) return SQLITE_ERROR;
+    const bool write = !sqlite3_stmt_readonly(statement_);
+    if (write && WriteFaultAt(store_.Path())) {
+      store_.Fail("write fault", false);
+      return SQLITE_FULL;
+    }
     const int rc = sqlite3_step(statement_);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) store_.Fail(sqlite3_sql(statement_), sqlite3_stmt_readonly(statement_));
     return rc;

@@ -73,30 +73,30 @@ class RegKey {
   // text up to the first zero byte of the stored bytes (or all of them when
   // there is none); kRegMoreData when the stored value is longer than
   // maxBytes, kRegInvalidData when the value is not a text.
-  RegResult SetStringValue(std::string_view name, std::string_view text);
+  [[nodiscard]] RegResult SetStringValue(std::string_view name, std::string_view text);
   RegResult QueryStringValue(std::string_view name, std::string& text,
                              size_t maxBytes = std::numeric_limits<size_t>::max()) const;
 
   // 32-bit numbers. Query gives kRegInvalidData for a value of another type
   // or a size other than 4.
-  RegResult SetDWORDValue(std::string_view name, uint32_t value);
+  [[nodiscard]] RegResult SetDWORDValue(std::string_view name, uint32_t value);
   RegResult QueryDWORDValue(std::string_view name, uint32_t& value) const;
 
   // Raw bytes of type Binary. Query gives kRegInvalidData for another type.
-  RegResult SetBinaryValue(std::string_view name, const void* data, size_t size);
+  [[nodiscard]] RegResult SetBinaryValue(std::string_view name, const void* data, size_t size);
   RegResult QueryBinaryValue(std::string_view name, std::vector<uint8_t>& data) const;
 
   // Any type, exactly the bytes given: a text without its terminating zero
   // or padded to a fixed length is written this way.
-  RegResult SetValue(std::string_view name, RegType type, const void* data, size_t size);
+  [[nodiscard]] RegResult SetValue(std::string_view name, RegType type, const void* data, size_t size);
   RegResult QueryValue(std::string_view name, RegType& type, std::vector<uint8_t>& data) const;
 
-  RegResult DeleteValue(std::string_view name);
+  [[nodiscard]] RegResult DeleteValue(std::string_view name);
   // Deletes the direct subkey `name`; kRegAccessDenied when it has subkeys.
-  RegResult DeleteSubKey(std::string_view name);
+  [[nodiscard]] RegResult DeleteSubKey(std::string_view name);
   // Deletes the subkey at `path` (relative, may hold backslashes) with
   // everything below it.
-  RegResult RecurseDeleteKey(std::string_view path);
+  [[nodiscard]] RegResult RecurseDeleteKey(std::string_view path);
 
   // Enumeration by index from 0: subkeys in name order (ignoring case),
   // values in the order they were first written. kRegNoMoreItems past the

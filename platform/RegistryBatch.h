@@ -22,7 +22,7 @@ class RegistryBatch {
   bool IsOpen() const { return open_; }
   // kRegSuccess, or kRegIoFailed when the store would not take the writes
   // (the result codes of platform/Registry.h).
-  long Commit();
+  [[nodiscard]] long Commit();
 
  private:
   bool open_ = false;
@@ -32,7 +32,7 @@ class RegistryBatch {
 // succeeded, inside one batch: true when they reached the store together,
 // false when none of them did.
 template <typename Writes>
-bool WriteAsOne(Writes&& writes) {
+[[nodiscard]] bool WriteAsOne(Writes&& writes) {
   RegistryBatch batch;
   return batch.IsOpen() && writes() && batch.Commit() == 0;  // 0: kRegSuccess
 }

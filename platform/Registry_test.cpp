@@ -2,6 +2,7 @@
 #include "platform/RegistryBatch.h"
 
 #include "platform/Process.h"
+#include "platform/WriteFault.h"
 #include "testing/PipeText.h"
 #include "testing/TestSupport.h"
 
@@ -513,6 +514,25 @@ TEST(Registry, AStoreThatCannotBeWrittenStillReads) {
     chmod(folder.c_str(), 0700);
     CloseRegistryStore();
   }
+}
+
+// Under the tests' write fault every write to the store fails, alone or in
+// a batch, and what was stored still reads.
+TEST(Registry, AWriteFaultFailsEveryWriteAndKeepsWhatIsStored) {
+  RegKey key = TestKey("Faulted");
+  ASSERT_EQ(key.SetStringValue("site", "10.0.0.1"), kRegSuccess);
+  {
+    const WriteFault fault(RegistryFilePath());
+    EXPECT_EQ(key.SetStringValue("site", "10.0.0.2"), kRegIoFailed);
+    EXPECT_EQ(key.DeleteValue("site"), kRegIoFailed);
+    RegKey sub;
+    EXPECT_EQ(sub.Create(key, "New"), kRegIoFailed);
+    EXPECT_FALSE(WriteAsOne([&] { return key.SetDWORDValue("count", 1) == kRegSuccess; }));
+    std::string site;
+    EXPECT_EQ(key.QueryStringValue("site", site), kRegSuccess);
+    EXPECT_EQ(site, "10.0.0.1");
+  }
+  EXPECT_EQ(key.SetStringValue("site", "10.0.0.3"), kRegSuccess);
 }
 
 // The child half of the reader test below: holds a batch that has written

@@ -74,7 +74,7 @@ class SoftToken : public tokenlib::TokenConnection {
 
   bool InApplication() const { return applicationSelected_ || personalising_; }
   bool Allows(uint8_t access) const;
-  int Save();
+  [[nodiscard]] int Save();
 
   std::string path_;
   int lockFd_ = -1;

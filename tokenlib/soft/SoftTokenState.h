@@ -55,6 +55,6 @@ StateLoad LoadSoftTokenState(const std::string& path, SoftTokenState& state);
 
 // Writes the state file through a temporary file and a rename, so a reader
 // sees the old state or the new one. False when it cannot be written.
-bool SaveSoftTokenState(const std::string& path, const SoftTokenState& state);
+[[nodiscard]] bool SaveSoftTokenState(const std::string& path, const SoftTokenState& state);
 
 }  // namespace soft
