@@ -1,5 +1,7 @@
 #include "common/RegValues.h"
 
+#include "platform/Trace.h"
+
 #include "platform/Ascii.h"
 #include "platform/DataProtection.h"
 
@@ -23,7 +25,9 @@ std::string RegKeyGetPassword(platform::RegKey& key, std::string_view name) {
   if (const auto blob = platform::HexToBytes(stored)) {
     if (auto plain = platform::UnprotectData(*blob)) return *plain;
   }
-  RegKeySetPassword(key, name, stored);
+  // Rewritten protected. A store that cannot take it now keeps the plain
+  // text until a later read tries again; the password works either way.
+  if (!RegKeySetPassword(key, name, stored)) platform::Trace("cannot protect the stored password %s", std::string(name).c_str());
   return stored;
 }
 

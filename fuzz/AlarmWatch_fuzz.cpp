@@ -2,6 +2,7 @@
 // every stock has each kind of alarm: the records it reads must stay
 // inside the push, whatever its count says.
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,9 +37,12 @@ struct Context {
         for (const StockEntry31& stock : table->GetStockTableAt(t)->GetStocks()) {
           const std::string section =
               std::string(stock.key.code, 6) + platform::AnsiToUtf8(FixedFieldText(stock.name, sizeof stock.name));
-          for (int type = 0; type < monitor::kAlarmTypeCount; ++type)
-            platform::WritePrivateProfileString(
-                section, monitor::AlarmTypeText(static_cast<monitor::AlarmType>(type)), "1", path);
+          for (int type = 0; type < monitor::kAlarmTypeCount; ++type) {
+            if (!platform::WritePrivateProfileString(
+                    section, monitor::AlarmTypeText(static_cast<monitor::AlarmType>(type)), "1", path)) {
+              std::abort();  // the fuzz target needs its alarm list
+            }
+          }
         }
       }
     }

@@ -91,12 +91,12 @@ class RegKey {
   [[nodiscard]] RegResult SetValue(std::string_view name, RegType type, const void* data, size_t size);
   RegResult QueryValue(std::string_view name, RegType& type, std::vector<uint8_t>& data) const;
 
-  [[nodiscard]] RegResult DeleteValue(std::string_view name);
+  RegResult DeleteValue(std::string_view name);
   // Deletes the direct subkey `name`; kRegAccessDenied when it has subkeys.
-  [[nodiscard]] RegResult DeleteSubKey(std::string_view name);
+  RegResult DeleteSubKey(std::string_view name);
   // Deletes the subkey at `path` (relative, may hold backslashes) with
   // everything below it.
-  [[nodiscard]] RegResult RecurseDeleteKey(std::string_view path);
+  RegResult RecurseDeleteKey(std::string_view path);
 
   // Enumeration by index from 0: subkeys in name order (ignoring case),
   // values in the order they were first written. kRegNoMoreItems past the

@@ -108,8 +108,8 @@ class BuyPageTest : public hollis::test::RegistryFixture {
   void SetUp() override {
     RegistryFixture::SetUp();
     platform::RegKey sites = Key(platform::kQuoteSiteKey);
-    sites.SetStringValue("DefaultUserName", "visitor");
-    sites.SetStringValue("DefaultPassword", "plomb");
+    ASSERT_EQ(sites.SetStringValue("DefaultUserName", "visitor"), platform::kRegSuccess);
+    ASSERT_EQ(sites.SetStringValue("DefaultPassword", "plomb"), platform::kRegSuccess);
     gateway_.KeepBodies();
     ASSERT_TRUE(gateway_.Start());
     ConnectTradeSession();
@@ -240,7 +240,7 @@ TEST_F(BuyPageTest, ABuyIsConfirmedSentAndAnsweredWithItsOrderNumber) {
   EXPECT_TRUE(Box(*page, 1209)->text().isEmpty());
 
   // With the result in the page, the labels carry it until "确定".
-  platform::WritePrivateProfileString("配置", "不弹出提示", "1", platform::ProgramFolder() + "/client.ini");
+  ASSERT_TRUE(platform::WritePrivateProfileString("配置", "不弹出提示", "1", platform::ProgramFolder() + "/client.ini"));
   ChooseCode(*page, CodeOf(share));
   Box(*page, 1031)->setText("10");
   Box(*page, 1209)->setText("100");
@@ -250,7 +250,7 @@ TEST_F(BuyPageTest, ABuyIsConfirmedSentAndAnsweredWithItsOrderNumber) {
   platform::FindControlAs<QPushButton>(page.get(), 1084)->click();
   EXPECT_FALSE(page->InResultView());
   EXPECT_EQ(LabelText(*page, 1190), "最大可买");
-  platform::WritePrivateProfileString("配置", "不弹出提示", "0", platform::ProgramFolder() + "/client.ini");
+  ASSERT_TRUE(platform::WritePrivateProfileString("配置", "不弹出提示", "0", platform::ProgramFolder() + "/client.ini"));
 }
 
 TEST_F(BuyPageTest, ACompletedCodeTheDefaultPriceAndTheLargestQuantity) {

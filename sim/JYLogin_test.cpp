@@ -126,7 +126,7 @@ TEST_F(JYLoginTest, RefusalsShowTheGatewaysTextAndReset) {
 
 TEST_F(JYLoginTest, TheKeyContainerTakesTheInstallationsPassword) {
   std::vector<uint8_t> image;
-  Key(platform::kTradeLoginKey).SetStringValue("KeyPassword", "secret");
+  ASSERT_EQ(Key(platform::kTradeLoginKey).SetStringValue("KeyPassword", "secret"), platform::kRegSuccess);
   EXPECT_EQ(LoadJYKeyContainer(context_.programFolder, image), kKeyContainerWrongPassword);
   WriteContainer("secret");
   EXPECT_EQ(LoadJYKeyContainer(context_.programFolder, image), kKeyContainerOk);

@@ -117,8 +117,8 @@ class MainFrameTest : public hollis::test::RegistryFixture {
     RegistryFixture::SetUp();
     // The quote peer, which the branch names as its quote site.
     platform::RegKey quoteSites = Key(platform::kQuoteSiteKey);
-    quoteSites.SetStringValue("DefaultUserName", "visitor");
-    quoteSites.SetStringValue("DefaultPassword", "plomb");
+    ASSERT_EQ(quoteSites.SetStringValue("DefaultUserName", "visitor"), platform::kRegSuccess);
+    ASSERT_EQ(quoteSites.SetStringValue("DefaultPassword", "plomb"), platform::kRegSuccess);
     quotePeer.SetAccount("visitor", "plomb");
     ASSERT_TRUE(quotePeer.Start());
     sim = std::make_unique<jysim::JySim>(Keys().gateway);

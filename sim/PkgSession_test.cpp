@@ -689,7 +689,7 @@ TEST_F(LoginDlgTest, TheDemoCustomerLogsInOverTheFastestSite) {
   context.branchIndex = 0;
   const std::string folder = hollis::test::MakeTempDir("login");
   context.serverListPath = folder + "/list.dat";
-  platform::WritePrivateProfileSection("QmvT", {"G1=8001"}, context.serverListPath);
+  ASSERT_TRUE(platform::WritePrivateProfileSection("QmvT", {"G1=8001"}, context.serverListPath));
   context.noticeFolder = folder;
   CLoginResult result;
   context.result = &result;
@@ -724,9 +724,9 @@ TEST_F(LoginDlgTest, TheDemoCustomerLogsInOverTheFastestSite) {
 
 TEST_F(LoginDlgTest, AProtectedAccountIsMaskedUsedAndRemembered) {
   const std::string ini = context.programFolder + "/client.ini";
-  platform::WritePrivateProfileString("配置", "保护账号", "是", ini);
-  platform::WritePrivateProfileString("配置", "账号", demo.fundAccount, ini);
-  platform::WritePrivateProfileString("配置", "账号类型", "0", ini);
+  ASSERT_TRUE(platform::WritePrivateProfileString("配置", "保护账号", "是", ini));
+  ASSERT_TRUE(platform::WritePrivateProfileString("配置", "账号", demo.fundAccount, ini));
+  ASSERT_TRUE(platform::WritePrivateProfileString("配置", "账号类型", "0", ini));
   context.accounts = {};
   CClientLoginDlg dialog(context);
   dialog.open();
@@ -822,9 +822,9 @@ TEST_F(LoginDlgTest, TheMessagingClientSignsOnWhereTheBranchHasIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.section + std::to_string(c.disabled) + " " + std::to_string(c.answer));
     platform::ScriptedMessageBoxes boxes;
-    Key("Software\\Tavrin\\Hollis\\interface").SetDWORDValue("DisableQmvTAuto", c.disabled);
+    ASSERT_EQ(Key("Software\\Tavrin\\Hollis\\interface").SetDWORDValue("DisableQmvTAuto", c.disabled), platform::kRegSuccess);
     context.serverListPath = context.programFolder + "/list.dat";
-    platform::WritePrivateProfileSection("QmvT", {c.section}, context.serverListPath);
+    ASSERT_TRUE(platform::WritePrivateProfileSection("QmvT", {c.section}, context.serverListPath));
     MessagingCalls calls;
     calls.answer = c.answer;
     std::unique_ptr<CMessagingClient> signedOn;

@@ -59,20 +59,20 @@ class QuoteSiteConnectorTest : public hollis::test::RegistryFixture {
   void SetUp() override {
     RegistryFixture::SetUp();
     platform::RegKey sites = Key(platform::kQuoteSiteKey);
-    sites.SetStringValue("DefaultUserName", "visitor");
-    sites.SetStringValue("DefaultPassword", "plomb");
+    ASSERT_EQ(sites.SetStringValue("DefaultUserName", "visitor"), platform::kRegSuccess);
+    ASSERT_EQ(sites.SetStringValue("DefaultPassword", "plomb"), platform::kRegSuccess);
   }
 
   // The analysis program's current quote site.
   static void SetManualSite(int port, const std::string& user, const std::string& password) {
     platform::RegKey sites = Key(platform::kQuoteSiteKey);
-    sites.SetDWORDValue("HqServerCount", 1);
-    sites.SetDWORDValue("CurrentSel", 0);
-    sites.SetStringValue("Name0", "分析站点");
-    sites.SetStringValue("Ip0", "127.0.0.1");
-    sites.SetDWORDValue("Port0", static_cast<uint32_t>(port));
-    sites.SetStringValue("UserName0", user);
-    sites.SetStringValue("Password0", password);
+    ASSERT_EQ(sites.SetDWORDValue("HqServerCount", 1), platform::kRegSuccess);
+    ASSERT_EQ(sites.SetDWORDValue("CurrentSel", 0), platform::kRegSuccess);
+    ASSERT_EQ(sites.SetStringValue("Name0", "分析站点"), platform::kRegSuccess);
+    ASSERT_EQ(sites.SetStringValue("Ip0", "127.0.0.1"), platform::kRegSuccess);
+    ASSERT_EQ(sites.SetDWORDValue("Port0", static_cast<uint32_t>(port)), platform::kRegSuccess);
+    ASSERT_EQ(sites.SetStringValue("UserName0", user), platform::kRegSuccess);
+    ASSERT_EQ(sites.SetStringValue("Password0", password), platform::kRegSuccess);
   }
 
   bool WaitForSite(const CQuoteSiteConnector& connector) {

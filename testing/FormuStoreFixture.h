@@ -12,6 +12,8 @@
 #include "quillon/formula/DefaultFormuFile.h"
 #include "quillon/formula/FormuEngine.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -41,7 +43,9 @@ struct FormuStoreFixture {
     for (const TypeGroups& type : groups) {
       platform::RegKey key;
       key.Create(platform::RegRoot::CurrentUser, std::string(Formuate::CFormuManage::kGroupKey) + type.key);
-      for (size_t k = 0; k < type.names.size(); ++k) key.SetStringValue(std::to_string(k + 1), type.names[k]);
+      for (size_t k = 0; k < type.names.size(); ++k) {
+        EXPECT_EQ(key.SetStringValue(std::to_string(k + 1), type.names[k]), platform::kRegSuccess);
+      }
     }
     loaded = engine.GetFormuManage().LoadFile();
   }

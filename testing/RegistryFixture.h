@@ -42,14 +42,14 @@ class RegistryFixture : public ::testing::Test {
   // 10.0.0.<i>:770<i>, the first one chosen.
   static void WriteQuoteSites(int count) {
     platform::RegKey sites = Key("Software\\Hollis\\HqSvr");
-    sites.SetDWORDValue("HqServerCount", uint32_t(count));
+    EXPECT_EQ(sites.SetDWORDValue("HqServerCount", uint32_t(count)), platform::kRegSuccess);
     for (int i = 0; i < count; ++i) {
-      sites.SetStringValue(RegValueName("Name", i), "站" + std::to_string(i));
-      sites.SetStringValue(RegValueName("IP", i), "10.0.0." + std::to_string(i));
-      sites.SetDWORDValue(RegValueName("Port", i), uint32_t(7700 + i));
-      sites.SetStringValue(RegValueName("UserName", i), "u");
+      EXPECT_EQ(sites.SetStringValue(RegValueName("Name", i), "站" + std::to_string(i)), platform::kRegSuccess);
+      EXPECT_EQ(sites.SetStringValue(RegValueName("IP", i), "10.0.0." + std::to_string(i)), platform::kRegSuccess);
+      EXPECT_EQ(sites.SetDWORDValue(RegValueName("Port", i), uint32_t(7700 + i)), platform::kRegSuccess);
+      EXPECT_EQ(sites.SetStringValue(RegValueName("UserName", i), "u"), platform::kRegSuccess);
     }
-    sites.SetDWORDValue("CurrentSel", 0);
+    EXPECT_EQ(sites.SetDWORDValue("CurrentSel", 0), platform::kRegSuccess);
   }
 
   // The stored bytes of a value, whatever its type.
