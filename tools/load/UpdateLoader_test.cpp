@@ -73,8 +73,15 @@ TEST_F(UpdateLoaderTest, CopiesEachFileToItsFolderOnce) {
          {"load.exe", ""},  // the loader never replaces itself
          {"LOAD", ""}});
   fs::remove(up / "REG.INI");
+  // The program keeps its own permissions; a new file has the update's.
+  fs::permissions(program / "Quillon", fs::perms::owner_all);
+  fs::permissions(up / "Quillon", fs::perms::owner_read);
+  fs::permissions(up / "formu.dat", fs::perms::owner_read | fs::perms::group_read);
   EXPECT_EQ(Apply(), UpdateResult::kApplied);
 
+  EXPECT_EQ(fs::status(program / "Quillon").permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(program / "config" / "formu.dat").permissions(),
+            fs::perms::owner_read | fs::perms::group_read);
   EXPECT_EQ(ReadFile(program / "Quillon"), "Quillon");
   EXPECT_EQ(ReadFile(program / "config" / "formu.dat"), "formu.dat");
   EXPECT_FALSE(fs::exists(program / "load.exe"));
