@@ -68,6 +68,7 @@ LAYERS = {
     "tokenlib/soft":              ("tokenlib/soft", ["platform", "common", "tokenlib/commands"]),
     "tokenlib":                   ("tokenlib", ["platform", "common", "tokenlib/commands", "tokenlib/soft"]),
     "tools/tessmar":              ("tools/tessmar", ["platform", "tools/brevane"]),
+    "tools/load":                 ("tools/load", ["platform", "tools/brevane"]),
     "testing":                    ("testing", [ANYTHING]),
     "sim":                        ("sim", [ANYTHING]),
     "bench":                      ("bench", [ANYTHING]),

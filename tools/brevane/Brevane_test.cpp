@@ -134,6 +134,34 @@ std::pair<int, std::string> RunWithFileLimit(rlim_t limit, std::vector<std::stri
   return {WEXITSTATUS(status), text};
 }
 
+// The upgrade of a program folder with room for two small new files and
+// not for the large one: nothing is replaced, the box says which file kept
+// the upgrade from completing, temppath stays and the exit code says so.
+// Once there is room, the same upgrade completes.
+TEST(BrevaneProgram, CopyTempOnAFullDiskKeepsTheOldProgramWhole) {
+  const fs::path program = ProgramDir();
+  const std::vector<std::pair<std::string, size_t>> files = {
+      {"BIGG.bin", 256 * 1024}, {"small1.dll", 1000}, {"small2.dll", 2000}};
+  for (const auto& [name, size] : files) {
+    WriteFile(program / name, std::string(size / 2, 'o'));
+    WriteFile(program / "temppath" / name, std::string(size, 'n'));
+  }
+
+  const auto [full, trace] = RunWithFileLimit(64 * 1024, {"COPYTEMP", "Quillon", "-n"});
+  EXPECT_NE(full, 0);
+  EXPECT_NE(trace.find("无法更新文件 BIGG.bin，自动升级未完成。"), std::string::npos) << trace;
+  EXPECT_EQ(trace.find("自动升级成功完成。"), std::string::npos) << trace;
+  for (const auto& [name, size] : files) {
+    EXPECT_TRUE(ReadFile(program / name) == std::string(size / 2, 'o')) << name;
+    EXPECT_TRUE(ReadFile(program / "temppath" / name) == std::string(size, 'n')) << name;
+  }
+  for (const std::string& name : hollis::test::FolderEntries(program)) EXPECT_NE(name.front(), '.') << name;
+
+  EXPECT_EQ(platform::RunProgram(BREVANE_PROGRAM, {"COPYTEMP"}), 0);
+  for (const auto& [name, size] : files) EXPECT_TRUE(ReadFile(program / name) == std::string(size, 'n')) << name;
+  EXPECT_FALSE(fs::exists(program / "temppath"));
+}
+
 // An upgrade's registry text imported into a store that cannot grow: the
 // store takes the writes one by one and refuses them only as they are
 // committed together. That is reported as a failed write, the text stays

@@ -14,14 +14,14 @@ class ProgramSettingsTarget : public RegistryTarget {
  public:
   explicit ProgramSettingsTarget(RegistryTarget& target) : target_(target) {}
 
-  bool CreateKey(const std::string& path) override;
-  bool SetText(const std::string& path, const std::string& name, const std::string& bytes) override;
-  bool SetDword(const std::string& path, const std::string& name, uint32_t value) override;
+  [[nodiscard]] bool CreateKey(const std::string& path) override;
+  [[nodiscard]] bool SetText(const std::string& path, const std::string& name, const std::string& bytes) override;
+  [[nodiscard]] bool SetDword(const std::string& path, const std::string& name, uint32_t value) override;
   bool DeleteLeafKey(const std::string& parent, const std::string& name) override {
     return target_.DeleteLeafKey(parent, name);
   }
   void BeginSteps() override { target_.BeginSteps(); }
-  bool EndSteps() override { return target_.EndSteps(); }
+  [[nodiscard]] bool EndSteps() override { return target_.EndSteps(); }
 
  private:
   RegistryTarget& target_;  // not owned

@@ -1,6 +1,7 @@
 #include "tools/brevane/RegText.h"
 
 #include "platform/Ascii.h"
+#include "platform/Trace.h"
 
 #include <algorithm>
 #include <optional>
@@ -189,20 +190,24 @@ constexpr char kWriteKeyError[] = "Write key error!";
 class StepGroup {
  public:
   explicit StepGroup(RegistryTarget& target) : target_(target) { target_.BeginSteps(); }
+  // Left open only on a failed step, which the import already reports:
+  // what the steps before it wrote lands as far as the store takes it.
   ~StepGroup() {
-    if (open_) target_.EndSteps();
+    if (open_ && !target_.EndSteps()) {
+      platform::Trace("registry text: the steps before the failed one did not land");
+    }
   }
   StepGroup(const StepGroup&) = delete;
   StepGroup& operator=(const StepGroup&) = delete;
 
   // Ends the group; false when the store did not take its steps.
-  bool End() {
+  [[nodiscard]] bool End() {
     open_ = false;
     return target_.EndSteps();
   }
   // Shows a message between two groups; false when the steps before it did
   // not land.
-  bool Show(const RegTextMessage& message, const std::string& text, const std::string& title) {
+  [[nodiscard]] bool Show(const RegTextMessage& message, const std::string& text, const std::string& title) {
     const bool landed = End();
     message(text, title);
     target_.BeginSteps();
@@ -230,7 +235,10 @@ int ApplyRegTextImport(const std::vector<RegTextOp>& ops, RegistryTarget& target
         break;
       case RegTextOp::Kind::kKey:
         if (!target.CreateKey(op.key)) {
-          group.Show(message, kWriteKeyError, " ");
+          // The import fails whether or not the steps before the key landed.
+          if (!group.Show(message, kWriteKeyError, " ")) {
+            platform::Trace("registry text: the steps before %s did not land", op.key.c_str());
+          }
           return 1;
         }
         break;

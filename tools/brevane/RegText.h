@@ -74,11 +74,11 @@ class RegistryTarget {
  public:
   virtual ~RegistryTarget() = default;
   // Creates or opens `path` under the current user's root.
-  virtual bool CreateKey(const std::string& path) = 0;
+  [[nodiscard]] virtual bool CreateKey(const std::string& path) = 0;
   // Writes a text value of exactly `bytes` (no terminator is added).
-  virtual bool SetText(const std::string& path, const std::string& name,
+  [[nodiscard]] virtual bool SetText(const std::string& path, const std::string& name,
                        const std::string& bytes) = 0;
-  virtual bool SetDword(const std::string& path, const std::string& name,
+  [[nodiscard]] virtual bool SetDword(const std::string& path, const std::string& name,
                         uint32_t value) = 0;
   // Deletes key `name` under `parent` (empty = the root) only when it has
   // no subkeys. The result is ignored by the deletion.
@@ -87,7 +87,7 @@ class RegistryTarget {
   // process killed between them leaves the tree as it was. EndSteps is
   // false when they did not land (the store refused them as a whole).
   virtual void BeginSteps() {}
-  virtual bool EndSteps() { return true; }
+  [[nodiscard]] virtual bool EndSteps() { return true; }
 };
 
 // Shows a message box with the text and title.
@@ -97,14 +97,14 @@ using RegTextMessage = std::function<void(const std::string& text, const std::st
 // store does not take the steps written (after the message "Write key
 // error!") or a value cannot be written (silently). The steps before the
 // failing one stay applied, as far as the store took them.
-int ApplyRegTextImport(const std::vector<RegTextOp>& ops, RegistryTarget& target,
+[[nodiscard]] int ApplyRegTextImport(const std::vector<RegTextOp>& ops, RegistryTarget& target,
                        const RegTextMessage& message);
 
 // Applies deletion steps: each key is split at its last backslash into a
 // parent, which is created or opened, and the key's own name, deleted when
 // it has no subkeys. 1 when a parent cannot be opened (after "open key
 // error!"), 0 otherwise.
-int ApplyRegTextDelete(const std::vector<RegTextOp>& ops, RegistryTarget& target,
+[[nodiscard]] int ApplyRegTextDelete(const std::vector<RegTextOp>& ops, RegistryTarget& target,
                        const RegTextMessage& message);
 
 // Imports a registry text file (ANSI code page) and deletes it when every
@@ -112,19 +112,19 @@ int ApplyRegTextDelete(const std::vector<RegTextOp>& ops, RegistryTarget& target
 // regular file is, found whatever the case of its path), 1 on a key or
 // value failure or when the store did not take the writes (the file then
 // stays, to be imported again).
-int ImportRegFile(const std::string& path, RegistryTarget& target,
+[[nodiscard]] int ImportRegFile(const std::string& path, RegistryTarget& target,
                   const RegTextMessage& message);
 
 // Deletes the keys that a registry text file names, then the file. 0 when
 // done or when the file cannot be read (as for ImportRegFile), 1 when a parent key cannot be
 // opened (the file then stays).
-int DeleteRegKeys(const std::string& path, RegistryTarget& target,
+[[nodiscard]] int DeleteRegKeys(const std::string& path, RegistryTarget& target,
                   const RegTextMessage& message);
 
 // Imports a registry text built into a program (kept in UTF-8, like the
 // sources); nothing is deleted. 0 when done or when the text is empty, 1
 // on a key or value failure.
-int ImportRegResource(std::string_view text, RegistryTarget& target,
+[[nodiscard]] int ImportRegResource(std::string_view text, RegistryTarget& target,
                       const RegTextMessage& message);
 
 }  // namespace brevane

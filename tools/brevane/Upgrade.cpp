@@ -1,10 +1,11 @@
 #include "tools/brevane/Upgrade.h"
 
-#include "platform/FileCopy.h"
 #include "platform/NamedEvent.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Trace.h"
+#include "tools/brevane/FileSetReplacement.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <future>
 #include <thread>
@@ -16,16 +17,18 @@ namespace fs = std::filesystem;
 
 fs::path Resolve(const fs::path& path) { return platform::ResolvePath(path.string()); }
 
-bool MoveFile(const fs::path& source, const fs::path& target, const UpgradeTiming& timing) {
+// Stages one file, with the tries of a file that may be in use.
+[[nodiscard]] bool StageFile(FileSetReplacement& files, const fs::path& source, const fs::path& target,
+               const UpgradeTiming& timing) {
   for (int attempt = 1;; ++attempt) {
-    if (platform::CopyFileReplacing(source, target)) {
-      std::error_code error;
-      fs::remove(source, error);
-      return true;
-    }
+    if (files.Stage(source, target)) return true;
     if (attempt >= timing.tries) return false;
     std::this_thread::sleep_for(timing.retryDelay);
   }
+}
+
+std::string UpgradeFailedText(const std::string& file) {
+  return "无法更新文件 " + file + "，自动升级未完成。";
 }
 
 // Waits on a short-lived timer thread, as the finisher waits before it
@@ -43,26 +46,43 @@ void WaitOnTimerThread(std::chrono::milliseconds delay) {
 
 }  // namespace
 
-void MoveTempFiles(const std::string& programDir, std::string_view folderName,
-                   const UpgradeTiming& timing) {
+TempFilesMoved MoveTempFiles(const std::string& programDir, std::string_view folderName,
+                             const UpgradeTiming& timing) {
   const fs::path program(programDir);
   const fs::path source = Resolve(program / folderName);
   // A folder that leads elsewhere through a link is not emptied.
-  if (!platform::IsBelow(source.string(), programDir)) return;
+  if (!platform::IsBelow(source.string(), programDir)) return {};
   std::error_code error;
   fs::directory_iterator entries(source, error);
-  if (error) return;
+  if (error) return {};
+  std::vector<fs::path> moving;
   for (const fs::directory_entry& entry : entries) {
     const std::string name = entry.path().filename().string();
     if (name.size() <= 3 || !entry.is_regular_file(error) || entry.is_symlink(error)) continue;
-    if (!MoveFile(entry.path(), Resolve(program / name), timing)) {
-      platform::Trace("upgrade: %s could not be moved", name.c_str());
+    moving.push_back(entry.path());
+  }
+  std::sort(moving.begin(), moving.end());
+
+  FileSetReplacement files;
+  for (const fs::path& file : moving) {
+    const std::string name = file.filename().string();
+    if (!StageFile(files, file, Resolve(program / name), timing)) {
+      platform::Trace("upgrade: %s could not be moved; nothing was replaced", name.c_str());
+      return {false, name};
     }
   }
+  if (!files.Commit()) {
+    const std::string name = fs::path(files.FailedTarget()).filename().string();
+    platform::Trace("upgrade: %s could not be put in place; nothing was replaced", name.c_str());
+    return {false, name};
+  }
+  // Sources left behind would only be put in place again by another run.
+  for (const fs::path& file : moving) fs::remove(file, error);
   fs::remove(source, error);
+  return {};
 }
 
-void FinishUpgrade(const std::string& programDir, const std::vector<std::string>& start,
+bool FinishUpgrade(const std::string& programDir, const std::vector<std::string>& start,
                    const UpgradeHooks& hooks, const UpgradeTiming& timing) {
   WaitOnTimerThread(timing.firstWait);
   const std::string eventName = platform::FolderEventName(programDir);
@@ -70,13 +90,19 @@ void FinishUpgrade(const std::string& programDir, const std::vector<std::string>
   if (event) event->Set();
   std::this_thread::sleep_for(timing.settle);
 
-  MoveTempFiles(programDir, kTempFolder, timing);
-  hooks.message(std::string(kUpgradeDoneText), std::string(kUpgradeTitle));
+  const TempFilesMoved moved = MoveTempFiles(programDir, kTempFolder, timing);
+  if (moved.done) {
+    hooks.message(std::string(kUpgradeDoneText), std::string(kUpgradeTitle));
+  } else {
+    hooks.failure(UpgradeFailedText(moved.failedFile), std::string(kUpgradeTitle));
+  }
   if (event) {
     event.reset();
     platform::NamedEvent::Remove(eventName);
   }
+  if (!moved.done) return false;
   if (!start.empty()) hooks.start(start);
+  return true;
 }
 
 std::vector<std::string> DataFolders() {

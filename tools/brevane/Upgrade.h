@@ -24,19 +24,29 @@ struct UpgradeTiming {
   int tries = 6;
 };
 
-// Moves every regular file of `folderName` (in the program folder) whose
-// name is longer than three characters into the program folder, then
-// removes the folder, which stays while it holds anything. Existing files
-// and folders are found whatever the case of their names. A file whose
-// tries all fail stays; folders and other entries are not moved. A folder
-// that leads out of the program folder through a link is left alone.
-void MoveTempFiles(const std::string& programDir, std::string_view folderName,
-                   const UpgradeTiming& timing = {});
+// What MoveTempFiles did: every file put in place, or none of them, in
+// which case `failedFile` names the one that could not be and every file
+// stays in the folder for another try.
+struct TempFilesMoved {
+  bool done = true;
+  std::string failedFile;
+};
 
-// What finishing an upgrade needs from outside: a message box and starting
-// a program.
+// Moves every regular file of `folderName` (in the program folder) whose
+// name is longer than three characters into the program folder, all of
+// them or none (see FileSetReplacement), then removes the folder, which
+// stays while it holds anything. Existing files and folders are found
+// whatever the case of their names. A file is tried `timing.tries` times;
+// folders and other entries are not moved. A folder that leads out of the
+// program folder through a link is left alone.
+[[nodiscard]] TempFilesMoved MoveTempFiles(const std::string& programDir, std::string_view folderName,
+                                           const UpgradeTiming& timing = {});
+
+// What finishing an upgrade needs from outside: the message boxes of a
+// finished and of a failed upgrade, and starting a program.
 struct UpgradeHooks {
   std::function<void(const std::string& text, const std::string& title)> message;
+  std::function<void(const std::string& text, const std::string& title)> failure;
   std::function<void(const std::vector<std::string>& command)> start;
 };
 
@@ -45,7 +55,10 @@ struct UpgradeHooks {
 // the staged files into place, shows the success box and then starts
 // `start` (a program and its arguments) when it is not empty. The event's
 // name is removed afterwards, so clients started later are not ended.
-void FinishUpgrade(const std::string& programDir, const std::vector<std::string>& start,
+// When the files cannot all be put in place the program folder keeps the
+// old program whole: the failure box names the file, nothing is started
+// (it would expect the new files) and the result is false.
+[[nodiscard]] bool FinishUpgrade(const std::string& programDir, const std::vector<std::string>& start,
                    const UpgradeHooks& hooks, const UpgradeTiming& timing = {});
 
 // The local data folders, relative to the program folder, subfolders

@@ -1,12 +1,14 @@
 #include "tools/brevane/Upgrade.h"
 
 #include "platform/NamedEvent.h"
+#include "platform/WriteFault.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 namespace brevane {
 namespace {
@@ -27,7 +29,7 @@ TEST(MoveTempFiles, MovesLongNamedFilesAndKeepsTheRest) {
   WriteFile(program / "Quillon", "old");
   fs::permissions(program / "Quillon", fs::perms::owner_read);
 
-  MoveTempFiles(program.string(), kTempFolder, kNoWait);
+  EXPECT_TRUE(MoveTempFiles(program.string(), kTempFolder, kNoWait).done);
   EXPECT_EQ(ReadFile(program / "Quillon"), "new");
   EXPECT_FALSE(fs::exists(program / "temppath" / "Quillon"));
   EXPECT_TRUE(fs::exists(program / "temppath" / "abc"));
@@ -37,7 +39,7 @@ TEST(MoveTempFiles, MovesLongNamedFilesAndKeepsTheRest) {
   fs::remove_all(program / "temppath" / "skins");
   fs::remove(program / "temppath" / "abc");
   WriteFile(program / "temppath" / "formu.dat", "f");
-  MoveTempFiles(program.string(), kTempFolder, kNoWait);
+  EXPECT_TRUE(MoveTempFiles(program.string(), kTempFolder, kNoWait).done);
   EXPECT_EQ(ReadFile(program / "formu.dat"), "f");
   EXPECT_FALSE(fs::exists(program / "temppath"));
 }
@@ -50,10 +52,65 @@ TEST(MoveTempFiles, LeavesALinkedFolderAlone) {
   fs::create_directories(program);
   fs::create_directory_symlink(root / "elsewhere", program / "temppath");
 
-  MoveTempFiles(program.string(), kTempFolder, kNoWait);
+  EXPECT_TRUE(MoveTempFiles(program.string(), kTempFolder, kNoWait).done);
   EXPECT_EQ(ReadFile(root / "elsewhere" / "Quillon"), "theirs");
   EXPECT_FALSE(fs::exists(program / "Quillon"));
   EXPECT_TRUE(fs::is_symlink(program / "temppath"));
+}
+
+// The names in a folder that the replacement writes beside its targets.
+std::vector<std::string> LeftBeside(const fs::path& folder) {
+  std::vector<std::string> hidden;
+  for (const std::string& name : hollis::test::FolderEntries(folder)) {
+    if (name.front() == '.') hidden.push_back(name);
+  }
+  return hidden;
+}
+
+// An upgrade of three files, one of which cannot be put in place: while
+// staging (a full disk) or after the renames of the two before it. The
+// program folder keeps every old file, temppath every new one, and a later
+// run that can finish puts all three in place.
+TEST(MoveTempFiles, AFileThatCannotBePutInPlaceLeavesTheOldProgramWhole) {
+  struct Case {
+    const char* what;
+    const char* failing;  // the file that cannot be put in place
+  };
+  for (const Case& c : {Case{"full disk while staging", "BIGG.bin"},
+                        Case{"rename after two others", "small2.dll"}}) {
+    SCOPED_TRACE(c.what);
+    const fs::path program = hollis::test::MakeTempDir();
+    const std::vector<std::string> names = {"BIGG.bin", "small1.dll", "small2.dll"};
+    for (const std::string& name : names) {
+      WriteFile(program / name, "old " + name);
+      WriteFile(program / "temppath" / name, "new " + name);
+    }
+    // Sorted, the failing rename comes last: the old file cannot be set
+    // aside where a folder holds its place.
+    const fs::path blocker = program / (std::string(".") + c.failing + ".old");
+    std::optional<platform::WriteFault> full;
+    if (c.failing == names[0]) {
+      full.emplace((program / ".BIGG.bin.new").string());
+    } else {
+      WriteFile(blocker / "keep", "");
+    }
+
+    const TempFilesMoved failed = MoveTempFiles(program.string(), kTempFolder, kNoWait);
+    EXPECT_FALSE(failed.done);
+    EXPECT_EQ(failed.failedFile, c.failing);
+    for (const std::string& name : names) {
+      EXPECT_EQ(ReadFile(program / name), "old " + name) << name;
+      EXPECT_EQ(ReadFile(program / "temppath" / name), "new " + name) << name;
+    }
+    EXPECT_EQ(LeftBeside(program).size(), full ? 0u : 1u);
+
+    full.reset();
+    fs::remove_all(blocker);
+    EXPECT_TRUE(MoveTempFiles(program.string(), kTempFolder, kNoWait).done);
+    for (const std::string& name : names) EXPECT_EQ(ReadFile(program / name), "new " + name) << name;
+    EXPECT_FALSE(fs::exists(program / "temppath"));
+    EXPECT_TRUE(LeftBeside(program).empty());
+  }
 }
 
 TEST(FinishUpgrade, SignalsTheFolderThenMovesShowsAndStarts) {
@@ -71,7 +128,7 @@ TEST(FinishUpgrade, SignalsTheFolderThenMovesShowsAndStarts) {
     shown = {text, title};
   };
   hooks.start = [&](const std::vector<std::string>& command) { started = command; };
-  FinishUpgrade(program.string(), {"Quillon", "-n"}, hooks, kNoWait);
+  EXPECT_TRUE(FinishUpgrade(program.string(), {"Quillon", "-n"}, hooks, kNoWait));
 
   EXPECT_EQ(shown, (std::vector<std::string>{"自动升级成功完成。", "软件自动升级"}));
   EXPECT_EQ(started, (std::vector<std::string>{"Quillon", "-n"}));
@@ -82,8 +139,34 @@ TEST(FinishUpgrade, SignalsTheFolderThenMovesShowsAndStarts) {
   platform::NamedEvent::Remove(eventName);
 
   started.clear();
-  FinishUpgrade(program.string(), {}, hooks, kNoWait);
+  EXPECT_TRUE(FinishUpgrade(program.string(), {}, hooks, kNoWait));
   EXPECT_TRUE(started.empty());
+  platform::NamedEvent::Remove(eventName);
+}
+
+TEST(FinishUpgrade, AnUpgradeThatCannotFinishSaysSoAndStartsNothing) {
+  const fs::path program = hollis::test::MakeTempDir();
+  WriteFile(program / "client", "old client");
+  WriteFile(program / "temppath" / "client", "new client");
+  std::vector<std::string> done, failed, started;
+  UpgradeHooks hooks;
+  hooks.message = [&](const std::string& text, const std::string& title) { done = {text, title}; };
+  hooks.failure = [&](const std::string& text, const std::string& title) { failed = {text, title}; };
+  hooks.start = [&](const std::vector<std::string>& command) { started = command; };
+  {
+    const platform::WriteFault full(program.string());
+    EXPECT_FALSE(FinishUpgrade(program.string(), {"Quillon", "-n"}, hooks, kNoWait));
+  }
+  EXPECT_TRUE(done.empty());
+  EXPECT_EQ(failed, (std::vector<std::string>{"无法更新文件 client，自动升级未完成。", "软件自动升级"}));
+  EXPECT_TRUE(started.empty());
+  EXPECT_EQ(ReadFile(program / "client"), "old client");
+  EXPECT_EQ(ReadFile(program / "temppath" / "client"), "new client");
+  // Clients started before the next try are not ended.
+  const std::string eventName = platform::FolderEventName(program.string());
+  auto later = platform::NamedEvent::OpenOrCreate(eventName);
+  ASSERT_TRUE(later);
+  EXPECT_FALSE(later->IsSet());
   platform::NamedEvent::Remove(eventName);
 }
 

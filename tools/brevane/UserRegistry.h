@@ -12,14 +12,14 @@ namespace brevane {
 
 class UserRegistry : public RegistryTarget {
  public:
-  bool CreateKey(const std::string& path) override;
-  bool SetText(const std::string& path, const std::string& name,
+  [[nodiscard]] bool CreateKey(const std::string& path) override;
+  [[nodiscard]] bool SetText(const std::string& path, const std::string& name,
                const std::string& bytes) override;
-  bool SetDword(const std::string& path, const std::string& name, uint32_t value) override;
+  [[nodiscard]] bool SetDword(const std::string& path, const std::string& name, uint32_t value) override;
   bool DeleteLeafKey(const std::string& parent, const std::string& name) override;
   // One registry transaction over the steps between the two.
   void BeginSteps() override;
-  bool EndSteps() override;
+  [[nodiscard]] bool EndSteps() override;
 
  private:
   // The values of a text follow their key line: the key stays open.

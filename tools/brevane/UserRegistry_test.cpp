@@ -46,8 +46,8 @@ TEST(UserRegistry, AnImportKilledHalfWayLeavesTheStoreAsItWas) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     DyingRegistry dying(3);
-    ApplyRegTextImport(ops, dying, silent);
-    _exit(0);
+    // The child is killed inside the import; its result is never reached.
+    _exit(ApplyRegTextImport(ops, dying, silent) == 0 ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

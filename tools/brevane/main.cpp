@@ -1,8 +1,9 @@
 // Brevane: carries out the one command of its command line (finishing an
 // upgrade, wiping the data folders, importing or deleting registry text)
-// and ends with exit code 0, or 1 when a registry text could not be written
-// (its file then stays for another import). It has no window besides its
-// message boxes.
+// and ends with exit code 0, or 1 when an upgrade could not be finished
+// (the old program stays whole and temppath waits for another try) or a
+// registry text could not be written or its keys deleted (its file then
+// stays). It has no window besides its message boxes.
 #include "platform/Ascii.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Process.h"
@@ -65,10 +66,14 @@ int main(int argc, char** argv) {
                              platform::MB_OK | platform::MB_ICONINFORMATION |
                                  platform::MB_SYSTEMMODAL);
       };
+      hooks.failure = [](const std::string& text, const std::string& title) {
+        platform::MessageBox(text, title,
+                             platform::MB_OK | platform::MB_ICONERROR | platform::MB_SYSTEMMODAL);
+      };
       hooks.start = [&](const std::vector<std::string>& start) {
         StartCommand(programDir, start);
       };
-      brevane::FinishUpgrade(programDir, command.start, hooks);
+      if (!brevane::FinishUpgrade(programDir, command.start, hooks)) exitCode = 1;
       break;
     }
     case Kind::kDelDir:
@@ -82,7 +87,7 @@ int main(int argc, char** argv) {
       break;
     }
     case Kind::kDel:
-      if (!command.file.empty()) brevane::DeleteRegKeys(command.file, registry, ShowPlainBox);
+      if (!command.file.empty()) exitCode = brevane::DeleteRegKeys(command.file, registry, ShowPlainBox);
       break;
     case Kind::kMoveFile:
       brevane::DeleteMoveFileHelper(programDir);

@@ -9,7 +9,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -30,8 +32,16 @@ class LoadProgramTest : public ::testing::Test {
   void TearDown() override { platform::NamedEvent::Remove(StandInStartedEvent(program)); }
 
   // Runs the loader and waits until it has started the analysis program.
-  std::string RunLoader() {
-    EXPECT_EQ(platform::RunProgram(LOAD_PROGRAM, {}), 0);
+  // `maxFileBlocks` (512 bytes each), when given, limits the size of every
+  // file it writes, as a full disk does.
+  std::string RunLoader(int exitCode = 0, const char* maxFileBlocks = nullptr) {
+    if (maxFileBlocks) {
+      EXPECT_EQ(platform::RunProgram("sh", {"-c", "trap '' XFSZ; ulimit -f $1; exec \"$0\"", LOAD_PROGRAM,
+                                            maxFileBlocks}),
+                exitCode);
+    } else {
+      EXPECT_EQ(platform::RunProgram(LOAD_PROGRAM, {}), exitCode);
+    }
     EXPECT_TRUE(started->Wait(20000));
     return ReadFile(program / kStandInArgsFile);
   }
@@ -59,6 +69,32 @@ TEST_F(LoadProgramTest, AppliesTheUpdateThenStartsTheAnalysisProgram) {
   // The names that lead out of the program folder were refused.
   EXPECT_FALSE(fs::exists(program.parent_path() / "evil"));
   EXPECT_TRUE(fs::exists(program / "UP" / "evil"));
+}
+
+// An update with room for its small file and not for its large one: the
+// old program stays whole and is started, the update waits whole in Up and
+// the exit code says so; the next start with room applies it.
+TEST_F(LoadProgramTest, AnUpdateThatDoesNotFitLeavesTheOldProgramAndStartsIt) {
+  WriteFile(program / "Up" / "ok.dat", "");
+  WriteFile(program / "Up" / "version.ini", "[UpFile]\r\nsmall.dat=\r\nBIGG.bin=\r\n");
+  WriteFile(program / "Up" / "small.dat", "new");
+  WriteFile(program / "Up" / "BIGG.bin", std::string(256 * 1024, 'n'));
+  WriteFile(program / "small.dat", "old");
+  WriteFile(program / "BIGG.bin", "old");
+  const std::vector<std::string> update = FolderEntries(program / "Up");
+
+  EXPECT_EQ(RunLoader(1, "128"), "-n\n");
+  EXPECT_EQ(ReadFile(program / "small.dat"), "old");
+  EXPECT_EQ(ReadFile(program / "BIGG.bin"), "old");
+  EXPECT_FALSE(fs::exists(program / "version.ini"));
+  EXPECT_EQ(FolderEntries(program / "Up"), update);
+
+  fs::remove(program / kStandInArgsFile);
+  ASSERT_TRUE(started->Reset());
+  EXPECT_EQ(RunLoader(), "-n\n");
+  EXPECT_EQ(ReadFile(program / "small.dat"), "new");
+  EXPECT_EQ(ReadFile(program / "BIGG.bin").size(), 256u * 1024);
+  EXPECT_TRUE(FolderEntries(program / "Up").empty());
 }
 
 TEST_F(LoadProgramTest, StartsTheAnalysisProgramWithoutAnUpdate) {

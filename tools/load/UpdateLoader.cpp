@@ -1,14 +1,15 @@
 #include "tools/load/UpdateLoader.h"
 
 #include "platform/Ascii.h"
-#include "platform/FileCopy.h"
 #include "platform/FolderNames.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Trace.h"
+#include "tools/brevane/FileSetReplacement.h"
 
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 namespace load {
 namespace {
@@ -28,10 +29,11 @@ bool Exists(const fs::path& path) {
   return fs::exists(path, error);
 }
 
-bool CopyWithRetries(const fs::path& source, const fs::path& target,
-                     const UpdateOptions& options) {
+// Stages one file, retrying a copy that fails.
+[[nodiscard]] bool StageWithRetries(brevane::FileSetReplacement& files, const fs::path& source,
+                                    const fs::path& target, bool keepTargetMode, const UpdateOptions& options) {
   for (int attempt = 0;; ++attempt) {
-    if (platform::CopyFileReplacing(source, target)) return true;
+    if (files.Stage(source, target, keepTargetMode)) return true;
     if (attempt == options.retries) return false;
     std::this_thread::sleep_for(options.retryDelay);
   }
@@ -52,32 +54,27 @@ const char* Refusal(const fs::path& programDir, const fs::path& source, const fs
   return nullptr;
 }
 
-void InstallFile(const fs::path& programDir, const fs::path& updateDir,
-                 const UpdateFile& file, const UpdateOptions& options) {
+// Where a list entry goes: its source in the update folder and its target,
+// or nothing when it is not copied at all. A missing destination folder
+// is created (one level: its parent must exist).
+std::optional<std::pair<fs::path, fs::path>> Placement(const fs::path& programDir, const fs::path& updateDir,
+                                                       const UpdateFile& file) {
   const std::optional<std::string> folder = DestinationFolder(file.folder);
   if (!IsPlainFileName(file.name) || !folder) {
     platform::Trace("update: entry %s=%s leaves the program folder; not copied",
                     file.name.c_str(), file.folder.c_str());
-    return;
+    return std::nullopt;
   }
   const fs::path targetDir = Resolve(folder->empty() ? programDir : programDir / *folder);
   const fs::path source = Resolve(updateDir / file.name);
   const fs::path target = Resolve(targetDir / file.name);
   if (const char* refusal = Refusal(programDir, source, target)) {
     platform::Trace("update: %s %s; not copied", file.name.c_str(), refusal);
-    return;
+    return std::nullopt;
   }
   std::error_code error;
   if (!Exists(targetDir)) fs::create_directory(targetDir, error);
-  // A file that replaces another keeps its permissions: the new program is
-  // as runnable as the old one, and nothing new becomes runnable.
-  const fs::file_status old = fs::status(target, error);
-  if (CopyWithRetries(source, target, options)) {
-    if (fs::is_regular_file(old)) fs::permissions(target, old.permissions(), error);
-    fs::remove(source, error);
-  } else {
-    platform::Trace("update: %s could not be copied", file.name.c_str());
-  }
+  return std::make_pair(source, target);
 }
 
 }  // namespace
@@ -100,30 +97,54 @@ std::optional<std::string> DestinationFolder(std::string_view folder) {
   return platform::RelativePathBelow(folder);
 }
 
-bool ApplyUpdate(const std::string& programDir, std::string_view folderName,
-                 const UpdateListReader& readList, const UpdateOptions& options) {
+UpdateResult ApplyUpdate(const std::string& programDir, std::string_view folderName,
+                         const UpdateListReader& readList, const UpdateOptions& options) {
   const fs::path program(programDir);
   const fs::path updateDir = Resolve(program / folderName);
   // An update folder that is a link (even to another folder of the program
   // folder) holds no update of this program folder: nothing in it is read,
   // moved or deleted.
-  if (!platform::IsOwnFolderBelow(updateDir.string(), programDir)) return false;
+  if (!platform::IsOwnFolderBelow(updateDir.string(), programDir)) return UpdateResult::kNone;
   const fs::path marker = Resolve(updateDir / kMarkerFile);
   const fs::path list = Resolve(updateDir / platform::kUpdateListFileName);
   const std::vector<UpdateFile> files = readList(list);
-  if (!Exists(marker)) return false;
+  if (!Exists(marker)) return UpdateResult::kNone;
 
-  std::error_code error;
-  fs::remove(marker, error);
+  // Every file is staged beside its place before any is replaced, the list
+  // last: it tells the analysis program which version it now is.
+  brevane::FileSetReplacement replacement;
+  std::vector<fs::path> sources;
   for (const UpdateFile& file : files) {
     if (IsLoader(file.name)) continue;
-    InstallFile(program, updateDir, file, options);
+    const auto placement = Placement(program, updateDir, file);
+    if (!placement) continue;
+    // A file that replaces another keeps its permissions: the new program
+    // is as runnable as the old one, and nothing new becomes runnable.
+    if (!StageWithRetries(replacement, placement->first, placement->second, true, options)) {
+      platform::Trace("update: %s could not be copied; the update was not applied", file.name.c_str());
+      return UpdateResult::kFailed;
+    }
+    sources.push_back(placement->first);
   }
   const fs::path listTarget = Resolve(program / platform::kUpdateListFileName);
-  if (!Refusal(program, list, listTarget) && platform::CopyFileReplacing(list, listTarget)) {
-    fs::remove(list, error);
+  if (!Refusal(program, list, listTarget)) {
+    if (!StageWithRetries(replacement, list, listTarget, false, options)) {
+      platform::Trace("update: %s could not be copied; the update was not applied",
+                      std::string(platform::kUpdateListFileName).c_str());
+      return UpdateResult::kFailed;
+    }
+    sources.push_back(list);
   }
-  return true;
+  if (!replacement.Commit()) {
+    platform::Trace("update: %s could not be replaced; the update was not applied",
+                    replacement.FailedTarget().c_str());
+    return UpdateResult::kFailed;
+  }
+  // Applied once: the marker goes, and with it what was copied.
+  std::error_code error;
+  fs::remove(marker, error);
+  for (const fs::path& source : sources) fs::remove(source, error);
+  return UpdateResult::kApplied;
 }
 
 }  // namespace load

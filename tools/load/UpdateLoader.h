@@ -1,7 +1,8 @@
 // Applying a downloaded update: the analysis program fetches and unpacks
 // an update into the folder Up of the program folder, lists its files in
 // Up/version.ini and then writes the marker Up/ok.dat. The loader copies
-// the listed files into place before it starts the analysis program.
+// the listed files into place, all or none, before it starts the analysis
+// program.
 //
 //   [UpFile]
 //   Quillon=            file name in Up = destination folder relative to
@@ -50,18 +51,27 @@ struct UpdateOptions {
   std::chrono::milliseconds retryDelay{500};
 };
 
+enum class UpdateResult {
+  kNone,     // no update was ready
+  kApplied,  // every listed file is in place
+  kFailed,   // a file could not be put in place: nothing was replaced
+};
+
 // Applies the update waiting in `folderName` of the program folder when its
-// marker exists: the marker is deleted first, so an update is applied at
-// most once; each listed file (but the loader itself) is copied into its
-// destination folder, created when missing (one level: its parent must
-// exist), and deleted from the update folder once copied; a file whose
-// copies all fail stays there. Entries that would leave the program folder
-// (by their names or through links), that are not regular files, or whose
-// destination is the file itself are left alone. At the end the list moves
-// into the program folder. Existing files and folders are found whatever the
-// case of their names. Returns false when no update was ready, or when the
-// update folder is a link or not a folder.
-bool ApplyUpdate(const std::string& programDir, std::string_view folderName,
-                 const UpdateListReader& readList, const UpdateOptions& options = {});
+// marker exists: each listed file (but the loader itself) is copied into
+// its destination folder, created when missing (one level: its parent must
+// exist), and the list into the program folder, all of them or none (see
+// brevane::FileSetReplacement). Once all are in place the marker and the
+// copied files are deleted from the update folder, so an update is applied
+// once. When one cannot be copied (its copy is retried) the old files stay
+// whole and the update folder keeps everything, marker included, for the
+// next start. Entries that would leave the program folder (by their names
+// or through links), that are not regular files (a file the analysis
+// program already took, such as the registry text), or whose destination
+// is the file itself are passed over. Existing files and folders are found
+// whatever the case of their names. An update folder that is a link or not
+// a folder holds no update.
+[[nodiscard]] UpdateResult ApplyUpdate(const std::string& programDir, std::string_view folderName,
+                                       const UpdateListReader& readList, const UpdateOptions& options = {});
 
 }  // namespace load

@@ -1,11 +1,13 @@
 #include "tools/load/UpdateLoader.h"
 
+#include "platform/WriteFault.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 
 namespace load {
@@ -15,6 +17,12 @@ namespace fs = std::filesystem;
 
 using hollis::test::ReadFile;
 using hollis::test::WriteFile;
+
+// `folder` (with '\\' between its parts) and `name` below `base`.
+fs::path Resolve(const fs::path& base, std::string folder, const char* name) {
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  return base / folder / name;
+}
 
 // A program folder with an update folder holding the given files (each
 // file's content is its name) and, when `ready`, the marker.
@@ -36,7 +44,7 @@ class UpdateLoaderTest : public ::testing::Test {
     if (ready) WriteFile(up / "ok.dat", "");
   }
 
-  bool Apply() {
+  UpdateResult Apply() {
     const auto reader = [this](const std::string& path) {
       EXPECT_EQ(fs::path(path), up / "version.ini");
       return list;
@@ -50,7 +58,7 @@ class UpdateLoaderTest : public ::testing::Test {
 
 TEST_F(UpdateLoaderTest, WithoutTheMarkerNothingChanges) {
   Stage({{"Quillon", ""}}, false);
-  EXPECT_FALSE(Apply());
+  EXPECT_EQ(Apply(), UpdateResult::kNone);
   EXPECT_TRUE(fs::exists(up / "Quillon"));
   EXPECT_TRUE(fs::exists(up / "version.ini"));
   EXPECT_FALSE(fs::exists(program / "Quillon"));
@@ -61,26 +69,73 @@ TEST_F(UpdateLoaderTest, CopiesEachFileToItsFolderOnce) {
   WriteFile(program / "Quillon", "old");
   Stage({{"Quillon", ""},
          {"formu.dat", "config"},
-         {"skin.bmp", "res\\skin"},  // two missing levels: the copies fail
-         {"load.exe", ""},           // the loader never replaces itself
+         {"REG.INI", ""},  // imported and deleted by the analysis program
+         {"load.exe", ""},  // the loader never replaces itself
          {"LOAD", ""}});
-  EXPECT_TRUE(Apply());
+  fs::remove(up / "REG.INI");
+  // The program keeps its own permissions; a new file has the update's.
+  fs::permissions(program / "Quillon", fs::perms::owner_all);
+  fs::permissions(up / "Quillon", fs::perms::owner_read);
+  fs::permissions(up / "formu.dat", fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(Apply(), UpdateResult::kApplied);
 
+  EXPECT_EQ(fs::status(program / "Quillon").permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(program / "config" / "formu.dat").permissions(),
+            fs::perms::owner_read | fs::perms::group_read);
   EXPECT_EQ(ReadFile(program / "Quillon"), "Quillon");
   EXPECT_EQ(ReadFile(program / "config" / "formu.dat"), "formu.dat");
-  EXPECT_FALSE(fs::exists(program / "res"));
   EXPECT_FALSE(fs::exists(program / "load.exe"));
   EXPECT_EQ(ReadFile(program / "version.ini"), "[UpFile]\n");
   // Left in Up: what was not copied. Gone: the marker, the list, the rest.
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(up)) left.push_back(entry.path().filename());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"LOAD", "load.exe", "skin.bmp"}));
+  EXPECT_EQ(left, (std::vector<std::string>{"LOAD", "load.exe"}));
+  EXPECT_EQ(hollis::test::FolderEntries(program),
+            (std::vector<std::string>{"Quillon", "Up", "config", "version.ini"}));
 
   // The marker is gone, so a second start changes nothing.
   WriteFile(up / "Quillon", "newer");
-  EXPECT_FALSE(Apply());
+  EXPECT_EQ(Apply(), UpdateResult::kNone);
   EXPECT_EQ(ReadFile(program / "Quillon"), "Quillon");
+}
+
+// An update of which one file cannot be copied: into a destination two
+// missing levels deep, or onto a full disk. The old program stays whole,
+// without the new list, and the update folder keeps every file and the
+// marker, so the next start applies it once it can.
+TEST_F(UpdateLoaderTest, AFileThatCannotBeCopiedLeavesTheOldProgramAndTheUpdate) {
+  struct Case {
+    const char* what;
+    const char* folder;  // of formu.dat
+    std::vector<std::string> programAfter;  // nothing staged is left beside the files
+  };
+  for (const Case& c : {Case{"two missing levels", "res\\skin", {"Quillon", "Up", "version.ini"}},
+                        Case{"full disk", "config", {"Quillon", "Up", "config", "version.ini"}}}) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(program);
+    fs::create_directories(up);
+    WriteFile(program / "Quillon", "old");
+    WriteFile(program / "version.ini", "old list");
+    Stage({{"Quillon", ""}, {"formu.dat", c.folder}});
+    const std::vector<std::string> update = hollis::test::FolderEntries(up);
+    std::optional<platform::WriteFault> full;
+    if (std::string_view(c.folder) == "config") full.emplace((program / "config").string());
+
+    EXPECT_EQ(Apply(), UpdateResult::kFailed);
+    EXPECT_EQ(ReadFile(program / "Quillon"), "old");
+    EXPECT_EQ(ReadFile(program / "version.ini"), "old list");
+    EXPECT_EQ(hollis::test::FolderEntries(up), update);
+    EXPECT_EQ(hollis::test::FolderEntries(program), c.programAfter);
+
+    full.reset();
+    fs::create_directories(program / "res");
+    EXPECT_EQ(Apply(), UpdateResult::kApplied);
+    EXPECT_EQ(ReadFile(program / "Quillon"), "Quillon");
+    EXPECT_EQ(ReadFile(Resolve(program, c.folder, "formu.dat")), "formu.dat");
+    EXPECT_EQ(ReadFile(program / "version.ini"), "[UpFile]\n");
+    EXPECT_TRUE(hollis::test::FolderEntries(up).empty());
+  }
 }
 
 TEST_F(UpdateLoaderTest, EntriesThatLeaveTheProgramFolderAreNotCopied) {
@@ -92,7 +147,7 @@ TEST_F(UpdateLoaderTest, EntriesThatLeaveTheProgramFolderAreNotCopied) {
          {"evil", (root / "abs").string()},
          {"evil", "c:\\windows"}});
   fs::create_directories(root / "outside");
-  EXPECT_TRUE(Apply());
+  EXPECT_EQ(Apply(), UpdateResult::kApplied);
   EXPECT_FALSE(fs::exists(root / "evil"));
   EXPECT_FALSE(fs::exists(root / "outside" / "evil"));
   EXPECT_FALSE(fs::exists(root / "abs"));
@@ -116,7 +171,7 @@ TEST_F(UpdateLoaderTest, LinksPipesAndSelfCopiesAreLeftAlone) {
   fs::create_symlink(root / "secret", up / "linked.dat");
   fs::remove(up / "pipe");
   ASSERT_EQ(mkfifo((up / "pipe").c_str(), 0600), 0);
-  EXPECT_TRUE(Apply());
+  EXPECT_EQ(Apply(), UpdateResult::kApplied);
 
   EXPECT_TRUE(hollis::test::FolderEntries(root / "outside").empty());
   EXPECT_EQ(ReadFile(root / "secret"), "secret");
@@ -139,7 +194,7 @@ TEST_F(UpdateLoaderTest, ALinkedUpdateFolderIsLeftAlone) {
     fs::create_directories(elsewhere);
     fs::create_directory_symlink(elsewhere, up);
     Stage({{"Quillon", ""}});
-    EXPECT_FALSE(Apply()) << elsewhere;
+    EXPECT_EQ(Apply(), UpdateResult::kNone) << elsewhere;
     EXPECT_EQ(hollis::test::FolderEntries(elsewhere),
               (std::vector<std::string>{"Quillon", "ok.dat", "version.ini"}))
         << elsewhere;

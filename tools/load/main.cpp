@@ -1,5 +1,7 @@
 // LOAD: applies a downloaded update, then starts the analysis program.
-// It takes no options and reports nothing.
+// It takes no options. An update that could not be applied leaves the old
+// program whole, which is started all the same; the exit code is then 1
+// and the trace names the file.
 #include "platform/FolderNames.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Process.h"
@@ -9,8 +11,8 @@
 
 int main() {
   const std::string program = platform::ProgramFolder();
-  load::ApplyUpdate(program, platform::kUpFolderName, load::ReadUpdateList);
+  const load::UpdateResult update = load::ApplyUpdate(program, platform::kUpFolderName, load::ReadUpdateList);
   platform::StartProgram(platform::ResolvePath(program + "/" + std::string(load::kAnalysisProgram)),
                          {"-n"});
-  return 0;
+  return update == load::UpdateResult::kFailed ? 1 : 0;
 }

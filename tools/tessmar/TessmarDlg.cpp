@@ -75,13 +75,17 @@ void CTessmarDlg::ShowAbout() {
 int CTessmarDlg::Provider() const { return providers_->checkedId(); }
 
 void CTessmarDlg::OnInitDialog() {
-  // The import's messages belong to this dialog; its result is not used.
-  tessmar::ImportSiteRegistry([this](const std::string& text, const std::string& title) {
+  // The import's messages belong to this dialog.
+  const int imported = tessmar::ImportSiteRegistry([this](const std::string& text, const std::string& title) {
     platform::MessageBox(this, text, title);
   });
   FillSiteList();
-  tessmar::WriteTrojCheckVersion(mode_);
+  const bool flagged = tessmar::WriteTrojCheckVersion(mode_);
+  seeded_ = imported == 0 && flagged;
+  if (!seeded_) ShowWriteFailed();
 }
+
+void CTessmarDlg::ShowWriteFailed() { platform::MessageBox(this, "写注册表失败!"); }
 
 void CTessmarDlg::FillSiteList() {
   siteList_->clear();
@@ -97,8 +101,11 @@ void CTessmarDlg::accept() {
   const auto table = tessmar::SiteTable();
   if (row >= 0 && static_cast<size_t>(row) < table.size()) {
     const tessmar::SiteTableRow& chosen = table[static_cast<size_t>(row)];
-    tessmar::WriteQuoteSiteChoice(chosen, Provider());
-    tessmar::WriteBrokerInfo(chosen);
+    choiceWritten_ = tessmar::WriteQuoteSiteChoice(chosen, Provider()) && tessmar::WriteBrokerInfo(chosen);
+    if (!choiceWritten_) {
+      ShowWriteFailed();
+      return;
+    }
   }
   QDialog::accept();
 }

@@ -28,15 +28,23 @@ class CTessmarDlg : public QDialog {
   // menu to add the entry to).
   void ShowAbout();
 
+  // False when the registry did not take what the opening wrote, or the
+  // choice of the last OK: the tool then ends with exit code 1.
+  bool Complete() const { return seeded_ && choiceWritten_; }
+
  public slots:
-  // Writes the choice, then closes the dialog.
+  // Writes the choice, then closes the dialog. When the registry does not
+  // take it, says so and stays open with the choice.
   void accept() override;
 
  private:
   void OnInitDialog();
   void FillSiteList();
+  void ShowWriteFailed();
 
   tessmar::TessmarMode mode_;
+  bool seeded_ = true;
+  bool choiceWritten_ = true;
   // Owned by the dialog's widget tree.
   QButtonGroup* providers_;
   QListWidget* siteList_;

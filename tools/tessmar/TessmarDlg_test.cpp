@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/RegistryKeys.h"
+#include "platform/WriteFault.h"
 #include "tools/brevane/RegText.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QAbstractButton>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTest>
 
 #include <cstring>
 
@@ -112,6 +114,53 @@ TEST(CTessmarDlg, ModeMWritesTheTrojanFlagEvenWhenCancelled) {
   EXPECT_EQ(Dword(tessmar::kTradeLoginKey, "TrojCheckVersion"), 1u);
   // Only the seeded empty branch: OK never ran.
   EXPECT_EQ(Bytes(tessmar::kTradeLoginKey, "BrokerName"), std::string(20, '\0'));
+}
+
+// A registry that does not take the writes: at opening the dialog says so
+// and the tool will end with exit code 1; on 确定 it says so and stays
+// open with the choice, nothing of the choice is written, and a 确定 once
+// the store has room writes it and closes.
+TEST(CTessmarDlg, RefusedRegistryWritesAreShownAndOkKeepsTheChoice) {
+  {
+    const platform::WriteFault full(platform::RegistryFilePath());
+    platform::ScriptedMessageBoxes boxes;
+    CTessmarDlg dialog(tessmar::kModeM);
+    ASSERT_FALSE(boxes.Shown().empty());
+    EXPECT_EQ(boxes.Shown().back().text, "写注册表失败!");
+    EXPECT_FALSE(dialog.Complete());
+  }
+
+  CTessmarDlg dialog(tessmar::kModeDefault);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  EXPECT_TRUE(dialog.Complete());
+  auto* list = Control<QListWidget>(&dialog, CTessmarDlg::IDC_SITE_LIST);
+  auto* netcom = Control<QRadioButton>(&dialog, CTessmarDlg::IDC_NETCOM);
+  auto* ok = Control<QAbstractButton>(&dialog, 1);
+  ASSERT_TRUE(list && netcom && ok);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+  QTest::mouseClick(netcom, Qt::LeftButton);
+  const uint32_t seededSite = Dword(tessmar::kQuoteKey, "CurrentSel");
+  {
+    const platform::WriteFault full(platform::RegistryFilePath());
+    platform::ScriptedMessageBoxes boxes;
+    QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "写注册表失败!");
+  }
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_FALSE(dialog.Complete());
+  EXPECT_EQ(list->currentRow(), 2);
+  EXPECT_TRUE(netcom->isChecked());
+  EXPECT_EQ(Dword(tessmar::kQuoteKey, "CurrentSel"), seededSite);
+  EXPECT_EQ(Bytes(tessmar::kTradeLoginKey, "BrokerName"), std::string(20, '\0'));
+
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_TRUE(dialog.Complete());
+  const tessmar::SiteTableRow& row = SiteTable()[2];
+  EXPECT_EQ(Dword(tessmar::kQuoteKey, "CurrentSel"), static_cast<uint32_t>(row.quoteSite[1]));
+  EXPECT_EQ(Bytes(tessmar::kTradeLoginKey, "BrokerName"), row.name);
 }
 
 // The demo's sites are all on this machine, and every branch's quote sites

@@ -25,19 +25,19 @@ TessmarMode ParseTessmarMode(std::string_view commandLine);
 std::string_view SiteRegistryText();
 
 // Imports the built-in text into the current user's registry.
-int ImportSiteRegistry(const brevane::RegTextMessage& message);
+[[nodiscard]] int ImportSiteRegistry(const brevane::RegTextMessage& message);
 
 // TrojCheckVersion under the trade login's key: 1 in mode -m, else 0. The
 // trading login enables its trojan scan by it.
-bool WriteTrojCheckVersion(TessmarMode mode);
+[[nodiscard]] bool WriteTrojCheckVersion(TessmarMode mode);
 
 // The row's quote site for the provider (0 or 1) as CurrentSel of the
 // trading side's quote sites and, when that was written, of the analysis
 // program's.
-bool WriteQuoteSiteChoice(const SiteTableRow& row, int provider);
+[[nodiscard]] bool WriteQuoteSiteChoice(const SiteTableRow& row, int provider);
 
 // The row's branch name, code and trade site under the trade login's key,
 // each written only when the one before it was.
-bool WriteBrokerInfo(const SiteTableRow& row);
+[[nodiscard]] bool WriteBrokerInfo(const SiteTableRow& row);
 
 }  // namespace tessmar

@@ -1,5 +1,6 @@
 // Tessmar: run at installation to seed the registry and record the branch
-// office and the sites to use.
+// office and the sites to use. Ends with exit code 1 when the registry did
+// not take what it wrote.
 #include "tools/tessmar/TessmarDlg.h"
 
 #include <QApplication>
@@ -12,5 +13,5 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) commandLine += std::string(i > 1 ? " " : "") + argv[i];
   CTessmarDlg dialog(tessmar::ParseTessmarMode(commandLine));
   dialog.exec();
-  return 0;
+  return dialog.Complete() ? 0 : 1;
 }
