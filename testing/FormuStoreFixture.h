@@ -29,7 +29,9 @@ struct FormuStoreFixture {
   // that is there, as a restart does.
   explicit FormuStoreFixture(bool defaultFile = true) {
     platform::CreateFolders(platform::ProgramFolder() + "/" + platform::kConfigFolderName);
-    if (defaultFile) Formuate::ExtractDefaultFormuFile(false);
+    if (defaultFile) {
+      EXPECT_TRUE(Formuate::ExtractDefaultFormuFile(false));
+    }
     struct TypeGroups {
       const char* key;
       std::vector<const char*> names;

@@ -14,6 +14,6 @@ std::span<const uint8_t> DefaultFormuFile();
 // folder; with `keepExisting` an existing file is kept (and counts as
 // success). False when the default file is missing or the file cannot be
 // written whole (a missing config folder among the causes).
-bool ExtractDefaultFormuFile(bool keepExisting);
+[[nodiscard]] bool ExtractDefaultFormuFile(bool keepExisting);
 
 }  // namespace Formuate

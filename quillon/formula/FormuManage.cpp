@@ -44,7 +44,9 @@ constexpr size_t kMinFormuBytes = 2 + 5 + 12 + 2;
 bool IsFormuType(int32_t type) { return type >= 1 && type <= 4; }
 
 // The copy replaces the target in one rename, so that a crash during it
-// leaves the formula file or its backup whole.
+// leaves the formula file or its backup whole. A failed copy is traced
+// only: loading goes on with the files as they are, and the target stays
+// as it was.
 void CopyFileOver(const std::string& from, const std::string& to) {
   if (!platform::CopyFileReplacing(platform::ResolvePath(from), to))
     platform::Trace("formula store: cannot copy %s to %s", from.c_str(), to.c_str());
@@ -68,7 +70,12 @@ void CorrectIndicatorGroup(CFormu& formula) {
 
 }  // namespace
 
-CFormuManage::~CFormuManage() { SaveFile(); }
+// Every dialog that changes a formula saves at once and tells the user
+// when it cannot; this last save at exit has no one left to tell, and
+// SaveFile has traced the failure.
+CFormuManage::~CFormuManage() {
+  if (!SaveFile()) platform::Trace("formula store: changes since the last save are lost");
+}
 
 std::string CFormuManage::FilePath() {
   return platform::ProgramFolder() + "/" + platform::kConfigFolderName + "/" + kFileName;
@@ -213,12 +220,13 @@ bool CFormuManage::LoadFile() {
   return loaded_;
 }
 
-void CFormuManage::SaveFile() {
-  if (restored_ || (!loaded_ && !modified_)) return;
+bool CFormuManage::SaveFile() {
+  if (restored_ || (!loaded_ && !modified_)) return true;
   const std::string path = platform::ResolvePath(FilePath());
   const std::vector<uint8_t> bytes = Store();
-  if (!platform::WriteFileAtomically(path, bytes.data(), bytes.size()))
-    platform::Trace("formula store: cannot write %s", path.c_str());
+  if (platform::WriteFileAtomically(path, bytes.data(), bytes.size())) return true;
+  platform::Trace("formula store: cannot write %s", path.c_str());
+  return false;
 }
 
 // ---- changes ----------------------------------------------------------------

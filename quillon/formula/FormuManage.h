@@ -33,6 +33,8 @@ class CFormuManage {
   using FormuList = std::vector<std::unique_ptr<CFormu>>;
 
   static constexpr const char* kOverwriteQuestion = "公式名存在，是否覆盖已有的公式？";
+  // What a dialog tells the user when SaveFile fails.
+  static constexpr const char* kSaveFailed = "保存失败!公式文件未能写入";
   static constexpr const char* kFileName = "formu.dat";
   static constexpr const char* kBackupName = "formu.sav";
   static constexpr const char* kGroupKey = "Software\\Hollis\\formuGroup\\";
@@ -52,8 +54,10 @@ class CFormuManage {
   bool LoadFile();
   // Writes the store to the formula file, unless the user restored the
   // default file or the store was neither loaded nor changed (so an empty
-  // store never replaces the user's file). Called by the destructor.
-  void SaveFile();
+  // store never replaces the user's file). Called by the destructor. False
+  // when the file could not be written: the file on disk is then as it
+  // was and the store keeps every change.
+  [[nodiscard]] bool SaveFile();
 
   // The header and the four lists.
   void Serialize(ArchiveWriter& ar) const;

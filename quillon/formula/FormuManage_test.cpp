@@ -304,13 +304,13 @@ TEST(FormuStore, IndicatorsWithoutGroupGetOneByName) {
 TEST(FormuStore, GroupNamesReadUntilTheFirstGap) {
   platform::RegKey key;
   ASSERT_EQ(key.Create(platform::RegRoot::CurrentUser, "Software\\Hollis\\formuGroup\\技术指标"), platform::kRegSuccess);
-  key.SetStringValue("1", "趋向指标");
-  key.SetStringValue("2", "反趋向指标");
-  key.SetStringValue("4", "主图指标");
+  ASSERT_EQ(key.SetStringValue("1", "趋向指标"), platform::kRegSuccess);
+  ASSERT_EQ(key.SetStringValue("2", "反趋向指标"), platform::kRegSuccess);
+  ASSERT_EQ(key.SetStringValue("4", "主图指标"), platform::kRegSuccess);
   ASSERT_EQ(key.Create(platform::RegRoot::CurrentUser, "Software\\Hollis\\formuGroup\\五彩K线"), platform::kRegSuccess);
-  key.SetStringValue("1", "K线模式");
-  key.SetDWORDValue("2", 7);  // not a text: reading stops
-  key.SetStringValue("3", "其它");
+  ASSERT_EQ(key.SetStringValue("1", "K线模式"), platform::kRegSuccess);
+  ASSERT_EQ(key.SetDWORDValue("2", 7), platform::kRegSuccess);  // not a text: reading stops
+  ASSERT_EQ(key.SetStringValue("3", "其它"), platform::kRegSuccess);
 
   FreshConfigFolder();
   CFormuManage store;

@@ -4,6 +4,7 @@
 #include "platform/qt/MessageBox.h"
 #include "quillon/formula/FormuEngine.h"
 #include "quillon/formutools/EditText.h"
+#include "quillon/formutools/FormuSave.h"
 #include "quillon/formutools/HelpDlg.h"
 
 #include <QApplication>
@@ -270,8 +271,9 @@ void CChangeDlg::accept() {
   if (!CompileForStore(*formula)) return;
   const int32_t type = form_.GetType();
   CFormuManage& store = engine_.GetFormuManage();
+  CFormu* const made = formula.get();
   bool stored = false;
-  if (form_.IsModify()) {
+  if (form_.IsModify() || storedUnsaved_) {
     // The stored formula is replaced as the one it is, whatever its name
     // now; a clash with another formula's name is settled before anything
     // is removed.
@@ -282,8 +284,14 @@ void CChangeDlg::accept() {
   }
   // A namesake the user keeps leaves the dialog open with the input.
   if (!stored) return;
-  formula_ = nullptr;  // freed when it was replaced
-  store.SaveFile();
+  // The one it replaced is freed: from now on the dialog edits the formula
+  // it stored, so that a second "确认" after a failed save replaces it
+  // rather than adding it again.
+  formula_ = made;
+  storedUnsaved_ = true;
+  // A file that cannot be written keeps the dialog open with the input.
+  if (!SaveFormuFile(this, store)) return;
+  storedUnsaved_ = false;
   QDialog::accept();
 }
 

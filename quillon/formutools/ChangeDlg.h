@@ -105,6 +105,9 @@ class CChangeDlg : public QDialog {
   ChangeForm initial_;  // the form as the dialog opened, to tell a change
   CFormuListOwner* list_;
   CFormu* formula_;
+  // Set while the store holds the dialog's formula but the formula file
+  // does not: the save failed and the dialog stayed open.
+  bool storedUnsaved_ = false;
   bool modified_ = false;
   int page_ = 0;
 

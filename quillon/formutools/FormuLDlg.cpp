@@ -1,11 +1,13 @@
 #include "quillon/formutools/FormuLDlg.h"
 
+#include "platform/Trace.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/WidgetKit.h"
 #include "quillon/formula/DefaultFormuFile.h"
 #include "quillon/formula/FormuEngine.h"
 #include "quillon/formutools/ChangeDlg.h"
+#include "quillon/formutools/FormuSave.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -143,7 +145,10 @@ void CFormuLDlg::OnDelete() {
   tree_->setCurrentItem(item->parent());
   delete item;
   CFormuManage& store = engine_.GetFormuManage();
-  if (store.RemoveFormu(GetType(), formula)) store.SaveFile();
+  // A file that cannot be written is named to the user; it still holds the
+  // formula, and the store is written again at the next change or at exit.
+  if (store.RemoveFormu(GetType(), formula) && !SaveFormuFile(this, store))
+    platform::Trace("formula manager: the deletion is not in the formula file yet");
 }
 
 void CFormuLDlg::OnRestoreDefault() {

@@ -2,14 +2,23 @@
 
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/WriteFault.h"
 #include "platform/qt/FindControl.h"
 #include "quillon/formutools/ChangeDlg.h"
+#include "quillon/formutools/DlgScrollable.h"
 #include "quillon/formutools/FormuToolDialogs.h"
+#include "quillon/formutools/ParamOptDlg.h"
 #include "testing/FormuStoreFixture.h"
+#include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <QDir>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -178,7 +187,7 @@ TEST_F(FormuManagerTest, ButtonsNeedTheirSelectionAndRestoreKeepsTheNewFile) {
   EXPECT_EQ(boxes.Shown().back().text, "恢复完成!重新启动程序生效");
   EXPECT_EQ(InFile(*store.ReadFile(), "MINE"), nullptr);
   EXPECT_NE(store.engine.FindFormu(1, "MINE"), nullptr);
-  store.engine.GetFormuManage().SaveFile();
+  EXPECT_TRUE(store.engine.GetFormuManage().SaveFile());  // restored: nothing is written
   EXPECT_EQ(InFile(*store.ReadFile(), "MINE"), nullptr);
 }
 
@@ -259,3 +268,116 @@ TEST(FormuEditScreenshot, ShowsTheIndicatorAndItsTestResult) {
 }
 
 }  // namespace
+
+namespace {
+
+QPushButton* ButtonOf(QWidget& dialog, const char* text) {
+  for (QPushButton* button : dialog.findChildren<QPushButton*>())
+    if (button->text() == QString::fromUtf8(text)) return button;
+  return nullptr;
+}
+
+// The files of the config folder: a write that failed leaves no temporary.
+std::vector<std::string> ConfigFiles() { return hollis::test::FolderEntries(platform::ProgramFolder() + "/config"); }
+
+// One way a formula dialog saves: `run` opens it from the manager, makes
+// the user's edits and hands `atSave` the dialog and its save button;
+// `saved` tells whether the formula file holds the edits.
+struct SaveRoad {
+  const char* name;
+  std::function<void(FormuStoreFixture&, CFormuLDlg&, const std::function<void(QWidget&, QPushButton*)>& atSave)> run;
+  std::function<bool(const Formuate::CFormuManage& file)> saved;
+};
+
+}  // namespace
+
+// With the disk full, each dialog that saves a formula says so, stays open
+// with the user's edits and leaves the formula file whole; once there is
+// room again the same button saves those edits.
+TEST(FormuSave, AFormulaThatCannotBeSavedIsNamedAndKeptInItsDialog) {
+  const auto edit = [](const char* name, const char* source) {
+    return [name, source](const std::function<void(QWidget&, QPushButton*)>& atSave) {
+      WhenModal<CChangeDlg>([atSave, name, source](CChangeDlg& dialog) {
+        Edit(dialog, CChangeDlg::IDC_NAME)->setText(QString::fromUtf8(name));
+        dialog.GetSourceEdit()->setPlainText(QString::fromUtf8(source));
+        atSave(dialog, ButtonOf(dialog, "确认"));
+      });
+    };
+  };
+  const auto newRun = edit("MYIND", "A=CLOSE;");
+  const auto modifyRun = edit("MA", "A=OPEN;");
+  const SaveRoad roads[] = {
+      {"新建",
+       [&](FormuStoreFixture&, CFormuLDlg& manager, const auto& atSave) {
+         manager.GetTree()->setCurrentItem(manager.GetTree()->topLevelItem(0));
+         newRun(atSave);
+         QTest::mouseClick(platform::FindControlAs<QPushButton>(&manager, CFormuLDlg::IDC_NEW), Qt::LeftButton);
+       },
+       [](const auto& file) { return file.Find(1, "MYIND") && file.Find(1, "MYIND")->source == "A=CLOSE;"; }},
+      {"修改",
+       [&](FormuStoreFixture&, CFormuLDlg& manager, const auto& atSave) {
+         manager.GetTree()->setCurrentItem(ItemOf(manager, "MA"));
+         modifyRun(atSave);
+         QTest::mouseClick(platform::FindControlAs<QPushButton>(&manager, CFormuLDlg::IDC_MODIFY), Qt::LeftButton);
+       },
+       [](const auto& file) { return file.Find(1, "MA") && file.Find(1, "MA")->source == "A=OPEN;"; }},
+      {"保存参数",
+       [](FormuStoreFixture& store, CFormuLDlg&, const auto& atSave) {
+         Formuate::CParamOptDlg dialog(store.engine, "MACD");
+         dialog.show();
+         QLineEdit* value = platform::FindControlAs<QLineEdit>(&dialog, Formuate::CDlgScrollable::IDC_FIRST_EDIT + 1);
+         value->selectAll();
+         QTest::keyClicks(value, QStringLiteral("7"));
+         atSave(dialog, ButtonOf(dialog, "保存参数"));
+       },
+       [](const auto& file) { return file.Find(1, "MACD")->params[0]->defaultValue == 7; }},
+  };
+  for (const SaveRoad& road : roads) {
+    SCOPED_TRACE(road.name);
+    FormuStoreFixture store;
+    CFormuLDlg manager{store.engine};
+    manager.show();
+    const std::string before = hollis::test::ReadFile(Formuate::CFormuManage::FilePath());
+    const std::vector<std::string> files = ConfigFiles();
+    platform::ScriptedMessageBoxes boxes;
+    bool stayedOpen = false, reached = false;
+    road.run(store, manager, [&](QWidget& dialog, QPushButton* save) {
+      reached = true;
+      ASSERT_NE(save, nullptr);
+      {
+        const platform::WriteFault full(Formuate::CFormuManage::FilePath());
+        QTest::mouseClick(save, Qt::LeftButton);
+      }
+      stayedOpen = dialog.isVisible();
+      EXPECT_EQ(hollis::test::ReadFile(Formuate::CFormuManage::FilePath()), before);
+      EXPECT_EQ(ConfigFiles(), files);
+      EXPECT_FALSE(road.saved(*FormuStoreFixture::ReadFile()));
+      QTest::mouseClick(save, Qt::LeftButton);
+      EXPECT_FALSE(dialog.isVisible());
+    });
+    ASSERT_TRUE(reached);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(boxes.Shown().size(), 1u);  // no question on the second try
+    EXPECT_EQ(boxes.Shown()[0].text, Formuate::CFormuManage::kSaveFailed);
+    EXPECT_TRUE(road.saved(*FormuStoreFixture::ReadFile()));
+  }
+}
+
+// A deletion the file cannot take is named; the file still holds the
+// formula and nothing is left beside it.
+TEST_F(FormuManagerTest, ADeletionThatCannotBeSavedIsNamedAndTheFileKeepsTheFormula) {
+  manager.show();
+  const std::string before = hollis::test::ReadFile(Formuate::CFormuManage::FilePath());
+  const std::vector<std::string> files = ConfigFiles();
+  manager.GetTree()->setCurrentItem(ItemOf(manager, "MA"));
+  platform::ScriptedMessageBoxes boxes({platform::IDOK});
+  {
+    const platform::WriteFault full(Formuate::CFormuManage::FilePath());
+    QTest::mouseClick(platform::FindControlAs<QPushButton>(&manager, CFormuLDlg::IDC_DELETE), Qt::LeftButton);
+  }
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(boxes.Shown()[0].text, "确认执行删除操作么？");
+  EXPECT_EQ(boxes.Shown()[1].text, Formuate::CFormuManage::kSaveFailed);
+  EXPECT_EQ(hollis::test::ReadFile(Formuate::CFormuManage::FilePath()), before);
+  EXPECT_EQ(ConfigFiles(), files);
+}

@@ -5,6 +5,7 @@
 #include "platform/qt/WidgetKit.h"
 #include "quillon/formula/FormuEngine.h"
 #include "quillon/formutools/DlgScrollable.h"
+#include "quillon/formutools/FormuSave.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace Formuate {
 
@@ -92,10 +94,19 @@ void CParamOptDlg::OnSaveParams() {
   rows_->StoreValues();
   if (CFormu* formula = engine_.FindFormu(1, name_)) {
     const int count = std::min<int>(rows_->GetRowCount(), static_cast<int>(formula->params.size()));
-    for (int k = 0; k < count; ++k) formula->params[static_cast<size_t>(k)]->defaultValue = rows_->GetValue(k);
+    std::vector<float> former(static_cast<size_t>(count));
+    for (size_t k = 0; k < former.size(); ++k) {
+      former[k] = formula->params[k]->defaultValue;
+      formula->params[k]->defaultValue = rows_->GetValue(static_cast<int>(k));
+    }
     CFormuManage& store = engine_.GetFormuManage();
     store.MarkModified();
-    store.SaveFile();
+    // A file that cannot be written takes nothing: the defaults stay as
+    // the file has them, and the dialog stays open with the values typed.
+    if (!SaveFormuFile(this, store)) {
+      for (size_t k = 0; k < former.size(); ++k) formula->params[k]->defaultValue = former[k];
+      return;
+    }
   }
   QDialog::accept();
 }

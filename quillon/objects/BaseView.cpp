@@ -1,8 +1,10 @@
 #include "quillon/objects/BaseView.h"
 
+#include "platform/Printf.h"
 #include "platform/Process.h"
 #include "platform/qt/ChineseLocale.h"
 #include "platform/qt/Gdi.h"
+#include "platform/qt/MessageBox.h"
 #include "platform/qt/MessageWindow.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/uikit/FontColor.h"
@@ -247,8 +249,13 @@ void CBaseView::DrawObjects(QPainter& target, const QRect& clipBox) {
     m_bSavePicture = 0;
     // The window is grabbed once this paint is over: grabbing paints it.
     const std::string path = m_strPicturePath;
-    QMetaObject::invokeMethod(this, [this, path] { CPicture::SaveWindowImage(this, path); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, path] {
+          if (!CPicture::SaveWindowImage(this, path))
+            platform::MessageBox(this, platform::Printf("无法写入文件:%s!", path.c_str()), {}, platform::MB_ICONERROR);
+        },
+        Qt::QueuedConnection);
   }
   OnAfterDraw();
 }
@@ -305,7 +312,8 @@ bool CBaseView::OnCommand(unsigned id) {
       return true;
     case ID_SET_HOME_PAGE:
       GetCurStock(&stock);
-      CConfigIni(frame_.GetProgramFolder()).SetHomePage(m_nPageIndex[0], m_nPageIndex[1], stock);
+      if (!CConfigIni(frame_.GetProgramFolder()).SetHomePage(m_nPageIndex[0], m_nPageIndex[1], stock))
+        platform::MessageBox(this, "首页设置无法保存到config.ini。", {}, platform::MB_OK | platform::MB_ICONERROR);
       return true;
     case ID_GO_BACK:
       HandleKeyDown(VK_ESCAPE, 0);

@@ -1,6 +1,8 @@
 #include "quillon/objects/BaseView.h"
 
 #include "platform/CodePage.h"
+#include "platform/MessageBox.h"
+#include "platform/WriteFault.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/Gdi.h"
 #include "quillon/market/settings/ConfigIni.h"
@@ -474,6 +476,30 @@ TEST(BaseView, SaveImageWritesThePictureAfterTheNextPaint) {
   QFile file(QString::fromStdString(path + ".bmp"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.read(2), "BM");
+}
+
+// A picture saved over a good one on a full disk: the box names the file,
+// the old picture stays byte for byte and nothing is left beside it.
+TEST(BaseView, APictureThatCannotBeWrittenIsNamedAndTheOldOneKept) {
+  FakeFrame frame;
+  SavingView view(frame);
+  view.resize(200, 150);
+  view.show();
+  QCoreApplication::processEvents();
+  const std::string folder = hollis::test::MakeTempDir("picture");
+  const std::string path = folder + "/chart.bmp";
+  const std::string old = "BM" + std::string(360052, '\x7f');
+  hollis::test::WriteFile(path, old);
+  view.answer = path;
+  platform::ScriptedMessageBoxes boxes;
+  {
+    const platform::WriteFault full(folder);
+    EXPECT_TRUE(view.OnCommand(ID_SAVE_IMAGE));
+    ASSERT_TRUE(WaitUntil([&] { return !boxes.Shown().empty(); }));
+  }
+  EXPECT_EQ(boxes.Shown()[0].text, "无法写入文件:" + path + "!");
+  EXPECT_EQ(hollis::test::ReadFile(path), old);
+  EXPECT_EQ(hollis::test::FolderEntries(folder), std::vector<std::string>{"chart.bmp"});
 }
 
 TEST(BaseView, ActivationKeyReleaseAndFrameCommands) {

@@ -1,6 +1,7 @@
 #include "quillon/objects/SetCellRectDlg.h"
 
 #include "platform/qt/FindControl.h"
+#include "platform/qt/MessageBox.h"
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/objects/Table.h"
 #include "platform/qt/WidgetKit.h"
@@ -70,7 +71,12 @@ void CSetCellRectDlg::OnHScroll(int code, int position, QSlider* slider) {
   const std::string section = table->GetCellSection();
   const bool height = slider == rowHeightSlider_;
   (height ? rowHeight_ : columnWidth_) = position;
-  if (!section.empty()) CIniFile(table->GetCellSettingsPath()).WriteInt(position, height ? kHeightKey : kWidthKey, section);
+  // The table reads its cell size from the file as it lays itself out.
+  const bool stored =
+      section.empty() || CIniFile(table->GetCellSettingsPath()).WriteInt(position, height ? kHeightKey : kWidthKey, section);
   table->InvalidateLayout();
   table->Invalidate(true);
+  if (stored || toldNotStored_) return;
+  toldNotStored_ = true;
+  platform::MessageBox(this, "单元格大小无法保存到config.ini。", {}, platform::MB_OK | platform::MB_ICONERROR);
 }

@@ -37,4 +37,7 @@ class CSetCellRectDlg : public CTablePage {
   QSlider* columnWidthSlider_;  // owned by the page's widget tree
   int rowHeight_ = 0;
   int columnWidth_ = 0;
+  // A size that could not be stored is said once a page: a slider sends
+  // its moves one after another while it is dragged.
+  bool toldNotStored_ = false;
 };

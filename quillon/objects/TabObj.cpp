@@ -1,5 +1,6 @@
 #include "quillon/objects/TabObj.h"
 
+#include "platform/MessageBox.h"
 #include "platform/qt/FontFaces.h"
 #include "platform/qt/Gdi.h"
 #include "platform/qt/MessageWindow.h"
@@ -310,8 +311,10 @@ void CTabObjEx::GetCurTabText(std::string& out) const {
 
 int CTabObjEx::SetStyle(bool style2, bool redraw) {
   m_nStyle = style2 ? 2 : 1;
-  CConfigIni().SetTabObjExStyle(m_nStyle);
   if (redraw) Invalidate(true);
+  // The style is shown either way; the user hears that it is not kept.
+  if (!CConfigIni().SetTabObjExStyle(m_nStyle))
+    platform::MessageBox("标签风格设置无法保存到config.ini。", {}, platform::MB_OK | platform::MB_ICONERROR);
   return m_nStyle;
 }
 

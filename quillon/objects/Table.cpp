@@ -201,14 +201,15 @@ void CTable::LoadStyle() {
   SetStyleBit(kTableVLines, ini.ReadInt(kVLinesKey, section, 1) != 0);
 }
 
-void CTable::SetGridLines(bool horizontal, bool vertical, bool redraw) {
+bool CTable::SetGridLines(bool horizontal, bool vertical, bool redraw) {
   SetStyleBit(kTableHLines, horizontal);
   SetStyleBit(kTableVLines, vertical);
-  CIniFile ini(GetSettingsPath());
-  const std::string section = GetStyleSection();
-  ini.WriteInt(static_cast<int>(m_nStyle & kTableHLines), kHLinesKey, section);
-  ini.WriteInt(static_cast<int>(m_nStyle & kTableVLines), kVLinesKey, section);
   if (redraw) Invalidate(true);
+  const std::string section = GetStyleSection();
+  platform::ProfileChanges changes(GetSettingsPath());
+  changes.WriteString(section, kHLinesKey, std::to_string(m_nStyle & kTableHLines));
+  changes.WriteString(section, kVLinesKey, std::to_string(m_nStyle & kTableVLines));
+  return changes.Commit();
 }
 
 std::string CTable::GetCellSettingsPath() const { return GetConfigIniPath(); }

@@ -73,8 +73,9 @@ class CTable : public CBaseObject {
   virtual void DrawCells(platform::Dc* dc, const RECT* clip);
   virtual void GetSectionName(std::string& out, int page) const;
   virtual void OnColumnsLoaded();
-  // Writes every saved column's flags under its caption, in one rewrite.
-  virtual bool SaveColumns();
+  // Writes every saved column's flags under its caption, in one rewrite;
+  // false when Table.ini could not be written (it is then as it was).
+  [[nodiscard]] virtual bool SaveColumns();
   // The writes of SaveColumns, for a caller that adds them to its own.
   void AddColumnFlags(platform::ProfileChanges& changes) const;
   virtual void InitColumns() {}
@@ -142,10 +143,12 @@ class CTable : public CBaseObject {
   void DeleteAllColumns();
   static std::string GetSettingsPath();
   // Creates the folder of Table.ini when missing; false when that fails.
-  static bool MakeSettingsFolder();
+  [[nodiscard]] static bool MakeSettingsFolder();
   std::string GetStyleSection() const;
   void LoadColumns(int page);
-  void SetGridLines(bool horizontal, bool vertical, bool redraw);
+  // Shows the grid lines as asked and stores both in one rewrite of
+  // Table.ini; false when that could not be written.
+  [[nodiscard]] bool SetGridLines(bool horizontal, bool vertical, bool redraw);
 
   // The cell sizes the cell-size page edits: the config.ini section of the
   // table's kind ("" for a table without one) and the file it lives in.

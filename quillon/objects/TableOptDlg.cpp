@@ -1,6 +1,7 @@
 #include "quillon/objects/TableOptDlg.h"
 
 #include "platform/Profile.h"
+#include "platform/qt/MessageBox.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/WidgetKit.h"
 #include "quillon/objects/Table.h"
@@ -68,19 +69,28 @@ int CTableOptDlg::OnCheckChange() {
   }
   table->InvalidateLayout();
   table->Invalidate(true);
-  SaveColumnList();
-  return 1;
+  return StoreOrTell() ? 1 : 0;
 }
 
 int CTableOptDlg::OnOrderChange() {
-  if (!SaveColumnList()) return 0;
+  if (!StoreOrTell()) return 0;
   GetTable()->LoadColumns(GetTable()->GetSavePage());
   return 1;
 }
 
+// Every change was stored as it was made; this stores them once more, and
+// a failure is shown to the user by StoreOrTell.
+void CTableOptDlg::OnOK() { StoreOrTell(); }
+
+bool CTableOptDlg::StoreOrTell() {
+  if (SaveColumnList()) return true;
+  platform::MessageBox(this, "列设置无法保存到Table.ini。", {}, platform::MB_OK | platform::MB_ICONERROR);
+  return false;
+}
+
 bool CTableOptDlg::SaveColumnList() {
   CTable* table = GetTable();
-  CTable::MakeSettingsFolder();
+  if (!CTable::MakeSettingsFolder()) return false;
   std::string section;
   table->GetSectionName(section, table->GetSavePage());
   // Each key is written anew at the section's end, so that the keys stand

@@ -25,17 +25,22 @@ class CTableOptDlg : public CTablePage {
   // Moves the selected item one place up or down.
   void OnUp();
   void OnDown();
-  // A box was toggled: the columns follow the boxes. Answers 1.
+  // A box was toggled: the columns follow the boxes. Answers 1; 0 when
+  // they could not be stored (the user is told).
   int OnCheckChange();
-  // The list's order changed: the table takes it. Answers 1, 0 on failure.
+  // The list's order changed: the table takes it. Answers 1; 0 when it
+  // could not be stored (the user is told and the table keeps its order).
   int OnOrderChange();
-  void OnOK() { SaveColumnList(); }
+  void OnOK();
   // Stores the list's order and the columns' flags in Table.ini; false
-  // when the table could not store its flags.
-  bool SaveColumnList();
+  // when the file could not be written (it is then as it was).
+  [[nodiscard]] bool SaveColumnList();
 
   CCheckDragListBox* GetList() const { return list_; }
 
  private:
+  // SaveColumnList; when it fails the user is told and false returned.
+  bool StoreOrTell();
+
   CCheckDragListBox* list_;  // owned by the page's widget tree
 };

@@ -190,7 +190,7 @@ TEST_F(TableSettings, GridLinesAreKeptInTheStyleSection) {
   TestTable table(kTableHeader);
   table.LoadStyle();  // missing file: both lines on
   EXPECT_EQ(table.GetStyle() & (kTableHLines | kTableVLines), unsigned{kTableHLines | kTableVLines});
-  table.SetGridLines(false, true, false);
+  ASSERT_TRUE(table.SetGridLines(false, true, false));
   CIniFile ini(CTable::GetSettingsPath());
   EXPECT_EQ(ini.ReadString("显示横线", "Table_Style", ""), "0");
   EXPECT_EQ(ini.ReadString("显示纵线", "Table_Style", ""), "4");

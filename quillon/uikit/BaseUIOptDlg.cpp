@@ -30,6 +30,10 @@ constexpr const char* kStyleTexts[3] = {"B", "U", "I"};
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
+void ShowSchemeSaveFailed(QWidget* page) {
+  platform::MessageBox(page, "方案文件保存出错！", "出错", platform::MB_ICONERROR);
+}
+
 }  // namespace
 
 CBaseUIOptDlg::CBaseUIOptDlg(int dialogId, CFontColor& scheme, QWidget* view, QWidget* parent)
@@ -102,8 +106,10 @@ void CBaseUIOptDlg::ApplyChanges() {
   }
   modified_ = true;
   RepaintConfiguredWindow();
-  scheme_.SaveScheme(name);
+  // The change is shown either way; the user hears that it is not kept.
+  if (!scheme_.SaveScheme(name)) ShowSchemeSaveFailed(this);
 }
+
 
 void CBaseUIOptDlg::OnSchemeChange() {
   // The built-in scheme loads its defaults although no file is read, so
@@ -146,7 +152,7 @@ void CBaseUIOptDlg::OnSaveAs() {
   }
   schemes_->setCurrentIndex(schemes_->findText(text));
   if (scheme_.SaveScheme(name)) return;
-  platform::MessageBox(this, "方案文件保存出错！", "出错", platform::MB_ICONERROR);
+  ShowSchemeSaveFailed(this);
   if (added) schemes_->removeItem(schemes_->findText(text));
   SelectSchemeText(former);
 }

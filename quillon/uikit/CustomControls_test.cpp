@@ -117,7 +117,7 @@ TEST(HistoryCombo, KeepsTheNewestEntriesOnTopWithoutRepeats) {
   EXPECT_EQ(combo.itemText(0), "new");
   EXPECT_EQ(combo.findText("find0"), -1);
 
-  combo.SaveHistory(false);
+  ASSERT_TRUE(combo.SaveHistory(false));
   EXPECT_EQ(platform::GetPrivateProfileString("HistoryComboBoxSetting", "HistoryCombo0", "", profile), "new");
   EXPECT_EQ(platform::GetPrivateProfileString("HistoryComboBoxSetting", "HistoryCombo9", "", profile), "find1");
   EXPECT_EQ(platform::GetPrivateProfileString("HistoryComboBoxSetting", "HistoryCombo", "", profile), "new");
@@ -132,13 +132,13 @@ TEST(HistoryCombo, KeepsTheNewestEntriesOnTopWithoutRepeats) {
 TEST(HistoryCombo, SavingAShorterListDeletesTheKeysBeyondIt) {
   const std::string profile = hollis::test::MakeTempDir("history") + "/Quillon.ini";
   for (int n : {0, 1, 2, 3, 4, 6}) {
-    platform::WritePrivateProfileString("S", "P" + std::to_string(n), "old", profile);
+    ASSERT_TRUE(platform::WritePrivateProfileString("S", "P" + std::to_string(n), "old", profile));
   }
   CHistoryCombo combo(false, profile);
   combo.LoadHistory("S", "P", false);
   EXPECT_EQ(combo.count(), 5);  // reading stops at the missing P5
   while (combo.count() > 2) combo.removeItem(combo.count() - 1);
-  combo.SaveHistory(false);
+  ASSERT_TRUE(combo.SaveHistory(false));
   const std::vector<std::string> keys = platform::GetPrivateProfileKeyNames("S", profile);
   // P2 to P4 went; deleting stopped at the missing P5, so P6 stays.
   EXPECT_EQ(keys, (std::vector<std::string>{"P0", "P1", "P6"}));

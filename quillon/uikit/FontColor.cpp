@@ -1,6 +1,7 @@
 #include "quillon/uikit/FontColor.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/Trace.h"
 
 #include "platform/Ascii.h"
 #include "platform/ByteOrder.h"
@@ -153,7 +154,9 @@ COLORREF CFontColor::GetColor(int index) {
   while (GetColorCount() <= last) colors_.push_back(kBuiltinColors[colors_.size()]);
   if (index >= 63)
     for (int i = 18; i <= 21; ++i) colors_[i] = kBuiltinColors[i];
-  SaveCurrentScheme();
+  // The filled-in colours are used now either way; a scheme that cannot be
+  // saved is filled in again at the next start.
+  if (!SaveCurrentScheme()) platform::Trace("colour scheme: the filled-in colours could not be saved");
   return colors_[index];
 }
 

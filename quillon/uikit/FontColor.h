@@ -60,10 +60,13 @@ class CFontColor {
 
   int LoadCurrentScheme();
   int SelectScheme(const std::string& name);
-  int SaveScheme(const std::string& name);
-  int SaveCurrentScheme();
+  // 1 when the tables are stored under the name and it is recorded as the
+  // current one; 0 when a file could not be written (a scheme file that
+  // was there is then left as it was).
+  [[nodiscard]] int SaveScheme(const std::string& name);
+  [[nodiscard]] int SaveCurrentScheme();
   int LoadFromFile(const std::string& path);
-  int SaveToFile(const std::string& path) const;
+  [[nodiscard]] int SaveToFile(const std::string& path) const;
 
   // The .fc image of the tables, and reading one (false for a short or
   // damaged image: the tables then hold what was read so far).

@@ -72,8 +72,8 @@ QString CHistoryCombo::LoadHistory(const std::string& section, const std::string
   return current;
 }
 
-void CHistoryCombo::SaveHistory(bool addCurrentFirst) {
-  if (section_.empty()) return;
+bool CHistoryCombo::SaveHistory(bool addCurrentFirst) {
+  if (section_.empty()) return true;
   if (addCurrentFirst) {
     const QString current = currentText().trimmed();
     if (!current.isEmpty()) AddString(current);
@@ -90,5 +90,5 @@ void CHistoryCombo::SaveHistory(bool addCurrentFirst) {
     changes.WriteString(section_, key, std::nullopt);
   }
   if (saveCurrent_) changes.WriteString(section_, CurrentKey(), ToAnsi(currentText()));
-  changes.Commit();
+  return changes.Commit();
 }

@@ -24,8 +24,10 @@ class CHistoryCombo : public QComboBox {
   QString LoadHistory(const std::string& section, const std::string& prefix, bool saveCurrent = true,
                       const std::string& currentKey = "");
   // Writes the entries (after adding the current text when asked) and
-  // deletes numbered keys left over from a longer list.
-  void SaveHistory(bool addCurrentFirst = true);
+  // deletes numbered keys left over from a longer list, in one rewrite of
+  // the file; false when it could not be written (the file is then as it
+  // was). True without a section: there is nothing to write.
+  [[nodiscard]] bool SaveHistory(bool addCurrentFirst = true);
   void SetMaxHistoryItems(int size) { historySize_ = size; }
 
  private:

@@ -1,6 +1,7 @@
 #include "quillon/uikit/OtherUIOptDlg.h"
 
 #include "platform/qt/FindControl.h"
+#include "platform/qt/MessageBox.h"
 #include "platform/qt/WidgetKit.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/uikit/ColorButton.h"
@@ -68,7 +69,8 @@ void COtherUIOptDlg::OnTabStyle() {
   const bool firstStyle = tabStyle_->isChecked();
   EnableTabColours();
   if (owner_ && owner_->SetTabStyle(!firstStyle)) return;
-  CConfigIni(programFolder_).SetTabObjExStyle(firstStyle ? kFirstTabStyle : kSecondTabStyle);
+  if (!CConfigIni(programFolder_).SetTabObjExStyle(firstStyle ? kFirstTabStyle : kSecondTabStyle))
+    platform::MessageBox(this, "标签风格设置无法保存到config.ini。", {}, platform::MB_OK | platform::MB_ICONERROR);
 }
 
 void COtherUIOptDlg::OnPageSecondsChanged() {

@@ -1,12 +1,11 @@
 #include "quillon/uikit/Picture.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/ByteOrder.h"
-#include "platform/ProgramFolder.h"
 
 #include <QWidget>
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 
 int CPicture::SaveWindowImage(QWidget* view, const std::string& path) {
@@ -49,8 +48,7 @@ int CPicture::SaveBitmapFile(const QImage& bitmap, const std::string& path) {
     file.append(rowBytes - 3 * width, '\0');
   }
 
-  std::ofstream out(platform::ResolvePath(path), std::ios::binary | std::ios::trunc);
-  if (!out) return 0;
-  out.write(file.data(), static_cast<std::streamsize>(file.size()));
-  return out.flush() ? 1 : 0;
+  // Written beside the target and renamed: a full disk leaves the picture
+  // that was there whole.
+  return platform::WriteFileAtomically(path, file) ? 1 : 0;
 }

@@ -13,7 +13,7 @@ class CPicture {
   virtual ~CPicture() = default;
 
   // The client area of the view as it shows now. 1 on success, 0 when the
-  // file cannot be written.
-  static int SaveWindowImage(QWidget* view, const std::string& path);
-  static int SaveBitmapFile(const QImage& bitmap, const std::string& path);
+  // file cannot be written; a file that was there is then left as it was.
+  [[nodiscard]] static int SaveWindowImage(QWidget* view, const std::string& path);
+  [[nodiscard]] static int SaveBitmapFile(const QImage& bitmap, const std::string& path);
 };

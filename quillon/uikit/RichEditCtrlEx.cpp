@@ -10,8 +10,7 @@
 #include <QTextCursor>
 #include <QUrl>
 
-#include <cstdio>
-
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
 #include "platform/Process.h"
@@ -118,8 +117,10 @@ void CRichEditCtrlEx::Find() {
 void CRichEditCtrlEx::Save() {
   std::string path;
   if (!askSavePath || !askSavePath(path)) return;
-  std::FILE* file = std::fopen(path.c_str(), "w");
-  if (!file) {
+  // The text goes beside the target and is renamed over it: a full disk
+  // leaves the file that was there whole.
+  platform::AtomicFile file(path);
+  if (!file.Open()) {
     platform::MessageBox(this, platform::Printf("无法打开文件:%s!", path.c_str()), {}, platform::MB_ICONERROR);
     return;
   }
@@ -129,8 +130,8 @@ void CRichEditCtrlEx::Save() {
   for (char& c : text)
     if (c == '\n') c = '\r';
   const std::string bytes = AddLineFeeds(platform::Utf8ToAnsi(text));
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
+  if (!file.Write(bytes.data(), bytes.size()) || !file.Commit())
+    platform::MessageBox(this, platform::Printf("无法写入文件:%s!", path.c_str()), {}, platform::MB_ICONERROR);
 }
 
 void CRichEditCtrlEx::OnLink(const std::string& address) {

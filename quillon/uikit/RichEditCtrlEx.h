@@ -46,7 +46,8 @@ class CRichEditCtrlEx : public QTextEdit {
   void SetFlags(int flags) { flags_ = flags; }
 
   // The commands: select all, copy, find (the modeless find dialog, made
-  // on first use) and save as a text file.
+  // on first use) and save as a text file. A save that fails says so in a
+  // message box and leaves a file it would have replaced as it was.
   void OnCommand(unsigned id);
   void SelectAll();
   void Copy();

@@ -11,15 +11,18 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "platform/WriteFault.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/uikit/HistoryCombo.h"
 #include "quillon/uikit/MineDlg.h"
 #include "quillon/uikit/RichFindDialog.h"
+#include "testing/MenuClicks.h"
 #include "testing/TestSupport.h"
 
 namespace {
@@ -248,3 +251,52 @@ TEST(MineDlg, ListsTitlesAsksTheChosenTextAndShowsOnlyItsAnswer) {
 }
 
 }  // namespace
+
+// Saving over a file on a full disk, by the key and by the context menu:
+// the box names the file, the old file stays byte for byte and nothing is
+// left beside it; with room again the same road writes the text.
+TEST(RichEditCtrlEx, ASaveThatCannotWriteSaysSoAndKeepsTheOldFile) {
+  QWidget parent;
+  auto* edit = new CRichEditCtrlEx(&parent);
+  edit->resize(300, 200);
+  edit->SetText("新的内容\n第二行");
+  parent.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  const std::string folder = hollis::test::MakeTempDir("richsave");
+  const std::string path = folder + "/old.txt";
+  edit->askSavePath = [&](std::string& chosen) {
+    chosen = path;
+    return true;
+  };
+  const std::string old = std::string(68000, 'x') + "\r\n" + std::string(890 - 2, 'y');
+  const std::string saved = platform::Utf8ToAnsi("新的内容") + "\r\n" + platform::Utf8ToAnsi("第二行");
+  struct Road {
+    const char* name;
+    std::function<bool()> run;
+  } roads[] = {
+      {"Ctrl+S",
+       [&] {
+         QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+         return true;
+       }},
+      {"context menu",
+       [&] { return hollis::test::RightClickAndChoose(*edit->viewport(), QPoint(20, 20), "保存(S)\tCtrl+S"); }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    hollis::test::WriteFile(path, old);
+    platform::ScriptedMessageBoxes boxes;
+    {
+      const platform::WriteFault full(folder);
+      ASSERT_TRUE(road.run());
+    }
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "无法写入文件:" + path + "!");
+    EXPECT_EQ(hollis::test::ReadFile(path), old);
+    EXPECT_EQ(hollis::test::FolderEntries(folder), std::vector<std::string>{"old.txt"});
+
+    ASSERT_TRUE(road.run());
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(hollis::test::ReadFile(path), saved);
+  }
+}

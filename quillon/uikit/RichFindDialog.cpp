@@ -10,6 +10,7 @@
 #include <QTextEdit>
 
 #include "platform/ProgramFolder.h"
+#include "platform/Trace.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/WidgetKit.h"
@@ -44,7 +45,11 @@ CRichFindDialog::CRichFindDialog(QTextEdit* target, QWidget* parent) : QDialog(p
   down_->setChecked(true);
 }
 
-CRichFindDialog::~CRichFindDialog() { history_->SaveHistory(); }
+// The search history is a convenience: one that cannot be kept is traced,
+// as the dialog is going away with no one to tell.
+CRichFindDialog::~CRichFindDialog() {
+  if (!history_->SaveHistory()) platform::Trace("find dialog: the search history could not be saved");
+}
 
 bool CRichFindDialog::FindNext() {
   const QString text = history_->currentText();

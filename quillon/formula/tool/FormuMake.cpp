@@ -5,6 +5,7 @@
 //
 // Every formula is compiled on the way (which also fills an indicator's
 // outputs); a formula that does not compile fails the build.
+#include "platform/AtomicFile.h"
 #include "quillon/formula/Archive.h"
 #include "quillon/formula/FormuEngine.h"
 #include "quillon/formula/FormuManage.h"
@@ -122,11 +123,6 @@ class LibraryReader {
   int lineNumber_ = 0;
 };
 
-bool WriteFile(const char* path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
 
 std::string CSource(const std::vector<uint8_t>& bytes) {
   std::string text =
@@ -177,7 +173,10 @@ int main(int argc, char** argv) {
   }
 
   const std::vector<uint8_t> bytes = store.Store();
-  if (!WriteFile(argv[2], std::string(bytes.begin(), bytes.end())) || !WriteFile(argv[3], CSource(bytes))) {
+  // Each output is written whole or not at all, so that a full disk never
+  // leaves a cut file that a later build would take as made.
+  if (!platform::WriteFileAtomically(argv[2], bytes.data(), bytes.size()) ||
+      !platform::WriteFileAtomically(argv[3], CSource(bytes))) {
     std::cerr << "formu_make: cannot write the output\n";
     return 1;
   }
