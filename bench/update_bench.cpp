@@ -1,6 +1,7 @@
 // Unpacking update archives of 1,000 to 16,000 small files, all in one
 // folder, into a fresh update folder: the time per entry should stay flat
 // as the count grows.
+#include "platform/AtomicFile.h"
 #include "quillon/shell/UpdatePackage.h"
 #include "sim/archive/ArchiveWriter.h"
 
@@ -9,7 +10,6 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,8 +30,10 @@ void BM_Unpack(benchmark::State& state) {
   const std::vector<uint8_t> archive = sim::BuildUpdateArchive(entries);
   const std::string root = MakeFolder();
   const std::string archivePath = root + "/LANYAO.LZH";
-  std::ofstream(archivePath, std::ios::binary).write(reinterpret_cast<const char*>(archive.data()),
-                                                      static_cast<std::streamsize>(archive.size()));
+  if (!platform::WriteFileAtomically(archivePath, archive.data(), archive.size())) {
+    state.SkipWithError("archive not written");
+    return;
+  }
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(root + "/Up");

@@ -127,7 +127,11 @@ bool CPkgSession::CheckDataBody() {
       if (length > 0 && static_cast<size_t>(length) > body.size() - kServerListDataOffset) break;
       if (length <= 0) return true;
       m_pendingServerList.assign(body.begin() + kServerListDataOffset, body.begin() + kServerListDataOffset + length);
-      if (m_hasServerKey) WriteServerList();
+      // A list not kept leaves the old file; the gateway sends it again at
+      // the next login.
+      if (m_hasServerKey && !WriteServerList() && Tracing()) {
+        platform::Trace("[CPkgSession] %s not replaced\n", kServerListFileName);
+      }
       return true;
     }
     case CLIENT_COMMAND: {
@@ -189,25 +193,29 @@ bool CPkgSession::HandleKeyExchange(std::span<const uint8_t> body) {
     std::memcpy(m_challenge, body.data() + trailer, length);
     m_challenge[length] = 0;
   }
-  if (!m_pendingServerList.empty()) WriteServerList();
+  // A list not kept leaves the old file; the gateway sends it again at the
+  // next login, and the key exchange goes on.
+  if (!m_pendingServerList.empty() && !WriteServerList() && Tracing()) {
+    platform::Trace("[CPkgSession] %s not replaced\n", kServerListFileName);
+  }
   platform::PostMessage(GetOwnerWindow(), WM_SESSION_NOTIFY, EV_JY_KEY, 1);
   return true;
 }
 
-void CPkgSession::WriteServerList() {
+bool CPkgSession::WriteServerList() {
   const std::string path = platform::ProgramFolder() + "/" + kServerListFileName;
+  const std::vector<uint8_t> list = std::move(m_pendingServerList);
+  m_pendingServerList.clear();
   // A list that would fail the check at the next start would be replaced by
   // the defaults there, and the user's branches with it: keep the old file.
-  const std::string_view text(reinterpret_cast<const char*>(m_pendingServerList.data()),
-                              m_pendingServerList.size());
+  const std::string_view text(reinterpret_cast<const char*>(list.data()), list.size());
   if (!CheckServerList(text)) {
     if (Tracing()) platform::Trace("[CPkgSession] %s refused: not a valid list\n", kServerListFileName);
-  } else if (platform::WriteFileAtomically(path, m_pendingServerList.data(), m_pendingServerList.size())) {
-    if (Tracing()) platform::Trace("\x1b[31m取得 服务器.dat\n\x1b[0m");
-  } else if (Tracing()) {
-    platform::Trace("[CPkgSession] %s not written\n", kServerListFileName);
+    return false;
   }
-  m_pendingServerList.clear();
+  if (!platform::WriteFileAtomically(path, list.data(), list.size())) return false;
+  if (Tracing()) platform::Trace("\x1b[31m取得 服务器.dat\n\x1b[0m");
+  return true;
 }
 
 bool CPkgSession::SendCommand(std::span<const uint8_t> request) {

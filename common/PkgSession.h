@@ -97,7 +97,9 @@ class CPkgSession : public CJYSession, public TradeSessionLink {
   bool CheckDataBody();
   void HandleAnswer(std::span<const uint8_t> body);
   bool HandleKeyExchange(std::span<const uint8_t> body);
-  void WriteServerList();
+  // Writes the held list over the server list file and forgets it; false
+  // when the list is refused or cannot be written: the old file stays.
+  [[nodiscard]] bool WriteServerList();
   bool SendBody(const std::vector<uint8_t>& body);
   bool Tracing() const { return m_variant == PkgVariant::Analysis; }
 

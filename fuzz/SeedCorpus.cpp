@@ -24,6 +24,7 @@
 #include "common/TradeRequest.h"
 #include "common/trade/FundRequests.h"
 #include "common/trade/FieldText.h"
+#include "platform/AtomicFile.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "quillon/formula/Archive.h"
@@ -49,12 +50,17 @@ class Corpus {
     fs::create_directories(place);
     char name[96];
     std::snprintf(name, sizeof name, "seed-%02d-%s", counts_[target]++, what.c_str());
-    std::ofstream(place / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!platform::WriteFileAtomically((place / name).string(), bytes.data(), bytes.size())) {
+      std::fprintf(stderr, "fuzz_seeds: cannot write %s\n", (place / name).c_str());
+      failed_ = true;
+    }
   }
+  // False when a seed could not be written.
+  [[nodiscard]] bool Whole() const { return !failed_; }
 
  private:
   fs::path folder_;
+  bool failed_ = false;
   std::map<std::string, int> counts_;
 };
 
@@ -332,5 +338,5 @@ int main(int argc, char** argv) {
   AddTradeSeeds(corpus);
   AddKeySeeds(corpus);
   AddFileSeeds(corpus, argv[2]);
-  return 0;
+  return corpus.Whole() ? 0 : 1;
 }

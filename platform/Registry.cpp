@@ -12,9 +12,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <unordered_map>
@@ -48,6 +51,45 @@ INSERT OR IGNORE INTO keys(id, parent, name) VALUES(1, 0, '');
 constexpr int64_t kRootId = 1;
 // How long a writer waits for another process's transaction to end.
 constexpr int kBusyTimeoutMs = 30000;
+
+// What tells one version of the store's file from another, for a
+// connection that reads the file as it stands: its identity, size and time
+// of change, and whether a log lies beside it (a writer's commits are in
+// the log, not yet in the file).
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = -1;
+  timespec changed{};
+  bool log = false;
+  // Changed less than two seconds before the stamp: a later change within
+  // the file system's clock tick keeps size and time, so such a stamp
+  // proves nothing and the connection is opened afresh at each use.
+  bool recent = false;
+
+  static FileStamp Of(const std::string& path) {
+    FileStamp stamp;
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) {
+      stamp.device = info.st_dev;
+      stamp.inode = info.st_ino;
+      stamp.size = info.st_size;
+      stamp.changed = info.st_mtim;
+      timespec now{};
+      clock_gettime(CLOCK_REALTIME, &now);
+      stamp.recent = now.tv_sec - info.st_mtim.tv_sec < 2;
+    }
+    stamp.log = access((path + "-wal").c_str(), F_OK) == 0;
+    return stamp;
+  }
+
+  // True when `later` may be another version of the file.
+  bool ChangedIn(const FileStamp& later) const {
+    return recent || device != later.device || inode != later.inode || size != later.size ||
+           changed.tv_sec != later.changed.tv_sec || changed.tv_nsec != later.changed.tv_nsec ||
+           log != later.log;
+  }
+};
 
 std::string HomeFolder() {
   const char* home = std::getenv("HOME");
@@ -167,7 +209,7 @@ class Store {
       // its locks, so it is left alone, not closed.
       current = nullptr;
     }
-    if (current && current->path_ != path) {
+    if (current && (current->path_ != path || current->Outdated())) {
       delete current;
       current = nullptr;
     }
@@ -187,8 +229,11 @@ class Store {
       // written to the store since the log was folded in, and SQLite cannot
       // make the shared-memory file that it reads a store through. The file
       // alone is the whole store then, and is read as it stands.
+      // It is opened afresh once another process changes it (Outdated).
       delete store;
+      const FileStamp stamp = FileStamp::Of(path);
       store = Connect(path, ImmutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+      if (store) store->immutable_ = stamp;
       tables = store ? store->Tables() : -1;
     }
     if (tables < 0) {
@@ -203,6 +248,14 @@ class Store {
       return nullptr;
     }
     return store;
+  }
+
+  // A connection that reads the file as it stands sees nothing another
+  // process writes later: it is outdated once the file (or the log beside
+  // it) is another than when it was opened. A batch or snapshot keeps its
+  // connection to its end.
+  bool Outdated() const {
+    return immutable_ && !InScope() && immutable_->ChangedIn(FileStamp::Of(path_));
   }
 
   // Creates the store's folder and file, private to the user, before
@@ -294,6 +347,9 @@ class Store {
   int error_ = SQLITE_OK;  // of the last look at the tables
   Scope scope_ = Scope::kNone;
   bool broken_ = false;
+  // Of the file when it was opened immutable; empty for a connection that
+  // sees other processes' changes itself.
+  std::optional<FileStamp> immutable_;
   std::unordered_map<const char*, sqlite3_stmt*> statements_;
 };
 

@@ -516,6 +516,133 @@ TEST(Registry, AStoreThatCannotBeWrittenStillReads) {
   }
 }
 
+// A reader process of its own for a store whose folder it may not write:
+// it opens a key once, as a program does, and reads one of its values each
+// time it is asked.
+class FolderlessReader {
+ public:
+  FolderlessReader(const char* key, const char* value) {
+    int ask[2], answer[2];
+    if (pipe2(ask, O_CLOEXEC) != 0 || pipe2(answer, O_CLOEXEC) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      close(ask[1]);
+      close(answer[0]);
+      Serve(ask[0], answer[1], key, value);
+      _exit(0);
+    }
+    close(ask[0]);
+    close(answer[1]);
+    ask_ = ask[1];
+    answer_ = answer[0];
+  }
+  ~FolderlessReader() {
+    close(ask_);
+    close(answer_);
+    if (child_ > 0) waitpid(child_, nullptr, 0);
+  }
+  FolderlessReader(const FolderlessReader&) = delete;
+  FolderlessReader& operator=(const FolderlessReader&) = delete;
+
+  // The value as the reader finds it now, or what went wrong.
+  std::string Read() {
+    if (write(ask_, "r", 1) != 1) return "no reader";
+    std::string found;
+    char byte = 0;
+    pollfd waiting{answer_, POLLIN, 0};
+    while (poll(&waiting, 1, 20000) == 1 && read(answer_, &byte, 1) == 1 && byte != '\n') found += byte;
+    return found;
+  }
+
+ private:
+  static void Serve(int ask, int answer, const char* keyPath, const char* name) {
+    const bool meets = MeetFileModes();
+    RegKey key;
+    const RegResult opened = key.Open(RegRoot::CurrentUser, keyPath);
+    char byte = 0;
+    while (read(ask, &byte, 1) == 1) {
+      std::string found;
+      if (!meets) {
+        found = "cannot drop root's file capabilities";
+      } else if (opened != kRegSuccess) {
+        found = "key not opened";
+      } else if (const RegResult read = key.QueryStringValue(name, found); read != kRegSuccess) {
+        found = "read failed: " + std::to_string(read);
+      }
+      found += '\n';
+      if (write(answer, found.data(), found.size()) != static_cast<ssize_t>(found.size())) return;
+    }
+  }
+
+  pid_t child_ = -1;
+  int ask_ = -1;
+  int answer_ = -1;
+};
+
+// Sets the time a file was last changed, whole seconds.
+void SetChangeTime(const std::string& path, time_t seconds) {
+  const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// A process that reads a store from a folder it may not write reads the
+// file as it stands; it still sees what another process writes later: a
+// commit folded into the file, a file put in the store's place by rename
+// (alike in size and time, another file), a commit still in the log.
+TEST(Registry, AStoreReadFromAFolderItCannotWriteSeesLaterChanges) {
+  RegistryEnvironment restore;
+  const std::string folder = hollis::test::MakeTempDir("readlater");
+  const std::string store = folder + "/registry.sqlite";
+  setenv("HOLLIS_REGISTRY", store.c_str(), 1);
+  RegKey key;
+  ASSERT_EQ(key.Create(RegRoot::CurrentUser, "Software\\Tests\\Later"), kRegSuccess);
+  ASSERT_EQ(key.SetStringValue("site", "10.0.0.1"), kRegSuccess);
+  CloseRegistryStore();
+  // Long unchanged: a reader could trust its stamp of the file, and only a
+  // change to it makes the reader open it afresh.
+  const time_t old = time(nullptr) - 100;
+  SetChangeTime(store, old);
+  ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
+
+  FolderlessReader reader("Software\\Tests\\Later", "site");
+  ASSERT_EQ(reader.Read(), "10.0.0.1");
+  for (int i = 0; i < 900; ++i) ASSERT_EQ(reader.Read(), "10.0.0.1") << "read " << i;
+
+  // Each change is written with the folder writable, as by its owner.
+  const auto change = [&](const std::function<void()>& writing) {
+    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+    writing();
+    ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
+  };
+  change([&] {
+    ASSERT_EQ(key.SetStringValue("site", "10.0.0.2"), kRegSuccess);
+    CloseRegistryStore();  // the last connection folds the log into the file
+    SetChangeTime(store, old + 1);
+  });
+  EXPECT_EQ(reader.Read(), "10.0.0.2") << "a commit and a checkpoint";
+
+  change([&] {
+    const std::string next = folder + "/next.sqlite";
+    ASSERT_TRUE(std::filesystem::copy_file(store, next));
+    setenv("HOLLIS_REGISTRY", next.c_str(), 1);
+    RegKey copied;
+    ASSERT_EQ(copied.Open(RegRoot::CurrentUser, "Software\\Tests\\Later"), kRegSuccess);
+    ASSERT_EQ(copied.SetStringValue("site", "10.0.0.3"), kRegSuccess);
+    CloseRegistryStore();
+    setenv("HOLLIS_REGISTRY", store.c_str(), 1);
+    ASSERT_EQ(std::filesystem::file_size(next), std::filesystem::file_size(store));
+    SetChangeTime(next, old + 1);
+    ASSERT_EQ(rename(next.c_str(), store.c_str()), 0);
+  });
+  EXPECT_EQ(reader.Read(), "10.0.0.3") << "a file replaced by rename";
+
+  change([&] { ASSERT_EQ(key.SetStringValue("site", "10.0.0.4"), kRegSuccess); });
+  EXPECT_EQ(reader.Read(), "10.0.0.4") << "a commit in the log of a writer still open";
+
+  ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+  CloseRegistryStore();
+}
+
 // Under the tests' write fault every write to the store fails, alone or in
 // a batch, and what was stored still reads.
 TEST(Registry, AWriteFaultFailsEveryWriteAndKeepsWhatIsStored) {

@@ -671,7 +671,7 @@ Bytes DemoFundBook::PlanChange(const Bytes& request) {
   if (term.size() != 10 || term <= today) return RefusalAnswer(request, kPastEndDateText);
   // The amount as the fund desk reads it ("1e3", "inf" and "0x10" are
   // none), in whole fen that the agreement's float holds.
-  const std::optional<double> amount = HundredthsAmount(value("ORDER_AMT"), kFloatRecordLimit);
+  const std::optional<double> amount = FloatRecordAmount(value("ORDER_AMT"));
   if (!amount) return RefusalAnswer(request, kBadFundAmountText);
   if (operation == "1") {
     plan->amount = static_cast<float>(*amount);

@@ -339,19 +339,22 @@ TEST_F(DemoFundBookTest, FieldListFunctionsChangeTheBook) {
                      {"0", "", "39", "1", customer_.fundAccount, "519001", "1", "0", amount, "1", term, "", "", "3", "3"});
   };
   EXPECT_EQ(Refusal(AskOne(plan("2000-01-01"))), kPastEndDateText);
-  // An amount is plain decimal digits in whole fen, at least one, below
-  // what the agreement's float holds to the fen (2^17 yuan).
+  // An amount is plain decimal digits in whole fen, at least one, that the
+  // agreement's float holds to the fen (every fen below 2^17 yuan, above
+  // only those within half a fen of a float).
   for (const char* amount : {"inf", "1e3", "0x10", "300.00abc", "-300", "0", "", "0.009", "0.000000000001", "300.005",
-                             "131072", "4294967296", "999999999999999"}) {
+                             "131072.01", "200000.01", "16777217", "999999999999999"}) {
     EXPECT_EQ(Refusal(AskOne(plan("2099-01-01", amount))), kBadFundAmountText) << amount;
   }
   EXPECT_EQ(Rows<trade::InvestPlanRow>(kTradeInvestmentPlans).size(), 1u);
   EXPECT_EQ(Refusal(AskOne(plan("2099-01-01"))), "");
   EXPECT_EQ(Refusal(AskOne(plan("2099-01-01", "0.01"))), "");
   EXPECT_EQ(Refusal(AskOne(plan("2099-01-01", "131071.99"))), "");
+  EXPECT_EQ(Refusal(AskOne(plan("2099-01-01", "200000.00"))), "");
   const auto plans = Rows<trade::InvestPlanRow>(kTradeInvestmentPlans);
-  ASSERT_EQ(plans.size(), 4u);
-  EXPECT_EQ(std::lround(plans.back().amount * 100), 13107199) << "the agreement holds every fen";
+  ASSERT_EQ(plans.size(), 5u);
+  EXPECT_EQ(std::lround(plans[3].amount * 100), 13107199) << "the agreement holds every fen";
+  EXPECT_EQ(std::lround(plans[4].amount * 100), 20000000);
 
   // An account at registrar 3 opens the purchases of its funds.
   const auto opening = [&](const std::string& id) {

@@ -46,10 +46,10 @@ DealFees FeesOf(bool sell, bool shanghai, int32_t quantity, double amount);
 // price that is none (sim/OrderFigures.h).
 int32_t LargestBuy(double cash, double price, bool shanghai);
 
-// The amount of a bank transfer, in yuan: whole fen, at least one, below
-// what the float of the transfer record holds to the fen; nullopt unless
-// it is one.
-inline std::optional<double> TransferAmount(double amount) { return HundredthsAmount(amount, kFloatRecordLimit); }
+// The amount of a bank transfer, in yuan: whole fen, at least one, that
+// the float of the transfer record holds to the fen; nullopt unless it is
+// one.
+inline std::optional<double> TransferAmount(double amount) { return FloatRecordAmount(amount); }
 
 // A security's price as the demo market quotes it, in yuan. The third
 // board's securities (market '6') have a price of the day and no best

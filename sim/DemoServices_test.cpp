@@ -179,7 +179,7 @@ TEST(DemoServices, ATransferAmountThatIsNoneIsRefusedAsSuch) {
   for (const uint8_t code : directions) {
     for (const double amount : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
                                 std::numeric_limits<double>::infinity(), std::numeric_limits<double>::denorm_min(),
-                                0.009, 0.015, 100.001, 131072.0, 1e15}) {
+                                0.009, 0.015, 100.001, 131072.01, 200000.01, 16777217.0, 1e15}) {
       SCOPED_TRACE(testing::Message() << code << " of " << amount);
       const double available = ledger.Available();
       const size_t flows = ledger.FundFlows().size(), records = ledger.Transfers().size();
@@ -199,6 +199,44 @@ TEST(DemoServices, ATransferAmountThatIsNoneIsRefusedAsSuch) {
   EXPECT_EQ(text(kTradeBankFirst + 2, 131071.99), kTransferDoneText);
   EXPECT_EQ(std::lround(ledger.Transfers().back().amount * 100), 13107199) << "the record holds every fen";
   EXPECT_NEAR(ledger.Available(), available + 49000 - 131071.99, 1e-6);
+}
+
+// The transfer record keeps its amount in a float: every fen below
+// 131,072 yuan, above it only the amounts that lie within half a fen of a
+// float. Those go through and are recorded to the fen; the others would
+// be recorded as another amount and are refused as none, moving nothing.
+TEST(DemoServices, ATransferAmountGoesThroughWhereverItsRecordKeepsItToTheFen) {
+  DemoServices services;
+  const DemoCustomer customer;
+  DemoLedger ledger(customer, LocalDay());
+  ASSERT_TRUE(ledger.BankTransfer(true, 1, 67108864.0)) << "2^26 yuan, a float";
+  const struct {
+    double amount;
+    bool kept;
+  } cases[] = {
+      {0.01, true},        {131071.99, true},   {131072.00, true},   {131072.01, false}, {131072.02, true},
+      {200000.00, true},   {200000.01, false},  {200000.02, true},   {8388607.01, false}, {8388607.50, true},
+      {16777216.00, true}, {16777217.00, false}, {16777218.00, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::fixed << c.amount);
+    EXPECT_EQ(TransferAmount(c.amount).has_value(), c.kept);
+    const double available = ledger.Available();
+    const size_t records = ledger.Transfers().size();
+    std::vector<std::vector<uint8_t>> answers;
+    ASSERT_TRUE(services.Answer(Transfer(kTradeBankFirst + 2, c.amount), customer, ledger, answers));
+    const TradeAnswer answer(answers.back());
+    if (!c.kept) {
+      EXPECT_EQ(platform::AnsiToUtf8(std::string(answer.Message())), kBadTransferAmountText);
+      EXPECT_EQ(ledger.Available(), available);
+      EXPECT_EQ(ledger.Transfers().size(), records);
+      continue;
+    }
+    EXPECT_EQ(answer.Status(), 0);
+    EXPECT_NEAR(ledger.Available(), available - c.amount, 1e-6);
+    ASSERT_EQ(ledger.Transfers().size(), records + 1);
+    EXPECT_EQ(std::llround(ledger.Transfers().back().amount * 100.0), std::llround(c.amount * 100));
+  }
 }
 
 }  // namespace

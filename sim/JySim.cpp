@@ -2,8 +2,6 @@
 
 #include "sim/PeerServer.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -41,9 +39,12 @@ bool WriteBytes(const std::string& path, std::span<const uint8_t> bytes) {
   return platform::WriteFileAtomically(path, bytes.data(), bytes.size());
 }
 
-// Private keys and the container are for their owner's eyes only.
+// Private keys and the container are for their owner's eyes only, from
+// the moment they appear.
 bool WritePrivate(const std::string& path, std::span<const uint8_t> bytes) {
-  return WriteBytes(path, bytes) && chmod(path.c_str(), 0600) == 0;
+  platform::AtomicFile file(path);
+  file.SetMode(0600);
+  return file.Open() && file.Write(bytes.data(), bytes.size()) && file.Commit();
 }
 
 struct Client {

@@ -47,7 +47,7 @@ inline constexpr const char* kServerKeyFile = "server.key";
 inline constexpr const char* kServerCertFile = "server.crt";
 inline constexpr const char* kAuthorityKeyFile = "authority.pub";
 inline constexpr const char* kClientContainerFile = "client.key";
-bool WriteKeyFiles(const std::string& folder, const TestKeys& keys, const std::string& password);
+[[nodiscard]] bool WriteKeyFiles(const std::string& folder, const TestKeys& keys, const std::string& password);
 bool ReadGatewayKeys(const std::string& folder, GatewayKeys& keys);
 
 class JySim {

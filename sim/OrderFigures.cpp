@@ -63,4 +63,17 @@ std::optional<double> HundredthsAmount(std::string_view text, double limit) {
   return amount ? HundredthsAmount(*amount, limit) : std::nullopt;
 }
 
+std::optional<double> FloatRecordAmount(double amount) {
+  // Below the double's limit the amount is also far inside a float's range.
+  if (!HundredthsAmount(amount, kDoubleRecordLimit)) return std::nullopt;
+  const double kept = static_cast<float>(amount);
+  if (std::round(kept * 100) != std::round(amount * 100)) return std::nullopt;
+  return amount;
+}
+
+std::optional<double> FloatRecordAmount(std::string_view text) {
+  const std::optional<double> amount = trade::ParseFundAmount(text);
+  return amount ? FloatRecordAmount(*amount) : std::nullopt;
+}
+
 }  // namespace jysim

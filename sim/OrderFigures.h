@@ -4,7 +4,7 @@
 // and below 100,000,000; a limit price is moreover a whole number of the
 // code's price steps, at least one (what the order page's price box can
 // hold). Money and fund shares are whole numbers of hundredths, at least
-// one, below what the record that keeps them holds to the hundredth.
+// one, that the record that keeps them holds to the hundredth.
 // Field-list orders carry their figures as text: a quantity of decimal
 // digits only, a price or an amount of decimal digits with at most one
 // point (blanks around it allowed, as the fund desk reads its amounts).
@@ -30,11 +30,8 @@ inline constexpr const char* kBadPriceText = "委托价格不合法!";
 inline constexpr double kTwoDecimalTick = 0.01;
 inline constexpr double kThreeDecimalTick = 0.001;
 
-// The amounts below which a record holds every hundredth: a 32-bit float
-// (the bank transfer record, the investment agreement) below 2^17, a
-// double (the ledger's cash, fund orders and shares) below 2^53
-// hundredths.
-inline constexpr double kFloatRecordLimit = 131072.0;
+// The amount below which a double (the ledger's cash, fund orders and
+// shares) holds every hundredth: 2^53 hundredths.
 inline constexpr double kDoubleRecordLimit = 9007199254740992.0 / 100;
 
 // The quantity of a request's int32 field or of a field-list value;
@@ -53,5 +50,14 @@ std::optional<double> OrderPrice(std::string_view text, double tick);
 // field-list value, below `limit`; nullopt unless it is one.
 std::optional<double> HundredthsAmount(double amount, double limit);
 std::optional<double> HundredthsAmount(std::string_view text, double limit);
+
+// An amount of money that a 32-bit float of a record (the bank transfer
+// record, the investment agreement) keeps to the fen: whole fen, at least
+// one, whose float read back and rounded to the fen is the amount again.
+// Every amount below 131,072 yuan is one; above, those that lie within
+// half a fen of a float (200,000.00 and 200,000.02, not 200,000.01; whole
+// yuan up to 2^24). Nullopt unless it is one.
+std::optional<double> FloatRecordAmount(double amount);
+std::optional<double> FloatRecordAmount(std::string_view text);
 
 }  // namespace jysim

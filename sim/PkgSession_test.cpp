@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "platform/WriteFault.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageWindow.h"
@@ -216,17 +218,21 @@ INSTANTIATE_TEST_SUITE_P(BothPrograms, PkgSessionVariantTest,
 
 // A received list replaces the user's file only when the start-up check
 // would take it; otherwise the next start would fall back to the defaults.
+// A valid list that the disk does not take leaves the old file whole, and
+// the key exchange goes on.
 TEST_F(PkgSessionTest, AReceivedServerListReplacesTheFileOnlyWhenItIsValid) {
   const std::string own = ValidServerList("我的营业部");
   const struct {
     const char* name;
     std::string received;
     std::string kept;
+    bool diskFull = false;
   } cases[] = {
       {"a valid list", ValidServerList("新营业部"), ValidServerList("新营业部")},
       {"two lines", platform::Utf8ToAnsi("[交易入口]\r\n主站=10.0.0.1:8001\r\n"), own},
       {"a section without lines", platform::Utf8ToAnsi("[营业部]\r\n[交易入口]\r\n"), own},
       {"a broken entry", ValidServerList("营业部").replace(0, 0, platform::Utf8ToAnsi("[行情入口]\r\n行情\r\n")), own},
+      {"a valid list on a full disk", ValidServerList("新营业部"), own, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -235,6 +241,8 @@ TEST_F(PkgSessionTest, AReceivedServerListReplacesTheFileOnlyWhenItIsValid) {
     CPkgSession session(PkgVariant::TradingClient);
     owner.events.clear();
     Connect(session);
+    std::optional<platform::WriteFault> fault;
+    if (c.diskFull) fault.emplace(ServerListPath());
     ExchangeKeys(session);
     EXPECT_EQ(hollis::test::ReadFile(ServerListPath()), c.kept);
   }

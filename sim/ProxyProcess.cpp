@@ -57,6 +57,7 @@ std::unique_ptr<ProxyProcess> ProxyProcess::StartTinyproxy(int destinationPort,
       << "ConnectPort " << destinationPort << "\nLogLevel Critical\nMaxClients 16\n";
   if (credentials) out << "BasicAuth " << credentials->user << " " << credentials->password << "\n";
   out.close();
+  if (!out) return nullptr;
   return Launch({"tinyproxy", "-d", "-c", config}, port);
 }
 

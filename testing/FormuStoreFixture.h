@@ -28,7 +28,7 @@ struct FormuStoreFixture {
   // defaultFile: starts from the default formula file; else loads the file
   // that is there, as a restart does.
   explicit FormuStoreFixture(bool defaultFile = true) {
-    platform::CreateFolders(platform::ProgramFolder() + "/" + platform::kConfigFolderName);
+    EXPECT_TRUE(platform::CreateFolders(platform::ProgramFolder() + "/" + platform::kConfigFolderName));
     if (defaultFile) {
       EXPECT_TRUE(Formuate::ExtractDefaultFormuFile(false));
     }
@@ -44,7 +44,8 @@ struct FormuStoreFixture {
     };
     for (const TypeGroups& type : groups) {
       platform::RegKey key;
-      key.Create(platform::RegRoot::CurrentUser, std::string(Formuate::CFormuManage::kGroupKey) + type.key);
+      EXPECT_EQ(key.Create(platform::RegRoot::CurrentUser, std::string(Formuate::CFormuManage::kGroupKey) + type.key),
+                platform::kRegSuccess);
       for (size_t k = 0; k < type.names.size(); ++k) {
         EXPECT_EQ(key.SetStringValue(std::to_string(k + 1), type.names[k]), platform::kRegSuccess);
       }

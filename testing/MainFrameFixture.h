@@ -72,7 +72,7 @@ class QuillonTest : public ::testing::Test {
     // A program folder of its own, also when the cases share a process.
     setenv("HOLLIS_PROGRAM_DIR", hollis::test::MakeTempDir("program").c_str(), 1);
     platform::RegKey list;
-    list.Create(platform::RegRoot::CurrentUser, "Software\\Hollis");
+    ASSERT_EQ(list.Create(platform::RegRoot::CurrentUser, "Software\\Hollis"), platform::kRegSuccess);
     sim.ServeDemo();
     ASSERT_TRUE(sim.Start());
   }

@@ -20,7 +20,7 @@ class RegistryFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::RegKey software;
-    software.Create(platform::RegRoot::CurrentUser, "Software");
+    ASSERT_EQ(software.Create(platform::RegRoot::CurrentUser, "Software"), platform::kRegSuccess);
     software.RecurseDeleteKey("Tavrin");
     software.RecurseDeleteKey("Hollis");
   }

@@ -48,7 +48,11 @@ std::string MakeTempDir(const std::string& prefix) {
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  out.close();
+  // A fixture that is not on disk would make the test prove something else.
+  if (!out) ADD_FAILURE() << "fixture not written: " << path;
 }
 
 std::string ReadFile(const std::string& path) {

@@ -17,7 +17,7 @@ const std::string& ProcessTempDir();
 std::string MakeTempDir(const std::string& prefix = "t");
 
 // Writes `bytes` as the whole file at `path`, creating missing folders
-// above it.
+// above it; a write that fails fails the test.
 void WriteFile(const std::string& path, const std::string& bytes);
 
 // The whole file at `path`; empty when it cannot be read.

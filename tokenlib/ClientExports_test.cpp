@@ -3,8 +3,11 @@
 #include "tokenlib/ClientExports.h"
 
 #include <dlfcn.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -291,6 +294,32 @@ TEST_F(ClientLibraryTest, UnreadableTokenStateFailsTheAnswerToReset) {
   Buffer serial('#');
   EXPECT_EQ(x_.findToken(serial.bytes), -20);
   EXPECT_EQ(serial.bytes[0], '#');
+}
+
+// A full disk, made by a file-size limit (the library keeps its own copy
+// of the file writers): an export whose token state cannot be saved
+// returns the token's memory-failure status, never 0, and the state stays
+// as it was.
+TEST_F(ClientLibraryTest, AnExportWhoseTokenStateCannotBeSavedFails) {
+  ASSERT_EQ(x_.initToken(kMasterKey), 0);
+  ASSERT_EQ(x_.writeData(kFactoryPin, "kept", 0), 0);
+  const std::string before = hollis::test::ReadFile(statePath_);
+  ASSERT_GT(before.size(), 4096u);
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit full = old;
+  full.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+  constexpr int kMemoryFailure = 0x6581;
+  const int results[] = {x_.writeData(kFactoryPin, "lost", 0), x_.changPin(kFactoryPin, "13572468"),
+                         x_.genKey(kFactoryPin), x_.verifyPin(kFactoryPin), x_.verifyPin("00000000")};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+  EXPECT_THAT(results, ::testing::Each(kMemoryFailure));
+  EXPECT_EQ(hollis::test::ReadFile(statePath_), before);
+  Buffer data;
+  EXPECT_EQ(x_.readData(kFactoryPin, 4, 0, data.bytes), 0);
+  EXPECT_EQ(data.Text(), "kept");
 }
 
 // How many files this process holds open.

@@ -1,12 +1,12 @@
 // Writes the packed form of every sample reply into a folder, one file a
 // reply: the seed corpus of the expander's fuzz target.
 // Usage: reply_seeds <folder>
+#include "platform/AtomicFile.h"
 #include "sim/encoder/ReplyEncoder.h"
 #include "sim/encoder/SampleReplies.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -32,8 +32,10 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < packed.size(); ++i) {
     char name[32];
     std::snprintf(name, sizeof(name), "seed-%02zu-%04x", i, ReadAt<uint16_t>(packed[i].data(), 2));
-    std::ofstream(folder / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(packed[i].data()), static_cast<std::streamsize>(packed[i].size()));
+    if (!platform::WriteFileAtomically((folder / name).string(), packed[i].data(), packed[i].size())) {
+      std::fprintf(stderr, "reply_seeds: cannot write %s\n", (folder / name).c_str());
+      return 1;
+    }
   }
   return 0;
 }

@@ -166,12 +166,17 @@ int SoftToken::CheckPin(uint8_t ref, std::span<const uint8_t> pin) {
   if (found == state_.keys.end() || found->second.kind != kKeyPin) return kSwDataNotFound;
   SoftTokenKey& key = found->second;
   if (key.triesLeft == 0) return kSwPinBlocked;
+  // The try is counted on disk before the PIN is compared, as a card does:
+  // a token that cannot record a wrong try answers no PIN, right or wrong,
+  // so a full disk does not lift the limit on guesses.
+  --key.triesLeft;
+  if (const int rc = Save(); rc != kSwOk) {
+    ++key.triesLeft;
+    return rc;
+  }
   if (!std::ranges::equal(pin, key.value)) {
-    --key.triesLeft;
-    if (const int rc = Save(); rc != kSwOk) return rc;
     return key.triesLeft == 0 ? kSwPinBlocked : kSwWrongPin | key.triesLeft;
   }
-  if (key.triesLeft == key.tries) return kSwOk;
   key.triesLeft = key.tries;
   return Save();
 }

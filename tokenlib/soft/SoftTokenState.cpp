@@ -1,16 +1,13 @@
 #include "tokenlib/soft/SoftTokenState.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
 #include "common/CryptRandom.h"
 #include "platform/Ascii.h"
+#include "platform/AtomicFile.h"
 #include "platform/ByteOrder.h"
 
 namespace soft {
@@ -117,15 +114,10 @@ bool SaveSoftTokenState(const std::string& path, const SoftTokenState& state) {
   }
   const std::string text = out.str();
 
-  const std::string temp = path + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  const bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-  if (::close(fd) != 0 || !written || std::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  return true;
+  // The file holds the token's keys: the user's alone.
+  platform::AtomicFile file(path);
+  file.SetMode(0600);
+  return file.Open() && file.Write(text.data(), text.size()) && file.Commit();
 }
 
 }  // namespace soft

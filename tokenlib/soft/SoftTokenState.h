@@ -53,8 +53,8 @@ bool MakeBlankSoftToken(SoftTokenState& state);
 enum class StateLoad { kLoaded, kMissing, kBad };
 StateLoad LoadSoftTokenState(const std::string& path, SoftTokenState& state);
 
-// Writes the state file through a temporary file and a rename, so a reader
-// sees the old state or the new one. False when it cannot be written.
+// Writes the state file through the atomic writer, so a reader sees the
+// old state or the new one. False when it cannot be written.
 [[nodiscard]] bool SaveSoftTokenState(const std::string& path, const SoftTokenState& state);
 
 }  // namespace soft

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <optional>
 #include <vector>
 
 #include "common/HexText.h"
+#include "platform/WriteFault.h"
 #include "testing/TestSupport.h"
 
 using hollis::test::FromHex;
@@ -115,6 +117,43 @@ TEST_F(SoftTokenTest, CommandsNeedTheirConditions) {
   for (const Case& c : cases) {
     EXPECT_EQ(Send(*Connect(), c.commands).back(), c.last) << c.name;
   }
+}
+
+// A token whose state file cannot be written answers no command that
+// changes it with success, and the file keeps the state it had. A PIN,
+// right or wrong, is not checked while its try cannot be counted: a full
+// disk does not lift the limit on guesses. Each row runs its first
+// commands on the whole disk and the rest on a full one.
+TEST_F(SoftTokenTest, AStateThatCannotBeSavedFailsTheCommandAndStaysAsItWas) {
+  Personalise();
+  const PinField wrong = MakePinField("00000000");
+  const uint8_t data[4] = {1, 2, 3, 4};
+  const Apdu select = SelectApplicationCommand();
+  const Apdu verify = VerifyPinCommand(kPin);
+  struct Case {
+    const char* name;
+    std::vector<Apdu> before;
+    std::vector<Apdu> full;
+  } cases[] = {
+      {"a wrong PIN", {select}, {VerifyPinCommand(wrong)}},
+      {"the right PIN", {select}, {verify}},
+      {"a PIN change", {select}, {ChangePinCommand(kPin, wrong)}},
+      {"a data write", {select, verify, SelectDataFileCommand()}, {UpdateBinaryCommand(0, data)}},
+      {"a key pair", {select, verify}, {GenerateKeyPairCommand()}},
+      {"an erase", {}, {EraseCommand()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto token = Connect();
+    ASSERT_EQ(Send(*token, c.before), std::vector<int>(c.before.size(), kSwOk));
+    const std::string settled = hollis::test::ReadFile(path_);
+    std::optional<platform::WriteFault> fault(path_);
+    EXPECT_EQ(Send(*token, c.full).back(), kSwMemoryFailure);
+    fault.reset();
+    EXPECT_EQ(hollis::test::ReadFile(path_), settled);
+  }
+  EXPECT_EQ(Send(*Connect(), {select, VerifyPinCommand(wrong), verify}), std::vector<int>({0, 0x63C4, 0}))
+      << "every try left but the one just counted, and the PIN unchanged";
 }
 
 // A missing state file is a blank token whose serial then stays; the file
