@@ -40,10 +40,10 @@ class ShellOpenTest : public ::testing::Test {
   void RegisterBrowser(const std::string& command) {
     platform::RegKey key;
     ASSERT_EQ(key.Create(platform::RegRoot::CurrentUser, std::string(kClassesKey) + "\\.htm"), platform::kRegSuccess);
-    key.SetStringValue("", "htmlfile");
+    ASSERT_EQ(key.SetStringValue("", "htmlfile"), platform::kRegSuccess);
     ASSERT_EQ(key.Create(platform::RegRoot::CurrentUser, std::string(kClassesKey) + "\\htmlfile\\shell\\open\\command"),
               platform::kRegSuccess);
-    key.SetStringValue("", command);
+    ASSERT_EQ(key.SetStringValue("", command), platform::kRegSuccess);
   }
 
   hollis::test::StandInPrograms programs{hollis::test::StandInPrograms::Path::kOnly};
