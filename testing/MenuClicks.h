@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 #include "platform/qt/EventLoop.h"
 
@@ -40,13 +41,11 @@ inline bool ClickMenuItem(QMenuBar& bar, const QString& title, const QString& it
   return platform::WaitUntil([&] { return !menu->isVisible(); }, 2000);
 }
 
-// A right click at `at` of the widget, then a click on the item of the
-// context menu it opens. The menu runs its own event loop, so the item is
-// clicked from a timer that looks for it (for at most two seconds); false
-// when no menu opened or it has no such item. `whileOpen` runs once the
-// menu is up, before the click.
-inline bool RightClickAndChoose(QWidget& widget, QPoint at, const QString& item,
-                                const std::function<void()>& whileOpen = {}) {
+// A right click at `at` of the widget; `choose` runs on the context menu
+// it opens and says whether it chose an item. The menu runs its own event
+// loop, so `choose` runs from a timer that looks for it (for at most two
+// seconds); false when no menu opened.
+inline bool RightClickAndRun(QWidget& widget, QPoint at, const std::function<bool(QMenu&)>& choose) {
   bool chosen = false;
   QElapsedTimer clock;
   clock.start();
@@ -55,20 +54,52 @@ inline bool RightClickAndChoose(QWidget& widget, QPoint at, const QString& item,
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu && clock.elapsed() < 2000) return;
     poll.stop();
-    if (!menu) return;
-    if (whileOpen) whileOpen();
-    QAction* action = FindMenuAction(*menu, item);
-    if (!action) {
-      menu->close();
-      return;
-    }
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-    chosen = true;
+    if (menu) chosen = choose(*menu);
   });
   poll.start(10);
   QTest::mouseClick(&widget, Qt::RightButton, {}, at);
   poll.stop();
   return chosen;
+}
+
+// A right click at `at` of the widget, then a click on the item of the
+// context menu it opens; false when no menu opened or it has no such
+// item. `whileOpen` runs once the menu is up, before the click.
+inline bool RightClickAndChoose(QWidget& widget, QPoint at, const QString& item,
+                                const std::function<void()>& whileOpen = {}) {
+  return RightClickAndRun(widget, at, [&](QMenu& menu) {
+    if (whileOpen) whileOpen();
+    QAction* action = FindMenuAction(menu, item);
+    if (!action) {
+      menu.close();
+      return false;
+    }
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action).center());
+    return true;
+  });
+}
+
+// A right click at `at` of the widget, then the menu path taken with the
+// keys as a user does: Down to each item, Right into a submenu, Return on
+// the last. False when no menu opened or an item is missing.
+inline bool RightClickAndFollow(QWidget& widget, QPoint at, const std::vector<QString>& path) {
+  return RightClickAndRun(widget, at, [&](QMenu& top) {
+    QMenu* menu = &top;
+    for (const QString& step : path) {
+      QAction* action = FindMenuAction(*menu, step);
+      if (!action) break;
+      for (int presses = 0; menu->activeAction() != action && presses < 64; ++presses)
+        QTest::keyClick(menu, Qt::Key_Down);
+      if (!action->menu()) {
+        QTest::keyClick(menu, Qt::Key_Return);
+        return true;
+      }
+      QTest::keyClick(menu, Qt::Key_Right);
+      menu = action->menu();
+    }
+    top.close();
+    return false;
+  });
 }
 
 }  // namespace hollis::test

@@ -37,10 +37,12 @@ class CCyqSettings {
   // out; the default list when the value holds no number at all.
   std::vector<int> GetPeriods(PeriodList list) const;
 
-  bool SetCalcType(int type) { return config_.SetCyqCalcType(type); }
-  bool SetDefaultTurnover(double percent) { return config_.SetCyqDefaultHsl(percent); }
-  bool SetDecayRate(double rate) { return config_.SetCyqAttenuationRate(rate); }
-  bool SetPeriods(const std::vector<int>& periods, PeriodList list) { return config_.SetCyqPeriods(periods, list); }
+  [[nodiscard]] bool SetCalcType(int type) { return config_.SetCyqCalcType(type); }
+  [[nodiscard]] bool SetDefaultTurnover(double percent) { return config_.SetCyqDefaultHsl(percent); }
+  [[nodiscard]] bool SetDecayRate(double rate) { return config_.SetCyqAttenuationRate(rate); }
+  [[nodiscard]] bool SetPeriods(const std::vector<int>& periods, PeriodList list) {
+    return config_.SetCyqPeriods(periods, list);
+  }
 
  private:
   CConfigIni config_;

@@ -1,5 +1,6 @@
 #include "quillon/intraday/DialogOverlap.h"
 
+#include "platform/qt/MessageBox.h"
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/uikit/DragListBoxEx.h"
 
@@ -61,6 +62,10 @@ void CDialogOverlap::OnSaveOverlays() {
     OverlayEntry entry;
     if (EntryOfLine(line, entry)) entries.push_back(entry);
   }
-  if (!file_.Write(mainStock_.key.code, entries)) return;
+  // A list that cannot be written keeps the dialog open with the choice.
+  if (!file_.Write(mainStock_.key.code, entries)) {
+    platform::MessageBox(this, kOverlaySaveFailedText, {}, platform::MB_ICONWARNING);
+    return;
+  }
   accept();
 }

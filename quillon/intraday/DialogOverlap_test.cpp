@@ -2,15 +2,21 @@
 // settings, the five-stock limit of every adding path, and what it saves.
 #include "quillon/intraday/DialogOverlap.h"
 
+#include "platform/MessageBox.h"
+#include "platform/WriteFault.h"
+#include "platform/qt/FindControl.h"
 #include "quillon/uikit/DragListBoxEx.h"
 
 #include "testing/DemoDirectory.h"
 #include "testing/FakeFrame.h"
+#include "testing/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 
 #include <cctype>
 
@@ -114,6 +120,35 @@ TEST(DialogOverlap, SavingAnEmptyListLeavesNoOverlays) {
   ASSERT_TRUE(file.Write(twin.key.code, {PickerFixture::EntryOf(f.others[1])}));
   dialog.SetMainStock(f.main);
   EXPECT_EQ(dialog.GetChosenList()->count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// 确定 while the disk is full: the box says so, the list file stays whole,
+// and the picker stays open with the stocks chosen.
+TEST(DialogOverlap, AListThatCannotBeSavedIsToldAndKeepsThePickerOpen) {
+  PickerFixture f;
+  const OverlayFile file(f.frame.programFolder);
+  ASSERT_TRUE(file.Write(f.main.key.code, {PickerFixture::EntryOf(f.others[0])}));
+  const std::string stored = hollis::test::ReadFile(file.GetPath());
+  CDialogOverlap dialog(f.frame.directory, f.frame.programFolder);
+  dialog.SetMainStock(f.main);
+  dialog.show();
+  dialog.GetInput()->setText(QString::fromStdString(f.CodeOf(1)));
+  dialog.OnAddByText();
+  ASSERT_EQ(dialog.GetChosenList()->count(), 2);
+  platform::ScriptedMessageBoxes boxes({platform::IDOK});
+  {
+    const platform::WriteFault fault(f.frame.programFolder);
+    QTest::mouseClick(platform::FindControlAs<QPushButton>(&dialog, CDialogOverlap::IDC_CONFIRM), Qt::LeftButton);
+  }
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, kOverlaySaveFailedText);
+  EXPECT_EQ(hollis::test::ReadFile(file.GetPath()), stored);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.GetChosenList()->count(), 2);
 }
 
 }  // namespace

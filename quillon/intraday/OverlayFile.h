@@ -12,6 +12,9 @@
 
 class MarketDirectory;
 
+// Said when the overlay list cannot be written.
+inline constexpr const char* kOverlaySaveFailedText = "叠加股票保存失败!";
+
 // At most this many stocks are drawn over a chart.
 inline constexpr int kMaxOverlays = 5;
 
@@ -30,9 +33,9 @@ class OverlayFile {
   // Every entry of the main stock's section, in file order.
   std::vector<OverlayEntry> Read(const char code[6]) const;
   // Replaces the main stock's list; false when the file cannot be written.
-  bool Write(const char code[6], const std::vector<OverlayEntry>& entries) const;
+  [[nodiscard]] bool Write(const char code[6], const std::vector<OverlayEntry>& entries) const;
   // Empties the main stock's list (its key holds an empty value).
-  bool Clear(const char code[6]) const;
+  [[nodiscard]] bool Clear(const char code[6]) const;
   // Forgets every main stock's list.
   bool RemoveAll() const;
   const std::string& GetPath() const { return path_; }

@@ -271,8 +271,8 @@ void CRealAnaView::ClearOverlays(bool everyStock) {
   const char* question = everyStock ? "是否清除所有股票的叠加?" : "是否清除股票的叠加?";
   if (platform::MessageBox(question, "提示", platform::MB_OKCANCEL) != platform::IDOK) return;
   const OverlayFile file(GetFrame().GetProgramFolder());
-  if (everyStock) file.RemoveAll();
-  else file.Clear(GetChart().GetStock().key.code);
+  const bool cleared = everyStock ? file.RemoveAll() : file.Clear(GetChart().GetStock().key.code);
+  if (!cleared) platform::MessageBox(kOverlaySaveFailedText, {}, platform::MB_ICONWARNING);
   Refresh();
 }
 

@@ -105,10 +105,7 @@ CAlarmFile::AddResult CAlarmFile::AddOrModify(const std::string& code, const std
   for (int n = 0; n < kAlarmTypeCount; ++n) {
     const std::optional<std::string>& text = values[static_cast<size_t>(n)];
     if (!text) continue;
-    if (!IsValidNumber(*text)) {
-      changes.Commit();
-      return AddResult::kInvalid;
-    }
+    if (!IsValidNumber(*text)) return CommitRows(changes) ? AddResult::kInvalid : AddResult::kWriteFailed;
     const auto type = static_cast<AlarmType>(n);
     const std::string value = FormatValue(type, *text);
     int row = FindAlarmRow(code, name, kTypeTexts[n]);
@@ -119,18 +116,24 @@ CAlarmFile::AddResult CAlarmFile::AddOrModify(const std::string& code, const std
     rows_[static_cast<size_t>(row)].value = type == AlarmType::kVolumeAbove ? *text : value;
     changes.WriteString(section, kTypeTexts[n], value);
   }
-  changes.Commit();
-  return AddResult::kDone;
+  return CommitRows(changes) ? AddResult::kDone : AddResult::kWriteFailed;
 }
 
-bool CAlarmFile::DeleteAlarmRow(int row) {
-  if (row < 0 || row >= static_cast<int>(rows_.size())) return false;
+bool CAlarmFile::CommitRows(platform::ProfileChanges& changes) {
+  if (changes.Commit()) return true;
+  // The rows changed with the pass; they show the file again.
+  LoadAlarmRows();
+  return false;
+}
+
+CAlarmFile::DeleteResult CAlarmFile::DeleteAlarmRow(int row) {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return DeleteResult::kNoRow;
   const AlarmRow& alarm = rows_[static_cast<size_t>(row)];
   const std::string section = alarm.code + alarm.name;
-  platform::WritePrivateProfileString(section, alarm.type, std::nullopt, path_);
+  if (!platform::WritePrivateProfileString(section, alarm.type, std::nullopt, path_)) return DeleteResult::kWriteFailed;
   const bool gone = platform::GetPrivateProfileKeyNames(section, path_).empty();
   rows_.erase(rows_.begin() + row);
-  return gone;
+  return gone ? DeleteResult::kGone : DeleteResult::kKept;
 }
 
 void CAlarmFile::DeleteAll() {

@@ -19,6 +19,10 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+class ProfileChanges;
+}
+
 namespace monitor {
 
 enum class AlarmType { kPriceAbove, kPriceBelow, kRiseAbove, kFallBeyond, kVolumeAbove };
@@ -49,6 +53,15 @@ class CAlarmFile {
     kTooMany,   // the list already holds kMaxRows rows; nothing written
     kInvalid,   // a checked value is no number; the conditions before it stay written
     kDone,
+    kWriteFailed,  // the file could not be written: it and the rows are as they were
+  };
+
+  // What deleting a row did.
+  enum class DeleteResult {
+    kNoRow,        // no such row
+    kWriteFailed,  // the file could not be written: it and the rows are as they were
+    kKept,         // the stock has an alarm left
+    kGone,         // the stock has no alarm left
   };
 
   explicit CAlarmFile(std::string programFolder);
@@ -72,14 +85,18 @@ class CAlarmFile {
   // Writes each checked condition (a value for its type, in type order) of
   // the stock, adding or modifying its row; the row shows the written value
   // (the volume as typed).
-  AddResult AddOrModify(const std::string& code, const std::string& name,
+  [[nodiscard]] AddResult AddOrModify(const std::string& code, const std::string& name,
                         const std::array<std::optional<std::string>, kAlarmTypeCount>& values);
-  // Deletes the row and its key; true when the stock has no alarm left.
-  bool DeleteAlarmRow(int row);
+  // Deletes the row and its key.
+  [[nodiscard]] DeleteResult DeleteAlarmRow(int row);
   // Deletes the file and every row; a missing file is no failure.
   void DeleteAll();
 
  private:
+  // Commits the pass; when the file cannot be written the rows are read
+  // from it again, so they never show what it does not hold.
+  bool CommitRows(platform::ProfileChanges& changes);
+
   std::string path_;
   std::vector<AlarmRow> rows_;
 };

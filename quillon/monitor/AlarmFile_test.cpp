@@ -86,11 +86,11 @@ TEST_F(AlarmFileTest, TheLimitIsLookedAtOnceBeforeThePass) {
 
 TEST_F(AlarmFileTest, DeletesKeysOneByOneAndTheWholeFile) {
   ASSERT_EQ(file.AddOrModify(kCode, kName, {"10", "8"}), CAlarmFile::AddResult::kDone);
-  EXPECT_FALSE(file.DeleteAlarmRow(0)) << "the stock still has an alarm";
+  EXPECT_EQ(file.DeleteAlarmRow(0), CAlarmFile::DeleteResult::kKept) << "the stock still has an alarm";
   EXPECT_EQ(Stored("最新价高于"), "<none>");
-  EXPECT_TRUE(file.DeleteAlarmRow(0));
+  EXPECT_EQ(file.DeleteAlarmRow(0), CAlarmFile::DeleteResult::kGone);
   EXPECT_TRUE(file.GetRows().empty());
-  EXPECT_FALSE(file.DeleteAlarmRow(0));
+  EXPECT_EQ(file.DeleteAlarmRow(0), CAlarmFile::DeleteResult::kNoRow);
 
   ASSERT_EQ(file.AddOrModify(kCode, kName, {"10"}), CAlarmFile::AddResult::kDone);
   file.DeleteAll();

@@ -135,6 +135,11 @@ void CAlarmSetDialog::OnAddOrModify() {
     case CAlarmFile::AddResult::kTooMany: platform::MessageBox(this, "报警信息不能超过20条"); return;
     case CAlarmFile::AddResult::kInvalid: platform::MessageBox(this, "未输入有效信息!"); break;
     case CAlarmFile::AddResult::kDone: break;
+    case CAlarmFile::AddResult::kWriteFailed:
+      // The editor keeps what was typed for another try.
+      platform::MessageBox(this, kWriteFailedText);
+      ShowRows();
+      return;
   }
   // The conditions written before an invalid one stay.
   ShowRows();
@@ -156,8 +161,12 @@ void CAlarmSetDialog::OnAlarmSelected(int row) {
 }
 
 void CAlarmSetDialog::DeleteAlarmRow(int row) {
-  if (row < 0 || row >= static_cast<int>(file_.GetRows().size())) return;
-  file_.DeleteAlarmRow(row);
+  switch (file_.DeleteAlarmRow(row)) {
+    case CAlarmFile::DeleteResult::kNoRow: return;
+    case CAlarmFile::DeleteResult::kWriteFailed: platform::MessageBox(this, kWriteFailedText); return;
+    case CAlarmFile::DeleteResult::kKept:
+    case CAlarmFile::DeleteResult::kGone: break;
+  }
   ShowRows();
   if (popup_) popup_->ClearLines();
   ReloadWatch();

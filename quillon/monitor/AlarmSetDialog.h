@@ -35,6 +35,8 @@ class CAlarmSetDialog : public CStockSelectDlg {
   // The check and the value edit of each alarm type, in type order.
   static constexpr int kCheckIds[kAlarmTypeCount] = {10923, 1045, 10420, 1043, 1044};
   static constexpr int kValueIds[kAlarmTypeCount] = {1159, 1160, 1161, 1162, 1164};
+  // Said when the alarm file cannot be written.
+  static constexpr const char* kWriteFailedText = "报警信息保存失败!";
 
   // After every change the dialog loads the watch list again, closes the
   // pop-up when alarms went, and calls resubscribe.

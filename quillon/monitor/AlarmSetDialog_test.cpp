@@ -7,11 +7,13 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "platform/WriteFault.h"
 #include "platform/qt/FindControl.h"
 #include "quillon/monitor/AlarmWatchList.h"
 #include "quillon/monitor/ShowAlarmWnd.h"
 #include "testing/BuiltinScheme.h"
 #include "testing/DemoShares.h"
+#include "testing/TestSupport.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -118,7 +120,7 @@ TEST_F(AlarmDialogTest, AddsRefusesAndModifiesAlarms) {
 
 TEST_F(AlarmDialogTest, RefusesAlarmsBeyondTwenty) {
   for (int n = 0; n < 20; ++n)
-    platform::WritePrivateProfileString(std::to_string(600100 + n) + "某某股份", "最新价高于", "1.00", path);
+    ASSERT_TRUE(platform::WritePrivateProfileString(std::to_string(600100 + n) + "某某股份", "最新价高于", "1.00", path));
   platform::ScriptedMessageBoxes boxes({platform::IDOK});
   auto dialog = Open();
   ASSERT_EQ(dialog->GetAlarmList()->topLevelItemCount(), 20);
@@ -133,8 +135,8 @@ TEST_F(AlarmDialogTest, RefusesAlarmsBeyondTwenty) {
 
 TEST_F(AlarmDialogTest, DeletesOneAlarmOrAll) {
   for (int i : {1, 2}) {
-    platform::WritePrivateProfileString(Code(i) + Name(i), "最新价高于", "10.00", path);
-    platform::WritePrivateProfileString(Code(i) + Name(i), "最新价低于", "5.00", path);
+    ASSERT_TRUE(platform::WritePrivateProfileString(Code(i) + Name(i), "最新价高于", "10.00", path));
+    ASSERT_TRUE(platform::WritePrivateProfileString(Code(i) + Name(i), "最新价低于", "5.00", path));
   }
   watch.LoadAlarmList(folder, directory);
   popup.AddLine("[09:30:00] " + Code(1) + Name(1) + " 的最新价 = 10.50 , 高于报警值[10.00]");
@@ -162,6 +164,73 @@ TEST_F(AlarmDialogTest, DeletesOneAlarmOrAll) {
   EXPECT_TRUE(watch.GetEntries().empty());
   platform::FindControlAs<QPushButton>(dialog.get(), CAlarmSetDialog::IDC_DELETE_ALL)->click();  // no file: no complaint
   EXPECT_EQ(subscribed, 4);
+}
+
+
+// Every change the dialog writes, made while the disk is full: the box says
+// so, the file and the list stay as they were, nothing is resubscribed and
+// what was typed stays in the editor.
+TEST_F(AlarmDialogTest, AChangeThatCannotBeWrittenIsToldAndLosesNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(AlarmDialogTest&, CAlarmSetDialog&)> act;
+    const char* typed;  // the price edit's text afterwards; null: not looked at
+  };
+  const Case cases[] = {
+      {"a new alarm",
+       [](AlarmDialogTest& t, CAlarmSetDialog& dialog) {
+         ChooseRow(dialog, t.Code(2), t.Name(2));
+         Enter(dialog, 0, "12");
+         QTest::mouseClick(platform::FindControlAs<QPushButton>(&dialog, CAlarmSetDialog::IDC_ADD_OR_MODIFY),
+                           Qt::LeftButton);
+       },
+       "12"},
+      {"a modified alarm",
+       [](AlarmDialogTest&, CAlarmSetDialog& dialog) {
+         dialog.GetAlarmList()->setCurrentItem(dialog.GetAlarmList()->topLevelItem(0));
+         Edit(dialog, CAlarmSetDialog::kValueIds[0])->setText("11");
+         QTest::mouseClick(platform::FindControlAs<QPushButton>(&dialog, CAlarmSetDialog::IDC_ADD_OR_MODIFY),
+                           Qt::LeftButton);
+       },
+       "11"},
+      {"a deleted alarm",
+       [](AlarmDialogTest&, CAlarmSetDialog& dialog) {
+         QTreeWidget* list = dialog.GetAlarmList();
+         list->setCurrentItem(list->topLevelItem(0));
+         QTest::keyClick(list, Qt::Key_Delete);
+       },
+       nullptr},
+  };
+  ASSERT_TRUE(platform::WritePrivateProfileString(Code(1) + Name(1), "最新价高于", "10.00", path));
+  ASSERT_TRUE(platform::WritePrivateProfileString(Code(1) + Name(1), "最新价低于", "5.00", path));
+  const std::string stored = hollis::test::ReadFile(path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    subscribed = 0;
+    auto dialog = Open();
+    const auto rows = [&] {
+      std::vector<std::string> texts;
+      for (int n = 0; n < dialog->GetAlarmList()->topLevelItemCount(); ++n)
+        texts.push_back(dialog->GetAlarmList()->topLevelItem(n)->text(2).toStdString() + "=" +
+                        dialog->GetAlarmList()->topLevelItem(n)->text(3).toStdString());
+      return texts;
+    };
+    const std::vector<std::string> shown = rows();
+    ASSERT_EQ(shown.size(), 2u);
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    {
+      const platform::WriteFault fault(folder);
+      c.act(*this, *dialog);
+    }
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, CAlarmSetDialog::kWriteFailedText);
+    EXPECT_EQ(hollis::test::ReadFile(path), stored);
+    EXPECT_EQ(rows(), shown);
+    EXPECT_EQ(subscribed, 0);
+    if (c.typed) {
+      EXPECT_EQ(Edit(*dialog, CAlarmSetDialog::kValueIds[0])->text().toStdString(), c.typed);
+    }
+  }
 }
 
 }  // namespace

@@ -130,14 +130,20 @@ void CStockListDlg::ReloadClasses() {
   LoadClass();
 }
 
-void CStockListDlg::OfferSave() {
-  if (IsSaveEnabled() &&
-      platform::MessageBox(this, kAskSave, {}, MB_ICONQUESTION | platform::MB_YESNO) == platform::IDYES)
-    OnSave();
+bool CStockListDlg::OfferSave() {
+  if (!IsSaveEnabled() ||
+      platform::MessageBox(this, kAskSave, {}, MB_ICONQUESTION | platform::MB_YESNO) != platform::IDYES)
+    return true;
+  OnSave();
+  return !IsSaveEnabled();
 }
 
 void CStockListDlg::LoadClass() {
-  OfferSave();
+  if (!OfferSave()) {
+    // The shown class's edits could not be saved: it stays shown.
+    classes_->setCurrentIndex(m_nClass);
+    return;
+  }
   EnableSave(false);
   m_nClass = classes_->currentIndex();
   picker_.ClearChosen();
@@ -163,7 +169,11 @@ void CStockListDlg::OnSave() {
   }
   // A class that could not be written keeps Save enabled, so that leaving
   // asks again.
-  if (lists_.SaveClass(stocks)) CStockSelectDlg::OnSave();
+  if (lists_.SaveClass(stocks)) {
+    CStockSelectDlg::OnSave();
+    return;
+  }
+  platform::MessageBox(this, CUserStocks::kSaveFailedText, {}, MB_ICONWARNING);
 }
 
 void CStockListDlg::EnsureClass() {
@@ -171,7 +181,10 @@ void CStockListDlg::EnsureClass() {
 }
 
 bool CStockListDlg::AddClass(const std::string& name) {
-  if (!lists_.CreateClass(name)) return false;
+  if (!lists_.CreateClass(name)) {
+    platform::MessageBox(this, CUserStocks::kSaveFailedText, {}, MB_ICONWARNING);
+    return false;
+  }
   classes_->addItem(QString::fromStdString(name));
   classes_->setCurrentIndex(classes_->count() - 1);
   m_nClass = classes_->currentIndex();
@@ -203,15 +216,17 @@ bool CStockListDlg::AcceptClassName(const std::string& name, bool allowDash) {
 
 void CStockListDlg::OnNewClass() {
   std::string name;
-  if (!AskName("请输入", "名称:", {}, name) || !AcceptClassName(name, true)) return;
-  OfferSave();
+  if (!AskName("请输入", "名称:", {}, name) || !AcceptClassName(name, true) || !OfferSave()) return;
   AddClass(name);
 }
 
 void CStockListDlg::OnRenameClass() {
   std::string name;
   if (m_nClass < 0 || !AskName("请输入", "自选股更名为:", {}, name) || !AcceptClassName(name, false)) return;
-  if (!lists_.RenameClass(name)) return;
+  if (!lists_.RenameClass(name)) {
+    platform::MessageBox(this, CUserStocks::kSaveFailedText, {}, MB_ICONWARNING);
+    return;
+  }
   classes_->removeItem(m_nClass);
   classes_->addItem(QString::fromStdString(name));
   classes_->setCurrentIndex(classes_->count() - 1);
@@ -224,11 +239,13 @@ void CStockListDlg::OnDeleteClass() {
   if (platform::MessageBox(this, "确定删除此类股票?", {}, MB_ICONQUESTION | platform::MB_OKCANCEL) != platform::IDOK)
     return;
   classes_->removeItem(m_nClass);
-  lists_.DeleteClass();
-  // The deleted class's unsaved changes have nowhere to go.
+  const bool deleted = lists_.DeleteClass();
+  // The deleted class's unsaved changes have nowhere to go. The classes
+  // shown are the file's: one that could not be deleted comes back.
   EnableSave(false);
   ReloadClasses();
   m_changed = 1;
+  if (!deleted) platform::MessageBox(this, CUserStocks::kSaveFailedText, {}, MB_ICONWARNING);
 }
 
 void CStockListDlg::OnCodeOrder() {
@@ -240,7 +257,8 @@ void CStockListDlg::OnCodeOrder() {
     ShowChosen();
     // Unsaved changes of the shown class are kept, sorted as well.
     if (IsSaveEnabled()) OnSave();
-    SortAllUserStocks(picker_.GetProgramFolder(), picker_.GetDirectory());
+    if (!SortAllUserStocks(picker_.GetProgramFolder(), picker_.GetDirectory()))
+      platform::MessageBox(this, CUserStocks::kSaveFailedText, {}, MB_ICONWARNING);
     EnableSave(false);
     m_changed = 1;
   }
@@ -295,9 +313,7 @@ void CStockListDlg::ImportOldList(const OldList& list, OldEdition edition) {
   }
   const int existing = ClassIndex(name);
   if (existing < 0) {
-    if (!AcceptClassName(name, true)) return;
-    OfferSave();
-    if (!AddClass(name)) return;
+    if (!AcceptClassName(name, true) || !OfferSave() || !AddClass(name)) return;
   } else {
     if (platform::MessageBox(this, "[" + name + "]已经存在, 是否加入此自股?", {},
                              MB_ICONINFORMATION | platform::MB_YESNOCANCEL) != platform::IDYES) {
@@ -306,10 +322,15 @@ void CStockListDlg::ImportOldList(const OldList& list, OldEdition edition) {
     }
     classes_->setCurrentIndex(existing);
     LoadClass();
+    if (m_nClass != existing) return;
   }
   m_changed = 1;
   const ImportCount count = lists_.AddOldEntries(list.entries);
   ShowClass(lists_.GetCurrentClass());
+  if (!count.saved) {
+    platform::MessageBox(this, CUserStocks::kSaveFailedText, {}, MB_ICONWARNING);
+    return;
+  }
   platform::MessageBox(this, ImportReport(proposed, count), "转换统计", MB_ICONINFORMATION);
 }
 

@@ -70,8 +70,9 @@ class CStockListDlg : public CStockSelectDlg {
   // Creates the class "自选股1" when there is none yet, so that added
   // stocks have a class to be saved in.
   void EnsureClass();
-  // Saves the shown class's changes when the user says so.
-  void OfferSave();
+  // Saves the shown class's changes when the user says so; false when they
+  // were to be saved and could not be.
+  bool OfferSave();
   // Makes a new class current, lists it in the combo and shows it.
   bool AddClass(const std::string& name);
   // The combo index of a class name (letter case aside, as the list file

@@ -7,10 +7,12 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
+#include "platform/WriteFault.h"
 #include "platform/qt/FindControl.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/uikit/DragListBoxEx.h"
 #include "testing/DemoShares.h"
+#include "testing/TestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +23,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +147,49 @@ TEST(StockListDlg, ChangingClassOffersToSaveIntoTheClassShownAndDropsStocksThatL
   ASSERT_TRUE(c.directory.GetStockTable(0, c.first.key.classCode)->RemoveStock(c.shares[1].key));
   dialog.OnSave();
   EXPECT_EQ(c.Entries("甲"), (std::vector<std::string>{c.Entry(0), c.Entry(3)}));
+}
+
+// The shown class's edits saved while the disk is full, by 保存, by the
+// question when another class is chosen, and by the question on leaving:
+// the box says so, the file stays whole, and the dialog stays on the class
+// with the edits and Save enabled.
+TEST(StockListDlg, ASaveThatCannotBeWrittenIsToldAndKeepsTheEdits) {
+  struct Case {
+    const char* what;
+    std::vector<int> answers;
+    std::function<void(ScriptedListDlg&)> act;
+  };
+  const Case cases[] = {
+      {"保存", {IDOK},
+       [](ScriptedListDlg& dialog) { QTest::mouseClick(dialog.GetSaveButton(), Qt::LeftButton); }},
+      {"another class", {IDYES, IDOK},
+       [](ScriptedListDlg& dialog) { QTest::keyClick(dialog.GetClassCombo(), Qt::Key_Down); }},
+      {"leaving", {IDYES, IDOK}, [](ScriptedListDlg& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DialogContext context;
+    context.WriteClass("甲", {0, 1});
+    context.WriteClass("乙", {2});
+    const std::string stored = hollis::test::ReadFile(monitor::UserStockFilePath(context.folder));
+    ScriptedListDlg dialog(131, context.directory, context.folder);
+    dialog.show();
+    context.ChooseRow(dialog, 3);
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    ASSERT_EQ(dialog.GetChosenList()->count(), 3);
+    platform::ScriptedMessageBoxes boxes(c.answers);
+    {
+      const platform::WriteFault fault(context.folder);
+      c.act(dialog);
+    }
+    const std::vector<std::string> texts = Texts(boxes);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), CUserStocks::kSaveFailedText), texts.end());
+    EXPECT_EQ(hollis::test::ReadFile(monitor::UserStockFilePath(context.folder)), stored);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.GetClassCombo()->currentIndex(), 0);
+    EXPECT_EQ(dialog.GetChosenList()->count(), 3);
+    EXPECT_TRUE(dialog.GetSaveButton()->isEnabled());
+  }
 }
 
 TEST(StockListDlg, ClassNamesAreCheckedForNewAndRenamedClasses) {

@@ -248,6 +248,8 @@ void CStockSelectDlg::OnCancel() {
     const int answer = platform::MessageBox(this, "是否保存数据?", {}, platform::MB_ICONQUESTION | platform::MB_YESNOCANCEL);
     if (answer == platform::IDCANCEL) return;
     if (answer == platform::IDYES) OnSave();
+    // A save that did not take leaves Save enabled: the edits stay.
+    if (answer == platform::IDYES && IsSaveEnabled()) return;
   }
   QDialog::reject();
 }

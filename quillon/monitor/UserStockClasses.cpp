@@ -113,7 +113,11 @@ ImportCount UserStockClasses::AddOldEntries(const std::vector<std::string>& entr
     added.push_back(stock);
     ++count.converted;
   }
-  if (!added.empty()) lists_.AddStocks(added.data(), static_cast<int>(added.size()));
+  if (!added.empty() &&
+      lists_.AddStocks(added.data(), static_cast<int>(added.size())) == CUserStocks::AddResult::kSaveFailed) {
+    count.saved = false;
+    count.converted = 0;
+  }
   return count;
 }
 

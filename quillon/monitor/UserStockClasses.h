@@ -20,6 +20,7 @@ struct ImportCount {
   int present = 0;    // stocks the class already held
   int converted = 0;  // stocks added
   std::vector<std::string> failed;  // entries that name no known stock
+  bool saved = true;                // false: the class could not be written, nothing was added
 };
 
 // The report of one import: "[name]共n只自选股." and the counts.
@@ -45,15 +46,15 @@ class UserStockClasses {
   std::vector<StockEntry31> LoadClass(std::string_view name);
   // Makes a new class current and writes it empty; false for a name that
   // is empty or would break the list file.
-  bool CreateClass(std::string_view name);
+  [[nodiscard]] bool CreateClass(std::string_view name);
   // Replaces the current class's stocks and writes them.
-  bool SaveClass(const std::vector<StockEntry31>& stocks);
-  bool RenameClass(std::string_view name) { return lists_.RenameSection(name); }
-  bool DeleteClass() { return lists_.DeleteSection(); }
+  [[nodiscard]] bool SaveClass(const std::vector<StockEntry31>& stocks);
+  [[nodiscard]] bool RenameClass(std::string_view name) { return lists_.RenameSection(name); }
+  [[nodiscard]] bool DeleteClass() { return lists_.DeleteSection(); }
   std::string GetCurrentClass() const { return lists_.GetSectionName(); }
   // Adds the stocks of an older edition's entries to the current class and
   // writes it.
-  ImportCount AddOldEntries(const std::vector<std::string>& entries);
+  [[nodiscard]] ImportCount AddOldEntries(const std::vector<std::string>& entries);
 
  private:
   const MarketDirectory& directory_;
@@ -62,15 +63,15 @@ class UserStockClasses {
 };
 
 // Sorts every class of the user-stock file by code.
-bool SortAllUserStocks(const std::string& programFolder, const MarketDirectory& directory);
+[[nodiscard]] bool SortAllUserStocks(const std::string& programFolder, const MarketDirectory& directory);
 // The user-stock file of the program folder.
 std::string UserStockFilePath(const std::string& programFolder);
 // Copies the user-stock file to the chosen file, replacing it.
-bool BackupUserStocks(const std::string& programFolder, const std::string& target);
+[[nodiscard]] bool BackupUserStocks(const std::string& programFolder, const std::string& target);
 // Replaces the user-stock file with the chosen file's bytes. Refused
 // (false, the file left as it was) when the chosen file is not a list
 // file: not a regular file, larger than any list file, or holding bytes no
 // ini text holds (a NUL).
-bool RestoreUserStocks(const std::string& programFolder, const std::string& source);
+[[nodiscard]] bool RestoreUserStocks(const std::string& programFolder, const std::string& source);
 
 }  // namespace monitor

@@ -520,7 +520,12 @@ void CBaseView::OnMultiStock() {
 bool CBaseView::AddCurrentStockTo(std::uint8_t kind, int n, bool sort) {
   StockEntry31 stock{};
   GetCurStock(&stock);
-  return CUserStocks(frame_.GetProgramFolder(), GetDirectory()).AddToBlock(kind, n, stock, sort);
+  const CUserStocks::AddResult result =
+      CUserStocks(frame_.GetProgramFolder(), GetDirectory()).AddToBlock(kind, n, stock, sort);
+  // A stock listed already is no news; a list that could not be written is.
+  if (result == CUserStocks::AddResult::kSaveFailed)
+    platform::MessageBox(this, CUserStocks::kSaveFailedText, {}, platform::MB_ICONWARNING);
+  return result == CUserStocks::AddResult::kAdded;
 }
 
 void CBaseView::OnAddToUserStocks(int n) {

@@ -185,7 +185,8 @@ class CBaseView : public QWidget, public CObjectHost, public COptionsWindow {
 
  private:
   void PlaceRoot();
-  // Adds the current stock to the n-th block of a user list.
+  // Adds the current stock to the n-th block of a user list; true when it
+  // was added. A list that cannot be written is told.
   bool AddCurrentStockTo(std::uint8_t kind, int n, bool sort);
   void Destroyed();
 

@@ -380,7 +380,7 @@ void CQuotationView::OnSetHomePage() {
   platform::ProfileChanges config(GetConfigIniPath(GetFrame().GetProgramFolder()));
   config.WriteString("BoardSet", "Block", block);
   config.WriteString("BoardSet", "Type", market->GetName());
-  config.Commit();
+  if (!config.Commit()) platform::MessageBox(kHomePageFailedText, {}, platform::MB_ICONWARNING);
 }
 
 void CQuotationView::ShowClassRow(int order, int tab, int subItem, int secondItem) {

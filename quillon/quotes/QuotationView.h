@@ -39,6 +39,8 @@ class CQuotationView : public CBaseView, public CQuoteTableOwner, public COtherU
   static constexpr unsigned kPageTimer = 10000;
   // The shortest automatic page-turn interval the options accept.
   static constexpr int kMinPageSeconds = 10;
+  // Said when 设为首页 cannot write the shown board to config.ini.
+  static constexpr const char* kHomePageFailedText = "首页设置保存失败!";
 
   explicit CQuotationView(MainFrameServices& frame, QWidget* parent = nullptr);
   ~CQuotationView() override;

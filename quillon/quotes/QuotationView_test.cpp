@@ -2,11 +2,13 @@
 
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "platform/WriteFault.h"
 #include "platform/qt/FindControl.h"
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/market/settings/UserStocks.h"
+#include "quillon/market/settings/ui/Add2SelStksDlg.h"
 #include "quillon/objects/SetCellRectDlg.h"
 #include "quillon/objects/TableOptDlg.h"
 #include "quillon/objects/TabObj.h"
@@ -33,7 +35,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QTest>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -42,6 +48,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -356,6 +363,90 @@ TEST_F(QuoteListTest, ANameColourPickedOnTheSheetIsDrawnAtOnce) {
 
 // The sheet's other page reaches the view: the tab strip takes the style,
 // and the page-turn interval is kept unless it is 1 to 9 seconds.
+// Every save of the list that the user starts while the disk is full: the
+// default quote page chosen on the sheet, 设为首页, and a stock added to a
+// user block from the menu or with Insert. Each says so in its own words
+// (a failed add is no "already listed"), leaves the file whole, and shows
+// nothing the file does not hold.
+TEST_F(QuoteListTest, ASaveThatCannotBeWrittenIsToldAndLeavesTheFileWhole) {
+  const MarketTable* market = frame.directory.GetMarketAt(1);
+  {
+    CIniFile config(GetConfigIniPath(frame.programFolder));
+    ASSERT_TRUE(config.WriteString(market->GetName(), "Type", "BoardSet"));
+    ASSERT_TRUE(config.WriteString(market->GetStockTableAt(2)->GetName(), "Block", "BoardSet"));
+  }
+  CQuoteOptDlg* page = OpenSheetWithTheMouse();
+  ASSERT_NE(page, nullptr);
+  auto* markets = platform::FindControlAs<QComboBox>(page, CQuoteOptDlg::IDC_MARKET);
+  auto* classes = platform::FindControlAs<QComboBox>(page, CQuoteOptDlg::IDC_CLASS);
+  ASSERT_EQ(markets->currentIndex(), 1);
+  ASSERT_EQ(classes->currentIndex(), 2);
+  const QPoint firstRow(view->GetTable().GetCellRect().left + 20, view->GetTable().GetCellRect().top + 5);
+  const std::string config = GetConfigIniPath(frame.programFolder);
+  const std::string lists = frame.programFolder + "/config/UserDef.ini";
+  // The page's combos show the stored board again.
+  const auto boardShown = [&] {
+    EXPECT_EQ(markets->currentIndex(), 1);
+    EXPECT_EQ(classes->currentIndex(), 2);
+  };
+  bool stayedOpen = false;
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* text;
+    std::function<void()> act;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"a market of the default quote page", config, CQuoteOptDlg::kSaveBoardFailedText,
+       [&] { QTest::keyClick(markets, Qt::Key_Up); }, boardShown},
+      {"a class of the default quote page", config, CQuoteOptDlg::kSaveBoardFailedText,
+       [&] { QTest::keyClick(classes, Qt::Key_Up); }, boardShown},
+      {"设为首页", config, CQuotationView::kHomePageFailedText,
+       [&] { EXPECT_TRUE(hollis::test::RightClickAndChoose(*view, firstRow, QStringLiteral("设为首页"))); }, {}},
+      {"a user block of the menu", lists, CUserStocks::kSaveFailedText,
+       [&] {
+         EXPECT_TRUE(hollis::test::RightClickAndFollow(*view, firstRow,
+                                         {QStringLiteral("加入自选股\tInsert"), QStringLiteral("(1)My-List")}));
+       },
+       [&] { EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(), "ReloadHomeUserStocks"), 0); }},
+      {"Insert", lists, CUserStocks::kSaveFailedText,
+       [&] {
+         QTimer::singleShot(0, [&] {
+           auto* dialog = qobject_cast<CAdd2SelStksDlg*>(QApplication::activeModalWidget());
+           ASSERT_NE(dialog, nullptr);
+           auto* blocks = platform::FindControlAs<QListWidget>(dialog, CAdd2SelStksDlg::IDC_LIST);
+           const QRect item = blocks->visualItemRect(blocks->item(0));
+           QTest::mouseClick(blocks->viewport(), Qt::LeftButton, {}, item.center());
+           QTest::mouseClick(platform::FindControlAs<QPushButton>(dialog, 1), Qt::LeftButton);
+           stayedOpen = dialog->isVisible() && blocks->currentItem() == blocks->item(0);
+           QTest::mouseClick(platform::FindControlAs<QPushButton>(dialog, 2), Qt::LeftButton);
+         });
+         QTest::keyClick(view.get(), Qt::Key_Insert);
+       },
+       [&] {
+         EXPECT_TRUE(stayedOpen) << "the dialog stays open on the chosen block";
+         EXPECT_NE(view->GetTable().GetSelectedMarket(), 131);
+       }},
+  };
+  ASSERT_EQ(view->SelectClass(0, 1), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string stored = hollis::test::ReadFile(c.file);
+    frame.calls.clear();
+    platform::ScriptedMessageBoxes boxes;
+    {
+      const platform::WriteFault fault(frame.programFolder);
+      c.act();
+    }
+    std::vector<std::string> texts;
+    for (const platform::MessageBoxRequest& box : boxes.Shown()) texts.push_back(box.text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), c.text), texts.end());
+    EXPECT_EQ(hollis::test::ReadFile(c.file), stored);
+    if (c.check) c.check();
+  }
+}
+
 TEST_F(QuoteListTest, TheOtherPageSetsTheTabStyleAndThePageTurn) {
   view->OnCommand(ID_PROPERTIES);
   auto* page = qobject_cast<COtherUIOptDlg*>(view->GetOptionSheet()->GetPage(1));

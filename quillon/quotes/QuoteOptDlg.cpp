@@ -1,6 +1,7 @@
 #include "quillon/quotes/QuoteOptDlg.h"
 
 #include "platform/Profile.h"
+#include "platform/qt/MessageBox.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/Gdi.h"
 #include "platform/qt/WidgetKit.h"
@@ -218,14 +219,22 @@ void CQuoteOptDlg::FillClassCombo() {
 
 void CQuoteOptDlg::OnMarketChange() {
   FillClassCombo();
-  SaveBoard();
+  OnBoardChosen();
 }
 
-void CQuoteOptDlg::SaveBoard() {
+bool CQuoteOptDlg::SaveBoard() {
   const QString market = market_->currentText(), block = class_->currentText();
-  if (market_->currentIndex() < 0 || class_->currentIndex() < 0 || market.isEmpty() || block.isEmpty()) return;
+  if (market_->currentIndex() < 0 || class_->currentIndex() < 0 || market.isEmpty() || block.isEmpty()) return true;
   platform::ProfileChanges config(ConfigPath());
   config.WriteString(kBoardSection, "Block", block.toStdString());
   config.WriteString(kBoardSection, "Type", market.toStdString());
-  config.Commit();
+  return config.Commit();
+}
+
+void CQuoteOptDlg::OnBoardChosen() {
+  if (SaveBoard()) return;
+  // The combos go back to the board config.ini still names, so that the
+  // page never shows a choice the home page will not restore.
+  platform::MessageBox(this, kSaveBoardFailedText, {}, platform::MB_ICONWARNING);
+  FillMarketCombo();
 }

@@ -43,6 +43,8 @@ class CQuoteOptDlg : public CBaseUIOptDlg {
   };
   // In the order the page stores them.
   static const std::array<ColourControl, 15> kColourControls;
+  // Said when the default quote page cannot be written.
+  static constexpr const char* kSaveBoardFailedText = "缺省报价页保存失败!";
 
   // The page configures the table of the view; the directory names the
   // markets and classes of the default quote page, whose choice goes to
@@ -59,15 +61,20 @@ class CQuoteOptDlg : public CBaseUIOptDlg {
   void OnUnderline() { ToggleStyle(underline_); }
   void OnItalic() { ToggleStyle(italic_); }
   void OnMarketChange();
-  void OnClassChange() { SaveBoard(); }
+  void OnClassChange() { OnBoardChosen(); }
   void FillMarketCombo();
   void FillClassCombo();
-  void SaveBoard();
+  // Writes the chosen board to config.ini; true also when there is no
+  // choice to write.
+  [[nodiscard]] bool SaveBoard();
 
   COLORREF GetColour(int id) const;
   void SetColour(int id, COLORREF colour);
 
  private:
+  // Saves the board just chosen; a failure is told and the combos show the
+  // stored board again.
+  void OnBoardChosen();
   void ToggleStyle(CButtonEx* button);
   void EnableLineColours();
   std::string ConfigPath() const;

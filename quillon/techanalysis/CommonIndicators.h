@@ -25,7 +25,10 @@ std::string JoinNameList(const std::vector<std::string>& names);
 // until the dialog restores or empties it.
 std::string& CommonDefault();
 
+// Said when the common indicators cannot be written.
+inline constexpr const char* kCommonSaveFailedText = "常用指标保存失败!";
+
 std::vector<std::string> LoadCommonIndicators(const std::string& programFolder);
-bool SaveCommonIndicators(const std::string& programFolder, const std::vector<std::string>& names);
+[[nodiscard]] bool SaveCommonIndicators(const std::string& programFolder, const std::vector<std::string>& names);
 std::vector<std::string> LoadUsedIndicators(const std::string& programFolder);
-bool SaveUsedIndicators(const std::string& programFolder, const std::vector<std::string>& names);
+[[nodiscard]] bool SaveUsedIndicators(const std::string& programFolder, const std::vector<std::string>& names);

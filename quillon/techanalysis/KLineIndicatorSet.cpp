@@ -1,5 +1,6 @@
 #include "quillon/techanalysis/KLineIndicatorSet.h"
 
+#include "platform/Trace.h"
 #include "quillon/formula/IndicatorRecord234.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/techanalysis/CommonIndicators.h"
@@ -70,7 +71,9 @@ int CKLineIndicatorSet::Show(const std::string& name, bool toSwitchPane) {
   usedNames_[pane] = name;
   model_.SetIndicator(pane, name, record);
   model_.CalculateCurve(pane + 1);
-  SaveUsed();
+  // The panes' indicators are only remembered for the next chart; the
+  // chart shows them either way.
+  if (!SaveUsed()) platform::Trace("tech.ini: the used indicators were not written");
   if (pane == kSwitchPane) FollowSwitchPane();
   return pane;
 }
@@ -89,7 +92,7 @@ std::vector<int> CKLineIndicatorSet::Reapply(const std::string& name) {
   return rebuilt;
 }
 
-void CKLineIndicatorSet::SaveUsed() const { SaveUsedIndicators(programFolder_, usedNames_); }
+bool CKLineIndicatorSet::SaveUsed() const { return SaveUsedIndicators(programFolder_, usedNames_); }
 
 // ---- the common indicators ------------------------------------------------------
 
@@ -122,11 +125,13 @@ std::string CKLineIndicatorSet::CommonToggleCaption(const std::string& name) con
   return common_.Contains(name) ? "取消常用(&C)" : "设为常用(&C)";
 }
 
-bool CKLineIndicatorSet::ToggleCommon(const std::string& name) {
-  if (name.empty()) return false;
+CKLineIndicatorSet::ToggleResult CKLineIndicatorSet::ToggleCommon(const std::string& name) {
+  if (name.empty()) return ToggleResult::kNoName;
+  const CCommonIndicatorRing before = common_;
   common_.Toggle(name);
-  SaveCommonIndicators(programFolder_, common_.names);
-  return true;
+  if (SaveCommonIndicators(programFolder_, common_.names)) return ToggleResult::kToggled;
+  common_ = before;
+  return ToggleResult::kSaveFailed;
 }
 
 // ---- the K-line pane ------------------------------------------------------------

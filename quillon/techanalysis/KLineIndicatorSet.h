@@ -64,8 +64,9 @@ class CKLineIndicatorSet {
   // list or takes it off.
   std::string CommonToggleCaption(const std::string& name) const;
   // Adds the indicator to the common list or takes it off, and stores
-  // COMMON; false for an empty name.
-  bool ToggleCommon(const std::string& name);
+  // COMMON. A list that cannot be stored stays as it was.
+  enum class ToggleResult { kNoName, kToggled, kSaveFailed };
+  [[nodiscard]] ToggleResult ToggleCommon(const std::string& name);
 
   // ---- the K-line pane ----
   // Whether the K-line pane draws its indicator over the bars: the
@@ -81,7 +82,7 @@ class CKLineIndicatorSet {
   bool ClearExpertFormulas();
 
  private:
-  void SaveUsed() const;
+  [[nodiscard]] bool SaveUsed() const;
   void FollowSwitchPane();
 
   CKLineModel& model_;

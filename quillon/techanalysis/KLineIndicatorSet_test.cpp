@@ -116,9 +116,9 @@ TEST_F(IndicatorSetTest, CommonIndicatorsRotateThroughTheSwitchPane) {
   EXPECT_EQ(indicators.GetCurrentCommon(), "KDJ");
 
   EXPECT_EQ(indicators.CommonToggleCaption("KDJ"), "取消常用(&C)");
-  EXPECT_TRUE(indicators.ToggleCommon("KDJ"));
+  EXPECT_EQ(indicators.ToggleCommon("KDJ"), CKLineIndicatorSet::ToggleResult::kToggled);
   EXPECT_EQ(indicators.CommonToggleCaption("KDJ"), "设为常用(&C)");
-  EXPECT_FALSE(indicators.ToggleCommon(""));
+  EXPECT_EQ(indicators.ToggleCommon(""), CKLineIndicatorSet::ToggleResult::kNoName);
   EXPECT_EQ(LoadCommonIndicators(folder), std::vector<std::string>{"EXPMA"});
   // The index off the list chooses nothing.
   EXPECT_TRUE(indicators.ShowCurrentCommon().empty());

@@ -2,6 +2,8 @@
 
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "platform/Trace.h"
+#include "platform/qt/MessageBox.h"
 #include "platform/qt/Gdi.h"
 #include "quillon/formula/FormuSummary.h"
 #include "quillon/formutools/FormuKMBSSelDlg.h"
@@ -164,8 +166,9 @@ CTechAnaView::~CTechAnaView() {
     optionSheet_->ForgetOwner();
     delete optionSheet_.data();
   }
-  // A view destroyed without being closed keeps its drawings as well.
-  SaveDrawings(true);
+  // A view destroyed without being closed keeps its drawings as well; no
+  // box is shown from a destructor, and a close has told already.
+  if (!SaveDrawings(true)) platform::Trace("drawings: %zu stocks not written", unsaved_.size());
   DeleteTools(true);
   RemoveAllObjects();
   delete edit_.data();
@@ -268,7 +271,7 @@ void CTechAnaView::PushStock() {
   // The tools drawn for the stock shown stay as they are; another stock's
   // tools are written before the new stock's are read.
   if (drawingsLoaded_ && StockKey::IsEqual(stock.key, drawingStock_)) return;
-  if (drawingsLoaded_) SaveDrawings(true);
+  if (drawingsLoaded_) SaveDrawingsOrTell();
   LoadDrawings();
 }
 
@@ -279,7 +282,13 @@ void CTechAnaView::LoadDrawings() {
   drawingStock_ = stock.key;
   drawingsLoaded_ = true;
   std::vector<PaintEntry> entries;
-  ReadPaintFile(PaintFilePath(GetFrame().GetProgramFolder(), stock.key), entries);
+  const std::string path = PaintFilePath(GetFrame().GetProgramFolder(), stock.key);
+  // Drawings not yet written are newer than the file.
+  if (const auto kept = unsaved_.find(path); kept != unsaved_.end()) {
+    entries = kept->second;
+  } else {
+    ReadPaintFile(path, entries);
+  }
   const KLineBarSeries* series = panel_ ? &panel_->GetSeries() : nullptr;
   for (const PaintEntry& entry : entries) {
     const int type = MapStoredPaintType(entry.record.type);
@@ -299,21 +308,38 @@ std::vector<PaintEntry> CTechAnaView::Entries() const {
   return entries;
 }
 
-void CTechAnaView::SaveDrawings(bool deleteWhenEmpty) {
-  if (!drawingsLoaded_) return;
+bool CTechAnaView::SaveDrawings(bool deleteWhenEmpty) {
+  if (!drawingsLoaded_) return WriteUnsaved();
   const std::string path = PaintFilePath(GetFrame().GetProgramFolder(), drawingStock_);
-  if (path.empty()) return;
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-  if (error) return;
+  if (path.empty()) return WriteUnsaved();
   DropCurrent();
   if (parallelSource_ && !parallelSource_->IsValid()) parallelSource_ = nullptr;
   std::erase_if(tools_, [](const std::unique_ptr<CBasePaint>& tool) { return !tool->IsValid(); });
-  if (!tools_.empty() || !deleteWhenEmpty) {
-    WritePaintFile(path, Entries());
-    return;
+  unsaved_.erase(path);
+  if (tools_.empty() && deleteWhenEmpty) {
+    std::error_code error;
+    std::filesystem::remove(path, error);
+  } else {
+    unsaved_[path] = Entries();
   }
-  std::filesystem::remove(path, error);
+  return WriteUnsaved();
+}
+
+bool CTechAnaView::WriteUnsaved() {
+  for (auto kept = unsaved_.begin(); kept != unsaved_.end();) {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(kept->first).parent_path(), error);
+    if (!error && WritePaintFile(kept->first, kept->second)) {
+      kept = unsaved_.erase(kept);
+    } else {
+      ++kept;
+    }
+  }
+  return unsaved_.empty();
+}
+
+void CTechAnaView::SaveDrawingsOrTell() {
+  if (!SaveDrawings(true)) platform::MessageBox(this, kDrawingsUnsavedText, {}, platform::MB_ICONWARNING);
 }
 
 // ---- tool list upkeep ------------------------------------------------------------
@@ -657,7 +683,7 @@ void CTechAnaView::PageStock(bool forward) {
 }
 
 void CTechAnaView::OpenIntraday() {
-  SaveDrawings(true);
+  SaveDrawingsOrTell();
   if (panel_) panel_->HidePopups();
   if (m_Stocks.GetCount() == 0) return;
   ViewRequest request;
@@ -780,7 +806,7 @@ void CTechAnaView::OnMdiActivate(bool active) {
 void CTechAnaView::closeEvent(QCloseEvent* event) {
   // Closed while active, the view takes the bar off the screen with it.
   if (CDrawToolBar* bar = GetFrame().GetDrawToolBar(); bar && GetFrame().GetActiveView() == this) bar->Park();
-  SaveDrawings(true);
+  SaveDrawingsOrTell();
   CBaseView::closeEvent(event);
 }
 

@@ -78,9 +78,16 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
   void ResetCurrentTool();
   void ShowQuoteBoard(bool shown) override;
   void SetPageDownSeconds(int seconds) override;
+  // Said when drawings cannot be written.
+  static constexpr const char* kDrawingsUnsavedText = "画线保存失败!";
   // Writes the tools of the stock they were drawn for; with deleteWhenEmpty
-  // a stock without valid tools loses its file.
-  void SaveDrawings(bool deleteWhenEmpty);
+  // a stock without valid tools loses its file. Drawings that cannot be
+  // written stay in memory, are shown again when their stock comes back,
+  // and are written again by every later save. False while any stock's
+  // drawings are unwritten.
+  [[nodiscard]] bool SaveDrawings(bool deleteWhenEmpty);
+  // SaveDrawings, telling the user when drawings stay unwritten.
+  void SaveDrawingsOrTell();
   void LoadDrawings();
   void DeleteTools(bool all);
   void DeleteCurrentTool();
@@ -168,6 +175,8 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
   // The object a double or right click at the point goes to.
   CBaseObject* ClickTarget(POINT point) const;
   std::vector<PaintEntry> Entries() const;
+  // Writes every stock's drawings kept unwritten; true when none is left.
+  bool WriteUnsaved();
 
   CFormuEngine& engine_;
   std::shared_ptr<TechPanelFamily> family_;
@@ -193,6 +202,8 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
   uint8_t seenPeriod_ = 0;
   bool drawingsLoaded_ = false;
   StockKey drawingStock_{};  // the stock the tools belong to
+  // Drawings whose file could not be written, by that file's path.
+  std::map<std::string, std::vector<PaintEntry>> unsaved_;
   QPointer<CEditEx> edit_;
   std::unique_ptr<TextEdit> textEdit_;
   QPointer<COptPropSheet> optionSheet_;

@@ -1,6 +1,7 @@
 #include "quillon/techanalysis/TechAnaView.h"
 
 #include "platform/MessageBox.h"
+#include "platform/WriteFault.h"
 #include "platform/qt/FindControl.h"
 #include "quillon/formutools/FormuKMBSSelDlg.h"
 #include "quillon/formutools/FormuUIOptDlg.h"
@@ -28,6 +29,7 @@
 #include "testing/MenuClicks.h"
 #include "testing/ObjectMouse.h"
 #include "testing/TechChartFixture.h"
+#include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,16 @@
 namespace {
 
 using hollis::test::PostMouse;
+
+// The frame of one view: opening a view for another stock shows it in the
+// view set in `reopen`, as the main frame reuses an analysis view.
+struct ViewFrame : hollis::test::FakeFrame {
+  CBaseView* OpenView(const ViewRequest& request) override {
+    FakeFrame::OpenView(request);
+    return reopen;
+  }
+  CBaseView* reopen = nullptr;  // not owned
+};
 
 // A stock view over the demo market, its list holding three stocks, with
 // the demo quote server answering the panel's requests.
@@ -129,7 +141,7 @@ struct TechView {
   }
 
   DemoMarket demo;
-  hollis::test::FakeFrame frame;
+  ViewFrame frame;
   CFormuEngine engine;
   std::vector<StockEntry31> stocks;
   std::unique_ptr<CTechAnaView> view;
@@ -332,7 +344,7 @@ TEST(TechAnaView, ToolEndLeavingThePaneStaysOnItsPlotEdge) {
       drag(start, out);
     }
     ASSERT_EQ(t.view->GetTools().size(), 1u);
-    t.view->SaveDrawings(true);
+    ASSERT_TRUE(t.view->SaveDrawings(true));
     std::vector<PaintEntry> entries;
     ASSERT_TRUE(ReadPaintFile(t.PaintPath(0), entries));
     ASSERT_EQ(entries.size(), 1u);
@@ -379,7 +391,7 @@ TEST(TechAnaView, TextToolMovesWhileEmptyAndFinishesWithText) {
   t.Draw(ID_TOOL_FIRST + 14, second, second);
   t.view->OnPaintDone();
   EXPECT_EQ(t.view->GetTools().size(), 2u);
-  t.view->SaveDrawings(true);
+  ASSERT_TRUE(t.view->SaveDrawings(true));
   std::vector<PaintEntry> entries;
   ASSERT_TRUE(ReadPaintFile(t.PaintPath(0), entries));
   ASSERT_EQ(entries.size(), 1u);
@@ -428,12 +440,62 @@ TEST(TechAnaView, DrawingsSurviveRefreshAndFollowTheirStock) {
   EXPECT_EQ(EncodePaintFile({t.view->GetTools()[0]->ToEntry()}), EncodePaintFile({drawn}));
   // Without valid tools the file goes.
   t.view->DeleteTools(true);
-  t.view->SaveDrawings(true);
+  EXPECT_TRUE(t.view->SaveDrawings(true));
   EXPECT_FALSE(std::filesystem::exists(t.PaintPath(0)));
-  t.view->SaveDrawings(false);
+  EXPECT_TRUE(t.view->SaveDrawings(false));
   std::vector<PaintEntry> entries;
   EXPECT_TRUE(ReadPaintFile(t.PaintPath(0), entries));
   EXPECT_TRUE(entries.empty());
+}
+
+// Leaving a stock whose drawings cannot be written (a page key to the next
+// stock, Enter to the intraday view, closing the view) says so, leaves the
+// stock's file whole and keeps the drawings: they come back with their
+// stock and the next save writes them.
+TEST(TechAnaView, DrawingsThatCannotBeWrittenAreToldAndKept) {
+  struct Case {
+    const char* what;
+    std::function<void(TechView&)> leave;
+  };
+  const Case cases[] = {
+      {"a page key", [](TechView& t) { t.Key(Qt::Key_PageDown); }},
+      {"Enter", [](TechView& t) { t.Key(Qt::Key_Return); }},
+      {"closing", [](TechView& t) { t.view->close(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TechView t;
+    t.frame.reopen = t.view.get();
+    const RECT plot = t.KLinePlot();
+    t.Draw(ID_TOOL_FIRST + 3, POINT{plot.left + 40, plot.top + 40}, POINT{plot.left + 160, plot.top + 100});
+    ASSERT_TRUE(t.view->SaveDrawings(true));
+    const std::string stored = hollis::test::ReadFile(t.PaintPath(0));
+    t.Draw(ID_TOOL_FIRST + 3, POINT{plot.left + 60, plot.top + 100}, POINT{plot.left + 200, plot.top + 30});
+    ASSERT_EQ(t.view->GetTools().size(), 2u);
+    const std::vector<uint8_t> drawn = EncodePaintFile(
+        {t.view->GetTools()[0]->ToEntry(), t.view->GetTools()[1]->ToEntry()});
+
+    platform::ScriptedMessageBoxes boxes;
+    {
+      const platform::WriteFault fault(t.frame.programFolder);
+      c.leave(t);
+    }
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, CTechAnaView::kDrawingsUnsavedText);
+    EXPECT_EQ(hollis::test::ReadFile(t.PaintPath(0)), stored);
+
+    // Back on the stock its drawings are there; the disk back, they are written.
+    if (c.what != std::string("closing")) {
+      t.Key(Qt::Key_PageUp);
+      ASSERT_EQ(std::string(t.view->GetPanel()->GetStock().key.code, 6), std::string(t.stocks[0].key.code, 6));
+      EXPECT_EQ(t.view->GetTools().size(), 2u);
+    }
+    EXPECT_TRUE(t.view->SaveDrawings(true));
+    std::vector<PaintEntry> entries;
+    ASSERT_TRUE(ReadPaintFile(t.PaintPath(0), entries));
+    EXPECT_EQ(EncodePaintFile(entries), drawn);
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+  }
 }
 
 TEST(TechAnaView, PeriodCommandsAndHotKeys) {

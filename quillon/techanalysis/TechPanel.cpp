@@ -17,6 +17,7 @@
 #include "quillon/objects/BaseView.h"
 #include "quillon/objects/FrameInfoRequests.h"
 #include "quillon/objects/ZBTab.h"
+#include "quillon/techanalysis/CommonIndicators.h"
 #include "quillon/techanalysis/TechAnalysisCurve.h"
 #include "quillon/techanalysis/TechObject.h"
 #include "quillon/techanalysis/ZBCommonUseOptDlg.h"
@@ -230,7 +231,13 @@ std::string CTechPanel::CommonToggleCaption() const {
 }
 
 void CTechPanel::ToggleCommonIndicator() {
-  if (indicators_.ToggleCommon(GetSelectedIndicatorName())) ReloadTabs();
+  switch (indicators_.ToggleCommon(GetSelectedIndicatorName())) {
+    case CKLineIndicatorSet::ToggleResult::kNoName: return;
+    case CKLineIndicatorSet::ToggleResult::kToggled: ReloadTabs(); return;
+    case CKLineIndicatorSet::ToggleResult::kSaveFailed:
+      platform::MessageBox(kCommonSaveFailedText, {}, platform::MB_ICONWARNING);
+      return;
+  }
 }
 
 void CTechPanel::ShowCommonIndicatorDialog() {

@@ -154,7 +154,10 @@ void CZBCommonUseOptDlg::MoveDown() {
 void CZBCommonUseOptDlg::RestoreDefaults() {
   if (platform::MessageBox(this, "确定恢复默认？", {}, platform::MB_YESNO) != platform::IDYES) return;
   CommonDefault() = kBuiltinCommon;
-  SaveCommonIndicators(programFolder_, {});
+  if (!SaveCommonIndicators(programFolder_, {})) {
+    platform::MessageBox(this, kCommonSaveFailedText, {}, platform::MB_ICONWARNING);
+    return;
+  }
   FillAllList();
   FillChosenList();
   OnOK();
@@ -168,9 +171,13 @@ std::vector<std::string> CZBCommonUseOptDlg::ChosenNames() const {
 
 void CZBCommonUseOptDlg::OnOK() {
   const std::vector<std::string> names = ChosenNames();
+  // A list that cannot be written keeps the dialog open with the choice.
+  if (!SaveCommonIndicators(programFolder_, names)) {
+    platform::MessageBox(this, kCommonSaveFailedText, {}, platform::MB_ICONWARNING);
+    return;
+  }
   // An emptied list stays empty for the rest of the run too, instead of
   // falling back on the default.
   if (names.empty()) CommonDefault().clear();
-  SaveCommonIndicators(programFolder_, names);
   accept();
 }

@@ -1,16 +1,21 @@
 #include "quillon/techanalysis/ZBCommonUseOptDlg.h"
 
 #include "platform/MessageBox.h"
+#include "platform/WriteFault.h"
+#include "platform/qt/FindControl.h"
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/objects/ZBTab.h"
 #include "quillon/techanalysis/CommonIndicators.h"
 #include "testing/ImageProbe.h"
 #include "testing/TechChartFixture.h"
+#include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -23,7 +28,8 @@ class CommonDialogTest : public ::testing::Test {
   void TearDown() override { CommonDefault() = kBuiltinCommon; }
 
   void WriteCommon(const std::string& text) {
-    CIniFile(TechIniPath(frame.programFolder)).WriteString(text, std::string_view(kCommonKey), kTechIniSection);
+    ASSERT_TRUE(
+        CIniFile(TechIniPath(frame.programFolder)).WriteString(text, std::string_view(kCommonKey), kTechIniSection));
   }
 
   hollis::test::FakeFrame frame;
@@ -117,6 +123,39 @@ TEST_F(CommonDialogTest, RestoreDefaultsBringsBackTheBuiltInNames) {
   EXPECT_EQ(dialog.ChosenNames(), expected);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(LoadCommonIndicators(frame.programFolder), expected);
+}
+
+// 确定 and 恢复默认 on a full disk: the box says so, tech.ini stays whole,
+// and the dialog stays open with the list as the user left it.
+TEST_F(CommonDialogTest, AListThatCannotBeWrittenIsToldAndKeepsTheDialogOpen) {
+  struct Case {
+    const char* what;
+    int button;
+    std::vector<int> answers;
+  };
+  const Case cases[] = {
+      {"确定", platform::IDOK, {}},
+      {"恢复默认", CZBCommonUseOptDlg::IDC_RESTORE, {platform::IDYES}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteCommon("KDJ,MACD,");
+    const std::string stored = hollis::test::ReadFile(TechIniPath(frame.programFolder));
+    CZBCommonUseOptDlg dialog(engine, frame.programFolder);
+    dialog.show();
+    dialog.ChosenList()->setCurrentRow(0);
+    dialog.Remove();
+    platform::ScriptedMessageBoxes boxes(c.answers);
+    {
+      const platform::WriteFault fault(frame.programFolder);
+      QTest::mouseClick(platform::FindControlAs<QPushButton>(&dialog, c.button), Qt::LeftButton);
+    }
+    ASSERT_FALSE(boxes.Shown().empty());
+    EXPECT_EQ(boxes.Shown().back().text, kCommonSaveFailedText);
+    EXPECT_EQ(hollis::test::ReadFile(TechIniPath(frame.programFolder)), stored);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.ChosenNames(), std::vector<std::string>{"MACD"});
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Trace.h"
 #include "quillon/market/records/DataPaths.h"
 
 #include <algorithm>
@@ -179,25 +180,32 @@ bool CUserStocks::Save() {
   return CIniFile(m_strFilePath).WriteKeyList(m_strSectionName, ListToSave());
 }
 
-bool CUserStocks::AddStocks(const StockEntry31* stocks, int count) {
-  if (m_strSectionName.empty()) return false;
-  bool added = false;
+CUserStocks::AddResult CUserStocks::AddStocks(const StockEntry31* stocks, int count) {
+  if (m_strSectionName.empty()) return AddResult::kNoList;
+  const std::size_t listed = m_Entries.size();
   for (int i = 0; i < count; ++i) {
     std::string entry = UserListEntry(stocks[i]);
     if (std::find(m_Entries.begin(), m_Entries.end(), entry) != m_Entries.end()) continue;
     m_Entries.push_back(std::move(entry));
-    added = true;
   }
-  return Save() && added;
+  if (!Save()) {
+    // The entries stay those the file holds.
+    m_Entries.resize(listed);
+    return AddResult::kSaveFailed;
+  }
+  return m_Entries.size() > listed ? AddResult::kAdded : AddResult::kAllListed;
 }
 
-bool CUserStocks::AddToBlock(uint8_t kind, int n, const StockEntry31& stock, bool sort) {
+CUserStocks::AddResult CUserStocks::AddToBlock(uint8_t kind, int n, const StockEntry31& stock, bool sort) {
   std::vector<std::string> names;
-  if (!Open(kind) || !GetBlockNames(names)) return false;
-  if (n < 0 || n >= static_cast<int>(names.size())) return false;
-  if (!LoadSection(names[n]) || !AddStocks(&stock, 1)) return false;
-  if (sort) SortStocks();
-  return true;
+  if (!Open(kind) || !GetBlockNames(names)) return AddResult::kNoList;
+  if (n < 0 || n >= static_cast<int>(names.size())) return AddResult::kNoList;
+  if (!LoadSection(names[n])) return AddResult::kNoList;
+  const AddResult result = AddStocks(&stock, 1);
+  // The stock is saved either way; a failed sort leaves it at the end.
+  if (result == AddResult::kAdded && sort && !SortStocks())
+    platform::Trace("user stocks: %s not sorted", names[n].c_str());
+  return result;
 }
 
 bool CUserStocks::RemoveStock(const StockEntry31& stock) {

@@ -76,13 +76,20 @@ class CUserStocks {
   // are, so a list saved while a market is not loaded loses nothing.
   // False without a current name or when the file cannot be written.
   bool Save();
-  // Appends each stock not yet listed and saves (also when none was new);
-  // true when any was added. False without a current name.
-  bool AddStocks(const StockEntry31* stocks, int count);
+  // What adding stocks to a list did.
+  enum class AddResult {
+    kAdded,       // at least one stock was new, and the list is saved
+    kAllListed,   // every stock was listed already
+    kNoList,      // no current name, or no such block
+    kSaveFailed,  // the file could not be written: it and the entries are as before
+  };
+  // Said when a user's list cannot be written.
+  static constexpr const char* kSaveFailedText = "自选股信息保存失败!";
+  // Appends each stock not yet listed and saves (also when none was new).
+  [[nodiscard]] AddResult AddStocks(const StockEntry31* stocks, int count);
   // Opens the list of the kind and adds the stock to its n-th block (in
-  // GetBlockNames order), sorting the block afterwards when asked; true
-  // when the stock was added. False for a block that does not exist.
-  bool AddToBlock(uint8_t kind, int n, const StockEntry31& stock, bool sort);
+  // GetBlockNames order), sorting the block afterwards when asked.
+  [[nodiscard]] AddResult AddToBlock(uint8_t kind, int n, const StockEntry31& stock, bool sort);
   // Removes the stock's entry and saves; false when it was not listed or
   // there is no current name.
   bool RemoveStock(const StockEntry31& stock);

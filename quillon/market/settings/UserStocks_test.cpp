@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/Process.h"
 #include "platform/WholeFile.h"
+#include "platform/WriteFault.h"
 
 #include "quillon/market/records/MarketRecords.h"
 #include "testing/MarketTestImages.h"
@@ -146,11 +147,11 @@ TEST_F(UserListTest, ChangesAreWrittenBackKeepingStocksOfMarketsNotLoaded) {
   WriteList("UserDef.ini", "[自选-科技]\r\nkey_temp=1,000001;0,600000 ;\r\n[其他]\r\nkey_temp=0,600001;\r\n");
   CUserStocks list(folder, directory);
   ASSERT_TRUE(list.Open(kUserListUserBlocks));
-  EXPECT_FALSE(list.AddStocks(nullptr, 0));  // no current section
+  EXPECT_EQ(list.AddStocks(nullptr, 0), CUserStocks::AddResult::kNoList);  // no current section
   ASSERT_TRUE(list.LoadSection("自选-科技"));
 
   const StockEntry31 added[] = {Stock(0, 2, "600002"), Stock(1, 0, "000001")};
-  EXPECT_TRUE(list.AddStocks(added, 2));
+  EXPECT_EQ(list.AddStocks(added, 2), CUserStocks::AddResult::kAdded);
   // The offline stock stays, the known one is written in its normal form,
   // the other block is untouched, and the file stays in the ANSI code page.
   EXPECT_EQ(ReadList("UserDef.ini"),
@@ -158,7 +159,7 @@ TEST_F(UserListTest, ChangesAreWrittenBackKeepingStocksOfMarketsNotLoaded) {
 
   // Adding a listed stock adds nothing, but the list is still rewritten.
   WriteList("UserDef.ini", "[自选-科技]\r\nkey_temp=0,600000;\r\n");
-  EXPECT_FALSE(list.AddStocks(added, 1));
+  EXPECT_EQ(list.AddStocks(added, 1), CUserStocks::AddResult::kAllListed);
   EXPECT_EQ(ReadList("UserDef.ini"), "[自选-科技]\r\nkey_temp=1,000001;0,600000;0,600002;\r\n");
 
   // Sorting compares the codes only.
@@ -176,6 +177,23 @@ TEST_F(UserListTest, ChangesAreWrittenBackKeepingStocksOfMarketsNotLoaded) {
   EXPECT_FALSE(list.Save());
   std::vector<std::string> names;
   EXPECT_FALSE(list.GetBlockNames(names));
+}
+
+// A list that cannot be written says so apart from a stock already listed,
+// and keeps the entries the file holds.
+TEST_F(UserListTest, AnAddThatCannotBeSavedIsToldApartAndLeavesTheEntries) {
+  WriteList("UserDef.ini", "[自选]\r\nkey_temp=0,600000;\r\n");
+  CUserStocks list(folder, directory);
+  ASSERT_TRUE(list.Open(kUserListUserBlocks));
+  ASSERT_TRUE(list.LoadSection("自选"));
+  const std::string stored = ReadList("UserDef.ini");
+  const std::vector<std::string> entries = list.GetEntries();
+  const StockEntry31 added = Stock(0, 2, "600002");
+  const platform::WriteFault fault(folder);
+  EXPECT_EQ(list.AddStocks(&added, 1), CUserStocks::AddResult::kSaveFailed);
+  EXPECT_EQ(list.GetEntries(), entries);
+  EXPECT_EQ(ReadList("UserDef.ini"), stored);
+  EXPECT_EQ(list.AddToBlock(kUserListUserBlocks, 0, added, true), CUserStocks::AddResult::kSaveFailed);
 }
 
 TEST_F(UserListTest, RenamingRefusesBadAndTakenNames) {

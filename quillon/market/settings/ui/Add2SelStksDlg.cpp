@@ -105,9 +105,16 @@ void CAdd2SelStksDlg::OnDelete() {
 void CAdd2SelStksDlg::OnOK() {
   QListWidgetItem* item = ChosenBlock();
   if (!item) return;
-  if (m_UserStocks.LoadSection(item->text().toStdString()) &&
-      m_UserStocks.AddStocks(m_Stocks.data(), static_cast<int>(m_Stocks.size()))) {
-    m_bStocksAdded = true;
+  if (m_UserStocks.LoadSection(item->text().toStdString())) {
+    switch (m_UserStocks.AddStocks(m_Stocks.data(), static_cast<int>(m_Stocks.size()))) {
+      case CUserStocks::AddResult::kAdded: m_bStocksAdded = true; break;
+      case CUserStocks::AddResult::kAllListed:
+      case CUserStocks::AddResult::kNoList: break;
+      case CUserStocks::AddResult::kSaveFailed:
+        // The dialog stays open on the chosen block for another try.
+        platform::MessageBox(this, CUserStocks::kSaveFailedText, {}, platform::MB_ICONWARNING);
+        return;
+    }
   }
   accept();
 }
