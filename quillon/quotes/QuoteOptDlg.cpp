@@ -191,7 +191,11 @@ void CQuoteOptDlg::ToggleStyle(CButtonEx* button) {
 }
 
 void CQuoteOptDlg::OnGridLines() {
-  if (table_) table_->SetGridLines(hlines_->isChecked(), vlines_->isChecked(), true);
+  // The lines show as ticked either way; the user learns they will not be
+  // there at the next start.
+  if (table_ && !table_->SetGridLines(hlines_->isChecked(), vlines_->isChecked(), true)) {
+    platform::MessageBox(this, "表格线设置无法保存到Table.ini。", {}, platform::MB_OK | platform::MB_ICONERROR);
+  }
   EnableLineColours();
 }
 

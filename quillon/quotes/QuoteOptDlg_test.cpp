@@ -75,7 +75,7 @@ TEST_F(QuoteOptDlgTest, DefaultQuotePageStartsAtTheLastMarketAndIsSavedOnChange)
 }
 
 TEST_F(QuoteOptDlgTest, GridLinesApplyAtOnceAndGreyTheirColour) {
-  table.SetGridLines(true, true, false);
+  ASSERT_TRUE(table.SetGridLines(true, true, false));
   auto page = OpenPage();
   auto* vertical = platform::FindControlAs<QCheckBox>(page.get(), CQuoteOptDlg::IDC_VLINES);
   auto* colour = platform::FindControl(page.get(), CQuoteOptDlg::IDC_VLINE_COLOUR);
