@@ -1,15 +1,16 @@
 #include "quillon/market/settings/UserStocks.h"
 
 #include "platform/Ascii.h"
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Trace.h"
 #include "quillon/market/records/DataPaths.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 
@@ -65,11 +66,8 @@ bool CUserStocks::Open(uint8_t kind) {
   m_nKind = kind;
   const std::string path = platform::ResolvePath(m_strFilePath);
   std::error_code error;
-  if (!std::filesystem::exists(path, error)) {
-    std::ofstream file(path, std::ios::binary);
-    if (!(file << ' ')) return false;
-  }
-  return true;
+  // A list file starts as a single blank, written whole or not at all.
+  return std::filesystem::exists(path, error) || platform::WriteFileAtomically(path, " ");
 }
 
 bool CUserStocks::SetFile(std::string_view folder, std::string_view fileName) {
@@ -196,7 +194,9 @@ bool CUserStocks::AddToBlock(uint8_t kind, int n, const StockEntry31& stock, boo
   if (!Open(kind) || !GetBlockNames(names)) return false;
   if (n < 0 || n >= static_cast<int>(names.size())) return false;
   if (!LoadSection(names[n]) || !AddStocks(&stock, 1)) return false;
-  if (sort) SortStocks();
+  // The stock is stored by now; a sorted order the disk does not take
+  // leaves it at the end of the block.
+  if (sort && !SortStocks()) platform::Trace("user stocks: %s was not sorted", m_strSectionName.c_str());
   return true;
 }
 
