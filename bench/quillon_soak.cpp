@@ -57,16 +57,9 @@ double Mb(long kb) { return kb / 1024.0; }
 
 bool WriteSite(int port) {
   CHqSrvRegKey key;
-  if (key.Open(false) != platform::kRegSuccess) return false;
-  key.SetHqServerCount(1);
-  key.SetName(0, "soak");
-  key.SetIP(0, "127.0.0.1");
-  key.SetPort(0, port);
-  key.SetUserName(0, "demo");
-  key.SetCurrentSel(0);
-  key.SetAutoConnect(1);
-  key.SetAutoReconnect(1);
-  return true;
+  return key.Open(false) == platform::kRegSuccess && key.SetHqServerCount(1) && key.SetName(0, "soak") &&
+         key.SetIP(0, "127.0.0.1") && key.SetPort(0, port) && key.SetUserName(0, "demo") && key.SetCurrentSel(0) &&
+         key.SetAutoConnect(1) && key.SetAutoReconnect(1);
 }
 
 ViewRequest StockRequest(int kind, const StockEntry31& stock) {

@@ -49,17 +49,17 @@ struct SiteEntry {
 inline void WriteSites(const std::vector<SiteEntry>& sites, int current) {
   CHqSrvRegKey key;
   ASSERT_EQ(key.Open(false), platform::kRegSuccess);
-  key.SetHqServerCount(static_cast<int>(sites.size()));
+  ASSERT_TRUE(key.SetHqServerCount(static_cast<int>(sites.size())));
   for (size_t i = 0; i < sites.size(); ++i) {
     const int n = static_cast<int>(i);
-    key.SetName(n, sites[i].name);
-    key.SetIP(n, "127.0.0.1");
-    key.SetPort(n, sites[i].port);
-    key.SetUserName(n, "demo");
+    ASSERT_TRUE(key.SetName(n, sites[i].name));
+    ASSERT_TRUE(key.SetIP(n, "127.0.0.1"));
+    ASSERT_TRUE(key.SetPort(n, sites[i].port));
+    ASSERT_TRUE(key.SetUserName(n, "demo"));
   }
-  key.SetCurrentSel(current);
-  key.SetAutoConnect(1);
-  key.SetAutoReconnect(1);
+  ASSERT_TRUE(key.SetCurrentSel(current));
+  ASSERT_TRUE(key.SetAutoConnect(1));
+  ASSERT_TRUE(key.SetAutoReconnect(1));
 }
 
 inline std::string ProgramFile(const std::string& name) { return platform::ProgramFolder() + "/" + name; }

@@ -148,7 +148,10 @@ void CCommOptionDlg::ReadControls() {
 
 void CCommOptionDlg::ApplyChange(const std::function<bool()>& change) {
   ReadControls();
-  if (!change()) return;
+  if (!change()) {
+    TellNotSaved();
+    return;
+  }
   ShowLists();
   EnableControls();
 }
@@ -243,8 +246,16 @@ void CCommOptionDlg::OnOK() {
     platform::MessageBox(this, "请输入正确的重新连接间隔(1-9999分钟)!", "输入出错", platform::MB_ICONERROR);
     return;
   }
-  options_.Save();
+  // A list the store would not take keeps the dialog open with the edits.
+  if (!options_.Save()) {
+    TellNotSaved();
+    return;
+  }
   accept();
+}
+
+void CCommOptionDlg::TellNotSaved() {
+  platform::MessageBox(this, options_.Unread() ? "读取注册表失败!" : "保存设置失败!", "通讯设置", platform::MB_ICONERROR);
 }
 
 }  // namespace shell

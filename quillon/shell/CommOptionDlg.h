@@ -56,7 +56,8 @@ class CCommOptionDlg : public QDialog {
   void OnModifyProxy();
   void OnDeleteProxy();
   // Stores everything and closes; a reconnect interval that is not a
-  // number of minutes above 0 is refused while reconnection is on.
+  // number of minutes above 0 is refused while reconnection is on, and a
+  // store that does not take the options keeps the dialog open.
   void OnOK();
 
   const CCommOptions& GetOptions() const { return options_; }
@@ -66,8 +67,10 @@ class CCommOptionDlg : public QDialog {
   void ShowLists();
   void ReadControls();
   // Keeps the switches as shown, makes one change of the lists and, when
-  // it took place, shows the lists again.
+  // it took place, shows the lists again; otherwise tells the user.
   void ApplyChange(const std::function<bool()>& change);
+  // The options (or a change of them) were not stored: says why.
+  void TellNotSaved();
 
   bool vip_;
   CCommOptions options_;

@@ -19,6 +19,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
+#include "platform/WriteFault.h"
 #include "platform/qt/FindControl.h"
 #include "quillon/market/settings/HqSrvRegKey.h"
 #include "quillon/market/settings/ProxySrvRegKey.h"
@@ -81,29 +82,29 @@ class CommOptionsTest : public ::testing::Test {
     ASSERT_EQ(sites.Open(false), platform::kRegSuccess);
     const char* names[] = {"上海", "深圳"};
     for (int i = 0; i < 2; ++i) {
-      sites.SetName(i, names[i]);
-      sites.SetIP(i, "10.0.0." + std::to_string(i + 1));
-      sites.SetPort(i, 8001 + i);
-      sites.SetUserName(i, "demo");
-      sites.SetPassword(i, "sitepw");
+      ASSERT_TRUE(sites.SetName(i, names[i]));
+      ASSERT_TRUE(sites.SetIP(i, "10.0.0." + std::to_string(i + 1)));
+      ASSERT_TRUE(sites.SetPort(i, 8001 + i));
+      ASSERT_TRUE(sites.SetUserName(i, "demo"));
+      ASSERT_TRUE(sites.SetPassword(i, "sitepw"));
     }
-    sites.SetHqServerCount(2);
-    sites.SetCurrentSel(1);
-    sites.SetAutoConnect(1);
-    sites.SetAutoReconnInterval(5);
+    ASSERT_TRUE(sites.SetHqServerCount(2));
+    ASSERT_TRUE(sites.SetCurrentSel(1));
+    ASSERT_TRUE(sites.SetAutoConnect(1));
+    ASSERT_TRUE(sites.SetAutoReconnInterval(5));
     CProxySrvRegKey proxies;
     ASSERT_EQ(proxies.Open(), platform::kRegSuccess);
-    proxies.SetIp(0, "10.0.1.1");
-    proxies.SetPort(0, 80);
-    proxies.SetProxyType(0, kProxyTypeHttp);
-    proxies.SetIp(1, "10.0.1.2");
-    proxies.SetPort(1, 1080);
-    proxies.SetProxyType(1, kProxyTypeSocks5);
-    proxies.SetIsUserVerify(1, 1);
-    proxies.SetPassWord(1, "proxypw");
-    proxies.SetProxyServerCount(2);
-    proxies.SetIsUseProxy(1);
-    proxies.SetCursel(1);
+    ASSERT_TRUE(proxies.SetIp(0, "10.0.1.1"));
+    ASSERT_TRUE(proxies.SetPort(0, 80));
+    ASSERT_TRUE(proxies.SetProxyType(0, kProxyTypeHttp));
+    ASSERT_TRUE(proxies.SetIp(1, "10.0.1.2"));
+    ASSERT_TRUE(proxies.SetPort(1, 1080));
+    ASSERT_TRUE(proxies.SetProxyType(1, kProxyTypeSocks5));
+    ASSERT_TRUE(proxies.SetIsUserVerify(1, 1));
+    ASSERT_TRUE(proxies.SetPassWord(1, "proxypw"));
+    ASSERT_TRUE(proxies.SetProxyServerCount(2));
+    ASSERT_TRUE(proxies.SetIsUseProxy(1));
+    ASSERT_TRUE(proxies.SetCursel(1));
   }
 
   // The lists are the process's; none is left to the next test.
@@ -278,15 +279,15 @@ TEST_F(CommOptionsTest, AnAddOrModifyAfterADeleteWritesWhereItsEntryIsStored) {
       {
         CHqSrvRegKey sites;
         ASSERT_EQ(sites.Open(false), platform::kRegSuccess);
-        sites.SetName(2, "北京");
-        sites.SetIP(2, "10.0.0.3");
-        sites.SetPort(2, 8003);
-        sites.SetHqServerCount(3);
+        ASSERT_TRUE(sites.SetName(2, "北京"));
+        ASSERT_TRUE(sites.SetIP(2, "10.0.0.3"));
+        ASSERT_TRUE(sites.SetPort(2, 8003));
+        ASSERT_TRUE(sites.SetHqServerCount(3));
         CProxySrvRegKey proxies;
         ASSERT_EQ(proxies.Open(), platform::kRegSuccess);
-        proxies.SetIp(2, "10.0.1.3");
-        proxies.SetPort(2, 3128);
-        proxies.SetProxyServerCount(3);
+        ASSERT_TRUE(proxies.SetIp(2, "10.0.1.3"));
+        ASSERT_TRUE(proxies.SetPort(2, 3128));
+        ASSERT_TRUE(proxies.SetProxyServerCount(3));
       }
       answers = {road.entries};
       added.clear();
@@ -336,8 +337,8 @@ TEST_F(CommOptionsTest, RefusesBadEntriesAndABadInterval) {
 TEST_F(CommOptionsTest, DeletingTheOnlySiteStoresAnEmptyList) {
   CHqSrvRegKey sites;
   ASSERT_EQ(sites.Open(false), platform::kRegSuccess);
-  sites.SetHqServerCount(1);
-  sites.SetCurrentSel(0);
+  ASSERT_TRUE(sites.SetHqServerCount(1));
+  ASSERT_TRUE(sites.SetCurrentSel(0));
   Dlg dialog(false, Runner(), Added());
   Click(dialog, Dlg::IDC_SITE_DELETE);
   EXPECT_EQ(Selection(dialog, Dlg::IDC_SITES), -1);
@@ -395,14 +396,57 @@ TEST_F(CommOptionsTest, ASaveKilledAtAnyMomentLeavesTheListsWhole) {
 // replaces the user's sites and proxies.
 TEST_F(CommOptionsTest, ListsTheStoreCouldNotGiveAreNotSavedOverTheStoredOnes) {
   const std::string before = Text(Stored());
+  platform::ScriptedMessageBoxes boxes;
   hollis::test::UnreadableStore unreadable;
   Dlg dialog(false, Runner(), Added());
   unreadable.Restore();  // the store can be written again by the time the user acts
   EXPECT_TRUE(Items(dialog, Dlg::IDC_SITES).empty());
   answers.entries = {{"新站", "10.0.0.9", "8009", "pw"}};
   QTest::mouseClick(platform::FindControlAs<QPushButton>(&dialog, Dlg::IDC_SITE_ADD), Qt::LeftButton);
+  dialog.show();
   QTest::mouseClick(platform::FindControlAs<QPushButton>(&dialog, 1), Qt::LeftButton);
   EXPECT_EQ(Text(Stored()), before);
+  EXPECT_TRUE(dialog.isVisible()) << "nothing was saved: the dialog stays open";
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  for (const auto& box : boxes.Shown()) EXPECT_EQ(box.text, "读取注册表失败!");
+}
+
+// A store that does not take a write (a full disk) never passes for a
+// saved one: each road says so, the stored lists are as they were, and
+// OK keeps the dialog open with the user's edits.
+TEST_F(CommOptionsTest, WritesTheStoreDoesNotTakeAreShownAndLoseNothing) {
+  struct Road {
+    const char* what;
+    int button;
+    std::vector<Entry> entries;
+    std::vector<std::string> sitesShown;  // the site box afterwards
+  };
+  const std::vector<std::string> stored{"[上海]10.0.0.1:8001", "[深圳]10.0.0.2:8002"};
+  const Road roads[] = {
+      {"add a site", Dlg::IDC_SITE_ADD, {{"北京", "10.0.0.9", "7709", ""}}, stored},
+      {"modify a site", Dlg::IDC_SITE_MODIFY, {{"深圳二", "10.0.0.8", "8008", ""}}, stored},
+      {"modify a proxy", Dlg::IDC_PROXY_MODIFY, {{"", "10.0.1.9", "3128", "pw"}}, stored},
+      {"OK after a delete", 1, {}, {"[上海]10.0.0.1:8001"}},
+  };
+  const std::string before = Text(Stored());
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    platform::ScriptedMessageBoxes boxes;
+    Dlg dialog(false, Runner(), Added());
+    dialog.show();
+    answers = EntryAnswers{road.entries};
+    if (road.button == 1) QTest::mouseClick(platform::FindControlAs<QPushButton>(&dialog, Dlg::IDC_SITE_DELETE), Qt::LeftButton);
+    {
+      const platform::WriteFault full(platform::RegistryFilePath());
+      QTest::mouseClick(platform::FindControlAs<QPushButton>(&dialog, road.button), Qt::LeftButton);
+    }
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "保存设置失败!");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(Items(dialog, Dlg::IDC_SITES), road.sitesShown);
+    EXPECT_EQ(Text(Stored()), before);
+    EXPECT_TRUE(added.empty());
+  }
 }
 
 }  // namespace

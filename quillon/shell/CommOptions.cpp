@@ -20,21 +20,15 @@ std::string Label(const char* format, const std::string& head, const std::string
   return text;
 }
 
-void WriteSite(CHqSrvRegKey& list, int index, const SiteEntry& site) {
-  list.SetName(index, site.name);
-  list.SetIP(index, site.address);
-  list.SetPort(index, site.port);
-  list.SetUserName(index, site.userName);
-  list.SetPassword(index, site.password);
+bool WriteSite(CHqSrvRegKey& list, int index, const SiteEntry& site) {
+  return list.SetName(index, site.name) && list.SetIP(index, site.address) && list.SetPort(index, site.port) &&
+         list.SetUserName(index, site.userName) && list.SetPassword(index, site.password);
 }
 
-void WriteProxy(CProxySrvRegKey& list, int index, const ProxyEntry& proxy) {
-  list.SetProxyType(index, proxy.type);
-  list.SetIp(index, proxy.address);
-  list.SetPort(index, proxy.port);
-  list.SetUserName(index, proxy.userName);
-  list.SetPassWord(index, proxy.password);
-  list.SetIsUserVerify(index, proxy.userCheck);
+bool WriteProxy(CProxySrvRegKey& list, int index, const ProxyEntry& proxy) {
+  return list.SetProxyType(index, proxy.type) && list.SetIp(index, proxy.address) &&
+         list.SetPort(index, proxy.port) && list.SetUserName(index, proxy.userName) &&
+         list.SetPassWord(index, proxy.password) && list.SetIsUserVerify(index, proxy.userCheck);
 }
 
 // Writes an entry that is stored at `slot` as one transaction; an entry
@@ -104,10 +98,8 @@ bool CCommOptions::AddSite(SiteEntry site) {
   site.slot = storedSites_;
   const bool saved = platform::WriteAsOne([&] {
     CHqSrvRegKey siteList;
-    if (siteList.Open(vip_) != platform::kRegSuccess) return false;
-    WriteSite(siteList, site.slot, site);
-    siteList.SetHqServerCount(site.slot + 1);
-    return true;
+    return siteList.Open(vip_) == platform::kRegSuccess && WriteSite(siteList, site.slot, site) &&
+           siteList.SetHqServerCount(site.slot + 1);
   });
   if (!saved) return false;
   storedSites_ = site.slot + 1;
@@ -122,9 +114,7 @@ bool CCommOptions::ModifySite(int index, SiteEntry site) {
   site.slot = sites[static_cast<size_t>(index)].slot;
   const bool saved = WriteStored(site.slot, [&] {
     CHqSrvRegKey siteList;
-    if (siteList.Open(vip_) != platform::kRegSuccess) return false;
-    WriteSite(siteList, site.slot, site);
-    return true;
+    return siteList.Open(vip_) == platform::kRegSuccess && WriteSite(siteList, site.slot, site);
   });
   if (!saved) return false;
   site.label = Label("[%s] %s:%d", site.name, site.address, site.port);
@@ -153,9 +143,7 @@ bool CCommOptions::ModifyProxy(int index, ProxyEntry proxy) {
   proxy.slot = proxies[static_cast<size_t>(index)].slot;
   const bool saved = WriteStored(proxy.slot, [&] {
     CProxySrvRegKey proxyList;
-    if (proxyList.Open() != platform::kRegSuccess) return false;
-    WriteProxy(proxyList, proxy.slot, proxy);
-    return true;
+    return proxyList.Open() == platform::kRegSuccess && WriteProxy(proxyList, proxy.slot, proxy);
   });
   if (!saved) return false;
   proxy.label = Label("(%s) %s:%d", KindText(proxy.type, proxy.userCheck), proxy.address, proxy.port);
@@ -179,18 +167,23 @@ bool CCommOptions::Save() {
   const bool saved = platform::WriteAsOne([&] {
     CHqSrvRegKey siteList;
     if (siteList.Open(vip_) != platform::kRegSuccess) return false;
-    for (size_t i = 0; i < sites.size(); ++i) WriteSite(siteList, static_cast<int>(i), sites[i]);
-    siteList.SetCurrentSel(currentSite);
-    siteList.SetHqServerCount(static_cast<int>(sites.size()));
-    siteList.SetAutoConnect(autoConnect);
-    siteList.SetAutoReconnect(autoReconnect);
-    siteList.SetAutoReconnInterval(interval);
+    for (size_t i = 0; i < sites.size(); ++i) {
+      if (!WriteSite(siteList, static_cast<int>(i), sites[i])) return false;
+    }
+    if (!siteList.SetCurrentSel(currentSite) || !siteList.SetHqServerCount(static_cast<int>(sites.size())) ||
+        !siteList.SetAutoConnect(autoConnect) || !siteList.SetAutoReconnect(autoReconnect) ||
+        !siteList.SetAutoReconnInterval(interval)) {
+      return false;
+    }
     CProxySrvRegKey proxyList;
     if (proxyList.Open() != platform::kRegSuccess) return true;
-    proxyList.SetIsUseProxy(useProxy);
-    proxyList.SetProxyServerCount(static_cast<int>(proxies.size()));
-    for (size_t j = 0; j < proxies.size(); ++j) WriteProxy(proxyList, static_cast<int>(j), proxies[j]);
-    proxyList.SetCursel(currentProxy);
+    if (!proxyList.SetIsUseProxy(useProxy) || !proxyList.SetProxyServerCount(static_cast<int>(proxies.size()))) {
+      return false;
+    }
+    for (size_t j = 0; j < proxies.size(); ++j) {
+      if (!WriteProxy(proxyList, static_cast<int>(j), proxies[j])) return false;
+    }
+    if (!proxyList.SetCursel(currentProxy)) return false;
     proxiesSaved = true;
     return true;
   });

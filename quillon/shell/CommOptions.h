@@ -46,16 +46,18 @@ class CCommOptions {
   // list cannot be opened or the store did not take the values, and
   // without writing when the load could not read the store (the lists held
   // are then not the stored ones).
-  bool Save();
+  [[nodiscard]] bool Save();
+  // The last load could not read the store: nothing can be saved.
+  bool Unread() const { return unread_; }
 
   // The new site is written at once after the last stored site (a deleted
   // one still counts until Save); false, with nothing changed, when the
   // list cannot be opened, the load could not read the store, or the store
   // did not take the site. The new site
   // becomes the current one.
-  bool AddSite(SiteEntry site);
+  [[nodiscard]] bool AddSite(SiteEntry site);
   // Writes the site of row `index` at once where it is stored.
-  bool ModifySite(int index, SiteEntry site);
+  [[nodiscard]] bool ModifySite(int index, SiteEntry site);
   // Only in memory until Save; the selection moves to the same index or
   // the one before.
   void DeleteSite(int index);
@@ -64,7 +66,7 @@ class CCommOptions {
   bool AddProxy(ProxyEntry proxy);
   // A stored proxy is written at once where it is stored; one added in
   // this run stays in memory until Save, like its add.
-  bool ModifyProxy(int index, ProxyEntry proxy);
+  [[nodiscard]] bool ModifyProxy(int index, ProxyEntry proxy);
   void DeleteProxy(int index);
 
   // The kind text of a stored type and user check ("http代理" ...).

@@ -21,6 +21,6 @@ int ReadDataStamp(const std::string& programFolder, int build);
 void WipeOldData(const std::string& programFolder, int stamp);
 
 // Writes "BUILD=<build>\n"; false when it cannot be written.
-bool WriteDataStamp(const std::string& programFolder, int build);
+[[nodiscard]] bool WriteDataStamp(const std::string& programFolder, int build);
 
 }  // namespace shell

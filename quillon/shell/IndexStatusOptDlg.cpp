@@ -83,7 +83,6 @@ void CIndexStatusOptDlg::LoadRow(int row) {
 }
 
 void CIndexStatusOptDlg::OnSave() {
-  saved_ = true;
   std::vector<std::string> items = GetChosenItems();
   if (items.size() > kMaxSaved) {
     platform::MessageBox(kTooMany, QCoreApplication::applicationName().toStdString(), platform::MB_OK);
@@ -103,8 +102,14 @@ void CIndexStatusOptDlg::OnSave() {
   CUserStocks block(programFolder_, directory_);
   if (block.SetFile(kConfigFolder, kConfigFile) && block.SetSectionName(kRowNames[row_])) {
     block.SetEntries(entries);
-    block.Save();
+    // A row the disk did not take stays chosen, with 保存 still on.
+    if (!block.Save()) {
+      platform::MessageBox("指数栏设置无法保存到config目录。", QCoreApplication::applicationName().toStdString(),
+                           platform::MB_ICONERROR);
+      return;
+    }
   }
+  saved_ = true;
   CStockSelectDlg::OnSave();
 }
 

@@ -92,7 +92,7 @@ class CInfomation : public InProgramUpgrade {
   std::string GetArchivePath() const;
   std::string GetUpFolder() const;
   // Up/ok.dat, holding its own path; false when it cannot be written.
-  bool WriteMarker() const;
+  [[nodiscard]] bool WriteMarker() const;
 
   bool IsDownloading() const override { return downloading_; }
   void SetDownloading(bool downloading) { downloading_ = downloading; }

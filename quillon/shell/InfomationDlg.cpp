@@ -102,7 +102,13 @@ void CInfomationDlg::OnStartUpgrade() {
       return;
     case UpgradeStep::kFinish:
       session_.SetResync(true);
-      info_.WriteMarker();
+      // Without the marker the loader applies nothing: a restart would
+      // start the old program, so the user is told and the dialog stays.
+      if (!info_.WriteMarker()) {
+        SetStatus(archiveRow_, kMarkerFailedText);
+        platform::MessageBox(kMarkerFailedText, "提示");
+        return;
+      }
       platform::MessageBox(kRestartText, "提示");
       OnQuit();
       return;

@@ -39,6 +39,7 @@ class CInfomationDlg : public QDialog, public platform::MessageWindow {
   static constexpr char kCaption[] = "岚曜行情 升级提示";
   static constexpr char kRestartText[] = "请重新运行软件以完成升级...";
   static constexpr char kUnpackFailedText[] = "解压失败";
+  static constexpr char kMarkerFailedText[] = "升级标记文件无法写入，升级没有完成。";
 
   // `frame` is the main frame: hidden while the dialog is up, closed when
   // the upgrade ends or the user quits.

@@ -15,6 +15,6 @@ inline constexpr char kInstallName[] = "岚曜版行情";
 // Writes this program's path and version into its entry, appending the
 // entry when none has its name (compared without regard to ASCII case).
 // False when the key cannot be opened (it is not created) or a write fails.
-bool RegisterInstallation(const std::string& modulePath, int version);
+[[nodiscard]] bool RegisterInstallation(const std::string& modulePath, int version);
 
 }  // namespace shell

@@ -1,5 +1,6 @@
 #include "quillon/shell/MainFrame.h"
 
+#include "platform/Trace.h"
 #include "platform/FileRewrite.h"
 
 #include <QCloseEvent>
@@ -456,7 +457,8 @@ void CMainFrame::OnLinkState(const std::string& text) {
 void CMainFrame::OnLinkOnline() {
   infoBar_->SetProgressRange(0, 100);
   infoBar_->SetProgressPos(0);
-  WriteDataStamp(programFolder_, kDataBuild);
+  // The stamp is written again at every connection.
+  if (!WriteDataStamp(programFolder_, kDataBuild)) platform::Trace("the data stamp was not written");
 }
 
 void CMainFrame::OnLinkProgress(int32_t total, int32_t received) {
@@ -570,10 +572,11 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   link_->SetClosing();
   KillTimer(kTimer1);
   link_->KillTimer(CQuoteLink::kReconnectTimer);
-  // Restored defaults leave config.ini deleted for the next start.
-  if (!restoringDefaults_) {
-    platform::WritePrivateProfileString(kTipsSection, kTipsKey, showInfoTips_ ? "1" : "0",
-                                        ConfigIniPath(programFolder_));
+  // Restored defaults leave config.ini deleted for the next start. A switch
+  // the disk does not take is lost with the program: the user is told.
+  if (!restoringDefaults_ && !platform::WritePrivateProfileString(kTipsSection, kTipsKey, showInfoTips_ ? "1" : "0",
+                                                                  ConfigIniPath(programFolder_))) {
+    platform::MessageBox("信息地雷显示设置无法保存到config.ini。", "提示");
   }
   if (link_->IsConnected()) link_->CloseSession();
   tray_->HideIcon();

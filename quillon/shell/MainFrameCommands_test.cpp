@@ -26,6 +26,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "platform/WriteFault.h"
 #include "platform/qt/FindControl.h"
 #include "quillon/formutools/ChangeDlg.h"
 #include "quillon/formutools/FormuLDlg.h"
@@ -212,7 +213,7 @@ TEST_F(QuillonTest, FormulaManagerKeyShowsEveryTabsFormulasAndNewAddsOne) {
 TEST_F(QuillonTest, TheWizardsFormulaRowsFollowTheFormulaManager) {
   platform::RegKey groups;
   groups.Create(platform::RegRoot::CurrentUser, "Software\\Hollis\\formuGroup\\技术指标");
-  groups.SetStringValue("1", "趋向指标");
+  ASSERT_EQ(groups.SetStringValue("1", "趋向指标"), platform::kRegSuccess);
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
   std::vector<std::string> opened;
@@ -292,14 +293,31 @@ class QuillonCommandTest : public QuillonTest {
   std::vector<std::string> opened;
 };
 
+// 退出系统 on a disk that does not take config.ini says that the switch of
+// the information markers was not stored, and leaves config.ini whole.
+TEST_F(QuillonCommandTest, QuitSaysWhenTheTipsSwitchIsNotStored) {
+  // The frame started with the switch on; the file now says off, so the
+  // quit has something to write.
+  ASSERT_TRUE(platform::WritePrivateProfileString("INFOTIPS", "SHOWINFOTIPS", "0", ProgramFile("config/config.ini")));
+  const std::string before = hollis::test::ReadFile(ProgramFile("config/config.ini"));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  platform::ScriptedMessageBoxes boxes;
+  const platform::WriteFault full(ProgramFile("config"));
+  ASSERT_TRUE(ChooseFromMenuBar(*frame, "系统", "退出系统"));
+  ASSERT_TRUE(platform::WaitUntil([&] { return !frame->isVisible(); }, kWaitMs));
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "信息地雷显示设置无法保存到config.ini。");
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("config/config.ini")), before);
+}
+
 // The frame carries every command of its table, each run once with every
 // dialog and question cancelled: only the help and the feedback mail open
 // a page. A number no one has is not carried.
 TEST_F(QuillonCommandTest, EveryCommandOfTheTableIsCarried) {
   platform::RegKey settings;
   settings.Create(platform::RegRoot::CurrentUser, "Software\\Hollis");
-  settings.SetStringValue("FeedbackMail", "help@example.com");
-  settings.SetStringValue("ForumPage", "javascript:alert(1)");
+  ASSERT_EQ(settings.SetStringValue("FeedbackMail", "help@example.com"), platform::kRegSuccess);
+  ASSERT_EQ(settings.SetStringValue("ForumPage", "javascript:alert(1)"), platform::kRegSuccess);
   hollis::test::WriteFile(ProgramFile("Quillhelp.chm"), "help");
   // The trading client is missing (交易 comes first).
   platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDCANCEL, platform::IDCANCEL});
@@ -365,8 +383,8 @@ TEST_F(QuillonCommandTest, HelpAndFeedbackOpenTheirPagesOrSayWhyNot) {
   hollis::test::WriteFile(ProgramFile("Quillhelp.chm"), "help");
   platform::RegKey settings;
   settings.Create(platform::RegRoot::CurrentUser, "Software\\Hollis");
-  settings.SetStringValue("FeedbackMail", "help@example.com");
-  settings.SetStringValue("ForumPage", "javascript:alert(1)");
+  ASSERT_EQ(settings.SetStringValue("FeedbackMail", "help@example.com"), platform::kRegSuccess);
+  ASSERT_EQ(settings.SetStringValue("ForumPage", "javascript:alert(1)"), platform::kRegSuccess);
   ASSERT_TRUE(ChooseFromMenuBar(*frame, "帮助", "系统帮助"));
   ASSERT_TRUE(platform::WaitUntil([&] { return opened.size() == 1; }, kWaitMs));
   EXPECT_EQ(opened[0], ProgramFile("Quillhelp.chm"));
@@ -387,7 +405,7 @@ TEST_F(QuillonCommandTest, HelpAndFeedbackOpenTheirPagesOrSayWhyNot) {
 TEST_F(QuillonCommandTest, CancelledDownloadAndRestoreQuestionsChangeNothing) {
   platform::RegKey settings;
   settings.Create(platform::RegRoot::CurrentUser, "Software\\Hollis");
-  settings.SetStringValue("SetupAddress", "https://setup.example.com/");
+  ASSERT_EQ(settings.SetStringValue("SetupAddress", "https://setup.example.com/"), platform::kRegSuccess);
   platform::ScriptedMessageBoxes boxes({platform::IDCANCEL, platform::IDCANCEL});
   EXPECT_TRUE(frame->OnCommand(ID_DOWNLOAD_SETUP));
   EXPECT_TRUE(frame->OnCommand(ID_RESTORE_DEFAULTS));

@@ -31,7 +31,7 @@ TEST_F(QuillonTest, StartsConnectsReceivesTheDemoMarketAndStoresIt) {
   WriteSites({{"demo", sim.Port()}}, 0);
   platform::RegKey broker;
   broker.Create(platform::RegRoot::CurrentUser, "Software\\Tavrin\\Hollis\\JySvr");
-  broker.SetStringValue("LoginBroker", "8");
+  ASSERT_EQ(broker.SetStringValue("LoginBroker", "8"), platform::kRegSuccess);
   ASSERT_TRUE(Start());
 
   // Start-up wrote its install record and files, loaded the formula store
@@ -139,15 +139,15 @@ TEST_F(QuillonTest, TheQuoteLinkGoesThroughTheConfiguredProxy) {
     ASSERT_TRUE(proxy) << type;
     CProxySrvRegKey proxies;
     ASSERT_EQ(proxies.Open(), platform::kRegSuccess);
-    proxies.SetIsUseProxy(1);
-    proxies.SetProxyServerCount(1);
-    proxies.SetCursel(0);
-    proxies.SetIp(0, "127.0.0.1");
-    proxies.SetPort(0, proxy->Port());
-    proxies.SetProxyType(0, type);
-    proxies.SetIsUserVerify(0, 1);
-    proxies.SetUserName(0, credentials.user);
-    proxies.SetPassWord(0, credentials.password);
+    ASSERT_TRUE(proxies.SetIsUseProxy(1));
+    ASSERT_TRUE(proxies.SetProxyServerCount(1));
+    ASSERT_TRUE(proxies.SetCursel(0));
+    ASSERT_TRUE(proxies.SetIp(0, "127.0.0.1"));
+    ASSERT_TRUE(proxies.SetPort(0, proxy->Port()));
+    ASSERT_TRUE(proxies.SetProxyType(0, type));
+    ASSERT_TRUE(proxies.SetIsUserVerify(0, 1));
+    ASSERT_TRUE(proxies.SetUserName(0, credentials.user));
+    ASSERT_TRUE(proxies.SetPassWord(0, credentials.password));
     ASSERT_TRUE(Start()) << type;
     ASSERT_TRUE(platform::WaitUntil([&] { return frame->GetConnectionText() == "在线:demo"; }, kWaitMs)) << type;
     ASSERT_TRUE(WaitForQuotes()) << type;
@@ -241,10 +241,10 @@ TEST_F(QuillonTest, LogsInToTheInformationServer) {
                           platform::Utf8ToAnsi("[资讯服务器]\r\ninfo=127.0.0.1:" + std::to_string(sim.Port()) + "\r\n"));
   platform::RegKey login;
   login.Create(platform::RegRoot::CurrentUser, shell::kInfoLoginKey);
-  login.SetStringValue("UserName", "infouser");
+  ASSERT_EQ(login.SetStringValue("UserName", "infouser"), platform::kRegSuccess);
   platform::RegKey account;
   account.Create(platform::RegRoot::CurrentUser, "Software\\Hollis");
-  account.SetStringValue("acc", "432");
+  ASSERT_EQ(account.SetStringValue("acc", "432"), platform::kRegSuccess);
   ASSERT_TRUE(Start());
   ASSERT_TRUE(platform::WaitUntil([&] { return sim.InfoLoginOf(0).has_value(); }, kWaitMs));
   const InfoLoginRecord record = *sim.InfoLoginOf(0);
@@ -259,10 +259,10 @@ TEST_F(QuillonTest, AVipCustomerWithoutACurrentSiteIsAskedToChooseOne) {
   platform::RegKey sites, vipSites;
   ASSERT_EQ(sites.Create(platform::RegRoot::CurrentUser, "Software\\Hollis\\HqSvr"), platform::kRegSuccess);
   ASSERT_EQ(vipSites.Create(platform::RegRoot::CurrentUser, "Software\\Hollis\\VIPSvr"), platform::kRegSuccess);
-  sites.SetDWORDValue("ReadVipList", 1);
-  sites.SetStringValue("CUST_CLS", "V");
-  vipSites.SetStringValue("VIPSET", "V");
-  vipSites.SetDWORDValue("CurrentSel", 0xFFFFFFFF);
+  ASSERT_EQ(sites.SetDWORDValue("ReadVipList", 1), platform::kRegSuccess);
+  ASSERT_EQ(sites.SetStringValue("CUST_CLS", "V"), platform::kRegSuccess);
+  ASSERT_EQ(vipSites.SetStringValue("VIPSET", "V"), platform::kRegSuccess);
+  ASSERT_EQ(vipSites.SetDWORDValue("CurrentSel", 0xFFFFFFFF), platform::kRegSuccess);
   // The options dialog runs modally inside the start: close it once up.
   std::string shownTitle;
   QTimer closer;
@@ -276,7 +276,7 @@ TEST_F(QuillonTest, AVipCustomerWithoutACurrentSiteIsAskedToChooseOne) {
   closer.start(20);
   platform::ScriptedMessageBoxes boxes;
   const bool started = Start();
-  sites.SetDWORDValue("ReadVipList", 0);
+  ASSERT_EQ(sites.SetDWORDValue("ReadVipList", 0), platform::kRegSuccess);
   ASSERT_TRUE(started);
   ASSERT_GE(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text, "您已经升级为VIP用户，请在VIP站点列表中选择一个站点");

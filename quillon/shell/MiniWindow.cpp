@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "platform/Trace.h"
 #include "platform/qt/Gdi.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/settings/IniFile.h"
@@ -71,7 +72,12 @@ void CMiniWindow::ReadSettings() {
   settings_.autoHide = config.ReadInt("AUTOHIDE", kSection, 0);
 }
 
-void CMiniWindow::WriteSetting(const char* key, int value) { CIniFile(configPath_).WriteInt(value, key, kSection); }
+// Written at every move and switch while the window is used, so a box for
+// each failure would stop a drag: a value the disk did not take is traced,
+// and written again at the next change.
+void CMiniWindow::WriteSetting(const char* key, int value) {
+  if (!CIniFile(configPath_).WriteInt(value, key, kSection)) platform::Trace("mini window: %s was not stored", key);
+}
 
 int CMiniWindow::ToggleSetting(const char* key) {
   int* value = settings_.Switch(key);

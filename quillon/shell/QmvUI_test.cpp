@@ -43,7 +43,7 @@ void WriteFile(const std::string& path, const std::string& text) {
 void EnableMessaging(const char* value, bool installed) {
   platform::RegKey key;
   ASSERT_EQ(key.Create(platform::RegRoot::CurrentUser, platform::kQuoteSiteKey), platform::kRegSuccess);
-  key.SetStringValue("QmvT", value);
+  ASSERT_EQ(key.SetStringValue("QmvT", value), platform::kRegSuccess);
   if (installed) WriteFile(Folder() + "/lanyao/UcStar.exe", "x");
 }
 
@@ -128,7 +128,7 @@ TEST(ChromeTabs, ComeFromTabIniAndTheMessagingClient) {
   // the installation writes.
   platform::RegKey settings;
   settings.Create(platform::RegRoot::CurrentUser, platform::kHollisKey);
-  settings.SetStringValue("FirmWebSite", "https://firm.example/");
+  ASSERT_EQ(settings.SetStringValue("FirmWebSite", "https://firm.example/"), platform::kRegSuccess);
   UI::TabSet set = UI::ReadTabs(Folder());
   EXPECT_EQ(TabNames(set.tabs), (std::vector<std::string>{"行 情", "岚曜网站", "", "", ""}));
   EXPECT_EQ(set.tabs[1].url, "https://firm.example/");

@@ -110,7 +110,9 @@ void CQuoteLink::OnSelectSite(int site) {
   m_strCurHost = SiteAt(list, site).host;
   m_nCurPort = SiteAt(list, site).port;
   ConnectSite(site);
-  sites_->SetCurrent(site);
+  // The link goes to the chosen site whether or not it is remembered; one
+  // the store did not take is chosen again at the next start.
+  if (!sites_->SetCurrent(site)) platform::Trace("quote link: site %d was not remembered as the current one", site);
 }
 
 void CQuoteLink::CloseSession() {

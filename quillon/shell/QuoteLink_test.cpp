@@ -24,7 +24,10 @@ struct FakeSites : shell::QuoteSiteSource {
     return true;
   }
   int GetCurrent() override { return current; }
-  void SetCurrent(int site) override { current = site; }
+  bool SetCurrent(int site) override {
+    current = site;
+    return true;
+  }
 };
 
 struct Owner : shell::QuoteLinkOwner {

@@ -27,13 +27,11 @@ int CRegistrySiteSource::GetCurrent() {
   return key.Open(vip_) == platform::kRegSuccess ? key.GetCurrentSel() : -1;
 }
 
-void CRegistrySiteSource::SetCurrent(int site) {
+bool CRegistrySiteSource::SetCurrent(int site) {
   // The index with the address and port it stands for, or none of them.
-  platform::WriteAsOne([&] {
+  return platform::WriteAsOne([&] {
     CHqSrvRegKey key;
-    if (key.Open(vip_) != platform::kRegSuccess) return false;
-    key.SetCurrentSel(site);
-    return true;
+    return key.Open(vip_) == platform::kRegSuccess && key.SetCurrentSel(site);
   });
 }
 

@@ -33,7 +33,8 @@ class QuoteSiteSource {
   virtual bool Read(QuoteSiteList& out) = 0;
   // The chosen site, -1 when none or when the list cannot be read.
   virtual int GetCurrent() = 0;
-  virtual void SetCurrent(int site) = 0;
+  // Remembers the chosen site; false when the store did not take it.
+  [[nodiscard]] virtual bool SetCurrent(int site) = 0;
 };
 
 class CRegistrySiteSource : public QuoteSiteSource {
@@ -41,7 +42,7 @@ class CRegistrySiteSource : public QuoteSiteSource {
   explicit CRegistrySiteSource(bool vip) : vip_(vip) {}
   bool Read(QuoteSiteList& out) override;
   int GetCurrent() override;
-  void SetCurrent(int site) override;
+  [[nodiscard]] bool SetCurrent(int site) override;
 
  private:
   bool vip_;

@@ -304,7 +304,7 @@ TEST(DispatcherFlood, EarlyStampPushesAskForTheMarketImageOnce) {
       return true;
     }
     int GetCurrent() override { return 0; }
-    void SetCurrent(int) override {}
+    bool SetCurrent(int) override { return true; }
   };
   // The frame: bodies of the link go to the dispatcher, which counts what
   // reaches the active view.

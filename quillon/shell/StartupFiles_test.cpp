@@ -57,10 +57,10 @@ TEST(InstallRecord, MissingListKeyIsNotCreated) {
 
 TEST(InstallRecord, RewritesOwnEntryOrAppends) {
   platform::RegKey key = OpenKey(shell::kInstallListKey);
-  key.SetDWORDValue("RegCount", 3);
-  key.SetStringValue("name1", "岚曜版交易");
-  key.SetStringValue("name2", "岚曜版行情");
-  key.SetStringValue("name3", "other");
+  ASSERT_EQ(key.SetDWORDValue("RegCount", 3), platform::kRegSuccess);
+  ASSERT_EQ(key.SetStringValue("name1", "岚曜版交易"), platform::kRegSuccess);
+  ASSERT_EQ(key.SetStringValue("name2", "岚曜版行情"), platform::kRegSuccess);
+  ASSERT_EQ(key.SetStringValue("name3", "other"), platform::kRegSuccess);
   ASSERT_TRUE(shell::RegisterInstallation("/opt/q/Quillon", 20091218));
   std::string path, version;
   uint32_t count = 0;
@@ -71,7 +71,7 @@ TEST(InstallRecord, RewritesOwnEntryOrAppends) {
   EXPECT_EQ(version, "20091218");
   EXPECT_EQ(count, 3u);
 
-  key.SetStringValue("name2", "someone else");
+  ASSERT_EQ(key.SetStringValue("name2", "someone else"), platform::kRegSuccess);
   ASSERT_TRUE(shell::RegisterInstallation("/opt/q/Quillon", 20091218));
   key.QueryDWORDValue("RegCount", count);
   std::string name;
@@ -165,33 +165,33 @@ TEST(StartupSettings, CommandLineRule) {
 TEST(StartupSettings, VipTestAndLoginFlags) {
   platform::RegKey sites = OpenKey("Software\\Hollis\\HqSvr");
   platform::RegKey vip = OpenKey("Software\\Hollis\\VIPSvr");
-  sites.SetStringValue("CUST_CLS", "AB");
-  vip.SetStringValue("VIPSET", "xB");
-  sites.SetDWORDValue("ReadVipList", 0);
+  ASSERT_EQ(sites.SetStringValue("CUST_CLS", "AB"), platform::kRegSuccess);
+  ASSERT_EQ(vip.SetStringValue("VIPSET", "xB"), platform::kRegSuccess);
+  ASSERT_EQ(sites.SetDWORDValue("ReadVipList", 0), platform::kRegSuccess);
   EXPECT_FALSE(shell::RunVipTest().IsVip());
   EXPECT_EQ(shell::ReadQuoteLoginFlags(shell::RunVipTest()), 0);
-  sites.SetDWORDValue("ReadVipList", 1);
+  ASSERT_EQ(sites.SetDWORDValue("ReadVipList", 1), platform::kRegSuccess);
   const shell::VipFlags flags = shell::RunVipTest();
   EXPECT_TRUE(flags.classMatch);
   EXPECT_FALSE(flags.specialMatch);
   EXPECT_TRUE(flags.IsVip());
 
   platform::RegKey broker = OpenKey("Software\\Tavrin\\Hollis\\JySvr");
-  broker.SetStringValue("LoginBroker", "12");
+  ASSERT_EQ(broker.SetStringValue("LoginBroker", "12"), platform::kRegSuccess);
   EXPECT_EQ(shell::ReadQuoteLoginFlags(flags), 1 | 2);
 }
 
 TEST(StartupSettings, InformationLoginFromTheRegistry) {
   EXPECT_EQ(shell::ReadInfoLoginSettings().password, InfoLoginSettings().password);
   platform::RegKey key = OpenKey(shell::kInfoLoginKey);
-  key.SetStringValue("UserName", "info");
-  key.SetStringValue("Password", "secret");
+  ASSERT_EQ(key.SetStringValue("UserName", "info"), platform::kRegSuccess);
+  ASSERT_EQ(key.SetStringValue("Password", "secret"), platform::kRegSuccess);
   const InfoLoginSettings settings = shell::ReadInfoLoginSettings();
   EXPECT_EQ(settings.userName, "info");
   EXPECT_EQ(settings.password, "secret");
   platform::RegKey account = OpenKey("Software\\Hollis");
-  account.SetStringValue("acc", "432");
-  account.SetDWORDValue("class", 7);
+  ASSERT_EQ(account.SetStringValue("acc", "432"), platform::kRegSuccess);
+  ASSERT_EQ(account.SetDWORDValue("class", 7), platform::kRegSuccess);
   const std::optional<TradingClientAccount> stored = shell::ReadTradingClientAccount();
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->storedAccount, "432");

@@ -1,5 +1,7 @@
 #include "quillon/shell/StatusOptionDlg.h"
 
+#include "platform/qt/MessageBox.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -128,8 +130,11 @@ void CStatusOptionDlg::accept() {
   show_ = showBox_->isChecked();
   speed_ = SpeedFromSlider(speedSlider_->value(), kSpeedSliderMin, kSpeedSliderMax);
   CConfigIni config(programFolder_);
-  config.SetStatusBarSpeed(static_cast<float>(speed_));
-  config.SetShowStatusBar(show_ ? 1 : 0);
+  // Settings the disk does not take keep the dialog open with the choices.
+  if (!config.SetStatusBarSpeed(static_cast<float>(speed_)) || !config.SetShowStatusBar(show_ ? 1 : 0)) {
+    platform::MessageBox(this, "状态栏设置无法保存到config.ini。", windowTitle().toStdString(), platform::MB_ICONERROR);
+    return;
+  }
   if (changed_) {
     const std::string face = faceBox_->currentFont().family().toStdString();
     const int size = sizeBox_->currentText().toInt();

@@ -16,6 +16,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Trace.h"
 #include "platform/WholeFile.h"
+#include "platform/WriteFault.h"
 
 namespace shell {
 
@@ -97,6 +98,7 @@ bool Clashes(const std::string& destination, const UpdatePackageEntry& entry, pl
 
 // Writes a file of the unpacking folder; a link is not followed.
 bool WriteStagedFile(const std::string& path, std::span<const uint8_t> bytes) {
+  if (platform::WriteFaultAt(path)) return false;
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) {
     platform::Trace("update archive: cannot write %s: %s", path.c_str(), std::strerror(errno));
@@ -213,19 +215,63 @@ bool CUpdatePackage::MoveIntoPlace(const std::vector<UpdatePackageEntry>& entrie
     }
     targets.push_back(target);
   }
+  // Each old file is moved aside into the unpacking folder before its new
+  // one takes its place, so a move that fails half-way puts every old file
+  // back: the destination holds the old update or the new one, never a mix.
+  // Moves within one file system need no room on the disk.
+  std::string aside = stage + "/.OLD-XXXXXX";
+  if (!mkdtemp(aside.data())) return false;
+  std::vector<PlacedFile> placed;
   for (size_t i = 0; i < entries.size(); ++i) {
-    std::error_code error;
-    if (entries[i].folder) {
-      fs::create_directories(targets[i], error);
-      continue;
+    if (!Place(entries[i], stage, targets[i], aside + "/" + std::to_string(i), placed)) {
+      platform::Trace("update archive: %s could not be moved into place", entries[i].path.c_str());
+      PutBack(placed);
+      return false;
     }
-    const fs::path staged = fs::path(stage) / entries[i].path;
-    if (!fs::exists(staged, error)) continue;  // a file named twice moved with its last copy
-    fs::create_directories(fs::path(targets[i]).parent_path(), error);
-    fs::rename(staged, targets[i], error);
-    if (error) return false;
   }
   return true;
+}
+
+bool CUpdatePackage::Place(const UpdatePackageEntry& entry, const std::string& stage, const std::string& target,
+                           const std::string& aside, std::vector<PlacedFile>& placed) {
+  std::error_code error;
+  if (entry.folder) {
+    fs::create_directories(target, error);
+    return fs::is_directory(target, error);
+  }
+  const fs::path staged = fs::path(stage) / entry.path;
+  // A file named twice moved with its first spelling.
+  if (!fs::exists(staged, error)) return !error;
+  const fs::path folder = fs::path(target).parent_path();
+  fs::create_directories(folder, error);
+  if (!fs::is_directory(folder, error) || platform::WriteFaultAt(target)) return false;
+  PlacedFile file{target, {}};
+  const bool replacing = fs::exists(target, error);
+  if (error) return false;
+  if (replacing) {
+    fs::rename(target, aside, error);
+    if (error) return false;
+    file.aside = aside;
+  }
+  fs::rename(staged, target, error);
+  if (error) {
+    if (!file.aside.empty()) fs::rename(file.aside, target, error);
+    return false;
+  }
+  placed.push_back(std::move(file));
+  return true;
+}
+
+void CUpdatePackage::PutBack(const std::vector<PlacedFile>& placed) {
+  for (auto file = placed.rbegin(); file != placed.rend(); ++file) {
+    std::error_code error;
+    if (file->aside.empty()) {
+      fs::remove(file->target, error);
+    } else {
+      fs::rename(file->aside, file->target, error);
+    }
+    if (error) platform::Trace("update archive: %s could not be put back", file->target.c_str());
+  }
 }
 
 }  // namespace shell

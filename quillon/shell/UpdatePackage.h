@@ -59,15 +59,25 @@ class CUpdatePackage {
   // must be a folder of its own: a link there, even to a folder, or a file
   // is refused. Every file is decoded into a fresh folder inside the
   // destination first and moved into place only when the whole archive
-  // decoded; on any failure the destination keeps what it held. kDone or
+  // decoded; on any failure, a move into place included, the destination
+  // keeps what it held (new folders may stay, empty). kDone or
   // kFailed.
-  int ExtractArchive(const std::string& archivePath, const std::string& destination);
+  [[nodiscard]] int ExtractArchive(const std::string& archivePath, const std::string& destination);
 
  private:
-  bool Unpack(std::span<const uint8_t> archive, const std::vector<UpdatePackageEntry>& entries,
+  [[nodiscard]] bool Unpack(std::span<const uint8_t> archive, const std::vector<UpdatePackageEntry>& entries,
               const std::string& stage);
-  static bool MoveIntoPlace(const std::vector<UpdatePackageEntry>& entries, const std::string& stage,
-                            const std::string& destination);
+  // A file moved into place, and where its old file was put aside (empty
+  // when there was none).
+  struct PlacedFile {
+    std::string target;
+    std::string aside;
+  };
+  [[nodiscard]] static bool MoveIntoPlace(const std::vector<UpdatePackageEntry>& entries, const std::string& stage,
+                                          const std::string& destination);
+  [[nodiscard]] static bool Place(const UpdatePackageEntry& entry, const std::string& stage, const std::string& target,
+                                  const std::string& aside, std::vector<PlacedFile>& placed);
+  static void PutBack(const std::vector<PlacedFile>& placed);
 
   Progress progress_;
 };

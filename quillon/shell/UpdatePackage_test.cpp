@@ -11,6 +11,7 @@
 
 #include "platform/ByteOrder.h"
 #include "platform/Lzhuf.h"
+#include "platform/WriteFault.h"
 #include "quillon/shell/UpdatePackage.h"
 #include "testing/TestSupport.h"
 #include "testing/UpdateArchives.h"
@@ -223,6 +224,38 @@ TEST_F(UpdatePackageTest, MissingArchiveOrFileDestinationFails) {
   EXPECT_EQ(package.ExtractArchive(archivePath, up + "/keep.txt"), shell::CUpdatePackage::kFailed);
   EXPECT_EQ(package.ExtractArchive(archivePath, root + "/fresh"), shell::CUpdatePackage::kDone);
   EXPECT_TRUE(fs::is_directory(root + "/fresh"));
+}
+
+// A disk that fails part-way, while the files are unpacked or while they
+// are moved into place, leaves the update folder as it was, never old and
+// new files side by side, and the unpacking says it failed.
+TEST_F(UpdatePackageTest, AFailureAtAnyFileLeavesTheOldFilesWhole) {
+  hollis::test::WriteFile(up + "/Quillon", "old program");
+  hollis::test::WriteFile(up + "/lanyao/说明.txt", "旧版本");
+  const Bytes archive = sim::BuildUpdateArchive({
+      {false, "Quillon", MixedBytes(40000)},
+      {false, "keep.txt", ToBytes("new")},
+      {false, "added.dat", ToBytes("added")},
+      {false, "lanyao\\说明.txt", ToBytes("新版本")},
+  });
+  const std::vector<std::string> before = Tree();
+  const struct {
+    const char* what;
+    std::string failing;
+  } cases[] = {
+      {"a file cannot be unpacked", up + "/.NEW-"},
+      {"the first file cannot be moved in", up + "/Quillon"},
+      {"a new file cannot be moved in", up + "/added.dat"},
+      {"the last file cannot be moved in", up + "/lanyao"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const platform::WriteFault full(c.failing);
+    EXPECT_EQ(Extract(archive), shell::CUpdatePackage::kFailed);
+    EXPECT_EQ(Tree(), before);
+  }
+  EXPECT_EQ(Extract(archive), shell::CUpdatePackage::kDone);
+  EXPECT_EQ(hollis::test::ReadFile(up + "/lanyao/说明.txt"), "新版本");
 }
 
 }  // namespace

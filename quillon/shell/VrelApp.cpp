@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "platform/Trace.h"
 #include "platform/FileCopy.h"
 #include "platform/FolderNames.h"
 #include "platform/MessageBox.h"
@@ -39,7 +40,8 @@ std::string CVrelApp::GetCrashReportPath() const { return programFolder_ + "/" +
 bool CVrelApp::InitInstance(const std::vector<std::string>& arguments) {
   ShowPendingCrashReport(GetCrashReportPath(), [](QDialog& dialog) { return dialog.exec(); });
   InstallCrashFilter(GetCrashReportPath(), kVersion);
-  RegisterInstallation(modulePath_, kVersion);
+  // The record is written again at every start.
+  if (!RegisterInstallation(modulePath_, kVersion)) platform::Trace("the installation was not recorded");
   if (!PrepareFiles()) return false;
   if (!CheckCommandLine(arguments)) return false;
   platform::CreateFolders(programFolder_ + "/" + platform::kConfigFolderName);

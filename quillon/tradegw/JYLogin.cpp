@@ -28,6 +28,7 @@ namespace tradegw {
 namespace {
 
 constexpr int kMaxPassword = 10;
+constexpr char kSettingsNotSaved[] = "保存设置失败!";
 constexpr int kMaxCode = 4;
 
 // The login, settings and cancel buttons in the grey gradient look of the
@@ -257,15 +258,36 @@ void CJYLogin::OnKeyPad() {
 }
 
 void CJYLogin::OnSettings() {
-  CTradeSettingsSheet sheet(LoadSites(context_.tradeEntries), context_.settings.currentSel, GetTradeAutoMode(),
-                            accounts_, this);
+  // Accounts the start could not read are read again: the store may be
+  // back, and the sheet should show what it holds.
+  if (accounts_.unread) {
+    accounts_ = LoadAccountList();
+    FillAccountCombo();
+  }
+  bool sitesRead = true;
+  CTradeSettingsSheet sheet(LoadSites(context_.tradeEntries, &sitesRead), context_.settings.currentSel,
+                            GetTradeAutoMode(), accounts_, this);
+  sheet.SetSaver([&] { return SaveSettings(sheet, sitesRead); });
   if (sheet.exec() != QDialog::Accepted) return;
   accounts_ = sheet.AccountPage().Accounts();
   context_.settings.currentSel = sheet.SitePage().Current();
   FillAccountCombo();
   OnAccountSelected();
-  SaveSiteList(sheet.SitePage().Sites(), context_.settings.currentSel, sheet.SitePage().Automatic());
-  SaveAccountList(accounts_);
+}
+
+bool CJYLogin::SaveSettings(CTradeSettingsSheet& sheet, bool sitesRead) {
+  // A list that could not be read is not the user's: saving it would
+  // replace the stored one, so it is kept and the user told.
+  if (!sitesRead || sheet.AccountPage().Accounts().unread) {
+    platform::MessageBox("读取注册表失败!", "提示");
+    return false;
+  }
+  if (!SaveSiteList(sheet.SitePage().Sites(), sheet.SitePage().Current(), sheet.SitePage().Automatic()) ||
+      !SaveAccountList(sheet.AccountPage().Accounts())) {
+    platform::MessageBox(kSettingsNotSaved, "提示");
+    return false;
+  }
+  return true;
 }
 
 void CJYLogin::reject() {

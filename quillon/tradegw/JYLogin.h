@@ -24,6 +24,8 @@ class CQmvStatic;
 
 namespace tradegw {
 
+class CTradeSettingsSheet;
+
 class CJYLogin : public QDialog, public CJYLoginOwner {
  public:
   explicit CJYLogin(JYLoginContext& context, QWidget* parent = nullptr);
@@ -54,6 +56,9 @@ class CJYLogin : public QDialog, public CJYLoginOwner {
   void DisableInputs();
   void SetInputsEnabled(bool enabled);
   void Refuse(const std::string& text, int focus);
+  // Stores the sheet's lists for its OK; false, with the user told, when
+  // they were not stored.
+  bool SaveSettings(CTradeSettingsSheet& sheet, bool sitesRead);
 
   JYLoginContext& context_;
   CJYLoginDriver driver_;

@@ -222,8 +222,13 @@ void CJYLoginDriver::FinishLogin() {
     context_.settings.brokerCode.assign(branch.code, strnlen(branch.code, sizeof(branch.code)));
   }
   context_.settings.exchangeId = accountType_;
-  SaveLoginChoice(context_.settings, userCurrentSel_);
-  AddCustomerClass(answers_.ClassLetter(), answers_.SpecialLetter());
+  // The login went through: what it remembers for the next one (the branch,
+  // the account type, the customer letters) is a convenience whose loss
+  // costs the user a choice, so a store that does not take it is traced.
+  if (!SaveLoginChoice(context_.settings, userCurrentSel_)) platform::Trace("trade login: the choice was not stored");
+  if (!AddCustomerClass(answers_.ClassLetter(), answers_.SpecialLetter())) {
+    platform::Trace("trade login: the customer letters were not stored");
+  }
   owner_.LoginDone();
 }
 

@@ -53,12 +53,42 @@ std::optional<TradeEntryRecord> ReadUserSite(const platform::RegKey& key, int in
   return MakeTradeEntry(name, host, static_cast<int>(port));
 }
 
-void AddLetter(platform::RegKey& key, const char* name, char letter) {
+bool AddLetter(platform::RegKey& key, const char* name, char letter) {
   std::string letters;
   ReadText(key, name, letters, kBrokerTextBytes);
-  if (letter == 0 || letters.find(letter) != std::string::npos) return;
+  if (letter == 0 || letters.find(letter) != std::string::npos) return true;
   letters += letter;
-  key.SetValue(name, platform::RegType::String, letters.data(), letters.size());
+  return key.SetValue(name, platform::RegType::String, letters.data(), letters.size()) == platform::kRegSuccess;
+}
+
+void ReadUserSites(std::vector<TradeEntryRecord>& sites) {
+  const platform::RegKey key = platform::OpenUserKey(platform::kTradeLoginKey);
+  uint32_t count = 0;
+  if (!key.IsOpen() || !ReadDword(key, "TransEntryCount", count)) return;
+  count = std::min<uint32_t>(count, kMaxUserSites);
+  for (int i = 0; i < static_cast<int>(count); ++i) {
+    if (const auto site = ReadUserSite(key, i)) sites.push_back(*site);
+  }
+}
+
+void ReadAccounts(PresetAccounts& accounts) {
+  const platform::RegKey key = platform::OpenUserKey(kTradeUserKey);
+  uint32_t count = 0;
+  uint32_t current = 0;
+  if (!key.IsOpen() || !ReadDword(key, "UserCount", count)) return;
+  if (ReadDword(key, "UserCurrentSel", current)) accounts.current = static_cast<int>(std::min<uint32_t>(current, kMaxPresetAccounts));
+  count = std::min<uint32_t>(count, kMaxPresetAccounts);
+  for (int i = 0; i < static_cast<int>(count); ++i) {
+    std::string text;
+    uint32_t type = 0;
+    if (!ReadText(key, RegValueName("Account", i), text, kAccountTextBytes) ||
+        !ReadDword(key, RegValueName("Type", i), type)) {
+      continue;
+    }
+    accounts.texts.push_back(text);
+    // A type beyond the list names no entry: it reads as the fund account.
+    accounts.types.push_back(type < kAccountTypeCount ? static_cast<int>(type) : 0);
+  }
 }
 
 }  // namespace
@@ -70,7 +100,7 @@ bool GetTradeAutoMode() {
   return value != 0;
 }
 
-std::vector<TradeEntryRecord> LoadSites(std::span<const TradeEntryRecord> tradeEntries) {
+std::vector<TradeEntryRecord> LoadSites(std::span<const TradeEntryRecord> tradeEntries, bool* read) {
   std::vector<TradeEntryRecord> sites;
   for (const TradeEntryRecord& entry : tradeEntries) {
     if (entry.flag != 0) continue;
@@ -79,13 +109,8 @@ std::vector<TradeEntryRecord> LoadSites(std::span<const TradeEntryRecord> tradeE
     sites.push_back(site);
   }
   const platform::RegistrySnapshot snapshot;
-  const platform::RegKey key = platform::OpenUserKey(platform::kTradeLoginKey);
-  uint32_t count = 0;
-  if (!key.IsOpen() || !ReadDword(key, "TransEntryCount", count)) return sites;
-  count = std::min<uint32_t>(count, kMaxUserSites);
-  for (int i = 0; i < static_cast<int>(count); ++i) {
-    if (const auto site = ReadUserSite(key, i)) sites.push_back(*site);
-  }
+  ReadUserSites(sites);
+  if (read) *read = !snapshot.Failed();
   return sites;
 }
 
@@ -120,27 +145,14 @@ bool SaveSiteList(std::span<const TradeEntryRecord> sites, int currentSel, bool 
 PresetAccounts LoadAccountList() {
   PresetAccounts accounts;
   const platform::RegistrySnapshot snapshot;
-  const platform::RegKey key = platform::OpenUserKey(kTradeUserKey);
-  uint32_t count = 0;
-  uint32_t current = 0;
-  if (!key.IsOpen() || !ReadDword(key, "UserCount", count)) return accounts;
-  if (ReadDword(key, "UserCurrentSel", current)) accounts.current = static_cast<int>(std::min<uint32_t>(current, kMaxPresetAccounts));
-  count = std::min<uint32_t>(count, kMaxPresetAccounts);
-  for (int i = 0; i < static_cast<int>(count); ++i) {
-    std::string text;
-    uint32_t type = 0;
-    if (!ReadText(key, RegValueName("Account", i), text, kAccountTextBytes) ||
-        !ReadDword(key, RegValueName("Type", i), type)) {
-      continue;
-    }
-    accounts.texts.push_back(text);
-    // A type beyond the list names no entry: it reads as the fund account.
-    accounts.types.push_back(type < kAccountTypeCount ? static_cast<int>(type) : 0);
-  }
+  ReadAccounts(accounts);
+  accounts.unread = snapshot.Failed();
   return accounts;
 }
 
 bool SaveAccountList(const PresetAccounts& accounts) {
+  // A list the load could not read would replace the user's accounts.
+  if (accounts.unread) return false;
   return platform::WriteAsOne([&] {
     platform::RegKey key = platform::CreateUserKey(kTradeUserKey);
     if (!key.IsOpen() || !WriteDword(key, "UserCount", static_cast<uint32_t>(accounts.texts.size())) ||
@@ -187,16 +199,13 @@ bool SaveLoginChoice(const LoginSettings& settings, int userCurrentSel) {
   });
 }
 
-void AddCustomerClass(char classLetter, char specialLetter) {
-  if (classLetter == 0) return;
+bool AddCustomerClass(char classLetter, char specialLetter) {
+  if (classLetter == 0) return true;
   // Each letter list is read and extended in one transaction, so another
   // program's login cannot slip a letter in between and lose it.
-  platform::WriteAsOne([&] {
+  return platform::WriteAsOne([&] {
     platform::RegKey key = platform::CreateUserKey(platform::kQuoteSiteKey);
-    if (!key.IsOpen()) return false;
-    AddLetter(key, "CUST_CLS", classLetter);
-    AddLetter(key, "SPECIAL_CUST", specialLetter);
-    return true;
+    return key.IsOpen() && AddLetter(key, "CUST_CLS", classLetter) && AddLetter(key, "SPECIAL_CUST", specialLetter);
   });
 }
 

@@ -44,6 +44,9 @@ struct PresetAccounts {
   std::vector<std::string> texts;
   std::vector<int> types;
   int current = 0;
+  // The load could not read the store: the list is not the stored one, and
+  // saving it would replace the user's accounts.
+  bool unread = false;
 };
 
 struct LoginSettings {
@@ -55,26 +58,32 @@ struct LoginSettings {
 
 // The Auto value: false only for a stored 0.
 bool GetTradeAutoMode();
-// The combined site list; built-in sites have builtIn 1.
-std::vector<TradeEntryRecord> LoadSites(std::span<const TradeEntryRecord> tradeEntries);
+// The combined site list; built-in sites have builtIn 1. `read`, when
+// given, is set false when the store could not be read: the own sites of
+// the list are then not the stored ones and must not be saved over them.
+std::vector<TradeEntryRecord> LoadSites(std::span<const TradeEntryRecord> tradeEntries, bool* read = nullptr);
 // The number of sites the list shows.
 int GetSiteCount(std::span<const TradeEntryRecord> tradeEntries);
 // Writes the own sites of the list (builtIn 0), CurrentSel and Auto. False
 // at the first failing write.
-bool SaveSiteList(std::span<const TradeEntryRecord> sites, int currentSel, bool automatic);
+[[nodiscard]] bool SaveSiteList(std::span<const TradeEntryRecord> sites, int currentSel, bool automatic);
 
+// Marks the accounts unread when the store could not be read.
 PresetAccounts LoadAccountList();
-bool SaveAccountList(const PresetAccounts& accounts);
+// Nothing is written, and false returned, for accounts whose load could
+// not read the store.
+[[nodiscard]] bool SaveAccountList(const PresetAccounts& accounts);
 
 // Reads BrokerName, BrokerCode, ExchangeID and CurrentSel into `settings`;
 // values that cannot be read keep what it held. A CurrentSel at or beyond
 // siteCount becomes 0.
 void LoadLoginSettings(LoginSettings& settings, int siteCount);
 // Writes the login's choice and UserCurrentSel; false at the first failure.
-bool SaveLoginChoice(const LoginSettings& settings, int userCurrentSel);
+[[nodiscard]] bool SaveLoginChoice(const LoginSettings& settings, int userCurrentSel);
 // Appends the letters to CUST_CLS and SPECIAL_CUST when missing; a NUL
-// class letter writes nothing at all.
-void AddCustomerClass(char classLetter, char specialLetter);
+// class letter writes nothing at all. False when the store did not take
+// the letters.
+[[nodiscard]] bool AddCustomerClass(char classLetter, char specialLetter);
 
 // The check of the site dialog: the message for the first empty field or a
 // port outside 1 to 65535; nothing when the site may be stored.

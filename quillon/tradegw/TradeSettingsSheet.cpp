@@ -217,4 +217,9 @@ CTradeSettingsSheet::CTradeSettingsSheet(std::vector<TradeEntryRecord> sites, in
   layout->addWidget(buttons);
 }
 
+void CTradeSettingsSheet::accept() {
+  if (save_ && !save_()) return;
+  QDialog::accept();
+}
+
 }  // namespace tradegw

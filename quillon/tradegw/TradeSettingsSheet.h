@@ -1,10 +1,12 @@
 // The trading login's settings sheet "设置": the preset accounts ("预设账号")
-// and the trade sites ("交易服务器"). It works on copies; the login takes
-// them over, and stores them, only when the sheet ends with OK.
+// and the trade sites ("交易服务器"). It works on copies; the login stores
+// them when OK is pressed and takes them over when the sheet closes with
+// OK, which it does only once they were stored.
 #pragma once
 
 #include <QDialog>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "common/ServerList.h"
@@ -65,10 +67,15 @@ class CTradeSettingsSheet : public QDialog {
                       PresetAccounts accounts, QWidget* parent = nullptr);
   CInternetIpDlg& SitePage() { return *sites_; }
   SetUser& AccountPage() { return *accounts_; }
+  // Run by OK: the sheet closes only when it returns true, and otherwise
+  // stays open with the user's edits (the saver has said why).
+  void SetSaver(std::function<bool()> save) { save_ = std::move(save); }
+  void accept() override;
 
  private:
   SetUser* accounts_;
   CInternetIpDlg* sites_;
+  std::function<bool()> save_;
 };
 
 }  // namespace tradegw

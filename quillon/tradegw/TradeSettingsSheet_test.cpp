@@ -2,16 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include "common/QmvButton.h"
 #include "common/QmvStatic.h"
 #include "platform/MessageBox.h"
+#include "platform/Registry.h"
 #include "platform/RegistryKeys.h"
+#include "platform/WriteFault.h"
 #include "platform/qt/FindControl.h"
 #include "quillon/tradegw/JYLogin.h"
 #include "quillon/tradegw/JYLoginSkin.h"
@@ -78,7 +84,7 @@ TEST_F(JYLoginDialogTest, InputsAreCheckedAndTheLabelFollowsTheType) {
   accounts.texts = {"800100000001", "IM.USER"};
   accounts.types = {0, 5};
   accounts.current = 1;
-  SaveAccountList(accounts);
+  ASSERT_TRUE(SaveAccountList(accounts));
   platform::ScriptedMessageBoxes boxes;
   CJYLogin dialog(context_);
   ASSERT_TRUE(dialog.CryptoReady());
@@ -113,6 +119,98 @@ TEST_F(JYLoginDialogTest, ItsButtonsAndTextsComeInTheSkinnedLook) {
     const QPoint corner = label->mapTo(&dialog, QPoint(0, label->height() - 1));
     EXPECT_EQ(QColor(image.pixel(corner)), CJYLoginSkin::kFill) << id;
   }
+}
+
+// The user's 10 preset accounts and 2 own trade sites, as the trading
+// client or an earlier login stored them.
+void StoreTheUsersLists() {
+  PresetAccounts accounts;
+  for (int i = 0; i < 10; ++i) {
+    accounts.texts.push_back("80010000000" + std::to_string(i));
+    accounts.types.push_back(i % kAccountTypeCount);
+  }
+  ASSERT_TRUE(SaveAccountList(accounts));
+  const std::vector<TradeEntryRecord> sites{MakeTradeEntry("mine", "10.0.0.2", 80), MakeTradeEntry("also", "10.0.0.3", 81)};
+  ASSERT_TRUE(SaveSiteList(sites, 0, false));
+}
+
+QPushButton* SheetButton(QWidget* sheet, QDialogButtonBox::StandardButton which) {
+  return sheet->findChild<QDialogButtonBox*>()->button(which);
+}
+
+// A store that could not be read when the login started, or still when 设置
+// opened, never has its empty lists saved over the user's by 确定: the
+// accounts and own sites stay stored, whichever program's login it was.
+TEST_F(JYLoginDialogTest, ListsTheStoreCouldNotGiveAreNotSavedOverTheStoredOnes) {
+  enum class BackBy { Settings, Confirm };
+  for (const BackBy back : {BackBy::Settings, BackBy::Confirm}) {
+    SCOPED_TRACE(back == BackBy::Settings ? "store back before 设置" : "store back before 确定");
+    StoreTheUsersLists();
+    platform::ScriptedMessageBoxes boxes;
+    auto unreadable = std::make_unique<hollis::test::UnreadableStore>();
+    CJYLogin dialog(context_);
+    if (back == BackBy::Settings) unreadable->Restore();
+    size_t shownInSheet = 0;
+    bool stayedOpen = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* sheet = QApplication::activeModalWidget();
+      ASSERT_NE(sheet, nullptr);
+      shownInSheet = dynamic_cast<CTradeSettingsSheet&>(*sheet).AccountPage().findChild<QListWidget*>()->count();
+      unreadable->Restore();
+      const size_t before = boxes.Shown().size();
+      QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Ok), Qt::LeftButton);
+      stayedOpen = sheet->isVisible();
+      if (back == BackBy::Confirm) {
+        ASSERT_EQ(boxes.Shown().size(), before + 1);
+        EXPECT_EQ(boxes.Shown().back().text, "读取注册表失败!");
+      }
+      if (stayedOpen) QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    QTest::mouseClick(platform::FindControl(&dialog, 1002), Qt::LeftButton);
+
+    if (back == BackBy::Settings) {
+      EXPECT_EQ(shownInSheet, 10u) << "the accounts are read again for the sheet";
+      EXPECT_FALSE(stayedOpen);
+    } else {
+      EXPECT_TRUE(stayedOpen) << "nothing was saved: the sheet keeps the edits";
+    }
+    unreadable.reset();
+    const PresetAccounts stored = LoadAccountList();
+    EXPECT_FALSE(stored.unread);
+    EXPECT_EQ(stored.texts.size(), 10u);
+    EXPECT_EQ(GetSiteCount({}), 2);
+  }
+}
+
+// A store that does not take the lists keeps the sheet open with the
+// user's new account, and says so; the stored lists are whole.
+TEST_F(JYLoginDialogTest, SettingsTheStoreDoesNotTakeKeepTheSheetOpen) {
+  StoreTheUsersLists();
+  platform::ScriptedMessageBoxes boxes;
+  CJYLogin dialog(context_);
+  bool stayedOpen = false;
+  size_t listed = 0;
+  QTimer::singleShot(0, [&] {
+    auto* sheet = dynamic_cast<CTradeSettingsSheet*>(QApplication::activeModalWidget());
+    ASSERT_NE(sheet, nullptr);
+    SetUser& page = sheet->AccountPage();
+    page.findChild<QListWidget*>()->setCurrentRow(0);
+    QTest::mouseClick(platform::FindControl(&page, 370), Qt::LeftButton);  // 删除
+    {
+      const platform::WriteFault full(platform::RegistryFilePath());
+      QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Ok), Qt::LeftButton);
+    }
+    stayedOpen = sheet->isVisible();
+    listed = sheet->AccountPage().Accounts().texts.size();
+    if (stayedOpen) QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Cancel), Qt::LeftButton);
+  });
+  QTest::mouseClick(platform::FindControl(&dialog, 1002), Qt::LeftButton);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(listed, 9u) << "the edit is kept";
+  ASSERT_FALSE(boxes.Shown().empty());
+  EXPECT_EQ(boxes.Shown().back().text, "保存设置失败!");
+  EXPECT_EQ(LoadAccountList().texts.size(), 10u);
+  EXPECT_EQ(GetSiteCount({}), 2);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ class MarketTable {
   // Writes the market as an HQ_MARKET_INIT image with serial 0 to
   // Data/NN/market.dat; false when it has no head or the file cannot be
   // created.
-  bool WriteMarketFile(const std::string& programFolder) const;
+  [[nodiscard]] bool WriteMarketFile(const std::string& programFolder) const;
   // Deletes all tables, drops the head and sets the stamp to 0.
   void Clear();
   // True when the image carries the kept stamp and trading date.

@@ -27,76 +27,76 @@ class CConfigIni {
 
   // Intraday chart (分时图).
   int GetTrendAxisType() const;
-  bool SetTrendAxisType(int value);
+  [[nodiscard]] bool SetTrendAxisType(int value);
   int GetTrendPercent() const;  // 1 to 99, else 10
-  bool SetTrendPercent(int value);
+  [[nodiscard]] bool SetTrendPercent(int value);
   int GetAvgLineWidth() const;  // at least 1
-  bool SetAvgLineWidth(int value);
+  [[nodiscard]] bool SetAvgLineWidth(int value);
   int GetPriceDistLineWidth() const;  // 1 to 2, else 1
-  bool SetPriceDistLineWidth(int value);
+  [[nodiscard]] bool SetPriceDistLineWidth(int value);
   int GetVolRatioLineWidth() const;  // 1 to 2, else 1
-  bool SetVolRatioLineWidth(int value);
+  [[nodiscard]] bool SetVolRatioLineWidth(int value);
   int GetVolumeLineWidth() const;  // 1 to 3, else 2
-  bool SetVolumeLineWidth(int value);
+  [[nodiscard]] bool SetVolumeLineWidth(int value);
   int GetTrendPageDownCount() const;  // negative gives 0
-  bool SetTrendPageDownCount(int value);
+  [[nodiscard]] bool SetTrendPageDownCount(int value);
   int GetDrawScale() const;
-  bool SetDrawScale(int value);
+  [[nodiscard]] bool SetDrawScale(int value);
 
   // History (K-line) layout (历史分析布局).
   int GetShowYAxis() const;
-  bool SetShowYAxis(int value);
+  [[nodiscard]] bool SetShowYAxis(int value);
   int GetYAxisPosition() const;
-  bool SetYAxisPosition(int value);
+  [[nodiscard]] bool SetYAxisPosition(int value);
   int GetShowYAxisScale() const;
-  bool SetShowYAxisScale(int value);
+  [[nodiscard]] bool SetShowYAxisScale(int value);
   int GetYAxisType() const;  // 1 or 2, anything else 0
-  bool SetYAxisType(int value);
+  [[nodiscard]] bool SetYAxisType(int value);
   int GetShowDateCursor() const;
   int GetShowStockName() const;
-  bool SetShowStockName(int value);
+  [[nodiscard]] bool SetShowStockName(int value);
 
   int GetTechPageDownCount() const;  // negative gives 0
-  bool SetTechPageDownCount(int value);
+  [[nodiscard]] bool SetTechPageDownCount(int value);
   int GetDrawSubTechAnaObj() const;
-  bool SetDrawSubTechAnaObj(int value);
+  [[nodiscard]] bool SetDrawSubTechAnaObj(int value);
   // The K-line charts' ex-rights adjustment: 0 none, 1 forward, 2 backward.
   int GetExRightsMode() const;
-  bool SetExRightsMode(int value);
+  [[nodiscard]] bool SetExRightsMode(int value);
   int GetQuotePageDownCount() const;  // negative gives 0
-  bool SetQuotePageDownCount(int value);
+  [[nodiscard]] bool SetQuotePageDownCount(int value);
   int GetQuoteShowStatRow() const;
-  bool SetQuoteShowStatRow(int value);
+  [[nodiscard]] bool SetQuoteShowStatRow(int value);
   int GetSortItemCount() const;
   int GetTabObjExStyle() const;
-  bool SetTabObjExStyle(int value);  // written with "%i"
+  [[nodiscard]] bool SetTabObjExStyle(int value);  // written with "%i"
   double GetStatusBarSpeed() const;
-  bool SetStatusBarSpeed(double value);
+  [[nodiscard]] bool SetStatusBarSpeed(double value);
   int GetShowStatusBar() const;
-  bool SetShowStatusBar(int value);
+  [[nodiscard]] bool SetShowStatusBar(int value);
   int GetShowQuoteBoard() const;
-  bool SetShowQuoteBoard(int value);
+  [[nodiscard]] bool SetShowQuoteBoard(int value);
   int GetUserStockCodeSort() const;
-  bool SetUserStockCodeSort(int value);
+  [[nodiscard]] bool SetUserStockCodeSort(int value);
 
   // Chip distribution (CYQ).
   double GetCyqDefaultHsl() const;
-  bool SetCyqDefaultHsl(double value);
+  [[nodiscard]] bool SetCyqDefaultHsl(double value);
   int GetCyqCalcType() const;
-  bool SetCyqCalcType(int value);
+  [[nodiscard]] bool SetCyqCalcType(int value);
   // Written as "%f" and read back as the same double.
   double GetCyqAttenuationRate() const;
-  bool SetCyqAttenuationRate(double value);
+  [[nodiscard]] bool SetCyqAttenuationRate(double value);
   // which 2: CYQ_Option_TYPE1, which 1: CYQ_Option_TYPE2; any other which
   // is refused (false). The list is stored as "%d," a number.
   bool GetCyqPeriods(std::vector<int>& periods, int which) const;
-  bool SetCyqPeriods(const std::vector<int>& periods, int which);
+  [[nodiscard]] bool SetCyqPeriods(const std::vector<int>& periods, int which);
 
   // The start page: view kind and sub-kind and the stock. False when a
   // value is missing or the stock is not in its market (main and sub are
   // filled all the same).
   bool GetHomePage(const MarketDirectory& directory, int& main, int& sub, StockEntry31& stock) const;
-  bool SetHomePage(int main, int sub, const StockEntry31& stock);
+  [[nodiscard]] bool SetHomePage(int main, int sub, const StockEntry31& stock);
 
  private:
   CIniFile m_IniFile;

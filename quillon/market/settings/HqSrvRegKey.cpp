@@ -1,5 +1,7 @@
 #include "quillon/market/settings/HqSrvRegKey.h"
 
+#include "platform/Trace.h"
+
 #include "platform/Ascii.h"
 #include "platform/DataProtection.h"
 
@@ -38,11 +40,17 @@ int CHqSrvRegKey::GetAutoReconnInterval() const {
   return minutes > 0 ? minutes : 2;
 }
 
-void CHqSrvRegKey::SetHqServerCount(int count) { SetDWORDValue("HqServerCount", static_cast<uint32_t>(count)); }
-void CHqSrvRegKey::SetAutoConnect(int value) { SetDWORDValue("AutoConnect", static_cast<uint32_t>(value)); }
-void CHqSrvRegKey::SetAutoReconnect(int value) { SetDWORDValue("AutoReconnect", static_cast<uint32_t>(value)); }
-void CHqSrvRegKey::SetAutoReconnInterval(int minutes) {
-  SetDWORDValue("AutoReconnInterval", static_cast<uint32_t>(minutes));
+bool CHqSrvRegKey::SetHqServerCount(int count) {
+  return SetDWORDValue("HqServerCount", static_cast<uint32_t>(count)) == platform::kRegSuccess;
+}
+bool CHqSrvRegKey::SetAutoConnect(int value) {
+  return SetDWORDValue("AutoConnect", static_cast<uint32_t>(value)) == platform::kRegSuccess;
+}
+bool CHqSrvRegKey::SetAutoReconnect(int value) {
+  return SetDWORDValue("AutoReconnect", static_cast<uint32_t>(value)) == platform::kRegSuccess;
+}
+bool CHqSrvRegKey::SetAutoReconnInterval(int minutes) {
+  return SetDWORDValue("AutoReconnInterval", static_cast<uint32_t>(minutes)) == platform::kRegSuccess;
 }
 
 std::string CHqSrvRegKey::GetName(int site) const { return RegKeyGetString(*this, RegValueName(kName, site)); }
@@ -55,41 +63,50 @@ std::string CHqSrvRegKey::GetUserName(int site) const {
 }
 std::string CHqSrvRegKey::GetPassword(int site) { return RegKeyGetPassword(*this, RegValueName(kPassword, site)); }
 
-void CHqSrvRegKey::SetName(int site, std::string_view name) { SetStringValue(RegValueName(kName, site), name); }
-void CHqSrvRegKey::SetIP(int site, std::string_view ip) { SetStringValue(RegValueName(kIp, site), ip); }
-void CHqSrvRegKey::SetPort(int site, int port) {
-  SetDWORDValue(RegValueName(kPort, site), static_cast<uint32_t>(port));
+bool CHqSrvRegKey::SetName(int site, std::string_view name) {
+  return SetStringValue(RegValueName(kName, site), name) == platform::kRegSuccess;
 }
-void CHqSrvRegKey::SetUserName(int site, std::string_view userName) {
-  SetStringValue(RegValueName(kUserName, site), userName);
+bool CHqSrvRegKey::SetIP(int site, std::string_view ip) {
+  return SetStringValue(RegValueName(kIp, site), ip) == platform::kRegSuccess;
 }
-void CHqSrvRegKey::SetPassword(int site, std::string_view password) {
-  RegKeySetPassword(*this, RegValueName(kPassword, site), password);
+bool CHqSrvRegKey::SetPort(int site, int port) {
+  return SetDWORDValue(RegValueName(kPort, site), static_cast<uint32_t>(port)) == platform::kRegSuccess;
+}
+bool CHqSrvRegKey::SetUserName(int site, std::string_view userName) {
+  return SetStringValue(RegValueName(kUserName, site), userName) == platform::kRegSuccess;
+}
+bool CHqSrvRegKey::SetPassword(int site, std::string_view password) {
+  return RegKeySetPassword(*this, RegValueName(kPassword, site), password);
 }
 
 int CHqSrvRegKey::GetCurrentSel() {
+  // The pair is brought into step again at every read: a store that does
+  // not take it now loses nothing the next read cannot redo.
   const std::string currentIp = RegKeyGetString(*this, "CURRENTIP");
   const int currentPort = static_cast<int>(RegKeyGetDword(*this, "CURRENTPORT"));
+  bool stepped = true;
   if (!currentIp.empty() && currentPort != 0) {
     const int count = GetHqServerCount();
     for (int site = 0; site < count; ++site) {
       if (GetIp(site) == currentIp && GetPort(site) == currentPort) {
-        SetDWORDValue("CurrentSel", static_cast<uint32_t>(site));
+        stepped = SetDWORDValue("CurrentSel", static_cast<uint32_t>(site)) == platform::kRegSuccess;
         break;
       }
     }
   } else {
-    const int site = static_cast<int>(RegKeyGetDword(*this, "CurrentSel"));
-    SetStringValue("CURRENTIP", GetIp(site));
-    SetDWORDValue("CURRENTPORT", static_cast<uint32_t>(GetPort(site)));
+    stepped = WriteCurrentAddress(static_cast<int>(RegKeyGetDword(*this, "CurrentSel")));
   }
+  if (!stepped) platform::Trace("quote sites: the current site was not brought into step");
   return static_cast<int>(RegKeyGetDword(*this, "CurrentSel"));
 }
 
-void CHqSrvRegKey::SetCurrentSel(int site) {
-  SetDWORDValue("CurrentSel", static_cast<uint32_t>(site));
-  SetStringValue("CURRENTIP", GetIp(site));
-  SetDWORDValue("CURRENTPORT", static_cast<uint32_t>(GetPort(site)));
+bool CHqSrvRegKey::WriteCurrentAddress(int site) {
+  return SetStringValue("CURRENTIP", GetIp(site)) == platform::kRegSuccess &&
+         SetDWORDValue("CURRENTPORT", static_cast<uint32_t>(GetPort(site))) == platform::kRegSuccess;
+}
+
+bool CHqSrvRegKey::SetCurrentSel(int site) {
+  return SetDWORDValue("CurrentSel", static_cast<uint32_t>(site)) == platform::kRegSuccess && WriteCurrentAddress(site);
 }
 
 HqSiteDefaults CHqSrvRegKey::GetNewSiteDefaults() {

@@ -44,31 +44,35 @@ class CHqSrvRegKey : public platform::RegKey {
   int GetAutoReconnect() const;
   // Minutes between reconnection attempts: 2 when missing, 0 or negative.
   int GetAutoReconnInterval() const;
-  void SetHqServerCount(int count);
-  void SetAutoConnect(int value);
-  void SetAutoReconnect(int value);
-  void SetAutoReconnInterval(int minutes);
+  [[nodiscard]] bool SetHqServerCount(int count);
+  [[nodiscard]] bool SetAutoConnect(int value);
+  [[nodiscard]] bool SetAutoReconnect(int value);
+  [[nodiscard]] bool SetAutoReconnInterval(int minutes);
 
   std::string GetName(int site) const;
   std::string GetIp(int site) const;
   int GetPort(int site) const;
   std::string GetUserName(int site) const;
   std::string GetPassword(int site);
-  void SetName(int site, std::string_view name);
-  void SetIP(int site, std::string_view ip);
-  void SetPort(int site, int port);
-  void SetUserName(int site, std::string_view userName);
-  void SetPassword(int site, std::string_view password);
+  [[nodiscard]] bool SetName(int site, std::string_view name);
+  [[nodiscard]] bool SetIP(int site, std::string_view ip);
+  [[nodiscard]] bool SetPort(int site, int port);
+  [[nodiscard]] bool SetUserName(int site, std::string_view userName);
+  [[nodiscard]] bool SetPassword(int site, std::string_view password);
 
   // The chosen site, after bringing CurrentSel into step with CURRENTIP and
   // CURRENTPORT: when both are set, the first site with that address and
   // port becomes CurrentSel; otherwise they are rewritten from CurrentSel.
   int GetCurrentSel();
   // Writes CurrentSel and the site's address and port as CURRENTIP and
-  // CURRENTPORT.
-  void SetCurrentSel(int site);
+  // CURRENTPORT; false at the first write the store did not take.
+  [[nodiscard]] bool SetCurrentSel(int site);
 
   HqSiteDefaults GetNewSiteDefaults();
+
+ private:
+  // CURRENTIP and CURRENTPORT from the site's address and port.
+  bool WriteCurrentAddress(int site);
 };
 
 // Copies the default value of the subkey (at most 260 bytes; a longer one

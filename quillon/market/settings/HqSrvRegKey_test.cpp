@@ -40,15 +40,15 @@ TEST_F(SiteListTest, MissingAndMistypedValuesReadAsTheirDefaults) {
   EXPECT_EQ(list.GetPassword(0), "");
 
   // Values of the wrong type, as a careless import may leave them.
-  list.SetStringValue("HqServerCount", "3");
-  list.SetDWORDValue("Name0", 7);
-  list.SetBinaryValue("IP0", "ab", 2);
+  ASSERT_EQ(list.SetStringValue("HqServerCount", "3"), platform::kRegSuccess);
+  ASSERT_EQ(list.SetDWORDValue("Name0", 7), platform::kRegSuccess);
+  ASSERT_EQ(list.SetBinaryValue("IP0", "ab", 2), platform::kRegSuccess);
   EXPECT_EQ(list.GetHqServerCount(), 0);
   EXPECT_EQ(list.GetName(0), "");
   EXPECT_EQ(list.GetIp(0), "");
 
   for (const auto& [stored, read] : {std::pair{0, 2}, {-5, 2}, {1, 1}, {30, 30}}) {
-    list.SetAutoReconnInterval(stored);
+    ASSERT_TRUE(list.SetAutoReconnInterval(stored));
     EXPECT_EQ(list.GetAutoReconnInterval(), read) << stored;
   }
 }
@@ -57,12 +57,12 @@ TEST_F(SiteListTest, SitesRoundTripAndLongHostNamesAreKept) {
   CHqSrvRegKey list;
   ASSERT_EQ(list.Open(false), kRegSuccess);
   const std::string longHost = std::string(200, 'h') + ".example.com";
-  list.SetHqServerCount(2);
-  list.SetName(1, "上海电信");
-  list.SetIP(1, longHost);
-  list.SetPort(1, 8001);
-  list.SetUserName(1, "guest");
-  list.SetPassword(1, "secret");
+  ASSERT_TRUE(list.SetHqServerCount(2));
+  ASSERT_TRUE(list.SetName(1, "上海电信"));
+  ASSERT_TRUE(list.SetIP(1, longHost));
+  ASSERT_TRUE(list.SetPort(1, 8001));
+  ASSERT_TRUE(list.SetUserName(1, "guest"));
+  ASSERT_TRUE(list.SetPassword(1, "secret"));
   list.Close();
 
   ASSERT_EQ(list.Open(false), kRegSuccess);
@@ -81,14 +81,14 @@ TEST_F(SiteListTest, SitesRoundTripAndLongHostNamesAreKept) {
 TEST_F(SiteListTest, PasswordsAreStoredProtectedAndPlainOnesAreProtectedOnFirstRead) {
   CHqSrvRegKey list;
   ASSERT_EQ(list.Open(true), kRegSuccess);
-  list.SetPassword(0, "secret");
+  ASSERT_TRUE(list.SetPassword(0, "secret"));
   const std::string stored = StoredText(kVipSvrKeyPath, "Password0");
   EXPECT_EQ(stored.find("secret"), std::string::npos);
   EXPECT_EQ(list.GetPassword(0), "secret");
 
   // The installation writes plain passwords; hexadecimal-looking ones too.
   for (const char* plain : {"plomb", "ABCD", "密码"}) {
-    list.SetStringValue("Password1", plain);
+    ASSERT_EQ(list.SetStringValue("Password1", plain), platform::kRegSuccess);
     EXPECT_EQ(list.GetPassword(1), plain);
     EXPECT_NE(StoredText(kVipSvrKeyPath, "Password1"), plain);
     EXPECT_EQ(list.GetPassword(1), plain);
@@ -99,30 +99,30 @@ TEST_F(SiteListTest, CurrentSelectionFollowsTheCurrentAddressAndPort) {
   CHqSrvRegKey list;
   ASSERT_EQ(list.Open(false), kRegSuccess);
   const std::pair<const char*, int> sites[] = {{"10.0.0.1", 8001}, {"10.0.0.2", 8001}, {"10.0.0.2", 8001}};
-  list.SetHqServerCount(3);
+  ASSERT_TRUE(list.SetHqServerCount(3));
   for (int i = 0; i < 3; ++i) {
-    list.SetIP(i, sites[i].first);
-    list.SetPort(i, sites[i].second);
+    ASSERT_TRUE(list.SetIP(i, sites[i].first));
+    ASSERT_TRUE(list.SetPort(i, sites[i].second));
   }
 
   // Address and port of the duplicated site: the first of them is chosen.
-  list.SetDWORDValue("CurrentSel", 0);
-  list.SetStringValue("CURRENTIP", "10.0.0.2");
-  list.SetDWORDValue("CURRENTPORT", 8001);
+  ASSERT_EQ(list.SetDWORDValue("CurrentSel", 0), platform::kRegSuccess);
+  ASSERT_EQ(list.SetStringValue("CURRENTIP", "10.0.0.2"), platform::kRegSuccess);
+  ASSERT_EQ(list.SetDWORDValue("CURRENTPORT", 8001), platform::kRegSuccess);
   EXPECT_EQ(list.GetCurrentSel(), 1);
 
   // No site matches: CurrentSel stays.
-  list.SetDWORDValue("CURRENTPORT", 9999);
+  ASSERT_EQ(list.SetDWORDValue("CURRENTPORT", 9999), platform::kRegSuccess);
   EXPECT_EQ(list.GetCurrentSel(), 1);
 
   // An address without a port: both are rewritten from CurrentSel.
-  list.SetDWORDValue("CurrentSel", 0);
-  list.SetDWORDValue("CURRENTPORT", 0);
+  ASSERT_EQ(list.SetDWORDValue("CurrentSel", 0), platform::kRegSuccess);
+  ASSERT_EQ(list.SetDWORDValue("CURRENTPORT", 0), platform::kRegSuccess);
   EXPECT_EQ(list.GetCurrentSel(), 0);
   EXPECT_EQ(RegKeyGetString(list, "CURRENTIP"), "10.0.0.1");
   EXPECT_EQ(RegKeyGetDword(list, "CURRENTPORT"), 8001u);
 
-  list.SetCurrentSel(2);
+  ASSERT_TRUE(list.SetCurrentSel(2));
   EXPECT_EQ(RegKeyGetString(list, "CURRENTIP"), "10.0.0.2");
   EXPECT_EQ(list.GetCurrentSel(), 1);  // the duplicate before it wins
 }
@@ -136,8 +136,8 @@ TEST_F(SiteListTest, NewSiteDefaultsComeFromTheInstallationSettings) {
   EXPECT_EQ(defaults.userName, "");
   EXPECT_EQ(defaults.password, "");
 
-  list.SetStringValue("DefaultUserName", "guest");
-  list.SetStringValue("DefaultPassword", "seeded");
+  ASSERT_EQ(list.SetStringValue("DefaultUserName", "guest"), platform::kRegSuccess);
+  ASSERT_EQ(list.SetStringValue("DefaultPassword", "seeded"), platform::kRegSuccess);
   defaults = list.GetNewSiteDefaults();
   EXPECT_EQ(defaults.userName, "guest");
   EXPECT_EQ(defaults.password, "seeded");
@@ -150,10 +150,10 @@ TEST_F(SiteListTest, DefaultValueOfAKey) {
   EXPECT_EQ(value, "");
   RegKey key;
   ASSERT_EQ(key.Create(RegRoot::CurrentUser, "Software\\Hollis\\htmlfile"), kRegSuccess);
-  key.SetStringValue("", "browser %1");
+  ASSERT_EQ(key.SetStringValue("", "browser %1"), platform::kRegSuccess);
   EXPECT_EQ(ReadRegDefaultValue(RegRoot::CurrentUser, "Software\\Hollis\\htmlfile", value), kRegSuccess);
   EXPECT_EQ(value, "browser %1");
-  key.SetStringValue("", std::string(300, 'x'));
+  ASSERT_EQ(key.SetStringValue("", std::string(300, 'x')), platform::kRegSuccess);
   EXPECT_EQ(ReadRegDefaultValue(RegRoot::CurrentUser, "Software\\Hollis\\htmlfile", value), kRegSuccess);
   EXPECT_EQ(value, "");
 }
@@ -162,14 +162,14 @@ TEST_F(SiteListTest, ProxiesRoundTripWithFlagsAndProtectedPasswords) {
   CProxySrvRegKey list;
   ASSERT_EQ(list.Open(), kRegSuccess);
   EXPECT_EQ(list.GetIsUseProxy(), 0);
-  list.SetDWORDValue("IsUseProxy", 5);
+  ASSERT_EQ(list.SetDWORDValue("IsUseProxy", 5), platform::kRegSuccess);
   EXPECT_EQ(list.GetIsUseProxy(), 1);
-  list.SetIsUserVerify(0, 7);
+  ASSERT_TRUE(list.SetIsUserVerify(0, 7));
   EXPECT_EQ(RegKeyGetDword(list, "IsUserVerify0"), 1u);
-  list.SetPassWord(0, "pw");
+  ASSERT_TRUE(list.SetPassWord(0, "pw"));
   EXPECT_NE(StoredText(kProxySvrKeyPath, "PassWord0"), "pw");
   EXPECT_EQ(list.GetPassWord(0), "pw");
-  list.SetStringValue("PassWord1", "plain");
+  ASSERT_EQ(list.SetStringValue("PassWord1", "plain"), platform::kRegSuccess);
   EXPECT_EQ(list.GetPassWord(1), "plain");
   EXPECT_NE(StoredText(kProxySvrKeyPath, "PassWord1"), "plain");
 }
@@ -180,15 +180,15 @@ TEST_F(SiteListTest, TheChosenProxyGivesTheSessionMode) {
 
   CProxySrvRegKey list;
   ASSERT_EQ(list.Open(), kRegSuccess);
-  list.SetProxyServerCount(2);
-  list.SetCursel(1);
-  list.SetIp(1, "127.0.0.1");
-  list.SetPort(1, 1080);
-  list.SetUserName(1, "u");
-  list.SetPassWord(1, "p");
-  list.SetIsUserVerify(1, 1);
+  ASSERT_TRUE(list.SetProxyServerCount(2));
+  ASSERT_TRUE(list.SetCursel(1));
+  ASSERT_TRUE(list.SetIp(1, "127.0.0.1"));
+  ASSERT_TRUE(list.SetPort(1, 1080));
+  ASSERT_TRUE(list.SetUserName(1, "u"));
+  ASSERT_TRUE(list.SetPassWord(1, "p"));
+  ASSERT_TRUE(list.SetIsUserVerify(1, 1));
   EXPECT_EQ(ReadChosenProxy(proxy), ProxyChoice::kDirect);  // not in use
-  list.SetIsUseProxy(1);
+  ASSERT_TRUE(list.SetIsUseProxy(1));
 
   struct Case {
     int type;
@@ -203,11 +203,11 @@ TEST_F(SiteListTest, TheChosenProxyGivesTheSessionMode) {
       {3, ProxyChoice::kDirect, kQuoteProxyNone},
   };
   for (const Case& c : cases) {
-    list.SetProxyType(1, c.type);
+    ASSERT_TRUE(list.SetProxyType(1, c.type));
     EXPECT_EQ(ReadChosenProxy(proxy), c.choice) << c.type;
     EXPECT_EQ(proxy.mode, c.mode) << c.type;
   }
-  list.SetProxyType(1, kProxyTypeSocks5);
+  ASSERT_TRUE(list.SetProxyType(1, kProxyTypeSocks5));
   ASSERT_EQ(ReadChosenProxy(proxy), ProxyChoice::kProxy);
   EXPECT_EQ(proxy.host, "127.0.0.1");
   EXPECT_EQ(proxy.port, 1080);
@@ -215,7 +215,7 @@ TEST_F(SiteListTest, TheChosenProxyGivesTheSessionMode) {
   EXPECT_EQ(proxy.userName, "u");
   EXPECT_EQ(proxy.password, "p");
 
-  list.SetCursel(-1);
+  ASSERT_TRUE(list.SetCursel(-1));
   EXPECT_EQ(ReadChosenProxy(proxy), ProxyChoice::kDirect);
 }
 

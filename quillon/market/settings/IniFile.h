@@ -30,11 +30,11 @@ class CIniFile {
 
   // Writes value; a null value deletes the key, a null key deletes the
   // whole section. True on success.
-  bool WriteString(std::optional<std::string_view> value, std::optional<std::string_view> key,
+  [[nodiscard]] bool WriteString(std::optional<std::string_view> value, std::optional<std::string_view> key,
                    std::string_view section);
-  bool WriteInt(int value, std::string_view key, std::string_view section);   // "%d"
-  bool WriteIntI(int value, std::string_view key, std::string_view section);  // "%i"
-  bool WriteDouble(double value, std::string_view key, std::string_view section);  // "%f"
+  [[nodiscard]] bool WriteInt(int value, std::string_view key, std::string_view section);   // "%d"
+  [[nodiscard]] bool WriteIntI(int value, std::string_view key, std::string_view section);  // "%i"
+  [[nodiscard]] bool WriteDouble(double value, std::string_view key, std::string_view section);  // "%f"
   bool DeleteKey(std::string_view key, std::string_view section);
 
   // The stored text, or defaultValue when the key is missing or empty.
@@ -53,7 +53,7 @@ class CIniFile {
 
   // Stores list in the key key_temp of section, each entry followed by
   // ";", a single space for an empty list. True when the file was written.
-  bool WriteKeyList(std::string_view section, const std::vector<std::string>& list);
+  [[nodiscard]] bool WriteKeyList(std::string_view section, const std::vector<std::string>& list);
   // The writes of WriteKeyList, added to changes that the caller commits
   // together with others of the same file.
   static void AddKeyList(platform::ProfileChanges& changes, std::string_view section,

@@ -78,9 +78,9 @@ TEST_F(IniFileTest, WritesInEachFormat) {
 }
 
 TEST_F(IniFileTest, DeletesKeysAndSections) {
-  ini_.WriteString("1", "a", "S");
-  ini_.WriteString("2", "b", "S");
-  ini_.WriteString("3", "c", "T");
+  ASSERT_TRUE(ini_.WriteString("1", "a", "S"));
+  ASSERT_TRUE(ini_.WriteString("2", "b", "S"));
+  ASSERT_TRUE(ini_.WriteString("3", "c", "T"));
   EXPECT_TRUE(ini_.DeleteKey("A", "S"));
   EXPECT_TRUE(ini_.WriteString(std::nullopt, "b", "S"));
   EXPECT_EQ(ini_.ReadString("b", "S", "gone"), "gone");
@@ -90,19 +90,19 @@ TEST_F(IniFileTest, DeletesKeysAndSections) {
 
 TEST_F(IniFileTest, CutsValuesToTheReadBuffer) {
   // The buffer holds 31999 characters with the terminating NUL.
-  ini_.WriteString(std::string(40000, 'x'), "long", "S");
+  ASSERT_TRUE(ini_.WriteString(std::string(40000, 'x'), "long", "S"));
   EXPECT_EQ(ini_.ReadString("long", "S", ""), std::string(31998, 'x'));
 
   // A Chinese character takes two bytes in the file and is never split.
   std::string chinese = "x";
   for (int i = 0; i < 20000; ++i) chinese += "日";
-  ini_.WriteString(chinese, "cn", "S");
+  ASSERT_TRUE(ini_.WriteString(chinese, "cn", "S"));
   const std::string read = ini_.ReadString("cn", "S", "");
   EXPECT_EQ(platform::Utf8ToAnsi(read).size(), 31997u);
   EXPECT_EQ(read, chinese.substr(0, 1 + 15998 * 3));
 
   const std::string shortValue(31998, 'y');
-  ini_.WriteString(shortValue, "fits", "S");
+  ASSERT_TRUE(ini_.WriteString(shortValue, "fits", "S"));
   EXPECT_EQ(ini_.ReadString("fits", "S", ""), shortValue);
 }
 

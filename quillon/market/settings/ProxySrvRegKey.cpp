@@ -29,11 +29,15 @@ int CProxySrvRegKey::GetProxyServerCount() const {
   return static_cast<int>(RegKeyGetDword(*this, "ProxyServerCount"));
 }
 int CProxySrvRegKey::GetCursel() const { return static_cast<int>(RegKeyGetDword(*this, "Cursel")); }
-void CProxySrvRegKey::SetIsUseProxy(int use) { SetDWORDValue("IsUseProxy", AsFlag(use)); }
-void CProxySrvRegKey::SetProxyServerCount(int count) {
-  SetDWORDValue("ProxyServerCount", static_cast<uint32_t>(count));
+bool CProxySrvRegKey::SetIsUseProxy(int use) {
+  return SetDWORDValue("IsUseProxy", AsFlag(use)) == platform::kRegSuccess;
 }
-void CProxySrvRegKey::SetCursel(int index) { SetDWORDValue("Cursel", static_cast<uint32_t>(index)); }
+bool CProxySrvRegKey::SetProxyServerCount(int count) {
+  return SetDWORDValue("ProxyServerCount", static_cast<uint32_t>(count)) == platform::kRegSuccess;
+}
+bool CProxySrvRegKey::SetCursel(int index) {
+  return SetDWORDValue("Cursel", static_cast<uint32_t>(index)) == platform::kRegSuccess;
+}
 
 std::string CProxySrvRegKey::GetIp(int index) const { return RegKeyGetString(*this, RegValueName(kIp, index)); }
 int CProxySrvRegKey::GetPort(int index) const {
@@ -52,21 +56,23 @@ int CProxySrvRegKey::GetIsUserVerify(int index) const {
   return RegKeyGetDword(*this, RegValueName(kIsUserVerify, index)) != 0 ? 1 : 0;
 }
 
-void CProxySrvRegKey::SetIp(int index, std::string_view ip) { SetStringValue(RegValueName(kIp, index), ip); }
-void CProxySrvRegKey::SetPort(int index, int port) {
-  SetDWORDValue(RegValueName(kPort, index), static_cast<uint32_t>(port));
+bool CProxySrvRegKey::SetIp(int index, std::string_view ip) {
+  return SetStringValue(RegValueName(kIp, index), ip) == platform::kRegSuccess;
 }
-void CProxySrvRegKey::SetUserName(int index, std::string_view userName) {
-  SetStringValue(RegValueName(kUserName, index), userName);
+bool CProxySrvRegKey::SetPort(int index, int port) {
+  return SetDWORDValue(RegValueName(kPort, index), static_cast<uint32_t>(port)) == platform::kRegSuccess;
 }
-void CProxySrvRegKey::SetPassWord(int index, std::string_view password) {
-  RegKeySetPassword(*this, RegValueName(kPassWord, index), password);
+bool CProxySrvRegKey::SetUserName(int index, std::string_view userName) {
+  return SetStringValue(RegValueName(kUserName, index), userName) == platform::kRegSuccess;
 }
-void CProxySrvRegKey::SetProxyType(int index, int type) {
-  SetDWORDValue(RegValueName(kProxyType, index), static_cast<uint32_t>(type));
+bool CProxySrvRegKey::SetPassWord(int index, std::string_view password) {
+  return RegKeySetPassword(*this, RegValueName(kPassWord, index), password);
 }
-void CProxySrvRegKey::SetIsUserVerify(int index, int verify) {
-  SetDWORDValue(RegValueName(kIsUserVerify, index), AsFlag(verify));
+bool CProxySrvRegKey::SetProxyType(int index, int type) {
+  return SetDWORDValue(RegValueName(kProxyType, index), static_cast<uint32_t>(type)) == platform::kRegSuccess;
+}
+bool CProxySrvRegKey::SetIsUserVerify(int index, int verify) {
+  return SetDWORDValue(RegValueName(kIsUserVerify, index), AsFlag(verify)) == platform::kRegSuccess;
 }
 
 int ProxyTypeOfKind(int kind) { return kind >= 2 ? kProxyTypeSocks5 : kProxyTypeHttp; }

@@ -36,9 +36,9 @@ class CProxySrvRegKey : public platform::RegKey {
   int GetIsUseProxy() const;
   int GetProxyServerCount() const;
   int GetCursel() const;
-  void SetIsUseProxy(int use);  // writes 0 or 1
-  void SetProxyServerCount(int count);
-  void SetCursel(int index);
+  [[nodiscard]] bool SetIsUseProxy(int use);  // writes 0 or 1
+  [[nodiscard]] bool SetProxyServerCount(int count);
+  [[nodiscard]] bool SetCursel(int index);
 
   std::string GetIp(int index) const;
   int GetPort(int index) const;
@@ -46,12 +46,12 @@ class CProxySrvRegKey : public platform::RegKey {
   std::string GetPassWord(int index);
   int GetProxyType(int index) const;
   int GetIsUserVerify(int index) const;  // 0 or 1
-  void SetIp(int index, std::string_view ip);
-  void SetPort(int index, int port);
-  void SetUserName(int index, std::string_view userName);
-  void SetPassWord(int index, std::string_view password);
-  void SetProxyType(int index, int type);
-  void SetIsUserVerify(int index, int verify);  // writes 0 or 1
+  [[nodiscard]] bool SetIp(int index, std::string_view ip);
+  [[nodiscard]] bool SetPort(int index, int port);
+  [[nodiscard]] bool SetUserName(int index, std::string_view userName);
+  [[nodiscard]] bool SetPassWord(int index, std::string_view password);
+  [[nodiscard]] bool SetProxyType(int index, int type);
+  [[nodiscard]] bool SetIsUserVerify(int index, int verify);  // writes 0 or 1
 };
 
 // The kinds of the proxy dialog: 0 "HTTP", 1 "HTTP用户验证", 2 "socks5",

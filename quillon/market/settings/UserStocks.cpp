@@ -1,6 +1,7 @@
 #include "quillon/market/settings/UserStocks.h"
 
 #include "platform/Ascii.h"
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 
@@ -66,11 +66,8 @@ bool CUserStocks::Open(uint8_t kind) {
   m_nKind = kind;
   const std::string path = platform::ResolvePath(m_strFilePath);
   std::error_code error;
-  if (!std::filesystem::exists(path, error)) {
-    std::ofstream file(path, std::ios::binary);
-    if (!(file << ' ')) return false;
-  }
-  return true;
+  // A list file starts as a single blank, written whole or not at all.
+  return std::filesystem::exists(path, error) || platform::WriteFileAtomically(path, " ");
 }
 
 bool CUserStocks::SetFile(std::string_view folder, std::string_view fileName) {

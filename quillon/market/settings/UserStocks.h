@@ -75,7 +75,7 @@ class CUserStocks {
   // knows are written in their normal form; the others are kept as they
   // are, so a list saved while a market is not loaded loses nothing.
   // False without a current name or when the file cannot be written.
-  bool Save();
+  [[nodiscard]] bool Save();
   // What adding stocks to a list did.
   enum class AddResult {
     kAdded,       // at least one stock was new, and the list is saved
@@ -92,10 +92,10 @@ class CUserStocks {
   [[nodiscard]] AddResult AddToBlock(uint8_t kind, int n, const StockEntry31& stock, bool sort);
   // Removes the stock's entry and saves; false when it was not listed or
   // there is no current name.
-  bool RemoveStock(const StockEntry31& stock);
+  [[nodiscard]] bool RemoveStock(const StockEntry31& stock);
   // Sorts the entries by code (the text after the first ","), keeping the
   // order of equal codes, and saves.
-  bool SortStocks();
+  [[nodiscard]] bool SortStocks();
   void ClearList();
   void SetEntries(const std::vector<std::string>& entries);
   // Empties the entries, deletes the current section from the file and
@@ -104,7 +104,7 @@ class CUserStocks {
   // Moves the current block of UserDef.ini to a new name and loads it there.
   // False for another list, an invalid new name, the current name or the
   // name of another block, and when the write fails.
-  bool RenameSection(std::string_view newName);
+  [[nodiscard]] bool RenameSection(std::string_view newName);
 
   const std::string& GetFilePath() const { return m_strFilePath; }
 

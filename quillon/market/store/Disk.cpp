@@ -1,5 +1,6 @@
 #include "quillon/market/store/Disk.h"
 
+#include "platform/Trace.h"
 #include "platform/Ascii.h"
 #include "platform/AtomicFile.h"
 #include "platform/ByteOrder.h"
@@ -316,7 +317,10 @@ int CDisk::Save(const uint8_t* reply, size_t length) {
     case HQ_TRACE: SaveTraceReply(reply, length); break;
     case HQ_MINUTE: SaveMinuteReply(reply, length); break;
     case HQ_HISMINUTE: SaveHisMinReply(reply, length); break;
-    case HQ_KLINE: SaveKLineReply(context_.programFolder, reply, length, true); break;
+    case HQ_KLINE:
+      // Bars the server sends again: a file not written keeps its old self.
+      if (!SaveKLineReply(context_.programFolder, reply, length, true)) platform::Trace("data cache: K-lines not written");
+      break;
     case HQ_INFO_VENDOR: SaveInfoVendorReply(context_.programFolder, reply, length); break;
     case HQ_INFO_USERDEF: SaveInfoCategoryReply(context_.programFolder, reply, length); break;
     case HQ_INFO_INDEX: SaveInfoIndexReply(context_.programFolder, reply, length); break;
@@ -341,7 +345,7 @@ int CDisk::Save(const uint8_t* reply, size_t length) {
 void CDisk::SaveLoginReply(const uint8_t* reply, size_t length) {
   if (length < kLoginAnswerSize) return;
   if (!platform::CreateFolders(DataFolderPath(context_.programFolder))) return;
-  WriteWholeFile(GetLoginFilePath(), reply, kLoginAnswerSize);
+  if (!WriteWholeFile(GetLoginFilePath(), reply, kLoginAnswerSize)) platform::Trace("data cache: login.dat not written");
 }
 
 void CDisk::SaveMarketInit(const uint8_t* reply, size_t length) {
@@ -361,14 +365,21 @@ void CDisk::SaveMarketInit(const uint8_t* reply, size_t length) {
   // market.dat is written from the market as it now stands; only exchange
   // markets have one.
   const MarketTable* table = context_.directory.GetMarket(market);
-  if (table && market < 0x80) table->WriteMarketFile(context_.programFolder);
+  if (table && market < 0x80 && !table->WriteMarketFile(context_.programFolder)) {
+    platform::Trace("data cache: market %d's market.dat not written", market);
+  }
 }
 
 void CDisk::PreallocateNowFile(const uint8_t* reply, size_t length) {
   const MarketTable* market = context_.directory.GetMarket(reply[kMarketInitHeadOffset]);
   if (MarketInitClassCount(reply, length) <= 0 || !market) return;
   platform::AtomicFile file(GetNowFilePath(market->GetMarketId()));
-  if (file.Open() && file.WriteZeros(kQuoteSlotSize * static_cast<size_t>(market->GetStockCount()))) file.Commit();
+  // Cached quotes: the server sends them again, and a file not replaced
+  // keeps its old whole self.
+  if (!file.Open() || !file.WriteZeros(kQuoteSlotSize * static_cast<size_t>(market->GetStockCount())) ||
+      !file.Commit()) {
+    platform::Trace("data cache: %s was not prepared", file.GetPath().c_str());
+  }
 }
 
 void CDisk::PreallocateMinuteFile(const uint8_t* reply, size_t length) {
@@ -399,7 +410,8 @@ void CDisk::PreallocateMinuteFile(const uint8_t* reply, size_t length) {
     }
     if (progress) progress->Hide();
   }
-  file.Commit();
+  // A write that failed fails the commit too: the old file stays whole.
+  if (!file.Commit()) platform::Trace("data cache: %s was not prepared", file.GetPath().c_str());
 }
 
 void CDisk::StartTracePreallocation(int marketId) {
@@ -522,7 +534,9 @@ void CDisk::SaveHisMinReply(const uint8_t* reply, size_t length) {
 void CDisk::SaveExRightsReply(const uint8_t* reply, size_t length, size_t recordSize, const std::string& path) {
   const int16_t count = ReadAt<int16_t>(reply, offsetof(ExRightsReplyHead, count));
   if (count < 0 || static_cast<size_t>(count) > (length - sizeof(ExRightsReplyHead)) / recordSize) return;
-  WriteWholeFile(path, reply, sizeof(ExRightsReplyHead) + static_cast<size_t>(count) * recordSize);
+  if (!WriteWholeFile(path, reply, sizeof(ExRightsReplyHead) + static_cast<size_t>(count) * recordSize)) {
+    platform::Trace("data cache: %s not written", path.c_str());
+  }
 }
 
 void CDisk::SaveConfigFileReply(const uint8_t* reply, size_t length) {
@@ -537,7 +551,10 @@ void CDisk::SaveConfigFileReply(const uint8_t* reply, size_t length) {
   if (dataLength < 0 || static_cast<uint64_t>(dataLength) > length - dataOffset) return;
   const std::string path = GetConfigFilePath(UpperAnsiName({name, nameLength}));
   if (path.empty()) return;
-  platform::WriteFileAtomically(path, reply + dataOffset, static_cast<size_t>(dataLength));
+  // The server sends the file again when the local copy is not current.
+  if (!platform::WriteFileAtomically(path, reply + dataOffset, static_cast<size_t>(dataLength))) {
+    platform::Trace("data cache: %s was not written", path.c_str());
+  }
 }
 
 // ---------------------------------------------------------------------------

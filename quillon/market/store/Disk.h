@@ -72,7 +72,7 @@ class CDisk {
 
   // Replaces the file by the bytes; false when the length is 0 or the file
   // cannot be written.
-  static bool WriteWholeFile(const std::string& path, const void* data, size_t length);
+  [[nodiscard]] static bool WriteWholeFile(const std::string& path, const void* data, size_t length);
   // True when market.dat of the reply's market holds the reply's stamp and
   // trading date.
   bool IsSameMarketFile(const uint8_t* reply, size_t length) const;

@@ -1,5 +1,6 @@
 #include "quillon/market/store/Disk2.h"
 
+#include "platform/Trace.h"
 #include "platform/AtomicFile.h"
 #include "platform/WholeFile.h"
 
@@ -35,8 +36,11 @@ void CDisk2::SaveMarketStatus(const uint8_t* reply, size_t length) {
   if (length < kMarketStatusHeadSize) return;
   const int16_t count = ReadAt<int16_t>(reply, kMarketStatusCountOffset);
   if (count < 0 || static_cast<size_t>(count) > (length - kMarketStatusHeadSize) / kMarketStatusEntrySize) return;
-  platform::WriteFileAtomically(GetMarketStatusFilePath(reply[kMarketStatusMarketOffset]), reply,
-                                kMarketStatusHeadSize + static_cast<size_t>(count) * kMarketStatusEntrySize);
+  // A status the server sends again: a failed write keeps the old file.
+  const std::string path = GetMarketStatusFilePath(reply[kMarketStatusMarketOffset]);
+  if (!platform::WriteFileAtomically(path, reply, kMarketStatusHeadSize + static_cast<size_t>(count) * kMarketStatusEntrySize)) {
+    platform::Trace("data cache: %s was not written", path.c_str());
+  }
 }
 
 void CDisk2::ResetMarketStatusFile(const uint8_t* reply, size_t length) {
@@ -45,7 +49,9 @@ void CDisk2::ResetMarketStatusFile(const uint8_t* reply, size_t length) {
       length >= kMarketInitClassCountOffset + sizeof(int16_t) ? ReadAt<int16_t>(reply, kMarketInitClassCountOffset) : 0;
   const size_t size = classes > 0 ? kMarketStatusHeadSize + static_cast<size_t>(classes) * kMarketStatusEntrySize : 0;
   platform::AtomicFile file(GetMarketStatusFilePath(reply[kMarketInitHeadOffset]));
-  if (file.Open() && file.WriteZeros(size)) file.Commit();
+  if (!file.Open() || !file.WriteZeros(size) || !file.Commit()) {
+    platform::Trace("data cache: %s was not reset", file.GetPath().c_str());
+  }
 }
 
 void CDisk2::LoadMarketStatus(const uint8_t* request, size_t length) {

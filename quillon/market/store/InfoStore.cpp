@@ -5,9 +5,11 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/Trace.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/FileRewrite.h"
+#include "platform/ProgramFolder.h"
 #include "platform/WholeFile.h"
 #include "quillon/market/records/DataPaths.h"
 #include "quillon/market/model/MarketDirectory.h"
@@ -29,8 +31,12 @@ std::vector<InfoIndexEntry> ReadEntries(const std::string& path, bool* exists = 
   return entries;
 }
 
+// An index is a cache of what the information server sends again: a write
+// that fails keeps the old whole file and is traced. True when written.
 bool WriteEntries(const std::string& path, const std::vector<InfoIndexEntry>& entries) {
-  return platform::WriteFileAtomically(path, entries.data(), entries.size() * sizeof(InfoIndexEntry));
+  if (platform::WriteFileAtomically(path, entries.data(), entries.size() * sizeof(InfoIndexEntry))) return true;
+  platform::Trace("data cache: %s was not written", path.c_str());
+  return false;
 }
 
 void SortByTime(std::vector<InfoIndexEntry>& entries) {
@@ -53,6 +59,12 @@ InfoTarget TargetOf(const uint8_t* image) { return {image[4], image[5], ReadAt<S
 void CopyCode(InfoIndexEntry& entry, const StockKey& stock) {
   std::memcpy(entry.code, stock.code, sizeof entry.code);
   entry.codeEnd = 0;
+}
+
+// The vendor and category lists are sent again at every information login:
+// a list not replaced keeps its old whole file, and the failure is traced.
+void SaveInfoList(const std::string& path, const uint8_t* reply, size_t size) {
+  if (!platform::ReplaceFileIfChanged(path, reply, size)) platform::Trace("data cache: %s was not written", path.c_str());
 }
 
 }  // namespace
@@ -125,7 +137,7 @@ void SaveInfoVendorReply(const std::string& programFolder, const uint8_t* reply,
   const int16_t count = ReadAt<int16_t>(reply, kInfoListCountOffset);
   const size_t size = kInfoListRecordOffset + kInfoVendorRecordSize * static_cast<size_t>(std::max<int16_t>(count, 0));
   if (count <= 0 || size > length) return;
-  platform::ReplaceFileIfChanged(DataFilePath(programFolder, kInfoVendorFileName), reply, size);
+  SaveInfoList(DataFilePath(programFolder, kInfoVendorFileName), reply, size);
 }
 
 void SaveInfoCategoryReply(const std::string& programFolder, const uint8_t* reply, size_t length) {
@@ -134,7 +146,7 @@ void SaveInfoCategoryReply(const std::string& programFolder, const uint8_t* repl
   const size_t size =
       kInfoListRecordOffset + kInfoCategoryRecordSize * static_cast<size_t>(std::max<int16_t>(count, 0));
   if (count <= 0 || size > length) return;
-  platform::ReplaceFileIfChanged(DataFilePath(programFolder, kInfoCategoryFileName), reply, size);
+  SaveInfoList(DataFilePath(programFolder, kInfoCategoryFileName), reply, size);
 }
 
 std::vector<uint8_t> LoadInfoVendorFile(const std::string& programFolder) {
@@ -278,7 +290,10 @@ void MergeInfoIndexFile(int kind, const std::string& indexPath, const std::strin
     entry.textOffset = static_cast<int32_t>(offset);
   }
   if (!platform::WriteFileAtomically(textPath, packed.data(), packed.size())) return;
-  WriteEntries(indexPath, kept);
+  // The texts now stand where the new index says: the old index would
+  // point into them at the wrong places, so it goes, and the server sends
+  // the entries again.
+  if (!WriteEntries(indexPath, kept)) std::remove(platform::ResolvePath(indexPath).c_str());
 }
 
 void LoadInfoIndex(const StoreContext& context, const uint8_t* request, size_t length, bool connected) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/Trace.h"
 #include "platform/Ascii.h"
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
@@ -15,6 +16,10 @@
 #include "quillon/market/records/TradingCalendar.h"
 
 namespace {
+
+// Derived periods are a cache rebuilt from the next reply: a file not
+// written keeps its old whole self.
+void TraceNotCached(int period) { platform::Trace("data cache: K-lines of period %d not written", period); }
 
 std::vector<KLineBar> BarsAt(const uint8_t* image, size_t length, size_t offset, int64_t count) {
   if (count <= 0 || length < offset) return {};
@@ -135,13 +140,13 @@ void RebuildLongerPeriods(const StoreContext& context, const uint8_t* reply, siz
     case kPeriodDay:
       for (int target : {kPeriodWeek, kPeriodMonth}) {
         const std::vector<uint8_t> derived = BuildPeriodReply(reply, length, target, market);
-        SaveKLineReply(context.programFolder, derived.data(), derived.size(), false);
+        if (!SaveKLineReply(context.programFolder, derived.data(), derived.size(), false)) TraceNotCached(target);
       }
       break;
     case kPeriodMin5:
       for (int target : {kPeriodMin15, kPeriodMin30, kPeriodMin60, kPeriodMin120}) {
         const std::vector<uint8_t> derived = BuildPeriodReply(reply, length, target, market);
-        SaveKLineReply(context.programFolder, derived.data(), derived.size(), true);
+        if (!SaveKLineReply(context.programFolder, derived.data(), derived.size(), true)) TraceNotCached(target);
       }
       break;
     default:

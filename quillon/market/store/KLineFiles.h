@@ -51,7 +51,7 @@ std::vector<KLineBar> ReadKLineFile(const std::string& programFolder, const Stoc
 // Merges a K-line reply's bars into the stock's file: the file's bars from
 // the first to the last reply bar's time give way to the reply's. True
 // when the file was written.
-bool SaveKLineReply(const std::string& programFolder, const uint8_t* reply, size_t length, bool replace);
+[[nodiscard]] bool SaveKLineReply(const std::string& programFolder, const uint8_t* reply, size_t length, bool replace);
 // Answers a K-line request with the whole file, through the context's
 // dispatcher.
 void LoadKLineFile(const StoreContext& context, const uint8_t* request, size_t length);

@@ -25,8 +25,8 @@ bool Enabled(QWidget* dialog, int id) { return platform::FindControl(dialog, id)
 TEST(HQSvrDlg, ANewSiteStartsFromTheInstallationDefaultsAndAnOldOneKeepsItsValues) {
   CHqSrvRegKey list;
   ASSERT_EQ(list.Open(false), platform::kRegSuccess);
-  list.SetStringValue("DefaultUserName", "guest");
-  list.SetStringValue("DefaultPassword", "seeded");
+  ASSERT_EQ(list.SetStringValue("DefaultUserName", "guest"), platform::kRegSuccess);
+  ASSERT_EQ(list.SetStringValue("DefaultPassword", "seeded"), platform::kRegSuccess);
 
   CHQSvrDlg fresh(list.GetNewSiteDefaults());
   fresh.show();
