@@ -23,15 +23,15 @@ TEST_F(LoginStoreTest, TheChoiceOfALogin) {
 }
 
 TEST_F(LoginStoreTest, CustomerLettersAreAddedOnce) {
-  AddCustomerClass('6', 0);
-  AddCustomerClass('6', 'V');
-  AddCustomerClass('9', 'V');
+  ASSERT_TRUE(AddCustomerClass('6', 0));
+  ASSERT_TRUE(AddCustomerClass('6', 'V'));
+  ASSERT_TRUE(AddCustomerClass('9', 'V'));
   EXPECT_EQ(Raw(kHollisQuoteKey, "CUST_CLS"), "69");
   EXPECT_EQ(Raw(kHollisQuoteKey, "SPECIAL_CUST"), "V");
 }
 
 TEST_F(LoginStoreTest, TheInformationLoginAccountNeedsAClass) {
-  EXPECT_FALSE(SaveInfoLoginAccount("800100000001", 'A'));
+  ASSERT_TRUE(SaveInfoLoginAccount("800100000001", 'A'));
   EXPECT_EQ(Raw(kHollisKey, "acc"), "");
   ASSERT_TRUE(SaveInfoLoginAccount("800100000001", '7'));
   EXPECT_EQ(Dword(kHollisKey, "class"), 2u);
@@ -52,7 +52,7 @@ TEST_F(LoginStoreTest, TheMessagingSwitch) {
   };
   for (const Case& c : cases) {
     SetUp();
-    UpdateQmvTSwitch(c.section, c.code, c.number);
+    ASSERT_TRUE(UpdateQmvTSwitch(c.section, c.code, c.number));
     const std::string raw = Raw(kHollisQuoteKey, "QmvT");
     EXPECT_EQ(raw.c_str(), std::string(c.stored)) << c.section;
     if (!raw.empty()) {
@@ -64,7 +64,7 @@ TEST_F(LoginStoreTest, TheMessagingSwitch) {
 TEST_F(LoginStoreTest, TheQmvTSectionOfTheServerList) {
   const std::string path = hollis::test::MakeTempDir("list") + "/server.dat";
   EXPECT_EQ(ReadQmvTSection(path), "");
-  platform::WritePrivateProfileSection("QmvT", {"G1=8001,0002", "G2=ALL"}, path);
+  ASSERT_TRUE(platform::WritePrivateProfileSection("QmvT", {"G1=8001,0002", "G2=ALL"}, path));
   EXPECT_EQ(ReadQmvTSection(path), "G1=8001,0002\nG2=ALL\n");
 }
 

@@ -71,7 +71,7 @@ TEST_F(ClientSettingsTest, InterfaceProxyAndAccountsRoundTrip) {
 
 TEST_F(ClientSettingsTest, APlainProxyPasswordOfAnOlderVersionIsReadAndProtected) {
   RegKey key = Key(kClientProxyKey);
-  WriteText(key, "SocksPwd", "older");
+  ASSERT_EQ(WriteText(key, "SocksPwd", "older"), platform::kRegSuccess);
   ProxySettings proxy;
   LoadProxySettings(proxy);
   EXPECT_EQ(proxy.password, "older");
@@ -139,7 +139,7 @@ TEST_F(ClientSettingsTest, SelectionFollowsItsSiteWhenCommonEntriesChange) {
     key.SetDWORDValue("TransEntryCount", c.own);
     std::vector<TradeEntryRecord> entries(c.nowCommon, MakeTradeEntry("t", "10.0.0.1", 1));
     entries.push_back(MakeTradeEntry("special", "10.0.0.2", 1, 1));
-    FixTradeSiteSelection(entries);
+    ASSERT_TRUE(FixTradeSiteSelection(entries));
     EXPECT_EQ(Dword(kJySvr1Key, "CurrentSel"), c.expected) << c.previousCommon << "->" << c.nowCommon;
     EXPECT_EQ(Dword(kJySvr1Key, "CommSiteCount"), static_cast<uint32_t>(c.nowCommon));
   }
@@ -147,16 +147,16 @@ TEST_F(ClientSettingsTest, SelectionFollowsItsSiteWhenCommonEntriesChange) {
 
 TEST_F(ClientSettingsTest, OlderLayoutIsConvertedOnce) {
   RegKey old = Key("Software\\Tavrin\\Hollis\\JySvr");
-  WriteText(old, "LoginBroker", "x");
-  WriteText(old, "BrokerCode", "12");
+  ASSERT_EQ(WriteText(old, "LoginBroker", "x"), platform::kRegSuccess);
+  ASSERT_EQ(WriteText(old, "BrokerCode", "12"), platform::kRegSuccess);
   old.SetDWORDValue("ExchangeID", 3);
   RegKey users = Key("Software\\Tavrin\\Hollis\\User");
   users.SetDWORDValue("UserCount", 3);
   users.SetDWORDValue("UserCurrentSel", 1);
-  WriteText(users, "Account0", "1001");
+  ASSERT_EQ(WriteText(users, "Account0", "1001"), platform::kRegSuccess);
   users.SetDWORDValue("Type0", 2);
-  WriteText(users, "Account2", "1003");  // Type2 missing: skipped
-  WriteText(users, "Account1", "1002");
+  ASSERT_EQ(WriteText(users, "Account2", "1003"), platform::kRegSuccess);  // Type2 missing: skipped
+  ASSERT_EQ(WriteText(users, "Account1", "1002"), platform::kRegSuccess);
   users.SetDWORDValue("Type1", 0);
   ConvertOldRegistry();
 
@@ -173,15 +173,15 @@ TEST_F(ClientSettingsTest, OlderLayoutIsConvertedOnce) {
   EXPECT_EQ(accounts.accounts[1].type, 0);
 
   // Marked done: a later change of the old values is not converted again.
-  WriteText(old, "BrokerCode", "3456");
+  ASSERT_EQ(WriteText(old, "BrokerCode", "3456"), platform::kRegSuccess);
   ConvertOldRegistry();
   EXPECT_EQ(RegKeyGetString(Key(kJySvr1Key), "BrokerCode"), "1200");
 }
 
 TEST_F(ClientSettingsTest, AnOldCodeOfThreeCharactersIsMarkedDoneWithoutConverting) {
   RegKey old = Key("Software\\Tavrin\\Hollis\\JySvr");
-  WriteText(old, "LoginBroker", "x");
-  WriteText(old, "BrokerCode", "123");
+  ASSERT_EQ(WriteText(old, "LoginBroker", "x"), platform::kRegSuccess);
+  ASSERT_EQ(WriteText(old, "BrokerCode", "123"), platform::kRegSuccess);
   Key("Software\\Tavrin\\Hollis\\User").SetDWORDValue("UserCount", 0);
   ConvertOldRegistry();
   EXPECT_EQ(Dword(kJySvr1Key, "FirstConvReg"), 1u);
