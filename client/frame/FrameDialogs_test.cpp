@@ -256,8 +256,8 @@ TEST_F(FrameDialogTest, ASettingsSheetThatCannotStoreSaysSoAndKeepsTheEdit) {
       QTest::mouseClick(platform::FindControl(sheet, 1), Qt::LeftButton);
     });
     road.open();
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, shell::kSaveFailedText);
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    if (!boxes.Shown().empty()) EXPECT_EQ(boxes.Shown()[0].text, shell::kSaveFailedText);
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(kept, QStringLiteral("15"));
     EXPECT_EQ(storedMeanwhile, 5u) << "the stored values stay whole";
