@@ -257,7 +257,9 @@ TEST_F(FrameDialogTest, ASettingsSheetThatCannotStoreSaysSoAndKeepsTheEdit) {
     });
     road.open();
     EXPECT_EQ(boxes.Shown().size(), 1u);
-    if (!boxes.Shown().empty()) EXPECT_EQ(boxes.Shown()[0].text, shell::kSaveFailedText);
+    if (!boxes.Shown().empty()) {
+      EXPECT_EQ(boxes.Shown()[0].text, shell::kSaveFailedText);
+    }
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(kept, QStringLiteral("15"));
     EXPECT_EQ(storedMeanwhile, 5u) << "the stored values stay whole";

@@ -143,7 +143,8 @@ TEST(ProgramFiles, OrderPasswordCheckIsOnOnlyForExactlyYes) {
   EXPECT_EQ(IsOrderPasswordCheckOn(folder), 1);
   ASSERT_TRUE(SetOrderPasswordCheck(folder, false));
   EXPECT_EQ(IsOrderPasswordCheckOn(folder), 0);
-  platform::WritePrivateProfileString("配置", "每次买卖委托校验密码", "\"是 \"", folder + "/client.ini");
+  ASSERT_TRUE(
+      platform::WritePrivateProfileString("配置", "每次买卖委托校验密码", "\"是 \"", folder + "/client.ini"));
   EXPECT_EQ(IsOrderPasswordCheckOn(folder), 0);
   EXPECT_EQ(GetUiResPath("/p", "login"), "/p/uires/login");
 }

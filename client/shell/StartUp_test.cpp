@@ -75,7 +75,7 @@ TEST_F(StartUpTest, InstallRecordRewritesOnlyThePathOfItsOwnRecord) {
   EXPECT_NE(software.Open(RegRoot::CurrentUser, "Software\\Hollis"), platform::kRegSuccess);
 
   RegKey key = Key("Software\\Hollis");
-  key.SetDWORDValue("RegCount", 3);
+  ASSERT_EQ(key.SetDWORDValue("RegCount", 3), platform::kRegSuccess);
   ASSERT_EQ(WriteText(key, "name1", "分析"), platform::kRegSuccess);
   ASSERT_EQ(WriteText(key, "name3", kInstallName), platform::kRegSuccess);
   ASSERT_EQ(WriteText(key, "ver3", "1.0"), platform::kRegSuccess);
@@ -176,12 +176,12 @@ class FakeWindows : public CClientWindows {
 };
 
 TEST_F(StartUpTest, AfterALoginTheMainWindowRunsAndTheUpdaterStarts) {
-  platform::WritePrivateProfileString("QmvT", "IP", "10.8.8.8", folder_ + "/QmvTServer.ini");
+  ASSERT_TRUE(platform::WritePrivateProfileString("QmvT", "IP", "10.8.8.8", folder_ + "/QmvTServer.ini"));
   const std::string updater = folder_ + "/" + kUpdaterProgramName;
   hollis::test::WriteFile(updater, "#!/bin/sh\necho \"$1\" > \"$(dirname \"$0\")/updater-ran\"\n");
   std::filesystem::permissions(updater, std::filesystem::perms::owner_all);
   RegKey quotes = Key("Software\\Hollis\\HqSvr");
-  quotes.SetStringValue("QmvT", "ENABLE");
+  ASSERT_EQ(quotes.SetStringValue("QmvT", "ENABLE"), platform::kRegSuccess);
 
   FakeWindows windows(platform::IDOK);
   CClientApp app(folder_, folder_ + "/client", {}, windows);
