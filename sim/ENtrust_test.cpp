@@ -124,7 +124,7 @@ class BuyPageTest : public hollis::test::RegistryFixture {
     // Every order was confirmed in the order dialog of the page's side.
     for (const auto& [kind, text] : frame_->prompts.asked) EXPECT_EQ(kind, confirmKind_) << text;
     // The option lives in the program folder: no test leaves it on for the next.
-    shell::SetOrderPasswordCheck(platform::ProgramFolder(), false);
+    ASSERT_TRUE(shell::SetOrderPasswordCheck(platform::ProgramFolder(), false));
     TradeRequests().SetCurrentSession(nullptr);
     TradeRequests().SetAnswerDelivery(nullptr);
   }
@@ -479,7 +479,7 @@ TEST_F(BuyPageTest, PushesKeepThePanelLive) {
 }
 
 TEST_F(BuyPageTest, TheOrderPasswordOptionAndFiveWrongPasswordsEndTheSession) {
-  shell::SetOrderPasswordCheck(platform::ProgramFolder(), true);
+  ASSERT_TRUE(shell::SetOrderPasswordCheck(platform::ProgramFolder(), true));
   auto page = MakePage();
   auto* option = platform::FindControlAs<QCheckBox>(page.get(), 1024);
   ASSERT_TRUE(option->isChecked());
@@ -1151,7 +1151,7 @@ TEST_F(SellPageTest, AThirdBoardOrderSendsTheFieldsItShows) {
 
   // Switching the order-password option off asks the trading password
   // here too, and a wrong one leaves it on.
-  shell::SetOrderPasswordCheck(platform::ProgramFolder(), true);
+  ASSERT_TRUE(shell::SetOrderPasswordCheck(platform::ProgramFolder(), true));
   sell.Refresh();
   auto* option = platform::FindControlAs<QCheckBox>(&sell, 1024);
   ASSERT_TRUE(option->isChecked());
@@ -1201,6 +1201,45 @@ TEST_F(SellPageTest, EnterWalksTheThirdBoardBoxesOnToTheConfirmation) {
   ASSERT_EQ(orders.size(), 1u);
   EXPECT_TRUE(std::string(reinterpret_cast<const char*>(orders[0].data() + 48)).ends_with("|430083|0B|3.50|1000|||||||"));
   ASSERT_EQ(BoxesTitled(boxes, "买入委托结果"), 1);
+}
+
+// The price box and the largest quantity belong to the code typed: typing
+// another code empties them at once, and a code the server has no price
+// for keeps them empty, with no largest quantity asked at the old price.
+TEST_F(SellPageTest, AnotherThirdBoardCodeKeepsNoneOfThePreviousCodesPrice) {
+  const auto shown = ShowThirdBoardPage(1);
+  CEntrustThirdMarket& page = *shown;
+  auto* codes = Combo(page, 1211);
+  ASSERT_EQ(codes->count(), 3);
+  QLineEdit* price = Box(page, 1031);
+  QTest::mouseClick(codes->lineEdit(), Qt::LeftButton);
+  QTest::keyClicks(codes->lineEdit(), QStringLiteral("430083"));
+  ASSERT_TRUE(platform::WaitUntil([&] { return !LabelText(page, 1360).isEmpty(); }, kWaitMs));
+  ASSERT_EQ(price->text(), "3.50");
+
+  QTest::keyClick(codes->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(codes->lineEdit(), QStringLiteral("8"));
+  EXPECT_EQ(price->text(), "") << "the price of 430083 went with its code";
+  EXPECT_EQ(LabelText(page, 1360), "");
+
+  const std::string unpriced(jysim::kDemoUnpricedThirdBoardCode);
+  QTest::keyClicks(codes->lineEdit(), QString::fromStdString(unpriced.substr(1)));
+  const auto asked = [&](uint8_t function) {
+    int count = 0;
+    for (const TradeRequest& request : RequestsOf(function)) count += std::string(request.securityCode) == unpriced;
+    return count;
+  };
+  ASSERT_TRUE(platform::WaitUntil([&] { return asked(kTradeThirdBoardPrice) > 0 && TradeRequests().Pending().empty(); },
+                                  kWaitMs));
+  EXPECT_EQ(price->text(), "") << "an answer without a price leaves the box empty";
+  EXPECT_EQ(LabelText(page, 1360), "");
+  EXPECT_EQ(asked(kTradeThirdBoardMax), 0) << "no largest quantity at another code's price";
+
+  // Back to a priced code: its own price and largest quantity come.
+  QTest::keyClick(codes->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(codes->lineEdit(), QStringLiteral("430083"));
+  ASSERT_TRUE(platform::WaitUntil([&] { return !LabelText(page, 1360).isEmpty(); }, kWaitMs));
+  EXPECT_EQ(price->text(), "3.50");
 }
 
 // A trade confirmation names the counterparty's seat and the agreement

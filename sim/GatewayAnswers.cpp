@@ -184,7 +184,9 @@ std::vector<uint8_t> ThirdBoardQuery(const std::vector<uint8_t>& request) {
     }
   } else if (request[0] == kTradeThirdBoardPrice) {
     trade::ThirdBoardPriceRow row{};
-    row.reference = kDemoThirdBoardPrice;
+    if (trade::RequestFieldText(request, trade::kSecurityCodeField) != kDemoUnpricedThirdBoardCode) {
+      row.reference = kDemoThirdBoardPrice;
+    }
     rows = trade::RowBytes(row);
     count = 1;
   } else if (request[0] == kTradeIntentionQuotes) {

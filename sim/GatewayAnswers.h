@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace jysim {
@@ -83,12 +84,14 @@ inline constexpr int32_t kDemoExercisable = 3000;
 inline constexpr double kDemoExercisePrice = 12345;
 
 // The third board: '+' lists kDemoThirdBoardCodes (144-byte rows, name at
-// 5, code at 22), '*' prices every code at kDemoThirdBoardPrice (88-byte
-// rows, the price at 0 and 0 at 16), and ')' answers kDemoIntentionQuotes
+// 5, code at 22), '*' prices every code but kDemoUnpricedThirdBoardCode at
+// kDemoThirdBoardPrice (88-byte rows, the price at 0 and 0 at 16; that one
+// has no price yet, 0 in both), and ')' answers kDemoIntentionQuotes
 // rows (IntentionQuoteRow). The largest quantity ',' and the order '-' go
 // through the customer's stock ledger (sim/DemoLedger.h).
 inline constexpr const char* kDemoThirdBoardCodes[] = {"430001", "430083", "830083"};
 inline constexpr double kDemoThirdBoardPrice = 3.5;
+inline constexpr std::string_view kDemoUnpricedThirdBoardCode = "830083";
 inline constexpr int32_t kDemoIntentionQuotes = 3;
 // The name of a third-board security of the list (UTF-8).
 std::string ThirdBoardName(const std::string& code);

@@ -439,7 +439,7 @@ TEST_F(MainFrameTest, TheQueryPagesFillFromTheGatewayAndTheLoginAndAskOncePerSwi
 }
 
 TEST_F(MainFrameTest, TheLoginsTradingPasswordGuardsOrdersAndFiveWrongOnesCloseTheClient) {
-  shell::SetOrderPasswordCheck(programFolder, true);
+  ASSERT_TRUE(shell::SetOrderPasswordCheck(programFolder, true));
   CENtrust* page = OpenBuyPageWithQuote();
   ASSERT_NE(page, nullptr);
   auto submit = [&] {

@@ -34,6 +34,7 @@
 #include "client/shell/FailedLoginCounter.h"
 #include "client/shell/PasswordDigest.h"
 #include "client/shell/RiskTables.h"
+#include "client/shell/SaveFailure.h"
 #include "client/session/KeyContainer.h"
 #include "common/KeyPad.h"
 #include "common/YZM.h"
@@ -46,6 +47,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "platform/Registry.h"
 #include "platform/WriteFault.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
@@ -751,6 +753,26 @@ TEST_F(LoginDlgTest, AProtectedAccountIsMaskedUsedAndRemembered) {
   EXPECT_EQ(Raw("Software\\Tavrin\\Hollis\\User1", "Account0").c_str(), demo.fundAccount);
 }
 
+// A login whose choices cannot be stored (a full disk): the login holds,
+// and the user is told that the account to remember was not kept.
+TEST_F(LoginDlgTest, ALoginWhoseChoicesCannotBeStoredSaysSo) {
+  context.accounts = {};
+  CClientLoginDlg dialog(context);
+  dialog.open();
+  QTest::keyClicks(platform::FindControlAs<QComboBox>(&dialog, 1150)->lineEdit(),
+                   QString::fromStdString(demo.fundAccount));
+  QTest::mouseClick(platform::FindControlAs<QCheckBox>(&dialog, 1025), Qt::LeftButton);
+  platform::ScriptedMessageBoxes boxes;
+  {
+    const platform::WriteFault fault(platform::RegistryFilePath());
+    LogIn(dialog, demo.password);
+    ASSERT_TRUE(platform::WaitUntil([&] { return dialog.result() == QDialog::Accepted; }, kWaitMs));
+  }
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, shell::kSaveFailedText);
+  EXPECT_EQ(Dword("Software\\Tavrin\\Hollis\\User1", "UserCount"), 0u);
+}
+
 TEST_F(LoginDlgTest, TheLoginModePicksTheFirstPresetAccountOfItsKind) {
   context.accounts.accounts = {{demo.fundAccount, 0}, {demo.shenzhenCode, 1}, {demo.shanghaiCode, 2}};
   context.accounts.currentSel = 2;
@@ -780,7 +802,17 @@ TEST_F(LoginDlgTest, TheInterfaceSwitchStoresTheOtherLookAndEndsTheDialog) {
   context.uiStyle = 0;
   CClientLoginDlg dialog(context);
   dialog.open();
-  platform::FindControlAs<QPushButton>(&dialog, 4)->click();
+  auto* button = platform::FindControlAs<QPushButton>(&dialog, 4);
+  {
+    // Not stored, the other look would not come: the dialog stays and says so.
+    platform::ScriptedMessageBoxes boxes;
+    const platform::WriteFault fault(platform::RegistryFilePath());
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, shell::kSaveFailedText);
+    EXPECT_TRUE(dialog.isVisible());
+  }
+  QTest::mouseClick(button, Qt::LeftButton);
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
   EXPECT_EQ(Dword("Software\\Tavrin\\Hollis\\JySvr1", "UI"), 1u);
 }

@@ -2,11 +2,16 @@
 // they store or ask the frame for.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
 
 #include "client/frame/FrameSettingsSheet.h"
 #include "client/frame/LinkLabel.h"
@@ -14,7 +19,13 @@
 #include "client/frame/SiteInfoDlg.h"
 #include "client/frame/StartPage.h"
 #include "client/frame/VersionDlg.h"
+#include "client/login/ClientLoginDlg.h"
+#include "client/shell/ClientSettings.h"
+#include "client/shell/SaveFailure.h"
+#include "common/ServerList.h"
 #include "platform/MessageBox.h"
+#include "platform/Registry.h"
+#include "platform/WriteFault.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
 #include "testing/RegistryFixture.h"
@@ -132,7 +143,7 @@ TEST_F(FrameDialogTest, TheQuoteSitePageStoresAtOnceAndReconnectsOnlyWithoutASit
     chosen.reset();
     if (c.connected) chosen = frame::SiteLine{"站0", "10.0.0.0", 7700};
     reconnects = 0;
-    Key(kQuoteSites).SetDWORDValue("CurrentSel", 0);
+    ASSERT_EQ(Key(kQuoteSites).SetDWORDValue("CurrentSel", 0), platform::kRegSuccess);
     shell::UserAccounts accounts;
     shell::InterfaceSettings settings;
     CFrameSettingsSheet sheet(accounts, settings, Access(), nullptr);
@@ -184,6 +195,77 @@ TEST_F(FrameDialogTest, TheSettingsSheetStoresTheInterfaceOnlyFromAShownPage) {
   EXPECT_EQ(settings.lockTime, 15);
   EXPECT_EQ(settings.interfacePos, 0);  // the page showed "左上角" for 9
   EXPECT_EQ(Dword("Software\\Tavrin\\Hollis\\interface", "locktime"), 15u);
+}
+
+// 确定 of each settings sheet on a store that cannot be written (a full
+// disk): the failure is told, the stored values stay whole, and the sheet
+// stays open with the edit; 确定 again, once the store can be written,
+// stores it and closes the sheet.
+TEST_F(FrameDialogTest, ASettingsSheetThatCannotStoreSaysSoAndKeepsTheEdit) {
+  constexpr char kInterface[] = "Software\\Tavrin\\Hollis\\interface";
+  shell::UserAccounts accounts;
+  shell::InterfaceSettings settings;
+  std::vector<BranchRecord> branches(1);
+  std::vector<TradeEntryRecord> entries = {MakeTradeEntry("built", "10.0.0.1", 7001)};
+  shell::ProxySettings proxy;
+  LoginContext context;
+  context.branches = &branches;
+  context.tradeEntries = &entries;
+  context.proxy = &proxy;
+  context.interfaceSettings = &settings;
+  struct Road {
+    const char* name;
+    int interfaceTab;
+    std::function<void()> open;
+  };
+  const Road roads[] = {
+      {"the login's 设置", 3,
+       [&] {
+         CClientLoginDlg dialog(context);
+         QTest::mouseClick(platform::FindControl(&dialog, 3), Qt::LeftButton);
+       }},
+      {"the main window's 设置", 1,
+       [&] {
+         CFrameSettingsSheet sheet(accounts, settings, Access(), nullptr);
+         sheet.exec();
+       }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    settings = {};
+    ASSERT_TRUE(shell::SaveInterfaceSettings(settings));
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    bool stayedOpen = false;
+    QString kept;
+    uint32_t storedMeanwhile = 0;
+    QTimer::singleShot(0, [&] {
+      QWidget* sheet = QApplication::activeModalWidget();
+      ASSERT_NE(sheet, nullptr);
+      auto* tabs = sheet->findChild<QTabWidget*>();
+      tabs->setCurrentIndex(road.interfaceTab);
+      auto* minutes = platform::FindControlAs<QLineEdit>(tabs->widget(road.interfaceTab), 1059);
+      QTest::keyClick(minutes, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(minutes, QStringLiteral("15"));
+      {
+        const platform::WriteFault fault(platform::RegistryFilePath());
+        QTest::mouseClick(platform::FindControl(sheet, 1), Qt::LeftButton);
+      }
+      stayedOpen = sheet->isVisible();
+      kept = minutes->text();
+      storedMeanwhile = Dword(kInterface, "locktime");
+      QTest::mouseClick(platform::FindControl(sheet, 1), Qt::LeftButton);
+    });
+    road.open();
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    if (!boxes.Shown().empty()) {
+      EXPECT_EQ(boxes.Shown()[0].text, shell::kSaveFailedText);
+    }
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(kept, QStringLiteral("15"));
+    EXPECT_EQ(storedMeanwhile, 5u) << "the stored values stay whole";
+    EXPECT_EQ(Dword(kInterface, "locktime"), 15u);
+    EXPECT_EQ(settings.lockTime, 15);
+  }
 }
 
 TEST(StartPageText, WebAddressesBecomeLinksAndMarkupStaysText) {

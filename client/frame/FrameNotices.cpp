@@ -2,6 +2,7 @@
 
 #include "client/shell/LoginResult.h"
 #include "platform/AtomicFile.h"
+#include "platform/Trace.h"
 
 namespace frame {
 
@@ -20,7 +21,7 @@ CFrameNotices::CFrameNotices(NoticeTexts texts, std::string localVersion)
 bool CFrameNotices::OnCreate(int& startFunction) {
   if (!texts_.hasTexts) return false;
   if (texts_.noticeFlag && texts_.newNotice) {
-    SaveBranchNotice();
+    if (!SaveBranchNotice()) platform::Trace("notice: the branch notice could not be saved\n");
     startFunction = kWelcomeStartFunction;
   }
   if (!texts_.noticeFlag && texts_.newNotice && startFunction != kWelcomeStartFunction) blinking_ = true;
@@ -31,7 +32,7 @@ bool CFrameNotices::OnCreate(int& startFunction) {
 void CFrameNotices::OnNoticeButton() {
   blinking_ = false;
   phase_ = false;
-  SaveBranchNotice();
+  if (!SaveBranchNotice()) platform::Trace("notice: the branch notice could not be saved\n");
 }
 
 bool CFrameNotices::OnBlinkTick() {
@@ -40,13 +41,13 @@ bool CFrameNotices::OnBlinkTick() {
   return phase_;
 }
 
-void CFrameNotices::SaveBranchNotice() {
-  if (saved_) return;
-  saved_ = true;
+bool CFrameNotices::SaveBranchNotice() {
+  if (saved_) return true;
   // A branch code that could not be a plain file name writes nothing.
   const std::string name = BranchNoticeFileName(texts_.branchCode);
-  if (name.empty() || texts_.folder.empty()) return;
-  platform::WriteFileAtomically(texts_.folder + "/" + name, texts_.notice);
+  saved_ = name.empty() || texts_.folder.empty() ||
+           platform::WriteFileAtomically(texts_.folder + "/" + name, texts_.notice);
+  return saved_;
 }
 
 std::string StartPageText(const std::string& startNotice, const std::string& riskLevel,

@@ -45,9 +45,10 @@ class CFrameNotices {
   bool Blinking() const { return blinking_; }
   bool Phase() const { return phase_; }
 
-  // Writes the branch notice file on the first call of the run; later
-  // calls and a file that cannot be written do nothing.
-  void SaveBranchNotice();
+  // Writes the branch notice file once a run: later calls do nothing. A
+  // file that cannot be written returns false and is tried again at the
+  // next call; until it is written the next login finds the notice new.
+  [[nodiscard]] bool SaveBranchNotice();
   bool NoticeSaved() const { return saved_; }
 
   const std::string& LocalVersion() const { return localVersion_; }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/WholeFile.h"
+#include "platform/WriteFault.h"
 #include "testing/TestSupport.h"
 
 namespace {
@@ -64,14 +65,29 @@ TEST(FrameNotices, BlinkingFlipsUntilTheButtonSavesTheNoticeOnce) {
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), notice);
   // Written once a run: a later call does not write again.
   std::filesystem::remove(path);
-  notices.SaveBranchNotice();
+  EXPECT_TRUE(notices.SaveBranchNotice());
   EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// A notice file that cannot be written (a full disk) is not taken as
+// saved: the next call writes it.
+TEST(FrameNotices, ANoticeThatCannotBeWrittenIsTriedAgain) {
+  const std::string folder = hollis::test::MakeTempDir("notice");
+  frame::CFrameNotices notices({true, false, true, "notice", "0101", folder, ""}, "4.93(2010-04-23)");
+  {
+    const platform::WriteFault fault(folder);
+    EXPECT_FALSE(notices.SaveBranchNotice());
+  }
+  EXPECT_FALSE(notices.NoticeSaved());
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  EXPECT_TRUE(notices.SaveBranchNotice());
+  EXPECT_EQ(hollis::test::ReadFile(folder + "/yyb0101msg.dat"), "notice");
 }
 
 TEST(FrameNotices, ABranchCodeThatIsNoPlainNameWritesNothing) {
   const std::string folder = hollis::test::MakeTempDir("notice");
   frame::CFrameNotices notices({true, true, true, "n", "../x", folder, ""}, "4.93(2010-04-23)");
-  notices.SaveBranchNotice();
+  EXPECT_TRUE(notices.SaveBranchNotice());
   EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 

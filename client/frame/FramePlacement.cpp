@@ -45,9 +45,9 @@ WindowPos LoadWindowPos() {
   return pos;
 }
 
-void SaveWindowPos(const WindowPos& pos) {
+bool SaveWindowPos(const WindowPos& pos) {
   const int fields[] = {pos.left, pos.top, pos.width, pos.height};
-  platform::WriteAsOne([&] {
+  return platform::WriteAsOne([&] {
     platform::RegKey key;
     if (key.Create(platform::RegRoot::CurrentUser, kWinPosKey) != platform::kRegSuccess) return false;
     for (size_t i = 0; i < 4; ++i) {

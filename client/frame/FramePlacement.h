@@ -30,8 +30,8 @@ struct WindowPos {
 
 inline constexpr char kWinPosKey[] = "Software\\Tavrin\\Hollis\\WinPos";
 WindowPos LoadWindowPos();
-// Stops at the first value that cannot be written; nothing is reported.
-void SaveWindowPos(const WindowPos& pos);
+// The four values together or none; false when they could not be written.
+[[nodiscard]] bool SaveWindowPos(const WindowPos& pos);
 
 // The frame's rectangle in the work area: the saved size (a default one
 // when either side is 0), placed by interfacePos: 0 top left, 1 top right,

@@ -6,6 +6,7 @@
 #include "client/frame/SetHqSite.h"
 #include "client/login/PresetAccountPage.h"
 #include "client/login/SetInterFace.h"
+#include "client/shell/SaveFailure.h"
 #include "platform/qt/WidgetKit.h"
 
 CFrameSettingsSheet::CFrameSettingsSheet(shell::UserAccounts& accounts, shell::InterfaceSettings& settings,
@@ -27,9 +28,16 @@ CFrameSettingsSheet::CFrameSettingsSheet(shell::UserAccounts& accounts, shell::I
 }
 
 void CFrameSettingsSheet::accept() {
-  accounts_ = accountsPage_->Accounts();
-  settings_ = interface_->Values();
-  shell::SaveUserAccounts(accounts_);
-  shell::SaveInterfaceSettings(settings_);
+  const shell::UserAccounts accounts = accountsPage_->Accounts();
+  const shell::InterfaceSettings settings = interface_->Values();
+  // Both are tried, each whole or not at all; the program takes the values
+  // only once they are stored, and the sheet stays open with the edits.
+  const bool accountsStored = shell::SaveUserAccounts(accounts);
+  if (!shell::SaveInterfaceSettings(settings) || !accountsStored) {
+    shell::TellSaveFailed(this);
+    return;
+  }
+  accounts_ = accounts;
+  settings_ = settings;
   QDialog::accept();
 }

@@ -1,6 +1,7 @@
 // "设置" of the main frame: the preset accounts, the interface settings
-// and the quote site, in this order. The pages edit copies; after OK the
-// sheet copies them back into the program's settings and stores them.
+// and the quote site, in this order. The pages edit copies; OK stores them
+// and then copies them back into the program's settings. A store that
+// fails is told and keeps the sheet open with the edits.
 // The quote-site choice and the messaging check box act at once.
 #pragma once
 
@@ -19,7 +20,7 @@ class CFrameSettingsSheet : public QDialog {
   CFrameSettingsSheet(shell::UserAccounts& accounts, shell::InterfaceSettings& settings,
                       frame::QuoteSiteAccess quoteSites, QWidget* parent);
 
-  // Copies the pages back and stores the accounts and the interface settings.
+  // Stores the accounts and the interface settings and copies them back.
   void accept() override;
 
   QTabWidget* Tabs() const { return tabs_; }

@@ -34,6 +34,7 @@
 #include "client/shell/FirmPages.h"
 #include "client/shell/ProgramFiles.h"
 #include "client/shell/RiskTables.h"
+#include "client/shell/SaveFailure.h"
 #include "client/widgets/RequestWaitDlg.h"
 #include "common/PkgSession.h"
 #include "common/SessionEvents.h"
@@ -269,7 +270,8 @@ void CMainFrame::SetStatusText(int index, const QString& text) {
 void CMainFrame::OnFullAccount() {
   fullAccount_ = !fullAccount_;
   context_.settings->showName = fullAccount_ ? 1 : 0;
-  shell::SaveInterfaceSettings(*context_.settings);
+  // Shown for this run all the same; the user learns the next start will not.
+  if (!shell::SaveInterfaceSettings(*context_.settings)) shell::TellSaveFailed(this);
   const std::string& account = context_.login.fundAccount;
   std::string text;
   if (fullAccount_) {
@@ -401,7 +403,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   KillTimer(kIdleTimer);
   KillTimer(kNoticeTimer);
   KillTimer(kNoAnswerTimer);
-  frame::SaveWindowPos(position_);
+  // The window closes all the same; the user learns that it will not open
+  // where it was left.
+  if (!frame::SaveWindowPos(position_)) shell::TellSaveFailed(this);
   QMainWindow::closeEvent(event);
 }
 

@@ -257,7 +257,7 @@ class CMainFrame : public QMainWindow,
   void ShowTradeWindow() override;
   // CStartPageOwner
   std::string StartPageText(bool withRiskLevel) override;
-  void SaveBranchNotice() override { notices_.SaveBranchNotice(); }
+  bool SaveBranchNotice() override { return notices_.SaveBranchNotice(); }
 
   frame::QuoteSiteAccess QuoteSiteDialogs();
 

@@ -568,7 +568,7 @@ TEST_F(MainFrameUnitTest, InSkinModeTheCancelPagesButtonsHoldTheirWholeCaptions)
 
 TEST_F(MainFrameUnitTest, TheWindowPositionIsSavedWhenTheFrameCloses) {
   settings.interfacePos = 5;
-  frame::SaveWindowPos({40, 50, 700, 500});
+  ASSERT_TRUE(frame::SaveWindowPos({40, 50, 700, 500}));
   MakeFrame();
   EXPECT_EQ(frame->geometry().topLeft(), QPoint(40, 50));
   frame->move(60, 70);

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "client/shell/SaveFailure.h"
 #include "platform/qt/FindControl.h"
 
 namespace {
@@ -33,6 +34,10 @@ void CSetHqSite::OnSelectQuoteSite() {
   shell::AnalysisQuoteSites sites;
   const int index = frame::PickQuoteSite(access_, sites, this);
   if (index < 0) return;
-  shell::SaveQuoteSite(sites, index);
+  // The connection is made to the stored choice: not stored, it stays.
+  if (!shell::SaveQuoteSite(sites, index)) {
+    shell::TellSaveFailed(this);
+    return;
+  }
   if (!(access_.chosen && access_.chosen()) && access_.reconnect) access_.reconnect();
 }

@@ -5,6 +5,7 @@
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
+#include "client/shell/SaveFailure.h"
 #include "platform/qt/FindControl.h"
 
 CSiteInfoDlg::CSiteInfoDlg(const frame::SiteLine& tradeServer, frame::QuoteSiteAccess access, QWidget* parent)
@@ -57,6 +58,8 @@ void CSiteInfoDlg::OnSelectQuoteSite() {
   // A site chosen meanwhile stays; otherwise the pick is stored and the
   // connection starts over with it.
   if (access_.chosen && access_.chosen()) return;
-  if (index >= 0) shell::SaveQuoteSite(sites, index);
+  // The connection starts over with the stored choice: a pick that cannot
+  // be stored is told, and the connection tries the old choice again.
+  if (index >= 0 && !shell::SaveQuoteSite(sites, index)) shell::TellSaveFailed(this);
   if (access_.reconnect) access_.reconnect();
 }

@@ -8,6 +8,7 @@
 #include "client/shell/PageTypes.h"
 #include "client/frame/LinkLabel.h"
 #include "client/shell/SkinColours.h"
+#include "platform/Trace.h"
 #include "platform/qt/FindControl.h"
 
 namespace {
@@ -76,7 +77,9 @@ CStartPage::CStartPage(CStartPageOwner& owner, bool skinned, QWidget* parent)
   text_->setFocusPolicy(Qt::ClickFocus);
   connect(text_, &QTextBrowser::anchorClicked, this, &CStartPage::OnLink);
   ShowText(owner_.StartPageText(false));
-  owner_.SaveBranchNotice();
+  // The notice is seen: until its file is written the next login shows it
+  // as new again, nothing worse.
+  if (!owner_.SaveBranchNotice()) platform::Trace("start page: the branch notice could not be saved\n");
 }
 
 platform::LRESULT CStartPage::WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {

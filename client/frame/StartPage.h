@@ -20,7 +20,8 @@ class CStartPageOwner {
   // The page's text (UTF-8); with the risk level line once the frame has
   // a notice or the customer's risk grade for it.
   virtual std::string StartPageText(bool withRiskLevel) = 0;
-  virtual void SaveBranchNotice() = 0;
+  // False when the branch notice file could not be written.
+  [[nodiscard]] virtual bool SaveBranchNotice() = 0;
 
  protected:
   ~CStartPageOwner() = default;

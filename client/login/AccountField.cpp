@@ -109,11 +109,11 @@ void CAccountField::Load(const std::string& programFolder) {
   ApplyProtection();
 }
 
-void CAccountField::Save(const std::string& programFolder) {
-  if (!programFolder.empty()) SaveProtectedFlag(programFolder, protect_->isChecked());
+bool CAccountField::Save(const std::string& programFolder) {
+  const bool flagSaved = programFolder.empty() || SaveProtectedFlag(programFolder, protect_->isChecked());
   if (!remember_->isChecked() || !RememberAccount(accounts_, masked_->text().toStdString(), mode_->currentIndex())) {
-    return;
+    return flagSaved;
   }
   Fill();
-  shell::SaveUserAccounts(accounts_);
+  return shell::SaveUserAccounts(accounts_) && flagSaved;
 }

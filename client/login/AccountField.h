@@ -47,8 +47,8 @@ class CAccountField : public QObject {
   // client.ini of the folder: the option, and an account preset there.
   void Load(const std::string& programFolder);
   // After a successful login: the option, and a new account remembered as
-  // a preset account and stored.
-  void Save(const std::string& programFolder);
+  // a preset account and stored; false when either could not be written.
+  [[nodiscard]] bool Save(const std::string& programFolder);
 
  private:
   void ApplyProtection();

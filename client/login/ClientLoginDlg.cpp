@@ -25,6 +25,7 @@
 #include "client/shell/FailedLoginCounter.h"
 #include "client/shell/ImageButton.h"
 #include "client/shell/ProgramFiles.h"
+#include "client/shell/SaveFailure.h"
 #include "common/KeyPad.h"
 #include "common/SessionEvents.h"
 #include "common/QmvStatic.h"
@@ -276,6 +277,7 @@ void CClientLoginDlg::OnSettings() {
   values.automatic = context_.autoMode || values.automaticFixed;
   values.proxy = proxy_;
   CLoginSettingsSheet sheet(values, interface_, this);
+  sheet.SetStore([serversRead](const LoginSettingsValues& chosen) { return StoreSettings(chosen, serversRead); });
   if (sheet.exec() == QDialog::Accepted) {
     values = sheet.Values();
     context_.accounts = values.accounts;
@@ -284,10 +286,6 @@ void CClientLoginDlg::OnSettings() {
     proxy_ = values.proxy;
     interface_ = values.ui;
     race_.SetProxy(proxy_);
-    if (serversRead) shell::SaveTradeServers(values.tradeServers, values.selectedSite, values.automatic ? 1 : 0);
-    shell::SaveProxySettings(proxy_);
-    shell::SaveUserAccounts(context_.accounts);
-    shell::SaveInterfaceSettings(interface_);
     account_->Fill();
     account_->Select(account_->Combo()->currentIndex());
   }
@@ -298,8 +296,24 @@ void CClientLoginDlg::OnSettings() {
   }
 }
 
+// Each group is stored whole or not at all; every group is tried, so one
+// that cannot be written does not keep the others from their store.
+bool CClientLoginDlg::StoreSettings(const LoginSettingsValues& values, bool serversRead) {
+  // Own trade servers the start could not read are not saved over.
+  bool stored = !serversRead ||
+                shell::SaveTradeServers(values.tradeServers, values.selectedSite, values.automatic ? 1 : 0);
+  stored = shell::SaveProxySettings(values.proxy) && stored;
+  stored = shell::SaveUserAccounts(values.accounts) && stored;
+  return shell::SaveInterfaceSettings(values.ui) && stored;
+}
+
 void CClientLoginDlg::OnSwitchInterface() {
-  shell::WriteUiStyle(context_.uiStyle == 1 ? 0 : 1);
+  // The other look is the stored one the new start reads: not stored, the
+  // dialog stays.
+  if (!shell::WriteUiStyle(context_.uiStyle == 1 ? 0 : 1)) {
+    shell::TellSaveFailed(this);
+    return;
+  }
   reject();
   if (!context_.programPath.empty()) platform::StartProgram(context_.programPath, {});
 }
@@ -690,15 +704,23 @@ void CClientLoginDlg::OnAccepted(const LoginAnswer& answer) {
   const BranchRecord& branch = (*context_.branches)[static_cast<size_t>(branch_->currentIndex())];
   const std::string branchCode = FieldText(branch.code, sizeof branch.code);
   result_->SetBranch(BranchName(branch), branchCode, accountBranchCode, mode_->currentIndex());
-  SaveLoginChoice({BranchName(branch), branchCode, mode_->currentIndex(), context_.manualSite,
-                   context_.accounts.currentSel});
-  account_->Save(context_.programFolder);
+  // The user's choices for the next login: told when they are not kept;
+  // the login itself holds.
+  bool stored = SaveLoginChoice({BranchName(branch), branchCode, mode_->currentIndex(), context_.manualSite,
+                                 context_.accounts.currentSel});
+  stored = account_->Save(context_.programFolder) && stored;
   result_->ReadStoredNotice(context_.noticeFolder);
-  AddCustomerClass(answer.classLetter, answer.specialLetter);
-  SaveInfoLoginAccount(answer.fundAccount, answer.classLetter);
+  // What the server tells at every login is stored again at the next one.
+  if (!AddCustomerClass(answer.classLetter, answer.specialLetter) ||
+      !SaveInfoLoginAccount(answer.fundAccount, answer.classLetter)) {
+    platform::Trace("login: the customer class could not be stored\n");
+  }
   const std::string qmvtSection = ReadQmvTSection(context_.serverListPath);
   SignOnMessaging(answer, qmvtSection, accountBranchCode);
-  UpdateQmvTSwitch(qmvtSection, accountBranchCode, result_->BranchNumber());
+  if (!UpdateQmvTSwitch(qmvtSection, accountBranchCode, result_->BranchNumber())) {
+    platform::Trace("login: the messaging switch could not be stored\n");
+  }
+  if (!stored) shell::TellSaveFailed(this);
   if (context_.riskTables) result_->CopyRiskTables(*context_.riskTables);
   if (context_.failedLogins) context_.failedLogins->Reset();
   KillTimer(kPollTimer);

@@ -43,6 +43,7 @@
 
 class QComboBox;
 class QLabel;
+struct LoginSettingsValues;
 class QLineEdit;
 class QPushButton;
 class CFailedLoginCounter;
@@ -172,6 +173,9 @@ class CClientLoginDlg : public QDialog, public CLoginDlg, private platform::Mess
   void LayOut(const Buttons& buttons);
   void OnSwitchInterface();
   void OnSettings();
+  // What the settings sheet confirmed, into the store; false when a part of
+  // it could not be written.
+  static bool StoreSettings(const LoginSettingsValues& values, bool serversRead);
   // The soft key pad for one field; the focus goes on to next after a text.
   void OpenKeyPad(const QString& title, int maxLength, QLineEdit* target, QWidget* next);
 

@@ -68,8 +68,8 @@ TEST(ProtectedAccount, ReadFromClientIni) {
   const std::string folder = hollis::test::MakeTempDir();
   const std::string ini = folder + "/" + kClientIniName;
   EXPECT_FALSE(LoadProtectedAccount(folder).protect);
-  platform::WritePrivateProfileString("配置", "账号", "12345678901234567890123", ini);
-  platform::WritePrivateProfileString("配置", "账号类型", "9", ini);
+  ASSERT_TRUE(platform::WritePrivateProfileString("配置", "账号", "12345678901234567890123", ini));
+  ASSERT_TRUE(platform::WritePrivateProfileString("配置", "账号类型", "9", ini));
   ASSERT_TRUE(SaveProtectedFlag(folder, true));
   const ProtectedAccount loaded = LoadProtectedAccount(folder);
   EXPECT_TRUE(loaded.protect);

@@ -7,6 +7,7 @@
 #include "client/login/ProxyPage.h"
 #include "client/login/SetInterFace.h"
 #include "client/login/TradeServerPage.h"
+#include "client/shell/SaveFailure.h"
 #include "platform/qt/WidgetKit.h"
 
 CLoginSettingsSheet::CLoginSettingsSheet(const LoginSettingsValues& values, shell::InterfaceSettings& live,
@@ -32,6 +33,10 @@ CLoginSettingsSheet::CLoginSettingsSheet(const LoginSettingsValues& values, shel
 void CLoginSettingsSheet::accept() {
   if (!proxy_->Check()) {
     tabs_->setCurrentWidget(proxy_);
+    return;
+  }
+  if (store_ && !store_(Values())) {
+    shell::TellSaveFailed(this);
     return;
   }
   QDialog::accept();

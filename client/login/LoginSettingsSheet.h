@@ -1,9 +1,11 @@
 // "设置": the settings sheet of the trading login, with the pages of the
 // preset accounts, the trade sites, the proxy and the interface, in this
-// order. Each page works on a copy of the program's values; after OK the
-// opener takes them back (Values) and stores them.
+// order. Each page works on a copy of the program's values; OK stores them
+// through the opener's store and then the opener takes them back (Values).
+// A store that fails is told and keeps the sheet open with the edits.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QDialog>
@@ -33,6 +35,10 @@ class CLoginSettingsSheet : public QDialog {
   // once); values.ui is filled from them.
   CLoginSettingsSheet(const LoginSettingsValues& values, shell::InterfaceSettings& live, QWidget* parent);
 
+  // Stores the values on OK; false when they could not be written.
+  using Store = std::function<bool(const LoginSettingsValues&)>;
+  void SetStore(Store store) { store_ = std::move(store); }
+
   // The values of the pages; meaningful after OK.
   LoginSettingsValues Values() const;
   // The proxy page's check comes first: a refused proxy keeps the sheet open
@@ -46,4 +52,5 @@ class CLoginSettingsSheet : public QDialog {
   CTradeServerPage* servers_;
   CProxyPage* proxy_;
   CSetInterFace* interface_;
+  Store store_;
 };

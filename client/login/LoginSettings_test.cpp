@@ -57,11 +57,12 @@ using TradeServerListTest = hollis::test::RegistryFixture;
 TEST_F(TradeServerListTest, VisibleEntriesThenTheUsersOwnSites) {
   const std::vector<TradeEntryRecord> entries = {MakeTradeEntry("a", "10.0.0.1", 1), MakeTradeEntry("hidden", "h", 2, 1)};
   platform::RegKey key = Key(shell::kJySvr1Key);
-  key.SetDWORDValue("TransEntryCount", 3);
+  ASSERT_EQ(key.SetDWORDValue("TransEntryCount", 3), platform::kRegSuccess);
   for (int i = 0; i < 3; ++i) {
-    key.SetStringValue(RegValueName("Name", i), "own" + std::to_string(i));
-    key.SetStringValue(RegValueName("Ip", i), "10.0.1." + std::to_string(i));
-    key.SetDWORDValue(RegValueName("Port", i), i == 1 ? 0 : 8000 + i);  // port 0 is left out
+    ASSERT_EQ(key.SetStringValue(RegValueName("Name", i), "own" + std::to_string(i)), platform::kRegSuccess);
+    ASSERT_EQ(key.SetStringValue(RegValueName("Ip", i), "10.0.1." + std::to_string(i)), platform::kRegSuccess);
+    // Port 0 is left out.
+    ASSERT_EQ(key.SetDWORDValue(RegValueName("Port", i), i == 1 ? 0 : 8000 + i), platform::kRegSuccess);
   }
   bool read = false;
   const std::vector<TradeEntryRecord> list = LoadTradeServerList(entries, read);

@@ -28,7 +28,7 @@ TEST(LoginSkin, TheBandGoesFromWhiteToTheFill) {
 
 TEST(LoginSkin, TheSkinnedDialogDrawsItsOwnFrameAndTitle) {
   const std::string folder = hollis::test::MakeTempDir("program");
-  shell::ExtractSkinFiles(folder);
+  ASSERT_TRUE(shell::ExtractSkinFiles(folder));
   std::vector<BranchRecord> branches(1);
   std::vector<TradeEntryRecord> entries;
   LoginContext context;

@@ -19,12 +19,12 @@ constexpr size_t kQmvTSectionBytes = 10240;
 constexpr size_t kOwnSiteTextBytes = 100;
 constexpr int kMaxSiteChoice = 100;
 
-void AddLetter(platform::RegKey& key, const char* name, char letter) {
-  if (letter == 0) return;
+bool AddLetter(platform::RegKey& key, const char* name, char letter) {
+  if (letter == 0) return true;
   std::string letters;
   shell::ReadText(key, name, letters, kLetterListBytes);
-  if (letters.find(letter) != std::string::npos) return;
-  shell::WriteText(key, name, letters + letter);
+  if (letters.find(letter) != std::string::npos) return true;
+  return shell::WriteText(key, name, letters + letter) == platform::kRegSuccess;
 }
 
 std::string TextOf(const char* path, const char* name) {
@@ -64,21 +64,18 @@ bool SaveLoginChoice(const LoginChoice& choice) {
   });
 }
 
-void AddCustomerClass(char classLetter, char specialLetter) {
+bool AddCustomerClass(char classLetter, char specialLetter) {
   // Each letter list is read and extended in one transaction, so another
   // client's login cannot slip a letter in between and lose it.
-  platform::WriteAsOne([&] {
+  return platform::WriteAsOne([&] {
     platform::RegKey key = platform::CreateUserKey(kHollisQuoteKey);
-    if (!key.IsOpen()) return false;
-    AddLetter(key, "CUST_CLS", classLetter);
-    AddLetter(key, "SPECIAL_CUST", specialLetter);
-    return true;
+    return key.IsOpen() && AddLetter(key, "CUST_CLS", classLetter) && AddLetter(key, "SPECIAL_CUST", specialLetter);
   });
 }
 
 bool SaveInfoLoginAccount(std::string_view fundAccount, char classLetter) {
   const int customerClass = CustomerClass(classLetter);
-  if (customerClass == 0) return false;
+  if (customerClass == 0) return true;
   return platform::WriteAsOne([&] {
     platform::RegKey key = platform::CreateUserKey(kHollisKey);
     return key.IsOpen() && shell::WriteDword(key, "class", customerClass) &&
@@ -86,15 +83,15 @@ bool SaveInfoLoginAccount(std::string_view fundAccount, char classLetter) {
   });
 }
 
-void UpdateQmvTSwitch(std::string_view qmvtSection, std::string_view branchCode,
+bool UpdateQmvTSwitch(std::string_view qmvtSection, std::string_view branchCode,
                       std::optional<int> branchNumber) {
   const std::string section = platform::ToUpperAscii(qmvtSection);
   const bool all = section.find("ALL") != std::string::npos;
-  if (branchCode.empty() && !all) return;
+  if (branchCode.empty() && !all) return true;
   const bool listed = all || SectionNamesBranch(section, branchNumber);
   platform::RegKey key = platform::CreateUserKey(kHollisQuoteKey);
-  if (!key.IsOpen()) return;
-  shell::WriteFixedText(key, "QmvT", listed ? "Enable" : "Disable", kQmvTValueSize);
+  return key.IsOpen() &&
+         shell::WriteFixedText(key, "QmvT", listed ? "Enable" : "Disable", kQmvTValueSize) == platform::kRegSuccess;
 }
 
 std::string ReadQmvTSection(const std::string& serverListPath) {

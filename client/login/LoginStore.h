@@ -8,7 +8,7 @@
 // and what the login reads besides the application's settings: the user's
 // own trade sites (Name%d, Ip%d, Port%d under JySvr1), the token PIN, the
 // VIP test and the [QmvT] section of the server list.
-// Write errors are ignored by the login; each call stops at its first one.
+// Each call stops at its first write error and returns false.
 #pragma once
 
 #include <optional>
@@ -30,20 +30,21 @@ struct LoginChoice {
   int presetAccount = 0;
 };
 
-bool SaveLoginChoice(const LoginChoice& choice);
+[[nodiscard]] bool SaveLoginChoice(const LoginChoice& choice);
 
 // Adds the letters to CUST_CLS and SPECIAL_CUST when they are not there; a
 // zero letter adds nothing.
-void AddCustomerClass(char classLetter, char specialLetter);
+[[nodiscard]] bool AddCustomerClass(char classLetter, char specialLetter);
 
-// class and acc for a customer class letter with a class; nothing else.
-bool SaveInfoLoginAccount(std::string_view fundAccount, char classLetter);
+// class and acc for a customer class letter with a class; nothing else
+// (which is no failure).
+[[nodiscard]] bool SaveInfoLoginAccount(std::string_view fundAccount, char classLetter);
 
 // QmvT from the [QmvT] section of the server list: "Enable" when it names
 // the branch number ("%04d") or ALL. Nothing is written when the branch
-// code is empty and the section holds no ALL.
-void UpdateQmvTSwitch(std::string_view qmvtSection, std::string_view branchCode,
-                      std::optional<int> branchNumber);
+// code is empty and the section holds no ALL (which is no failure).
+[[nodiscard]] bool UpdateQmvTSwitch(std::string_view qmvtSection, std::string_view branchCode,
+                                    std::optional<int> branchNumber);
 
 // The [QmvT] section of the server list file, its lines joined, at most
 // 10240 bytes; empty when the file or section is missing.

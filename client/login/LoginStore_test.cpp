@@ -23,15 +23,15 @@ TEST_F(LoginStoreTest, TheChoiceOfALogin) {
 }
 
 TEST_F(LoginStoreTest, CustomerLettersAreAddedOnce) {
-  AddCustomerClass('6', 0);
-  AddCustomerClass('6', 'V');
-  AddCustomerClass('9', 'V');
+  ASSERT_TRUE(AddCustomerClass('6', 0));
+  ASSERT_TRUE(AddCustomerClass('6', 'V'));
+  ASSERT_TRUE(AddCustomerClass('9', 'V'));
   EXPECT_EQ(Raw(kHollisQuoteKey, "CUST_CLS"), "69");
   EXPECT_EQ(Raw(kHollisQuoteKey, "SPECIAL_CUST"), "V");
 }
 
 TEST_F(LoginStoreTest, TheInformationLoginAccountNeedsAClass) {
-  EXPECT_FALSE(SaveInfoLoginAccount("800100000001", 'A'));
+  ASSERT_TRUE(SaveInfoLoginAccount("800100000001", 'A'));
   EXPECT_EQ(Raw(kHollisKey, "acc"), "");
   ASSERT_TRUE(SaveInfoLoginAccount("800100000001", '7'));
   EXPECT_EQ(Dword(kHollisKey, "class"), 2u);
@@ -52,7 +52,7 @@ TEST_F(LoginStoreTest, TheMessagingSwitch) {
   };
   for (const Case& c : cases) {
     SetUp();
-    UpdateQmvTSwitch(c.section, c.code, c.number);
+    ASSERT_TRUE(UpdateQmvTSwitch(c.section, c.code, c.number));
     const std::string raw = Raw(kHollisQuoteKey, "QmvT");
     EXPECT_EQ(raw.c_str(), std::string(c.stored)) << c.section;
     if (!raw.empty()) {
@@ -64,7 +64,7 @@ TEST_F(LoginStoreTest, TheMessagingSwitch) {
 TEST_F(LoginStoreTest, TheQmvTSectionOfTheServerList) {
   const std::string path = hollis::test::MakeTempDir("list") + "/server.dat";
   EXPECT_EQ(ReadQmvTSection(path), "");
-  platform::WritePrivateProfileSection("QmvT", {"G1=8001,0002", "G2=ALL"}, path);
+  ASSERT_TRUE(platform::WritePrivateProfileSection("QmvT", {"G1=8001,0002", "G2=ALL"}, path));
   EXPECT_EQ(ReadQmvTSection(path), "G1=8001,0002\nG2=ALL\n");
 }
 
@@ -82,11 +82,11 @@ TEST_F(LoginStoreTest, AVipCustomerByClassOrSpecialLetter) {
   };
   for (const Case& c : cases) {
     SetUp();
-    Key(kHollisQuoteKey).SetDWORDValue("ReadVipList", c.readVipList);
-    Key(kHollisQuoteKey).SetStringValue("CUST_CLS", c.classes);
-    Key(kHollisQuoteKey).SetStringValue("SPECIAL_CUST", c.special);
-    Key(platform::kVipQuoteSiteKey).SetStringValue("VIPSET", "69");
-    Key(platform::kVipQuoteSiteKey).SetStringValue("SPECIAL_CUSTSET", "S");
+    ASSERT_EQ(Key(kHollisQuoteKey).SetDWORDValue("ReadVipList", c.readVipList), platform::kRegSuccess);
+    ASSERT_EQ(Key(kHollisQuoteKey).SetStringValue("CUST_CLS", c.classes), platform::kRegSuccess);
+    ASSERT_EQ(Key(kHollisQuoteKey).SetStringValue("SPECIAL_CUST", c.special), platform::kRegSuccess);
+    ASSERT_EQ(Key(platform::kVipQuoteSiteKey).SetStringValue("VIPSET", "69"), platform::kRegSuccess);
+    ASSERT_EQ(Key(platform::kVipQuoteSiteKey).SetStringValue("SPECIAL_CUSTSET", "S"), platform::kRegSuccess);
     EXPECT_EQ(IsVipCustomer(), c.vip) << c.classes << c.special;
   }
 }
@@ -104,11 +104,11 @@ TEST_F(LoginStoreTest, TheSiteChosenByHand) {
   // The user's own sites follow the visible entries.
   EXPECT_EQ(ChooseManualSite(entries, 3).result, ManualSiteResult::Unreadable);
   platform::RegKey key = Key(shell::kJySvr1Key);
-  key.SetDWORDValue("TransEntryCount", 2);
-  key.SetStringValue(RegValueName("Name", 1), "我的站点");
-  key.SetStringValue(RegValueName("Ip", 1), "10.0.0.9");
+  ASSERT_EQ(key.SetDWORDValue("TransEntryCount", 2), platform::kRegSuccess);
+  ASSERT_EQ(key.SetStringValue(RegValueName("Name", 1), "我的站点"), platform::kRegSuccess);
+  ASSERT_EQ(key.SetStringValue(RegValueName("Ip", 1), "10.0.0.9"), platform::kRegSuccess);
   EXPECT_EQ(ChooseManualSite(entries, 3).result, ManualSiteResult::Unreadable);  // no port
-  key.SetDWORDValue(RegValueName("Port", 1), 7009);
+  ASSERT_EQ(key.SetDWORDValue(RegValueName("Port", 1), 7009), platform::kRegSuccess);
   choice = ChooseManualSite(entries, 3);
   ASSERT_EQ(choice.result, ManualSiteResult::Found);
   EXPECT_EQ(EntryName(choice.site), "我的站点");

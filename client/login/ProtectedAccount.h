@@ -17,7 +17,7 @@ struct ProtectedAccount {
 };
 
 ProtectedAccount LoadProtectedAccount(const std::string& programFolder);
-bool SaveProtectedFlag(const std::string& programFolder, bool protect);
+[[nodiscard]] bool SaveProtectedFlag(const std::string& programFolder, bool protect);
 
 // After a successful login with "记住账号": adds the account as a new preset
 // account and makes it current, unless one has the same text and mode.

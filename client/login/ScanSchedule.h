@@ -38,7 +38,7 @@ int WeekOfYear(int year, int month, int day);
 ScanDate MakeScanDate(int year, int month, int day);
 
 ScanSchedule LoadScanSchedule();
-bool SaveScanSchedule(const ScanSchedule& schedule);
+[[nodiscard]] bool SaveScanSchedule(const ScanSchedule& schedule);
 
 // Whether the login scans today: each login; daily, weekly and monthly
 // when the stored day, week or month differs or the last scan was stopped.

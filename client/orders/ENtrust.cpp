@@ -41,6 +41,7 @@
 #include "client/widgets/OrderPasswordOption.h"
 #include "client/widgets/SkinKit.h"
 #include "client/widgets/SortReportListCtrl.h"
+#include "client/shell/SaveFailure.h"
 #include "common/TradeRequestQueue.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
@@ -504,7 +505,11 @@ void CENtrust::OnQuoteSiteMenu() {
   }
   const QAction* chosen = menu.exec(QCursor::pos());
   if (chosen == nullptr) return;
-  shell::SaveQuoteSite(sites, chosen->data().toInt());
+  // The quote sites reconnect to the stored choice: not stored, they stay.
+  if (!shell::SaveQuoteSite(sites, chosen->data().toInt())) {
+    shell::TellSaveFailed(this);
+    return;
+  }
   links_.ReconnectQuoteSites();
 }
 

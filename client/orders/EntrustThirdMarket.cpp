@@ -161,10 +161,11 @@ std::string CEntrustThirdMarket::CodeText() const {
 }
 
 void CEntrustThirdMarket::OnCodeEdited() {
-  const CResultTable& table = owner_.Document().m_ThirdBoardPositions;
-  if (!table.IsComplete() || table.GetSize() == 0) return;
   std::string typed = code_->currentText().left(18).toStdString();
   typed = typed.substr(0, typed.find_first_not_of("0123456789"));
+  TakeCode(typed);
+  const CResultTable& table = owner_.Document().m_ThirdBoardPositions;
+  if (!table.IsComplete() || table.GetSize() == 0) return;
   int found = -1;
   for (size_t i = 0; i < table.GetSize(); ++i) {
     if (orders::ThirdBoardCode(CodeRow(table, i)) == typed) found = static_cast<int>(i);
@@ -184,9 +185,17 @@ void CEntrustThirdMarket::SetStockFromPosition(int index) {
   price_->setFocus();
 }
 
+void CEntrustThirdMarket::TakeCode(const std::string& code) {
+  if (code == pricedCode_) return;
+  price_->clear();
+  maxQuantity_->clear();
+  pricedCode_ = code;
+}
+
 void CEntrustThirdMarket::QueryPrice() {
   const std::string code = CodeText();
   if (code.empty()) return;
+  TakeCode(code);
   TradeRequest request = Head(kTradeThirdBoardPrice);
   trade::PutFieldText(request.securityCode, code);
   owner_.SendTradeRequest(request, GetHandle());
@@ -299,6 +308,11 @@ void CEntrustThirdMarket::OnQueryRows(const TradeAnswer& answer) {
   if (function == kTradeThirdBoardPrice) {
     if (const auto price = orders::ThirdBoardPrice(answer)) {
       price_->setText(QString::fromStdString(orders::ThirdBoardPriceText(*price)));
+    } else {
+      // No price yet: the box stays empty for the customer's own, and no
+      // largest quantity is asked without one.
+      price_->clear();
+      maxQuantity_->clear();
     }
     QueryMaxQuantity();
     return;

@@ -69,6 +69,9 @@ class CEntrustThirdMarket : public CFramePage {
  private:
   bool TradeConfirmation() const { return mode_.tradeCode[0] == '1'; }
   void FillCodeList();
+  // The price and largest quantity shown belong to one code: another code
+  // (typed or chosen) empties both until its own price comes.
+  void TakeCode(const std::string& code);
   void QueryPrice();
   // The selected account's fields of a request, with the fund account.
   orders::OrderDetails AccountDetails() const;
@@ -106,4 +109,6 @@ class CEntrustThirdMarket : public CFramePage {
   orders::COrderTicket ticket_;
   // The quantity of the order last sent, which a refusal gives back.
   int32_t sentQuantity_ = 0;
+  // The code whose price the price box holds (empty: none asked yet).
+  std::string pricedCode_;
 };

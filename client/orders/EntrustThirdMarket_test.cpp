@@ -26,10 +26,10 @@ std::vector<uint8_t> PriceAnswer(double reference, double price) {
   return hollis::test::RowsAnswerOf(kTradeThirdBoardPrice, std::vector{row});
 }
 
-// A price answer that no order could carry leaves the price box as it
-// was: the box never shows "nan", "inf", a sign, hundreds of digits or
-// "0.00".
-TEST(EntrustThirdMarketTest, APriceNoOrderCanCarryLeavesThePriceBoxAsItWas) {
+// A price answer that no order could carry leaves the price box empty for
+// the customer's own price: the box never shows "nan", "inf", a sign,
+// hundreds of digits or "0.00", nor the price an earlier answer gave.
+TEST(EntrustThirdMarketTest, APriceNoOrderCanCarryLeavesThePriceBoxEmpty) {
   hollis::test::FakePageServices frame;
   frame.LogIn({});
   CEntrustThirdMarket page(frame, 1, nullptr);
@@ -66,8 +66,10 @@ TEST(EntrustThirdMarketTest, APriceNoOrderCanCarryLeavesThePriceBoxAsItWas) {
       {"0 in two decimals", 0.004, 0},
   };
   for (const auto& c : cases) {
+    frame.Deliver(page, PriceAnswer(3.5, 0));
+    ASSERT_EQ(price->text(), "3.50");
     frame.Deliver(page, PriceAnswer(c.reference, c.price));
-    EXPECT_EQ(price->text(), "3.50") << c.why;
+    EXPECT_EQ(price->text(), "") << c.why;
   }
   frame.Deliver(page, PriceAnswer(3.5, 99999999.99));
   EXPECT_EQ(price->text(), "99999999.99") << "the largest price an order carries";

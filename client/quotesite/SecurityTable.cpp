@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/ByteOrder.h"
+#include "platform/Trace.h"
 #include "platform/WholeFile.h"
 #include "platform/AtomicFile.h"
 
@@ -83,7 +84,11 @@ CSecurityTable::Update CSecurityTable::ApplyStockList(const uint8_t* record, con
     out.flag = entry.flag;
     if (entry.prevClose >= 0 && IsDigitCode(entry.code)) Keep(out);
   }
-  platform::WriteFileAtomically(folder + "/" + kStockFileName, file.data(), file.size() * sizeof(StockFileRecord));
+  // The file only spares a download: without it the list is asked again.
+  if (!platform::WriteFileAtomically(folder + "/" + kStockFileName, file.data(),
+                                     file.size() * sizeof(StockFileRecord))) {
+    platform::Trace("quote site: %s could not be written\n", kStockFileName);
+  }
   return Update::kReplaced;
 }
 

@@ -20,7 +20,8 @@ namespace {
 constexpr char kEntry[] = "/lumina/share/clientInterface.jsp";
 
 void SetWebServer(const std::string& server) {
-  platform::CreateUserKey(shell::kJySvr1Key).SetStringValue(shell::kFirmWebServerValue, server);
+  ASSERT_EQ(platform::CreateUserKey(shell::kJySvr1Key).SetStringValue(shell::kFirmWebServerValue, server),
+            platform::kRegSuccess);
 }
 
 // Each page posts the customer's form for its own firm page to the web

@@ -33,7 +33,8 @@ bool IsVipCustomer();
 // selection lies beyond the sites kept (it becomes 0).
 bool ReadAnalysisQuoteSite(AnalysisQuoteSites& list, AnalysisQuoteSite& current);
 
-// Stores site `index` as the choice: CurrentSel, CURRENTIP, CURRENTPORT.
-bool SaveQuoteSite(AnalysisQuoteSites& list, int index);
+// Stores site `index` as the choice: CurrentSel, CURRENTIP, CURRENTPORT,
+// together or none; false when they could not be written.
+[[nodiscard]] bool SaveQuoteSite(AnalysisQuoteSites& list, int index);
 
 }  // namespace shell

@@ -21,6 +21,7 @@
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
+#include "platform/RegistryBatch.h"
 #include "platform/Trace.h"
 #include "platform/qt/MessageBox.h"
 #include "platform/RegistryKeys.h"
@@ -36,6 +37,7 @@ constexpr char kImClientProgram[] = "lanyao/UcStar.exe";
 constexpr char kSeveralClientsText[] = "你正在打开一个新的交易程序，离开的时候别忘了与其他的交易程序一起退出!";
 constexpr char kTooManyFailuresText[] = "登录错误次数太多，必须关掉所有交易程序，重新登录！";
 constexpr char kTooManyFailuresCaption[] = "登录提示";
+constexpr char kRegistryUnreadText[] = "读取注册表失败!";
 // Posted by the failed-login watcher to the application's own window.
 constexpr uint32_t WM_FAILED_LOGIN_EVENT = WM_USER + 1;
 
@@ -77,21 +79,22 @@ CClientApp::~CClientApp() {
 }
 
 bool CClientApp::InitInstance() {
-  shell::WriteInstallRecord(programPath_);
+  // The start goes on without what it could not write: the install record,
+  // a skin picture (that picture is then missing), the first-run marks.
+  if (!shell::WriteInstallRecord(programPath_)) platform::Trace("start: the install record could not be written\n");
   m_nSkinMode = shell::ReadUiStyle();
-  shell::ExtractSkinFiles(programFolder_);
+  if (!shell::ExtractSkinFiles(programFolder_)) platform::Trace("start: a skin picture could not be written\n");
   m_strServerListPath = shell::PrepareServerList(programFolder_, shell::DefaultServerListText());
   ReadTradeServerIni();
   ReadImClientOption();
   shell::ConvertOldRegistry();
   LoadSites();
-  shell::LoadTradeSettings(trade_, interface_, static_cast<int>(sites_.tradeEntries.size()));
-  shell::LoadProxySettings(proxy_);
+  LoadSettings();
   riskTables_.LoadRiskTables();
   GetDiskSerialNumber(m_szDiskSerial);
   TheTokenLibrary().Load(programFolder_);
   keyContainerResult_ = LoadKeyContainer(keyPassword_, keyImage_, programFolder_);
-  shell::DoFirstRunSetup(programPath_, programFolder_);
+  if (!shell::DoFirstRunSetup(programPath_, programFolder_)) platform::Trace("start: the first-run setup failed\n");
 
   shell::StartFolderEventWatcher(programFolder_);
   analysisWindow_ = arguments_.analysisWindow;
@@ -137,6 +140,15 @@ void CClientApp::LoadSites() {
   shell::AnalysisQuoteSite current;
   const bool hasSite = shell::ReadAnalysisQuoteSite(analysisSites_, current);
   shell::LoadSiteLists(m_strServerListPath, hasSite ? std::optional(current) : std::nullopt, sites_);
+}
+
+void CClientApp::LoadSettings() {
+  const platform::RegistrySnapshot snapshot;
+  shell::LoadTradeSettings(trade_, interface_, static_cast<int>(sites_.tradeEntries.size()));
+  shell::LoadProxySettings(proxy_);
+  // The start goes on with the defaults; the login then offers no
+  // remembered accounts, and keeps the stored ones from being saved over.
+  if (snapshot.Failed()) platform::MessageBox(kRegistryUnreadText);
 }
 
 // An earlier client still at its login dialog; with branches to offer,

@@ -84,6 +84,9 @@ class CClientApp : public QObject, public platform::MessageWindow, public CInsta
   void ReadTradeServerIni();
   void ReadImClientOption();
   void LoadSites();
+  // The trade, interface and proxy settings of the store; says so when the
+  // store could not be read.
+  void LoadSettings();
   void FindEarlierInstance();
   bool HandOverToEarlierInstance();
   void StartFailedLoginWatcher();

@@ -38,9 +38,9 @@ int ReadUiStyle() {
   return OpenKey(key, kJySvr1Key) ? static_cast<int>(RegKeyGetDword(key, "UI")) : 0;
 }
 
-void WriteUiStyle(int mode) {
+bool WriteUiStyle(int mode) {
   RegKey key;
-  if (CreateKey(key, kJySvr1Key)) WriteDword(key, "UI", mode);
+  return CreateKey(key, kJySvr1Key) && WriteDword(key, "UI", mode);
 }
 
 int ReadTradeEntryCount() {
@@ -55,13 +55,13 @@ int CountTradeSites(int tradeEntryCount) {
   return std::min(tradeEntryCount + ReadTradeEntryCount(), kMaxSites);
 }
 
-void FixTradeSiteSelection(const std::vector<TradeEntryRecord>& tradeEntries) {
+bool FixTradeSiteSelection(const std::vector<TradeEntryRecord>& tradeEntries) {
   int common = 0;
   for (const TradeEntryRecord& entry : tradeEntries) common += entry.flag == 0 ? 1 : 0;
   // The moved selection and the count it was moved for are stored together:
   // a selection moved without its count would be moved again at the next
   // start.
-  platform::WriteAsOne([&] {
+  return platform::WriteAsOne([&] {
     RegKey key;
     if (!OpenKey(key, kJySvr1Key)) return false;
     uint32_t previous = 0;
@@ -189,7 +189,7 @@ bool SaveProxySettings(const ProxySettings& proxy) {
 }
 
 bool SaveUserAccounts(const UserAccounts& accounts) {
-  if (accounts.unread) return false;
+  if (accounts.unread) return true;
   for (const UserAccount& account : accounts.accounts) {
     if (!FitsFixedValue(account.account)) return false;
   }

@@ -74,15 +74,17 @@ struct UserAccounts {
 
 // The skin mode UI of JySvr1; 0 when missing.
 int ReadUiStyle();
-void WriteUiStyle(int mode);
+// False when it could not be written.
+[[nodiscard]] bool WriteUiStyle(int mode);
 // TransEntryCount, at most 100; 0 when missing.
 int ReadTradeEntryCount();
 // The trade entries of the file plus the user's own, at most 100; 0 when
 // JySvr1 is missing.
 int CountTradeSites(int tradeEntryCount);
 // Keeps CurrentSel on the same site when the number of common trade
-// entries (flag 0) changed since the last start, and records that number.
-void FixTradeSiteSelection(const std::vector<TradeEntryRecord>& tradeEntries);
+// entries (flag 0) changed since the last start, and records that number;
+// false, with nothing written, when the store could not be written.
+[[nodiscard]] bool FixTradeSiteSelection(const std::vector<TradeEntryRecord>& tradeEntries);
 
 void LoadTradeSettings(TradeSettings& trade, InterfaceSettings& ui, int tradeEntryCount);
 void LoadProxySettings(ProxySettings& proxy);
@@ -92,13 +94,14 @@ void LoadUserAccounts(UserAccounts& accounts);
 // The user's own trade servers (builtIn 0) of the list, the selected site
 // and the race flag. Nothing is written, and false returned, when a name or
 // address does not fit its 50-byte value.
-bool SaveTradeServers(const std::vector<TradeEntryRecord>& list, int currentSel, int raceFlag);
-bool SaveInterfaceSettings(const InterfaceSettings& ui);
+[[nodiscard]] bool SaveTradeServers(const std::vector<TradeEntryRecord>& list, int currentSel, int raceFlag);
+[[nodiscard]] bool SaveInterfaceSettings(const InterfaceSettings& ui);
 // The password is stored protected for the current user; false, with
 // nothing written, when the address, user or password does not fit.
-bool SaveProxySettings(const ProxySettings& proxy);
-// Nothing is written, and false returned, for accounts whose load could not
-// read the store: the stored ones stay.
-bool SaveUserAccounts(const UserAccounts& accounts);
+[[nodiscard]] bool SaveProxySettings(const ProxySettings& proxy);
+// Nothing is written for accounts whose load could not read the store: the
+// stored ones stay on purpose, which is no failure (true). False when the
+// store could not be written or an account does not fit.
+[[nodiscard]] bool SaveUserAccounts(const UserAccounts& accounts);
 
 }  // namespace shell

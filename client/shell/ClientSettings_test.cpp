@@ -71,7 +71,7 @@ TEST_F(ClientSettingsTest, InterfaceProxyAndAccountsRoundTrip) {
 
 TEST_F(ClientSettingsTest, APlainProxyPasswordOfAnOlderVersionIsReadAndProtected) {
   RegKey key = Key(kClientProxyKey);
-  WriteText(key, "SocksPwd", "older");
+  ASSERT_EQ(WriteText(key, "SocksPwd", "older"), platform::kRegSuccess);
   ProxySettings proxy;
   LoadProxySettings(proxy);
   EXPECT_EQ(proxy.password, "older");
@@ -82,13 +82,13 @@ TEST_F(ClientSettingsTest, APlainProxyPasswordOfAnOlderVersionIsReadAndProtected
 
 TEST_F(ClientSettingsTest, RangesOfStoredValues) {
   RegKey proxy = Key(kClientProxyKey);
-  proxy.SetDWORDValue("ProxyType", 4);
-  proxy.SetDWORDValue("SocksCheck5", 2);
+  ASSERT_EQ(proxy.SetDWORDValue("ProxyType", 4), platform::kRegSuccess);
+  ASSERT_EQ(proxy.SetDWORDValue("SocksCheck5", 2), platform::kRegSuccess);
   RegKey trade = Key(kJySvr1Key);
-  trade.SetDWORDValue("ExchangeID", 6);
-  trade.SetDWORDValue("TransEntryCount", 2);
-  trade.SetDWORDValue("CurrentSel", 5);  // 3 file entries + 2 own: one past the end
-  Key(kInterfaceKey).SetDWORDValue("SoftKeyPad", 7);
+  ASSERT_EQ(trade.SetDWORDValue("ExchangeID", 6), platform::kRegSuccess);
+  ASSERT_EQ(trade.SetDWORDValue("TransEntryCount", 2), platform::kRegSuccess);
+  ASSERT_EQ(trade.SetDWORDValue("CurrentSel", 5), platform::kRegSuccess);  // 3 file entries + 2 own: one past the end
+  ASSERT_EQ(Key(kInterfaceKey).SetDWORDValue("SoftKeyPad", 7), platform::kRegSuccess);
   ProxySettings proxySettings;
   LoadProxySettings(proxySettings);
   EXPECT_EQ(proxySettings.type, 0);
@@ -134,12 +134,12 @@ TEST_F(ClientSettingsTest, SelectionFollowsItsSiteWhenCommonEntriesChange) {
   };
   for (const Case& c : cases) {
     RegKey key = Key(kJySvr1Key);
-    key.SetDWORDValue("CommSiteCount", c.previousCommon);
-    key.SetDWORDValue("CurrentSel", c.selected);
-    key.SetDWORDValue("TransEntryCount", c.own);
+    ASSERT_EQ(key.SetDWORDValue("CommSiteCount", c.previousCommon), platform::kRegSuccess);
+    ASSERT_EQ(key.SetDWORDValue("CurrentSel", c.selected), platform::kRegSuccess);
+    ASSERT_EQ(key.SetDWORDValue("TransEntryCount", c.own), platform::kRegSuccess);
     std::vector<TradeEntryRecord> entries(c.nowCommon, MakeTradeEntry("t", "10.0.0.1", 1));
     entries.push_back(MakeTradeEntry("special", "10.0.0.2", 1, 1));
-    FixTradeSiteSelection(entries);
+    ASSERT_TRUE(FixTradeSiteSelection(entries));
     EXPECT_EQ(Dword(kJySvr1Key, "CurrentSel"), c.expected) << c.previousCommon << "->" << c.nowCommon;
     EXPECT_EQ(Dword(kJySvr1Key, "CommSiteCount"), static_cast<uint32_t>(c.nowCommon));
   }
@@ -147,17 +147,17 @@ TEST_F(ClientSettingsTest, SelectionFollowsItsSiteWhenCommonEntriesChange) {
 
 TEST_F(ClientSettingsTest, OlderLayoutIsConvertedOnce) {
   RegKey old = Key("Software\\Tavrin\\Hollis\\JySvr");
-  WriteText(old, "LoginBroker", "x");
-  WriteText(old, "BrokerCode", "12");
-  old.SetDWORDValue("ExchangeID", 3);
+  ASSERT_EQ(WriteText(old, "LoginBroker", "x"), platform::kRegSuccess);
+  ASSERT_EQ(WriteText(old, "BrokerCode", "12"), platform::kRegSuccess);
+  ASSERT_EQ(old.SetDWORDValue("ExchangeID", 3), platform::kRegSuccess);
   RegKey users = Key("Software\\Tavrin\\Hollis\\User");
-  users.SetDWORDValue("UserCount", 3);
-  users.SetDWORDValue("UserCurrentSel", 1);
-  WriteText(users, "Account0", "1001");
-  users.SetDWORDValue("Type0", 2);
-  WriteText(users, "Account2", "1003");  // Type2 missing: skipped
-  WriteText(users, "Account1", "1002");
-  users.SetDWORDValue("Type1", 0);
+  ASSERT_EQ(users.SetDWORDValue("UserCount", 3), platform::kRegSuccess);
+  ASSERT_EQ(users.SetDWORDValue("UserCurrentSel", 1), platform::kRegSuccess);
+  ASSERT_EQ(WriteText(users, "Account0", "1001"), platform::kRegSuccess);
+  ASSERT_EQ(users.SetDWORDValue("Type0", 2), platform::kRegSuccess);
+  ASSERT_EQ(WriteText(users, "Account2", "1003"), platform::kRegSuccess);  // Type2 missing: skipped
+  ASSERT_EQ(WriteText(users, "Account1", "1002"), platform::kRegSuccess);
+  ASSERT_EQ(users.SetDWORDValue("Type1", 0), platform::kRegSuccess);
   ConvertOldRegistry();
 
   EXPECT_EQ(RegKeyGetString(Key(kJySvr1Key), "BrokerCode"), "1200");
@@ -173,16 +173,16 @@ TEST_F(ClientSettingsTest, OlderLayoutIsConvertedOnce) {
   EXPECT_EQ(accounts.accounts[1].type, 0);
 
   // Marked done: a later change of the old values is not converted again.
-  WriteText(old, "BrokerCode", "3456");
+  ASSERT_EQ(WriteText(old, "BrokerCode", "3456"), platform::kRegSuccess);
   ConvertOldRegistry();
   EXPECT_EQ(RegKeyGetString(Key(kJySvr1Key), "BrokerCode"), "1200");
 }
 
 TEST_F(ClientSettingsTest, AnOldCodeOfThreeCharactersIsMarkedDoneWithoutConverting) {
   RegKey old = Key("Software\\Tavrin\\Hollis\\JySvr");
-  WriteText(old, "LoginBroker", "x");
-  WriteText(old, "BrokerCode", "123");
-  Key("Software\\Tavrin\\Hollis\\User").SetDWORDValue("UserCount", 0);
+  ASSERT_EQ(WriteText(old, "LoginBroker", "x"), platform::kRegSuccess);
+  ASSERT_EQ(WriteText(old, "BrokerCode", "123"), platform::kRegSuccess);
+  ASSERT_EQ(Key("Software\\Tavrin\\Hollis\\User").SetDWORDValue("UserCount", 0), platform::kRegSuccess);
   ConvertOldRegistry();
   EXPECT_EQ(Dword(kJySvr1Key, "FirstConvReg"), 1u);
   EXPECT_EQ(RegKeyGetString(Key(kJySvr1Key), "BrokerCode"), "");
@@ -190,16 +190,16 @@ TEST_F(ClientSettingsTest, AnOldCodeOfThreeCharactersIsMarkedDoneWithoutConverti
 
 TEST_F(ClientSettingsTest, AnalysisQuoteSitesAndTheVipRule) {
   RegKey sites = Key("Software\\Hollis\\HqSvr");
-  sites.SetDWORDValue("HqServerCount", 250);
+  ASSERT_EQ(sites.SetDWORDValue("HqServerCount", 250), platform::kRegSuccess);
   for (int i = 0; i < 120; ++i) {
     if (i == 1) continue;  // a site without values is left out
-    sites.SetStringValue(RegValueName("Name", i), "站" + std::to_string(i));
-    sites.SetStringValue(RegValueName("IP", i), "10.0.0." + std::to_string(i));
-    sites.SetDWORDValue(RegValueName("Port", i), 7700 + i);
-    sites.SetStringValue(RegValueName("UserName", i), "u");
+    ASSERT_EQ(sites.SetStringValue(RegValueName("Name", i), "站" + std::to_string(i)), platform::kRegSuccess);
+    ASSERT_EQ(sites.SetStringValue(RegValueName("IP", i), "10.0.0." + std::to_string(i)), platform::kRegSuccess);
+    ASSERT_EQ(sites.SetDWORDValue(RegValueName("Port", i), 7700 + i), platform::kRegSuccess);
+    ASSERT_EQ(sites.SetStringValue(RegValueName("UserName", i), "u"), platform::kRegSuccess);
   }
-  RegKeySetPassword(sites, "Password2", "pw");
-  sites.SetDWORDValue("CurrentSel", 1);
+  ASSERT_TRUE(RegKeySetPassword(sites, "Password2", "pw"));
+  ASSERT_EQ(sites.SetDWORDValue("CurrentSel", 1), platform::kRegSuccess);
 
   AnalysisQuoteSites list;
   AnalysisQuoteSite current;
@@ -210,17 +210,17 @@ TEST_F(ClientSettingsTest, AnalysisQuoteSitesAndTheVipRule) {
   ASSERT_TRUE(SaveQuoteSite(list, 3));
   EXPECT_EQ(RegKeyGetString(Key("Software\\Hollis\\HqSvr"), "CURRENTIP"), "10.0.0.4");
   EXPECT_EQ(Dword("Software\\Hollis\\HqSvr", "CURRENTPORT"), 7704u);
-  sites.SetDWORDValue("CurrentSel", 99);
+  ASSERT_EQ(sites.SetDWORDValue("CurrentSel", 99), platform::kRegSuccess);
   EXPECT_FALSE(ReadAnalysisQuoteSite(list, current));
   EXPECT_EQ(list.selected, 0);
 
-  sites.SetDWORDValue("ReadVipList", 1);
-  sites.SetStringValue("CUST_CLS", "AB");
+  ASSERT_EQ(sites.SetDWORDValue("ReadVipList", 1), platform::kRegSuccess);
+  ASSERT_EQ(sites.SetStringValue("CUST_CLS", "AB"), platform::kRegSuccess);
   RegKey vip = Key("Software\\Hollis\\VIPSvr");
-  vip.SetStringValue("VIPSET", "B");
-  vip.SetStringValue("SPECIAL_CUSTSET", "Z");
+  ASSERT_EQ(vip.SetStringValue("VIPSET", "B"), platform::kRegSuccess);
+  ASSERT_EQ(vip.SetStringValue("SPECIAL_CUSTSET", "Z"), platform::kRegSuccess);
   EXPECT_FALSE(IsVipCustomer());  // SPECIAL_CUST missing
-  sites.SetStringValue("SPECIAL_CUST", "");
+  ASSERT_EQ(sites.SetStringValue("SPECIAL_CUST", ""), platform::kRegSuccess);
   EXPECT_TRUE(IsVipCustomer());
   // A VIP reads the VIP list, which has no selection yet.
   EXPECT_FALSE(ReadAnalysisQuoteSite(list, current));

@@ -139,11 +139,12 @@ TEST(PasswordDigest, IsUpperHexAndUsesEveryCharacter) {
 TEST(ProgramFiles, OrderPasswordCheckIsOnOnlyForExactlyYes) {
   const std::string folder = platform::ProgramFolder();
   EXPECT_EQ(IsOrderPasswordCheckOn(folder), 0);
-  SetOrderPasswordCheck(folder, true);
+  ASSERT_TRUE(SetOrderPasswordCheck(folder, true));
   EXPECT_EQ(IsOrderPasswordCheckOn(folder), 1);
-  SetOrderPasswordCheck(folder, false);
+  ASSERT_TRUE(SetOrderPasswordCheck(folder, false));
   EXPECT_EQ(IsOrderPasswordCheckOn(folder), 0);
-  platform::WritePrivateProfileString("配置", "每次买卖委托校验密码", "\"是 \"", folder + "/client.ini");
+  ASSERT_TRUE(
+      platform::WritePrivateProfileString("配置", "每次买卖委托校验密码", "\"是 \"", folder + "/client.ini"));
   EXPECT_EQ(IsOrderPasswordCheckOn(folder), 0);
   EXPECT_EQ(GetUiResPath("/p", "login"), "/p/uires/login");
 }

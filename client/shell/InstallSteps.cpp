@@ -54,12 +54,13 @@ std::string TodayWithWeekday() {
 
 }  // namespace
 
-void WriteInstallRecord(const std::string& programPath) {
+bool WriteInstallRecord(const std::string& programPath) {
+  RegKey key;
+  if (key.Open(RegRoot::CurrentUser, kInstallKey) == platform::kRegNotFound) return true;
   // The count is read and the record added in one transaction: a record is
   // never counted without its values, and two programs starting at once do
   // not take the same number.
-  platform::WriteAsOne([&] {
-    RegKey key;
+  return platform::WriteAsOne([&] {
     if (key.Open(RegRoot::CurrentUser, kInstallKey) != kRegSuccess) return false;
     const uint32_t count = RegKeyGetDword(key, "RegCount");
     if (const uint32_t found = FindInstallRecord(key, count)) {
@@ -72,32 +73,34 @@ void WriteInstallRecord(const std::string& programPath) {
   });
 }
 
-void ExtractSkinFiles(const std::string& programFolder) {
+bool ExtractSkinFiles(const std::string& programFolder) {
   const std::string folder = programFolder + "/" + kUiResFolderName;
   platform::CreateFolders(folder);
+  bool written = true;
   for (const SkinPicture& picture : kSkinPictures) {
     const std::string path = platform::ResolvePath(folder + "/" + picture.fileName);
     if (std::filesystem::is_regular_file(path)) continue;
     const std::string bytes = MakeSkinPicture(picture);
-    if (!bytes.empty()) platform::WriteFileAtomically(path, bytes);
+    if (!bytes.empty() && !platform::WriteFileAtomically(path, bytes)) written = false;
   }
+  return written;
 }
 
-void DoFirstRunSetup(const std::string& programPath, const std::string& programFolder) {
+bool DoFirstRunSetup(const std::string& programPath, const std::string& programFolder) {
   RegKey current;
   uint32_t runOnce = 0;
   if (current.Open(RegRoot::CurrentUser, kJySvr1Key) == kRegSuccess &&
       current.QueryDWORDValue("RunOnce", runOnce) == kRegSuccess) {
-    return;
+    return true;
   }
   const bool marked = platform::WriteAsOne([&] {
     return current.Create(RegRoot::CurrentUser, kJySvr1Key) == kRegSuccess &&
            SetText(current, "TraderName", kTraderName) && WriteDword(current, "RunOnce", 1);
   });
-  if (!marked) return;
+  if (!marked) return false;
   // The scan schedule's start values, whole or not at all; the setup goes
   // on either way.
-  platform::WriteAsOne([&] {
+  bool done = platform::WriteAsOne([&] {
     RegKey schedule;
     return schedule.Create(RegRoot::CurrentUser, kScanScheduleKey) == kRegSuccess &&
            SetText(schedule, "TraderName", kTraderName) && WriteDword(schedule, "ScheduleSetting", 1) &&
@@ -105,8 +108,9 @@ void DoFirstRunSetup(const std::string& programPath, const std::string& programF
   });
   const std::string name = std::filesystem::path(programPath).filename();
   if (platform::ToUpperAscii(name) != platform::ToUpperAscii(kClientProgramName)) {
-    platform::CopyFileReplacing(programPath, programFolder + "/" + kClientProgramName);
+    done = platform::CopyFileReplacing(programPath, programFolder + "/" + kClientProgramName) && done;
   }
+  return done;
 }
 
 }  // namespace shell

@@ -17,15 +17,18 @@ inline constexpr char kClientProgramName[] = "client";
 
 // Records the running program under Software\Hollis (nothing when that key
 // is missing): an existing record of this name only gets the new path.
-void WriteInstallRecord(const std::string& programPath);
+// False when the record could not be written (none is then added).
+[[nodiscard]] bool WriteInstallRecord(const std::string& programPath);
 
 // Writes each skin picture into programFolder/uires/ unless a file of its
-// name is already there.
-void ExtractSkinFiles(const std::string& programFolder);
+// name is already there. False when a picture could not be written (the
+// others are written all the same).
+[[nodiscard]] bool ExtractSkinFiles(const std::string& programFolder);
 
 // On the first run (no RunOnce in JySvr1): the firm's name, the first-run
 // mark, the start values of the scheduled scan, and a copy of the program
-// under kClientProgramName when it was started under another name.
-void DoFirstRunSetup(const std::string& programPath, const std::string& programFolder);
+// under kClientProgramName when it was started under another name. The
+// steps after the mark go on when one fails; false when any failed.
+[[nodiscard]] bool DoFirstRunSetup(const std::string& programPath, const std::string& programFolder);
 
 }  // namespace shell

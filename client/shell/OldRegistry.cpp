@@ -9,6 +9,7 @@
 #include "common/RegValues.h"
 #include "platform/Registry.h"
 #include "platform/RegistryKeys.h"
+#include "platform/Trace.h"
 
 namespace shell {
 namespace {
@@ -87,7 +88,12 @@ void ConvertOldRegistry() {
   uint32_t done = 0;
   if (current.Open(RegRoot::CurrentUser, kJySvr1Key) == kRegSuccess && ReadDword(current, kDoneMark, done)) return;
   if (Convert() == Outcome::kWriteFailed) return;
-  if (current.Create(RegRoot::CurrentUser, kJySvr1Key) == kRegSuccess) current.SetDWORDValue(kDoneMark, 1);
+  // Without the mark the conversion is looked at again at the next start,
+  // and finds the new values there.
+  if (current.Create(RegRoot::CurrentUser, kJySvr1Key) != kRegSuccess ||
+      current.SetDWORDValue(kDoneMark, 1) != kRegSuccess) {
+    platform::Trace("start: the conversion mark could not be written\n");
+  }
 }
 
 }  // namespace shell

@@ -32,8 +32,8 @@ int IsOrderPasswordCheckOn(const std::string& programFolder) {
   return platform::AnsiPrefix(ansi, kOptionMaxBytes) == platform::Utf8ToAnsi(kYes) ? 1 : 0;
 }
 
-void SetOrderPasswordCheck(const std::string& programFolder, bool on) {
-  platform::WritePrivateProfileString(kOptionsSection, kOrderPasswordKey, on ? kYes : kNo,
+bool SetOrderPasswordCheck(const std::string& programFolder, bool on) {
+  return platform::WritePrivateProfileString(kOptionsSection, kOrderPasswordKey, on ? kYes : kNo,
                                       ClientIniPath(programFolder));
 }
 

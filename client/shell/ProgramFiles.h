@@ -20,6 +20,8 @@ std::string GetUiResPath(const std::string& programFolder, std::string_view name
 
 // 1 when the order password check is stored exactly as "是".
 int IsOrderPasswordCheckOn(const std::string& programFolder);
-void SetOrderPasswordCheck(const std::string& programFolder, bool on);
+// False when client.ini could not be written: the stored state is then
+// the one before.
+[[nodiscard]] bool SetOrderPasswordCheck(const std::string& programFolder, bool on);
 
 }  // namespace shell

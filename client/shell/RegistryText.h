@@ -21,11 +21,11 @@ inline constexpr size_t kBrokerCodeSize = 100;
 bool FitsFixedValue(std::string_view text, size_t size = kFixedTextSize);
 
 // A 32-bit number; true when it was written.
-bool WriteDword(platform::RegKey& key, std::string_view name, int value);
-platform::RegResult WriteText(platform::RegKey& key, std::string_view name, std::string_view text);
+[[nodiscard]] bool WriteDword(platform::RegKey& key, std::string_view name, int value);
+[[nodiscard]] platform::RegResult WriteText(platform::RegKey& key, std::string_view name, std::string_view text);
 // kRegInvalidParameter, with nothing written, when the text does not fit.
-platform::RegResult WriteFixedText(platform::RegKey& key, std::string_view name, std::string_view text,
-                                   size_t size = kFixedTextSize);
+[[nodiscard]] platform::RegResult WriteFixedText(platform::RegKey& key, std::string_view name, std::string_view text,
+                                                 size_t size = kFixedTextSize);
 // The text of a value of at most maxBytes; nothing when it is missing,
 // longer or not a text.
 bool ReadText(const platform::RegKey& key, std::string_view name, std::string& text, size_t maxBytes);

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QMenu>
 
+#include "client/shell/SaveFailure.h"
 #include "platform/qt/MessageBox.h"
 
 namespace shell {
@@ -32,7 +33,10 @@ bool ChooseQuoteSite(QWidget* parent) {
     return false;
   }
   const int index = PickQuoteSiteFromMenu(sites, parent);
-  return index >= 0 && SaveQuoteSite(sites, index);
+  if (index < 0) return false;
+  if (SaveQuoteSite(sites, index)) return true;
+  TellSaveFailed(parent);
+  return false;
 }
 
 }  // namespace shell

@@ -16,8 +16,9 @@ int PickQuoteSiteFromMenu(const AnalysisQuoteSites& sites, QWidget* parent);
 // program's, and it has set none until it ran.
 void ReportNoQuoteSites(QWidget* parent);
 
-// Reads the sites, shows the menu and stores the site picked at once.
-// False when there is no site or nothing was picked.
+// Reads the sites, shows the menu and stores the site picked at once; a
+// pick that cannot be stored is told. False when there is no site, nothing
+// was picked or it was not stored.
 bool ChooseQuoteSite(QWidget* parent);
 
 }  // namespace shell

@@ -4,6 +4,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "platform/Trace.h"
 #include "platform/WholeFile.h"
 
 namespace shell {
@@ -39,7 +40,10 @@ std::string PrepareServerList(const std::string& programFolder, const std::strin
   const std::string path = programFolder + "/" + kServerListFileName;
   std::string text;
   if (!ReadText(path, text) || !CheckServerList(text)) {
-    platform::WriteFileAtomically(path, defaultText.data(), defaultText.size());
+    // The check below tells the user when no list can be read.
+    if (!platform::WriteFileAtomically(path, defaultText.data(), defaultText.size())) {
+      platform::Trace("start: %s could not be written\n", path.c_str());
+    }
   }
   if (!ReadText(path, text)) {
     platform::MessageBox("在程序的运行目录下没有找到\"服务器.dat\"文件", "提示");
@@ -52,7 +56,8 @@ void LoadSiteLists(const std::string& path, const std::optional<AnalysisQuoteSit
   std::string text;
   ReadText(path, text);
   LoadEntryList(text, kTradeEntrySection, lists.tradeEntries);
-  FixTradeSiteSelection(lists.tradeEntries);
+  // Not stored, the same fix is made again at the next start.
+  if (!FixTradeSiteSelection(lists.tradeEntries)) platform::Trace("start: the trade site selection was not stored\n");
   LoadEntryList(text, kQuoteEntrySection, lists.quoteEntries);
   if (analysisSite) {
     lists.quoteEntries.push_back(MakeTradeEntry(kAnalysisQuoteSiteName, analysisSite->address, analysisSite->port));

@@ -53,7 +53,7 @@ TEST(StartArguments, CommandLines) {
 TEST_F(StartUpTest, KeyPasswordFromTheSettingOrARestartsPipe) {
   EXPECT_EQ(KeyContainerPasswordForRun(""), kDefaultKeyPassword);
   RegKey settings = Key(kJySvr1Key);
-  WriteText(settings, "KeyPassword", "112233");
+  ASSERT_EQ(WriteText(settings, "KeyPassword", "112233"), platform::kRegSuccess);
   EXPECT_EQ(KeyContainerPasswordForRun(""), "112233");
 
   for (const auto& [written, expected] : {std::pair{"654321", "654321"}, std::pair{"65a321", ""}}) {
@@ -70,22 +70,22 @@ TEST_F(StartUpTest, KeyPasswordFromTheSettingOrARestartsPipe) {
 }
 
 TEST_F(StartUpTest, InstallRecordRewritesOnlyThePathOfItsOwnRecord) {
-  WriteInstallRecord("/opt/a/client");
+  ASSERT_TRUE(WriteInstallRecord("/opt/a/client"));
   RegKey software;
   EXPECT_NE(software.Open(RegRoot::CurrentUser, "Software\\Hollis"), platform::kRegSuccess);
 
   RegKey key = Key("Software\\Hollis");
-  key.SetDWORDValue("RegCount", 3);
-  WriteText(key, "name1", "分析");
-  WriteText(key, "name3", kInstallName);
-  WriteText(key, "ver3", "1.0");
-  WriteInstallRecord("/opt/b/client");
+  ASSERT_EQ(key.SetDWORDValue("RegCount", 3), platform::kRegSuccess);
+  ASSERT_EQ(WriteText(key, "name1", "分析"), platform::kRegSuccess);
+  ASSERT_EQ(WriteText(key, "name3", kInstallName), platform::kRegSuccess);
+  ASSERT_EQ(WriteText(key, "ver3", "1.0"), platform::kRegSuccess);
+  ASSERT_TRUE(WriteInstallRecord("/opt/b/client"));
   EXPECT_EQ(RegKeyGetDword(key, "RegCount"), 3u);
   EXPECT_EQ(Raw("Software\\Hollis", "path3"), "/opt/b/client");  // no terminating zero
   EXPECT_EQ(RegKeyGetString(key, "ver3"), "1.0");
 
   key.DeleteValue("name3");
-  WriteInstallRecord("/opt/c/client");
+  ASSERT_TRUE(WriteInstallRecord("/opt/c/client"));
   EXPECT_EQ(RegKeyGetDword(key, "RegCount"), 4u);
   EXPECT_EQ(Raw("Software\\Hollis", "name4"), kInstallName);
   EXPECT_EQ(Raw("Software\\Hollis", "ver4"), kInstallVersion);
@@ -93,7 +93,7 @@ TEST_F(StartUpTest, InstallRecordRewritesOnlyThePathOfItsOwnRecord) {
 
 TEST_F(StartUpTest, SkinPicturesAreWrittenOnceAndAPresentFileIsKept) {
   hollis::test::WriteFile(folder_ + "/uires/login", "mine");
-  ExtractSkinFiles(folder_);
+  ASSERT_TRUE(ExtractSkinFiles(folder_));
   EXPECT_EQ(hollis::test::ReadFile(folder_ + "/uires/login"), "mine");
   EXPECT_EQ(hollis::test::ReadFile(folder_ + "/uires/flag").substr(1, 3), "PNG");
   const std::string icon = hollis::test::ReadFile(folder_ + "/uires/weituo");
@@ -106,7 +106,7 @@ TEST_F(StartUpTest, SkinPicturesAreWrittenOnceAndAPresentFileIsKept) {
 TEST_F(StartUpTest, FirstRunWritesItsMarksAndCopiesAProgramOfAnotherName) {
   const std::string program = folder_ + "/other";
   hollis::test::WriteFile(program, "program bytes");
-  DoFirstRunSetup(program, folder_);
+  ASSERT_TRUE(DoFirstRunSetup(program, folder_));
   EXPECT_EQ(RegKeyGetDword(Key(kJySvr1Key), "RunOnce"), 1u);
   EXPECT_EQ(Raw(kJySvr1Key, "TraderName"), kTraderName);
   EXPECT_EQ(RegKeyGetDword(Key("Software\\Tavrin\\Hollis\\JySvr"), "ScheduleSetting"), 1u);
@@ -115,7 +115,7 @@ TEST_F(StartUpTest, FirstRunWritesItsMarksAndCopiesAProgramOfAnotherName) {
   EXPECT_EQ(hollis::test::ReadFile(folder_ + "/client"), "program bytes");
 
   std::filesystem::remove(folder_ + "/client");
-  DoFirstRunSetup(program, folder_);  // RunOnce present: nothing more
+  ASSERT_TRUE(DoFirstRunSetup(program, folder_));  // RunOnce present: nothing more
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/client"));
 }
 
@@ -176,12 +176,12 @@ class FakeWindows : public CClientWindows {
 };
 
 TEST_F(StartUpTest, AfterALoginTheMainWindowRunsAndTheUpdaterStarts) {
-  platform::WritePrivateProfileString("QmvT", "IP", "10.8.8.8", folder_ + "/QmvTServer.ini");
+  ASSERT_TRUE(platform::WritePrivateProfileString("QmvT", "IP", "10.8.8.8", folder_ + "/QmvTServer.ini"));
   const std::string updater = folder_ + "/" + kUpdaterProgramName;
   hollis::test::WriteFile(updater, "#!/bin/sh\necho \"$1\" > \"$(dirname \"$0\")/updater-ran\"\n");
   std::filesystem::permissions(updater, std::filesystem::perms::owner_all);
   RegKey quotes = Key("Software\\Hollis\\HqSvr");
-  quotes.SetStringValue("QmvT", "ENABLE");
+  ASSERT_EQ(quotes.SetStringValue("QmvT", "ENABLE"), platform::kRegSuccess);
 
   FakeWindows windows(platform::IDOK);
   CClientApp app(folder_, folder_ + "/client", {}, windows);
@@ -201,6 +201,22 @@ TEST_F(StartUpTest, AfterALoginTheMainWindowRunsAndTheUpdaterStarts) {
   EXPECT_EQ(Raw(kJySvr1Key, "FirstConvReg").size(), 4u);
   EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(folder_ + "/updater-ran"); }, 10000));
   EXPECT_TRUE(QTest::qWaitFor([&] { return hollis::test::ReadFile(folder_ + "/updater-ran") == "-auto\n"; }, 10000));
+}
+
+// A store that cannot be read (a full disk without the store's log) is
+// told once, and the start goes on to the login and the main window.
+TEST_F(StartUpTest, AStoreThatCannotBeReadIsToldAndTheStartGoesOn) {
+  hollis::test::UnreadableStore unreadable;
+  platform::ScriptedMessageBoxes boxes({platform::IDOK});
+  FakeWindows windows(platform::IDOK);
+  CClientApp app(folder_, folder_ + "/client", {}, windows);
+  const bool started = app.InitInstance();
+  unreadable.Restore();
+  EXPECT_TRUE(started);
+  EXPECT_NE(app.MainWindow(), nullptr);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "读取注册表失败!");
+  EXPECT_EQ(app.Trade().exchangeId, 2) << "the defaults";
 }
 
 TEST_F(StartUpTest, AGivenUpLoginEndsTheStartUp) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "client/shell/ProgramFiles.h"
+#include "client/shell/SaveFailure.h"
 #include "platform/qt/WidgetKit.h"
 
 namespace widgets {
@@ -19,7 +20,13 @@ QCheckBox* MakeOrderPasswordOption(QWidget* page, const std::string& programFold
                        option->setChecked(true);
                        return;
                      }
-                     shell::SetOrderPasswordCheck(*folder, on);
+                     if (shell::SetOrderPasswordCheck(*folder, on)) return;
+                     // Not stored: the box shows what every order will do.
+                     {
+                       const QSignalBlocker block(option);
+                       option->setChecked(!on);
+                     }
+                     shell::TellSaveFailed(option->window());
                    });
   return option;
 }

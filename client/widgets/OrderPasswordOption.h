@@ -3,7 +3,8 @@
 // pages alike: ticked, each order asks the trading password. Clearing it
 // asks the password first and leaves it ticked when the password is not
 // confirmed; ticking it asks nothing. Its state is kept in client.ini of
-// the program folder, so all pages share it.
+// the program folder, so all pages share it; when that file cannot be
+// written the user is told and the box goes back to the stored state.
 #pragma once
 
 #include <functional>

@@ -1,0 +1,11 @@
+#include "client/shell/SaveFailure.h"
+
+#include "platform/qt/MessageBox.h"
+
+namespace shell {
+
+void TellSaveFailed(QWidget* parent) {
+  platform::MessageBox(parent, kSaveFailedText, kSaveFailedCaption, platform::MB_OK | platform::MB_ICONWARNING);
+}
+
+}  // namespace shell
