@@ -417,6 +417,33 @@ TEST_F(BuyPageTest, OneClickOnTheOrderButtonAfterTypingConfirms) {
   EXPECT_NE(frame_->prompts.asked[0].second.find("委 托 价 格：10.00 元"), std::string::npos);
 }
 
+// A price typed with a point is booked as typed, whatever the desktop's
+// locale: these cases run a second time under a locale whose decimal mark
+// is a comma (sim/CMakeLists.txt).
+TEST_F(BuyPageTest, APriceTypedWithAPointIsBookedAsTyped) {
+  platform::ScriptedMessageBoxes boxes;
+  auto page = MakePage();
+  ASSERT_TRUE(Activate(*page));
+  ChooseCode(*page, CodeOf(ShanghaiShare()));
+  QLineEdit* price = Box(*page, 1031);
+  QTest::mouseClick(price, Qt::LeftButton);
+  QTest::keyClicks(price, "10.5");
+  ASSERT_EQ(price->text(), "10.5");
+  QLineEdit* quantity = Box(*page, 1209);
+  QTest::mouseClick(quantity, Qt::LeftButton);
+  QTest::keyClicks(quantity, "300");
+  QTest::mouseClick(platform::FindControlAs<QPushButton>(page.get(), 1006), Qt::LeftButton);
+
+  ASSERT_EQ(frame_->prompts.asked.size(), 1u);
+  EXPECT_NE(frame_->prompts.asked[0].second.find("委 托 价 格：10.50 元"), std::string::npos)
+      << frame_->prompts.asked[0].second;
+  const auto buys = RequestsOf(kTradeBuy);
+  ASSERT_EQ(buys.size(), 1u);
+  EXPECT_EQ(buys[0].price, 10.5);
+  EXPECT_EQ(buys[0].quantity, 300);
+  EXPECT_EQ(BoxesTitled(boxes, "买入委托结果"), 1);
+}
+
 // Typed as a user types, into whatever has the focus: the code box keeps
 // out what is not a digit, and Enter does what the form's default button
 // "委托" does, moving on to the box still to fill: the price, which takes
@@ -1201,6 +1228,38 @@ TEST_F(SellPageTest, EnterWalksTheThirdBoardBoxesOnToTheConfirmation) {
   ASSERT_EQ(orders.size(), 1u);
   EXPECT_TRUE(std::string(reinterpret_cast<const char*>(orders[0].data() + 48)).ends_with("|430083|0B|3.50|1000|||||||"));
   ASSERT_EQ(BoxesTitled(boxes, "买入委托结果"), 1);
+}
+
+// The third board's price goes out with a point, whatever the desktop's
+// locale: the server's "3.50" is shown as it came, and a price typed over
+// it is sent and confirmed as typed (run under a comma locale too).
+TEST_F(SellPageTest, AThirdBoardPriceTypedWithAPointGoesOutAsTyped) {
+  platform::ScriptedMessageBoxes boxes;
+  const auto shown = ShowThirdBoardPage(1);
+  CEntrustThirdMarket& page = *shown;
+  auto* codes = Combo(page, 1211);
+  ASSERT_EQ(codes->count(), 3);
+  QTest::mouseClick(codes->lineEdit(), Qt::LeftButton);
+  QTest::keyClicks(codes->lineEdit(), QStringLiteral("430083"));
+  QLineEdit* price = Box(page, 1031);
+  ASSERT_TRUE(platform::WaitUntil([&] { return price->text() == "3.50"; }, kWaitMs)) << price->text().toStdString();
+
+  QTest::mouseClick(price, Qt::LeftButton);
+  QTest::keyClick(price, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(price, QStringLiteral("3.6"));
+  ASSERT_EQ(price->text(), "3.6");
+  QLineEdit* quantity = Box(page, 1209);
+  QTest::mouseClick(quantity, Qt::LeftButton);
+  QTest::keyClicks(quantity, QStringLiteral("1000"));
+  QTest::mouseClick(platform::FindControlAs<QPushButton>(&page, 1006), Qt::LeftButton);
+
+  ASSERT_EQ(frame_->prompts.asked.size(), 1u);
+  EXPECT_NE(frame_->prompts.asked[0].second.find("委 托 价 格：3.60 元"), std::string::npos)
+      << frame_->prompts.asked[0].second;
+  const auto orders = PlainRequestsOf(kTradeThirdBoardOrder);
+  ASSERT_EQ(orders.size(), 1u);
+  const std::string text(reinterpret_cast<const char*>(orders[0].data() + 48));
+  EXPECT_TRUE(text.ends_with("|430083|0B|3.60|1000|||||||")) << text;
 }
 
 // A trade confirmation names the counterparty's seat and the agreement
