@@ -399,28 +399,11 @@ TEST_F(BuyPageTest, AFigureRefusedBeforeSendingSaysWhy) {
 }
 
 // Typed as a user types, a single click on 委托 opens the confirmation:
-// the focus leaving the quantity box does not take the click.
+// the focus leaving the quantity box does not take the click. A price
+// typed with a point is confirmed and booked as typed, whatever the
+// desktop's locale: the suite runs again under one whose decimal mark is
+// a comma (sim/CMakeLists.txt).
 TEST_F(BuyPageTest, OneClickOnTheOrderButtonAfterTypingConfirms) {
-  platform::ScriptedMessageBoxes boxes;
-  auto page = MakePage();
-  ASSERT_TRUE(Activate(*page));
-  ChooseCode(*page, CodeOf(ShanghaiShare()));
-  QLineEdit* price = Box(*page, 1031);
-  QTest::mouseClick(price, Qt::LeftButton);
-  QTest::keyClicks(price, "10");
-  QLineEdit* quantity = Box(*page, 1209);
-  QTest::mouseClick(quantity, Qt::LeftButton);
-  QTest::keyClicks(quantity, "300");
-  ASSERT_TRUE(quantity->hasFocus());
-  QTest::mouseClick(platform::FindControlAs<QPushButton>(page.get(), 1006), Qt::LeftButton);
-  ASSERT_EQ(frame_->prompts.asked.size(), 1u);
-  EXPECT_NE(frame_->prompts.asked[0].second.find("委 托 价 格：10.00 元"), std::string::npos);
-}
-
-// A price typed with a point is booked as typed, whatever the desktop's
-// locale: these cases run a second time under a locale whose decimal mark
-// is a comma (sim/CMakeLists.txt).
-TEST_F(BuyPageTest, APriceTypedWithAPointIsBookedAsTyped) {
   platform::ScriptedMessageBoxes boxes;
   auto page = MakePage();
   ASSERT_TRUE(Activate(*page));
@@ -432,8 +415,8 @@ TEST_F(BuyPageTest, APriceTypedWithAPointIsBookedAsTyped) {
   QLineEdit* quantity = Box(*page, 1209);
   QTest::mouseClick(quantity, Qt::LeftButton);
   QTest::keyClicks(quantity, "300");
+  ASSERT_TRUE(quantity->hasFocus());
   QTest::mouseClick(platform::FindControlAs<QPushButton>(page.get(), 1006), Qt::LeftButton);
-
   ASSERT_EQ(frame_->prompts.asked.size(), 1u);
   EXPECT_NE(frame_->prompts.asked[0].second.find("委 托 价 格：10.50 元"), std::string::npos)
       << frame_->prompts.asked[0].second;
