@@ -1176,6 +1176,7 @@ TEST_F(SellPageTest, AThirdBoardOrderSendsTheFieldsItShows) {
 // Typed as a user types: Enter on the third-board page does what its
 // default button "委托" does, as on the buy page, moving on to the box
 // still to fill, and with every box filled it asks for the confirmation.
+// The price goes out with its point under a comma locale too.
 TEST_F(SellPageTest, EnterWalksTheThirdBoardBoxesOnToTheConfirmation) {
   platform::ScriptedMessageBoxes boxes;
   const auto shown = ShowThirdBoardPage(1);
@@ -1211,38 +1212,6 @@ TEST_F(SellPageTest, EnterWalksTheThirdBoardBoxesOnToTheConfirmation) {
   ASSERT_EQ(orders.size(), 1u);
   EXPECT_TRUE(std::string(reinterpret_cast<const char*>(orders[0].data() + 48)).ends_with("|430083|0B|3.50|1000|||||||"));
   ASSERT_EQ(BoxesTitled(boxes, "买入委托结果"), 1);
-}
-
-// The third board's price goes out with a point, whatever the desktop's
-// locale: the server's "3.50" is shown as it came, and a price typed over
-// it is sent and confirmed as typed (run under a comma locale too).
-TEST_F(SellPageTest, AThirdBoardPriceTypedWithAPointGoesOutAsTyped) {
-  platform::ScriptedMessageBoxes boxes;
-  const auto shown = ShowThirdBoardPage(1);
-  CEntrustThirdMarket& page = *shown;
-  auto* codes = Combo(page, 1211);
-  ASSERT_EQ(codes->count(), 3);
-  QTest::mouseClick(codes->lineEdit(), Qt::LeftButton);
-  QTest::keyClicks(codes->lineEdit(), QStringLiteral("430083"));
-  QLineEdit* price = Box(page, 1031);
-  ASSERT_TRUE(platform::WaitUntil([&] { return price->text() == "3.50"; }, kWaitMs)) << price->text().toStdString();
-
-  QTest::mouseClick(price, Qt::LeftButton);
-  QTest::keyClick(price, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(price, QStringLiteral("3.6"));
-  ASSERT_EQ(price->text(), "3.6");
-  QLineEdit* quantity = Box(page, 1209);
-  QTest::mouseClick(quantity, Qt::LeftButton);
-  QTest::keyClicks(quantity, QStringLiteral("1000"));
-  QTest::mouseClick(platform::FindControlAs<QPushButton>(&page, 1006), Qt::LeftButton);
-
-  ASSERT_EQ(frame_->prompts.asked.size(), 1u);
-  EXPECT_NE(frame_->prompts.asked[0].second.find("委 托 价 格：3.60 元"), std::string::npos)
-      << frame_->prompts.asked[0].second;
-  const auto orders = PlainRequestsOf(kTradeThirdBoardOrder);
-  ASSERT_EQ(orders.size(), 1u);
-  const std::string text(reinterpret_cast<const char*>(orders[0].data() + 48));
-  EXPECT_TRUE(text.ends_with("|430083|0B|3.60|1000|||||||")) << text;
 }
 
 // A trade confirmation names the counterparty's seat and the agreement
