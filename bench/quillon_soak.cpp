@@ -9,6 +9,7 @@
 //
 //   quillon_soak --port N [--minutes M] [--every S]
 #include "platform/ProgramFolder.h"
+#include "platform/qt/Application.h"
 #include "platform/qt/ChineseLocale.h"
 #include "quillon/market/settings/HqSrvRegKey.h"
 #include "quillon/objects/FrameIds.h"
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: quillon_soak --port N [--minutes M] [--every S]\n");
     return 2;
   }
-  QApplication application(argc, argv);
+  platform::Application application(argc, argv);
   platform::UseChineseLocale(application);
   if (!WriteSite(port)) {
     std::fprintf(stderr, "quillon_soak: cannot write the site list\n");

@@ -4,6 +4,7 @@
 // scroll of one page with the repaint of what it shows.
 #include "client/widgets/SortReportListCtrl.h"
 #include "platform/Printf.h"
+#include "platform/qt/Application.h"
 
 #include <QApplication>
 #include <QImage>
@@ -100,7 +101,7 @@ BENCHMARK(BM_ScrollPage)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  platform::Application app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

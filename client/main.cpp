@@ -1,7 +1,5 @@
 // The trading client: the start-up of the application object, then the
 // event loop of the main window.
-#include <QApplication>
-
 #include <string>
 #include <vector>
 
@@ -9,12 +7,13 @@
 #include "client/shell/ClientApp.h"
 #include "platform/BrowserEngine.h"
 #include "platform/ProgramFolder.h"
+#include "platform/qt/Application.h"
 #include "platform/qt/ChineseLocale.h"
 #include "platform/qt/MessageBox.h"
 
 int main(int argc, char** argv) {
   platform::PrepareBrowserEngine();
-  QApplication qt(argc, argv);
+  platform::Application qt(argc, argv);
   platform::UseChineseLocale(qt);
   platform::InstallQtMessageBoxes();
   const std::vector<std::string> args(argv + 1, argv + argc);

@@ -77,6 +77,33 @@ function(hollis_test_qt target)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
 endfunction()
 
+# A locale whose decimal mark is a comma, and the folder the test
+# CommaLocale (scripts/) makes it in: the cases run under it prove that the
+# programs read and write figures with a point whatever the desktop's
+# locale, also on a machine that has no such locale installed.
+set(HOLLIS_COMMA_LOCALE de_DE.UTF-8)
+set(HOLLIS_COMMA_LOCALE_DIR ${CMAKE_BINARY_DIR}/locales)
+
+# hollis_test_comma_locale(<target> [FILTER <gtest filter>])
+# Registers the cases of a Qt test program (those FILTER names, or all)
+# once more, as comma_locale.<suite>.<case>, each run under the comma
+# locale after CommaLocale made it. The locale reaches the process through
+# its environment, before the application object reads it.
+function(hollis_test_comma_locale target)
+  cmake_parse_arguments(ARG "" "FILTER" "" ${ARGN})
+  set(filter)
+  if(ARG_FILTER)
+    set(filter TEST_FILTER ${ARG_FILTER})
+  endif()
+  # One value each: a ';' would split PROPERTIES (see hollis_test).
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT ${HOLLIS_TEST_TIMEOUT} TEST_PREFIX comma_locale. ${filter}
+    PROPERTIES ENVIRONMENT LC_ALL=${HOLLIS_COMMA_LOCALE}
+               ENVIRONMENT_MODIFICATION LOCPATH=set:${HOLLIS_COMMA_LOCALE_DIR}
+               FIXTURES_REQUIRED CommaLocale
+               TIMEOUT ${HOLLIS_TEST_TIMEOUT})
+endfunction()
+
 # Qt's headers are large: every Qt target reuses one precompiled header.
 function(hollis_qt_pch target)
   if(NOT TARGET hollis_qt_pch)

@@ -11,6 +11,7 @@
 
 #include "platform/BrowserEngine.h"
 #include "platform/ProgramFolder.h"
+#include "platform/qt/Application.h"
 #include "platform/qt/ChineseLocale.h"
 #include "platform/qt/MessageBox.h"
 #include "quillon/shell/MainFrame.h"
@@ -44,7 +45,7 @@ void TakeScreenshotWhenQuoted(shell::CMainFrame& frame, const QString& path, int
 int main(int argc, char** argv) {
   platform::PrepareBrowserEngine();
   RegisterAppScheme();
-  QApplication application(argc, argv);
+  platform::Application application(argc, argv);
   platform::UseChineseLocale(application);
   platform::InstallQtMessageBoxes();
   std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -399,7 +399,10 @@ TEST_F(BuyPageTest, AFigureRefusedBeforeSendingSaysWhy) {
 }
 
 // Typed as a user types, a single click on 委托 opens the confirmation:
-// the focus leaving the quantity box does not take the click.
+// the focus leaving the quantity box does not take the click. A price
+// typed with a point is confirmed and booked as typed, whatever the
+// desktop's locale: the suite runs again under one whose decimal mark is
+// a comma (sim/CMakeLists.txt).
 TEST_F(BuyPageTest, OneClickOnTheOrderButtonAfterTypingConfirms) {
   platform::ScriptedMessageBoxes boxes;
   auto page = MakePage();
@@ -407,14 +410,21 @@ TEST_F(BuyPageTest, OneClickOnTheOrderButtonAfterTypingConfirms) {
   ChooseCode(*page, CodeOf(ShanghaiShare()));
   QLineEdit* price = Box(*page, 1031);
   QTest::mouseClick(price, Qt::LeftButton);
-  QTest::keyClicks(price, "10");
+  QTest::keyClicks(price, "10.5");
+  ASSERT_EQ(price->text(), "10.5");
   QLineEdit* quantity = Box(*page, 1209);
   QTest::mouseClick(quantity, Qt::LeftButton);
   QTest::keyClicks(quantity, "300");
   ASSERT_TRUE(quantity->hasFocus());
   QTest::mouseClick(platform::FindControlAs<QPushButton>(page.get(), 1006), Qt::LeftButton);
   ASSERT_EQ(frame_->prompts.asked.size(), 1u);
-  EXPECT_NE(frame_->prompts.asked[0].second.find("委 托 价 格：10.00 元"), std::string::npos);
+  EXPECT_NE(frame_->prompts.asked[0].second.find("委 托 价 格：10.50 元"), std::string::npos)
+      << frame_->prompts.asked[0].second;
+  const auto buys = RequestsOf(kTradeBuy);
+  ASSERT_EQ(buys.size(), 1u);
+  EXPECT_EQ(buys[0].price, 10.5);
+  EXPECT_EQ(buys[0].quantity, 300);
+  EXPECT_EQ(BoxesTitled(boxes, "买入委托结果"), 1);
 }
 
 // Typed as a user types, into whatever has the focus: the code box keeps
@@ -1166,6 +1176,7 @@ TEST_F(SellPageTest, AThirdBoardOrderSendsTheFieldsItShows) {
 // Typed as a user types: Enter on the third-board page does what its
 // default button "委托" does, as on the buy page, moving on to the box
 // still to fill, and with every box filled it asks for the confirmation.
+// The price goes out with its point under a comma locale too.
 TEST_F(SellPageTest, EnterWalksTheThirdBoardBoxesOnToTheConfirmation) {
   platform::ScriptedMessageBoxes boxes;
   const auto shown = ShowThirdBoardPage(1);

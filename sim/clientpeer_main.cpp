@@ -8,14 +8,13 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-#include <QApplication>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "client/shell/StartArguments.h"
+#include "platform/qt/Application.h"
 #include "sim/TradingClientPeer.h"
 
 namespace {
@@ -29,7 +28,7 @@ int main(int argc, char** argv) {
   const pid_t parent = getppid();
   prctl(PR_SET_PDEATHSIG, SIGTERM);
   if (getppid() != parent) return 1;
-  QApplication qt(argc, argv);
+  platform::Application qt(argc, argv);
   const char* port = std::getenv(sim::kGatewayPortVariable);
   const int gatewayPort = port ? std::atoi(port) : 0;
   if (gatewayPort <= 0 || gatewayPort > 65535) {

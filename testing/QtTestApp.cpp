@@ -1,6 +1,7 @@
-// Linked into the tests of Qt targets: runs them under a QApplication on
-// the offscreen platform, or on the one HOLLIS_TEST_PLATFORM names (the
-// second run of the frame suites on a real X server). Web views render in
+// Linked into the tests of Qt targets: runs them under the programs' own
+// application object (figures with a point in every locale) on the
+// offscreen platform, or on the one HOLLIS_TEST_PLATFORM names (the second
+// run of the frame suites on a real X server). Web views render in
 // software, and their engine runs without its sandbox, which refuses to
 // start as root.
 //
@@ -9,7 +10,7 @@
 // of tests running side by side take each other's activation and focus.
 #include "testing/TestSupport.h"
 
-#include <QApplication>
+#include "platform/qt/Application.h"
 
 #include <csignal>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,8 +72,24 @@ void StartOwnXServer() {
   std::atexit(StopOwnXServer);
 }
 
+// A run that names its locale in LC_ALL (the cases registered under the
+// comma locale) runs under it or not at all: the C library would quietly
+// fall back to "C", and the cases would prove nothing.
+void RequireNamedLocale() {
+  const char* named = std::getenv("LC_ALL");
+  if (named == nullptr || *named == '\0') return;
+  const locale_t found = newlocale(LC_ALL_MASK, "", nullptr);
+  if (found == nullptr) {
+    std::fprintf(stderr, "the locale %s that LC_ALL names is not installed (LOCPATH: %s)\n", named,
+                 std::getenv("LOCPATH") ? std::getenv("LOCPATH") : "unset");
+    std::abort();
+  }
+  freelocale(found);
+}
+
 const bool registered = [] {
   hollis::test::SetAppFactory([](int& argc, char** argv) -> std::shared_ptr<void> {
+    RequireNamedLocale();
     if (const char* platform = std::getenv("HOLLIS_TEST_PLATFORM"); platform && *platform) {
       setenv("QT_QPA_PLATFORM", platform, 1);
       if (const char* own = std::getenv("HOLLIS_TEST_OWN_XSERVER"); own && *own) StartOwnXServer();
@@ -79,7 +97,7 @@ const bool registered = [] {
       setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu", 0);
-    return std::make_shared<QApplication>(argc, argv);
+    return std::make_shared<platform::Application>(argc, argv);
   });
   return true;
 }();

@@ -9,10 +9,10 @@ class QFileDialog;
 
 namespace platform {
 
-// Makes zh_CN the default locale and installs Qt's own Chinese
-// translations from Qt's translations folder. Called once, after the
-// application object is made; false when the translations are not
-// installed (the locale is set all the same).
+// Makes zh_CN the default locale (as platform::Application does) and
+// installs Qt's own Chinese translations from Qt's translations folder.
+// The programs call it once, after the application object is made; false
+// when the translations are not installed (the locale is set all the same).
 bool UseChineseLocale(QCoreApplication& application);
 
 // Qt's file dialog writes the modified times of its files in the

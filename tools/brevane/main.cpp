@@ -7,14 +7,13 @@
 #include "platform/Ascii.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Process.h"
+#include "platform/qt/Application.h"
 #include "platform/qt/MessageBox.h"
 #include "tools/brevane/BrevaneCommand.h"
 #include "tools/brevane/ProgramSettingsTarget.h"
 #include "tools/brevane/RegText.h"
 #include "tools/brevane/Upgrade.h"
 #include "tools/brevane/UserRegistry.h"
-
-#include <QApplication>
 
 #include <cstdlib>
 #include <filesystem>
@@ -49,7 +48,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<QApplication> app;
   const char* qpa = std::getenv("QT_QPA_PLATFORM");
   if (!qpa || std::string(qpa) != "offscreen") {
-    app = std::make_unique<QApplication>(argc, argv);
+    app = std::make_unique<platform::Application>(argc, argv);
     platform::InstallQtMessageBoxes();
   }
   const brevane::BrevaneCommand command =

@@ -3,12 +3,14 @@
 // not take what it wrote.
 #include "tools/tessmar/TessmarDlg.h"
 
-#include <QApplication>
-
 #include <string>
 
+#include "platform/qt/Application.h"
+#include "platform/qt/ChineseLocale.h"
+
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  platform::Application app(argc, argv);
+  platform::UseChineseLocale(app);
   std::string commandLine;
   for (int i = 1; i < argc; ++i) commandLine += std::string(i > 1 ? " " : "") + argv[i];
   CTessmarDlg dialog(tessmar::ParseTessmarMode(commandLine));
