@@ -1,0 +1,183 @@
+// The picture save of the running frame, by its key and by its menu item,
+// on a full disk and with room again: the file dialog is answered as a
+// user answers it, and the picture it names is replaced whole or not at
+// all.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ByteOrder.h"
+#include "platform/MessageBox.h"
+#include "platform/WriteFault.h"
+#include "platform/qt/EventLoop.h"
+#include "quillon/uikit/Picture.h"
+#include "testing/MainFrameFixture.h"
+
+using namespace frametest;
+
+namespace {
+
+// Answers the next save dialog as a user does: the path typed into the
+// file-name box, the accept button clicked, and "yes" clicked when the
+// dialog asks whether to replace the file that is there.
+class SaveDialogAnswer {
+ public:
+  explicit SaveDialogAnswer(const std::string& path) : path_(QString::fromStdString(path)) {
+    QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
+    poll_.start(10);
+  }
+
+  bool answered = false;
+  bool replaceAsked = false;
+
+ private:
+  void Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* question = qobject_cast<QMessageBox*>(modal)) {
+      QAbstractButton* yes = question->button(QMessageBox::Yes);
+      if (!yes || replaceAsked) return;
+      replaceAsked = true;
+      Click(yes);
+      return;
+    }
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (!dialog || answered) return;
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QPushButton* accept = AcceptButton(*dialog);
+    if (!name || !accept) return;
+    // Typed into before it is the active window, the box would lose its
+    // text to the list's selection, which follows the typing only while
+    // the box has the focus; a window manager activates a new dialog.
+    if (QApplication::activeWindow() != dialog) {
+      dialog->activateWindow();
+      return;
+    }
+    answered = true;
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClick(name, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClick(name, Qt::Key_Delete);
+    QTest::keyClicks(name, path_);
+    Click(accept);
+  }
+
+  // The click runs from the event loop, not from this timer: a button
+  // that opens a modal question would hold the timer until the question
+  // is answered.
+  static void Click(QAbstractButton* button) {
+    QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+  }
+
+  static QPushButton* AcceptButton(QFileDialog& dialog) {
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    if (!buttons) return nullptr;
+    for (QAbstractButton* button : buttons->buttons())
+      if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) return qobject_cast<QPushButton*>(button);
+    return nullptr;
+  }
+
+  QString path_;
+  QTimer poll_;
+};
+
+// A picture file as the program writes it: "BM", its own length in the
+// header, 24 bits a pixel, and exactly the rows its size asks for.
+::testing::AssertionResult WholePicture(const std::string& bytes, int width, int height) {
+  if (bytes.size() < 54 || bytes.compare(0, 2, "BM") != 0)
+    return ::testing::AssertionFailure() << "no picture header in " << bytes.size() << " bytes";
+  const auto* header = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const std::uint32_t declared = platform::LoadLE<std::uint32_t>(header + 2);
+  const std::uint32_t rowBytes = (24 * static_cast<std::uint32_t>(width) + 31) / 32 * 4;
+  const std::uint32_t expected = 54 + rowBytes * static_cast<std::uint32_t>(height);
+  if (declared != bytes.size() || bytes.size() != expected)
+    return ::testing::AssertionFailure() << bytes.size() << " bytes, the header says " << declared << ", a "
+                                         << width << "x" << height << " picture takes " << expected;
+  if (platform::LoadLE<std::int32_t>(header + 18) != width || platform::LoadLE<std::int32_t>(header + 22) != height)
+    return ::testing::AssertionFailure() << "the header names another size";
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// 输出图像 over a good picture, by Ctrl+Alt+P and by 系统 → 输出图像: on a
+// full disk the box names the file, the old picture stays byte for byte
+// and nothing is left beside it; with room again the same road replaces
+// it with a whole picture of the view.
+TEST_F(QuillonTest, SavePictureOverAGoodOneKeepsItWholeOnAFullDiskAndReplacesItWithRoom) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  CTechAnaView* view = OpenKLineView(*frame, Home()->GetStockTable().GetStocks().front());
+  ASSERT_NE(view, nullptr);
+  view->grab();  // painting lays the panes out
+
+  struct Road {
+    const char* name;
+    std::function<bool()> take;
+  };
+  // The frame is the active window again once the dialog closed, as the
+  // window manager makes it; without one, the test does.
+  const auto backToTheFrame = [&] {
+    frame->activateWindow();
+    return QTest::qWaitForWindowActive(frame);
+  };
+  const Road roads[] = {
+      {"Ctrl+Alt+P",
+       [&] {
+         PressKey(*frame, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+         return true;
+       }},
+      {"系统 → 输出图像", [&] { return ChooseFromMenuBar(*frame, "系统", "输出图像"); }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    const std::string folder = hollis::test::MakeTempDir("picture");
+    const std::string path = folder + "/chart.bmp";
+    QImage good(300, 400, QImage::Format_RGB32);
+    good.fill(Qt::darkCyan);
+    ASSERT_TRUE(CPicture::SaveBitmapFile(good, path));
+    const std::string old = hollis::test::ReadFile(path);
+    ASSERT_EQ(old.size(), 360054u);
+
+    platform::ScriptedMessageBoxes boxes;
+    {
+      const platform::WriteFault full(folder);
+      SaveDialogAnswer answer(path);
+      ASSERT_TRUE(backToTheFrame());
+      ASSERT_TRUE(road.take());
+      ASSERT_TRUE(answer.answered);
+      EXPECT_TRUE(answer.replaceAsked);
+      // Waits for the box, or for a picture written regardless.
+      ASSERT_TRUE(platform::WaitUntil(
+          [&] { return !boxes.Shown().empty() || hollis::test::ReadFile(path) != old; }, kWaitMs));
+    }
+    EXPECT_EQ(boxes.Shown().size(), 1u) << "the failed save said nothing";
+    if (!boxes.Shown().empty()) {
+      EXPECT_EQ(boxes.Shown()[0].text, "无法写入文件:" + path + "!");
+    }
+    EXPECT_TRUE(hollis::test::ReadFile(path) == old) << "the old picture was changed";
+    EXPECT_EQ(hollis::test::FolderEntries(folder), std::vector<std::string>{"chart.bmp"});
+
+    const size_t shown = boxes.Shown().size();
+    SaveDialogAnswer again(path);
+    ASSERT_TRUE(backToTheFrame());
+    ASSERT_TRUE(road.take());
+    ASSERT_TRUE(again.answered);
+    ASSERT_TRUE(platform::WaitUntil([&] { return hollis::test::ReadFile(path) != old; }, kWaitMs));
+    EXPECT_TRUE(WholePicture(hollis::test::ReadFile(path), view->width(), view->height()));
+    EXPECT_EQ(boxes.Shown().size(), shown) << "a save with room said it failed";
+    EXPECT_EQ(hollis::test::FolderEntries(folder), std::vector<std::string>{"chart.bmp"});
+  }
+}
