@@ -76,7 +76,10 @@ const Market& TheMarket() {
       m.bars.push_back(WalkBars(seed += 101));
       const std::vector<uint8_t> reply = BuildKLineReply(0, stock.key, 1, 0, m.bars.back().data(), kBars);
       std::filesystem::create_directories(std::filesystem::path(KLineFilePath(m.folder, stock.key, 1)).parent_path());
-      SaveKLineReply(m.folder, reply.data(), reply.size(), true);
+      if (!SaveKLineReply(m.folder, reply.data(), reply.size(), true)) {
+        std::fprintf(stderr, "bench_selection: cannot write the K-line files under %s\n", m.folder.c_str());
+        std::exit(1);
+      }
     }
     return m;
   }();

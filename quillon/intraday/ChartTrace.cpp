@@ -1,5 +1,6 @@
 #include "quillon/intraday/ChartTrace.h"
 
+#include "platform/Trace.h"
 #include "platform/CodePage.h"
 #include "platform/qt/Gdi.h"
 #include "quillon/intraday/PaneBars.h"
@@ -269,7 +270,8 @@ void CChartTrace::SetAxisType(int type, bool redraw) {
   CalcRange();
   source_->ReplaceCursor();
   if (redraw) Invalidate(true);
-  CConfigIni(source_->GetProgramFolder()).SetTrendAxisType(type);
+  // The chart shows the axis either way; only the next start's choice is lost.
+  if (!CConfigIni(source_->GetProgramFolder()).SetTrendAxisType(type)) platform::Trace("trend: the axis type was not stored");
 }
 
 void CChartTrace::SetPercent(int percent) {
@@ -278,7 +280,7 @@ void CChartTrace::SetPercent(int percent) {
   range_ = EmptyPriceRange();
   CalcRange();
   source_->ReplaceCursor();
-  CConfigIni(source_->GetProgramFolder()).SetTrendPercent(percent);
+  if (!CConfigIni(source_->GetProgramFolder()).SetTrendPercent(percent)) platform::Trace("trend: the axis percent was not stored");
 }
 
 CChartStockTrace::CChartStockTrace(CObjectHost* owner, const StockEntry31* stock, CTrendSource* source)

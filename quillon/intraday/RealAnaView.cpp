@@ -1,6 +1,8 @@
 #include "quillon/intraday/RealAnaView.h"
 
+#include "platform/Trace.h"
 #include "platform/MessageBox.h"
+#include "platform/qt/MessageBox.h"
 #include "quillon/intraday/DaySwitch.h"
 #include "quillon/intraday/DialogOverlap.h"
 #include "quillon/intraday/RealUIOptDlg.h"
@@ -131,7 +133,9 @@ void CRealAnaView::RelayoutView() { SetRootObject(&splitter_); }
 void CRealAnaView::ShowPricePanel(bool shown) {
   if (boardOnly_ || shown == panelShown_) return;
   ApplyPanel(shown);
-  CConfigIni(GetFrame().GetProgramFolder()).SetShowQuoteBoard(shown ? 1 : 0);
+  // The panel shows as asked either way; only the next start's choice is lost.
+  if (!CConfigIni(GetFrame().GetProgramFolder()).SetShowQuoteBoard(shown ? 1 : 0))
+    platform::Trace("intraday: the price panel switch was not stored");
   update();
 }
 
@@ -146,7 +150,8 @@ void CRealAnaView::ApplyPanel(bool shown) {
 void CRealAnaView::SetTrendPageDownCount(int seconds) {
   if (seconds == pageDownSeconds_) return;
   pageDownSeconds_ = seconds;
-  CConfigIni(GetFrame().GetProgramFolder()).SetTrendPageDownCount(seconds);
+  if (!CConfigIni(GetFrame().GetProgramFolder()).SetTrendPageDownCount(seconds))
+    platform::Trace("intraday: the page-turn time was not stored");
 }
 
 void CRealAnaView::SetTrendAxis(int type, int percent) {
@@ -162,7 +167,9 @@ void CRealAnaView::SetTrendAxis(int type, int percent) {
 }
 
 void CRealAnaView::SetDrawScale(bool drawn) {
-  CConfigIni(GetFrame().GetProgramFolder()).SetDrawScale(drawn ? 1 : 0);
+  // The tables read the switch from config.ini: one not stored does not take.
+  if (!CConfigIni(GetFrame().GetProgramFolder()).SetDrawScale(drawn ? 1 : 0))
+    platform::MessageBox(this, "刻度设置无法保存到config.ini。", {}, platform::MB_OK | platform::MB_ICONERROR);
 }
 
 void CRealAnaView::OnSettings() {

@@ -2,6 +2,7 @@
 
 #include "quillon/intraday/ChartTrend.h"
 #include "quillon/market/settings/ConfigIni.h"
+#include "platform/qt/MessageBox.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/WidgetKit.h"
 #include "quillon/objects/BaseView.h"
@@ -155,22 +156,25 @@ void CRealUIOptDlg::OnWidthChanged(int combo) {
   if (index < 0) return;
   const int width = index + 1;
   CConfigIni config(programFolder_);
+  bool stored = false;
   switch (combo) {
     case kPriceWidth:
-      config.SetPriceDistLineWidth(width);
+      stored = config.SetPriceDistLineWidth(width);
       if (chart_) chart_->SetPriceLineWidth(width, true);
       break;
     case kAverageWidth:
-      config.SetAvgLineWidth(width);
+      stored = config.SetAvgLineWidth(width);
       if (chart_) chart_->SetAverageLineWidth(width, true);
       break;
     case kVolumeRatioWidth:
-      config.SetVolRatioLineWidth(width);
+      stored = config.SetVolRatioLineWidth(width);
       if (chart_) chart_->SetVolumeRatioLineWidth(width, true);
       break;
     default:
-      config.SetVolumeLineWidth(width);
+      stored = config.SetVolumeLineWidth(width);
       if (chart_) chart_->SetVolumeLineWidth(width, true);
       break;
   }
+  // The open chart shows the width; the user learns the next start will not.
+  if (!stored) platform::MessageBox(this, "线宽设置无法保存到config.ini。", {}, platform::MB_OK | platform::MB_ICONERROR);
 }

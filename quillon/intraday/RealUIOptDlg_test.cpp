@@ -72,7 +72,7 @@ struct PageFixture {
 
 TEST(RealUIOptDlg, AverageWidthIsWrittenAndDrawn) {
   PageFixture f;
-  CConfigIni(f.frame.programFolder).SetAvgLineWidth(1);
+  EXPECT_TRUE(CConfigIni(f.frame.programFolder).SetAvgLineWidth(1));
   f.OpenView();
   const int thin = f.AveragePixels();
   ASSERT_GT(thin, 100);
@@ -93,8 +93,8 @@ TEST(RealUIOptDlg, AverageWidthIsWrittenAndDrawn) {
 TEST(RealUIOptDlg, WidthsTheComboCannotShowAreNotChosen) {
   PageFixture f;
   CConfigIni config(f.frame.programFolder);
-  config.SetVolumeLineWidth(3);
-  config.SetPriceDistLineWidth(2);
+  EXPECT_TRUE(config.SetVolumeLineWidth(3));
+  EXPECT_TRUE(config.SetPriceDistLineWidth(2));
   f.OpenView();
   CRealUIOptDlg page(f.frame.GetScheme(), &f.view->GetChart(), f.view.get(), f.frame.programFolder);
   page.OnInitDialog();

@@ -1,5 +1,6 @@
 #include "quillon/monitor/StockListDlg.h"
 
+#include "platform/Trace.h"
 #include "platform/Ascii.h"
 #include "platform/qt/ChineseLocale.h"
 #include "platform/qt/FindControl.h"
@@ -262,7 +263,9 @@ void CStockListDlg::OnCodeOrder() {
     EnableSave(false);
     m_changed = 1;
   }
-  CConfigIni(picker_.GetProgramFolder()).SetUserStockCodeSort(m_codeOrder);
+  // Only the order the dialog opens with next time is lost.
+  if (!CConfigIni(picker_.GetProgramFolder()).SetUserStockCodeSort(m_codeOrder))
+    platform::Trace("user stocks: the code order was not stored");
 }
 
 void CStockListDlg::OnBackup() {

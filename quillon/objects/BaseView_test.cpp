@@ -532,7 +532,7 @@ TEST(BaseView, AddToUserStocksAndHomePageWriteTheFramesProgramFolder) {
   FakeFrame frame;
   hollis::test::WriteFile(frame.programFolder + "/config/UserDef.ini",
                           "[A]\r\nkey_temp=0,600005;\r\n[B]\r\nkey_temp= \r\n");
-  CConfigIni(frame.programFolder).SetUserStockCodeSort(1);
+  EXPECT_TRUE(CConfigIni(frame.programFolder).SetUserStockCodeSort(1));
   SavingView view(frame);  // its current stock is 600000
   view.OnCommand(ID_ADD_USER_STOCK_FIRST + 2);  // no third block
   EXPECT_TRUE(frame.calls.empty());

@@ -141,7 +141,7 @@ TEST(MultiTable, ClicksPickTheBlockUnderThePoint) {
 
 TEST(MultiTable, CellSettingsAndTheScrollBarStrip) {
   MakeFolderPath("\\config\\");
-  CIniFile(GetConfigIniPath()).WriteInt(100, "CellHeight", kTraceDetailSection);
+  EXPECT_TRUE(CIniFile(GetConfigIniPath()).WriteInt(100, "CellHeight", kTraceDetailSection));
   TickTable tall(kTableHeader | kTableHScroll, kTraceDetailSection);
   const int rh = tall.Measured();
   tall.Fill(50);

@@ -46,8 +46,8 @@ TEST_F(CellSizeTest, SlidersStartAtTheStoredSizesOrThePagesDefaults) {
   EXPECT_EQ(fresh.GetColumnWidthSlider()->value(), 0) << "the table itself still uses its own default";
   EXPECT_EQ(fresh.GetColumnWidthSlider()->maximum(), 100);
 
-  Config().WriteInt(45, "CellHeight", kTraceDetailSection);
-  Config().WriteInt(30, "CellWidth", kTraceDetailSection);
+  EXPECT_TRUE(Config().WriteInt(45, "CellHeight", kTraceDetailSection));
+  EXPECT_TRUE(Config().WriteInt(30, "CellWidth", kTraceDetailSection));
   CSetCellRectDlg stored(scheme, &table, nullptr);
   stored.OnInitDialog();
   EXPECT_EQ(stored.GetRowHeight(), 45);

@@ -153,10 +153,10 @@ TEST_F(TableSettings, SaveWritesFlagsWithoutTheProgramsHiddenBitAndSkipsUnsavedC
 
 TEST_F(TableSettings, LoadReordersShowsAndHidesButOnlyClearsTheShownBit) {
   CIniFile ini(CTable::GetSettingsPath());
-  ini.WriteString("2", "代码", "Table");        // hidden by the user
-  ini.WriteString("0", "序", "Table");          // cannot lose 0x4
-  ini.WriteString("3", "现价", "Table");        // shown though built hidden
-  ini.WriteString("1", "旧列", "Table");        // no such column any more
+  EXPECT_TRUE(ini.WriteString("2", "代码", "Table"));        // hidden by the user
+  EXPECT_TRUE(ini.WriteString("0", "序", "Table"));          // cannot lose 0x4
+  EXPECT_TRUE(ini.WriteString("3", "现价", "Table"));        // shown though built hidden
+  EXPECT_TRUE(ini.WriteString("1", "旧列", "Table"));        // no such column any more
   TestTable table(kTableHeader | kTableSortable);
   Build(table);
   CGridColProp* sortContent = table.FindColumn("序");
@@ -177,7 +177,7 @@ TEST_F(TableSettings, LoadReordersShowsAndHidesButOnlyClearsTheShownBit) {
 
 TEST_F(TableSettings, MoreNamesThanSavedColumnsStopAtTheListsEnd) {
   CIniFile ini(CTable::GetSettingsPath());
-  for (const char* key : {"现价", "代码", "名称"}) ini.WriteString("3", key, "Table");
+  for (const char* key : {"现价", "代码", "名称"}) EXPECT_TRUE(ini.WriteString("3", key, "Table"));
   TestTable table(kTableHeader);
   table.AddColumn("代码", 50, 0, kCellLeft, kColShown);
   table.AddColumn("现价", 50, 0, kCellLeft, kColShown);

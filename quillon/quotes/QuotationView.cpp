@@ -415,7 +415,9 @@ bool CQuotationView::OnCommand(unsigned id) {
     case ID_QUOTE_STAT_ROW: {
       const bool show = (table_.GetStyle() & kTableStatRow) == 0;
       table_.ShowStatRow(show);
-      CConfigIni(GetFrame().GetProgramFolder()).SetQuoteShowStatRow(show ? kStatRowSetting : 0);
+      // The row shows either way; only the next start's choice is lost.
+      if (!CConfigIni(GetFrame().GetProgramFolder()).SetQuoteShowStatRow(show ? kStatRowSetting : 0))
+        platform::Trace("quote list: the statistics row was not stored");
       return true;
     }
     case ID_SET_HOME_PAGE: OnSetHomePage(); return true;
@@ -471,7 +473,9 @@ bool CQuotationView::SetTabStyle(bool secondStyle) {
 bool CQuotationView::SetPageDownSeconds(int seconds) {
   if (seconds < 0 || (seconds > 0 && seconds < kMinPageSeconds)) return false;
   CConfigIni config(GetFrame().GetProgramFolder());
-  if (config.GetQuotePageDownCount() != seconds) config.SetQuotePageDownCount(seconds);
+  // The pages turn at the new pace either way; only the next start's pace is lost.
+  if (config.GetQuotePageDownCount() != seconds && !config.SetQuotePageDownCount(seconds))
+    platform::Trace("quote list: the page-turn time was not stored");
   return true;
 }
 

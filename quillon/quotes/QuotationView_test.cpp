@@ -239,8 +239,8 @@ TEST_F(QuoteListTest, TheBoardOfTheSettingsIsShownFirst) {
   const MarketTable* market = frame.directory.GetMarketAt(1);
   {
     CIniFile config(GetConfigIniPath(frame.programFolder));
-    config.WriteString(market->GetName(), "Type", "BoardSet");
-    config.WriteString(market->GetStockTableAt(2)->GetName(), "Block", "BoardSet");
+    EXPECT_TRUE(config.WriteString(market->GetName(), "Type", "BoardSet"));
+    EXPECT_TRUE(config.WriteString(market->GetStockTableAt(2)->GetName(), "Block", "BoardSet"));
   }
   EXPECT_GT(view->ReloadStocks(), 0);
   EXPECT_EQ(view->GetMainIndex(), 1);

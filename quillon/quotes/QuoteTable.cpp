@@ -728,7 +728,9 @@ void CQuoteTable::SetTopRow(int row) {
 void CQuoteTable::ShowStatRow(bool show) {
   CTable::ShowStatRow(show);
   const std::string folder = m_pListOwner ? m_pListOwner->GetListFolder() : std::string();
-  (folder.empty() ? CConfigIni() : CConfigIni(folder)).SetQuoteShowStatRow(show ? 1 : 0);
+  // The row shows either way; only the next start's choice is lost.
+  if (!(folder.empty() ? CConfigIni() : CConfigIni(folder)).SetQuoteShowStatRow(show ? 1 : 0))
+    platform::Trace("quote list: the statistics row was not stored");
 }
 
 int CQuoteTable::ScrollColumns(int count) {

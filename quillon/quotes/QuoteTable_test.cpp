@@ -76,7 +76,7 @@ TEST_F(QuoteTableTest, CatalogueKeysAndSections) {
 TEST_F(QuoteTableTest, RowsFollowTheDataOrderWhateverTheDisplayOrder) {
   {
     CIniFile ini(CTable::GetSettingsPath());
-    for (const char* key : {"最新", "名字", "代码"}) ini.WriteString("3", key, "QuoteTable");
+    for (const char* key : {"最新", "名字", "代码"}) EXPECT_TRUE(ini.WriteString("3", key, "QuoteTable"));
   }
   CQuoteTable table(nullptr, 2026);
   ASSERT_EQ(table.GetColumn(1)->GetCaption(), "最新");
@@ -319,7 +319,7 @@ TEST_F(QuoteTableTest, TheBandBelowAndRightHoldsTabsAndScrollBars) {
   // Rows grow by CellHeight percent of the font's row.
   {
     CIniFile config(GetConfigIniPath());
-    config.WriteInt(0, "CellHeight", "动态显示牌");
+    EXPECT_TRUE(config.WriteInt(0, "CellHeight", "动态显示牌"));
   }
   const RECT larger{0, 0, 900, 320};
   table.SetRect(&larger);
@@ -327,12 +327,12 @@ TEST_F(QuoteTableTest, TheBandBelowAndRightHoldsTabsAndScrollBars) {
   const int plain = table.GetRowHeight();
   {
     CIniFile config(GetConfigIniPath());
-    config.WriteInt(50, "CellHeight", "动态显示牌");
+    EXPECT_TRUE(config.WriteInt(50, "CellHeight", "动态显示牌"));
   }
   table.SetRect(&drawn.rect);
   drawn.Draw();
   EXPECT_EQ(table.GetRowHeight(), plain + plain * 50 / 100);
-  CIniFile(GetConfigIniPath()).WriteString(std::nullopt, "CellHeight", "动态显示牌");
+  EXPECT_TRUE(CIniFile(GetConfigIniPath()).WriteString(std::nullopt, "CellHeight", "动态显示牌"));
 }
 
 }  // namespace

@@ -776,7 +776,9 @@ void CMainFrame::OpenQuickTrade(const QuickTradeOrder& order) {
 void CMainFrame::RestoreDefaults() {
   if (platform::MessageBox(kRestoreQuestion, "警告", platform::MB_OKCANCEL) != platform::IDOK) return;
   restoringDefaults_ = true;
-  Formuate::ExtractDefaultFormuFile(false);
+  // The other defaults are still restored; the user learns the formulas
+  // were not.
+  if (!Formuate::ExtractDefaultFormuFile(false)) platform::MessageBox(Formuate::CFormuLDlg::kRestoreFailed, "提示");
   const std::string folder = programFolder_ + "/" + platform::kConfigFolderName + "/";
   for (const char* name : kDefaultedFiles) std::remove(platform::ResolvePath(folder + name).c_str());
   platform::MessageBox("请重新运行程序", "提示");

@@ -146,7 +146,11 @@ void CStatusOptionDlg::accept() {
     }
     scheme_.SetColor(kTextColor, textColour_);
     scheme_.SetColor(kBarColor, barColour_);
-    scheme_.SaveScheme(GetCurrentSchemeName());
+    // A scheme the disk does not take keeps the dialog open with the choices.
+    if (!scheme_.SaveScheme(GetCurrentSchemeName())) {
+      platform::MessageBox(this, "方案文件保存出错！", "出错", platform::MB_ICONERROR);
+      return;
+    }
   }
   QDialog::accept();
 }

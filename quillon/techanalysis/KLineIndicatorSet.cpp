@@ -140,7 +140,8 @@ void CKLineIndicatorSet::LoadDrawOverlay() { drawOverlay_ = CConfigIni(programFo
 
 void CKLineIndicatorSet::SetDrawOverlay(bool on) {
   drawOverlay_ = on;
-  CConfigIni(programFolder_).SetDrawSubTechAnaObj(on ? 1 : 0);
+  // Drawn as asked either way; only the next chart's choice is lost.
+  if (!CConfigIni(programFolder_).SetDrawSubTechAnaObj(on ? 1 : 0)) platform::Trace("k-line: the overlay switch was not stored");
 }
 
 bool CKLineIndicatorSet::SetTradeSystemFormula(const std::string& name) {

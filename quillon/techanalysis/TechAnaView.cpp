@@ -230,7 +230,9 @@ void CTechAnaView::ShowQuoteBoard(bool shown) {
   splitter_.SetPaneInfo(1, CSplitter::kPaneDraggable, width, width);
   if (pricePanel_) pricePanel_->SetVisible(shown ? 1 : 0);
   if (GetRootObject()) SetRootObject(&splitter_);
-  CConfigIni(GetFrame().GetProgramFolder()).SetShowQuoteBoard(shown ? 1 : 0);
+  // The board shows as asked either way; only the next start's choice is lost.
+  if (!CConfigIni(GetFrame().GetProgramFolder()).SetShowQuoteBoard(shown ? 1 : 0))
+    platform::Trace("k-line: the quote board switch was not stored");
   update();
 }
 
@@ -245,7 +247,8 @@ void CTechAnaView::RepaintForOptions(bool schemeChanged) {
 void CTechAnaView::SetPageDownSeconds(int seconds) {
   if (seconds == pageDownSeconds_) return;
   pageDownSeconds_ = seconds;
-  CConfigIni(GetFrame().GetProgramFolder()).SetTechPageDownCount(seconds);
+  if (!CConfigIni(GetFrame().GetProgramFolder()).SetTechPageDownCount(seconds))
+    platform::Trace("k-line: the page-turn time was not stored");
 }
 
 void CTechAnaView::GetCurStock(StockEntry31* out) {
@@ -459,7 +462,8 @@ void CTechAnaView::SetPeriod(uint8_t period) {
 void CTechAnaView::OnExRights(int mode) {
   if (pricePanel_) pricePanel_->ResetCyq();
   if (panel_) panel_->SetAdjustMode(mode);
-  CConfigIni(GetFrame().GetProgramFolder()).SetExRightsMode(family_->GetAdjustMode());
+  if (!CConfigIni(GetFrame().GetProgramFolder()).SetExRightsMode(family_->GetAdjustMode()))
+    platform::Trace("k-line: the ex-rights mode was not stored");
   update();
 }
 

@@ -1,5 +1,6 @@
 #include "quillon/techanalysis/TechLayoutOptDlg.h"
 
+#include "platform/qt/MessageBox.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/FindControl.h"
 #include "quillon/market/settings/ConfigIni.h"
@@ -113,11 +114,12 @@ void CTechLayoutOptDlg::Apply() {
   ReadControls();
   EnableAxisControls();
   CConfigIni config(view_.GetFrameFolder());
-  config.SetShowYAxis(showYAxis_);
-  config.SetYAxisPosition(yAxisRight_);
-  config.SetShowYAxisScale(showScaleValues_);
-  config.SetYAxisType(yAxisType_);
-  config.SetShowStockName(showStockName_);
+  // The panel reads its layout back from config.ini, so a choice the file
+  // does not take is not shown either: the user is told.
+  const bool stored = config.SetShowYAxis(showYAxis_) && config.SetYAxisPosition(yAxisRight_) &&
+                      config.SetShowYAxisScale(showScaleValues_) && config.SetYAxisType(yAxisType_) &&
+                      config.SetShowStockName(showStockName_);
+  if (!stored) platform::MessageBox(this, "K线布局设置无法保存到config.ini。", {}, platform::MB_OK | platform::MB_ICONERROR);
   CTechPanel* panel = view_.GetPanel();
   if (!panel) return;
   panel->ReadLayoutOptions();

@@ -309,7 +309,7 @@ TEST_F(ChartTest, FormulaCommandsOfAPaneRedrawItWithTheChange) {
 }
 
 TEST_F(ChartTest, ShortUseListLeavesPanesEmpty) {
-  CIniFile(TechIniPath(chart.frame.programFolder)).WriteString("MA,", std::string_view(kUsedKey), kTechIniSection);
+  EXPECT_TRUE(CIniFile(TechIniPath(chart.frame.programFolder)).WriteString("MA,", std::string_view(kUsedKey), kTechIniSection));
   chart.Open();
   EXPECT_EQ(panel().GetUsedNames(), (std::vector<std::string>{"MA", "", ""}));
   EXPECT_EQ(panel().GetRecord(2).lineCount, 0);

@@ -39,10 +39,10 @@ TEST_F(TradeLoginStoreTest, SitesRoundTripWholeAndBehindTheBuiltInOnes) {
 
   // A site whose port is 0 or out of range never shows up again, and the
   // count of sites counts only what is shown.
-  Key(platform::kTradeLoginKey).SetDWORDValue("Port0", 0);
-  Key(platform::kTradeLoginKey).SetDWORDValue("Port1", 70000);
+  ASSERT_EQ(Key(platform::kTradeLoginKey).SetDWORDValue("Port0", 0), platform::kRegSuccess);
+  ASSERT_EQ(Key(platform::kTradeLoginKey).SetDWORDValue("Port1", 70000), platform::kRegSuccess);
   EXPECT_EQ(GetSiteCount(entries_), 2);
-  Key(platform::kTradeLoginKey).SetDWORDValue("Auto", 7);
+  ASSERT_EQ(Key(platform::kTradeLoginKey).SetDWORDValue("Auto", 7), platform::kRegSuccess);
   EXPECT_TRUE(GetTradeAutoMode());
 }
 
@@ -52,7 +52,7 @@ TEST_F(TradeLoginStoreTest, PresetAccountsRoundTrip) {
   accounts.types = {0, 2, 5};
   accounts.current = 1;
   ASSERT_TRUE(SaveAccountList(accounts));
-  Key(kTradeUserKey).SetDWORDValue("Type2", 6);
+  ASSERT_EQ(Key(kTradeUserKey).SetDWORDValue("Type2", 6), platform::kRegSuccess);
   Key(kTradeUserKey).DeleteValue("Account1");
   const PresetAccounts read = LoadAccountList();
   EXPECT_EQ(read.texts, (std::vector<std::string>{"800100000001", "0"})) << "an unreadable index is skipped";
@@ -74,18 +74,18 @@ TEST_F(TradeLoginStoreTest, LoginChoiceAndSettings) {
   EXPECT_EQ(settings.brokerCode, "8001");
   EXPECT_EQ(settings.exchangeId, 3);
   EXPECT_EQ(settings.currentSel, 1);
-  Key(platform::kTradeLoginKey).SetDWORDValue("ExchangeID", 6);
+  ASSERT_EQ(Key(platform::kTradeLoginKey).SetDWORDValue("ExchangeID", 6), platform::kRegSuccess);
   LoadLoginSettings(settings, 1);
   EXPECT_EQ(settings.exchangeId, 0);
   EXPECT_EQ(settings.currentSel, 0) << "a choice beyond the sites shown";
 }
 
 TEST_F(TradeLoginStoreTest, CustomerLettersAreAddedOnce) {
-  AddCustomerClass(0, 'V');
+  EXPECT_TRUE(AddCustomerClass(0, 'V'));
   EXPECT_EQ(Raw(platform::kQuoteSiteKey, "SPECIAL_CUST"), "");
-  AddCustomerClass('6', 'V');
-  AddCustomerClass('6', 0);
-  AddCustomerClass('9', 'V');
+  EXPECT_TRUE(AddCustomerClass('6', 'V'));
+  EXPECT_TRUE(AddCustomerClass('6', 0));
+  EXPECT_TRUE(AddCustomerClass('9', 'V'));
   EXPECT_EQ(Raw(platform::kQuoteSiteKey, "CUST_CLS"), "69");
   EXPECT_EQ(Raw(platform::kQuoteSiteKey, "SPECIAL_CUST"), "V");
 }

@@ -283,8 +283,8 @@ TEST_F(OptionPagesTest, TheTabStyleCheckShowsTheStoredStyleAndStoresItWithoutASt
 }
 
 TEST_F(OptionPagesTest, PageTurnSecondsOfOneToNineAreRefused) {
-  CConfigIni(folder).SetQuotePageDownCount(30);
-  CConfigIni(folder).SetTrendPageDownCount(30);
+  EXPECT_TRUE(CConfigIni(folder).SetQuotePageDownCount(30));
+  EXPECT_TRUE(CConfigIni(folder).SetTrendPageDownCount(30));
   RecordingOwner owner;
   COtherUIOptDlg quotePage(scheme, &window, &owner, folder);
   quotePage.OnInitDialog();
@@ -318,10 +318,10 @@ TEST_F(OptionPagesTest, PageTurnSecondsOfOneToNineAreRefused) {
 
 TEST_F(OptionPagesTest, TheIntradayPageStartsFromTheSettingsAndSetsTheAxis) {
   CConfigIni config(folder);
-  config.SetShowQuoteBoard(0);
-  config.SetDrawScale(1);
-  config.SetTrendAxisType(1);
-  config.SetTrendPercent(50);
+  EXPECT_TRUE(config.SetShowQuoteBoard(0));
+  EXPECT_TRUE(config.SetDrawScale(1));
+  EXPECT_TRUE(config.SetTrendAxisType(1));
+  EXPECT_TRUE(config.SetTrendPercent(50));
   RecordingOwner owner;
   COthRealUIOptDlg page(scheme, &window, &owner, folder);
   page.OnInitDialog();
@@ -354,7 +354,7 @@ TEST_F(OptionPagesTest, TheIntradayPageStartsFromTheSettingsAndSetsTheAxis) {
 
   // Another stored axis type checks neither radio, and a change then only
   // shows or hides the panel.
-  config.SetTrendAxisType(2);
+  EXPECT_TRUE(config.SetTrendAxisType(2));
   COthRealUIOptDlg other(scheme, &window, &owner, folder);
   other.OnInitDialog();
   const std::size_t axes = owner.axes.size();
