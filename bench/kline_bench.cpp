@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -66,11 +67,14 @@ const std::string& PrepareFiles(const std::vector<KLineBar>& bars, const std::ve
   StoreTestContext store(program);
   CDisk(store.context).MakeDataFolders(0);
   const std::vector<uint8_t> reply = BuildKLineReply(1, Stock(), kPeriodDay, 0, bars.data(), bars.size());
-  SaveKLineReply(program, reply.data(), reply.size(), true);
+  const bool saved = SaveKLineReply(program, reply.data(), reply.size(), true);
   std::vector<uint8_t> cqex(sizeof(ExRightsReplyHead) + records.size() * sizeof(ExRightsRecord168), 0);
   WriteAt(cqex.data(), offsetof(ExRightsReplyHead, count), static_cast<int16_t>(records.size()));
   std::memcpy(cqex.data() + sizeof(ExRightsReplyHead), records.data(), records.size() * sizeof(ExRightsRecord168));
-  CDisk::WriteWholeFile(CQExFilePath(program, Stock()), cqex.data(), cqex.size());
+  if (!saved || !CDisk::WriteWholeFile(CQExFilePath(program, Stock()), cqex.data(), cqex.size())) {
+    std::fprintf(stderr, "kline_bench: cannot write the files under %s\n", program.c_str());
+    std::exit(1);
+  }
   return program;
 }
 

@@ -26,7 +26,9 @@ class IndicatorSetTest : public ::testing::Test {
   }
 
   CKLineIndicatorSet& Open(int panes, const char* used) {
-    if (used) EXPECT_TRUE(CIniFile(TechIniPath(folder)).WriteString(used, std::string_view(kUsedKey), kTechIniSection));
+    if (used) {
+      EXPECT_TRUE(CIniFile(TechIniPath(folder)).WriteString(used, std::string_view(kUsedKey), kTechIniSection));
+    }
     model.CreateCurves(panes, true);
     set = std::make_unique<CKLineIndicatorSet>(model, engine, folder);
     set->Init();
