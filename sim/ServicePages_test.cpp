@@ -150,7 +150,7 @@ TEST_F(BankPageTest, AnAmountTheGatewayCannotBookIsRefusedAsSuch) {
   platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK, platform::IDYES, platform::IDOK});
   const DemoLedger before = gateway_.Ledger();
   ASSERT_EQ(page_->Operation(), BankOperation::kToFunds);
-  for (const char* amount : {"0.015", "9000000"}) {
+  for (const char* amount : {"0.015", "16777217"}) {
     SCOPED_TRACE(amount);
     const size_t shown = boxes.Shown().size();
     QTest::keyClicks(platform::FindControlAs<CPasswordEdit>(page_.get(), CBankDlg::kSavingsId), kDemoSavingsPassword);

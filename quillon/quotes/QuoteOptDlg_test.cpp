@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -75,6 +76,7 @@ TEST_F(QuoteOptDlgTest, DefaultQuotePageStartsAtTheLastMarketAndIsSavedOnChange)
 }
 
 TEST_F(QuoteOptDlgTest, GridLinesApplyAtOnceAndGreyTheirColour) {
+  std::filesystem::create_directories(std::filesystem::path(CTable::GetSettingsPath()).parent_path());
   ASSERT_TRUE(table.SetGridLines(true, true, false));
   auto page = OpenPage();
   auto* vertical = platform::FindControlAs<QCheckBox>(page.get(), CQuoteOptDlg::IDC_VLINES);

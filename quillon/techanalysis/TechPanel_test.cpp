@@ -1,6 +1,8 @@
 #include "quillon/techanalysis/TechPanel.h"
 
+#include "platform/FolderNames.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
 #include "platform/qt/FindControl.h"
 #include "quillon/formutools/ChangeDlg.h"
 #include "quillon/formutools/EditText.h"
@@ -267,6 +269,8 @@ TEST_F(ChartTest, PanesMatchTheFormulaEngine) {
 }
 
 TEST_F(ChartTest, FormulaCommandsOfAPaneRedrawItWithTheChange) {
+  // The dialogs save the formula file as they close.
+  ASSERT_TRUE(platform::CreateFolders(platform::ProgramFolder() + "/" + platform::kConfigFolderName));
   chart.Open();
   formutools::CFormuToolDialogs dialogs;
   chart.engine.SetDialogs(&dialogs);
