@@ -19,7 +19,7 @@ fs::path Resolve(const fs::path& path) { return platform::ResolvePath(path.strin
 
 // Stages one file, with the tries of a file that may be in use.
 [[nodiscard]] bool StageFile(FileSetReplacement& files, const fs::path& source, const fs::path& target,
-               const UpgradeTiming& timing) {
+                             const UpgradeTiming& timing) {
   for (int attempt = 1;; ++attempt) {
     if (files.Stage(source, target)) return true;
     if (attempt >= timing.tries) return false;
