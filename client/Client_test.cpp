@@ -21,7 +21,8 @@ constexpr char kLoginShown[] = "login dialog shown: 登录到营业部";
 // A client process of a program folder and a registry store of the test's own.
 class ClientProcess {
  public:
-  ClientProcess(const std::string& programFolder, const std::string& registry, const QStringList& args = {}) {
+  ClientProcess(const std::string& programFolder, const std::string& registry, const QStringList& args = {},
+                const QString& program = CLIENT_PROGRAM) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOLLIS_PROGRAM_DIR", QString::fromStdString(programFolder));
     environment.insert("HOLLIS_REGISTRY", QString::fromStdString(registry));
@@ -29,7 +30,7 @@ class ClientProcess {
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(CLIENT_PROGRAM, args);
+    process_.start(program, args);
   }
 
   ~ClientProcess() {
@@ -107,6 +108,27 @@ TEST_F(ClientProgramTest, ALaterClientHandsOverAndTheUpgradeEventEndsEveryClient
   SetUpgradeEvent();
   EXPECT_EQ(first.WaitForExit(), 0);
   EXPECT_EQ(second.WaitForExit(), 0);
+}
+
+// The first start on a full disk whose store is readable: the client
+// reaches its login. The disk is a tmpfs of 512 KiB in a mount namespace of
+// the test's own, where the client makes its store and leaves, and then,
+// without its state folder, meets the disk filled up.
+TEST_F(ClientProgramTest, AFirstStartOnAFullDiskReachesItsLogin) {
+  const std::string disk = root_ + "/disk";
+  std::filesystem::create_directories(folder_);
+  std::filesystem::create_directories(disk);
+  const QStringList mount = {"-Urm", "sh", "-c", "mount -t tmpfs -o size=512k tmpfs \"$0\"",
+                             QString::fromStdString(disk)};
+  if (QProcess::execute("unshare", mount) != 0) GTEST_SKIP() << "no mount namespace of our own";
+  const QString script = QStringLiteral(
+      "mount -t tmpfs -o size=512k tmpfs \"$0\" && HOLLIS_SCREENSHOT=\"$0.png\" \"$1\" >/dev/null 2>&1 && "
+      "rm -r \"$0/client\" && { dd if=/dev/zero of=\"$0/fill\" bs=4k 2>/dev/null; "
+      "HOLLIS_SCREENSHOT=\"$0.png\" exec \"$1\"; }");
+  ClientProcess client(folder_, disk + "/registry.sqlite",
+                       {"-Urm", "sh", "-c", script, QString::fromStdString(disk), CLIENT_PROGRAM}, "unshare");
+  EXPECT_TRUE(client.WaitFor(kLoginShown)) << client.Output();
+  EXPECT_EQ(client.WaitForExit(), 0) << "the login, shown, saves its picture and ends";
 }
 
 }  // namespace

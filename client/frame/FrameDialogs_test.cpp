@@ -28,6 +28,7 @@
 #include "platform/WriteFault.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
+#include "testing/LoginSheetContext.h"
 #include "testing/RegistryFixture.h"
 
 namespace {
@@ -205,14 +206,8 @@ TEST_F(FrameDialogTest, ASettingsSheetThatCannotStoreSaysSoAndKeepsTheEdit) {
   constexpr char kInterface[] = "Software\\Tavrin\\Hollis\\interface";
   shell::UserAccounts accounts;
   shell::InterfaceSettings settings;
-  std::vector<BranchRecord> branches(1);
-  std::vector<TradeEntryRecord> entries = {MakeTradeEntry("built", "10.0.0.1", 7001)};
-  shell::ProxySettings proxy;
-  LoginContext context;
-  context.branches = &branches;
-  context.tradeEntries = &entries;
-  context.proxy = &proxy;
-  context.interfaceSettings = &settings;
+  hollis::test::LoginSheetContext login(settings);
+  LoginContext& context = login.context;
   struct Road {
     const char* name;
     int interfaceTab;

@@ -30,6 +30,12 @@ CFrameSettingsSheet::CFrameSettingsSheet(shell::UserAccounts& accounts, shell::I
 void CFrameSettingsSheet::accept() {
   const shell::UserAccounts accounts = accountsPage_->Accounts();
   const shell::InterfaceSettings settings = interface_->Values();
+  // Accounts the store could not give are not the user's: nothing is
+  // stored over the stored ones, and the sheet stays open with the edits.
+  if (accounts.unread) {
+    shell::TellStoreUnread(this);
+    return;
+  }
   // Both are tried, each whole or not at all; the program takes the values
   // only once they are stored, and the sheet stays open with the edits.
   const bool accountsStored = shell::SaveUserAccounts(accounts);

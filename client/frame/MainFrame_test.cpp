@@ -11,8 +11,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -20,6 +22,7 @@
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "client/funds/FoundBuy.h"
@@ -39,6 +42,7 @@
 #include "platform/WholeFile.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
+#include "testing/LoginSheetContext.h"
 #include "testing/MenuClicks.h"
 #include "testing/RegistryFixture.h"
 #include "testing/TestSupport.h"
@@ -737,6 +741,84 @@ TEST_F(MainFrameUnitTest, TheSiteInformationsQuoteSiteButtonWithNoSiteSaysWhy) {
   ASSERT_EQ(boxes.Shown().size(), shown + 1);
   EXPECT_EQ(boxes.Shown().back().text, "没有可选的行情站点：岚曜行情还没有设置行情站点。");
   EXPECT_EQ(boxes.Shown().back().caption, "提示");
+}
+
+// Accounts loaded while the store could not be read are not the user's:
+// 确定 in the login's and in the main window's 设置 says so, even once the
+// store is back, stores nothing over the stored accounts and keeps the
+// sheet open with the edits; the next 设置 reads the store again.
+TEST_F(MainFrameUnitTest, SettingsLoadedFromAnUnreadableStoreAreToldAndNotStored) {
+  shell::UserAccounts stored;
+  stored.accounts = {{"800100000001", 2}};
+  ASSERT_TRUE(shell::SaveUserAccounts(stored));
+  hollis::test::LoginSheetContext sheetContext(settings);
+  LoginContext& context = sheetContext.context;
+  std::unique_ptr<CClientLoginDlg> loginDlg;
+  MakeFrame();
+  auto* toolBar = frame->findChild<QToolBar*>();
+  ASSERT_NE(toolBar, nullptr);
+  struct Road {
+    const char* name;
+    std::function<QWidget*()> settingsButton;
+  };
+  const Road roads[] = {
+      {"the login's 设置",
+       [&] {
+         shell::LoadUserAccounts(context.accounts);  // as the start does
+         loginDlg = std::make_unique<CClientLoginDlg>(context);
+         loginDlg->show();
+         return platform::FindControl(loginDlg.get(), 3);
+       }},
+      {"the main window's 设置",
+       [&] { return toolBar->widgetForAction(hollis::test::FindMenuAction(*toolBar, QStringLiteral("设置"))); }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    const size_t shownBefore = boxes.Shown().size();
+    auto unreadable = std::make_unique<hollis::test::UnreadableStore>();
+    QWidget* button = road.settingsButton();
+    ASSERT_NE(button, nullptr);
+    bool stayedOpen = false;
+    int rowsKept = 0;
+    QTimer::singleShot(0, [&] {
+      QWidget* sheet = QApplication::activeModalWidget();
+      ASSERT_NE(sheet, nullptr);
+      unreadable->Restore();  // the store is back by the time the user confirms
+      auto* list = platform::FindControlAs<QListWidget>(sheet->findChild<QTabWidget*>()->widget(0), 1217);
+      QTimer::singleShot(0, [] {
+        QWidget* add = QApplication::activeModalWidget();
+        QTest::keyClicks(platform::FindControl(add, 1059), QStringLiteral("800100000009"));
+        QTest::mouseClick(platform::FindControl(add, 1), Qt::LeftButton);
+      });
+      QTest::mouseClick(platform::FindControl(list->parentWidget(), 1153), Qt::LeftButton);  // 添加
+      QTest::mouseClick(platform::FindControl(sheet, 1), Qt::LeftButton);                    // 确定
+      stayedOpen = sheet->isVisible();
+      rowsKept = list->count();
+      QTest::mouseClick(platform::FindControl(sheet, 2), Qt::LeftButton);  // 取消
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(boxes.Shown().size(), shownBefore + 1);
+    if (boxes.Shown().size() > shownBefore) {
+      EXPECT_EQ(boxes.Shown().back().text, "读取注册表失败!");
+      EXPECT_EQ(boxes.Shown().back().caption, "提示");
+    }
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(rowsKept, 1) << "the added account";
+    shell::UserAccounts after;
+    shell::LoadUserAccounts(after);
+    ASSERT_EQ(after.accounts.size(), 1u);
+    EXPECT_EQ(after.accounts[0].account, "800100000001");
+
+    int rowsShown = -1;
+    QTimer::singleShot(0, [&] {
+      QWidget* sheet = QApplication::activeModalWidget();
+      ASSERT_NE(sheet, nullptr);
+      rowsShown = platform::FindControlAs<QListWidget>(sheet->findChild<QTabWidget*>()->widget(0), 1217)->count();
+      QTest::mouseClick(platform::FindControl(sheet, 2), Qt::LeftButton);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(rowsShown, 1) << "the stored account";
+  }
 }
 
 TEST_F(MainFrameUnitTest, TheRiskQuestionnaireIsOfferedOnceToAnUnassessedIndividual) {

@@ -270,14 +270,18 @@ bool CClientLoginDlg::eventFilter(QObject* watched, QEvent* event) {
 void CClientLoginDlg::OnSettings() {
   LoginSettingsValues values;
   values.accounts = context_.accounts;
+  // Accounts the start could not read are read again: the store may be
+  // back, and the sheet should show what it holds.
+  if (values.accounts.unread) shell::LoadUserAccounts(values.accounts);
   bool serversRead = true;
   values.tradeServers = LoadTradeServerList(*context_.tradeEntries, serversRead);
+  values.tradeServersUnread = !serversRead;
   values.selectedSite = context_.manualSite;
   values.automaticFixed = TokenPresent();
   values.automatic = context_.autoMode || values.automaticFixed;
   values.proxy = proxy_;
   CLoginSettingsSheet sheet(values, interface_, this);
-  sheet.SetStore([serversRead](const LoginSettingsValues& chosen) { return StoreSettings(chosen, serversRead); });
+  sheet.SetStore(StoreSettings);
   if (sheet.exec() == QDialog::Accepted) {
     values = sheet.Values();
     context_.accounts = values.accounts;
@@ -298,10 +302,8 @@ void CClientLoginDlg::OnSettings() {
 
 // Each group is stored whole or not at all; every group is tried, so one
 // that cannot be written does not keep the others from their store.
-bool CClientLoginDlg::StoreSettings(const LoginSettingsValues& values, bool serversRead) {
-  // Own trade servers the start could not read are not saved over.
-  bool stored = !serversRead ||
-                shell::SaveTradeServers(values.tradeServers, values.selectedSite, values.automatic ? 1 : 0);
+bool CClientLoginDlg::StoreSettings(const LoginSettingsValues& values) {
+  bool stored = shell::SaveTradeServers(values.tradeServers, values.selectedSite, values.automatic ? 1 : 0);
   stored = shell::SaveProxySettings(values.proxy) && stored;
   stored = shell::SaveUserAccounts(values.accounts) && stored;
   return shell::SaveInterfaceSettings(values.ui) && stored;

@@ -14,6 +14,7 @@ CLoginSettingsSheet::CLoginSettingsSheet(const LoginSettingsValues& values, shel
                                          QWidget* parent)
     : QDialog(parent),
       automaticFixed_(values.automaticFixed),
+      serversUnread_(values.tradeServersUnread),
       tabs_(new QTabWidget(this)),
       accounts_(new CPresetAccountPage(values.accounts, tabs_)),
       servers_(new CTradeServerPage(values.tradeServers, values.selectedSite, values.automatic,
@@ -35,6 +36,10 @@ void CLoginSettingsSheet::accept() {
     tabs_->setCurrentWidget(proxy_);
     return;
   }
+  if (serversUnread_ || accounts_->Accounts().unread) {
+    shell::TellStoreUnread(this);
+    return;
+  }
   if (store_ && !store_(Values())) {
     shell::TellSaveFailed(this);
     return;
@@ -49,6 +54,7 @@ LoginSettingsValues CLoginSettingsSheet::Values() const {
   values.selectedSite = servers_->Selected();
   values.automatic = servers_->Automatic();
   values.automaticFixed = automaticFixed_;
+  values.tradeServersUnread = serversUnread_;
   values.proxy = proxy_->Proxy();
   values.ui = interface_->Values();
   return values;

@@ -2,7 +2,9 @@
 // preset accounts, the trade sites, the proxy and the interface, in this
 // order. Each page works on a copy of the program's values; OK stores them
 // through the opener's store and then the opener takes them back (Values).
-// A store that fails is told and keeps the sheet open with the edits.
+// A store that fails is told and keeps the sheet open with the edits; so do
+// lists the store could not give, which are never stored over the stored
+// ones.
 #pragma once
 
 #include <functional>
@@ -22,6 +24,7 @@ class QTabWidget;
 struct LoginSettingsValues {
   shell::UserAccounts accounts;
   std::vector<TradeEntryRecord> tradeServers;  // the visible entries, then the user's own
+  bool tradeServersUnread = false;  // the store could not give the user's own servers
   int selectedSite = 0;
   bool automatic = true;
   bool automaticFixed = false;  // a hardware token is present
@@ -47,6 +50,7 @@ class CLoginSettingsSheet : public QDialog {
 
  private:
   bool automaticFixed_;
+  bool serversUnread_;
   QTabWidget* tabs_;
   CPresetAccountPage* accounts_;
   CTradeServerPage* servers_;

@@ -228,29 +228,27 @@ TEST_F(SettingsSheetTest, TheLoginStoresWhatTheSheetConfirms) {
   EXPECT_EQ(Dword("Software\\Tavrin\\Hollis\\JySvr1", "Auto"), 1u);
 }
 
-// Lists that the program could not read from the store (it could not open
-// it then) are not saved over the stored ones when the sheet is confirmed:
-// the user's accounts and own trade servers stay.
-TEST_F(SettingsSheetTest, ListsTheStoreCouldNotGiveAreNotSavedOverTheStoredOnes) {
-  shell::UserAccounts stored;
-  stored.accounts = {{"800100000001", 2}, {"800100000002", 3}};
-  ASSERT_TRUE(shell::SaveUserAccounts(stored));
+// Own trade servers that the sheet could not read from the store (it
+// could not open it then) are not saved over the stored ones when the sheet
+// is confirmed: that is told, and the sheet stays open.
+TEST_F(SettingsSheetTest, TradeServersTheStoreCouldNotGiveAreNotSavedOverTheStoredOnes) {
+  platform::ScriptedMessageBoxes boxes;
   ASSERT_TRUE(shell::SaveTradeServers({MakeTradeEntry("mine", "10.0.0.2", 80), MakeTradeEntry("also", "10.0.0.3", 81)},
                                       0, 1));
-  LoginContext& context = Context();
+  CClientLoginDlg dialog(Context());
   hollis::test::UnreadableStore unreadable;
-  shell::LoadUserAccounts(context.accounts);  // as the program does when it starts
-  EXPECT_TRUE(context.accounts.unread);
-  CClientLoginDlg dialog(context);
+  bool stayedOpen = false;
   WhenModal([&](QWidget* sheet) {
     unreadable.Restore();  // the store can be written again by the time the user confirms
     QTest::mouseClick(Control<QPushButton>(sheet, 1), Qt::LeftButton);
+    stayedOpen = sheet->isVisible();
+    QTest::mouseClick(Control<QPushButton>(sheet, 2), Qt::LeftButton);
   });
   QTest::mouseClick(Control<QPushButton>(&dialog, 3), Qt::LeftButton);
 
-  shell::UserAccounts accounts;
-  shell::LoadUserAccounts(accounts);
-  EXPECT_EQ(accounts.accounts.size(), 2u);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "读取注册表失败!");
+  EXPECT_TRUE(stayedOpen);
   bool read = false;
   const std::vector<TradeEntryRecord> servers = LoadTradeServerList(entries_, read);
   EXPECT_TRUE(read);

@@ -14,6 +14,7 @@
 #include "client/shell/InstallSteps.h"
 #include "client/shell/OldRegistry.h"
 #include "client/shell/RegistryText.h"
+#include "client/shell/SaveFailure.h"
 #include "client/shell/StartupWatchers.h"
 #include "platform/Ascii.h"
 #include "platform/MessageBox.h"
@@ -37,7 +38,6 @@ constexpr char kImClientProgram[] = "lanyao/UcStar.exe";
 constexpr char kSeveralClientsText[] = "你正在打开一个新的交易程序，离开的时候别忘了与其他的交易程序一起退出!";
 constexpr char kTooManyFailuresText[] = "登录错误次数太多，必须关掉所有交易程序，重新登录！";
 constexpr char kTooManyFailuresCaption[] = "登录提示";
-constexpr char kRegistryUnreadText[] = "读取注册表失败!";
 // Posted by the failed-login watcher to the application's own window.
 constexpr uint32_t WM_FAILED_LOGIN_EVENT = WM_USER + 1;
 
@@ -148,7 +148,7 @@ void CClientApp::LoadSettings() {
   shell::LoadProxySettings(proxy_);
   // The start goes on with the defaults; the login then offers no
   // remembered accounts, and keeps the stored ones from being saved over.
-  if (snapshot.Failed()) platform::MessageBox(kRegistryUnreadText);
+  if (snapshot.Failed()) platform::MessageBox(shell::kStoreUnreadText);
 }
 
 // An earlier client still at its login dialog; with branches to offer,

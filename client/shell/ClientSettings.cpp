@@ -189,7 +189,7 @@ bool SaveProxySettings(const ProxySettings& proxy) {
 }
 
 bool SaveUserAccounts(const UserAccounts& accounts) {
-  if (accounts.unread) return true;
+  if (accounts.unread) return false;
   for (const UserAccount& account : accounts.accounts) {
     if (!FitsFixedValue(account.account)) return false;
   }

@@ -99,9 +99,9 @@ void LoadUserAccounts(UserAccounts& accounts);
 // The password is stored protected for the current user; false, with
 // nothing written, when the address, user or password does not fit.
 [[nodiscard]] bool SaveProxySettings(const ProxySettings& proxy);
-// Nothing is written for accounts whose load could not read the store: the
-// stored ones stay on purpose, which is no failure (true). False when the
-// store could not be written or an account does not fit.
+// False, with nothing written, for accounts whose load could not read the
+// store (they would replace the stored ones), when an account does not fit
+// or when the store could not be written.
 [[nodiscard]] bool SaveUserAccounts(const UserAccounts& accounts);
 
 }  // namespace shell

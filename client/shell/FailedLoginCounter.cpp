@@ -5,6 +5,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "platform/FileSpace.h"
+
 namespace {
 
 constexpr size_t kMapSize = 10;
@@ -21,7 +23,9 @@ void CFailedLoginCounter::Open(const std::string* stateFolder, bool first) {
   const std::string path = *stateFolder + "/" + kFailedLoginMapName;
   const int file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (file < 0) return;
-  if (ftruncate(file, kMapSize) == 0) {
+  // The bytes get their disk space before they are mapped: a store into a
+  // mapped page the full disk cannot give would end the process.
+  if (platform::AllocateFileSpace(file, path, kMapSize)) {
     void* view = mmap(nullptr, kMapSize, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
     if (view != MAP_FAILED) shared_ = static_cast<uint32_t*>(view);
   }

@@ -28,8 +28,9 @@ class CFailedLoginCounter {
   CFailedLoginCounter& operator=(const CFailedLoginCounter&) = delete;
 
   // Maps the shared count of the state folder; `first` starts it at 0 and
-  // clears the event. Without a folder, or when mapping fails, a private
-  // count of 0 is used and this client's refusals reach no other.
+  // clears the event. Without a folder, or when the file cannot be given
+  // its disk space or mapped, a private count of 0 is used and this
+  // client's refusals reach no other.
   void Open(const std::string* stateFolder, bool first);
 
   bool IsShared() const { return shared_ != nullptr; }

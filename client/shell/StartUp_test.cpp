@@ -18,6 +18,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/Registry.h"
+#include "platform/WriteFault.h"
 #include "testing/RegistryFixture.h"
 #include "testing/TestSupport.h"
 
@@ -164,12 +165,16 @@ class FakeLogin : public CLoginDlg {
 class FakeWindows : public CClientWindows {
  public:
   explicit FakeWindows(int loginResult) : loginResult_(loginResult) {}
-  CLoginDlg* CreateLoginDlg() override { return new FakeLogin(loginResult_); }
+  CLoginDlg* CreateLoginDlg() override {
+    ++logins;
+    return new FakeLogin(loginResult_);
+  }
   QWidget* CreateMainFrame(const std::string& title) override {
     auto* frame = new QWidget;
     frame->setWindowTitle(QString::fromStdString(title));
     return frame;
   }
+  int logins = 0;  // login dialogs made
 
  private:
   int loginResult_;
@@ -217,6 +222,21 @@ TEST_F(StartUpTest, AStoreThatCannotBeReadIsToldAndTheStartGoesOn) {
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text, "读取注册表失败!");
   EXPECT_EQ(app.Trade().exchangeId, 2) << "the defaults";
+}
+
+// The first start on a full disk: the shared count's file gets no disk
+// space, so the count lives in the process, and the start goes on to the
+// login and the main window.
+TEST_F(StartUpTest, AFirstStartOnAFullDiskCountsRefusalsAloneAndReachesTheLogin) {
+  platform::ScriptedMessageBoxes boxes;
+  FakeWindows windows(platform::IDOK);
+  const platform::WriteFault full;
+  CClientApp app(folder_, folder_ + "/client", {}, windows);
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_EQ(windows.logins, 1);
+  EXPECT_NE(app.MainWindow(), nullptr);
+  EXPECT_FALSE(app.FailedLogins().IsShared());
+  EXPECT_EQ(app.FailedLogins().Increment(), 1u);
 }
 
 TEST_F(StartUpTest, AGivenUpLoginEndsTheStartUp) {
