@@ -41,11 +41,12 @@ inline bool ClickMenuItem(QMenuBar& bar, const QString& title, const QString& it
   return platform::WaitUntil([&] { return !menu->isVisible(); }, 2000);
 }
 
-// A right click at `at` of the widget; `choose` runs on the context menu
-// it opens and says whether it chose an item. The menu runs its own event
-// loop, so `choose` runs from a timer that looks for it (for at most two
-// seconds); false when no menu opened.
-inline bool RightClickAndRun(QWidget& widget, QPoint at, const std::function<bool(QMenu&)>& choose) {
+// Runs `open`, which opens a pop-up menu (a right click, or a click on a
+// control that shows one); `choose` runs on the menu and says whether it
+// chose an item. The menu runs its own event loop, so `choose` runs from a
+// timer that looks for it (for at most two seconds); false when no menu
+// opened.
+inline bool OpenAndRun(const std::function<void()>& open, const std::function<bool(QMenu&)>& choose) {
   bool chosen = false;
   QElapsedTimer clock;
   clock.start();
@@ -57,9 +58,35 @@ inline bool RightClickAndRun(QWidget& widget, QPoint at, const std::function<boo
     if (menu) chosen = choose(*menu);
   });
   poll.start(10);
-  QTest::mouseClick(&widget, Qt::RightButton, {}, at);
+  open();
   poll.stop();
   return chosen;
+}
+
+// Takes the item of an open menu with the keys as a user does: Down to
+// it, then Return; false, with the menu closed, when it has no such item.
+inline bool ChooseWithKeys(QMenu& menu, const QString& item) {
+  QAction* action = FindMenuAction(menu, item);
+  if (!action) {
+    menu.close();
+    return false;
+  }
+  for (int presses = 0; menu.activeAction() != action && presses < 64; ++presses) QTest::keyClick(&menu, Qt::Key_Down);
+  QTest::keyClick(&menu, Qt::Key_Return);
+  return true;
+}
+
+// A left click on a control that shows a menu, then its item taken with
+// the keys; false when no menu opened or it has no such item.
+inline bool ClickAndChoose(QWidget& control, const QString& item) {
+  return OpenAndRun([&] { QTest::mouseClick(&control, Qt::LeftButton); },
+                    [&](QMenu& menu) { return ChooseWithKeys(menu, item); });
+}
+
+// A right click at `at` of the widget; `choose` runs on the context menu
+// it opens, as OpenAndRun says.
+inline bool RightClickAndRun(QWidget& widget, QPoint at, const std::function<bool(QMenu&)>& choose) {
+  return OpenAndRun([&] { QTest::mouseClick(&widget, Qt::RightButton, {}, at); }, choose);
 }
 
 // A right click at `at` of the widget, then a click on the item of the

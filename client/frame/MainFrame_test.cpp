@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -23,14 +24,18 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <ostream>
 #include <set>
 
 #include "client/funds/FoundBuy.h"
 #include "client/funds/FoundDtWh.h"
 #include "client/funds/FoundEContract.h"
 #include "client/funds/FoundList.h"
+#include "client/login/LoginSettingsSheet.h"
 #include "client/queries/Withdraw.h"
 #include "client/shell/LoginResult.h"
+#include "client/shell/SaveFailure.h"
 #include "client/widgets/TradePasswordDlg.h"
 #include "client/services/BankDlg.h"
 #include "client/services/ModifyContact.h"
@@ -40,11 +45,13 @@
 #include "common/SessionEvents.h"
 #include "platform/MessageBox.h"
 #include "platform/WholeFile.h"
+#include "platform/WriteFault.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
 #include "testing/LoginSheetContext.h"
 #include "testing/MenuClicks.h"
 #include "testing/RegistryFixture.h"
+#include "testing/SaveDialogAnswer.h"
 #include "testing/TestSupport.h"
 
 namespace {
@@ -160,6 +167,7 @@ class MainFrameUnitTest : public hollis::test::RegistryFixture {
     context.login.serverVersion = serverVersion;
     context.login.branchCode = "0101";
     context.noticeFolder = noticeFolder;
+    context.quoteStepMs = quoteStepMs;
     frame = std::make_unique<CMainFrame>(std::move(context));
     frame->show();
     ASSERT_TRUE(platform::WaitUntil([&] { return frame->PageTypeInView() == firstPage; }, kWaitMs));
@@ -189,6 +197,7 @@ class MainFrameUnitTest : public hollis::test::RegistryFixture {
   std::string serverVersion;
   std::string noticeFolder = hollis::test::MakeTempDir("frame");
   int firstPage = shell::kStartPage;  // the page the frame opens with
+  int quoteStepMs = quotesite::CQuoteSiteConnector::kStepMs;
   std::unique_ptr<CMainFrame> frame;
 };
 
@@ -582,6 +591,173 @@ TEST_F(MainFrameUnitTest, TheWindowPositionIsSavedWhenTheFrameCloses) {
   EXPECT_EQ(saved.top, 70);
   EXPECT_EQ(saved.width, 700);
 }
+
+// Every value under Software of the registry store: key path and value
+// name, then its type and bytes.
+std::map<std::string, std::string> StoreContents() {
+  std::map<std::string, std::string> contents;
+  std::vector<std::string> paths = {"Software"};
+  while (!paths.empty()) {
+    const std::string path = paths.back();
+    paths.pop_back();
+    platform::RegKey key;
+    if (key.Open(platform::RegRoot::CurrentUser, path) != platform::kRegSuccess) continue;
+    for (const std::string& name : key.SubKeyNames()) paths.push_back(path + "\\" + name);
+    for (const std::string& name : key.ValueNames()) {
+      platform::RegType type{};
+      std::vector<uint8_t> data;
+      key.QueryValue(name, type, data);
+      contents[path + "|" + name] = std::to_string(int(type)) + ":" + std::string(data.begin(), data.end());
+    }
+  }
+  return contents;
+}
+
+// The files of a folder with their bytes.
+std::map<std::string, std::string> FolderContents(const std::string& folder) {
+  std::map<std::string, std::string> contents;
+  for (const std::string& name : hollis::test::FolderEntries(folder))
+    contents[name] = hollis::test::ReadFile(folder + "/" + name);
+  return contents;
+}
+
+// The frame over the analysis program's three quote sites, whose
+// connection steps have all run out: a reconnect starts them again.
+class SaveRoadTest : public MainFrameUnitTest {
+ public:
+  using MainFrameUnitTest::frame;
+  using MainFrameUnitTest::settings;
+
+ protected:
+  void SetUp() override {
+    MainFrameUnitTest::SetUp();
+    WriteQuoteSites(3);
+    ASSERT_TRUE(frame::SaveWindowPos({40, 50, 700, 500}));
+    hollis::test::WriteFile(folder + "/" + kWorkbook, "a workbook exported before");
+    quoteStepMs = 300;
+    MakeFrame();
+    ASSERT_TRUE(platform::WaitUntil([&] { return !frame->QuoteSites().IsConnectingQuoteSite(); }, kWaitMs));
+  }
+
+ public:
+  // Called as soon as a pick is handled: the reconnect it may have posted
+  // is delivered, and its connection steps are running when this looks.
+  void NoteReconnect() {
+    QCoreApplication::sendPostedEvents();
+    reconnected = reconnected || frame->QuoteSites().IsConnectingQuoteSite();
+  }
+
+  // The quote-site button of a modal dialog the frame opens, on tab `tab`
+  // of its sheet (-1: no sheet); the dialog is closed with Escape.
+  void PickInModal(const std::function<void()>& open, int tab, int button) {
+    bool picked = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      ASSERT_NE(dialog, nullptr);
+      QWidget* page = dialog;
+      if (tab >= 0) {
+        auto* tabs = dialog->findChild<QTabWidget*>();
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tab).center());
+        page = tabs->currentWidget();
+      }
+      picked = hollis::test::ClickAndChoose(*platform::FindControl(page, button), QStringLiteral("站1"));
+      NoteReconnect();
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    open();
+    EXPECT_TRUE(picked);
+  }
+
+  static constexpr char kWorkbook[] = "orders.xlsx";
+  const std::string folder = hollis::test::MakeTempDir("export");
+  bool reconnected = false;
+};
+
+struct SaveRoad {
+  const char* name;
+  bool inFolder;     // the write goes to a file of `folder`, else to the store
+  const char* told;  // how the box the user sees begins
+  void (*act)(SaveRoadTest&);
+};
+
+const SaveRoad kSaveRoads[] = {
+    {"FullAccount", false, shell::kSaveFailedText,
+     [](SaveRoadTest& t) {
+       EXPECT_TRUE(hollis::test::ClickMenuItem(*t.frame->menuBar(), QStringLiteral("查看"), QStringLiteral("资金账号(A)")));
+     }},
+    {"WindowPosition", false, shell::kSaveFailedText,
+     [](SaveRoadTest& t) {
+       EXPECT_TRUE(hollis::test::ClickMenuItem(*t.frame->menuBar(), QStringLiteral("文件"), QStringLiteral("退出(X)")));
+       EXPECT_FALSE(t.frame->isVisible());
+     }},
+    {"SettingsQuoteSitePage", false, shell::kSaveFailedText,
+     [](SaveRoadTest& t) {
+       auto* toolBar = t.frame->findChild<QToolBar*>();
+       QAction* settings = hollis::test::FindMenuAction(*toolBar, QStringLiteral("设置"));
+       t.PickInModal([&] { QTest::mouseClick(toolBar->widgetForAction(settings), Qt::LeftButton); }, 2, 1207);
+     }},
+    {"SiteInformation", false, shell::kSaveFailedText,
+     [](SaveRoadTest& t) {
+       t.PickInModal(
+           [&] {
+             EXPECT_TRUE(hollis::test::ClickMenuItem(*t.frame->menuBar(), QStringLiteral("帮助"), QStringLiteral("站点信息")));
+           },
+           -1, 1205);
+     }},
+    {"LoginQuoteSiteMenu", false, shell::kSaveFailedText,
+     [](SaveRoadTest& t) {
+       LoginSettingsValues values;
+       CLoginSettingsSheet sheet(values, t.settings, nullptr);
+       t.PickInModal([&] { sheet.exec(); }, 1, 1208);
+     }},
+    {"OrderPageQuoteSiteLabel", false, shell::kSaveFailedText,
+     [](SaveRoadTest& t) {
+       t.frame->ShowPage(shell::kBuyPage);
+       QWidget* label = platform::FindControl(t.frame->Page(shell::kBuyPage), 1211);
+       ASSERT_NE(label, nullptr);
+       ASSERT_TRUE(label->isVisible());
+       EXPECT_TRUE(hollis::test::ClickAndChoose(*label, QStringLiteral("站1")));
+       t.NoteReconnect();
+     }},
+    {"OrderQueryExport", true, "COleDispatchException. SCODE:",
+     [](SaveRoadTest& t) {
+       t.frame->ShowPage(shell::kTodayOrdersPage);
+       QWidget* button = platform::FindControl(t.frame->Page(shell::kTodayOrdersPage), CRequestPage::kExportButtonId);
+       ASSERT_NE(button, nullptr);
+       hollis::test::SaveDialogAnswer answer(t.folder + "/" + SaveRoadTest::kWorkbook);
+       QTest::mouseClick(button, Qt::LeftButton);
+       EXPECT_TRUE(answer.answered);
+       EXPECT_TRUE(answer.replaceAsked);
+     }},
+};
+
+void PrintTo(const SaveRoad& road, std::ostream* out) { *out << road.name; }
+
+class SaveRoads : public SaveRoadTest, public ::testing::WithParamInterface<SaveRoad> {};
+
+// Each road that stores a choice or a file, driven as the user drives it
+// on a disk that is full: the user is told, the stored values and the
+// file saved before stay whole, nothing else is lost, and a quote-site
+// pick that was not stored starts no new connection.
+TEST_P(SaveRoads, AWriteThatFailsIsToldAndKeepsWhatWasStored) {
+  const SaveRoad& road = GetParam();
+  const auto stored = StoreContents();
+  const auto files = FolderContents(folder);
+  const size_t shown = boxes.Shown().size();
+  {
+    const platform::WriteFault fault(road.inFolder ? folder : platform::RegistryFilePath());
+    road.act(*this);
+  }
+  NoteReconnect();
+  ASSERT_EQ(boxes.Shown().size(), shown + 1) << "the user is told";
+  EXPECT_EQ(boxes.Shown().back().text.rfind(road.told, 0), 0u) << boxes.Shown().back().text;
+  EXPECT_EQ(StoreContents(), stored);
+  EXPECT_EQ(FolderContents(folder), files);
+  EXPECT_FALSE(reconnected) << "a pick not stored keeps the connection as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Client, SaveRoads, ::testing::ValuesIn(kSaveRoads),
+                         [](const ::testing::TestParamInfo<SaveRoad>& road) { return std::string(road.param.name); });
 
 TEST_F(MainFrameUnitTest, TheStartPageShowsTheNoticesAndWritesTheNoticeFileOnce) {
   notice = "\xb9\xab\xb8\xe6 www.example.com";  // "公告" in the ANSI code page

@@ -59,7 +59,10 @@ void CSiteInfoDlg::OnSelectQuoteSite() {
   // connection starts over with it.
   if (access_.chosen && access_.chosen()) return;
   // The connection starts over with the stored choice: a pick that cannot
-  // be stored is told, and the connection tries the old choice again.
-  if (index >= 0 && !shell::SaveQuoteSite(sites, index)) shell::TellSaveFailed(this);
+  // be stored is told, and the connection goes on as it was.
+  if (index >= 0 && !shell::SaveQuoteSite(sites, index)) {
+    shell::TellSaveFailed(this);
+    return;
+  }
   if (access_.reconnect) access_.reconnect();
 }

@@ -26,7 +26,7 @@ CXlsxWorkbook BuildListWorkbook(const std::string& title, const ListContents& li
     book.WriteText(0, static_cast<int>(c), CellText(list.titles[c]));
     for (int r = 0; r < rowCount; ++r) {
       const std::vector<std::string>& row = list.rows[static_cast<size_t>(r)];
-      if (c < row.size()) book.WriteText(r + 1, static_cast<int>(c), CellText(row[c]));
+      if (c < row.size()) book.WriteValue(r + 1, static_cast<int>(c), CellText(row[c]));
     }
   }
   book.AutoFitColumns();

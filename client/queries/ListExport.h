@@ -1,7 +1,10 @@
 // A result list as a spreadsheet: the column titles in the first row, each
 // list row below it, every column but the empty last one, and the columns
 // that hold account numbers, codes or times formatted as text so that
-// their leading zeros stay.
+// their leading zeros stay. Elsewhere a cell whose text is a plain decimal
+// figure ("12.50", "-3", "1000") becomes a number a spreadsheet can sum,
+// shown with the same decimals; a code with a leading zero, a date, a
+// time or any other text stays the text the list shows.
 #pragma once
 
 #include <span>

@@ -42,7 +42,9 @@
 #include "platform/qt/WidgetKit.h"
 #include "testing/FakePageServices.h"
 #include "testing/FileDialogDates.h"
+#include "testing/SaveDialogAnswer.h"
 #include "testing/TestSupport.h"
+#include "testing/XlsxReader.h"
 
 namespace {
 
@@ -170,6 +172,78 @@ TEST(OrderQueryPage, TheExportDialogWritesItsFileTimesInChinese) {
   EXPECT_TRUE(watch.Seen());
   EXPECT_EQ(proposed.toStdString(), queries::ProposedWorkbookName(CEntrustList::kExportTitle));
   EXPECT_EQ(watch.shown.toStdString(), "2026/12/9 09:30");
+}
+
+// The export through the page's button, read back from the workbook: a
+// figure is a number a spreadsheet sums, shown with the list's decimals;
+// the code and account columns stay texts with their leading zeros, and
+// so does every cell that is no plain figure.
+TEST(OrderQueryPage, TheExportWritesFiguresAsNumbersAndKeepsTheTextColumnsText) {
+  platform::ScriptedMessageBoxes boxes;
+  FakeOwner owner({Account("0100000001", '2', "演示客户", 1)});
+  CEntrustList page(owner, nullptr, 120000);
+  page.resize(700, 300);
+  page.show();
+  std::vector<uint8_t> answer = OrderPart({"000003", "600001"}, '0');
+  const auto fill = [&](size_t index, const char* number, const char* time, const char* date, double price) {
+    queries::OrderRow row;
+    uint8_t* at = answer.data() + kTradeAnswerRowsOffset + index * sizeof row;
+    std::memcpy(&row, at, sizeof row);
+    std::memcpy(row.account, "0100000001", 10);
+    std::memset(row.orderNumber, 0, sizeof row.orderNumber);
+    std::memcpy(row.orderNumber, number, std::strlen(number));
+    std::memcpy(row.orderTime, time, std::strlen(time));
+    std::memcpy(row.orderDate, date, std::strlen(date));
+    row.price = price;
+    row.filled = -3;
+    std::memcpy(at, &row, sizeof row);
+  };
+  fill(0, "1002", "09:30:01", "2026-12-18", 12.5);
+  fill(1, "000107", "", "20261218", 0.125);
+  Deliver(owner, page, answer);
+  ASSERT_EQ(page.List().RowCount(), 2);
+
+  const std::string path = hollis::test::MakeTempDir() + "/orders.xlsx";
+  hollis::test::SaveDialogAnswer save(path);
+  QTest::mouseClick(platform::FindControl(&page, CRequestPage::kExportButtonId), Qt::LeftButton);
+  ASSERT_TRUE(save.answered);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "导出完成");
+  hollis::test::XlsxSheet sheet;
+  ASSERT_TRUE(hollis::test::ReadXlsx(path, sheet));
+  struct Cell {
+    const char* at;
+    const char* text;  // the text a text cell holds; null for a number
+    double number;
+    const char* format;
+  };
+  const Cell cells[] = {
+      {"A1", "委托号", 0, ""},
+      {"A2", nullptr, 1002, "0"},
+      {"F2", nullptr, 100, "0"},           // quantity
+      {"G2", nullptr, 12.5, "0.000"},      // price, with the list's decimals
+      {"G3", nullptr, 0.125, "0.000"},
+      {"J2", nullptr, -3, "0"},            // filled
+      {"L3", nullptr, 20261218, "0"},      // a date written as a figure
+      {"A3", "000107", 0, ""},             // a leading zero is no figure
+      {"B2", "09:30:01", 0, ""},
+      {"L2", "2026-12-18", 0, ""},
+      {"D2", "000003", 0, "@"},            // the page's text columns
+      {"D3", "600001", 0, "@"},
+      {"I2", "0100000001", 0, "@"},
+  };
+  for (const Cell& c : cells) {
+    SCOPED_TRACE(c.at);
+    if (c.text == nullptr) {
+      ASSERT_EQ(sheet.numbers.count(c.at), 1u);
+      EXPECT_DOUBLE_EQ(sheet.numbers[c.at], c.number);
+      EXPECT_EQ(sheet.formats[c.at], c.format);
+      continue;
+    }
+    EXPECT_EQ(sheet.numbers.count(c.at), 0u);
+    EXPECT_EQ(sheet.cells[c.at], c.text);
+    EXPECT_EQ(sheet.textCells.count(c.at), std::string(c.format) == "@" ? 1u : 0u);
+  }
 }
 
 TEST(OrderQueryPage, InSkinModeThePageStandsOnTheChromeColour) {

@@ -1,11 +1,10 @@
 #include "client/shell/FirmPages.h"
 
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "client/shell/ClientSettings.h"
 #include "client/shell/RegistryText.h"
+#include "platform/AtomicFile.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
 #include "platform/qt/WebAddress.h"
@@ -57,11 +56,12 @@ std::string AutoPostPage(const std::string& address, const std::string& form) {
   return page + "</form></body></html>";
 }
 
+// The page holds the customer's form: readable by this user only, and
+// replaced whole or not at all, so that the browser never opens a cut one.
 bool WritePrivateFile(const std::string& path, const std::string& bytes) {
-  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (file < 0) return false;
-  const bool written = write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  return close(file) == 0 && written;
+  platform::AtomicFile file(path);
+  file.SetMode(0600);
+  return file.Open() && file.Write(bytes.data(), bytes.size()) && file.Commit();
 }
 
 }  // namespace

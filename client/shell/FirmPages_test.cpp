@@ -6,10 +6,16 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
 #include "client/shell/ClientAboutDlg.h"
 #include "client/shell/ClientSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
+#include "platform/WriteFault.h"
 #include "platform/qt/FindControl.h"
 #include "testing/StandInPrograms.h"
 
@@ -74,6 +80,34 @@ TEST(FirmPages, OnlyWebAddressesAreOpenedOrPostedTo) {
   QTest::mouseClick(risk, Qt::LeftButton);
   EXPECT_EQ(programs.Started(), "1\nhttps://firm.example/lumina/businessHall/RiskPost3.jsp\n");
   key.DeleteValue(kFirmWebServerValue);
+}
+
+// The page that posts the customer's form is this user's alone and whole:
+// on a full disk the page written before stays and nothing is opened;
+// with room it is replaced, with its fields as text, and opened.
+TEST(FirmPages, TheFormPageIsReplacedWholeOrNotAtAll) {
+  hollis::test::StandInPrograms programs(hollis::test::StandInPrograms::Path::kOnly);
+  programs.Add("xdg-open");
+  const std::string folder = hollis::test::MakeTempDir("form");
+  const std::string page = folder + "/webform.html";
+  hollis::test::WriteFile(page, "the page posted before");
+  const std::string address = "https://firm.example/form.jsp";
+  {
+    const platform::WriteFault fault(folder);
+    EXPECT_FALSE(PostWebForm(address, "v_fund=1&url=<x>", folder));
+  }
+  EXPECT_EQ(hollis::test::ReadFile(page), "the page posted before");
+  EXPECT_EQ(hollis::test::FolderEntries(folder), std::vector<std::string>{"webform.html"});
+
+  ASSERT_TRUE(PostWebForm(address, "v_fund=1&url=<x>", folder));
+  EXPECT_EQ(programs.Started(), "1\nfile://" + page + "\n");
+  const std::string written = hollis::test::ReadFile(page);
+  EXPECT_NE(written.find("<input type=\"hidden\" name=\"url\" value=\"&lt;x&gt;\">"), std::string::npos);
+  EXPECT_TRUE(written.ends_with("</form></body></html>"));
+  struct stat status {};
+  ASSERT_EQ(stat(page.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  EXPECT_EQ(hollis::test::FolderEntries(folder).size(), 1u);
 }
 
 TEST(ClientAboutDlg, ShowsTheVersionAndItsTwoButtons) {

@@ -5,12 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QImage>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -25,72 +20,12 @@
 #include "platform/qt/EventLoop.h"
 #include "quillon/uikit/Picture.h"
 #include "testing/MainFrameFixture.h"
+#include "testing/SaveDialogAnswer.h"
 
 using namespace frametest;
+using hollis::test::SaveDialogAnswer;
 
 namespace {
-
-// Answers the next save dialog as a user does: the path typed into the
-// file-name box, the accept button clicked, and "yes" clicked when the
-// dialog asks whether to replace the file that is there.
-class SaveDialogAnswer {
- public:
-  explicit SaveDialogAnswer(const std::string& path) : path_(QString::fromStdString(path)) {
-    QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
-    poll_.start(10);
-  }
-
-  bool answered = false;
-  bool replaceAsked = false;
-
- private:
-  void Poll() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (auto* question = qobject_cast<QMessageBox*>(modal)) {
-      QAbstractButton* yes = question->button(QMessageBox::Yes);
-      if (!yes || replaceAsked) return;
-      replaceAsked = true;
-      Click(yes);
-      return;
-    }
-    auto* dialog = qobject_cast<QFileDialog*>(modal);
-    if (!dialog || answered) return;
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QPushButton* accept = AcceptButton(*dialog);
-    if (!name || !accept) return;
-    // Typed into before it is the active window, the box would lose its
-    // text to the list's selection, which follows the typing only while
-    // the box has the focus; a window manager activates a new dialog.
-    if (QApplication::activeWindow() != dialog) {
-      dialog->activateWindow();
-      return;
-    }
-    answered = true;
-    QTest::keyClick(name, Qt::Key_End);
-    QTest::keyClick(name, Qt::Key_Home, Qt::ShiftModifier);
-    QTest::keyClick(name, Qt::Key_Delete);
-    QTest::keyClicks(name, path_);
-    Click(accept);
-  }
-
-  // The click runs from the event loop, not from this timer: a button
-  // that opens a modal question would hold the timer until the question
-  // is answered.
-  static void Click(QAbstractButton* button) {
-    QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
-  }
-
-  static QPushButton* AcceptButton(QFileDialog& dialog) {
-    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-    if (!buttons) return nullptr;
-    for (QAbstractButton* button : buttons->buttons())
-      if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) return qobject_cast<QPushButton*>(button);
-    return nullptr;
-  }
-
-  QString path_;
-  QTimer poll_;
-};
 
 // A picture file as the program writes it: "BM", its own length in the
 // header, 24 bits a pixel, and exactly the rows its size asks for.
