@@ -57,7 +57,7 @@ std::string AutoPostPage(const std::string& address, const std::string& form) {
   return page + "</form></body></html>";
 }
 
-bool WritePrivateFile(const std::string& path, const std::string& bytes) {
+[[nodiscard]] bool WritePrivateFile(const std::string& path, const std::string& bytes) {
   const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (file < 0) return false;
   const bool written = write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
