@@ -1,9 +1,11 @@
 // A way for tests to take the disk away: while a WriteFault lives, the
 // writes of this process to the files it names fail as on a full disk
 // (ENOSPC), in the atomic file writer (and so in every file written
-// through it: profiles, copies, whole-file saves) and in the registry
-// store. The programs never make one; their writers only ask
-// WriteFaultAt, which costs one atomic load while no fault is set.
+// through it: profiles, copies, whole-file saves), in writes in place
+// (PositionedWrite.h, which lets half of the bytes land first, as a disk
+// that fills during the write does) and in the registry store. The
+// programs never make one; their writers only ask WriteFaultAt, which
+// costs one atomic load while no fault is set.
 #pragma once
 
 #include <string>

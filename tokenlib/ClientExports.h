@@ -21,7 +21,7 @@ extern "C" {
 KVX_EXPORT int KvxFindToken(char* serial);
 // Personalises the token under a 32-character master key.
 KVX_EXPORT int KvxInitToken(const char* masterKey);
-KVX_EXPORT int KvxWriteData(const char* pin, const char* text, int offset);
+[[nodiscard]] KVX_EXPORT int KvxWriteData(const char* pin, const char* text, int offset);
 // At most 1000 bytes; the data up to its first zero byte.
 KVX_EXPORT int KvxReadData(const char* pin, int length, int offset, char* out);
 KVX_EXPORT int KvxGenKey(const char* pin);

@@ -60,7 +60,7 @@ class TokenLibrary {
   // PIN longer than 8 characters is cut), binary values in hexadecimal.
   int KvxFindToken(char* serial);
   int KvxInitToken(const char* masterKey);
-  int KvxWriteData(const char* pin, const char* text, int offset);
+  [[nodiscard]] int KvxWriteData(const char* pin, const char* text, int offset);
   int KvxReadData(const char* pin, int length, int offset, char* out);
   int KvxGenKey(const char* pin);
   int KvxGetPublicKey(char* out);

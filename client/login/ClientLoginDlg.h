@@ -175,7 +175,7 @@ class CClientLoginDlg : public QDialog, public CLoginDlg, private platform::Mess
   void OnSettings();
   // What the settings sheet confirmed, into the store; false when a part of
   // it could not be written.
-  static bool StoreSettings(const LoginSettingsValues& values);
+  [[nodiscard]] static bool StoreSettings(const LoginSettingsValues& values);
   // The soft key pad for one field; the focus goes on to next after a text.
   void OpenKeyPad(const QString& title, int maxLength, QLineEdit* target, QWidget* next);
 

@@ -58,7 +58,7 @@ std::string AutoPostPage(const std::string& address, const std::string& form) {
 
 // The page holds the customer's form: readable by this user only, and
 // replaced whole or not at all, so that the browser never opens a cut one.
-bool WritePrivateFile(const std::string& path, const std::string& bytes) {
+[[nodiscard]] bool WritePrivateFile(const std::string& path, const std::string& bytes) {
   platform::AtomicFile file(path);
   file.SetMode(0600);
   return file.Open() && file.Write(bytes.data(), bytes.size()) && file.Commit();

@@ -37,7 +37,7 @@ class OverlayFile {
   // Empties the main stock's list (its key holds an empty value).
   [[nodiscard]] bool Clear(const char code[6]) const;
   // Forgets every main stock's list.
-  bool RemoveAll() const;
+  [[nodiscard]] bool RemoveAll() const;
   const std::string& GetPath() const { return path_; }
 
  private:

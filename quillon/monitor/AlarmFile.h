@@ -95,7 +95,7 @@ class CAlarmFile {
  private:
   // Commits the pass; when the file cannot be written the rows are read
   // from it again, so they never show what it does not hold.
-  bool CommitRows(platform::ProfileChanges& changes);
+  [[nodiscard]] bool CommitRows(platform::ProfileChanges& changes);
 
   std::string path_;
   std::vector<AlarmRow> rows_;

@@ -72,7 +72,7 @@ class CStockListDlg : public CStockSelectDlg {
   void EnsureClass();
   // Saves the shown class's changes when the user says so; false when they
   // were to be saved and could not be.
-  bool OfferSave();
+  [[nodiscard]] bool OfferSave();
   // Makes a new class current, lists it in the combo and shows it.
   bool AddClass(const std::string& name);
   // The combo index of a class name (letter case aside, as the list file

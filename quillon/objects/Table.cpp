@@ -169,7 +169,8 @@ void CTable::LoadColumns(int page) {
   for (const std::string& key : keys) {
     CGridColProp* column = FindColumn(key);
     if (!column) {
-      ini.DeleteKey(key, section);
+      // A key of no column is skipped on every load; removing it only tidies the file.
+      if (!ini.DeleteKey(key, section)) platform::Trace("Table.ini: stale column key %s kept", key.c_str());
       continue;
     }
     while (position < m_Columns.size() && (m_Columns[position]->GetFlags() & kColNotSaved)) ++position;

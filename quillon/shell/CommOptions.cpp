@@ -20,12 +20,12 @@ std::string Label(const char* format, const std::string& head, const std::string
   return text;
 }
 
-bool WriteSite(CHqSrvRegKey& list, int index, const SiteEntry& site) {
+[[nodiscard]] bool WriteSite(CHqSrvRegKey& list, int index, const SiteEntry& site) {
   return list.SetName(index, site.name) && list.SetIP(index, site.address) && list.SetPort(index, site.port) &&
          list.SetUserName(index, site.userName) && list.SetPassword(index, site.password);
 }
 
-bool WriteProxy(CProxySrvRegKey& list, int index, const ProxyEntry& proxy) {
+[[nodiscard]] bool WriteProxy(CProxySrvRegKey& list, int index, const ProxyEntry& proxy) {
   return list.SetProxyType(index, proxy.type) && list.SetIp(index, proxy.address) &&
          list.SetPort(index, proxy.port) && list.SetUserName(index, proxy.userName) &&
          list.SetPassWord(index, proxy.password) && list.SetIsUserVerify(index, proxy.userCheck);
@@ -34,7 +34,7 @@ bool WriteProxy(CProxySrvRegKey& list, int index, const ProxyEntry& proxy) {
 // Writes an entry that is stored at `slot` as one transaction; an entry
 // not stored yet stays in memory until Save.
 template <typename Writes>
-bool WriteStored(int slot, Writes&& writes) {
+[[nodiscard]] bool WriteStored(int slot, Writes&& writes) {
   return slot < 0 || platform::WriteAsOne(std::forward<Writes>(writes));
 }
 

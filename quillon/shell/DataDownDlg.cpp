@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/MessageBox.h"
+#include "platform/Printf.h"
 #include "platform/qt/FindControl.h"
 #include "quillon/monitor/StockSelectDlg.h"
 #include "quillon/uikit/TextProgressCtrl.h"
@@ -26,6 +27,9 @@ constexpr int kWeekSeconds = 604800;
 // after each, with their access keys in brackets.
 constexpr const char* kStartCaption = "开始下载(&D)";
 constexpr const char* kPauseCaption = "暂停下载(&P)";
+// Stocks named in the message about bars that could not be stored; a
+// longer list ends with the count.
+constexpr size_t kUnstoredRowsShown = 20;
 
 int32_t DateNumber(const QDate& date) { return date.year() * 10000 + date.month() * 100 + date.day(); }
 
@@ -254,6 +258,21 @@ void CDataDownDlg::Sync() {
     timerGeneration_ = download_.GetTimerArms();
     timer_->start();
   }
+  // The run ends inside a reply or a timer tick; the message waits until
+  // that call has returned.
+  if (wasRunning_ && !running && !download_.GetUnstoredRows().empty()) {
+    QTimer::singleShot(0, this, &CDataDownDlg::TellUnstored);
+  }
+  wasRunning_ = running;
+}
+
+void CDataDownDlg::TellUnstored() {
+  const std::vector<std::string>& rows = download_.GetUnstoredRows();
+  if (rows.empty() || download_.IsRunning()) return;
+  std::string text = "以下股票的数据无法保存到磁盘(磁盘已满或不能写入):";
+  for (size_t i = 0; i < rows.size() && i < kUnstoredRowsShown; ++i) text += "\n" + rows[i];
+  if (rows.size() > kUnstoredRowsShown) text += platform::Printf("\n...共%d只股票", static_cast<int>(rows.size()));
+  platform::MessageBox(text, "数据下载", platform::MB_ICONWARNING);
 }
 
 }  // namespace shell

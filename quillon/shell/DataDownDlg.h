@@ -54,6 +54,8 @@ class CDataDownDlg : public QDialog {
   void EnableEditing(bool enable);
   // Shows the download's state: texts, progress, buttons and its timer.
   void Sync();
+  // Names the stocks whose bars the ended run could not store.
+  void TellUnstored();
 
   CDataDownload download_;
   QListWidget* stockList_;
@@ -79,6 +81,7 @@ class CDataDownDlg : public QDialog {
   QPushButton* clearButton_;
   QTimer* timer_;
   int timerGeneration_ = 0;
+  bool wasRunning_ = false;
 };
 
 }  // namespace shell

@@ -95,6 +95,7 @@ CDataDownload::StartResult CDataDownload::Start(const DataDownloadChoice& choice
   infoStep_ = 0;
   infoRow_ = -1;
   entries_.clear();
+  unstored_.clear();
   if (count_ == 0) {
     BeginInfoPhase();
   } else {
@@ -276,7 +277,13 @@ void CDataDownload::OnStockReply(uint16_t type, const uint8_t* reply, size_t len
 void CDataDownload::StoreBars(uint16_t type, const uint8_t* reply, size_t length) {
   if (type == HQ_KLINE_DOWNLOAD && length > kKLineReplyPeriodOffset &&
       (reply[kKLineReplyPeriodOffset] == kPeriodMin5 || reply[kKLineReplyPeriodOffset] == kPeriodDay)) {
-    MergeBarsIntoFile(context_, reply, length);
+    if (!MergeBarsIntoFile(context_, reply, length)) {
+      const StockKey key = ReadAt<StockKey>(reply, 4);
+      StockEntry31 stock = context_.directory.FindStockByKey(key);
+      stock.key = key;
+      const std::string row = StockRowText(stock);
+      if (std::find(unstored_.begin(), unstored_.end(), row) == unstored_.end()) unstored_.push_back(row);
+    }
   }
 }
 
@@ -380,10 +387,16 @@ void CDataDownload::Finish() {
   finished_ = true;
   timer_ = 0;
   progressPos_ = progressUpper_;
-  char text[96];
-  std::snprintf(text, sizeof text, "下载完成, 共耗时约%.02f分钟.", GetElapsedMinutes());
+  char text[128];
+  if (unstored_.empty()) {
+    std::snprintf(text, sizeof text, "下载完成, 共耗时约%.02f分钟.", GetElapsedMinutes());
+    title_ = "数据下载 -- 下载完成";
+  } else {
+    std::snprintf(text, sizeof text, "%d只股票的数据无法保存, 共耗时约%.02f分钟.", static_cast<int>(unstored_.size()),
+                  GetElapsedMinutes());
+    title_ = "数据下载 -- 数据未能全部保存";
+  }
   progressText_ = text;
-  title_ = "数据下载 -- 下载完成";
 }
 
 }  // namespace shell

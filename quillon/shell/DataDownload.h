@@ -5,7 +5,10 @@
 // tips, urgent notices). Downloaded bars are merged into the stock's
 // K-line file here; every other live reply is stored by the frame's normal
 // saving. A stock moves on when its last awaited reply arrives or when the
-// 3-second timer fires, so a missing reply never stops the run.
+// 3-second timer fires, so a missing reply never stops the run. Bars that
+// cannot be written (a full disk) leave the stock's files as they were; the
+// run goes on with the next stocks and ends by naming the stocks it could
+// not store, never saying 下载完成.
 //
 // The class holds no window: the dialog calls it, then shows what it
 // holds (texts, progress, the timer it wants running).
@@ -110,6 +113,9 @@ class CDataDownload {
   int GetCurrentRow() const { return row_; }
   int GetInfoStep() const { return infoStep_; }
   double GetElapsedMinutes() const { return static_cast<double>(elapsedMs_) / 60000.0; }
+  // The rows (as StockRowText) of the stocks whose downloaded bars could
+  // not be written in this run.
+  const std::vector<std::string>& GetUnstoredRows() const { return unstored_; }
 
  private:
   void StockStep();
@@ -155,6 +161,7 @@ class CDataDownload {
   StockKey infoKey_{};
   int32_t lastEntryId_ = 0;
   std::vector<InfoIndexEntry> entries_;
+  std::vector<std::string> unstored_;
 
   bool running_ = false;
   bool paused_ = false;

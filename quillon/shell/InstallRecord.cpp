@@ -10,7 +10,7 @@ namespace {
 
 std::string Numbered(const char* prefix, uint32_t index) { return prefix + std::to_string(index); }
 
-bool WriteEntry(platform::RegKey& key, uint32_t index, const std::string& modulePath, int version) {
+[[nodiscard]] bool WriteEntry(platform::RegKey& key, uint32_t index, const std::string& modulePath, int version) {
   return key.SetStringValue(Numbered("name", index), kInstallName) == platform::kRegSuccess &&
          key.SetStringValue(Numbered("path", index), modulePath) == platform::kRegSuccess &&
          key.SetStringValue(Numbered("ver", index), std::to_string(version)) == platform::kRegSuccess;

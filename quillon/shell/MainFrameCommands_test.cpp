@@ -31,6 +31,8 @@
 #include "quillon/formutools/ChangeDlg.h"
 #include "quillon/formutools/FormuLDlg.h"
 #include "quillon/market/model/MarketTable.h"
+#include "quillon/market/records/DataPaths.h"
+#include "quillon/market/records/TradingCalendar.h"
 #include "quillon/market/settings/ui/BlockPartOf.h"
 #include "quillon/market/store/KLineFiles.h"
 #include "quillon/monitor/AlarmSetDialog.h"
@@ -575,6 +577,38 @@ TEST_F(QuillonTest, DataDownloadStoresTheDayBarsOfDemoStocks) {
   dialog->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(frame->GetDataDownDialog(), nullptr);
+}
+
+// On a disk that takes no more: the bars of a stock that cannot be written
+// are named when the run ends, the run never says 下载完成, and the stocks
+// whose files could be written are stored whole.
+TEST_F(QuillonTest, DataDownloadNamesTheStocksItCouldNotStore) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  const std::vector<StockEntry31> stocks = AShares(frame->GetMarketDirectory(), 3);
+  ASSERT_EQ(stocks.size(), 3u);
+  shell::CDataDownDlg* dialog = OpenDataDownload(*frame, stocks);
+  ASSERT_NE(dialog, nullptr);
+  platform::ScriptedMessageBoxes boxes;
+  {
+    const platform::WriteFault full(
+        platform::ResolvePath(KLineFilePath(platform::ProgramFolder(), stocks[0].key, kPeriodDay)));
+    QTest::mouseClick(platform::FindControlAs<QPushButton>(dialog, 1103), Qt::LeftButton);
+    ASSERT_TRUE(platform::WaitUntil([&] { return dialog->GetDownload().IsFinished(); }, kWaitMs));
+  }
+  ASSERT_TRUE(platform::WaitUntil([&] { return !boxes.Shown().empty(); }, kWaitMs));
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "数据下载 -- 数据未能全部保存");
+  EXPECT_EQ(platform::FindControlAs<CTextProgressCtrl>(dialog, 1105)->GetText().rfind("1只股票的数据无法保存", 0), 0u);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "以下股票的数据无法保存到磁盘(磁盘已满或不能写入):\n" +
+                                       shell::CDataDownload::StockRowText(stocks[0]));
+  EXPECT_TRUE(ReadKLineFile(platform::ProgramFolder(), stocks[0].key, kPeriodDay).empty());
+  for (size_t i = 1; i < stocks.size(); ++i) {
+    const std::vector<KLineBar> bars = ReadKLineFile(platform::ProgramFolder(), stocks[i].key, kPeriodDay);
+    EXPECT_GE(bars.size(), 13u);
+    EXPECT_TRUE(IsWholeDayFile(bars));
+  }
 }
 
 // On a market dated today: the condition selection's default days hold no

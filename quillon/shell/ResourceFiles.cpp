@@ -7,6 +7,7 @@
 #include "quillon/shell/TradeEntryList.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
+#include "platform/Printf.h"
 #include "platform/ProgramFolder.h"
 
 namespace shell {
@@ -19,6 +20,8 @@ bool CanRead(const std::string& path) {
   std::ifstream file(platform::ResolvePath(path), std::ios::binary);
   return file.is_open();
 }
+
+std::string UnwrittenText(const std::string& path) { return platform::Printf("无法写入文件:%s!", path.c_str()); }
 
 std::string JoinPath(const std::string& folder, std::string_view name) {
   std::string path = folder;
@@ -36,21 +39,27 @@ std::optional<std::string> BuiltInResources::Find(std::string_view type, int id)
   return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-bool ExtractResourceToFile(const ProgramResources& resources, std::string_view type, int id,
-                           const std::string& folder, const std::string& name, bool overwrite) {
+Extraction ExtractResourceToFile(const ProgramResources& resources, std::string_view type, int id,
+                                 const std::string& folder, const std::string& name, bool overwrite) {
   const std::string path = JoinPath(folder, name);
-  if (!overwrite && CanRead(path)) return true;
+  if (!overwrite && CanRead(path)) return Extraction::kWritten;
   const std::optional<std::string> bytes = resources.Find(type, id);
-  if (!bytes) return false;
-  return platform::WriteFileAtomically(platform::ResolvePath(path), *bytes);
+  if (!bytes) return Extraction::kNoResource;
+  return platform::WriteFileAtomically(platform::ResolvePath(path), *bytes) ? Extraction::kWritten
+                                                                             : Extraction::kNotWritten;
 }
 
 void ExtractUiFiles(const ProgramResources& resources, const std::string& programFolder) {
+  std::string unwritten;
   for (const UiFileEntry& entry : kUiFiles) {
     const std::string folder = *entry.folder ? JoinPath(programFolder, entry.folder) : programFolder;
     if (*entry.folder) platform::CreateFolders(folder);
-    ExtractResourceToFile(resources, entry.type, entry.id, folder, entry.name, false);
+    if (ExtractResourceToFile(resources, entry.type, entry.id, folder, entry.name, false) == Extraction::kNotWritten) {
+      if (!unwritten.empty()) unwritten += "\n";
+      unwritten += UnwrittenText(JoinPath(folder, entry.name));
+    }
   }
+  if (!unwritten.empty()) platform::MessageBox(unwritten, {}, platform::MB_ICONERROR);
 }
 
 std::string GetUiResPath(const std::string& programFolder, std::string_view name) {
@@ -59,8 +68,10 @@ std::string GetUiResPath(const std::string& programFolder, std::string_view name
 
 std::string CreateServerListFile(const ProgramResources& resources, const std::string& programFolder) {
   const std::string path = JoinPath(programFolder, kServerListFileName);
-  ExtractResourceToFile(resources, "FILE", 267, programFolder, kServerListFileName, false);
-  if (!CanRead(path)) {
+  if (ExtractResourceToFile(resources, "FILE", 267, programFolder, kServerListFileName, false) ==
+      Extraction::kNotWritten) {
+    platform::MessageBox(UnwrittenText(path), {}, platform::MB_ICONERROR);
+  } else if (!CanRead(path)) {
     platform::MessageBox(kMissingServerList, "提示");
   }
   return path;

@@ -42,23 +42,31 @@ inline constexpr UiFileEntry kUiFiles[] = {
     {"FILE", 285, "exit", kUiResFolder},      {"FILE", 292, "pri.dat", ""},
 };
 
-// Writes the resource as folder/name. Unless `overwrite`, an existing file
-// is kept and counts as success. False when the resource is missing or the
-// file cannot be written whole.
-bool ExtractResourceToFile(const ProgramResources& resources, std::string_view type, int id,
-                           const std::string& folder, const std::string& name, bool overwrite);
+// What writing a resource as a file came to.
+enum class Extraction {
+  kWritten,     // the file holds the resource, or (without overwrite) was there already
+  kNoResource,  // the program has no such resource: nothing was written
+  kNotWritten,  // the file could not be written whole (a full disk, a folder missing or read-only)
+};
 
-// Writes each of kUiFiles that is missing, creating its subfolder. Quiet:
-// a file that cannot be written is simply left out.
+// Writes the resource as folder/name. Unless `overwrite`, an existing file
+// is kept and counts as written.
+[[nodiscard]] Extraction ExtractResourceToFile(const ProgramResources& resources, std::string_view type, int id,
+                                               const std::string& folder, const std::string& name, bool overwrite);
+
+// Writes each of kUiFiles that is missing, creating its subfolder. Files
+// that could not be written are named in one message ("无法写入文件:...!");
+// a resource the program lacks is simply left out.
 void ExtractUiFiles(const ProgramResources& resources, const std::string& programFolder);
 
 // program folder/uires/name
 std::string GetUiResPath(const std::string& programFolder, std::string_view name);
 
 // The path of 服务器.dat in the program folder, written from resource
-// "FILE" 267 when missing (an existing file is never overwritten). When the
-// file still cannot be read, the message "在程序的运行目录下没有找到"服务器.dat"文件"
-// titled "提示" is shown; start-up goes on either way.
+// "FILE" 267 when missing (an existing file is never overwritten). When it
+// could not be written, the message "无法写入文件:<path>!" is shown; when it
+// still cannot be read otherwise, "在程序的运行目录下没有找到"服务器.dat"文件"
+// titled "提示". Start-up goes on either way.
 std::string CreateServerListFile(const ProgramResources& resources, const std::string& programFolder);
 
 }  // namespace shell

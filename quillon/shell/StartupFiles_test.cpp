@@ -17,6 +17,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
+#include "platform/WriteFault.h"
 #include "platform/qt/FindControl.h"
 #include "quillon/shell/CrashReport.h"
 #include "quillon/uikit/ErrorCaptureDialog.h"
@@ -105,10 +106,37 @@ TEST(ResourceFiles, FailedExtractionIsReported) {
   TableResources resources;
   resources.files["FORMU/231"] = "formulas";
   const std::string folder = MakeTempDir("program");
+  using shell::Extraction;
   // No such resource, and a folder that does not exist.
-  EXPECT_FALSE(shell::ExtractResourceToFile(resources, "FORMU", 232, folder, "x", true));
-  EXPECT_FALSE(shell::ExtractResourceToFile(resources, "FORMU", 231, folder + "/missing", "formu.dat", true));
-  EXPECT_TRUE(shell::ExtractResourceToFile(resources, "FORMU", 231, folder, "formu.dat", true));
+  EXPECT_EQ(shell::ExtractResourceToFile(resources, "FORMU", 232, folder, "x", true), Extraction::kNoResource);
+  EXPECT_EQ(shell::ExtractResourceToFile(resources, "FORMU", 231, folder + "/missing", "formu.dat", true),
+            Extraction::kNotWritten);
+  EXPECT_EQ(shell::ExtractResourceToFile(resources, "FORMU", 231, folder, "formu.dat", true), Extraction::kWritten);
+}
+
+// The first start in a full program folder names the files it could not
+// write, rather than saying the server list is missing.
+TEST(ResourceFiles, FilesAFullFolderDoesNotTakeAreNamed) {
+  TableResources resources;
+  resources.files["FILE/282"] = "caption picture";
+  resources.files["FILE/281"] = "login picture";
+  resources.files["FILE/292"] = "key";
+  resources.files["FILE/267"] = "[交易入口]\r\n";
+  const std::string folder = MakeTempDir("program");
+  WriteFile(folder + "/pri.dat", "kept");
+  platform::ScriptedMessageBoxes boxes;
+  {
+    const platform::WriteFault full(folder);
+    shell::ExtractUiFiles(resources, folder);
+    shell::CreateServerListFile(resources, folder);
+  }
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  // The missing pictures in one box; the kept key file and the pictures
+  // the program has no resource for are not named.
+  EXPECT_EQ(boxes.Shown()[0].text, "无法写入文件:" + folder + "/uires/maintitle!\n无法写入文件:" + folder +
+                                       "/uires/login!");
+  EXPECT_EQ(boxes.Shown()[1].text, "无法写入文件:" + folder + "/服务器.dat!");
+  EXPECT_EQ(ReadFile(folder + "/pri.dat"), "kept");
 }
 
 TEST(ResourceFiles, UnwritableFolderShowsTheMissingListBox) {

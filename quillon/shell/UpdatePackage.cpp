@@ -97,7 +97,7 @@ bool Clashes(const std::string& destination, const UpdatePackageEntry& entry, pl
 }
 
 // Writes a file of the unpacking folder; a link is not followed.
-bool WriteStagedFile(const std::string& path, std::span<const uint8_t> bytes) {
+[[nodiscard]] bool WriteStagedFile(const std::string& path, std::span<const uint8_t> bytes) {
   if (platform::WriteFaultAt(path)) return false;
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) {

@@ -62,4 +62,4 @@ std::string PaintFilePath(const std::string& programFolder, const StockKey& stoc
 // entries before the damage are kept).
 bool ReadPaintFile(const std::string& path, std::vector<PaintEntry>& out);
 // Replaces the file through a temporary file and a rename.
-bool WritePaintFile(const std::string& path, const std::vector<PaintEntry>& entries);
+[[nodiscard]] bool WritePaintFile(const std::string& path, const std::vector<PaintEntry>& entries);

@@ -176,7 +176,7 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
   CBaseObject* ClickTarget(POINT point) const;
   std::vector<PaintEntry> Entries() const;
   // Writes every stock's drawings kept unwritten; true when none is left.
-  bool WriteUnsaved();
+  [[nodiscard]] bool WriteUnsaved();
 
   CFormuEngine& engine_;
   std::shared_ptr<TechPanelFamily> family_;

@@ -58,7 +58,7 @@ class CJYLogin : public QDialog, public CJYLoginOwner {
   void Refuse(const std::string& text, int focus);
   // Stores the sheet's lists for its OK; false, with the user told, when
   // they were not stored.
-  bool SaveSettings(CTradeSettingsSheet& sheet, bool sitesRead);
+  [[nodiscard]] bool SaveSettings(CTradeSettingsSheet& sheet, bool sitesRead);
 
   JYLoginContext& context_;
   CJYLoginDriver driver_;

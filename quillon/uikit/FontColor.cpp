@@ -69,7 +69,7 @@ std::string ReadCurrentName() {
   return CIniFile(GetSchemeFolder() + kConfigFile).ReadString(kConfigKey, kConfigSection, "");
 }
 
-bool WriteCurrentName(const std::string& name) {
+[[nodiscard]] bool WriteCurrentName(const std::string& name) {
   return CIniFile(GetSchemeFolder() + kConfigFile).WriteString(name, kConfigKey, kConfigSection);
 }
 

@@ -55,22 +55,24 @@ class SoftToken : public tokenlib::TokenConnection {
     size_t le;  // 0 when the command carries data
   };
 
-  int Execute(const Command& c, std::vector<uint8_t>& response);
+  // The status word; the commands that change the token's state return
+  // it only once that state is saved.
+  [[nodiscard]] int Execute(const Command& c, std::vector<uint8_t>& response);
   int Select(const Command& c);
-  int Erase();
-  int CheckPin(uint8_t ref, std::span<const uint8_t> pin);
+  [[nodiscard]] int Erase();
+  [[nodiscard]] int CheckPin(uint8_t ref, std::span<const uint8_t> pin);
   int VerifyPin(const Command& c);
-  int ChangePin(const Command& c);
-  int UpdateBinary(const Command& c);
+  [[nodiscard]] int ChangePin(const Command& c);
+  [[nodiscard]] int UpdateBinary(const Command& c);
   int ReadBinary(const Command& c, std::vector<uint8_t>& response);
-  int GenerateKeyPair(const Command& c);
+  [[nodiscard]] int GenerateKeyPair(const Command& c);
   int ReadPublicKey(std::vector<uint8_t>& response);
   int SetSecurityEnvironment(const Command& c);
   int SecurityOperation(const Command& c, std::vector<uint8_t>& response);
   int Des(const Command& c, std::vector<uint8_t>& response);
-  int CreateFile(const Command& c);
-  int SetApplicationId(const Command& c);
-  int InstallKey(const Command& c);
+  [[nodiscard]] int CreateFile(const Command& c);
+  [[nodiscard]] int SetApplicationId(const Command& c);
+  [[nodiscard]] int InstallKey(const Command& c);
 
   bool InApplication() const { return applicationSelected_ || personalising_; }
   bool Allows(uint8_t access) const;

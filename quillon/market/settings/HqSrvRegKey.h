@@ -72,7 +72,7 @@ class CHqSrvRegKey : public platform::RegKey {
 
  private:
   // CURRENTIP and CURRENTPORT from the site's address and port.
-  bool WriteCurrentAddress(int site);
+  [[nodiscard]] bool WriteCurrentAddress(int site);
 };
 
 // Copies the default value of the subkey (at most 260 bytes; a longer one

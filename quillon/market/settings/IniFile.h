@@ -35,7 +35,7 @@ class CIniFile {
   [[nodiscard]] bool WriteInt(int value, std::string_view key, std::string_view section);   // "%d"
   [[nodiscard]] bool WriteIntI(int value, std::string_view key, std::string_view section);  // "%i"
   [[nodiscard]] bool WriteDouble(double value, std::string_view key, std::string_view section);  // "%f"
-  bool DeleteKey(std::string_view key, std::string_view section);
+  [[nodiscard]] bool DeleteKey(std::string_view key, std::string_view section);
 
   // The stored text, or defaultValue when the key is missing or empty.
   std::string ReadString(std::string_view key, std::string_view section,

@@ -100,7 +100,7 @@ class CUserStocks {
   void SetEntries(const std::vector<std::string>& entries);
   // Empties the entries, deletes the current section from the file and
   // clears the current name.
-  bool DeleteSection();
+  [[nodiscard]] bool DeleteSection();
   // Moves the current block of UserDef.ini to a new name and loads it there.
   // False for another list, an invalid new name, the current name or the
   // name of another block, and when the write fails.

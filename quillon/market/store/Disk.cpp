@@ -5,6 +5,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
+#include "platform/PositionedWrite.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WholeFile.h"
 
@@ -15,6 +16,7 @@
 #include "quillon/market/store/TraceFileWorker.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,7 +41,8 @@ class SlotFile {
   bool Open(const std::string& path, int flags) {
     Close();
     if (path.empty()) return false;
-    m_nFd = ::open(platform::ResolvePath(path).c_str(), flags | O_CLOEXEC, 0666);
+    m_strPath = platform::ResolvePath(path);
+    m_nFd = ::open(m_strPath.c_str(), flags | O_CLOEXEC, 0666);
     return m_nFd >= 0;
   }
   void Close() {
@@ -47,6 +50,11 @@ class SlotFile {
     m_nFd = -1;
   }
   bool IsOpen() const { return m_nFd >= 0; }
+  const std::string& GetPath() const { return m_strPath; }
+  uint64_t GetSize() const {
+    struct stat info;
+    return ::fstat(m_nFd, &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+  }
 
   // Reads until size bytes or the end of the file; the count read.
   size_t ReadAt(uint64_t offset, void* data, size_t size) const {
@@ -62,20 +70,26 @@ class SlotFile {
   }
   bool ReadAllAt(uint64_t offset, void* data, size_t size) const { return ReadAt(offset, data, size) == size; }
 
-  bool WriteAt(uint64_t offset, const void* data, size_t size) const {
-    size_t done = 0;
-    while (done < size) {
-      const ssize_t put = ::pwrite(m_nFd, static_cast<const char*>(data) + done, size - done,
-                                   static_cast<off_t>(offset + done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return false;
-      done += static_cast<size_t>(put);
-    }
-    return true;
+  [[nodiscard]] bool WriteAt(uint64_t offset, const void* data, size_t size) const {
+    return platform::WriteAtOffset(m_nFd, m_strPath, offset, data, size);
+  }
+
+  // Writes a slot image whose StockKey at keyOffset says whom the slot
+  // holds: the readers answer a slot only for its own key. The key is
+  // cleared first and written last, so a write that stops anywhere (a full
+  // disk) leaves a slot that holds no stock, never the old stock's slot
+  // with part of the new bytes in it.
+  [[nodiscard]] bool WriteSlot(uint64_t offset, const uint8_t* image, size_t size, size_t keyOffset) const {
+    const StockKey none{};
+    std::vector<uint8_t> keyless(image, image + size);
+    std::memcpy(keyless.data() + keyOffset, &none, sizeof none);
+    return WriteAt(offset + keyOffset, &none, sizeof none) && WriteAt(offset, keyless.data(), size) &&
+           WriteAt(offset + keyOffset, image + keyOffset, sizeof(StockKey));
   }
 
  private:
   int m_nFd = -1;
+  std::string m_strPath;
 };
 
 // Where a stock's slots are: its market and its position in market order.
@@ -123,6 +137,12 @@ std::string UpperAnsiName(std::string_view name) {
     i += length;
   }
   return upper;
+}
+
+// Slots are a cache the server fills again: one that was not written
+// holds no stock and is asked for again.
+void TraceSlotsNotWritten(const SlotFile& file) {
+  platform::Trace("data cache: %s not written whole", file.GetPath().c_str());
 }
 
 int16_t MarketInitClassCount(const uint8_t* reply, size_t length) {
@@ -441,7 +461,10 @@ void CDisk::SaveNowReply(const uint8_t* reply, size_t length) {
       openMarket = key.market;
       file.Open(GetNowFilePath(key.market), O_WRONLY);  // never created here
     }
-    if (file.IsOpen()) file.WriteAt(static_cast<uint64_t>(place->slot) * kQuoteSlotSize, entry, kQuoteSlotSize);
+    if (file.IsOpen() && !file.WriteSlot(static_cast<uint64_t>(place->slot) * kQuoteSlotSize, entry, kQuoteSlotSize,
+                                         offsetof(QuotePushEntry, key))) {
+      TraceSlotsNotWritten(file);
+    }
   }
 }
 
@@ -460,8 +483,10 @@ void CDisk::SaveTraceReply(const uint8_t* reply, size_t length) {
   std::memcpy(image.data(), &head, sizeof(head));
   std::memcpy(image.data() + sizeof(head), ticks, image.size() - sizeof(head));
   SlotFile file;
-  if (file.Open(GetTraceFilePath(head.key.market), O_WRONLY)) {
-    file.WriteAt(static_cast<uint64_t>(place->slot) * kTraceSlotSize, image.data(), image.size());
+  if (file.Open(GetTraceFilePath(head.key.market), O_WRONLY) &&
+      !file.WriteSlot(static_cast<uint64_t>(place->slot) * kTraceSlotSize, image.data(), image.size(),
+                      offsetof(SeriesReplyHead, key))) {
+    TraceSlotsNotWritten(file);
   }
 }
 
@@ -481,8 +506,10 @@ void CDisk::SaveMinuteReply(const uint8_t* reply, size_t length) {
   std::memcpy(image.data(), reply, image.size());
   std::memcpy(image.data(), &head, sizeof(head));
   SlotFile file;
-  if (file.Open(GetMinuteFilePath(head.key.market), O_WRONLY)) {
-    file.WriteAt(static_cast<uint64_t>(place->slot) * MinuteSlotSize(minutes), image.data(), image.size());
+  if (file.Open(GetMinuteFilePath(head.key.market), O_WRONLY) &&
+      !file.WriteSlot(static_cast<uint64_t>(place->slot) * MinuteSlotSize(minutes), image.data(), image.size(),
+                      offsetof(SeriesReplyHead, key))) {
+    TraceSlotsNotWritten(file);
   }
 }
 
@@ -509,26 +536,26 @@ void CDisk::SaveHisMinReply(const uint8_t* reply, size_t length) {
 
   const int32_t today = market->GetHead().tradeDate;
   const std::vector<uint8_t> zeros(blockSize, 0);
+  const auto blockOffset = [&](int day) { return kHisMinFileHeadSize + static_cast<uint64_t>(day - 1) * blockSize; };
   SlotFile file;
   int stored = 0;  // days the file holds
   if (file.Open(path, O_RDWR)) {
     uint16_t days = 0;
     file.ReadAt(0, &days, sizeof(days));
     stored = days;
-    file.WriteAt(2, &today, sizeof(today));
   } else if (!file.Open(path, O_RDWR | O_CREAT | O_EXCL)) {
     return;
   }
-  if (stored < k) {
-    const uint16_t days = static_cast<uint16_t>(k);
-    file.WriteAt(0, &days, sizeof(days));
-    file.WriteAt(2, &today, sizeof(today));
-    // Days between the stored ones and day k were never received.
-    for (int day = stored + 1; day < k; ++day) {
-      file.WriteAt(kHisMinFileHeadSize + static_cast<uint64_t>(day - 1) * blockSize, zeros.data(), blockSize);
-    }
-  }
-  file.WriteAt(kHisMinFileHeadSize + static_cast<uint64_t>(k - 1) * blockSize, block.data(), blockSize);
+  // The days go first and the head that counts them last: a write that a
+  // full disk cuts leaves day k holding no stock, ending the file early or
+  // not yet counted, and so read as missing and asked for again.
+  bool whole = true;
+  // Days between the stored ones and day k were never received.
+  for (int day = stored + 1; whole && day < k; ++day) whole = file.WriteAt(blockOffset(day), zeros.data(), blockSize);
+  whole = whole && file.WriteSlot(blockOffset(k), block.data(), blockSize, offsetof(HisMinuteHead, key));
+  const uint16_t days = static_cast<uint16_t>(std::max(stored, k));
+  whole = whole && file.WriteAt(0, &days, sizeof(days)) && file.WriteAt(2, &today, sizeof(today));
+  if (!whole) TraceSlotsNotWritten(file);
 }
 
 void CDisk::SaveExRightsReply(const uint8_t* reply, size_t length, size_t recordSize, const std::string& path) {
@@ -757,17 +784,23 @@ int32_t FindHistoryMinuteDay(const StoreContext& context, const StockKey& stock,
   if (!market || minutes <= 0 || !file.Open(HisMinFilePath(context.programFolder, stock), O_RDONLY)) return 0;
   const size_t blockSize = HisMinBlockSize(minutes);
   HisMinuteHead head;
-  const auto readHead = [&](int day) {
-    return file.ReadAllAt(kHisMinFileHeadSize + static_cast<uint64_t>(day - 1) * blockSize, &head, sizeof(head));
+  const auto blockOffset = [&](int day) { return kHisMinFileHeadSize + static_cast<uint64_t>(day - 1) * blockSize; };
+  const auto readHead = [&](int day) { return file.ReadAllAt(blockOffset(day), &head, sizeof(head)); };
+  // The version of the day read last, when its block is whole and holds
+  // the stock; a day whose write was cut is missing, so that the request
+  // asks for all of it again.
+  const auto wholeVersion = [&](int day) {
+    const bool whole = file.GetSize() >= blockOffset(day) + blockSize && StockKey::IsEqual(head.key, stock);
+    return whole ? head.version : 0;
   };
   if (daysBack > 0) {
     uint16_t days = 0;
     if (!file.ReadAllAt(0, &days, sizeof(days)) || days < daysBack || !readHead(daysBack)) return 0;
-    return StockKey::IsEqual(head.key, stock) ? head.version : 0;
+    return wholeVersion(daysBack);
   }
   constexpr int kMaxProbedDays = 10;
   for (int day = 1; day <= kMaxProbedDays && readHead(day); ++day) {
-    if (head.date >= date) return head.date == date ? head.version : 0;
+    if (head.date >= date) return head.date == date ? wholeVersion(day) : 0;
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "quillon/market/store/Disk.h"
 
 #include "platform/WholeFile.h"
+#include "platform/WriteFault.h"
 
 #include "quillon/market/records/DataPaths.h"
 #include "quillon/market/store/Disk2.h"
@@ -496,6 +497,45 @@ TEST_F(DiskTest, HistoryMinuteDaysAreKeptByDaysBack) {
   store_.directory.ApplyMarketInit(nextDay.data(), nextDay.size(), program_);
   EXPECT_TRUE(Answers(HisMinRequest(kQilu, 0, 1, 1)).empty());
   EXPECT_EQ(versionOf(Answers(HisMinRequest(kQilu, 20240104, 0, 1))), 71);
+}
+
+// A slot or day whose write fails on a full disk holds no stock, and a
+// history file cut within its last day ends before that day does: both
+// read as missing, so nothing is answered from them and the intraday chart
+// asks the server for the whole day again.
+TEST_F(DiskTest, SlotsAndDaysNotWrittenWholeReadAsMissing) {
+  InitMarket(SmallMarket());
+  const std::string hisMin = HisMinFilePath(program_, kQilu);
+  const auto fill = [&](float price, int32_t version) {
+    Save(MinuteReply(kPufa, 10));
+    Save(TraceReply(kPufa, 10));
+    Save(RealtimeReply({Quote(kPufa, price)}));
+    Save(HisMinReply(kQilu, 1, 20240104, version));
+  };
+  const auto expectMissing = [&](const char* how) {
+    SCOPED_TRACE(how);
+    EXPECT_TRUE(Answers(KeyRequest(HQ_MINUTE, kPufa)).empty());
+    EXPECT_TRUE(Answers(KeyRequest(HQ_TRACE, kPufa)).empty());
+    EXPECT_EQ(ReadAt<int16_t>(Answers(KeysRequest(HQ_REALTIME, {kPufa})).at(0).data(), 4), 0);
+    EXPECT_TRUE(Answers(HisMinRequest(kQilu, 0, 1, 1)).empty());
+    EXPECT_TRUE(Answers(HisMinRequest(kQilu, 20240104, 0, 1)).empty());
+    EXPECT_EQ(FindHistoryMinuteDay(context_, kQilu, 0, 1), 0);
+    EXPECT_EQ(FindHistoryMinuteDay(context_, kQilu, 20240104, 0), 0);
+  };
+  fill(9.5f, 71);
+  {
+    const platform::WriteFault full(program_);
+    fill(10.5f, 72);
+  }
+  expectMissing("writes that failed");
+
+  // Stored whole again, then the history file cut after its last day's head.
+  fill(11.5f, 73);
+  EXPECT_EQ(FindHistoryMinuteDay(context_, kQilu, 20240104, 0), 73);
+  fs::resize_file(hisMin, kHisMinFileHeadSize + sizeof(HisMinuteHead) + 28);
+  EXPECT_EQ(FindHistoryMinuteDay(context_, kQilu, 20240104, 0), 0);
+  EXPECT_EQ(FindHistoryMinuteDay(context_, kQilu, 0, 1), 0);
+  EXPECT_TRUE(Answers(HisMinRequest(kQilu, 20240104, 0, 1)).empty());
 }
 
 TEST_F(DiskTest, ServerFilesLandInConfigOrUp) {

@@ -29,7 +29,7 @@ std::vector<KLineBar> BarsAt(const uint8_t* image, size_t length, size_t offset,
   return bars;
 }
 
-bool WriteKLineFile(const std::string& path, const KLineBarSeries& series, int period) {
+[[nodiscard]] bool WriteKLineFile(const std::string& path, const KLineBarSeries& series, int period) {
   std::vector<KLineFileRecord> records(static_cast<size_t>(series.GetCount()));
   if (records.empty() || !BarsToKLineRecords(series.GetRawBars(), period, records.data(), records.size())) {
     return false;
@@ -122,10 +122,11 @@ bool MergeBarsIntoFile(const StoreContext& context, const uint8_t* reply, size_t
   KLineBarSeries series;
   std::string path;
   int period = 0;
-  if (!LoadReplyFile(context.programFolder, reply, length, kDownloadReplyBarOffset, series, path, period)) {
-    return false;
-  }
   const std::vector<KLineBar> bars = DownloadReplyBars(reply, length);
+  if (bars.empty() ||
+      !LoadReplyFile(context.programFolder, reply, length, kDownloadReplyBarOffset, series, path, period)) {
+    return true;
+  }
   series.MergeBars(0, bars.data(), static_cast<int>(bars.size()), 1, true);
   if (!WriteKLineFile(path, series, period)) return false;
   RebuildLongerPeriods(context, reply, length);

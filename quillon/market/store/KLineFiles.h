@@ -56,8 +56,10 @@ std::vector<KLineBar> ReadKLineFile(const std::string& programFolder, const Stoc
 // dispatcher.
 void LoadKLineFile(const StoreContext& context, const uint8_t* request, size_t length);
 // Merges a download reply's bars into the stock's file and rebuilds the
-// longer periods from it. True when the file was written.
-bool MergeBarsIntoFile(const StoreContext& context, const uint8_t* reply, size_t length);
+// longer periods from it. False when the bars could not be written (the
+// file keeps its old whole self); a reply without bars, or of a period
+// without a file, stores nothing and is no failure.
+[[nodiscard]] bool MergeBarsIntoFile(const StoreContext& context, const uint8_t* reply, size_t length);
 // Stores the week and month bars of a day download, or the 15- to
 // 120-minute bars of a 5-minute download (by the sessions of the stock's
 // market in the context's directory); other periods store nothing.

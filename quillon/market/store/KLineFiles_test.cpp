@@ -158,7 +158,7 @@ TEST_F(KLineFiles, CountsPastTheReplyEndCarryNoBars) {
   std::vector<uint8_t> download = DownloadReply(kPeriodDay, two);
   const uint32_t huge = 0xFFFFFFFF;
   std::memcpy(download.data() + kDownloadReplyCountOffset, &huge, 4);
-  EXPECT_FALSE(MergeBarsIntoFile(context_, download.data(), download.size()));
+  EXPECT_TRUE(MergeBarsIntoFile(context_, download.data(), download.size()));  // nothing to store, no failure
   EXPECT_TRUE(Read(kPeriodDay).empty());
 }
 

@@ -1,6 +1,7 @@
 #include "quillon/market/store/TraceFileWorker.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/Trace.h"
 
 #include "quillon/market/records/DataFiles.h"
 
@@ -24,7 +25,11 @@ bool PreallocateTraceFile(const TraceFileJob& job, const std::function<void(std:
 
 void CTraceFileWorker::Start(TraceFileJob job) {
   threads_.emplace_back([this, job = std::move(job)] {
-    PreallocateTraceFile(job, [this](std::chrono::milliseconds pause) { Pause(pause); });
+    // A cache: the old file stays whole, and a slot answers only for the
+    // stock it holds.
+    if (!PreallocateTraceFile(job, [this](std::chrono::milliseconds pause) { Pause(pause); })) {
+      platform::Trace("data cache: %s was not prepared", job.path.c_str());
+    }
   });
 }
 

@@ -29,9 +29,9 @@ struct TraceFileJob {
 // The worker's body: creates the file anew; when the market has at least
 // one class, waits for the pause and writes one zero slot per stock. True
 // when the new file replaced the old one.
-bool PreallocateTraceFile(const TraceFileJob& job);
+[[nodiscard]] bool PreallocateTraceFile(const TraceFileJob& job);
 // The same, waiting out the pause through `wait` (which may return early).
-bool PreallocateTraceFile(const TraceFileJob& job, const std::function<void(std::chrono::milliseconds)>& wait);
+[[nodiscard]] bool PreallocateTraceFile(const TraceFileJob& job, const std::function<void(std::chrono::milliseconds)>& wait);
 
 // The running workers of the program. Only the user-interface thread
 // starts and joins them; a worker never touches this object. The owner

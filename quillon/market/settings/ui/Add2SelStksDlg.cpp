@@ -97,7 +97,10 @@ void CAdd2SelStksDlg::OnDelete() {
     return;
   }
   if (!m_UserStocks.LoadSection(item->text().toStdString())) return;
-  m_UserStocks.DeleteSection();
+  if (!m_UserStocks.DeleteSection()) {
+    platform::MessageBox(this, CUserStocks::kSaveFailedText, {}, platform::MB_ICONERROR);
+    return;
+  }
   delete item;
   m_bBlockListChanged = true;
 }

@@ -1,6 +1,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/WriteFault.h"
 #include "platform/qt/FindControl.h"
 #include "quillon/market/model/MarketDirectory.h"
 #include "testing/MarketTestImages.h"
@@ -10,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -135,6 +137,25 @@ TEST_F(BlockDialogTest, DeletesABlockOnlyWhenConfirmed) {
   platform::FindControlAs<QPushButton>(&again, 1)->click();
   EXPECT_EQ(again.result(), QDialog::Accepted);
   EXPECT_FALSE(again.StocksAdded());
+}
+
+// A block the disk does not let go stays listed, and the user is told.
+TEST_F(BlockDialogTest, ABlockTheFileKeepsStaysListed) {
+  WriteList("UserDef.ini", "[科技]\r\nkey_temp=0,600001;\r\n");
+  platform::ScriptedMessageBoxes boxes({platform::IDOK});
+  Add2SelStksDlgUnderTest dialog(&stock, 1, folder, directory);
+  dialog.show();
+  auto* list = platform::FindControlAs<QListWidget>(&dialog, CAdd2SelStksDlg::IDC_LIST);
+  list->setCurrentRow(0);
+  {
+    const platform::WriteFault full(folder);
+    QTest::mouseClick(platform::FindControlAs<QPushButton>(&dialog, CAdd2SelStksDlg::IDC_DELETE), Qt::LeftButton);
+  }
+  EXPECT_EQ(Names(list), std::vector<std::string>{"科技"});
+  EXPECT_FALSE(dialog.BlockListChanged());
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(boxes.Shown()[1].text, "自选股信息保存失败!");
+  EXPECT_EQ(ReadList("UserDef.ini"), "[科技]\r\nkey_temp=0,600001;\r\n");
 }
 
 TEST_F(BlockDialogTest, ListsTheBlocksOfEachStockShownAndReportsTheChosenRow) {
