@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -127,6 +128,35 @@ inline bool RightClickAndFollow(QWidget& widget, QPoint at, const std::vector<QS
     top.close();
     return false;
   });
+}
+
+// A right click at `at` of the widget as the window system hands over a
+// user's: the press, the context-menu event the platform sends after it,
+// then the release. `choose` runs on the first menu that opens; a menu that
+// opens after it is closed unchosen, also one still up when the click is
+// over (a menu shown with popup() does not wait for its choice). Gives the
+// number of menus that opened.
+inline int RightClickThroughWindow(QWidget& widget, QPoint at, const std::function<void(QMenu&)>& choose) {
+  int opened = 0;
+  QPointer<QMenu> seen;
+  auto take = [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || menu == seen) return;
+    seen = menu;
+    if (++opened == 1) {
+      choose(*menu);
+    } else {
+      menu->close();
+    }
+  };
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, take);
+  poll.start(10);
+  QWidget* window = widget.window();
+  QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, widget.mapTo(window, at));
+  poll.stop();
+  take();
+  return opened;
 }
 
 }  // namespace hollis::test

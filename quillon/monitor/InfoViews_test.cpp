@@ -20,11 +20,15 @@
 #include "quillon/uikit/FontColor.h"
 #include "quillon/uikit/HtmlCtrl.h"
 #include "quillon/uikit/RichEditCtrlEx.h"
+#include "quillon/uikit/RichFindDialog.h"
 #include "testing/QuotePeer.h"
 #include "testing/DemoDirectory.h"
 #include "testing/FakeFrame.h"
+#include "testing/MenuClicks.h"
 
 #include <QCoreApplication>
+#include <QMenu>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -243,6 +247,48 @@ TEST_F(InfoFixture, BrowserOpensOnlyWebAddressesInItsPageControl) {
   EXPECT_FALSE(view.GetHtmlCtrl()->isHidden());
   EXPECT_FALSE(view.GetTextPane()->IsVisible());
   EXPECT_TRUE(platform::WaitUntil([&] { return view.GetHtmlCtrl()->url().toString() == "http://127.0.0.1:9/page"; }, 5000));
+}
+
+// A right click on an information text opens the program's menu alone:
+// after its command ran no second menu follows at the same spot.
+TEST_F(InfoFixture, RightClickOnATextOpensOneMenu) {
+  auto rightClick = [](CRichEditCtrlEx& text, const QString& item) {
+    return hollis::test::RightClickThroughWindow(*text.viewport(), text.viewport()->rect().center(), [&](QMenu& menu) {
+      EXPECT_EQ(menu.objectName(), "richCtrlPopMenu");
+      QAction* action = hollis::test::FindMenuAction(menu, item);
+      ASSERT_NE(action, nullptr) << item.toStdString();
+      QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action).center());
+    });
+  };
+
+  // F10: select all.
+  std::unique_ptr<CF10View> f10 = OpenF10(1);
+  f10->RequestData(true);
+  frame.connected = true;
+  Answer(*f10);
+  f10->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f10.get()));
+  Answer(*f10);
+  CRichEditCtrlEx& f10Text = *f10->GetBrowser()->GetTextPane()->GetWindow();
+  EXPECT_EQ(rightClick(f10Text, "全选(A)\tCtrl+A"), 1);
+  EXPECT_TRUE(f10Text.textCursor().hasSelection());
+  f10.reset();
+
+  // An exchange's announcement in the information browser: find.
+  CInfoBrowseView browser(frame);
+  browser.resize(700, 450);
+  browser.OnInitialUpdate(nullptr, nullptr);
+  browser.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+  Take();
+  browser.GetMainTable()->SetCurSel(1);
+  Answer(browser);
+  Answer(browser);
+  ASSERT_NE(Text(browser.GetTextPane()).find("演示资讯正文"), std::string::npos);
+  CRichEditCtrlEx& announcement = *browser.GetTextPane()->GetWindow();
+  EXPECT_EQ(rightClick(announcement, "查找(F)\tCtrl+F"), 1);
+  ASSERT_NE(announcement.GetFindDialog(), nullptr);
+  EXPECT_TRUE(announcement.GetFindDialog()->isVisible());
 }
 
 TEST(RePortView, IsTheSpecialReportWithItsTwoPanes) {

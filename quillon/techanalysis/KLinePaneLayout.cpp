@@ -69,10 +69,16 @@ int CKLinePaneLayout::PaneAt(const std::vector<const CChartAxis*>& axes, int x, 
   return -1;
 }
 
+RECT CKLinePaneLayout::TitleStrip(const CChartAxis& axis) {
+  const RECT& plot = axis.GetPlotRect();
+  return RECT{plot.left, axis.outer.top, plot.right, plot.top};
+}
+
 int CKLinePaneLayout::TitleAt(const std::vector<const CChartAxis*>& axes, int x, int y, int inset) {
   for (size_t i = 0; i < axes.size(); ++i) {
-    const RECT& plot = axes[i]->GetPlotRect();
-    const RECT strip{plot.left + inset, axes[i]->outer.top, plot.right - inset, plot.top};
+    RECT strip = TitleStrip(*axes[i]);
+    strip.left += inset;
+    strip.right -= inset;
     if (strip.Contains(x, y)) return static_cast<int>(i);
   }
   return -1;

@@ -43,8 +43,12 @@ class CKLinePaneLayout {
 
   // The pane whose plot holds (x, y), -1 when none does.
   static int PaneAt(const std::vector<const CChartAxis*>& axes, int x, int y);
-  // The pane whose title strip (plot left to right, outer top to plot top,
-  // narrowed by inset at both ends) holds the point; -1 when none does.
+  // The strip above a pane's plot where its title and the values of its
+  // lines at the cursor bar are written: plot left to right, outer top to
+  // plot top.
+  static RECT TitleStrip(const CChartAxis& axis);
+  // The pane whose title strip, narrowed by inset at both ends, holds the
+  // point; -1 when none does.
   static int TitleAt(const std::vector<const CChartAxis*>& axes, int x, int y, int inset);
   // Whether the point is on the scroll arrow box at either end of a
   // pane's title (14 pixels square, one in from the plot's edge).

@@ -16,6 +16,7 @@
 #include "quillon/quotes/DynamicTable.h"
 #include "quillon/quotes/MiniPriceDetailTable.h"
 #include "quillon/selection/AreaStatDlg.h"
+#include "quillon/techanalysis/KLinePaneLayout.h"
 #include "quillon/techanalysis/PaintTools.h"
 #include "quillon/techanalysis/TechAnalysisCurve.h"
 #include "quillon/techanalysis/TechLayoutOptDlg.h"
@@ -42,6 +43,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 
 #include <filesystem>
@@ -579,6 +581,33 @@ TEST(TechAnaView, CommonIndicatorKeysRepaintTheTabRow) {
     t.Key(key);
     EXPECT_NE(tabs.GetCurTab(), before) << key;
     EXPECT_TRUE(QTest::qWaitFor([&] { return painted.region.intersects(row); }, 2000)) << key;
+  }
+}
+
+// Left and Right step the cursor day by day; the values written above each
+// pane follow it on the screen itself, not only in a fresh paint of the
+// whole view (which would hide a strip the key left unpainted).
+TEST(TechAnaView, CursorKeysRewriteThePaneTitlesOnScreen) {
+  TechView t;
+  t.view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(t.view.get()));
+  QCoreApplication::processEvents();
+  CTechPanel& panel = *t.view->GetPanel();
+  ASSERT_EQ(panel.GetPaneCount(), 3);
+  auto asShown = [](const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); };
+  for (Qt::Key key : {Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Right}) {
+    PaintedRegion painted(t.view.get());
+    const int before = panel.GetCursor();
+    QTest::keyClick(t.view.get(), key);
+    ASSERT_NE(panel.GetCursor(), before) << key;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !painted.region.isEmpty(); }, 2000)) << key;
+    QCoreApplication::processEvents();
+    const QImage screen = asShown(t.view->screen()->grabWindow(t.view->winId()).toImage());
+    const QImage fresh = asShown(t.view->grab().toImage());
+    for (int i = 0; i < panel.GetPaneCount(); ++i) {
+      const QRect strip = platform::ToQRect(CKLinePaneLayout::TitleStrip(panel.GetPane(i)->Axis()));
+      EXPECT_TRUE(screen.copy(strip) == fresh.copy(strip)) << "pane " << i << " at bar " << panel.GetCursor();
+    }
   }
 }
 

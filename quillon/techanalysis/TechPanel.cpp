@@ -631,9 +631,19 @@ void CTechPanel::ShowCursorAt(int index) {
     const RECT column{x - 1, GetRect().top, x + 2, GetRect().bottom};
     InvalidateArea(&column, false);
   }
+  InvalidateTitles();
   if (valueBox_) {
     valueBox_->SetVisible(1);
     UpdateValueBox(index);
+  }
+}
+
+// Each pane's title writes its lines' values at the cursor bar: a cursor
+// that moves rewrites the strips over the plots.
+void CTechPanel::InvalidateTitles() {
+  for (int i = 0; i < paneCount_; ++i) {
+    const RECT strip = CKLinePaneLayout::TitleStrip(panes_[i]->Axis());
+    InvalidateArea(&strip, false);
   }
 }
 

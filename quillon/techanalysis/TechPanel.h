@@ -220,6 +220,7 @@ class CTechPanel : public CBaseObject {
   void Repaint();
   RECT BaseRect() const;
   void ShowCursorAt(int index);
+  void InvalidateTitles();
   // Carries out what a scroll, page or cursor move of the range asks.
   void Apply(const ViewportMove& move);
   // The mouse moved with a button down: the area selection's far corner.

@@ -62,6 +62,10 @@ bool AskSavePathOnScreen(QWidget* parent, std::string& path) {
 CRichEditCtrlEx::CRichEditCtrlEx(QWidget* parent) : QTextEdit(parent) {
   setReadOnly(true);
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  // The right-button press shows this control's own menu; the context-menu
+  // event the platform sends after the press must not open the edit's
+  // standard menu beside it, nor reach the window around.
+  setContextMenuPolicy(Qt::PreventContextMenu);
   askSavePath = [this](std::string& path) { return AskSavePathOnScreen(this, path); };
   openLink = platform::OpenDocument;
   trackMenu = [this](const QPoint& global) { return ShowMenu(global); };
