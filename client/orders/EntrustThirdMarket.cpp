@@ -27,7 +27,9 @@
 #include "client/shell/SkinColours.h"
 #include "client/widgets/FigureValidator.h"
 #include "client/widgets/OrderPasswordOption.h"
+#include "common/PinyinInitials.h"
 #include "common/trade/FieldText.h"
+#include "platform/Ascii.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/Printf.h"
@@ -48,6 +50,23 @@ std::string RowText(const char (&field)[N]) {
 // The security of row `index` of the third board's list.
 trade::ThirdBoardCodeRow CodeRow(const CResultTable& table, size_t index) {
   return *table.RowAt<trade::ThirdBoardCodeRow>(index);
+}
+
+// The row a typed code picks: the last whose code is the text, unless the
+// initials of a row's name (as the fund pages match them) are the text,
+// the last of those then. -1 for none, and for an empty text, which is no
+// security's code or initials.
+int FindListRow(const CResultTable& table, std::string_view typed) {
+  if (typed.empty()) return -1;
+  int found = -1;
+  for (size_t i = 0; i < table.GetSize(); ++i) {
+    if (orders::ThirdBoardCode(CodeRow(table, i)) == typed) found = static_cast<int>(i);
+  }
+  for (size_t i = 0; i < table.GetSize(); ++i) {
+    const std::string initials = GetPinyinInitials(trade::FieldView(CodeRow(table, i).name));
+    if (platform::EqualsIgnoringAsciiCase(orders::Trimmed(initials), typed)) found = static_cast<int>(i);
+  }
+  return found;
 }
 
 const ThirdBoardMode& ModeOf(int mode) { return kThirdBoardModes[mode >= 1 && mode <= 8 ? mode - 1 : 0]; }
@@ -165,11 +184,8 @@ void CEntrustThirdMarket::OnCodeEdited() {
   typed = typed.substr(0, typed.find_first_not_of("0123456789"));
   TakeCode(typed);
   const CResultTable& table = owner_.Document().m_ThirdBoardPositions;
-  if (!table.IsComplete() || table.GetSize() == 0) return;
-  int found = -1;
-  for (size_t i = 0; i < table.GetSize(); ++i) {
-    if (orders::ThirdBoardCode(CodeRow(table, i)) == typed) found = static_cast<int>(i);
-  }
+  if (!table.IsComplete()) return;
+  const int found = FindListRow(table, typed);
   if (found < 0) return;
   code_->setCurrentIndex(found);
   QueryPrice();

@@ -53,7 +53,9 @@ class CEntrustThirdMarket : public CFramePage {
   void OnClear();
   void OnPriceSpin(bool up);
   void OnTakeMaxQuantity();
-  // Types the code text and looks it up in the security list.
+  // Looks the box's text, up to its first character that is not a digit,
+  // up in the security list by code and by the pinyin initials of the
+  // name, and chooses the row found.
   void OnCodeEdited();
   void SetStockFromPosition(int index);
   void PresetPosition(int documentIndex) override { SetStockFromPosition(documentIndex); }

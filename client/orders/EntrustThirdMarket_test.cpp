@@ -19,6 +19,19 @@
 
 namespace {
 
+// The server's list of third-board securities, each its code and name
+// (UTF-8, sent as GB2312), delivered to the page whole.
+void ListSecurities(hollis::test::FakePageServices& frame, CEntrustThirdMarket& page,
+                    std::initializer_list<std::pair<const char*, const char*>> securities) {
+  std::vector<trade::ThirdBoardCodeRow> rows;
+  for (const auto& [code, name] : securities) {
+    trade::ThirdBoardCodeRow& row = rows.emplace_back();
+    trade::PutFieldText(row.code, code);
+    trade::PutFieldText(row.name, platform::Utf8ToAnsi(name));
+  }
+  frame.Deliver(page, hollis::test::RowsAnswerOf(kTradeThirdBoardList, rows));
+}
+
 std::vector<uint8_t> PriceAnswer(double reference, double price) {
   trade::ThirdBoardPriceRow row{};
   row.reference = reference;
@@ -35,10 +48,7 @@ TEST(EntrustThirdMarketTest, APriceNoOrderCanCarryLeavesThePriceBoxEmpty) {
   CEntrustThirdMarket page(frame, 1, nullptr);
   page.show();
   page.Refresh();
-  trade::ThirdBoardCodeRow security{};
-  trade::PutFieldText(security.code, "430083");
-  trade::PutFieldText(security.name, platform::Utf8ToAnsi("三板83"));
-  frame.Deliver(page, hollis::test::RowsAnswerOf(kTradeThirdBoardList, std::vector{security}));
+  ListSecurities(frame, page, {{"430083", "三板83"}});
   auto* codes = platform::FindControlAs<QComboBox>(&page, 1211);
   ASSERT_EQ(codes->count(), 1);
   QTest::keyClicks(codes->lineEdit(), QStringLiteral("430083"));
@@ -73,6 +83,56 @@ TEST(EntrustThirdMarketTest, APriceNoOrderCanCarryLeavesThePriceBoxEmpty) {
   }
   frame.Deliver(page, PriceAnswer(3.5, 99999999.99));
   EXPECT_EQ(price->text(), "99999999.99") << "the largest price an order carries";
+}
+
+// Typing a code chooses the security whose code it is, unless a security's
+// name has it for the initials of its pinyin: that one wins. Of two found
+// alike the later wins. A text that finds none, letters among them (the
+// text ends at its first non-digit), chooses none and asks no price.
+TEST(EntrustThirdMarketTest, TypedCodesChooseByInitialsBeforeCodesAndTheLaterOfTwo) {
+  hollis::test::FakePageServices frame;
+  frame.LogIn({});
+  CEntrustThirdMarket page(frame, 1, nullptr);
+  page.show();
+  page.Refresh();
+  ListSecurities(frame, page,
+                 {{"430083", "三板83"},
+                  {"430090", "430083"},
+                  {"430091", " 430083 "},
+                  {"430092", "三板92"},
+                  {"430092", "新三板92"},
+                  {"430093", ""},
+                  {"430094", "94"}});
+  auto* codes = platform::FindControlAs<QComboBox>(&page, 1211);
+  ASSERT_EQ(codes->count(), 7);
+  const struct {
+    const char* typed;
+    int row;  // -1: none
+    const char* why;
+  } cases[] = {
+      {"sb", -1, "letters, though a name has no initials"},
+      {"999999", -1, "no code nor initials"},
+      {"9", -1, "a part of initials"},
+      {"430083", 2, "the later of two names with the initials, over the code"},
+      {"430092", 4, "the later of two rows of the code"},
+      {"430090", 1, "a code alone"},
+      {"94", 6, "initials alone"},
+  };
+  for (const auto& c : cases) {
+    QTest::keyClick(codes->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(codes->lineEdit(), Qt::Key_Backspace);
+    const size_t asked = frame.sent.size();
+    QTest::keyClicks(codes->lineEdit(), QString::fromUtf8(c.typed));
+    if (c.row < 0) {
+      EXPECT_EQ(codes->currentIndex(), -1) << c.why;
+      EXPECT_EQ(frame.sent.size(), asked) << c.why;
+      continue;
+    }
+    EXPECT_EQ(codes->currentIndex(), c.row) << c.why;
+    ASSERT_GT(frame.sent.size(), asked) << c.why;
+    EXPECT_EQ(frame.sent.back().functionCode, kTradeThirdBoardPrice) << c.why;
+    EXPECT_EQ(std::string(frame.sent.back().securityCode), codes->itemText(c.row).left(6).toStdString()) << c.why;
+  }
 }
 
 }  // namespace

@@ -182,8 +182,6 @@ std::vector<RegTextOp> ParseRegText(std::string_view text, RegTextSource source,
 
 namespace {
 
-constexpr char kWriteKeyError[] = "Write key error!";
-
 // The import's steps as one group of the target, ended before every
 // message so that no other program waits on the store while a message box
 // waits for the user.

@@ -93,6 +93,10 @@ class RegistryTarget {
 // Shows a message box with the text and title.
 using RegTextMessage = std::function<void(const std::string& text, const std::string& title)>;
 
+// The import's message when a key cannot be created or the store does not
+// take the steps written.
+inline constexpr char kWriteKeyError[] = "Write key error!";
+
 // Applies import steps: 0 when done, 1 when a key cannot be created or the
 // store does not take the steps written (after the message "Write key
 // error!") or a value cannot be written (silently). The steps before the

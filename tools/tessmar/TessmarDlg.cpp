@@ -75,14 +75,18 @@ void CTessmarDlg::ShowAbout() {
 int CTessmarDlg::Provider() const { return providers_->checkedId(); }
 
 void CTessmarDlg::OnInitDialog() {
-  // The import's messages belong to this dialog.
-  const int imported = tessmar::ImportSiteRegistry([this](const std::string& text, const std::string& title) {
-    platform::MessageBox(this, text, title);
-  });
+  // The import's messages belong to this dialog. A failed write that the
+  // import has told is not told a second time.
+  bool told = false;
+  const int imported =
+      tessmar::ImportSiteRegistry([this, &told](const std::string& text, const std::string& title) {
+        told = told || text == brevane::kWriteKeyError;
+        platform::MessageBox(this, text, title);
+      });
   FillSiteList();
   const bool flagged = tessmar::WriteTrojCheckVersion(mode_);
   seeded_ = imported == 0 && flagged;
-  if (!seeded_) ShowWriteFailed();
+  if (!seeded_ && !told) ShowWriteFailed();
 }
 
 void CTessmarDlg::ShowWriteFailed() { platform::MessageBox(this, "写注册表失败!"); }

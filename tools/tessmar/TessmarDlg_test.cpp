@@ -6,6 +6,7 @@
 #include "platform/Registry.h"
 #include "platform/RegistryKeys.h"
 #include "platform/WriteFault.h"
+#include "testing/RegistryFixture.h"
 #include "tools/brevane/RegText.h"
 
 #include <gtest/gtest.h>
@@ -116,20 +117,41 @@ TEST(CTessmarDlg, ModeMWritesTheTrojanFlagEvenWhenCancelled) {
   EXPECT_EQ(Bytes(tessmar::kTradeLoginKey, "BrokerName"), std::string(20, '\0'));
 }
 
-// A registry that does not take the writes: at opening the dialog says so
-// and the tool will end with exit code 1; on 确定 it says so and stays
-// open with the choice, nothing of the choice is written, and a 确定 once
-// the store has room writes it and closes.
-TEST(CTessmarDlg, RefusedRegistryWritesAreShownAndOkKeepsTheChoice) {
-  {
-    const platform::WriteFault full(platform::RegistryFilePath());
-    platform::ScriptedMessageBoxes boxes;
-    CTessmarDlg dialog(tessmar::kModeM);
-    ASSERT_FALSE(boxes.Shown().empty());
-    EXPECT_EQ(boxes.Shown().back().text, "写注册表失败!");
-    EXPECT_FALSE(dialog.Complete());
-  }
+// A registry that does not take the writes at opening: one box says so,
+// the seeding's "Write key error!" where a key cannot be created, else
+// the dialog's 写注册表失败! where the keys stand but refuse their values,
+// and the tool will end with exit code 1.
+class TessmarOpening : public hollis::test::RegistryFixture {};
 
+TEST_F(TessmarOpening, ARefusedWriteIsToldInOneBox) {
+  const struct {
+    const char* registry;
+    const char* text;
+    const char* caption;
+  } cases[] = {
+      {"without the programs' keys", "Write key error!", " "},
+      {"seeded", "写注册表失败!", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.registry);
+    {
+      const platform::WriteFault full(platform::RegistryFilePath());
+      platform::ScriptedMessageBoxes boxes;
+      const CTessmarDlg dialog(tessmar::kModeM);
+      ASSERT_EQ(boxes.Shown().size(), 1u);
+      EXPECT_EQ(boxes.Shown()[0].text, c.text);
+      EXPECT_EQ(boxes.Shown()[0].caption, c.caption);
+      EXPECT_FALSE(dialog.Complete());
+    }
+    const CTessmarDlg seeding(tessmar::kModeDefault);
+    ASSERT_TRUE(seeding.Complete());
+  }
+}
+
+// On 确定 a registry that does not take the choice is told: the dialog
+// stays open with the choice, nothing of it is written, and a 确定 once
+// the store has room writes it and closes.
+TEST(CTessmarDlg, OkKeepsTheChoiceTheRegistryRefused) {
   CTessmarDlg dialog(tessmar::kModeDefault);
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
