@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -53,9 +54,9 @@ constexpr int64_t kRootId = 1;
 constexpr int kBusyTimeoutMs = 30000;
 
 // What tells one version of the store's file from another, for a
-// connection that reads the file as it stands: its identity, size and time
-// of change, and whether a log lies beside it (a writer's commits are in
-// the log, not yet in the file).
+// connection that cannot write the store: its identity, size and time of
+// change, and whether a log lies beside it (a writer's commits are in the
+// log, not yet in the file).
 struct FileStamp {
   dev_t device = 0;
   ino_t inode = 0;
@@ -89,6 +90,9 @@ struct FileStamp {
            changed.tv_sec != later.changed.tv_sec || changed.tv_nsec != later.changed.tv_nsec ||
            log != later.log;
   }
+
+  // True when `later` is the same file, whatever was written to it.
+  bool SameFile(const FileStamp& later) const { return device == later.device && inode == later.inode; }
 };
 
 std::string HomeFolder() {
@@ -221,6 +225,9 @@ class Store {
     // An existing store is only opened: neither its folder nor its file
     // need be writable for reading it.
     if (access(path.c_str(), F_OK) != 0 && !CreateFile(path)) return nullptr;
+    // Taken before the file is opened: a file put in its place meanwhile
+    // only makes the connection outdated at its first use.
+    const FileStamp stamp = FileStamp::Of(path);
     Store* store = Connect(path, path, SQLITE_OPEN_READWRITE);
     int tables = store ? store->Tables() : -1;
     if (tables < 0 && store && (store->error_ == SQLITE_READONLY || store->error_ == SQLITE_CANTOPEN) &&
@@ -231,9 +238,8 @@ class Store {
       // alone is the whole store then, and is read as it stands.
       // It is opened afresh once another process changes it (Outdated).
       delete store;
-      const FileStamp stamp = FileStamp::Of(path);
       store = Connect(path, ImmutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-      if (store) store->immutable_ = stamp;
+      if (store) store->immutable_ = true;
       tables = store ? store->Tables() : -1;
     }
     if (tables < 0) {
@@ -247,15 +253,29 @@ class Store {
       delete store;
       return nullptr;
     }
+    if (store->immutable_ || !Writable(path)) store->stamp_ = stamp;
     return store;
   }
 
-  // A connection that reads the file as it stands sees nothing another
-  // process writes later: it is outdated once the file (or the log beside
-  // it) is another than when it was opened. A batch or snapshot keeps its
-  // connection to its end.
+  // Whether this process may write the store's file and make files beside
+  // it, as its writers do.
+  static bool Writable(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, std::max<size_t>(slash, 1));
+    return access(path.c_str(), W_OK) == 0 && access(folder.c_str(), W_OK | X_OK) == 0;
+  }
+
+  // A connection that cannot write the store is the reader of another
+  // process's store, which that process may replace by rename. One that
+  // reads the file as it stands sees nothing written later either: it is
+  // outdated once the file (or the log beside it) is another than when it
+  // was opened. One that reads through the log sees the commits, but keeps
+  // reading the file it opened: it is outdated once another file is put in
+  // its place. A batch or snapshot keeps its connection to its end.
   bool Outdated() const {
-    return immutable_ && !InScope() && immutable_->ChangedIn(FileStamp::Of(path_));
+    if (!stamp_ || InScope()) return false;
+    const FileStamp now = FileStamp::Of(path_);
+    return immutable_ ? stamp_->ChangedIn(now) : !stamp_->SameFile(now);
   }
 
   // Creates the store's folder and file, private to the user, before
@@ -347,9 +367,11 @@ class Store {
   int error_ = SQLITE_OK;  // of the last look at the tables
   Scope scope_ = Scope::kNone;
   bool broken_ = false;
-  // Of the file when it was opened immutable; empty for a connection that
-  // sees other processes' changes itself.
-  std::optional<FileStamp> immutable_;
+  // Opened read-only as a file nobody changes, without the log.
+  bool immutable_ = false;
+  // Of the file when it was opened, for a connection that cannot write the
+  // store; empty for one of its writers.
+  std::optional<FileStamp> stamp_;
   std::unordered_map<const char*, sqlite3_stmt*> statements_;
 };
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -585,10 +587,24 @@ void SetChangeTime(const std::string& path, time_t seconds) {
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
+// Folds the log of the store at `path` into its file and empties it, as a
+// writer does before it replaces the file.
+void CheckpointLog(const std::string& path) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  // The connection meets the log at its first read.
+  EXPECT_EQ(sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
 // A process that reads a store from a folder it may not write reads the
 // file as it stands; it still sees what another process writes later: a
 // commit folded into the file, a file put in the store's place by rename
-// (alike in size and time, another file), a commit still in the log.
+// (alike in size and time, another file), a commit still in the log, and,
+// once it reads through that log, a file put in place again and a commit
+// to that file.
 TEST(Registry, AStoreReadFromAFolderItCannotWriteSeesLaterChanges) {
   RegistryEnvironment restore;
   const std::string folder = hollis::test::MakeTempDir("readlater");
@@ -621,23 +637,36 @@ TEST(Registry, AStoreReadFromAFolderItCannotWriteSeesLaterChanges) {
   });
   EXPECT_EQ(reader.Read(), "10.0.0.2") << "a commit and a checkpoint";
 
-  change([&] {
+  // A copy of the store with another site, alike in size and time, put in
+  // its place by rename.
+  const auto replace = [&](const char* site) {
     const std::string next = folder + "/next.sqlite";
     ASSERT_TRUE(std::filesystem::copy_file(store, next));
     setenv("HOLLIS_REGISTRY", next.c_str(), 1);
     RegKey copied;
     ASSERT_EQ(copied.Open(RegRoot::CurrentUser, "Software\\Tests\\Later"), kRegSuccess);
-    ASSERT_EQ(copied.SetStringValue("site", "10.0.0.3"), kRegSuccess);
+    ASSERT_EQ(copied.SetStringValue("site", site), kRegSuccess);
     CloseRegistryStore();
     setenv("HOLLIS_REGISTRY", store.c_str(), 1);
     ASSERT_EQ(std::filesystem::file_size(next), std::filesystem::file_size(store));
     SetChangeTime(next, old + 1);
     ASSERT_EQ(rename(next.c_str(), store.c_str()), 0);
-  });
+  };
+  change([&] { replace("10.0.0.3"); });
   EXPECT_EQ(reader.Read(), "10.0.0.3") << "a file replaced by rename";
 
   change([&] { ASSERT_EQ(key.SetStringValue("site", "10.0.0.4"), kRegSuccess); });
   EXPECT_EQ(reader.Read(), "10.0.0.4") << "a commit in the log of a writer still open";
+
+  // The reader now reads through the log, beside the writer: the store is
+  // replaced once the log is folded into the file, then written again.
+  change([&] {
+    CheckpointLog(store);
+    replace("10.0.0.5");
+  });
+  EXPECT_EQ(reader.Read(), "10.0.0.5") << "a file replaced by rename while the reader reads through the log";
+  change([&] { ASSERT_EQ(key.SetStringValue("site", "10.0.0.6"), kRegSuccess); });
+  EXPECT_EQ(reader.Read(), "10.0.0.6") << "a commit to the file put in place";
 
   ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
   CloseRegistryStore();

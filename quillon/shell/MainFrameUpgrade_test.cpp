@@ -11,11 +11,14 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/NamedEvent.h"
 #include "platform/Process.h"
 #include "platform/WholeFile.h"
+#include "platform/WriteFault.h"
 #include "platform/qt/FindControl.h"
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/records/QuoteRequests.h"
@@ -294,6 +297,52 @@ TEST_F(QuillonTest, UpgradesThroughTheDialogThenTheLoaderStartsTheNewProgram) {
   EXPECT_EQ(hollis::test::ReadFile(ProgramFile("Quillon")), std::string(newProgram.begin(), newProgram.end()));
   EXPECT_EQ(hollis::test::ReadFile(ProgramFile("config/NOTES.TXT")), "notes");
   EXPECT_FALSE(Exists(marker));
+}
+
+// The marker cannot be written, as on a full disk: the user is told, in
+// the box and on the archive's row, and the program stays open on the
+// dialog; the old program's files and the fetched and unpacked update stay
+// as they are, without a marker, so the loader applies nothing and the
+// next start offers the upgrade again. "退出" then closes the program.
+TEST_F(QuillonTest, AMarkerThatCannotBeWrittenIsToldAndTheProgramStays) {
+  hollis::test::WriteFile(ProgramFile("VERSION.INI"), "[Version]\r\nversion=3\r\n");
+  hollis::test::WriteFile(ProgramFile("config/NOTES.TXT"), "old notes");
+  sim.ServeFile("UP\\VERSION.INI", AnsiBytes("[Version]\r\nversion=4\r\n[UpFile]\r\nLANYAO.LZH=\r\nNOTES.TXT=config\r\n"));
+  sim.ServeFile("UP\\LANYAO.LZH", sim::BuildUpdateArchive({{false, "lanyao.txt", AnsiBytes("new")}}));
+  sim.ServeFile("UP\\NOTES.TXT", AnsiBytes("notes"));
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  shell::CInfomationDlg* dialog = nullptr;
+  ASSERT_TRUE(platform::WaitUntil([&] { return (dialog = frame->GetUpgradeDialog()) && dialog->isVisible(); }, kWaitMs));
+
+  const std::string marker = ProgramFile("Up/ok.dat");
+  const platform::WriteFault full(marker);
+  std::vector<std::string> boxes;
+  const platform::MessageBoxPresenter previous = platform::SetMessageBoxPresenter([&](const platform::MessageBoxRequest& box) {
+    boxes.push_back(box.caption + ":" + box.text);
+    return platform::IDOK;
+  });
+  CloseCounter closes;
+  frame->installEventFilter(&closes);
+  QTest::mouseClick(platform::FindControlAs<QPushButton>(dialog, shell::CInfomationDlg::IDC_START), Qt::LeftButton);
+  EXPECT_TRUE(platform::WaitUntil([&] { return !boxes.empty(); }, kWaitMs));
+  QCoreApplication::processEvents();
+  platform::SetMessageBoxPresenter(previous);
+
+  EXPECT_EQ(boxes, (std::vector<std::string>{std::string("提示:") + shell::CInfomationDlg::kMarkerFailedText}));
+  EXPECT_EQ(closes.closes, 0);
+  EXPECT_TRUE(dialog->isVisible());
+  ASSERT_EQ(dialog->GetArchiveRow(), 2);
+  EXPECT_EQ(dialog->GetFileList()->topLevelItem(2)->text(1).toStdString(), shell::CInfomationDlg::kMarkerFailedText);
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("config/NOTES.TXT")), "old notes");
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("VERSION.INI")), "[Version]\r\nversion=3\r\n");
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("Up/NOTES.TXT")), "notes");
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("Up/lanyao.txt")), "new");
+
+  QTest::mouseClick(platform::FindControlAs<QPushButton>(dialog, shell::CInfomationDlg::IDC_QUIT), Qt::LeftButton);
+  EXPECT_TRUE(platform::WaitUntil([&] { return closes.closes > 0; }, kWaitMs));
+  EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
 // "退出" while the files are fetched closes the program without the

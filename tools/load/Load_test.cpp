@@ -50,19 +50,22 @@ class LoadProgramTest : public ::testing::Test {
   std::unique_ptr<platform::NamedEvent> started;
 };
 
+// The update's files go to their folders, made when missing, however deep.
 TEST_F(LoadProgramTest, AppliesTheUpdateThenStartsTheAnalysisProgram) {
   // The update folder and its files spelled in other letter cases.
   WriteFile(program / "UP" / "OK.DAT", "");
   WriteFile(program / "UP" / "VERSION.INI",
-        "[UpFile]\r\nformu.dat=config\r\nQuillon.dat=\r\n../evil=\r\nevil=..\r\n");
+            "[UpFile]\r\nformu.dat=config\r\nQuillon.dat=\r\nblue.bmp=skin\\blue\r\n../evil=\r\nevil=..\r\n");
   WriteFile(program / "UP" / "formu.dat", "formulas");
   WriteFile(program / "UP" / "Quillon.dat", "new");
+  WriteFile(program / "UP" / "blue.bmp", "skin");
   WriteFile(program / "UP" / "evil", "evil");
   WriteFile(program / "evil", "evil");
 
   EXPECT_EQ(RunLoader(), "-n\n");
   EXPECT_EQ(ReadFile(program / "config" / "formu.dat"), "formulas");
   EXPECT_EQ(ReadFile(program / "Quillon.dat"), "new");
+  EXPECT_EQ(ReadFile(program / "skin" / "blue" / "blue.bmp"), "skin");
   EXPECT_EQ(ReadFile(program / "version.ini").substr(0, 8), "[UpFile]");
   EXPECT_FALSE(fs::exists(program / "UP" / "OK.DAT"));
   EXPECT_FALSE(fs::exists(program / "UP" / "VERSION.INI"));

@@ -55,8 +55,11 @@ const char* Refusal(const fs::path& programDir, const fs::path& source, const fs
 }
 
 // Where a list entry goes: its source in the update folder and its target,
-// or nothing when it is not copied at all. A missing destination folder
-// is created (one level: its parent must exist).
+// or nothing when it is not copied at all. The missing folders of its
+// destination are created, every one of them below the program folder:
+// the target was checked with the links of its existing folders resolved,
+// and the rest of its path cannot step out. A folder that cannot be made
+// fails the copy into it.
 std::optional<std::pair<fs::path, fs::path>> Placement(const fs::path& programDir, const fs::path& updateDir,
                                                        const UpdateFile& file) {
   const std::optional<std::string> folder = DestinationFolder(file.folder);
@@ -72,8 +75,7 @@ std::optional<std::pair<fs::path, fs::path>> Placement(const fs::path& programDi
     platform::Trace("update: %s %s; not copied", file.name.c_str(), refusal);
     return std::nullopt;
   }
-  std::error_code error;
-  if (!Exists(targetDir)) fs::create_directory(targetDir, error);
+  if (!Exists(targetDir)) platform::CreateFolders(targetDir.string());
   return std::make_pair(source, target);
 }
 

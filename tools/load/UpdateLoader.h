@@ -59,8 +59,8 @@ enum class UpdateResult {
 
 // Applies the update waiting in `folderName` of the program folder when its
 // marker exists: each listed file (but the loader itself) is copied into
-// its destination folder, created when missing (one level: its parent must
-// exist), and the list into the program folder, all of them or none (see
+// its destination folder, created with every missing folder above it, and
+// the list into the program folder, all of them or none (see
 // brevane::FileSetReplacement). Once all are in place the marker and the
 // copied files are deleted from the update folder, so an update is applied
 // once. When one cannot be copied (its copy is retried) the old files stay

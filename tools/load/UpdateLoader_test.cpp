@@ -100,17 +100,18 @@ TEST_F(UpdateLoaderTest, CopiesEachFileToItsFolderOnce) {
   EXPECT_EQ(ReadFile(program / "Quillon"), "Quillon");
 }
 
-// An update of which one file cannot be copied: into a destination two
-// missing levels deep, or onto a full disk. The old program stays whole,
-// without the new list, and the update folder keeps every file and the
-// marker, so the next start applies it once it can.
+// An update of which one file cannot be copied: into a destination whose
+// folder cannot be made for a file in its way, or onto a full disk. The
+// old program stays whole, without the new list, and the update folder
+// keeps every file and the marker, so the next start applies it once it
+// can, two missing folders deep.
 TEST_F(UpdateLoaderTest, AFileThatCannotBeCopiedLeavesTheOldProgramAndTheUpdate) {
   struct Case {
     const char* what;
     const char* folder;  // of formu.dat
     std::vector<std::string> programAfter;  // nothing staged is left beside the files
   };
-  for (const Case& c : {Case{"two missing levels", "res\\skin", {"Quillon", "Up", "version.ini"}},
+  for (const Case& c : {Case{"a file in the way", "res\\skin", {"Quillon", "Up", "res", "version.ini"}},
                         Case{"full disk", "config", {"Quillon", "Up", "config", "version.ini"}}}) {
     SCOPED_TRACE(c.what);
     fs::remove_all(program);
@@ -120,7 +121,11 @@ TEST_F(UpdateLoaderTest, AFileThatCannotBeCopiedLeavesTheOldProgramAndTheUpdate)
     Stage({{"Quillon", ""}, {"formu.dat", c.folder}});
     const std::vector<std::string> update = hollis::test::FolderEntries(up);
     std::optional<platform::WriteFault> full;
-    if (std::string_view(c.folder) == "config") full.emplace((program / "config").string());
+    if (std::string_view(c.folder) == "config") {
+      full.emplace((program / "config").string());
+    } else {
+      WriteFile(program / "res", "in the way");
+    }
 
     EXPECT_EQ(Apply(), UpdateResult::kFailed);
     EXPECT_EQ(ReadFile(program / "Quillon"), "old");
@@ -129,7 +134,7 @@ TEST_F(UpdateLoaderTest, AFileThatCannotBeCopiedLeavesTheOldProgramAndTheUpdate)
     EXPECT_EQ(hollis::test::FolderEntries(program), c.programAfter);
 
     full.reset();
-    fs::create_directories(program / "res");
+    fs::remove(program / "res");
     EXPECT_EQ(Apply(), UpdateResult::kApplied);
     EXPECT_EQ(ReadFile(program / "Quillon"), "Quillon");
     EXPECT_EQ(ReadFile(Resolve(program, c.folder, "formu.dat")), "formu.dat");
@@ -154,14 +159,17 @@ TEST_F(UpdateLoaderTest, EntriesThatLeaveTheProgramFolderAreNotCopied) {
   EXPECT_EQ(ReadFile(up / "evil"), "evil");
 }
 
-// Links placed in the program folder lead the loader nowhere else, a pipe
+// Links placed in the program folder, to a folder or to nothing, lead the
+// loader nowhere else, not even when it makes folders below them; a pipe
 // is not opened, and a file whose destination is itself stays where it is.
 TEST_F(UpdateLoaderTest, LinksPipesAndSelfCopiesAreLeftAlone) {
   fs::create_directories(root / "outside");
   WriteFile(root / "secret", "secret");
   fs::create_directory_symlink(root / "outside", program / "config");
+  fs::create_directory_symlink(root / "gone", program / "gone");
   Stage({{"formu.dat", "config"},
-         {"deep.dat", "config\\sub"},
+         {"deep.dat", "config\\sub\\deeper"},
+         {"lost.dat", "gone\\sub"},
          {"self.dat", "Up"},
          {"other.dat", "UP"},
          {"linked.dat", ""},
@@ -174,12 +182,13 @@ TEST_F(UpdateLoaderTest, LinksPipesAndSelfCopiesAreLeftAlone) {
   EXPECT_EQ(Apply(), UpdateResult::kApplied);
 
   EXPECT_TRUE(hollis::test::FolderEntries(root / "outside").empty());
+  EXPECT_FALSE(fs::exists(root / "gone"));
   EXPECT_EQ(ReadFile(root / "secret"), "secret");
   EXPECT_FALSE(fs::exists(program / "linked.dat"));
   EXPECT_FALSE(fs::exists(program / "pipe"));
   EXPECT_EQ(ReadFile(program / "Quillon"), "Quillon");
   EXPECT_EQ(hollis::test::FolderEntries(up),
-            (std::vector<std::string>{"deep.dat", "formu.dat", "linked.dat", "other.dat", "pipe",
+            (std::vector<std::string>{"deep.dat", "formu.dat", "linked.dat", "lost.dat", "other.dat", "pipe",
                                       "self.dat"}));
   EXPECT_EQ(ReadFile(up / "self.dat"), "self.dat");
   EXPECT_EQ(ReadFile(up / "other.dat"), "other.dat");
