@@ -84,6 +84,13 @@ class QuillonTest : public ::testing::Test {
     return frame != nullptr;
   }
 
+  // The program started on the quote peer as the only site, its home list
+  // priced; false when either did not happen.
+  bool StartOnDemoSite() {
+    WriteSites({{"demo", sim.Port()}}, 0);
+    return !::testing::Test::HasFatalFailure() && Start() && WaitForQuotes();
+  }
+
   CQuotationView* Home() { return static_cast<CQuotationView*>(frame->GetHomeView()); }
 
   // A connection after the first one is open and has logged in to quotes

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include "platform/MessageBox.h"
 #include "platform/qt/FindControl.h"
@@ -56,8 +57,16 @@ void CIndexStatusOptDlg::ShowChosen() {
 
 void CIndexStatusOptDlg::SelectRow(int row) {
   if (IsSaveEnabled() &&
-      platform::MessageBox("是否保存数据?", {}, platform::MB_ICONQUESTION | platform::MB_YESNO) == platform::IDYES)
+      platform::MessageBox("是否保存数据?", {}, platform::MB_ICONQUESTION | platform::MB_YESNO) == platform::IDYES) {
     OnSave();
+    // A save that did not take leaves Save enabled: the row and its edits
+    // stay on show rather than give way to the other row.
+    if (IsSaveEnabled()) {
+      const QSignalBlocker quiet(rowBox_);
+      rowBox_->setCurrentIndex(row_);
+      return;
+    }
+  }
   LoadRow(row);
 }
 

@@ -30,7 +30,8 @@ class CIndexStatusOptDlg : public monitor::CStockSelectDlg {
   void AddChosenStock(const StockEntry31& stock);
   // The chosen list's items: code, name and market short name by commas.
   std::vector<std::string> GetChosenItems() const { return picker_.GetChosen(); }
-  // Box 1019 chose row n (0 or 1): offers to save a changed list first.
+  // Box 1019 chose row n (0 or 1): offers to save a changed list first; a
+  // save that fails keeps the row on show with its edits.
   void SelectRow(int row);
   // Button 1012: the chosen list becomes the row's block.
   void Save() { OnSave(); }

@@ -286,9 +286,7 @@ class QuillonCommandTest : public QuillonTest {
   void SetUp() override {
     QuillonTest::SetUp();
     if (HasFatalFailure()) return;
-    WriteSites({{"demo", sim.Port()}}, 0);
-    ASSERT_TRUE(Start());
-    ASSERT_TRUE(WaitForQuotes());
+    ASSERT_TRUE(StartOnDemoSite());
     Headless(*frame, opened);
   }
 
