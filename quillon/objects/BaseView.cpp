@@ -310,11 +310,7 @@ bool CBaseView::OnCommand(unsigned id) {
       GetCurStock(&stock);
       frame_.ShowBlockPartOf(stock);
       return true;
-    case ID_SET_HOME_PAGE:
-      GetCurStock(&stock);
-      if (!CConfigIni(frame_.GetProgramFolder()).SetHomePage(m_nPageIndex[0], m_nPageIndex[1], stock))
-        platform::MessageBox(this, "首页设置无法保存到config.ini。", {}, platform::MB_OK | platform::MB_ICONERROR);
-      return true;
+    case ID_SET_HOME_PAGE: SaveHomePage(); return true;
     case ID_GO_BACK:
       HandleKeyDown(VK_ESCAPE, 0);
       m_bKeyReleased = 1;
@@ -568,6 +564,14 @@ bool CBaseView::AskSaveFileName(const std::string& defaultName, const std::strin
 }
 
 void CBaseView::OpenDocument(const std::string& path) { platform::OpenDocument(path); }
+
+bool CBaseView::SaveHomePage() {
+  StockEntry31 stock{};
+  GetCurStock(&stock);
+  if (CConfigIni(frame_.GetProgramFolder()).SetHomePage(m_nPageIndex[0], m_nPageIndex[1], stock)) return true;
+  platform::MessageBox(this, "首页设置无法保存到config.ini。", {}, platform::MB_OK | platform::MB_ICONERROR);
+  return false;
+}
 
 void CBaseView::OnSaveImage() {
   StockEntry31 stock{};

@@ -128,6 +128,9 @@ class CBaseView : public QWidget, public CObjectHost, public COptionsWindow {
   void OnAddToUserBlock(int n);
   void OnUserStockSettings();
   void OnSaveImage();
+  // Stores this page and its stock as the home page in config.ini; false,
+  // after telling the user, when the file cannot be written.
+  bool SaveHomePage();
 
   const std::vector<CBaseObject*>& GetObjects() const { return m_Objects; }
   CSplitter* GetRootObject() const { return m_pRootObject; }

@@ -370,7 +370,9 @@ bool CQuotationView::OnMarketCommand(int n) {
 }
 
 void CQuotationView::OnSetHomePage() {
-  CBaseView::OnCommand(ID_SET_HOME_PAGE);
+  // The page is stored first; when config.ini did not take it, the user
+  // has been told once and the block is not tried in the same file.
+  if (!SaveHomePage()) return;
   std::string block;
   table_.GetTitle(block);
   CTabObjEx* tabs = table_.GetTabs();

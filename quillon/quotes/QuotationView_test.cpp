@@ -402,7 +402,7 @@ TEST_F(QuoteListTest, ASaveThatCannotBeWrittenIsToldAndLeavesTheFileWhole) {
        [&] { QTest::keyClick(markets, Qt::Key_Up); }, boardShown},
       {"a class of the default quote page", config, CQuoteOptDlg::kSaveBoardFailedText,
        [&] { QTest::keyClick(classes, Qt::Key_Up); }, boardShown},
-      {"设为首页", config, CQuotationView::kHomePageFailedText,
+      {"设为首页", config, "首页设置无法保存到config.ini。",
        [&] { EXPECT_TRUE(hollis::test::RightClickAndChoose(*view, firstRow, QStringLiteral("设为首页"))); }, {}},
       {"a user block of the menu", lists, CUserStocks::kSaveFailedText,
        [&] {
@@ -441,7 +441,7 @@ TEST_F(QuoteListTest, ASaveThatCannotBeWrittenIsToldAndLeavesTheFileWhole) {
     }
     std::vector<std::string> texts;
     for (const platform::MessageBoxRequest& box : boxes.Shown()) texts.push_back(box.text);
-    EXPECT_NE(std::find(texts.begin(), texts.end(), c.text), texts.end());
+    EXPECT_EQ(texts, std::vector<std::string>{c.text}) << "one failure, one box";
     EXPECT_EQ(hollis::test::ReadFile(c.file), stored);
     if (c.check) c.check();
   }
