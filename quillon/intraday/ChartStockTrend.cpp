@@ -239,7 +239,7 @@ void CChartStockTrend::OnRealtimeReply(const std::uint8_t* packet, std::size_t l
       overlays = TakeOverlayQuote(entry) || overlays;
       return;
     }
-    const std::vector<double> before = ScaleSnapshot();
+    const PushSnapshot before = TakePushSnapshot();
     const int first = data_.minuteCount;
     OnQuotePush(entry.quote, entry.minuteIndex);
     RepaintAfterPush(before, std::min(first, static_cast<int>(entry.minuteIndex)), entry.minuteIndex);

@@ -49,7 +49,7 @@ void CChartTrace::SetStock(StockEntry31 stock) {
 
 void CChartTrace::CalcLayout(platform::Dc* dc) {
   CChart::CalcLayout(dc);
-  titleRect_ = RECT{plotRect_.left, Frame().top, plotRect_.right, plotRect_.top};
+  titleRect_ = RECT{plotRect_.left, Frame().bounds.top, plotRect_.right, plotRect_.top};
   cursorByKey_ = 0;
 }
 
@@ -173,18 +173,12 @@ void CChartTrace::DrawTitle(platform::Dc& dc) {
   dc.SetTextColor(titleColour_);
   dc.DrawText(date, box, format);
   box.left += dc.GetTextExtent(QString::fromStdString(date)).width();
-  const TrendFrame& frame = Frame();
-  const Series* today = source_->GetPriceSeries(0);
-  const double c = refPrice_;
-  if (frame.kind == 1 && today && frame.minuteCount > 0 && static_cast<int>(today->size()) >= frame.minuteCount) {
-    const double last = (*today)[static_cast<size_t>(frame.minuteCount - 1)];
-    char text[96];
-    std::snprintf(text, sizeof text, " [%.3f %%%.2f %.3f]", last, c == 0 ? 0 : std::fabs(last - c) / c * 100,
-                  last - c);
-    dc.SetTextColor(last > c ? RGB(200, 50, 50) : last < c ? RGB(50, 200, 50) : RGB(100, 100, 100));
-    dc.DrawText(std::string(text), box, format);
+  const TitleFigures figures = GetTitleFigures();
+  if (!figures.text.empty()) {
+    dc.SetTextColor(figures.colour);
+    dc.DrawText(figures.text, box, format);
   }
-  if (frame.kind == 0) {
+  if (Frame().kind == 0) {
     for (const OverlayStock& overlay : source_->GetOverlays()) {
       char text[96];
       const std::string name =
@@ -199,6 +193,26 @@ void CChartTrace::DrawTitle(platform::Dc& dc) {
   }
   dc.SetTextColor(oldText);
   dc.SelectFont(oldFont);
+}
+
+CChartTrace::TitleFigures CChartTrace::GetTitleFigures() const {
+  const TrendFrame& frame = Frame();
+  const Series* today = source_->GetPriceSeries(0);
+  if (frame.kind != 1 || !today || frame.minuteCount <= 0 || static_cast<int>(today->size()) < frame.minuteCount)
+    return {};
+  const double last = (*today)[static_cast<size_t>(frame.minuteCount - 1)];
+  const double c = refPrice_;
+  char text[96];
+  std::snprintf(text, sizeof text, " [%.3f %%%.2f %.3f]", last, c == 0 ? 0 : std::fabs(last - c) / c * 100, last - c);
+  return {text, last > c ? RGB(200, 50, 50) : last < c ? RGB(50, 200, 50) : RGB(100, 100, 100)};
+}
+
+void CChartTrace::InvalidateTitle() {
+  // The view draws a pane only where a paint meets the pane's own
+  // rectangle, which begins under the title line: the pane's top row goes
+  // with the line.
+  const RECT line{titleRect_.left, titleRect_.top, titleRect_.right, m_rect.top + 1};
+  InvalidateArea(&line, true);
 }
 
 void CChartTrace::AppendScaleState(std::vector<double>& out) const {
@@ -242,9 +256,14 @@ void CChartTrace::FormatCursorText(std::string& first, std::string& second, POIN
 }
 
 void CChartTrace::Invalidate(bool erase) {
-  const int grow = QFontMetrics(scaleFont_).horizontalAdvance("00:00");
-  const int side = Frame().titleLineHeight;
-  const RECT area{m_rect.left - side, m_rect.top - grow, m_rect.right + side, m_rect.bottom + grow};
+  // The pane, its title line up to the chart's top and a time label's
+  // width below it, cut to the chart: an area reaching into a neighbour
+  // (the charts of the multi-stock view touch) would repaint a slice of
+  // that chart's title line apart from the rest of it.
+  const RECT& chart = Frame().bounds;
+  const int below = QFontMetrics(scaleFont_).horizontalAdvance("00:00");
+  const RECT grown{m_rect.left, chart.top, m_rect.right, m_rect.bottom + below};
+  const RECT area = IntersectRects(grown, chart);
   InvalidateArea(&area, erase);
 }
 

@@ -29,9 +29,22 @@ class CChartTrace : public CChart {
   void ResetRange() override;
   void SetDayCount(int n) override;
   void FormatCursorText(std::string& first, std::string& second, POINT point) override;
+  // The pane with its title line, within its chart.
   void Invalidate(bool erase = true) override;
   int OnLButtonDown(unsigned flags, int x, int y) override;
   int OnKeyDown(unsigned key, unsigned flags) override;
+
+  // The figures the title line of a small chart shows after the date:
+  // " [last %change change]" in the colour of the change; no text when
+  // today's last minute is not loaded or the chart is no small one.
+  struct TitleFigures {
+    std::string text;
+    COLORREF colour = 0;
+    friend bool operator==(const TitleFigures&, const TitleFigures&) = default;
+  };
+  TitleFigures GetTitleFigures() const;
+  // Repaints the whole title line, for figures that changed.
+  void InvalidateTitle();
 
   virtual void CalcRange();
   void AppendScaleState(std::vector<double>& out) const override;

@@ -182,7 +182,7 @@ void CChartTrend::Relayout() {
   in.dayCount = std::max(GetDayCount(), 1);
   in.tabStrip = tabStrip_ != nullptr;
   geometry_.Layout(in);
-  frame_.top = m_rect.top;
+  frame_.bounds = m_rect;
 }
 
 void CChartTrend::SetRect(const RECT* rect) {
@@ -559,9 +559,10 @@ void CChartTrend::RecalcPanes() {
   UpdateValueBox();
 }
 
-std::vector<double> CChartTrend::ScaleSnapshot() const {
-  std::vector<double> state;
-  for (const CChart* pane : panes_) pane->AppendScaleState(state);
+CChartTrend::PushSnapshot CChartTrend::TakePushSnapshot() const {
+  PushSnapshot state;
+  for (const CChart* pane : panes_) pane->AppendScaleState(state.scales);
+  if (pricePane_) state.title = pricePane_->GetTitleFigures();
   return state;
 }
 
@@ -572,18 +573,21 @@ RECT CChartTrend::MinuteStrip(int firstMinute, int lastMinute) const {
   return RECT{left, m_rect.top, right, geometry_.chartRect.bottom};
 }
 
-void CChartTrend::RepaintAfterPush(const std::vector<double>& before, int firstMinute, int lastMinute) {
-  const std::vector<double> after = ScaleSnapshot();
+void CChartTrend::RepaintAfterPush(const PushSnapshot& before, int firstMinute, int lastMinute) {
+  const PushSnapshot after = TakePushSnapshot();
   // Ranges recomputed from the same data may differ in their last bits.
-  const bool same = std::equal(before.begin(), before.end(), after.begin(), after.end(), [](double a, double b) {
-    return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b));
-  });
+  const bool same =
+      std::equal(before.scales.begin(), before.scales.end(), after.scales.begin(), after.scales.end(),
+                 [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b)); });
   if (!same) {
     Repaint();
     return;
   }
   const RECT strip = MinuteStrip(firstMinute, lastMinute);
   InvalidateArea(&strip, true);
+  // The strip crosses the title line: its figures are drawn again whole,
+  // or the line would show a slice of the new ones among the old.
+  if (pricePane_ && after.title != before.title) pricePane_->InvalidateTitle();
 }
 
 void CChartTrend::OnReply(const std::uint8_t* packet, std::size_t length) {

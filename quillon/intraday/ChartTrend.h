@@ -182,11 +182,16 @@ class CChartTrend : public CBaseObject, public CTrendSource {
   // The area of the chart that a push at a minute changes: the strip from
   // the first to the last changed minute across every day-0 pane.
   RECT MinuteStrip(int firstMinute, int lastMinute) const;
-  // Snapshot of every pane's scale, to tell whether a push moved one.
-  std::vector<double> ScaleSnapshot() const;
+  // What a push may change besides its minutes: every pane's scale and
+  // the figures of the price pane's title line.
+  struct PushSnapshot {
+    std::vector<double> scales;
+    CChartTrace::TitleFigures title;
+  };
+  PushSnapshot TakePushSnapshot() const;
   // Repaints after new data: the whole chart when a scale moved, else
-  // only the minutes that changed.
-  void RepaintAfterPush(const std::vector<double>& before, int firstMinute, int lastMinute);
+  // the minutes that changed and, when its figures changed, the title line.
+  void RepaintAfterPush(const PushSnapshot& before, int firstMinute, int lastMinute);
   void Repaint();
   // The cursor move that follows End, Home, Left and Right.
   int MoveCursorByKey(int minute, int day);

@@ -43,7 +43,7 @@ struct TrendFrame {
   int rightScaleWidth = 0;
   int titleLineHeight = 10;
   int timeLabelWidth = 0;
-  int top = 0;  // the chart object's top edge
+  RECT bounds;  // the chart object's rectangle: its panes draw and repaint within it
 };
 
 class CTrendSource {
