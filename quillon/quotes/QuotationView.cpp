@@ -290,7 +290,12 @@ void CQuotationView::SendQuoteRequest(std::vector<std::uint8_t>& body) { GetFram
 void CQuotationView::OnTabsBuilt() { GetFrame().SetInfoCaption(kKeyHelp); }
 
 void CQuotationView::ReloadShownList() {
+  // The list is filled again in its own order while the user works in it
+  // (an industry or block file arrived, a user block changed): the
+  // highlight stays on the stock it was on, so that Enter opens that one.
+  const std::optional<CQuoteTable::HeldHighlight> held = table_.HoldHighlight();
   LoadStockList(m_nMainIndex, m_nClassIndex);
+  table_.RestoreHighlight(held);
   RefreshList();
 }
 

@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 namespace {
@@ -292,6 +293,7 @@ std::vector<int> CQuoteTable::GetVisibleStockIndices() const {
 
 void CQuoteTable::LoadAllRows() {
   DeleteAllRows();
+  pickedSinceSort_ = false;
   if (m_pListOwner) {
     const StockTable& stocks = m_pListOwner->GetListStocks();
     for (int i = 0; i < stocks.GetCount(); ++i)
@@ -355,6 +357,7 @@ bool CQuoteTable::SortByColumn(CGridColProp* column) {
     return false;
   }
   m_strPendingSort = column->GetCaption();
+  pickedSinceSort_ = false;
   if (!m_pListOwner || m_pListOwner->GetListStocks().GetCount() == 0) return false;
   ScrollToTop();
   SendSortRequest(*column);
@@ -381,6 +384,14 @@ void CQuoteTable::SendSortRequest(const CGridColProp& column) {
     if (request.empty()) return;
   }
   m_pListOwner->SendQuoteRequest(request);
+}
+
+bool CQuoteTable::PendingRequestFitsList() const {
+  const StockTable& stocks = m_pListOwner->GetListStocks();
+  SortMarketRequest10 asked{};
+  return m_bySelectedMarket < kBlockMarketKey && stocks.GetCount() > 0 &&
+         ReadRequest(m_PendingMarketRequest.data(), m_PendingMarketRequest.size(), asked) &&
+         asked.market == m_bySelectedMarket && asked.classCode == stocks.GetStocks().front().key.classCode;
 }
 
 bool CQuoteTable::SortByCaption(std::string_view caption) { return SortByColumn(FindColumn(caption)); }
@@ -420,7 +431,11 @@ void CQuoteTable::OnReply(const std::uint8_t* reply, std::size_t size) {
   std::vector<StockKey> keys;
   keys.reserve(stocks.GetStocks().size());
   for (const StockEntry31& stock : stocks.GetStocks()) keys.push_back(stock.key);
-  const bool applied = type == HQ_SORT_MARKET ? ApplySortMarketReply(reply, size, m_PendingMarketRequest, quotes)
+  // The pending request outlives a load of another list: its answer is
+  // taken only while the class it asked about is the one shown.
+  const std::span<const std::uint8_t> pending =
+      PendingRequestFitsList() ? std::span<const std::uint8_t>(m_PendingMarketRequest) : std::span<const std::uint8_t>();
+  const bool applied = type == HQ_SORT_MARKET ? ApplySortMarketReply(reply, size, pending, quotes)
                                               : ApplySortListReply(reply, size, keys, quotes);
   if (!applied) return;
   for (int i = 0; i < static_cast<int>(quotes.size()); ++i)
@@ -428,8 +443,11 @@ void CQuoteTable::OnReply(const std::uint8_t* reply, std::size_t size) {
   RefreshAllRows();
   CGridColProp* column = m_strPendingSort.empty() ? nullptr : FindColumn(m_strPendingSort);
   if (!column) return;
+  // A row the user picked while the answer was on its way stays picked.
+  const std::optional<HeldHighlight> held = pickedSinceSort_ ? HoldHighlight() : std::nullopt;
   m_pSortColumn = column;
   SortRows(column, m_nSortDesc == 0);
+  RestoreHighlight(held);
   m_pListOwner->RenewSubscription();
 }
 
@@ -707,12 +725,33 @@ bool CQuoteTable::GetSelectedStock(StockEntry31& out) const {
   return true;
 }
 
+std::optional<CQuoteTable::HeldHighlight> CQuoteTable::HoldHighlight() const {
+  StockEntry31 stock;
+  if (!GetSelectedStock(stock)) return std::nullopt;
+  return HeldHighlight{stock.key, m_nCurSel};
+}
+
+void CQuoteTable::RestoreHighlight(const std::optional<HeldHighlight>& held) {
+  const int row = held ? FindStockRow(held->key) : -1;
+  if (row < 0) return;
+  // The grid's own scroll: the callers renew the subscription once.
+  CTable::SetTopRow(std::max(0, row - held->screenRow));
+  m_nCurSel = std::max(0, row - m_nTopRow);
+  // A sort's answer still to come keeps it there too.
+  pickedSinceSort_ = true;
+  Invalidate(true);
+}
+
+int CQuoteTable::FindStockRow(const StockKey& key) const {
+  return FindRow(std::string(key.code, strnlen(key.code, sizeof(key.code))), std::to_string(key.market));
+}
+
 bool CQuoteTable::SelectStock(const StockKey& key) {
-  const std::string code(key.code, strnlen(key.code, sizeof(key.code)));
-  const int row = FindRow(code, std::to_string(key.market));
+  const int row = FindStockRow(key);
   if (row < 0) return false;
   SetTopRow(row);
   m_nCurSel = std::max(0, row - m_nTopRow);
+  pickedSinceSort_ = true;
   Invalidate(true);
   if (m_pListOwner) m_pListOwner->RefreshList();
   return true;
@@ -821,6 +860,9 @@ int CQuoteTable::OnKeyDown(unsigned key, unsigned flags) {
   const bool control = (flags & kKeyControl) != 0;
   const bool alt = (flags & kKeyAlt) != 0;
   StockEntry31 stock;
+  // Keys that move the highlight or the rows under it pick a stock.
+  for (unsigned moving : {VK_UP, VK_DOWN, VK_PRIOR, VK_NEXT, VK_HOME, VK_END})
+    if (key == moving && !control) pickedSinceSort_ = true;
   switch (key) {
     case VK_RETURN:
     case VK_F5:
@@ -869,6 +911,11 @@ int CQuoteTable::OnKeyDown(unsigned key, unsigned flags) {
     default: break;
   }
   return CTable::OnKeyDown(key, flags);
+}
+
+int CQuoteTable::OnLButtonDown(unsigned flags, int x, int y) {
+  if (m_rcCells.Contains(x, y)) pickedSinceSort_ = true;
+  return CTable::OnLButtonDown(flags, x, y);
 }
 
 int CQuoteTable::OnLButtonDblClk(unsigned flags, int x, int y) {
@@ -949,8 +996,10 @@ void CQuoteTable::BuildContextMenu(QMenu& menu) const {
 }
 
 int CQuoteTable::OnRButtonDown(unsigned flags, int x, int y) {
-  if (m_rcCells.Contains(x, y) && (m_nStyle & kTableSelect) && m_nRowHeight > 0)
+  if (m_rcCells.Contains(x, y) && (m_nStyle & kTableSelect) && m_nRowHeight > 0) {
     SetCurSel((y - m_rcCells.top) / m_nRowHeight);
+    pickedSinceSort_ = true;
+  }
   if (!m_pOwner) return CTable::OnRButtonDown(flags, x, y);
   QMenu menu;
   BuildContextMenu(menu);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,7 @@ class CQuoteTable : public CTable {
   void InvalidateLayout() override;
   void InvalidateColumns() override;
   int OnKeyDown(unsigned key, unsigned flags) override;
+  int OnLButtonDown(unsigned flags, int x, int y) override;
   int OnLButtonDblClk(unsigned flags, int x, int y) override;
   int OnRButtonDown(unsigned flags, int x, int y) override;
   void LineLeft() override { ScrollColumns(-1); }
@@ -111,6 +113,18 @@ class CQuoteTable : public CTable {
   bool SelectStock(const StockKey& key);
   // The stock of the selected row; false when none.
   bool GetSelectedStock(StockEntry31& out) const;
+  // The highlighted stock and the row of the screen it stands on, taken
+  // before the rows are filled or ordered anew, so that the highlight can
+  // be put back on that stock: Enter opens the stock the user saw
+  // highlighted, not whatever the row shows afterwards.
+  struct HeldHighlight {
+    StockKey key;
+    int screenRow;
+  };
+  std::optional<HeldHighlight> HoldHighlight() const;
+  // Puts the highlight on the held stock, at the same row of the screen
+  // where the list allows it; nothing when the stock is no longer listed.
+  void RestoreHighlight(const std::optional<HeldHighlight>& held);
   // The stocks of all rows in row order (rows without a stock left out),
   // the selected row current: the list an analysis view or the mini
   // window pages through.
@@ -184,6 +198,11 @@ class CQuoteTable : public CTable {
   void UpdateHScroll();
   void ReadCellSettings();
   void SendSortRequest(const CGridColProp& column);
+  // Whether the pending market request asked about the class the list
+  // shows now.
+  bool PendingRequestFitsList() const;
+  // The row of the stock; -1 when it is not listed.
+  int FindStockRow(const StockKey& key) const;
   // First and end row of the rows on screen and one more.
   int VisibleEnd() const;
   // True when a text or a flash mark of the row changed.
@@ -209,6 +228,10 @@ class CQuoteTable : public CTable {
   CQuoteTableOwner* m_pListOwner = nullptr;
   std::string m_strPendingSort;  // caption of the column whose values were asked for
   bool m_bKeepOrder = false;
+  // The user moved the highlight (a click or a key on the rows) since the
+  // last sort was asked: the sort's answer then keeps it on its stock,
+  // where otherwise it stays on the top page the sort shows.
+  bool pickedSinceSort_ = false;
   std::vector<std::uint8_t> m_PendingMarketRequest;
   std::uint8_t m_bySelectedMarket = 255;
   int m_nListType = -1;
