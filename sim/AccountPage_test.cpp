@@ -1,18 +1,23 @@
 // The funds and positions page of the trading client after a real login
 // against jysim: the chain of funds, positions and fund shares that the
 // frame runs, the totals the page works out, the order pages it opens on
-// a position and the reference-cost change it sends.
+// a position, the reference-cost change it sends, and the gateway's
+// figures it tells after orders placed and cancelled on the order pages.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <map>
 #include <cstdlib>
 #include <cstring>
@@ -27,18 +32,23 @@
 #include "client/frame/MainFrame.h"
 #include "client/funds/FoundBuy.h"
 #include "client/funds/FoundList.h"
+#include "client/orders/ENtrust.h"
 #include "client/orders/Entrust_MC.h"
+#include "client/orders/QuotePanel.h"
 #include "client/queries/Account.h"
 #include "client/queries/DateRangePage.h"
 #include "client/queries/ModifyCostDlg.h"
+#include "client/queries/Withdraw.h"
 #include "client/quotesite/SecurityTable.h"
 #include "client/shell/ClientDoc.h"
+#include "client/widgets/OrderConfirmDlg.h"
 #include "client/widgets/SortReportListCtrl.h"
 #include "common/ClientKeyContainer.h"
 #include "common/TradeRequestQueue.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/Printf.h"
+#include "platform/RegistryKeys.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
 #include "sim/DemoClientLogin.h"
@@ -46,6 +56,8 @@
 #include "sim/GatewayAnswers.h"
 #include "sim/GatewayTestKeys.h"
 #include "sim/JySim.h"
+#include "sim/ModalDriver.h"
+#include "sim/TqSim.h"
 #include "sim/TradeTestSession.h"
 #include "testing/ImageProbe.h"
 #include "testing/RegistryFixture.h"
@@ -58,6 +70,60 @@ using Bytes = std::vector<uint8_t>;
 
 const jysim::TestKeys& Keys() { return jysim::test::GatewayTestKeys(); }
 
+// A figure of the page in fen, read with a point whatever the locale: a
+// figure written with a comma, or with anything after it, is none.
+std::optional<int64_t> Fen(const std::string& text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return std::llround(value * 100);
+}
+
+// The renminbi row of the funds list as the gateway's own figures make
+// it: balance, available and frozen as the gateway keeps them; market
+// value and profit of every position and fund share, all held in
+// renminbi; total assets and the holding ratio from them.
+std::vector<std::string> RenminbiCellsOf(const jysim::DemoLedger& ledger) {
+  double value = 0, profit = 0;
+  for (const trade::PositionRow& position : ledger.Positions()) {
+    value += position.marketValue;
+    profit += position.profit;
+  }
+  for (const jysim::DemoFundShare& share : jysim::DemoFundShares()) value += share.marketValue;
+  const trade::FundsRow rmb = ledger.Funds()[0];
+  const std::string valueText = platform::Printf("%.2f", value);
+  const std::string totalText = platform::Printf("%.2f", value + rmb.available + rmb.frozen);
+  const std::string ratio =
+      platform::Printf("%.2f%%", std::atof(valueText.c_str()) * 100 / std::atof(totalText.c_str()));
+  return {"人民币",
+          platform::Printf("%.2f", rmb.balance),
+          platform::Printf("%.2f", rmb.available),
+          platform::Printf("%.2f", rmb.frozen),
+          valueText,
+          totalText,
+          platform::Printf("%.2f", profit),
+          ratio,
+          ""};
+}
+
+std::vector<std::string> RowCells(const CSortReportListCtrl& list, int row) {
+  std::vector<std::string> cells;
+  for (int column = 0; column < list.columnCount(); ++column) cells.push_back(list.CellText(row, column));
+  return cells;
+}
+
+// The funds list's renminbi row against the gateway's figures; what is
+// available is the balance less what open buys hold, to the fen.
+void ExpectRenminbiRowOf(const CSortReportListCtrl& funds, const jysim::DemoLedger& ledger) {
+  const std::vector<std::string> expected = RenminbiCellsOf(ledger);
+  const std::vector<std::string> shown = RowCells(funds, 0);
+  ASSERT_EQ(shown.size(), expected.size());
+  for (size_t column = 0; column < expected.size(); ++column) EXPECT_EQ(shown[column], expected[column]) << column;
+  const auto balance = Fen(shown[1]), available = Fen(shown[2]), frozen = Fen(shown[3]);
+  ASSERT_TRUE(balance && available && frozen) << shown[1] << " " << shown[2] << " " << shown[3];
+  EXPECT_EQ(*available, *balance - *frozen);
+}
+
 class AccountPageTest : public hollis::test::RegistryFixture {
  protected:
   void SetUp() override {
@@ -68,8 +134,12 @@ class AccountPageTest : public hollis::test::RegistryFixture {
     login.emplace(sim->Port(), jysim::test::DemoClientImage());
     ASSERT_TRUE(login->LogIn(kWaitMs));
     settings.lockTime = 0;
+    BeforeFrame();
+    if (HasFatalFailure()) return;
     OpenFrame(hollis::test::MakeTempDir());
   }
+  // What a fixture needs in place before the frame is made.
+  virtual void BeforeFrame() {}
 
   // The frame of the login, with the stock list of the day that the folder
   // holds, if any.
@@ -80,6 +150,7 @@ class AccountPageTest : public hollis::test::RegistryFixture {
     context.settings = &settings;
     context.programFolder = programFolder;
     context.stockListFolder = stockListFolder;
+    context.quoteSites = quoteSites;
     frame = std::make_unique<CMainFrame>(std::move(context));
     frame->resize(900, 600);
     frame->show();
@@ -127,6 +198,7 @@ class AccountPageTest : public hollis::test::RegistryFixture {
   std::optional<sim::DemoClientLogin> login;
   CClientDoc document;
   shell::InterfaceSettings settings;
+  quotesite::QuoteSiteSources quoteSites;  // none: the stock list of the folder
   std::unique_ptr<CMainFrame> frame;
 };
 
@@ -140,36 +212,11 @@ TEST_F(AccountPageTest, ShowsFundsWithTheirTotalsPositionsAndFundSharesAfterARef
   ASSERT_TRUE(Settled());
   EXPECT_EQ(Received(kTradeFunds).size(), fundsAsked + 1);
 
-  // Every position and fund share is held in renminbi and adds to its
-  // funds row; the US dollars stand alone.
   const jysim::DemoLedger ledger = sim->Ledger();
-  double value = 0, profit = 0;
-  for (const trade::PositionRow& position : ledger.Positions()) {
-    value += position.marketValue;
-    profit += position.profit;
-  }
-  for (const jysim::DemoFundShare& share : jysim::DemoFundShares()) value += share.marketValue;
-  const trade::FundsRow rmb = ledger.Funds()[0];
-  const std::string valueText = platform::Printf("%.2f", value);
-  const std::string totalText = platform::Printf("%.2f", value + rmb.available + rmb.frozen);
-  const std::string ratio =
-      platform::Printf("%.2f%%", std::atof(valueText.c_str()) * 100 / std::atof(totalText.c_str()));
   const CSortReportListCtrl& funds = page->FundsList();
   ASSERT_EQ(funds.RowCount(), 2);
-  const std::vector<std::string> expected{"人民币",
-                                          platform::Printf("%.2f", rmb.balance),
-                                          platform::Printf("%.2f", rmb.available),
-                                          platform::Printf("%.2f", rmb.frozen),
-                                          valueText,
-                                          totalText,
-                                          platform::Printf("%.2f", profit),
-                                          ratio,
-                                          ""};
-  for (int column = 0; column < 9; ++column) EXPECT_EQ(funds.CellText(0, column), expected[size_t(column)]) << column;
-  // The balance is what is available and what open buys hold.
-  EXPECT_NEAR(std::atof(funds.CellText(0, 1).c_str()),
-              std::atof(funds.CellText(0, 2).c_str()) + std::atof(funds.CellText(0, 3).c_str()), 0.001);
-  EXPECT_EQ(funds.CellText(1, 1), "3000.500");  // US dollars take three decimals
+  ExpectRenminbiRowOf(funds, ledger);
+  EXPECT_EQ(funds.CellText(1, 1), "3000.500");  // US dollars stand alone, with three decimals
 
   // Three shares and the third-board holding.
   const CSortReportListCtrl& positions = page->PositionsList();
@@ -371,6 +418,174 @@ TEST_F(AccountPageTest, AtTheFramesFirstSizeThePositionsLineShowsWhole) {
             10);
 }
 
+// The funds page beside the order pages, which price from the quote site.
+class FundsAfterOrdersTest : public AccountPageTest {
+ protected:
+  void BeforeFrame() override {
+    platform::RegKey sites = Key(platform::kQuoteSiteKey);
+    ASSERT_EQ(sites.SetStringValue("DefaultUserName", "visitor"), platform::kRegSuccess);
+    ASSERT_EQ(sites.SetStringValue("DefaultPassword", "plomb"), platform::kRegSuccess);
+    quotePeer.SetAccount("visitor", "plomb");
+    ASSERT_TRUE(quotePeer.Start());
+    quoteSites.quoteEntries = {MakeTradeEntry("演示行情", "127.0.0.1", quotePeer.Port())};
+    quoteSites.branchQuoteEntries = {0};
+  }
+
+  // Clicks the function tree's item of that text, where a user clicks it.
+  bool ClickTreeItem(const char* text) {
+    QTreeWidget* tree = frame->FileViewBar()->Tree();
+    QTreeWidgetItem* item = tree->findItems(QString::fromUtf8(text), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    if (!item) return false;
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    return true;
+  }
+
+  // Opens 资金证券 from the tree and waits for its chain to end, the fund
+  // shares last; the renminbi row is then checked against the gateway.
+  void ExpectFundsPageAgrees(const char* step) {
+    SCOPED_TRACE(step);
+    const size_t asked = Received(kTradeFundShares).size();
+    ASSERT_TRUE(ClickTreeItem("资金证券[F4]"));
+    ASSERT_TRUE(platform::WaitUntil([&] { return Received(kTradeFundShares).size() > asked; }, kWaitMs));
+    ASSERT_TRUE(Settled());
+    auto* page = dynamic_cast<CAccount*>(frame->Page(shell::kFundsPage));
+    ASSERT_NE(page, nullptr);
+    const jysim::DemoLedger ledger = sim->Ledger();
+    // The fund shares' answer reaches the page in a message of its own; a
+    // row that never agrees is told below.
+    platform::WaitUntil([&] { return RowCells(page->FundsList(), 0) == RenminbiCellsOf(ledger); }, kWaitMs);
+    ExpectRenminbiRowOf(page->FundsList(), ledger);
+  }
+
+  // Answers the next order confirmation with a click on 是.
+  static void ConfirmWithYes() {
+    jysim::test::WhenModal<COrderConfirmDlg>(
+        [](COrderConfirmDlg& dialog) { QTest::mouseClick(platform::FindControl(&dialog, 1), Qt::LeftButton); });
+  }
+
+  // Types a figure over what the box holds.
+  static void TypeOver(QLineEdit* box, const std::string& text) {
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QString::fromStdString(text));
+  }
+
+  // Buys on the buy page of the tree as a user does: the code typed, the
+  // quote waited for, price and quantity typed, 买入 clicked and confirmed.
+  // The number of the order the gateway took.
+  std::string Buy(const std::string& code, double price, int32_t quantity) {
+    if (!ClickTreeItem("买入[F1]")) return {};
+    auto* page = dynamic_cast<CENtrust*>(frame->Page(shell::kBuyPage));
+    if (!page) return {};
+    auto* codeBox = platform::FindControlAs<QComboBox>(page, 1210);
+    codeBox->setEditText(QString());
+    QTest::keyClicks(codeBox->lineEdit(), QString::fromStdString(code));
+    const auto* panel = dynamic_cast<const CQuotePanel*>(platform::FindControl(page, 1039));
+    if (!platform::WaitUntil([&] { return !panel->Cells().Cells().last.empty(); }, kWaitMs) || !Settled()) return {};
+    TypeOver(platform::FindControlAs<QLineEdit>(page, 1031), platform::Printf("%.2f", price));
+    TypeOver(platform::FindControlAs<QLineEdit>(page, 1209), std::to_string(quantity));
+    const size_t before = sim->Ledger().Orders().size();
+    ConfirmWithYes();
+    QTest::mouseClick(platform::FindControlAs<QPushButton>(page, 1006), Qt::LeftButton);
+    if (!platform::WaitUntil([&] { return sim->Ledger().Orders().size() == before + 1; }, kWaitMs) || !Settled()) {
+      return {};
+    }
+    return std::string(trade::FieldView(sim->Ledger().Orders().back().orderNumber));
+  }
+
+  // Cancels an open order with a double click on its row of the cancel
+  // page, confirmed; true once the gateway shows it cancelled.
+  bool Cancel(const std::string& number) {
+    if (!ClickTreeItem("撤单[F3]")) return false;
+    auto* page = dynamic_cast<CWithdraw*>(frame->Page(shell::kCancelPage));
+    if (!page) return false;
+    const CSortReportListCtrl& open = page->List();
+    const auto rowOf = [&] {
+      for (int row = 0; row < open.RowCount(); ++row) {
+        if (open.CellText(row, 0) == number) return row;
+      }
+      return -1;
+    };
+    if (!platform::WaitUntil([&] { return rowOf() >= 0; }, kWaitMs) || !Settled()) return false;
+    const QPoint row = open.visualItemRect(open.topLevelItem(rowOf())).center();
+    ConfirmWithYes();
+    QTest::mouseClick(open.viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(open.viewport(), Qt::LeftButton, {}, row);
+    const auto cancelled = [&] {
+      for (const trade::OrderRow& order : sim->Ledger().Orders()) {
+        if (trade::FieldView(order.orderNumber) == number) return order.status == '2';
+      }
+      return false;
+    };
+    return platform::WaitUntil(cancelled, kWaitMs) && Settled();
+  }
+
+  tqsim::TqSim quotePeer;
+};
+
+// 资金证券 after each order a user places or cancels tells the figures the
+// gateway keeps, and what is available is always the balance less what
+// open buys hold: a buy that waits freezes its amount and fees, a buy
+// that fills takes them from the balance, and cancels, the morning's
+// partly filled buy among them, give back to the fen what the rest froze.
+TEST_F(FundsAfterOrdersTest, TheFundsPageAgreesWithTheGatewayAfterEachBuyFillAndCancel) {
+  ASSERT_TRUE(platform::WaitUntil([&] { return frame->QuoteSites().QuoteSite() != nullptr; }, kWaitMs));
+  ASSERT_TRUE(platform::WaitUntil([&] { return frame->QuoteSites().Securities().Count() > 0; }, kWaitMs));
+  ASSERT_TRUE(Settled());
+  ExpectFundsPageAgrees("the morning");
+  const auto fen = [](double figure) { return std::llround(figure * 100); };
+  const trade::FundsRow opening = sim->Ledger().Funds()[0];
+  ASSERT_GT(opening.frozen, 0) << "the morning's open buys";
+
+  // A buy below the ask waits. Its amount is large enough that its
+  // commission is the rate's, not the least one: an amount in a fraction
+  // of a fen before it is rounded.
+  const auto first = jysim::DemoMarketPrice('1', "600001");
+  ASSERT_TRUE(first.has_value());
+  ASSERT_EQ(first->tick, jysim::kTwoDecimalTick);
+  const double waitingPrice = std::round((first->bid - 0.03) * 100) / 100;
+  const auto lots = static_cast<int32_t>(std::ceil(21111 / (waitingPrice * 100)));
+  const std::string waiting = Buy("600001", waitingPrice, lots * 100);
+  ASSERT_FALSE(waiting.empty());
+  const trade::FundsRow booked = sim->Ledger().Funds()[0];
+  EXPECT_EQ(fen(booked.balance), fen(opening.balance));
+  EXPECT_GT(fen(booked.frozen - opening.frozen), fen(waitingPrice * lots * 100) + 500) << "the amount and its fees";
+  EXPECT_EQ(fen(opening.available - booked.available), fen(booked.frozen - opening.frozen));
+  ExpectFundsPageAgrees("a buy that waits");
+
+  // A buy above the ask fills at the ask: the balance pays for it.
+  const auto second = jysim::DemoMarketPrice('1', "600003");
+  ASSERT_TRUE(second.has_value());
+  ASSERT_EQ(second->tick, jysim::kTwoDecimalTick);
+  ASSERT_FALSE(Buy("600003", second->ask + 0.02, 700).empty());
+  const jysim::DemoLedger afterFill = sim->Ledger();
+  const trade::FundsRow filled = afterFill.Funds()[0];
+  ASSERT_EQ(afterFill.Orders().back().status, '0');
+  const double settled = afterFill.Slips().back().settled;
+  EXPECT_EQ(fen(filled.balance), fen(booked.balance + settled));
+  EXPECT_EQ(fen(filled.frozen), fen(booked.frozen));
+  ExpectFundsPageAgrees("a buy that fills");
+
+  // The waiting buy cancelled gives back all it froze.
+  ASSERT_TRUE(Cancel(waiting));
+  const trade::FundsRow cancelled = sim->Ledger().Funds()[0];
+  EXPECT_EQ(fen(cancelled.frozen), fen(opening.frozen));
+  EXPECT_EQ(fen(cancelled.available), fen(opening.available + settled));
+  ExpectFundsPageAgrees("the waiting buy cancelled");
+
+  // The morning's buys: one partly filled, its fills each released a
+  // share of what it froze, and one still whole. Cancelled, nothing is
+  // frozen any more.
+  ASSERT_TRUE(Cancel("900001"));
+  ExpectFundsPageAgrees("the partly filled buy cancelled");
+  ASSERT_TRUE(Cancel("900003"));
+  const trade::FundsRow none = sim->Ledger().Funds()[0];
+  EXPECT_EQ(fen(none.frozen), 0);
+  EXPECT_EQ(fen(none.available), fen(none.balance));
+  ExpectFundsPageAgrees("every open buy cancelled");
+}
+
 }  // namespace
 
 // The statement pages in the frame: selecting one sends its query and its
@@ -393,3 +608,4 @@ TEST_F(AccountPageTest, TheStatementPagesQueryWhenSelected) {
   EXPECT_EQ(sim->Requests(sim->ClientCount() - 1).size(), sent);
   EXPECT_TRUE(boxes.Shown().empty());
 }
+
