@@ -248,8 +248,8 @@ TEST_F(StartUpTest, AFirstStartOnAFullDiskCountsRefusalsAloneAndReachesTheLogin)
   EXPECT_EQ(app.FailedLogins().Increment(), 1u);
 }
 
-// Set in the run of StartUpTest.AFirstStartOnAStoreThatTakesNoWrite... that
-// meets the store on a disk that takes no write: the store's path there.
+// The store's path on a disk that takes no write, set for the run of the
+// test below inside the mount namespace that holds that disk.
 constexpr char kStoreOnItsDisk[] = "HOLLIS_TEST_STORE_ON_ITS_DISK";
 
 // The first start on a store that a real disk refuses to write, with the
@@ -273,6 +273,7 @@ TEST_F(StartUpTest, AFirstStartOnAStoreThatTakesNoWriteSaysSoOnceAndReachesTheLo
     EXPECT_TRUE(Raw(kJySvr1Key, "RunOnce").empty());
     return;
   }
+  if (platform::RunProgram("unshare", {"-Urm", "true"}) != 0) GTEST_SKIP() << "no mount namespace of our own";
   const std::string shared = platform::RegistryFilePath();
   const std::string stored = hollis::test::MakeTempDir("stored");
   setenv("HOLLIS_REGISTRY", (stored + "/registry.sqlite").c_str(), 1);
