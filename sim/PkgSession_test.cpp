@@ -31,6 +31,7 @@
 #include "client/shell/LoginResult.h"
 #include "client/login/LoginRequest.h"
 #include "client/shell/TaggedTable.h"
+#include "client/shell/ClientSettings.h"
 #include "client/shell/FailedLoginCounter.h"
 #include "client/shell/PasswordDigest.h"
 #include "client/shell/RiskTables.h"
@@ -682,6 +683,19 @@ class LoginDlgTest : public hollis::test::RegistryFixture {
     dialog.OnLogin();
   }
 
+  // Shows the dialog and, as a user would, types the demo account, ticks
+  // 记住账号 when asked to, types the password and the code and clicks 登录.
+  void TypeAndLogIn(CClientLoginDlg& dialog, bool remember) {
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::keyClicks(platform::FindControlAs<QComboBox>(&dialog, 1150)->lineEdit(),
+                     QString::fromStdString(demo.fundAccount));
+    if (remember) QTest::mouseClick(platform::FindControl(&dialog, 1025), Qt::LeftButton);
+    QTest::keyClicks(platform::FindControl(&dialog, 1188), QString::fromStdString(demo.password));
+    QTest::keyClicks(platform::FindControl(&dialog, 1189), QString::fromStdString(dialog.Picture().Code().code));
+    QTest::mouseClick(platform::FindControl(&dialog, 1), Qt::LeftButton);
+  }
+
   const jysim::DemoCustomer demo{};
   std::vector<std::unique_ptr<jysim::JySim>> sims;
   std::vector<TradeEntryRecord> sites;
@@ -771,6 +785,42 @@ TEST_F(LoginDlgTest, ALoginWhoseChoicesCannotBeStoredSaysSo) {
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text, shell::kSaveFailedText);
   EXPECT_EQ(Dword("Software\\Tavrin\\Hollis\\User1", "UserCount"), 0u);
+}
+
+// An account typed into the login, with 记住账号 ticked, is kept for the
+// next login.
+TEST_F(LoginDlgTest, ATypedAccountToRememberIsKept) {
+  context.accounts = {};
+  CClientLoginDlg dialog(context);
+  platform::ScriptedMessageBoxes boxes;
+  TypeAndLogIn(dialog, true);
+  ASSERT_TRUE(platform::WaitUntil([&] { return dialog.result() == QDialog::Accepted; }, kWaitMs));
+  EXPECT_TRUE(boxes.Shown().empty());
+  EXPECT_EQ(Dword("Software\\Tavrin\\Hollis\\User1", "UserCount"), 1u);
+  EXPECT_EQ(Raw("Software\\Tavrin\\Hollis\\User1", "Account0").c_str(), demo.fundAccount);
+}
+
+// A login on a store that could not be read, which the start has told:
+// the login's own record of the branch and the mode does not land there
+// and is not told again; an account the user asked to remember is told
+// once. Either way the login holds.
+TEST_F(LoginDlgTest, ALoginOnAnUnreadStoreTellsOnlyWhatTheUserAskedToKeep) {
+  const struct {
+    const char* name;
+    bool remember;
+    size_t boxes;
+  } cases[] = {{"记住账号 not ticked", false, 0}, {"记住账号 ticked", true, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hollis::test::UnreadableStore unreadable;
+    shell::LoadUserAccounts(context.accounts);  // as the start does
+    CClientLoginDlg dialog(context);
+    platform::ScriptedMessageBoxes boxes;
+    TypeAndLogIn(dialog, c.remember);
+    ASSERT_TRUE(platform::WaitUntil([&] { return dialog.result() == QDialog::Accepted; }, kWaitMs));
+    ASSERT_EQ(boxes.Shown().size(), c.boxes);
+    for (const platform::MessageBoxRequest& box : boxes.Shown()) EXPECT_EQ(box.text, shell::kSaveFailedText);
+  }
 }
 
 TEST_F(LoginDlgTest, TheLoginModePicksTheFirstPresetAccountOfItsKind) {

@@ -42,6 +42,7 @@
 #include "platform/LocalDate.h"
 #include "platform/MessageBox.h"
 #include "platform/Printf.h"
+#include "platform/Trace.h"
 #include "platform/qt/Gdi.h"
 #include "platform/qt/MessageBox.h"
 
@@ -151,7 +152,10 @@ CMainFrame::CMainFrame(FrameContext context)
   context_.requests->SetTradeAnswerWindow(GetHandle());
 
   SetStatusText(0, QString::fromStdString(platform::Printf("连接服务器：%s", context_.login.serverName.c_str())));
-  OnFullAccount();  // applies showname
+  // Applies showname. The toggle stores again the value that was read: a
+  // store that does not take it loses nothing of the user's, so nothing is
+  // told over a window not yet shown.
+  if (!ToggleFullAccount()) platform::Trace("frame: the interface settings were not stored again\n");
   PlaceWindow();
   setWindowTitle(QString::fromUtf8(kClientTitle));
   SetTimer(kIdleTimer, kIdleCheckMs);
@@ -268,10 +272,14 @@ void CMainFrame::SetStatusText(int index, const QString& text) {
 }
 
 void CMainFrame::OnFullAccount() {
+  // Shown for this run all the same; the user learns the next start will not.
+  if (!ToggleFullAccount()) shell::TellSaveFailed(this);
+}
+
+bool CMainFrame::ToggleFullAccount() {
   fullAccount_ = !fullAccount_;
   context_.settings->showName = fullAccount_ ? 1 : 0;
-  // Shown for this run all the same; the user learns the next start will not.
-  if (!shell::SaveInterfaceSettings(*context_.settings)) shell::TellSaveFailed(this);
+  const bool saved = shell::SaveInterfaceSettings(*context_.settings);
   const std::string& account = context_.login.fundAccount;
   std::string text;
   if (fullAccount_) {
@@ -283,6 +291,7 @@ void CMainFrame::OnFullAccount() {
   }
   SetStatusText(1, QString::fromStdString(text));
   fullAccountAction_->setChecked(fullAccount_);
+  return saved;
 }
 
 void CMainFrame::PlaceWindow() {

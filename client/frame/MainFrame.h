@@ -270,6 +270,9 @@ class CMainFrame : public QMainWindow,
   void BuildToolBars();
   void BuildShortcuts();
   void SetStatusText(int index, const QString& text);
+  // Flips the full-account display and stores it as showname; false when
+  // the store did not take it.
+  bool ToggleFullAccount();
   void PlaceWindow();
   void OnAnswer(platform::WPARAM wParam);
   void OnSessionNotify(platform::WPARAM event);

@@ -919,6 +919,19 @@ TEST_F(MainFrameUnitTest, TheSiteInformationsQuoteSiteButtonWithNoSiteSaysWhy) {
   EXPECT_EQ(boxes.Shown().back().caption, "提示");
 }
 
+// The frame shows the full account as the stored setting says and asks
+// nothing to be kept: made on a store that cannot be read, it shows no
+// box. Its 资金账号 command then tells the one setting it cannot store.
+TEST_F(MainFrameUnitTest, AFrameMadeOnAnUnreadStoreSaysNothingUntilTheUserChangesASetting) {
+  hollis::test::UnreadableStore unreadable;
+  MakeFrame();
+  EXPECT_EQ(boxes.Shown().size(), 0u);
+  EXPECT_EQ(frame->StatusText(1), QStringLiteral("资金账号:*********001"));
+  EXPECT_TRUE(hollis::test::ClickMenuItem(*frame->menuBar(), QStringLiteral("查看"), QStringLiteral("资金账号(A)")));
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, shell::kSaveFailedText);
+}
+
 // Accounts loaded while the store could not be read are not the user's:
 // 确定 in the login's and in the main window's 设置 says so, even once the
 // store is back, stores nothing over the stored accounts and keeps the

@@ -111,7 +111,10 @@ void CAccountField::Load(const std::string& programFolder) {
 
 bool CAccountField::Save(const std::string& programFolder) {
   const bool flagSaved = programFolder.empty() || SaveProtectedFlag(programFolder, protect_->isChecked());
-  if (!remember_->isChecked() || !RememberAccount(accounts_, masked_->text().toStdString(), mode_->currentIndex())) {
+  // The account the login went with: the masked field follows the combo
+  // only while the account is protected.
+  const std::string account = Text().trimmed().toStdString();
+  if (!remember_->isChecked() || !RememberAccount(accounts_, account, mode_->currentIndex())) {
     return flagSaved;
   }
   Fill();

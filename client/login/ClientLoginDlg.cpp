@@ -707,10 +707,13 @@ void CClientLoginDlg::OnAccepted(const LoginAnswer& answer) {
   const std::string branchCode = FieldText(branch.code, sizeof branch.code);
   result_->SetBranch(BranchName(branch), branchCode, accountBranchCode, mode_->currentIndex());
   // The user's choices for the next login: told when they are not kept;
-  // the login itself holds.
-  bool stored = SaveLoginChoice({BranchName(branch), branchCode, mode_->currentIndex(), context_.manualSite,
-                                 context_.accounts.currentSel});
-  stored = account_->Save(context_.programFolder) && stored;
+  // the login itself holds. The login's own record of the branch and the
+  // mode is not told again on a store the start could not read (and said
+  // so); an account the user asked to remember always is.
+  const bool recorded = SaveLoginChoice({BranchName(branch), branchCode, mode_->currentIndex(),
+                                         context_.manualSite, context_.accounts.currentSel});
+  if (!recorded) platform::Trace("login: the branch and the mode of this login were not stored\n");
+  const bool stored = account_->Save(context_.programFolder) && (recorded || context_.accounts.unread);
   result_->ReadStoredNotice(context_.noticeFolder);
   // What the server tells at every login is stored again at the next one.
   if (!AddCustomerClass(answer.classLetter, answer.specialLetter) ||

@@ -94,7 +94,7 @@ bool CClientApp::InitInstance() {
   GetDiskSerialNumber(m_szDiskSerial);
   TheTokenLibrary().Load(programFolder_);
   keyContainerResult_ = LoadKeyContainer(keyPassword_, keyImage_, programFolder_);
-  if (!shell::DoFirstRunSetup(programPath_, programFolder_)) platform::Trace("start: the first-run setup failed\n");
+  if (!shell::DoFirstRunSetup(programPath_, programFolder_)) TellStoreRefused();
 
   shell::StartFolderEventWatcher(programFolder_);
   analysisWindow_ = arguments_.analysisWindow;
@@ -148,7 +148,19 @@ void CClientApp::LoadSettings() {
   shell::LoadProxySettings(proxy_);
   // The start goes on with the defaults; the login then offers no
   // remembered accounts, and keeps the stored ones from being saved over.
-  if (snapshot.Failed()) platform::MessageBox(shell::kStoreUnreadText);
+  if (!snapshot.Failed()) return;
+  platform::MessageBox(shell::kStoreUnreadText);
+  storeFailureTold_ = true;
+}
+
+// The first run's settings were not stored (a full disk, a read-only
+// store): the user hears once that the settings cannot be stored, and the
+// start goes on. A store that could not be read was told already.
+void CClientApp::TellStoreRefused() {
+  platform::Trace("start: the first-run settings were not stored\n");
+  if (storeFailureTold_) return;
+  shell::TellSaveFailed(nullptr);
+  storeFailureTold_ = true;
 }
 
 // An earlier client still at its login dialog; with branches to offer,

@@ -87,6 +87,7 @@ class CClientApp : public QObject, public platform::MessageWindow, public CInsta
   // The trade, interface and proxy settings of the store; says so when the
   // store could not be read.
   void LoadSettings();
+  void TellStoreRefused();
   void FindEarlierInstance();
   bool HandOverToEarlierInstance();
   void StartFailedLoginWatcher();
@@ -114,6 +115,8 @@ class CClientApp : public QObject, public platform::MessageWindow, public CInsta
   int analysisWindow_ = 0;
   std::string stateFolder_;
   std::string earlier_;
+  // The start told that the store cannot be read or written.
+  bool storeFailureTold_ = false;
 
   shell::SiteLists sites_;
   shell::TradeSettings trade_;

@@ -15,6 +15,7 @@
 #include "platform/Registry.h"
 #include "platform/RegistryBatch.h"
 #include "platform/RegistryKeys.h"
+#include "platform/Trace.h"
 
 namespace shell {
 namespace {
@@ -100,17 +101,20 @@ bool DoFirstRunSetup(const std::string& programPath, const std::string& programF
   if (!marked) return false;
   // The scan schedule's start values, whole or not at all; the setup goes
   // on either way.
-  bool done = platform::WriteAsOne([&] {
+  const bool scheduled = platform::WriteAsOne([&] {
     RegKey schedule;
     return schedule.Create(RegRoot::CurrentUser, kScanScheduleKey) == kRegSuccess &&
            SetText(schedule, "TraderName", kTraderName) && WriteDword(schedule, "ScheduleSetting", 1) &&
            WriteDword(schedule, "IsChecked", 0) && SetText(schedule, "TimeLastCheck", TodayWithWeekday());
   });
+  // The copy is no setting: without it the updater finds no program of its
+  // name, and the start goes on.
   const std::string name = std::filesystem::path(programPath).filename();
-  if (platform::ToUpperAscii(name) != platform::ToUpperAscii(kClientProgramName)) {
-    done = platform::CopyFileReplacing(programPath, programFolder + "/" + kClientProgramName) && done;
+  if (platform::ToUpperAscii(name) != platform::ToUpperAscii(kClientProgramName) &&
+      !platform::CopyFileReplacing(programPath, programFolder + "/" + kClientProgramName)) {
+    platform::Trace("start: the program could not be copied as %s\n", kClientProgramName);
   }
-  return done;
+  return scheduled;
 }
 
 }  // namespace shell

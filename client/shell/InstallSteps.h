@@ -28,7 +28,8 @@ inline constexpr char kClientProgramName[] = "client";
 // On the first run (no RunOnce in JySvr1): the firm's name, the first-run
 // mark, the start values of the scheduled scan, and a copy of the program
 // under kClientProgramName when it was started under another name. The
-// steps after the mark go on when one fails; false when any failed.
+// steps after the mark go on when one fails; false when a setting was not
+// stored (a copy that failed is only traced).
 [[nodiscard]] bool DoFirstRunSetup(const std::string& programPath, const std::string& programFolder);
 
 }  // namespace shell

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 #include "client/shell/ClientApp.h"
@@ -13,9 +15,12 @@
 #include "client/shell/FailedLoginCounter.h"
 #include "client/shell/InstallSteps.h"
 #include "client/shell/RegistryText.h"
+#include "client/shell/SaveFailure.h"
 #include "client/shell/StartArguments.h"
 #include "common/RegValues.h"
+#include "common/ServerList.h"
 #include "platform/MessageBox.h"
+#include "platform/Process.h"
 #include "platform/Profile.h"
 #include "platform/Registry.h"
 #include "platform/WriteFault.h"
@@ -224,9 +229,10 @@ TEST_F(StartUpTest, AStoreThatCannotBeReadIsToldAndTheStartGoesOn) {
   EXPECT_EQ(app.Trade().exchangeId, 2) << "the defaults";
 }
 
-// The first start on a full disk: the shared count's file gets no disk
-// space, so the count lives in the process, and the start goes on to the
-// login and the main window.
+// The first start on a full disk: the server list that could not be
+// written is told, then that the settings cannot be stored; the shared
+// count's file gets no disk space, so the count lives in the process, and
+// the start goes on to the login and the main window.
 TEST_F(StartUpTest, AFirstStartOnAFullDiskCountsRefusalsAloneAndReachesTheLogin) {
   platform::ScriptedMessageBoxes boxes;
   FakeWindows windows(platform::IDOK);
@@ -235,8 +241,75 @@ TEST_F(StartUpTest, AFirstStartOnAFullDiskCountsRefusalsAloneAndReachesTheLogin)
   ASSERT_TRUE(app.InitInstance());
   EXPECT_EQ(windows.logins, 1);
   EXPECT_NE(app.MainWindow(), nullptr);
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_NE(boxes.Shown()[0].text.find(kServerListFileName), std::string::npos) << boxes.Shown()[0].text;
+  EXPECT_EQ(boxes.Shown()[1].text, kSaveFailedText);
   EXPECT_FALSE(app.FailedLogins().IsShared());
   EXPECT_EQ(app.FailedLogins().Increment(), 1u);
+}
+
+// The store's path on a disk that takes no write, set for the run of the
+// test below inside the mount namespace that holds that disk.
+constexpr char kStoreOnItsDisk[] = "HOLLIS_TEST_STORE_ON_ITS_DISK";
+
+// The first start on a store that a real disk refuses to write, with the
+// store's log beside it: a full disk (a small tmpfs, filled up) and a
+// read-only one. The test runs again in a mount namespace of its own that
+// holds that disk (skipped where none can be made). One box says that the
+// settings cannot be stored, the start goes on to the login and the main
+// window, and what was stored stays.
+TEST_F(StartUpTest, AFirstStartOnAStoreThatTakesNoWriteSaysSoOnceAndReachesTheLogin) {
+  if (const char* store = std::getenv(kStoreOnItsDisk)) {
+    setenv("HOLLIS_REGISTRY", store, 1);
+    platform::ScriptedMessageBoxes boxes;
+    FakeWindows windows(platform::IDOK);
+    CClientApp app(folder_, folder_ + "/client", {}, windows);
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(windows.logins, 1);
+    EXPECT_NE(app.MainWindow(), nullptr);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, kSaveFailedText);
+    EXPECT_EQ(Raw("Software\\Hollis\\Kept", "name"), "stored");
+    EXPECT_TRUE(Raw(kJySvr1Key, "RunOnce").empty());
+    return;
+  }
+  if (platform::RunProgram("unshare", {"-Urm", "true"}) != 0) GTEST_SKIP() << "no mount namespace of our own";
+  const std::string shared = platform::RegistryFilePath();
+  const std::string stored = hollis::test::MakeTempDir("stored");
+  setenv("HOLLIS_REGISTRY", (stored + "/registry.sqlite").c_str(), 1);
+  // This process's connection keeps the store's log beside it.
+  RegKey kept = Key("Software\\Hollis\\Kept");
+  ASSERT_EQ(WriteText(kept, "name", "stored"), platform::kRegSuccess);
+  ASSERT_TRUE(std::filesystem::exists(stored + "/registry.sqlite-wal"));
+  const std::string full = hollis::test::MakeTempDir("full");
+  const struct {
+    const char* disk;
+    std::string folder;  // where the store is seen on that disk
+    const char* mount;   // $0 the folder, $1 the store's own folder
+  } cases[] = {
+      {"full", full,
+       "mount -t tmpfs -o size=512k tmpfs \"$0\" && cp -a \"$1/.\" \"$0\" && "
+       "{ dd if=/dev/zero of=\"$0/fill\" bs=4k 2>/dev/null; true; }"},
+      {"read-only", stored, "mount --bind \"$0\" \"$0\" && mount -o remount,ro,bind \"$0\""},
+  };
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+  const std::string test = std::string("--gtest_filter=StartUpTest.") +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.disk);
+    setenv(kStoreOnItsDisk, (c.folder + "/registry.sqlite").c_str(), 1);
+    const std::optional<int> run = platform::RunProgram(
+        "unshare", {"-Urm", "sh", "-c", std::string(c.mount) + " || exit 77; exec \"$2\" \"$3\"", c.folder, stored,
+                    self, test});
+    unsetenv(kStoreOnItsDisk);
+    if (run == 77) {
+      setenv("HOLLIS_REGISTRY", shared.c_str(), 1);
+      GTEST_SKIP() << "no " << c.disk << " disk of our own";
+    }
+    EXPECT_EQ(run, 0) << "the run on that disk failed (its output is above)";
+  }
+  EXPECT_EQ(Raw("Software\\Hollis\\Kept", "name"), "stored");
+  setenv("HOLLIS_REGISTRY", shared.c_str(), 1);
 }
 
 TEST_F(StartUpTest, AGivenUpLoginEndsTheStartUp) {

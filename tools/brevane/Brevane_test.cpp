@@ -196,4 +196,38 @@ TEST(BrevaneProgram, WriteIntoAStoreThatCannotGrowKeepsTheTextToImportAgain) {
   setenv("HOLLIS_REGISTRY", shared.c_str(), 1);
 }
 
+// An upgrade's registry text for a key that exists, imported into a store
+// whose folder is mounted read-only (in a mount namespace of the test's
+// own; skipped where none can be made): the key opens, its value is
+// refused. One box says so, the stored value and the text stay, and the
+// exit code says so.
+TEST(BrevaneProgram, WriteIntoAStoreThatCannotBeWrittenSaysSoOnceAndKeepsTheText) {
+  const std::string shared = platform::RegistryFilePath();
+  const std::string folder = hollis::test::MakeTempDir("readonly");
+  setenv("HOLLIS_REGISTRY", (folder + "/registry.sqlite").c_str(), 1);
+  platform::RegKey key;
+  ASSERT_EQ(key.Create(platform::RegRoot::CurrentUser, "Software\\Hollis\\HqSvr"), platform::kRegSuccess);
+  ASSERT_EQ(key.SetDWORDValue("AutoConnect", 0), platform::kRegSuccess);
+  const fs::path file = ProgramDir() / "REG.INI";
+  WriteFile(file, "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Hollis\\HqSvr]\r\n\"AutoConnect\"=dword:00000001\r\n");
+
+  const std::optional<std::string> run = platform::RunProgramForOutput(
+      "unshare", {"-Urm", "sh", "-c",
+                  "mount --bind \"$0\" \"$0\" && mount -o remount,ro,bind \"$0\" || exit 1; "
+                  "QT_QPA_PLATFORM=offscreen HOLLIS_TRACE=1 \"$1\" WRITE \"$2\" 2>&1 >/dev/null; echo \"exit $?\"",
+                  folder, BREVANE_PROGRAM, file.string()});
+  uint32_t autoConnect = 1;
+  EXPECT_EQ(key.QueryDWORDValue("AutoConnect", autoConnect), platform::kRegSuccess);
+  setenv("HOLLIS_REGISTRY", shared.c_str(), 1);
+  if (!run) GTEST_SKIP() << "no read-only mount of our own";
+  EXPECT_NE(run->find("exit 1"), std::string::npos) << *run;
+  size_t boxes = 0;
+  for (size_t at = run->find("Write key error!"); at != std::string::npos; at = run->find("Write key error!", at + 1)) {
+    ++boxes;
+  }
+  EXPECT_EQ(boxes, 1u) << *run;
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_EQ(autoConnect, 0u);
+}
+
 }  // namespace

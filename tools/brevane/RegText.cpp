@@ -218,6 +218,15 @@ class StepGroup {
   bool open_ = true;
 };
 
+// The import ends at a key or value the store refused: "Write key error!"
+// says so, whether or not the steps before it landed.
+int RefusedStep(StepGroup& group, const RegTextMessage& message, const RegTextOp& op) {
+  if (!group.Show(message, kWriteKeyError, " ")) {
+    platform::Trace("registry text: the steps before %s %s did not land", op.key.c_str(), op.name.c_str());
+  }
+  return 1;
+}
+
 }  // namespace
 
 int ApplyRegTextImport(const std::vector<RegTextOp>& ops, RegistryTarget& target,
@@ -232,19 +241,13 @@ int ApplyRegTextImport(const std::vector<RegTextOp>& ops, RegistryTarget& target
         }
         break;
       case RegTextOp::Kind::kKey:
-        if (!target.CreateKey(op.key)) {
-          // The import fails whether or not the steps before the key landed.
-          if (!group.Show(message, kWriteKeyError, " ")) {
-            platform::Trace("registry text: the steps before %s did not land", op.key.c_str());
-          }
-          return 1;
-        }
+        if (!target.CreateKey(op.key)) return RefusedStep(group, message, op);
         break;
       case RegTextOp::Kind::kText:
-        if (!target.SetText(op.key, op.name, op.text)) return 1;
+        if (!target.SetText(op.key, op.name, op.text)) return RefusedStep(group, message, op);
         break;
       case RegTextOp::Kind::kDword:
-        if (!target.SetDword(op.key, op.name, op.dword)) return 1;
+        if (!target.SetDword(op.key, op.name, op.dword)) return RefusedStep(group, message, op);
         break;
     }
   }

@@ -93,14 +93,14 @@ class RegistryTarget {
 // Shows a message box with the text and title.
 using RegTextMessage = std::function<void(const std::string& text, const std::string& title)>;
 
-// The import's message when a key cannot be created or the store does not
-// take the steps written.
+// The import's message when a key cannot be created, a value cannot be
+// written or the store does not take the steps written.
 inline constexpr char kWriteKeyError[] = "Write key error!";
 
-// Applies import steps: 0 when done, 1 when a key cannot be created or the
-// store does not take the steps written (after the message "Write key
-// error!") or a value cannot be written (silently). The steps before the
-// failing one stay applied, as far as the store took them.
+// Applies import steps: 0 when done, 1 after the message "Write key
+// error!" when a key cannot be created, a value cannot be written or the
+// store does not take the steps written. The steps before the failing one
+// stay applied, as far as the store took them.
 [[nodiscard]] int ApplyRegTextImport(const std::vector<RegTextOp>& ops, RegistryTarget& target,
                        const RegTextMessage& message);
 

@@ -202,7 +202,7 @@ TEST(ApplyRegText, ImportStopsAtTheFirstFailureKeepingWhatCameBefore) {
   shown.boxes.clear();
   EXPECT_EQ(ApplyRegTextImport(ops, valueFails, shown.Fn()), 1);
   EXPECT_EQ(valueFails.keys, std::set<std::string>{"A"});
-  EXPECT_TRUE(shown.boxes.empty());
+  EXPECT_EQ(shown.boxes, std::vector<std::string>{" :Write key error!"});
 }
 
 TEST(ApplyRegText, DeletionOpensTheParentAndDeletesTheLastPart) {

@@ -118,9 +118,9 @@ TEST(CTessmarDlg, ModeMWritesTheTrojanFlagEvenWhenCancelled) {
 }
 
 // A registry that does not take the writes at opening: one box says so,
-// the seeding's "Write key error!" where a key cannot be created, else
-// the dialog's 写注册表失败! where the keys stand but refuse their values,
-// and the tool will end with exit code 1.
+// the seeding's "Write key error!" whether a key cannot be created or the
+// keys stand but refuse their values, and the tool will end with exit
+// code 1.
 class TessmarOpening : public hollis::test::RegistryFixture {};
 
 TEST_F(TessmarOpening, ARefusedWriteIsToldInOneBox) {
@@ -130,7 +130,7 @@ TEST_F(TessmarOpening, ARefusedWriteIsToldInOneBox) {
     const char* caption;
   } cases[] = {
       {"without the programs' keys", "Write key error!", " "},
-      {"seeded", "写注册表失败!", ""},
+      {"seeded", "Write key error!", " "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.registry);
