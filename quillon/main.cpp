@@ -1,6 +1,7 @@
 // Quillon, the analysis program. It runs only with the command line "-n"
 // (or "/n"). With HOLLIS_SCREENSHOT set to a file name it saves a picture
 // of its main window there once the first live quotes are shown, and ends.
+// A start that fails ends with exit status 1.
 #include <QApplication>
 #include <QTimer>
 
@@ -47,11 +48,14 @@ int main(int argc, char** argv) {
   RegisterAppScheme();
   platform::Application application(argc, argv);
   platform::UseChineseLocale(application);
-  platform::InstallQtMessageBoxes();
+  // On the offscreen platform nobody could answer a box: without a
+  // presenter each box is traced and answered with its default button.
+  if (const char* qpa = std::getenv("QT_QPA_PLATFORM"); !qpa || std::string(qpa) != "offscreen")
+    platform::InstallQtMessageBoxes();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   shell::BuiltInResources resources;
   shell::CVrelApp app(platform::ProgramFolder(), QCoreApplication::applicationFilePath().toStdString(), resources);
-  if (!app.InitInstance(arguments)) return 0;
+  if (!app.InitInstance(arguments)) return app.StartFailed() ? 1 : 0;
   int exitCode = 0;
   if (const char* screenshot = std::getenv("HOLLIS_SCREENSHOT"); screenshot && *screenshot) {
     TakeScreenshotWhenQuoted(*app.GetMainFrame(), QString::fromLocal8Bit(screenshot), exitCode);

@@ -17,7 +17,8 @@ namespace hollis::test {
 
 // Answers the next save dialog as a user does: the path typed into the
 // file-name box, the accept button clicked, and "yes" clicked when the
-// dialog asks whether to replace the file that is there.
+// dialog asks whether to replace the file that is there. A path that ends
+// in "/" is a folder, typed in front of the name the dialog offered.
 class SaveDialogAnswer {
  public:
   explicit SaveDialogAnswer(const std::string& path) : path_(QString::fromStdString(path)) {
@@ -27,6 +28,7 @@ class SaveDialogAnswer {
 
   bool answered = false;
   bool replaceAsked = false;
+  std::string offered;  // the name in the file-name box when the dialog opened
 
  private:
   void Poll() {
@@ -51,9 +53,14 @@ class SaveDialogAnswer {
       return;
     }
     answered = true;
-    QTest::keyClick(name, Qt::Key_End);
-    QTest::keyClick(name, Qt::Key_Home, Qt::ShiftModifier);
-    QTest::keyClick(name, Qt::Key_Delete);
+    offered = name->text().toStdString();
+    if (path_.endsWith(QLatin1Char('/'))) {
+      QTest::keyClick(name, Qt::Key_Home);
+    } else {
+      QTest::keyClick(name, Qt::Key_End);
+      QTest::keyClick(name, Qt::Key_Home, Qt::ShiftModifier);
+      QTest::keyClick(name, Qt::Key_Delete);
+    }
     QTest::keyClicks(name, path_);
     Click(accept);
   }

@@ -115,6 +115,18 @@ std::string PicturePathOf(const std::string& chosen) {
   return chosen + ".bmp";
 }
 
+std::string DefaultPictureName(const StockEntry31& stock, const std::string& title) {
+  const std::string code(stock.key.code, strnlen(stock.key.code, sizeof(stock.key.code)));
+  if (!code.empty()) return code + ".bmp";
+  const bool namesAFile = !title.empty() && title.front() != '.' && title.find('/') == std::string::npos;
+  return (namesAFile ? title : std::string("图像")) + ".bmp";
+}
+
+bool HasFileStem(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  return !name.empty() && (name.front() != '.' || name.find('.', 1) != std::string::npos);
+}
+
 bool IsStockSet(const StockEntry31* stock) {
   return stock && (stock->key.market != 0 || stock->key.classCode != 0 || stock->key.code[0] != 0);
 }
@@ -576,9 +588,12 @@ bool CBaseView::SaveHomePage() {
 void CBaseView::OnSaveImage() {
   StockEntry31 stock{};
   GetCurStock(&stock);
-  const std::string name = std::string(stock.key.code, strnlen(stock.key.code, sizeof(stock.key.code))) + ".bmp";
   std::string chosen;
-  if (!AskPicturePath(name, chosen)) return;
+  if (!AskPicturePath(DefaultPictureName(stock, GetTitle()), chosen)) return;
+  if (!HasFileStem(chosen)) {
+    platform::MessageBox(this, kNoFileNameText, {}, platform::MB_ICONWARNING);
+    return;
+  }
   m_strPicturePath = PicturePathOf(chosen);
   m_bSavePicture = 1;
   update();

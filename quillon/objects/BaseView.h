@@ -45,6 +45,15 @@ unsigned HotKeyOfCode(const std::string& code);
 // The file a picture is saved to: the chosen path, with ".bmp" appended
 // when its file name has no extension.
 std::string PicturePathOf(const std::string& chosen);
+// The name the picture save offers: the stock's code, or for a view
+// without a stock its title (the stem "图像" where the title cannot name a
+// file), with ".bmp".
+std::string DefaultPictureName(const StockEntry31& stock, const std::string& title);
+// False for an empty file name and for one that is only an extension
+// (".bmp"): saved, it would be a hidden file with no name to find it by.
+bool HasFileStem(const std::string& path);
+// Said when the picture save is given a name without a stem.
+constexpr char kNoFileNameText[] = "文件名不能为空!";
 // A stock was found or chosen: its market, class or first code byte is set.
 bool IsStockSet(const StockEntry31* stock);
 

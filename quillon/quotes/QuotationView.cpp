@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "platform/qt/MessageBox.h"
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/records/DataFiles.h"
 #include "quillon/market/records/QuoteProtocol.h"
@@ -436,7 +437,11 @@ bool CQuotationView::OnCommand(unsigned id) {
     case ID_QUOTE_BLOCK_SETTINGS:
       if (GetFrame().EditUserStocks(kBlockListKey)) table_.SelectMarket(kBlockListKey);
       return true;
-    case ID_QUOTE_DELETE_USER_STOCK: table_.DeleteFromUserStocks(); return true;
+    case ID_QUOTE_DELETE_USER_STOCK:
+      // The row stays while the file still lists the stock.
+      if (table_.DeleteFromUserStocks() == CUserStocks::RemoveResult::kSaveFailed)
+        platform::MessageBox(this, CUserStocks::kSaveFailedText, {}, platform::MB_ICONWARNING);
+      return true;
     case ID_QUOTE_LIST:
       // Elsewhere the command brings this list forward; here it says why
       // nothing changes.

@@ -364,8 +364,9 @@ TEST_F(QuoteListTest, ANameColourPickedOnTheSheetIsDrawnAtOnce) {
 // The sheet's other page reaches the view: the tab strip takes the style,
 // and the page-turn interval is kept unless it is 1 to 9 seconds.
 // Every save of the list that the user starts while the disk is full: the
-// default quote page chosen on the sheet, 设为首页, and a stock added to a
-// user block from the menu or with Insert. Each says so in its own words
+// default quote page chosen on the sheet, 设为首页, a stock added to a
+// user block from the menu or with Insert, and a row deleted from a user
+// block. Each says so in its own words
 // (a failed add is no "already listed"), leaves the file whole, and shows
 // nothing the file does not hold.
 TEST_F(QuoteListTest, ASaveThatCannotBeWrittenIsToldAndLeavesTheFileWhole) {
@@ -427,6 +428,15 @@ TEST_F(QuoteListTest, ASaveThatCannotBeWrittenIsToldAndLeavesTheFileWhole) {
        [&] {
          EXPECT_TRUE(stayedOpen) << "the dialog stays open on the chosen block";
          EXPECT_NE(view->GetTable().GetSelectedMarket(), 131);
+       }},
+      {"从自选股删除", lists, CUserStocks::kSaveFailedText,
+       [&] {
+         ASSERT_EQ(view->SelectClass(TabOf(131), 0), 1);
+         EXPECT_TRUE(hollis::test::RightClickAndChoose(*view, firstRow, QStringLiteral("从自选股(My-List)中删除")));
+       },
+       [&] {
+         EXPECT_EQ(view->GetStockTable().GetCount(), 2);
+         EXPECT_EQ(view->GetTable().GetRowCount(), 2) << "the row stays";
        }},
   };
   ASSERT_EQ(view->SelectClass(0, 1), 1);

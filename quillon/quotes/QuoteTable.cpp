@@ -828,17 +828,20 @@ void CQuoteTable::AddRankingKeys(
   }
 }
 
-bool CQuoteTable::DeleteFromUserStocks() {
+CUserStocks::RemoveResult CQuoteTable::DeleteFromUserStocks() {
+  using Result = CUserStocks::RemoveResult;
   StockEntry31 stock;
-  if (!m_pOwner || !m_pListOwner || !GetSelectedStock(stock)) return false;
+  if (!m_pOwner || !m_pListOwner || !GetSelectedStock(stock)) return Result::kNotListed;
   std::string group;
   GetTitle(group);
   CUserStocks list(m_pListOwner->GetListFolder(), m_pOwner->GetDirectory());
-  if (!list.Open(kUserListUserBlocks) || !list.LoadSection(group) || !list.RemoveStock(stock)) return false;
+  if (!list.Open(kUserListUserBlocks) || !list.LoadSection(group)) return Result::kNotListed;
+  const Result result = list.RemoveStock(stock);
+  if (result != Result::kRemoved) return result;
   m_pListOwner->GetListStocks().RemoveStock(stock.key);
   LoadAllRows();
   m_pListOwner->RefreshList();
-  return true;
+  return result;
 }
 
 StockList CQuoteTable::GetRowList() const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "quillon/market/model/StockList.h"
+#include "quillon/market/settings/UserStocks.h"
 #include "quillon/objects/FrameIds.h"
 #include "quillon/objects/Table.h"
 #include "quillon/quotes/QuoteRowTexts.h"
@@ -107,8 +108,10 @@ class CQuoteTable : public CTable {
   // The wizard's ranking rows ".201\t最新排名" ... of the sortable columns
   // shown, in display order.
   void AddRankingKeys(const std::function<void(const std::string& code, const std::string& text)>& add) const;
-  // Removes the selected row's stock from the shown user block.
-  bool DeleteFromUserStocks();
+  // Removes the selected row's stock from the shown user block; the row
+  // goes only once the block's file no longer lists it. kNotListed also
+  // when no row is selected.
+  CUserStocks::RemoveResult DeleteFromUserStocks();
   // Finds the row of the code and market, puts it on top and selects it.
   bool SelectStock(const StockKey& key);
   // The stock of the selected row; false when none.

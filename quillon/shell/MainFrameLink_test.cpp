@@ -5,9 +5,12 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
@@ -24,6 +27,7 @@
 #include "testing/DemoMarket.h"
 #include "testing/Loopback.h"
 #include "testing/MainFrameFixture.h"
+#include "testing/WaitStretch.h"
 
 using namespace frametest;
 
@@ -357,7 +361,8 @@ TEST_F(QuillonTest, UnwritableFormulaFileEndsTheStart) {
   platform::ScriptedMessageBoxes boxes;
   EXPECT_FALSE(Start());
   ASSERT_EQ(boxes.Shown().size(), 1u);
-  EXPECT_EQ(boxes.Shown()[0].text, "解出资源中的公式相关文件出错!");
+  EXPECT_EQ(boxes.Shown()[0].text, "解出资源中的公式相关文件出错!\n程序无法启动!");
+  EXPECT_TRUE(app->StartFailed());
 }
 
 // The program itself: any command line but "-n" or "/n" ends it at once,
@@ -377,4 +382,51 @@ TEST(QuillonProgram, OtherCommandLinesEndAtOnce) {
   std::string name;
   list.QueryStringValue("name1", name);
   EXPECT_EQ(name, "岚曜版行情");
+}
+
+// The texts of the boxes a program run offscreen traced, in order.
+std::vector<std::string> TracedBoxes(const std::string& trace) {
+  static const std::string kBox = "[hollis] message box without presenter: ";
+  std::vector<std::string> boxes;
+  for (size_t at = trace.find(kBox); at != std::string::npos;) {
+    const size_t start = at + kBox.size();
+    at = trace.find(kBox, start);
+    // A box's text runs over its lines up to the next trace.
+    size_t end = trace.find("\n[", start);
+    if (end == std::string::npos) end = trace.find_last_not_of('\n') + 1;
+    boxes.push_back(trace.substr(start, end - start));
+  }
+  return boxes;
+}
+
+// The first start in a program folder on a full disk (a 512 KiB tmpfs of
+// a mount namespace of the test's own, filled up): each file it could not
+// write is named, the last box says the program cannot start, and the
+// program ends with a failure status.
+TEST(QuillonProgram, AFirstStartOnAFullProgramFolderSaysItCannotStart) {
+  const std::string disk = hollis::test::MakeTempDir("full") + "/program";
+  std::filesystem::create_directories(disk);
+  const QStringList mount = {"-Urm", "sh", "-c", "mount -t tmpfs -o size=512k tmpfs \"$0\"", QString::fromStdString(disk)};
+  if (QProcess::execute("unshare", mount) != 0) GTEST_SKIP() << "no mount namespace of our own";
+  platform::RegKey list;
+  ASSERT_EQ(list.Create(platform::RegRoot::CurrentUser, "Software\\Hollis"), platform::kRegSuccess);
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("HOLLIS_PROGRAM_DIR", QString::fromStdString(disk));
+  environment.insert("HOLLIS_TRACE", "1");
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  program.setProcessEnvironment(environment);
+  program.setProcessChannelMode(QProcess::MergedChannels);
+  const QString script = QStringLiteral(
+      "mount -t tmpfs -o size=512k tmpfs \"$0\" && { dd if=/dev/zero of=\"$0/fill\" bs=4k 2>/dev/null; exec \"$1\" -n; }");
+  program.start("unshare", {"-Urm", "sh", "-c", script, QString::fromStdString(disk), HOLLIS_QUILLON_PROGRAM});
+  ASSERT_TRUE(program.waitForFinished(kWaitMs * hollis::test::kWaitStretch)) << "the program runs on";
+  const std::string trace = program.readAll().toStdString();
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 1) << trace;
+  const std::vector<std::string> boxes = TracedBoxes(trace);
+  ASSERT_EQ(boxes.size(), 3u) << trace;
+  EXPECT_NE(boxes[0].find("无法写入文件:" + disk + "/uires/login!"), std::string::npos) << boxes[0];
+  EXPECT_EQ(boxes[1], "无法写入文件:" + disk + "/服务器.dat!");
+  EXPECT_EQ(boxes[2], "解出资源中的公式相关文件出错!\n程序无法启动!");
 }

@@ -18,6 +18,7 @@
 #include "platform/MessageBox.h"
 #include "platform/WriteFault.h"
 #include "platform/qt/EventLoop.h"
+#include "quillon/objects/BaseView.h"
 #include "quillon/uikit/Picture.h"
 #include "testing/MainFrameFixture.h"
 #include "testing/SaveDialogAnswer.h"
@@ -115,4 +116,34 @@ TEST_F(QuillonTest, SavePictureOverAGoodOneKeepsItWholeOnAFullDiskAndReplacesItW
     EXPECT_EQ(boxes.Shown().size(), shown) << "a save with room said it failed";
     EXPECT_EQ(hollis::test::FolderEntries(folder), std::vector<std::string>{"chart.bmp"});
   }
+}
+
+// 输出图像 on a view without a stock (综合排名, from 查看): the dialog offers
+// the view's own name. A typed ".bmp" names no file: one box says so and
+// nothing is written; the offered name, taken as it stands, is saved.
+TEST_F(QuillonTest, APictureOfAViewWithoutAStockIsOfferedTheViewsName) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  ASSERT_TRUE(ChooseFromMenuBar(*frame, "查看", "综合排名"));
+  ASSERT_TRUE(platform::WaitUntil([&] { return frame->GetActiveView() != Home(); }, kWaitMs));
+  const std::string folder = hollis::test::MakeTempDir("picture");
+  const auto save = [&](const std::string& typed) {
+    SaveDialogAnswer answer(typed);
+    frame->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(frame));
+    PressKey(*frame, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(answer.answered);
+    EXPECT_EQ(answer.offered, "综合排名.bmp");
+  };
+
+  platform::ScriptedMessageBoxes boxes;
+  save(folder + "/.bmp");
+  ASSERT_EQ(boxes.Shown().size(), 1u) << "one box for the name without a stem";
+  EXPECT_EQ(boxes.Shown()[0].text, kNoFileNameText);
+  save(folder + "/");
+  const std::string path = folder + "/综合排名.bmp";
+  ASSERT_TRUE(platform::WaitUntil([&] { return !hollis::test::ReadFile(path).empty(); }, kWaitMs));
+  EXPECT_EQ(hollis::test::FolderEntries(folder), std::vector<std::string>{"综合排名.bmp"});
+  EXPECT_EQ(boxes.Shown().size(), 1u);
 }

@@ -189,8 +189,9 @@ class SettingsSaveTest : public QuillonTest {
 }  // namespace
 
 // Every setting a page, dialog or menu item writes at once or on its
-// button, taken while the disk refuses the file: the box in the program's
-// words, the file as it was, and what the user chose still shown.
+// button, taken while the disk refuses the file: one box in the program's
+// words for each refused save, the file as it was, and what the user chose
+// still shown.
 TEST_F(SettingsSaveTest, ASettingTheDiskRefusesIsToldAndLeavesItsFileWhole) {
   const std::string config = ProgramFile("config/config.ini");
   const std::string blue = GetSchemeFilePath("Blue");
@@ -214,12 +215,12 @@ TEST_F(SettingsSaveTest, ASettingTheDiskRefusesIsToldAndLeavesItsFileWhole) {
   struct Case {
     const char* what;
     std::string file;
-    const char* text;
-    std::vector<int> answers;  // to the boxes in order, then each box's default
+    std::vector<std::string> texts;  // every box in order: the failure once, and any question the road asks
+    std::vector<int> answers;        // to the boxes in order, then each box's default
     std::function<void()> act;
   };
   const Case cases[] = {
-      {"列设置: a column switched off", table, "列设置无法保存到Table.ini。", {},
+      {"列设置: a column switched off", table, {"列设置无法保存到Table.ini。"}, {},
        [&] {
          auto* page = ShowPage<CTableOptDlg>(QuoteSheet(), CTableOptDlg::kTitle);
          auto* columns = Find<CCheckDragListBox>(page, CTableOptDlg::IDC_LIST);
@@ -230,9 +231,9 @@ TEST_F(SettingsSaveTest, ASettingTheDiskRefusesIsToldAndLeavesItsFileWhole) {
          QTest::keyClick(columns, Qt::Key_Space);
          EXPECT_NE(columns->GetCheck(row), was) << "the column keeps the click";
        }},
-      {"表格线", table, "表格线设置无法保存到Table.ini。", {},
+      {"表格线", table, {"表格线设置无法保存到Table.ini。"}, {},
        [&] { clickBox(ShowPage<CQuoteOptDlg>(QuoteSheet(), "画面设置"), CQuoteOptDlg::IDC_HLINES); }},
-      {"单元格大小: the row height", config, "单元格大小无法保存到config.ini。", {},
+      {"单元格大小: the row height", config, {"单元格大小无法保存到config.ini。"}, {},
        [&] {
          auto* page = ShowPage<CSetCellRectDlg>(QuoteSheet(), CSetCellRectDlg::kTitle);
          auto* height = Find<QSlider>(page, CSetCellRectDlg::IDC_ROW_HEIGHT);
@@ -241,9 +242,9 @@ TEST_F(SettingsSaveTest, ASettingTheDiskRefusesIsToldAndLeavesItsFileWhole) {
          QTest::keyClick(height, was < height->maximum() ? Qt::Key_PageUp : Qt::Key_PageDown);
          EXPECT_NE(height->value(), was) << "the slider stays where it was moved";
        }},
-      {"标签风格", config, "标签风格设置无法保存到config.ini。", {},
+      {"标签风格", config, {"标签风格设置无法保存到config.ini。"}, {},
        [&] { clickBox(ShowPage<COtherUIOptDlg>(QuoteSheet(), "其它界面"), COtherUIOptDlg::IDC_TAB_STYLE); }},
-      {"the scheme's save: a bold table font", blue, "方案文件保存出错！", {},
+      {"the scheme's save: a bold table font", blue, {"方案文件保存出错！"}, {},
        [&] {
          auto* page = ShowPage<CQuoteOptDlg>(QuoteSheet(), "画面设置");
          auto* bold = Find<CButtonEx>(page, CQuoteOptDlg::IDC_BOLD);
@@ -253,7 +254,8 @@ TEST_F(SettingsSaveTest, ASettingTheDiskRefusesIsToldAndLeavesItsFileWhole) {
          EXPECT_NE(bold->IsPushed(), was);
          EXPECT_EQ(page->GetSchemeCombo()->currentText(), QStringLiteral("Blue"));
        }},
-      {"the scheme's 另保存为 over another scheme", night, "方案文件保存出错！", {platform::IDYES},
+      {"the scheme's 另保存为 over another scheme", night,
+       {"方案[Night]已经存在！是否确认要覆盖它？", "方案文件保存出错！"}, {platform::IDYES},
        [&] {
          auto* page = ShowPage<CQuoteOptDlg>(QuoteSheet(), "画面设置");
          ASSERT_NE(page, nullptr);
@@ -269,12 +271,12 @@ TEST_F(SettingsSaveTest, ASettingTheDiskRefusesIsToldAndLeavesItsFileWhole) {
          EXPECT_EQ(schemes->currentText(), QStringLiteral("Blue")) << "the scheme box goes back";
          EXPECT_GE(schemes->findText(QStringLiteral("Night")), 0);
        }},
-      {"设为首页 on the K-line chart", config, "首页设置无法保存到config.ini。", {},
+      {"设为首页 on the K-line chart", config, {"首页设置无法保存到config.ini。"}, {},
        [&] {
          ASSERT_NE(KLine(), nullptr);
          EXPECT_TRUE(hollis::test::RightClickAndChoose(*kline_, KLinePane(0), QStringLiteral("设为首页")));
        }},
-      {"设为常用", tech, kCommonSaveFailedText, {},
+      {"设为常用", tech, {kCommonSaveFailedText}, {},
        [&] {
          ASSERT_NE(KLine(), nullptr);
          const QPoint at = KLinePane(1);
@@ -289,9 +291,9 @@ TEST_F(SettingsSaveTest, ASettingTheDiskRefusesIsToldAndLeavesItsFileWhole) {
          EXPECT_EQ(QString::fromStdString(kline_->GetPanel()->CommonToggleCaption()), caption)
              << "the common list is as the file holds it";
        }},
-      {"K线布局: 显示股票名称", config, "K线布局设置无法保存到config.ini。", {},
+      {"K线布局: 显示股票名称", config, {"K线布局设置无法保存到config.ini。"}, {},
        [&] { clickBox(ShowPage<CTechLayoutOptDlg>(KLineSheet(), "布局设置"), 1079); }},
-      {"筹码分布", config, "筹码分布设置无法保存到config.ini。", {},
+      {"筹码分布", config, {"筹码分布设置无法保存到config.ini。"}, {},
        [&] {
          ASSERT_NE(KLine(), nullptr);
          CPricePanelTech& panel = *kline_->GetPricePanel();
@@ -318,7 +320,7 @@ TEST_F(SettingsSaveTest, ASettingTheDiskRefusesIsToldAndLeavesItsFileWhole) {
          EXPECT_TRUE(stayedOpen) << "OK left the dialog";
          EXPECT_TRUE(keptChoice);
        }},
-      {"线宽", config, "线宽设置无法保存到config.ini。", {},
+      {"线宽", config, {"线宽设置无法保存到config.ini。"}, {},
        [&] {
          auto* page = ShowPage<CRealUIOptDlg>(IntradaySheet(), "界面设置");
          auto* width = Find<QComboBox>(page, 1003);  // 分价线 线宽
@@ -327,9 +329,9 @@ TEST_F(SettingsSaveTest, ASettingTheDiskRefusesIsToldAndLeavesItsFileWhole) {
          QTest::keyClick(width, was == 0 ? Qt::Key_Down : Qt::Key_Up);
          EXPECT_NE(width->currentIndex(), was) << "the box keeps the width";
        }},
-      {"刻度", config, "刻度设置无法保存到config.ini。", {},
+      {"刻度", config, {"刻度设置无法保存到config.ini。"}, {},
        [&] { clickBox(ShowPage<COthRealUIOptDlg>(IntradaySheet(), "其他界面"), COthRealUIOptDlg::IDC_DRAW_SCALE); }},
-      {"状态栏属性", config, "状态栏设置无法保存到config.ini。", {},
+      {"状态栏属性", config, {"状态栏设置无法保存到config.ini。"}, {},
        [&] {
          bool stayedOpen = false;
          const HookedDialogs hooked(*frame, [&](QDialog& dialog) {
@@ -346,8 +348,9 @@ TEST_F(SettingsSaveTest, ASettingTheDiskRefusesIsToldAndLeavesItsFileWhole) {
          EXPECT_TRUE(stayedOpen) << "OK left the dialog or the box";
        }},
       // 保存, then the other row answered 是 to "是否保存数据?", then 退出
-      // answered 否.
-      {"监视栏属性", config, "指数栏设置无法保存到config目录。",
+      // answered 否: two saves, each refused once.
+      {"监视栏属性", config,
+       {"指数栏设置无法保存到config目录。", "是否保存数据?", "指数栏设置无法保存到config目录。", "是否保存数据?"},
        {platform::IDOK, platform::IDYES, platform::IDOK, platform::IDNO},
        [&] {
          const StockEntry31 stock = frame->GetMarketDirectory().GetMarketAt(0)->GetStockTableAt(1)->GetStocks()[4];
@@ -383,7 +386,7 @@ TEST_F(SettingsSaveTest, ASettingTheDiskRefusesIsToldAndLeavesItsFileWhole) {
     }
     std::vector<std::string> texts;
     for (const platform::MessageBoxRequest& box : boxes.Shown()) texts.push_back(box.text);
-    EXPECT_NE(std::find(texts.begin(), texts.end(), c.text), texts.end()) << "nothing said";
+    EXPECT_EQ(texts, c.texts) << "one failure, one box";
     EXPECT_TRUE(hollis::test::ReadFile(c.file) == stored) << "the file changed";
   }
 }

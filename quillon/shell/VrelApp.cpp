@@ -45,16 +45,22 @@ bool CVrelApp::InitInstance(const std::vector<std::string>& arguments) {
   if (!PrepareFiles()) return false;
   if (!CheckCommandLine(arguments)) return false;
   platform::CreateFolders(programFolder_ + "/" + platform::kConfigFolderName);
-  if (!Formuate::ExtractDefaultFormuFile(true)) {
-    platform::MessageBox("解出资源中的公式相关文件出错!", "", platform::MB_ICONERROR);
-    return false;
-  }
+  if (!Formuate::ExtractDefaultFormuFile(true)) return FailStart("解出资源中的公式相关文件出错!");
   formulasLoaded_ = formulas_.GetFormuManage().LoadFile();
   scheme_.LoadCurrentScheme();
   scheme_.CacheChartColors();
-  if (!StartFrame()) return false;
+  if (!StartFrame()) return FailStart({});
   RunUpdater();
   return true;
+}
+
+bool CVrelApp::FailStart(const std::string& reason) {
+  startFailed_ = true;
+  // The step that failed and what it means, in one box: the last one of
+  // the start.
+  platform::MessageBox(reason.empty() ? kCannotStartText : reason + "\n" + kCannotStartText, "",
+                       platform::MB_ICONERROR);
+  return false;
 }
 
 bool CVrelApp::PrepareFiles() {
@@ -65,10 +71,7 @@ bool CVrelApp::PrepareFiles() {
   infoServers_ = LoadInfoServers(programFolder_);
   tradeServer_ = ReadTradeServer(programFolder_);
   CHqSrvRegKey sites;
-  if (sites.Open(false) != platform::kRegSuccess) {
-    platform::MessageBox("读取注册表失败!");
-    return false;
-  }
+  if (sites.Open(false) != platform::kRegSuccess) return FailStart("读取注册表失败!");
   if (sites.GetReadVipList() == 1) vip_ = RunVipTest();
   loginFlags_ = ReadQuoteLoginFlags(vip_);
   return true;

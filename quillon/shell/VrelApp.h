@@ -34,9 +34,14 @@ class CVrelApp {
   CVrelApp(const CVrelApp&) = delete;
   CVrelApp& operator=(const CVrelApp&) = delete;
 
-  // The start-up; false ends the program (without a message when the
-  // command line is refused).
+  // Said last when the program cannot start.
+  static constexpr char kCannotStartText[] = "程序无法启动!";
+
+  // The start-up; false ends the program: quietly when the command line is
+  // refused, otherwise after a box that ends in kCannotStartText, and then
+  // StartFailed() is true.
   bool InitInstance(const std::vector<std::string>& arguments);
+  bool StartFailed() const { return startFailed_; }
   // Closes the frame and frees the scheme's fonts.
   int ExitInstance();
 
@@ -62,6 +67,8 @@ class CVrelApp {
   // the program then ends.
   bool PrepareFiles();
   bool StartFrame();
+  // Shows the reason (when given) with kCannotStartText and gives false.
+  bool FailStart(const std::string& reason);
   void RunUpdater();
 
   std::string programFolder_;
@@ -81,6 +88,7 @@ class CVrelApp {
   // The edit and parameter dialogs the engine opens for the charts.
   formutools::CFormuToolDialogs formuDialogs_;
   bool formulasLoaded_ = false;
+  bool startFailed_ = false;
   std::unique_ptr<CMainFrame> frame_;
 };
 

@@ -205,13 +205,20 @@ CUserStocks::AddResult CUserStocks::AddToBlock(uint8_t kind, int n, const StockE
   return result;
 }
 
-bool CUserStocks::RemoveStock(const StockEntry31& stock) {
-  if (m_strSectionName.empty()) return false;
+CUserStocks::RemoveResult CUserStocks::RemoveStock(const StockEntry31& stock) {
+  if (m_strSectionName.empty()) return RemoveResult::kNotListed;
   const auto found = std::find(m_Entries.begin(), m_Entries.end(), UserListEntry(stock));
-  if (found == m_Entries.end()) return false;
+  if (found == m_Entries.end()) return RemoveResult::kNotListed;
+  const auto position = found - m_Entries.begin();
+  std::string entry = std::move(*found);
   m_Entries.erase(found);
+  if (!Save()) {
+    // The entries stay those the file holds.
+    m_Entries.insert(m_Entries.begin() + position, std::move(entry));
+    return RemoveResult::kSaveFailed;
+  }
   m_nCursor = 0;
-  return Save();
+  return RemoveResult::kRemoved;
 }
 
 bool CUserStocks::SortStocks() {

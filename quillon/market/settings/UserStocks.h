@@ -90,9 +90,14 @@ class CUserStocks {
   // Opens the list of the kind and adds the stock to its n-th block (in
   // GetBlockNames order), sorting the block afterwards when asked.
   [[nodiscard]] AddResult AddToBlock(uint8_t kind, int n, const StockEntry31& stock, bool sort);
-  // Removes the stock's entry and saves; false when it was not listed or
-  // there is no current name.
-  [[nodiscard]] bool RemoveStock(const StockEntry31& stock);
+  // What removing a stock from a list did.
+  enum class RemoveResult {
+    kRemoved,     // the entry is gone, and the list is saved
+    kNotListed,   // no current name, or the stock was not listed: nothing changed
+    kSaveFailed,  // the file could not be written: it and the entries are as before
+  };
+  // Removes the stock's entry and saves.
+  [[nodiscard]] RemoveResult RemoveStock(const StockEntry31& stock);
   // Sorts the entries by code (the text after the first ","), keeping the
   // order of equal codes, and saves.
   [[nodiscard]] bool SortStocks();

@@ -167,8 +167,8 @@ TEST_F(UserListTest, ChangesAreWrittenBackKeepingStocksOfMarketsNotLoaded) {
   ASSERT_TRUE(list.SortStocks());
   EXPECT_EQ(list.GetEntries(), (std::vector<std::string>{"1,000001", "0,600000"}));
 
-  EXPECT_FALSE(list.RemoveStock(Stock(0, 2, "600001")));
-  ASSERT_TRUE(list.RemoveStock(Stock(1, 0, "000001")));
+  EXPECT_EQ(list.RemoveStock(Stock(0, 2, "600001")), CUserStocks::RemoveResult::kNotListed);
+  ASSERT_EQ(list.RemoveStock(Stock(1, 0, "000001")), CUserStocks::RemoveResult::kRemoved);
   EXPECT_EQ(ReadList("UserDef.ini"), "[自选-科技]\r\nkey_temp=0,600000;\r\n");
 
   ASSERT_TRUE(list.DeleteSection());
@@ -179,10 +179,10 @@ TEST_F(UserListTest, ChangesAreWrittenBackKeepingStocksOfMarketsNotLoaded) {
   EXPECT_FALSE(list.GetBlockNames(names));
 }
 
-// A list that cannot be written says so apart from a stock already listed,
-// and keeps the entries the file holds.
-TEST_F(UserListTest, AnAddThatCannotBeSavedIsToldApartAndLeavesTheEntries) {
-  WriteList("UserDef.ini", "[自选]\r\nkey_temp=0,600000;\r\n");
+// A list that cannot be written says so apart from a stock already listed
+// or not listed, and keeps the entries the file holds.
+TEST_F(UserListTest, AChangeThatCannotBeSavedIsToldApartAndLeavesTheEntries) {
+  WriteList("UserDef.ini", "[自选]\r\nkey_temp=0,600000;0,600001;\r\n");
   CUserStocks list(folder, directory);
   ASSERT_TRUE(list.Open(kUserListUserBlocks));
   ASSERT_TRUE(list.LoadSection("自选"));
@@ -194,6 +194,11 @@ TEST_F(UserListTest, AnAddThatCannotBeSavedIsToldApartAndLeavesTheEntries) {
   EXPECT_EQ(list.GetEntries(), entries);
   EXPECT_EQ(ReadList("UserDef.ini"), stored);
   EXPECT_EQ(list.AddToBlock(kUserListUserBlocks, 0, added, true), CUserStocks::AddResult::kSaveFailed);
+  ASSERT_TRUE(list.LoadSection("自选"));
+  EXPECT_EQ(list.RemoveStock(Stock(0, 2, "600000")), CUserStocks::RemoveResult::kSaveFailed);
+  EXPECT_EQ(list.RemoveStock(Stock(0, 2, "600002")), CUserStocks::RemoveResult::kNotListed);
+  EXPECT_EQ(list.GetEntries(), entries) << "the first entry stays in its place";
+  EXPECT_EQ(ReadList("UserDef.ini"), stored);
 }
 
 TEST_F(UserListTest, RenamingRefusesBadAndTakenNames) {
