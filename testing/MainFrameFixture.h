@@ -156,10 +156,13 @@ inline ViewRequest StockRequest(int kind, int sub, const StockEntry31& stock) {
 }
 
 // The stock's K-line view, opened and holding its bars; null when it did
-// not open or no bars came.
+// not open or no bars came. The stock's quote alone makes the chart's one
+// bar of today, often before the site's K-lines arrive: the view holds its
+// bars once it has more than that one, and a press or a cursor placed on
+// the plot then meets a bar.
 inline CTechAnaView* OpenKLineView(shell::CMainFrame& frame, const StockEntry31& stock) {
   auto* view = dynamic_cast<CTechAnaView*>(frame.OpenView(StockRequest(kTechAnaViewStock, -1, stock)));
-  if (!view || !platform::WaitUntil([&] { return view->GetPanel()->GetBarTotal() > 0; }, kWaitMs)) return nullptr;
+  if (!view || !platform::WaitUntil([&] { return view->GetPanel()->GetBarTotal() > 1; }, kWaitMs)) return nullptr;
   return view;
 }
 

@@ -10,6 +10,7 @@
 #include "testing/DemoMarket.h"
 #include "testing/FakeFrame.h"
 #include "testing/TestSupport.h"
+#include "testing/WaitStretch.h"
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/records/DataFiles.h"
 #include "quillon/market/records/QuoteProtocol.h"
@@ -18,7 +19,6 @@
 #include "quillon/objects/TabObj.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
@@ -148,12 +148,10 @@ class CountingDevice : public QPaintDevice {
   }
 };
 
-// Runs the event loop until the condition holds or a second has passed.
+// Runs the event loop until the condition holds, for as long as a slow
+// or busy machine may need.
 bool WaitUntil(const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
+  return platform::WaitUntil(done, 5000 * hollis::test::kWaitStretch);
 }
 
 std::vector<std::string> Take(std::vector<std::string>& log) {

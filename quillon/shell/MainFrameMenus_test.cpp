@@ -254,10 +254,9 @@ TEST_F(QuillonTest, TheKLineChartsMenuReachesTheViewsCommands) {
   // The chart asks for its information marks once the vendor list is in.
   ASSERT_TRUE(platform::WaitUntil([&] { return !LoadInfoVendorFile(frame->GetProgramFolder()).empty(); }, kWaitMs));
   const StockEntry31 stock = Home()->GetStockTable().GetStocks()[2];
-  auto* view = qobject_cast<CTechAnaView*>(frame->OpenView(StockRequest(kTechAnaViewStock, -1, stock)));
+  CTechAnaView* view = OpenKLineView(*frame, stock);
   ASSERT_NE(view, nullptr);
   CTechPanel& panel = *view->GetPanel();
-  ASSERT_TRUE(platform::WaitUntil([&] { return panel.GetBarTotal() > 0; }, kWaitMs));
   view->grab();
   const QPoint at = Middle(panel.GetPane(0)->Axis().GetPlotRect());
 

@@ -263,9 +263,9 @@ TEST_F(QuillonTest, DrawingToolBarDrawsALineThatTheStockKeeps) {
     QWidget elsewhere;
     elsewhere.show();
     elsewhere.activateWindow();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
     frame->activateWindow();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
   }
   EXPECT_EQ(frame->GetActiveView(), view);
   EXPECT_GT(view->GetPanel()->GetBarTotal(), 0);
