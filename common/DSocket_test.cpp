@@ -8,10 +8,11 @@
 #include "common/JYDSocket.h"
 #include "platform/qt/EventLoop.h"
 #include "testing/Loopback.h"
+#include "testing/WaitStretch.h"
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 5000 * hollis::test::kWaitStretch;
 
 // The far end of the link, scripted by the test: a loopback listener whose
 // accepted connection is read and written while the event loop runs.

@@ -11,10 +11,11 @@
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/MessageWindow.h"
 #include "testing/Loopback.h"
+#include "testing/WaitStretch.h"
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 5000 * hollis::test::kWaitStretch;
 
 struct Owner : platform::MessageWindow {
   std::vector<uint32_t> codes;

@@ -62,10 +62,11 @@
 #include "testing/ImageProbe.h"
 #include "testing/RegistryFixture.h"
 #include "testing/TestSupport.h"
+#include "testing/WaitStretch.h"
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 5000 * hollis::test::kWaitStretch;
 using Bytes = std::vector<uint8_t>;
 
 const jysim::TestKeys& Keys() { return jysim::test::GatewayTestKeys(); }

@@ -49,10 +49,11 @@
 #include "testing/RegistryFixture.h"
 #include "testing/TestSupport.h"
 #include "testing/XlsxReader.h"
+#include "testing/WaitStretch.h"
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 5000 * hollis::test::kWaitStretch;
 constexpr int kDeliverySlipPage = 42;
 
 // The main frame as far as the deals page needs it: its own requests'

@@ -71,10 +71,11 @@
 #include "testing/PasteRoads.h"
 #include "testing/RegistryFixture.h"
 #include "testing/TestSupport.h"
+#include "testing/WaitStretch.h"
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 5000 * hollis::test::kWaitStretch;
 using Bytes = std::vector<uint8_t>;
 
 // The main frame as far as the order pages need it: the page fake with the

@@ -26,10 +26,11 @@
 #include "sim/DemoFundBook.h"
 #include "sim/FilingFrame.h"
 #include "sim/ModalDriver.h"
+#include "testing/WaitStretch.h"
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 5000 * hollis::test::kWaitStretch;
 
 
 class FundAccountOpeningTest : public jysim::test::QueryPageSessionTest<jysim::test::FilingFrame> {

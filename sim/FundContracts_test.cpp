@@ -41,10 +41,11 @@
 #include "platform/qt/FindControl.h"
 #include "sim/FilingFrame.h"
 #include "testing/ImageProbe.h"
+#include "testing/WaitStretch.h"
 
 namespace {
 
-constexpr int kWaitMs = 8000;
+constexpr int kWaitMs = 8000 * hollis::test::kWaitStretch;
 
 
 // The page with the desktop's browser replaced by a list of addresses.

@@ -35,10 +35,11 @@
 #include "sim/ModalDriver.h"
 #include "sim/QueryPageFrame.h"
 #include "testing/ImageProbe.h"
+#include "testing/WaitStretch.h"
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 5000 * hollis::test::kWaitStretch;
 // The trading password the frame's guard knows.
 constexpr const char* kTradePassword = "135790";
 

@@ -33,10 +33,11 @@
 #include "sim/FilingFrame.h"
 #include "sim/ModalDriver.h"
 #include "sim/QueryPageFrame.h"
+#include "testing/WaitStretch.h"
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 5000 * hollis::test::kWaitStretch;
 
 
 using jysim::test::WhenModal;

@@ -36,10 +36,11 @@
 #include "sim/DemoFundBook.h"
 #include "sim/QueryPageFrame.h"
 #include "testing/ImageProbe.h"
+#include "testing/WaitStretch.h"
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 5000 * hollis::test::kWaitStretch;
 constexpr int kInfoPage = 26, kAccountPage = 27, kCompanyPage = 29, kOrderPage = 30, kDealPage = 31;
 
 // The main frame as far as the fund pages need it: its own requests'

@@ -18,11 +18,12 @@
 #include "sim/PeerProgram.h"
 #include "sim/ProxyProcess.h"
 #include "sim/TqSim.h"
+#include "testing/WaitStretch.h"
 
 namespace quotesite {
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 5000 * hollis::test::kWaitStretch;
 
 using Bytes = std::vector<uint8_t>;
 

@@ -15,10 +15,11 @@
 #include "sim/PeerServer.h"
 #include "testing/Loopback.h"
 #include "testing/TestSupport.h"
+#include "testing/WaitStretch.h"
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 5000 * hollis::test::kWaitStretch;
 
 const jysim::TestKeys& Keys() { return jysim::test::GatewayTestKeys(); }
 

@@ -61,10 +61,11 @@
 #include "testing/ImageProbe.h"
 #include "testing/RegistryFixture.h"
 #include "testing/TestSupport.h"
+#include "testing/WaitStretch.h"
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 5000 * hollis::test::kWaitStretch;
 constexpr uint16_t kKeepAliveCommand = 261;
 using Bytes = std::vector<uint8_t>;
 

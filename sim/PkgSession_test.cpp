@@ -60,10 +60,11 @@
 #include "sim/GatewayAnswers.h"
 #include "sim/JySim.h"
 #include "sim/ProxyProcess.h"
+#include "testing/WaitStretch.h"
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 5000 * hollis::test::kWaitStretch;
 using Bytes = std::vector<uint8_t>;
 using JY::CPkgSession;
 using JY::PkgVariant;

@@ -41,10 +41,11 @@
 #include "testing/RegistryFixture.h"
 #include "testing/TestSupport.h"
 #include "testing/XlsxReader.h"
+#include "testing/WaitStretch.h"
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 5000 * hollis::test::kWaitStretch;
 
 using Frame = jysim::test::QueryPageFrame;
 

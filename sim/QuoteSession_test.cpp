@@ -16,10 +16,11 @@
 #include "sim/ProxyProcess.h"
 #include "sim/encoder/ReplyEncoder.h"
 #include "sim/encoder/SampleReplies.h"
+#include "testing/WaitStretch.h"
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 5000 * hollis::test::kWaitStretch;
 
 using Bytes = std::vector<uint8_t>;
 

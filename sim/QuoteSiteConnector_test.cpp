@@ -19,11 +19,12 @@
 #include "sim/TqSim.h"
 #include "testing/RegistryFixture.h"
 #include "testing/TestSupport.h"
+#include "testing/WaitStretch.h"
 
 namespace quotesite {
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 5000 * hollis::test::kWaitStretch;
 constexpr int kLongStepMs = 60000;  // a step that never ends within a test
 
 struct FakeFrame final : QuoteSiteOwner {

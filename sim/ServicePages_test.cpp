@@ -26,13 +26,14 @@
 #include "platform/qt/FindControl.h"
 #include "sim/DemoServices.h"
 #include "sim/QueryPageFrame.h"
+#include "testing/WaitStretch.h"
 
 namespace jysim::test {
 namespace {
 
 using services::BankOperation;
 using services::CBankDlg;
-constexpr int kWaitMs = 10000;
+constexpr int kWaitMs = 10000 * hollis::test::kWaitStretch;
 
 class BankPageTest : public QueryPageSessionTest<QueryPageFrame> {
  protected:

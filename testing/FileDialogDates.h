@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "platform/qt/ChineseLocale.h"
+#include "testing/WaitStretch.h"
 
 namespace hollis::test {
 
@@ -72,7 +73,7 @@ class DatedFileDialogWatch {
 
  private:
   void Poll() {
-    constexpr int kWaitMs = 5000;
+    constexpr int kWaitMs = 5000 * hollis::test::kWaitStretch;
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (dialog == nullptr) return;
     if (!seen_) {

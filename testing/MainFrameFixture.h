@@ -35,10 +35,11 @@
 #include "testing/ImageProbe.h"
 #include "testing/QuotePeer.h"
 #include "testing/TestSupport.h"
+#include "testing/WaitStretch.h"
 
 namespace frametest {
 
-inline constexpr int kWaitMs = 15000;
+inline constexpr int kWaitMs = 15000 * hollis::test::kWaitStretch;
 
 struct SiteEntry {
   std::string name;

@@ -30,10 +30,11 @@
 #include "platform/qt/FindControl.h"
 #include "testing/LoginSheetContext.h"
 #include "testing/RegistryFixture.h"
+#include "testing/WaitStretch.h"
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 5000 * hollis::test::kWaitStretch;
 constexpr char kQuoteSites[] = "Software\\Hollis\\HqSvr";
 
 QString Text(QWidget* parent, int id) {

@@ -53,10 +53,11 @@
 #include "testing/RegistryFixture.h"
 #include "testing/SaveDialogAnswer.h"
 #include "testing/TestSupport.h"
+#include "testing/WaitStretch.h"
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 5000 * hollis::test::kWaitStretch;
 
 TEST(FramePlacement, PlacesTheFrameByTheInterfacePosition) {
   const RECT work{0, 0, 1000, 700};

@@ -17,10 +17,11 @@
 #include "testing/FakePageServices.h"
 #include "testing/PasteRoads.h"
 #include "testing/TradeAnswers.h"
+#include "testing/WaitStretch.h"
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 5000 * hollis::test::kWaitStretch;
 
 // Keeps what the dialog sends; the test plays the frame that forwards the
 // answer.

@@ -16,6 +16,7 @@
 #include "testing/FakeFrame.h"
 #include "testing/ImageProbe.h"
 #include "testing/QuotePeer.h"
+#include "testing/WaitStretch.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -34,7 +35,7 @@ using hollis::test::PixelAt;
 using hollis::test::FakeFrame;
 using hollis::test::SaveScreenshot;
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 5000 * hollis::test::kWaitStretch;
 
 // A main frame whose quote requests reach hqsim through a quote session
 // and whose replies go to one view.
