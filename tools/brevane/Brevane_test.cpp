@@ -196,38 +196,142 @@ TEST(BrevaneProgram, WriteIntoAStoreThatCannotGrowKeepsTheTextToImportAgain) {
   setenv("HOLLIS_REGISTRY", shared.c_str(), 1);
 }
 
+// A disk that takes no write, made over a folder in a mount namespace of
+// the test's own, holding a copy of another folder's files: a small tmpfs
+// filled up, or a read-only mount. In its script $0 is the folder and $1
+// the folder copied.
+struct RefusingDisk {
+  const char* name;
+  const char* mount;
+};
+constexpr RefusingDisk kFullDisk{"full",
+                                 "mount -t tmpfs -o size=512k tmpfs \"$0\" && cp -a \"$1/.\" \"$0\" && "
+                                 "{ dd if=/dev/zero of=\"$0/fill\" bs=4k 2>/dev/null; true; }"};
+constexpr RefusingDisk kReadOnlyDisk{"read-only",
+                                     "cp -a \"$1/.\" \"$0\" && mount --bind \"$0\" \"$0\" && "
+                                     "mount -o remount,ro,bind \"$0\""};
+
+// Runs the finisher with `args` on `disk`, made over a fresh folder from
+// the files of `from`, offscreen with its boxes traced, and `env` (which
+// may name the disk's folder as $d) set. Its trace and "exit N", or nothing
+// where the disk cannot be made. What the disk held afterwards is copied
+// back to `from`.
+std::optional<std::string> RunOnDisk(const RefusingDisk& disk, const std::string& env, const std::string& from,
+                                     const std::vector<std::string>& args) {
+  const std::string folder = hollis::test::MakeTempDir(disk.name);
+  std::vector<std::string> command = {
+      "-Urm", "sh", "-c",
+      std::string(disk.mount) + " || exit 1; d=\"$0\" s=\"$1\"; shift; " + env +
+          " QT_QPA_PLATFORM=offscreen HOLLIS_TRACE=1 \"$@\" 2>&1 >/dev/null; echo \"exit $?\"; "
+          "rm -f \"$d/fill\"; rm -rf \"$s\"/* && cp -a \"$d/.\" \"$s\"",
+      folder, from, BREVANE_PROGRAM};
+  command.insert(command.end(), args.begin(), args.end());
+  return platform::RunProgramForOutput("unshare", command);
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// A registry store of its own in a fresh folder for the test's length.
+class OwnStore {
+ public:
+  OwnStore() : shared_(platform::RegistryFilePath()), folder_(hollis::test::MakeTempDir("store")) {
+    setenv("HOLLIS_REGISTRY", (folder_ + "/registry.sqlite").c_str(), 1);
+  }
+  ~OwnStore() { setenv("HOLLIS_REGISTRY", shared_.c_str(), 1); }
+  OwnStore(const OwnStore&) = delete;
+  OwnStore& operator=(const OwnStore&) = delete;
+  const std::string& Folder() const { return folder_; }
+
+ private:
+  std::string shared_;
+  std::string folder_;
+};
+
+constexpr char kOnStoreDisk[] = "HOLLIS_REGISTRY=\"$d/registry.sqlite\"";
+
 // An upgrade's registry text for a key that exists, imported into a store
-// whose folder is mounted read-only (in a mount namespace of the test's
-// own; skipped where none can be made): the key opens, its value is
-// refused. One box says so, the stored value and the text stay, and the
-// exit code says so.
+// whose folder is mounted read-only: the key opens, its value is refused.
+// One box says so, the stored value and the text stay, and the exit code
+// says so.
 TEST(BrevaneProgram, WriteIntoAStoreThatCannotBeWrittenSaysSoOnceAndKeepsTheText) {
-  const std::string shared = platform::RegistryFilePath();
-  const std::string folder = hollis::test::MakeTempDir("readonly");
-  setenv("HOLLIS_REGISTRY", (folder + "/registry.sqlite").c_str(), 1);
+  const OwnStore store;
   platform::RegKey key;
   ASSERT_EQ(key.Create(platform::RegRoot::CurrentUser, "Software\\Hollis\\HqSvr"), platform::kRegSuccess);
   ASSERT_EQ(key.SetDWORDValue("AutoConnect", 0), platform::kRegSuccess);
   const fs::path file = ProgramDir() / "REG.INI";
   WriteFile(file, "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Hollis\\HqSvr]\r\n\"AutoConnect\"=dword:00000001\r\n");
 
-  const std::optional<std::string> run = platform::RunProgramForOutput(
-      "unshare", {"-Urm", "sh", "-c",
-                  "mount --bind \"$0\" \"$0\" && mount -o remount,ro,bind \"$0\" || exit 1; "
-                  "QT_QPA_PLATFORM=offscreen HOLLIS_TRACE=1 \"$1\" WRITE \"$2\" 2>&1 >/dev/null; echo \"exit $?\"",
-                  folder, BREVANE_PROGRAM, file.string()});
-  uint32_t autoConnect = 1;
-  EXPECT_EQ(key.QueryDWORDValue("AutoConnect", autoConnect), platform::kRegSuccess);
-  setenv("HOLLIS_REGISTRY", shared.c_str(), 1);
+  const std::optional<std::string> run = RunOnDisk(kReadOnlyDisk, kOnStoreDisk, store.Folder(), {"WRITE", file.string()});
   if (!run) GTEST_SKIP() << "no read-only mount of our own";
   EXPECT_NE(run->find("exit 1"), std::string::npos) << *run;
-  size_t boxes = 0;
-  for (size_t at = run->find("Write key error!"); at != std::string::npos; at = run->find("Write key error!", at + 1)) {
-    ++boxes;
-  }
-  EXPECT_EQ(boxes, 1u) << *run;
+  EXPECT_EQ(Occurrences(*run, "Write key error!"), 1u) << *run;
   EXPECT_TRUE(fs::exists(file));
+  uint32_t autoConnect = 1;
+  EXPECT_EQ(key.QueryDWORDValue("AutoConnect", autoConnect), platform::kRegSuccess);
   EXPECT_EQ(autoConnect, 0u);
+}
+
+// A deletion text for a key with subkeys and for a key right under the
+// root, applied to a store that takes no write: the key with subkeys stays
+// as the plain delete leaves it, which is no failure; the other delete is
+// refused. One box says so, both keys and the text stay, and the exit code
+// says so. Once the store takes writes, the same text deletes the key.
+TEST(BrevaneProgram, DelOnAStoreThatTakesNoWriteSaysSoOnceAndKeepsTheKeys) {
+  for (const RefusingDisk& disk : {kFullDisk, kReadOnlyDisk}) {
+    SCOPED_TRACE(disk.name);
+    const OwnStore store;
+    platform::RegKey key;
+    ASSERT_EQ(key.Create(platform::RegRoot::CurrentUser, "Software\\Hollis\\HqSvr"), platform::kRegSuccess);
+    ASSERT_EQ(key.Create(platform::RegRoot::CurrentUser, "HollisOld"), platform::kRegSuccess);
+    const fs::path file = ProgramDir() / "REG.INI";
+    WriteFile(file, "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Hollis]\r\n[HKEY_CURRENT_USER\\HollisOld]\r\n");
+
+    const std::optional<std::string> run = RunOnDisk(disk, kOnStoreDisk, store.Folder(), {"DEL", file.string()});
+    if (!run) GTEST_SKIP() << "no " << disk.name << " disk of our own";
+    platform::CloseRegistryStore();  // the disk's files were copied over the store
+    EXPECT_NE(run->find("exit 1"), std::string::npos) << *run;
+    EXPECT_EQ(Occurrences(*run, "Write key error!"), 1u) << *run;
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(key.Open(platform::RegRoot::CurrentUser, "HollisOld"), platform::kRegSuccess);
+    EXPECT_EQ(key.Open(platform::RegRoot::CurrentUser, "Software\\Hollis\\HqSvr"), platform::kRegSuccess);
+
+    EXPECT_EQ(platform::RunProgram(BREVANE_PROGRAM, {"DEL", file.string()}), 0);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(key.Open(platform::RegRoot::CurrentUser, "HollisOld"), platform::kRegNotFound);
+    EXPECT_EQ(key.Open(platform::RegRoot::CurrentUser, "Software\\Hollis\\HqSvr"), platform::kRegSuccess);
+  }
+}
+
+// The commands that delete files, on a program folder mounted read-only:
+// one box names the first file that stays, the files stay and the exit
+// code says so.
+TEST(BrevaneProgram, DeletingOnAFolderThatCannotBeWrittenSaysSoOnce) {
+  const struct {
+    const char* command;
+    const char* stays;
+  } cases[] = {
+      {"DEL_DIR", "data/00/day/600000.day"},
+      {"MOVEFILE", "movefile.exe"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::string program = hollis::test::MakeTempDir("program");
+    WriteFile(fs::path(program) / "data" / "00" / "day" / "600000.day", "bars");
+    WriteFile(fs::path(program) / "info" / "bull" / "notice.txt", "notice");
+    WriteFile(fs::path(program) / "movefile.exe", "helper");
+
+    const std::optional<std::string> run = RunOnDisk(kReadOnlyDisk, "HOLLIS_PROGRAM_DIR=\"$d\"", program, {c.command});
+    if (!run) GTEST_SKIP() << "no read-only mount of our own";
+    EXPECT_NE(run->find("exit 1"), std::string::npos) << *run;
+    EXPECT_EQ(Occurrences(*run, "无法删除文件:"), 1u) << *run;
+    EXPECT_NE(run->find("/" + std::string(c.stays) + "!"), std::string::npos) << *run;
+    EXPECT_TRUE(fs::exists(fs::path(program) / c.stays));
+    EXPECT_TRUE(fs::exists(fs::path(program) / "info" / "bull" / "notice.txt"));
+  }
 }
 
 }  // namespace

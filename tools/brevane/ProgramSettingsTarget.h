@@ -17,7 +17,7 @@ class ProgramSettingsTarget : public RegistryTarget {
   [[nodiscard]] bool CreateKey(const std::string& path) override;
   [[nodiscard]] bool SetText(const std::string& path, const std::string& name, const std::string& bytes) override;
   [[nodiscard]] bool SetDword(const std::string& path, const std::string& name, uint32_t value) override;
-  bool DeleteLeafKey(const std::string& parent, const std::string& name) override {
+  [[nodiscard]] Deletion DeleteLeafKey(const std::string& parent, const std::string& name) override {
     return target_.DeleteLeafKey(parent, name);
   }
   void BeginSteps() override { target_.BeginSteps(); }

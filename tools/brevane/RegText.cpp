@@ -276,7 +276,10 @@ int ApplyRegTextDelete(const std::vector<RegTextOp>& ops, RegistryTarget& target
       message("open key error!", " ");
       return 1;
     }
-    target.DeleteLeafKey(parent, name);
+    if (target.DeleteLeafKey(parent, name) == RegistryTarget::Deletion::kRefused) {
+      message(kWriteKeyError, " ");
+      return 1;
+    }
   }
   return 0;
 }

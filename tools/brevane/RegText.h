@@ -80,9 +80,13 @@ class RegistryTarget {
                        const std::string& bytes) = 0;
   [[nodiscard]] virtual bool SetDword(const std::string& path, const std::string& name,
                         uint32_t value) = 0;
+  // What deleting a key did: it is gone (or there was none), it stays
+  // because it has subkeys (the plain delete leaves those), or the store
+  // refused the delete.
+  enum class Deletion { kGone, kHasSubkeys, kRefused };
   // Deletes key `name` under `parent` (empty = the root) only when it has
-  // no subkeys. The result is ignored by the deletion.
-  virtual bool DeleteLeafKey(const std::string& parent, const std::string& name) = 0;
+  // no subkeys.
+  [[nodiscard]] virtual Deletion DeleteLeafKey(const std::string& parent, const std::string& name) = 0;
   // The steps between these two calls land together or not at all: a
   // process killed between them leaves the tree as it was. EndSteps is
   // false when they did not land (the store refused them as a whole).
@@ -106,8 +110,10 @@ inline constexpr char kWriteKeyError[] = "Write key error!";
 
 // Applies deletion steps: each key is split at its last backslash into a
 // parent, which is created or opened, and the key's own name, deleted when
-// it has no subkeys. 1 when a parent cannot be opened (after "open key
-// error!"), 0 otherwise.
+// it has no subkeys (a key with subkeys stays, and that is no failure). 1
+// when a parent cannot be opened (after "open key error!") or the store
+// refuses a delete (after "Write key error!"): the keys after it are left,
+// those before it stay deleted. 0 otherwise.
 [[nodiscard]] int ApplyRegTextDelete(const std::vector<RegTextOp>& ops, RegistryTarget& target,
                        const RegTextMessage& message);
 
@@ -120,8 +126,9 @@ inline constexpr char kWriteKeyError[] = "Write key error!";
                   const RegTextMessage& message);
 
 // Deletes the keys that a registry text file names, then the file. 0 when
-// done or when the file cannot be read (as for ImportRegFile), 1 when a parent key cannot be
-// opened (the file then stays).
+// done or when the file cannot be read (as for ImportRegFile), 1 when a
+// parent key cannot be opened or the store refuses a delete (the file then
+// stays, to be applied again).
 [[nodiscard]] int DeleteRegKeys(const std::string& path, RegistryTarget& target,
                   const RegTextMessage& message);
 

@@ -164,10 +164,13 @@ class FakeTarget : public RegistryTarget {
   bool SetDword(const std::string& path, const std::string& name, uint32_t value) override {
     return SetText(path, name, std::to_string(value));
   }
-  bool DeleteLeafKey(const std::string& parent, const std::string& name) override {
+  Deletion DeleteLeafKey(const std::string& parent, const std::string& name) override {
+    const auto answer = deletions.find(name);
+    if (answer != deletions.end()) return answer->second;
     deleted.push_back(parent + "|" + name);
-    return true;
+    return Deletion::kGone;
   }
+  std::map<std::string, Deletion> deletions;  // by key name; others are deleted
   std::set<std::string> failKeys, failValues, keys;
   std::map<std::string, std::string> values;
   std::vector<std::string> deleted;
@@ -219,6 +222,31 @@ TEST(ApplyRegText, DeletionOpensTheParentAndDeletesTheLastPart) {
   EXPECT_EQ(ApplyRegTextDelete(ops, parentFails, shown.Fn()), 1);
   EXPECT_TRUE(parentFails.deleted.empty());
   EXPECT_EQ(shown.boxes, std::vector<std::string>{" :open key error!"});
+}
+
+// A key left standing for its subkeys is what the plain delete does; a
+// delete the store refuses is told once and ends the deletion.
+TEST(ApplyRegText, DeletionTellsARefusedDeleteFromAKeyWithSubkeys) {
+  const auto ops = ParseRegText("[HKEY_CURRENT_USER\\A\\One]\n[HKEY_CURRENT_USER\\Two]\n[HKEY_CURRENT_USER\\Three]\n",
+                                RegTextSource::kFile, RegTextUse::kDelete);
+  using Deletion = RegistryTarget::Deletion;
+  const struct {
+    Deletion two;
+    int result;
+    std::vector<std::string> deleted;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {Deletion::kHasSubkeys, 0, {"A|One", "|Three"}, {}},
+      {Deletion::kRefused, 1, {"A|One"}, {" :Write key error!"}},
+  };
+  for (const auto& c : cases) {
+    FakeTarget target;
+    target.deletions["Two"] = c.two;
+    Shown shown;
+    EXPECT_EQ(ApplyRegTextDelete(ops, target, shown.Fn()), c.result);
+    EXPECT_EQ(target.deleted, c.deleted);
+    EXPECT_EQ(shown.boxes, c.boxes);
+  }
 }
 
 }  // namespace

@@ -27,6 +27,13 @@ fs::path Resolve(const fs::path& path) { return platform::ResolvePath(path.strin
   }
 }
 
+// What a deletion left once `path` could not be deleted: the first one
+// that stayed is the one named.
+FilesDeleted Stayed(const FilesDeleted& left, const fs::path& path, const std::error_code& error) {
+  platform::Trace("cannot delete %s: %s", path.c_str(), error.message().c_str());
+  return left.done ? FilesDeleted{false, path.string()} : left;
+}
+
 std::string UpgradeFailedText(const std::string& file) {
   return "无法更新文件 " + file + "，自动升级未完成。";
 }
@@ -52,14 +59,20 @@ TempFilesMoved MoveTempFiles(const std::string& programDir, std::string_view fol
   const fs::path source = Resolve(program / folderName);
   // A folder that leads elsewhere through a link is not emptied.
   if (!platform::IsBelow(source.string(), programDir)) return {};
+  // No staging folder is an upgrade with nothing to put in place; one that
+  // cannot be read keeps its files from being put in place.
   std::error_code error;
-  fs::directory_iterator entries(source, error);
-  if (error) return {};
   std::vector<fs::path> moving;
-  for (const fs::directory_entry& entry : entries) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() <= 3 || !entry.is_regular_file(error) || entry.is_symlink(error)) continue;
-    moving.push_back(entry.path());
+  for (fs::directory_iterator entries(source, error), end; !error && entries != end; entries.increment(error)) {
+    const std::string name = entries->path().filename().string();
+    std::error_code looked;
+    if (name.size() <= 3 || !entries->is_regular_file(looked) || entries->is_symlink(looked)) continue;
+    moving.push_back(entries->path());
+  }
+  if (error == std::errc::no_such_file_or_directory) return {};
+  if (error) {
+    platform::Trace("upgrade: %s cannot be read: %s", source.c_str(), error.message().c_str());
+    return {false, std::string(folderName)};
   }
   std::sort(moving.begin(), moving.end());
 
@@ -128,27 +141,43 @@ std::vector<std::string> DataFolders() {
   return folders;
 }
 
-void DeleteDataFolder(const std::string& programDir, const std::string& folder) {
+std::string UndeletedText(const std::string& path) { return "无法删除文件:" + path + "!"; }
+
+FilesDeleted DeleteDataFolder(const std::string& programDir, const std::string& folder) {
   const fs::path path = Resolve(fs::path(programDir) / folder);
   std::error_code error;
   if (fs::is_symlink(path, error) || !fs::is_directory(path, error) ||
       !platform::IsBelow(path.string(), programDir)) {
-    return;
+    return {};
   }
-  for (const fs::directory_entry& entry : fs::directory_iterator(path, error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() > 3 && !entry.is_directory(error)) fs::remove(entry.path(), error);
+  FilesDeleted left;
+  for (fs::directory_iterator entries(path, error), end; !error && entries != end; entries.increment(error)) {
+    const std::string name = entries->path().filename().string();
+    std::error_code removed;
+    if (name.size() <= 3 || entries->is_directory(removed)) continue;
+    if (!fs::remove(entries->path(), removed) && removed) left = Stayed(left, entries->path(), removed);
   }
-  fs::remove(path, error);
+  if (error) return Stayed(left, path, error);
+  // A folder that still holds what is not wiped stays, as it should.
+  std::error_code looked;
+  if (!fs::remove(path, error) && error && fs::is_empty(path, looked)) left = Stayed(left, path, error);
+  return left;
 }
 
-void WipeDataFolders(const std::string& programDir) {
-  for (const std::string& folder : DataFolders()) DeleteDataFolder(programDir, folder);
+FilesDeleted WipeDataFolders(const std::string& programDir) {
+  FilesDeleted left;
+  for (const std::string& folder : DataFolders()) {
+    const FilesDeleted deleted = DeleteDataFolder(programDir, folder);
+    if (left.done) left = deleted;
+  }
+  return left;
 }
 
-void DeleteMoveFileHelper(const std::string& programDir) {
+FilesDeleted DeleteMoveFileHelper(const std::string& programDir) {
+  const fs::path helper = Resolve(fs::path(programDir) / kMoveFileHelper);
   std::error_code error;
-  fs::remove(Resolve(fs::path(programDir) / kMoveFileHelper), error);
+  if (!fs::remove(helper, error) && error) return Stayed({}, helper, error);
+  return {};
 }
 
 }  // namespace brevane

@@ -65,16 +65,28 @@ struct UpgradeHooks {
 // before their parents, in the order they are wiped.
 std::vector<std::string> DataFolders();
 
-// Deletes the files whose names are longer than three characters in
-// `folder` (relative to the program folder) and removes the folder. Only a
-// real folder below the program folder is touched: one that leads
-// elsewhere through a link is passed over, like one that does not exist.
-void DeleteDataFolder(const std::string& programDir, const std::string& folder);
+// What a deletion left: nothing, or `stayed` names (by its full path) the
+// first file or folder that should have gone and could not be deleted.
+struct FilesDeleted {
+  bool done = true;
+  std::string stayed;
+};
 
-// Wipes every data folder.
-void WipeDataFolders(const std::string& programDir);
+// The message of a deletion that left `path` in place.
+std::string UndeletedText(const std::string& path);
+
+// Deletes the files whose names are longer than three characters in
+// `folder` (relative to the program folder) and removes the folder, which
+// stays while it holds anything else (short names, subfolders): that is
+// not a failure. Only a real folder below the program folder is touched:
+// one that leads elsewhere through a link is passed over, like one that
+// does not exist.
+[[nodiscard]] FilesDeleted DeleteDataFolder(const std::string& programDir, const std::string& folder);
+
+// Wipes every data folder, going on past a file that stays.
+[[nodiscard]] FilesDeleted WipeDataFolders(const std::string& programDir);
 
 // Deletes the updater's helper "movefile.exe" from the program folder.
-void DeleteMoveFileHelper(const std::string& programDir);
+[[nodiscard]] FilesDeleted DeleteMoveFileHelper(const std::string& programDir);
 
 }  // namespace brevane

@@ -58,6 +58,19 @@ TEST(MoveTempFiles, LeavesALinkedFolderAlone) {
   EXPECT_TRUE(fs::is_symlink(program / "temppath"));
 }
 
+// A staging folder that cannot be read (here a file in its place) puts
+// nothing in place: that upgrade is not finished. No staging folder at all
+// is an upgrade with nothing to put in place.
+TEST(MoveTempFiles, AStagingFolderThatCannotBeReadFinishesNothing) {
+  const fs::path program = hollis::test::MakeTempDir();
+  WriteFile(program / "temppath", "not a folder");
+  const TempFilesMoved moved = MoveTempFiles(program.string(), kTempFolder, kNoWait);
+  EXPECT_FALSE(moved.done);
+  EXPECT_EQ(moved.failedFile, "temppath");
+  fs::remove(program / "temppath");
+  EXPECT_TRUE(MoveTempFiles(program.string(), kTempFolder, kNoWait).done);
+}
+
 // The names in a folder that the replacement writes beside its targets.
 std::vector<std::string> LeftBeside(const fs::path& folder) {
   std::vector<std::string> hidden;
@@ -196,7 +209,7 @@ TEST(WipeDataFolders, RemovesTheDataButNothingOutsideOrUnlisted) {
   fs::create_directories(program / "data" / "01");
   fs::create_directory_symlink(root / "elsewhere", program / "data" / "01" / "day");
 
-  WipeDataFolders(program.string());
+  EXPECT_TRUE(WipeDataFolders(program.string()).done);  // what stays is left on purpose
   EXPECT_FALSE(fs::exists(program / "data" / "00" / "day"));
   EXPECT_FALSE(fs::exists(program / "data" / "shase"));
   EXPECT_FALSE(fs::exists(program / "info"));

@@ -45,10 +45,26 @@ bool UserRegistry::SetDword(const std::string& path, const std::string& name, ui
   return key && key->SetDWORDValue(name, value) == kRegSuccess;
 }
 
-bool UserRegistry::DeleteLeafKey(const std::string& parent, const std::string& name) {
+// A store that takes no write refuses every delete, before it looks at
+// the key: a key that is not there, or that has subkeys, would have stayed
+// as it is all the same, so only a key that the delete would have removed
+// counts as refused.
+RegistryTarget::Deletion UserRegistry::DeleteLeafKey(const std::string& parent, const std::string& name) {
+  platform::RegKey above;
+  const platform::RegResult opened = above.Open(RegRoot::CurrentUser, parent);
+  if (opened == platform::kRegNotFound) return Deletion::kGone;
+  if (opened != kRegSuccess) return Deletion::kRefused;
+  const platform::RegResult deleted = above.DeleteSubKey(name);
+  if (deleted == kRegSuccess || deleted == platform::kRegNotFound || deleted == platform::kRegKeyDeleted) {
+    return Deletion::kGone;
+  }
+  if (deleted == platform::kRegAccessDenied) return Deletion::kHasSubkeys;
   platform::RegKey key;
-  return key.Open(RegRoot::CurrentUser, parent) == kRegSuccess &&
-         key.DeleteSubKey(name) == kRegSuccess;
+  const platform::RegResult found = key.Open(above, name);
+  if (found == platform::kRegNotFound) return Deletion::kGone;
+  std::string subkey;
+  if (found == kRegSuccess && key.EnumKey(0, subkey) == kRegSuccess) return Deletion::kHasSubkeys;
+  return Deletion::kRefused;
 }
 
 void UserRegistry::BeginSteps() { batch_.emplace(); }

@@ -16,7 +16,7 @@ class UserRegistry : public RegistryTarget {
   [[nodiscard]] bool SetText(const std::string& path, const std::string& name,
                const std::string& bytes) override;
   [[nodiscard]] bool SetDword(const std::string& path, const std::string& name, uint32_t value) override;
-  bool DeleteLeafKey(const std::string& parent, const std::string& name) override;
+  [[nodiscard]] Deletion DeleteLeafKey(const std::string& parent, const std::string& name) override;
   // One registry transaction over the steps between the two.
   void BeginSteps() override;
   [[nodiscard]] bool EndSteps() override;

@@ -1,9 +1,10 @@
 // Brevane: carries out the one command of its command line (finishing an
 // upgrade, wiping the data folders, importing or deleting registry text)
 // and ends with exit code 0, or 1 when an upgrade could not be finished
-// (the old program stays whole and temppath waits for another try) or a
+// (the old program stays whole and temppath waits for another try), a
 // registry text could not be written or its keys deleted (its file then
-// stays). It has no window besides its message boxes.
+// stays), or a file it was to delete stays. It has no window besides its
+// message boxes.
 #include "platform/Ascii.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Process.h"
@@ -25,6 +26,19 @@ namespace fs = std::filesystem;
 
 void ShowPlainBox(const std::string& text, const std::string& title) {
   platform::MessageBox(text, title);
+}
+
+// The failure box of the upgrade's commands.
+void ShowFailureBox(const std::string& text, const std::string& title) {
+  platform::MessageBox(text, title, platform::MB_OK | platform::MB_ICONERROR | platform::MB_SYSTEMMODAL);
+}
+
+// A deletion that left a file: one box names the first that stayed, and
+// the exit code says so.
+int ToldIfLeft(const brevane::FilesDeleted& deleted) {
+  if (deleted.done) return 0;
+  ShowFailureBox(brevane::UndeletedText(deleted.stayed), std::string(brevane::kUpgradeTitle));
+  return 1;
 }
 
 // Starts the command that follows COPYTEMP. A program named without a
@@ -65,10 +79,7 @@ int main(int argc, char** argv) {
                              platform::MB_OK | platform::MB_ICONINFORMATION |
                                  platform::MB_SYSTEMMODAL);
       };
-      hooks.failure = [](const std::string& text, const std::string& title) {
-        platform::MessageBox(text, title,
-                             platform::MB_OK | platform::MB_ICONERROR | platform::MB_SYSTEMMODAL);
-      };
+      hooks.failure = ShowFailureBox;
       hooks.start = [&](const std::vector<std::string>& start) {
         StartCommand(programDir, start);
       };
@@ -76,7 +87,7 @@ int main(int argc, char** argv) {
       break;
     }
     case Kind::kDelDir:
-      brevane::WipeDataFolders(programDir);
+      exitCode = ToldIfLeft(brevane::WipeDataFolders(programDir));
       break;
     case Kind::kWrite: {
       // The analysis program runs this for the registry text of an
@@ -89,7 +100,7 @@ int main(int argc, char** argv) {
       if (!command.file.empty()) exitCode = brevane::DeleteRegKeys(command.file, registry, ShowPlainBox);
       break;
     case Kind::kMoveFile:
-      brevane::DeleteMoveFileHelper(programDir);
+      exitCode = ToldIfLeft(brevane::DeleteMoveFileHelper(programDir));
       break;
     case Kind::kNone:
       break;
