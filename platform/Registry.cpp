@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -224,7 +225,26 @@ class Store {
   static Store* Open(const std::string& path) {
     // An existing store is only opened: neither its folder nor its file
     // need be writable for reading it.
-    if (access(path.c_str(), F_OK) != 0 && !CreateFile(path)) return nullptr;
+    if (access(path.c_str(), F_OK) == 0) return OpenFile(path);
+    if (!CreateFile(path)) return nullptr;
+    Store* store = OpenFile(path);
+    if (!store) RemoveUnmade(path);
+    return store;
+  }
+
+  // A store whose file was made here and whose tables could not be (a
+  // full disk) leaves no empty file behind: the next open makes the store
+  // afresh. A file that another process meanwhile made its store in is not
+  // empty: the log mode it switches to is written in the file's first page.
+  static void RemoveUnmade(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || info.st_size != 0) return;
+    if (unlink(path.c_str()) != 0) {
+      Trace("registry %s: cannot remove the empty file: %s", path.c_str(), strerror(errno));
+    }
+  }
+
+  static Store* OpenFile(const std::string& path) {
     // Taken before the file is opened: a file put in its place meanwhile
     // only makes the connection outdated at its first use.
     const FileStamp stamp = FileStamp::Of(path);
@@ -287,7 +307,11 @@ class Store {
       return false;
     }
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0) close(fd);
+    if (fd < 0) {
+      Trace("registry %s: cannot create: %s", path.c_str(), strerror(errno));
+      return false;
+    }
+    close(fd);
     return true;
   }
 

@@ -75,21 +75,26 @@ void CTessmarDlg::ShowAbout() {
 int CTessmarDlg::Provider() const { return providers_->checkedId(); }
 
 void CTessmarDlg::OnInitDialog() {
-  // The import's messages belong to this dialog. A failed write that the
-  // import has told is not told a second time.
-  bool told = false;
+  // The import's messages belong to this dialog; its "Write key error!"
+  // tells the registry's refusal.
   const int imported =
-      tessmar::ImportSiteRegistry([this, &told](const std::string& text, const std::string& title) {
-        told = told || text == brevane::kWriteKeyError;
+      tessmar::ImportSiteRegistry([this](const std::string& text, const std::string& title) {
+        toldWriteFailed_ = toldWriteFailed_ || text == brevane::kWriteKeyError;
         platform::MessageBox(this, text, title);
       });
   FillSiteList();
   const bool flagged = tessmar::WriteTrojCheckVersion(mode_);
   seeded_ = imported == 0 && flagged;
-  if (!seeded_ && !told) ShowWriteFailed();
+  if (!seeded_) TellWriteFailed();
 }
 
-void CTessmarDlg::ShowWriteFailed() { platform::MessageBox(this, "写注册表失败!"); }
+// A registry that refuses the writes is told once a run, in the import's
+// words: when it refuses again, the user knows already.
+void CTessmarDlg::TellWriteFailed() {
+  if (toldWriteFailed_) return;
+  toldWriteFailed_ = true;
+  platform::MessageBox(this, brevane::kWriteKeyError, " ");
+}
 
 void CTessmarDlg::FillSiteList() {
   siteList_->clear();
@@ -107,7 +112,7 @@ void CTessmarDlg::accept() {
     const tessmar::SiteTableRow& chosen = table[static_cast<size_t>(row)];
     choiceWritten_ = tessmar::WriteQuoteSiteChoice(chosen, Provider()) && tessmar::WriteBrokerInfo(chosen);
     if (!choiceWritten_) {
-      ShowWriteFailed();
+      TellWriteFailed();
       return;
     }
   }

@@ -34,17 +34,19 @@ class CTessmarDlg : public QDialog {
 
  public slots:
   // Writes the choice, then closes the dialog. When the registry does not
-  // take it, says so and stays open with the choice.
+  // take it, the dialog stays open with the choice, and says so unless the
+  // registry's refusal was told before (as the dialog opened).
   void accept() override;
 
  private:
   void OnInitDialog();
   void FillSiteList();
-  void ShowWriteFailed();
+  void TellWriteFailed();
 
   tessmar::TessmarMode mode_;
   bool seeded_ = true;
   bool choiceWritten_ = true;
+  bool toldWriteFailed_ = false;
   // Owned by the dialog's widget tree.
   QButtonGroup* providers_;
   QListWidget* siteList_;

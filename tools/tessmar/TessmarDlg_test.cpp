@@ -3,6 +3,7 @@
 #include "platform/Ascii.h"
 #include "platform/DataProtection.h"
 #include "platform/MessageBox.h"
+#include "platform/Process.h"
 #include "platform/Registry.h"
 #include "platform/RegistryKeys.h"
 #include "platform/WriteFault.h"
@@ -16,7 +17,10 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -50,6 +54,22 @@ uint32_t Dword(std::string_view key, std::string_view name) {
     open.QueryDWORDValue(name, value);
   }
   return value;
+}
+
+// Clicks row `row` of the branch list and the radio "网通".
+void ChooseOnTheSecondProvider(CTessmarDlg& dialog, int row) {
+  auto* list = Control<QListWidget>(&dialog, CTessmarDlg::IDC_SITE_LIST);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+  QTest::mouseClick(Control<QRadioButton>(&dialog, CTessmarDlg::IDC_NETCOM), Qt::LeftButton);
+}
+
+void ClickOk(CTessmarDlg& dialog) { QTest::mouseClick(Control<QAbstractButton>(&dialog, 1), Qt::LeftButton); }
+
+// The dialog still shows row `row` on "网通".
+void ExpectChoiceShown(CTessmarDlg& dialog, int row) {
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(Control<QListWidget>(&dialog, CTessmarDlg::IDC_SITE_LIST)->currentRow(), row);
+  EXPECT_TRUE(Control<QRadioButton>(&dialog, CTessmarDlg::IDC_NETCOM)->isChecked());
 }
 
 TEST(ParseTessmarMode, TheCharacterAfterTheFirstDash) {
@@ -148,41 +168,113 @@ TEST_F(TessmarOpening, ARefusedWriteIsToldInOneBox) {
   }
 }
 
-// On 确定 a registry that does not take the choice is told: the dialog
-// stays open with the choice, nothing of it is written, and a 确定 once
-// the store has room writes it and closes.
+// On 确定 a registry that does not take the choice is told once: the
+// dialog stays open with the choice, nothing of it is written, a second
+// 确定 on the same refusal says nothing more, and a 确定 once the store
+// has room writes it and closes.
 TEST(CTessmarDlg, OkKeepsTheChoiceTheRegistryRefused) {
   CTessmarDlg dialog(tessmar::kModeDefault);
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
   EXPECT_TRUE(dialog.Complete());
-  auto* list = Control<QListWidget>(&dialog, CTessmarDlg::IDC_SITE_LIST);
-  auto* netcom = Control<QRadioButton>(&dialog, CTessmarDlg::IDC_NETCOM);
-  auto* ok = Control<QAbstractButton>(&dialog, 1);
-  ASSERT_TRUE(list && netcom && ok);
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
-  QTest::mouseClick(netcom, Qt::LeftButton);
+  ChooseOnTheSecondProvider(dialog, 2);
   const uint32_t seededSite = Dword(tessmar::kQuoteKey, "CurrentSel");
   {
     const platform::WriteFault full(platform::RegistryFilePath());
     platform::ScriptedMessageBoxes boxes;
-    QTest::mouseClick(ok, Qt::LeftButton);
+    ClickOk(dialog);
+    ClickOk(dialog);
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, "写注册表失败!");
+    EXPECT_EQ(boxes.Shown()[0].text, brevane::kWriteKeyError);
   }
-  EXPECT_TRUE(dialog.isVisible());
+  ExpectChoiceShown(dialog, 2);
   EXPECT_FALSE(dialog.Complete());
-  EXPECT_EQ(list->currentRow(), 2);
-  EXPECT_TRUE(netcom->isChecked());
   EXPECT_EQ(Dword(tessmar::kQuoteKey, "CurrentSel"), seededSite);
   EXPECT_EQ(Bytes(tessmar::kTradeLoginKey, "BrokerName"), std::string(20, '\0'));
 
-  QTest::mouseClick(ok, Qt::LeftButton);
+  ClickOk(dialog);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_TRUE(dialog.Complete());
   const tessmar::SiteTableRow& row = SiteTable()[2];
   EXPECT_EQ(Dword(tessmar::kQuoteKey, "CurrentSel"), static_cast<uint32_t>(row.quoteSite[1]));
   EXPECT_EQ(Bytes(tessmar::kTradeLoginKey, "BrokerName"), row.name);
+}
+
+// The store's path on a disk that takes no write, set for the run of the
+// test below inside the mount namespace that holds that disk.
+constexpr char kStoreOnItsDisk[] = "HOLLIS_TEST_STORE_ON_ITS_DISK";
+
+// The tool on a store that a real disk refuses to write: a full disk that
+// holds no store yet (a small tmpfs, filled up) and a seeded store on a
+// read-only disk. The test runs again in a mount namespace of its own that
+// holds that disk (skipped where none can be made). One box tells the
+// refusal as the dialog opens; 确定 then says nothing more and the dialog
+// stays open with the choice, of which nothing is written. The full disk
+// is left without an empty store, and once it has room the next run makes
+// the store and seeds it.
+TEST(TessmarProgram, AStoreThatTakesNoWriteIsToldOnceAndTheChoiceStays) {
+  if (const char* store = std::getenv(kStoreOnItsDisk)) {
+    setenv("HOLLIS_REGISTRY", store, 1);
+    const std::filesystem::path fill = std::filesystem::path(store).parent_path() / "fill";
+    const bool full = std::filesystem::exists(fill);
+    platform::ScriptedMessageBoxes boxes;
+    {
+      CTessmarDlg dialog(tessmar::kModeDefault);
+      dialog.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+      ASSERT_EQ(boxes.Shown().size(), 1u);
+      EXPECT_EQ(boxes.Shown()[0].text, brevane::kWriteKeyError);
+      ChooseOnTheSecondProvider(dialog, 2);
+      ClickOk(dialog);
+      ClickOk(dialog);
+      EXPECT_EQ(boxes.Shown().size(), 1u);
+      ExpectChoiceShown(dialog, 2);
+      EXPECT_FALSE(dialog.Complete());
+      EXPECT_NE(Bytes(tessmar::kTradeLoginKey, "BrokerName"), SiteTable()[2].name);
+    }
+    if (!full) return;
+    EXPECT_FALSE(std::filesystem::exists(store)) << "an empty store stays behind";
+    std::filesystem::remove(fill);
+    const CTessmarDlg later(tessmar::kModeDefault);
+    EXPECT_TRUE(later.Complete());
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(Dword(tessmar::kQuoteKey, "HqServerCount"), 4u);
+    return;
+  }
+  if (platform::RunProgram("unshare", {"-Urm", "true"}) != 0) GTEST_SKIP() << "no mount namespace of our own";
+  const std::string shared = platform::RegistryFilePath();
+  const std::string stored = hollis::test::MakeTempDir("stored");
+  setenv("HOLLIS_REGISTRY", (stored + "/registry.sqlite").c_str(), 1);
+  {
+    const CTessmarDlg seeding(tessmar::kModeDefault);
+    ASSERT_TRUE(seeding.Complete());
+  }
+  const std::string full = hollis::test::MakeTempDir("full");
+  const struct {
+    const char* disk;
+    std::string folder;  // where the store is on that disk
+    const char* mount;   // $0 the folder
+  } cases[] = {
+      {"full", full, "mount -t tmpfs -o size=512k tmpfs \"$0\" && { dd if=/dev/zero of=\"$0/fill\" bs=4k 2>/dev/null; true; }"},
+      {"read-only", stored, "mount --bind \"$0\" \"$0\" && mount -o remount,ro,bind \"$0\""},
+  };
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+  const std::string test = std::string("--gtest_filter=TessmarProgram.") +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.disk);
+    setenv(kStoreOnItsDisk, (c.folder + "/registry.sqlite").c_str(), 1);
+    const std::optional<int> run = platform::RunProgram(
+        "unshare", {"-Urm", "sh", "-c", std::string(c.mount) + " || exit 77; exec \"$1\" \"$2\"", c.folder, self, test});
+    unsetenv(kStoreOnItsDisk);
+    if (run == 77) {
+      setenv("HOLLIS_REGISTRY", shared.c_str(), 1);
+      GTEST_SKIP() << "no " << c.disk << " disk of our own";
+    }
+    EXPECT_EQ(run, 0) << "the run on that disk failed (its output is above)";
+  }
+  EXPECT_EQ(Bytes(tessmar::kTradeLoginKey, "BrokerName"), std::string(20, '\0'));
+  setenv("HOLLIS_REGISTRY", shared.c_str(), 1);
 }
 
 // The demo's sites are all on this machine, and every branch's quote sites
