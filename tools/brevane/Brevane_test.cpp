@@ -267,6 +267,7 @@ TEST(BrevaneProgram, WriteIntoAStoreThatCannotBeWrittenSaysSoOnceAndKeepsTheText
 
   const std::optional<std::string> run = RunOnDisk(kReadOnlyDisk, kOnStoreDisk, store.Folder(), {"WRITE", file.string()});
   if (!run) GTEST_SKIP() << "no read-only mount of our own";
+  platform::CloseRegistryStore();  // the disk's files were copied over the store
   EXPECT_NE(run->find("exit 1"), std::string::npos) << *run;
   EXPECT_EQ(Occurrences(*run, "Write key error!"), 1u) << *run;
   EXPECT_TRUE(fs::exists(file));
