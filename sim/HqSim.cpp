@@ -87,6 +87,9 @@ struct HqSim::State final : sim::PeerHandler {
   // much wall time has passed since it last moved (0: on every one).
   std::chrono::milliseconds demoPace{0};
   std::optional<std::chrono::steady_clock::time_point> lastMove;
+  // Requests of this type wait, with their client's number, to be answered.
+  std::optional<uint16_t> holdType;
+  std::vector<std::pair<size_t, std::vector<uint8_t>>> heldRequests;
   // The server ticks at the greatest common period of the keep-alive and
   // the market clock; each runs every so many ticks (0: never).
   std::chrono::milliseconds keepAlive{0};
@@ -101,6 +104,7 @@ struct HqSim::State final : sim::PeerHandler {
   void OnTick() override;
   // The calls below run with the server's lock held.
   bool TakeBody(size_t index, const uint8_t* body, size_t size);
+  bool Answer(size_t index, const uint8_t* body, size_t size, bool login);
   // Applies the link fault to a quote login; false when it closed the link.
   bool MisbehaveOnLogin(size_t index);
   bool AnswerFromDemo(size_t index, const uint8_t* body, size_t size, bool login);
@@ -186,6 +190,14 @@ bool HqSim::State::TakeBody(size_t index, const uint8_t* body, size_t size) {
   if (keepBodies) client.bodies.emplace_back(body, body + size);
   if (login && client.quoteLogin && faultLinks != 0 && !MisbehaveOnLogin(index)) return false;
   if (client.silent) return true;
+  if (!login && holdType && size >= kPacketHeadSize && ReadAt<uint16_t>(body, kPacketTypeOffset) == *holdType) {
+    heldRequests.emplace_back(index, std::vector<uint8_t>(body, body + size));
+    return true;
+  }
+  return Answer(index, body, size, login);
+}
+
+bool HqSim::State::Answer(size_t index, const uint8_t* body, size_t size, bool login) {
   if (!login && size >= kPacketHeadSize && ReadAt<uint16_t>(body, kPacketTypeOffset) == HQ_FILE &&
       (demo || !files.empty())) {
     const std::vector<uint8_t> answer = AnswerFileRequest(files, body, size);
@@ -352,6 +364,20 @@ bool HqSim::SendRaw(int client, const std::string& bytes) {
   auto lock = m_state->server.Lock();
   return client >= 0 && m_state->server.Send(static_cast<size_t>(client),
                                               reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+void HqSim::HoldAnswers(uint16_t requestType) {
+  auto lock = m_state->server.Lock();
+  m_state->holdType = requestType;
+}
+
+void HqSim::ReleaseHeldAnswers() {
+  auto lock = m_state->server.Lock();
+  m_state->holdType.reset();
+  const auto held = std::move(m_state->heldRequests);
+  m_state->heldRequests.clear();
+  for (const auto& [index, body] : held)
+    if (m_state->server.IsOpen(index)) m_state->Answer(index, body.data(), body.size(), false);
 }
 
 void HqSim::SetLinkFault(LinkFault fault, int links) {

@@ -104,6 +104,14 @@ class HqSim {
   // Closes the client's link.
   void CloseClient(int client);
 
+  // From now on the answers to requests of the type (HQ_SORT_MARKET, ...)
+  // wait until ReleaseHeldAnswers, so that a test can act while an answer
+  // is on its way, whenever the peer would have answered.
+  void HoldAnswers(uint16_t requestType);
+  // Answers the held requests in the order they came and answers the type
+  // at once again.
+  void ReleaseHeldAnswers();
+
   // How the peer treats a quote login, so that a client's way back from a
   // bad site can be seen: close the link right behind the login answer,
   // close it after half a frame, or accept the link and never answer on it.

@@ -291,12 +291,12 @@ void CQuotationView::SendQuoteRequest(std::vector<std::uint8_t>& body) { GetFram
 void CQuotationView::OnTabsBuilt() { GetFrame().SetInfoCaption(kKeyHelp); }
 
 void CQuotationView::ReloadShownList() {
-  // The list is filled again in its own order while the user works in it
-  // (an industry or block file arrived, a user block changed): the
-  // highlight stays on the stock it was on, so that Enter opens that one.
-  const std::optional<CQuoteTable::HeldHighlight> held = table_.HoldHighlight();
+  // The list is filled again while the user works in it (its industry or
+  // block file arrived, its user block changed): it keeps the user's sort,
+  // the rows in view and the stock picked, so that Enter opens that one.
+  const CQuoteTable::HeldView held = table_.HoldView();
   LoadStockList(m_nMainIndex, m_nClassIndex);
-  table_.RestoreHighlight(held);
+  table_.RestoreView(held);
   RefreshList();
 }
 

@@ -673,7 +673,9 @@ void CQuoteTable::SelectMarket(std::uint8_t key) {
     m_pTabs->Invalidate(true);
     if (m_pListOwner) m_pListOwner->OnTabsBuilt();
   }
-  if (m_pListOwner) m_pListOwner->ReloadShownList();
+  // Another list (a market's class, another category) does not change
+  // with this one: its rows, sort and highlight stay as the user left them.
+  if (m_pListOwner && m_bySelectedMarket == key) m_pListOwner->ReloadShownList();
 }
 
 void CQuoteTable::RestoreBoard() {
@@ -739,6 +741,33 @@ void CQuoteTable::RestoreHighlight(const std::optional<HeldHighlight>& held) {
   m_nCurSel = std::max(0, row - m_nTopRow);
   // A sort's answer still to come keeps it there too.
   pickedSinceSort_ = true;
+  Invalidate(true);
+}
+
+CQuoteTable::HeldView CQuoteTable::HoldView() const {
+  HeldView held;
+  if (m_pSortColumn) held.sortCaption = m_pSortColumn->GetCaption();
+  held.descending = m_nSortDesc != 0;
+  held.topRow = m_nTopRow;
+  held.screenRow = m_nCurSel;
+  // The highlight the list starts with is no pick: it stays on its row of
+  // the screen, whatever stock the rows bring there.
+  if (pickedSinceSort_) held.picked = HoldHighlight();
+  return held;
+}
+
+void CQuoteTable::RestoreView(const HeldView& held) {
+  if (CGridColProp* column = held.sortCaption.empty() ? nullptr : FindColumn(held.sortCaption)) {
+    m_bKeepOrder = true;
+    m_nSortDesc = held.descending ? 1 : 0;
+    SortByColumn(column);
+    m_bKeepOrder = false;
+  }
+  // The grid's own scroll: the caller renews the subscription once.
+  CTable::SetTopRow(held.topRow);
+  const int shown = std::min(m_nVisibleRows, m_nRowCount - m_nTopRow);
+  m_nCurSel = std::clamp(held.screenRow, 0, std::max(0, shown - 1));
+  RestoreHighlight(held.picked);
   Invalidate(true);
 }
 

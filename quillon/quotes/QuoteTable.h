@@ -99,8 +99,8 @@ class CQuoteTable : public CTable {
 
   // Tabs: one per market of the directory and per category.
   void OnMarketInit();
-  // Rebuilds the tab of a category (129, 130, 131) from its user list and
-  // shows its list again.
+  // Rebuilds the tab of a category (129, 130, 131) from its user list and,
+  // when the shown list is of that category, fills it again.
   void SelectMarket(std::uint8_t key);
   // Selects the tab and class named in config.ini [BoardSet].
   void RestoreBoard();
@@ -124,10 +124,23 @@ class CQuoteTable : public CTable {
     StockKey key;
     int screenRow;
   };
-  std::optional<HeldHighlight> HoldHighlight() const;
-  // Puts the highlight on the held stock, at the same row of the screen
-  // where the list allows it; nothing when the stock is no longer listed.
-  void RestoreHighlight(const std::optional<HeldHighlight>& held);
+  // What the user made of the rows: the sort, the rows in view, the
+  // highlight's row of the screen and the stock picked since the sort was
+  // asked. Taken before the list is filled again without the user asking
+  // (its category's file arrived, its user block was edited elsewhere),
+  // which would otherwise leave it unsorted at the top.
+  struct HeldView {
+    std::string sortCaption;  // empty: unsorted
+    bool descending = false;
+    int topRow = 0;
+    int screenRow = 0;
+    std::optional<HeldHighlight> picked;
+  };
+  HeldView HoldView() const;
+  // Sorts the rows filled again as they were, asks the site again for the
+  // sort's values (the list's quotes no longer hold them), and shows the
+  // same rows with the picked stock still highlighted.
+  void RestoreView(const HeldView& held);
   // The stocks of all rows in row order (rows without a stock left out),
   // the selected row current: the list an analysis view or the mini
   // window pages through.
@@ -201,6 +214,10 @@ class CQuoteTable : public CTable {
   void UpdateHScroll();
   void ReadCellSettings();
   void SendSortRequest(const CGridColProp& column);
+  std::optional<HeldHighlight> HoldHighlight() const;
+  // Puts the highlight on the held stock, at the same row of the screen
+  // where the list allows it; nothing when the stock is no longer listed.
+  void RestoreHighlight(const std::optional<HeldHighlight>& held);
   // Whether the pending market request asked about the class the list
   // shows now.
   bool PendingRequestFitsList() const;

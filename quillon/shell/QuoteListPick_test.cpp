@@ -1,13 +1,25 @@
 // The stock the user picks in the quote list against the quote peer, while
-// the list changes under it: filled again in its own order when the site's
-// industry or block list arrives, ordered again by a sort's answer, or left
-// for another list while a sort's answer is on its way.
+// the list changes under it: the site's industry or block list arrives
+// (and fills the list again when it is what the list shows), a sort's
+// answer orders it again, or it is left for another list while a sort's
+// answer is on its way.
 #include <gtest/gtest.h>
 
 #include <QTest>
 
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/CodePage.h"
 #include "platform/qt/EventLoop.h"
+#include "quillon/market/model/MarketDirectory.h"
+#include "quillon/market/model/MarketTable.h"
 #include "quillon/objects/GridColProp.h"
+#include "sim/HqDemoBlocks.h"
 #include "testing/MainFrameFixture.h"
 #include "testing/ObjectMouse.h"
 
@@ -75,6 +87,77 @@ class QuoteListPickTest : public QuillonTest {
     for (int tick = 0; tick < 60 && !Asked(file); ++tick) frame->OnTimer(shell::CMainFrame::kTimer1);
     return Asked(file) && platform::WaitUntil([&] { return !Asked(file); }, kWaitMs);
   }
+  // The codes of the rows on screen, top first.
+  std::vector<std::string> CodesInView() {
+    std::vector<std::string> codes;
+    const int end = std::min(Table().GetRowCount(), Table().GetTopRow() + Table().GetVisibleRows());
+    for (int row = Table().GetTopRow(); row < end; ++row)
+      codes.push_back(Table().GetCodeColumn()->GetCellText(row));
+    return codes;
+  }
+  // The rows stand in the order of their 涨幅% values.
+  bool SortedByChange(bool descending) {
+    std::vector<double> values;
+    for (int row = 0; row < Table().GetRowCount(); ++row) {
+      const std::string& text = Change().GetCellText(row);
+      values.push_back(text.empty() ? 0 : std::atof(text.c_str() + 1));
+    }
+    return descending ? std::is_sorted(values.rbegin(), values.rend()) : std::is_sorted(values.begin(), values.end());
+  }
+  // The requests for a sort's values over a list of stocks the site got.
+  int SortListRequests() {
+    int count = 0;
+    for (int client = 0; client < sim.ClientCount(); ++client)
+      for (const std::vector<uint8_t>& body : sim.Bodies(client))
+        count += body.size() >= kPacketHeadSize && ReadAt<uint16_t>(body.data(), kPacketTypeOffset) == HQ_SORT_LIST;
+    return count;
+  }
+  void WheelTowardsTheUser() {
+    const QPointF at = RowPoint(Table(), 1);
+    QWheelEvent wheel(at, Home()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Home(), &wheel);
+  }
+  // The industry of the site's list with the most stocks, and the list with
+  // and without its first stock.
+  struct Industry {
+    std::string name;
+    int stocks = 0;
+    std::vector<uint8_t> with, without;
+  };
+  static Industry LargestIndustry() {
+    Industry largest;
+    largest.with = hqsim::BuildDemoIndustryFile(DemoMarket());
+    const std::string text(largest.with.begin(), largest.with.end());
+    std::size_t entries = 0;
+    for (std::size_t at = text.find('['); at != std::string::npos; at = text.find('[', at + 1)) {
+      const std::size_t from = text.find("key_temp=", at) + std::strlen("key_temp=");
+      const int stocks = static_cast<int>(std::count(text.begin() + from, text.begin() + text.find('\r', from), ';'));
+      if (stocks <= largest.stocks) continue;
+      largest.stocks = stocks;
+      largest.name = platform::AnsiToUtf8(text.substr(at + 1, text.find(']', at) - at - 1));
+      entries = from;
+    }
+    std::string without = text;
+    without.erase(entries, text.find(';', entries) + 1 - entries);
+    largest.without.assign(without.begin(), without.end());
+    return largest;
+  }
+  // The industry's class of the industry tab in the quote list, its
+  // caption laid out.
+  bool ShowIndustry(const std::string& name) {
+    const MarketDirectory& directory = frame->GetDirectory();
+    for (int tab = 0; tab < directory.GetMarketCount(); ++tab) {
+      const MarketTable* market = directory.GetMarketAt(tab);
+      if (market->GetMarketId() != kIndustryKey) continue;
+      for (int item = 0; item < market->GetClassCount(); ++item)
+        if (market->GetStockTableAt(item)->GetName() == name && Home()->SelectClass(tab, item) == 1) {
+          Home()->repaint();
+          return Change().IsDrawn();
+        }
+    }
+    return false;
+  }
   // The rows stand in the list's own order.
   bool InListOrder() {
     for (int row = 0; row < Table().GetRowCount(); ++row)
@@ -85,36 +168,105 @@ class QuoteListPickTest : public QuillonTest {
 
 }  // namespace
 
-// The A-share list sorted by a click on 涨幅% and its first row clicked;
-// before Enter, the site's industry list arrives (asked on the frame's
-// timer) and the list is filled again in its own order. Enter opens the
-// stock the user clicked, which stays highlighted, and the caption shows no
-// arrow over the unsorted rows. The block list arrives the same way between
-// the two clicks of a double-click, which opens the stock clicked too.
-TEST_F(QuoteListPickTest, TheStockClickedIsTheOneOpenedAfterTheListIsFilledAgain) {
+// The A-share list sorted by a click on 涨幅%; then the site's industry
+// and block lists arrive (asked on the frame's timer), first with nothing
+// clicked since the sort, then with the top row clicked. Neither list is
+// what the A shares show, so the rows stay as the sort left them: sorted
+// with the caption's arrow, the same rows in view, the highlight on the
+// same stock; Enter opens the stock clicked.
+TEST_F(QuoteListPickTest, ASortOutlivesTheIndustryAndBlockListsArriving) {
   ASSERT_TRUE(ShowAShares());
-  const auto pickTheTopGainer = [&] {
-    hollis::test::ClickView(*Home(), CaptionPoint(Change()));
-    EXPECT_TRUE(SortAnswered());
-    hollis::test::ClickView(*Home(), RowPoint(Table(), 0));
-    const StockEntry31 picked = Highlighted();
-    EXPECT_FALSE(IsStock(picked, List().GetStocks().front())) << "the list's first stock leads the sort";
-    return picked;
+  hollis::test::ClickView(*Home(), CaptionPoint(Change()));
+  ASSERT_TRUE(SortAnswered());
+  ASSERT_FALSE(IsStock(Highlighted(), List().GetStocks().front())) << "the list's first stock leads the sort";
+  struct Case {
+    const char* what;
+    const char* file;
+    bool clickTopRow;
   };
-
-  const StockEntry31 clicked = pickTheTopGainer();
-  ASSERT_TRUE(AskedAndAnswered("HANGYE.INI"));
-  EXPECT_TRUE(InListOrder()) << "the list is filled again in its own order";
-  EXPECT_EQ(Table().GetSortColumn(), nullptr) << "no arrow over the rows unsorted";
-  EXPECT_EQ(CodeOf(Highlighted()), CodeOf(clicked));
+  for (const Case& c : {Case{"nothing clicked", "HANGYE.INI", false}, Case{"the top row clicked", "BLOCKS.INI", true}}) {
+    SCOPED_TRACE(c.what);
+    if (c.clickTopRow) hollis::test::ClickView(*Home(), RowPoint(Table(), 0));
+    const std::vector<std::string> inView = CodesInView();
+    const StockEntry31 highlighted = Highlighted();
+    ASSERT_TRUE(AskedAndAnswered(c.file));
+    EXPECT_EQ(Table().GetSortColumn(), &Change()) << "the arrow over the sorted rows";
+    EXPECT_TRUE(Table().IsSortDescending());
+    EXPECT_EQ(Table().GetTopRow(), 0);
+    EXPECT_EQ(CodesInView(), inView);
+    EXPECT_EQ(Table().GetCurSel(), 0);
+    EXPECT_EQ(CodeOf(Highlighted()), CodeOf(highlighted));
+  }
+  const StockEntry31 clicked = Highlighted();
   QTest::keyClick(Home(), Qt::Key_Return);
   EXPECT_EQ(CodeOf(Opened()), CodeOf(clicked)) << "Enter";
-  ASSERT_TRUE(BackToTheList());
+}
 
-  const StockEntry31 pressed = pickTheTopGainer();
-  ASSERT_TRUE(AskedAndAnswered("BLOCKS.INI"));
-  QTest::mouseDClick(Home(), Qt::LeftButton, {}, RowPoint(Table(), 0));
-  EXPECT_EQ(CodeOf(Opened()), CodeOf(pressed)) << "double-click";
+// An industry shown and sorted by a click on 涨幅% while the site's
+// industry list changes: each new list fills the shown industry again, one
+// stock more, then one less. The rows come back sorted in the direction
+// the user chose, with the arrow, and the site is asked for the sort's
+// values of the new list. A stock clicked while the sort's answer is on
+// its way (it comes after the new list, for the old one) stays highlighted
+// on its row of the screen, and Enter opens it; rows scrolled by the wheel
+// with nothing clicked stay in view, the highlight on its row of the
+// screen.
+TEST_F(QuoteListPickTest, AnIndustryFilledAgainKeepsItsSortRowsInViewAndPick) {
+  const Industry industry = LargestIndustry();
+  ASSERT_GT(industry.stocks, 40);
+  sim.ServeFile("HANGYE.INI", industry.without);
+  sim.KeepBodies();
+  // The market stands still once open, so that no push reorders the
+  // values of the rows after a sort.
+  sim.SetDemoPace(std::chrono::hours(1));
+  ASSERT_TRUE(ShowAShares());
+  ASSERT_TRUE(AskedAndAnswered("HANGYE.INI"));
+  ASSERT_TRUE(ShowIndustry(industry.name));
+  ASSERT_EQ(List().GetCount(), industry.stocks - 1);
+
+  struct Case {
+    const char* what;
+    const std::vector<uint8_t>& file;
+    bool descending;  // the caption clicked once more
+    bool clickRow;    // else the wheel scrolls three rows
+    bool answerHeld;  // the sort's answers wait until the list is filled again
+  };
+  for (const Case& c : {Case{"a row clicked", industry.with, true, true, true},
+                        Case{"scrolled by the wheel", industry.without, false, false, false}}) {
+    SCOPED_TRACE(c.what);
+    if (c.answerHeld) sim.HoldAnswers(HQ_SORT_LIST);
+    const int asked = SortListRequests();
+    hollis::test::ClickView(*Home(), CaptionPoint(Change()));
+    ASSERT_EQ(Table().IsSortDescending(), c.descending);
+    if (c.clickRow) {
+      hollis::test::ClickView(*Home(), RowPoint(Table(), 2));
+    } else {
+      for (int step = 0; step < 3; ++step) WheelTowardsTheUser();
+    }
+    const int top = Table().GetTopRow();
+    const int screenRow = Table().GetCurSel();
+    const StockEntry31 picked = Highlighted();
+    sim.ServeFile("HANGYE.INI", c.file);
+    frame->GetDispatcher().AskFixedFile("HANGYE.INI");
+    ASSERT_TRUE(platform::WaitUntil([&] { return !Asked("HANGYE.INI"); }, kWaitMs));
+    EXPECT_EQ(List().GetCount(), c.clickRow ? industry.stocks : industry.stocks - 1) << "filled again";
+    EXPECT_TRUE(platform::WaitUntil([&] { return SortListRequests() == asked + 2; }, kWaitMs))
+        << "the sort asked of the site again";
+    sim.ReleaseHeldAnswers();
+    EXPECT_TRUE(SortAnswered());
+    EXPECT_EQ(Table().GetSortColumn(), &Change()) << "the arrow over the sorted rows";
+    EXPECT_EQ(Table().IsSortDescending(), c.descending);
+    EXPECT_TRUE(SortedByChange(c.descending));
+    EXPECT_EQ(Table().GetCurSel(), screenRow);
+    if (c.clickRow) {
+      EXPECT_EQ(CodeOf(Highlighted()), CodeOf(picked));
+      QTest::keyClick(Home(), Qt::Key_Return);
+      EXPECT_EQ(CodeOf(Opened()), CodeOf(picked)) << "Enter";
+      ASSERT_TRUE(BackToTheList());
+    } else {
+      EXPECT_EQ(Table().GetTopRow(), top);
+    }
+  }
 }
 
 // Answers that come after the user moved on. A row clicked while the sort's
@@ -124,9 +276,12 @@ TEST_F(QuoteListPickTest, TheStockClickedIsTheOneOpenedAfterTheListIsFilledAgain
 // list shown now is not ordered by it, and shows no arrow.
 TEST_F(QuoteListPickTest, ASortsLateAnswerKeepsThePickAndStaysWithItsList) {
   ASSERT_TRUE(ShowAShares());
+  // The site answers the sort once the row is clicked, however fast it is.
+  sim.HoldAnswers(HQ_SORT_MARKET);
   hollis::test::ClickView(*Home(), CaptionPoint(Change()));
   hollis::test::ClickView(*Home(), RowPoint(Table(), 2));
   const StockEntry31 clicked = Highlighted();
+  sim.ReleaseHeldAnswers();
   ASSERT_TRUE(SortAnswered());
   EXPECT_EQ(CodeOf(Highlighted()), CodeOf(clicked));
   EXPECT_EQ(Table().GetSortColumn(), &Change());
