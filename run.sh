@@ -89,12 +89,15 @@ if [[ -n "$client" ]]; then
   mkdir -p "$run_dir/program/config"
   cp "$run_dir/keys/client.key" "$run_dir/program/config/ClientKey.dat"
 
+  # Both peers move the demo market from the same opening, so that an
+  # order fills at the prices the order pages show.
+  opened_at=$(date +%s)
   port_file=$run_dir/jysim.out
-  build/bin/jysim --port 0 --keys "$run_dir/keys" >"$port_file" 2>&1 &
+  build/bin/jysim --port 0 --keys "$run_dir/keys" --opened-at "$opened_at" >"$port_file" 2>&1 &
   peer=$!
   # The quote-site peer, which the order pages log in to as its visitor.
   quote_file=$run_dir/tqsim.out
-  build/bin/tqsim --port 0 --user visitor --password plomb >"$quote_file" 2>&1 &
+  build/bin/tqsim --port 0 --user visitor --password plomb --opened-at "$opened_at" >"$quote_file" 2>&1 &
   quote_peer=$!
   trap 'end_run_group; kill "$peer" "$quote_peer" 2>/dev/null || true; wait "$peer" "$quote_peer" 2>/dev/null || true' EXIT
   # Ctrl+C reaches this script but not the clients' own process group:

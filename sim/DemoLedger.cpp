@@ -57,17 +57,6 @@ constexpr char kThirdBoardMarket = '6';
 // a sell: "0B", "HS", "1B" ...
 constexpr size_t kTradeCodeSize = 2;
 
-// The demo market as the quote-site peer serves it: opened and one minute
-// on.
-const DemoMarket& TradingMarket() {
-  static const DemoMarket market = [] {
-    DemoMarket opened;
-    opened.Advance();
-    return opened;
-  }();
-  return market;
-}
-
 double Yuan(float price) { return std::round(static_cast<double>(price) * 1000) / 1000; }
 
 template <typename Row>
@@ -119,7 +108,20 @@ int32_t LargestBuy(double cash, double price, bool shanghai) {
   return lots * 100;
 }
 
+const DemoMarket& OpeningMarket() {
+  static const DemoMarket market = [] {
+    DemoMarket opened;
+    opened.Advance();
+    return opened;
+  }();
+  return market;
+}
+
 std::optional<MarketPrice> DemoMarketPrice(char market, const std::string& code) {
+  return DemoMarketPrice(OpeningMarket(), market, code);
+}
+
+std::optional<MarketPrice> DemoMarketPrice(const DemoMarket& demo, char market, const std::string& code) {
   if (code.size() != 6) return std::nullopt;
   if (market == kThirdBoardMarket) {
     const auto listed = std::find(std::begin(kDemoThirdBoardCodes), std::end(kDemoThirdBoardCodes), code);
@@ -127,7 +129,7 @@ std::optional<MarketPrice> DemoMarketPrice(char market, const std::string& code)
     return MarketPrice{Ansi(ThirdBoardName(code).c_str()), kDemoThirdBoardPrice, 0, 0, kTwoDecimalTick};
   }
   const uint8_t id = IsShanghai(market) ? 0 : 1;
-  const StockTable& table = TradingMarket().GetStocks();
+  const StockTable& table = demo.GetStocks();
   const std::vector<StockEntry31>& stocks = table.GetStocks();
   for (size_t i = 0; i < stocks.size(); ++i) {
     if (stocks[i].key.market != id || std::memcmp(stocks[i].key.code, code.data(), 6) != 0) continue;
@@ -141,7 +143,8 @@ std::optional<MarketPrice> DemoMarketPrice(char market, const std::string& code)
   return std::nullopt;
 }
 
-DemoLedger::DemoLedger(const DemoCustomer& customer, int day) : day_(std::to_string(day)) {
+DemoLedger::DemoLedger(const DemoCustomer& customer, int day, const DemoMarket& market)
+    : day_(std::to_string(day)), market_(&market) {
   ReplayMorning(customer);
 }
 
@@ -149,8 +152,8 @@ DemoLedger::DemoLedger(const DemoCustomer& customer, int day) : day_(std::to_str
 // morning's orders: a buy partly filled, a sell and a buy still open, the
 // designation of the Shanghai account, and a filled sell.
 void DemoLedger::ReplayMorning(const DemoCustomer& customer) {
-  const auto price = [](char market, const char* code) {
-    return DemoMarketPrice(market, code).value_or(MarketPrice{"", 10, 10, 10});
+  const auto price = [this](char market, const char* code) {
+    return Quote(market, code).value_or(MarketPrice{"", 10, 10, 10});
   };
   const MarketPrice first = price('1', "600001"), second = price('1', "600003"), third = price('2', "000003");
   const MarketPrice board = price(kThirdBoardMarket, kDemoThirdBoardCodes[1]);
@@ -219,7 +222,7 @@ DemoLedger::Holding* DemoLedger::Find(const std::string& account, const std::str
 size_t DemoLedger::Place(char market, const std::string& account, const std::string& code, bool sell,
                          int32_t quantity, double price, const std::string& number, const std::string& time,
                          Fill fill) {
-  const MarketPrice quote = DemoMarketPrice(market, code).value_or(MarketPrice{});
+  const MarketPrice quote = Quote(market, code).value_or(MarketPrice{});
   trade::OrderRow row{};
   row.market = market;
   trade::PutFieldText(row.account, account);
@@ -413,7 +416,7 @@ std::vector<trade::OrderRow> DemoLedger::Orders() const {
 std::vector<trade::PositionRow> DemoLedger::Positions() const {
   std::vector<trade::PositionRow> rows;
   for (const Holding& holding : holdings_) {
-    const double last = DemoMarketPrice(holding.market, holding.code).value_or(MarketPrice{}).last;
+    const double last = Quote(holding.market, holding.code).value_or(MarketPrice{}).last;
     trade::PositionRow row{};
     row.market = holding.market;
     trade::PutFieldText(row.account, holding.account);
@@ -522,7 +525,7 @@ bool DemoLedger::Answer(const Bytes& request, const DemoCustomer& customer, std:
 Bytes DemoLedger::MarketMaxBuyAnswer(const Bytes& request) const {
   const char market = static_cast<char>(request[offsetof(TradeRequest, market)]);
   const std::string code(trade::RequestFieldText(request, trade::kSecurityCodeField).substr(0, 6));
-  const std::optional<MarketPrice> quote = DemoMarketPrice(market, code);
+  const std::optional<MarketPrice> quote = Quote(market, code);
   if (!quote) return RefusalAnswer(request, kUnknownCodeText);
   trade::LargestQuantityRow row{};
   trade::PutFieldText(row.code, code);
@@ -574,7 +577,7 @@ Bytes DemoLedger::Book(const Bytes& request, const OrderTerms& terms) {
   if (!terms.quantity) return RefusalAnswer(request, kBadQuantityText);
   if (!terms.price) return RefusalAnswer(request, kBadPriceText);
   const int32_t quantity = *terms.quantity;
-  const std::optional<MarketPrice> quote = DemoMarketPrice(terms.market, terms.code);
+  const std::optional<MarketPrice> quote = Quote(terms.market, terms.code);
   if (terms.sell) {
     const Holding* holding = Find(terms.account, terms.code);
     if (!holding || quantity > holding->available) return RefusalAnswer(request, kNoSharesText);
@@ -613,7 +616,7 @@ Bytes DemoLedger::OrderAnswer(const Bytes& request) {
   // A market-price order names no price (0); one that names a price names
   // one its order page could send: in the code's steps, or in thousandths
   // for a code the market does not list.
-  const std::optional<MarketPrice> quote = DemoMarketPrice(fields.market, code);
+  const std::optional<MarketPrice> quote = Quote(fields.market, code);
   const std::optional<double> price = atMarket && fields.price == 0
                                           ? 0.0
                                           : OrderPrice(fields.price, quote ? quote->tick : kThreeDecimalTick);
@@ -658,7 +661,7 @@ Bytes DemoLedger::ThirdBoardMaxAnswer(const Bytes& request) {
   TradeRequest fields;
   std::memcpy(&fields, request.data(), sizeof fields);
   const std::string code(trade::RequestFieldText(request, trade::kSecurityCodeField).substr(0, 6));
-  if (!DemoMarketPrice(kThirdBoardMarket, code)) return RefusalAnswer(request, kUnknownCodeText);
+  if (!Quote(kThirdBoardMarket, code)) return RefusalAnswer(request, kUnknownCodeText);
   const std::string_view tradeCode = trade::RequestFieldText(request, trade::kOrderTypeField);
   trade::LargestQuantityRow row{};
   trade::PutFieldText(row.code, code);

@@ -22,6 +22,8 @@
 #include "sim/GatewayAnswers.h"
 #include "sim/OrderFigures.h"
 
+class DemoMarket;
+
 namespace jysim {
 
 // The server's texts, UTF-8 (sent as GB2312).
@@ -64,14 +66,18 @@ struct MarketPrice {
   // shares (US dollars), else two (sim/OrderFigures.h).
   double tick = kTwoDecimalTick;
 };
+// The demo market as the quote-site peer opens it: one minute on.
+const DemoMarket& OpeningMarket();
 // The quote of a code in Shanghai (market '1' or '3'), on the third board
-// (market '6') or in Shenzhen.
+// (market '6') or in Shenzhen, in the demo market given or as it opens.
+std::optional<MarketPrice> DemoMarketPrice(const DemoMarket& demo, char market, const std::string& code);
 std::optional<MarketPrice> DemoMarketPrice(char market, const std::string& code);
 
 class DemoLedger {
  public:
-  // The account of the day `day` (yyyymmdd).
-  DemoLedger(const DemoCustomer& customer, int day);
+  // The account of the day `day` (yyyymmdd), priced in `market` as it
+  // stands at each call, which must outlive the ledger and its copies.
+  DemoLedger(const DemoCustomer& customer, int day, const DemoMarket& market = OpeningMarket());
 
   // Rows of one answer part of the order and deal queries.
   void SetOrderPartRows(size_t rows) { orderPartRows_ = rows > 0 ? rows : 1; }
@@ -152,6 +158,9 @@ class DemoLedger {
   void Credit(char currency, double amount, const char* business, const std::string& time,
               const Holding* dividendOf);
   Holding* Find(const std::string& account, const std::string& code);
+  std::optional<MarketPrice> Quote(char market, const std::string& code) const {
+    return DemoMarketPrice(*market_, market, code);
+  }
 
   // What an order asks for, as its request gives it: no quantity or price
   // where the request's is none (sim/OrderFigures.h). A market-price order
@@ -179,6 +188,7 @@ class DemoLedger {
                    const char* message);
 
   std::string day_;
+  const DemoMarket* market_;
   std::string fundAccount_;
   double cash_[2] = {};  // renminbi, US dollars
   double frozen_ = 0;    // renminbi held by open buys

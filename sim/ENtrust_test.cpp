@@ -20,6 +20,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -65,6 +66,7 @@
 #include "sim/JySim.h"
 #include "sim/TqSim.h"
 #include "sim/TradeTestSession.h"
+#include "testing/DemoMarket.h"
 #include "testing/FakeOrderPageLinks.h"
 #include "testing/ImageProbe.h"
 #include "testing/OpenedLinks.h"
@@ -130,6 +132,19 @@ class BuyPageTest : public hollis::test::RegistryFixture {
     TradeRequests().SetAnswerDelivery(nullptr);
   }
 
+  // Puts both peers on one market clock whose opening lies two and a half
+  // steps back: the market they share stands at its third minute, which
+  // returns.
+  DemoMarket MoveTheMarket() {
+    using namespace std::chrono_literals;
+    const auto opening = std::chrono::system_clock::now() - 150min;
+    gateway_.SetMarketClock(1h, opening);
+    frame_->quotePeer.SetMarketClock(1h, opening);
+    DemoMarket moved = jysim::OpeningMarket();
+    moved.Advance();
+    moved.Advance();
+    return moved;
+  }
   // A trading-client session that has exchanged keys with the gateway.
   void ConnectTradeSession() {
     jysim::test::ConnectTradeSession(session_, sessionOwner_, gateway_.Port(), kWaitMs);
@@ -288,6 +303,37 @@ TEST_F(BuyPageTest, ACompletedCodeTheDefaultPriceAndTheLargestQuantity) {
   platform::FindControlAs<QPushButton>(page.get(), 1123)->click();
   EXPECT_EQ(Box(*page, 1209)->text().toInt(), largest);
   EXPECT_TRUE(boxes.Shown().empty());
+}
+
+// The quote site and the gateway move one market on one clock: the page
+// quotes the minute the clock gives, and a buy at its best ask fills at
+// that ask, not at the opening's.
+TEST_F(BuyPageTest, ABuyFillsInTheMovedMarketAtThePriceThePageShows) {
+  platform::ScriptedMessageBoxes boxes;
+  const DemoMarket moved = MoveTheMarket();
+  auto page = MakePage();
+  ASSERT_TRUE(Activate(*page));
+  const std::string code = CodeOf(ShanghaiShare());
+  ChooseCode(*page, code);
+  const std::optional<jysim::MarketPrice> quote = jysim::DemoMarketPrice(moved, '1', code);
+  ASSERT_TRUE(quote);
+  ASSERT_NE(quote->ask, jysim::DemoMarketPrice('1', code)->ask) << "the market moved";
+  const std::string ask = Panel(*page).Cells().Cells().askPrice[0];
+  EXPECT_EQ(ask, platform::Printf("%.2f", quote->ask));
+
+  QLineEdit* price = Box(*page, 1031);
+  QTest::mouseClick(price, Qt::LeftButton);
+  price->selectAll();
+  QTest::keyClicks(price, QString::fromStdString(ask));
+  QLineEdit* quantity = Box(*page, 1209);
+  QTest::mouseClick(quantity, Qt::LeftButton);
+  QTest::keyClicks(quantity, "100");
+  QTest::mouseClick(platform::FindControlAs<QPushButton>(page.get(), 1006), Qt::LeftButton);
+  ASSERT_EQ(BoxesTitled(boxes, "买入委托结果"), 1);
+  const std::vector<trade::DealRow> deals = gateway_.Ledger().Deals();
+  ASSERT_FALSE(deals.empty());
+  EXPECT_EQ(std::string(trade::FieldView(deals.back().code)), code);
+  EXPECT_EQ(deals.back().price, quote->ask);
 }
 
 // The price the page fills in is taken whole by a click or Ctrl+A, so the
@@ -724,6 +770,28 @@ class SellPageTest : public BuyPageTest {
     return page;
   }
 };
+
+// On the market clock the gateway prices the positions at the minute it
+// gives, and a position double-clicked is quoted at the same price.
+TEST_F(SellPageTest, PositionsArePricedInTheMovedMarketAsTheyAreQuoted) {
+  platform::ScriptedMessageBoxes boxes;
+  const DemoMarket moved = MoveTheMarket();
+  auto page = MakeSellPage();
+  ASSERT_TRUE(Activate(*page));
+  const std::optional<jysim::MarketPrice> quote = jysim::DemoMarketPrice(moved, '1', "600001");
+  ASSERT_TRUE(quote);
+  ASSERT_NE(quote->last, jysim::DemoMarketPrice('1', "600001")->last) << "the market moved";
+  CSortReportListCtrl& list = *page->PositionList();
+  ASSERT_EQ(list.CellText(0, 1), "600001");
+  const std::string last = platform::Printf("%.2f", quote->last);
+  EXPECT_EQ(list.CellText(0, 6), last);
+
+  const QPoint row = list.visualItemRect(list.topLevelItem(0)).center();
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row);
+  QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, row);
+  ASSERT_TRUE(platform::WaitUntil([&] { return Panel(*page).Cells().Cells().last == last; }, kWaitMs))
+      << Panel(*page).Cells().Cells().last;
+}
 
 TEST_F(SellPageTest, ASellFromAChosenPositionKeepsItsSecurityAfterTheListRefills) {
   platform::ScriptedMessageBoxes boxes;

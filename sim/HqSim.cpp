@@ -6,6 +6,7 @@
 #include "quillon/market/records/QuoteFrameReader.h"
 #include "sim/HqDemoBlocks.h"
 #include "sim/HqDemoReplies.h"
+#include "sim/MarketClock.h"
 #include "sim/PeerServer.h"
 #include "quillon/market/store/Disk.h"
 #include "sim/encoder/ReplyEncoder.h"
@@ -91,9 +92,10 @@ struct HqSim::State final : sim::PeerHandler {
   std::optional<uint16_t> holdType;
   std::vector<std::pair<size_t, std::vector<uint8_t>>> heldRequests;
   // The server ticks at the greatest common period of the keep-alive and
-  // the market clock; each runs every so many ticks (0: never).
+  // the market clock's step; the keep-alive runs every so many ticks (0:
+  // never), the clock takes the steps due at each.
   std::chrono::milliseconds keepAlive{0};
-  std::chrono::milliseconds marketStep{0};
+  sim::MarketClock clock;
   int64_t ticks = 0;
   // Last, so that it stops serving before the rest goes.
   sim::PeerServer server{*this};
@@ -109,7 +111,7 @@ struct HqSim::State final : sim::PeerHandler {
   bool MisbehaveOnLogin(size_t index);
   bool AnswerFromDemo(size_t index, const uint8_t* body, size_t size, bool login);
   bool DemoMoves(const uint8_t* body, size_t size);
-  void StepMarket();
+  void PushSubscriptions();
   void SetTickPeriod();
   bool SendFramed(size_t index, const std::vector<uint8_t>& body);
   Client* Find(int index);
@@ -151,23 +153,18 @@ void HqSim::State::OnClosed(size_t index) {
 
 void HqSim::State::OnTick() {
   ++ticks;
-  auto due = [&](std::chrono::milliseconds period) {
-    const auto tick = std::gcd(keepAlive.count(), marketStep.count());
-    return period.count() > 0 && ticks % (period.count() / tick) == 0;
-  };
-  if (due(marketStep)) StepMarket();
-  if (!due(keepAlive)) return;
+  if (demo && clock.CatchUp(*demo, std::chrono::system_clock::now()) > 0) PushSubscriptions();
+  const auto tick = std::gcd(keepAlive.count(), clock.StepLength().count());
+  if (keepAlive.count() <= 0 || ticks % (keepAlive.count() / tick) != 0) return;
   for (size_t index = 0; index < clients.size(); ++index) {
     const Client& client = clients[index];
     if (server.IsOpen(index) && client.quoteLogin && !client.silent) SendFramed(index, {});
   }
 }
 
-void HqSim::State::StepMarket() {
-  if (!demo) return;
-  // The market closes at the day's last minute: the quotes are still
-  // pushed but no longer move or trade.
-  if (demo->GetMinuteIndex() < DemoMarket::kLastMinute) demo->Advance();
+// After the market clock's steps. At the close the quotes are still pushed
+// but no longer move or trade.
+void HqSim::State::PushSubscriptions() {
   for (size_t index = 0; index < clients.size(); ++index) {
     Client& client = clients[index];
     if (!server.IsOpen(index) || client.silent || client.subscription.empty()) continue;
@@ -179,7 +176,7 @@ void HqSim::State::StepMarket() {
 }
 
 void HqSim::State::SetTickPeriod() {
-  server.SetTickPeriod(std::chrono::milliseconds(std::gcd(keepAlive.count(), marketStep.count())));
+  server.SetTickPeriod(std::chrono::milliseconds(std::gcd(keepAlive.count(), clock.StepLength().count())));
 }
 
 // False when the client is gone.
@@ -243,7 +240,7 @@ bool HqSim::State::AnswerFromDemo(size_t index, const uint8_t* body, size_t size
 
 bool HqSim::State::DemoMoves(const uint8_t* body, size_t size) {
   if (size < kPacketHeadSize || ReadAt<uint16_t>(body, kPacketTypeOffset) != HQ_REALTIME) return false;
-  if (marketStep.count() > 0) return demo->GetMinuteIndex() < 0;
+  if (clock.IsRunning()) return demo->GetMinuteIndex() < 0;
   const auto now = std::chrono::steady_clock::now();
   if (lastMove && now - *lastMove < demoPace) return false;
   lastMove = now;
@@ -287,16 +284,23 @@ void HqSim::SetKeepAlive(std::chrono::milliseconds period) {
 }
 
 void HqSim::SetMarketClock(std::chrono::milliseconds step) {
-  m_state->marketStep = step;
+  m_state->clock.Start(step, {});
   m_state->SetTickPeriod();
 }
 
 void HqSim::StepMarket() {
   auto lock = m_state->server.Lock();
-  m_state->StepMarket();
+  if (!m_state->demo) return;
+  sim::MarketClock::Step(*m_state->demo);
+  m_state->PushSubscriptions();
 }
 
-bool HqSim::Start(int port) { return m_state->server.Start(port); }
+bool HqSim::Start(int port) {
+  // The market opens as the peer starts serving, the first tick a step on.
+  State& state = *m_state;
+  state.clock.Start(state.clock.StepLength(), std::chrono::system_clock::now());
+  return state.server.Start(port);
+}
 
 void HqSim::Stop() { m_state->server.Stop(); }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "sim/PeerProgram.h"
 #include "sim/ProxyProcess.h"
 #include "sim/TqSim.h"
+#include "testing/DemoMarket.h"
 #include "testing/WaitStretch.h"
 
 namespace quotesite {
@@ -144,6 +146,87 @@ TEST(HqSiteSession, QuotesAndPushesReachTheWindowOfTheLastRequest) {
   EXPECT_GT(platform::LoadLE<int32_t>(pushes[1].data() + 49 + 12), 0) << "a last price";
   EXPECT_EQ(earlier.Count(WM_HQ_QUOTE_PUSH), 0);
   EXPECT_EQ(owner.Count(WM_HQ_QUOTE_PUSH), 0);
+}
+
+// A logged-in session and the window its quote answers go to.
+struct QuoteAsker {
+  RecordingWindow owner;
+  RecordingWindow page;
+  HqSiteChoice choice;
+  CHqSiteSession session{choice};
+
+  bool Connect(const HqSiteTarget& target) {
+    return session.Connect(owner.GetHandle(), target, {}) && owner.WaitFor(WM_HQ_STOCKLIST);
+  }
+  // The quote record the site answers for one code now; empty when none came.
+  Bytes Ask(const char* code) {
+    const int answered = page.Count(WM_HQ_QUOTE);
+    session.RequestQuote({page.GetHandle(), TQ_QUOTE, Codes({code})});
+    if (!page.WaitFor(WM_HQ_QUOTE, answered + 1)) return {};
+    const Bytes answer = page.Records(WM_HQ_QUOTE).back();
+    return Bytes(answer.begin() + kQuoteRecordOffset, answer.end());
+  }
+};
+
+// The quote record of 600001 (asked as "1600001") in the market as it stands.
+Bytes MarketRecord(const DemoMarket& market) {
+  const std::vector<StockEntry31>& stocks = market.GetStocks().GetStocks();
+  for (size_t i = 0; i < stocks.size(); ++i) {
+    if (stocks[i].key.market != 0 || std::memcmp(stocks[i].key.code, "600001", 6) != 0) continue;
+    QuoteRecord129 quote;
+    market.GetStocks().GetQuote(quote, static_cast<int>(i));
+    return tqsim::TqSim::QuoteRecord(stocks[i], quote);
+  }
+  return {};
+}
+
+// The site's market opens a minute on and moves a minute a step: answers a
+// step apart differ, each the demo market's quote at its minute, and from
+// the close on the market stands still.
+TEST(HqSiteSession, QuotesFollowTheMarketStepByStep) {
+  Site site;
+  QuoteAsker asker;
+  ASSERT_TRUE(asker.Connect(site.Target()));
+  DemoMarket market;
+  market.Advance();
+  const Bytes opening = asker.Ask("1600001");
+  ASSERT_EQ(opening.size(), kQuoteRecordSize);
+  EXPECT_EQ(opening, MarketRecord(market));
+  EXPECT_EQ(asker.Ask("1600001"), opening) << "no step, no move";
+
+  site.peer.StepMarket();
+  market.Advance();
+  const Bytes stepped = asker.Ask("1600001");
+  EXPECT_NE(stepped, opening);
+  EXPECT_EQ(stepped, MarketRecord(market));
+
+  for (int minute = 1; minute < DemoMarket::kLastMinute + 2; ++minute) site.peer.StepMarket();
+  while (market.GetMinuteIndex() < DemoMarket::kLastMinute) market.Advance();
+  const Bytes closing = asker.Ask("1600001");
+  EXPECT_EQ(closing, MarketRecord(market));
+  site.peer.StepMarket();
+  EXPECT_EQ(asker.Ask("1600001"), closing) << "closed";
+}
+
+// With a clock the answer stands at the minute due since the opening,
+// however long nobody asked, and no further than the close.
+TEST(HqSiteSession, QuotesStandAtTheMinuteTheClockGives) {
+  using namespace std::chrono_literals;
+  const struct {
+    std::chrono::system_clock::duration sinceOpening;
+    std::chrono::milliseconds step;
+    int minute;
+  } cases[] = {{30min, 1h, 0}, {150min, 1h, 2}, {1h, 10s, DemoMarket::kLastMinute}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.minute);
+    Site site;
+    site.peer.SetMarketClock(c.step, std::chrono::system_clock::now() - c.sinceOpening);
+    QuoteAsker asker;
+    ASSERT_TRUE(asker.Connect(site.Target()));
+    DemoMarket market;
+    while (market.GetMinuteIndex() < c.minute) market.Advance();
+    EXPECT_EQ(asker.Ask("1600001"), MarketRecord(market));
+  }
 }
 
 TEST(HqSiteSession, SerialsRunFromOneToAHundredAndRequestsAreChecked) {
@@ -310,15 +393,20 @@ TEST(HqSiteSession, TheStoredProxyTypeChoosesHowToConnect) {
   }
 }
 
+// The program's market runs on its clock from the opening it is given: an
+// hour back, it has closed.
 TEST(HqSiteSession, ThePeerProgramServesTheProtocol) {
-  const auto program = sim::test::PeerProgram::Start("tqsim", {"--port", "0", "--user", "guest", "--password", "pw"});
+  const auto hourAgo = std::chrono::system_clock::now() - std::chrono::hours(1);
+  const std::string opening = std::to_string(std::chrono::floor<std::chrono::seconds>(hourAgo).time_since_epoch().count());
+  const auto program = sim::test::PeerProgram::Start(
+      "tqsim", {"--port", "0", "--user", "guest", "--password", "pw", "--opened-at", opening});
   ASSERT_TRUE(program);
-  RecordingWindow owner;
-  HqSiteChoice choice;
-  CHqSiteSession session(choice);
-  ASSERT_TRUE(session.Connect(owner.GetHandle(), {"站", "127.0.0.1", program->Port(), "guest", "pw"}, {}));
-  ASSERT_TRUE(owner.WaitFor(WM_HQ_STOCKLIST));
-  EXPECT_GT(platform::LoadLE<int16_t>(owner.Records(WM_HQ_STOCKLIST)[0].data() + kListRecordCountOffset), 4000);
+  QuoteAsker asker;
+  ASSERT_TRUE(asker.Connect({"站", "127.0.0.1", program->Port(), "guest", "pw"}));
+  EXPECT_GT(platform::LoadLE<int16_t>(asker.owner.Records(WM_HQ_STOCKLIST)[0].data() + kListRecordCountOffset), 4000);
+  DemoMarket market;
+  while (market.GetMinuteIndex() < DemoMarket::kLastMinute) market.Advance();
+  EXPECT_EQ(asker.Ask("1600001"), MarketRecord(market));
 }
 
 }  // namespace

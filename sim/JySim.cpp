@@ -16,6 +16,8 @@
 #include "sim/DemoFundBook.h"
 #include "sim/DemoServices.h"
 #include "sim/DemoStatements.h"
+#include "sim/MarketClock.h"
+#include "testing/DemoMarket.h"
 
 namespace jysim {
 namespace {
@@ -114,7 +116,11 @@ struct JySim::State final : sim::PeerHandler {
   std::string challenge;
   DemoCustomer customer{};
   bool keepBodies = false;
-  DemoLedger ledger{customer, LocalDay()};
+  // The market the ledger prices from, moved by its clock to the minute
+  // due as each request comes.
+  DemoMarket market = OpeningMarket();
+  sim::MarketClock clock;
+  DemoLedger ledger{customer, LocalDay(), market};
   DemoFundBook fundBook{customer, LocalDay()};
   DemoServices services;
   bool holdAnswers = false;
@@ -216,6 +222,7 @@ bool JySim::State::Handle(size_t index, const std::vector<uint8_t>& body) {
       if (OpenDataPackage(body, client.clientKey, keys.serverKey, plain, plainLength) != 0) return true;
       plain.resize(plainLength);
       if (keepBodies) client.requests.push_back(plain);
+      clock.CatchUp(market, std::chrono::system_clock::now());
       const bool login = !plain.empty() && plain[0] == kTradeLogin;
       const bool named = !login && NameTheCustomer(plain, client.fundAccount);
       std::vector<std::vector<uint8_t>> answers;
@@ -278,7 +285,7 @@ void JySim::SetServerList(const std::vector<uint8_t>& file) {
 void JySim::SetCustomer(const DemoCustomer& customer) {
   auto lock = m_state->server.Lock();
   m_state->customer = customer;
-  m_state->ledger = DemoLedger(customer, LocalDay());
+  m_state->ledger = DemoLedger(customer, LocalDay(), m_state->market);
   m_state->fundBook = DemoFundBook(customer, LocalDay());
   m_state->services = DemoServices();
 }
@@ -287,6 +294,12 @@ void JySim::SetFundConfirmation(std::chrono::milliseconds after) {
   m_state->fundConfirmation = after;
   // Checked a few times in each period, so that no order waits much more.
   m_state->server.SetTickPeriod(std::max(after / 4, std::chrono::milliseconds(1)));
+}
+
+void JySim::SetMarketClock(std::chrono::milliseconds step, std::chrono::system_clock::time_point opening) {
+  auto lock = m_state->server.Lock();
+  m_state->clock.Start(step, opening);
+  m_state->clock.CatchUp(m_state->market, std::chrono::system_clock::now());
 }
 
 void JySim::ConfirmFundOrders() {

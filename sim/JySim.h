@@ -77,8 +77,16 @@ class JySim {
   // client's lists.
   void AddDealRow(const trade::DealRow& row);
   void AddSlipRow(const trade::DeliverySlipRow& row);
-  // The demo customer's account as it stands.
+  // The demo customer's account as it stands. Its prices are read from
+  // the peer's market when asked: while a market clock runs, which moves
+  // that market as requests come, take them from the peer's answers.
   DemoLedger Ledger() const;
+  // The demo market the ledger prices from (the market the quote-site
+  // peer serves) moves a minute every `step` from `opening` on, until its
+  // close; it stands at the minute due from the call on, and each request
+  // finds it at the minute then due. Off until set: the market stays as it
+  // opened.
+  void SetMarketClock(std::chrono::milliseconds step, std::chrono::system_clock::time_point opening);
   // Before Start: a fund order is confirmed this long after it was taken,
   // as the registrar confirms it (its money and shares move, its deal is
   // written); until then it can be cancelled. Off until set: orders wait

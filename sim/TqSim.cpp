@@ -10,6 +10,7 @@
 #include "common/DesCipher.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
+#include "sim/MarketClock.h"
 #include "sim/PeerServer.h"
 
 namespace tqsim {
@@ -75,6 +76,7 @@ struct TqSim::State final : sim::PeerHandler {
 
   std::vector<std::unique_ptr<Client>> clients;
   DemoMarket demo;
+  sim::MarketClock clock;
   std::map<std::string, size_t> byCode;
   std::string user;
   std::string digest = PasswordDigest("");
@@ -96,6 +98,8 @@ struct TqSim::State final : sim::PeerHandler {
   void SendChallenge(size_t index);
   void CheckLogin(size_t index, const std::vector<uint8_t>& body);
   void AnswerQuote(size_t index, const std::vector<uint8_t>& body);
+  // Moves the market to the minute its clock gives now.
+  void CatchUp() { clock.CatchUp(demo, std::chrono::system_clock::now()); }
   bool SendStockList(size_t index, uint16_t serial);
   bool SendFramed(size_t index, const std::vector<uint8_t>& body);
   std::vector<WireSecurityEntry> Securities() const;
@@ -225,6 +229,7 @@ void TqSim::State::AnswerQuote(size_t index, const std::vector<uint8_t>& body) {
   client.hasRequest = true;
   client.quoteSerial = platform::LoadLE<uint16_t>(body.data() + kBodySerialOffset);
   client.codes.assign(body.begin() + kQuoteRequestHead, body.begin() + static_cast<ptrdiff_t>(kQuoteRequestHead + n * kCodeSize));
+  CatchUp();
   std::vector<uint8_t> answer = Head(TQ_QUOTE, client.quoteSerial);
   platform::AppendLE<int16_t>(answer, static_cast<int16_t>(n));
   for (size_t i = 0; i < n; ++i) {
@@ -267,6 +272,17 @@ void TqSim::HoldStockList(bool hold) {
   state_->holdList = hold;
 }
 
+void TqSim::SetMarketClock(std::chrono::milliseconds step, std::chrono::system_clock::time_point opening) {
+  auto lock = state_->server.Lock();
+  state_->clock.Start(step, opening);
+  state_->CatchUp();
+}
+
+void TqSim::StepMarket() {
+  auto lock = state_->server.Lock();
+  sim::MarketClock::Step(state_->demo);
+}
+
 bool TqSim::Start(int port) { return state_->server.Start(port); }
 void TqSim::Stop() { state_->server.Stop(); }
 int TqSim::Port() const { return state_->server.Port(); }
@@ -302,7 +318,8 @@ bool TqSim::SendPush(int client) {
   auto lock = state_->server.Lock();
   Client* found = state_->At(client);
   if (!found || !found->hasRequest) return false;
-  state_->demo.Advance();
+  state_->CatchUp();
+  sim::MarketClock::Step(state_->demo);
   const size_t n = found->codes.size() / kCodeSize;
   std::vector<uint8_t> body = Head(TQ_QUOTE_PUSH, found->quoteSerial);
   platform::AppendLE<int16_t>(body, static_cast<int16_t>(n));

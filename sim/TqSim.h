@@ -2,12 +2,15 @@
 // 127.0.0.1, answers each client's hello with a DES key challenge, checks
 // the decrypted challenge and the login (user name and MD5 digest of the
 // password), and then serves the demo market: its securities as the stock
-// list, quotes of the requested codes, and pushes when told to. Tests can
+// list, quotes of the requested codes, and pushes when told to. The market
+// opens one minute on and stands still unless a market clock moves it
+// (sim/MarketClock.h), or a test steps it. Tests can
 // make it refuse the key, hold the stock list back, send a price-limit
 // list, a notice or any body. It runs on its own thread
 // (sim/PeerServer.h); every call below is safe from any thread.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,6 +36,14 @@ class TqSim {
   void RefuseKey(bool refuse);
   // While held, stock-list requests wait for ReleaseStockList.
   void HoldStockList(bool hold);
+  // The market moves a minute every `step` from `opening` on, until its
+  // close: it stands at the minute due from the call on, and each quote
+  // answer at the minute due when it is asked.
+  // Off until set, so that tests see the market only as they step it.
+  void SetMarketClock(std::chrono::milliseconds step, std::chrono::system_clock::time_point opening);
+  // One step of the market clock, now, whether or not a clock is set: the
+  // tests' way to drive the market.
+  void StepMarket();
 
   // Listens on 127.0.0.1:port (0 picks a free port) and starts serving.
   bool Start(int port = 0);
@@ -50,8 +61,8 @@ class TqSim {
   std::vector<quotesite::WireSecurityEntry> StockList() const;
   // Sends a held stock list; false when none waits.
   bool ReleaseStockList(int client);
-  // Moves the market one minute on and pushes the quotes of the client's
-  // last quote request; false without one.
+  // Moves the market one minute on (until its close) and pushes the quotes
+  // of the client's last quote request; false without one.
   bool SendPush(int client);
   // Sends a price-limit list with the entries split over its two counts.
   bool SendLimitList(int client, const std::vector<quotesite::LimitEntry>& entries);

@@ -17,6 +17,7 @@
 #include "platform/LocalDate.h"
 #include "sim/HqDemoHistory.h"
 #include "sim/HqSim.h"
+#include "sim/MarketClock.h"
 #include "sim/PeerServer.h"
 
 namespace {
@@ -69,6 +70,6 @@ int main(int argc, char** argv) {
   peer.SetKeepAlive(std::chrono::seconds(15));
   // The demo's quotes move with time, a minute every 10 seconds, and are
   // pushed to the clients that subscribed them.
-  peer.SetMarketClock(std::chrono::seconds(10));
+  peer.SetMarketClock(sim::kProgramMinuteStep);
   return sim::ServeUntilStopped(peer, port, "hqsim");
 }
