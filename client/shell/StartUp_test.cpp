@@ -269,6 +269,10 @@ TEST_F(StartUpTest, AFirstStartOnAStoreThatTakesNoWriteSaysSoOnceAndReachesTheLo
   if (const char* store = std::getenv(kStoreOnItsDisk)) {
     setenv("HOLLIS_REGISTRY", store, 1);
     const char* programOnDisk = std::getenv(kProgramOnItsDisk);
+    if (programOnDisk) {
+      // A first start indeed: no store yet, and none can be made there.
+      setenv("HOLLIS_REGISTRY", (std::string(programOnDisk) + "/registry.sqlite").c_str(), 1);
+    }
     const std::string folder = programOnDisk ? programOnDisk : folder_;
     platform::ScriptedMessageBoxes boxes;
     FakeWindows windows(platform::IDOK);
@@ -283,6 +287,7 @@ TEST_F(StartUpTest, AFirstStartOnAStoreThatTakesNoWriteSaysSoOnceAndReachesTheLo
     if (programOnDisk) expected.push_back("无法写入文件:" + folder + "/" + kServerListFileName + "!");
     expected.push_back(kSaveFailedText);
     EXPECT_EQ(told, expected);
+    setenv("HOLLIS_REGISTRY", store, 1);
     EXPECT_EQ(Raw("Software\\Hollis\\Kept", "name"), "stored");
     EXPECT_TRUE(Raw(kJySvr1Key, "RunOnce").empty());
     return;
