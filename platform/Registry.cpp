@@ -123,10 +123,18 @@ class Store {
     std::lock_guard lock(Mutex());
     Store* store = Current();
     if (!store) {
-      ++ReadFailures();
+      // A new store that cannot be made (a full or read-only disk) holds
+      // nothing that a read could miss: only its writes fail.
+      if (!HoldsNothing(RegistryFilePath())) ++ReadFailures();
       return kRegIoFailed;
     }
     return body(*store);
+  }
+
+  // The store's file is missing or empty: nothing was ever stored in it.
+  static bool HoldsNothing(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) != 0 ? errno == ENOENT : info.st_size == 0;
   }
 
   // How many reads of this process found the store unreadable so far. A

@@ -57,6 +57,9 @@ class BankPageTest : public QueryPageSessionTest<QueryPageFrame> {
     platform::FindControlAs<CPasswordEdit>(page_.get(), CBankDlg::kSecondId)->SetPassword(second);
     platform::FindControlAs<QLineEdit>(page_.get(), CBankDlg::kThirdId)->setText(third);
   }
+  QWidget* Radio(BankOperation operation) {
+    return platform::FindControl(page_.get(), CBankDlg::kFirstRadioId + static_cast<int>(operation));
+  }
   std::string Third() { return platform::FindControlAs<QLineEdit>(page_.get(), CBankDlg::kThirdId)->text().toStdString(); }
 
   std::unique_ptr<CBankDlg> page_;
@@ -203,6 +206,51 @@ TEST_F(BankPageTest, TheTransferableFigureIsAskedAfreshOnEachVisit) {
   ASSERT_TRUE(platform::WaitUntil([&] { return page_->PageStatus().startsWith("保证金可转帐"); }, kWaitMs));
   EXPECT_FALSE(page_->PageStatus().contains(QStringLiteral("1.23")));
   EXPECT_EQ(RequestsOf(kTradeFunds).size(), 1u);
+}
+
+// What the page hears while the customer types a password: the gateway's
+// funds for the transferable figure, the note that no bank list came, and
+// the frame's refusal and no-answer notices (the operations' own answers
+// come only while their wait holds the page). None of
+// them moves the focus out of the password box, and what is typed next
+// goes into that box, never into the amount.
+TEST_F(BankPageTest, AnswersNeverMoveTheFocusOutOfAPasswordBox) {
+  platform::ScriptedMessageBoxes boxes;
+  page_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(page_.get()));
+  auto* savings = platform::FindControlAs<CPasswordEdit>(page_.get(), CBankDlg::kSavingsId);
+  auto* fund = platform::FindControlAs<CPasswordEdit>(page_.get(), CBankDlg::kSecondId);
+  const auto typedInto = [&](CPasswordEdit* box) {
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClicks(page_->focusWidget(), "88");
+  };
+  const auto staysIn = [&](CPasswordEdit* box, const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(page_->focusWidget(), box);
+    QTest::keyClicks(page_->focusWidget(), "8888");
+    std::string typed;
+    box->GetPassword(typed);
+    EXPECT_EQ(typed.substr(typed.size() - 4), "8888");
+    EXPECT_EQ(Third(), "");
+  };
+
+  // Funds to the bank: the transferable figure is asked afresh and comes
+  // while the fund password is typed.
+  QTest::mouseClick(Radio(BankOperation::kToBank), Qt::LeftButton);
+  page_->SendQuery();
+  typedInto(fund);
+  ASSERT_TRUE(platform::WaitUntil([&] { return page_->PageStatus().startsWith("保证金可转帐"); }, kWaitMs));
+  staysIn(fund, "the funds");
+
+  QTest::mouseClick(Radio(BankOperation::kBalance), Qt::LeftButton);
+  typedInto(savings);
+  page_->Show(shell::PageShow::NoBankList);
+  staysIn(savings, "no bank list");
+  const std::string refusal = "refused";
+  platform::SendMessage(page_->GetHandle(), WM_TRADE_REFUSED, kTradeFunds, reinterpret_cast<platform::LPARAM>(&refusal));
+  staysIn(savings, "the frame's refusal");
+  platform::SendMessage(page_->GetHandle(), WM_TRADE_NO_ANSWER, kTradeFunds, 0);
+  staysIn(savings, "no answer");
 }
 
 using ContactPageTest = QueryPageSessionTest<QueryPageFrame>;

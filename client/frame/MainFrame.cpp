@@ -14,7 +14,6 @@
 #include <QWindow>
 #include <QMenuBar>
 #include <QScreen>
-#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -141,7 +140,7 @@ CMainFrame::CMainFrame(FrameContext context)
   quoteSites_->ConnectQuoteSites();
   BuildToolBars();
   BuildMenus();
-  BuildShortcuts();
+  BuildFunctionKeys();
   if (!Skinned()) {
     for (QLabel*& pane : statusPanes_) {
       pane = new QLabel(this);
@@ -167,6 +166,7 @@ CMainFrame::CMainFrame(FrameContext context)
 }
 
 CMainFrame::~CMainFrame() {
+  QCoreApplication::instance()->removeEventFilter(this);
   KillTimer(kKeepAliveTimer);
   KillTimer(kIdleTimer);
   KillTimer(kNoticeTimer);
@@ -228,13 +228,25 @@ void CMainFrame::BuildToolBars() {
   toolBar_->addAction(QStringLiteral("退出"), this, &QWidget::close);
 }
 
-void CMainFrame::BuildShortcuts() {
-  for (int key = 1; key <= 12; ++key) {
-    const int page = frame::FunctionKeyPage(key);
-    if (page == 0) continue;
-    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F1 + key - 1), this);
-    connect(shortcut, &QShortcut::activated, this, [this, page] { tree_->SelectPage(page); });
+// The function keys select their pages from every box of every page. A
+// shortcut of the window misses them while the window is not yet the
+// active one (the moment after a message box closes) and leaves them to
+// the focused box, where a combo box takes F4 for its list: the frame takes
+// them as they reach any widget of its window instead, before the widget.
+void CMainFrame::BuildFunctionKeys() { QCoreApplication::instance()->installEventFilter(this); }
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+      static_cast<QWidget*>(watched)->window() != this) {
+    return QMainWindow::eventFilter(watched, event);
   }
+  const auto* key = static_cast<QKeyEvent*>(event);
+  constexpr Qt::KeyboardModifiers kHeld = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+  const int number = key->key() - Qt::Key_F1 + 1;
+  const int page = (key->modifiers() & kHeld) || number < 1 || number > 12 ? 0 : frame::FunctionKeyPage(number);
+  if (page == 0) return QMainWindow::eventFilter(watched, event);
+  tree_->SelectPage(page);
+  return true;
 }
 
 void CMainFrame::keyPressEvent(QKeyEvent* event) {

@@ -192,6 +192,8 @@ class CMainFrame : public QMainWindow,
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // The function keys, as they reach any widget of the frame.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // In skin mode the frame draws its own caption, menu bar and status band.
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -268,7 +270,7 @@ class CMainFrame : public QMainWindow,
 
   void BuildMenus();
   void BuildToolBars();
-  void BuildShortcuts();
+  void BuildFunctionKeys();
   void SetStatusText(int index, const QString& text);
   // Flips the full-account display and stores it as showname; false when
   // the store did not take it.

@@ -9,7 +9,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QMenuBar>
@@ -451,6 +457,70 @@ TEST_F(FrameRefreshTest, TheTitleNamesTheAccountPageInView) {
     QTest::keyClick(frame.get(), c.key);
     EXPECT_EQ(frame->windowTitle().toStdString(), c.title);
   }
+}
+
+
+// The boxes of a page that take keys, one of each kind: combo boxes, spin
+// and date boxes, edit boxes.
+std::vector<QWidget*> InputBoxes(QWidget& page) {
+  std::vector<QWidget*> boxes;
+  std::set<std::string> kinds;
+  for (QWidget* child : page.findChildren<QWidget*>()) {
+    const bool box = qobject_cast<QComboBox*>(child) || qobject_cast<QAbstractSpinBox*>(child) ||
+                     (qobject_cast<QLineEdit*>(child) && !qobject_cast<QComboBox*>(child->parentWidget()) &&
+                      !qobject_cast<QAbstractSpinBox*>(child->parentWidget()));
+    if (!box || !child->isVisibleTo(&page) || !child->isEnabled()) continue;
+    if (kinds.insert(child->metaObject()->className()).second) boxes.push_back(child);
+  }
+  return boxes;
+}
+
+// Every function key selects its page from every kind of box of the order,
+// query, fund and bank pages, right after a message box over the frame
+// closed (the frame is not yet the active window again); the code box's
+// list still opens by Alt+Down and by its arrow.
+TEST_F(FrameRefreshTest, EveryFunctionKeySelectsItsPageFromEveryBoxOfAPage) {
+  MakeFrame();
+  queue.SetCurrentSession(&session);
+  const ModalAnswers waits(true);  // the bank list's wait, which no answer ends here
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  for (int pageType : {shell::kBuyPage, shell::kTransferRecordsPage, shell::kBankPage, shell::kFundPurchasePage}) {
+    frame->ShowPage(pageType);
+    ASSERT_EQ(frame->PageTypeInView(), pageType);
+    const std::vector<QWidget*> pageBoxes = InputBoxes(*frame->Page(pageType));
+    ASSERT_FALSE(pageBoxes.empty()) << pageType;
+    for (QWidget* box : pageBoxes) {
+      for (int number = 1; number <= 12; ++number) {
+        SCOPED_TRACE(std::to_string(pageType) + " " + box->metaObject()->className() + " F" + std::to_string(number));
+        frame->ShowPage(pageType);
+        box->setFocus();
+        QDialog result(frame.get());
+        QTimer::singleShot(0, &result, &QDialog::accept);
+        result.exec();
+        QWidget* focused = frame->focusWidget();
+        ASSERT_TRUE(focused == box || box->isAncestorOf(focused));
+        QTest::keyClick(focused, Qt::Key(Qt::Key_F1 + number - 1));
+        EXPECT_EQ(frame->PageTypeInView(), frame::FunctionKeyPage(number));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+      }
+    }
+  }
+  frame->ShowPage(shell::kBuyPage);
+  auto* code = platform::FindControlAs<QComboBox>(frame->Page(shell::kBuyPage), 1210);
+  code->addItem(QStringLiteral("600000 浦发银行"));
+  code->setFocus();
+  QTest::keyClick(code, Qt::Key_Down, Qt::AltModifier);
+  EXPECT_TRUE(platform::WaitUntil([&] { return code->view()->isVisible(); }, kWaitMs));
+  code->hidePopup();
+  ASSERT_TRUE(platform::WaitUntil([&] { return !code->view()->isVisible(); }, kWaitMs));
+  QStyleOptionComboBox option;
+  option.initFrom(code);
+  option.editable = true;
+  const QRect arrow = code->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, code);
+  QTest::mouseClick(code, Qt::LeftButton, {}, arrow.center());
+  EXPECT_TRUE(platform::WaitUntil([&] { return code->view()->isVisible(); }, kWaitMs));
+  code->hidePopup();
 }
 
 TEST_F(FrameRefreshTest, SelectingThePageInViewDoesNotRefreshItButTheRefreshCommandDoes) {

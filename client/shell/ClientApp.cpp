@@ -84,11 +84,12 @@ bool CClientApp::InitInstance() {
   if (!shell::WriteInstallRecord(programPath_)) platform::Trace("start: the install record could not be written\n");
   m_nSkinMode = shell::ReadUiStyle();
   if (!shell::ExtractSkinFiles(programFolder_)) platform::Trace("start: a skin picture could not be written\n");
-  m_strServerListPath = shell::PrepareServerList(programFolder_, shell::DefaultServerListText());
+  const shell::ServerListFile serverList = shell::PrepareServerList(programFolder_, shell::DefaultServerListText());
+  m_strServerListPath = serverList.path;
   ReadTradeServerIni();
   ReadImClientOption();
   shell::ConvertOldRegistry();
-  LoadSites();
+  LoadSites(serverList.text);
   LoadSettings();
   riskTables_.LoadRiskTables();
   GetDiskSerialNumber(m_szDiskSerial);
@@ -136,10 +137,10 @@ void CClientApp::ReadImClientOption() {
                                platform::ResolvePath(programFolder_ + "/" + kImClientProgram), error);
 }
 
-void CClientApp::LoadSites() {
+void CClientApp::LoadSites(const std::string& serverListText) {
   shell::AnalysisQuoteSite current;
   const bool hasSite = shell::ReadAnalysisQuoteSite(analysisSites_, current);
-  shell::LoadSiteLists(m_strServerListPath, hasSite ? std::optional(current) : std::nullopt, sites_);
+  shell::LoadSiteLists(serverListText, hasSite ? std::optional(current) : std::nullopt, sites_);
 }
 
 void CClientApp::LoadSettings() {

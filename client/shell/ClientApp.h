@@ -83,7 +83,7 @@ class CClientApp : public QObject, public platform::MessageWindow, public CInsta
 
   void ReadTradeServerIni();
   void ReadImClientOption();
-  void LoadSites();
+  void LoadSites(const std::string& serverListText);
   // The trade, interface and proxy settings of the store; says so when the
   // store could not be read.
   void LoadSettings();

@@ -4,6 +4,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "platform/Printf.h"
 #include "platform/Trace.h"
 #include "platform/WholeFile.h"
 
@@ -36,25 +37,18 @@ constexpr char kDefaultServerList[] =
 
 std::string DefaultServerListText() { return platform::Utf8ToAnsi(kDefaultServerList); }
 
-std::string PrepareServerList(const std::string& programFolder, const std::string& defaultText) {
-  const std::string path = programFolder + "/" + kServerListFileName;
-  std::string text;
-  if (!ReadText(path, text) || !CheckServerList(text)) {
-    // The check below tells the user when no list can be read.
-    if (!platform::WriteFileAtomically(path, defaultText.data(), defaultText.size())) {
-      platform::Trace("start: %s could not be written\n", path.c_str());
-    }
+ServerListFile PrepareServerList(const std::string& programFolder, const std::string& defaultText) {
+  ServerListFile file{programFolder + "/" + kServerListFileName, {}};
+  if (ReadText(file.path, file.text) && CheckServerList(file.text)) return file;
+  file.text = defaultText;
+  if (!platform::WriteFileAtomically(file.path, defaultText.data(), defaultText.size())) {
+    platform::MessageBox(platform::Printf("无法写入文件:%s!", file.path.c_str()), "提示", platform::MB_ICONWARNING);
   }
-  if (!ReadText(path, text)) {
-    platform::MessageBox("在程序的运行目录下没有找到\"服务器.dat\"文件", "提示");
-  }
-  return path;
+  return file;
 }
 
-void LoadSiteLists(const std::string& path, const std::optional<AnalysisQuoteSite>& analysisSite,
+void LoadSiteLists(const std::string& text, const std::optional<AnalysisQuoteSite>& analysisSite,
                    SiteLists& lists) {
-  std::string text;
-  ReadText(path, text);
   LoadEntryList(text, kTradeEntrySection, lists.tradeEntries);
   // Not stored, the same fix is made again at the next start.
   if (!FixTradeSiteSelection(lists.tradeEntries)) platform::Trace("start: the trade site selection was not stored\n");

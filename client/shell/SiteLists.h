@@ -24,16 +24,24 @@ struct SiteLists {
 // The default copy of the server list, in the ANSI code page.
 std::string DefaultServerListText();
 
-// Returns the file's path after rewriting it from the default copy when it
-// cannot be read or fails the check; when it still cannot be read a
-// message box says so (the lists then stay empty).
-std::string PrepareServerList(const std::string& programFolder, const std::string& defaultText);
+// The server list file and the text the lists are loaded from.
+struct ServerListFile {
+  std::string path;
+  std::string text;  // in the ANSI code page
+};
 
-// Loads the lists from the file in start-up order: trade entries (and the
-// selection kept on the same site), quote entries with the analysis
-// program's current site appended, VIP trade entries, token entries,
-// branches.
-void LoadSiteLists(const std::string& path, const std::optional<AnalysisQuoteSite>& analysisSite,
+// The file's path and its text; the file is rewritten from the default
+// copy when it cannot be read or fails the check. When that write fails
+// (a full disk, a folder that takes no file) a message box says that the
+// file could not be written, and the lists come from the default copy all
+// the same.
+ServerListFile PrepareServerList(const std::string& programFolder, const std::string& defaultText);
+
+// Loads the lists from the file's text in start-up order: trade entries
+// (and the selection kept on the same site), quote entries with the
+// analysis program's current site appended, VIP trade entries, token
+// entries, branches.
+void LoadSiteLists(const std::string& text, const std::optional<AnalysisQuoteSite>& analysisSite,
                    SiteLists& lists);
 
 }  // namespace shell

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "client/shell/ClientApp.h"
 #include "client/shell/ClientStateFolder.h"
@@ -242,33 +244,50 @@ TEST_F(StartUpTest, AFirstStartOnAFullDiskCountsRefusalsAloneAndReachesTheLogin)
   EXPECT_EQ(windows.logins, 1);
   EXPECT_NE(app.MainWindow(), nullptr);
   ASSERT_EQ(boxes.Shown().size(), 2u);
-  EXPECT_NE(boxes.Shown()[0].text.find(kServerListFileName), std::string::npos) << boxes.Shown()[0].text;
+  EXPECT_EQ(boxes.Shown()[0].text, "无法写入文件:" + folder_ + "/" + kServerListFileName + "!");
   EXPECT_EQ(boxes.Shown()[1].text, kSaveFailedText);
+  EXPECT_EQ(app.Sites().branches.size(), 1u) << "the default list it was to write";
   EXPECT_FALSE(app.FailedLogins().IsShared());
   EXPECT_EQ(app.FailedLogins().Increment(), 1u);
 }
 
-// The store's path on a disk that takes no write, set for the run of the
-// test below inside the mount namespace that holds that disk.
+// The store's path on a disk that takes no write, and the program folder
+// when it is on that disk too, set for the run of the test below inside
+// the mount namespace that holds that disk.
 constexpr char kStoreOnItsDisk[] = "HOLLIS_TEST_STORE_ON_ITS_DISK";
+constexpr char kProgramOnItsDisk[] = "HOLLIS_TEST_PROGRAM_ON_ITS_DISK";
 
 // The first start on a store that a real disk refuses to write, with the
 // store's log beside it: a full disk (a small tmpfs, filled up) and a
-// read-only one. The test runs again in a mount namespace of its own that
-// holds that disk (skipped where none can be made). One box says that the
-// settings cannot be stored, the start goes on to the login and the main
-// window, and what was stored stays.
+// read-only one, with the program folder elsewhere and on the same disk.
+// The test runs again in a mount namespace of its own that holds that disk
+// (skipped where none can be made). A server list that could not be
+// written is named and its default list offered at the login; one box says
+// that the settings cannot be stored; the start goes on to the login and
+// the main window, and what was stored stays.
 TEST_F(StartUpTest, AFirstStartOnAStoreThatTakesNoWriteSaysSoOnceAndReachesTheLogin) {
   if (const char* store = std::getenv(kStoreOnItsDisk)) {
     setenv("HOLLIS_REGISTRY", store, 1);
+    const char* programOnDisk = std::getenv(kProgramOnItsDisk);
+    if (programOnDisk) {
+      // A first start indeed: no store yet, and none can be made there.
+      setenv("HOLLIS_REGISTRY", (std::string(programOnDisk) + "/registry.sqlite").c_str(), 1);
+    }
+    const std::string folder = programOnDisk ? programOnDisk : folder_;
     platform::ScriptedMessageBoxes boxes;
     FakeWindows windows(platform::IDOK);
-    CClientApp app(folder_, folder_ + "/client", {}, windows);
+    CClientApp app(folder, folder + "/client", {}, windows);
     ASSERT_TRUE(app.InitInstance());
     EXPECT_EQ(windows.logins, 1);
     EXPECT_NE(app.MainWindow(), nullptr);
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, kSaveFailedText);
+    EXPECT_EQ(app.Sites().branches.size(), 1u);
+    std::vector<std::string> told;
+    for (const auto& box : boxes.Shown()) told.push_back(box.text);
+    std::vector<std::string> expected;
+    if (programOnDisk) expected.push_back("无法写入文件:" + folder + "/" + kServerListFileName + "!");
+    expected.push_back(kSaveFailedText);
+    EXPECT_EQ(told, expected);
+    setenv("HOLLIS_REGISTRY", store, 1);
     EXPECT_EQ(Raw("Software\\Hollis\\Kept", "name"), "stored");
     EXPECT_TRUE(Raw(kJySvr1Key, "RunOnce").empty());
     return;
@@ -288,25 +307,30 @@ TEST_F(StartUpTest, AFirstStartOnAStoreThatTakesNoWriteSaysSoOnceAndReachesTheLo
     const char* mount;   // $0 the folder, $1 the store's own folder
   } cases[] = {
       {"full", full,
-       "mount -t tmpfs -o size=512k tmpfs \"$0\" && cp -a \"$1/.\" \"$0\" && "
+       "mount -t tmpfs -o size=512k tmpfs \"$0\" && cp -a \"$1/.\" \"$0\" && mkdir \"$0/program\" && "
        "{ dd if=/dev/zero of=\"$0/fill\" bs=4k 2>/dev/null; true; }"},
-      {"read-only", stored, "mount --bind \"$0\" \"$0\" && mount -o remount,ro,bind \"$0\""},
+      {"read-only", stored,
+       "mkdir -p \"$0/program\" && mount --bind \"$0\" \"$0\" && mount -o remount,ro,bind \"$0\""},
   };
   const std::string self = std::filesystem::read_symlink("/proc/self/exe");
   const std::string test = std::string("--gtest_filter=StartUpTest.") +
                            ::testing::UnitTest::GetInstance()->current_test_info()->name();
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.disk);
-    setenv(kStoreOnItsDisk, (c.folder + "/registry.sqlite").c_str(), 1);
-    const std::optional<int> run = platform::RunProgram(
-        "unshare", {"-Urm", "sh", "-c", std::string(c.mount) + " || exit 77; exec \"$2\" \"$3\"", c.folder, stored,
-                    self, test});
-    unsetenv(kStoreOnItsDisk);
-    if (run == 77) {
-      setenv("HOLLIS_REGISTRY", shared.c_str(), 1);
-      GTEST_SKIP() << "no " << c.disk << " disk of our own";
+    for (const bool programOnDisk : {false, true}) {
+      SCOPED_TRACE(std::string(c.disk) + (programOnDisk ? ", the program folder on it too" : ""));
+      setenv(kStoreOnItsDisk, (c.folder + "/registry.sqlite").c_str(), 1);
+      if (programOnDisk) setenv(kProgramOnItsDisk, (c.folder + "/program").c_str(), 1);
+      const std::optional<int> run = platform::RunProgram(
+          "unshare", {"-Urm", "sh", "-c", std::string(c.mount) + " || exit 77; exec \"$2\" \"$3\"", c.folder,
+                      stored, self, test});
+      unsetenv(kStoreOnItsDisk);
+      unsetenv(kProgramOnItsDisk);
+      if (run == 77) {
+        setenv("HOLLIS_REGISTRY", shared.c_str(), 1);
+        GTEST_SKIP() << "no " << c.disk << " disk of our own";
+      }
+      EXPECT_EQ(run, 0) << "the run on that disk failed (its output is above)";
     }
-    EXPECT_EQ(run, 0) << "the run on that disk failed (its output is above)";
   }
   EXPECT_EQ(Raw("Software\\Hollis\\Kept", "name"), "stored");
   setenv("HOLLIS_REGISTRY", shared.c_str(), 1);
