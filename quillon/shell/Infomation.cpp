@@ -86,7 +86,7 @@ void CInfomation::CheckStored(const uint8_t* reply, size_t length) {
       std::equal(stored.begin(), stored.end(), content.begin(), content.end())) {
     return;
   }
-  failedFile_ = platform::ToUpperAscii(StripUpPrefix(name));
+  failedFile_ = platform::AnsiToUtf8(platform::ToUpperAscii(StripUpPrefix(name)));
 }
 
 bool CInfomation::ReplaceLoader(const std::string& received) const {

@@ -98,8 +98,8 @@ class CInfomation : public InProgramUpgrade {
   std::string GetUpFolder() const;
   // Up/ok.dat, holding its own path; false when it cannot be written.
   [[nodiscard]] bool WriteMarker() const;
-  // The file the upgrade failed at (its name in Up/); empty while none
-  // failed.
+  // The file the upgrade failed at (its name in Up/, UTF-8); empty while
+  // none failed.
   const std::string& GetFailedFile() const { return failedFile_; }
 
   bool IsDownloading() const override { return downloading_; }
