@@ -1,5 +1,7 @@
 #include "common/XlsxWorkbook.h"
 
+#include "common/ZipArchive.h"
+
 #include "platform/AtomicFile.h"
 #include "platform/WholeFile.h"
 
@@ -75,6 +77,39 @@ bool ReadNumber(std::string_view text, double& number, std::string& format) {
   return true;
 }
 
+constexpr std::string_view kSheetMember = "xl/worksheets/sheet1.xml";
+
+// The sheet with the value of each cell that `values` names (by its
+// reference, "B2") replaced. The writer puts a number cell as
+// <c r="B2" s="1"><v>71.48999999999999</v></c>.
+std::string ReplaceCellValues(const std::string& xml, const std::map<std::string, std::string>& values) {
+  constexpr std::string_view kCellStart = "<c r=\"", kValueStart = "<v>", kValueEnd = "</v>";
+  std::string out;
+  out.reserve(xml.size());
+  std::size_t at = 0;
+  for (std::size_t cell; (cell = xml.find(kCellStart, at)) != std::string::npos;) {
+    const std::size_t ref = cell + kCellStart.size();
+    const std::size_t refEnd = xml.find('"', ref);
+    const std::size_t tagEnd = refEnd == std::string::npos ? refEnd : xml.find('>', refEnd);
+    if (tagEnd == std::string::npos) break;
+    const auto found = values.find(xml.substr(ref, refEnd - ref));
+    const std::size_t value = tagEnd + 1 + kValueStart.size();
+    const std::size_t valueEnd = xml.compare(tagEnd + 1, kValueStart.size(), kValueStart) == 0
+                                     ? xml.find(kValueEnd, value)
+                                     : std::string::npos;
+    if (found == values.end() || valueEnd == std::string::npos) {
+      out.append(xml, at, tagEnd + 1 - at);
+      at = tagEnd + 1;
+      continue;
+    }
+    out.append(xml, at, value - at);
+    out += found->second;
+    at = valueEnd;
+  }
+  out.append(xml, at);
+  return out;
+}
+
 }  // namespace
 
 void CXlsxWorkbook::SetSheetName(std::string_view name) {
@@ -145,17 +180,38 @@ bool CXlsxWorkbook::SaveAs(const std::string& path, Error& error) const {
   }
   close(fd);
   std::vector<std::uint8_t> bytes;
-  const bool written = WriteTo(temp, error) && platform::ReadWholeFile(temp, bytes);
+  std::string archive;
+  const bool written = WriteTo(temp, error) && platform::ReadWholeFile(temp, bytes) &&
+                       WriteNumbersAsGiven(std::string(bytes.begin(), bytes.end()), archive);
   std::remove(temp.c_str());
   if (!written) {
     if (error.code == 0) error = Error{LXW_ERROR_CREATING_TMPFILE, lxw_strerror(LXW_ERROR_CREATING_TMPFILE)};
     return false;
   }
-  if (!platform::WriteFileAtomically(path, bytes.data(), bytes.size())) {
+  if (!platform::WriteFileAtomically(path, archive)) {
     error = Error{LXW_ERROR_CREATING_XLSX_FILE, lxw_strerror(LXW_ERROR_CREATING_XLSX_FILE)};
     return false;
   }
   return true;
+}
+
+bool CXlsxWorkbook::WriteNumbersAsGiven(const std::string& written, std::string& archive) const {
+  std::map<std::string, std::string> values;
+  for (const auto& [at, cell] : cells_) {
+    if (cell.numberFormat.empty() || IsText(at.first, at.second)) continue;
+    char ref[LXW_MAX_CELL_NAME_LENGTH];
+    lxw_rowcol_to_cell(ref, static_cast<lxw_row_t>(at.first), static_cast<lxw_col_t>(at.second));
+    // The shortest text that reads back as the same number: the figure
+    // as the cell was given it, 71.49 for "71.49".
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, cell.number).ptr;
+    values[ref] = std::string(text, end);
+  }
+  std::vector<ZipMember> members;
+  if (!ReadZipMembers(written, members)) return false;
+  for (ZipMember& member : members)
+    if (member.name == kSheetMember) member.content = ReplaceCellValues(member.content, values);
+  return WriteZipArchive(members, archive);
 }
 
 bool CXlsxWorkbook::WriteTo(const std::string& path, Error& error) const {

@@ -59,6 +59,10 @@ class CXlsxWorkbook {
   };
   bool IsText(int row, int column) const;
   [[nodiscard]] bool WriteTo(const std::string& path, Error& error) const;
+  // The writer prints a number with 16 digits (71.49 as
+  // 71.48999999999999); `archive` is the workbook it wrote with each
+  // number cell holding its figure as given.
+  [[nodiscard]] bool WriteNumbersAsGiven(const std::string& written, std::string& archive) const;
 
   std::string sheetName_;
   std::map<std::pair<int, int>, Cell> cells_;  // by (row, column)

@@ -1,6 +1,6 @@
 #include "testing/XlsxReader.h"
 
-#include "testing/ZipReader.h"
+#include "common/ZipArchive.h"
 
 #include <QXmlStreamReader>
 
@@ -58,10 +58,13 @@ std::map<int, std::string> CellFormats(const std::string& xml) {
 }  // namespace
 
 bool ReadXlsx(const std::string& path, XlsxSheet& sheet) {
-  std::map<std::string, std::string> members;
   std::ifstream file(path, std::ios::binary);
   const std::string archive{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (!ReadZipMembers(archive, members) || !members.count("xl/worksheets/sheet1.xml")) return false;
+  std::vector<ZipMember> list;
+  if (!ReadZipMembers(archive, list)) return false;
+  std::map<std::string, std::string> members;
+  for (ZipMember& member : list) members[member.name] = std::move(member.content);
+  if (!members.count("xl/worksheets/sheet1.xml")) return false;
   QXmlStreamReader workbook = Reader(members["xl/workbook.xml"]);
   while (!workbook.atEnd() && sheet.name.empty())
     if (workbook.readNext() == QXmlStreamReader::StartElement && workbook.name() == u"sheet")

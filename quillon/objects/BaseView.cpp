@@ -549,7 +549,9 @@ void CBaseView::OnUserStockSettings() {
 
 namespace {
 
-// The save-as dialog: asks before overwriting; suffix empty adds none.
+// The save-as dialog: asks before overwriting; suffix empty adds none. A
+// name that is only an extension is refused with a box: it would save a
+// hidden file with no name to find it by.
 bool AskSavePath(QWidget* parent, const std::string& defaultName, const QString& filter, const QString& suffix,
                  std::string& chosen) {
   QFileDialog dialog(parent);
@@ -562,7 +564,9 @@ bool AskSavePath(QWidget* parent, const std::string& defaultName, const QString&
   platform::UseDefaultLocaleDates(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   chosen = dialog.selectedFiles().front().toStdString();
-  return true;
+  if (HasFileStem(chosen)) return true;
+  platform::MessageBox(parent, kNoFileNameText, {}, platform::MB_ICONWARNING);
+  return false;
 }
 
 }  // namespace
@@ -590,10 +594,6 @@ void CBaseView::OnSaveImage() {
   GetCurStock(&stock);
   std::string chosen;
   if (!AskPicturePath(DefaultPictureName(stock, GetTitle()), chosen)) return;
-  if (!HasFileStem(chosen)) {
-    platform::MessageBox(this, kNoFileNameText, {}, platform::MB_ICONWARNING);
-    return;
-  }
   m_strPicturePath = PicturePathOf(chosen);
   m_bSavePicture = 1;
   update();

@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/WriteFault.h"
+#include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/settings/ConfigIni.h"
@@ -46,6 +47,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -130,6 +132,19 @@ class QuoteListTest : public ::testing::Test {
     view->OnInitialUpdate(nullptr, nullptr);
   }
   CTabObjEx& Tabs() { return *view->GetTable().GetTabs(); }
+  // The first row shows a quote of the stock `first` with these prices.
+  void ShowFirstRowQuote(float prevClose, float open, float high, float low, float last) {
+    QuoteRowInput input;
+    input.stock = first;
+    input.quote.prevClose = prevClose;
+    input.quote.open = open;
+    input.quote.high = high;
+    input.quote.low = low;
+    input.quote.last = last;
+    input.quote.volume = 1000;
+    const QuoteRowTextArray texts = BuildQuoteRowTexts(input);
+    view->GetTable().SetRowEx(true, 0, std::vector<std::string_view>(texts.begin(), texts.end()));
+  }
   // Shows the list and opens its option sheet from the table's right-click
   // menu, as the user does; the sheet's display page, null when none.
   CQuoteOptDlg* OpenSheetWithTheMouse() {
@@ -576,44 +591,65 @@ TEST_F(QuoteListTest, ExportWritesTheShownColumnsOfTheList) {
   EXPECT_EQ(sheet.textCells.count("B" + std::to_string(table.GetRowCount() + 1)), 1u);
 }
 
+// The cell of the first exported row under the caption (captions are in
+// row 1); empty when no column has it.
+std::string FirstRowCellOf(const hollis::test::XlsxSheet& sheet, const std::string& caption) {
+  for (const auto& [cell, text] : sheet.cells) {
+    const std::size_t digits = cell.find_first_of("0123456789");
+    if (text == caption && cell.substr(digits) == "1") return cell.substr(0, digits) + "2";
+  }
+  return std::string();
+}
+
 // A fall keeps its minus in the sheet: a change's text is the colour mark
 // followed by the value with its own sign, and only the mark goes; a price
 // loses its mark and stays positive.
 TEST_F(QuoteListTest, AFallingStockExportsItsChangeNegativeAndItsPricePositive) {
   ASSERT_EQ(view->SelectClass(0, 1), 1);
-  CQuoteTable& table = view->GetTable();
-  ASSERT_GT(table.GetRowCount(), 0);
-  QuoteRowInput input;
-  input.stock = first;
-  input.quote.prevClose = 10.0f;
-  input.quote.open = input.quote.high = 10.0f;
-  input.quote.low = input.quote.last = 9.5f;
-  input.quote.volume = 1000;
-  const QuoteRowTextArray texts = BuildQuoteRowTexts(input);
-  const std::vector<std::string_view> views(texts.begin(), texts.end());
-  table.SetRowEx(true, 0, views);
+  ASSERT_GT(view->GetTable().GetRowCount(), 0);
+  ShowFirstRowQuote(10.0f, 10.0f, 10.0f, 9.5f, 9.5f);
   view->answer = hollis::test::MakeTempDir() + "/fall.xlsx";
   EXPECT_TRUE(view->OnCommand(ID_QUOTE_EXPORT_EXCEL));
   hollis::test::XlsxSheet sheet;
   ASSERT_TRUE(hollis::test::ReadXlsx(view->answer, sheet));
-  // The sheet's column of each caption, from the captions in row 1.
-  auto cellOf = [&sheet](const std::string& caption) {
-    for (const auto& [cell, text] : sheet.cells) {
-      const std::size_t digits = cell.find_first_of("0123456789");
-      if (text == caption && cell.substr(digits) == "1") return cell.substr(0, digits) + "2";
-    }
-    return std::string();
-  };
   struct Case {
     const char* caption;
     double number;
   } cases[] = {{"涨跌", -0.5}, {"涨幅%", -5.0}, {"最新", 9.5}, {"最低", 9.5}, {"今开", 10.0}};
   for (const Case& c : cases) {
-    const std::string cell = cellOf(c.caption);
+    const std::string cell = FirstRowCellOf(sheet, c.caption);
     ASSERT_FALSE(cell.empty()) << c.caption;
     ASSERT_EQ(sheet.numbers.count(cell), 1u) << c.caption << " " << sheet.cells[cell];
     EXPECT_DOUBLE_EQ(sheet.numbers[cell], c.number) << c.caption;
   }
+}
+
+// 导出到Excel文件 from the list's context menu writes each figure as the
+// table shows it: a number cell holds 71.49 for a shown 71.49, not the
+// sixteen digits of its nearest double (71.48999999999999).
+TEST_F(QuoteListTest, ExportedNumbersHoldTheFiguresTheTableShows) {
+  ASSERT_EQ(view->SelectClass(0, 1), 1);
+  CQuoteTable& table = view->GetTable();
+  ASSERT_GT(table.GetRowCount(), 0);
+  ShowFirstRowQuote(70.93f, 71.2f, 71.49f, 70.83f, 71.49f);
+  view->answer = hollis::test::MakeTempDir() + "/figures.xlsx";
+  view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  const RECT cells = table.GetCellRect();
+  ASSERT_TRUE(hollis::test::RightClickAndChoose(*view, QPoint(cells.left + 20, cells.top + table.GetRowHeight() / 2),
+                                                QStringLiteral("导出到Excel文件...")));
+  ASSERT_TRUE(platform::WaitUntil([&] { return !view->opened.empty(); }, 5000));
+  hollis::test::XlsxSheet sheet;
+  ASSERT_TRUE(hollis::test::ReadXlsx(view->answer, sheet));
+  ASSERT_GT(sheet.numbers.size(), 20u);
+  std::vector<std::string> noisy;
+  for (const auto& [cell, number] : sheet.numbers) {
+    char shortest[32];
+    const std::string figure(shortest, std::to_chars(shortest, shortest + sizeof shortest, number).ptr);
+    if (sheet.cells[cell] != figure) noisy.push_back(cell + "=" + sheet.cells[cell]);
+  }
+  EXPECT_TRUE(noisy.empty()) << noisy.size() << " cells, the first " << noisy.front();
+  EXPECT_EQ(sheet.cells[FirstRowCellOf(sheet, "最新")], "71.49");
 }
 
 TEST_F(QuoteListTest, TheTablePagesWorkOnTheQuoteTable) {

@@ -209,9 +209,14 @@ void CDataDownDlg::OnStartStop() {
     return;
   }
   EnableEditing(false);
-  if (download_.Start(ReadChoice()) == CDataDownload::StartResult::kNotConnected) {
-    platform::MessageBox("没有连接服务器!", windowTitle().toStdString(), platform::MB_ICONINFORMATION);
+  const char* refusal = nullptr;
+  switch (download_.Start(ReadChoice())) {
+    case CDataDownload::StartResult::kStarted: break;
+    case CDataDownload::StartResult::kNotConnected: refusal = CDataDownload::kNotConnectedText; break;
+    case CDataDownload::StartResult::kEmptyList: refusal = CDataDownload::kEmptyListText; break;
+    case CDataDownload::StartResult::kNothingChosen: refusal = CDataDownload::kNothingChosenText; break;
   }
+  if (refusal) platform::MessageBox(refusal, windowTitle().toStdString(), platform::MB_ICONINFORMATION);
   Sync();
 }
 

@@ -28,6 +28,16 @@ std::string FieldText(const char* field, size_t width) {
   return platform::AnsiToUtf8(std::string_view(field, strnlen(field, width)));
 }
 
+bool AnyTicked(const std::vector<bool>& ticks) { return std::find(ticks.begin(), ticks.end(), true) != ticks.end(); }
+
+bool WantsStockData(const DataDownloadChoice& c) {
+  return c.minutes || c.trades || c.todayInfo || c.fiveMinute || c.day || c.rangeInfo || c.companyData || c.exRights;
+}
+
+bool WantsInformation(const DataDownloadChoice& c) {
+  return AnyTicked(c.categories) || AnyTicked(c.markets) || c.tips || c.urgent;
+}
+
 // The next ticked row after `after`, or -1.
 int NextTicked(const std::vector<bool>& ticks, int after) {
   for (int r = std::max(after + 1, 0); r < static_cast<int>(ticks.size()); ++r)
@@ -85,6 +95,9 @@ CDataDownload::StartResult CDataDownload::Start(const DataDownloadChoice& choice
   row_ = 0;
   serial_ = kFirstSerial;
   if (!owner_.IsQuoteConnected()) return StartResult::kNotConnected;
+  if (!WantsInformation(choice) && (rows_.empty() || !WantsStockData(choice))) {
+    return WantsStockData(choice) ? StartResult::kEmptyList : StartResult::kNothingChosen;
+  }
   running_ = true;
   paused_ = false;
   finished_ = false;

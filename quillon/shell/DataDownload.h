@@ -68,7 +68,15 @@ class CDataDownload {
   static constexpr int kTipsStep = 1051;
   static constexpr int kUrgentStep = 1052;
 
-  enum class StartResult { kStarted, kNotConnected };
+  enum class StartResult {
+    kStarted,
+    kNotConnected,
+    kEmptyList,      // only stock data was ticked, and no stock is listed
+    kNothingChosen,  // nothing was ticked that a run would fetch
+  };
+  static constexpr char kNotConnectedText[] = "没有连接服务器!";
+  static constexpr char kEmptyListText[] = "股票列表为空, 请添加股票!";
+  static constexpr char kNothingChosenText[] = "请选择要下载的数据!";
 
   CDataDownload(const StoreContext& context, DataDownloadOwner& owner);
 
@@ -87,6 +95,8 @@ class CDataDownload {
   std::vector<std::string> CategoryNames() const;
   std::vector<std::string> MarketRowNames() const;
 
+  // A run starts only when it would fetch something: the ticked stock
+  // data of listed stocks, or general information.
   StartResult Start(const DataDownloadChoice& choice);
   void Stop();
   // Pausing keeps the current stock; resuming sends its requests again.

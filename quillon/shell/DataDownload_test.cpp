@@ -24,6 +24,7 @@
 #include "quillon/shell/DataDownDlg.h"
 #include "quillon/shell/DataDownload.h"
 #include "quillon/uikit/TextProgressCtrl.h"
+#include "platform/MessageBox.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
 #include "testing/ImageProbe.h"
@@ -272,26 +273,55 @@ TEST_F(DataDownloadTest, AnUnknownRowIsPassedOverOnceByTheTimer) {
   EXPECT_TRUE(download.IsFinished());
 }
 
-TEST_F(DataDownloadTest, RunsWithNothingToAskForEndAtOnce) {
+// 开始下载 with nothing a run would fetch, or without the quote link: one
+// box says why, nothing is sent and the dialog stays idle under its
+// title. Ticked general information runs without stocks, and ticked stock
+// data of a listed stock with nothing else, both at once.
+TEST_F(DataDownloadTest, AStartWithNothingToFetchSaysWhyAndStaysIdle) {
   struct Case {
     const char* name;
     bool withStock;
+    int ticked;  // the check box ticked, 0 for none
     bool connected;
-    bool started;
+    const char* box;  // the box's text; null when the run starts
   };
-  for (const Case& c : {Case{"empty list", false, true, true}, Case{"no box ticked", true, true, true},
-                        Case{"not connected", true, false, false}}) {
+  const Case cases[] = {
+      {"nothing ticked", true, 0, true, CDataDownload::kNothingChosenText},
+      {"nothing ticked, no stock", false, 0, true, CDataDownload::kNothingChosenText},
+      {"stock data without a stock", false, 1045, true, CDataDownload::kEmptyListText},
+      {"not connected", true, 1045, false, CDataDownload::kNotConnectedText},
+      {"tips without a stock", false, 1051, true, nullptr},
+      {"day bars of a stock", true, 1045, true, nullptr},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QueuedOwner fresh;
     fresh.connected = c.connected;
-    CDataDownload run(store.context, fresh);
-    if (c.withStock) run.AddStocks({CDataDownload::StockRowText(first)});
-    shell::DataDownloadChoice none;
-    none.day = !c.withStock;
-    EXPECT_EQ(run.Start(none) == CDataDownload::StartResult::kStarted, c.started);
+    shell::CDataDownDlg dialog(store.context, fresh);
+    dialog.show();
+    if (c.withStock) dialog.AddStocks({CDataDownload::StockRowText(first)});
+    if (c.ticked) {
+      // On the box itself: a check box wider than its text takes no click
+      // beside it.
+      auto* box = platform::FindControlAs<QCheckBox>(&dialog, c.ticked);
+      QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+      ASSERT_TRUE(box->isChecked());
+    }
+    platform::ScriptedMessageBoxes boxes;
+    QTest::mouseClick(platform::FindControlAs<QPushButton>(&dialog, 1103), Qt::LeftButton);
+    if (!c.box) {
+      EXPECT_TRUE(boxes.Shown().empty());
+      EXPECT_TRUE(dialog.GetDownload().IsRunning() || dialog.GetDownload().IsFinished());
+      EXPECT_EQ(fresh.sent.size(), c.withStock ? 1u : 0u);
+      continue;
+    }
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, c.box);
     EXPECT_TRUE(fresh.sent.empty());
-    EXPECT_EQ(run.IsFinished(), c.started);
-    EXPECT_FALSE(run.IsRunning());
+    EXPECT_FALSE(dialog.GetDownload().IsRunning());
+    EXPECT_FALSE(dialog.GetDownload().IsFinished());
+    EXPECT_EQ(dialog.windowTitle().toStdString(), "数据下载");
+    EXPECT_TRUE(platform::FindControlAs<QPushButton>(&dialog, 1002)->isEnabled());
   }
 }
 

@@ -30,6 +30,7 @@ bool CFixedFiles::OnFixedFile(const uint8_t* reply, size_t length, bool live) {
   // reply rebuilds it.
   if (name == "NETMENU.INI") actions_.BuildWebMenu();
   if (!live || !CInfomation::IsUpgradeFile(name)) return false;
+  info_.CheckStored(reply, length);
   if (info_.CheckVersion(name) == 0 || !actions_.HasCurrentSession()) {
     info_.SetDownloading(false);
     return true;

@@ -1,6 +1,9 @@
 #include "quillon/shell/Infomation.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <span>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +16,8 @@
 #include "platform/Process.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Trace.h"
+#include "platform/WholeFile.h"
+#include "quillon/market/records/DataFiles.h"
 #include "quillon/market/records/DataPaths.h"
 #include "quillon/market/settings/IniFile.h"
 
@@ -60,24 +65,42 @@ int CInfomation::CheckVersion(std::string_view receivedName) {
     return 1;
   }
   if (name == kLoaderFileName) {
-    ReplaceLoader(received);
+    if (!ReplaceLoader(received) && failedFile_.empty()) failedFile_ = name;
   } else {
     platform::StartProgram(programFolder_ + "/" + kRegistryTool, {"WRITE", received});
   }
   return 1;
 }
 
-void CInfomation::ReplaceLoader(const std::string& received) const {
+void CInfomation::CheckStored(const uint8_t* reply, size_t length) {
+  std::string_view name;
+  std::span<const uint8_t> content;
+  if (!downloading_ || !failedFile_.empty() || !ReadFileReply(reply, length, name, content)) return;
+  const std::string path = ServerFilePath(programFolder_, name);
+  if (path.empty()) return;
+  // A non-zero flag sends no bytes: the copy there, if any, is current
+  // (a file the archive brings arrives only when it is unpacked).
+  if (reply[kFileReplyFlagOffset] != 0) return;
+  std::vector<uint8_t> stored;
+  if (platform::ReadWholeFile(platform::ResolvePath(path), stored) &&
+      std::equal(stored.begin(), stored.end(), content.begin(), content.end())) {
+    return;
+  }
+  failedFile_ = platform::AnsiToUtf8(platform::ToUpperAscii(StripUpPrefix(name)));
+}
+
+bool CInfomation::ReplaceLoader(const std::string& received) const {
   struct stat copy {};
   // An empty copy or one that cannot be read stays where it is.
-  if (stat(received.c_str(), &copy) != 0 || copy.st_size == 0 || access(received.c_str(), R_OK) != 0) return;
+  if (stat(received.c_str(), &copy) != 0 || copy.st_size == 0 || access(received.c_str(), R_OK) != 0) return true;
   const std::string loader = platform::ResolvePath(programFolder_ + "/" + kLoaderProgram);
   struct stat old {};
   // The new loader keeps the old one's permission to run.
   const mode_t mode = stat(loader.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0755;
-  if (!platform::CopyFileReplacing(received, loader)) return;
+  if (!platform::CopyFileReplacing(received, loader)) return false;
   chmod(loader.c_str(), mode);
   std::remove(received.c_str());
+  return true;
 }
 
 int CInfomation::CheckVersionFile(const std::string& path) {
@@ -136,6 +159,12 @@ int CInfomation::GetLocalVersion() const {
 
 UpgradeStep CInfomation::OnStartUpgrade(std::string& name) {
   if (finished_) return UpgradeStep::kNone;
+  if (!failedFile_.empty()) {
+    finished_ = true;
+    downloading_ = false;
+    return UpgradeStep::kFailed;
+  }
+  if (nextFile_ == 0) DiscardMarker();
   if (GetNextFileName(name)) {
     downloading_ = true;
     if (platform::ToUpperAscii(name).find(kArchiveName) != std::string::npos) archiveFetched_ = true;
@@ -159,6 +188,11 @@ std::string CInfomation::GetArchivePath() const { return platform::ResolvePath(G
 bool CInfomation::WriteMarker() const {
   const std::string path = platform::ResolvePath(GetUpFolder() + "/" + kMarkerFileName);
   return platform::WriteFileAtomically(path, platform::Utf8ToAnsi(path));
+}
+
+void CInfomation::DiscardMarker() const {
+  const std::string path = platform::ResolvePath(GetUpFolder() + "/" + kMarkerFileName);
+  if (std::remove(path.c_str()) != 0 && errno != ENOENT) platform::Trace("upgrade: %s not removed", path.c_str());
 }
 
 }  // namespace shell

@@ -46,6 +46,7 @@ enum class UpgradeStep {
   kFetch,   // ask the quote server for the named file
   kUnpack,  // every file is here: unpack the archive
   kFinish,  // write the marker and close the program
+  kFailed,  // a file could not be put in place: the upgrade stops
 };
 
 class CInfomation : public InProgramUpgrade {
@@ -74,6 +75,10 @@ class CInfomation : public InProgramUpgrade {
   // Checks a received upgrade file ("UP\VERSION.INI"); 0 tells the frame
   // to start the data flow, 1 that the upgrade holds it.
   int CheckVersion(std::string_view receivedName);
+  // A file of the started upgrade arrived as the HQ_FILE reply: when its
+  // bytes are not in Up/ as the reply carried them (a full disk), the
+  // upgrade fails at that file.
+  void CheckStored(const uint8_t* reply, size_t length);
 
   // The version file's request name; the next file to fetch is the first.
   std::string GetVersionFileName();
@@ -93,6 +98,9 @@ class CInfomation : public InProgramUpgrade {
   std::string GetUpFolder() const;
   // Up/ok.dat, holding its own path; false when it cannot be written.
   [[nodiscard]] bool WriteMarker() const;
+  // The file the upgrade failed at (its name in Up/, UTF-8); empty while
+  // none failed.
+  const std::string& GetFailedFile() const { return failedFile_; }
 
   bool IsDownloading() const override { return downloading_; }
   void SetDownloading(bool downloading) { downloading_ = downloading; }
@@ -105,11 +113,15 @@ class CInfomation : public InProgramUpgrade {
  private:
   int CheckVersionFile(const std::string& path);
   // Copies a received loader that is not empty over the program folder's
-  // loader and deletes the received copy.
-  void ReplaceLoader(const std::string& received) const;
+  // loader and deletes the received copy; false when the copy failed.
+  [[nodiscard]] bool ReplaceLoader(const std::string& received) const;
   // Lines "n: text" of section UpInfo up to the first empty key; the
   // no-description text without any.
   static std::string ReadUpInfo(const std::string& path);
+  // The marker of an earlier update that the loader could not apply goes
+  // once this upgrade starts to refill Up/: were the upgrade to stop
+  // short, the loader would take the files then in Up/ for a whole update.
+  void DiscardMarker() const;
 
   std::string programFolder_;
   UpgradeOffer& offer_;
@@ -121,6 +133,7 @@ class CInfomation : public InProgramUpgrade {
   bool downloading_ = false;
   bool finished_ = false;
   bool archiveFetched_ = false;
+  std::string failedFile_;
 };
 
 }  // namespace shell

@@ -100,19 +100,27 @@ void CInfomationDlg::OnStartUpgrade() {
       session_.SetResync(true);
       StartUnpack();
       return;
+    case UpgradeStep::kFailed:
+      session_.SetResync(true);
+      FailUpgrade(info_.GetFetchRow(), platform::Printf(kFileFailedText, info_.GetFailedFile().c_str()));
+      return;
     case UpgradeStep::kFinish:
       session_.SetResync(true);
       // Without the marker the loader applies nothing: a restart would
       // start the old program, so the user is told and the dialog stays.
       if (!info_.WriteMarker()) {
-        SetStatus(archiveRow_, kMarkerFailedText);
-        platform::MessageBox(kMarkerFailedText, "提示");
+        FailUpgrade(archiveRow_, kMarkerFailedText);
         return;
       }
       platform::MessageBox(kRestartText, "提示");
       OnQuit();
       return;
   }
+}
+
+void CInfomationDlg::FailUpgrade(int row, const std::string& text) {
+  SetStatus(row, text);
+  platform::MessageBox(text, "提示");
 }
 
 void CInfomationDlg::OnQuit() {

@@ -40,6 +40,8 @@ class CInfomationDlg : public QDialog, public platform::MessageWindow {
   static constexpr char kRestartText[] = "请重新运行软件以完成升级...";
   static constexpr char kUnpackFailedText[] = "解压失败";
   static constexpr char kMarkerFailedText[] = "升级标记文件无法写入，升级没有完成。";
+  // A file of the upgrade could not be put in place (%s: its name).
+  static constexpr char kFileFailedText[] = "无法更新文件 %s，升级没有完成。";
 
   // `frame` is the main frame: hidden while the dialog is up, closed when
   // the upgrade ends or the user quits.
@@ -69,6 +71,9 @@ class CInfomationDlg : public QDialog, public platform::MessageWindow {
  private:
   void StartUnpack();
   void OnUnpackDone(int result);
+  // The upgrade stops short without a marker: the row and a box say why,
+  // and the dialog stays for 退出.
+  void FailUpgrade(int row, const std::string& text);
   void SetStatus(int row, const std::string& text);
 
   CInfomation& info_;

@@ -225,6 +225,22 @@ std::vector<uint8_t> AnsiBytes(const std::string& text) {
   return std::vector<uint8_t>(ansi.begin(), ansi.end());
 }
 
+// Clicks "升级" and waits for the box that ends the upgrade's run; the
+// boxes shown, as "caption:text".
+std::vector<std::string> StartUpgradeForABox(shell::CInfomationDlg& dialog) {
+  std::vector<std::string> boxes;
+  const platform::MessageBoxPresenter previous =
+      platform::SetMessageBoxPresenter([&](const platform::MessageBoxRequest& box) {
+        boxes.push_back(box.caption + ":" + box.text);
+        return platform::IDOK;
+      });
+  QTest::mouseClick(platform::FindControlAs<QPushButton>(&dialog, shell::CInfomationDlg::IDC_START), Qt::LeftButton);
+  EXPECT_TRUE(platform::WaitUntil([&] { return !boxes.empty(); }, kWaitMs));
+  QCoreApplication::processEvents();
+  platform::SetMessageBoxPresenter(previous);
+  return boxes;
+}
+
 }  // namespace
 
 // A newer version from the quote server: offered with the frame hidden,
@@ -317,17 +333,9 @@ TEST_F(QuillonTest, AMarkerThatCannotBeWrittenIsToldAndTheProgramStays) {
 
   const std::string marker = ProgramFile("Up/ok.dat");
   const platform::WriteFault full(marker);
-  std::vector<std::string> boxes;
-  const platform::MessageBoxPresenter previous = platform::SetMessageBoxPresenter([&](const platform::MessageBoxRequest& box) {
-    boxes.push_back(box.caption + ":" + box.text);
-    return platform::IDOK;
-  });
   CloseCounter closes;
   frame->installEventFilter(&closes);
-  QTest::mouseClick(platform::FindControlAs<QPushButton>(dialog, shell::CInfomationDlg::IDC_START), Qt::LeftButton);
-  EXPECT_TRUE(platform::WaitUntil([&] { return !boxes.empty(); }, kWaitMs));
-  QCoreApplication::processEvents();
-  platform::SetMessageBoxPresenter(previous);
+  const std::vector<std::string> boxes = StartUpgradeForABox(*dialog);
 
   EXPECT_EQ(boxes, (std::vector<std::string>{std::string("提示:") + shell::CInfomationDlg::kMarkerFailedText}));
   EXPECT_EQ(closes.closes, 0);
@@ -343,6 +351,64 @@ TEST_F(QuillonTest, AMarkerThatCannotBeWrittenIsToldAndTheProgramStays) {
   QTest::mouseClick(platform::FindControlAs<QPushButton>(dialog, shell::CInfomationDlg::IDC_QUIT), Qt::LeftButton);
   EXPECT_TRUE(platform::WaitUntil([&] { return closes.closes > 0; }, kWaitMs));
   EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+namespace {
+
+// A file of the upgrade cannot be put in place, as on a full disk.
+class UpgradeFaultTest : public QuillonTest {
+ protected:
+  // `failing`: the program file that cannot be written; `text`: the box's
+  // text; `row`: the file's row.
+  void Run(const char* failing, const std::string& text, int row) {
+    hollis::test::WriteFile(ProgramFile("LOAD"), "old loader");
+    ASSERT_EQ(chmod(ProgramFile("LOAD").c_str(), 0755), 0);
+    hollis::test::WriteFile(ProgramFile("VERSION.INI"), "[Version]\r\nversion=3\r\n");
+    hollis::test::WriteFile(ProgramFile("config/NOTES.TXT"), "old notes");
+    const std::string marker = ProgramFile("Up/ok.dat");
+    hollis::test::WriteFile(marker, marker);  // an earlier update the loader could not apply
+    sim.ServeFile("UP\\VERSION.INI",
+                  AnsiBytes("[Version]\r\nversion=4\r\n[UpFile]\r\nLOAD.EXE=\r\nNOTES.TXT=config\r\nLAST.TXT=\r\n"));
+    sim.ServeFile("UP\\LOAD.EXE", AnsiBytes("new loader"));
+    sim.ServeFile("UP\\NOTES.TXT", AnsiBytes("notes"));
+    sim.ServeFile("UP\\LAST.TXT", AnsiBytes("last"));
+    WriteSites({{"demo", sim.Port()}}, 0);
+    ASSERT_TRUE(Start());
+    shell::CInfomationDlg* dialog = nullptr;
+    ASSERT_TRUE(
+        platform::WaitUntil([&] { return (dialog = frame->GetUpgradeDialog()) && dialog->isVisible(); }, kWaitMs));
+
+    const platform::WriteFault full(ProgramFile(failing));
+    CloseCounter closes;
+    frame->installEventFilter(&closes);
+    const std::vector<std::string> boxes = StartUpgradeForABox(*dialog);
+    frame->removeEventFilter(&closes);
+
+    EXPECT_EQ(boxes, (std::vector<std::string>{"提示:" + text}));
+    EXPECT_EQ(closes.closes, 0);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->GetFileList()->topLevelItem(row)->text(1).toStdString(), text);
+    EXPECT_FALSE(Exists(marker));
+    EXPECT_FALSE(Exists(ProgramFile("Up/LAST.TXT"))) << "the fetching stops at the file";
+    EXPECT_EQ(hollis::test::ReadFile(ProgramFile("LOAD")), row == 0 ? "old loader" : "new loader");
+    EXPECT_EQ(hollis::test::ReadFile(ProgramFile("config/NOTES.TXT")), "old notes");
+    EXPECT_EQ(hollis::test::ReadFile(ProgramFile("VERSION.INI")), "[Version]\r\nversion=3\r\n");
+  }
+};
+
+}  // namespace
+
+// The new loader cannot replace the old one, or a fetched file cannot be
+// stored in Up: the box and the file's row say the upgrade was not done,
+// the fetching stops there and the program stays on the dialog; no marker
+// is left, not even that of an earlier update the loader could not apply,
+// so the loader applies nothing and the old files stay.
+TEST_F(UpgradeFaultTest, ALoaderThatCannotBeReplacedStopsTheUpgradeWithoutAMarker) {
+  Run("LOAD", "无法更新文件 LOAD.EXE，升级没有完成。", 0);
+}
+
+TEST_F(UpgradeFaultTest, AFileThatCannotBeStoredStopsTheUpgradeWithoutAMarker) {
+  Run("Up/NOTES.TXT", "无法更新文件 NOTES.TXT，升级没有完成。", 1);
 }
 
 // "退出" while the files are fetched closes the program without the

@@ -1,7 +1,8 @@
 // The picture save of the running frame, by its key and by its menu item,
 // on a full disk and with room again: the file dialog is answered as a
 // user answers it, and the picture it names is replaced whole or not at
-// all.
+// all. The workbook export refuses a name without a stem as the picture
+// save does.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include "quillon/objects/BaseView.h"
 #include "quillon/uikit/Picture.h"
 #include "testing/MainFrameFixture.h"
+#include "testing/MenuClicks.h"
 #include "testing/SaveDialogAnswer.h"
 
 using namespace frametest;
@@ -146,4 +148,24 @@ TEST_F(QuillonTest, APictureOfAViewWithoutAStockIsOfferedTheViewsName) {
   ASSERT_TRUE(platform::WaitUntil([&] { return !hollis::test::ReadFile(path).empty(); }, kWaitMs));
   EXPECT_EQ(hollis::test::FolderEntries(folder), std::vector<std::string>{"综合排名.bmp"});
   EXPECT_EQ(boxes.Shown().size(), 1u);
+}
+
+// 导出到Excel文件 from the quote list's context menu with a typed ".xlsx":
+// the name names no file, so one box says so, as the picture save does,
+// and nothing is written.
+TEST_F(QuillonTest, AWorkbookNamedOnlyByItsExtensionIsRefused) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  CQuotationView& list = *Home();
+  const RECT cells = list.GetTable().GetCellRect();
+  const QPoint row(cells.left + 20, cells.top + list.GetTable().GetRowHeight() / 2);
+  const std::string folder = hollis::test::MakeTempDir("workbook");
+  platform::ScriptedMessageBoxes boxes;
+  SaveDialogAnswer answer(folder + "/.xlsx");
+  ASSERT_TRUE(hollis::test::RightClickAndChoose(list, row, "导出到Excel文件..."));
+  ASSERT_TRUE(platform::WaitUntil([&] { return answer.answered; }, kWaitMs));
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, kNoFileNameText);
+  EXPECT_TRUE(hollis::test::FolderEntries(folder).empty());
 }

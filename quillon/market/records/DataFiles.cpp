@@ -3,6 +3,7 @@
 #include "quillon/market/records/TradingCalendar.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -100,4 +101,18 @@ std::vector<KLineBar> DecodeKLineFile(const uint8_t* bytes, size_t size, int per
   std::vector<KLineBar> bars(records.size());
   KLineRecordsToBars(records.data(), period, bars.data(), bars.size());
   return bars;
+}
+
+bool ReadFileReply(const uint8_t* reply, size_t length, std::string_view& name, std::span<const uint8_t>& content) {
+  if (length <= kFileReplyNameOffset) return false;
+  const char* text = reinterpret_cast<const char*>(reply + kFileReplyNameOffset);
+  const void* nul = std::memchr(text, 0, length - kFileReplyNameOffset);
+  if (!nul) return false;
+  name = std::string_view(text, static_cast<size_t>(static_cast<const char*>(nul) - text));
+  const int64_t size =
+      static_cast<int64_t>(ReadAt<int32_t>(reply, kFileReplyLengthOffset)) - static_cast<int64_t>(name.size()) - 1;
+  const size_t offset = kFileReplyNameOffset + name.size() + 1;
+  if (size < 0 || static_cast<uint64_t>(size) > length - offset) return false;
+  content = std::span<const uint8_t>(reply + offset, static_cast<size_t>(size));
+  return true;
 }

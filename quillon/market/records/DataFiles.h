@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -304,6 +306,11 @@ constexpr size_t kFileReplyFlagOffset = 4;
 constexpr size_t kFileReplyLengthOffset = 5;
 constexpr size_t kFileReplyNameOffset = 9;
 constexpr size_t kFileRequestNameOffset = 8;
+
+// The name and the file's bytes of an HQ_FILE reply (the length at 5
+// counts the name, its NUL and the bytes); false when the name has no NUL
+// or the length does not fit the bytes held.
+bool ReadFileReply(const uint8_t* reply, size_t length, std::string_view& name, std::span<const uint8_t>& content);
 
 // Packed minute time: year << 20 | month << 16 | day << 11 | hour << 6 |
 // minute (4-bit month, 5-bit day, 5-bit hour, 6-bit minute).

@@ -568,18 +568,13 @@ void CDisk::SaveExRightsReply(const uint8_t* reply, size_t length, size_t record
 
 void CDisk::SaveConfigFileReply(const uint8_t* reply, size_t length) {
   if (length <= kFileReplyNameOffset || reply[kFileReplyFlagOffset] != 0) return;  // flag: local copy current
-  const char* name = reinterpret_cast<const char*>(reply + kFileReplyNameOffset);
-  const void* nul = std::memchr(name, 0, length - kFileReplyNameOffset);
-  if (!nul) return;
-  const size_t nameLength = static_cast<size_t>(static_cast<const char*>(nul) - name);
-  const int64_t dataLength =
-      static_cast<int64_t>(ReadAt<int32_t>(reply, kFileReplyLengthOffset)) - static_cast<int64_t>(nameLength) - 1;
-  const size_t dataOffset = kFileReplyNameOffset + nameLength + 1;
-  if (dataLength < 0 || static_cast<uint64_t>(dataLength) > length - dataOffset) return;
-  const std::string path = GetConfigFilePath(UpperAnsiName({name, nameLength}));
+  std::string_view name;
+  std::span<const uint8_t> content;
+  if (!ReadFileReply(reply, length, name, content)) return;
+  const std::string path = GetConfigFilePath(UpperAnsiName(name));
   if (path.empty()) return;
   // The server sends the file again when the local copy is not current.
-  if (!platform::WriteFileAtomically(path, reply + dataOffset, static_cast<size_t>(dataLength))) {
+  if (!platform::WriteFileAtomically(path, content.data(), content.size())) {
     platform::Trace("data cache: %s was not written", path.c_str());
   }
 }
