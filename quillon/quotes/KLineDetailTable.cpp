@@ -93,46 +93,65 @@ std::array<std::string, 7> CKLineDetailTable::RowOf(const KLineBar& bar) const {
           TenThousandsText(bar.amount)};
 }
 
+const MarketTable* CKLineDetailTable::GetMarket() const {
+  return m_pOwner ? m_pOwner->GetDirectory().GetMarket(m_Stock.key.market) : nullptr;
+}
+
 void CKLineDetailTable::LoadBars(const std::vector<KLineBar>& bars) {
   DeleteAllRows();
   for (const KLineBar& bar : bars) {
     const auto row = RowOf(bar);
     AddRow({row[0], row[1], row[2], row[3], row[4], row[5], row[6]});
   }
-  runningVolume_ = runningAmount_ = 0;
-  const std::uint8_t period = GetPeriod();
-  const MarketTable* market = m_pOwner ? m_pOwner->GetDirectory().GetMarket(m_Stock.key.market) : nullptr;
-  if (IsMinutePeriod(period) && market) {
-    // Today's minute bars already hold part of the day's totals.
-    const std::int32_t today = market->GetHead().tradeDate;
-    for (const KLineBar& bar : bars) {
-      if (DateOfBarTime(bar.time, period) != today) continue;
-      runningVolume_ += bar.volume;
-      runningAmount_ += bar.amount;
-    }
-  }
+  TakeRunningTotals(bars);
   if (!bars.empty()) lastBar_ = bars.back();
   Relayout();
   ScrollToBottom();
 }
 
+void CKLineDetailTable::TakeRunningTotals(const std::vector<KLineBar>& bars) {
+  runningVolume_ = runningAmount_ = 0;
+  const std::uint8_t period = GetPeriod();
+  const MarketTable* market = GetMarket();
+  if (!market || bars.empty() || period == kBarDay) return;
+  const std::int32_t today = market->GetHead().tradeDate;
+  if (IsMinutePeriod(period)) {
+    // Today's minute bars already hold part of the day's totals.
+    for (const KLineBar& bar : bars) {
+      if (DateOfBarTime(bar.time, period) != today) continue;
+      runningVolume_ += bar.volume;
+      runningAmount_ += bar.amount;
+    }
+    return;
+  }
+  // A week or month bar dated today holds the day's trading so far, as the
+  // stock's quote tells it: the pushes add only what trades after it.
+  if (static_cast<std::int32_t>(bars.back().time) != today) return;
+  const QuoteRecord129 quote = m_pOwner->GetDirectory().GetQuote(m_Stock.key);
+  runningVolume_ = quote.volume;
+  runningAmount_ = quote.amount;
+}
+
 void CKLineDetailTable::UpdateLastBar(const QuotePushEntry& entry) {
-  const MarketTable* market = m_pOwner ? m_pOwner->GetDirectory().GetMarket(m_Stock.key.market) : nullptr;
+  const MarketTable* market = GetMarket();
   if (!market) return;
   const std::uint8_t period = GetPeriod();
   const QuoteRecord129& q = entry.quote;
   const bool minutes = IsMinutePeriod(period);
   const int clock = minutes ? market->PeriodEndTime(entry.minuteIndex, period) : 0;
   const std::uint32_t time = BarTimeOf(market->GetHead().tradeDate, clock, period);
-  const double volume = minutes ? q.volume - runningVolume_ : q.volume;
-  const double amount = minutes ? q.amount - runningAmount_ : q.amount;
+  // What the day traded since the figures the bars already hold.
+  const double volume = q.volume - runningVolume_;
+  const double amount = q.amount - runningAmount_;
   const bool same = lastBar_.time != 0 && IsSameBar(lastBar_.time, time, period);
   lastBar_.time = time;
-  if (!same) {
+  if (!same && minutes) {
     lastBar_.open = lastBar_.high = lastBar_.low = lastBar_.close = q.last;
     lastBar_.volume = static_cast<float>(volume);
     lastBar_.amount = static_cast<float>(amount);
-  } else if (period == kBarDay) {
+  } else if (!same || period == kBarDay) {
+    // The day's own bar, or the first day of a week or month: the quote's
+    // open, high and low are the bar's.
     lastBar_.open = q.open;
     lastBar_.high = q.high;
     lastBar_.low = q.low;
@@ -140,11 +159,14 @@ void CKLineDetailTable::UpdateLastBar(const QuotePushEntry& entry) {
     lastBar_.volume = q.volume;
     lastBar_.amount = q.amount;
   } else {
-    lastBar_.high = std::max(lastBar_.high, float{q.last});
-    lastBar_.low = std::min(lastBar_.low, float{q.last});
+    // A later bar of the same period: the day's range widens it, the open
+    // stays; a minute bar has only the latest price of its own.
+    lastBar_.high = std::max(lastBar_.high, minutes ? float{q.last} : float{q.high});
+    const float low = minutes ? float{q.last} : float{q.low};
+    if (low > 0) lastBar_.low = std::min(lastBar_.low, low);
     lastBar_.close = q.last;
-    lastBar_.volume += static_cast<float>(q.volume - runningVolume_);
-    lastBar_.amount += static_cast<float>(q.amount - runningAmount_);
+    lastBar_.volume += static_cast<float>(volume);
+    lastBar_.amount += static_cast<float>(amount);
   }
   runningVolume_ = q.volume;
   runningAmount_ = q.amount;

@@ -9,6 +9,8 @@
 
 #include <array>
 
+class MarketTable;
+
 class CKLineDetailTable : public CDetailTable {
  public:
   static constexpr std::size_t kBarRequestSize = KLineRequest::kSize;
@@ -38,6 +40,10 @@ class CKLineDetailTable : public CDetailTable {
 
  private:
   std::array<std::string, 7> RowOf(const KLineBar& bar) const;
+  // The market of the stock; null without an owner or an unknown market.
+  const MarketTable* GetMarket() const;
+  // The day's volume and amount that the loaded bars already hold.
+  void TakeRunningTotals(const std::vector<KLineBar>& bars);
 
   KLineRequest request_;
   KLineBar lastBar_{};

@@ -28,6 +28,16 @@ std::vector<std::string> Row(const CTable& table, int row) {
   return texts;
 }
 
+// A day's quote of 600000: open 10.55, high 10.90, low 10.40, latest
+// 10.80, 90000 shares, 960000 yuan.
+QuoteRecord129 DayQuote() {
+  QuoteRecord129 q = Quote(10.8f, 90000, 960000);
+  q.open = 10.55f;
+  q.high = 10.9f;
+  q.low = 10.4f;
+  return q;
+}
+
 class DetailTables : public ::testing::Test, public MarketFrame {
  protected:
   DetailTables() : view(frame) {}
@@ -168,11 +178,7 @@ TEST_F(DetailTables, BarTableFoldsPushesIntoTheLastBar) {
   EXPECT_EQ(Row(table, 1)[0], "20240105");
 
   // Today's bar is replaced by the day's figures.
-  QuoteRecord129 q = Quote(10.8f, 90000, 960000);
-  q.open = 10.55f;
-  q.high = 10.9f;
-  q.low = 10.4f;
-  const Bytes push = Push(stock.key, q, 30);
+  const Bytes push = Push(stock.key, DayQuote(), 30);
   table.OnReply(push.data(), push.size());
   ASSERT_EQ(table.GetRowCount(), 2);
   EXPECT_EQ(Row(table, 1), (std::vector<std::string>{"20240105", "+10.55", "+10.90", "-10.40", "+10.80", "900", "96.00"}));
@@ -198,6 +204,56 @@ TEST_F(DetailTables, BarTableFoldsPushesIntoTheLastBar) {
     table.OnReply(b.data(), b.size());
     EXPECT_EQ(table.GetRowCount(), p.rows) << p.minute;
     EXPECT_EQ(Row(table, table.GetRowCount() - 1)[5], p.volumeText) << p.minute;
+  }
+}
+
+// A quote folded into the bar table as its period says: a bar that the
+// quote starts takes the day's open, high and low (a minute bar only the
+// latest price), and a week or month bar takes the day in without losing
+// its own open or counting the day's trading twice. Trading date Friday
+// 5 January 2024; the push carries the day's quote.
+TEST_F(DetailTables, BarTableStartsAndWidensBarsFromTheDaysQuote) {
+  const StockEntry31 stock = Stock(2, "600000");
+  const auto bar = [](uint32_t time, float close, float volume) { return Bar(time, close, volume); };
+  const struct Case {
+    const char* name;
+    uint8_t period;
+    std::vector<KLineBar> loaded;  // the answer before the push; none when empty
+    float volumeBefore;            // the directory's day volume when the answer came
+    int rows;
+    std::vector<std::string> last;  // the last row after the push, without its time
+  } cases[] = {
+      {"a day push before the answer", kBarDay, {}, 0, 1, {"+10.55", "+10.90", "-10.40", "+10.80", "900", "96.00"}},
+      {"a day push after yesterday's bar", kBarDay, {bar(20240104, 10.5f, 5000)}, 0, 2,
+       {"+10.55", "+10.90", "-10.40", "+10.80", "900", "96.00"}},
+      {"the month's first day", kBarMonth, {bar(20231229, 10.5f, 5000)}, 0, 2,
+       {"+10.55", "+10.90", "-10.40", "+10.80", "900", "96.00"}},
+      {"a week without today", kBarWeek, {bar(20231229, 10.2f, 7000), bar(20240104, 10.5f, 5000)}, 0, 2,
+       {"=10.50", "+10.90", "-10.40", "+10.80", "950", "101"}},
+      {"a week with today's first 60000 shares", kBarWeek, {bar(20240105, 10.6f, 65000)}, 60000, 1,
+       {"+10.60", "+10.90", "-10.40", "+10.80", "950", "100"}},
+      {"a five-minute push before the answer", kBarMin5, {}, 0, 1,
+       {"+10.80", "+10.80", "+10.80", "+10.80", "900", "96.00"}},
+  };
+  for (const Case& c : cases) {
+    SetQuote(stock.key, Quote(10.6f, c.volumeBefore, c.volumeBefore * 32 / 3));
+    CKLineDetailTable table(&view, &frame, stock);
+    const Bytes request = BarRequest(stock.key, c.period);
+    table.SetBar(request.data(), request.size());
+    if (!c.loaded.empty()) {
+      Bytes answer = KeyedReply(HQ_KLINE, stock.key, 21, c.loaded);
+      answer[12] = c.period;
+      table.OnReply(answer.data(), answer.size());
+    }
+    const Bytes push = Push(stock.key, DayQuote(), 30);
+    table.OnReply(push.data(), push.size());
+    ASSERT_EQ(table.GetRowCount(), c.rows) << c.name;
+    std::vector<std::string> last = Row(table, c.rows - 1);
+    if (c.period != kBarMin5) {
+      EXPECT_EQ(last.front(), "20240105") << c.name;
+    }
+    last.erase(last.begin());
+    EXPECT_EQ(last, c.last) << c.name;
   }
 }
 

@@ -40,6 +40,7 @@
 #include "quillon/objects/GridColProp.h"
 #include "quillon/objects/Text.h"
 #include "quillon/quotes/DetailTexts.h"
+#include "quillon/quotes/KLineDetailTable.h"
 #include "quillon/quotes/ReportTable.h"
 #include "quillon/shell/ViewKinds.h"
 #include "platform/qt/EventLoop.h"
@@ -845,6 +846,162 @@ TEST_F(QuillonTest, F1InTheKLineViewListsTheChartsBarsARowEach) {
   EXPECT_EQ(table.GetRowCount(), rows);
   EXPECT_TRUE(datesRunUpToToday());
   hollis::test::SaveScreenshot(frame->grab().toImage(), "kline_bar_details.png");
+}
+
+// Zoomed out with Down until the chart asked for older bars, F1 lists the
+// newest bars, the chart's own from the first shown on, today's the
+// stock's quote; a push keeps that row the quote. Esc brings the chart
+// back, which zooms in and out again over the bars it had.
+TEST_F(QuillonTest, F1AfterZoomingOutListsTheChartsNewestBarsAndTodaysQuote) {
+  ASSERT_TRUE(StartOnDemoSite());
+  frame->resize(1200, 700);
+  ASSERT_EQ(Home()->SelectClass(0, 1), 1);
+  QTest::keyClick(Home(), Qt::Key_Down);
+  StockEntry31 stock{};
+  ASSERT_TRUE(Home()->GetTable().GetSelectedStock(stock));
+  const auto quote = [&] { return frame->GetDirectory().GetQuote(stock.key); };
+  sim.StepMarket();
+  ASSERT_TRUE(platform::WaitUntil([&] { return quote().volume > 0; }, kWaitMs));
+  CTechAnaView* chart = OpenKLineView(*frame, stock);
+  ASSERT_NE(chart, nullptr);
+  const CTechPanel& panel = *chart->GetPanel();
+  const auto holdsAScreen = [&] {
+    return panel.GetBarTotal() >= panel.GetBarsPerScreen() &&
+           panel.GetEndBar() - panel.GetFirstBar() == panel.GetBarsPerScreen();
+  };
+  ASSERT_TRUE(platform::WaitUntil(holdsAScreen, kWaitMs));
+  const int firstTotal = panel.GetBarTotal();
+  for (int i = 0; i < 6; ++i) QTest::keyClick(chart, Qt::Key_Down);
+  ASSERT_EQ(panel.GetBarWidth(), 1);
+  ASSERT_TRUE(platform::WaitUntil(holdsAScreen, kWaitMs)) << panel.GetBarTotal() << " of " << panel.GetBarsPerScreen();
+  ASSERT_GT(panel.GetBarTotal(), firstTotal) << "zooming out asked for older bars";
+
+  // The bars the chart shows, from the first on the screen to the newest.
+  const KLineBarSeries& series = panel.GetSeries();
+  const std::vector<KLineBar> shown(series.GetRawBars() + panel.GetFirstBar(), series.GetRawBars() + series.GetCount());
+  ASSERT_EQ(static_cast<int>(shown.size()), panel.GetBarsPerScreen());
+  QTest::keyClick(chart, Qt::Key_F1);
+  QPointer<CKLineTDetailView> details = dynamic_cast<CKLineTDetailView*>(frame->GetActiveView());
+  ASSERT_NE(details, nullptr);
+  const CDetailTable& table = *details->GetTable();
+  // The site's answer: as many bars as the table asked (the local store's
+  // answer holds what the chart had).
+  KLineRequest29 asked{};
+  const std::vector<uint8_t>& kept = dynamic_cast<const CKLineDetailTable&>(table).GetBarRequest();
+  ASSERT_TRUE(ReadRequest(kept.data(), kept.size(), asked));
+  ASSERT_TRUE(platform::WaitUntil([&] { return table.GetRowCount() == asked.asked; }, kWaitMs))
+      << table.GetRowCount() << " rows, " << asked.asked << " asked from " << asked.held;
+  const auto rowText = [&](int row) { return TextsOfRow(table, row); };
+  // A row as the chart draws its bar: date, prices, volume in hands.
+  const auto rowIsBar = [&](int row, const KLineBar& bar) {
+    const std::vector<std::string> texts = rowText(row);
+    const float prices[] = {bar.open, bar.high, bar.low, bar.close};
+    bool same = texts.at(0) == std::to_string(bar.time) && std::fabs(std::atof(texts.at(5).c_str()) - bar.volume) <= 1;
+    for (int i = 0; i < 4; ++i) same = same && std::fabs(CellValue(texts.at(1 + i)) - prices[i]) < 0.006;
+    return same ? ::testing::AssertionSuccess()
+                : ::testing::AssertionFailure() << "row " << row << " " << texts.at(0) << " " << texts.at(1) << " "
+                                                << texts.at(2) << " " << texts.at(3) << " " << texts.at(4) << " "
+                                                << texts.at(5) << " for the bar of " << bar.time << ": " << bar.open
+                                                << " " << bar.high << " " << bar.low << " " << bar.close << " "
+                                                << bar.volume;
+  };
+  const int rows = table.GetRowCount();
+  // Today's bar is the quote's once a push came (the local store may
+  // answer first with the day as it stood when the chart was answered).
+  for (size_t back = 2; back <= shown.size(); ++back) {
+    ASSERT_TRUE(rowIsBar(rows - static_cast<int>(back), shown[shown.size() - back]));
+  }
+  const std::string today = std::to_string(frame->GetDirectory().GetMarket(stock.key.market)->GetHead().tradeDate);
+  ASSERT_EQ(std::to_string(shown.back().time), today);
+  ASSERT_EQ(rowText(rows - 1).at(0), today);
+
+  // The market moves on: the push is today's bar, its open, high, low and
+  // volume the day's.
+  const float volumeBefore = quote().volume;
+  sim.StepMarket();
+  ASSERT_TRUE(platform::WaitUntil([&] { return quote().volume > volumeBefore; }, kWaitMs));
+  const auto todayIsTheQuote = [&] {
+    const QuoteRecord129 q = quote();
+    const KLineBar bar{static_cast<uint32_t>(std::stoi(today)), q.open, q.high, q.low, q.last, q.volume / stock.volumeUnit, q.amount};
+    return rowIsBar(table.GetRowCount() - 1, bar);
+  };
+  EXPECT_TRUE(platform::WaitUntil([&] { return bool(todayIsTheQuote()); }, kWaitMs)) << todayIsTheQuote().message();
+  EXPECT_EQ(table.GetRowCount(), rows);
+
+  // Esc closes the table (the quote list comes back); F5 there brings the
+  // chart again, which starts over with the stock's first bars, zooms out
+  // and asks for older bars again, and F1 lists the newest bars again.
+  const int total = panel.GetBarTotal();
+  QTest::keyClick(details, Qt::Key_Escape);
+  ASSERT_TRUE(platform::WaitUntil([&] { return details.isNull() && frame->GetActiveView() == Home(); }, kWaitMs));
+  QTest::keyClick(Home(), Qt::Key_F5);
+  ASSERT_EQ(frame->GetActiveView(), chart);
+  ASSERT_TRUE(platform::WaitUntil(holdsAScreen, kWaitMs));
+  for (int i = 0; i < 6; ++i) QTest::keyClick(chart, Qt::Key_Down);
+  EXPECT_EQ(panel.GetBarWidth(), 1);
+  ASSERT_TRUE(platform::WaitUntil([&] { return holdsAScreen() && panel.GetBarTotal() >= total; }, kWaitMs));
+  QTest::keyClick(chart, Qt::Key_F1);
+  details = dynamic_cast<CKLineTDetailView*>(frame->GetActiveView());
+  ASSERT_NE(details, nullptr);
+  const CDetailTable& again = *details->GetTable();
+  EXPECT_TRUE(platform::WaitUntil(
+      [&] { return again.GetRowCount() >= rows && TextsOfRow(again, again.GetRowCount() - 1).at(0) == today; }, kWaitMs));
+}
+
+// F8 to the week and then the month chart, and F1 on each: the period's
+// last bar holds the day so far, and a push folds the rest of the day in:
+// the open kept, the day's high and low taken in, the close the latest
+// price, and only the volume traded since the answer added.
+TEST_F(QuillonTest, F1OnTheWeekAndMonthChartsFoldsTheDayIntoThePeriodsBar) {
+  ASSERT_TRUE(StartOnDemoSite());
+  ASSERT_EQ(Home()->SelectClass(0, 1), 1);
+  QTest::keyClick(Home(), Qt::Key_Down);
+  StockEntry31 stock{};
+  ASSERT_TRUE(Home()->GetTable().GetSelectedStock(stock));
+  const auto quote = [&] { return frame->GetDirectory().GetQuote(stock.key); };
+  const auto step = [&] {
+    const float before = quote().volume;
+    sim.StepMarket();
+    return platform::WaitUntil([&] { return quote().volume > before; }, kWaitMs);
+  };
+  ASSERT_TRUE(step());
+  CTechAnaView* chart = OpenKLineView(*frame, stock);
+  ASSERT_NE(chart, nullptr);
+  const CTechPanel& panel = *chart->GetPanel();
+  const std::string today = std::to_string(frame->GetDirectory().GetMarket(stock.key.market)->GetHead().tradeDate);
+  const auto lastRow = [](const CDetailTable& table) { return TextsOfRow(table, table.GetRowCount() - 1); };
+  const auto number = [](const std::string& text) { return std::atof(text.c_str()); };
+  for (const uint8_t period : {kBarWeek, kBarMonth}) {
+    SCOPED_TRACE(period);
+    QTest::keyClick(chart, Qt::Key_F8);
+    ASSERT_EQ(panel.GetPeriod(), period);
+    QTest::keyClick(chart, Qt::Key_F1);
+    QPointer<CKLineTDetailView> details = dynamic_cast<CKLineTDetailView*>(frame->GetActiveView());
+    ASSERT_NE(details, nullptr);
+    const CDetailTable& table = *details->GetTable();
+    ASSERT_TRUE(platform::WaitUntil([&] { return table.GetRowCount() > 1 && lastRow(table).at(0) == today; }, kWaitMs));
+    const std::vector<std::string> loaded = lastRow(table);
+    const int rows = table.GetRowCount();
+    const QuoteRecord129 before = quote();
+    ASSERT_TRUE(step());
+    const QuoteRecord129 q = quote();
+    ASSERT_TRUE(platform::WaitUntil([&] { return std::fabs(CellValue(lastRow(table).at(4)) - q.last) < 0.006; }, kWaitMs));
+    const std::vector<std::string> folded = lastRow(table);
+    EXPECT_EQ(table.GetRowCount(), rows);
+    EXPECT_EQ(folded.at(0), today);
+    EXPECT_EQ(folded.at(1), loaded.at(1)) << "the period's open";
+    EXPECT_NEAR(CellValue(folded.at(2)), std::max<double>(CellValue(loaded.at(2)), q.high), 0.006);
+    EXPECT_NEAR(CellValue(folded.at(3)), std::min<double>(CellValue(loaded.at(3)), q.low), 0.006);
+    EXPECT_NEAR(number(folded.at(5)), number(loaded.at(5)) + (q.volume - before.volume) / stock.volumeUnit, 1)
+        << "volume in hands, the day's counted once";
+
+    // Esc closes the table, the quote list comes back, F5 there brings the
+    // chart again.
+    QTest::keyClick(details, Qt::Key_Escape);
+    ASSERT_TRUE(platform::WaitUntil([&] { return details.isNull() && frame->GetActiveView() == Home(); }, kWaitMs));
+    QTest::keyClick(Home(), Qt::Key_F5);
+    ASSERT_EQ(frame->GetActiveView(), chart);
+  }
 }
 
 // 查看 → 综合排名 over the A shares while the day is under way: the bottom

@@ -124,6 +124,13 @@ std::vector<uint8_t> CKLineModel::BuildKLineRequest(int barsPerScreen) {
   return RequestBytes(request_);
 }
 
+KLineRequest29 CKLineModel::BuildShownBarsRequest(int barsPerScreen, int barsShown) const {
+  const int asked = std::clamp(std::max(BarsToAsk(barsPerScreen, fullMode_), barsShown), 0, int{INT16_MAX});
+  KLineRequest29 request = MakeKLineRequest(stock_.key, period_, 0, static_cast<uint16_t>(asked));
+  request.head.serial = kSerial;
+  return request;
+}
+
 std::vector<uint8_t> CKLineModel::BuildMoreBarsRequest(int barsPerScreen) {
   std::vector<uint8_t> bytes = BuildKLineRequest(barsPerScreen);
   if (bytes == RequestBytes(lastRequest_)) return {};

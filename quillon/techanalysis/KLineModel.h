@@ -104,6 +104,12 @@ class CKLineModel {
   // The information index of the days a K-line reply covered (and ten
   // bars past them).
   std::vector<std::uint8_t> BuildInfoIndexRequest(std::uint8_t vendor, const KLineReplyTaken& reply) const;
+  // The newest bars through the first one the chart shows, which the bar
+  // detail tables are handed: counted from the newest bar, at least as
+  // many as a first request of the chart asks, and no more than the
+  // signed count of a reply holds. barsShown: the bars from the first
+  // shown to the newest. The requests of the chart stay as they are.
+  KLineRequest29 BuildShownBarsRequest(int barsPerScreen, int barsShown) const;
   // The last older-bars request sent.
   const KLineRequest29& GetLastRequest() const { return lastRequest_; }
   // The current K-line request: the stock, the period and the bars asked.

@@ -140,7 +140,8 @@ TEST_F(KLineModelTest, PeriodSwitching) {
 
 // The requests for a stock and period: one and a half screens counted back
 // from the bars held (200 or 20 before the layout is known), the ex-rights
-// records with the stored file's stamp, and older bars never asked twice.
+// records with the stored file's stamp, older bars never asked twice, and
+// the newest bars for the bar tables.
 TEST_F(KLineModelTest, RequestsForStockAndPeriod) {
   struct Case {
     int stockIndex;
@@ -185,6 +186,24 @@ TEST_F(KLineModelTest, RequestsForStockAndPeriod) {
   Serve(more);
   EXPECT_EQ(model.GetBarsHeld(), 288);
   EXPECT_EQ(int32_t{KLineRequestIn(model.BuildMoreBarsRequest(59)).held}, 288);
+
+  // The bar tables take the newest bars through the first one shown, at
+  // least what a first request asks, whatever older bars were asked last;
+  // a reply's signed count bounds it.
+  const struct {
+    int barsPerScreen, barsShown;
+    uint16_t asked;
+  } shownCases[] = {{59, 40, 88}, {59, 288, 288}, {0, 0, 200}, {30000, 0, 32767}};
+  for (const auto& c : shownCases) {
+    SCOPED_TRACE(c.barsShown);
+    const KLineRequest29 shown = model.BuildShownBarsRequest(c.barsPerScreen, c.barsShown);
+    EXPECT_EQ(RequestBytes(shown).size(), sizeof(KLineRequest29));
+    EXPECT_TRUE(StockKey::IsEqual(shown.key, stock.key));
+    EXPECT_EQ(shown.period, model.GetPeriod());
+    EXPECT_EQ(int32_t{shown.held}, 0);
+    EXPECT_EQ(uint16_t{shown.asked}, c.asked);
+  }
+  EXPECT_EQ(int32_t{model.GetLastRequest().held}, 288) << "the chart's own requests stay";
 }
 
 // A reply fills the series: bars of the stock and period merge in, counts

@@ -698,6 +698,10 @@ void CTechAnaView::OpenIntraday() {
   GetFrame().OpenView(request);
 }
 
+std::vector<uint8_t> CTechAnaView::ShownBarsRequest() const {
+  return panel_ ? RequestBytes(panel_->GetShownBarsRequest()) : std::vector<uint8_t>{};
+}
+
 bool CTechAnaView::HandleKey(unsigned key, unsigned flags) {
   const bool ctrl = (flags & kKeyControl) != 0;
   auto open = [this](int kind, int sub, bool withPages) {
@@ -726,22 +730,24 @@ bool CTechAnaView::HandleKey(unsigned key, unsigned flags) {
         GetFrame().ShowMiniWindow(m_PageList, stock);
       }
       return true;
-    case VK_F1:
-      // The bar-trade view takes the panel's K-line request: stock and period.
+    case VK_F1: {
+      // The bar-trade view takes the request of the bars the chart shows,
+      // up to the newest (not what the chart last asked while zooming or
+      // scrolling), read before the new view takes the chart's place.
+      const std::vector<uint8_t> shown = ShownBarsRequest();
       if (auto* detail = dynamic_cast<CKLineTDetailView*>(open(kKLineTDetailView, -1, false)))
-        if (auto* table = dynamic_cast<CKLineDetailTable*>(detail->GetTable()); table && panel_) {
-          const std::vector<uint8_t> request = RequestBytes(panel_->GetKLineRequest());
-          table->SetBar(request.data(), request.size());
-        }
+        if (auto* table = dynamic_cast<CKLineDetailTable*>(detail->GetTable()); table && !shown.empty())
+          table->SetBar(shown.data(), shown.size());
       return true;
-    case VK_F2:
-      // The price distribution counts the panel's bars.
+    }
+    case VK_F2: {
+      // The price distribution counts the same bars.
+      const std::vector<uint8_t> shown = ShownBarsRequest();
       if (auto* detail = dynamic_cast<CDetailSideView*>(open(kKLinePDetailView, -1, false)))
-        if (auto* table = dynamic_cast<CKLinePriceDetailTable*>(detail->GetTable()); table && panel_) {
-          const std::vector<uint8_t> request = RequestBytes(panel_->GetKLineRequest());
-          table->SetBar(request.data(), request.size());
-        }
+        if (auto* table = dynamic_cast<CKLinePriceDetailTable*>(detail->GetTable()); table && !shown.empty())
+          table->SetBar(shown.data(), shown.size());
       return true;
+    }
     case VK_F10: open(kF10View, 1, false); return true;
     case VK_RETURN:
     case VK_F5: OpenIntraday(); return true;

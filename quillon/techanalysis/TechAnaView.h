@@ -140,6 +140,9 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
   class Axis;
 
   bool HandleKey(unsigned key, unsigned flags);
+  // The 29-byte request of the bars the chart shows, for the bar detail
+  // tables; empty without a panel.
+  std::vector<uint8_t> ShownBarsRequest() const;
   void PageStock(bool forward);
   void OpenIntraday();
   void SetPeriod(uint8_t period);

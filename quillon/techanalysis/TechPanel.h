@@ -172,8 +172,11 @@ class CTechPanel : public CBaseObject {
   const CKLineIndicatorSet& GetIndicators() const { return indicators_; }
   const std::vector<std::string>& GetUsedNames() const { return indicators_.GetUsedNames(); }
   const std::vector<std::string>& GetCommonNames() const { return indicators_.GetCommonNames(); }
-  // The current K-line request, which the bar detail tables are handed.
-  const KLineRequest29& GetKLineRequest() const { return model_.GetRequest(); }
+  // The K-line request of the bars the chart shows, up to the newest one,
+  // which the bar detail tables are handed.
+  KLineRequest29 GetShownBarsRequest() const {
+    return model_.BuildShownBarsRequest(viewport_.barsPerScreen, viewport_.barTotal - viewport_.firstBar);
+  }
   uint8_t GetPeriod() const { return model_.GetPeriod(); }
   int GetBarTotal() const { return viewport_.barTotal; }
   int GetBarsHeld() const { return model_.GetBarsHeld(); }
