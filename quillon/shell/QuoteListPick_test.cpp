@@ -19,9 +19,9 @@
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/objects/GridColProp.h"
-#include "sim/HqDemoBlocks.h"
 #include "testing/MainFrameFixture.h"
 #include "testing/ObjectMouse.h"
+#include "testing/QuotePeer.h"
 
 using namespace frametest;
 
