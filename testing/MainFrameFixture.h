@@ -26,6 +26,7 @@
 #include "platform/qt/Gdi.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/market/settings/HqSrvRegKey.h"
+#include "quillon/objects/TabObj.h"
 #include "quillon/quotes/QuotationView.h"
 #include "quillon/shell/MainFrame.h"
 #include "quillon/shell/VrelApp.h"
@@ -33,6 +34,7 @@
 #include "quillon/techanalysis/TechPanel.h"
 #include "quillon/uikit/FontColor.h"
 #include "testing/ImageProbe.h"
+#include "testing/MenuClicks.h"
 #include "testing/QuotePeer.h"
 #include "testing/TestSupport.h"
 #include "testing/WaitStretch.h"
@@ -66,6 +68,15 @@ inline void WriteSites(const std::vector<SiteEntry>& sites, int current) {
 inline std::string ProgramFile(const std::string& name) { return platform::ProgramFolder() + "/" + name; }
 
 inline bool Exists(const std::string& path) { return !hollis::test::ReadFile(path).empty(); }
+
+// Chooses a class of the quote list from its market tab's item menu, as
+// the user does: a click on the tab's arrow, then the item.
+inline bool ChooseClassFromTab(CQuotationView& list, int tab, const QString& item) {
+  const QRect at = platform::ToQRect(list.GetTable().GetTabs()->GetTabRect(tab));
+  return hollis::test::OpenAndRun(
+      [&] { QTest::mouseClick(&list, Qt::LeftButton, {}, QPoint(at.right() - 4, at.center().y())); },
+      [&](QMenu& menu) { return hollis::test::ChooseWithKeys(menu, item); });
+}
 
 class QuillonTest : public ::testing::Test {
  protected:

@@ -673,6 +673,10 @@ void CQuoteTable::SelectMarket(std::uint8_t key) {
     m_pTabs->Invalidate(true);
     if (m_pListOwner) m_pListOwner->OnTabsBuilt();
   }
+  ReloadIfShown(key);
+}
+
+void CQuoteTable::ReloadIfShown(std::uint8_t key) {
   // Another list (a market's class, another category) does not change
   // with this one: its rows, sort and highlight stay as the user left them.
   if (m_pListOwner && m_bySelectedMarket == key) m_pListOwner->ReloadShownList();

@@ -102,6 +102,9 @@ class CQuoteTable : public CTable {
   // Rebuilds the tab of a category (129, 130, 131) from its user list and,
   // when the shown list is of that category, fills it again.
   void SelectMarket(std::uint8_t key);
+  // The market or category was rebuilt: the list fills again, keeping the
+  // user's sort, rows in view and pick, when it shows one of its classes.
+  void ReloadIfShown(std::uint8_t key);
   // Selects the tab and class named in config.ini [BoardSet].
   void RestoreBoard();
   CTabObjEx* GetTabs() const { return m_pTabs.get(); }

@@ -426,6 +426,10 @@ void CMainFrame::OnBlocksChanged() {
   if (Home()) Home()->GetTable().OnMarketInit();
 }
 
+void CMainFrame::ReloadShownList(uint8_t market) {
+  if (Home()) Home()->GetTable().ReloadIfShown(market);
+}
+
 void CMainFrame::ShowBlockPartOf(const StockEntry31& stock) {
   if (!blockPartOf_) {
     blockPartOf_ = new CBlockPartOf(programFolder_, directory_, this);

@@ -287,6 +287,7 @@ class CMainFrame : public QMainWindow,
   void RefreshViews() override;
   void OnNamesChanged() override;
   void OnBlocksChanged() override;
+  void ReloadShownList(uint8_t market) override;
   void OnMarketsKnown() override;
   void StartFinanceTimer(int market) override;
   void OnLiveReply(const uint8_t* reply, size_t length) override;

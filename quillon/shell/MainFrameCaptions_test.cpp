@@ -52,15 +52,6 @@ class PaintAfter : public QObject {
   std::function<bool()> taken_;
 };
 
-// Chooses a class of the quote list from its market tab's item menu, as
-// the user does: a click on the tab's arrow, then the item.
-bool ChooseClassFromTab(CQuotationView& list, int tab, const QString& item) {
-  const QRect at = platform::ToQRect(list.GetTable().GetTabs()->GetTabRect(tab));
-  return hollis::test::OpenAndRun(
-      [&] { QTest::mouseClick(&list, Qt::LeftButton, {}, QPoint(at.right() - 4, at.center().y())); },
-      [&](QMenu& menu) { return hollis::test::ChooseWithKeys(menu, item); });
-}
-
 QImage AsShown(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
 
 // The title lines of the view's charts whose pixels on the screen differ

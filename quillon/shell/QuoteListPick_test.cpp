@@ -13,11 +13,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/CodePage.h"
 #include "platform/qt/EventLoop.h"
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/model/MarketTable.h"
+#include "quillon/intraday/RealAnaView.h"
+#include "quillon/market/settings/ConfigIni.h"
 #include "quillon/objects/GridColProp.h"
 #include "testing/MainFrameFixture.h"
 #include "testing/ObjectMouse.h"
@@ -52,7 +55,8 @@ class QuoteListPickTest : public QuillonTest {
     frame->KillTimer(shell::CMainFrame::kTimer1);
     if (!WaitForQuotes()) return false;
     frame->resize(1000, 600);
-    if (Home()->SelectClass(0, 1) != 1) return false;
+    Home()->repaint();
+    if (!ChooseClassFromTab(*Home(), 0, QStringLiteral("A股")) || Home()->GetClassIndex() != 1) return false;
     const bool shown = platform::WaitUntil([&] { return Table().GetVisibleRows() > 5; }, kWaitMs);
     // The caption's place as the rows of this class lay it out.
     Home()->repaint();
@@ -157,6 +161,32 @@ class QuoteListPickTest : public QuillonTest {
         }
     }
     return false;
+  }
+  // The site cuts the link and the frame logs in again on its timer (a
+  // link that lived less than half a minute waits a tick); true once the
+  // site's answers to the new link's HQ_BEGIN, its block list the last of
+  // them, have been handled.
+  bool CutAndLoggedInAgain() {
+    sim.CloseClient(0);
+    if (!platform::WaitUntil([&] { return !frame->GetLink().IsConnected(); }, kWaitMs)) return false;
+    for (int tick = 0; tick < 3 && !LoggedInAgain(); ++tick) {
+      frame->OnTimer(shell::CMainFrame::kTimer1);
+      platform::WaitUntil([&] { return LoggedInAgain(); }, kWaitMs / 3);
+    }
+    const auto begunAgain = [&] {
+      for (int client = 1; client < sim.ClientCount(); ++client)
+        for (const std::vector<uint8_t>& body : sim.Bodies(client))
+          if (body.size() >= kPacketHeadSize && ReadAt<uint16_t>(body.data(), kPacketTypeOffset) == HQ_BEGIN)
+            return true;
+      return false;
+    };
+    return platform::WaitUntil(begunAgain, kWaitMs) && AnswersHandled();
+  }
+  // The site's answers to what the frame asked so far have been handled: a
+  // file asked now is answered after them.
+  bool AnswersHandled() {
+    frame->GetDispatcher().AskFixedFile("HANGYE.INI");
+    return platform::WaitUntil([&] { return !Asked("HANGYE.INI"); }, kWaitMs);
   }
   // The rows stand in the list's own order.
   bool InListOrder() {
@@ -297,4 +327,57 @@ TEST_F(QuoteListPickTest, ASortsLateAnswerKeepsThePickAndStaysWithItsList) {
   ASSERT_TRUE(AskedAndAnswered("SPROFIT2.BIN"));
   EXPECT_EQ(Table().GetSortColumn(), nullptr);
   EXPECT_TRUE(InListOrder());
+}
+
+// The A shares chosen from the market tab's menu, sorted by a click on
+// 涨幅% and a row clicked; then the site cuts the link and the frame logs
+// in again, the site sending its block list once more. The list stays as
+// the user made it: the same class, sorted with the arrow, the same rows
+// in view and the same stock highlighted, which Enter opens.
+TEST_F(QuoteListPickTest, AReconnectKeepsTheListTheUserMade) {
+  sim.KeepBodies();
+  // The market stands still, so that the rows keep the sort's order.
+  sim.SetDemoPace(std::chrono::hours(1));
+  ASSERT_TRUE(ShowAShares());
+  hollis::test::ClickView(*Home(), CaptionPoint(Change()));
+  ASSERT_TRUE(SortAnswered());
+  hollis::test::ClickView(*Home(), RowPoint(Table(), 2));
+  const std::vector<std::string> inView = CodesInView();
+  const StockEntry31 clicked = Highlighted();
+  ASSERT_EQ(Table().GetCurSel(), 2);
+
+  ASSERT_TRUE(CutAndLoggedInAgain());
+  EXPECT_EQ(Home()->GetMainIndex(), 0);
+  EXPECT_EQ(Home()->GetClassIndex(), 1);
+  EXPECT_EQ(List().GetStocks().front().key.classCode, 1) << "the A shares";
+  EXPECT_EQ(Table().GetSortColumn(), &Change()) << "the arrow over the sorted rows";
+  EXPECT_TRUE(Table().IsSortDescending());
+  EXPECT_TRUE(SortedByChange(true));
+  EXPECT_EQ(CodesInView(), inView);
+  EXPECT_EQ(Table().GetCurSel(), 2);
+  EXPECT_EQ(CodeOf(Highlighted()), CodeOf(clicked));
+  QTest::keyClick(Home(), Qt::Key_Return);
+  EXPECT_EQ(CodeOf(Opened()), CodeOf(clicked)) << "Enter";
+}
+
+// A home page of a stock's intraday chart: the first connection opens it
+// as its start (the stock becomes known with the market's image); back in
+// the quote list, a reconnect leaves the user there.
+TEST_F(QuoteListPickTest, TheFirstConnectionOpensTheHomePageAReconnectDoesNot) {
+  sim.KeepBodies();
+  StockEntry31 home{};
+  std::memcpy(home.key.code, "600001", 6);
+  home.key.market = 0;
+  std::filesystem::create_directories(ProgramFile("config"));
+  ASSERT_TRUE(CConfigIni(platform::ProgramFolder()).SetHomePage(kRealAnaViewStock, 0, home));
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  frame->KillTimer(shell::CMainFrame::kTimer1);
+  ASSERT_TRUE(platform::WaitUntil([&] { return CodeOf(Opened()) == CodeOf(home); }, kWaitMs)) << "the home page";
+  // Each market's image opens it again: both have come.
+  ASSERT_TRUE(AnswersHandled());
+  EXPECT_NE(qobject_cast<CRealAnaView*>(frame->GetActiveView()), nullptr) << "its intraday chart";
+  ASSERT_TRUE(BackToTheList());
+  ASSERT_TRUE(CutAndLoggedInAgain());
+  EXPECT_EQ(frame->GetActiveView(), Home());
 }

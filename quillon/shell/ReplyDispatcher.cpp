@@ -170,11 +170,11 @@ bool CReplyDispatcher::HandleOwnType(uint16_t type, const uint8_t* reply, size_t
     case HQ_MARKET_STAMP: OnMarketStamp(reply, length); return true;
     case HQ_MARKET_INIT:
       OnMarketInit(reply, length);
-      owner_.OpenHomePage();
+      if (length > kMarketInitHeadOffset) OnListsRebuilt(reply[kMarketInitHeadOffset]);
       return true;
     case HQ_BLOCK_TABLE:
       OnBlockTable(reply, length);
-      owner_.OpenHomePage();
+      if (length > kBlockTableMarketOffset) OnListsRebuilt(reply[kBlockTableMarketOffset]);
       return true;
     case HQ_SHORTCUT_LIST: OnShortcutList(reply, length); return true;
     case HQ_REALTIME: OnRealtime(reply, length); return true;
@@ -208,6 +208,7 @@ void CReplyDispatcher::OnLogin(const uint8_t* reply, size_t length) {
     for (const char* name : {"NETMENU.INI", "HANGYE.INI", "BLOCKS.INI"}) AskFixedFile(name);
     return;
   }
+  ++m_nLiveLogins;
   for (const char* name : {"UP\\VERSION.INI", "SCROLL.HTM", "TAB.INI"}) AskFixedFile(name);
   ReadyRequest6 ready = MakeReadyRequest();
   SendRequest(reinterpret_cast<uint8_t*>(&ready), sizeof ready, kFrameSerial, true);
@@ -264,6 +265,17 @@ void CReplyDispatcher::OnBlockTable(const uint8_t* reply, size_t length) {
   m_BlockReply.assign(reply, reply + length);
   directory_.AddBlockMarket(m_BlockReply.data(), m_BlockReply.size());
   owner_.OnBlocksChanged();
+}
+
+void CReplyDispatcher::OnListsRebuilt(uint8_t market) {
+  // A reconnect's lists are no choice of the user's: the quote list keeps
+  // the class, sort and stock the user chose, filled again only when it
+  // shows what was rebuilt.
+  if (m_nLiveLogins > 1) {
+    owner_.ReloadShownList(market);
+    return;
+  }
+  owner_.OpenHomePage();
 }
 
 void CReplyDispatcher::OnShortcutList(const uint8_t* reply, size_t length) {

@@ -32,6 +32,9 @@ class ReplyDispatcherOwner {
   // The stocks the active view needs quotes of.
   virtual void CollectActiveViewStocks(StockTable& out) = 0;
   virtual void OpenHomePage() = 0;
+  // A market's image or the block list came with a later link: the quote
+  // list fills again when it shows that market's list.
+  virtual void ReloadShownList(uint8_t /*market*/) {}
   // Every open view re-reads its stocks and asks for its data.
   virtual void RefreshViews() = 0;
   // Names changed: every view asks for its data again and repaints.
@@ -123,6 +126,9 @@ class CReplyDispatcher : public StoredReplyDispatcher {
   // off the asked list when the reply is live.
   bool TakeAskedFile(const uint8_t* reply, size_t length, bool live);
   void DispatchExpanded(const uint8_t* reply, size_t length);
+  // After a market's image or the block list: the home page as the start
+  // of the first link; a later link leaves the user's choice.
+  void OnListsRebuilt(uint8_t market);
 
   std::string programFolder_;
   MarketDirectory& directory_;
@@ -138,6 +144,9 @@ class CReplyDispatcher : public StoredReplyDispatcher {
   uint8_t m_LoginRecord[14] = {};
   int m_bCachedReply = 1;
   int m_nStampCount = 0;
+  // Live logins since the program started: the first one's lists open the
+  // home page.
+  int m_nLiveLogins = 0;
   // Markets whose stored file matches the stamp last pushed for them: the
   // stamp value and date.
   std::map<int, std::pair<int32_t, int32_t>> m_KnownStamps;
