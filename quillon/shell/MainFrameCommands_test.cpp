@@ -655,7 +655,11 @@ TEST_F(QuillonTest, AfterTheDataDownloadOfItsDaysAConditionFindsStocks) {
   platform::FindControlAs<QDateEdit>(download, 1106)->setDate(
       platform::FindControlAs<QDateEdit>(selection, selection::CFormuCndSelStkDlg::IDC_START)->date());
   QTest::mouseClick(platform::FindControlAs<QPushButton>(download, 1103), Qt::LeftButton);
-  ASSERT_TRUE(platform::WaitUntil([&] { return download->GetDownload().IsFinished(); }, kWaitMs));
+  // Thirty stocks are fetched one after another, each waiting for its
+  // answer: on a machine busy with other tests that takes longer than the
+  // wait for a single answer.
+  ASSERT_TRUE(platform::WaitUntil([&] { return download->GetDownload().IsFinished(); }, 3 * kWaitMs))
+      << download->windowTitle().toStdString();
   download->close();
 
   platform::ScriptedMessageBoxes boxes;
