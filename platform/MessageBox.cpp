@@ -62,4 +62,6 @@ ScriptedMessageBoxes::ScriptedMessageBoxes(std::vector<int> answers)
 
 ScriptedMessageBoxes::~ScriptedMessageBoxes() { Script() = outer_; }
 
+std::string UnwrittenFileText(const std::string& path) { return "无法写入文件:" + path + "!"; }
+
 }  // namespace platform

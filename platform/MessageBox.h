@@ -75,6 +75,10 @@ int MessageBox(const std::string& text, const std::string& caption = {},
                unsigned flags = MB_OK);
 int ShowMessageBox(const MessageBoxRequest& request);
 
+// The programs' one text for a file that could not be written:
+// "无法写入文件:<path>!".
+std::string UnwrittenFileText(const std::string& path);
+
 // While one exists, boxes are not shown: each is recorded and answered with
 // the next scripted answer, or with its default button once the script is
 // used up. Scripts nest; the innermost answers.

@@ -4,7 +4,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
-#include "platform/Printf.h"
 #include "platform/Trace.h"
 #include "platform/WholeFile.h"
 
@@ -42,7 +41,7 @@ ServerListFile PrepareServerList(const std::string& programFolder, const std::st
   if (ReadText(file.path, file.text) && CheckServerList(file.text)) return file;
   file.text = defaultText;
   if (!platform::WriteFileAtomically(file.path, defaultText.data(), defaultText.size())) {
-    platform::MessageBox(platform::Printf("无法写入文件:%s!", file.path.c_str()), "提示", platform::MB_ICONWARNING);
+    platform::MessageBox(platform::UnwrittenFileText(file.path), "提示", platform::MB_ICONWARNING);
   }
   return file;
 }

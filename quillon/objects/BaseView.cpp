@@ -1,6 +1,5 @@
 #include "quillon/objects/BaseView.h"
 
-#include "platform/Printf.h"
 #include "platform/Process.h"
 #include "platform/qt/ChineseLocale.h"
 #include "platform/qt/Gdi.h"
@@ -265,7 +264,7 @@ void CBaseView::DrawObjects(QPainter& target, const QRect& clipBox) {
         this,
         [this, path] {
           if (!CPicture::SaveWindowImage(this, path))
-            platform::MessageBox(this, platform::Printf("无法写入文件:%s!", path.c_str()), {}, platform::MB_ICONERROR);
+            platform::MessageBox(this, platform::UnwrittenFileText(path), {}, platform::MB_ICONERROR);
         },
         Qt::QueuedConnection);
   }

@@ -7,7 +7,6 @@
 #include "quillon/shell/TradeEntryList.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
-#include "platform/Printf.h"
 #include "platform/ProgramFolder.h"
 
 namespace shell {
@@ -20,8 +19,6 @@ bool CanRead(const std::string& path) {
   std::ifstream file(platform::ResolvePath(path), std::ios::binary);
   return file.is_open();
 }
-
-std::string UnwrittenText(const std::string& path) { return platform::Printf("无法写入文件:%s!", path.c_str()); }
 
 std::string JoinPath(const std::string& folder, std::string_view name) {
   std::string path = folder;
@@ -56,7 +53,7 @@ void ExtractUiFiles(const ProgramResources& resources, const std::string& progra
     if (*entry.folder) platform::CreateFolders(folder);
     if (ExtractResourceToFile(resources, entry.type, entry.id, folder, entry.name, false) == Extraction::kNotWritten) {
       if (!unwritten.empty()) unwritten += "\n";
-      unwritten += UnwrittenText(JoinPath(folder, entry.name));
+      unwritten += platform::UnwrittenFileText(JoinPath(folder, entry.name));
     }
   }
   if (!unwritten.empty()) platform::MessageBox(unwritten, {}, platform::MB_ICONERROR);
@@ -70,7 +67,7 @@ std::string CreateServerListFile(const ProgramResources& resources, const std::s
   const std::string path = JoinPath(programFolder, kServerListFileName);
   if (ExtractResourceToFile(resources, "FILE", 267, programFolder, kServerListFileName, false) ==
       Extraction::kNotWritten) {
-    platform::MessageBox(UnwrittenText(path), {}, platform::MB_ICONERROR);
+    platform::MessageBox(platform::UnwrittenFileText(path), {}, platform::MB_ICONERROR);
   } else if (!CanRead(path)) {
     platform::MessageBox(kMissingServerList, "提示");
   }

@@ -135,7 +135,7 @@ void CRichEditCtrlEx::Save() {
     if (c == '\n') c = '\r';
   const std::string bytes = AddLineFeeds(platform::Utf8ToAnsi(text));
   if (!file.Write(bytes.data(), bytes.size()) || !file.Commit())
-    platform::MessageBox(this, platform::Printf("无法写入文件:%s!", path.c_str()), {}, platform::MB_ICONERROR);
+    platform::MessageBox(this, platform::UnwrittenFileText(path), {}, platform::MB_ICONERROR);
 }
 
 void CRichEditCtrlEx::OnLink(const std::string& address) {
