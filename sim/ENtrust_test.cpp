@@ -16,11 +16,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -72,6 +74,7 @@
 #include "testing/OpenedLinks.h"
 #include "testing/PasteRoads.h"
 #include "testing/RegistryFixture.h"
+#include "testing/SpinClicks.h"
 #include "testing/TestSupport.h"
 #include "testing/WaitStretch.h"
 
@@ -211,6 +214,63 @@ class BuyPageTest : public hollis::test::RegistryFixture {
     const QRect area(label->mapTo(&page, QPoint(0, 0)), label->size());
     return hollis::test::CountPixels(image, {area.left(), area.top(), area.right(), area.bottom()}, RGB(168, 4, 77),
                                      hollis::test::kTextTolerance);
+  }
+  // Types an order as a user does, moving from box to box with Tab: the
+  // code, Tab, the price over the one the page fills in, Tab and digits,
+  // Tab, the quantity, a click on each arrow of the price's spin, Enter.
+  // Every key goes to the widget that has the focus.
+  void TypeTheOrderWithTab(CENtrust& page, const std::string& code, const std::string& price,
+                           const std::string& quantity) {
+    auto* codeBox = platform::FindControlAs<QComboBox>(&page, 1210);
+    ASSERT_TRUE(platform::WaitUntil([&] { return codeBox->hasFocus(); }, kWaitMs));
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(code));
+    ASSERT_TRUE(platform::WaitUntil(
+        [&] { return page.ChosenSecurity() >= 0 && CodeOf(page.ChosenSecurity()) == code; }, kWaitMs));
+    ASSERT_TRUE(platform::WaitUntil([&] { return !Panel(page).Cells().Cells().last.empty(); }, kWaitMs));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QLineEdit* priceBox = Box(page, 1031);
+    ASSERT_EQ(QApplication::focusWidget(), priceBox);
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(price));
+    EXPECT_EQ(priceBox->text().toStdString(), price);
+
+    // Tab passes the spin by: the next stop is the "↓" beside the largest
+    // quantity, where digits change nothing; the one after is the quantity.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    const auto* stop = qobject_cast<const QPushButton*>(QApplication::focusWidget());
+    EXPECT_TRUE(stop != nullptr && stop->text() == QStringLiteral("↓"))
+        << QApplication::focusWidget()->metaObject()->className();
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(quantity));
+    EXPECT_EQ(priceBox->text().toStdString(), price);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QLineEdit* quantityBox = Box(page, 1209);
+    ASSERT_EQ(QApplication::focusWidget(), quantityBox) << QApplication::focusWidget()->metaObject()->className();
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(quantity));
+    EXPECT_EQ(quantityBox->text().toStdString(), quantity);
+
+    // The spin's arrows step the price and leave the focus where it was.
+    auto* spin = platform::FindControlAs<QSpinBox>(&page, 1378);
+    for (const auto& [up, ticks] : {std::pair{true, 1}, {false, 0}}) {
+      hollis::test::ClickSpinArrow(*spin, up);
+      EXPECT_EQ(priceBox->text().toStdString(), TickBeside(price, ticks));
+      EXPECT_EQ(QApplication::focusWidget(), quantityBox);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  }
+  // The 2-decimal price `ticks` steps of 0.01 beside a price text.
+  static std::string TickBeside(const std::string& price, int ticks) {
+    return platform::Printf("%.2f", (std::lround(std::atof(price.c_str()) * 100) + ticks) / 100.0);
+  }
+  // One order of the function was confirmed and sent, both with the price
+  // and quantity as typed.
+  void ExpectOneOrderAsTyped(uint8_t function, const std::string& price, int quantity) const {
+    ASSERT_EQ(frame_->prompts.asked.size(), 1u);
+    const std::string& confirmation = frame_->prompts.asked[0].second;
+    EXPECT_NE(confirmation.find("委 托 价 格：" + price + " 元"), std::string::npos) << confirmation;
+    EXPECT_NE(confirmation.find("委 托 数 量：" + std::to_string(quantity) + " 股"), std::string::npos) << confirmation;
+    const auto sent = RequestsOf(function);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(platform::Printf("%.2f", sent[0].price), price);
+    EXPECT_EQ(sent[0].quantity, quantity);
   }
   static int BoxesTitled(const platform::ScriptedMessageBoxes& boxes, const std::string& caption) {
     int count = 0;
@@ -515,6 +575,20 @@ TEST_F(BuyPageTest, EnterMovesFromTheCodeToThePriceAndOnToTheConfirmation) {
   ASSERT_EQ(buys.size(), 1u);
   EXPECT_EQ(std::string(buys[0].securityCode), code);
   EXPECT_EQ(buys[0].quantity, 100);
+}
+
+// Typed from box to box with Tab, as a user types: the spin beside the
+// price is no stop of Tab and takes no digit, so the price stays as typed
+// and the confirmation shows it with the quantity.
+TEST_F(BuyPageTest, TabPassesThePriceSpinByAndThePriceStaysAsTyped) {
+  platform::ScriptedMessageBoxes boxes;
+  auto page = MakePage();
+  ASSERT_TRUE(Activate(*page));
+  const auto quote = jysim::DemoMarketPrice('1', "600001");
+  ASSERT_TRUE(quote);
+  const std::string typed = TickBeside(platform::Printf("%.2f", quote->ask), 1);
+  TypeTheOrderWithTab(*page, "600001", typed, "100");
+  ExpectOneOrderAsTyped(kTradeBuy, typed, 100);
 }
 
 TEST_F(BuyPageTest, PushesKeepThePanelLive) {
@@ -869,6 +943,18 @@ TEST_F(SellPageTest, ADoubleClickedPositionIsPricedAtBid1WhenItsQuoteComes) {
   ASSERT_TRUE(platform::WaitUntil([&] { return !price->text().isEmpty(); }, kWaitMs));
   EXPECT_EQ(price->text().toStdString(), Panel(*page).Cells().Cells().bidPrice[0]);
   EXPECT_EQ(price->selectedText(), price->text());
+}
+
+// The sell page's road from box to box with Tab, as on the buy page.
+TEST_F(SellPageTest, TabPassesThePriceSpinByAndThePriceStaysAsTyped) {
+  platform::ScriptedMessageBoxes boxes;
+  auto page = MakeSellPage();
+  ASSERT_TRUE(Activate(*page));
+  const auto quote = jysim::DemoMarketPrice('1', "600001");
+  ASSERT_TRUE(quote);
+  const std::string typed = TickBeside(platform::Printf("%.2f", quote->bid), -1);
+  TypeTheOrderWithTab(*page, "600001", typed, "100");
+  ExpectOneOrderAsTyped(kTradeSell, typed, 100);
 }
 
 TEST_F(SellPageTest, TypedCodesPickTheAccountThatHoldsThem) {

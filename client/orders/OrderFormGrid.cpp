@@ -22,6 +22,26 @@ namespace {
 constexpr int kSpinRest = 5000;
 constexpr int kColumns = 4;
 
+// The up-down control beside the price box. Its text is only its rest
+// position, so a key that edited it would move the spin as far as the
+// typed figure says: a typed "1" was a step down. Only its arrows (a
+// click, the wheel) and the Up and Down keys step it; every other key
+// goes on to the page. Like an up-down control of a dialog it is no stop
+// of Tab, and a click on its arrows leaves the focus where it was.
+class CPriceSpin : public QSpinBox {
+ public:
+  explicit CPriceSpin(QWidget* parent) : QSpinBox(parent) { setFocusPolicy(Qt::NoFocus); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+      QSpinBox::keyPressEvent(event);
+      return;
+    }
+    event->ignore();
+  }
+};
+
 }  // namespace
 
 COrderFormGrid::COrderFormGrid(QWidget* page, QLabel* title) : grid_(page ? new QGridLayout(page) : new QGridLayout) {
@@ -70,7 +90,7 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
 }
 
 QSpinBox* MakePriceSpin(QWidget* page, const std::function<void(bool up)>& step) {
-  auto* spin = platform::MakeControl<QSpinBox>(page, 1378);
+  QSpinBox* spin = platform::MakeControl<CPriceSpin>(page, 1378);
   spin->setFixedWidth(20);
   spin->setRange(0, 2 * kSpinRest);
   spin->setValue(kSpinRest);

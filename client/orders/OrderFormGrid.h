@@ -49,7 +49,8 @@ class COrderFormGrid {
 void StyleOrderTitle(QLabel* title);
 void SetTextColour(QWidget* widget, const QColor& colour);
 
-// The price spin (1378): its arrows step the price through `step`, and the
+// The price spin (1378): its arrows and the Up and Down keys step the price
+// through `step`, no other key moves it, and it is no stop of Tab. The
 // spin itself returns to rest, so that it steps without end both ways.
 QSpinBox* MakePriceSpin(QWidget* page, const std::function<void(bool up)>& step);
 
