@@ -1119,6 +1119,36 @@ TEST_F(BarDetailsTest, ANewBarIsFollowedOnlyFromTheLastPage) {
   EXPECT_EQ(TextsOfRow(*table, top), first);
 }
 
+// PgDn from the first row to the end and PgUp back step by the blocks
+// shown whole, never past the rows of the block the right edge cuts, so
+// that every row stands whole on some page.
+TEST_F(BarDetailsTest, PageKeysStepByTheWholeBlocks) {
+  CMultiTable* table = OpenDetails(0);
+  ASSERT_NE(table, nullptr);
+  RECT block;
+  table->GetBlockRect(block);
+  const int whole = table->GetRect().Width() / block.Width();
+  ASSERT_GT(whole, 0);
+  ASSERT_NE(table->GetRect().Width() % block.Width(), 0) << "a block cut by the right edge";
+  const int page = whole * table->GetRowsPerBlock();
+  Key(Qt::Key_Home);
+  ASSERT_EQ(table->GetTopRow(), 0);
+  for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_PageUp}) {
+    const int sign = key == Qt::Key_PageDown ? 1 : -1;
+    for (int before = -1; before != table->GetTopRow();) {
+      before = table->GetTopRow();
+      Key(key);
+      const int moved = sign * (table->GetTopRow() - before);
+      EXPECT_GE(moved, 0);
+      EXPECT_LE(moved, page) << "from row " << before;
+    }
+    if (sign > 0) {
+      EXPECT_GE(table->GetTopRow() + page, table->GetRowCount()) << "the last row stands whole";
+    }
+  }
+  EXPECT_EQ(table->GetTopRow(), 0);
+}
+
 // 查看 → 综合排名 over the A shares while the day is under way: the bottom
 // order-ratio list holds the lowest ratios, lowest first and below every
 // one of the top list, drawn in the fall colour; falls show their minus.
