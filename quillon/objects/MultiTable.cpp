@@ -157,8 +157,10 @@ void CMultiTable::MoveSelection(int delta) {
 
 void CMultiTable::LineRight() { MoveSelection(m_nRowsPerBlock); }
 void CMultiTable::LineLeft() { MoveSelection(-m_nRowsPerBlock); }
-void CMultiTable::PageRight() { SetTopRow(m_nTopRow + m_nRowsPerBlock * m_nBlocksShown); }
-void CMultiTable::PageLeft() { SetTopRow(m_nTopRow - m_nRowsPerBlock * m_nBlocksShown); }
+int CMultiTable::PageRows() const { return m_nRowsPerBlock * std::max(1, WholeBlocks()); }
+
+void CMultiTable::PageRight() { SetTopRow(m_nTopRow + PageRows()); }
+void CMultiTable::PageLeft() { SetTopRow(m_nTopRow - PageRows()); }
 
 void CMultiTable::ScrollByRatio(int vertical, double ratio, int vertical2) {
   if (vertical) {

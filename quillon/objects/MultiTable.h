@@ -68,6 +68,9 @@ class CMultiTable : public CTable {
   int WholeBlocks() const;
   // Blocks across the table's width, the last possibly cut.
   int BlocksAcross() const;
+  // The rows of the whole blocks, at least one block: what a page key
+  // moves, so that no row of a block the right edge cuts is paged past.
+  int PageRows() const;
   // Rows drawn in shown block i.
   int RowsOfBlock(int i) const;
 

@@ -175,6 +175,8 @@ class CTable : public CBaseObject {
   void SortRows(CGridColProp* column, bool ascending);
   void ScrollToTop() { SetTopRow(0); }
   void ScrollToBottom() { SetTopRow(m_nRowCount - m_nVisibleRows); }
+  // Whether the last row is among the rows in view (an empty table's too).
+  bool ShowsLastRow() const { return m_nTopRow + m_nVisibleRows >= m_nRowCount; }
   void SetTitle(std::string_view title) { m_strTitle = title; }
 
   unsigned GetStyle() const { return m_nStyle; }

@@ -170,11 +170,14 @@ void CKLineDetailTable::UpdateLastBar(const QuotePushEntry& entry) {
   }
   runningVolume_ = q.volume;
   runningAmount_ = q.amount;
+  // The page the user chose stays; only one that shows the last row
+  // follows a new bar.
+  const bool follow = ShowsLastRow();
   const auto row = RowOf(lastBar_);
   if (GetRowCount() > 0 && same)
     SetRow(GetRowCount() - 1, {row[0], row[1], row[2], row[3], row[4], row[5], row[6]});
   else
     AddRow({row[0], row[1], row[2], row[3], row[4], row[5], row[6]});
   Relayout();
-  ScrollToBottom();
+  if (!same && follow) ScrollToBottom();
 }

@@ -1004,6 +1004,151 @@ TEST_F(QuillonTest, F1OnTheWeekAndMonthChartsFoldsTheDayIntoThePeriodsBar) {
   }
 }
 
+// The bar details of a share's K-line chart in a frame 1200 wide, where
+// three blocks of rows stand whole and a fourth is cut by the right edge:
+// F8 pressed so many times on the chart, then F1; every answer of the
+// site is in and a push after them, the table is laid out and holds more
+// rows than a screen. Null when not so.
+class BarDetailsTest : public QuillonTest {
+ protected:
+  CMultiTable* OpenDetails(int periodSteps) {
+    // The market moves on the first realtime request and then only when
+    // the test steps it.
+    sim.SetDemoPace(std::chrono::hours(1));
+    if (!StartOnDemoSite()) return nullptr;
+    frame->resize(1200, 700);
+    if (Home()->SelectClass(0, 1) != 1) return nullptr;
+    QTest::keyClick(Home(), Qt::Key_Down);
+    if (!Home()->GetTable().GetSelectedStock(stock)) return nullptr;
+    CTechAnaView* chart = OpenKLineView(*frame, stock);
+    if (!chart) return nullptr;
+    for (int i = 0; i < periodSteps; ++i) QTest::keyClick(chart, Qt::Key_F8);
+    QTest::keyClick(chart, Qt::Key_F1);
+    details = dynamic_cast<CKLineTDetailView*>(frame->GetActiveView());
+    if (!details) return nullptr;
+    auto* table = dynamic_cast<CKLineDetailTable*>(details->GetTable());
+    if (!AnswersAreIn(table->GetBarRequest()) || !Push()) return nullptr;
+    const bool pages = table->GetTopRow() > 0 || table->GetVisibleRows() < table->GetRowCount();
+    return pages ? table : nullptr;
+  }
+  // Answers go to the view in front, so the table also takes the chart's
+  // answers still on their way, and the site's answer after the local
+  // store's. The site answers a link's requests in order: a marker request
+  // sent behind them (the stock's month bars, which the table leaves
+  // alone) reaching the site says it has answered every one before.
+  bool AnswersAreIn(const std::vector<uint8_t>& request) {
+    if (request.size() != sizeof(KLineRequest29) || request[offsetof(KLineRequest29, period)] == kBarMonth)
+      return false;
+    std::vector<uint8_t> marker = request;
+    marker[offsetof(KLineRequest29, period)] = kBarMonth;
+    sim.KeepBodies();
+    frame->GetDispatcher().SendRequest(marker.data(), marker.size(), 0x7000, false);
+    return platform::WaitUntil(
+        [&] {
+          for (int client = 0; client < sim.ClientCount(); ++client)
+            for (const std::vector<uint8_t>& body : sim.Bodies(client))
+              if (body == marker) return true;
+          return false;
+        },
+        kWaitMs);
+  }
+  // One step of the market, its push (sent behind every answer before it)
+  // taken by the program, and the table laid out.
+  bool Push() {
+    const float before = frame->GetDirectory().GetQuote(stock.key).volume;
+    sim.StepMarket();
+    const bool pushed =
+        platform::WaitUntil([&] { return frame->GetDirectory().GetQuote(stock.key).volume > before; }, kWaitMs);
+    details->grab();
+    return pushed;
+  }
+  void Key(Qt::Key key) {
+    QTest::keyClick(details, key);
+    details->grab();
+  }
+  StockEntry31 stock{};
+  CKLineTDetailView* details = nullptr;
+};
+
+// The day's bars paged back with Home or PgUp and a row highlighted: the
+// pushes that update today's row leave the page, its first row and the
+// highlight where the user put them.
+TEST_F(BarDetailsTest, APushOfTodayKeepsThePageTheUserChose) {
+  CMultiTable* table = OpenDetails(0);
+  ASSERT_NE(table, nullptr);
+  const struct {
+    const char* name;
+    std::vector<Qt::Key> keys;
+  } roads[] = {{"Home", {Qt::Key_Home}}, {"End, PgUp", {Qt::Key_End, Qt::Key_PageUp}}};
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    for (const Qt::Key key : road.keys) Key(key);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    const int top = table->GetTopRow(), selected = table->GetCurSel(), rows = table->GetRowCount();
+    ASSERT_LT(top + table->GetVisibleRows(), rows) << "an older page";
+    const std::vector<std::string> first = TextsOfRow(*table, top);
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(Push());
+    EXPECT_EQ(table->GetRowCount(), rows);
+    EXPECT_EQ(table->GetTopRow(), top);
+    EXPECT_EQ(TextsOfRow(*table, table->GetTopRow()), first);
+    EXPECT_EQ(table->GetCurSel(), selected);
+  }
+}
+
+// One-minute bars, where each step of the market starts a new bar: a new
+// row is followed into view while the table shows its last row, and left
+// alone on an older page.
+TEST_F(BarDetailsTest, ANewBarIsFollowedOnlyFromTheLastPage) {
+  CMultiTable* table = OpenDetails(3);
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(dynamic_cast<CKLineDetailTable&>(*table).GetPeriod(), kBarMin1);
+  Key(Qt::Key_End);
+  for (int i = 0; i < 2; ++i) {
+    const int rows = table->GetRowCount();
+    ASSERT_TRUE(Push());
+    ASSERT_EQ(table->GetRowCount(), rows + 1);
+    EXPECT_EQ(table->GetTopRow() + table->GetVisibleRows(), table->GetRowCount()) << "the new row in view";
+  }
+  Key(Qt::Key_PageUp);
+  const int top = table->GetTopRow(), rows = table->GetRowCount();
+  const std::vector<std::string> first = TextsOfRow(*table, top);
+  ASSERT_TRUE(Push());
+  EXPECT_EQ(table->GetRowCount(), rows + 1);
+  EXPECT_EQ(table->GetTopRow(), top);
+  EXPECT_EQ(TextsOfRow(*table, top), first);
+}
+
+// PgDn from the first row to the end and PgUp back step by the blocks
+// shown whole, never past the rows of the block the right edge cuts, so
+// that every row stands whole on some page.
+TEST_F(BarDetailsTest, PageKeysStepByTheWholeBlocks) {
+  CMultiTable* table = OpenDetails(0);
+  ASSERT_NE(table, nullptr);
+  RECT block;
+  table->GetBlockRect(block);
+  const int whole = table->GetRect().Width() / block.Width();
+  ASSERT_GT(whole, 0);
+  ASSERT_NE(table->GetRect().Width() % block.Width(), 0) << "a block cut by the right edge";
+  const int page = whole * table->GetRowsPerBlock();
+  Key(Qt::Key_Home);
+  ASSERT_EQ(table->GetTopRow(), 0);
+  for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_PageUp}) {
+    const int sign = key == Qt::Key_PageDown ? 1 : -1;
+    for (int before = -1; before != table->GetTopRow();) {
+      before = table->GetTopRow();
+      Key(key);
+      const int moved = sign * (table->GetTopRow() - before);
+      EXPECT_GE(moved, 0);
+      EXPECT_LE(moved, page) << "from row " << before;
+    }
+    if (sign > 0) {
+      EXPECT_GE(table->GetTopRow() + page, table->GetRowCount()) << "the last row stands whole";
+    }
+  }
+  EXPECT_EQ(table->GetTopRow(), 0);
+}
+
 // 查看 → 综合排名 over the A shares while the day is under way: the bottom
 // order-ratio list holds the lowest ratios, lowest first and below every
 // one of the top list, drawn in the fall colour; falls show their minus.
