@@ -39,6 +39,7 @@
 #include "platform/MessageBox.h"
 #include "platform/qt/ChineseLocale.h"
 #include "platform/qt/FindControl.h"
+#include "platform/qt/SaveFileDialog.h"
 #include "platform/qt/WidgetKit.h"
 #include "testing/FakePageServices.h"
 #include "testing/FileDialogDates.h"
@@ -244,6 +245,26 @@ TEST(OrderQueryPage, TheExportWritesFiguresAsNumbersAndKeepsTheTextColumnsText) 
     EXPECT_EQ(sheet.cells[c.at], c.text);
     EXPECT_EQ(sheet.textCells.count(c.at), std::string(c.format) == "@" ? 1u : 0u);
   }
+}
+
+// The export with ".xlsx" typed into the save dialog: the name names no
+// file, so one box says so and nothing is written.
+TEST(OrderQueryPage, AWorkbookNamedOnlyByItsExtensionIsRefused) {
+  platform::ScriptedMessageBoxes boxes;
+  FakeOwner owner({Account("0100000001", '2', "演示客户", 1)});
+  CEntrustList page(owner, nullptr, 120000);
+  page.resize(700, 300);
+  page.show();
+  Deliver(owner, page, OrderPart({"000003", "600001"}, '0'));
+  ASSERT_EQ(page.List().RowCount(), 2);
+
+  const std::string folder = hollis::test::MakeTempDir("workbook");
+  hollis::test::SaveDialogAnswer save(folder + "/.xlsx");
+  QTest::mouseClick(platform::FindControl(&page, CRequestPage::kExportButtonId), Qt::LeftButton);
+  ASSERT_TRUE(save.answered);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, platform::kNoFileNameText);
+  EXPECT_TRUE(hollis::test::FolderEntries(folder).empty());
 }
 
 TEST(OrderQueryPage, InSkinModeThePageStandsOnTheChromeColour) {

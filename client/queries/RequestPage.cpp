@@ -18,6 +18,7 @@
 #include "platform/Printf.h"
 #include "platform/qt/ChineseLocale.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/qt/SaveFileDialog.h"
 #include "platform/qt/WidgetKit.h"
 
 namespace {
@@ -122,9 +123,7 @@ bool CRequestPage::AskSaveFileName(const std::string& proposed, std::string& cho
   QFileDialog dialog(this, QString(), QString::fromStdString(proposed), QStringLiteral("Microsoft Excel Files(*.xlsx)"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   platform::UseDefaultLocaleDates(dialog);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  chosen = dialog.selectedFiles().front().toStdString();
-  return true;
+  return platform::ExecSaveDialog(dialog, chosen);
 }
 
 bool CRequestPage::AskPrinter(QPrinter& printer) {

@@ -63,7 +63,8 @@ class CRequestPage : public CFramePage {
   // default it does not.
   virtual bool OnFrameRefusal(uint8_t /*functionCode*/, const std::string& /*text*/) { return false; }
 
-  // Where an exported workbook goes; false when the user cancels.
+  // Where an exported workbook goes; false when the user cancels or gives
+  // a name that is only the extension (after a box that says so).
   virtual bool AskSaveFileName(const std::string& proposed, std::string& chosen);
   // Prepares the printer for a print; false when the user cancels.
   virtual bool AskPrinter(QPrinter& printer);

@@ -5,6 +5,7 @@
 #include "platform/qt/Gdi.h"
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/MessageWindow.h"
+#include "platform/qt/SaveFileDialog.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/uikit/FontColor.h"
 #include "quillon/market/model/MarketDirectory.h"
@@ -119,11 +120,6 @@ std::string DefaultPictureName(const StockEntry31& stock, const std::string& tit
   if (!code.empty()) return code + ".bmp";
   const bool namesAFile = !title.empty() && title.front() != '.' && title.find('/') == std::string::npos;
   return (namesAFile ? title : std::string("图像")) + ".bmp";
-}
-
-bool HasFileStem(const std::string& path) {
-  const std::string name = std::filesystem::path(path).filename().string();
-  return !name.empty() && (name.front() != '.' || name.find('.', 1) != std::string::npos);
 }
 
 bool IsStockSet(const StockEntry31* stock) {
@@ -549,8 +545,7 @@ void CBaseView::OnUserStockSettings() {
 namespace {
 
 // The save-as dialog: asks before overwriting; suffix empty adds none. A
-// name that is only an extension is refused with a box: it would save a
-// hidden file with no name to find it by.
+// name that is only an extension is refused with a box.
 bool AskSavePath(QWidget* parent, const std::string& defaultName, const QString& filter, const QString& suffix,
                  std::string& chosen) {
   QFileDialog dialog(parent);
@@ -561,11 +556,7 @@ bool AskSavePath(QWidget* parent, const std::string& defaultName, const QString&
   dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
   dialog.selectFile(QString::fromStdString(defaultName));
   platform::UseDefaultLocaleDates(dialog);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  chosen = dialog.selectedFiles().front().toStdString();
-  if (HasFileStem(chosen)) return true;
-  platform::MessageBox(parent, kNoFileNameText, {}, platform::MB_ICONWARNING);
-  return false;
+  return platform::ExecSaveDialog(dialog, chosen);
 }
 
 }  // namespace

@@ -49,11 +49,6 @@ std::string PicturePathOf(const std::string& chosen);
 // without a stock its title (the stem "图像" where the title cannot name a
 // file), with ".bmp".
 std::string DefaultPictureName(const StockEntry31& stock, const std::string& title);
-// False for an empty file name and for one that is only an extension
-// (".bmp"): saved, it would be a hidden file with no name to find it by.
-bool HasFileStem(const std::string& path);
-// Said when a save (a picture, a workbook) is given a name without a stem.
-constexpr char kNoFileNameText[] = "文件名不能为空!";
 // A stock was found or chosen: its market, class or first code byte is set.
 bool IsStockSet(const StockEntry31* stock);
 

@@ -19,6 +19,7 @@
 #include "platform/MessageBox.h"
 #include "platform/WriteFault.h"
 #include "platform/qt/EventLoop.h"
+#include "platform/qt/SaveFileDialog.h"
 #include "quillon/objects/BaseView.h"
 #include "quillon/uikit/Picture.h"
 #include "testing/MainFrameFixture.h"
@@ -142,7 +143,7 @@ TEST_F(QuillonTest, APictureOfAViewWithoutAStockIsOfferedTheViewsName) {
   platform::ScriptedMessageBoxes boxes;
   save(folder + "/.bmp");
   ASSERT_EQ(boxes.Shown().size(), 1u) << "one box for the name without a stem";
-  EXPECT_EQ(boxes.Shown()[0].text, kNoFileNameText);
+  EXPECT_EQ(boxes.Shown()[0].text, platform::kNoFileNameText);
   save(folder + "/");
   const std::string path = folder + "/综合排名.bmp";
   ASSERT_TRUE(platform::WaitUntil([&] { return !hollis::test::ReadFile(path).empty(); }, kWaitMs));
@@ -166,6 +167,6 @@ TEST_F(QuillonTest, AWorkbookNamedOnlyByItsExtensionIsRefused) {
   ASSERT_TRUE(hollis::test::RightClickAndChoose(list, row, "导出到Excel文件..."));
   ASSERT_TRUE(platform::WaitUntil([&] { return answer.answered; }, kWaitMs));
   ASSERT_EQ(boxes.Shown().size(), 1u);
-  EXPECT_EQ(boxes.Shown()[0].text, kNoFileNameText);
+  EXPECT_EQ(boxes.Shown()[0].text, platform::kNoFileNameText);
   EXPECT_TRUE(hollis::test::FolderEntries(folder).empty());
 }

@@ -335,4 +335,45 @@ TEST(BrevaneProgram, DeletingOnAFolderThatCannotBeWrittenSaysSoOnce) {
   }
 }
 
+// A registry text in a folder mounted read-only, imported and deleted
+// (run in that folder, the text named as it lies there): its keys are
+// written or deleted as it says, and only the text itself stays. One box
+// names it, the keys stay as the text left them, and the exit code says so.
+TEST(BrevaneProgram, ARegistryTextThatCannotBeDeletedAfterwardsSaysSoOnce) {
+  const std::string key = "Software\\Hollis\\HqSvr";
+  const struct {
+    const char* command;
+    const char* text;
+    bool keyStays;
+  } cases[] = {
+      {"WRITE", "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Hollis\\HqSvr]\r\n\"AutoConnect\"=dword:00000001\r\n",
+       true},
+      {"DEL", "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Hollis\\HqSvr]\r\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const OwnStore store;
+    platform::RegKey open;
+    ASSERT_EQ(open.Create(platform::RegRoot::CurrentUser, key), platform::kRegSuccess);
+    ASSERT_EQ(open.SetDWORDValue("AutoConnect", 0), platform::kRegSuccess);
+    const std::string texts = hollis::test::MakeTempDir("texts");
+    WriteFile(fs::path(texts) / "REG.INI", c.text);
+
+    const std::optional<std::string> run = RunOnDisk(kReadOnlyDisk, "cd \"$d\" &&", texts, {c.command, "REG.INI"});
+    if (!run) GTEST_SKIP() << "no read-only mount of our own";
+    EXPECT_NE(run->find("exit 1"), std::string::npos) << *run;
+    EXPECT_EQ(Occurrences(*run, "无法删除文件:"), 1u) << *run;
+    EXPECT_EQ(Occurrences(*run, "无法删除文件:REG.INI!"), 1u) << *run;
+    EXPECT_TRUE(fs::exists(fs::path(texts) / "REG.INI"));
+    uint32_t autoConnect = 0;
+    if (c.keyStays) {
+      ASSERT_EQ(open.Open(platform::RegRoot::CurrentUser, key), platform::kRegSuccess);
+      ASSERT_EQ(open.QueryDWORDValue("AutoConnect", autoConnect), platform::kRegSuccess);
+      EXPECT_EQ(autoConnect, 1u);
+    } else {
+      EXPECT_EQ(open.Open(platform::RegRoot::CurrentUser, key), platform::kRegNotFound);
+    }
+  }
+}
+
 }  // namespace

@@ -1,11 +1,13 @@
 // The registry text functions over files and built-in texts.
 #include "platform/CodePage.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Trace.h"
 #include "platform/WholeFile.h"
 #include "tools/brevane/RegText.h"
+#include "tools/brevane/Upgrade.h"
 
 #include <cstdint>
-#include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -20,8 +22,18 @@ std::optional<std::string> ReadText(const std::string& path) {
   return platform::AnsiToUtf8(std::string(bytes.begin(), bytes.end()));
 }
 
-// The file once its text was applied: the one that was read.
-void RemoveFile(const std::string& path) { std::remove(platform::ResolvePath(path).c_str()); }
+// The file once its text was applied: the one that was read. A file that
+// stays (its folder takes no write) would be applied again by the next
+// run: one box names it, as for the other files Brevane cannot delete, and
+// the result is 1. The keys it wrote or deleted stay so.
+int RemoveFile(const std::string& path, const RegTextMessage& message) {
+  const std::string resolved = platform::ResolvePath(path);
+  std::error_code error;
+  if (std::filesystem::remove(resolved, error) || !error) return 0;
+  platform::Trace("cannot delete %s: %s", resolved.c_str(), error.message().c_str());
+  message(UndeletedText(resolved), std::string(kUpgradeTitle));
+  return 1;
+}
 
 }  // namespace
 
@@ -31,8 +43,7 @@ int ImportRegFile(const std::string& path, RegistryTarget& target,
   if (!text) return 0;
   const auto ops = ParseRegText(*text, RegTextSource::kFile, RegTextUse::kImport);
   if (ApplyRegTextImport(ops, target, message) != 0) return 1;
-  RemoveFile(path);
-  return 0;
+  return RemoveFile(path, message);
 }
 
 int DeleteRegKeys(const std::string& path, RegistryTarget& target,
@@ -41,8 +52,7 @@ int DeleteRegKeys(const std::string& path, RegistryTarget& target,
   if (!text) return 0;
   const auto ops = ParseRegText(*text, RegTextSource::kFile, RegTextUse::kDelete);
   if (ApplyRegTextDelete(ops, target, message) != 0) return 1;
-  RemoveFile(path);
-  return 0;
+  return RemoveFile(path, message);
 }
 
 int ImportRegResource(std::string_view text, RegistryTarget& target,

@@ -121,14 +121,16 @@ inline constexpr char kWriteKeyError[] = "Write key error!";
 // step succeeded. 0 when done or when the file cannot be read (only a
 // regular file is, found whatever the case of its path), 1 on a key or
 // value failure or when the store did not take the writes (the file then
-// stays, to be imported again).
+// stays, to be imported again), and 1 after the box "无法删除文件:<path>!"
+// when the file cannot be deleted (the values written stay written).
 [[nodiscard]] int ImportRegFile(const std::string& path, RegistryTarget& target,
                   const RegTextMessage& message);
 
 // Deletes the keys that a registry text file names, then the file. 0 when
 // done or when the file cannot be read (as for ImportRegFile), 1 when a
 // parent key cannot be opened or the store refuses a delete (the file then
-// stays, to be applied again).
+// stays, to be applied again), and 1 after the box "无法删除文件:<path>!"
+// when the file cannot be deleted (the keys deleted stay deleted).
 [[nodiscard]] int DeleteRegKeys(const std::string& path, RegistryTarget& target,
                   const RegTextMessage& message);
 
