@@ -101,13 +101,13 @@ TEST(BridgeEndToEnd, AQuickBuyReachesTheGatewayThroughTheStartedClientAndItsAnsw
   ASSERT_TRUE(quoted.has_value());
   dialog.Form().SetStock({0, 1, "600001", quoted->name});
   dialog.Form().codeText = "600001";
-  dialog.Form().priceText = "12.50";
+  dialog.Form().priceText = "8.20";
   dialog.show();
   ASSERT_TRUE(platform::WaitUntil([&] { return !FieldText(dialog, kMaxQuantityField).isEmpty(); }, kWaitMs));
   EXPECT_EQ(dialog.Form().accountLabel, "沪A " + demo.shanghaiCode);
-  EXPECT_EQ(FieldText(dialog, kMaxQuantityField).toInt(), jysim::LargestBuy(sim.Ledger().Available(), 12.5, true))
-      << "the available funds at 12.50 in whole lots, fees included";
-  EXPECT_EQ(FieldText(dialog, kPriceField), "12.50");
+  EXPECT_EQ(FieldText(dialog, kMaxQuantityField).toInt(), jysim::LargestBuy(sim.Ledger().Available(), 8.2, true))
+      << "the available funds at 8.20 in whole lots, fees included";
+  EXPECT_EQ(FieldText(dialog, kPriceField), "8.20");
 
   platform::FindControlAs<QLineEdit>(&dialog, kQuantityField)->setText("300");
   platform::ScriptedMessageBoxes boxes({platform::IDYES});
@@ -126,7 +126,7 @@ TEST(BridgeEndToEnd, AQuickBuyReachesTheGatewayThroughTheStartedClientAndItsAnsw
   ASSERT_EQ(buys.size(), 1u);
   EXPECT_EQ(Text(buys[0].securityCode), "600001");
   EXPECT_EQ(buys[0].quantity, 300);
-  EXPECT_DOUBLE_EQ(buys[0].price, 12.5);
+  EXPECT_DOUBLE_EQ(buys[0].price, 8.2);
   EXPECT_EQ(Text(buys[0].fundAccount), demo.fundAccount);
   EXPECT_EQ(Text(buys[0].shareholderCode), demo.shanghaiCode);
 }

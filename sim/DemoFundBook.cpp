@@ -333,7 +333,21 @@ bool DemoFundBook::Answer(const Bytes& request, const DemoCustomer& customer, De
   // The merge and split of the structured fund; the other exchange-fund
   // operations are the gateway's.
   const char sub = static_cast<char>(request[offsetof(TradeRequest, businessCode)]);
-  if ((code == kTradeExchangeFund || code == kTradeExchangeFundMax) && (sub == kMergeSubCode || sub == kSplitSubCode)) {
+  const bool structured = sub == kMergeSubCode || sub == kSplitSubCode;
+  if (code == kTradeExchangeFund && RequestFieldText(request, trade::kFundAccountField) == customer.fundAccount) {
+    // Every exchange-fund order names the customer's account of its
+    // market and a fund of that market.
+    const char market = static_cast<char>(request[offsetof(TradeRequest, market)]);
+    if (!IsHolderOfMarket(customer, request)) {
+      answers.push_back(RefusalAnswer(request, kWrongHolderText));
+      return true;
+    }
+    if (!structured && !DemoMarketPrice(market, std::string(RequestFieldText(request, trade::kSecurityCodeField)))) {
+      answers.push_back(RefusalAnswer(request, kUnknownCodeText));
+      return true;
+    }
+  }
+  if ((code == kTradeExchangeFund || code == kTradeExchangeFundMax) && structured) {
     if (RequestFieldText(request, trade::kFundAccountField) != customer.fundAccount) return false;
     answers.push_back(code == kTradeExchangeFund ? MergeOrSplit(request) : ExchangeFundMax(request));
     return true;

@@ -269,7 +269,9 @@ TEST_F(DemoFundBookTest, MergesAndSplitsMoveTheStructuredFundOrAreRefused) {
   const auto request = [&](uint8_t function, char subCode, const char* code, int32_t quantity, double price = 1.0) {
     TradeRequest fields{};
     fields.functionCode = function;
+    fields.market = '2';  // the structured fund is listed in Shenzhen
     std::memcpy(fields.fundAccount, customer_.fundAccount.data(), customer_.fundAccount.size());
+    std::memcpy(fields.shareholderCode, customer_.shenzhenCode.data(), customer_.shenzhenCode.size());
     fields.businessCode = subCode;
     std::strcpy(fields.securityCode, code);
     fields.quantity = quantity;
@@ -311,7 +313,7 @@ TEST_F(DemoFundBookTest, MergesAndSplitsMoveTheStructuredFundOrAreRefused) {
   }
   // Another exchange-fund operation is the gateway's, not the book's.
   std::vector<Bytes> answers;
-  EXPECT_FALSE(book_.Answer(request(kTradeExchangeFund, '5', "500001", 100), customer_, ledger_, answers));
+  EXPECT_FALSE(book_.Answer(request(kTradeExchangeFund, '5', "184001", 100), customer_, ledger_, answers));
 }
 
 TEST_F(DemoFundBookTest, OrdersComeInPartsWithinTheirDays) {

@@ -1,11 +1,13 @@
 #include "sim/DemoLedger.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <limits>
 
+#include "client/orders/QuoteCells.h"
 #include "common/TradeRequest.h"
 #include "common/trade/FieldText.h"
 #include "common/trade/RequestFields.h"
@@ -59,6 +61,40 @@ constexpr size_t kTradeCodeSize = 2;
 
 double Yuan(float price) { return std::round(static_cast<double>(price) * 1000) / 1000; }
 
+// The demo market's classes (testing/DemoMarket.h): the indices and the
+// B shares, which only the B-share markets '3' and '4' trade.
+constexpr uint8_t kIndexClass = 0;
+constexpr uint8_t kBShareClass = 2;
+bool IsBShareMarket(char market) { return market == '3' || market == '4'; }
+
+// The limits the order page's quote panel shows for the stock once its
+// quote has come, from what the quote site gives the page: the stock's
+// name, its previous close in thousandths, its bond and fund flags (of
+// every stock with its code, as the panel looks them up) and its price
+// decimals. The demo site sends no limit list, and the limits a quote
+// shows do not depend on its figures.
+void SetPanelLimits(const std::vector<StockEntry31>& stocks, const StockEntry31& stock, MarketPrice& price) {
+  std::vector<shell::SecurityEntry> sameCode;
+  for (const StockEntry31& other : stocks) {
+    if (std::memcmp(other.key.code, stock.key.code, sizeof stock.key.code) != 0) continue;
+    shell::SecurityEntry entry{};
+    std::memcpy(entry.code, other.key.code, sizeof entry.code);
+    entry.flag = other.flags & (kStockFlagBond | kStockFlagThreeDecimals | kStockFlagFund);
+    sameCode.push_back(entry);
+  }
+  const orders::QuoteContext context{sameCode, nullptr};
+  orders::CQuoteCells cells;
+  cells.SetDecimals(price.tick == kThreeDecimalTick ? 3 : 2);
+  cells.SetStockCode(std::string_view(stock.key.code, sizeof stock.key.code));
+  cells.SetStockName(std::string_view(stock.name, strnlen(stock.name, sizeof stock.name)));
+  cells.SetPreviousClose(static_cast<double>(std::lround(static_cast<double>(stock.prevClose) * 1000)) * 0.001);
+  cells.ShowPriceLimits('1', context);
+  std::array<uint8_t, sizeof(quotesite::QuoteRecord)> record{};
+  cells.ShowQuote(record, context);
+  price.limitUp = cells.LimitUp();
+  price.limitDown = cells.LimitDown();
+}
+
 template <typename Row>
 std::vector<Bytes> RowsBytes(const std::vector<Row>& rows) {
   std::vector<Bytes> bytes;
@@ -76,6 +112,14 @@ std::vector<Bytes> RangeAnswer(const Bytes& request, const std::string& day, con
     return {RefusalAnswer(request, kNoResultText)};
   }
   return PartedAnswers(request, rows, partRows);
+}
+
+// Whether a limit price lies within the day's limits, compared in the
+// code's steps, as the order page's price box holds them.
+bool WithinLimits(double price, const MarketPrice& quote) {
+  const auto steps = [&](double value) { return std::llround(value / quote.tick); };
+  if (quote.limitUp && steps(price) > steps(*quote.limitUp)) return false;
+  return !quote.limitDown || steps(price) >= steps(*quote.limitDown);
 }
 
 }  // namespace
@@ -126,25 +170,31 @@ std::optional<MarketPrice> DemoMarketPrice(const DemoMarket& demo, char market, 
   if (market == kThirdBoardMarket) {
     const auto listed = std::find(std::begin(kDemoThirdBoardCodes), std::end(kDemoThirdBoardCodes), code);
     if (listed == std::end(kDemoThirdBoardCodes)) return std::nullopt;
-    return MarketPrice{Ansi(ThirdBoardName(code).c_str()), kDemoThirdBoardPrice, 0, 0, kTwoDecimalTick};
+    // The board's page shows no limits: none are checked.
+    return MarketPrice{Ansi(ThirdBoardName(code).c_str()), kDemoThirdBoardPrice, 0, 0, kTwoDecimalTick, {}, {}};
   }
   const uint8_t id = IsShanghai(market) ? 0 : 1;
   const StockTable& table = demo.GetStocks();
   const std::vector<StockEntry31>& stocks = table.GetStocks();
   for (size_t i = 0; i < stocks.size(); ++i) {
-    if (stocks[i].key.market != id || std::memcmp(stocks[i].key.code, code.data(), 6) != 0) continue;
+    const StockEntry31& stock = stocks[i];
+    if (stock.key.market != id || std::memcmp(stock.key.code, code.data(), 6) != 0) continue;
+    const bool bShare = stock.key.classCode == kBShareClass;
+    if (stock.key.classCode == kIndexClass || bShare != IsBShareMarket(market)) return std::nullopt;
     QuoteRecord129 quote;
     table.GetQuote(quote, static_cast<int>(i));
-    const bool thousandths = (stocks[i].flags & kStockFlagThreeDecimals) != 0 || market == '3';
-    return MarketPrice{std::string(stocks[i].name, strnlen(stocks[i].name, sizeof stocks[i].name)), Yuan(quote.last),
-                       Yuan(quote.bid[0].price), Yuan(quote.ask[0].price),
-                       thousandths ? kThreeDecimalTick : kTwoDecimalTick};
+    const bool thousandths = (stock.flags & kStockFlagThreeDecimals) != 0 || market == '3';
+    MarketPrice price{std::string(stock.name, strnlen(stock.name, sizeof stock.name)), Yuan(quote.last),
+                      Yuan(quote.bid[0].price), Yuan(quote.ask[0].price),
+                      thousandths ? kThreeDecimalTick : kTwoDecimalTick, {}, {}};
+    SetPanelLimits(stocks, stock, price);
+    return price;
   }
   return std::nullopt;
 }
 
 DemoLedger::DemoLedger(const DemoCustomer& customer, int day, const DemoMarket& market)
-    : day_(std::to_string(day)), market_(&market) {
+    : day_(std::to_string(day)), market_(&market), customer_(customer) {
   ReplayMorning(customer);
 }
 
@@ -153,7 +203,7 @@ DemoLedger::DemoLedger(const DemoCustomer& customer, int day, const DemoMarket& 
 // designation of the Shanghai account, and a filled sell.
 void DemoLedger::ReplayMorning(const DemoCustomer& customer) {
   const auto price = [this](char market, const char* code) {
-    return Quote(market, code).value_or(MarketPrice{"", 10, 10, 10});
+    return Quote(market, code).value_or(MarketPrice{"", 10, 10, 10, kTwoDecimalTick, {}, {}});
   };
   const MarketPrice first = price('1', "600001"), second = price('1', "600003"), third = price('2', "000003");
   const MarketPrice board = price(kThirdBoardMarket, kDemoThirdBoardCodes[1]);
@@ -576,15 +626,19 @@ void DemoLedger::AddTransfer(int32_t bank, const char* business, const char* dir
 Bytes DemoLedger::Book(const Bytes& request, const OrderTerms& terms) {
   if (!terms.quantity) return RefusalAnswer(request, kBadQuantityText);
   if (!terms.price) return RefusalAnswer(request, kBadPriceText);
-  const int32_t quantity = *terms.quantity;
+  // Market, account and code agree, and a limit price lies within the
+  // day's limits, before the account is looked at.
+  const std::string_view holder = HolderOf(customer_, terms.market);
+  if (holder.empty() || terms.account != holder) return RefusalAnswer(request, kWrongHolderText);
   const std::optional<MarketPrice> quote = Quote(terms.market, terms.code);
+  if (!quote) return RefusalAnswer(request, kUnknownCodeText);
+  if (!terms.atMarket && !WithinLimits(*terms.price, *quote)) return RefusalAnswer(request, kBeyondLimitsText);
+  const int32_t quantity = *terms.quantity;
   if (terms.sell) {
     const Holding* holding = Find(terms.account, terms.code);
     if (!holding || quantity > holding->available) return RefusalAnswer(request, kNoSharesText);
-    if (!quote) return RefusalAnswer(request, kUnknownCodeText);
   } else {
     if (quantity % 100 != 0) return RefusalAnswer(request, kBadLotText);
-    if (!quote) return RefusalAnswer(request, kUnknownCodeText);
     const double price = terms.atMarket ? quote->ask : *terms.price;
     const double amount = Cents(quantity * price);
     if (amount + FeesOf(false, IsShanghai(terms.market), quantity, amount).Total() > Available() + 1e-9) {

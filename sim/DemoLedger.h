@@ -56,6 +56,9 @@ inline std::optional<double> TransferAmount(double amount) { return FloatRecordA
 // A security's price as the demo market quotes it, in yuan. The third
 // board's securities (market '6') have a price of the day and no best
 // bid or ask: their orders wait until they are cancelled.
+// A market's securities are what its accounts trade: the A shares, bonds
+// and funds of Shanghai ('1') or Shenzhen ('2'), the B shares of Shanghai
+// ('3') or Shenzhen ('4'); never an index.
 struct MarketPrice {
   std::string name;  // GB2312
   double last = 0;
@@ -65,6 +68,10 @@ struct MarketPrice {
   // three decimals for the codes quoted in thousandths and the Shanghai B
   // shares (US dollars), else two (sim/OrderFigures.h).
   double tick = kTwoDecimalTick;
+  // The day's limit prices, as the order pages' quote panel shows them
+  // once the security's quote has come; none where it shows none.
+  std::optional<double> limitUp;
+  std::optional<double> limitDown;
 };
 // The demo market as the quote-site peer opens it: one minute on.
 const DemoMarket& OpeningMarket();
@@ -189,6 +196,7 @@ class DemoLedger {
 
   std::string day_;
   const DemoMarket* market_;
+  DemoCustomer customer_;
   std::string fundAccount_;
   double cash_[2] = {};  // renminbi, US dollars
   double frozen_ = 0;    // renminbi held by open buys

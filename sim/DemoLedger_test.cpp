@@ -442,7 +442,8 @@ constexpr double kDenormal = std::numeric_limits<double>::denorm_min();  // 4.9e
 // A limit price is a whole number of its code's steps, at least one: fen
 // for the shares quoted in fen and the third board, thousandths for the
 // funds, the Shanghai B shares and the warrants. What is not is refused
-// before anything is booked; one step and a figure in steps are taken.
+// before anything is booked; figures in steps within the day's limits are
+// taken, and one step where the board has no limits.
 TEST(DemoLedger, ALimitPriceIsAWholeNumberOfItsCodesSteps) {
   EXPECT_EQ(jysim::DemoMarketPrice('1', "600001")->tick, jysim::kTwoDecimalTick);
   EXPECT_EQ(jysim::DemoMarketPrice('1', "500001")->tick, jysim::kThreeDecimalTick) << "a fund";
@@ -456,16 +457,15 @@ TEST(DemoLedger, ALimitPriceIsAWholeNumberOfItsCodesSteps) {
       {"buy below a fen", Request(kTradeBuy, '1', "600001", 100, 0.009), jysim::kBadPriceText},
       {"buy at a thousandth of a share in fen", Request(kTradeBuy, '1', "600001", 100, 0.001), jysim::kBadPriceText},
       {"buy between two fen", Request(kTradeBuy, '1', "600001", 100, 3.505), jysim::kBadPriceText},
-      {"buy at one fen", Request(kTradeBuy, '1', "600001", 100, 0.01), ""},
-      {"buy at 3.51", Request(kTradeBuy, '1', "600001", 100, 3.51), ""},
+      {"buy at 7.01", Request(kTradeBuy, '1', "600001", 100, 7.01), ""},
+      {"buy at 7.51", Request(kTradeBuy, '1', "600001", 100, 7.51), ""},
       {"sell at 4.9e-324", Request(kTradeSell, '1', "600001", 100, kDenormal), jysim::kBadPriceText},
       {"sell between two fen", Request(kTradeSell, '1', "600001", 100, 99.999), jysim::kBadPriceText},
       {"market sell naming 4.9e-324", Request(kTradeMarketSell, '1', "600001", 100, kDenormal), jysim::kBadPriceText},
       {"fund buy below a thousandth", Request(kTradeBuy, '1', "500001", 100, 0.0005), jysim::kBadPriceText},
       {"fund buy between two thousandths", Request(kTradeBuy, '1', "500001", 100, 1.0005), jysim::kBadPriceText},
-      {"fund buy at one thousandth", Request(kTradeBuy, '1', "500001", 100, 0.001), ""},
-      {"fund buy at 1.001", Request(kTradeBuy, '1', "500001", 100, 1.001), ""},
-      {"Shanghai B buy at 0.123", Request(kTradeBuy, '3', "900001", 100, 0.123), ""},
+      {"fund buy at 1.101", Request(kTradeBuy, '1', "500001", 100, 1.101), ""},
+      {"fund buy at 1.211", Request(kTradeBuy, '1', "500001", 100, 1.211), ""},
       {"third-board buy at 0.001", ThirdBoardOrder("0B", "430001", "1000", "0.001"), jysim::kBadPriceText},
       {"third-board buy at 1e-13", ThirdBoardOrder("0B", "430001", "1000", "0.0000000000001"), jysim::kBadPriceText},
       {"third-board buy between two fen", ThirdBoardOrder("0B", "430001", "1000", "3.505"), jysim::kBadPriceText},

@@ -298,17 +298,17 @@ TEST_F(BuyPageTest, ABuyIsConfirmedSentAndAnsweredWithItsOrderNumber) {
   ASSERT_FALSE(frame_->bridged.empty());
   EXPECT_EQ(std::string(frame_->bridged.back().securityCode, 6), CodeOf(share));
 
-  Box(*page, 1031)->setText("10");
+  Box(*page, 1031)->setText("8");
   Box(*page, 1209)->setText("300");
   page->OnSubmit();
 
   ASSERT_EQ(frame_->prompts.asked.size(), 1u);
-  EXPECT_NE(frame_->prompts.asked[0].second.find("委 托 价 格：10.00 元"), std::string::npos);
+  EXPECT_NE(frame_->prompts.asked[0].second.find("委 托 价 格：8.00 元"), std::string::npos);
   const auto buys = RequestsOf(kTradeBuy);
   ASSERT_EQ(buys.size(), 1u);
   EXPECT_EQ(std::string(buys[0].securityCode), CodeOf(share));
   EXPECT_EQ(buys[0].quantity, 300);
-  EXPECT_EQ(buys[0].price, 10.0);
+  EXPECT_EQ(buys[0].price, 8.0);
   EXPECT_EQ(std::string(buys[0].fundAccount), "800100000001");
   EXPECT_EQ(std::string(buys[0].shareholderCode), "A100000001");
   ASSERT_EQ(BoxesTitled(boxes, "买入委托结果"), 1);
@@ -318,7 +318,7 @@ TEST_F(BuyPageTest, ABuyIsConfirmedSentAndAnsweredWithItsOrderNumber) {
   // With the result in the page, the labels carry it until "确定".
   ASSERT_TRUE(platform::WritePrivateProfileString("配置", "不弹出提示", "1", platform::ProgramFolder() + "/client.ini"));
   ChooseCode(*page, CodeOf(share));
-  Box(*page, 1031)->setText("10");
+  Box(*page, 1031)->setText("8");
   Box(*page, 1209)->setText("100");
   page->OnSubmit();
   EXPECT_TRUE(page->InResultView());
@@ -394,6 +394,41 @@ TEST_F(BuyPageTest, ABuyFillsInTheMovedMarketAtThePriceThePageShows) {
   ASSERT_FALSE(deals.empty());
   EXPECT_EQ(std::string(trade::FieldView(deals.back().code)), code);
   EXPECT_EQ(deals.back().price, quote->ask);
+}
+
+// The gateway takes a limit price up to the limit the quote panel shows
+// and refuses one beyond it with its text, which the page shows.
+TEST_F(BuyPageTest, ABuyBeyondThePanelsLimitIsRefusedWithTheGatewaysText) {
+  platform::ScriptedMessageBoxes boxes;
+  auto page = MakePage();
+  ASSERT_TRUE(Activate(*page));
+  ChooseCode(*page, "600003");
+  const std::string limitUp = Panel(*page).Cells().Cells().limitUp;
+  ASSERT_EQ(limitUp, "6.13");
+  const size_t orders = gateway_.Ledger().Orders().size();
+  const auto order = [&](const std::string& typed) {
+    QLineEdit* price = Box(*page, 1031);
+    QTest::mouseClick(price, Qt::LeftButton);
+    price->selectAll();
+    QTest::keyClicks(price, QString::fromStdString(typed));
+    QLineEdit* quantity = Box(*page, 1209);
+    QTest::mouseClick(quantity, Qt::LeftButton);
+    quantity->selectAll();
+    QTest::keyClicks(quantity, "100");
+    QTest::mouseClick(platform::FindControlAs<QPushButton>(page.get(), 1006), Qt::LeftButton);
+  };
+  for (const char* beyond : {"55", "6.14"}) {
+    SCOPED_TRACE(beyond);
+    const size_t shown = boxes.Shown().size();
+    order(beyond);
+    ASSERT_EQ(boxes.Shown().size(), shown + 1);
+    EXPECT_EQ(boxes.Shown().back().caption, "业务处理结果");
+    EXPECT_EQ(boxes.Shown().back().text, jysim::kBeyondLimitsText);
+  }
+  EXPECT_EQ(gateway_.Ledger().Orders().size(), orders) << "nothing booked";
+  order(limitUp);
+  EXPECT_EQ(BoxesTitled(boxes, "买入委托结果"), 1);
+  EXPECT_EQ(RequestsOf(kTradeBuy).back().price, 6.13);
 }
 
 // The price the page fills in is taken whole by a click or Ctrl+A, so the
@@ -517,19 +552,19 @@ TEST_F(BuyPageTest, OneClickOnTheOrderButtonAfterTypingConfirms) {
   ChooseCode(*page, CodeOf(ShanghaiShare()));
   QLineEdit* price = Box(*page, 1031);
   QTest::mouseClick(price, Qt::LeftButton);
-  QTest::keyClicks(price, "10.5");
-  ASSERT_EQ(price->text(), "10.5");
+  QTest::keyClicks(price, "7.9");
+  ASSERT_EQ(price->text(), "7.9");
   QLineEdit* quantity = Box(*page, 1209);
   QTest::mouseClick(quantity, Qt::LeftButton);
   QTest::keyClicks(quantity, "300");
   ASSERT_TRUE(quantity->hasFocus());
   QTest::mouseClick(platform::FindControlAs<QPushButton>(page.get(), 1006), Qt::LeftButton);
   ASSERT_EQ(frame_->prompts.asked.size(), 1u);
-  EXPECT_NE(frame_->prompts.asked[0].second.find("委 托 价 格：10.50 元"), std::string::npos)
+  EXPECT_NE(frame_->prompts.asked[0].second.find("委 托 价 格：7.90 元"), std::string::npos)
       << frame_->prompts.asked[0].second;
   const auto buys = RequestsOf(kTradeBuy);
   ASSERT_EQ(buys.size(), 1u);
-  EXPECT_EQ(buys[0].price, 10.5);
+  EXPECT_EQ(buys[0].price, 7.9);
   EXPECT_EQ(buys[0].quantity, 300);
   EXPECT_EQ(BoxesTitled(boxes, "买入委托结果"), 1);
 }
@@ -644,7 +679,7 @@ TEST_F(BuyPageTest, ARefusedBuyGivesTheQuantityBack) {
   platform::ScriptedMessageBoxes boxes;
   auto page = MakePage();
   ChooseCode(*page, CodeOf(ShanghaiShare()));
-  Box(*page, 1031)->setText("10");
+  Box(*page, 1031)->setText("8");
   Box(*page, 1209)->setText("150");
   page->OnSubmit();
   ASSERT_EQ(BoxesTitled(boxes, "业务处理结果"), 1);
@@ -730,7 +765,7 @@ TEST_F(BuyPageTest, AnAnswerAfterTheTimeOutIsStillShown) {
   auto page = MakePage(300);
   ChooseCode(*page, CodeOf(ShanghaiShare()));
   gateway_.HoldAnswers(true);
-  Box(*page, 1031)->setText("10");
+  Box(*page, 1031)->setText("8");
   Box(*page, 1209)->setText("200");
   page->OnSubmit();
   ASSERT_EQ(BoxesTitled(boxes, " 警 告 "), 1);
@@ -892,7 +927,7 @@ TEST_F(SellPageTest, ASellFromAChosenPositionKeepsItsSecurityAfterTheListRefills
   platform::FindControlAs<QPushButton>(page.get(), 1123)->click();
   EXPECT_EQ(Box(*page, 1209)->text(), "900");
 
-  Box(*page, 1031)->setText("10");
+  Box(*page, 1031)->setText("8.4");
   Box(*page, 1209)->setText("300");
   page->OnSubmit();
   const auto sells = RequestsOf(kTradeSell);
@@ -903,7 +938,7 @@ TEST_F(SellPageTest, ASellFromAChosenPositionKeepsItsSecurityAfterTheListRefills
   EXPECT_EQ(sells[0].businessCode, '0');
   EXPECT_EQ(std::string(sells[0].securityCode), "600001");
   EXPECT_EQ(sells[0].quantity, 300);
-  EXPECT_EQ(sells[0].price, 10.0);
+  EXPECT_EQ(sells[0].price, 8.4);
   const auto* bytes = reinterpret_cast<const char*>(&sells[0]);
   EXPECT_EQ(std::string(bytes + 122, 10), std::string("TAG600001\0", 10));
   ASSERT_EQ(BoxesTitled(boxes, "卖出委托结果"), 1);
@@ -918,7 +953,7 @@ TEST_F(SellPageTest, ASellFromAChosenPositionKeepsItsSecurityAfterTheListRefills
   EXPECT_EQ(LabelText(*page, 1361), "600");
 
   // More than may still be sold is refused and the quantity given back.
-  Box(*page, 1031)->setText("10");
+  Box(*page, 1031)->setText("8.4");
   Box(*page, 1209)->setText("900");
   page->OnSubmit();
   ASSERT_EQ(BoxesTitled(boxes, "业务处理结果"), 1);

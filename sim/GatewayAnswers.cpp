@@ -240,6 +240,20 @@ std::vector<uint8_t> FundSharesAnswer(const std::vector<uint8_t>& request, const
 
 }  // namespace
 
+std::string_view HolderOf(const DemoCustomer& customer, char market) {
+  switch (market) {
+    case '1': return customer.shanghaiCode;
+    case '2': return customer.shenzhenCode;
+    case '6': return customer.thirdBoardCode;
+    default: return {};
+  }
+}
+
+bool IsHolderOfMarket(const DemoCustomer& customer, const std::vector<uint8_t>& request) {
+  const std::string_view holder = HolderOf(customer, static_cast<char>(request[offsetof(TradeRequest, market)]));
+  return !holder.empty() && trade::RequestFieldText(request, trade::kShareholderCodeField) == holder;
+}
+
 std::string ThirdBoardName(const std::string& code) {
   return "三板" + code.substr(std::min<size_t>(code.size(), 4));
 }
@@ -280,6 +294,10 @@ std::vector<uint8_t> OrderAnswerFor(const std::vector<uint8_t>& request, const D
   }
   if (!OrderQuantity(fields.quantity)) return Refusal(request, kBadQuantityText);
   if (!OrderPrice(fields.price, kThreeDecimalTick)) return Refusal(request, kBadPriceText);
+  // The account must be the customer's of the order's market (the fund
+  // book checks a fund's code, sim/DemoFundBook.h). Exercise codes are
+  // not quoted, so an exercise is taken for any code.
+  if (!IsHolderOfMarket(customer, request)) return Refusal(request, kWrongHolderText);
   return OrderTaken(request, fields, nextOrderNumber);
 }
 

@@ -50,6 +50,14 @@ std::vector<uint8_t> LoginAnswerFor(const std::vector<uint8_t>& request, const D
 inline constexpr const char* kBadLotText = "委托数量必须是100股的整数倍!";
 inline constexpr const char* kNoFundsText = "可用资金不足!";
 inline constexpr const char* kNoSharesText = "可卖数量不足!";
+inline constexpr const char* kWrongHolderText = "股东代码与交易市场不符!";
+inline constexpr const char* kBeyondLimitsText = "委托价格超出涨跌幅限制!";
+// The customer's shareholder account of an order's market: Shanghai A
+// ('1'), Shenzhen A ('2') or the third board ('6'); empty for a market it
+// has none of.
+std::string_view HolderOf(const DemoCustomer& customer, char market);
+// Whether a 136-byte order names the customer's account of its market.
+bool IsHolderOfMarket(const DemoCustomer& customer, const std::vector<uint8_t>& request);
 // Answers to the order functions of the demo customer's fund account that
 // the stock ledger (sim/DemoLedger.h) does not keep: the fund shares, the
 // exchange-listed fund business, warrants and the third board's lists

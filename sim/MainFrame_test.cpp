@@ -283,7 +283,7 @@ TEST_F(MainFrameTest, TheBuyItemOpensTheBuyPageWhereABuyIsAnswered) {
   const std::string available = platform::Printf("%.2f", sim->Ledger().Available());
   ASSERT_TRUE(platform::WaitUntil([&] { return LabelText(page, 1360).toStdString() == available; }, kWaitMs));
 
-  platform::FindControlAs<QLineEdit>(page, 1031)->setText("10");
+  platform::FindControlAs<QLineEdit>(page, 1031)->setText("8");
   platform::FindControlAs<QLineEdit>(page, 1209)->setText("300");
   page->OnSubmit();
   ASSERT_EQ(prompts.confirmations.size(), 1u);
@@ -444,7 +444,7 @@ TEST_F(MainFrameTest, TheLoginsTradingPasswordGuardsOrdersAndFiveWrongOnesCloseT
   CENtrust* page = OpenBuyPageWithQuote();
   ASSERT_NE(page, nullptr);
   auto submit = [&] {
-    platform::FindControlAs<QLineEdit>(page, 1031)->setText("10");
+    platform::FindControlAs<QLineEdit>(page, 1031)->setText("8");
     platform::FindControlAs<QLineEdit>(page, 1209)->setText("100");
     page->OnSubmit();
   };
@@ -507,7 +507,7 @@ TEST_F(SkinnedMainFrameTest, TheOrderPagesOfTheTreeDrawTheSkinnedButtons) {
   // A buy placed with the skinned submit button is answered as any other.
   CENtrust* buy = OpenBuyPageWithQuote();
   ASSERT_NE(buy, nullptr);
-  platform::FindControlAs<QLineEdit>(buy, 1031)->setText("10");
+  platform::FindControlAs<QLineEdit>(buy, 1031)->setText("8");
   platform::FindControlAs<QLineEdit>(buy, 1209)->setText("100");
   QTest::mouseClick(platform::FindControlAs<QPushButton>(buy, 1006), Qt::LeftButton);
   ASSERT_EQ(prompts.confirmations.size(), 1u);
@@ -574,7 +574,7 @@ TEST_F(ConfirmationKeysTest, YOrNAloneAnswersTheBuyAndTheCancel) {
   ASSERT_TRUE(Settled());
   const size_t ordersBefore = sim->Ledger().Orders().size();
   for (char key : {'n', 'Y'}) {
-    platform::FindControlAs<QLineEdit>(buy, 1031)->setText("10");
+    platform::FindControlAs<QLineEdit>(buy, 1031)->setText("8");
     platform::FindControlAs<QLineEdit>(buy, 1209)->setText("100");
     AnswerWith(key);
     QTest::mouseClick(platform::FindControlAs<QPushButton>(buy, 1006), Qt::LeftButton);

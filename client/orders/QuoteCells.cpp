@@ -37,6 +37,8 @@ std::string CQuoteCells::Price(double value) const { return shell::FormatPrice(c
 
 void CQuoteCells::Clear() {
   cells_ = {};
+  limitUp_.reset();
+  limitDown_.reset();
   bond_ = false;
   fund_ = false;
 }
@@ -58,16 +60,23 @@ bool CQuoteCells::ApplyLimitList(const QuoteContext& context) {
   if (context.limits == nullptr || !context.limits->HasArrived()) return false;
   for (const quotesite::LimitEntry& entry : context.limits->Entries()) {
     if (std::string_view(entry.code, strnlen(entry.code, sizeof entry.code)) != code_) continue;
-    cells_.limitUp = entry.limitUp >= 99999.999f ? std::string() : Price(entry.limitUp);
-    cells_.limitDown = entry.limitDown > 0.01f ? Price(entry.limitDown) : std::string();
+    const auto up = entry.limitUp >= 99999.999f ? std::nullopt : std::optional<double>(entry.limitUp);
+    const auto down = entry.limitDown > 0.01f ? std::optional<double>(entry.limitDown) : std::nullopt;
+    ShowLimit(cells_.limitUp, limitUp_, up);
+    ShowLimit(cells_.limitDown, limitDown_, down);
     return true;
   }
   return false;
 }
 
 void CQuoteCells::SetLimits(double upFactor, double downFactor) {
-  cells_.limitUp = Price(RoundPrice(prevClose_ * upFactor, decimals_));
-  cells_.limitDown = Price(RoundPrice(prevClose_ * downFactor, decimals_));
+  ShowLimit(cells_.limitUp, limitUp_, RoundPrice(prevClose_ * upFactor, decimals_));
+  ShowLimit(cells_.limitDown, limitDown_, RoundPrice(prevClose_ * downFactor, decimals_));
+}
+
+void CQuoteCells::ShowLimit(std::string& cell, std::optional<double>& shown, std::optional<double> price) {
+  shown = price;
+  cell = price ? Price(*price) : std::string();
 }
 
 // Codes with a daily limit of 10 %: "18", or '0', '2', '5', '6', '9' but
@@ -142,10 +151,10 @@ bool CQuoteCells::ShowQuote(std::span<const uint8_t> record, const QuoteContext&
   if (IsStName()) {
     SetLimits(1.05, 0.95);
   } else if (IsPtName()) {
-    cells_.limitUp = Price(RoundPrice(prevClose_ * 1.05, decimals_));
+    ShowLimit(cells_.limitUp, limitUp_, RoundPrice(prevClose_ * 1.05, decimals_));
   } else if (IsUnlimitedCode(code_)) {
-    cells_.limitUp.clear();
-    cells_.limitDown.clear();
+    ShowLimit(cells_.limitUp, limitUp_, std::nullopt);
+    ShowLimit(cells_.limitDown, limitDown_, std::nullopt);
   } else if (IsTenPercentCode(code_, bond_)) {
     SetLimits(1.1, 0.9);
   }

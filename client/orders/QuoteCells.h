@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,6 +60,11 @@ class CQuoteCells {
   std::string ChangeText(int& sign) const;
 
   const QuoteTextCells& Cells() const { return cells_; }
+  // The prices the limit cells show, in currency units; none while a cell
+  // is empty. A gateway that refuses prices beyond the day's limits reads
+  // the same rules here.
+  std::optional<double> LimitUp() const { return limitUp_; }
+  std::optional<double> LimitDown() const { return limitDown_; }
   bool IsBond() const { return bond_; }
   bool IsFund() const { return fund_; }
 
@@ -70,10 +76,14 @@ class CQuoteCells {
   // The site's limits when its list holds the code; false otherwise.
   bool ApplyLimitList(const QuoteContext& context);
   void SetLimits(double upFactor, double downFactor);
+  // Shows a limit price in its cell, or empties the cell for none.
+  void ShowLimit(std::string& cell, std::optional<double>& shown, std::optional<double> price);
 
   QuoteTextCells cells_;
   std::string code_;
   std::string name_;
+  std::optional<double> limitUp_;
+  std::optional<double> limitDown_;
   double prevClose_ = 0;
   int decimals_ = 2;
   char currency_ = '1';

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ByteOrder.h"
+#include "platform/Printf.h"
 
 namespace {
 
@@ -75,6 +76,12 @@ TEST(QuoteCells, LimitsBeforeAndAfterTheFirstQuote) {
     ASSERT_TRUE(cells.ShowQuote(Record(static_cast<int32_t>(c.close * 1000), 100), context));
     EXPECT_EQ(cells.Cells().limitUp, c.quotedUp);
     EXPECT_EQ(cells.Cells().limitDown, c.quotedDown);
+    // The prices behind the cells are the ones they show.
+    const auto shown = [&](std::optional<double> price) {
+      return price ? platform::Printf("%.*f", c.decimals, *price) : std::string();
+    };
+    EXPECT_EQ(shown(cells.LimitUp()), c.quotedUp);
+    EXPECT_EQ(shown(cells.LimitDown()), c.quotedDown);
   }
 }
 
