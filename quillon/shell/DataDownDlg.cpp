@@ -225,8 +225,8 @@ void CDataDownDlg::OnPause() {
   Sync();
 }
 
-void CDataDownDlg::OnReply(const uint8_t* reply, size_t length) {
-  download_.OnReply(reply, length);
+void CDataDownDlg::OnReply(const uint8_t* reply, size_t length, bool stored) {
+  download_.OnReply(reply, length, stored);
   Sync();
 }
 
@@ -265,17 +265,21 @@ void CDataDownDlg::Sync() {
   }
   // The run ends inside a reply or a timer tick; the message waits until
   // that call has returned.
-  if (wasRunning_ && !running && !download_.GetUnstoredRows().empty()) {
+  if (wasRunning_ && !running && !download_.GetUnstored().empty()) {
     QTimer::singleShot(0, this, &CDataDownDlg::TellUnstored);
   }
   wasRunning_ = running;
 }
 
 void CDataDownDlg::TellUnstored() {
-  const std::vector<std::string>& rows = download_.GetUnstoredRows();
+  const std::vector<CDataDownload::Unstored>& rows = download_.GetUnstored();
   if (rows.empty() || download_.IsRunning()) return;
   std::string text = "以下股票的数据无法保存到磁盘(磁盘已满或不能写入):";
-  for (size_t i = 0; i < rows.size() && i < kUnstoredRowsShown; ++i) text += "\n" + rows[i];
+  for (size_t i = 0; i < rows.size() && i < kUnstoredRowsShown; ++i) {
+    // Each stock with what of it was not kept: "600000,浦发银行,沪: 日线、除权数据".
+    text += "\n" + rows[i].row + ":";
+    for (size_t k = 0; k < rows[i].kinds.size(); ++k) text += (k == 0 ? " " : "、") + rows[i].kinds[k];
+  }
   if (rows.size() > kUnstoredRowsShown) text += platform::Printf("\n...共%d只股票", static_cast<int>(rows.size()));
   platform::MessageBox(text, "数据下载", platform::MB_ICONWARNING);
 }

@@ -36,8 +36,9 @@ class CDataDownDlg : public QDialog {
   // The start and stop button, and the pause button.
   void OnStartStop();
   void OnPause();
-  // Called by the frame: every live reply, and the broken quote link.
-  void OnReply(const uint8_t* reply, size_t length);
+  // Called by the frame: every live reply (`stored` false when the
+  // frame's store could not write it), and the broken quote link.
+  void OnReply(const uint8_t* reply, size_t length, bool stored = true);
   void OnDisconnected();
 
   CDataDownload& GetDownload() { return download_; }
@@ -54,7 +55,7 @@ class CDataDownDlg : public QDialog {
   void EnableEditing(bool enable);
   // Shows the download's state: texts, progress, buttons and its timer.
   void Sync();
-  // Names the stocks whose bars the ended run could not store.
+  // Names the stocks, and what of each, that the ended run could not store.
   void TellUnstored();
 
   CDataDownload download_;

@@ -262,10 +262,11 @@ void CDataDownload::NextStock() {
   StockStep();
 }
 
-void CDataDownload::OnReply(const uint8_t* reply, size_t length) {
+void CDataDownload::OnReply(const uint8_t* reply, size_t length, bool stored) {
   if (!running_ || !reply || length < kPacketHeadSize) return;
   const uint16_t type = ReadAt<uint16_t>(reply, kPacketTypeOffset);
   if (type == HQ_REALTIME) return;
+  if (!stored && count_ != 0) NoteNotStored(type, reply, length);
   if (paused_) {
     // Bars that arrive while paused are kept; nothing moves on.
     if (count_ != 0) StoreBars(type, reply, length);
@@ -291,13 +292,39 @@ void CDataDownload::StoreBars(uint16_t type, const uint8_t* reply, size_t length
   if (type == HQ_KLINE_DOWNLOAD && length > kKLineReplyPeriodOffset &&
       (reply[kKLineReplyPeriodOffset] == kPeriodMin5 || reply[kKLineReplyPeriodOffset] == kPeriodDay)) {
     if (!MergeBarsIntoFile(context_, reply, length)) {
-      const StockKey key = ReadAt<StockKey>(reply, 4);
-      StockEntry31 stock = context_.directory.FindStockByKey(key);
-      stock.key = key;
-      const std::string row = StockRowText(stock);
-      if (std::find(unstored_.begin(), unstored_.end(), row) == unstored_.end()) unstored_.push_back(row);
+      AddUnstored(RowOf(ReadAt<StockKey>(reply, 4)), reply[kKLineReplyPeriodOffset] == kPeriodDay ? "日线" : "5分钟线");
     }
   }
+}
+
+void CDataDownload::NoteNotStored(uint16_t type, const uint8_t* reply, size_t length) {
+  const char* kind = nullptr;
+  size_t keyOffset = 0;
+  if (type == HQ_EXRIGHTS_EX && length >= sizeof(ExRightsReplyHead)) {
+    kind = "除权数据";
+    keyOffset = offsetof(ExRightsReplyHead, key);
+  } else if ((type == HQ_INFO_INDEX || type == HQ_INFO_TEXT) && length >= kInfoPacketKey + sizeof(StockKey)) {
+    const uint8_t info = reply[kInfoPacketKind];
+    if (info == kInfoKindToday || info == kInfoKindRange) kind = "信息地雷";
+    if (info == kInfoKindCompany) kind = "个股资料";
+    keyOffset = kInfoPacketKey;
+  }
+  if (!kind) return;
+  // A view may ask for the same kinds meanwhile: only the run's stocks count.
+  const std::string row = RowOf(ReadAt<StockKey>(reply, keyOffset));
+  if (std::find(rows_.begin(), rows_.end(), row) != rows_.end()) AddUnstored(row, kind);
+}
+
+std::string CDataDownload::RowOf(const StockKey& key) const {
+  StockEntry31 stock = context_.directory.FindStockByKey(key);
+  stock.key = key;
+  return StockRowText(stock);
+}
+
+void CDataDownload::AddUnstored(const std::string& row, const char* kind) {
+  auto it = std::find_if(unstored_.begin(), unstored_.end(), [&](const Unstored& u) { return u.row == row; });
+  if (it == unstored_.end()) it = unstored_.insert(unstored_.end(), Unstored{row, {}});
+  if (std::find(it->kinds.begin(), it->kinds.end(), kind) == it->kinds.end()) it->kinds.emplace_back(kind);
 }
 
 bool CDataDownload::IsAwaitedReply(uint16_t type, const uint8_t* reply, size_t length) const {

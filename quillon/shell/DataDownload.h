@@ -5,10 +5,11 @@
 // tips, urgent notices). Downloaded bars are merged into the stock's
 // K-line file here; every other live reply is stored by the frame's normal
 // saving. A stock moves on when its last awaited reply arrives or when the
-// 3-second timer fires, so a missing reply never stops the run. Bars that
-// cannot be written (a full disk) leave the stock's files as they were; the
-// run goes on with the next stocks and ends by naming the stocks it could
-// not store, never saying 下载完成.
+// 3-second timer fires, so a missing reply never stops the run. Bars,
+// ex-rights data, company data or information items that cannot be
+// written (a full disk) leave the stock's files as they were; the run goes
+// on with the next stocks and ends by naming the stocks and what of each
+// it could not store, never saying 下载完成.
 //
 // The class holds no window: the dialog calls it, then shows what it
 // holds (texts, progress, the timer it wants running).
@@ -103,8 +104,9 @@ class CDataDownload {
   void TogglePause();
   // The quote link broke: a running download stops and says so.
   void OnDisconnected();
-  // Every live reply while the dialog is open.
-  void OnReply(const uint8_t* reply, size_t length);
+  // Every live reply while the dialog is open; `stored` is false when the
+  // frame's store could not write what it keeps of the reply.
+  void OnReply(const uint8_t* reply, size_t length, bool stored = true);
   // The running timer fired.
   void OnTimer(int id);
 
@@ -123,9 +125,14 @@ class CDataDownload {
   int GetCurrentRow() const { return row_; }
   int GetInfoStep() const { return infoStep_; }
   double GetElapsedMinutes() const { return static_cast<double>(elapsedMs_) / 60000.0; }
-  // The rows (as StockRowText) of the stocks whose downloaded bars could
-  // not be written in this run.
-  const std::vector<std::string>& GetUnstoredRows() const { return unstored_; }
+  // A stock of the run whose downloaded data could not be written: its row
+  // (as StockRowText) and what was not kept, by the texts of the boxes
+  // that ask for it ("日线", "除权数据" ...), in the order first met.
+  struct Unstored {
+    std::string row;
+    std::vector<std::string> kinds;
+  };
+  const std::vector<Unstored>& GetUnstored() const { return unstored_; }
 
  private:
   void StockStep();
@@ -137,6 +144,12 @@ class CDataDownload {
   void OnStockReply(uint16_t type, const uint8_t* reply, size_t length);
   // Merges downloaded day or 5-minute bars into the stock's K-line file.
   void StoreBars(uint16_t type, const uint8_t* reply, size_t length);
+  // Notes a reply of a listed stock that the frame's store could not
+  // write: ex-rights data, company data or information items.
+  void NoteNotStored(uint16_t type, const uint8_t* reply, size_t length);
+  void AddUnstored(const std::string& row, const char* kind);
+  // The row text of a stock by its key, as the list holds it.
+  std::string RowOf(const StockKey& key) const;
   void OnInfoReply(uint16_t type, const uint8_t* reply, size_t length);
   void RequestTexts(const uint8_t* reply, size_t length, const StockKey& key, uint16_t serial);
   bool IsAwaitedReply(uint16_t type, const uint8_t* reply, size_t length) const;
@@ -171,7 +184,7 @@ class CDataDownload {
   StockKey infoKey_{};
   int32_t lastEntryId_ = 0;
   std::vector<InfoIndexEntry> entries_;
-  std::vector<std::string> unstored_;
+  std::vector<Unstored> unstored_;
 
   bool running_ = false;
   bool paused_ = false;

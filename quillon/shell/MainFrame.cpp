@@ -487,8 +487,8 @@ void CMainFrame::OnLinkLost() {
   if (m_pDataDownDlg) m_pDataDownDlg->OnDisconnected();
 }
 
-void CMainFrame::OnLiveReply(const uint8_t* reply, size_t length) {
-  if (m_pDataDownDlg) m_pDataDownDlg->OnReply(reply, length);
+void CMainFrame::OnLiveReply(const uint8_t* reply, size_t length, bool stored) {
+  if (m_pDataDownDlg) m_pDataDownDlg->OnReply(reply, length, stored);
 }
 
 void CMainFrame::SendDownloadPacket(std::vector<uint8_t>& packet) {

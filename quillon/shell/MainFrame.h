@@ -290,7 +290,7 @@ class CMainFrame : public QMainWindow,
   void ReloadShownList(uint8_t market) override;
   void OnMarketsKnown() override;
   void StartFinanceTimer(int market) override;
-  void OnLiveReply(const uint8_t* reply, size_t length) override;
+  void OnLiveReply(const uint8_t* reply, size_t length, bool stored) override;
 
   void OnTimer(uint32_t id) override;
   // Keys typed in the frame's windows: Ctrl+Tab never switches the views.

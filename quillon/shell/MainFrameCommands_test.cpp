@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -23,9 +25,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "platform/WholeFile.h"
 #include "platform/WriteFault.h"
 #include "platform/qt/FindControl.h"
 #include "quillon/formutools/ChangeDlg.h"
@@ -34,6 +38,7 @@
 #include "quillon/market/records/DataPaths.h"
 #include "quillon/market/records/TradingCalendar.h"
 #include "quillon/market/settings/ui/BlockPartOf.h"
+#include "quillon/market/store/InfoStore.h"
 #include "quillon/market/store/KLineFiles.h"
 #include "quillon/monitor/AlarmSetDialog.h"
 #include "quillon/monitor/InfoBrowseView.h"
@@ -600,12 +605,69 @@ TEST_F(QuillonTest, DataDownloadNamesTheStocksItCouldNotStore) {
   EXPECT_EQ(platform::FindControlAs<CTextProgressCtrl>(dialog, 1105)->GetText().rfind("1只股票的数据无法保存", 0), 0u);
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text, "以下股票的数据无法保存到磁盘(磁盘已满或不能写入):\n" +
-                                       shell::CDataDownload::StockRowText(stocks[0]));
+                                       shell::CDataDownload::StockRowText(stocks[0]) + ": 日线");
   EXPECT_TRUE(ReadKLineFile(platform::ProgramFolder(), stocks[0].key, kPeriodDay).empty());
   for (size_t i = 1; i < stocks.size(); ++i) {
     const std::vector<KLineBar> bars = ReadKLineFile(platform::ProgramFolder(), stocks[i].key, kPeriodDay);
     EXPECT_GE(bars.size(), 13u);
     EXPECT_TRUE(IsWholeDayFile(bars));
+  }
+}
+
+// A click on a check box of the dialog, where its box is drawn.
+void ClickCheckBox(QWidget* dialog, int id) {
+  auto* box = platform::FindControlAs<QCheckBox>(dialog, id);
+  QStyleOptionButton option;
+  option.initFrom(box);
+  const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+  QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
+}
+
+// On a data folder that refuses every write: the ex-rights data, company
+// data and information items of each stock go through the frame's store,
+// which keeps none of them; the run says so and names what of each stock
+// was not kept, and an ex-rights file stored before stays as it was.
+TEST_F(QuillonTest, DataDownloadNamesTheExRightsCompanyDataAndInformationItCouldNotStore) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  const std::string program = platform::ProgramFolder();
+  // Company data is asked only of a known information vendor.
+  ASSERT_TRUE(platform::WaitUntil([&] { return !LoadInfoVendorFile(program).empty(); }, kWaitMs));
+  const std::vector<StockEntry31> stocks = AShares(frame->GetMarketDirectory(), 2);
+  ASSERT_EQ(stocks.size(), 2u);
+  const std::string oldExRights = CQExFilePath(program, stocks[0].key);
+  std::vector<uint8_t> oldBytes(18, 0);
+  WriteAt(oldBytes.data(), 0, uint32_t{0x07120001});
+  ASSERT_TRUE(platform::CreateFolders(oldExRights.substr(0, oldExRights.rfind('/'))));
+  ASSERT_TRUE(platform::WriteFileAtomically(oldExRights, oldBytes.data(), oldBytes.size()));
+  shell::CDataDownDlg* dialog = OpenDataDownload(*frame, stocks);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  for (int id : {1045, 1048, 1046, 1049}) ClickCheckBox(dialog, id);  // the day bars off, the other three on
+  ASSERT_FALSE(platform::FindControlAs<QCheckBox>(dialog, 1045)->isChecked());
+  for (int id : {1048, 1046, 1049}) ASSERT_TRUE(platform::FindControlAs<QCheckBox>(dialog, id)->isChecked()) << id;
+  platform::ScriptedMessageBoxes boxes;
+  {
+    const platform::WriteFault refused(DataFolderPath(program));
+    QTest::mouseClick(platform::FindControlAs<QPushButton>(dialog, 1103), Qt::LeftButton);
+    ASSERT_TRUE(platform::WaitUntil([&] { return dialog->GetDownload().IsFinished(); }, 3 * kWaitMs));
+  }
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "数据下载 -- 数据未能全部保存");
+  EXPECT_EQ(platform::FindControlAs<CTextProgressCtrl>(dialog, 1105)->GetText().rfind("2只股票的数据无法保存", 0), 0u);
+  ASSERT_TRUE(platform::WaitUntil([&] { return !boxes.Shown().empty(); }, kWaitMs));
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  std::string expected = "以下股票的数据无法保存到磁盘(磁盘已满或不能写入):";
+  for (const StockEntry31& stock : stocks)
+    expected += "\n" + shell::CDataDownload::StockRowText(stock) + ": 信息地雷、个股资料、除权数据";
+  EXPECT_EQ(boxes.Shown()[0].text, expected);
+  std::vector<uint8_t> kept;
+  ASSERT_TRUE(platform::ReadWholeFile(oldExRights, kept));
+  EXPECT_EQ(kept, oldBytes);
+  EXPECT_FALSE(std::filesystem::exists(CQExFilePath(program, stocks[1].key)));
+  const int vendor = GetDefaultInfoVendor(program);
+  for (const StockEntry31& stock : stocks) {
+    for (int kind : {1, 3}) EXPECT_FALSE(std::filesystem::exists(InfoIndexPath(program, kind, vendor, stock.key))) << kind;
   }
 }
 

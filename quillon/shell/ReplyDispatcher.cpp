@@ -147,8 +147,8 @@ int CReplyDispatcher::OnResponse(const uint8_t* reply, size_t length, int fromSt
   if (HandleOwnType(type, reply, length)) {
     owner_.DeliverToActiveView(reply, length);
     if (!fromStore && sink_.IsConnected()) {
-      CDisk2(context_).Save(reply, length);
-      owner_.OnLiveReply(reply, length);
+      const bool stored = CDisk2(context_).Save(reply, length) != 0;
+      owner_.OnLiveReply(reply, length, stored);
     }
     if (type == HQ_FILE && parts_.fixedFiles &&
         parts_.fixedFiles->OnFixedFile(reply, length, !fromStore && sink_.IsConnected())) {

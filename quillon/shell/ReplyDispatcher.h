@@ -46,8 +46,9 @@ class ReplyDispatcherOwner {
   virtual void OnMarketsKnown() = 0;
   // Starts the one-shot timer after which a market's finance table is asked.
   virtual void StartFinanceTimer(int market) = 0;
-  // A live reply, stored as it came while the quote link is up.
-  virtual void OnLiveReply(const uint8_t*, size_t) {}
+  // A live reply, stored as it came while the quote link is up; `stored`
+  // is false when the store could not write what it keeps of it.
+  virtual void OnLiveReply(const uint8_t*, size_t, bool /*stored*/) {}
 
  protected:
   ~ReplyDispatcherOwner() = default;

@@ -330,6 +330,7 @@ void ReplayStoredLogin(const StoreContext& context) {
 
 int CDisk::Save(const uint8_t* reply, size_t length) {
   if (!reply || length < kPacketHeadSize) return 1;
+  bool kept = true;
   switch (PacketType(reply)) {
     case HQ_LOGIN: SaveLoginReply(reply, length); break;
     case HQ_MARKET_INIT: SaveMarketInit(reply, length); break;
@@ -343,23 +344,21 @@ int CDisk::Save(const uint8_t* reply, size_t length) {
       break;
     case HQ_INFO_VENDOR: SaveInfoVendorReply(context_.programFolder, reply, length); break;
     case HQ_INFO_USERDEF: SaveInfoCategoryReply(context_.programFolder, reply, length); break;
-    case HQ_INFO_INDEX: SaveInfoIndexReply(context_.programFolder, reply, length); break;
-    case HQ_INFO_TEXT: SaveInfoTextReply(context_.programFolder, reply, length); break;
+    case HQ_INFO_INDEX: kept = SaveInfoIndexReply(context_.programFolder, reply, length); break;
+    case HQ_INFO_TEXT: kept = SaveInfoTextReply(context_.programFolder, reply, length); break;
     case HQ_EXRIGHTS:
     case HQ_EXRIGHTS_EX: {
       if (length < sizeof(ExRightsReplyHead)) break;
       const StockKey key = ReadAt<StockKey>(reply, offsetof(ExRightsReplyHead, key));
-      if (PacketType(reply) == HQ_EXRIGHTS) {
-        SaveExRightsReply(reply, length, kExRightsShortRecordSize, GetCQFilePath(key));
-      } else {
-        SaveExRightsReply(reply, length, kExRightsRecordSize, GetCQExFilePath(key));
-      }
+      kept = PacketType(reply) == HQ_EXRIGHTS
+                 ? SaveExRightsReply(reply, length, kExRightsShortRecordSize, GetCQFilePath(key))
+                 : SaveExRightsReply(reply, length, kExRightsRecordSize, GetCQExFilePath(key));
       break;
     }
     case HQ_FILE: SaveConfigFileReply(reply, length); break;
     default: break;  // every other reply, HQ_TICKS among them, is not stored
   }
-  return 1;
+  return kept ? 1 : 0;
 }
 
 void CDisk::SaveLoginReply(const uint8_t* reply, size_t length) {
@@ -558,12 +557,16 @@ void CDisk::SaveHisMinReply(const uint8_t* reply, size_t length) {
   if (!whole) TraceSlotsNotWritten(file);
 }
 
-void CDisk::SaveExRightsReply(const uint8_t* reply, size_t length, size_t recordSize, const std::string& path) {
+bool CDisk::SaveExRightsReply(const uint8_t* reply, size_t length, size_t recordSize, const std::string& path) {
   const int16_t count = ReadAt<int16_t>(reply, offsetof(ExRightsReplyHead, count));
-  if (count < 0 || static_cast<size_t>(count) > (length - sizeof(ExRightsReplyHead)) / recordSize) return;
-  if (!WriteWholeFile(path, reply, sizeof(ExRightsReplyHead) + static_cast<size_t>(count) * recordSize)) {
-    platform::Trace("data cache: %s not written", path.c_str());
+  // A code not safe in a path, or a count the reply does not hold, has
+  // nothing to keep.
+  if (path.empty() || count < 0 || static_cast<size_t>(count) > (length - sizeof(ExRightsReplyHead)) / recordSize) {
+    return true;
   }
+  if (WriteWholeFile(path, reply, sizeof(ExRightsReplyHead) + static_cast<size_t>(count) * recordSize)) return true;
+  platform::Trace("data cache: %s not written", path.c_str());
+  return false;
 }
 
 void CDisk::SaveConfigFileReply(const uint8_t* reply, size_t length) {

@@ -6,8 +6,9 @@
 // A CDisk lives for one call: the caller makes one on the store's context
 // (StoreContext.h), calls Save or Load (or a path or file function) and
 // destroys it. Files are opened and closed inside each call. Failures are
-// silent: a file that cannot be opened, read or written leaves the call
-// without effect, and the request then simply goes to the server. Stocks are placed in now.dat, minute.dat and
+// quiet: a file that cannot be opened, read or written leaves the call
+// without effect, and the request then simply goes to the server; only
+// Save's result tells of ex-rights or information not written. Stocks are placed in now.dat, minute.dat and
 // trace.dat by their slot (MarketDirectory::GetStockIndex); a stock whose
 // market or slot is unknown is neither stored nor answered.
 //
@@ -34,7 +35,9 @@ class CDisk {
   CDisk(const CDisk&) = delete;
   CDisk& operator=(const CDisk&) = delete;
 
-  // Stores a reply image by its packet type; returns 1.
+  // Stores a reply image by its packet type; returns 1, or 0 when an
+  // ex-rights or information reply could not be written (its files keep
+  // what they held), so that a caller that asked for it can say so.
   int Save(const uint8_t* reply, size_t length);
   // Answers a request image from the files through the context's
   // dispatcher; returns 0 when the request still goes to the server, 1
@@ -93,7 +96,7 @@ class CDisk {
   void SaveTraceReply(const uint8_t* reply, size_t length);
   void SaveMinuteReply(const uint8_t* reply, size_t length);
   void SaveHisMinReply(const uint8_t* reply, size_t length);
-  void SaveExRightsReply(const uint8_t* reply, size_t length, size_t recordSize, const std::string& path);
+  bool SaveExRightsReply(const uint8_t* reply, size_t length, size_t recordSize, const std::string& path);
   void SaveConfigFileReply(const uint8_t* reply, size_t length);
 
   void LoadNowFile(const uint8_t* request, size_t length);

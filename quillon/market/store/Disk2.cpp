@@ -15,10 +15,10 @@ int CDisk2::Save(const uint8_t* reply, size_t length) {
   const uint16_t type = ReadAt<uint16_t>(reply, kPacketTypeOffset);
   // Compared before the base store rewrites market.dat.
   const bool changedMarket = type == HQ_MARKET_INIT && !IsSameMarketFile(reply, length);
-  CDisk::Save(reply, length);
+  const int kept = CDisk::Save(reply, length);
   if (changedMarket) ResetMarketStatusFile(reply, length);
   if (type == HQ_MARKET_STATUS) SaveMarketStatus(reply, length);
-  return 1;
+  return kept;
 }
 
 int CDisk2::Load(const uint8_t* request, size_t length) {

@@ -14,7 +14,8 @@ class CDisk2 : public CDisk {
   ~CDisk2() override;
 
   // Stores as CDisk does, and keeps the market status file: written from
-  // HQ_MARKET_STATUS replies, reset by a changed HQ_MARKET_INIT. Returns 1.
+  // HQ_MARKET_STATUS replies, reset by a changed HQ_MARKET_INIT. Returns
+  // what CDisk::Save returns.
   int Save(const uint8_t* reply, size_t length);
   // Answers an HQ_MARKET_STATUS request from the status file, then every
   // request as CDisk does; returns CDisk::Load's result.

@@ -174,18 +174,15 @@ std::string InfoTextPath(const std::string& programFolder, int kind, int vendor,
   return base.empty() ? base : base + ".txt";
 }
 
-void SaveInfoIndexReply(const std::string& programFolder, const uint8_t* reply, size_t length) {
+bool SaveInfoIndexReply(const std::string& programFolder, const uint8_t* reply, size_t length) {
   std::vector<InfoIndexEntry> fresh = BuildInfoIndexEntries(reply, length);
-  if (fresh.empty()) return;
+  if (fresh.empty()) return true;
   const InfoTarget target = TargetOf(reply);
   const std::string path = InfoIndexPath(programFolder, target.kind, target.vendor, target.stock);
-  if (path.empty()) return;
+  if (path.empty()) return true;
   bool exists = false;
   std::vector<InfoIndexEntry> stored = ReadEntries(path, &exists);
-  if (!exists || IsDailyKind(target.kind)) {
-    WriteEntries(path, fresh);
-    return;
-  }
+  if (!exists || IsDailyKind(target.kind)) return WriteEntries(path, fresh);
   InfoIndexList list;
   list.Attach(stored.data(), static_cast<int>(stored.size()));
   if (target.kind == 3) {
@@ -194,8 +191,7 @@ void SaveInfoIndexReply(const std::string& programFolder, const uint8_t* reply, 
       const int at = list.FindById(entry.id);
       if (at >= 0 && stored[static_cast<size_t>(at)].version == entry.version) entry = stored[static_cast<size_t>(at)];
     }
-    WriteEntries(path, fresh);
-    return;
+    return WriteEntries(path, fresh);
   }
   std::vector<InfoIndexEntry> additions;
   bool changed = false;
@@ -214,22 +210,22 @@ void SaveInfoIndexReply(const std::string& programFolder, const uint8_t* reply, 
     SortByTime(stored);
     changed = true;
   }
-  if (changed) WriteEntries(path, stored);
+  return !changed || WriteEntries(path, stored);
 }
 
-void SaveInfoTextReply(const std::string& programFolder, const uint8_t* reply, size_t length) {
-  if (!reply || length < kInfoTextTitleOffset) return;
+bool SaveInfoTextReply(const std::string& programFolder, const uint8_t* reply, size_t length) {
+  if (!reply || length < kInfoTextTitleOffset) return true;
   const int32_t textLength = ReadAt<int32_t>(reply, 37);
   const int16_t titleLength = ReadAt<int16_t>(reply, 35);
   // Title and text must lie inside the reply.
   if (textLength <= 0 || titleLength < 0 ||
       length - kInfoTextTitleOffset < static_cast<size_t>(titleLength) + static_cast<size_t>(textLength)) {
-    return;
+    return true;
   }
   const InfoTarget target = TargetOf(reply);
   const std::string indexPath = InfoIndexPath(programFolder, target.kind, target.vendor, target.stock);
   const std::string textPath = InfoTextPath(programFolder, target.kind, target.vendor, target.stock);
-  if (indexPath.empty()) return;
+  if (indexPath.empty()) return true;
   std::vector<uint8_t> index;
   std::vector<uint8_t> texts;
   platform::ReadWholeFile(indexPath, index);
@@ -255,15 +251,18 @@ void SaveInfoTextReply(const std::string& programFolder, const uint8_t* reply, s
   const uint8_t* text = reply + kInfoTextTitleOffset + titleLength;
   texts.insert(texts.end(), text, text + textLength);
   // The text first: an entry is never stored without its text.
-  if (!platform::WriteFileAtomically(textPath, texts.data(), texts.size())) return;
-  if (!platform::WriteFileAtomically(indexPath, index.data(), index.size())) return;
-  MergeInfoIndexFile(target.kind, indexPath, textPath);
+  if (!platform::WriteFileAtomically(textPath, texts.data(), texts.size()) ||
+      !platform::WriteFileAtomically(indexPath, index.data(), index.size())) {
+    platform::Trace("data cache: %s was not written", indexPath.c_str());
+    return false;
+  }
+  return MergeInfoIndexFile(target.kind, indexPath, textPath);
 }
 
-void MergeInfoIndexFile(int kind, const std::string& indexPath, const std::string& textPath) {
+bool MergeInfoIndexFile(int kind, const std::string& indexPath, const std::string& textPath) {
   std::vector<InfoIndexEntry> entries = ReadEntries(indexPath);
   std::vector<uint8_t> texts;
-  if (entries.empty() || !platform::ReadWholeFile(textPath, texts) || texts.empty()) return;
+  if (entries.empty() || !platform::ReadWholeFile(textPath, texts) || texts.empty()) return true;
   auto fits = [&](const InfoIndexEntry& e) {
     return e.textOffset >= 0 && e.textLength >= 0 &&
            int64_t{e.textOffset} + e.textLength <= static_cast<int64_t>(texts.size());
@@ -289,11 +288,14 @@ void MergeInfoIndexFile(int kind, const std::string& indexPath, const std::strin
     packed.insert(packed.end(), texts.begin() + entry.textOffset, texts.begin() + entry.textOffset + entry.textLength);
     entry.textOffset = static_cast<int32_t>(offset);
   }
-  if (!platform::WriteFileAtomically(textPath, packed.data(), packed.size())) return;
+  // Texts not packed stay where the old index points: nothing is lost.
+  if (!platform::WriteFileAtomically(textPath, packed.data(), packed.size())) return true;
   // The texts now stand where the new index says: the old index would
   // point into them at the wrong places, so it goes, and the server sends
   // the entries again.
-  if (!WriteEntries(indexPath, kept)) std::remove(platform::ResolvePath(indexPath).c_str());
+  if (WriteEntries(indexPath, kept)) return true;
+  std::remove(platform::ResolvePath(indexPath).c_str());
+  return false;
 }
 
 void LoadInfoIndex(const StoreContext& context, const uint8_t* request, size_t length, bool connected) {

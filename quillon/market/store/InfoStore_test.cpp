@@ -9,6 +9,8 @@
 
 #include "platform/ProgramFolder.h"
 #include "platform/WholeFile.h"
+#include "platform/WriteFault.h"
+#include "quillon/market/records/DataPaths.h"
 #include "quillon/market/records/TradingCalendar.h"
 #include "quillon/market/store/Disk.h"
 #include "testing/MarketTestImages.h"
@@ -237,3 +239,54 @@ TEST(InfoIndexList, FindNearestDate) {
 }
 
 }  // namespace
+
+// The store tells the caller of a reply it could not write, and keeps the
+// files as they were; a reply it has nothing to keep of is no failure.
+TEST_F(InfoStore, AnIndexTextOrExRightsReplyNotWrittenIsToldAndChangesNothing) {
+  Bytes exRights = Head(HQ_EXRIGHTS_EX, 0);
+  exRights.resize(4);
+  AppendValue(exRights, kStock);
+  exRights.resize(sizeof(ExRightsReplyHead) + sizeof(ExRightsRecord168), 0);
+  WriteAt(exRights.data(), offsetof(ExRightsReplyHead, count), int16_t{1});
+  const std::string cqEx = CQExFilePath(program_, kStock);
+  ASSERT_TRUE(platform::CreateFolders(fs::path(cqEx).parent_path().string()));
+  const struct {
+    const char* what;
+    Bytes reply;
+    std::vector<std::string> files;  // what the reply writes
+  } cases[] = {
+      {"history index", IndexReply(1, {{1, 10, 20080105, "one"}, {3, 1, 20080106, "three"}}), {IndexPath(1)}},
+      {"company index", IndexReply(3, {{5, 1, 20080105, "F10"}}), {IndexPath(3)}},
+      {"text", TextReply(1, 1, 10, "one", "hello"),
+       {IndexPath(1), InfoTextPath(program_, 1, kVendor, kStock)}},
+      {"ex-rights", exRights, {cqEx}},
+  };
+  CDisk disk(context_);
+  // Something stored before, for each case to keep.
+  const Bytes held = IndexReply(1, {{1, 10, 20080105, "one"}});
+  ASSERT_EQ(disk.Save(held.data(), held.size()), 1);
+  const Bytes older = TextReply(1, 2, 10, "two", "old text");
+  ASSERT_EQ(disk.Save(older.data(), older.size()), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Bytes> before;
+    for (const std::string& file : c.files) {
+      Bytes bytes;
+      platform::ReadWholeFile(file, bytes);
+      before.push_back(bytes);
+    }
+    {
+      const platform::WriteFault refused(program_);
+      EXPECT_EQ(disk.Save(c.reply.data(), c.reply.size()), 0);
+    }
+    for (size_t i = 0; i < c.files.size(); ++i) {
+      Bytes after;
+      platform::ReadWholeFile(c.files[i], after);
+      EXPECT_EQ(after, before[i]) << c.files[i];
+    }
+    EXPECT_EQ(disk.Save(c.reply.data(), c.reply.size()), 1);
+  }
+  const Bytes empty = IndexReply(1, {});
+  const platform::WriteFault refused(program_);
+  EXPECT_EQ(disk.Save(empty.data(), empty.size()), 1) << "an index without items stores nothing";
+}
