@@ -12,7 +12,6 @@
 namespace hqsim {
 namespace {
 
-constexpr uint8_t kShareClass = 1;
 // An A share's name is a two-character prefix and a two-character trade,
 // four GB2312 bytes each.
 constexpr size_t kTradeOffset = 4;
@@ -46,7 +45,7 @@ std::vector<uint8_t> IniFile(const std::vector<Section>& sections) {
 std::vector<uint8_t> BuildDemoIndustryFile(const DemoMarket& market) {
   std::vector<Section> industries;
   for (const StockEntry31& stock : market.GetStocks().GetStocks()) {
-    if (stock.key.classCode != kShareClass) continue;
+    if (stock.key.classCode != DemoMarket::kAShareClass) continue;
     const std::string trade = TradeOf(stock);
     auto found = std::find_if(industries.begin(), industries.end(), [&](const Section& s) { return s.name == trade; });
     if (found == industries.end()) found = industries.insert(industries.end(), Section{trade, {}});
@@ -77,7 +76,7 @@ std::vector<uint8_t> BuildDemoBlockFile(const DemoMarket& market) {
   for (const Theme& theme : themes) blocks.push_back({theme.name, {}});
   for (const Board& board : boards) blocks.push_back({board.name, {}});
   for (const StockEntry31& stock : market.GetStocks().GetStocks()) {
-    if (stock.key.classCode != kShareClass) continue;
+    if (stock.key.classCode != DemoMarket::kAShareClass) continue;
     const std::string trade = TradeOf(stock);
     for (size_t t = 0; t < std::size(themes); ++t) {
       const std::vector<std::string>& trades = themes[t].trades;

@@ -9,6 +9,7 @@
 #include "quillon/market/records/DataFiles.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/market/records/QuoteRequests.h"
+#include "sim/HqDemoFinance.h"
 #include "sim/HqDemoIntraday.h"
 #include "sim/HqRanking.h"
 
@@ -275,6 +276,8 @@ std::vector<Body> AnswerDemoRequest(DemoMarket& market, const uint8_t* body, siz
       return AnswerSortList(market, body, size);
     case HQ_MARKET_STATUS:
       return AnswerMarketStatus(market, serial, body, size);
+    case HQ_FINANCE:
+      return AnswerDemoFinance(market, body, size);
     case HQ_RANK_MARKET:
     case HQ_RANK_BLOCK:
       return AnswerRank(market, ReadAt<uint16_t>(body, 2), body, size);

@@ -1,7 +1,7 @@
 // The quote site's answers from the demo market: the login answer, the
 // pushes after HQ_BEGIN (market stamps, the block table, the information
 // vendor), market initialisations, realtime quotes, the
-// quote fields a sort asks for and the market status.
+// quote fields a sort asks for, the market status and the finance tables.
 #pragma once
 
 #include <cstddef>

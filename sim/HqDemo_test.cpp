@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/qt/EventLoop.h"
@@ -21,6 +24,10 @@
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/link/Session.h"
 #include "quillon/market/records/TradingCalendar.h"
+#include "quillon/market/model/MarketTable.h"
+#include "quillon/market/records/DataFiles.h"
+#include "quillon/market/records/QuoteRequests.h"
+#include "sim/HqDemoFinance.h"
 #include "sim/HqDemoHistory.h"
 #include "sim/HqDemoReplies.h"
 #include "quillon/objects/BaseView.h"
@@ -944,3 +951,108 @@ TEST(HqDemo, TickListAndIndexBoardFollowTheDemoMarket) {
 }
 
 }  // namespace
+
+// The demo site's finance tables and earnings file, asked over the link
+// and read as the analysis program reads them: every share has figures
+// that fit its previous close, the same on every run of the seed; a table
+// the requester holds already, or one of a market without shares, is not
+// sent again.
+TEST(HqDemo, FinanceTablesAndEarningsFitTheSharesPrices) {
+  DemoLink link;
+  ASSERT_TRUE(link.loggedIn);
+  auto& [sim, owner, session] = link.parts;
+  const auto ask = [&](const Bytes& request, uint16_t type) -> Bytes {
+    owner.bodies.clear();
+    session.SendPacket(request.data(), static_cast<int>(request.size()));
+    return owner.WaitFor(type) ? *owner.Find(type) : Bytes{};
+  };
+  const auto askFinance = [&](uint8_t market, uint32_t checksum) {
+    const FinanceRequest9 request = MakeFinanceRequest(market, checksum);
+    return ask(Bytes(reinterpret_cast<const uint8_t*>(&request), reinterpret_cast<const uint8_t*>(&request) + sizeof request),
+               HQ_FINANCE);
+  };
+
+  const std::string folder = hollis::test::MakeTempDir();
+  std::filesystem::create_directories(folder + "/Data/Info");
+  std::filesystem::create_directories(folder + "/config");
+  MarketDirectory directory;
+  DemoMarket demo;
+  for (uint8_t market : {0, 1}) {
+    ASSERT_EQ(directory.ApplyMarketInit(demo.GetMarketInit(market).data(), demo.GetMarketInit(market).size(), folder),
+              MarketInitResult::kRebuilt);
+    const Bytes answer = askFinance(market, 0);
+    ASSERT_GT(answer.size(), kFinanceReplyTableOffset);
+    EXPECT_EQ(answer[kFinanceReplyMarketOffset], market);
+    EXPECT_EQ(answer[kFinanceReplyFlagOffset], 0);
+    const Bytes table(answer.begin() + kFinanceReplyTableOffset, answer.end());
+    EXPECT_EQ(ReadAt<int32_t>(answer.data(), kFinanceReplyLengthOffset), static_cast<int32_t>(table.size()));
+    EXPECT_EQ(table, hqsim::BuildDemoFinanceTable(DemoMarket(), market)) << "the same seed, the same table";
+    EXPECT_NE(table, hqsim::BuildDemoFinanceTable(DemoMarket(DemoMarket::kDefaultSeed + 1), market));
+    hollis::test::WriteFile(MarketTable::FinanceFilePath(folder, market), std::string(table.begin(), table.end()));
+    ASSERT_TRUE(directory.GetMarket(market)->LoadFinanceRecords(folder));
+
+    const Bytes current = askFinance(market, WordChecksum(table.data(), table.size()));
+    ASSERT_EQ(current.size(), kFinanceReplyTableOffset) << "the requester's table is current";
+    EXPECT_EQ(current[kFinanceReplyFlagOffset], 1);
+  }
+  const Bytes none = askFinance(9, 0);
+  ASSERT_EQ(none.size(), kFinanceReplyTableOffset);
+  EXPECT_EQ(none[kFinanceReplyFlagOffset], 1);
+
+  Bytes fileRequest = Request(HQ_FILE, {0, 0, 0, 0});
+  for (char c : std::string(kProfitFileName)) fileRequest.push_back(static_cast<uint8_t>(c));
+  fileRequest.push_back(0);
+  const Bytes fileAnswer = ask(fileRequest, HQ_FILE);
+  std::string_view name;
+  std::span<const uint8_t> content;
+  ASSERT_TRUE(ReadFileReply(fileAnswer.data(), fileAnswer.size(), name, content));
+  hollis::test::WriteFile(ProfitFilePath(folder), std::string(content.begin(), content.end()));
+  for (int market : {0, 1}) directory.GetMarket(market)->LoadProfitRecords(folder);
+
+  int shares = 0, losses = 0;
+  for (int i = 0; i < demo.GetStocks().GetCount(); ++i) {
+    const StockEntry31& stock = demo.GetStocks().GetStocks()[static_cast<size_t>(i)];
+    const StockTable* table = directory.GetStockTable(stock.key.market, stock.key.classCode);
+    ASSERT_NE(table, nullptr);
+    const int at = table->FindStock(stock.key);
+    FinanceRecord120 f{};
+    ProfitRecord56 p{};
+    ASSERT_TRUE(table->GetFinanceRecord(f, at));
+    const std::string code(stock.key.code, 6);
+    if (!hqsim::HasDemoFinance(stock)) {
+      EXPECT_EQ(f.code[0], '\0') << code << " has no row";
+      continue;
+    }
+    ++shares;
+    ASSERT_TRUE(table->GetProfitRecord(p, at));
+    SCOPED_TRACE(code);
+    const hqsim::DemoFinance drawn = hqsim::DemoFinanceOf(demo, i);
+    EXPECT_EQ(std::string(f.code, 6), code);
+    EXPECT_FLOAT_EQ(f.totalShares, drawn.totalShares);
+    EXPECT_NEAR(p.values[2], f.column12, 0.0005) << "the year's earnings in both files";
+    const double price = stock.prevClose;
+    if (f.column12 < 0) {
+      ++losses;
+    } else {
+      EXPECT_GE(price / f.column12, 9.5);
+      EXPECT_LE(price / f.column12, 56);
+    }
+    EXPECT_GT(f.adjustedNetAssetsPerShare, 0);
+    EXPECT_LE(f.tradableShares, f.totalShares);
+    EXPECT_GE(f.tradableShares, f.totalShares / 3);
+    // The demo's day turns the float over by 0.6% to 5%.
+    const double dayVolume = 100.5 * 241 * stock.GetVolumeUnit();
+    EXPECT_GE(dayVolume / (f.tradableShares * 10000), 0.0059);
+    EXPECT_LE(dayVolume / (f.tradableShares * 10000), 0.0501);
+    EXPECT_NEAR(f.equity, f.adjustedNetAssetsPerShare * f.totalShares, f.equity * 1e-5 + 1);
+    EXPECT_NEAR(f.netProfit, f.column12 * f.totalShares, std::fabs(f.netProfit) * 1e-5 + 1);
+    EXPECT_NEAR(f.returnOnEquity, f.column12 / f.adjustedNetAssetsPerShare * 100, 0.01);
+    EXPECT_GT(f.totalAssets, f.equity);
+    EXPECT_GT(f.revenue, 0);
+    EXPECT_GT(f.debtRatio, 0);
+    EXPECT_LT(f.debtRatio, 100);
+  }
+  EXPECT_EQ(shares, 4295);
+  EXPECT_GT(losses, 0);
+  EXPECT_LT(losses, shares / 5);
+}

@@ -2,9 +2,11 @@
 
 #include "platform/Ascii.h"
 #include "quillon/market/records/DataFiles.h"
+#include "quillon/market/records/DataPaths.h"
 #include "quillon/market/records/MarketRecords.h"
 #include "quillon/market/records/QuoteFrameReader.h"
 #include "sim/HqDemoBlocks.h"
+#include "sim/HqDemoFinance.h"
 #include "sim/HqDemoReplies.h"
 #include "sim/MarketClock.h"
 #include "sim/PeerServer.h"
@@ -263,9 +265,11 @@ HqSim::~HqSim() { Stop(); }
 
 void HqSim::ServeDemo(uint64_t seed, int32_t tradeDate) {
   m_state->demo = std::make_unique<DemoMarket>(seed, tradeDate);
-  // The demo site keeps the industry and block lists of its market.
+  // The demo site keeps the industry and block lists of its market, and
+  // the earnings of its shares.
   ServeFile("HANGYE.INI", BuildDemoIndustryFile(*m_state->demo));
   ServeFile("BLOCKS.INI", BuildDemoBlockFile(*m_state->demo));
+  ServeFile(std::string(kProfitFileName), BuildDemoProfitFile(*m_state->demo));
 }
 
 void HqSim::SetDemoPace(std::chrono::milliseconds pace) {

@@ -115,7 +115,6 @@ constexpr ClassSeed kClasses[] = {
      0.8, 2.0},
 };
 constexpr int kClassCount = static_cast<int>(std::size(kClasses));
-constexpr uint8_t kShareClass = 1;
 
 constexpr const char* kMarketNames[2] = {"上海", "深圳"};
 
@@ -370,7 +369,7 @@ double DemoMarket::WeightOf(int i) const {
 void DemoMarket::ChooseIndexMembers() {
   for (int i = 0; i < stocks_.GetCount(); ++i) {
     const StockEntry31& stock = stocks_.GetStocks()[static_cast<size_t>(i)];
-    if (stock.key.classCode == kShareClass) shares_[stock.key.market].push_back(i);
+    if (stock.key.classCode == kAShareClass) shares_[stock.key.market].push_back(i);
   }
   for (int i = 0; i < stocks_.GetCount(); ++i) {
     const StockEntry31& index = stocks_.GetStocks()[static_cast<size_t>(i)];

@@ -29,6 +29,9 @@ class DemoMarket {
   static constexpr int32_t kDefaultTradeDate = 20091218;
   // The id of the block pseudo-market of the block push.
   static constexpr uint8_t kBlockMarketId = 0x80;
+  // The class codes of the A and B shares in both markets.
+  static constexpr uint8_t kAShareClass = 1;
+  static constexpr uint8_t kBShareClass = 2;
   // The last minute index of the day (9:30-11:30 and 13:00-15:00).
   static constexpr int kLastMinute = 240;
 
@@ -96,14 +99,18 @@ class DemoMarket {
   // An HQ_REALTIME reply holding the current quotes of the known keys.
   std::vector<uint8_t> BuildRealtimeReply(const std::vector<StockKey>& keys, uint16_t serial) const;
 
- private:
+  // The demo's stream of draws: the same state gives the same draws on
+  // every machine. The market's own stream moves its quotes; a figure of
+  // the demo that must not move them draws from a stream of its own.
   struct Random {
     uint64_t state;
     uint64_t Next();
     double Uniform();  // [0, 1)
     int Below(int n) { return static_cast<int>(Uniform() * n); }
+    double Between(double low, double high) { return low + (high - low) * Uniform(); }
   };
 
+ private:
   // What an index takes from its stocks.
   struct Totals {
     double change = 0;  // weighted by value, a fraction of the previous close

@@ -80,13 +80,21 @@ bool CCwsjSelStkDlg::PrepareRun(const std::vector<std::string>& lines, CParallel
   // applied; the workers test copies.
   auto figures = std::make_shared<std::vector<std::optional<FinanceFigures>>>();
   withoutFigures_ = 0;
+  bool anyKnown = false;
   for (const std::string& line : lines) {
     StockEntry31 stock;
     FinanceFigures found;
     const bool listed = FindStockOfLine(frame_.GetDirectory(), line, stock);
     const bool known = listed && LoadFinanceFigures(frame_.GetDirectory(), stock, found);
     if (listed && !known) ++withoutFigures_;
+    anyKnown = anyKnown || known;
     figures->push_back(known ? std::optional(found) : std::nullopt);
+  }
+  // Without the figures of a single stock there is nothing to select
+  // from: the run does not start, and the bar does not call it done.
+  if (!anyKnown && withoutFigures_ > 0) {
+    SayStocksWithoutFigures();
+    return false;
   }
   job = [figures, conditions = conditions_.GetConditions()](int64_t item, int) {
     const std::optional<FinanceFigures>& stock = (*figures)[static_cast<size_t>(item)];
@@ -95,7 +103,9 @@ bool CCwsjSelStkDlg::PrepareRun(const std::vector<std::string>& lines, CParallel
   return true;
 }
 
-void CCwsjSelStkDlg::OnRunDone() {
+void CCwsjSelStkDlg::OnRunDone() { SayStocksWithoutFigures(); }
+
+void CCwsjSelStkDlg::SayStocksWithoutFigures() {
   // The figures come from the quote server some seconds after it is
   // connected (the finance tables and the earnings file).
   SayStocksLackedData(withoutFigures_, "没有本地财务数据", "选股", "请先连接行情服务器，收到财务数据后再执行选股。");

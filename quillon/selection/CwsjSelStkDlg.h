@@ -45,6 +45,10 @@ class CCwsjSelStkDlg : public CSelStkDlgBase {
   void OnRunDone() override;
 
  private:
+  // The box that names the stocks of the last run without figures; none
+  // when every stock had them.
+  void SayStocksWithoutFigures();
+
   std::vector<FinanceField> fields_;
   CConditionLines<FinanceCondition> conditions_;
   int64_t withoutFigures_ = 0;  // stocks of the last run without finance figures

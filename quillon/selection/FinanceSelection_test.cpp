@@ -223,7 +223,9 @@ TEST_F(FinanceSelectionDialog, ARunEndsWithTheButtonsCaptionedAsBefore) {
 // Stocks without finance figures take no part: neither those the finance
 // table has no row for (their figures would read as zeros and pass "less
 // than") nor any stock while the earnings file is missing. The end of the
-// run says how many there were and where the figures come from.
+// run says how many there were and where the figures come from; when no
+// stock had figures the selection does not run, and the bar does not say
+// it is done, also after a run that was.
 TEST_F(FinanceSelectionDialog, AfterTheRunItSaysHowManyStocksHadNoFigures) {
   ASSERT_GE(table->GetCount(), 9);
   std::vector<std::string> candidates = lines;
@@ -237,9 +239,11 @@ TEST_F(FinanceSelectionDialog, AfterTheRunItSaysHowManyStocksHadNoFigures) {
     bool earningsFile;
     size_t without;
     std::vector<std::string> selected;
+    const char* bar;
+    const char* count;
   } cases[] = {
-      {"stocks the finance table does not hold", true, 3, {lines[0]}},
-      {"no earnings file yet", false, candidates.size(), {}},
+      {"stocks the finance table does not hold", true, 3, {lines[0]}, "选股完成.", "选中个股数：1"},
+      {"no earnings file yet", false, candidates.size(), {}, "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -252,6 +256,9 @@ TEST_F(FinanceSelectionDialog, AfterTheRunItSaysHowManyStocksHadNoFigures) {
     const std::string text = boxes.Shown()[0].text;
     EXPECT_EQ(text.rfind(std::to_string(c.without) + "只股票没有本地财务数据，没有参加选股。", 0), 0u) << text;
     EXPECT_NE(text.find("行情服务器"), std::string::npos) << text;
+    EXPECT_EQ(platform::FindControlAs<CTextProgressCtrl>(dialog, 1054)->GetText(), c.bar);
+    EXPECT_EQ(platform::FindControlAs<QLabel>(dialog, selection::CSelStkDlgBase::IDC_RESULT_COUNT)->text().toStdString(),
+              c.count);
   }
 }
 

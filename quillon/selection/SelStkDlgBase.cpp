@@ -141,7 +141,13 @@ void CSelStkDlgBase::Run() {
   }
   scanned_ = ListLines(stocks_);
   CParallelRun::Job job;
-  if (!PrepareRun(scanned_, job)) return;
+  if (!PrepareRun(scanned_, job)) {
+    // The results were emptied: what the bar and the count said of the
+    // last run no longer stands.
+    progress_->SetText("");
+    resultCount_->clear();
+    return;
+  }
   running_ = true;
   shown_ = 0;
   runButton_->SetPushed(true);

@@ -28,12 +28,15 @@
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "platform/Printf.h"
 #include "platform/Profile.h"
 #include "platform/WholeFile.h"
 #include "platform/WriteFault.h"
 #include "platform/qt/FindControl.h"
 #include "quillon/formutools/ChangeDlg.h"
 #include "quillon/formutools/FormuLDlg.h"
+#include "quillon/intraday/PricePanel.h"
+#include "quillon/intraday/RealAnaView.h"
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/records/DataPaths.h"
 #include "quillon/market/records/TradingCalendar.h"
@@ -56,11 +59,14 @@
 #include "quillon/uikit/AboutDlg.h"
 #include "quillon/uikit/TextProgressCtrl.h"
 #include "quillon/monitor/StockPicker.h"
+#include "quillon/quotes/FinanceTable.h"
+#include "quillon/shell/ReplyDispatcher.h"
 #include "testing/DemoMarket.h"
 #include "testing/FileDialogDates.h"
 #include "testing/FormuStoreFixture.h"
 #include "testing/DetailReplies.h"
 #include "testing/MainFrameFixture.h"
+#include "testing/ObjectMouse.h"
 
 using namespace frametest;
 
@@ -671,6 +677,17 @@ TEST_F(QuillonTest, DataDownloadNamesTheExRightsCompanyDataAndInformationItCould
   }
 }
 
+// A click on a selection dialog's run button; true once the run ended
+// with at most one box said.
+bool RunSelection(selection::CSelStkDlgBase& dialog, const platform::ScriptedMessageBoxes& boxes) {
+  QTest::mouseClick(platform::FindControl(&dialog, 1), Qt::LeftButton);
+  return platform::WaitUntil([&] { return !dialog.IsRunning(); }, kWaitMs) && boxes.Shown().size() <= 1;
+}
+
+std::vector<std::string> SelectedLines(const selection::CSelStkDlgBase& dialog) {
+  return selection::ListLines(platform::FindControlAs<QListWidget>(&dialog, selection::CSelStkDlgBase::IDC_RESULTS));
+}
+
 // On a market dated today: the condition selection's default days hold no
 // bars until the data download fetches them, and says so; once the
 // download has fetched those days a plain condition finds stocks.
@@ -697,11 +714,8 @@ TEST_F(QuillonTest, AfterTheDataDownloadOfItsDaysAConditionFindsStocks) {
   QTest::mouseClick(platform::FindControlAs<QPushButton>(selection, selection::CSelStkDlgBase::IDC_ADD_CONDITION),
                     Qt::LeftButton);
   selection->AddStocks(lines);
-  const auto run = [&](platform::ScriptedMessageBoxes& boxes) {
-    QTest::mouseClick(platform::FindControl(selection, 1), Qt::LeftButton);
-    return platform::WaitUntil([&] { return !selection->IsRunning(); }, kWaitMs) && boxes.Shown().size() <= 1;
-  };
-  const auto results = [&] { return platform::FindControlAs<QListWidget>(selection, 1107)->count(); };
+  const auto run = [&](platform::ScriptedMessageBoxes& boxes) { return RunSelection(*selection, boxes); };
+  const auto results = [&] { return static_cast<int>(SelectedLines(*selection).size()); };
   {
     platform::ScriptedMessageBoxes boxes;
     ASSERT_TRUE(run(boxes));
@@ -728,6 +742,125 @@ TEST_F(QuillonTest, AfterTheDataDownloadOfItsDaysAConditionFindsStocks) {
   ASSERT_TRUE(run(boxes));
   EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text;
   EXPECT_GT(results(), 0);
+}
+
+// The frame's ticks that bring the finance data: the finance tables of
+// both markets (asked some seconds after their stamps) and the earnings
+// file (asked among the fixed files); true once both arrived.
+bool AskFinanceData(shell::CMainFrame& frame, const StockEntry31& share) {
+  for (int market : {0, 1}) frame.OnTimer(static_cast<uint32_t>(shell::CReplyDispatcher::kFinanceTimerBase + market));
+  const std::string profit(kProfitFileName);
+  for (int tick = 0; tick < 60 && !frame.GetDispatcher().GetAskedFiles().count(profit); ++tick)
+    frame.OnTimer(shell::CMainFrame::kTimer1);
+  const StockTable* table = frame.GetMarketDirectory().GetStockTable(share.key.market, share.key.classCode);
+  return table && platform::WaitUntil([&] {
+           FinanceRecord120 finance{};
+           ProfitRecord56 earnings{};
+           const int at = table->FindStock(share.key);
+           return table->GetFinanceRecord(finance, at) && finance.code[0] != '\0' &&
+                  table->GetProfitRecord(earnings, at) && earnings.values[2] != 0;
+         }, kWaitMs);
+}
+
+// 基本面选股 on the demo site, clicked as the user does: before the finance
+// data arrived it says so once and does not call the selection done; once
+// the site's finance tables and earnings are in, a condition on the total
+// shares chooses the stocks the site's figures say.
+TEST_F(QuillonTest, FinanceSelectionRunsOnceTheSitesFinanceDataArrived) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  // The frame's own ticks would bring the data at any moment: the test
+  // brings it when it is ready for it.
+  for (uint32_t timer : {shell::CMainFrame::kTimer1, uint32_t{shell::CReplyDispatcher::kFinanceTimerBase},
+                         uint32_t{shell::CReplyDispatcher::kFinanceTimerBase + 1}})
+    frame->KillTimer(timer);
+  const std::vector<StockEntry31> stocks = AShares(frame->GetMarketDirectory(), 40);
+  ASSERT_EQ(stocks.size(), 40u);
+  // The threshold: an even number below the middle of the site's figures.
+  const DemoMarket demo;
+  std::vector<float> totals;
+  for (const StockEntry31& stock : stocks)
+    totals.push_back(static_cast<float>(hqsim::DemoFinanceOf(demo, demo.GetStocks().FindStock(stock.key)).totalShares));
+  std::vector<float> sorted = totals;
+  std::sort(sorted.begin(), sorted.end());
+  const int threshold = static_cast<int>(sorted[sorted.size() / 2]);
+  std::vector<std::string> lines, expected;
+  for (size_t i = 0; i < stocks.size(); ++i) {
+    lines.push_back(monitor::StockPicker::ChosenLine(stocks[i]));
+    if (totals[i] > static_cast<float>(threshold)) expected.push_back(lines.back());
+  }
+  ASSERT_FALSE(expected.empty());
+  ASSERT_LT(expected.size(), lines.size());
+
+  ASSERT_TRUE(ChooseFromMenuBar(*frame, "选股", "基本面选股"));
+  auto* selection = frame->GetSelectionTools().GetFinanceSelection();
+  ASSERT_NE(selection, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(selection));
+  auto* fields = platform::FindControlAs<QListWidget>(selection, selection::CCwsjSelStkDlg::IDC_FIELDS);
+  auto* first = fields->item(0);
+  ASSERT_EQ(first->text(), "总股本(万)");
+  QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(first).center());
+  auto* value = platform::FindControlAs<QLineEdit>(selection, selection::CCwsjSelStkDlg::IDC_VALUE);
+  value->selectAll();
+  QTest::keyClicks(value, QString::number(threshold));
+  QTest::mouseClick(platform::FindControlAs<QPushButton>(selection, selection::CSelStkDlgBase::IDC_ADD_CONDITION),
+                    Qt::LeftButton);
+  selection->AddStocks(lines);
+  auto* progress = platform::FindControlAs<CTextProgressCtrl>(selection, 1054);
+  {
+    platform::ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(RunSelection(*selection, boxes));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(boxes.Shown()[0].text.find("请先连接行情服务器，收到财务数据后再执行选股"), std::string::npos);
+    EXPECT_NE(progress->GetText(), "选股完成.");
+    EXPECT_TRUE(SelectedLines(*selection).empty());
+  }
+
+  ASSERT_TRUE(AskFinanceData(*frame, stocks.back()));
+  platform::ScriptedMessageBoxes boxes;
+  ASSERT_TRUE(RunSelection(*selection, boxes));
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().text;
+  EXPECT_EQ(progress->GetText(), "选股完成.");
+  EXPECT_EQ(SelectedLines(*selection), expected);
+}
+
+// The price panel's 财务 tab of a share on the demo site, clicked: once the
+// site's finance data is in, it shows the share's figures.
+TEST_F(QuillonTest, ThePricePanelsFinanceTabShowsTheSitesFigures) {
+  ASSERT_TRUE(StartOnDemoSite());
+  // A share that made a profit, so that its price-earnings ratios exist.
+  const DemoMarket demo;
+  StockEntry31 share{};
+  hqsim::DemoFinance figures;
+  for (const StockEntry31& stock : AShares(frame->GetMarketDirectory(), 20)) {
+    figures = hqsim::DemoFinanceOf(demo, demo.GetStocks().FindStock(stock.key));
+    share = stock;
+    if (figures.earnings > 0) break;
+  }
+  ASSERT_GT(figures.earnings, 0);
+  auto* intraday = dynamic_cast<CRealAnaView*>(frame->OpenView(StockRequest(kRealAnaViewStock, -1, share)));
+  ASSERT_NE(intraday, nullptr);
+  intraday->resize(900, 600);
+  intraday->grab();  // lays the objects out
+  CPricePanelReal& panel = *intraday->GetPricePanel();
+  const RECT tab = panel.GetTabStrip()->GetTabRect(CPricePanelReal::kTabFinance);
+  hollis::test::ClickView(*intraday, QPoint((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2));
+  ASSERT_TRUE(platform::WaitUntil([&] { return panel.GetFinanceTable()->IsVisible(); }, kWaitMs));
+  ASSERT_TRUE(AskFinanceData(*frame, share));
+
+  const CFinanceTable& table = *panel.GetFinanceTable();
+  const std::string totalShares = platform::Printf("%.f", static_cast<float>(figures.totalShares));
+  // The table takes the figures with the next quote push.
+  sim.StepMarket();
+  ASSERT_TRUE(platform::WaitUntil([&] { return table.GetItem(0).m_strValue == totalShares; }, kWaitMs))
+      << table.GetItem(0).m_strValue;
+  int shown = 0;
+  for (int i = 0; i < table.GetItemCount(); ++i) shown += table.GetItem(i).m_strValue.find("－") == std::string::npos;
+  EXPECT_EQ(shown, table.GetItemCount()) << "the site's date is after this year's third quarter report";
+  EXPECT_EQ(table.GetItem(1).m_strValue, platform::Printf("%.f", static_cast<float>(figures.floatShares)));
+  const QImage picture = intraday->grab().toImage();
+  hollis::test::SaveScreenshot(picture, "intraday_finance_tab.png");
 }
 
 TEST_F(QuillonTest, DataDownloadEndsWithAMessageWhenTheLinkIsCut) {

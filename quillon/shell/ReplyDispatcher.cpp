@@ -23,7 +23,6 @@ namespace {
 constexpr size_t kStampMarket = 4, kStampValue = 9, kStampFlag = 13, kStampDate = 14, kStampSize = 18;
 constexpr size_t kShortcutCount = 4, kShortcutEntries = 6;
 constexpr size_t kNameMarket = 4, kNameCount = 5, kNameEntries = 7, kNameEntrySize = 14;
-constexpr size_t kFinanceMarket = 4, kFinanceStatus = 5, kFinanceLength = 6, kFinanceTable = 10;
 constexpr size_t kBroadcastLine1 = 4, kBroadcastLine2 = 36, kBroadcastLength = 105, kBroadcastBody = 109;
 
 // A NUL-padded text field of the reply, as UTF-8; never reads past `end`.
@@ -328,12 +327,12 @@ void CReplyDispatcher::OnNameUpdate(const uint8_t* reply, size_t length) {
 }
 
 void CReplyDispatcher::OnFinanceTable(const uint8_t* reply, size_t length) {
-  if (length < kFinanceTable || reply[kFinanceStatus] != 0) return;
-  const int32_t tableLength = ReadAt<int32_t>(reply, kFinanceLength);
-  if (tableLength < 0 || static_cast<size_t>(tableLength) > length - kFinanceTable) return;
-  const int market = reply[kFinanceMarket];
+  if (length < kFinanceReplyTableOffset || reply[kFinanceReplyFlagOffset] != 0) return;
+  const int32_t tableLength = ReadAt<int32_t>(reply, kFinanceReplyLengthOffset);
+  if (tableLength < 0 || static_cast<size_t>(tableLength) > length - kFinanceReplyTableOffset) return;
+  const int market = reply[kFinanceReplyMarketOffset];
   CDisk disk(context_);
-  if (!platform::WriteFileAtomically(disk.GetFinanceFilePath(market), reply + kFinanceTable,
+  if (!platform::WriteFileAtomically(disk.GetFinanceFilePath(market), reply + kFinanceReplyTableOffset,
                                      static_cast<size_t>(tableLength))) {
     return;
   }

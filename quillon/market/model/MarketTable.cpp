@@ -250,7 +250,11 @@ bool MarketTable::LoadFinanceRecords(const std::string& programFolder) {
   if (rows <= 0) return false;
   // Finance table column of each double of the record, in record order;
   // -1 for the field that stays 0.
-  static constexpr int kColumns[14] = {1, 2, 12, 11, 5, 7, 14, -1, 10, 8, 9, 6, 4, 13};
+  static constexpr int kColumns[14] = {kFinanceTotalShares,    kFinanceTradableShares, kFinanceColumn12,
+                                       kFinanceColumn11,       kFinanceEquity,         kFinanceAdjustedNetAssets,
+                                       kFinanceDebtRatio,      -1,                     kFinanceRevenue,
+                                       kFinanceTotalProfit,    kFinanceNetProfit,      kFinanceCapitalReserve,
+                                       kFinanceTotalAssets,    kFinanceReturnOnEquity};
   std::vector<FinanceRecord120> records;
   try {
     records.resize(static_cast<size_t>(rows));
@@ -260,7 +264,7 @@ bool MarketTable::LoadFinanceRecords(const std::string& programFolder) {
   for (int r = 0; r < rows; ++r) {
     FinanceRecord120& record = records[r];
     std::memset(&record, 0, sizeof(record));
-    file.GetRaw(r, 0, record.code, sizeof(record.code));
+    file.GetRaw(r, kFinanceCode, record.code, sizeof(record.code));
     double values[14] = {};
     for (int f = 0; f < 14; ++f) {
       if (kColumns[f] >= 0) file.GetDouble(r, kColumns[f], values[f]);

@@ -307,6 +307,14 @@ constexpr size_t kFileReplyLengthOffset = 5;
 constexpr size_t kFileReplyNameOffset = 9;
 constexpr size_t kFileRequestNameOffset = 8;
 
+// HQ_FINANCE reply: u8 market at 4, u8 flag at 5 (non-zero: nothing is
+// sent, the local table is current or there is none), i32 length of the
+// table at 6, the market's finance table (the NN.cw file) from 10.
+constexpr size_t kFinanceReplyMarketOffset = 4;
+constexpr size_t kFinanceReplyFlagOffset = 5;
+constexpr size_t kFinanceReplyLengthOffset = 6;
+constexpr size_t kFinanceReplyTableOffset = 10;
+
 // The name and the file's bytes of an HQ_FILE reply (the length at 5
 // counts the name, its NUL and the bytes); false when the name has no NUL
 // or the length does not fit the bytes held.

@@ -272,6 +272,26 @@ static_assert(offsetof(FinanceRecord120, totalShares) == 8);
 static_assert(offsetof(FinanceRecord120, unused) == 64);
 static_assert(offsetof(FinanceRecord120, returnOnEquity) == 112);
 
+// Keys of the finance table columns the record is built from; column 3
+// is not read. Column 12 is what the selection takes for the earnings per
+// share, column 11 is carried and read by no one.
+enum FinanceColumn : int16_t {
+  kFinanceCode = 0,
+  kFinanceTotalShares = 1,
+  kFinanceTradableShares = 2,
+  kFinanceTotalAssets = 4,
+  kFinanceEquity = 5,
+  kFinanceCapitalReserve = 6,
+  kFinanceAdjustedNetAssets = 7,
+  kFinanceTotalProfit = 8,
+  kFinanceNetProfit = 9,
+  kFinanceRevenue = 10,
+  kFinanceColumn11 = 11,
+  kFinanceColumn12 = 12,
+  kFinanceReturnOnEquity = 13,
+  kFinanceDebtRatio = 14,
+};
+
 // Earnings per share of one stock: code (NUL-terminated), then the six
 // values in the order of SPROFIT2.BIN: yearly figure two years back, three
 // quarters of last year, last year, then this year's first quarter, half

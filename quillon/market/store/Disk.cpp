@@ -282,6 +282,13 @@ uint32_t AddSignedBytes(uint32_t sum, const uint8_t* data, size_t size) {
   return sum;
 }
 
+// Words are little-endian; an odd last byte counts as itself.
+uint32_t AddWords(uint32_t sum, const uint8_t* data, size_t size) {
+  for (size_t i = 0; i + 1 < size; i += 2) sum += platform::LoadLE<uint16_t>(data + i);
+  if (size % 2) sum += data[size - 1];
+  return sum;
+}
+
 }  // namespace
 
 int32_t FileByteChecksum(const std::string& path) {
@@ -310,12 +317,13 @@ uint32_t FileWordChecksum(const std::string& path) {
   uint64_t offset = 0;
   while (const size_t got = file.ReadAt(offset, block, sizeof(block))) {
     // Blocks are read whole until the end, so only the last can be odd.
-    for (size_t i = 0; i + 1 < got; i += 2) sum += platform::LoadLE<uint16_t>(block + i);
-    if (got % 2) sum += block[got - 1];
+    sum = AddWords(sum, block, got);
     offset += got;
   }
   return sum;
 }
+
+uint32_t WordChecksum(const uint8_t* data, size_t size) { return AddWords(0, data, size); }
 
 void ReplayStoredLogin(const StoreContext& context) {
   std::vector<uint8_t> answer;

@@ -121,6 +121,8 @@ int32_t ByteChecksum(const uint8_t* data, size_t size);
 // byte added as an unsigned byte, wrapping in 32 bits; 0 when the file
 // cannot be opened. The stamp of the finance table in HQ_FINANCE requests.
 uint32_t FileWordChecksum(const std::string& path);
+// The same checksum of bytes held in memory.
+uint32_t WordChecksum(const uint8_t* data, size_t size);
 
 // The first kMarketFileHeadSize bytes of the market's market.dat under the
 // program folder; false unless all were read.

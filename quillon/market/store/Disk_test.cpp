@@ -623,6 +623,7 @@ TEST(FileChecksums, SumBytesAndWords) {
     WriteFile(path, c.content);
     EXPECT_EQ(FileByteChecksum(path), c.byteSum) << c.content.size();
     EXPECT_EQ(FileWordChecksum(path), c.wordSum) << c.content.size();
+    EXPECT_EQ(WordChecksum(c.content.data(), c.content.size()), c.wordSum) << "held in memory";
   }
   EXPECT_EQ(FileByteChecksum(folder + "/missing"), 0);
   EXPECT_EQ(FileWordChecksum(folder + "/missing"), 0u);
