@@ -74,6 +74,14 @@ std::vector<std::string> TextsOfRow(const CTable& table, int row) {
   return texts;
 }
 
+// Moves the demo market a step and waits until the stock's quote in the
+// program shows it.
+bool StepMarketFor(hqsim::HqSim& sim, const MarketDirectory& directory, const StockKey& key) {
+  const float before = directory.GetQuote(key).volume;
+  sim.StepMarket();
+  return platform::WaitUntil([&] { return directory.GetQuote(key).volume > before; }, kWaitMs);
+}
+
 }  // namespace
 
 // The quote list on the demo market: it switches to another class, sorts
@@ -959,11 +967,7 @@ TEST_F(QuillonTest, F1OnTheWeekAndMonthChartsFoldsTheDayIntoThePeriodsBar) {
   StockEntry31 stock{};
   ASSERT_TRUE(Home()->GetTable().GetSelectedStock(stock));
   const auto quote = [&] { return frame->GetDirectory().GetQuote(stock.key); };
-  const auto step = [&] {
-    const float before = quote().volume;
-    sim.StepMarket();
-    return platform::WaitUntil([&] { return quote().volume > before; }, kWaitMs);
-  };
+  const auto step = [&] { return StepMarketFor(sim, frame->GetDirectory(), stock.key); };
   ASSERT_TRUE(step());
   CTechAnaView* chart = OpenKLineView(*frame, stock);
   ASSERT_NE(chart, nullptr);
@@ -1016,11 +1020,7 @@ TEST_F(QuillonTest, WeekAndMonthBarsAreTheSumOfTheirDaysAfterPushes) {
   StockEntry31 stock{};
   ASSERT_TRUE(Home()->GetTable().GetSelectedStock(stock));
   const auto quote = [&] { return frame->GetDirectory().GetQuote(stock.key); };
-  const auto step = [&] {
-    const float before = quote().volume;
-    sim.StepMarket();
-    return platform::WaitUntil([&] { return quote().volume > before; }, kWaitMs);
-  };
+  const auto step = [&] { return StepMarketFor(sim, frame->GetDirectory(), stock.key); };
   ASSERT_TRUE(step());
   CTechAnaView* chart = OpenKLineView(*frame, stock);
   ASSERT_NE(chart, nullptr);
