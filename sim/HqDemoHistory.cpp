@@ -274,8 +274,14 @@ std::vector<Body> AnswerDemoKLine(const DemoMarket& market, const uint8_t* body,
       period == kPeriodDay || longer ? DemoDayBars(market, key) : DemoMinuteBars(market, key, period);
   if (bars.empty()) return {};
   if (longer) {
-    // The longer periods as the store builds them, with the open week
-    // closed by the last day.
+    // The longer periods as a site sends them: the closed ones as the store
+    // builds them, then the open one as the bar of its days before the
+    // trading date and, once the day trades, the trading date's own bar.
+    std::vector<KLineBar> today;
+    if (market.GetMinuteIndex() >= 0 && static_cast<int32_t>(bars.back().time) == DemoTradeDate(market)) {
+      today.push_back(bars.back());
+      bars.pop_back();
+    }
     std::vector<uint8_t> download(kDownloadReplyBarOffset + bars.size() * sizeof(KLineBar), 0);
     std::memcpy(download.data() + 4, &key, sizeof key);
     download[12] = kPeriodDay;
@@ -297,6 +303,7 @@ std::vector<Body> AnswerDemoKLine(const DemoMarket& market, const uint8_t* body,
       open.close = bars.back().close;
       periods.push_back(open);
     }
+    periods.insert(periods.end(), today.begin(), today.end());
     bars = std::move(periods);
   }
   const size_t end = bars.size() - std::min<size_t>(bars.size(), static_cast<size_t>(std::max(held, 0)));

@@ -362,6 +362,33 @@ TEST(HqDemo, LongerPeriodsAndHeldBars) {
     EXPECT_EQ(bars.back().time, days.back().time);
     EXPECT_EQ(bars.back().close, days.back().close);
   }
+  // Once the day trades, the open period comes as the bar of its days
+  // before the trading date and that date's own bar, as a site sends it.
+  DemoMarket trading;
+  for (int minute = 0; minute < 30; ++minute) trading.Advance();
+  const std::vector<KLineBar> tradedDays = hqsim::DemoDayBars(trading, key);
+  ASSERT_EQ(tradedDays.size(), days.size() + 1);
+  for (uint8_t period : {kPeriodWeek, kPeriodMonth}) {
+    SCOPED_TRACE(int{period});
+    Bytes request = Request(HQ_KLINE, Bytes(25, 0));
+    WriteAt(request.data(), 4, key);
+    request[12] = period;
+    WriteAt(request.data(), 17, uint16_t{1000});
+    const std::vector<hqsim::Body> answer = hqsim::AnswerDemoRequest(trading, request.data(), request.size());
+    ASSERT_EQ(answer.size(), 1u);
+    const std::vector<KLineBar> bars = KLineReplyBars(answer[0].data(), answer[0].size());
+    ASSERT_GE(bars.size(), 2u);
+    EXPECT_EQ(std::memcmp(&bars.back(), &tradedDays.back(), sizeof(KLineBar)), 0) << "the day's own bar";
+    const KLineBar& before = bars[bars.size() - 2];
+    EXPECT_EQ(before.time, days.back().time);
+    EXPECT_EQ(before.close, days.back().close);
+    KLineBarSeries rule;
+    rule.SetPeriod(period);
+    double volume = 0;
+    for (auto day = days.rbegin(); day != days.rend() && rule.IsSamePeriod(day->time, tradedDays.back().time); ++day)
+      volume += day->volume;
+    EXPECT_NEAR(before.volume, volume, 1) << "the period's days before the trading date";
+  }
   // Minute periods: the last days cut by the sessions, each day's bars
   // adding up to its day bar.
   const int32_t date = static_cast<int32_t>(days.back().time);

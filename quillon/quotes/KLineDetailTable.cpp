@@ -55,7 +55,7 @@ void CKLineDetailTable::ReloadColors() {
 void CKLineDetailTable::SetStock(StockEntry31 stock) {
   CDetailTable::SetStock(stock);
   lastBar_ = KLineBar{};
-  runningVolume_ = runningAmount_ = 0;
+  running_ = DayTotals{};
 }
 
 void CKLineDetailTable::GetTitle(std::string& out) const { out = "成交明细-" + name_; }
@@ -97,39 +97,40 @@ const MarketTable* CKLineDetailTable::GetMarket() const {
   return m_pOwner ? m_pOwner->GetDirectory().GetMarket(m_Stock.key.market) : nullptr;
 }
 
-void CKLineDetailTable::LoadBars(const std::vector<KLineBar>& bars) {
+void CKLineDetailTable::LoadBars(const std::vector<KLineBar>& loaded) {
+  std::vector<KLineBar> bars = loaded;
+  TakeRunningTotals(bars);
   DeleteAllRows();
   for (const KLineBar& bar : bars) {
     const auto row = RowOf(bar);
     AddRow({row[0], row[1], row[2], row[3], row[4], row[5], row[6]});
   }
-  TakeRunningTotals(bars);
   if (!bars.empty()) lastBar_ = bars.back();
   Relayout();
   ScrollToBottom();
 }
 
-void CKLineDetailTable::TakeRunningTotals(const std::vector<KLineBar>& bars) {
-  runningVolume_ = runningAmount_ = 0;
+void CKLineDetailTable::TakeRunningTotals(std::vector<KLineBar>& bars) {
+  running_ = DayTotals{};
   const std::uint8_t period = GetPeriod();
   const MarketTable* market = GetMarket();
   if (!market || bars.empty() || period == kBarDay) return;
   const std::int32_t today = market->GetHead().tradeDate;
+  running_.date = today;
   if (IsMinutePeriod(period)) {
     // Today's minute bars already hold part of the day's totals.
     for (const KLineBar& bar : bars) {
       if (DateOfBarTime(bar.time, period) != today) continue;
-      runningVolume_ += bar.volume;
-      runningAmount_ += bar.amount;
+      running_.volume += bar.volume;
+      running_.amount += bar.amount;
     }
     return;
   }
-  // A week or month bar dated today holds the day's trading so far, as the
-  // stock's quote tells it: the pushes add only what trades after it.
-  if (static_cast<std::int32_t>(bars.back().time) != today) return;
-  const QuoteRecord129 quote = m_pOwner->GetDirectory().GetQuote(m_Stock.key);
-  runningVolume_ = quote.volume;
-  runningAmount_ = quote.amount;
+  // The open week or month comes as its days before today and today's own
+  // bar: one row, holding the day's trading so far, which the pushes add to.
+  KLineBarSeries rule;
+  rule.SetPeriod(period);
+  rule.FoldOpenPeriod(today, bars, running_);
 }
 
 void CKLineDetailTable::UpdateLastBar(const QuotePushEntry& entry) {
@@ -141,8 +142,9 @@ void CKLineDetailTable::UpdateLastBar(const QuotePushEntry& entry) {
   const int clock = minutes ? market->PeriodEndTime(entry.minuteIndex, period) : 0;
   const std::uint32_t time = BarTimeOf(market->GetHead().tradeDate, clock, period);
   // What the day traded since the figures the bars already hold.
-  const double volume = q.volume - runningVolume_;
-  const double amount = q.amount - runningAmount_;
+  double volume = 0;
+  double amount = 0;
+  running_.Advance(market->GetHead().tradeDate, q.volume, q.amount, volume, amount);
   const bool same = lastBar_.time != 0 && IsSameBar(lastBar_.time, time, period);
   lastBar_.time = time;
   if (!same && minutes) {
@@ -168,8 +170,6 @@ void CKLineDetailTable::UpdateLastBar(const QuotePushEntry& entry) {
     lastBar_.volume += static_cast<float>(volume);
     lastBar_.amount += static_cast<float>(amount);
   }
-  runningVolume_ = q.volume;
-  runningAmount_ = q.amount;
   // The page the user chose stays; only one that shows the last row
   // follows a new bar.
   const bool follow = ShowsLastRow();

@@ -4,6 +4,7 @@
 // when the quote belongs to the next period.
 #pragma once
 
+#include "quillon/market/model/KLineBarSeries.h"
 #include "quillon/quotes/DetailTable.h"
 #include "quillon/quotes/KLineRequest.h"
 
@@ -42,10 +43,11 @@ class CKLineDetailTable : public CDetailTable {
   std::array<std::string, 7> RowOf(const KLineBar& bar) const;
   // The market of the stock; null without an owner or an unknown market.
   const MarketTable* GetMarket() const;
-  // The day's volume and amount that the loaded bars already hold.
-  void TakeRunningTotals(const std::vector<KLineBar>& bars);
+  // The day's volume and amount that the loaded bars already hold; the
+  // open week or month becomes one bar.
+  void TakeRunningTotals(std::vector<KLineBar>& bars);
 
   KLineRequest request_;
   KLineBar lastBar_{};
-  double runningVolume_ = 0, runningAmount_ = 0;
+  DayTotals running_;
 };

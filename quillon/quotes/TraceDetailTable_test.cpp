@@ -230,8 +230,11 @@ TEST_F(DetailTables, BarTableStartsAndWidensBarsFromTheDaysQuote) {
        {"+10.55", "+10.90", "-10.40", "+10.80", "900", "96.00"}},
       {"a week without today", kBarWeek, {bar(20231229, 10.2f, 7000), bar(20240104, 10.5f, 5000)}, 0, 2,
        {"=10.50", "+10.90", "-10.40", "+10.80", "950", "101"}},
-      {"a week with today's first 60000 shares", kBarWeek, {bar(20240105, 10.6f, 65000)}, 60000, 1,
-       {"+10.60", "+10.90", "-10.40", "+10.80", "950", "100"}},
+      {"the open week as its days before today and today's first 60000 shares", kBarWeek,
+       {bar(20231229, 10.2f, 7000), bar(20240104, 10.5f, 5000), bar(20240105, 10.6f, 60000)}, 60000, 2,
+       {"=10.50", "+10.90", "-10.40", "+10.80", "950", "101"}},
+      {"a week that starts today", kBarWeek, {bar(20231229, 10.2f, 7000), bar(20240105, 10.6f, 60000)}, 60000, 2,
+       {"+10.60", "+10.90", "-10.40", "+10.80", "900", "96.00"}},
       {"a five-minute push before the answer", kBarMin5, {}, 0, 1,
        {"+10.80", "+10.80", "+10.80", "+10.80", "900", "96.00"}},
   };

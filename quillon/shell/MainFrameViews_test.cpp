@@ -74,6 +74,14 @@ std::vector<std::string> TextsOfRow(const CTable& table, int row) {
   return texts;
 }
 
+// Moves the demo market a step and waits until the stock's quote in the
+// program shows it.
+bool StepMarketFor(hqsim::HqSim& sim, const MarketDirectory& directory, const StockKey& key) {
+  const float before = directory.GetQuote(key).volume;
+  sim.StepMarket();
+  return platform::WaitUntil([&] { return directory.GetQuote(key).volume > before; }, kWaitMs);
+}
+
 }  // namespace
 
 // The quote list on the demo market: it switches to another class, sorts
@@ -959,11 +967,7 @@ TEST_F(QuillonTest, F1OnTheWeekAndMonthChartsFoldsTheDayIntoThePeriodsBar) {
   StockEntry31 stock{};
   ASSERT_TRUE(Home()->GetTable().GetSelectedStock(stock));
   const auto quote = [&] { return frame->GetDirectory().GetQuote(stock.key); };
-  const auto step = [&] {
-    const float before = quote().volume;
-    sim.StepMarket();
-    return platform::WaitUntil([&] { return quote().volume > before; }, kWaitMs);
-  };
+  const auto step = [&] { return StepMarketFor(sim, frame->GetDirectory(), stock.key); };
   ASSERT_TRUE(step());
   CTechAnaView* chart = OpenKLineView(*frame, stock);
   ASSERT_NE(chart, nullptr);
@@ -1147,6 +1151,97 @@ TEST_F(BarDetailsTest, PageKeysStepByTheWholeBlocks) {
     }
   }
   EXPECT_EQ(table->GetTopRow(), 0);
+}
+
+// F8 to the week and then the month chart while the day trades: after
+// several pushes the period's last bar, on the chart and in F1's table, is
+// what the period's day bars add up to (the days before today as the day
+// chart has them, today as the stock's quote stands): open, high, low,
+// close, volume and amount, today's counted once.
+TEST_F(QuillonTest, WeekAndMonthBarsAreTheSumOfTheirDaysAfterPushes) {
+  ASSERT_TRUE(StartOnDemoSite());
+  ASSERT_EQ(Home()->SelectClass(0, 1), 1);
+  QTest::keyClick(Home(), Qt::Key_Down);
+  StockEntry31 stock{};
+  ASSERT_TRUE(Home()->GetTable().GetSelectedStock(stock));
+  const auto quote = [&] { return frame->GetDirectory().GetQuote(stock.key); };
+  const auto step = [&] { return StepMarketFor(sim, frame->GetDirectory(), stock.key); };
+  ASSERT_TRUE(step());
+  CTechAnaView* chart = OpenKLineView(*frame, stock);
+  ASSERT_NE(chart, nullptr);
+  const CTechPanel& panel = *chart->GetPanel();
+  const KLineBarSeries& series = panel.GetSeries();
+  const uint32_t today = static_cast<uint32_t>(frame->GetDirectory().GetMarket(stock.key.market)->GetHead().tradeDate);
+  const auto lastBar = [&] { return series.GetCount() > 0 ? series.GetRawBars()[series.GetCount() - 1] : KLineBar{}; };
+  ASSERT_TRUE(platform::WaitUntil([&] { return series.GetCount() > 30 && lastBar().time == today; }, kWaitMs));
+  const std::vector<KLineBar> days(series.GetRawBars(), series.GetRawBars() + series.GetCount() - 1);
+  const double unit = stock.volumeUnit == 0 ? 1 : stock.volumeUnit;
+  // The period's bar from its days before today and today's quote.
+  const auto summed = [&](uint8_t period) {
+    KLineBarSeries rule;
+    rule.SetPeriod(period);
+    const QuoteRecord129 q = quote();
+    KLineBar sum{today, q.open, q.high, q.low, q.last, static_cast<float>(q.volume / unit), q.amount};
+    for (auto day = days.rbegin(); day != days.rend() && rule.IsSamePeriod(day->time, today); ++day) {
+      sum.open = day->open;
+      sum.high = std::max(sum.high, day->high);
+      sum.low = std::min(sum.low, day->low);
+      sum.volume += day->volume;
+      sum.amount += day->amount;
+    }
+    return sum;
+  };
+  const auto sameBar = [](const KLineBar& bar, const KLineBar& sum) {
+    const bool same = bar.time == sum.time && std::fabs(bar.open - sum.open) < 0.006 &&
+                      std::fabs(bar.high - sum.high) < 0.006 && std::fabs(bar.low - sum.low) < 0.006 &&
+                      std::fabs(bar.close - sum.close) < 0.006 && std::fabs(bar.volume - sum.volume) <= 1 &&
+                      std::fabs(bar.amount - sum.amount) <= sum.amount * 1e-5;
+    return same ? ::testing::AssertionSuccess()
+                : ::testing::AssertionFailure() << bar.time << " " << bar.open << " " << bar.high << " " << bar.low
+                                                << " " << bar.close << " " << bar.volume << " " << bar.amount
+                                                << " against the days' " << sum.time << " " << sum.open << " "
+                                                << sum.high << " " << sum.low << " " << sum.close << " "
+                                                << sum.volume << " " << sum.amount;
+  };
+  for (const uint8_t period : {kBarWeek, kBarMonth}) {
+    SCOPED_TRACE(period);
+    QTest::keyClick(chart, Qt::Key_F8);
+    ASSERT_EQ(panel.GetPeriod(), period);
+    ASSERT_TRUE(platform::WaitUntil([&] { return lastBar().time == today && series.GetCount() > 1; }, kWaitMs));
+    for (int push = 0; push < 3; ++push) {
+      ASSERT_TRUE(step());
+      ASSERT_TRUE(platform::WaitUntil([&] { return lastBar().close == quote().last; }, kWaitMs));
+    }
+    EXPECT_TRUE(sameBar(lastBar(), summed(period)));
+
+    // F1 lists the same bar, in hands and ten thousands, and keeps it so
+    // through the pushes.
+    QTest::keyClick(chart, Qt::Key_F1);
+    QPointer<CKLineTDetailView> details = dynamic_cast<CKLineTDetailView*>(frame->GetActiveView());
+    ASSERT_NE(details, nullptr);
+    const CDetailTable& table = *details->GetTable();
+    const auto lastRow = [&] { return TextsOfRow(table, table.GetRowCount() - 1); };
+    ASSERT_TRUE(platform::WaitUntil(
+        [&] { return table.GetRowCount() > 1 && lastRow().at(0) == std::to_string(today); }, kWaitMs));
+    for (int push = 0; push < 2; ++push) {
+      ASSERT_TRUE(step());
+      ASSERT_TRUE(platform::WaitUntil([&] { return std::fabs(CellValue(lastRow().at(4)) - quote().last) < 0.006; },
+                                      kWaitMs));
+    }
+    const std::vector<std::string> row = lastRow();
+    KLineBar listed{today, static_cast<float>(CellValue(row.at(1))), static_cast<float>(CellValue(row.at(2))),
+                    static_cast<float>(CellValue(row.at(3))), static_cast<float>(CellValue(row.at(4))),
+                    static_cast<float>(std::atof(row.at(5).c_str())), 0};
+    const KLineBar sum = summed(period);
+    listed.amount = sum.amount;
+    EXPECT_TRUE(sameBar(listed, sum)) << row.at(1) << " " << row.at(5);
+    EXPECT_NEAR(std::atof(row.at(6).c_str()), sum.amount / 10000, 1) << "amount in ten thousands";
+
+    QTest::keyClick(details, Qt::Key_Escape);
+    ASSERT_TRUE(platform::WaitUntil([&] { return details.isNull() && frame->GetActiveView() == Home(); }, kWaitMs));
+    QTest::keyClick(Home(), Qt::Key_F5);
+    ASSERT_EQ(frame->GetActiveView(), chart);
+  }
 }
 
 // 查看 → 综合排名 over the A shares while the day is under way: the bottom

@@ -9,6 +9,7 @@
 #include "quillon/formutools/FormuHelp.h"
 #include "quillon/formutools/FormuToolDialogs.h"
 #include "quillon/formutools/ParamOptDlg.h"
+#include "quillon/market/records/TradingCalendar.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/market/settings/IniFile.h"
 #include "quillon/market/settings/ui/CQDataDlg.h"
@@ -433,6 +434,46 @@ TEST_F(ChartTest, RealtimeQuoteFoldsIntoTheNewestBar) {
     // A reply cut inside its entry is not read.
     panel().OnReply(reply.data(), reply.size() - 20);
     EXPECT_EQ(panel().GetBarTotal(), total + 1);
+  }
+}
+
+// The market moves on to the next trading date (Monday after Friday 18
+// December 2009) while a five-minute or a week chart holds the last date's
+// running totals: the new date's first push brings the new day's trading
+// alone, not what it exceeds the last date's totals by.
+TEST(TechPanelQuotes, FirstPushOfTheNextTradingDateCountsTheNewDayAlone) {
+  for (const uint8_t period : {kPeriodMin5, kPeriodWeek}) {
+    SCOPED_TRACE(int{period});
+    DemoChart chart;
+    for (int minute = 0; minute < 120; ++minute) chart.demo.Advance();
+    chart.Open();
+    chart.panel->SetPeriod(period);
+    chart.Serve();
+    const auto push = [&](const DemoMarket& market) {
+      const std::vector<uint8_t> reply = market.BuildRealtimeReply({chart.stock.key}, 0);
+      chart.panel->OnReply(reply.data(), reply.size());
+    };
+    push(chart.demo);
+    const KLineBarSeries& series = chart.panel->GetSeries();
+    const int count = series.GetCount();
+    ASSERT_GT(count, 0);
+
+    DemoMarket next(DemoMarket::kDefaultSeed, 20091221);
+    for (int minute = 0; minute < 5; ++minute) next.Advance();
+    for (int market : {0, 1}) {
+      const std::vector<uint8_t>& image = next.GetMarketInit(market);
+      chart.frame.directory.ApplyMarketInit(image.data(), image.size(), chart.frame.programFolder);
+    }
+    ASSERT_EQ(chart.frame.directory.GetMarket(chart.stock.key.market)->GetHead().tradeDate, 20091221);
+    push(next);
+    QuotePushEntry entry;
+    ASSERT_TRUE(next.GetPushEntry(chart.stock.key, entry));
+    ASSERT_EQ(series.GetCount(), count + 1) << "the new date opens its bar";
+    const KLineBar& bar = series.GetRawBars()[count];
+    EXPECT_EQ(period == kPeriodWeek ? bar.time : static_cast<uint32_t>(MinuteTimeDate(bar.time)), 20091221u);
+    const double unit = chart.stock.volumeUnit == 0 ? 1 : chart.stock.volumeUnit;
+    EXPECT_NEAR(bar.volume, entry.quote.volume / unit, 1);
+    EXPECT_NEAR(bar.amount, entry.quote.amount, entry.quote.amount * 1e-6);
   }
 }
 

@@ -52,8 +52,7 @@ void KLineBarSeries::Clear() {
   m_Flags.clear();
   m_InfoEntries.clear();
   m_ExRights.clear();
-  m_dBaselineAmount = 0;
-  m_dBaselineVolume = 0;
+  m_Baseline = DayTotals{};
 }
 
 bool KLineBarSeries::IsMinutePeriod() const {
@@ -414,18 +413,53 @@ void KLineBarSeries::AccumulateBar(int index, const KLineBar& bar) {
   stored.amount += bar.amount;
 }
 
+void DayTotals::Advance(int32_t day, double dayVolume, double dayAmount, double& addedVolume, double& addedAmount) {
+  if (day != date) *this = DayTotals{day, 0, 0};
+  // A day's totals never fall: bars that hold more than the quote tells
+  // take nothing until the day has traded past it.
+  addedVolume = std::max(0.0, dayVolume - volume);
+  addedAmount = std::max(0.0, dayAmount - amount);
+  volume = dayVolume;
+  amount = dayAmount;
+}
+
+void KLineBarSeries::TakeOlderBar(KLineBar& newer, const KLineBar& older) {
+  newer.open = older.open;
+  newer.high = std::max(newer.high, older.high);
+  newer.low = std::min(newer.low, older.low);
+  newer.volume += older.volume;
+  newer.amount += older.amount;
+}
+
+bool KLineBarSeries::FoldOpenPeriod(int32_t date, std::vector<KLineBar>& bars, DayTotals& held) const {
+  if (date == 0 || bars.empty() || static_cast<int32_t>(bars.back().time) != date) return false;
+  held = DayTotals{date, bars.back().volume, bars.back().amount};
+  if (bars.size() >= 2 && IsSamePeriod(bars[bars.size() - 2].time, bars.back().time)) {
+    TakeOlderBar(bars.back(), bars[bars.size() - 2]);
+    bars.erase(bars.end() - 2);
+  }
+  return true;
+}
+
 bool KLineBarSeries::MergeBars(int32_t date, const KLineBar* bars, int n, float unit, bool replace) {
   if (n <= 0 || bars == nullptr) return false;
-  if (m_RawBars.empty() && GetCount() == 0) {
+  std::vector<KLineBar> incoming(bars, bars + n);
+  for (KLineBar& bar : incoming) bar.volume = bar.volume / unit;
+  const bool longer = m_byPeriod == kPeriodWeek || m_byPeriod == kPeriodMonth;
+  // The open week (month) of the answer becomes one bar before it is
+  // looked up, so that it replaces the period's bar the series holds.
+  DayTotals held;
+  const size_t given = incoming.size();
+  const bool holdsDay = longer && FoldOpenPeriod(date, incoming, held);
+  const bool folded = incoming.size() < given;
+  if (m_RawBars.empty()) {
     // Nothing to find or to merge with: the bars as given, as the merge
     // below leaves them in an empty series.
-    m_RawBars.assign(bars, bars + n);
-    for (KLineBar& bar : m_RawBars) bar.volume = bar.volume / unit;
+    m_RawBars = std::move(incoming);
   } else {
     std::vector<KLineBar> added;
-    for (int k = 0; k < n; ++k) {
-      KLineBar bar = bars[k];
-      bar.volume = bar.volume / unit;
+    for (size_t k = 0; k < incoming.size(); ++k) {
+      const KLineBar& bar = incoming[k];
       const int index = FindBar(bar);
       if (index < 0) {
         added.push_back(bar);
@@ -444,31 +478,34 @@ bool KLineBarSeries::MergeBars(int32_t date, const KLineBar* bars, int n, float 
   RecreateFlags();
 
   if (m_byPeriod == kPeriodDay) {
-    m_dBaselineVolume = 0;
-    m_dBaselineAmount = 0;
+    m_Baseline = DayTotals{date, 0, 0};
   } else if (IsMinutePeriod()) {
-    m_dBaselineVolume = 0;
-    m_dBaselineAmount = 0;
+    m_Baseline = DayTotals{date, 0, 0};
     for (const KLineBar& bar : m_RawBars) {
       if (MinuteTimeDate(bar.time) != date) continue;
-      m_dBaselineVolume += bar.volume;
-      m_dBaselineAmount += bar.amount;
+      m_Baseline.volume += bar.volume;
+      m_Baseline.amount += bar.amount;
     }
-  } else if (m_RawBars.size() >= 2 && IsSamePeriod(m_RawBars[m_RawBars.size() - 2].time, m_RawBars.back().time)) {
-    // Two bars of one week (month): the older one is folded into the
-    // newer one when that is the trading day's bar.
-    const KLineBar previous = m_RawBars[m_RawBars.size() - 2];
-    m_RawBars.erase(m_RawBars.end() - 2);
-    m_Flags.pop_back();
-    const KLineBar last = m_RawBars.back();
-    if (static_cast<int32_t>(last.time) == date) {
-      if (std::fabs(static_cast<double>(last.volume) - previous.volume - m_dBaselineVolume) > 1) {
-        AccumulateBar(GetCount() - 1, previous);
+  } else if (longer) {
+    const DayTotals before = m_Baseline;
+    if (holdsDay) m_Baseline = held;
+    if (m_RawBars.size() >= 2 && IsSamePeriod(m_RawBars[m_RawBars.size() - 2].time, m_RawBars.back().time)) {
+      // Two bars of one week (month): the newer one stands for the period.
+      // It takes the older one's days in when it is the trading day's own
+      // bar, unless it holds them already (it exceeds the older one by the
+      // day's trading).
+      const KLineBar previous = m_RawBars[m_RawBars.size() - 2];
+      m_RawBars.erase(m_RawBars.end() - 2);
+      KLineBar& last = m_RawBars.back();
+      if (static_cast<int32_t>(last.time) == date && !folded) {
+        // What the series held of the day before this answer.
+        const double dayVolume = before.date == date ? before.volume : 0;
+        if (std::fabs(static_cast<double>(last.volume) - previous.volume - dayVolume) > 1) TakeOlderBar(last, previous);
+        m_Baseline = DayTotals{date, static_cast<double>(last.volume) - previous.volume,
+                               static_cast<double>(last.amount) - previous.amount};
       }
-      m_dBaselineVolume = static_cast<double>(last.volume) - previous.volume;
-      m_dBaselineAmount = static_cast<double>(last.amount) - previous.amount;
+      RecreateFlags();
     }
-    RecreateFlags();
   }
   SetAdjustMode(m_nAdjustMode);
   return true;
@@ -488,10 +525,11 @@ bool KLineBarSeries::UpdateFromQuote(const QuotePushEntry& entry, float unit, co
     bar.volume = static_cast<float>(volume);
     bar.amount = quote.amount;
   } else {
-    bar.volume = static_cast<float>(volume - m_dBaselineVolume);
-    bar.amount = static_cast<float>(quote.amount - m_dBaselineAmount);
-    m_dBaselineVolume = volume;
-    m_dBaselineAmount = quote.amount;
+    double addedVolume = 0;
+    double addedAmount = 0;
+    m_Baseline.Advance(market.GetHead().tradeDate, volume, quote.amount, addedVolume, addedAmount);
+    bar.volume = static_cast<float>(addedVolume);
+    bar.amount = static_cast<float>(addedAmount);
   }
   const bool market3 = entry.key.market == 3;
   if (market3) bar.amount = static_cast<float>(static_cast<uint32_t>(quote.tradeCount) & 0x3FFFFFFFu);
@@ -523,6 +561,13 @@ bool KLineBarSeries::UpdateFromQuote(const QuotePushEntry& entry, float unit, co
     m_RawBars[static_cast<size_t>(index)] = bar;
   } else {
     AccumulateBar(index, bar);
+    if (!IsMinutePeriod()) {
+      // A week or month bar spans the day's whole range, not only the
+      // prices the pushes happened to show.
+      KLineBar& stored = m_RawBars[static_cast<size_t>(index)];
+      stored.high = std::max(stored.high, bar.high);
+      if (bar.low > 0) stored.low = std::min(stored.low, bar.low);
+    }
   }
   SetAdjustMode(m_nAdjustMode);
   return true;

@@ -13,6 +13,19 @@
 
 class MarketTable;
 
+// The cumulative volume and amount of one trading day that bars already
+// hold. A quote carries the day's running totals: a bar takes only what it
+// adds to them, and a quote of another trading date counts from nothing.
+struct DayTotals {
+  int32_t date = 0;
+  double volume = 0;
+  double amount = 0;
+
+  // What the day's totals add to the held ones (all of them for another
+  // date); the given totals become the held ones.
+  void Advance(int32_t day, double dayVolume, double dayAmount, double& addedVolume, double& addedAmount);
+};
+
 class KLineBarSeries {
  public:
   enum AdjustMode { kAdjustNone = 0, kAdjustForward = 1, kAdjustBackward = 2 };
@@ -72,6 +85,12 @@ class KLineBarSeries {
   bool AddInfoEntries(const InfoIndexEntry* entries, int n);
   // Merges bars in time order (volumes divided by unit); see the .cpp.
   bool MergeBars(int32_t date, const KLineBar* bars, int n, float unit, bool replace);
+  // A week or month answer ends with the open period as the bar of its days
+  // before the trading date and the trading date's own bar: folds that pair
+  // into the period's one bar, dated the trading date. When the last bar is
+  // the trading date's, `held` becomes that day's volume and amount, which
+  // the bars hold, and the result is true.
+  bool FoldOpenPeriod(int32_t date, std::vector<KLineBar>& bars, DayTotals& held) const;
   // Folds one realtime quote into the series.
   bool UpdateFromQuote(const QuotePushEntry& entry, float unit, const MarketTable& market);
   // Removes every bar whose time lies in [a, b].
@@ -87,6 +106,9 @@ class KLineBarSeries {
   uint32_t MakeBarTime(int minuteIndex, const MarketTable& market) const;
   void RebuildAdjusted();
   void AccumulateBar(int index, const KLineBar& bar);
+  // Takes the days of an older bar of the same period into a newer one:
+  // its open, its range, its volume and amount.
+  static void TakeOlderBar(KLineBar& newer, const KLineBar& older);
   uint32_t BarDate(const KLineBar& bar) const;
   void RecreateFlags();
   void MarkInfoBars();
@@ -104,8 +126,8 @@ class KLineBarSeries {
   std::vector<ExRightsRecord168> m_ExRights;
   uint8_t m_byPeriod = 0;
   float m_fVolumeUnit = 0;
-  double m_dBaselineAmount = 0;
-  double m_dBaselineVolume = 0;
+  // The trading day's volume (in units) and amount the bars already hold.
+  DayTotals m_Baseline;
 };
 
 // The first bar in [first, end) whose date (from its packed minute time)

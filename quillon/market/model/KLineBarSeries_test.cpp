@@ -253,6 +253,42 @@ TEST_F(QuoteFold, FiveMinuteBarReceivesTheVolumeAboveTheBaseline) {
   EXPECT_EQ(series.GetBar(3)->volume, 100.f);
 }
 
+// A week or month answer ends with the open period as the bar of its days
+// before the trading date and that date's own bar; two pushes follow (the
+// day's running totals 500 then 800 shares, 5000 then 8000 yuan; the day's
+// range 9.5 to 11). The period's bar is then what its days add up to.
+TEST_F(QuoteFold, OpenWeekOrMonthHoldsItsDaysOnceAfterPushes) {
+  const KLineBar december = Bar(20231229, 9, 7000, 70000);
+  const KLineBar thursday{20240104, 10.1f, 10.9f, 9.4f, 10.2f, 5000, 50000};
+  const KLineBar friday{20240105, 10, 10.6f, 9.8f, 10.5f, 300, 3000};
+  const struct {
+    const char* name;
+    uint8_t period;
+    std::vector<KLineBar> answer;
+    int merges;  // the store's copy first, then the site's answer
+    KLineBar last;
+  } cases[] = {
+      {"a week", kPeriodWeek, {december, thursday, friday}, 1, {20240105, 10.1f, 11, 9.4f, 10.8f, 5800, 58000}},
+      {"a month", kPeriodMonth, {december, thursday, friday}, 1, {20240105, 10.1f, 11, 9.4f, 10.8f, 5800, 58000}},
+      {"a week answered twice", kPeriodWeek, {december, thursday, friday}, 2, {20240105, 10.1f, 11, 9.4f, 10.8f, 5800, 58000}},
+      {"a week that starts today", kPeriodWeek, {december, friday}, 1, {20240105, 10, 11, 9.5f, 10.8f, 800, 8000}},
+  };
+  for (const auto& c : cases) {
+    KLineBarSeries series;
+    Fill(series, c.period, {});
+    for (int k = 0; k < c.merges; ++k)
+      series.MergeBars(20240105, c.answer.data(), static_cast<int>(c.answer.size()), 1, true);
+    series.UpdateFromQuote(Quote(0, 100, 10.7f, 500, 5000), 1, market);
+    series.UpdateFromQuote(Quote(0, 101, 10.8f, 800, 8000), 1, market);
+    ASSERT_EQ(series.GetCount(), 2) << c.name;
+    const KLineBar& bar = *series.GetBar(1);
+    EXPECT_EQ(bar.time, c.last.time) << c.name;
+    EXPECT_EQ(std::vector<float>({bar.open, bar.high, bar.low, bar.close, bar.volume, bar.amount}),
+              std::vector<float>({c.last.open, c.last.high, c.last.low, c.last.close, c.last.volume, c.last.amount}))
+        << c.name;
+  }
+}
+
 InfoIndexEntry Info(int32_t id, int32_t date, const char* title) {
   InfoIndexEntry entry{};
   entry.id = id;
