@@ -125,6 +125,15 @@ void CMultiTable::SetTopRow(int row) {
   Invalidate(true);
 }
 
+void CMultiTable::ScrollToBottom() {
+  // SetTopRow stops at the top row that puts the last row into the last
+  // whole block; a table narrower than one block keeps the plain bottom.
+  if (WholeBlocks() > 0)
+    SetTopRow(m_nRowCount);
+  else
+    CTable::ScrollToBottom();
+}
+
 void CMultiTable::ScrollBlocks(int blocks) { SetTopRow(m_nTopRow - blocks * m_nRowsPerBlock); }
 
 void CMultiTable::MoveSelection(int delta) {

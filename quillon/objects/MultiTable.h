@@ -34,6 +34,9 @@ class CMultiTable : public CTable {
   void CalcLayout(platform::Dc* dc) override;
   void CalcVisibleRows() override;
   void SetTopRow(int row) override;
+  // The last row in the last block shown whole, so that a block the right
+  // edge cuts never holds the newest rows.
+  void ScrollToBottom() override;
   void MoveSelection(int delta) override;
   void LineRight() override;
   void LineLeft() override;

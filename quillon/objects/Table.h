@@ -174,7 +174,7 @@ class CTable : public CBaseObject {
   int FindRow(std::string_view key1, std::string_view key2) const;
   void SortRows(CGridColProp* column, bool ascending);
   void ScrollToTop() { SetTopRow(0); }
-  void ScrollToBottom() { SetTopRow(m_nRowCount - m_nVisibleRows); }
+  virtual void ScrollToBottom() { SetTopRow(m_nRowCount - m_nVisibleRows); }
   // Whether the last row is among the rows in view (an empty table's too).
   bool ShowsLastRow() const { return m_nTopRow + m_nVisibleRows >= m_nRowCount; }
   void SetTitle(std::string_view title) { m_strTitle = title; }

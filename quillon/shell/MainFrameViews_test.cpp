@@ -1153,6 +1153,35 @@ TEST_F(BarDetailsTest, PageKeysStepByTheWholeBlocks) {
   EXPECT_EQ(table->GetTopRow(), 0);
 }
 
+// The newest bars stand in the blocks shown whole: when the table opens,
+// after End and when a new bar is followed, the block the right edge cuts
+// (where only the time and the open show) never holds the last row.
+TEST_F(BarDetailsTest, TheNewestRowStandsInAWholeBlock) {
+  CMultiTable* table = OpenDetails(3);  // one-minute bars: each step adds one
+  ASSERT_NE(table, nullptr);
+  RECT block;
+  table->GetBlockRect(block);
+  const int whole = table->GetRect().Width() / block.Width();
+  ASSERT_GT(whole, 0);
+  ASSERT_NE(table->GetRect().Width() % block.Width(), 0) << "a block cut by the right edge";
+  const int page = whole * table->GetRowsPerBlock();
+  const auto newestStandsWhole = [&](const char* road) {
+    const int rows = table->GetRowCount(), top = table->GetTopRow();
+    EXPECT_GE(top + page, rows) << road << ": the last row in a whole block";
+    EXPECT_LT(top + page - table->GetRowsPerBlock(), rows) << road << ": the last whole block holds rows";
+  };
+  newestStandsWhole("opened");
+  Key(Qt::Key_Home);
+  Key(Qt::Key_End);
+  newestStandsWhole("End");
+  for (int i = 0; i < 2; ++i) {
+    const int rows = table->GetRowCount();
+    ASSERT_TRUE(Push());
+    ASSERT_EQ(table->GetRowCount(), rows + 1);
+    newestStandsWhole("a new bar followed");
+  }
+}
+
 // F8 to the week and then the month chart while the day trades: after
 // several pushes the period's last bar, on the chart and in F1's table, is
 // what the period's day bars add up to (the days before today as the day
