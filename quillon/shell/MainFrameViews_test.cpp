@@ -1070,6 +1070,15 @@ class BarDetailsTest : public QuillonTest {
     QTest::keyClick(details, key);
     details->grab();
   }
+  // The rows of the blocks shown whole; 0 unless the right edge also cuts
+  // a block, which is what these tests are about.
+  static int WholeBlockRows(CMultiTable& table) {
+    RECT block;
+    table.GetBlockRect(block);
+    if (block.Width() <= 0) return 0;
+    const int width = table.GetRect().Width(), whole = width / block.Width();
+    return width % block.Width() != 0 ? whole * table.GetRowsPerBlock() : 0;
+  }
   StockEntry31 stock{};
   CKLineTDetailView* details = nullptr;
 };
@@ -1129,12 +1138,8 @@ TEST_F(BarDetailsTest, ANewBarIsFollowedOnlyFromTheLastPage) {
 TEST_F(BarDetailsTest, PageKeysStepByTheWholeBlocks) {
   CMultiTable* table = OpenDetails(0);
   ASSERT_NE(table, nullptr);
-  RECT block;
-  table->GetBlockRect(block);
-  const int whole = table->GetRect().Width() / block.Width();
-  ASSERT_GT(whole, 0);
-  ASSERT_NE(table->GetRect().Width() % block.Width(), 0) << "a block cut by the right edge";
-  const int page = whole * table->GetRowsPerBlock();
+  const int page = WholeBlockRows(*table);
+  ASSERT_GT(page, 0) << "whole blocks and one the right edge cuts";
   Key(Qt::Key_Home);
   ASSERT_EQ(table->GetTopRow(), 0);
   for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_PageUp}) {
@@ -1159,12 +1164,8 @@ TEST_F(BarDetailsTest, PageKeysStepByTheWholeBlocks) {
 TEST_F(BarDetailsTest, TheNewestRowStandsInAWholeBlock) {
   CMultiTable* table = OpenDetails(3);  // one-minute bars: each step adds one
   ASSERT_NE(table, nullptr);
-  RECT block;
-  table->GetBlockRect(block);
-  const int whole = table->GetRect().Width() / block.Width();
-  ASSERT_GT(whole, 0);
-  ASSERT_NE(table->GetRect().Width() % block.Width(), 0) << "a block cut by the right edge";
-  const int page = whole * table->GetRowsPerBlock();
+  const int page = WholeBlockRows(*table);
+  ASSERT_GT(page, 0) << "whole blocks and one the right edge cuts";
   const auto newestStandsWhole = [&](const char* road) {
     const int rows = table->GetRowCount(), top = table->GetTopRow();
     EXPECT_GE(top + page, rows) << road << ": the last row in a whole block";
