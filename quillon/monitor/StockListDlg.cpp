@@ -5,6 +5,7 @@
 #include "platform/qt/ChineseLocale.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/qt/SaveFileDialog.h"
 #include "platform/qt/WidgetKit.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/uikit/DragListBoxEx.h"
@@ -353,6 +354,7 @@ bool CStockListDlg::AskIniPath(bool save, std::string& path) {
   dialog.setNameFilter(kIniFilter);
   dialog.setDefaultSuffix("ini");
   platform::UseDefaultLocaleDates(dialog);
+  if (save) return platform::ExecSaveDialog(dialog, path);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   path = dialog.selectedFiles().front().toStdString();
   return true;

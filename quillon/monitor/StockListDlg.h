@@ -62,7 +62,8 @@ class CStockListDlg : public CStockSelectDlg {
   virtual bool AskName(const std::string& title, const std::string& label, const std::string& proposed,
                        std::string& name);
   // The file dialog of the back-up (save) or the restore; false when
-  // cancelled.
+  // cancelled, and for a back-up name that is only an extension (refused
+  // with a box).
   virtual bool AskIniPath(bool save, std::string& path);
 
  private:

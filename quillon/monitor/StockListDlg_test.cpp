@@ -9,9 +9,11 @@
 #include "platform/Registry.h"
 #include "platform/WriteFault.h"
 #include "platform/qt/FindControl.h"
+#include "platform/qt/SaveFileDialog.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/uikit/DragListBoxEx.h"
 #include "testing/DemoShares.h"
+#include "testing/SaveDialogAnswer.h"
 #include "testing/TestSupport.h"
 
 #include <QCheckBox>
@@ -275,6 +277,23 @@ TEST(StockListDlg, BackupAndRestoreReportTheirOutcome) {
   EXPECT_EQ(Texts(boxes), (std::vector<std::string>{"自选股信息备份成功!", "自选股信息恢复成功!请重新运行程序!",
                                                     "自选股信息恢复失败!"}));
   EXPECT_EQ(c.Entries("甲"), std::vector<std::string>{c.Entry(0)});
+}
+
+// 备份 with ".ini" typed into the save dialog: the name names no file, so
+// one box says so, nothing is written and no back-up is reported.
+TEST(StockListDlg, ABackupNamedOnlyByItsExtensionIsRefused) {
+  DialogContext c;
+  c.WriteClass("甲", {0});
+  CStockListDlg dialog(131, c.directory, c.folder);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  platform::ScriptedMessageBoxes boxes;
+  const std::string folder = hollis::test::MakeTempDir("backupname");
+  hollis::test::SaveDialogAnswer answer(folder + "/.ini");
+  QTest::mouseClick(platform::FindControl(&dialog, CStockListDlg::IDC_BACKUP), Qt::LeftButton);
+  ASSERT_TRUE(answer.answered);
+  EXPECT_EQ(Texts(boxes), std::vector<std::string>{platform::kNoFileNameText});
+  EXPECT_TRUE(hollis::test::FolderEntries(folder).empty());
 }
 
 TEST(StockListDlg, ProfessionalListImportsIntoAnExistingClassAfterYes) {

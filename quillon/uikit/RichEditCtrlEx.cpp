@@ -16,6 +16,7 @@
 #include "platform/Process.h"
 #include "platform/qt/ChineseLocale.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/qt/SaveFileDialog.h"
 #include "platform/qt/WebAddress.h"
 #include "quillon/uikit/RichFindDialog.h"
 
@@ -45,6 +46,8 @@ const QRegularExpression& LinkPattern() {
   return pattern;
 }
 
+// The save-as-text dialog: asks before overwriting; a name that is only
+// an extension is refused with a box.
 bool AskSavePathOnScreen(QWidget* parent, std::string& path) {
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -52,9 +55,7 @@ bool AskSavePathOnScreen(QWidget* parent, std::string& path) {
   dialog.setNameFilters({"文本文件 (*.txt)", "所有文件 (*)"});
   platform::UseDefaultLocaleDates(dialog);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  path = dialog.selectedFiles().front().toStdString();
-  return true;
+  return platform::ExecSaveDialog(dialog, path);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTextCursor>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,13 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/WriteFault.h"
+#include "platform/qt/SaveFileDialog.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/uikit/HistoryCombo.h"
 #include "quillon/uikit/MineDlg.h"
 #include "quillon/uikit/RichFindDialog.h"
 #include "testing/MenuClicks.h"
+#include "testing/SaveDialogAnswer.h"
 #include "testing/TestSupport.h"
 
 namespace {
@@ -250,18 +253,44 @@ TEST(MineDlg, ListsTitlesAsksTheChosenTextAndShowsOnlyItsAnswer) {
   EXPECT_FALSE(empty_.SelectByDate(20080101));
 }
 
+// An edit shown in a window of its own, with the roads by which a user
+// saves its text: Ctrl+S and the context menu's 保存.
+struct ShownEdit {
+  struct Road {
+    const char* name;
+    std::function<bool()> run;
+  };
+
+  explicit ShownEdit(const std::string& text) : edit(new CRichEditCtrlEx(&parent)) {
+    edit->resize(300, 200);
+    edit->SetText(text);
+    parent.show();
+  }
+  bool Exposed() { return QTest::qWaitForWindowExposed(&parent); }
+  std::vector<Road> SaveRoads() const {
+    return {{"Ctrl+S",
+             [this] {
+               QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+               return true;
+             }},
+            {"context menu", [this] {
+               return hollis::test::RightClickAndChoose(*edit->viewport(), QPoint(20, 20), "保存(S)\tCtrl+S");
+             }}};
+  }
+
+  QWidget parent;
+  CRichEditCtrlEx* edit;
+};
+
 }  // namespace
 
 // Saving over a file on a full disk, by the key and by the context menu:
 // the box names the file, the old file stays byte for byte and nothing is
 // left beside it; with room again the same road writes the text.
 TEST(RichEditCtrlEx, ASaveThatCannotWriteSaysSoAndKeepsTheOldFile) {
-  QWidget parent;
-  auto* edit = new CRichEditCtrlEx(&parent);
-  edit->resize(300, 200);
-  edit->SetText("新的内容\n第二行");
-  parent.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  ShownEdit shown("新的内容\n第二行");
+  ASSERT_TRUE(shown.Exposed());
+  CRichEditCtrlEx* edit = shown.edit;
   const std::string folder = hollis::test::MakeTempDir("richsave");
   const std::string path = folder + "/old.txt";
   edit->askSavePath = [&](std::string& chosen) {
@@ -270,19 +299,7 @@ TEST(RichEditCtrlEx, ASaveThatCannotWriteSaysSoAndKeepsTheOldFile) {
   };
   const std::string old = std::string(68000, 'x') + "\r\n" + std::string(890 - 2, 'y');
   const std::string saved = platform::Utf8ToAnsi("新的内容") + "\r\n" + platform::Utf8ToAnsi("第二行");
-  struct Road {
-    const char* name;
-    std::function<bool()> run;
-  } roads[] = {
-      {"Ctrl+S",
-       [&] {
-         QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
-         return true;
-       }},
-      {"context menu",
-       [&] { return hollis::test::RightClickAndChoose(*edit->viewport(), QPoint(20, 20), "保存(S)\tCtrl+S"); }},
-  };
-  for (const Road& road : roads) {
+  for (const ShownEdit::Road& road : shown.SaveRoads()) {
     SCOPED_TRACE(road.name);
     hollis::test::WriteFile(path, old);
     platform::ScriptedMessageBoxes boxes;
@@ -298,5 +315,37 @@ TEST(RichEditCtrlEx, ASaveThatCannotWriteSaysSoAndKeepsTheOldFile) {
     ASSERT_TRUE(road.run());
     EXPECT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(hollis::test::ReadFile(path), saved);
+  }
+}
+
+// Saving the text with ".txt" typed into the save dialog, by the key, by
+// the context menu and by the marks dialog's tool bar: the name names no
+// file, so one box says so and nothing is written.
+TEST(RichEditCtrlEx, ATextNamedOnlyByItsExtensionIsRefused) {
+  ShownEdit shown("内容");
+  ASSERT_TRUE(shown.Exposed());
+  Owner owner;
+  CMineDlg marks(owner, nullptr);
+  marks.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&marks));
+  std::vector<ShownEdit::Road> roads = shown.SaveRoads();
+  roads.push_back({"信息地雷 → 保存", [&] {
+                     QAction* save = hollis::test::FindMenuAction(*marks.GetToolBar(), QStringLiteral("保存"));
+                     if (!save) return false;
+                     QTest::mouseClick(marks.GetToolBar()->widgetForAction(save), Qt::LeftButton);
+                     return true;
+                   }});
+  for (const ShownEdit::Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    const std::string folder = hollis::test::MakeTempDir("richname");
+    platform::ScriptedMessageBoxes boxes;
+    hollis::test::SaveDialogAnswer answer(folder + "/.txt");
+    ASSERT_TRUE(road.run());
+    ASSERT_TRUE(answer.answered);
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    if (!boxes.Shown().empty()) {
+      EXPECT_EQ(boxes.Shown()[0].text, platform::kNoFileNameText);
+    }
+    EXPECT_TRUE(hollis::test::FolderEntries(folder).empty());
   }
 }
