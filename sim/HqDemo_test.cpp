@@ -987,7 +987,8 @@ TEST(HqDemo, TickListAndIndexBoardFollowTheDemoMarket) {
 TEST(HqDemo, FinanceTablesAndEarningsFitTheSharesPrices) {
   DemoLink link;
   ASSERT_TRUE(link.loggedIn);
-  auto& [sim, owner, session] = link.parts;
+  auto& owner = link.parts.owner;
+  auto& session = link.parts.session;
   const auto ask = [&](const Bytes& request, uint16_t type) -> Bytes {
     owner.bodies.clear();
     session.SendPacket(request.data(), static_cast<int>(request.size()));
