@@ -60,8 +60,11 @@ bool CQuoteCells::ApplyLimitList(const QuoteContext& context) {
   if (context.limits == nullptr || !context.limits->HasArrived()) return false;
   for (const quotesite::LimitEntry& entry : context.limits->Entries()) {
     if (std::string_view(entry.code, strnlen(entry.code, sizeof entry.code)) != code_) continue;
-    const auto up = entry.limitUp >= 99999.999f ? std::nullopt : std::optional<double>(entry.limitUp);
-    const auto down = entry.limitDown > 0.01f ? std::optional<double>(entry.limitDown) : std::nullopt;
+    // Copies: the entry is a packed record, whose fields a reference
+    // must not bind to.
+    const double limitUp = entry.limitUp, limitDown = entry.limitDown;
+    const auto up = limitUp >= 99999.999f ? std::nullopt : std::optional<double>(limitUp);
+    const auto down = limitDown > 0.01f ? std::optional<double>(limitDown) : std::nullopt;
     ShowLimit(cells_.limitUp, limitUp_, up);
     ShowLimit(cells_.limitDown, limitDown_, down);
     return true;

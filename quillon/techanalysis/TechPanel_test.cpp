@@ -464,7 +464,7 @@ TEST(TechPanelQuotes, FirstPushOfTheNextTradingDateCountsTheNewDayAlone) {
       const std::vector<uint8_t>& image = next.GetMarketInit(market);
       chart.frame.directory.ApplyMarketInit(image.data(), image.size(), chart.frame.programFolder);
     }
-    ASSERT_EQ(chart.frame.directory.GetMarket(chart.stock.key.market)->GetHead().tradeDate, 20091221);
+    ASSERT_EQ(int32_t{chart.frame.directory.GetMarket(chart.stock.key.market)->GetHead().tradeDate}, 20091221);
     push(next);
     QuotePushEntry entry;
     ASSERT_TRUE(next.GetPushEntry(chart.stock.key, entry));
