@@ -274,13 +274,17 @@ void CDataDownDlg::Sync() {
 void CDataDownDlg::TellUnstored() {
   const std::vector<CDataDownload::Unstored>& rows = download_.GetUnstored();
   if (rows.empty() || download_.IsRunning()) return;
-  std::string text = "以下股票的数据无法保存到磁盘(磁盘已满或不能写入):";
+  const int stocks = download_.GetUnstoredStockCount();
+  // General information not kept is named as its step; the heading then
+  // speaks of data, not only of stocks.
+  std::string text = stocks == static_cast<int>(rows.size()) ? "以下股票的数据无法保存到磁盘(磁盘已满或不能写入):"
+                                                              : "以下数据无法保存到磁盘(磁盘已满或不能写入):";
   for (size_t i = 0; i < rows.size() && i < kUnstoredRowsShown; ++i) {
     // Each stock with what of it was not kept: "600000,浦发银行,沪: 日线、除权数据".
-    text += "\n" + rows[i].row + ":";
-    for (size_t k = 0; k < rows[i].kinds.size(); ++k) text += (k == 0 ? " " : "、") + rows[i].kinds[k];
+    text += "\n" + rows[i].row;
+    for (size_t k = 0; k < rows[i].kinds.size(); ++k) text += (k == 0 ? ": " : "、") + rows[i].kinds[k];
   }
-  if (rows.size() > kUnstoredRowsShown) text += platform::Printf("\n...共%d只股票", static_cast<int>(rows.size()));
+  if (rows.size() > kUnstoredRowsShown) text += platform::Printf("\n...共%d只股票", stocks);
   platform::MessageBox(text, "数据下载", platform::MB_ICONWARNING);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/CodePage.h"
+#include "platform/Printf.h"
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/model/MarketTable.h"
 #include "quillon/market/records/InfoPackets.h"
@@ -266,7 +267,7 @@ void CDataDownload::OnReply(const uint8_t* reply, size_t length, bool stored) {
   if (!running_ || !reply || length < kPacketHeadSize) return;
   const uint16_t type = ReadAt<uint16_t>(reply, kPacketTypeOffset);
   if (type == HQ_REALTIME) return;
-  if (!stored && count_ != 0) NoteNotStored(type, reply, length);
+  if (!stored) NoteNotStored(type, reply, length);
   if (paused_) {
     // Bars that arrive while paused are kept; nothing moves on.
     if (count_ != 0) StoreBars(type, reply, length);
@@ -298,9 +299,13 @@ void CDataDownload::StoreBars(uint16_t type, const uint8_t* reply, size_t length
 }
 
 void CDataDownload::NoteNotStored(uint16_t type, const uint8_t* reply, size_t length) {
+  if (count_ == 0) return NoteInformationNotStored(type, reply, length);
   const char* kind = nullptr;
   size_t keyOffset = 0;
-  if (type == HQ_EXRIGHTS_EX && length >= sizeof(ExRightsReplyHead)) {
+  if ((type == HQ_MINUTE || type == HQ_TRACE) && length >= sizeof(SeriesReplyHead)) {
+    kind = type == HQ_MINUTE ? "分时明细" : "成交明细";
+    keyOffset = offsetof(SeriesReplyHead, key);
+  } else if (type == HQ_EXRIGHTS_EX && length >= sizeof(ExRightsReplyHead)) {
     kind = "除权数据";
     keyOffset = offsetof(ExRightsReplyHead, key);
   } else if ((type == HQ_INFO_INDEX || type == HQ_INFO_TEXT) && length >= kInfoPacketKey + sizeof(StockKey)) {
@@ -315,6 +320,17 @@ void CDataDownload::NoteNotStored(uint16_t type, const uint8_t* reply, size_t le
   if (std::find(rows_.begin(), rows_.end(), row) != rows_.end()) AddUnstored(row, kind);
 }
 
+void CDataDownload::NoteInformationNotStored(uint16_t type, const uint8_t* reply, size_t length) {
+  if ((type != HQ_INFO_INDEX && type != HQ_INFO_TEXT) || length <= kInfoPacketKind) return;
+  // Only the step's own kind counts: a view may ask for another meanwhile.
+  // An exchange's announcements are asked by a key without a code, which
+  // names no file: the store keeps none of them, so none can fail.
+  const uint8_t kind = reply[kInfoPacketKind];
+  if (kind != lastKind_) return;
+  if (kind == kInfoKindTips) AddUnstored("今日提示", nullptr);
+  if (kind == kInfoKindUrgent) AddUnstored("紧急通知", nullptr);
+}
+
 std::string CDataDownload::RowOf(const StockKey& key) const {
   StockEntry31 stock = context_.directory.FindStockByKey(key);
   stock.key = key;
@@ -324,7 +340,12 @@ std::string CDataDownload::RowOf(const StockKey& key) const {
 void CDataDownload::AddUnstored(const std::string& row, const char* kind) {
   auto it = std::find_if(unstored_.begin(), unstored_.end(), [&](const Unstored& u) { return u.row == row; });
   if (it == unstored_.end()) it = unstored_.insert(unstored_.end(), Unstored{row, {}});
-  if (std::find(it->kinds.begin(), it->kinds.end(), kind) == it->kinds.end()) it->kinds.emplace_back(kind);
+  if (kind && std::find(it->kinds.begin(), it->kinds.end(), kind) == it->kinds.end()) it->kinds.emplace_back(kind);
+}
+
+int CDataDownload::GetUnstoredStockCount() const {
+  return static_cast<int>(
+      std::count_if(unstored_.begin(), unstored_.end(), [](const Unstored& u) { return !u.kinds.empty(); }));
 }
 
 bool CDataDownload::IsAwaitedReply(uint16_t type, const uint8_t* reply, size_t length) const {
@@ -432,8 +453,12 @@ void CDataDownload::Finish() {
     std::snprintf(text, sizeof text, "下载完成, 共耗时约%.02f分钟.", GetElapsedMinutes());
     title_ = "数据下载 -- 下载完成";
   } else {
-    std::snprintf(text, sizeof text, "%d只股票的数据无法保存, 共耗时约%.02f分钟.", static_cast<int>(unstored_.size()),
-                  GetElapsedMinutes());
+    const int stocks = GetUnstoredStockCount();
+    const bool information = stocks < static_cast<int>(unstored_.size());
+    const std::string what = stocks == 0 ? "信息"
+                             : information ? platform::Printf("%d只股票的数据及信息", stocks)
+                                           : platform::Printf("%d只股票的数据", stocks);
+    std::snprintf(text, sizeof text, "%s无法保存, 共耗时约%.02f分钟.", what.c_str(), GetElapsedMinutes());
     title_ = "数据下载 -- 数据未能全部保存";
   }
   progressText_ = text;

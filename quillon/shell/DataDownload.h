@@ -6,10 +6,11 @@
 // K-line file here; every other live reply is stored by the frame's normal
 // saving. A stock moves on when its last awaited reply arrives or when the
 // 3-second timer fires, so a missing reply never stops the run. Bars,
-// ex-rights data, company data or information items that cannot be
-// written (a full disk) leave the stock's files as they were; the run goes
-// on with the next stocks and ends by naming the stocks and what of each
-// it could not store, never saying 下载完成.
+// minutes, trades, ex-rights data, company data or information items that
+// cannot be written (a full disk) leave the stock's files as they were;
+// the run goes on with the next stocks and the general information and
+// ends by naming the stocks and what of each, and the information, it
+// could not store, never saying 下载完成.
 //
 // The class holds no window: the dialog calls it, then shows what it
 // holds (texts, progress, the timer it wants running).
@@ -125,14 +126,18 @@ class CDataDownload {
   int GetCurrentRow() const { return row_; }
   int GetInfoStep() const { return infoStep_; }
   double GetElapsedMinutes() const { return static_cast<double>(elapsedMs_) / 60000.0; }
-  // A stock of the run whose downloaded data could not be written: its row
-  // (as StockRowText) and what was not kept, by the texts of the boxes
-  // that ask for it ("日线", "除权数据" ...), in the order first met.
+  // What of the run could not be written, in the order first met: a stock
+  // by its row (as StockRowText) with what of it was not kept, by the texts
+  // of the boxes that ask for it ("日线", "分时明细", "除权数据" ...); or
+  // general information by the name of its box ("今日提示", "紧急通知"),
+  // without kinds.
   struct Unstored {
     std::string row;
     std::vector<std::string> kinds;
   };
   const std::vector<Unstored>& GetUnstored() const { return unstored_; }
+  // The stocks among them.
+  int GetUnstoredStockCount() const;
 
  private:
   void StockStep();
@@ -145,8 +150,11 @@ class CDataDownload {
   // Merges downloaded day or 5-minute bars into the stock's K-line file.
   void StoreBars(uint16_t type, const uint8_t* reply, size_t length);
   // Notes a reply of a listed stock that the frame's store could not
-  // write: ex-rights data, company data or information items.
+  // write: today's minutes or trades, ex-rights data, company data or
+  // information items; in the information phase, its step's items.
   void NoteNotStored(uint16_t type, const uint8_t* reply, size_t length);
+  void NoteInformationNotStored(uint16_t type, const uint8_t* reply, size_t length);
+  // A row not kept, with a kind of it, or none for general information.
   void AddUnstored(const std::string& row, const char* kind);
   // The row text of a stock by its key, as the list holds it.
   std::string RowOf(const StockKey& key) const;

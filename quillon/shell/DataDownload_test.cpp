@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,13 +74,14 @@ class DataDownloadTest : public ::testing::Test {
   }
 
   // Answers what was sent, as the demo server does, until nothing is left
-  // or `limit` requests were answered.
-  void Answer(size_t limit = 1000) {
+  // or `limit` requests were answered; `stored` says of each reply whether
+  // the frame's store kept it (all, when empty).
+  void Answer(size_t limit = 1000, const std::function<bool(const Bytes&)>& stored = {}) {
     for (size_t n = 0; n < limit && !owner.queue.empty(); ++n) {
       const Bytes packet = owner.queue.front();
       owner.queue.pop_front();
       for (const Bytes& reply : hqsim::AnswerDemoRequest(demo, packet.data(), packet.size()))
-        download.OnReply(reply.data(), reply.size());
+        download.OnReply(reply.data(), reply.size(), !stored || stored(reply));
     }
   }
 
@@ -429,6 +431,32 @@ TEST_F(DataDownloadTest, InformationPhaseAsksTheTickedAnnouncementsThenTips) {
   owner.queue.clear();
   download.OnTimer(CDataDownload::kInfoTimer);
   EXPECT_TRUE(download.IsFinished());
+}
+
+// General information the store could not keep is named by its box, once
+// however many of its replies failed; a run that lost nothing else says
+// the information could not be saved. A view's reply of another kind,
+// failed meanwhile, is no part of the run.
+TEST_F(DataDownloadTest, InformationNotKeptIsNamedByItsBox) {
+  StoreVendor(3);
+  choice.tips = true;
+  choice.urgent = true;
+  download.Start(choice);
+  ASSERT_EQ(owner.sent.size(), 1u);
+  ASSERT_EQ(owner.sent[0][5], 2);
+  Bytes urgent = owner.sent[0];
+  urgent[5] = 5;
+  for (const Bytes& reply : hqsim::AnswerDemoRequest(demo, urgent.data(), urgent.size()))
+    download.OnReply(reply.data(), reply.size(), false);
+  Answer(1000, [](const Bytes& reply) { return reply[5] != 2; });
+  ASSERT_TRUE(download.IsFinished());
+  EXPECT_EQ(owner.sent.back()[5], 5) << "the notices were asked and kept";
+  ASSERT_EQ(download.GetUnstored().size(), 1u);
+  EXPECT_EQ(download.GetUnstored()[0].row, "今日提示");
+  EXPECT_TRUE(download.GetUnstored()[0].kinds.empty());
+  EXPECT_EQ(download.GetUnstoredStockCount(), 0);
+  EXPECT_EQ(download.GetTitle(), "数据下载 -- 数据未能全部保存");
+  EXPECT_EQ(download.GetProgressText().rfind("信息无法保存", 0), 0u);
 }
 
 }  // namespace

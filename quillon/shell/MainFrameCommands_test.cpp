@@ -629,16 +629,21 @@ void ClickCheckBox(QWidget* dialog, int id) {
   QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
 }
 
-// On a data folder that refuses every write: the ex-rights data, company
-// data and information items of each stock go through the frame's store,
-// which keeps none of them; the run says so and names what of each stock
-// was not kept, and an ex-rights file stored before stays as it was.
-TEST_F(QuillonTest, DataDownloadNamesTheExRightsCompanyDataAndInformationItCouldNotStore) {
+// On a data folder that refuses every write: today's minutes and trades go
+// to the market's slot files, the ex-rights data, company data and
+// information items of each stock, today's tips and urgent notices to the
+// frame's store, which keeps none of them; the run says so and names what
+// of each stock was not kept, then the tips and the notices. The
+// exchange's announcements, which the store never keeps, are not named;
+// an ex-rights file and the information files stored before stay as they
+// were.
+TEST_F(QuillonTest, DataDownloadNamesTheMinutesTradesExRightsCompanyDataAndInformationItCouldNotStore) {
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
   ASSERT_TRUE(WaitForQuotes());
   const std::string program = platform::ProgramFolder();
-  // Company data is asked only of a known information vendor.
+  // Company data and the information steps are asked only of a known
+  // information vendor.
   ASSERT_TRUE(platform::WaitUntil([&] { return !LoadInfoVendorFile(program).empty(); }, kWaitMs));
   const std::vector<StockEntry31> stocks = AShares(frame->GetMarketDirectory(), 2);
   ASSERT_EQ(stocks.size(), 2u);
@@ -647,33 +652,57 @@ TEST_F(QuillonTest, DataDownloadNamesTheExRightsCompanyDataAndInformationItCould
   WriteAt(oldBytes.data(), 0, uint32_t{0x07120001});
   ASSERT_TRUE(platform::CreateFolders(oldExRights.substr(0, oldExRights.rfind('/'))));
   ASSERT_TRUE(platform::WriteFileAtomically(oldExRights, oldBytes.data(), oldBytes.size()));
+  // What the tips' and notices' files held before, or that they were missing.
+  const int vendor = GetDefaultInfoVendor(program);
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> oldInformation;
+  for (int kind : {2, 5}) {
+    for (const std::string& path : {InfoIndexPath(program, kind, vendor, {}), InfoTextPath(program, kind, vendor, {})}) {
+      std::vector<uint8_t> bytes;
+      platform::ReadWholeFile(path, bytes);
+      oldInformation.emplace_back(path, bytes);
+    }
+  }
   shell::CDataDownDlg* dialog = OpenDataDownload(*frame, stocks);
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-  for (int id : {1045, 1048, 1046, 1049}) ClickCheckBox(dialog, id);  // the day bars off, the other three on
+  const int ticked[] = {1042, 1043, 1048, 1046, 1049, 1051, 1052};
+  ClickCheckBox(dialog, 1045);  // the day bars off
+  for (int id : ticked) ClickCheckBox(dialog, id);
   ASSERT_FALSE(platform::FindControlAs<QCheckBox>(dialog, 1045)->isChecked());
-  for (int id : {1048, 1046, 1049}) ASSERT_TRUE(platform::FindControlAs<QCheckBox>(dialog, id)->isChecked()) << id;
+  for (int id : ticked) ASSERT_TRUE(platform::FindControlAs<QCheckBox>(dialog, id)->isChecked()) << id;
+  // The first exchange's announcements: its row chosen, then ticked by the space bar.
+  auto* markets = platform::FindControlAs<QListWidget>(dialog, 1111);
+  ASSERT_GT(markets->count(), 0);
+  QTest::mouseClick(markets->viewport(), Qt::LeftButton, {}, markets->visualItemRect(markets->item(0)).center());
+  QTest::keyClick(markets, Qt::Key_Space);
+  ASSERT_EQ(markets->item(0)->checkState(), Qt::Checked);
   platform::ScriptedMessageBoxes boxes;
   {
     const platform::WriteFault refused(DataFolderPath(program));
     QTest::mouseClick(platform::FindControlAs<QPushButton>(dialog, 1103), Qt::LeftButton);
-    ASSERT_TRUE(platform::WaitUntil([&] { return dialog->GetDownload().IsFinished(); }, 3 * kWaitMs));
+    ASSERT_TRUE(platform::WaitUntil([&] { return dialog->GetDownload().IsFinished(); }, 4 * kWaitMs));
   }
   EXPECT_EQ(dialog->windowTitle().toStdString(), "数据下载 -- 数据未能全部保存");
-  EXPECT_EQ(platform::FindControlAs<CTextProgressCtrl>(dialog, 1105)->GetText().rfind("2只股票的数据无法保存", 0), 0u);
+  EXPECT_EQ(platform::FindControlAs<CTextProgressCtrl>(dialog, 1105)->GetText().rfind("2只股票的数据及信息无法保存", 0),
+            0u);
   ASSERT_TRUE(platform::WaitUntil([&] { return !boxes.Shown().empty(); }, kWaitMs));
   ASSERT_EQ(boxes.Shown().size(), 1u);
-  std::string expected = "以下股票的数据无法保存到磁盘(磁盘已满或不能写入):";
-  for (const StockEntry31& stock : stocks)
-    expected += "\n" + shell::CDataDownload::StockRowText(stock) + ": 信息地雷、个股资料、除权数据";
-  EXPECT_EQ(boxes.Shown()[0].text, expected);
+  std::string expected = "以下数据无法保存到磁盘(磁盘已满或不能写入):";
+  for (const StockEntry31& stock : stocks) {
+    expected += "\n" + shell::CDataDownload::StockRowText(stock) + ": 分时明细、成交明细、信息地雷、个股资料、除权数据";
+  }
+  EXPECT_EQ(boxes.Shown()[0].text, expected + "\n今日提示\n紧急通知");
   std::vector<uint8_t> kept;
   ASSERT_TRUE(platform::ReadWholeFile(oldExRights, kept));
   EXPECT_EQ(kept, oldBytes);
   EXPECT_FALSE(std::filesystem::exists(CQExFilePath(program, stocks[1].key)));
-  const int vendor = GetDefaultInfoVendor(program);
   for (const StockEntry31& stock : stocks) {
     for (int kind : {1, 3}) EXPECT_FALSE(std::filesystem::exists(InfoIndexPath(program, kind, vendor, stock.key))) << kind;
+  }
+  for (const auto& [path, bytes] : oldInformation) {
+    std::vector<uint8_t> now;
+    platform::ReadWholeFile(path, now);
+    EXPECT_EQ(now, bytes) << path;
   }
 }
 

@@ -145,6 +145,21 @@ void TraceSlotsNotWritten(const SlotFile& file) {
   platform::Trace("data cache: %s not written whole", file.GetPath().c_str());
 }
 
+// Writes a minute or trade slot image (a SeriesReplyHead and its records)
+// into its market's preallocated file, never created here. False when the
+// file cannot be opened for writing (a market initialisation that could not
+// prepare it) or the slot was not written whole: the reply was not kept.
+bool WriteStockSlot(const std::string& path, uint64_t offset, const std::vector<uint8_t>& image) {
+  SlotFile file;
+  if (!file.Open(path, O_WRONLY)) {
+    platform::Trace("data cache: %s cannot be written", path.c_str());
+    return false;
+  }
+  if (file.WriteSlot(offset, image.data(), image.size(), offsetof(SeriesReplyHead, key))) return true;
+  TraceSlotsNotWritten(file);
+  return false;
+}
+
 int16_t MarketInitClassCount(const uint8_t* reply, size_t length) {
   if (length < kMarketInitClassCountOffset + sizeof(int16_t)) return 0;
   return ReadAt<int16_t>(reply, kMarketInitClassCountOffset);
@@ -343,8 +358,8 @@ int CDisk::Save(const uint8_t* reply, size_t length) {
     case HQ_LOGIN: SaveLoginReply(reply, length); break;
     case HQ_MARKET_INIT: SaveMarketInit(reply, length); break;
     case HQ_REALTIME: SaveNowReply(reply, length); break;
-    case HQ_TRACE: SaveTraceReply(reply, length); break;
-    case HQ_MINUTE: SaveMinuteReply(reply, length); break;
+    case HQ_TRACE: kept = SaveTraceReply(reply, length); break;
+    case HQ_MINUTE: kept = SaveMinuteReply(reply, length); break;
     case HQ_HISMINUTE: SaveHisMinReply(reply, length); break;
     case HQ_KLINE:
       // Bars the server sends again: a file not written keeps its old self.
@@ -475,13 +490,13 @@ void CDisk::SaveNowReply(const uint8_t* reply, size_t length) {
   }
 }
 
-void CDisk::SaveTraceReply(const uint8_t* reply, size_t length) {
-  if (length < sizeof(SeriesReplyHead)) return;
+bool CDisk::SaveTraceReply(const uint8_t* reply, size_t length) {
+  if (length < sizeof(SeriesReplyHead)) return true;
   SeriesReplyHead head;
   std::memcpy(&head, reply, sizeof(head));
-  if (head.count < 0 || static_cast<size_t>(head.count) > (length - sizeof(head)) / sizeof(TickRecord26)) return;
+  if (head.count < 0 || static_cast<size_t>(head.count) > (length - sizeof(head)) / sizeof(TickRecord26)) return true;
   const std::optional<StockPlace> place = FindStockPlace(context_.directory, head.key);
-  if (!place) return;
+  if (!place) return true;
   // A slot holds 1500 ticks; of a longer reply the latest 1500 are kept.
   const int kept = std::min<int>(head.count, kMaxTraceTicks);
   const uint8_t* ticks = reply + sizeof(head) + static_cast<size_t>(head.count - kept) * sizeof(TickRecord26);
@@ -489,35 +504,28 @@ void CDisk::SaveTraceReply(const uint8_t* reply, size_t length) {
   std::vector<uint8_t> image(sizeof(head) + static_cast<size_t>(kept) * sizeof(TickRecord26));
   std::memcpy(image.data(), &head, sizeof(head));
   std::memcpy(image.data() + sizeof(head), ticks, image.size() - sizeof(head));
-  SlotFile file;
-  if (file.Open(GetTraceFilePath(head.key.market), O_WRONLY) &&
-      !file.WriteSlot(static_cast<uint64_t>(place->slot) * kTraceSlotSize, image.data(), image.size(),
-                      offsetof(SeriesReplyHead, key))) {
-    TraceSlotsNotWritten(file);
-  }
+  return WriteStockSlot(GetTraceFilePath(head.key.market), static_cast<uint64_t>(place->slot) * kTraceSlotSize, image);
 }
 
-void CDisk::SaveMinuteReply(const uint8_t* reply, size_t length) {
-  if (length < sizeof(SeriesReplyHead)) return;
+bool CDisk::SaveMinuteReply(const uint8_t* reply, size_t length) {
+  if (length < sizeof(SeriesReplyHead)) return true;
   SeriesReplyHead head;
   std::memcpy(&head, reply, sizeof(head));
-  if (head.count <= 0 || static_cast<size_t>(head.count) > (length - sizeof(head)) / sizeof(MinuteRecord28)) return;
+  if (head.count <= 0 || static_cast<size_t>(head.count) > (length - sizeof(head)) / sizeof(MinuteRecord28)) {
+    return true;
+  }
   const std::optional<StockPlace> place = FindStockPlace(context_.directory, head.key);
-  if (!place) return;
+  if (!place) return true;
   const int minutes = place->market->GetTradingMinutes();
   // A slot holds the market's trading minutes; more are not kept.
   const int kept = std::min<int>(head.count, minutes);
-  if (kept <= 0) return;
+  if (kept <= 0) return true;
   head.count = static_cast<int16_t>(kept);
   std::vector<uint8_t> image(MinuteSlotSize(kept));
   std::memcpy(image.data(), reply, image.size());
   std::memcpy(image.data(), &head, sizeof(head));
-  SlotFile file;
-  if (file.Open(GetMinuteFilePath(head.key.market), O_WRONLY) &&
-      !file.WriteSlot(static_cast<uint64_t>(place->slot) * MinuteSlotSize(minutes), image.data(), image.size(),
-                      offsetof(SeriesReplyHead, key))) {
-    TraceSlotsNotWritten(file);
-  }
+  const uint64_t offset = static_cast<uint64_t>(place->slot) * MinuteSlotSize(minutes);
+  return WriteStockSlot(GetMinuteFilePath(head.key.market), offset, image);
 }
 
 void CDisk::SaveHisMinReply(const uint8_t* reply, size_t length) {

@@ -8,7 +8,8 @@
 // destroys it. Files are opened and closed inside each call. Failures are
 // quiet: a file that cannot be opened, read or written leaves the call
 // without effect, and the request then simply goes to the server; only
-// Save's result tells of ex-rights or information not written. Stocks are placed in now.dat, minute.dat and
+// Save's result tells of minutes, trades, ex-rights or information not
+// written. Stocks are placed in now.dat, minute.dat and
 // trace.dat by their slot (MarketDirectory::GetStockIndex); a stock whose
 // market or slot is unknown is neither stored nor answered.
 //
@@ -35,9 +36,10 @@ class CDisk {
   CDisk(const CDisk&) = delete;
   CDisk& operator=(const CDisk&) = delete;
 
-  // Stores a reply image by its packet type; returns 1, or 0 when an
-  // ex-rights or information reply could not be written (its files keep
-  // what they held), so that a caller that asked for it can say so.
+  // Stores a reply image by its packet type; returns 1, or 0 when a
+  // minute, trade, ex-rights or information reply could not be written
+  // (its files keep what they held, a slot not written whole holds no
+  // stock), so that a caller that asked for it can say so.
   int Save(const uint8_t* reply, size_t length);
   // Answers a request image from the files through the context's
   // dispatcher; returns 0 when the request still goes to the server, 1
@@ -93,8 +95,9 @@ class CDisk {
   void PreallocateMinuteFile(const uint8_t* reply, size_t length);
   void StartTracePreallocation(int market);
   void SaveNowReply(const uint8_t* reply, size_t length);
-  void SaveTraceReply(const uint8_t* reply, size_t length);
-  void SaveMinuteReply(const uint8_t* reply, size_t length);
+  // False when the reply's slot could not be written.
+  bool SaveTraceReply(const uint8_t* reply, size_t length);
+  bool SaveMinuteReply(const uint8_t* reply, size_t length);
   void SaveHisMinReply(const uint8_t* reply, size_t length);
   bool SaveExRightsReply(const uint8_t* reply, size_t length, size_t recordSize, const std::string& path);
   void SaveConfigFileReply(const uint8_t* reply, size_t length);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -222,7 +223,8 @@ class DiskTest : public ::testing::Test {
   void TearDown() override { EXPECT_TRUE(store_.allFromStore); }
 
   void InitMarket(const Bytes& image) { store_.InitMarket(image); }
-  void Save(const Bytes& reply) { EXPECT_EQ(CDisk2(context_).Save(reply.data(), reply.size()), 1); }
+  void Save(const Bytes& reply) { EXPECT_EQ(Stored(reply), 1); }
+  int Stored(const Bytes& reply) { return CDisk2(context_).Save(reply.data(), reply.size()); }
   // The stored answers one request gets.
   std::vector<Bytes> Answers(const Bytes& request) {
     store_.replies.clear();
@@ -506,9 +508,9 @@ TEST_F(DiskTest, HistoryMinuteDaysAreKeptByDaysBack) {
 TEST_F(DiskTest, SlotsAndDaysNotWrittenWholeReadAsMissing) {
   InitMarket(SmallMarket());
   const std::string hisMin = HisMinFilePath(program_, kQilu);
-  const auto fill = [&](float price, int32_t version) {
-    Save(MinuteReply(kPufa, 10));
-    Save(TraceReply(kPufa, 10));
+  const auto fill = [&](float price, int32_t version, int kept = 1) {
+    EXPECT_EQ(Stored(MinuteReply(kPufa, 10)), kept);
+    EXPECT_EQ(Stored(TraceReply(kPufa, 10)), kept);
     Save(RealtimeReply({Quote(kPufa, price)}));
     Save(HisMinReply(kQilu, 1, 20240104, version));
   };
@@ -525,7 +527,7 @@ TEST_F(DiskTest, SlotsAndDaysNotWrittenWholeReadAsMissing) {
   fill(9.5f, 71);
   {
     const platform::WriteFault full(program_);
-    fill(10.5f, 72);
+    fill(10.5f, 72, 0);
   }
   expectMissing("writes that failed");
 
@@ -536,6 +538,49 @@ TEST_F(DiskTest, SlotsAndDaysNotWrittenWholeReadAsMissing) {
   EXPECT_EQ(FindHistoryMinuteDay(context_, kQilu, 20240104, 0), 0);
   EXPECT_EQ(FindHistoryMinuteDay(context_, kQilu, 0, 1), 0);
   EXPECT_TRUE(Answers(HisMinRequest(kQilu, 20240104, 0, 1)).empty());
+}
+
+// Save tells its caller whether a minute or trade reply was kept: not when
+// its slot file refuses the write or is missing (a market initialisation
+// that could not prepare it); a reply with nothing to keep (no minutes, a
+// stock without a slot) counts as kept. The slots of other stocks stay as
+// they were.
+TEST_F(DiskTest, SaveTellsWhetherMinutesAndTradesWereKept) {
+  InitMarket(SmallMarket());
+  Save(MinuteReply(kHangang, 5));
+  Save(TraceReply(kHangang, 5));
+  const Bytes minutesBefore = Answers(KeyRequest(HQ_MINUTE, kHangang)).at(0);
+  const Bytes tradesBefore = Answers(KeyRequest(HQ_TRACE, kHangang)).at(0);
+  enum class Disk { kWrites, kRefuses, kLacksTheFile };
+  struct Case {
+    const char* what;
+    Bytes reply;
+    Disk disk;
+    int kept;
+  };
+  const Case cases[] = {
+      {"minutes written", MinuteReply(kPufa, 10), Disk::kWrites, 1},
+      {"trades written", TraceReply(kPufa, 10), Disk::kWrites, 1},
+      {"minutes refused", MinuteReply(kPufa, 10), Disk::kRefuses, 0},
+      {"trades refused", TraceReply(kPufa, 10), Disk::kRefuses, 0},
+      {"no minute.dat", MinuteReply(kPufa, 10), Disk::kLacksTheFile, 0},
+      {"no trace.dat", TraceReply(kPufa, 10), Disk::kLacksTheFile, 0},
+      {"no minutes to keep", MinuteReply(kPufa, 0), Disk::kRefuses, 1},
+      {"a stock without a slot", TraceReply(Key(0, 2, "600999"), 10), Disk::kRefuses, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool minutes = ReadAt<uint16_t>(c.reply.data(), kPacketTypeOffset) == HQ_MINUTE;
+    const std::string file = MarketPath(minutes ? kMinuteFileName : kTraceFileName);
+    std::optional<platform::WriteFault> refused;
+    if (c.disk == Disk::kRefuses) refused.emplace(file);
+    if (c.disk == Disk::kLacksTheFile) fs::rename(file, file + ".away");
+    EXPECT_EQ(Stored(c.reply), c.kept);
+    refused.reset();
+    if (c.disk == Disk::kLacksTheFile) fs::rename(file + ".away", file);
+    EXPECT_EQ(Answers(KeyRequest(HQ_MINUTE, kHangang)), std::vector<Bytes>{minutesBefore});
+    EXPECT_EQ(Answers(KeyRequest(HQ_TRACE, kHangang)), std::vector<Bytes>{tradesBefore});
+  }
 }
 
 TEST_F(DiskTest, ServerFilesLandInConfigOrUp) {
