@@ -1038,13 +1038,13 @@ class BarDetailsTest : public QuillonTest {
   // Answers go to the view in front, so the table also takes the chart's
   // answers still on their way, and the site's answer after the local
   // store's. The site answers a link's requests in order: a marker request
-  // sent behind them (the stock's month bars, which the table leaves
-  // alone) reaching the site says it has answered every one before.
+  // sent behind them (the stock's bars of another period, which the table
+  // leaves alone) reaching the site says it has answered every one before.
   bool AnswersAreIn(const std::vector<uint8_t>& request) {
-    if (request.size() != sizeof(KLineRequest29) || request[offsetof(KLineRequest29, period)] == kBarMonth)
-      return false;
+    if (request.size() != sizeof(KLineRequest29)) return false;
     std::vector<uint8_t> marker = request;
-    marker[offsetof(KLineRequest29, period)] = kBarMonth;
+    uint8_t& period = marker[offsetof(KLineRequest29, period)];
+    period = period == kBarMonth ? kBarWeek : kBarMonth;
     sim.KeepBodies();
     frame->GetDispatcher().SendRequest(marker.data(), marker.size(), 0x7000, false);
     return platform::WaitUntil(
@@ -1188,11 +1188,10 @@ TEST_F(BarDetailsTest, TheNewestRowStandsInAWholeBlock) {
 // what the period's day bars add up to (the days before today as the day
 // chart has them, today as the stock's quote stands): open, high, low,
 // close, volume and amount, today's counted once.
-TEST_F(QuillonTest, WeekAndMonthBarsAreTheSumOfTheirDaysAfterPushes) {
+TEST_F(BarDetailsTest, WeekAndMonthBarsAreTheSumOfTheirDaysAfterPushes) {
   ASSERT_TRUE(StartOnDemoSite());
   ASSERT_EQ(Home()->SelectClass(0, 1), 1);
   QTest::keyClick(Home(), Qt::Key_Down);
-  StockEntry31 stock{};
   ASSERT_TRUE(Home()->GetTable().GetSelectedStock(stock));
   const auto quote = [&] { return frame->GetDirectory().GetQuote(stock.key); };
   const auto step = [&] { return StepMarketFor(sim, frame->GetDirectory(), stock.key); };
@@ -1247,10 +1246,12 @@ TEST_F(QuillonTest, WeekAndMonthBarsAreTheSumOfTheirDaysAfterPushes) {
     // F1 lists the same bar, in hands and ten thousands, and keeps it so
     // through the pushes.
     QTest::keyClick(chart, Qt::Key_F1);
-    QPointer<CKLineTDetailView> details = dynamic_cast<CKLineTDetailView*>(frame->GetActiveView());
-    ASSERT_NE(details, nullptr);
-    const CDetailTable& table = *details->GetTable();
+    QPointer<CKLineTDetailView> shown = dynamic_cast<CKLineTDetailView*>(frame->GetActiveView());
+    ASSERT_NE(shown, nullptr);
+    const auto& table = dynamic_cast<const CKLineDetailTable&>(*shown->GetTable());
     const auto lastRow = [&] { return TextsOfRow(table, table.GetRowCount() - 1); };
+    // The local store answers first, the site after it.
+    ASSERT_TRUE(AnswersAreIn(table.GetBarRequest()));
     ASSERT_TRUE(platform::WaitUntil(
         [&] { return table.GetRowCount() > 1 && lastRow().at(0) == std::to_string(today); }, kWaitMs));
     for (int push = 0; push < 2; ++push) {
@@ -1267,8 +1268,8 @@ TEST_F(QuillonTest, WeekAndMonthBarsAreTheSumOfTheirDaysAfterPushes) {
     EXPECT_TRUE(sameBar(listed, sum)) << row.at(1) << " " << row.at(5);
     EXPECT_NEAR(std::atof(row.at(6).c_str()), sum.amount / 10000, 1) << "amount in ten thousands";
 
-    QTest::keyClick(details, Qt::Key_Escape);
-    ASSERT_TRUE(platform::WaitUntil([&] { return details.isNull() && frame->GetActiveView() == Home(); }, kWaitMs));
+    QTest::keyClick(shown, Qt::Key_Escape);
+    ASSERT_TRUE(platform::WaitUntil([&] { return shown.isNull() && frame->GetActiveView() == Home(); }, kWaitMs));
     QTest::keyClick(Home(), Qt::Key_F5);
     ASSERT_EQ(frame->GetActiveView(), chart);
   }

@@ -95,7 +95,14 @@ bool SaveKLineReply(const std::string& programFolder, const uint8_t* reply, size
   std::string path;
   int period = 0;
   if (!LoadReplyFile(programFolder, reply, length, kKLineReplyBarOffset, series, path, period)) return false;
-  const std::vector<KLineBar> bars = KLineReplyBars(reply, length);
+  std::vector<KLineBar> bars = KLineReplyBars(reply, length);
+  if (!bars.empty() && (period == kPeriodWeek || period == kPeriodMonth)) {
+    // A site sends the open week (month) as the bar of its days before the
+    // trading date and that date's own bar. The file keeps the period as
+    // one bar of all its days; the merge below would keep only the newer.
+    DayTotals ignored;
+    series.FoldOpenPeriod(static_cast<int32_t>(bars.back().time), bars, ignored);
+  }
   if (!bars.empty()) {
     series.RemoveBarsBetween(bars.front().time, bars.back().time);
     series.MergeBars(0, bars.data(), static_cast<int>(bars.size()), 1, replace);

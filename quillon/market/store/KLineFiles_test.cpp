@@ -97,6 +97,49 @@ TEST_F(KLineFiles, LiveReplyReplacesItsSpanAndTheWholeFileAnswers) {
   EXPECT_EQ(Times(KLineReplyBars(answer.data(), answer.size())), Times(stored));
 }
 
+// A site's answer ends with the open week (month) as the bar of its days
+// before the trading date and that date's own bar: the file keeps one bar
+// of the whole period, so that a stored answer read back, with the site
+// away, holds every day of it. A later answer of the closed period
+// replaces that bar.
+TEST_F(KLineFiles, TheOpenPeriodOfASitesAnswerIsStoredAsOneBarOfAllItsDays) {
+  struct Case {
+    const char* name;
+    int period;
+    std::vector<KLineBar> answer;
+    KLineBar kept;  // the file's last bar
+  } cases[] = {
+      {"week", kPeriodWeek, {Bar(20080104, 10), Bar(20080110, 11, 4000), Bar(20080111, 13, 500)},
+       KLineBar{20080111, 11, 14, 10, 13.5f, 4500, 11 * 4000 + 13 * 500}},
+      {"month", kPeriodMonth, {Bar(20071231, 9), Bar(20080110, 11, 4000), Bar(20080111, 8, 500)},
+       KLineBar{20080111, 11, 12, 7, 8.5f, 4500, 11 * 4000 + 8 * 500}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> reply =
+        BuildKLineReply(1, kStock, static_cast<uint8_t>(c.period), 0, c.answer.data(), c.answer.size());
+    ASSERT_TRUE(SaveKLineReply(program_, reply.data(), reply.size(), true));
+    const std::vector<KLineBar> stored = Read(c.period);
+    ASSERT_EQ(Times(stored), (std::vector<uint32_t>{c.answer.front().time, c.kept.time}));
+    const KLineBar& last = stored.back();
+    EXPECT_EQ(last.open, c.kept.open);
+    EXPECT_EQ(last.high, c.kept.high);
+    EXPECT_EQ(last.low, c.kept.low);
+    EXPECT_EQ(last.close, c.kept.close);
+    EXPECT_EQ(last.volume, c.kept.volume);
+    EXPECT_EQ(last.amount, c.kept.amount);
+  }
+  // The next trading day's answer brings the closed week as one bar and
+  // the new week's first day alone.
+  const std::vector<KLineBar> next{Bar(20080111, 11, 6000), Bar(20080114, 15, 700)};
+  const std::vector<uint8_t> reply = BuildKLineReply(1, kStock, kPeriodWeek, 0, next.data(), next.size());
+  ASSERT_TRUE(SaveKLineReply(program_, reply.data(), reply.size(), true));
+  const std::vector<KLineBar> stored = Read(kPeriodWeek);
+  ASSERT_EQ(Times(stored), (std::vector<uint32_t>{20080104, 20080111, 20080114}));
+  EXPECT_EQ(stored[1].volume, 6000.f);
+  EXPECT_EQ(stored[2].volume, 700.f);
+}
+
 TEST_F(KLineFiles, DayDownloadRebuildsWeeksAndMonths) {
   const std::vector<KLineBar> days = JanuaryDays();
   const std::vector<uint8_t> reply = DownloadReply(kPeriodDay, days);
