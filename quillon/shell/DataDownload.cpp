@@ -426,10 +426,10 @@ void CDataDownload::SendInfoIndex(int kind, const StockKey& key, bool takeSerial
 }
 
 void CDataDownload::OnInfoReply(uint16_t type, const uint8_t* reply, size_t length) {
-  if (type == HQ_FINANCE) {
-    Finish();
-    return;
-  }
+  // A finance table is none of the run's answers: the frame asks for it
+  // on its own after a market image, and ending the run on it would call
+  // the steps still to come downloaded.
+  if (type == HQ_FINANCE) return;
   if (length < kInfoPacketId + 4 || reply[kInfoPacketKind] != lastKind_) return;
   if (type == HQ_INFO_INDEX) {
     RequestTexts(reply, length, infoKey_, infoSerial_);

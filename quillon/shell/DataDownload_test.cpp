@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "quillon/market/records/QuoteProtocol.h"
+#include "quillon/market/records/QuoteRequests.h"
 #include "quillon/market/records/TradingCalendar.h"
 #include "quillon/market/store/Disk.h"
 #include "quillon/market/store/InfoStore.h"
@@ -431,6 +432,30 @@ TEST_F(DataDownloadTest, InformationPhaseAsksTheTickedAnnouncementsThenTips) {
   owner.queue.clear();
   download.OnTimer(CDataDownload::kInfoTimer);
   EXPECT_TRUE(download.IsFinished());
+}
+
+// The frame asks the site for a market's finance table on its own, 10 s
+// after a market image: its answer, arriving while the information steps
+// run, is no part of the run and ends nothing; the tips are still asked.
+TEST_F(DataDownloadTest, AFinanceTableArrivingMeanwhileEndsNoStep) {
+  StoreVendor(3);
+  choice.markets = {true, false};
+  choice.tips = true;
+  download.Start(choice);
+  ASSERT_EQ(owner.sent.size(), 1u);
+  ASSERT_EQ(owner.sent[0][5], 4) << "the announcements first";
+  const FinanceRequest9 finance = MakeFinanceRequest(first.key.market, 0);
+  const std::vector<Bytes> table =
+      hqsim::AnswerDemoRequest(demo, reinterpret_cast<const uint8_t*>(&finance), sizeof finance);
+  ASSERT_FALSE(table.empty());
+  ASSERT_EQ(TypeOf(table[0]), HQ_FINANCE);
+  download.OnReply(table[0].data(), table[0].size(), true);
+  EXPECT_FALSE(download.IsFinished());
+  Answer();
+  EXPECT_EQ(owner.sent.back()[5], 2) << "the tips were asked";
+  download.OnTimer(CDataDownload::kInfoTimer);
+  EXPECT_TRUE(download.IsFinished());
+  EXPECT_EQ(download.GetTitle(), "数据下载 -- 下载完成");
 }
 
 // General information the store could not keep is named by its box, once
