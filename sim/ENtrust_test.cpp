@@ -195,6 +195,17 @@ class BuyPageTest : public hollis::test::RegistryFixture {
     return *dynamic_cast<const CQuotePanel*>(platform::FindControl(&page, 1039));
   }
   static QLineEdit* Box(const QWidget& page, int id) { return platform::FindControlAs<QLineEdit>(&page, id); }
+  // Clicks into the price box and types the price over what it holds, the
+  // same into the quantity box, then clicks 委托.
+  static void TypeOrder(QWidget& page, const std::string& price, const std::string& quantity) {
+    for (const auto& [id, text] : {std::pair{1031, &price}, std::pair{1209, &quantity}}) {
+      QLineEdit* box = Box(page, id);
+      QTest::mouseClick(box, Qt::LeftButton);
+      box->selectAll();
+      QTest::keyClicks(box, QString::fromStdString(*text));
+    }
+    QTest::mouseClick(platform::FindControlAs<QPushButton>(&page, 1006), Qt::LeftButton);
+  }
   static QString LabelText(const QWidget& page, int id) {
     return platform::FindControlAs<QLabel>(&page, id)->text();
   }
@@ -381,14 +392,7 @@ TEST_F(BuyPageTest, ABuyFillsInTheMovedMarketAtThePriceThePageShows) {
   const std::string ask = Panel(*page).Cells().Cells().askPrice[0];
   EXPECT_EQ(ask, platform::Printf("%.2f", quote->ask));
 
-  QLineEdit* price = Box(*page, 1031);
-  QTest::mouseClick(price, Qt::LeftButton);
-  price->selectAll();
-  QTest::keyClicks(price, QString::fromStdString(ask));
-  QLineEdit* quantity = Box(*page, 1209);
-  QTest::mouseClick(quantity, Qt::LeftButton);
-  QTest::keyClicks(quantity, "100");
-  QTest::mouseClick(platform::FindControlAs<QPushButton>(page.get(), 1006), Qt::LeftButton);
+  TypeOrder(*page, ask, "100");
   ASSERT_EQ(BoxesTitled(boxes, "买入委托结果"), 1);
   const std::vector<trade::DealRow> deals = gateway_.Ledger().Deals();
   ASSERT_FALSE(deals.empty());
@@ -406,17 +410,7 @@ TEST_F(BuyPageTest, ABuyBeyondThePanelsLimitIsRefusedWithTheGatewaysText) {
   const std::string limitUp = Panel(*page).Cells().Cells().limitUp;
   ASSERT_EQ(limitUp, "6.13");
   const size_t orders = gateway_.Ledger().Orders().size();
-  const auto order = [&](const std::string& typed) {
-    QLineEdit* price = Box(*page, 1031);
-    QTest::mouseClick(price, Qt::LeftButton);
-    price->selectAll();
-    QTest::keyClicks(price, QString::fromStdString(typed));
-    QLineEdit* quantity = Box(*page, 1209);
-    QTest::mouseClick(quantity, Qt::LeftButton);
-    quantity->selectAll();
-    QTest::keyClicks(quantity, "100");
-    QTest::mouseClick(platform::FindControlAs<QPushButton>(page.get(), 1006), Qt::LeftButton);
-  };
+  const auto order = [&](const std::string& typed) { TypeOrder(*page, typed, "100"); };
   for (const char* beyond : {"55", "6.14"}) {
     SCOPED_TRACE(beyond);
     const size_t shown = boxes.Shown().size();

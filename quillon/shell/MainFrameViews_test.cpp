@@ -956,58 +956,6 @@ TEST_F(QuillonTest, F1AfterZoomingOutListsTheChartsNewestBarsAndTodaysQuote) {
       [&] { return again.GetRowCount() >= rows && TextsOfRow(again, again.GetRowCount() - 1).at(0) == today; }, kWaitMs));
 }
 
-// F8 to the week and then the month chart, and F1 on each: the period's
-// last bar holds the day so far, and a push folds the rest of the day in:
-// the open kept, the day's high and low taken in, the close the latest
-// price, and only the volume traded since the answer added.
-TEST_F(QuillonTest, F1OnTheWeekAndMonthChartsFoldsTheDayIntoThePeriodsBar) {
-  ASSERT_TRUE(StartOnDemoSite());
-  ASSERT_EQ(Home()->SelectClass(0, 1), 1);
-  QTest::keyClick(Home(), Qt::Key_Down);
-  StockEntry31 stock{};
-  ASSERT_TRUE(Home()->GetTable().GetSelectedStock(stock));
-  const auto quote = [&] { return frame->GetDirectory().GetQuote(stock.key); };
-  const auto step = [&] { return StepMarketFor(sim, frame->GetDirectory(), stock.key); };
-  ASSERT_TRUE(step());
-  CTechAnaView* chart = OpenKLineView(*frame, stock);
-  ASSERT_NE(chart, nullptr);
-  const CTechPanel& panel = *chart->GetPanel();
-  const std::string today = std::to_string(frame->GetDirectory().GetMarket(stock.key.market)->GetHead().tradeDate);
-  const auto lastRow = [](const CDetailTable& table) { return TextsOfRow(table, table.GetRowCount() - 1); };
-  const auto number = [](const std::string& text) { return std::atof(text.c_str()); };
-  for (const uint8_t period : {kBarWeek, kBarMonth}) {
-    SCOPED_TRACE(period);
-    QTest::keyClick(chart, Qt::Key_F8);
-    ASSERT_EQ(panel.GetPeriod(), period);
-    QTest::keyClick(chart, Qt::Key_F1);
-    QPointer<CKLineTDetailView> details = dynamic_cast<CKLineTDetailView*>(frame->GetActiveView());
-    ASSERT_NE(details, nullptr);
-    const CDetailTable& table = *details->GetTable();
-    ASSERT_TRUE(platform::WaitUntil([&] { return table.GetRowCount() > 1 && lastRow(table).at(0) == today; }, kWaitMs));
-    const std::vector<std::string> loaded = lastRow(table);
-    const int rows = table.GetRowCount();
-    const QuoteRecord129 before = quote();
-    ASSERT_TRUE(step());
-    const QuoteRecord129 q = quote();
-    ASSERT_TRUE(platform::WaitUntil([&] { return std::fabs(CellValue(lastRow(table).at(4)) - q.last) < 0.006; }, kWaitMs));
-    const std::vector<std::string> folded = lastRow(table);
-    EXPECT_EQ(table.GetRowCount(), rows);
-    EXPECT_EQ(folded.at(0), today);
-    EXPECT_EQ(folded.at(1), loaded.at(1)) << "the period's open";
-    EXPECT_NEAR(CellValue(folded.at(2)), std::max<double>(CellValue(loaded.at(2)), q.high), 0.006);
-    EXPECT_NEAR(CellValue(folded.at(3)), std::min<double>(CellValue(loaded.at(3)), q.low), 0.006);
-    EXPECT_NEAR(number(folded.at(5)), number(loaded.at(5)) + (q.volume - before.volume) / stock.volumeUnit, 1)
-        << "volume in hands, the day's counted once";
-
-    // Esc closes the table, the quote list comes back, F5 there brings the
-    // chart again.
-    QTest::keyClick(details, Qt::Key_Escape);
-    ASSERT_TRUE(platform::WaitUntil([&] { return details.isNull() && frame->GetActiveView() == Home(); }, kWaitMs));
-    QTest::keyClick(Home(), Qt::Key_F5);
-    ASSERT_EQ(frame->GetActiveView(), chart);
-  }
-}
-
 // The bar details of a share's K-line chart in a frame 1200 wide, where
 // three blocks of rows stand whole and a fourth is cut by the right edge:
 // F8 pressed so many times on the chart, then F1; every answer of the
@@ -1034,6 +982,15 @@ class BarDetailsTest : public QuillonTest {
     if (!AnswersAreIn(table->GetBarRequest()) || !Push()) return nullptr;
     const bool pages = table->GetTopRow() > 0 || table->GetVisibleRows() < table->GetRowCount();
     return pages ? table : nullptr;
+  }
+  // The K-line chart of the list's second A share, opened after one step
+  // of the market, so that its day has traded; the share is `stock`.
+  CTechAnaView* OpenChartAfterAStep() {
+    if (!StartOnDemoSite() || Home()->SelectClass(0, 1) != 1) return nullptr;
+    QTest::keyClick(Home(), Qt::Key_Down);
+    if (!Home()->GetTable().GetSelectedStock(stock) || !StepMarketFor(sim, frame->GetDirectory(), stock.key))
+      return nullptr;
+    return OpenKLineView(*frame, stock);
   }
   // Answers go to the view in front, so the table also takes the chart's
   // answers still on their way, and the site's answer after the local
@@ -1183,21 +1140,62 @@ TEST_F(BarDetailsTest, TheNewestRowStandsInAWholeBlock) {
   }
 }
 
+// F8 to the week and then the month chart, and F1 on each: the period's
+// last bar holds the day so far, and a push folds the rest of the day in:
+// the open kept, the day's high and low taken in, the close the latest
+// price, and only the volume traded since the answer added.
+TEST_F(BarDetailsTest, F1OnTheWeekAndMonthChartsFoldsTheDayIntoThePeriodsBar) {
+  CTechAnaView* chart = OpenChartAfterAStep();
+  ASSERT_NE(chart, nullptr);
+  const auto quote = [&] { return frame->GetDirectory().GetQuote(stock.key); };
+  const auto step = [&] { return StepMarketFor(sim, frame->GetDirectory(), stock.key); };
+  const CTechPanel& panel = *chart->GetPanel();
+  const std::string today = std::to_string(frame->GetDirectory().GetMarket(stock.key.market)->GetHead().tradeDate);
+  const auto lastRow = [](const CDetailTable& table) { return TextsOfRow(table, table.GetRowCount() - 1); };
+  const auto number = [](const std::string& text) { return std::atof(text.c_str()); };
+  for (const uint8_t period : {kBarWeek, kBarMonth}) {
+    SCOPED_TRACE(period);
+    QTest::keyClick(chart, Qt::Key_F8);
+    ASSERT_EQ(panel.GetPeriod(), period);
+    QTest::keyClick(chart, Qt::Key_F1);
+    QPointer<CKLineTDetailView> shown = dynamic_cast<CKLineTDetailView*>(frame->GetActiveView());
+    ASSERT_NE(shown, nullptr);
+    const CDetailTable& table = *shown->GetTable();
+    ASSERT_TRUE(platform::WaitUntil([&] { return table.GetRowCount() > 1 && lastRow(table).at(0) == today; }, kWaitMs));
+    const std::vector<std::string> loaded = lastRow(table);
+    const int rows = table.GetRowCount();
+    const QuoteRecord129 before = quote();
+    ASSERT_TRUE(step());
+    const QuoteRecord129 q = quote();
+    ASSERT_TRUE(platform::WaitUntil([&] { return std::fabs(CellValue(lastRow(table).at(4)) - q.last) < 0.006; }, kWaitMs));
+    const std::vector<std::string> folded = lastRow(table);
+    EXPECT_EQ(table.GetRowCount(), rows);
+    EXPECT_EQ(folded.at(0), today);
+    EXPECT_EQ(folded.at(1), loaded.at(1)) << "the period's open";
+    EXPECT_NEAR(CellValue(folded.at(2)), std::max<double>(CellValue(loaded.at(2)), q.high), 0.006);
+    EXPECT_NEAR(CellValue(folded.at(3)), std::min<double>(CellValue(loaded.at(3)), q.low), 0.006);
+    EXPECT_NEAR(number(folded.at(5)), number(loaded.at(5)) + (q.volume - before.volume) / stock.volumeUnit, 1)
+        << "volume in hands, the day's counted once";
+
+    // Esc closes the table, the quote list comes back, F5 there brings the
+    // chart again.
+    QTest::keyClick(shown, Qt::Key_Escape);
+    ASSERT_TRUE(platform::WaitUntil([&] { return shown.isNull() && frame->GetActiveView() == Home(); }, kWaitMs));
+    QTest::keyClick(Home(), Qt::Key_F5);
+    ASSERT_EQ(frame->GetActiveView(), chart);
+  }
+}
+
 // F8 to the week and then the month chart while the day trades: after
 // several pushes the period's last bar, on the chart and in F1's table, is
 // what the period's day bars add up to (the days before today as the day
 // chart has them, today as the stock's quote stands): open, high, low,
 // close, volume and amount, today's counted once.
 TEST_F(BarDetailsTest, WeekAndMonthBarsAreTheSumOfTheirDaysAfterPushes) {
-  ASSERT_TRUE(StartOnDemoSite());
-  ASSERT_EQ(Home()->SelectClass(0, 1), 1);
-  QTest::keyClick(Home(), Qt::Key_Down);
-  ASSERT_TRUE(Home()->GetTable().GetSelectedStock(stock));
+  CTechAnaView* chart = OpenChartAfterAStep();
+  ASSERT_NE(chart, nullptr);
   const auto quote = [&] { return frame->GetDirectory().GetQuote(stock.key); };
   const auto step = [&] { return StepMarketFor(sim, frame->GetDirectory(), stock.key); };
-  ASSERT_TRUE(step());
-  CTechAnaView* chart = OpenKLineView(*frame, stock);
-  ASSERT_NE(chart, nullptr);
   const CTechPanel& panel = *chart->GetPanel();
   const KLineBarSeries& series = panel.GetSeries();
   const uint32_t today = static_cast<uint32_t>(frame->GetDirectory().GetMarket(stock.key.market)->GetHead().tradeDate);
