@@ -61,10 +61,7 @@ constexpr size_t kTradeCodeSize = 2;
 
 double Yuan(float price) { return std::round(static_cast<double>(price) * 1000) / 1000; }
 
-// The demo market's classes (testing/DemoMarket.h): the indices and the
-// B shares, which only the B-share markets '3' and '4' trade.
-constexpr uint8_t kIndexClass = 0;
-constexpr uint8_t kBShareClass = 2;
+// The demo market's B shares trade only in the B-share markets '3' and '4'.
 bool IsBShareMarket(char market) { return market == '3' || market == '4'; }
 
 // The limits the order page's quote panel shows for the stock once its
@@ -179,8 +176,8 @@ std::optional<MarketPrice> DemoMarketPrice(const DemoMarket& demo, char market, 
   for (size_t i = 0; i < stocks.size(); ++i) {
     const StockEntry31& stock = stocks[i];
     if (stock.key.market != id || std::memcmp(stock.key.code, code.data(), 6) != 0) continue;
-    const bool bShare = stock.key.classCode == kBShareClass;
-    if (stock.key.classCode == kIndexClass || bShare != IsBShareMarket(market)) return std::nullopt;
+    const bool bShare = stock.key.classCode == DemoMarket::kBShareClass;
+    if (stock.key.classCode == DemoMarket::kIndexClass || bShare != IsBShareMarket(market)) return std::nullopt;
     QuoteRecord129 quote;
     table.GetQuote(quote, static_cast<int>(i));
     const bool thousandths = (stock.flags & kStockFlagThreeDecimals) != 0 || market == '3';

@@ -29,7 +29,9 @@ class DemoMarket {
   static constexpr int32_t kDefaultTradeDate = 20091218;
   // The id of the block pseudo-market of the block push.
   static constexpr uint8_t kBlockMarketId = 0x80;
-  // The class codes of the A and B shares in both markets.
+  // The class codes of the indices and of the A and B shares in both
+  // markets.
+  static constexpr uint8_t kIndexClass = 0;
   static constexpr uint8_t kAShareClass = 1;
   static constexpr uint8_t kBShareClass = 2;
   // The last minute index of the day (9:30-11:30 and 13:00-15:00).
