@@ -98,16 +98,29 @@ const MarketTable* CKLineDetailTable::GetMarket() const {
 }
 
 void CKLineDetailTable::LoadBars(const std::vector<KLineBar>& loaded) {
+  // A later answer (the site's after the local store's) fills the table
+  // again: a page the user went back to stays on its first bar, with its
+  // highlight; a table that shows its last row goes to the bottom.
+  std::vector<std::string> topTexts;
+  if (GetRowCount() > 0 && !ShowsLastRow()) GetRowText(GetTopRow(), topTexts);
+  const int selected = GetCurSel();
   std::vector<KLineBar> bars = loaded;
   TakeRunningTotals(bars);
   DeleteAllRows();
+  int top = -1;
   for (const KLineBar& bar : bars) {
     const auto row = RowOf(bar);
+    if (!topTexts.empty() && row[0] == topTexts[0]) top = GetRowCount();
     AddRow({row[0], row[1], row[2], row[3], row[4], row[5], row[6]});
   }
   if (!bars.empty()) lastBar_ = bars.back();
   Relayout();
-  ScrollToBottom();
+  if (top < 0) {
+    ScrollToBottom();
+    return;
+  }
+  SetTopRow(top);
+  SetCurSel(selected);
 }
 
 void CKLineDetailTable::TakeRunningTotals(std::vector<KLineBar>& bars) {

@@ -27,6 +27,7 @@
 #include "quillon/intraday/OverlayFile.h"
 #include "quillon/intraday/PricePanelTech.h"
 #include "quillon/intraday/RealAnaView.h"
+#include "quillon/market/records/DataPaths.h"
 #include "quillon/market/records/QuoteRequests.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/monitor/F10View.h"
@@ -1113,6 +1114,40 @@ TEST_F(BarDetailsTest, PageKeysStepByTheWholeBlocks) {
     }
   }
   EXPECT_EQ(table->GetTopRow(), 0);
+}
+
+// The table's answer again (as the site's comes after the local store's)
+// while the user has paged back: the page stays on its first bar with its
+// highlight; from the last page the table stays at the bottom.
+TEST_F(BarDetailsTest, AnAnswerArrivingAgainKeepsThePageTheUserChose) {
+  auto* table = dynamic_cast<CKLineDetailTable*>(OpenDetails(0));
+  ASSERT_NE(table, nullptr);
+  // The site's answers come in the order asked, and the frame stores each
+  // live one: the marker's month file, stored anew, says the table's
+  // answer before it is in.
+  const std::string marker = KLineFilePath(frame->GetProgramFolder(), stock.key, kBarMonth);
+  const auto answerAgain = [&] {
+    std::error_code ignored;
+    std::filesystem::remove(marker, ignored);
+    std::vector<uint8_t> request = table->GetBarRequest();
+    frame->GetDispatcher().SendRequest(request.data(), request.size(), 1, false);
+    return AnswersAreIn(table->GetBarRequest()) &&
+           platform::WaitUntil([&] { return std::filesystem::exists(marker); }, kWaitMs);
+  };
+  Key(Qt::Key_Home);
+  Key(Qt::Key_PageDown);
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Down);
+  const int selected = table->GetCurSel();
+  const std::vector<std::string> first = TextsOfRow(*table, table->GetTopRow());
+  ASSERT_FALSE(table->ShowsLastRow()) << "an older page";
+  ASSERT_TRUE(answerAgain());
+  EXPECT_EQ(TextsOfRow(*table, table->GetTopRow()), first);
+  EXPECT_EQ(table->GetCurSel(), selected);
+  Key(Qt::Key_End);
+  const int bottom = table->GetTopRow();
+  ASSERT_TRUE(answerAgain());
+  EXPECT_EQ(table->GetTopRow(), bottom);
 }
 
 // The newest bars stand in the blocks shown whole: when the table opens,
