@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -1396,6 +1397,89 @@ TEST_F(SellPageTest, EnterWalksTheThirdBoardBoxesOnToTheConfirmation) {
   ASSERT_EQ(orders.size(), 1u);
   EXPECT_TRUE(std::string(reinterpret_cast<const char*>(orders[0].data() + 48)).ends_with("|430083|0B|3.50|1000|||||||"));
   ASSERT_EQ(BoxesTitled(boxes, "买入委托结果"), 1);
+}
+
+// Typed from box to box with Tab on the pages whose price box is filled by
+// an answer to the move into it (the third board asks the price again
+// when its code box is left, the warrant exercise asks it when its price
+// box is entered): the price that comes is taken whole, so the price typed
+// over it is the one confirmed.
+TEST_F(SellPageTest, APriceAnsweredForTheTabIntoItIsTypedOver) {
+  platform::ScriptedMessageBoxes boxes;
+  struct Case {
+    const char* page;
+    std::function<std::unique_ptr<QWidget>()> show;
+    int codeBox;
+    const char* code;
+    const char* filled;
+    const char* typed;
+    int confirmKind;  // 0: confirmed in a question box
+  };
+  const auto thirdBoard = [this](int mode) {
+    return [this, mode]() -> std::unique_ptr<QWidget> { return ShowThirdBoardPage(mode); };
+  };
+  const Case cases[] = {
+      {"三板 买入委托", thirdBoard(1), 1211, "430083", "3.50", "3.40", 1},
+      {"三板 卖出委托", thirdBoard(2), 1211, "430083", "3.50", "3.40", 2},
+      {"权证行权",
+       [this]() -> std::unique_ptr<QWidget> {
+         auto page = std::make_unique<CWarrantExercisePage>(*frame_, *frame_, nullptr);
+         frame_->page = page.get();
+         page->resize(640, 380);
+         page->show();
+         EXPECT_TRUE(Activate(*page));
+         page->Refresh();
+         EXPECT_TRUE(platform::WaitUntil([&] { return TradeRequests().Pending().empty(); }, kWaitMs));
+         return page;
+       },
+       1210, "600003", "12.345", "12.340", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    const std::unique_ptr<QWidget> page = c.show();
+    auto* codeBox = Combo(*page, c.codeBox);
+    QTest::mouseClick(codeBox->lineEdit(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), codeBox);
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.code));
+    // The customer sees the code taken (and on the third board its price)
+    // before moving on.
+    ASSERT_TRUE(platform::WaitUntil([&] { return TradeRequests().Pending().empty() && !LabelText(*page, c.codeBox == 1211 ? 1360 : 1361).isEmpty(); }, kWaitMs));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QLineEdit* price = Box(*page, 1031);
+    ASSERT_EQ(QApplication::focusWidget(), price);
+    ASSERT_TRUE(platform::WaitUntil([&] { return TradeRequests().Pending().empty() && price->text() == c.filled; }, kWaitMs));
+    EXPECT_EQ(price->selectedText(), price->text());
+    if (c.codeBox == 1211) {
+      // The price box shows its figure selected.
+      const QImage image = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      ASSERT_TRUE(hollis::test::SaveScreenshot(image, "third_board_price_after_tab.png"));
+      const QRect area(price->mapTo(page.get(), QPoint(0, 0)), price->size());
+      const QColor highlight = price->palette().color(QPalette::Active, QPalette::Highlight);
+      EXPECT_GT(hollis::test::CountPixels(image, {area.left(), area.top(), area.right(), area.bottom()},
+                                          RGB(highlight.red(), highlight.green(), highlight.blue())),
+                20);
+    }
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+    EXPECT_EQ(price->text(), c.typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Box(*page, 1209));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("100"));
+    const size_t shown = boxes.Shown().size();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    std::string confirmation;
+    if (c.confirmKind == 0) {
+      ASSERT_GT(boxes.Shown().size(), shown);
+      confirmation = boxes.Shown()[shown].text;
+    } else {
+      ASSERT_EQ(frame_->prompts.asked.size(), 1u);
+      EXPECT_EQ(frame_->prompts.asked[0].first, c.confirmKind);
+      confirmation = frame_->prompts.asked[0].second;
+      frame_->prompts.asked.clear();
+    }
+    EXPECT_NE(confirmation.find(std::string("委 托 价 格：") + c.typed + " 元"), std::string::npos) << confirmation;
+    ASSERT_TRUE(platform::WaitUntil([&] { return TradeRequests().Pending().empty(); }, kWaitMs));
+  }
 }
 
 // The price box and the largest quantity belong to the code typed: typing

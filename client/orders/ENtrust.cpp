@@ -21,6 +21,7 @@
 #include "client/orders/MarketOrders.h"
 #include "client/orders/OrderFormGrid.h"
 #include "client/orders/OrderKinds.h"
+#include "client/widgets/FigureEntry.h"
 #include "client/widgets/OrderPrompts.h"
 #include "client/orders/OrderTypeCombo.h"
 #include "client/orders/OrderWait.h"
@@ -564,8 +565,7 @@ void CENtrust::FillDefaultPrice() {
   orders::QuoteTexts texts{kind_.askSide ? cells.askPrice[0] : cells.bidPrice[0], cells.last, cells.lastCopy,
                            cells.prevClose, panel_->IsBookEmpty()};
   if (auto price = orders::ChooseDefaultPrice(texts)) {
-    price_->setText(QString::fromStdString(*price));
-    price_->selectAll();
+    widgets::FillFigure(*price_, QString::fromStdString(*price));
   }
 }
 
@@ -696,7 +696,8 @@ void CENtrust::OnQueryAnswer(const TradeAnswer& answer) {
   const auto largest = ticket_.Kind().ReadLargest(answer, code, price_->GetValue());
   if (!largest) return;
   maxQuantity_->setText(QString::number(largest->quantity));
-  if (largest->price) price_->setText(QString::fromStdString(platform::Printf("%.3f", *largest->price)));
+  // The price answered for the move into the box.
+  if (largest->price) widgets::FillFigure(*price_, QString::fromStdString(platform::Printf("%.3f", *largest->price)));
 }
 
 bool CENtrust::IsResultInPage() const {

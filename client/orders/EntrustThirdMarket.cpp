@@ -25,6 +25,7 @@
 #include "client/shell/ClientDoc.h"
 #include "client/shell/CodeTables.h"
 #include "client/shell/SkinColours.h"
+#include "client/widgets/FigureEntry.h"
 #include "client/widgets/FigureValidator.h"
 #include "client/widgets/OrderPasswordOption.h"
 #include "common/PinyinInitials.h"
@@ -91,6 +92,7 @@ CEntrustThirdMarket::CEntrustThirdMarket(CPageServices& owner, int mode, QWidget
   auto* takeMax = platform::MakeControl<QPushButton>(this, 1000, QStringLiteral("↓"));
   quantity_ = platform::MakeControl<QLineEdit>(this, 1209);
   widgets::HoldToFigureRule(*price_, widgets::PriceRule(orders::kThirdBoardDecimals));
+  widgets::TakeWholeOnEntry(*price_);
   widgets::HoldToFigureRule(*quantity_, widgets::kQuantityRule);
   counterparty_ = {platform::MakeLabel(this, "对手席位", 1237), platform::MakeControl<QLineEdit>(this, 1210),
                    platform::MakeLabel(this, "约定序号", 1238), platform::MakeControl<QLineEdit>(this, 1212)};
@@ -323,7 +325,9 @@ void CEntrustThirdMarket::OnQueryRows(const TradeAnswer& answer) {
   }
   if (function == kTradeThirdBoardPrice) {
     if (const auto price = orders::ThirdBoardPrice(answer)) {
-      price_->setText(QString::fromStdString(orders::ThirdBoardPriceText(*price)));
+      // Asked again when the code box is left: the answer comes after the
+      // move into the price box.
+      widgets::FillFigure(*price_, QString::fromStdString(orders::ThirdBoardPriceText(*price)));
     } else {
       // No price yet: the box stays empty for the customer's own, and no
       // largest quantity is asked without one.

@@ -1,12 +1,11 @@
 #include "client/orders/PriceEdit.h"
 
-#include <QFocusEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 
 #include <cstdlib>
 
 #include "client/orders/EditRules.h"
+#include "client/widgets/FigureEntry.h"
 #include "client/widgets/FigureValidator.h"
 
 namespace orders {
@@ -33,7 +32,10 @@ bool PassNumericKey(QLineEdit& box, QKeyEvent* event, int decimals) {
 
 }  // namespace orders
 
-CPriceEdit::CPriceEdit(QWidget* parent) : QLineEdit(parent) { widgets::HoldToFigureRule(*this, widgets::PriceRule(decimals_)); }
+CPriceEdit::CPriceEdit(QWidget* parent) : QLineEdit(parent) {
+  widgets::HoldToFigureRule(*this, widgets::PriceRule(decimals_));
+  widgets::TakeWholeOnEntry(*this);
+}
 
 void CPriceEdit::SetDecimals(int decimals) {
   decimals_ = decimals;
@@ -56,15 +58,3 @@ void CPriceEdit::keyPressEvent(QKeyEvent* event) {
   if (orders::PassNumericKey(*this, event, decimals_)) QLineEdit::keyPressEvent(event);
 }
 
-void CPriceEdit::focusInEvent(QFocusEvent* event) {
-  QLineEdit::focusInEvent(event);
-  selectOnClick_ = event->reason() == Qt::MouseFocusReason;
-  if (!text().isEmpty()) selectAll();
-}
-
-void CPriceEdit::mousePressEvent(QMouseEvent* event) {
-  QLineEdit::mousePressEvent(event);
-  if (!selectOnClick_) return;
-  selectOnClick_ = false;
-  selectAll();
-}

@@ -2,8 +2,7 @@
 // it takes digits and one '.' with at most its decimals behind it, by any
 // road (keys, paste, drop), and its
 // arrow keys step the price. A filled price is taken whole when the box
-// gets the focus, by a click as by the keyboard, so what the customer types
-// replaces it rather than being refused behind its last decimal.
+// gets the focus (widgets::TakeWholeOnEntry).
 #pragma once
 
 #include <QLineEdit>
@@ -33,13 +32,8 @@ class CPriceEdit : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
 
  private:
-  // The click that brought the focus selects the price instead of placing
-  // the caret.
-  bool selectOnClick_ = false;
   int decimals_ = 3;
   bool amountMode_ = false;
 };
