@@ -176,6 +176,23 @@ class MainFrameTest : public hollis::test::RegistryFixture {
     return &page;
   }
   static QString LabelText(QWidget* page, int id) { return platform::FindControlAs<QLabel>(page, id)->text(); }
+  // Clicks the item of the function tree and waits for the answers to what
+  // its page asked.
+  bool ClickTreeItem(QTreeWidgetItem* item) {
+    QTreeWidget* tree = frame->FileViewBar()->Tree();
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    return Settled();
+  }
+  // The item of the third board's group with the text.
+  QTreeWidgetItem* ThirdBoardItem(const char* text) {
+    const QList<QTreeWidgetItem*> groups = frame->FileViewBar()->Tree()->findItems(QStringLiteral("三板"), Qt::MatchExactly);
+    if (groups.size() != 1) return nullptr;
+    for (int i = 0; i < groups[0]->childCount(); ++i) {
+      if (groups[0]->child(i)->text(0) == QString::fromUtf8(text)) return groups[0]->child(i);
+    }
+    return nullptr;
+  }
 
   platform::ScriptedMessageBoxes boxes;
   const jysim::DemoCustomer demo{};
@@ -726,15 +743,10 @@ TEST_F(MainFrameTest, TheThirdBoardItemsOpenTheirPagesAndPlaceAnOrder) {
   ASSERT_EQ(groups.size(), 1);
   QTreeWidgetItem* group = groups[0];
   ASSERT_EQ(group->childCount(), 9);
-  auto click = [&](QTreeWidgetItem* item) {
-    tree->scrollToItem(item);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-    return Settled();
-  };
   for (int i = 0; i < group->childCount(); ++i) {
     QTreeWidgetItem* item = group->child(i);
     const std::string text = item->text(0).toStdString();
-    ASSERT_TRUE(click(item)) << text;
+    ASSERT_TRUE(ClickTreeItem(item)) << text;
     const int type = bar->FindPageOfItem(item);
     ASSERT_EQ(frame->PageTypeInView(), type) << text;
     ASSERT_TRUE(IsOrderForm(frame->Page(type))) << text;
@@ -749,7 +761,7 @@ TEST_F(MainFrameTest, TheThirdBoardItemsOpenTheirPagesAndPlaceAnOrder) {
 
   // 成交确认买入委托: a code typed, its price and largest quantity come.
   QTreeWidgetItem* confirmation = tree->findItems(QStringLiteral("成交确认买入委托"), Qt::MatchExactly | Qt::MatchRecursive)[0];
-  ASSERT_TRUE(click(confirmation));
+  ASSERT_TRUE(ClickTreeItem(confirmation));
   auto* page = dynamic_cast<CEntrustThirdMarket*>(frame->Page(shell::kThirdBoardConfirmBuyPage));
   ASSERT_NE(page, nullptr);
   auto* code = platform::FindControlAs<QComboBox>(page, 1211);
@@ -783,25 +795,15 @@ TEST_F(MainFrameTest, ThirdBoardOrdersAreBookedListedAndCancelled) {
   ASSERT_TRUE(Settled());
   frame->resize(900, 600);
   QTreeWidget* tree = frame->FileViewBar()->Tree();
-  const auto click = [&](QTreeWidgetItem* item) {
-    tree->scrollToItem(item);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-    return Settled();
-  };
   const auto item = [&](const char* text) {
     return tree->findItems(QString::fromUtf8(text), Qt::MatchExactly | Qt::MatchRecursive).value(0);
   };
-  QTreeWidgetItem* board = tree->findItems(QStringLiteral("三板"), Qt::MatchExactly).value(0);
-  ASSERT_NE(board, nullptr);
   // Opens the board's order page of the title, types the code and waits
   // for its largest quantity, types the quantity and clicks 委托.
   const auto order = [&](const char* title, const char* code, int32_t largest, const char* quantity) {
-    QTreeWidgetItem* page = nullptr;
-    for (int i = 0; i < board->childCount(); ++i) {
-      if (board->child(i)->text(0) == QString::fromUtf8(title)) page = board->child(i);
-    }
+    QTreeWidgetItem* page = ThirdBoardItem(title);
     ASSERT_NE(page, nullptr) << title;
-    ASSERT_TRUE(click(page));
+    ASSERT_TRUE(ClickTreeItem(page));
     QWidget* form = frame->Page(frame->PageTypeInView());
     ASSERT_NE(dynamic_cast<CEntrustThirdMarket*>(form), nullptr) << title;
     auto* codes = platform::FindControlAs<QComboBox>(form, 1211);
@@ -838,7 +840,7 @@ TEST_F(MainFrameTest, ThirdBoardOrdersAreBookedListedAndCancelled) {
     }
     return -1;
   };
-  ASSERT_TRUE(click(item("委托查询[F5]")));
+  ASSERT_TRUE(ClickTreeItem(item("委托查询[F5]")));
   const auto* orders = dynamic_cast<CEntrustList*>(frame->Page(shell::kTodayOrdersPage));
   ASSERT_NE(orders, nullptr);
   ASSERT_TRUE(platform::WaitUntil([&] { return rowOf(orders->List()) >= 0; }, kWaitMs));
@@ -848,7 +850,7 @@ TEST_F(MainFrameTest, ThirdBoardOrdersAreBookedListedAndCancelled) {
   EXPECT_EQ(orders->List().CellText(listed, 5), "1000");
   EXPECT_EQ(orders->List().CellText(listed, 7), "未 成 交");
 
-  ASSERT_TRUE(click(item("撤单[F3]")));
+  ASSERT_TRUE(ClickTreeItem(item("撤单[F3]")));
   auto* cancel = dynamic_cast<CWithdraw*>(frame->Page(shell::kCancelPage));
   ASSERT_NE(cancel, nullptr);
   const CSortReportListCtrl& open = cancel->List();
@@ -864,6 +866,39 @@ TEST_F(MainFrameTest, ThirdBoardOrdersAreBookedListedAndCancelled) {
   EXPECT_EQ(sim->Ledger().Orders().back().status, '2');
   EXPECT_NEAR(sim->Ledger().Available(), available, 1e-6);
   ASSERT_TRUE(platform::WaitUntil([&] { return rowOf(open) < 0; }, kWaitMs)) << "no longer cancellable";
+}
+
+// A third-board page shown again is as on its first visit: the code box
+// comes back empty, and so do the price, the largest quantity and the
+// quantity that stood beside the code the customer left it with.
+TEST_F(MainFrameTest, AThirdBoardPageShownAgainShowsNoFigureOfTheCodeItWasLeftWith) {
+  ASSERT_TRUE(Settled());
+  QTreeWidgetItem* buy = ThirdBoardItem("买入委托");
+  ASSERT_NE(buy, nullptr);
+  ASSERT_TRUE(ClickTreeItem(buy));
+  auto* page = dynamic_cast<CEntrustThirdMarket*>(frame->Page(frame->PageTypeInView()));
+  ASSERT_NE(page, nullptr);
+  auto* code = platform::FindControlAs<QComboBox>(page, 1211);
+  ASSERT_TRUE(platform::WaitUntil([&] { return code->count() == 3; }, kWaitMs));
+  QTest::keyClicks(code->lineEdit(), QStringLiteral("430083"));
+  ASSERT_TRUE(platform::WaitUntil([&] { return !LabelText(page, 1360).isEmpty(); }, kWaitMs));
+  QLineEdit* price = platform::FindControlAs<QLineEdit>(page, 1031);
+  QLineEdit* quantity = platform::FindControlAs<QLineEdit>(page, 1209);
+  EXPECT_EQ(price->text(), "3.50");
+  QTest::keyClicks(quantity, QStringLiteral("1000"));
+
+  ASSERT_TRUE(ClickTreeItem(ThirdBoardItem("卖出委托")));
+  ASSERT_TRUE(ClickTreeItem(buy));
+  ASSERT_EQ(frame->Page(frame->PageTypeInView()), page);
+  EXPECT_EQ(code->currentText(), "");
+  EXPECT_EQ(price->text(), "");
+  EXPECT_EQ(LabelText(page, 1360), "");
+  EXPECT_EQ(quantity->text(), "");
+
+  // The same code typed again brings its figures back.
+  QTest::keyClicks(code->lineEdit(), QStringLiteral("430083"));
+  ASSERT_TRUE(platform::WaitUntil([&] { return !LabelText(page, 1360).isEmpty(); }, kWaitMs));
+  EXPECT_EQ(price->text(), "3.50");
 }
 
 // The frame asks the customer's own record without a fund account, and

@@ -165,6 +165,11 @@ void CEntrustThirdMarket::FillCodeList() {
     code_->addItem(QString::fromStdString(orders::ThirdBoardCodeLine(CodeRow(table, i))));
   }
   code_->setCurrentIndex(-1);
+  // The box's code is gone: so are the figures it brought, which would
+  // stand beside an empty box as another security's when the page is
+  // shown again.
+  ClearFigures();
+  pricedCode_.clear();
 }
 
 TradeRequest CEntrustThirdMarket::Head(uint8_t function) const {
@@ -248,10 +253,14 @@ void CEntrustThirdMarket::OnPriceSpin(bool up) {
 
 void CEntrustThirdMarket::OnTakeMaxQuantity() { orders::TakeLargestQuantity(maxQuantity_, quantity_); }
 
-void CEntrustThirdMarket::OnClear() {
+void CEntrustThirdMarket::ClearFigures() {
   maxQuantity_->clear();
   price_->clear();
   quantity_->clear();
+}
+
+void CEntrustThirdMarket::OnClear() {
+  ClearFigures();
   code_->setFocus();
 }
 

@@ -70,7 +70,11 @@ class CEntrustThirdMarket : public CFramePage {
 
  private:
   bool TradeConfirmation() const { return mode_.tradeCode[0] == '1'; }
+  // Refills the code box from the document's table, empty; the page is
+  // then as on its first visit.
   void FillCodeList();
+  // Empties the price, the largest quantity and the quantity.
+  void ClearFigures();
   // The price and largest quantity shown belong to one code: another code
   // (typed or chosen) empties both until its own price comes.
   void TakeCode(const std::string& code);
