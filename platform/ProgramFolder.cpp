@@ -2,6 +2,7 @@
 
 #include "platform/Ascii.h"
 #include "platform/Trace.h"
+#include "platform/WriteFault.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -143,6 +144,20 @@ bool IsBelow(std::string_view path, std::string_view folder) {
 bool IsOwnFolderBelow(std::string_view path, std::string_view folder) {
   struct stat info;
   return lstat(std::string(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode) && IsBelow(path, folder);
+}
+
+const char* UpdateCopyRefusal(std::string_view programDir, std::string_view source, std::string_view target) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (!fs::is_regular_file(fs::path(source), error)) return "is not a regular file";
+  if (!IsBelow(source, programDir) || !IsBelow(target, programDir)) return "leads out of the program folder";
+  if (fs::equivalent(fs::path(source), fs::path(target), error)) return "is its own destination";
+  return nullptr;
+}
+
+bool FolderTakesWrites(std::string_view folder) {
+  const std::string path(folder);
+  return !WriteFaultAt(path + "/") && access(path.c_str(), W_OK | X_OK) == 0;
 }
 
 std::optional<std::string> RelativePathBelow(std::string_view path) {

@@ -55,6 +55,22 @@ bool IsBelow(std::string_view path, std::string_view folder);
 // even one that lies below the program folder too.
 bool IsOwnFolderBelow(std::string_view path, std::string_view folder);
 
+// Why an update may not copy the file `source` over `target`, or nullptr
+// when it may. Every tool that takes a file from an update (the loader, the
+// upgrade finisher, the analysis program's updater step) asks this one
+// rule: both paths must lie below `programDir` whatever links they pass
+// through, so that a folder named by a list, a registry value or a link
+// cannot hand the program folder a file from elsewhere; the source must be
+// a regular file (a pipe would block the copy); and a file is never copied
+// onto itself, which the deletion of the source would then remove.
+const char* UpdateCopyRefusal(std::string_view programDir, std::string_view source, std::string_view target);
+
+// True when files can be made in and deleted from `folder` now: its file
+// system is mounted for writing, this process may change the folder, and
+// no WriteFault covers it. A tool that must delete what it took from a
+// folder asks this before it takes anything.
+bool FolderTakesWrites(std::string_view folder);
+
 // A path given by a list or an archive as a path below some folder ('/'
 // between its parts, empty parts dropped; "" for the folder itself), or
 // nothing when it is absolute, names a drive, holds a NUL or steps out

@@ -17,6 +17,7 @@
 #include "platform/MessageBox.h"
 #include "platform/NamedEvent.h"
 #include "platform/Process.h"
+#include "platform/RegistryKeys.h"
 #include "platform/WholeFile.h"
 #include "platform/WriteFault.h"
 #include "platform/qt/FindControl.h"
@@ -27,6 +28,7 @@
 #include "quillon/shell/InfomationDlg.h"
 #include "testing/LoaderStandIn.h"
 #include "testing/MainFrameFixture.h"
+#include "testing/StandInPrograms.h"
 #include "testing/UpdateArchives.h"
 
 using namespace frametest;
@@ -478,4 +480,60 @@ TEST_F(QuillonTest, AStartedUpgradeReplacesTheLoaderAndImportsTheRegistryText) {
   EXPECT_EQ(value, "4");
   platform::RegKey classes;
   EXPECT_EQ(classes.Open(platform::RegRoot::CurrentUser, "Software\\Classes"), platform::kRegNotFound);
+}
+
+// The firm's updater, which the start-up refreshes from the folder "up"
+// beside the file that the registry value updatepath names (a value any
+// imported registry text can set) and then runs with -auto. The updater in
+// place is a stand-in; the one planted beside updatepath writes a marker
+// and says "planted" when it runs.
+class UpdaterStartTest : public QuillonTest {
+ protected:
+  // Plants the new updater below `folder`, names it in updatepath, starts
+  // the program and gives what the updater that ran wrote.
+  std::string StartWithUpdaterIn(const std::string& folder) {
+    installed = ProgramFile(shell::CVrelApp::kUpdaterFile);
+    std::filesystem::copy_file(programs.Add("updater"), installed);
+    planted = folder + "/up/" + shell::CVrelApp::kUpdaterFile;
+    hollis::test::WriteFile(planted, "#!/bin/sh\necho ran > '" + marker + "'\nprintf 'planted\\n' > '" +
+                                         programs.Folder() + "/fifo'\n");
+    EXPECT_EQ(chmod(planted.c_str(), 0700), 0);
+    platform::RegKey key;
+    EXPECT_EQ(key.Open(platform::RegRoot::CurrentUser, platform::kHollisKey), platform::kRegSuccess);
+    EXPECT_EQ(key.SetStringValue("updatepath", folder + "/Quillon"), platform::kRegSuccess);
+    WriteSites({{"demo", sim.Port()}}, 0);
+    if (!Start()) return "not started";
+    return programs.Started();
+  }
+
+  void TearDown() override {
+    platform::RegKey key;
+    if (key.Open(platform::RegRoot::CurrentUser, platform::kHollisKey) == platform::kRegSuccess) {
+      key.DeleteValue("updatepath");
+    }
+    QuillonTest::TearDown();
+  }
+
+  hollis::test::StandInPrograms programs;
+  const std::string marker = programs.Folder() + "/planted-ran";
+  std::string installed;
+  std::string planted;
+};
+
+// From a folder outside the program folder nothing is copied and the
+// planted program never runs: the updater in place does.
+TEST_F(UpdaterStartTest, AnUpdaterOutsideTheProgramFolderIsNeitherCopiedNorRun) {
+  EXPECT_EQ(StartWithUpdaterIn(hollis::test::MakeTempDir("outside")), "1\n-auto\n");
+  EXPECT_EQ(hollis::test::ReadFile(installed), hollis::test::ReadFile(programs.Folder() + "/updater"));
+  EXPECT_TRUE(std::filesystem::exists(planted));
+  EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+// From a folder of the program folder the new updater replaces the old
+// one, leaves its folder and is the one that runs.
+TEST_F(UpdaterStartTest, AnUpdaterInsideTheProgramFolderReplacesTheOldOneAndRuns) {
+  EXPECT_EQ(StartWithUpdaterIn(ProgramFile("firm")), "planted\n");
+  EXPECT_NE(hollis::test::ReadFile(installed).find("planted"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(planted));
+  EXPECT_TRUE(std::filesystem::exists(marker));
 }

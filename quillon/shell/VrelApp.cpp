@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include <unistd.h>
@@ -109,20 +110,31 @@ void CVrelApp::RunUpdater() {
   if (key.Open(platform::RegRoot::CurrentUser, platform::kHollisKey) != platform::kRegSuccess) return;
   const std::string target = programFolder_ + "/" + kUpdaterFile;
   std::string updatePath;
-  if (key.QueryStringValue("updatepath", updatePath, 1023) == platform::kRegSuccess) {
-    const size_t cut = updatePath.find_last_of("\\/");
-    const std::string source =
-        (cut == std::string::npos ? std::string() : updatePath.substr(0, cut)) + "/up/" + kUpdaterFile;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-      if (platform::CopyFileReplacing(source, target)) {
-        std::remove(source.c_str());
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-  }
+  if (key.QueryStringValue("updatepath", updatePath, 1023) == platform::kRegSuccess) RefreshUpdater(updatePath, target);
   // The updater is an outside program; it is started only where one is installed.
   if (access(target.c_str(), X_OK) == 0) platform::StartProgram(target, {"-auto"});
+}
+
+void CVrelApp::RefreshUpdater(const std::string& updatePath, const std::string& target) {
+  const size_t cut = updatePath.find_last_of("\\/");
+  const std::string source = platform::ResolvePath(
+      (cut == std::string::npos ? std::string() : updatePath.substr(0, cut)) + "/up/" + kUpdaterFile);
+  std::error_code error;
+  if (!std::filesystem::exists(source, error)) return;
+  // The value can be set by any imported registry text: a program from a
+  // folder outside the program folder (which anybody may be able to write)
+  // is neither copied nor run, and the updater already in place is.
+  if (const char* refusal = platform::UpdateCopyRefusal(programFolder_, source, target)) {
+    platform::Trace("updater: %s %s; not copied", source.c_str(), refusal);
+    return;
+  }
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    if (platform::CopyFileReplacing(source, target)) {
+      std::remove(source.c_str());
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
 }
 
 int CVrelApp::ExitInstance() {

@@ -69,7 +69,11 @@ class CVrelApp {
   bool StartFrame();
   // Shows the reason (when given) with kCannotStartText and gives false.
   bool FailStart(const std::string& reason);
+  // Brings the updater in the program folder up to date from the folder
+  // "up" beside the file `updatePath` names, when that lies in the program
+  // folder too, and starts it.
   void RunUpdater();
+  void RefreshUpdater(const std::string& updatePath, const std::string& target);
 
   std::string programFolder_;
   std::string modulePath_;

@@ -79,7 +79,12 @@ TempFilesMoved MoveTempFiles(const std::string& programDir, std::string_view fol
   FileSetReplacement files;
   for (const fs::path& file : moving) {
     const std::string name = file.filename().string();
-    if (!StageFile(files, file, Resolve(program / name), timing)) {
+    const fs::path target = Resolve(program / name);
+    if (const char* refusal = platform::UpdateCopyRefusal(programDir, file.string(), target.string())) {
+      platform::Trace("upgrade: %s %s; nothing was replaced", name.c_str(), refusal);
+      return {false, name};
+    }
+    if (!StageFile(files, file, target, timing)) {
       platform::Trace("upgrade: %s could not be moved; nothing was replaced", name.c_str());
       return {false, name};
     }

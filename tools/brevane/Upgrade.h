@@ -38,7 +38,9 @@ struct TempFilesMoved {
 // stays while it holds anything. Existing files and folders are found
 // whatever the case of their names. A file is tried `timing.tries` times;
 // folders and other entries are not moved. A folder that leads out of the
-// program folder through a link is left alone.
+// program folder through a link is left alone; a file whose place there
+// leads out of it (platform::UpdateCopyRefusal) is one that cannot be put
+// in place.
 [[nodiscard]] TempFilesMoved MoveTempFiles(const std::string& programDir, std::string_view folderName,
                                            const UpgradeTiming& timing = {});
 

@@ -81,31 +81,42 @@ std::vector<std::string> LeftBeside(const fs::path& folder) {
 }
 
 // An upgrade of three files, one of which cannot be put in place: while
-// staging (a full disk) or after the renames of the two before it. The
-// program folder keeps every old file, temppath every new one, and a later
-// run that can finish puts all three in place.
+// staging (a full disk), after the renames of the two before it, or because
+// its place in the program folder is a link that leads out of it. The
+// program folder keeps every old file, temppath every new one, nothing
+// outside changes, and a later run that can finish puts all three in place.
 TEST(MoveTempFiles, AFileThatCannotBePutInPlaceLeavesTheOldProgramWhole) {
+  enum class Fault { kFullDisk, kBlockedRename, kLinkOut };
   struct Case {
     const char* what;
+    Fault fault;
     const char* failing;  // the file that cannot be put in place
+    size_t leftBeside;    // old files kept beside their places
   };
-  for (const Case& c : {Case{"full disk while staging", "BIGG.bin"},
-                        Case{"rename after two others", "small2.dll"}}) {
+  for (const Case& c : {Case{"full disk while staging", Fault::kFullDisk, "BIGG.bin", 0},
+                        Case{"rename after two others", Fault::kBlockedRename, "small2.dll", 1},
+                        Case{"a place that leads out", Fault::kLinkOut, "small1.dll", 0}}) {
     SCOPED_TRACE(c.what);
-    const fs::path program = hollis::test::MakeTempDir();
+    const fs::path root = hollis::test::MakeTempDir();
+    const fs::path program = root / "program";
     const std::vector<std::string> names = {"BIGG.bin", "small1.dll", "small2.dll"};
     for (const std::string& name : names) {
       WriteFile(program / name, "old " + name);
       WriteFile(program / "temppath" / name, "new " + name);
     }
+    const fs::path outside = root / c.failing;
+    const fs::path place = program / c.failing;
     // Sorted, the failing rename comes last: the old file cannot be set
     // aside where a folder holds its place.
     const fs::path blocker = program / (std::string(".") + c.failing + ".old");
     std::optional<platform::WriteFault> full;
-    if (c.failing == names[0]) {
-      full.emplace((program / ".BIGG.bin.new").string());
-    } else {
-      WriteFile(blocker / "keep", "");
+    switch (c.fault) {
+      case Fault::kFullDisk: full.emplace((program / ".BIGG.bin.new").string()); break;
+      case Fault::kBlockedRename: WriteFile(blocker / "keep", ""); break;
+      case Fault::kLinkOut:
+        fs::rename(place, outside);
+        fs::create_symlink(outside, place);
+        break;
     }
 
     const TempFilesMoved failed = MoveTempFiles(program.string(), kTempFolder, kNoWait);
@@ -115,14 +126,18 @@ TEST(MoveTempFiles, AFileThatCannotBePutInPlaceLeavesTheOldProgramWhole) {
       EXPECT_EQ(ReadFile(program / name), "old " + name) << name;
       EXPECT_EQ(ReadFile(program / "temppath" / name), "new " + name) << name;
     }
-    EXPECT_EQ(LeftBeside(program).size(), full ? 0u : 1u);
+    EXPECT_EQ(LeftBeside(program).size(), c.leftBeside);
 
     full.reset();
     fs::remove_all(blocker);
+    if (c.fault == Fault::kLinkOut) fs::remove(place);
     EXPECT_TRUE(MoveTempFiles(program.string(), kTempFolder, kNoWait).done);
     for (const std::string& name : names) EXPECT_EQ(ReadFile(program / name), "new " + name) << name;
     EXPECT_FALSE(fs::exists(program / "temppath"));
     EXPECT_TRUE(LeftBeside(program).empty());
+    if (c.fault == Fault::kLinkOut) {
+      EXPECT_EQ(ReadFile(outside), std::string("old ") + c.failing);
+    }
   }
 }
 

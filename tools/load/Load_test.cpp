@@ -36,12 +36,17 @@ class LoadProgramTest : public ::testing::Test {
   // file it writes, as a full disk does.
   std::string RunLoader(int exitCode = 0, const char* maxFileBlocks = nullptr) {
     if (maxFileBlocks) {
-      EXPECT_EQ(platform::RunProgram("sh", {"-c", "trap '' XFSZ; ulimit -f $1; exec \"$0\"", LOAD_PROGRAM,
-                                            maxFileBlocks}),
-                exitCode);
-    } else {
-      EXPECT_EQ(platform::RunProgram(LOAD_PROGRAM, {}), exitCode);
+      return Run("sh", {"-c", "trap '' XFSZ; ulimit -f $1; exec \"$0\"", LOAD_PROGRAM, maxFileBlocks}, exitCode);
     }
+    return Run(LOAD_PROGRAM, {}, exitCode);
+  }
+
+  // Runs the loader through `command`, which ends by starting it, and
+  // waits until it has started the analysis program; what that was given.
+  std::string Run(const std::string& command, const std::vector<std::string>& args, int exitCode) {
+    fs::remove(program / kStandInArgsFile);
+    EXPECT_TRUE(started->Reset());
+    EXPECT_EQ(platform::RunProgram(command, args), exitCode);
     EXPECT_TRUE(started->Wait(20000));
     return ReadFile(program / kStandInArgsFile);
   }
@@ -92,12 +97,72 @@ TEST_F(LoadProgramTest, AnUpdateThatDoesNotFitLeavesTheOldProgramAndStartsIt) {
   EXPECT_FALSE(fs::exists(program / "version.ini"));
   EXPECT_EQ(FolderEntries(program / "Up"), update);
 
-  fs::remove(program / kStandInArgsFile);
-  ASSERT_TRUE(started->Reset());
   EXPECT_EQ(RunLoader(), "-n\n");
   EXPECT_EQ(ReadFile(program / "small.dat"), "new");
   EXPECT_EQ(ReadFile(program / "BIGG.bin").size(), 256u * 1024);
   EXPECT_TRUE(FolderEntries(program / "Up").empty());
+}
+
+// An update folder the loader cannot change, in a mount namespace of the
+// test's own: mounted read-only, or with the marker or a copied file as a
+// mount point, which cannot be deleted. Where the marker cannot go nothing
+// is applied; where a copied file cannot go the update is applied and the
+// marker is gone. Either way the trace says so, the exit code is 1, and a
+// later start never puts the update's files back over the user's.
+TEST_F(LoadProgramTest, AnUpdateFolderThatCannotBeChangedIsNeverAppliedTwice) {
+  const fs::path up = program / "Up";
+  fs::create_directories(up);
+  if (platform::RunProgram("unshare", {"-Urm", "sh", "-c", "mount --bind \"$0\" \"$0\"", up}) != 0) {
+    GTEST_SKIP() << "no mount namespace of our own; UpdateLoaderTest covers an update folder that takes "
+                    "no write through a WriteFault";
+  }
+  const struct {
+    const char* what;
+    const char* mount;  // $0 the update folder
+    const char* traced;
+    const char* applied;  // what small.dat holds after the run
+  } cases[] = {
+      {"read-only", "mount --bind \"$0\" \"$0\" && mount -o remount,ro,bind \"$0\"",
+       "Up cannot be written; the update was not applied", "old"},
+      {"marker held", "mount --bind \"$0/ok.dat\" \"$0/ok.dat\"",
+       "ok.dat cannot be deleted: Device or resource busy; the update was not applied", "old"},
+      {"copied file held", "mount --bind \"$0/small.dat\" \"$0/small.dat\"",
+       "small.dat cannot be deleted: Device or resource busy", "new"},
+  };
+  const fs::path trace = fs::path(hollis::test::MakeTempDir("trace")) / "trace.txt";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : FolderEntries(program)) {
+      if (name != "Quillon") fs::remove_all(program / name);
+    }
+    WriteFile(up / "ok.dat", "");
+    WriteFile(up / "version.ini", "[UpFile]\r\nsmall.dat=\r\n");
+    WriteFile(up / "small.dat", "new");
+    WriteFile(program / "small.dat", "old");
+    const std::vector<std::string> update = FolderEntries(up);
+
+    EXPECT_EQ(Run("unshare",
+                  {"-Urm", "sh", "-c",
+                   std::string(c.mount) + " && HOLLIS_TRACE=1 exec \"$1\" 2>\"$2\"", up, LOAD_PROGRAM, trace},
+                  1),
+              "-n\n");
+    EXPECT_NE(ReadFile(trace).find(c.traced), std::string::npos) << ReadFile(trace);
+    EXPECT_EQ(ReadFile(program / "small.dat"), c.applied);
+    if (std::string_view(c.applied) == "old") {
+      EXPECT_EQ(FolderEntries(up), update);
+      EXPECT_EQ(FolderEntries(program), (std::vector<std::string>{"Quillon", "Up", kStandInArgsFile, "small.dat"}));
+    } else {
+      EXPECT_EQ(FolderEntries(up), std::vector<std::string>{"small.dat"});
+    }
+
+    // The user changes the file; the next start, on the disk as it was,
+    // keeps that change.
+    WriteFile(program / "small.dat", "the user's");
+    EXPECT_EQ(Run("unshare", {"-Urm", "sh", "-c", std::string(c.mount) + " && exec \"$1\"", up, LOAD_PROGRAM},
+                  std::string_view(c.applied) == "old" ? 1 : 0),
+              "-n\n");
+    EXPECT_EQ(ReadFile(program / "small.dat"), "the user's");
+  }
 }
 
 TEST_F(LoadProgramTest, StartsTheAnalysisProgramWithoutAnUpdate) {

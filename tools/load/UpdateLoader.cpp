@@ -1,10 +1,12 @@
 #include "tools/load/UpdateLoader.h"
 
 #include "platform/Ascii.h"
+#include "platform/AtomicFile.h"
 #include "platform/FolderNames.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Trace.h"
+#include "platform/WholeFile.h"
 #include "tools/brevane/FileSetReplacement.h"
 
 #include <filesystem>
@@ -39,21 +41,6 @@ bool Exists(const fs::path& path) {
   }
 }
 
-// Why `source` may not be copied over `target`: nothing when it may. Both
-// must lie below the program folder whatever links they pass through, the
-// source must be a regular file (a pipe would block the loader), and a file
-// is never copied onto itself, which would then delete it.
-const char* Refusal(const fs::path& programDir, const fs::path& source, const fs::path& target) {
-  std::error_code error;
-  if (!fs::is_regular_file(source, error)) return "is not a regular file";
-  if (!platform::IsBelow(source.string(), programDir.string()) ||
-      !platform::IsBelow(target.string(), programDir.string())) {
-    return "leads out of the program folder";
-  }
-  if (fs::equivalent(source, target, error)) return "is its own destination";
-  return nullptr;
-}
-
 // Where a list entry goes: its source in the update folder and its target,
 // or nothing when it is not copied at all. The missing folders of its
 // destination are created, every one of them below the program folder:
@@ -71,7 +58,7 @@ std::optional<std::pair<fs::path, fs::path>> Placement(const fs::path& programDi
   const fs::path targetDir = Resolve(folder->empty() ? programDir : programDir / *folder);
   const fs::path source = Resolve(updateDir / file.name);
   const fs::path target = Resolve(targetDir / file.name);
-  if (const char* refusal = Refusal(programDir, source, target)) {
+  if (const char* refusal = platform::UpdateCopyRefusal(programDir.string(), source.string(), target.string())) {
     platform::Trace("update: %s %s; not copied", file.name.c_str(), refusal);
     return std::nullopt;
   }
@@ -112,6 +99,15 @@ UpdateResult ApplyUpdate(const std::string& programDir, std::string_view folderN
   const std::vector<UpdateFile> files = readList(list);
   if (!Exists(marker)) return UpdateResult::kNone;
 
+  // What was taken from the update folder is deleted from it once the
+  // update is applied; a folder that cannot be changed would keep the
+  // marker, and the next start would apply the update again over whatever
+  // the user changed since. So such an update is not applied at all.
+  if (!platform::FolderTakesWrites(updateDir.string())) {
+    platform::Trace("update: %s cannot be written; the update was not applied", updateDir.c_str());
+    return UpdateResult::kFailed;
+  }
+
   // Every file is staged beside its place before any is replaced, the list
   // last: it tells the analysis program which version it now is.
   brevane::FileSetReplacement replacement;
@@ -129,7 +125,7 @@ UpdateResult ApplyUpdate(const std::string& programDir, std::string_view folderN
     sources.push_back(placement->first);
   }
   const fs::path listTarget = Resolve(program / platform::kUpdateListFileName);
-  if (!Refusal(program, list, listTarget)) {
+  if (!platform::UpdateCopyRefusal(programDir, list.string(), listTarget.string())) {
     if (!StageWithRetries(replacement, list, listTarget, false, options)) {
       platform::Trace("update: %s could not be copied; the update was not applied",
                       std::string(platform::kUpdateListFileName).c_str());
@@ -137,16 +133,34 @@ UpdateResult ApplyUpdate(const std::string& programDir, std::string_view folderN
     }
     sources.push_back(list);
   }
+
+  // Applied once: the marker goes before any file is replaced, so whatever
+  // happens from here on the update is never applied a second time. It is
+  // put back when the files cannot be, so the update waits for the next
+  // start.
+  std::vector<uint8_t> markerBytes;
+  platform::ReadWholeFile(marker.string(), markerBytes);
+  std::error_code error;
+  if (!fs::remove(marker, error)) {
+    platform::Trace("update: %s cannot be deleted: %s; the update was not applied", marker.c_str(),
+                    error ? error.message().c_str() : "it is gone");
+    return UpdateResult::kFailed;
+  }
   if (!replacement.Commit()) {
     platform::Trace("update: %s could not be replaced; the update was not applied",
                     replacement.FailedTarget().c_str());
+    if (!platform::WriteFileAtomically(marker.string(), markerBytes.data(), markerBytes.size())) {
+      platform::Trace("update: %s cannot be written again; a later start leaves the update alone", marker.c_str());
+    }
     return UpdateResult::kFailed;
   }
-  // Applied once: the marker goes, and with it what was copied.
-  std::error_code error;
-  fs::remove(marker, error);
-  for (const fs::path& source : sources) fs::remove(source, error);
-  return UpdateResult::kApplied;
+  UpdateResult result = UpdateResult::kApplied;
+  for (const fs::path& source : sources) {
+    if (fs::remove(source, error) || !error) continue;
+    platform::Trace("update: %s cannot be deleted: %s", source.c_str(), error.message().c_str());
+    result = UpdateResult::kLeftBehind;
+  }
+  return result;
 }
 
 }  // namespace load

@@ -52,20 +52,25 @@ struct UpdateOptions {
 };
 
 enum class UpdateResult {
-  kNone,     // no update was ready
-  kApplied,  // every listed file is in place
-  kFailed,   // a file could not be put in place: nothing was replaced
+  kNone,        // no update was ready
+  kApplied,     // every listed file is in place
+  kFailed,      // nothing was replaced: a file could not be put in place,
+                // or the update folder cannot be changed
+  kLeftBehind,  // every listed file is in place and the marker is gone,
+                // but a copied file could not be deleted from the update folder
 };
 
 // Applies the update waiting in `folderName` of the program folder when its
 // marker exists: each listed file (but the loader itself) is copied into
 // its destination folder, created with every missing folder above it, and
 // the list into the program folder, all of them or none (see
-// brevane::FileSetReplacement). Once all are in place the marker and the
-// copied files are deleted from the update folder, so an update is applied
-// once. When one cannot be copied (its copy is retried) the old files stay
-// whole and the update folder keeps everything, marker included, for the
-// next start. Entries that would leave the program folder (by their names
+// brevane::FileSetReplacement). The marker is deleted once all are staged,
+// before any is put in place, and the copied files once all are, so an
+// update is applied once. An update folder that cannot be changed (a
+// read-only disk) applies nothing, since its marker could not go. When a
+// file cannot be copied (its copy is retried) the old files stay whole and
+// the update folder keeps everything, marker included, for the next start.
+// Entries that would leave the program folder (by their names
 // or through links), that are not regular files (a file the analysis
 // program already took, such as the registry text), or whose destination
 // is the file itself are passed over. Existing files and folders are found

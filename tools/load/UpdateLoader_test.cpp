@@ -100,19 +100,23 @@ TEST_F(UpdateLoaderTest, CopiesEachFileToItsFolderOnce) {
   EXPECT_EQ(ReadFile(program / "Quillon"), "Quillon");
 }
 
-// An update of which one file cannot be copied: into a destination whose
-// folder cannot be made for a file in its way, or onto a full disk. The
-// old program stays whole, without the new list, and the update folder
-// keeps every file and the marker, so the next start applies it once it
-// can, two missing folders deep.
-TEST_F(UpdateLoaderTest, AFileThatCannotBeCopiedLeavesTheOldProgramAndTheUpdate) {
+// An update that cannot be applied: one of its files cannot be copied,
+// into a destination whose folder cannot be made for a file in its way or
+// onto a full disk, or the update folder takes no write, so its marker
+// could not be deleted afterwards. The old program stays whole, without
+// the new list, and the update folder keeps every file and the marker, so
+// the next start applies it once it can, two missing folders deep.
+TEST_F(UpdateLoaderTest, AnUpdateThatCannotBeAppliedLeavesTheOldProgramAndTheUpdate) {
   struct Case {
     const char* what;
     const char* folder;  // of formu.dat
+    const char* fault;   // the folder that takes no write; none: a file "res" in the way
     std::vector<std::string> programAfter;  // nothing staged is left beside the files
   };
-  for (const Case& c : {Case{"a file in the way", "res\\skin", {"Quillon", "Up", "res", "version.ini"}},
-                        Case{"full disk", "config", {"Quillon", "Up", "config", "version.ini"}}}) {
+  for (const Case& c :
+       {Case{"a file in the way", "res\\skin", nullptr, {"Quillon", "Up", "res", "version.ini"}},
+        Case{"full disk", "config", "config", {"Quillon", "Up", "config", "version.ini"}},
+        Case{"update folder without writes", "config", "Up", {"Quillon", "Up", "version.ini"}}}) {
     SCOPED_TRACE(c.what);
     fs::remove_all(program);
     fs::create_directories(up);
@@ -120,9 +124,9 @@ TEST_F(UpdateLoaderTest, AFileThatCannotBeCopiedLeavesTheOldProgramAndTheUpdate)
     WriteFile(program / "version.ini", "old list");
     Stage({{"Quillon", ""}, {"formu.dat", c.folder}});
     const std::vector<std::string> update = hollis::test::FolderEntries(up);
-    std::optional<platform::WriteFault> full;
-    if (std::string_view(c.folder) == "config") {
-      full.emplace((program / "config").string());
+    std::optional<platform::WriteFault> fault;
+    if (c.fault) {
+      fault.emplace((program / c.fault).string());
     } else {
       WriteFile(program / "res", "in the way");
     }
@@ -133,7 +137,7 @@ TEST_F(UpdateLoaderTest, AFileThatCannotBeCopiedLeavesTheOldProgramAndTheUpdate)
     EXPECT_EQ(hollis::test::FolderEntries(up), update);
     EXPECT_EQ(hollis::test::FolderEntries(program), c.programAfter);
 
-    full.reset();
+    fault.reset();
     fs::remove(program / "res");
     EXPECT_EQ(Apply(), UpdateResult::kApplied);
     EXPECT_EQ(ReadFile(program / "Quillon"), "Quillon");

@@ -1,7 +1,9 @@
 // LOAD: applies a downloaded update, then starts the analysis program.
 // It takes no options. An update that could not be applied leaves the old
 // program whole, which is started all the same; the exit code is then 1
-// and the trace names the file.
+// and the trace names the file or the update folder that could not be
+// changed. An update applied whose copied files could not all be deleted
+// from the update folder ends with 1 as well.
 #include "platform/FolderNames.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Process.h"
@@ -14,5 +16,5 @@ int main() {
   const load::UpdateResult update = load::ApplyUpdate(program, platform::kUpFolderName, load::ReadUpdateList);
   platform::StartProgram(platform::ResolvePath(program + "/" + std::string(load::kAnalysisProgram)),
                          {"-n"});
-  return update == load::UpdateResult::kFailed ? 1 : 0;
+  return update == load::UpdateResult::kFailed || update == load::UpdateResult::kLeftBehind ? 1 : 0;
 }
