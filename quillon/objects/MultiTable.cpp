@@ -164,14 +164,29 @@ void CMultiTable::MoveSelection(int delta) {
   }
 }
 
-void CMultiTable::LineRight() { MoveSelection(m_nRowsPerBlock); }
-void CMultiTable::LineLeft() { MoveSelection(-m_nRowsPerBlock); }
+// The line and page steps and the ratio are what the scroll bar calls, as
+// well as the keys: each is the user's move.
+void CMultiTable::LineRight() {
+  m_bPageChosen = true;
+  MoveSelection(m_nRowsPerBlock);
+}
+void CMultiTable::LineLeft() {
+  m_bPageChosen = true;
+  MoveSelection(-m_nRowsPerBlock);
+}
 int CMultiTable::PageRows() const { return m_nRowsPerBlock * std::max(1, WholeBlocks()); }
 
-void CMultiTable::PageRight() { SetTopRow(m_nTopRow + PageRows()); }
-void CMultiTable::PageLeft() { SetTopRow(m_nTopRow - PageRows()); }
+void CMultiTable::PageRight() {
+  m_bPageChosen = true;
+  SetTopRow(m_nTopRow + PageRows());
+}
+void CMultiTable::PageLeft() {
+  m_bPageChosen = true;
+  SetTopRow(m_nTopRow - PageRows());
+}
 
 void CMultiTable::ScrollByRatio(int vertical, double ratio, int vertical2) {
+  m_bPageChosen = true;
   if (vertical) {
     CTable::ScrollByRatio(vertical, ratio, vertical2);
     return;
@@ -182,16 +197,19 @@ void CMultiTable::ScrollByRatio(int vertical, double ratio, int vertical2) {
 
 int CMultiTable::OnKeyDown(unsigned key, unsigned) {
   switch (key) {
-    case VK_PRIOR: PageLeft(); return 1;
-    case VK_NEXT: PageRight(); return 1;
-    case VK_END: ScrollToBottom(); return 1;
-    case VK_HOME: ScrollToTop(); return 1;
-    case VK_LEFT: LineLeft(); return 1;
-    case VK_RIGHT: LineRight(); return 1;
-    case VK_UP: MoveSelection(-1); return 1;
-    case VK_DOWN: MoveSelection(1); return 1;
+    case VK_PRIOR: PageLeft(); break;
+    case VK_NEXT: PageRight(); break;
+    case VK_END: ScrollToBottom(); break;
+    case VK_HOME: ScrollToTop(); break;
+    case VK_LEFT: LineLeft(); break;
+    case VK_RIGHT: LineRight(); break;
+    case VK_UP: MoveSelection(-1); break;
+    case VK_DOWN: MoveSelection(1); break;
     default: return 0;
   }
+  // Every key the table takes moves its page or its highlight.
+  m_bPageChosen = true;
+  return 1;
 }
 
 int CMultiTable::OnLButtonDown(unsigned flags, int x, int y) {
@@ -201,6 +219,7 @@ int CMultiTable::OnLButtonDown(unsigned flags, int x, int y) {
   if (width <= 0) return 0;
   const int d = std::max(0, std::min((x - m_rcCells.left) / width, m_nTotalBlocks - 1));
   if (m_rcCells.Contains(x, y)) {
+    m_bPageChosen = true;
     if (m_nRowHeight > 0) SetCurSel((y - m_rcCells.top) / m_nRowHeight + d * m_nRowsPerBlock);
   } else if (m_rcHeader.Contains(x, y)) {
     for (const auto& column : m_Columns) {

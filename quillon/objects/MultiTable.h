@@ -54,6 +54,12 @@ class CMultiTable : public CTable {
   void AutoSizeColumns(platform::Dc* dc) override;
   void LayoutColumns(platform::Dc* dc) override;
 
+  // Whether the user moved the page or the highlight (a navigation key,
+  // the scroll bar, a click on a row) since the table was last told to
+  // forget it; a table that fills itself again may keep that page.
+  bool IsPageChosen() const { return m_bPageChosen; }
+  void ForgetChosenPage() { m_bPageChosen = false; }
+
   int GetTotalBlocks() const { return m_nTotalBlocks; }
   int GetBlocksShown() const { return m_nBlocksShown; }
   int GetRowsPerBlock() const { return m_nRowsPerBlock; }
@@ -80,4 +86,5 @@ class CMultiTable : public CTable {
   int m_nTotalBlocks = 0;
   int m_nBlocksShown = 0;
   int m_nRowsPerBlock = 0;
+  bool m_bPageChosen = false;
 };

@@ -56,12 +56,43 @@ void CKLineDetailTable::SetStock(StockEntry31 stock) {
   CDetailTable::SetStock(stock);
   lastBar_ = KLineBar{};
   running_ = DayTotals{};
+  ForgetChosenPage();
+}
+
+void CKLineDetailTable::AutoSizeColumns(platform::Dc* dc) {
+  CDetailTable::AutoSizeColumns(dc);
+  // The widths fit the rows that were in view: once more for the newest.
+  if (FollowNewest()) {
+    CDetailTable::AutoSizeColumns(dc);
+    FollowNewest();
+  }
+}
+
+void CKLineDetailTable::LayoutColumns(platform::Dc* dc) {
+  CDetailTable::LayoutColumns(dc);
+  FollowNewest();
+}
+
+void CKLineDetailTable::ShowNewest() {
+  if (GetRowCount() == 0) return;
+  ScrollToBottom();
+  SetCurSel(GetRowCount() - 1 - GetTopRow());
+}
+
+bool CKLineDetailTable::FollowNewest() {
+  if (IsPageChosen() || GetRowCount() == 0) return false;
+  const int top = GetTopRow();
+  ShowNewest();
+  return GetTopRow() != top;
 }
 
 void CKLineDetailTable::GetTitle(std::string& out) const { out = "成交明细-" + name_; }
 
 void CKLineDetailTable::SetBar(const std::uint8_t* request, std::size_t length) {
   if (!request_.Keep(request, length)) return;
+  // Opened on these bars (a reused table too, whatever page it showed):
+  // the newest bar is shown until the user moves.
+  ForgetChosenPage();
   SetTitle(std::string(PeriodCaption(GetPeriod())) + "成交明细");
   RequestData(true);
 }
@@ -100,9 +131,10 @@ const MarketTable* CKLineDetailTable::GetMarket() const {
 void CKLineDetailTable::LoadBars(const std::vector<KLineBar>& loaded) {
   // A later answer (the site's after the local store's) fills the table
   // again: a page the user went back to stays on its first bar, with its
-  // highlight; a table that shows its last row goes to the bottom.
+  // highlight; otherwise the table goes to the bottom, and until the user
+  // moves, to the newest bar highlighted.
   std::vector<std::string> topTexts;
-  if (GetRowCount() > 0 && !ShowsLastRow()) GetRowText(GetTopRow(), topTexts);
+  if (IsPageChosen() && GetRowCount() > 0 && !ShowsLastRow()) GetRowText(GetTopRow(), topTexts);
   const int selected = GetCurSel();
   std::vector<KLineBar> bars = loaded;
   TakeRunningTotals(bars);
@@ -115,12 +147,14 @@ void CKLineDetailTable::LoadBars(const std::vector<KLineBar>& loaded) {
   }
   if (!bars.empty()) lastBar_ = bars.back();
   Relayout();
-  if (top < 0) {
+  if (top >= 0) {
+    SetTopRow(top);
+    SetCurSel(selected);
+  } else if (IsPageChosen()) {
     ScrollToBottom();
-    return;
+  } else {
+    ShowNewest();
   }
-  SetTopRow(top);
-  SetCurSel(selected);
 }
 
 void CKLineDetailTable::TakeRunningTotals(std::vector<KLineBar>& bars) {
@@ -183,9 +217,9 @@ void CKLineDetailTable::UpdateLastBar(const QuotePushEntry& entry) {
     lastBar_.volume += static_cast<float>(volume);
     lastBar_.amount += static_cast<float>(amount);
   }
-  // The page the user chose stays; only one that shows the last row
-  // follows a new bar.
-  const bool follow = ShowsLastRow();
+  // The page the user chose stays; a new bar is followed only from one
+  // that shows the last row, or before the user moved at all.
+  const bool follow = !IsPageChosen() || ShowsLastRow();
   const auto row = RowOf(lastBar_);
   if (GetRowCount() > 0 && same)
     SetRow(GetRowCount() - 1, {row[0], row[1], row[2], row[3], row[4], row[5], row[6]});

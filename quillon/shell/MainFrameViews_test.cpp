@@ -58,6 +58,7 @@
 #include "quillon/uikit/MineDlg.h"
 #include "quillon/uikit/RichEditCtrlEx.h"
 #include "testing/DemoMarket.h"
+#include "testing/ImageProbe.h"
 #include "testing/MainFrameFixture.h"
 #include "testing/ObjectMouse.h"
 
@@ -965,6 +966,16 @@ TEST_F(QuillonTest, F1AfterZoomingOutListsTheChartsNewestBarsAndTodaysQuote) {
 class BarDetailsTest : public QuillonTest {
  protected:
   CMultiTable* OpenDetails(int periodSteps) {
+    CTechAnaView* chart = OpenChart(periodSteps);
+    if (!chart) return nullptr;
+    CKLineDetailTable* table = PressF1(chart);
+    if (!table || !AnswersAreIn(table->GetBarRequest()) || !Push()) return nullptr;
+    const bool pages = table->GetTopRow() > 0 || table->GetVisibleRows() < table->GetRowCount();
+    return pages ? table : nullptr;
+  }
+  // The chart of the list's second A share (`stock`) in the frame 1200
+  // wide, F8 pressed on it so many times.
+  CTechAnaView* OpenChart(int periodSteps) {
     // The market moves on the first realtime request and then only when
     // the test steps it.
     sim.SetDemoPace(std::chrono::hours(1));
@@ -976,13 +987,13 @@ class BarDetailsTest : public QuillonTest {
     CTechAnaView* chart = OpenKLineView(*frame, stock);
     if (!chart) return nullptr;
     for (int i = 0; i < periodSteps; ++i) QTest::keyClick(chart, Qt::Key_F8);
+    return chart;
+  }
+  // F1 on the chart: the bar table of the view it brings to the front.
+  CKLineDetailTable* PressF1(CTechAnaView* chart) {
     QTest::keyClick(chart, Qt::Key_F1);
     details = dynamic_cast<CKLineTDetailView*>(frame->GetActiveView());
-    if (!details) return nullptr;
-    auto* table = dynamic_cast<CKLineDetailTable*>(details->GetTable());
-    if (!AnswersAreIn(table->GetBarRequest()) || !Push()) return nullptr;
-    const bool pages = table->GetTopRow() > 0 || table->GetVisibleRows() < table->GetRowCount();
-    return pages ? table : nullptr;
+    return details ? dynamic_cast<CKLineDetailTable*>(details->GetTable()) : nullptr;
   }
   // The K-line chart of the list's second A share, opened after one step
   // of the market, so that its day has traded; the share is `stock`.
@@ -1002,7 +1013,7 @@ class BarDetailsTest : public QuillonTest {
     if (request.size() != sizeof(KLineRequest29)) return false;
     std::vector<uint8_t> marker = request;
     uint8_t& period = marker[offsetof(KLineRequest29, period)];
-    period = period == kBarMonth ? kBarWeek : kBarMonth;
+    period = MarkerPeriod(period);
     sim.KeepBodies();
     frame->GetDispatcher().SendRequest(marker.data(), marker.size(), 0x7000, false);
     return platform::WaitUntil(
@@ -1013,6 +1024,37 @@ class BarDetailsTest : public QuillonTest {
           return false;
         },
         kWaitMs);
+  }
+  static uint8_t MarkerPeriod(uint8_t period) { return period == kBarMonth ? kBarWeek : kBarMonth; }
+  // AnswersAreIn, and the program has taken in the site's answers: the
+  // frame stores each live answer, so the marker's file, stored anew, says
+  // those before it are in.
+  bool SiteAnswered(const std::vector<uint8_t>& request) {
+    if (request.size() != sizeof(KLineRequest29)) return false;
+    const uint8_t period = MarkerPeriod(request[offsetof(KLineRequest29, period)]);
+    const std::string marker = KLineFilePath(frame->GetProgramFolder(), stock.key, period);
+    std::error_code ignored;
+    std::filesystem::remove(marker, ignored);
+    return AnswersAreIn(request) &&
+           platform::WaitUntil([&] { return std::filesystem::exists(marker); }, kWaitMs);
+  }
+  // Once today's bar is the table's last row: the table laid out, more rows
+  // than a page, today's row standing whole and highlighted.
+  ::testing::AssertionResult ShowsTodayHighlighted(CMultiTable& table) {
+    const std::string today = std::to_string(frame->GetDirectory().GetMarket(stock.key.market)->GetHead().tradeDate);
+    const auto lastIsToday = [&] {
+      return table.GetRowCount() > 0 && TextsOfRow(table, table.GetRowCount() - 1).at(0) == today;
+    };
+    if (!platform::WaitUntil(lastIsToday, kWaitMs)) return ::testing::AssertionFailure() << "today's bar not in";
+    details->grab();
+    if (table.GetRowCount() <= WholeBlockRows(table))
+      return ::testing::AssertionFailure() << table.GetRowCount() << " rows, not more than a page";
+    if (::testing::AssertionResult whole = NewestStandsWhole(table); !whole) return whole;
+    const int highlighted = table.GetTopRow() + table.GetCurSel();
+    if (highlighted != table.GetRowCount() - 1)
+      return ::testing::AssertionFailure() << "row " << highlighted << " highlighted, "
+                                           << TextsOfRow(table, highlighted).at(0) << ", not today's";
+    return ::testing::AssertionSuccess();
   }
   // One step of the market, its push (sent behind every answer before it)
   // taken by the program, and the table laid out.
@@ -1036,6 +1078,15 @@ class BarDetailsTest : public QuillonTest {
     if (block.Width() <= 0) return 0;
     const int width = table.GetRect().Width(), whole = width / block.Width();
     return width % block.Width() != 0 ? whole * table.GetRowsPerBlock() : 0;
+  }
+  // The last row stands in the last block shown whole (not in the one the
+  // right edge cuts, nor with an empty whole block after it).
+  static ::testing::AssertionResult NewestStandsWhole(CMultiTable& table) {
+    const int page = WholeBlockRows(table), rows = table.GetRowCount(), top = table.GetTopRow();
+    if (page > 0 && top + page >= rows && top + page - table.GetRowsPerBlock() < rows)
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "top row " << top << " of " << rows << ", " << page
+                                         << " rows in the whole blocks, " << table.GetRowsPerBlock() << " a block";
   }
   StockEntry31 stock{};
   CKLineTDetailView* details = nullptr;
@@ -1122,17 +1173,10 @@ TEST_F(BarDetailsTest, PageKeysStepByTheWholeBlocks) {
 TEST_F(BarDetailsTest, AnAnswerArrivingAgainKeepsThePageTheUserChose) {
   auto* table = dynamic_cast<CKLineDetailTable*>(OpenDetails(0));
   ASSERT_NE(table, nullptr);
-  // The site's answers come in the order asked, and the frame stores each
-  // live one: the marker's month file, stored anew, says the table's
-  // answer before it is in.
-  const std::string marker = KLineFilePath(frame->GetProgramFolder(), stock.key, kBarMonth);
   const auto answerAgain = [&] {
-    std::error_code ignored;
-    std::filesystem::remove(marker, ignored);
     std::vector<uint8_t> request = table->GetBarRequest();
     frame->GetDispatcher().SendRequest(request.data(), request.size(), 1, false);
-    return AnswersAreIn(table->GetBarRequest()) &&
-           platform::WaitUntil([&] { return std::filesystem::exists(marker); }, kWaitMs);
+    return SiteAnswered(table->GetBarRequest());
   };
   Key(Qt::Key_Home);
   Key(Qt::Key_PageDown);
@@ -1150,28 +1194,69 @@ TEST_F(BarDetailsTest, AnAnswerArrivingAgainKeepsThePageTheUserChose) {
   EXPECT_EQ(table->GetTopRow(), bottom);
 }
 
+// F1 on a fresh chart opens on today's bar, standing whole and
+// highlighted, whichever answers come: the local store's alone, the site's
+// behind it, or, with nothing of the period stored, the site's alone.
+TEST_F(BarDetailsTest, F1OpensOnTodaysBarHighlighted) {
+  CTechAnaView* chart = OpenChart(0);
+  ASSERT_NE(chart, nullptr);
+  sim.HoldAnswers(HQ_KLINE);
+  CKLineDetailTable* table = PressF1(chart);
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(ShowsTodayHighlighted(*table)) << "the local store's answer";
+  sim.ReleaseHeldAnswers();
+  ASSERT_TRUE(SiteAnswered(table->GetBarRequest()));
+  EXPECT_TRUE(ShowsTodayHighlighted(*table)) << "the site's behind it";
+  hollis::test::SaveScreenshot(details->grab().toImage(), "bar_details_opened.png");
+
+  // Esc closes the table, the quote list comes back, F5 there brings the
+  // chart again.
+  QPointer<CKLineTDetailView> shown = details;
+  QTest::keyClick(details, Qt::Key_Escape);
+  ASSERT_TRUE(platform::WaitUntil([&] { return shown.isNull() && frame->GetActiveView() == Home(); }, kWaitMs));
+  QTest::keyClick(Home(), Qt::Key_F5);
+  ASSERT_EQ(frame->GetActiveView(), chart);
+  ASSERT_TRUE(std::filesystem::remove(KLineFilePath(frame->GetProgramFolder(), stock.key, kBarDay)));
+  table = PressF1(chart);
+  ASSERT_NE(table, nullptr);
+  ASSERT_TRUE(SiteAnswered(table->GetBarRequest()));
+  EXPECT_TRUE(ShowsTodayHighlighted(*table)) << "the site's answer alone";
+}
+
+// The table paged back, the chart brought over it, F8 there and F1 again:
+// the open table lists the week bars and opens on this week's, not on the
+// page the user chose among the days.
+TEST_F(BarDetailsTest, F1AgainOnAnotherPeriodOpensOnItsNewestBar) {
+  CMultiTable* table = OpenDetails(0);
+  ASSERT_NE(table, nullptr);
+  Key(Qt::Key_Home);
+  Key(Qt::Key_Down);
+  ASSERT_FALSE(table->ShowsLastRow()) << "an older page";
+  CTechAnaView* chart = OpenKLineView(*frame, stock);
+  ASSERT_NE(chart, nullptr);
+  QTest::keyClick(chart, Qt::Key_F8);
+  ASSERT_EQ(chart->GetPanel()->GetPeriod(), kBarWeek);
+  ASSERT_EQ(PressF1(chart), table) << "the open table, reused";
+  ASSERT_TRUE(SiteAnswered(dynamic_cast<CKLineDetailTable&>(*table).GetBarRequest()));
+  EXPECT_TRUE(ShowsTodayHighlighted(*table));
+}
+
 // The newest bars stand in the blocks shown whole: when the table opens,
 // after End and when a new bar is followed, the block the right edge cuts
 // (where only the time and the open show) never holds the last row.
 TEST_F(BarDetailsTest, TheNewestRowStandsInAWholeBlock) {
   CMultiTable* table = OpenDetails(3);  // one-minute bars: each step adds one
   ASSERT_NE(table, nullptr);
-  const int page = WholeBlockRows(*table);
-  ASSERT_GT(page, 0) << "whole blocks and one the right edge cuts";
-  const auto newestStandsWhole = [&](const char* road) {
-    const int rows = table->GetRowCount(), top = table->GetTopRow();
-    EXPECT_GE(top + page, rows) << road << ": the last row in a whole block";
-    EXPECT_LT(top + page - table->GetRowsPerBlock(), rows) << road << ": the last whole block holds rows";
-  };
-  newestStandsWhole("opened");
+  ASSERT_GT(WholeBlockRows(*table), 0) << "whole blocks and one the right edge cuts";
+  EXPECT_TRUE(NewestStandsWhole(*table)) << "opened";
   Key(Qt::Key_Home);
   Key(Qt::Key_End);
-  newestStandsWhole("End");
+  EXPECT_TRUE(NewestStandsWhole(*table)) << "End";
   for (int i = 0; i < 2; ++i) {
     const int rows = table->GetRowCount();
     ASSERT_TRUE(Push());
     ASSERT_EQ(table->GetRowCount(), rows + 1);
-    newestStandsWhole("a new bar followed");
+    EXPECT_TRUE(NewestStandsWhole(*table)) << "a new bar followed";
   }
 }
 
