@@ -348,7 +348,9 @@ void CReplyDispatcher::OnFinanceTable(const uint8_t* reply, size_t length) {
 
 bool CReplyDispatcher::OnInfoVendor(const uint8_t* reply, size_t length) {
   if (m_bCachedReply || !sink_.IsConnected()) return true;
-  CDisk2(context_).Save(reply, length);
+  // Save tells only of minutes, trades, ex-rights and information items
+  // not kept; a vendor list is never among them.
+  static_cast<void>(CDisk2(context_).Save(reply, length));
   if (sink_.AskNotices()) AskInfoIndex(2, 0);
   return false;
 }
