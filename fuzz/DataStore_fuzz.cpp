@@ -48,7 +48,7 @@ const StoreContext& Context() {
                             .isConnected = {}};
     const std::vector<uint8_t> market = market_test::SmallMarket();
     directory.ApplyMarketInit(market.data(), market.size(), folder);
-    CDisk2(made).Save(market.data(), market.size());
+    static_cast<void>(CDisk2(made).Save(market.data(), market.size()));  // never reported as not kept
     return made;
   }();
   return context;
@@ -63,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // image with that type.
   std::vector<uint8_t> image(data + 1, data + size);
   WriteAt(image.data(), 2, kTypes[data[0] % std::size(kTypes)]);
-  CDisk2(context).Save(image.data(), image.size());
+  // What the store kept is no concern here: only that it never reads or
+  // writes out of bounds.
+  static_cast<void>(CDisk2(context).Save(image.data(), image.size()));
   CDisk2(context).Load(image.data(), image.size());
   return 0;
 }

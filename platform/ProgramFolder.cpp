@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -190,6 +192,17 @@ bool RemoveFolder(std::string_view path) {
   std::filesystem::remove_all(resolved, error);
   if (error) Trace("cannot remove folder %s: %s", resolved.c_str(), error.message().c_str());
   return !std::filesystem::exists(std::filesystem::symlink_status(resolved, error));
+}
+
+bool RemoveFile(std::string_view path) {
+  const std::string resolved = ResolvePath(path);
+  if (WriteFaultAt(resolved)) {
+    Trace("cannot remove %s: %s", resolved.c_str(), strerror(EROFS));
+    return false;
+  }
+  if (unlink(resolved.c_str()) == 0 || errno == ENOENT) return true;
+  Trace("cannot remove %s: %s", resolved.c_str(), strerror(errno));
+  return false;
 }
 
 }  // namespace platform

@@ -85,4 +85,10 @@ bool CreateFolders(std::string_view path);
 // afterwards (also when it did not exist).
 bool RemoveFolder(std::string_view path);
 
+// Removes the file, found whatever the case of its path's components. True
+// when no file is left there (also when there was none); false, with a
+// trace, when it stays, so that a caller never takes a file for gone that
+// is still read later.
+[[nodiscard]] bool RemoveFile(std::string_view path);
+
 }  // namespace platform

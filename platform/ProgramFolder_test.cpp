@@ -1,5 +1,6 @@
 #include "platform/ProgramFolder.h"
 
+#include "platform/WriteFault.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,24 @@ TEST(ProgramFolderTest, CreatesAndRemovesFolders) {
   EXPECT_TRUE(RemoveFolder(root + "/DATA"));
   EXPECT_FALSE(fs::exists(root + "/Data"));
   EXPECT_TRUE(RemoveFolder(root + "/Data"));  // already gone
+}
+
+// A removal tells whether the file is gone: one found in another spelling
+// goes, a missing one counts as gone, and one the disk keeps (a folder in
+// its place, a refusing disk) is reported as left.
+TEST(ProgramFolderTest, RemovesAFileAndSaysWhenItStays) {
+  const std::string root = hollis::test::MakeTempDir();
+  fs::create_directories(root + "/Data/now.dat");
+  Touch(root + "/Data/market.dat");
+  EXPECT_FALSE(RemoveFile(root + "/Data/now.dat"));
+  {
+    const WriteFault fault(root + "/Data/market");
+    EXPECT_FALSE(RemoveFile(root + "/data/MARKET.DAT"));
+  }
+  EXPECT_TRUE(fs::exists(root + "/Data/market.dat"));
+  EXPECT_TRUE(RemoveFile(root + "/data/MARKET.DAT"));
+  EXPECT_FALSE(fs::exists(root + "/Data/market.dat"));
+  EXPECT_TRUE(RemoveFile(root + "/Data/market.dat"));  // already gone
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // through it: profiles, copies, whole-file saves), in writes in place
 // (PositionedWrite.h, which lets half of the bytes land first, as a disk
 // that fills during the write does), in giving a file its space before
-// it is mapped (FileSpace.h) and in the registry store; a folder it
+// it is mapped (FileSpace.h), in removing a file (RemoveFile, which
+// fails as on a read-only disk) and in the registry store; a folder it
 // covers is one that takes no write (FolderTakesWrites). The
 // programs never make one; their writers only ask WriteFaultAt, which
 // costs one atomic load while no fault is set.

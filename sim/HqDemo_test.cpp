@@ -309,7 +309,7 @@ TEST(HqDemo, StoresHistoryAndReadsItBackAdjusted) {
   StoreTestContext store(hollis::test::MakeTempDir("program"));
   const std::string& program = store.context.programFolder;
   ASSERT_TRUE(CDisk(store.context).MakeDataFolders(key.market));
-  for (const Bytes& body : owner.bodies) CDisk(store.context).Save(body.data(), body.size());
+  for (const Bytes& body : owner.bodies) ASSERT_EQ(CDisk(store.context).Save(body.data(), body.size()), 1);
   const Bytes& reply = *owner.Find(HQ_KLINE);
   const std::vector<KLineBar> sent = KLineReplyBars(reply.data(), reply.size());
   ASSERT_EQ(sent.size(), 300u);
@@ -541,7 +541,7 @@ TEST(HqDemo, InformationIsStoredAndAnsweredLocally) {
   StoreTestContext store(hollis::test::MakeTempDir("program"));
   ASSERT_TRUE(std::filesystem::create_directories(
       std::filesystem::path(InfoIndexPath(store.context.programFolder, 1, 2, key)).parent_path()));
-  for (const Bytes& body : owner.bodies) CDisk(store.context).Save(body.data(), body.size());
+  for (const Bytes& body : owner.bodies) ASSERT_EQ(CDisk(store.context).Save(body.data(), body.size()), 1);
 
   WriteAt<int32_t>(text.data(), 18, 1);  // the version held
   EXPECT_TRUE(LoadInfoText(store.context, text.data(), text.size()));

@@ -21,6 +21,8 @@ int StoreTestContext::OnResponse(const uint8_t* reply, size_t length, int fromSt
 
 void StoreTestContext::InitMarket(const std::vector<uint8_t>& image) {
   directory.ApplyMarketInit(image.data(), image.size(), context.programFolder);
-  CDisk2(context).Save(image.data(), image.size());
+  // A market initialisation is never reported as not kept; the tests look
+  // at the files it made.
+  static_cast<void>(CDisk2(context).Save(image.data(), image.size()));
   traceWorker.WaitForAll();
 }

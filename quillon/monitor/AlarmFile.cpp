@@ -8,7 +8,6 @@
 
 #include <charconv>
 #include <climits>
-#include <cstdio>
 
 namespace monitor {
 
@@ -136,9 +135,10 @@ CAlarmFile::DeleteResult CAlarmFile::DeleteAlarmRow(int row) {
   return gone ? DeleteResult::kGone : DeleteResult::kKept;
 }
 
-void CAlarmFile::DeleteAll() {
-  std::remove(platform::ResolvePath(path_).c_str());
+bool CAlarmFile::DeleteAll() {
+  if (!platform::RemoveFile(path_)) return false;
   rows_.clear();
+  return true;
 }
 
 }  // namespace monitor

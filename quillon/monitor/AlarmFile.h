@@ -89,8 +89,9 @@ class CAlarmFile {
                         const std::array<std::optional<std::string>, kAlarmTypeCount>& values);
   // Deletes the row and its key.
   [[nodiscard]] DeleteResult DeleteAlarmRow(int row);
-  // Deletes the file and every row; a missing file is no failure.
-  void DeleteAll();
+  // Deletes the file and every row; a missing file is no failure. False
+  // when the file stays: the rows then stay too, as it still holds them.
+  [[nodiscard]] bool DeleteAll();
 
  private:
   // Commits the pass; when the file cannot be written the rows are read

@@ -93,10 +93,10 @@ TEST_F(AlarmFileTest, DeletesKeysOneByOneAndTheWholeFile) {
   EXPECT_EQ(file.DeleteAlarmRow(0), CAlarmFile::DeleteResult::kNoRow);
 
   ASSERT_EQ(file.AddOrModify(kCode, kName, {"10"}), CAlarmFile::AddResult::kDone);
-  file.DeleteAll();
+  EXPECT_TRUE(file.DeleteAll());
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_TRUE(file.GetRows().empty());
-  file.DeleteAll();  // a missing file is no failure
+  EXPECT_TRUE(file.DeleteAll());  // a missing file is no failure
   file.LoadAlarmRows();
   EXPECT_TRUE(file.GetRows().empty());
 }

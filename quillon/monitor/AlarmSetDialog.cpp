@@ -173,7 +173,12 @@ void CAlarmSetDialog::DeleteAlarmRow(int row) {
 }
 
 void CAlarmSetDialog::OnDeleteAll() {
-  file_.DeleteAll();
+  // A file the disk keeps still holds every alarm: the list, the watch and
+  // the pop-up stay as they are.
+  if (!file_.DeleteAll()) {
+    platform::MessageBox(this, kWriteFailedText);
+    return;
+  }
   ShowRows();
   if (popup_) popup_->ClearLines();
   ReloadWatch();

@@ -233,4 +233,30 @@ TEST_F(AlarmDialogTest, AChangeThatCannotBeWrittenIsToldAndLosesNothing) {
   }
 }
 
+// 全部删除 while the disk keeps the file: the box says so once, the list
+// and the watch keep the alarms the file still holds, and a reopened
+// dialog shows the same rows.
+TEST_F(AlarmDialogTest, DeleteAllThatCannotRemoveTheFileKeepsShowingItsAlarms) {
+  ASSERT_TRUE(platform::WritePrivateProfileString(Code(1) + Name(1), "最新价高于", "10.00", path));
+  ASSERT_TRUE(platform::WritePrivateProfileString(Code(2) + Name(2), "最新价低于", "5.00", path));
+  watch.LoadAlarmList(folder, directory);
+  auto dialog = Open();
+  ASSERT_EQ(dialog->GetAlarmList()->topLevelItemCount(), 2);
+  platform::ScriptedMessageBoxes boxes({platform::IDOK});
+  {
+    const platform::WriteFault fault(folder);
+    QTest::mouseClick(platform::FindControlAs<QPushButton>(dialog.get(), CAlarmSetDialog::IDC_DELETE_ALL),
+                      Qt::LeftButton);
+  }
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, CAlarmSetDialog::kWriteFailedText);
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(dialog->GetAlarmList()->topLevelItemCount(), 2);
+  EXPECT_TRUE(watch.IsInAlarmList(Share(1).key));
+  EXPECT_TRUE(watch.IsInAlarmList(Share(2).key));
+  EXPECT_EQ(subscribed, 0);
+  dialog.reset();
+  EXPECT_EQ(Open()->GetAlarmList()->topLevelItemCount(), 2) << "the reopened dialog shows what the file holds";
+}
+
 }  // namespace

@@ -18,18 +18,26 @@ constexpr int kNowLayoutBuild = 20030919;
 constexpr const char* kMarketFolders[] = {"data/00", "data/01"};
 
 // Deletes the regular files directly inside the folder; subfolders stay.
-void DeleteFilesOf(const std::string& folder) {
+// False when a file stays or the folder cannot be listed (a missing folder
+// holds nothing to delete).
+bool DeleteFilesOf(const std::string& folder) {
   std::error_code error;
   const std::filesystem::path path = platform::ResolvePath(folder);
-  for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
-    if (entry.is_regular_file(error)) std::filesystem::remove(entry.path(), error);
+  std::filesystem::directory_iterator entries(path, error);
+  if (error) return error == std::errc::no_such_file_or_directory;
+  bool all = true;
+  for (const auto& entry : entries) {
+    if (entry.is_regular_file(error)) all = platform::RemoveFile(entry.path().string()) && all;
   }
+  return all;
 }
 
-void DeleteFilesOfSubfolders(const std::string& programFolder, std::initializer_list<const char*> subfolders) {
+bool DeleteFilesOfSubfolders(const std::string& programFolder, std::initializer_list<const char*> subfolders) {
+  bool all = true;
   for (const char* market : kMarketFolders) {
-    for (const char* sub : subfolders) DeleteFilesOf(programFolder + "/" + market + "/" + sub);
+    for (const char* sub : subfolders) all = DeleteFilesOf(programFolder + "/" + market + "/" + sub) && all;
   }
+  return all;
 }
 
 }  // namespace
@@ -44,21 +52,21 @@ int ReadDataStamp(const std::string& programFolder, int build) {
   return stamp < build ? stamp : 0;
 }
 
-void WipeOldData(const std::string& programFolder, int stamp) {
+bool WipeOldData(const std::string& programFolder, int stamp) {
+  bool all = true;
   if (stamp < kKLineLayoutBuild) {
-    DeleteFilesOfSubfolders(programFolder, {"day", "mon", "wek", "min5", "min15", "min30", "min60", "min120"});
+    all = DeleteFilesOfSubfolders(programFolder, {"day", "mon", "wek", "min5", "min15", "min30", "min60", "min120"});
   }
   if (stamp < kInfoLayoutBuild) {
-    DeleteFilesOfSubfolders(programFolder, {"imhs", "imrt", "base", "jysxx"});
-    for (const char* market : kMarketFolders) DeleteFilesOf(programFolder + "/" + market);
-    DeleteFilesOf(programFolder + "/data");
+    all = DeleteFilesOfSubfolders(programFolder, {"imhs", "imrt", "base", "jysxx"}) && all;
+    for (const char* market : kMarketFolders) all = DeleteFilesOf(programFolder + "/" + market) && all;
+    all = DeleteFilesOf(programFolder + "/data") && all;
   }
   if (stamp <= kNowLayoutBuild) {
-    std::error_code error;
-    for (const char* market : kMarketFolders) {
-      std::filesystem::remove(platform::ResolvePath(programFolder + "/" + market + "/now.dat"), error);
-    }
+    for (const char* market : kMarketFolders)
+      all = platform::RemoveFile(programFolder + "/" + market + "/now.dat") && all;
   }
+  return all;
 }
 
 bool WriteDataStamp(const std::string& programFolder, int build) {

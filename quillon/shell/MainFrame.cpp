@@ -166,7 +166,10 @@ CMainFrame::~CMainFrame() {
 
 bool CMainFrame::Create() {
   // Data files laid out by an older build go before anything reads them.
-  if (const int stamp = ReadDataStamp(programFolder_, kDataBuild)) WipeOldData(programFolder_, stamp);
+  if (const int stamp = ReadDataStamp(programFolder_, kDataBuild)) {
+    oldDataLeft_ = !WipeOldData(programFolder_, stamp);
+    if (oldDataLeft_) platform::Trace("data files of build %d stay; the data stamp is kept until they go", stamp);
+  }
   // Temporary files of replacements that a kill cut short.
   for (const char* folder : {platform::kDataFolderName, platform::kConfigFolderName})
     platform::RemoveAbandonedTemporaries(programFolder_ + "/" + folder);
@@ -461,8 +464,8 @@ void CMainFrame::OnLinkState(const std::string& text) {
 void CMainFrame::OnLinkOnline() {
   infoBar_->SetProgressRange(0, 100);
   infoBar_->SetProgressPos(0);
-  // The stamp is written again at every connection.
-  if (!WriteDataStamp(programFolder_, kDataBuild)) platform::Trace("the data stamp was not written");
+  // The stamp is written again at every connection, unless old files stay.
+  if (!oldDataLeft_ && !WriteDataStamp(programFolder_, kDataBuild)) platform::Trace("the data stamp was not written");
 }
 
 void CMainFrame::OnLinkProgress(int32_t total, int32_t received) {

@@ -377,6 +377,10 @@ class CMainFrame : public QMainWindow,
   size_t timedFilesAsked_ = 0;
   bool closing_ = false;
   bool showInfoTips_ = true;
+  // Files of an older layout that start-up could not delete: the data stamp
+  // stays old so that the next start deletes them before anything reads
+  // them as this build's.
+  bool oldDataLeft_ = false;
 };
 
 }  // namespace shell

@@ -854,21 +854,21 @@ TEST_F(QuillonTest, FinanceSelectionRunsOnceTheSitesFinanceDataArrived) {
   EXPECT_EQ(SelectedLines(*selection), expected);
 }
 
-// The price panel's 财务 tab of a share on the demo site, clicked: once the
-// site's finance data is in, it shows the share's figures.
-TEST_F(QuillonTest, ThePricePanelsFinanceTabShowsTheSitesFigures) {
-  ASSERT_TRUE(StartOnDemoSite());
-  // A share that made a profit, so that its price-earnings ratios exist.
+// The price panel's 财务 tab of a share that made a profit (so that its
+// price-earnings ratios exist), clicked in its intraday view; once the
+// site's finance data is in and the next quote push came, the tab shows
+// the share's figures.
+void ExpectFinanceTabShowsTheSitesFigures(shell::CMainFrame& frame, hqsim::HqSim& sim) {
   const DemoMarket demo;
   StockEntry31 share{};
   hqsim::DemoFinance figures;
-  for (const StockEntry31& stock : AShares(frame->GetMarketDirectory(), 20)) {
+  for (const StockEntry31& stock : AShares(frame.GetMarketDirectory(), 20)) {
     figures = hqsim::DemoFinanceOf(demo, demo.GetStocks().FindStock(stock.key));
     share = stock;
     if (figures.earnings > 0) break;
   }
   ASSERT_GT(figures.earnings, 0);
-  auto* intraday = dynamic_cast<CRealAnaView*>(frame->OpenView(StockRequest(kRealAnaViewStock, -1, share)));
+  auto* intraday = dynamic_cast<CRealAnaView*>(frame.OpenView(StockRequest(kRealAnaViewStock, -1, share)));
   ASSERT_NE(intraday, nullptr);
   intraday->resize(900, 600);
   intraday->grab();  // lays the objects out
@@ -876,7 +876,7 @@ TEST_F(QuillonTest, ThePricePanelsFinanceTabShowsTheSitesFigures) {
   const RECT tab = panel.GetTabStrip()->GetTabRect(CPricePanelReal::kTabFinance);
   hollis::test::ClickView(*intraday, QPoint((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2));
   ASSERT_TRUE(platform::WaitUntil([&] { return panel.GetFinanceTable()->IsVisible(); }, kWaitMs));
-  ASSERT_TRUE(AskFinanceData(*frame, share));
+  ASSERT_TRUE(AskFinanceData(frame, share));
 
   const CFinanceTable& table = *panel.GetFinanceTable();
   const std::string totalShares = platform::Printf("%.f", static_cast<float>(figures.totalShares));
@@ -890,6 +890,22 @@ TEST_F(QuillonTest, ThePricePanelsFinanceTabShowsTheSitesFigures) {
   EXPECT_EQ(table.GetItem(1).m_strValue, platform::Printf("%.f", static_cast<float>(figures.floatShares)));
   const QImage picture = intraday->grab().toImage();
   hollis::test::SaveScreenshot(picture, "intraday_finance_tab.png");
+}
+
+TEST_F(QuillonTest, ThePricePanelsFinanceTabShowsTheSitesFigures) {
+  ASSERT_TRUE(StartOnDemoSite());
+  ExpectFinanceTabShowsTheSitesFigures(*frame, sim);
+}
+
+// A disk that refuses the finance tables: the tab still shows the figures
+// received for this session, and no finance file is left, cut or whole.
+TEST_F(QuillonTest, TheFinanceTabShowsTheSitesFiguresWhenTheDiskRefusesTheirTable) {
+  const platform::WriteFault fault(
+      std::filesystem::path(MarketTable::FinanceFilePath(platform::ProgramFolder(), 0)).parent_path().string());
+  ASSERT_TRUE(StartOnDemoSite());
+  ExpectFinanceTabShowsTheSitesFigures(*frame, sim);
+  for (int market : {0, 1})
+    EXPECT_FALSE(std::filesystem::exists(MarketTable::FinanceFilePath(platform::ProgramFolder(), market)));
 }
 
 TEST_F(QuillonTest, DataDownloadEndsWithAMessageWhenTheLinkIsCut) {

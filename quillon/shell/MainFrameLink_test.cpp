@@ -15,6 +15,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
+#include "platform/WriteFault.h"
 #include "platform/qt/FindControl.h"
 #include "quillon/market/settings/ProxySrvRegKey.h"
 #include "quillon/market/settings/UserStocks.h"
@@ -120,6 +121,30 @@ TEST_F(QuillonTest, AChangedMarketInitialisationShowsItsProgress) {
   ASSERT_TRUE(WaitForQuotes());
   EXPECT_TRUE(watch.shown.empty());
   qApp->removeEventFilter(&watch);
+}
+
+// A now.dat of an older layout that the disk keeps at start-up: going
+// online leaves the old data stamp, so the next start deletes the file
+// before anything reads it, and only then is the stamp renewed.
+TEST_F(QuillonTest, AnOldFileThatStartUpCannotDeleteKeepsTheOldDataStamp) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  const std::string stale(139, 'x');
+  hollis::test::WriteFile(ProgramFile("Quillon.run"), "BUILD=20030601\n");
+  hollis::test::WriteFile(ProgramFile("Data/00/now.dat"), stale);
+  {
+    const platform::WriteFault fault(ProgramFile("Data/00/now.dat"));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitForQuotes());
+  }
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("Quillon.run")), "BUILD=20030601\n");
+
+  app->ExitInstance();
+  app.reset();
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(platform::WaitUntil([&] { return LoggedInAgain() && frame->GetConnectionText() == "在线:demo"; }, kWaitMs));
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("Data/00/now.dat")).find('x'), std::string::npos)
+      << "no byte of the old file is left";
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("Quillon.run")), "BUILD=20050201\n");
 }
 
 TEST_F(QuillonTest, RaceFindsAnotherSiteWhenTheFirstIsRefused) {

@@ -331,17 +331,26 @@ void CReplyDispatcher::OnFinanceTable(const uint8_t* reply, size_t length) {
   const int32_t tableLength = ReadAt<int32_t>(reply, kFinanceReplyLengthOffset);
   if (tableLength < 0 || static_cast<size_t>(tableLength) > length - kFinanceReplyTableOffset) return;
   const int market = reply[kFinanceReplyMarketOffset];
-  CDisk disk(context_);
-  if (!platform::WriteFileAtomically(disk.GetFinanceFilePath(market), reply + kFinanceReplyTableOffset,
-                                     static_cast<size_t>(tableLength))) {
+  const uint8_t* financeTable = reply + kFinanceReplyTableOffset;
+  const auto size = static_cast<size_t>(tableLength);
+  const std::string path = CDisk(context_).GetFinanceFilePath(market);
+  MarketTable* table = directory_.GetMarket(market);
+  if (platform::WriteFileAtomically(path, financeTable, size)) {
+    if (table) table->LoadFinanceRecords(programFolder_);
     return;
   }
-  if (MarketTable* table = directory_.GetMarket(market)) table->LoadFinanceRecords(programFolder_);
+  // The file keeps what it held (or stays missing, so the next request asks
+  // for the whole table again); the figures of this session come from the
+  // table received.
+  platform::Trace("finance table of market %d not written to %s", market, path.c_str());
+  if (table) table->LoadFinanceTable(financeTable, size);
 }
 
 bool CReplyDispatcher::OnInfoVendor(const uint8_t* reply, size_t length) {
   if (m_bCachedReply || !sink_.IsConnected()) return true;
-  CDisk2(context_).Save(reply, length);
+  // Save tells only of minutes, trades, ex-rights and information items
+  // not kept; a vendor list is never among them.
+  static_cast<void>(CDisk2(context_).Save(reply, length));
   if (sink_.AskNotices()) AskInfoIndex(2, 0);
   return false;
 }

@@ -241,7 +241,7 @@ TEST(DataStamp, OlderBuildsLoseTheFilesTheyLaidOutDifferently) {
   // A missing stamp wipes every old layout; subfolders themselves stay.
   seed();
   EXPECT_EQ(shell::ReadDataStamp(folder, shell::kDataBuild), 1);
-  shell::WipeOldData(folder, 1);
+  EXPECT_TRUE(shell::WipeOldData(folder, 1));
   for (const char* file : {"data/00/day/600001.day", "data/01/imhs/x.dat", "data/00/market.dat",
                            "data/00/now.dat", "data/login.dat"}) {
     EXPECT_EQ(ReadFile(folder + "/" + file), "") << file;
@@ -255,9 +255,28 @@ TEST(DataStamp, OlderBuildsLoseTheFilesTheyLaidOutDifferently) {
   EXPECT_EQ(shell::ReadDataStamp(folder, shell::kDataBuild), 0);
   WriteFile(folder + "/Quillon.run", "BUILD=20030301\n");
   EXPECT_EQ(shell::ReadDataStamp(folder, shell::kDataBuild), 20030301);
-  shell::WipeOldData(folder, 20030301);
+  EXPECT_TRUE(shell::WipeOldData(folder, 20030301));
   EXPECT_EQ(ReadFile(folder + "/data/00/day/600001.day"), "x");  // newer than the K-line layout
   EXPECT_EQ(ReadFile(folder + "/data/00/market.dat"), "");
+}
+
+// A file of an old layout that the disk keeps makes the wipe fail, whichever
+// step deletes it; the others still go.
+TEST(DataStamp, AWipeThatLeavesAFileSaysSo) {
+  for (const char* kept : {"data/01/now.dat", "data/00/day/600001.day", "data/login.dat"}) {
+    SCOPED_TRACE(kept);
+    const std::string folder = MakeTempDir("program");
+    for (const char* file : {"data/00/now.dat", "data/01/now.dat", "data/00/day/600001.day", "data/login.dat"})
+      WriteFile(folder + "/" + file, "x");
+    {
+      const platform::WriteFault fault(folder + "/" + kept);
+      EXPECT_FALSE(shell::WipeOldData(folder, 1));
+    }
+    EXPECT_EQ(ReadFile(folder + "/" + kept), "x");
+    EXPECT_EQ(ReadFile(folder + "/data/00/now.dat"), "");
+    EXPECT_TRUE(shell::WipeOldData(folder, 1)) << "the next start deletes it";
+    EXPECT_EQ(ReadFile(folder + "/" + kept), "");
+  }
 }
 
 }  // namespace

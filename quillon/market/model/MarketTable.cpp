@@ -245,7 +245,15 @@ bool MarketTable::IsSamePeriod(int time1, int time2, int period) const {
 
 bool MarketTable::LoadFinanceRecords(const std::string& programFolder) {
   FinanceTableFile file;
-  if (!file.Load(FinanceFilePath(programFolder, m_byMarketId))) return false;
+  return file.Load(FinanceFilePath(programFolder, m_byMarketId)) && TakeFinanceTable(file);
+}
+
+bool MarketTable::LoadFinanceTable(const uint8_t* data, size_t size) {
+  FinanceTableFile file;
+  return file.LoadImage(std::vector<uint8_t>(data, data + size)) && TakeFinanceTable(file);
+}
+
+bool MarketTable::TakeFinanceTable(FinanceTableFile& file) {
   const int rows = file.GetRowCount();
   if (rows <= 0) return false;
   // Finance table column of each double of the record, in record order;

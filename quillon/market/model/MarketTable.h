@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+class FinanceTableFile;
+
 class MarketTable {
  public:
   MarketTable() = default;
@@ -76,6 +78,8 @@ class MarketTable {
   // Rebuilds the finance records of every table from the market's finance
   // table file; false (records unchanged) when it is missing, bad or empty.
   bool LoadFinanceRecords(const std::string& programFolder);
+  // The same from a finance table held in memory, as a site sent it.
+  bool LoadFinanceTable(const uint8_t* data, size_t size);
   // Rebuilds the profit records of every table from SPROFIT2.BIN.
   void LoadProfitRecords(const std::string& programFolder);
 
@@ -89,6 +93,9 @@ class MarketTable {
   const StockEntry31& GetMarketEntry() const { return m_MarketEntry; }
 
  private:
+  // Rebuilds the finance records of every table from a loaded finance table.
+  bool TakeFinanceTable(FinanceTableFile& file);
+
   bool m_bHasHead = false;
   MarketInitHead m_Head{};
   std::vector<StockClassEntry> m_Classes;

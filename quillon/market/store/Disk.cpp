@@ -149,7 +149,7 @@ void TraceSlotsNotWritten(const SlotFile& file) {
 // into its market's preallocated file, never created here. False when the
 // file cannot be opened for writing (a market initialisation that could not
 // prepare it) or the slot was not written whole: the reply was not kept.
-bool WriteStockSlot(const std::string& path, uint64_t offset, const std::vector<uint8_t>& image) {
+[[nodiscard]] bool WriteStockSlot(const std::string& path, uint64_t offset, const std::vector<uint8_t>& image) {
   SlotFile file;
   if (!file.Open(path, O_WRONLY)) {
     platform::Trace("data cache: %s cannot be written", path.c_str());

@@ -40,7 +40,7 @@ class CDisk {
   // minute, trade, ex-rights or information reply could not be written
   // (its files keep what they held, a slot not written whole holds no
   // stock), so that a caller that asked for it can say so.
-  int Save(const uint8_t* reply, size_t length);
+  [[nodiscard]] int Save(const uint8_t* reply, size_t length);
   // Answers a request image from the files through the context's
   // dispatcher; returns 0 when the request still goes to the server, 1
   // for an information text whose stored copy has the asked version.
@@ -96,10 +96,10 @@ class CDisk {
   void StartTracePreallocation(int market);
   void SaveNowReply(const uint8_t* reply, size_t length);
   // False when the reply's slot could not be written.
-  bool SaveTraceReply(const uint8_t* reply, size_t length);
-  bool SaveMinuteReply(const uint8_t* reply, size_t length);
+  [[nodiscard]] bool SaveTraceReply(const uint8_t* reply, size_t length);
+  [[nodiscard]] bool SaveMinuteReply(const uint8_t* reply, size_t length);
   void SaveHisMinReply(const uint8_t* reply, size_t length);
-  bool SaveExRightsReply(const uint8_t* reply, size_t length, size_t recordSize, const std::string& path);
+  [[nodiscard]] bool SaveExRightsReply(const uint8_t* reply, size_t length, size_t recordSize, const std::string& path);
   void SaveConfigFileReply(const uint8_t* reply, size_t length);
 
   void LoadNowFile(const uint8_t* request, size_t length);

@@ -16,7 +16,7 @@ class CDisk2 : public CDisk {
   // Stores as CDisk does, and keeps the market status file: written from
   // HQ_MARKET_STATUS replies, reset by a changed HQ_MARKET_INIT. Returns
   // what CDisk::Save returns.
-  int Save(const uint8_t* reply, size_t length);
+  [[nodiscard]] int Save(const uint8_t* reply, size_t length);
   // Answers an HQ_MARKET_STATUS request from the status file, then every
   // request as CDisk does; returns CDisk::Load's result.
   int Load(const uint8_t* request, size_t length);

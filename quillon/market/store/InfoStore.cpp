@@ -33,7 +33,7 @@ std::vector<InfoIndexEntry> ReadEntries(const std::string& path, bool* exists = 
 
 // An index is a cache of what the information server sends again: a write
 // that fails keeps the old whole file and is traced. True when written.
-bool WriteEntries(const std::string& path, const std::vector<InfoIndexEntry>& entries) {
+[[nodiscard]] bool WriteEntries(const std::string& path, const std::vector<InfoIndexEntry>& entries) {
   if (platform::WriteFileAtomically(path, entries.data(), entries.size() * sizeof(InfoIndexEntry))) return true;
   platform::Trace("data cache: %s was not written", path.c_str());
   return false;
@@ -404,6 +404,8 @@ void PurgeInfoIndex(const std::string& programFolder, const uint8_t* request, si
   if (entries.empty()) {
     std::remove(path.c_str());
   } else if (entries.size() != before) {
-    WriteEntries(path, entries);
+    // A purge not written keeps the old index whole (traced): its entries
+    // are the server's own and its answer replaces them by id.
+    static_cast<void>(WriteEntries(path, entries));
   }
 }

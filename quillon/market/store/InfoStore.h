@@ -72,14 +72,14 @@ std::string InfoTextPath(const std::string& programFolder, int kind, int vendor,
 // Store an index or text reply in the files of its kind; false when a
 // file it goes to could not be written (the files keep what they held),
 // true when it was kept or holds nothing that is stored.
-bool SaveInfoIndexReply(const std::string& programFolder, const uint8_t* reply, size_t length);
-bool SaveInfoTextReply(const std::string& programFolder, const uint8_t* reply, size_t length);
+[[nodiscard]] bool SaveInfoIndexReply(const std::string& programFolder, const uint8_t* reply, size_t length);
+[[nodiscard]] bool SaveInfoTextReply(const std::string& programFolder, const uint8_t* reply, size_t length);
 // Makes an .idx and its .txt one-to-one: entries whose text lies past the
 // .txt file go, one entry an id is kept (the one carrying a text), sorted
 // by time except for kind 3, the texts packed in entry order. False when
 // the packed texts were written but the new index was not, so the old
 // index had to go with its entries.
-bool MergeInfoIndexFile(int kind, const std::string& indexPath, const std::string& textPath);
+[[nodiscard]] bool MergeInfoIndexFile(int kind, const std::string& indexPath, const std::string& textPath);
 
 // Answers an index request from its .idx file through the context's
 // dispatcher. A daily list of an earlier trading day (by the context's

@@ -111,9 +111,9 @@ class InfoStore : public ::testing::Test {
 TEST_F(InfoStore, TextSurvivesItsIndexAndStampsDecideWhatStays) {
   CDisk disk(context_);
   const Bytes index = IndexReply(1, {{1, 10, 20080105, "one"}, {2, 20, 20080107, "two"}});
-  disk.Save(index.data(), index.size());
+  ASSERT_EQ(disk.Save(index.data(), index.size()), 1);
   const Bytes text = TextReply(1, 1, 10, "one", "hello");
-  disk.Save(text.data(), text.size());
+  ASSERT_EQ(disk.Save(text.data(), text.size()), 1);
   ASSERT_EQ(Stored(1).size(), 2u);
   EXPECT_EQ(AskText(1, 1, 10), std::make_pair(std::string("hello"), true));
   EXPECT_EQ(AskText(1, 1, 9), std::make_pair(std::string("hello"), false));  // answered and still sent
@@ -122,7 +122,7 @@ TEST_F(InfoStore, TextSurvivesItsIndexAndStampsDecideWhatStays) {
   // The same stamp leaves the entry and its text; a new stamp replaces the
   // entry and drops the text position.
   const Bytes again = IndexReply(1, {{1, 10, 20080105, "one"}, {2, 21, 20080107, "two b"}});
-  disk.Save(again.data(), again.size());
+  ASSERT_EQ(disk.Save(again.data(), again.size()), 1);
   EXPECT_EQ(AskText(1, 1, 10).first, "hello");
   const std::vector<InfoIndexEntry> stored = Stored(1);
   ASSERT_EQ(stored.size(), 2u);
@@ -131,15 +131,15 @@ TEST_F(InfoStore, TextSurvivesItsIndexAndStampsDecideWhatStays) {
   ASSERT_GE(list.FindById(2), 0);
   EXPECT_STREQ(stored[static_cast<size_t>(list.FindById(2))].title, "two b");
   const Bytes newer = IndexReply(1, {{1, 11, 20080105, "one"}});
-  disk.Save(newer.data(), newer.size());
+  ASSERT_EQ(disk.Save(newer.data(), newer.size()), 1);
   EXPECT_EQ(AskText(1, 1, 11).first, "");
 }
 
 TEST_F(InfoStore, TextStoredTwiceKeepsOneEntryAndOneCopy) {
   const Bytes first = TextReply(3, 5, 1, std::string(68, 'T'), "abc");
   const Bytes second = TextReply(3, 5, 1, "short", "abc");
-  SaveInfoTextReply(program_, first.data(), first.size());
-  SaveInfoTextReply(program_, second.data(), second.size());
+  ASSERT_TRUE(SaveInfoTextReply(program_, first.data(), first.size()));
+  ASSERT_TRUE(SaveInfoTextReply(program_, second.data(), second.size()));
   const std::vector<InfoIndexEntry> stored = Stored(3);
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_STREQ(stored[0].title, "");  // a 68-byte title is not kept
@@ -148,7 +148,7 @@ TEST_F(InfoStore, TextStoredTwiceKeepsOneEntryAndOneCopy) {
   // A text reply whose text runs past its end stores nothing.
   Bytes cut = TextReply(3, 6, 1, "t", "abcdef");
   cut.resize(cut.size() - 2);
-  SaveInfoTextReply(program_, cut.data(), cut.size());
+  EXPECT_TRUE(SaveInfoTextReply(program_, cut.data(), cut.size())) << "nothing to keep is no failure";
   EXPECT_EQ(Stored(3).size(), 1u);
 }
 
@@ -178,13 +178,13 @@ TEST_F(InfoStore, DefaultVendorIsTheFirstStoredVendor) {
 TEST_F(InfoStore, DailyListIsReplacedAndDiscardedAfterTheTradingDay) {
   const Bytes day1 = IndexReply(0, {{1, 1, 20240104, "a"}, {2, 1, 20240104, "b"}});
   const Bytes day2 = IndexReply(0, {{3, 1, 20240105, "c"}});
-  SaveInfoIndexReply(program_, day1.data(), day1.size());
-  SaveInfoIndexReply(program_, day2.data(), day2.size());
+  ASSERT_TRUE(SaveInfoIndexReply(program_, day1.data(), day1.size()));
+  ASSERT_TRUE(SaveInfoIndexReply(program_, day2.data(), day2.size()));
   ASSERT_EQ(Stored(0).size(), 1u);
   EXPECT_EQ(Stored(0)[0].id, 3);
 
   const Bytes notices = IndexReply(2, {{9, 1, 20240104, "old"}});
-  SaveInfoIndexReply(program_, notices.data(), notices.size());
+  ASSERT_TRUE(SaveInfoIndexReply(program_, notices.data(), notices.size()));
   const Bytes image = market_test::SmallMarket(100, 20240105);
   ASSERT_EQ(store_.directory.ApplyMarketInit(image.data(), image.size(), program_),
             MarketInitResult::kRebuilt);
@@ -199,7 +199,7 @@ TEST_F(InfoStore, DailyListIsReplacedAndDiscardedAfterTheTradingDay) {
 TEST_F(InfoStore, HistoryIndexAnswersItsDateRangeAndPurges) {
   const Bytes index =
       IndexReply(1, {{1, 1, 20071231, "dec"}, {2, 1, 20080102, "jan a"}, {3, 1, 20080131, "jan b"}, {4, 1, 20080201, "feb"}});
-  SaveInfoIndexReply(program_, index.data(), index.size());
+  ASSERT_TRUE(SaveInfoIndexReply(program_, index.data(), index.size()));
   const Bytes request = Request(HQ_INFO_INDEX, 1, 20080101, 20080131);
   LoadInfoIndex(context_, request.data(), request.size(), true);
   ASSERT_EQ(store_.replies.size(), 1u);

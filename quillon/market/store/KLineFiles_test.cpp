@@ -68,7 +68,7 @@ TEST_F(KLineFiles, LiveReplyReplacesItsSpanAndTheWholeFileAnswers) {
   std::vector<KLineBar> fresh;
   for (uint32_t day = 3; day <= 7; ++day) fresh.push_back(Bar(20080100 + day, 20));
   const std::vector<uint8_t> live = BuildKLineReply(1, kStock, kPeriodDay, 0, fresh.data(), fresh.size());
-  CDisk(context_).Save(live.data(), live.size());
+  ASSERT_EQ(CDisk(context_).Save(live.data(), live.size()), 1);
   const std::vector<KLineBar> stored = Read(kPeriodDay);
   ASSERT_EQ(stored.size(), 10u);
   for (size_t i = 0; i < stored.size(); ++i) {

@@ -38,7 +38,7 @@ TEST(TraceFileWorker, RunsWhileTheMarketChanges) {
   const std::string tracePath = MarketDataFilePath(program, 0, kTraceFileName);
   fs::create_directories(MarketFolderPath(program, 0));
   std::ofstream(tracePath, std::ios::binary) << std::string(4 * kTraceSlotSize, '\xAA');
-  CDisk(store.context).Save(image.data(), image.size());
+  ASSERT_EQ(CDisk(store.context).Save(image.data(), image.size()), 1);
 
   // An HQ_TRACE reply of one tick for the first stock.
   std::vector<uint8_t> ticks;
@@ -58,7 +58,9 @@ TEST(TraceFileWorker, RunsWhileTheMarketChanges) {
                               program);
     const int16_t slot = static_cast<int16_t>(directory.GetStockIndex(market_test::Key(0, 0, "000001")));
     EXPECT_EQ(slot, 0);
-    CDisk(store.context).Save(ticks.data(), ticks.size());
+    // Kept or refused as the race with the worker falls: only the file's
+    // size is looked at.
+    static_cast<void>(CDisk(store.context).Save(ticks.data(), ticks.size()));
   }
   store.traceWorker.WaitForAll();
   // Sized by the market as it was when the worker started; the slots the

@@ -74,7 +74,7 @@ TEST(CQDataDlg, ListsTheStoredRecordsAndSelectsTheChartsDay) {
   std::vector<uint8_t> reply(sizeof head + sent.size() * sizeof(ExRightsRecord168));
   std::memcpy(reply.data(), &head, sizeof head);
   std::memcpy(reply.data() + sizeof head, sent.data(), sent.size() * sizeof(ExRightsRecord168));
-  CDisk(store.context).Save(reply.data(), reply.size());
+  ASSERT_EQ(CDisk(store.context).Save(reply.data(), reply.size()), 1);
 
   std::vector<ExRightsRecord168> records;
   ASSERT_TRUE(ReadExRightsFile(store.context.programFolder, stock.key, records));
