@@ -39,6 +39,9 @@ bool WantsInformation(const DataDownloadChoice& c) {
   return AnyTicked(c.categories) || AnyTicked(c.markets) || c.tips || c.urgent;
 }
 
+// A row of the exchange announcements' list.
+std::string MarketRowName(const MarketTable& market) { return market.GetName() + "交易所公告"; }
+
 // The next ticked row after `after`, or -1.
 int NextTicked(const std::vector<bool>& ticks, int after) {
   for (int r = std::max(after + 1, 0); r < static_cast<int>(ticks.size()); ++r)
@@ -82,7 +85,7 @@ std::vector<std::string> CDataDownload::MarketRowNames() const {
   // pseudo-markets are left out.
   std::vector<std::string> names;
   for (const MarketTable* market : context_.directory.GetExchangeMarkets())
-    names.push_back(market->GetName() + "交易所公告");
+    names.push_back(MarketRowName(*market));
   return names;
 }
 
@@ -322,13 +325,17 @@ void CDataDownload::NoteNotStored(uint16_t type, const uint8_t* reply, size_t le
 
 void CDataDownload::NoteInformationNotStored(uint16_t type, const uint8_t* reply, size_t length) {
   if ((type != HQ_INFO_INDEX && type != HQ_INFO_TEXT) || length <= kInfoPacketKind) return;
-  // Only the step's own kind counts: a view may ask for another meanwhile.
-  // An exchange's announcements are asked by a key without a code, which
-  // names no file: the store keeps none of them, so none can fail.
+  // Only the step's own kind counts: a view may ask for another meanwhile,
+  // or for another exchange's announcements.
   const uint8_t kind = reply[kInfoPacketKind];
   if (kind != lastKind_) return;
   if (kind == kInfoKindTips) AddUnstored("今日提示", nullptr);
   if (kind == kInfoKindUrgent) AddUnstored("紧急通知", nullptr);
+  if (kind == kInfoKindExchange && length >= kInfoPacketKey + sizeof(StockKey) &&
+      StockKey::IsEqual(ReadAt<StockKey>(reply, kInfoPacketKey), infoKey_)) {
+    if (const MarketTable* market = context_.directory.GetMarket(infoKey_.market))
+      AddUnstored(MarketRowName(*market), nullptr);
+  }
 }
 
 std::string CDataDownload::RowOf(const StockKey& key) const {

@@ -129,8 +129,8 @@ class CDataDownload {
   // What of the run could not be written, in the order first met: a stock
   // by its row (as StockRowText) with what of it was not kept, by the texts
   // of the boxes that ask for it ("日线", "分时明细", "除权数据" ...); or
-  // general information by the name of its box ("今日提示", "紧急通知"),
-  // without kinds.
+  // general information by the name of its box or row ("今日提示",
+  // "紧急通知", "上海交易所公告"), without kinds.
   struct Unstored {
     std::string row;
     std::vector<std::string> kinds;

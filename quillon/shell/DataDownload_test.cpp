@@ -458,27 +458,35 @@ TEST_F(DataDownloadTest, AFinanceTableArrivingMeanwhileEndsNoStep) {
   EXPECT_EQ(download.GetTitle(), "数据下载 -- 下载完成");
 }
 
-// General information the store could not keep is named by its box, once
-// however many of its replies failed; a run that lost nothing else says
-// the information could not be saved. A view's reply of another kind,
-// failed meanwhile, is no part of the run.
+// General information the store could not keep is named by its box or
+// row, once however many of its replies failed; a run that lost nothing
+// else says the information could not be saved. A view's reply failed
+// meanwhile, of another kind or another exchange, is no part of the run.
 TEST_F(DataDownloadTest, InformationNotKeptIsNamedByItsBox) {
   StoreVendor(3);
+  choice.markets = {true, false};
   choice.tips = true;
   choice.urgent = true;
   download.Start(choice);
   ASSERT_EQ(owner.sent.size(), 1u);
-  ASSERT_EQ(owner.sent[0][5], 2);
-  Bytes urgent = owner.sent[0];
-  urgent[5] = 5;
-  for (const Bytes& reply : hqsim::AnswerDemoRequest(demo, urgent.data(), urgent.size()))
-    download.OnReply(reply.data(), reply.size(), false);
-  Answer(1000, [](const Bytes& reply) { return reply[5] != 2; });
+  ASSERT_EQ(owner.sent[0][5], 4);
+  StockKey otherExchange{};
+  otherExchange.market = store.directory.GetMarketAt(1)->GetMarketId();
+  const Bytes viewAsks[] = {RequestBytes(MakeInfoRequest(HQ_INFO_TEXT, 3, 4, otherExchange, 5001, 0)),
+                            RequestBytes(MakeInfoRequest(HQ_INFO_INDEX, 3, 5, StockKey{}, 0, 0))};
+  for (const Bytes& request : viewAsks) {
+    for (const Bytes& reply : hqsim::AnswerDemoRequest(demo, request.data(), request.size()))
+      download.OnReply(reply.data(), reply.size(), false);
+  }
+  Answer(1000, [](const Bytes& reply) { return reply[5] != 2 && reply[5] != 4; });
   ASSERT_TRUE(download.IsFinished());
   EXPECT_EQ(owner.sent.back()[5], 5) << "the notices were asked and kept";
-  ASSERT_EQ(download.GetUnstored().size(), 1u);
-  EXPECT_EQ(download.GetUnstored()[0].row, "今日提示");
-  EXPECT_TRUE(download.GetUnstored()[0].kinds.empty());
+  const std::vector<std::string> named{download.MarketRowNames()[0], "今日提示"};
+  ASSERT_EQ(download.GetUnstored().size(), named.size());
+  for (size_t i = 0; i < named.size(); ++i) {
+    EXPECT_EQ(download.GetUnstored()[i].row, named[i]);
+    EXPECT_TRUE(download.GetUnstored()[i].kinds.empty());
+  }
   EXPECT_EQ(download.GetUnstoredStockCount(), 0);
   EXPECT_EQ(download.GetTitle(), "数据下载 -- 数据未能全部保存");
   EXPECT_EQ(download.GetProgressText().rfind("信息无法保存", 0), 0u);

@@ -631,12 +631,11 @@ void ClickCheckBox(QWidget* dialog, int id) {
 
 // On a data folder that refuses every write: today's minutes and trades go
 // to the market's slot files, the ex-rights data, company data and
-// information items of each stock, today's tips and urgent notices to the
-// frame's store, which keeps none of them; the run says so and names what
-// of each stock was not kept, then the tips and the notices. The
-// exchange's announcements, which the store never keeps, are not named;
-// an ex-rights file and the information files stored before stay as they
-// were.
+// information items of each stock, the exchange's announcements, today's
+// tips and urgent notices to the frame's store, which keeps none of them;
+// the run says so and names what of each stock was not kept, then the
+// announcements by their row, the tips and the notices. An ex-rights file
+// and the information files stored before stay as they were.
 TEST_F(QuillonTest, DataDownloadNamesTheMinutesTradesExRightsCompanyDataAndInformationItCouldNotStore) {
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
@@ -652,11 +651,13 @@ TEST_F(QuillonTest, DataDownloadNamesTheMinutesTradesExRightsCompanyDataAndInfor
   WriteAt(oldBytes.data(), 0, uint32_t{0x07120001});
   ASSERT_TRUE(platform::CreateFolders(oldExRights.substr(0, oldExRights.rfind('/'))));
   ASSERT_TRUE(platform::WriteFileAtomically(oldExRights, oldBytes.data(), oldBytes.size()));
-  // What the tips' and notices' files held before, or that they were missing.
+  // What the announcements', tips' and notices' files held before, or that
+  // they were missing.
   const int vendor = GetDefaultInfoVendor(program);
   std::vector<std::pair<std::string, std::vector<uint8_t>>> oldInformation;
-  for (int kind : {2, 5}) {
-    for (const std::string& path : {InfoIndexPath(program, kind, vendor, {}), InfoTextPath(program, kind, vendor, {})}) {
+  const StockKey firstExchange{frame->GetMarketDirectory().GetExchangeMarkets().at(0)->GetMarketId(), 0, {}};
+  for (const auto& [kind, key] : {std::pair{4, firstExchange}, std::pair{2, StockKey{}}, std::pair{5, StockKey{}}}) {
+    for (const std::string& path : {InfoIndexPath(program, kind, vendor, key), InfoTextPath(program, kind, vendor, key)}) {
       std::vector<uint8_t> bytes;
       platform::ReadWholeFile(path, bytes);
       oldInformation.emplace_back(path, bytes);
@@ -691,7 +692,7 @@ TEST_F(QuillonTest, DataDownloadNamesTheMinutesTradesExRightsCompanyDataAndInfor
   for (const StockEntry31& stock : stocks) {
     expected += "\n" + shell::CDataDownload::StockRowText(stock) + ": 分时明细、成交明细、信息地雷、个股资料、除权数据";
   }
-  EXPECT_EQ(boxes.Shown()[0].text, expected + "\n今日提示\n紧急通知");
+  EXPECT_EQ(boxes.Shown()[0].text, expected + "\n" + markets->item(0)->text().toStdString() + "\n今日提示\n紧急通知");
   std::vector<uint8_t> kept;
   ASSERT_TRUE(platform::ReadWholeFile(oldExRights, kept));
   EXPECT_EQ(kept, oldBytes);

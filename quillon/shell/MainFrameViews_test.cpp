@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QMenu>
@@ -21,6 +23,7 @@
 #include <filesystem>
 
 #include "platform/CodePage.h"
+#include "platform/WholeFile.h"
 #include "quillon/intraday/ChartStockTrend.h"
 #include "quillon/intraday/IntradayView.h"
 #include "quillon/intraday/MulListView.h"
@@ -30,6 +33,7 @@
 #include "quillon/market/records/DataPaths.h"
 #include "quillon/market/records/QuoteRequests.h"
 #include "quillon/market/settings/ConfigIni.h"
+#include "quillon/market/store/InfoStore.h"
 #include "quillon/monitor/F10View.h"
 #include "quillon/monitor/InfoBrowseView.h"
 #include "quillon/monitor/InfoBrowser.h"
@@ -43,6 +47,7 @@
 #include "quillon/quotes/DetailTexts.h"
 #include "quillon/quotes/KLineDetailTable.h"
 #include "quillon/quotes/ReportTable.h"
+#include "quillon/shell/DataDownDlg.h"
 #include "quillon/shell/ViewKinds.h"
 #include "platform/qt/EventLoop.h"
 #include "quillon/shell/QmvUI.h"
@@ -808,6 +813,52 @@ TEST_F(QuillonTest, NoticeMenuFillsTheBrowserAndCtrlMShowsAMark) {
   EXPECT_EQ(marks->GetTitleList()->count(), 5);
   EXPECT_TRUE(platform::WaitUntil(
       [&] { return marks->GetTextControl()->toPlainText().contains(QStringLiteral("演示资讯正文")); }, kWaitMs));
+}
+
+// The exchanges' announcements that 数据下载 fetched are kept where the
+// notice menu's browser reads them: offline, with the site gone, 公告 →
+// 上海交易所公告 lists the downloaded announcements and shows their texts.
+TEST_F(QuillonTest, DownloadedAnnouncementsAreShownOffline) {
+  ASSERT_TRUE(StartOnDemoSite());
+  const std::string program = platform::ProgramFolder();
+  // The announcements are asked only of a known information vendor.
+  ASSERT_TRUE(platform::WaitUntil([&] { return !LoadInfoVendorFile(program).empty(); }, kWaitMs));
+  frame->resize(1000, 640);
+  ASSERT_TRUE(ChooseFromMenuBar(*frame, "系统", "数据下载"));
+  shell::CDataDownDlg* dialog = frame->GetDataDownDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  auto* markets = platform::FindControlAs<QListWidget>(dialog, 1111);
+  ASSERT_GE(markets->count(), 2);
+  for (int row : {0, 1}) {  // each exchange's row chosen, then ticked by the space bar
+    QTest::mouseClick(markets->viewport(), Qt::LeftButton, {}, markets->visualItemRect(markets->item(row)).center());
+    QTest::keyClick(markets, Qt::Key_Space);
+    ASSERT_EQ(markets->item(row)->checkState(), Qt::Checked) << row;
+  }
+  QTest::mouseClick(platform::FindControlAs<QPushButton>(dialog, 1103), Qt::LeftButton);
+  ASSERT_TRUE(platform::WaitUntil([&] { return dialog->GetDownload().IsFinished(); }, 2 * kWaitMs));
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "数据下载 -- 下载完成");
+  const int vendor = GetDefaultInfoVendor(program);
+  for (const uint8_t market : {uint8_t{0}, uint8_t{1}}) {
+    const StockKey key{market, 0, {}};
+    std::vector<uint8_t> index, texts;
+    ASSERT_TRUE(platform::ReadWholeFile(InfoIndexPath(program, 4, vendor, key), index)) << int{market};
+    ASSERT_TRUE(platform::ReadWholeFile(InfoTextPath(program, 4, vendor, key), texts)) << int{market};
+    EXPECT_EQ(index.size(), 5 * sizeof(InfoIndexEntry));
+    EXPECT_FALSE(texts.empty());
+  }
+  dialog->close();
+
+  ASSERT_TRUE(ChooseFromMenuBar(*frame, "系统", "断开连接"));
+  ASSERT_TRUE(platform::WaitUntil([&] { return !frame->IsQuoteConnected(); }, kWaitMs));
+  sim.Stop();
+  ASSERT_TRUE(ChooseFromMenuBar(*frame, "公告", "上海交易所公告"));
+  auto* browser = qobject_cast<CInfoBrowseView*>(frame->GetActiveView());
+  ASSERT_NE(browser, nullptr);
+  ASSERT_TRUE(platform::WaitUntil(
+      [&] { return browser->GetSubTable()->GetRowCount() == 5 && Shows(browser->GetTextPane(), "演示资讯正文"); },
+      kWaitMs));
+  EXPECT_EQ(browser->GetMainTable()->GetMarketByte(), 0);
 }
 
 

@@ -83,6 +83,8 @@ TEST(PackedMinuteTime, PacksTheFieldsAndGivesTheDate) {
 TEST(DataPaths, BuildsEachFileOfTheLayout) {
   const std::string p = "/p";
   const StockKey stock = Key(1, 2, "000002");
+  StockKey market{};  // a whole market, as its announcements are asked
+  market.market = 1;
   const struct {
     std::string path;
     std::string expected;
@@ -101,6 +103,8 @@ TEST(DataPaths, BuildsEachFileOfTheLayout) {
       {InfoFileBasePath(p, 0, 7, stock), "/p/Data/01/imrt/07/000002"},
       {InfoFileBasePath(p, 2, 7, stock), "/p/Data/Info/todaynt"},
       {InfoFileBasePath(p, 4, 7, stock), "/p/Data/01/Jysxx/000002"},
+      {InfoFileBasePath(p, 4, 7, market), "/p/Data/01/Jysxx/jysgg"},
+      {InfoFileBasePath(p, 1, 7, market), ""},
       {InfoFileBasePath(p, 6, 7, stock), ""},
       {ServerFilePath(p, "TAB.INI"), "/p/config/TAB.INI"},
       {ServerFilePath(p, "UP\\VERSION.INI"), "/p/Up/VERSION.INI"},

@@ -20,16 +20,23 @@ constexpr KLineFolder kKLineFolders[] = {
 };
 
 // Information kinds 0 to 5: the folder inside Data/NN (kinds 0, 1, 3, 4) or
-// the base name inside Data/Info (kinds 2 and 5), and whether a vendor
-// folder sits between the folder and the code.
+// the base name inside Data/Info (kinds 2 and 5), whether a vendor folder
+// sits between the folder and the code, and the base name in the folder
+// of a key of the whole market (only the exchange's announcements, kind 4,
+// are asked so).
 struct InfoKind {
   std::string_view marketFolder;
   std::string_view infoBase;
   bool byVendor;
+  std::string_view marketKeyBase;
 };
 constexpr InfoKind kInfoKinds[] = {
-    {kRealtimeInfoFolderName, {}, true}, {kHistoryInfoFolderName, {}, true}, {{}, "todaynt", false},
-    {kBaseInfoFolderName, {}, true},     {kTradeInfoFolderName, {}, false},  {{}, "jjtz", false},
+    {kRealtimeInfoFolderName, {}, true, {}},
+    {kHistoryInfoFolderName, {}, true, {}},
+    {{}, "todaynt", false, {}},
+    {kBaseInfoFolderName, {}, true, {}},
+    {kTradeInfoFolderName, {}, false, kMarketNoticeBaseName},
+    {{}, "jjtz", false, {}},
 };
 
 bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -47,6 +54,13 @@ std::string StockFilePath(const std::string& programFolder, const StockKey& stoc
   std::string name(stock.code, sizeof(stock.code));
   name.append(extension);
   return Join(Join(MarketFolderPath(programFolder, stock.market), folder), name);
+}
+
+// A key of a whole market: its class and code are all zero.
+bool IsMarketKey(const StockKey& stock) {
+  StockKey market{};
+  market.market = stock.market;
+  return StockKey::IsEqual(stock, market);
 }
 
 bool IsPlainFileName(std::string_view name) {
@@ -138,6 +152,9 @@ std::string InfoFileBasePath(const std::string& programFolder, int kind, int ven
   const InfoKind& info = kInfoKinds[kind];
   if (!info.infoBase.empty()) return Join(InfoFolderPath(programFolder), info.infoBase);
   std::string folder(info.marketFolder);
+  if (!info.marketKeyBase.empty() && IsMarketKey(stock)) {
+    return Join(Join(MarketFolderPath(programFolder, stock.market), folder), info.marketKeyBase);
+  }
   if (info.byVendor) folder = Join(folder, TwoDigitName(vendor));
   return StockFilePath(programFolder, stock, folder, {});
 }

@@ -8,6 +8,7 @@
 //             min5/CODE.5  min15/CODE.15  min30/CODE.30  min60/CODE.60
 //             min120/CODE.120
 //   P/Data/NN/imrt/VV/CODE  imhs/VV/CODE  Base/VV/CODE  Jysxx/CODE (.idx/.txt)
+//   P/Data/NN/Jysxx/jysgg (.idx/.txt): the exchange's own announcements
 //   P/Data/NN/paint
 //   P/config/NAME and P/Up/NAME: files the server sends by name
 //
@@ -57,6 +58,11 @@ constexpr std::string_view kCQFolderName = "CQ";
 constexpr std::string_view kCQExFolderName = "CQEx";
 constexpr std::string_view kPaintFolderName = "paint";
 
+// The base name, inside Data/NN/Jysxx, of the announcements of the market
+// itself, which are asked by a key without a code. Five letters, so that
+// no six-character stock code names the same file.
+constexpr std::string_view kMarketNoticeBaseName = "jysgg";
+
 // "%02d" of a market or vendor number.
 std::string TwoDigitName(int number);
 
@@ -91,7 +97,8 @@ std::string CQFilePath(const std::string& programFolder, const StockKey& stock);
 std::string CQExFilePath(const std::string& programFolder, const StockKey& stock);
 std::string HisMinFilePath(const std::string& programFolder, const StockKey& stock);
 // The base of the .idx and .txt files of an information kind (0 to 5),
-// without the extension; empty for kinds without files.
+// without the extension; empty for kinds without files. Trade information
+// (kind 4) of a key without a code is the market's announcements file.
 std::string InfoFileBasePath(const std::string& programFolder, int kind, int vendor, const StockKey& stock);
 
 // The folders of one market's data: Data, Data/Info, Data/NN and every

@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
 const StockKey kStock = market_test::Key(0, 2, "600000");
+// The key an exchange's own announcements are asked and sent with.
+const StockKey kMarket = {kStock.market, 0, {}};
 constexpr uint8_t kVendor = 3;
 
 Bytes Head(uint16_t type, uint8_t kind, const StockKey& stock = kStock) {
@@ -40,8 +42,8 @@ struct Item {
   std::string title;
 };
 
-Bytes IndexReply(uint8_t kind, const std::vector<Item>& items) {
-  Bytes out = Head(HQ_INFO_INDEX, kind);
+Bytes IndexReply(uint8_t kind, const std::vector<Item>& items, const StockKey& stock = kStock) {
+  Bytes out = Head(HQ_INFO_INDEX, kind, stock);
   AppendValue(out, static_cast<int16_t>(items.size()));
   for (const Item& item : items) {
     AppendValue(out, InfoIndexItemHead{item.id, 0, item.version, item.date, 93000, static_cast<int16_t>(item.title.size())});
@@ -50,8 +52,9 @@ Bytes IndexReply(uint8_t kind, const std::vector<Item>& items) {
   return out;
 }
 
-Bytes TextReply(uint8_t kind, int32_t id, int32_t version, const std::string& title, const std::string& text) {
-  Bytes out = Head(HQ_INFO_TEXT, kind);
+Bytes TextReply(uint8_t kind, int32_t id, int32_t version, const std::string& title, const std::string& text,
+                const StockKey& stock = kStock) {
+  Bytes out = Head(HQ_INFO_TEXT, kind, stock);
   AppendValue(out, id);
   AppendValue(out, int32_t{55});
   AppendValue(out, version);
@@ -65,8 +68,8 @@ Bytes TextReply(uint8_t kind, int32_t id, int32_t version, const std::string& ti
   return out;
 }
 
-Bytes Request(uint16_t type, uint8_t kind, int32_t a, int32_t b) {
-  Bytes out = Head(type, kind);
+Bytes Request(uint16_t type, uint8_t kind, int32_t a, int32_t b, const StockKey& stock = kStock) {
+  Bytes out = Head(type, kind, stock);
   AppendValue(out, a);
   AppendValue(out, b);
   return out;
@@ -78,7 +81,10 @@ class InfoStore : public ::testing::Test {
     for (uint8_t kind : {0, 1, 2, 3}) {
       ASSERT_TRUE(platform::CreateFolders(fs::path(IndexPath(kind)).parent_path().string()));
     }
+    ASSERT_TRUE(platform::CreateFolders(MarketFolderPath(program_, kStock.market) + "/" +
+                                        std::string(kTradeInfoFolderName)));
   }
+  std::string NoticePath() const { return InfoIndexPath(program_, 4, kVendor, kMarket); }
   std::string IndexPath(uint8_t kind) const { return InfoIndexPath(program_, kind, kVendor, kStock); }
   std::vector<InfoIndexEntry> Stored(uint8_t kind) const {
     Bytes bytes;
@@ -88,9 +94,9 @@ class InfoStore : public ::testing::Test {
     return entries;
   }
   // The text a request gets from the store, and whether it stays local.
-  std::pair<std::string, bool> AskText(uint8_t kind, int32_t id, int32_t version) {
+  std::pair<std::string, bool> AskText(uint8_t kind, int32_t id, int32_t version, const StockKey& stock = kStock) {
     store_.replies.clear();
-    const Bytes request = Request(HQ_INFO_TEXT, kind, id, version);
+    const Bytes request = Request(HQ_INFO_TEXT, kind, id, version, stock);
     const bool local = LoadInfoText(context_, request.data(), request.size());
     if (store_.replies.empty()) return {"", local};
     const Bytes& answer = store_.replies[0];
@@ -217,6 +223,31 @@ TEST_F(InfoStore, HistoryIndexAnswersItsDateRangeAndPurges) {
   EXPECT_FALSE(fs::exists(IndexPath(1)));
 }
 
+// An exchange's announcements, asked by the market's key alone, are kept
+// in the market's own file beside the stocks' trade information and
+// answered from there, list and texts, while offline.
+TEST_F(InfoStore, AnExchangesAnnouncementsAreKeptAndAnsweredOffline) {
+  EXPECT_EQ(NoticePath(), MarketFolderPath(program_, kStock.market) + "/Jysxx/jysgg.idx");
+  CDisk disk(context_);
+  const Bytes index = IndexReply(4, {{1, 1, 20080110, "notice 1"}, {2, 1, 20080110, "notice 2"}}, kMarket);
+  ASSERT_EQ(disk.Save(index.data(), index.size()), 1);
+  for (int32_t id : {1, 2}) {
+    const Bytes text = TextReply(4, id, 1, "notice " + std::to_string(id), "text " + std::to_string(id), kMarket);
+    ASSERT_EQ(disk.Save(text.data(), text.size()), 1);
+  }
+  EXPECT_FALSE(fs::exists(InfoIndexPath(program_, 4, kVendor, kStock))) << "no stock's file";
+
+  const Bytes request = Request(HQ_INFO_INDEX, 4, 0, 0, kMarket);
+  LoadInfoIndex(context_, request.data(), request.size(), false);
+  ASSERT_EQ(store_.replies.size(), 1u);
+  EXPECT_EQ(ReadAt<StockKey>(store_.replies[0].data(), 6).market, kStock.market);
+  const std::vector<InfoIndexEntry> answered = BuildInfoIndexEntries(store_.replies[0].data(), store_.replies[0].size());
+  ASSERT_EQ(answered.size(), 2u);
+  EXPECT_STREQ(answered[1].title, "notice 2");
+  EXPECT_EQ(AskText(4, 2, 1, kMarket), std::make_pair(std::string("text 2"), true));
+  EXPECT_EQ(AskText(4, 1, 1, kMarket).first, "text 1");
+}
+
 TEST(InfoIndexList, FindNearestDate) {
   const Bytes reply = IndexReply(1, {{1, 1, 20080102, ""}, {2, 1, 20080102, ""}, {3, 1, 20080110, ""}, {4, 1, 20080120, ""}});
   const std::vector<InfoIndexEntry> entries = BuildInfoIndexEntries(reply.data(), reply.size());
@@ -257,6 +288,9 @@ TEST_F(InfoStore, AnIndexTextOrExRightsReplyNotWrittenIsToldAndChangesNothing) {
   } cases[] = {
       {"history index", IndexReply(1, {{1, 10, 20080105, "one"}, {3, 1, 20080106, "three"}}), {IndexPath(1)}},
       {"company index", IndexReply(3, {{5, 1, 20080105, "F10"}}), {IndexPath(3)}},
+      {"exchange announcements", IndexReply(4, {{7, 1, 20080105, "notice"}}, kMarket), {NoticePath()}},
+      {"exchange announcement text", TextReply(4, 7, 1, "notice", "text", kMarket),
+       {NoticePath(), InfoTextPath(program_, 4, kVendor, kMarket)}},
       {"text", TextReply(1, 1, 10, "one", "hello"),
        {IndexPath(1), InfoTextPath(program_, 1, kVendor, kStock)}},
       {"ex-rights", exRights, {cqEx}},
