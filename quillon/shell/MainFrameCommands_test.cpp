@@ -646,6 +646,12 @@ TEST_F(QuillonTest, DataDownloadNamesTheMinutesTradesExRightsCompanyDataAndInfor
   ASSERT_TRUE(platform::WaitUntil([&] { return !LoadInfoVendorFile(program).empty(); }, kWaitMs));
   const std::vector<StockEntry31> stocks = AShares(frame->GetMarketDirectory(), 2);
   ASSERT_EQ(stocks.size(), 2u);
+  // Trades that come while a market's trace.dat is still being made are
+  // held for it, so the refusing disk is met only once the file is there.
+  for (const StockEntry31& stock : stocks) {
+    const std::string trace = MarketDataFilePath(program, stock.key.market, kTraceFileName);
+    ASSERT_TRUE(platform::WaitUntil([&] { return std::filesystem::exists(trace); }, kWaitMs));
+  }
   const std::string oldExRights = CQExFilePath(program, stocks[0].key);
   std::vector<uint8_t> oldBytes(18, 0);
   WriteAt(oldBytes.data(), 0, uint32_t{0x07120001});
@@ -705,6 +711,52 @@ TEST_F(QuillonTest, DataDownloadNamesTheMinutesTradesExRightsCompanyDataAndInfor
     platform::ReadWholeFile(path, now);
     EXPECT_EQ(now, bytes) << path;
   }
+}
+
+// Whether the stock's slot of its market's trace.dat holds a whole day of
+// trades: its own key, and the demo's one trade a minute from the first
+// minute on.
+bool HoldsTheDaysTrades(const MarketDirectory& directory, const StockKey& key) {
+  std::vector<uint8_t> file;
+  platform::ReadWholeFile(MarketDataFilePath(platform::ProgramFolder(), key.market, kTraceFileName), file);
+  const int slot = directory.GetStockIndex(key);
+  if (slot < 0 || file.size() < (static_cast<size_t>(slot) + 1) * kTraceSlotSize) return false;
+  const uint8_t* image = file.data() + static_cast<size_t>(slot) * kTraceSlotSize;
+  const SeriesReplyHead head = ReadAt<SeriesReplyHead>(image, 0);
+  if (head.type != HQ_TRACE || !StockKey::IsEqual(head.key, key) || head.count <= 0 || head.count > kMaxTraceTicks) {
+    return false;
+  }
+  for (int i = 0; i < head.count; ++i) {
+    const size_t at = sizeof head + static_cast<size_t>(i) * sizeof(TickRecord26);
+    if (ReadAt<TickRecord26>(image, at).minute != i) return false;
+  }
+  return true;
+}
+
+// A download of today's trades started at once after the market images of
+// a first start, while the trace-file worker still makes each market's
+// trace.dat: it ends as 下载完成 without a box, and every stock's trades
+// are on disk once the files are in place.
+TEST_F(QuillonTest, DataDownloadRightAfterTheMarketImagesKeepsEveryTrade) {
+  ASSERT_TRUE(StartOnDemoSite());
+  const std::vector<StockEntry31> stocks = AShares(frame->GetMarketDirectory(), 3);
+  ASSERT_EQ(stocks.size(), 3u);
+  shell::CDataDownDlg* dialog = OpenDataDownload(*frame, stocks);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  ClickCheckBox(dialog, 1045);  // the day bars off
+  ClickCheckBox(dialog, 1043);  // today's trades on
+  ASSERT_TRUE(platform::FindControlAs<QCheckBox>(dialog, 1043)->isChecked());
+  platform::ScriptedMessageBoxes boxes;
+  QTest::mouseClick(platform::FindControlAs<QPushButton>(dialog, 1103), Qt::LeftButton);
+  ASSERT_TRUE(platform::WaitUntil([&] { return dialog->GetDownload().IsFinished(); }, kWaitMs));
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "数据下载 -- 下载完成");
+  const MarketDirectory& directory = frame->GetMarketDirectory();
+  for (const StockEntry31& stock : stocks) {
+    EXPECT_TRUE(platform::WaitUntil([&] { return HoldsTheDaysTrades(directory, stock.key); }, kWaitMs))
+        << shell::CDataDownload::StockRowText(stock);
+  }
+  EXPECT_TRUE(boxes.Shown().empty());
 }
 
 // A click on a selection dialog's run button; true once the run ended

@@ -465,7 +465,7 @@ void CDisk::StartTracePreallocation(int marketId) {
   job.classCount = market->GetHead().classCount;
   job.stockCount = market->GetStockCount();
   job.pause = context_.tracePause;
-  context_.traceWorker.Start(std::move(job));
+  context_.traceWorker.Start(std::move(job), WriteStockSlot);
 }
 
 void CDisk::SaveNowReply(const uint8_t* reply, size_t length) {
@@ -504,7 +504,12 @@ bool CDisk::SaveTraceReply(const uint8_t* reply, size_t length) {
   std::vector<uint8_t> image(sizeof(head) + static_cast<size_t>(kept) * sizeof(TickRecord26));
   std::memcpy(image.data(), &head, sizeof(head));
   std::memcpy(image.data() + sizeof(head), ticks, image.size() - sizeof(head));
-  return WriteStockSlot(GetTraceFilePath(head.key.market), static_cast<uint64_t>(place->slot) * kTraceSlotSize, image);
+  const std::string path = GetTraceFilePath(head.key.market);
+  const uint64_t offset = static_cast<uint64_t>(place->slot) * kTraceSlotSize;
+  // While the worker makes the market's file anew, the slot goes into that
+  // file once it is in place, not into the old one it replaces.
+  if (context_.traceWorker.HoldSlot(path, offset, image)) return true;
+  return WriteStockSlot(path, offset, image);
 }
 
 bool CDisk::SaveMinuteReply(const uint8_t* reply, size_t length) {

@@ -39,7 +39,9 @@ class CDisk {
   // Stores a reply image by its packet type; returns 1, or 0 when a
   // minute, trade, ex-rights or information reply could not be written
   // (its files keep what they held, a slot not written whole holds no
-  // stock), so that a caller that asked for it can say so.
+  // stock), so that a caller that asked for it can say so. Trades that
+  // arrive while the trace-file worker makes their market's file are held
+  // for it (TraceFileWorker.h) and count as kept.
   [[nodiscard]] int Save(const uint8_t* reply, size_t length);
   // Answers a request image from the files through the context's
   // dispatcher; returns 0 when the request still goes to the server, 1

@@ -583,6 +583,34 @@ TEST_F(DiskTest, SaveTellsWhetherMinutesAndTradesWereKept) {
   }
 }
 
+// Trades that arrive while the worker still makes a new market's
+// trace.dat are kept, and land in the new file once it is in place: on a
+// first start, when there is no file to write them into yet, and over an
+// old file, whose replacement would drop what was written into it. Of two
+// replies for one stock the later wins; every other slot is zero.
+TEST_F(DiskTest, TradesStoredWhileTheWorkerMakesTheTraceFileLandInIt) {
+  context_.tracePause = std::chrono::hours(1);  // the worker writes once it is waited for
+  const Bytes image = SmallMarket();
+  store_.directory.ApplyMarketInit(image.data(), image.size(), program_);
+  const Bytes early = TraceReply(kPufa, 2);
+  const Bytes late = TraceReply(kPufa, 5);
+  const Bytes other = TraceReply(kQilu, 3);
+  Bytes expected(kStocks * kTraceSlotSize, 0);
+  std::copy(late.begin(), late.end(), expected.begin() + 1 * kTraceSlotSize);
+  std::copy(other.begin(), other.end(), expected.begin() + 3 * kTraceSlotSize);
+  for (const bool oldFile : {false, true}) {
+    SCOPED_TRACE(oldFile ? "over an old file" : "no file yet");
+    if (oldFile) {
+      fs::remove(MarketPath(kMarketFileName));  // the same image is a new market again
+      WriteFile(MarketPath(kTraceFileName), Bytes(kStocks * kTraceSlotSize, 0xAA));
+    }
+    Save(image);
+    for (const Bytes* reply : {&early, &late, &other}) EXPECT_EQ(Stored(*reply), 1);
+    store_.traceWorker.WaitForAll();
+    EXPECT_EQ(ReadFile(MarketPath(kTraceFileName)), expected);
+  }
+}
+
 TEST_F(DiskTest, ServerFilesLandInConfigOrUp) {
   Save(FileReply("tab.ini", "[tabs]"));
   Save(FileReply("UP\\VERSION.INI", "[Version]"));

@@ -23,14 +23,58 @@ bool PreallocateTraceFile(const TraceFileJob& job, const std::function<void(std:
   return file.Commit();
 }
 
-void CTraceFileWorker::Start(TraceFileJob job) {
-  threads_.emplace_back([this, job = std::move(job)] {
+void CTraceFileWorker::Start(TraceFileJob job, TraceSlotWriter writeSlot) {
+  std::list<HeldSlots>::iterator held;
+  {
+    // Registered before the thread runs: a trade stored right after the
+    // market initialisation is already held.
+    std::lock_guard lock(mutex_);
+    held = held_.insert(held_.end(), HeldSlots{job.path, {}});
+  }
+  threads_.emplace_back([this, job = std::move(job), writeSlot = std::move(writeSlot), held] {
     // A cache: the old file stays whole, and a slot answers only for the
     // stock it holds.
     if (!PreallocateTraceFile(job, [this](std::chrono::milliseconds pause) { Pause(pause); })) {
       platform::Trace("data cache: %s was not prepared", job.path.c_str());
     }
+    WriteHeldSlots(held, writeSlot);
   });
+}
+
+bool CTraceFileWorker::HoldSlot(const std::string& path, uint64_t offset, const std::vector<uint8_t>& image) {
+  std::lock_guard lock(mutex_);
+  bool kept = false;
+  // Two workers may make the same file (two market initialisations in a
+  // row); whichever renames last must have the slot too.
+  for (HeldSlots& held : held_) {
+    if (held.path != path) continue;
+    held.images[offset] = image;
+    kept = true;
+  }
+  return kept;
+}
+
+void CTraceFileWorker::WriteHeldSlots(std::list<HeldSlots>::iterator held, const TraceSlotWriter& write) {
+  const std::string path = held->path;
+  // Slots stay held until the last of them is written, so that a later
+  // image of a slot, which the store would write in place itself, never
+  // lands before an earlier one.
+  for (;;) {
+    std::map<uint64_t, std::vector<uint8_t>> images;
+    {
+      std::lock_guard lock(mutex_);
+      if (held->images.empty()) {
+        held_.erase(held);
+        return;
+      }
+      images.swap(held->images);
+    }
+    for (const auto& [offset, image] : images) {
+      if (!write || !write(path, offset, image)) {
+        platform::Trace("data cache: a held slot of %s not written", path.c_str());
+      }
+    }
+  }
 }
 
 void CTraceFileWorker::Pause(std::chrono::milliseconds pause) {

@@ -4,18 +4,33 @@
 //
 // The worker is given everything it needs when it starts (the path and the
 // counts, taken from the market on the user-interface thread) and touches
-// nothing else: no market directory, only its owner's wake-up signal. It writes a temporary file
-// and renames it over trace.dat at the end, so until then the old file
-// stays whole and usable, and a crash or a full disk leaves it as it was.
+// nothing else: no market directory, only its owner's wake-up signal and
+// the slots held for it. It writes a temporary file and renames it over
+// trace.dat at the end, so until then the old file stays whole, and a
+// crash or a full disk leaves it as it was.
+//
+// Trades that arrive while the worker makes the file (its pause and its
+// writing) belong to the new market: written into the old file they would
+// vanish with the rename, and a first file does not exist yet. The store
+// hands them to the worker instead (HoldSlot), which writes them into its
+// file once that is in place.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
+#include <list>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+// Writes a slot image at an offset of the file at path, in place; false
+// when it was not written whole.
+using TraceSlotWriter =
+    std::function<bool(const std::string& path, uint64_t offset, const std::vector<uint8_t>& image)>;
 
 struct TraceFileJob {
   std::string path;  // trace.dat of the market
@@ -45,18 +60,33 @@ class CTraceFileWorker {
   CTraceFileWorker& operator=(const CTraceFileWorker&) = delete;
 
   // Starts PreallocateTraceFile on a worker thread of its own and returns
-  // at once.
-  void Start(TraceFileJob job);
+  // at once. From now until the worker ends, slots for job.path are held;
+  // the worker writes them through writeSlot.
+  void Start(TraceFileJob job, TraceSlotWriter writeSlot = {});
+  // While a worker makes the file at path anew, keeps the slot image for
+  // it and returns true: the worker writes the latest image of each held
+  // slot through its writer once its file has replaced the old one
+  // (or into the old one, when the new one could not be made). False when
+  // no worker makes that file: the caller writes the slot itself.
+  [[nodiscard]] bool HoldSlot(const std::string& path, uint64_t offset, const std::vector<uint8_t>& image);
   // Waits until every worker started so far has ended. A worker still in
   // its pause writes at once: whoever waits (the program's exit) is done
   // with the market initialisation.
   void WaitForAll();
 
  private:
+  // The slots held for the file one worker makes, by offset.
+  struct HeldSlots {
+    std::string path;
+    std::map<uint64_t, std::vector<uint8_t>> images;
+  };
+
   void Pause(std::chrono::milliseconds pause);
+  void WriteHeldSlots(std::list<HeldSlots>::iterator held, const TraceSlotWriter& write);
 
   std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  bool hurry_ = false;  // guarded by mutex_
+  bool hurry_ = false;         // guarded by mutex_
+  std::list<HeldSlots> held_;  // guarded by mutex_; one entry a running worker
 };

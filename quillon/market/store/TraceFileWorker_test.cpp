@@ -26,8 +26,9 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 }
 
 // The worker runs while the user-interface thread rebuilds the market and
-// stores ticks into the old file: it must share nothing with that thread
-// (run under ThreadSanitizer: cmake -DHOLLIS_SANITIZE=thread).
+// stores ticks, which the worker holds for its file: it must share nothing
+// else with that thread (run under ThreadSanitizer: cmake
+// -DHOLLIS_SANITIZE=thread).
 TEST(TraceFileWorker, RunsWhileTheMarketChanges) {
   StoreTestContext store(hollis::test::MakeTempDir("program"));
   store.context.tracePause = std::chrono::milliseconds(50);
