@@ -118,6 +118,12 @@ class QuillonTest : public ::testing::Test {
   }
   // Whether the fixed file is asked and its answer still awaited.
   bool Asked(const char* name) const { return frame->GetDispatcher().GetAskedFiles().count(name) == 1; }
+  // Ticks the frame's one-second timer until it asks the site for the
+  // fixed file, and waits for the site's answer.
+  bool AskedAndAnswered(const char* file) {
+    for (int tick = 0; tick < 60 && !Asked(file); ++tick) frame->OnTimer(shell::CMainFrame::kTimer1);
+    return Asked(file) && platform::WaitUntil([&] { return !Asked(file); }, kWaitMs);
+  }
 
   void TearDown() override {
     if (app) app->ExitInstance();

@@ -4,6 +4,7 @@
 #include "quillon/market/records/MarketRecords.h"
 #include "platform/CodePage.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,30 @@ inline std::vector<uint8_t> SmallMarket(int32_t stamp = 100, int32_t date = 2024
                      {2, "A股", 0,
                       {Item("600000", "浦发", 10.5f), Item("600001", "邯钢", 4.25f, 0, 0),
                        Item("600002", "齐鲁", 7.f, kStockFlagThreeDecimals)}}});
+}
+
+// One entry of SPROFIT2.BIN: code, six i16 values, signed scale.
+struct ProfitEntry {
+  const char* code;
+  int16_t values[6];
+  int8_t scale;
+};
+
+// An SPROFIT2.BIN image of the entries, in the order given (the file is
+// sorted by code), with the header's version and entry-size fields.
+inline std::vector<uint8_t> ProfitFile(const std::vector<ProfitEntry>& entries, int16_t version = 101,
+                                       int16_t entrySize = 30) {
+  std::vector<uint8_t> file(kProfitFileEntryOffset + entries.size() * kProfitFileEntrySize, 0);
+  WriteAt(file.data(), 0, version);
+  WriteAt(file.data(), 2, static_cast<int16_t>(entries.size()));
+  WriteAt(file.data(), 8, entrySize);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    uint8_t* at = &file[kProfitFileEntryOffset + i * kProfitFileEntrySize];
+    std::memcpy(at, entries[i].code, 6);
+    for (size_t v = 0; v < 6; ++v) WriteAt(at, 7 + 2 * v, entries[i].values[v]);
+    at[19] = static_cast<uint8_t>(entries[i].scale);
+  }
+  return file;
 }
 
 inline StockKey Key(uint8_t market, uint8_t classCode, const char* code) {

@@ -85,12 +85,6 @@ class QuoteListPickTest : public QuillonTest {
     if (CBaseView* view = frame->GetActiveView(); view && view != Home()) QTest::keyClick(view, Qt::Key_Escape);
     return platform::WaitUntil([&] { return frame->GetActiveView() == Home(); }, kWaitMs);
   }
-  // Ticks the frame's one-second timer until it asks the site for the
-  // fixed file, and waits for the site's answer.
-  bool AskedAndAnswered(const char* file) {
-    for (int tick = 0; tick < 60 && !Asked(file); ++tick) frame->OnTimer(shell::CMainFrame::kTimer1);
-    return Asked(file) && platform::WaitUntil([&] { return !Asked(file); }, kWaitMs);
-  }
   // The codes of the rows on screen, top first.
   std::vector<std::string> CodesInView() {
     std::vector<std::string> codes;

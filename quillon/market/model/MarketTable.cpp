@@ -83,6 +83,7 @@ bool MarketTable::LoadFromReply(const uint8_t* image, size_t size, const std::st
         auto table = std::make_unique<StockTable>();
         table->SetName(platform::AnsiToUtf8(FixedFieldText(cls.name, sizeof(cls.name))));
         table->SetClassCode(cls.classCode);
+        table->SetIndexClass(IsIndexClassEntry(cls));
         table->SetStocks(entries);
         table->LoadProfitRecords(haveProfit ? profitFile.data() : nullptr, profitFile.size());
         tables.emplace_back(static_cast<int>(c), std::move(table));
@@ -198,7 +199,7 @@ int MarketTable::GetSlotIndex(const StockKey& key) const {
 
 bool MarketTable::IsIndexClass(int classCode) const {
   if (!m_bHasHead || classCode < 0 || static_cast<size_t>(classCode) >= m_Classes.size()) return false;
-  return m_Classes[classCode].kind == kIndexClassKind;
+  return IsIndexClassEntry(m_Classes[classCode]);
 }
 
 int MarketTable::GetTradingMinutes() const {

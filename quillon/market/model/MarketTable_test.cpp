@@ -1,5 +1,8 @@
 #include "quillon/market/model/MarketTable.h"
 
+#include "quillon/market/model/MarketDirectory.h"
+#include "quillon/market/model/StockTable.h"
+
 #include "platform/WholeFile.h"
 #include "testing/DemoMarket.h"
 #include "testing/MarketTestImages.h"
@@ -12,7 +15,9 @@
 
 namespace {
 
+using market_test::Item;
 using market_test::Key;
+using market_test::MarketInit;
 using market_test::Put;
 using market_test::SmallMarket;
 
@@ -218,6 +223,87 @@ TEST(MarketFinance, FillsEveryFieldFromItsColumn) {
   EXPECT_FALSE(market.LoadFinanceRecords(folder));
   ASSERT_TRUE(market.GetStockTable(2)->GetFinanceRecord(record, 2));
   EXPECT_FLOAT_EQ(static_cast<float>(record.totalShares), 1.2f);
+}
+
+// SPROFIT2.BIN is keyed by code alone. Shanghai: the composite and B-share
+// indexes 000001 and 000003, a share, a bond and a fund; Shenzhen: an index
+// and the shares 000001 and 000003. The file holds an entry for every
+// code, so a stock that is no share would find one of a share's. The
+// finance tables are per market: Shanghai's has the share, Shenzhen's the
+// share 000001.
+TEST(MarketFigures, OnlySharesTakeEarningsAndFinanceStaysWithItsMarket) {
+  const std::vector<uint8_t> shanghai =
+      MarketInit(0, 1, 20240105,
+                 {{0, "指数", kIndexClassKind,
+                   {Item("000001", "上证指数", 3000.f, kStockFlagMarketRecord, 0), Item("000003", "Ｂ股指数", 250.f)}},
+                  {1, "A股", 0, {Item("600000", "浦发", 10.5f)}},
+                  {2, "债券", 0, {Item("010001", "国债", 100.f, kStockFlagBond | kStockFlagThreeDecimals, 10)}},
+                  {3, "基金", 0, {Item("500001", "基金", 1.f, kStockFlagFund | kStockFlagThreeDecimals)}}});
+  const std::vector<uint8_t> shenzhen =
+      MarketInit(1, 1, 20240105,
+                 {{0, "指数", kIndexClassKind, {Item("399001", "深证成指", 10000.f, kStockFlagMarketRecord, 0)}},
+                  {1, "A股", 0, {Item("000001", "平安", 12.f), Item("000003", "万科", 8.f)}}});
+  const std::vector<uint8_t> profit = market_test::ProfitFile({{"000001", {100, 110, 120, 30, 60, 90}, 10},
+                                                               {"000003", {200, 210, 220, 40, 80, 120}, 10},
+                                                               {"010001", {300, 0, 0, 0, 0, 0}, 10},
+                                                               {"399001", {400, 0, 0, 0, 0, 0}, 10},
+                                                               {"500001", {500, 0, 0, 0, 0, 0}, 10},
+                                                               {"600000", {600, 610, 620, 50, 100, 150}, 10}});
+  struct Case {
+    const char* what;
+    uint8_t market, classCode;
+    const char* code;
+    double earnings;  // the first value of its record; 0: none
+    bool finance;     // a row of its market's finance table
+  };
+  const Case cases[] = {
+      {"the Shanghai composite index", 0, 0, "000001", 0, false},
+      {"the Shanghai B-share index", 0, 0, "000003", 0, false},
+      {"a Shanghai share", 0, 1, "600000", 0.6, true},
+      {"a Shanghai bond", 0, 2, "010001", 0, false},
+      {"a Shanghai fund", 0, 3, "500001", 0, false},
+      {"a Shenzhen index", 1, 0, "399001", 0, false},
+      {"the Shenzhen share of the composite's code", 1, 1, "000001", 0.1, true},
+      {"the Shenzhen share of the B-share index's code", 1, 1, "000003", 0.2, false},
+  };
+  const auto check = [&](const MarketDirectory& directory, const char* road) {
+    for (const Case& c : cases) {
+      const StockEntry31 stock = directory.FindStockByKey(Key(c.market, c.classCode, c.code));
+      ASSERT_EQ(std::string(stock.key.code, 6), c.code) << c.what;
+      ProfitRecord56 earnings{};
+      ASSERT_TRUE(directory.GetProfitRecord(stock, earnings)) << road << ": " << c.what;
+      EXPECT_DOUBLE_EQ(earnings.values[0], c.earnings) << road << ": " << c.what;
+      if (c.earnings == 0) {
+        for (double value : earnings.values) EXPECT_EQ(value, 0) << road << ": " << c.what;
+      }
+      FinanceRecord120 finance{};
+      ASSERT_TRUE(directory.GetFinanceRecord(stock, finance)) << road << ": " << c.what;
+      EXPECT_EQ(finance.totalShares != 0, c.finance) << road << ": " << c.what;
+    }
+  };
+
+  const std::string folder = hollis::test::MakeTempDir();
+  WriteFile(MarketTable::FinanceFilePath(folder, 0), FinanceFile({"600000"}));
+  WriteFile(MarketTable::FinanceFilePath(folder, 1), FinanceFile({"000001"}));
+  MarketDirectory directory;
+  for (const std::vector<uint8_t>* image : {&shanghai, &shenzhen}) {
+    auto market = std::make_unique<MarketTable>();
+    ASSERT_TRUE(market->LoadFromReply(image->data(), image->size(), folder));
+    directory.AddMarket(std::move(market));
+  }
+  // The earnings file arrives from the site after the markets.
+  WriteFile(ProfitFilePath(folder), profit);
+  for (int n = 0; n < directory.GetMarketCount(); ++n) directory.GetMarketAt(n)->LoadProfitRecords(folder);
+  check(directory, "file arrived");
+
+  // The markets built again with the file already there.
+  MarketDirectory loaded;
+  for (const std::vector<uint8_t>* image : {&shanghai, &shenzhen}) {
+    auto market = std::make_unique<MarketTable>();
+    ASSERT_TRUE(market->LoadFromReply(image->data(), image->size(), folder));
+    loaded.AddMarket(std::move(market));
+  }
+  check(loaded, "markets built");
 }
 
 }  // namespace

@@ -364,6 +364,10 @@ void StockTable::LoadProfitRecords(const std::string& programFolder) {
   LoadProfitRecords(file.data(), file.size());
 }
 
+bool StockTable::IsShare(const StockEntry31& stock) const {
+  return !m_bIndexClass && (stock.flags & (kStockFlagFund | kStockFlagBond)) == 0;
+}
+
 void StockTable::LoadProfitRecords(const uint8_t* file, size_t size) {
   m_Profit.clear();
   if (!file || size < kProfitFileEntryOffset) return;
@@ -373,7 +377,7 @@ void StockTable::LoadProfitRecords(const uint8_t* file, size_t size) {
     ProfitRecord56 record;
     std::memset(&record, 0, sizeof(record));
     std::memcpy(record.code, stock.key.code, 6);
-    const int found = FindProfitEntry(file, size, stock.key.code);
+    const int found = IsShare(stock) ? FindProfitEntry(file, size, stock.key.code) : -1;
     if (found >= 0) {
       const size_t at = kProfitFileEntryOffset + static_cast<size_t>(found) * kProfitFileEntrySize;
       const int8_t scale = static_cast<int8_t>(file[at + 19]);

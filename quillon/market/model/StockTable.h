@@ -62,7 +62,12 @@ class StockTable {
   // record when none). Does nothing for an empty table.
   void SetFinanceRecords(const FinanceRecord120* records, size_t count);
   // Rebuilds the profit records from config/SPROFIT2.BIN of the program
-  // folder; a missing or malformed file leaves them empty.
+  // folder; a missing or malformed file leaves them empty. Only a share
+  // (a stock of a class that is no index class, flagged neither fund nor
+  // bond) takes its entry: the file is keyed by code alone, and an index,
+  // fund or bond may carry the code of a share of the other market (the
+  // Shanghai composite index 000001 and the Shenzhen share 000001), whose
+  // earnings are not its own. Every other stock gets a zero record.
   void LoadProfitRecords(const std::string& programFolder);
   // The same from a file image already read (null: no file).
   void LoadProfitRecords(const uint8_t* file, size_t size);
@@ -77,6 +82,10 @@ class StockTable {
   void SetName(std::string name) { m_strName = std::move(name); }
   uint8_t GetClassCode() const { return m_byClassCode; }
   void SetClassCode(uint8_t code) { m_byClassCode = code; }
+  // Marks the table as one of an index class, as its market's class entry
+  // says; its stocks then take no earnings. Set before the profit records
+  // are loaded.
+  void SetIndexClass(bool index) { m_bIndexClass = index; }
 
   // The same look-ups over any entry array (a StockList's entries).
   static int FindStock(const std::vector<StockEntry31>& stocks, const StockKey& key);
@@ -85,6 +94,8 @@ class StockTable {
 
  private:
   void Changed() { m_bIndexValid = false; }
+  // A stock of this table that takes an entry of SPROFIT2.BIN.
+  bool IsShare(const StockEntry31& stock) const;
   void BuildIndex() const;
   // Applies the records of a push, each to the first stock of its key
   // (records of stocks not in the table are passed over); with kOneClass
@@ -100,6 +111,7 @@ class StockTable {
   int16_t m_nMinuteIndex = 0;
   std::string m_strName;
   uint8_t m_byClassCode = 0;
+  bool m_bIndexClass = false;
 
   // Open-addressing hash indexes over m_Stocks (positions, -1 empty), by
   // whole key and by code, built on the first look-up after a change.

@@ -217,24 +217,8 @@ TEST(StockTableFigures, GivesEachStockItsLastMatchingFinanceRecord) {
 }
 
 std::vector<uint8_t> ProfitImage(int16_t version, int16_t entrySize) {
-  struct Entry {
-    const char* code;
-    int16_t values[6];
-    int8_t scale;
-  };
-  const Entry entries[] = {{"600000", {150, -20, 300, 5, 10, 15}, 10}, {"600001", {1, 2, 3, 4, 5, 6}, 0}};
-  std::vector<uint8_t> file(kProfitFileEntryOffset + std::size(entries) * kProfitFileEntrySize, 0);
-  const int16_t count = std::size(entries);
-  WriteAt(file.data(), 0, version);
-  WriteAt(file.data(), 2, count);
-  WriteAt(file.data(), 8, entrySize);
-  for (size_t i = 0; i < std::size(entries); ++i) {
-    uint8_t* at = &file[kProfitFileEntryOffset + i * kProfitFileEntrySize];
-    std::memcpy(at, entries[i].code, 6);
-    std::memcpy(at + 7, entries[i].values, 12);
-    at[19] = static_cast<uint8_t>(entries[i].scale);
-  }
-  return file;
+  return market_test::ProfitFile({{"600000", {150, -20, 300, 5, 10, 15}, 10}, {"600001", {1, 2, 3, 4, 5, 6}, 0}},
+                                 version, entrySize);
 }
 
 TEST(StockTableFigures, ScalesProfitValuesAndIgnoresBadFiles) {

@@ -144,6 +144,8 @@ static_assert(offsetof(StockClassEntry, kind) == 17);
 static_assert(offsetof(StockClassEntry, stockCount) == 21);
 static_assert(offsetof(StockClassEntry, firstIndex) == 23);
 
+inline bool IsIndexClassEntry(const StockClassEntry& entry) { return entry.kind == kIndexClassKind; }
+
 // Layout of an HQ_MARKET_INIT image (a reply body, or all of market.dat):
 //   0  u16  request serial (0 in market.dat)
 //   2  u16  0x0201
