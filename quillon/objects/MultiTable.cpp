@@ -134,6 +134,19 @@ void CMultiTable::ScrollToBottom() {
     CTable::ScrollToBottom();
 }
 
+void CMultiTable::ScrollToNewest() {
+  if (m_nRowCount == 0) return;
+  ScrollToBottom();
+  if (!m_bPageChosen) SetCurSel(m_nRowCount - 1 - m_nTopRow);
+}
+
+bool CMultiTable::FollowNewest() {
+  if (!followsNewest_ || m_bPageChosen || m_pSortColumn || m_nRowCount == 0) return false;
+  const int top = m_nTopRow;
+  ScrollToNewest();
+  return m_nTopRow != top;
+}
+
 void CMultiTable::ScrollBlocks(int blocks) { SetTopRow(m_nTopRow - blocks * m_nRowsPerBlock); }
 
 void CMultiTable::MoveSelection(int delta) {
@@ -353,9 +366,15 @@ void CMultiTable::DrawBorder(platform::Dc* dc, const RECT*) {
 void CMultiTable::AutoSizeColumns(platform::Dc* dc) {
   m_dWidthScale = 1 + ReadCellWidth() / 100.0;
   CTable::AutoSizeColumns(dc);
+  // The widths fit the rows that were in view: once more for the newest.
+  if (FollowNewest()) {
+    CTable::AutoSizeColumns(dc);
+    FollowNewest();
+  }
 }
 
 void CMultiTable::LayoutColumns(platform::Dc* dc) {
   m_dWidthScale = 1 + ReadCellWidth() / 100.0;
   CTable::LayoutColumns(dc);
+  FollowNewest();
 }

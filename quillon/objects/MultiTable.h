@@ -59,6 +59,9 @@ class CMultiTable : public CTable {
   // forget it; a table that fills itself again may keep that page.
   bool IsPageChosen() const { return m_bPageChosen; }
   void ForgetChosenPage() { m_bPageChosen = false; }
+  // The last row in the last whole block, and until the user moved the
+  // page, highlighted; nothing before the table is laid out.
+  void ScrollToNewest();
 
   int GetTotalBlocks() const { return m_nTotalBlocks; }
   int GetBlocksShown() const { return m_nBlocksShown; }
@@ -66,6 +69,12 @@ class CMultiTable : public CTable {
   const RECT& GetBlockExtent() const { return m_rcBlock; }
 
  protected:
+  // For a table whose newest rows come last: until the user moves the page
+  // or sorts the rows, every layout shows the newest row whole and
+  // highlighted, as the widths and the blocks that decide where it stands
+  // are known only then (an answer may fill the table before its first
+  // layout, or widen the columns at the next one).
+  void FollowNewestRows() { followsNewest_ = true; }
   // The cell sizes of the table's section; a table without one uses the
   // defaults.
   int ReadCellHeight() const;
@@ -82,9 +91,13 @@ class CMultiTable : public CTable {
   int PageRows() const;
   // Rows drawn in shown block i.
   int RowsOfBlock(int i) const;
+  // ScrollToNewest while the table follows its newest rows; true when the
+  // top row moved.
+  bool FollowNewest();
 
   int m_nTotalBlocks = 0;
   int m_nBlocksShown = 0;
   int m_nRowsPerBlock = 0;
   bool m_bPageChosen = false;
+  bool followsNewest_ = false;
 };

@@ -39,6 +39,8 @@ void CDetailTable::SetStock(StockEntry31 stock) {
   CTable::SetStock(stock);
   code_ = StockText(m_Stock.key.code, sizeof(m_Stock.key.code));
   name_ = StockText(m_Stock.name, sizeof(m_Stock.name));
+  // Another stock's rows: a page chosen among the last one's is gone.
+  ForgetChosenPage();
   RefreshOwnQuote();
 }
 

@@ -23,6 +23,7 @@ CIndexTraceDetailTable::CIndexTraceDetailTable(CObjectHost* owner, MainFrameServ
     AddNumberColumn(caption, 100, kNumberPlain, SchemeColor(40), kCellRight, kDetailColumnFlags);
   if (mode_ == 0) SetTitle("每分钟成交明细");
   if (mode_ == 1) SetTitle("每5分钟成交明细");
+  FollowNewestRows();
   ReloadColors();
   SetStock(stock);
 }
@@ -71,7 +72,7 @@ void CIndexTraceDetailTable::LoadTicks(const std::vector<TickRecord26>& records)
     AddMinute({r.minute, r.price, r.amount, r.volume, r.extra1.index.count, r.extra2.index.count});
   }
   Relayout();
-  ScrollToBottom();
+  ScrollToNewest();
 }
 
 void CIndexTraceDetailTable::AppendQuote(const QuoteRecord129& quote, int minuteIndex) {

@@ -1,7 +1,8 @@
 // The minute records of an index, row by row: time, value, change, change
 // in percent, rising and falling stocks, amount, cumulative and minute
 // volume. A record whose volume did not grow gives no row; later quotes of
-// the index append rows the same way.
+// the index append rows the same way. Until the user moves the page or
+// sorts, the newest minute stands in view, highlighted.
 #pragma once
 
 #include "quillon/quotes/DetailTable.h"

@@ -41,6 +41,7 @@ CKLineDetailTable::CKLineDetailTable(CObjectHost* owner, MainFrameServices* fram
   AddNumberColumn("成交量", 80, kNumberPlain, SchemeColor(40), kCellRight, kDetailColumnFlags);
   AddNumberColumn("成交金额", 100, kNumberPlain, SchemeColor(41), kCellRight, kDetailColumnFlags);
   SetTitle("K线成交明细");
+  FollowNewestRows();
   ReloadColors();
   SetStock(stock);
 }
@@ -56,34 +57,6 @@ void CKLineDetailTable::SetStock(StockEntry31 stock) {
   CDetailTable::SetStock(stock);
   lastBar_ = KLineBar{};
   running_ = DayTotals{};
-  ForgetChosenPage();
-}
-
-void CKLineDetailTable::AutoSizeColumns(platform::Dc* dc) {
-  CDetailTable::AutoSizeColumns(dc);
-  // The widths fit the rows that were in view: once more for the newest.
-  if (FollowNewest()) {
-    CDetailTable::AutoSizeColumns(dc);
-    FollowNewest();
-  }
-}
-
-void CKLineDetailTable::LayoutColumns(platform::Dc* dc) {
-  CDetailTable::LayoutColumns(dc);
-  FollowNewest();
-}
-
-void CKLineDetailTable::ShowNewest() {
-  if (GetRowCount() == 0) return;
-  ScrollToBottom();
-  SetCurSel(GetRowCount() - 1 - GetTopRow());
-}
-
-bool CKLineDetailTable::FollowNewest() {
-  if (IsPageChosen() || GetRowCount() == 0) return false;
-  const int top = GetTopRow();
-  ShowNewest();
-  return GetTopRow() != top;
 }
 
 void CKLineDetailTable::GetTitle(std::string& out) const { out = "成交明细-" + name_; }
@@ -150,10 +123,8 @@ void CKLineDetailTable::LoadBars(const std::vector<KLineBar>& loaded) {
   if (top >= 0) {
     SetTopRow(top);
     SetCurSel(selected);
-  } else if (IsPageChosen()) {
-    ScrollToBottom();
   } else {
-    ShowNewest();
+    ScrollToNewest();
   }
 }
 

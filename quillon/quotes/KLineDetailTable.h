@@ -27,11 +27,6 @@ class CKLineDetailTable : public CDetailTable {
 
   void SetStock(StockEntry31 stock) override;
   void ReloadColors() override;
-  // Until the user moves the page, every layout shows the newest bar whole
-  // and highlighted: the widths and the blocks that decide where it stands
-  // are known only then.
-  void AutoSizeColumns(platform::Dc* dc) override;
-  void LayoutColumns(platform::Dc* dc) override;
   void RequestData(bool useCache) override;
   void GetTitle(std::string& out) const override;
   void OnReply(const std::uint8_t* packet, std::size_t length) override;
@@ -51,11 +46,6 @@ class CKLineDetailTable : public CDetailTable {
   // The day's volume and amount that the loaded bars already hold; the
   // open week or month becomes one bar.
   void TakeRunningTotals(std::vector<KLineBar>& bars);
-  // The last row in the last whole block, and highlighted; nothing before
-  // the table is laid out.
-  void ShowNewest();
-  // ShowNewest unless the user chose a page; true when the top row moved.
-  bool FollowNewest();
 
   KLineRequest request_;
   KLineBar lastBar_{};

@@ -1311,6 +1311,63 @@ TEST_F(BarDetailsTest, TheNewestRowStandsInAWholeBlock) {
   }
 }
 
+// The detail tables that list their newest rows last, each opened with
+// its key: the index's minutes (F1 on the index's intraday view) and the
+// share's day bars (F1 on its K-line chart). The newest row stands whole
+// in the last whole block and highlighted, whether the answer filled the
+// table before its first layout or after it; the second time round the
+// view opens afresh, after Esc closed it.
+TEST_F(BarDetailsTest, DetailTablesOpenOnTheirNewestRow) {
+  sim.SetDemoPace(std::chrono::hours(1));
+  ASSERT_TRUE(StartOnDemoSite());
+  frame->resize(1200, 700);
+  ASSERT_EQ(Home()->SelectClass(0, 1), 1);
+  QTest::keyClick(Home(), Qt::Key_Down);
+  ASSERT_TRUE(Home()->GetTable().GetSelectedStock(stock));
+  // Two and a half hours of trading: more minutes than a page holds.
+  for (int i = 0; i < 150; ++i) sim.StepMarket();
+  ASSERT_TRUE(StepMarketFor(sim, frame->GetDirectory(), stock.key));
+  const struct {
+    const char* name;
+    std::function<CBaseView*()> open;  // the view the key is typed on
+    uint16_t answers;                  // what fills the table
+  } roads[] = {
+      {"index minutes", [&] { return frame->OpenIndexIntraday(3); }, HQ_TRACE},
+      {"day bars", [&]() -> CBaseView* { return OpenKLineView(*frame, stock); }, HQ_KLINE},
+  };
+  for (const auto& road : roads) {
+    for (const bool laidOutFirst : {false, true}) {
+      SCOPED_TRACE(std::string(road.name) + (laidOutFirst ? ", answered after the first layout" : ", answered before it"));
+      CBaseView* parent = road.open();
+      ASSERT_NE(parent, nullptr);
+      if (laidOutFirst) sim.HoldAnswers(road.answers);
+      QTest::keyClick(parent, Qt::Key_F1);
+      QPointer<CDetailSideView> view = dynamic_cast<CDetailSideView*>(frame->GetActiveView());
+      ASSERT_FALSE(view.isNull());
+      CMultiTable& table = *view->GetTable();
+      if (laidOutFirst) {
+        view->grab();
+        sim.ReleaseHeldAnswers();
+      }
+      ASSERT_TRUE(platform::WaitUntil([&] { return table.GetRowCount() > 60; }, kWaitMs)) << table.GetRowCount();
+      const auto newestShown = [&] {
+        view->grab();
+        const int highlighted = table.GetTopRow() + table.GetCurSel();
+        if (table.GetRowCount() <= WholeBlockRows(table))
+          return ::testing::AssertionFailure() << table.GetRowCount() << " rows, not more than a page";
+        if (::testing::AssertionResult whole = NewestStandsWhole(table); !whole) return whole;
+        if (highlighted != table.GetRowCount() - 1) return ::testing::AssertionFailure() << "row " << highlighted << " highlighted";
+        return ::testing::AssertionSuccess();
+      };
+      EXPECT_TRUE(platform::WaitUntil([&] { return bool(newestShown()); }, kWaitMs)) << newestShown().message();
+      if (laidOutFirst)
+        hollis::test::SaveScreenshot(view->grab().toImage(), road.answers == HQ_TRACE ? "index_minutes_opened.png" : "bar_details_reopened.png");
+      QTest::keyClick(view, Qt::Key_Escape);
+      ASSERT_TRUE(platform::WaitUntil([&] { return view.isNull(); }, kWaitMs));
+    }
+  }
+}
+
 // F8 to the week and then the month chart, and F1 on each: the period's
 // last bar holds the day so far, and a push folds the rest of the day in:
 // the open kept, the day's high and low taken in, the close the latest
