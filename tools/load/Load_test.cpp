@@ -1,6 +1,7 @@
 // The built loader in a program folder of its own.
 #include "platform/NamedEvent.h"
 #include "platform/Process.h"
+#include "tools/load/UpdateLoader.h"
 #include "tools/load/testdata/StandIn.h"
 
 #include "testing/TestSupport.h"
@@ -147,6 +148,8 @@ TEST_F(LoadProgramTest, AnUpdateFolderThatCannotBeChangedIsNeverAppliedTwice) {
                   1),
               "-n\n");
     EXPECT_NE(ReadFile(trace).find(c.traced), std::string::npos) << ReadFile(trace);
+    const bool applied = std::string_view(c.applied) == "new";
+    EXPECT_NE(ReadFile(trace).find(applied ? load::kLeftBehindText : load::kNotAppliedText), std::string::npos);
     EXPECT_EQ(ReadFile(program / "small.dat"), c.applied);
     if (std::string_view(c.applied) == "old") {
       EXPECT_EQ(FolderEntries(up), update);
@@ -158,10 +161,13 @@ TEST_F(LoadProgramTest, AnUpdateFolderThatCannotBeChangedIsNeverAppliedTwice) {
     // The user changes the file; the next start, on the disk as it was,
     // keeps that change.
     WriteFile(program / "small.dat", "the user's");
-    EXPECT_EQ(Run("unshare", {"-Urm", "sh", "-c", std::string(c.mount) + " && exec \"$1\"", up, LOAD_PROGRAM},
-                  std::string_view(c.applied) == "old" ? 1 : 0),
+    EXPECT_EQ(Run("unshare",
+                  {"-Urm", "sh", "-c", std::string(c.mount) + " && exec \"$1\" 2>\"$2\"", up, LOAD_PROGRAM, trace},
+                  applied ? 0 : 1),
               "-n\n");
     EXPECT_EQ(ReadFile(program / "small.dat"), "the user's");
+    // Said without traces too, while the update still waits.
+    EXPECT_EQ(ReadFile(trace), applied ? "" : load::kNotAppliedText);
   }
 }
 

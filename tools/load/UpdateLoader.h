@@ -24,6 +24,10 @@ namespace load {
 inline constexpr std::string_view kMarkerFile = "ok.dat";
 inline constexpr std::string_view kListSection = "UpFile";
 inline constexpr std::string_view kAnalysisProgram = "Quillon";
+// What the loader says on standard error when an update was not applied,
+// and when it was but the update folder still holds some of its files.
+inline constexpr const char* kNotAppliedText = "自动升级未完成。\n";
+inline constexpr const char* kLeftBehindText = "自动升级已完成，但无法删除 Up 中的升级文件。\n";
 
 // One entry of the update list, in list order.
 struct UpdateFile {
