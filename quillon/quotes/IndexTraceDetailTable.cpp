@@ -57,8 +57,8 @@ void CIndexTraceDetailTable::AddMinute(const Minute& m) {
       Printf("%d", m.rising),
       Printf("%d", m.falling),
       TenThousandsText(m.amount),
-      Printf("%d", static_cast<int>(m.volume / hand)),
-      Printf("%d", static_cast<int>((m.volume - lastVolume_) / hand)),
+      Printf("%lld", static_cast<long long>(m.volume / hand)),
+      Printf("%lld", static_cast<long long>((m.volume - lastVolume_) / hand)),
   };
   AddRow({texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6], texts[7], texts[8]});
   lastVolume_ = m.volume;
@@ -68,7 +68,9 @@ void CIndexTraceDetailTable::LoadTicks(const std::vector<TickRecord26>& records)
   DeleteAllRows();
   lastVolume_ = 0;
   for (const TickRecord26& r : records) {
-    if (static_cast<int>(r.volume - lastVolume_) <= 0) continue;
+    // Compared as a double: an index's cumulative volume can pass what an
+    // int holds, and the first record is measured from nothing.
+    if (!(r.volume - lastVolume_ >= 1)) continue;
     AddMinute({r.minute, r.price, r.amount, r.volume, r.extra1.index.count, r.extra2.index.count});
   }
   Relayout();
@@ -76,7 +78,7 @@ void CIndexTraceDetailTable::LoadTicks(const std::vector<TickRecord26>& records)
 }
 
 void CIndexTraceDetailTable::AppendQuote(const QuoteRecord129& quote, int minuteIndex) {
-  if (static_cast<int>(quote.volume - lastVolume_) < 1) return;
+  if (!(quote.volume - lastVolume_ >= 1)) return;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(&quote);
   AddMinute({minuteIndex, quote.last, quote.amount, quote.volume, ReadAt<std::int32_t>(bytes, 48),
              ReadAt<std::int32_t>(bytes, 52)});

@@ -136,6 +136,15 @@ TEST_F(DetailTables, IndexTableAddsARowOnlyWhenTheVolumeGrew) {
   table.SetStock(noReference);
   table.OnReply(reply.data(), reply.size());
   EXPECT_EQ(Row(table, 0)[3], kEmpty);
+
+  // A composite index's cumulative volume passes what an int holds, and
+  // the first push is measured from nothing.
+  table.SetStock(index);
+  const Bytes big = Push(index.key, Quote(3000, 3.2e9f, 600000), 5);
+  table.OnReply(big.data(), big.size());
+  ASSERT_EQ(table.GetRowCount(), 1);
+  EXPECT_EQ(Row(table, 0)[7], "3200000000");
+  EXPECT_EQ(Row(table, 0)[8], "3200000000");
 }
 
 // Each detail table asks with the cache flag it is given: the store may
