@@ -1403,7 +1403,8 @@ TEST_F(SellPageTest, EnterWalksTheThirdBoardBoxesOnToTheConfirmation) {
 // an answer to the move into it (the third board asks the price again
 // when its code box is left, the warrant exercise asks it when its price
 // box is entered): the price that comes is taken whole, so the price typed
-// over it is the one confirmed.
+// over it is the one confirmed. A price typed before the answer comes
+// stays: the answer fills no box the customer is typing in.
 TEST_F(SellPageTest, APriceAnsweredForTheTabIntoItIsTypedOver) {
   platform::ScriptedMessageBoxes boxes;
   struct Case {
@@ -1434,8 +1435,8 @@ TEST_F(SellPageTest, APriceAnsweredForTheTabIntoItIsTypedOver) {
        },
        1210, "600003", "12.345", "12.340", 0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.page);
+  for (const bool typedFirst : {false, true}) for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.page) + (typedFirst ? ", typed before the answer" : ""));
     const std::unique_ptr<QWidget> page = c.show();
     auto* codeBox = Combo(*page, c.codeBox);
     QTest::mouseClick(codeBox->lineEdit(), Qt::LeftButton);
@@ -1447,9 +1448,11 @@ TEST_F(SellPageTest, APriceAnsweredForTheTabIntoItIsTypedOver) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QLineEdit* price = Box(*page, 1031);
     ASSERT_EQ(QApplication::focusWidget(), price);
-    ASSERT_TRUE(platform::WaitUntil([&] { return TradeRequests().Pending().empty() && price->text() == c.filled; }, kWaitMs));
-    EXPECT_EQ(price->selectedText(), price->text());
-    if (c.codeBox == 1211) {
+    if (!typedFirst) {
+      ASSERT_TRUE(platform::WaitUntil([&] { return TradeRequests().Pending().empty() && price->text() == c.filled; }, kWaitMs));
+      EXPECT_EQ(price->selectedText(), price->text());
+    }
+    if (!typedFirst && c.codeBox == 1211) {
       // The price box shows its figure selected.
       const QImage image = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
       ASSERT_TRUE(hollis::test::SaveScreenshot(image, "third_board_price_after_tab.png"));
@@ -1460,6 +1463,7 @@ TEST_F(SellPageTest, APriceAnsweredForTheTabIntoItIsTypedOver) {
                 20);
     }
     QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+    ASSERT_TRUE(platform::WaitUntil([&] { return TradeRequests().Pending().empty(); }, kWaitMs));
     EXPECT_EQ(price->text(), c.typed);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

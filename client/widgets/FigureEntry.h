@@ -12,11 +12,13 @@ class QString;
 
 namespace widgets {
 
-// The box selects its whole text whenever it gets the focus.
+// The box selects its whole text whenever it gets the focus, and counts
+// as unmodified then (FillFigure keeps only what is typed after).
 void TakeWholeOnEntry(QLineEdit& box);
 
 // Writes a looked-up figure into the box; in the box that has the focus
-// the figure is selected whole, as on entering it.
+// the figure is selected whole, as on entering it, unless the customer has
+// typed there since: then the typed figure stays.
 void FillFigure(QLineEdit& box, const QString& text);
 
 }  // namespace widgets
