@@ -1467,6 +1467,9 @@ TEST_F(BarDetailsTest, WeekAndMonthBarsAreTheSumOfTheirDaysAfterPushes) {
       ASSERT_TRUE(step());
       ASSERT_TRUE(platform::WaitUntil([&] { return lastBar().close == quote().last; }, kWaitMs));
     }
+    // A push that leaves the price where it stood shows only in the volume,
+    // which the chart may take a moment after the quote.
+    platform::WaitUntil([&] { return static_cast<bool>(sameBar(lastBar(), summed(period))); }, kWaitMs);
     EXPECT_TRUE(sameBar(lastBar(), summed(period)));
 
     // F1 lists the same bar, in hands and ten thousands, and keeps it so
@@ -1485,12 +1488,15 @@ TEST_F(BarDetailsTest, WeekAndMonthBarsAreTheSumOfTheirDaysAfterPushes) {
       ASSERT_TRUE(platform::WaitUntil([&] { return std::fabs(CellValue(lastRow().at(4)) - quote().last) < 0.006; },
                                       kWaitMs));
     }
+    const auto listedBar = [&](const std::vector<std::string>& row) {
+      return KLineBar{today, static_cast<float>(CellValue(row.at(1))), static_cast<float>(CellValue(row.at(2))),
+                      static_cast<float>(CellValue(row.at(3))), static_cast<float>(CellValue(row.at(4))),
+                      static_cast<float>(std::atof(row.at(5).c_str())), summed(period).amount};
+    };
+    platform::WaitUntil([&] { return static_cast<bool>(sameBar(listedBar(lastRow()), summed(period))); }, kWaitMs);
     const std::vector<std::string> row = lastRow();
-    KLineBar listed{today, static_cast<float>(CellValue(row.at(1))), static_cast<float>(CellValue(row.at(2))),
-                    static_cast<float>(CellValue(row.at(3))), static_cast<float>(CellValue(row.at(4))),
-                    static_cast<float>(std::atof(row.at(5).c_str())), 0};
+    const KLineBar listed = listedBar(row);
     const KLineBar sum = summed(period);
-    listed.amount = sum.amount;
     EXPECT_TRUE(sameBar(listed, sum)) << row.at(1) << " " << row.at(5);
     EXPECT_NEAR(std::atof(row.at(6).c_str()), sum.amount / 10000, 1) << "amount in ten thousands";
 
