@@ -5,6 +5,7 @@
 #include "platform/qt/Gdi.h"
 #include "quillon/intraday/PaneBars.h"
 #include "quillon/market/settings/ConfigIni.h"
+#include "quillon/objects/BaseTable.h"
 #include "quillon/uikit/FontColor.h"
 
 #include <QFontMetrics>
@@ -251,8 +252,10 @@ void CChartTrace::FormatCursorText(std::string& first, std::string& second, POIN
   } else {
     value = GetValueAtY(point);
   }
-  first = FormatPrice(value, decimals_, signFlag_);
-  if (refPrice_ != 0) second = FormatChangeLabel(value, refPrice_, decimals_, signFlag_);
+  // No price (a minute without a trade under a cursor moved by key) is no
+  // figure.
+  first = PriceFigure(value, FormatPrice(value, decimals_, signFlag_));
+  if (refPrice_ != 0) second = PriceFigure(value, FormatChangeLabel(value, refPrice_, decimals_, signFlag_));
 }
 
 void CChartTrace::Invalidate(bool erase) {

@@ -11,15 +11,19 @@
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/MessageWindow.h"
 #include "quillon/market/link/Session.h"
+#include "quillon/objects/BaseTable.h"
+#include "quillon/objects/GridColProp.h"
 #include "quillon/uikit/FontColor.h"
 #include "testing/DemoDirectory.h"
 #include "testing/FakeFrame.h"
 #include "testing/ImageProbe.h"
+#include "testing/ObjectMouse.h"
 #include "testing/QuotePeer.h"
 #include "testing/WaitStretch.h"
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -198,6 +202,79 @@ TEST(IntradayView, FillsFromThePeerAndFollowsItsQuotes) {
   }
   EXPECT_GE(barHits, 20);
   frame.view = nullptr;
+}
+
+// The value box and the cursor labels after a click on a minute the market
+// has not traded yet: the box shows that minute's time and nothing
+// reckoned from a zero price, which would read as the whole price lost.
+// A click on a traded minute first shows its figures.
+TEST(IntradayView, NoFigureAtAMinuteNotYetTraded) {
+  struct Case {
+    const char* what;
+    bool index;        // the index view over an index
+    int days;          // day columns (Ctrl+digit)
+    bool percentAxis;  // Ctrl+P before the click: the labels show the minute's price
+  };
+  const Case cases[] = {
+      {"stock chart", false, 1, false},
+      {"index chart", true, 1, false},
+      {"several days", false, 2, false},
+      {"percent axis", false, 1, true},
+  };
+  const std::string mark(kEmptyCellMark);
+  constexpr int kTraded = 30;
+  for (const Case& c : cases) {
+    SiteFrame frame;
+    StockEntry31 stock;
+    DemoMarket demo;
+    ASSERT_TRUE(frame.TradeDemo(demo, stock, kTraded)) << c.what;
+    if (c.index) {
+      ASSERT_TRUE(frame.directory.GetIndexStock(3, stock)) << c.what;
+    }
+    CIntradayView view(frame, nullptr, c.index ? CIntradayView::kIndexKind : CIntradayView::kKind);
+    frame.view = &view;
+    view.resize(900, 640);
+    view.ShowStock(&stock);
+    CChartTrend& chart = view.GetChart();
+    ASSERT_TRUE(platform::WaitUntil([&] { return chart.GetMinuteCount() >= kTraded; }, kWaitMs)) << c.what;
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view)) << c.what;
+    if (c.days > 1) {
+      QTest::keyClick(&view, static_cast<Qt::Key>(Qt::Key_0 + c.days), Qt::ControlModifier);
+      ASSERT_EQ(chart.GetDayCount(), c.days) << c.what;
+      ASSERT_TRUE(platform::WaitUntil([&] { return DaysFilled(chart); }, kWaitMs)) << c.what;
+    }
+    view.grab();  // the first paint lays the panes out
+    const RECT pane = chart.GetPricePane()->GetPlotRect();
+    const int y = (pane.top + pane.bottom) / 2 - 10;
+    CBoxTable& box = *chart.GetValueBox();
+    const int minutes = chart.GetMinuteCount();
+
+    // The oldest day's tenth minute traded.
+    hollis::test::ClickView(view, QPoint(chart.GetMinuteX(10, c.days - 1), y));
+    ASSERT_TRUE(box.IsVisible()) << c.what;
+    EXPECT_NE(box.GetItem(1).m_strValue, mark) << c.what << ": the price of a traded minute";
+    EXPECT_NE(chart.GetLeftLabel()->GetText(), mark) << c.what;
+
+    if (c.percentAxis) QTest::keyClick(&view, Qt::Key_P, Qt::ControlModifier);
+    hollis::test::ClickView(view, QPoint(chart.GetMinuteX(minutes + 60, 0), y));
+    ASSERT_TRUE(box.IsVisible()) << c.what;
+    EXPECT_EQ(chart.GetFrame().cursorDay, 0) << c.what;
+    EXPECT_GE(chart.GetFrame().cursorMinute, minutes) << c.what << ": past the minutes traded";
+    EXPECT_NE(box.GetItem(0).m_strValue, mark) << c.what << ": the minute's time";
+    for (int i = 1; i < box.GetItemCount(); ++i)
+      EXPECT_EQ(box.GetItem(i).m_strValue, mark) << c.what << ": item " << i << " " << box.GetItem(i).m_strCaption;
+    if (c.percentAxis) {
+      EXPECT_EQ(chart.GetLeftLabel()->GetText(), mark) << c.what;
+      EXPECT_EQ(chart.GetRightLabel()->GetText(), mark) << c.what;
+    } else {
+      EXPECT_NE(chart.GetLeftLabel()->GetText(), mark) << c.what << ": the price at the mouse";
+    }
+    if (!c.index && c.days == 1 && !c.percentAxis) {
+      ASSERT_TRUE(SaveScreenshot(view.grab().toImage(), "value_box_untraded_minute.png"));
+    }
+    frame.view = nullptr;
+  }
 }
 
 // The picture of a price line in a colour: how many of the minutes show

@@ -72,6 +72,12 @@ std::string FormatSignedDouble(double value, double reference, double divisor, i
   return text;
 }
 
+bool HasPrice(double price) { return price != 0; }
+
+std::string PriceFigure(double price, std::string text) {
+  return HasPrice(price) ? text : std::string(kEmptyCellMark);
+}
+
 // ---- CBaseTable ---------------------------------------------------------
 
 CBaseTable::CBaseTable(CObjectHost* owner, StockEntry31 stock) : CBaseObject(owner, &stock) {
@@ -307,6 +313,9 @@ void CBoxTable::ShowValues(const BoxValueRecord& record, int kind) {
     default:
       return;
   }
+  // A minute without a price shows its time alone.
+  if (kind != 2)
+    for (std::size_t i = 1; i < texts.size(); ++i) texts[i] = PriceFigure(v[0], std::move(texts[i]));
   texts.resize(std::max(texts.size(), m_Items.size()));  // further items become empty
   for (std::size_t i = 0; i < m_Items.size(); ++i) m_Items[i].m_strValue = texts[i];
   Invalidate(false);

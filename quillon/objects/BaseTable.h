@@ -22,6 +22,13 @@
 std::string FormatSignedInt(std::int32_t value, std::int32_t reference, std::int32_t divisor, int decimals);
 std::string FormatSignedDouble(double value, double reference, double divisor, int decimals);
 
+// A price of 0 is no price: a minute without a trade, or one the chart
+// holds no data for yet. A figure shown for such a point (its change, its
+// percentage, which would reckon the whole price lost) is no figure: the
+// text of a figure of the price, or the empty mark where there is none.
+bool HasPrice(double price);
+std::string PriceFigure(double price, std::string text);
+
 // Item flags.
 enum : int { kItemSeparator = 0x1, kItemShown = 0x2, kItemNoCaption = 0x4 };
 
