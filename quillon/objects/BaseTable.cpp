@@ -72,10 +72,8 @@ std::string FormatSignedDouble(double value, double reference, double divisor, i
   return text;
 }
 
-bool HasPrice(double price) { return price != 0; }
-
 std::string PriceFigure(double price, std::string text) {
-  return HasPrice(price) ? text : std::string(kEmptyCellMark);
+  return price != 0 ? text : std::string(kEmptyCellMark);
 }
 
 // ---- CBaseTable ---------------------------------------------------------

@@ -26,7 +26,6 @@ std::string FormatSignedDouble(double value, double reference, double divisor, i
 // holds no data for yet. A figure shown for such a point (its change, its
 // percentage, which would reckon the whole price lost) is no figure: the
 // text of a figure of the price, or the empty mark where there is none.
-bool HasPrice(double price);
 std::string PriceFigure(double price, std::string text);
 
 // Item flags.
