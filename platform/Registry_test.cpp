@@ -779,13 +779,12 @@ TEST(Registry, AStoreOnADiskThatTakesNoWriteReadsWhole) {
     // This process's connection keeps the log beside the store until it
     // closes, which folds the log into the file.
     if (c.sideFiles != SideFiles::kLogAndIndex && c.sideFiles != SideFiles::kLogAlone) CloseRegistryStore();
-    for (const char* side : {"", "-wal", "-shm"}) {
-      if (std::filesystem::exists(written + "/registry.sqlite" + side)) {
-        std::filesystem::copy_file(written + "/registry.sqlite" + side, copied + "/registry.sqlite" + side);
-      }
+    if (c.sideFiles == SideFiles::kLogAlone) {
+      hollis::test::CopyStoreFiles(written, copied, {"-wal"});
+    } else {
+      hollis::test::CopyStoreFiles(written, copied, {"-wal", "-shm"});
     }
     CloseRegistryStore();
-    if (c.sideFiles == SideFiles::kLogAlone) std::filesystem::remove(copied + "/registry.sqlite-shm");
     if (c.sideFiles == SideFiles::kEmptyLog) hollis::test::WriteFile(copied + "/registry.sqlite-wal", "");
     setenv(kDiskCaseName, c.name, 1);
     const std::optional<int> run = hollis::test::RunTestOnDisk(

@@ -8,10 +8,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
 #include "platform/Process.h"
+#include "platform/Registry.h"
 #include "testing/TestSupport.h"
 
 namespace hollis::test {
@@ -46,6 +49,78 @@ inline std::optional<int> RunTestOnDisk(const RefusingDisk& disk, const std::str
   unsetenv(folderVariable);
   if (run == 77) return std::nullopt;
   return run;
+}
+
+// Copies the registry store registry.sqlite of the folder `from` into the
+// folder `into`, with those of its side files named in `sides` ("-wal" its
+// log, "-shm" the log's index) that lie beside it.
+inline void CopyStoreFiles(const std::string& from, const std::string& into, std::initializer_list<const char*> sides) {
+  std::filesystem::copy_file(from + "/registry.sqlite", into + "/registry.sqlite");
+  for (const char* side : sides) {
+    const std::string name = std::string("/registry.sqlite") + side;
+    if (std::filesystem::exists(from + name)) std::filesystem::copy_file(from + name, into + name);
+  }
+}
+
+// The ways a later start meets the user's store on a disk that no longer
+// takes writes: a full one, a read-only one, and a read-only one whose
+// store's last commits lie in its log, which cannot be read without the
+// log's index (a writer's connection kept them there; the index was not
+// copied). The start reads the user's settings on the first two, and can
+// read nothing on the last.
+struct StoreDisk {
+  const char* name;
+  const RefusingDisk* disk;
+  bool logAlone;
+};
+inline constexpr StoreDisk kStoreDisks[] = {
+    {"full", &kFullDisk, false},
+    {"read-only", &kReadOnlyDisk, false},
+    {"read-only, log alone", &kReadOnlyDisk, true},
+};
+inline constexpr char kStoreDiskFolder[] = "HOLLIS_TEST_STORE_DISK";
+inline constexpr char kStoreDiskName[] = "HOLLIS_TEST_STORE_DISK_NAME";
+
+// In the run of a test on a store disk (below): that disk, with
+// HOLLIS_REGISTRY naming the store on it; null in the test's own run.
+inline const StoreDisk* OnStoreDisk() {
+  const char* folder = std::getenv(kStoreDiskFolder);
+  const char* name = std::getenv(kStoreDiskName);
+  if (!folder || !name) return nullptr;
+  setenv("HOLLIS_REGISTRY", (std::string(folder) + "/registry.sqlite").c_str(), 1);
+  for (const StoreDisk& disk : kStoreDisks) {
+    if (disk.name == std::string(name)) return &disk;
+  }
+  ADD_FAILURE() << "no store disk " << name;
+  return nullptr;
+}
+
+// Runs the current test again on each store disk, in a mount namespace of
+// its own that holds that disk, over a store that `writeSettings` wrote;
+// skips the test where no such disk can be made. HOLLIS_REGISTRY names the
+// same store afterwards as before.
+inline void RunThisTestOnStoreDisks(const std::function<void()>& writeSettings) {
+  const std::string shared = platform::RegistryFilePath();
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  for (const StoreDisk& disk : kStoreDisks) {
+    SCOPED_TRACE(disk.name);
+    const std::string written = MakeTempDir("written");
+    const std::string copied = MakeTempDir("copied");
+    setenv("HOLLIS_REGISTRY", (written + "/registry.sqlite").c_str(), 1);
+    writeSettings();
+    // This process's connection keeps the commits in the log until it
+    // closes, which folds the log into the file.
+    if (!disk.logAlone) platform::CloseRegistryStore();
+    CopyStoreFiles(written, copied, {"-wal"});
+    platform::CloseRegistryStore();
+    setenv("HOLLIS_REGISTRY", shared.c_str(), 1);
+    setenv(kStoreDiskName, disk.name, 1);
+    const std::optional<int> run = RunTestOnDisk(*disk.disk, copied, kStoreDiskFolder,
+                                                 std::string(test->test_suite_name()) + "." + test->name());
+    unsetenv(kStoreDiskName);
+    if (!run) GTEST_SKIP() << "no " << disk.disk->name << " disk of our own";
+    EXPECT_EQ(run, 0) << "the run on that disk failed (its output is above)";
+  }
 }
 
 }  // namespace hollis::test

@@ -337,23 +337,6 @@ TEST_F(StartUpTest, AFirstStartOnAStoreThatTakesNoWriteSaysSoOnceAndReachesTheLo
   setenv("HOLLIS_REGISTRY", shared.c_str(), 1);
 }
 
-// A later start with the user's settings stored on a disk that no longer
-// takes writes: a full one, a read-only one, and a read-only one whose
-// store's last commits lie in a log it cannot read without the log's
-// index. The test runs again in a mount namespace of its own that holds
-// that disk (skipped where none can be made).
-const struct StoreDiskCase {
-  const char* name;
-  const hollis::test::RefusingDisk* disk;
-  bool logAlone;  // the store's log, without its index, holds its commits
-} kStoreDiskCases[] = {
-    {"full", &hollis::test::kFullDisk, false},
-    {"read-only", &hollis::test::kReadOnlyDisk, false},
-    {"read-only, log alone", &hollis::test::kReadOnlyDisk, true},
-};
-constexpr char kStoreDisk[] = "HOLLIS_TEST_STORE_DISK";
-constexpr char kStoreDiskCase[] = "HOLLIS_TEST_STORE_DISK_CASE";
-
 // The settings the user's store holds: an earlier start's marks and the
 // user's exchange.
 void WriteEarlierStart() {
@@ -364,54 +347,27 @@ void WriteEarlierStart() {
   ASSERT_EQ(settings.SetDWORDValue("ExchangeID", 4), platform::kRegSuccess);
 }
 
-// The start reads the user's settings, says nothing and writes no first-run
-// values; a store it cannot read at all is told once, and the start goes
-// on with the defaults.
+// A later start with the user's settings on a disk that no longer takes
+// writes reads them, says nothing and writes no first-run values; a store
+// it cannot read at all is told once, and the start goes on with the
+// defaults.
 TEST_F(StartUpTest, AStartOnAStoreThatTakesNoWriteKeepsTheUsersSettings) {
-  if (const char* disk = std::getenv(kStoreDisk)) {
-    const std::string name = std::getenv(kStoreDiskCase);
-    SCOPED_TRACE(name);
-    setenv("HOLLIS_REGISTRY", (std::string(disk) + "/registry.sqlite").c_str(), 1);
-    const bool readable = name.find("log alone") == std::string::npos;
-    platform::ScriptedMessageBoxes boxes({platform::IDOK});
-    FakeWindows windows(platform::IDOK);
-    CClientApp app(folder_, folder_ + "/client", {}, windows);
-    ASSERT_TRUE(app.InitInstance());
-    EXPECT_EQ(windows.logins, 1);
-    EXPECT_NE(app.MainWindow(), nullptr);
-    std::vector<std::string> told;
-    for (const auto& box : boxes.Shown()) told.push_back(box.text);
-    EXPECT_EQ(told, readable ? std::vector<std::string>{} : std::vector<std::string>{kStoreUnreadText});
-    EXPECT_EQ(app.Trade().exchangeId, readable ? 4 : 2);
-    if (readable) {
-      EXPECT_TRUE(Raw(kJySvr1Key, "TraderName").empty()) << "no first-run values";
-    }
-    return;
-  }
-  const std::string shared = platform::RegistryFilePath();
-  for (const StoreDiskCase& c : kStoreDiskCases) {
-    SCOPED_TRACE(c.name);
-    const std::string written = hollis::test::MakeTempDir("written");
-    const std::string copied = hollis::test::MakeTempDir("copied");
-    setenv("HOLLIS_REGISTRY", (written + "/registry.sqlite").c_str(), 1);
-    WriteEarlierStart();
-    // This process's connection keeps the commits in the log until it
-    // closes.
-    if (!c.logAlone) platform::CloseRegistryStore();
-    for (const char* side : {"", "-wal"}) {
-      if (std::filesystem::exists(written + "/registry.sqlite" + side)) {
-        std::filesystem::copy_file(written + "/registry.sqlite" + side, copied + "/registry.sqlite" + side);
-      }
-    }
-    platform::CloseRegistryStore();
-    setenv("HOLLIS_REGISTRY", shared.c_str(), 1);
-    setenv(kStoreDiskCase, c.name, 1);
-    const std::optional<int> run = hollis::test::RunTestOnDisk(
-        *c.disk, copied, kStoreDisk,
-        std::string("StartUpTest.") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    unsetenv(kStoreDiskCase);
-    if (!run) GTEST_SKIP() << "no " << c.disk->name << " disk of our own";
-    EXPECT_EQ(run, 0) << "the run on that disk failed (its output is above)";
+  const hollis::test::StoreDisk* disk = hollis::test::OnStoreDisk();
+  if (!disk) return hollis::test::RunThisTestOnStoreDisks(WriteEarlierStart);
+  SCOPED_TRACE(disk->name);
+  const bool readable = !disk->logAlone;
+  platform::ScriptedMessageBoxes boxes({platform::IDOK});
+  FakeWindows windows(platform::IDOK);
+  CClientApp app(folder_, folder_ + "/client", {}, windows);
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_EQ(windows.logins, 1);
+  EXPECT_NE(app.MainWindow(), nullptr);
+  std::vector<std::string> told;
+  for (const auto& box : boxes.Shown()) told.push_back(box.text);
+  EXPECT_EQ(told, readable ? std::vector<std::string>{} : std::vector<std::string>{kStoreUnreadText});
+  EXPECT_EQ(app.Trade().exchangeId, readable ? 4 : 2);
+  if (readable) {
+    EXPECT_TRUE(Raw(kJySvr1Key, "TraderName").empty()) << "no first-run values";
   }
 }
 
