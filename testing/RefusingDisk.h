@@ -63,18 +63,22 @@ inline void CopyStoreFiles(const std::string& from, const std::string& into, std
 }
 
 // The ways a later start meets the user's store on a disk that no longer
-// takes writes: a full one, a read-only one, and a read-only one whose
-// store's last commits lie in its log, which cannot be read without the
-// log's index (a writer's connection kept them there; the index was not
-// copied). The start reads the user's settings on the first two, and can
-// read nothing on the last.
+// takes writes: a full one and a read-only one, the store's last commits
+// folded into its file or lying in its log without the log's index (a
+// writer's connection kept them there; the index was not copied). The
+// start reads the user's settings on each but the read-only one with the
+// log alone: its log cannot be read without an index, which that disk
+// cannot hold.
 struct StoreDisk {
   const char* name;
   const RefusingDisk* disk;
   bool logAlone;
+  // Whether the store on it can be read.
+  bool Readable() const { return disk != &kReadOnlyDisk || !logAlone; }
 };
 inline constexpr StoreDisk kStoreDisks[] = {
     {"full", &kFullDisk, false},
+    {"full, log alone", &kFullDisk, true},
     {"read-only", &kReadOnlyDisk, false},
     {"read-only, log alone", &kReadOnlyDisk, true},
 };

@@ -355,7 +355,7 @@ TEST_F(StartUpTest, AStartOnAStoreThatTakesNoWriteKeepsTheUsersSettings) {
   const hollis::test::StoreDisk* disk = hollis::test::OnStoreDisk();
   if (!disk) return hollis::test::RunThisTestOnStoreDisks(WriteEarlierStart);
   SCOPED_TRACE(disk->name);
-  const bool readable = !disk->logAlone;
+  const bool readable = disk->Readable();
   platform::ScriptedMessageBoxes boxes({platform::IDOK});
   FakeWindows windows(platform::IDOK);
   CClientApp app(folder_, folder_ + "/client", {}, windows);
