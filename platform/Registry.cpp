@@ -56,14 +56,20 @@ constexpr int kBusyTimeoutMs = 30000;
 
 // What tells one version of the store's file from another, for a
 // connection that cannot write the store: its identity, size and time of
-// change, and whether a log lies beside it (a writer's commits are in the
+// change, and the size of the log beside it (a writer's commits are in the
 // log, not yet in the file).
+// The size of the log beside the store at `path`, -1 when there is none.
+off_t LogSize(const std::string& path) {
+  struct stat info {};
+  return stat((path + "-wal").c_str(), &info) == 0 ? info.st_size : -1;
+}
+
 struct FileStamp {
   dev_t device = 0;
   ino_t inode = 0;
   off_t size = -1;
   timespec changed{};
-  bool log = false;
+  off_t logSize = -1;  // -1: no log
   // Changed less than two seconds before the stamp: a later change within
   // the file system's clock tick keeps size and time, so such a stamp
   // proves nothing and the connection is opened afresh at each use.
@@ -81,7 +87,7 @@ struct FileStamp {
       clock_gettime(CLOCK_REALTIME, &now);
       stamp.recent = now.tv_sec - info.st_mtim.tv_sec < 2;
     }
-    stamp.log = access((path + "-wal").c_str(), F_OK) == 0;
+    stamp.logSize = LogSize(path);
     return stamp;
   }
 
@@ -89,7 +95,7 @@ struct FileStamp {
   bool ChangedIn(const FileStamp& later) const {
     return recent || device != later.device || inode != later.inode || size != later.size ||
            changed.tv_sec != later.changed.tv_sec || changed.tv_nsec != later.changed.tv_nsec ||
-           log != later.log;
+           logSize != later.logSize;
   }
 
   // True when `later` is the same file, whatever was written to it.
@@ -258,16 +264,9 @@ class Store {
     const FileStamp stamp = FileStamp::Of(path);
     Store* store = Connect(path, path, SQLITE_OPEN_READWRITE);
     int tables = store ? store->Tables() : -1;
-    if (tables < 0 && store && (store->error_ == SQLITE_READONLY || store->error_ == SQLITE_CANTOPEN) &&
-        access((path + "-wal").c_str(), F_OK) != 0) {
-      // A read-only folder without the store's log: nobody can have
-      // written to the store since the log was folded in, and SQLite cannot
-      // make the shared-memory file that it reads a store through. The file
-      // alone is the whole store then, and is read as it stands.
-      // It is opened afresh once another process changes it (Outdated).
+    if (tables < 0 && store && LacksItsSideFiles(store->error_)) {
       delete store;
-      store = Connect(path, ImmutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-      if (store) store->immutable_ = true;
+      store = OpenReadOnly(path);
       tables = store ? store->Tables() : -1;
     }
     if (tables < 0) {
@@ -281,7 +280,33 @@ class Store {
       delete store;
       return nullptr;
     }
-    if (store->immutable_ || !Writable(path)) store->stamp_ = stamp;
+    if (store->readOnly_ || !Writable(path)) store->stamp_ = stamp;
+    return store;
+  }
+
+  // What a store reports when SQLite cannot make, open or grow the files
+  // beside it that it reads a store in WAL mode through (its log and the
+  // shared-memory index of the log): a read-only folder or disk, a full
+  // disk.
+  static bool LacksItsSideFiles(int error) {
+    return error == SQLITE_READONLY || error == SQLITE_CANTOPEN || error == SQLITE_IOERR;
+  }
+
+  // A store read without writing anything beside it. Without a log, or
+  // with an empty one, nobody can have written to the store since its log
+  // was folded in: the file alone is the whole store, read as a file
+  // nobody changes, and opened afresh once another process changes it
+  // (Outdated). A log that holds commits is read into this process's own
+  // memory, which needs only that an index file lies beside it, whole or
+  // not (a full disk leaves one that could not be grown); null where none
+  // does (a read-only disk): that store cannot be read.
+  static Store* OpenReadOnly(const std::string& path) {
+    const bool logged = LogSize(path) > 0;
+    Store* store = Connect(path, Uri(path, logged ? "mode=ro&readonly_shm=1" : "immutable=1"),
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    if (!store) return nullptr;
+    store->readOnly_ = true;
+    store->immutable_ = !logged;
     return store;
   }
 
@@ -339,8 +364,8 @@ class Store {
     return store;
   }
 
-  // The URI that opens `path` read-only as a file nobody changes.
-  static std::string ImmutableUri(const std::string& path) {
+  // The URI that opens `path` with the URI parameters `parameters`.
+  static std::string Uri(const std::string& path, const char* parameters) {
     std::string uri = "file:";
     for (const char c : path) {
       if (c == '%' || c == '?' || c == '#') {
@@ -350,7 +375,7 @@ class Store {
         uri += c;
       }
     }
-    return uri + "?immutable=1";
+    return uri + "?" + parameters;
   }
 
   // How many of the store's two tables exist, -1 when the store cannot be
@@ -399,6 +424,8 @@ class Store {
   int error_ = SQLITE_OK;  // of the last look at the tables
   Scope scope_ = Scope::kNone;
   bool broken_ = false;
+  // Opened read-only: the store's side files could not be made or grown.
+  bool readOnly_ = false;
   // Opened read-only as a file nobody changes, without the log.
   bool immutable_ = false;
   // Of the file when it was opened, for a connection that cannot write the

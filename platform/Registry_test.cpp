@@ -4,6 +4,7 @@
 #include "platform/Process.h"
 #include "platform/WriteFault.h"
 #include "testing/PipeText.h"
+#include "testing/RefusingDisk.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -668,6 +670,156 @@ TEST(Registry, AStoreReadFromAFolderItCannotWriteSeesLaterChanges) {
   change([&] { ASSERT_EQ(key.SetStringValue("site", "10.0.0.6"), kRegSuccess); });
   EXPECT_EQ(reader.Read(), "10.0.0.6") << "a commit to the file put in place";
 
+  ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+  CloseRegistryStore();
+}
+
+// How the store's files lie when the disk stops taking writes: folded
+// (the last writer folded its log into the file and removed it), with the
+// log and the shared-memory file a writer keeps beside it (its last
+// commits are only in the log), with that log alone, or with an empty log
+// (left by a reader that could not make the shared-memory file).
+enum class SideFiles { kFolded, kLogAndIndex, kLogAlone, kEmptyLog };
+
+const struct DiskCase {
+  const char* name;
+  const hollis::test::RefusingDisk* disk;
+  SideFiles sideFiles;
+  // A log that holds commits cannot be read without its shared-memory
+  // file, which a read-only disk cannot hold.
+  bool readable;
+} kDiskCases[] = {
+    {"full, folded", &hollis::test::kFullDisk, SideFiles::kFolded, true},
+    {"full, log and index", &hollis::test::kFullDisk, SideFiles::kLogAndIndex, true},
+    {"full, log alone", &hollis::test::kFullDisk, SideFiles::kLogAlone, true},
+    {"full, empty log", &hollis::test::kFullDisk, SideFiles::kEmptyLog, true},
+    {"read-only, folded", &hollis::test::kReadOnlyDisk, SideFiles::kFolded, true},
+    {"read-only, log and index", &hollis::test::kReadOnlyDisk, SideFiles::kLogAndIndex, true},
+    {"read-only, log alone", &hollis::test::kReadOnlyDisk, SideFiles::kLogAlone, false},
+    {"read-only, empty log", &hollis::test::kReadOnlyDisk, SideFiles::kEmptyLog, true},
+};
+
+constexpr char kDiskFolder[] = "HOLLIS_TEST_DISK_FOLDER";
+constexpr char kDiskCaseName[] = "HOLLIS_TEST_DISK_CASE";
+
+// The user's settings as the disk test stores them: a text, a number and
+// bytes in two keys, one below the other.
+void WriteUserSettings() {
+  RegKey sites;
+  ASSERT_EQ(sites.Create(RegRoot::CurrentUser, "Software\\Tests\\Disk\\Sites"), kRegSuccess);
+  ASSERT_EQ(sites.SetStringValue("IP0", "10.0.0.1"), kRegSuccess);
+  ASSERT_EQ(sites.SetDWORDValue("Port0", 7709), kRegSuccess);
+  RegKey accounts;
+  ASSERT_EQ(accounts.Create(RegRoot::CurrentUser, "Software\\Tests\\Disk"), kRegSuccess);
+  ASSERT_EQ(accounts.SetBinaryValue("Account0", "\x01\x00\x02", 3), kRegSuccess);
+}
+
+// The child half of the disk test below: on the disk the parent made, every
+// setting reads back and every write fails, or, where the store cannot be
+// read, its reads say so rather than that the values are missing.
+TEST(RegistryChild, ReadsAStoreOnADiskThatTakesNoWrite) {
+  const char* folder = std::getenv(kDiskFolder);
+  const char* name = std::getenv(kDiskCaseName);
+  if (!folder || !name) GTEST_SKIP() << "runs only as the child of Registry.AStoreOnADiskThatTakesNoWriteReadsWhole";
+  setenv("HOLLIS_REGISTRY", (std::string(folder) + "/registry.sqlite").c_str(), 1);
+  const DiskCase* c = std::find_if(std::begin(kDiskCases), std::end(kDiskCases),
+                                   [&](const DiskCase& each) { return each.name == std::string(name); });
+  ASSERT_NE(c, std::end(kDiskCases));
+  SCOPED_TRACE(c->name);
+  const RegistrySnapshot snapshot;
+  RegKey disk;
+  RegKey sites;
+  if (!c->readable) {
+    EXPECT_EQ(disk.Open(RegRoot::CurrentUser, "Software\\Tests\\Disk"), kRegIoFailed);
+    EXPECT_EQ(disk.Create(RegRoot::CurrentUser, "Software\\Tests\\Disk"), kRegIoFailed);
+    EXPECT_TRUE(snapshot.Failed());
+    return;
+  }
+  ASSERT_EQ(disk.Open(RegRoot::CurrentUser, "Software\\Tests\\Disk"), kRegSuccess);
+  ASSERT_EQ(sites.Create(disk, "Sites"), kRegSuccess) << "an existing key opens also when created";
+  std::string ip;
+  uint32_t port = 0;
+  Bytes account;
+  EXPECT_EQ(sites.QueryStringValue("IP0", ip), kRegSuccess);
+  EXPECT_EQ(ip, "10.0.0.1");
+  EXPECT_EQ(sites.QueryDWORDValue("Port0", port), kRegSuccess);
+  EXPECT_EQ(port, 7709u);
+  EXPECT_EQ(disk.QueryBinaryValue("Account0", account), kRegSuccess);
+  EXPECT_EQ(account, Bytes({1, 0, 2}));
+  EXPECT_EQ(disk.SubKeyNames(), std::vector<std::string>{"Sites"});
+  EXPECT_EQ(sites.QueryStringValue("IP1", ip), kRegNotFound);
+  EXPECT_FALSE(snapshot.Failed());
+
+  // A full disk may still take a write that fits where the store's files
+  // already have room; any other fails, and says so.
+  const bool full = c->disk == &hollis::test::kFullDisk;
+  const RegResult written = sites.SetStringValue("IP0", "10.0.0.2");
+  EXPECT_TRUE(written == kRegIoFailed || (full && written == kRegSuccess)) << written;
+  EXPECT_EQ(sites.QueryStringValue("IP0", ip), kRegSuccess);
+  EXPECT_EQ(ip, written == kRegSuccess ? "10.0.0.2" : "10.0.0.1");
+  if (!full) {
+    RegKey added;
+    EXPECT_EQ(added.Create(disk, "Added"), kRegIoFailed);
+    EXPECT_FALSE(WriteAsOne([&] { return sites.SetDWORDValue("Port0", 1) == kRegSuccess; }));
+  }
+}
+
+// A store on a disk that takes no more writes, a full one or a read-only
+// one, with each way its files may lie: it reads every value, and only its
+// writes fail. Each case runs in a mount namespace of its own that holds
+// that disk (skipped where none can be made).
+TEST(Registry, AStoreOnADiskThatTakesNoWriteReadsWhole) {
+  RegistryEnvironment restore;
+  for (const DiskCase& c : kDiskCases) {
+    SCOPED_TRACE(c.name);
+    const std::string written = hollis::test::MakeTempDir("written");
+    const std::string copied = hollis::test::MakeTempDir("copied");
+    setenv("HOLLIS_REGISTRY", (written + "/registry.sqlite").c_str(), 1);
+    WriteUserSettings();
+    // This process's connection keeps the log beside the store until it
+    // closes, which folds the log into the file.
+    if (c.sideFiles != SideFiles::kLogAndIndex && c.sideFiles != SideFiles::kLogAlone) CloseRegistryStore();
+    if (c.sideFiles == SideFiles::kLogAlone) {
+      hollis::test::CopyStoreFiles(written, copied, {"-wal"});
+    } else {
+      hollis::test::CopyStoreFiles(written, copied, {"-wal", "-shm"});
+    }
+    CloseRegistryStore();
+    if (c.sideFiles == SideFiles::kEmptyLog) hollis::test::WriteFile(copied + "/registry.sqlite-wal", "");
+    setenv(kDiskCaseName, c.name, 1);
+    const std::optional<int> run = hollis::test::RunTestOnDisk(
+        *c.disk, copied, kDiskFolder, "RegistryChild.ReadsAStoreOnADiskThatTakesNoWrite");
+    unsetenv(kDiskCaseName);
+    if (!run) GTEST_SKIP() << "no " << c.disk->name << " disk of our own";
+    EXPECT_EQ(run, 0) << "the run on that disk failed (its output is above)";
+  }
+}
+
+// An empty log beside a store (a reader on a full disk leaves one, which
+// could not make the log's index): a reader that cannot write the folder
+// reads the file as the whole store, and still sees a commit that a writer
+// then puts into that log.
+TEST(Registry, AStoreReadBesideAnEmptyLogSeesACommitIntoIt) {
+  RegistryEnvironment restore;
+  const std::string folder = hollis::test::MakeTempDir("emptylog");
+  const std::string store = folder + "/registry.sqlite";
+  setenv("HOLLIS_REGISTRY", store.c_str(), 1);
+  RegKey key;
+  ASSERT_EQ(key.Create(RegRoot::CurrentUser, "Software\\Tests\\EmptyLog"), kRegSuccess);
+  ASSERT_EQ(key.SetStringValue("site", "10.0.0.1"), kRegSuccess);
+  CloseRegistryStore();
+  hollis::test::WriteFile(store + "-wal", "");
+  // Long unchanged, so that only a change the reader notices makes it read
+  // the store afresh.
+  SetChangeTime(store, time(nullptr) - 100);
+  ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
+  FolderlessReader reader("Software\\Tests\\EmptyLog", "site");
+  ASSERT_EQ(reader.Read(), "10.0.0.1");
+
+  ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+  ASSERT_EQ(key.SetStringValue("site", "10.0.0.2"), kRegSuccess);  // this writer keeps its log
+  ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
+  EXPECT_EQ(reader.Read(), "10.0.0.2");
   ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
   CloseRegistryStore();
 }

@@ -26,6 +26,7 @@
 #include "platform/Profile.h"
 #include "platform/Registry.h"
 #include "platform/WriteFault.h"
+#include "testing/RefusingDisk.h"
 #include "testing/RegistryFixture.h"
 #include "testing/TestSupport.h"
 
@@ -334,6 +335,40 @@ TEST_F(StartUpTest, AFirstStartOnAStoreThatTakesNoWriteSaysSoOnceAndReachesTheLo
   }
   EXPECT_EQ(Raw("Software\\Hollis\\Kept", "name"), "stored");
   setenv("HOLLIS_REGISTRY", shared.c_str(), 1);
+}
+
+// The settings the user's store holds: an earlier start's marks and the
+// user's exchange.
+void WriteEarlierStart() {
+  RegKey settings;
+  ASSERT_EQ(settings.Create(RegRoot::CurrentUser, kJySvr1Key), platform::kRegSuccess);
+  ASSERT_EQ(settings.SetDWORDValue("RunOnce", 1), platform::kRegSuccess);
+  ASSERT_EQ(settings.SetDWORDValue("FirstConvReg", 1), platform::kRegSuccess);
+  ASSERT_EQ(settings.SetDWORDValue("ExchangeID", 4), platform::kRegSuccess);
+}
+
+// A later start with the user's settings on a disk that no longer takes
+// writes reads them, says nothing and writes no first-run values; a store
+// it cannot read at all is told once, and the start goes on with the
+// defaults.
+TEST_F(StartUpTest, AStartOnAStoreThatTakesNoWriteKeepsTheUsersSettings) {
+  const hollis::test::StoreDisk* disk = hollis::test::OnStoreDisk();
+  if (!disk) return hollis::test::RunThisTestOnStoreDisks(WriteEarlierStart);
+  SCOPED_TRACE(disk->name);
+  const bool readable = disk->Readable();
+  platform::ScriptedMessageBoxes boxes({platform::IDOK});
+  FakeWindows windows(platform::IDOK);
+  CClientApp app(folder_, folder_ + "/client", {}, windows);
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_EQ(windows.logins, 1);
+  EXPECT_NE(app.MainWindow(), nullptr);
+  std::vector<std::string> told;
+  for (const auto& box : boxes.Shown()) told.push_back(box.text);
+  EXPECT_EQ(told, readable ? std::vector<std::string>{} : std::vector<std::string>{kStoreUnreadText});
+  EXPECT_EQ(app.Trade().exchangeId, readable ? 4 : 2);
+  if (readable) {
+    EXPECT_TRUE(Raw(kJySvr1Key, "TraderName").empty()) << "no first-run values";
+  }
 }
 
 TEST_F(StartUpTest, AGivenUpLoginEndsTheStartUp) {

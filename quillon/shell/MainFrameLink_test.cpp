@@ -28,6 +28,7 @@
 #include "testing/DemoMarket.h"
 #include "testing/Loopback.h"
 #include "testing/MainFrameFixture.h"
+#include "testing/RefusingDisk.h"
 #include "testing/WaitStretch.h"
 
 using namespace frametest;
@@ -407,6 +408,37 @@ TEST(QuillonProgram, OtherCommandLinesEndAtOnce) {
   std::string name;
   list.QueryStringValue("name1", name);
   EXPECT_EQ(name, "岚曜版行情");
+}
+
+constexpr char kSitePort[] = "HOLLIS_TEST_SITE_PORT";
+
+// A later start with the user's quote site on a disk that no longer takes
+// writes reads it, says nothing and reaches the site's quotes; a store it
+// cannot read at all ends the start with one box.
+TEST_F(QuillonTest, AStartOnAStoreThatTakesNoWriteKeepsTheUsersQuoteSite) {
+  const hollis::test::StoreDisk* disk = hollis::test::OnStoreDisk();
+  if (!disk) {
+    // The site is the peer's port; the run on the disk serves it.
+    const int port = sim.Port();
+    sim.Stop();
+    setenv(kSitePort, std::to_string(port).c_str(), 1);
+    hollis::test::RunThisTestOnStoreDisks([&] { WriteSites({{"用户站点", port}}, 0); });
+    unsetenv(kSitePort);
+    return;
+  }
+  SCOPED_TRACE(disk->name);
+  sim.Stop();
+  ASSERT_TRUE(sim.Start(std::atoi(std::getenv(kSitePort))));
+  platform::ScriptedMessageBoxes boxes;
+  if (!disk->Readable()) {
+    EXPECT_FALSE(Start());
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "读取注册表失败!\n程序无法启动!");
+    return;
+  }
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(WaitForQuotes());
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
 }
 
 // The texts of the boxes a program run offscreen traced, in order.
