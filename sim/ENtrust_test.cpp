@@ -228,8 +228,9 @@ class BuyPageTest : public hollis::test::RegistryFixture {
                                      hollis::test::kTextTolerance);
   }
   // Types an order as a user does, moving from box to box with Tab: the
-  // code, Tab, the price over the one the page fills in, Tab and digits,
-  // Tab, the quantity, a click on each arrow of the price's spin, Enter.
+  // code, Tab, the price over the one the page fills in, Tab, the quantity,
+  // Tab and digits, Shift+Tab back, a click on each arrow of the price's
+  // spin, Enter.
   // Every key goes to the widget that has the focus.
   void TypeTheOrderWithTab(CENtrust& page, const std::string& code, const std::string& price,
                            const std::string& quantity) {
@@ -245,19 +246,23 @@ class BuyPageTest : public hollis::test::RegistryFixture {
     QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(price));
     EXPECT_EQ(priceBox->text().toStdString(), price);
 
-    // Tab passes the spin by: the next stop is the "↓" beside the largest
-    // quantity, where digits change nothing; the one after is the quantity.
+    // Tab passes the spin by: the next stop is the quantity, the box below;
+    // the "↓" beside the largest quantity comes after the boxes, and digits
+    // typed there change nothing.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QLineEdit* quantityBox = Box(page, 1209);
+    ASSERT_EQ(QApplication::focusWidget(), quantityBox) << QApplication::focusWidget()->metaObject()->className();
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(quantity));
+    EXPECT_EQ(quantityBox->text().toStdString(), quantity);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     const auto* stop = qobject_cast<const QPushButton*>(QApplication::focusWidget());
     EXPECT_TRUE(stop != nullptr && stop->text() == QStringLiteral("↓"))
         << QApplication::focusWidget()->metaObject()->className();
     QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(quantity));
     EXPECT_EQ(priceBox->text().toStdString(), price);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QLineEdit* quantityBox = Box(page, 1209);
-    ASSERT_EQ(QApplication::focusWidget(), quantityBox) << QApplication::focusWidget()->metaObject()->className();
-    QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(quantity));
     EXPECT_EQ(quantityBox->text().toStdString(), quantity);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), quantityBox);
 
     // The spin's arrows step the price and leave the focus where it was.
     auto* spin = platform::FindControlAs<QSpinBox>(&page, 1378);
@@ -1465,7 +1470,6 @@ TEST_F(SellPageTest, APriceAnsweredForTheTabIntoItIsTypedOver) {
     QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
     ASSERT_TRUE(platform::WaitUntil([&] { return TradeRequests().Pending().empty(); }, kWaitMs));
     EXPECT_EQ(price->text(), c.typed);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), Box(*page, 1209));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("100"));

@@ -931,6 +931,124 @@ TEST_F(MainFrameTest, TheCustomersRecordLetsTheRiskTestAndTheAccountOpeningOpen)
   EXPECT_TRUE(boxes.Shown().empty());
 }
 
+// An order or fund page and the stops Tab makes on it, by control id: its
+// boxes top to bottom, then its buttons, then its list. At the first box
+// that takes text (the code box) the case types `code`; at every other, a
+// figure.
+struct TabCase {
+  bool fundTree;     // the item is in the fund tree, else in the stock tree
+  const char* item;  // the tree item that opens the page; null: a page no tree offers
+  int pageType;
+  std::vector<int> stops;
+  const char* code;
+};
+const TabCase kTabCases[] = {
+    {false, "买入[F1]", shell::kBuyPage, {1122, 1210, 1031, 1209, 1123, 1006, 1011, 1024}, "600000"},
+    {false, "卖出[F2]", shell::kSellPage, {1122, 1210, 1031, 1209, 1123, 1006, 1011, 1024, 1002}, "600000"},
+    {false, "市价买入", 16, {1122, 1210, 1114, 1209, 1123, 1006, 1011, 1024}, "600000"},
+    {false, "市价卖出", 17, {1122, 1210, 1114, 1209, 1123, 1006, 1011, 1024, 1002}, "600000"},
+    {false, "权证行权", 15, {1122, 1210, 1031, 1209, 1123, 1006, 1011, 1024}, "580000"},
+    {false, nullptr, 20, {1122, 1210, 1209, 1123, 1006, 1011, 1024}, "510050"},
+    {false, "场内基金认购", 23, {1122, 1210, 1209, 1123, 1006, 1011, 1024}, "510050"},
+    {false, "场内基金申购", 24, {1122, 1210, 1209, 1123, 1006, 1011, 1024}, "510050"},
+    {false, "场内基金赎回", 25, {1122, 1210, 1209, 1123, 1006, 1011, 1024}, "510050"},
+    {false, "场内基金合并", 21, {1122, 1210, 1209, 1123, 1006, 1011, 1024}, "502000"},
+    {false, "场内基金分拆", 22, {1122, 1210, 1209, 1123, 1006, 1011, 1024}, "502000"},
+    {false, "买入委托", 49, {1122, 1211, 1031, 1209, 1000, 1006, 1011, 1024}, "400001"},
+    {false, "卖出委托", 50, {1122, 1211, 1031, 1209, 1000, 1006, 1011, 1024}, "400001"},
+    {false, "意向买入委托", 51, {1122, 1211, 1031, 1209, 1000, 1006, 1011, 1024}, "400001"},
+    {false, "意向卖出委托", 52, {1122, 1211, 1031, 1209, 1000, 1006, 1011, 1024}, "400001"},
+    {false, "定价买入委托", 53, {1122, 1211, 1031, 1209, 1000, 1006, 1011, 1024}, "400001"},
+    {false, "定价卖出委托", 54, {1122, 1211, 1031, 1209, 1000, 1006, 1011, 1024}, "400001"},
+    {false, "成交确认买入委托", 55, {1122, 1211, 1031, 1209, 1210, 1212, 1000, 1006, 1011, 1024}, "400001"},
+    {false, "成交确认卖出委托", 56, {1122, 1211, 1031, 1209, 1210, 1212, 1000, 1006, 1011, 1024}, "400001"},
+    {true, "基金认购", shell::kFundSubscriptionPage, {1210, 1209, 1006, 1011, 1024, 1217}, "000123"},
+    {true, "基金申购", shell::kFundPurchasePage, {1210, 1209, 1006, 1011, 1024, 1217}, "000123"},
+    {true, "基金赎回", shell::kFundRedemptionPage, {1210, 1209, 1147, 1006, 1011, 1024, 1217}, "519001"},
+    {true, "基金转换", shell::kFundConversionPage, {1210, 1211, 1209, 1006, 1011, 1024, 1217}, "519001"},
+    {true, "基金分红设置", shell::kFundDividendPage, {1210, 1045, 1006, 1011, 1024, 1217}, "519001"},
+    {true, "定期定额协议", shell::kInvestmentPlansPage, {1222, 1133, 1213, 1215, 1217}, ""},
+};
+
+int FocusId() {
+  const QWidget* focus = QApplication::focusWidget();
+  return focus ? focus->property("ctrlId").toInt() : -1;
+}
+
+// The text a box that takes typing shows; null for any other stop.
+std::optional<QString> TypedText(const QWidget* stop) {
+  if (const auto* edit = qobject_cast<const QLineEdit*>(stop)) return edit->text();
+  const auto* combo = qobject_cast<const QComboBox*>(stop);
+  if (combo && combo->isEditable()) return combo->currentText();
+  return std::nullopt;
+}
+
+class TabOrderTest : public MainFrameTest, public ::testing::WithParamInterface<TabCase> {};
+
+// Opened from the function tree, each order and fund page takes Tab from
+// its first box through its boxes top to bottom, then its buttons, and
+// round to the first box again; a code or figure typed at each box lands
+// in that box (a fund code typed in full does not carry the focus off).
+TEST_P(TabOrderTest, TabVisitsTheBoxesTopToBottomThenTheButtons) {
+  const TabCase& c = GetParam();
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  ASSERT_TRUE(Settled());
+  CFileViewBar* bar = frame->FileViewBar();
+  if (c.item == nullptr) {
+    bar->SelectPage(c.pageType);
+  } else {
+    QTest::mouseClick(platform::FindControlAs<QPushButton>(bar, c.fundTree ? 59153 : 59152),
+                      Qt::LeftButton);
+    const QList<QTreeWidgetItem*> found =
+        bar->Tree()->findItems(QString::fromUtf8(c.item), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    ASSERT_TRUE(ClickTreeItem(found[0]));
+  }
+  ASSERT_EQ(frame->PageTypeInView(), c.pageType);
+  QWidget* page = frame->Page(c.pageType);
+  ASSERT_TRUE(platform::WaitUntil([&] { return page->isAncestorOf(QApplication::focusWidget()) ||
+                                               QApplication::focusWidget() == page; }, kWaitMs));
+  ASSERT_TRUE(Settled());
+
+  // The buttons of a fund page wait for the fund information.
+  ASSERT_TRUE(platform::WaitUntil(
+      [&] {
+        return std::ranges::all_of(c.stops, [&](int id) {
+          const QWidget* stop = platform::FindControl(page, id);
+          return stop != nullptr && stop->isVisible() && stop->isEnabled();
+        });
+      },
+      kWaitMs));
+  // Tab from where the page put the focus reaches the first box.
+  for (size_t pressed = 0; FocusId() != c.stops.front(); ++pressed) {
+    ASSERT_LE(pressed, c.stops.size()) << "the first box is no stop; the focus is at " << FocusId();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  bool codeTyped = false;
+  for (size_t at = 0; at < c.stops.size(); ++at) {
+    QWidget* stop = QApplication::focusWidget();
+    ASSERT_EQ(FocusId(), c.stops[at]) << "stop " << at;
+    ASSERT_TRUE(page->isAncestorOf(stop));
+    if (TypedText(stop)) {
+      const QString typed = QString::fromUtf8(codeTyped ? "7" : c.code);
+      codeTyped = true;
+      QTest::keyClicks(stop, typed);
+      ASSERT_TRUE(platform::WaitUntil([&] { return TypedText(stop)->contains(typed); }, kWaitMs))
+          << c.stops[at] << " shows " << TypedText(stop)->toStdString();
+      ASSERT_TRUE(Settled());
+      EXPECT_EQ(QApplication::focusWidget(), stop) << c.stops[at];
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  EXPECT_EQ(FocusId(), c.stops.front()) << "Tab from the last stop";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(FocusId(), c.stops.back()) << "Shift+Tab from the first box";
+}
+
+INSTANTIATE_TEST_SUITE_P(OrderAndFundPages, TabOrderTest, ::testing::ValuesIn(kTabCases),
+                         [](const ::testing::TestParamInfo<TabCase>& page) { return "Page" + std::to_string(page.param.pageType); });
+
 TEST_F(MainFrameTest, ScreenshotShowsTheFunctionTree) {
   frame->resize(755, 530);
   ASSERT_TRUE(Settled());
@@ -950,3 +1068,4 @@ TEST_F(MainFrameTest, ScreenshotShowsTheFunctionTree) {
 }
 
 }  // namespace
+

@@ -262,6 +262,9 @@ void CFoundBuy::OnCodeSelected(CFundCodeCombo* box, int row) {
     }
     ShowShareAvailable();
   }
+  // A fund typed or picked in the box leaves the focus there, for Tab to
+  // take on to the next box; one chosen from the list moves it on.
+  if (box->hasFocus()) return;
   if (Kind().target) target_->setFocus();
   else amount_->setFocus();
 }

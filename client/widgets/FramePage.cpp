@@ -1,5 +1,9 @@
 #include "client/widgets/FramePage.h"
 
+#include <QApplication>
+
+#include "client/widgets/TabOrder.h"
+
 CFramePage::CFramePage(QWidget* parent) : QWidget(parent) {}
 
 void CFramePage::SetPageType(int pageType, const char* className) {
@@ -9,3 +13,10 @@ void CFramePage::SetPageType(int pageType, const char* className) {
 }
 
 void CFramePage::Show(shell::PageShow) {}
+
+bool CFramePage::focusNextPrevChild(bool next) {
+  QWidget* stop = widgets::NextTabStop(*this, QApplication::focusWidget(), next);
+  if (stop == nullptr) return QWidget::focusNextPrevChild(next);
+  stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}

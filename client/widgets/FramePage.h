@@ -44,6 +44,11 @@ class CFramePage : public QWidget, public platform::MessageWindow {
   // fund redemption page).
   virtual void PresetFundShare(int /*documentIndex*/) {}
 
+ protected:
+  // Tab and Shift+Tab move over the page's own boxes and buttons in the
+  // order of where they stand (widgets::NextTabStop).
+  bool focusNextPrevChild(bool next) override;
+
  private:
   int pageType_ = 0;
 };
