@@ -611,6 +611,35 @@ TEST_F(DiskTest, TradesStoredWhileTheWorkerMakesTheTraceFileLandInIt) {
   }
 }
 
+// Trades held for the worker that cannot be written once it is done, on a
+// first start or over an old file, are told as not written; until then
+// they wait, and a stock whose trades were not held is not named. A later
+// reply for the stock, written by the store itself, answers for itself.
+TEST_F(DiskTest, HeldTradesTheDiskRefusesAreToldAsNotWritten) {
+  context_.tracePause = std::chrono::hours(1);  // the worker writes once it is waited for
+  const Bytes image = SmallMarket();
+  store_.directory.ApplyMarketInit(image.data(), image.size(), program_);
+  for (const bool oldFile : {false, true}) {
+    SCOPED_TRACE(oldFile ? "over an old file" : "no file yet");
+    if (oldFile) {
+      fs::remove(MarketPath(kMarketFileName));  // the same image is a new market again
+      WriteFile(MarketPath(kTraceFileName), Bytes(kStocks * kTraceSlotSize, 0xAA));
+    }
+    Save(image);
+    EXPECT_EQ(Stored(TraceReply(kPufa, 2)), 1);
+    const CDisk disk(context_);
+    EXPECT_EQ(disk.HeldTradesOf(kPufa), CDisk::HeldTrades::kWaiting);
+    {
+      const platform::WriteFault refused(MarketPath(kTraceFileName));
+      store_.traceWorker.WaitForAll();
+    }
+    EXPECT_EQ(disk.HeldTradesOf(kPufa), CDisk::HeldTrades::kNotWritten);
+    EXPECT_EQ(disk.HeldTradesOf(kQilu), CDisk::HeldTrades::kNone);
+  }
+  EXPECT_EQ(Stored(TraceReply(kPufa, 3)), 1);
+  EXPECT_EQ(CDisk(context_).HeldTradesOf(kPufa), CDisk::HeldTrades::kNone);
+}
+
 TEST_F(DiskTest, ServerFilesLandInConfigOrUp) {
   Save(FileReply("tab.ini", "[tabs]"));
   Save(FileReply("UP\\VERSION.INI", "[Version]"));
