@@ -234,6 +234,17 @@ TEST_F(QuillonTest, KLineViewsStartWithTheSavedExRightsMode) {
   EXPECT_EQ(view->GetPanel()->GetSeries().GetAdjustMode(), KLineBarSeries::kAdjustBackward);
 }
 
+// A drag with the armed tool from the top left to the bottom right of the
+// K-line chart's plot.
+void DragAcrossTheChart(CTechAnaView* view) {
+  const RECT plot = view->GetPaintAxis(kKLinePaneKind)->Plot();
+  const POINT a{plot.left + 60, plot.top + 40}, b{plot.left + 260, plot.bottom - 40};
+  hollis::test::PostMouse(view, QEvent::MouseButtonPress, a.x, a.y, Qt::LeftButton);
+  hollis::test::PostMouse(view, QEvent::MouseMove, b.x, b.y);
+  hollis::test::PostMouse(view, QEvent::MouseButtonRelease, b.x, b.y, Qt::LeftButton);
+  QCoreApplication::processEvents();
+}
+
 // Ctrl+X opens the frame's drawing-tool bar over the K-line chart's plot,
 // clear of the chart's title line and of the price panel, on the screen;
 // its line button and a drag across the K-line chart leave a line that the
@@ -289,12 +300,7 @@ TEST_F(QuillonTest, DrawingToolBarDrawsALineThatTheStockKeeps) {
   EXPECT_EQ(frame->GetActiveView(), view);
   EXPECT_GT(view->GetPanel()->GetBarTotal(), 0);
 
-  const RECT plot = view->GetPaintAxis(kKLinePaneKind)->Plot();
-  const POINT a{plot.left + 60, plot.top + 40}, b{plot.left + 260, plot.bottom - 40};
-  hollis::test::PostMouse(view, QEvent::MouseButtonPress, a.x, a.y, Qt::LeftButton);
-  hollis::test::PostMouse(view, QEvent::MouseMove, b.x, b.y);
-  hollis::test::PostMouse(view, QEvent::MouseButtonRelease, b.x, b.y, Qt::LeftButton);
-  QCoreApplication::processEvents();
+  DragAcrossTheChart(view);
   ASSERT_EQ(view->GetTools().size(), 1u);
   EXPECT_EQ(bar->GetPressed(), 0);  // back to the selection
   view->GetTools()[0]->SetSelected(false);
@@ -361,12 +367,7 @@ TEST_F(QuillonTest, DrawingsWhoseFileCannotBeDeletedStayOnTheChart) {
   };
   click(3);  // "线段"
   ASSERT_EQ(view->GetToolIndex(), 3);
-  const RECT plot = view->GetPaintAxis(kKLinePaneKind)->Plot();
-  const POINT a{plot.left + 60, plot.top + 40}, b{plot.left + 260, plot.bottom - 40};
-  hollis::test::PostMouse(view, QEvent::MouseButtonPress, a.x, a.y, Qt::LeftButton);
-  hollis::test::PostMouse(view, QEvent::MouseMove, b.x, b.y);
-  hollis::test::PostMouse(view, QEvent::MouseButtonRelease, b.x, b.y, Qt::LeftButton);
-  QCoreApplication::processEvents();
+  DragAcrossTheChart(view);
   ASSERT_EQ(view->GetTools().size(), 1u);
   // Another stock and back: the line is in the file, and none is selected.
   const std::string file = PaintFilePath(frame->GetProgramFolder(), stock.key);
