@@ -33,10 +33,12 @@ class FakeFrame : public MainFrameServices {
   std::vector<bool> requestsFromCache;              // the cache flag of each
   bool cachedReply = false;
   bool showInfoTips = true;
+  bool quoteConnected = false;
 
   const MarketDirectory& GetDirectory() override { return directory; }
   CFontColor& GetScheme() override { return scheme ? *scheme : ownScheme; }
   std::string GetProgramFolder() override { return programFolder; }
+  bool IsQuoteConnected() const override { return quoteConnected; }
   void GetViewAreaSize(int& width, int& height) override;
   std::vector<CBaseView*> GetViews() override { return views; }
   CBaseView* GetHomeView() override { return home; }

@@ -36,6 +36,8 @@ class MainFrameServices {
   // program folder whose config and user-list files they write.
   virtual const MarketDirectory& GetDirectory() = 0;
   virtual std::string GetProgramFolder() = 0;
+  // Whether the quote session is connected now.
+  virtual bool IsQuoteConnected() const = 0;
   // The program's font and colour scheme, which the frame is handed by the
   // application and hands on to its views.
   virtual CFontColor& GetScheme() = 0;

@@ -86,7 +86,7 @@ bool CCwsjSelStkDlg::PrepareRun(const std::vector<std::string>& lines, CParallel
     FinanceFigures found;
     const bool listed = FindStockOfLine(frame_.GetDirectory(), line, stock);
     const bool known = listed && LoadFinanceFigures(frame_.GetDirectory(), stock, found);
-    if (listed && !known) ++withoutFigures_;
+    if (listed && !known && TakesFinanceFigures(frame_.GetDirectory(), stock)) ++withoutFigures_;
     anyKnown = anyKnown || known;
     figures->push_back(known ? std::optional(found) : std::nullopt);
   }
@@ -107,8 +107,11 @@ void CCwsjSelStkDlg::OnRunDone() { SayStocksWithoutFigures(); }
 
 void CCwsjSelStkDlg::SayStocksWithoutFigures() {
   // The figures come from the quote server some seconds after it is
-  // connected (the finance tables and the earnings file).
-  SayStocksLackedData(withoutFigures_, "没有本地财务数据", "选股", "请先连接行情服务器，收到财务数据后再执行选股。");
+  // connected (the finance tables and the earnings file): a connected user
+  // is not told to connect.
+  SayStocksLackedData(withoutFigures_, "没有本地财务数据", "选股",
+                      frame_.IsQuoteConnected() ? "收到财务数据后再执行选股。"
+                                                : "请先连接行情服务器，收到财务数据后再执行选股。");
 }
 
 }  // namespace selection

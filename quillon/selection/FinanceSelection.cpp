@@ -43,6 +43,11 @@ bool LoadFinanceFigures(const MarketDirectory& directory, const StockEntry31& st
   return true;
 }
 
+bool TakesFinanceFigures(const MarketDirectory& directory, const StockEntry31& stock) {
+  const StockTable* table = directory.GetStockTable(stock.key.market, stock.key.classCode);
+  return table && table->IsShare(stock);
+}
+
 bool FinanceFieldValue(const FinanceFigures& figures, int field, double& out) {
   // The finance figures keep shares in 10^4 shares and money in 10^4
   // yuan; the fields in 10^8 yuan divide by 10^4.

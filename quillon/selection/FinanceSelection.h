@@ -44,6 +44,10 @@ struct FinanceFigures {
 // profit record is missing, or when the finance table had no row for it
 // (its record was left all zero): a stock without figures is not tested.
 bool LoadFinanceFigures(const MarketDirectory& directory, const StockEntry31& stock, FinanceFigures& out);
+// Whether the stock is one that finance figures are kept for: a share of
+// its table. An index, a fund or a bond has none by design and does not
+// count as lacking them.
+bool TakesFinanceFigures(const MarketDirectory& directory, const StockEntry31& stock);
 
 // The stock's value of a field; false when it has none (the price-earnings
 // ratio without positive earnings, a field outside the table).

@@ -113,6 +113,7 @@ CDataDownload::StartResult CDataDownload::Start(const DataDownloadChoice& choice
   infoRow_ = -1;
   entries_.clear();
   unstored_.clear();
+  storedTrades_.clear();
   if (count_ == 0) {
     BeginInfoPhase();
   } else {
@@ -169,6 +170,8 @@ void CDataDownload::OnTimer(int id) {
   if (!running_ || paused_ || id != timer_) return;
   if (id == kStockTimer) {
     NextStock();
+  } else if (id == kTradesTimer) {
+    Finish();
   } else {
     NextInfoStep();
   }
@@ -271,6 +274,10 @@ void CDataDownload::OnReply(const uint8_t* reply, size_t length, bool stored) {
   const uint16_t type = ReadAt<uint16_t>(reply, kPacketTypeOffset);
   if (type == HQ_REALTIME) return;
   if (!stored) NoteNotStored(type, reply, length);
+  if (stored && type == HQ_TRACE && length >= sizeof(SeriesReplyHead)) {
+    const StockKey key = ReadAt<StockKey>(reply, offsetof(SeriesReplyHead, key));
+    if (std::find(rows_.begin(), rows_.end(), RowOf(key)) != rows_.end()) storedTrades_.push_back(key);
+  }
   if (paused_) {
     // Bars that arrive while paused are kept; nothing moves on.
     if (count_ != 0) StoreBars(type, reply, length);
@@ -448,7 +455,22 @@ void CDataDownload::OnInfoReply(uint16_t type, const uint8_t* reply, size_t leng
   }
 }
 
+bool CDataDownload::AwaitHeldTrades() {
+  const CDisk disk(context_);
+  for (const StockKey& key : storedTrades_)
+    if (disk.HeldTradesOf(key) == CDisk::HeldTrades::kWaiting) return true;
+  for (const StockKey& key : storedTrades_)
+    if (disk.HeldTradesOf(key) == CDisk::HeldTrades::kNotWritten) AddUnstored(RowOf(key), "成交明细");
+  return false;
+}
+
 void CDataDownload::Finish() {
+  // The worker writes on its own thread: the run looks again on its timer,
+  // and nothing waits for the worker.
+  if (AwaitHeldTrades()) {
+    ArmTimer(kTradesTimer);
+    return;
+  }
   if (!paused_) AddRunningTime();
   running_ = false;
   paused_ = false;

@@ -10,7 +10,9 @@
 // cannot be written (a full disk) leave the stock's files as they were;
 // the run goes on with the next stocks and the general information and
 // ends by naming the stocks and what of each, and the information, it
-// could not store, never saying 下载完成.
+// could not store, never saying 下载完成. Trades that the store holds for
+// a market's trace.dat still being made count only once they are written:
+// the end waits for them.
 //
 // The class holds no window: the dialog calls it, then shows what it
 // holds (texts, progress, the timer it wants running).
@@ -63,6 +65,8 @@ class CDataDownload {
   static constexpr int kFirstSerial = 15000;
   static constexpr int kStockTimer = 101;
   static constexpr int kInfoTimer = 102;
+  // At the end, while trades of the run wait in the trace-file worker.
+  static constexpr int kTradesTimer = 103;
   static constexpr int kTimerMs = 3000;
   // Steps of the information phase, by the control that holds them.
   static constexpr int kCategoryStep = 1110;
@@ -114,7 +118,8 @@ class CDataDownload {
   bool IsRunning() const { return running_; }
   bool IsPaused() const { return paused_; }
   bool IsFinished() const { return finished_; }
-  // The timer that should run now: 0, kStockTimer or kInfoTimer.
+  // The timer that should run now: 0, kStockTimer, kInfoTimer or
+  // kTradesTimer.
   int GetTimer() const { return timer_; }
   // Counts the times a timer was (re)armed: each arming starts its 3
   // seconds anew.
@@ -146,6 +151,10 @@ class CDataDownload {
   void NextInfoStep();
   void SendInfoIndex(int kind, const StockKey& key, bool takeSerial, const char* text);
   void Finish();
+  // Trades of the run that the store held for a market's new trace.dat are
+  // kept only once the worker wrote them there: true while any still
+  // waits; else notes those it could not write.
+  bool AwaitHeldTrades();
   void OnStockReply(uint16_t type, const uint8_t* reply, size_t length);
   // Merges downloaded day or 5-minute bars into the stock's K-line file.
   void StoreBars(uint16_t type, const uint8_t* reply, size_t length);
@@ -193,6 +202,7 @@ class CDataDownload {
   int32_t lastEntryId_ = 0;
   std::vector<InfoIndexEntry> entries_;
   std::vector<Unstored> unstored_;
+  std::vector<StockKey> storedTrades_;  // stocks of the run whose trades the store kept
 
   bool running_ = false;
   bool paused_ = false;

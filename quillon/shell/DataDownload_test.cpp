@@ -13,10 +13,13 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "quillon/market/records/DataPaths.h"
 #include "quillon/market/records/QuoteProtocol.h"
 #include "quillon/market/records/QuoteRequests.h"
 #include "quillon/market/records/TradingCalendar.h"
@@ -27,6 +30,7 @@
 #include "quillon/shell/DataDownload.h"
 #include "quillon/uikit/TextProgressCtrl.h"
 #include "platform/MessageBox.h"
+#include "platform/WriteFault.h"
 #include "platform/qt/EventLoop.h"
 #include "platform/qt/FindControl.h"
 #include "testing/ImageProbe.h"
@@ -239,6 +243,56 @@ TEST_F(DataDownloadTest, ADownloadEndsWithTheButtonsCaptionedAsBefore) {
   dialog.findChild<QTimer*>()->setInterval(1);
   ASSERT_TRUE(platform::WaitUntil([&] { return dialog.GetDownload().IsFinished(); }, 5000));
   EXPECT_EQ(captions(), before);
+}
+
+// Today's trades fetched while the trace-file worker makes the market's new
+// trace.dat, which the store holds for it: the run waits for the worker
+// before it ends, then says 下载完成 when they were written, or names the
+// stock's 成交明细 when the disk refused them, in the title and in one box.
+TEST_F(DataDownloadTest, TradesHeldForTheTraceFileCountOnceTheWorkerWroteThem) {
+  store.context.tracePause = std::chrono::hours(1);  // the worker writes once it is waited for
+  const std::string program = store.context.programFolder;
+  const std::string row = CDataDownload::StockRowText(first);
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused" : "written");
+    // The market image, new to the store, starts the worker.
+    std::filesystem::remove(MarketDataFilePath(program, first.key.market, kMarketFileName));
+    const std::vector<uint8_t>& image = demo.GetMarketInit(first.key.market);
+    static_cast<void>(CDisk(store.context).Save(image.data(), image.size()));
+    shell::CDataDownDlg dialog(store.context, owner);
+    dialog.show();
+    dialog.AddStocks({row});
+    auto* trades = platform::FindControlAs<QCheckBox>(&dialog, 1043);
+    QTest::mouseClick(trades, Qt::LeftButton, {}, QPoint(6, trades->height() / 2));
+    ASSERT_TRUE(trades->isChecked());
+    platform::ScriptedMessageBoxes boxes;
+    QTest::mouseClick(platform::FindControlAs<QPushButton>(&dialog, 1103), Qt::LeftButton);
+    while (!owner.queue.empty()) {
+      const Bytes packet = owner.queue.front();
+      owner.queue.pop_front();
+      for (const Bytes& reply : hqsim::AnswerDemoRequest(demo, packet.data(), packet.size()))
+        dialog.OnReply(reply.data(), reply.size(), CDisk(store.context).Save(reply.data(), reply.size()) != 0);
+    }
+    ASSERT_EQ(CDisk(store.context).HeldTradesOf(first.key), CDisk::HeldTrades::kWaiting);
+    EXPECT_TRUE(dialog.GetDownload().IsRunning()) << "ended while its trades were held";
+    EXPECT_EQ(dialog.GetDownload().GetTimer(), CDataDownload::kTradesTimer);
+    {
+      std::optional<platform::WriteFault> fault;
+      if (refused) fault.emplace(MarketDataFilePath(program, first.key.market, kTraceFileName));
+      store.traceWorker.WaitForAll();
+    }
+    dialog.findChild<QTimer*>()->setInterval(1);
+    ASSERT_TRUE(platform::WaitUntil([&] { return dialog.GetDownload().IsFinished(); }, 5000));
+    QCoreApplication::processEvents();  // the box follows the end
+    if (!refused) {
+      EXPECT_EQ(dialog.windowTitle().toStdString(), "数据下载 -- 下载完成");
+      EXPECT_TRUE(boxes.Shown().empty());
+      continue;
+    }
+    EXPECT_EQ(dialog.windowTitle().toStdString(), "数据下载 -- 数据未能全部保存");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(boxes.Shown()[0].text.find(row + ": 成交明细"), std::string::npos) << boxes.Shown()[0].text;
+  }
 }
 
 // "添加股票" opens the stock picker under a title a user reads.

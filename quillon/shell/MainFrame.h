@@ -236,6 +236,7 @@ class CMainFrame : public QMainWindow,
   // DataDownloadOwner.
   void SendDownloadPacket(std::vector<uint8_t>& packet) override;
   void SendDownloadRequest(std::vector<uint8_t>& packet) override { SendRequest(packet, true); }
+  // DataDownloadOwner and MainFrameServices.
   bool IsQuoteConnected() const override { return link_->IsConnected(); }
   selection::CSelectionTools& GetSelectionTools() { return selectionTools_; }
   // The scheme chooser of command 32822 while its window is open.

@@ -844,10 +844,13 @@ bool AskFinanceData(shell::CMainFrame& frame, const StockEntry31& share) {
          }, kWaitMs);
 }
 
-// 基本面选股 on the demo site, clicked as the user does: before the finance
-// data arrived it says so once and does not call the selection done; once
-// the site's finance tables and earnings are in, a condition on the total
-// shares chooses the stocks the site's figures say.
+// 基本面选股 on the demo site, clicked as the user does, over shares and
+// the indexes, funds and bonds of both markets: before the finance data
+// arrived it says once that the shares lack it, without telling the
+// connected user to connect, and does not call the selection done; once
+// the site's finance tables and earnings are in, it says nothing of
+// lacking figures (the others have none by design), and a condition on
+// the total shares chooses the stocks the site's figures say.
 TEST_F(QuillonTest, FinanceSelectionRunsOnceTheSitesFinanceDataArrived) {
   WriteSites({{"demo", sim.Port()}}, 0);
   ASSERT_TRUE(Start());
@@ -874,6 +877,16 @@ TEST_F(QuillonTest, FinanceSelectionRunsOnceTheSitesFinanceDataArrived) {
   }
   ASSERT_FALSE(expected.empty());
   ASSERT_LT(expected.size(), lines.size());
+  const size_t shares = lines.size();
+  for (int market : {0, 1}) {
+    const MarketTable* table = frame->GetMarketDirectory().GetMarket(market);
+    ASSERT_NE(table, nullptr);
+    for (int c = 0; c < table->GetClassCount(); ++c) {
+      for (const StockEntry31& stock : table->GetStockTableAt(c)->GetStocks())
+        if (!hqsim::HasDemoFinance(stock)) lines.push_back(monitor::StockPicker::ChosenLine(stock));
+    }
+  }
+  ASSERT_GT(lines.size(), shares + 100) << "the demo's indexes, funds and bonds";
 
   ASSERT_TRUE(ChooseFromMenuBar(*frame, "选股", "基本面选股"));
   auto* selection = frame->GetSelectionTools().GetFinanceSelection();
@@ -894,7 +907,8 @@ TEST_F(QuillonTest, FinanceSelectionRunsOnceTheSitesFinanceDataArrived) {
     platform::ScriptedMessageBoxes boxes;
     ASSERT_TRUE(RunSelection(*selection, boxes));
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_NE(boxes.Shown()[0].text.find("请先连接行情服务器，收到财务数据后再执行选股"), std::string::npos);
+    EXPECT_EQ(boxes.Shown()[0].text,
+              std::to_string(shares) + "只股票没有本地财务数据，没有参加选股。\n收到财务数据后再执行选股。");
     EXPECT_NE(progress->GetText(), "选股完成.");
     EXPECT_TRUE(SelectedLines(*selection).empty());
   }

@@ -15,6 +15,7 @@
 #include <QShortcut>
 #include <QMenu>
 #include <QTimer>
+#include <QToolButton>
 #include <QTest>
 
 #include <algorithm>
@@ -24,6 +25,8 @@
 
 #include "platform/CodePage.h"
 #include "platform/WholeFile.h"
+#include "platform/MessageBox.h"
+#include "platform/WriteFault.h"
 #include "quillon/intraday/ChartStockTrend.h"
 #include "quillon/intraday/IntradayView.h"
 #include "quillon/intraday/MulListView.h"
@@ -231,6 +234,17 @@ TEST_F(QuillonTest, KLineViewsStartWithTheSavedExRightsMode) {
   EXPECT_EQ(view->GetPanel()->GetSeries().GetAdjustMode(), KLineBarSeries::kAdjustBackward);
 }
 
+// A drag with the armed tool from the top left to the bottom right of the
+// K-line chart's plot.
+void DragAcrossTheChart(CTechAnaView* view) {
+  const RECT plot = view->GetPaintAxis(kKLinePaneKind)->Plot();
+  const POINT a{plot.left + 60, plot.top + 40}, b{plot.left + 260, plot.bottom - 40};
+  hollis::test::PostMouse(view, QEvent::MouseButtonPress, a.x, a.y, Qt::LeftButton);
+  hollis::test::PostMouse(view, QEvent::MouseMove, b.x, b.y);
+  hollis::test::PostMouse(view, QEvent::MouseButtonRelease, b.x, b.y, Qt::LeftButton);
+  QCoreApplication::processEvents();
+}
+
 // Ctrl+X opens the frame's drawing-tool bar over the K-line chart's plot,
 // clear of the chart's title line and of the price panel, on the screen;
 // its line button and a drag across the K-line chart leave a line that the
@@ -286,12 +300,7 @@ TEST_F(QuillonTest, DrawingToolBarDrawsALineThatTheStockKeeps) {
   EXPECT_EQ(frame->GetActiveView(), view);
   EXPECT_GT(view->GetPanel()->GetBarTotal(), 0);
 
-  const RECT plot = view->GetPaintAxis(kKLinePaneKind)->Plot();
-  const POINT a{plot.left + 60, plot.top + 40}, b{plot.left + 260, plot.bottom - 40};
-  hollis::test::PostMouse(view, QEvent::MouseButtonPress, a.x, a.y, Qt::LeftButton);
-  hollis::test::PostMouse(view, QEvent::MouseMove, b.x, b.y);
-  hollis::test::PostMouse(view, QEvent::MouseButtonRelease, b.x, b.y, Qt::LeftButton);
-  QCoreApplication::processEvents();
+  DragAcrossTheChart(view);
   ASSERT_EQ(view->GetTools().size(), 1u);
   EXPECT_EQ(bar->GetPressed(), 0);  // back to the selection
   view->GetTools()[0]->SetSelected(false);
@@ -330,6 +339,63 @@ TEST_F(QuillonTest, DrawingToolBarDrawsALineThatTheStockKeeps) {
   // Ctrl+X again hides the bar.
   frame->OnCommand(ID_DRAW_TOOLBAR);
   EXPECT_TRUE(bar->isHidden());
+}
+
+// 删除画线 on the drawing-tool bar, answered 是, while the folder keeps the
+// stock's drawing file: one box says the drawings were not deleted, the
+// chart keeps the line the file holds, and so does the stock shown again.
+// With the folder back the same click deletes them for good.
+TEST_F(QuillonTest, DrawingsWhoseFileCannotBeDeletedStayOnTheChart) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(WaitForQuotes());
+  frame->resize(1100, 700);
+  const StockEntry31 stock = Home()->GetStockTable().GetStocks()[2];
+  const StockEntry31 other = Home()->GetStockTable().GetStocks()[3];
+  CTechAnaView* view = OpenKLineView(*frame, stock);
+  ASSERT_NE(view, nullptr);
+  view->grab();  // painting lays the panes out
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  QTest::keyClick(view, Qt::Key_X, Qt::ControlModifier);
+  CDrawToolBar& bar = *frame->GetDrawToolBar();
+  ASSERT_TRUE(bar.IsShown());
+  const auto click = [&](int index) {
+    for (QToolButton* button : bar.findChildren<QToolButton*>()) {
+      if (button->defaultAction() == bar.GetButton(index)) QTest::mouseClick(button, Qt::LeftButton);
+    }
+  };
+  click(3);  // "线段"
+  ASSERT_EQ(view->GetToolIndex(), 3);
+  DragAcrossTheChart(view);
+  ASSERT_EQ(view->GetTools().size(), 1u);
+  // Another stock and back: the line is in the file, and none is selected.
+  const std::string file = PaintFilePath(frame->GetProgramFolder(), stock.key);
+  view->ShowStock(&other);
+  view->ShowStock(&stock);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  ASSERT_EQ(view->GetTools().size(), 1u);
+  const std::string stored = hollis::test::ReadFile(file);
+
+  platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK, platform::IDYES});
+  {
+    const platform::WriteFault fault(file);
+    click(CDrawToolBar::kButtonCount - 1);  // "删除画线"
+  }
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(boxes.Shown()[0].text, "是否删除所有画线?");
+  EXPECT_EQ(boxes.Shown()[1].text, CTechAnaView::kDrawingsUnsavedText);
+  EXPECT_EQ(view->GetTools().size(), 1u) << "the line the file holds left the chart";
+  EXPECT_EQ(hollis::test::ReadFile(file), stored);
+  view->ShowStock(&other);
+  view->ShowStock(&stock);
+  EXPECT_EQ(view->GetTools().size(), 1u);
+  EXPECT_EQ(boxes.Shown().size(), 2u);
+
+  click(CDrawToolBar::kButtonCount - 1);
+  EXPECT_EQ(boxes.Shown().size(), 3u);
+  EXPECT_TRUE(view->GetTools().empty());
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 // The drawing-tool bar opens over the K-line chart's plot the first time,

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Trace.h"
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/Gdi.h"
@@ -320,11 +321,12 @@ bool CTechAnaView::SaveDrawings(bool deleteWhenEmpty) {
   std::erase_if(tools_, [](const std::unique_ptr<CBasePaint>& tool) { return !tool->IsValid(); });
   unsaved_.erase(path);
   if (tools_.empty() && deleteWhenEmpty) {
-    std::error_code error;
-    std::filesystem::remove(path, error);
-  } else {
-    unsaved_[path] = Entries();
+    // A file the folder keeps still holds the drawings: they come back
+    // with their stock, and the caller says they were not deleted.
+    const bool removed = platform::RemoveFile(path);
+    return WriteUnsaved() && removed;
   }
+  unsaved_[path] = Entries();
   return WriteUnsaved();
 }
 
@@ -368,6 +370,15 @@ void CTechAnaView::DeleteTools(bool all) {
   DropCurrent();
   std::erase_if(tools_, [&](const std::unique_ptr<CBasePaint>& tool) { return all || OfShownPeriod(*tool); });
   parallelSource_ = nullptr;
+}
+
+void CTechAnaView::DeleteShownPeriodTools() {
+  DeleteTools(false);
+  // With no tool left the stock's file goes at once, so that a folder that
+  // keeps it is told while its drawings can still stay on the chart.
+  if (!tools_.empty() || SaveDrawings(true)) return;
+  platform::MessageBox(this, kDrawingsUnsavedText, {}, platform::MB_ICONWARNING);
+  LoadDrawings();
 }
 
 void CTechAnaView::DeleteCurrentTool() {
@@ -576,7 +587,7 @@ void CTechAnaView::OnToolCommand(unsigned id) {
       ResetCurrentTool();
       if (platform::MessageBox("是否删除所有画线?", {}, platform::MB_YESNO | platform::MB_ICONQUESTION) ==
           platform::IDYES)
-        DeleteTools(false);
+        DeleteShownPeriodTools();
     }
     SetToolIndex(0);
     update();

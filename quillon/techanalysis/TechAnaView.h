@@ -84,12 +84,17 @@ class CTechAnaView : public CBaseView, public CPaintHost, public EditExOwner, pu
   // a stock without valid tools loses its file. Drawings that cannot be
   // written stay in memory, are shown again when their stock comes back,
   // and are written again by every later save. False while any stock's
-  // drawings are unwritten.
+  // drawings are unwritten, and when a file to delete stays (its drawings
+  // are then still stored and shown when their stock comes back).
   [[nodiscard]] bool SaveDrawings(bool deleteWhenEmpty);
   // SaveDrawings, telling the user when drawings stay unwritten.
   void SaveDrawingsOrTell();
   void LoadDrawings();
   void DeleteTools(bool all);
+  // "删除所有画线" answered Yes: the tools of the shown period go; when
+  // none is left and the stock's file cannot be deleted, the user is told
+  // and the chart shows the drawings the file still holds.
+  void DeleteShownPeriodTools();
   void DeleteCurrentTool();
 
   // CPaintHost.

@@ -500,6 +500,40 @@ TEST(TechAnaView, DrawingsThatCannotBeWrittenAreToldAndKept) {
   }
 }
 
+// A stock's last drawing deleted, then the stock left while the folder
+// keeps its drawing file: the box says so once, and the drawing the file
+// still holds comes back with the stock.
+TEST(TechAnaView, ADrawingFileThatCannotBeDeletedIsToldAndShownAgain) {
+  TechView t;
+  t.frame.reopen = t.view.get();
+  const RECT plot = t.KLinePlot();
+  t.Draw(ID_TOOL_FIRST + 3, POINT{plot.left + 40, plot.top + 40}, POINT{plot.left + 160, plot.top + 100});
+  ASSERT_TRUE(t.view->SaveDrawings(true));
+  const std::string stored = hollis::test::ReadFile(t.PaintPath(0));
+  // A press on the line selects it; the delete tool takes it alone.
+  POINT p1, p2;
+  ASSERT_TRUE(t.view->GetTools()[0]->GetScreenPoints(p1, p2));
+  const POINT onLine{(p1.x + p2.x) / 2, (p1.y + p2.y) / 2};
+  PostMouse(t.view.get(), QEvent::MouseButtonPress, onLine.x, onLine.y, Qt::LeftButton);
+  PostMouse(t.view.get(), QEvent::MouseButtonRelease, onLine.x, onLine.y, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(t.view->GetCurrentTool(), t.view->GetTools()[0].get());
+  platform::ScriptedMessageBoxes boxes;
+  t.view->OnCommand(ID_TOOL_DELETE);
+  ASSERT_TRUE(t.view->GetTools().empty());
+  {
+    const platform::WriteFault fault(t.PaintPath(0));
+    t.Key(Qt::Key_PageDown);
+  }
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, CTechAnaView::kDrawingsUnsavedText);
+  EXPECT_EQ(hollis::test::ReadFile(t.PaintPath(0)), stored);
+  t.Key(Qt::Key_PageUp);
+  ASSERT_EQ(std::string(t.view->GetPanel()->GetStock().key.code, 6), std::string(t.stocks[0].key.code, 6));
+  EXPECT_EQ(t.view->GetTools().size(), 1u);
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+}
+
 TEST(TechAnaView, PeriodCommandsAndHotKeys) {
   TechView t;
   struct Case {

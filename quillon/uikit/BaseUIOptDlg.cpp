@@ -1,5 +1,6 @@
 #include "quillon/uikit/BaseUIOptDlg.h"
 
+#include "platform/ProgramFolder.h"
 #include "platform/qt/FindControl.h"
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/WidgetKit.h"
@@ -12,7 +13,6 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -171,7 +171,11 @@ void CBaseUIOptDlg::OnDelete() {
     return;
   }
   // Only a name that stays inside the scheme folder names a file to remove.
-  if (IsValidSchemeName(name)) QFile::remove(QString::fromStdString(GetSchemeFilePath(name)));
+  // A file the folder keeps is still the scheme: it stays listed and chosen.
+  if (IsValidSchemeName(name) && !platform::RemoveFile(GetSchemeFilePath(name))) {
+    ShowSchemeSaveFailed(this);
+    return;
+  }
   schemes_->removeItem(schemes_->currentIndex());
   SelectDefaultScheme();
 }

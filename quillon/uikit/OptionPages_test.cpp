@@ -2,6 +2,7 @@
 // edits of the built-in scheme, saving and deleting named schemes, what
 // each page stores and refuses, and what the configured window is told.
 #include "platform/MessageBox.h"
+#include "platform/WriteFault.h"
 #include "platform/qt/FindControl.h"
 #include "quillon/market/settings/ConfigIni.h"
 #include "quillon/uikit/BaseUIOptDlg.h"
@@ -25,6 +26,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +174,43 @@ TEST_F(OptionPagesTest, DeletingASchemeRemovesItsFileAndGoesBackToTheBuiltIn) {
   ASSERT_EQ(boxes.Shown().size(), 3u);
   EXPECT_EQ(boxes.Shown()[2].text, "不能删除  [系统默认]  方案!");
   EXPECT_EQ(schemes->count(), 1);
+}
+
+// 删除 answered Yes while the folder keeps the scheme's file: the box says
+// so once, the scheme stays listed and chosen with its colours, and a
+// page opened again lists it; with the folder back the same click deletes.
+TEST_F(OptionPagesTest, ASchemeWhoseFileCannotBeDeletedStaysListed) {
+  scheme.SetColor(49, 0x0A0B0C);
+  ASSERT_TRUE(scheme.SaveScheme("绿色"));
+  CInfoUIOptDlg page(scheme, &window);
+  page.OnInitDialog();
+  page.show();
+  QComboBox* schemes = page.GetSchemeCombo();
+  ASSERT_EQ(schemes->currentText(), QStringLiteral("绿色"));
+  auto* remove = platform::FindControlAs<QPushButton>(&page, CBaseUIOptDlg::IDC_DELETE);
+  ASSERT_NE(remove, nullptr);
+  ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK, platform::IDYES});
+  {
+    const platform::WriteFault fault(GetSchemeFolder());
+    QTest::mouseClick(remove, Qt::LeftButton);
+  }
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(boxes.Shown()[1].text, "方案文件保存出错！");
+  EXPECT_TRUE(SchemeFileExists("绿色"));
+  EXPECT_EQ(schemes->currentText(), QStringLiteral("绿色"));
+  EXPECT_EQ(GetCurrentSchemeName(), "绿色");
+  EXPECT_EQ(scheme.GetColor(49), 0x0A0B0Cu);
+  EXPECT_EQ(page.GetColourButton(1088)->GetColor(), 0x0A0B0Cu);
+  {
+    CInfoUIOptDlg reopened(scheme, &window);
+    reopened.OnInitDialog();
+    EXPECT_NE(reopened.GetSchemeCombo()->findText(QStringLiteral("绿色")), -1);
+  }
+
+  QTest::mouseClick(remove, Qt::LeftButton);
+  EXPECT_EQ(boxes.Shown().size(), 3u);
+  EXPECT_FALSE(SchemeFileExists("绿色"));
+  EXPECT_EQ(schemes->findText(QStringLiteral("绿色")), -1);
 }
 
 TEST_F(OptionPagesTest, AFontRowMakesItsSchemeFontAtOnce) {

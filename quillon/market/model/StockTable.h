@@ -86,6 +86,9 @@ class StockTable {
   // says; its stocks then take no earnings. Set before the profit records
   // are loaded.
   void SetIndexClass(bool index) { m_bIndexClass = index; }
+  // A stock of this table that takes an entry of SPROFIT2.BIN: a share,
+  // not an index, a fund or a bond, which have no finance figures.
+  bool IsShare(const StockEntry31& stock) const;
 
   // The same look-ups over any entry array (a StockList's entries).
   static int FindStock(const std::vector<StockEntry31>& stocks, const StockKey& key);
@@ -94,8 +97,6 @@ class StockTable {
 
  private:
   void Changed() { m_bIndexValid = false; }
-  // A stock of this table that takes an entry of SPROFIT2.BIN.
-  bool IsShare(const StockEntry31& stock) const;
   void BuildIndex() const;
   // Applies the records of a push, each to the first stock of its key
   // (records of stocks not in the table are passed over); with kOneClass

@@ -512,6 +512,15 @@ bool CDisk::SaveTraceReply(const uint8_t* reply, size_t length) {
   return WriteStockSlot(path, offset, image);
 }
 
+CDisk::HeldTrades CDisk::HeldTradesOf(const StockKey& stock) const {
+  const std::optional<StockPlace> place = FindStockPlace(context_.directory, stock);
+  if (!place) return HeldTrades::kNone;
+  const std::string path = GetTraceFilePath(stock.market);
+  if (context_.traceWorker.IsMaking(path)) return HeldTrades::kWaiting;
+  const uint64_t offset = static_cast<uint64_t>(place->slot) * kTraceSlotSize;
+  return context_.traceWorker.IsUnwritten(path, offset) ? HeldTrades::kNotWritten : HeldTrades::kNone;
+}
+
 bool CDisk::SaveMinuteReply(const uint8_t* reply, size_t length) {
   if (length < sizeof(SeriesReplyHead)) return true;
   SeriesReplyHead head;

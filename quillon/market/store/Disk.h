@@ -41,8 +41,14 @@ class CDisk {
   // (its files keep what they held, a slot not written whole holds no
   // stock), so that a caller that asked for it can say so. Trades that
   // arrive while the trace-file worker makes their market's file are held
-  // for it (TraceFileWorker.h) and count as kept.
+  // for it (TraceFileWorker.h) and count as kept; HeldTradesOf tells later
+  // whether they reached the file.
   [[nodiscard]] int Save(const uint8_t* reply, size_t length);
+  // What became of the trades last stored of a stock that Save held for the
+  // trace-file worker: still waiting for their market's new file, not
+  // written there, or neither (written, or never held).
+  enum class HeldTrades { kNone, kWaiting, kNotWritten };
+  HeldTrades HeldTradesOf(const StockKey& stock) const;
   // Answers a request image from the files through the context's
   // dispatcher; returns 0 when the request still goes to the server, 1
   // for an information text whose stored copy has the asked version.

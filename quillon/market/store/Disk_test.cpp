@@ -224,6 +224,15 @@ class DiskTest : public ::testing::Test {
 
   void InitMarket(const Bytes& image) { store_.InitMarket(image); }
   void Save(const Bytes& reply) { EXPECT_EQ(Stored(reply), 1); }
+  // Saves the image as a new market, whose trace.dat the worker makes
+  // anew: on a first start, or over an old file of 0xAA bytes.
+  void SaveAsNewMarket(const Bytes& image, bool oldFile) {
+    if (oldFile) {
+      fs::remove(MarketPath(kMarketFileName));  // the same image is a new market again
+      WriteFile(MarketPath(kTraceFileName), Bytes(kStocks * kTraceSlotSize, 0xAA));
+    }
+    Save(image);
+  }
   int Stored(const Bytes& reply) { return CDisk2(context_).Save(reply.data(), reply.size()); }
   // The stored answers one request gets.
   std::vector<Bytes> Answers(const Bytes& request) {
@@ -600,15 +609,36 @@ TEST_F(DiskTest, TradesStoredWhileTheWorkerMakesTheTraceFileLandInIt) {
   std::copy(other.begin(), other.end(), expected.begin() + 3 * kTraceSlotSize);
   for (const bool oldFile : {false, true}) {
     SCOPED_TRACE(oldFile ? "over an old file" : "no file yet");
-    if (oldFile) {
-      fs::remove(MarketPath(kMarketFileName));  // the same image is a new market again
-      WriteFile(MarketPath(kTraceFileName), Bytes(kStocks * kTraceSlotSize, 0xAA));
-    }
-    Save(image);
+    SaveAsNewMarket(image, oldFile);
     for (const Bytes* reply : {&early, &late, &other}) EXPECT_EQ(Stored(*reply), 1);
     store_.traceWorker.WaitForAll();
     EXPECT_EQ(ReadFile(MarketPath(kTraceFileName)), expected);
   }
+}
+
+// Trades held for the worker that cannot be written once it is done, on a
+// first start or over an old file, are told as not written; until then
+// they wait, and a stock whose trades were not held is not named. A later
+// reply for the stock, written by the store itself, answers for itself.
+TEST_F(DiskTest, HeldTradesTheDiskRefusesAreToldAsNotWritten) {
+  context_.tracePause = std::chrono::hours(1);  // the worker writes once it is waited for
+  const Bytes image = SmallMarket();
+  store_.directory.ApplyMarketInit(image.data(), image.size(), program_);
+  for (const bool oldFile : {false, true}) {
+    SCOPED_TRACE(oldFile ? "over an old file" : "no file yet");
+    SaveAsNewMarket(image, oldFile);
+    EXPECT_EQ(Stored(TraceReply(kPufa, 2)), 1);
+    const CDisk disk(context_);
+    EXPECT_EQ(disk.HeldTradesOf(kPufa), CDisk::HeldTrades::kWaiting);
+    {
+      const platform::WriteFault refused(MarketPath(kTraceFileName));
+      store_.traceWorker.WaitForAll();
+    }
+    EXPECT_EQ(disk.HeldTradesOf(kPufa), CDisk::HeldTrades::kNotWritten);
+    EXPECT_EQ(disk.HeldTradesOf(kQilu), CDisk::HeldTrades::kNone);
+  }
+  EXPECT_EQ(Stored(TraceReply(kPufa, 3)), 1);
+  EXPECT_EQ(CDisk(context_).HeldTradesOf(kPufa), CDisk::HeldTrades::kNone);
 }
 
 TEST_F(DiskTest, ServerFilesLandInConfigOrUp) {

@@ -5,6 +5,7 @@
 
 #include "quillon/market/records/DataFiles.h"
 
+#include <algorithm>
 #include <thread>
 
 bool PreallocateTraceFile(const TraceFileJob& job) {
@@ -43,6 +44,7 @@ void CTraceFileWorker::Start(TraceFileJob job, TraceSlotWriter writeSlot) {
 
 bool CTraceFileWorker::HoldSlot(const std::string& path, uint64_t offset, const std::vector<uint8_t>& image) {
   std::lock_guard lock(mutex_);
+  unwritten_.erase({path, offset});
   bool kept = false;
   // Two workers may make the same file (two market initialisations in a
   // row); whichever renames last must have the slot too.
@@ -70,11 +72,28 @@ void CTraceFileWorker::WriteHeldSlots(std::list<HeldSlots>::iterator held, const
       images.swap(held->images);
     }
     for (const auto& [offset, image] : images) {
-      if (!write || !write(path, offset, image)) {
-        platform::Trace("data cache: a held slot of %s not written", path.c_str());
+      const bool written = write && write(path, offset, image);
+      if (!written) platform::Trace("data cache: a held slot of %s not written", path.c_str());
+      std::lock_guard lock(mutex_);
+      // A later image of the slot, held meanwhile, is written next and
+      // decides in its turn.
+      if (written) {
+        unwritten_.erase({path, offset});
+      } else {
+        unwritten_.insert({path, offset});
       }
     }
   }
+}
+
+bool CTraceFileWorker::IsMaking(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  return std::any_of(held_.begin(), held_.end(), [&](const HeldSlots& held) { return held.path == path; });
+}
+
+bool CTraceFileWorker::IsUnwritten(const std::string& path, uint64_t offset) {
+  std::lock_guard lock(mutex_);
+  return unwritten_.count({path, offset}) != 0;
 }
 
 void CTraceFileWorker::Pause(std::chrono::milliseconds pause) {

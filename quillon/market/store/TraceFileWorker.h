@@ -13,7 +13,9 @@
 // writing) belong to the new market: written into the old file they would
 // vanish with the rename, and a first file does not exist yet. The store
 // hands them to the worker instead (HoldSlot), which writes them into its
-// file once that is in place.
+// file once that is in place. A held slot whose write fails there is kept
+// in mind (IsUnwritten), so that whoever counted it as kept can learn
+// otherwise once the worker is done (IsMaking).
 #pragma once
 
 #include <chrono>
@@ -23,8 +25,10 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Writes a slot image at an offset of the file at path, in place; false
@@ -67,8 +71,16 @@ class CTraceFileWorker {
   // it and returns true: the worker writes the latest image of each held
   // slot through its writer once its file has replaced the old one
   // (or into the old one, when the new one could not be made). False when
-  // no worker makes that file: the caller writes the slot itself.
+  // no worker makes that file: the caller writes the slot itself. Either
+  // way the slot no longer counts as unwritten: its new image is held, or
+  // the caller answers for its own write.
   [[nodiscard]] bool HoldSlot(const std::string& path, uint64_t offset, const std::vector<uint8_t>& image);
+  // Whether a worker still makes the file at path or writes the slots held
+  // for it: until then a held slot is neither written nor lost.
+  bool IsMaking(const std::string& path);
+  // Whether the last image held for the slot at offset of path could not be
+  // written into the file, new or old, once its worker was done with it.
+  bool IsUnwritten(const std::string& path, uint64_t offset);
   // Waits until every worker started so far has ended. A worker still in
   // its pause writes at once: whoever waits (the program's exit) is done
   // with the market initialisation.
@@ -89,4 +101,6 @@ class CTraceFileWorker {
   std::condition_variable wake_;
   bool hurry_ = false;         // guarded by mutex_
   std::list<HeldSlots> held_;  // guarded by mutex_; one entry a running worker
+  // Held slots whose last write failed, by path and offset; guarded by mutex_.
+  std::set<std::pair<std::string, uint64_t>> unwritten_;
 };

@@ -84,6 +84,36 @@ TEST(TraceFileWorker, ReplacesTheOldFileAndWritesNoSlotsWithoutClasses) {
   EXPECT_FALSE(PreallocateTraceFile({folder + "/no/such/trace.dat", 1, 1, {}}));
 }
 
+// A held slot whose write fails once the new file is in place is kept in
+// mind until a later image of it is written; the file is made all the
+// same, and until the worker is done the slot is neither.
+TEST(TraceFileWorker, AHeldSlotWhoseWriteFailsAfterTheRenameIsUnwritten) {
+  const std::string path = hollis::test::MakeTempDir() + "/trace.dat";
+  const std::vector<uint8_t> image(16, 0x5A);
+  bool refuse = true;
+  std::vector<uint64_t> written;
+  const TraceSlotWriter writer = [&](const std::string& file, uint64_t offset, const std::vector<uint8_t>&) {
+    EXPECT_EQ(fs::file_size(file), 2 * kTraceSlotSize) << "written before the file was in place";
+    if (refuse) return false;
+    written.push_back(offset);
+    return true;
+  };
+  CTraceFileWorker worker;
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "refused" : "written");
+    refuse = refused;
+    worker.Start({path, 1, 2, std::chrono::hours(1)}, writer);
+    ASSERT_TRUE(worker.HoldSlot(path, kTraceSlotSize, image));
+    EXPECT_TRUE(worker.IsMaking(path));
+    EXPECT_FALSE(worker.IsUnwritten(path, kTraceSlotSize));
+    worker.WaitForAll();
+    EXPECT_FALSE(worker.IsMaking(path));
+    EXPECT_EQ(worker.IsUnwritten(path, kTraceSlotSize), refused);
+    EXPECT_FALSE(worker.IsUnwritten(path, 0));
+  }
+  EXPECT_EQ(written, std::vector<uint64_t>{kTraceSlotSize});
+}
+
 // The program's exit does not sit out the pause: a worker still waiting
 // writes the file at once when its owner waits for it.
 TEST(TraceFileWorker, WaitingForAllCutsThePauseShort) {
