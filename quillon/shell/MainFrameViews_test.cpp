@@ -883,13 +883,31 @@ TEST_F(QuillonTest, NoticeMenuFillsTheBrowserAndCtrlMShowsAMark) {
 
 // The exchanges' announcements that 数据下载 fetched are kept where the
 // notice menu's browser reads them: offline, with the site gone, 公告 →
-// 上海交易所公告 lists the downloaded announcements and shows their texts.
+// 上海交易所公告 lists the downloaded announcements, in the order the site
+// listed them, and shows their texts.
 TEST_F(QuillonTest, DownloadedAnnouncementsAreShownOffline) {
   ASSERT_TRUE(StartOnDemoSite());
   const std::string program = platform::ProgramFolder();
   // The announcements are asked only of a known information vendor.
   ASSERT_TRUE(platform::WaitUntil([&] { return !LoadInfoVendorFile(program).empty(); }, kWaitMs));
   frame->resize(1000, 640);
+  const auto rowsOf = [](const CTable& table) {
+    std::vector<std::vector<std::string>> rows;
+    for (int row = 0; row < table.GetRowCount(); ++row) rows.push_back(TextsOfRow(table, row));
+    return rows;
+  };
+  // Online the list is the site's: nothing is kept of it yet.
+  const StockKey shanghai{0, 0, {}};
+  ASSERT_FALSE(std::filesystem::exists(InfoIndexPath(program, 4, GetDefaultInfoVendor(program), shanghai)));
+  ASSERT_TRUE(ChooseFromMenuBar(*frame, "公告", "上海交易所公告"));
+  auto* browser = qobject_cast<CInfoBrowseView*>(frame->GetActiveView());
+  ASSERT_NE(browser, nullptr);
+  ASSERT_TRUE(platform::WaitUntil([&] { return browser->GetSubTable()->GetRowCount() == 5; }, kWaitMs));
+  const std::vector<std::vector<std::string>> online = rowsOf(*browser->GetSubTable());
+  // The browser turns to the other exchange, so that coming back asks again.
+  ASSERT_TRUE(ChooseFromMenuBar(*frame, "公告", "深圳交易所公告"));
+  ASSERT_TRUE(platform::WaitUntil([&] { return browser->GetMainTable()->GetMarketByte() == 1; }, kWaitMs));
+
   ASSERT_TRUE(ChooseFromMenuBar(*frame, "系统", "数据下载"));
   shell::CDataDownDlg* dialog = frame->GetDataDownDialog();
   ASSERT_NE(dialog, nullptr);
@@ -919,12 +937,12 @@ TEST_F(QuillonTest, DownloadedAnnouncementsAreShownOffline) {
   ASSERT_TRUE(platform::WaitUntil([&] { return !frame->IsQuoteConnected(); }, kWaitMs));
   sim.Stop();
   ASSERT_TRUE(ChooseFromMenuBar(*frame, "公告", "上海交易所公告"));
-  auto* browser = qobject_cast<CInfoBrowseView*>(frame->GetActiveView());
-  ASSERT_NE(browser, nullptr);
+  ASSERT_EQ(frame->GetActiveView(), browser);
   ASSERT_TRUE(platform::WaitUntil(
       [&] { return browser->GetSubTable()->GetRowCount() == 5 && Shows(browser->GetTextPane(), "演示资讯正文"); },
       kWaitMs));
   EXPECT_EQ(browser->GetMainTable()->GetMarketByte(), 0);
+  EXPECT_EQ(rowsOf(*browser->GetSubTable()), online);
 }
 
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <iterator>
+#include <optional>
 
 #include "platform/Trace.h"
 #include "platform/AtomicFile.h"
@@ -39,9 +41,22 @@ std::vector<InfoIndexEntry> ReadEntries(const std::string& path, bool* exists = 
   return false;
 }
 
-void SortByTime(std::vector<InfoIndexEntry>& entries) {
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const InfoIndexEntry& a, const InfoIndexEntry& b) { return a.time < b.time; });
+// Whether a list runs newest first: its first two entries of different
+// times tell; none when all its entries share one time.
+std::optional<bool> RunsNewestFirst(const std::vector<InfoIndexEntry>& entries) {
+  const auto turn = std::adjacent_find(entries.begin(), entries.end(),
+                                       [](const InfoIndexEntry& a, const InfoIndexEntry& b) { return a.time != b.time; });
+  if (turn == entries.end()) return std::nullopt;
+  return turn->time > std::next(turn)->time;
+}
+
+// A history list is kept in the order the site lists it, so that a list
+// answered from the files shows as the site showed it: by publication time,
+// newest first when the site sends it so, else oldest first.
+void SortByTime(std::vector<InfoIndexEntry>& entries, bool newestFirst) {
+  std::stable_sort(entries.begin(), entries.end(), [newestFirst](const InfoIndexEntry& a, const InfoIndexEntry& b) {
+    return newestFirst ? a.time > b.time : a.time < b.time;
+  });
 }
 
 int TitleLength(const InfoIndexEntry& entry) {
@@ -205,9 +220,12 @@ bool SaveInfoIndexReply(const std::string& programFolder, const uint8_t* reply, 
     }
   }
   if (!additions.empty()) {
+    // The reply's own order tells the site's; one of a single time leaves
+    // the file's.
+    const bool newestFirst = RunsNewestFirst(fresh).value_or(RunsNewestFirst(stored).value_or(false));
     stored.insert(stored.end(), additions.begin(), additions.end());
     std::erase_if(stored, [](const InfoIndexEntry& e) { return e.id == 0 || e.version == 0; });
-    SortByTime(stored);
+    SortByTime(stored, newestFirst);
     changed = true;
   }
   return !changed || WriteEntries(path, stored);
@@ -280,7 +298,11 @@ bool MergeInfoIndexFile(int kind, const std::string& indexPath, const std::strin
       *same = entry;
     }
   }
-  if (kind != 3) SortByTime(kept);
+  // A list the site sends whole (kind 3 and the daily kinds) keeps the
+  // site's order, an entry of a text reply for an id it lacks at its end;
+  // the history, gathered from several replies, is kept by time, in the
+  // direction it already runs.
+  if (kind != 3 && !IsDailyKind(kind)) SortByTime(kept, RunsNewestFirst(kept).value_or(false));
   std::vector<uint8_t> packed;
   for (InfoIndexEntry& entry : kept) {
     if (entry.textLength <= 0) continue;

@@ -75,8 +75,9 @@ std::string InfoTextPath(const std::string& programFolder, int kind, int vendor,
 [[nodiscard]] bool SaveInfoIndexReply(const std::string& programFolder, const uint8_t* reply, size_t length);
 [[nodiscard]] bool SaveInfoTextReply(const std::string& programFolder, const uint8_t* reply, size_t length);
 // Makes an .idx and its .txt one-to-one: entries whose text lies past the
-// .txt file go, one entry an id is kept (the one carrying a text), sorted
-// by time except for kind 3, the texts packed in entry order. False when
+// .txt file go, one entry an id is kept (the one carrying a text), the
+// site's order kept (a history list sorted by time in the direction it
+// runs), the texts packed in entry order. False when
 // the packed texts were written but the new index was not, so the old
 // index had to go with its entries.
 [[nodiscard]] bool MergeInfoIndexFile(int kind, const std::string& indexPath, const std::string& textPath);

@@ -40,26 +40,27 @@ Bytes Head(uint16_t type, uint8_t kind, const StockKey& stock = kStock) {
 struct Item {
   int32_t id, version, date;
   std::string title;
+  int32_t time = 93000;  // hhmmss
 };
 
 Bytes IndexReply(uint8_t kind, const std::vector<Item>& items, const StockKey& stock = kStock) {
   Bytes out = Head(HQ_INFO_INDEX, kind, stock);
   AppendValue(out, static_cast<int16_t>(items.size()));
   for (const Item& item : items) {
-    AppendValue(out, InfoIndexItemHead{item.id, 0, item.version, item.date, 93000, static_cast<int16_t>(item.title.size())});
+    AppendValue(out, InfoIndexItemHead{item.id, 0, item.version, item.date, item.time, static_cast<int16_t>(item.title.size())});
     out.insert(out.end(), item.title.begin(), item.title.end());
   }
   return out;
 }
 
 Bytes TextReply(uint8_t kind, int32_t id, int32_t version, const std::string& title, const std::string& text,
-                const StockKey& stock = kStock) {
+                const StockKey& stock = kStock, int32_t date = 20080110, int32_t time = 93000) {
   Bytes out = Head(HQ_INFO_TEXT, kind, stock);
   AppendValue(out, id);
   AppendValue(out, int32_t{55});
   AppendValue(out, version);
-  AppendValue(out, int32_t{20080110});
-  AppendValue(out, int32_t{93000});
+  AppendValue(out, date);
+  AppendValue(out, time);
   out.push_back(7);
   AppendValue(out, static_cast<int16_t>(title.size()));
   AppendValue(out, static_cast<int32_t>(text.size()));
@@ -246,6 +247,56 @@ TEST_F(InfoStore, AnExchangesAnnouncementsAreKeptAndAnsweredOffline) {
   EXPECT_STREQ(answered[1].title, "notice 2");
   EXPECT_EQ(AskText(4, 2, 1, kMarket), std::make_pair(std::string("text 2"), true));
   EXPECT_EQ(AskText(4, 1, 1, kMarket).first, "text 1");
+}
+
+// A list answered from the files lists its items as the site listed them,
+// once their texts are stored too: news newest first, a company's sections
+// in their own order; a history list takes later items into its order.
+TEST_F(InfoStore, AStoredListKeepsTheSitesOrder) {
+  const struct {
+    const char* what;
+    uint8_t kind;
+    StockKey stock;
+    std::vector<Item> items;  // as the site lists them
+  } cases[] = {
+      {"a stock's news of the day", 0, kStock,
+       {{3, 1, 20080110, "c", 143000}, {2, 1, 20080110, "b", 100000}, {1, 1, 20080110, "a", 93000}}},
+      {"an exchange's announcements", 4, kMarket,
+       {{13, 1, 20080110, "c", 150000}, {12, 1, 20080110, "b", 110000}, {11, 1, 20080110, "a", 93000}}},
+      {"a stock's history, newest first", 1, kStock,
+       {{23, 1, 20080110, "c"}, {22, 1, 20080108, "b"}, {21, 1, 20080105, "a"}}},
+      {"a company's sections", 3, kStock,
+       {{31, 1, 20080105, "s1"}, {33, 1, 20080110, "s2"}, {32, 1, 20080108, "s3"}}},
+  };
+  CDisk disk(context_);
+  const auto answeredIds = [&](uint8_t kind, const StockKey& stock) {
+    store_.replies.clear();
+    const Bytes request = Request(HQ_INFO_INDEX, kind, 19900101, 20991231, stock);
+    LoadInfoIndex(context_, request.data(), request.size(), false);
+    std::vector<int32_t> ids;
+    if (store_.replies.size() != 1) return ids;
+    for (const InfoIndexEntry& entry : BuildInfoIndexEntries(store_.replies[0].data(), store_.replies[0].size())) {
+      ids.push_back(entry.id);
+    }
+    return ids;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes index = IndexReply(c.kind, c.items, c.stock);
+    ASSERT_EQ(disk.Save(index.data(), index.size()), 1);
+    std::vector<int32_t> ids;
+    for (const Item& item : c.items) {
+      ids.push_back(item.id);
+      const Bytes text = TextReply(c.kind, item.id, item.version, item.title, "text", c.stock, item.date, item.time);
+      ASSERT_EQ(disk.Save(text.data(), text.size()), 1);
+    }
+    EXPECT_EQ(answeredIds(c.kind, c.stock), ids);
+  }
+  // A later history reply's new items go where their times put them in
+  // the list's order.
+  const Bytes later = IndexReply(1, {{25, 1, 20080115, "e"}, {24, 1, 20080109, "d"}});
+  ASSERT_EQ(disk.Save(later.data(), later.size()), 1);
+  EXPECT_EQ(answeredIds(1, kStock), (std::vector<int32_t>{25, 23, 24, 22, 21}));
 }
 
 TEST(InfoIndexList, FindNearestDate) {
