@@ -78,7 +78,8 @@ std::string InfoTextPath(const std::string& programFolder, int kind, int vendor,
 // .txt file go, one entry an id is kept (the one carrying a text), sorted
 // by time except for kind 3, the texts packed in entry order. False when
 // the packed texts were written but the new index was not, so the old
-// index had to go with its entries.
+// index had to go with its entries (or, where the disk keeps it, got its
+// old texts back).
 [[nodiscard]] bool MergeInfoIndexFile(int kind, const std::string& indexPath, const std::string& textPath);
 
 // Answers an index request from its .idx file through the context's
@@ -95,5 +96,5 @@ bool FindInfoIndexEntry(const std::string& programFolder, const StockKey& stock,
 // The entry's text; false when it has none or it cannot be read whole.
 bool ReadInfoText(const InfoIndexEntry& entry, const std::string& textPath, std::string& text);
 // Removes the entries dated inside the request's range (+14 to +18); the
-// file goes when none is left.
+// file goes when none is left (a file the disk keeps stays whole).
 void PurgeInfoIndex(const std::string& programFolder, const uint8_t* request, size_t length);
