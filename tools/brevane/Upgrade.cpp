@@ -114,7 +114,7 @@ TempFilesMoved MoveTempFiles(const std::string& programDir, std::string_view fol
   // since. A folder that cannot be emptied keeps the upgrade from being
   // applied at all; the files already taken from it are put back, as they
   // are when the staged files cannot be put in place.
-  if (!platform::FolderTakesWrites(source.string())) {
+  if (!moving.empty() && !platform::FolderTakesWrites(source.string())) {
     platform::Trace("upgrade: %s cannot be emptied; nothing was replaced", source.c_str());
     return {false, std::string(folderName)};
   }
