@@ -196,7 +196,9 @@ bool RemoveFolder(std::string_view path) {
 
 bool RemoveFile(std::string_view path) {
   const std::string resolved = ResolvePath(path);
-  if (WriteFaultAt(resolved)) {
+  // As on a read-only disk, where a file that is not there is no failure.
+  struct stat info {};
+  if (WriteFaultAt(resolved) && (lstat(resolved.c_str(), &info) == 0 || errno != ENOENT)) {
     Trace("cannot remove %s: %s", resolved.c_str(), strerror(EROFS));
     return false;
   }

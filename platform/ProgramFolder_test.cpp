@@ -137,6 +137,8 @@ TEST(ProgramFolderTest, RemovesAFileAndSaysWhenItStays) {
   EXPECT_TRUE(RemoveFile(root + "/data/MARKET.DAT"));
   EXPECT_FALSE(fs::exists(root + "/Data/market.dat"));
   EXPECT_TRUE(RemoveFile(root + "/Data/market.dat"));  // already gone
+  const WriteFault fault(root + "/Data/market");
+  EXPECT_TRUE(RemoveFile(root + "/Data/market.dat")) << "a disk that takes no write has nothing to keep";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "quillon/intraday/OverlayFile.h"
 
 #include "platform/FolderNames.h"
+#include "platform/ProgramFolder.h"
 #include "quillon/market/model/MarketDirectory.h"
 #include "quillon/market/settings/IniFile.h"
 
@@ -53,11 +54,7 @@ bool OverlayFile::Clear(const char code[6]) const {
   return CIniFile(path_).WriteString(std::string_view(""), kKeyListKey, SectionOf(code));
 }
 
-bool OverlayFile::RemoveAll() const {
-  std::error_code error;
-  std::filesystem::remove(path_, error);
-  return !error;
-}
+bool OverlayFile::RemoveAll() const { return platform::RemoveFile(path_); }
 
 std::vector<OverlayStock> LoadOverlayStocks(const OverlayFile& file, const MarketDirectory& directory,
                                             const char code[6]) {

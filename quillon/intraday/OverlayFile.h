@@ -36,7 +36,7 @@ class OverlayFile {
   [[nodiscard]] bool Write(const char code[6], const std::vector<OverlayEntry>& entries) const;
   // Empties the main stock's list (its key holds an empty value).
   [[nodiscard]] bool Clear(const char code[6]) const;
-  // Forgets every main stock's list.
+  // Forgets every main stock's list; false when the file stays.
   [[nodiscard]] bool RemoveAll() const;
   const std::string& GetPath() const { return path_; }
 

@@ -1,8 +1,6 @@
 #include "quillon/shell/Infomation.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <span>
 
 #include <sys/stat.h>
@@ -61,7 +59,8 @@ int CInfomation::CheckVersion(std::string_view receivedName) {
   // other copy came unasked and goes.
   if (!downloading_) {
     platform::Trace("upgrade file %s refused", name.c_str());
-    std::remove(received.c_str());
+    // A copy the disk keeps is traced; nothing takes it from Up/ unasked.
+    static_cast<void>(platform::RemoveFile(received));
     return 1;
   }
   if (name == kLoaderFileName) {
@@ -99,7 +98,9 @@ bool CInfomation::ReplaceLoader(const std::string& received) const {
   const mode_t mode = stat(loader.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0755;
   if (!platform::CopyFileReplacing(received, loader)) return false;
   chmod(loader.c_str(), mode);
-  std::remove(received.c_str());
+  // The loader never takes its own copy from Up/: one the disk keeps
+  // (traced) only waits there.
+  static_cast<void>(platform::RemoveFile(received));
   return true;
 }
 
@@ -107,7 +108,9 @@ int CInfomation::CheckVersionFile(const std::string& path) {
   const CIniFile received(platform::ResolvePath(path));
   const int newVersion = received.ReadInt("version", "Version", 0);
   if (newVersion <= GetLocalVersion()) {
-    std::remove(platform::ResolvePath(path).c_str());
+    // A list the disk keeps (traced) is read by the loader only beside a
+    // marker, which only a started upgrade writes.
+    static_cast<void>(platform::RemoveFile(path));
     return 0;
   }
   // The list is that of this version file alone: a second check after a
@@ -164,7 +167,11 @@ UpgradeStep CInfomation::OnStartUpgrade(std::string& name) {
     downloading_ = false;
     return UpgradeStep::kFailed;
   }
-  if (nextFile_ == 0) DiscardMarker();
+  if (nextFile_ == 0 && !DiscardMarker()) {
+    failedFile_ = kMarkerFileName;
+    finished_ = true;
+    return UpgradeStep::kFailed;
+  }
   if (GetNextFileName(name)) {
     downloading_ = true;
     if (platform::ToUpperAscii(name).find(kArchiveName) != std::string::npos) archiveFetched_ = true;
@@ -190,9 +197,8 @@ bool CInfomation::WriteMarker() const {
   return platform::WriteFileAtomically(path, platform::Utf8ToAnsi(path));
 }
 
-void CInfomation::DiscardMarker() const {
-  const std::string path = platform::ResolvePath(GetUpFolder() + "/" + kMarkerFileName);
-  if (std::remove(path.c_str()) != 0 && errno != ENOENT) platform::Trace("upgrade: %s not removed", path.c_str());
+bool CInfomation::DiscardMarker() const {
+  return platform::RemoveFile(GetUpFolder() + "/" + kMarkerFileName);
 }
 
 }  // namespace shell

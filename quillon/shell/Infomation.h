@@ -121,7 +121,8 @@ class CInfomation : public InProgramUpgrade {
   // The marker of an earlier update that the loader could not apply goes
   // once this upgrade starts to refill Up/: were the upgrade to stop
   // short, the loader would take the files then in Up/ for a whole update.
-  void DiscardMarker() const;
+  // false when it stays: the upgrade then fails at it, before any file.
+  [[nodiscard]] bool DiscardMarker() const;
 
   std::string programFolder_;
   UpgradeOffer& offer_;

@@ -787,7 +787,9 @@ void CMainFrame::RestoreDefaults() {
   // were not.
   if (!Formuate::ExtractDefaultFormuFile(false)) platform::MessageBox(Formuate::CFormuLDlg::kRestoreFailed, "提示");
   const std::string folder = programFolder_ + "/" + platform::kConfigFolderName + "/";
-  for (const char* name : kDefaultedFiles) std::remove(platform::ResolvePath(folder + name).c_str());
+  // A file the disk keeps is passed over, as the user is only asked to
+  // restart; its removal is traced.
+  for (const char* name : kDefaultedFiles) static_cast<void>(platform::RemoveFile(folder + name));
   platform::MessageBox("请重新运行程序", "提示");
 }
 

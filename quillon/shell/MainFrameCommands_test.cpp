@@ -525,6 +525,24 @@ TEST_F(QuillonTest, RestoreDefaultsKeepsTheUserBlocksAndAsksForARestart) {
   EXPECT_FALSE(Exists(ProgramFile("config/config.ini"))) << "closing writes no settings back";
 }
 
+// 恢复系统默认设置 on a disk that keeps one of the files it deletes: the
+// others go and the user is still asked to restart, as a failed deletion
+// is passed over; the file kept holds what it held.
+TEST_F(QuillonTest, RestoreDefaultsPassesOverAFileTheDiskKeeps) {
+  WriteSites({{"demo", sim.Port()}}, 0);
+  ASSERT_TRUE(Start());
+  hollis::test::WriteFile(ProgramFile("config/tech.ini"), "[kept]\r\n");
+  hollis::test::WriteFile(ProgramFile("config/Table.ini"), "[x]\r\n");
+  const platform::WriteFault kept(ProgramFile("config/tech.ini"));
+  platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDOK});
+  ASSERT_TRUE(ChooseFromMenuBar(*frame, QStringLiteral("系统"), QStringLiteral("恢复系统默认设置")));
+  ASSERT_TRUE(platform::WaitUntil([&] { return boxes.Shown().size() == 2; }, kWaitMs));
+  EXPECT_EQ(boxes.Shown()[0].caption, "警告");
+  EXPECT_EQ(boxes.Shown()[1].text, "请重新运行程序");
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("config/tech.ini")), "[kept]\r\n");
+  EXPECT_FALSE(Exists(ProgramFile("config/Table.ini")));
+}
+
 namespace {
 
 // The batch download through the frame's request path: the dialog of the

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "platform/MessageBox.h"
+#include "platform/WriteFault.h"
 #include "quillon/formutools/FormuKMBSSelDlg.h"
 #include "quillon/intraday/MulListView.h"
 #include "quillon/intraday/OverlayFile.h"
@@ -198,10 +199,19 @@ TEST_F(QuillonTest, TheIntradayChartsMenusReachTheirViewsCommands) {
     EXPECT_TRUE(platform::WaitUntil(step.done, kWaitMs)) << step.what;
   }
 
-  // The overlay stocks: every list goes after the question.
+  // The overlay stocks: every list goes after the question. A file the disk
+  // will not let go is said and keeps the lists.
   const OverlayFile overlays(frame->GetProgramFolder());
   const StockEntry31 other = Home()->GetStockTable().GetStocks()[1];
   ASSERT_TRUE(overlays.Write(stock.key.code, {{other.key.market, std::string(other.key.code, 6)}}));
+  {
+    const platform::WriteFault refused(overlays.GetPath());
+    platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDOK});
+    EXPECT_TRUE(RightClickAndPick(*view, at, ID_OVERLAY_CLEAR_ALL).found);
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].text, kOverlaySaveFailedText);
+    EXPECT_EQ(overlays.Read(stock.key.code).size(), 1u);
+  }
   {
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
     EXPECT_TRUE(RightClickAndPick(*view, at, ID_OVERLAY_CLEAR_ALL).found);

@@ -363,22 +363,8 @@ class UpgradeFaultTest : public QuillonTest {
   // `failing`: the program file that cannot be written; `text`: the box's
   // text; `row`: the file's row.
   void Run(const char* failing, const std::string& text, int row) {
-    hollis::test::WriteFile(ProgramFile("LOAD"), "old loader");
-    ASSERT_EQ(chmod(ProgramFile("LOAD").c_str(), 0755), 0);
-    hollis::test::WriteFile(ProgramFile("VERSION.INI"), "[Version]\r\nversion=3\r\n");
-    hollis::test::WriteFile(ProgramFile("config/NOTES.TXT"), "old notes");
-    const std::string marker = ProgramFile("Up/ok.dat");
-    hollis::test::WriteFile(marker, marker);  // an earlier update the loader could not apply
-    sim.ServeFile("UP\\VERSION.INI",
-                  AnsiBytes("[Version]\r\nversion=4\r\n[UpFile]\r\nLOAD.EXE=\r\nNOTES.TXT=config\r\nLAST.TXT=\r\n"));
-    sim.ServeFile("UP\\LOAD.EXE", AnsiBytes("new loader"));
-    sim.ServeFile("UP\\NOTES.TXT", AnsiBytes("notes"));
-    sim.ServeFile("UP\\LAST.TXT", AnsiBytes("last"));
-    WriteSites({{"demo", sim.Port()}}, 0);
-    ASSERT_TRUE(Start());
-    shell::CInfomationDlg* dialog = nullptr;
-    ASSERT_TRUE(
-        platform::WaitUntil([&] { return (dialog = frame->GetUpgradeDialog()) && dialog->isVisible(); }, kWaitMs));
+    shell::CInfomationDlg* dialog = Offer();
+    ASSERT_NE(dialog, nullptr);
 
     const platform::WriteFault full(ProgramFile(failing));
     CloseCounter closes;
@@ -390,12 +376,35 @@ class UpgradeFaultTest : public QuillonTest {
     EXPECT_EQ(closes.closes, 0);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->GetFileList()->topLevelItem(row)->text(1).toStdString(), text);
-    EXPECT_FALSE(Exists(marker));
+    EXPECT_FALSE(Exists(Marker()));
     EXPECT_FALSE(Exists(ProgramFile("Up/LAST.TXT"))) << "the fetching stops at the file";
     EXPECT_EQ(hollis::test::ReadFile(ProgramFile("LOAD")), row == 0 ? "old loader" : "new loader");
     EXPECT_EQ(hollis::test::ReadFile(ProgramFile("config/NOTES.TXT")), "old notes");
     EXPECT_EQ(hollis::test::ReadFile(ProgramFile("VERSION.INI")), "[Version]\r\nversion=3\r\n");
   }
+
+  // Starts the program with an earlier update waiting in Up (its marker
+  // written) and a newer version on the site; the dialog that offers it.
+  shell::CInfomationDlg* Offer() {
+    hollis::test::WriteFile(ProgramFile("LOAD"), "old loader");
+    EXPECT_EQ(chmod(ProgramFile("LOAD").c_str(), 0755), 0);
+    hollis::test::WriteFile(ProgramFile("VERSION.INI"), "[Version]\r\nversion=3\r\n");
+    hollis::test::WriteFile(ProgramFile("config/NOTES.TXT"), "old notes");
+    hollis::test::WriteFile(Marker(), Marker());  // an earlier update the loader could not apply
+    sim.ServeFile("UP\\VERSION.INI",
+                  AnsiBytes("[Version]\r\nversion=4\r\n[UpFile]\r\nLOAD.EXE=\r\nNOTES.TXT=config\r\nLAST.TXT=\r\n"));
+    sim.ServeFile("UP\\LOAD.EXE", AnsiBytes("new loader"));
+    sim.ServeFile("UP\\NOTES.TXT", AnsiBytes("notes"));
+    sim.ServeFile("UP\\LAST.TXT", AnsiBytes("last"));
+    WriteSites({{"demo", sim.Port()}}, 0);
+    if (!Start()) return nullptr;
+    shell::CInfomationDlg* dialog = nullptr;
+    if (!platform::WaitUntil([&] { return (dialog = frame->GetUpgradeDialog()) && dialog->isVisible(); }, kWaitMs))
+      return nullptr;
+    return dialog;
+  }
+
+  static std::string Marker() { return ProgramFile("Up/ok.dat"); }
 };
 
 }  // namespace
@@ -411,6 +420,25 @@ TEST_F(UpgradeFaultTest, ALoaderThatCannotBeReplacedStopsTheUpgradeWithoutAMarke
 
 TEST_F(UpgradeFaultTest, AFileThatCannotBeStoredStopsTheUpgradeWithoutAMarker) {
   Run("Up/NOTES.TXT", "无法更新文件 NOTES.TXT，升级没有完成。", 1);
+}
+
+// The marker of the earlier update cannot be deleted when the user starts
+// the upgrade: files fetched into Up beside it would be taken by the next
+// start for a whole update, however few had arrived. The box says the
+// upgrade was not done, nothing is fetched or replaced, and the program
+// stays on the dialog.
+TEST_F(UpgradeFaultTest, AnEarlierMarkerThatCannotBeDeletedStopsTheUpgradeBeforeAnyFile) {
+  shell::CInfomationDlg* dialog = Offer();
+  ASSERT_NE(dialog, nullptr);
+  const platform::WriteFault kept(Marker());
+  const std::vector<std::string> boxes = StartUpgradeForABox(*dialog);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"提示:无法更新文件 ok.dat，升级没有完成。"}));
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_FALSE(frame->GetFixedFiles().GetInfomation().IsDownloading());
+  EXPECT_FALSE(Exists(ProgramFile("Up/LOAD.EXE")));
+  EXPECT_FALSE(Exists(ProgramFile("Up/NOTES.TXT")));
+  EXPECT_EQ(hollis::test::ReadFile(ProgramFile("LOAD")), "old loader");
+  EXPECT_EQ(hollis::test::ReadFile(Marker()), Marker());
 }
 
 // "退出" while the files are fetched closes the program without the
@@ -536,4 +564,13 @@ TEST_F(UpdaterStartTest, AnUpdaterInsideTheProgramFolderReplacesTheOldOneAndRuns
   EXPECT_NE(hollis::test::ReadFile(installed).find("planted"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(planted));
   EXPECT_TRUE(std::filesystem::exists(marker));
+}
+
+// A new updater the disk will not let go of after its copy: the copy runs,
+// and the new updater waits in its folder to be copied again.
+TEST_F(UpdaterStartTest, ANewUpdaterTheDiskKeepsIsCopiedRunAndKept) {
+  const platform::WriteFault kept(ProgramFile("firm/up"));
+  EXPECT_EQ(StartWithUpdaterIn(ProgramFile("firm")), "planted\n");
+  EXPECT_NE(hollis::test::ReadFile(installed).find("planted"), std::string::npos);
+  EXPECT_NE(hollis::test::ReadFile(planted).find("planted"), std::string::npos);
 }

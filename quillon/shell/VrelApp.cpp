@@ -130,11 +130,15 @@ void CVrelApp::RefreshUpdater(const std::string& updatePath, const std::string& 
   }
   for (int attempt = 0; attempt < 4; ++attempt) {
     if (platform::CopyFileReplacing(source, target)) {
-      std::remove(source.c_str());
+      // A source the disk keeps (traced) is only copied again at the next
+      // start.
+      static_cast<void>(platform::RemoveFile(source));
       return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
+  platform::Trace("updater: %s could not be copied over %s; the updater in place is run", source.c_str(),
+                  target.c_str());
 }
 
 int CVrelApp::ExitInstance() {

@@ -335,6 +335,57 @@ TEST(BrevaneProgram, DeletingOnAFolderThatCannotBeWrittenSaysSoOnce) {
   }
 }
 
+// An upgrade whose temppath cannot be emptied, in a program folder with
+// room: temppath mounted read-only, or one of its files a mount point,
+// which cannot be deleted. A file that stayed in temppath would be put in
+// place again by the next COPYTEMP, over whatever the user changed since,
+// so nothing is replaced: one box names what kept the upgrade from
+// completing, the exit code says so, temppath keeps the whole upgrade, and
+// the next COPYTEMP on the same disk leaves the user's change alone.
+TEST(BrevaneProgram, CopyTempWhoseTempFolderCannotBeEmptiedNeverReplacesTheUsersFiles) {
+  const struct {
+    const char* what;
+    const char* mount;  // $0 the program folder
+    const char* named;  // what the box names
+  } cases[] = {
+      {"read-only", "mount --bind \"$0/temppath\" \"$0/temppath\" && mount -o remount,ro,bind \"$0/temppath\"",
+       "temppath"},
+      {"file held", "mount --bind \"$0/temppath/small.dll\" \"$0/temppath/small.dll\"", "small.dll"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path program = hollis::test::MakeTempDir("program");
+    for (const char* name : {"first.dll", "small.dll"}) {
+      WriteFile(program / name, "old");
+      WriteFile(program / "temppath" / name, "new");
+    }
+    const auto run = [&] {
+      return platform::RunProgramForOutput(
+          "unshare", {"-Urm", "sh", "-c",
+                      std::string(c.mount) + " || exit 1; HOLLIS_PROGRAM_DIR=\"$0\" QT_QPA_PLATFORM=offscreen "
+                                             "HOLLIS_TRACE=1 \"$1\" COPYTEMP 2>&1 >/dev/null; echo \"exit $?\"",
+                      program.string(), BREVANE_PROGRAM});
+    };
+    const std::optional<std::string> first = run();
+    if (!first || first->find("exit") == std::string::npos) GTEST_SKIP() << "no mount namespace of our own";
+    EXPECT_NE(first->find("exit 1"), std::string::npos) << *first;
+    EXPECT_EQ(Occurrences(*first, "自动升级未完成。"), 1u) << *first;
+    EXPECT_NE(first->find("无法更新文件 " + std::string(c.named) + "，自动升级未完成。"), std::string::npos) << *first;
+    EXPECT_EQ(first->find("自动升级成功完成。"), std::string::npos) << *first;
+    for (const char* name : {"first.dll", "small.dll"}) {
+      EXPECT_EQ(ReadFile(program / name), "old") << name;
+      EXPECT_EQ(ReadFile(program / "temppath" / name), "new") << name;
+    }
+
+    WriteFile(program / "small.dll", "the user's");
+    const std::optional<std::string> second = run();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->find("exit 1"), std::string::npos) << *second;
+    EXPECT_EQ(ReadFile(program / "small.dll"), "the user's");
+    EXPECT_EQ(ReadFile(program / "first.dll"), "old");
+  }
+}
+
 // A registry text in a folder mounted read-only, imported and deleted
 // (run in that folder, the text named as it lies there): its keys are
 // written or deleted as it says, and only the text itself stays. One box

@@ -81,7 +81,6 @@ bool FileSetReplacement::Commit() {
     }
     failed_ = entry.target;
     Restore(i);
-    RemoveStaged();
     return false;
   }
   std::set<std::string> folders;
@@ -100,14 +99,25 @@ bool FileSetReplacement::Commit() {
 void FileSetReplacement::Restore(size_t count) {
   while (count-- > 0) {
     const Entry& entry = entries_[count];
+    // The new file goes back to its staging name, so that a caller can
+    // still take it from there; where that fails it is only taken away.
+    const bool setAside = Rename(entry.target, entry.staged);
     if (entry.hadOld) {
       if (!Rename(entry.backup, entry.target)) {
         platform::Trace("the old %s stays as %s", entry.target.c_str(), entry.backup.c_str());
       }
-    } else if (std::remove(entry.target.c_str()) != 0) {
+    } else if (!setAside && std::remove(entry.target.c_str()) != 0) {
       platform::Trace("cannot remove %s: %s", entry.target.c_str(), std::strerror(errno));
     }
   }
+}
+
+std::string FileSetReplacement::StagedCopy(const std::string& target) const {
+  const std::string resolved = platform::ResolvePath(target);
+  for (const Entry& entry : entries_) {
+    if (entry.target == resolved) return entry.staged;
+  }
+  return {};
 }
 
 void FileSetReplacement::RemoveStaged() {

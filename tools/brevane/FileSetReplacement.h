@@ -38,10 +38,14 @@ class FileSetReplacement {
   // when one could not be put in place: FailedTarget() names it, every
   // target is as it was (unless a rename back fails too, which leaves that
   // old file as ".<name>.old" and says so in the trace) and the staged
-  // copies are gone.
+  // copies wait under their staging names again until the object goes.
   [[nodiscard]] bool Commit();
 
   const std::string& FailedTarget() const { return failed_; }
+
+  // The staged copy of `target` (as given to Stage) while it has not been
+  // put in place, or "" when there is none.
+  std::string StagedCopy(const std::string& target) const;
 
  private:
   struct Entry {
@@ -51,7 +55,8 @@ class FileSetReplacement {
     bool hadOld = false;
   };
 
-  // Puts back the first `count` targets.
+  // Puts back the first `count` targets, each new file under its staging
+  // name again.
   void Restore(size_t count);
   void RemoveStaged();
 

@@ -1,13 +1,11 @@
 // The registry text functions over files and built-in texts.
 #include "platform/CodePage.h"
 #include "platform/ProgramFolder.h"
-#include "platform/Trace.h"
 #include "platform/WholeFile.h"
 #include "tools/brevane/RegText.h"
 #include "tools/brevane/Upgrade.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -28,9 +26,7 @@ std::optional<std::string> ReadText(const std::string& path) {
 // the result is 1. The keys it wrote or deleted stay so.
 int RemoveFile(const std::string& path, const RegTextMessage& message) {
   const std::string resolved = platform::ResolvePath(path);
-  std::error_code error;
-  if (std::filesystem::remove(resolved, error) || !error) return 0;
-  platform::Trace("cannot delete %s: %s", resolved.c_str(), error.message().c_str());
+  if (platform::RemoveFile(resolved)) return 0;
   message(UndeletedText(resolved), std::string(kUpgradeTitle));
   return 1;
 }

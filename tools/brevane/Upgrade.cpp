@@ -1,5 +1,6 @@
 #include "tools/brevane/Upgrade.h"
 
+#include "platform/FileCopy.h"
 #include "platform/NamedEvent.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Trace.h"
@@ -29,9 +30,25 @@ fs::path Resolve(const fs::path& path) { return platform::ResolvePath(path.strin
 
 // What a deletion left once `path` could not be deleted: the first one
 // that stayed is the one named.
+FilesDeleted Stayed(const FilesDeleted& left, const fs::path& path) {
+  return left.done ? FilesDeleted{false, path.string()} : left;
+}
+
 FilesDeleted Stayed(const FilesDeleted& left, const fs::path& path, const std::error_code& error) {
   platform::Trace("cannot delete %s: %s", path.c_str(), error.message().c_str());
-  return left.done ? FilesDeleted{false, path.string()} : left;
+  return Stayed(left, path);
+}
+
+// Puts the first `count` files taken from the staging folder back from
+// their staged copies, for another run to put in place.
+void PutBack(const FileSetReplacement& files, const std::vector<fs::path>& sources,
+             const std::vector<fs::path>& targets, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const std::string staged = files.StagedCopy(targets[i].string());
+    if (staged.empty() || !platform::CopyFileReplacing(staged, sources[i].string())) {
+      platform::Trace("upgrade: %s could not be put back; that file of the upgrade is lost", sources[i].c_str());
+    }
+  }
 }
 
 std::string UpgradeFailedText(const std::string& file) {
@@ -77,6 +94,7 @@ TempFilesMoved MoveTempFiles(const std::string& programDir, std::string_view fol
   std::sort(moving.begin(), moving.end());
 
   FileSetReplacement files;
+  std::vector<fs::path> targets;
   for (const fs::path& file : moving) {
     const std::string name = file.filename().string();
     const fs::path target = Resolve(program / name);
@@ -88,14 +106,32 @@ TempFilesMoved MoveTempFiles(const std::string& programDir, std::string_view fol
       platform::Trace("upgrade: %s could not be moved; nothing was replaced", name.c_str());
       return {false, name};
     }
+    targets.push_back(target);
+  }
+
+  // Applied once: the files leave the folder before any is put in place, so
+  // that no later run puts them in place again over what the user changed
+  // since. A folder that cannot be emptied keeps the upgrade from being
+  // applied at all; the files already taken from it are put back, as they
+  // are when the staged files cannot be put in place.
+  if (!moving.empty() && !platform::FolderTakesWrites(source.string())) {
+    platform::Trace("upgrade: %s cannot be emptied; nothing was replaced", source.c_str());
+    return {false, std::string(folderName)};
+  }
+  size_t taken = 0;
+  while (taken < moving.size() && platform::RemoveFile(moving[taken].string())) ++taken;
+  if (taken < moving.size()) {
+    PutBack(files, moving, targets, taken);
+    platform::Trace("upgrade: %s cannot be deleted; nothing was replaced", moving[taken].c_str());
+    return {false, moving[taken].filename().string()};
   }
   if (!files.Commit()) {
+    PutBack(files, moving, targets, taken);
     const std::string name = fs::path(files.FailedTarget()).filename().string();
     platform::Trace("upgrade: %s could not be put in place; nothing was replaced", name.c_str());
     return {false, name};
   }
-  // Sources left behind would only be put in place again by another run.
-  for (const fs::path& file : moving) fs::remove(file, error);
+  // The folder goes once empty; it stays while it holds what is not moved.
   fs::remove(source, error);
   return {};
 }
@@ -158,9 +194,9 @@ FilesDeleted DeleteDataFolder(const std::string& programDir, const std::string& 
   FilesDeleted left;
   for (fs::directory_iterator entries(path, error), end; !error && entries != end; entries.increment(error)) {
     const std::string name = entries->path().filename().string();
-    std::error_code removed;
-    if (name.size() <= 3 || entries->is_directory(removed)) continue;
-    if (!fs::remove(entries->path(), removed) && removed) left = Stayed(left, entries->path(), removed);
+    std::error_code looked;
+    if (name.size() <= 3 || entries->is_directory(looked)) continue;
+    if (!platform::RemoveFile(entries->path().string())) left = Stayed(left, entries->path());
   }
   if (error) return Stayed(left, path, error);
   // A folder that still holds what is not wiped stays, as it should.
@@ -180,8 +216,7 @@ FilesDeleted WipeDataFolders(const std::string& programDir) {
 
 FilesDeleted DeleteMoveFileHelper(const std::string& programDir) {
   const fs::path helper = Resolve(fs::path(programDir) / kMoveFileHelper);
-  std::error_code error;
-  if (!fs::remove(helper, error) && error) return Stayed({}, helper, error);
+  if (!platform::RemoveFile(helper.string())) return Stayed({}, helper);
   return {};
 }
 

@@ -40,7 +40,10 @@ struct TempFilesMoved {
 // folders and other entries are not moved. A folder that leads out of the
 // program folder through a link is left alone; a file whose place there
 // leads out of it (platform::UpdateCopyRefusal) is one that cannot be put
-// in place.
+// in place. The files leave the folder once all are staged and before any
+// is put in place, so an upgrade is applied once: a folder that takes no
+// write (then `failedFile` is the folder's name) or a file that cannot be
+// deleted from it applies nothing, and the files taken are put back.
 [[nodiscard]] TempFilesMoved MoveTempFiles(const std::string& programDir, std::string_view folderName,
                                            const UpgradeTiming& timing = {});
 

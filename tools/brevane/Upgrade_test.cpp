@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace brevane {
@@ -82,11 +83,13 @@ std::vector<std::string> LeftBeside(const fs::path& folder) {
 
 // An upgrade of three files, one of which cannot be put in place: while
 // staging (a full disk), after the renames of the two before it, or because
-// its place in the program folder is a link that leads out of it. The
-// program folder keeps every old file, temppath every new one, nothing
-// outside changes, and a later run that can finish puts all three in place.
+// its place in the program folder is a link that leads out of it; or that
+// cannot leave temppath, which takes no write or keeps the last file after
+// the two before it were taken. The program folder keeps every old file,
+// temppath every new one, nothing outside changes, and a later run that can
+// finish puts all three in place.
 TEST(MoveTempFiles, AFileThatCannotBePutInPlaceLeavesTheOldProgramWhole) {
-  enum class Fault { kFullDisk, kBlockedRename, kLinkOut };
+  enum class Fault { kFullDisk, kBlockedRename, kLinkOut, kStagingReadOnly, kSourceKept };
   struct Case {
     const char* what;
     Fault fault;
@@ -95,7 +98,9 @@ TEST(MoveTempFiles, AFileThatCannotBePutInPlaceLeavesTheOldProgramWhole) {
   };
   for (const Case& c : {Case{"full disk while staging", Fault::kFullDisk, "BIGG.bin", 0},
                         Case{"rename after two others", Fault::kBlockedRename, "small2.dll", 1},
-                        Case{"a place that leads out", Fault::kLinkOut, "small1.dll", 0}}) {
+                        Case{"a place that leads out", Fault::kLinkOut, "small1.dll", 0},
+                        Case{"temppath takes no write", Fault::kStagingReadOnly, "temppath", 0},
+                        Case{"a file kept in temppath", Fault::kSourceKept, "small2.dll", 0}}) {
     SCOPED_TRACE(c.what);
     const fs::path root = hollis::test::MakeTempDir();
     const fs::path program = root / "program";
@@ -117,6 +122,8 @@ TEST(MoveTempFiles, AFileThatCannotBePutInPlaceLeavesTheOldProgramWhole) {
         fs::rename(place, outside);
         fs::create_symlink(outside, place);
         break;
+      case Fault::kStagingReadOnly: full.emplace((program / "temppath").string()); break;
+      case Fault::kSourceKept: full.emplace((program / "temppath" / "small2.dll").string()); break;
     }
 
     const TempFilesMoved failed = MoveTempFiles(program.string(), kTempFolder, kNoWait);
@@ -231,6 +238,31 @@ TEST(WipeDataFolders, RemovesTheDataButNothingOutsideOrUnlisted) {
   EXPECT_TRUE(fs::exists(program / "data" / "00" / "min" / "abc"));
   EXPECT_TRUE(fs::exists(program / "config" / "alarm.ini"));
   EXPECT_EQ(ReadFile(root / "elsewhere" / "precious.dat"), "kept");
+}
+
+// A file the disk will not let go: the deletion goes on past it, names it
+// and keeps it.
+TEST(DeletingFiles, AFileThatStaysIsNamedAndKept) {
+  const fs::path program = hollis::test::MakeTempDir("program");
+  const struct {
+    const char* what;
+    fs::path kept;
+    std::function<FilesDeleted()> deletion;
+  } cases[] = {
+      {"DEL_DIR", program / "data" / "00" / "day" / "600000.day", [&] { return WipeDataFolders(program.string()); }},
+      {"MOVEFILE", program / "movefile.exe", [&] { return DeleteMoveFileHelper(program.string()); }},
+  };
+  WriteFile(program / "info" / "bull" / "notice.txt", "goes");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(c.kept, "kept");
+    const platform::WriteFault refused(c.kept.string());
+    const FilesDeleted deleted = c.deletion();
+    EXPECT_FALSE(deleted.done);
+    EXPECT_EQ(deleted.stayed, c.kept.string());
+    EXPECT_EQ(ReadFile(c.kept), "kept");
+  }
+  EXPECT_FALSE(fs::exists(program / "info")) << "the wipe went on past the file that stayed";
 }
 
 }  // namespace

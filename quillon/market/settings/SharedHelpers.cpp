@@ -21,15 +21,18 @@ bool MakeFolderPath(const std::string& relativePath) {
   return platform::CreateFolders(path);
 }
 
-void DeleteDataFolder(const std::string& name) {
+bool DeleteDataFolder(const std::string& name) {
   std::error_code error;
   const fs::path folder = fs::current_path(error) / name;
-  if (error || !fs::is_directory(folder, error)) return;
+  if (error || !fs::is_directory(folder, error)) return true;
+  bool deleted = true;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-    if (!entry.is_regular_file(error)) continue;
-    if (entry.path().filename().string().size() > 3) fs::remove(entry.path(), error);
+    if (!entry.is_regular_file(error) || entry.path().filename().string().size() <= 3) continue;
+    if (!platform::RemoveFile(entry.path().string())) deleted = false;
   }
+  // The folder stays while anything is left in it, as it should.
   fs::remove(folder, error);
+  return deleted;
 }
 
 void CopyFixedString(char* buffer, const char* field, std::size_t n) {

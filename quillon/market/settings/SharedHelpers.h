@@ -19,8 +19,9 @@ bool MakeFolderPath(const std::string& relativePath);
 
 // Deletes the files of the folder of that name below the current directory
 // whose names are longer than 3 characters, then the folder itself (which
-// stays when anything is left in it).
-void DeleteDataFolder(const std::string& name);
+// stays when anything is left in it). false when one of those files stays
+// (traced); the others still go.
+[[nodiscard]] bool DeleteDataFolder(const std::string& name);
 
 // Copies at most n characters of a fixed-width field, stopping at a NUL,
 // and terminates the copy: the buffer holds n + 1 characters.

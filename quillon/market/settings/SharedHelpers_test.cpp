@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/WriteFault.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -27,13 +29,33 @@ TEST(SharedHelpers, DeleteDataFolderLeavesTheFolderWhenShortNamesRemain) {
   std::ofstream(base / "old" / "quote.dat") << "x";
   std::ofstream(base / "old" / "a.b") << "x";
   std::ofstream(base / "gone" / "minute.dat") << "x";
-  DeleteDataFolder("old");
-  DeleteDataFolder("gone");
-  DeleteDataFolder("absent");
+  EXPECT_TRUE(DeleteDataFolder("old"));
+  EXPECT_TRUE(DeleteDataFolder("gone"));
+  EXPECT_TRUE(DeleteDataFolder("absent"));
   fs::current_path(previous);
   EXPECT_FALSE(fs::exists(base / "old" / "quote.dat"));
   EXPECT_TRUE(fs::exists(base / "old" / "a.b"));
   EXPECT_FALSE(fs::exists(base / "gone"));
+}
+
+// A file the disk keeps fails the deletion and stays with its folder; the
+// other files still go.
+TEST(SharedHelpers, DeleteDataFolderSaysWhenAFileStays) {
+  const fs::path previous = fs::current_path();
+  const fs::path base = fs::path(GetProgramFolder()) / "kept";
+  fs::create_directories(base / "day");
+  fs::current_path(base);
+  std::ofstream(base / "day" / "600000.day") << "x";
+  std::ofstream(base / "day" / "600001.day") << "x";
+  bool deleted = true;
+  {
+    const platform::WriteFault kept((base / "day" / "600000.day").string());
+    deleted = DeleteDataFolder("day");
+  }
+  fs::current_path(previous);
+  EXPECT_FALSE(deleted);
+  EXPECT_TRUE(fs::exists(base / "day" / "600000.day"));
+  EXPECT_FALSE(fs::exists(base / "day" / "600001.day"));
 }
 
 TEST(SharedHelpers, FixedFieldsAndPriceDecimals) {

@@ -314,9 +314,11 @@ bool MergeInfoIndexFile(int kind, const std::string& indexPath, const std::strin
   if (!platform::WriteFileAtomically(textPath, packed.data(), packed.size())) return true;
   // The texts now stand where the new index says: the old index would
   // point into them at the wrong places, so it goes, and the server sends
-  // the entries again.
+  // the entries again. An old index that stays gets its old texts back.
   if (WriteEntries(indexPath, kept)) return true;
-  std::remove(platform::ResolvePath(indexPath).c_str());
+  if (!platform::RemoveFile(indexPath) && !platform::WriteFileAtomically(textPath, texts.data(), texts.size())) {
+    platform::Trace("data cache: %s points into texts it was not written for", indexPath.c_str());
+  }
   return false;
 }
 
@@ -337,7 +339,9 @@ void LoadInfoIndex(const StoreContext& context, const uint8_t* request, size_t l
   if (IsDailyKind(target.kind) && !entries.empty()) {
     const MarketTable* market = context.directory.GetMarket(target.stock.market);
     if (market && connected && InfoEntryDate(entries.front()) != market->GetHead().tradeDate) {
-      std::remove(path.c_str());
+      // A list the disk keeps (traced) is not answered either, and goes at
+      // the next request.
+      static_cast<void>(platform::RemoveFile(path));
       return;
     }
   }
@@ -423,11 +427,12 @@ void PurgeInfoIndex(const std::string& programFolder, const uint8_t* request, si
     const int32_t date = InfoEntryDate(e);
     return date >= first && date <= last;
   });
+  // A purge not written, or a file the disk keeps, leaves the old index
+  // whole (traced): its entries are the server's own and its answer
+  // replaces them by id.
   if (entries.empty()) {
-    std::remove(path.c_str());
+    static_cast<void>(platform::RemoveFile(path));
   } else if (entries.size() != before) {
-    // A purge not written keeps the old index whole (traced): its entries
-    // are the server's own and its answer replaces them by id.
     static_cast<void>(WriteEntries(path, entries));
   }
 }

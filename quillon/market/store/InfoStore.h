@@ -79,7 +79,8 @@ std::string InfoTextPath(const std::string& programFolder, int kind, int vendor,
 // site's order kept (a history list sorted by time in the direction it
 // runs), the texts packed in entry order. False when
 // the packed texts were written but the new index was not, so the old
-// index had to go with its entries.
+// index had to go with its entries (or, where the disk keeps it, got its
+// old texts back).
 [[nodiscard]] bool MergeInfoIndexFile(int kind, const std::string& indexPath, const std::string& textPath);
 
 // Answers an index request from its .idx file through the context's
@@ -96,5 +97,5 @@ bool FindInfoIndexEntry(const std::string& programFolder, const StockKey& stock,
 // The entry's text; false when it has none or it cannot be read whole.
 bool ReadInfoText(const InfoIndexEntry& entry, const std::string& textPath, std::string& text);
 // Removes the entries dated inside the request's range (+14 to +18); the
-// file goes when none is left.
+// file goes when none is left (a file the disk keeps stays whole).
 void PurgeInfoIndex(const std::string& programFolder, const uint8_t* request, size_t length);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,76 @@ TEST_F(InfoStore, AStoredListKeepsTheSitesOrder) {
   const Bytes later = IndexReply(1, {{25, 1, 20080115, "e"}, {24, 1, 20080109, "d"}});
   ASSERT_EQ(disk.Save(later.data(), later.size()), 1);
   EXPECT_EQ(answeredIds(1, kStock), (std::vector<int32_t>{25, 23, 24, 22, 21}));
+}
+
+// An index the store deletes, kept by the disk: a daily list of an earlier
+// trading day, a purge of every entry, and a repacking whose new index was
+// refused (its texts were already packed, and get their old places back).
+// The files keep what they held, a stored text still reads, and the stale
+// list is not answered.
+TEST_F(InfoStore, AnIndexTheDiskKeepsStaysWholeWithItsTexts) {
+  const Bytes image = market_test::SmallMarket(100, 20240105);
+  ASSERT_EQ(store_.directory.ApplyMarketInit(image.data(), image.size(), program_), MarketInitResult::kRebuilt);
+  const auto storeTwoTexts = [&](uint8_t kind) {
+    for (int32_t id : {1, 2}) {
+      const Bytes text = TextReply(kind, id, 1, "t", id == 1 ? "aaa" : "hello");
+      ASSERT_TRUE(SaveInfoTextReply(program_, text.data(), text.size()));
+    }
+  };
+  const struct {
+    const char* what;
+    uint8_t kind;
+    std::function<void()> store;
+    std::function<void()> remove;
+  } cases[] = {
+      {"an earlier day's list", 2,
+       [&] {
+         const Bytes notices = IndexReply(2, {{9, 1, 20240104, "old"}});
+         ASSERT_TRUE(SaveInfoIndexReply(program_, notices.data(), notices.size()));
+       },
+       [&] {
+         const Bytes request = Request(HQ_INFO_INDEX, 2, 0, 0);
+         LoadInfoIndex(context_, request.data(), request.size(), true);
+       }},
+      {"a purge of every entry", 1, [&] { storeTwoTexts(1); },
+       [&] {
+         const Bytes all = Request(HQ_INFO_INDEX, 1, 19900101, 20991231);
+         PurgeInfoIndex(program_, all.data(), all.size());
+       }},
+      {"a repacking", 3,
+       [&] {
+         storeTwoTexts(3);
+         // A new stamp of the first entry drops its text: the next packing
+         // moves the second text to the front.
+         const Bytes newer = IndexReply(3, {{1, 2, 20080110, "t"}, {2, 1, 20080110, "t"}});
+         ASSERT_TRUE(SaveInfoIndexReply(program_, newer.data(), newer.size()));
+       },
+       [&] {
+         EXPECT_FALSE(MergeInfoIndexFile(3, IndexPath(3), InfoTextPath(program_, 3, kVendor, kStock)));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.store();
+    const std::string textPath = InfoTextPath(program_, c.kind, kVendor, kStock);
+    Bytes index, texts;
+    ASSERT_TRUE(platform::ReadWholeFile(IndexPath(c.kind), index));
+    platform::ReadWholeFile(textPath, texts);
+    store_.replies.clear();
+    {
+      const platform::WriteFault kept(IndexPath(c.kind));
+      c.remove();
+    }
+    EXPECT_TRUE(store_.replies.empty());
+    Bytes indexAfter, textsAfter;
+    platform::ReadWholeFile(IndexPath(c.kind), indexAfter);
+    platform::ReadWholeFile(textPath, textsAfter);
+    EXPECT_EQ(indexAfter, index);
+    EXPECT_EQ(textsAfter, texts);
+    if (c.kind != 2) {
+      EXPECT_EQ(AskText(c.kind, 2, 1).first, "hello");
+    }
+  }
 }
 
 TEST(InfoIndexList, FindNearestDate) {
